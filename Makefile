@@ -1,0 +1,52 @@
+# The two commands of the README: `make run` and `make test`.
+# Both install what is missing from Debian's packages first.
+
+# Debian packages the build and the code need. Add a package here in the same
+# commit that first uses it.
+PACKAGES := g++ make cmake ninja-build pkg-config \
+            libgtest-dev libgmock-dev libbenchmark-dev
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps debug release test run bench clean
+
+all: debug
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -q && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+
+build/debug/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON
+
+build/release/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF
+
+debug: deps build/debug/build.ninja
+	cmake --build build/debug -j $(JOBS)
+
+release: deps build/release/build.ninja
+	cmake --build build/release -j $(JOBS)
+
+test: debug
+	cd build/debug && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+run: release
+	./build/release/shell/QZServer
+
+bench: deps
+	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+
+clean:
+	rm -rf build

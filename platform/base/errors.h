@@ -1,0 +1,45 @@
+// Error codes of the layer. Negative codes follow the classic convention the
+// whole system tests for; callers compare against these numbers.
+#pragma once
+
+#include "platform/base/types.h"
+
+namespace qzerr {
+constexpr OSErr kNone = 0;
+constexpr OSErr kQueueEmpty = -1;        // end of data
+constexpr OSErr kParam = -50;            // bad parameter
+// Files
+constexpr OSErr kDirFull = -33;
+constexpr OSErr kDiskFull = -34;
+constexpr OSErr kNoSuchVolume = -35;
+constexpr OSErr kIO = -36;
+constexpr OSErr kBadName = -37;
+constexpr OSErr kFileNotOpen = -38;
+constexpr OSErr kEndOfFile = -39;
+constexpr OSErr kPosition = -40;         // position before the start of the file
+constexpr OSErr kTooManyFiles = -42;
+constexpr OSErr kFileNotFound = -43;
+constexpr OSErr kWriteProtected = -44;
+constexpr OSErr kFileLocked = -45;
+constexpr OSErr kVolumeLocked = -46;
+constexpr OSErr kFileBusy = -47;
+constexpr OSErr kDuplicateName = -48;
+constexpr OSErr kOpenWrite = -49;        // already open with write permission
+constexpr OSErr kBadRefNum = -51;
+constexpr OSErr kWritePermission = -61;
+constexpr OSErr kDirNotFound = -120;
+constexpr OSErr kAccessDenied = -5000;
+// Memory
+constexpr OSErr kMemFull = -108;         // not enough memory
+constexpr OSErr kNilHandle = -109;
+constexpr OSErr kMemWrongZone = -111;
+constexpr OSErr kMemPurged = -112;
+constexpr OSErr kMemLocked = -117;       // block is locked
+// Resources
+constexpr OSErr kResourceNotFound = -192;
+constexpr OSErr kResourceFileNotFound = -193;
+constexpr OSErr kAddResourceFailed = -194;
+constexpr OSErr kRemoveResourceFailed = -196;
+constexpr OSErr kResourceAttributes = -198;
+constexpr OSErr kMapRead = -199;         // damaged resource map
+}  // namespace qzerr

@@ -1,0 +1,29 @@
+// Time of the layer: ticks of 1/60 second, a millisecond counter and the
+// calendar clock in seconds since 1904-01-01 00:00 local time.
+//
+// Every part of the system reads time only through these calls, so tests can
+// switch to a virtual clock that moves only when told to.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+// Difference between 1904-01-01 and 1970-01-01 in seconds.
+constexpr uint32_t kSecondsFrom1904To1970 = 2082844800u;
+
+// Ticks (60 per second) since the layer started; wraps at 2^32.
+uint32_t CurrentTicks();
+// Milliseconds since the layer started; wraps at 2^32.
+uint32_t CurrentMilliseconds();
+// Seconds since 1904-01-01 in local time. Answers 0 (no error).
+OSErr ReadClockSeconds(uint32_t* seconds);
+
+// Virtual clock for tests. While on, the monotonic counters and the calendar
+// clock advance only by AdvanceClock; turning it on starts it at the real
+// present.
+void UseVirtualClock(bool on);
+bool VirtualClockOn();
+void AdvanceClock(int64_t microseconds);
+// Sets the virtual calendar clock to a Unix time (UTC seconds).
+void SetVirtualUnixTime(int64_t unixSeconds);
