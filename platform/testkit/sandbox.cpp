@@ -19,9 +19,13 @@ Sandbox::Sandbox() {
   }
   root_ = made;
   UseVirtualClock(true);
+  SandboxAttachFs(root_);
+  SandboxAttachConfig(root_);
 }
 
 Sandbox::~Sandbox() {
+  SandboxDetachConfig();
+  SandboxDetachFs();
   UseVirtualClock(false);
   if (!root_.empty()) {
     std::error_code ec;

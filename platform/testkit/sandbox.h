@@ -30,6 +30,13 @@ class Sandbox {
   std::string root_;
 };
 
+// Per-module set-up of a sandbox: each points its module's world into the
+// sandbox root and puts it back afterwards (sandbox_fs.cpp, sandbox_config.cpp).
+void SandboxAttachFs(const std::string& root);
+void SandboxDetachFs();
+void SandboxAttachConfig(const std::string& root);
+void SandboxDetachConfig();
+
 // A test fixture with a sandbox.
 class SandboxTest : public ::testing::Test {
  protected:
