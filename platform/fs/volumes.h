@@ -1,0 +1,36 @@
+// Drives and path texts. The system names files with Windows-style paths in
+// the Windows character set ("C:\Data\Base.QZB"); the layer maps each drive
+// letter to a root folder of this machine and converts to a POSIX path (UTF-8)
+// only here. Existing names are found whatever their case on disk; names that
+// do not exist yet keep the case they were given.
+//
+// ".." never climbs above a drive's root, so a path cannot leave its drive.
+// By default "C:" is "/"; other drives exist only once given a root.
+#pragma once
+
+#include <string>
+
+#include "platform/base/types.h"
+
+// Gives a drive letter ('A'..'Z', either case) a root folder; an empty root
+// removes the drive. Answers 0 or -50 for a bad letter.
+OSErr SetDriveRoot(char letter, const std::string& posixRoot);
+// The root of a drive, empty when the drive does not exist.
+std::string DriveRoot(char letter);
+// Forgets every drive but "C:" and gives "C:" its default root.
+void ResetDrives();
+
+// The layer's current folder, a Windows path ending with a backslash
+// ("C:\" at start); relative paths and paths without a drive start there.
+OSErr SetCurrentFolder(const char* ansiPath);
+std::string CurrentFolder();
+
+// Windows path -> POSIX path. Accepts '\' and '/' as separators, a drive
+// ("C:"), a rooted path ("\x" on the current drive) and relative paths.
+// Errors: -35 no such drive (also for "\\server\share" names, which this
+// machine does not serve), -37 bad name (empty, or a NUL or control
+// character inside).
+OSErr NativeFromWindowsPath(const char* ansiPath, std::string* posixPath);
+// POSIX path -> Windows path under the drive whose root holds it (the longest
+// root wins). Errors: -35 when no drive holds the path.
+OSErr WindowsFromNativePath(const std::string& posixPath, std::string* ansiPath);
