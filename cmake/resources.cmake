@@ -1,0 +1,1 @@
+# Compiling resource sources at build time (qz_resources).
