@@ -46,8 +46,6 @@ constexpr OSErr kMapRead = -199;         // damaged resource map
 
 // Windows result codes of the registry and profile calls (their LONG results).
 namespace win {
-constexpr int32_t ERROR_FILE_NOT_FOUND = 2;
-constexpr int32_t ERROR_ACCESS_DENIED = 5;
 constexpr int32_t ERROR_MORE_DATA = 234;
 constexpr int32_t ERROR_NO_MORE_ITEMS = 259;
 constexpr int32_t ERROR_CANTWRITE = 1013;
