@@ -1,8 +1,12 @@
 #include "platform/fs/volumes.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/base/errors.h"
@@ -27,8 +31,9 @@ int DriveIndex(char letter) {
   return -1;
 }
 
-// Case folding of the Windows character set: ASCII and the Latin-1 letters.
-uint8_t Fold(uint8_t c) {
+}  // namespace
+
+uint8_t FoldCase(uint8_t c) {
   if (c >= 'A' && c <= 'Z') return uint8_t(c + 32);
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return uint8_t(c + 32);
   if (c == 0x8A || c == 0x8C || c == 0x8E) return uint8_t(c + 16);  // Š Œ Ž
@@ -36,10 +41,12 @@ uint8_t Fold(uint8_t c) {
   return c;
 }
 
+namespace {
+
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(uint8_t(a[i])) != Fold(uint8_t(b[i]))) return false;
+    if (FoldCase(uint8_t(a[i])) != FoldCase(uint8_t(b[i]))) return false;
   return true;
 }
 
@@ -125,7 +132,10 @@ OSErr SetCurrentFolder(const char* ansiPath) {
 
 std::string CurrentFolder() { return D().current; }
 
-OSErr NativeFromWindowsPath(const char* ansiPath, std::string* posixPath) {
+namespace {
+
+// A Windows path as its drive and its names, "." and ".." resolved.
+OSErr SplitWindowsPath(const char* ansiPath, char* driveOut, std::vector<std::string>* partsOut) {
   if (!ansiPath || !*ansiPath) return qzerr::kBadName;
   std::string path = ansiPath;
   for (char c : path)
@@ -135,7 +145,7 @@ OSErr NativeFromWindowsPath(const char* ansiPath, std::string* posixPath) {
 
   const std::string& current = D().current;
   char drive;
-  std::vector<std::string> parts;
+  std::vector<std::string>& parts = *partsOut;
   if (path.size() >= 2 && path[1] == ':') {
     drive = path[0];
     std::string rest = path.substr(2);
@@ -148,8 +158,33 @@ OSErr NativeFromWindowsPath(const char* ansiPath, std::string* posixPath) {
     if (!IsSeparator(path[0])) AddComponents(current.substr(2), parts);
     AddComponents(path, parts);
   }
+  if (DriveIndex(drive) < 0) return qzerr::kNoSuchVolume;
+  *driveOut = char('A' + DriveIndex(drive));
+  return 0;
+}
+
+}  // namespace
+
+OSErr FullWindowsPath(const char* ansiPath, std::string* full) {
+  char drive;
+  std::vector<std::string> parts;
+  OSErr err = SplitWindowsPath(ansiPath, &drive, &parts);
+  if (err) return err;
+  std::string out = std::string(1, drive) + ":";
+  for (const std::string& name : parts) out += "\\" + name;
+  size_t n = std::strlen(ansiPath);
+  if (parts.empty() || IsSeparator(ansiPath[n - 1])) out += "\\";
+  *full = out;
+  return 0;
+}
+
+OSErr NativeFromWindowsPath(const char* ansiPath, std::string* posixPath) {
+  char drive;
+  std::vector<std::string> parts;
+  OSErr err = SplitWindowsPath(ansiPath, &drive, &parts);
+  if (err) return err;
   int index = DriveIndex(drive);
-  if (index < 0 || D().roots[index].empty()) return qzerr::kNoSuchVolume;
+  if (D().roots[index].empty()) return qzerr::kNoSuchVolume;
 
   std::string out = D().roots[index];
   for (const std::string& name : parts) {
@@ -181,5 +216,39 @@ OSErr WindowsFromNativePath(const std::string& posixPath, std::string* ansiPath)
     if (c == '/') c = '\\';
   if (rest.empty() || rest[0] != '\\') rest.insert(rest.begin(), '\\');
   *ansiPath = std::string(1, char('A' + best)) + ":" + rest;
+  return 0;
+}
+
+int16_t VolumeOfDrive(char letter) {
+  int i = DriveIndex(letter);
+  return i < 0 ? 0 : int16_t(-(i + 1));
+}
+
+char DriveOfVolume(int16_t volume) {
+  int i = volume == 0 ? DriveIndex(D().current[0]) : -volume - 1;
+  if (i < 0 || i >= 26 || D().roots[i].empty()) return 0;
+  return char('A' + i);
+}
+
+OSErr FlushVolume(int16_t volume) {
+  char drive = DriveOfVolume(volume);
+  if (!drive) return qzerr::kNoSuchVolume;
+  int fd = open(DriveRoot(drive).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return qzerr::kNoSuchVolume;
+  int rc = syncfs(fd);
+  close(fd);
+  return rc == 0 ? 0 : qzerr::kIO;
+}
+
+OSErr GetVolumeBlocks(int16_t volume, uint32_t* blockBytes, uint32_t* totalBlocks,
+                      uint32_t* freeBlocks) {
+  char drive = DriveOfVolume(volume);
+  if (!drive) return qzerr::kNoSuchVolume;
+  struct statvfs vfs;
+  if (statvfs(DriveRoot(drive).c_str(), &vfs) != 0) return qzerr::kIO;
+  auto cap = [](uint64_t n) { return uint32_t(n > 2147483647u ? 2147483647u : n); };
+  *blockBytes = cap(vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize);
+  *totalBlocks = cap(vfs.f_blocks);
+  *freeBlocks = cap(vfs.f_bavail);
   return 0;
 }

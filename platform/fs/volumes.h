@@ -31,6 +31,30 @@ std::string CurrentFolder();
 // machine does not serve), -37 bad name (empty, or a NUL or control
 // character inside).
 OSErr NativeFromWindowsPath(const char* ansiPath, std::string* posixPath);
+// The full Windows path of a name: the drive added, relative names taken from
+// the current folder, "." and ".." resolved, '/' made '\\'; names keep the
+// case given and need not exist. A final separator stays. Errors as above.
+OSErr FullWindowsPath(const char* ansiPath, std::string* full);
+// Case folding of the Windows character set (ASCII and the Latin letters),
+// as every name lookup of the layer uses it.
+uint8_t FoldCase(uint8_t c);
+
 // POSIX path -> Windows path under the drive whose root holds it (the longest
 // root wins). Errors: -35 when no drive holds the path.
 OSErr WindowsFromNativePath(const std::string& posixPath, std::string* ansiPath);
+
+// Volume reference numbers of the Mac-style calls: drive A is -1, B is -2, ...,
+// Z is -26. 0 means the default volume (the current folder's drive); other
+// values are working-directory numbers (file_specs.h).
+int16_t VolumeOfDrive(char letter);  // 0 for a character that is no letter
+// The drive letter ('A'..'Z') of a volume number, 0 when it names no drive
+// that has a root. Only drive numbers and 0 are taken here.
+char DriveOfVolume(int16_t volume);
+
+// Writes every cached change of the volume's files to disk. -35 bad volume.
+OSErr FlushVolume(int16_t volume);
+// Sizes of the volume in blocks of blockBytes; each count is capped at
+// 2147483647 so that callers multiplying in 32 bits see "very large" rather
+// than a wrapped number. -35 bad volume, -36 when the system cannot tell.
+OSErr GetVolumeBlocks(int16_t volume, uint32_t* blockBytes, uint32_t* totalBlocks,
+                      uint32_t* freeBlocks);

@@ -1,0 +1,201 @@
+#include "platform/fs/data_forks.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/errors.h"
+#include "platform/fs/file_shares.h"
+
+namespace {
+
+constexpr int64_t kMaxLength = 2147483647;
+constexpr size_t kMaxOpenFiles = 4096;
+
+struct ForkFile {
+  int fd = -1;
+  bool canWrite = false;
+  int32_t shareId = 0;
+  int64_t mark = 0;
+};
+
+std::vector<ForkFile>& Files() {
+  static std::vector<ForkFile> files;
+  return files;
+}
+
+ForkFile* Find(int16_t fileNumber) {
+  std::vector<ForkFile>& files = Files();
+  if (fileNumber < 1 || size_t(fileNumber) > files.size()) return nullptr;
+  ForkFile* f = &files[size_t(fileNumber - 1)];
+  return f->fd < 0 ? nullptr : f;
+}
+
+int64_t LengthOf(const ForkFile* f) {
+  struct stat st;
+  return fstat(f->fd, &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
+}  // namespace
+
+OSErr OpenDataForkFromSpec(const FileSpec* spec, int8_t permission, int16_t* fileNumber) {
+  if (!spec || !fileNumber || permission < 0 || permission > 3) return qzerr::kParam;
+  if (permission == 0) permission = 3;
+  std::string posix;
+  OSErr err = NativePathOfSpec(spec, &posix);
+  if (err) return err;
+  struct stat st;
+  if (stat(posix.c_str(), &st) != 0) return ErrorFromErrno(errno);
+  if (!S_ISREG(st.st_mode)) return qzerr::kFileNotFound;
+
+  bool write = permission != 1;
+  // A locked (read-only) file stays locked even for a process that could write.
+  if (write && !(st.st_mode & S_IWUSR)) return qzerr::kAccessDenied;
+  uint32_t access = permission == 1 ? kShareRead : permission == 2 ? kShareWrite
+                                                                   : kShareRead | kShareWrite;
+  uint32_t share = write ? kShareRead : kShareRead | kShareWrite;
+  std::vector<ForkFile>& files = Files();
+  size_t slot = 0;
+  while (slot < files.size() && files[slot].fd >= 0) ++slot;
+  if (slot >= kMaxOpenFiles) return qzerr::kTooManyFiles;
+
+  int fd = open(posix.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) return ErrorFromErrno(errno);
+  bool writeClash = false;
+  int32_t shareId = AddFileShare(st, access, share, &writeClash);
+  if (!shareId) {
+    close(fd);
+    return writeClash ? qzerr::kOpenWrite : qzerr::kFileBusy;
+  }
+  if (slot == files.size()) files.emplace_back();
+  files[slot] = ForkFile{fd, write, shareId, 0};
+  *fileNumber = int16_t(slot + 1);
+  return 0;
+}
+
+OSErr OpenFileByName(ConstStringPtr name, int16_t volume, int8_t permission, int16_t* fileNumber) {
+  FileSpec spec;
+  OSErr err = MakeFileSpec(volume, 0, name, &spec);
+  if (err) return err;
+  return OpenDataForkFromSpec(&spec, permission, fileNumber);
+}
+
+OSErr FSRead(int16_t fileNumber, int32_t* count, void* buffer) {
+  ForkFile* f = Find(fileNumber);
+  if (!f) return qzerr::kBadRefNum;
+  if (!count || *count < 0 || (*count > 0 && !buffer)) return qzerr::kParam;
+  int64_t want = *count;
+  if (f->mark + want > kMaxLength) want = kMaxLength - f->mark;
+  int64_t got = 0;
+  OSErr err = 0;
+  while (got < want) {
+    ssize_t n = pread(f->fd, static_cast<char*>(buffer) + got, size_t(want - got), off_t(f->mark + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = qzerr::kIO;
+    if (n <= 0) break;
+    got += n;
+  }
+  f->mark += got;
+  if (!err && got < *count) err = qzerr::kEndOfFile;
+  *count = int32_t(got);
+  return err;
+}
+
+OSErr FSWrite(int16_t fileNumber, int32_t* count, const void* buffer) {
+  ForkFile* f = Find(fileNumber);
+  if (!f) return qzerr::kBadRefNum;
+  if (!count || *count < 0 || (*count > 0 && !buffer)) return qzerr::kParam;
+  if (!f->canWrite) {
+    *count = 0;
+    return qzerr::kWritePermission;
+  }
+  if (f->mark + *count > kMaxLength) {
+    *count = 0;
+    return qzerr::kDiskFull;
+  }
+  int64_t done = 0;
+  OSErr err = 0;
+  while (done < *count) {
+    ssize_t n = pwrite(f->fd, static_cast<const char*>(buffer) + done, size_t(*count - done),
+                       off_t(f->mark + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 && (errno == ENOSPC || errno == EDQUOT) ? qzerr::kDiskFull : qzerr::kIO;
+      break;
+    }
+    done += n;
+  }
+  f->mark += done;
+  *count = int32_t(done);
+  return err;
+}
+
+OSErr SetFPos(int16_t fileNumber, int16_t mode, int32_t offset) {
+  ForkFile* f = Find(fileNumber);
+  if (!f) return qzerr::kBadRefNum;
+  int64_t length = LengthOf(f);
+  if (length < 0) return qzerr::kIO;
+  int64_t base;
+  switch (mode) {
+    case 1: base = 0; break;
+    case 2: base = length; break;
+    case 3: base = f->mark; break;
+    default: return qzerr::kParam;
+  }
+  int64_t place = base + offset;
+  if (place < 0) return qzerr::kPosition;
+  if (place > length || place > kMaxLength) {
+    f->mark = length < kMaxLength ? length : kMaxLength;
+    return qzerr::kEndOfFile;
+  }
+  f->mark = place;
+  return 0;
+}
+
+OSErr GetFilePosition(int16_t fileNumber, int32_t* position) {
+  ForkFile* f = Find(fileNumber);
+  if (!f) return qzerr::kBadRefNum;
+  if (!position) return qzerr::kParam;
+  *position = int32_t(f->mark);
+  return 0;
+}
+
+OSErr GetEOF(int16_t fileNumber, int32_t* length) {
+  ForkFile* f = Find(fileNumber);
+  if (!f) return qzerr::kBadRefNum;
+  if (!length) return qzerr::kParam;
+  int64_t n = LengthOf(f);
+  if (n < 0) return qzerr::kIO;
+  *length = int32_t(n > kMaxLength ? kMaxLength : n);
+  return n > kMaxLength ? qzerr::kDiskFull : 0;
+}
+
+OSErr SetFileLength(int16_t fileNumber, int32_t length) {
+  ForkFile* f = Find(fileNumber);
+  if (!f) return qzerr::kBadRefNum;
+  if (length < 0) return qzerr::kParam;
+  if (!f->canWrite) return qzerr::kWritePermission;
+  if (ftruncate(f->fd, off_t(length)) != 0) return ErrorFromErrno(errno);
+  if (f->mark > length) f->mark = length;
+  return 0;
+}
+
+OSErr FSClose(int16_t fileNumber) {
+  ForkFile* f = Find(fileNumber);
+  if (!f) return qzerr::kBadRefNum;
+  RemoveFileShare(f->shareId);
+  int rc = close(f->fd);
+  *f = ForkFile{};
+  return rc == 0 ? 0 : qzerr::kIO;
+}
+
+OSErr SegmentFileSync(int16_t fileNumber, int16_t full) {
+  ForkFile* f = Find(fileNumber);
+  if (!f) return qzerr::kBadRefNum;
+  int rc = full ? fsync(f->fd) : fdatasync(f->fd);
+  return rc == 0 ? 0 : qzerr::kIO;
+}

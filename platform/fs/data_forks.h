@@ -1,0 +1,46 @@
+// The Mac-style file calls on open files. A file is opened by specification
+// or by name and is then known by a 16-bit file number (1 and up) until
+// FSClose; each open file has its own mark (the position of the next read or
+// write).
+//
+// Positions and lengths are 32-bit: a write or a length that would pass
+// 2147483647 bytes gives -34, and GetEOF of a longer file answers 2147483647
+// with -34, so nothing wraps.
+//
+// Permissions: 1 read (others may read and write), 2 write, 3 read and write
+// (others may only read); 0 is taken as 3. A second writer of a file is
+// refused with -49.
+//
+// Common errors: -51 unknown file number, -50 bad argument, -61 writing a file
+// opened for reading only, -36 input/output error.
+#pragma once
+
+#include "platform/base/types.h"
+#include "platform/fs/file_specs.h"
+
+// Errors: -43 no such file (or a folder), -120 no such folder, -35 bad volume,
+// -37 bad name, -49 already open for writing, -47 open elsewhere without
+// sharing, -5000 access denied, -42 too many files open.
+OSErr OpenDataForkFromSpec(const FileSpec* spec, int8_t permission, int16_t* fileNumber);
+// The same for a name (Mac character set, may be a path) in a volume or
+// working directory (MakeFileSpec's rules).
+OSErr OpenFileByName(ConstStringPtr name, int16_t volume, int8_t permission, int16_t* fileNumber);
+
+// Reads up to *count bytes at the mark; past the end gives -39 with *count the
+// bytes read. The mark moves by what was read.
+OSErr FSRead(int16_t fileNumber, int32_t* count, void* buffer);
+// Writes *count bytes at the mark, growing the file as needed; *count answers
+// the bytes written (also on an error).
+OSErr FSWrite(int16_t fileNumber, int32_t* count, const void* buffer);
+
+// Moves the mark: mode 1 from the start, 2 from the end, 3 from the mark. A
+// place before the start gives -40 and leaves the mark; a place past the end
+// gives -39 with the mark at the end; another mode -50.
+OSErr SetFPos(int16_t fileNumber, int16_t mode, int32_t offset);
+OSErr GetFilePosition(int16_t fileNumber, int32_t* position);
+OSErr GetEOF(int16_t fileNumber, int32_t* length);
+// Sets the length (cutting or zero-filling); a mark past the new end moves to it.
+OSErr SetFileLength(int16_t fileNumber, int32_t length);
+OSErr FSClose(int16_t fileNumber);
+// Puts the file's data on disk; with `full` set its other information too.
+OSErr SegmentFileSync(int16_t fileNumber, int16_t full);

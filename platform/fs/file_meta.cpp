@@ -1,0 +1,156 @@
+#include "platform/fs/file_meta.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "platform/base/endian.h"
+#include "platform/base/errors.h"
+
+namespace {
+
+constexpr size_t kMaxMetaBytes = 4096;
+constexpr const char* kSidePrefix = ".qzmeta.";
+
+struct Item {
+  const char* attribute;
+  const char* sideKey;
+};
+const Item kAfpInfo = {"user.qz.afpinfo", "afpinfo"};
+const Item kHidden = {"user.qz.hidden", "hidden"};
+const Item kItems[] = {kAfpInfo, kHidden};
+
+bool g_sideFilesOnly = false;
+
+std::string SidePath(const std::string& path, const Item& item) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return folder + "/" + kSidePrefix + item.sideKey + "." + name;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool ReadSide(const std::string& side, std::vector<uint8_t>* bytes) {
+  int fd = open(side.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes->resize(kMaxMetaBytes);
+  ssize_t n = read(fd, bytes->data(), kMaxMetaBytes);
+  close(fd);
+  if (n < 0) return false;
+  bytes->resize(size_t(n));
+  return true;
+}
+
+bool WriteSide(const std::string& side, const std::vector<uint8_t>& bytes) {
+  int fd = open(side.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+  return close(fd) == 0 && ok;
+}
+
+bool Read(const std::string& path, const Item& item, std::vector<uint8_t>* bytes) {
+  if (!g_sideFilesOnly) {
+    bytes->resize(kMaxMetaBytes);
+    ssize_t n = getxattr(path.c_str(), item.attribute, bytes->data(), kMaxMetaBytes);
+    if (n >= 0) {
+      bytes->resize(size_t(n));
+      return true;
+    }
+    if (errno != ENOTSUP && errno != ENODATA) return false;
+  }
+  return ReadSide(SidePath(path, item), bytes);
+}
+
+OSErr Write(const std::string& path, const Item& item, const std::vector<uint8_t>& bytes) {
+  if (!Exists(path)) return qzerr::kFileNotFound;
+  if (bytes.size() > kMaxMetaBytes) return qzerr::kParam;
+  if (!g_sideFilesOnly) {
+    if (setxattr(path.c_str(), item.attribute, bytes.data(), bytes.size(), 0) == 0) return 0;
+    if (errno != ENOTSUP) return qzerr::kIO;
+  }
+  return WriteSide(SidePath(path, item), bytes) ? 0 : qzerr::kIO;
+}
+
+void Remove(const std::string& path, const Item& item) {
+  removexattr(path.c_str(), item.attribute);
+  unlink(SidePath(path, item).c_str());
+}
+
+}  // namespace
+
+std::vector<uint8_t> NewAfpInfo(OSType type, OSType creator) {
+  std::vector<uint8_t> r(kAfpInfoSize, 0);
+  StoreLE32(&r[0], 0x00504641u);  // "AFP\0"
+  StoreLE32(&r[4], 0x00010000u);
+  StoreLE32(&r[12], 0x80000000u);  // backup time not set
+  StoreBE32(&r[16], type);
+  StoreBE32(&r[20], creator);
+  r[48] = 4;
+  return r;
+}
+
+bool ReadAfpInfo(const std::string& posixPath, std::vector<uint8_t>* bytes) {
+  return Read(posixPath, kAfpInfo, bytes);
+}
+
+OSErr WriteAfpInfo(const std::string& posixPath, const std::vector<uint8_t>& bytes) {
+  return Write(posixPath, kAfpInfo, bytes);
+}
+
+void GetTypeAndCreator(const std::string& posixPath, OSType* type, OSType* creator) {
+  std::vector<uint8_t> r;
+  *type = *creator = 0;
+  if (!ReadAfpInfo(posixPath, &r) || r.size() < 24 || LoadLE32(&r[0]) != 0x00504641u) return;
+  *type = LoadBE32(&r[16]);
+  *creator = LoadBE32(&r[20]);
+}
+
+OSErr SetTypeAndCreator(const std::string& posixPath, OSType type, OSType creator) {
+  std::vector<uint8_t> r;
+  if (!ReadAfpInfo(posixPath, &r) || r.size() < 24 || LoadLE32(&r[0]) != 0x00504641u)
+    return WriteAfpInfo(posixPath, NewAfpInfo(type, creator));
+  StoreBE32(&r[16], type);
+  StoreBE32(&r[20], creator);
+  return WriteAfpInfo(posixPath, r);
+}
+
+bool GetHiddenFlag(const std::string& posixPath) {
+  std::vector<uint8_t> b;
+  return Read(posixPath, kHidden, &b) && !b.empty() && b[0] != 0;
+}
+
+OSErr SetHiddenFlag(const std::string& posixPath, bool hidden) {
+  if (!hidden) {
+    if (!Exists(posixPath)) return qzerr::kFileNotFound;
+    Remove(posixPath, kHidden);
+    return 0;
+  }
+  return Write(posixPath, kHidden, {1});
+}
+
+void MoveFileMeta(const std::string& from, const std::string& to) {
+  // Extended attributes travel with a renamed file by themselves.
+  for (const Item& item : kItems) rename(SidePath(from, item).c_str(), SidePath(to, item).c_str());
+}
+
+void CopyFileMeta(const std::string& from, const std::string& to) {
+  for (const Item& item : kItems) {
+    std::vector<uint8_t> b;
+    Remove(to, item);
+    if (Read(from, item, &b)) Write(to, item, b);
+  }
+}
+
+void RemoveFileMeta(const std::string& posixPath) {
+  for (const Item& item : kItems) unlink(SidePath(posixPath, item).c_str());
+}
+
+bool IsFileMetaName(const std::string& name) { return name.rfind(kSidePrefix, 0) == 0; }
+
+void UseFileMetaSideFiles(bool always) { g_sideFilesOnly = always; }
