@@ -105,6 +105,40 @@ int32_t ResolveExisting(HKEY key, const char* subKey, KeyPath* path, size_t* bas
   return Resolve(key, subKey, path);
 }
 
+// The node of an open key that still exists.
+int32_t OpenNode(HKEY key, KeyPath* path, RegNode** node) {
+  size_t base;
+  int32_t err = ResolveExisting(key, nullptr, path, &base);
+  if (err == kOk) *node = Find(*path, base);
+  return err;
+}
+
+// The size protocol of the query calls: with a `size`, answers the bytes
+// needed; with `data` too, copies when they fit, else ERROR_MORE_DATA.
+int32_t Answer(const std::string& bytes, bool terminate, uint8_t* data, uint32_t* size) {
+  uint32_t needed = uint32_t(bytes.size() + (terminate ? 1 : 0));
+  if (!size) return kOk;
+  bool fits = *size >= needed;
+  *size = needed;
+  if (!data) return kOk;
+  if (!fits) return ERROR_MORE_DATA;
+  std::memcpy(data, bytes.data(), bytes.size());
+  if (terminate) data[bytes.size()] = 0;
+  return kOk;
+}
+
+// The node of `path`, making the keys below depth `base` that are missing.
+RegNode* MakeKeys(const KeyPath& path, size_t base, bool* madeAny) {
+  RegNode* node = Find(path, base);
+  *madeAny = false;
+  for (size_t i = base; i < path.names.size(); ++i) {
+    bool made;
+    node = node->MakeChild(path.names[i], &made);
+    *madeAny = *madeAny || made;
+  }
+  return node;
+}
+
 HKEY Remember(const KeyPath& path) {
   while (gNextHandle == 0 || gNextHandle >= HKEY_CLASSES_ROOT || gOpen.count(gNextHandle))
     gNextHandle = gNextHandle >= HKEY_CLASSES_ROOT ? 1 : gNextHandle + 1;
@@ -152,13 +186,8 @@ int32_t RegCreateKeyExA(HKEY key, const char* subKey, uint32_t reserved, char* k
   size_t base;
   int32_t err = ResolveExisting(key, subKey, &path, &base);
   if (err != kOk) return err;
-  RegNode* node = Find(path, base);
-  bool madeAny = false;
-  for (size_t i = base; i < path.names.size(); ++i) {
-    bool made;
-    node = node->MakeChild(path.names[i], &made);
-    madeAny = madeAny || made;
-  }
+  bool madeAny;
+  MakeKeys(path, base, &madeAny);
   if (madeAny && (err = Save(path.root)) != kOk) return err;
   if (disposition) *disposition = madeAny ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   *result = Remember(path);
@@ -176,10 +205,10 @@ int32_t RegSetValueExA(HKEY key, const char* valueName, uint32_t reserved, uint3
   if ((!data && size) || (valueName && std::strlen(valueName) > kMaxValueName)) return kBadParameter;
   std::lock_guard<std::mutex> hold(gLock);
   KeyPath path;
-  size_t base;
-  int32_t err = ResolveExisting(key, nullptr, &path, &base);
+  RegNode* node;
+  int32_t err = OpenNode(key, &path, &node);
   if (err != kOk) return err;
-  PutValue(Find(path, base), valueName, type,
+  PutValue(node, valueName, type,
            std::string(reinterpret_cast<const char*>(data), data ? size : 0));
   return Save(path.root);
 }
@@ -189,21 +218,13 @@ int32_t RegQueryValueExA(HKEY key, const char* valueName, uint32_t* reserved, ui
   if (data && !size) return kBadParameter;
   std::lock_guard<std::mutex> hold(gLock);
   KeyPath path;
-  size_t base;
-  int32_t err = ResolveExisting(key, nullptr, &path, &base);
+  RegNode* node;
+  int32_t err = OpenNode(key, &path, &node);
   if (err != kOk) return err;
-  const RegValue* v = Find(path, base)->Value(valueName ? valueName : "");
+  const RegValue* v = node->Value(valueName ? valueName : "");
   if (!v) return kNotFound;
   if (type) *type = v->type;
-  uint32_t needed = AnsweredSize(*v);
-  if (!size) return kOk;
-  bool fits = *size >= needed;
-  *size = needed;
-  if (!data) return kOk;
-  if (!fits) return ERROR_MORE_DATA;
-  std::memcpy(data, v->data.data(), v->data.size());
-  if (IsText(v->type)) data[v->data.size()] = 0;
-  return kOk;
+  return Answer(v->data, IsText(v->type), data, size);
 }
 
 int32_t RegSetValueA(HKEY key, const char* subKey, uint32_t type, const char* data, uint32_t size) {
@@ -213,10 +234,8 @@ int32_t RegSetValueA(HKEY key, const char* subKey, uint32_t type, const char* da
   size_t base;
   int32_t err = ResolveExisting(key, subKey, &path, &base);
   if (err != kOk) return err;
-  RegNode* node = Find(path, base);
   bool made;
-  for (size_t i = base; i < path.names.size(); ++i) node = node->MakeChild(path.names[i], &made);
-  PutValue(node, "", REG_SZ, data);
+  PutValue(MakeKeys(path, base, &made), "", REG_SZ, data);
   return Save(path.root);
 }
 
@@ -230,24 +249,19 @@ int32_t RegQueryValueA(HKEY key, const char* subKey, char* data, int32_t* size) 
   RegNode* node = Find(path, path.names.size());
   const RegValue* v = node ? node->Value("") : nullptr;
   if (!v || !IsText(v->type)) return kNotFound;
-  int32_t needed = int32_t(v->data.size() + 1);
-  if (!size) return kOk;
-  bool fits = *size >= needed;
-  *size = needed;
-  if (!data) return kOk;
-  if (!fits) return ERROR_MORE_DATA;
-  std::memcpy(data, v->data.c_str(), v->data.size() + 1);
-  return kOk;
+  uint32_t room = size && *size > 0 ? uint32_t(*size) : 0;
+  err = Answer(v->data, true, reinterpret_cast<uint8_t*>(data), size ? &room : nullptr);
+  if (size) *size = int32_t(room);
+  return err;
 }
 
 int32_t RegEnumKeyA(HKEY key, uint32_t index, char* name, uint32_t size) {
   if (!name) return kBadParameter;
   std::lock_guard<std::mutex> hold(gLock);
   KeyPath path;
-  size_t base;
-  int32_t err = ResolveExisting(key, nullptr, &path, &base);
+  RegNode* node;
+  int32_t err = OpenNode(key, &path, &node);
   if (err != kOk) return err;
-  const RegNode* node = Find(path, base);
   if (index >= node->children.size()) return ERROR_NO_MORE_ITEMS;
   const std::string& child = node->children[index]->name;
   if (child.size() + 1 > size) return ERROR_MORE_DATA;
@@ -262,10 +276,9 @@ int32_t RegQueryInfoKeyA(HKEY key, char* keyClass, uint32_t* classSize, uint32_t
   if (keyClass && !classSize) return kBadParameter;
   std::lock_guard<std::mutex> hold(gLock);
   KeyPath path;
-  size_t base;
-  int32_t err = ResolveExisting(key, nullptr, &path, &base);
+  RegNode* node;
+  int32_t err = OpenNode(key, &path, &node);
   if (err != kOk) return err;
-  const RegNode* node = Find(path, base);
   if (keyClass) {
     if (*classSize == 0) return ERROR_MORE_DATA;
     keyClass[0] = 0;
