@@ -37,13 +37,14 @@ bool Exists(const std::string& path) {
 }
 
 bool ReadSide(const std::string& side, std::vector<uint8_t>* bytes) {
+  bytes->clear();
   int fd = open(side.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   bytes->resize(kMaxMetaBytes);
   ssize_t n = read(fd, bytes->data(), kMaxMetaBytes);
   close(fd);
+  bytes->resize(n < 0 ? 0 : size_t(n));
   if (n < 0) return false;
-  bytes->resize(size_t(n));
   return true;
 }
 
@@ -62,6 +63,7 @@ bool Read(const std::string& path, const Item& item, std::vector<uint8_t>* bytes
       bytes->resize(size_t(n));
       return true;
     }
+    bytes->clear();
     if (errno != ENOTSUP && errno != ENODATA) return false;
   }
   return ReadSide(SidePath(path, item), bytes);

@@ -184,13 +184,18 @@ HANDLE CreateFileA(const char* name, uint32_t access, uint32_t share, void* secu
   if (existed && disposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
   // The read-only attribute holds even for a process that could write anyway.
   if (existed && write && !(st.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED);
-  if (!existed && (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING))
-    return Fail(ERROR_FILE_NOT_FOUND);
+  if (!existed && (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING)) {
+    struct stat folder;
+    std::string parent = posix.substr(0, posix.rfind('/'));
+    bool folderThere = stat(parent.empty() ? "/" : parent.c_str(), &folder) == 0;
+    return Fail(folderThere ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+  }
   if (!existed && mode == O_PATH) mode = O_RDONLY;  // O_PATH cannot create
   if (!existed) mode |= O_CREAT | O_EXCL;
 
   int fd = open(posix.c_str(), mode | O_CLOEXEC, 0666);
   if (fd < 0) {
+    if (errno == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);  // the folder is missing
     FailWithErrno(errno);
     return INVALID_HANDLE_VALUE;
   }

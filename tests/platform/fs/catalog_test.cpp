@@ -1,0 +1,116 @@
+#include "platform/fs/catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/base/errors.h"
+#include "platform/fs/data_forks.h"
+#include "platform/fs/file_meta.h"
+#include "platform/testkit/sandbox.h"
+#include "tests/platform/fs/pascal_text.h"
+
+class Catalog : public SandboxTest {
+ protected:
+  FileSpec Spec(const char* path) {
+    FileSpec spec;
+    SpecFromNativePath(path, &spec);
+    return spec;
+  }
+  CatInfoBlock Info(const FileSpec& spec) {
+    CatInfoBlock b{};
+    b.volume = spec.volume;
+    b.folderId = spec.folderId;
+    b.name = const_cast<StringPtr>(spec.name);
+    EXPECT_EQ(PBGetCatInfo(&b), 0);
+    return b;
+  }
+};
+
+TEST_F(Catalog, TypeAndCreatorSurviveCloseAndReopen) {
+  for (bool sideFiles : {false, true}) {
+    UseFileMetaSideFiles(sideFiles);
+    std::filesystem::remove_all(sandbox_.Path("C/Docs"));
+    std::filesystem::create_directories(sandbox_.Path("C/Docs"));
+    FileSpec spec = Spec("C:\\Docs\\Report");
+    ASSERT_EQ(CreateFileFromSpec(&spec, FourCC("QZ06"), FourCC("TEXT"), -1), 0);
+    int16_t ref = 0;
+    ASSERT_EQ(OpenDataForkFromSpec(&spec, 3, &ref), 0);
+    int32_t count = 3;
+    ASSERT_EQ(FSWrite(ref, &count, "abc"), 0);
+    ASSERT_EQ(FSClose(ref), 0);
+
+    CatInfoBlock b = Info(Spec("C:\\docs\\REPORT"));
+    EXPECT_EQ(b.fileType, FourCC("TEXT")) << sideFiles;
+    EXPECT_EQ(b.creator, FourCC("QZ06")) << sideFiles;
+    EXPECT_EQ(b.dataLength, 3);
+    EXPECT_EQ(b.attributes & kCatFolder, 0);
+
+    // Renaming carries them along; the listing never shows a side file.
+    ASSERT_EQ(RenameFile(&spec, PStr("Renamed").bytes), 0);
+    EXPECT_EQ(Info(Spec("C:\\Docs\\Renamed")).fileType, FourCC("TEXT")) << sideFiles;
+    CatInfoBlock folder = Info(Spec("C:\\Docs"));
+    EXPECT_EQ(folder.entryCount, 1) << sideFiles;
+  }
+}
+
+TEST_F(Catalog, EntriesByIndexInNameOrder) {
+  sandbox_.WriteFile("C/List/b.txt", "bb");
+  sandbox_.WriteFile("C/List/A.txt", "a");
+  std::filesystem::create_directories(sandbox_.Path("C/List/sub"));
+  FileSpec probe = Spec("C:\\List\\probe");
+  Str63 name;
+  const char* expected[] = {"A.txt", "b.txt", "sub"};
+  for (int16_t i = 1; i <= 3; ++i) {
+    CatInfoBlock b{};
+    b.name = name;
+    b.volume = probe.volume;
+    b.folderId = probe.folderId;
+    b.index = i;
+    ASSERT_EQ(PBGetCatInfo(&b), 0);
+    EXPECT_EQ(TextOf(name), expected[i - 1]);
+    EXPECT_EQ(b.parentId, probe.folderId);
+    EXPECT_EQ((b.attributes & kCatFolder) != 0, i == 3);
+  }
+  CatInfoBlock past{};
+  past.volume = probe.volume;
+  past.folderId = probe.folderId;
+  past.index = 4;
+  EXPECT_EQ(PBGetCatInfo(&past), qzerr::kFileNotFound);
+
+  CatInfoBlock self{};
+  self.name = name;
+  self.volume = probe.volume;
+  self.folderId = probe.folderId;
+  self.index = -1;
+  ASSERT_EQ(PBGetCatInfo(&self), 0);
+  EXPECT_EQ(TextOf(name), "List");
+  EXPECT_EQ(self.entryCount, 3);
+  EXPECT_EQ(self.parentId, kRootFolderId);
+}
+
+TEST_F(Catalog, CreateDeleteRenameAndFolders) {
+  sandbox_.WriteFile("C/a", "a");
+  sandbox_.WriteFile("C/b", "b");
+  FileSpec a = Spec("C:\\a"), missing = Spec("C:\\none"), folder = Spec("C:\\New");
+  EXPECT_EQ(CreateFileFromSpec(&a, 0, 0, -1), qzerr::kDuplicateName);
+  EXPECT_EQ(RenameFile(&a, PStr("B").bytes), qzerr::kDuplicateName);  // names ignore case
+  EXPECT_EQ(RenameFile(&a, PStr("x:y").bytes), qzerr::kBadName);
+  EXPECT_EQ(RenameFile(&missing, PStr("c").bytes), qzerr::kFileNotFound);
+  EXPECT_EQ(DeleteFileFromSpec(&missing), qzerr::kFileNotFound);
+
+  int16_t ref = 0;
+  ASSERT_EQ(OpenDataForkFromSpec(&a, 1, &ref), 0);
+  EXPECT_EQ(DeleteFileFromSpec(&a), qzerr::kFileBusy);
+  FSClose(ref);
+  EXPECT_EQ(DeleteFileFromSpec(&a), 0);
+
+  int32_t id = 0;
+  ASSERT_EQ(CreateFolder(&folder, &id), 0);
+  EXPECT_EQ(CreateFolder(&folder, &id), qzerr::kDuplicateName);
+  FileSpec inside{folder.volume, id, {0}};
+  std::memcpy(inside.name, PStr("doc").bytes, 4);
+  ASSERT_EQ(CreateFileFromSpec(&inside, FourCC("QZ06"), FourCC("BLOB"), -1), 0);
+  EXPECT_EQ(DeleteFileFromSpec(&folder), qzerr::kFileBusy);  // not empty
+  EXPECT_EQ(CreateFileByName(PStr("C:\\New\\doc").bytes, 0, 0, 0), qzerr::kDuplicateName);
+}

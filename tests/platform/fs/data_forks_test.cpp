@@ -1,0 +1,129 @@
+#include "platform/fs/data_forks.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base/errors.h"
+#include "platform/testkit/sandbox.h"
+
+class DataForks : public SandboxTest {
+ protected:
+  // Writes C/<name> with the bytes and opens it.
+  int16_t Open(const std::string& name, const std::string& bytes, int8_t permission) {
+    sandbox_.WriteFile("C/" + name, bytes);
+    FileSpec spec;
+    EXPECT_EQ(SpecFromNativePath(("C:\\" + name).c_str(), &spec), 0);
+    int16_t ref = 0;
+    EXPECT_EQ(OpenDataForkFromSpec(&spec, permission, &ref), 0);
+    return ref;
+  }
+  FileSpec Spec(const std::string& name) {
+    FileSpec spec;
+    SpecFromNativePath(("C:\\" + name).c_str(), &spec);
+    return spec;
+  }
+};
+
+TEST_F(DataForks, ReadingPastTheEndGivesEndOfFileWithTheCountRead) {
+  int16_t ref = Open("a.txt", "hello", 1);
+  char buffer[16] = {};
+  int32_t count = 10;
+  EXPECT_EQ(FSRead(ref, &count, buffer), qzerr::kEndOfFile);
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(std::string(buffer, 5), "hello");
+  count = 3;
+  EXPECT_EQ(FSRead(ref, &count, buffer), qzerr::kEndOfFile);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(FSClose(ref), 0);
+}
+
+TEST_F(DataForks, SetFPosModesAndErrors) {
+  int16_t ref = Open("ten", "0123456789", 1);
+  struct Step {
+    int16_t mode;
+    int32_t offset;
+    OSErr err;
+    int32_t mark;
+  } steps[] = {
+      {1, 4, 0, 4},                       // from the start
+      {3, 2, 0, 6},                       // from the mark
+      {2, -3, 0, 7},                      // from the end
+      {1, -1, qzerr::kPosition, 7},       // before the start: the mark stays
+      {3, -8, qzerr::kPosition, 7},
+      {2, 5, qzerr::kEndOfFile, 10},      // past the end: the mark goes to the end
+      {1, 0, 0, 0},
+      {4, 0, qzerr::kParam, 0},
+      {0, 0, qzerr::kParam, 0},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(SetFPos(ref, s.mode, s.offset), s.err) << s.mode << " " << s.offset;
+    int32_t mark = -1;
+    ASSERT_EQ(GetFilePosition(ref, &mark), 0);
+    EXPECT_EQ(mark, s.mark) << s.mode << " " << s.offset;
+  }
+  FSClose(ref);
+}
+
+TEST_F(DataForks, WritingAndLength) {
+  int16_t ref = Open("w", "", 3);
+  int32_t count = 6;
+  ASSERT_EQ(FSWrite(ref, &count, "abcdef"), 0);
+  int32_t length = 0;
+  ASSERT_EQ(GetEOF(ref, &length), 0);
+  EXPECT_EQ(length, 6);
+  ASSERT_EQ(SetFileLength(ref, 2), 0);  // the mark was at 6
+  int32_t mark = 0;
+  GetFilePosition(ref, &mark);
+  EXPECT_EQ(mark, 2);
+  ASSERT_EQ(SetFileLength(ref, 4), 0);  // grows with zeros
+  EXPECT_EQ(SegmentFileSync(ref, 1), 0);
+  FSClose(ref);
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/w")), std::string("ab\0\0", 4));
+}
+
+TEST_F(DataForks, OpeningErrors) {
+  sandbox_.WriteFile("C/x", "x");
+  FileSpec missing = Spec("nope");
+  FileSpec badVolume = Spec("x");
+  badVolume.volume = -17;
+  FileSpec noFolder = Spec("x");
+  noFolder.folderId = 9999;
+  int16_t ref = 0;
+  EXPECT_EQ(OpenDataForkFromSpec(&missing, 1, &ref), qzerr::kFileNotFound);
+  EXPECT_EQ(OpenDataForkFromSpec(&badVolume, 1, &ref), qzerr::kNoSuchVolume);
+  EXPECT_EQ(OpenDataForkFromSpec(&noFolder, 1, &ref), qzerr::kDirNotFound);
+  FileSpec x = Spec("x");
+  EXPECT_EQ(OpenDataForkFromSpec(&x, 9, &ref), qzerr::kParam);
+
+  int16_t writer = 0, reader = 0, second = 0;
+  ASSERT_EQ(OpenDataForkFromSpec(&x, 3, &writer), 0);
+  EXPECT_EQ(OpenDataForkFromSpec(&x, 3, &second), qzerr::kOpenWrite);
+  ASSERT_EQ(OpenDataForkFromSpec(&x, 1, &reader), 0);
+  int32_t count = 1;
+  EXPECT_EQ(FSWrite(reader, &count, "y"), qzerr::kWritePermission);
+  EXPECT_EQ(FSClose(writer), 0);
+  EXPECT_EQ(FSClose(writer), qzerr::kBadRefNum);
+  EXPECT_EQ(FSRead(writer, &count, nullptr), qzerr::kBadRefNum);
+  FSClose(reader);
+
+  chmod(sandbox_.Path("C/x").c_str(), 0444);  // locked
+  EXPECT_EQ(OpenDataForkFromSpec(&x, 3, &ref), qzerr::kAccessDenied);
+}
+
+TEST_F(DataForks, LengthsPastTwoGigabytesAreRefusedNotWrapped) {
+  std::string path = sandbox_.WriteFile("C/big", "");
+  ASSERT_EQ(truncate(path.c_str(), 3LL << 30), 0);  // sparse: no real space used
+  FileSpec spec = Spec("big");
+  int16_t ref = 0;
+  ASSERT_EQ(OpenDataForkFromSpec(&spec, 3, &ref), 0);
+  int32_t length = 0;
+  EXPECT_EQ(GetEOF(ref, &length), qzerr::kDiskFull);
+  EXPECT_EQ(length, 2147483647);
+  ASSERT_EQ(SetFPos(ref, 1, 2147483640), 0);
+  int32_t count = 16;
+  char bytes[16] = {};
+  EXPECT_EQ(FSWrite(ref, &count, bytes), qzerr::kDiskFull);
+  EXPECT_EQ(count, 0);
+  FSClose(ref);
+}
