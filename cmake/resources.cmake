@@ -1,1 +1,42 @@
 # Compiling resource sources at build time (qz_resources).
+#
+# qz_resources(<target> <output name> SOURCES <files...> [EMBED])
+#   Compiles the sources (tools/rescomp/README.md) into the resource file
+#   <output name> in the target's build folder, beside the program or plug-in,
+#   and rebuilds it when a source or a binary file it includes changes. With
+#   EMBED the same bytes are also built into the target as its module
+#   resources, found at run time through the exported qz_module_resources.
+function(qz_resources target output)
+  cmake_parse_arguments(A "EMBED" "" "SOURCES" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${output})
+  string(MAKE_C_IDENTIFIER "${target}_${output}" stem)
+  set(sources)
+  foreach(s IN LISTS A_SOURCES)
+    get_filename_component(abs ${s} ABSOLUTE)
+    list(APPEND sources ${abs})
+  endforeach()
+  set(outputs ${out})
+  set(embed_args)
+  if(A_EMBED)
+    set(cpp ${CMAKE_CURRENT_BINARY_DIR}/${stem}.cpp)
+    list(APPEND outputs ${cpp})
+    set(embed_args --embed ${cpp})
+  endif()
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND rescomp -o ${out} ${embed_args} --depfile ${out}.d ${sources}
+    DEPENDS rescomp ${sources}
+    DEPFILE ${out}.d
+    COMMENT "Compiling resources ${output}"
+    VERBATIM)
+  add_custom_target(${stem}_rsrc DEPENDS ${outputs})
+  add_dependencies(${target} ${stem}_rsrc)
+  if(A_EMBED)
+    target_sources(${target} PRIVATE ${cpp})
+    get_target_property(kind ${target} TYPE)
+    if(kind STREQUAL "EXECUTABLE")
+      # A program finds its own resources by name, like a plug-in's.
+      target_link_options(${target} PRIVATE "LINKER:--export-dynamic-symbol=qz_module_resources")
+    endif()
+  endif()
+endfunction()
