@@ -42,15 +42,9 @@ RefTable& Handles() {
   return table;
 }
 
-FileObject* Lookup(HANDLE h) {
-  uintptr_t token = reinterpret_cast<uintptr_t>(h);
-  if (token == 0 || token > 0xFFFFFFFFu) return nullptr;
-  return static_cast<FileObject*>(Handles().Lookup(uint32_t(token)));
-}
+FileObject* Lookup(HANDLE h) { return static_cast<FileObject*>(Handles().Lookup(TokenOfHandle(h))); }
 
-HANDLE Register(FileObject* f) {
-  return reinterpret_cast<HANDLE>(uintptr_t(Handles().Register(f)));
-}
+HANDLE Register(FileObject* f) { return HandleOfToken(Handles().Register(f)); }
 
 HANDLE Fail(uint32_t error) {
   t_lastError = error;
@@ -102,6 +96,11 @@ bool StoreStream(FileObject* f) {
 }
 
 }  // namespace
+
+uint32_t TokenOfHandle(HANDLE h) {
+  uintptr_t token = reinterpret_cast<uintptr_t>(h);
+  return token > 0xFFFFFFFFu ? 0 : uint32_t(token);
+}
 
 uint32_t GetLastError() { return t_lastError; }
 void SetLastError(uint32_t error) { t_lastError = error; }
@@ -381,7 +380,7 @@ BOOL SetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed,
 BOOL CloseHandle(HANDLE object) {
   FileObject* f = Lookup(object);
   if (!f) return Refuse(ERROR_INVALID_HANDLE);
-  Handles().Release(uint32_t(reinterpret_cast<uintptr_t>(object)));
+  Handles().Release(TokenOfHandle(object));
   if (f->fd >= 0) {
     RemoveFileShare(f->shareId);
     close(f->fd);

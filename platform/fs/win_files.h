@@ -97,6 +97,10 @@ BOOL SetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed,
 BOOL CloseHandle(HANDLE object);
 
 // Inside the file module.
+// Handles are 32-bit tokens of a RefTable: the token of a handle (0 when it
+// cannot be one) and the handle of a token.
+uint32_t TokenOfHandle(HANDLE h);
+inline HANDLE HandleOfToken(uint32_t token) { return reinterpret_cast<HANDLE>(uintptr_t(token)); }
 // Windows path (Windows set) -> POSIX path; false with the last error set.
 bool NativeFromWin(const char* path, std::string* posix);
 // A wide path in the Windows set ("\\?\" dropped); false with 123 set when a

@@ -126,11 +126,7 @@ RefTable& Searches() {
   return table;
 }
 
-Search* LookupSearch(HANDLE h) {
-  uintptr_t token = reinterpret_cast<uintptr_t>(h);
-  if (token == 0 || token > 0xFFFFFFFFu) return nullptr;
-  return static_cast<Search*>(Searches().Lookup(uint32_t(token)));
-}
+Search* LookupSearch(HANDLE h) { return static_cast<Search*>(Searches().Lookup(TokenOfHandle(h))); }
 
 // Fills the next entry that still exists; false at the end.
 bool NextEntry(Search* s, WIN32_FIND_DATAA* found) {
@@ -333,7 +329,7 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* found) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  return reinterpret_cast<HANDLE>(uintptr_t(Searches().Register(s)));
+  return HandleOfToken(Searches().Register(s));
 }
 
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* found) {
@@ -345,7 +341,7 @@ BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* found) {
 BOOL FindClose(HANDLE search) {
   Search* s = LookupSearch(search);
   if (!s) return Refuse(ERROR_INVALID_HANDLE);
-  Searches().Release(uint32_t(reinterpret_cast<uintptr_t>(search)));
+  Searches().Release(TokenOfHandle(search));
   delete s;
   return 1;
 }
