@@ -112,9 +112,9 @@ int16_t NextRefNum() {
   return -1;
 }
 
-// Puts a freshly read file on top of the chain, current, and loads the
-// resources marked for preloading.
-int16_t JoinChain(std::unique_ptr<ResourceFile> f) {
+// Puts a freshly read file on top of the chain (or at its bottom), current,
+// and loads the resources marked for preloading.
+int16_t JoinChain(std::unique_ptr<ResourceFile> f, bool atBottom = false) {
   ResourceChain& c = Chain();
   f->refNum = NextRefNum();
   if (f->refNum < 0) {
@@ -122,8 +122,8 @@ int16_t JoinChain(std::unique_ptr<ResourceFile> f) {
     return SetResourceError(qzerr::kTooManyFiles), int16_t(-1);
   }
   ResourceFile* raw = f.get();
-  c.files.insert(c.files.begin(), std::move(f));
-  c.current = raw->refNum;
+  c.files.insert(atBottom ? c.files.end() : c.files.begin(), std::move(f));
+  if (!atBottom || c.current == -1) c.current = raw->refNum;
   if (c.autoLoad)
     for (auto& e : raw->entries)
       if (e->attributes & kResPreload) AttachHandle(e.get(), true);
@@ -299,13 +299,13 @@ OSErr AppendResourceData(ResourceEntry* e) {
   return qzerr::kNone;
 }
 
-int16_t OpenResourceFile(ConstStringPtr fileName) {
-  std::string path;
-  OSErr err = PosixPathOf(fileName, &path);
-  if (err) return SetResourceError(err), int16_t(-1);
-  bool writable = true;
-  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+namespace {
+// Permission 0: read-write when allowed, else read-only; 1: read-only;
+// otherwise read-write or an error.
+int16_t OpenAtPath(const std::string& path, int8_t permission) {
+  bool writable = permission != 1;
+  int fd = open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0 && permission == 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     writable = false;
     fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   }
@@ -329,21 +329,44 @@ int16_t OpenResourceFile(ConstStringPtr fileName) {
   f->writable = writable;
   f->device = uint64_t(st.st_dev);
   f->inode = uint64_t(st.st_ino);
-  if ((err = LoadMap(f.get(), uint64_t(st.st_size)))) {
+  if (OSErr err = LoadMap(f.get(), uint64_t(st.st_size))) {
     close(fd);
     return SetResourceError(err), int16_t(-1);
   }
   return JoinChain(std::move(f));
 }
 
-int16_t OpenResourceImage(const uint8_t* image, uint32_t byteCount, const char* label) {
+int16_t OpenImage(const uint8_t* image, uint32_t byteCount, const char* label, bool atBottom) {
   auto f = std::make_unique<ResourceFile>();
   f->image = image;
   f->imageSize = byteCount;
   f->path = label ? label : "";
   OSErr err = image ? LoadMap(f.get(), byteCount) : qzerr::kMapRead;
   if (err) return SetResourceError(err), int16_t(-1);
-  return JoinChain(std::move(f));
+  return JoinChain(std::move(f), atBottom);
+}
+}  // namespace
+
+int16_t OpenResourceFile(ConstStringPtr fileName) {
+  std::string path;
+  OSErr err = PosixPathOf(fileName, &path);
+  if (err) return SetResourceError(err), int16_t(-1);
+  return OpenAtPath(path, 0);
+}
+
+int16_t OpenResourceFileFromSpec(const FileSpec* spec, int8_t permission) {
+  std::string path;
+  OSErr err = spec ? NativePathOfSpec(spec, &path) : qzerr::kParam;
+  if (err) return SetResourceError(err), int16_t(-1);
+  return OpenAtPath(path, permission);
+}
+
+int16_t OpenResourceImage(const uint8_t* image, uint32_t byteCount, const char* label) {
+  return OpenImage(image, byteCount, label, false);
+}
+
+int16_t OpenResourceImageBelow(const uint8_t* image, uint32_t byteCount, const char* label) {
+  return OpenImage(image, byteCount, label, true);
 }
 
 void CreateResourceFile(ConstStringPtr fileName) {

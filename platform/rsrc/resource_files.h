@@ -24,10 +24,19 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/fs/file_specs.h"
 
-// Opens (or finds already open) the resource file; answers its file number, or
-// -1 with the error.
+// Opens (or finds already open) the resource file, read-write when the file
+// system allows it, else read-only; answers its file number, or -1 with the
+// error.
 int16_t OpenResourceFile(ConstStringPtr fileName);
+// The same by file specification, with a permission: 1 read only, 2 or 3
+// read-write (-61 or -5000 when refused), 0 as OpenResourceFile.
+int16_t OpenResourceFileFromSpec(const FileSpec* spec, int8_t permission);
+// The same call under the name the preferences file uses.
+inline int16_t OpenResFileFromSpec(const FileSpec* spec, int8_t permission) {
+  return OpenResourceFileFromSpec(spec, permission);
+}
 // Creates an empty resource file; it is not opened. -48 when it exists.
 void CreateResourceFile(ConstStringPtr fileName);
 // Writes the file's changes, frees its attached handles and closes it. When it
@@ -48,3 +57,6 @@ OSErr LastResourceError();
 // A read-only file served from bytes in memory (module resources). The bytes
 // must stay valid until the file is closed. `label` names it in messages.
 int16_t OpenResourceImage(const uint8_t* image, uint32_t byteCount, const char* label);
+// The same, joining the chain at the bottom, below every open file; it becomes
+// current only when no file was.
+int16_t OpenResourceImageBelow(const uint8_t* image, uint32_t byteCount, const char* label);
