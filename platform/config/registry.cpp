@@ -17,10 +17,6 @@ using namespace win;
 namespace {
 
 constexpr int32_t kOk = 0;
-constexpr int32_t kNotFound = 2;
-constexpr int32_t kDenied = 5;
-constexpr int32_t kBadHandle = 6;
-constexpr int32_t kBadParameter = 87;
 constexpr size_t kMaxKeyName = 255;
 constexpr size_t kMaxValueName = 16383;
 
@@ -76,13 +72,13 @@ int32_t Resolve(HKEY key, const char* subKey, KeyPath* path) {
     path->names.clear();
   } else {
     auto it = gOpen.find(key);
-    if (it == gOpen.end()) return kBadHandle;
+    if (it == gOpen.end()) return ERROR_INVALID_HANDLE;
     *path = it->second;
   }
   for (const char* s = subKey; s && *s;) {
     const char* end = std::strchr(s, '\\');
     size_t n = end ? size_t(end - s) : std::strlen(s);
-    if (n > kMaxKeyName) return kBadParameter;
+    if (n > kMaxKeyName) return ERROR_INVALID_PARAMETER;
     if (n) path->names.emplace_back(s, n);
     s = end ? end + 1 : s + n;
   }
@@ -166,13 +162,13 @@ void PutValue(RegNode* node, const char* name, uint32_t type, std::string data) 
 namespace win {
 
 int32_t RegOpenKeyExA(HKEY key, const char* subKey, uint32_t options, uint32_t access, HKEY* result) {
-  if (!result) return kBadParameter;
+  if (!result) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::mutex> hold(gLock);
   KeyPath path;
   size_t base;
   int32_t err = ResolveExisting(key, subKey, &path, &base);
   if (err != kOk) return err;
-  if (!Find(path, path.names.size())) return kNotFound;
+  if (!Find(path, path.names.size())) return ERROR_FILE_NOT_FOUND;
   *result = Remember(path);
   return kOk;
 }
@@ -180,7 +176,7 @@ int32_t RegOpenKeyExA(HKEY key, const char* subKey, uint32_t options, uint32_t a
 int32_t RegCreateKeyExA(HKEY key, const char* subKey, uint32_t reserved, char* keyClass,
                         uint32_t options, uint32_t access, const void* security, HKEY* result,
                         uint32_t* disposition) {
-  if (!result) return kBadParameter;
+  if (!result) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::mutex> hold(gLock);
   KeyPath path;
   size_t base;
@@ -197,12 +193,12 @@ int32_t RegCreateKeyExA(HKEY key, const char* subKey, uint32_t reserved, char* k
 int32_t RegCloseKey(HKEY key) {
   std::lock_guard<std::mutex> hold(gLock);
   if (key >= HKEY_CLASSES_ROOT && key - HKEY_CLASSES_ROOT < kRootCount) return kOk;
-  return gOpen.erase(key) ? kOk : kBadHandle;
+  return gOpen.erase(key) ? kOk : ERROR_INVALID_HANDLE;
 }
 
 int32_t RegSetValueExA(HKEY key, const char* valueName, uint32_t reserved, uint32_t type,
                        const uint8_t* data, uint32_t size) {
-  if ((!data && size) || (valueName && std::strlen(valueName) > kMaxValueName)) return kBadParameter;
+  if ((!data && size) || (valueName && std::strlen(valueName) > kMaxValueName)) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::mutex> hold(gLock);
   KeyPath path;
   RegNode* node;
@@ -215,20 +211,20 @@ int32_t RegSetValueExA(HKEY key, const char* valueName, uint32_t reserved, uint3
 
 int32_t RegQueryValueExA(HKEY key, const char* valueName, uint32_t* reserved, uint32_t* type,
                          uint8_t* data, uint32_t* size) {
-  if (data && !size) return kBadParameter;
+  if (data && !size) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::mutex> hold(gLock);
   KeyPath path;
   RegNode* node;
   int32_t err = OpenNode(key, &path, &node);
   if (err != kOk) return err;
   const RegValue* v = node->Value(valueName ? valueName : "");
-  if (!v) return kNotFound;
+  if (!v) return ERROR_FILE_NOT_FOUND;
   if (type) *type = v->type;
   return Answer(v->data, IsText(v->type), data, size);
 }
 
 int32_t RegSetValueA(HKEY key, const char* subKey, uint32_t type, const char* data, uint32_t size) {
-  if (type != REG_SZ || !data) return kBadParameter;
+  if (type != REG_SZ || !data) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::mutex> hold(gLock);
   KeyPath path;
   size_t base;
@@ -240,7 +236,7 @@ int32_t RegSetValueA(HKEY key, const char* subKey, uint32_t type, const char* da
 }
 
 int32_t RegQueryValueA(HKEY key, const char* subKey, char* data, int32_t* size) {
-  if (data && !size) return kBadParameter;
+  if (data && !size) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::mutex> hold(gLock);
   KeyPath path;
   size_t base;
@@ -248,7 +244,7 @@ int32_t RegQueryValueA(HKEY key, const char* subKey, char* data, int32_t* size) 
   if (err != kOk) return err;
   RegNode* node = Find(path, path.names.size());
   const RegValue* v = node ? node->Value("") : nullptr;
-  if (!v || !IsText(v->type)) return kNotFound;
+  if (!v || !IsText(v->type)) return ERROR_FILE_NOT_FOUND;
   uint32_t room = size && *size > 0 ? uint32_t(*size) : 0;
   err = Answer(v->data, true, reinterpret_cast<uint8_t*>(data), size ? &room : nullptr);
   if (size) *size = int32_t(room);
@@ -256,7 +252,7 @@ int32_t RegQueryValueA(HKEY key, const char* subKey, char* data, int32_t* size) 
 }
 
 int32_t RegEnumKeyA(HKEY key, uint32_t index, char* name, uint32_t size) {
-  if (!name) return kBadParameter;
+  if (!name) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::mutex> hold(gLock);
   KeyPath path;
   RegNode* node;
@@ -273,7 +269,7 @@ int32_t RegQueryInfoKeyA(HKEY key, char* keyClass, uint32_t* classSize, uint32_t
                          uint32_t* subKeys, uint32_t* maxSubKeyLength, uint32_t* maxClassLength,
                          uint32_t* values, uint32_t* maxValueNameLength, uint32_t* maxValueLength,
                          uint32_t* securityDescriptorSize, void* lastWriteTime) {
-  if (keyClass && !classSize) return kBadParameter;
+  if (keyClass && !classSize) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::mutex> hold(gLock);
   KeyPath path;
   RegNode* node;
@@ -302,17 +298,17 @@ int32_t RegQueryInfoKeyA(HKEY key, char* keyClass, uint32_t* classSize, uint32_t
 }
 
 int32_t RegDeleteKeyA(HKEY key, const char* subKey) {
-  if (!subKey) return kBadParameter;
+  if (!subKey) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::mutex> hold(gLock);
   KeyPath path;
   size_t base;
   int32_t err = ResolveExisting(key, subKey, &path, &base);
   if (err != kOk) return err;
-  if (path.names.size() == base) return kBadParameter;  // "" would be the key itself
+  if (path.names.size() == base) return ERROR_INVALID_PARAMETER;  // "" would be the key itself
   RegNode* parent = Find(path, path.names.size() - 1);
   RegNode* target = parent ? parent->Child(path.names.back()) : nullptr;
-  if (!target) return kNotFound;
-  if (!target->children.empty()) return kDenied;
+  if (!target) return ERROR_FILE_NOT_FOUND;
+  if (!target->children.empty()) return ERROR_ACCESS_DENIED;
   parent->RemoveChild(target);
   return Save(path.root);
 }

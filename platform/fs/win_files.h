@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "platform/base/errors.h"
 #include <string>
 
 namespace win {
@@ -39,24 +41,6 @@ constexpr uint32_t FILE_END = 2;
 constexpr uint32_t INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
 constexpr uint32_t INVALID_FILE_SIZE = 0xFFFFFFFFu;
 
-constexpr uint32_t ERROR_FILE_NOT_FOUND = 2;
-constexpr uint32_t ERROR_PATH_NOT_FOUND = 3;
-constexpr uint32_t ERROR_TOO_MANY_OPEN_FILES = 4;
-constexpr uint32_t ERROR_ACCESS_DENIED = 5;
-constexpr uint32_t ERROR_INVALID_HANDLE = 6;
-constexpr uint32_t ERROR_NOT_SAME_DEVICE = 17;
-constexpr uint32_t ERROR_NO_MORE_FILES = 18;
-constexpr uint32_t ERROR_WRITE_PROTECT = 19;
-constexpr uint32_t ERROR_GEN_FAILURE = 31;
-constexpr uint32_t ERROR_SHARING_VIOLATION = 32;
-constexpr uint32_t ERROR_HANDLE_EOF = 38;
-constexpr uint32_t ERROR_HANDLE_DISK_FULL = 39;
-constexpr uint32_t ERROR_FILE_EXISTS = 80;
-constexpr uint32_t ERROR_INVALID_PARAMETER = 87;
-constexpr uint32_t ERROR_INVALID_NAME = 123;
-constexpr uint32_t ERROR_NEGATIVE_SEEK = 131;
-constexpr uint32_t ERROR_DIR_NOT_EMPTY = 145;
-constexpr uint32_t ERROR_ALREADY_EXISTS = 183;
 
 // 100-nanosecond intervals since 1601-01-01 UTC.
 struct FILETIME {

@@ -32,16 +32,14 @@
 
 #include <cstdint>
 
+#include "platform/base/errors.h"
+
 namespace win {
 
 struct ModuleToken;               // never defined: handles are tokens
 using HMODULE = ModuleToken*;
 using FARPROC = void (*)();       // cast to the export's real type to call it
 
-constexpr uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
-constexpr uint32_t ERROR_MOD_NOT_FOUND = 126;
-constexpr uint32_t ERROR_PROC_NOT_FOUND = 127;
-constexpr uint32_t ERROR_BAD_EXE_FORMAT = 193;
 
 HMODULE LoadLibraryA(const char* fileName);
 FARPROC GetProcAddress(HMODULE module, const char* procName);

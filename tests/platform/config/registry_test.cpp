@@ -8,8 +8,6 @@
 
 using namespace win;
 
-constexpr int32_t kNotFound = 2;  // kNotFound
-constexpr int32_t kDenied = 5;    // kDenied
 
 namespace {
 
@@ -83,7 +81,7 @@ TEST_F(RegistryTest, QuerySizeProtocol) {
   EXPECT_EQ(size, 22u);
   EXPECT_EQ(small[0], 'z');
   EXPECT_EQ(RegQueryValueExA(k, "ProxyServer", nullptr, nullptr, small, nullptr), 87);
-  EXPECT_EQ(RegQueryValueExA(k, "ProxyEnable", nullptr, nullptr, small, &size), kNotFound);
+  EXPECT_EQ(RegQueryValueExA(k, "ProxyEnable", nullptr, nullptr, small, &size), ERROR_FILE_NOT_FOUND);
 
   // A text written without its terminator, or with room after it, reads as the text.
   const char file[16] = "QZServer.exe";
@@ -124,8 +122,8 @@ TEST_F(RegistryTest, FileTypeRegistrationWithDefaultValues) {
   EXPECT_EQ(size, 18);
   size = sizeof buf;
   // A key without a default value reads like a missing key.
-  EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "QZServer.Database\\shell", buf, &size), kNotFound);
-  EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", buf, &size), kNotFound);
+  EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "QZServer.Database\\shell", buf, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", buf, &size), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RegistryTest, EnumerateAndDeleteSubkeys) {
@@ -144,9 +142,9 @@ TEST_F(RegistryTest, EnumerateAndDeleteSubkeys) {
   EXPECT_EQ(RegEnumKeyA(list, i, name, sizeof name), ERROR_NO_MORE_ITEMS);
   EXPECT_EQ(RegEnumKeyA(list, 1, name, 2), ERROR_MORE_DATA);
 
-  EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Control Panel"), kDenied);
+  EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Control Panel"), ERROR_ACCESS_DENIED);
   EXPECT_EQ(RegDeleteKeyA(list, "1"), 0);
-  EXPECT_EQ(RegDeleteKeyA(list, "1"), kNotFound);
+  EXPECT_EQ(RegDeleteKeyA(list, "1"), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegDeleteKeyA(list, ""), 87);
   uint32_t type;
   EXPECT_EQ(RegQueryValueExA(again, "Filename", nullptr, &type, nullptr, nullptr), ERROR_KEY_DELETED);
@@ -161,7 +159,7 @@ TEST_F(RegistryTest, EnumerateAndDeleteSubkeys) {
 
 TEST_F(RegistryTest, BadHandlesAndNamesAreRefused) {
   HKEY k = 0;
-  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nothing", 0, KEY_READ, &k), kNotFound);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nothing", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegOpenKeyExA(12345, "x", 0, KEY_READ, &k), 6);
   EXPECT_EQ(RegOpenKeyExA(0x80000007u, "x", 0, KEY_READ, &k), 6);
   EXPECT_EQ(RegCloseKey(12345), 6);
@@ -222,7 +220,7 @@ TEST_F(RegistryTest, DamagedStoreIsReadAsFarAsItGoes) {
   EXPECT_EQ(Get(k, "Blob", &type), "\x01\x02");
   EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, "orphan", &type), std::string("before any key\0", 15));
   EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\%zz\\%4", 0, KEY_READ, &k), 0);
-  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Broken", 0, KEY_READ, &k), kNotFound);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Broken", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RegistryTest, FailedWriteIsReportedAndUndone) {
@@ -233,11 +231,11 @@ TEST_F(RegistryTest, FailedWriteIsReportedAndUndone) {
   EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\QZ", 0, nullptr, 0, KEY_ALL_ACCESS,
                             nullptr, &k, nullptr),
             ERROR_CANTWRITE);
-  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\QZ", 0, KEY_READ, &k), kNotFound);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\QZ", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, ".QZB", REG_SZ, "x", 0), ERROR_CANTWRITE);
   char buf[8];
   int32_t size = sizeof buf;
-  EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, ".QZB", buf, &size), kNotFound);
+  EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, ".QZB", buf, &size), ERROR_FILE_NOT_FOUND);
 }
 
 }  // namespace
