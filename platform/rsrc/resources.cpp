@@ -77,6 +77,15 @@ ResourceEntry* ChangeableEntry(Handle h) {
   return e;
 }
 
+// The file forgets the handle unless that would drop unwritten changes.
+bool LetGoOf(Handle h) {
+  ResourceEntry* e = EntryOrError(h);
+  if (!e) return false;
+  if (e->attributes & kResChanged) return SetResourceError(qzerr::kResourceAttributes), false;
+  ForgetHandle(e);
+  return true;
+}
+
 void CopyName(const std::string& from, StringPtr to) {
   size_t n = std::min<size_t>(from.size(), 255);
   to[0] = uint8_t(n);
@@ -156,25 +165,10 @@ void LoadResourceData(Handle resource) {
 }
 
 void ReleaseResourceData(Handle resource) {
-  ResourceEntry* e = EntryOrError(resource);
-  if (!e) return;
-  if (e->attributes & kResChanged) {
-    SetResourceError(qzerr::kResourceAttributes);
-    return;
-  }
-  ForgetHandle(e);
-  FreeHandle(resource);
+  if (LetGoOf(resource)) FreeHandle(resource);
 }
 
-void DetachResource(Handle resource) {
-  ResourceEntry* e = EntryOrError(resource);
-  if (!e) return;
-  if (e->attributes & kResChanged) {
-    SetResourceError(qzerr::kResourceAttributes);
-    return;
-  }
-  ForgetHandle(e);
-}
+void DetachResource(Handle resource) { LetGoOf(resource); }
 
 void GetResourceInfo(Handle resource, int16_t* id, ResType* type, StringPtr name) {
   ResourceEntry* e = EntryOrError(resource);
