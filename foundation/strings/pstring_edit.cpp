@@ -6,7 +6,9 @@
 namespace {
 
 bool Overlaps(ConstStringPtr piece, ConstStringPtr buffer, int bufferSize) {
-  return piece < buffer + bufferSize && buffer < piece + 1 + piece[0];
+  const uintptr_t p = reinterpret_cast<uintptr_t>(piece);
+  const uintptr_t b = reinterpret_cast<uintptr_t>(buffer);
+  return p < b + bufferSize && b < p + 1 + piece[0];
 }
 
 }  // namespace

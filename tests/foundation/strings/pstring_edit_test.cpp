@@ -62,20 +62,18 @@ TEST(PStrConcat, PieceInsideTheDestinationIsReadBeforeWriting) {
 }
 
 TEST(PStrJoin, DestinationMayBeAnyInput) {
-  Str255 d, f, s;
-  SetP(f, "ab");
-  SetP(s, "cd");
-  PStrJoin(d, f, s);
-  EXPECT_EQ(AsString(d), "abcd");
-  SetP(d, "xy");
-  PStrJoin(d, d, s);
-  EXPECT_EQ(AsString(d), "xycd");
-  SetP(d, "xy");
-  PStrJoin(d, f, d);
-  EXPECT_EQ(AsString(d), "abxy");
-  SetP(d, "xy");
-  PStrJoin(d, d, d);
-  EXPECT_EQ(AsString(d), "xyxy");
+  struct Case {
+    bool firstIsDestination, secondIsDestination;
+    const char* expected;
+  } cases[] = {{false, false, "abcd"}, {true, false, "xycd"}, {false, true, "abxy"}, {true, true, "xyxy"}};
+  for (const Case& c : cases) {
+    Str255 d, f, s;
+    SetP(d, "xy");
+    SetP(f, "ab");
+    SetP(s, "cd");
+    PStrJoin(d, c.firstIsDestination ? d : f, c.secondIsDestination ? d : s);
+    EXPECT_EQ(AsString(d), c.expected);
+  }
 }
 
 TEST(PStrJoin, FamilyJoinsInOrderWithAnyAliasing) {

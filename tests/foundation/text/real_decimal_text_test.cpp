@@ -25,7 +25,7 @@ TEST(RealToDecimalText, FloatingAndFixedStyles) {
       {kFixedDecimal, 0, 2.5, "2"},
       {kFixedDecimal, -3, 12.7, "13"},
       {kFixedDecimal, 3, -1.5, "-1.500"},
-      {kFixedDecimal, 6, 1e300, "1.000000000000000053e+300"},  // too long for fixed
+      {kFixedDecimal, 6, 1e300, "1.000000000000000053e+300"},  // too wide for fixed
       {kFixedDecimal, 1, HUGE_VAL, "INF"},
       {kFloatingDecimal, 6, -HUGE_VAL, "-INF"},
       {kFloatingDecimal, 6, std::numeric_limits<double>::quiet_NaN(), "NAN"},
