@@ -1,18 +1,11 @@
 #include "platform/config/profile_text.h"
 
+#include "platform/text/charsets.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace {
-
-// Case folding of the Windows character set: ASCII and the Latin-1 letters.
-uint8_t Fold(uint8_t c) {
-  if (c >= 'A' && c <= 'Z') return uint8_t(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return uint8_t(c + 32);
-  if (c == 0x8A || c == 0x8C || c == 0x8E) return uint8_t(c + 16);
-  if (c == 0x9F) return 0xFF;
-  return c;
-}
 
 std::string_view Trim(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -72,13 +65,6 @@ Parsed ParseLine(std::string_view raw) {
 
 }  // namespace
 
-bool SameProfileName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(uint8_t(a[i])) != Fold(uint8_t(b[i]))) return false;
-  return true;
-}
-
 bool FindProfileValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string* value) {
   section = Trim(section);
@@ -87,8 +73,8 @@ bool FindProfileValue(std::string_view text, std::string_view section, std::stri
   for (const Line& line : SplitLines(text)) {
     Parsed p = ParseLine(line.text);
     if (p.kind == Kind::kSection) {
-      inSection = SameProfileName(p.name, section);
-    } else if (inSection && p.kind == Kind::kKey && SameProfileName(p.name, key)) {
+      inSection = EqualAnsiIgnoringCase(p.name, section);
+    } else if (inSection && p.kind == Kind::kKey && EqualAnsiIgnoringCase(p.name, key)) {
       value->assign(p.value);
       return true;
     }
@@ -113,13 +99,13 @@ std::string EditProfileText(std::string_view text, std::string_view section, con
   for (const Line& line : lines) {
     Parsed p = ParseLine(line.text);
     if (p.kind == Kind::kSection) {
-      inSection = SameProfileName(p.name, section);
+      inSection = EqualAnsiIgnoringCase(p.name, section);
       inFirst = inSection && !seenFirst;
       seenFirst = seenFirst || inSection;
     }
     std::string kept = std::string(line.text) + std::string(line.end.empty() ? std::string_view(eol) : line.end);
     if (inSection && !key) continue;  // the whole section goes
-    if (inSection && !done && p.kind == Kind::kKey && SameProfileName(p.name, wantedKey)) {
+    if (inSection && !done && p.kind == Kind::kKey && EqualAnsiIgnoringCase(p.name, wantedKey)) {
       done = true;
       if (!value) continue;
       kept = keyLine;

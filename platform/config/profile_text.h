@@ -21,5 +21,3 @@ bool FindProfileValue(std::string_view text, std::string_view section, std::stri
 std::string EditProfileText(std::string_view text, std::string_view section, const char* key,
                             const char* value);
 
-// True when two names are equal ignoring case in the Windows character set.
-bool SameProfileName(std::string_view a, std::string_view b);

@@ -235,7 +235,7 @@ void FormatNode(const RegNode& node, const std::string& path, std::string* out) 
 
 RegNode* RegNode::Child(std::string_view childName) const {
   for (const auto& c : children)
-    if (SameProfileName(c->name, childName)) return c.get();
+    if (EqualAnsiIgnoringCase(c->name, childName)) return c.get();
   return nullptr;
 }
 
@@ -256,7 +256,7 @@ void RegNode::RemoveChild(const RegNode* child) {
 
 RegValue* RegNode::Value(std::string_view valueName) {
   for (RegValue& v : values)
-    if (SameProfileName(v.name, valueName)) return &v;
+    if (EqualAnsiIgnoringCase(v.name, valueName)) return &v;
   return nullptr;
 }
 

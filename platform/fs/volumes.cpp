@@ -33,22 +33,7 @@ int DriveIndex(char letter) {
 
 }  // namespace
 
-uint8_t FoldCase(uint8_t c) {
-  if (c >= 'A' && c <= 'Z') return uint8_t(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return uint8_t(c + 32);
-  if (c == 0x8A || c == 0x8C || c == 0x8E) return uint8_t(c + 16);  // Š Œ Ž
-  if (c == 0x9F) return 0xFF;                                      // Ÿ
-  return c;
-}
-
 namespace {
-
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(uint8_t(a[i])) != FoldCase(uint8_t(b[i]))) return false;
-  return true;
-}
 
 bool Exists(const std::string& p) {
   struct stat st;
@@ -66,7 +51,7 @@ std::string MatchInFolder(const std::string& folder, const std::string& ansiName
   std::string found = utf8;
   while (dirent* e = readdir(dir)) {
     std::string onDisk = e->d_name;
-    if (SameNameIgnoringCase(Utf8ToAnsi(onDisk), ansiName)) {
+    if (EqualAnsiIgnoringCase(Utf8ToAnsi(onDisk), ansiName)) {
       found = onDisk;
       break;
     }

@@ -35,9 +35,6 @@ OSErr NativeFromWindowsPath(const char* ansiPath, std::string* posixPath);
 // the current folder, "." and ".." resolved, '/' made '\\'; names keep the
 // case given and need not exist. A final separator stays. Errors as above.
 OSErr FullWindowsPath(const char* ansiPath, std::string* full);
-// Case folding of the Windows character set (ASCII and the Latin letters),
-// as every name lookup of the layer uses it.
-uint8_t FoldCase(uint8_t c);
 
 // POSIX path -> Windows path under the drive whose root holds it (the longest
 // root wins). Errors: -35 when no drive holds the path.

@@ -110,7 +110,7 @@ bool Matches(const char* name, const char* mask) {
       }
     }
     if (!*name) return false;
-    if (*mask != '?' && FoldCase(uint8_t(*mask)) != FoldCase(uint8_t(*name))) return false;
+    if (*mask != '?' && FoldAnsiCase(uint8_t(*mask)) != FoldAnsiCase(uint8_t(*name))) return false;
   }
   return *name == 0;
 }

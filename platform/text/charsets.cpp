@@ -102,6 +102,21 @@ void TextFromNative(const void* source, void* destination, int32_t byteCount) {
   for (int32_t i = 0; i < byteCount; ++i) d[i] = kAnsiToMac[s[i]];
 }
 
+uint8_t FoldAnsiCase(uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return uint8_t(c + 32);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return uint8_t(c + 32);
+  if (c == 0x8A || c == 0x8C || c == 0x8E) return uint8_t(c + 16);  // Š Œ Ž
+  if (c == 0x9F) return 0xFF;                                      // Ÿ
+  return c;
+}
+
+bool EqualAnsiIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldAnsiCase(uint8_t(a[i])) != FoldAnsiCase(uint8_t(b[i]))) return false;
+  return true;
+}
+
 std::string AnsiToUtf8(std::string_view ansi) { return SingleByteToUtf8(ansi, kAnsiToUnicode); }
 std::string MacToUtf8(std::string_view mac) { return SingleByteToUtf8(mac, kMacToUnicode); }
 std::string Utf8ToAnsi(std::string_view utf8, bool* lossless) {

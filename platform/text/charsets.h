@@ -22,6 +22,12 @@ int32_t UnicodeToAnsi(char16_t u);
 void TextToNative(const void* source, void* destination, int32_t byteCount);
 void TextFromNative(const void* source, void* destination, int32_t byteCount);
 
+// Case folding of the Windows character set (ASCII and the Latin letters), as
+// every name lookup of the layer uses it: file names, INI sections and keys,
+// registry keys and values.
+uint8_t FoldAnsiCase(uint8_t c);
+bool EqualAnsiIgnoringCase(std::string_view a, std::string_view b);
+
 std::string AnsiToUtf8(std::string_view ansi);
 std::string MacToUtf8(std::string_view mac);
 // `lossless` (when given) tells whether every character had a byte.
