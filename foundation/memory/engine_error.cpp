@@ -1,0 +1,3 @@
+#include "foundation/memory/engine_error.h"
+
+OSErr EngineError = 0;
