@@ -1,0 +1,21 @@
+#include "foundation/memory/item_stream.h"
+
+#include "platform/base/endian.h"
+
+ItemStream::~ItemStream() = default;
+
+OSErr ItemStream::WriteLong(const int32_t* value) {
+  uint8_t bytes[4];
+  if (swap_)
+    StoreBE32(bytes, uint32_t(*value));
+  else
+    StoreLE32(bytes, uint32_t(*value));
+  return Write(bytes, 4);
+}
+
+OSErr ItemStream::ReadLong(int32_t* value) {
+  uint8_t bytes[4];
+  OSErr err = Read(bytes, 4);
+  if (err == 0) *value = int32_t(swap_ ? LoadBE32(bytes) : LoadLE32(bytes));
+  return err;
+}
