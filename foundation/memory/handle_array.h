@@ -12,12 +12,23 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/memory/stream_item.h"
 #include "platform/base/types.h"
 
 // Bit of the flags: the array stays ordered by Compare.
 constexpr uint16_t kArraySorted = 0x0001;
+
+// Compare for items that are one value of type T; the caller's item may lie
+// at any alignment.
+template <typename T>
+int32_t CompareValues(const void* a, const void* b) {
+  T x, y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  return x < y ? -1 : x > y ? 1 : 0;
+}
 
 class HandleArray : public StreamItem {
  public:

@@ -1,7 +1,5 @@
 #include "foundation/memory/handle_list.h"
 
-#include <cstring>
-
 #include "platform/mem/handles.h"
 
 HandleList::HandleList(int16_t growthStep, bool ownsHandles)
@@ -12,10 +10,7 @@ HandleList::~HandleList() {
 }
 
 int32_t HandleList::Compare(const void* a, const void* b) {
-  uintptr_t x, y;
-  std::memcpy(&x, a, sizeof x);  // the caller's item may lie anywhere
-  std::memcpy(&y, b, sizeof y);
-  return x < y ? -1 : x > y ? 1 : 0;
+  return CompareValues<uintptr_t>(a, b);
 }
 
 void HandleList::FreeAllHandles() {

@@ -367,26 +367,16 @@ void VMemPool::GetStatistics(Statistics* out) const {
   *out = st;
 }
 
-int32_t VMemPool::GetUsedBytes() const {
+VMemPool::Statistics VMemPool::Stats() const {
   Statistics st;
   GetStatistics(&st);
-  return st.usedBytes;
+  return st;
 }
 
-int32_t VMemPool::GetFreeBytes() const {
-  Statistics st;
-  GetStatistics(&st);
-  return st.freeBytes;
-}
+int32_t VMemPool::GetUsedBytes() const { return Stats().usedBytes; }
 
-int32_t VMemPool::GetLargestFree() const {
-  Statistics st;
-  GetStatistics(&st);
-  return st.largestFree;
-}
+int32_t VMemPool::GetFreeBytes() const { return Stats().freeBytes; }
 
-int32_t VMemPool::GetLargestUsed() const {
-  Statistics st;
-  GetStatistics(&st);
-  return st.largestUsed;
-}
+int32_t VMemPool::GetLargestFree() const { return Stats().largestFree; }
+
+int32_t VMemPool::GetLargestUsed() const { return Stats().largestUsed; }

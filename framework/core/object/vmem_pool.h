@@ -79,6 +79,7 @@ class VMemPool {
   int32_t GetLargestUsed() const;
 
  private:
+  Statistics Stats() const;
   PoolBlock* FindFree(int32_t size, bool growAllowed);
   bool Grow(int32_t size);
   PoolBlock*& Root();
