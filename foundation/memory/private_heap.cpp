@@ -453,6 +453,19 @@ OSErr ResizeInHeap(Handle h, int32_t newSize) {
 
 bool OwnHandle(Handle h) { return InArea(h) && LiveBlock(h); }
 
+// Frees the block and the master pointer of a heap handle and answers the
+// merged free block; any other handle goes to the layer (answer null).
+HeapBlockHeader* Dispose(Handle h) {
+  if (!InArea(h)) {
+    FreeHandle(h);
+    return nullptr;
+  }
+  if (!LiveBlock(h)) return nullptr;
+  HeapBlockHeader* b = BlockOf(h);
+  ReturnMasterPointer(h);
+  return ReleaseBlock(b);
+}
+
 }  // namespace
 
 const int32_t kHeapAreaOverhead = int32_t(sizeof(AreaHead)) + 2 * kHeader;
@@ -506,16 +519,7 @@ Handle HeapNewHandleOpt(int32_t size, int16_t tag) {
   return nullptr;
 }
 
-void HeapDisposeHandle(Handle h) {
-  if (!InArea(h)) {
-    FreeHandle(h);
-    return;
-  }
-  if (!LiveBlock(h)) return;
-  HeapBlockHeader* b = BlockOf(h);
-  ReturnMasterPointer(h);
-  ReleaseBlock(b);
-}
+void HeapDisposeHandle(Handle h) { Dispose(h); }
 
 int32_t HeapGetHandleSize(Handle h) {
   if (!InArea(h)) return HandleByteSize(h);
@@ -534,10 +538,13 @@ OSErr HeapSetHandleSize(Handle h, int32_t newSize) {
     EngineError = qzerr::kNilHandle;
     return EngineError;
   }
+  // The cache, asked for room meanwhile, may resize a handle of its own.
+  Handle outer = gResizing;
   gResizing = h;
-  EngineError = ResizeInHeap(h, newSize);
-  gResizing = nullptr;
-  return EngineError;
+  OSErr err = ResizeInHeap(h, newSize);
+  gResizing = outer;
+  EngineError = err;
+  return err;
 }
 
 void HeapLockHandle(Handle h) {
@@ -581,15 +588,8 @@ void HeapSetHandleFlags(Handle h, uint8_t state) {
 }
 
 void HeapReplaceHandle(Handle drop, Handle move) {
-  if (!InArea(drop)) {
-    FreeHandle(drop);
-    return;
-  }
-  if (!LiveBlock(drop)) return;
-  HeapBlockHeader* dropped = BlockOf(drop);
-  ReturnMasterPointer(drop);
-  HeapBlockHeader* room = ReleaseBlock(dropped);
-  if (move == drop || !OwnHandle(move)) return;
+  HeapBlockHeader* room = Dispose(drop);
+  if (!room || move == drop || !OwnHandle(move)) return;
   HeapBlockHeader* moved = BlockOf(move);
   if (moved->flags & kHeapBlockLocked) return;
   int64_t n = RoundUp8(moved->size);
