@@ -30,7 +30,8 @@ class ObjectArray : public HandleArray {
   virtual StreamItem* CreateItem(int32_t kind);
   // The kind written before an object; 0 here.
   virtual int32_t ItemKind(StreamItem* object);
-  // Deletes a non-null object.
+  // Deletes a non-null object; index is -1 for one that a read made but
+  // could not store.
   virtual void DeleteItem(int32_t index, StreamItem* object);
   // Sets the version this class writes (1) and answers whether it reads the
   // version passed in; here every version is read.
