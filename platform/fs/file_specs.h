@@ -34,7 +34,7 @@ struct FileSpec {
 OSErr FullPathFromSpec(int16_t volume, int32_t folderId, ConstStringPtr ansiName,
                        std::string* path);
 
-// The specification of a Windows path (Windows set, zero-terminated). A file
+// The file specification of a Windows path (Windows set, zero-terminated). A file
 // that does not exist yet is filled all the same and gives -43; a path whose
 // folder does not exist gives -120 with the volume filled and folder id 0.
 // A drive root gives folder 1 and the drive letter as name. Other errors:
