@@ -70,5 +70,6 @@ inline void StoreLE64(void* p, uint64_t v) {
 // A run's byte count is rounded down to whole values.
 void Swap16InPlace(void* address);
 void Swap32InPlace(void* address);
+void Swap64InPlace(void* address);
 void Swap16Run(void* address, int32_t byteCount);
 void Swap32Run(void* address, int32_t byteCount);

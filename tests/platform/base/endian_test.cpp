@@ -38,6 +38,11 @@ TEST(Endian, SwapRunsReverseWholeValuesOnly) {
   EXPECT_EQ(LoadLE32(one), 0xAABBCCDDu);
   Swap16InPlace(one);
   EXPECT_EQ(one[0], 0xCC);
+
+  uint8_t eight[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+  Swap64InPlace(eight + 1);  // unaligned
+  const uint8_t want64[9] = {0, 8, 7, 6, 5, 4, 3, 2, 1};
+  EXPECT_EQ(0, memcmp(eight, want64, 9));
 }
 
 TEST(Endian, FourCharCodesReadBigEndian) {
