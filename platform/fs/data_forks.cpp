@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +71,14 @@ OSErr OpenDataForkFromSpec(const FileSpec* spec, int8_t permission, int16_t* fil
   if (!shareId) {
     close(fd);
     return writeClash ? qzerr::kOpenWrite : qzerr::kFileBusy;
+  }
+  // Another program writing the same file would tear it; the lock goes with the
+  // descriptor, so it ends with FSClose or with the process.
+  if (write && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
+    RemoveFileShare(shareId);
+    close(fd);
+    return error == EWOULDBLOCK ? qzerr::kFileBusy : ErrorFromErrno(error);
   }
   if (slot == files.size()) files.emplace_back();
   files[slot] = ForkFile{fd, write, shareId, 0};

@@ -9,7 +9,8 @@
 //
 // Permissions: 1 read (others may read and write), 2 write, 3 read and write
 // (others may only read); 0 is taken as 3. A second writer of a file is
-// refused with -49.
+// refused with -49. An open for writing also takes an advisory lock on the
+// file, so that another program opening it for writing gets -47 (busy).
 //
 // Common errors: -51 unknown file number, -50 bad argument, -61 writing a file
 // opened for reading only, -36 input/output error.

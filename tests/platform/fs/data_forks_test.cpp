@@ -1,6 +1,8 @@
 #include "platform/fs/data_forks.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,4 +128,26 @@ TEST_F(DataForks, LengthsPastTwoGigabytesAreRefusedNotWrapped) {
   EXPECT_EQ(FSWrite(ref, &count, bytes), qzerr::kDiskFull);
   EXPECT_EQ(count, 0);
   FSClose(ref);
+}
+
+// Another program is stood in for by a descriptor of our own with its own lock.
+TEST_F(DataForks, WritersOfAnotherProgramAreRefusedAsBusy) {
+  std::string path = sandbox_.WriteFile("C/locked.dat", "abc");
+  FileSpec spec = Spec("locked.dat");
+  int other = open(path.c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  int16_t ref = 0;
+  EXPECT_EQ(OpenDataForkFromSpec(&spec, 3, &ref), qzerr::kFileBusy);
+  EXPECT_EQ(OpenDataForkFromSpec(&spec, 2, &ref), qzerr::kFileBusy);
+  ASSERT_EQ(OpenDataForkFromSpec(&spec, 1, &ref), 0);  // readers are not refused
+  EXPECT_EQ(FSClose(ref), 0);
+  close(other);
+
+  ASSERT_EQ(OpenDataForkFromSpec(&spec, 3, &ref), 0);
+  other = open(path.c_str(), O_RDWR);
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);  // our writer holds the lock
+  EXPECT_EQ(FSClose(ref), 0);
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);  // and gives it up on close
+  close(other);
 }
