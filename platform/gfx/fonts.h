@@ -1,0 +1,50 @@
+// Fonts: a face found by name through fontconfig, sized and styled, with its
+// metrics and glyph advances from FreeType. The system's classic names map to
+// installed faces ("Geneva", "Helvetica", "Arial", "MS Sans Serif", "Chicago"
+// and "System" to a sans face; "Times", "New York" to a serif face; "Courier",
+// "Monaco" to a monospaced face); other names go to fontconfig as they are,
+// and a name it does not know gets its default face, so a lookup only fails
+// when no font is installed at all.
+//
+// Sizes are pixels per em (a point is a pixel here); size 0 or less means 12.
+// Glyphs are hinted for one-bit output, so metrics and pixels repeat exactly.
+// Fonts live in a process-wide cache until the process ends; callers keep
+// plain pointers.
+//
+// Errors: kResourceNotFound when no face file can be found or opened.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/base/types.h"
+
+namespace gfx {
+
+// Style bits, the toolbox's face values.
+enum FontStyleBit : uint8_t {
+  kBold = 1, kItalic = 2, kUnderline = 4, kOutline = 8, kShadow = 16,
+  kCondense = 32, kExtend = 64,
+};
+
+struct FontMetrics {
+  int16_t ascent;   // pixels above the baseline
+  int16_t descent;  // pixels below it
+  int16_t leading;  // pixels between the descent of a line and the next ascent
+  int16_t widMax;   // the widest advance
+};
+
+class Font;
+
+OSErr FindFont(std::string_view name, int16_t size, uint8_t style, const Font** out);
+
+FontMetrics GetFontMetrics(const Font& font);
+// Advance widths in pixels (style effects included: bold adds 1 per glyph).
+int32_t CharWidth(const Font& font, char32_t c);
+int32_t MeasureText(const Font& font, std::u16string_view text);
+// The family and file the font resolved to, for diagnosis.
+std::string FontFamilyName(const Font& font);
+std::string FontFilePath(const Font& font);
+
+}  // namespace gfx
