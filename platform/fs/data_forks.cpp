@@ -22,6 +22,10 @@ struct ForkFile {
   bool canWrite = false;
   int32_t shareId = 0;
   int64_t mark = 0;
+  int32_t failingReads = 0;   // test support: calls still to fail
+  int32_t failingWrites = 0;
+  OSErr readFailure = 0;
+  OSErr writeFailure = 0;
 };
 
 std::vector<ForkFile>& Files() {
@@ -97,6 +101,11 @@ OSErr FSRead(int16_t fileNumber, int32_t* count, void* buffer) {
   ForkFile* f = Find(fileNumber);
   if (!f) return qzerr::kBadRefNum;
   if (!count || *count < 0 || (*count > 0 && !buffer)) return qzerr::kParam;
+  if (f->failingReads > 0) {
+    --f->failingReads;
+    *count = 0;
+    return f->readFailure;
+  }
   int64_t want = *count;
   if (f->mark + want > kMaxLength) want = kMaxLength - f->mark;
   int64_t got = 0;
@@ -121,6 +130,11 @@ OSErr FSWrite(int16_t fileNumber, int32_t* count, const void* buffer) {
   if (!f->canWrite) {
     *count = 0;
     return qzerr::kWritePermission;
+  }
+  if (f->failingWrites > 0) {
+    --f->failingWrites;
+    *count = 0;
+    return f->writeFailure;
   }
   if (f->mark + *count > kMaxLength) {
     *count = 0;
@@ -207,4 +221,11 @@ OSErr SegmentFileSync(int16_t fileNumber, int16_t full) {
   if (!f) return qzerr::kBadRefNum;
   int rc = full ? fsync(f->fd) : fdatasync(f->fd);
   return rc == 0 ? 0 : qzerr::kIO;
+}
+
+void FailFileCalls(int16_t fileNumber, bool writes, OSErr error, int32_t count) {
+  ForkFile* f = Find(fileNumber);
+  if (!f) return;
+  (writes ? f->failingWrites : f->failingReads) = count;
+  (writes ? f->writeFailure : f->readFailure) = error;
 }

@@ -45,3 +45,8 @@ OSErr SetFileLength(int16_t fileNumber, int32_t length);
 OSErr FSClose(int16_t fileNumber);
 // Puts the file's data on disk; with `full` set its other information too.
 OSErr SegmentFileSync(int16_t fileNumber, int16_t full);
+
+// Test support for the callers' error paths: the next `count` reads (with
+// `writes`, writes) of an open file fail with `error`, touching nothing and
+// answering a count of 0.
+void FailFileCalls(int16_t fileNumber, bool writes, OSErr error, int32_t count);

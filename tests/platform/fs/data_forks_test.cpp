@@ -151,3 +151,22 @@ TEST_F(DataForks, WritersOfAnotherProgramAreRefusedAsBusy) {
   EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);  // and gives it up on close
   close(other);
 }
+
+TEST_F(DataForks, InjectedFailuresTouchNothingAndRunOut) {
+  int16_t ref = Open("f.dat", "abcd", 3);
+  FailFileCalls(ref, false, qzerr::kIO, 1);
+  FailFileCalls(ref, true, qzerr::kDiskFull, 2);
+  char buffer[4] = {};
+  int32_t count = 4;
+  EXPECT_EQ(FSRead(ref, &count, buffer), qzerr::kIO);
+  EXPECT_EQ(count, 0);
+  count = 4;
+  EXPECT_EQ(FSRead(ref, &count, buffer), 0);
+  for (OSErr expected : {qzerr::kDiskFull, qzerr::kDiskFull, OSErr(0)}) {
+    EXPECT_EQ(SetFPos(ref, 1, 0), 0);
+    count = 2;
+    EXPECT_EQ(FSWrite(ref, &count, "xy"), expected);
+  }
+  FSClose(ref);
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/f.dat")), "xycd");
+}
