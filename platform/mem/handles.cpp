@@ -36,6 +36,7 @@ struct HeapState {
   int64_t inUse = 0;
   GrowZoneProc growZone = nullptr;
   bool inGrowZone = false;
+  Handle growing = nullptr;  // the handle a resize is growing
 };
 
 HeapState& H() {
@@ -216,7 +217,9 @@ void ResizeHandle(Handle h, int32_t newSize) {
   int32_t room = RoomFor(newSize);
   // A resize must not purge the very handle it grows.
   bool wasPurgeable = st.purgeable.erase(s) > 0;
+  st.growing = h;
   char* p = static_cast<char*>(Obtain(s->ptr, s->room, room));
+  st.growing = nullptr;
   if (wasPurgeable) st.purgeable.insert(s);
   if (!p) {
     st.lastError = qzerr::kMemFull;
@@ -346,6 +349,7 @@ void CopyMemoryBlock(const void* source, void* destination, int32_t byteCount) {
 
 void SetGrowZoneProc(GrowZoneProc proc) { H().growZone = proc; }
 GrowZoneProc GetGrowZoneProc() { return H().growZone; }
+Handle GrowZoneHandle() { return H().growing; }
 
 int32_t FreeMem() {
   const HeapState& st = H();

@@ -61,6 +61,9 @@ void CopyMemoryBlock(const void* source, void* destination, int32_t byteCount);
 using GrowZoneProc = int32_t (*)(int32_t neededBytes);
 void SetGrowZoneProc(GrowZoneProc proc);
 GrowZoneProc GetGrowZoneProc();
+// While the grow-zone procedure runs for a resize, the handle being resized
+// (which the procedure must not free); null otherwise.
+Handle GrowZoneHandle();
 
 // Free bytes of the layer's heap, at most 2^31 - 1.
 int32_t FreeMem();

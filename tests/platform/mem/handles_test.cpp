@@ -178,3 +178,22 @@ TEST_F(Handles, FreedHandlesAreRecognised) {
   EXPECT_EQ(HandleByteSize(nullptr), 0);
   EXPECT_EQ(LastMemoryError(), qzerr::kNilHandle);
 }
+
+TEST_F(Handles, TheGrowZoneProcedureSeesTheHandleBeingResized) {
+  static Handle seen;
+  seen = nullptr;
+  Handle h = Filled(100, 'g');
+  SetMemoryBudget(MemoryInUse() + 100);
+  SetGrowZoneProc([](int32_t) -> int32_t {
+    seen = GrowZoneHandle();
+    return 0;
+  });
+  ResizeHandle(h, 5000);
+  EXPECT_EQ(LastMemoryError(), qzerr::kMemFull);
+  EXPECT_EQ(seen, h);
+  seen = h;
+  EXPECT_EQ(AllocHandle(5000), nullptr);  // a new block grows no handle
+  EXPECT_EQ(seen, nullptr);
+  EXPECT_EQ(GrowZoneHandle(), nullptr);
+  FreeHandle(h);
+}
