@@ -1,0 +1,54 @@
+# The swap templates of the program's resources: the keywords (string list
+# 10132, entry k + 1 for element kind k; entry 1 is never a keyword, and kinds
+# 9 and 10 are made by the reader, so their entries stay empty) and the
+# template description ('Swap' 256), one line per text item.
+#
+# A template starts with a line "Name number" and ends with "end". Fields:
+#   byte [n] | byte name      skip n bytes (a named field: one)
+#   short [n] | short name    n 16-bit integers (named: one, its value kept)
+#   long [n] | long name      n 32-bit integers
+#   extended [n]              skip n 10-byte reals
+#   pstring                   skip a length byte and its text
+#   skip n                    skip n bytes
+#   array field Template      Template as often as the earlier field says
+#   repeat n Template         Template n times
+#   variant field ... endvariant, case value ... endcase
+#   align2, align4            to the next 2- or 4-byte offset
+
+resource 'STR#' 10132 "Swap keywords"
+  strings
+    "template"
+    "byte" "short" "long" "pstring" "skip" "array" "repeat" "end"
+    "" ""
+    "extended" "variant" "case" "endvariant" "endcase" "align2" "align4"
+  end
+end
+
+resource 'Swap' 256 "Swap templates"
+  # 1: the 36-byte header of a resource file.
+  text "ResFileHeader 1\r"
+  text "long version\r"
+  text "long dataLength\r"
+  text "long mapPosition\r"
+  text "long pageTablePosition\r"
+  text "long mapSize\r"
+  text "long flags\r"
+  text "long marker\r"
+  text "long [2]\r"
+  text "end\r"
+  # 2: one 20-byte entry of a resource map.
+  text "ResMapEntry 2\r"
+  text "long handle\r"
+  text "long dataPosition\r"
+  text "long storedSize\r"
+  text "short attributes\r"
+  text "short id\r"
+  text "long stamp\r"
+  text "end\r"
+  # 4: a type block of a resource map: its entry count, its type, its entries.
+  text "ResTypeBlock 4\r"
+  text "short count\r"
+  text "long type\r"
+  text "array count ResMapEntry\r"
+  text "end\r"
+end
