@@ -1,6 +1,7 @@
 #include "platform/time/clock.h"
 
 #include <ctime>
+#include <time.h>
 
 namespace {
 
@@ -70,3 +71,15 @@ void AdvanceClock(int64_t microseconds) {
 }
 
 void SetVirtualUnixTime(int64_t unixSeconds) { C().virtualUnixUs = unixSeconds * 1000000; }
+
+void DelayTicks(uint32_t ticks) {
+  uint32_t start = CurrentTicks();
+  while (CurrentTicks() - start < ticks) {
+    if (C().isVirtual) {
+      AdvanceClock(1000000 / 60);
+    } else {
+      timespec pause{0, 2000000};  // 2 ms, well under a tick
+      nanosleep(&pause, nullptr);
+    }
+  }
+}

@@ -18,6 +18,9 @@ uint32_t CurrentTicks();
 uint32_t CurrentMilliseconds();
 // Seconds since 1904-01-01 in local time. Answers 0 (no error).
 OSErr ReadClockSeconds(uint32_t* seconds);
+// Waits until CurrentTicks has moved on by `ticks`. Under the virtual clock it
+// moves the clock instead of sleeping, so a test never waits.
+void DelayTicks(uint32_t ticks);
 
 // Virtual clock for tests. While on, the monotonic counters and the calendar
 // clock advance only by AdvanceClock; turning it on starts it at the real

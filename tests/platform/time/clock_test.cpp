@@ -41,3 +41,15 @@ TEST(Clock, RealClockIsThePresent) {
   ReadClockSeconds(&secs);
   EXPECT_GT(secs, 3'800'000'000u);  // after 2024 in seconds since 1904
 }
+
+TEST(Clock, DelayTicksWaitsRealTimeOrMovesTheVirtualClock) {
+  UseVirtualClock(true);
+  uint32_t t0 = CurrentTicks();
+  DelayTicks(10);
+  EXPECT_GE(CurrentTicks() - t0, 10u);
+  EXPECT_LE(CurrentTicks() - t0, 11u);
+  UseVirtualClock(false);
+  t0 = CurrentTicks();
+  DelayTicks(2);
+  EXPECT_GE(CurrentTicks() - t0, 2u);
+}
