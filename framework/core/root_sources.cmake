@@ -7,4 +7,5 @@ set(QZ_FRAMEWORK_ROOT_SOURCES
   object/vobject.cpp
   object/vmem_pool.cpp
   object/vstream.cpp
+  io/swap_rsrc.cpp
 )

@@ -13,25 +13,9 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/testkit/sandbox.h"
+#include "tests/framework/core/io/byte_fields.h"
 
 namespace {
-// One field of a test structure: an integer of 2 or 4 bytes, or raw bytes.
-struct Field {
-  int width;
-  uint32_t value;
-  std::string raw = {};
-};
-std::string Encode(const std::vector<Field>& fields, bool bigEndian) {
-  std::string out;
-  for (const Field& f : fields) {
-    char b[4];
-    if (f.width == 2) bigEndian ? StoreBE16(b, uint16_t(f.value)) : StoreLE16(b, uint16_t(f.value));
-    if (f.width == 4) bigEndian ? StoreBE32(b, f.value) : StoreLE32(b, f.value);
-    out += f.width ? std::string(b, size_t(f.width)) : f.raw;
-  }
-  return out;
-}
-
 // Every kind of line; the variant picks by "kind", the array counts by "count".
 const char kShapeText[] =
     "Point 100\r\nshort v\r\nshort h\r\nend\r\n"
@@ -49,12 +33,12 @@ std::vector<Field> Shape(uint16_t kind, std::vector<Field> variant, uint16_t cou
                          std::vector<Field> points) {
   std::vector<Field> f = {{2, kind}, {4, 16}};
   f.insert(f.end(), variant.begin(), variant.end());
-  f.push_back({0, 0, "\x03" "abc"});
+  f.push_back(Raw("\x03" "abc"));
   f.push_back({2, count});
   f.insert(f.end(), points.begin(), points.end());
-  f.push_back({0, 0, std::string(10, '\x3F')});  // an extended real, as it is
+  f.push_back(Raw(std::string(10, '\x3F')));  // an extended real, as it is
   size_t size = Encode(f, true).size();
-  f.push_back({0, 0, std::string((4 - size % 4) % 4, '\0')});
+  f.push_back(Raw(std::string((4 - size % 4) % 4, '\0')));
   f.push_back({4, 7});
   return f;
 }
