@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "framework/core/object/verrors.h"
 #include "framework/core/object/vobject.h"
 #include "platform/base/types.h"
 
@@ -22,6 +23,9 @@ class VStream : public VObject {
   virtual int16_t CloseRead() = 0;
   // With trim, the handle is cut to the written size.
   virtual int16_t CloseWrite(bool trim) = 0;
+  // Writes a 32-bit number in the stream's byte order and answers the error.
+  // The stream library's streams write; this base writes nothing.
+  virtual int16_t PutLong(int32_t) { return verr::kNotSupported; }
 };
 
 // A new closed stream over the handle in *handleVariable (a null variable

@@ -1,0 +1,7 @@
+#include "framework/core/values/vlist.h"
+
+#include "framework/core/values/vitem_ref.h"
+
+VListBase::~VListBase() = default;
+
+VItemRef* VListBase::CreateIterator() { return new VItemRefOf(this); }
