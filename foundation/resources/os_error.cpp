@@ -1,0 +1,3 @@
+#include "foundation/resources/os_error.h"
+
+OSErr LastOSError = 0;
