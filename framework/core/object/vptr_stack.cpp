@@ -54,54 +54,44 @@ bool VPtrStack::PopItem(void* item, int32_t width) {
   return true;
 }
 
+// Each width's push and pop: the item goes into or comes out of the low bytes
+// of the top slot.
+template <typename T>
+bool VPtrStack::PushOf(T item) {
+  return PushItem(&item, int32_t(sizeof item));
+}
+
+template <typename T>
+T VPtrStack::PopOf() {
+  T item{};
+  PopItem(&item, int32_t(sizeof item));
+  return item;
+}
+
 int32_t VPtrStack::Push(void* item) {
-  PushItem(&item, sizeof item);
+  PushOf(item);
   return count_;
 }
 
-void* VPtrStack::PushByte(uint8_t item) { return PushItem(&item, 1) ? items_ : nullptr; }
+void* VPtrStack::PushByte(uint8_t item) { return PushOf(item) ? items_ : nullptr; }
 
 int32_t VPtrStack::PushShort(int16_t item) {
-  PushItem(&item, 2);
+  PushOf(item);
   return count_;
 }
 
 int32_t VPtrStack::PushLong(int32_t item) {
-  PushItem(&item, 4);
+  PushOf(item);
   return count_;
 }
 
 int32_t VPtrStack::PushDouble(double item) {
-  PushItem(&item, 8);
+  PushOf(item);
   return count_;
 }
 
-void* VPtrStack::Pop() {
-  void* item = nullptr;
-  PopItem(&item, sizeof item);
-  return item;
-}
-
-int32_t VPtrStack::PopLong() {
-  int32_t item = 0;
-  PopItem(&item, 4);
-  return item;
-}
-
-uint8_t VPtrStack::PopByte() {
-  uint8_t item = 0;
-  PopItem(&item, 1);
-  return item;
-}
-
-int16_t VPtrStack::PopShort() {
-  int16_t item = 0;
-  PopItem(&item, 2);
-  return item;
-}
-
-double VPtrStack::PopDouble() {
-  double item = 0.0;
-  PopItem(&item, 8);
-  return item;
-}
+void* VPtrStack::Pop() { return PopOf<void*>(); }
+int32_t VPtrStack::PopLong() { return PopOf<int32_t>(); }
+uint8_t VPtrStack::PopByte() { return PopOf<uint8_t>(); }
+int16_t VPtrStack::PopShort() { return PopOf<int16_t>(); }
+double VPtrStack::PopDouble() { return PopOf<double>(); }

@@ -47,6 +47,10 @@ class VPtrStack : public VObject {
  private:
   bool PushItem(const void* item, int32_t width);
   bool PopItem(void* item, int32_t width);
+  template <typename T>
+  bool PushOf(T item);
+  template <typename T>
+  T PopOf();
 
   Handle handle_ = nullptr;
   char* items_ = nullptr;  // the locked block of the handle
