@@ -40,8 +40,29 @@ class Font;
 OSErr FindFont(std::string_view name, int16_t size, uint8_t style, const Font** out);
 
 FontMetrics GetFontMetrics(const Font& font);
-// Advance widths in pixels (style effects included: bold adds 1 per glyph).
+int16_t GetFontSize(const Font& font);
+uint8_t GetFontStyle(const Font& font);
+// A glyph's one-bit mask (most significant bit leftmost, set = ink) placed
+// relative to the pen on the baseline: its top-left pixel is at
+// (pen.h + left, baseline - top).
+struct GlyphMask {
+  int16_t left, top;
+  int16_t width, rows;
+  int16_t rowBytes;
+  int16_t advance;           // pixels, style effects included
+  const uint8_t* bits;       // rows x rowBytes; owned by the font
+};
+
+// Null only when the font cannot render the character at all (then the
+// caller skips it); a character the face lacks gives its missing-glyph box.
+const GlyphMask* GetGlyph(const Font& font, char32_t c);
+
+// Advance widths in pixels, style effects included: a bold or italic the face
+// itself lacks is synthesised and bold then adds 1; condense takes 1 away and
+// extend adds 1. Outline and shadow draw as plain.
 int32_t CharWidth(const Font& font, char32_t c);
+// One character per UTF-16 unit: the system's character sets all lie in the
+// basic plane.
 int32_t MeasureText(const Font& font, std::u16string_view text);
 // The family and file the font resolved to, for diagnosis.
 std::string FontFamilyName(const Font& font);

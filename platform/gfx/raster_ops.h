@@ -20,10 +20,11 @@
 //   50 hilite       set -> back colour and hilite colour exchanged, clear -> unchanged
 // Colour sources (another surface) are coloured first when fore is not black
 // or back not white (black becomes fore, white becomes back, bitwise between),
-// then: 0 copy; 4 the inverse; 1, 2, 3, 5, 6, 7 bitwise (with set = black:
-// or is AND of the RGB values, xor is NOT of their XOR, bic is OR); 36 copies
-// every pixel that is not the back colour; 50 as for one-bit sources with
-// "set" meaning not the back colour.
+// then: 0 copy; 4 the inverse; 1, 2, 3, 5, 6, 7 bitwise with set bits black
+// (on RGB values d and s: or is d AND s, xor is NOT (d XOR s), bic is
+// d OR NOT s, and the "not" modes the same with s inverted); 36 copies every
+// pixel that is not the back colour, uncoloured; 50 as for one-bit sources
+// with "set" meaning not the back colour.
 // Mode values outside those: 64 (dither) and the 1024 flag are dropped
 // (a copy stays a copy); the arithmetic modes 32-39 other than 36 and any
 // other value use their low three bits as modes 0-7 (so 23 acts as 7).

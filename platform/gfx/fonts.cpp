@@ -1,0 +1,245 @@
+// Faces come from fontconfig and are opened once per file; a Font is a face
+// at one size and style with its glyphs rendered one-bit on first use. All of
+// it is kept until the process ends (the layer runs its drawing on one
+// thread, so the caches take no lock).
+#include "platform/gfx/fonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "platform/base/errors.h"
+#include "platform/text/charsets.h"
+
+namespace gfx {
+
+struct StoredGlyph {
+  GlyphMask mask{};
+  std::vector<uint8_t> bits;
+  bool ok = false;
+};
+
+class Font {
+ public:
+  FT_Face face = nullptr;
+  int16_t size = 12;
+  uint8_t style = 0;
+  bool fakeBold = false;
+  bool fakeItalic = false;
+  std::string family, path;
+  FontMetrics metrics{};
+  std::map<char32_t, std::unique_ptr<StoredGlyph>> glyphs;
+};
+
+namespace {
+
+FT_Library Library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l)) l = nullptr;
+    return l;
+  }();
+  return lib;
+}
+
+// The system's classic names and the installed family each stands for, with
+// the generic family fontconfig falls back to.
+struct NameMap {
+  const char* name;
+  const char* family;
+  const char* generic;
+};
+constexpr NameMap kNames[] = {
+    {"geneva", "Liberation Sans", "sans-serif"},
+    {"helvetica", "Liberation Sans", "sans-serif"},
+    {"arial", "Liberation Sans", "sans-serif"},
+    {"ms sans serif", "Liberation Sans", "sans-serif"},
+    {"ms shell dlg", "Liberation Sans", "sans-serif"},
+    {"chicago", "Liberation Sans", "sans-serif"},
+    {"system", "Liberation Sans", "sans-serif"},
+    {"tahoma", "Liberation Sans", "sans-serif"},
+    {"times", "Liberation Serif", "serif"},
+    {"times new roman", "Liberation Serif", "serif"},
+    {"new york", "Liberation Serif", "serif"},
+    {"ms serif", "Liberation Serif", "serif"},
+    {"courier", "Liberation Mono", "monospace"},
+    {"courier new", "Liberation Mono", "monospace"},
+    {"monaco", "Liberation Mono", "monospace"},
+};
+
+std::string Folded(std::string_view name) {
+  std::string s;
+  for (char c : name) s += char(FoldAnsiCase(uint8_t(c)));
+  return s;
+}
+
+struct Match {
+  std::string path, family;
+  int index = 0;
+  int weight = FC_WEIGHT_REGULAR;
+  int slant = FC_SLANT_ROMAN;
+};
+
+bool MatchFace(std::string_view name, uint8_t style, Match* out) {
+  if (!FcInit()) return false;
+  FcPattern* pat = FcPatternCreate();
+  std::string folded = Folded(name);
+  const char* generic = "sans-serif";
+  bool mapped = false;
+  for (const NameMap& m : kNames) {
+    if (folded == m.name) {
+      FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(m.family));
+      generic = m.generic;
+      mapped = true;
+      break;
+    }
+  }
+  if (!mapped && !name.empty()) {
+    std::string utf8 = AnsiToUtf8(name);
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.c_str()));
+  }
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+  FcPatternAddInteger(pat, FC_WEIGHT, style & kBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, style & kItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result = FcResultNoMatch;
+  FcPattern* found = FcFontMatch(nullptr, pat, &result);
+  FcPatternDestroy(pat);
+  if (!found) return false;
+  FcChar8* file = nullptr;
+  FcChar8* family = nullptr;
+  bool ok = FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch;
+  if (ok) {
+    out->path = reinterpret_cast<const char*>(file);
+    if (FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch)
+      out->family = reinterpret_cast<const char*>(family);
+    FcPatternGetInteger(found, FC_INDEX, 0, &out->index);
+    FcPatternGetInteger(found, FC_WEIGHT, 0, &out->weight);
+    FcPatternGetInteger(found, FC_SLANT, 0, &out->slant);
+  }
+  FcPatternDestroy(found);
+  return ok;
+}
+
+FT_Face OpenFace(const Match& m) {
+  static std::map<std::pair<std::string, int>, FT_Face> faces;
+  auto key = std::make_pair(m.path, m.index);
+  auto it = faces.find(key);
+  if (it != faces.end()) return it->second;
+  FT_Face face = nullptr;
+  if (!Library() || FT_New_Face(Library(), m.path.c_str(), m.index, &face)) return nullptr;
+  faces[key] = face;
+  return face;
+}
+
+int16_t Pixels26(FT_Pos v) { return int16_t((v + 63) >> 6); }  // 26.6, rounded up
+
+// Selects the font's size and slant on its (shared) face before any use.
+bool Prepare(const Font& f) {
+  if (FT_Set_Pixel_Sizes(f.face, 0, FT_UInt(f.size))) return false;
+  FT_Matrix shear{0x10000, f.fakeItalic ? 0x3000 : 0, 0, 0x10000};
+  FT_Set_Transform(f.face, &shear, nullptr);
+  return true;
+}
+
+int16_t StyleExtra(const Font& f) {
+  return int16_t((f.fakeBold ? 1 : 0) + (f.style & kExtend ? 1 : 0) -
+                 (f.style & kCondense ? 1 : 0));
+}
+
+bool Render(const Font& f, char32_t c, StoredGlyph* g) {
+  if (!Prepare(f)) return false;
+  if (FT_Load_Char(f.face, FT_ULong(c), FT_LOAD_TARGET_MONO)) return false;
+  FT_GlyphSlot slot = f.face->glyph;
+  // A synthesised bold widens by the toolbox's one pixel (StyleExtra), not by
+  // what emboldening adds to the advance.
+  int32_t advance = int32_t((slot->advance.x + 32) >> 6);
+  if (f.fakeBold) FT_GlyphSlot_Embolden(slot);
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) return false;
+  const FT_Bitmap& bm = slot->bitmap;
+  int32_t rowBytes = int32_t((bm.width + 7) / 8);
+  g->bits.assign(size_t(rowBytes) * bm.rows, 0);
+  for (uint32_t y = 0; y < bm.rows; ++y) {
+    const uint8_t* from = bm.buffer + int64_t(y) * bm.pitch;
+    std::copy(from, from + rowBytes, g->bits.begin() + int64_t(y) * rowBytes);
+  }
+  g->mask = GlyphMask{int16_t(slot->bitmap_left), int16_t(slot->bitmap_top), int16_t(bm.width),
+                      int16_t(bm.rows), int16_t(rowBytes),
+                      int16_t(std::max(0, advance + StyleExtra(f))), nullptr};
+  g->mask.bits = g->bits.data();
+  return true;
+}
+
+}  // namespace
+
+OSErr FindFont(std::string_view name, int16_t size, uint8_t style, const Font** out) {
+  static std::map<std::tuple<std::string, int16_t, uint8_t>, std::unique_ptr<Font>> fonts;
+  if (size <= 0) size = 12;
+  auto key = std::make_tuple(Folded(name), size, style);
+  auto it = fonts.find(key);
+  if (it != fonts.end()) {
+    *out = it->second.get();
+    return qzerr::kNone;
+  }
+  Match m;
+  if (!MatchFace(name, style, &m)) return qzerr::kResourceNotFound;
+  FT_Face face = OpenFace(m);
+  if (!face) return qzerr::kResourceNotFound;
+  auto f = std::make_unique<Font>();
+  f->face = face;
+  f->size = size;
+  f->style = style;
+  f->family = m.family;
+  f->path = m.path;
+  f->fakeBold = (style & kBold) && m.weight < FC_WEIGHT_BOLD;
+  f->fakeItalic = (style & kItalic) && m.slant == FC_SLANT_ROMAN;
+  if (!Prepare(*f)) return qzerr::kResourceNotFound;
+  const FT_Size_Metrics& sm = face->size->metrics;
+  f->metrics.ascent = Pixels26(sm.ascender);
+  f->metrics.descent = Pixels26(-sm.descender);
+  f->metrics.leading = int16_t(std::max(0, Pixels26(sm.height) - f->metrics.ascent - f->metrics.descent));
+  f->metrics.widMax = int16_t(Pixels26(sm.max_advance) + StyleExtra(*f));
+  *out = f.get();
+  fonts[key] = std::move(f);
+  return qzerr::kNone;
+}
+
+const GlyphMask* GetGlyph(const Font& font, char32_t c) {
+  Font& f = const_cast<Font&>(font);  // the glyph cache fills lazily
+  auto it = f.glyphs.find(c);
+  if (it == f.glyphs.end()) {
+    auto g = std::make_unique<StoredGlyph>();
+    g->ok = Render(f, c, g.get());
+    it = f.glyphs.emplace(c, std::move(g)).first;
+  }
+  return it->second->ok ? &it->second->mask : nullptr;
+}
+
+FontMetrics GetFontMetrics(const Font& font) { return font.metrics; }
+int16_t GetFontSize(const Font& font) { return font.size; }
+uint8_t GetFontStyle(const Font& font) { return font.style; }
+
+int32_t CharWidth(const Font& font, char32_t c) {
+  const GlyphMask* g = GetGlyph(font, c);
+  return g ? g->advance : 0;
+}
+
+int32_t MeasureText(const Font& font, std::u16string_view text) {
+  int32_t width = 0;
+  for (char16_t c : text) width += CharWidth(font, c);
+  return width;
+}
+
+std::string FontFamilyName(const Font& font) { return font.family; }
+std::string FontFilePath(const Font& font) { return font.path; }
+
+}  // namespace gfx
