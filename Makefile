@@ -4,7 +4,8 @@
 # Debian packages the build and the code need. Add a package here in the same
 # commit that first uses it.
 PACKAGES := g++ make cmake ninja-build pkg-config \
-            libgtest-dev libgmock-dev libbenchmark-dev
+            libgtest-dev libgmock-dev libbenchmark-dev \
+            libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
