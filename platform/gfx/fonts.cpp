@@ -40,13 +40,28 @@ class Font {
 
 namespace {
 
+// The libraries and every opened face, released at process exit so that
+// leak checks see a clean end.
+struct Libraries {
+  FT_Library ft = nullptr;
+  std::map<std::pair<std::string, int>, FT_Face> faces;
+  bool fcStarted = false;
+  ~Libraries() {
+    for (auto& entry : faces) FT_Done_Face(entry.second);
+    if (ft) FT_Done_FreeType(ft);
+    if (fcStarted) FcFini();
+  }
+};
+
+Libraries& Libs() {
+  static Libraries libs;
+  return libs;
+}
+
 FT_Library Library() {
-  static FT_Library lib = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l)) l = nullptr;
-    return l;
-  }();
-  return lib;
+  Libraries& l = Libs();
+  if (!l.ft && FT_Init_FreeType(&l.ft)) l.ft = nullptr;
+  return l.ft;
 }
 
 // The system's classic names and the installed family each stands for, with
@@ -89,6 +104,7 @@ struct Match {
 
 bool MatchFace(std::string_view name, uint8_t style, Match* out) {
   if (!FcInit()) return false;
+  Libs().fcStarted = true;
   FcPattern* pat = FcPatternCreate();
   std::string folded = Folded(name);
   const char* generic = "sans-serif";
@@ -131,7 +147,7 @@ bool MatchFace(std::string_view name, uint8_t style, Match* out) {
 }
 
 FT_Face OpenFace(const Match& m) {
-  static std::map<std::pair<std::string, int>, FT_Face> faces;
+  auto& faces = Libs().faces;
   auto key = std::make_pair(m.path, m.index);
   auto it = faces.find(key);
   if (it != faces.end()) return it->second;

@@ -1,1 +1,87 @@
+#include "platform/gfx/text_run.h"
+
 #include <gtest/gtest.h>
+
+#include "platform/base/errors.h"
+#include "platform/gfx/surface_compare.h"
+
+namespace gfx {
+namespace {
+
+const Font* Find(const char* name, int16_t size, uint8_t style = 0) {
+  const Font* f = nullptr;
+  EXPECT_EQ(FindFont(name, size, style, &f), qzerr::kNone) << name;
+  return f;
+}
+
+TEST(TextRunTest, ClassicNamesFindFacesWithSaneMetrics) {
+  for (const char* name : {"Geneva", "Helvetica", "Times", "Courier", "Arial", "MS Sans Serif",
+                           "no such face at all"}) {
+    const Font* f = Find(name, 12);
+    ASSERT_NE(f, nullptr);
+    FontMetrics m = GetFontMetrics(*f);
+    EXPECT_GE(m.ascent, 8) << name;
+    EXPECT_LE(m.ascent, 14) << name;
+    EXPECT_GE(m.descent, 1) << name;
+    EXPECT_GE(m.leading, 0) << name;
+    EXPECT_GE(m.widMax, CharWidth(*f, U'W')) << name;
+    EXPECT_EQ(MeasureText(*f, u"Wim"), CharWidth(*f, U'W') + CharWidth(*f, U'i') + CharWidth(*f, U'm'));
+  }
+  const Font* mono = Find("Courier", 12);
+  EXPECT_EQ(CharWidth(*mono, U'i'), CharWidth(*mono, U'W'));
+  const Font* sans = Find("geneva", 12);
+  EXPECT_LT(CharWidth(*sans, U'i'), CharWidth(*sans, U'W'));
+  EXPECT_EQ(Find("GENEVA", 12), sans);  // names fold case; fonts are cached
+  EXPECT_GT(GetFontMetrics(*Find("Geneva", 24)).ascent, GetFontMetrics(*sans).ascent);
+  EXPECT_EQ(GetFontSize(*Find("Geneva", 0)), 12);
+  const Font* bold = Find("Geneva", 12, kBold);
+  EXPECT_NE(FontFilePath(*bold), FontFilePath(*sans));  // the face's own bold
+  EXPECT_EQ(FontFamilyName(*bold), FontFamilyName(*sans));
+}
+
+TEST(TextRunTest, GlyphsDrawInThePenColourOnlyAndXorUndoes) {
+  const Font* f = Find("Geneva", 18);
+  Surface s, blank;
+  ASSERT_EQ(s.Create(80, 30, 0x00FF00), qzerr::kNone);
+  ASSERT_EQ(blank.Create(80, 30, 0x00FF00), qzerr::kNone);
+  InkColors ink{0xFF0000, 0x0000FF, 0};
+  int32_t advance = DrawTextRun(s, *f, Point{20, 4}, u"Hg", kSrcOr, ink, nullptr);
+  EXPECT_EQ(advance, MeasureText(*f, u"Hg"));
+  int32_t inked = CountPixelsOfColor(s, s.Bounds(), 0xFF0000);
+  EXPECT_GT(inked, 20);
+  EXPECT_EQ(inked + CountPixelsOfColor(s, s.Bounds(), 0x00FF00), 80 * 30);  // no grey edges
+  // Ink lies around the baseline: above it for H, below it for g's tail.
+  EXPECT_GT(CountPixelsOfColor(s, Rect{0, 0, 20, 80}, 0xFF0000), 0);
+  EXPECT_GT(CountPixelsOfColor(s, Rect{20, 0, 30, 80}, 0xFF0000), 0);
+  EXPECT_EQ(CountPixelsOfColor(s, Rect{0, 0, 30, 4}, 0xFF0000), 0);
+
+  Surface x;
+  ASSERT_EQ(x.Create(80, 30, 0x00FF00), qzerr::kNone);
+  DrawTextRun(x, *f, Point{20, 4}, u"Hg", kSrcXor, ink, nullptr);
+  EXPECT_GT(CountDifferentPixels(x, blank, x.Bounds()), 20);
+  DrawTextRun(x, *f, Point{20, 4}, u"Hg", kSrcXor, ink, nullptr);
+  EXPECT_TRUE(SurfacesEqual(x, blank));
+}
+
+TEST(TextRunTest, CopyModePaintsTheBoxBehindTheRunAndClipsHold) {
+  const Font* f = Find("Times", 14);
+  FontMetrics m = GetFontMetrics(*f);
+  Surface s;
+  ASSERT_EQ(s.Create(60, 30, 0x00FF00), qzerr::kNone);
+  InkColors ink{0xFF0000, 0x0000FF, 0};
+  int32_t advance = DrawTextRun(s, *f, Point{20, 2}, u"ab", kSrcCopy, ink, nullptr);
+  Rect box{int16_t(20 - m.ascent), 2, int16_t(20 + m.descent), int16_t(2 + advance)};
+  int32_t boxPixels = (box.bottom - box.top) * (box.right - box.left);
+  EXPECT_EQ(CountPixelsOfColor(s, box, 0xFF0000) + CountPixelsOfColor(s, box, 0x0000FF), boxPixels);
+  EXPECT_GT(CountPixelsOfColor(s, box, 0x0000FF), boxPixels / 3);
+
+  Surface clipped;
+  ASSERT_EQ(clipped.Create(60, 30, 0x00FF00), qzerr::kNone);
+  Region left(Rect{0, 0, 30, 8});
+  DrawTextRun(clipped, *f, Point{20, 2}, u"ab", kSrcCopy, ink, &left);
+  EXPECT_EQ(CountPixelsOfColor(clipped, Rect{0, 8, 30, 60}, 0x00FF00), 30 * 52);
+  EXPECT_EQ(CountDifferentPixels(clipped, s, Rect{0, 0, 30, 8}), 0);
+}
+
+}  // namespace
+}  // namespace gfx
