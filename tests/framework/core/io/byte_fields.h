@@ -14,6 +14,9 @@ struct Field {
 };
 
 inline Field Raw(const std::string& bytes) { return {0, 0, bytes}; }
+// Raw bytes that may hold zeros.
+template <size_t N>
+inline Field Bytes(const char (&bytes)[N]) { return {0, 0, std::string(bytes, N - 1)}; }
 
 inline std::string Encode(const std::vector<Field>& fields, bool bigEndian) {
   std::string out;
