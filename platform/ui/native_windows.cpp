@@ -1,0 +1,558 @@
+#include "platform/ui/native_windows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <unordered_set>
+
+#include "platform/text/charsets.h"
+#include "platform/ui/native_window.h"
+#include "platform/ui/window_classes.h"
+
+namespace win {
+namespace {
+
+constexpr int32_t kCaptionHeight = 18;
+constexpr int32_t kSizingBorder = 4;
+constexpr int32_t kButtonSide = 16;
+constexpr gfx::Color kFrameColor = 0x808080;
+constexpr gfx::Color kCaptionColor = 0x000080;
+
+struct Desktop {
+  NativeWindow root;
+  std::unordered_set<HWND> live;
+};
+
+Desktop& TheDesktop() {
+  static Desktop d = [] {
+    Desktop n;
+    n.root.rect = RECT{0, 0, 1280, 1024};
+    n.root.style = WS_VISIBLE;
+    return n;
+  }();
+  return d;
+}
+
+int32_t BorderOf(DWORD style) {
+  if (style & WS_THICKFRAME) return kSizingBorder;
+  if (style & (WS_BORDER | WS_DLGFRAME)) return 1;
+  return 0;
+}
+
+int32_t Width(const RECT& r) { return r.right - r.left; }
+int32_t Height(const RECT& r) { return r.bottom - r.top; }
+
+Rect ToRect(const RECT& r) {
+  auto c = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, -32767, 32767)); };
+  return Rect{c(r.top), c(r.left), c(r.bottom), c(r.right)};
+}
+
+bool Contains(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+HWND TopLevelOf(HWND hwnd) {
+  HWND desk = &TheDesktop().root;
+  while (hwnd && hwnd->parent != desk) hwnd = hwnd->parent;
+  return hwnd;
+}
+
+// Frame and caption of a top-level window, drawn into its own surface.
+void DrawNonClient(NativeWindow& w) {
+  if (!w.surface.Width()) return;
+  RECT c = ClientAreaOf(w);
+  int32_t wd = Width(w.rect), ht = Height(w.rect);
+  for (int32_t v = 0; v < ht; ++v) {
+    for (int32_t h = 0; h < wd; ++h) {
+      if (Contains(c, POINT{h, v})) continue;
+      bool caption = (w.style & WS_CAPTION) == WS_CAPTION && v >= c.top - kCaptionHeight &&
+                     v < c.top && h >= c.left && h < c.right;
+      w.surface.SetPixelAt(h, v, caption ? kCaptionColor : kFrameColor);
+    }
+  }
+}
+
+void SizeSurface(NativeWindow& w) {
+  int32_t wd = std::max(0, Width(w.rect)), ht = std::max(0, Height(w.rect));
+  if (w.surface.Width() == wd && w.surface.Height() == ht) return;
+  gfx::Surface fresh;
+  if (fresh.Create(wd, ht) != 0) return;
+  for (int32_t v = 0; v < std::min(ht, w.surface.Height()); ++v) {
+    std::memcpy(fresh.Row(v), w.surface.Row(v),
+                size_t(std::min(wd, w.surface.Width())) * sizeof(uint32_t));
+  }
+  w.surface = std::move(fresh);
+  DrawNonClient(w);
+}
+
+void Unlink(HWND hwnd) {
+  auto& kids = hwnd->parent->children;
+  kids.erase(std::remove(kids.begin(), kids.end(), hwnd), kids.end());
+}
+
+// Exposes the area a child leaves or takes in its parent, which shares the
+// top-level surface with it.
+void InvalidateInParent(HWND hwnd) {
+  if (!IsTopLevel(hwnd) && hwnd->parent) AddToUpdate(hwnd->parent, hwnd->rect);
+}
+
+void InvalidateWhole(HWND hwnd) {
+  RECT c;
+  GetClientRect(hwnd, &c);
+  AddToUpdate(hwnd, c);
+}
+
+}  // namespace
+
+NativeWindow* LiveWindow(HWND hwnd) {
+  return hwnd && TheDesktop().live.count(hwnd) ? hwnd : nullptr;
+}
+
+bool IsTopLevel(HWND hwnd) { return hwnd && hwnd->parent == &TheDesktop().root; }
+
+RECT ClientAreaOf(const NativeWindow& w) {
+  int32_t b = BorderOf(w.style);
+  int32_t cap = (w.style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0;
+  RECT r{b, b + cap, Width(w.rect) - b, Height(w.rect) - b};
+  r.right = std::max(r.left, r.right);
+  r.bottom = std::max(r.top, r.bottom);
+  return r;
+}
+
+POINT ClientOriginOnScreen(HWND hwnd) {
+  POINT p{0, 0};
+  for (HWND w = hwnd; w && w != &TheDesktop().root; w = w->parent) {
+    RECT c = ClientAreaOf(*w);
+    p.x += w->rect.left + c.left;
+    p.y += w->rect.top + c.top;
+  }
+  return p;
+}
+
+void CollectWindows(HWND root, std::vector<HWND>* out) {
+  for (HWND c : root->children) {
+    out->push_back(c);
+    CollectWindows(c, out);
+  }
+}
+
+HWND GetDesktopWindow() { return &TheDesktop().root; }
+
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style,
+                     int32_t x, int32_t y, int32_t width, int32_t height, HWND parent, HMENU menu,
+                     HINSTANCE, void* param) {
+  const WindowClass* wc = FindWindowClass(className);
+  if (!wc) return nullptr;
+  bool child = style & WS_CHILD;
+  if (child && !LiveWindow(parent)) return nullptr;
+  auto* w = new NativeWindow;
+  w->windowClass = wc;
+  w->title = title ? title : "";
+  w->style = style & ~WS_VISIBLE;
+  w->exStyle = exStyle;
+  w->parent = child ? parent : &TheDesktop().root;
+  w->owner = child ? nullptr : LiveWindow(parent);
+  w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+  w->proc = wc->info.lpfnWndProc;
+  w->id = child ? intptr_t(menu) : 0;
+  w->extra.assign(size_t(wc->info.cbWndExtra + 3) / 4, 0);
+  TheDesktop().live.insert(w);
+  w->parent->children.insert(w->parent->children.begin(), w);
+  if (!child) SizeSurface(*w);
+  if (SendMessageA(w, WM_CREATE, 0, LPARAM(param)) == -1) {
+    DestroyWindow(w);
+    return nullptr;
+  }
+  if (!LiveWindow(w)) return nullptr;
+  RECT c = ClientAreaOf(*w);
+  SendMessageA(w, WM_SIZE, 0, MAKELPARAM(Width(c), Height(c)));
+  SendMessageA(w, WM_MOVE, 0, MAKELPARAM(w->rect.left + c.left, w->rect.top + c.top));
+  if (LiveWindow(w) && (style & WS_VISIBLE)) ShowWindow(w, SW_SHOW);
+  return LiveWindow(w);
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w || w->destroying) return 0;
+  w->destroying = true;
+  if (IsWindowVisible(w)) InvalidateInParent(w);
+  SendMessageA(w, WM_DESTROY, 0, 0);
+  while (!w->children.empty()) DestroyWindow(w->children.front());
+  // Owned top-level windows go with their owner.
+  std::vector<HWND> owned;
+  for (HWND t : TheDesktop().root.children) {
+    if (t->owner == w) owned.push_back(t);
+  }
+  for (HWND t : owned) DestroyWindow(t);
+  DropMessagesFor(w);
+  ForgetInputWindow(w);
+  Unlink(w);
+  TheDesktop().live.erase(w);
+  delete w;
+  return 1;
+}
+
+BOOL IsWindow(HWND hwnd) { return LiveWindow(hwnd) != nullptr; }
+
+BOOL IsWindowVisible(HWND hwnd) {
+  if (!LiveWindow(hwnd)) return 0;
+  for (HWND w = hwnd; w && w != &TheDesktop().root; w = w->parent) {
+    if (!(w->style & WS_VISIBLE)) return 0;
+  }
+  return 1;
+}
+
+HWND GetParent(HWND hwnd) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w) return nullptr;
+  return IsTopLevel(w) ? w->owner : w->parent;
+}
+
+BOOL ShowWindow(HWND hwnd, int32_t command) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w) return 0;
+  BOOL was = (w->style & WS_VISIBLE) ? 1 : 0;
+  bool show = command != SW_HIDE;
+  if (bool(was) == show) return was;
+  SendMessageA(w, WM_SHOWWINDOW, show ? 1 : 0, 0);
+  if (!LiveWindow(w)) return was;
+  if (show) {
+    w->style |= WS_VISIBLE;
+    InvalidateWhole(w);
+  } else {
+    w->style &= ~WS_VISIBLE;
+    w->update.SetEmpty();
+  }
+  InvalidateInParent(w);
+  return was;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                  UINT flags) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w) return 0;
+  if (!(flags & SWP_NOZORDER)) {
+    auto& kids = w->parent->children;
+    Unlink(w);
+    auto at = kids.begin();
+    if (insertAfter == HWND_BOTTOM) {
+      at = kids.end();
+    } else if (insertAfter != HWND_TOP) {
+      auto it = std::find(kids.begin(), kids.end(), insertAfter);
+      at = it == kids.end() ? kids.begin() : it + 1;
+    }
+    kids.insert(at, w);
+    InvalidateInParent(w);
+  }
+  bool moved = !(flags & SWP_NOMOVE) && (x != w->rect.left || y != w->rect.top);
+  bool sized = !(flags & SWP_NOSIZE) && (cx != Width(w->rect) || cy != Height(w->rect));
+  if (moved || sized) {
+    if (IsWindowVisible(w)) InvalidateInParent(w);
+    RECT r = w->rect;
+    if (moved) r = RECT{x, y, x + Width(r), y + Height(r)};
+    if (sized) r.right = r.left + std::max(0, cx), r.bottom = r.top + std::max(0, cy);
+    w->rect = r;
+    RECT c = ClientAreaOf(*w);
+    if (sized) {
+      if (IsTopLevel(w)) SizeSurface(*w);
+      InvalidateWhole(w);
+      SendMessageA(w, WM_SIZE, 0, MAKELPARAM(Width(c), Height(c)));
+    }
+    if (moved && LiveWindow(w)) {
+      if (!IsTopLevel(w)) InvalidateWhole(w);
+      SendMessageA(w, WM_MOVE, 0, MAKELPARAM(r.left + c.left, r.top + c.top));
+    }
+    if (LiveWindow(w) && IsWindowVisible(w)) InvalidateInParent(w);
+  }
+  if (!LiveWindow(w)) return 0;
+  if (flags & SWP_SHOWWINDOW) ShowWindow(w, SW_SHOWNA);
+  if (flags & SWP_HIDEWINDOW) ShowWindow(w, SW_HIDE);
+  return 1;
+}
+
+BOOL MoveWindow(HWND hwnd, int32_t x, int32_t y, int32_t width, int32_t height, BOOL) {
+  return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+  return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!rect) return 0;
+  if (hwnd == &TheDesktop().root) return *rect = hwnd->rect, 1;
+  if (!w) return 0;
+  POINT o{0, 0};
+  if (!IsTopLevel(w)) o = ClientOriginOnScreen(w->parent);
+  *rect = RECT{w->rect.left + o.x, w->rect.top + o.y, w->rect.right + o.x, w->rect.bottom + o.y};
+  return 1;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+  if (!rect) return 0;
+  if (hwnd == &TheDesktop().root) {
+    *rect = RECT{0, 0, Width(hwnd->rect), Height(hwnd->rect)};
+    return 1;
+  }
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w) return 0;
+  RECT c = ClientAreaOf(*w);
+  *rect = RECT{0, 0, Width(c), Height(c)};
+  return 1;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* p) {
+  if (!p || (!LiveWindow(hwnd) && hwnd != &TheDesktop().root)) return 0;
+  POINT o = ClientOriginOnScreen(hwnd);
+  p->x += o.x;
+  p->y += o.y;
+  return 1;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* p) {
+  if (!p || (!LiveWindow(hwnd) && hwnd != &TheDesktop().root)) return 0;
+  POINT o = ClientOriginOnScreen(hwnd);
+  p->x -= o.x;
+  p->y -= o.y;
+  return 1;
+}
+
+int32_t MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+  POINT a = from ? ClientOriginOnScreen(from) : POINT{0, 0};
+  POINT b = to ? ClientOriginOnScreen(to) : POINT{0, 0};
+  for (UINT i = 0; i < count; ++i) {
+    points[i].x += a.x - b.x;
+    points[i].y += a.y - b.y;
+  }
+  return int32_t(MAKELPARAM(a.x - b.x, a.y - b.y));
+}
+
+HWND WindowFromPoint(POINT p) {
+  HWND found = nullptr;
+  HWND level = &TheDesktop().root;
+  POINT local = p;  // in `level`'s client coordinates
+  for (;;) {
+    HWND hit = nullptr;
+    for (HWND c : level->children) {
+      if ((c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) && Contains(c->rect, local)) {
+        hit = c;
+        break;
+      }
+    }
+    if (!hit) return found;
+    found = hit;
+    RECT ca = ClientAreaOf(*hit);
+    local.x -= hit->rect.left + ca.left;
+    local.y -= hit->rect.top + ca.top;
+    if (!Contains(RECT{0, 0, Width(ca), Height(ca)}, local)) return found;
+    level = hit;
+  }
+}
+
+HWND FindWindowA(const char* className, const char* title) {
+  for (HWND t : TheDesktop().root.children) {
+    if (className && !EqualAnsiIgnoringCase(t->windowClass->name, className)) continue;
+    if (title && t->title != title) continue;
+    return t;
+  }
+  return nullptr;
+}
+
+HWND GetTopChild(HWND parent) {
+  HWND p = parent ? LiveWindow(parent) : &TheDesktop().root;
+  if (parent == &TheDesktop().root) p = parent;
+  return p && !p->children.empty() ? p->children.front() : nullptr;
+}
+
+HWND GetNextSibling(HWND hwnd) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w) return nullptr;
+  auto& kids = w->parent->children;
+  auto it = std::find(kids.begin(), kids.end(), w);
+  return it != kids.end() && it + 1 != kids.end() ? *(it + 1) : nullptr;
+}
+
+BOOL SetWindowTextA(HWND hwnd, const char* text) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w) return 0;
+  w->title = text ? text : "";
+  return 1;
+}
+
+int32_t GetWindowTextA(HWND hwnd, char* buffer, int32_t size) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w || !buffer || size <= 0) return 0;
+  int32_t n = std::min<int32_t>(size - 1, int32_t(w->title.size()));
+  std::memcpy(buffer, w->title.data(), size_t(n));
+  buffer[n] = 0;
+  return n;
+}
+
+intptr_t GetWindowLongA(HWND hwnd, int32_t index) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w) return 0;
+  switch (index) {
+    case GWL_WNDPROC: return reinterpret_cast<intptr_t>(w->proc);
+    case GWL_STYLE: return intptr_t(w->style);
+    case GWL_EXSTYLE: return intptr_t(w->exStyle);
+    case GWL_ID: return w->id;
+    case GWL_USERDATA: return w->userData;
+    default:
+      if (index < 0 || size_t(index / 4) >= w->extra.size()) return 0;
+      return w->extra[size_t(index / 4)];
+  }
+}
+
+intptr_t SetWindowLongA(HWND hwnd, int32_t index, intptr_t value) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w) return 0;
+  intptr_t old = GetWindowLongA(hwnd, index);
+  switch (index) {
+    case GWL_WNDPROC:
+      if (value) w->proc = reinterpret_cast<WNDPROC>(value);
+      break;
+    case GWL_STYLE: w->style = DWORD(value); break;
+    case GWL_EXSTYLE: w->exStyle = DWORD(value); break;
+    case GWL_ID: w->id = value; break;
+    case GWL_USERDATA: w->userData = value; break;
+    default:
+      if (index < 0 || size_t(index / 4) >= w->extra.size()) return 0;
+      w->extra[size_t(index / 4)] = value;
+  }
+  return old;
+}
+
+LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w || !w->proc) return 0;
+  return w->proc(w, message, wParam, lParam);
+}
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+namespace {
+
+int32_t HitTest(NativeWindow& w, POINT screen) {
+  RECT wr;
+  GetWindowRect(&w, &wr);
+  if (!Contains(wr, screen)) return HTNOWHERE;
+  POINT p{screen.x - wr.left, screen.y - wr.top};
+  RECT c = ClientAreaOf(w);
+  if (Contains(c, p)) return HTCLIENT;
+  int32_t wd = Width(wr), ht = Height(wr);
+  if (w.style & WS_THICKFRAME) {
+    bool left = p.x < kSizingBorder, right = p.x >= wd - kSizingBorder;
+    bool top = p.y < kSizingBorder, bottom = p.y >= ht - kSizingBorder;
+    bool nearLeft = p.x < kButtonSide, nearRight = p.x >= wd - kButtonSide;
+    bool nearTop = p.y < kButtonSide, nearBottom = p.y >= ht - kButtonSide;
+    if ((top && nearLeft) || (left && nearTop)) return HTTOPLEFT;
+    if ((top && nearRight) || (right && nearTop)) return HTTOPRIGHT;
+    if ((bottom && nearLeft) || (left && nearBottom)) return HTBOTTOMLEFT;
+    if ((bottom && nearRight) || (right && nearBottom)) return HTBOTTOMRIGHT;
+    if (left) return HTLEFT;
+    if (right) return HTRIGHT;
+    if (top) return HTTOP;
+    if (bottom) return HTBOTTOM;
+  }
+  if ((w.style & WS_CAPTION) == WS_CAPTION && p.y >= c.top - kCaptionHeight && p.y < c.top) {
+    int32_t fromRight = c.right - p.x;
+    if ((w.style & WS_SYSMENU) && fromRight > 0 && fromRight <= kButtonSide) return HTCLOSE;
+    if ((w.style & WS_MAXIMIZEBOX) && fromRight > kButtonSide && fromRight <= 2 * kButtonSide) {
+      return HTMAXBUTTON;
+    }
+    return HTCAPTION;
+  }
+  return HTNOWHERE;
+}
+
+}  // namespace
+
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w) return 0;
+  switch (message) {
+    case WM_NCHITTEST:
+      return HitTest(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_CLOSE:
+      DestroyWindow(w);
+      return 0;
+    case WM_PAINT:
+      w->update.SetEmpty();
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(w, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_NCLBUTTONUP:
+      if (int32_t(wParam) == HTCLOSE) SendMessageA(w, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      return 0;
+    case WM_MOUSEACTIVATE:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int32_t GetSystemMetrics(int32_t index) {
+  const RECT& d = TheDesktop().root.rect;
+  switch (index) {
+    case SM_CXSCREEN: return Width(d);
+    case SM_CYSCREEN: return Height(d);
+    case SM_CYCAPTION: return kCaptionHeight;
+    default: return 0;
+  }
+}
+
+bool NativeDrawTarget(HWND hwnd, gfx::Surface** surface, POINT* clientOrigin,
+                      gfx::Region* visible) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w || !IsWindowVisible(w)) return false;
+  HWND top = TopLevelOf(w);
+  POINT origin = ClientOriginOnScreen(w);
+  origin.x -= top->rect.left;
+  origin.y -= top->rect.top;
+  RECT c = ClientAreaOf(*w);
+  gfx::Region vis(ToRect(RECT{origin.x, origin.y, origin.x + Width(c), origin.y + Height(c)}));
+  if (w->style & WS_CLIPCHILDREN) {
+    for (HWND k : w->children) {
+      if (!(k->style & WS_VISIBLE)) continue;
+      vis = gfx::DiffRegions(vis, gfx::Region(ToRect(RECT{
+          origin.x + k->rect.left, origin.y + k->rect.top,
+          origin.x + k->rect.right, origin.y + k->rect.bottom})));
+    }
+  }
+  // Up the chain: each ancestor's client area bounds the view, and siblings
+  // in front of each window on the way cover it.
+  for (HWND x = w; x != top; x = x->parent) {
+    HWND p = x->parent;
+    POINT po = ClientOriginOnScreen(p);
+    po.x -= top->rect.left;
+    po.y -= top->rect.top;
+    RECT pc = ClientAreaOf(*p);
+    vis = gfx::SectRegions(vis, gfx::Region(ToRect(RECT{po.x, po.y, po.x + Width(pc),
+                                                        po.y + Height(pc)})));
+    for (HWND s : p->children) {
+      if (s == x) break;
+      if (!(s->style & WS_VISIBLE)) continue;
+      vis = gfx::DiffRegions(vis, gfx::Region(ToRect(RECT{
+          po.x + s->rect.left, po.y + s->rect.top, po.x + s->rect.right, po.y + s->rect.bottom})));
+    }
+  }
+  if (surface) *surface = &top->surface;
+  if (clientOrigin) *clientOrigin = origin;
+  if (visible) *visible = vis;
+  return true;
+}
+
+void ResetNativeWindows(int32_t desktopWidth, int32_t desktopHeight) {
+  Desktop& d = TheDesktop();
+  while (!d.root.children.empty()) DestroyWindow(d.root.children.front());
+  d.root.rect = RECT{0, 0, desktopWidth, desktopHeight};
+  ForgetWindowClasses();
+  ResetMessageQueue();
+  ResetInputState();
+}
+
+}  // namespace win

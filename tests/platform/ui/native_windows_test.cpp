@@ -1,0 +1,185 @@
+#include "platform/ui/native_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gfx/png_io.h"
+#include "platform/testkit/sandbox.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/input.h"
+#include "platform/ui/message_queue.h"
+
+using namespace win;
+
+namespace {
+
+std::vector<UINT>& Seen() {
+  static std::vector<UINT> seen;
+  return seen;
+}
+
+LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Seen().push_back(message);
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) return 42;
+  auto old = reinterpret_cast<WNDPROC>(GetWindowLongA(hwnd, 0));
+  return CallWindowProcA(old, hwnd, message, wParam, lParam);
+}
+
+class NativeWindowsTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    ResetNativeWindows();
+    Seen().clear();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &RecordingProc;
+    wc.cbWndExtra = 36;
+    wc.lpszClassName = "Plain";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+  }
+  void TearDown() override { ResetNativeWindows(); }
+
+  HWND Make(DWORD style, int32_t x, int32_t y, int32_t w, int32_t h, HWND parent = nullptr) {
+    return CreateWindowExA(0, "plain", "t", style, x, y, w, h, parent, nullptr, nullptr, nullptr);
+  }
+};
+
+TEST_F(NativeWindowsTest, ClassesAreFoundIgnoringCaseAndRegisteredOnce) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &RecordingProc;
+  wc.lpszClassName = "PLAIN";
+  EXPECT_EQ(RegisterClassA(&wc), 0);
+  EXPECT_EQ(Make(WS_POPUP, 0, 0, 10, 10) != nullptr, true);
+  EXPECT_EQ(CreateWindowExA(0, "none", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
+}
+
+TEST_F(NativeWindowsTest, FrameGeometryAndHitTestFollowTheStyle) {
+  HWND w = Make(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX | WS_THICKFRAME | WS_VISIBLE,
+                100, 100, 200, 150);
+  RECT c;
+  GetClientRect(w, &c);
+  EXPECT_EQ(c.right, 200 - 8);
+  EXPECT_EQ(c.bottom, 150 - 8 - 18);
+  POINT o{0, 0};
+  ClientToScreen(w, &o);
+  EXPECT_EQ(o.x, 104);
+  EXPECT_EQ(o.y, 122);
+  struct Case { int32_t x, y, hit; } cases[] = {
+      {150, 150, HTCLIENT}, {150, 110, HTCAPTION}, {290, 110, HTCLOSE}, {275, 110, HTMAXBUTTON},
+      {101, 180, HTLEFT},   {298, 248, HTBOTTOMRIGHT}, {50, 50, HTNOWHERE},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(k.x, k.y)), k.hit) << k.x << "," << k.y;
+  }
+}
+
+TEST_F(NativeWindowsTest, ChildrenClipToParentAndSiblingsInFront) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
+  HWND back = Make(WS_CHILD | WS_VISIBLE, 0, 0, 60, 60, top);
+  HWND front = Make(WS_CHILD | WS_VISIBLE, 40, 40, 100, 100, top);
+  gfx::Surface* s = nullptr;
+  POINT origin;
+  gfx::Region vis;
+  ASSERT_TRUE(NativeDrawTarget(back, &s, &origin, &vis));
+  EXPECT_EQ(s->Width(), 100);
+  EXPECT_FALSE(vis.Contains(Point{50, 50}));  // under the front sibling
+  EXPECT_TRUE(vis.Contains(Point{10, 10}));
+  ASSERT_TRUE(NativeDrawTarget(front, &s, &origin, &vis));
+  EXPECT_EQ(vis.Bounds().right, 100);  // cut at the parent's edge
+  EXPECT_EQ(WindowFromPoint(POINT{60, 60}), front);
+  EXPECT_EQ(WindowFromPoint(POINT{15, 15}), back);
+  DestroyWindow(top);
+  EXPECT_FALSE(IsWindow(front));
+}
+
+TEST_F(NativeWindowsTest, PaintComesWhenTheQueueIsOtherwiseEmpty) {
+  HWND w = Make(WS_POPUP, 0, 0, 50, 50);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  ShowWindow(w, SW_SHOW);
+  PostMessageA(w, WM_USER, 1, 2);
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER);
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_PAINT);
+  DispatchMessageA(&m);  // the default procedure validates
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  RECT r{5, 5, 10, 10};
+  InvalidateRect(w, &r, 0);
+  RECT u;
+  EXPECT_TRUE(GetUpdateRect(w, &u, 0));
+  EXPECT_EQ(u.left, 5);
+  ValidateRect(w, nullptr);
+  EXPECT_FALSE(GetUpdateRect(w, &u, 0));
+}
+
+TEST_F(NativeWindowsTest, SubclassedProcedureChainsToTheOldOne) {
+  HWND w = Make(WS_POPUP, 0, 0, 50, 50);
+  intptr_t old = SetWindowLongA(w, GWL_WNDPROC, reinterpret_cast<intptr_t>(&SubclassProc));
+  SetWindowLongA(w, 0, old);
+  EXPECT_EQ(SendMessageA(w, WM_USER, 0, 0), 42);
+  Seen().clear();
+  SendMessageA(w, WM_MOVE, 0, 0);
+  EXPECT_EQ(Seen(), std::vector<UINT>{WM_MOVE});
+}
+
+TEST_F(NativeWindowsTest, InputBecomesMessagesAndButtonsReadReleasedWhenInputRunsOut) {
+  HWND w = Make(WS_POPUP | WS_VISIBLE, 100, 100, 50, 50);
+  InjectInput({InputKind::kButtonDown, {110, 120}, VK_LBUTTON});
+  InjectInput({InputKind::kButtonUp, {110, 120}, VK_LBUTTON});
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, w);
+  EXPECT_EQ(GET_X_LPARAM(m.lParam), 10);
+  EXPECT_EQ(GET_Y_LPARAM(m.lParam), 20);
+  EXPECT_LT(GetAsyncKeyState(VK_LBUTTON), 0);  // the release is still to come
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE));
+  InjectInput({InputKind::kButtonDown, {110, 120}, VK_LBUTTON});
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+  EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
+  EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);  // nothing left: released
+}
+
+TEST_F(NativeWindowsTest, KeyTranslatesToCharacterForTheFocusWindow) {
+  HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+  SetFocus(w);
+  InjectInput({InputKind::kKeyDown, {0, 0}, VK_SHIFT});
+  InjectInput({InputKind::kKeyDown, {0, 0}, 'Q'});
+  MSG m;
+  PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);  // shift
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_KEYDOWN);
+  EXPECT_TRUE(TranslateMessage(&m));
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_CHAR);
+  EXPECT_EQ(m.wParam, WPARAM('Q'));
+}
+
+TEST_F(NativeWindowsTest, DesktopComposesInZOrderAndWritesPng) {
+  HWND back = Make(WS_POPUP | WS_VISIBLE, 0, 0, 40, 40);
+  HWND front = Make(WS_POPUP | WS_VISIBLE, 20, 20, 40, 40);
+  gfx::Surface* s = nullptr;
+  NativeDrawTarget(back, &s, nullptr, nullptr);
+  s->Fill(0xFF0000);
+  NativeDrawTarget(front, &s, nullptr, nullptr);
+  s->Fill(0x0000FF);
+  std::string path = sandbox_.Path("desk.png");
+  ASSERT_EQ(SaveDesktopPng(path.c_str()), 0);
+  gfx::Surface read;
+  ASSERT_EQ(gfx::ReadPngFile(path.c_str(), &read), 0);
+  EXPECT_EQ(read.Width(), 1280);
+  EXPECT_EQ(read.PixelAt(5, 5), 0xFF0000u);
+  EXPECT_EQ(read.PixelAt(30, 30), 0x0000FFu);
+  EXPECT_EQ(read.PixelAt(100, 100), 0x808080u);
+  BringWindowToTop(back);
+  gfx::Surface all;
+  ComposeDesktop(&all);
+  EXPECT_EQ(all.PixelAt(30, 30), 0xFF0000u);
+}
+
+}  // namespace
