@@ -2,21 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/gfx/region_checks.h"
+
 #include <functional>
 
 namespace gfx {
 namespace {
-
-int32_t Area(const Region& r) {
-  int32_t a = 0;
-  for (int32_t i = 0; i < r.RectCount(); ++i) {
-    const Rect& x = r.RectAt(i);
-    a += (x.right - x.left) * (x.bottom - x.top);
-  }
-  return a;
-}
-
-bool In(const Region& r, int h, int v) { return r.Contains(Point{int16_t(v), int16_t(h)}); }
 
 // An L shape with a notch and a separate block: enough corners to catch
 // band bookkeeping faults.

@@ -3,20 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/raster_ops.h"
+#include "tests/platform/gfx/region_checks.h"
 
 namespace gfx {
 namespace {
-
-bool In(const Region& r, int h, int v) { return r.Contains(Point{int16_t(v), int16_t(h)}); }
-
-int32_t Area(const Region& r) {
-  int32_t a = 0;
-  for (int32_t i = 0; i < r.RectCount(); ++i) {
-    const Rect& x = r.RectAt(i);
-    a += (x.right - x.left) * (x.bottom - x.top);
-  }
-  return a;
-}
 
 bool SameRect(const Rect& a, const Rect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
