@@ -22,12 +22,6 @@ VChainItems::~VChainItems() {
   }
 }
 
-VChainNode* VChainItems::NewNode(const void* item) const {
-  VChainNode* node = new (std::nothrow) VChainNode{};
-  if (node) std::memcpy(node->item, item, size_t(itemSize_));
-  return node;
-}
-
 void VChainItems::Link(VChainNode* node, VChainNode* after) {
   node->previous = after;
   node->next = after ? after->next : head_;
@@ -67,59 +61,38 @@ bool VChainItems::FindDuplicate(const void* item, intptr_t* found) const {
   return true;
 }
 
-intptr_t VChainItems::Prepend(const void* item) {
-  intptr_t found;
-  if (FindDuplicate(item, &found)) return found;
-  VChainNode* node = NewNode(item);
+intptr_t VChainItems::LinkNew(const void* item, VChainNode* after) {
+  VChainNode* node = new (std::nothrow) VChainNode{};
   if (!node) return 0;
-  Link(node, nullptr);
+  std::memcpy(node->item, item, size_t(itemSize_));
+  Link(node, after);
   return NodeAnswer(node);
 }
 
-intptr_t VChainItems::Push(const void* item) {
+intptr_t VChainItems::Add(const void* item, VChainNode* after) {
   intptr_t found;
-  if (FindDuplicate(item, &found)) return found;
-  VChainNode* node = NewNode(item);
-  if (!node) return 0;
-  Link(node, tail_);
-  return NodeAnswer(node);
+  return FindDuplicate(item, &found) ? found : LinkNew(item, after);
 }
+
+intptr_t VChainItems::Prepend(const void* item) { return Add(item, nullptr); }
+
+intptr_t VChainItems::Push(const void* item) { return Add(item, tail_); }
 
 intptr_t VChainItems::InsertAt(const void* item, int32_t n) {
   intptr_t found;
   if (FindDuplicate(item, &found)) return found;
-  VChainNode* node = NewNode(item);
-  if (!node) return 0;
-  if (n <= 0) {
-    Link(node, nullptr);
-  } else if (n >= count_) {
-    Link(node, tail_);
-  } else {
-    Link(node, NodeAt(n));
-  }
-  return count_;
+  VChainNode* after = n <= 0 ? nullptr : n >= count_ ? tail_ : NodeAt(n);
+  return LinkNew(item, after) ? count_ : 0;
 }
 
 intptr_t VChainItems::InsertAfter(const void* item, const void* reference) {
   VChainNode* at = NodeOf(reference, nullptr);
-  if (!at) return Push(item);
-  intptr_t found;
-  if (FindDuplicate(item, &found)) return found;
-  VChainNode* node = NewNode(item);
-  if (!node) return 0;
-  Link(node, at);
-  return NodeAnswer(node);
+  return at ? Add(item, at) : Push(item);
 }
 
 intptr_t VChainItems::InsertBefore(const void* item, const void* reference) {
   VChainNode* at = NodeOf(reference, nullptr);
-  if (!at) return Push(item);
-  intptr_t found;
-  if (FindDuplicate(item, &found)) return found;
-  VChainNode* node = NewNode(item);
-  if (!node) return 0;
-  Link(node, at->previous);
-  return NodeAnswer(node);
+  return at ? Add(item, at->previous) : Push(item);
 }
 
 VChainNode* VChainItems::NodeAt(int32_t position) const {

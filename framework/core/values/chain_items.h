@@ -66,7 +66,11 @@ class VChainItems {
   // True when no-duplicates is set and the item is listed; *found then
   // holds its bytes.
   bool FindDuplicate(const void* item, intptr_t* found) const;
-  VChainNode* NewNode(const void* item) const;
+  // A new node after the given one (null: first); answers the node, or 0
+  // when there is no memory.
+  intptr_t LinkNew(const void* item, VChainNode* after);
+  // LinkNew unless the duplicate test finds the item, which is answered.
+  intptr_t Add(const void* item, VChainNode* after);
   void Link(VChainNode* node, VChainNode* after);
   void Unlink(VChainNode* node);
 

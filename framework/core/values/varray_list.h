@@ -14,7 +14,6 @@
 // that wants its objects deleted calls RemoveAll(false) first.
 #pragma once
 
-#include <cstring>
 #include <type_traits>
 
 #include "framework/core/values/array_items.h"
@@ -62,11 +61,6 @@ class VArrayListOf : public VListOf<T> {
   bool GetNoDuplicates() const override { return items_.GetNoDuplicates(); }
   void SetNoDuplicates(bool flag) override { items_.SetNoDuplicates(flag); }
 
-  // Items compare by their bytes: integers by value, pointers by identity,
-  // records field by field.
-  virtual bool ElementsEqual(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) == 0; }
-  virtual void ReleaseElement(T& item) {}
-
   // Grows with zero items or cuts to count (releasing the cut items from
   // the last, unless keep); false when the block cannot grow.
   bool SetCount(int32_t count, bool keep) { return items_.SetCount(*this, count, keep); }
@@ -75,10 +69,6 @@ class VArrayListOf : public VListOf<T> {
   void Sort(int (*compare)(const void*, const void*)) { items_.Sort(compare); }
   int32_t GetCapacity() const { return items_.GetCapacity(); }
 
-  bool ItemsEqual(const void* a, const void* b) const override {
-    return ElementsEqual(*static_cast<const T*>(a), *static_cast<const T*>(b));
-  }
-  void ReleaseItem(void* item) override { ReleaseElement(*static_cast<T*>(item)); }
 
  private:
   VArrayItems items_;

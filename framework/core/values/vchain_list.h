@@ -12,7 +12,6 @@
 // deletes the object. Destroying any list frees its nodes, releasing nothing.
 #pragma once
 
-#include <cstring>
 #include <type_traits>
 
 #include "framework/core/values/chain_items.h"
@@ -63,13 +62,6 @@ class VChainListOf : public VListOf<T> {
   bool GetNoDuplicates() const override { return items_.GetNoDuplicates(); }
   void SetNoDuplicates(bool flag) override { items_.SetNoDuplicates(flag); }
 
-  virtual bool ElementsEqual(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) == 0; }
-  virtual void ReleaseElement(T& item) {}
-
-  bool ItemsEqual(const void* a, const void* b) const override {
-    return ElementsEqual(*static_cast<const T*>(a), *static_cast<const T*>(b));
-  }
-  void ReleaseItem(void* item) override { ReleaseElement(*static_cast<T*>(item)); }
   const VChainItems& GetItems() const { return items_; }
 
  private:

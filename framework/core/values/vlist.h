@@ -13,11 +13,12 @@
 // (SetIndex, First, Last) after the list changes.
 //
 // VListBase is the untyped layer below the templates: the storage code calls
-// its two hooks, which the concrete lists answer with their typed
-// ElementsEqual and ReleaseElement.
+// its two hooks, which VListOf answers with the typed ElementsEqual and
+// ReleaseElement that the concrete lists may override.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "framework/core/values/vvalue_multiple.h"
 
@@ -88,4 +89,14 @@ class VListOf : public VListBase {
   virtual int32_t RemoveItem(const T& item, bool keep) = 0;
   virtual bool GetNoDuplicates() const = 0;
   virtual void SetNoDuplicates(bool flag) = 0;
+
+  // Items compare by their bytes: integers by value, pointers by identity,
+  // records field by field. Releasing does nothing but in the Ptr lists.
+  virtual bool ElementsEqual(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+  virtual void ReleaseElement(T& item) {}
+
+  bool ItemsEqual(const void* a, const void* b) const override {
+    return ElementsEqual(*static_cast<const T*>(a), *static_cast<const T*>(b));
+  }
+  void ReleaseItem(void* item) override { ReleaseElement(*static_cast<T*>(item)); }
 };

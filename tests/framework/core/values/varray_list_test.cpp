@@ -8,30 +8,13 @@
 #include "framework/core/values/vitem_ref.h"
 #include "platform/mem/handles.h"
 #include "tests/framework/core/object/framework_memory.h"
+#include "tests/framework/core/values/list_fixture.h"
 
 namespace {
-
-std::string gDeleted;
-
-// A framework object that notes its deletion by name.
-class Named : public VObject {
- public:
-  explicit Named(char name) : name_(name) {}
-  ~Named() override { gDeleted += name_; }
-
- private:
-  char name_;
-};
 
 class VArrayListTest : public ::testing::Test {
  protected:
   void SetUp() override { gDeleted.clear(); }
-
-  static std::vector<int32_t> Items(const VArrayListOf<int32_t>& list) {
-    std::vector<int32_t> items;
-    for (int32_t i = 1; i <= list.GetCount(); ++i) items.push_back(list.GetAt(i));
-    return items;
-  }
 
   FrameworkMemory memory_;
 };

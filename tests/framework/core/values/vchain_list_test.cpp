@@ -7,29 +7,13 @@
 
 #include "framework/core/values/varray_list.h"
 #include "tests/framework/core/object/framework_memory.h"
+#include "tests/framework/core/values/list_fixture.h"
 
 namespace {
-
-std::string gDeleted;
-
-class Named : public VObject {
- public:
-  explicit Named(char name) : name_(name) {}
-  ~Named() override { gDeleted += name_; }
-
- private:
-  char name_;
-};
 
 class VChainListTest : public ::testing::Test {
  protected:
   void SetUp() override { gDeleted.clear(); }
-
-  static std::vector<int32_t> Items(const VChainListOf<int32_t>& list) {
-    std::vector<int32_t> items;
-    for (int32_t i = 1; i <= list.GetCount(); ++i) items.push_back(list.GetAt(i));
-    return items;
-  }
 
   FrameworkMemory memory_;
 };
