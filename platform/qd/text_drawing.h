@@ -1,0 +1,22 @@
+// Text in the current port: runs of Mac-charset bytes drawn at the pen with
+// the port's font, size, face and text mode, and their measures. Font
+// numbers name faces through a small table (0 Chicago, 1 and 3 Geneva,
+// 2 New York, 4 Monaco, 20 Times, 21 Helvetica, 22 Courier); a name the
+// table lacks gets the next free number from 1024 on, so that numbers and
+// names convert both ways. Glyphs come from the raster core's fonts.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/qd/qd_types.h"
+
+// Draws count bytes from text + first through the port's text procedure;
+// the pen moves right by the run's width.
+void DrawTextRun(const void* text, int16_t first, int16_t count);
+// Width in pixels of the bytes in the port's text state (0 without a port).
+int16_t MeasureTextRun(const void* text, int16_t first, int16_t count);
+void GetFontMetrics(FontInfo* info);
+
+// Font numbers and names (length-prefixed, Mac charset).
+void FontNumberByName(ConstStringPtr name, int16_t* number);
+void FontNameByNumber(int16_t number, StringPtr name);
