@@ -1,0 +1,295 @@
+#include "platform/tbx/events.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <deque>
+
+#include "platform/qd/port.h"
+#include "platform/tbx/layer_traps.h"
+#include "platform/time/clock.h"
+#include "platform/ui/input.h"
+#include "platform/ui/message_queue.h"
+
+namespace {
+
+// Room for a burst of typing; older toolbox layers kept far fewer.
+constexpr size_t kQueueCapacity = 200;
+// Native messages one pump may deliver, so a procedure that never validates
+// its paint cannot hold a wait forever.
+constexpr int32_t kPumpLimit = 1000;
+
+struct EventManager {
+  std::deque<EventRecord> queue;
+  WindowPtr pendingDeactivate = nullptr;
+  WindowPtr pendingActivate = nullptr;
+};
+
+EventManager& Events() {
+  static EventManager m;
+  return m;
+}
+
+bool InMask(int16_t mask, int16_t kind) {
+  return kind >= 0 && kind < 16 ? (uint16_t(mask) >> kind) & 1 : mask == kEveryEvent;
+}
+
+void FillCommon(EventRecord* e) {
+  e->ticks = CurrentTicks();
+  win::POINT p{0, 0};
+  win::GetCursorPos(&p);
+  e->point = ScreenToGlobal(p);
+  e->modifiers = CurrentModifiers();
+}
+
+// Delivers waiting native messages: all posted ones and paints, and at most
+// one input record, as a display delivers input over time.
+void PumpNativeMessages() {
+  bool tookInput = false;
+  for (int32_t i = 0; i < kPumpLimit; ++i) {
+    bool inputNext = !win::PostedMessagePending() && win::InputPending();
+    if (inputNext && tookInput) return;
+    win::MSG m;
+    if (!win::PeekMessageA(&m, nullptr, 0, 0, win::PM_REMOVE)) return;
+    tookInput |= inputNext;
+    win::TranslateMessage(&m);
+    win::DispatchMessageA(&m);
+  }
+}
+
+// Picks the next event without the pump; `take` removes it.
+bool PickEvent(int16_t mask, EventRecord* out, bool take) {
+  EventManager& m = Events();
+  if (InMask(mask, kActivateEvent)) {
+    WindowPtr* slot = m.pendingDeactivate ? &m.pendingDeactivate
+                      : m.pendingActivate ? &m.pendingActivate
+                                          : nullptr;
+    if (slot) {
+      FillCommon(out);
+      out->kind = kActivateEvent;
+      out->message = reinterpret_cast<intptr_t>(*slot);
+      out->modifiers = uint16_t((out->modifiers & ~kActiveFlag) |
+                                (slot == &m.pendingActivate ? kActiveFlag : 0));
+      if (take) *slot = nullptr;
+      return true;
+    }
+  }
+  for (auto it = m.queue.begin(); it != m.queue.end(); ++it) {
+    if (!InMask(mask, it->kind)) continue;
+    *out = *it;
+    if (take) m.queue.erase(it);
+    return true;
+  }
+  if (InMask(mask, kUpdateEvent)) {
+    if (WindowPtr w = FindUpdateWindow()) {
+      FillCommon(out);
+      out->kind = kUpdateEvent;
+      out->message = reinterpret_cast<intptr_t>(w);
+      return true;
+    }
+  }
+  FillCommon(out);
+  out->kind = kNullEvent;
+  out->message = 0;
+  return false;
+}
+
+void SleepTicks(uint32_t ticks) {
+  if (!ticks) return;
+  if (VirtualClockOn()) {
+    AdvanceClock(int64_t(ticks) * 1000000 / 60);
+    return;
+  }
+  timespec t{};
+  t.tv_sec = time_t(ticks / 60);
+  t.tv_nsec = decltype(t.tv_nsec)(ticks % 60) * 1000000000 / 60;
+  nanosleep(&t, nullptr);
+}
+
+bool HasQueued(int16_t kind) {
+  const auto& q = Events().queue;
+  return std::any_of(q.begin(), q.end(), [&](const EventRecord& e) { return e.kind == kind; });
+}
+
+bool ButtonHeld() {
+  return win::GetAsyncKeyState(win::VK_LBUTTON) < 0 || win::GetAsyncKeyState(win::VK_RBUTTON) < 0;
+}
+
+}  // namespace
+
+OSErr PostEventRecordFull(const EventRecord& event) {
+  if (event.kind == kNullEvent) return 0;
+  if (Events().queue.size() >= kQueueCapacity) return -1;
+  Events().queue.push_back(event);
+  return 0;
+}
+
+OSErr PostEventRecord(int16_t kind, intptr_t message) {
+  EventRecord e{};
+  FillCommon(&e);
+  e.kind = kind;
+  e.message = message;
+  return PostEventRecordFull(e);
+}
+
+void DiscardEvents(int16_t mask) {
+  auto& q = Events().queue;
+  q.erase(std::remove_if(q.begin(), q.end(), [&](const EventRecord& e) { return InMask(mask, e.kind); }),
+          q.end());
+}
+
+void PostActivation(WindowPtr deactivated, WindowPtr activated) {
+  EventManager& m = Events();
+  if (deactivated == activated) return;
+  // A window deactivated before its activation was taken needs neither.
+  if (deactivated && m.pendingActivate == deactivated) {
+    m.pendingActivate = nullptr;
+  } else if (deactivated) {
+    m.pendingDeactivate = deactivated;
+  }
+  if (activated) m.pendingActivate = activated;
+}
+
+void ForgetActivation(WindowPtr window) {
+  EventManager& m = Events();
+  if (m.pendingActivate == window) m.pendingActivate = nullptr;
+  if (m.pendingDeactivate == window) m.pendingDeactivate = nullptr;
+  auto& q = m.queue;
+  q.erase(std::remove_if(q.begin(), q.end(),
+                         [&](const EventRecord& e) {
+                           return (e.kind == kUpdateEvent || e.kind == kActivateEvent) &&
+                                  e.message == reinterpret_cast<intptr_t>(window);
+                         }),
+          q.end());
+}
+
+bool LayerWaitForEvent(int16_t mask, EventRecord* event, uint32_t sleepTicks, RgnHandle) {
+  EventRecord scratch;
+  EventRecord* out = event ? event : &scratch;
+  PumpNativeMessages();
+  // Input that gives no event of the mask (modifier keys, moves) costs no wait.
+  while (!PickEvent(mask, out, true)) {
+    if (!win::InputPending()) {
+      SleepTicks(sleepTicks);
+      win::NoteInputIdle(sleepTicks);
+      PumpNativeMessages();
+      return PickEvent(mask, out, true);
+    }
+    PumpNativeMessages();
+  }
+  return true;
+}
+
+bool LayerNextEvent(int16_t mask, EventRecord* event) {
+  return LayerWaitForEvent(mask, event, 0, nullptr);
+}
+
+bool LayerEventAvailable(int16_t mask, EventRecord* event) {
+  EventRecord scratch;
+  PumpNativeMessages();
+  return PickEvent(mask, event ? event : &scratch, false);
+}
+
+bool LayerMouseStillDown() {
+  PumpNativeMessages();
+  return !HasQueued(kMouseUp) && ButtonHeld();
+}
+
+bool LayerWaitMouseRelease() {
+  if (LayerMouseStillDown()) return true;
+  DiscardEvents(EventMaskOf(kMouseUp));
+  return false;
+}
+
+void LayerSystemTask() {}
+
+bool WaitForEvent(int16_t mask, EventRecord* event, uint32_t sleepTicks, RgnHandle mouseRegion) {
+  return ToolboxTrap<WaitForEventProc>(trap::kWaitForEvent)(mask, event, sleepTicks, mouseRegion);
+}
+
+bool NextEvent(int16_t mask, EventRecord* event) {
+  return ToolboxTrap<NextEventProc>(trap::kNextEvent)(mask, event);
+}
+
+bool EventAvailable(int16_t mask, EventRecord* event) {
+  return ToolboxTrap<NextEventProc>(trap::kEventAvailable)(mask, event);
+}
+
+bool MouseStillDown() { return ToolboxTrap<ButtonProc>(trap::kStillDown)(); }
+
+bool WaitMouseRelease() { return ToolboxTrap<ButtonProc>(trap::kWaitMouseRelease)(); }
+
+void SystemTask() { ToolboxTrap<VoidProc>(trap::kSystemTask)(); }
+
+bool IsButtonDown() {
+  PumpNativeMessages();
+  return ButtonHeld();
+}
+
+void GetMousePoint(Point* point) {
+  win::POINT p{0, 0};
+  win::GetCursorPos(&p);
+  *point = ScreenToGlobal(p);
+  if (CurrentPort()) GlobalToLocalPoint(point);
+}
+
+uint16_t CurrentModifiers() {
+  using namespace win;
+  uint16_t m = 0;
+  if (!ButtonHeld()) m |= kButtonUpFlag;
+  if (GetKeyState(VK_CONTROL) < 0) m |= kCommandKey;
+  if (GetKeyState(VK_SHIFT) < 0) m |= kShiftKey;
+  if (GetKeyState(VK_CAPITAL) & 1) m |= kCapsLockKey;
+  if (GetKeyState(VK_MENU) < 0) m |= kOptionKey;
+  return m;
+}
+
+void ReadKeyboardState(KeyMap keys) {
+  std::fill(keys, keys + 16, uint8_t(0));
+  auto set = [&](uint8_t code) { keys[code >> 3] |= uint8_t(1u << (code & 7)); };
+  for (int32_t vk = 1; vk < 256; ++vk) {
+    if (vk == win::VK_CAPITAL ? (win::GetKeyState(vk) & 1) : win::GetKeyState(vk) < 0) {
+      uint8_t code = MacKeyCode(vk);
+      if (code != 0xFF) set(code);
+    }
+  }
+}
+
+void GiveTimeToSystem() {
+  PumpNativeMessages();
+  SystemTask();
+}
+
+uint8_t MacKeyCode(int32_t vk) {
+  // US keyboard positions of the letters a..z and digits 0..9.
+  static const uint8_t kLetters[26] = {0,  11, 8,  2,  14, 3,  5,  4,  34, 38, 40, 37, 46,
+                                       45, 31, 35, 12, 15, 1,  17, 32, 9,  13, 7,  16, 6};
+  static const uint8_t kDigits[10] = {29, 18, 19, 20, 21, 23, 22, 26, 28, 25};
+  static const uint8_t kFunctionKeys[12] = {122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111};
+  if (vk >= 'A' && vk <= 'Z') return kLetters[vk - 'A'];
+  if (vk >= '0' && vk <= '9') return kDigits[vk - '0'];
+  if (vk >= win::VK_F1 && vk < win::VK_F1 + 12) return kFunctionKeys[vk - win::VK_F1];
+  switch (vk) {
+    case win::VK_RETURN: return 36;
+    case win::VK_TAB: return 48;
+    case win::VK_SPACE: return 49;
+    case win::VK_BACK: return 51;
+    case win::VK_ESCAPE: return 53;
+    case win::VK_CONTROL: return 55;  // the command key
+    case win::VK_SHIFT: return 56;
+    case win::VK_CAPITAL: return 57;
+    case win::VK_MENU: return 58;     // the option key
+    case win::VK_HOME: return 115;
+    case win::VK_PRIOR: return 116;
+    case win::VK_DELETE: return 117;
+    case win::VK_END: return 119;
+    case win::VK_NEXT: return 121;
+    case win::VK_LEFT: return 123;
+    case win::VK_RIGHT: return 124;
+    case win::VK_DOWN: return 125;
+    case win::VK_UP: return 126;
+    default: return 0xFF;
+  }
+}
+
+void ResetEventManager() { Events() = EventManager{}; }

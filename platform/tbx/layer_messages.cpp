@@ -1,0 +1,200 @@
+#include "platform/tbx/layer_messages.h"
+
+#include <string>
+
+#include "platform/tbx/events.h"
+#include "platform/tbx/layer_traps.h"
+#include "platform/text/charsets.h"
+#include "platform/time/clock.h"
+#include "platform/ui/input.h"
+#include "platform/ui/native_windows.h"
+
+namespace {
+
+constexpr const char* kBuiltInClass = "QZLayerWindow";
+
+struct MessageState {
+  std::string className;
+  uint8_t lastKeyCode = 0xFF;  // of the key down whose character follows
+};
+
+MessageState& State() {
+  static MessageState s;
+  return s;
+}
+
+win::LRESULT BuiltInWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
+                               win::LPARAM lParam) {
+  using namespace win;
+  switch (message) {
+    case WM_NCHITTEST:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_MOUSEMOVE:
+      return LayerMouseMessage(hwnd, message, wParam, lParam);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+      return LayerKeyMessage(hwnd, message, wParam, lParam);
+    case 28:  // application activation
+      return LayerActivateMessage(hwnd, message, wParam, lParam);
+    case WM_PAINT:
+      if (LayerPaintMessage(hwnd)) return 0;
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+    default: {
+      bool runDefault = false;
+      LRESULT r = LayerGeneralMessage(hwnd, message, wParam, lParam, &runDefault);
+      return runDefault ? DefWindowProcA(hwnd, message, wParam, lParam) : r;
+    }
+  }
+}
+
+void PostMouse(int16_t kind, win::POINT screen, bool rightButton) {
+  EventRecord e{};
+  e.kind = kind;
+  e.ticks = CurrentTicks();
+  e.point = ScreenToGlobal(screen);
+  e.modifiers = CurrentModifiers();
+  if (rightButton) e.modifiers |= kControlKey;
+  PostEventRecordFull(e);
+}
+
+void PostKey(int16_t kind, uint8_t character, uint8_t keyCode) {
+  PostEventRecord(kind, KeyMessage(character, keyCode));
+}
+
+// Character codes of keys that type none on the native side.
+uint8_t SpecialKeyCharacter(int32_t vk) {
+  switch (vk) {
+    case win::VK_LEFT: return 28;
+    case win::VK_RIGHT: return 29;
+    case win::VK_UP: return 30;
+    case win::VK_DOWN: return 31;
+    case win::VK_HOME: return 1;
+    case win::VK_END: return 4;
+    case win::VK_PRIOR: return 11;
+    case win::VK_NEXT: return 12;
+    case win::VK_DELETE: return 127;
+    default: return vk >= win::VK_F1 && vk < win::VK_F1 + 12 ? 16 : 0;
+  }
+}
+
+bool IsModifierKey(int32_t vk) {
+  return vk == win::VK_SHIFT || vk == win::VK_CONTROL || vk == win::VK_MENU || vk == win::VK_CAPITAL;
+}
+
+}  // namespace
+
+const char* LayerWindowClassName() {
+  MessageState& s = State();
+  if (s.className.empty()) {
+    s.className = kBuiltInClass;
+    win::WNDCLASSA wc{};
+    wc.lpfnWndProc = &BuiltInWindowProc;
+    wc.cbWndExtra = 36;
+    wc.lpszClassName = kBuiltInClass;
+    win::RegisterClassA(&wc);  // already there after a first start: fine
+  }
+  return s.className.c_str();
+}
+
+void SetLayerWindowClassName(const char* name) { State().className = name ? name : ""; }
+
+win::LRESULT LayerMouseMessage(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
+                               win::LPARAM lParam) {
+  using namespace win;
+  POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  switch (message) {
+    case WM_NCHITTEST:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      ClientToScreen(hwnd, &screen);
+      SetCapture(hwnd);
+      PostMouse(kMouseDown, screen, message == WM_RBUTTONDOWN);
+      return 0;
+    case WM_NCLBUTTONDOWN:
+      PostMouse(kMouseDown, screen, false);
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      ClientToScreen(hwnd, &screen);
+      ReleaseCapture();
+      PostMouse(kMouseUp, screen, message == WM_RBUTTONUP);
+      return 0;
+    case WM_NCLBUTTONUP:
+      PostMouse(kMouseUp, screen, false);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+win::LRESULT LayerKeyMessage(win::HWND, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  using namespace win;
+  int32_t vk = int32_t(wParam);
+  bool repeat = (uint32_t(lParam) >> 30) & 1;
+  int16_t downKind = repeat ? kAutoKey : kKeyDown;
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      if (IsModifierKey(vk)) return 0;
+      uint8_t code = MacKeyCode(vk);
+      State().lastKeyCode = code;
+      if (uint8_t c = SpecialKeyCharacter(vk)) {
+        PostKey(downKind, c, code);
+      } else if (GetKeyState(VK_CONTROL) < 0 && vk >= 'A' && vk <= 'Z') {
+        // With the command key the event carries the letter itself.
+        bool upper = (GetKeyState(VK_SHIFT) < 0) != bool(GetKeyState(VK_CAPITAL) & 1);
+        PostKey(downKind, uint8_t(upper ? vk : vk - 'A' + 'a'), code);
+      }
+      return 0;  // other keys wait for their character message
+    }
+    case WM_CHAR:
+    case WM_SYSCHAR: {
+      if (GetKeyState(VK_CONTROL) < 0 && wParam < 32 && wParam != 13 && wParam != 27 &&
+          wParam != 8 && wParam != 9) {
+        return 0;  // the control letter was posted with its key
+      }
+      uint8_t c = uint8_t(wParam);
+      TextFromNative(&c, &c, 1);
+      PostKey(downKind, c, State().lastKeyCode);
+      return 0;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      if (!IsModifierKey(vk)) PostKey(kKeyUp, SpecialKeyCharacter(vk), MacKeyCode(vk));
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+win::LRESULT LayerActivateMessage(win::HWND, win::UINT message, win::WPARAM wParam, win::LPARAM) {
+  constexpr win::UINT kActivateApp = 28;
+  if (message == kActivateApp) {
+    PostEventRecord(kOSEvent, kSuspendResumeMessage | (wParam ? 1 : 0));
+  }
+  return 0;
+}
+
+bool LayerPaintMessage(win::HWND hwnd) {
+  WindowPtr w = WindowFromNative(hwnd);
+  if (!w) return false;
+  TakeNativeUpdate(w);
+  return true;
+}
+
+win::LRESULT LayerGeneralMessage(win::HWND hwnd, win::UINT message, win::WPARAM, win::LPARAM,
+                                 bool* runDefault) {
+  bool toolbox = WindowFromNative(hwnd) != nullptr;
+  *runDefault = !(toolbox && (message == win::WM_CLOSE || message == win::WM_SYSCOMMAND));
+  return 0;
+}

@@ -1,0 +1,88 @@
+#include "platform/tbx/layer_start.h"
+
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/base/errors.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/layer_messages.h"
+#include "platform/tbx/window_records.h"
+#include "platform/ui/native_windows.h"
+#include "platform/ui/window_classes.h"
+
+namespace {
+
+struct StartState {
+  bool heapChecking = false;
+  std::vector<FileTypeEntry> fileTypes;
+  uint8_t fileTypeOptions[72] = {};
+  std::map<std::pair<int16_t, int16_t>, int32_t> options;
+  SystemVariableBlock* variables = nullptr;
+};
+
+StartState& State() {
+  static StartState s;
+  return s;
+}
+
+}  // namespace
+
+OSErr StartToolboxEmulation(int32_t) {
+  State() = StartState{};
+  ResetEventManager();
+  return qzerr::kNone;
+}
+
+void StopToolboxEmulation() {
+  DisposeAllWindowRecords();
+  ResetEventManager();
+  SetLayerWindowClassName(nullptr);
+  State().variables = nullptr;
+}
+
+void SetHeapChecking(int16_t on) { State().heapChecking = on != 0; }
+bool HeapCheckingOn() { return State().heapChecking; }
+
+void SetFileTypeTable(const FileTypeEntry* table, const void* options) {
+  StartState& s = State();
+  s.fileTypes.clear();
+  for (const FileTypeEntry* e = table; e && e->macType != 0; ++e) s.fileTypes.push_back(*e);
+  if (options) std::memcpy(s.fileTypeOptions, options, sizeof(s.fileTypeOptions));
+}
+
+int32_t FileTypeCount() { return int32_t(State().fileTypes.size()); }
+
+const FileTypeEntry* FileTypeAt(int32_t index) {
+  const auto& t = State().fileTypes;
+  return index >= 0 && size_t(index) < t.size() ? &t[size_t(index)] : nullptr;
+}
+
+OSErr StartLayerWindows(LayerStartBlock* block) {
+  if (!block || block->size != kLayerStartBlockSize || block->version != kLayerStartBlockVersion) {
+    return qzerr::kParam;
+  }
+  if (block->client && !win::IsWindow(block->client)) return qzerr::kParam;
+  SetLayerDeskWindow(block->client);
+  if (block->subWindowClass && win::FindWindowClass(block->subWindowClass)) {
+    SetLayerWindowClassName(block->subWindowClass);
+  }
+  return qzerr::kNone;
+}
+
+int32_t EmulationOption(int16_t group, int16_t option, int32_t value) {
+  int32_t& slot = State().options[{group, option}];
+  return std::exchange(slot, value);
+}
+
+int16_t RegisterSystemVariables(SystemVariableBlock* block) {
+  if (!block || block->size != kSystemVariableBlockSize ||
+      block->version != kSystemVariableBlockVersion) {
+    return 1;
+  }
+  State().variables = block;
+  return 0;
+}
+
+bool CompleteEmulationStart() { return State().variables != nullptr; }

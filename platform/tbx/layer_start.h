@@ -1,0 +1,85 @@
+// Start and stop of the layer, and the blocks the program hands it at start.
+//
+// Blocks keep their fields in the program's order with pointer-carrying
+// fields widened; the offsets in comments are those of the 32-bit layout.
+// StartLayerWindows binds the layer to the program's frame: toolbox windows
+// become children of the client window (whose client coordinates are then
+// global coordinates) and are made of the program's sub-window class, whose
+// procedure hands messages to the layer's handlers (layer_messages.h).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+#include "platform/ui/native_types.h"
+
+using LayerCallback = void (*)();
+
+struct LayerStartBlock {
+  int16_t size;                    // +0: 88
+  int16_t version;                 // +2: 0x102
+  int32_t reserved4;
+  win::HINSTANCE instance;         // +8
+  win::HWND frame;                 // +12
+  win::HWND client;                // +16: MDI client or plain client window
+  uint32_t optionFlags;            // +20: the layer may change it
+  void* accelerators;              // +24
+  LayerCallback firstCallback;     // +28
+  LayerCallback secondCallback;    // +32
+  LayerCallback clipboardHook;     // +36
+  LayerCallback swapResource;      // +40
+  const void* swapTypes;           // +44
+  const char* commandLine;         // +48
+  LayerCallback fileDialogHook;    // +52
+  const char* startupFolder;       // +56
+  const char* frameClass;          // +60
+  const char* subWindowClass;      // +64
+  const char* mdiSubWindowClass;   // +68
+  const char* layerResourceFile;   // +72: "TBXPORT.RSR"
+  int32_t reserved76;
+  int32_t reserved80;
+  const char* dialogClass;         // +84
+};
+constexpr int16_t kLayerStartBlockSize = 88;
+constexpr int16_t kLayerStartBlockVersion = 0x102;
+
+// One file type of SetFileTypeTable: a stored 40-byte record.
+#pragma pack(push, 1)
+struct FileTypeEntry {
+  uint32_t macType;        // first character in the highest byte
+  char extension[3];       // no terminator
+  char description[33];    // zero-terminated, zero-padded
+};
+#pragma pack(pop)
+static_assert(sizeof(FileTypeEntry) == 40, "file-type entries are 40 bytes");
+
+struct SystemVariableBlock {
+  int16_t size;            // +0: 244
+  int16_t version;         // +2: 256
+  void* slots[60];         // +4 + 4k: addresses of the program's variables
+};
+constexpr int16_t kSystemVariableBlockSize = 244;
+constexpr int16_t kSystemVariableBlockVersion = 256;
+// Slot of the current drawing port.
+constexpr int32_t kCurrentPortSlot = 11;
+
+// First and last layer calls. Start empties the event queue; stop closes
+// every window.
+OSErr StartToolboxEmulation(int32_t initialHeapBytes);
+void StopToolboxEmulation();
+void SetHeapChecking(int16_t on);
+bool HeapCheckingOn();
+// Keeps the table (up to the entry of type 0) and the 72-byte options block.
+void SetFileTypeTable(const FileTypeEntry* table, const void* options);
+int32_t FileTypeCount();
+const FileTypeEntry* FileTypeAt(int32_t index);
+// kParam for a block of another size or version, or a client window that
+// does not exist.
+OSErr StartLayerWindows(LayerStartBlock* block);
+// Sets one of the layer's options and answers its previous value (0 when
+// never set).
+int32_t EmulationOption(int16_t group, int16_t option, int32_t value);
+// 0 when taken; 1 for a block of another size or version.
+int16_t RegisterSystemVariables(SystemVariableBlock* block);
+// True once the system variables are registered.
+bool CompleteEmulationStart();

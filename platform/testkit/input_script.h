@@ -1,0 +1,45 @@
+// Scripted input for tests: clicks, presses, moves and keys fed to the
+// native layer as a display would feed them (mouse records at screen points,
+// key records by virtual key, modifier keys pressed around the key).
+//
+// While a script is alive it also watches for input running out: once the
+// event waits have found nothing for kStarvedTicks of (virtual) time, or
+// kStarvedWaits times in a row, it types Escape, which every modal loop of
+// the system takes as "cancel". So a loop left without input ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/native_types.h"
+
+class InputScript {
+ public:
+  static constexpr uint32_t kStarvedTicks = 600;
+  static constexpr uint32_t kStarvedWaits = 2000;
+
+  // Modifier keys held around a key or click.
+  enum Modifier : uint32_t { kNone = 0, kShift = 1, kControl = 2, kAlt = 4 };
+
+  InputScript();
+  ~InputScript();
+  InputScript(const InputScript&) = delete;
+  InputScript& operator=(const InputScript&) = delete;
+
+  void MoveTo(int32_t x, int32_t y);
+  void Press(int32_t x, int32_t y, int32_t button = win::VK_LBUTTON);
+  void Release(int32_t x, int32_t y, int32_t button = win::VK_LBUTTON);
+  void Click(int32_t x, int32_t y, uint32_t modifiers = kNone, int32_t button = win::VK_LBUTTON);
+  void KeyDown(int32_t virtualKey);
+  void KeyUp(int32_t virtualKey);
+  // Down and up, with the modifier keys held around it.
+  void Key(int32_t virtualKey, uint32_t modifiers = kNone);
+  // Letters, digits, space and return; capitals with shift.
+  void Type(const std::string& text);
+
+  // How many times input ran out and Escape was typed.
+  int32_t CancelsTyped() const;
+
+ private:
+  void Hold(uint32_t modifiers, bool down);
+};

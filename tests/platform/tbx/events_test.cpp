@@ -1,0 +1,170 @@
+#include "platform/tbx/events.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/tbx/layer_messages.h"
+#include "platform/tbx/trap_table.h"
+#include "platform/time/clock.h"
+#include "tbx_fixture.h"
+
+namespace {
+
+using namespace win;
+
+int32_t g_programMessages = 0;
+
+// A sub-window procedure of the program's kind: it counts what passes and
+// hands each message family to the layer's handler.
+LRESULT ProgramSubWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  ++g_programMessages;
+  switch (message) {
+    case WM_NCHITTEST: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP: case WM_MOUSEMOVE:
+      return LayerMouseMessage(hwnd, message, wParam, lParam);
+    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR:
+      return LayerKeyMessage(hwnd, message, wParam, lParam);
+    case WM_PAINT:
+      return LayerPaintMessage(hwnd) ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
+    default: {
+      bool runDefault = true;
+      LRESULT r = LayerGeneralMessage(hwnd, message, wParam, lParam, &runDefault);
+      return runDefault ? DefWindowProcA(hwnd, message, wParam, lParam) : r;
+    }
+  }
+}
+
+class EventsTest : public TbxTest {
+ protected:
+  // The program's frame at (50, 40) with a client window filling it; toolbox
+  // windows live in the client window.
+  void StartWithFrame() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &DefWindowProcA;
+    wc.lpszClassName = "Frame";
+    RegisterClassA(&wc);
+    wc.lpfnWndProc = &ProgramSubWindowProc;
+    wc.cbWndExtra = 36;
+    wc.lpszClassName = "ProgramSub";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, "Frame", "", WS_POPUP | WS_VISIBLE, 50, 40, 800, 600, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND client = CreateWindowExA(0, "Frame", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame,
+                                  nullptr, nullptr, nullptr);
+    LayerStartBlock block{};
+    block.size = kLayerStartBlockSize;
+    block.version = kLayerStartBlockVersion;
+    block.frame = frame;
+    block.client = client;
+    block.subWindowClass = "ProgramSub";
+    ASSERT_EQ(StartLayerWindows(&block), 0);
+  }
+  void DrainUpdates() {
+    EventRecord e;
+    while (WaitForEvent(EventMaskOf(kUpdateEvent) | EventMaskOf(kActivateEvent), &e, 0, nullptr)) {
+      if (e.kind == kUpdateEvent) {
+        BeginWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
+        EndWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
+      }
+    }
+  }
+};
+
+TEST_F(EventsTest, ScriptedClickAndKeyArriveThroughTheProgramsProcedure) {
+  StartWithFrame();
+  WindowPtr w = Document(Rect{100, 100, 200, 300});
+  DrainUpdates();
+  g_programMessages = 0;
+  // Global (150, 120) is screen (170, 140): the client window sits at (50, 40).
+  input_.Press(170, 140);
+  input_.MoveTo(180, 140);
+  input_.Release(180, 140);
+  input_.Key('C', InputScript::kControl);
+  input_.Type("a");
+  EventRecord e;
+  ASSERT_TRUE(WaitForEvent(kEveryEvent, &e, 0, nullptr));
+  EXPECT_EQ(e.kind, kMouseDown);
+  EXPECT_EQ(e.point.h, 170 - 50);
+  EXPECT_EQ(e.point.v, 140 - 40);
+  WindowPtr hit = nullptr;
+  EXPECT_EQ(FindWindowPart(e.point, &hit), kInContent);
+  EXPECT_EQ(hit, w);
+  EXPECT_TRUE(MouseStillDown());  // the move lets one record through
+  Point p;
+  GetMousePoint(&p);
+  EXPECT_EQ(p.h, 180 - 50 - 100);  // local to the window's port
+  EXPECT_FALSE(WaitMouseRelease());  // the release came and was taken
+  ASSERT_TRUE(WaitForEvent(kEveryEvent, &e, 0, nullptr));
+  EXPECT_EQ(e.kind, kKeyDown);
+  EXPECT_EQ(e.message & 0xFF, 'c');
+  EXPECT_EQ((e.message >> 8) & 0xFF, 8);  // the key code of C
+  EXPECT_TRUE(e.modifiers & kCommandKey) << std::hex << e.modifiers;
+  ASSERT_TRUE(WaitForEvent(EventMaskOf(kKeyDown), &e, 0, nullptr));
+  EXPECT_EQ(e.message & 0xFF, 'a');
+  EXPECT_FALSE(e.modifiers & kCommandKey);
+  EXPECT_GT(g_programMessages, 0);
+}
+
+TEST_F(EventsTest, AWaitWithNothingQueuedReturnsAfterItsSleepInVirtualTime) {
+  uint32_t before = CurrentTicks();
+  EventRecord e;
+  EXPECT_FALSE(WaitForEvent(kEveryEvent, &e, 30, nullptr));
+  EXPECT_EQ(e.kind, kNullEvent);
+  EXPECT_EQ(CurrentTicks() - before, 30u);
+  EXPECT_TRUE(e.modifiers & kButtonUpFlag);
+}
+
+bool PatchedWait(int16_t, EventRecord* e, uint32_t, RgnHandle) {
+  *e = EventRecord{};
+  e->kind = 33;
+  return true;
+}
+
+TEST_F(EventsTest, APatchedTrapReplacesTheLayersRoutineUntilRestored) {
+  TrapRoutine layer = GetTrapRoutine(trap::kWaitForEvent, TrapKind::kToolboxTrap);
+  ASSERT_NE(layer, nullptr);
+  SetTrapRoutine(trap::kWaitForEvent, TrapKind::kToolboxTrap,
+                 reinterpret_cast<TrapRoutine>(&PatchedWait));
+  EventRecord e;
+  EXPECT_TRUE(WaitForEvent(kEveryEvent, &e, 0, nullptr));
+  EXPECT_EQ(e.kind, 33);
+  SetTrapRoutine(trap::kWaitForEvent, TrapKind::kToolboxTrap, layer);
+  EXPECT_FALSE(WaitForEvent(kEveryEvent, &e, 0, nullptr));
+  EXPECT_EQ(GetTrapRoutine(0xA000 + 0x800 * 2, TrapKind::kOSTrap), nullptr);  // out of range
+}
+
+TEST_F(EventsTest, AModalLoopWithoutInputEndsWithCancel) {
+  Document(Rect{100, 100, 200, 200});
+  DrainUpdates();
+  EventRecord e;
+  int32_t passes = 0;
+  bool cancelled = false;
+  while (!cancelled && passes < 100000) {
+    ++passes;
+    if (WaitForEvent(kEveryEvent, &e, 3, nullptr) && e.kind == kKeyDown) {
+      cancelled = (e.message & 0xFF) == 27;
+    }
+  }
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(input_.CancelsTyped(), 1);
+  EXPECT_FALSE(IsButtonDown());
+}
+
+TEST_F(EventsTest, KeyMapAndDiscard) {
+  Document(Rect{100, 100, 200, 200});
+  input_.KeyDown(VK_SHIFT);
+  input_.KeyDown('A');
+  EventRecord e;
+  ASSERT_TRUE(WaitForEvent(EventMaskOf(kKeyDown), &e, 0, nullptr));
+  EXPECT_EQ(e.message & 0xFF, 'A');
+  KeyMap keys;
+  ReadKeyboardState(keys);
+  EXPECT_TRUE(keys[56 / 8] & (1 << (56 % 8)));  // shift
+  EXPECT_TRUE(keys[0] & 1);                      // the A key, code 0
+  PostEventRecord(kMouseDown, 0);
+  PostEventRecord(kKeyDown, 'x');
+  DiscardEvents(EventMaskOf(kMouseDown));
+  ASSERT_TRUE(EventAvailable(EventMaskOf(kMouseDown) | EventMaskOf(kKeyDown), &e));
+  EXPECT_EQ(e.kind, kKeyDown);
+}
+
+}  // namespace
