@@ -1,0 +1,13 @@
+// The change log: how often each resource (type, id) was changed since the
+// log was last emptied. One log serves every open file; closing any file
+// empties it. Clients ask for the counts to know what to fetch again.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+void RFChangeLogAdd(ResType type, int16_t id);
+// The count for (type, id), 0 when none.
+int16_t RFChangeCount(ResType type, int16_t id);
+void RFChangeLogClear();

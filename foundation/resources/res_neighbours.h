@@ -1,0 +1,21 @@
+// What the resource-file manager reads of the subsystems above it, as
+// registration points they fill at start-up: the running process's number
+// (the shell) and the resource watchers (the debugger). Until filled, the
+// running process is 0 and no watcher is told anything.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+using RunningProcessProc = int16_t (*)();
+void InstallRunningProcess(RunningProcessProc proc);
+// The running process's number, below 1024 (0 for the scheduler itself).
+int16_t RunningProcessNumber();
+
+constexpr int16_t kResourceChanged = 1;
+constexpr int16_t kResourceAdded = 2;
+constexpr int16_t kResourceRemoved = 3;
+using ResourceWatchersProc = void (*)(ResType type, int16_t id, int16_t kind);
+void InstallResourceWatchers(ResourceWatchersProc proc);
+void NotifyResourceWatchers(ResType type, int16_t id, int16_t kind);
