@@ -26,10 +26,13 @@ TEST_F(VArrayListTest, CapacityGrowsByElevenPlacesAndKeepsEveryItem) {
   for (int32_t i = 1; i <= 23; ++i) {
     EXPECT_EQ(list.Append(i * 10), i);
     expected.push_back(i * 10);
-    if (i == 1) EXPECT_EQ(list.GetCapacity(), 11);
-    if (i == 11) EXPECT_EQ(list.GetCapacity(), 11);
-    if (i == 12) EXPECT_EQ(list.GetCapacity(), 22);
-    if (i == 23) EXPECT_EQ(list.GetCapacity(), 33);
+    if (i == 1 || i == 11) {
+      EXPECT_EQ(list.GetCapacity(), 11);
+    } else if (i == 12) {
+      EXPECT_EQ(list.GetCapacity(), 22);
+    } else if (i == 23) {
+      EXPECT_EQ(list.GetCapacity(), 33);
+    }
   }
   EXPECT_EQ(Items(list), expected);
 
