@@ -393,14 +393,15 @@ void RFMakeNonPurgeable(Handle resource) { SetBits(resource, kResAttrPurgeable, 
 OSErr RFDetachResource(Handle resource) {
   ResLocation at;
   if (!RFFindHandle(resource, &at)) return RFError = kNotInMap;
-  OSErr err = 0;
   if (EntryAt(at).attributes & kResAttrChanged) {
-    err = RFWriteEntryData(at.file, TypeOfBlock(at.block), at.entry, at.block);
+    // Unwritten data stay attached (and changed) when they cannot be written.
+    OSErr err = RFWriteEntryData(at.file, TypeOfBlock(at.block), at.entry, at.block);
+    if (err) return RFError = err;
   }
   ResEntry& e = EntryAt(at);
   e.handle = nullptr;
   e.attributes &= uint16_t(~kLoadedBits);
-  return RFError = err;
+  return RFError = 0;
 }
 
 int16_t RFSetResLoad(int16_t load) {

@@ -39,7 +39,8 @@ void RFUnlockResource(Handle resource);
 void RFMakePurgeable(Handle resource);
 void RFMakeNonPurgeable(Handle resource);
 // The entry forgets its handle. Changes not yet written are written first, so
-// that the map never names space that holds nothing.
+// that the map never names space that holds nothing; when that write fails
+// the resource stays attached and the error is answered.
 OSErr RFDetachResource(Handle resource);
 int16_t RFSetResLoad(int16_t load);
 

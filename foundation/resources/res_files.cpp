@@ -113,7 +113,7 @@ OSErr LoadStructures(ResFileRec* rec, int32_t fileLength, uint32_t now, bool kee
 
 void FreeRecord(ResFileRec* rec) {
   SpaceFree(rec);
-  MapFree(rec->map);
+  RFFreeMap(rec->map);
   rec->map = nullptr;
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/resources/res_format.h"
 #include "platform/base/types.h"
@@ -85,6 +86,11 @@ ResFileRec* RFFileAt(int16_t index);
 // The current index, falling back to the default; below 1 when neither.
 int16_t RFTargetIndex();
 OSErr RFSetFilePos(int16_t index, int32_t position);
+// The steps of an update (res_update.cpp): the data of every changed
+// resource, in map order, stopping at the first error (that resource stays
+// changed); the map's bytes (res_map.h) at a position, in one write.
+OSErr RFWriteChangedResources(int16_t index);
+OSErr RFWriteMap(int16_t index, int32_t position, const std::vector<uint8_t>& bytes);
 // Writes a header (nothing for a read-only file); on success it becomes the
 // record's disk image.
 OSErr RFWriteHeader(int16_t index, const ResHeader& header);

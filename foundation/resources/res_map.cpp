@@ -7,22 +7,22 @@
 
 namespace {
 
-constexpr int32_t kListHead = int32_t(sizeof(ResTypeListHead));
-constexpr int32_t kBlockHead = int32_t(sizeof(ResTypeBlockHead));
+constexpr int32_t kListHead = int32_t(sizeof(ResTypeList));
+constexpr int32_t kBlockHead = int32_t(sizeof(ResTypeBlock));
 static_assert(kListHead % alignof(Handle) == 0 && kBlockHead % alignof(ResEntry) == 0);
 
 // A map whose blocks failed to read holds fewer blocks than it counts; the
 // count is raised only as blocks are stored, so freeing stays exact.
 constexpr OSErr kMapDamaged = -2;
 
-ResTypeListHead* ListHead(Handle map) { return reinterpret_cast<ResTypeListHead*>(*map); }
+ResTypeList* ListHead(Handle map) { return reinterpret_cast<ResTypeList*>(*map); }
 Handle* ListBlocks(Handle map) { return reinterpret_cast<Handle*>(*map + kListHead); }
-ResTypeBlockHead* BlockHead(Handle block) { return reinterpret_cast<ResTypeBlockHead*>(*block); }
+ResTypeBlock* BlockHead(Handle block) { return reinterpret_cast<ResTypeBlock*>(*block); }
 
 Handle NewBlock(ResType type, int32_t entries) {
   Handle block = AllocHandle(kBlockHead + entries * int32_t(sizeof(ResEntry)));
   if (!block) return nullptr;
-  ResTypeBlockHead head{int16_t(entries), 0, type};
+  ResTypeBlock head{int16_t(entries), 0, type};
   std::memcpy(*block, &head, sizeof head);
   return block;
 }
@@ -34,7 +34,7 @@ Handle MapNew() {
   return map;
 }
 
-void MapFree(Handle map) {
+void RFFreeMap(Handle map) {
   if (!map) return;
   for (int16_t t = 1; t <= MapTypeCount(map); ++t) {
     Handle block = MapBlock(map, t);
@@ -176,7 +176,7 @@ OSErr MapFromBytes(const uint8_t* bytes, int32_t size, bool native, int32_t data
     }
   }
   if (err) {
-    MapFree(map);
+    RFFreeMap(map);
     return err;
   }
   *mapOut = map;

@@ -15,13 +15,13 @@
 #include "foundation/resources/res_format.h"
 #include "platform/base/types.h"
 
-struct ResTypeListHead {
+struct ResTypeList {
   int16_t typeCount;
   uint8_t mapChanged;
   uint8_t spare;
   uint32_t padding;  // the type handles follow on an 8-byte boundary
 };
-struct ResTypeBlockHead {
+struct ResTypeBlock {
   int16_t entryCount;
   int16_t padding;
   ResType type;
@@ -30,7 +30,7 @@ struct ResTypeBlockHead {
 // A new empty map (null and -108 when memory is short).
 Handle MapNew();
 // Frees the map, its blocks and every loaded resource handle.
-void MapFree(Handle map);
+void RFFreeMap(Handle map);
 
 int16_t MapTypeCount(Handle map);
 bool MapChanged(Handle map);

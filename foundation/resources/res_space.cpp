@@ -10,15 +10,11 @@
 
 namespace {
 
-// A loaded page: the 512 bitmap bytes, the dirty mark (bit 0 of byte 512), a
-// spare byte, then the units freed since the last update.
-constexpr int32_t kDirtyByte = kResPageBytes;
-constexpr int32_t kFreedBits = kResPageBytes + 2;
-constexpr int32_t kLoadedPageSize = kFreedBits + kResPageBytes;
+constexpr int32_t kLoadedPageSize = int32_t(sizeof(AllocationPage));
 
 int32_t* Positions(const ResFileRec* rec) { return reinterpret_cast<int32_t*>(*rec->pagePositions); }
 Handle* Loaded(const ResFileRec* rec) { return reinterpret_cast<Handle*>(*rec->loadedPages); }
-uint8_t* Bytes(Handle page) { return reinterpret_cast<uint8_t*>(*page); }
+AllocationPage* P(Handle page) { return reinterpret_cast<AllocationPage*>(*page); }
 
 bool GrowTo(ResFileRec* rec, int32_t pages) {
   int32_t had = SpacePageCount(rec);
@@ -71,9 +67,7 @@ Handle Page(int16_t index, int32_t page) {
 bool Bit(const uint8_t* bits, int32_t n) { return (bits[n / 8] >> (n % 8)) & 1; }
 
 // In use for allocation: set, or freed since the last update.
-bool Taken(Handle page, int32_t n) {
-  return Bit(Bytes(page), n) || Bit(Bytes(page) + kFreedBits, n);
-}
+bool Taken(Handle page, int32_t n) { return Bit(P(page)->bits, n) || Bit(P(page)->freed, n); }
 
 // Marks units [first, first + count) in use, adding pages as needed.
 bool MarkUnits(int16_t index, int32_t first, int32_t count) {
@@ -81,8 +75,8 @@ bool MarkUnits(int16_t index, int32_t first, int32_t count) {
     Handle page = Page(index, u / kResUnitsPerPage);
     if (!page) return false;
     int32_t n = u % kResUnitsPerPage;
-    Bytes(page)[n / 8] |= uint8_t(1u << (n % 8));
-    Bytes(page)[kDirtyByte] |= 1;
+    P(page)->bits[n / 8] |= uint8_t(1u << (n % 8));
+    P(page)->dirty |= 1;
   }
   return true;
 }
@@ -136,7 +130,7 @@ void SpaceSetPagePosition(ResFileRec* rec, int32_t page, int32_t position) {
 bool SpaceUnitInUse(int16_t index, int32_t unit) {
   if (unit / kResUnitsPerPage >= SpacePageCount(RFFileAt(index))) return false;
   Handle page = Page(index, unit / kResUnitsPerPage);
-  return page && Bit(Bytes(page), unit % kResUnitsPerPage);
+  return page && Bit(P(page)->bits, unit % kResUnitsPerPage);
 }
 
 int32_t RFAllocSpace(int16_t index, int32_t byteCount) {
@@ -154,8 +148,8 @@ int32_t RFAllocSpace(int16_t index, int32_t byteCount) {
     if (!page) return -1;
     int32_t n = u % kResUnitsPerPage;
     if (n % 16 == 0) {
-      const uint8_t* b = Bytes(page) + n / 8;
-      const uint8_t* f = Bytes(page) + kFreedBits + n / 8;
+      const uint8_t* b = P(page)->bits + n / 8;
+      const uint8_t* f = P(page)->freed + n / 8;
       if ((b[0] | f[0]) == 0xFF && (b[1] | f[1]) == 0xFF) {
         u += 16;
         continue;
@@ -195,7 +189,7 @@ int32_t RFAllocSpace(int16_t index, int32_t byteCount) {
     if (!MarkUnits(index, f, kResPageBytes / kResUnit)) return -1;
     rec = RFFileAt(index);
     Positions(rec)[j] = f * kResUnit;
-    Bytes(Loaded(rec)[j])[kDirtyByte] |= 1;
+    P(Loaded(rec)[j])->dirty |= 1;
     rec->dataLength = f * kResUnit + kResPageBytes;
   }
   rec->pageTableChanged = 1;
@@ -212,9 +206,9 @@ void RFFreeSpace(int16_t index, int32_t offset, int32_t byteCount) {
     if (!page) return;
     int32_t n = u % kResUnitsPerPage;
     uint8_t bit = uint8_t(1u << (n % 8));
-    if (Bytes(page)[n / 8] & bit) Bytes(page)[kFreedBits + n / 8] |= bit;
-    Bytes(page)[n / 8] &= uint8_t(~bit);
-    Bytes(page)[kDirtyByte] |= 1;
+    if (P(page)->bits[n / 8] & bit) P(page)->freed[n / 8] |= bit;
+    P(page)->bits[n / 8] &= uint8_t(~bit);
+    P(page)->dirty |= 1;
   }
 }
 
@@ -222,22 +216,22 @@ OSErr SpaceWritePages(int16_t index, bool applyFrees) {
   ResFileRec* rec = RFFileAt(index);
   for (int32_t j = 0; j < SpacePageCount(rec); ++j) {
     Handle page = Loaded(rec)[j];
-    if (!page || !(Bytes(page)[kDirtyByte] & 1)) continue;
+    if (!page || !(P(page)->dirty & 1)) continue;
     uint8_t image[kResPageBytes];
     bool freed = false;
     for (int32_t i = 0; i < kResPageBytes; ++i) {
-      uint8_t f = Bytes(page)[kFreedBits + i];
+      uint8_t f = P(page)->freed[i];
       freed |= f != 0;
-      image[i] = applyFrees ? Bytes(page)[i] : uint8_t(Bytes(page)[i] | f);
+      image[i] = applyFrees ? P(page)->bits[i] : uint8_t(P(page)->bits[i] | f);
     }
     OSErr err = RFSetFilePos(index, Positions(rec)[j]);
     int32_t n = kResPageBytes;
     if (!err) err = FSWrite(rec->refNum, &n, image);
     RFIOError = err;
     if (err) return err;
-    if (applyFrees) std::memset(Bytes(page) + kFreedBits, 0, kResPageBytes);
+    if (applyFrees) std::memset(P(page)->freed, 0, kResPageBytes);
     // A page with frees still to write stays dirty for the second pass.
-    if (applyFrees || !freed) Bytes(page)[kDirtyByte] &= uint8_t(~1u);
+    if (applyFrees || !freed) P(page)->dirty &= uint8_t(~1u);
   }
   return 0;
 }

@@ -11,6 +11,16 @@
 
 #include "foundation/resources/res_files.h"
 
+// A bitmap page in memory, in a handle: the page's bits as on disk, the dirty
+// mark (bit 0 of `dirty`: the page has changes not yet written), and the
+// units freed since the last update.
+struct AllocationPage {
+  uint8_t bits[kResPageBytes];
+  uint8_t dirty;
+  uint8_t spare;
+  uint8_t freed[kResPageBytes];
+};
+
 // The file offset of ceil(n / 64) free units, the lowest run that fits (or
 // that runs to the end of the last page), else at the data length. New pages
 // are placed at the end. -1 with RFError on a page read error, or -34 when the

@@ -62,7 +62,9 @@ void StoredImage(const ResFileRec* rec, ResType type, const ResEntry& e, std::ve
   }
 }
 
-OSErr WriteChangedResources(int16_t index) {
+}  // namespace
+
+OSErr RFWriteChangedResources(int16_t index) {
   Handle map = RFFileAt(index)->map;
   for (int16_t t = 1; t <= MapTypeCount(map); ++t) {
     Handle block = MapBlock(map, t);
@@ -75,9 +77,15 @@ OSErr WriteChangedResources(int16_t index) {
   return 0;
 }
 
+namespace {
+
 OSErr Sync(int16_t index) { return RFIOError = SegmentFileSync(RFFileAt(index)->refNum, 0); }
 
 }  // namespace
+
+OSErr RFWriteMap(int16_t index, int32_t position, const std::vector<uint8_t>& bytes) {
+  return WriteAt(index, position, bytes.data(), int32_t(bytes.size()));
+}
 
 OSErr RFWriteEntryData(int16_t index, ResType type, int16_t entry, Handle block) {
   ResEntry e = BlockEntries(block)[entry];
@@ -94,7 +102,7 @@ OSErr RFWriteEntryData(int16_t index, ResType type, int16_t entry, Handle block)
 OSErr RFUpdateFile(int16_t refNum) {
   int16_t index = RFFileIndex(refNum);
   if (index < 1) return RFError = -4;
-  OSErr err = WriteChangedResources(index);
+  OSErr err = RFWriteChangedResources(index);
   if (err) return RFError = err;
 
   ResFileRec* rec = RFFileAt(index);
@@ -110,7 +118,7 @@ OSErr RFUpdateFile(int16_t refNum) {
     if (moved) {
       newPosition = RFAllocSpace(index, ResMapBlocksFor(newSize) * kResMapBlock - 1);
       if (newPosition < 0) return RFError;
-      err = WriteAt(index, newPosition, mapBytes.data(), newSize);
+      err = RFWriteMap(index, newPosition, mapBytes);
       if (err) {
         RFFreeSpace(index, newPosition, ResMapBlocksFor(newSize) * kResMapBlock - 1);
         return RFError = err;
@@ -132,7 +140,7 @@ OSErr RFUpdateFile(int16_t refNum) {
   h.flags = 1;
   h.marker = kResMarker;
   err = RFWriteHeader(index, h);
-  if (!err && mapChanged && !moved) err = WriteAt(index, oldPosition, mapBytes.data(), newSize);
+  if (!err && mapChanged && !moved) err = RFWriteMap(index, oldPosition, mapBytes);
   if (!err) err = Sync(index);
   if (err) return RFError = err;
 

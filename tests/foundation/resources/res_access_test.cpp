@@ -109,7 +109,7 @@ TEST_F(ResAccess, TypedResourcesLiveAcrossCloseAndReopen) {
 TEST_F(ResAccess, GettingTwiceGivesTheSameHandleAndMovesPurgeable) {
   Create("get.QZB");
   RFAddResource(NewData("data"), kTest, 1);
-  RFDetachResource(RFFindLoadedResource(kTest, 1));  // written, then forgotten
+  Forget(kTest, 1);  // written, then forgotten
   Handle first = RFGetResource(kTest, 1, true);
   EXPECT_EQ(RFWasPurgeable(first), 1);  // fresh reads start purgeable
   EXPECT_FALSE(Entry(first).attributes & kResAttrPurgeable);
@@ -125,7 +125,7 @@ TEST_F(ResAccess, GettingTwiceGivesTheSameHandleAndMovesPurgeable) {
 TEST_F(ResAccess, WithLoadingOffAGetAttachesAnEmptyHandle) {
   Create("load.QZB");
   RFAddResource(NewData("stored"), kTest, 1);
-  RFDetachResource(RFFindLoadedResource(kTest, 1));
+  Forget(kTest, 1);
   EXPECT_EQ(RFSetResLoad(0), 1);
   Handle empty = RFGetResource(kTest, 1, true);
   ASSERT_NE(empty, nullptr);

@@ -205,6 +205,12 @@ TEST_F(ResFiles, AllocationTakesTheLowestFreeRunOnceTheOldMapNoLongerUsesIt) {
   EXPECT_EQ(RFAllocSpace(1, 200), c + 128);  // the rest of b's run is too short
   EXPECT_EQ(RFAllocSpace(1, 64), b + 128);
   EXPECT_EQ(RFAllocSpace(1, 0), -1);
+  // Past 1024 bitmap pages (256 MB) nothing is allocated.
+  int32_t length = RFFileAt(1)->dataLength;
+  EXPECT_EQ(RFAllocSpace(1, 300 * 1024 * 1024), -1);
+  EXPECT_EQ(RFError, qzerr::kDiskFull);
+  EXPECT_EQ(RFFileAt(1)->dataLength, length);
+  EXPECT_EQ(SpacePageCount(RFFileAt(1)), 1);
 }
 
 TEST_F(ResFiles, SpacePastTheLastPageAddsAPageOnA512ByteBoundary) {
@@ -260,6 +266,13 @@ TEST_F(ResFiles, AFailedDataWriteKeepsTheChangeAndTheFileOnDisk) {
   ResLocation at;
   ASSERT_TRUE(RFFindHandle(RFFindLoadedResource(kTest, 2), &at));
   EXPECT_TRUE(BlockEntries(at.block)[at.entry].attributes & kResAttrChanged);
+  // Detaching writes the change first, and keeps the resource when it cannot.
+  Handle second = RFFindLoadedResource(kTest, 2);
+  FailFileCalls(ref, true, qzerr::kIO, 1);
+  EXPECT_EQ(RFDetachResource(second), qzerr::kIO);
+  EXPECT_EQ(RFFindLoadedResource(kTest, 2), second);
+  ASSERT_EQ(RFDetachResource(second), 0);
+  FreeHandle(second);
   ASSERT_EQ(RFUpdateFile(ref), 0);
   RFCloseFile(ref, true);
   ASSERT_GT(Open("fail.QZB"), 0);
@@ -301,8 +314,8 @@ TEST_F(ResFiles, PurgingFreesOnlyPurgeableUnchangedResources) {
   RFAddResource(NewData(std::string(100, 'a')), kTest, 1);
   RFAddResource(NewData(std::string(100, 'b')), kTest, 2);
   RFUpdateFile(ref);
-  RFDetachResource(RFFindLoadedResource(kTest, 1));
-  RFDetachResource(RFFindLoadedResource(kTest, 2));
+  Forget(kTest, 1);
+  Forget(kTest, 2);
   Handle a = RFGetResource(kTest, 1, true);
   Handle b = RFGetResource(kTest, 2, true);
   RFMakePurgeable(a);

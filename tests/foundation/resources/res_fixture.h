@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/res_format.h"
 #include "platform/base/endian.h"
@@ -40,6 +41,12 @@ class ResFileTest : public SandboxTest {
     Handle h = AllocHandle(int32_t(bytes.size()));
     if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
     return h;
+  }
+  // Detaches a loaded resource (writing it) and frees its handle.
+  static void Forget(ResType type, int16_t id) {
+    Handle h = RFFindLoadedResource(type, id);
+    EXPECT_EQ(RFDetachResource(h), 0);
+    FreeHandle(h);
   }
   static std::string Data(Handle h) { return h ? std::string(*h, size_t(HandleByteSize(h))) : "<null>"; }
 };
