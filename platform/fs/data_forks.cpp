@@ -24,6 +24,8 @@ struct ForkFile {
   int64_t mark = 0;
   int32_t failingReads = 0;   // test support: calls still to fail
   int32_t failingWrites = 0;
+  int32_t passingReads = 0;   // and calls to let through first
+  int32_t passingWrites = 0;
   OSErr readFailure = 0;
   OSErr writeFailure = 0;
 };
@@ -101,7 +103,7 @@ OSErr FSRead(int16_t fileNumber, int32_t* count, void* buffer) {
   ForkFile* f = Find(fileNumber);
   if (!f) return qzerr::kBadRefNum;
   if (!count || *count < 0 || (*count > 0 && !buffer)) return qzerr::kParam;
-  if (f->failingReads > 0) {
+  if (f->failingReads > 0 && f->passingReads-- <= 0) {
     --f->failingReads;
     *count = 0;
     return f->readFailure;
@@ -131,7 +133,7 @@ OSErr FSWrite(int16_t fileNumber, int32_t* count, const void* buffer) {
     *count = 0;
     return qzerr::kWritePermission;
   }
-  if (f->failingWrites > 0) {
+  if (f->failingWrites > 0 && f->passingWrites-- <= 0) {
     --f->failingWrites;
     *count = 0;
     return f->writeFailure;
@@ -223,9 +225,10 @@ OSErr SegmentFileSync(int16_t fileNumber, int16_t full) {
   return rc == 0 ? 0 : qzerr::kIO;
 }
 
-void FailFileCalls(int16_t fileNumber, bool writes, OSErr error, int32_t count) {
+void FailFileCalls(int16_t fileNumber, bool writes, OSErr error, int32_t count, int32_t after) {
   ForkFile* f = Find(fileNumber);
   if (!f) return;
   (writes ? f->failingWrites : f->failingReads) = count;
+  (writes ? f->passingWrites : f->passingReads) = after;
   (writes ? f->writeFailure : f->readFailure) = error;
 }

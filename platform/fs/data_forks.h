@@ -46,7 +46,9 @@ OSErr FSClose(int16_t fileNumber);
 // Puts the file's data on disk; with `full` set its other information too.
 OSErr SegmentFileSync(int16_t fileNumber, int16_t full);
 
-// Test support for the callers' error paths: the next `count` reads (with
-// `writes`, writes) of an open file fail with `error`, touching nothing and
-// answering a count of 0.
-void FailFileCalls(int16_t fileNumber, bool writes, OSErr error, int32_t count);
+// Test support for the callers' error paths: after `after` more calls go
+// through, the next `count` reads (with `writes`, writes) of an open file
+// fail with `error`, touching nothing and answering a count of 0. Failing
+// every write from the n-th on leaves the file as a crash there would.
+void FailFileCalls(int16_t fileNumber, bool writes, OSErr error, int32_t count,
+                   int32_t after = 0);

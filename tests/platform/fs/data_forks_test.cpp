@@ -170,3 +170,14 @@ TEST_F(DataForks, InjectedFailuresTouchNothingAndRunOut) {
   FSClose(ref);
   EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/f.dat")), "xycd");
 }
+
+TEST_F(DataForks, InjectedFailuresCanWaitForSomeCallsFirst) {
+  int16_t ref = Open("g.dat", "", 3);
+  FailFileCalls(ref, true, qzerr::kIO, 100, 2);
+  for (OSErr expected : {OSErr(0), OSErr(0), qzerr::kIO, qzerr::kIO}) {
+    int32_t count = 1;
+    EXPECT_EQ(FSWrite(ref, &count, "w"), expected);
+  }
+  FSClose(ref);
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/g.dat")), "ww");
+}
