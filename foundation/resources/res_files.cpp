@@ -1,3 +1,11 @@
+// The table of open resource files and the life of a file in it.
+//
+// A record exists only for a file whose header, page table and map were read
+// and checked whole; nothing is written to a file before that. `disk` is
+// always the header as it stands on disk, so marking a file open (flags 1,
+// when RFOpenFile returns) or closed (flags 0, when RFCloseFile returns)
+// never makes it name structures that were not written. Between updates the
+// map, the data length and the pages live in memory only (res_update.cpp).
 #include "foundation/resources/res_files.h"
 
 #include <cstring>
@@ -324,29 +332,27 @@ int16_t RFCurrentFile() {
   return rec ? rec->refNum : 0;
 }
 
-int16_t RFUseFile(int16_t refNum) {
-  Manager& m = M();
+namespace {
+
+// Points the current or the default file at a reference number: -1 is
+// refused, any other unknown number gives none. A current file left unset
+// then falls back to the default.
+int16_t PointAt(int16_t refNum, int16_t* slot) {
   if (refNum == -1) {
     RFError = kUnknownFile;
-    return m.current;
+    return *slot;
   }
   RFError = 0;
-  m.current = RFFileIndex(refNum);
-  if (m.current < 1) m.current = m.fallback;
-  return m.current;
+  *slot = RFFileIndex(refNum);
+  if (M().current < 1) M().current = M().fallback;
+  return *slot;
 }
 
-int16_t RFSetDefaultFile(int16_t refNum) {
-  Manager& m = M();
-  if (refNum == -1) {
-    RFError = kUnknownFile;
-    return m.fallback;
-  }
-  RFError = 0;
-  m.fallback = RFFileIndex(refNum);
-  if (m.current < 1) m.current = m.fallback;
-  return m.fallback;
-}
+}  // namespace
+
+int16_t RFUseFile(int16_t refNum) { return PointAt(refNum, &M().current); }
+
+int16_t RFSetDefaultFile(int16_t refNum) { return PointAt(refNum, &M().fallback); }
 
 OSErr RFSetFileVersion(int16_t refNum, uint32_t tag) {
   int16_t index = RFFileIndex(refNum);
