@@ -1,0 +1,77 @@
+// The write-ahead journal "<data file>.QZW".
+//
+// THE RULE THAT MAKES A COMMIT DURABLE: a commit is answered only after
+// every page it changed, and then its commit frame, are in the journal and
+// (in kSyncFull mode) the journal is synced; and no page reaches a data or
+// segment file before the journal frames holding it are synced. So at any
+// instant the files plus the journal's committed frames hold every answered
+// commit, and recovery (replaying those frames) brings the files to the last
+// one.
+//
+// Layout, little-endian:
+//   header, 32 bytes at 0: u32 magic 'QZWJ', u16 version 1, u16 0, u32 page
+//     size, u64 database identity, u32 salt, u32 0, u32 CRC-32C of bytes 0..27
+//   frames from 32: u32 page address (0 in a commit frame), u32 commit
+//     sequence, u32 salt, u32 flags (1 = commit), u32 chained CRC-32C, then
+//     for a page frame the 8 KiB image. The CRC covers the frame's first 16
+//     bytes and its image, seeded with the previous frame's CRC (the header's
+//     for the first frame).
+// Recovery reads frames while salt, sequence and chain hold, keeps the pages
+// of each complete commit (later images win), stops at the first frame that
+// fails (a torn or foreign tail is ignored), writes the kept pages to their
+// files, syncs them and resets the journal with a new salt. A journal of
+// another database is ignored and replaced.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/storage/data_storage.h"
+#include "engine/storage/page_format.h"
+#include "platform/base/types.h"
+#include "platform/fs/file_specs.h"
+
+namespace storage {
+
+constexpr uint32_t kJournalMagic = 0x4A575A51;  // "QZWJ" as bytes
+constexpr int32_t kJournalHeaderSize = 32;
+constexpr int32_t kJournalFrameHeaderSize = 20;
+
+// The journal's spec: the data file's name with ".QZW" appended.
+OSErr JournalSpecFor(const FileSpec* dataFile, FileSpec* journal);
+
+// What recovery found (for the open and for tests).
+struct RecoveryReport {
+  int32_t commitsReplayed = 0;
+  int32_t pagesWritten = 0;
+  bool tailIgnored = false;     // frames after the last complete commit
+  bool journalIgnored = false;  // missing, foreign or damaged header
+};
+
+// Recovery at open, after every file passed its checks and the segments are
+// open for writing: replays the committed frames (nothing when the journal
+// is missing or foreign), syncs the segments, then leaves the journal open,
+// empty, with a new salt. Frames naming an address outside the extents make
+// the journal foreign: nothing is replayed.
+OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, RecoveryReport* report);
+
+// The journal of the open storage.
+// Creates (or empties) the journal of a new data file and leaves it open.
+OSErr JournalCreate(const FileSpec* journal, uint64_t identity);
+// Appends one page frame (the page is sealed by the caller).
+OSErr JournalAppendPage(PageAddress address, const uint8_t* page);
+// Appends the commit frame and, in kSyncFull mode, syncs.
+OSErr JournalCommit(SyncMode mode);
+// Cuts back to the last commit (a commit that failed to write).
+OSErr JournalDropUncommitted();
+// Syncs the journal (the checkpoint's first step).
+OSErr JournalSync();
+// Empties the journal (new salt) and syncs; after a checkpoint.
+OSErr JournalReset();
+int32_t JournalBytes();
+uint32_t JournalCommitSequence();
+// Closes; with `remove` the file is deleted.
+OSErr JournalClose(bool remove);
+// The last recovery's report.
+const RecoveryReport& LastRecovery();
+
+}  // namespace storage

@@ -1,0 +1,28 @@
+// Result codes of the page store. Every call answers an OSErr: 0, a code of
+// the layer (platform/base/errors.h: -36 input/output, -34 disk or segment
+// full, -108 memory, -43 file missing) or one of the engine's own below.
+#pragma once
+
+#include "platform/base/types.h"
+
+namespace storage {
+
+// A data file, segment or page that fails its checks: bad magic, checksum,
+// version, page size, an address outside its segment's extents. The file is
+// refused and nothing is written to it.
+constexpr OSErr kErrDamaged = -10520;
+// The file (or a segment) carries another database's identity.
+constexpr OSErr kErrForeign = -10521;
+// A page was asked for as one kind and holds another.
+constexpr OSErr kErrWrongKind = -10522;
+// A change outside a commit scope, or a scope call out of order.
+constexpr OSErr kErrNoScope = -10523;
+// The scope was rolled back by an inner failure; its commit writes nothing.
+constexpr OSErr kErrScopeRolledBack = -10524;
+// No storage is open, or it is already open.
+constexpr OSErr kErrNotOpen = -10525;
+constexpr OSErr kErrAlreadyOpen = -10526;
+// Every frame of the cache is pinned or held by the open scope.
+constexpr OSErr kErrCacheFull = -10527;
+
+}  // namespace storage
