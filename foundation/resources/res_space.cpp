@@ -236,6 +236,16 @@ OSErr SpaceWritePages(int16_t index, bool applyFrees) {
   return 0;
 }
 
+bool SpaceHasChanges(int16_t index) {
+  ResFileRec* rec = RFFileAt(index);
+  if (rec->pageTableChanged) return true;
+  for (int32_t j = 0; j < SpacePageCount(rec); ++j) {
+    Handle page = Loaded(rec)[j];
+    if (page && (P(page)->dirty & 1)) return true;
+  }
+  return false;
+}
+
 OSErr SpaceWritePageTable(int16_t index) {
   ResFileRec* rec = RFFileAt(index);
   if (!rec->pageTableChanged) return 0;

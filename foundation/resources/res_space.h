@@ -42,5 +42,7 @@ bool SpaceUnitInUse(int16_t index, int32_t unit);
 // freed since the last update are written as still in use; set, they are
 // written free and forgotten.
 OSErr SpaceWritePages(int16_t index, bool applyFrees);
+// Whether a page or the page table has changes not yet written.
+bool SpaceHasChanges(int16_t index);
 // Writes the page table when it changed.
 OSErr SpaceWritePageTable(int16_t index);

@@ -107,6 +107,11 @@ OSErr RFUpdateFile(int16_t refNum) {
 
   ResFileRec* rec = RFFileAt(index);
   bool mapChanged = MapChanged(rec->map);
+  // Nothing to write: no sync either.
+  if (!mapChanged && !SpaceHasChanges(index) && rec->disk.flags == 1 &&
+      rec->disk.dataLength == rec->dataLength && rec->disk.tag == rec->tag) {
+    return RFError = 0;
+  }
   int32_t oldPosition = rec->mapPosition, oldSize = rec->mapSize;
   int32_t newPosition = oldPosition, newSize = oldSize;
   bool moved = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -68,6 +69,47 @@ TEST_F(ResFiles, OneTenByteResourceLandsExactlyWhereTheFormatSays) {
   EXPECT_EQ(At32(map, 24), now);
   RFCloseFile(ref, true);
   EXPECT_EQ(At32(Bytes("one.QZB"), 20), 0u);
+}
+
+TEST_F(ResFiles, OnlyTheStoredAttributesAndNoHandleReachTheFile) {
+  int16_t ref = Create("attr.QZB");
+  Handle h = NewData("abc");
+  RFAddResource(h, kTest, 1);
+  ResLocation at;
+  ASSERT_TRUE(RFFindHandle(h, &at));
+  BlockEntries(at.block)[at.entry].attributes |= kResAttrProtected | 5;  // held by process 5
+  RFLockResource(h);
+  RFMakePurgeable(h);
+  ASSERT_EQ(RFUpdateFile(ref), 0);
+  std::string b = Bytes("attr.QZB");
+  EXPECT_EQ(At32(b, 4680), 0u);
+  EXPECT_EQ(At16(b, 4692), kResAttrProtected);
+  // In-memory bits someone else wrote, and an unknown time stamp, read as cleared and as now.
+  StoreLE16(&b[4692], 0xFFFF);
+  StoreLE32(&b[4680], 0xDEADBEEF);
+  StoreLE32(&b[4696], 0xFFFFFFFF);
+  RFCloseFile(ref, false);
+  sandbox_.WriteFile("C/attr.QZB", b);
+  AdvanceClock(3000000);
+  uint32_t now = 0;
+  ReadClockSeconds(&now);
+  ASSERT_GT(Open("attr.QZB"), 0);
+  Handle map = RFFileAt(1)->map;
+  const ResEntry& e = BlockEntries(MapBlock(map, 1))[0];
+  EXPECT_EQ(e.attributes, kResAttrStored);
+  EXPECT_EQ(e.handle, nullptr);
+  EXPECT_EQ(e.timeStamp, now);
+}
+
+TEST_F(ResFiles, ALockedFileOpensReadOnlyAndIsNeverWritten) {
+  RFCloseFile(Create("ro.QZB"), true);
+  chmod(sandbox_.Path("C/ro.QZB").c_str(), 0444);
+  const std::string before = Bytes("ro.QZB");
+  int16_t ref = Open("ro.QZB");
+  ASSERT_GT(ref, 0);
+  EXPECT_TRUE(RFFileAt(1)->readOnly);
+  EXPECT_EQ(RFCloseFile(ref, true), -1);
+  EXPECT_EQ(Bytes("ro.QZB"), before);
 }
 
 TEST_F(ResFiles, FlagsReadOneOnDiskWhileOpenForWriting) {
