@@ -114,7 +114,7 @@ TEST_F(ResFiles, ALockedFileOpensReadOnlyAndIsNeverWritten) {
 
 TEST_F(ResFiles, FlagsReadOneOnDiskWhileOpenForWriting) {
   RFCloseFile(Create("f.QZB"), true);
-  int16_t ref = Open("f.QZB");
+  int16_t ref = RFOpenFileByPath("C:\\f.QZB");
   ASSERT_GT(ref, 0);
   EXPECT_EQ(At32(Bytes("f.QZB"), 20), 1u);
   RFCloseFile(ref, false);
@@ -125,6 +125,8 @@ TEST_F(ResFiles, FlagsReadOneOnDiskWhileOpenForWriting) {
   EXPECT_EQ(At32(Bytes("f.QZB"), 20), 0u);
   RFCloseFile(ref, true);
   EXPECT_EQ(At32(Bytes("f.QZB"), 20), 0u);
+  EXPECT_EQ(RFOpenFileByPath("Q:\\none.QZB"), -1);
+  EXPECT_EQ(RFError, qzerr::kNoSuchVolume);
 }
 
 TEST_F(ResFiles, AHeaderWithoutTheMarkerOpensAsClosedAndGetsIt) {
