@@ -40,3 +40,17 @@ function(qz_resources target output)
     endif()
   endif()
 endfunction()
+
+# qz_program_resources(<target>)
+#   Embeds the program's own resources into a target: every .r source kept
+#   beside the code that reads it, under the subsystem folders. The server
+#   program and the tests of those subsystems carry the same image.
+function(qz_program_resources target)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/foundation/*.r
+    ${CMAKE_SOURCE_DIR}/engine/*.r
+    ${CMAKE_SOURCE_DIR}/shell/*.r)
+  if(sources)
+    qz_resources(${target} program.rsr SOURCES ${sources} EMBED)
+  endif()
+endfunction()
