@@ -1,0 +1,45 @@
+// EngineHost: what the engine asks of the rest of the server (the process
+// scheduler, the language, the plug-in host's log, the request server and the
+// shell), behind one interface so that the engine builds and is tested before
+// those exist. The engine holds one host; without one installed it uses a
+// default host that answers as a single process with nothing else running.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+class EngineHost {
+ public:
+  virtual ~EngineHost() = default;
+
+  // The running process's number (1-based; 0 outside any process).
+  virtual int16_t CurrentProcess() { return 1; }
+  // Gives way to the other processes (a cooperative yield).
+  virtual void Yield() {}
+  // True while a backup runs: structure changes are refused then.
+  virtual bool BackupRunning() { return false; }
+  // Whether the current user belongs to an access group (0 and -1: everyone).
+  virtual bool UserInGroup(int16_t group) { return true; }
+  // Runs a table trigger (kind 1 save new, 2 save, 3 delete, 4 load);
+  // answers 0, or a non-zero code that refuses the operation.
+  virtual int16_t RunTableTrigger(int16_t table, int16_t kind) { return 0; }
+  // Progress of a long operation: done of total (total 0 ends it).
+  virtual void Progress(int32_t done, int32_t total) {}
+  // A record of the database's log (kinds 1 new record, 2 deleted, 3 saved,
+  // 4..6 transactions, 9/10 cache flush).
+  virtual void LogWrite(int16_t kind, const void* data, int32_t length, int16_t table, int32_t record) {}
+  // Tells the connected clients that a structure resource changed (kind 1
+  // replaced, 2 added, 3 removed).
+  virtual void NotifyStructureChange(ResType type, int16_t id, int16_t kind) {}
+  // The stem of a new table's name (the shell's string list 22, item 15),
+  // as a length-prefixed text; the table number is appended to it.
+  virtual void DefaultTableNameStem(Str255 stem);
+  // The program's folder, where named structures are looked for; false when
+  // it is not known.
+  virtual bool ProgramFolder(int16_t* volume, int32_t* folderId) { return false; }
+};
+
+// The installed host (never null). Installing null puts the default back.
+EngineHost& Host();
+void InstallEngineHost(EngineHost* host);

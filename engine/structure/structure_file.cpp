@@ -1,0 +1,300 @@
+#include "engine/structure/structure_file.h"
+
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "engine/structure/engine_host.h"
+#include "engine/structure/field_types.h"
+#include "engine/structure/structure_header.h"
+#include "engine/structure/table_descriptor.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+
+Handle StructureHeader = nullptr;
+Handle TableNames = nullptr;
+int16_t StructureFileRefNum = 0;
+FileSpec StructureFileSpec{};
+FileSpec DataFileSpec{};
+std::vector<TableEntry> TableEntries;
+int16_t StructureLineHeight = 0;
+int16_t StructureTitleHeight = 0;
+
+namespace {
+
+constexpr OSType kCreator = FourCC("QZ06");
+constexpr OSType kStructureFileType = FourCC("BAS5");
+
+// Makes a resource file current for the life of the object.
+class CurrentFile {
+ public:
+  explicit CurrentFile(int16_t refNum) : previous_(RFCurrentFile()) { RFUseFile(refNum); }
+  ~CurrentFile() {
+    if (previous_ > 0) RFUseFile(previous_);
+  }
+
+ private:
+  int16_t previous_;
+};
+
+const uint8_t* Bytes(Handle h) { return reinterpret_cast<const uint8_t*>(*h); }
+
+OSErr AddNew(Handle h, ResType type, int16_t id) {
+  if (!h) return -108;
+  OSErr err = RFAddResource(h, type, id);
+  if (err) FreeHandle(h);
+  return err;
+}
+
+// A subtable definition and, depth first, the subtables under it; `depth`
+// counts the levels above. Ids met on the way are refused a second time, so a
+// cycle of subtable ids cannot make the walk run for ever.
+OSErr CheckSubtables(Handle d, int16_t depth, std::vector<int16_t>* path) {
+  int16_t count = DescriptorFieldCount(d);
+  for (int16_t field = 1; field <= count; ++field) {
+    if (FieldTypeOf(d, field) != kFieldSubtable) continue;
+    int16_t id = FieldGet16(d, field, kFieldSubtableId);
+    if (depth + 1 > kMaxSubtableDepth) return kStructureDamaged;
+    for (int16_t seen : *path)
+      if (seen == id) return kStructureDamaged;
+    Handle sub = RFGetResource(kDescriptorType, id, true);
+    if (!sub) return kStructureDamaged;
+    if (CheckTableDescriptor(Bytes(sub), HandleByteSize(sub)) || DescriptorTableNumber(sub) != 0)
+      return kStructureDamaged;
+    path->push_back(id);
+    OSErr err = CheckSubtables(sub, int16_t(depth + 1), path);
+    path->pop_back();
+    if (err) return err;
+  }
+  return 0;
+}
+
+// Loads the tables of the current structure file into TableEntries.
+OSErr LoadTables() {
+  Handle header = RFGetResource(kStructureType, 0, true);
+  if (!header) return RFError ? RFError : kStructureDamaged;
+  if (CheckStructureHeader(Bytes(header), HandleByteSize(header))) return kStructureDamaged;
+  int16_t count = HeaderTableCount(header);
+  Handle names = RFGetResource(kTableNamesType, 0, true);
+  if (!names || HandleByteSize(names) < kTableNameSize * count) return kStructureDamaged;
+  std::vector<TableEntry> entries;
+  for (int16_t table = 1; table <= count; ++table) {
+    int16_t id = HeaderDescriptorId(header, table);
+    Handle d = RFGetResource(kDescriptorType, id, true);
+    if (!d || CheckTableDescriptor(Bytes(d), HandleByteSize(d))) return kStructureDamaged;
+    if (DescriptorTableNumber(d) != table) return kStructureDamaged;
+    for (const TableEntry& e : entries)
+      if (e.descriptor == d) return kStructureDamaged;
+    std::vector<int16_t> path{id};
+    if (OSErr err = CheckSubtables(d, 0, &path)) return err;
+    entries.push_back({d, nullptr, -1});
+  }
+  StructureHeader = header;
+  TableNames = names;
+  TableEntries = std::move(entries);
+  return 0;
+}
+
+void Forget() {
+  StructureHeader = nullptr;
+  TableNames = nullptr;
+  TableEntries.clear();
+  StructureFileRefNum = 0;
+}
+
+bool FileExists(const FileSpec* spec) {
+  std::string path;
+  struct stat st {};
+  return NativePathOfSpec(spec, &path) == 0 && stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool CreateStructureDefaults(int16_t refNum) {
+  CurrentFile use(refNum);
+  if (RFCurrentFile() != refNum) return false;
+  if (AddNew(NewStructureHeaderData(), kStructureType, 0)) return false;
+  if (AddNew(AllocZeroedHandle(1), kStructureType, 1)) return false;
+  if (AddNew(AllocZeroedHandle(0), kTableNamesType, 0)) return false;
+  StructureLineHeight = 13;
+  StructureTitleHeight = 16;
+  return RFUpdateFile(refNum) == 0;
+}
+
+OSErr CreateStructureFile(const FileSpec* spec) {
+  if (StructureHeader) CloseStructureFile();
+  if (FileExists(spec)) return -48;
+  int16_t ref = RFCreateFile(spec, kCreator, kStructureFileType);
+  if (ref <= 0) return RFError ? RFError : OSErr(-1);
+  if (!CreateStructureDefaults(ref)) {
+    OSErr err = RFError ? RFError : OSErr(-108);
+    RFCloseFile(ref, false);
+    return err;
+  }
+  RFCloseFile(ref, true);
+  return OpenStructureFile(spec);
+}
+
+OSErr OpenStructureFile(const FileSpec* spec) {
+  if (StructureHeader) CloseStructureFile();
+  int16_t ref = RFOpenFile(spec, false, false);
+  if (ref <= 0) return RFError ? RFError : OSErr(-1);
+  OSErr err;
+  {
+    CurrentFile use(ref);
+    err = LoadTables();
+  }
+  if (err) {
+    Forget();
+    RFCloseFile(ref, false);
+    return err;
+  }
+  StructureFileRefNum = ref;
+  StructureFileSpec = *spec;
+  return 0;
+}
+
+OSErr CloseStructureFile() {
+  if (!StructureFileRefNum) return 0;
+  int16_t ref = StructureFileRefNum;
+  Forget();
+  RFCloseFile(ref, true);
+  return RFError;
+}
+
+bool LocateNamedStructure(FileSpec* spec, ConstStringPtr text) {
+  int16_t volume = 0;
+  int32_t folder = 0;
+  if (!Host().ProgramFolder(&volume, &folder) || text[0] == 0) return false;
+  static const char* const kExtensions[] = {"", ".QZB", ".QZC"};
+  for (const char* ext : kExtensions) {
+    Str255 name;
+    size_t extra = std::strlen(ext);
+    if (text[0] + extra > 63) continue;
+    std::memcpy(name, text, size_t(text[0]) + 1);
+    std::memcpy(name + 1 + text[0], ext, extra);
+    name[0] = uint8_t(text[0] + extra);
+    FileSpec candidate;
+    if (MakeFileSpec(volume, folder, name, &candidate) == 0 && FileExists(&candidate)) {
+      *spec = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+int16_t TableCount() { return int16_t(TableEntries.size()); }
+
+TableEntry* TableEntryOf(int16_t table) {
+  if (table < 1 || table > TableCount()) return nullptr;
+  return &TableEntries[size_t(table - 1)];
+}
+
+Handle TableDescriptorOf(int16_t table) {
+  TableEntry* e = TableEntryOf(table);
+  return e ? e->descriptor : nullptr;
+}
+
+Handle SubtableDescriptor(Handle descriptor, int16_t field) {
+  if (!descriptor || field < 1 || field > DescriptorFieldCount(descriptor)) return nullptr;
+  if (FieldTypeOf(descriptor, field) != kFieldSubtable || !StructureFileRefNum) return nullptr;
+  CurrentFile use(StructureFileRefNum);
+  return RFGetResource(kDescriptorType, FieldGet16(descriptor, field, kFieldSubtableId), true);
+}
+
+Handle TableFormList(Handle descriptor) {
+  if (!descriptor || !StructureFileRefNum) return nullptr;
+  CurrentFile use(StructureFileRefNum);
+  Handle list = RFGetResource(kFormListType, DescGet16(descriptor, kDescFormListId), true);
+  // A list shorter than its count says is treated as no list.
+  if (!list || HandleByteSize(list) < 2) return nullptr;
+  int16_t count = int16_t(LoadLE16(*list));
+  if (count < 0 || (count > 0 && HandleByteSize(list) < 6 + 270 * int32_t(count))) return nullptr;
+  return list;
+}
+
+void TableName(int16_t table, Str255 name) {
+  name[0] = 0;
+  if (!TableEntryOf(table) || HandleByteSize(TableNames) < kTableNameSize * table) return;
+  const uint8_t* at = Bytes(TableNames) + kTableNameSize * (table - 1);
+  uint8_t n = at[0] > kTableNameSize - 1 ? uint8_t(kTableNameSize - 1) : at[0];
+  name[0] = n;
+  std::memcpy(name + 1, at + 1, n);
+}
+
+namespace {
+
+// A form list with no forms and a definition head, both added under new ids.
+OSErr AddDefinition(int16_t tableNumber, const Rect& box, Handle* descriptor, int16_t* id) {
+  int16_t formId = RFUniqueID(kFormListType);
+  if (OSErr err = AddNew(AllocZeroedHandle(6), kFormListType, formId)) return err;
+  Handle d = NewTableDescriptor(tableNumber, formId, box);
+  *id = RFUniqueID(kDescriptorType);
+  if (OSErr err = AddNew(d, kDescriptorType, *id)) return err;
+  *descriptor = d;
+  return 0;
+}
+
+// A definition and the subtable definitions under it (depth bounded as when
+// loading).
+void MarkDefinitionChanged(Handle d, int16_t depth) {
+  RFChangedResource(d);
+  if (depth >= kMaxSubtableDepth) return;
+  for (int16_t field = 1; field <= DescriptorFieldCount(d); ++field)
+    if (Handle sub = SubtableDescriptor(d, field)) MarkDefinitionChanged(sub, int16_t(depth + 1));
+}
+
+}  // namespace
+
+OSErr CreateTable(Handle* descriptor, const Rect& box) {
+  if (!StructureHeader) return kBadTableNumber;
+  int16_t count = TableCount();
+  if (count >= kMaxTables) return kBadTableNumber;
+  int16_t table = int16_t(count + 1);
+  Rect place = box;
+  if (place.bottom <= place.top || place.right <= place.left) {
+    int16_t step = int16_t(20 * (count % 10));
+    place = Rect{int16_t(20 + step), int16_t(20 + step), int16_t(75 + step), int16_t(140 + step)};
+  }
+  CurrentFile use(StructureFileRefNum);
+  Handle d = nullptr;
+  int16_t id = 0;
+  if (OSErr err = AddDefinition(table, place, &d, &id)) return err;
+
+  Str255 stem;
+  Host().DefaultTableNameStem(stem);
+  std::string name(reinterpret_cast<const char*>(stem + 1), stem[0]);
+  name += std::to_string(table);
+  if (name.size() > kTableNameSize - 1) name.resize(kTableNameSize - 1);
+  int32_t namesSize = kTableNameSize * table;
+  ResizeHandle(TableNames, namesSize);
+  if (HandleByteSize(TableNames) != namesSize) return -108;
+  uint8_t* slot = reinterpret_cast<uint8_t*>(*TableNames) + namesSize - kTableNameSize;
+  std::memset(slot, 0, kTableNameSize);
+  slot[0] = uint8_t(name.size());
+  std::memcpy(slot + 1, name.data(), name.size());
+  if (!AppendHeaderEntry(StructureHeader, id)) return -108;
+  RFChangedResource(TableNames);
+  RFChangedResource(StructureHeader);
+  TableEntries.push_back({d, nullptr, -1});
+  *descriptor = d;
+  return 0;
+}
+
+OSErr CreateSubtableDescriptor(Handle* descriptor, int16_t* id) {
+  if (!StructureHeader) return kBadTableNumber;
+  CurrentFile use(StructureFileRefNum);
+  return AddDefinition(0, Rect{0, 0, 0, 0}, descriptor, id);
+}
+
+OSErr SaveTableDefinitions(int32_t) {
+  if (!StructureHeader) return 0;
+  CurrentFile use(StructureFileRefNum);
+  if (!RFResourceExists(kStructureType, 1, true)) AddNew(AllocZeroedHandle(1), kStructureType, 1);
+  for (const TableEntry& e : TableEntries) MarkDefinitionChanged(e.descriptor, 0);
+  RFChangedResource(TableNames);
+  RFChangedResource(StructureHeader);
+  return RFUpdateFile(StructureFileRefNum);
+}
