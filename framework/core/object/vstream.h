@@ -1,39 +1,226 @@
-// VStream: the framework's byte channel, as far as the object root needs it.
+// VStream: the framework's sequential byte channel.
 //
-// The root's persistence operations only open, close and delete streams over
-// a handle or over caller memory; the transfers and the concrete handle and
-// block streams belong to the stream library, which installs the two makers
-// below at framework start. Without makers those operations answer
-// verr::kNotSupported.
+// Concrete streams (handle, block, file, field) implement the transfer
+// operations; this base keeps the state every stream shares (two byte orders,
+// two character widths, the error, an optional size guard) and builds the
+// typed reads and writes on Read and Write.
+//
+// Byte orders: 0 big-endian with 10-byte extended reals, 1 big-endian with
+// 8-byte reals, 2 little-endian (the machine's). Reading converts from the
+// source order (the data's) to the target order (memory's); writing from the
+// source (memory's) to the target (the data's). Integers are reversed exactly
+// when one order is 2 and the other is not. A new stream is closed (error
+// 201) with orders 2/2 and widths 1/1.
+//
+// Errors: 0 good; 100 no memory; 103 locking failed; 200 end of data (soft:
+// repositioning clears it); 201 not open; 202 already open; 203 growing
+// failed; 204 handle locked elsewhere; 205 not supported by this stream; 206
+// reading a writing stream; 207 writing a reading stream; 208 no handle; 218
+// refused by the size guard. Negative codes come from subclasses (system
+// errors). Once set, the error makes later typed operations do nothing, so a
+// caller may run a whole sequence and test the error once.
+//
+// Beyond opening and closing, the transfer operations of this base answer
+// verr::kNotSupported (-2), so that small test streams need implement only
+// what they use; every real stream overrides all of them.
+//
+// The class's code lives in qz_framework_core; the object root below it only
+// calls the virtual open and close operations of streams from the makers.
+// So that the root links without this library, every virtual operation here
+// is defined in this header (the class has no key function): its type
+// information is then emitted wherever it is used, the root included.
 #pragma once
 
 #include <cstdint>
 
+#include "framework/core/io/stream_makers.h"
 #include "framework/core/object/verrors.h"
 #include "framework/core/object/vobject.h"
 #include "platform/base/types.h"
 
+class VValue;
+
+namespace verr {
+constexpr int16_t kStreamLockFailed = 103;
+constexpr int16_t kEndOfData = 200;
+constexpr int16_t kNotOpen = 201;
+constexpr int16_t kAlreadyOpen = 202;
+constexpr int16_t kCannotGrow = 203;
+constexpr int16_t kLockedElsewhere = 204;
+constexpr int16_t kStreamNotSupported = 205;
+constexpr int16_t kOpenForWriting = 206;
+constexpr int16_t kOpenForReading = 207;
+constexpr int16_t kNoHandle = 208;
+constexpr int16_t kRefusedBySize = 218;
+}  // namespace verr
+
+// Byte-order codes and the SetByteOrder arguments that stand for them.
+constexpr int16_t kOrderBigExtended = 0;
+constexpr int16_t kOrderBig = 1;
+constexpr int16_t kOrderLittle = 2;
+constexpr int16_t kSetOrderLittle = -1;
+constexpr int16_t kSetOrderBig = -2;
+constexpr int16_t kKeepOrder = -3;
+constexpr int16_t kKeepCharWidth = -2;
+
+// An object attached to a stream that may refuse transfers by size.
+class VStreamSizeGuard : public VObject {
+ public:
+  ~VStreamSizeGuard() override = default;
+  // True refuses moving byteCount bytes (the stream's error becomes 218).
+  virtual bool RefuseTransfer(int32_t byteCount) = 0;
+};
+
 class VStream : public VObject {
  public:
-  ~VStream() override;
-  // Each answers 0 or a stream error code.
+  VStream() = default;
+  ~VStream() override = default;
+
+  // Each answers 0 or an error code.
   virtual int16_t OpenForRead() = 0;
   virtual int16_t OpenForWrite() = 0;
   // Both answer the error the stream held before closing.
   virtual int16_t CloseRead() = 0;
-  // With trim, the handle is cut to the written size.
+  // With trim, the data is cut to the stream's size.
   virtual int16_t CloseWrite(bool trim) = 0;
-  // Writes a 32-bit number in the stream's byte order and answers the error.
-  // The stream library's streams write; this base writes nothing.
-  virtual int16_t PutLong(int32_t) { return verr::kNotSupported; }
+  virtual int16_t Write(const void* data, int32_t count) { return verr::kNotSupported; }
+  // *count in: bytes wanted; out: bytes delivered.
+  virtual int16_t Read(void* buffer, int32_t* count) { return verr::kNotSupported; }
+  virtual int32_t GetSize() { return 0; }
+  // -1 unless open with an error of 200 or less.
+  virtual int32_t GetPosition() { return -1; }
+  virtual int16_t Resize(int32_t byteCount) { return verr::kNotSupported; }
+  virtual int16_t SetPosition(int32_t position) { return verr::kNotSupported; }
+  // SetPosition(GetPosition() + offset); an offset that leaves the 32-bit
+  // range is end of data.
+  virtual int16_t Skip(int32_t offset) {
+    if (error_ > verr::kEndOfData) return error_;
+    int64_t target = int64_t(GetPosition()) + offset;
+    if (target < 0 || target > INT32_MAX) return error_ = verr::kEndOfData;
+    return SetPosition(int32_t(target));
+  }
+  // 1-based offset of the first match at or after the position, 0 for none
+  // or in error. Values are compared as raw bytes, never converted.
+  virtual int32_t FindByte(uint8_t value) { return 0; }
+  virtual int32_t FindShort(int16_t value) { return 0; }
+  virtual int32_t FindLong(int32_t value) { return 0; }
+
+  // Settings. SetByteOrder: -1 means 2, -2 means 1, -3 keeps; other values
+  // are stored as given. SetCharWidths: -2 keeps.
+  void SetByteOrder(int16_t source, int16_t target);
+  void GetByteOrders(int16_t* source, int16_t* target) const;
+  void SetCharWidths(int16_t source, int16_t target);
+  void GetCharWidths(int16_t* source, int16_t* target) const;
+  int16_t GetError() const { return error_; }
+  // The stream does not own the guard.
+  void SetSizeGuard(VStreamSizeGuard* guard) { guard_ = guard; }
+  bool NeedsSwap() const;
+
+  // Typed reads answer 0 (0.0, null) when skipped or failed.
+  uint8_t ReadByte();
+  int16_t ReadShortValue();
+  int32_t ReadLong();
+  int64_t ReadLong8();
+  double ReadReal();
+  // A 32-bit length, then that many bytes; the caller owns the new handle.
+  Handle ReadHandle();
+  int16_t ReadShorts(int16_t* values, int32_t count);
+  int16_t ReadLongs(int32_t* values, int32_t count);
+  int16_t ReadReals(double* values, int32_t count);
+  int16_t ReadBytes(void* buffer, int32_t count);
+  int16_t GetBytes(void* buffer, int32_t count) { return ReadBytes(buffer, count); }
+
+  // Typed writes answer the error.
+  int16_t WriteByte(uint8_t value);
+  int16_t WriteShort(int16_t value);
+  int16_t WriteLong(int32_t value);
+  int16_t WriteLong8(int64_t value);
+  int16_t WriteReal(double value);
+  // The caller's array is never changed: converted copies are written.
+  int16_t WriteShorts(const int16_t* values, int32_t count);
+  int16_t WriteLongs(const int32_t* values, int32_t count);
+  int16_t WriteReals(const double* values, int32_t count);
+  int16_t WriteBytes(const void* data, int32_t count);
+  int16_t PutBytes(const void* data, int32_t count) { return WriteBytes(data, count); }
+  // The handle's size as a 32-bit number, then its bytes.
+  int16_t WriteHandle(Handle handle);
+  // The bytes without the terminator, straight through Write (no error check
+  // and no guard).
+  int16_t WriteCString(const char* text);
+  // Upper-case hexadecimal, high half first: two characters per byte.
+  int16_t WriteHex(const void* data, int32_t count);
+
+  // Characters: widths both 2 move a 16-bit number; both 1 move one byte
+  // (the character's low byte; the high byte is left as it was when reading);
+  // different widths move nothing.
+  int16_t GetChar(char16_t* character);
+  int16_t PutChar(const char16_t* character);
+
+  // Readers that store the value only when the stream has no error; each
+  // answers the error.
+  int16_t GetLong(int32_t* value);
+  int16_t ReadShort(int16_t* value);
+  int16_t GetWord(int16_t* value);
+  int16_t GetLong8(int64_t* value);
+  int16_t GetReal(double* value);
+  int16_t GetHandle(Handle* handle);
+  // Reads up to *count handles; *count becomes the number read.
+  int16_t ReadHandles(Handle* handles, int32_t* count);
+  int16_t GetNewValue(VValue** value);
+  int16_t ReadChecked(uint8_t* value);
+
+  // Writers that write only when the error is 0; each answers the error.
+  int16_t PutByte(uint8_t value);
+  int16_t PutWord(int16_t value);
+  // Virtual so that test streams can record what values write.
+  virtual int16_t PutLong(int32_t value) { return error_ != 0 ? error_ : WriteLong(value); }
+  int16_t PutLong8(int64_t value);
+  int16_t PutReal(double value);
+  int16_t PutHandle(Handle handle);
+  int16_t PutShorts(const int16_t* values, int32_t count);
+  int16_t PutLongs(const int32_t* values, int32_t count);
+
+  // Objects: ReadObject runs ReadFromStream with tag 0 unless the error is
+  // positive; WriteObject runs WriteToStream (tag kValueTag with the flag,
+  // else 0) when the error is 0; both answer the error.
+  int16_t ReadObject(VObject* object);
+  int16_t WriteObject(VObject* object, bool tagged);
+  // Unless the error is positive, WriteToStream with tag 0; answers this.
+  VStream* WriteObjectUntagged(VObject* object);
+
+  // Reads a value written with kValueTag (its kind, the string's storage
+  // kind or the picture's kind, then its data). Null when the stream is in
+  // error, the kind has no class here, or memory is out. The caller owns it.
+  VValue* ReadNewValue();
+
+ protected:
+  // Reading from memory for the streams that hold their data in memory:
+  // copies up to *count bytes from data[*position] within size, advances the
+  // position and sets the error (200 when fewer bytes were left).
+  int16_t ReadFromData(const uint8_t* data, int32_t size, int32_t* position, void* buffer,
+                       int32_t* count);
+  // The searches over memory: 1-based offset of the first place at or after
+  // position where the width (1, 2 or 4) bytes of value as it lies in memory
+  // are found within size; 0 when none or when the stream is in error.
+  int32_t FindInData(const uint8_t* data, int32_t size, int32_t position, uint32_t value, int32_t width) const;
+
+  // Subclasses keep the error here: 201 until opened, 201 after closing.
+  int16_t error_ = verr::kNotOpen;
+
+ private:
+  // Shared steps of the typed operations.
+  bool Refused(int32_t byteCount);
+  int16_t Transfer(void* buffer, int32_t count);
+  int16_t Send(const void* data, int32_t count);
+  int16_t ReadRealAt(double* value);
+  int16_t WriteRun(const void* values, int32_t count, int32_t width);
+  int16_t ReadRun(void* values, int32_t count, int32_t width);
+  // The data side's bytes for one real: 10 for order 0, else 8.
+  int32_t RealWidth(int16_t dataOrder) const;
+
+  int16_t sourceOrder_ = kOrderLittle;
+  int16_t targetOrder_ = kOrderLittle;
+  int16_t sourceWidth_ = 1;
+  int16_t targetWidth_ = 1;
+  VStreamSizeGuard* guard_ = nullptr;
 };
-
-// A new closed stream over the handle in *handleVariable (a null variable
-// receives a new empty handle) or over byteCount bytes of caller memory; null
-// when there is no memory. Streams never dispose the memory they run over.
-using VHandleStreamMaker = VStream* (*)(Handle* handleVariable);
-using VBlockStreamMaker = VStream* (*)(const void* data, int32_t byteCount);
-
-void SetObjectStreamMakers(VHandleStreamMaker handleMaker, VBlockStreamMaker blockMaker);
-VHandleStreamMaker GetHandleStreamMaker();
-VBlockStreamMaker GetBlockStreamMaker();

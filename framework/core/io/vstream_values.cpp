@@ -1,0 +1,62 @@
+// The stream's value factory: reads the 'VVAL' header and makes the value.
+#include "framework/core/object/vstream.h"
+#include "framework/core/values/value_kinds.h"
+#include "framework/core/values/vnull_value.h"
+#include "framework/core/values/vvalue.h"
+
+namespace {
+
+// The scalar classes come from the value table; a kind whose class is not in
+// the build yet makes a placeholder of another kind, which is no value here.
+VValue* MakeScalar(int32_t kind) {
+  VValue* value = VValue::CreateByKind(kind);
+  if (value && value->GetValueKind() != kind) {
+    delete value;
+    return nullptr;
+  }
+  return value;
+}
+
+bool IsScalarKind(int32_t kind) {
+  switch (kind) {
+    case kValueKindBoolean:
+    case kValueKindWord:
+    case kValueKindLong:
+    case kValueKindReal:
+    case kValueKindTime:
+    case kValueKindDate:
+    case kValueKindLong8:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+VValue* VStream::ReadNewValue() {
+  if (error_ != 0) return nullptr;
+  int32_t kind = ReadLong();
+  if (error_ != 0) return nullptr;
+  VValue* value = nullptr;
+  if (kind == kValueKindNone) {
+    value = NewNullValue();
+  } else if (IsScalarKind(kind)) {
+    value = MakeScalar(kind);
+  } else if (kind == kValueKindPicture) {
+    // The picture kind is read so the header is consumed; pictures are not
+    // made by this build.
+    ReadLong();
+    return nullptr;
+  }
+  if (!value) return nullptr;
+  value->ReadFromStream(this, 0);
+  return value;
+}
+
+int16_t VStream::GetNewValue(VValue** value) {
+  VValue* read = ReadNewValue();
+  if (error_ == 0 && value) *value = read;
+  else delete read;
+  return error_;
+}
