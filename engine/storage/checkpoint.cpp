@@ -1,0 +1,122 @@
+// The checkpoint (the cache flush).
+//
+// Order, which keeps the journal's rule: journal synced -> pages written ->
+// segment files synced -> journal reset. A crash anywhere leaves either the
+// journal whole (and replayable over partly written pages) or the files
+// complete. A frame held by the open scope contributes its committed bytes
+// (the before-image) and stays dirty in the scope; the journal can still be
+// reset, since that scope has written nothing to it yet.
+#include "engine/storage/checkpoint.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/storage/cache_frames.h"
+#include "engine/storage/commit_scope.h"
+#include "engine/storage/data_storage.h"
+#include "engine/storage/journal.h"
+#include "engine/storage/page_cache.h"
+#include "engine/storage/storage_errors.h"
+#include "foundation/resources/data_segments.h"
+#include "platform/time/clock.h"
+
+CacheFlagsBlock CacheFlags = {15, 0};
+uint8_t CacheFlushRunning = 0;
+
+namespace storage {
+
+namespace {
+
+CheckpointHook gHook = nullptr;
+bool gFlushAsked = false;
+
+constexpr uint32_t kTicksPerMinute = 3600;
+
+}  // namespace
+
+void SetCheckpointHook(CheckpointHook hook) { gHook = hook; }
+
+OSErr Checkpoint() {
+  if (!DataStorageOpen()) return kErrNotOpen;
+  if (CacheFlushRunning) return 0;
+  CacheFlushRunning = 1;
+  SetCheckpointing(true);
+  OSErr err = 0;
+  // The directory write joins an open scope rather than committing inside it.
+  if (gHook && DirectoryChanged && !InCommitScope()) err = RunInCommitScope(gHook);
+  if (!err) err = JournalSync();
+
+  std::vector<int32_t> order;
+  std::vector<Frame>& frames = Frames();
+  for (int32_t i = 0; i < int32_t(frames.size()); ++i) {
+    const Frame& f = frames[size_t(i)];
+    if (!f.handle || f.orphan) continue;
+    if (f.scopeEntry >= 0 ? ScopeCommittedImage(i) != nullptr : f.dirty) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(),
+            [&frames](int32_t a, int32_t b) { return uint32_t(frames[size_t(a)].address) < uint32_t(frames[size_t(b)].address); });
+  std::vector<uint8_t> copy(kPageSize);
+  for (size_t k = 0; k < order.size() && !err; ++k) {
+    int32_t i = order[k];
+    Frame& f = frames[size_t(i)];
+    if (f.scopeEntry >= 0) {
+      // Whether or not it was dirty before the scope, its committed bytes are
+      // what the file must hold; writing them again is harmless.
+      std::memcpy(copy.data(), ScopeCommittedImage(i), kPageSize);
+    } else {
+      std::memcpy(copy.data(), FrameBytes(i), kPageSize);
+    }
+    SealPage(copy.data());
+    err = WritePageToFile(f.address, copy.data());
+  }
+  if (!err) err = SyncSegmentFiles();
+  if (!err) {
+    for (int32_t i : order) {
+      Frame& f = frames[size_t(i)];
+      if (f.scopeEntry >= 0) ScopeMarkWritten(i);
+      else f.dirty = false;
+    }
+    err = JournalReset();
+  }
+  if (!err) {
+    UnsavedChanges = 0;
+    DirectoryChanged = 0;
+    gFlushAsked = false;
+    CacheFlags.lastFlushTick = CurrentTicks();
+  }
+  SetCheckpointing(false);
+  CacheFlushRunning = 0;
+  return err;
+}
+
+bool FlushDue() {
+  if (!DataStorageOpen()) return false;
+  if (gFlushAsked || JournalBytes() > kJournalCheckpointBytes) return true;
+  uint32_t interval = uint32_t(CacheFlags.intervalMinutes > 0 ? CacheFlags.intervalMinutes : 15) * kTicksPerMinute;
+  return UnsavedChanges && CurrentTicks() - CacheFlags.lastFlushTick >= interval;
+}
+
+bool CacheFlushTurn(OSErr* err) {
+  *err = 0;
+  if (!FlushDue() || InCommitScope()) return false;
+  *err = Checkpoint();
+  return true;
+}
+
+}  // namespace storage
+
+OSErr FlushCache(int16_t atOnce) {
+  if (!storage::DataStorageOpen()) return storage::kErrNotOpen;
+  if (!atOnce) {
+    storage::gFlushAsked = true;
+    return 0;
+  }
+  return storage::Checkpoint();
+}
+
+OSErr FlushCacheNow(int32_t timeLimit) {
+  (void)timeLimit;
+  if (!storage::DataStorageOpen()) return storage::kErrNotOpen;
+  return storage::Checkpoint();
+}

@@ -1,0 +1,319 @@
+// The buffer pool.
+//
+// Invariants (see page_cache.h): pinned = locked handle; a frame held by the
+// open scope is neither evicted nor released; a dirty frame leaves only
+// through the checkpoint; a page enters only after CheckPage.
+#include "engine/storage/page_cache.h"
+
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/storage/cache_frames.h"
+#include "engine/storage/checkpoint.h"
+#include "engine/storage/commit_scope.h"
+#include "engine/storage/data_storage.h"
+#include "engine/storage/segment_head.h"
+#include "engine/storage/space_map.h"
+#include "engine/storage/storage_errors.h"
+#include "foundation/memory/private_heap.h"
+#include "platform/base/errors.h"
+
+CacheCountersBlock CacheCounters = {};
+
+namespace storage {
+
+namespace {
+
+constexpr int16_t kFrameTag = 18;
+constexpr int32_t kDefaultFrameLimit = 4096;
+
+struct Cache {
+  std::vector<Frame> frames;
+  std::vector<int32_t> freeSlots;
+  std::unordered_map<PageAddress, int32_t> byAddress;
+  int32_t hand = 0;
+  int32_t limit = 0;
+  int32_t live = 0;
+  bool checkpointing = false;
+};
+
+Cache& C() {
+  static Cache cache;
+  return cache;
+}
+
+CacheLookupKind LookupKindOf(PageKind kind) {
+  switch (kind) {
+    case kPageRecord:
+    case kPageRun: return kLookupRecord;
+    case kPageAddressTable: return kLookupAddress;
+    case kPageIndexNode: return kLookupIndex;
+    case kPageSegmentHead:
+    case kPageSpaceMap:
+    case kPageSegmentTable:
+    case kPageDirectory: return kLookupDirectory;
+    default: return kLookupOther;
+  }
+}
+
+int32_t Limit() { return C().limit > 0 ? C().limit : kDefaultFrameLimit; }
+
+bool Evictable(const Frame& f) { return f.handle && f.pins == 0 && f.scopeEntry < 0 && !f.dirty; }
+
+void DisposeFrame(int32_t i) {
+  Cache& c = C();
+  Frame& f = c.frames[size_t(i)];
+  if (!f.orphan) c.byAddress.erase(f.address);
+  if (f.handle) HeapDisposeHandle(f.handle);
+  f = Frame();
+  c.freeSlots.push_back(i);
+  --c.live;
+}
+
+// One CLOCK sweep for a clean frame to drop; false when none.
+bool EvictOne() {
+  Cache& c = C();
+  int32_t n = int32_t(c.frames.size());
+  for (int32_t step = 0; step < 2 * n; ++step) {
+    int32_t i = c.hand;
+    c.hand = n ? (c.hand + 1) % n : 0;
+    Frame& f = c.frames[size_t(i)];
+    if (!Evictable(f)) continue;
+    if (f.referenced) {
+      f.referenced = false;
+      continue;
+    }
+    DisposeFrame(i);
+    return true;
+  }
+  return false;
+}
+
+// Room for one more frame: a clean frame goes; when only dirty ones are left,
+// a checkpoint makes them clean first.
+OSErr MakeRoom() {
+  Cache& c = C();
+  if (c.live < Limit()) return 0;
+  if (EvictOne()) return 0;
+  if (!c.checkpointing) {
+    OSErr err = Checkpoint();
+    if (err) return err;
+    if (EvictOne()) return 0;
+  }
+  return kErrCacheFull;
+}
+
+Handle NewFrameHandle() {
+  Handle h = PrivateHeap ? HeapNewHandleOpt(kPageSize, kFrameTag) : HeapNewHandle(kPageSize, kFrameTag);
+  while (!h && EvictOne()) h = PrivateHeap ? HeapNewHandleOpt(kPageSize, kFrameTag) : HeapNewHandle(kPageSize, kFrameTag);
+  return h;
+}
+
+OSErr AddFrame(PageAddress address, int32_t* index) {
+  OSErr err = MakeRoom();
+  if (err) return err;
+  Handle h = NewFrameHandle();
+  if (!h) return qzerr::kMemFull;
+  Cache& c = C();
+  int32_t i;
+  if (!c.freeSlots.empty()) {
+    i = c.freeSlots.back();
+    c.freeSlots.pop_back();
+  } else {
+    i = int32_t(c.frames.size());
+    c.frames.emplace_back();
+  }
+  Frame& f = c.frames[size_t(i)];
+  f = Frame();
+  f.handle = h;
+  f.address = address;
+  f.referenced = true;
+  c.byAddress[address] = i;
+  ++c.live;
+  *index = i;
+  return 0;
+}
+
+void Pin(int32_t i) {
+  Frame& f = C().frames[size_t(i)];
+  if (f.pins++ == 0) HeapLockHandle(f.handle);
+  f.referenced = true;
+}
+
+int32_t Find(PageAddress address) {
+  auto it = C().byAddress.find(address);
+  return it == C().byAddress.end() ? -1 : it->second;
+}
+
+}  // namespace
+
+std::vector<Frame>& Frames() { return C().frames; }
+int32_t FindFrame(PageAddress address) { return Find(address); }
+uint8_t* FrameBytes(int32_t frame) { return reinterpret_cast<uint8_t*>(*C().frames[size_t(frame)].handle); }
+
+void ForgetFrame(int32_t frame) {
+  Frame& f = C().frames[size_t(frame)];
+  f.scopeEntry = -1;
+  f.dirty = false;
+  if (f.pins > 0) {
+    C().byAddress.erase(f.address);
+    f.orphan = true;
+  } else {
+    DisposeFrame(frame);
+  }
+}
+
+OSErr PinPage(PageAddress address, PageKind kind, PageRef* ref) {
+  *ref = PageRef();
+  if (!Store().open) return kErrNotOpen;
+  CacheLookupKind lookup = LookupKindOf(kind);
+  ++CacheCounters.lookups;
+  ++CacheCounters.kindLookups[lookup];
+  int32_t i = Find(address);
+  if (i >= 0) {
+    const uint8_t* bytes = FrameBytes(i);
+    if (kind != kPageAny && PageKindOf(bytes) != kind) return kErrWrongKind;
+    ++CacheCounters.hits;
+    ++CacheCounters.kindHits[lookup];
+  } else {
+    if (!PageAddressValid(address)) return kErrDamaged;
+    OSErr err = AddFrame(address, &i);
+    if (err) return err;
+    Pin(i);
+    err = ReadPageFromFile(address, FrameBytes(i));
+    if (!err) err = CheckPage(FrameBytes(i), kind, address, DataIdentityLow());
+    C().frames[size_t(i)].pins = 0;
+    HeapUnlockHandle(C().frames[size_t(i)].handle);
+    if (err) {
+      DisposeFrame(i);
+      return err;
+    }
+  }
+  Pin(i);
+  ref->frame = i;
+  ref->address = address;
+  return 0;
+}
+
+uint8_t* PageData(const PageRef& ref) { return ref.valid() ? FrameBytes(ref.frame) : nullptr; }
+
+OSErr MarkPageDirty(const PageRef& ref) {
+  if (!ref.valid()) return qzerr::kParam;
+  if (!InCommitScope()) return kErrNoScope;
+  Frame& f = C().frames[size_t(ref.frame)];
+  if (f.scopeEntry >= 0) return 0;
+  return KeepBeforeImage(ref.frame, false);
+}
+
+void UnpinPage(PageRef* ref) {
+  if (!ref->valid()) return;
+  Frame& f = C().frames[size_t(ref->frame)];
+  if (f.pins > 0 && --f.pins == 0) {
+    HeapUnlockHandle(f.handle);
+    if (f.orphan) DisposeFrame(ref->frame);
+  }
+  *ref = PageRef();
+}
+
+OSErr CreatePageAt(PageAddress address, PageKind kind, PageRef* ref) {
+  *ref = PageRef();
+  if (!InCommitScope()) return kErrNoScope;
+  int32_t i = Find(address);
+  bool fresh = i < 0;
+  if (fresh) {
+    OSErr err = AddFrame(address, &i);
+    if (err) return err;
+  }
+  Pin(i);
+  OSErr err = C().frames[size_t(i)].scopeEntry >= 0 ? OSErr(0) : KeepBeforeImage(i, fresh);
+  if (err) {
+    C().frames[size_t(i)].pins = 1;
+    PageRef temp{i, address};
+    UnpinPage(&temp);
+    if (fresh) DisposeFrame(i);
+    return err;
+  }
+  uint8_t* bytes = FrameBytes(i);
+  std::memset(bytes, 0, kPageSize);
+  StampPageHeader(bytes, kind, address, DataIdentityLow());
+  ref->frame = i;
+  ref->address = address;
+  return 0;
+}
+
+OSErr NewPage(PageKind kind, int16_t segmentHint, PageRef* ref) {
+  *ref = PageRef();
+  if (!Store().open) return kErrNotOpen;
+  if (!InCommitScope()) return kErrNoScope;
+  if (kind == kPageAny || kind >= kPageKindLimit) return qzerr::kParam;
+  PageAddress address = 0;
+  OSErr err = AllocatePageAddress(segmentHint, &address);
+  if (!err) err = CreatePageAt(address, kind, ref);
+  return err;
+}
+
+OSErr FreePage(PageAddress address) {
+  if (!Store().open) return kErrNotOpen;
+  if (!InCommitScope()) return kErrNoScope;
+  return FreePageAddress(address);
+}
+
+void DropCache() {
+  Cache& c = C();
+  for (Frame& f : c.frames)
+    if (f.handle) HeapDisposeHandle(f.handle);
+  c.frames.clear();
+  c.freeSlots.clear();
+  c.byAddress.clear();
+  c.hand = 0;
+  c.live = 0;
+}
+
+void InstallCacheRelease(bool on) { HeapInstallCacheRelease(on ? &CacheReleaseMemory : nullptr); }
+
+int32_t CacheFrameCount() { return C().live; }
+int32_t CacheDirtyCount() {
+  int32_t n = 0;
+  for (const Frame& f : C().frames) n += f.handle && (f.dirty || f.scopeEntry >= 0);
+  return n;
+}
+int32_t CachePinnedCount() {
+  int32_t n = 0;
+  for (const Frame& f : C().frames) n += f.handle && f.pins > 0;
+  return n;
+}
+void SetCacheFrameLimit(int32_t frames) { C().limit = frames; }
+
+// Checkpoint marks itself so that making room never starts another.
+void SetCheckpointing(bool on) { C().checkpointing = on; }
+
+}  // namespace storage
+
+using namespace storage;
+
+bool CacheReleaseMemory(int32_t bytes) {
+  Cache& c = C();
+  Handle resizing = HeapResizingHandle();
+  int32_t freed = 0;
+  for (int32_t i = 0; i < int32_t(c.frames.size()) && freed < bytes; ++i) {
+    Frame& f = c.frames[size_t(i)];
+    if (!Evictable(f) || f.handle == resizing) continue;
+    int32_t footprint = HeapBlockFootprint(f.handle);
+    freed += footprint ? footprint : kPageSize;
+    // Packing: the highest movable frame above the hole moves into it. During
+    // a compaction the heap moves blocks itself, so the frame only goes.
+    Handle move = nullptr;
+    if (!HeapCompacting()) {
+      for (const Frame& g : c.frames) {
+        if (!g.handle || &g == &f || g.pins > 0 || g.handle == resizing || !HeapBlockFootprint(g.handle)) continue;
+        if (*g.handle > *f.handle && (!move || *g.handle > *move)) move = g.handle;
+      }
+    }
+    Handle drop = f.handle;
+    f.handle = nullptr;
+    DisposeFrame(i);
+    if (move) HeapReplaceHandle(drop, move);
+    else HeapDisposeHandle(drop);
+  }
+  return freed > 0;
+}

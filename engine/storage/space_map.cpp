@@ -1,0 +1,169 @@
+// The space map. A map byte changes only inside a commit scope (its map
+// page is dirtied like any page), so an allocation rolled back is free again
+// and one committed is in the journal with the pages that use it.
+#include "engine/storage/space_map.h"
+
+#include "engine/storage/page_cache.h"
+#include "engine/storage/segment_head.h"
+#include "engine/storage/storage_errors.h"
+#include "foundation/resources/data_segments.h"
+#include "platform/base/errors.h"
+
+namespace storage {
+
+namespace {
+
+Segment* SegmentOf(int16_t segment) {
+  if (segment < 1 || segment > Store().segmentCount) return nullptr;
+  return &Store().segments[segment - 1];
+}
+
+// Walks the map bytes of pages [from, to) of a segment, a map page at a time;
+// `visit` answers true to stop. The index it stopped at, or -1.
+template <typename Visit>
+int32_t ScanMap(int16_t segment, int32_t from, int32_t to, OSErr* err, Visit visit) {
+  Segment* s = SegmentOf(segment);
+  *err = 0;
+  for (int32_t n = from; n < to;) {
+    int32_t m = n / kPagesPerMapPage;
+    if (m >= int32_t(s->mapPages.size())) {
+      *err = kErrDamaged;
+      return -1;
+    }
+    PinnedPage page;
+    *err = page.Pin(s->mapPages[size_t(m)], kPageSpaceMap);
+    if (*err) return -1;
+    const uint8_t* bytes = page.Data() + kPageHeaderSize;
+    int32_t end = std::min(to, (m + 1) * kPagesPerMapPage);
+    for (; n < end; ++n)
+      if (visit(n, bytes[n % kPagesPerMapPage])) return n;
+  }
+  return -1;
+}
+
+OSErr TakeFree(int16_t segment, PageAddress* address) {
+  Segment* s = SegmentOf(segment);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int32_t total = SegmentPageCount(segment);
+    OSErr err = 0;
+    int32_t start = s->rover < total ? s->rover : 0;
+    auto isFree = [](int32_t, uint8_t b) { return b == kMapFree; };
+    int32_t n = ScanMap(segment, start, total, &err, isFree);
+    if (n < 0 && !err && start > 0) n = ScanMap(segment, 0, start, &err, isFree);
+    if (err) return err;
+    if (n >= 0) {
+      PageAddress a = SegmentPageAddress(segment, n);
+      err = SetMapByte(a, kMapWhole);
+      if (err) return err;
+      s->rover = n + 1;
+      *address = a;
+      return 0;
+    }
+    if (attempt == 0) {
+      err = GrowSegment(segment);
+      if (err) return err;
+      s->rover = total;
+    }
+  }
+  return qzerr::kDiskFull;
+}
+
+}  // namespace
+
+int32_t SegmentPageCount(int16_t segment) {
+  Segment* s = SegmentOf(segment);
+  if (!s) return 0;
+  int32_t n = 0;
+  for (const Extent& x : s->extents) n += x.pages;
+  return n;
+}
+
+PageAddress SegmentPageAddress(int16_t segment, int32_t n) {
+  Segment* s = SegmentOf(segment);
+  if (!s || n < 0) return 0;
+  for (const Extent& x : s->extents) {
+    if (n < x.pages) return MakeDataAddress(x.position + n * kPageSize, segment);
+    n -= x.pages;
+  }
+  return 0;
+}
+
+int32_t SegmentPageIndex(PageAddress address) {
+  Segment* s = SegmentOf(DataAddressSegment(address));
+  if (!s || address == 0) return -1;
+  int32_t p = DataAddressPosition(address);
+  int32_t base = 0;
+  for (const Extent& x : s->extents) {
+    if (p >= x.position && (p - x.position) % kPageSize == 0 && (p - x.position) / kPageSize < x.pages)
+      return base + (p - x.position) / kPageSize;
+    base += x.pages;
+  }
+  return -1;
+}
+
+OSErr SetMapByte(PageAddress address, uint8_t value) {
+  int32_t n = SegmentPageIndex(address);
+  if (n < 0) return kErrDamaged;
+  Segment* s = SegmentOf(DataAddressSegment(address));
+  PinnedPage page;
+  OSErr err = page.Pin(s->mapPages[size_t(n / kPagesPerMapPage)], kPageSpaceMap);
+  if (!err) err = page.Dirty();
+  if (!err) page.Data()[kPageHeaderSize + n % kPagesPerMapPage] = value;
+  return err;
+}
+
+uint8_t PageMapState(PageAddress address) {
+  int32_t n = SegmentPageIndex(address);
+  if (n < 0) return kMapFree;
+  Segment* s = SegmentOf(DataAddressSegment(address));
+  PinnedPage page;
+  if (page.Pin(s->mapPages[size_t(n / kPagesPerMapPage)], kPageSpaceMap)) return kMapFree;
+  return page.Data()[kPageHeaderSize + n % kPagesPerMapPage];
+}
+
+OSErr AllocatePageAddress(int16_t segment, PageAddress* address) {
+  if (!Store().open) return kErrNotOpen;
+  int16_t count = Store().segmentCount;
+  int16_t first = segment >= 1 && segment <= count ? segment : 1;
+  OSErr last = qzerr::kDiskFull;
+  for (int16_t k = 0; k < count; ++k) {
+    int16_t s = int16_t((first - 1 + k) % count + 1);
+    OSErr err = TakeFree(s, address);
+    if (err != qzerr::kDiskFull) return err;
+    last = err;
+  }
+  return last;
+}
+
+OSErr FreePageAddress(PageAddress address) {
+  if (SegmentPageIndex(address) < 0) return kErrDamaged;
+  return SetMapByte(address, kMapFree);
+}
+
+OSErr SetPageFreeUnits(PageAddress address, uint8_t freeUnits) {
+  if (freeUnits > 127) return qzerr::kParam;
+  return SetMapByte(address, freeUnits);
+}
+
+PageAddress FindPageWithUnits(int16_t segment, uint8_t units, PageAddress after) {
+  if (!SegmentOf(segment)) return 0;
+  int32_t from = after ? SegmentPageIndex(after) + 1 : 0;
+  if (from < 0) return 0;
+  OSErr err = 0;
+  int32_t n = ScanMap(segment, from, SegmentPageCount(segment), &err,
+                      [units](int32_t, uint8_t b) { return b <= 127 && b >= units; });
+  return n >= 0 ? SegmentPageAddress(segment, n) : 0;
+}
+
+int32_t SegmentFreePages(int16_t segment) {
+  if (!SegmentOf(segment)) return 0;
+  int32_t free = 0;
+  OSErr err = 0;
+  ScanMap(segment, 0, SegmentPageCount(segment), &err, [&free](int32_t, uint8_t b) {
+    free += b == kMapFree;
+    return false;
+  });
+  return free;
+}
+
+}  // namespace storage

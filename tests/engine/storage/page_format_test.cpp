@@ -1,0 +1,77 @@
+#include "engine/storage/page_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/storage/crc32c.h"
+#include "engine/storage/data_root.h"
+#include "engine/storage/storage_errors.h"
+#include "platform/base/endian.h"
+
+using namespace storage;
+
+namespace {
+
+TEST(Crc32cTest, KnownValueAndChaining) {
+  EXPECT_EQ(Crc32c("123456789", 9, 0), 0xE3069283u);
+  EXPECT_EQ(Crc32c("6789", 4, Crc32c("12345", 5, 0)), 0xE3069283u);
+}
+
+TEST(PageFormatTest, CheckPageCatchesEachKindOfFault) {
+  constexpr PageAddress kAt = 0x12340;
+  constexpr uint32_t kId = 0xCAFEF00D;
+  std::vector<uint8_t> good(kPageSize, 0x5A);
+  StampPageHeader(good.data(), kPageRecord, kAt, kId);
+  SealPage(good.data());
+  ASSERT_EQ(CheckPage(good.data(), kPageRecord, kAt, kId), 0);
+  EXPECT_EQ(CheckPage(good.data(), kPageAny, kAt, kId), 0);
+
+  struct Case {
+    const char* name;
+    void (*damage)(uint8_t*);
+    PageKind kind;
+    PageAddress address;
+    uint32_t identity;
+    OSErr expected;
+  } cases[] = {
+      {"payload bit", [](uint8_t* p) { p[5000] ^= 1; }, kPageRecord, kAt, kId, kErrDamaged},
+      {"zeroed page", [](uint8_t* p) { std::memset(p, 0, kPageSize); }, kPageRecord, kAt, kId, kErrDamaged},
+      {"moved page", [](uint8_t*) {}, kPageRecord, kAt + kPageSize, kId, kErrDamaged},
+      {"other database", [](uint8_t*) {}, kPageRecord, kAt, kId + 1, kErrForeign},
+      {"other kind", [](uint8_t*) {}, kPageIndexNode, kAt, kId, kErrWrongKind},
+      {"unknown kind resealed", [](uint8_t* p) { p[6] = 77; SealPage(p); }, kPageAny, kAt, kId, kErrDamaged},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> page = good;
+    c.damage(page.data());
+    EXPECT_EQ(CheckPage(page.data(), c.kind, c.address, c.identity), c.expected) << c.name;
+  }
+}
+
+TEST(DataRootTest, RoundTripAndRefusals) {
+  DataRoot root{kStorageVersion, uint32_t(kPageSize), 0x10040, 0x1122334455667788ull, 3};
+  uint8_t bytes[kRootResourceSize];
+  EncodeDataRoot(root, bytes);
+  EXPECT_EQ(LoadLE32(bytes), 0x52445A51u);
+  EXPECT_EQ(LoadLE64(bytes + 16), 0x1122334455667788ull);
+  DataRoot back{};
+  ASSERT_EQ(DecodeDataRoot(bytes, kRootResourceSize, &back), 0);
+  EXPECT_EQ(back.headAddress, root.headAddress);
+  EXPECT_EQ(back.identity, root.identity);
+  EXPECT_EQ(back.segment, 3);
+
+  EXPECT_EQ(DecodeDataRoot(bytes, kRootResourceSize - 1, &back), kErrDamaged);
+  for (int at : {0, 5, 9, 17, 29}) {
+    uint8_t damaged[kRootResourceSize];
+    std::memcpy(damaged, bytes, sizeof damaged);
+    damaged[at] ^= 0x10;
+    EXPECT_EQ(DecodeDataRoot(damaged, kRootResourceSize, &back), kErrDamaged) << at;
+  }
+  root.pageSize = 4096;  // sound checksum, size this engine does not read
+  EncodeDataRoot(root, bytes);
+  EXPECT_EQ(DecodeDataRoot(bytes, kRootResourceSize, &back), kErrDamaged);
+}
+
+}  // namespace
