@@ -237,7 +237,25 @@ class VString : public VValueSingle {
  private:
   bool SetLengthInMemory(int32_t length);
   bool SetLengthInHandle(int32_t length);
+  // Address of the first character without locking: valid until the next
+  // change of length (nothing else moves the text). A string without text
+  // storage answers a shared 0 unit, which is never written.
+  void* Units() const;
+  // Appends count units of the string's own set, cut to the capacity.
   void AppendUnits(const void* units, int32_t count);
+  // Appends text of another set, converted first; nothing when it fails.
+  void AppendConverted(const void* text, int32_t count, int32_t charSet);
+  // 8-bit strings: the character's byte in the own set; false when the set
+  // lacks it.
+  bool ByteForChar(char16_t character, uint8_t* byte) const;
+  void MapTextCase(bool upper, bool accents);
+  // The converter's comparison of this text (value) with UTF-16 text
+  // (pattern); a null pattern is a null string.
+  int32_t CompareWithUnits(const char16_t* text, int32_t count, int32_t flags) const;
+  // Find over UTF-16 text; a null text is never found.
+  int32_t FindUnits(const char16_t* text, int32_t count, int32_t start, int32_t flags) const;
+  // UTF-16 text (or a copy of it) of a string, for search and comparison.
+  friend class UnicodeView;
 
   int32_t capacity_;
   int32_t length_;  // handle classes
