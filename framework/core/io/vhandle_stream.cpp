@@ -40,6 +40,14 @@ void VHandleStream::Release() {
   data_ = nullptr;
 }
 
+int16_t VHandleStream::Opened(uint8_t writing) {
+  position_ = 0;
+  writing_ = writing;
+  open_ = 1;
+  error_ = 0;
+  return 0;
+}
+
 int16_t VHandleStream::OpenForRead() {
   if (open_) return verr::kAlreadyOpen;
   if (!handle_ || !gMemoryMgr) return verr::kNoHandle;
@@ -50,11 +58,7 @@ int16_t VHandleStream::OpenForRead() {
     return verr::kStreamLockFailed;
   }
   size_ = capacity_;
-  position_ = 0;
-  writing_ = 0;
-  open_ = 1;
-  error_ = 0;
-  return 0;
+  return Opened(0);
 }
 
 int16_t VHandleStream::OpenForWrite() {
@@ -70,11 +74,7 @@ int16_t VHandleStream::OpenForWrite() {
       return verr::kNoMemory;
     }
   }
-  position_ = 0;
-  writing_ = 1;
-  open_ = 1;
-  error_ = 0;
-  return 0;
+  return Opened(1);
 }
 
 int16_t VHandleStream::CloseRead() {

@@ -42,6 +42,8 @@ class VHandleStream : public VStream {
   void Relock();
   // Unlocks unless the handle was locked before the stream opened.
   void Release();
+  // The state of a stream just opened; answers 0.
+  int16_t Opened(uint8_t writing);
 
   uint8_t open_ = 0;
   uint8_t writing_ = 0;
