@@ -194,6 +194,11 @@ void SetSegmentPath(int16_t segment, const FileSpec* spec) {
 // A new segment file: the resource file, its first extent, its head and map
 // pages written and synced, then its root resource. Leaves it open.
 OSErr MakeSegmentFile(const FileSpec* spec, int16_t segment, OSType type, uint64_t identity, int16_t* refOut) {
+  int16_t probe = 0;
+  if (OpenDataForkFromSpec(spec, 1, &probe) == 0) {
+    FSClose(probe);
+    return qzerr::kDuplicateName;
+  }
   int16_t previous = RFCurrentFile();
   int16_t ref = RFCreateFile(spec, kCreator, type);
   OSErr err = RFError;
