@@ -59,7 +59,8 @@ bool ConvertedText::Run(const void* source, int32_t count, int32_t fromSet, int3
     if (fromSet == kCharSetUtf8) {
       int32_t used = 0;
       int32_t written = 0;
-      ok = gTextConverter->ToUnicodeFromUtf8(bytes, count, &used, start, static_cast<int32_t>(room), &written);
+      ok = gTextConverter->ToUnicodeFromUtf8(bytes, count, &used, start, static_cast<int32_t>(room),
+                                             &written);
       out = start + written;
     } else if (fromSet == kCharSetMac) {
       ok = gTextConverter->ToUnicodeFromMac(bytes, out, start + room, count);

@@ -134,7 +134,8 @@ void VString::Replace(const VString* other, int32_t position, int32_t count) {
   }
 }
 
-void VString::ReplaceAll(const VString* find, const VString* replacement, int32_t start, int32_t maximumCount) {
+void VString::ReplaceAll(const VString* find, const VString* replacement, int32_t start,
+                         int32_t maximumCount) {
   if (!find || !replacement) return;
   for (int32_t done = 0; done < maximumCount; ++done) {
     if (start > GetLength()) return;

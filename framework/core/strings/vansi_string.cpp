@@ -13,7 +13,8 @@ VAnsiString::VAnsiString()
 
 VAnsiString::VAnsiString(const VString* other) : VAnsiString() { SetString(other); }
 
-VAnsiString::VAnsiString(Handle handle, uint8_t borrowed) : VByteString(nullptr, kHandleStringCapacity, nullptr, 0) {
+VAnsiString::VAnsiString(Handle handle, uint8_t borrowed)
+    : VByteString(nullptr, kHandleStringCapacity, nullptr, 0) {
   TakeHandle(handle, borrowed);
 }
 

@@ -13,7 +13,8 @@ VMacString::VMacString()
 
 VMacString::VMacString(const VString* other) : VMacString() { SetString(other); }
 
-VMacString::VMacString(Handle handle, uint8_t borrowed) : VByteString(nullptr, kHandleStringCapacity, nullptr, 0) {
+VMacString::VMacString(Handle handle, uint8_t borrowed)
+    : VByteString(nullptr, kHandleStringCapacity, nullptr, 0) {
   TakeHandle(handle, borrowed);
 }
 

@@ -20,7 +20,11 @@ int32_t UnitSizeOfSet(int32_t charSet) { return charSet == kCharSetUnicode ? 2 :
 }  // namespace
 
 VString::VString(void* buffer, int32_t capacity, Handle handle, uint8_t borrowed)
-    : VValueSingle(buffer), capacity_(capacity), length_(0), handle_(handle), borrowed_(borrowed) {}
+    : VValueSingle(buffer),
+      capacity_(capacity < 0 ? 0 : capacity),
+      length_(0),
+      handle_(handle),
+      borrowed_(borrowed) {}
 
 VString::VString(const VString& other)
     : VValueSingle(other), capacity_(other.capacity_), length_(0), handle_(nullptr), borrowed_(0) {
@@ -80,10 +84,14 @@ void VString::Empty(bool release) {
 int32_t VString::GetLength() const {
   const uint8_t* buffer = static_cast<const uint8_t*>(GetDataAddress());
   if (!buffer) return length_;
-  if (GetCharSize() == 1) return buffer[0];
-  uint16_t count;
-  std::memcpy(&count, buffer, sizeof count);
-  return count;
+  // A caller's buffer may come with any count; the capacity bounds it.
+  int32_t count = buffer[0];
+  if (GetCharSize() == 2) {
+    uint16_t units;
+    std::memcpy(&units, buffer, sizeof units);
+    count = units;
+  }
+  return count < capacity_ ? count : capacity_;
 }
 
 void VString::GetLengthAlt() {

@@ -16,7 +16,8 @@ VUniString::VUniString() : VString(nullptr, kHandleStringCapacity, NewTextHandle
 
 VUniString::VUniString(const VString* other) : VUniString() { SetString(other); }
 
-VUniString::VUniString(Handle handle, uint8_t borrowed) : VString(nullptr, kHandleStringCapacity, nullptr, 0) {
+VUniString::VUniString(Handle handle, uint8_t borrowed)
+    : VString(nullptr, kHandleStringCapacity, nullptr, 0) {
   TakeHandle(handle, borrowed);
 }
 
