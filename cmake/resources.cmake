@@ -49,8 +49,16 @@ function(qz_program_resources target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/foundation/*.r
     ${CMAKE_SOURCE_DIR}/engine/*.r
-    ${CMAKE_SOURCE_DIR}/shell/*.r)
+    ${CMAKE_SOURCE_DIR}/shell/*.r
+    ${CMAKE_SOURCE_DIR}/framework/*.r)
+  # The text converter's tables, generated at build time (framework/core).
+  list(APPEND sources ${QZ_CONVERTER_TABLE_SOURCES})
+  list(REMOVE_DUPLICATES sources)
   if(sources)
     qz_resources(${target} program.rsr SOURCES ${sources} EMBED)
+    if(TARGET qz_converter_tables)
+      string(MAKE_C_IDENTIFIER "${target}_program.rsr" stem)
+      add_dependencies(${stem}_rsrc qz_converter_tables)
+    endif()
   endif()
 endfunction()

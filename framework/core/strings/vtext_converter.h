@@ -164,9 +164,13 @@ class VTextConverter : public VObject {
                       char16_t*& destination, const char16_t* destinationEnd);
   bool UnicodeToBytes(TableIndex index, const char16_t*& source, const char16_t* sourceEnd, bool stopAtZero,
                       uint8_t*& destination, const uint8_t* destinationEnd);
+  bool BytesThroughUnicode(TableIndex in, TableIndex out, const uint8_t*& source, uint8_t*& destination,
+                           const uint8_t* destinationEnd, int32_t byteCount);
   void MapCase(TableIndex index, char16_t* text, int32_t count);
   bool IsInClass(TableIndex index, char16_t c);
   bool LoadLanguageNames();
+  template <typename Visit>
+  void ForEachLanguageName(Visit visit);
 
   int32_t language_ = kLanguageNotSet;
   char16_t wildcard_ = u'@';
