@@ -153,7 +153,7 @@ OSErr Scan(std::map<PageAddress, int32_t>* pages, RecoveryReport* report) {
     chain = crc;
     position += kFrameSize;
   }
-  report->tailIgnored = position < length;
+  report->tailIgnored = position < length || !pending.empty();
   return 0;
 }
 
