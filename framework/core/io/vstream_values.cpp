@@ -1,5 +1,6 @@
 // The stream's value factory: reads the 'VVAL' header and makes the value.
 #include "framework/core/object/vstream.h"
+#include "framework/core/strings/vstring.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/values/vnull_value.h"
 #include "framework/core/values/vvalue.h"
@@ -43,6 +44,10 @@ VValue* VStream::ReadNewValue() {
     value = NewNullValue();
   } else if (IsScalarKind(kind)) {
     value = MakeScalar(kind);
+  } else if (kind == kValueKindString) {
+    int32_t storageKind = ReadLong();
+    if (error_ != 0) return nullptr;
+    value = NewStringOfKind(storageKind);
   } else if (kind == kValueKindPicture) {
     // The picture kind is read so the header is consumed; pictures are not
     // made by this build.

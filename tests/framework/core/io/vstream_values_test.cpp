@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/object/vstream.h"
+#include "framework/core/strings/vmac_string.h"
+#include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/values/vnull_value.h"
 #include "tests/framework/core/io/stream_fixture.h"
@@ -25,6 +27,48 @@ TEST_F(VStreamValuesTest, TheNullValueRoundTripsThroughItsKind) {
   EXPECT_TRUE(value->IsNull());
   delete value;
   EXPECT_EQ(in.ReadLong(), 0x55);
+}
+
+TEST_F(VStreamValuesTest, StringsKeepTheirTaggedFormAndReadBack) {
+  VUniString uni;
+  uni.AppendUniCString(u"ab");
+  VMacString mac;
+  mac.AppendCString("hi", 0);
+  VMacString empty;
+  VHandleStream& out = Writer(2, 1);
+  EXPECT_EQ(out.WriteObject(&uni, true), 0);
+  EXPECT_EQ(out.WriteObject(&mac, true), 0);
+  EXPECT_EQ(out.WriteObject(&empty, true), 0);
+  ByteList written = Written();
+  EXPECT_EQ(written, (ByteList{0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 'a', 0, 'b', 0, 0,  // UTF-16
+                               0, 0, 0, 8, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 0, 'h', 'i', 0,           // Mac
+                               0, 0, 0, 8, 0, 0, 0, 4, 0, 0, 0, 0}));
+
+  VBlockStream& in = Reader(written, 1, 2);
+  const char16_t* texts[] = {u"ab", u"hi"};
+  for (const char16_t* text : texts) {
+    VValue* value = in.ReadNewValue();
+    ASSERT_NE(value, nullptr);
+    ASSERT_EQ(value->GetValueKind(), kValueKindString);
+    auto* string = static_cast<VString*>(value);
+    EXPECT_EQ(string->GetLength(), 2);
+    EXPECT_EQ(string->GetUniChar(1), text[0]);
+    EXPECT_EQ(string->GetUniChar(2), text[1]);
+    delete value;
+  }
+  // An empty string reads as empty and the stream stays good.
+  VValue* value = in.ReadNewValue();
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(static_cast<VString*>(value)->GetLength(), 0);
+  delete value;
+  EXPECT_EQ(in.GetError(), 0);
+  EXPECT_EQ(in.GetPosition(), int32_t(written.size()));
+}
+
+TEST_F(VStreamValuesTest, AnUnknownStorageKindGivesNoString) {
+  VBlockStream& in = Reader({0, 0, 0, 8, 0, 0, 0, 9}, 1, 2);
+  EXPECT_EQ(in.ReadNewValue(), nullptr);
+  EXPECT_EQ(in.GetError(), 0);
 }
 
 TEST_F(VStreamValuesTest, KindsWithoutAClassHereGiveNoValue) {
