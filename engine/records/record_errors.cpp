@@ -1,0 +1,3 @@
+#include "engine/records/record_errors.h"
+
+uint16_t EngineReportedError = 0;

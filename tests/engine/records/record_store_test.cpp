@@ -1,0 +1,225 @@
+#include "engine/records/record_store.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/records/address_table.h"
+#include "engine/storage/page_cache.h"
+#include "platform/base/endian.h"
+#include "records_fixture.h"
+
+namespace {
+
+using storage::PinnedPage;
+
+TEST_F(RecordsTest, HundredThousandRecordsRoundTripAndDeletedNumbersAreReused) {
+  constexpr int32_t kCount = 100000;
+  constexpr int32_t kBatch = 5000;
+  for (int32_t start = 0; start < kCount; start += kBatch) {
+    ASSERT_EQ(RunDirectoryScope([&] {
+                for (int32_t i = start; i < start + kBatch; ++i) {
+                  std::vector<uint8_t> form = Note(i);
+                  int32_t record = kNewRecord;
+                  if (OSErr err = SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size()))) return err;
+                  if (record != i) return OSErr(-1);
+                }
+                return OSErr(0);
+              }),
+              0);
+  }
+  Reopen();
+  ASSERT_EQ(CountRecords(kNotes), kCount);
+  for (int32_t i = 0; i < kCount; ++i) ASSERT_EQ(Load(kNotes, i), Note(i)) << i;
+
+  // Every tenth record goes; the last deleted heads the chain.
+  ASSERT_EQ(RunDirectoryScope([] {
+              for (int32_t i = 0; i < kCount; i += 10)
+                if (OSErr err = DeleteStoredRecord(kNotes, i)) return err;
+              return OSErr(0);
+            }),
+            0);
+  EXPECT_EQ(CountRecords(kNotes), kCount - kCount / 10);
+  EXPECT_EQ(TableFirstDeletedRecord(kNotes), kCount - 10);
+  OSErr err = 0;
+  Load(kNotes, 20, &err);
+  EXPECT_EQ(err, kRecordDeleted);
+  ExpectVerified();
+  Reopen();
+
+  // New records take the deleted numbers, last deleted first.
+  ASSERT_EQ(RunDirectoryScope([] {
+              for (int32_t i = kCount - 10; i >= 0; i -= 10) {
+                std::vector<uint8_t> form = Note(-i);
+                int32_t record = kNewRecord;
+                if (OSErr e = SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size()))) return e;
+                if (record != i) return OSErr(-2);
+              }
+              return OSErr(0);
+            }),
+            0);
+  EXPECT_EQ(TableFirstDeletedRecord(kNotes), kEndOfDeletedChain);
+  EXPECT_EQ(TableSlotCount(kNotes), kCount);
+  EXPECT_EQ(SaveNew(kNotes, Note(7)), kCount);
+  EXPECT_EQ(Load(kNotes, 30), Note(-30));
+  EXPECT_EQ(Load(kNotes, 31), Note(31));
+  ExpectVerified();
+}
+
+TEST_F(RecordsTest, NumbersAddressesAndCounts) {
+  for (int32_t i = 0; i < 10; ++i) ASSERT_EQ(SaveNew(kNotes, Note(i)), i);
+  ASSERT_EQ(DeleteStoredRecord(kNotes, 3), 0);
+  ASSERT_EQ(DeleteStoredRecord(kNotes, 7), 0);
+  EXPECT_EQ(TableFirstDeletedRecord(kNotes), 7);
+  EXPECT_EQ(CountRecords(kNotes), 8);
+  EXPECT_EQ(CountRecords(kPeople), 0);
+  EXPECT_EQ(TableFirstDeletedRecord(kPeople), kEndOfDeletedChain);
+
+  struct Case {
+    int32_t record;
+    int32_t result;
+    uint16_t reported;
+  };
+  const Case cases[] = {
+      {0, 1, 0},        {9, 1, 0},
+      {7, kRecordDeleted, 0},
+      {10, kRecordOutOfRange, kReportedOutOfRange},
+      {-1, kRecordOutOfRange, kReportedOutOfRange},
+      {kFirstTransactionRecord + 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EngineReportedError = 0;
+    int32_t address = -5;
+    EXPECT_EQ(GetRecordAddress(c.record, kNotes, &address), c.result) << c.record;
+    EXPECT_EQ(EngineReportedError, c.reported) << c.record;
+    if (c.result <= 0) EXPECT_EQ(address, 0);
+    else EXPECT_EQ(address & 63, 0) << "segment 1 in the low bits";
+  }
+  int32_t a0 = 0, a1 = 0;
+  GetRecordAddress(0, kNotes, &a0);
+  GetRecordAddress(1, kNotes, &a1);
+  EXPECT_EQ(a1 - a0, 64);  // small records take one unit each, side by side
+
+  EXPECT_EQ(SaveNew(kNotes, Note(70)), 7);
+  EXPECT_EQ(SaveNew(kNotes, Note(30)), 3);
+  EXPECT_EQ(SaveNew(kNotes, Note(100)), 10);
+  EXPECT_EQ(CountRecords(kNotes), 11);
+  ExpectVerified();
+}
+
+TEST_F(RecordsTest, BadInputChangesNothing) {
+  ASSERT_EQ(SaveNew(kNotes, Note(1)), 0);
+  ASSERT_EQ(DeleteStoredRecord(kNotes, 0), 0);
+  ASSERT_EQ(SaveNew(kNotes, Note(2)), 0);
+  uint16_t changes = DataChangeCount;
+  std::vector<uint8_t> damaged = Note(5);
+  damaged[4] ^= 1;  // data size
+  std::vector<uint8_t> good = Note(5);
+
+  struct Case {
+    const char* name;
+    int16_t table;
+    int32_t record;
+    const std::vector<uint8_t>* form;
+    OSErr error;
+    uint16_t reported;
+  };
+  const Case cases[] = {
+      {"damaged form", kNotes, kNewRecord, &damaged, kRecordDamaged, kReportedBadStored},
+      {"table 0", 0, kNewRecord, &good, kTableNotValid, kReportedBadTable},
+      {"table 3", 3, kNewRecord, &good, kTableNotValid, kReportedBadTable},
+      {"number past the slots", kNotes, 1, &good, kRecordOutOfRange, kReportedOutOfRange},
+      {"number -2", kNotes, -2, &good, kRecordOutOfRange, kReportedOutOfRange},
+  };
+  for (const Case& c : cases) {
+    EngineReportedError = 0;
+    int32_t record = c.record;
+    EXPECT_EQ(SaveStoredForm(c.table, &record, c.form->data(), int32_t(c.form->size())), c.error) << c.name;
+    EXPECT_EQ(EngineReportedError, c.reported) << c.name;
+    EXPECT_EQ(record, c.record) << c.name;
+  }
+  EXPECT_EQ(DeleteStoredRecord(kNotes, 1), kRecordOutOfRange);
+  EXPECT_EQ(TableSlotCount(kNotes), 1);
+  EXPECT_EQ(DataChangeCount, changes);
+  EXPECT_EQ(Load(kNotes, 0), Note(2));
+
+  // A batch that fails part way leaves nothing of itself.
+  EXPECT_EQ(RunDirectoryScope([&] {
+              SaveNew(kNotes, Note(3));
+              DeleteStoredRecord(kNotes, 0);
+              int32_t record = kNewRecord;
+              return SaveStoredForm(kNotes, &record, damaged.data(), int32_t(damaged.size()));
+            }),
+            kRecordDamaged);
+  EXPECT_EQ(TableSlotCount(kNotes), 1);
+  EXPECT_EQ(CountRecords(kNotes), 1);
+  EXPECT_EQ(Load(kNotes, 0), Note(2));
+  ExpectVerified();
+}
+
+TEST_F(RecordsTest, LargeRecordsTakeRunsAndRewritesStayWhenTheyFit) {
+  auto person = [](size_t photo, const std::string& name) {
+    StoredRecordImage image{{StoredField::Alpha(name), StoredField::Real(2.5), StoredField::Date(1, 2, 2003),
+                             StoredField::Bytes(kFieldText, "text"),
+                             StoredField::Bytes(kFieldBlob, std::string(photo, 'p')),
+                             StoredField::Subtable({StoredRecordImage{{StoredField::Alpha("kid"),
+                                                                       StoredField::Longint(3)}}})}};
+    std::vector<uint8_t> form;
+    EncodeStoredRecord(image, &form);
+    return form;
+  };
+  int32_t big = SaveNew(kPeople, person(20000, "big"));
+  int32_t small = SaveNew(kPeople, person(100, "small"));
+  EXPECT_EQ(Load(kPeople, big), person(20000, "big"));
+  int32_t before = 0, after = 0;
+  GetRecordAddress(small, kPeople, &before);
+
+  // Smaller: rewritten where it is. Larger than its units: moved.
+  int32_t record = small;
+  std::vector<uint8_t> form = person(60, "smaller");
+  ASSERT_EQ(SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size())), 0);
+  GetRecordAddress(small, kPeople, &after);
+  EXPECT_EQ(after, before);
+  form = person(3000, "grown");
+  ASSERT_EQ(SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size())), 0);
+  GetRecordAddress(small, kPeople, &after);
+  EXPECT_NE(after, before);
+  record = big;
+  form = person(9000, "run again");
+  ASSERT_EQ(SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size())), 0);
+  ExpectVerified();
+  Reopen();
+  EXPECT_EQ(Load(kPeople, big), person(9000, "run again"));
+  EXPECT_EQ(Load(kPeople, small), person(3000, "grown"));
+  ASSERT_EQ(DeleteStoredRecord(kPeople, big), 0);
+  ExpectVerified();
+}
+
+// Bytes changed behind the engine's back are caught on reading, never used.
+TEST_F(RecordsTest, DamagedRecordBytesAreRefusedOnLoad) {
+  for (int32_t i = 0; i < 3; ++i) SaveNew(kNotes, Note(i));
+  auto poke = [](int32_t record, int32_t offset, uint8_t value) {
+    AddressEntry entry;
+    ASSERT_EQ(ReadAddressEntry(kNotes, record, &entry), 0);
+    ASSERT_EQ(storage::RunInCommitScope([&] {
+                PinnedPage page;
+                OSErr err = page.Pin(int32_t(entry.first), storage::kPageRecord);
+                if (!err) err = page.Dirty();
+                if (!err) page.Data()[entry.Unit() * 64 + offset] = value;
+                return err;
+              }),
+              0);
+  };
+  poke(0, 6 + 4, 0xEE);  // the stored form's data size
+  poke(1, 2, 9);         // the prefix's record number
+  poke(2, 0, 0);         // the prefix says deleted
+  const std::pair<int32_t, OSErr> expected[] = {{0, kRecordDamaged}, {1, kRecordDeleted}, {2, kRecordDeleted}};
+  for (auto [record, error] : expected) {
+    OSErr err = 0;
+    EXPECT_TRUE(Load(kNotes, record, &err).empty());
+    EXPECT_EQ(err, error) << record;
+  }
+  std::vector<VerifyProblem> problems;
+  ASSERT_EQ(VerifyDataFile(&problems), 0);
+  EXPECT_EQ(problems.size(), 3u);
+}
+
+}  // namespace
