@@ -139,7 +139,9 @@ OSErr CreateStructureFile(const FileSpec* spec) {
 
 OSErr OpenStructureFile(const FileSpec* spec) {
   if (StructureHeader) CloseStructureFile();
-  int16_t ref = RFOpenFile(spec, false, false);
+  // A structure left marked open by a server that stopped without closing it
+  // is opened all the same: another writer is kept out by the file's lock.
+  int16_t ref = RFOpenFile(spec, false, true);
   if (ref <= 0) return RFError ? RFError : OSErr(-1);
   OSErr err;
   {
