@@ -1,5 +1,6 @@
 #include "framework/core/values/value_kinds.h"
 
+#include "framework/core/strings/vstring.h"
 #include "framework/core/values/vnull_value.h"
 #include "framework/core/values/vvalue.h"
 
@@ -25,7 +26,7 @@ constexpr KindMaker kKindMakers[] = {
     {kValueKindReal, NewNullValue},        // VReal, 0.0
     {kValueKindTime, NewNullValue},        // VHour holding -1, not null
     {kValueKindDate, NewNullValue},        // VDate, all words 0, not null
-    {kValueKindString, NewNullValue},      // VStr<255>, empty
+    {kValueKindString, [] { return static_cast<VValue*>(NewStringOfKind(kStorageUniInMem)); }},
     {100, NewNullValue},                   // empty array of booleans
     {101, NewNullValue},                   // empty array of words
     {102, NewNullValue},                   // empty array of longs

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/core/strings/vstring.h"
 #include "framework/core/values/vvalue.h"
 #include "tests/framework/core/object/framework_memory.h"
 
@@ -36,6 +37,20 @@ TEST(ValueKinds, CreateByKindAnswersANullValueForKindsWithoutAClass) {
     EXPECT_NE(value, nullptr) << kind;
     delete value;
   }
+}
+
+TEST(ValueKinds, StringKindMakesAnEmpty255CharacterString) {
+  FrameworkMemory memory;
+  VValue* value = VValue::CreateByKind(kValueKindString);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->GetValueKind(), kValueKindString);
+  EXPECT_FALSE(value->IsNull());
+  auto* string = static_cast<VString*>(value);
+  EXPECT_EQ(string->Flag47(), kStorageUniInMem);
+  EXPECT_EQ(string->GetLength(), 0);
+  EXPECT_FALSE(string->SetLength(256));
+  EXPECT_TRUE(string->SetLength(255));
+  delete value;
 }
 
 TEST(ValueKinds, CreateByKindWithoutMemoryAnswersNull) {
