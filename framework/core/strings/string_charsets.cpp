@@ -234,7 +234,9 @@ Handle VString::NewHandleWithText(int32_t charSet, bool terminate) const {
 }
 
 void VString::SetFromHandle(Handle handle, int32_t charSet) {
-  Clear();
+  // Empty, then not null and notified, whatever the handle holds.
+  Empty(true);
+  SetNull(0);
   if (handle == nullptr || gMemoryMgr == nullptr) return;
   if (charSet == kCharSetOwn) charSet = GetCharSet();
   int32_t size = gMemoryMgr->GetHandleSize(handle);
