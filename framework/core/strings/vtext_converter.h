@@ -11,12 +11,14 @@
 // convert them when read (SwapRsrcProc of framework/core/io/swap_rsrc.h).
 // Tables are locked only while an operation uses them.
 //
-// The tables ship in the program's resource file, built from
-// framework/core/strings/converter_tables (CMake variable
-// QZ_CONVERTER_TABLE_SOURCES). A test program gets them with
-//   qz_resources(<test> converter.rsr SOURCES ${QZ_CONVERTER_TABLE_SOURCES} EMBED)
-// and opens them as the layer's resource file before making the converter:
-// tests/framework/core/strings/converter_fixture.h does both steps.
+// The tables are generated at build time (tools/convtables) and, with the
+// language names (language_names.r), listed in the CMake variable
+// QZ_CONVERTER_TABLE_SOURCES; qz_program_resources puts them in the
+// program's resources. A test program embeds them with
+//   qz_resources(<test> <name>.rsr SOURCES ${QZ_CONVERTER_TABLE_SOURCES} EMBED)
+// (the framework's strings and io tests already do) and opens its image as a
+// layer resource file with SwapRsrcProc before making the converter:
+// tests/framework/core/strings/converter_fixture.h does that.
 //
 // Stepping conversions take the source and destination positions by
 // reference and advance them; they answer true when the whole source was
