@@ -253,6 +253,12 @@ StoredField Fixed(uint8_t type, const void* bytes, size_t n) {
   f.value.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + n);
   return f;
 }
+// A number of `width` bytes in the writer's (little-endian) order.
+StoredField LittleEndian(uint8_t type, uint64_t value, int width) {
+  uint8_t b[8];
+  for (int i = 0; i < width; ++i) b[i] = uint8_t(value >> (8 * i));
+  return Fixed(type, b, size_t(width));
+}
 }  // namespace
 
 StoredField StoredField::Alpha(const std::string& text) { return Fixed(kFieldAlpha, text.data(), text.size()); }
@@ -268,31 +274,11 @@ StoredField StoredField::Date(int16_t day, int16_t month, int16_t year) {
   StoreLE16(b + 4, uint16_t(year));
   return Fixed(kFieldDate, b, 6);
 }
-StoredField StoredField::Boolean(bool value) {
-  uint8_t b[2];
-  StoreLE16(b, value ? 1 : 0);
-  return Fixed(kFieldBoolean, b, 2);
-}
-StoredField StoredField::Integer(int16_t value) {
-  uint8_t b[2];
-  StoreLE16(b, uint16_t(value));
-  return Fixed(kFieldInteger, b, 2);
-}
-StoredField StoredField::Longint(int32_t value) {
-  uint8_t b[4];
-  StoreLE32(b, uint32_t(value));
-  return Fixed(kFieldLongint, b, 4);
-}
-StoredField StoredField::Time(int32_t seconds) {
-  StoredField f = Longint(seconds);
-  f.type = kFieldTime;
-  return f;
-}
-StoredField StoredField::Integer64(int64_t value) {
-  uint8_t b[8];
-  StoreLE64(b, uint64_t(value));
-  return Fixed(kFieldInteger64, b, 8);
-}
+StoredField StoredField::Boolean(bool value) { return LittleEndian(kFieldBoolean, value ? 1 : 0, 2); }
+StoredField StoredField::Integer(int16_t value) { return LittleEndian(kFieldInteger, uint16_t(value), 2); }
+StoredField StoredField::Longint(int32_t value) { return LittleEndian(kFieldLongint, uint32_t(value), 4); }
+StoredField StoredField::Time(int32_t seconds) { return LittleEndian(kFieldTime, uint32_t(seconds), 4); }
+StoredField StoredField::Integer64(int64_t value) { return LittleEndian(kFieldInteger64, uint64_t(value), 8); }
 StoredField StoredField::Bytes(uint8_t type, const std::string& bytes) {
   return Fixed(type, bytes.data(), bytes.size());
 }

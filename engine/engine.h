@@ -1,0 +1,24 @@
+// The engine's front header: the services other subsystems call, under their
+// canonical names, with thin aliases where pieces of the system spell one
+// service differently.
+#pragma once
+
+#include "engine/records/data_directory.h"
+#include "engine/records/record_errors.h"
+#include "engine/records/record_store.h"
+#include "engine/records/stored_record.h"
+#include "engine/records/verifier.h"
+#include "engine/storage/checkpoint.h"
+#include "engine/storage/data_storage.h"
+#include "engine/structure/engine_host.h"
+#include "engine/structure/field_types.h"
+#include "engine/structure/structure_file.h"
+#include "engine/structure/structure_header.h"
+#include "engine/structure/table_descriptor.h"
+#include "engine/structure/table_from_definition.h"
+
+// The forms' name for a table's entry in the data directory: the entry's
+// 32-bit sequence counter lies at this offset.
+constexpr int32_t kTableDirectoryEntrySequence = kDirSequence;
+// The data header's table entries as the log and the forms read them.
+inline int32_t TableDirectoryEntrySequence(int16_t table) { return DirGet32(table, kDirSequence); }
