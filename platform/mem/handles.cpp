@@ -37,6 +37,7 @@ struct HeapState {
   GrowZoneProc growZone = nullptr;
   bool inGrowZone = false;
   Handle growing = nullptr;  // the handle a resize is growing
+  int32_t freeRequestThreshold = 0;
 };
 
 HeapState& H() {
@@ -373,6 +374,9 @@ int32_t FreeMem() {
   if (freeBytes < 0) freeBytes = 0;
   return freeBytes > INT32_MAX ? INT32_MAX : int32_t(freeBytes);
 }
+
+void SetFreeRequestThreshold(int32_t bytes) { H().freeRequestThreshold = bytes; }
+int32_t FreeRequestThreshold() { return H().freeRequestThreshold; }
 
 void SetMemoryBudget(int64_t bytes) { H().budget = bytes; }
 int64_t MemoryInUse() { return H().inUse; }

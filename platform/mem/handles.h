@@ -68,6 +68,12 @@ Handle GrowZoneHandle();
 // Free bytes of the layer's heap, at most 2^31 - 1.
 int32_t FreeMem();
 
+// The free-memory request threshold (bytes, 0 at start). The program raises it
+// after it has handled a shortage; this layer only keeps the value, as its
+// allocations ask the grow-zone procedure whenever they do not fit.
+void SetFreeRequestThreshold(int32_t bytes);
+int32_t FreeRequestThreshold();
+
 // The memory budget: total bytes the layer hands out (handle data and fixed
 // blocks). Negative means no limit other than the machine's. For tests of
 // shortage paths and for the server's memory settings.

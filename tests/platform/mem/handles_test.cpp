@@ -197,3 +197,13 @@ TEST_F(Handles, TheGrowZoneProcedureSeesTheHandleBeingResized) {
   EXPECT_EQ(GrowZoneHandle(), nullptr);
   FreeHandle(h);
 }
+
+TEST_F(Handles, TheFreeRequestThresholdIsKeptAndLeavesAllocationAlone) {
+  int32_t saved = FreeRequestThreshold();
+  SetFreeRequestThreshold(1000000000);
+  EXPECT_EQ(FreeRequestThreshold(), 1000000000);
+  Handle h = AllocHandle(100);
+  EXPECT_NE(h, nullptr);
+  FreeHandle(h);
+  SetFreeRequestThreshold(saved);
+}
