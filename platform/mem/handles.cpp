@@ -119,10 +119,13 @@ bool MakeRoom(int64_t extra) {
   PurgeSome(st.inUse + extra - st.budget);
   while (!FitsBudget(extra) && st.growZone && !st.inGrowZone) {
     int64_t missing = st.inUse + extra - st.budget;
+    int64_t before = st.inUse;
     st.inGrowZone = true;
     int32_t freed = st.growZone(missing > INT32_MAX ? INT32_MAX : int32_t(missing));
     st.inGrowZone = false;
-    if (freed <= 0) break;
+    // A procedure that claims to free memory but gives nothing back would
+    // otherwise be asked for ever.
+    if (freed <= 0 || st.inUse >= before) break;
   }
   return FitsBudget(extra);
 }

@@ -207,3 +207,13 @@ TEST_F(Handles, TheFreeRequestThresholdIsKeptAndLeavesAllocationAlone) {
   FreeHandle(h);
   SetFreeRequestThreshold(saved);
 }
+
+TEST_F(Handles, AGrowZoneProcedureThatFreesNothingIsNotAskedForEver) {
+  static int calls;
+  calls = 0;
+  SetMemoryBudget(MemoryInUse() + 100);
+  SetGrowZoneProc([](int32_t) -> int32_t { return ++calls < 1000 ? 1 : 0; });
+  EXPECT_EQ(AllocHandle(4096), nullptr);
+  EXPECT_EQ(LastMemoryError(), qzerr::kMemFull);
+  EXPECT_EQ(calls, 1);
+}
