@@ -108,6 +108,10 @@ void SetParent(PoolBlock* child, PoolBlock* parent) {
 
 }  // namespace
 
+namespace {
+constexpr int32_t kLowMemoryTries = 16;
+}  // namespace
+
 VMemPool::VMemPool() {
   firstSegment_ = NewSegment(kMinArea);
   if (!firstSegment_) return;
@@ -126,8 +130,11 @@ void* VMemPool::Allocate(int32_t byteCount) {
   if (byteCount < 0 || byteCount > kMaxRequest) return nullptr;
   int32_t want = Round(byteCount < kMinPayload ? kMinPayload : byteCount);
   PoolBlock* b = FindFree(want, true);
-  while (!b) {
-    if (!lowMemory_ || lowMemory_(byteCount) == 0) return nullptr;
+  // The low-memory call-back is asked again while it frees something, but
+  // not for ever: one that keeps claiming to free without helping would hang
+  // the allocation.
+  for (int32_t tries = 0; !b; ++tries) {
+    if (tries == kLowMemoryTries || !lowMemory_ || lowMemory_(byteCount) == 0) return nullptr;
     b = FindFree(want, true);
   }
   int32_t have = b->size;

@@ -204,6 +204,18 @@ TEST(VMemPool, LowMemoryCallbackIsAskedUntilItGivesUp) {
   EXPECT_EQ(pool.SetLowMemoryCallback(nullptr), FreeSpareOnce);
 }
 
+TEST(VMemPool, ACallbackThatNeverHelpsIsNotAskedForEver) {
+  VMemPool pool;
+  pool.SetGrowable(0);
+  ASSERT_NE(pool.Allocate(kFirstArea - 2 * kHeader - 32), nullptr);  // full
+  gCalls = 0;
+  pool.SetLowMemoryCallback([](int32_t) -> int32_t { return ++gCalls; });
+  EXPECT_EQ(pool.Allocate(5000), nullptr);
+  EXPECT_GT(gCalls, 1);
+  EXPECT_LT(gCalls, 100);
+  pool.SetLowMemoryCallback(nullptr);
+}
+
 TEST(VMemPool, ClassifiesEveryPartOfASegment) {
   VMemPool pool;
   char* used = static_cast<char*>(pool.Allocate(64));
