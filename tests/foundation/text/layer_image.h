@@ -2,20 +2,12 @@
 // closed again when the image goes away.
 #pragma once
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/base/endian.h"
 #include "platform/rsrc/resource_files.h"
-#include "platform/rsrc/resource_format.h"
-
-struct ImageResource {
-  const char* type;
-  int16_t id;
-  std::string data;
-  std::string name = "";
-};
+#include "tests/platform/rsrc/rsrc_fixture.h"
 
 // A 'STR#' list as stored: a big-endian count, then the texts.
 inline std::string StringList(const std::vector<std::string>& texts) {
@@ -30,18 +22,7 @@ inline std::string StringList(const std::vector<std::string>& texts) {
 
 class LayerImage {
  public:
-  explicit LayerImage(const std::vector<ImageResource>& resources) {
-    std::vector<ResourceMapEntry> entries;
-    std::vector<std::vector<uint8_t>> data;
-    for (const ImageResource& r : resources) {
-      ResourceMapEntry e;
-      e.type = LoadBE32(r.type);
-      e.id = r.id;
-      e.name = r.name;
-      entries.push_back(e);
-      data.emplace_back(r.data.begin(), r.data.end());
-    }
-    bytes_ = EncodeResourceImage(0, &entries, data);
+  explicit LayerImage(const std::vector<Res>& resources) : bytes_(ImageOf(resources)) {
     refNum_ = OpenResourceImage(bytes_.data(), uint32_t(bytes_.size()), "test image");
   }
   ~LayerImage() { Close(); }
@@ -59,14 +40,6 @@ class LayerImage {
   int16_t refNum_ = -1;
 };
 
-inline std::string Text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
-
-// A length-prefixed copy of a text (at most 255 bytes).
-struct PStr {
-  explicit PStr(const std::string& s) {
-    bytes[0] = uint8_t(s.size());
-    std::memcpy(bytes + 1, s.data(), s.size());
-  }
-  operator const unsigned char*() const { return bytes; }
-  unsigned char bytes[256];
-};
+inline std::string Text(const unsigned char* p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}

@@ -180,14 +180,14 @@ TEST_F(MessageStringsTest, TrueAndFalseWordsOfTheLanguageWordList) {
   BooleanToText(-3, s);
   EXPECT_EQ(Text(s), "True");
   int16_t result = -1;
-  EXPECT_EQ(TextToBoolean(PStr("true"), &result), 1);
+  EXPECT_EQ(TextToBoolean(PText("true"), &result), 1);
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(TextToBoolean(PStr("False"), &result), 0);
+  EXPECT_EQ(TextToBoolean(PText("False"), &result), 0);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(TextToBoolean(PStr("TRUE"), nullptr), 1);
-  EXPECT_EQ(TextToBoolean(PStr("Truest"), nullptr), 0);
+  EXPECT_EQ(TextToBoolean(PText("TRUE"), nullptr), 1);
+  EXPECT_EQ(TextToBoolean(PText("Truest"), nullptr), 0);
   LanguageWordList = 1008;  // no such list: nothing reads as true
-  EXPECT_EQ(TextToBoolean(PStr(""), &result), 0);
+  EXPECT_EQ(TextToBoolean(PText(""), &result), 0);
 }
 
 TEST(MessageTexts, CaretTemplateReplacesTheFirstCaretOnly) {
@@ -204,16 +204,16 @@ TEST(MessageTexts, CaretTemplateReplacesTheFirstCaretOnly) {
   };
   for (const Case& c : cases) {
     Str255 out;
-    PStrSubstCaret(out, PStr(c.templateText), PStr(c.value));
+    PStrSubstCaret(out, PText(c.templateText), PText(c.value));
     EXPECT_EQ(Text(out), c.expected) << c.templateText;
   }
   Str255 out;
-  PStrSubstCaret(out, PStr(std::string(200, 'a') + "^"), PStr(std::string(200, 'b')));
+  PStrSubstCaret(out, PText(std::string(200, 'a') + "^"), PText(std::string(200, 'b')));
   EXPECT_EQ(Text(out), std::string(200, 'a') + std::string(55, 'b'));
-  PStrSubstCaret(out, PStr("x^y"), PStr("1"));  // destination may be the template
+  PStrSubstCaret(out, PText("x^y"), PText("1"));  // destination may be the template
   Str255 same;
-  std::memcpy(same, PStr("x^y"), 4);
-  PStrSubstCaret(same, same, PStr("12"));
+  std::memcpy(same, PText("x^y"), 4);
+  PStrSubstCaret(same, same, PText("12"));
   EXPECT_EQ(Text(same), "x12y");
 }
 
@@ -223,8 +223,8 @@ TEST_F(MessageStringsTest, NameIndexFindsEntriesByFirstCharacter) {
   const int16_t sorted[] = {5, 2, 4, 3, 1, 5};
   NameIndexByFirstChar = AllocHandle(sizeof sorted);
   std::memcpy(*NameIndexByFirstChar, sorted, sizeof sorted);
-  EXPECT_EQ(FirstCharCode(PStr("alpha")), uint32_t('a'));
-  EXPECT_EQ(FirstCharCode(PStr("")), 0u);
+  EXPECT_EQ(FirstCharCode(PText("alpha")), uint32_t('a'));
+  EXPECT_EQ(FirstCharCode(PText("")), 0u);
   struct Case {
     char first;
     int16_t entry;
