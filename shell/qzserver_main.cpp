@@ -4,7 +4,8 @@
 
 int main(int argc, char** argv) {
   std::printf("QZ Server 0.1.0\n");
-  std::printf("This build has the platform layer only: it cannot open a database,\n"
-              "run methods or serve clients yet.\n");
+  std::printf("This build holds the platform layer, the foundation, the framework core\n"
+              "and the engine's storage; it cannot yet open a database from here, run\n"
+              "methods or serve clients or browsers.\n");
   return 0;
 }
