@@ -1,5 +1,6 @@
 #include "platform/text/win_locale.h"
 
+#include <langinfo.h>
 #include <locale.h>
 #include <stdlib.h>
 #include <string.h>
@@ -113,6 +114,74 @@ std::string FoldedUtf8(const char16_t* text, int32_t count, uint32_t flags, loca
   return Utf16ToUtf8(folded);
 }
 
+// The numeric and time conventions of an LCID, opened once per id in use.
+locale_t ConventionsOf(win::LCID lcid) {
+  static win::LCID cachedId = 0;
+  static locale_t cached = nullptr;
+  if (cached != nullptr && cachedId == lcid) return cached;
+  if (cached != nullptr) freelocale(cached);
+  cached = nullptr;
+  cachedId = lcid;
+  const int mask = LC_NUMERIC_MASK | LC_TIME_MASK | LC_CTYPE_MASK;
+  const char* name = NameOfLcid(lcid);
+  if (name != nullptr) cached = newlocale(mask, (std::string(name) + ".UTF-8").c_str(), nullptr);
+  if (cached == nullptr) cached = newlocale(mask, "C", nullptr);
+  return cached;
+}
+
+// The first separator after a conversion in a strftime format ("%d.%m.%Y").
+std::string FormatSeparator(const char* format) {
+  for (const char* p = format; *p != 0; ++p) {
+    if (*p != '%') continue;
+    if (p[1] == 0) break;
+    ++p;
+    if (p[1] != 0 && p[1] != '%') return std::string(1, p[1]);
+  }
+  return "";
+}
+
+// "0" month first, "1" day first, "2" year first.
+std::string DateOrder(const char* format) {
+  for (const char* p = format; *p != 0; ++p) {
+    if (*p != '%' || p[1] == 0) continue;
+    char c = *++p;
+    if (c == 'm' || c == 'b') return "0";
+    if (c == 'd' || c == 'e') return "1";
+    if (c == 'y' || c == 'Y') return "2";
+  }
+  return "0";
+}
+
+// The item's UTF-8 text; *known is cleared for an item this layer lacks.
+std::string LocaleItemUtf8(locale_t loc, win::LCTYPE item, bool* known) {
+  using namespace win;
+  *known = true;
+  if (item >= LOCALE_SDAYNAME1 && item < LOCALE_SDAYNAME1 + 7)
+    return nl_langinfo_l(nl_item(DAY_1 + (item - LOCALE_SDAYNAME1 + 1) % 7), loc);
+  if (item >= LOCALE_SABBREVDAYNAME1 && item < LOCALE_SABBREVDAYNAME1 + 7)
+    return nl_langinfo_l(nl_item(ABDAY_1 + (item - LOCALE_SABBREVDAYNAME1 + 1) % 7), loc);
+  if (item >= LOCALE_SMONTHNAME1 && item < LOCALE_SMONTHNAME1 + 12)
+    return nl_langinfo_l(nl_item(MON_1 + (item - LOCALE_SMONTHNAME1)), loc);
+  if (item >= LOCALE_SABBREVMONTHNAME1 && item < LOCALE_SABBREVMONTHNAME1 + 12)
+    return nl_langinfo_l(nl_item(ABMON_1 + (item - LOCALE_SABBREVMONTHNAME1)), loc);
+  switch (item) {
+    case LOCALE_SDECIMAL: return nl_langinfo_l(RADIXCHAR, loc);
+    case LOCALE_STHOUSAND: return nl_langinfo_l(THOUSEP, loc);
+    case LOCALE_SDATE: return FormatSeparator(nl_langinfo_l(D_FMT, loc));
+    case LOCALE_STIME: return FormatSeparator(nl_langinfo_l(T_FMT, loc));
+    case LOCALE_IDATE: return DateOrder(nl_langinfo_l(D_FMT, loc));
+    case LOCALE_S1159: return nl_langinfo_l(AM_STR, loc);
+    case LOCALE_S2359: return nl_langinfo_l(PM_STR, loc);
+    case LOCALE_IFIRSTDAYOFWEEK: {
+      // glibc counts 1 = Sunday; Windows 0 = Monday.
+      int first = *nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, loc);
+      if (first < 1 || first > 7) first = 1;
+      return std::string(1, char('0' + (first + 5) % 7));
+    }
+    default: *known = false; return "";
+  }
+}
+
 }  // namespace
 
 win::LCID LcidFromLocaleName(const char* name) {
@@ -139,6 +208,21 @@ int32_t CompareStringW(LCID locale, uint32_t flags, const char16_t* text1, int32
   std::string b = FoldedUtf8(text2, count2, flags, loc);
   int order = loc != nullptr ? strcoll_l(a.c_str(), b.c_str(), loc) : strcmp(a.c_str(), b.c_str());
   return order < 0 ? CSTR_LESS_THAN : order > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;
+}
+
+int32_t GetLocaleInfoA(LCID locale, LCTYPE item, char* data, int32_t size) {
+  if (size < 0 || (size > 0 && data == nullptr)) return 0;
+  locale_t loc = ConventionsOf(Resolve(locale));
+  if (loc == nullptr) return 0;
+  bool known = false;
+  std::string text = LocaleItemUtf8(loc, item, &known);
+  if (!known) return 0;
+  std::string ansi = Utf8ToAnsi(text);
+  int32_t needed = int32_t(ansi.size()) + 1;
+  if (size == 0) return needed;
+  if (size < needed) return 0;
+  memcpy(data, ansi.c_str(), size_t(needed));
+  return needed;
 }
 
 }  // namespace win

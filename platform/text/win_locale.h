@@ -38,6 +38,31 @@ LCID GetSystemDefaultLCID();
 int32_t CompareStringW(LCID locale, uint32_t flags, const char16_t* text1, int32_t count1,
                        const char16_t* text2, int32_t count2);
 
+// Locale items, read from the POSIX locale's LC_NUMERIC and LC_TIME data
+// ("C" when the locale is not installed). Separators are taken from the
+// locale's date and time formats; LOCALE_IDATE is "0" month first, "1" day
+// first, "2" year first; LOCALE_IFIRSTDAYOFWEEK is "0" Monday to "6" Sunday;
+// day names run from Monday (1) to Sunday (7).
+using LCTYPE = uint32_t;
+constexpr LCTYPE LOCALE_SDECIMAL = 0x0E;
+constexpr LCTYPE LOCALE_STHOUSAND = 0x0F;
+constexpr LCTYPE LOCALE_SDATE = 0x1D;
+constexpr LCTYPE LOCALE_STIME = 0x1E;
+constexpr LCTYPE LOCALE_IDATE = 0x21;
+constexpr LCTYPE LOCALE_S1159 = 0x28;
+constexpr LCTYPE LOCALE_S2359 = 0x29;
+constexpr LCTYPE LOCALE_SDAYNAME1 = 0x2A;         // to 0x30 for day 7
+constexpr LCTYPE LOCALE_SABBREVDAYNAME1 = 0x31;   // to 0x37
+constexpr LCTYPE LOCALE_SMONTHNAME1 = 0x38;       // to 0x43 for month 12
+constexpr LCTYPE LOCALE_SABBREVMONTHNAME1 = 0x44; // to 0x4F
+constexpr LCTYPE LOCALE_IFIRSTDAYOFWEEK = 0x100C;
+
+// Copies the item as ANSI text with its terminator into data and answers the
+// count written, terminator included. A size of 0 answers the count needed
+// without writing; an unknown item, a null buffer with a size, or a buffer
+// too small answers 0.
+int32_t GetLocaleInfoA(LCID locale, LCTYPE item, char* data, int32_t size);
+
 }  // namespace win
 
 // The locale id of a POSIX locale name ("fr_CA.UTF-8" gives 3084), 1033 for

@@ -107,3 +107,39 @@ TEST(WinLocale, CompareStringCountsAndRefusals) {
   EXPECT_EQ(win::CompareStringW(1033, 0, nullptr, -1, u"a", -1), 0);
   EXPECT_EQ(win::CompareStringW(1033, 0x8, u"a", -1, u"a", -1), 0);  // unknown flag
 }
+
+namespace {
+
+std::string LocaleItem(win::LCTYPE item) {
+  char buffer[80];
+  int32_t count = win::GetLocaleInfoA(win::LOCALE_USER_DEFAULT, item, buffer, sizeof buffer);
+  return count > 0 ? std::string(buffer, size_t(count - 1)) : std::string("<none>");
+}
+
+}  // namespace
+
+TEST(WinLocale, LocaleItemsOfTheCLocale) {
+  LocaleEnvironment env("C", nullptr, nullptr);
+  struct Case {
+    win::LCTYPE item;
+    const char* text;
+  } cases[] = {
+      {win::LOCALE_SDECIMAL, "."},        {win::LOCALE_STHOUSAND, ""},
+      {win::LOCALE_SDATE, "/"},           {win::LOCALE_STIME, ":"},
+      {win::LOCALE_IDATE, "0"},           {win::LOCALE_S1159, "AM"},
+      {win::LOCALE_S2359, "PM"},          {win::LOCALE_IFIRSTDAYOFWEEK, "6"},
+      {win::LOCALE_SDAYNAME1, "Monday"},  {win::LOCALE_SDAYNAME1 + 6, "Sunday"},
+      {win::LOCALE_SABBREVDAYNAME1 + 6, "Sun"}, {win::LOCALE_SMONTHNAME1, "January"},
+      {win::LOCALE_SABBREVMONTHNAME1 + 11, "Dec"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LocaleItem(c.item), c.text) << c.item;
+}
+
+TEST(WinLocale, LocaleInfoSizesAndRefusals) {
+  LocaleEnvironment env("C", nullptr, nullptr);
+  EXPECT_EQ(win::GetLocaleInfoA(win::LOCALE_USER_DEFAULT, win::LOCALE_SMONTHNAME1, nullptr, 0), 8);
+  char small[4] = "xyz";
+  EXPECT_EQ(win::GetLocaleInfoA(win::LOCALE_USER_DEFAULT, win::LOCALE_SMONTHNAME1, small, 4), 0);
+  EXPECT_EQ(win::GetLocaleInfoA(win::LOCALE_USER_DEFAULT, 0x7777, small, 4), 0);
+  EXPECT_EQ(win::GetLocaleInfoA(win::LOCALE_USER_DEFAULT, win::LOCALE_SDATE, nullptr, 4), 0);
+}
