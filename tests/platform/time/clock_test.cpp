@@ -53,3 +53,5 @@ TEST(Clock, DelayTicksWaitsRealTimeOrMovesTheVirtualClock) {
   DelayTicks(2);
   EXPECT_GE(CurrentTicks() - t0, 2u);
 }
+
+TEST(Clock, DoubleClickIntervalIsHalfASecond) { EXPECT_EQ(DoubleClickTicks(), 30u); }
