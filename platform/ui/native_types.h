@@ -192,5 +192,6 @@ constexpr UINT PM_REMOVE = 1;
 constexpr int32_t SM_CXSCREEN = 0;
 constexpr int32_t SM_CYSCREEN = 1;
 constexpr int32_t SM_CYCAPTION = 4;
+constexpr int32_t SM_CYMENU = 15;
 
 }  // namespace win

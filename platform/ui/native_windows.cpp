@@ -13,6 +13,8 @@ namespace win {
 namespace {
 
 constexpr int32_t kCaptionHeight = 18;
+// A single-line menu bar; the layer draws none, but callers lay out below it.
+constexpr int32_t kMenuBarHeight = 19;
 constexpr int32_t kSizingBorder = 4;
 constexpr int32_t kButtonSide = 16;
 constexpr gfx::Color kFrameColor = 0x808080;
@@ -501,6 +503,7 @@ int32_t GetSystemMetrics(int32_t index) {
     case SM_CXSCREEN: return Width(d);
     case SM_CYSCREEN: return Height(d);
     case SM_CYCAPTION: return kCaptionHeight;
+    case SM_CYMENU: return kMenuBarHeight;
     default: return 0;
   }
 }

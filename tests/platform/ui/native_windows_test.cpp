@@ -183,3 +183,10 @@ TEST_F(NativeWindowsTest, DesktopComposesInZOrderAndWritesPng) {
 }
 
 }  // namespace
+
+TEST_F(NativeWindowsTest, MetricsOfTheVirtualScreen) {
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+  EXPECT_GT(GetSystemMetrics(SM_CYMENU), 0);
+  EXPECT_EQ(GetSystemMetrics(-1), 0);
+}
