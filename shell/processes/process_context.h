@@ -1,0 +1,158 @@
+// ProcessContext: the block of one process, holding everything that belongs
+// to it, and CurrentProcessContext, the block of the running process.
+//
+// Invariants:
+// - The fields from `ended` to `abortRequested` form the header. When a
+//   process has ended, its block is replaced by a copy of the header alone
+//   (ShrinkEndedContext): only header fields may be read through the table's
+//   pointer of a slot whose `inUse` is 0.
+// - `processNumber` and `slot` hold the same number once the scheduler's
+//   record exists (the process table and the scheduler's records fill and
+//   empty their slots together).
+// - The block is plain data and starts zeroed; pointers are native width.
+//   Subsystems not yet built keep small placeholder blocks here that they
+//   will fill in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/base/types.h"
+#include "shell/processes/table_state.h"
+
+constexpr int32_t kSavedClientKeyAtStart = -4445;
+// requestBody markers: no request yet, and the shutdown's request to quit.
+constexpr int32_t kRequestBodyNoneYet = -3;
+constexpr int32_t kRequestBodyQuitAsked = -5;
+constexpr int32_t kProcessTypeUnset = -10;
+constexpr int16_t kProcessNameMax = 30;
+
+// The connection and request block (request loop).
+struct RequestBlock {
+  uint8_t apiClient;
+  int16_t requestCode;     // the current request header
+  int32_t requestLength;
+  int16_t loggedRequestCode;
+  // The body handle's 32-bit token (GlobalRefTable), or one of the markers.
+  int32_t requestBody;
+  uint32_t acceptTick;
+  void* connectionWindow;
+  uint8_t requestInProgress;
+  Str31 stationName;
+  uint8_t loggedIn;
+  int16_t userNumber;      // -1 none
+  Handle userGroups;       // membership bitmaps of the user
+  Handle userGroupsAll;
+  uint8_t shutdownNoticed;
+  int32_t shutdownNoticeValue;
+  Handle packageTable;     // copy of the client's package table
+  int32_t wordMask;        // 0 none
+  uint8_t acceptedByConnectionMethod;
+};
+
+// The engine's per-process block.
+struct EngineProcessBlock {
+  int32_t transactionWork;
+  int32_t indexWork;
+  TableState** tableStates;  // kMaxTables pointers, null while no database is open
+  int32_t selectionWork;
+  int32_t validationMarker;  // -1 while the process validates a transaction
+  uint8_t inTransaction;
+  uint8_t transactionFailed;
+  Handle readBuffers;
+};
+
+// The language's per-process block.
+struct LanguageProcessState {
+  Handle variables;
+  int32_t variableCount;   // 0 while the variables were never created
+  int16_t okValue;
+  void* executionState;
+  void* variableRefState;
+  Handle outputBuffer;
+  Handle workHandle;       // locked, 124 bytes
+  Handle lists[2];
+  uint8_t tables[3][256];  // copied from the language's masters
+  void* debuggerContext;   // the debugger's per-process object
+  int16_t partnerProcess;  // another process this one names; 0 none
+};
+
+// The forms block.
+struct FormsProcessBlock {
+  Handle windowStack;
+  int32_t windowCount;
+  void* currentForm;
+};
+
+// The web block (web connection data handed over at creation).
+struct WebConnectionContext {
+  int16_t component;
+  int32_t connection;
+  int32_t peer[4];
+  Handle requestData;
+  int32_t formState;
+  int32_t timeouts[2];  // 20 each at creation
+  int32_t stateRef;     // copied back to a web creator after NewProcess
+};
+
+struct DebuggerProcessBlock {
+  Handle window;
+};
+
+// An object owned by the context, deleted at the process's end.
+class ContextObject {
+ public:
+  virtual ~ContextObject() = default;
+};
+
+struct ProcessContext {
+  uint8_t ended;           // 1 during set-up, 0 while running, 1 from the end on
+  uint8_t inUse;           // 1 from creation until the end is complete
+  int16_t processNumber;   // 0 until the scheduler's record exists
+  int16_t slot;
+  Str31 name;
+  uint8_t creatorWaits;    // every entry routine clears it first
+  uint8_t startRefused;
+  uint8_t clearedAtCreation;
+  uint8_t formsFlag;
+  uint8_t abortRequested;
+  // End of the header.
+  uint8_t webFlag;
+  uint8_t requestLoopFlag;
+  uint8_t closeRequested;
+  int16_t componentIndex;
+  int32_t clientKey;
+  int32_t connection;
+  int32_t savedClientKey;  // kSavedClientKeyAtStart at creation
+  RequestBlock request;
+  EngineProcessBlock engine;
+  LanguageProcessState language;
+  FormsProcessBlock forms;
+  WebConnectionContext web;
+  DebuggerProcessBlock debugger;
+  uint8_t creating;        // 1 while this process runs NewProcess
+  uint8_t languageBytes[2];
+  int32_t serial;
+  int32_t processType;     // kProcessTypeUnset until SetProcessType
+  Handle releasedAtEnd;
+  int32_t networkTimeout;
+  ContextObject* object;
+  int32_t bytesSent;
+  uint8_t finalByte;
+};
+
+constexpr size_t kContextHeaderSize = offsetof(ProcessContext, abortRequested) + 1;
+
+extern ProcessContext* CurrentProcessContext;
+
+// Makes a context current together with its TableState array; answers the
+// previous one. Code acting for another process puts the old one back.
+ProcessContext* SwitchProcessContext(ProcessContext* context);
+// Allocates a zeroed context block; null when memory is short (the reserve
+// is left alone).
+ProcessContext* AllocProcessContext();
+// Frees a full block or a shrunk header alike.
+void FreeProcessContext(ProcessContext* context);
+// *variable := a header-sized copy of its block; the full block is freed.
+// The variable keeps the old block when the copy cannot be made.
+void ShrinkEndedContext(ProcessContext** variable);
