@@ -1,0 +1,35 @@
+// For tests of the framework's resource files: a sandbox with the layer's
+// resource chain put back afterwards (tests/platform/rsrc/rsrc_fixture.h),
+// the text converter, and short ways to name files and read texts.
+#pragma once
+
+#include <string>
+
+#include "framework/core/io/vres_file.h"
+#include "framework/core/strings/vuni_string.h"
+#include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/platform/rsrc/rsrc_fixture.h"
+
+// A 255-character string holding ASCII text.
+struct Text : VStr<255> {
+  explicit Text(const char* text = "") { SetAnsiCString(text); }
+};
+
+inline std::string Ascii(const VString& s) {
+  std::string out;
+  for (int32_t i = 1; i <= s.GetLength(); ++i) out += char(s.GetUniChar(i));
+  return out;
+}
+
+class ResFileTest : public RsrcTest {
+ protected:
+  void SetUp() override { ASSERT_EQ(converter_.Status(), 0); }
+
+  // A new VResFile for C:\<name>, created when missing.
+  VResFile* OpenFile(const std::string& name, bool create = true) {
+    Text path(("C:\\" + name).c_str());
+    return new VResFile(&path, create);
+  }
+
+  ConverterFixture converter_;
+};
