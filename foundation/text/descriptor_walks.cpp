@@ -72,11 +72,6 @@ bool Reaches(uint8_t* spare, uint8_t* path, Handle d, int32_t depth, int32_t nes
   return result;
 }
 
-template <typename F>
-void Take(F& slot, F given, F fallback) {
-  slot = given ? given : fallback;
-}
-
 }  // namespace
 
 void InstallStructureReader(const StructureReader* reader) {
@@ -84,14 +79,10 @@ void InstallStructureReader(const StructureReader* reader) {
     gReader = kNone;
     return;
   }
-  Take(gReader.tableCount, reader->tableCount, kNone.tableCount);
-  Take(gReader.tableDescriptor, reader->tableDescriptor, kNone.tableDescriptor);
-  Take(gReader.fieldCount, reader->fieldCount, kNone.fieldCount);
-  Take(gReader.tableNumber, reader->tableNumber, kNone.tableNumber);
-  Take(gReader.fieldType, reader->fieldType, kNone.fieldType);
-  Take(gReader.subtableDescriptor, reader->subtableDescriptor, kNone.subtableDescriptor);
-  Take(gReader.relatedTable, reader->relatedTable, kNone.relatedTable);
-  Take(gReader.followSwitch, reader->followSwitch, kNone.followSwitch);
+#define QZ_TAKE(f) gReader.f = reader->f ? reader->f : kNone.f;
+  QZ_TAKE(tableCount) QZ_TAKE(tableDescriptor) QZ_TAKE(fieldCount) QZ_TAKE(tableNumber)
+  QZ_TAKE(fieldType) QZ_TAKE(subtableDescriptor) QZ_TAKE(relatedTable) QZ_TAKE(followSwitch)
+#undef QZ_TAKE
 }
 
 Handle FindParentDescriptor(Handle d, Handle target) { return FindParent(d, target, 0); }

@@ -24,11 +24,6 @@ constexpr ProcessServices kDefaults = {NoYield,   NoYield,     NoWait,    NoDela
 
 ProcessServices gServices = kDefaults;
 
-template <typename F>
-void Take(F& slot, F given, F fallback) {
-  slot = given ? given : fallback;
-}
-
 }  // namespace
 
 void InstallProcessServices(const ProcessServices* services) {
@@ -36,20 +31,12 @@ void InstallProcessServices(const ProcessServices* services) {
     gServices = kDefaults;
     return;
   }
-  Take(gServices.yield, services->yield, kDefaults.yield);
-  Take(gServices.yieldIfDue, services->yieldIfDue, kDefaults.yieldIfDue);
-  Take(gServices.waitOnFlag, services->waitOnFlag, kDefaults.waitOnFlag);
-  Take(gServices.delayProcess, services->delayProcess, kDefaults.delayProcess);
-  Take(gServices.setWaitFlag, services->setWaitFlag, kDefaults.setWaitFlag);
-  Take(gServices.schedulerNumber, services->schedulerNumber, kDefaults.schedulerNumber);
-  Take(gServices.processFacts, services->processFacts, kDefaults.processFacts);
-  Take(gServices.suspendingProcess, services->suspendingProcess, kDefaults.suspendingProcess);
-  Take(gServices.cacheFlushProcess, services->cacheFlushProcess, kDefaults.cacheFlushProcess);
-  Take(gServices.getUserOrGroup, services->getUserOrGroup, kDefaults.getUserOrGroup);
-  Take(gServices.passwordModuleInUse, services->passwordModuleInUse, kDefaults.passwordModuleInUse);
-  Take(gServices.passModuleEntryCount, services->passModuleEntryCount,
-       kDefaults.passModuleEntryCount);
-  Take(gServices.passModuleEntry, services->passModuleEntry, kDefaults.passModuleEntry);
+#define QZ_TAKE(f) gServices.f = services->f ? services->f : kDefaults.f;
+  QZ_TAKE(yield) QZ_TAKE(yieldIfDue) QZ_TAKE(waitOnFlag) QZ_TAKE(delayProcess)
+  QZ_TAKE(setWaitFlag) QZ_TAKE(schedulerNumber) QZ_TAKE(processFacts)
+  QZ_TAKE(suspendingProcess) QZ_TAKE(cacheFlushProcess) QZ_TAKE(getUserOrGroup)
+  QZ_TAKE(passwordModuleInUse) QZ_TAKE(passModuleEntryCount) QZ_TAKE(passModuleEntry)
+#undef QZ_TAKE
 }
 
 const ProcessServices& Processes() { return gServices; }
