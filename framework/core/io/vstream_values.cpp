@@ -2,6 +2,7 @@
 #include "framework/core/object/vstream.h"
 #include "framework/core/strings/vstring.h"
 #include "framework/core/values/value_kinds.h"
+#include "framework/core/values/vlong8.h"
 #include "framework/core/values/vnull_value.h"
 #include "framework/core/values/vvalue.h"
 
@@ -10,6 +11,7 @@ namespace {
 // The scalar classes come from the value table; a kind whose class is not in
 // the build yet makes a placeholder of another kind, which is no value here.
 VValue* MakeScalar(int32_t kind) {
+  if (kind == kValueKindLong8) return new VLong8(0, 0);  // no CreateByKind entry
   VValue* value = VValue::CreateByKind(kind);
   if (value && value->GetValueKind() != kind) {
     delete value;

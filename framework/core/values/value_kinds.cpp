@@ -1,8 +1,14 @@
 #include "framework/core/values/value_kinds.h"
 
 #include "framework/core/strings/vstring.h"
+#include "framework/core/values/vboolean.h"
+#include "framework/core/values/vdate.h"
+#include "framework/core/values/vhour.h"
+#include "framework/core/values/vlong.h"
 #include "framework/core/values/vnull_value.h"
+#include "framework/core/values/vreal.h"
 #include "framework/core/values/vvalue.h"
+#include "framework/core/values/vword.h"
 
 namespace {
 
@@ -19,13 +25,13 @@ struct KindMaker {
 // makes a null value; each class replaces its line when it lands, with the
 // starting contents noted beside it.
 constexpr KindMaker kKindMakers[] = {
-    {kValueKindBoolean, NewNullValue},     // VBoolean, false
-    {kValueKindWord, NewNullValue},        // VWord, 0, not null
-    {kValueKindLong, NewNullValue},        // VLong, 0, not null
+    {kValueKindBoolean, [] { return static_cast<VValue*>(new VBoolean(0)); }},
+    {kValueKindWord, [] { return static_cast<VValue*>(new VWord(0)); }},
+    {kValueKindLong, [] { return static_cast<VValue*>(new VLong(0)); }},
     {kValueKindBigInt, NewNullValue},      // VBigInt of 16 bytes, 0
-    {kValueKindReal, NewNullValue},        // VReal, 0.0
-    {kValueKindTime, NewNullValue},        // VHour holding -1, not null
-    {kValueKindDate, NewNullValue},        // VDate, all words 0, not null
+    {kValueKindReal, [] { return static_cast<VValue*>(new VReal(0.0)); }},
+    {kValueKindTime, [] { return static_cast<VValue*>(new VHour(-1)); }},
+    {kValueKindDate, [] { return static_cast<VValue*>(new VDate); }},
     {kValueKindString, [] { return static_cast<VValue*>(NewStringOfKind(kStorageUniInMem)); }},
     {100, NewNullValue},                   // empty array of booleans
     {101, NewNullValue},                   // empty array of words

@@ -1,7 +1,5 @@
 #include "framework/core/values/vdate.h"
 
-#include <cmath>
-
 #include "framework/core/object/vstream.h"
 #include "framework/core/strings/vstring.h"
 #include "framework/core/values/value_cells.h"
@@ -49,11 +47,13 @@ int32_t ClampToLong(int64_t value) {
 VDateRecord RecordOfDayNumber(int32_t dayNumber) {
   int64_t days = int64_t(dayNumber) - kDayNumberBase;
   int64_t a = 100 * days - 25;
-  // The real constant is the double nearest to 1 / 3652425.
-  int64_t c = static_cast<int64_t>(std::floor(double(a) * 2.7379070069885074e-7));
-  c = c - static_cast<int64_t>(std::floor(double(c) / 4.0));
-  int64_t year = static_cast<int64_t>(std::floor(double(a + 100 * c) / 36525.0));
-  int64_t r = c + days - 365 * year - static_cast<int64_t>(std::floor(double(year) / 4.0));
+  // Centuries of 3652425 hundredths of a day. Exact division: multiplying by
+  // the nearest real to 1/3652425 lands one day early on 1 March 700 and
+  // 1 March 1500.
+  int64_t c = FloorDiv(a, 3652425);
+  c = c - FloorDiv(c, 4);
+  int64_t year = FloorDiv(a + 100 * c, 36525);
+  int64_t r = c + days - 365 * year - FloorDiv(year, 4);
   int64_t month = (5 * r + 456) / 153;
   int64_t day = r - (153 * month - 457) / 5;
   if (month > 12) {
