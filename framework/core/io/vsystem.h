@@ -165,6 +165,10 @@ class VSystem : public VObject {
  protected:
   // Reads the locale table into the fields below.
   void ReadLocale();
+  // The type map's four columns and the two font lists; any may stay null
+  // when memory is out.
+  void CreateLists();
+  void DeleteLists();
   int32_t FindTypeRow(FourCharCode type) const;  // 1-based, 0 for none
   int32_t AppendTypeRow(FourCharCode type, FourCharCode macType, FourCharCode extension,
                         bool primary);
@@ -182,10 +186,10 @@ class VSystem : public VObject {
   int32_t lastClickV_ = -32000;
   uint32_t lastClickTicks_ = 0;
   int32_t clickCount_ = 0;
-  char16_t decimalSeparator_ = u'.';
+  char16_t decimalSeparator_ = u' ';
   char16_t thousandsSeparator_ = u' ';
-  char16_t dateSeparator_ = u'/';
-  char16_t timeSeparator_ = u':';
+  char16_t dateSeparator_ = u' ';
+  char16_t timeSeparator_ = u' ';
   VStr<8> amText_;
   VStr<8> pmText_;
   VStr<15> falseText_;

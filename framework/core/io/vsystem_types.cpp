@@ -1,0 +1,5 @@
+// VSystem: the type map.
+#include "framework/core/io/vsystem.h"
+
+void VSystem::CreateLists() {}
+void VSystem::DeleteLists() {}
