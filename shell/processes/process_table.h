@@ -16,6 +16,7 @@
 
 #include "platform/base/types.h"
 #include "shell/processes/process_context.h"
+#include "shell/processes/process_stack.h"
 
 // Process type codes.
 constexpr int32_t kProcessTypeClientMethod = 1;
@@ -36,14 +37,12 @@ constexpr int16_t kStackKindSystem = 9;
 constexpr int32_t kDefaultStackSize = 40000;
 constexpr ResType kStackSizeType = FourCC("QSTK");
 
-// The routine a process runs: no argument, never returns (it ends with
+// entry: the routine the process runs; it never returns (it ends with
 // EndProcess and ExitToScheduler).
-using ProcessEntry = void (*)();
-
 // slice: 16 ms units, negative: do not wait for the new process to start.
 // stackSize: bytes, negative: clears the context's formsFlag. name: at most
 // 30 characters are kept. Answers the new slot, 0 on failure.
-int16_t NewProcess(ProcessEntry entry, int32_t slice, int32_t stackSize, ConstStringPtr name,
+int16_t NewProcess(ProcessEntryRoutine entry, int32_t slice, int32_t stackSize, ConstStringPtr name,
                    int16_t keepResourceFile, int32_t typeAtStart);
 void SetProcessType(int16_t number, int32_t code);
 int32_t GetProcessStackSize(int16_t kind);

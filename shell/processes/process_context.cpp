@@ -1,0 +1,40 @@
+#include "shell/processes/process_context.h"
+
+#include <cstring>
+
+#include "foundation/memory/low_memory.h"
+#include "platform/mem/handles.h"
+
+ProcessContext* CurrentProcessContext = nullptr;
+
+ProcessContext* SwitchProcessContext(ProcessContext* context) {
+  ProcessContext* previous = CurrentProcessContext;
+  CurrentProcessContext = context;
+  // An ended context is only a header: it has no array any more.
+  CurrentTableStates = context && context->inUse ? context->engine.tableStates : nullptr;
+  return previous;
+}
+
+ProcessContext* AllocProcessContext() {
+  // A shortage here fails the creation quietly instead of spending the
+  // reserve that the running processes rely on.
+  ReserveSwitch = 0;
+  auto* context = reinterpret_cast<ProcessContext*>(AllocBlock(sizeof(ProcessContext)));
+  ReserveSwitch = 1;
+  if (context) std::memset(context, 0, sizeof(ProcessContext));
+  return context;
+}
+
+void FreeProcessContext(ProcessContext* context) {
+  if (context) FreeBlock(reinterpret_cast<Ptr>(context));
+}
+
+void ShrinkEndedContext(ProcessContext** variable) {
+  if (!variable || !*variable) return;
+  Ptr header = AllocBlock(int32_t(kContextHeaderSize));
+  if (!header) return;
+  std::memcpy(header, *variable, kContextHeaderSize);
+  if (CurrentProcessContext == *variable) CurrentProcessContext = reinterpret_cast<ProcessContext*>(header);
+  FreeProcessContext(*variable);
+  *variable = reinterpret_cast<ProcessContext*>(header);
+}

@@ -1,0 +1,30 @@
+#include "shell/processes/process_neighbours.h"
+
+namespace pending {
+namespace {
+uint8_t tableMasters[3][256];
+uint8_t byteMaster[2];
+}  // namespace
+
+void PackCall(int16_t, int16_t) {}
+void DebuggerProcessStart() {}
+void DebuggerProcessEnd() {}
+void CancelTransaction() {}
+void StepBackDeletedChains() {}
+void ReleaseRecordLocks(int16_t) {}
+void ClearSortOrder(int16_t) {}
+void UnloadRecord(int16_t) {}
+void SetSelectionSize(int16_t, int32_t) {}
+void FreeProcessRecordPages(int16_t) {}
+const uint8_t* LanguageTableMaster(int16_t which) { return tableMasters[which < 0 || which > 2 ? 0 : which]; }
+const uint8_t* LanguageByteMaster() { return byteMaster; }
+void ClearProcessVariables(Handle, int32_t) {}
+void CloseProcessDocuments(ProcessContext*) {}
+void ClosePackageWindowsOf(int16_t) {}
+void DisposeWindowStack(ProcessContext*) {}
+void DisposeConnectionWindow(void*) {}
+void FreePluginRegistrations(int16_t) {}
+void RemoveShellTrapPatches() {}
+void RemoveSchedulerWindowsAndPatches() {}
+
+}  // namespace pending

@@ -1,0 +1,50 @@
+// What the creation and end of a process call of subsystems that are not
+// built yet (the engine's per-process record work, the language's masters,
+// the debugger, the plug-in host, package windows and the forms' windows),
+// kept together in one place. Each stands in with the do-nothing answer that
+// matches "none of that exists": no plug-in, no debugger, no record loaded,
+// locked or sorted, no package window. Their owners replace the bodies and
+// keep the call sites.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+struct ProcessContext;
+
+namespace pending {
+
+// Plug-in host: tells every package a selector (-3 start, -4 end, -202 a
+// client's package table is released).
+void PackCall(int16_t selector, int16_t package);
+// Debugger: the current process's context, created and released.
+void DebuggerProcessStart();
+void DebuggerProcessEnd();
+// Engine, for the current process.
+void CancelTransaction();
+void StepBackDeletedChains();
+void ReleaseRecordLocks(int16_t process);
+void ClearSortOrder(int16_t table);
+void UnloadRecord(int16_t table);
+void SetSelectionSize(int16_t table, int32_t count);
+void FreeProcessRecordPages(int16_t process);
+// Language: the three 256-byte tables and the two bytes new contexts copy.
+const uint8_t* LanguageTableMaster(int16_t which);
+const uint8_t* LanguageByteMaster();
+// Clears each process variable's value before its handle is freed.
+void ClearProcessVariables(Handle variables, int32_t count);
+// Document files the language opened for the process.
+void CloseProcessDocuments(ProcessContext* context);
+// Package windows (from the last entry to the first) and form windows.
+void ClosePackageWindowsOf(int16_t process);
+void DisposeWindowStack(ProcessContext* context);
+void DisposeConnectionWindow(void* window);
+// The plug-ins' registration list of the process.
+void FreePluginRegistrations(int16_t process);
+// Puts back the layer's routines of the traps the shell and the scheduler
+// patched, and forgets the front-menu process and the window table.
+void RemoveShellTrapPatches();
+void RemoveSchedulerWindowsAndPatches();
+
+}  // namespace pending
