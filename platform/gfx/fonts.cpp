@@ -258,4 +258,27 @@ int32_t MeasureText(const Font& font, std::u16string_view text) {
 std::string FontFamilyName(const Font& font) { return font.family; }
 std::string FontFilePath(const Font& font) { return font.path; }
 
+std::vector<FontFamilyEntry> ListFontFamilies() {
+  std::vector<FontFamilyEntry> families;
+  if (!FcInit()) return families;
+  Libs().fcStarted = true;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, nullptr);
+  FcFontSet* set = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+  std::map<std::string, bool> seen;
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch || !family) continue;
+    FcBool scalable = FcFalse;
+    FcPatternGetBool(set->fonts[i], FC_SCALABLE, 0, &scalable);
+    bool& entry = seen[reinterpret_cast<const char*>(family)];
+    entry = entry || scalable == FcTrue;
+  }
+  if (set) FcFontSetDestroy(set);
+  if (objects) FcObjectSetDestroy(objects);
+  if (pattern) FcPatternDestroy(pattern);
+  for (const auto& [name, scalable] : seen) families.push_back(FontFamilyEntry{name, scalable});
+  return families;
+}
+
 }  // namespace gfx

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/types.h"
 
@@ -67,5 +68,14 @@ int32_t MeasureText(const Font& font, std::u16string_view text);
 // The family and file the font resolved to, for diagnosis.
 std::string FontFamilyName(const Font& font);
 std::string FontFilePath(const Font& font);
+
+// The installed families, each once under fontconfig's first name for it
+// (UTF-8), sorted by name. A family is scalable when any of its faces is an
+// outline face. Empty when fontconfig cannot start.
+struct FontFamilyEntry {
+  std::string name;
+  bool scalable;
+};
+std::vector<FontFamilyEntry> ListFontFamilies();
 
 }  // namespace gfx

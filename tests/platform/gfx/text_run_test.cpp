@@ -85,3 +85,21 @@ TEST(TextRunTest, CopyModePaintsTheBoxBehindTheRunAndClipsHold) {
 
 }  // namespace
 }  // namespace gfx
+
+TEST(TextRunTest, InstalledFamiliesAreListedOnceInOrder) {
+  std::vector<gfx::FontFamilyEntry> families = gfx::ListFontFamilies();
+  ASSERT_FALSE(families.empty());
+  bool anyScalable = false;
+  for (size_t i = 0; i < families.size(); ++i) {
+    EXPECT_FALSE(families[i].name.empty());
+    if (i > 0) EXPECT_LT(families[i - 1].name, families[i].name);
+    anyScalable = anyScalable || families[i].scalable;
+  }
+  EXPECT_TRUE(anyScalable);
+  const gfx::Font* font = nullptr;
+  ASSERT_EQ(gfx::FindFont("Helvetica", 12, 0, &font), 0);
+  const std::string found = gfx::FontFamilyName(*font);
+  bool listed = false;
+  for (const gfx::FontFamilyEntry& family : families) listed = listed || family.name == found;
+  EXPECT_TRUE(listed) << found;
+}
