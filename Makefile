@@ -5,7 +5,8 @@
 # commit that first uses it.
 PACKAGES := g++ make cmake ninja-build pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
-            libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
+            libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core \
+            libboost-context-dev
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

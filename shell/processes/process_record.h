@@ -87,6 +87,9 @@ struct ProcessRecord {
   int32_t modalCount = 0;
   // Set by ExitToScheduler: the scheduler removes the record at the switch-out.
   uint8_t endRequested = 0;
+  // Raised each time the number is taken, so a waiter can tell a reused
+  // number from the process it waited for.
+  uint32_t generation = 0;
 };
 
 // Builds the empty table (at the start of the server run). A second call

@@ -54,6 +54,8 @@ extern int16_t forcedProcess;
 extern int16_t noInterrupt;
 extern Handle reserveBlock;
 extern uint32_t reserveCheckTick;
+// The sleep the last pass chose, in ticks.
+extern uint32_t lastSleepTicks;
 
 // Exclusivity gives way to everybody after this many ticks unless noEscape.
 constexpr uint32_t kExclusiveEscapeTicks = 900;
@@ -82,6 +84,10 @@ using SchedulerStackRoutine = int32_t (*)(const int32_t* args);
 void RunOnSchedulerStack(SchedulerStackRoutine routine, int32_t* resultPointer,
                          const int32_t* args, int16_t argCount);
 void UpdateResFileFromProcess(int16_t refnum);
+// From a process about to yield in its event call: the scheduler marks it
+// waiting for an event at the switch-out and writes the event it delivers
+// into *event.
+void RegisterEventWait(EventRecord* event, int16_t* mask);
 
 // Forced end: the victim runs its end on its own stack at its next turn and
 // is never resumed where it stopped. Unless dontWait, the caller yields until

@@ -1,0 +1,124 @@
+#include "shell/processes/process_waits.h"
+
+#include "platform/time/clock.h"
+#include "shell/processes/process_context.h"
+#include "shell/processes/process_record.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+
+namespace {
+
+int16_t busyHolder = 0;
+int32_t busyDepth = 0;
+
+// A process validating a transaction already holds what the section guards.
+bool Validating() {
+  return CurrentProcessContext && !CurrentProcessContext->ended &&
+         CurrentProcessContext->engine.validationMarker == -1;
+}
+
+}  // namespace
+
+void DelayProcess(int16_t number, int32_t ticks) {
+  ProcessRecord* r = GetProcessRecord(number);
+  if (!r) return;
+  r->delay = ticks;
+  r->delayStart = CurrentTicks();
+}
+
+int16_t WaitOnFlag(int16_t* flag) {
+  if (currentProcess == 0 || !runningRecord) return 0;
+  runningRecord->waitFlag = flag;
+  return currentProcess;
+}
+
+bool SetFlagOfProcess(int16_t number, int16_t value, int16_t* expected) {
+  ProcessRecord* r = LiveProcessRecord(number);
+  if (!r || !r->waitFlag || (expected && expected != r->waitFlag)) return false;
+  *r->waitFlag = value;
+  return true;
+}
+
+void ClearWaitFlag(int16_t number) {
+  if (ProcessRecord* r = GetProcessRecord(number)) r->waitFlag = nullptr;
+}
+
+void SetProcessNetWait(int32_t* count) {
+  if (currentProcess != 0 && runningRecord) runningRecord->waitCount = count;
+}
+
+void PauseProcess(int16_t number) {
+  if (ProcessRecord* r = GetProcessRecord(number)) r->paused = 1;
+}
+
+void ResumeProcess(int16_t number) {
+  ProcessRecord* r = GetProcessRecord(number < 0 ? int16_t(-number) : number);
+  if (!r) return;
+  r->paused = 0;
+  if (number > 0) r->delay = 0;
+}
+
+void SetProcessPriorityClass(int16_t number, int16_t priorityClass) {
+  ProcessRecord* r = GetProcessRecord(number);
+  if (!r) return;
+  r->priorityClass = priorityClass < 0 ? 0 : priorityClass > 1 ? 1 : priorityClass;
+}
+
+int16_t GetProcessPriorityClass(int16_t number) {
+  ProcessRecord* r = GetProcessRecord(number);
+  return r ? r->priorityClass : 0;
+}
+
+void WaitForBit(uint8_t* bitmap, int32_t bit) {
+  if (!bitmap || bit < 0) return;
+  const int16_t self = currentProcess;
+  if (self != 0 && self == flushProcess) return;
+  uint8_t& byte = bitmap[bit >> 3];
+  const uint8_t mask = uint8_t(1u << (bit & 7));
+  if (byte & mask) {
+    const int16_t savedExclusive = exclusiveProcess;
+    const uint8_t savedNoEscape = noEscape;
+    while (byte & mask) {
+      exclusiveProcess = self;
+      noEscape = 1;
+      Yield();
+    }
+    exclusiveProcess = savedExclusive;
+    noEscape = savedNoEscape;
+  }
+  byte |= mask;
+}
+
+void ReleaseBit(uint8_t* bitmap, int32_t bit) {
+  if (!bitmap || bit < 0) return;
+  if (currentProcess != 0 && currentProcess == flushProcess) return;
+  bitmap[bit >> 3] &= uint8_t(~(1u << (bit & 7)));
+}
+
+void WaitWhileFlushing(const void* block) {
+  if (currentProcess != 0 && currentProcess == flushProcess) return;
+  const SchedulerNeighbours& n = Neighbours();
+  while (n.flushWritingBlock && n.flushWritingBlock(block)) Yield();
+}
+
+void EnterBusySection() {
+  if (Validating()) return;
+  while (busyHolder != 0 && busyHolder != currentProcess && LiveProcessRecord(busyHolder)) Yield();
+  ++busyDepth;
+  busyHolder = currentProcess;
+}
+
+void LeaveBusySection() {
+  if (Validating()) return;
+  if (busyDepth > 0 && --busyDepth == 0) busyHolder = 0;
+  YieldIfDue();
+}
+
+int16_t BusySectionHolder() { return busyHolder; }
+
+int32_t StackSpaceLeft() {
+  volatile char here = 0;
+  const char* low = runningRecord ? runningRecord->stackLow : nullptr;
+  if (!low) return INT32_MAX;
+  return int32_t(&here - low) - 7;
+}
