@@ -1,6 +1,7 @@
 #include "framework/core/values/value_kinds.h"
 
 #include "framework/core/strings/vstring.h"
+#include "framework/core/values/typed_arrays.h"
 #include "framework/core/values/vboolean.h"
 #include "framework/core/values/vdate.h"
 #include "framework/core/values/vhour.h"
@@ -33,12 +34,12 @@ constexpr KindMaker kKindMakers[] = {
     {kValueKindTime, [] { return static_cast<VValue*>(new VHour(-1)); }},
     {kValueKindDate, [] { return static_cast<VValue*>(new VDate); }},
     {kValueKindString, [] { return static_cast<VValue*>(NewStringOfKind(kStorageUniInMem)); }},
-    {100, NewNullValue},                   // empty array of booleans
-    {101, NewNullValue},                   // empty array of words
-    {102, NewNullValue},                   // empty array of longs
-    {104, NewNullValue},                   // empty array of reals
-    {105, NewNullValue},                   // empty array of times
-    {106, NewNullValue},                   // empty array of dates
+    {100, [] { return static_cast<VValue*>(new VBooleanArray); }},
+    {101, [] { return static_cast<VValue*>(new VWordArray); }},
+    {102, [] { return static_cast<VValue*>(new VLongArray); }},
+    {104, [] { return static_cast<VValue*>(new VRealArray); }},
+    {105, [] { return static_cast<VValue*>(new VHourArray); }},
+    {106, [] { return static_cast<VValue*>(new VDateArray); }},
     {107, NewNullValue},                   // empty array of strings
 };
 
