@@ -101,7 +101,8 @@ std::string Hex(uint32_t value, int32_t digits) {
 bool AppendCodeOrHex(VString* text, uint32_t value, int32_t kind) {
   switch (kind) {
     case 16:
-      for (int32_t shift = 24; shift >= 0; shift -= 8) text->AppendMacChar(uint8_t(value >> shift));
+      // ANSI bytes, as GetFourCharCode reads them back.
+      for (int32_t shift = 24; shift >= 0; shift -= 8) text->AppendAnsiChar(uint8_t(value >> shift));
       return true;
     case 17: {
       std::string hex = Hex(value, 8);

@@ -99,6 +99,10 @@ TEST_F(StringValuesTest, NumberKinds) {
   EXPECT_EQ(TextOf(text), u"-9223372036854775808");
   SetUnsignedFormatted(&text, 4294967295u, 0);
   EXPECT_EQ(TextOf(text), u"4294967295");
+  SetFourCharCodeText(&text, FourCC("QZ\xE9!"));
+  FourCharCode code = 0;
+  text.GetFourCharCode(&code);
+  EXPECT_EQ(code, FourCC("QZ\xE9!"));
   SetFormattedNumber(&text, 12, 1);
   EXPECT_EQ(TextOf(text), u"12.00000000000000");
 }
