@@ -111,10 +111,9 @@ class VSystem : public VObject {
   const uint32_t* GetCustomColours() const { return customColours_; }
 
   // --- fonts --------------------------------------------------------------
-  void LoadFontLists();
-  // All families with the flag, else the scalable ones; null before
-  // LoadFontLists.
-  VStringArray* GetFontList(bool all) const;
+  // All families with the flag, else the scalable ones; null until the
+  // lists are filled (they need string arrays, which the framework lacks).
+  VStringArray* GetFontList(bool all) const { return all ? allFonts_ : scalableFonts_; }
   void GetFontName(int16_t fontNumber, VString* out) const;
   int16_t GetFontNumber(const VString* name) const;
 
