@@ -1,0 +1,74 @@
+// Operations on the language's value record (TaggedValue, foundation/memory):
+// copying, converting between tags, reading and writing values as text and as
+// longints. ClearValue and IsArrayTag live with the record itself.
+//
+// Ownership: a value owns its handles. CopyValue duplicates them, the
+// destination being cleared first; CopyValueShallow shares them (the caller
+// then releases exactly one of the two). Nothing here raises an error: a
+// failed allocation leaves the destination undefined (CopyValue) or an empty
+// text (text setters), and ConvertValue answers false.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/memory/tagged_value.h"
+
+// Two reals of the language are equal when |a - b| <= RealTolerance.
+// Server-wide; 0.000001 at start-up.
+extern double RealTolerance;
+bool RealsWithinTolerance(double a, double b);
+
+void CopyValue(const TaggedValue* source, TaggedValue* destination);
+void CopyValueShallow(const TaggedValue* source, TaggedValue* destination);
+
+// Converts the source into the type named by the destination's tag (a
+// fixed-length string destination keeps its declared length) and stores it
+// there, releasing what the destination held. Numbers (real, integer,
+// longint, time, eight-byte number, boolean) convert among themselves, texts
+// (alpha, text, fixed-length string) among themselves, pictures and BLOBs
+// into each other, and every tag into itself (a deep copy). False, with the
+// destination untouched, for any other pair.
+bool ConvertValue(const TaggedValue* source, TaggedValue* destination);
+
+// The value of `tag` that a declaration makes of `source` (the declaration
+// table: numbers kept where the types are numeric, text kept between text
+// and fixed-length strings, otherwise the empty value of the type). Writes a
+// new value into `out` without reading it; `stringLength` is the declared
+// length of a fixed-length string (clamped to 1..255). The source is left as
+// it is.
+void ConvertToDeclaredType(const TaggedValue* source, uint8_t tag, int16_t stringLength,
+                           TaggedValue* out);
+
+// A fixed-length string value keeps its tag and declared length (the text cut
+// to it); any other value is released and becomes a text (tag 2) holding the
+// characters in a new handle (null when empty).
+void SetValueText(TaggedValue* value, ConstStringPtr text);
+// The same for a run of bytes; texts longer than 32767 bytes are cut.
+void SetValueTextBytes(TaggedValue* value, const void* bytes, int32_t length);
+
+// The text of a text, alpha or fixed-length string value as a PString of at
+// most 255 characters (GetValueString; out holds 256 bytes) or 80 characters
+// (GetValueAlpha). Any other tag gives the empty text.
+void GetValueString(const TaggedValue* value, StringPtr out);
+void GetValueAlpha(const TaggedValue* value, StringPtr out);
+
+// A longint as it is; a real rounded in the current rounding direction
+// (RealToLong); every other tag, the eight-byte number included, 0.
+int32_t ValueToLongint(const TaggedValue* value);
+// Keeps the tag when it is longint (9) or eight-byte number (25, the number
+// in the low half, the high half its sign); anything else is released and
+// becomes a real.
+void SetLongintValue(int32_t number, TaggedValue* value);
+
+// Simple constructors; each overwrites `value` without releasing it.
+void MakeRealValue(TaggedValue* value, double number);
+void MakeLongintValue(TaggedValue* value, int32_t number);
+void MakeIntegerValue(TaggedValue* value, int16_t number);
+void MakeTimeValue(TaggedValue* value, int32_t seconds);
+void MakeBooleanValue(TaggedValue* value, bool b);
+void MakeDateValue(TaggedValue* value, const DateRec& date);
+void MakeUndefinedValue(TaggedValue* value);
+// An alpha value (tag 0) of at most 80 characters.
+void MakeAlphaValue(TaggedValue* value, ConstStringPtr text);
+// A fixed-length string (tag 24) of that declared length (1..255), cut to it.
+void MakeFixedStringValue(TaggedValue* value, ConstStringPtr text, int16_t declaredLength);
