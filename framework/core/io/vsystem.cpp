@@ -120,7 +120,10 @@ int32_t VSystem::GetSystemVersion() const {
 
 int32_t VSystem::RandomBetween(int32_t a, int32_t b) const {
   const int64_t span = std::llabs(int64_t(b) - int64_t(a));
-  return int32_t(a + ((span * (int64_t(RandomNumber()) + 32768)) >> 16));
+  // Counted up from the lower bound, so bounds given high first still hold
+  // the result.
+  const int64_t low = a < b ? a : b;
+  return int32_t(low + ((span * (int64_t(RandomNumber()) + 32768)) >> 16));
 }
 
 void VSystem::MapUpper(char16_t* text, int32_t count, bool accents) const {

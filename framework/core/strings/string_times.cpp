@@ -187,7 +187,8 @@ bool GetBoolean(const VString* text) {
   if (!text || !gSystem) return false;
   VStr<15> word;
   gSystem->GetListText(true, &word);
-  return text->CompareTo(&word, 0) == 0;
+  // Without the words nothing is true: an empty text must not match.
+  return word.GetLength() > 0 && text->CompareTo(&word, 0) == 0;
 }
 
 void SetBoolean(VString* text, uint8_t value) {

@@ -174,6 +174,11 @@ TEST_F(VSystemTest, RandomNumbersStayBetweenTheBounds) {
     EXPECT_LE(r, 9);
   }
   EXPECT_EQ(system_->RandomBetween(3, 3), 3);
+  for (int32_t i = 0; i < 50; ++i) {
+    int32_t r = system_->RandomBetween(9, 5);
+    EXPECT_GE(r, 5);
+    EXPECT_LE(r, 9);
+  }
 }
 
 TEST_F(VSystemTest, ScreenAndInputOfTheLayer) {

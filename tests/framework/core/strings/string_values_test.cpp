@@ -183,6 +183,7 @@ TEST_F(StringValuesTest, BooleansUseTheSystemWords) {
   EXPECT_TRUE(GetBoolean(&Text("True")));
   EXPECT_FALSE(GetBoolean(&Text("False")));
   EXPECT_FALSE(GetBoolean(&Text("yes")));
+  EXPECT_FALSE(GetBoolean(&Text("")));
   VStr<20> text;
   SetBoolean(&text, 1);
   EXPECT_EQ(TextOf(text), u"True");
