@@ -9,6 +9,7 @@
 #include "framework/core/values/vdate.h"
 #include "framework/core/values/vhour.h"
 #include "platform/time/clock.h"
+#include "platform/ui/input.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 
 namespace {
@@ -290,6 +291,30 @@ TEST_F(VSystemTest, FontNamesAndNumbersConvertBothWays) {
   EXPECT_GE(number, 1024);
   system_->GetFontName(number, &name);
   EXPECT_EQ(Ascii(name), "Some Font Of Ours");
+}
+
+}  // namespace
+
+namespace {
+
+void Key(int32_t key, bool down) {
+  win::InjectInput(win::InputRecord{down ? win::InputKind::kKeyDown : win::InputKind::kKeyUp, {0, 0}, key});
+  win::MSG message{};
+  win::TakeInputMessage(&message);
+}
+
+TEST_F(VSystemTest, ModifiersAreNotOtherKeys) {
+  Key(16, true);
+  EXPECT_TRUE(system_->IsShiftDown());
+  EXPECT_FALSE(system_->IsControlDown());
+  EXPECT_TRUE(system_->IsAnyKeyDown(false));
+  EXPECT_FALSE(system_->IsAnyKeyDown(true));
+  Key('A', true);
+  EXPECT_TRUE(system_->IsAnyKeyDown(true));
+  Key('A', false);
+  Key(16, false);
+  EXPECT_FALSE(system_->IsShiftDown());
+  EXPECT_FALSE(system_->IsAnyKeyDown(false));
 }
 
 }  // namespace
