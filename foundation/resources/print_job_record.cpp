@@ -1,0 +1,100 @@
+#include "foundation/resources/print_job_record.h"
+
+#include <cstring>
+
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+
+namespace {
+
+// Where the print record keeps the device resolutions and the page
+// rectangle (16-bit numbers).
+constexpr int32_t kVerticalResolution = 4;
+constexpr int32_t kHorizontalResolution = 6;
+constexpr int32_t kPageRect = 8;
+
+// Width in bytes of every number of the print job record, in order; the
+// print record follows from 66. Bytes (width 1) are skipped by the swap.
+struct Field {
+  int16_t offset;
+  int8_t width;
+};
+
+constexpr Field kHeaderFields[] = {
+    {4, 2},  {6, 4},  {10, 4}, {14, 2}, {16, 4}, {20, 4}, {24, 4}, {28, 2}, {30, 4},
+    {34, 4}, {38, 2}, {40, 8}, {48, 8}, {56, 4}, {60, 4},
+};
+
+// The print record's numbers: version, device information, paper, style,
+// device information again, band information, job, and the 19 private words.
+constexpr Field kPrintRecordFields[] = {
+    {0, 2},  {2, 2},  {4, 2},  {6, 2},  {8, 2},  {10, 2}, {12, 2}, {14, 2}, {16, 2},
+    {18, 2}, {20, 2}, {22, 2}, {24, 2}, {26, 2}, {28, 2}, {32, 2}, {34, 2}, {36, 2},
+    {38, 2}, {40, 2}, {42, 2}, {44, 2}, {46, 2}, {48, 2}, {50, 2}, {52, 2}, {54, 2},
+    {62, 2}, {64, 2}, {66, 2}, {70, 4}, {74, 4}, {78, 2},
+};
+constexpr int32_t kPrivateWords = 82;
+constexpr int32_t kPrivateWordCount = 19;
+
+void SwapAt(uint8_t* p, int8_t width) {
+  if (width == 2) StoreLE16(p, ByteSwap16(LoadLE16(p)));
+  if (width == 4) StoreLE32(p, ByteSwap32(LoadLE32(p)));
+  if (width == 8) StoreLE64(p, ByteSwap64(LoadLE64(p)));
+}
+
+void StoreReal64(uint8_t* p, double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  StoreLE64(p, bits);
+}
+
+int16_t Load16(Handle h, int32_t at) { return int16_t(LoadLE16(*h + at)); }
+
+}  // namespace
+
+void ResetPrintJob(Handle printRecord) {
+  if (!printRecord || HandleByteSize(printRecord) < kPrintRecordBytes) return;
+  StoreLE16(*printRecord + kPrintFirstPage, 0);
+  StoreLE16(*printRecord + kPrintLastPage, 0);
+  StoreLE16(*printRecord + kPrintCopies, 1);
+}
+
+bool CopyPrintRecordFromBlock(Handle printRecord, Ptr* block) {
+  if (!printRecord || !block || !*block || HandleByteSize(printRecord) < kPrintRecordBytes) return false;
+  const int32_t offset = int32_t(LoadLE32(*block));
+  if (offset < 0) return false;
+  std::memmove(*printRecord, *block + offset, kPrintRecordBytes);
+  return true;
+}
+
+Handle NewPrintJobRecord(int32_t, Handle printRecord) {
+  if (!printRecord || HandleByteSize(printRecord) < kPrintRecordBytes) return nullptr;
+  Handle job = AllocHandle(kPrintJobRecordBytes);
+  if (!job) return nullptr;
+  uint8_t* p = reinterpret_cast<uint8_t*>(*job);
+  std::memset(p, 0, kPrintJobRecordBytes);  // 0.0 as a real is all zero bits
+  StoreLE32(p, kPrintJobHeaderBytes);
+  StoreLE16(p + 4, 1);
+  StoreLE32(p + 16, uint32_t(int32_t(Load16(printRecord, kPrintCopies))));
+  StoreLE32(p + 20, uint32_t(int32_t(Load16(printRecord, kPrintFirstPage))));
+  StoreLE32(p + 24, uint32_t(int32_t(Load16(printRecord, kPrintLastPage))));
+  StoreReal64(p + 40, Load16(printRecord, kVerticalResolution));
+  StoreReal64(p + 48, Load16(printRecord, kHorizontalResolution));
+  std::memcpy(p + 56, *printRecord + kPageRect, 8);
+  std::memcpy(p + kPrintJobHeaderBytes, *printRecord, kPrintRecordBytes);
+  return job;
+}
+
+void SwapPrintJobRecord(Handle jobRecord) {
+  if (!jobRecord || HandleByteSize(jobRecord) < kPrintJobRecordBytes) return;
+  uint8_t* p = reinterpret_cast<uint8_t*>(*jobRecord);
+  SwapAt(p, 4);
+  // The marker word is 1 in the record's own order; accepting it in either
+  // order lets a received record be turned back as well as a sent one.
+  const uint16_t marker = LoadLE16(p + 4);
+  if (marker != 1 && marker != 0x0100) return;
+  for (const Field& f : kHeaderFields) SwapAt(p + f.offset, f.width);
+  uint8_t* record = p + kPrintJobHeaderBytes;
+  for (const Field& f : kPrintRecordFields) SwapAt(record + f.offset, f.width);
+  for (int32_t i = 0; i < kPrivateWordCount; ++i) SwapAt(record + kPrivateWords + 2 * i, 2);
+}
