@@ -174,11 +174,15 @@ bool WideString::MakeRoom(int32_t needed, bool keep) {
 }
 
 bool WideString::SetChars(const char16_t* units, int32_t count) {
+  return SetUnits(units, count, count);
+}
+
+bool WideString::SetUnits(const char16_t* units, int32_t count, int64_t room) {
   if (units == nullptr || count <= 0) {
     Empty();
     return true;
   }
-  if (count > kMaxUnits) {
+  if (room > kMaxUnits) {
     Release();
     return false;
   }
@@ -187,7 +191,7 @@ bool WideString::SetChars(const char16_t* units, int32_t count) {
     copy.assign(units, size_t(count));
     units = copy.data();
   }
-  if (!MakeRoom(count, false)) return false;
+  if (!MakeRoom(int32_t(room), false)) return false;
   std::memcpy(chars_, units, size_t(count) * 2);
   SetLength(count);
   return true;
@@ -226,20 +230,14 @@ bool WideString::SetFromBytes(const void* bytes, int32_t count, int32_t conversi
     Empty();
     return false;
   }
-  if (source == nullptr || count <= 0) {
-    Empty();
-    return true;
-  }
+  if (source == nullptr || count <= 0) return SetUnits(nullptr, 0, 0);
   if (count > kMaxUnits) {
     Release();
     return false;
   }
   std::u16string units(size_t(count), u'\0');
   std::memcpy(units.data(), source, size_t(count) * 2);  // source may be unaligned
-  if (!MakeRoom(2 * count + 40, false)) return false;
-  std::memcpy(chars_, units.data(), size_t(count) * 2);
-  SetLength(count);
-  return true;
+  return SetUnits(units.data(), count, 2 * int64_t(count) + 40);
 }
 
 bool WideString::SetFromListString(int16_t listId, int16_t index) {

@@ -117,6 +117,8 @@ class WideString {
   // current characters. On failure the string is left empty.
   bool MakeRoom(int32_t needed, bool keep);
   void SetLength(int32_t length);
+  // count units into a private buffer with room for `room`.
+  bool SetUnits(const char16_t* units, int32_t count, int64_t room);
   bool SetFromEightBit(const uint8_t* bytes, int32_t count, bool mac);
   int32_t Find(const char16_t* pattern, int32_t patternLength, int32_t start, bool noCase) const;
   int32_t Replace(const char16_t* pattern, int32_t patternLength, const char16_t* replacement,
