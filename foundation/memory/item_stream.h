@@ -19,12 +19,21 @@ class ItemStream : public VObject {
   virtual OSErr Read(void* destination, int32_t count) = 0;
   virtual OSErr Write(const void* data, int32_t count) = 0;
 
+  // The stream header: the swap flag, a 0 byte and the format version
+  // (16-bit, big-endian when the flag is set). Reading takes the flag and
+  // the version from the stream.
+  virtual OSErr BeginReading();
+  virtual OSErr BeginWriting();
+  virtual OSErr EndReading() { return 0; }
+  virtual OSErr EndWriting() { return 0; }
+
   OSErr WriteLong(const int32_t* value);
   // *value is stored only when the read succeeded.
   OSErr ReadLong(int32_t* value);
 
   uint8_t SwapFlag() const { return swap_; }
   void SetSwapFlag(uint8_t swap) { swap_ = swap; }
+  int16_t Version() const { return version_; }
 
  protected:
   int32_t error_ = 0;

@@ -1,0 +1,74 @@
+#include "foundation/memory/item_handle_stream.h"
+
+#include "platform/base/errors.h"
+
+namespace {
+constexpr int16_t kByteStep = 100;
+}
+
+ItemHandleStream::ItemHandleStream() : bytes_(kByteStep) {}
+
+ItemHandleStream::~ItemHandleStream() = default;
+
+OSErr ItemHandleStream::Read(void* destination, int32_t count) {
+  int32_t left = bytes_.GetCount() - position_;
+  error_ = 0;
+  if (count > left) {
+    error_ = qzerr::kEndOfFile;
+    count = left;
+  }
+  if (count < 0) count = 0;
+  bytes_.ReadBytes(destination, position_, count);
+  lastCount_ = count;
+  position_ += count;
+  return OSErr(error_);
+}
+
+OSErr ItemHandleStream::Write(const void* data, int32_t count) {
+  if (position_ != bytes_.GetCount()) return -1;
+  if (bytes_.AppendBytes(data, count) < 0) {
+    error_ = qzerr::kMemFull;
+    lastCount_ = 0;
+    return OSErr(error_);
+  }
+  error_ = 0;
+  lastCount_ = count;
+  position_ = bytes_.GetCount();
+  return 0;
+}
+
+void ItemHandleStream::SetHandle(Handle handle) {
+  bytes_.AdoptHandle(handle);
+  position_ = 0;
+}
+
+void ItemHandleStream::TakeHandle(Handle* handle) {
+  *handle = bytes_.DetachHandle();
+  position_ = 0;
+}
+
+void ItemHandleStream::ReleaseHandle() {
+  bytes_.DetachHandle();
+  position_ = 0;
+}
+
+int32_t ReadObjectFromHandle(StreamItem* object, Handle handle) {
+  ItemHandleStream stream;
+  stream.SetHandle(handle);
+  int32_t result = stream.BeginReading();
+  if (result == 0) {
+    result = object->ReadItems(&stream, nullptr);
+    stream.EndReading();
+  }
+  stream.ReleaseHandle();
+  return result;
+}
+
+int32_t WriteObjectToHandle(StreamItem* object, Handle* handle) {
+  ItemHandleStream stream;
+  stream.BeginWriting();
+  int32_t result = object->WriteItems(&stream);
+  stream.EndWriting();
+  stream.TakeHandle(handle);
+  return result;
+}
