@@ -1,5 +1,7 @@
 #include "framework/core/strings/vstring.h"
 
+#include "framework/core/strings/string_values.h"
+
 #include <cstring>
 
 #include "framework/core/object/vmemory_mgr.h"
@@ -180,8 +182,12 @@ int32_t VString::GetValueKind() const { return kValueKindString; }
 
 int32_t VString::GetDataSize() const { return (GetLength() + 2) * GetCharSize(); }
 
-void VString::GetString(VString* target, const VValue*, int32_t) const {
-  if (target) target->SetString(this);
+void VString::GetString(VString* target, const VValue* format, int32_t) const {
+  if (!target) return;
+  target->SetString(this);
+  // A string format applies only when it is a non-null string.
+  if (format && format->GetValueKind() == GetValueKind() && !format->IsNull())
+    ApplyAlphaFormat(target, static_cast<const VString*>(format));
 }
 
 void VString::SetFromValue(const VValue* source, int32_t) { SetValue(source); }

@@ -69,6 +69,24 @@ class VString : public VValueSingle {
   void SetFromValue(const VValue* source, int32_t index = kNoIndex) override;
   void SetFromString(const VString* source, int32_t index = kNoIndex) override;
   void Assign(const VValue* source, int32_t index = kNoIndex) override;
+  // A string answers every conversion by parsing its text and is set from
+  // any kind by writing text (string_values.h holds the rules).
+  bool GetBoolean(int32_t index = kNoIndex) const override;
+  int16_t GetWord(int32_t index = kNoIndex) const override;
+  int32_t GetLong(int32_t index = kNoIndex) const override;
+  int64_t GetLong8(int32_t index = kNoIndex) const override;
+  int32_t GetTime(int32_t index = kNoIndex) const override;
+  double GetReal(int32_t index = kNoIndex) const override;
+  VDateRecord GetDate(VDateRecord* out, int32_t index = kNoIndex) const override;
+  void CopyToValue(VValue* target, int32_t index = kNoIndex) const override;
+  void CopyToValue2(VValue* target, int32_t index = kNoIndex) const override;
+  void SetBoolean(uint8_t value, int32_t index = kNoIndex) override;
+  void SetWord(int16_t value, int32_t index = kNoIndex) override;
+  void SetLong(int32_t value, int32_t index = kNoIndex) override;
+  void SetLong8(int64_t value, int32_t index = kNoIndex) override;
+  void SetTime(int32_t value, int32_t index = kNoIndex) override;
+  void SetReal(double value, int32_t index = kNoIndex) override;
+  void SetDate(const VDateRecord& value, int32_t index = kNoIndex) override;
   // CompareToValue.
   int32_t CompareTo(const VValue* other, int32_t flags, int32_t index = kNoIndex) const override;
   // UTF-16: a 16-bit count and up to 255 characters; 8-bit: an ANSI PString.

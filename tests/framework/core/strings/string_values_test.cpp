@@ -264,3 +264,20 @@ TEST_F(StringValuesTest, FormatsApplyToTheText) {
 }
 
 }  // namespace
+
+TEST_F(StringValuesTest, AStringAnswersTheValueInterfaceThroughItsText) {
+  VValue& value = Text("42");
+  EXPECT_EQ(value.GetLong(), 42);
+  EXPECT_DOUBLE_EQ(value.GetReal(), 42.0);
+  value.SetLong(-7);
+  EXPECT_EQ(value.GetLong(), -7);
+  VDateRecord date{};
+  value.SetDate(VDateRecord{5, 3, 2001});
+  value.GetDate(&date);
+  EXPECT_EQ(date.day, 5);
+  EXPECT_EQ(date.month, 3);
+  EXPECT_EQ(date.year, 2001);
+  VStr<255> copy;
+  value.CopyToValue(&copy);
+  EXPECT_EQ(copy.CompareTo(&value, 0), 0);
+}
