@@ -1,0 +1,268 @@
+#include "foundation/resources/method_lines_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/port.h"
+#include "platform/testkit/sandbox.h"
+
+namespace {
+
+// A stand-in language: a line is its breakpoint number and 16-bit token codes.
+// A stand-in debugger: breakpoints by number with their two flags.
+struct Breakpoint {
+  int16_t number;
+  bool first, second;
+};
+std::vector<Breakpoint> breakpoints;
+std::vector<std::pair<int16_t, Rect>> icons;
+std::vector<std::string> calls;
+bool inContext = true;
+bool dialogAnswer = true;
+int16_t nextNumber = 40;
+
+class MethodLines : public SandboxTest {
+ protected:
+  void SetUp() override {
+    breakpoints.clear();
+    icons.clear();
+    calls.clear();
+    inContext = true;
+    dialogAnswer = true;
+    MethodLinesServices s{};
+    s.firstToken = [](Handle line) { return HandleByteSize(line) >= 4 ? int16_t(LoadLE16(*line + 2)) : int16_t(0); };
+    s.tokenCount = [](Handle line) { return int16_t((HandleByteSize(line) - 2) / 2); };
+    s.tokenText = [](void*, Handle line, int16_t i, Str255 text) {
+      const std::string t = "t" + std::to_string(LoadLE16(*line + 2 + 2 * i)) + " ";
+      text[0] = uint8_t(t.size());
+      t.copy(reinterpret_cast<char*>(text + 1), t.size());
+    };
+    s.breakpointFlags = [](int16_t n, bool* a, bool* b) {
+      for (const Breakpoint& bp : breakpoints)
+        if (bp.number == n) return *a = bp.first, *b = bp.second, true;
+      return false;
+    };
+    s.isCurrentMethod = [](const MethodRecord*) { return true; };
+    s.inCurrentContext = [](const MethodRecord*) { return inContext; };
+    s.newBreakpoint = [](MethodRecord*, int16_t line, bool plain) {
+      calls.push_back("new " + std::to_string(line) + (plain ? " plain" : " special"));
+      breakpoints.push_back({nextNumber, false, false});
+      return nextNumber++;
+    };
+    s.removeBreakpoint = [](int16_t n) { calls.push_back("remove " + std::to_string(n)); };
+    s.breakpointDialog = [](int16_t n) {
+      calls.push_back("dialog " + std::to_string(n));
+      return dialogAnswer;
+    };
+    s.drawIcon = [](int16_t id, const Rect* box) { icons.push_back({id, *box}); };
+    InstallMethodLinesServices(&s);
+    port_.assign(size_t(kPortRecordBytes), 0);
+    OpenPortRecord(Port());
+    SetCurrentPort(Port());
+  }
+  void TearDown() override {
+    for (Handle h : method_.lines) FreeHandle(h);
+    InstallMethodLinesServices(nullptr);
+    SetCurrentPort(nullptr);
+    ClosePortRecord(Port());
+  }
+  GrafPtr Port() { return reinterpret_cast<GrafPtr>(port_.data()); }
+  // Lines as {breakpoint, first token}; a text area `rows` lines high.
+  void Method(const std::vector<std::pair<int16_t, int16_t>>& lines, int16_t current, int16_t rows) {
+    for (auto [number, token] : lines) {
+      Handle h = AllocHandle(6);
+      StoreLE16(*h, uint16_t(number));
+      StoreLE16(*h + 2, uint16_t(token));
+      StoreLE16(*h + 4, 7);
+      method_.lines.push_back(h);
+    }
+    method_.currentLine = current;
+    MethodLinesView probe(nullptr);
+    const int16_t height = probe.LineHeight();
+    method_.drawRect = Rect{0, 0, int16_t(rows * height), 300};
+    method_.textRect = Rect{0, 27, int16_t(rows * height), 300};
+  }
+  Point RowPoint(const MethodLinesView& view, int16_t line, int16_t h = 5) {
+    return Point{int16_t(view.RowTop(line) + 1), h};
+  }
+  int16_t LineNumber(int16_t line) { return int16_t(LoadLE16(*method_.lines[size_t(line - 1)])); }
+
+  std::vector<uint8_t> port_;
+  MethodRecord method_;
+};
+
+TEST_F(MethodLines, EndLineIsARowAndCanHoldTheArrow) {
+  Method({{0, 1}, {0, 1}, {0, 1}}, 4, 10);
+  MethodLinesView view(&method_);
+  EXPECT_EQ(view.kind, FourCC("code"));
+  EXPECT_GT(view.LineHeight(), 5) << "metrics of the preferred font";
+  EXPECT_EQ(view.lineCount, 4);
+  EXPECT_EQ(view.visibleCount, 10);
+  EXPECT_EQ(view.firstVisible, 0);
+  EXPECT_EQ(view.vertical.maximum, 0);
+  EXPECT_EQ(view.horizontal.maximum, 15000);
+  view.DrawAll();
+  ASSERT_EQ(icons.size(), 1u);
+  EXPECT_EQ(icons[0].first, kIconArrow);
+  EXPECT_EQ(icons[0].second.top, view.RowTop(4) + 2);
+  EXPECT_EQ(icons[0].second.left, 12);
+}
+
+TEST_F(MethodLines, LayoutCentresTheCurrentLineAndKeepsTheLastPageFull) {
+  std::vector<std::pair<int16_t, int16_t>> lines(30, {0, 1});
+  struct Case {
+    int16_t current, first;
+  } cases[] = {{1, 0}, {5, 0}, {12, 7}, {28, 21}, {31, 21}};
+  for (const Case& c : cases) {
+    method_ = MethodRecord{};
+    Method(lines, c.current, 10);
+    MethodLinesView view(&method_);
+    EXPECT_EQ(view.firstVisible, c.first) << "current " << c.current;
+    EXPECT_EQ(view.vertical.value, c.first);
+    EXPECT_EQ(view.vertical.maximum, 21);
+    for (Handle h : method_.lines) FreeHandle(h);
+  }
+  method_.lines.clear();
+}
+
+TEST_F(MethodLines, BlocksIndentTheirLinesAndClosersStandAtTheOpenersLevel) {
+  // tokens: 14 opens, 17 is a middle line (shown one less, no change),
+  // 15 closes, 19 opens two, 21 closes two, 18 closing too far stays at 0.
+  Method({{0, 14}, {0, 1}, {0, 17}, {0, 1}, {0, 15}, {0, 19}, {0, 1}, {0, 21}, {0, 18}, {0, 1}}, 1, 12);
+  MethodLinesView view(&method_);
+  const int16_t expected[] = {0, 1, 0, 1, 0, 0, 2, 0, 0, 0};
+  for (int16_t n = 1; n <= 10; ++n) EXPECT_EQ(view.IndentLevel(n), expected[n - 1]) << "line " << n;
+  EXPECT_EQ(view.IndentLevel(11), 0) << "end line";
+}
+
+TEST_F(MethodLines, VerticalScrollingStaysWithinTheLines) {
+  Method(std::vector<std::pair<int16_t, int16_t>>(25, {0, 1}), 1, 10);
+  MethodLinesView view(&method_);  // 26 rows, 10 visible: first 0..16
+  struct Step {
+    int16_t part, thumb, first;
+  } steps[] = {
+      {kPartLineUp, 0, 0},    {kPartPageUp, 0, 0},    {kPartLineDown, 0, 1},  {kPartPageDown, 0, 11},
+      {kPartPageDown, 0, 16}, {kPartLineDown, 0, 16}, {kPartPageDown, 0, 16}, {kPartPageUp, 0, 6},
+      {kPartThumb, 99, 16},   {kPartThumb, -5, 0},    {kPartThumb, 3, 3},
+  };
+  for (const Step& s : steps) {
+    int16_t position = s.thumb;
+    EXPECT_TRUE(view.Scroll(s.part, &position, false));
+    EXPECT_EQ(view.firstVisible, s.first) << "part " << s.part;
+    EXPECT_EQ(position, s.first);
+    EXPECT_EQ(view.vertical.value, s.first);
+  }
+}
+
+TEST_F(MethodLines, HorizontalScrollingStaysWithinZeroAnd15000) {
+  Method({{0, 1}}, 1, 5);
+  MethodLinesView view(&method_);  // text area 273 pixels wide
+  struct Step {
+    int16_t part, thumb, offset;
+  } steps[] = {
+      {kPartLineUp, 0, 0},        {kPartPageUp, 0, 0},     {kPartLineDown, 0, 10},
+      {kPartPageDown, 0, 283},    {kPartThumb, 14990, 14990}, {kPartPageDown, 0, 15000},
+      {kPartLineDown, 0, 15000},  {kPartThumb, 32000, 15000}, {kPartThumb, -1, 0},
+  };
+  for (const Step& s : steps) {
+    int16_t position = s.thumb;
+    EXPECT_TRUE(view.Scroll(s.part, &position, true));
+    EXPECT_EQ(view.horizontalOffset, s.offset) << "part " << s.part;
+    EXPECT_EQ(position, s.offset);
+  }
+}
+
+TEST_F(MethodLines, BreakMarkIconFollowsTheBreakpointsFlags) {
+  Method({{0, 1}}, 1, 5);
+  MethodLinesView view(&method_);
+  breakpoints = {{1, true, true}, {2, false, true}, {3, false, false}};
+  struct Case {
+    int16_t number, icon;
+  } cases[] = {{1, kIconBreakFirst}, {2, kIconBreakSecond}, {3, kIconBreakPlain},
+               {0, 0},              {-3, 0},              {-4, 0}, {9, 0}};
+  for (const Case& c : cases) {
+    icons.clear();
+    view.DrawBreakMark(1, c.number);
+    if (c.icon == 0) {
+      EXPECT_TRUE(icons.empty()) << c.number;
+    } else {
+      ASSERT_EQ(icons.size(), 1u) << c.number;
+      EXPECT_EQ(icons[0].first, c.icon);
+    }
+  }
+}
+
+TEST_F(MethodLines, ClickingTheMarkColumnSetsAndRemovesBreakpoints) {
+  Method({{0, 1}, {5, 1}, {0, 1}}, 1, 6);
+  breakpoints = {{5, false, false}};
+  MethodLinesView view(&method_);
+
+  icons.clear();
+  view.ToggleBreakpoint(RowPoint(view, 2), 0);
+  EXPECT_EQ(calls, std::vector<std::string>{"remove 5"});
+  EXPECT_EQ(LineNumber(2), 0);
+  EXPECT_TRUE(icons.empty()) << "the mark is erased, nothing drawn";
+
+  calls.clear();
+  view.ToggleBreakpoint(RowPoint(view, 1), 0);
+  EXPECT_EQ(calls, std::vector<std::string>{"new 1 plain"});
+  EXPECT_EQ(LineNumber(1), 40);
+  ASSERT_EQ(icons.size(), 1u);
+  EXPECT_EQ(icons[0].first, kIconBreakPlain);
+
+  calls.clear();
+  dialogAnswer = false;
+  view.ToggleBreakpoint(RowPoint(view, 3), kModifierOption);
+  EXPECT_EQ(calls, (std::vector<std::string>{"new 3 plain", "dialog 41", "remove 41"}));
+  EXPECT_EQ(LineNumber(3), 0);
+
+  calls.clear();
+  view.ToggleBreakpoint(RowPoint(view, 4), kModifierOption | kModifierControl);
+  EXPECT_EQ(calls, std::vector<std::string>{"new 4 special"});
+  EXPECT_EQ(method_.endLineBreakpoint, 42);
+
+  calls.clear();
+  view.ToggleBreakpoint(RowPoint(view, 1), kModifierOption);
+  EXPECT_EQ(calls, std::vector<std::string>{"dialog 40"});
+  EXPECT_EQ(LineNumber(1), 40);
+
+  calls.clear();
+  view.ToggleBreakpoint(RowPoint(view, 5), 0);
+  inContext = false;
+  view.ToggleBreakpoint(RowPoint(view, 1), 0);
+  EXPECT_TRUE(calls.empty()) << "past the end line, or not in the current context";
+  EXPECT_EQ(LineNumber(1), 40);
+}
+
+TEST_F(MethodLines, DraggingTheArrowMovesTheCurrentLineWhenItEnds) {
+  Method(std::vector<std::pair<int16_t, int16_t>>(20, {0, 1}), 3, 10);
+  MethodLinesView view(&method_);
+  view.DragArrow(RowPoint(view, 6), false);
+  EXPECT_EQ(view.currentLine, 6);
+  EXPECT_EQ(method_.currentLine, 3);
+  view.DragArrow(RowPoint(view, 5), true);
+  EXPECT_EQ(method_.currentLine, 5);
+  const int16_t before = view.firstVisible;
+  view.DragArrow(Point{int16_t(method_.textRect.bottom - 1), 5}, true);
+  EXPECT_EQ(view.firstVisible, before + 1) << "near the bottom it scrolls a line";
+}
+
+TEST_F(MethodLines, SizeTestNeedsTwentyPixelsEachWay) {
+  Method({{0, 1}}, 1, 5);
+  MethodLinesView view(&method_);
+  struct Case {
+    int16_t width, height;
+    bool ok;
+  } cases[] = {{20, 20, true}, {19, 40, false}, {40, 19, false}, {300, 300, true}};
+  for (const Case& c : cases) {
+    method_.drawRect = Rect{0, 0, c.height, c.width};
+    EXPECT_EQ(view.SizeAcceptable(), c.ok) << c.width << "x" << c.height;
+  }
+  EXPECT_FALSE(MethodLinesView(nullptr).SizeAcceptable());
+}
+
+}  // namespace
