@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/base/errors.h"
@@ -201,6 +202,103 @@ TEST(IffStream, GrowsInLargeStepsAndIsTrimmedOnClose) {
   IffStreamClose(s);
   EXPECT_EQ(HandleByteSize(h), 7);
   EXPECT_EQ(std::memcmp(*h, "headabc", 7), 0);
+  FreeHandle(h);
+}
+
+}  // namespace
+
+namespace {
+
+struct ListSeen {
+  std::vector<FourCharCode> groups;  // 'P' + subtype for PROPs
+};
+
+int32_t NoteForm(IffContext* context) {
+  static_cast<ListSeen*>(context->client->user)->groups.push_back(context->subtype);
+  return kIffOk;
+}
+
+int32_t NoteProp(IffContext* context) {
+  static_cast<ListSeen*>(context->client->user)->groups.push_back(FourCC("PROP"));
+  return kIffOk;
+}
+
+int32_t WalkList(IffContext* context) { return IffReadList(context, context->client); }
+
+// A LIST or CAT holding the given groups, each empty but for its subtype.
+Handle GroupFile(FourCharCode outer, const std::vector<FourCharCode>& inner) {
+  Handle h = AllocHandle(0);
+  IffStream* s = IffStreamFromHandle(h, 0);
+  IffContext top, group, child;
+  EXPECT_EQ(IffOpenWriter(&top, s, kIffUnknownSize), kIffOk);
+  EXPECT_EQ(IffStartGroup(&top, int32_t(outer), kIffUnknownSize, FourCC("ONE "), &group), kIffOk);
+  for (FourCharCode id : inner) {
+    EXPECT_EQ(IffStartGroup(&group, int32_t(id), 4, FourCC("ONE "), &child), kIffOk);
+    EXPECT_EQ(IffEndGroup(&child), kIffOk);
+  }
+  EXPECT_EQ(IffEndGroup(&group), kIffOk);
+  IffStreamClose(s);
+  return h;
+}
+
+TEST(IffContext, ListsTakePropsOnlyAtTheirStart) {
+  struct Case {
+    const char* name;
+    FourCharCode outer;
+    std::vector<FourCharCode> inner;
+    int32_t expected;
+    size_t seen;
+  };
+  const Case cases[] = {
+      {"props then forms", kIffList, {kIffProp, kIffForm, kIffForm}, kIffOk, 3},
+      {"prop after a form", kIffList, {kIffForm, kIffProp}, kIffMalformed, 1},
+      {"prop in a CAT", kIffCat, {kIffProp}, kIffMalformed, 0},
+  };
+  for (const Case& c : cases) {
+    Handle h = c.outer == kIffCat ? nullptr : GroupFile(c.outer, c.inner);
+    if (c.outer == kIffCat) {
+      // A writer refuses a PROP outside a LIST, so this one is built by hand.
+      const uint8_t bytes[] = {' ', 'T', 'A', 'C', 16, 0, 0, 0, ' ', 'E', 'N', 'O',
+                               'P', 'O', 'R', 'P', 4, 0, 0, 0, ' ', 'E', 'N', 'O'};
+      h = AllocHandle(sizeof bytes);
+      std::memcpy(*h, bytes, sizeof bytes);
+    }
+    ListSeen seen;
+    IffHandlers handlers{NoteForm, WalkList, WalkList, NoteProp, &seen};
+    IffStream* s = IffStreamFromHandle(h, 0);
+    EXPECT_EQ(IffReadFile(s, &handlers), c.expected) << c.name;
+    EXPECT_EQ(seen.groups.size(), c.seen) << c.name;
+    IffStreamClose(s);
+    FreeHandle(h);
+  }
+}
+
+TEST(IffContext, PascalStringsArePaddedToAnEvenWhole) {
+  Handle h = HandleOf({'M', 'R', 'O', 'F', 18, 0, 0, 0, 'T', 'S', 'E', 'T',
+                       'E', 'M', 'A', 'N', 6, 0, 0, 0, 2, 'h', 'i', 0, 3, 'a'});
+  IffStream* s = IffStreamFromHandle(h, 0);
+  IffContext top, form;
+  ASSERT_EQ(IffOpenReader(&top, s, nullptr), kIffOk);
+  ASSERT_EQ(IffNextChunk(&top), int32_t(kIffForm));
+  ASSERT_EQ(IffOpenGroup(&top, &form), kIffOk);
+  ASSERT_EQ(IffNextChunk(&form), int32_t(FourCC("NAME")));
+  uint8_t text[256];
+  EXPECT_EQ(IffReadPString(&form, text), kIffOk);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "hi");
+  EXPECT_EQ(IffReadPString(&form, text), kIffPastChunk);  // says 3, holds 1
+  IffStreamClose(s);
+  FreeHandle(h);
+}
+
+TEST(IffStream, FailedGrowthWritesNothing) {
+  Handle h = AllocHandle(0);
+  IffStream* s = IffStreamFromHandle(h, 0);
+  SetMemoryBudget(MemoryInUse() + 1000);
+  EXPECT_EQ(IffStreamWrite(s, "abc", 3), qzerr::kMemFull);
+  SetMemoryBudget(-1);
+  EXPECT_EQ(s->end, 0);
+  EXPECT_EQ(s->position, 0);
+  IffStreamClose(s);
   FreeHandle(h);
 }
 
