@@ -1,0 +1,51 @@
+#include "language/variables/language_state.h"
+
+#include <cstring>
+
+VariableTable InterprocessVariables = {nullptr, 0};
+
+namespace {
+
+LanguageState* SingleState() {
+  static LanguageState state = [] {
+    LanguageState s;
+    InitLanguageState(&s);
+    return s;
+  }();
+  return &state;
+}
+
+LanguageState* SingleStateOf(int16_t) { return SingleState(); }
+
+LanguageStateSource gSource = {SingleState, SingleStateOf};
+
+}  // namespace
+
+void InitLanguageState(LanguageState* state) {
+  std::memset(state, 0, sizeof *state);
+  state->notedScope = kScopeProcess;
+  state->notedElement = -1;
+  state->notedSecondIndex = -1;
+  state->newValue.tag = kTagUndefined;
+  state->currentValue.tag = kTagUndefined;
+}
+
+void InstallLanguageStateSource(const LanguageStateSource* source) {
+  gSource = LanguageStateSource{SingleState, SingleStateOf};
+  if (source && source->current) gSource.current = source->current;
+  if (source && source->ofProcess) gSource.ofProcess = source->ofProcess;
+}
+
+LanguageState* CurrentLanguageState() { return gSource.current(); }
+
+VariableTable* ProcessVariableTable() {
+  LanguageState* state = CurrentLanguageState();
+  if (state->variables.count == kSharedProcessVariables) {
+    LanguageState* first = gSource.ofProcess(1);
+    // A first process that shares too would loop; it gets its own table.
+    if (first && first != state && first->variables.count != kSharedProcessVariables)
+      return &first->variables;
+    state->variables.count = 0;
+  }
+  return &state->variables;
+}

@@ -1,0 +1,32 @@
+#include "language/variables/runtime_error.h"
+
+#include "foundation/text/dialog_services.h"
+#include "foundation/text/error_reporting.h"
+#include "language/variables/language_state.h"
+
+namespace {
+LanguageErrorDialog gDialog = nullptr;
+}
+
+void InstallLanguageErrorDialog(LanguageErrorDialog dialog) { gDialog = dialog; }
+
+bool ProcessShowsRuntimeErrors() {
+  LanguageState* state = CurrentLanguageState();
+  return ProcessShowsDialogs() && !state->errorMethodInstalled && state->quietErrorCount <= 0;
+}
+
+int16_t StoredRuntimeErrorCode(int16_t code) {
+  if (code >= 0) return code;
+  int32_t kept = 1000 - int32_t(code);
+  return kept > INT16_MAX ? INT16_MAX : int16_t(kept);
+}
+
+int16_t ReportRuntimeError(int16_t code, int16_t table, Handle method, int32_t position,
+                           const uint8_t* text, int32_t length) {
+  if (LastRuntimeError != 0) return 0;
+  int16_t kept = code;
+  if (gDialog && ProcessShowsRuntimeErrors())
+    kept = gDialog(code, table, method, position, text, text ? length : 0);
+  LastRuntimeError = StoredRuntimeErrorCode(kept);
+  return kept;
+}

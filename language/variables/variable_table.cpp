@@ -1,0 +1,140 @@
+#include "language/variables/variable_table.h"
+
+#include <cstring>
+
+#include "foundation/memory/mem_wrappers.h"
+#include "foundation/text/error_reporting.h"
+#include "foundation/text/name_compare.h"
+
+uint8_t AlwaysMarkChanges = 1;
+
+namespace {
+
+constexpr int32_t kAttributesOffset = kVariableNameSize;
+constexpr int32_t kChangeOffset = kVariableNameSize + 2;
+constexpr int32_t kVariableSize = kVariableValueOffset + kTaggedValueSize;
+
+int16_t (*gEventLevel)() = nullptr;
+
+uint8_t* Bytes(Handle h) { return reinterpret_cast<uint8_t*>(*h); }
+
+Handle* Entries(const VariableTable* table) { return reinterpret_cast<Handle*>(*table->entries); }
+
+// The name as tables keep it: cut to 31 characters.
+void CutName(ConstStringPtr name, StringPtr out) {
+  std::memset(out, 0, kVariableNameSize);
+  uint8_t n = name[0] > kVariableNameMax ? kVariableNameMax : name[0];
+  out[0] = n;
+  std::memcpy(out + 1, name + 1, n);
+}
+
+uint32_t NewChangeWord(uint32_t old) {
+  int16_t level = gEventLevel ? gEventLevel() : 0;
+  return (level < 32 || AlwaysMarkChanges) ? kVariableChanged : old;
+}
+
+}  // namespace
+
+void SetEventLevelReader(int16_t (*reader)()) { gEventLevel = reader; }
+
+int32_t FindInVariableTable(const VariableTable* table, ConstStringPtr name) {
+  if (!table || !table->entries || table->count <= 0) return -1;
+  Str31 key;
+  CutName(name, key);
+  int32_t low = 0, high = table->count - 1;
+  while (low <= high) {
+    int32_t mid = low + (high - low) / 2;
+    Str31 held;
+    VariableName(Entries(table)[mid], held);
+    int16_t order = NameCompare(key, held);
+    if (order == 0) return mid + 1;
+    if (order == 1) low = mid + 1;
+    else high = mid - 1;
+  }
+  return -(low + 1);
+}
+
+Handle VariableEntry(const VariableTable* table, int32_t n) {
+  if (!table || !table->entries || n < 1 || n > table->count) return nullptr;
+  return Entries(table)[n - 1];
+}
+
+int32_t InsertVariable(VariableTable* table, int32_t place, ConstStringPtr name,
+                       const TaggedValue* value) {
+  int32_t count = table->count > 0 ? table->count : 0;
+  if (place < 1) place = 1;
+  if (place > count + 1) place = count + 1;
+  Handle variable = MemNewHandle(kVariableSize);
+  OSErr err = variable ? 0 : -108;
+  if (!err) {
+    int32_t bytes = (count + 1) * int32_t(sizeof(Handle));
+    if (!table->entries) {
+      table->entries = MemNewHandle(bytes);
+      if (!table->entries) err = -108;
+    } else {
+      err = MemSetHandleSize(table->entries, bytes);
+    }
+  }
+  if (err) {
+    MemDisposeHandle(variable);
+    RaiseError(kMessageVariableMemory, err);
+    return 0;
+  }
+  std::memset(*variable, 0, kVariableSize);
+  CutName(name, Bytes(variable));
+  SetVariableChangeWord(variable, kVariableChanged);
+  std::memcpy(Bytes(variable) + kVariableValueOffset, value, kTaggedValueSize);
+  Handle* entries = Entries(table);
+  std::memmove(entries + place, entries + place - 1, size_t(count - place + 1) * sizeof(Handle));
+  entries[place - 1] = variable;
+  table->count = count + 1;
+  return place;
+}
+
+void StoreVariableValue(VariableTable* table, int32_t n, const TaggedValue* value) {
+  Handle variable = VariableEntry(table, n);
+  if (!variable) return;
+  std::memcpy(Bytes(variable) + kVariableValueOffset, value, kTaggedValueSize);
+  SetVariableChangeWord(variable, NewChangeWord(VariableChangeWord(variable)));
+}
+
+void ClearVariableTable(VariableTable* table) {
+  if (!table) return;
+  for (int32_t n = 1; n <= table->count; ++n) {
+    Handle variable = VariableEntry(table, n);
+    TaggedValue value;
+    ReadVariableValue(variable, &value);
+    ClearValue(&value);
+    MemDisposeHandle(variable);
+  }
+  MemDisposeHandleVar(&table->entries);
+  table->count = 0;
+}
+
+void VariableName(Handle variable, StringPtr name) {
+  std::memcpy(name, Bytes(variable), kVariableNameSize);
+}
+
+void ReadVariableValue(Handle variable, TaggedValue* value) {
+  std::memcpy(value, Bytes(variable) + kVariableValueOffset, kTaggedValueSize);
+}
+
+uint16_t VariableAttributes(Handle variable) {
+  uint16_t word;
+  std::memcpy(&word, Bytes(variable) + kAttributesOffset, 2);
+  return word;
+}
+
+void SetVariableAttributes(Handle variable, uint16_t attributes) {
+  std::memcpy(Bytes(variable) + kAttributesOffset, &attributes, 2);
+}
+
+uint32_t VariableChangeWord(Handle variable) {
+  uint32_t word;
+  std::memcpy(&word, Bytes(variable) + kChangeOffset, 4);
+  return word;
+}
+
+void SetVariableChangeWord(Handle variable, uint32_t word) {
+  std::memcpy(Bytes(variable) + kChangeOffset, &word, 4);
+}

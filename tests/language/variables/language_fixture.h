@@ -1,0 +1,36 @@
+// A clean single-process language state for each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "foundation/text/error_reporting.h"
+#include "language/variables/language_state.h"
+#include "language/variables/variable_table.h"
+
+class LanguageFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+  void TearDown() override { Reset(); }
+  static void Reset() {
+    ClearVariableTable(&CurrentLanguageState()->variables);
+    ClearVariableTable(&InterprocessVariables);
+    InitLanguageState(CurrentLanguageState());
+    LastRuntimeError = 0;
+  }
+};
+
+// The address of a value read for one expression.
+inline const TaggedValue* Addr(const TaggedValue& v) { return &v; }
+
+// A PString from a C string literal.
+struct P {
+  unsigned char s[256];
+  explicit P(const char* text) {
+    size_t n = std::strlen(text);
+    s[0] = uint8_t(n);
+    std::memcpy(s + 1, text, n);
+  }
+  operator ConstStringPtr() const { return s; }
+};
