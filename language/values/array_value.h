@@ -62,6 +62,11 @@ void ResetNumberArrayValue(TaggedValue* value);
 // Empties a text (18) or fixed string (21) array, else an empty text array.
 void ResetTextArrayValue(TaggedValue* value);
 
+// Gives `out`, a byte copy of the array `source`, storage of its own holding
+// copies of every element (handles duplicated); false when memory runs out,
+// `out` then owning nothing.
+bool CopyArrayStorage(const TaggedValue* source, TaggedValue* out);
+
 // -1 for a value that is no array.
 int32_t ValueArraySize(const TaggedValue* value);
 

@@ -43,7 +43,7 @@ void ConvertToDeclaredType(const TaggedValue* source, uint8_t tag, int16_t strin
 // to it); any other value is released and becomes a text (tag 2) holding the
 // characters in a new handle (null when empty).
 void SetValueText(TaggedValue* value, ConstStringPtr text);
-// The same for a run of bytes; texts longer than 32767 bytes are cut.
+// The same for a run of bytes; a text keeps at most 65535 of them.
 void SetValueTextBytes(TaggedValue* value, const void* bytes, int32_t length);
 
 // The text of a text, alpha or fixed-length string value as a PString of at
