@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "language/variables/variable_table.h"
+
 VariableTable InterprocessVariables = {nullptr, 0};
 
 namespace {
@@ -28,6 +30,13 @@ void InitLanguageState(LanguageState* state) {
   state->notedSecondIndex = -1;
   state->newValue.tag = kTagUndefined;
   state->currentValue.tag = kTagUndefined;
+}
+
+void ReleaseLanguageState(LanguageState* state) {
+  if (state->variables.count != kSharedProcessVariables) ClearVariableTable(&state->variables);
+  state->variables = VariableTable{nullptr, 0};
+  ClearValue(&state->newValue);
+  ClearValue(&state->currentValue);
 }
 
 void InstallLanguageStateSource(const LanguageStateSource* source) {

@@ -52,6 +52,9 @@ constexpr int16_t kScopeInterprocess = 2;
 
 // Sets a state to the start values of a new process (no variables, OK 0).
 void InitLanguageState(LanguageState* state);
+// At a process end: releases its own variables (not process 1's when it
+// shares them) and the scratch values.
+void ReleaseLanguageState(LanguageState* state);
 
 struct LanguageStateSource {
   LanguageState* (*current)();             // the running process's

@@ -4,6 +4,8 @@
 #include "foundation/text/error_reporting.h"
 #include "language/variables/language_state.h"
 
+int16_t RuntimeErrorCode = 0;
+
 namespace {
 LanguageErrorDialog gDialog = nullptr;
 }

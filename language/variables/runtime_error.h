@@ -15,6 +15,13 @@
 
 #include "platform/base/types.h"
 
+// The code of the last run-time error as methods read it through the
+// system variable "ERROR" (a longint there); forms write their own codes
+// (-9988, -9991) and clear it before running form methods. Reading "ERROR"
+// by name gives it; assigning "ERROR" sets it (cut to 16 bits) and creates
+// no variable.
+extern int16_t RuntimeErrorCode;
+
 using LanguageErrorDialog = int16_t (*)(int16_t code, int16_t table, Handle method,
                                         int32_t position, const uint8_t* text, int32_t length);
 // Null removes it.

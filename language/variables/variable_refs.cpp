@@ -61,10 +61,11 @@ void AssignTextBytes(const VariableRef* ref, const uint8_t* bytes, int32_t lengt
 
 }  // namespace
 
-void GetParameterVariableValue(ConstStringPtr body, TaggedValue* value) {
+// The variable, or its element at the noted indexes.
+static void ReadAtNotedElement(VariableTable* table, ConstStringPtr name, TaggedValue* value) {
   LanguageState* state = CurrentLanguageState();
   TaggedValue whole;
-  Handle variable = ReadVariableIn(NotedTable(state), body, &whole);
+  Handle variable = ReadVariableIn(table, name, &whole);
   state->variableExists = variable && (VariableAttributes(variable) & kVariableDeclared) ? 1 : 0;
   if (state->notedElement == -1) {
     *value = whole;
@@ -76,6 +77,14 @@ void GetParameterVariableValue(ConstStringPtr body, TaggedValue* value) {
     return;
   }
   GetArrayElement(&whole, state->notedElement, state->notedSecondIndex, value);
+}
+
+void GetParameterVariableValue(ConstStringPtr body, TaggedValue* value) {
+  ReadAtNotedElement(NotedTable(CurrentLanguageState()), body, value);
+}
+
+void GetArrayElementByName(ConstStringPtr name, TaggedValue* value) {
+  ReadAtNotedElement(CurrentVariableTable(), name, value);
 }
 
 void StoreParameterVariableValue(ConstStringPtr body, TaggedValue* value) {

@@ -29,6 +29,9 @@ constexpr int16_t kErrElementOfNonArray = 52;
 // body: a name or compact form (a PString in 32 bytes).
 void GetParameterVariableValue(ConstStringPtr body, TaggedValue* value);
 void StoreParameterVariableValue(ConstStringPtr body, TaggedValue* value);
+// A variable of the current table (variables.h), at the element and second
+// index noted in the process state.
+void GetArrayElementByName(ConstStringPtr name, TaggedValue* value);
 void GetVariableByRef(const VariableRef* ref, TaggedValue* value);
 void SetVariableByRef(const VariableRef* ref, TaggedValue* value);
 

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "foundation/strings/pstring_names.h"
+#include "foundation/text/name_compare.h"
+#include "language/values/value_ops.h"
+#include "language/variables/runtime_error.h"
 
 namespace {
 
@@ -15,6 +18,13 @@ VariableTable* Resolve(VariableTable* table, ConstStringPtr name, StringPtr bare
   if (SplitInterprocessName(name, bare)) table = &InterprocessVariables;
   if (bare[0] == 0) return nullptr;
   return table;
+}
+
+const unsigned char kErrorName[] = "\x05" "ERROR";
+
+// "ERROR" is the run-time error code, not a variable of any table.
+bool IsErrorVariable(const VariableTable* table, ConstStringPtr bare) {
+  return table != &InterprocessVariables && NameCompare(bare, kErrorName) == 0;
 }
 
 }  // namespace
@@ -56,6 +66,12 @@ Handle ReadVariableIn(VariableTable* table, ConstStringPtr name, TaggedValue* va
   LanguageState* state = CurrentLanguageState();
   Str31 bare;
   table = Resolve(table, name, bare);
+  if (table && IsErrorVariable(table, bare)) {
+    MakeLongintValue(value, RuntimeErrorCode);
+    state->foundTable = nullptr;
+    state->foundEntry = 0;
+    return nullptr;
+  }
   int32_t n = table ? FindInVariableTable(table, bare) : 0;
   state->foundTable = table;
   state->foundEntry = n > 0 ? n : (n == -1 && table->count <= 0 ? -1 : 0);
@@ -73,6 +89,12 @@ bool AssignVariableIn(VariableTable* table, ConstStringPtr name, const TaggedVal
   Str31 bare;
   table = Resolve(table, name, bare);
   if (!table) return false;
+  if (IsErrorVariable(table, bare)) {
+    RuntimeErrorCode = int16_t(ValueToLongint(value));
+    // The handles were handed over and nothing keeps them.
+    ClearValue(const_cast<TaggedValue*>(value));
+    return true;
+  }
   int32_t n = FindInVariableTable(table, bare);
   if (n > 0) {
     StoreVariableValue(table, n, value);

@@ -7,6 +7,9 @@
 // compact reference (5 bytes, kind 0..7: compiled code only, and none is
 // loaded) names no variable: reads give undefined, assignments do nothing.
 //
+// "ERROR" (outside the interprocess table) is RuntimeErrorCode
+// (runtime_error.h), read as a longint.
+//
 // Reads copy the value record, sharing its handles with the variable; a read
 // by name notes the table and entry found in the process state (0 none, -1
 // an empty table). Assignments hand the value's handles to the variable and

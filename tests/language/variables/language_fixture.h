@@ -7,6 +7,7 @@
 
 #include "foundation/text/error_reporting.h"
 #include "language/variables/language_state.h"
+#include "language/variables/runtime_error.h"
 #include "language/variables/variable_table.h"
 
 class LanguageFixture : public ::testing::Test {
@@ -18,6 +19,7 @@ class LanguageFixture : public ::testing::Test {
     ClearVariableTable(&InterprocessVariables);
     InitLanguageState(CurrentLanguageState());
     LastRuntimeError = 0;
+    RuntimeErrorCode = 0;
   }
 };
 

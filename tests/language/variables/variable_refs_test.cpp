@@ -190,3 +190,27 @@ TEST_F(VariableRefs, KindsOfReferences) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VariableRefs, ElementsByNameUseTheNotedIndexes) {
+  TaggedValue array;
+  MakeUndefinedValue(&array);
+  ASSERT_TRUE(DeclareArray(&array, kTagTextArray, 0, true, 0));
+  ASSERT_EQ(ValueArrayAppendText(&array, P("one")), 0);
+  ASSERT_EQ(ValueArrayAppendText(&array, P("two")), 0);
+  SetProcessVariable(P("aNames"), &array);
+  CurrentLanguageState()->notedElement = 2;
+  TaggedValue v;
+  GetArrayElementByName(P("aNames"), &v);
+  Str255 s;
+  GetValueString(&v, s);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(s + 1), s[0]), "two");
+  ClearValue(&v);  // an element read is a copy
+  CurrentLanguageState()->notedElement = 9;
+  GetArrayElementByName(P("aNames"), &v);
+  EXPECT_EQ(v.tag, kTagUndefined);
+  EXPECT_EQ(LastRuntimeError, 0);
+}
+
+}  // namespace

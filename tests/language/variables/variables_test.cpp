@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "language/values/value_ops.h"
+#include "language/variables/runtime_error.h"
 #include "tests/language/variables/language_fixture.h"
 
 namespace {
@@ -175,6 +176,44 @@ TEST_F(Variables, ACountOfMinusFiveUsesTheFirstProcesssVariables) {
   EXPECT_EQ(gSecond.variables.count, 1);
   ClearVariableTable(&gSecond.variables);
   InstallLanguageStateSource(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Variables, ErrorIsTheRuntimeErrorCode) {
+  RuntimeErrorCode = -9988;
+  TaggedValue v;
+  GetVariable(P("ERROR"), &v);
+  EXPECT_EQ(v.tag, kTagLongint);
+  EXPECT_EQ(ValueLongint(&v), -9988);
+  MakeLongintValue(&v, 0);
+  AssignVariable(P("ERROR"), &v);
+  EXPECT_EQ(RuntimeErrorCode, 0);
+  EXPECT_EQ(ProcessVariableTable()->count, 0);
+  // An interprocess variable of that name is an ordinary one.
+  MakeLongintValue(&v, 3);
+  AssignVariable(P("<>ERROR"), &v);
+  EXPECT_EQ(InterprocessVariables.count, 1);
+  EXPECT_EQ(RuntimeErrorCode, 0);
+}
+
+TEST_F(Variables, ReleasingAStateAtAProcessEndFreesItsOwnVariablesOnly) {
+  LanguageState state;
+  InitLanguageState(&state);
+  TaggedValue v;
+  MakeUndefinedValue(&v);
+  SetValueText(&v, P("owned"));
+  AssignVariableIn(&state.variables, P("vText"), &v);
+  MakeUndefinedValue(&state.newValue);
+  SetValueText(&state.newValue, P("scratch"));
+  ReleaseLanguageState(&state);  // the sanitizer reports what stays
+  EXPECT_EQ(state.variables.count, 0);
+  EXPECT_EQ(state.newValue.tag, kTagUndefined);
+  state.variables.count = kSharedProcessVariables;
+  ReleaseLanguageState(&state);
+  EXPECT_EQ(state.variables.count, 0);
 }
 
 }  // namespace
