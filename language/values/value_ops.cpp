@@ -165,35 +165,25 @@ void MakeUndefinedValue(TaggedValue* value) {
   value->tag = kTagUndefined;
 }
 
-void MakeRealValue(TaggedValue* value, double number) {
+namespace {
+// A fresh value of `tag` holding one field written by `set`.
+template <typename T, typename Setter>
+void MakeScalar(TaggedValue* value, uint8_t tag, Setter set, T x) {
   MakeUndefinedValue(value);
-  value->tag = kTagReal;
-  SetValueReal(value, number);
+  value->tag = tag;
+  set(value, x);
 }
-void MakeLongintValue(TaggedValue* value, int32_t number) {
-  MakeUndefinedValue(value);
-  value->tag = kTagLongint;
-  SetValueLongint(value, number);
-}
-void MakeIntegerValue(TaggedValue* value, int16_t number) {
-  MakeUndefinedValue(value);
-  value->tag = kTagInteger;
-  SetValueInteger(value, number);
-}
-void MakeTimeValue(TaggedValue* value, int32_t seconds) {
-  MakeUndefinedValue(value);
-  value->tag = kTagTime;
-  SetValueTime(value, seconds);
-}
+}  // namespace
+
+void MakeRealValue(TaggedValue* value, double n) { MakeScalar(value, kTagReal, SetValueReal, n); }
+void MakeLongintValue(TaggedValue* value, int32_t n) { MakeScalar(value, kTagLongint, SetValueLongint, n); }
+void MakeIntegerValue(TaggedValue* value, int16_t n) { MakeScalar(value, kTagInteger, SetValueInteger, n); }
+void MakeTimeValue(TaggedValue* value, int32_t n) { MakeScalar(value, kTagTime, SetValueTime, n); }
 void MakeBooleanValue(TaggedValue* value, bool b) {
-  MakeUndefinedValue(value);
-  value->tag = kTagBoolean;
-  SetValueBoolean(value, b ? 1 : 0);
+  MakeScalar(value, kTagBoolean, SetValueBoolean, uint8_t(b ? 1 : 0));
 }
 void MakeDateValue(TaggedValue* value, const DateRec& date) {
-  MakeUndefinedValue(value);
-  value->tag = kTagDate;
-  SetValueDate(value, date);
+  MakeScalar(value, kTagDate, SetValueDate, date);
 }
 void MakeAlphaValue(TaggedValue* value, ConstStringPtr text) {
   StoreShortString(value, kTagAlpha, text + 1, text[0], kMaxAlphaLength);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/language/values/value_fixture.h"
+
 #include <string>
 
 #include "foundation/text/array_record.h"
@@ -10,16 +12,7 @@
 
 namespace {
 
-struct PStr {
-  unsigned char b[256];
-  explicit PStr(const std::string& s) {
-    b[0] = uint8_t(s.size());
-    std::memcpy(b + 1, s.data(), s.size());
-  }
-  operator ConstStringPtr() const { return b; }
-};
 
-std::string Str(ConstStringPtr p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 // A value that releases what it holds at the end of the test.
 struct Value {

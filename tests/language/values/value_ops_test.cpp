@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/language/values/value_fixture.h"
+
 #include <string>
 
 #include "foundation/text/real_math.h"
@@ -9,16 +11,7 @@
 
 namespace {
 
-std::string Str(ConstStringPtr p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
-struct PStr {
-  unsigned char b[256];
-  explicit PStr(const std::string& s) {
-    b[0] = uint8_t(s.size());
-    std::memcpy(b + 1, s.data(), s.size());
-  }
-  operator ConstStringPtr() const { return b; }
-};
 
 std::string TextOf(const TaggedValue* v) {
   unsigned char out[256];
