@@ -4,6 +4,7 @@
 
 #include "language/values/value_ops.h"
 #include "language/variables/runtime_error.h"
+#include "platform/mem/handles.h"
 #include "tests/language/variables/language_fixture.h"
 
 namespace {
@@ -214,6 +215,24 @@ TEST_F(Variables, ReleasingAStateAtAProcessEndFreesItsOwnVariablesOnly) {
   state.variables.count = kSharedProcessVariables;
   ReleaseLanguageState(&state);
   EXPECT_EQ(state.variables.count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Variables, AShortageOnCreationRaisesTheMemoryErrorAndKeepsTheTable) {
+  Assign("vFirst", 1);
+  SetMemoryBudget(MemoryInUse());
+  TaggedValue v;
+  MakeLongintValue(&v, 2);
+  AssignVariable(P("vSecond"), &v);
+  SetMemoryBudget(-1);
+  EXPECT_NE(LastRuntimeError, 0);
+  EXPECT_EQ(ProcessVariableTable()->count, 1);
+  EXPECT_EQ(LongintOf(P("vFirst")), 1);
+  GetVariable(P("vSecond"), &v);
+  EXPECT_EQ(v.tag, kTagUndefined);
 }
 
 }  // namespace
