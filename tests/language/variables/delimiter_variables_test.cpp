@@ -25,11 +25,7 @@ TEST_F(Delimiters, DefaultsWithoutVariablesOrWithOtherTypes) {
 }
 
 TEST_F(Delimiters, SettingKeepsTheTypesAndReadsBack) {
-  struct Case {
-    const char* what;
-    void (*make)(TaggedValue*);
-    uint8_t tag;
-  } cases[] = {
+  const TypeCase cases[] = {
       {"none", nullptr, kTagText},
       {"real", [](TaggedValue* v) { MakeRealValue(v, 1.4); }, kTagReal},
       {"longint", [](TaggedValue* v) { MakeLongintValue(v, 300); }, kTagLongint},
@@ -37,7 +33,7 @@ TEST_F(Delimiters, SettingKeepsTheTypesAndReadsBack) {
       {"fixed", [](TaggedValue* v) { MakeFixedStringValue(v, P("x"), 3); }, kTagFixedString},
       {"boolean", [](TaggedValue* v) { MakeBooleanValue(v, true); }, kTagText},
   };
-  for (const Case& c : cases) {
+  for (const TypeCase& c : cases) {
     Reset();
     if (c.make) {
       TaggedValue v;

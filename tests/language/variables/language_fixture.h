@@ -23,6 +23,14 @@ class LanguageFixture : public ::testing::Test {
   }
 };
 
+// A case of a table over variable types: how to make the variable's value
+// (none: no variable) and the tag expected afterwards.
+struct TypeCase {
+  const char* what;
+  void (*make)(TaggedValue*);
+  uint8_t tag;
+};
+
 // The address of a value read for one expression.
 inline const TaggedValue* Addr(const TaggedValue& v) { return &v; }
 

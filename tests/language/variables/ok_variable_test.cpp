@@ -16,11 +16,7 @@ class OKVariable : public LanguageFixture {
 };
 
 TEST_F(OKVariable, SetOKKeepsTheNumberTypesAndMakesOthersReal) {
-  struct Case {
-    const char* what;
-    void (*make)(TaggedValue*);
-    uint8_t tag;
-  } cases[] = {
+  const TypeCase cases[] = {
       {"absent", nullptr, kTagReal},
       {"longint", [](TaggedValue* v) { MakeLongintValue(v, 0); }, kTagLongint},
       {"real", [](TaggedValue* v) { MakeRealValue(v, 0); }, kTagReal},
@@ -29,7 +25,7 @@ TEST_F(OKVariable, SetOKKeepsTheNumberTypesAndMakesOthersReal) {
       {"text", [](TaggedValue* v) { MakeUndefinedValue(v); SetValueText(v, P("no")); }, kTagReal},
       {"date", [](TaggedValue* v) { MakeDateValue(v, DateRec{1, 2, 2003}); }, kTagReal},
   };
-  for (const Case& c : cases) {
+  for (const TypeCase& c : cases) {
     Reset();
     if (c.make) {
       TaggedValue v;
