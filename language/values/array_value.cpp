@@ -119,6 +119,8 @@ bool NewArrayValue(TaggedValue* value, uint8_t tag, int16_t stringLength) {
 
 void InitTextArray(TaggedValue* value) { NewArrayValue(value, kTagTextArray, 0); }
 
+bool InitArrayValue(TaggedValue*) { return false; }
+
 void ResetNumberArrayValue(TaggedValue* value) {
   const uint8_t tag = value->tag;
   if (tag == kTagRealArray || tag == kTagIntegerArray || tag == kTagLongintArray) {

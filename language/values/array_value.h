@@ -57,6 +57,9 @@ int16_t ResizeArrayValue(TaggedValue* value, uint8_t tag, int32_t count, int16_t
 // An empty array (count 0) of that tag; false when memory runs out.
 bool NewArrayValue(TaggedValue* value, uint8_t tag, int16_t stringLength);
 void InitTextArray(TaggedValue* value);
+// Compiled code only: an undefined value noting the array tag it is declared
+// as becomes that empty array. Interpreted code has no such values: false.
+bool InitArrayValue(TaggedValue* value);
 // Empties a numeric (14..16) array, else makes the value an empty real array.
 void ResetNumberArrayValue(TaggedValue* value);
 // Empties a text (18) or fixed string (21) array, else an empty text array.

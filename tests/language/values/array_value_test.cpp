@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/text/array_record.h"
+#include "foundation/text/error_reporting.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 
@@ -108,8 +109,13 @@ TEST(DeclareArray, ZeroAndNegativeSizesGiveElementZeroOnly) {
 TEST(DeclareArray, AnImpossibleSizeFailsAndLeavesTheValueUndefined) {
   Value v;
   SetValueText(&v, PStr("old"));
+  LastRuntimeError = 0;
   EXPECT_FALSE(DeclareArray(&v, kTagPointer, INT32_MAX, true, 0));
   EXPECT_EQ(v.v.tag, kTagUndefined);
+  EXPECT_EQ(LastRuntimeError, 0) << "quiet";
+  EXPECT_FALSE(DeclareArray(&v, kTagReal, INT32_MAX, false, 0));
+  EXPECT_EQ(LastRuntimeError, -108) << "the memory error is raised";
+  LastRuntimeError = 0;
 }
 
 TEST(ArrayElement, OnANonArrayGivesFiftyTwoAndTheWholeValue) {
