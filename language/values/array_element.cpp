@@ -123,7 +123,7 @@ int16_t GetArrayElement(const TaggedValue* array, int32_t i, int32_t second, Tag
     return kErrNotAnArray;
   }
   MakeUndefinedValue(out);
-  if (i < 0 || i > ValueArrayCount(array)) return kErrBadElement;
+  if (i < 0 || i > HeldCount(array)) return kErrBadElement;
   if (array->tag == kTagBooleanArray) {
     MakeBooleanValue(out, GetElementBit(array, i));
     return 0;
@@ -144,7 +144,7 @@ int16_t GetArrayElement(const TaggedValue* array, int32_t i, int32_t second, Tag
 
 int16_t SetArrayElement(TaggedValue* array, int32_t i, int32_t second, const TaggedValue* element) {
   if (!IsArrayTag(array->tag)) return kErrNotAnArray;
-  if (i < 0 || i > ValueArrayCount(array)) return kErrBadElement;
+  if (i < 0 || i > HeldCount(array)) return kErrBadElement;
   if (array->tag == kTagBooleanArray) {
     TaggedValue b;
     MakeBooleanValue(&b, false);
@@ -220,6 +220,7 @@ int16_t ValueArrayInsert(TaggedValue* array, int32_t position, int32_t n) {
   if (position < 0) return kErrBadElement;
   if (n <= 0) return 0;
   const int32_t count = ValueArrayCount(array);
+  if (HeldCount(array) != count) return kErrBadElement;
   position = std::min(position, count + 1);
   if (array->tag == kTagBooleanArray) return InsertBits(array, position, n);
   if (int64_t(count) + n > INT32_MAX - 1) return -108;
@@ -240,6 +241,7 @@ int16_t ValueArrayDelete(TaggedValue* array, int32_t first, int32_t n) {
   if (!IsArrayTag(array->tag)) return kErrNotAnArray;
   const int32_t count = ValueArrayCount(array);
   const bool bits = array->tag == kTagBooleanArray;
+  if (HeldCount(array) != count) return kErrBadElement;
   if (first > count || first < (bits ? 0 : 1)) return kErrBadElement;
   n = std::min(n, count - first + 1);
   if (n <= 0) return 0;

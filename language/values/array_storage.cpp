@@ -29,6 +29,14 @@ void MarkRowsUndefined(uint8_t* storage, int32_t first, int32_t last) {
 }
 }  // namespace
 
+int32_t HeldCount(const TaggedValue* array) {
+  const int32_t count = std::max(ValueArrayCount(array), 0);
+  const int32_t bytes = StorageSize(array) - HeaderBytes(array->tag);
+  if (array->tag == kTagBooleanArray) return std::min<int64_t>(count, int64_t(bytes) * 8 - 1);
+  const int32_t size = ElementSizeOf(array);
+  return size > 0 ? std::min(count, bytes / size - 1) : -1;
+}
+
 int32_t StorageBytes(uint8_t tag, int32_t count, int32_t size) {
   const int64_t n = int64_t(count) + 1;
   int64_t bytes = tag == kTagBooleanArray ? (n + 15) / 16 * 2 : n * size + HeaderBytes(tag);
@@ -69,8 +77,8 @@ int16_t NewArrayStorage(TaggedValue* array, uint8_t tag, int32_t count, int32_t 
 
 int16_t ResizeArrayStorage(TaggedValue* array, int32_t count) {
   const uint8_t tag = array->tag;
-  const int32_t old = std::max(ValueArrayCount(array), 0);
   const int32_t size = ElementSizeOf(array);
+  const int32_t old = HeldCount(array);
   const int32_t bytes = StorageBytes(tag, count, size);
   if (bytes < 0) return kNoMemory;
   Handle h = ValueArrayElements(array);

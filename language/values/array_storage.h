@@ -16,6 +16,9 @@ int32_t StorageBytes(uint8_t tag, int32_t count, int32_t size);
 // The element size of an array value (the size word of a fixed string array).
 int32_t StringElementSize(const TaggedValue* array);
 int32_t ElementSizeOf(const TaggedValue* array);
+// The last element the storage really holds: the count, or less when a
+// damaged count claims more than the handle has (-1 when it holds none).
+int32_t HeldCount(const TaggedValue* array);
 
 // Gives the value (whose old contents the caller released) new zeroed storage
 // for elements 0..count; rows of a two-dimensional array are undefined.

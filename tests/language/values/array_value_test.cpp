@@ -282,6 +282,20 @@ TEST(ArrayInsertDelete, PositionsBeyondTheEndAndCutCounts) {
   EXPECT_EQ(ValueArraySize(&bits), 2);
 }
 
+TEST(ArrayElement, ADamagedCountNeverReachesPastTheStorage) {
+  for (uint8_t kind : {kTagText, kTagBoolean, kTagFixedString}) {
+    Value v, out;
+    ASSERT_TRUE(DeclareArray(&v, kind, 3, true, 5));
+    SetValueArrayCount(&v, 100000);
+    EXPECT_EQ(GetArrayElement(&v, 50000, -1, &out), kErrBadElement);
+    EXPECT_EQ(ValueArrayInsert(&v, 2, 1), kErrBadElement);
+    EXPECT_EQ(ValueArrayDelete(&v, 2, 1), kErrBadElement);
+    EXPECT_EQ(FindArrayElement(&v, &out, 0), -1);
+    ASSERT_EQ(ResizeArrayValue(&v, v.v.tag, 2, 5), 0) << "resizing repairs it";
+    EXPECT_EQ(ValueArrayInsert(&v, 1, 1), 0);
+  }
+}
+
 TEST(FindArrayElement, EqualityByKind) {
   Value reals, dates, texts, v;
   ASSERT_TRUE(DeclareArray(&reals, kTagReal, 0, true, 0));
