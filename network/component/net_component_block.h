@@ -101,3 +101,5 @@ constexpr int32_t kOptionForgetAddress = int32_t(FourCC("dele"));
 constexpr int16_t kNetErrNoAddress = -10021;
 constexpr int16_t kNetErrUnknownOption = -10050;
 constexpr int16_t kNetErrProtocolTaken = -2;
+// A wait abandoned because the connection was marked lost.
+constexpr int16_t kNetErrAborted = -10027;

@@ -1,0 +1,349 @@
+#include "network/requests/request_loop.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "foundation/memory/engine_error.h"
+#include "foundation/memory/mem_wrappers.h"
+#include "foundation/strings/pstring_names.h"
+#include "network/component/net_registry.h"
+#include "network/component/net_wrappers.h"
+#include "network/requests/connection_groups.h"
+#include "network/requests/request_headers.h"
+#include "platform/base/endian.h"
+#include "platform/base/ref_table.h"
+#include "platform/mem/handles.h"
+#include "platform/time/clock.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/process_waits.h"
+#include "shell/processes/scheduler.h"
+
+int16_t lastNetworkResult = 0;
+int16_t lastNetworkCloseError = 0;
+
+namespace {
+
+RequestLoopHooks hooks = {};
+
+// The connection a new request process is started for; taken over by the
+// process before its first yield.
+struct Handoff {
+  bool set = false;
+  int16_t component = 0;
+  int32_t connection = 0;
+  int32_t clientKey = 0;
+};
+Handoff handoff;
+
+constexpr int16_t kNameMax = 80;
+
+int16_t Component() { return CurrentProcessContext->componentIndex; }
+int32_t Connection() { return CurrentProcessContext->connection; }
+
+void NoteResult(int16_t result) {
+  if (result != 0 && lastNetworkResult == 0) lastNetworkResult = result;
+}
+
+void FreeBody(RequestBlock& request) {
+  if (request.requestBody > 0) {
+    auto token = uint32_t(request.requestBody);
+    Handle h = static_cast<Handle>(GlobalRefTable().Lookup(token));
+    GlobalRefTable().Release(token);
+    if (h) MemDisposeHandle(h);
+  }
+  request.requestBody = 0;
+}
+
+void WriteAnswer(int16_t answer) {
+  uint8_t wire[2];
+  EncodeAcceptance(answer, wire);
+  NcWrite(Connection(), wire, 2, Component());
+}
+
+[[noreturn]] void CloseAndEnd() {
+  lastNetworkCloseError = NcClose(Connection(), Component());
+  if (hooks.refreshAdministration) hooks.refreshAdministration();
+  EndProcess(int16_t(-CurrentProcessContext->processNumber));
+  ExitToScheduler();
+}
+
+// Runs the connection method; true when the connection is accepted.
+bool RunConnectionMethod() {
+  ProcessContext* self = CurrentProcessContext;
+  self->request.acceptedByConnectionMethod = 1;
+  if (hooks.methodDefined && hooks.runDatabaseMethod && hooks.methodDefined(kConnectionMethodKind)) {
+    int32_t result = hooks.runDatabaseMethod(kConnectionMethodKind, self->clientKey, self->connection,
+                                             NcProtocolCode(self->componentIndex));
+    self->request.acceptedByConnectionMethod = result == 0 ? 1 : 0;
+  }
+  return self->request.acceptedByConnectionMethod != 0;
+}
+
+void TakePackageTableOfGroup(int16_t group) {
+  ConnectionGroup* g = ConnectionGroupAt(group);
+  if (!g) return;
+  Handle found = nullptr;
+  for (int16_t i = 0; i < g->processCount; ++i) {
+    if (g->processNumbers[i] == CurrentProcessContext->processNumber) continue;
+    ProcessContext* other = LiveProcessContext(g->processNumbers[i]);
+    if (other && other->request.packageTable) found = other->request.packageTable;
+  }
+  if (found) CurrentProcessContext->request.packageTable = found;
+}
+
+// Reads one request into the context; false when the connection failed or
+// announced a body it may not have.
+bool ReadRequest() {
+  ProcessContext* self = CurrentProcessContext;
+  RequestBlock& request = self->request;
+  uint8_t wire[kRequestHeaderSize];
+  request.requestBody = 0;
+  if (NcRead(Connection(), wire, kRequestHeaderSize, Component()) != 0) return false;
+  RequestHeader header = DecodeRequestHeader(wire);
+  request.requestCode = header.requestCode;
+  request.requestLength = header.bodyLength;
+  if (header.bodyLength == 0) return true;
+  if (!RequestBodyLengthValid(header.bodyLength)) {
+    // Nothing is allocated for an impossible length: the stream cannot be
+    // trusted any more, so the connection closes.
+    self->closeRequested = 1;
+    return false;
+  }
+  Handle body = MemNewHandleQuiet(header.bodyLength);
+  if (!body) {
+    OSErr error = LastMemoryError() ? LastMemoryError() : OSErr(-108);
+    ReplyToClient(nullptr, 0, error);
+    return false;
+  }
+  request.requestBody = int32_t(GlobalRefTable().Register(body));
+  if (NcRead(Connection(), *body, header.bodyLength, Component()) != 0) return false;
+  if (request.wordMask != 0) XorWordMask(*body, header.bodyLength, uint32_t(request.wordMask));
+  return true;
+}
+
+void DispatchRequest() {
+  ProcessContext* self = CurrentProcessContext;
+  self->networkTimeout = 0;
+  lastNetworkResult = 0;
+  self->bytesSent = 0;
+  auto start = std::chrono::steady_clock::now();
+  if (hooks.dispatch)
+    hooks.dispatch();
+  else
+    ReplyToClient(nullptr, kReplyNotServed, 0);
+  if (hooks.logRequest) {
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    hooks.logRequest(self->request.loggedRequestCode, self->request.requestLength, self->bytesSent,
+                     int32_t(ms));
+  }
+}
+
+// Sends one pushed block (header started, then its data) and frees it.
+void PushBlock(int16_t kind, Handle* block, int32_t length) {
+  Handle data = *block;
+  *block = nullptr;
+  uint8_t wire[kReplyHeaderSize];
+  EncodeReplyHeader({kind, length}, wire);
+  int16_t result = NcWriteBegin(Connection(), wire, kReplyHeaderSize, Component());
+  NoteResult(result);
+  if (result == 0) {
+    LockHandle(data);
+    NoteResult(NcWrite(Connection(), *data, length, Component()));
+  }
+  FreeHandle(data);
+}
+
+}  // namespace
+
+void InstallRequestLoopHooks(const RequestLoopHooks* installed) {
+  hooks = installed ? *installed : RequestLoopHooks{};
+}
+
+void RequestLoop() {
+  ProcessContext* self = CurrentProcessContext;
+  self->creatorWaits = 0;
+  if (handoff.set) {
+    self->componentIndex = handoff.component;
+    self->connection = handoff.connection;
+    self->clientKey = handoff.clientKey;
+    handoff.set = false;
+  }
+  self->request.apiClient = 0;
+  Yield();
+  self = CurrentProcessContext;
+  int16_t group = JoinConnectionGroup();
+
+  if (!RunConnectionMethod()) {
+    LeaveConnectionGroup();
+    WriteAnswer(kConnectionRefused);
+    DelayProcess(self->processNumber, kRefusalPauseTicks);
+    Yield();
+    CloseAndEnd();
+  }
+
+  TakePackageTableOfGroup(group);
+  if (hooks.refreshAdministration) hooks.refreshAdministration();
+  WriteAnswer(kConnectionAccepted);
+  self->request.acceptTick = CurrentTicks();
+  self->request.loggedIn = 0;
+  self->request.userNumber = -1;
+  self->request.requestInProgress = 0;
+  self->requestLoopFlag = 0;
+  self->savedClientKey = self->clientKey;
+  self->request.connectionWindow = nullptr;
+
+  self->closeRequested = 0;
+  while (!self->closeRequested) {
+    if (ReadRequest()) DispatchRequest();
+    FreeBody(self->request);
+  }
+
+  if (hooks.requesterGone) hooks.requesterGone(self->processNumber);
+  if (hooks.methodDefined && hooks.runDatabaseMethod && hooks.methodDefined(kDisconnectionMethodKind))
+    hooks.runDatabaseMethod(kDisconnectionMethodKind, self->clientKey, self->connection,
+                            NcProtocolCode(self->componentIndex));
+  int16_t groupNow = FindConnectionGroup(self->processNumber);
+  if (LeaveConnectionGroup()) {
+    if (hooks.unregisterMessageReceiver) hooks.unregisterMessageReceiver(groupNow);
+    self->clientKey = kClientGoneKey;
+  }
+  CloseAndEnd();
+}
+
+int16_t StartRequestProcess(int16_t component, int32_t connection, int32_t clientKey) {
+  handoff = {true, component, connection, clientKey};
+  const unsigned char name[] = "\x06" "Client";
+  EngineError = 0;
+  int16_t number = NewProcess(RequestLoop, 1, GetProcessStackSize(kStackKindConnection), name, 0,
+                              kProcessTypeUnset);
+  handoff.set = false;
+  if (number == 0) {
+    int16_t error = EngineError ? EngineError : int16_t(-108);
+    uint8_t wire[2];
+    EncodeAcceptance(error, wire);
+    NcWrite(connection, wire, 2, component);
+    lastNetworkCloseError = NcClose(connection, component);
+    return 0;
+  }
+  if (ProcessContext* context = LiveProcessContext(number)) {
+    context->componentIndex = component;
+    context->connection = connection;
+    context->clientKey = clientKey;
+  }
+  return number;
+}
+
+void ReplyToClient(const void* data, int32_t length, int16_t status) {
+  ProcessContext* self = CurrentProcessContext;
+  RequestBlock& request = self->request;
+  int16_t group = FindConnectionGroup(self->processNumber);
+  ConnectionGroup* g = ConnectionGroupAt(group);
+  bool api = request.apiClient != 0;
+
+  if (!api && request.shutdownNoticed) {
+    uint8_t wire[kReplyHeaderSize];
+    EncodeReplyHeader({kPushShutdownNotice, request.shutdownNoticeValue}, wire);
+    NoteResult(NcWrite(Connection(), wire, kReplyHeaderSize, Component()));
+    request.shutdownNoticed = 0;
+    // One notice per client, however many connections it has.
+    for (int16_t i = 0; g && i < g->processCount; ++i)
+      if (ProcessContext* other = LiveProcessContext(g->processNumbers[i])) other->request.shutdownNoticed = 0;
+  }
+
+  if (g && g->notificationCount > 0 && g->notificationsEnabled) {
+    int32_t count = g->notificationCount;
+    Handle queue = g->notificationQueue;
+    if (api) {
+      g->notificationQueue = nullptr;
+      g->notificationCount = 0;
+      FreeHandle(queue);
+    } else {
+      uint8_t* records = reinterpret_cast<uint8_t*>(*queue);
+      ClientNotification first = DecodeClientNotification(records);
+      uint32_t seconds = 0;
+      ReadClockSeconds(&seconds);
+      ClientNotification trailer = {seconds, 0, first.secondKey, kNotifyTrailer, 0};
+      EncodeClientNotification(trailer, records + count * kClientNotificationSize);
+      g->notificationCount = 0;
+      PushBlock(kPushNotifications, &g->notificationQueue, (count + 1) * kClientNotificationSize);
+    }
+  }
+
+  g = ConnectionGroupAt(group);
+  if (g && g->itemCount > 0 && g->notificationsEnabled) {
+    if (api) {
+      FreeHandle(g->itemBlock);
+      g->itemBlock = nullptr;
+    } else {
+      int32_t size = HandleByteSize(g->itemBlock);
+      PushBlock(kPushBroadcastItems, &g->itemBlock, size);
+    }
+    g->itemCount = 0;
+  }
+
+  uint8_t wire[kReplyHeaderSize];
+  EncodeReplyHeader({status, length}, wire);
+  int16_t result = length > 0 ? NcWriteBegin(Connection(), wire, kReplyHeaderSize, Component())
+                              : NcWrite(Connection(), wire, kReplyHeaderSize, Component());
+  NoteResult(result);
+  if (result == 0 && length > 0 && data) {
+    auto* bytes = static_cast<uint8_t*>(const_cast<void*>(data));
+    uint32_t mask = uint32_t(request.wordMask);
+    // Masked in place and restored, so the caller's buffer is unchanged.
+    if (mask) XorWordMask(bytes, length, mask);
+    NoteResult(NcWrite(Connection(), bytes, length, Component()));
+    if (mask) XorWordMask(bytes, length, mask);
+  }
+}
+
+void WriteMoreToClient(const void* data, int32_t length) {
+  if (CurrentProcessContext->request.apiClient) return;
+  NoteResult(NcWrite(Connection(), data, length, Component()));
+}
+
+int16_t ReadFromClient(void* buffer, int32_t length) {
+  if (length < 0) return -50;
+  return NcRead(Connection(), buffer, length, Component());
+}
+
+void CloseClientConnection() { lastNetworkCloseError = NcClose(Connection(), Component()); }
+
+void XorWordMask(void* buffer, int32_t length, uint32_t mask) {
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  for (int32_t i = 0; i + 4 <= length; i += 4) StoreLE32(bytes + i, LoadLE32(bytes + i) ^ mask);
+}
+
+void QualifyClientName(ConstStringPtr name, StringPtr result) {
+  Str255 work;
+  int32_t n = name ? (name[0] < kNameMax ? name[0] : kNameMax) : 0;
+  work[0] = uint8_t(n);
+  if (n) std::memcpy(work + 1, name + 1, size_t(n));
+  PStrFixInterprocessPrefix(work);
+  if (work[0] > kNameMax) work[0] = kNameMax;
+  ConstStringPtr prefix = InterprocessPrefix();
+  bool interprocess = work[0] >= prefix[0] && std::memcmp(work + 1, prefix + 1, prefix[0]) == 0;
+  std::string text(reinterpret_cast<const char*>(work) + 1, work[0]);
+  if (interprocess) {
+    ProcessContext* self = CurrentProcessContext;
+    if (self->request.apiClient)
+      text += "." + std::to_string(self->clientKey);
+    else
+      text += "_" + std::to_string(self->clientKey) + "." + std::to_string(self->componentIndex);
+  }
+  if (text.size() > size_t(kNameMax)) text.resize(kNameMax);
+  result[0] = uint8_t(text.size());
+  std::memcpy(result + 1, text.data(), text.size());
+}
+
+void KillClientProcess(int16_t processNumber) {
+  ProcessContext* context = LiveProcessContext(processNumber);
+  if (!context) return;
+  ProcessContext* previous = SwitchProcessContext(context);
+  if (context->inUse) {
+    if (context->componentIndex > 0) lastNetworkCloseError = NcClose(context->connection, context->componentIndex);
+    EndProcess(processNumber);
+  }
+  SwitchProcessContext(previous);
+}
