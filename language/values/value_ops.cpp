@@ -93,12 +93,15 @@ void StoreText(TaggedValue* v, const void* bytes, int32_t length) {
 void StoreShortString(TaggedValue* v, uint8_t tag, const uint8_t* bytes, int32_t length,
                       int16_t maximum) {
   length = std::clamp<int32_t>(length, 0, maximum);
+  // The bytes may lie inside this very value.
+  uint8_t copy[256];
+  if (length > 0) std::memcpy(copy, bytes, size_t(length));
   v->tag = tag;
   std::memset(v->payload, 0, sizeof(v->payload));
   SetValueStringLength(v, uint16_t(tag == kTagFixedString ? maximum : length));
   StringPtr s = ValueString(v);
   s[0] = uint8_t(length);
-  if (length > 0) std::memcpy(s + 1, bytes, size_t(length));
+  if (length > 0) std::memcpy(s + 1, copy, size_t(length));
 }
 
 int16_t ClampStringLength(int16_t n) { return std::clamp<int16_t>(n, 1, 255); }
@@ -288,10 +291,12 @@ void SetValueTextBytes(TaggedValue* value, const void* bytes, int32_t length) {
     value->flag = flag;
     return;
   }
-  const uint8_t flag = value->flag;
+  // Built before the old text is freed: the bytes may be that text.
+  TaggedValue fresh;
+  StoreText(&fresh, bytes, length);
+  fresh.flag = value->flag;
   ClearValue(value);
-  StoreText(value, bytes, length);
-  value->flag = flag;
+  std::memcpy(value, &fresh, sizeof(fresh));
 }
 
 namespace {

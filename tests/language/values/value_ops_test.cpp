@@ -119,6 +119,18 @@ TEST(ValueText, FixedStringKeepsItsLengthOthersBecomeText) {
   ClearValue(&v);
 }
 
+TEST(ValueText, ItsOwnCharactersCanBeSetAgain) {
+  TaggedValue v;
+  MakeUndefinedValue(&v);
+  SetValueText(&v, PStr("again"));
+  SetValueTextBytes(&v, *ValueTextHandle(&v) + 1, 3);
+  EXPECT_EQ(TextOf(&v), "gai");
+  ClearValue(&v);
+  MakeFixedStringValue(&v, PStr("fixed"), 9);
+  SetValueText(&v, ValueString(&v));
+  EXPECT_EQ(TextOf(&v), "fixed");
+}
+
 TEST(ValueText, StringAndAlphaReadsCutAndIgnoreOtherTags) {
   const std::string long300(300, 'x');
   TaggedValue text;
