@@ -1,0 +1,311 @@
+#include "network/requests/request_dispatcher.h"
+
+#include "engine/structure/structure_file.h"
+#include "foundation/memory/engine_error.h"
+#include "network/component/net_registry.h"
+#include "network/requests/connection_groups.h"
+#include "network/requests/request_codes.h"
+#include "network/requests/request_loop.h"
+#include "platform/base/endian.h"
+#include "platform/time/clock.h"
+#include "shell/processes/process_context.h"
+#include "shell/processes/process_neighbours.h"
+#include "shell/processes/scheduler.h"
+
+int16_t transactionHolder = 0;
+uint8_t requestActivity = 0;
+int16_t requestSaveError = 0;
+int32_t compiledModeFlag = 0;
+RequestStatistics requestStatistics = {};
+
+namespace {
+
+void ReplyNotServed() { ReplyToClient(nullptr, -1, 0); }
+
+void ServeClose(int32_t) {
+  ReplyToClient(nullptr, 0, 0);
+  CurrentProcessContext->closeRequested = 1;
+}
+
+void ServeTransactionCancel(int32_t) {
+  pending::CancelTransaction();
+  // The engine's end of a transaction frees the server for the others; until
+  // the engine keeps the holder itself, a cancel must not leave it held.
+  if (transactionHolder == CurrentProcessContext->processNumber) transactionHolder = 0;
+  ReplyToClient(nullptr, 0, 0);
+}
+
+void ServeTableCount(int32_t) {
+  uint8_t reply[2];
+  StoreLE16(reply, uint16_t(TableCount()));
+  ReplyToClient(reply, 2, 0);
+}
+
+void ServeClientCount(int32_t) {
+  uint8_t reply[2];
+  StoreLE16(reply, uint16_t(connectionGroupCount - 1));
+  ReplyToClient(reply, 2, 0);
+}
+
+void ServeRefused(int32_t) { ReplyToClient(nullptr, 0, -2); }
+
+void ServeCompiledMode(int32_t) {
+  uint8_t reply[4];
+  StoreLE32(reply, uint32_t(compiledModeFlag));
+  ReplyToClient(reply, 4, 0);
+}
+
+void ServePing(int32_t) {
+  const uint8_t reply = 1;
+  ReplyToClient(&reply, 1, 0);
+}
+
+// Indexed by code. A handler left null answers "not served" until its
+// request group is built.
+const RequestEntry kRequestTable[kLastRequestCode + 1] = {
+    {nullptr, nullptr, 0, false},  // 0
+    {"RQ_CLOSE", ServeClose, 0, true},  // 1
+    {"RQ_RECORD_LOAD", nullptr, 0, false},  // 2
+    {"RQ_RECORD_LOAD_SELECT", nullptr, 1, false},  // 3
+    {"RQ_RECORD_SAVE", nullptr, 0, false},  // 4
+    {"RQ_SELECTED_RECORD", nullptr, 0, false},  // 5
+    {"RQ_SELECTED_RECORD_SET", nullptr, 0, false},  // 6
+    {"RQ_SELECTION_SIZE_SET", nullptr, 0, false},  // 7
+    {"RQ_RECORD_DELETE", nullptr, 0, false},  // 8
+    {"RQ_RECORD_DELETE_CURRENT", nullptr, 1, false},  // 9
+    {"RQ_RECORD_UNLOAD", nullptr, 0, false},  // 10
+    {"RQ_TRANSACTION_START", nullptr, 0, false},  // 11
+    {"RQ_TRANSACTION_VALIDATE", nullptr, 0, false},  // 12
+    {"RQ_TRANSACTION_CANCEL", ServeTransactionCancel, 0, false},  // 13
+    {"RQ_NAMED_FLAG_SET", nullptr, 0, false},  // 14
+    {"RQ_NAMED_FLAG_CLEAR", nullptr, 0, false},  // 15
+    {"RQ_SELECTION_DELETE", nullptr, 0, false},  // 16
+    {"RQ_SELECT_ALL", nullptr, 0, false},  // 17
+    {"RQ_TABLE_RECORD_COUNT", nullptr, 0, false},  // 18
+    {"RQ_SELECTION_FROM_BITMAP", nullptr, 0, false},  // 19
+    {"RQ_SELECTION_TO_BITMAP", nullptr, 0, false},  // 20
+    {"RQ_SELECTION_FIND_RECORD", nullptr, 0, false},  // 21
+    {"RQ_SELECT_ONE_RECORD", nullptr, 0, false},  // 22
+    {"RQ_SELECTION_STATE", nullptr, 0, false},  // 23
+    {"RQ_RESOURCE_GET", nullptr, 0, true},  // 24
+    {"RQ_RESOURCE_ADD", nullptr, 0, false},  // 25
+    {"RQ_RESOURCE_REPLACE", nullptr, 0, false},  // 26
+    {nullptr, nullptr, 0, false},  // 27
+    {nullptr, nullptr, 0, false},  // 28
+    {"RQ_RESOURCE_REMOVE", nullptr, 0, false},  // 29
+    {"RQ_RESOURCE_GET_INDEXED", nullptr, 0, true},  // 30
+    {nullptr, nullptr, 0, false},  // 31
+    {"RQ_RESOURCE_CATALOGUE", nullptr, 0, true},  // 32
+    {"RQ_RESOURCE_UNIQUE_ID", nullptr, 0, false},  // 33
+    {"RQ_NOTIFICATIONS_ON", nullptr, 0, true},  // 34
+    {"RQ_QUERY_ITEMS", nullptr, 0, false},  // 35
+    {"RQ_SELECTION_SORT", nullptr, 0, false},  // 36
+    {"RQ_SELECTION_RECORDS", nullptr, 0, false},  // 37
+    {"RQ_CACHE_FLUSH", nullptr, 0, false},  // 38
+    {"RQ_SELECTION_DELETE_MARKED", nullptr, 0, false},  // 39
+    {"RQ_SELECTION_REMOVE_POSITION", nullptr, 0, false},  // 40
+    {"RQ_NOTIFICATIONS_POLL", nullptr, 0, true},  // 41
+    {"RQ_RESOURCE_GET_HELD", nullptr, 0, true},  // 42
+    {"RQ_RESOURCE_RELEASE", nullptr, 0, false},  // 43
+    {"RQ_LOGIN", nullptr, 0, true},  // 44
+    {"RQ_RESOURCE_HOLDER", nullptr, 0, false},  // 45
+    {"RQ_PROCESS_INFO", nullptr, 0, false},  // 46
+    {"RQ_INDEX_DELETE", nullptr, 0, false},  // 47
+    {"RQ_INDEX_BUILD", nullptr, 0, false},  // 48
+    {"RQ_SELECTION_SET_POSITION", nullptr, 0, false},  // 49
+    {"RQ_TABLE_DEFINITION", nullptr, 0, false},  // 50
+    {"RQ_TABLE_COUNT", ServeTableCount, 0, false},  // 51
+    {"RQ_RECORD_FIELD_VALUES", nullptr, 0, false},  // 52
+    {"RQ_RECORD_UNLOCK_CURRENT", nullptr, 0, false},  // 53
+    {"RQ_RECORD_SAVE_FIELDS", nullptr, 0, false},  // 54
+    {"RQ_RECORD_CREATE_FIELDS", nullptr, 1, false},  // 55
+    {"RQ_STRUCTURE_RESOURCE", nullptr, 0, true},  // 56
+    {nullptr, nullptr, 0, false},  // 57
+    {nullptr, nullptr, 0, false},  // 58
+    {nullptr, nullptr, 0, false},  // 59
+    {"RQ_PACKAGE_TABLE", nullptr, 0, true},  // 60
+    {"RQ_COMMAND_TABLE", nullptr, 0, true},  // 61
+    {nullptr, nullptr, 0, false},  // 62
+    {"RQ_RESOURCE_ID_OF_NAME", nullptr, 0, true},  // 63
+    {"RQ_CURRENT_RECORD_VALUES", nullptr, 0, false},  // 64
+    {"RQ_FIELD_NUMBERS", nullptr, 0, false},  // 65
+    {"RQ_TABLE_CREATE", nullptr, 0, false},  // 66
+    {"RQ_TABLE_CREATE_DEFINED", nullptr, 0, false},  // 67
+    {"RQ_TABLE_DEFINITION_REBUILD", nullptr, 0, false},  // 68
+    {"RQ_PROCESS_LIST", nullptr, 0, false},  // 69
+    {nullptr, nullptr, 0, false},  // 70
+    {nullptr, nullptr, 0, false},  // 71
+    {"RQ_PASSWORDS_IN_USE", nullptr, 0, true},  // 72
+    {"RQ_PASSWORD_CHECK", nullptr, 0, true},  // 73
+    {"RQ_USER_GROUP_LIST", nullptr, 0, true},  // 74
+    {"RQ_USER_GROUP_STORE", nullptr, 0, false},  // 75
+    {"RQ_USER_GET", nullptr, 0, false},  // 76
+    {"RQ_GROUPS_REPLACE", nullptr, 0, false},  // 77
+    {"RQ_PASSWORD_VERSION", nullptr, 0, true},  // 78
+    {"RQ_RECORD_FIND_BY_KEY", nullptr, 0, false},  // 79
+    {"RQ_NEGATIVE_GROUPS_REPLACE", nullptr, 0, false},  // 80
+    {"RQ_USERS_RESOURCE_GET", nullptr, 0, false},  // 81
+    {"RQ_USERS_RESOURCE_PUT", nullptr, 0, false},  // 82
+    {"RQ_NAMED_SELECTION_COPY", nullptr, 0, false},  // 83
+    {"RQ_NAMED_SELECTION_USE", nullptr, 0, false},  // 84
+    {"RQ_NAMED_SELECTION_CLEAR", nullptr, 0, false},  // 85
+    {"RQ_NAMED_SELECTION_CUT", nullptr, 0, false},  // 86
+    {nullptr, nullptr, 0, false},  // 87
+    {"RQ_SEQUENCE_NEXT", nullptr, 0, false},  // 88
+    {"RQ_RECORD_GOTO", nullptr, 0, false},  // 89
+    {"RQ_RECORDS_LOAD_PAGE", nullptr, 0, false},  // 90
+    {"RQ_SELECTION_VALUES", nullptr, 0, false},  // 91
+    {"RQ_VALUES_TO_RECORDS", nullptr, 0, false},  // 92
+    {"RQ_RELATE_MANY", nullptr, 0, false},  // 93
+    {"RQ_DISTINCT_VALUES_TEXT", nullptr, 0, false},  // 94
+    {"RQ_TABLE_READ_ONLY", nullptr, 0, false},  // 95
+    {"RQ_TABLE_READ_WRITE", nullptr, 1, false},  // 96
+    {"RQ_QUERY_ITEMS_IN_SELECTION", nullptr, 1, false},  // 97
+    {nullptr, nullptr, 0, false},  // 98
+    {"RQ_TABLE_NAMES", nullptr, 0, false},  // 99
+    {nullptr, nullptr, 0, false},  // 100
+    {"RQ_CLIENT_COUNT", ServeClientCount, 0, false},  // 101
+    {"RQ_USER_PROCESS_COUNT", nullptr, 0, false},  // 102
+    {"RQ_FIELD_SUM", nullptr, 1, false},  // 103
+    {"RQ_FIELD_AVERAGE", nullptr, 2, false},  // 104
+    {"RQ_FIELD_MIN", nullptr, 4, false},  // 105
+    {"RQ_FIELD_MAX", nullptr, 3, false},  // 106
+    {"RQ_DATABASE_FILE_GET", nullptr, 0, false},  // 107
+    {"RQ_DATABASE_FILE_PUT", nullptr, 0, false},  // 108
+    {"RQ_SEGMENT_READ", nullptr, 0, false},  // 109
+    {"RQ_SEGMENT_WRITE", nullptr, 0, false},  // 110
+    {"RQ_LOG_SELECT", nullptr, 0, false},  // 111
+    {"RQ_BACKUP_START", nullptr, 0, false},  // 112
+    {"RQ_BACKUP_START_ALT", nullptr, 1, false},  // 113
+    {"RQ_SELECTION_RANGE_BITMAP", nullptr, 0, false},  // 114
+    {"RQ_INDEX_BUILD_CANCEL", nullptr, 0, false},  // 115
+    {"RQ_BACKUP_BLOCK", nullptr, 0, false},  // 116
+    {"RQ_STRUCTURE_STAMP", nullptr, 0, true},  // 117
+    {nullptr, nullptr, 0, false},  // 118
+    {nullptr, nullptr, 0, false},  // 119
+    {nullptr, nullptr, 0, false},  // 120
+    {"RQ_STRUCTURE_FILE", nullptr, 0, true},  // 121
+    {"RQ_RELATION_LOOKUP", nullptr, 0, false},  // 122
+    {"RQ_SELECTION_REDUCE", nullptr, 0, false},  // 123
+    {"RQ_SELECT_BY_INDEX_RANGE", nullptr, 0, false},  // 124
+    {"RQ_RECORD_LOCK_HOLDER", nullptr, 0, false},  // 125
+    {"RQ_SERVER_DATE", nullptr, 0, false},  // 126
+    {"RQ_SERVER_TIME", nullptr, 0, false},  // 127
+    {"RQ_AUTO_RELATIONS", nullptr, 0, false},  // 128
+    {"RQ_SELECTION_AS_LIST", nullptr, 0, false},  // 129
+    {"RQ_TABLE_MASK_SET", nullptr, 0, false},  // 130
+    {"RQ_SELECTION_ADD_RECORD", nullptr, 0, false},  // 131
+    {"RQ_PACKAGE_GROUP_RELOAD", nullptr, 0, false},  // 132
+    {"RQ_DATABASE_FILE_EXISTS", nullptr, 0, false},  // 133
+    {"RQ_SEQUENCE_STATE", nullptr, 0, false},  // 134
+    {"RQ_RECORD_LOCK", nullptr, 0, false},  // 135
+    {"RQ_RECORD_LOCK_TO_READ", nullptr, 0, false},  // 136
+    {"RQ_RECORD_LOCK_TO_WRITE", nullptr, 0, false},  // 137
+    {nullptr, nullptr, 0, false},  // 138
+    {nullptr, nullptr, 0, false},  // 139
+    {"RQ_REFUSED", ServeRefused, 0, false},  // 140
+    {"RQ_CURRENT_RECORD_TEXTS", nullptr, 1, false},  // 141
+    {"RQ_TRANSACTION_NEW_COUNT", nullptr, 0, false},  // 142
+    {"RQ_PLUGIN_FOLDER_LIST", nullptr, 0, true},  // 143
+    {"RQ_PLUGIN_FILE_GET", nullptr, 0, true},  // 144
+    {nullptr, nullptr, 0, false},  // 145
+    {"RQ_PROCESS_START", nullptr, 0, false},  // 146
+    {"RQ_PROCESS_FIND", nullptr, 0, false},  // 147
+    {"RQ_PROCESS_SET_VARIABLES", nullptr, 0, false},  // 148
+    {"RQ_PROCESS_GET_VARIABLES", nullptr, 0, false},  // 149
+    {"RQ_QUERY_LIMIT_SET", nullptr, 0, false},  // 150
+    {"RQ_QUERY_DESTINATION", nullptr, 0, false},  // 151
+    {"RQ_SET_HAS_RECORD", nullptr, 0, false},  // 152
+    {"RQ_SET_COUNT", nullptr, 0, false},  // 153
+    {"RQ_SET_FROM_SELECTION", nullptr, 0, false},  // 154
+    {"RQ_SET_CREATE_EMPTY", nullptr, 0, false},  // 155
+    {"RQ_SET_ADD_REMOVE", nullptr, 0, false},  // 156
+    {"RQ_SET_STORE", nullptr, 0, false},  // 157
+    {"RQ_SET_GET", nullptr, 0, false},  // 158
+    {"RQ_SET_CLEAR", nullptr, 0, false},  // 159
+    {"RQ_SET_CURRENT", nullptr, 0, false},  // 160
+    {"RQ_SET_COMBINE", nullptr, 0, false},  // 161
+    {"RQ_SET_COPY", nullptr, 0, false},  // 162
+    {"RQ_BROADCAST_ITEMS", nullptr, 0, false},  // 163
+    {"RQ_SET_LIST", nullptr, 0, false},  // 164
+    {"RQ_NAMED_SELECTION_LIST", nullptr, 1, false},  // 165
+    {"RQ_DISTINCT_VALUES_ARRAY", nullptr, 0, false},  // 166
+    {"RQ_SET_TABLE", nullptr, 0, false},  // 167
+    {"RQ_RESOURCE_ID_BY_NAME", nullptr, 0, true},  // 168
+    {"RQ_RESOURCE_NAME", nullptr, 0, true},  // 169
+    {"RQ_RESOURCE_SET_NAME", nullptr, 0, true},  // 170
+    {"RQ_RECORDS_TO_SELECTION", nullptr, 0, false},  // 171
+    {"RQ_DATABASE_PARAMETER", nullptr, 0, false},  // 172
+    {"RQ_MESSAGE_REGISTER", nullptr, 0, false},  // 173
+    {"RQ_MESSAGE_UNREGISTER", nullptr, 0, false},  // 174
+    {"RQ_MESSAGE_RECEIVERS", nullptr, 0, false},  // 175
+    {"RQ_MESSAGE_POST", nullptr, 0, false},  // 176
+    {"RQ_MESSAGE_RECEIVE", nullptr, 0, false},  // 177
+    {nullptr, nullptr, 0, false},  // 178
+    {"RQ_PASSWORD_MODULE_CALL", nullptr, 0, false},  // 179
+    {"RQ_PASSWORD_MODULE_IN_GROUP", nullptr, 0, false},  // 180
+    {"RQ_PASSWORD_MODULE_ENTRIES", nullptr, 0, false},  // 181
+    {"RQ_PASSWORD_MODULE_PRIVILEGED", nullptr, 0, false},  // 182
+    {"RQ_NAMED_SELECTION_RECORDS", nullptr, 0, false},  // 183
+    {"RQ_QUERY_BY_VALUE", nullptr, 0, false},  // 184
+    {nullptr, nullptr, 0, false},  // 185
+    {nullptr, nullptr, 0, false},  // 186
+    {"RQ_INSTALLATION_OWNER", nullptr, 0, false},  // 187
+    {nullptr, nullptr, 0, false},  // 188
+    {"RQ_RECORDS_LOAD_PAGE_TRACKED", nullptr, 0, false},  // 189
+    {"RQ_SEGMENT_FULL", nullptr, 0, false},  // 190
+    {nullptr, nullptr, 0, false},  // 191
+    {"RQ_STRUCTURE_CODE_STATE", nullptr, 0, true},  // 192
+    {"RQ_COMPILED_MODE", ServeCompiledMode, 0, true},  // 193
+    {"RQ_PROCESS_SERIAL", nullptr, 0, false},  // 194
+    {"RQ_PING", ServePing, 0, false},  // 195
+};
+
+void TakeStatistics() {
+  RequestStatistics& s = requestStatistics;
+  ++s.requestCount;
+  const uint32_t now = CurrentTicks();
+  if (now - s.snapshotTick <= kRequestSnapshotTicks) return;
+  s.snapshot[0] = s.requestCount;
+  s.snapshot[1] = int32_t(netStatistics.bytesRead);
+  s.snapshot[2] = int32_t(netStatistics.bytesWritten);
+  s.requestCount = 0;
+  netStatistics.bytesRead = 0;
+  netStatistics.bytesWritten = 0;
+  s.snapshotTick = now;
+}
+
+}  // namespace
+
+const RequestEntry* RequestEntryOf(int16_t code) {
+  if (code < 0 || code > kLastRequestCode) return nullptr;
+  return &kRequestTable[code];
+}
+
+void RequestDispatch() {
+  ProcessContext* self = CurrentProcessContext;
+  while (transactionHolder != 0 && transactionHolder != self->processNumber) Yield();
+
+  const int16_t code = self->request.requestCode;
+  self->request.requestInProgress = 1;
+  requestSaveError = 0;
+  EngineError = 0;
+  self->request.loggedRequestCode = code;
+
+  if (netMonitoring) TakeStatistics();
+
+  const RequestEntry* entry = RequestEntryOf(code);
+  const bool refusedBeforeLogin =
+      self->request.userNumber == -1 && (entry == nullptr || !entry->preLogin);
+  if (code != RQ_NOTIFICATIONS_POLL) requestActivity = 1;
+
+  if (refusedBeforeLogin || entry == nullptr || entry->handler == nullptr) {
+    ReplyNotServed();
+  } else {
+    entry->handler(entry->argument);
+  }
+
+  self = CurrentProcessContext;
+  self->request.requestInProgress = 0;
+  self->request.requestCode = 0;
+}

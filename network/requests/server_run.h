@@ -1,0 +1,66 @@
+// The server run: the scheduler's driver from the start of serving to the
+// end. It starts the three system processes (server window, database, cache
+// flush), passes the scheduler until the quit flag is raised, then ends the
+// client processes (those asked to end themselves get a grace period), the
+// system processes, and the components' publications.
+//
+// Contract: returns at once when no network component is registered. Client
+// processes live in slots 4 and up; slots 1 to 3 are the system processes.
+// The grace period runs from the pass that first sees the quit flag.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+constexpr int16_t kServerProcessNamesList = 204;
+constexpr int16_t kPublishErrorList = 214;
+constexpr int16_t kFirstClientSlot = 4;
+constexpr uint32_t kQuitGraceTicks = 600;
+constexpr ResType kTimeoutType = FourCC("tim!");
+constexpr ResType kSecureType = FourCC("eSSL");
+// Quit markers (requestBody) of a process that may end itself at a quit.
+constexpr int32_t kRequestBodyIdle = -2;
+
+// What the run hands to the parts of the shell that are not built yet. A null
+// routine is absent: no secure connections (a run that asks for them ends),
+// no exit method, the service state is "not a service".
+struct ServerRunHooks {
+  bool (*enableSecureConnections)();
+  bool (*isRunningAsService)();
+  void (*logSystemEvent)(uint32_t id, ConstStringPtr message);
+  void (*alert)(ConstStringPtr message);
+};
+void InstallServerRunHooks(const ServerRunHooks* hooks);
+
+void ServerRun();
+
+// Takes a pending connection of a component and starts its process; a
+// connection taken over by an earlier one of the same client starts nothing.
+void AcceptConnection(int16_t componentIndex);
+
+// Withdraws the publication, raises the quit flag and (when asked) waits up to
+// kQuitGraceTicks for the other processes to end, then ends the rest and lets
+// the cache flush process finish.
+void QuitApplication(bool waitForProcesses);
+
+// A quit from outside (the service stop, tests): the server window process
+// runs the quit sequence at its next turn.
+void RequestServerQuit();
+extern uint8_t serverQuitRequested;
+
+// A message of the run: to the event log (id kPublishFailedEvent) when the
+// server runs as a service, else to an alert; nowhere when neither is there.
+constexpr uint32_t kPublishFailedEvent = 0xC0000009u;
+void ReportServerMessage(ConstStringPtr message);
+
+// State of the run, for the system processes and the administration window.
+extern uint8_t serverStarted[2];
+extern int16_t serverWindowProcess;
+extern uint32_t serverStartSeconds;
+extern uint32_t serverRunStartTick;
+extern uint8_t quitInProgress;
+// Lets the cache flush process end itself once quitFlag is set.
+extern uint8_t flushMayEnd;
+// The publication name of the server on every component.
+extern Str31 publicationName;

@@ -1,0 +1,42 @@
+// The entry routines of the server's three system processes.
+//
+// - ServerWindowProcess: headless until the administration window exists; it
+//   gives the database process its go and then idles until the quit.
+// - DatabaseProcess: opens the database, publishes the server on every
+//   component, hands pending connections to AcceptConnection, and raises the
+//   quit flag when it ends (also when the database cannot be opened).
+// - CacheFlushProcess: idles until the quit flag and the flush's permission
+//   to end are both set, then ends.
+// Each ends itself with EndProcess and ExitToScheduler.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+#include "platform/fs/file_specs.h"
+
+[[noreturn]] void ServerWindowProcess();
+[[noreturn]] void DatabaseProcess();
+[[noreturn]] void CacheFlushProcess();
+
+// The database the run opens: its structure file and its data file. The
+// program start sets it; without a structure name the opening fails.
+struct ServerDatabase {
+  FileSpec structure;
+  FileSpec data;
+};
+extern ServerDatabase serverDatabase;
+// Opens serverDatabase (structure, data storage, data directory); on an error
+// nothing stays open. Replaceable so that tests and the start-up document
+// choose how.
+extern OSErr (*openServerDatabase)();
+OSErr OpenServerDatabase();
+void CloseServerDatabase();
+bool ServerDatabaseOpen();
+
+// Raised by the server window process once the database may be opened.
+extern uint8_t databaseReady;
+// Raised by the database process while it waits for databaseReady.
+extern uint8_t waitingForDatabase;
+// Connections handed over by the scheduler and taken.
+extern int32_t acceptedConnections;
