@@ -19,6 +19,19 @@ bool FactsOf(int16_t process, ProcessFacts* facts) {
   return true;
 }
 
+// Code that runs outside every process (the scheduler's own) has a state of
+// its own, so the language always finds one.
+LanguageState gSchedulerLanguage;
+
+LanguageState* CurrentLanguage() {
+  return CurrentProcessContext ? &CurrentProcessContext->language.state : &gSchedulerLanguage;
+}
+
+LanguageState* LanguageOf(int16_t process) {
+  ProcessContext* context = LiveProcessContext(process);
+  return context ? &context->language.state : nullptr;
+}
+
 int16_t RunningProcess() {
   return CurrentProcessContext ? CurrentProcessContext->processNumber : 0;
 }
@@ -35,5 +48,7 @@ void InstallShellProcessServices() {
   services.processFacts = FactsOf;
   InstallProcessServices(&services);
   InstallRunningProcess(RunningProcess);
+  LanguageStateSource language{CurrentLanguage, LanguageOf};
+  InstallLanguageStateSource(&language);
   SetTrapRoutine(trap::kSystemTask, TrapKind::kToolboxTrap, SystemTaskHook);
 }

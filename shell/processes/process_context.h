@@ -19,6 +19,7 @@
 
 #include "platform/base/types.h"
 #include "shell/processes/table_state.h"
+#include "language/variables/language_state.h"
 
 constexpr int32_t kSavedClientKeyAtStart = -4445;
 // requestBody markers: no request yet, and the shutdown's request to quit.
@@ -75,6 +76,7 @@ struct LanguageProcessState {
   uint8_t tables[3][256];  // copied from the language's masters
   void* debuggerContext;   // the debugger's per-process object
   int16_t partnerProcess;  // another process this one names; 0 none
+  LanguageState state;     // variables, OK, error method: the language's own
 };
 
 // The forms block.

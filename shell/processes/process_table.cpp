@@ -98,10 +98,12 @@ bool NewLanguageHandles(LanguageProcessState* language) {
   if (!language->workHandle || !language->lists[0] || !language->lists[1]) return false;
   std::memset(*language->workHandle, 0, kLanguageWorkSize);
   MemLockHandle(language->workHandle);
+  InitLanguageState(&language->state);
   return true;
 }
 
 void FreeLanguageHandles(LanguageProcessState* language) {
+  ReleaseLanguageState(&language->state);
   MemDisposeHandleVar(&language->workHandle);
   MemDisposeHandleVar(&language->lists[0]);
   MemDisposeHandleVar(&language->lists[1]);
