@@ -51,8 +51,7 @@ LoopConnection* Find(int32_t connection) {
 void LoopbackSetProtocol(int16_t code) { protocol = code; }
 
 void LoopbackReset() {
-  for (auto& [id, c] : connections)
-    if (c.pendingRead) c.pendingRead->result = kLoopbackClosed;
+  // Pending blocks are not touched: their processes' stacks may be gone.
   connections.clear();
   nextConnection = 1;
   protocol = kLoopbackProtocol;
