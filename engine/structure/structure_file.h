@@ -60,7 +60,7 @@ OSErr OpenStructureFile(const FileSpec* spec);
 // Writes the changes and closes the structure file; forgets the tables.
 OSErr CloseStructureFile();
 // The structure file that a text names, in the program's folder: as it
-// stands, else with ".QZB", else with ".QZC". True with the specification.
+// stands, else with ".QZB", else with ".QZC". True with its file specification.
 bool LocateNamedStructure(FileSpec* spec, ConstStringPtr text);
 
 int16_t TableCount();

@@ -22,8 +22,8 @@ constexpr int32_t kPathConvertLimit = 4000;
 // not fit gives -37 rather than a cut path naming some other file.
 OSErr PathFromFileSpec(const FileSpec* spec, char* path, int32_t limit);
 
-// The specification of a zero-terminated path in the Mac set; at most its
+// The file specification of a zero-terminated path in the Mac set; at most its
 // first 4000 characters are read. The name is cleared first; the layer's
-// error is answered as it is (-43 fills the specification of a file that does
+// error is answered as it is (-43 fills the file specification of a file that does
 // not exist yet).
 OSErr FileSpecFromPath(const char* path, FileSpec* spec);
