@@ -19,7 +19,6 @@ int16_t componentCount = 0;
 bool loadedOnce = false;
 std::string extensionsFolder;
 NetComponentEntry builtInEntry = nullptr;
-Str63 builtInName = {0};
 bool snapshotTaken = false;
 
 constexpr int32_t kSnapshotTicks = 180;
@@ -88,10 +87,7 @@ int16_t NcRegister(NetComponentEntry entry, int16_t kind, win::HMODULE library, 
 
 void NcSetExtensionsFolder(const char* windowsPath) { extensionsFolder = windowsPath ? windowsPath : ""; }
 
-void NcSetBuiltInComponent(NetComponentEntry entry, ConstStringPtr name) {
-  builtInEntry = entry;
-  CopyName(builtInName, name, kNetComponentNameMax);
-}
+void NcSetBuiltInComponent(NetComponentEntry entry) { builtInEntry = entry; }
 
 bool NcLoadAll() {
   if (componentCount > 0 || registry || loadedOnce) return componentCount > 0;

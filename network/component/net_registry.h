@@ -39,7 +39,7 @@ bool NcLoadAll();
 // The folder NcLoadAll searches and the built-in component it adds (both
 // settable so that the program start and tests choose them).
 void NcSetExtensionsFolder(const char* windowsPath);
-void NcSetBuiltInComponent(NetComponentEntry entry, ConstStringPtr name);
+void NcSetBuiltInComponent(NetComponentEntry entry);
 void NcUnloadAll();
 
 int16_t NcCount();
