@@ -53,9 +53,13 @@ int16_t StartSystemProcess(int16_t which) {
   return NewProcess(p.entry, 1, GetProcessStackSize(kStackKindSystem), name, 0, p.type);
 }
 
-// What KillClientProcess leaves: the scheduler's record, so the ended process
-// is never resumed.
+// KillClientProcess puts back the context that was current, which must not be
+// the block it frees; and it leaves the scheduler's record, which must go so
+// that the ended process is never resumed.
 void EndByForce(int16_t slot) {
+  if (CurrentProcessContext != nullptr && CurrentProcessContext == LiveProcessContext(slot)) {
+    SwitchProcessContext(nullptr);
+  }
   KillClientProcess(slot);
   if (slot != currentProcess && LiveProcessRecord(slot) != nullptr) RemoveProcessRecord(slot);
 }

@@ -1,0 +1,191 @@
+#include "network/requests/server_run.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "network/component/loopback_component.h"
+#include "network/component/net_registry.h"
+#include "network/component/net_wrappers.h"
+#include "network/requests/connection_groups.h"
+#include "network/requests/request_codes.h"
+#include "network/requests/request_dispatcher.h"
+#include "network/requests/request_headers.h"
+#include "network/requests/request_loop.h"
+#include "network/requests/system_processes.h"
+#include "platform/testkit/sandbox.h"
+#include "platform/time/clock.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_settings.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Runs once per scheduler pass of the run: the test's client side.
+std::function<void()> script;
+int32_t passes = 0;
+int32_t opens = 0;
+OSErr openResult = 0;
+
+void EachPass() {
+  // A run that never ends fails the test instead of hanging it.
+  if (++passes > 200000) {
+    ADD_FAILURE() << "the server run did not end";
+    RequestProgramExit();
+    return;
+  }
+  if (script) script();
+}
+
+OSErr FakeOpen() {
+  ++opens;
+  return openResult;
+}
+
+// A client-slot process that ends itself a while after it is asked to quit.
+int32_t politeEnded = 0;
+void Polite() {
+  CurrentProcessContext->creatorWaits = 0;
+  CurrentProcessContext->request.requestBody = kRequestBodyIdle;
+  while (CurrentProcessContext->request.requestBody != kRequestBodyQuitAsked) Yield();
+  const uint32_t asked = CurrentTicks();
+  while (CurrentTicks() - asked < 100) Yield();
+  ++politeEnded;
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+// One that never ends itself; its last turn tells when it was ended.
+uint32_t stubbornLastTurn = 0;
+void Stubborn() {
+  CurrentProcessContext->creatorWaits = 0;
+  for (;;) {
+    CurrentProcessContext->request.requestBody = kRequestBodyIdle;
+    stubbornLastTurn = CurrentTicks();
+    Yield();
+  }
+}
+
+class ServerRunTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    UseVirtualClock(true);
+    ResetSchedulerState();
+    SchedulerNeighbours neighbours = {};
+    FillNetworkNeighbours(&neighbours);
+    neighbours.takeServiceRequest = EachPass;
+    InstallSchedulerNeighbours(&neighbours);
+    LoopbackReset();
+    NcCreateRegistry();
+    ASSERT_EQ(NcRegister(LoopbackComponentEntry, 2, nullptr, nullptr), 0);
+    RequestLoopHooks hooks = {};
+    hooks.dispatch = RequestDispatch;
+    InstallRequestLoopHooks(&hooks);
+    openServerDatabase = FakeOpen;
+    script = nullptr;
+    passes = opens = 0;
+    openResult = 0;
+    politeEnded = 0;
+    stubbornLastTurn = 0;
+  }
+  void TearDown() override {
+    script = nullptr;
+    openServerDatabase = OpenServerDatabase;
+    DisposeProcessTable();
+    ResetSchedulerState();
+    InstallSchedulerNeighbours(nullptr);
+    InstallRequestLoopHooks(nullptr);
+    DisposeConnectionGroups();
+    NcUnloadAll();
+    LoopbackReset();
+    UseVirtualClock(false);
+  }
+  static void ExpectAllEnded() {
+    EXPECT_EQ(LiveProcessCount(), 0);
+    for (int16_t n = 1; n <= ProcessRecordCount(); ++n) EXPECT_EQ(LiveProcessRecord(n), nullptr) << n;
+    EXPECT_EQ(NcCount(), 0);
+    EXPECT_EQ(connectionGroupCount, 0);
+  }
+};
+
+TEST_F(ServerRunTest, WithoutAComponentTheRunReturnsAtOnce) {
+  NcUnloadAll();
+  ServerRun();
+  EXPECT_EQ(ProcessSlotCount(), 0);
+  EXPECT_EQ(opens, 0);
+}
+
+TEST_F(ServerRunTest, DatabaseThatFailsToOpenEndsTheRunAfterTheSystemProcesses) {
+  openResult = -43;
+  ServerRun();
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(ProcessSlotCount(), 3);
+  ExpectAllEnded();
+  EXPECT_EQ(quitFlag, 1);
+  EXPECT_EQ(databaseProcess, 0);
+  EXPECT_EQ(flushProcess, 0);
+}
+
+TEST_F(ServerRunTest, ServesAClientThenQuitsOnRequest) {
+  int32_t c = 0;
+  Bytes acceptance, ping;
+  int32_t step = 0;
+  script = [&] {
+    if (step == 0 && databaseProcess > 0) {
+      c = LoopbackConnect(7);
+      step = 1;
+    } else if (step == 1) {
+      acceptance = LoopbackReceive(c);
+      if (acceptance.empty()) return;
+      uint8_t wire[kRequestHeaderSize];
+      EncodeRequestHeader({RQ_PING, 0}, wire);
+      LoopbackSend(c, wire, kRequestHeaderSize);
+      step = 2;
+    } else if (step == 2) {
+      ping = LoopbackReceive(c);
+      if (ping.empty()) return;
+      RequestServerQuit();
+      step = 3;
+    }
+  };
+  ServerRun();
+  EXPECT_EQ(acceptance, (Bytes{0xFF, 0xFF}));
+  EXPECT_EQ(ping, (Bytes{0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));  // not logged in
+  EXPECT_EQ(acceptedConnections, 1);
+  EXPECT_TRUE(LoopbackServerClosed(c));
+  ExpectAllEnded();
+}
+
+TEST_F(ServerRunTest, GracePeriodRunsFromTheQuitNotFromTheStart) {
+  int32_t step = 0;
+  uint32_t quitTick = 0;
+  int16_t polite = 0, stubborn = 0;
+  script = [&] {
+    if (step == 0 && databaseProcess > 0) {
+      polite = NewProcess(Polite, 1, 0, reinterpret_cast<const unsigned char*>("\x01p"), 0, -10);
+      stubborn = NewProcess(Stubborn, 1, 0, reinterpret_cast<const unsigned char*>("\x01s"), 0, -10);
+      step = 1;
+    } else if (step == 1) {
+      // Long after the start of the run.
+      AdvanceClock(int64_t(2 * kQuitGraceTicks) * 1000000 / 60);
+      quitTick = CurrentTicks();
+      quitFlag = 1;
+      step = 2;
+    } else {
+      // Busy passes do not sleep, so the virtual clock is moved by hand.
+      AdvanceClock(1000000 / 60);
+    }
+  };
+  ServerRun();
+  EXPECT_GE(polite, kFirstClientSlot);
+  EXPECT_GE(stubborn, kFirstClientSlot);
+  EXPECT_EQ(politeEnded, 1);
+  EXPECT_GE(stubbornLastTurn - quitTick, kQuitGraceTicks - 10);
+  EXPECT_LE(stubbornLastTurn - quitTick, kQuitGraceTicks + 30);
+  ExpectAllEnded();
+}
+
+}  // namespace
