@@ -86,8 +86,9 @@ void LoopbackComponentEntry(NetComponentBlock* block) {
       return;
     case c_Close:
       if ((c = Find(block->connection)) != nullptr) {
+        // Whoever waited on a read has abandoned it: its block is not written.
         c->serverClosed = true;
-        ServePendingRead(*c);
+        c->pendingRead = nullptr;
       }
       block->result = 0;
       return;

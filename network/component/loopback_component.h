@@ -4,10 +4,12 @@
 //
 // Contract: protocol code kLoopbackProtocol unless set otherwise before
 // c_Init. A read that finds too few bytes is pending and completes as soon as
-// the client sends enough (or on c_Idle); a closed connection fails reads and
-// writes with kLoopbackClosed. Writes never pend. c_WriteBegin keeps its bytes
-// in front of the next c_Write. A pending connection is reported once by the
-// c_Listen poll, with the client key as the link.
+// the client sends enough (or on c_Idle); a connection the client hung up
+// fails reads and writes with kLoopbackClosed. c_Close drops a pending read
+// without writing its block (its owner has abandoned it). Writes never pend.
+// c_WriteBegin keeps its bytes in front of the next c_Write. A pending
+// connection is reported once by the c_Listen poll, with the client key as
+// the link.
 #pragma once
 
 #include <cstdint>

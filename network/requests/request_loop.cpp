@@ -15,6 +15,7 @@
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
+#include "shell/processes/process_record.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
@@ -339,11 +340,12 @@ void QualifyClientName(ConstStringPtr name, StringPtr result) {
 
 void KillClientProcess(int16_t processNumber) {
   ProcessContext* context = LiveProcessContext(processNumber);
-  if (!context) return;
+  if (!context || !context->inUse) return;
   ProcessContext* previous = SwitchProcessContext(context);
-  if (context->inUse) {
-    if (context->componentIndex > 0) lastNetworkCloseError = NcClose(context->connection, context->componentIndex);
-    EndProcess(processNumber);
-  }
+  if (context->componentIndex > 0) lastNetworkCloseError = NcClose(context->connection, context->componentIndex);
+  // Back to the caller's context first: the end frees the victim's block.
   SwitchProcessContext(previous);
+  EndProcess(processNumber);
+  // Its stack is never resumed; a process cannot drop its own record here.
+  if (processNumber != currentProcess) RemoveProcessRecord(processNumber);
 }

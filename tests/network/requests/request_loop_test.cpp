@@ -295,6 +295,30 @@ TEST_F(RequestLoopTest, ShutdownNoticeGoesOutOnOneConnectionOfAClient) {
   EXPECT_EQ(Exchange(b, Request(kUnservedRequest, {}, 0)).size(), 6u);
 }
 
+TEST_F(RequestLoopTest, KilledWhileWaitingOnAReadTheComponentForgetsTheRead) {
+  int16_t process = 0;
+  int32_t c = Accepted(40, &process);
+  KillClientProcess(process);
+  EXPECT_TRUE(LoopbackServerClosed(c));
+  EXPECT_EQ(LiveProcessContext(process), nullptr);
+  // Data arriving later must not reach the dead process's stack.
+  std::vector<uint8_t> late = Request(kUnservedRequest, {}, 0);
+  LoopbackSend(c, late.data(), int32_t(late.size()));
+  Passes();
+  EXPECT_TRUE(LoopbackReceive(c).empty());
+}
+
+TEST_F(RequestLoopTest, ApiClientGroupTakesSixConnections) {
+  int16_t first = 0;
+  Accepted(90, &first);
+  LiveProcessContext(first)->request.apiClient = 1;
+  std::vector<int16_t> more(6);
+  for (int16_t& p : more) Accepted(90, &p);
+  EXPECT_EQ(connectionGroupCount, 2);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(FindConnectionGroup(more[size_t(i)]), FindConnectionGroup(first));
+  EXPECT_NE(FindConnectionGroup(more[5]), FindConnectionGroup(first));
+}
+
 TEST(XorWordMask, WholeWordsOnlyAndSelfInverse) {
   struct Case {
     int32_t length;
