@@ -1,6 +1,7 @@
 #include "network/component/net_registry.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,10 +33,10 @@ void CopyName(StringPtr out, ConstStringPtr in, int32_t max) {
   if (n) std::memcpy(out + 1, in + 1, size_t(n));
 }
 
+// Performance-counter units are microseconds.
 uint32_t CounterNow() {
-  // Microseconds from the layer's clock are enough resolution for the figures
-  // the explorer shows.
-  return CurrentTicks() * 16667u;
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
 }
 
 }  // namespace

@@ -199,6 +199,7 @@ void RequestLoop() {
   while (!self->closeRequested) {
     if (ReadRequest()) DispatchRequest();
     FreeBody(self->request);
+    if (hooks.flushPendingWindow) hooks.flushPendingWindow();
   }
 
   if (hooks.requesterGone) hooks.requesterGone(self->processNumber);

@@ -33,6 +33,8 @@ struct RequestLoopHooks {
   void (*requesterGone)(int16_t processNumber);
   // The client's message receiver is removed with its group.
   void (*unregisterMessageReceiver)(int16_t group);
+  // After each request: shows the process's pending window once it is due.
+  void (*flushPendingWindow)();
 };
 void InstallRequestLoopHooks(const RequestLoopHooks* hooks);
 

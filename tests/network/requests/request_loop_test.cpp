@@ -239,6 +239,47 @@ TEST_F(RequestLoopTest, IdenticalNotificationsArriveOnceBeforeTheReplyWithATrail
   EXPECT_EQ(Exchange(c, Request(kUnservedRequest, {}, 0)).size(), 6u);
 }
 
+TEST_F(RequestLoopTest, BroadcastItemsArePushedOnceWhenEnabled) {
+  int16_t process = 0;
+  int32_t c = Accepted(6, &process);
+  ConnectionGroup* g = ConnectionGroupAt(FindConnectionGroup(process));
+  g->itemBlock = AllocHandle(2 * kBroadcastItemSize);
+  std::memset(*g->itemBlock, 0x11, 2 * kBroadcastItemSize);
+  g->itemCount = 2;
+  EXPECT_EQ(Exchange(c, Request(kUnservedRequest, {}, 0)).size(), 6u);  // not enabled yet
+  ConnectionGroupAt(FindConnectionGroup(process))->notificationsEnabled = 1;
+  std::vector<uint8_t> bytes = Exchange(c, Request(kUnservedRequest, {}, 0));
+  ASSERT_EQ(bytes.size(), size_t(6 + 100 + 6));
+  EXPECT_EQ(HeaderAt(bytes, 0).status, kPushBroadcastItems);
+  EXPECT_EQ(HeaderAt(bytes, 0).length, 100);
+  EXPECT_EQ(bytes[6], 0x11);
+  EXPECT_EQ(HeaderAt(bytes, 106).length, -1);
+  EXPECT_EQ(Exchange(c, Request(kUnservedRequest, {}, 0)).size(), 6u);
+}
+
+TEST_F(RequestLoopTest, ClientNamesAreQualifiedPerClient) {
+  int16_t process = 0;
+  Accepted(77, &process);
+  ProcessContext* saved = SwitchProcessContext(LiveProcessContext(process));
+  struct Case {
+    std::string name;
+    bool api;
+    std::string qualified;
+  };
+  const std::string longName = "<>" + std::string(80, 'n');
+  for (const Case& k : {Case{"<>sel", false, "<>sel_77.1"}, Case{"<>sel", true, "<>sel.77"}, Case{"plain", false, "plain"},
+                 Case{longName, false, longName.substr(0, 80)}}) {
+    CurrentProcessContext->request.apiClient = k.api ? 1 : 0;
+    Str255 in, out;
+    in[0] = uint8_t(k.name.size());
+    std::memcpy(in + 1, k.name.data(), in[0]);
+    QualifyClientName(in, out);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out) + 1, out[0]), k.qualified) << k.name;
+  }
+  CurrentProcessContext->request.apiClient = 0;
+  SwitchProcessContext(saved);
+}
+
 TEST_F(RequestLoopTest, ServerGroupTakesOnlyMethodEndNotices) {
   const int16_t system[] = {1, 2, 3};
   ASSERT_TRUE(MakeServerGroup(system, 3));
