@@ -93,6 +93,17 @@ void TakePackageTableOfGroup(int16_t group) {
   if (found) CurrentProcessContext->request.packageTable = found;
 }
 
+// Reads and drops a body in small pieces; false when the connection failed.
+bool SkipBody(int32_t length) {
+  uint8_t scrap[4096];
+  while (length > 0) {
+    int32_t piece = length < int32_t(sizeof scrap) ? length : int32_t(sizeof scrap);
+    if (NcRead(Connection(), scrap, piece, Component()) != 0) return false;
+    length -= piece;
+  }
+  return true;
+}
+
 // Reads one request into the context; false when the connection failed or
 // announced a body it may not have.
 bool ReadRequest() {
@@ -114,6 +125,8 @@ bool ReadRequest() {
   Handle body = MemNewHandleQuiet(header.bodyLength);
   if (!body) {
     OSErr error = LastMemoryError() ? LastMemoryError() : OSErr(-108);
+    // The unread body would otherwise be taken for the next header.
+    if (!SkipBody(header.bodyLength)) return false;
     ReplyToClient(nullptr, 0, error);
     return false;
   }

@@ -321,6 +321,22 @@ TEST_F(RequestLoopTest, ImpossibleBodyLengthClosesWithoutAllocating) {
   }
 }
 
+TEST_F(RequestLoopTest, BodyThatCannotBeAllocatedIsAnsweredAndSkipped) {
+  int16_t process = 0;
+  int32_t c = Accepted(21, &process);
+  std::vector<uint8_t> body(200000, 0x42);
+  SetMemoryBudget(MemoryInUse() + 1000);
+  std::vector<uint8_t> reply = Exchange(c, Request(kEchoRequest, body, int32_t(body.size())));
+  SetMemoryBudget(-1);
+  ASSERT_EQ(reply.size(), 6u);
+  EXPECT_EQ(HeaderAt(reply, 0).status, -108);
+  EXPECT_EQ(HeaderAt(reply, 0).length, 0);
+  // The stream is still in step: the next request is served.
+  reply = Exchange(c, Request(kEchoRequest, {9, 8}, 2));
+  ASSERT_EQ(reply.size(), 8u);
+  EXPECT_EQ(reply[6], 9);
+}
+
 TEST_F(RequestLoopTest, ShutdownNoticeGoesOutOnOneConnectionOfAClient) {
   int16_t p1 = 0, p2 = 0;
   int32_t a = Accepted(30, &p1);
