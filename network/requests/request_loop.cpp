@@ -69,6 +69,15 @@ void WriteAnswer(int16_t answer) {
   ExitToScheduler();
 }
 
+// Leaves the client's group; when that removed the group, the client's
+// message receiver goes with it.
+bool LeaveGroup() {
+  int16_t group = FindConnectionGroup(CurrentProcessContext->processNumber);
+  if (!LeaveConnectionGroup()) return false;
+  if (hooks.unregisterMessageReceiver) hooks.unregisterMessageReceiver(group);
+  return true;
+}
+
 // Runs the connection method; true when the connection is accepted.
 bool RunConnectionMethod() {
   ProcessContext* self = CurrentProcessContext;
@@ -190,7 +199,7 @@ void RequestLoop() {
   int16_t group = JoinConnectionGroup();
 
   if (!RunConnectionMethod()) {
-    LeaveConnectionGroup();
+    LeaveGroup();
     WriteAnswer(kConnectionRefused);
     DelayProcess(self->processNumber, kRefusalPauseTicks);
     Yield();
@@ -219,11 +228,7 @@ void RequestLoop() {
   if (hooks.methodDefined && hooks.runDatabaseMethod && hooks.methodDefined(kDisconnectionMethodKind))
     hooks.runDatabaseMethod(kDisconnectionMethodKind, self->clientKey, self->connection,
                             NcProtocolCode(self->componentIndex));
-  int16_t groupNow = FindConnectionGroup(self->processNumber);
-  if (LeaveConnectionGroup()) {
-    if (hooks.unregisterMessageReceiver) hooks.unregisterMessageReceiver(groupNow);
-    self->clientKey = kClientGoneKey;
-  }
+  if (LeaveGroup()) self->clientKey = kClientGoneKey;
   CloseAndEnd();
 }
 
