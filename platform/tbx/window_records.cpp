@@ -34,7 +34,6 @@ WindowList& List() {
   return l;
 }
 
-bool IsFloating(int16_t d) { return (d >= 720 && d <= 735) || (d >= 1984 && d <= 1999); }
 bool HasTitleBar(int16_t d) { return !(d == 1 || d == 2 || d == 3 || d == 255); }
 bool HasGrowBox(int16_t d) { return d == 0 || d == 8; }
 bool HasZoomBox(int16_t d) { return d == 8 || d == 12; }
@@ -133,11 +132,6 @@ void SetTitleHandle(WindowPtr w, ConstStringPtr title) {
   std::string native(reinterpret_cast<const char*>(title ? title + 1 : title), n);
   TextToNative(native.data(), native.data(), n);
   win::SetWindowTextA(w->state->native, native.c_str());
-}
-
-Rect Offset(Rect r, int16_t dh, int16_t dv) {
-  return Rect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv),
-              int16_t(r.right + dh)};
 }
 
 }  // namespace

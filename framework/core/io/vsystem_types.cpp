@@ -64,8 +64,7 @@ void VSystem::DeleteLists() {
   delete macTypes_;
   delete extensions_;
   delete primaryFlags_;
-  delete allFonts_;
-  delete scalableFonts_;
+  // The font lists are never made until string arrays exist.
   types_ = macTypes_ = extensions_ = nullptr;
   primaryFlags_ = nullptr;
   allFonts_ = scalableFonts_ = nullptr;

@@ -71,7 +71,9 @@ TEST_F(DataFile, ReadsAndWritesRetryOnceAfterTenTicksOnInputOutputErrors) {
     EXPECT_EQ(LastOSError, 0);
     EXPECT_GE(CurrentTicks() - t0, 10u);
     EXPECT_EQ(RetryCount, retries + 1);
-    if (!write) EXPECT_EQ(std::string(buffer, 4), "2345");
+    if (!write) {
+      EXPECT_EQ(std::string(buffer, 4), "2345");
+    }
 
     FailFileCalls(file, write, qzerr::kIO, 2);
     err = write ? FileWrite("abcd", 4, file) : FileRead(buffer, 4, file);

@@ -205,7 +205,7 @@ TEST_F(ResAccess, UniqueIdsArePositiveAndUnused) {
     RFAddResource(nullptr, kTest, id);
   }
   // A type with the top ids taken still gets a fresh one.
-  for (int16_t id = 32700; id > 0 && id <= 32767; ++id) RFAddResource(nullptr, kText, id);
+  for (int32_t id = 32700; id <= 32767; ++id) RFAddResource(nullptr, kText, int16_t(id));
   for (int i = 0; i < 50; ++i) {
     int16_t id = RFUniqueID(kText);
     EXPECT_GT(id, 0);

@@ -211,7 +211,9 @@ TEST_F(DatesAndTimes, TypedTimesWithMorningAndAfternoon) {
   for (const Case& c : cases) {
     TimeParseValid = -1;
     EXPECT_EQ(ReadTime(c.text), c.want) << c.text;
-    if (std::string(c.text).find('T') == std::string::npos) EXPECT_EQ(TimeParseValid, c.valid) << c.text;
+    if (std::string(c.text).find('T') == std::string::npos) {
+      EXPECT_EQ(TimeParseValid, c.valid) << c.text;
+    }
   }
 }
 

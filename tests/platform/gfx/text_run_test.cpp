@@ -92,7 +92,9 @@ TEST(TextRunTest, InstalledFamiliesAreListedOnceInOrder) {
   bool anyScalable = false;
   for (size_t i = 0; i < families.size(); ++i) {
     EXPECT_FALSE(families[i].name.empty());
-    if (i > 0) EXPECT_LT(families[i - 1].name, families[i].name);
+    if (i > 0) {
+      EXPECT_LT(families[i - 1].name, families[i].name);
+    }
     anyScalable = anyScalable || families[i].scalable;
   }
   EXPECT_TRUE(anyScalable);
