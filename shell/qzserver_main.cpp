@@ -4,8 +4,7 @@
 
 int main(int argc, char** argv) {
   std::printf("QZ Server 0.1.0\n");
-  std::printf("This build holds the platform layer, the foundation, the framework core\n"
-              "and the engine's storage; it cannot yet open a database from here, run\n"
-              "methods or serve clients or browsers.\n");
+  std::printf("This build cannot start a database yet: program start-up, the method\n"
+              "interpreter, the TCP/IP component and the web server are still to come.\n");
   return 0;
 }
