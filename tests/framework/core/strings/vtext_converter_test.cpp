@@ -12,14 +12,6 @@
 
 namespace {
 
-std::u16string FromMac(const std::string& bytes) {
-  char16_t out[64];
-  char16_t* d = out;
-  const uint8_t* s = reinterpret_cast<const uint8_t*>(bytes.data());
-  EXPECT_TRUE(gTextConverter->ToUnicodeFromMac(s, d, out + 64, int32_t(bytes.size())));
-  return std::u16string(out, d);
-}
-
 std::string ToAnsi(const std::u16string& text) {
   uint8_t out[64];
   uint8_t* d = out;
