@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/resources/data_segments.h"
-#include "foundation/resources/file_spec_paths.h"
+#include "foundation/resources/file_location_paths.h"
 #include "foundation/resources/os_error.h"
 #include "foundation/resources/swap_templates.h"
 #include "platform/base/endian.h"

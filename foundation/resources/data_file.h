@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 
 // Reads and writes that succeeded on their retry.
 extern int32_t RetryCount;

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 
 constexpr int16_t kPrefsNameList = 2;
 constexpr int16_t kPrefsNameIndex = 1;

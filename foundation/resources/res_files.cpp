@@ -13,7 +13,7 @@
 
 #include "foundation/memory/engine_error.h"
 #include "foundation/resources/data_file.h"
-#include "foundation/resources/file_spec_paths.h"
+#include "foundation/resources/file_location_paths.h"
 #include "foundation/resources/os_error.h"
 #include "foundation/resources/res_change_log.h"
 #include "foundation/resources/res_map.h"

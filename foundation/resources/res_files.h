@@ -19,7 +19,7 @@
 
 #include "foundation/resources/res_format.h"
 #include "platform/base/types.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 
 extern OSErr RFError;
 extern OSErr RFIOError;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 
 // The hooks around loading the compiled code resources 'MX86' and 'XXQZ'.
 Handle ResLoadBegin(Handle resource);

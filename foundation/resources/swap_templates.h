@@ -24,7 +24,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 
 constexpr int16_t kSwapKeywordList = 10132;
 constexpr ResType kSwapTemplateType = FourCC("Swap");

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/base/types.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 
 // Catalogue attribute bits.
 constexpr uint8_t kCatLocked = 0x01;  // read-only

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "platform/base/types.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 
 // Errors: -43 no such file (or a folder), -120 no such folder, -35 bad volume,
 // -37 bad name, -49 already open for writing, -47 open elsewhere without

@@ -42,7 +42,7 @@ OSErr WindowsFromNativePath(const std::string& posixPath, std::string* ansiPath)
 
 // Volume reference numbers of the Mac-style calls: drive A is -1, B is -2, ...,
 // Z is -26. 0 means the default volume (the current folder's drive); other
-// values are working-directory numbers (file_specs.h).
+// values are working-directory numbers (file_locations.h).
 int16_t VolumeOfDrive(char letter);  // 0 for a character that is no letter
 // The drive letter ('A'..'Z') of a volume number, 0 when it names no drive
 // that has a root. Only drive numbers and 0 are taken here.

@@ -24,7 +24,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 
 // Opens (or finds already open) the resource file, read-write when the file
 // system allows it, else read-only; answers its file number, or -1 with the

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/fs/file_meta.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 #include "platform/fs/volumes.h"
 #include "platform/testkit/sandbox.h"
 

@@ -8,7 +8,7 @@
 
 #include "foundation/resources/swap_templates.h"
 #include "platform/base/errors.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"

@@ -10,7 +10,7 @@
 #include "foundation/text/small_icon.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 #include "platform/gfx/surface.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"

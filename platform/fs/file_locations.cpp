@@ -1,4 +1,4 @@
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/resources/file_spec_paths.h"
+#include "foundation/resources/file_location_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 
 // Room for a path text, its terminating zero included.
 constexpr int32_t kPathTextLimit = 260;
