@@ -28,7 +28,7 @@
 #include "engine/storage/space_map.h"
 #include "engine/storage/storage_errors.h"
 #include "foundation/resources/data_segments.h"
-#include "foundation/resources/file_spec_paths.h"
+#include "foundation/resources/file_location_paths.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/res_space.h"
 #include "platform/base/endian.h"

@@ -28,7 +28,7 @@
 #include "engine/storage/data_storage.h"
 #include "engine/storage/page_format.h"
 #include "platform/base/types.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 
 namespace storage {
 

@@ -21,7 +21,7 @@
 #include "engine/storage/page_format.h"
 #include "engine/storage/page_cache.h"
 #include "platform/base/types.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 
 namespace storage {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 
 constexpr ResType kStructureType = FourCC("PRQZ");
 constexpr ResType kTableNamesType = FourCC("WNQZ");

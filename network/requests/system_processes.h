@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
-#include "platform/fs/file_specs.h"
+#include "platform/fs/file_locations.h"
 
 [[noreturn]] void ServerWindowProcess();
 [[noreturn]] void DatabaseProcess();
