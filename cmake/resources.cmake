@@ -50,6 +50,8 @@ function(qz_program_resources target)
     ${CMAKE_SOURCE_DIR}/foundation/*.r
     ${CMAKE_SOURCE_DIR}/engine/*.r
     ${CMAKE_SOURCE_DIR}/shell/*.r
+    ${CMAKE_SOURCE_DIR}/language/*.r
+    ${CMAKE_SOURCE_DIR}/network/*.r
     ${CMAKE_SOURCE_DIR}/framework/*.r)
   # The text converter's tables, generated at build time (framework/core).
   list(APPEND sources ${QZ_CONVERTER_TABLE_SOURCES})
