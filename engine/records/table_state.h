@@ -1,0 +1,77 @@
+// TableState: what one process keeps about one table of the open structure
+// (its current selection, current record, sort and transaction work). The
+// engine's record and selection services give the work fields their meaning;
+// this file fixes their order, widths and starting values. Each process holds
+// an array of them (one pointer per possible table, 255, null for tables not
+// yet set up); CurrentTableStates is the running process's array.
+//
+// Errors: NewTableState answers null when memory runs short.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+constexpr int16_t kMaxTables = 255;
+
+struct RecordBuffer;
+
+struct TableState {
+  Handle selection;          // list, bitmap or paged blocks; empty in the private heap at start
+  uint8_t selectionPaged;
+  uint8_t selectionBitmap;
+  int16_t selectionWork;
+  int32_t selectionWorkCount;
+  int32_t selectionMark;     // -1 at start
+  int32_t selectionWork2[3];
+  int32_t currentRecord;     // -1 none, -3 a new record
+  RecordBuffer* recordBuffer;
+  int32_t recordCount;
+  int32_t position;
+  int32_t changeCounter;
+  int32_t positionMark;      // -1 at start
+  uint8_t loaded;
+  uint8_t readOnly;
+  uint8_t lockedElsewhere;
+  int32_t sortLevels[2];
+  int32_t sortWork[4];
+  int32_t transactionMaps[2];  // three levels of 256 each; 0 while none
+  uint8_t transactionMark;
+  uint8_t transactionActive;   // 1 at start
+  int32_t transactionWork;
+  int32_t addressIndexCache[3];  // copied from the table's global entry
+  int32_t newTransactionRecords;
+  int32_t loadedRecords;
+  int16_t loadedRecordsCompanion;
+  Handle recordBitmaps[2];
+  int32_t recordBitmapSizes[2];
+  Handle layout;  // TableLayout of the table, built at creation
+};
+
+// The per-table layout block, kept in a handle. Subtable fields point to the
+// nested layout of their subtable, built the same way.
+struct TableLayoutField {
+  int32_t subtableValue;  // from the field's definition; 0 for other fields
+  Handle nested;          // the subtable's layout, null for other fields
+  int32_t spare;
+};
+
+struct TableLayout {
+  Handle descriptor;
+  Str31 name;
+  int16_t definitionValues[2];
+  int32_t pageCount;
+  int16_t accessGroup;
+  int16_t fieldCount;
+  // fieldCount TableLayoutField entries follow.
+};
+
+// The engine's copy of the current process's array.
+extern TableState** CurrentTableStates;
+
+// A state for the table with its starting values, or null.
+TableState* NewTableState(int16_t table);
+// Frees the state's selection, bitmaps and layout and the state. Nothing for null.
+void DisposeTableState(TableState* state);
+// The running process's state of a table; null outside 1..255 or not set up.
+TableState* CurrentTableState(int16_t table);
