@@ -2,6 +2,7 @@
 
 #include "framework/core/strings/vstring.h"
 #include "framework/core/values/typed_arrays.h"
+#include "framework/core/values/vbig_int.h"
 #include "framework/core/values/vboolean.h"
 #include "framework/core/values/vdate.h"
 #include "framework/core/values/vhour.h"
@@ -29,7 +30,7 @@ constexpr KindMaker kKindMakers[] = {
     {kValueKindBoolean, [] { return static_cast<VValue*>(new VBoolean(0)); }},
     {kValueKindWord, [] { return static_cast<VValue*>(new VWord(0)); }},
     {kValueKindLong, [] { return static_cast<VValue*>(new VLong(0)); }},
-    {kValueKindBigInt, NewNullValue},      // VBigInt of 16 bytes, 0
+    {kValueKindBigInt, [] { return static_cast<VValue*>(new VBigInt(16, 0)); }},
     {kValueKindReal, [] { return static_cast<VValue*>(new VReal(0.0)); }},
     {kValueKindTime, [] { return static_cast<VValue*>(new VHour(-1)); }},
     {kValueKindDate, [] { return static_cast<VValue*>(new VDate); }},
