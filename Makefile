@@ -6,7 +6,7 @@
 PACKAGES := g++ make cmake ninja-build pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core \
-            libboost-context-dev
+            libboost-context-dev libssl-dev openssl
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -1,0 +1,323 @@
+// TLS sockets. Every socket is a TCP descriptor with one OpenSSL session
+// (none while listening). The handshake is driven by Handshake, Receive and
+// Send alike, so a non-blocking caller only sees "not yet" until it is done.
+// Records go through our own BIO, which sends with MSG_NOSIGNAL: a peer that
+// went away must give an error, never a SIGPIPE that ends the server.
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <new>
+
+#include <openssl/err.h>
+
+#include "network/ssl/qzsli/qzsli_objects.h"
+
+namespace qzsli {
+
+namespace {
+
+int BioWrite(BIO* bio, const char* data, int length) {
+  BIO_clear_retry_flags(bio);
+  const ssize_t n = ::send(int(BIO_get_fd(bio, nullptr)), data, size_t(length), MSG_NOSIGNAL);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) BIO_set_retry_write(bio);
+  return int(n);
+}
+
+int BioRead(BIO* bio, char* data, int length) {
+  BIO_clear_retry_flags(bio);
+  const ssize_t n = ::recv(int(BIO_get_fd(bio, nullptr)), data, size_t(length), 0);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) BIO_set_retry_read(bio);
+  return int(n);
+}
+
+int BioPuts(BIO* bio, const char* text) { return BioWrite(bio, text, int(std::strlen(text))); }
+
+// The method of BIO_s_socket, with our write; the descriptor stays ours.
+BIO_METHOD* SocketMethod() {
+  static BIO_METHOD* method = [] {
+    BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK | BIO_TYPE_DESCRIPTOR,
+                                 "qzsli socket");
+    const BIO_METHOD* base = BIO_s_socket();
+    if (m) {
+      BIO_meth_set_write(m, BioWrite);
+      BIO_meth_set_read(m, BioRead);
+      BIO_meth_set_puts(m, BioPuts);
+      BIO_meth_set_ctrl(m, BIO_meth_get_ctrl(base));
+      BIO_meth_set_create(m, BIO_meth_get_create(base));
+      BIO_meth_set_destroy(m, BIO_meth_get_destroy(base));
+    }
+    return m;
+  }();
+  return method;
+}
+
+sockaddr_in AddressOf(uint16_t port, uint32_t address) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = address;
+  return a;
+}
+
+}  // namespace
+
+TlsSocket::~TlsSocket() {
+  Close();
+  X509_free(trusted_);
+  SSL_CTX_free(context_);
+}
+
+int32_t TlsSocket::Fail(int32_t error) {
+  lastError_ = error;
+  return -1;
+}
+
+int32_t TlsSocket::Initialize() {
+  lastError_ = 0;
+  return 0;
+}
+
+int32_t TlsSocket::CreateSocket() {
+  if (descriptor_ >= 0) return Fail(kSslFailed);
+  descriptor_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  return descriptor_ < 0 ? Fail(kSslFailed) : 0;
+}
+
+int32_t TlsSocket::Bind(uint16_t port, uint32_t address) {
+  if (descriptor_ < 0) return Fail(kSslFailed);
+  const int on = 1;
+  ::setsockopt(descriptor_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  const sockaddr_in a = AddressOf(port, address);
+  return ::bind(descriptor_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 ? 0 : Fail(kSslFailed);
+}
+
+int32_t TlsSocket::MakeServerContext(SslCertificate* certificate, SslRsaKey* key) {
+  auto* cert = static_cast<Certificate*>(certificate);
+  auto* rsa = static_cast<RsaKey*>(key);
+  if (!cert || !cert->certificate || !rsa || !rsa->key || !rsa->hasPrivate) return Fail(kSslFailed);
+  SSL_CTX* made = SSL_CTX_new(TLS_server_method());
+  if (!made) return Fail(kSslFailed);
+  const bool ok = SSL_CTX_set_min_proto_version(made, TLS1_2_VERSION) &&
+                  SSL_CTX_use_certificate(made, cert->certificate) == 1 &&
+                  SSL_CTX_use_PrivateKey(made, rsa->key) == 1 && SSL_CTX_check_private_key(made) == 1;
+  if (!ok) {
+    SSL_CTX_free(made);
+    return Fail(kSslFailed);
+  }
+  SSL_CTX_free(context_);
+  context_ = made;
+  return 0;
+}
+
+int32_t TlsSocket::MakeClientContext() {
+  SSL_CTX* made = SSL_CTX_new(TLS_client_method());
+  if (!made) return Fail(kSslFailed);
+  bool ok = SSL_CTX_set_min_proto_version(made, TLS1_2_VERSION) == 1;
+  if (ok && trusted_) {
+    // Only the certificate the caller trusts: a fresh store without the
+    // system's authorities.
+    X509_STORE* store = X509_STORE_new();
+    ok = store && X509_STORE_add_cert(store, trusted_) == 1;
+    if (ok) SSL_CTX_set_cert_store(made, store);
+    else X509_STORE_free(store);
+  } else if (ok) {
+    ok = SSL_CTX_set_default_verify_paths(made) == 1;
+  }
+  if (!ok) {
+    SSL_CTX_free(made);
+    return Fail(kSslFailed);
+  }
+  SSL_CTX_set_verify(made, SSL_VERIFY_PEER, nullptr);
+  SSL_CTX_free(context_);
+  context_ = made;
+  return 0;
+}
+
+int32_t TlsSocket::StartSession(bool server, const char* hostName) {
+  SSL_free(session_);
+  session_ = SSL_new(context_);
+  BIO* bio = session_ ? BIO_new(SocketMethod()) : nullptr;
+  if (!bio) return Fail(kSslFailed);
+  BIO_set_fd(bio, descriptor_, BIO_NOCLOSE);
+  SSL_set_bio(session_, bio, bio);
+  SSL_set_mode(session_, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  if (server) {
+    SSL_set_accept_state(session_);
+  } else {
+    if (hostName && *hostName &&
+        (SSL_set_tlsext_host_name(session_, hostName) != 1 || SSL_set1_host(session_, hostName) != 1)) {
+      return Fail(kSslFailed);
+    }
+    SSL_set_connect_state(session_);
+  }
+  handshakeDone_ = false;
+  return 0;
+}
+
+int32_t TlsSocket::Listen(SslCertificate* certificate, SslRsaKey* key, int32_t backlog) {
+  if (descriptor_ < 0 || MakeServerContext(certificate, key) != 0) return Fail(kSslFailed);
+  if (::listen(descriptor_, backlog) != 0) return Fail(kSslFailed);
+  listening_ = true;
+  return 0;
+}
+
+SslSocket* TlsSocket::Accept() {
+  if (!listening_) {
+    Fail(kSslFailed);
+    return nullptr;
+  }
+  const int accepted = ::accept4(descriptor_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (accepted < 0) {
+    Fail(errno == EAGAIN || errno == EWOULDBLOCK ? kSslWouldBlock : kSslFailed);
+    return nullptr;
+  }
+  auto* made = new (std::nothrow) TlsSocket;
+  if (!made) {
+    ::close(accepted);
+    Fail(kSslFailed);
+    return nullptr;
+  }
+  made->descriptor_ = accepted;
+  SSL_CTX_up_ref(context_);
+  made->context_ = context_;
+  if (made->StartSession(true, nullptr) != 0) {
+    delete made;
+    Fail(kSslFailed);
+    return nullptr;
+  }
+  return made;
+}
+
+int32_t TlsSocket::Connect(uint16_t port, uint32_t address) {
+  if (descriptor_ < 0 || MakeClientContext() != 0 || StartSession(false, nullptr) != 0) {
+    return Fail(kSslFailed);
+  }
+  const sockaddr_in a = AddressOf(port, address);
+  if (::connect(descriptor_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return 0;
+  if (errno != EINPROGRESS) return Fail(kSslFailed);
+  connecting_ = true;
+  return Fail(kSslWouldBlock);
+}
+
+int32_t TlsSocket::AttachServer(int32_t descriptor, SslCertificate* certificate, SslRsaKey* key) {
+  if (descriptor < 0 || session_ || MakeServerContext(certificate, key) != 0) return Fail(kSslFailed);
+  descriptor_ = descriptor;
+  return StartSession(true, nullptr);
+}
+
+int32_t TlsSocket::AttachClient(int32_t descriptor, const char* hostName) {
+  if (descriptor < 0 || session_ || MakeClientContext() != 0) return Fail(kSslFailed);
+  descriptor_ = descriptor;
+  return StartSession(false, hostName);
+}
+
+int32_t TlsSocket::TrustCertificate(SslCertificate* certificate) {
+  auto* cert = static_cast<Certificate*>(certificate);
+  if (!cert || !cert->certificate || session_) return Fail(kSslFailed);
+  X509_up_ref(cert->certificate);
+  X509_free(trusted_);
+  trusted_ = cert->certificate;
+  return 0;
+}
+
+int32_t TlsSocket::Answer(int result, size_t count) {
+  if (result == 1) {
+    lastError_ = 0;
+    return int32_t(count);
+  }
+  switch (SSL_get_error(session_, result)) {
+    case SSL_ERROR_WANT_READ:
+    case SSL_ERROR_WANT_WRITE:
+      return Fail(kSslWouldBlock);
+    case SSL_ERROR_ZERO_RETURN:
+      lastError_ = 0;
+      return 0;
+    default:
+      return Fail(kSslFailed);
+  }
+}
+
+int32_t TlsSocket::Handshake() {
+  if (!session_) return Fail(kSslFailed);
+  if (handshakeDone_) return 0;
+  if (connecting_) {
+    pollfd p{descriptor_, POLLOUT, 0};
+    if (::poll(&p, 1, 0) == 0) {
+      lastError_ = kSslWouldBlock;
+      return 1;
+    }
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(descriptor_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+      return Fail(kSslFailed);
+    }
+    connecting_ = false;
+  }
+  ERR_clear_error();
+  const int result = SSL_do_handshake(session_);
+  if (result == 1) {
+    handshakeDone_ = true;
+    lastError_ = 0;
+    return 0;
+  }
+  return Answer(result, 0) == -1 && lastError_ == kSslWouldBlock ? 1 : Fail(kSslFailed);
+}
+
+int32_t TlsSocket::Receive(void* buffer, int32_t length) {
+  if (!buffer || length <= 0) return Fail(kSslFailed);
+  const int32_t state = Handshake();
+  if (state != 0) return -1;
+  size_t count = 0;
+  ERR_clear_error();
+  return Answer(SSL_read_ex(session_, buffer, size_t(length), &count), count);
+}
+
+int32_t TlsSocket::Send(const void* buffer, int32_t length) {
+  if (!buffer || length <= 0) return Fail(kSslFailed);
+  const int32_t state = Handshake();
+  if (state != 0) return -1;
+  size_t count = 0;
+  ERR_clear_error();
+  return Answer(SSL_write_ex(session_, buffer, size_t(length), &count), count);
+}
+
+int32_t TlsSocket::SetOption(int32_t option) {
+  if (option != kSslOptionFramedLink || descriptor_ < 0) return Fail(kSslFailed);
+  // Framed links carry small requests and answers: no waiting to fill segments.
+  const int on = 1;
+  return ::setsockopt(descriptor_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 ? 0 : Fail(kSslFailed);
+}
+
+int32_t TlsSocket::SetNonBlocking(int32_t on) {
+  if (descriptor_ < 0) return Fail(kSslFailed);
+  const int flags = ::fcntl(descriptor_, F_GETFL);
+  if (flags < 0) return Fail(kSslFailed);
+  const int wanted = on ? flags | O_NONBLOCK : flags & ~O_NONBLOCK;
+  return ::fcntl(descriptor_, F_SETFL, wanted) == 0 ? 0 : Fail(kSslFailed);
+}
+
+void TlsSocket::Close() {
+  if (session_) {
+    if (handshakeDone_) {
+      ERR_clear_error();
+      SSL_shutdown(session_);  // the notice only; never waits for the peer's
+    }
+    SSL_free(session_);
+    session_ = nullptr;
+  }
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+  handshakeDone_ = false;
+  listening_ = false;
+  connecting_ = false;
+  ERR_clear_error();
+}
+
+}  // namespace qzsli
