@@ -1,0 +1,140 @@
+// VFile: a file on disk, named by path, with a Mac-style type and creator.
+// Nothing is opened by constructing one; its native handle (kept in the
+// embedded VFileRef) is the file's own and is closed by Close or on
+// destruction.
+//
+// Types: a type of 0 is looked up from the path's extension through gSystem's
+// type map; a typed file shows the map's extension for its type unless it
+// keeps its extension as text (keep flag, or type 0 or '????').
+//
+// Sizes and positions: the 32-bit answers cap at 2147483647; GetSize64 and
+// the copies work with 64-bit sizes, so files past 2 GiB copy whole.
+//
+// Errors: the codes of file_errors.h; 0 means success.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/files/vfile_system_item.h"
+#include "platform/fs/win_files.h"
+
+class VFile;
+class VFileStream;
+class VDate;
+class VHour;
+
+// Asked whether a file opened for writing may finish closing.
+class VFileCloseGuard : public VObject {
+ public:
+  ~VFileCloseGuard() override = default;
+  virtual bool ConsentToClose(VFile* file) = 0;
+};
+
+// The platform reference of a file: its owner and native handle.
+class VFileRef : public VObject {
+ public:
+  explicit VFileRef(VFile* owner) : owner_(owner) {}
+  ~VFileRef() override;
+
+  // Access modes 1..4 (read; write; read and write; read and write shared
+  // with other writers). -2 for other modes; else 0 or the mapped error.
+  int16_t Open(int32_t mode);
+  // A new file (fails when one exists), read and write, others may read.
+  int16_t Create();
+  int16_t Close();
+  bool IsOpen() const { return handle_ != nullptr; }
+  win::HANDLE Native() const { return handle_; }
+
+ private:
+  VFile* owner_;
+  win::HANDLE handle_ = nullptr;
+};
+
+// Which time GetDate reads.
+enum class VFileDateKind : int32_t { kModification = 0, kCreation = 1, kAccess = 2 };
+
+class VFile : public VFileSystemItem {
+ public:
+  VFile(const VString* path, OSType type, OSType creator, int32_t keepExtension);
+  VFile(const char* ansiPath, OSType type, OSType creator, int32_t keepExtension);
+  VFile(ConstStringPtr macPath, OSType type, OSType creator, int32_t keepExtension);
+  VFile(const char16_t* path, OSType type, OSType creator, int32_t keepExtension);
+  VFile(const VFolder* folder, const VString* name, OSType type, OSType creator,
+        int32_t keepExtension);
+  ~VFile() override;
+
+  // folder + name; null when memory is out.
+  static VFile* VFileInFolder(const VFolder* folder, const VString* name, OSType type,
+                              OSType creator, int32_t keepExtension);
+
+  void GetFullPath(VString* out) const override;
+  bool IsFolder() const override;
+  bool KeepsExtensionText() const override;
+
+  virtual int16_t ReadAt(void* buffer, int32_t* count, int32_t position);
+  // *count in: wanted; out: read. 200 when fewer bytes came.
+  virtual int16_t Read(void* buffer, int32_t* count);
+  virtual int16_t Write(const void* data, int32_t count);
+  virtual int16_t WriteAt(const void* data, int32_t count, int32_t position);
+
+  OSType GetType() const { return type_; }
+  OSType GetCreator() const { return creator_; }
+
+  // Mode 0 tries 4, 3, 2, 1. The second argument is not used.
+  int16_t Open(int32_t mode, int32_t unused = 0);
+  // With strict, a file that is not open gives 201.
+  int16_t Close(bool strict);
+  int16_t Flush();
+  int16_t Delete();
+  // Leaves the file open for reading and writing (state 6).
+  int16_t Create(bool replace);
+  // A new file holding an empty resource map (288 bytes).
+  int16_t CreateResourceFile(bool keepOpen, bool replace);
+  int16_t SetPosition(int32_t position);
+  int16_t Skip(int32_t offset);
+  // -1 when not open.
+  int32_t GetPosition();
+  int16_t SetSize(int32_t length);
+  // -1 for a missing file.
+  int32_t GetSize();
+  int64_t GetSize64();
+  int16_t AttachStream(VFileStream* stream);
+  VFileStream* GetAttachedStream() const { return stream_; }
+  // The previous guard is not released.
+  void SetCloseGuard(VFileCloseGuard* guard, bool owns);
+  // Moves the file within its folder.
+  int16_t Rename(const VString* newName);
+
+  int16_t CopyTo(VFile* destination, bool replace, bool intoExisting);
+  // The destination takes this file's type and creator.
+  int16_t CopyToPath(const VString* path, bool replace, bool intoExisting);
+  int16_t CopyFrom(VFile* source, bool replace);
+
+  // Last write as a Windows file time (100 ns since 1601, UTC); 0 when the
+  // file cannot be opened.
+  uint64_t GetWriteTime();
+  // Date and time in universal time; cleared (0/0/0, 0:00:00) on failure.
+  void GetDate(VDate* date, VHour* time, VFileDateKind kind = VFileDateKind::kModification);
+  int16_t GetVolumeInfo(int32_t* directoryId, int16_t* volume);
+  int16_t GetFreeSpace(uint64_t* bytes);
+
+ protected:
+  FourCharCode TypeExtension() const override;
+
+ private:
+  void Init(OSType type, OSType creator, int32_t keepExtension);
+  int16_t WriteMacInfo(bool* written);
+  int16_t CopyBetween(VFile* source, VFile* destination);
+  bool IsOpen() const { return state_ >= 4; }
+  bool CanWrite() const { return state_ > 4; }
+
+  OSType type_ = 0;
+  OSType creator_ = 0;
+  VFileCloseGuard* guard_ = nullptr;
+  VFileStream* stream_ = nullptr;
+  uint8_t ownsGuard_ = 0;
+  int32_t keepExtension_ = 0;
+  VFileRef ref_{this};
+
+  friend class VFileRef;
+};

@@ -1,0 +1,46 @@
+// VFolder: a folder on disk. Its stored path always ends in a backslash
+// (an empty path stays empty). The saved current folder of PushCurrent is
+// owned and deleted with the folder.
+//
+// Errors: the codes of file_errors.h; MakeCurrent and friends answer 0 or -1.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/files/vfile_system_item.h"
+
+class VFolder : public VFileSystemItem {
+ public:
+  VFolder();
+  explicit VFolder(const VString* path);
+  explicit VFolder(const char* ansiPath);
+  explicit VFolder(ConstStringPtr macPath);
+  explicit VFolder(const char16_t* path);
+  ~VFolder() override;
+
+  void GetName(VString* out) const override;
+  // The canonical path: the current folder read after changing into this one.
+  void GetFullPath(VString* out) const override;
+  VFolder* GetParentFolder() const override;
+  bool IsFolder() const override;
+
+  void SetPath(const VString* path);
+  // A new folder for path + name; the caller owns it.
+  VFolder* GetSubFolder(const VString* name) const;
+
+  int16_t Create(bool replace);
+  int16_t Delete();
+  bool IsEmpty();
+  // Makes every missing folder along the path; the last creation's error.
+  int16_t CreatePath();
+  int16_t MakeCurrent();
+  int16_t PushCurrent();
+  // Makes the folder saved by PushCurrent current again (and forgets it).
+  int16_t PopCurrent();
+  int16_t SetToCurrent();
+
+ private:
+  void EndWithBackslash();
+
+  VFolder* savedCurrent_ = nullptr;
+};

@@ -1,0 +1,20 @@
+// The clipboard: an in-process typed scrap. The server runs without a screen,
+// so nothing is shared with other programs; data is kept under four-character
+// types, at most one block per type, in the order the types were first put.
+//
+// ReadClipboard answers the data's length (0 or less: none of that type) and,
+// given a handle, resizes it and copies the data in; the out offset is where
+// the block lies in the scrap (8-byte head per block, blocks padded to even
+// sizes), as a classic scrap reports it. Handles stay the caller's.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+// -102 (no such type) when the type is absent; -108 when a handle cannot grow.
+int32_t ReadClipboard(Handle handle, OSType type, int32_t* offset);
+// Adds or replaces the type's data; -50 for a negative count, or for null
+// data with a positive count.
+OSErr WriteClipboard(int32_t byteCount, OSType type, const void* data);
+void ClearClipboard();
