@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/records/record_buffer.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
 #include "foundation/memory/mem_wrappers.h"
@@ -52,6 +53,26 @@ Handle NewTableLayout(Handle descriptor, ConstStringPtr name, int16_t depth) {
   return layout;
 }
 
+Handle LayoutDescriptor(const TableState* state) {
+  return state->layout ? reinterpret_cast<TableLayout*>(*state->layout)->descriptor : nullptr;
+}
+
+void DisposeRecordLists(TableState* state) {
+  Handle descriptor = LayoutDescriptor(state);
+  if (state->recordStack) {
+    auto* saved = reinterpret_cast<SavedRecordState*>(*state->recordStack);
+    for (int16_t i = 0; i < state->recordStackDepth; ++i) DisposeRecordBuffer(descriptor, saved[i].buffer);
+    MemDisposeHandle(state->recordStack);
+  }
+  if (state->loadedList) {
+    auto* loaded = reinterpret_cast<LoadedRecordEntry*>(*state->loadedList);
+    for (int32_t i = 0; i < state->loadedRecords; ++i) DisposeRecordBuffer(descriptor, loaded[i].buffer);
+    MemDisposeHandle(state->loadedList);
+  }
+  DisposeRecordBuffer(descriptor, state->setAside.buffer);
+  DisposeRecordBuffer(descriptor, state->recordBuffer);
+}
+
 }  // namespace
 
 TableState* NewTableState(int16_t table) {
@@ -62,6 +83,7 @@ TableState* NewTableState(int16_t table) {
   state->currentRecord = -1;
   state->positionMark = -1;
   state->transactionActive = 1;
+  state->setAside.record = -1;
   state->selection = HeapNewHandle(0, kSelectionTag);
   Str255 name;
   TableName(table, name);
@@ -77,6 +99,7 @@ TableState* NewTableState(int16_t table) {
 
 void DisposeTableState(TableState* state) {
   if (!state) return;
+  DisposeRecordLists(state);
   HeapDisposeHandle(state->selection);
   DisposeTableLayout(state->layout);
   for (Handle bitmap : state->recordBitmaps) MemDisposeHandle(bitmap);

@@ -5,16 +5,39 @@
 // an array of them (one pointer per possible table, 255, null for tables not
 // yet set up); CurrentTableStates is the running process's array.
 //
+// The record work fields (current record, locks, set-aside record, record
+// stack, loaded records, sequence state) follow the fixed part; see
+// current_record.h, record_saving.h and sequence_numbers.h for their use.
+//
+// Ownership: the state owns its current buffer, its set-aside buffer, the
+// buffers of its record stack and of its loaded-records list;
+// DisposeTableState frees them all (it does not touch record locks).
+//
 // Errors: NewTableState answers null when memory runs short.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/structure/structure_header.h"
 #include "platform/base/types.h"
 
-constexpr int16_t kMaxTables = 255;
-
 struct RecordBuffer;
+
+// A current record as UnloadRecord sets it aside and PushRecord stacks it.
+struct SavedRecordState {
+  int32_t record;        // -1 none
+  RecordBuffer* buffer;  // owned
+  uint8_t loaded;
+  uint8_t lockedElsewhere;
+  uint8_t recordLocked;
+};
+
+// One entry of a process's list of records loaded for a client.
+struct LoadedRecordEntry {
+  int32_t record;
+  RecordBuffer* buffer;  // owned
+  uint8_t kept;          // keep the lock when the list is released
+};
 
 struct TableState {
   Handle selection;          // list, bitmap or paged blocks; empty in the private heap at start
@@ -25,14 +48,14 @@ struct TableState {
   int32_t selectionMark;     // -1 at start
   int32_t selectionWork2[3];
   int32_t currentRecord;     // -1 none, -3 a new record
-  RecordBuffer* recordBuffer;
+  RecordBuffer* recordBuffer;  // the current record, null when none
   int32_t recordCount;
   int32_t position;
   int32_t changeCounter;
   int32_t positionMark;      // -1 at start
-  uint8_t loaded;
-  uint8_t readOnly;
-  uint8_t lockedElsewhere;
+  uint8_t loaded;           // a record (or a new one) is current
+  uint8_t readOnly;         // read-only state: records are loaded without locking
+  uint8_t lockedElsewhere;  // the current record came read-only: another process holds it
   int32_t sortLevels[2];
   int32_t sortWork[4];
   int32_t transactionMaps[2];  // three levels of 256 each; 0 while none
@@ -41,11 +64,22 @@ struct TableState {
   int32_t transactionWork;
   int32_t addressIndexCache[3];  // copied from the table's global entry
   int32_t newTransactionRecords;
-  int32_t loadedRecords;
+  int32_t loadedRecords;  // entries of loadedList
   int16_t loadedRecordsCompanion;
   Handle recordBitmaps[2];
   int32_t recordBitmapSizes[2];
   Handle layout;  // TableLayout of the table, built at creation
+
+  // The engine's record work (0 at start unless said).
+  uint8_t recordLocked;      // this process holds the current record's write lock
+  uint8_t sequenceReserved;  // sequenceNumber was taken from the table's counter
+  uint8_t sequenceRelease;   // the next new record clears the reservation and this mark
+  uint8_t sequenceDeferred;  // the next save of a new record leaves the counter alone
+  int32_t sequenceNumber;    // the reserved number
+  SavedRecordState setAside; // record -1 at start
+  Handle recordStack;        // SavedRecordState entries, null while empty
+  int16_t recordStackDepth;
+  Handle loadedList;         // LoadedRecordEntry entries, null while empty
 };
 
 // The per-table layout block, kept in a handle. Subtable fields point to the
