@@ -61,6 +61,14 @@ void ReleaseSaved(int16_t table, const SavedRecordState& saved) {
   DisposeRecordBuffer(TableDescriptorOf(table), saved.buffer);
 }
 
+// Makes room for count + 1 entries of `size` bytes in *list (made when null).
+OSErr GrowList(Handle* list, int32_t count, int32_t size) {
+  int32_t bytes = size * (count + 1);
+  if (*list) return MemSetHandleSize(*list, bytes);
+  *list = MemNewHandle(bytes);
+  return *list ? OSErr(0) : OSErr(qzerr::kMemFull);
+}
+
 OSErr LoadExisting(TableState* state, int32_t record, int16_t table) {
   bool locked = false;
   bool elsewhere = false;
@@ -108,9 +116,16 @@ OSErr GotoRecord(int32_t record, int16_t table, int16_t loadRelated, int16_t) {
   if (!state || !TableDescriptorOf(table)) return BadTable();
   if (record == kKeepRecord) {
     if (state->setAside.record != kNoRecord) {
-      ReleaseSaved(table, TakeCurrent(state));
-      MakeCurrent(state, state->setAside);
+      SavedRecordState back = state->setAside;
       state->setAside = SavedRecordState{kNoRecord, nullptr, 0, 0, 0};
+      ReleaseSaved(table, TakeCurrent(state));
+      // The lock may have gone meanwhile (ReleaseProcessLocks): take it again
+      // or come back read-only, never write without it.
+      if (back.recordLocked && RecordLockHolder(table, back.record) != Host().CurrentProcess()) {
+        back.recordLocked = LockRecord(table, back.record);
+        back.lockedElsewhere = !back.recordLocked;
+      }
+      MakeCurrent(state, back);
     }
   } else {
     UnloadRecord(table);
@@ -174,16 +189,14 @@ void ReleaseRecord(int16_t table, int32_t record) {
 OSErr PushRecord(int16_t table) {
   TableState* state = CurrentTableState(table);
   if (!state) return BadTable();
+  if (state->recordStackDepth == INT16_MAX) return Report(qzerr::kMemFull, uint16_t(qzerr::kMemFull));
   Handle descriptor = TableDescriptorOf(table);
   SavedRecordState saved = {state->currentRecord, nullptr, state->loaded, state->lockedElsewhere, 0};
   if (state->recordBuffer) {
     if (OSErr err = DuplicateRecordBuffer(descriptor, state->recordBuffer, &saved.buffer))
       return Report(err, uint16_t(err));
   }
-  int32_t bytes = int32_t(sizeof(SavedRecordState)) * (state->recordStackDepth + 1);
-  OSErr err = state->recordStack ? MemSetHandleSize(state->recordStack, bytes) : OSErr(0);
-  if (!state->recordStack && !(state->recordStack = MemNewHandle(bytes))) err = qzerr::kMemFull;
-  if (err) {
+  if (OSErr err = GrowList(&state->recordStack, state->recordStackDepth, int32_t(sizeof(SavedRecordState)))) {
     DisposeRecordBuffer(descriptor, saved.buffer);
     return Report(err, uint16_t(err));
   }
@@ -206,7 +219,7 @@ OSErr PopRecord(int16_t table) {
   SavedRecordState top = reinterpret_cast<SavedRecordState*>(*state->recordStack)[--state->recordStackDepth];
   // The current record may share the stacked record's read lock: keep it
   // while the stacked state takes it back.
-  if (state->currentRecord == top.record) state->recordLocked = 0;
+  if (top.recordLocked && state->currentRecord == top.record) state->recordLocked = 0;
   UnloadRecord(table);
   if (top.recordLocked) {
     top.recordLocked = LockRecord(table, top.record);
@@ -219,10 +232,8 @@ OSErr PopRecord(int16_t table) {
 OSErr AddLoadedRecord(int16_t table, int32_t record, RecordBuffer* buffer, bool kept) {
   TableState* state = CurrentTableState(table);
   if (!state) return BadTable();
-  int32_t bytes = int32_t(sizeof(LoadedRecordEntry)) * (state->loadedRecords + 1);
-  OSErr err = state->loadedList ? MemSetHandleSize(state->loadedList, bytes) : OSErr(0);
-  if (!state->loadedList && !(state->loadedList = MemNewHandle(bytes))) err = qzerr::kMemFull;
-  if (err) return Report(err, uint16_t(err));
+  if (OSErr err = GrowList(&state->loadedList, state->loadedRecords, int32_t(sizeof(LoadedRecordEntry))))
+    return Report(err, uint16_t(err));
   reinterpret_cast<LoadedRecordEntry*>(*state->loadedList)[state->loadedRecords++] =
       LoadedRecordEntry{record, buffer, uint8_t(kept)};
   return 0;

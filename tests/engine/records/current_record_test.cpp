@@ -305,6 +305,12 @@ TEST_F(CurrentRecordTest, SpecialRecordNumbersAndSettingAside) {
   EXPECT_EQ(State(kPeople)->currentRecord, first);
   EXPECT_EQ(CurrentImage(kPeople), Person(1));
   EXPECT_EQ(RecordLockHolder(kPeople, second), 0);
+  // Loading the set-aside record again and coming back keeps its lock.
+  UnloadRecord(-kPeople);
+  ASSERT_EQ(GotoRecord(first, kPeople), 0);
+  ASSERT_EQ(GotoRecord(kKeepRecord, kPeople), 0);
+  EXPECT_EQ(RecordLockHolder(kPeople, first), 1);
+  EXPECT_TRUE(State(kPeople)->recordLocked);
   // With nothing set aside, -2 keeps the current record.
   ASSERT_EQ(GotoRecord(kKeepRecord, kPeople), 0);
   EXPECT_EQ(State(kPeople)->currentRecord, first);
