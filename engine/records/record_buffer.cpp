@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/records/subtables.h"
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
@@ -302,6 +303,7 @@ void DisposeRecordBuffer(Handle descriptor, RecordBuffer* buffer) {
       DisposeChain(SubtableDescriptor(descriptor, f), FirstSubrecord(buffer, f));
   }
   DisposeRecordBuffer(descriptor, buffer->beforeCopy);
+  DisposeSubtableLinks(descriptor, buffer);
   buffer->~RecordBuffer();
   FreeBlock(reinterpret_cast<Ptr>(buffer));
 }
@@ -319,6 +321,7 @@ OSErr DuplicateRecordBuffer(Handle descriptor, const RecordBuffer* buffer, Recor
       block + (reinterpret_cast<const uint8_t*>(buffer->entries) - reinterpret_cast<const uint8_t*>(buffer)));
   made->data = block + (buffer->data - reinterpret_cast<const uint8_t*>(buffer));
   made->next = made->shown = made->beforeCopy = nullptr;
+  made->subtableLinks = nullptr;
   // Until each piece is copied, the copy must own nothing of the original.
   for (int16_t f = 1; f <= made->fieldCount; ++f) {
     made->handles[f - 1] = nullptr;

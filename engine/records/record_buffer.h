@@ -40,6 +40,8 @@
 constexpr int32_t kChangedBitmapBytes = 64;
 constexpr OSErr kBadFieldRequest = -50;
 
+struct SubtableLinks;
+
 struct RecordFieldEntry {
   uint8_t type;
   uint8_t flag;
@@ -58,6 +60,7 @@ struct RecordBuffer {
   Handle* handles;    // one per field, null when empty
   RecordFieldEntry* entries;
   uint8_t* data;
+  SubtableLinks* subtableLinks;  // per field: displayed chain, current and removed subrecords (subtables.h)
 };
 
 // An empty record of the definition: all fields empty, all changed bits
