@@ -204,8 +204,8 @@ int16_t VFile::WriteAt(const void* data, int32_t count, int32_t position) {
 
 int16_t VFile::SetPosition(int32_t position) {
   if (!IsOpen()) return verr::kNotOpen;
-  int32_t high = 0;
-  win::SetFilePointer(ref_.Native(), position, &high, win::FILE_BEGIN);
+  // Without a high half the distance is signed: a negative one moves nothing.
+  win::SetFilePointer(ref_.Native(), position, nullptr, win::FILE_BEGIN);
   return 0;
 }
 
@@ -219,6 +219,7 @@ int16_t VFile::Skip(int32_t offset) {
 int32_t VFile::GetPosition() {
   if (!IsOpen()) return -1;
   int32_t high = 0;
+  win::SetLastError(0);
   uint32_t low = win::SetFilePointer(ref_.Native(), 0, &high, win::FILE_CURRENT);
   if (low == win::INVALID_SET_FILE_POINTER && win::GetLastError() != 0) return -1;
   int64_t position = (int64_t(high) << 32) | low;

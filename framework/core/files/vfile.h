@@ -125,6 +125,8 @@ class VFile : public VFileSystemItem {
   void Init(OSType type, OSType creator, int32_t keepExtension);
   int16_t WriteMacInfo(bool* written);
   int16_t CopyBetween(VFile* source, VFile* destination);
+  // Both name one file (paths compared ignoring case, as the disk does).
+  bool SamePath(VFile* other) const;
   bool IsOpen() const { return state_ >= 4; }
   bool CanWrite() const { return state_ > 4; }
 

@@ -1,5 +1,7 @@
 // Creating files (with their Mac information and as empty resource files)
 // and copying them.
+#include <strings.h>
+
 #include <cstring>
 
 #include "framework/core/files/file_errors.h"
@@ -149,9 +151,17 @@ int16_t VFile::CopyBetween(VFile* source, VFile* destination) {
   return result;
 }
 
+bool VFile::SamePath(VFile* other) const {
+  std::string mine = GetAnsiPath();
+  std::string theirs = other->GetAnsiPath();
+  return mine.size() == theirs.size() && strncasecmp(mine.c_str(), theirs.c_str(), mine.size()) == 0;
+}
+
 int16_t VFile::CopyTo(VFile* destination, bool replace, bool intoExisting) {
   if (destination == nullptr) return verr::kFileNotFound;
   if (!Exists()) return verr::kFileNotFound;
+  // Replacing a file by itself would delete the only copy first.
+  if (destination == this || SamePath(destination)) return verr::kAlreadyExists;
   int16_t err = 0;
   if (intoExisting) {
     if (!destination->Exists()) return verr::kFileNotFound;
@@ -181,6 +191,7 @@ int16_t VFile::CopyToPath(const VString* path, bool replace, bool intoExisting) 
 
 int16_t VFile::CopyFrom(VFile* source, bool replace) {
   if (source == nullptr || !source->Exists()) return verr::kFileNotFound;
+  if (source == this || SamePath(source)) return verr::kAlreadyExists;
   // Copying over a file that could not be made anew would leave its old
   // tail behind the copied bytes.
   int16_t err = Create(replace);

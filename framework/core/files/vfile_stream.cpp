@@ -48,19 +48,7 @@ void VFileStream::FreeBuffer() {
 int16_t VFileStream::OpenForRead() {
   if (open_) return verr::kAlreadyOpen;
   if (file_ == nullptr) return verr::kNoHandle;
-  if (file_->GetState() < 4) {
-    if (file_->Open(1, access_) != 0) return verr::kCannotOpen;
-    openedFile_ = 1;
-  }
-  error_ = 0;
-  open_ = 1;
-  writing_ = 0;
-  position_ = 0;
-  size_ = file_->GetSize();
-  if (size_ < 0) size_ = 0;
-  if (capacity_ == 0) capacity_ = kDefaultCapacity;
-  AllocateBuffer(true);
-  return error_;
+  return Begin(file_->GetState() < 4 ? 1 : 0, false);
 }
 
 int16_t VFileStream::OpenForWrite() {
@@ -70,19 +58,24 @@ int16_t VFileStream::OpenForWrite() {
   if (file_ == nullptr) return verr::kCannotOpen;
   int32_t state = file_->GetState();
   if (state == 4) return verr::kReadOnlyAccess;
-  if (state < 5) {
-    if (file_->Open(2, access_) != 0) return verr::kCannotOpen;
+  return Begin(state < 5 ? 2 : 0, true);
+}
+
+int16_t VFileStream::Begin(int32_t openMode, bool writing) {
+  if (openMode != 0) {
+    if (file_->Open(openMode, access_) != 0) return verr::kCannotOpen;
     openedFile_ = 1;
   }
   error_ = 0;
   open_ = 1;
-  writing_ = 1;
+  writing_ = writing ? 1 : 0;
   position_ = 0;
   size_ = file_->GetSize();
   if (size_ < 0) size_ = 0;
-  file_->AttachStream(this);
+  if (writing) file_->AttachStream(this);
   if (capacity_ == 0) capacity_ = kDefaultCapacity;
-  AllocateBuffer(false);
+  // A reading buffer need not be larger than the file.
+  AllocateBuffer(!writing);
   return error_;
 }
 
@@ -166,6 +159,11 @@ int16_t VFileStream::Read(void* buffer, int32_t* count) {
   if (*count <= 0) {
     *count = 0;
     return 0;
+  }
+  // Positions stop at 2 GiB even where the file goes on.
+  if (int64_t(position_) + *count > INT32_MAX) {
+    *count = INT32_MAX - position_;
+    if (*count == 0) return error_ = verr::kEndOfData;
   }
   int32_t wanted = *count;
   VFileStream* writer = file_->GetAttachedStream();

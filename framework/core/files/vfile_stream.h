@@ -48,6 +48,8 @@ class VFileStream : public VStream {
   bool IsWriting() const { return open_ && writing_; }
 
  private:
+  // Opens the file in the mode unless it is 0, then starts reading or writing.
+  int16_t Begin(int32_t openMode, bool writing);
   void AllocateBuffer(bool limitToSize);
   void FreeBuffer();
   // Shared end of both closes.

@@ -304,6 +304,13 @@ TEST_F(VFileTest, CopiesReplaceOrFillTheDestination) {
   EXPECT_EQ(Get("by path.bin"), payload);
   EXPECT_EQ(source.CopyToPath(&path, false, false), verr::kAlreadyExists);
 
+  // Copying a file onto itself would delete it before reading it.
+  VFile sameFile("C:\\SRC.bin", kUnknownFileType, 0, 0);
+  EXPECT_EQ(source.CopyTo(&sameFile, true, false), verr::kAlreadyExists);
+  EXPECT_EQ(source.CopyTo(&source, true, false), verr::kAlreadyExists);
+  EXPECT_EQ(sameFile.CopyFrom(&source, true), verr::kAlreadyExists);
+  EXPECT_EQ(Get("src.bin"), payload);
+
   VFile target("C:\\from.bin", kUnknownFileType, 0, 0);
   EXPECT_EQ(target.CopyFrom(&source, false), 0);
   EXPECT_EQ(Get("from.bin"), payload);
