@@ -70,6 +70,7 @@ bool LockRecord(int16_t table, int32_t record) {
     if (record == INT32_MIN) return false;
     record = -record;
   }
+  if (record >= kFirstTransactionRecord) return TableValid(table);
   if (!Lockable(table, record)) return false;
   int16_t process = Host().CurrentProcess();
   if (process <= 0) return false;

@@ -21,8 +21,9 @@ constexpr int32_t kLockPageEntries = 512;
 
 // Locks record |record| of the table for the current process; a negative
 // record asks a read lock. True when the current process now holds it (a
-// lock it already held takes the kind asked); false when another process
-// holds it or the record lies outside the table.
+// lock it already held takes the kind asked; the process's own transaction
+// records always answer true); false when another process holds it or the
+// record lies outside the table.
 bool LockRecord(int16_t table, int32_t record);
 // Unlocks a record that the current process holds (a negative number is
 // taken as positive); nothing when another process holds it.

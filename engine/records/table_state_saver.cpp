@@ -21,7 +21,8 @@ TableStateSaver::TableStateSaver(int16_t tableNumber)
       savedPosition(0),
       table(tableNumber),
       savedLoaded(0),
-      savedLockedElsewhere(0) {
+      savedLockedElsewhere(0),
+      savedRecordLocked(0) {
   TableState* state = CurrentTableState(table);
   if (!state) return;
   savedBuffer = state->recordBuffer;
@@ -29,10 +30,12 @@ TableStateSaver::TableStateSaver(int16_t tableNumber)
   savedPosition = state->position;
   savedLoaded = state->loaded;
   savedLockedElsewhere = state->lockedElsewhere;
+  savedRecordLocked = state->recordLocked;
   state->recordBuffer = nullptr;
   state->currentRecord = -1;
   state->loaded = 0;
   state->lockedElsewhere = 0;
+  state->recordLocked = 0;
   SaveSubtableStates(TableDescriptorOf(table));
 }
 
@@ -69,6 +72,7 @@ void TableStateSaver::Restore() {
     state->position = savedPosition;
     state->loaded = savedLoaded;
     state->lockedElsewhere = savedLockedElsewhere;
+    state->recordLocked = savedRecordLocked;
   } else {
     DisposeRecordBuffer(TableDescriptorOf(table), savedBuffer);
   }

@@ -4,8 +4,9 @@
 // field's current subrecord, kept aside the same way.
 //
 // Construction (table) moves out of the table's TableState the current
-// record number, the record buffer and the loaded and locked-elsewhere
-// bytes (leaving -1, null and 0), copies the position (left as it is), then
+// record number, the record buffer and the loaded, locked-elsewhere and
+// record-locked bytes (leaving -1, null and 0; the lock itself stays held),
+// copies the position (left as it is), then
 // takes every current subrecord of the saved record and of its current
 // subrecords, depth first (SaveSubtableStates). Restore puts all of it back,
 // subrecords in list order up to the first item that could not be made, and
@@ -53,6 +54,7 @@ class TableStateSaver : public VObject {
   int16_t table;
   uint8_t savedLoaded;
   uint8_t savedLockedElsewhere;
+  uint8_t savedRecordLocked;
   VChainListPtrOf<SubtableState*> subtableStates;
 
  private:

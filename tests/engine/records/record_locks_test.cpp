@@ -50,6 +50,7 @@ TEST_F(ProcessTablesTest, RecordsOutsideTheTableCannotBeLockedAndHolderTellsWhat
   EXPECT_FALSE(LockRecord(9, 0)) << "no such table";
   EXPECT_FALSE(LockRecord(0, 0));
   EXPECT_FALSE(LockRecord(kNotes, INT32_MIN));
+  EXPECT_TRUE(LockRecord(kNotes, 18000003)) << "a transaction's own new record";
 
   struct Case {
     int16_t table;

@@ -221,6 +221,7 @@ TEST_F(SubtablesTest, ASaverTakesTheCurrentRecordAndSubrecordsAndPutsThemBack) {
   state->position = 3;
   state->loaded = 1;
   state->lockedElsewhere = 1;
+  state->recordLocked = 1;
   ASSERT_EQ(SetCurrentSubrecord(person, kKids, b), 0);
 
   auto* saver = new TableStateSaver(kPeople);
@@ -229,6 +230,7 @@ TEST_F(SubtablesTest, ASaverTakesTheCurrentRecordAndSubrecordsAndPutsThemBack) {
   EXPECT_EQ(state->currentRecord, -1);
   EXPECT_EQ(state->loaded, 0);
   EXPECT_EQ(state->lockedElsewhere, 0);
+  EXPECT_EQ(state->recordLocked, 0);
   EXPECT_EQ(state->position, 3) << "the position stays";
   EXPECT_EQ(CurrentSubrecord(person, kKids), nullptr);
   ASSERT_EQ(saver->subtableStates.GetCount(), 1);
@@ -241,6 +243,7 @@ TEST_F(SubtablesTest, ASaverTakesTheCurrentRecordAndSubrecordsAndPutsThemBack) {
   EXPECT_EQ(state->position, 3);
   EXPECT_EQ(state->loaded, 1);
   EXPECT_EQ(state->lockedElsewhere, 1);
+  EXPECT_EQ(state->recordLocked, 1);
   EXPECT_EQ(CurrentSubrecord(person, kKids), b);
   EXPECT_EQ(saver->subtableStates.GetCount(), 0);
   delete saver;
