@@ -39,8 +39,20 @@ SubtableLinks* LinksOf(RecordBuffer* buffer, int16_t field) {
   }
   return &buffer->subtableLinks[field - 1];
 }
-const SubtableLinks* FoundLinks(const RecordBuffer* buffer, int16_t field) {
-  return buffer->subtableLinks ? &buffer->subtableLinks[field - 1] : nullptr;
+using LinkMember = RecordBuffer* SubtableLinks::*;
+
+RecordBuffer* LinkOf(const RecordBuffer* buffer, int16_t field, LinkMember member) {
+  if (!IsSubtableField(buffer, field) || !buffer->subtableLinks) return nullptr;
+  return buffer->subtableLinks[field - 1].*member;
+}
+
+OSErr SetLinkOf(RecordBuffer* buffer, int16_t field, LinkMember member, RecordBuffer* value) {
+  if (!IsSubtableField(buffer, field)) return kBadFieldRequest;
+  if (!value && !buffer->subtableLinks) return 0;
+  SubtableLinks* links = LinksOf(buffer, field);
+  if (!links) return -108;
+  links->*member = value;
+  return 0;
 }
 
 // Until the displayed chain is set, it is the whole chain in order.
@@ -125,18 +137,11 @@ OSErr SetSubtableDisplayChain(Handle, RecordBuffer* buffer, int16_t field, Recor
 }
 
 RecordBuffer* CurrentSubrecord(const RecordBuffer* buffer, int16_t field) {
-  if (!IsSubtableField(buffer, field)) return nullptr;
-  const SubtableLinks* links = FoundLinks(buffer, field);
-  return links ? links->current : nullptr;
+  return LinkOf(buffer, field, &SubtableLinks::current);
 }
 
 OSErr SetCurrentSubrecord(RecordBuffer* buffer, int16_t field, RecordBuffer* subrecord) {
-  if (!IsSubtableField(buffer, field)) return kBadFieldRequest;
-  if (!subrecord && !buffer->subtableLinks) return 0;
-  SubtableLinks* links = LinksOf(buffer, field);
-  if (!links) return -108;
-  links->current = subrecord;
-  return 0;
+  return SetLinkOf(buffer, field, &SubtableLinks::current, subrecord);
 }
 
 OSErr DeleteCurrentSubrecord(Handle descriptor, RecordBuffer* buffer, int16_t field) {
@@ -161,18 +166,11 @@ OSErr DeleteCurrentSubrecord(Handle descriptor, RecordBuffer* buffer, int16_t fi
 }
 
 RecordBuffer* DeletedSubrecordList(const RecordBuffer* buffer, int16_t field) {
-  if (!IsSubtableField(buffer, field)) return nullptr;
-  const SubtableLinks* links = FoundLinks(buffer, field);
-  return links ? links->removed : nullptr;
+  return LinkOf(buffer, field, &SubtableLinks::removed);
 }
 
 OSErr SetDeletedSubrecordList(RecordBuffer* buffer, int16_t field, RecordBuffer* head) {
-  if (!IsSubtableField(buffer, field)) return kBadFieldRequest;
-  if (!head && !buffer->subtableLinks) return 0;
-  SubtableLinks* links = LinksOf(buffer, field);
-  if (!links) return -108;
-  links->removed = head;
-  return 0;
+  return SetLinkOf(buffer, field, &SubtableLinks::removed, head);
 }
 
 bool CompareSubrecords(int32_t j, int32_t k, const SubrecordSort* criteria) {
