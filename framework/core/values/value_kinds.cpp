@@ -9,6 +9,7 @@
 #include "framework/core/values/vlong.h"
 #include "framework/core/values/vnull_value.h"
 #include "framework/core/values/vreal.h"
+#include "framework/core/values/vstring_array.h"
 #include "framework/core/values/vvalue.h"
 #include "framework/core/values/vword.h"
 
@@ -41,7 +42,7 @@ constexpr KindMaker kKindMakers[] = {
     {104, [] { return static_cast<VValue*>(new VRealArray); }},
     {105, [] { return static_cast<VValue*>(new VHourArray); }},
     {106, [] { return static_cast<VValue*>(new VDateArray); }},
-    {107, NewNullValue},                   // empty array of strings
+    {107, [] { return static_cast<VValue*>(new VStringArray); }},
 };
 
 }  // namespace

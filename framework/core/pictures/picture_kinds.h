@@ -1,0 +1,120 @@
+// The picture classes, one per stored form:
+//   VPICTPicture  kind 1    PICT data; the first 10 bytes (size word and
+//                           frame top, left, bottom, right) in machine order,
+//                           the rest big-endian
+//   VEMFPicture   kind 2    enhanced-metafile bits
+//   VWMFPicture   kind 3    a Windows metafile, made only by converting a
+//                           PICT picture through the host
+//   VQTPicture    kind 105  QuickTime image data, entirely big-endian
+//   VRawPicture   kind 106  any handle, format unknown
+//
+// Each owns its handle when constructed from bytes, by copy or conversion,
+// and as given when constructed from a handle with a flag. A raw picture
+// never disposes of its handle; a metafile picture always disposes of its
+// own. Clones are full copies (a raw picture's clone is empty; a metafile
+// picture has none).
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/pictures/vpicture.h"
+
+class VPICTPicture : public VPicture {
+ public:
+  VPICTPicture();
+  VPICTPicture(const void* data, int32_t byteCount);
+  VPICTPicture(Handle data, bool owned);
+  // A copy of the other's content, when it has a route to PICT.
+  explicit VPICTPicture(const VPicture* other);
+  ~VPICTPicture() override;
+
+  VValue* Clone() const override;
+  int32_t GetKind() const override;
+  int32_t GetWidth() const override;
+  int32_t GetHeight() const override;
+  // From PICT only; an enhanced metafile needs the drawing conversion, which
+  // is not here yet (-2); other kinds answer their kind minus 2.
+  int32_t ConvertFrom(const VPicture& other) override;
+};
+
+class VEMFPicture : public VPicture {
+ public:
+  VEMFPicture();
+  VEMFPicture(Handle data, bool owned);
+  // A copy of the other's metafile, owned.
+  VEMFPicture(const VEMFPicture& other);
+  ~VEMFPicture() override;
+
+  VValue* Clone() const override;
+  int32_t GetKind() const override;
+  // From another enhanced metafile only; other kinds: -2.
+  int32_t ConvertFrom(const VPicture& other) override;
+};
+
+// The host's conversion of PICT data into a Windows metafile: a new handle
+// the caller owns, or null. Installed by the host bridge; none until then.
+using PictureConversion = Handle (*)(Handle picture);
+void SetPictureToWMFHook(PictureConversion convert);
+
+class VWMFPicture : public VPicture {
+ public:
+  // Empty, unless the other is a PICT picture with data that the host
+  // converts.
+  explicit VWMFPicture(const VPicture* other);
+  ~VWMFPicture() override;
+
+  // Null: a metafile is not copied.
+  VValue* Clone() const override;
+  int32_t GetKind() const override;
+  // Always true, as the class has always answered.
+  bool HasData() const override;
+  // The metafile stays inside: no handle is answered, none is taken.
+  Handle GetData() const override;
+  Handle DetachData() override;
+  void SetData(Handle data, bool owned) override;
+  bool SetFromBytes(const void* data, int32_t byteCount) override;
+  int32_t GetPictureSize() const override;
+  Handle GetMetafile() const { return metafile_; }
+
+ private:
+  Handle metafile_ = nullptr;
+};
+
+class VQTPicture : public VPicture {
+ public:
+  VQTPicture();
+  VQTPicture(const void* data, int32_t byteCount);
+  // Not owned: the caller keeps the handle.
+  explicit VQTPicture(Handle data);
+  VQTPicture(Handle data, bool owned);
+  // A copy of the other's handle, owned.
+  VQTPicture(const VQTPicture& other);
+  ~VQTPicture() override;
+
+  VValue* Clone() const override;
+  int32_t GetKind() const override;
+  int32_t GetWidth() const override;
+  int32_t GetHeight() const override;
+  // From PICT (header turned big-endian) and QuickTime; others: -2.
+  int32_t ConvertFrom(const VPicture& other) override;
+};
+
+class VRawPicture : public VPicture {
+ public:
+  VRawPicture();
+  VRawPicture(Handle data, bool owned);
+  ~VRawPicture() override;
+
+  // A new empty picture.
+  VValue* Clone() const override;
+  int32_t GetKind() const override;
+  // The owned flag stays as it was.
+  Handle DetachData() override;
+  // Nothing: the class does not know the form.
+  bool SetFromBytes(const void* data, int32_t byteCount) override;
+  int32_t GetPictureSize() const override;
+
+ protected:
+  // Forgets the data without disposing of it.
+  void Release() override;
+};
