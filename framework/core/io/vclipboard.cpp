@@ -1,5 +1,6 @@
 #include "framework/core/io/vclipboard.h"
 
+#include "foundation/memory/handle_lock.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vmac_string.h"
 #include "platform/mem/handles.h"
@@ -36,9 +37,11 @@ bool ClipboardPutText(const VString* text) {
   Handle handle = text->NewHandleWithText(kCharSetMac, false);
   if (handle == nullptr) return false;
   int32_t size = gMemoryMgr->GetHandleSize(handle);
-  void* bytes = gMemoryMgr->LockHandle(handle);
-  bool written = ClipboardPutData(FourCC("TEXT"), bytes, size);
-  gMemoryMgr->UnlockHandle(handle);
+  bool written;
+  {
+    HandleLock lock(handle);
+    written = ClipboardPutData(FourCC("TEXT"), *handle, size);
+  }
   gMemoryMgr->DisposeHandle(handle);
   return written;
 }

@@ -16,6 +16,8 @@
 
 class VString;
 class VMacString;
+class VPicture;
+class VPICTPicture;
 
 // Length of the clipboard's data of the type; 0 or below when absent.
 int32_t ClipboardGetSize(OSType type);
@@ -32,6 +34,11 @@ bool ClipboardPutText(const VString* text);
 VMacString* ClipboardGetText();
 // Sets the string from the 'TEXT' data; false (string unchanged) when none.
 bool ClipboardGetTextInto(VString* text);
+// The picture's PICT bytes as 'PICT', converted first when it has another
+// kind; false without data or a route to PICT (vclipboard_pictures.cpp).
+bool ClipboardPutPicture(const VPicture* picture);
+// A new PICT picture from the 'PICT' data, or null when there is none.
+VPICTPicture* ClipboardGetPicture();
 
 // One registered type: how many areas registered it and whether the
 // clipboard held it at the last refresh.
