@@ -11,7 +11,9 @@
 //     takes it (DeletedSubrecordList / SetDeletedSubrecordList).
 // These live in the buffer's subtableLinks block (one entry per field, made
 // on first use). The buffer owns the removed subrecords and the block;
-// DisposeRecordBuffer frees both, DuplicateRecordBuffer copies neither.
+// DisposeRecordBuffer frees both, DuplicateRecordBuffer copies neither. The
+// displayed chain and the current subrecord point into the chain: a caller
+// that stores a new chain (SetFieldValue) sets them again.
 //
 // A subrecord counts as already stored unless bit 0 of its second changed
 // bitmap (the record's "new, never saved" mark) is set.
