@@ -5,6 +5,7 @@
 
 #include "framework/core/files/file_errors.h"
 #include "framework/core/files/vfile.h"
+#include "platform/mem/handles.h"
 #include "tests/framework/core/files/file_fixture.h"
 
 namespace {
@@ -183,6 +184,43 @@ TEST_F(VFileStreamTest, TypedValuesTakeTheStreamsByteOrder) {
   EXPECT_EQ(stream.CloseWrite(true), 0);
   file.Close(false);
   EXPECT_EQ(Get("t.bin"), std::string("\1\2\3\4", 4));
+}
+
+}  // namespace
+
+namespace {
+
+class BudgetGuard {
+ public:
+  explicit BudgetGuard(int64_t extra) { SetMemoryBudget(MemoryInUse() + extra); }
+  ~BudgetGuard() { SetMemoryBudget(-1); }
+};
+
+TEST_F(VFileStreamTest, ShortMemoryHalvesTheBufferOrStopsTheStream) {
+  std::string bytes = Counting(100000);
+  Put("m.bin", bytes);
+  VFile file("C:\\m.bin", kUnknownFileType, 0, 0);
+  VFileStream stream(&file, 0);
+  {
+    BudgetGuard budget(20000);
+    ASSERT_EQ(stream.OpenForRead(), 0);
+  }
+  std::string back(bytes.size(), '\0');
+  int32_t count = 1000;
+  for (int32_t at = 0; at < 100000; at += count) {
+    ASSERT_EQ(stream.Read(&back[size_t(at)], &count), 0);
+  }
+  EXPECT_EQ(back, bytes);
+  stream.CloseRead();
+  ASSERT_EQ(file.Open(1), 0);  // opening needs memory for the path
+  {
+    BudgetGuard none(0);
+    EXPECT_EQ(stream.OpenForRead(), verr::kNoMemory);
+    char c;
+    count = 1;
+    EXPECT_EQ(stream.Read(&c, &count), verr::kNoMemory);
+  }
+  stream.CloseRead();
 }
 
 }  // namespace
