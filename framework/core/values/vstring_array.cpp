@@ -105,38 +105,23 @@ void VStringArray::CopyToValue2(VValue* target, int32_t index) const { CopyToVal
 
 // --- setting ----------------------------------------------------------------------
 
+template <typename A>
+void VStringArray::SetThrough(int32_t index, VString* (*make)(), void (VValue::*setter)(A, int32_t), A value,
+                              bool sorts) {
+  bool existed;
+  if (VString* s = Element(index, make, &existed)) (s->*setter)(value, kNoIndex);
+  if (sorts) SortAfterSet(existed);
+}
+
 void VStringArray::SetBoolean(uint8_t value, int32_t index) {
-  bool existed;
-  if (VString* s = Element(index, MakeShort, &existed)) s->SetBoolean(value);
-  SortAfterSet(existed);
+  SetThrough(index, MakeShort, &VValue::SetBoolean, value, true);
 }
-
-void VStringArray::SetWord(int16_t value, int32_t index) {
-  bool existed;
-  if (VString* s = Element(index, MakeShort, &existed)) s->SetWord(value);
-  SortAfterSet(existed);
-}
-
-void VStringArray::SetLong(int32_t value, int32_t index) {
-  bool existed;
-  if (VString* s = Element(index, MakeShort, &existed)) s->SetLong(value);
-  SortAfterSet(existed);
-}
-
-void VStringArray::SetReal(double value, int32_t index) {
-  bool existed;
-  if (VString* s = Element(index, MakeLong, &existed)) s->SetReal(value);
-  SortAfterSet(existed);
-}
-
-void VStringArray::SetTime(int32_t value, int32_t index) {
-  bool existed;
-  if (VString* s = Element(index, MakeLong, &existed)) s->SetTime(value);
-}
-
+void VStringArray::SetWord(int16_t value, int32_t index) { SetThrough(index, MakeShort, &VValue::SetWord, value, true); }
+void VStringArray::SetLong(int32_t value, int32_t index) { SetThrough(index, MakeShort, &VValue::SetLong, value, true); }
+void VStringArray::SetReal(double value, int32_t index) { SetThrough(index, MakeLong, &VValue::SetReal, value, true); }
+void VStringArray::SetTime(int32_t value, int32_t index) { SetThrough(index, MakeLong, &VValue::SetTime, value, false); }
 void VStringArray::SetDate(const VDateRecord& value, int32_t index) {
-  bool existed;
-  if (VString* s = Element(index, MakeLong, &existed)) s->SetDate(value);
+  SetThrough<const VDateRecord&>(index, MakeLong, &VValue::SetDate, value, false);
 }
 
 void VStringArray::SetFromValue(const VValue* source, int32_t index) {

@@ -86,5 +86,9 @@ class VStringArray : public VObjectArray {
   VString* Element(int32_t index, VString* (*make)(), bool* existed);
   // Re-sorts after a setter when keep-sorted asks for it.
   void SortAfterSet(bool existed);
+  // The setter on the element (made first when null); with sorts, the
+  // re-sort of an element that existed.
+  template <typename A>
+  void SetThrough(int32_t index, VString* (*make)(), void (VValue::*setter)(A, int32_t), A value, bool sorts);
   int32_t BinaryFind(const VString& sought) const;
 };
