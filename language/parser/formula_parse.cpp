@@ -40,11 +40,6 @@ TokenStream ParseInto(Handle context, const uint8_t* text, int32_t length, int32
 // One method line: its tokens, or its text kept raw with the reason.
 TokenStream MethodLine(Handle context, const uint8_t* text, int32_t length, int16_t* problem) {
   *problem = 0;
-  while (length > 0 && IsBlank(text[0])) {
-    ++text;
-    --length;
-  }
-  while (length > 0 && IsBlank(text[length - 1])) --length;
   // A line kept raw before is read again from the text between its marks.
   std::vector<Lexeme> lexemes;
   LexLine(text, length, &lexemes);
@@ -54,6 +49,12 @@ TokenStream MethodLine(Handle context, const uint8_t* text, int32_t length, int1
   }
   TokenStream stream = ParseInto(context, text, length, kLineStreamBytes, problem);
   if (stream || *problem == -108) return stream;
+  // Kept raw: the text without the blanks at either end.
+  while (length > 0 && IsBlank(text[0])) {
+    ++text;
+    --length;
+  }
+  while (length > 0 && IsBlank(text[length - 1])) --length;
   stream = NewTokenStream(kLineStreamBytes);
   if (!stream) {
     *problem = -108;

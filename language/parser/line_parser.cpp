@@ -390,24 +390,37 @@ class LineParser {
     return EmitConstant(v);
   }
 
-  // Whether the contents hold any digit other than 0 (a date or time that
-  // reads as nothing must have been written as zeros).
-  bool HasNonZeroDigit(const Lexeme& l) const {
+  // A date or time that reads as nothing must have been written as zeros:
+  // digits, all of them 0.
+  bool WrittenAsZero(const Lexeme& l) const {
+    bool digit = false;
     for (int32_t i = l.textStart; i < l.textEnd; ++i) {
-      if (text_[i] >= '1' && text_[i] <= '9') return true;
+      if (text_[i] >= '1' && text_[i] <= '9') return false;
+      if (text_[i] == '0') digit = true;
     }
-    return false;
+    return digit;
+  }
+
+  // Longer runs of digits would wrap in the readers' arithmetic.
+  bool DigitRunsWithin(const Lexeme& l, int32_t most) const {
+    int32_t run = 0;
+    for (int32_t i = l.textStart; i < l.textEnd; ++i) {
+      run = text_[i] >= '0' && text_[i] <= '9' ? run + 1 : 0;
+      if (run > most) return false;
+    }
+    return true;
   }
 
   bool Date(const Lexeme& l) {
     Str255 t;
     PStrFrom(text_ + l.textStart, l.textEnd - l.textStart, t);
+    if (!DigitRunsWithin(l, 4)) return Fail(kParseBadDate);
     TaggedValue v{};
     v.tag = kTagDate;
     DateRec d{};
     TextToDate(t, &d);
     bool null = IsNullDate(&d);
-    if (null ? HasNonZeroDigit(l) : !IsValidDate(&d)) return Fail(kParseBadDate);
+    if (null ? !WrittenAsZero(l) : !IsValidDate(&d)) return Fail(kParseBadDate);
     SetValueDate(&v, d);
     return EmitConstant(v);
   }
@@ -415,9 +428,10 @@ class LineParser {
   bool Time(const Lexeme& l) {
     Str255 t;
     PStrFrom(text_ + l.textStart, l.textEnd - l.textStart, t);
+    if (!DigitRunsWithin(l, 6)) return Fail(kParseBadTime);
     int32_t seconds = 0;
     TextToTime(t, &seconds);
-    if (!TimeParseValid && HasNonZeroDigit(l)) return Fail(kParseBadTime);
+    if (seconds == 0 ? !WrittenAsZero(l) : !TimeParseValid) return Fail(kParseBadTime);
     TaggedValue v{};
     v.tag = kTagTime;
     SetValueTime(&v, seconds);

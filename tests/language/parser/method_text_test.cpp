@@ -55,3 +55,62 @@ TEST_F(ParserTest, MethodTextRoundTripsThroughTokens) {
   EXPECT_EQ(MethodRoundTrip(normalised, &problems), normalised);
   EXPECT_TRUE(problems.empty()) << "line " << problems[0].line << " code " << problems[0].code;
 }
+
+TEST_F(ParserTest, MethodTextIsNormalised) {
+  // Indentation, blanks, the case of keywords and names, short hexadecimal,
+  // CR LF and LF line ends: all read, and written the one way.
+  std::string source =
+      "  if ( vA = 1 )\r\n"
+      "\tvB := 0xff   `  note\n"
+      "  end IF\r"
+      "ORDER BY FIELDS ( [people]name ; > )\r"
+      "\xD7vShared:=3.0\r";
+  std::vector<LineProblem> problems;
+  EXPECT_EQ(MethodRoundTrip(source, &problems),
+            "If (vA=1)\r"
+            "vB:=0x00FF\xCA\xCA`  note\r"
+            "End if \r"
+            "ORDER BY FIELDS([People]Name;>)\r"
+            "<>vShared:=3\r");
+  EXPECT_TRUE(problems.empty());
+}
+
+TEST_F(ParserTest, LineThatDoesNotReadIsKeptRawAndReported) {
+  std::string source = "vA:=1\r  vB:=(2  \r[Nowhere]X:=1\rvC:=3";
+  Handle blocks = nullptr;
+  std::vector<LineProblem> problems;
+  ASSERT_EQ(ParseMethodText(nullptr, Bytes(source), int32_t(source.size()), &blocks, &problems), 0);
+  ASSERT_EQ(StatementCount(blocks), 4);
+  std::vector<Token> raw = TokensOf(StatementBlock(blocks, 2));
+  ASSERT_EQ(raw.size(), 1u);
+  EXPECT_EQ(raw[0].kind, kTokenString);
+  EXPECT_EQ(StreamText(nullptr, StatementBlock(blocks, 2)), "\xCA\xA6vB:=(2\xA6\xCA");
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].line, 2);
+  EXPECT_EQ(problems[0].code, kParseUnbalanced);
+  EXPECT_EQ(problems[1].line, 3);
+  EXPECT_EQ(problems[1].code, kParseUnknownName);
+  DisposeStatementBlocks(blocks);
+
+  // The raw form reads back raw, and as a statement once it reads.
+  std::string kept = "\xCA\xA6[Notes]Title:=\"a\"\xA6\xCA\r\xCA\xA6vB:=(2\xA6\xCA\r";
+  EXPECT_EQ(MethodRoundTrip(kept, &problems), "[Notes]Title:=\"a\"\r\xCA\xA6vB:=(2\xA6\xCA\r");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].line, 2);
+}
+
+TEST_F(ParserTest, LongCommentsAndRawLinesKeepEveryCharacter) {
+  std::string words;
+  while (words.size() < 300) words += "word" + std::to_string(words.size()) + " ";
+  std::string source = "vA:=1\xCA\xCA`" + words + "\r\xCA\xA6" + words + "(\xA6\xCA\r";
+  std::vector<LineProblem> problems;
+  EXPECT_EQ(MethodRoundTrip(source, &problems), source);
+  EXPECT_EQ(problems.size(), 1u);
+}
+
+TEST_F(ParserTest, EmptyLinesAndTexts) {
+  std::vector<LineProblem> problems;
+  EXPECT_EQ(MethodRoundTrip("", &problems), "");
+  EXPECT_EQ(MethodRoundTrip("\r\r", &problems), "\r\r");
+  EXPECT_EQ(MethodRoundTrip("vA:=1\r", &problems), "vA:=1\r");
+}
