@@ -37,7 +37,7 @@ void VFile::GetDate(VDate* date, VHour* time, VFileDateKind kind) {
 }
 
 int16_t VFile::GetVolumeInfo(int32_t* directoryId, int16_t* volume) {
-  // A name inside the item's folder: its specification carries the folder.
+  // A name inside the item's folder: its FileSpec carries the folder id.
   std::string path = GetAnsiPath() + "a";
   FileSpec spec = {};
   PathToFileSpec(path.c_str(), &spec);

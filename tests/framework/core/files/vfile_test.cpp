@@ -351,19 +351,31 @@ TEST_F(VFileTest, AllowEveryoneOpensToTheGroupOnly) {
 
 TEST_F(VFileTest, DatesAreUniversalTime) {
   std::string disk = Put("dated", "x");
-  struct utimbuf times = {1700000000, 1234567890};  // 2009-02-13 23:31:30 UTC
-  ASSERT_EQ(utime(disk.c_str(), &times), 0);
   VFile file("C:\\dated", kUnknownFileType, 0, 0);
+  struct Case {
+    time_t seconds;
+    int16_t day, month, year;
+    int32_t time;
+  } cases[] = {
+      {1234567890, 13, 2, 2009, 23 * 3600 + 31 * 60 + 30},
+      {1709208000, 29, 2, 2024, 12 * 3600},  // a leap day
+      {951825600, 29, 2, 2000, 12 * 3600},   // a leap century
+      {0, 1, 1, 1970, 0},
+  };
   VDate date;
   VHour time(99);
-  file.GetDate(&date, &time);
   VDateRecord record;
-  date.GetDate(&record);
-  EXPECT_EQ(record.day, 13);
-  EXPECT_EQ(record.month, 2);
-  EXPECT_EQ(record.year, 2009);
-  EXPECT_EQ(time.GetTime(), 23 * 3600 + 31 * 60 + 30);
-  EXPECT_EQ(file.GetWriteTime(), (1234567890ull + 11644473600ull) * 10000000ull);
+  for (const Case& c : cases) {
+    struct utimbuf times = {c.seconds, c.seconds};
+    ASSERT_EQ(utime(disk.c_str(), &times), 0);
+    file.GetDate(&date, &time);
+    date.GetDate(&record);
+    EXPECT_EQ(record.day, c.day) << c.seconds;
+    EXPECT_EQ(record.month, c.month) << c.seconds;
+    EXPECT_EQ(record.year, c.year) << c.seconds;
+    EXPECT_EQ(time.GetTime(), c.time) << c.seconds;
+    EXPECT_EQ(file.GetWriteTime(), (uint64_t(c.seconds) + 11644473600ull) * 10000000ull);
+  }
 
   VFile missing("C:\\none", kUnknownFileType, 0, 0);
   missing.GetDate(&date, &time);
