@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/text/message_strings.h"
+#include "foundation/text/name_compare.h"
 #include "foundation/text/text_compare.h"
 #include "language/tokens/token.h"
 
@@ -37,8 +38,8 @@ constexpr int16_t kOperatorSymbols[kOpLastWord + 1] = {16, 17, 19, 18, 21, 22, 2
 
 void CopyPString(StringPtr to, const uint8_t* from) { std::memcpy(to, from, size_t(from[0]) + 1); }
 
-bool SameText(ConstStringPtr a, ConstStringPtr b) {
-  return a[0] > 0 && ComparePStrText(a, b, kCompareForSort) == kTextsEqual;
+bool SameText(ConstStringPtr listed, ConstStringPtr text) {
+  return listed[0] > 0 && !NameHasWildcard(text) && NameCompare(listed, text) == kTextsEqual;
 }
 
 Str255 ScratchName;
@@ -59,12 +60,18 @@ void BuildCommandIndex() {
   }
   std::stable_sort(Tables.commandIndex.begin(), Tables.commandIndex.end(),
                    [&](int16_t a, int16_t b) {
-                     return ComparePStrText(names[size_t(a)].data(), names[size_t(b)].data(),
-                                            kCompareForSort) == kTextBefore;
+                     return NameCompare(names[size_t(a)].data(), names[size_t(b)].data()) ==
+                            kTextBefore;
                    });
 }
 
 }  // namespace
+
+bool NameHasWildcard(ConstStringPtr name) {
+  for (int32_t i = 1; i <= name[0]; ++i)
+    if (name[i] == WildcardChar) return true;
+  return false;
+}
 
 const uint8_t* LanguageSymbol(int16_t n) {
   static const uint8_t kEmpty[1] = {0};
@@ -100,13 +107,13 @@ OSErr LoadLanguageSymbols() {
 // --- Commands -----------------------------------------------------------------
 
 int16_t FindCommandByName(ConstStringPtr name) {
-  if (!name || name[0] == 0) return 0;
+  if (!name || name[0] == 0 || NameHasWildcard(name)) return 0;
   if (Tables.commandList != LanguageWordList) BuildCommandIndex();
   const std::vector<int16_t>& index = Tables.commandIndex;
   size_t low = 0, high = index.size();
   while (low < high) {
     size_t mid = (low + high) / 2;
-    int16_t order = ComparePStrText(name, ListedCommandName(index[mid]), kCompareForSort);
+    int16_t order = NameCompare(name, ListedCommandName(index[mid]));
     if (order == kTextsEqual) return index[mid];
     if (order == kTextAfter) low = mid + 1;
     else high = mid;
@@ -173,8 +180,14 @@ bool FindNamedConstant(ConstStringPtr name, Str255 value, uint8_t* type) {
 }
 
 namespace {
-// "(a, b)" for a token given by numbers that no lookup names.
-void NumbersName(uint16_t a, uint16_t b, Str255 name) {
+// A kind-22 or kind-36 token's name; given by numbers, the owner's lookup
+// names it, else "(a, b)".
+void NameOrNumbers(const Token* token, bool (*lookup)(int16_t, int16_t, Str255), Str255 name) {
+  name[0] = 0;
+  if (!token) return;
+  uint16_t a, b;
+  if (!TokenIsCompactRef(*token, &a, &b)) return CopyPString(name, TokenName(*token));
+  if (lookup && lookup(int16_t(a), int16_t(b), name)) return;
   char text[32];
   int n = std::snprintf(text, sizeof text, "(%u, %u)", unsigned(a), unsigned(b));
   name[0] = uint8_t(n);
@@ -183,21 +196,9 @@ void NumbersName(uint16_t a, uint16_t b, Str255 name) {
 }  // namespace
 
 void PluginCommandName(const Token* token, Str255 name) {
-  name[0] = 0;
-  if (!token) return;
-  uint16_t package, command;
-  if (!TokenIsCompactRef(*token, &package, &command)) return CopyPString(name, TokenName(*token));
-  if (PluginLookup && PluginLookup->name && PluginLookup->name(int16_t(package), int16_t(command), name))
-    return;
-  NumbersName(package, command, name);
+  NameOrNumbers(token, PluginLookup ? PluginLookup->name : nullptr, name);
 }
 
 void ConstantName(const Token* token, Str255 name) {
-  name[0] = 0;
-  if (!token) return;
-  uint16_t list, index;
-  if (!TokenIsCompactRef(*token, &list, &index)) return CopyPString(name, TokenName(*token));
-  if (ConstantLookup && ConstantLookup->name && ConstantLookup->name(int16_t(list), int16_t(index), name))
-    return;
-  NumbersName(list, index, name);
+  NameOrNumbers(token, ConstantLookup ? ConstantLookup->name : nullptr, name);
 }

@@ -66,6 +66,11 @@ const uint8_t* LanguageWord(int16_t n);
 
 OSErr LoadLanguageSymbols();
 
+// Whether a name holds the wildcard character. Look-ups by name take a name
+// as a name: one holding the wildcard would match whichever listed name a
+// search happened to reach, so they find nothing for it.
+bool NameHasWildcard(ConstStringPtr name);
+
 // --- Built-in commands ---------------------------------------------------------
 
 // The command of that name (1..804), 0 when none or hidden.

@@ -255,24 +255,20 @@ void InitToken(Token* t, uint8_t kind) {
 // --- Stored sizes ---------------------------------------------------------------
 
 int32_t StoredTokenSize(const Token& t) {
+  // The stored form's leading bytes decide its size: the record's, except a
+  // text constant's length, which is stored at +4.
+  uint8_t head[8];
+  std::memcpy(head, &t, sizeof head);
+  int32_t limit = 0;  // characters or path values the record may hold
+  uint8_t count = 0;
   switch (t.kind) {
-    case kTokenOperator:
-    case kTokenCommand:
-    case kTokenParameter:
-      return 4;
     case kTokenConstant:
-      switch (Bytes(t)[2]) {
-        case kTagAlpha: return Bytes(t)[6] > kTokenConstantTextMax ? 0 : PaddedPString(4, Bytes(t)[6]);
-        case kTagReal: return kRealStoredSize;
-        case kTagDate: return 10;
-        case kTagLongint:
-        case kTagTime: return 8;
-        case kTagEightByte: return 12;
-        default: return 0;
-      }
+      if (head[2] == kTagAlpha) head[4] = count = Bytes(t)[6], limit = kTokenConstantTextMax;
+      break;
     case kTokenField: {
       int16_t n = TokenPathLength(t);
-      return n < 0 || n > kTokenPathMax ? 0 : 8 + 2 * n;
+      if (n < 0 || n > kTokenPathMax) return 0;
+      break;
     }
     case kTokenVariable:
     case kTokenMethod:
@@ -280,15 +276,17 @@ int32_t StoredTokenSize(const Token& t) {
     case kTokenInterprocess:
     case kTokenPluginCommand:
     case kTokenNamedConstant:
-      return TokenName(t)[0] > kTokenNameMax ? 0 : PaddedPString(2, TokenName(t)[0]);
+      count = head[2], limit = kTokenNameMax;
+      break;
     case kTokenComment:
     case kTokenString:
-      return TokenText(t)[0] > kTokenTextMax ? 0 : PaddedPString(4, TokenText(t)[0]);
-    case kTokenUnknown:
-      return 0;
+      count = head[4], limit = kTokenTextMax;
+      break;
     default:
-      return t.kind >= kTokenFirstInvalid ? 0 : 2;
+      break;
   }
+  if (limit && count > limit) return 0;
+  return StoredTokenLength(head, 0x7FFF);
 }
 
 int32_t StoredTokenLength(const uint8_t* s, int32_t left) {

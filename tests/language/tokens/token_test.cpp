@@ -157,7 +157,7 @@ TEST(StoredTokens, FailedGrowthLeavesTheStreamAndSetsTheEngineError) {
   Token a = Cmd(1);
   AppendToken(s, &a);
   std::vector<uint8_t> before(*s, *s + HandleByteSize(s));
-  SetMemoryBudget(MemoryInUse());
+  SetMemoryBudget(1);  // no growth, whatever could be purged
   EngineError = 0;
   Token big = Texted(kTokenComment, std::string(81, 'c').c_str());
   EXPECT_EQ(AppendToken(s, &big), -108);

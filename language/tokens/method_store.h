@@ -1,0 +1,82 @@
+// Where methods live in the structure file: the project method list ('TPQZ'
+// 0) and the code of each method or form ('CCQZ' of the method's id).
+//
+// 'TPQZ' 0: 44-byte entries, one per project method (numbered from 1):
+//   +0 name (PString of at most 31 characters, 32 bytes), +32 i16 method id,
+//   +34 32-bit slot kept 0 on file, +38 i16 access group (0 = everybody),
+//   +40 attribute byte (0x02 web service, 0x04 in the WSDL, 0x08 refused to
+//   method URLs), +41 3 bytes kept 0.
+// 'CCQZ' id: an 8-byte head, an i16 block count (its absolute value is used),
+// then per block an i16 length n (the block's used token bytes + 18) and the
+// n bytes of a token stream (token.h).
+//
+// Both are read through the resource-file manager, which hands them over in
+// machine order (a big-endian file's are converted by type on the way,
+// 'CCQZ' blocks through SwapTokenStream). What comes in is checked before it
+// is used: a list whose size is not a whole number of entries or whose names
+// are too long is refused with -10502 (damaged structure); a code resource
+// whose blocks run past its end, are shorter than a token stream's head and
+// end, or hold a token that cannot be read is refused with -1, keeping
+// nothing. The method table that LoadFormCCQZ answers belongs to the caller
+// (free it with MemDisposeHandleList and the count).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+constexpr ResType kMethodListType = FourCC("TPQZ");
+constexpr ResType kMethodCodeType = FourCC("CCQZ");
+constexpr int32_t kMethodEntrySize = 44;
+constexpr int32_t kMethodCodeHeadSize = 8;
+constexpr OSErr kMethodCodeDamaged = -1;
+
+constexpr uint8_t kMethodWebService = 0x02;
+constexpr uint8_t kMethodInWsdl = 0x04;
+constexpr uint8_t kMethodNoWebUrl = 0x08;
+
+// One entry of a method list, decoded.
+struct MethodEntry {
+  uint8_t name[32];
+  int16_t id;
+  int16_t accessGroup;
+  uint8_t attributes;
+};
+
+// The open structure's project methods: the 'TPQZ' 0 handle (the resource
+// manager's) and its entry count; null and 0 when none is loaded.
+extern Handle ProjectMethods;
+extern int16_t ProjectMethodCount;
+
+// Reads 'TPQZ' 0 from the structure file (none: an empty list, 0) and makes
+// it the project method list. 0, -10502 or the manager's error; on an error
+// the list is left empty.
+OSErr LoadProjectMethods();
+// Makes a method-list handle (machine order) the project method list after
+// checking it; -10502 when it is damaged (the list is then left empty).
+OSErr UseProjectMethodList(Handle list);
+// Rebuilds the sorted name index of the project method list.
+void ReloadProcessList(int16_t flag);
+void ForgetProjectMethods();
+
+// Entry `number` (from 1) of a list; false outside it.
+bool GetMethodEntry(Handle methods, int16_t number, MethodEntry* entry);
+// The number of the method of that name, 0 when none. exact: names compare
+// equal (case and diacritics aside); otherwise as patterns ("@").
+// On the project method list the sorted index is searched by halves.
+int16_t FindMethodByName(Handle methods, int16_t count, ConstStringPtr name, int16_t exact);
+int16_t FindMethodById(Handle methods, int16_t id);
+
+// The code blocks of method or form `id`: a handle of Handles, one token
+// stream per block, with their count and the 8-byte head (head may be null).
+// Null with count 0 for id 0 or a missing resource (LastOSError holds the
+// manager's error), null with LastOSError -1 for damaged code. From the
+// structure file while one is open, else from the program's own resources.
+Handle LoadFormCCQZ(int16_t id, int16_t* count, uint8_t* head);
+// Writes the blocks into the 'CCQZ' resource *methodId of the resource file
+// refNum, adding one under a new unique id (given back in *methodId) when
+// the id is 0 or missing. Updates the file. 0 or an error, also left in
+// LastOSError; -50 for a block that is no token stream or longer than 32767
+// bytes once stored.
+OSErr SaveFormCCQZ(int16_t refNum, int16_t* methodId, Handle methodTable, int16_t count,
+                   const uint8_t* head);
