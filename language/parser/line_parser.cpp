@@ -20,7 +20,7 @@ namespace {
 
 // Parentheses, braces and operands nested deeper than this are refused, so
 // that no line can exhaust the stack.
-constexpr int32_t kMaxNesting = 64;
+constexpr int32_t kMaxNesting = 128;
 constexpr int32_t kMaxIndexes = 2;
 
 void PStrFrom(const uint8_t* bytes, int32_t length, Str255 out) {

@@ -72,6 +72,12 @@ TEST_F(ParserTest, NamesGiveTheirTokenKinds) {
   EXPECT_EQ(TokenNumber(p.tokens[8]), -1);
   EXPECT_EQ(p.text, "$1+$total+<>vShared+vProcess+${2}");
 
+  // Command names may hold numbers as words.
+  p = Formula("PHASE  IS 3");
+  ASSERT_EQ(p.tokens.size(), 1u);
+  EXPECT_EQ(p.tokens[0].kind, kTokenCommand);
+  EXPECT_EQ(p.text, "PHASE IS 3");
+
   // A keyword parameter is an operator token alone between separators.
   p = Formula("ORDER BY FIELDS([People]Name;<;[People]Born;*)");
   ASSERT_EQ(p.error, 0);
