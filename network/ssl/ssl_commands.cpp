@@ -39,11 +39,13 @@ bool RunBlocks(SslRsaKey* key, BlockStep step, int32_t inBlock, const Bytes& in,
   if (size <= 0 || inBlock <= 0) return false;
   out->clear();
   Bytes block(size_t(size), 0);
+  const uint8_t none = 0;  // empty data still makes one block
   size_t offset = 0;
   do {
     const int32_t n = int32_t(std::min<size_t>(size_t(inBlock), in.size() - offset));
     int32_t produced = 0;
-    if ((key->*step)(in.data() + offset, n, block.data(), &produced) != 0) return false;
+    const uint8_t* from = in.empty() ? &none : in.data() + offset;
+    if ((key->*step)(from, n, block.data(), &produced) != 0) return false;
     out->insert(out->end(), block.begin(), block.begin() + produced);
     offset += size_t(n);
     if (CurrentProcessContext) YieldIfDue();

@@ -16,7 +16,10 @@ QZSLI_EXPORT int32_t SLInitialize() {
              : -1;
 }
 
-QZSLI_EXPORT void SLRelease() { ERR_clear_error(); }
+QZSLI_EXPORT void SLRelease() {
+  ReleaseSocketMethod();
+  ERR_clear_error();
+}
 
 QZSLI_EXPORT SslRsaKey* SLCTRSAKey() { return new (std::nothrow) RsaKey; }
 

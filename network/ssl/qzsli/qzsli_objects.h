@@ -18,6 +18,8 @@ namespace qzsli {
 // Copies a memory BIO's contents into buffer; answers 0, or -1 with the
 // needed size in *used when the buffer is missing or too small.
 int32_t CopyOut(BIO* bio, uint8_t* buffer, int32_t capacity, int32_t* used);
+// Frees what the sockets share; no socket may be left.
+void ReleaseSocketMethod();
 
 class RsaKey final : public SslRsaKey {
  public:

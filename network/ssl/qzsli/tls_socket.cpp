@@ -39,23 +39,24 @@ int BioRead(BIO* bio, char* data, int length) {
 
 int BioPuts(BIO* bio, const char* text) { return BioWrite(bio, text, int(std::strlen(text))); }
 
-// The method of BIO_s_socket, with our write; the descriptor stays ours.
+BIO_METHOD* socketMethod = nullptr;
+
+// The method of BIO_s_socket, with our read and write; the descriptor stays
+// ours. Made on first use, freed by ReleaseSocketMethod.
 BIO_METHOD* SocketMethod() {
-  static BIO_METHOD* method = [] {
-    BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK | BIO_TYPE_DESCRIPTOR,
-                                 "qzsli socket");
-    const BIO_METHOD* base = BIO_s_socket();
-    if (m) {
-      BIO_meth_set_write(m, BioWrite);
-      BIO_meth_set_read(m, BioRead);
-      BIO_meth_set_puts(m, BioPuts);
-      BIO_meth_set_ctrl(m, BIO_meth_get_ctrl(base));
-      BIO_meth_set_create(m, BIO_meth_get_create(base));
-      BIO_meth_set_destroy(m, BIO_meth_get_destroy(base));
-    }
-    return m;
-  }();
-  return method;
+  if (socketMethod) return socketMethod;
+  BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK | BIO_TYPE_DESCRIPTOR,
+                               "qzsli socket");
+  if (!m) return nullptr;
+  const BIO_METHOD* base = BIO_s_socket();
+  BIO_meth_set_write(m, BioWrite);
+  BIO_meth_set_read(m, BioRead);
+  BIO_meth_set_puts(m, BioPuts);
+  BIO_meth_set_ctrl(m, BIO_meth_get_ctrl(base));
+  BIO_meth_set_create(m, BIO_meth_get_create(base));
+  BIO_meth_set_destroy(m, BIO_meth_get_destroy(base));
+  socketMethod = m;
+  return m;
 }
 
 sockaddr_in AddressOf(uint16_t port, uint32_t address) {
@@ -67,6 +68,11 @@ sockaddr_in AddressOf(uint16_t port, uint32_t address) {
 }
 
 }  // namespace
+
+void ReleaseSocketMethod() {
+  BIO_meth_free(socketMethod);
+  socketMethod = nullptr;
+}
 
 TlsSocket::~TlsSocket() {
   Close();
@@ -143,7 +149,8 @@ int32_t TlsSocket::MakeClientContext() {
 int32_t TlsSocket::StartSession(bool server, const char* hostName) {
   SSL_free(session_);
   session_ = SSL_new(context_);
-  BIO* bio = session_ ? BIO_new(SocketMethod()) : nullptr;
+  BIO_METHOD* method = SocketMethod();
+  BIO* bio = session_ && method ? BIO_new(method) : nullptr;
   if (!bio) return Fail(kSslFailed);
   BIO_set_fd(bio, descriptor_, BIO_NOCLOSE);
   SSL_set_bio(session_, bio, bio);
@@ -276,7 +283,8 @@ int32_t TlsSocket::Receive(void* buffer, int32_t length) {
   if (state != 0) return -1;
   size_t count = 0;
   ERR_clear_error();
-  return Answer(SSL_read_ex(session_, buffer, size_t(length), &count), count);
+  const int result = SSL_read_ex(session_, buffer, size_t(length), &count);
+  return Answer(result, count);
 }
 
 int32_t TlsSocket::Send(const void* buffer, int32_t length) {
@@ -285,7 +293,10 @@ int32_t TlsSocket::Send(const void* buffer, int32_t length) {
   if (state != 0) return -1;
   size_t count = 0;
   ERR_clear_error();
-  return Answer(SSL_write_ex(session_, buffer, size_t(length), &count), count);
+  const int result = SSL_write_ex(session_, buffer, size_t(length), &count);
+  const int32_t answer = Answer(result, count);
+  // A session the peer closed carries nothing more: a failure, not "0 sent".
+  return answer == 0 ? Fail(kSslFailed) : answer;
 }
 
 int32_t TlsSocket::SetOption(int32_t option) {
