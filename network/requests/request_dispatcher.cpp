@@ -4,8 +4,10 @@
 #include "foundation/memory/engine_error.h"
 #include "network/component/net_registry.h"
 #include "network/requests/connection_groups.h"
+#include "network/requests/login_requests.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_loop.h"
+#include "network/requests/server_requests.h"
 #include "platform/base/endian.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
@@ -97,19 +99,19 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {nullptr, nullptr, 0, false},  // 31
     {"RQ_RESOURCE_CATALOGUE", nullptr, 0, true},  // 32
     {"RQ_RESOURCE_UNIQUE_ID", nullptr, 0, false},  // 33
-    {"RQ_NOTIFICATIONS_ON", nullptr, 0, true},  // 34
+    {"RQ_NOTIFICATIONS_ON", ServeNotificationsOn, 0, true},  // 34
     {"RQ_QUERY_ITEMS", nullptr, 0, false},  // 35
     {"RQ_SELECTION_SORT", nullptr, 0, false},  // 36
     {"RQ_SELECTION_RECORDS", nullptr, 0, false},  // 37
-    {"RQ_CACHE_FLUSH", nullptr, 0, false},  // 38
+    {"RQ_CACHE_FLUSH", ServeCacheFlush, 0, false},  // 38
     {"RQ_SELECTION_DELETE_MARKED", nullptr, 0, false},  // 39
     {"RQ_SELECTION_REMOVE_POSITION", nullptr, 0, false},  // 40
-    {"RQ_NOTIFICATIONS_POLL", nullptr, 0, true},  // 41
+    {"RQ_NOTIFICATIONS_POLL", ServeNotificationsPoll, 0, true},  // 41
     {"RQ_RESOURCE_GET_HELD", nullptr, 0, true},  // 42
     {"RQ_RESOURCE_RELEASE", nullptr, 0, false},  // 43
-    {"RQ_LOGIN", nullptr, 0, true},  // 44
+    {"RQ_LOGIN", ServeLogin, 0, true},  // 44
     {"RQ_RESOURCE_HOLDER", nullptr, 0, false},  // 45
-    {"RQ_PROCESS_INFO", nullptr, 0, false},  // 46
+    {"RQ_PROCESS_INFO", ServeProcessInfo, 0, false},  // 46
     {"RQ_INDEX_DELETE", nullptr, 0, false},  // 47
     {"RQ_INDEX_BUILD", nullptr, 0, false},  // 48
     {"RQ_SELECTION_SET_POSITION", nullptr, 0, false},  // 49
@@ -141,7 +143,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_USER_GROUP_STORE", nullptr, 0, false},  // 75
     {"RQ_USER_GET", nullptr, 0, false},  // 76
     {"RQ_GROUPS_REPLACE", nullptr, 0, false},  // 77
-    {"RQ_PASSWORD_VERSION", nullptr, 0, true},  // 78
+    {"RQ_PASSWORD_VERSION", ServePasswordVersion, 0, true},  // 78
     {"RQ_RECORD_FIND_BY_KEY", nullptr, 0, false},  // 79
     {"RQ_NEGATIVE_GROUPS_REPLACE", nullptr, 0, false},  // 80
     {"RQ_USERS_RESOURCE_GET", nullptr, 0, false},  // 81
@@ -174,7 +176,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_DATABASE_FILE_PUT", nullptr, 0, false},  // 108
     {"RQ_SEGMENT_READ", nullptr, 0, false},  // 109
     {"RQ_SEGMENT_WRITE", nullptr, 0, false},  // 110
-    {"RQ_LOG_SELECT", nullptr, 0, false},  // 111
+    {"RQ_LOG_SELECT", ServeLogSelect, 0, false},  // 111
     {"RQ_BACKUP_START", nullptr, 0, false},  // 112
     {"RQ_BACKUP_START_ALT", nullptr, 1, false},  // 113
     {"RQ_SELECTION_RANGE_BITMAP", nullptr, 0, false},  // 114
@@ -193,7 +195,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_SERVER_TIME", nullptr, 0, false},  // 127
     {"RQ_AUTO_RELATIONS", nullptr, 0, false},  // 128
     {"RQ_SELECTION_AS_LIST", nullptr, 0, false},  // 129
-    {"RQ_TABLE_MASK_SET", nullptr, 0, false},  // 130
+    {"RQ_TABLE_MASK_SET", ServeTableMaskSet, 0, false},  // 130
     {"RQ_SELECTION_ADD_RECORD", nullptr, 0, false},  // 131
     {"RQ_PACKAGE_GROUP_RELOAD", nullptr, 0, false},  // 132
     {"RQ_DATABASE_FILE_EXISTS", nullptr, 0, false},  // 133
@@ -213,7 +215,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_PROCESS_FIND", nullptr, 0, false},  // 147
     {"RQ_PROCESS_SET_VARIABLES", nullptr, 0, false},  // 148
     {"RQ_PROCESS_GET_VARIABLES", nullptr, 0, false},  // 149
-    {"RQ_QUERY_LIMIT_SET", nullptr, 0, false},  // 150
+    {"RQ_QUERY_LIMIT_SET", ServeQueryLimitSet, 0, false},  // 150
     {"RQ_QUERY_DESTINATION", nullptr, 0, false},  // 151
     {"RQ_SET_HAS_RECORD", nullptr, 0, false},  // 152
     {"RQ_SET_COUNT", nullptr, 0, false},  // 153
@@ -226,7 +228,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_SET_CURRENT", nullptr, 0, false},  // 160
     {"RQ_SET_COMBINE", nullptr, 0, false},  // 161
     {"RQ_SET_COPY", nullptr, 0, false},  // 162
-    {"RQ_BROADCAST_ITEMS", nullptr, 0, false},  // 163
+    {"RQ_BROADCAST_ITEMS", ServeBroadcastItems, 0, false},  // 163
     {"RQ_SET_LIST", nullptr, 0, false},  // 164
     {"RQ_NAMED_SELECTION_LIST", nullptr, 1, false},  // 165
     {"RQ_DISTINCT_VALUES_ARRAY", nullptr, 0, false},  // 166
@@ -255,7 +257,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_RECORDS_LOAD_PAGE_TRACKED", nullptr, 0, false},  // 189
     {"RQ_SEGMENT_FULL", nullptr, 0, false},  // 190
     {nullptr, nullptr, 0, false},  // 191
-    {"RQ_STRUCTURE_CODE_STATE", nullptr, 0, true},  // 192
+    {"RQ_STRUCTURE_CODE_STATE", ServeStructureCodeState, 0, true},  // 192
     {"RQ_COMPILED_MODE", ServeCompiledMode, 0, true},  // 193
     {"RQ_PROCESS_SERIAL", nullptr, 0, false},  // 194
     {"RQ_PING", ServePing, 0, false},  // 195
@@ -299,7 +301,10 @@ void RequestDispatch() {
       self->request.userNumber == -1 && (entry == nullptr || !entry->preLogin);
   if (code != RQ_NOTIFICATIONS_POLL) requestActivity = 1;
 
-  if (refusedBeforeLogin || entry == nullptr || entry->handler == nullptr) {
+  if (self->request.userNumber == -1 && WithheldBeforeLogin(code)) {
+    // No structure, user or file data for a connection without a login.
+    ReplyToClient(nullptr, 0, kStatusNotLoggedIn);
+  } else if (refusedBeforeLogin || entry == nullptr || entry->handler == nullptr) {
     ReplyNotServed();
   } else {
     entry->handler(entry->argument);

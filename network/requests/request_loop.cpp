@@ -11,6 +11,7 @@
 #include "network/component/net_wrappers.h"
 #include "network/requests/connection_groups.h"
 #include "network/requests/request_headers.h"
+#include "network/requests/session_tokens.h"
 #include "platform/base/endian.h"
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
@@ -228,7 +229,11 @@ void RequestLoop() {
   if (hooks.methodDefined && hooks.runDatabaseMethod && hooks.methodDefined(kDisconnectionMethodKind))
     hooks.runDatabaseMethod(kDisconnectionMethodKind, self->clientKey, self->connection,
                             NcProtocolCode(self->componentIndex));
-  if (LeaveGroup()) self->clientKey = kClientGoneKey;
+  if (LeaveGroup()) {
+    // The client's last connection: its session can no longer be taken over.
+    ForgetSessionToken(self->componentIndex, self->clientKey);
+    self->clientKey = kClientGoneKey;
+  }
   CloseAndEnd();
 }
 

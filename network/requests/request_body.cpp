@@ -1,0 +1,28 @@
+#include "network/requests/request_body.h"
+
+#include <cstring>
+
+#include "platform/base/ref_table.h"
+#include "platform/mem/handles.h"
+#include "shell/processes/process_context.h"
+
+const uint8_t* CurrentRequestBody(int32_t* length) {
+  *length = 0;
+  const ProcessContext* self = CurrentProcessContext;
+  if (!self || self->request.requestBody <= 0) return nullptr;
+  Handle body = static_cast<Handle>(GlobalRefTable().Lookup(uint32_t(self->request.requestBody)));
+  if (!body || !*body) return nullptr;
+  const int32_t size = HandleByteSize(body);
+  *length = size < self->request.requestLength ? size : self->request.requestLength;
+  return reinterpret_cast<const uint8_t*>(*body);
+}
+
+bool ReadBodyText(const uint8_t* body, int32_t length, int32_t offset, int32_t slotSize, uint8_t* text) {
+  text[0] = 0;
+  if (!body || offset < 0 || slotSize < 1 || offset > length - slotSize) return false;
+  uint8_t n = body[offset];
+  if (n > slotSize - 1) n = uint8_t(slotSize - 1);
+  text[0] = n;
+  std::memcpy(text + 1, body + offset + 1, n);
+  return true;
+}

@@ -1,0 +1,119 @@
+#include "network/requests/request_log.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "network/requests/request_codes.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/testkit/sandbox.h"
+#include "platform/time/clock.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Columns(const std::string& line) {
+  std::vector<std::string> columns;
+  size_t start = 0;
+  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+    columns.push_back(line.substr(start, tab - start));
+  }
+  columns.push_back(line.substr(start));
+  return columns;
+}
+
+class RequestLogTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    program_ = OpenProgramResources();
+    ASSERT_GE(program_, 0);
+    UseVirtualClock(true);
+    SetVirtualUnixTime(1700000000);  // Tuesday, November 14, 2023 10:13:20 PM
+    sandbox_.WriteFile("C/Base/placeholder", "");
+    ASSERT_TRUE(CreateRequestLog("C:\\Base"));
+  }
+  void TearDown() override {
+    DisposeRequestLog();
+    UseVirtualClock(false);
+    CloseResourceFile(program_);
+  }
+  std::string File(int n) const {
+    return Sandbox::ReadFile(sandbox_.Path("C/Base/QZRequestsLog_" + std::to_string(n) + ".txt"));
+  }
+  int16_t program_ = -1;
+};
+
+TEST_F(RequestLogTest, StartsOffThenOpensWithItsTwoLinesAndWritesNineColumns) {
+  RequestLogWrite(RQ_PING, 0, 7, 1);
+  EXPECT_FALSE(RequestLogIsOn());
+  EXPECT_EQ(File(0), "") << "nothing while the log is off";
+
+  RequestLogOpen();
+  ASSERT_TRUE(RequestLogIsOn());
+  EXPECT_STREQ(RequestLogFileName(), "C:\\Base\\QZRequestsLog_0.txt");
+  RequestLogWrite(RQ_LOGIN, 129, 22, 3);
+  RequestLogWrite(27, 0, 6, 0);  // a code without a name
+  CloseRequestLog();
+
+  const std::vector<std::string> lines = Lines(File(0));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "1 nth log opened on Tuesday, November 14, 2023 10:13:20 PM");
+  EXPECT_EQ(lines[1], "time\tpid\tuid\tcid\trequest\tbytes in\tbytes out\tduration\trequest name");
+  const std::vector<std::string> login = Columns(lines[2]);
+  ASSERT_EQ(login.size(), 9u);
+  EXPECT_EQ(login[0], "11/14/23, 22:13:20");
+  EXPECT_EQ(std::vector<std::string>(login.begin() + 4, login.end()),
+            (std::vector<std::string>{"44", "129", "22", "3", "RQ_LOGIN"}));
+  const std::vector<std::string> unnamed = Columns(lines[3]);
+  ASSERT_EQ(unnamed.size(), 9u);
+  EXPECT_EQ(unnamed[8], "") << "a missing name leaves the last column empty";
+}
+
+TEST_F(RequestLogTest, ReopeningEmptiesTheSameFile) {
+  RequestLogOpen();
+  RequestLogWrite(RQ_PING, 0, 7, 1);
+  CloseRequestLog();
+  RequestLogOpen();
+  RequestLogOpen();  // already on: nothing happens
+  CloseRequestLog();
+  EXPECT_EQ(Lines(File(0)).size(), 2u);
+}
+
+TEST_F(RequestLogTest, PastTenMebibytesTheNextLineStartsTheNextFile) {
+  RequestLogOpen();
+  RequestLogWrite(RQ_PING, 0, 7, 1);
+  RotateRequestLog();
+  EXPECT_EQ(requestLog->number, 0) << "small file: no rotation";
+  // The file only grows at its end, so its position is its size.
+  ASSERT_EQ(std::fseek(requestLog->file, kRequestLogLimit + 1, SEEK_SET), 0);
+  RequestLogWrite(RQ_PING, 0, 7, 2);
+  EXPECT_EQ(requestLog->number, 1);
+  EXPECT_STREQ(requestLog->path, "C:\\Base\\QZRequestsLog_1.txt");
+  CloseRequestLog();
+  const std::vector<std::string> lines = Lines(File(1));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("2 nth log opened on ", 0), 0u);
+  EXPECT_EQ(Columns(lines[2])[7], "2") << "the line that rotated went into the new file";
+}
+
+TEST_F(RequestLogTest, AFolderThatCannotBeWrittenLeavesTheLogOff) {
+  ASSERT_TRUE(CreateRequestLog("C:\\Missing\\Folder"));
+  RequestLogOpen();
+  EXPECT_FALSE(RequestLogIsOn());
+  RequestLogWrite(RQ_PING, 0, 7, 1);
+  DisposeRequestLog();
+  RequestLogOpen();
+  RequestLogWrite(RQ_PING, 0, 7, 1);
+  EXPECT_EQ(RequestLogFileName(), nullptr);
+}
+
+}  // namespace
