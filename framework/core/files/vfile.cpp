@@ -144,6 +144,8 @@ int16_t VFile::Open(int32_t mode, int32_t) {
 int16_t VFile::Close(bool strict) {
   if (!IsOpen()) return strict ? verr::kNotOpen : 0;
   bool flushed = CanWrite();
+  // A writer still attached would otherwise lose its pending bytes.
+  if (flushed && stream_ != nullptr) stream_->Flush();
   if (flushed) win::FlushFileBuffers(ref_.Native());
   int16_t err = ref_.Close();
   state_ = 3;

@@ -174,6 +174,17 @@ TEST_F(VFileStreamTest, DestroyingAnOpenWriterKeepsItsBytes) {
   EXPECT_EQ(Get("d.bin"), "kept");
 }
 
+TEST_F(VFileStreamTest, ClosingTheFileUnderAWriterKeepsItsBytes) {
+  VFile file("C:\\c.bin", kUnknownFileType, 0, 0);
+  ASSERT_EQ(file.Create(false), 0);
+  VFileStream stream(&file, 0);
+  ASSERT_EQ(stream.OpenForWrite(), 0);
+  EXPECT_EQ(stream.Write("pending", 7), 0);
+  EXPECT_EQ(file.Close(true), 0);
+  EXPECT_EQ(Get("c.bin"), "pending");
+  stream.CloseWrite(false);
+}
+
 TEST_F(VFileStreamTest, TypedValuesTakeTheStreamsByteOrder) {
   VFile file("C:\\t.bin", kUnknownFileType, 0, 0);
   ASSERT_EQ(file.Create(false), 0);
