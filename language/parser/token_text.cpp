@@ -146,6 +146,27 @@ bool SpacedOperator(uint8_t code) {
          (code >= kOpFirstWord + 2 && code <= kOpLastWord);
 }
 
+// Project methods, plug-in commands and named constants: the name and one
+// plain space.
+void NameThenSpace(const Token* token, Out* out, int16_t* space, int16_t* cls) {
+  Str255 name;
+  if (token->kind == kTokenMethod) {
+    std::memcpy(name, TokenName(*token), size_t(TokenName(*token)[0]) + 1);
+    *space = kSpacingMethod;
+    *cls = kClassMethod;
+  } else if (token->kind == kTokenPluginCommand) {
+    PluginCommandName(token, name);
+    *space = kSpacingPlugin;
+    *cls = kClassPlugin;
+  } else {
+    ConstantName(token, name);
+    *space = kSpacingConstant;
+    *cls = kClassConstant;
+  }
+  out->Add(name);
+  out->Add(uint8_t(' '));
+}
+
 }  // namespace
 
 uint8_t TokenSpacer() { return DoubleByteSystem ? uint8_t(' ') : kNonBreakingSpace; }
@@ -192,11 +213,8 @@ void TokenToText(Handle table, const Token* token, StringPtr outText, int16_t ma
       cls = kClassVariable;
       break;
     case kTokenMethod:
-      out.Add(TokenName(*token));
-      out.Add(uint8_t(' '));
-      space = kSpacingMethod;
-      cls = kClassMethod;
-      break;
+    case kTokenPluginCommand:
+    case kTokenNamedConstant: NameThenSpace(token, &out, &space, &cls); break;
     case kTokenParameter:
       out.Add(LanguageSymbol(kSymLocal));
       if (TokenNumber(*token) != -1) {
@@ -204,13 +222,6 @@ void TokenToText(Handle table, const Token* token, StringPtr outText, int16_t ma
         out.Add(name);
       }
       cls = kClassParameter;
-      break;
-    case kTokenPluginCommand:
-      PluginCommandName(token, name);
-      out.Add(name);
-      out.Add(uint8_t(' '));
-      space = kSpacingPlugin;
-      cls = kClassPlugin;
       break;
     case kTokenComment:
     case kTokenString:
@@ -233,13 +244,6 @@ void TokenToText(Handle table, const Token* token, StringPtr outText, int16_t ma
       out.Add(LanguageSymbol(kSymInterprocess));
       out.Add(TokenName(*token));
       cls = kClassInterprocess;
-      break;
-    case kTokenNamedConstant:
-      ConstantName(token, name);
-      out.Add(name);
-      out.Add(uint8_t(' '));
-      space = kSpacingConstant;
-      cls = kClassConstant;
       break;
     default:
       if (TokenIsKeyword(kind)) {
