@@ -1,0 +1,78 @@
+// The built-in TCP/IP network component: its entry, its context and the
+// values it shares between contexts.
+//
+// Contract: TcpComponentEntry answers every selector of the network-component
+// interface (network/component/net_component_block.h) in the block's result
+// word. c_Init makes a context and reads "tcp.opt"; the context's token goes
+// to +8 and every later call brings it back. The framed client/server
+// protocol lives in tcp_link.h. Raw connections, discovery and the selection
+// dialog are not served by this component: their selectors answer an error.
+// Errors: -1 c_Init could not start, -10001 wrong state or no such handle,
+// -10002 broken link or bind failure, -10021 no address, -10050 unknown
+// option or no encryption.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "network/component/net_component_block.h"
+#include "network/tcpip/tcp_socket.h"
+
+struct TcpLink;
+struct TcpConnection;
+
+constexpr int16_t kTcpErrNoAddress = -10021;
+constexpr int16_t kTcpErrOption = -10050;
+constexpr uint16_t kDefaultFramedPort = 19813;
+constexpr uint16_t kDefaultRawPort = 80;
+constexpr uint16_t kDefaultSecureRawPort = 443;
+constexpr int32_t kOptionsVersion = 0x650;
+
+// One admitted address range, both ends in address order (the first octet
+// most significant).
+struct AddressRange {
+  uint32_t low;
+  uint32_t high;
+};
+
+struct TcpComponentContext {
+  TcpSocket* listener = nullptr;           // framed listener, from c_Publish
+  std::vector<AddressRange> ranges;        // 'ACPT'; none admits everyone
+  TcpLink* firstLink = nullptr;
+  TcpLink* lastLink = nullptr;
+  uint16_t rawPort = kDefaultRawPort;
+  uint16_t secureRawPort = kDefaultSecureRawPort;
+  uint32_t rawAddress = 0;
+  uint32_t secureRawAddress = 0;
+  char publicationName[64] = {};
+  char publishDefault[32] = {};            // 'PUNM'
+  char selectName[32] = {};                // 'SENM'
+  char findName[32] = {};                  // 'FINM'
+  uint8_t answerDiscovery = 0;             // 'WBRD'
+  uint16_t port = 0;                       // 'PORT'
+  uint8_t encryption = 0;                  // 'WNCO'
+  uint16_t keepAliveSeconds = 0;           // 'TIME'
+  uint32_t token = 0;                      // what +8 holds
+  bool published = false;
+  bool reject = false;                     // c_ToggleReject, kept for a later listener
+  // Connections whose link is gone; each waits for its owner's close.
+  std::vector<TcpConnection*> orphans;
+};
+
+// Shared by all contexts of the program.
+struct TcpComponentShared {
+  uint16_t hostVersion;
+  bool hostFlag;                // the host passed 'MMMM' at c_Init
+  int32_t contextCount;
+  void* sslService;             // the SSL service object last received
+  bool reconnect;               // 'reco'
+  bool reconnectHappened;       // reported by the next c_Idle
+};
+extern TcpComponentShared tcpShared;
+
+void TcpComponentEntry(NetComponentBlock* block);
+
+// The context of a token, or null.
+TcpComponentContext* TcpContextOf(int32_t token);
+// The framed listener's bound port (host order), 0 when not publishing.
+uint16_t TcpListenerPort(int32_t contextToken);

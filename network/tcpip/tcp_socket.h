@@ -1,0 +1,82 @@
+// TcpSocket: one non-blocking socket of the TCP/IP component with its receive
+// buffer and the bookkeeping of a send or read that has to be resumed.
+//
+// Contract: every operation answers at once: 0 done, 1 not done yet (call
+// again later with the same arguments), -1 failed; SocketLastError tells why.
+// A TcpSocket owns its socket and closes it when destroyed. Reads are served
+// from a 6000-byte buffer refilled by the socket's receives; a read or send
+// that stops halfway keeps its progress for the next call.
+#pragma once
+
+#include <cstdint>
+
+#include "network/tcpip/net_address_record.h"
+
+constexpr int32_t kSocketBufferSize = 6000;
+// A connect that has not finished after this long is given up (ticks).
+constexpr uint32_t kConnectLimitTicks = 1200;
+// Type 3 asks for a stream socket that will listen.
+constexpr int32_t kSockListener = 3;
+constexpr int32_t kIpProtoSecureRaw = 25;
+constexpr int32_t kIpProtoSecureFramed = 26;
+
+// Component results of socket set-up and listening.
+constexpr int16_t kTcpErrState = -10001;
+constexpr int16_t kTcpErrBroken = -10002;
+
+class TcpSocket {
+ public:
+  TcpSocket() = default;
+  ~TcpSocket();
+  TcpSocket(const TcpSocket&) = delete;
+  TcpSocket& operator=(const TcpSocket&) = delete;
+
+  // Creates the socket non-blocking, TCP_NODELAY on (and broadcast for
+  // datagram sockets): -10001 no socket, -10002 not non-blocking, else 0.
+  int16_t SetUp(int16_t family, int32_t type, int32_t protocol);
+  // Binds to `address` (network order; 0 any) and `port` (host order), then
+  // listens with a backlog of 5: -10002 on failure, else 0.
+  int16_t BindAndListen(int32_t backlog, uint16_t port, int16_t family, uint32_t address);
+  int16_t BindToPort(uint16_t port);
+  // The IPv4 address this connected socket is bound to (network order), or 0.
+  uint32_t LocalAddress();
+  // The port this socket is bound to (host order), or 0.
+  uint16_t LocalPort();
+  void SetOptions(int32_t type);
+
+  // A new connection or null. *error is 0 when none is waiting (or the reject
+  // flag closed it at once) and -10001 when the listener failed. `peer`
+  // receives the peer's address.
+  TcpSocket* Accept(ws::sockaddr_in* peer, int16_t* error);
+  // 0 connected, 1 in progress, 2 gave up after kConnectLimitTicks (the socket
+  // is closed), -1 failed.
+  int16_t ConnectStep(const NetAddressRecord& address);
+  int16_t Send(const uint8_t* data, int32_t length);
+  // Exactly `length` bytes into `buffer` (skipped when it is null).
+  int16_t ReadExactly(uint8_t* buffer, int32_t length);
+  // Bytes received and not yet delivered; refills the buffer when it is
+  // empty without waiting. -1 when the peer closed or the socket failed.
+  int32_t Buffered();
+  void Close();
+  bool IsOpen() const { return entry_ > 0; }
+
+  bool wouldBlock = false;   // the last call stopped before it was done
+  bool nonBlocking = false;  // report would-block (raw connections)
+  bool reject = false;       // accepted connections are closed at once
+
+ private:
+  // One receive into the empty buffer: 0 got bytes, 1 would block, -1 closed
+  // or failed.
+  int16_t Refill();
+
+  uint8_t buffer_[kSocketBufferSize];
+  int32_t count_ = 0;       // bytes in the buffer
+  int32_t position_ = 0;    // bytes of the buffer already delivered
+  int32_t delivered_ = 0;   // bytes of the current read already delivered
+  int32_t sent_ = 0;        // bytes of the current send already sent
+  uint16_t boundPort_ = 0;
+  uint32_t connectStart_ = 0;  // ticks
+  bool connecting_ = false;
+  int32_t entry_ = -1;      // socket table index
+  int16_t family_ = ws::kAfInet;
+};

@@ -1,0 +1,326 @@
+#include "network/tcpip/tcp_link.h"
+
+#include <gtest/gtest.h>
+
+#include "network/tcpip/net_address_record.h"
+#include "platform/testkit/sandbox.h"
+#include "platform/time/clock.h"
+#include "tests/network/tcpip/tcp_test_support.h"
+
+namespace {
+
+// A server context and a client context of the component in one process,
+// talking over a real loopback link; every wait pumps both.
+class TcpLinkTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    SetSocketLayerAnyAddress(LoopbackAddress());
+    server_ = InitContext();
+    client_ = InitContext();
+    port_ = Publish(server_);
+    ASSERT_NE(port_, 0);
+    address_ = MakeNetAddressRecord(LoopbackAddress(), htons(port_));
+  }
+  void TearDown() override {
+    Call(client_, c_DeInit);
+    Call(server_, c_DeInit);
+    InstallReestablishCheck(nullptr);
+    tcpShared.reconnect = false;
+    SetSocketLayerAnyAddress(0);
+  }
+  void PumpBoth() {
+    Idle(client_);
+    NetComponentBlock b = Poll(server_);
+    if (b.connection) accepted_.push_back(b);
+    Idle(server_);
+  }
+  bool Wait(const NetComponentBlock& b) {
+    return PumpUntil([&] { PumpBoth(); }, [&] { return b.result <= 0; });
+  }
+  // Opens a connection from the client; answers its block once done.
+  NetComponentBlock* Open() {
+    auto* b = new NetComponentBlock{};
+    opened_.emplace_back(b);
+    b->selector = c_Open;
+    b->context = client_;
+    b->address = intptr_t(&address_);
+    TcpComponentEntry(b);
+    EXPECT_TRUE(Wait(*b));
+    EXPECT_EQ(b->result, 0);
+    return b;
+  }
+  // Blocks of operations that may stay pending live until the test ends.
+  NetComponentBlock* Start(int32_t context, int32_t selector, int32_t connection, void* buffer, int32_t length) {
+    auto* b = new NetComponentBlock{};
+    opened_.emplace_back(b);
+    b->address = intptr_t(&address_);
+    b->selector = selector;
+    b->context = context;
+    b->connection = connection;
+    b->buffer = buffer;
+    b->length = length;
+    TcpComponentEntry(b);
+    return b;
+  }
+  // The server's next connection, in the order they were reported.
+  int32_t Accepted() {
+    PumpUntil([&] { PumpBoth(); }, [&] { return accepted_.size() > taken_; });
+    return accepted_.size() > taken_ ? accepted_[taken_++].connection : 0;
+  }
+  int32_t Transfer(int32_t from, int32_t fromConnection, int32_t to, int32_t toConnection, const Bytes& data,
+                   Bytes* got) {
+    NetComponentBlock* w = Start(from, c_Write, fromConnection, const_cast<uint8_t*>(data.data()),
+                                 int32_t(data.size()));
+    NetComponentBlock* r = Start(to, c_Read, toConnection, got->data(), int32_t(got->size()));
+    EXPECT_TRUE(Wait(*w));
+    EXPECT_TRUE(Wait(*r));
+    EXPECT_EQ(w->result, 0);
+    return r->result;
+  }
+
+  int32_t server_ = 0, client_ = 0;
+  uint16_t port_ = 0;
+  NetAddressRecord address_ = {};
+  std::vector<NetComponentBlock> accepted_;
+  size_t taken_ = 0;
+  std::vector<std::unique_ptr<NetComponentBlock>> opened_;
+};
+
+TEST_F(TcpLinkTest, ConnectionsShareOneLinkAndReuseTheSmallestIdentifier) {
+  NetComponentBlock* a = Open();
+  NetComponentBlock* b = Open();
+  NetComponentBlock* c = Open();
+  EXPECT_EQ(a->link, b->link);
+  EXPECT_EQ(b->link, c->link);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(static_cast<uint8_t*>(a->data)) + 1, 4), "Test");
+  const int32_t sa = Accepted(), sb = Accepted(), sc = Accepted();
+  ASSERT_NE(sa, 0);
+  ASSERT_NE(sc, 0);
+  EXPECT_EQ(accepted_[0].link, accepted_[2].link);
+
+  // Which server connection is which: send each a byte.
+  Bytes one(1);
+  EXPECT_EQ(Transfer(client_, b->connection, server_, sb, {2}, &one), 0);
+  EXPECT_EQ(one[0], 2);
+  NetComponentBlock* closing = Start(client_, c_Close, b->connection, nullptr, 0);
+  EXPECT_TRUE(Wait(*closing));
+  EXPECT_EQ(closing->result, 0);
+  NetComponentBlock* again = Open();
+  const int32_t sd = Accepted();
+  Bytes got(1);
+  EXPECT_EQ(Transfer(client_, again->connection, server_, sd, {9}, &got), 0);
+  EXPECT_EQ(got[0], 9);
+  // The server's side of the closed one hears of it.
+  EXPECT_TRUE(PumpUntil([&] { PumpBoth(); },
+                        [&] { return Call(server_, somethingToRead, [&](NetComponentBlock& x) {
+                                       x.connection = sb;
+                                     }).result == -1; }));
+  (void)sa;
+}
+
+// The identifiers as they go on the wire, seen by a plain server.
+TEST_F(TcpLinkTest, IdentifiersOnTheWireAreOneTwoThreeAndAFreedOneIsReused) {
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = LoopbackAddress();
+  socklen_t length = sizeof a;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
+  address_ = MakeNetAddressRecord(LoopbackAddress(), a.sin_port);
+  NetComponentBlock* opens[3];
+  for (auto& o : opens) o = Start(client_, c_Open, 0, nullptr, 0);
+  for (auto* o : opens) EXPECT_EQ(o->result, 1);
+  int peer = -1;
+  PumpUntil([&] { Idle(client_); }, [&] { return (peer = accept(listener, nullptr, nullptr)) >= 0; });
+  ASSERT_GE(peer, 0);
+  Bytes id(72, 0);
+  id[3] = 72;
+  id[7] = 2;
+  ASSERT_EQ(send(peer, id.data(), id.size(), 0), 72);
+  auto readFrames = [&](size_t count) {
+    Bytes all;
+    PumpUntil([&] { Idle(client_); }, [&] {
+      uint8_t piece[256];
+      ssize_t n = recv(peer, piece, sizeof piece, MSG_DONTWAIT);
+      if (n > 0) all.insert(all.end(), piece, piece + n);
+      return all.size() >= count * 12;
+    });
+    std::vector<std::pair<uint8_t, uint16_t>> frames;
+    for (size_t at = 0; at + 12 <= all.size(); at += 12) frames.push_back({all[at], LoadBE16(&all[at + 2])});
+    return frames;
+  };
+  using Frames = std::vector<std::pair<uint8_t, uint16_t>>;
+  EXPECT_EQ(readFrames(3), (Frames{{1, 1}, {1, 2}, {1, 3}}));
+  for (auto* o : opens) EXPECT_TRUE(Wait(*o));
+  EXPECT_EQ(opens[0]->link, opens[2]->link);
+  Start(client_, c_Close, opens[1]->connection, nullptr, 0);
+  EXPECT_EQ(readFrames(1), (Frames{{2, 2}}));
+  Start(client_, c_Open, 0, nullptr, 0);
+  EXPECT_EQ(readFrames(1), (Frames{{1, 2}}));
+  close(peer);
+  close(listener);
+}
+
+TEST_F(TcpLinkTest, LargeWriteArrivesAsOneFrameAndAWrongLengthLosesOnlyThatFrame) {
+  NetComponentBlock* c = Open();
+  const int32_t s = Accepted();
+  Bytes big(5000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 7);
+  Bytes got(5000);
+  EXPECT_EQ(Transfer(client_, c->connection, server_, s, big, &got), 0);
+  EXPECT_EQ(got, big);
+
+  Bytes ten(10);
+  EXPECT_EQ(Transfer(client_, c->connection, server_, s, Bytes(12, 1), &ten), kTcpErrLengthMismatch);
+  Bytes three(3);
+  EXPECT_EQ(Transfer(client_, c->connection, server_, s, {4, 5, 6}, &three), 0);
+  EXPECT_EQ(three, (Bytes{4, 5, 6}));
+}
+
+TEST_F(TcpLinkTest, ShortWriteGoesInFrontOfTheNextWrite) {
+  NetComponentBlock* c = Open();
+  const int32_t s = Accepted();
+  Bytes big(128);
+  EXPECT_EQ(Start(server_, c_WriteBegin, s, big.data(), 128)->result, kTcpErrState);
+  Bytes head = {1, 2, 3, 4, 5, 6};
+  EXPECT_EQ(Start(server_, c_WriteBegin, s, head.data(), 6)->result, 0);
+  Bytes body(100, 8);
+  NetComponentBlock* w = Start(server_, c_Write, s, body.data(), 100);
+  Bytes gotHead(6), gotBody(100);
+  NetComponentBlock* r1 = Start(client_, c_Read, c->connection, gotHead.data(), 6);
+  EXPECT_TRUE(Wait(*w));
+  EXPECT_TRUE(Wait(*r1));
+  EXPECT_EQ(r1->result, 0);
+  EXPECT_EQ(gotHead, head);
+  NetComponentBlock* r2 = Start(client_, c_Read, c->connection, gotBody.data(), 100);
+  EXPECT_TRUE(Wait(*r2));
+  EXPECT_EQ(r2->result, 0);
+  EXPECT_EQ(gotBody, body);
+  // A second read while one waits.
+  Bytes any(4);
+  NetComponentBlock* waiting = Start(client_, c_Read, c->connection, any.data(), 4);
+  EXPECT_EQ(waiting->result, 1);
+  EXPECT_EQ(Start(client_, c_Read, c->connection, any.data(), 4)->result, kTcpErrReadBusy);
+  // Closing abandons the waiting read: its block is never written again.
+  EXPECT_TRUE(Wait(*Start(client_, c_Close, c->connection, nullptr, 0)));
+  for (int i = 0; i < 5; ++i) PumpBoth();
+  EXPECT_EQ(waiting->result, 1);
+}
+
+TEST_F(TcpLinkTest, ClosingTheLastConnectionClosesTheLink) {
+  NetComponentBlock* c = Open();
+  const int32_t s = Accepted();
+  NetComponentBlock* closing = Start(client_, c_Close, c->connection, nullptr, 0);
+  EXPECT_TRUE(Wait(*closing));
+  // The server's connection was closed by the peer: its read fails, its
+  // owner's close frees it, and the server's link goes away too.
+  Bytes any(1);
+  EXPECT_TRUE(PumpUntil([&] { PumpBoth(); }, [&] {
+    return Call(server_, somethingToRead, [&](NetComponentBlock& x) { x.connection = s; }).result == -1;
+  }));
+  EXPECT_EQ(Start(server_, c_Read, s, any.data(), 1)->result, kTcpErrBroken);
+  EXPECT_EQ(Start(server_, c_Close, s, nullptr, 0)->result, 0);
+  EXPECT_EQ(Start(server_, c_Close, s, nullptr, 0)->result, kTcpErrBroken);  // gone
+  EXPECT_TRUE(PumpUntil([&] { PumpBoth(); }, [&] { return SocketTableUsed() == 1; }));  // the listener
+}
+
+// A client that speaks the frames itself.
+class RawFrameTest : public TcpLinkTest {
+ protected:
+  int32_t Connect(RawClient& raw) {
+    EXPECT_EQ(raw.Receive(72, [&] { PumpBoth(); }).size(), 72u);
+    return 0;
+  }
+};
+
+TEST_F(RawFrameTest, MarkerTestAcceptsOneGoodMarker) {
+  RawClient raw(port_);
+  Connect(raw);
+  Bytes open = Frame(kFrameOpen, 5, 0);
+  open[8] = 9;
+  open[10] = 9;
+  open[11] = 9;  // 9, 2, 9, 9
+  raw.Send(open);
+  const int32_t s = Accepted();
+  ASSERT_NE(s, 0);
+  Bytes ignored = Frame(kFrameData, 5, 2, {1, 1});
+  ignored[8] = ignored[9] = ignored[10] = ignored[11] = 9;
+  ignored.resize(12);  // a header that fails the test carries nothing
+  raw.Send(ignored);
+  raw.Send(Frame(kFrameData, 5, 3, {7, 8, 9}));
+  Bytes got(3);
+  NetComponentBlock* r = Start(server_, c_Read, s, got.data(), 3);
+  EXPECT_TRUE(Wait(*r));
+  EXPECT_EQ(r->result, 0);
+  EXPECT_EQ(got, (Bytes{7, 8, 9}));
+}
+
+TEST_F(RawFrameTest, BadInputFromTheWireDropsOnlyThatLink) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"markers fail with no connection", Bytes(12, 9)},
+      {"frame longer than the bound", [] {
+         Bytes b = Frame(kFrameOpen, 1, 0);
+         Bytes d = Frame(kFrameData, 1, 0x7FFFFFF0);
+         b.insert(b.end(), d.begin(), d.end());
+         return b;
+       }()},
+      {"re-establish frame after an open", [] {
+         Bytes b = Frame(kFrameOpen, 1, 0);
+         Bytes d = Frame(kFrameReestablish, 1, 1111);
+         b.insert(b.end(), d.begin(), d.end());
+         return b;
+       }()},
+  };
+  for (const Case& c : cases) {
+    RawClient raw(port_);
+    Connect(raw);
+    raw.Send(c.bytes);
+    EXPECT_TRUE(raw.WaitClosed([&] { PumpBoth(); })) << c.what;
+  }
+  // The listener still serves.
+  RawClient good(port_);
+  EXPECT_EQ(good.Receive(72, [&] { PumpBoth(); }).size(), 72u);
+}
+
+TEST_F(RawFrameTest, DataForAnUnknownConnectionIsSkipped) {
+  RawClient raw(port_);
+  Connect(raw);
+  raw.Send(Frame(kFrameOpen, 1, 0));
+  const int32_t s = Accepted();
+  raw.Send(Frame(kFrameData, 3, 4, {1, 2, 3, 4}));
+  raw.Send(Frame(kFrameData, 1, 2, {5, 6}));
+  Bytes got(2);
+  NetComponentBlock* r = Start(server_, c_Read, s, got.data(), 2);
+  EXPECT_TRUE(Wait(*r));
+  EXPECT_EQ(got, (Bytes{5, 6}));
+}
+
+TEST_F(RawFrameTest, SilentPeerGetsAKeepAliveThenLosesItsLink) {
+  UseVirtualClock(true);
+  Call(server_, c_SetOption, [](NetComponentBlock& b) {
+    b.optionCode = kOptionTimeout;
+    b.optionValue = 30;
+  });
+  RawClient raw(port_);
+  Connect(raw);
+  raw.Send(Frame(kFrameOpen, 1, 0));
+  const int32_t s = Accepted();
+  ASSERT_NE(s, 0);
+  // 'time' 30 seconds: a period of 10 seconds, 600 ticks.
+  AdvanceClock(11 * 1000000);
+  Bytes keepAlive = raw.Receive(12, [&] { PumpBoth(); });
+  EXPECT_EQ(keepAlive, Frame(kFrameKeepAlive, 0, 600));
+  AdvanceClock(11 * 1000000);
+  for (int i = 0; i < 5; ++i) PumpBoth();
+  EXPECT_TRUE(raw.Take());  // still open after one more period
+  AdvanceClock(11 * 1000000);
+  EXPECT_TRUE(raw.WaitClosed([&] { PumpBoth(); }));
+  UseVirtualClock(false);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The server run serving a real TCP client through the built-in component.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "network/component/net_registry.h"
+#include "network/component/net_wrappers.h"
+#include "network/requests/connection_groups.h"
+#include "network/requests/request_codes.h"
+#include "network/requests/request_dispatcher.h"
+#include "network/requests/request_headers.h"
+#include "network/requests/request_loop.h"
+#include "network/requests/server_run.h"
+#include "network/requests/system_processes.h"
+#include "platform/testkit/sandbox.h"
+#include "platform/time/clock.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+#include "tests/network/tcpip/tcp_test_support.h"
+
+namespace {
+
+std::function<void()> script;
+int32_t passes = 0;
+
+void EachPass() {
+  if (++passes > 200000) {
+    ADD_FAILURE() << "the server run did not end";
+    RequestProgramExit();
+    return;
+  }
+  if (script) script();
+}
+
+OSErr OpenNothing() { return 0; }
+
+class TcpServerTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    SetSocketLayerAnyAddress(LoopbackAddress());
+    // Port 0: the system picks a free one.
+    sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
+    ResetSchedulerState();
+    SchedulerNeighbours neighbours = {};
+    FillNetworkNeighbours(&neighbours);
+    neighbours.takeServiceRequest = EachPass;
+    InstallSchedulerNeighbours(&neighbours);
+    NcCreateRegistry();
+    ASSERT_EQ(NcRegister(TcpComponentEntry, 2, nullptr, nullptr), 0);
+    RequestLoopHooks hooks = {};
+    hooks.dispatch = RequestDispatch;
+    InstallRequestLoopHooks(&hooks);
+    openServerDatabase = OpenNothing;
+    script = nullptr;
+    passes = 0;
+  }
+  void TearDown() override {
+    script = nullptr;
+    openServerDatabase = OpenServerDatabase;
+    DisposeProcessTable();
+    ResetSchedulerState();
+    InstallSchedulerNeighbours(nullptr);
+    InstallRequestLoopHooks(nullptr);
+    DisposeConnectionGroups();
+    NcUnloadAll();
+    SetSocketLayerAnyAddress(0);
+  }
+};
+
+// Pulls whole frames out of what the client received.
+bool NextFrame(RawClient& c, Bytes* header, Bytes* data) {
+  c.Take();
+  if (c.received.size() < 12) return false;
+  const uint32_t length = c.received[0] == kFrameData ? LoadBE32(&c.received[4]) : 0;
+  if (c.received.size() < 12 + length) return false;
+  header->assign(c.received.begin(), c.received.begin() + 12);
+  data->assign(c.received.begin() + 12, c.received.begin() + 12 + ptrdiff_t(length));
+  c.received.erase(c.received.begin(), c.received.begin() + 12 + ptrdiff_t(length));
+  return true;
+}
+
+TEST_F(TcpServerTest, ServesARequestSentAsHeaderAndBodyFrames) {
+  std::unique_ptr<RawClient> client;
+  Bytes identification, acceptance, reply, header;
+  int32_t step = 0;
+  script = [&] {
+    const uint16_t port = TcpListenerPort(NcSlot(1)->context);
+    if (step == 0 && databaseProcess > 0 && port) {
+      client = std::make_unique<RawClient>(port);
+      step = 1;
+    } else if (step == 1) {
+      client->Take();
+      if (client->received.size() < 72) return;
+      identification.assign(client->received.begin(), client->received.begin() + 72);
+      client->received.erase(client->received.begin(), client->received.begin() + 72);
+      client->Send(Frame(kFrameOpen, 1, 0));
+      step = 2;
+    } else if (step == 2) {
+      if (!NextFrame(*client, &header, &acceptance)) return;
+      uint8_t wire[kRequestHeaderSize];
+      EncodeRequestHeader({RQ_PING, 4}, wire);
+      client->Send(Frame(kFrameData, 1, kRequestHeaderSize, Bytes(wire, wire + kRequestHeaderSize)));
+      client->Send(Frame(kFrameData, 1, 4, {1, 2, 3, 4}));
+      step = 3;
+    } else if (step == 3) {
+      if (!NextFrame(*client, &header, &reply)) return;
+      RequestServerQuit();
+      step = 4;
+    }
+    // Nothing sleeps for long under the virtual clock: the sockets need real time.
+    usleep(200);
+  };
+  ServerRun();
+  ASSERT_EQ(step, 4);
+  EXPECT_EQ(LoadBE32(&identification[0]), 72u);
+  EXPECT_EQ(LoadBE32(&identification[4]), 2u);
+  EXPECT_EQ(acceptance, (Bytes{0xFF, 0xFF}));
+  EXPECT_EQ(header[0], kFrameData);
+  EXPECT_EQ(LoadBE16(&header[2]), 1);
+  EXPECT_EQ(reply, (Bytes{0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));  // not logged in
+  EXPECT_EQ(acceptedConnections, 1);
+  EXPECT_TRUE(client->WaitClosed([] {}));
+}
+
+}  // namespace
