@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "network/component/net_wrappers.h"
 #include "platform/fs/file_meta.h"
 #include "platform/fs/volumes.h"
 #include "platform/fs/win_folders.h"
@@ -55,6 +56,7 @@ int16_t NcRegister(NetComponentEntry entry, int16_t kind, win::HMODULE library, 
   block.selector = c_Init;
   block.magic = kHostMagic;
   block.optionValue = intptr_t(kHostVersion);
+  block.activity = intptr_t(sslServiceObject);
   entry(&block);
   if (int16_t(block.result) != 0) return int16_t(block.result);
   int16_t code = int16_t(block.optionValue);

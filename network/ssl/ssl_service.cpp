@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/resources/resource_values.h"
+#include "network/component/net_wrappers.h"
 #include "network/ssl/ssl_library.h"
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
@@ -29,7 +30,6 @@ SslServiceObject* service = nullptr;
 
 char certificatePath[kSslPathMax];
 char keyPath[kSslPathMax];
-bool sslEnabled = false;
 bool secureOpening = false;
 bool secureWebListener = true;
 
@@ -172,7 +172,8 @@ bool SslServiceObject::FileExists(const char* path) {
   return true;
 }
 
-bool SslServiceObject::SslEnabled() { return sslEnabled; }
+// The switch lives with the network wrappers, which publish with '^' by it.
+bool SslServiceObject::SslEnabled() { return sslSwitchedOn; }
 bool SslServiceObject::SecureOpening() { return secureOpening; }
 bool SslServiceObject::SecureWebListener() { return secureWebListener; }
 
@@ -258,12 +259,14 @@ bool LoadSslLibrary() {
     return false;
   }
   library.loaded = true;
+  sslServiceObject = service;
   return true;
 }
 
 void UnloadSslLibrary() {
   if (!library.loaded) return;
   library.release();
+  sslServiceObject = nullptr;
   delete service;
   service = nullptr;
   UnbindSslLibrary(&library);
@@ -285,7 +288,7 @@ void SetSslPaths(const char* structureFolder) {
       std::memcpy(keyPath, key.c_str(), key.size() + 1);
     }
   }
-  sslEnabled = ResReadLong(kSslSwitchType, kSslSwitchId, 0) != 0;
+  sslSwitchedOn = ResReadLong(kSslSwitchType, kSslSwitchId, 0) != 0;
 }
 
 void ClearSslPaths() {
@@ -295,6 +298,6 @@ void ClearSslPaths() {
 
 const char* SslCertificatePath() { return certificatePath; }
 const char* SslKeyPath() { return keyPath; }
-void SetSslEnabled(bool on) { sslEnabled = on; }
+void SetSslEnabled(bool on) { sslSwitchedOn = on; }
 void SetSecureWebListener(bool on) { secureWebListener = on; }
 void SetSecureOpening(bool on) { secureOpening = on; }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "network/component/net_wrappers.h"
 #include "network/ssl/ssl_library.h"
 #include "platform/mem/handles.h"
 #include "ssl_fixture.h"
@@ -27,11 +28,13 @@ TEST_F(SslLoadingTest, LoadsByNameOnceAndUnloads) {
   EXPECT_FALSE(LoadSslLibrary()) << "already loaded: not loaded now";
   EXPECT_EQ(SslService(), service);
   EXPECT_NE(LoadedSslLibrary().dtCertificate, nullptr);
+  EXPECT_EQ(sslServiceObject, service) << "what the components receive";
 
   UnloadSslLibrary();
   EXPECT_FALSE(SslIsLoaded());
   EXPECT_EQ(SslService(), nullptr);
   EXPECT_EQ(LoadedSslLibrary().module, nullptr);
+  EXPECT_EQ(sslServiceObject, nullptr);
 }
 
 TEST_F(SslLoadingTest, LibraryLackingTheLastNameIsNotUsed) {
@@ -53,6 +56,8 @@ TEST_F(SslTest, PathsFollowTheStructureFolderAndTheSwitchDefaultsOff) {
   EXPECT_FALSE(service_->SslEnabled()) << "no 'eSSL' in the database";
   SetSslEnabled(true);
   EXPECT_TRUE(service_->SslEnabled());
+  EXPECT_TRUE(sslSwitchedOn) << "the wrappers publish with '^' by it";
+  SetSslEnabled(false);
 
   SetSslPaths(("C:\\" + std::string(300, 'a')).c_str());
   EXPECT_STREQ(SslCertificatePath(), "") << "a folder too long for the buffers";
