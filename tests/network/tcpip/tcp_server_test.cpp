@@ -69,9 +69,13 @@ class TcpServerTest : public SandboxTest {
   }
 };
 
-// Pulls whole frames out of what the client received.
+// Pulls whole frames out of what the client received, past keep-alives
+// (the server's reads carry a time-out, which the link keeps alive).
 bool NextFrame(RawClient& c, Bytes* header, Bytes* data) {
   c.Take();
+  while (c.received.size() >= 12 && c.received[0] == kFrameKeepAlive) {
+    c.received.erase(c.received.begin(), c.received.begin() + 12);
+  }
   if (c.received.size() < 12) return false;
   const uint32_t length = c.received[0] == kFrameData ? LoadBE32(&c.received[4]) : 0;
   if (c.received.size() < 12 + length) return false;
