@@ -1,6 +1,7 @@
 // Method text to token blocks and back.
 #include "tests/language/parser/parser_fixture.h"
 
+#include "language/parser/line_parser.h"
 #include "language/parser/parse_errors.h"
 
 namespace {
@@ -113,4 +114,45 @@ TEST_F(ParserTest, EmptyLinesAndTexts) {
   EXPECT_EQ(MethodRoundTrip("", &problems), "");
   EXPECT_EQ(MethodRoundTrip("\r\r", &problems), "\r\r");
   EXPECT_EQ(MethodRoundTrip("vA:=1\r", &problems), "vA:=1\r");
+}
+
+TEST_F(ParserTest, AnyTextReadsAndItsNormalFormIsStable) {
+  // Lines drawn from the characters the grammar cares about: whatever they
+  // make, the text written back reads back to itself.
+  static const char kPieces[][12] = {
+      "vA",  "$x", "$1", "<>g", "[People]", "Name", "Kids'Age", "(",   ")",   "{",  "}",
+      ";",   ":=", "+",  "-",   "*",        "<=",   "&",        "\"t", "\"",  "!1/2/03!",
+      "?1:2?", "0x1F", "2.5", " ", "`c",   "If",   "End if",   ":",   "->",  "[[",  "]]",
+      "\xA6", "SUBTEXT", "\xB1", "@", "Case of", "\xD7h"};
+  uint32_t seed = 12345;
+  std::string source;
+  for (int line = 0; line < 400; ++line) {
+    int pieces = int(seed % 9);
+    for (int i = 0; i < pieces; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      source += kPieces[(seed >> 8) % std::size(kPieces)];
+    }
+    seed = seed * 1103515245u + 12345u;
+    source += "\r";
+  }
+  std::vector<LineProblem> problems;
+  std::string once = MethodRoundTrip(source, &problems, people_);
+  EXPECT_FALSE(problems.empty());
+  std::string twice = MethodRoundTrip(once, &problems, people_);
+  EXPECT_EQ(twice, once);
+}
+
+TEST_F(ParserTest, OverlongLineIsRefusedWhole) {
+  std::string source = "vA:=1\r" + std::string(kMaxLineLength + 1, 'a') + "\r";
+  Handle blocks = nullptr;
+  std::vector<LineProblem> problems;
+  EXPECT_EQ(ParseMethodText(nullptr, Bytes(source), int32_t(source.size()), &blocks, &problems),
+            kParseLineTooLong);
+  EXPECT_EQ(blocks, nullptr);
+  // A long line within the limit that holds too many tokens is kept raw.
+  std::string sum = "vA:=1";
+  while (sum.size() < 30000) sum += "+1";
+  EXPECT_EQ(MethodRoundTrip(sum, &problems), "\xCA\xA6" + sum + "\xA6\xCA\r");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].code, kParseLineTooLong);
 }
