@@ -69,6 +69,17 @@ Handle WriteToHandle(Writer write) {
   return h;
 }
 
+using KeyReader = int32_t (SslRsaKey::*)(const uint8_t*, int32_t);
+
+SslRsaKey* KeyFromBlob(SslServiceObject* service, Handle blob, KeyReader read) {
+  SslRsaKey* key = blob ? service->CreateRsaKey(0) : nullptr;
+  if (key && ReadHandle(blob, [key, read](const uint8_t* b, int32_t n) { return (key->*read)(b, n); }) != 0) {
+    service->DestroyRsaKey(key);
+    return nullptr;
+  }
+  return key;
+}
+
 bool StoreWritten(CommandParameterBlock* params, int16_t index, Handle h) {
   if (!h) return false;
   if (StoreBlobParameterHandle(params, index, h)) return true;
@@ -121,7 +132,8 @@ void SslServiceObject::DestroyCertificate(SslCertificate* certificate) {
 
 SslCertificate* SslServiceObject::ServerCertificate() {
   Handle stored = nullptr;
-  if (ResReadCopy(kCertificateResourceType, kSslResourceId, &stored, true) == 0 && stored) {
+  ResReadCopy(kCertificateResourceType, kSslResourceId, &stored, true);
+  if (stored) {
     SslCertificate* certificate = CreateCertificate();
     const int32_t read = certificate ? ReadHandle(stored, [certificate](const uint8_t* b, int32_t n) {
       return certificate->ReadBytes(b, n);
@@ -141,7 +153,8 @@ SslCertificate* SslServiceObject::CertificateFromFile() {
 
 SslRsaKey* SslServiceObject::ServerPrivateKey() {
   Handle stored = nullptr;
-  if (ResReadCopy(kPrivateKeyResourceType, kSslResourceId, &stored, true) == 0 && stored) {
+  ResReadCopy(kPrivateKeyResourceType, kSslResourceId, &stored, true);
+  if (stored) {
     SslRsaKey* key = CreateRsaKey(0);
     const int32_t read =
         key ? ReadHandle(stored, [key](const uint8_t* b, int32_t n) { return key->ReadPrivate(b, n); }) : -1;
@@ -178,23 +191,11 @@ bool SslServiceObject::SecureOpening() { return secureOpening; }
 bool SslServiceObject::SecureWebListener() { return secureWebListener; }
 
 SslRsaKey* SslServiceObject::KeyFromPrivateBlob(CommandParameterBlock* params, int16_t index) {
-  Handle blob = BlobParameter(params, index);
-  SslRsaKey* key = blob ? CreateRsaKey(0) : nullptr;
-  if (key && ReadHandle(blob, [key](const uint8_t* b, int32_t n) { return key->ReadPrivate(b, n); }) != 0) {
-    DestroyRsaKey(key);
-    return nullptr;
-  }
-  return key;
+  return KeyFromBlob(this, BlobParameter(params, index), &SslRsaKey::ReadPrivate);
 }
 
 SslRsaKey* SslServiceObject::KeyFromPublicBlob(CommandParameterBlock* params, int16_t index) {
-  Handle blob = BlobParameter(params, index);
-  SslRsaKey* key = blob ? CreateRsaKey(0) : nullptr;
-  if (key && ReadHandle(blob, [key](const uint8_t* b, int32_t n) { return key->ReadPublic(b, n); }) != 0) {
-    DestroyRsaKey(key);
-    return nullptr;
-  }
-  return key;
+  return KeyFromBlob(this, BlobParameter(params, index), &SslRsaKey::ReadPublic);
 }
 
 bool SslServiceObject::WritePrivateKeyBlob(CommandParameterBlock* params, int16_t index, SslRsaKey* key) {

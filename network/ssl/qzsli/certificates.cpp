@@ -32,28 +32,20 @@ EVP_PKEY* PrivateKeyOf(SslRsaKey* key) {
 
 Certificate::~Certificate() { X509_free(certificate); }
 
-int32_t Certificate::ReadFile(const char* path) {
-  if (!path || !*path) return -1;
-  BIO* bio = BIO_new_file(path, "r");
-  if (!bio) return -1;
-  X509* read = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
+int32_t Certificate::ReadFrom(BIO* source) {
+  if (!source) return -1;
+  X509* read = PEM_read_bio_X509(source, nullptr, nullptr, nullptr);
+  BIO_free(source);
   if (!read) return -1;
   X509_free(certificate);
   certificate = read;
   return 0;
 }
 
+int32_t Certificate::ReadFile(const char* path) { return ReadFrom(FileSource(path)); }
+
 int32_t Certificate::ReadBytes(const uint8_t* bytes, int32_t length) {
-  if (!bytes || length <= 0) return -1;
-  BIO* bio = BIO_new_mem_buf(bytes, length);
-  if (!bio) return -1;
-  X509* read = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
-  if (!read) return -1;
-  X509_free(certificate);
-  certificate = read;
-  return 0;
+  return ReadFrom(BytesSource(bytes, length));
 }
 
 int32_t Certificate::Write(uint8_t* buffer, int32_t capacity, int32_t* used) {

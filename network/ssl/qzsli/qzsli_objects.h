@@ -18,6 +18,9 @@ namespace qzsli {
 // Copies a memory BIO's contents into buffer; answers 0, or -1 with the
 // needed size in *used when the buffer is missing or too small.
 int32_t CopyOut(BIO* bio, uint8_t* buffer, int32_t capacity, int32_t* used);
+// Sources of PEM text: null for missing or empty input.
+BIO* BytesSource(const uint8_t* bytes, int32_t length);
+BIO* FileSource(const char* path);
 // Frees what the sockets share; no socket may be left.
 void ReleaseSocketMethod();
 
@@ -52,6 +55,9 @@ class Certificate final : public SslCertificate {
   int32_t SelfSign(SslRsaKey* key, const char* commonName, int32_t days) override;
 
   X509* certificate = nullptr;
+
+ private:
+  int32_t ReadFrom(BIO* source);  // frees the source
 };
 
 class CertificateRequest final : public SslCertificateRequest {

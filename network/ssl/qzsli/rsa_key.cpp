@@ -52,7 +52,22 @@ int32_t RunBlock(EVP_PKEY* key, KeyStep init, int padding, bool encrypting, bool
   return 0;
 }
 
+// Reads a key from the source and frees it.
+EVP_PKEY* ReadKey(BIO* source, bool isPrivate) {
+  if (!source) return nullptr;
+  EVP_PKEY* read = isPrivate ? PEM_read_bio_PrivateKey(source, nullptr, nullptr, nullptr)
+                             : PEM_read_bio_PUBKEY(source, nullptr, nullptr, nullptr);
+  BIO_free(source);
+  return read;
+}
+
 }  // namespace
+
+BIO* BytesSource(const uint8_t* bytes, int32_t length) {
+  return bytes && length > 0 ? BIO_new_mem_buf(bytes, length) : nullptr;
+}
+
+BIO* FileSource(const char* path) { return path && *path ? BIO_new_file(path, "r") : nullptr; }
 
 int32_t CopyOut(BIO* bio, uint8_t* buffer, int32_t capacity, int32_t* used) {
   char* data = nullptr;
@@ -96,31 +111,14 @@ int32_t RsaKey::Generate(int32_t bits, SslProgressProc progress) {
 }
 
 int32_t RsaKey::ReadPrivate(const uint8_t* bytes, int32_t length) {
-  if (!bytes || length <= 0) return -1;
-  BIO* bio = BIO_new_mem_buf(bytes, length);
-  if (!bio) return -1;
-  EVP_PKEY* read = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
-  return Take(read, true);
+  return Take(ReadKey(BytesSource(bytes, length), true), true);
 }
 
 int32_t RsaKey::ReadPublic(const uint8_t* bytes, int32_t length) {
-  if (!bytes || length <= 0) return -1;
-  BIO* bio = BIO_new_mem_buf(bytes, length);
-  if (!bio) return -1;
-  EVP_PKEY* read = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
-  return Take(read, false);
+  return Take(ReadKey(BytesSource(bytes, length), false), false);
 }
 
-int32_t RsaKey::ReadPrivateFile(const char* path) {
-  if (!path || !*path) return -1;
-  BIO* bio = BIO_new_file(path, "r");
-  if (!bio) return -1;
-  EVP_PKEY* read = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
-  return Take(read, true);
-}
+int32_t RsaKey::ReadPrivateFile(const char* path) { return Take(ReadKey(FileSource(path), true), true); }
 
 int32_t RsaKey::WritePrivate(uint8_t* buffer, int32_t capacity, int32_t* used) {
   if (!key || !hasPrivate) return -1;
