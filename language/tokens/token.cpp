@@ -379,24 +379,70 @@ bool SetTokenStreamUsed(TokenStream stream, int32_t used) {
   return true;
 }
 
-OSErr AppendToken(TokenStream stream, const Token* token) {
-  if (!stream || !*stream || !token) return kTokenParamError;
-  int32_t size = StoredTokenSize(*token);
-  if (size <= 0) return kTokenParamError;
+namespace {
+// Room for `size` more bytes with the end token and a little slack, as a
+// block keeps; where they go, or null (-108 in EngineError).
+uint8_t* Reserve(TokenStream stream, int32_t size) {
   int32_t used = TokenStreamUsed(stream);
-  if (used + size > 0xFFFF) return kTokenParamError;
-  // Room for the token, the end token and a little slack, as a block keeps.
   int32_t needed = used + size + 20;
   if (HandleByteSize(stream) < needed) {
     ResizeHandle(stream, needed);
     if (HandleByteSize(stream) < needed) {
       EngineError = -108;
-      return -108;
+      return nullptr;
     }
   }
-  RecordToStored(*token, size, Data(stream) + kTokenStreamHeadSize + used);
-  WriteUsed(stream, used + size);
+  return Data(stream) + kTokenStreamHeadSize + used;
+}
+
+bool Appendable(TokenStream stream, int32_t size) {
+  return stream && *stream && size > 0 && TokenStreamUsed(stream) + size <= 0xFFFF;
+}
+}  // namespace
+
+OSErr AppendToken(TokenStream stream, const Token* token) {
+  int32_t size = token ? StoredTokenSize(*token) : 0;
+  if (!Appendable(stream, size)) return kTokenParamError;
+  uint8_t* at = Reserve(stream, size);
+  if (!at) return -108;
+  RecordToStored(*token, size, at);
+  WriteUsed(stream, TokenStreamUsed(stream) + size);
   return 0;
+}
+
+OSErr AppendStoredToken(TokenStream stream, const uint8_t* stored) {
+  int32_t size = StoredTokenLength(stored, 0x7FFF);
+  if (!Appendable(stream, size)) return kTokenParamError;
+  // The source may lie in another handle that the resize could not move.
+  uint8_t copy[0x200];
+  if (size > int32_t(sizeof copy)) return kTokenParamError;
+  std::memcpy(copy, stored, size_t(size));
+  uint8_t* at = Reserve(stream, size);
+  if (!at) return -108;
+  std::memcpy(at, copy, size_t(size));
+  WriteUsed(stream, TokenStreamUsed(stream) + size);
+  return 0;
+}
+
+TokenStream CopyFormulaArgument(TokenStream stream, int32_t position) {
+  TokenStream out = NewTokenStream(0);
+  if (!out) return nullptr;
+  int32_t depth = 0;
+  for (const uint8_t* t = NextToken(stream, &position); t[0] != kTokenEnd;
+       t = NextToken(stream, &position)) {
+    const uint8_t kind = t[0];
+    if (kind == kTokenOpenParen || kind == kTokenOpenBrace || kind == kTokenOpenDouble) ++depth;
+    if (kind == kTokenCloseParen || kind == kTokenCloseBrace || kind == kTokenCloseDouble) {
+      if (depth == 0) break;
+      --depth;
+    }
+    if (kind == kTokenSeparator && depth == 0) break;
+    if (AppendStoredToken(out, t) == -108) {
+      DisposeTokenStream(out);
+      return nullptr;
+    }
+  }
+  return out;
 }
 
 const uint8_t* NextToken(TokenStream stream, int32_t* offset) {

@@ -185,6 +185,14 @@ bool SetTokenStreamUsed(TokenStream stream, int32_t used);
 
 // Appends the token's stored form. 0, -50 or -108 (see above).
 OSErr AppendToken(TokenStream stream, const Token* token);
+// Appends a stored token as it is (from NextToken of another stream): the
+// same errors as AppendToken; -50 for a malformed one.
+OSErr AppendStoredToken(TokenStream stream, const uint8_t* stored);
+// A new stream holding the tokens of the argument that starts at `position`
+// of `stream`: up to the end, or to a parameter separator or closing bracket
+// (kinds 5, 25, 34) at depth 0; opening brackets (4, 24, 33) go one deeper.
+// Null (-108 in EngineError) when memory is short.
+TokenStream CopyFormulaArgument(TokenStream stream, int32_t position);
 // Copies the token at *offset (an offset into the token bytes, 0 = first)
 // into `token` and advances past it; at or past the used bytes, or at a
 // malformed token, answers the end token and leaves the offset at the end.

@@ -226,6 +226,32 @@ TEST(TokenStreamBlocks, ContainsCommand) {
   DisposeTokenStream(plain);
 }
 
+TEST(TokenStreamBlocks, FormulaArgumentStopsAtItsEndAtDepthZero) {
+  const Token open = Plain(kTokenOpenParen), close = Plain(kTokenCloseParen),
+              separator = Plain(kTokenSeparator);
+  TokenStream s = StreamOf({Cmd(41), open, FieldRef(1, 1, {}), separator, open, Long(1), separator,
+                            Long(2), close, Op(kOpMultiply), Plain(kTokenOpenBrace), Long(3),
+                            Plain(kTokenCloseBrace), separator, Named(kTokenVariable, "v"), close});
+  TokenStream expected = StreamOf({open, Long(1), separator, Long(2), close, Op(kOpMultiply),
+                                   Plain(kTokenOpenBrace), Long(3), Plain(kTokenCloseBrace)});
+  const int32_t second = 4 + 2 + 8 + 2;  // after the command, "(", the field and ";"
+  TokenStream copy = CopyFormulaArgument(s, second);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(TokenStreamUsed(copy), TokenStreamUsed(expected));
+  EXPECT_EQ(std::memcmp(StreamBytes(copy), StreamBytes(expected), size_t(TokenStreamUsed(copy))), 0);
+  DisposeTokenStream(copy);
+  // The last argument ends at the closing parenthesis of the call.
+  copy = CopyFormulaArgument(s, TokenStreamUsed(s) - 2 - 4);
+  EXPECT_EQ(TokenStreamUsed(copy), 4);
+  DisposeTokenStream(copy);
+  // Past the end: an empty argument.
+  copy = CopyFormulaArgument(s, TokenStreamUsed(s) + 10);
+  EXPECT_EQ(TokenStreamUsed(copy), 0);
+  DisposeTokenStream(copy);
+  DisposeTokenStream(expected);
+  DisposeTokenStream(s);
+}
+
 TEST(TokenStreamBlocks, SimpleFormula) {
   struct Case {
     const char* what;
