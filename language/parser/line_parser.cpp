@@ -29,6 +29,24 @@ void PStrFrom(const uint8_t* bytes, int32_t length, Str255 out) {
   std::memcpy(out + 1, bytes, size_t(length));
 }
 
+// Comments and raw lines longer than a token's text go into several tokens
+// of the same kind in a row; the text of the line joins them.
+OSErr AppendTextPieces(uint8_t kind, const uint8_t* text, int32_t length, TokenStream stream) {
+  int32_t at = 0;
+  do {
+    int32_t n = length - at > kTokenTextMax ? kTokenTextMax : length - at;
+    Str255 piece;
+    PStrFrom(text + at, n, piece);
+    Token t;
+    InitToken(&t, kind);
+    SetTokenText(&t, piece);
+    OSErr err = AppendToken(stream, &t);
+    if (err != 0) return err;
+    at += n;
+  } while (at < length);
+  return 0;
+}
+
 class LineParser {
  public:
   LineParser(Handle context, const uint8_t* text, int32_t length, TokenStream out)
@@ -117,26 +135,6 @@ class LineParser {
     if (err == kTokenParamError) return Fail(kParseLineTooLong);
     if (err != 0) return Fail(err);
     return true;
-  }
-
- public:
-  // Comments and raw lines longer than a token's text go into several
-  // tokens of the same kind in a row; the text of the line joins them.
-  static OSErr AppendTextPieces(uint8_t kind, const uint8_t* text, int32_t length,
-                                TokenStream stream) {
-    int32_t at = 0;
-    do {
-      int32_t n = length - at > kTokenTextMax ? kTokenTextMax : length - at;
-      Str255 piece;
-      PStrFrom(text + at, n, piece);
-      Token t;
-      InitToken(&t, kind);
-      SetTokenText(&t, piece);
-      OSErr err = AppendToken(stream, &t);
-      if (err != 0) return err;
-      at += n;
-    } while (at < length);
-    return 0;
   }
 
  private:
@@ -258,6 +256,10 @@ class LineParser {
 
   bool OperandBody() {
     assignable_ = false;
+    if (OperatorAt() == kOpSubtract) {
+      ++pos_;
+      return EmitOperator(kOpSubtract) && Operand() && NotAssignable();
+    }
     const Lexeme& l = Peek();
     switch (l.kind) {
       case kLexNumber: ++pos_; return Number(l);
@@ -290,9 +292,6 @@ class LineParser {
         if (!EmitKind(kTokenOpenParen) || !Expression()) return false;
         if (!Expect(kSymParenClose, kTokenCloseParen)) return false;
         return Postfix(false);
-      case kSymSubtractSymbol:
-        ++pos_;
-        return EmitOperator(kOpSubtract) && Operand() && NotAssignable();
       case kSymTableOpen: return TableOperand();
       case kSymLocal:
         // ${expr}: the parameter whose number the braces compute.
@@ -625,8 +624,6 @@ class LineParser {
     return true;
   }
 
-  static constexpr int16_t kSymSubtractSymbol = 17;
-
   Handle context_;
   const uint8_t* text_;
   TokenStream out_;
@@ -646,5 +643,5 @@ int16_t ParseLine(Handle context, const uint8_t* text, int32_t length, TokenStre
 }
 
 OSErr AppendRawLine(const uint8_t* text, int32_t length, TokenStream stream) {
-  return LineParser::AppendTextPieces(kTokenString, text, length, stream);
+  return AppendTextPieces(kTokenString, text, length, stream);
 }
