@@ -9,6 +9,8 @@
 #include "engine/records/record_store.h"
 #include "engine/records/record_saving.h"
 #include "engine/records/sequence_numbers.h"
+#include "engine/records/stored_record.h"
+#include "engine/records/subtables.h"
 #include "engine/records/table_state.h"
 #include "engine/selections/current_selection.h"
 #include "engine/structure/engine_host.h"
@@ -97,6 +99,22 @@ OSErr MakeNewRecord(TableState* state, int16_t table) {
   MakeCurrent(state, SavedRecordState{kNewRecord, buffer, 1, 0, 0});
   SequenceOnNewRecord(table);
   return 0;
+}
+
+// The current subrecord of the subtable `target`, reached from `buffer` (a
+// record of `descriptor`) through the current subrecords of its subtable
+// fields.
+RecordBuffer* CurrentSubrecordOf(Handle descriptor, const RecordBuffer* buffer, Handle target, int16_t depth) {
+  if (!buffer || !descriptor || depth >= kMaxStoredDepth) return nullptr;
+  int16_t count = DescriptorFieldCount(descriptor);
+  for (int16_t field = 1; field <= count && field <= buffer->fieldCount; ++field) {
+    Handle sub = SubtableDescriptor(descriptor, field);
+    if (!sub) continue;
+    RecordBuffer* current = CurrentSubrecord(buffer, field);
+    if (sub == target) return current;
+    if (RecordBuffer* found = CurrentSubrecordOf(sub, current, target, int16_t(depth + 1))) return found;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -257,9 +275,17 @@ void ReleaseLoadedRecords() {
 RecordBuffer* CurrentRecordForFields(Handle descriptor) {
   if (!descriptor || !CurrentTableStates) return nullptr;
   int16_t table = DescriptorTableNumber(descriptor);
-  if (table < 1 || TableDescriptorOf(table) != descriptor) return nullptr;
-  TableState* state = CurrentTableState(table);
-  return state ? state->recordBuffer : nullptr;
+  if (table >= 1 && TableDescriptorOf(table) == descriptor) {
+    TableState* state = CurrentTableState(table);
+    return state ? state->recordBuffer : nullptr;
+  }
+  for (table = 1; table <= TableCount() && table <= kMaxTables; ++table) {
+    TableState* state = CurrentTableState(table);
+    if (!state || !state->recordBuffer) continue;
+    if (RecordBuffer* found = CurrentSubrecordOf(TableDescriptorOf(table), state->recordBuffer, descriptor, 0))
+      return found;
+  }
+  return nullptr;
 }
 
 bool NormaliseChangedMarks(RecordBuffer* record) {

@@ -82,8 +82,9 @@ OSErr AddLoadedRecord(int16_t table, int32_t record, RecordBuffer* buffer, bool 
 // Frees every table's list, unlocking the records not marked kept.
 void ReleaseLoadedRecords();
 
-// The current record buffer of the table whose definition is given; null
-// when none is loaded, for a subtable definition or with no process tables.
+// The current record buffer of the table whose definition is given, or for a
+// subtable definition the current subrecord reached through the current
+// subrecords of the open tables' current records; null when there is none.
 RecordBuffer* CurrentRecordForFields(Handle descriptor);
 
 // Normal form of the second changed bitmap: bits past the record's fields

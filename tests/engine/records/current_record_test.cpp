@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/records/record_locks.h"
 #include "engine/records/record_saving.h"
 #include "engine/records/sequence_numbers.h"
+#include "engine/records/subtables.h"
 #include "engine/records/table_state.h"
 #include "engine/selections/current_selection.h"
 #include "engine/structure/structure_header.h"
@@ -324,6 +326,17 @@ TEST_F(CurrentRecordTest, SpecialRecordNumbersAndSettingAside) {
   EXPECT_EQ(GetSelectedRecord(0, kPeople), second);
   EXPECT_EQ(CurrentRecordForFields(TableDescriptorOf(kPeople)), State(kPeople)->recordBuffer);
   EXPECT_EQ(CurrentRecordForFields(TableDescriptorOf(kNotes)), nullptr);
+  // A subtable's definition leads to the current subrecord of the field.
+  Handle kids = SubtableDescriptor(TableDescriptorOf(kPeople), 6);
+  EXPECT_EQ(CurrentRecordForFields(kids), nullptr);
+  RecordBuffer* secondKid = State(kPeople)->recordBuffer;
+  TaggedValue chain{};
+  ASSERT_EQ(GetFieldValue(TableDescriptorOf(kPeople), secondKid, 6, &chain), 0);
+  std::memcpy(&secondKid, chain.payload, sizeof secondKid);
+  ASSERT_NE(secondKid, nullptr);
+  secondKid = secondKid->next;
+  ASSERT_EQ(SetCurrentSubrecord(State(kPeople)->recordBuffer, 6, secondKid), 0);
+  EXPECT_EQ(CurrentRecordForFields(kids), secondKid);
 
   // A new record saved through the current-record path becomes the selection.
   NewCurrent(kPeople, Person(3));
