@@ -394,6 +394,10 @@ TEST_F(CurrentRecordTest, SequenceReservationsAndMarks) {
   ASSERT_EQ(ReserveSequenceNumber(kPeople, &number), 0);
   EXPECT_EQ(number, 4);
   EXPECT_EQ(ReserveSequenceNumber(9, &number), kTableNotValid);
+  EXPECT_EQ(GotoRecord(0, 9), kTableNotValid);
+  EXPECT_EQ(SaveNewRecord(9), kTableNotValid);
+  EXPECT_EQ(SaveError, kTableNotValid);
+  EXPECT_EQ(DeleteRecords(-9), kTableNotValid);
 }
 
 TEST_F(CurrentRecordTest, LoadedRecordsAreReleasedKeepingTheKeptLocks) {
