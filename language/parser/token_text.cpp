@@ -46,6 +46,9 @@ struct Out {
     s[0] = uint8_t(s[0] + n);
   }
   void Add(ConstStringPtr p) { Add(p + 1, p[0]); }
+  // A text inside a token record: its length byte is not trusted beyond
+  // what the record holds.
+  void AddCut(ConstStringPtr p, int32_t most) { Add(p + 1, p[0] > most ? most : p[0]); }
   void Add(uint8_t c) { Add(&c, 1); }
 };
 
@@ -151,7 +154,9 @@ bool SpacedOperator(uint8_t code) {
 void NameThenSpace(const Token* token, Out* out, int16_t* space, int16_t* cls) {
   Str255 name;
   if (token->kind == kTokenMethod) {
-    std::memcpy(name, TokenName(*token), size_t(TokenName(*token)[0]) + 1);
+    Out copy{name, kTokenNameMax};
+    name[0] = 0;
+    copy.AddCut(TokenName(*token), kTokenNameMax);
     *space = kSpacingMethod;
     *cls = kClassMethod;
   } else if (token->kind == kTokenPluginCommand) {
@@ -209,7 +214,7 @@ void TokenToText(Handle table, const Token* token, StringPtr outText, int16_t ma
     case kTokenAssign: out.Add(LanguageSymbol(kSymAssign)); break;
     case kTokenColon: out.Add(LanguageSymbol(kSymColon)); break;
     case kTokenVariable:
-      out.Add(TokenName(*token));
+      out.AddCut(TokenName(*token), kTokenNameMax);
       cls = kClassVariable;
       break;
     case kTokenMethod:
@@ -226,7 +231,7 @@ void TokenToText(Handle table, const Token* token, StringPtr outText, int16_t ma
     case kTokenComment:
     case kTokenString:
       TextTokenOpening(kind, &out);
-      out.Add(TokenText(*token));
+      out.AddCut(TokenText(*token), kTokenTextMax);
       TextTokenClosing(kind, &out);
       cls = kind == kTokenComment ? kClassComment : kClassString;
       break;
@@ -237,12 +242,12 @@ void TokenToText(Handle table, const Token* token, StringPtr outText, int16_t ma
     case kTokenCloseDouble: out.Add(LanguageSymbol(kSymDoubleClose)); break;
     case kTokenLocal:
       out.Add(LanguageSymbol(kSymLocal));
-      out.Add(TokenName(*token));
+      out.AddCut(TokenName(*token), kTokenNameMax);
       cls = kClassLocal;
       break;
     case kTokenInterprocess:
       out.Add(LanguageSymbol(kSymInterprocess));
-      out.Add(TokenName(*token));
+      out.AddCut(TokenName(*token), kTokenNameMax);
       cls = kClassInterprocess;
       break;
     default:
@@ -278,7 +283,7 @@ OSErr TokenStreamToText(Handle context, TokenStream tokens, Handle* text) {
       all.append(reinterpret_cast<const char*>(piece + 1), piece[0]);
       for (;;) {
         const uint8_t* t = TokenText(token);
-        all.append(reinterpret_cast<const char*>(t + 1), t[0]);
+        all.append(reinterpret_cast<const char*>(t + 1), t[0] > kTokenTextMax ? kTokenTextMax : t[0]);
         if (next.kind != kind) break;
         token = next;
         at = after;

@@ -99,6 +99,13 @@ TEST_F(ParserTest, TokenTextClassAndSpacing) {
   EXPECT_EQ(Text(nullptr, Field(0, 2), 255, nullptr, nullptr), "");
   EXPECT_EQ(Text(nullptr, Field(1, 1), 5, nullptr, nullptr), "[Peop");
   EXPECT_EQ(Text(nullptr, Named(kTokenComment, "note"), 0, nullptr, nullptr), "");
+  // A record from outside whose length bytes claim more than it holds.
+  Token forged = Named(kTokenVariable, "v");
+  reinterpret_cast<uint8_t*>(&forged)[2] = 250;
+  EXPECT_EQ(Text(nullptr, forged, 255, nullptr, nullptr).size(), size_t(kTokenNameMax));
+  forged = Named(kTokenComment, "c");
+  reinterpret_cast<uint8_t*>(&forged)[4] = 250;
+  EXPECT_EQ(Text(nullptr, forged, 255, nullptr, nullptr).size(), size_t(3 + kTokenTextMax));
 }
 
 TEST_F(ParserTest, FieldReferencesOfSubtables) {
