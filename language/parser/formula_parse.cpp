@@ -20,7 +20,7 @@ int32_t LineEnd(const uint8_t* text, int32_t from, int32_t length) {
   return from;
 }
 
-// Parses [from, to) into a new stream of `bytes`; null and the error when
+// Parses a line into a new stream of `bytes`; null and the error when
 // it fails.
 TokenStream ParseInto(Handle context, const uint8_t* text, int32_t length, int32_t bytes,
                       int16_t* error) {
@@ -119,10 +119,11 @@ OSErr ParseMethodText(Handle context, const uint8_t* text, int32_t length, Handl
     }
     int16_t problem = 0;
     TokenStream block = MethodLine(context, text + at, end - at, &problem);
-    if (!block || !AppendBlock(table, block)) {
+    OSErr failure = !block ? problem : !AppendBlock(table, block) ? OSErr(-108) : OSErr(0);
+    if (failure != 0) {
       DisposeTokenStream(block);
       DisposeStatementBlocks(table);
-      return block ? OSErr(-108) : OSErr(problem);
+      return failure;
     }
     if (problem != 0) problems->push_back(LineProblem{line, problem});
     at = end;
