@@ -128,7 +128,11 @@ void ServeLogin(int32_t) {
     std::memcpy(request.stationName, login.station, size_t(login.station[0]) + 1);
     if (s.passwordSystemInUse && s.passwordSystemInUse()) {
       status = PasswordLogin(login, handshake);
-      if (status != 0) request.userNumber = kNoUser;
+      if (status != 0) {
+        // A refused login leaves no user behind, not even the one it named.
+        request.userNumber = kNoUser;
+        if (s.setProcessUser) s.setProcessUser(kNoUser);
+      }
     } else {
       SetProcessName(login.process);
       request.loggedIn = 1;

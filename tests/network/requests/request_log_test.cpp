@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "login_fixture.h"
 #include "network/requests/request_codes.h"
+#include "network/requests/server_requests.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/testkit/sandbox.h"
+#include "platform/base/endian.h"
 #include "platform/time/clock.h"
 
 namespace {
@@ -114,6 +117,58 @@ TEST_F(RequestLogTest, AFolderThatCannotBeWrittenLeavesTheLogOff) {
   RequestLogOpen();
   RequestLogWrite(RQ_PING, 0, 7, 1);
   EXPECT_EQ(RequestLogFileName(), nullptr);
+}
+
+// Through the request loop: one line per request, pushed bytes counted out,
+// and nothing of a body (a password) in the file.
+class RequestLogLoopTest : public LoginRequestsTest {
+ protected:
+  void SetUp() override {
+    LoginRequestsTest::SetUp();
+    program_ = OpenProgramResources();
+    ASSERT_GE(program_, 0);
+    RequestLoopHooks hooks = {};
+    hooks.dispatch = RequestDispatch;
+    hooks.logRequest = RequestLogWrite;
+    InstallRequestLoopHooks(&hooks);
+    sandbox_.WriteFile("C/Base/placeholder", "");
+    ASSERT_TRUE(CreateRequestLog("C:\\Base"));
+    RequestLogOpen();
+  }
+  void TearDown() override {
+    DisposeRequestLog();
+    CloseResourceFile(program_);
+    LoginRequestsTest::TearDown();
+  }
+  int16_t program_ = -1;
+};
+
+TEST_F(RequestLogLoopTest, OneLinePerRequestWithWhoAndHowMuch) {
+  int16_t process = 0;
+  const int32_t c = Client(77, &process);
+  LogIn(c, LoginBody("ann", "hunter2"));
+  Bytes on(2);
+  StoreLE16(on.data(), uint16_t(kNotificationsOnValue));
+  Exchange(c, RQ_NOTIFICATIONS_ON, on);
+  const Bytes poll = Exchange(c, RQ_NOTIFICATIONS_POLL, {9});
+  CloseRequestLog();
+
+  const std::string text = Sandbox::ReadFile(sandbox_.Path("C/Base/QZRequestsLog_0.txt"));
+  EXPECT_EQ(text.find("hunter2"), std::string::npos);
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(lines.size(), 5u);
+  const std::vector<std::string> login = Columns(lines[2]);
+  ASSERT_EQ(login.size(), 9u);
+  EXPECT_EQ(login[1], std::to_string(process));
+  EXPECT_EQ(login[2], "77");
+  EXPECT_EQ(login[3], std::to_string(c));
+  EXPECT_EQ(login[5], "129");
+  EXPECT_EQ(login[6], std::to_string(kReplyHeaderSize + kSessionTokenSize));
+  const std::vector<std::string> last = Columns(lines[4]);
+  EXPECT_EQ(last[4], "41");
+  EXPECT_EQ(last[5], "1");
+  EXPECT_EQ(last[6], std::to_string(poll.size())) << "the pushed batch counts";
+  EXPECT_EQ(last[8], "RQ_NOTIFICATIONS_POLL");
 }
 
 }  // namespace
