@@ -10,7 +10,8 @@
 // a non-zero error becomes its failure value.
 //
 // The block keeps the fields and their order of the host interface with the
-// pointer-carrying fields widened to 64 bits; the byte size of data (+392) is
+// pointer-carrying fields widened to 64 bits (the four longs at +272 too,
+// since some codes pass addresses there); the byte size of data (+392) is
 // 32 bits wide so that a field of 32 KiB or more is not cut short. Offsets
 // named in comments are those of the interface; the in-process layout is the
 // compiler's.
@@ -43,10 +44,12 @@ struct EntryParamBlock {
   Str255 text;         // +10  a PString: name, path, title or text value
   void* handle;        // +266 handle or pointer in or out
   int16_t error;       // +270 0, -1 code not served, 4001..4003, host errors
-  int32_t long1;       // +272
-  int32_t long2;       // +276
-  int32_t long3;       // +280
-  int32_t long4;       // +284 the structure-view word or a fourth argument
+  // +272..+284 carry numbers, and for some codes the address of a caller's
+  // buffer: wide enough for either.
+  intptr_t long1;      // +272
+  intptr_t long2;      // +276
+  intptr_t long3;      // +280
+  intptr_t long4;      // +284 the structure-view word or a fourth argument
   union {
     double real;       // +288
     int32_t longs[2];  // +288 / +292 when a wrapper passes two longs

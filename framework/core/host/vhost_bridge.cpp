@@ -1,7 +1,9 @@
 #include "framework/core/host/vhost_bridge.h"
 
 
+#include "framework/core/host/host_services.h"
 #include "framework/core/host/vhost_res_file.h"
+#include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/io/vres_file.h"
 
 VHostBridge* gHostBridge = nullptr;
@@ -21,6 +23,8 @@ VHostBridge::VHostBridge(HostEntryProc entry) {
   gHostEntry = entry;
   gHostBridge = this;
   gOpenDialogs = new VOpenDialogList();
+  // Windows metafiles are made from pictures by the host.
+  SetPictureToWMFHook(&PictureToWMF);
   RefreshHostInfo();
 }
 
@@ -30,7 +34,10 @@ VHostBridge::~VHostBridge() {
   DeleteResFiles();
   delete auxResFile_;
   auxResFile_ = nullptr;
-  if (gHostBridge == this) gHostBridge = nullptr;
+  if (gHostBridge == this) {
+    gHostBridge = nullptr;
+    SetPictureToWMFHook(nullptr);
+  }
 }
 
 void VHostBridge::DeleteResFiles() {
