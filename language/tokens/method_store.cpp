@@ -26,6 +26,7 @@ constexpr int32_t kBlockLengthMax = 0x7FFF;
 
 // Project method numbers sorted by name.
 std::vector<int16_t> MethodIndex;
+MethodCodeLoadedHook CodeLoaded = nullptr;
 
 const uint8_t* EntryAt(Handle methods, int16_t number) {
   return reinterpret_cast<const uint8_t*>(*methods) + (number - 1) * kMethodEntrySize;
@@ -201,8 +202,11 @@ Handle LoadFormCCQZ(int16_t id, int16_t* count, uint8_t* head) {
   if (!blocks.empty()) std::memcpy(*table, blocks.data(), blocks.size() * sizeof(Handle));
   if (count) *count = int16_t(blocks.size());
   LastOSError = 0;
+  if (CodeLoaded && StructureFileRefNum > 0) CodeLoaded(id, table);
   return table;
 }
+
+void InstallMethodCodeLoadedHook(MethodCodeLoadedHook hook) { CodeLoaded = hook; }
 
 OSErr SaveFormCCQZ(int16_t refNum, int16_t* methodId, Handle methodTable, int16_t count,
                    const uint8_t* head) {

@@ -73,6 +73,12 @@ int16_t FindMethodById(Handle methods, int16_t id);
 // manager's error), null with LastOSError -1 for damaged code. From the
 // structure file while one is open, else from the program's own resources.
 Handle LoadFormCCQZ(int16_t id, int16_t* count, uint8_t* head);
+// The debugger learns of every structure method table loaded (its id and
+// the table), so that its breakpoints can mark their statements. Null
+// removes the hook.
+using MethodCodeLoadedHook = void (*)(int16_t id, Handle statements);
+void InstallMethodCodeLoadedHook(MethodCodeLoadedHook hook);
+
 // Writes the blocks into the 'CCQZ' resource *methodId of the resource file
 // refNum, adding one under a new unique id (given back in *methodId) when
 // the id is 0 or missing. Updates the file. 0 or an error, also left in

@@ -152,10 +152,16 @@ TEST_F(MethodStore, SavingAgainRewritesTheSameResource) {
   EXPECT_NE(missing, 999);
   EXPECT_NE(missing, id);
   StructureFileRefNum = ref;
+  static int16_t reportedId;
+  static Handle reportedTable;
+  InstallMethodCodeLoadedHook([](int16_t i, Handle t) { reportedId = i, reportedTable = t; });
   int16_t count = 0;
   Handle loaded = LoadFormCCQZ(id, &count, nullptr);
+  InstallMethodCodeLoadedHook(nullptr);
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(count, 1);
+  EXPECT_EQ(reportedId, id);
+  EXPECT_EQ(reportedTable, loaded);
   MemDisposeHandleList(&loaded, &count);
   EXPECT_EQ(LoadFormCCQZ(0, &count, nullptr), nullptr);
   EXPECT_EQ(count, 0);
