@@ -178,7 +178,9 @@ class LineParser {
       }
       if (!ok || at <= bestEnd) continue;
       for (size_t i = pos_; i < lex_.size() && lex_[i].end <= at; ++i) {
-        if (lex_[i].end == at && lex_[i].kind != kLexEnd) {
+        // A keyword followed by more words is the start of a longer name.
+        bool longer = i + 1 < lex_.size() && lex_[i + 1].kind == kLexName;
+        if (lex_[i].end == at && lex_[i].kind != kLexEnd && !longer) {
           best = kind;
           bestEnd = at;
           bestNext = i + 1;

@@ -60,6 +60,12 @@ bool MethodNamedSum(ConstStringPtr name, Str255 spelled) {
   return true;
 }
 
+bool MethodNamedForEach(ConstStringPtr name, Str255 spelled) {
+  if (name[0] != 8 || std::memcmp(name + 1, "For each", 8) != 0) return false;
+  std::memcpy(spelled, name, 9);
+  return true;
+}
+
 }  // namespace
 
 TEST_F(ParserTest, TokenTextClassAndSpacing) {
@@ -156,6 +162,14 @@ TEST_F(ParserTest, CheckTokensFindsWhatNoLongerExists) {
   InstallMethodNameLookup(nullptr);
   EXPECT_NE(CheckTokens(nullptr, s), 0);
   DisposeTokenStream(s);
+
+  // A method whose name starts with a keyword's words is called, not the keyword.
+  InstallMethodNameLookup(MethodNamedForEach);
+  s = ParseTextToTokens(nullptr, Bytes("For each (1)"), 12);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(TokensOf(s)[0].kind, kTokenMethod);
+  DisposeTokenStream(s);
+  InstallMethodNameLookup(nullptr);
 
   Token gone = Field(3, 1);
   s = NewTokenStream(0);
