@@ -138,6 +138,34 @@ TEST(StoredTokens, NextTokenReadsInPlaceAndEndsAtUsedOrDamage) {
   DisposeTokenStream(s);
 }
 
+TEST(StoredTokens, ForeignLongNamesAndTextsAreCutToTheRecord) {
+  // Stored forms may carry more than a record holds: a 40-character name, a
+  // 200-character comment and a path of 60 levels.
+  std::vector<uint8_t> stored = {kTokenVariable, 0, 40};
+  stored.resize(2 + 42, 'n');
+  stored.insert(stored.end(), {kTokenComment, 0, 0, 0, 200});
+  stored.resize(stored.size() + 201, 'c');
+  stored.insert(stored.end(), {kTokenField, 0, 1, 0, 1, 0, 60, 0});
+  stored.resize(stored.size() + 120, 7);
+  TokenStream s = NewTokenStream(kTokenBlockOverhead + int32_t(stored.size()));
+  std::memcpy(StreamBytes(s), stored.data(), stored.size());
+  ASSERT_TRUE(SetTokenStreamUsed(s, int32_t(stored.size())));
+  int32_t offset = 0;
+  Token t;
+  ReadToken(s, &t, &offset);
+  EXPECT_EQ(offset, 44);
+  EXPECT_EQ(TokenName(t)[0], kTokenNameMax);
+  EXPECT_EQ(TokenElementIndex(t), -1);
+  ReadToken(s, &t, &offset);
+  EXPECT_EQ(t.kind, kTokenComment);
+  EXPECT_EQ(TokenText(t)[0], kTokenTextMax);
+  ReadToken(s, &t, &offset);
+  EXPECT_EQ(t.kind, kTokenField);
+  EXPECT_EQ(TokenPathLength(t), kTokenPathMax);
+  EXPECT_EQ(offset, TokenStreamUsed(s));
+  DisposeTokenStream(s);
+}
+
 TEST(StoredTokens, AppendRefusesWhatHasNoStoredForm) {
   TokenStream s = NewTokenStream(0);
   Token bad = Plain(kTokenUnknown);
