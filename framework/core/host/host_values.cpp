@@ -3,18 +3,35 @@
 #include <cstring>
 
 #include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/host_arrays.h"
+#include "framework/core/host/host_services.h"
+#include "framework/core/host/vhost_bridge.h"
+#include "framework/core/object/vmemory_mgr.h"
+#include "framework/core/pictures/picture_kinds.h"
+#include "framework/core/pictures/vpicture_array.h"
 #include "framework/core/strings/vuni_string.h"
+#include "framework/core/values/typed_arrays.h"
+#include "framework/core/values/varray_value.h"
+#include "framework/core/values/value_kinds.h"
 #include "framework/core/values/vboolean.h"
 #include "framework/core/values/vdate.h"
 #include "framework/core/values/vhour.h"
 #include "framework/core/values/vlong.h"
+#include "framework/core/values/vnull_value.h"
 #include "framework/core/values/vreal.h"
+#include "framework/core/values/vstring_array.h"
 #include "framework/core/values/vword.h"
 #include "platform/mem/handles.h"
 
 namespace {
 
-VValue* TextFromHandle(Handle text, int32_t length) {
+// The host's picture form ends with this many bytes after the picture data.
+constexpr int32_t kHostPictureTrailer = 6;
+// A text value carries at most this many bytes.
+constexpr int32_t kTextBufferLimit = 32000;
+constexpr int16_t kNewFixedStringElement = 256;
+
+VUniString* TextFromHandle(Handle text, int32_t length) {
   auto* value = new VUniString();
   if (value && text && length > 0) {
     if (length > HandleByteSize(text)) length = HandleByteSize(text);
@@ -23,7 +40,450 @@ VValue* TextFromHandle(Handle text, int32_t length) {
   return value;
 }
 
+VDateRecord LoadDate(const uint8_t* bytes) {
+  VDateRecord date;
+  std::memcpy(&date.day, bytes, 2);
+  std::memcpy(&date.month, bytes + 2, 2);
+  std::memcpy(&date.year, bytes + 4, 2);
+  return date;
+}
+
+void StoreDate(uint8_t* bytes, const VDateRecord& date) {
+  std::memcpy(bytes, &date.day, 2);
+  std::memcpy(bytes + 2, &date.month, 2);
+  std::memcpy(bytes + 4, &date.year, 2);
+}
+
+uint8_t* Payload(TaggedValue* record) { return record->payload; }
+
+// The smallest fixed-capacity string for a fixed-string element's length.
+VString* StringForLength(int32_t length) {
+  if (length >= 128) return new VStr<255>();
+  if (length >= 64) return new VStr<127>();
+  if (length >= 32) return new VStr<63>();
+  if (length >= 16) return new VStr<31>();
+  if (length >= 8) return new VStr<15>();
+  return new VStr<8>();
+}
+
+// Elements 1 to count of an array record, or -1 when its handle does not
+// hold them all (a damaged record). Arrays without a handle hold none.
+int32_t HeldCount(const TaggedValue* record, int32_t elementSize, int32_t header) {
+  int32_t count = ValueArrayCount(record);
+  Handle h = ValueArrayElements(record);
+  if (count < 0) return -1;
+  if (!h) return count == 0 ? 0 : -1;
+  int64_t need = elementSize == 0 ? (int64_t(count) + 8) / 8 : header + (int64_t(count) + 1) * elementSize;
+  return need <= HandleByteSize(h) ? count : -1;
+}
+
+// A typed array of `count` elements read with `get`; null on damage or
+// memory out.
+template <typename Array, typename Get>
+VValue* NumberArray(const TaggedValue* record, int32_t elementSize, Get get) {
+  int32_t count = HeldCount(record, elementSize, 0);
+  if (count < 0) return nullptr;
+  auto* array = new Array();
+  if (!array) return nullptr;
+  array->SetCount(count, true);
+  if (array->GetCount() != count) {
+    delete array;
+    return nullptr;
+  }
+  for (int32_t i = 1; i <= count; ++i) get(array, i);
+  return array;
+}
+
+VValue* TextArray(TaggedValue* record, bool consume) {
+  int32_t count = HeldCount(record, kTextElementSize, 0);
+  if (count < 0) return nullptr;
+  auto* array = new VStringArray();
+  if (!array) return nullptr;
+  array->SetCount(count, true);
+  bool ok = array->GetCount() == count;
+  for (int32_t i = 1; ok && i <= count; ++i) {
+    const uint8_t* e = reinterpret_cast<uint8_t*>(*ValueArrayElements(record)) + int64_t(i) * kTextElementSize;
+    if (TextElementHandle(e) && TextElementLength(e) > 0) {
+      VUniString* text = TextFromHandle(TextElementHandle(e), TextElementLength(e));
+      ok = text != nullptr;
+      array->SetElement(text, i);
+    }
+  }
+  if (!ok) {
+    delete array;
+    return nullptr;
+  }
+  if (consume) {
+    for (int32_t i = 1; i <= count; ++i)
+      FreeTextPair(reinterpret_cast<uint8_t*>(*ValueArrayElements(record)) + int64_t(i) * kTextElementSize);
+  }
+  return array;
+}
+
+VValue* FixedStringArray(const TaggedValue* record) {
+  Handle h = ValueArrayElements(record);
+  int16_t size = 0;
+  if (h && HandleByteSize(h) >= 2) std::memcpy(&size, *h, 2);
+  int32_t count = size >= 1 ? HeldCount(record, size, 2) : (ValueArrayCount(record) == 0 && !h ? 0 : -1);
+  if (count < 0) return nullptr;
+  auto* array = new VStringArray();
+  if (!array) return nullptr;
+  array->SetCount(count, true);
+  bool ok = array->GetCount() == count;
+  for (int32_t i = 1; ok && i <= count; ++i) {
+    const uint8_t* e = reinterpret_cast<uint8_t*>(*h) + 2 + int64_t(i) * size;
+    Str255 p;
+    p[0] = e[0] > size - 1 ? uint8_t(size - 1) : e[0];
+    std::memcpy(p + 1, e + 1, p[0]);
+    VString* text = StringForLength(p[0]);
+    ok = text != nullptr;
+    if (text) text->SetMacPString(p);
+    array->SetElement(text, i);
+  }
+  if (!ok) {
+    delete array;
+    return nullptr;
+  }
+  return array;
+}
+
+VValue* PictureArray(TaggedValue* record, bool consume) {
+  int32_t count = HeldCount(record, kPictureElementSize, 0);
+  if (count < 0) return nullptr;
+  auto* array = new VPictureArray();
+  if (!array) return nullptr;
+  array->SetCount(count, true);
+  bool ok = array->GetCount() == count;
+  for (int32_t i = 1; ok && i <= count; ++i) {
+    Handle h;
+    std::memcpy(&h, reinterpret_cast<uint8_t*>(*ValueArrayElements(record)) + int64_t(i) * kPictureElementSize, sizeof h);
+    if (!h) continue;
+    Handle data = h;
+    if (!consume && CloneHandle(&data) != 0) data = nullptr;
+    auto* picture = data ? new VPICTPicture(data, true) : nullptr;
+    if (!picture && data && !consume) FreeHandle(data);
+    ok = picture != nullptr;
+    array->SetElement(picture, i);
+  }
+  if (!ok) {
+    // Taken handles are still the record's: give them back before deleting.
+    for (int32_t i = 1; consume && i <= count; ++i)
+      if (auto* p = static_cast<VPicture*>(array->GetElement(i))) p->DetachData();
+    delete array;
+    return nullptr;
+  }
+  if (consume) {
+    for (int32_t i = 1; i <= count; ++i)
+      std::memset(reinterpret_cast<uint8_t*>(*ValueArrayElements(record)) + int64_t(i) * kPictureElementSize, 0,
+                  kPictureElementSize);
+  }
+  return array;
+}
+
+VValue* PictureRecord(TaggedValue* record, bool consume) {
+  Handle host = ValueDataHandle(record);
+  if (!host || ValueDataSize(record) == 0) return nullptr;
+  Handle emf = PictureToEMF(host);
+  if (!emf) return nullptr;
+  auto* picture = new VEMFPicture(emf, true);
+  if (!picture) {
+    FreeHandle(emf);
+    return nullptr;
+  }
+  if (consume) {
+    FreeHandle(host);
+    SetValueDataHandle(record, nullptr);
+    SetValueDataSize(record, 0);
+  }
+  return picture;
+}
+
+VValue* ArrayRecordToValue(TaggedValue* record, bool consume) {
+  switch (record->tag) {
+    case kTagRealArray:
+      return NumberArray<VRealArray>(record, 8, [&](VRealArray* a, int32_t i) { a->SetReal(ArrayGetReal(record, i), i); });
+    case kTagIntegerArray:
+      return NumberArray<VWordArray>(record, 2, [&](VWordArray* a, int32_t i) { a->SetWord(ArrayGetWord(record, i), i); });
+    case kTagLongintArray:
+      return NumberArray<VLongArray>(record, 4, [&](VLongArray* a, int32_t i) { a->SetLong(ArrayGetLong(record, i), i); });
+    case kTagDateArray:
+      return NumberArray<VDateArray>(record, kDateElementSize,
+                                     [&](VDateArray* a, int32_t i) { a->SetDate(ArrayGetDate(record, i), i); });
+    case kTagBooleanArray:
+      return NumberArray<VBooleanArray>(record, 0, [&](VBooleanArray* a, int32_t i) {
+        a->SetBoolean(uint8_t(ArrayGetBoolean(record, i)), i);
+      });
+    case kTagTextArray: return TextArray(record, consume);
+    case kTagFixedStringArray: return FixedStringArray(record);
+    case kTagPictureArray: return PictureArray(record, consume);
+    case 29: {
+      // No element handle to read: a zero-filled array of the count.
+      auto* array = new VRealArray();
+      int32_t count = ValueArrayCount(record) < 0 ? 0 : ValueArrayCount(record);
+      if (array) array->SetCount(count, true);
+      if (array && array->GetCount() != count) {
+        delete array;
+        return nullptr;
+      }
+      return array;
+    }
+    default: return nullptr;
+  }
+}
+
+// The value's text: its own when it is a string, otherwise its conversion.
+void TextOfValue(const VValue* value, VString* out, int32_t index = kNoIndex) {
+  value->GetString(out, nullptr, index);
+}
+
+bool ResizeOrMake(TaggedValue* record, int64_t bytes) {
+  if (bytes > INT32_MAX) return false;
+  Handle h = ValueArrayElements(record);
+  if (!h) {
+    h = AllocZeroedHandle(int32_t(bytes));
+    if (!h) return false;
+    SetValueArrayElements(record, h);
+    return true;
+  }
+  ResizeHandle(h, int32_t(bytes));
+  return LastMemoryError() == 0;
+}
+
+void AssignArray(const VArrayValue* value, TaggedValue* record) {
+  int32_t count = value->GetCount();
+  if (count < 0) count = 0;
+  uint8_t tag = record->tag;
+  int32_t size = tag == kTagRealArray ? 8 : tag == kTagIntegerArray ? 2 : 4;
+  switch (tag) {
+    case kTagRealArray:
+    case kTagIntegerArray:
+    case kTagLongintArray: {
+      if (!ResizeOrMake(record, (int64_t(count) + 1) * size)) return;
+      SetValueArrayCount(record, count);
+      std::memset(*ValueArrayElements(record), 0, size_t(size));
+      for (int32_t i = 1; i <= count; ++i) {
+        if (tag == kTagRealArray) ArraySetReal(record, i, value->GetReal(i));
+        else ArraySetLong(record, i, value->GetLong(i));
+      }
+      break;
+    }
+    case kTagTextArray: {
+      for (int32_t i = 0, held = HeldCount(record, kTextElementSize, 0); ValueArrayElements(record) && i <= held; ++i)
+        FreeTextPair(reinterpret_cast<uint8_t*>(*ValueArrayElements(record)) + int64_t(i) * kTextElementSize);
+      if (!ResizeOrMake(record, (int64_t(count) + 1) * kTextElementSize)) return;
+      Handle h = ValueArrayElements(record);
+      std::memset(*h, 0, size_t(HandleByteSize(h)));
+      SetValueArrayCount(record, count);
+      VUniString text;
+      for (int32_t i = 0; i <= count; ++i) {
+        TextOfValue(value, &text, i);
+        StringToTextPair(&text, reinterpret_cast<uint8_t*>(*h) + int64_t(i) * kTextElementSize);
+      }
+      break;
+    }
+    case kTagFixedStringArray: {
+      Handle h = ValueArrayElements(record);
+      int16_t elementSize = kNewFixedStringElement;
+      if (h && HandleByteSize(h) >= 2) std::memcpy(&elementSize, *h, 2);
+      if (elementSize < 1) return;
+      if (!ResizeOrMake(record, int64_t(count + 1) * elementSize + 2)) return;
+      h = ValueArrayElements(record);
+      std::memcpy(*h, &elementSize, 2);
+      SetValueArrayCount(record, count);
+      VUniString text;
+      for (int32_t i = 0; i <= count; ++i) {
+        TextOfValue(value, &text, i);
+        StringToCutPString(&text, reinterpret_cast<uint8_t*>(*h) + 2 + int64_t(i) * elementSize, elementSize - 1);
+      }
+      break;
+    }
+    default: return;
+  }
+  SetValueArrayCurrent(record, int16_t(value->GetCurrentIndex()));
+}
+
+// The tag an undefined record takes for a value of the kind; undefined for
+// kinds it cannot hold.
+uint8_t TagForAssignedKind(int32_t kind) {
+  switch (kind) {
+    case kValueKindBoolean: return kTagBoolean;
+    case kValueKindWord: return kTagInteger;
+    case kValueKindLong:
+    case kValueKindBigInt: return kTagLongint;
+    case kValueKindReal: return kTagReal;
+    case kValueKindTime: return kTagTime;
+    case kValueKindDate: return kTagDate;
+    case kValueKindString: return kTagText;
+    case kValueKindBinary: return kTagBlob;
+    case kValueKindPicture: return kTagPicture;
+    case 100: return kTagBooleanArray;
+    case 101: return kTagIntegerArray;
+    case 102:
+    case 103:
+    case 105: return kTagLongintArray;
+    case 104: return kTagRealArray;
+    case 106: return kTagDateArray;
+    case 107: return kTagTextArray;
+    case 108:
+    case 109: return kTagPictureArray;
+    default: return kTagUndefined;
+  }
+}
+
 }  // namespace
+
+VValue* HostValueToValue(TaggedValue* record, bool consume) {
+  VValue* value = nullptr;
+  switch (record->tag) {
+    case kTagAlpha:
+    case kTagFixedString: {
+      auto* text = new VStr<255>();
+      if (text) text->SetMacPString(ValueString(record));
+      value = text;
+      break;
+    }
+    case kTagReal:
+    case kTagRealAlt: value = new VReal(ValueReal(record)); break;
+    case kTagText: {
+      Handle h = ValueTextHandle(record);
+      value = TextFromHandle(h, ValueTextLength(record));
+      if (value && consume) FreeTextPair(Payload(record));
+      break;
+    }
+    case kTagDate: {
+      auto* date = new VDate();
+      if (date) date->SetDate(LoadDate(Payload(record)));
+      value = date;
+      break;
+    }
+    case kTagUndefined: value = NewNullValue(); break;
+    case kTagBoolean: value = new VBoolean(uint8_t(ValueBoolean(record) != 0)); break;
+    case kTagInteger: value = new VWord(ValueInteger(record)); break;
+    case kTagLongint: value = new VLong(ValueLongint(record)); break;
+    case kTagTime: value = new VHour(ValueTime(record)); break;
+    case kTagPicture: value = PictureRecord(record, consume); break;
+    default:
+      value = ArrayRecordToValue(record, consume);
+      if (value && value->IsArray())
+        static_cast<VArrayValue*>(value)->SetCurrentIndex(ValueArrayCurrent(record));
+      break;
+  }
+  return value;
+}
+
+bool ValueToHostValue(const VValue* value, TaggedValue* record) {
+  switch (value->GetValueKind()) {
+    case kValueKindNone: record->tag = kTagUndefined; return true;
+    case kValueKindBoolean:
+      record->tag = kTagBoolean;
+      SetValueBoolean(record, uint8_t(value->GetBoolean()));
+      Payload(record)[1] = 0;
+      return true;
+    case kValueKindWord:
+    case kValueKindLong:
+      // A word travels as a longint.
+      record->tag = kTagLongint;
+      SetValueLongint(record, value->GetLong());
+      return true;
+    case kValueKindReal:
+      record->tag = kTagReal;
+      SetValueReal(record, value->GetReal());
+      return true;
+    case kValueKindTime:
+      record->tag = kTagTime;
+      SetValueTime(record, value->GetTime());
+      return true;
+    case kValueKindDate: {
+      record->tag = kTagDate;
+      VDateRecord date{0, 0, 0};
+      value->GetDate(&date);
+      StoreDate(Payload(record), date);
+      return true;
+    }
+    case kValueKindString: {
+      record->tag = kTagFixedString;
+      StringToCutPString(static_cast<const VString*>(value), ValueString(record), 255);
+      SetValueStringLength(record, ValueString(record)[0]);
+      return true;
+    }
+    case kValueKindPicture: {
+      record->tag = kTagPicture;
+      Handle h = PictureToHostPicture(const_cast<VPicture*>(static_cast<const VPicture*>(value)));
+      SetValueDataHandle(record, h);
+      SetValueDataSize(record, h ? uint32_t(HandleByteSize(h)) : 0);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void AssignValueToHostValue(const VValue* value, TaggedValue* record) {
+  int32_t kind = value->GetValueKind();
+  if (record->tag == kTagUndefined) {
+    if (gHostBridge && gHostBridge->CompiledFlag()) return;
+    uint8_t tag = TagForAssignedKind(kind);
+    if (tag == kTagUndefined) return;
+    // The record was undefined, so it holds no handle to free.
+    std::memset(Payload(record), 0, 14);
+    record->tag = tag;
+  }
+  switch (record->tag) {
+    case kTagAlpha:
+    case kTagFixedString: {
+      VUniString text;
+      TextOfValue(value, &text);
+      StringToCutPString(&text, ValueString(record), 255);
+      SetValueStringLength(record, ValueString(record)[0]);
+      break;
+    }
+    case kTagReal:
+    case kTagRealAlt: SetValueReal(record, value->GetReal()); break;
+    case kTagText: {
+      if (kind == kValueKindString) {
+        StringToTextPair(static_cast<const VString*>(value), Payload(record));
+      } else {
+        VUniString text;
+        TextOfValue(value, &text);
+        StringToTextPair(&text, Payload(record));
+      }
+      break;
+    }
+    case kTagDate: {
+      VDateRecord date{0, 0, 0};
+      value->GetDate(&date);
+      StoreDate(Payload(record), date);
+      break;
+    }
+    case kTagBoolean: SetValueBoolean(record, uint8_t(value->GetBoolean())); break;
+    case kTagInteger:
+    case kTagLongint: SetValueLongint(record, value->GetLong()); break;
+    case kTagTime: SetValueTime(record, value->GetTime()); break;
+    default:
+      if (value->IsArray()) AssignArray(static_cast<const VArrayValue*>(value), record);
+      break;
+  }
+}
+
+VValue* ArrayElementToValue(const TaggedValue* record, int32_t i) {
+  switch (record->tag) {
+    case kTagRealArray: return new VReal(ArrayGetReal(record, i));
+    case kTagIntegerArray: return new VWord(ArrayGetWord(record, i));
+    case kTagLongintArray: return new VLong(ArrayGetLong(record, i));
+    case kTagDateArray: {
+      auto* date = new VDate();
+      if (date) date->SetDate(ArrayGetDate(record, i));
+      return date;
+    }
+    case kTagTextArray:
+    case kTagFixedStringArray: {
+      auto* text = new VUniString();
+      if (text) ArrayGetText(record, i, text);
+      return text;
+    }
+    case kTagBooleanArray: return new VBoolean(uint8_t(ArrayGetBoolean(record, i)));
+    default: return nullptr;
+  }
+}
 
 VValue* TypedResultToValue(const EntryParamBlock* block) {
   switch (block->long1) {
@@ -54,6 +514,19 @@ VValue* TypedResultToValue(const EntryParamBlock* block) {
       return new VLong(int32_t(block->objectValue));
     case 11:
       return new VHour(int32_t(block->objectValue));
+    case 3: {
+      // The host keeps its handle; the picture gets the data without the
+      // host's trailer.
+      Handle h = block->data;
+      int32_t size = h ? HandleByteSize(h) - kHostPictureTrailer : -1;
+      if (size < 0) return nullptr;
+      auto* picture = new VPICTPicture(*h, size);
+      if (picture && size > 0 && !picture->HasData()) {
+        delete picture;
+        return nullptr;
+      }
+      return picture;
+    }
     default:
       return nullptr;
   }
@@ -109,4 +582,80 @@ int32_t HostTagToValueKind(int16_t tag) {
     case 30: return 9;
     default: return 0;
   }
+}
+
+Handle StringToTextHandle(const VString* text) {
+  int32_t length = text->GetLength();
+  int32_t size = 2 * int64_t(length) < kTextBufferLimit - 1 ? 2 * length + 1 : kTextBufferLimit;
+  Handle h = AllocHandle(size);
+  if (!h) return nullptr;
+  text->GetCString(*h, size, kCharSetMac);
+  ResizeHandle(h, int32_t(strnlen(*h, size_t(size))));
+  return h;
+}
+
+void StringToTextPair(const VString* text, uint8_t* pair) {
+  int32_t length = text->GetLength();
+  int32_t size = 2 * int64_t(length) < kTextBufferLimit - 1 ? 2 * length + 1 : kTextBufferLimit;
+  Handle h = TextElementHandle(pair);
+  if (h) {
+    ResizeHandle(h, size);
+    if (LastMemoryError() != 0 && HandleByteSize(h) < 1) {
+      FreeHandle(h);
+      h = nullptr;
+    }
+  } else {
+    h = AllocHandle(size);
+  }
+  if (!h) {
+    SetTextElement(pair, 0, nullptr);
+    return;
+  }
+  size = HandleByteSize(h);
+  text->GetCString(*h, size, kCharSetMac);
+  int32_t bytes = int32_t(strnlen(*h, size_t(size)));
+  ResizeHandle(h, bytes);
+  SetTextElement(pair, uint16_t(bytes), h);
+}
+
+void TextPairToString(const uint8_t* pair, VString* text) {
+  Handle h = TextElementHandle(pair);
+  int32_t length = TextElementLength(pair);
+  if (!h || length == 0) return text->Empty(false);
+  if (length > HandleByteSize(h)) length = HandleByteSize(h);
+  text->SetFromBytes(*h, 0, length, kCharSetMac);
+}
+
+void FreeTextPair(uint8_t* pair) {
+  if (Handle h = TextElementHandle(pair)) FreeHandle(h);
+  SetTextElement(pair, 0, nullptr);
+}
+
+void StringToCutPString(const VString* text, uint8_t* out, int32_t room) {
+  if (room > 255) room = 255;
+  if (room < 0) room = 0;
+  char buffer[256];
+  text->GetCString(buffer, room + 1, kCharSetMac);
+  size_t length = strnlen(buffer, size_t(room));
+  out[0] = uint8_t(length);
+  std::memcpy(out + 1, buffer, length);
+}
+
+Handle PictureToPictHandle(VPicture* picture, bool copy) {
+  if (!picture || picture->GetKind() != kPictureKindPICT || !picture->GetData()) return nullptr;
+  if (!copy) return picture->DetachData();
+  Handle h = picture->GetData();
+  return CloneHandle(&h) == 0 ? h : nullptr;
+}
+
+Handle PictureToHostPicture(VPicture* picture) { return PictureToHandle(picture, true); }
+
+Handle PictureToHandle(VPicture* picture, bool withTrailer) {
+  if (!picture || picture->GetKind() != kPictureKindPICT) return PictureToPictHandle(picture, true);
+  Handle data = picture->GetData();
+  if (!data) return nullptr;
+  int32_t size = HandleByteSize(data);
+  Handle h = AllocZeroedHandle(size + (withTrailer ? kHostPictureTrailer : 0));
+  if (h && size > 0) std::memcpy(*h, *data, size_t(size));
+  return h;
 }
