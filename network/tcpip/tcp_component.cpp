@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "network/ssl/ssl_service.h"
 #include "network/tcpip/net_address_record.h"
 #include "network/tcpip/tcp_link.h"
 #include "network/tcpip/tcp_options_file.h"
@@ -102,7 +103,7 @@ void FreeContext(TcpComponentContext* c) {
 void Init(NetComponentBlock* block) {
   tcpShared.hostVersion = uint16_t(block->optionValue);
   if (block->magic == kHostMagic) tcpShared.hostFlag = true;
-  if (block->activity) tcpShared.sslService = reinterpret_cast<void*>(block->activity);
+  if (block->activity) tcpShared.sslService = reinterpret_cast<SslServiceObject*>(block->activity);
   if (SocketLayerStart() != 0) {
     block->result = -1;
     return;
@@ -127,7 +128,7 @@ void DeInit(TcpComponentContext* c, NetComponentBlock* block) {
 
 void TakeSslService(NetComponentBlock* block) {
   if (tcpShared.hostVersion > kHostVersionWithSsl && block->activity) {
-    tcpShared.sslService = reinterpret_cast<void*>(block->activity);
+    tcpShared.sslService = reinterpret_cast<SslServiceObject*>(block->activity);
   }
 }
 
@@ -140,7 +141,9 @@ int32_t Publish(TcpComponentContext* c, NetComponentBlock* block) {
     c->publicationName[n] = 0;
   }
   auto* listener = new TcpSocket;
-  int16_t r = listener->SetUp(ws::kAfInet, kSockListener, ws::kIpProtoTcp);
+  SslServiceObject* ssl = tcpShared.sslService;
+  const bool secure = ssl && ssl->SslEnabled();
+  int16_t r = listener->SetUp(ws::kAfInet, kSockListener, secure ? kIpProtoSecureFramed : ws::kIpProtoTcp, ssl);
   if (r == 0) r = listener->BindAndListen(5, c->port, ws::kAfInet, 0);
   if (r != 0) {
     delete listener;

@@ -18,6 +18,7 @@
 #include "network/component/net_component_block.h"
 #include "network/tcpip/tcp_socket.h"
 
+class SslServiceObject;
 struct TcpLink;
 struct TcpConnection;
 
@@ -64,7 +65,7 @@ struct TcpComponentShared {
   uint16_t hostVersion;
   bool hostFlag;                // the host passed 'MMMM' at c_Init
   int32_t contextCount;
-  void* sslService;             // the SSL service object last received
+  SslServiceObject* sslService; // the SSL service object last received
   bool reconnect;               // 'reco'
   bool reconnectHappened;       // reported by the next c_Idle
 };

@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "network/ssl/ssl_service.h"
 #include "network/tcpip/net_address_record.h"
 #include "network/tcpip/tcp_component.h"
 #include "network/tcpip/tcp_socket.h"
@@ -119,6 +120,7 @@ struct TcpLink {
   std::vector<TcpConnection*> pending;  // most recent last
   uint8_t identification[kIdentificationSize] = {};
   NetAddressRecord peerAddress = {};
+  int32_t protocol = 0;           // of the socket this side opened
   TcpLink* previous = nullptr;
   TcpLink* next = nullptr;
   uint32_t peerIPv4 = 0;
@@ -337,7 +339,9 @@ bool SendBlocking(TcpSocket* socket, const uint8_t* data, int32_t length) {
 bool Reestablish(TcpLink* link) {
   CloseSocket(link);
   link->socket = new TcpSocket;
-  if (link->socket->SetUp(link->peerAddress.family, ws::kSockStream, link->peerAddress.protocol) != 0) return false;
+  if (link->socket->SetUp(link->peerAddress.family, ws::kSockStream, link->protocol, tcpShared.sslService) != 0) {
+    return false;
+  }
   int16_t r = 1;
   for (int32_t tries = 0; r == 1 && tries < kReestablishTries; ++tries) {
     r = link->socket->ConnectStep(link->peerAddress);
@@ -845,8 +849,10 @@ void Open(TcpComponentContext* c, NetComponentBlock* block) {
     link->receiveState = kRecvConnecting;
     link->sendState = kSendConnecting;
     link->peerAddress = *address;
+    SslServiceObject* ssl = tcpShared.sslService;
+    link->protocol = ssl && ssl->SecureOpening() ? kIpProtoSecureFramed : address->protocol;
     link->socket = new TcpSocket;
-    if (link->socket->SetUp(address->family, ws::kSockStream, address->protocol) != 0 ||
+    if (link->socket->SetUp(address->family, ws::kSockStream, link->protocol, ssl) != 0 ||
         link->socket->ConnectStep(*address) < 0) {
       FreeLink(link);
       block->result = kTcpErrState;

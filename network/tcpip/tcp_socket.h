@@ -5,12 +5,18 @@
 // again later with the same arguments), -1 failed; SocketLastError tells why.
 // A TcpSocket owns its socket and closes it when destroyed. Reads are served
 // from a 6000-byte buffer refilled by the socket's receives; a read or send
-// that stops halfway keeps its progress for the next call.
+// that stops halfway keeps its progress for the next call. Sockets of the
+// secure protocols 25 and 26 are socket objects of the SSL library, made and
+// destroyed through the SSL service object; the TLS handshake runs inside
+// their first sends and receives.
 #pragma once
 
 #include <cstdint>
 
 #include "network/tcpip/net_address_record.h"
+
+class SslServiceObject;
+class SslSocket;
 
 constexpr int32_t kSocketBufferSize = 6000;
 // A connect that has not finished after this long is given up (ticks).
@@ -33,7 +39,8 @@ class TcpSocket {
 
   // Creates the socket non-blocking, TCP_NODELAY on (and broadcast for
   // datagram sockets): -10001 no socket, -10002 not non-blocking, else 0.
-  int16_t SetUp(int16_t family, int32_t type, int32_t protocol);
+  // A secure protocol needs the SSL service object (else -10001).
+  int16_t SetUp(int16_t family, int32_t type, int32_t protocol, SslServiceObject* ssl = nullptr);
   // Binds to `address` (network order; 0 any) and `port` (host order), then
   // listens with a backlog of 5: -10002 on failure, else 0.
   int16_t BindAndListen(int32_t backlog, uint16_t port, int16_t family, uint32_t address);
@@ -58,7 +65,8 @@ class TcpSocket {
   // empty without waiting. -1 when the peer closed or the socket failed.
   int32_t Buffered();
   void Close();
-  bool IsOpen() const { return entry_ > 0; }
+  bool IsOpen() const { return entry_ > 0 || secure_; }
+  bool IsSecure() const { return secure_ != nullptr; }
 
   bool wouldBlock = false;   // the last call stopped before it was done
   bool nonBlocking = false;  // report would-block (raw connections)
@@ -68,6 +76,12 @@ class TcpSocket {
   // One receive into the empty buffer: 0 got bytes, 1 would block, -1 closed
   // or failed.
   int16_t Refill();
+  // The system's descriptor, plain or under the SSL object.
+  ws::SOCKET Descriptor() const;
+  // Counts of the socket's own send and receive, -1 with the error noted.
+  int32_t SendSome(const uint8_t* data, int32_t length);
+  int32_t ReceiveSome(uint8_t* data, int32_t length);
+  bool LastWasWouldBlock() const;
 
   uint8_t buffer_[kSocketBufferSize];
   int32_t count_ = 0;       // bytes in the buffer
@@ -77,6 +91,9 @@ class TcpSocket {
   uint16_t boundPort_ = 0;
   uint32_t connectStart_ = 0;  // ticks
   bool connecting_ = false;
-  int32_t entry_ = -1;      // socket table index
+  int32_t entry_ = -1;      // socket table index of a plain socket
+  SslSocket* secure_ = nullptr;
+  SslServiceObject* service_ = nullptr;  // made secure_, destroys it
+  int32_t protocol_ = 0;
   int16_t family_ = ws::kAfInet;
 };

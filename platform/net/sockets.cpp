@@ -298,3 +298,13 @@ int32_t ws::ioctlsocket(SOCKET s, int32_t command, uint32_t* argument) {
   flags = *argument ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
   return fcntl(s, F_SETFL, flags) == 0 ? 0 : FailWithErrno();
 }
+
+int32_t ws::getpeername(SOCKET s, sockaddr* name, int32_t* nameLength) {
+  if (!name || !nameLength) return FailWith(WSAEFAULT);
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  if (::getpeername(s, reinterpret_cast<::sockaddr*>(&peer), &length) != 0) return FailWithErrno();
+  if (*nameLength < WindowsAddressSize(peer)) return FailWith(WSAEFAULT);
+  ToWindowsAddress(peer, name, nameLength);
+  return 0;
+}

@@ -116,6 +116,8 @@ int32_t shutdown(SOCKET s, int32_t how);
 // WSAENOTSOCK for a descriptor that is not a socket (it stays open).
 int32_t closesocket(SOCKET s);
 int32_t getsockname(SOCKET s, sockaddr* name, int32_t* nameLength);
+// The connected peer's address; WSAENOTCONN without one.
+int32_t getpeername(SOCKET s, sockaddr* name, int32_t* nameLength);
 // Only kFionbio (argument non-zero: non-blocking); other commands WSAEINVAL.
 int32_t ioctlsocket(SOCKET s, int32_t command, uint32_t* argument);
 

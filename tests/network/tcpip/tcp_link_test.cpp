@@ -226,6 +226,93 @@ TEST_F(TcpLinkTest, ClosingTheLastConnectionClosesTheLink) {
   EXPECT_TRUE(PumpUntil([&] { PumpBoth(); }, [&] { return SocketTableUsed() == 1; }));  // the listener
 }
 
+// A plain listener that plays the server's part, for the client's side.
+class RawServer {
+ public:
+  RawServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = LoopbackAddress();
+    socklen_t length = sizeof a;
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd_, 4);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length);
+    port = a.sin_port;
+  }
+  ~RawServer() {
+    for (int p : peers) close(p);
+    close(fd_);
+  }
+  int Accept(const std::function<void()>& pump) {
+    int peer = -1;
+    PumpUntil(pump, [&] { return (peer = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK)) >= 0; });
+    if (peer >= 0) peers.push_back(peer);
+    return peer;
+  }
+  static Bytes Read(int peer, size_t count, const std::function<void()>& pump) {
+    Bytes all;
+    PumpUntil(pump, [&] {
+      uint8_t piece[256];
+      ssize_t n = recv(peer, piece, std::min(sizeof piece, count - all.size()), 0);
+      if (n > 0) all.insert(all.end(), piece, piece + n);
+      return all.size() >= count;
+    });
+    return all;
+  }
+  uint16_t port = 0;  // network order
+  std::vector<int> peers;
+
+ private:
+  int fd_ = -1;
+};
+
+Bytes Identification() {
+  Bytes id(72, 0);
+  id[3] = 72;
+  id[7] = 2;
+  return id;
+}
+
+TEST_F(TcpLinkTest, ClientReestablishesWithItsTokenAndSkipsTheNewGreeting) {
+  Call(client_, c_SetOption, [](NetComponentBlock& b) {
+    b.optionCode = kOptionReconnect;
+    b.optionValue = 1;
+  });
+  RawServer raw;
+  address_ = MakeNetAddressRecord(LoopbackAddress(), raw.port);
+  NetComponentBlock* c = Start(client_, c_Open, 0, nullptr, 0);
+  auto pump = [&] { Idle(client_); };
+  int first = raw.Accept(pump);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(send(first, Identification().data(), 72, 0), 72);
+  EXPECT_EQ(RawServer::Read(first, 12, pump), Frame(kFrameOpen, 1, 0));
+  EXPECT_TRUE(Wait(*c));
+  const uint8_t token[kReestablishProofSize] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  SetLinkReestablishProof(c->link, token);
+  Bytes got(3);
+  NetComponentBlock* r = Start(client_, c_Read, c->connection, got.data(), 3);
+  EXPECT_EQ(Start(client_, c_Open, 0, nullptr, kOpenReestablish)->result, 0);
+  EXPECT_EQ(r->result, kTcpErrReestablished);
+  NetComponentBlock idle = Call(client_, c_Idle, [](NetComponentBlock& b) { b.activity = kIdleUnknown; });
+  EXPECT_EQ(idle.length, kIdleLinkReestablished);
+  int second = raw.Accept(pump);
+  ASSERT_GE(second, 0);
+  Bytes expected = Frame(kFrameReestablish, 1, 0);
+  StoreLE32(&expected[4], 1111);
+  expected.insert(expected.end(), token, token + kReestablishProofSize);
+  EXPECT_EQ(RawServer::Read(second, 28, pump), expected);
+  // The new socket's greeting is read past; the next frame reaches the reader.
+  Bytes reply = Identification();
+  Bytes data = Frame(kFrameData, 1, 3, {5, 6, 7});
+  reply.insert(reply.end(), data.begin(), data.end());
+  ASSERT_EQ(send(second, reply.data(), reply.size(), 0), ssize_t(reply.size()));
+  NetComponentBlock* again = Start(client_, c_Read, c->connection, got.data(), 3);
+  EXPECT_TRUE(Wait(*again));
+  EXPECT_EQ(again->result, 0);
+  EXPECT_EQ(got, (Bytes{5, 6, 7}));
+}
+
 // A client that speaks the frames itself.
 class RawFrameTest : public TcpLinkTest {
  protected:
@@ -321,6 +408,55 @@ TEST_F(RawFrameTest, SilentPeerGetsAKeepAliveThenLosesItsLink) {
   AdvanceClock(11 * 1000000);
   EXPECT_TRUE(raw.WaitClosed([&] { PumpBoth(); }));
   UseVirtualClock(false);
+}
+
+// The server lets the older link of the same address take the new socket
+// only when the session token checks out; the old socket was left silent, as
+// a broken network leaves it.
+uint8_t issuedToken[kReestablishProofSize] = {7, 7, 7};
+int32_t tokenHolder = 0;
+bool CheckToken(int32_t clientKey, const uint8_t* proof) {
+  return clientKey == tokenHolder && std::memcmp(proof, issuedToken, kReestablishProofSize) == 0;
+}
+
+TEST_F(RawFrameTest, ServerTakesOverAnOlderLinkOnlyWithTheSessionToken) {
+  InstallReestablishCheck(CheckToken);
+  for (bool goodToken : {true, false}) {
+    RawClient old(port_);
+    Connect(old);
+    old.Send(Frame(kFrameOpen, 1, 0));
+    const int32_t s = Accepted();
+    ASSERT_NE(s, 0);
+    tokenHolder = accepted_.back().link;
+    EXPECT_EQ(Call(server_, c_Listen, [&](NetComponentBlock& b) {
+                b.length = kListenAccept;
+                b.link = tokenHolder;
+              }).result,
+              0);
+    RawClient fresh(port_);
+    Connect(fresh);
+    Bytes frame = Frame(kFrameReestablish, 1, 0);
+    StoreLE32(&frame[4], 1111);
+    frame.insert(frame.end(), issuedToken, issuedToken + kReestablishProofSize);
+    if (!goodToken) frame.back() ^= 1;
+    fresh.Send(frame);
+    const int32_t freshConnection = Accepted();
+    ASSERT_NE(freshConnection, 0);
+    EXPECT_EQ(Call(server_, c_Listen, [&](NetComponentBlock& b) {
+                b.length = kListenAccept;
+                b.link = accepted_.back().link;
+              }).result,
+              goodToken ? 1 : 0);
+    fresh.Send(Frame(kFrameData, 1, 2, {3, 4}));
+    Bytes got(2);
+    NetComponentBlock* r = Start(server_, c_Read, goodToken ? s : freshConnection, got.data(), 2);
+    EXPECT_TRUE(Wait(*r));
+    EXPECT_EQ(r->result, 0) << goodToken;
+    EXPECT_EQ(got, (Bytes{3, 4}));
+    if (goodToken) {
+      EXPECT_TRUE(old.WaitClosed([&] { PumpBoth(); }));
+    }
+  }
 }
 
 }  // namespace
