@@ -33,6 +33,13 @@ void SetPString(uint8_t* at, const uint8_t* text, int32_t maximum) {
 // A length byte and its text padded to an even total, from token offset at.
 int32_t PaddedPString(int32_t at, uint8_t length) { return at + ((1 + length + 1) & ~1); }
 
+// Kinds whose body is a name from +2, and a text from +4.
+bool NameKind(uint8_t k) {
+  return k == kTokenVariable || k == kTokenMethod || k == kTokenLocal || k == kTokenInterprocess ||
+         k == kTokenPluginCommand || k == kTokenNamedConstant;
+}
+bool TextKind(uint8_t k) { return k == kTokenComment || k == kTokenString; }
+
 // Stored constant layout: tag at +2, a zero byte, the payload from +4.
 constexpr int32_t kStoredPayload = 4;
 constexpr int32_t kRealStoredSize = kStoredPayload + 10;
@@ -86,32 +93,17 @@ void StoredToRecord(const uint8_t* stored, int32_t length, Token* token) {
   std::memcpy(token, stored, size_t(n));
   // Foreign streams may hold longer names, texts and paths than a record.
   uint8_t* b = Bytes(token);
-  switch (kind) {
-    case kTokenVariable:
-    case kTokenLocal:
-    case kTokenInterprocess:
-      // The stream holds the name only; the element comes from the tokens
-      // that follow, and the scope is the kind's.
-      if (b[2] > kTokenNameMax) b[2] = kTokenNameMax;
-      SetTokenElementIndex(token, -1);
-      SetTokenScope(token, kind == kTokenLocal       ? kScopeLocal
-                           : kind == kTokenVariable ? kScopeProcess
-                                                    : kScopeInterprocess);
-      break;
-    case kTokenMethod:
-    case kTokenPluginCommand:
-    case kTokenNamedConstant:
-      if (b[2] > kTokenNameMax) b[2] = kTokenNameMax;
-      break;
-    case kTokenComment:
-    case kTokenString:
-      if (b[4] > kTokenTextMax) b[4] = kTokenTextMax;
-      break;
-    case kTokenField:
-      if (TokenPathLength(*token) > kTokenPathMax) SetField(token, 6, int16_t(kTokenPathMax));
-      break;
-    default:
-      break;
+  if (NameKind(kind) && b[2] > kTokenNameMax) b[2] = kTokenNameMax;
+  if (TextKind(kind) && b[4] > kTokenTextMax) b[4] = kTokenTextMax;
+  if (kind == kTokenField && TokenPathLength(*token) > kTokenPathMax)
+    SetField(token, 6, int16_t(kTokenPathMax));
+  if (kind == kTokenVariable || kind == kTokenLocal || kind == kTokenInterprocess) {
+    // The stream holds the name only; the element comes from the tokens that
+    // follow, and the scope is the kind's.
+    SetTokenElementIndex(token, -1);
+    SetTokenScope(token, kind == kTokenLocal       ? kScopeLocal
+                         : kind == kTokenVariable ? kScopeProcess
+                                                  : kScopeInterprocess);
   }
 }
 
@@ -261,29 +253,15 @@ int32_t StoredTokenSize(const Token& t) {
   std::memcpy(head, &t, sizeof head);
   int32_t limit = 0;  // characters or path values the record may hold
   uint8_t count = 0;
-  switch (t.kind) {
-    case kTokenConstant:
-      if (head[2] == kTagAlpha) head[4] = count = Bytes(t)[6], limit = kTokenConstantTextMax;
-      break;
-    case kTokenField: {
-      int16_t n = TokenPathLength(t);
-      if (n < 0 || n > kTokenPathMax) return 0;
-      break;
-    }
-    case kTokenVariable:
-    case kTokenMethod:
-    case kTokenLocal:
-    case kTokenInterprocess:
-    case kTokenPluginCommand:
-    case kTokenNamedConstant:
-      count = head[2], limit = kTokenNameMax;
-      break;
-    case kTokenComment:
-    case kTokenString:
-      count = head[4], limit = kTokenTextMax;
-      break;
-    default:
-      break;
+  if (NameKind(t.kind)) {
+    count = head[2], limit = kTokenNameMax;
+  } else if (TextKind(t.kind)) {
+    count = head[4], limit = kTokenTextMax;
+  } else if (t.kind == kTokenConstant && head[2] == kTagAlpha) {
+    head[4] = count = Bytes(t)[6], limit = kTokenConstantTextMax;
+  } else if (t.kind == kTokenField) {
+    int16_t n = TokenPathLength(t);
+    if (n < 0 || n > kTokenPathMax) return 0;
   }
   if (limit && count > limit) return 0;
   return StoredTokenLength(head, 0x7FFF);
@@ -292,48 +270,30 @@ int32_t StoredTokenSize(const Token& t) {
 int32_t StoredTokenLength(const uint8_t* s, int32_t left) {
   if (!s || left < 1) return 0;
   int32_t size = 0;
-  switch (s[0]) {
-    case kTokenOperator:
-    case kTokenCommand:
-    case kTokenParameter:
-      size = 4;
-      break;
-    case kTokenConstant:
-      if (left < 3) return 0;
-      switch (s[2]) {
-        case kTagAlpha: size = left > 4 ? PaddedPString(4, s[4]) : 0; break;
-        case kTagReal: size = kRealStoredSize; break;
-        case kTagDate: size = 10; break;
-        case kTagLongint:
-        case kTagTime: size = 8; break;
-        case kTagEightByte: size = 12; break;
-        default: return 0;
-      }
-      break;
-    case kTokenField: {
-      if (left < 8) return 0;
-      int16_t n;
-      std::memcpy(&n, s + 6, 2);
-      size = n < 0 ? 0 : 8 + 2 * n;
-      break;
+  if (NameKind(s[0])) {
+    size = left > 2 ? PaddedPString(2, s[2]) : 0;
+  } else if (TextKind(s[0])) {
+    size = left > 4 ? PaddedPString(4, s[4]) : 0;
+  } else if (s[0] == kTokenOperator || s[0] == kTokenCommand || s[0] == kTokenParameter) {
+    size = 4;
+  } else if (s[0] == kTokenConstant) {
+    if (left < 3) return 0;
+    switch (s[2]) {
+      case kTagAlpha: size = left > 4 ? PaddedPString(4, s[4]) : 0; break;
+      case kTagReal: size = kRealStoredSize; break;
+      case kTagDate: size = 10; break;
+      case kTagLongint:
+      case kTagTime: size = 8; break;
+      case kTagEightByte: size = 12; break;
+      default: return 0;
     }
-    case kTokenVariable:
-    case kTokenMethod:
-    case kTokenLocal:
-    case kTokenInterprocess:
-    case kTokenPluginCommand:
-    case kTokenNamedConstant:
-      size = left > 2 ? PaddedPString(2, s[2]) : 0;
-      break;
-    case kTokenComment:
-    case kTokenString:
-      size = left > 4 ? PaddedPString(4, s[4]) : 0;
-      break;
-    case kTokenUnknown:
-      return 0;
-    default:
-      size = s[0] >= kTokenFirstInvalid ? 0 : 2;
-      break;
+  } else if (s[0] == kTokenField) {
+    if (left < 8) return 0;
+    int16_t n;
+    std::memcpy(&n, s + 6, 2);
+    size = n < 0 ? 0 : 8 + 2 * n;
+  } else {
+    size = s[0] == kTokenUnknown || s[0] >= kTokenFirstInvalid ? 0 : 2;
   }
   return size > 0 && size <= left ? size : 0;
 }
