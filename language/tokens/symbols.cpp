@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "foundation/text/message_strings.h"
@@ -18,7 +19,8 @@ struct SymbolTables {
   uint8_t symbols[kSymbolCount + 1][256];
   uint8_t words[kWordCount + 1][256];
   uint8_t keywords[kKeywordCount + 1][256];
-  std::vector<int16_t> commandIndex;  // visible commands, sorted by name
+  // Visible commands sorted by name, each with its name (a PString).
+  std::vector<std::pair<int16_t, std::vector<uint8_t>>> commandIndex;
   int16_t commandList = 0;            // the list the index was built from
 };
 SymbolTables Tables;
@@ -42,26 +44,18 @@ bool SameText(ConstStringPtr listed, ConstStringPtr text) {
   return listed[0] > 0 && !NameHasWildcard(text) && NameCompare(listed, text) == kTextsEqual;
 }
 
-Str255 ScratchName;
-const uint8_t* ListedCommandName(int16_t number) {
-  GetIndexedString(ScratchName, Tables.commandList, number);
-  return ScratchName;
-}
-
 void BuildCommandIndex() {
   Tables.commandList = LanguageWordList;
   Tables.commandIndex.clear();
-  std::vector<std::vector<uint8_t>> names(kCommandCount + 1);
   for (int16_t n = 1; n <= kCommandCount; ++n) {
-    const uint8_t* name = ListedCommandName(n);
+    Str255 name;
+    GetIndexedString(name, Tables.commandList, n);
     if (name[0] == 0 || name[1] == '@') continue;
-    names[size_t(n)].assign(name, name + name[0] + 1);
-    Tables.commandIndex.push_back(n);
+    Tables.commandIndex.emplace_back(n, std::vector<uint8_t>(name, name + name[0] + 1));
   }
   std::stable_sort(Tables.commandIndex.begin(), Tables.commandIndex.end(),
-                   [&](int16_t a, int16_t b) {
-                     return NameCompare(names[size_t(a)].data(), names[size_t(b)].data()) ==
-                            kTextBefore;
+                   [](const auto& a, const auto& b) {
+                     return NameCompare(a.second.data(), b.second.data()) == kTextBefore;
                    });
 }
 
@@ -109,12 +103,12 @@ OSErr LoadLanguageSymbols() {
 int16_t FindCommandByName(ConstStringPtr name) {
   if (!name || name[0] == 0 || NameHasWildcard(name)) return 0;
   if (Tables.commandList != LanguageWordList) BuildCommandIndex();
-  const std::vector<int16_t>& index = Tables.commandIndex;
+  const auto& index = Tables.commandIndex;
   size_t low = 0, high = index.size();
   while (low < high) {
     size_t mid = (low + high) / 2;
-    int16_t order = NameCompare(name, ListedCommandName(index[mid]));
-    if (order == kTextsEqual) return index[mid];
+    int16_t order = NameCompare(name, index[mid].second.data());
+    if (order == kTextsEqual) return index[mid].first;
     if (order == kTextAfter) low = mid + 1;
     else high = mid;
   }
