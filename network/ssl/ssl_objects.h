@@ -124,13 +124,14 @@ class SslSocket {
   virtual int32_t SetOption(int32_t option) = 0;
   virtual int32_t SetNonBlocking(int32_t on) = 0;
 
-  // Over a socket that is already connected (the object owns it from then
-  // on and closes it; it keeps its blocking mode until SetNonBlocking).
+  // Over a socket that is already connected (once attached, the object owns
+  // it and closes it; when refused, it stays the caller's; it keeps its
+  // blocking mode until SetNonBlocking).
   // Server side with its certificate and key; client side checks the
   // server's certificate: against the one given to TrustCertificate (before
   // AttachClient or Connect) when there is one, else against the system's
-  // trusted authorities (and the host name when given). A client never
-  // accepts a server it cannot check.
+  // trusted authorities, for the host name when given, else for the peer's
+  // IPv4 address. A client never accepts a server it cannot check.
   virtual int32_t AttachServer(int32_t descriptor, SslCertificate* certificate, SslRsaKey* key) = 0;
   virtual int32_t AttachClient(int32_t descriptor, const char* hostName) = 0;
   virtual int32_t TrustCertificate(SslCertificate* certificate) = 0;

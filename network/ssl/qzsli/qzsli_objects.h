@@ -111,7 +111,9 @@ class TlsSocket final : public SslSocket {
   int32_t Fail(int32_t error);
   int32_t MakeServerContext(SslCertificate* certificate, SslRsaKey* key);
   int32_t MakeClientContext();
-  int32_t StartSession(bool server, const char* hostName);
+  bool CheckPeerName(const char* hostName, uint32_t address);
+  int32_t StartSession(bool server, const char* hostName, uint32_t address);
+  int32_t Attach(int32_t descriptor, bool server, const char* hostName);
   // Maps an OpenSSL result to -1 with lastError_, or answers the count.
   int32_t Answer(int result, size_t count);
 

@@ -59,6 +59,16 @@ BIO_METHOD* SocketMethod() {
   return m;
 }
 
+// The IPv4 address of a connected socket's peer, 0 for any other kind.
+uint32_t PeerAddress(int descriptor) {
+  sockaddr_in peer{};
+  socklen_t size = sizeof peer;
+  if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sin_family != AF_INET) {
+    return 0;
+  }
+  return peer.sin_addr.s_addr;
+}
+
 sockaddr_in AddressOf(uint16_t port, uint32_t address) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -146,7 +156,20 @@ int32_t TlsSocket::MakeClientContext() {
   return 0;
 }
 
-int32_t TlsSocket::StartSession(bool server, const char* hostName) {
+// A certificate from the system's authorities must also be the one of the
+// peer we meant: by its host name, else by its IPv4 address. Without either
+// only a pinned certificate can be checked.
+bool TlsSocket::CheckPeerName(const char* hostName, uint32_t address) {
+  if (trusted_) return true;
+  if (hostName && *hostName) {
+    return SSL_set_tlsext_host_name(session_, hostName) == 1 && SSL_set1_host(session_, hostName) == 1;
+  }
+  if (address == 0) return false;
+  return X509_VERIFY_PARAM_set1_ip(SSL_get0_param(session_), reinterpret_cast<const unsigned char*>(&address),
+                                   sizeof address) == 1;
+}
+
+int32_t TlsSocket::StartSession(bool server, const char* hostName, uint32_t address) {
   SSL_free(session_);
   session_ = SSL_new(context_);
   BIO_METHOD* method = SocketMethod();
@@ -158,10 +181,7 @@ int32_t TlsSocket::StartSession(bool server, const char* hostName) {
   if (server) {
     SSL_set_accept_state(session_);
   } else {
-    if (hostName && *hostName &&
-        (SSL_set_tlsext_host_name(session_, hostName) != 1 || SSL_set1_host(session_, hostName) != 1)) {
-      return Fail(kSslFailed);
-    }
+    if (!CheckPeerName(hostName, address)) return Fail(kSslFailed);
     SSL_set_connect_state(session_);
   }
   handshakeDone_ = false;
@@ -194,7 +214,7 @@ SslSocket* TlsSocket::Accept() {
   made->descriptor_ = accepted;
   SSL_CTX_up_ref(context_);
   made->context_ = context_;
-  if (made->StartSession(true, nullptr) != 0) {
+  if (made->StartSession(true, nullptr, 0) != 0) {
     delete made;
     Fail(kSslFailed);
     return nullptr;
@@ -203,7 +223,7 @@ SslSocket* TlsSocket::Accept() {
 }
 
 int32_t TlsSocket::Connect(uint16_t port, uint32_t address) {
-  if (descriptor_ < 0 || MakeClientContext() != 0 || StartSession(false, nullptr) != 0) {
+  if (descriptor_ < 0 || MakeClientContext() != 0 || StartSession(false, nullptr, address) != 0) {
     return Fail(kSslFailed);
   }
   const sockaddr_in a = AddressOf(port, address);
@@ -213,16 +233,24 @@ int32_t TlsSocket::Connect(uint16_t port, uint32_t address) {
   return Fail(kSslWouldBlock);
 }
 
-int32_t TlsSocket::AttachServer(int32_t descriptor, SslCertificate* certificate, SslRsaKey* key) {
-  if (descriptor < 0 || session_ || MakeServerContext(certificate, key) != 0) return Fail(kSslFailed);
+int32_t TlsSocket::Attach(int32_t descriptor, bool server, const char* hostName) {
   descriptor_ = descriptor;
-  return StartSession(true, nullptr);
+  if (StartSession(server, hostName, server ? 0 : PeerAddress(descriptor)) == 0) return 0;
+  // Refused: the descriptor stays the caller's.
+  SSL_free(session_);
+  session_ = nullptr;
+  descriptor_ = -1;
+  return -1;
+}
+
+int32_t TlsSocket::AttachServer(int32_t descriptor, SslCertificate* certificate, SslRsaKey* key) {
+  if (descriptor < 0 || descriptor_ >= 0 || MakeServerContext(certificate, key) != 0) return Fail(kSslFailed);
+  return Attach(descriptor, true, nullptr);
 }
 
 int32_t TlsSocket::AttachClient(int32_t descriptor, const char* hostName) {
-  if (descriptor < 0 || session_ || MakeClientContext() != 0) return Fail(kSslFailed);
-  descriptor_ = descriptor;
-  return StartSession(false, hostName);
+  if (descriptor < 0 || descriptor_ >= 0 || MakeClientContext() != 0) return Fail(kSslFailed);
+  return Attach(descriptor, false, hostName);
 }
 
 int32_t TlsSocket::TrustCertificate(SslCertificate* certificate) {

@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -52,7 +53,7 @@ class TlsSocketTest : public SslTest {
     }
     return got;
   }
-  void Pair(SslSocket** server, SslSocket** client, SslCertificate* trusted) {
+  void Pair(SslSocket** server, SslSocket** client, SslCertificate* trusted, const char* host = nullptr) {
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fds), 0);
     *server = NewSocket();
@@ -61,7 +62,7 @@ class TlsSocketTest : public SslTest {
     if (trusted) {
       ASSERT_EQ((*client)->TrustCertificate(trusted), 0);
     }
-    ASSERT_EQ((*client)->AttachClient(fds[1], nullptr), 0);
+    ASSERT_EQ((*client)->AttachClient(fds[1], host), 0);
   }
 
   SslRsaKey* key_ = nullptr;
@@ -121,8 +122,16 @@ TEST_F(TlsSocketTest, ClientRefusesAServerItDoesNotTrust) {
   service_->DestroyRsaKey(otherKey);
 
   SslSocket *server2, *client2;
-  Pair(&server2, &client2, nullptr);
+  Pair(&server2, &client2, nullptr, "localhost");
   EXPECT_EQ(Shake(server2, client2).second, -1) << "a self-signed server is not in the system's authorities";
+
+  // Neither a pinned certificate nor a name nor an IPv4 peer: nothing to check.
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fds), 0);
+  SslSocket* unchecked = NewSocket();
+  EXPECT_EQ(unchecked->AttachClient(fds[1], nullptr), -1);
+  ::close(fds[0]);
+  ::close(fds[1]);
 }
 
 TEST_F(TlsSocketTest, ListenAcceptAndConnectOverLoopback) {
