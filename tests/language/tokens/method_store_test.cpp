@@ -267,6 +267,29 @@ TEST_F(MethodStore, ProjectMethodsByNameAndId) {
   EXPECT_FALSE(GetMethodEntry(ProjectMethods, 4, &e));
 }
 
+TEST_F(MethodStore, MethodListOfABigEndianFile) {
+  sandbox_.WriteFile("C/mac.QZB", BigEndianFile());
+  int16_t ref = OpenFile("mac.QZB");
+  ASSERT_GT(ref, 0);
+  std::string list = Entry("Startup", 0x0102, 0x0304, kMethodInWsdl);
+  Handle h = AllocHandle(int32_t(list.size()));
+  std::memcpy(*h, list.data(), list.size());
+  ASSERT_EQ(RFAddResource(h, kMethodListType, 0), 0);
+  RFCloseFile(ref, true);
+  std::string file = Bytes("mac.QZB");
+  size_t at = file.find("\x07Startup");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(LoadBE16(file.data() + at + 32), 0x0102);
+  EXPECT_EQ(LoadBE16(file.data() + at + 38), 0x0304);
+  StructureFileRefNum = OpenFile("mac.QZB");
+  ASSERT_EQ(LoadProjectMethods(), 0);
+  MethodEntry e;
+  ASSERT_TRUE(GetMethodEntry(ProjectMethods, 1, &e));
+  EXPECT_EQ(e.id, 0x0102);
+  EXPECT_EQ(e.accessGroup, 0x0304);
+  EXPECT_EQ(e.attributes, kMethodInWsdl);
+}
+
 TEST_F(MethodStore, DamagedMethodListIsRefused) {
   struct Case {
     const char* what;
