@@ -265,6 +265,27 @@ void DetachReader(TcpConnection* conn) {
   }
 }
 
+// A frame half received on a socket that is gone will never be completed:
+// its chunk is dropped and the link reads headers again.
+void RestartReceiving(TcpLink* link) {
+  for (TcpConnection* conn = link->firstActive; conn; conn = conn->next) {
+    for (ReceivedChunk** p = &conn->firstChunk; *p;) {
+      if (!(*p)->complete) {
+        ReceivedChunk* gone = *p;
+        *p = gone->next;
+        FreeChunk(link, gone);
+      } else {
+        p = &(*p)->next;
+      }
+    }
+    conn->lastChunk = conn->firstChunk;
+    while (conn->lastChunk && conn->lastChunk->next) conn->lastChunk = conn->lastChunk->next;
+    conn->receiving = 0;
+  }
+  link->receivingConnection = nullptr;
+  link->receiveState = kRecvHeader;
+}
+
 void CloseSocket(TcpLink* link) {
   delete link->socket;
   link->socket = nullptr;
@@ -360,26 +381,24 @@ bool Reestablish(TcpLink* link) {
   link->sendQueue.clear();
   link->sending = nullptr;
   link->controlSending = false;
+  RestartReceiving(link);
   for (TcpConnection* conn = link->firstActive; conn; conn = conn->next) {
-    for (ReceivedChunk** p = &conn->firstChunk; *p;) {
-      if (!(*p)->complete) {
-        ReceivedChunk* gone = *p;
-        *p = gone->next;
-        FreeChunk(link, gone);
-      } else {
-        p = &(*p)->next;
-      }
-    }
-    conn->lastChunk = conn->firstChunk;
-    while (conn->lastChunk && conn->lastChunk->next) conn->lastChunk = conn->lastChunk->next;
-    conn->receiving = 0;
-    if (conn->state == kReading || conn->state == kWriting || conn->state == kOpening) {
+    conn->sendPhase = 0;
+    if (conn->state == kOpening || conn->state == kClosing || conn->closeAfterSend) {
+      // The peer has not heard of these yet: their frames go again.
+      const bool opening = conn->state == kOpening;
+      conn->state = opening ? kOpening : kClosing;
+      conn->sendStage = opening ? kStageOpen : kStageClose;
+      conn->closeAfterSend = false;
+      EncodeHeader(conn->sendBuffer, opening ? kFrameOpen : kFrameClose, conn->id, 0);
+      conn->sendCount = kFrameHeaderSize;
+      link->sendQueue.push_back(conn);
+    } else if (conn->state == kReading || conn->state == kWriting) {
       conn->state = kIdle;
       conn->sendStage = kStageNone;
       Answer(conn, kTcpErrReestablished);
     }
   }
-  link->receivingConnection = nullptr;
   // The server greets the new socket with its identification record; it is
   // read past whole, never taken for frame headers.
   link->receiveState = kRecvSkip;
@@ -1076,22 +1095,7 @@ int32_t LinkTakeover(TcpComponentContext* c, NetComponentBlock* block) {
     }
     older->sendState = kSendNext;
     older->controlSending = false;
-    for (TcpConnection* conn = older->firstActive; conn; conn = conn->next) {
-      for (ReceivedChunk** p = &conn->firstChunk; *p;) {
-        if (!(*p)->complete) {
-          ReceivedChunk* gone = *p;
-          *p = gone->next;
-          FreeChunk(older, gone);
-        } else {
-          p = &(*p)->next;
-        }
-      }
-      conn->lastChunk = conn->firstChunk;
-      while (conn->lastChunk && conn->lastChunk->next) conn->lastChunk = conn->lastChunk->next;
-      conn->receiving = 0;
-    }
-    older->receivingConnection = nullptr;
-    older->receiveState = kRecvHeader;
+    RestartReceiving(older);
     older->lastActivity = CurrentTicks();
     older->keepAliveStage = 0;
     UnlinkLink(c, fresh);

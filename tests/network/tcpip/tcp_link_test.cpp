@@ -9,6 +9,54 @@
 
 namespace {
 
+// A plain listener that plays the server's part, for the client's side.
+class RawServer {
+ public:
+  RawServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = LoopbackAddress();
+    socklen_t length = sizeof a;
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd_, 4);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length);
+    port = a.sin_port;
+  }
+  ~RawServer() {
+    for (int p : peers) close(p);
+    close(fd_);
+  }
+  int Accept(const std::function<void()>& pump) {
+    int peer = -1;
+    PumpUntil(pump, [&] { return (peer = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK)) >= 0; });
+    if (peer >= 0) peers.push_back(peer);
+    return peer;
+  }
+  static Bytes Read(int peer, size_t count, const std::function<void()>& pump) {
+    Bytes all;
+    PumpUntil(pump, [&] {
+      uint8_t piece[256];
+      ssize_t n = recv(peer, piece, std::min(sizeof piece, count - all.size()), 0);
+      if (n > 0) all.insert(all.end(), piece, piece + n);
+      return all.size() >= count;
+    });
+    return all;
+  }
+  uint16_t port = 0;  // network order
+  std::vector<int> peers;
+
+ private:
+  int fd_ = -1;
+};
+
+Bytes Identification() {
+  Bytes id(72, 0);
+  id[3] = 72;
+  id[7] = 2;
+  return id;
+}
+
 // A server context and a client context of the component in one process,
 // talking over a real loopback link; every wait pumps both.
 class TcpLinkTest : public SandboxTest {
@@ -120,30 +168,19 @@ TEST_F(TcpLinkTest, ConnectionsShareOneLinkAndReuseTheSmallestIdentifier) {
 
 // The identifiers as they go on the wire, seen by a plain server.
 TEST_F(TcpLinkTest, IdentifiersOnTheWireAreOneTwoThreeAndAFreedOneIsReused) {
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = LoopbackAddress();
-  socklen_t length = sizeof a;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-  address_ = MakeNetAddressRecord(LoopbackAddress(), a.sin_port);
+  RawServer raw;
+  address_ = MakeNetAddressRecord(LoopbackAddress(), raw.port);
   NetComponentBlock* opens[3];
   for (auto& o : opens) o = Start(client_, c_Open, 0, nullptr, 0);
   for (auto* o : opens) EXPECT_EQ(o->result, 1);
-  int peer = -1;
-  PumpUntil([&] { Idle(client_); }, [&] { return (peer = accept(listener, nullptr, nullptr)) >= 0; });
+  const int peer = raw.Accept([&] { Idle(client_); });
   ASSERT_GE(peer, 0);
-  Bytes id(72, 0);
-  id[3] = 72;
-  id[7] = 2;
-  ASSERT_EQ(send(peer, id.data(), id.size(), 0), 72);
+  ASSERT_EQ(send(peer, Identification().data(), 72, 0), 72);
   auto readFrames = [&](size_t count) {
     Bytes all;
     PumpUntil([&] { Idle(client_); }, [&] {
       uint8_t piece[256];
-      ssize_t n = recv(peer, piece, sizeof piece, MSG_DONTWAIT);
+      ssize_t n = recv(peer, piece, sizeof piece, 0);
       if (n > 0) all.insert(all.end(), piece, piece + n);
       return all.size() >= count * 12;
     });
@@ -159,8 +196,6 @@ TEST_F(TcpLinkTest, IdentifiersOnTheWireAreOneTwoThreeAndAFreedOneIsReused) {
   EXPECT_EQ(readFrames(1), (Frames{{2, 2}}));
   Start(client_, c_Open, 0, nullptr, 0);
   EXPECT_EQ(readFrames(1), (Frames{{1, 2}}));
-  close(peer);
-  close(listener);
 }
 
 TEST_F(TcpLinkTest, LargeWriteArrivesAsOneFrameAndAWrongLengthLosesOnlyThatFrame) {
@@ -224,54 +259,6 @@ TEST_F(TcpLinkTest, ClosingTheLastConnectionClosesTheLink) {
   EXPECT_EQ(Start(server_, c_Close, s, nullptr, 0)->result, 0);
   EXPECT_EQ(Start(server_, c_Close, s, nullptr, 0)->result, kTcpErrBroken);  // gone
   EXPECT_TRUE(PumpUntil([&] { PumpBoth(); }, [&] { return SocketTableUsed() == 1; }));  // the listener
-}
-
-// A plain listener that plays the server's part, for the client's side.
-class RawServer {
- public:
-  RawServer() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = LoopbackAddress();
-    socklen_t length = sizeof a;
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd_, 4);
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length);
-    port = a.sin_port;
-  }
-  ~RawServer() {
-    for (int p : peers) close(p);
-    close(fd_);
-  }
-  int Accept(const std::function<void()>& pump) {
-    int peer = -1;
-    PumpUntil(pump, [&] { return (peer = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK)) >= 0; });
-    if (peer >= 0) peers.push_back(peer);
-    return peer;
-  }
-  static Bytes Read(int peer, size_t count, const std::function<void()>& pump) {
-    Bytes all;
-    PumpUntil(pump, [&] {
-      uint8_t piece[256];
-      ssize_t n = recv(peer, piece, std::min(sizeof piece, count - all.size()), 0);
-      if (n > 0) all.insert(all.end(), piece, piece + n);
-      return all.size() >= count;
-    });
-    return all;
-  }
-  uint16_t port = 0;  // network order
-  std::vector<int> peers;
-
- private:
-  int fd_ = -1;
-};
-
-Bytes Identification() {
-  Bytes id(72, 0);
-  id[3] = 72;
-  id[7] = 2;
-  return id;
 }
 
 TEST_F(TcpLinkTest, ClientReestablishesWithItsTokenAndSkipsTheNewGreeting) {
