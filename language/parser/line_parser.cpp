@@ -299,7 +299,7 @@ class LineParser {
         // ${expr}: the parameter whose number the braces compute.
         if (!IsSymbol(Peek(1), kSymBraceOpen)) return FailAt(l);
         ++pos_;
-        return EmitParameter(-1) && Index() && Postfix(true);
+        return EmitNumbered(kTokenParameter, -1) && Index() && Postfix(true);
       case kLexWordBase + kWordPointer: {
         ++pos_;
         if (!EmitKind(kTokenPointer)) return false;
@@ -439,9 +439,10 @@ class LineParser {
     return EmitConstant(v);
   }
 
-  bool EmitParameter(int16_t number) {
+  // A command or a method parameter.
+  bool EmitNumbered(uint8_t kind, int16_t number) {
     Token t;
-    InitToken(&t, kTokenParameter);
+    InitToken(&t, kind);
     SetTokenNumber(&t, number);
     return Emit(t);
   }
@@ -453,7 +454,7 @@ class LineParser {
       number = number * 10 + (text_[i] - '0');
       if (number > 32767) return Fail(kParseBadNumber);
     }
-    return EmitParameter(int16_t(number)) && Postfix(true);
+    return EmitNumbered(kTokenParameter, int16_t(number)) && Postfix(true);
   }
 
   // --- Names ---------------------------------------------------------------
@@ -491,10 +492,7 @@ class LineParser {
       if (!RunName(words, name)) continue;
       if (int16_t command = FindCommandByName(name)) {
         pos_ += words;
-        Token t;
-        InitToken(&t, kTokenCommand);
-        SetTokenNumber(&t, command);
-        return Emit(t) && Call(true) && Postfix(false);
+        return EmitNumbered(kTokenCommand, command) && Call(true) && Postfix(false);
       }
       uint8_t kind = kTokenUnknown;
       uint8_t type = 0;
