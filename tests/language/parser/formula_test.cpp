@@ -86,6 +86,19 @@ TEST_F(ParserTest, NamesGiveTheirTokenKinds) {
   EXPECT_EQ(TokenCode(p.tokens[8]), kOpMultiply);
 }
 
+TEST_F(ParserTest, EveryOperatorReadsAndWritesBack) {
+  Parsed p = Formula("1+2-3/4*5<6>7=8#9^2<=3>=4\xB1" "5%6\\7<<1>>2");
+  ASSERT_EQ(p.error, 0);
+  const uint8_t codes[] = {kOpAdd,   kOpSubtract, kOpDivide,    kOpMultiply,  kOpLess,
+                           kOpGreater, kOpEqual,  kOpNotEqual,  kOpPower,     kOpLessEqual,
+                           kOpGreaterEqual, kOpRange, kOpModulo, kOpIntegerDivide,
+                           kOpShiftLeft, kOpShiftRight};
+  ASSERT_EQ(p.tokens.size(), 2 * std::size(codes) + 1);
+  for (size_t i = 0; i < std::size(codes); ++i) EXPECT_EQ(TokenCode(p.tokens[2 * i + 1]), codes[i]);
+  EXPECT_EQ(p.text, "1+2-3/4*5<6>7=8#9^2<=3>=4\xB1" "5%6\\7<<1>>2");
+  EXPECT_EQ(Formula("(vA=1)&(vB=2)|-vC").text, "(vA=1)\xCA&\xCA(vB=2)\xCA|\xCA-vC");
+}
+
 TEST_F(ParserTest, BareFieldInTableContextHasTableZero) {
   Parsed p = Formula("Name+Kids'Child", people_);
   ASSERT_EQ(p.error, 0);
