@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "network/component/net_registry.h"
 #include "network/ssl/ssl_service.h"
 #include "network/tcpip/net_address_record.h"
 #include "network/tcpip/tcp_component.h"
@@ -132,8 +133,6 @@ struct TcpLink {
 };
 
 namespace {
-
-ReestablishCheck reestablishCheck = nullptr;
 
 RefTable& Links() {
   static RefTable table;
@@ -1014,8 +1013,6 @@ int32_t SomethingToRead(TcpConnection* conn) {
 
 }  // namespace
 
-void InstallReestablishCheck(ReestablishCheck check) { reestablishCheck = check; }
-
 void SetLinkReestablishProof(int32_t link, const uint8_t* proof) {
   auto* l = static_cast<TcpLink*>(Links().Lookup(uint32_t(link)));
   if (l && proof) std::memcpy(l->proof, proof, kReestablishProofSize);
@@ -1080,10 +1077,13 @@ int32_t LinkTakeover(TcpComponentContext* c, NetComponentBlock* block) {
   TcpLink* fresh = LinkOf(c, block->link);
   if (!fresh || !fresh->awaitingTakeover) return 0;
   fresh->awaitingTakeover = false;
-  if (!reestablishCheck || !fresh->socket || fresh->sendState != kSendNext) return 0;
+  if (!fresh->socket || fresh->sendState != kSendNext) return 0;
+  SessionToken shown;
+  std::memcpy(shown.bytes, fresh->proof, kReestablishProofSize);
+  const int16_t component = FindNetComponent(kProtocolTcpIp);
   for (TcpLink* older = c->firstLink; older; older = older->next) {
     if (older == fresh || older->peerIPv4 != fresh->peerIPv4 || older->openedHere) continue;
-    if (!reestablishCheck(int32_t(older->token), fresh->proof)) continue;
+    if (!CheckSessionToken(component, int32_t(older->token), shown)) continue;
     CloseSocket(older);
     older->socket = fresh->socket;
     fresh->socket = nullptr;

@@ -13,14 +13,15 @@
 // Re-establishing a broken link: the opening side sends a type-66 frame
 // followed by its proof, the kReestablishProofSize bytes of the session token
 // the server gave it at login. The server lets the older link of the same
-// peer address take the new socket only when the installed check accepts that
-// proof for the older link (the client key the host knows it by); without a
-// check, a re-established link is served as a new client.
+// peer address take the new socket only when that token is the one issued to
+// the older link (the client key the host knows it by, +16); otherwise the
+// new link is served as a new client.
 #pragma once
 
 #include <cstdint>
 
 #include "network/component/net_component_block.h"
+#include "network/requests/session_tokens.h"
 
 struct TcpComponentContext;
 class TcpSocket;
@@ -28,7 +29,7 @@ struct TcpLink;
 
 constexpr int32_t kMaxFrameLength = 64 * 1024 * 1024 + 64;
 constexpr int32_t kMaxLinkBuffered = 2 * kMaxFrameLength;
-constexpr int32_t kReestablishProofSize = 16;
+constexpr int32_t kReestablishProofSize = kSessionTokenSize;
 constexpr int32_t kMaxLinkConnections = 1024;
 constexpr int32_t kConnectionBufferSize = 3000;
 constexpr int32_t kShortWriteLimit = 128;
@@ -49,10 +50,6 @@ enum FrameType : uint8_t {
   kFrameKeepAlive = 249,
 };
 
-// The server's check of a re-establishing client's proof (16 bytes) against
-// the older link, given as its client key (the link handle of +16).
-using ReestablishCheck = bool (*)(int32_t clientKey, const uint8_t* proof);
-void InstallReestablishCheck(ReestablishCheck check);
 // What a client link shows (16 bytes) when it re-establishes.
 void SetLinkReestablishProof(int32_t link, const uint8_t* proof);
 

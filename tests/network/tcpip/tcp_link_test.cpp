@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "network/component/net_registry.h"
 #include "network/tcpip/net_address_record.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
@@ -72,7 +73,7 @@ class TcpLinkTest : public SandboxTest {
   void TearDown() override {
     Call(client_, c_DeInit);
     Call(server_, c_DeInit);
-    InstallReestablishCheck(nullptr);
+    ForgetAllSessionTokens();
     tcpShared.reconnect = false;
     SetSocketLayerAnyAddress(0);
   }
@@ -400,21 +401,16 @@ TEST_F(RawFrameTest, SilentPeerGetsAKeepAliveThenLosesItsLink) {
 // The server lets the older link of the same address take the new socket
 // only when the session token checks out; the old socket was left silent, as
 // a broken network leaves it.
-uint8_t issuedToken[kReestablishProofSize] = {7, 7, 7};
-int32_t tokenHolder = 0;
-bool CheckToken(int32_t clientKey, const uint8_t* proof) {
-  return clientKey == tokenHolder && std::memcmp(proof, issuedToken, kReestablishProofSize) == 0;
-}
-
 TEST_F(RawFrameTest, ServerTakesOverAnOlderLinkOnlyWithTheSessionToken) {
-  InstallReestablishCheck(CheckToken);
   for (bool goodToken : {true, false}) {
     RawClient old(port_);
     Connect(old);
     old.Send(Frame(kFrameOpen, 1, 0));
     const int32_t s = Accepted();
     ASSERT_NE(s, 0);
-    tokenHolder = accepted_.back().link;
+    const int32_t tokenHolder = accepted_.back().link;
+    SessionToken issued;
+    ASSERT_TRUE(IssueSessionToken(FindNetComponent(kProtocolTcpIp), tokenHolder, &issued));
     EXPECT_EQ(Call(server_, c_Listen, [&](NetComponentBlock& b) {
                 b.length = kListenAccept;
                 b.link = tokenHolder;
@@ -424,7 +420,7 @@ TEST_F(RawFrameTest, ServerTakesOverAnOlderLinkOnlyWithTheSessionToken) {
     Connect(fresh);
     Bytes frame = Frame(kFrameReestablish, 1, 0);
     StoreLE32(&frame[4], 1111);
-    frame.insert(frame.end(), issuedToken, issuedToken + kReestablishProofSize);
+    frame.insert(frame.end(), issued.bytes, issued.bytes + kReestablishProofSize);
     if (!goodToken) frame.back() ^= 1;
     fresh.Send(frame);
     const int32_t freshConnection = Accepted();
