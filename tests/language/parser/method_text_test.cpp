@@ -64,7 +64,7 @@ TEST_F(ParserTest, MethodTextIsNormalised) {
       "  if ( vA = 1 )\r\n"
       "\tvB := 0xff   `  note\n"
       "  end IF\r"
-      "ORDER BY FIELDS ( [people]name ; > )\r"
+      "order by Fields ( [people]name ; > )\r"
       "\xD7vShared:=3.0\r";
   std::vector<LineProblem> problems;
   EXPECT_EQ(MethodRoundTrip(source, &problems),
