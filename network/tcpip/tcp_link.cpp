@@ -64,13 +64,17 @@ constexpr uint16_t kHostVersionReadTimeout = 1648;
 constexpr uint32_t kReestablishMarker = 1111;
 constexpr int32_t kReestablishTries = 400;
 
+// One data frame for a connection. Its bytes go straight into the waiting
+// reader's buffer, or into `store` as they arrive (never more than has come),
+// or nowhere.
 struct ReceivedChunk {
-  int32_t length;
-  uint8_t* data;       // null: the bytes are dropped
-  bool owned;
-  bool complete;
-  bool inPlace;        // received straight into the waiting reader's buffer
-  ReceivedChunk* next;
+  int32_t length = 0;
+  int32_t received = 0;
+  uint8_t* data = nullptr;  // the reader's buffer
+  std::vector<uint8_t> store;
+  bool keep = false;        // the bytes go into store
+  bool complete = false;
+  ReceivedChunk* next = nullptr;
 };
 
 }  // namespace
@@ -177,10 +181,7 @@ void EncodeHeader(uint8_t* out, uint8_t type, uint16_t id, uint32_t value) {
 bool MarkersAccepted(const uint8_t* h) { return h[8] == 1 || h[9] == 2 || h[10] == 3 || h[11] == 4; }
 
 void FreeChunk(TcpLink* link, ReceivedChunk* chunk) {
-  if (chunk->owned) {
-    delete[] chunk->data;
-    if (link) link->buffered -= chunk->length;
-  }
+  if (link) link->buffered -= int64_t(chunk->store.size());
   delete chunk;
 }
 
@@ -256,12 +257,7 @@ void Orphan(TcpConnection* conn) {
 // the rest of its bytes are dropped instead.
 void DetachReader(TcpConnection* conn) {
   conn->waiting = nullptr;
-  for (ReceivedChunk* chunk = conn->firstChunk; chunk; chunk = chunk->next) {
-    if (chunk->inPlace) {
-      chunk->data = nullptr;
-      chunk->inPlace = false;
-    }
-  }
+  for (ReceivedChunk* chunk = conn->firstChunk; chunk; chunk = chunk->next) chunk->data = nullptr;
 }
 
 // A frame half received on a socket that is gone will never be completed:
@@ -540,7 +536,7 @@ void Deliver(TcpConnection* conn) {
   NetComponentBlock* block = conn->waiting;
   conn->state = kIdle;
   if (chunk->length == block->length) {
-    if (!chunk->inPlace && chunk->length > 0) std::memcpy(block->buffer, chunk->data, size_t(chunk->length));
+    if (chunk->keep && chunk->length > 0) std::memcpy(block->buffer, chunk->store.data(), size_t(chunk->length));
     Answer(conn, 0);
   } else {
     Answer(conn, kTcpErrLengthMismatch);
@@ -558,20 +554,14 @@ void ChunkComplete(TcpLink* link, TcpConnection* conn) {
 }
 
 // Starts receiving a data frame of `length` bytes for a known connection.
-bool StartChunk(TcpLink* link, TcpConnection* conn, uint32_t length) {
-  auto* chunk = new ReceivedChunk{int32_t(length), nullptr, false, false, false, nullptr};
+void StartChunk(TcpLink* link, TcpConnection* conn, uint32_t length) {
+  auto* chunk = new ReceivedChunk;
+  chunk->length = int32_t(length);
   NetComponentBlock* reader = conn->state == kReading && !conn->firstChunk ? conn->waiting : nullptr;
   if (reader && reader->length == int32_t(length)) {
     chunk->data = static_cast<uint8_t*>(reader->buffer);
-    chunk->inPlace = true;
-  } else if (!reader && length > 0) {
-    if (link->buffered + length > kMaxLinkBuffered) {
-      delete chunk;
-      return false;
-    }
-    chunk->data = new uint8_t[length];
-    chunk->owned = true;
-    link->buffered += length;
+  } else if (!reader) {
+    chunk->keep = true;
   }
   (conn->lastChunk ? conn->lastChunk->next : conn->firstChunk) = chunk;
   conn->lastChunk = chunk;
@@ -582,7 +572,6 @@ bool StartChunk(TcpLink* link, TcpConnection* conn, uint32_t length) {
   } else {
     link->receiveState = kRecvData;
   }
-  return true;
 }
 
 void PeerClosed(TcpLink* link, TcpConnection* conn) {
@@ -648,7 +637,7 @@ bool TakeHeader(TcpLink* link) {
       PeerClosed(link, conn);
     } else if (type == kFrameData && conn->state != kClosing && conn->state != kClosed &&
                conn->state != kPeerClosed) {
-      return StartChunk(link, conn, length);
+      StartChunk(link, conn, length);
     } else {
       SkipData(link, length);
     }
@@ -705,9 +694,23 @@ bool ReceiveStep(TcpLink* link) {
         return false;
       }
       ReceivedChunk* chunk = conn->lastChunk;
-      r = s->ReadExactly(chunk->data, chunk->length);
+      const int32_t piece = std::min(chunk->length - chunk->received, kSocketBufferSize);
+      uint8_t* into = chunk->data ? chunk->data + chunk->received : nullptr;
+      if (chunk->keep) {
+        if (int32_t(chunk->store.size()) < chunk->received + piece) {
+          if (link->buffered + piece > kMaxLinkBuffered) {
+            DropLink(link);
+            return false;
+          }
+          chunk->store.resize(size_t(chunk->received + piece));
+          link->buffered += piece;
+        }
+        into = chunk->store.data() + chunk->received;
+      }
+      r = s->ReadExactly(into, piece);
       if (r != 0) break;
       NoteRead(link);
+      if ((chunk->received += piece) < chunk->length) break;
       link->receiveState = kRecvHeader;
       ChunkComplete(link, conn);
       break;
