@@ -77,30 +77,32 @@ int32_t HeldCount(const TaggedValue* record, int32_t elementSize, int32_t header
   return need <= HandleByteSize(h) ? count : -1;
 }
 
-// A typed array of `count` elements read with `get`; null on damage or
-// memory out.
-template <typename Array, typename Get>
-VValue* NumberArray(const TaggedValue* record, int32_t elementSize, Get get) {
-  int32_t count = HeldCount(record, elementSize, 0);
-  if (count < 0) return nullptr;
-  auto* array = new Array();
-  if (!array) return nullptr;
-  array->SetCount(count, true);
-  if (array->GetCount() != count) {
+// A new array of the count; null for a negative count or memory out.
+template <typename Array>
+Array* NewArrayOfCount(int32_t count) {
+  auto* array = count >= 0 ? new Array() : nullptr;
+  if (array) array->SetCount(count, true);
+  if (array && array->GetCount() != count) {
     delete array;
     return nullptr;
   }
-  for (int32_t i = 1; i <= count; ++i) get(array, i);
+  return array;
+}
+
+// A typed array of the record's elements read with `get`; null on damage or
+// memory out.
+template <typename Array, typename Get>
+VValue* NumberArray(const TaggedValue* record, int32_t elementSize, Get get) {
+  auto* array = NewArrayOfCount<Array>(HeldCount(record, elementSize, 0));
+  for (int32_t i = 1; array && i <= array->GetCount(); ++i) get(array, i);
   return array;
 }
 
 VValue* TextArray(TaggedValue* record, bool consume) {
   int32_t count = HeldCount(record, kTextElementSize, 0);
-  if (count < 0) return nullptr;
-  auto* array = new VStringArray();
+  auto* array = NewArrayOfCount<VStringArray>(count);
   if (!array) return nullptr;
-  array->SetCount(count, true);
-  bool ok = array->GetCount() == count;
+  bool ok = true;
   for (int32_t i = 1; ok && i <= count; ++i) {
     const uint8_t* e = reinterpret_cast<uint8_t*>(*ValueArrayElements(record)) + int64_t(i) * kTextElementSize;
     if (TextElementHandle(e) && TextElementLength(e) > 0) {
@@ -125,11 +127,9 @@ VValue* FixedStringArray(const TaggedValue* record) {
   int16_t size = 0;
   if (h && HandleByteSize(h) >= 2) std::memcpy(&size, *h, 2);
   int32_t count = size >= 1 ? HeldCount(record, size, 2) : (ValueArrayCount(record) == 0 && !h ? 0 : -1);
-  if (count < 0) return nullptr;
-  auto* array = new VStringArray();
+  auto* array = NewArrayOfCount<VStringArray>(count);
   if (!array) return nullptr;
-  array->SetCount(count, true);
-  bool ok = array->GetCount() == count;
+  bool ok = true;
   for (int32_t i = 1; ok && i <= count; ++i) {
     const uint8_t* e = reinterpret_cast<uint8_t*>(*h) + 2 + int64_t(i) * size;
     Str255 p;
@@ -149,11 +149,9 @@ VValue* FixedStringArray(const TaggedValue* record) {
 
 VValue* PictureArray(TaggedValue* record, bool consume) {
   int32_t count = HeldCount(record, kPictureElementSize, 0);
-  if (count < 0) return nullptr;
-  auto* array = new VPictureArray();
+  auto* array = NewArrayOfCount<VPictureArray>(count);
   if (!array) return nullptr;
-  array->SetCount(count, true);
-  bool ok = array->GetCount() == count;
+  bool ok = true;
   for (int32_t i = 1; ok && i <= count; ++i) {
     Handle h;
     std::memcpy(&h, reinterpret_cast<uint8_t*>(*ValueArrayElements(record)) + int64_t(i) * kPictureElementSize, sizeof h);
@@ -216,17 +214,9 @@ VValue* ArrayRecordToValue(TaggedValue* record, bool consume) {
     case kTagTextArray: return TextArray(record, consume);
     case kTagFixedStringArray: return FixedStringArray(record);
     case kTagPictureArray: return PictureArray(record, consume);
-    case 29: {
+    case 29:
       // No element handle to read: a zero-filled array of the count.
-      auto* array = new VRealArray();
-      int32_t count = ValueArrayCount(record) < 0 ? 0 : ValueArrayCount(record);
-      if (array) array->SetCount(count, true);
-      if (array && array->GetCount() != count) {
-        delete array;
-        return nullptr;
-      }
-      return array;
-    }
+      return NewArrayOfCount<VRealArray>(ValueArrayCount(record) < 0 ? 0 : ValueArrayCount(record));
     default: return nullptr;
   }
 }

@@ -14,8 +14,7 @@
 #include "framework/core/values/typed_arrays.h"
 #include "framework/core/values/value_kinds.h"
 #include "platform/mem/handles.h"
-#include "tests/framework/core/host/host_fixture.h"
-#include "tests/framework/core/io/res_file_fixture.h"
+#include "tests/framework/core/host/host_call_fixture.h"
 
 namespace {
 
@@ -23,18 +22,10 @@ using ValuePtr = std::unique_ptr<VValue>;
 
 std::string PText(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
-Handle HandleOf(const std::string& bytes) {
-  Handle h = AllocHandle(int32_t(bytes.size()));
-  if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
-  return h;
-}
-
-class HostLanguageTest : public ResFileTest {
+class HostLanguageTest : public HostCallTest {
  protected:
   void SetUp() override {
-    ResFileTest::SetUp();
-    saved_ = gHostEntry;
-    gHostEntry = &FakeHost::Entry;
+    HostCallTest::SetUp();
     // Formulas tokenize to their own text; evaluating gives the boolean or
     // number the test sets.
     host_.answers[82] = [](EntryParamBlock* b) {
@@ -48,16 +39,12 @@ class HostLanguageTest : public ResFileTest {
     };
     host_.answers[410] = [](EntryParamBlock*) {};
   }
-  void TearDown() override { gHostEntry = saved_; }
-
   std::vector<int16_t> Codes() const {
     std::vector<int16_t> codes;
     for (int16_t c : host_.SentCodes()) codes.push_back(c < 0 ? int16_t(-c) : c);
     return codes;
   }
 
-  FakeHost host_;
-  HostEntryProc saved_ = nullptr;
   uint8_t resultTag_ = kTagLongint;
   int32_t result_ = 0;
 };

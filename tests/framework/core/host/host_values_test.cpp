@@ -14,8 +14,7 @@
 #include "framework/core/values/vnull_value.h"
 #include "framework/core/values/vstring_array.h"
 #include "platform/mem/handles.h"
-#include "tests/framework/core/host/host_fixture.h"
-#include "tests/framework/core/io/res_file_fixture.h"
+#include "tests/framework/core/host/host_call_fixture.h"
 
 namespace {
 
@@ -30,12 +29,6 @@ struct Record : TaggedValue {
   Record& operator=(const Record&) = delete;
 };
 
-Handle HandleOf(const std::string& bytes) {
-  Handle h = AllocHandle(int32_t(bytes.size()));
-  if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
-  return h;
-}
-
 // An array record of the tag with count elements of the size, zero-filled.
 void MakeArray(TaggedValue* r, uint8_t tag, int32_t count, int32_t elementBytes) {
   r->tag = tag;
@@ -48,18 +41,7 @@ void PutP(uint8_t* at, const std::string& text) {
   std::memcpy(at + 1, text.data(), text.size());
 }
 
-class HostValuesTest : public ResFileTest {
- protected:
-  void SetUp() override {
-    ResFileTest::SetUp();
-    saved_ = gHostEntry;
-    gHostEntry = &FakeHost::Entry;
-  }
-  void TearDown() override { gHostEntry = saved_; }
-
-  FakeHost host_;
-  HostEntryProc saved_ = nullptr;
-};
+using HostValuesTest = HostCallTest;
 
 TEST_F(HostValuesTest, RecordsBecomeValuesByTag) {
   struct Case {
