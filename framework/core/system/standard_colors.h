@@ -1,0 +1,15 @@
+// Standard colours of the current look, answered as 24-bit colour references
+// (red in the low byte, blue in the high byte). Without a look, a fixed table:
+// 0 white, 1-9 greys, 10 black, 11-16 red, green, blue, yellow, the
+// (255, 15, 255) violet and cyan; -1 for other indexes.
+#pragma once
+
+#include <cstdint>
+
+class VLook;
+
+int32_t GetStandardColor(int16_t index);
+uint32_t GrayLevelColor(uint8_t level);
+// The look's element operation; 0 without a look.
+int32_t CallLookElement(void* deviceContext, int16_t element, const char* text, const void* rect,
+                        uint8_t* flagA, uint8_t* flagB);

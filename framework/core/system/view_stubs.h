@@ -1,0 +1,30 @@
+// The view-layer services that the framework core calls before the views
+// exist: the current look and the file and folder choosers. They answer as
+// the views would with nothing on screen: no look, and every chooser
+// cancelled. The views replace this file when they arrive.
+#pragma once
+
+#include <cstdint>
+
+class VFileDialogDesc;
+class VFileSystemItem;
+class VFolder;
+class VString;
+
+// The appearance object: its standard colours and its element drawing.
+class VLook {
+ public:
+  virtual ~VLook() = default;
+  virtual int32_t GetStandardColor(int16_t index) = 0;
+  virtual int32_t DrawElement(void* deviceContext, int16_t element, const char* text,
+                              const void* rect, uint8_t* flagA, uint8_t* flagB) = 0;
+};
+
+// Null: no look is ever chosen without the views.
+VLook* GetCurrentLook();
+
+// The open dialog built from a description; the chosen item (the caller's)
+// or null when cancelled.
+VFileSystemItem* ChooseFileDialog(VFileDialogDesc* description);
+// The folder picker with a prompt; null when cancelled.
+VFolder* ChooseFolderDialog(const VString* prompt);
