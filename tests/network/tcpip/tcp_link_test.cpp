@@ -135,16 +135,16 @@ class TcpLinkTest : public SandboxTest {
   std::vector<std::unique_ptr<NetComponentBlock>> opened_;
 };
 
-TEST_F(TcpLinkTest, ConnectionsShareOneLinkAndReuseTheSmallestIdentifier) {
+TEST_F(TcpLinkTest, ConnectionsShareOneLinkAndTheServerHearsOfAClose) {
   NetComponentBlock* a = Open();
   NetComponentBlock* b = Open();
   NetComponentBlock* c = Open();
   EXPECT_EQ(a->link, b->link);
   EXPECT_EQ(b->link, c->link);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(static_cast<uint8_t*>(a->data)) + 1, 4), "Test");
-  const int32_t sa = Accepted(), sb = Accepted(), sc = Accepted();
-  ASSERT_NE(sa, 0);
-  ASSERT_NE(sc, 0);
+  ASSERT_NE(Accepted(), 0);
+  const int32_t sb = Accepted();
+  ASSERT_NE(Accepted(), 0);
   EXPECT_EQ(accepted_[0].link, accepted_[2].link);
 
   // Which server connection is which: send each a byte.
@@ -164,7 +164,6 @@ TEST_F(TcpLinkTest, ConnectionsShareOneLinkAndReuseTheSmallestIdentifier) {
                         [&] { return Call(server_, somethingToRead, [&](NetComponentBlock& x) {
                                        x.connection = sb;
                                      }).result == -1; }));
-  (void)sa;
 }
 
 // The identifiers as they go on the wire, seen by a plain server.
