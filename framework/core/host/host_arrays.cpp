@@ -294,8 +294,11 @@ bool ArrayResize(TaggedValue* record, int32_t n) {
     if (size == 0) {
       if (bytes > old) std::memset(Bytes(h) + old, 0, size_t(bytes - old));
       for (int32_t i = (n < count ? n : count) + 1; i < bytes * 8; ++i) Bytes(h)[i / 8] &= uint8_t(~(1u << (i % 8)));
-    } else if (bytes > keep) {
-      std::memset(Bytes(h) + keep, 0, size_t(bytes - keep));
+    } else {
+      // Bytes the layer added are not cleared, nor are those a damaged
+      // record had beyond its count.
+      if (keep > old) keep = old;
+      if (bytes > keep) std::memset(Bytes(h) + keep, 0, size_t(bytes - keep));
     }
   }
   SetValueArrayCount(record, n);

@@ -369,7 +369,7 @@ bool SortArraysTogether(const ArraySortEntry* entries, int16_t count, VLongArray
     std::memcpy(item + 2, &entry.number, 2);
     std::memcpy(item + 4, &braced, 2);
     std::memcpy(item + 6, &direction, 2);
-    PutBlockText(item + 8, entry.name, kSortNameRoom);
+    StringToCutPString(entry.name, item + 8, kSortNameRoom);
   }
   Handle orderHandle = nullptr;
   if (order) {

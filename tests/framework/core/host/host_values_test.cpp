@@ -165,6 +165,15 @@ TEST_F(HostValuesTest, DamagedArrayRecordsGiveFailureValues) {
   ArrayDelete(&r, 1, 1);
   EXPECT_EQ(ArrayCount(&r), 10);
 
+  // Growing a damaged text array leaves no stray handle to free later.
+  Record texts;
+  MakeArray(&texts, kTagTextArray, 5, 2 * kTextElementSize);
+  ASSERT_TRUE(ArrayResize(&texts, 6));
+  Text out;
+  ArrayGetText(&texts, 6, &out);
+  EXPECT_EQ(Ascii(out), "");
+  ASSERT_TRUE(ArrayResize(&texts, 0));
+
   Record wrong(kTagLongint);
   EXPECT_EQ(ArrayGetReal(&wrong, 0), 0);
   EXPECT_FALSE(ArrayResize(&wrong, 3));
