@@ -11,6 +11,7 @@
 #include "framework/core/io/vblock_stream.h"
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/object/vmemory_mgr.h"
+#include "framework/core/strings/string_values.h"
 #include "framework/core/values/typed_arrays.h"
 #include "framework/core/values/value_kinds.h"
 #include "platform/mem/handles.h"
@@ -168,6 +169,27 @@ TEST_F(HostLanguageTest, BooleanFormatsShowOnePartEach) {
   EXPECT_EQ(number->GetValueKind(), kValueKindLong);
   host_.answers[84] = [](EntryParamBlock* b) { b->error = 3; };
   EXPECT_EQ(plain.Evaluate(), nullptr);
+}
+
+TEST_F(HostLanguageTest, TimesAndFormattedNumbersBecomeTexts) {
+  Text formula("t");
+  VHostExpression expression(&formula);
+  expression.SetTimeFormat(2);
+  resultTag_ = kTagTime;
+  result_ = 3600;
+  ValuePtr time(expression.Evaluate());
+  ASSERT_EQ(time->GetValueKind(), kValueKindString);
+  VStr<80> expected;
+  SetTimeFormatted(&expected, 3600, 2);
+  EXPECT_EQ(Ascii(*static_cast<VString*>(time.get())), Ascii(expected));
+
+  resultTag_ = kTagLongint;
+  result_ = 1234;
+  Text format("###,##0");
+  expression.SetFormat(&format);
+  ValuePtr number(expression.Evaluate());
+  ASSERT_EQ(number->GetValueKind(), kValueKindString);
+  EXPECT_EQ(Ascii(*static_cast<VString*>(number.get())), "1,234");
 }
 
 // A record written in the given byte order (memory -> data).
