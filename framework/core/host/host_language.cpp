@@ -96,7 +96,7 @@ bool RunMethod(VHostMethod* method, const VValue* const* values, int32_t count, 
   auto* records = reinterpret_cast<TaggedValue*>(*list);
   for (int32_t i = 0; i <= count; ++i) {
     records[i].tag = kTagUndefined;
-    if (i > 0 && values[i - 1]) ValueToHostValue(values[i - 1], &records[i]);
+    if (i > 0 && values && values[i - 1]) ValueToHostValue(values[i - 1], &records[i]);
   }
   EntryParamBlock block;
   ClearEntryBlock(&block);
