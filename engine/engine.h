@@ -3,11 +3,20 @@
 // service differently.
 #pragma once
 
+#include "engine/records/current_record.h"
 #include "engine/records/data_directory.h"
+#include "engine/records/record_buffer_store.h"
+#include "engine/records/record_locks.h"
+#include "engine/records/record_saving.h"
+#include "engine/records/sequence_numbers.h"
+#include "engine/records/subtables.h"
 #include "engine/records/record_errors.h"
 #include "engine/records/record_store.h"
 #include "engine/records/stored_record.h"
 #include "engine/records/verifier.h"
+#include "engine/selections/current_selection.h"
+#include "engine/selections/record_bitmaps.h"
+#include "engine/selections/table_mask.h"
 #include "engine/storage/checkpoint.h"
 #include "engine/storage/data_storage.h"
 #include "engine/structure/engine_host.h"

@@ -1,6 +1,5 @@
-// Whether a process or interprocess variable of a name exists now. Kept
-// apart from the token files, whose scope constants the variable files
-// spell differently.
+// Whether a process or interprocess variable of a name exists now, for the
+// checks of names in token streams.
 #pragma once
 
 #include "platform/base/types.h"

@@ -46,6 +46,7 @@
 
 #include "foundation/memory/tagged_value.h"
 #include "foundation/text/language_token.h"
+#include "language/variables/variable_scopes.h"
 #include "platform/base/types.h"
 
 // Token kinds.
@@ -110,11 +111,6 @@ constexpr uint8_t kOpShiftLeft = 16;
 constexpr uint8_t kOpShiftRight = 17;
 constexpr uint8_t kOpFirstWord = 18;  // 18..24: words 1..7
 constexpr uint8_t kOpLastWord = 24;
-
-// Scopes of variable tokens.
-constexpr uint8_t kScopeLocal = 0;
-constexpr uint8_t kScopeProcess = 1;
-constexpr uint8_t kScopeInterprocess = 2;
 
 constexpr int32_t kTokenNameMax = 31;
 constexpr int32_t kTokenTextMax = 81;       // comments and strings

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "foundation/memory/tagged_value.h"
+#include "language/variables/variable_scopes.h"
 #include "platform/base/types.h"
 
 // Handle of one Handle per variable, sorted by name, and the count.
@@ -45,10 +46,6 @@ struct LanguageState {
   uint8_t editRequest;             // the error dialog asked to edit the method
 };
 
-// Scopes of a VariableRef.
-constexpr int16_t kScopeLocal = 0;
-constexpr int16_t kScopeProcess = 1;
-constexpr int16_t kScopeInterprocess = 2;
 
 // Sets a state to the start values of a new process (no variables, OK 0).
 void InitLanguageState(LanguageState* state);

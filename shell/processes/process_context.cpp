@@ -12,6 +12,7 @@ ProcessContext* SwitchProcessContext(ProcessContext* context) {
   CurrentProcessContext = context;
   // An ended context is only a header: it has no array any more.
   CurrentTableStates = context && context->inUse ? context->engine.tableStates : nullptr;
+  CurrentRelationSettings = context && context->inUse ? &context->engine.relations : nullptr;
   return previous;
 }
 

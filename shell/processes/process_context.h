@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "engine/selections/table_mask.h"
 #include "shell/processes/table_state.h"
 #include "language/variables/language_state.h"
 
@@ -61,6 +62,7 @@ struct EngineProcessBlock {
   uint8_t inTransaction;
   uint8_t transactionFailed;
   Handle readBuffers;
+  RelationSettings relations;  // the table mask and automatic-relation switches
 };
 
 // The language's per-process block.

@@ -11,10 +11,7 @@ void DebuggerProcessStart() {}
 void DebuggerProcessEnd() {}
 void CancelTransaction() {}
 void StepBackDeletedChains() {}
-void ReleaseRecordLocks(int16_t) {}
 void ClearSortOrder(int16_t) {}
-void UnloadRecord(int16_t) {}
-void SetSelectionSize(int16_t, int32_t) {}
 void FreeProcessRecordPages(int16_t) {}
 const uint8_t* LanguageTableMaster(int16_t which) { return tableMasters[which < 0 || which > 2 ? 0 : which]; }
 const uint8_t* LanguageByteMaster() { return byteMaster; }

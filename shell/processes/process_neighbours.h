@@ -24,10 +24,7 @@ void DebuggerProcessEnd();
 // Engine, for the current process.
 void CancelTransaction();
 void StepBackDeletedChains();
-void ReleaseRecordLocks(int16_t process);
 void ClearSortOrder(int16_t table);
-void UnloadRecord(int16_t table);
-void SetSelectionSize(int16_t table, int32_t count);
 void FreeProcessRecordPages(int16_t process);
 // Language: the three 256-byte tables and the two bytes new contexts copy.
 const uint8_t* LanguageTableMaster(int16_t which);

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/records/current_record.h"
+#include "engine/records/record_locks.h"
+#include "engine/selections/current_selection.h"
 #include "engine/structure/structure_file.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/mem_wrappers.h"
@@ -292,8 +295,8 @@ void ReleaseTables(int16_t number) {
   for (int16_t table = 1; table <= count && table <= kMaxTables; ++table) {
     if (!CurrentTableStates[table - 1]) continue;
     pending::ClearSortOrder(table);
-    pending::UnloadRecord(table);
-    pending::SetSelectionSize(table, 0);
+    UnloadRecord(table);
+    SetSelectionSize(table, 0);
   }
   pending::FreeProcessRecordPages(number);
   DisposeTableStates();
@@ -328,7 +331,7 @@ void EndProcess(int16_t number) {
   pending::StepBackDeletedChains();
   pending::ClosePackageWindowsOf(slot);
   if (context->engine.inTransaction) pending::CancelTransaction();
-  pending::ReleaseRecordLocks(slot);
+  ReleaseProcessLocks(slot, 0);
 
   ReleaseProcessSemaphores(slot);
   pending::FreePluginRegistrations(slot);
