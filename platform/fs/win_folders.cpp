@@ -426,3 +426,45 @@ BOOL GetDiskFreeSpaceExA(const char* folder, uint64_t* freeToCaller, uint64_t* t
 }
 
 }  // namespace win
+
+namespace win {
+
+namespace {
+
+void WidenFound(const WIN32_FIND_DATAA& narrow, WIN32_FIND_DATAW* found) {
+  std::memset(found, 0, sizeof *found);
+  found->fileAttributes = narrow.fileAttributes;
+  found->creationTime = narrow.creationTime;
+  found->lastAccessTime = narrow.lastAccessTime;
+  found->lastWriteTime = narrow.lastWriteTime;
+  found->fileSizeHigh = narrow.fileSizeHigh;
+  found->fileSizeLow = narrow.fileSizeLow;
+  std::u16string name = Utf8ToUtf16(AnsiToUtf8(narrow.fileName));
+  const size_t room = sizeof found->fileName / sizeof(char16_t) - 1;
+  std::memcpy(found->fileName, name.data(), std::min(name.size(), room) * sizeof(char16_t));
+}
+
+}  // namespace
+
+HANDLE FindFirstFileW(const char16_t* pattern, WIN32_FIND_DATAW* found) {
+  std::string ansi;
+  if (!found) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (!AnsiFromWide(pattern, &ansi)) return INVALID_HANDLE_VALUE;
+  WIN32_FIND_DATAA narrow;
+  HANDLE search = FindFirstFileA(ansi.c_str(), &narrow);
+  if (search != INVALID_HANDLE_VALUE) WidenFound(narrow, found);
+  return search;
+}
+
+BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* found) {
+  if (!found) return Refuse(ERROR_INVALID_PARAMETER);
+  WIN32_FIND_DATAA narrow;
+  if (!FindNextFileA(search, &narrow)) return 0;
+  WidenFound(narrow, found);
+  return 1;
+}
+
+}  // namespace win

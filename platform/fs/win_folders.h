@@ -101,3 +101,23 @@ BOOL GetDiskFreeSpaceExA(const char* folder, uint64_t* freeToCaller, uint64_t* t
                          uint64_t* totalFree);
 
 }  // namespace win
+
+namespace win {
+
+// The wide listing: names in UTF-16; the pattern may carry the "\\?\"
+// prefix. Same handles, order and errors as the ANSI calls.
+struct WIN32_FIND_DATAW {
+  uint32_t fileAttributes;
+  FILETIME creationTime;
+  FILETIME lastAccessTime;
+  FILETIME lastWriteTime;
+  uint32_t fileSizeHigh;
+  uint32_t fileSizeLow;
+  char16_t fileName[260];
+  char16_t alternateFileName[14];  // always empty here
+};
+
+HANDLE FindFirstFileW(const char16_t* pattern, WIN32_FIND_DATAW* found);
+BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* found);
+
+}  // namespace win

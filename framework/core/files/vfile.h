@@ -118,6 +118,16 @@ class VFile : public VFileSystemItem {
   int16_t GetVolumeInfo(int32_t* directoryId, int16_t* volume);
   int16_t GetFreeSpace(uint64_t* bytes);
 
+  // Shell links (files with the extension LNK; here, symbolic links).
+  bool IsShellLink();
+  // A new item for the link's final target (a chain of links is followed),
+  // null when this file or the target is missing; a copy of this file when
+  // the link cannot be read. The caller owns it.
+  VFileSystemItem* ResolveLink();
+  // Makes this missing file a link to the target: 0, -1, or 217 when a file
+  // is already here.
+  int16_t MakeLinkTo(VFileSystemItem* target);
+
  protected:
   FourCharCode TypeExtension() const override;
 

@@ -9,6 +9,10 @@
 
 #include "framework/core/files/vfile_system_item.h"
 
+class VLongArray;
+template <typename T>
+class VArrayListPtrOf;
+
 class VFolder : public VFileSystemItem {
  public:
   VFolder();
@@ -38,6 +42,11 @@ class VFolder : public VFileSystemItem {
   // Makes the folder saved by PushCurrent current again (and forgets it).
   int16_t PopCurrent();
   int16_t SetToCurrent();
+
+  // A new list of the entry names (kind 0 all, 1 files, 2 folders), names
+  // starting with '.' left out; with types, only files whose extension's
+  // type is among them. Null when the folder cannot be listed.
+  VArrayListPtrOf<VString*>* ListNames(const VLongArray* types, int32_t kind);
 
  private:
   void EndWithBackslash();

@@ -1,0 +1,52 @@
+#include "platform/fs/win_file_dialogs.h"
+
+#include <cstring>
+#include <deque>
+#include <string>
+
+namespace win {
+namespace {
+
+struct Answer {
+  std::string path;
+  uint32_t filterIndex;
+};
+
+std::deque<Answer>& Answers() {
+  static std::deque<Answer> answers;
+  return answers;
+}
+
+uint32_t lastDialogError = 0;
+
+BOOL RunFileDialog(OPENFILENAMEA* dialog) {
+  lastDialogError = 0;
+  if (!dialog || Answers().empty()) return 0;
+  Answer answer = Answers().front();
+  Answers().pop_front();
+  if (!dialog->file || answer.path.size() >= dialog->maxFile) {
+    lastDialogError = FNERR_BUFFERTOOSMALL;
+    return 0;
+  }
+  std::memcpy(dialog->file, answer.path.c_str(), answer.path.size() + 1);
+  size_t slash = answer.path.find_last_of("\\/");
+  size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = answer.path.find_last_of('.');
+  dialog->fileOffset = uint16_t(nameStart);
+  dialog->fileExtension = dot != std::string::npos && dot >= nameStart ? uint16_t(dot + 1) : 0;
+  dialog->filterIndex = answer.filterIndex;
+  return 1;
+}
+
+}  // namespace
+
+BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) { return RunFileDialog(dialog); }
+uint32_t CommDlgExtendedError() { return lastDialogError; }
+
+void QueueFileDialogAnswer(const char* path, uint32_t filterIndex) {
+  Answers().push_back(Answer{path ? path : "", filterIndex});
+}
+
+void ClearFileDialogAnswers() { Answers().clear(); }
+
+}  // namespace win
