@@ -1,0 +1,84 @@
+// The expression evaluator: reads the tokens of one statement block between
+// two offsets (offsets into the block's token bytes, as ReadToken counts
+// them) and computes a TaggedValue, and assigns values to the targets of
+// assignments. Tokens are in source order (infix); the evaluator applies the
+// language's precedence: negation, "^", "* / % \", "+ -", "<< >>",
+// comparisons, "&", "|", each level left to right, parentheses grouping.
+//
+// Operands: constants, named constants, variables of the three scopes
+// (with "{i}" and "{i}{j}" elements), method parameters "$n" and "${expr}"
+// of the running frame, field references through the current records of
+// their tables (field_access.h), calls of project methods and of commands
+// through the hooks below.
+//
+// Ownership: a result value belongs to the caller (ClearValue it). A value
+// handed to AssignToTarget is taken: its handles go to the target or are
+// released.
+//
+// Errors: a fault is reported as a run-time error (ReportRuntimeError) and
+// the functions answer LastRuntimeError (non-zero) with the result as far as
+// it got (undefined when nothing was computed). Nothing is evaluated while
+// LastRuntimeError is already set.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/memory/tagged_value.h"
+#include "language/tokens/token.h"
+#include "platform/base/types.h"
+
+// Run-time error codes of the evaluator.
+constexpr int16_t kErrSyntax = 1;            // tokens that make no expression
+constexpr int16_t kErrNoSuchMethod = 9;      // a call no hook serves
+constexpr int16_t kErrDivisionByZero = 26;   // "/", "\" or "%" by zero
+constexpr int16_t kErrTypeMismatch = 54;     // an operator or assignment on the wrong kinds
+constexpr int16_t kErrUndefinedVariable = 55;
+constexpr int16_t kErrNoField = 27;          // a field reference that does not resolve
+
+// Calls made from expressions, filled by the executor (project methods) and
+// the command library (commands). Any member may be null: the call then
+// reports kErrNoSuchMethod.
+struct EvalHooks {
+  // A project method (token kind 11) with its arguments evaluated in order.
+  // The hook may take an argument's handles by leaving it undefined; the
+  // evaluator clears the arguments afterwards. result receives $0 (undefined
+  // when the method sets none). Answers 0 or LastRuntimeError.
+  int16_t (*callMethod)(const Token& method, TaggedValue* arguments, int16_t count,
+                        TaggedValue* result);
+  // A built-in (kind 1) or plug-in (kind 22) command whose token is at
+  // `start`; `end` is past its closing parenthesis (or past the token when it
+  // has no parameter list). The hook parses the parameters itself (they may
+  // be variables by reference, fields, keywords) and puts the function
+  // result, if any, into result. Answers 0 or LastRuntimeError.
+  int16_t (*callCommand)(TokenStream block, int32_t start, int32_t end, TaggedValue* result);
+};
+// The table is copied; null restores the empty one.
+void InstallEvalHooks(const EvalHooks* hooks);
+
+// Offset of the end of the block's tokens (ReadToken's offset at the end).
+int32_t BlockEnd(TokenStream block);
+
+// The offset, from start, of the first parameter separator (kind 6) or
+// closing bracket (kinds 5, 25, 34) at depth 0, or end. For the executor's
+// control lines (For with its ";" parts) and argument lists.
+int32_t ExpressionEnd(TokenStream block, int32_t start, int32_t end);
+
+// Evaluates the expression held by tokens [start, end) of the block (end -1:
+// to the end of the block). 0 or LastRuntimeError.
+int16_t EvaluateExpression(TokenStream block, int32_t start, int32_t end, TaggedValue* result);
+
+// The same for a condition: the value must be a boolean (kErrTypeMismatch
+// otherwise, *holds false).
+int16_t EvaluateCondition(TokenStream block, int32_t start, int32_t end, bool* holds);
+
+// Assigns value to the target held by tokens [start, end): a variable of any
+// scope, an element "{i}" or "{i}{j}" of an array, a method parameter "$n"
+// or "${expr}", a field reference. Takes the value. A field converts the
+// value to its type (kErrTypeMismatch when it cannot); a variable takes it
+// as it is unless it is an array element, which converts. 0 or
+// LastRuntimeError.
+int16_t AssignToTarget(TokenStream block, int32_t start, int32_t end, TaggedValue* value);
+
+// A whole assignment line "target := expression" in [start, end); the
+// assignment token (kind 7) separates the two. 0 or LastRuntimeError.
+int16_t ExecuteAssignment(TokenStream block, int32_t start, int32_t end);

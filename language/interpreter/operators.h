@@ -1,0 +1,41 @@
+// The language's binary operators over two values (operator codes of
+// token.h), as expressions and compiled code (internal operation 2060) use
+// them.
+//
+// Kinds: numbers are real, integer, longint, time, boolean-free eight-byte
+// numbers; texts are text, alpha and fixed-length strings. Pairs:
+//   number op number    + - * / ^ % \ << >> and comparisons. Both longint
+//                       (or integer) give a longint for + - * % \ << >>;
+//                       otherwise a real. "/" and "^" are always real. Reals
+//                       compare within RealTolerance.
+//   time op time        + - give a time; comparisons. time op number: time.
+//   text + text         joined (at most 32767 characters; the rest dropped).
+//   text * number       repeated (number * text too); 0 or less: empty.
+//   text comparisons    database collation; "=" and "#" with "@" in the
+//                       right operand matching any run of characters.
+//   date - date         days (a real); date + number, date - number: date;
+//                       comparisons by year, month, day.
+//   boolean & | boolean and, or; booleans compare with = and #.
+// Every comparison gives a boolean. Any other pair is kErrTypeMismatch;
+// "/", "\" and "%" by zero are kErrDivisionByZero (eval.h), both reported as
+// run-time errors.
+//
+// Ownership: the operands are read only; result is cleared before it is
+// written and belongs to the caller.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/memory/tagged_value.h"
+
+// 0, or the code of the run-time error it reported (result undefined).
+// The last argument is kept for the compiled-code caller and is 0.
+int16_t ApplyOperator(const TaggedValue* left, const TaggedValue* right, uint8_t op,
+                      TaggedValue* result, int32_t unused);
+
+// Unary minus of a number or time; kErrTypeMismatch otherwise.
+int16_t NegateValue(const TaggedValue* operand, TaggedValue* result);
+
+// -1, 0 or 1 for two texts (text, alpha or fixed-length string) in the
+// database collation; "@" in the second matches any run when wildcards is set.
+int16_t CompareValueTexts(const TaggedValue* left, const TaggedValue* right, bool wildcards);
