@@ -57,6 +57,13 @@ void SearchKeyFromKeyItem(uint8_t fieldType, const uint8_t* item, SearchKey* key
 OSErr KeyItemFromRecord(Handle descriptor, const RecordBuffer* buffer, int16_t field, uint8_t fieldType,
                         int16_t keySize, uint8_t* item);
 
+// Whether two key items hold the same key as the database compares them
+// (alpha: case and diacritics ignored).
+bool SameIndexKey(uint8_t fieldType, int16_t keySize, const uint8_t* a, const uint8_t* b);
+// Makes an alpha item the first, in index order, of the spellings it holds
+// equal (the layer's order puts plain capitals first); others unchanged.
+void LowestSpelling(uint8_t fieldType, uint8_t* item);
+
 // Compares a key with a key item of the same index: kKeyEqual, kKeyAfter
 // (key sorts after the item) or kKeyBefore.
 int16_t CompareIndexKey(const uint8_t* key, const uint8_t* keyItem, uint8_t fieldType, int16_t keySize);

@@ -61,8 +61,11 @@ OSErr WriteRecord(int16_t table, RecordBuffer* buffer, int32_t* record) {
     RecordWriteScope writing;
     err = RunDirectoryScope([&] {
       if (isNew) SequenceOnSave(table, &marks);
+      // The indexes read an existing record's old keys before it is replaced.
+      if (!isNew)
+        if (OSErr e = UpdateRecordIndexes(table, number, buffer, kTriggerSave)) return e;
       if (OSErr e = SaveStoredForm(table, &number, form.data(), int32_t(form.size()))) return e;
-      return UpdateRecordIndexes(table, number, buffer, isNew ? kTriggerSaveNew : kTriggerSave);
+      return isNew ? UpdateRecordIndexes(table, number, buffer, kTriggerSaveNew) : OSErr(0);
     });
   }
   if (err) {
@@ -75,8 +78,6 @@ OSErr WriteRecord(int16_t table, RecordBuffer* buffer, int32_t* record) {
 }
 
 }  // namespace
-
-OSErr UpdateRecordIndexes(int16_t, int32_t, const RecordBuffer*, int16_t) { return 0; }
 
 int16_t RunTableTrigger(int16_t table, int16_t kind) {
   Handle descriptor = TableDescriptorOf(table);
@@ -171,8 +172,8 @@ OSErr DeleteRecords(int16_t table, int16_t, int16_t) {
   if (!err) {
     RecordWriteScope writing;
     err = RunDirectoryScope([&] {
-      if (OSErr e = DeleteStoredRecord(table, record)) return e;
-      return UpdateRecordIndexes(table, record, nullptr, kTriggerDelete);
+      if (OSErr e = UpdateRecordIndexes(table, record, nullptr, kTriggerDelete)) return e;
+      return DeleteStoredRecord(table, record);
     });
   }
   if (err) {

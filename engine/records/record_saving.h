@@ -75,5 +75,7 @@ OSErr DeleteRecords(int16_t table, int16_t currentRecordFlag = 0, int16_t flag =
 int32_t DeleteSelection(int16_t table, int16_t unused1 = 0, int16_t unused2 = 0);
 
 // Where the indexes follow a record written (kind 1 new, 2 saved) or deleted
-// (3), inside the write's commit scope. Indexes come later: nothing yet.
+// (3), inside the write's commit scope: after a new record is stored, before
+// an existing one is replaced or deleted (its old keys are read from it).
+// Defined with the indexes (engine/indexes/index_upkeep.cpp).
 OSErr UpdateRecordIndexes(int16_t table, int32_t record, const RecordBuffer* buffer, int16_t kind);

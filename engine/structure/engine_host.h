@@ -26,6 +26,8 @@ class EngineHost {
   virtual int16_t RunTableTrigger(int16_t table, int16_t kind) { return 0; }
   // Progress of a long operation: done of total (total 0 ends it).
   virtual void Progress(int32_t done, int32_t total) {}
+  // The title of the progress that follows ("Checking index").
+  virtual void ProgressTitle(const char* title) {}
   // A record of the database's log (kinds 1 new record, 2 deleted, 3 saved,
   // 4..6 transactions, 9/10 cache flush).
   virtual void LogWrite(int16_t kind, const void* data, int32_t length, int16_t table, int32_t record) {}

@@ -1,0 +1,387 @@
+#include "engine/indexes/index_jobs.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <numeric>
+#include <vector>
+
+#include "engine/indexes/index_access.h"
+#include "engine/indexes/index_header.h"
+#include "engine/indexes/index_key.h"
+#include "engine/indexes/index_tree.h"
+#include "engine/indexes/index_upkeep.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/record_buffer_store.h"
+#include "engine/records/record_errors.h"
+#include "engine/records/record_store.h"
+#include "engine/storage/commit_scope.h"
+#include "engine/storage/storage_errors.h"
+#include "engine/structure/engine_host.h"
+#include "engine/structure/structure_file.h"
+#include "engine/structure/table_descriptor.h"
+#include "platform/base/endian.h"
+
+int16_t IndexJobCount = 0;
+bool IndexingStopRequested = false;
+
+namespace {
+
+constexpr int32_t kRecordsPerYield = 256;
+
+std::deque<IndexJob> gJobs;
+bool gRunning = false;
+IndexJob gCurrent = {};
+bool gStopCurrent = false;
+
+void Recount() { IndexJobCount = int16_t(gJobs.size() + (gRunning ? 1 : 0)); }
+
+bool SameKey(const IndexJobKey& a, const IndexJobKey& b) { return std::memcmp(a.bytes, b.bytes, kIndexJobKeySize) == 0; }
+
+bool Queued(const IndexJobKey& key, uint8_t kindA, uint8_t kindB) {
+  if (gRunning && SameKey(gCurrent.key, key) && (gCurrent.kind == kindA || gCurrent.kind == kindB)) return true;
+  for (const IndexJob& j : gJobs)
+    if (SameKey(j.key, key) && (j.kind == kindA || j.kind == kindB)) return true;
+  return false;
+}
+
+void RemoveQueued(const IndexJobKey& key, uint8_t kind) {
+  gJobs.erase(std::remove_if(gJobs.begin(), gJobs.end(),
+                             [&](const IndexJob& j) { return j.kind == kind && SameKey(j.key, key); }),
+              gJobs.end());
+}
+
+void StopRunning(const IndexJobKey& key) {
+  if (gRunning && gCurrent.kind == kJobBuilding && SameKey(gCurrent.key, key)) gStopCurrent = true;
+}
+
+// The field of a table the build can index: 0, 55564 or -50.
+OSErr IndexableField(int16_t table, int16_t field, Handle* descriptor) {
+  *descriptor = TableDescriptorOf(table);
+  if (!*descriptor) return kTableNotValid;
+  if (field < 1 || field > DescriptorFieldCount(*descriptor)) return kBadFieldRequest;
+  if (!IsIndexableType(FieldTypeOf(*descriptor, field))) return kBadFieldRequest;
+  return 0;
+}
+
+// Keys and records of a table, in index order.
+struct KeyList {
+  int16_t keySize;
+  uint8_t keyType;
+  std::vector<uint8_t> items;
+  std::vector<int32_t> records;
+};
+
+// Reads every live record's key. Gives way every few records when `yield`;
+// false in *stopped when the build was told to stop meanwhile.
+OSErr CollectKeys(int16_t table, int16_t field, Handle descriptor, bool yield, KeyList* list, bool* stopped) {
+  list->items.clear();
+  list->records.clear();
+  int32_t slots = TableSlotCount(table);
+  int32_t done = 0;
+  uint8_t item[kMaxKeyItemSize];
+  for (int32_t r = 0; r < slots; ++r) {
+    int32_t address = 0;
+    if (GetRecordAddress(r, table, &address) != 1) continue;
+    RecordBuffer* buffer = nullptr;
+    if (OSErr err = LoadRecordIntoBuffer(descriptor, &buffer, r, table)) return err;
+    OSErr err = KeyItemFromRecord(descriptor, buffer, field, list->keyType, list->keySize, item);
+    DisposeRecordBuffer(descriptor, buffer);
+    if (err) return err;
+    list->items.insert(list->items.end(), item, item + list->keySize);
+    list->records.push_back(r);
+    if (yield && ++done % kRecordsPerYield == 0) {
+      Host().Progress(r, slots);
+      Host().Yield();
+      if (gStopCurrent || IndexingStopRequested) {
+        *stopped = true;
+        return 0;
+      }
+      descriptor = TableDescriptorOf(table);
+      if (!descriptor) return kTableNotValid;
+    }
+  }
+  return 0;
+}
+
+// Sorts the list by (key, record); kUniqueKeyViolation when `unique` and a
+// key repeats.
+OSErr SortKeys(KeyList* list, bool unique) {
+  size_t n = list->records.size();
+  std::vector<int32_t> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  const uint8_t* items = list->items.data();
+  int16_t size = list->keySize;
+  uint8_t type = list->keyType;
+  auto itemAt = [&](int32_t i) { return items + size_t(i) * size_t(size); };
+  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    int16_t c = CompareIndexKey(itemAt(a), itemAt(b), type, size);
+    return c == kKeyBefore || (c == kKeyEqual && list->records[size_t(a)] < list->records[size_t(b)]);
+  });
+  std::vector<uint8_t> sortedItems(list->items.size());
+  std::vector<int32_t> sortedRecords(n);
+  for (size_t i = 0; i < n; ++i) {
+    std::memcpy(sortedItems.data() + i * size_t(size), itemAt(order[i]), size_t(size));
+    sortedRecords[i] = list->records[size_t(order[i])];
+  }
+  list->items.swap(sortedItems);
+  list->records.swap(sortedRecords);
+  if (unique)
+    for (size_t i = 1; i < n; ++i)
+      if (SameIndexKey(type, size, list->items.data() + (i - 1) * size_t(size),
+                       list->items.data() + i * size_t(size)))
+        return kUniqueKeyViolation;
+  return 0;
+}
+
+// Frees an index's tree; a tree that cannot be walked is left where it is
+// (its pages leak) rather than freed on a guess.
+OSErr FreeTreeOrAbandon(IndexTree* t) {
+  IndexTree copy = *t;
+  OSErr err = storage::RunInCommitScope([&] { return TreeFree(&copy); });
+  if (err && err != storage::kErrDamaged) return err;
+  t->root = 0;
+  t->height = 0;
+  t->entries = 0;
+  t->pages = 0;
+  return 0;
+}
+
+// Step (1) of a build: the index's header, damaged, without a tree.
+OSErr StartBuild(int16_t table, int16_t field, Handle descriptor, int32_t* index) {
+  *index = -1;
+  for (int32_t n = 1; n <= IndexSlotCount(); ++n) {
+    IndexSlot* slot = IndexSlotOf(n);
+    if (slot && slot->header.table == table && slot->header.field == field) *index = n;
+  }
+  if (*index > 0) {
+    IndexSlot* slot = IndexSlotOf(*index);
+    IndexTree tree = slot->header.tree;
+    if (OSErr err = storage::RunInCommitScope([&] {
+          slot->header.damaged = true;
+          return WriteIndexHeader(*index);
+        }))
+      return err;
+    if (OSErr err = FreeTreeOrAbandon(&tree)) return err;
+  }
+  uint8_t type = FieldTypeOf(descriptor, field);
+  uint16_t flags = uint16_t(FieldGet16(descriptor, field, kFieldFlags));
+  return storage::RunInCommitScope([&] {
+    if (*index < 0)
+      if (OSErr err = AllocateIndexNumber(index)) return err;
+    IndexSlot* slot = IndexSlotOf(*index);
+    IndexHeader& h = slot->header;
+    h = IndexHeader{};
+    h.inUse = true;
+    h.damaged = true;
+    h.table = table;
+    h.field = field;
+    h.unique = (flags & kFieldUnique) != 0;
+    h.tree.index = *index;
+    h.tree.keyType = type;
+    h.tree.keySize = KeyItemSize(type, FieldGet16(descriptor, field, kFieldAlphaLength));
+    return WriteIndexHeader(*index);
+  });
+}
+
+// Step (3): the tree, and the mark cleared, in one scope.
+OSErr FinishBuild(int32_t index, const KeyList& list) {
+  return storage::RunInCommitScope([&] {
+    IndexSlot* slot = IndexSlotOf(index);
+    if (!slot) return OSErr(storage::kErrDamaged);
+    if (OSErr err = TreeBuild(&slot->header.tree, list.items, list.records)) return err;
+    slot->header.damaged = false;
+    return WriteIndexHeader(index);
+  });
+}
+
+void MirrorIndexNumber(int16_t table, int16_t field, int32_t index) {
+  Handle d = TableDescriptorOf(table);
+  if (d && field >= 1 && field <= DescriptorFieldCount(d)) FieldSet16(d, field, kFieldIndexNumber, int16_t(index));
+}
+
+OSErr DeleteIndexNow(int32_t index) {
+  IndexSlot* slot = IndexSlotOf(index);
+  if (!slot) return 0;
+  int16_t table = slot->header.table, field = slot->header.field;
+  IndexTree tree = slot->header.tree;
+  if (OSErr err = FreeTreeOrAbandon(&tree)) return err;
+  if (OSErr err = storage::RunInCommitScope([&] { return ReleaseIndexNumber(index); })) return err;
+  Handle d = TableDescriptorOf(table);
+  if (d && field >= 1 && field <= DescriptorFieldCount(d) && FieldGet16(d, field, kFieldIndexNumber) == index)
+    MirrorIndexNumber(table, field, -1);
+  return 0;
+}
+
+OSErr RunJob(const IndexJob& job) {
+  int16_t table, field;
+  if (!FieldOfJobKey(job.key, &table, &field)) return kBadFieldRequest;
+  if (job.kind == kJobDeleting) return DeleteIndexNow(job.value);
+  return BuildFieldIndex(table, field);
+}
+
+}  // namespace
+
+IndexJobKey FieldJobKey(int16_t table, int16_t field) {
+  IndexJobKey key;
+  std::memset(key.bytes, 0, sizeof key.bytes);
+  StoreLE16(key.bytes, uint16_t(table));
+  StoreLE16(key.bytes + 2, uint16_t(field));
+  return key;
+}
+
+bool FieldOfJobKey(const IndexJobKey& key, int16_t* table, int16_t* field) {
+  *table = int16_t(LoadLE16(key.bytes));
+  *field = int16_t(LoadLE16(key.bytes + 2));
+  return *table >= 1 && *field >= 1;
+}
+
+OSErr QueueIndexJob(const IndexJobKey& fieldRef, int32_t value, int16_t percentage, uint8_t flag) {
+  if (Queued(fieldRef, kJobBuild, kJobBuilding)) return 0;
+  IndexJob job = {};
+  job.value = value;
+  job.percentage = percentage;
+  job.flag = flag;
+  job.key = fieldRef;
+  job.kind = kJobBuild;
+  job.creating = 1;
+  gJobs.push_back(job);
+  Recount();
+  return 0;
+}
+
+OSErr QueueIndexBuild(Handle descriptor, int16_t field, int32_t jobValue, int16_t option, int16_t optionFlag) {
+  if (!descriptor) return kTableNotValid;
+  int16_t table = DescriptorTableNumber(descriptor);
+  if (table < 1) return 0;
+  return QueueIndexJob(FieldJobKey(table, field), jobValue, option, uint8_t(optionFlag != 0));
+}
+
+void QueueIndexDeletion(int32_t index) {
+  IndexSlot* slot = IndexSlotOf(index);
+  if (index == -1 || !slot) return;
+  IndexJobKey key = FieldJobKey(slot->header.table, slot->header.field);
+  StopRunning(key);
+  RemoveQueued(key, kJobBuild);
+  if (Queued(key, kJobDelete, kJobDeleting)) return;
+  IndexJob job = {};
+  job.value = index;
+  job.key = key;
+  job.kind = kJobDelete;
+  gJobs.push_back(job);
+  Recount();
+}
+
+void CancelIndexBuilds(const IndexJobKey& key) {
+  StopRunning(key);
+  RemoveQueued(key, kJobBuild);
+  Recount();
+}
+
+void DropFieldIndex(Handle descriptor, int16_t field) {
+  if (!descriptor || field < 1 || field > DescriptorFieldCount(descriptor)) return;
+  FieldSet16(descriptor, field, kFieldIndexNumber, -1);
+}
+
+OSErr DeleteFieldIndex(int16_t table, int16_t field) {
+  Handle d = TableDescriptorOf(table);
+  if (!d) return kTableNotValid;
+  if (field < 1 || field > DescriptorFieldCount(d)) return kBadFieldRequest;
+  FieldSet16(d, field, kFieldFlags, int16_t(uint16_t(FieldGet16(d, field, kFieldFlags)) & ~kFieldIndexed));
+  CancelIndexBuilds(FieldJobKey(table, field));
+  return DeleteIndexNow(FieldIndexNumber(table, field));
+}
+
+OSErr BuildFieldIndex(int16_t table, int16_t field) {
+  Handle descriptor;
+  if (OSErr err = IndexableField(table, field, &descriptor)) return err;
+  int32_t index;
+  if (OSErr err = StartBuild(table, field, descriptor, &index)) return err;
+  MirrorIndexNumber(table, field, index);
+  IndexSlot* slot = IndexSlotOf(index);
+  KeyList list{slot->header.tree.keySize, slot->header.tree.keyType, {}, {}};
+  bool unique = slot->header.unique;
+  // Held for the whole build: readers are refused anyway while it is damaged.
+  int16_t me = Host().CurrentProcess();
+  slot->holder = me;
+  slot->lockByte = 16;
+  ++slot->holds;
+  uint32_t changes = TableIndexChanges(table);
+  bool stopped = false;
+  OSErr err = CollectKeys(table, field, descriptor, true, &list, &stopped);
+  if (!err && !stopped && TableIndexChanges(table) != changes)
+    err = CollectKeys(table, field, TableDescriptorOf(table), false, &list, &stopped);
+  if (!err && !stopped) err = SortKeys(&list, unique);
+  if (!err && !stopped) err = FinishBuild(index, list);
+  if (!err && !stopped && (descriptor = TableDescriptorOf(table)) != nullptr)
+    FieldSet16(descriptor, field, kFieldFlags,
+               int16_t(uint16_t(FieldGet16(descriptor, field, kFieldFlags)) | kFieldIndexed));
+  Host().Progress(0, 0);
+  slot = IndexSlotOf(index);
+  if (slot && slot->holds > 0 && --slot->holds == 0) {
+    slot->holder = 0;
+    slot->lockByte = 0;
+  }
+  if (!err && stopped) return DeleteIndexNow(index);
+  return err;
+}
+
+OSErr IndexingProcessEntry() {
+  OSErr first = 0;
+  while (!gJobs.empty() && !IndexingStopRequested) {
+    gCurrent = gJobs.front();
+    gJobs.pop_front();
+    gCurrent.kind = gCurrent.kind == kJobDelete ? kJobDeleting : kJobBuilding;
+    gRunning = true;
+    gStopCurrent = false;
+    Recount();
+    OSErr err = RunJob(gCurrent);
+    if (err && !first) first = err;
+    gRunning = false;
+    Recount();
+    Host().Yield();
+  }
+  IndexingStopRequested = false;
+  return first;
+}
+
+bool IndexingRunning() { return gRunning; }
+
+int32_t QueueDamagedIndexBuilds() {
+  int32_t before = int32_t(gJobs.size());
+  for (int32_t n = 1; n <= IndexSlotCount(); ++n) {
+    IndexSlot* slot = IndexSlotOf(n);
+    if (!slot || slot->header.table < 1) continue;
+    Handle d = TableDescriptorOf(slot->header.table);
+    int16_t f = slot->header.field;
+    bool fieldStands = d && f <= DescriptorFieldCount(d) && FieldTypeOf(d, f) == slot->header.tree.keyType &&
+                       (uint16_t(FieldGet16(d, f, kFieldFlags)) & kFieldIndexed);
+    if (!fieldStands) {
+      QueueIndexDeletion(n);
+    } else {
+      MirrorIndexNumber(slot->header.table, f, n);
+    }
+  }
+  for (int16_t t = 1; t <= TableCount(); ++t) {
+    Handle d = TableDescriptorOf(t);
+    if (!d) continue;
+    for (int16_t f = 1; f <= DescriptorFieldCount(d); ++f) {
+      if (!(uint16_t(FieldGet16(d, f, kFieldFlags)) & kFieldIndexed) || !IsIndexableType(FieldTypeOf(d, f)))
+        continue;
+      int32_t n = FieldIndexNumber(t, f);
+      IndexSlot* slot = IndexSlotOf(n);
+      if (!slot || slot->header.damaged) {
+        if (!slot) MirrorIndexNumber(t, f, -1);
+        QueueIndexBuild(d, f);
+      }
+    }
+  }
+  return int32_t(gJobs.size()) - before;
+}
+
+void ClearIndexJobs() {
+  gJobs.clear();
+  gRunning = false;
+  gStopCurrent = false;
+  Recount();
+}

@@ -1,0 +1,116 @@
+#include "engine/indexes/index_upkeep.h"
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "engine/indexes/index_header.h"
+#include "engine/indexes/index_jobs.h"
+#include "engine/indexes/index_key.h"
+#include "engine/indexes/index_tree.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/record_buffer_store.h"
+#include "engine/records/record_saving.h"
+#include "engine/storage/storage_errors.h"
+#include "engine/structure/structure_file.h"
+
+namespace {
+
+std::map<int16_t, uint32_t> gChanges;
+
+// The usable indexes of a table.
+std::vector<int32_t> TableIndexes(int16_t table) {
+  std::vector<int32_t> found;
+  for (int32_t n = 1; n <= IndexSlotCount(); ++n) {
+    IndexSlot* slot = IndexSlotOf(n);
+    if (slot && !slot->header.damaged && slot->header.table == table) found.push_back(n);
+  }
+  return found;
+}
+
+// The index disagrees with the records: it is marked damaged in this scope
+// and rebuilt later; the write itself goes on.
+OSErr MarkDamaged(int32_t index) {
+  IndexSlot* slot = IndexSlotOf(index);
+  slot->header.damaged = true;
+  if (OSErr err = WriteIndexHeader(index)) return err;
+  QueueIndexBuild(TableDescriptorOf(slot->header.table), slot->header.field);
+  return 0;
+}
+
+bool TreeDisagrees(OSErr err) {
+  return err == kIndexEntryExists || err == kIndexEntryMissing || err == storage::kErrDamaged;
+}
+
+OSErr ApplyKeyChange(int32_t index, const uint8_t* oldKey, const uint8_t* newKey, int32_t record) {
+  IndexSlot* slot = IndexSlotOf(index);
+  IndexTree& t = slot->header.tree;
+  OSErr err = 0;
+  if (oldKey) err = TreeDelete(&t, oldKey, record);
+  if (!err && newKey) err = TreeInsert(&t, newKey, record);
+  if (TreeDisagrees(err)) return MarkDamaged(index);
+  if (err) return err;
+  return WriteIndexHeader(index);
+}
+
+}  // namespace
+
+uint32_t TableIndexChanges(int16_t table) { return gChanges[table]; }
+
+OSErr CheckUniqueKeys(int16_t table, int32_t record, const RecordBuffer* buffer, int16_t* field) {
+  *field = 0;
+  Handle descriptor = TableDescriptorOf(table);
+  for (int32_t index : TableIndexes(table)) {
+    IndexSlot* slot = IndexSlotOf(index);
+    if (!slot->header.unique) continue;
+    const IndexTree& t = slot->header.tree;
+    uint8_t key[kMaxKeyItemSize];
+    if (KeyItemFromRecord(descriptor, buffer, slot->header.field, t.keyType, t.keySize, key)) continue;
+    int32_t other = -1;
+    if (OSErr err = TreeFindKey(t, key, record, &other)) return err;
+    if (other >= 0) {
+      *field = slot->header.field;
+      return kUniqueKeyViolation;
+    }
+  }
+  return 0;
+}
+
+OSErr UpdateRecordIndexes(int16_t table, int32_t record, const RecordBuffer* buffer, int16_t kind) {
+  ++gChanges[table];
+  std::vector<int32_t> indexes = TableIndexes(table);
+  if (indexes.empty()) return 0;
+  Handle descriptor = TableDescriptorOf(table);
+  if (!descriptor) return 0;
+  if (kind != kTriggerDelete) {
+    int16_t field;
+    if (OSErr err = CheckUniqueKeys(table, kind == kTriggerSaveNew ? -3 : record, buffer, &field)) return err;
+  }
+  // The record as stored before this write.
+  RecordBuffer* old = nullptr;
+  if (kind != kTriggerSaveNew) {
+    OSErr err = LoadRecordIntoBuffer(descriptor, &old, record, table);
+    if (err == -10011 || err == -10503) {
+      old = nullptr;  // nothing stored there: the indexes cannot hold it
+    } else if (err) {
+      return err;
+    }
+  }
+  OSErr err = 0;
+  for (int32_t index : indexes) {
+    IndexSlot* slot = IndexSlotOf(index);
+    if (!slot || slot->header.damaged) continue;
+    const IndexTree& t = slot->header.tree;
+    int16_t f = slot->header.field;
+    uint8_t oldKey[kMaxKeyItemSize], newKey[kMaxKeyItemSize];
+    bool hasOld = old && !KeyItemFromRecord(descriptor, old, f, t.keyType, t.keySize, oldKey);
+    bool hasNew = kind != kTriggerDelete && buffer &&
+                  !KeyItemFromRecord(descriptor, buffer, f, t.keyType, t.keySize, newKey);
+    if (hasOld && hasNew && std::memcmp(oldKey, newKey, size_t(t.keySize)) == 0) continue;
+    if (!hasOld && !hasNew) continue;
+    err = ApplyKeyChange(index, hasOld ? oldKey : nullptr, hasNew ? newKey : nullptr, record);
+    if (err) break;
+  }
+  DisposeRecordBuffer(descriptor, old);
+  return err;
+}

@@ -1,0 +1,253 @@
+// Indexes kept by saves and deletions, looked up by key, walked in order,
+// built by the job queue, checked and rebuilt.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/indexes/index_tree.h"
+#include "engine/storage/commit_scope.h"
+#include "engine/storage/page_cache.h"
+#include "indexes_fixture.h"
+#include "platform/base/endian.h"
+
+namespace {
+
+std::string Title(int32_t i) { return "Title " + std::to_string(i * 7919 % 100003); }
+
+TEST_F(IndexesTest, SavesChangesAndDeletionsKeepBothIndexes) {
+  BuildNoteIndexes();
+  int32_t a = SaveNote(10, "Zebra");
+  int32_t b = SaveNote(20, "apple");
+  int32_t c = SaveNote(30, "Mango");
+  EXPECT_EQ(Find(kId, LongKey(20)), b);
+  EXPECT_EQ(Find(kTitle, AlphaKey("APPLE")), b) << "other capitals find the stored spelling";
+  EXPECT_EQ(Find(kTitle, AlphaKey("appl")), -1);
+  EXPECT_EQ(Walk(kTitle), (std::vector<int32_t>{b, c, a}));
+  EXPECT_EQ(Walk(kTitle, true), (std::vector<int32_t>{a, c, b}));
+  SearchKey from = AlphaKey("MANGO");
+  EXPECT_EQ(Walk(kTitle, false, &from), (std::vector<int32_t>{c, a}));
+  EXPECT_EQ(Walk(kTitle, true, &from), (std::vector<int32_t>{c, b}));
+
+  ASSERT_EQ(ChangeNote(a, 40, "Aardvark"), 0);
+  EXPECT_EQ(Find(kId, LongKey(10)), -1);
+  EXPECT_EQ(Find(kId, LongKey(40)), a);
+  EXPECT_EQ(Walk(kTitle), (std::vector<int32_t>{a, b, c}));
+  ASSERT_EQ(DeleteNote(b), 0);
+  EXPECT_EQ(Find(kTitle, AlphaKey("apple")), -1);
+  EXPECT_EQ(Walk(kId), (std::vector<int32_t>{c, a}));
+  ExpectIndexesSound();
+  ReopenAll();
+  EXPECT_EQ(QueueDamagedIndexBuilds(), 0);
+  EXPECT_EQ(Find(kId, LongKey(40)), a);
+  ExpectIndexesSound();
+}
+
+TEST_F(IndexesTest, UniqueViolationIsRefusedAndChangesNothing) {
+  BuildNoteIndexes();
+  int32_t first = SaveNote(1, "one");
+  int32_t second = SaveNote(2, "two");
+  IndexInfo before;
+  ASSERT_TRUE(GetIndexInfo(FieldIndexNumber(kNotes, kTitle), &before));
+  OSErr err = 0;
+  EXPECT_EQ(SaveNote(1, "another", &err), -1);
+  EXPECT_EQ(err, kUniqueKeyViolation);
+  EXPECT_EQ(ChangeNote(second, 1, "changed"), kUniqueKeyViolation);
+  EXPECT_EQ(CountRecords(kNotes), 2);
+  IndexInfo after;
+  ASSERT_TRUE(GetIndexInfo(FieldIndexNumber(kNotes, kTitle), &after));
+  EXPECT_EQ(after.entries, before.entries);
+  EXPECT_EQ(Find(kTitle, AlphaKey("changed")), -1);
+  EXPECT_EQ(Find(kTitle, AlphaKey("two")), second);
+  EXPECT_EQ(Find(kId, LongKey(1)), first);
+  // Saving a record with its own key is no violation.
+  EXPECT_EQ(ChangeNote(first, 1, "one again"), 0);
+  ExpectIndexesSound();
+}
+
+TEST_F(IndexesTest, UniqueBuildOverRepeatedKeysLeavesTheIndexDamaged) {
+  SaveNote(5, "x");
+  SaveNote(5, "y");
+  QueueIndexBuild(TableDescriptorOf(kNotes), kId);
+  EXPECT_EQ(IndexingProcessEntry(), kUniqueKeyViolation);
+  int32_t index = FieldIndexNumber(kNotes, kId);
+  EXPECT_FALSE(BeginIndexAccess(index));
+  EXPECT_EQ(Find(kId, LongKey(5)), -2);
+  OSErr err = 0;
+  SaveNote(6, "z", &err);
+  EXPECT_EQ(err, 0) << "a damaged index does not stop saves";
+}
+
+TEST_F(IndexesTest, HundredThousandRecordsAgreeBuiltWholeAndKeptBySaves) {
+  constexpr int32_t kCount = 100000;
+  constexpr int32_t kBatch = 5000;
+  BuildNoteIndexes();
+  auto saveRange = [](int32_t from, int32_t to) {
+    for (int32_t start = from; start < to; start += kBatch) {
+      ASSERT_EQ(RunDirectoryScope([&] {
+                  for (int32_t i = start; i < start + kBatch && i < to; ++i) {
+                    OSErr err = 0;
+                    SaveNote(i, Title(i), &err);
+                    if (err) return err;
+                  }
+                  return OSErr(0);
+                }),
+                0);
+    }
+  };
+  saveRange(0, kCount);
+  ExpectIndexesSound();
+  std::vector<int32_t> byTitle = Walk(kTitle);
+  std::vector<int32_t> byId = Walk(kId);
+  ASSERT_EQ(int32_t(byTitle.size()), kCount);
+  // Rebuilt whole, the same order.
+  QueueIndexBuild(TableDescriptorOf(kNotes), kId);
+  QueueIndexBuild(TableDescriptorOf(kNotes), kTitle);
+  RunJobs();
+  EXPECT_EQ(Walk(kTitle), byTitle);
+  EXPECT_EQ(Walk(kId), byId);
+  EXPECT_EQ(Find(kTitle, AlphaKey(Title(4242))), 4242);
+  EXPECT_TRUE(CheckFieldIndex(FieldIndexNumber(kNotes, kTitle)));
+  ExpectIndexesSound();
+}
+
+TEST_F(IndexesTest, ManyDeletionsEmptyLeavesAndShrinkTheTree) {
+  BuildNoteIndexes();
+  std::vector<int32_t> records;
+  ASSERT_EQ(RunDirectoryScope([&] {
+              for (int32_t i = 0; i < 3000; ++i) records.push_back(SaveNote(i, Title(i)));
+              return OSErr(0);
+            }),
+            0);
+  ASSERT_EQ(RunDirectoryScope([&] {
+              for (int32_t i = 0; i < 3000; ++i)
+                if (i % 10 != 3)
+                  if (OSErr err = DeleteNote(records[size_t(i)])) return err;
+              return OSErr(0);
+            }),
+            0);
+  ExpectIndexesSound();
+  EXPECT_EQ(int32_t(Walk(kTitle).size()), 300);
+  EXPECT_EQ(Find(kId, LongKey(13)), records[13]);
+  EXPECT_EQ(Find(kId, LongKey(14)), -1);
+}
+
+TEST_F(IndexesTest, CursorFindsItsPlaceAfterTheTreeChanges) {
+  BuildNoteIndexes();
+  for (int32_t i = 0; i < 400; ++i) SaveNote(i, Title(i));
+  int32_t index = FieldIndexNumber(kNotes, kId);
+  IndexCursor cursor;
+  ASSERT_EQ(cursor.Open(index, nullptr, false), 0);
+  std::vector<int32_t> ids;
+  for (int32_t step = 0; cursor.Next(); ++step) {
+    SearchKey key;
+    cursor.CurrentKey(&key);
+    ids.push_back(int32_t(LoadLE32(key.bytes + 2)));
+    // Every tenth step a save splits and shifts leaves under the walk.
+    if (step % 10 == 0) SaveNote(1000 + step, "late");
+  }
+  for (size_t i = 1; i < ids.size(); ++i) ASSERT_LT(ids[i - 1], ids[i]);
+  EXPECT_GE(ids.size(), 400u);
+}
+
+TEST_F(IndexesTest, DamagedIndexIsFoundByTheCheckAndRebuiltByTheQueue) {
+  BuildNoteIndexes();
+  for (int32_t i = 0; i < 2000; ++i) SaveNote(i, Title(i));
+  int32_t index = FieldIndexNumber(kNotes, kId);
+  IndexInfo info;
+  ASSERT_TRUE(GetIndexInfo(index, &info));
+  // A leaf entry that names another record: the page is sound, the index not.
+  IndexCursor cursor;
+  ASSERT_EQ(cursor.Open(index, nullptr, false), 0);
+  ASSERT_TRUE(cursor.Next());
+  LeafPlace place;
+  ASSERT_EQ(TreeSeek(IndexSlotOf(index)->header.tree, cursor.KeyItem(), cursor.Record(), &place), 0);
+  ASSERT_EQ(storage::RunInCommitScope([&] {
+              storage::PinnedPage p;
+              if (OSErr err = p.Pin(storage::PageAddress(place.leaf), storage::kPageIndexNode)) return err;
+              if (OSErr err = p.Dirty()) return err;
+              StoreLE32(p.Data() + 32 + place.slot * 8 + 4, 1999);
+              return OSErr(0);
+            }),
+            0);
+  std::vector<VerifyProblem> problems;
+  VerifyIndexes(&problems);
+  EXPECT_FALSE(problems.empty());
+  EXPECT_FALSE(CheckFieldIndex(index));
+  EXPECT_FALSE(BeginIndexAccess(index)) << "marked damaged";
+  EXPECT_EQ(IndexJobCount, 1);
+  RunJobs();
+  EXPECT_TRUE(CheckFieldIndex(index));
+  EXPECT_EQ(Find(kId, LongKey(0)), 0);
+  ExpectIndexesSound();
+}
+
+TEST_F(IndexesTest, JobQueueKeepsOneBuildPerFieldAndDeletionsWin) {
+  Handle notes = TableDescriptorOf(kNotes);
+  QueueIndexBuild(notes, kId);
+  QueueIndexBuild(notes, kId);
+  QueueIndexBuild(notes, kTitle);
+  EXPECT_EQ(IndexJobCount, 2);
+  CancelIndexBuilds(FieldJobKey(kNotes, kTitle));
+  EXPECT_EQ(IndexJobCount, 1);
+  RunJobs();
+  int32_t index = FieldIndexNumber(kNotes, kId);
+  ASSERT_GT(index, 0);
+  QueueIndexBuild(notes, kId);
+  QueueIndexDeletion(index);
+  QueueIndexDeletion(index);
+  QueueIndexDeletion(-1);
+  EXPECT_EQ(IndexJobCount, 1) << "the queued build went, one deletion stays";
+  RunJobs();
+  EXPECT_EQ(FieldIndexNumber(kNotes, kId), -1);
+  EXPECT_EQ(FieldGet16(notes, kId, kFieldIndexNumber), -1);
+
+  BuildNoteIndexes();
+  ASSERT_EQ(DeleteFieldIndex(kNotes, kTitle), 0);
+  EXPECT_EQ(FieldIndexNumber(kNotes, kTitle), -1);
+  EXPECT_EQ(FieldGet16(notes, kTitle, kFieldFlags) & kFieldIndexed, 0);
+  EXPECT_EQ(DeleteFieldIndex(kNotes, 9), kBadFieldRequest);
+  ExpectIndexesSound();
+}
+
+TEST_F(IndexesTest, OpenQueuesBuildsForIndexedFieldsWithoutAnIndex) {
+  SaveNote(1, "a");
+  EXPECT_EQ(QueueDamagedIndexBuilds(), 2);
+  RunJobs();
+  EXPECT_EQ(Find(kTitle, AlphaKey("A")), 0);
+  EXPECT_EQ(QueueDamagedIndexBuilds(), 0);
+  // A field no longer indexed loses its index.
+  FieldSet16(TableDescriptorOf(kNotes), kTitle, kFieldFlags, 0);
+  EXPECT_EQ(QueueDamagedIndexBuilds(), 1);
+  RunJobs();
+  EXPECT_EQ(FieldIndexNumber(kNotes, kTitle), -1);
+  ExpectIndexesSound();
+}
+
+TEST_F(IndexesTest, AccessIsRefusedOutsideTheIndexesAndWaitsForTheHolder) {
+  BuildNoteIndexes();
+  int32_t index = FieldIndexNumber(kNotes, kId);
+  EXPECT_FALSE(BeginIndexAccess(0));
+  EXPECT_FALSE(BeginIndexAccess(IndexCount() + 1));
+  ASSERT_TRUE(BeginIndexAccess(index));
+  ASSERT_TRUE(BeginIndexAccess(index)) << "the holder takes it again";
+  EndIndexAccess();
+  // Another process waits, yielding, until the holder lets go.
+  struct ReleasingHost : SwitchingHost {
+    int32_t yields = 0;
+    void Yield() override {
+      ++yields;
+      process = kFirst;
+      EndIndexAccess();
+      process = kSecond;
+    }
+  } waiting;
+  waiting.process = kSecond;
+  InstallEngineHost(&waiting);
+  EXPECT_TRUE(BeginIndexAccess(index));
+  EXPECT_EQ(waiting.yields, 1);
+  EndIndexAccess();
+  InstallEngineHost(&host);
+}
+
+}  // namespace
