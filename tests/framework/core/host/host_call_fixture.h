@@ -1,6 +1,6 @@
 // For tests of host bridge calls: the recording FakeHost installed as the
 // program's entry function for the test, over the framework memory, the text
-// converter and a resource sandbox; and a handle made from bytes.
+// converter and a resource sandbox; texts and handles for the host's answers.
 #pragma once
 
 #include <cstring>
@@ -22,6 +22,12 @@ class HostCallTest : public ResFileTest {
   FakeHost host_;
   HostEntryProc saved_ = nullptr;
 };
+
+// A PString into a block's text field.
+inline void PutP(uint8_t* field, const char* text) {
+  field[0] = uint8_t(std::strlen(text));
+  std::memcpy(field + 1, text, field[0]);
+}
 
 // A new layer handle holding the bytes.
 inline Handle HandleOf(const std::string& bytes) {

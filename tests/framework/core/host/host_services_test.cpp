@@ -8,28 +8,11 @@
 #include "framework/core/host/host_services.h"
 #include "framework/core/host/vhost_bridge.h"
 #include "platform/mem/handles.h"
-#include "tests/framework/core/host/host_fixture.h"
-#include "tests/framework/core/io/res_file_fixture.h"
+#include "tests/framework/core/host/host_call_fixture.h"
 
 namespace {
 
-void PutP(uint8_t* field, const char* text) {
-  field[0] = uint8_t(std::strlen(text));
-  std::memcpy(field + 1, text, field[0]);
-}
-
-class HostServicesTest : public ResFileTest {
- protected:
-  void SetUp() override {
-    ResFileTest::SetUp();
-    saved_ = gHostEntry;
-    gHostEntry = &FakeHost::Entry;
-  }
-  void TearDown() override { gHostEntry = saved_; }
-
-  FakeHost host_;
-  HostEntryProc saved_ = nullptr;
-};
+using HostServicesTest = HostCallTest;
 
 TEST_F(HostServicesTest, WildcardTextGoesSecondAndTheAnswerIsTurnedBack) {
   // The host answers 0 for a match, 1 when the first text is greater.

@@ -10,29 +10,13 @@
 #include "framework/core/host/vfield_stream.h"
 #include "framework/core/values/vvalue.h"
 #include "platform/mem/handles.h"
-#include "tests/framework/core/host/host_fixture.h"
-#include "tests/framework/core/io/res_file_fixture.h"
+#include "tests/framework/core/host/host_call_fixture.h"
 
 namespace {
 
-void PutP(uint8_t* field, const char* text) {
-  field[0] = uint8_t(std::strlen(text));
-  std::memcpy(field + 1, text, field[0]);
-}
-
-class HostStructureTest : public ResFileTest {
+class HostStructureTest : public HostCallTest {
  protected:
-  void SetUp() override {
-    ResFileTest::SetUp();
-    saved_ = gHostEntry;
-    gHostEntry = &FakeHost::Entry;
-  }
-  void TearDown() override { gHostEntry = saved_; }
-
   const EntryParamBlock& Last() const { return host_.calls.back().block; }
-
-  FakeHost host_;
-  HostEntryProc saved_ = nullptr;
 };
 
 TEST_F(HostStructureTest, StructureCallsSendTheViewWord) {
