@@ -12,6 +12,7 @@
 #include "engine/records/stored_record.h"
 #include "engine/records/subtables.h"
 #include "engine/records/table_state.h"
+#include "engine/relations/automatic_relations.h"
 #include "engine/selections/current_selection.h"
 #include "engine/structure/engine_host.h"
 #include "engine/structure/structure_file.h"
@@ -127,9 +128,7 @@ void NoteLastChangedField(Handle descriptor, RecordBuffer* buffer, int16_t field
   LastChangedField = {descriptor, buffer, field};
 }
 
-void LoadRelatedRecords(int16_t, const LastChangedFieldNote&) {}
-
-OSErr GotoRecord(int32_t record, int16_t table, int16_t loadRelated, int16_t) {
+OSErr GotoRecord(int32_t record, int16_t table, int16_t loadRelated, int16_t listFlag) {
   TableState* state = CurrentTableState(table);
   if (!state || !TableDescriptorOf(table)) return BadTable();
   if (record == kKeepRecord) {
@@ -161,7 +160,7 @@ OSErr GotoRecord(int32_t record, int16_t table, int16_t loadRelated, int16_t) {
   if (loadRelated) {
     LastChangedFieldNote note = LastChangedField;
     LastChangedField = {nullptr, nullptr, 0};
-    LoadRelatedRecords(table, note);
+    LoadAutomaticRelations(table, note, listFlag != 0);
   }
   return 0;
 }

@@ -55,9 +55,10 @@ void NoteLastChangedField(Handle descriptor, RecordBuffer* buffer, int16_t field
 // record >= 0 loads it; -1 unloads; -2 keeps the current record, or brings
 // back the one UnloadRecord set aside, and loads its related records; -3
 // makes a new record with every bit of its first changed bitmap set. A
-// record that could not be loaded leaves none current and OK = 0. The last
-// argument is kept for callers that pass it.
-OSErr GotoRecord(int32_t record, int16_t table, int16_t loadRelated = 0, int16_t unused = 0);
+// record that could not be loaded leaves none current and OK = 0. With
+// loadRelated the automatic relations are followed, and with listFlag the
+// tables they change are listed (automatic_relations.h).
+OSErr GotoRecord(int32_t record, int16_t table, int16_t loadRelated = 0, int16_t listFlag = 0);
 // Unloads the current record and loads record (none for -1); with the
 // select flag the selection becomes that record alone (empty for none).
 OSErr GotoRecordAndSelect(int32_t record, int16_t table, int16_t selectFlag);
@@ -98,6 +99,3 @@ bool NormaliseChangedMarks(RecordBuffer* record);
 void ReportRecordLocked(int16_t table);
 inline void LockedRecordNotice(int16_t table) { ReportRecordLocked(table); }
 
-// Where related records are loaded (relations come with the indexes; until
-// then nothing is loaded).
-void LoadRelatedRecords(int16_t table, const LastChangedFieldNote& note);

@@ -1,0 +1,73 @@
+// A build killed half-way: the index is left marked damaged, refused to
+// readers, and built again after the data file is opened.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "../crash_harness.h"
+#include "indexes_fixture.h"
+
+namespace {
+
+class IndexesCrash : public IndexesTest {
+ protected:
+  static OSErr OpenAll() {
+    FileSpec structure = Spec("Base.QZB");
+    FileSpec data = Spec("Base.QZD");
+    OSErr err = OpenStructureFile(&structure);
+    if (!err) err = storage::OpenDataStorage(&data, Options());
+    if (!err) err = OpenDataDirectory();
+    if (!err) err = OpenIndexes();
+    return err;
+  }
+  void CloseAll() {
+    ClearIndexJobs();
+    CloseIndexes();
+    CloseData(false);
+    ASSERT_EQ(CloseStructureFile(), 0);
+  }
+  // The child acknowledges its first yield inside the build and waits there
+  // to be killed, half-way through.
+  struct AcknowledgingHost : EngineHost {
+    int fd = -1;
+    void Yield() override {
+      crash::Acknowledge(fd, 1);
+      for (;;) pause();
+    }
+  };
+  static void Build(int fd) {
+    if (OpenAll()) _exit(3);
+    static AcknowledgingHost host;
+    host.fd = fd;
+    InstallEngineHost(&host);
+    QueueIndexBuild(TableDescriptorOf(kNotes), kTitle);
+    IndexingProcessEntry();
+    _exit(0);
+  }
+};
+
+TEST_F(IndexesCrash, KilledBuildIsMarkedDamagedAndRebuiltAtOpen) {
+  ASSERT_EQ(RunDirectoryScope([] {
+              for (int32_t i = 0; i < 3000; ++i) SaveNote(i, "note " + std::to_string(i));
+              return OSErr(0);
+            }),
+            0);
+  CloseAll();
+  crash::KilledRun killed = crash::RunAndKill(Build, 1, 0);
+  ASSERT_TRUE(killed.killed) << "child ended with " << killed.exitCode;
+
+  ASSERT_EQ(OpenAll(), 0);
+  int32_t index = FieldIndexNumber(kNotes, kTitle);
+  ASSERT_GT(index, 0) << "the header was committed before the build";
+  IndexInfo info;
+  ASSERT_TRUE(GetIndexInfo(index, &info));
+  EXPECT_TRUE(info.damaged);
+  EXPECT_FALSE(BeginIndexAccess(index));
+  EXPECT_GE(QueueDamagedIndexBuilds(), 1);
+  RunJobs();
+  EXPECT_TRUE(CheckFieldIndex(FieldIndexNumber(kNotes, kTitle)));
+  EXPECT_EQ(Find(kTitle, AlphaKey("NOTE 2999")), 2999);
+  ExpectIndexesSound();
+}
+
+}  // namespace
