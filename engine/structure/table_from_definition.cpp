@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/indexes/index_jobs.h"
 #include "engine/records/data_directory.h"
 #include "engine/structure/engine_host.h"
 #include "engine/structure/field_types.h"
@@ -89,6 +90,9 @@ int16_t CreateTableFromDefinition(Handle definition) {
         Host().NotifyStructureChange(kFormListType, formList, 2);
         Host().NotifyStructureChange(kStructureType, 0, 1);
         Host().NotifyStructureChange(kTableNamesType, 0, 1);
+        for (int16_t field = 1; field <= DescriptorFieldCount(d); ++field)
+          if ((uint16_t(FieldGet16(d, field, kFieldFlags)) & kFieldIndexed) && FieldTypeOf(d, field) != kFieldSubtable)
+            QueueIndexBuild(d, field);
       }
     }
   }

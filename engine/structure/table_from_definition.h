@@ -12,5 +12,6 @@
 // process holds the structure header; -10502 for a definition that is not a
 // sound TableDescriptor or whose subtable fields name anything but existing
 // subtable definitions; the error of AddDataTable, CreateTable or the save.
-// Index builds of indexed fields are not queued here (the index layer does).
+// Afterwards an index build is queued for every indexed field that is not a
+// subtable.
 int16_t CreateTableFromDefinition(Handle definition);

@@ -8,7 +8,9 @@
 #include "engine/indexes/index_tree.h"
 #include "engine/storage/commit_scope.h"
 #include "engine/storage/page_cache.h"
+#include "engine/structure/table_from_definition.h"
 #include "indexes_fixture.h"
+#include "platform/mem/handles.h"
 #include "platform/base/endian.h"
 
 namespace {
@@ -248,6 +250,31 @@ TEST_F(IndexesTest, AccessIsRefusedOutsideTheIndexesAndWaitsForTheHolder) {
   EXPECT_EQ(waiting.yields, 1);
   EndIndexAccess();
   InstallEngineHost(&host);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IndexesTest, TableFromADefinitionQueuesBuildsOfItsIndexedFields) {
+  Handle d = NewTableDescriptor(99, 77, Rect{0, 0, 0, 0});
+  AppendFieldDescriptor(d, "Code", kFieldLongint, 0);
+  AppendFieldDescriptor(d, "Label", kFieldAlpha, 20);
+  AppendFieldDescriptor(d, "Memo", kFieldText, 0);
+  FieldSet16(d, 1, kFieldFlags, int16_t(kFieldIndexed | kFieldUnique));
+  FieldSet16(d, 2, kFieldFlags, int16_t(kFieldIndexed));
+  ASSERT_EQ(CreateTableFromDefinition(d), 0);
+  FreeHandle(d);
+  EXPECT_EQ(IndexJobCount, 2);
+  RunJobs();
+  const int16_t table = TableCount();
+  IndexInfo info;
+  ASSERT_TRUE(GetIndexInfo(FieldIndexNumber(table, 1), &info));
+  EXPECT_TRUE(info.unique);
+  EXPECT_EQ(info.entries, 0);
+  ASSERT_TRUE(GetIndexInfo(FieldIndexNumber(table, 2), &info));
+  EXPECT_EQ(info.keySize, 21);
+  EXPECT_EQ(FieldIndexNumber(table, 3), -1);
 }
 
 }  // namespace
