@@ -27,6 +27,10 @@ class VLongArray;
 class VBooleanArray;
 class VStringArray;
 class VDate;
+class VFile;
+class VFileSystemItem;
+class VFolder;
+class VResFileBase;
 class VHour;
 
 // Type of a row the type map does not know.
@@ -155,6 +159,19 @@ class VSystem : public VObject {
   // Appends the rows of every 'FMAP' resource, in id order.
   void LoadTypeMap();
   int32_t CountTypeMapRows() const;
+
+  // --- file dialogs (files/file_dialogs.cpp) -------------------------------
+  // The save dialog over the 'FPUT' description of that id or name: a new
+  // file (the caller's) or null when cancelled; *chosenType gets the chosen
+  // line's main type (0 without one).
+  VFile* AskSaveFile(VFile* proposed, VResFileBase* source, int16_t id, OSType* chosenType);
+  VFile* AskSaveFileByName(VFile* proposed, VResFileBase* source, const VString* name,
+                           OSType* chosenType);
+  // The open dialog over the 'FGET' description; the chosen item or null.
+  VFileSystemItem* AskOpenFile(VResFileBase* source, int16_t id, OSType* chosenType);
+  VFileSystemItem* AskOpenFileByName(VResFileBase* source, const VString* name,
+                                     OSType* chosenType);
+  VFolder* AskFolder(const VString* prompt);
 
   // --- other --------------------------------------------------------------
   bool HasPictureSupport() const { return pictureSupport_ != 0; }

@@ -26,5 +26,8 @@ VLook* GetCurrentLook();
 // The open dialog built from a description; the chosen item (the caller's)
 // or null when cancelled.
 VFileSystemItem* ChooseFileDialog(VFileDialogDesc* description);
+// The hook procedure of the system's file dialogs (the type menu and the
+// custom part); it reports nothing without the views.
+intptr_t FileDialogHook(void* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // The folder picker with a prompt; null when cancelled.
 VFolder* ChooseFolderDialog(const VString* prompt);
