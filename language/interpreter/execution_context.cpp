@@ -1,0 +1,85 @@
+#include "language/interpreter/execution_context.h"
+
+#include <cstring>
+
+#include "language/values/value_ops.h"
+#include "language/variables/variable_table.h"
+#include "platform/mem/handles.h"
+
+MethodContext* ExecutionContext = nullptr;
+
+MethodContext* NeutralContext() {
+  static MethodContext neutral = [] {
+    MethodContext c;
+    InitMethodContext(&c);
+    return c;
+  }();
+  return &neutral;
+}
+
+void InitMethodContext(MethodContext* context) {
+  std::memset(context, 0, sizeof(MethodContext));
+}
+
+bool AllocateParameters(MethodContext* context, int16_t count) {
+  if (count < 0) count = 0;
+  Handle slots = AllocHandle((int32_t(count) + 1) * kTaggedValueSize);
+  if (slots == nullptr) {
+    context->parameters = nullptr;
+    context->parameterCount = 0;
+    return false;
+  }
+  for (int16_t n = 0; n <= count; ++n)
+    MakeUndefinedValue(reinterpret_cast<TaggedValue*>(*slots + int32_t(n) * kTaggedValueSize));
+  context->parameters = slots;
+  context->parameterCount = count;
+  context->borrowedParameters = 0;
+  return true;
+}
+
+void ReleaseMethodContext(MethodContext* context) {
+  if (context->parameters != nullptr && !context->borrowedParameters) {
+    for (int16_t n = 0; n <= context->parameterCount; ++n) ClearValue(ContextParameter(context, n));
+    FreeHandle(context->parameters);
+  }
+  context->parameters = nullptr;
+  context->parameterCount = 0;
+  ClearVariableTable(&context->locals);
+}
+
+TaggedValue* ContextParameter(MethodContext* context, int16_t n) {
+  if (context == nullptr || context->parameters == nullptr || n < 0 ||
+      n > context->parameterCount)
+    return nullptr;
+  return reinterpret_cast<TaggedValue*>(*context->parameters + int32_t(n) * kTaggedValueSize);
+}
+
+void GetContextParameter(MethodContext* context, int16_t n, TaggedValue* value) {
+  const TaggedValue* slot = ContextParameter(context, n);
+  if (slot == nullptr)
+    MakeUndefinedValue(value);
+  else
+    std::memcpy(value, slot, sizeof(TaggedValue));
+}
+
+void SetContextParameter(MethodContext* context, int16_t n, TaggedValue* value) {
+  TaggedValue* slot = ContextParameter(context, n);
+  if (slot == nullptr) {
+    ClearValue(value);
+    return;
+  }
+  // Storing a value read from the slot itself must not free what it shares.
+  if (!(slot->tag == value->tag && std::memcmp(slot, value, sizeof(TaggedValue)) == 0))
+    ClearValue(slot);
+  std::memcpy(slot, value, sizeof(TaggedValue));
+}
+
+MethodContext* EnterContext(MethodContext* context) {
+  MethodContext* previous = ExecutionContext;
+  ExecutionContext = context;
+  CurrentLanguageState()->localVariables =
+      context != nullptr && context != NeutralContext() ? &context->locals : nullptr;
+  return previous;
+}
+
+void RestoreContext(MethodContext* previous) { EnterContext(previous); }
