@@ -93,11 +93,9 @@ bool CheckFieldIndex(int32_t index) {
   return false;
 }
 
-void VerifyIndexes(std::vector<VerifyProblem>* problems) {
-  if (!IndexesOpen() && OpenIndexes()) {
-    problems->push_back({0, -1, 0, "index header table unreadable"});
-    return;
-  }
+namespace {
+
+void VerifyOpenIndexes(std::vector<VerifyProblem>* problems) {
   std::set<uint32_t> reached;
   uint32_t at = storage::GetStorageRoot(storage::kRootIndexHeaders);
   for (int32_t hops = 0; at && hops < 1024; ++hops) {
@@ -135,4 +133,17 @@ void VerifyIndexes(std::vector<VerifyProblem>* problems) {
         problems->push_back({0, -1, page, "index page in use but unreachable"});
     }
   }
+}
+
+}  // namespace
+
+void VerifyIndexes(std::vector<VerifyProblem>* problems) {
+  if (IndexesOpen()) return VerifyOpenIndexes(problems);
+  // Opened for the walk only: the caller's state is left as it was.
+  if (OpenIndexes()) {
+    problems->push_back({0, -1, 0, "index header table unreadable"});
+    return;
+  }
+  VerifyOpenIndexes(problems);
+  CloseIndexes();
 }

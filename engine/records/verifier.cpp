@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "engine/indexes/index_check.h"
 #include "engine/records/address_table.h"
 #include "engine/records/data_directory.h"
 #include "engine/records/record_errors.h"
@@ -166,5 +167,6 @@ OSErr VerifyDataFile(std::vector<VerifyProblem>* problems) {
   }
   CheckRecordPages(w);
   CheckSpaceMap(w);
+  VerifyIndexes(problems);
   return 0;
 }

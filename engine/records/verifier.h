@@ -8,7 +8,7 @@
 // the counts; every record page's unit maps against the records that live
 // there and its space-map byte; and every page of the record layer's kinds
 // that is in use in the space map is reachable, and every reachable page is
-// in use. Indexes are not walked.
+// in use. Indexes: engine/indexes/index_check.h VerifyIndexes.
 #pragma once
 
 #include <cstdint>

@@ -116,13 +116,8 @@ class IndexesTest : public ProcessTablesTest {
     QueueIndexBuild(TableDescriptorOf(kNotes), kTitle);
     RunJobs();
   }
-  static void ExpectIndexesSound() {
-    std::vector<VerifyProblem> problems;
-    VerifyIndexes(&problems);
-    for (const VerifyProblem& p : problems)
-      ADD_FAILURE() << "table " << p.table << " record " << p.record << " at " << p.address << ": " << p.what;
-    ExpectVerified();
-  }
+  // The verifier walks the indexes too.
+  static void ExpectIndexesSound() { ExpectVerified(); }
   // Every (record) of an index in key order.
   static std::vector<int32_t> Walk(int16_t field, bool descending = false, const SearchKey* start = nullptr) {
     std::vector<int32_t> records;
