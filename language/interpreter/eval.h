@@ -32,7 +32,6 @@ constexpr int16_t kErrSyntax = 1;            // tokens that make no expression
 constexpr int16_t kErrNoSuchMethod = 9;      // a call no hook serves
 constexpr int16_t kErrDivisionByZero = 26;   // "/", "\" or "%" by zero
 constexpr int16_t kErrTypeMismatch = 54;     // an operator or assignment on the wrong kinds
-constexpr int16_t kErrUndefinedVariable = 55;
 constexpr int16_t kErrNoField = 27;          // a field reference that does not resolve
 
 // Calls made from expressions, filled by the executor (project methods) and

@@ -2,20 +2,22 @@
 // token.h), as expressions and compiled code (internal operation 2060) use
 // them.
 //
-// Kinds: numbers are real, integer, longint, time, boolean-free eight-byte
-// numbers; texts are text, alpha and fixed-length strings. Pairs:
+// Kinds: numbers are real, integer, longint and eight-byte numbers; texts
+// are text, alpha and fixed-length strings. Pairs:
 //   number op number    + - * / ^ % \ << >> and comparisons. Both longint
 //                       (or integer) give a longint for + - * % \ << >>;
 //                       otherwise a real. "/" and "^" are always real. Reals
-//                       compare within RealTolerance.
+//                       compare within RealTolerance. A whole result
+//                       beyond 32 bits becomes a real.
 //   time op time        + - give a time; comparisons. time op number: time.
 //   text + text         joined (at most 32767 characters; the rest dropped).
 //   text * number       repeated (number * text too); 0 or less: empty.
-//   text comparisons    database collation; "=" and "#" with "@" in the
-//                       right operand matching any run of characters.
+//   text comparisons    database collation, "@" in the right operand
+//                       matching any run of characters (CompareText mode 1).
 //   date - date         days (a real); date + number, date - number: date;
 //                       comparisons by year, month, day.
-//   boolean & | boolean and, or; booleans compare with = and #.
+//   boolean & | boolean and, or; booleans compare (false before true).
+//   pointer = pointer   equal when they name the same target.
 // Every comparison gives a boolean. Any other pair is kErrTypeMismatch;
 // "/", "\" and "%" by zero are kErrDivisionByZero (eval.h), both reported as
 // run-time errors.

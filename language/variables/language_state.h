@@ -44,6 +44,8 @@ struct LanguageState {
   uint8_t errorMethodRunning;
   int16_t quietErrorCount;         // no error dialog while above 0
   uint8_t editRequest;             // the error dialog asked to edit the method
+  int16_t subtablePathLength;      // the process's subtable path: one field per level
+  uint16_t subtablePath[32];
 };
 
 

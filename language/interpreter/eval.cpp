@@ -1,0 +1,704 @@
+#include "language/interpreter/eval.h"
+
+#include <cstring>
+#include <vector>
+
+#include "foundation/memory/variable_ref.h"
+#include "foundation/text/error_reporting.h"
+#include "foundation/text/real_text.h"
+#include "language/interpreter/execution_context.h"
+#include "language/interpreter/field_access.h"
+#include "language/interpreter/operators.h"
+#include "language/tokens/symbols.h"
+#include "language/values/array_value.h"
+#include "language/values/value_ops.h"
+#include "language/variables/pointer_value.h"
+#include "language/variables/runtime_error.h"
+#include "language/variables/variable_refs.h"
+
+namespace {
+
+EvalHooks hooks{};
+
+// Stored token streams may come from files: nesting beyond this is refused
+// rather than recursed into.
+constexpr int32_t kMaxDepth = 200;
+
+bool IsOpener(uint8_t kind) {
+  return kind == kTokenOpenParen || kind == kTokenOpenBrace || kind == kTokenOpenDouble;
+}
+bool IsCloser(uint8_t kind) {
+  return kind == kTokenCloseParen || kind == kTokenCloseBrace || kind == kTokenCloseDouble;
+}
+
+int16_t Report(int16_t code) {
+  ReportRuntimeError(code, 0, nullptr, -1, nullptr, 0);
+  return LastRuntimeError ? LastRuntimeError : code;
+}
+
+// Binding strength of a binary operator, 0 for a token that is none.
+int32_t LevelOf(const Token& t) {
+  if (t.kind != kTokenOperator) return 0;
+  switch (TokenCode(t)) {
+    case kOpOr: return 1;
+    case kOpAnd: return 2;
+    case kOpLess: case kOpGreater: case kOpEqual: case kOpNotEqual:
+    case kOpLessEqual: case kOpGreaterEqual: return 3;
+    case kOpShiftLeft: case kOpShiftRight: return 4;
+    case kOpAdd: case kOpSubtract: return 5;
+    case kOpMultiply: case kOpDivide: case kOpModulo: case kOpIntegerDivide: return 6;
+    case kOpPower: return 7;
+    default: return 0;
+  }
+}
+constexpr int32_t kUnaryLevel = 8;
+
+// What an operand names when it can be assigned: a variable, a method
+// parameter, a field, or the variable or field a pointer names; with up to
+// two element indexes and a character index.
+struct Target {
+  enum Kind { kNone, kVariable, kParameter, kField } kind = kNone;
+  VariableRef variable{};
+  int16_t parameter = 0;
+  Token field{};
+  int32_t index[2] = {-1, -1};
+  int16_t indexCount = 0;
+  int32_t character = 0;  // 1-based; 0 none
+};
+
+class Evaluator {
+ public:
+  Evaluator(TokenStream block, int32_t start, int32_t end) : block_(block) {
+    if (end < 0 || end > BlockEnd(block)) end = BlockEnd(block);
+    int32_t at = start;
+    while (at < end) {
+      Token t;
+      int32_t here = at;
+      ReadToken(block, &t, &at);
+      if (t.kind == kTokenEnd) break;
+      tokens_.push_back(t);
+      offsets_.push_back(here);
+    }
+    offsets_.push_back(at < end ? at : end);
+  }
+
+  bool AtEnd() const { return pos_ >= tokens_.size(); }
+  bool Failed() const { return LastRuntimeError != 0; }
+
+  // The whole token range as one expression.
+  int16_t Whole(TaggedValue* out) {
+    MakeUndefinedValue(out);
+    if (!Binary(1, out)) return Status();
+    if (!AtEnd()) {
+      ClearValue(out);
+      return Report(kErrSyntax);
+    }
+    return 0;
+  }
+
+  // The whole token range as one assignable target.
+  int16_t WholeTarget(Target* target) {
+    if (!ParseTarget(target)) return Status();
+    if (!AtEnd() || target->kind == Target::kNone) return Report(kErrSyntax);
+    return 0;
+  }
+
+  static int16_t Status() { return LastRuntimeError ? LastRuntimeError : kErrSyntax; }
+
+  // Reads what a target names into out (a value of the caller's own).
+  static bool ReadTarget(const Target& target, TaggedValue* out) {
+    TaggedValue whole;
+    MakeUndefinedValue(out);
+    bool shared = true;  // whole shares the variable's or slot's handles
+    switch (target.kind) {
+      case Target::kVariable: {
+        VariableRef ref = target.variable;
+        ref.element = ref.secondIndex = -1;
+        GetVariableByRef(&ref, &whole);
+        break;
+      }
+      case Target::kParameter:
+        GetContextParameter(ExecutionContext, target.parameter, &whole);
+        break;
+      case Target::kField:
+        MakeUndefinedValue(&whole);
+        if (GetFieldRefValue(&target.field, &whole) != 0) return false;
+        shared = false;
+        break;
+      default:
+        return false;
+    }
+    int16_t err = 0;
+    if (target.indexCount > 0) {
+      err = GetArrayElement(&whole, target.index[0], target.indexCount > 1 ? target.index[1] : -1, out);
+      // A non-array comes back whole, sharing its handles.
+      if (err == kErrNotAnArray) MakeUndefinedValue(out);
+    } else {
+      CopyValue(&whole, out);
+    }
+    if (!shared) ClearValue(&whole);
+    if (err) {
+      ClearValue(out);
+      Report(err);
+      return false;
+    }
+    if (target.character > 0) return CharacterOf(target.character, out);
+    return true;
+  }
+
+  // Stores value (taken) into what a target names.
+  static bool WriteTarget(const Target& target, TaggedValue* value) {
+    if (target.character > 0) return WriteCharacter(target, value);
+    switch (target.kind) {
+      case Target::kVariable:
+        SetVariableByRef(&target.variable, value);
+        return !LastRuntimeError;
+      case Target::kParameter: {
+        if (target.indexCount == 0) {
+          SetContextParameter(ExecutionContext, target.parameter, value);
+          return true;
+        }
+        TaggedValue* slot = ContextParameter(ExecutionContext, target.parameter);
+        int16_t err = slot ? SetArrayElement(slot, target.index[0],
+                                             target.indexCount > 1 ? target.index[1] : -1, value)
+                           : kErrNotAnArray;
+        ClearValue(value);
+        if (err) Report(err);
+        return err == 0;
+      }
+      case Target::kField: {
+        if (target.indexCount > 0) {
+          ClearValue(value);
+          Report(kErrNotAnArray);
+          return false;
+        }
+        int16_t err = SetFieldRefValue(&target.field, value);
+        ClearValue(value);
+        return err == 0;
+      }
+      default:
+        ClearValue(value);
+        Report(kErrSyntax);
+        return false;
+    }
+  }
+
+ private:
+  const Token* Peek() const { return AtEnd() ? nullptr : &tokens_[pos_]; }
+  bool PeekKind(uint8_t kind) const { return !AtEnd() && tokens_[pos_].kind == kind; }
+  bool Expect(uint8_t kind) {
+    if (!PeekKind(kind)) {
+      Report(kErrSyntax);
+      return false;
+    }
+    ++pos_;
+    return true;
+  }
+
+  // Operators of `level` and above, left to right within a level.
+  bool Binary(int32_t level, TaggedValue* out) {
+    if (level >= kUnaryLevel) return Unary(out);
+    if (!Binary(level + 1, out)) return false;
+    while (!AtEnd() && LevelOf(tokens_[pos_]) == level) {
+      uint8_t op = TokenCode(tokens_[pos_++]);
+      TaggedValue right, result;
+      MakeUndefinedValue(&result);
+      if (!Binary(level + 1, &right)) {
+        ClearValue(out);
+        return false;
+      }
+      int16_t err = ApplyOperator(out, &right, op, &result, 0);
+      ClearValue(out);
+      ClearValue(&right);
+      *out = result;
+      if (err) return false;
+    }
+    return true;
+  }
+
+  bool Unary(TaggedValue* out) {
+    MakeUndefinedValue(out);
+    if (++depth_ > kMaxDepth) {
+      Report(kErrSyntax);
+      return false;
+    }
+    bool ok;
+    if (!AtEnd() && tokens_[pos_].kind == kTokenOperator && TokenCode(tokens_[pos_]) == kOpSubtract) {
+      ++pos_;
+      TaggedValue operand;
+      ok = Unary(&operand) && NegateValue(&operand, out) == 0;
+      ClearValue(&operand);
+    } else {
+      ok = Operand(out);
+    }
+    --depth_;
+    return ok && !Failed();
+  }
+
+  bool Operand(TaggedValue* out) {
+    const Token* t = Peek();
+    if (!t) {
+      Report(kErrSyntax);
+      return false;
+    }
+    switch (t->kind) {
+      case kTokenConstant:
+        ++pos_;
+        Constant(*t, out);
+        return Postfix(out);
+      case kTokenNamedConstant:
+        ++pos_;
+        return NamedConstant(*t, out);
+      case kTokenOpenParen:
+        ++pos_;
+        if (!Binary(1, out)) return false;
+        if (!Expect(kTokenCloseParen)) {
+          ClearValue(out);
+          return false;
+        }
+        return Postfix(out);
+      case kTokenMethod:
+        return CallMethod(out) && Postfix(out);
+      case kTokenCommand:
+      case kTokenPluginCommand:
+        return CallCommand(out) && Postfix(out);
+      case kTokenPointer:
+        ++pos_;
+        return MakePointer(out);
+      default: {
+        Target target;
+        if (!ParseTarget(&target)) return false;
+        return ReadTarget(target, out);
+      }
+    }
+  }
+
+  // A text constant is used as a text, as every other text of the language.
+  static void Constant(const Token& t, TaggedValue* out) {
+    TokenConstant(t, out);
+    if (out->tag == kTagAlpha) {
+      Str255 text;
+      std::memcpy(text, ValueString(out), size_t(ValueString(out)[0]) + 1);
+      MakeUndefinedValue(out);
+      SetValueText(out, text);
+    }
+  }
+
+  static bool NamedConstant(const Token& t, TaggedValue* out) {
+    Str255 name, value;
+    uint8_t type = 0;
+    ConstantName(&t, name);
+    if (!FindNamedConstant(name, value, &type)) {
+      Report(kErrSyntax);
+      return false;
+    }
+    switch (type | 0x20) {
+      case 'r': {
+        // The constant's own text is written with "." (or "," when it has none).
+        bool period = std::memchr(value + 1, '.', value[0]) != nullptr;
+        if (!period) {
+          if (uint8_t* comma = static_cast<uint8_t*>(std::memchr(value + 1, ',', value[0]))) *comma = '.';
+        }
+        double d = 0;
+        TextToReal(value, &d, 1);
+        MakeRealValue(out, d);
+        return true;
+      }
+      case 's':
+        if (value[0] > 80) value[0] = 80;
+        MakeFixedStringValue(out, value, int16_t(value[0] + 1));
+        return true;
+      case 't':
+        SetValueText(out, value);
+        return true;
+      default:
+        MakeLongintValue(out, PStrToLong(value));
+        return true;
+    }
+  }
+
+  bool ParseIndex(int32_t* index) {
+    ++pos_;  // the opening brace
+    TaggedValue v;
+    if (!Binary(1, &v)) return false;
+    bool ok = Expect(kTokenCloseBrace);
+    if (ok && v.tag != kTagReal && v.tag != kTagLongint && v.tag != kTagInteger) {
+      Report(kErrBadElement);
+      ok = false;
+    }
+    if (ok) *index = v.tag == kTagInteger ? ValueInteger(&v) : ValueToLongint(&v);
+    ClearValue(&v);
+    return ok;
+  }
+
+  // A variable, parameter or field with its indexes, "->" and "[[ ]]".
+  bool ParseTarget(Target* target) {
+    const Token* t = Peek();
+    if (!t) {
+      Report(kErrSyntax);
+      return false;
+    }
+    Token base = *t;
+    ++pos_;
+    switch (base.kind) {
+      case kTokenVariable:
+      case kTokenLocal:
+      case kTokenInterprocess: {
+        int16_t scope = base.kind == kTokenLocal ? kScopeLocal
+                        : base.kind == kTokenInterprocess ? kScopeInterprocess
+                                                          : kScopeProcess;
+        target->kind = Target::kVariable;
+        MakeNamedVariableRef(TokenName(base), scope, &target->variable);
+        break;
+      }
+      case kTokenParameter: {
+        int32_t n = TokenNumber(base);
+        if (n < 0) {
+          if (!PeekKind(kTokenOpenBrace)) {
+            Report(kErrSyntax);
+            return false;
+          }
+          if (!ParseIndex(&n)) return false;
+          if (n < 0 || n > 32767) {
+            Report(kErrBadElement);
+            return false;
+          }
+        }
+        target->kind = Target::kParameter;
+        target->parameter = int16_t(n);
+        break;
+      }
+      case kTokenField:
+        target->kind = Target::kField;
+        target->field = base;
+        break;
+      default:
+        Report(kErrSyntax);
+        return false;
+    }
+    return TargetPostfix(target);
+  }
+
+  bool TargetPostfix(Target* target) {
+    for (;;) {
+      if (PeekKind(kTokenOpenBrace)) {
+        if (target->indexCount >= 2 || target->character) {
+          Report(kErrSyntax);
+          return false;
+        }
+        if (!ParseIndex(&target->index[target->indexCount])) return false;
+        ++target->indexCount;
+        if (target->kind == Target::kVariable) {
+          target->variable.element = target->index[0];
+          target->variable.secondIndex = target->indexCount > 1 ? target->index[1] : -1;
+        }
+      } else if (PeekKind(kTokenPointer)) {
+        ++pos_;
+        if (!Dereference(target)) return false;
+      } else if (PeekKind(kTokenOpenDouble)) {
+        ++pos_;
+        TaggedValue v;
+        if (!Binary(1, &v)) return false;
+        int32_t n = v.tag == kTagInteger ? ValueInteger(&v) : ValueToLongint(&v);
+        ClearValue(&v);
+        if (!Expect(kTokenCloseDouble)) return false;
+        if (n < 1) {
+          Report(kErrBadElement);
+          return false;
+        }
+        target->character = n;
+        return true;
+      } else {
+        return true;
+      }
+    }
+  }
+
+  // The target becomes what the pointer it holds names.
+  static bool Dereference(Target* target) {
+    TaggedValue pointer;
+    if (!ReadTarget(*target, &pointer)) return false;
+    uint8_t bytes[kPointerTargetSize];
+    bool ok = pointer.tag == kTagPointer && !IsNilPointer(&pointer) && GetPointerTarget(&pointer, bytes);
+    Target pointed;
+    if (ok && bytes[0] == 1) {
+      ok = PointerVariableRef(&pointer, &pointed.variable);
+      pointed.kind = Target::kVariable;
+      if (pointed.variable.element >= 0) {
+        pointed.index[0] = pointed.variable.element;
+        pointed.indexCount = 1;
+      }
+    } else if (ok) {
+      uint16_t field, table;
+      std::memcpy(&field, bytes + 2, 2);
+      std::memcpy(&table, bytes + 4, 2);
+      InitToken(&pointed.field, kTokenField);
+      SetTokenFieldRef(&pointed.field, field, table, 0, nullptr);
+      pointed.kind = Target::kField;
+    }
+    ClearValue(&pointer);
+    if (!ok) {
+      Report(kErrTypeMismatch);
+      return false;
+    }
+    *target = pointed;
+    return true;
+  }
+
+  // "->" before a variable or field: a pointer to it.
+  bool MakePointer(TaggedValue* out) {
+    MakeUndefinedValue(out);
+    const Token* t = Peek();
+    bool ok = false;
+    if (t && (t->kind == kTokenVariable || t->kind == kTokenLocal || t->kind == kTokenInterprocess)) {
+      Target target;
+      if (!ParseTarget(&target)) return false;
+      if (target.kind != Target::kVariable || target.indexCount > 1 || target.character) {
+        Report(kErrSyntax);
+        return false;
+      }
+      ok = MakeVariablePointer(out, target.variable.scope, target.variable.body,
+                               target.indexCount ? target.index[0] : -1);
+    } else if (t && t->kind == kTokenField && TokenPathLength(*t) == 0) {
+      ++pos_;
+      ok = MakeFieldPointer(out, int16_t(TokenTable(*t)), int16_t(TokenField(*t)));
+    } else {
+      Report(kErrSyntax);
+      return false;
+    }
+    if (!ok) Report(-108);
+    return ok;
+  }
+
+  // After a value that is no target (a call, parentheses): elements only.
+  bool Postfix(TaggedValue* out) {
+    while (PeekKind(kTokenOpenBrace)) {
+      int32_t n = 0;
+      if (!ParseIndex(&n)) {
+        ClearValue(out);
+        return false;
+      }
+      TaggedValue element;
+      int16_t err = GetArrayElement(out, n, -1, &element);
+      if (err == kErrNotAnArray) MakeUndefinedValue(&element);
+      ClearValue(out);
+      *out = element;
+      if (err) {
+        ClearValue(out);
+        Report(err);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The arguments of a call in parentheses, evaluated in order.
+  bool Arguments(std::vector<TaggedValue>* arguments) {
+    if (!PeekKind(kTokenOpenParen)) return true;
+    ++pos_;
+    if (PeekKind(kTokenCloseParen)) {
+      ++pos_;
+      return true;
+    }
+    for (;;) {
+      TaggedValue v;
+      if (!Binary(1, &v)) return false;
+      arguments->push_back(v);
+      if (PeekKind(kTokenSeparator)) {
+        ++pos_;
+        continue;
+      }
+      return Expect(kTokenCloseParen);
+    }
+  }
+
+  bool CallMethod(TaggedValue* out) {
+    Token method = tokens_[pos_++];
+    std::vector<TaggedValue> arguments;
+    bool ok = Arguments(&arguments);
+    if (ok && !hooks.callMethod) {
+      Report(kErrNoSuchMethod);
+      ok = false;
+    }
+    if (ok) {
+      hooks.callMethod(method, arguments.data(), int16_t(arguments.size()), out);
+      ok = !Failed();
+    }
+    for (TaggedValue& v : arguments) ClearValue(&v);
+    if (!ok) ClearValue(out);
+    return ok;
+  }
+
+  // The command parses its own parameters: the evaluator only finds where
+  // its parameter list ends.
+  bool CallCommand(TaggedValue* out) {
+    size_t first = pos_++;
+    if (PeekKind(kTokenOpenParen)) {
+      int32_t depth = 0;
+      do {
+        if (IsOpener(tokens_[pos_].kind)) ++depth;
+        if (IsCloser(tokens_[pos_].kind)) --depth;
+        ++pos_;
+      } while (depth > 0 && !AtEnd());
+      if (depth != 0) {
+        Report(kErrSyntax);
+        return false;
+      }
+    }
+    if (!hooks.callCommand) {
+      Report(kErrNoSuchMethod);
+      return false;
+    }
+    hooks.callCommand(block_, offsets_[first], offsets_[pos_], out);
+    if (Failed()) {
+      ClearValue(out);
+      return false;
+    }
+    return true;
+  }
+
+  // The character of a text at a 1-based position; empty past its end.
+  static bool CharacterOf(int32_t n, TaggedValue* out) {
+    if (out->tag != kTagText && out->tag != kTagAlpha && out->tag != kTagFixedString) {
+      ClearValue(out);
+      Report(kErrTypeMismatch);
+      return false;
+    }
+    Str255 s, one = {0};
+    GetTextAt(out, n, s);
+    one[0] = s[0] ? 1 : 0;
+    one[1] = s[1];
+    ClearValue(out);
+    SetValueText(out, one);
+    return true;
+  }
+
+  // The character at n (1-based) as a PString of 0 or 1 character.
+  static void GetTextAt(const TaggedValue* text, int32_t n, Str255 out) {
+    out[0] = 0;
+    if (text->tag == kTagText) {
+      Handle h = ValueTextHandle(text);
+      if (h && n <= ValueTextLength(text)) {
+        out[0] = 1;
+        out[1] = uint8_t((*h)[n - 1]);
+      }
+      return;
+    }
+    ConstStringPtr s = ValueString(text);
+    if (n <= s[0]) {
+      out[0] = 1;
+      out[1] = s[n];
+    }
+  }
+
+  static bool WriteCharacter(const Target& target, TaggedValue* value) {
+    Target whole = target;
+    whole.character = 0;
+    TaggedValue text;
+    Str255 one;
+    GetValueString(value, one);
+    ClearValue(value);
+    if (!ReadTarget(whole, &text)) return false;
+    bool ok = text.tag == kTagText || text.tag == kTagAlpha || text.tag == kTagFixedString;
+    if (ok && one[0] == 1) {
+      if (text.tag == kTagText) {
+        Handle h = ValueTextHandle(&text);
+        ok = h && target.character <= ValueTextLength(&text);
+        if (ok) (*h)[target.character - 1] = char(one[1]);
+      } else {
+        StringPtr s = ValueString(&text);
+        ok = target.character <= s[0];
+        if (ok) s[target.character] = one[1];
+      }
+    } else if (ok) {
+      ok = false;
+    }
+    if (!ok) {
+      ClearValue(&text);
+      Report(kErrTypeMismatch);
+      return false;
+    }
+    return WriteTarget(whole, &text);
+  }
+
+  TokenStream block_;
+  std::vector<Token> tokens_;
+  std::vector<int32_t> offsets_;  // one per token, then the end
+  size_t pos_ = 0;
+  int32_t depth_ = 0;
+};
+
+}  // namespace
+
+void InstallEvalHooks(const EvalHooks* table) { hooks = table ? *table : EvalHooks{}; }
+
+int32_t BlockEnd(TokenStream block) { return TokenStreamUsed(block); }
+
+int32_t ExpressionEnd(TokenStream block, int32_t start, int32_t end) {
+  if (end < 0 || end > BlockEnd(block)) end = BlockEnd(block);
+  int32_t depth = 0;
+  int32_t at = start;
+  while (at < end) {
+    int32_t here = at;
+    Token t;
+    ReadToken(block, &t, &at);
+    if (t.kind == kTokenEnd) break;
+    if (depth == 0 && (t.kind == kTokenSeparator || IsCloser(t.kind))) return here;
+    if (IsOpener(t.kind)) ++depth;
+    if (IsCloser(t.kind)) --depth;
+  }
+  return end;
+}
+
+int16_t EvaluateExpression(TokenStream block, int32_t start, int32_t end, TaggedValue* result) {
+  MakeUndefinedValue(result);
+  if (LastRuntimeError) return LastRuntimeError;
+  Evaluator evaluator(block, start, end);
+  return evaluator.Whole(result);
+}
+
+int16_t EvaluateCondition(TokenStream block, int32_t start, int32_t end, bool* holds) {
+  *holds = false;
+  TaggedValue v;
+  if (int16_t err = EvaluateExpression(block, start, end, &v)) return err;
+  bool boolean = v.tag == kTagBoolean;
+  *holds = boolean && ValueBoolean(&v) != 0;
+  ClearValue(&v);
+  return boolean ? int16_t(0) : Report(kErrTypeMismatch);
+}
+
+int16_t AssignToTarget(TokenStream block, int32_t start, int32_t end, TaggedValue* value) {
+  if (LastRuntimeError) {
+    ClearValue(value);
+    return LastRuntimeError;
+  }
+  Evaluator evaluator(block, start, end);
+  Target target;
+  if (int16_t err = evaluator.WholeTarget(&target)) {
+    ClearValue(value);
+    return err;
+  }
+  if (!Evaluator::WriteTarget(target, value)) return Evaluator::Status();
+  return 0;
+}
+
+int16_t ExecuteAssignment(TokenStream block, int32_t start, int32_t end) {
+  if (LastRuntimeError) return LastRuntimeError;
+  if (end < 0 || end > BlockEnd(block)) end = BlockEnd(block);
+  int32_t at = start;
+  while (at < end) {
+    int32_t here = at;
+    Token t;
+    ReadToken(block, &t, &at);
+    if (t.kind == kTokenEnd) break;
+    if (t.kind == kTokenAssign) {
+      TaggedValue value;
+      if (int16_t err = EvaluateExpression(block, at, end, &value)) {
+        ClearValue(&value);
+        return err;
+      }
+      return AssignToTarget(block, start, here, &value);
+    }
+  }
+  return Report(kErrSyntax);
+}
