@@ -73,30 +73,30 @@ OSErr IndexSort(int16_t table, int16_t field, bool ascending) {
   HeldIndex held(FieldIndexNumber(table, field));
   if (!held.held) return Fail(kIndexNotAccessible);
   int32_t count = state->recordCount;
-  std::vector<int32_t> before, after;
   int32_t slots = TableSlotCount(table);
-  std::vector<uint8_t> selected(size_t(RecordBitmapBytes(slots)), 0);
+  // Times each stored record stands in the selection (a list may repeat one).
+  std::vector<int32_t> times(size_t(slots), 0);
+  std::vector<int32_t> sorted, unindexed;
   for (int32_t i = 0; i < count; ++i) {
     int32_t record = GetSelectedRecord(i, table);
-    before.push_back(record);
-    if (record >= 0 && record < slots) BitSet(selected.data(), record);
+    if (record >= 0 && record < slots) ++times[size_t(record)];
+    else unindexed.push_back(record);
   }
   OSErr err = WalkIndex(held.index, !ascending, [&](int32_t record) {
-    if (record >= 0 && record < slots && BitTest(selected.data(), record)) {
-      BitClear(selected.data(), record);  // once, however the index lists it
-      after.push_back(record);
-    }
+    if (record < 0 || record >= slots) return true;
+    for (; times[size_t(record)] > 0; --times[size_t(record)]) sorted.push_back(record);
     return true;
   });
   if (err) return Fail(err);
-  // Records the index does not hold (the transaction's new ones) follow.
-  for (int32_t record : before)
-    if (record < 0 || record >= slots || BitTest(selected.data(), record)) {
-      if (record >= 0 && record < slots) BitClear(selected.data(), record);
-      after.push_back(record);
-    }
+  // Stored records the index misses keep their order after the others, as
+  // the transaction's new records do.
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t record = GetSelectedRecord(i, table);
+    if (record >= 0 && record < slots && times[size_t(record)] > 0) --times[size_t(record)], sorted.push_back(record);
+  }
+  sorted.insert(sorted.end(), unindexed.begin(), unindexed.end());
   for (int32_t i = 0; i < count; ++i)
-    if ((err = SetSelectedRecord(i, table, after[size_t(i)])) != 0) return Fail(err);
+    if ((err = SetSelectedRecord(i, table, sorted[size_t(i)])) != 0) return Fail(err);
   state->position = 0;
   return 0;
 }

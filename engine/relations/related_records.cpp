@@ -1,5 +1,6 @@
 #include "engine/relations/related_records.h"
 
+#include "engine/indexes/index_access.h"
 #include "engine/records/record_errors.h"
 #include "engine/relations/field_relation.h"
 #include "engine/relations/relation_values.h"
@@ -31,6 +32,14 @@ int32_t FindRelatedRecord(const TaggedValue* value, int16_t field, int16_t table
   Handle d = TableDescriptorOf(table);
   if (!value || !d || field < 1 || field > DescriptorFieldCount(d)) return -1;
   if (!ValueFitsField(value->tag, FieldTypeOf(d, field))) return -1;
+  int32_t index = FieldIndexNumber(table, field);
+  SearchKey search;
+  if (index > 0 && SearchKeyFromValue(FieldTypeOf(d, field), value, &search) == 0 && BeginIndexAccess(index)) {
+    int32_t record = FindRecordByKey(search, index);
+    EndIndexAccess();
+    return record;
+  }
+  // No index, or one that cannot be taken now (damaged, being rebuilt).
   std::set<RelationKey> keys;
   RelationKey key;
   if (!RelationKeyOf(*value, &key)) return -1;

@@ -106,6 +106,14 @@ TEST_F(IndexSelectionsTest, IndexSortOrdersTheSelectionByKey) {
   EXPECT_EQ(Selection(), ByIdOrder(chosen, false));
   ASSERT_EQ(IndexSort(kNotes, kId, false), 0);
   EXPECT_EQ(Selection(), ByIdOrder(chosen, true));
+
+  // A list that names a record twice keeps both.
+  int32_t n = int32_t(chosen.size());
+  ASSERT_EQ(SetSelectionSize(kNotes, n + 1), 0);
+  ASSERT_EQ(SetSelectedRecord(n, kNotes, chosen[0]), 0);
+  chosen = Selection();
+  ASSERT_EQ(IndexSort(kNotes, kId, true), 0);
+  EXPECT_EQ(Selection(), ByIdOrder(chosen, false));
 }
 
 TEST_F(IndexSelectionsTest, StatisticsAgreeWithAScanOfTheSelection) {
