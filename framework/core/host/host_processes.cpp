@@ -1,0 +1,273 @@
+#include "framework/core/host/host_processes.h"
+
+#include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/host_language.h"
+#include "framework/core/strings/vuni_string.h"
+#include "framework/core/views/view_layer.h"
+
+namespace {
+
+enum : int16_t {
+  kEndProcess = 86,
+  kPauseProcess = 87,
+  kResumeProcess = 88,
+  kDelayProcess = 89,
+  kWindowProcess = 90,
+  kCurrentProcess = 91,
+  kAttachWindow = 92,
+  kYieldCount = 93,
+  kBringForward = 97,
+  kYieldOnce = 122,
+  kInstallPatches = 143,
+  kRestorePatches = 144,
+  kRestoreAllPatches = 147,
+  kInstallAllPatches = 148,
+  kNewProcess = 158,
+  kPostEvent = 165,
+  kStackCheck = 255,
+  kSetUserValue = 258,
+  kGetUserValue = 259,
+  kWaitEvent = 361,
+  kEventAvailable = 362,
+  kProcessFlag = 414,
+  kSetWindowFlag = 418,
+  kGetWindowFlag = 419,
+  kActivateWindow = 421,
+  kGetWindowFlag2 = 422,
+  kVariableLink = 500,
+  kFieldLink = 501,
+  kTableLink = 502,
+  kDetachLink = 503,
+  kMainProcessOf = 556,
+  kMainProcessCall = 557,
+  kMainProcess = 558,
+};
+
+// A cleared block carrying one long at +272.
+int16_t SendLong(int16_t code, intptr_t value, EntryParamBlock* block) {
+  ClearEntryBlock(block);
+  block->long1 = value;
+  return SendHostCode(code, block);
+}
+
+void SendEmpty(int16_t code) {
+  EntryParamBlock block;
+  SendLong(code, 0, &block);
+}
+
+void* HostWindowOf(VFrame* frame) { return frame ? frame->GetHostWindow() : nullptr; }
+
+// A cleared block naming the frame's host window at +266.
+int16_t SendWindow(int16_t code, VFrame* frame, EntryParamBlock* block) {
+  ClearEntryBlock(block);
+  block->handle = HostWindowOf(frame);
+  return SendHostCode(code, block);
+}
+
+void PutLink(void* window, intptr_t object, intptr_t data, intptr_t extra, EntryParamBlock* block) {
+  ClearEntryBlock(block);
+  block->handle = window;
+  block->long1 = object;
+  block->long2 = data;
+  block->long3 = extra;
+}
+
+}  // namespace
+
+int32_t HostCurrentProcess() {
+  EntryParamBlock block;
+  return SendLong(kCurrentProcess, 0, &block) == 0 ? int32_t(block.long1) : 0;
+}
+
+void YieldToHost(int32_t count) {
+  if (count < 1) {
+    SendEmpty(kYieldOnce);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) SendEmpty(kYieldCount);
+}
+
+void EndHostProcess() { SendEmpty(kEndProcess); }
+
+void PauseHostProcess(int32_t process) {
+  EntryParamBlock block;
+  SendLong(kPauseProcess, process, &block);
+}
+
+void ResumeHostProcess(int32_t process) {
+  EntryParamBlock block;
+  SendLong(kResumeProcess, process, &block);
+}
+
+void BringProcessForward(int32_t process) {
+  EntryParamBlock block;
+  SendLong(kBringForward, process, &block);
+}
+
+void DelayHostProcess(int32_t ticks, int32_t process) {
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  block.long1 = process;
+  block.long2 = ticks;
+  SendHostCode(kDelayProcess, &block);
+}
+
+void InstallTrapPatches() { SendEmpty(kInstallPatches); }
+void RestoreTrapPatches() { SendEmpty(kRestorePatches); }
+void RestoreAllTrapPatches() { SendEmpty(kRestoreAllPatches); }
+void InstallAllTrapPatches() { SendEmpty(kInstallAllPatches); }
+
+bool IsMainProcess(bool* isMain, bool which) {
+  EntryParamBlock block;
+  SendLong(which ? kMainProcessOf : kMainProcess, 0, &block);
+  int32_t named = int32_t(block.long1);
+  if (!which && named == 0) {
+    *isMain = false;
+    return true;
+  }
+  *isMain = named == HostCurrentProcess();
+  return which ? !*isMain : false;
+}
+
+void MainProcessCall() { SendEmpty(kMainProcessCall); }
+
+int32_t StackCheck(int32_t minimum) {
+  EntryParamBlock block;
+  SendLong(kStackCheck, minimum, &block);
+  return int32_t(block.long2);
+}
+
+int32_t NewHostProcess(HostProcessRoutine routine, const VString* name, int32_t stackSize, bool local) {
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  block.handle = reinterpret_cast<void*>(routine);
+  block.long3 = -intptr_t(stackSize);
+  VStr<255> sent;
+  if (local) sent.SetAnsiCString("$");
+  if (name) sent.AppendString(name);
+  PutBlockText(block.text2, &sent, 81);
+  if (SendHostCode(kNewProcess, &block) != 0) return 0;
+  return int32_t(block.long1);
+}
+
+int32_t WindowProcess(WindowPtr window, bool frontVisible) {
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  block.handle = window;
+  if (!window) block.long2 = frontVisible ? 1 : 0;
+  return SendHostCode(kWindowProcess, &block) == 0 ? int32_t(block.long1) : 0;
+}
+
+void AttachWindowToProcess(VFrame* frame, int32_t process) {
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  block.handle = HostWindowOf(frame);
+  block.long1 = process;
+  SendHostCode(kAttachWindow, &block);
+}
+
+void SetWindowFlag(VFrame* frame, uint8_t value) {
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  block.handle = HostWindowOf(frame);
+  block.flag = value;
+  SendHostCode(kSetWindowFlag, &block);
+}
+
+uint8_t GetWindowFlag(VFrame* frame) {
+  EntryParamBlock block;
+  return SendWindow(kGetWindowFlag, frame, &block) == 0 ? block.flag : 0;
+}
+
+void ActivateHostWindow(VFrame* frame) {
+  EntryParamBlock block;
+  SendWindow(kActivateWindow, frame, &block);
+}
+
+uint8_t GetWindowFlag2(VFrame* frame) {
+  EntryParamBlock block;
+  return SendWindow(kGetWindowFlag2, frame, &block) == 0 ? block.flag : 0;
+}
+
+void SetWindowUserValue(WindowPtr window, int32_t value) {
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  block.long1 = reinterpret_cast<intptr_t>(window);
+  block.long2 = value;
+  SendHostCode(kSetUserValue, &block);
+}
+
+int32_t GetWindowUserValue(WindowPtr window) {
+  EntryParamBlock block;
+  return SendLong(kGetUserValue, reinterpret_cast<intptr_t>(window), &block) == 0 ? int32_t(block.long2) : 0;
+}
+
+uint8_t ProcessFlag() {
+  EntryParamBlock block;
+  return SendLong(kProcessFlag, 0, &block) == 0 ? block.flag : 0;
+}
+
+void AttachVariableLink(void* window, intptr_t object, intptr_t data, intptr_t extra, const VString* name,
+                        int32_t kind) {
+  EntryParamBlock block;
+  PutLink(window, object, data, extra, &block);
+  VStr<255> sent;
+  if (name) sent.AppendString(name);
+  kind = VariableNameKind(&sent, kind);
+  block.flag = kind == kVariableInterprocess ? 1 : 0;
+  PutBlockText(block.text, &sent, 31);
+  SendHostCode(kVariableLink, &block);
+}
+
+void AttachFieldLink(void* window, intptr_t object, intptr_t data, intptr_t extra, int16_t table,
+                     int16_t field) {
+  EntryParamBlock block;
+  PutLink(window, object, data, extra, &block);
+  block.first = table;
+  block.second = field;
+  SendHostCode(kFieldLink, &block);
+}
+
+void AttachTableLink(void* window, intptr_t object, intptr_t data, intptr_t extra, int16_t table) {
+  EntryParamBlock block;
+  PutLink(window, object, data, extra, &block);
+  block.first = table;
+  SendHostCode(kTableLink, &block);
+}
+
+void DetachLink(void* window, intptr_t object) {
+  EntryParamBlock block;
+  PutLink(window, object, 0, 0, &block);
+  SendHostCode(kDetachLink, &block);
+}
+
+namespace host {
+
+int16_t WaitForEvent(int16_t mask, EventRecord* record, int32_t sleepTicks) {
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  block.long1 = mask;  // sign-extended: 0xFFFF goes as -1
+  block.handle = record;
+  block.long2 = sleepTicks;
+  block.long3 = 0;
+  SendHostCode(kWaitEvent, &block);
+  return int16_t(block.long4);
+}
+
+bool EventAvailable(int16_t mask, EventRecord* record) {
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  block.long1 = mask;
+  block.handle = record;
+  return SendHostCode(kEventAvailable, &block) == 0 && block.flag != 0;
+}
+
+void PostEvent(EventRecord* record, int16_t process) {
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  block.handle = record;
+  block.long1 = process;
+  SendHostCode(kPostEvent, &block);
+}
+
+}  // namespace host

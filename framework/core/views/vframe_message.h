@@ -1,0 +1,44 @@
+// VFrameMessage: a message from a frame of one host process to a frame of a
+// window run by another. Every host process is a coroutine on the one
+// application thread, so the sender cannot call the target: it makes the
+// message, queues it on the target's window (VWindow::QueueMessage) and
+// yields until the receiving process has answered with SetReply. The sender
+// owns the message and deletes it after reading the reply; the done flag is
+// the only hand-over between the two processes.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/object/vobject.h"
+
+class VFrame;
+
+class VFrameMessage : public VObject {
+ public:
+  VFrameMessage(VFrame* sender, int32_t message, int32_t argument, uint8_t extra)
+      : sender_(sender), message_(message), argument_(argument), extra_(extra) {}
+  ~VFrameMessage() override = default;
+
+  VFrame* GetSender() const { return sender_; }
+  int32_t GetMessage() const { return message_; }
+  int32_t GetArgument() const { return argument_; }
+  void GetAll(VFrame** sender, int32_t* message, int32_t* argument) const;
+  uint8_t GetExtra() const { return extra_; }
+
+  // Stores the reply and marks the message done.
+  void SetReply(uint8_t reply) {
+    reply_ = reply;
+    done_ = 1;
+  }
+  bool IsDone() const { return done_ != 0; }
+  uint8_t GetReply() const { return reply_; }
+
+ private:
+  int32_t unused_ = 0;
+  VFrame* sender_;
+  int32_t message_;
+  int32_t argument_;
+  uint8_t extra_;
+  uint8_t reply_ = 0;
+  uint8_t done_ = 0;
+};
