@@ -1,0 +1,131 @@
+// Pictures through QuickTime: starting and stopping it, QuickTime's handles
+// and the copies between them and the layer's, the picture format codes, and
+// the answers of the import, export and compression services.
+//
+// QuickTime is absent on this system: StartQuickTime answers version 0 and
+// clears the layer's picture data hook, and every service that needs it
+// answers null, false, an empty list or kQuickTimeAbsent. QuickTime's handle
+// services are plain handles of the layer, so picture data still moves
+// between the two forms: inside layer handles the five header words (size
+// and frame) are in machine order, inside QuickTime handles big-endian.
+//
+// Handles returned belong to the caller; the copying calls say which of
+// their arguments they free.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/object/vobject.h"
+#include "framework/core/strings/vuni_string.h"
+#include "platform/base/types.h"
+
+class VFile;
+class VPicture;
+class VPictureBox;
+template <typename T>
+class VArrayListPtrOf;
+
+// The answer of the services that need QuickTime (the framework's "not
+// supported"); -8967 would be a user's cancel.
+constexpr int16_t kQuickTimeAbsent = -2;
+constexpr int16_t kProgressCancelled = -8967;
+
+using QTHandle = Handle;
+
+int32_t StartQuickTime();
+void StopQuickTime();
+int32_t GetQuickTimeVersion();
+bool RegisterComponents(VFile* file);
+
+int32_t QTHandleSize(QTHandle h);
+QTHandle NewQTHandle(int32_t size);
+void DisposeQTHandle(QTHandle h);
+Ptr LockQTHandle(QTHandle h);
+void UnlockQTHandle(QTHandle h);
+bool ResizeQTHandle(QTHandle h, int32_t size);
+QTHandle CloneQTHandle(QTHandle h);
+
+// Frees the QuickTime handle. A layer handle given is resized (on failure it
+// comes back unchanged, the QuickTime handle freed all the same).
+Handle QTHandleToHandle(QTHandle qt, Handle layer);
+// With dispose, the layer handle is freed.
+QTHandle HandleToQTHandle(Handle layer, QTHandle qt, bool dispose);
+// As above with the picture header converted; a picture shorter than its
+// header is copied unconverted.
+Handle PictureFromQTHandle(QTHandle qt, Handle layer);
+QTHandle PictureToQTHandle(Handle layer, QTHandle qt);  // frees the layer handle
+QTHandle CopyPictureToQTHandle(Handle layer);
+QTHandle BytesToQTPicture(const void* bytes, int32_t size);
+
+// Compression settings of the image compression services.
+struct VCompressionParams {
+  int16_t depth;
+  int32_t quality;
+  uint8_t dither;
+  uint8_t compressAgain;
+  OSType codecType;
+  void* codec;
+};
+using QTProgressProc = int16_t (*)(int16_t message, int32_t fraction, intptr_t data);
+
+int16_t CompressPictureFile(const char* source, const char* destination, int16_t depth,
+                            int32_t quality, bool dither, bool compressAgain,
+                            QTProgressProc progress, intptr_t progressData, OSType codecType,
+                            void* codec);
+int16_t CompressPictureFileSimple(const char* source, const char* destination, int32_t quality,
+                                  OSType codecType);
+int16_t CompressPictureHandle(Handle source, Handle destination, int32_t quality,
+                              OSType codecType);
+int16_t CompressPictureValue(VPictureBox* source, VPictureBox* destination,
+                             const VCompressionParams* params);
+int16_t DrawPictureFile(const char* path, const Rect* frame, QTProgressProc progress,
+                        intptr_t progressData);
+bool AskCompressionSettings(void* spatialSettings);
+
+// One graphics exporter or importer format.
+class VPictureFormat : public VObject {
+ public:
+  OSType componentType = 0;
+  OSType componentSubtype = 0;
+  VStr<255> name;
+  VStr<255> description;
+  OSType fileType = 0;
+  OSType creator = 0;
+  FourCharCode extension = 0;
+};
+using VPictureFormatList = VArrayListPtrOf<VPictureFormat*>;
+
+// A new list (empty without QuickTime); null when memory is out.
+VPictureFormatList* GetExporterList();
+Handle ExportPictureQT(VPicture* picture, OSType exporterSubtype);
+int16_t SavePictureToFile(VFile* file, VPicture* picture, OSType exporterSubtype,
+                          int32_t exporterOption, bool ask, VFile** newFile);
+// *error: 0, 100 memory, 600 other.
+Handle LoadPictureFromFile(VFile* file, int16_t* error);
+VFile* AskPictureFile();
+Handle PictureFromImageData(Handle imageData);
+QTHandle PictureFromImageBytes(const void* bytes, int32_t size, OSType importerSubtype,
+                               int16_t* error);
+
+// Compresses the source into the destination (or in place), then, for the
+// JPEG export, keeps only the JPEG stream of the compressed picture.
+int16_t ExportPicture(VFile* source, VFile* destination, const VCompressionParams* params,
+                      bool progress);
+int16_t ExportJpeg(VFile* source, VFile* destination, int32_t quality, bool progress);
+// The last steps of ExportJpeg on a compressed picture file (512-byte file
+// header, then the picture): the JPEG stream found in its compressed
+// QuickTime data replaces the file's contents and the file's extension
+// becomes "jpg". 0 also when there is no JPEG stream (the file is left as it
+// is); -43 when the file cannot be opened or its picture runs past its end
+// or holds an opcode whose length cannot be known (nothing changed).
+int16_t ExtractJpegStream(VFile* file, bool progress);
+
+// 'PICT' 1, 'EMF ' 2, 'WMF ' 3, 'DXF ' 4, 'EPSF' 5, 'BMP ' 100, 'GIF ' 101,
+// 'PCX ' 102, 'JPEG' 103, 'TIFF' 104, 'QTIM' 105; others 0.
+int16_t FormatCodeForType(OSType type);
+OSType TypeForFormatCode(int16_t code);
+
+// The progress window: texts per kind 1-4, and the procedure handed to the
+// compression (messages 0 open, 1 update, 2 close; fraction 0-65535).
+void SetProgressText(int16_t kind, const VString* text);
+int16_t ProgressProc(int16_t message, int32_t fraction, int16_t kind);

@@ -1,0 +1,171 @@
+#include "framework/core/pictures/quicktime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "framework/core/files/vfile.h"
+#include "framework/core/values/varray_list.h"
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+#include "tests/framework/core/files/file_fixture.h"
+#include "tests/framework/core/object/framework_memory.h"
+
+namespace {
+
+TEST(QuickTime, FormatCodes) {
+  EXPECT_EQ(FormatCodeForType(FourCC("GIF ")), 101);
+  EXPECT_EQ(FormatCodeForType(FourCC("PICT")), 1);
+  EXPECT_EQ(FormatCodeForType(FourCC("QTIM")), 105);
+  EXPECT_EQ(FormatCodeForType(FourCC("PNGf")), 0);
+  EXPECT_EQ(TypeForFormatCode(101), FourCC("GIFf"));
+  EXPECT_EQ(TypeForFormatCode(107), FourCC("PNGf"));
+  EXPECT_EQ(TypeForFormatCode(2), 0u);
+}
+
+TEST(QuickTime, AbsentServicesAnswerNothing) {
+  FrameworkMemory memory;
+  EXPECT_EQ(StartQuickTime(), 0);
+  EXPECT_EQ(GetQuickTimeVersion(), 0);
+  std::unique_ptr<VPictureFormatList> exporters(GetExporterList());
+  ASSERT_NE(exporters, nullptr);
+  EXPECT_EQ(exporters->GetCount(), 0);
+  int16_t error = 0;
+  EXPECT_EQ(LoadPictureFromFile(nullptr, &error), nullptr);
+  EXPECT_EQ(error, 600);
+  EXPECT_EQ(PictureFromImageBytes("x", 1, FourCC("JPEG"), &error), nullptr);
+  EXPECT_EQ(CompressPictureFileSimple("C:\\a.pct", nullptr, 512, FourCC("jpeg")), kQuickTimeAbsent);
+  EXPECT_FALSE(AskCompressionSettings(nullptr));
+  VFile* chosen = reinterpret_cast<VFile*>(1);
+  EXPECT_EQ(SavePictureToFile(nullptr, nullptr, FourCC("PNGf"), 0, true, &chosen),
+            kQuickTimeAbsent);
+  EXPECT_EQ(chosen, nullptr);
+  StopQuickTime();
+}
+
+TEST(QuickTime, PictureHeadersSwapBetweenTheTwoHandleForms) {
+  const uint8_t bytes[12] = {0x0C, 0x00, 1, 0, 2, 0, 3, 0, 4, 0, 0xAA, 0xBB};  // machine order
+  Handle layer = AllocHandle(12);
+  std::memcpy(*layer, bytes, 12);
+  QTHandle qt = CopyPictureToQTHandle(layer);
+  ASSERT_NE(qt, nullptr);
+  EXPECT_EQ(LoadBE16(*qt), 0x000C);
+  EXPECT_EQ(LoadBE16(*qt + 8), 4);
+  EXPECT_EQ(uint8_t((*qt)[10]), 0xAA);  // the data after the header is not touched
+  Handle back = PictureFromQTHandle(qt, nullptr);  // frees qt
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::memcmp(*back, bytes, 12), 0);
+  FreeHandle(back);
+
+  QTHandle again = PictureToQTHandle(layer, nullptr);  // frees layer
+  EXPECT_EQ(LoadBE16(*again + 2), 1);
+  DisposeQTHandle(again);
+
+  QTHandle tiny = BytesToQTPicture("\x01\x02\x03", 3);  // shorter than a header: copied as is
+  EXPECT_EQ(std::memcmp(*tiny, "\x01\x02\x03", 3), 0);
+  DisposeQTHandle(tiny);
+}
+
+TEST(QuickTime, ProgressWithoutAWindowDoesNothing) {
+  EXPECT_EQ(ProgressProc(1, 32768, 4), 0);
+  EXPECT_EQ(ProgressProc(0, 0, 4), 0);
+  EXPECT_EQ(ProgressProc(1, 70000, 4), 0);
+  EXPECT_EQ(ProgressProc(2, 0, 4), 0);
+}
+
+// A compressed picture file: 512-byte file header, picture size and frame,
+// version 2 opcodes, then QuickTime data holding a JPEG stream.
+class PictureBytes {
+ public:
+  PictureBytes() : bytes_(512, '\0') { Word(0).Word(0).Word(0).Word(10).Word(10); }
+  PictureBytes& Word(uint16_t v) {
+    bytes_ += char(v >> 8);
+    bytes_ += char(v & 0xFF);
+    return *this;
+  }
+  PictureBytes& Long(uint32_t v) { return Word(uint16_t(v >> 16)).Word(uint16_t(v)); }
+  PictureBytes& Raw(const std::string& b) {
+    bytes_ += b;
+    return *this;
+  }
+  PictureBytes& Pad() {
+    if (bytes_.size() & 1) bytes_ += '\0';
+    return *this;
+  }
+  // Opcodes a compressed picture starts with.
+  PictureBytes& Opening() {
+    Word(0x0011).Word(0x02FF);
+    Word(0x0C00).Raw(std::string(24, '\x01'));
+    Word(0x0001).Word(10).Long(0).Long(0x000A000A);  // clip region
+    Word(0x00A1).Word(100).Word(3).Raw("abc").Pad();  // long comment
+    return Word(0x0028).Long(0).Raw("\x02hi").Pad();  // long text
+  }
+  PictureBytes& QuickTimeData(const std::string& data) {
+    Word(0x8200).Long(uint32_t(82 + data.size()));
+    return Raw(std::string(82, '\x02')).Raw(data).Pad();
+  }
+  const std::string& Text() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg bytes\xFF\xD9";
+
+class JpegExtractTest : public FileTest {
+ protected:
+  int16_t Extract(const std::string& bytes) {
+    Put("pic.pct", bytes);
+    VFile file("C:\\pic.pct", 0, 0, 1);
+    return ExtractJpegStream(&file, true);
+  }
+};
+
+TEST_F(JpegExtractTest, TheStreamReplacesThePictureUnderAJpegName) {
+  PictureBytes p;
+  p.Opening().QuickTimeData("head" + kJpeg).Word(0x00FF);
+  EXPECT_EQ(Extract(p.Text()), 0);
+  EXPECT_FALSE(OnDisk("pic.pct"));
+  EXPECT_EQ(Get("pic.jpg"), kJpeg);
+}
+
+TEST_F(JpegExtractTest, NoMarkerLeavesTheFileAsItIs) {
+  PictureBytes p;
+  p.Opening().QuickTimeData("no image here").Word(0x00FF);
+  EXPECT_EQ(Extract(p.Text()), 0);
+  EXPECT_EQ(Get("pic.pct"), p.Text());
+
+  PictureBytes ended;  // the end before any QuickTime data
+  ended.Opening().Word(0x00FF);
+  EXPECT_EQ(Extract(ended.Text()), 0);
+  EXPECT_EQ(Get("pic.pct"), ended.Text());
+}
+
+TEST_F(JpegExtractTest, TruncatedOrUnwalkablePicturesAreRefused) {
+  PictureBytes p;
+  p.Opening().QuickTimeData("head" + kJpeg).Word(0x00FF);
+  const std::string cases[] = {
+      p.Text().substr(0, p.Text().size() - 8),  // the QuickTime data runs past the end
+      p.Text().substr(0, 600),                  // cut inside the opening opcodes
+      PictureBytes().Word(0x00A1).Word(1).Word(0x7FFF).Text(),  // a comment longer than the file
+      PictureBytes().Word(0x0098).Raw(std::string(40, '\0')).Text(),  // pixel data
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(bytes.size());
+    EXPECT_EQ(Extract(bytes), -43);
+    EXPECT_EQ(Get("pic.pct"), bytes);
+  }
+}
+
+TEST_F(JpegExtractTest, ExportWithoutQuickTimeChangesNothing) {
+  PictureBytes p;
+  p.Opening().QuickTimeData(kJpeg).Word(0x00FF);
+  Put("pic.pct", p.Text());
+  VFile file("C:\\pic.pct", 0, 0, 1);
+  EXPECT_EQ(ExportJpeg(&file, nullptr, 512, false), kQuickTimeAbsent);
+  EXPECT_EQ(Get("pic.pct"), p.Text());
+}
+
+}  // namespace
