@@ -20,6 +20,25 @@ class VLook {
                               const void* rect, uint8_t* flagA, uint8_t* flagB) = 0;
 };
 
+// A key shortcut: a command and the key (character and flag byte) that
+// gives it. The four flags of the constructor are bits 7, 6, 5 and 4 of the
+// flag byte; bits 0-2 hold the modifier bits.
+class VKeyShortcut {
+ public:
+  VKeyShortcut(int32_t command, uint8_t character, bool flag7, bool flag6, bool flag5, bool flag4);
+  virtual ~VKeyShortcut() = default;
+
+  int32_t GetCommand() const { return command_; }
+  uint8_t GetCharacter() const { return character_; }
+  uint8_t GetFlags() const { return flags_; }
+  void SetFlags(uint8_t flags) { flags_ = flags; }
+
+ private:
+  int32_t command_;
+  uint8_t character_;
+  uint8_t flags_;
+};
+
 // Null: no look is ever chosen without the views.
 VLook* GetCurrentLook();
 

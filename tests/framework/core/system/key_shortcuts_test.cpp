@@ -1,0 +1,56 @@
+#include "framework/core/system/key_shortcuts.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/core/io/vhandle_res_file.h"
+#include "framework/core/object/vmemory_mgr.h"
+#include "framework/core/system/view_stubs.h"
+#include "framework/core/values/varray_list.h"
+#include "platform/base/endian.h"
+#include "tests/framework/core/object/framework_memory.h"
+
+namespace {
+
+TEST(KeyShortcuts, LoadedFromTheResourceReplacingTheList) {
+  FrameworkMemory memory;
+  Handle image = gMemoryMgr->NewHandle(0, 0);
+  {
+    VHandleResFile file(image, true);
+    uint8_t data[2 + 12];
+    StoreLE16(data, 2);
+    StoreLE32(data + 2, 1001);
+    data[6] = 'S';
+    data[7] = 0x92;  // flags 7 and 4, modifier bit 1
+    StoreLE32(data + 8, 1002);
+    data[12] = 'Q';
+    data[13] = 0x44;  // flag 6, modifier bit 2
+    ASSERT_EQ(file.AddResource(FourCC("XKEY"), 5, nullptr, data, sizeof data), 5);
+    StoreLE16(data, 3);  // one entry more than the data holds
+    ASSERT_EQ(file.AddResource(FourCC("XKEY"), 6, nullptr, data, sizeof data), 6);
+
+    VKeyShortcutList list;
+    list.Append(new VKeyShortcut(1, 'x', false, false, false, false));
+    EXPECT_EQ(LoadKeyShortcuts(&list, &file, 5), 0);
+    ASSERT_EQ(list.GetCount(), 2);
+    const VKeyShortcut* save = list.GetAt(1);
+    EXPECT_EQ(save->GetCommand(), 1001);
+    EXPECT_EQ(save->GetCharacter(), 'S');
+    EXPECT_EQ(save->GetFlags(), 0x90 | 0x01);
+    EXPECT_TRUE(GetShortcutFlag4(save));
+    const VKeyShortcut* quit = list.GetAt(2);
+    EXPECT_EQ(quit->GetFlags(), 0x40 | 0x02);
+    EXPECT_FALSE(GetShortcutFlag4(quit));
+
+    EXPECT_EQ(LoadKeyShortcuts(&list, &file, 6), 0);  // refused: the list stays
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(LoadKeyShortcuts(&list, &file, 7), 0);  // missing
+    EXPECT_EQ(list.GetCount(), 2);
+
+    VKeyShortcut shortcut(3, 'z', true, true, true, true);
+    SetShortcutModifiers(&shortcut, true, false, true);
+    EXPECT_EQ(shortcut.GetFlags(), 0xF5);
+  }
+  gMemoryMgr->DisposeHandle(image);
+}
+
+}  // namespace
