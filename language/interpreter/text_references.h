@@ -22,10 +22,10 @@ bool HasTextReferences(const uint8_t* text, int32_t length);
 // the start. table: the definition whose fields may be named bare, or null.
 void ExpandTextReferences(Handle text, Handle table);
 
-// Kinds ExpandDefaultPlaceholders answers: the tag of the value the text
-// stands for.
-// "#D" today (date format 4, kind 4), "#H" now (time format 1, kind 11), "#N"
-// the table's sequence counter plus one (taken once per record; table number
-// 0: the table of the form being prepared), else kind 2. The two characters
-// are replaced by the formatted text.
-void ExpandDefaultPlaceholders(int16_t table, Handle text, uint8_t* kind);
+// The placeholder of a default value text (a PString, edited in place):
+// "#D" (either case) becomes today's date in date format 4 (*kind 4), "#H"
+// the time of day in time format 1 (*kind 11), "#N" the table's sequence
+// counter plus one (*kind 2; the number is taken once per record, so later
+// "#N" of the same record repeat it). table 0: the running method's table.
+// Without a placeholder *kind is 2 and the text is left alone.
+void ExpandDefaultPlaceholders(int16_t table, Str255 text, uint8_t* kind);
