@@ -60,10 +60,11 @@ struct RelationLoader {
   void FollowMany(const FieldRelation& r) {
     reached[size_t(r.table)] = true;
     const TableState* one = CurrentTableState(r.relatedTable);
-    std::set<RelationKey> keys;
+    RelationKeys keys;
     RelationKey key;
-    if (one && BufferFieldKey(TableDescriptorOf(r.relatedTable), one->recordBuffer, r.relatedField, &key))
-      keys.insert(key);
+    TaggedValue value{};
+    if (one && BufferFieldKey(TableDescriptorOf(r.relatedTable), one->recordBuffer, r.relatedField, &key, &value))
+      keys.emplace(key, value);
     if (SelectMatchingRecords(r.table, r.field, keys) == 0) AppendEntry(r.table, -1, false);
   }
 

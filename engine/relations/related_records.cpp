@@ -2,6 +2,7 @@
 
 #include "engine/indexes/index_access.h"
 #include "engine/records/record_errors.h"
+#include "engine/records/record_store.h"
 #include "engine/relations/field_relation.h"
 #include "engine/relations/relation_values.h"
 #include "engine/selections/current_selection.h"
@@ -10,6 +11,7 @@
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
+#include "foundation/memory/bits.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/private_heap.h"
 
@@ -26,6 +28,33 @@ bool ValueFitsField(uint8_t tag, uint8_t type) {
   return tag == type || (type == kFieldAlpha && tag == kTagFixedString);
 }
 
+// Marks the records holding the keys along the field's index: false when
+// the field has no index that can be taken now (the caller scans).
+bool MarkAlongIndex(int16_t table, int16_t field, const RelationKeys& keys, uint8_t* bits, OSErr* err) {
+  int32_t index = FieldIndexNumber(table, field);
+  IndexInfo info;
+  if (index <= 0 || !GetIndexInfo(index, &info) || !BeginIndexAccess(index)) return false;
+  int32_t slots = TableSlotCount(table);
+  *err = 0;
+  for (auto it = keys.begin(); it != keys.end() && !*err; ++it) {
+    SearchKey search;
+    uint8_t item[kMaxKeyItemSize] = {};
+    if (!ValueFitsField(it->second.tag, info.keyType) || SearchKeyFromValue(info.keyType, &it->second, &search) ||
+        KeyItemFromSearchKey(info.keyType, info.keySize, search, item))
+      continue;
+    // Start at the first spelling the comparison holds equal (capitals sort first).
+    LowestSpelling(info.keyType, item);
+    SearchKeyFromKeyItem(info.keyType, item, &search);
+    IndexCursor cursor;
+    if ((*err = cursor.Open(index, &search, false)) != 0) break;
+    while (cursor.Next() && SameIndexKey(info.keyType, info.keySize, item, cursor.KeyItem()))
+      if (cursor.Record() >= 0 && cursor.Record() < slots) BitSet(bits, cursor.Record());
+    *err = cursor.Error();
+  }
+  EndIndexAccess();
+  return true;
+}
+
 }  // namespace
 
 int32_t FindRelatedRecord(const TaggedValue* value, int16_t field, int16_t table) {
@@ -40,28 +69,29 @@ int32_t FindRelatedRecord(const TaggedValue* value, int16_t field, int16_t table
     return record;
   }
   // No index, or one that cannot be taken now (damaged, being rebuilt).
-  std::set<RelationKey> keys;
+  RelationKeys keys;
   RelationKey key;
   if (!RelationKeyOf(*value, &key)) return -1;
-  keys.insert(key);
+  keys.emplace(key, *value);
   int32_t found = -1;
   OSErr err = MarkMatchingRecords(table, field, keys, nullptr, true, &found);
   Host().Progress(0, 0);
   return err ? -1 : found;
 }
 
-OSErr SelectMatchingRecords(int16_t toTable, int16_t toField, const std::set<RelationKey>& keys) {
+OSErr SelectMatchingRecords(int16_t toTable, int16_t toField, const RelationKeys& keys) {
   Handle bitmap = HeapNewHandle(RecordBitmapBytes(0), kSelectionTag);
   if (!bitmap) return Fail(-108);
   OSErr err = InitRecordBitmap(bitmap, toTable);
-  if (!err) err = MarkMatchingRecords(toTable, toField, keys, reinterpret_cast<uint8_t*>(*bitmap));
+  uint8_t* bits = reinterpret_cast<uint8_t*>(*bitmap);
+  if (!err && !MarkAlongIndex(toTable, toField, keys, bits, &err)) err = MarkMatchingRecords(toTable, toField, keys, bits);
   if (!err) err = SelectionFromBitmap(bitmap, toTable);
   HeapDisposeHandle(bitmap);
   return err ? Fail(err) : OSErr(0);
 }
 
 OSErr RelateSelection(int16_t toTable, int16_t toField, int16_t fromTable, int16_t fromField) {
-  std::set<RelationKey> keys;
+  RelationKeys keys;
   if (OSErr err = SelectionKeys(fromTable, fromField, &keys)) return Fail(err);
   return SelectMatchingRecords(toTable, toField, keys);
 }

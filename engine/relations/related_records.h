@@ -24,7 +24,7 @@ int32_t FindRelatedRecord(const TaggedValue* value, int16_t field, int16_t table
 
 // The table's selection becomes its records whose field's key is among the
 // keys (position 0; empty for no keys).
-OSErr SelectMatchingRecords(int16_t table, int16_t field, const std::set<RelationKey>& keys);
+OSErr SelectMatchingRecords(int16_t table, int16_t field, const RelationKeys& keys);
 // toTable's selection becomes its records whose toField equals the
 // fromField of a record in fromTable's selection (position 0).
 OSErr RelateSelection(int16_t toTable, int16_t toField, int16_t fromTable, int16_t fromField);

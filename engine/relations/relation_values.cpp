@@ -24,14 +24,15 @@ void Append(RelationKey* key, const void* bytes, size_t n) {
 
 // Reads the field's key of a stored record; *has is false when the record
 // is deleted or its value has no key.
-OSErr StoredFieldKey(int16_t table, int32_t record, int16_t field, RelationKey* key, bool* has) {
+OSErr StoredFieldKey(int16_t table, int32_t record, int16_t field, RelationKey* key, bool* has,
+                     TaggedValue* value = nullptr) {
   *has = false;
   Handle d = TableDescriptorOf(table);
   RecordBuffer* buffer = nullptr;
   OSErr err = LoadRecordIntoBuffer(d, &buffer, record, table);
   if (err == kRecordDeleted) return 0;
   if (err) return err;
-  *has = BufferFieldKey(d, buffer, field, key);
+  *has = BufferFieldKey(d, buffer, field, key, value);
   DisposeRecordBuffer(d, buffer);
   return 0;
 }
@@ -77,29 +78,31 @@ bool RelationKeyOf(const TaggedValue& value, RelationKey* key) {
   }
 }
 
-bool BufferFieldKey(Handle descriptor, const RecordBuffer* buffer, int16_t field, RelationKey* key) {
-  TaggedValue value{};
-  if (!buffer || GetFieldValue(descriptor, buffer, field, &value) != 0) return false;
-  bool has = RelationKeyOf(value, key);
-  // Handle values are the buffer's own: nothing to free here.
-  return has;
+bool BufferFieldKey(Handle descriptor, const RecordBuffer* buffer, int16_t field, RelationKey* key,
+                    TaggedValue* value) {
+  TaggedValue v{};
+  if (!buffer || GetFieldValue(descriptor, buffer, field, &v) != 0 || !RelationKeyOf(v, key)) return false;
+  // Only values without handles have keys: a copy owns nothing.
+  if (value) *value = v;
+  return true;
 }
 
-OSErr SelectionKeys(int16_t table, int16_t field, std::set<RelationKey>* keys) {
+OSErr SelectionKeys(int16_t table, int16_t field, RelationKeys* keys) {
   const TableState* state = CurrentTableState(table);
   if (!state) return kTableNotValid;
   for (int32_t i = 0; i < state->recordCount; ++i) {
     int32_t record = GetSelectedRecord(i, table);
     if (record < 0 || record >= kFirstTransactionRecord) continue;
     RelationKey key;
+    TaggedValue value{};
     bool has = false;
-    if (OSErr err = StoredFieldKey(table, record, field, &key, &has)) return err;
-    if (has) keys->insert(std::move(key));
+    if (OSErr err = StoredFieldKey(table, record, field, &key, &has, &value)) return err;
+    if (has) keys->emplace(std::move(key), value);
   }
   return 0;
 }
 
-OSErr MarkMatchingRecords(int16_t table, int16_t field, const std::set<RelationKey>& keys, uint8_t* bits,
+OSErr MarkMatchingRecords(int16_t table, int16_t field, const RelationKeys& keys, uint8_t* bits,
                           bool firstOnly, int32_t* first) {
   if (first) *first = -1;
   int32_t slots = TableSlotCount(table);

@@ -11,7 +11,7 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 
 #include "foundation/memory/tagged_value.h"
@@ -20,15 +20,18 @@
 struct RecordBuffer;
 
 using RelationKey = std::string;
+// Keys with the value each came from (values without handles).
+using RelationKeys = std::map<RelationKey, TaggedValue>;
 
 // False when the value's kind cannot take part in a relation.
 bool RelationKeyOf(const TaggedValue& value, RelationKey* key);
-// The key of a field of a record buffer; false as above.
-bool BufferFieldKey(Handle descriptor, const RecordBuffer* buffer, int16_t field, RelationKey* key);
+// The key of a field of a record buffer (and its value); false as above.
+bool BufferFieldKey(Handle descriptor, const RecordBuffer* buffer, int16_t field, RelationKey* key,
+                    TaggedValue* value = nullptr);
 // Adds the keys of the field over the table's current selection.
-OSErr SelectionKeys(int16_t table, int16_t field, std::set<RelationKey>* keys);
+OSErr SelectionKeys(int16_t table, int16_t field, RelationKeys* keys);
 // Sets the bit of every record of the table whose field's key is in keys
 // (bits: a record bitmap of the table's slots). With firstOnly the scan
 // stops at the first such record and leaves its number in *first (-1 none).
-OSErr MarkMatchingRecords(int16_t table, int16_t field, const std::set<RelationKey>& keys, uint8_t* bits,
+OSErr MarkMatchingRecords(int16_t table, int16_t field, const RelationKeys& keys, uint8_t* bits,
                           bool firstOnly = false, int32_t* first = nullptr);

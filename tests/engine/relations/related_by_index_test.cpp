@@ -2,6 +2,7 @@
 
 #include "../indexes/indexes_fixture.h"
 #include "engine/relations/related_records.h"
+#include "engine/selections/current_selection.h"
 
 namespace {
 
@@ -32,6 +33,34 @@ TEST_F(RelatedByIndexTest, TheIndexAndTheScanFindTheSameRecords) {
     ASSERT_EQ(DeleteFieldIndex(kNotes, kId), 0);
     ASSERT_EQ(DeleteFieldIndex(kNotes, kTitle), 0);
     ASSERT_EQ(FieldIndexNumber(kNotes, kTitle), -1);
+  }
+}
+
+// Notes' titles relate to People's names: the notes of the selected people,
+// found along the Title index and then by a scan, agree.
+TEST_F(RelatedByIndexTest, RelatedSelectionsAlongTheIndexEqualThoseOfAScan) {
+  BuildNoteIndexes();
+  FieldSet16(TableDescriptorOf(kNotes), kTitle, kFieldRelatedTable, kPeople);
+  FieldSet16(TableDescriptorOf(kNotes), kTitle, kFieldRelatedField, 1);
+  const char* titles[] = {"Rose", "ROSE", "tulip", "rose", "Iris", "Lily", "iris"};
+  for (int32_t i = 0; i < 7; ++i) SaveNote(i, titles[i]);
+  for (const char* name : {"rose", "Iris", "Daisy"}) {
+    StoredRecordImage image{{StoredField::Alpha(name)}};
+    std::vector<uint8_t> form;
+    ASSERT_EQ(EncodeStoredRecord(image, &form), 0);
+    SaveNew(kPeople, form);
+  }
+  ASSERT_EQ(SetSelectionSize(kPeople, 2), 0);
+  ASSERT_EQ(SetSelectedRecord(0, kPeople, 0), 0);  // rose
+  ASSERT_EQ(SetSelectedRecord(1, kPeople, 1), 0);  // Iris
+  for (const char* way : {"index", "scan"}) {
+    ASSERT_EQ(SelectRelatedRecords(kNotes, kTitle), 0);
+    std::vector<int32_t> selected;
+    for (int32_t i = 0; i < CurrentTableState(kNotes)->recordCount; ++i)
+      selected.push_back(GetSelectedRecord(i, kNotes));
+    EXPECT_EQ(selected, (std::vector<int32_t>{0, 1, 3, 4, 6})) << way;
+    FieldSet16(TableDescriptorOf(kNotes), kTitle, kFieldFlags, 0);
+    ASSERT_EQ(DeleteFieldIndex(kNotes, kTitle), 0);
   }
 }
 
