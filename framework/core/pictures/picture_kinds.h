@@ -19,6 +19,8 @@
 
 #include "framework/core/pictures/vpicture.h"
 
+class VStream;
+
 class VPICTPicture : public VPicture {
  public:
   VPICTPicture();
@@ -35,6 +37,22 @@ class VPICTPicture : public VPicture {
   // From PICT only; an enhanced metafile needs the drawing conversion, which
   // is not here yet (-2); other kinds answer their kind minus 2.
   int32_t ConvertFrom(const VPicture& other) override;
+
+  // The data's handle under the names the QuickTime glue uses
+  // (pictures/pict_picture_data.cpp).
+  Handle GetHandle() const { return GetData(); }
+  Handle TakeHandle() { return DetachData(); }
+  void SetHandle(Handle handle, bool owns) { SetData(handle, owns); }
+  void GetFrameSize(int32_t* width, int32_t* height) const { GetSize(width, height); }
+  int32_t GetByteSize() const;
+  // Pairs of hexadecimal digits up to the end character (carriage returns
+  // and line feeds skipped) become the data; with nativeOrder the header is
+  // turned to machine order. -50 for another character or an odd count of
+  // digits, the stream's error when the end never comes; the data is then
+  // unchanged.
+  int16_t ReadHex(VStream* stream, char16_t end, bool nativeOrder);
+  // The data with its header words in big-endian order.
+  int16_t WriteData(VStream* stream) const;
 };
 
 class VEMFPicture : public VPicture {

@@ -26,6 +26,8 @@ class VPictureBox : public VObject {
   ~VPictureBox() override;
 
   VPicture* GetPicture() const { return picture_; }
+  // Deletes the picture held and takes this one with its size.
+  void SetPicture(VPicture* picture);
   void SetSize(int32_t width, int32_t height);
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }
