@@ -99,19 +99,12 @@ class ShellLink final : public IShellLinkA, public IPersistFile {
     std::memcpy(file, target_.data(), n);
     file[n] = 0;
     if (found) {
+      // The target's own entry in its folder.
       std::memset(found, 0, sizeof *found);
-      WIN32_FILE_ATTRIBUTE_DATA data;
-      if (!target_.empty() && GetFileAttributesExA(target_.c_str(), 0, &data)) {
-        found->fileAttributes = data.fileAttributes;
-        found->creationTime = data.creationTime;
-        found->lastAccessTime = data.lastAccessTime;
-        found->lastWriteTime = data.lastWriteTime;
-        found->fileSizeHigh = data.fileSizeHigh;
-        found->fileSizeLow = data.fileSizeLow;
-      }
-      size_t slash = target_.find_last_of('\\');
-      std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-      std::memcpy(found->fileName, name.data(), std::min(name.size(), sizeof found->fileName - 1));
+      std::string entry = target_;
+      if (entry.size() > 3 && entry.back() == '\\') entry.pop_back();
+      HANDLE search = FindFirstFileA(entry.c_str(), found);
+      if (search != INVALID_HANDLE_VALUE) FindClose(search);
     }
     return S_OK;
   }

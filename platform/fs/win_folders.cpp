@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -431,14 +432,12 @@ namespace win {
 
 namespace {
 
+// The two find records share every field before the name.
+static_assert(offsetof(WIN32_FIND_DATAA, fileName) == offsetof(WIN32_FIND_DATAW, fileName));
+
 void WidenFound(const WIN32_FIND_DATAA& narrow, WIN32_FIND_DATAW* found) {
   std::memset(found, 0, sizeof *found);
-  found->fileAttributes = narrow.fileAttributes;
-  found->creationTime = narrow.creationTime;
-  found->lastAccessTime = narrow.lastAccessTime;
-  found->lastWriteTime = narrow.lastWriteTime;
-  found->fileSizeHigh = narrow.fileSizeHigh;
-  found->fileSizeLow = narrow.fileSizeLow;
+  std::memcpy(found, &narrow, offsetof(WIN32_FIND_DATAA, fileName));
   std::u16string name = Utf8ToUtf16(AnsiToUtf8(narrow.fileName));
   const size_t room = sizeof found->fileName / sizeof(char16_t) - 1;
   std::memcpy(found->fileName, name.data(), std::min(name.size(), room) * sizeof(char16_t));
