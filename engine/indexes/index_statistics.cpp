@@ -117,7 +117,8 @@ OSErr IndexKeyItems(int16_t table, int32_t index, std::vector<KeyItem>* items) {
 
 }  // namespace
 
-double IndexStatistic(int16_t mode, uint8_t fieldType, int16_t table, int32_t currentRecord, double currentValue,
+// The keys are read as the index holds them, whatever type the caller names.
+double IndexStatistic(int16_t mode, uint8_t, int16_t table, int32_t currentRecord, double currentValue,
                       int32_t index) {
   const TableState* state = CurrentTableState(table);
   IndexInfo info;
@@ -137,7 +138,7 @@ double IndexStatistic(int16_t mode, uint8_t fieldType, int16_t table, int32_t cu
   while (!err && cursor.Next()) {
     int32_t record = cursor.Record();
     if (record < 0 || record >= slots || record == currentRecord || !BitTest(selected.data(), record)) continue;
-    double x = NumberOf(KeyValue(fieldType, cursor.KeyItem()));
+    double x = NumberOf(KeyValue(info.keyType, cursor.KeyItem()));
     if (!extreme) {
       result += x;
       continue;
@@ -166,6 +167,7 @@ OSErr DistinctFieldValues(TaggedValue* array, int16_t table, int32_t indexOrFiel
     IndexInfo info;
     if (!GetIndexInfo(indexOrField, &info)) return kIndexNotAccessible;
     keySize = info.keySize;
+    fieldType = info.keyType;
     if (!BeginIndexAccess(indexOrField)) return kIndexNotAccessible;
     err = IndexKeyItems(table, indexOrField, &items);
     EndIndexAccess();

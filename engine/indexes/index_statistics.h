@@ -22,7 +22,8 @@
 enum StatisticMode : int16_t { kStatisticSum = 1, kStatisticAverage, kStatisticMaximum, kStatisticMinimum };
 
 // fieldType: the field's type (real, integer, longint, time or eight-byte
-// number); index: the index taken, of the table's field.
+// number), kept for callers: the keys are read by the index's own type;
+// index: the index taken, of the table's field.
 double IndexStatistic(int16_t mode, uint8_t fieldType, int16_t table, int32_t currentRecord, double currentValue,
                       int32_t index);
 inline double FieldStatisticsByIndex(int16_t mode, uint8_t fieldType, int16_t table, int32_t leftOut, double start,
