@@ -148,6 +148,8 @@ class VDialQZ : public VObject {
   void SetObjectPicture(const char* name, const VValue* picture);
   // The current item of the array.
   void SetObjectPicture(const char* name, const VPictureArray* pictures);
+  // The clipboard's 'PICT' data; nothing is sent when it has none.
+  void SetObjectPictureFromClipboard(const char* name);
   VValue* GetObjectValue(const char* name);
   VPicture* GetObjectPicture(const char* name);
   bool GetDialogPictureBytes(VString* bytes);

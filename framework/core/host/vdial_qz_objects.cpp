@@ -7,6 +7,7 @@
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_values.h"
 #include "framework/core/host/vdial_qz.h"
+#include "framework/core/io/vclipboard.h"
 #include "framework/core/pictures/vpicture.h"
 #include "framework/core/pictures/vpicture_array.h"
 #include "framework/core/values/value_kinds.h"
@@ -23,6 +24,7 @@ constexpr int32_t kMaxTextItems = 20;
 constexpr int32_t kTextItemRoom = kEntryListItemSize - 9;
 // Marks the +276 object of a routine call-back.
 constexpr intptr_t kRoutineObjectMark = 6642;
+constexpr OSType kPictType = 0x50494354;  // 'PICT'
 
 void PutDate(EntryParamBlock* b, const VValue* value) {
   VDateRecord date{0, 0, 0};
@@ -45,6 +47,16 @@ Handle CurrentPictureHandle(const VPictureArray* pictures) {
 }
 
 void PutShort(uint8_t* at, int16_t value) { std::memcpy(at, &value, 2); }
+
+// Appends the host picture form's zero bytes; false when the handle cannot
+// grow (the host would read past its end).
+bool AddPictureTrailer(Handle handle) {
+  int32_t size = HandleByteSize(handle);
+  ResizeHandle(handle, size + kPictureTrailer);
+  if (LastMemoryError() != 0) return false;
+  std::memset(*handle + size, 0, kPictureTrailer);
+  return true;
+}
 
 }  // namespace
 
@@ -240,13 +252,7 @@ void VDialQZ::SetObjectTextFlag(const char* name, bool flag, const VString* text
 // --- values and pictures -------------------------------------------------------
 
 void VDialQZ::SetObjectValue(const char* name, Handle handle) {
-  if (handle) {
-    int32_t size = HandleByteSize(handle);
-    ResizeHandle(handle, size + kPictureTrailer);
-    // A handle that cannot take the trailer would be read past its end.
-    if (LastMemoryError() != 0) return;
-    std::memset(*handle + size, 0, kPictureTrailer);
-  }
+  if (handle && !AddPictureTrailer(handle)) return;
   EntryParamBlock b;
   ClearEntryBlock(&b);
   b.handle = handle;
@@ -263,6 +269,16 @@ void VDialQZ::SetObjectPicture(const char* name, const VValue* picture) {
 void VDialQZ::SetObjectPicture(const char* name, const VPictureArray* pictures) {
   Handle h = CurrentPictureHandle(pictures);
   if (h) SendHandleCode(213, name, 0, h);
+}
+
+void VDialQZ::SetObjectPictureFromClipboard(const char* name) {
+  Handle h = ClipboardGetData(kPictType);
+  if (!h) return;
+  if (AddPictureTrailer(h)) {
+    SendHandleCode(213, name, 0, h);
+  } else {
+    FreeHandle(h);
+  }
 }
 
 void VDialQZ::SetObjectArrayPicture(const char* name, int32_t element, const VPictureArray* pictures) {

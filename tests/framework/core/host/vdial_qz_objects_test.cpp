@@ -9,6 +9,7 @@
 
 #include "foundation/memory/tagged_value.h"
 #include "framework/core/host/vdial_qz.h"
+#include "framework/core/io/vclipboard.h"
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/values/typed_arrays.h"
 #include "framework/core/values/value_kinds.h"
@@ -273,6 +274,14 @@ TEST_F(VDialQZObjectsTest, ValuesAndPicturesTravelInTheHostForms) {
   dialog_->SetObjectValue("n", mine);
   EXPECT_EQ(received, std::string("PIC\0\0\0\0\0\0", 9));
   FreeHandle(mine);
+
+  ClipboardClear();
+  received = "untouched";
+  dialog_->SetObjectPictureFromClipboard("n");
+  EXPECT_EQ(received, "untouched");
+  ClipboardPutData(0x50494354, "CLIP", 4);
+  dialog_->SetObjectPictureFromClipboard("n");
+  EXPECT_EQ(received, std::string("CLIP\0\0\0\0\0\0", 10));
 
   VPICTPicture empty;
   received = "untouched";

@@ -6,6 +6,9 @@
 
 #include "framework/core/host/vdial_qz.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/tbx/window_records.h"
+#include "platform/ui/native_windows.h"
 #include "tests/framework/core/host/dialog_fixture.h"
 
 namespace {
@@ -308,6 +311,60 @@ TEST_F(VDialQZTest, AreaObjectsComeFromTheDialogOfTheCurrentPortAndGoWithTheirAr
   VDialQZ::AreaCallback(&areaTag, "chart", 0, 16);
   delete keeps;
   EXPECT_EQ(events, (std::vector<int32_t>{16, -1}));
+}
+
+// With the toolbox layer running, the host's dialog has a real window.
+class VDialQZWindowTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    win::ResetNativeWindows();
+    ASSERT_EQ(StartToolboxEmulation(512000), 0);
+    host_.answers[201] = [this](EntryParamBlock* b) {
+      const Rect bounds = *reinterpret_cast<Rect*>(b->long2);
+      window = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01" "x"), false, 5,
+                               reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+    };
+    host_.answers[262] = [this](EntryParamBlock* b) { b->long2 = intptr_t(window); };
+    host_.answers[363] = [this](EntryParamBlock*) { DisposeWindowRecord(window); };
+  }
+  void TearDown() override {
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+    DialogTest::TearDown();
+  }
+  WindowPtr window = nullptr;
+};
+
+TEST_F(VDialQZWindowTest, TheOpenWindowIsShownTitledMovedAndMeasured) {
+  auto* dialog = new TestDialog(nullptr, &log);
+  dialog->SetWindowRect(100, 120, 200, 80);
+  bool visibleOnLoad = true, visibleOnHit = false;
+  std::string title;
+  int32_t rect[4] = {0, 0, 0, 0};
+  dialog->onLoad = [&](TestDialog* d) { visibleOnLoad = win::IsWindowVisible(NativeWindowHandle(window)); };
+  dialog->onHit = [&](TestDialog* d, const std::string&) {
+    visibleOnHit = win::IsWindowVisible(NativeWindowHandle(window));
+    Text text("Renamed");
+    d->SetTitle(&text);
+    Str255 shown;
+    GetWindowTitle(window, shown);
+    title.assign(reinterpret_cast<const char*>(shown + 1), shown[0]);
+    d->SetWindowRect(150, 160, 250, 90);
+    d->GetWindowRect(&rect[0], &rect[1], &rect[2], &rect[3]);
+  };
+  script = {{"b", 1, 0}};
+  EXPECT_TRUE(dialog->DoModal(0));
+  EXPECT_FALSE(visibleOnLoad);
+  EXPECT_TRUE(visibleOnHit);
+  EXPECT_EQ(title, "Renamed");
+  EXPECT_EQ(rect[2], 250);
+  EXPECT_EQ(rect[3], 90);
+  int32_t left = 0, top = 0;
+  EXPECT_EQ(dialog->GetWindowRecord(), nullptr);  // closed: the kept values answer
+  dialog->GetWindowRect(&left, &top, &rect[2], &rect[3]);
+  EXPECT_EQ(rect[2], 250);
+  delete dialog;
 }
 
 }  // namespace
