@@ -107,6 +107,8 @@ void EndIndexAccess() {
   }
 }
 
+void ForgetIndexAccess() { gTaken.clear(); }
+
 bool BeginTableIndexAccess(int16_t table) {
   if (table < 1) return false;
   for (int32_t n = 1; n <= IndexSlotCount(); ++n) {

@@ -51,6 +51,8 @@ bool GetIndexInfo(int32_t index, IndexInfo* info);
 bool BeginIndexAccess(int32_t index);
 // Releases the last index taken by the current process.
 void EndIndexAccess();
+// Forgets every take (the data file is closing).
+void ForgetIndexAccess();
 // The per-table form: takes (releases) every usable index of the table.
 bool BeginTableIndexAccess(int16_t table);
 void EndTableIndexAccess(int16_t table);

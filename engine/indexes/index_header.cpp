@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/indexes/index_access.h"
 #include "engine/indexes/index_key.h"
 #include "engine/storage/commit_scope.h"
 #include "engine/storage/data_storage.h"
@@ -149,6 +150,7 @@ OSErr OpenIndexes() {
 }
 
 void CloseIndexes() {
+  ForgetIndexAccess();
   gOpen = false;
   gSlots.clear();
   gPages.clear();

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/indexes/index_header.h"
+#include "engine/indexes/index_jobs.h"
 #include "engine/records/record_errors.h"
 #include "engine/storage/commit_scope.h"
 #include "engine/storage/data_storage.h"
@@ -168,11 +170,17 @@ OSErr OpenDataDirectory() {
     err = RunDirectoryScope([] { return OSErr(0); });
   }
   while (!err && DirectoryTableCount() < TableCount()) err = AddDataTable();
+  // The indexes open with the records they describe; missing or damaged
+  // ones are queued for the indexing process.
+  if (!err) err = OpenIndexes();
+  if (!err) QueueDamagedIndexBuilds();
   if (err) CloseDataDirectory();
   return err;
 }
 
 void CloseDataDirectory() {
+  ClearIndexJobs();
+  CloseIndexes();
   if (DataDirectory) FreeHandle(DataDirectory);
   DataDirectory = nullptr;
   snapshotKept = false;

@@ -17,12 +17,9 @@ class IndexesCrash : public IndexesTest {
     OSErr err = OpenStructureFile(&structure);
     if (!err) err = storage::OpenDataStorage(&data, Options());
     if (!err) err = OpenDataDirectory();
-    if (!err) err = OpenIndexes();
     return err;
   }
   void CloseAll() {
-    ClearIndexJobs();
-    CloseIndexes();
     CloseData(false);
     ASSERT_EQ(CloseStructureFile(), 0);
   }
@@ -40,6 +37,7 @@ class IndexesCrash : public IndexesTest {
     static AcknowledgingHost host;
     host.fd = fd;
     InstallEngineHost(&host);
+    ClearIndexJobs();  // the open queued both fields: Title alone here
     QueueIndexBuild(TableDescriptorOf(kNotes), kTitle);
     IndexingProcessEntry();
     _exit(0);
@@ -63,9 +61,11 @@ TEST_F(IndexesCrash, KilledBuildIsMarkedDamagedAndRebuiltAtOpen) {
   ASSERT_TRUE(GetIndexInfo(index, &info));
   EXPECT_TRUE(info.damaged);
   EXPECT_FALSE(BeginIndexAccess(index));
-  EXPECT_GE(QueueDamagedIndexBuilds(), 1);
+  QueueDamagedIndexBuilds();
+  EXPECT_EQ(IndexJobCount, 2) << "Title damaged, Id never built; each queued once";
   RunJobs();
   EXPECT_TRUE(CheckFieldIndex(FieldIndexNumber(kNotes, kTitle)));
+  EXPECT_TRUE(CheckFieldIndex(FieldIndexNumber(kNotes, kId)));
   EXPECT_EQ(Find(kTitle, AlphaKey("NOTE 2999")), 2999);
   ExpectIndexesSound();
 }

@@ -1,5 +1,5 @@
 // Index tests' fixture: the two-process records fixture with Notes' fields
-// indexed (Id unique, Title), the indexes open, and helpers to save notes
+// indexed (Id unique, Title) and helpers to save notes
 // through the current-record calls and to make search keys.
 #pragma once
 
@@ -26,19 +26,11 @@ class IndexesTest : public ProcessTablesTest {
     FieldSet16(notes, kId, kFieldFlags, int16_t(kFieldIndexed | kFieldUnique));
     FieldSet16(notes, kTitle, kFieldFlags, int16_t(kFieldIndexed));
     ASSERT_EQ(SaveTableDefinitions(0), 0);
-    ASSERT_EQ(OpenIndexes(), 0);
   }
-  void TearDown() override {
-    ClearIndexJobs();
-    CloseIndexes();
-    ProcessTablesTest::TearDown();
-  }
+  // The indexes open and close with the data directory.
   void ReopenAll() {
     UnloadRecord(kNotes);
-    ClearIndexJobs();
-    CloseIndexes();
     Reopen();
-    ASSERT_EQ(OpenIndexes(), 0);
   }
 
   static int32_t SaveNote(int32_t id, const std::string& title, OSErr* result = nullptr) {
