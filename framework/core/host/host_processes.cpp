@@ -27,6 +27,7 @@ enum : int16_t {
   kStackCheck = 255,
   kSetUserValue = 258,
   kGetUserValue = 259,
+  kHostSeesEvent = 360,
   kWaitEvent = 361,
   kEventAvailable = 362,
   kProcessFlag = 414,
@@ -243,15 +244,31 @@ void DetachLink(void* window, intptr_t object) {
 
 namespace host {
 
+namespace {
+
+void SendWait(int16_t mask, EventRecord* record, int32_t sleepTicks, EntryParamBlock* block) {
+  ClearEntryBlock(block);
+  block->long1 = mask;  // sign-extended: 0xFFFF goes as -1
+  block->handle = record;
+  block->long2 = sleepTicks;
+  block->long3 = 0;
+  SendHostCode(kWaitEvent, block);
+}
+
+}  // namespace
+
 int16_t WaitForEvent(int16_t mask, EventRecord* record, int32_t sleepTicks) {
   EntryParamBlock block;
-  ClearEntryBlock(&block);
-  block.long1 = mask;  // sign-extended: 0xFFFF goes as -1
-  block.handle = record;
-  block.long2 = sleepTicks;
-  block.long3 = 0;
-  SendHostCode(kWaitEvent, &block);
+  SendWait(mask, record, sleepTicks, &block);
   return int16_t(block.long4);
+}
+
+bool WaitForWindowEvent(EventRecord* record, int32_t sleepTicks) {
+  EntryParamBlock block;
+  SendWait(int16_t(0xFFFF), record, sleepTicks, &block);
+  block.long1 = 0;
+  SendHostCode(kHostSeesEvent, &block);
+  return block.long2 == 0;
 }
 
 bool EventAvailable(int16_t mask, EventRecord* record) {

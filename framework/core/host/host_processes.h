@@ -78,5 +78,9 @@ namespace host {
 int16_t WaitForEvent(int16_t mask, EventRecord* record, int32_t sleepTicks);
 bool EventAvailable(int16_t mask, EventRecord* record);
 void PostEvent(EventRecord* record, int16_t process);
+// A window process's wait: WaitForEvent with every kind, then entry code 360
+// with the same block and +272 = 0, through which the host sees the event
+// first. True when the event is left to the window (+276 back as 0).
+bool WaitForWindowEvent(EventRecord* record, int32_t sleepTicks);
 
 }  // namespace host

@@ -59,6 +59,8 @@ class VWindow : public VObject {
   bool Idle();
   bool HasFrame(VFrame* frame) const;
   int32_t FrameCount() const;
+  // The n-th frame (1-based), null past the end.
+  VFrame* GetFrame(int32_t n) const { return frames_.GetAt(n); }
   // The first queued message, taken off the queue; null when none.
   VFrameMessage* NextMessage();
 

@@ -1,0 +1,232 @@
+#include "framework/core/host/vprocess_window.h"
+
+#include "framework/core/host/host_processes.h"
+#include "framework/core/host/host_services.h"
+#include "framework/core/views/view_layer.h"
+#include "platform/qd/port.h"
+#include "platform/rsrc/resource_files.h"
+
+VStartGate* gStartGate = nullptr;
+
+namespace {
+
+// The starter's current resource file, made current in the new process.
+int16_t gStartResFile = 0;
+
+// The sleep value of the window made for a frame, in ticks.
+constexpr int32_t kFrameWindowSleep = 2;
+constexpr int16_t kHostCloseRequest = 33;
+
+}  // namespace
+
+VStartGate::~VStartGate() {
+  if (gStartGate == this) gStartGate = nullptr;
+}
+
+VProcessWindow::VProcessWindow(intptr_t ownerValue, const VString* name, int32_t stackSize, bool local)
+    : VWindow(ownerValue, stackSize != 0 ? stackSize : kWindowProcessStack, true),
+      creatorProcess_(HostCurrentProcess()),
+      local_(local ? 1 : 0) {
+  processNumber_ = 0;
+  sleepValue_ = 0;
+  if (name) name_.AppendString(name);
+}
+
+VProcessWindow::~VProcessWindow() {
+  if (deletedMarker_) *deletedMarker_ = 1;
+  if (stopMarker_) *stopMarker_ = 1;
+}
+
+void VProcessWindow::Delay(int32_t milliseconds) {
+  DelayHostProcess(int32_t(int64_t(milliseconds) * 6 / 100), processNumber_);
+}
+
+void VProcessWindow::Resume() { ResumeHostProcess(processNumber_); }
+void VProcessWindow::Pause() { PauseHostProcess(processNumber_); }
+
+void VProcessWindow::Start() {
+  auto* gate = new VStartGate(this);
+  if (!gate) return;
+  while (gStartGate) YieldToHost(-1);
+  gStartGate = gate;
+  // Kept once the gate is ours: a start waiting for the gate must not
+  // change the file of the start in progress.
+  gStartResFile = CurrentResourceFile();
+  processNumber_ = NewHostProcess(&RunProcess, &name_, stackSize_, local_ != 0);
+  // A refused process never sets the handshake: waiting would never end.
+  if (processNumber_ != 0) {
+    gate->handshake = 0;
+    while (!gate->handshake) YieldToHost(-1);
+    gate->handshake = 0;
+  }
+  delete gate;
+}
+
+void VProcessWindow::Stop() {
+  state_ = kWindowClosing;
+  if (processNumber_ == 0 || processNumber_ == HostCurrentProcess()) return;
+  ResumeHostProcess(processNumber_);
+  // The process may delete the window as it ends.
+  uint8_t gone = 0;
+  stopMarker_ = &gone;
+  while (!gone && processNumber_ != 0) YieldToHost(-1);
+  if (!gone) stopMarker_ = nullptr;
+}
+
+void VProcessWindow::ShowWindows(bool show) { ShowFrameWindows(this, show); }
+
+void VProcessWindow::AddFrame(VFrame* frame) {
+  VWindow::AddFrame(frame);
+  AttachWindowToProcess(frame, processNumber_);
+}
+
+void VProcessWindow::RunProcess() {
+  YieldToHost(-1);
+  VStartGate* gate = gStartGate;
+  if (!gate) {
+    EndHostProcess();
+    return;
+  }
+  VProcessWindow* window = gate->window;
+  SelectResourceFile(gStartResFile);
+  GrafPtr port = CurrentPort();
+  window->Open(window->ownerValue_);
+  SetCurrentPort(port);
+  gate->handshake = 1;
+  while (gStartGate == gate && gate->handshake) YieldToHost(-1);
+
+  if (window->eventLoop_) window->RunEventLoop();
+  else window->RunIdleLoop();
+
+  uint8_t deleted = 0;
+  window->deletedMarker_ = &deleted;
+  window->CloseNotification();
+  if (!deleted) {
+    // With delete-on-close the window goes now, unless closing deleted it.
+    window->deletedMarker_ = nullptr;
+    window->processNumber_ = 0;
+    if (window->deleteOnClose_) delete window;
+  }
+  EndHostProcess();
+}
+
+void VProcessWindow::RunEventLoop() {
+  while (state_ < kWindowClosing) {
+    EventRecord event{};
+    if (host::WaitForWindowEvent(&event, sleepValue_)) HandleEvent(event);
+  }
+}
+
+void VProcessWindow::RunIdleLoop() {
+  while (state_ < kWindowClosing) {
+    YieldToHost(1);
+    bool idled = Idle();
+    if (state_ < kWindowClosing && ProcessFlag() != 0) state_ = kWindowClosing;
+    if (!idled) break;
+  }
+}
+
+VFrame* VProcessWindow::FrameAt(Point where) const {
+  WindowPtr under = nullptr;
+  FindWindowPart(where, &under);
+  if (!under) return nullptr;
+  for (int32_t i = 1; i <= FrameCount(); ++i) {
+    VFrame* frame = GetFrame(i);
+    if (frame->GetHostWindow() == under && frame->ContainsPoint(where)) return frame;
+  }
+  return nullptr;
+}
+
+void VProcessWindow::HandleEvent(const EventRecord& event) {
+  switch (event.kind) {
+    case kNullEvent: {
+      Idle();
+      VFrame* under = FrameAt(event.point);
+      if (under != lastMouseFrame_) {
+        lastMouseFrame_ = under;
+        if (under) under->MouseMoved(event);
+        else WindowMouseMoved(this, event);
+      }
+      for (int32_t i = 1; i <= FrameCount(); ++i) GetFrame(i)->Idle(0);
+      break;
+    }
+    case kMouseDown:
+      HandleMouseDown(event);
+      break;
+    case kMouseUp:
+      if (VFrame* under = FrameAt(event.point)) under->MouseEvent(event);
+      break;
+    case kKeyDown:
+    case kAutoKey:
+      // The focus frame is the one whose host window has the second flag.
+      for (int32_t i = 1; i <= FrameCount(); ++i) {
+        VFrame* frame = GetFrame(i);
+        if (GetWindowFlag2(frame) != 0) {
+          frame->KeyEvent(event);
+          break;
+        }
+      }
+      break;
+    case kUpdateEvent: {
+      auto* hostWindow = reinterpret_cast<WindowPtr>(event.message);
+      if (hostWindow) BeginWindowUpdate(hostWindow);
+      DrawFrameWindow(this, HostLook());
+      if (hostWindow) EndWindowUpdate(hostWindow);
+      break;
+    }
+    case kHostCloseRequest:
+      state_ = kWindowClosing;
+      break;
+    default:
+      break;
+  }
+}
+
+void VProcessWindow::HandleMouseDown(const EventRecord& event) {
+  NoteUserActivity();
+  for (int32_t i = 1; i <= FrameCount(); ++i) GetFrame(i)->Idle(1);
+  WindowPtr hostWindow = nullptr;
+  int16_t part = FindWindowPart(event.point, &hostWindow);
+  switch (part) {
+    case kInMenuBar:
+      HostMenuSelection(event);
+      break;
+    case kInContent:
+      if (VFrame* under = FrameAt(event.point)) {
+        if (under->TakesClicks()) under->MouseEvent(event);
+        else under->BecomeActive();
+      }
+      break;
+    case kInDrag:
+      DragFrameWindow(this, hostWindow, event.point);
+      break;
+    case kInGrow:
+      GrowFrameWindow(this, hostWindow, event.point);
+      break;
+    case kInGoAway:
+      if (TrackCloseBox(hostWindow, event.point)) WindowMessage(this, kCloseBoxMessage);
+      break;
+    case kInZoomIn:
+    case kInZoomOut:
+      if (TrackZoom(hostWindow, event.point, part)) ZoomFrameWindow(this, part);
+      break;
+    default:
+      break;
+  }
+}
+
+VFrameProcessWindow::VFrameProcessWindow(VFrame* frame)
+    : VProcessWindow(reinterpret_cast<intptr_t>(frame), nullptr, kWindowProcessStack, true) {
+  if (frame) frame->GetName(&name_);
+  sleepValue_ = kFrameWindowSleep;
+}
+
+void ShowFrameWindows(VWindow* window, bool show) {
+  for (int32_t i = 1; i <= window->FrameCount(); ++i) {
+    VFrame* frame = window->GetFrame(i);
+    WindowPtr hostWindow = frame->IsVisible() ? frame->GetHostWindow() : nullptr;
+    if (!hostWindow) continue;
+    if (show) ShowWindowRecord(hostWindow);
+    else HideWindowRecord(hostWindow);
+  }
+}
