@@ -9,9 +9,11 @@
 #include "engine/records/table_state.h"
 #include "engine/selections/current_selection.h"
 #include "engine/selections/record_bitmaps.h"
+#include "engine/structure/field_types.h"
 #include "foundation/memory/bits.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/private_heap.h"
+#include "foundation/text/text_compare.h"
 
 namespace {
 
@@ -113,9 +115,13 @@ OSErr IndexSearch(int32_t index, const SearchKey& key, int16_t comparator, int16
   std::vector<uint8_t> matches(size_t(limit > 0 ? (limit + 7) / 8 : 0), 0);
   IndexCursor cursor;
   if (OSErr err = cursor.Open(index, nullptr, false)) return Fail(err);
+  // An alpha key holding the wildcard is a pattern for = and #, as in queries.
+  bool pattern = info.keyType == kFieldAlpha && std::memchr(item + 1, WildcardChar, item[0]) != nullptr;
   while (cursor.Next()) {
-    bool same = SameIndexKey(info.keyType, info.keySize, item, cursor.KeyItem());
-    int16_t order = same ? kKeyEqual : CompareIndexKey(item, cursor.KeyItem(), info.keyType, info.keySize);
+    const uint8_t* entry = cursor.KeyItem();
+    bool same = pattern ? CompareText(entry + 1, item + 1, entry[0], item[0], kCompareWithPattern) == kTextsEqual
+                        : SameIndexKey(info.keyType, info.keySize, item, entry);
+    int16_t order = same ? kKeyEqual : CompareIndexKey(item, entry, info.keyType, info.keySize);
     // order tells where the search key sorts against the entry's key.
     bool match = comparator == kCompareEqual           ? same
                  : comparator == kCompareNotEqual       ? !same

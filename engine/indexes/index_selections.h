@@ -38,5 +38,6 @@ enum IndexSearchMode : int16_t { kSearchFirst = 0, kSearchAnd = 1, kSearchOr = 2
 
 // Marks in `bits` (a record bitmap of the index's table) the records whose
 // key compares with `key` as the comparator says (equality as the database
-// compares texts: other capitals are equal), combined by mode.
+// compares texts: other capitals are equal; an alpha key holding the
+// wildcard "@" matches as a pattern for = and #), combined by mode.
 OSErr IndexSearch(int32_t index, const SearchKey& key, int16_t comparator, int16_t mode, Handle bits);

@@ -129,7 +129,10 @@ double IndexStatistic(int16_t mode, uint8_t, int16_t table, int32_t currentRecor
   }
   if (state->recordCount <= 0) return 0;
   bool hasCurrent = currentRecord >= 0;
-  double result = hasCurrent ? currentValue : mode == kStatisticMaximum ? -1e200 : mode == kStatisticMinimum ? 1e200 : 0;
+  double result = hasCurrent                      ? currentValue
+                  : mode == kStatisticMaximum     ? -1e200
+                  : mode == kStatisticMinimum     ? 1e200
+                                                  : 0;
   int32_t slots = 0;
   std::vector<uint8_t> selected = SelectionBits(table, &slots);
   bool extreme = mode == kStatisticMaximum || mode == kStatisticMinimum;

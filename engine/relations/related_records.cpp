@@ -84,7 +84,8 @@ OSErr SelectMatchingRecords(int16_t toTable, int16_t toField, const RelationKeys
   if (!bitmap) return Fail(-108);
   OSErr err = InitRecordBitmap(bitmap, toTable);
   uint8_t* bits = reinterpret_cast<uint8_t*>(*bitmap);
-  if (!err && !MarkAlongIndex(toTable, toField, keys, bits, &err)) err = MarkMatchingRecords(toTable, toField, keys, bits);
+  if (!err && !MarkAlongIndex(toTable, toField, keys, bits, &err))
+    err = MarkMatchingRecords(toTable, toField, keys, bits);
   if (!err) err = SelectionFromBitmap(bitmap, toTable);
   HeapDisposeHandle(bitmap);
   return err ? Fail(err) : OSErr(0);

@@ -68,7 +68,8 @@ class IndexSelectionsTest : public IndexesTest {
   }
   static std::vector<int32_t> Selection() {
     std::vector<int32_t> records;
-    for (int32_t i = 0; i < CurrentTableState(kNotes)->recordCount; ++i) records.push_back(GetSelectedRecord(i, kNotes));
+    for (int32_t i = 0; i < CurrentTableState(kNotes)->recordCount; ++i)
+      records.push_back(GetSelectedRecord(i, kNotes));
     return records;
   }
 
@@ -216,6 +217,28 @@ TEST_F(IndexSelectionsTest, IndexSearchMarksTheMatchesByComparatorAndMode) {
       }
       HeapDisposeHandle(bits);
     }
+}
+
+TEST_F(IndexSelectionsTest, AnAlphaSearchWithTheWildcardMatchesAsAPattern) {
+  struct Case {
+    const char* key;
+    int16_t comparator;
+    const char* prefix;  // the matches: titles starting so, in any capitals
+    bool negate;
+  } cases[] = {
+      {"AP@", kCompareEqual, "ap", false}, {"p@", kCompareNotEqual, "p", true}, {"fig", kCompareEqual, "fig", false}};
+  for (const Case& c : cases) {
+    Handle bits = HeapNewHandle(2, 3);
+    ASSERT_EQ(InitRecordBitmap(bits, kNotes), 0);
+    ASSERT_EQ(IndexSearch(FieldIndexNumber(kNotes, kTitle), AlphaKey(c.key), c.comparator, kSearchFirst, bits), 0);
+    for (const auto& [record, title] : titles_) {
+      std::string lower = title;
+      std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+      bool match = lower.rfind(c.prefix, 0) == 0;
+      EXPECT_EQ(BitTest(*bits, record), match != c.negate) << c.key << " record " << record;
+    }
+    HeapDisposeHandle(bits);
+  }
 }
 
 }  // namespace
