@@ -375,7 +375,6 @@ TEST_F(RawFrameTest, DataForAnUnknownConnectionIsSkipped) {
 }
 
 TEST_F(RawFrameTest, SilentPeerGetsAKeepAliveThenLosesItsLink) {
-  UseVirtualClock(true);
   Call(server_, c_SetOption, [](NetComponentBlock& b) {
     b.optionCode = kOptionTimeout;
     b.optionValue = 30;
@@ -394,7 +393,6 @@ TEST_F(RawFrameTest, SilentPeerGetsAKeepAliveThenLosesItsLink) {
   EXPECT_TRUE(raw.Take());  // still open after one more period
   AdvanceClock(11 * 1000000);
   EXPECT_TRUE(raw.WaitClosed([&] { PumpBoth(); }));
-  UseVirtualClock(false);
 }
 
 // The server lets the older link of the same address take the new socket
