@@ -1,0 +1,158 @@
+// Evaluator tests' fixture: the program's language tables, a structure with
+// People (Name alpha, Salary real, Born date, Notes text, Photo BLOB, Kids
+// subtable of Child and Age) and Notes (Id, Title), a current record of each
+// table, and a clean language state. Formulas are parsed from their text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/records/record_buffer.h"
+#include "engine/records/table_state.h"
+#include "foundation/text/error_reporting.h"
+#include "language/interpreter/eval.h"
+#include "language/interpreter/execution_context.h"
+#include "language/parser/formula_parse.h"
+#include "language/tokens/symbols.h"
+#include "language/values/value_ops.h"
+#include "language/variables/language_state.h"
+#include "language/variables/runtime_error.h"
+#include "language/variables/variable_table.h"
+#include "platform/rsrc/module_resources.h"
+#include "tests/engine/structure/engine_fixture.h"
+
+class EvalTest : public EngineTest {
+ protected:
+  static constexpr int16_t kPeople = 1;
+  static constexpr int16_t kNotes = 2;
+
+  static void SetUpTestSuite() {
+    static bool opened = OpenProgramResources() >= 0;
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(LoadLanguageSymbols(), 0);
+  }
+  void SetUp() override {
+    EngineTest::SetUp();
+    FileSpec spec = Spec("Base.QZB");
+    ASSERT_EQ(CreateStructureFile(&spec), 0);
+    AddTwoTables();
+    NameTable(kPeople, "People");
+    NameTable(kNotes, "Notes");
+    ResetLanguage();
+    for (int16_t table : {kPeople, kNotes}) {
+      TableState* state = NewTableState(table);
+      ASSERT_TRUE(state);
+      ASSERT_EQ(NewRecordBuffer(TableDescriptorOf(table), &state->recordBuffer), 0);
+      state->loaded = 1;
+      states_[table - 1] = state;
+    }
+    CurrentTableStates = states_;
+  }
+  void TearDown() override {
+    InstallEvalHooks(nullptr);
+    ResetLanguage();
+    CurrentTableStates = nullptr;
+    for (TableState*& state : states_) {
+      DisposeTableState(state);
+      state = nullptr;
+    }
+    EngineTest::TearDown();
+  }
+  static void ResetLanguage() {
+    ClearVariableTable(&CurrentLanguageState()->variables);
+    ClearVariableTable(&InterprocessVariables);
+    InitLanguageState(CurrentLanguageState());
+    LastRuntimeError = 0;
+    RuntimeErrorCode = 0;
+  }
+  static void NameTable(int16_t table, const char* name) {
+    uint8_t* at = reinterpret_cast<uint8_t*>(*TableNames) + kTableNameSize * (table - 1);
+    at[0] = uint8_t(std::strlen(name));
+    std::memcpy(at + 1, name, at[0]);
+  }
+
+  // A parsed line; the stream is freed with the object.
+  struct Line {
+    TokenStream tokens = nullptr;
+    Line(const std::string& text, Handle context) {
+      int16_t err = ParseFormula(context, &tokens, reinterpret_cast<const uint8_t*>(text.data()),
+                                 int32_t(text.size()), 0);
+      EXPECT_EQ(err, 0) << text;
+    }
+    ~Line() { DisposeTokenStream(tokens); }
+  };
+
+  // The value of a formula as "tag:text" (see Show), or "error N".
+  static std::string Eval(const std::string& formula, Handle context = nullptr) {
+    Line line(formula, context);
+    TaggedValue v;
+    int16_t err = EvaluateExpression(line.tokens, 0, -1, &v);
+    std::string shown = err ? "error " + std::to_string(err) : Show(v);
+    ClearValue(&v);
+    LastRuntimeError = 0;
+    return shown;
+  }
+  // Runs an assignment line: 0 or the error.
+  static int16_t Assign(const std::string& text, Handle context = nullptr) {
+    Line line(text, context);
+    int16_t err = ExecuteAssignment(line.tokens, 0, -1);
+    LastRuntimeError = 0;
+    return err;
+  }
+
+  // A short form of a value: "real 3.5", "long 7", "text ab", "bool 1",
+  // "date 2/1/2005", "time 3660", "undefined".
+  static std::string Show(const TaggedValue& v) {
+    switch (v.tag) {
+      case kTagReal: {
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "real %.10g", ValueReal(&v));
+        return buffer;
+      }
+      case kTagLongint: return "long " + std::to_string(ValueLongint(&v));
+      case kTagInteger: return "int " + std::to_string(ValueInteger(&v));
+      case kTagTime: return "time " + std::to_string(ValueTime(&v));
+      case kTagBoolean: return "bool " + std::to_string(int(ValueBoolean(&v)));
+      case kTagDate: {
+        DateRec d = ValueDate(&v);
+        return "date " + std::to_string(d.day) + "/" + std::to_string(d.month) + "/" + std::to_string(d.year);
+      }
+      case kTagText: {
+        Handle h = ValueTextHandle(&v);
+        return "text " + (h ? std::string(*h, *h + ValueTextLength(&v)) : std::string());
+      }
+      case kTagAlpha:
+      case kTagFixedString: {
+        ConstStringPtr s = ValueString(&v);
+        return "text " + std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+      }
+      case kTagUndefined: return "undefined";
+      default: return "tag " + std::to_string(v.tag);
+    }
+  }
+
+  static TaggedValue Text(const std::string& s) {
+    TaggedValue v;
+    MakeUndefinedValue(&v);
+    SetValueTextBytes(&v, s.data(), int32_t(s.size()));
+    return v;
+  }
+  static TaggedValue Real(double d) {
+    TaggedValue v;
+    MakeRealValue(&v, d);
+    return v;
+  }
+  static TaggedValue Long(int32_t n) {
+    TaggedValue v;
+    MakeLongintValue(&v, n);
+    return v;
+  }
+
+  Handle People() { return TableDescriptorOf(kPeople); }
+  RecordBuffer* Record(int16_t table) { return states_[table - 1]->recordBuffer; }
+
+ private:
+  TableState* states_[kMaxTables] = {};
+};
