@@ -102,7 +102,9 @@ void LoadAutomaticRelations(int16_t table, const LastChangedFieldNote& note, boo
     FreeRelatedRecordList();
     RelatedRecords().entries = MemNewHandle(kRelatedListEntries * kRelatedEntryBytes);
   }
-  if (table < 1 || table > 255 || !TableDescriptorOf(table)) return;
+  // With no record there is nothing to relate: the other tables keep theirs.
+  const TableState* state = table >= 1 && table <= 255 ? CurrentTableState(table) : nullptr;
+  if (!state || !state->recordBuffer || !TableDescriptorOf(table)) return;
   RelationLoader loader;
   loader.reached[size_t(table)] = true;
   FieldRelation r;

@@ -13,7 +13,7 @@
 // is set in the process's table mask is left alone; the engine sets the bit
 // of each table whose record it loads (table_mask.h). With a note of the
 // last changed field of the loaded table, only that field's relation is
-// followed.
+// followed. With no record current nothing is followed.
 //
 // The related-record list: when asked for, the call makes room for 255
 // entries of 12 bytes (little-endian: 16-bit table, 32-bit record made

@@ -117,8 +117,12 @@ TEST_F(RelationsCases, LoadingAnInvoiceLoadsItsCustomerAndRegion) {
   EXPECT_TRUE(TableMasked(kRegions));
   EXPECT_FALSE(TableMasked(kInvoices));
 
-  // Without the load-related flag nothing follows.
+  // Without the load-related flag nothing follows; with no record nothing
+  // is related and the other tables keep theirs.
   RestoreRelatedTables();
+  ASSERT_EQ(GotoRecord(-1, kInvoices, 1), 0);
+  EXPECT_EQ(Current(kCustomers), 2);
+  EXPECT_EQ(Selected(kCustomers), (std::vector<int32_t>{2}));
   ASSERT_EQ(GotoRecord(-1, kCustomers), 0);
   ASSERT_EQ(GotoRecord(0, kInvoices), 0);
   EXPECT_EQ(Current(kCustomers), -1);
