@@ -75,7 +75,10 @@ OSErr EscapeHighChars(const uint8_t* data, int32_t length, Handle* output, int32
     const int32_t extra = SequenceLength(entry);  // the sequence replaces 1 byte with 1 + extra
     if (!out) {
       out = AllocHandle(length + 128);
-      if (!out) return -108;
+      if (!out) {
+        *count = 0;
+        return -108;
+      }
       std::memcpy(*out, data, size_t(i));
       room = 128;
     }

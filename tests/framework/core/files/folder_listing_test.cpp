@@ -98,6 +98,7 @@ TEST_F(FolderListingTest, ListNamesByKindAndType) {
     std::unique_ptr<VArrayListPtrOf<VString*>> list(folder.ListNames(types, kind));
     if (!list) return std::set<std::string>{"<null>"};
     for (int32_t i = 1; i <= list->GetCount(); ++i) out.insert(Ascii(*list->GetAt(i)));
+    list->RemoveAll(false);
     return out;
   };
   EXPECT_EQ(names(nullptr, 0), (std::set<std::string>{"a.txt", "other.dat", "sub"}));

@@ -46,6 +46,8 @@ TEST(KeyShortcuts, LoadedFromTheResourceReplacingTheList) {
     EXPECT_EQ(LoadKeyShortcuts(&list, &file, 7), 0);  // missing
     EXPECT_EQ(list.GetCount(), 2);
 
+    list.RemoveAll(false);  // a list releases nothing when destroyed
+
     VKeyShortcut shortcut(3, 'z', true, true, true, true);
     SetShortcutModifiers(&shortcut, true, false, true);
     EXPECT_EQ(shortcut.GetFlags(), 0xF5);
