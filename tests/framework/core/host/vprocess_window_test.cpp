@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/core/host/host_processes.h"
+#include "framework/core/host/vprocess_window.h"
+#include "framework/core/views/view_layer.h"
+#include "platform/time/clock.h"
+#include "tests/framework/core/host/fake_processes.h"
+#include "tests/framework/core/host/host_call_fixture.h"
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+
+class LoggedWindow : public VProcessWindow {
+ public:
+  LoggedWindow(const char* name, bool eventLoop, bool* deleted = nullptr)
+      : VProcessWindow(0, nullptr, 0, true), deleted_(deleted) {
+    name_.SetAnsiCString(name);
+    eventLoop_ = eventLoop ? 1 : 0;
+  }
+  ~LoggedWindow() override {
+    if (deleted_) *deleted_ = true;
+  }
+  void Open(intptr_t) override {
+    gLog->push_back("open " + Ascii(name_) + " in " + std::to_string(HostCurrentProcess()));
+  }
+  void AfterIdle() override {
+    if (stopWhenIdle) Stop();
+  }
+  void CloseNotification() override { gLog->push_back("close " + Ascii(name_)); }
+
+  bool stopWhenIdle = false;
+
+ private:
+  bool* deleted_;
+};
+
+class KeyFrame : public VFrame {
+ public:
+  KeyFrame(const char* name, intptr_t window) : name_(name), window_(reinterpret_cast<WindowPtr>(window)) {}
+  WindowPtr GetHostWindow() override { return window_; }
+  void GetName(VString* name) override { name->SetAnsiCString(name_); }
+  void KeyEvent(const EventRecord& event) override { keys.push_back(uint8_t(event.message)); }
+  std::vector<uint8_t> keys;
+
+ private:
+  const char* name_;
+  WindowPtr window_;
+};
+
+class ProcessWindowTest : public HostCallTest {
+ protected:
+  void SetUp() override {
+    HostCallTest::SetUp();
+    gLog = &log_;
+    // Each new process is logged with its name as the host receives it.
+    auto serve = host_.answers[158];
+    host_.answers[158] = [this, serve](EntryParamBlock* b) {
+      serve(b);
+      log_.push_back("new " + std::string(reinterpret_cast<const char*>(b->text2) + 1, b->text2[0]));
+    };
+  }
+  void TearDown() override {
+    gLog = nullptr;
+    HostCallTest::TearDown();
+  }
+
+  FakeScheduler scheduler_{host_};
+  std::vector<std::string> log_;
+};
+
+TEST_F(ProcessWindowTest, StartHandsTheWindowToItsProcessAndStopWaitsForItsEnd) {
+  LoggedWindow window("Monitor", true);
+  EXPECT_EQ(window.GetCreatorProcess(), 1);
+  window.Start();
+  EXPECT_EQ(gStartGate, nullptr);
+  EXPECT_EQ(window.GetProcessNumber(), 2);
+  EXPECT_EQ(log_, (std::vector<std::string>{"new $Monitor", "open Monitor in 2"}));
+  KeyFrame frame("f", 0x5000);
+  window.AddFrame(&frame);
+  EXPECT_EQ(host_.calls.back().sentCode, -92);
+  EXPECT_EQ(host_.calls.back().block.long1, 2);
+  window.Stop();
+  EXPECT_EQ(window.GetState(), kWindowClosing);
+  EXPECT_EQ(window.GetProcessNumber(), 0);
+  EXPECT_TRUE(scheduler_.Ended(2));
+  EXPECT_EQ(log_.back(), "close Monitor");
+}
+
+TEST_F(ProcessWindowTest, ASecondStartWaitsUntilTheFirstGateIsGone) {
+  static LoggedWindow* second = nullptr;
+  LoggedWindow first("First", true);
+  LoggedWindow other("Second", true);
+  second = &other;
+  Text helperName("Starter");
+  // The helper starts the second window while the first start is under way.
+  int32_t helper = NewHostProcess([] { second->Start(); EndHostProcess(); }, &helperName, 0, false);
+  ASSERT_EQ(helper, 2);
+  first.Start();
+  scheduler_.RunUntilEnded(helper);
+  EXPECT_EQ(log_, (std::vector<std::string>{"new Starter", "new $First", "open First in 3", "new $Second",
+                                            "open Second in 4"}));
+  first.Stop();
+  other.Stop();
+  EXPECT_TRUE(scheduler_.Ended(3));
+  EXPECT_TRUE(scheduler_.Ended(4));
+}
+
+TEST_F(ProcessWindowTest, AWindowClosedFromItsIdleDeletesItselfOnlyWithDeleteOnClose) {
+  UseVirtualClock(true);
+  for (bool deleteOnClose : {false, true}) {
+    bool deleted = false;
+    auto* window = new LoggedWindow("Idler", false, &deleted);
+    window->SetDeleteOnClose(deleteOnClose);
+    window->stopWhenIdle = true;
+    AdvanceClock(1000000);  // a second: the first idle is due
+    window->Start();
+    int32_t process = window->GetProcessNumber();
+    scheduler_.RunUntilEnded(process);
+    EXPECT_EQ(deleted, deleteOnClose);
+    if (!deleteOnClose) {
+      EXPECT_EQ(window->GetProcessNumber(), 0);
+      EXPECT_EQ(window->GetState(), kWindowClosing);
+      delete window;
+    }
+  }
+  UseVirtualClock(false);
+}
+
+TEST_F(ProcessWindowTest, TheProcessFlagEndsAWindowWithoutEventLoop) {
+  UseVirtualClock(true);
+  LoggedWindow window("Flagged", false);
+  scheduler_.processFlag = 1;
+  AdvanceClock(1000000);
+  window.Start();
+  scheduler_.RunUntilEnded(window.GetProcessNumber());
+  EXPECT_EQ(window.GetState(), kWindowClosing);
+  EXPECT_EQ(window.GetProcessNumber(), 0);
+  UseVirtualClock(false);
+}
+
+TEST_F(ProcessWindowTest, KeysGoToTheFrameWithTheFocusFlagAndTheHostCloseRequestEndsTheLoop) {
+  KeyFrame area("Chart", 0x5000), other("Other", 0x6000);
+  host_.answers[422] = [](EntryParamBlock* b) { b->flag = b->handle == reinterpret_cast<void*>(0x6000); };
+  auto* window = new VFrameProcessWindow(&area);
+  window->AddFrame(&area);
+  window->AddFrame(&other);
+  window->Start();
+  EXPECT_EQ(log_.front(), "new $Chart");
+  EventRecord key{};
+  key.kind = kKeyDown;
+  key.message = KeyMessage('k', 40);
+  EventRecord close{};
+  close.kind = 33;
+  scheduler_.events = {key, close};
+  int32_t process = window->GetProcessNumber();
+  scheduler_.RunUntilEnded(process);
+  EXPECT_TRUE(area.keys.empty());
+  EXPECT_EQ(other.keys, std::vector<uint8_t>{'k'});
+  for (const RecordedCall& call : host_.calls) {
+    if (call.sentCode == 361) {
+      EXPECT_EQ(call.block.long2, 2);  // the frame window's sleep
+    }
+  }
+  EXPECT_EQ(window->GetProcessNumber(), 0);
+  delete window;
+}
+
+}  // namespace
