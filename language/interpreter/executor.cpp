@@ -1,0 +1,540 @@
+#include "language/interpreter/executor.h"
+
+#include <pthread.h>
+
+#include <cstring>
+#include <vector>
+
+#include "foundation/text/alerts.h"
+#include "foundation/text/error_reporting.h"
+#include "language/interpreter/debug_hooks.h"
+#include "language/interpreter/eval.h"
+#include "language/interpreter/interpreter_globals.h"
+#include "language/interpreter/method_calls.h"
+#include "language/values/value_ops.h"
+#include "language/variables/runtime_error.h"
+#include "platform/mem/handles.h"
+
+int32_t StackMarginReduction = 0;
+
+namespace {
+
+ProcessPort gPort = {};
+CommandDispatcher gDispatcher = nullptr;
+
+int16_t ReportHere(int16_t code) {
+  ReportRuntimeError(code, 0, ExecutionContext ? ExecutionContext->method : nullptr, -1, nullptr,
+                     0);
+  return LastRuntimeError;
+}
+
+// Without a port, the running thread's own stack; a frame outside it (a
+// process stack the port should have measured) counts as roomy.
+int32_t MeasuredStackLeft() {
+  static thread_local char* low = nullptr;
+  static thread_local char* high = nullptr;
+  if (low == nullptr) {
+    pthread_attr_t attributes;
+    void* address = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+      pthread_attr_getstack(&attributes, &address, &size);
+      pthread_attr_destroy(&attributes);
+    }
+    low = static_cast<char*>(address);
+    high = low + size;
+  }
+  char here = 0;
+  char* at = &here;
+  if (low == nullptr || at < low || at >= high) return INT32_MAX;
+  return at - low > INT32_MAX ? INT32_MAX : int32_t(at - low);
+}
+
+int16_t DispatchCommandLine(TokenStream block, int32_t start, int32_t end, TaggedValue* result) {
+  if (gDispatcher != nullptr) return gDispatcher(block, start, end, result);
+  return ReportHere(kErrNoSuchMethod);
+}
+
+const EvalHooks kEvalHooks = {CallProjectMethod, DispatchCommandLine};
+
+TokenStream Block(const MethodContext* context, int16_t n) {
+  return reinterpret_cast<TokenStream*>(*context->statements)[n - 1];
+}
+
+uint8_t FirstKind(TokenStream block, int32_t* after) {
+  Token t;
+  *after = 0;
+  ReadToken(block, &t, after);
+  return t.kind;
+}
+
+// Where the statement's tokens end: a comment closes the line.
+int32_t LineEnd(TokenStream block) {
+  int32_t at = 0;
+  for (;;) {
+    int32_t here = at;
+    Token t;
+    ReadToken(block, &t, &at);
+    if (t.kind == kTokenEnd || t.kind == kTokenComment) return here;
+  }
+}
+
+// The statement table's control structure. next: If -> its Else or End if,
+// Else (of If) -> End if, While/For -> the End, End while/End for -> the
+// head, Until -> Repeat, Case of and each branch -> the following branch,
+// Else or End case. caseEnd: a Case branch or its Else -> End case.
+struct Jumps {
+  std::vector<uint8_t> kind;
+  std::vector<int16_t> next;
+  std::vector<int16_t> caseEnd;
+  int16_t bad = 0;  // the first statement that breaks the structure
+};
+
+struct OpenBlock {
+  int16_t head;
+  int16_t lastLink;
+};
+
+bool Closes(const Jumps& j, const std::vector<OpenBlock>& open, uint8_t headKind) {
+  return !open.empty() && j.kind[open.back().head] == headKind;
+}
+
+void BuildJumps(const MethodContext* context, Jumps* j) {
+  int16_t n = context->statementCount;
+  j->kind.assign(n + 1, kTokenEnd);
+  j->next.assign(n + 1, 0);
+  j->caseEnd.assign(n + 1, 0);
+  std::vector<OpenBlock> open;
+  for (int16_t i = 1; i <= n && j->bad == 0; ++i) {
+    int32_t after;
+    uint8_t k = FirstKind(Block(context, i), &after);
+    j->kind[i] = k;
+    switch (k) {
+      case kTokenIf: case kTokenWhile: case kTokenRepeat: case kTokenFor: case kTokenCaseOf:
+        open.push_back({i, i});
+        break;
+      case kTokenElse:
+      case kTokenCaseBranch: {
+        bool inIf = k == kTokenElse && Closes(*j, open, kTokenIf);
+        if ((!inIf && !Closes(*j, open, kTokenCaseOf)) ||
+            j->kind[open.back().lastLink] == kTokenElse) {
+          j->bad = i;
+          break;
+        }
+        j->next[open.back().lastLink] = i;
+        open.back().lastLink = i;
+        break;
+      }
+      case kTokenEndIf: case kTokenEndCase: {
+        if (!Closes(*j, open, k == kTokenEndIf ? kTokenIf : kTokenCaseOf)) {
+          j->bad = i;
+          break;
+        }
+        j->next[open.back().lastLink] = i;
+        if (k == kTokenEndCase)
+          for (int16_t b = j->next[open.back().head]; b != i; b = j->next[b]) j->caseEnd[b] = i;
+        open.pop_back();
+        break;
+      }
+      case kTokenEndWhile: case kTokenUntil: case kTokenEndFor: {
+        uint8_t head = k == kTokenEndWhile ? kTokenWhile : k == kTokenUntil ? kTokenRepeat
+                                                                            : kTokenFor;
+        if (!Closes(*j, open, head)) {
+          j->bad = i;
+          break;
+        }
+        j->next[open.back().head] = i;
+        j->next[i] = open.back().head;
+        open.pop_back();
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (j->bad == 0 && !open.empty()) j->bad = open.back().head;
+}
+
+// A For line's parts (token offsets in its block) and its loop figures.
+struct ForLoop {
+  int32_t target[2];
+  double last;
+  double step;
+  uint8_t tag;  // what the counter is assigned as
+};
+
+bool NumberOf(const TaggedValue& v, double* number) {
+  switch (v.tag) {
+    case kTagReal: *number = ValueReal(&v); return true;
+    case kTagLongint: *number = ValueLongint(&v); return true;
+    case kTagInteger: *number = ValueInteger(&v); return true;
+    default: return false;
+  }
+}
+
+int16_t EvaluateNumber(TokenStream block, int32_t start, int32_t end, double* number,
+                       uint8_t* tag) {
+  TaggedValue v;
+  if (EvaluateExpression(block, start, end, &v) != 0) return LastRuntimeError;
+  bool ok = NumberOf(v, number);
+  if (tag != nullptr) *tag = v.tag == kTagReal ? kTagReal : kTagLongint;
+  ClearValue(&v);
+  return ok ? 0 : ReportHere(kErrTypeMismatch);
+}
+
+int16_t AssignCounter(TokenStream block, const ForLoop& loop, double value) {
+  TaggedValue v;
+  if (loop.tag == kTagReal)
+    MakeRealValue(&v, value);
+  else
+    MakeLongintValue(&v, int32_t(value));
+  return AssignToTarget(block, loop.target[0], loop.target[1], &v);
+}
+
+bool ForGoesOn(const ForLoop& loop, double counter) {
+  return loop.step >= 0 ? counter <= loop.last : counter >= loop.last;
+}
+
+// "For (target; first; last [; step])": sets the counter; true when the
+// body runs.
+bool StartFor(TokenStream block, int32_t after, ForLoop* loop) {
+  int32_t end = LineEnd(block);
+  Token t;
+  ReadToken(block, &t, &after);  // the opening parenthesis
+  if (t.kind != kTokenOpenParen) return ReportHere(kErrSyntax), false;
+  int32_t parts[4][2] = {};
+  int32_t count = 0;
+  for (int32_t at = after; count < 4; ++count) {
+    parts[count][0] = at;
+    parts[count][1] = ExpressionEnd(block, at, end);
+    at = parts[count][1];
+    ReadToken(block, &t, &at);
+    if (t.kind != kTokenSeparator) {
+      ++count;
+      break;
+    }
+  }
+  if (count < 3 || t.kind != kTokenCloseParen) return ReportHere(kErrSyntax), false;
+  loop->target[0] = parts[0][0];
+  loop->target[1] = parts[0][1];
+  double first = 0;
+  loop->step = 1;
+  if (EvaluateNumber(block, parts[1][0], parts[1][1], &first, &loop->tag) != 0 ||
+      EvaluateNumber(block, parts[2][0], parts[2][1], &loop->last, nullptr) != 0 ||
+      (count == 4 && EvaluateNumber(block, parts[3][0], parts[3][1], &loop->step, nullptr) != 0))
+    return false;
+  if (AssignCounter(block, *loop, first) != 0) return false;
+  return ForGoesOn(*loop, first);
+}
+
+bool NextFor(TokenStream block, const ForLoop& loop) {
+  double counter = 0;
+  if (EvaluateNumber(block, loop.target[0], loop.target[1], &counter, nullptr) != 0) return false;
+  counter += loop.step;
+  if (AssignCounter(block, loop, counter) != 0) return false;
+  return ForGoesOn(loop, counter);
+}
+
+bool Condition(TokenStream block, int32_t after) {
+  bool holds = false;
+  EvaluateCondition(block, after, LineEnd(block), &holds);
+  return holds && LastRuntimeError == 0;
+}
+
+void YieldRound() {
+  if (gPort.yield != nullptr) gPort.yield();
+}
+
+// An assignment, a command or method call, or an expression run for its
+// effects.
+void RunSimpleStatement(TokenStream block, uint8_t kind) {
+  int32_t end = LineEnd(block);
+  if (end == 0) return;
+  if (kind == kTokenString) {
+    ReportHere(kErrSyntax);
+    return;
+  }
+  if (kind == kTokenCommand || kind == kTokenPluginCommand) {
+    DispatchCommandLine(block, 0, end, nullptr);
+    return;
+  }
+  for (int32_t at = 0; at < end;) {
+    Token t;
+    ReadToken(block, &t, &at);
+    if (t.kind == kTokenAssign) {
+      ExecuteAssignment(block, 0, end);
+      return;
+    }
+  }
+  TaggedValue ignored;
+  EvaluateExpression(block, 0, end, &ignored);
+  ClearValue(&ignored);
+}
+
+// The debugger's turn before statement (or end position) n.
+void CheckBeforeStatement(MethodContext* context, int16_t* marker, bool quietLine) {
+  const DebugHooks& hooks = CurrentDebugHooks();
+  if (context->stopAtNext) {
+    context->stopAtNext = 0;
+    hooks.setTraceFlag(true);
+  }
+  bool wasTracing = hooks.traceFlag();
+  if (hooks.debugCheckStatement(context, *marker) == 0) *marker = 0;
+  bool tracing = hooks.traceFlag();
+  if (tracing && hooks.mayStop() && (!quietLine || !wasTracing))
+    hooks.breakIntoDebugger(0, context);
+}
+
+void HandleStatementError() {
+  if (ErrorMethodHandled) return;
+  ErrorMethodHandled = 1;
+  int16_t code = LastRuntimeError;
+  if (code == kUserAbortCode || code == 2000 || code == 2001 || code == 10001) return;
+  if (ErrorMethodDepth > 0) return;
+  LanguageState* state = CurrentLanguageState();
+  if (!state->errorMethodInstalled) return;
+  bool running = false;
+  RunErrorMethod(state->errorMethodName, &running);
+}
+
+void RunStatements(MethodContext* context, const Jumps& j) {
+  std::vector<ForLoop> loops(context->statementCount + 1);
+  int16_t testBranch = 0;  // the Case branch jumped to, whose condition is due
+  int16_t pc = 1;
+  while (pc <= context->statementCount && LastRuntimeError == 0) {
+    context->currentStatement = pc;
+    TokenStream block = Block(context, pc);
+    uint8_t kind = j.kind[pc];
+    int16_t marker = TokenStreamMarker(block);
+    int16_t was = marker;
+    CheckBeforeStatement(context, &marker, kind == kTokenComment || kind == kTokenEnd);
+    if (marker != was) SetTokenStreamMarker(block, marker);
+    if (LastRuntimeError != 0) break;
+    ErrorMethodHandled = 0;
+    bool testing = testBranch == pc;
+    testBranch = 0;
+    int32_t after = 0;
+    FirstKind(block, &after);
+    int16_t next = pc + 1;
+    switch (kind) {
+      case kTokenIf:
+      case kTokenWhile:
+        if (!Condition(block, after)) next = j.next[pc] + 1;
+        break;
+      case kTokenElse:
+        if (j.caseEnd[pc] == 0)
+          next = j.next[pc] + 1;
+        else if (!testing)
+          next = j.caseEnd[pc] + 1;
+        break;
+      case kTokenEndWhile:
+        YieldRound();
+        next = j.next[pc];
+        break;
+      case kTokenUntil:
+        if (!Condition(block, after) && LastRuntimeError == 0) {
+          YieldRound();
+          next = j.next[pc] + 1;
+        }
+        break;
+      case kTokenFor:
+        if (!StartFor(block, after, &loops[pc])) next = j.next[pc] + 1;
+        break;
+      case kTokenEndFor:
+        if (NextFor(Block(context, j.next[pc]), loops[j.next[pc]])) {
+          YieldRound();
+          next = j.next[pc] + 1;
+        }
+        break;
+      case kTokenCaseOf:
+        next = testBranch = j.next[pc];
+        break;
+      case kTokenCaseBranch:
+        if (!testing)
+          next = j.caseEnd[pc] + 1;
+        else if (!Condition(block, after))
+          next = testBranch = j.next[pc];
+        break;
+      case kTokenEndIf:
+      case kTokenRepeat:
+      case kTokenEndCase:
+        break;
+      default:
+        RunSimpleStatement(block, kind);
+        break;
+    }
+    if (LastRuntimeError != 0) {
+      HandleStatementError();
+      break;
+    }
+    pc = next;
+  }
+}
+
+}  // namespace
+
+void InstallProcessPort(const ProcessPort* port) { gPort = port ? *port : ProcessPort{}; }
+const ProcessPort& CurrentProcessPort() { return gPort; }
+
+bool UserInGroup(int16_t group) {
+  return group == 0 || gPort.userInGroup == nullptr || gPort.userInGroup(group);
+}
+
+void InstallCommandDispatcher(CommandDispatcher dispatcher) { gDispatcher = dispatcher; }
+
+bool CheckMethodStack() {
+  int32_t need = kStackReserve - StackMarginReduction +
+                 (gPort.boundToConnection && gPort.boundToConnection() ? kConnectionStackNeed
+                                                                       : kMethodStackNeed);
+  int32_t left = gPort.stackLeft ? gPort.stackLeft() : MeasuredStackLeft();
+  if (left >= need) return true;
+  StackFullAlert();
+  RuntimeErrorCode = kStackFullCode;
+  return false;
+}
+
+void ExecuteMethodCore(MethodContext* context) {
+  if (LastRuntimeError != 0 || context->statements == nullptr || context->statementCount <= 0)
+    return;
+  if (!CheckMethodStack()) return;
+  InstallEvalHooks(&kEvalHooks);
+  const DebugHooks& hooks = CurrentDebugHooks();
+  context->caller = ExecutionContext;
+  MethodContext* previous = EnterContext(context);
+  hooks.callChainSetRunning(context);
+  context->endMarker = hooks.debugMethodBegin(context, int16_t(context->statementCount + 1));
+  Jumps jumps;
+  BuildJumps(context, &jumps);
+  if (jumps.bad != 0) {
+    context->currentStatement = jumps.bad;
+    ErrorMethodHandled = 0;
+    ReportHere(kErrSyntax);
+    HandleStatementError();
+  } else {
+    RunStatements(context, jumps);
+  }
+  if (LastRuntimeError == 0) {
+    context->currentStatement = int16_t(context->statementCount + 1);
+    CheckBeforeStatement(context, &context->endMarker, true);
+  }
+  hooks.debugMethodEnd(context->endMarker > 0 ? context->endMarker : 0);
+  hooks.callChainLeaveRunning();
+  RestoreContext(previous);
+}
+
+namespace {
+
+// A frame with the running method's table context, or none.
+void InheritTableContext(MethodContext* frame) {
+  if (ExecutionContext == nullptr) return;
+  frame->tableDescriptor = ExecutionContext->tableDescriptor;
+  frame->record = ExecutionContext->record;
+  frame->tableNumber = ExecutionContext->tableNumber;
+  frame->pathLength = ExecutionContext->pathLength;
+  std::memcpy(frame->path, ExecutionContext->path, sizeof(frame->path));
+  frame->form = ExecutionContext->form;
+  frame->formWindow = ExecutionContext->formWindow;
+}
+
+}  // namespace
+
+void ExecuteMethod(Handle code, int16_t blockCount, Handle table, RecordBuffer* record,
+                   Handle objectList, uint8_t objectListGiven, int16_t tableNumber,
+                   uint8_t eventCode, void* window, int16_t marker, Handle result,
+                   int16_t methodNumber) {
+  (void)marker;  // a result handle says the same
+  if (code == nullptr || blockCount <= 0) return;
+  MethodContext frame;
+  InitMethodContext(&frame);
+  if (tableNumber < 0) InheritTableContext(&frame);
+  frame.tableDescriptor = table;
+  frame.record = record;
+  frame.tableNumber = tableNumber < 0 ? frame.tableNumber : tableNumber;
+  if (objectListGiven) frame.form = objectList;
+  frame.formWindow = window;
+  frame.phase = eventCode;
+  frame.method = code;
+  frame.statements = code;
+  frame.statementCount = blockCount;
+  frame.methodNumber = methodNumber;
+  if (!AllocateParameters(&frame, 0)) return;
+  ExecuteMethodCore(&frame);
+  if (result != nullptr) {
+    TaggedValue* into = reinterpret_cast<TaggedValue*>(*result);
+    ClearValue(into);
+    std::memcpy(into, ContextParameter(&frame, 0), sizeof(TaggedValue));
+    MakeUndefinedValue(ContextParameter(&frame, 0));
+  }
+  ReleaseMethodContext(&frame);
+}
+
+void ExecuteDatabaseMethod(Handle code, int16_t blockCount, int16_t parameterCount,
+                           Handle parameters, int16_t methodNumber) {
+  if (code == nullptr || blockCount <= 0) return;
+  MethodContext frame;
+  InitMethodContext(&frame);
+  frame.method = code;
+  frame.statements = code;
+  frame.statementCount = blockCount;
+  frame.methodNumber = methodNumber;
+  bool own = parameters == nullptr || parameterCount < 0 ||
+             HandleByteSize(parameters) < (int32_t(parameterCount) + 1) * kTaggedValueSize;
+  if (own) {
+    if (!AllocateParameters(&frame, 0)) return;
+  } else {
+    frame.parameters = parameters;
+    frame.parameterCount = parameterCount;
+    frame.borrowedParameters = 1;
+  }
+  ExecuteMethodCore(&frame);
+  ReleaseMethodContext(&frame);
+}
+
+int16_t Interpret(Handle table, RecordBuffer* record, MethodContext* given, TokenStream tokens,
+                  int16_t asStatements, TaggedValue* result) {
+  if (result != nullptr) MakeUndefinedValue(result);
+  if (tokens == nullptr) return LastRuntimeError;
+  MethodContext frame;
+  InitMethodContext(&frame);
+  if (given != nullptr) {
+    std::memcpy(&frame, given, sizeof(MethodContext));
+    frame.borrowedParameters = 1;
+  } else {
+    InheritTableContext(&frame);
+    frame.tableDescriptor = table;
+    frame.record = record;
+    if (!AllocateParameters(&frame, 0)) return LastRuntimeError;
+  }
+  Handle statements = AllocHandle(int32_t(sizeof(TokenStream)));
+  if (statements == nullptr) {
+    if (given == nullptr) ReleaseMethodContext(&frame);
+    return ReportHere(-108);
+  }
+  *reinterpret_cast<TokenStream*>(*statements) = tokens;
+  frame.statements = statements;
+  frame.method = statements;
+  frame.statementCount = 1;
+  frame.currentStatement = 0;
+  frame.stopAtNext = 0;
+  if (asStatements) {
+    ExecuteMethodCore(&frame);
+  } else if (CheckMethodStack()) {
+    InstallEvalHooks(&kEvalHooks);
+    frame.caller = ExecutionContext;
+    MethodContext* previous = EnterContext(&frame);
+    TaggedValue value;
+    EvaluateExpression(tokens, 0, LineEnd(tokens), &value);
+    if (result != nullptr)
+      std::memcpy(result, &value, sizeof(TaggedValue));
+    else
+      ClearValue(&value);
+    RestoreContext(previous);
+  }
+  FreeHandle(statements);
+  if (given != nullptr) {
+    given->locals = frame.locals;  // variables the run created stay the context's
+  } else {
+    ReleaseMethodContext(&frame);
+  }
+  return LastRuntimeError;
+}

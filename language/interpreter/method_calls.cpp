@@ -1,0 +1,175 @@
+#include "language/interpreter/method_calls.h"
+
+#include <cstring>
+
+#include "foundation/memory/handle_list_disposal.h"
+#include "foundation/resources/os_error.h"
+#include "foundation/text/dialog_services.h"
+#include "foundation/text/error_reporting.h"
+#include "language/interpreter/debug_hooks.h"
+#include "language/interpreter/eval.h"
+#include "language/interpreter/executor.h"
+#include "language/interpreter/interpreter_globals.h"
+#include "language/tokens/method_store.h"
+#include "language/tokens/token.h"
+#include "language/values/value_ops.h"
+#include "language/variables/runtime_error.h"
+#include "platform/mem/handles.h"
+
+Handle EntryParams = nullptr;
+int16_t EntryParamCount = 0;
+
+namespace {
+
+constexpr int32_t kErrorMethodStackAllowance = 4000;
+
+int16_t Report(int16_t code) {
+  ReportRuntimeError(code, 0, ExecutionContext ? ExecutionContext->method : nullptr, -1, nullptr,
+                     0);
+  return LastRuntimeError;
+}
+
+// Runs the frame's code under a call-chain frame with CurrentMethodNumber.
+void RunInChain(MethodContext* frame, int16_t number) {
+  const DebugHooks& hooks = CurrentDebugHooks();
+  int16_t savedNumber = CurrentMethodNumber;
+  CurrentMethodNumber = number;
+  hooks.callChainPushCode(number, 0);
+  ExecuteMethodCore(frame);
+  hooks.callChainPop();
+  CurrentMethodNumber = savedNumber;
+}
+
+// Loads method `number`'s code into the frame; false when it has none or
+// its code is damaged (reported).
+bool LoadCode(int16_t number, MethodContext* frame) {
+  MethodEntry entry;
+  if (!GetMethodEntry(ProjectMethods, number, &entry)) return Report(kErrNoSuchMethod), false;
+  int16_t count = 0;
+  Handle code = LoadFormCCQZ(entry.id, &count, nullptr);
+  if (code == nullptr) {
+    if (LastOSError == kMethodCodeDamaged) Report(kErrSyntax);
+    return false;
+  }
+  frame->statements = code;
+  frame->method = code;
+  frame->statementCount = count;
+  frame->resourceId = entry.id;
+  frame->methodNumber = number;
+  return true;
+}
+
+void FreeCode(MethodContext* frame) {
+  int16_t count = frame->statementCount;
+  MemDisposeHandleList(&frame->statements, &count);
+  frame->method = nullptr;
+}
+
+void InheritTable(MethodContext* frame) {
+  MethodContext* from = ExecutionContext;
+  if (from == nullptr) return;
+  frame->tableDescriptor = from->tableDescriptor;
+  frame->record = from->record;
+  frame->tableNumber = from->tableNumber;
+  frame->pathLength = from->pathLength;
+  std::memcpy(frame->path, from->path, sizeof(frame->path));
+  frame->form = from->form;
+  frame->formWindow = from->formWindow;
+}
+
+bool AllowedByName(ConstStringPtr name, int16_t* number) {
+  *number = FindMethodByName(ProjectMethods, ProjectMethodCount, name, 1);
+  MethodEntry entry;
+  return *number > 0 && GetMethodEntry(ProjectMethods, *number, &entry) &&
+         UserInGroup(entry.accessGroup);
+}
+
+}  // namespace
+
+int16_t RunProjectMethod(int16_t number, TaggedValue* arguments, int16_t count,
+                         TaggedValue* result) {
+  if (result != nullptr) MakeUndefinedValue(result);
+  if (LastRuntimeError != 0) return LastRuntimeError;
+  MethodContext frame;
+  InitMethodContext(&frame);
+  InheritTable(&frame);
+  if (!LoadCode(number, &frame)) return LastRuntimeError;
+  if (!AllocateParameters(&frame, count < 0 ? 0 : count)) {
+    FreeCode(&frame);
+    return Report(-108);
+  }
+  for (int16_t n = 1; n <= frame.parameterCount; ++n) {
+    std::memcpy(ContextParameter(&frame, n), &arguments[n - 1], sizeof(TaggedValue));
+    MakeUndefinedValue(&arguments[n - 1]);
+  }
+  RunInChain(&frame, number);
+  if (result != nullptr) {
+    std::memcpy(result, ContextParameter(&frame, 0), sizeof(TaggedValue));
+    MakeUndefinedValue(ContextParameter(&frame, 0));
+  }
+  ReleaseMethodContext(&frame);
+  FreeCode(&frame);
+  return LastRuntimeError;
+}
+
+int16_t CallProjectMethod(const Token& method, TaggedValue* arguments, int16_t count,
+                          TaggedValue* result) {
+  int16_t number = FindMethodByName(ProjectMethods, ProjectMethodCount, TokenName(method), 1);
+  if (number <= 0) {
+    if (result != nullptr) MakeUndefinedValue(result);
+    return Report(kErrNoSuchMethod);
+  }
+  return RunProjectMethod(number, arguments, count, result);
+}
+
+void RunMethodByName(ConstStringPtr name, bool* ran) {
+  *ran = false;
+  int16_t number = 0;
+  if (AllowedByName(name, &number)) {
+    RunProjectMethod(number, nullptr, 0, nullptr);
+    *ran = true;
+  }
+  if (DialogServices().SetProcessErrorCode) DialogServices().SetProcessErrorCode(0);
+}
+
+void RunErrorMethod(ConstStringPtr name, bool* running) {
+  *running = false;
+  int16_t number = 0;
+  if (!AllowedByName(name, &number)) return;
+  int16_t code = LastRuntimeError;
+  RuntimeErrorCode = code;
+  LastRuntimeError = 0;
+  int32_t savedReduction = StackMarginReduction;
+  if (code == kStackFullCode) StackMarginReduction = kErrorMethodStackAllowance;
+  LanguageState* state = CurrentLanguageState();
+  uint8_t wasRunning = state->errorMethodRunning;
+  state->errorMethodRunning = 1;
+  *running = true;
+  ++ErrorMethodDepth;
+  MethodContext* previous = EnterContext(NeutralContext());
+  RunProjectMethod(number, nullptr, 0, nullptr);
+  RestoreContext(previous);
+  --ErrorMethodDepth;
+  state->errorMethodRunning = wasRunning;
+  StackMarginReduction = savedReduction;
+  // The method chain still stops, unless the user aborted meanwhile.
+  if (LastRuntimeError != kUserAbortCode) LastRuntimeError = code;
+  ErrorMethodHandled = 1;
+}
+
+void MethodProcessEntry() {
+  Handle slots = EntryParams;
+  int16_t count = EntryParamCount;
+  EntryParams = nullptr;
+  EntryParamCount = 0;
+  if (slots == nullptr || count < 0) count = 0;
+  if (slots != nullptr && HandleByteSize(slots) < (int32_t(count) + 1) * kTaggedValueSize)
+    count = int16_t(HandleByteSize(slots) / kTaggedValueSize - 1);
+  TaggedValue* arguments =
+      slots != nullptr ? reinterpret_cast<TaggedValue*>(*slots) + 1 : nullptr;
+  RunProjectMethod(CurrentMethodNumber, arguments, count, nullptr);
+  if (slots != nullptr) {
+    for (int16_t n = 0; n <= count; ++n) ClearValue(reinterpret_cast<TaggedValue*>(*slots) + n);
+    FreeHandle(slots);
+  }
+}
