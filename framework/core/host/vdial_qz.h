@@ -269,8 +269,9 @@ class VDialQZ : public VObject {
   void ObjectBlock(EntryParamBlock* block, const char* name) const;
   void SendObject(int16_t code, const char* name, EntryParamBlock* block, bool update);
   void SetObjectLongs(int16_t code, const char* name, intptr_t a, intptr_t b);
-  void SetObjectTextCode(int16_t code, const char* name, ConstStringPtr text, int32_t item);
-  void SendObjectText(int16_t code, const char* name, const VString* text, int16_t capacity);
+  // S-setters with a text at +10 and an item at +276.
+  void SendObjectText(int16_t code, const char* name, ConstStringPtr text, int16_t capacity, int32_t item);
+  void SendObjectString(int16_t code, const char* name, const VString* text, int16_t capacity, int32_t item);
   void SendHandleCode(int16_t code, const char* name, int32_t element, Handle handle);
   void HandleToString(Handle handle, VString* text);
   bool IsAttached(const char* name) const;

@@ -81,19 +81,19 @@ void VDialQZ::SetObjectLongs(int16_t code, const char* name, intptr_t a, intptr_
   SendObject(code, name, &block, true);
 }
 
-void VDialQZ::SetObjectTextCode(int16_t code, const char* name, ConstStringPtr text, int32_t item) {
+void VDialQZ::SendObjectText(int16_t code, const char* name, ConstStringPtr text, int16_t capacity, int32_t item) {
   EntryParamBlock b;
   ClearEntryBlock(&b);
-  PutBlockPText(b.text, text, 255);
+  PutBlockPText(b.text, text, capacity);
   b.long2 = item;
   SendObject(code, name, &b, true);
 }
 
-void VDialQZ::SendObjectText(int16_t code, const char* name, const VString* text, int16_t capacity) {
-  EntryParamBlock b;
-  ClearEntryBlock(&b);
-  PutBlockText(b.text, text, capacity);
-  SendObject(code, name, &b, true);
+void VDialQZ::SendObjectString(int16_t code, const char* name, const VString* text, int16_t capacity,
+                               int32_t item) {
+  Str255 p;
+  PutBlockText(p, text, capacity);
+  SendObjectText(code, name, p, capacity, item);
 }
 
 void VDialQZ::SendHandleCode(int16_t code, const char* name, int32_t element, Handle handle) {
@@ -173,13 +173,13 @@ void VDialQZ::ObjectLongToValue(const char* name, VValue* value) {
 
 // --- texts -------------------------------------------------------------------
 
-void VDialQZ::SetObjectText(const char* name, const VString* text) { SendObjectText(212, name, text, 255); }
+void VDialQZ::SetObjectText(const char* name, const VString* text) { SendObjectString(212, name, text, 255, 0); }
 
-void VDialQZ::SetObjectPString(const char* name, ConstStringPtr text) { SetObjectTextCode(212, name, text, 0); }
+void VDialQZ::SetObjectPString(const char* name, ConstStringPtr text) { SendObjectText(212, name, text, 255, 0); }
 
 void VDialQZ::SetObjectEmptyText(const char* name) {
   const uint8_t empty[1] = {0};
-  SetObjectTextCode(212, name, empty, 0);
+  SendObjectText(212, name, empty, 255, 0);
 }
 
 void VDialQZ::GetObjectText(const char* name, VString* text) {
@@ -199,13 +199,11 @@ void VDialQZ::GetDialogText(VString* text) {
 void VDialQZ::ClearObjectText(const char* name) { SetObjectLongs(228, name, 0, 0); }
 
 void VDialQZ::SetObjectItemText(const char* name, int32_t item, const VString* text) {
-  Str255 p;
-  PutBlockText(p, text, 255);
-  SetObjectTextCode(229, name, p, item);
+  SendObjectString(229, name, text, 255, item);
 }
 
 void VDialQZ::SetObjectItemPString(const char* name, int32_t item, ConstStringPtr text) {
-  SetObjectTextCode(229, name, text, item);
+  SendObjectText(229, name, text, 255, item);
 }
 
 void VDialQZ::GetObjectItemText(const char* name, int32_t item, VString* text) {
@@ -237,9 +235,9 @@ void VDialQZ::SetObjectTextHandle(const char* name, const VString* text) {
 
 void VDialQZ::ClearObjectContent(const char* name) { SendHandleCode(308, name, 0, nullptr); }
 
-void VDialQZ::StoreObjectText80(const char* name, const VString* text) { SendObjectText(329, name, text, 80); }
+void VDialQZ::StoreObjectText80(const char* name, const VString* text) { SendObjectString(329, name, text, 80, 0); }
 
-void VDialQZ::StoreObjectText(const char* name, const VString* text) { SendObjectText(330, name, text, 255); }
+void VDialQZ::StoreObjectText(const char* name, const VString* text) { SendObjectString(330, name, text, 255, 0); }
 
 void VDialQZ::SetObjectTextFlag(const char* name, bool flag, const VString* text) {
   EntryParamBlock b;
