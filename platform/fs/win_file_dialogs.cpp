@@ -18,9 +18,27 @@ std::deque<Answer>& Answers() {
 }
 
 uint32_t lastDialogError = 0;
+FileDialogRequest lastRequest;
+
+std::string FilterText(const char* filter) {
+  std::string text;
+  if (!filter) return text;
+  for (const char* p = filter; p[0] || p[1]; ++p) text += *p;
+  return text + std::string(2, '\0');
+}
+
+void Remember(const OPENFILENAMEA& dialog) {
+  lastRequest.filter = FilterText(dialog.filter);
+  lastRequest.file = dialog.file ? dialog.file : "";
+  lastRequest.initialDir = dialog.initialDir ? dialog.initialDir : "";
+  lastRequest.title = dialog.title ? dialog.title : "";
+  lastRequest.flags = dialog.flags;
+  lastRequest.filterIndex = dialog.filterIndex;
+}
 
 BOOL RunFileDialog(OPENFILENAMEA* dialog) {
   lastDialogError = 0;
+  if (dialog) Remember(*dialog);
   if (!dialog || Answers().empty()) return 0;
   Answer answer = Answers().front();
   Answers().pop_front();
@@ -48,5 +66,7 @@ void QueueFileDialogAnswer(const char* path, uint32_t filterIndex) {
 }
 
 void ClearFileDialogAnswers() { Answers().clear(); }
+
+FileDialogRequest LastFileDialogRequest() { return lastRequest; }
 
 }  // namespace win

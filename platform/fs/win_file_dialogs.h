@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/fs/win_files.h"
 
@@ -46,8 +47,18 @@ struct OPENFILENAMEA {
 BOOL GetSaveFileNameA(OPENFILENAMEA* dialog);
 uint32_t CommDlgExtendedError();
 
-// Test support: the answer of the next file dialog.
+// Test support: the answer of the next file dialog, and what the last one
+// was asked to show (the filter text whole, up to its closing double zero).
 void QueueFileDialogAnswer(const char* path, uint32_t filterIndex);
 void ClearFileDialogAnswers();
+struct FileDialogRequest {
+  std::string filter;
+  std::string file;
+  std::string initialDir;
+  std::string title;
+  uint32_t flags = 0;
+  uint32_t filterIndex = 0;
+};
+FileDialogRequest LastFileDialogRequest();
 
 }  // namespace win

@@ -152,6 +152,17 @@ TEST_F(FileDialogTest, SaveDialogAnswersTheTypedFileOrCancels) {
     OSType chosen = 1;
     EXPECT_EQ(gSystem->AskSaveFile(nullptr, &source, 128, &chosen), nullptr);  // nothing queued
     EXPECT_EQ(chosen, 0u);
+    EXPECT_EQ(win::LastFileDialogRequest().file, "*.*");
+
+    VFile proposed("C:\\docs\\old.txt", kReportType, 0, 0);
+    EXPECT_EQ(gSystem->AskSaveFile(&proposed, &source, 128, &chosen), nullptr);
+    const win::FileDialogRequest asked = win::LastFileDialogRequest();
+    EXPECT_EQ(asked.file, "old.TXT");
+    EXPECT_EQ(asked.initialDir, "C:\\docs\\");
+    EXPECT_EQ(asked.title, "Save report");
+    EXPECT_EQ(asked.filter, std::string("Text (*.txt)\0*.txt\0Any (*.*)\0*.*\0\0", 34));
+    EXPECT_EQ(asked.flags, 0x00A84806u | win::OFN_ENABLEHOOK);  // two lines: the hook
+    EXPECT_EQ(asked.filterIndex, 1u);
 
     win::QueueFileDialogAnswer("C:\\docs\\report.txt", 1);
     std::unique_ptr<VFile> file(gSystem->AskSaveFile(nullptr, &source, 128, &chosen));
