@@ -223,7 +223,16 @@ TEST_F(VDialQZObjectsTest, GettersReadTheirFieldsAndFailSafely) {
     b->second = 6;
     b->handle = reinterpret_cast<void*>(0x99);
   };
+  host_.answers[333] = [](EntryParamBlock* b) {
+    Handle h = static_cast<Handle>(b->handle);
+    ResizeHandle(h, 4);
+    std::memcpy(*h, "elem", 4);
+  };
   EXPECT_EQ(dialog_->GetObjectLong("n"), 42);
+  Text element;
+  dialog_->GetTextArrayElement("n", 2, &element);
+  EXPECT_EQ(Ascii(element), "elem");
+  EXPECT_EQ(LastBlock(333)->long2, 2);
   EXPECT_EQ(dialog_->GetListObjectValue("n"), 5);
   EXPECT_EQ(dialog_->GetObjectArrayLong("n", 3), 30);
   Text text("previous");
@@ -238,7 +247,11 @@ TEST_F(VDialQZObjectsTest, GettersReadTheirFieldsAndFailSafely) {
   EXPECT_EQ(field, 6);
   EXPECT_EQ(object, 0x99);
 
-  for (int16_t code : {207, 242, 211, 219, 309, 238}) host_.answers.erase(code);
+  for (int16_t code : {207, 242, 211, 219, 309, 238, 333}) host_.answers.erase(code);
+  int64_t inUse = MemoryInUse();
+  dialog_->GetTextArrayElement("n", 2, &element);
+  EXPECT_EQ(Ascii(element), "");
+  EXPECT_EQ(MemoryInUse(), inUse);
   EXPECT_EQ(dialog_->GetObjectLong("n"), 0);
   EXPECT_EQ(dialog_->GetListObjectValue("n"), -1);
   EXPECT_EQ(dialog_->GetObjectArrayLong("n", 3), 0);
