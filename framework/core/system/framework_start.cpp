@@ -1,0 +1,59 @@
+#include "framework/core/system/framework_start.h"
+
+#include <new>
+
+#include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vclipboard.h"
+#include "framework/core/io/vsystem.h"
+#include "framework/core/object/vmem_pool.h"
+#include "framework/core/object/vtoolbox_memory_mgr.h"
+#include "framework/core/strings/vtext_converter.h"
+#include "framework/core/views/view_layer.h"
+
+void InitFramework(HostEntryProc entry) {
+  gMemPool = new (std::nothrow) VMemPool();
+  gMemoryMgr = new (std::nothrow) VToolboxMemoryMgr();
+  InitTextConverter();
+  new VHostBridge(entry);  // installs itself as gHostBridge
+  gSystem = new VSystem();
+  if (gSystem) gSystem->LoadTypeMap();
+  InitCursorHolder();
+  InitViewService();
+  gClipboard = new VClipboard();
+  if (gClipboard) {
+    gClipboard->RegisterType(FourCC("TEXT"));
+    gClipboard->RegisterType(FourCC("PICT"));
+  }
+  BindTransparentBlt();
+  InitControlsService();
+  InstallFrameworkWindowProc();
+  InitOleAndRichEdit();
+  StartPictureSupport();
+}
+
+void EndFramework() {
+  if (!gMemPool) return;
+  StopPictureSupport();
+  DisposeSharedOffscreen();
+  FreeRichEdit();
+  RemoveFrameworkWindowProc();
+  ReleaseControlResources();
+  ReleaseGraphicsCaches();
+
+  delete gClipboard;
+  gClipboard = nullptr;
+  DeleteViewService();
+  DeleteCursorHolder();
+  delete gHostBridge;  // clears gHostBridge
+  gHostBridge = nullptr;
+  delete gSystem;
+  gSystem = nullptr;
+  delete gTextConverter;
+  gTextConverter = nullptr;
+  delete gMemoryMgr;
+  gMemoryMgr = nullptr;
+
+  gMemPool->ReleaseAll();
+  delete gMemPool;
+  gMemPool = nullptr;
+}
