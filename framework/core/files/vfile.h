@@ -127,6 +127,9 @@ class VFile : public VFileSystemItem {
   // Makes this missing file a link to the target: 0, -1, or 217 when a file
   // is already here.
   int16_t MakeLinkTo(VFileSystemItem* target);
+  // Draws a 'PICT' file into the current port within the frame (through
+  // QuickTime: false without it).
+  bool DrawAsPicture(const Rect* frame, bool progress);
 
  protected:
   FourCharCode TypeExtension() const override;

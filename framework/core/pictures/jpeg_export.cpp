@@ -191,11 +191,6 @@ VStr<255> JpegName(VFile* file) {
   return out;
 }
 
-// The progress procedure in QuickTime's shape; the data is the kind.
-int16_t ProgressOfKind(int16_t message, int32_t fraction, intptr_t kind) {
-  return ProgressProc(message, fraction, int16_t(kind));
-}
-
 int16_t Compress(VFile* source, VFile* destination, const VCompressionParams* params,
                  bool progress) {
   const std::string from = source->GetAnsiPath();
@@ -203,7 +198,7 @@ int16_t Compress(VFile* source, VFile* destination, const VCompressionParams* pa
   if (from.size() >= 260 || to.size() >= 260) return kStreamFailed;
   return CompressPictureFile(from.c_str(), to.empty() ? nullptr : to.c_str(), params->depth,
                              params->quality, params->dither, params->compressAgain,
-                             progress ? ProgressOfKind : nullptr, 3, params->codecType,
+                             progress ? ProgressProc : nullptr, 3, params->codecType,
                              params->codec);
 }
 

@@ -1,6 +1,7 @@
 #include "framework/core/pictures/quicktime.h"
 
 #include <cstring>
+#include <string>
 
 #include "framework/core/files/vfile.h"
 #include "framework/core/values/varray_list.h"
@@ -124,7 +125,7 @@ QTHandle BytesToQTPicture(const void* bytes, int32_t size) {
 }
 
 int16_t CompressPictureFile(const char*, const char*, int16_t, int32_t, bool, bool, QTProgressProc,
-                            intptr_t, OSType, void*) {
+                            int16_t, OSType, void*) {
   return kQuickTimeAbsent;
 }
 
@@ -140,8 +141,14 @@ int16_t CompressPictureValue(VPictureBox*, VPictureBox*, const VCompressionParam
   return kQuickTimeAbsent;  // no temporary is made, no holder touched
 }
 
-int16_t DrawPictureFile(const char*, const Rect*, QTProgressProc, intptr_t) {
+int16_t DrawPictureFile(const char*, const Rect*, QTProgressProc, int16_t) {
   return kQuickTimeAbsent;
+}
+
+bool VFile::DrawAsPicture(const Rect* frame, bool progress) {
+  if (GetType() != FourCC("PICT") || !frame) return false;
+  const std::string path = GetAnsiPath();
+  return DrawPictureFile(path.c_str(), frame, progress ? ProgressProc : nullptr, 3) == 0;
 }
 
 bool AskCompressionSettings(void*) { return false; }

@@ -66,11 +66,12 @@ struct VCompressionParams {
   OSType codecType;
   void* codec;
 };
-using QTProgressProc = int16_t (*)(int16_t message, int32_t fraction, intptr_t data);
+// The progress procedure with its data: ProgressProc and the progress kind.
+using QTProgressProc = int16_t (*)(int16_t message, int32_t fraction, int16_t data);
 
 int16_t CompressPictureFile(const char* source, const char* destination, int16_t depth,
                             int32_t quality, bool dither, bool compressAgain,
-                            QTProgressProc progress, intptr_t progressData, OSType codecType,
+                            QTProgressProc progress, int16_t progressData, OSType codecType,
                             void* codec);
 int16_t CompressPictureFileSimple(const char* source, const char* destination, int32_t quality,
                                   OSType codecType);
@@ -79,7 +80,7 @@ int16_t CompressPictureHandle(Handle source, Handle destination, int32_t quality
 int16_t CompressPictureValue(VPictureBox* source, VPictureBox* destination,
                              const VCompressionParams* params);
 int16_t DrawPictureFile(const char* path, const Rect* frame, QTProgressProc progress,
-                        intptr_t progressData);
+                        int16_t progressData);
 bool AskCompressionSettings(void* spatialSettings);
 
 // One graphics exporter or importer format.

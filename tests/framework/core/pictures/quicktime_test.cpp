@@ -166,6 +166,9 @@ TEST_F(JpegExtractTest, ExportWithoutQuickTimeChangesNothing) {
   VFile file("C:\\pic.pct", 0, 0, 1);
   EXPECT_EQ(ExportJpeg(&file, nullptr, 512, false), kQuickTimeAbsent);
   EXPECT_EQ(Get("pic.pct"), p.Text());
+  const Rect frame{0, 0, 10, 10};
+  VFile typed("C:\\pic.pct", FourCC("PICT"), 0, 1);
+  EXPECT_FALSE(typed.DrawAsPicture(&frame, false));
 }
 
 }  // namespace
