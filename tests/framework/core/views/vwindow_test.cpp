@@ -2,11 +2,14 @@
 
 #include <vector>
 
+#include "framework/core/host/host_processes.h"
+#include "framework/core/strings/vuni_string.h"
 #include "framework/core/views/vframe_message.h"
 #include "framework/core/views/view_layer.h"
 #include "framework/core/views/vwindow.h"
 #include "platform/tbx/frame_idling.h"
 #include "platform/time/clock.h"
+#include "tests/framework/core/host/fake_processes.h"
 #include "tests/framework/core/object/framework_memory.h"
 
 namespace {
@@ -117,6 +120,42 @@ TEST_F(WindowTest, AMessageIsDoneOnceAnswered) {
   message.SetReply(1);
   EXPECT_TRUE(message.IsDone());
   EXPECT_EQ(message.GetReply(), 1);
+}
+
+TEST_F(WindowTest, AMessageFromAnotherProcessIsAnsweredBeforeTheSenderReadsIt) {
+  FakeHost host;
+  FakeScheduler scheduler(host);
+  HostEntryProc saved = gHostEntry;
+  gHostEntry = &FakeHost::Entry;
+  static TestWindow* target = nullptr;
+  TestWindow window;
+  target = &window;
+  // The window's process answers each message with its argument + 1.
+  VStr<15> name;
+  name.SetAnsiCString("receiver");
+  int32_t receiver = NewHostProcess(
+      [] {
+        while (target->GetState() < kWindowClosing) {
+          while (VFrameMessage* m = target->NextMessage()) m->SetReply(uint8_t(m->GetArgument() + 1));
+          YieldToHost(1);
+        }
+        EndHostProcess();
+      },
+      &name, 0, false);
+  IdleFrame sender(true);
+  auto* message = new VFrameMessage(&sender, -980, 41, 0);
+  window.QueueMessage(message);
+  int32_t yields = 0;
+  while (!message->IsDone()) {
+    YieldToHost(1);
+    ++yields;
+  }
+  EXPECT_GE(yields, 1);
+  EXPECT_EQ(message->GetReply(), 42);
+  delete message;
+  window.Stop();
+  scheduler.RunUntilEnded(receiver);
+  gHostEntry = saved;
 }
 
 }  // namespace
