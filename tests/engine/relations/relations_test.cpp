@@ -107,6 +107,17 @@ TEST_F(RelationsCases, ASelectionIsCarriedThroughThreeTablesBothWays) {
   EXPECT_FALSE(SelectThroughRelationPath(kInvoices, 77));
 }
 
+TEST_F(RelationsCases, APathMayGoUpToTheOneSideAndDownAgain) {
+  // Notes' text names a region: invoices -> customers -> regions <- notes.
+  FieldSet16(TableDescriptorOf(kNotes), 1, kFieldRelatedTable, kRegions);
+  FieldSet16(TableDescriptorOf(kNotes), 1, kFieldRelatedField, 2);
+  for (const char* text : {"north", "SOUTH", "East", "South"}) Save(kNotes, {StoredField::Alpha(text)});
+  Select(kInvoices, {2});  // customer 2, South
+  ASSERT_TRUE(SelectThroughRelationPath(kInvoices, kNotes));
+  EXPECT_EQ(Selected(kRegions), (std::vector<int32_t>{1}));
+  EXPECT_EQ(Selected(kNotes), (std::vector<int32_t>{1, 3}));
+}
+
 TEST_F(RelationsCases, LoadingAnInvoiceLoadsItsCustomerAndRegion) {
   SetAutomaticRelations(1, 0);
   ASSERT_EQ(GotoRecord(3, kInvoices, 1), 0);  // invoice 103 of customer 3, North
