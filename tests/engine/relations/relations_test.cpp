@@ -64,6 +64,20 @@ TEST_F(RelationsCases, SelectRelatedRecordsTakesTheRelatedTablesSelection) {
   EXPECT_TRUE(Selected(kInvoices).empty());
 }
 
+TEST_F(RelationsCases, ARelatedSelectionReportsItsProgressAndEndsIt) {
+  struct ProgressHost : FakeEngineHost {
+    std::vector<std::pair<int32_t, int32_t>> calls;
+    void Progress(int32_t done, int32_t total) override { calls.push_back({done, total}); }
+  } progress;
+  InstallEngineHost(&progress);
+  Select(kCustomers, {0});
+  ASSERT_EQ(SelectRelatedRecords(kInvoices, kInvoiceCustomer), 0);
+  InstallEngineHost(&host_);
+  ASSERT_GE(progress.calls.size(), 2u);
+  EXPECT_EQ(progress.calls.front(), std::make_pair(0, 6)) << "over the invoices' slots";
+  EXPECT_EQ(progress.calls.back(), std::make_pair(0, 0));
+}
+
 TEST_F(RelationsCases, AFieldWithoutARelationIsRefusedAndChangesNothing) {
   Select(kInvoices, {4});
   EngineError = 0;
