@@ -14,8 +14,8 @@
 // opened again after it has closed.
 //
 // Object operations (vdial_qz_objects.cpp) send +272 the host dialog and
-// +310 the object name as it is given (a zero-terminated 8-bit text, 81
-// bytes at most). Getters answer 0, -1, null or an emptied string when the
+// +310 the object name as it is given (a zero-terminated 8-bit text, cut to
+// 81 characters). Getters answer 0, -1, null or an emptied string when the
 // host fails; setters report nothing. Objects handed back are the caller's.
 #pragma once
 
@@ -67,9 +67,7 @@ struct VFormObjectData {
   Str255 text;      // +10
 };
 
-// Routines the host calls back.
-using FormEventProc = void (*)(intptr_t dialog, EventRecord* event, const char* objectName, int16_t type);
-using ModelessEventProc = uint8_t (*)(intptr_t dialog, EventRecord* event);
+// An object routine the host calls for a plug-in area's events.
 using AreaEventProc = intptr_t (*)(void* area, const char* name, intptr_t value, int32_t event);
 
 class VDialQZ : public VObject {
@@ -93,6 +91,9 @@ class VDialQZ : public VObject {
   static uint8_t HandleModelessEvent(intptr_t dialogReference, EventRecord* event);
   static void FormEventCallback(intptr_t dialogReference, EventRecord* event, const char* objectName,
                                 int16_t type);
+  // For the creation events (16, 602) the dialog of the current port makes
+  // the area's object, which is answered for the host to keep and pass back
+  // as `value` with the area's later events; after event 17 it is deleted.
   static intptr_t AreaCallback(void* area, const char* name, intptr_t value, int32_t event);
 
   // Only while no window exists. style 1..7 maps to the host's window kinds.
