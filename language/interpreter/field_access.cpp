@@ -99,6 +99,7 @@ int16_t SetFieldRefValue(const Token* token, const TaggedValue* value) {
   bool handleField = IsHandleField(record->entries[field - 1].type);
   Handle old = handleField ? record->handles[field - 1] : nullptr;
   TaggedValue copy;
+  MakeUndefinedValue(&copy);
   CopyValue(value, &copy);
   if (SetFieldValue(descriptor, record, field, &copy) != 0) {
     ClearValue(&copy);
