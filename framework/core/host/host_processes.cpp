@@ -58,10 +58,14 @@ void SendEmpty(int16_t code) {
 
 void* HostWindowOf(VFrame* frame) { return frame ? frame->GetHostWindow() : nullptr; }
 
-// A cleared block naming the frame's host window at +266.
-int16_t SendWindow(int16_t code, VFrame* frame, EntryParamBlock* block) {
+// A cleared block naming the frame's host window at +266, with a number at
+// +272 and a flag at +8.
+int16_t SendWindow(int16_t code, VFrame* frame, EntryParamBlock* block, intptr_t number = 0,
+                   uint8_t flag = 0) {
   ClearEntryBlock(block);
   block->handle = HostWindowOf(frame);
+  block->long1 = number;
+  block->flag = flag;
   return SendHostCode(code, block);
 }
 
@@ -161,18 +165,12 @@ int32_t WindowProcess(WindowPtr window, bool frontVisible) {
 
 void AttachWindowToProcess(VFrame* frame, int32_t process) {
   EntryParamBlock block;
-  ClearEntryBlock(&block);
-  block.handle = HostWindowOf(frame);
-  block.long1 = process;
-  SendHostCode(kAttachWindow, &block);
+  SendWindow(kAttachWindow, frame, &block, process);
 }
 
 void SetWindowFlag(VFrame* frame, uint8_t value) {
   EntryParamBlock block;
-  ClearEntryBlock(&block);
-  block.handle = HostWindowOf(frame);
-  block.flag = value;
-  SendHostCode(kSetWindowFlag, &block);
+  SendWindow(kSetWindowFlag, frame, &block, 0, value);
 }
 
 uint8_t GetWindowFlag(VFrame* frame) {
