@@ -331,29 +331,28 @@ TEST_F(RawFrameTest, MarkerTestAcceptsOneGoodMarker) {
   EXPECT_EQ(got, (Bytes{7, 8, 9}));
 }
 
+Bytes Join(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 TEST_F(RawFrameTest, BadInputFromTheWireDropsOnlyThatLink) {
   struct Case {
     const char* what;
     Bytes bytes;
+    bool thenEnd;  // the client stops sending after them
   } cases[] = {
-      {"markers fail with no connection", Bytes(12, 9)},
-      {"frame longer than the bound", [] {
-         Bytes b = Frame(kFrameOpen, 1, 0);
-         Bytes d = Frame(kFrameData, 1, 0x7FFFFFF0);
-         b.insert(b.end(), d.begin(), d.end());
-         return b;
-       }()},
-      {"re-establish frame after an open", [] {
-         Bytes b = Frame(kFrameOpen, 1, 0);
-         Bytes d = Frame(kFrameReestablish, 1, 1111);
-         b.insert(b.end(), d.begin(), d.end());
-         return b;
-       }()},
+      {"markers fail with no connection", Bytes(12, 9), false},
+      {"frame longer than the bound", Join(Frame(kFrameOpen, 1, 0), Frame(kFrameData, 1, 0x7FFFFFF0)), false},
+      {"re-establish frame after an open", Join(Frame(kFrameOpen, 1, 0), Frame(kFrameReestablish, 1, 1111)),
+       false},
+      {"short header then the end", Bytes{1, 0, 0}, true},
   };
   for (const Case& c : cases) {
     RawClient raw(port_);
     Connect(raw);
     raw.Send(c.bytes);
+    if (c.thenEnd) raw.Finish();
     EXPECT_TRUE(raw.WaitClosed([&] { PumpBoth(); })) << c.what;
   }
   // The listener still serves.

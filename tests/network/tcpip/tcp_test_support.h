@@ -90,6 +90,8 @@ class RawClient {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
   }
+  // No more bytes from this side; the server sees the end.
+  void Finish() { shutdown(fd_, SHUT_WR); }
   void Send(const Bytes& bytes) {
     ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
   }
