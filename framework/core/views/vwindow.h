@@ -72,9 +72,9 @@ class VWindow : public VObject {
   VChainListOf<VFrame*> frames_;
   intptr_t ownerValue_;
   VChainListOf<VFrameMessage*> messages_;
-  int32_t sleepValue_;  // ticks; set by the process windows
+  int32_t sleepValue_ = 0;  // ticks; set by the process windows
   int32_t state_;
-  int32_t processNumber_;  // set by the process windows
+  int32_t processNumber_ = 0;  // set by the process windows
   uint8_t eventLoop_;
   uint8_t deleteOnClose_ = 0;
   int32_t stackSize_;
