@@ -99,6 +99,18 @@ bool Closes(const Jumps& j, const std::vector<OpenBlock>& open, uint8_t headKind
   return !open.empty() && j.kind[open.back().head] == headKind;
 }
 
+// Every token of the block reads up to its used bytes.
+bool BlockReadable(TokenStream block) {
+  if (block == nullptr || HandleByteSize(block) < kTokenBlockOverhead) return false;
+  int32_t used = TokenStreamUsed(block);
+  for (int32_t at = 0; at < used;) {
+    Token t;
+    ReadToken(block, &t, &at);
+    if (t.kind == kTokenEnd) return false;
+  }
+  return true;
+}
+
 void BuildJumps(const MethodContext* context, Jumps* j) {
   int16_t n = context->statementCount;
   j->kind.assign(n + 1, kTokenEnd);
@@ -106,6 +118,10 @@ void BuildJumps(const MethodContext* context, Jumps* j) {
   j->caseEnd.assign(n + 1, 0);
   std::vector<OpenBlock> open;
   for (int16_t i = 1; i <= n && j->bad == 0; ++i) {
+    if (!BlockReadable(Block(context, i))) {
+      j->bad = i;
+      break;
+    }
     int32_t after;
     uint8_t k = FirstKind(Block(context, i), &after);
     j->kind[i] = k;
@@ -396,6 +412,8 @@ bool CheckMethodStack() {
 void ExecuteMethodCore(MethodContext* context) {
   if (LastRuntimeError != 0 || context->statements == nullptr || context->statementCount <= 0)
     return;
+  int32_t held = HandleByteSize(context->statements) / int32_t(sizeof(TokenStream));
+  if (context->statementCount > held) context->statementCount = int16_t(held);
   if (!CheckMethodStack()) return;
   InstallEvalHooks(&kEvalHooks);
   const DebugHooks& hooks = CurrentDebugHooks();
@@ -458,7 +476,11 @@ void ExecuteMethod(Handle code, int16_t blockCount, Handle table, RecordBuffer* 
   frame.statementCount = blockCount;
   frame.methodNumber = methodNumber;
   if (!AllocateParameters(&frame, 0)) return;
+  // A reply in progress belongs to the caller's request, not to this method.
+  uint8_t replying = gPort.replyProgress ? gPort.replyProgress() : 0;
+  if (gPort.setReplyProgress) gPort.setReplyProgress(0);
   ExecuteMethodCore(&frame);
+  if (gPort.setReplyProgress) gPort.setReplyProgress(replying);
   if (result != nullptr) {
     TaggedValue* into = reinterpret_cast<TaggedValue*>(*result);
     ClearValue(into);

@@ -7,8 +7,9 @@
 // a statement leaves an error, the process's error method runs once (in the
 // neutral context, method_calls.h), unless the error is a user abort (-1000),
 // an abort (2000, 2001), 10001, or an error method is already running. A
-// method whose control lines do not match, and a line kept unread (raw), are
-// reported as kErrSyntax and nothing of the method runs. A command line goes
+// method whose control lines do not match or whose tokens do not read is
+// reported as kErrSyntax and nothing of it runs; a line kept unread (raw)
+// is reported when it is reached. A command line goes
 // to the installed dispatcher; without one it is reported as
 // kErrNoSuchMethod.
 //
@@ -43,12 +44,15 @@ extern int32_t StackMarginReduction;
 // What the executor needs of the running process, installed by the shell.
 // Any member may be null: the stack left is then measured on the running
 // thread, the process serves no connection, nothing yields, and every user
-// belongs to every group.
+// belongs to every group; there is no reply in progress.
 struct ProcessPort {
   int32_t (*stackLeft)();  // bytes below the caller's frame
   bool (*boundToConnection)();
   void (*yield)();  // at the end of each loop round
   bool (*userInGroup)(int16_t group);
+  // The process's reply-progress flag, cleared while ExecuteMethod runs.
+  uint8_t (*replyProgress)();
+  void (*setReplyProgress)(uint8_t flag);
 };
 void InstallProcessPort(const ProcessPort* port);  // copied; null: defaults
 const ProcessPort& CurrentProcessPort();

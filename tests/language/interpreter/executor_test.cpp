@@ -1,5 +1,6 @@
 #include "language/interpreter/executor.h"
 
+#include "language/parser/line_parser.h"
 #include "tests/language/interpreter/executor_fixture.h"
 
 namespace {
@@ -62,6 +63,50 @@ TEST_F(ExecutorTest, UnmatchedControlLinesRunNothing) {
     GetProcessVariable(P("vRan"), &ran);
     EXPECT_EQ(ran.tag, kTagUndefined) << lines.back();
   }
+}
+
+TEST_F(ExecutorTest, UnreadableCodeIsReported) {
+  // A token that does not read: nothing runs.
+  Handle blocks = Parse(Lines({"vRan:=1", "vRan:=2"}));
+  (*StatementBlock(blocks, 2))[kTokenStreamHeadSize] = char(kTokenFirstInvalid);
+  ExecuteMethod(blocks, 2, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, -1, nullptr, 0);
+  EXPECT_EQ(LastRuntimeError, kErrSyntax);
+  TaggedValue ran;
+  GetProcessVariable(P("vRan"), &ran);
+  EXPECT_EQ(ran.tag, kTagUndefined);
+  DisposeStatementBlocks(blocks);
+
+  // A line kept as raw text stops the method where it stands; a count past
+  // the table runs what the table holds.
+  LastRuntimeError = 0;
+  blocks = Parse(Lines({"vRan:=1", "vRan:=2", "vRan:=3"}));
+  ExecuteMethod(blocks, 9, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, -1, nullptr, 0);
+  EXPECT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Variable("vRan"), 3);
+  TokenStream raw = StatementBlock(blocks, 2);
+  ASSERT_TRUE(SetTokenStreamUsed(raw, 0));
+  ASSERT_EQ(AppendRawLine(Bytes("vRan:=+"), 7, raw), 0);
+  ExecuteMethod(blocks, 3, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, -1, nullptr, 0);
+  EXPECT_EQ(LastRuntimeError, kErrSyntax);
+  EXPECT_EQ(Variable("vRan"), 1);
+  DisposeStatementBlocks(blocks);
+}
+
+TEST_F(ExecutorTest, LoopsYieldEachRoundAndAReplyWaitsForTheMethod) {
+  static int32_t yields;
+  static std::vector<int> reply;
+  yields = 0;
+  reply.clear();
+  ProcessPort port = {};
+  port.yield = [] { ++yields; };
+  port.replyProgress = []() -> uint8_t { return 1; };
+  port.setReplyProgress = [](uint8_t flag) { reply.push_back(flag); };
+  InstallProcessPort(&port);
+  Run(Lines({"$i:=0", "While ($i<3)", "$i:=$i+1", "End while", "For ($i;1;3)", "End for",
+             "Repeat", "$i:=$i-1", "Until ($i<3)"}));
+  EXPECT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(yields, 3 + 2 + 1);
+  EXPECT_EQ(reply, (std::vector<int>{0, 1}));
 }
 
 TEST_F(ExecutorTest, CommandLinesGoToTheDispatcherOrAreUnknown) {
