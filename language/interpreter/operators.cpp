@@ -288,9 +288,9 @@ int16_t CompareValueTexts(const TaggedValue* left, const TaggedValue* right, boo
                            wildcards ? kCompareWithPattern : kCompareForSort));
 }
 
-int16_t ApplyOperator(const TaggedValue* left, const TaggedValue* right, uint8_t op,
-                      TaggedValue* result, int32_t) {
-  ClearValue(result);
+namespace {
+
+int16_t Apply(const TaggedValue* left, const TaggedValue* right, uint8_t op, TaggedValue* result) {
   if (IsComparison(op)) {
     int16_t order = 0;
     if (!OrderOf(left, right, &order)) return Fail(kErrTypeMismatch, result);
@@ -323,8 +323,7 @@ int16_t ApplyOperator(const TaggedValue* left, const TaggedValue* right, uint8_t
   return Fail(kErrTypeMismatch, result);
 }
 
-int16_t NegateValue(const TaggedValue* operand, TaggedValue* result) {
-  ClearValue(result);
+int16_t Negate(const TaggedValue* operand, TaggedValue* result) {
   switch (operand->tag) {
     case kTagInteger:
     case kTagLongint: {
@@ -343,4 +342,26 @@ int16_t NegateValue(const TaggedValue* operand, TaggedValue* result) {
       MakeRealValue(result, -NumberOf(operand));
       return 0;
   }
+}
+
+}  // namespace
+
+int16_t ApplyOperator(const TaggedValue* left, const TaggedValue* right, uint8_t op,
+                      TaggedValue* result, int32_t) {
+  // Computed aside: the result may be one of the operands.
+  TaggedValue out;
+  MakeUndefinedValue(&out);
+  int16_t err = Apply(left, right, op, &out);
+  ClearValue(result);
+  *result = out;
+  return err;
+}
+
+int16_t NegateValue(const TaggedValue* operand, TaggedValue* result) {
+  TaggedValue out;
+  MakeUndefinedValue(&out);
+  int16_t err = Negate(operand, &out);
+  ClearValue(result);
+  *result = out;
+  return err;
 }

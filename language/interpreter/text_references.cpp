@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/records/current_record.h"
 #include "engine/records/sequence_numbers.h"
+#include "engine/structure/table_descriptor.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/real_text.h"
@@ -125,6 +127,53 @@ bool ExpandRound(std::string* text, Handle table) {
   return replaced;
 }
 
+// Bare field names of the expressions belong to the given table: the
+// running context points at it (and its current record) for the expansion,
+// or a frame of its own does when no method runs.
+class TableContextScope {
+ public:
+  explicit TableContextScope(Handle table) : table_(table) {
+    if (!table_) return;
+    context_ = ExecutionContext;
+    if (!context_) {
+      InitMethodContext(&own_);
+      previous_ = EnterContext(&own_);
+      context_ = &own_;
+    }
+    saved_ = {context_->tableDescriptor, context_->record, context_->tableNumber, context_->pathLength};
+    context_->tableDescriptor = table_;
+    context_->record = CurrentRecordForFields(table_);
+    context_->tableNumber = DescriptorTableNumber(table_);
+    context_->pathLength = 0;
+  }
+  ~TableContextScope() {
+    if (!table_) return;
+    context_->tableDescriptor = saved_.table;
+    context_->record = saved_.record;
+    context_->tableNumber = saved_.number;
+    context_->pathLength = saved_.pathLength;
+    if (context_ == &own_) {
+      RestoreContext(previous_);
+      ReleaseMethodContext(&own_);
+    }
+  }
+  TableContextScope(const TableContextScope&) = delete;
+  TableContextScope& operator=(const TableContextScope&) = delete;
+
+ private:
+  struct Saved {
+    Handle table;
+    RecordBuffer* record;
+    int16_t number;
+    int16_t pathLength;
+  };
+  Handle table_;
+  MethodContext* context_ = nullptr;
+  MethodContext own_{};
+  MethodContext* previous_ = nullptr;
+  Saved saved_{};
+};
+
 }  // namespace
 
 bool HasTextReferences(const uint8_t* text, int32_t length) {
@@ -139,6 +188,7 @@ void ExpandTextReferences(Handle text, Handle table) {
   if (!text || !*text) return;
   int32_t length = HandleByteSize(text);
   if (!HasTextReferences(reinterpret_cast<const uint8_t*>(*text), length)) return;
+  TableContextScope scope(table);
   std::string current(*text, *text + length);
   // A value may hold a reference again, even itself: one round per
   // possible reference of the text at the start bounds the work.

@@ -164,3 +164,13 @@ TEST_F(OperatorsTest, UndefinedOperandIsAMismatch) {
   EXPECT_EQ(r.tag, kTagUndefined);
   EXPECT_EQ(NegateValue(&u, &r), kErrTypeMismatch);
 }
+
+TEST_F(OperatorsTest, TheResultMayBeAnOperand) {
+  TaggedValue a = Text("ab"), n = Long(2);
+  ASSERT_EQ(ApplyOperator(&a, &a, kOpAdd, &a, 0), 0);
+  ASSERT_EQ(ApplyOperator(&a, &n, kOpMultiply, &a, 0), 0);
+  EXPECT_EQ(Show(a), "text abababab");
+  ASSERT_EQ(NegateValue(&n, &n), 0);
+  EXPECT_EQ(Show(n), "long -2");
+  ClearValue(&a);
+}

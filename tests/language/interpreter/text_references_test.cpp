@@ -46,6 +46,9 @@ TEST_F(TextReferencesTest, ReferencesExpandByTypeAndNest) {
   };
   for (const auto& c : cases) EXPECT_EQ(Expand(c.text), c.expected) << c.text;
   EXPECT_EQ(LastRuntimeError, 0);
+  // Bare field names belong to the table given, outside methods too.
+  EXPECT_EQ(Expand("Dear <Name>", People()), "Dear Smith");
+  EXPECT_EQ(ExecutionContext, nullptr);
 }
 
 TEST_F(TextReferencesTest, DefaultPlaceholders) {
