@@ -6,7 +6,9 @@
 #include "framework/core/host/host_processes.h"
 #include "framework/core/host/vprocess_window.h"
 #include "framework/core/views/view_layer.h"
+#include "platform/tbx/layer_start.h"
 #include "platform/time/clock.h"
+#include "platform/ui/native_windows.h"
 #include "tests/framework/core/host/fake_processes.h"
 #include "tests/framework/core/host/host_call_fixture.h"
 
@@ -167,6 +169,80 @@ TEST_F(ProcessWindowTest, KeysGoToTheFrameWithTheFocusFlagAndTheHostCloseRequest
   }
   EXPECT_EQ(window->GetProcessNumber(), 0);
   delete window;
+}
+
+// Frames over a real layer window, for the clicks and the showing of windows.
+class ClickFrame : public VFrame {
+ public:
+  ClickFrame(WindowPtr window, Rect area, bool takesClicks) : window_(window), area_(area), takes_(takesClicks) {}
+  bool IsVisible() override { return true; }
+  WindowPtr GetHostWindow() override { return window_; }
+  bool ContainsPoint(Point p) override {
+    return p.v >= area_.top && p.v < area_.bottom && p.h >= area_.left && p.h < area_.right;
+  }
+  bool TakesClicks() override { return takes_; }
+  void BecomeActive() override { ++activations; }
+  void MouseEvent(const EventRecord& event) override { clicks.push_back(event.kind); }
+  void Idle(int16_t flag) override { idles.push_back(flag); }
+  std::vector<int16_t> clicks, idles;
+  int32_t activations = 0;
+
+ private:
+  WindowPtr window_;
+  Rect area_;
+  bool takes_;
+};
+
+class ProcessWindowLayerTest : public ProcessWindowTest {
+ protected:
+  void SetUp() override {
+    ProcessWindowTest::SetUp();
+    win::ResetNativeWindows();
+    ASSERT_EQ(StartToolboxEmulation(512000), 0);
+    const Rect bounds{100, 100, 300, 400};
+    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01" "w"), true, 0,
+                              reinterpret_cast<WindowPtr>(intptr_t(-1)), true, 0);
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+    ProcessWindowTest::TearDown();
+  }
+  static EventRecord Event(int16_t kind, int16_t v, int16_t h) {
+    EventRecord event{};
+    event.kind = kind;
+    event.point = Point{v, h};
+    return event;
+  }
+  WindowPtr window_ = nullptr;
+};
+
+TEST_F(ProcessWindowLayerTest, ClicksInTheContentGoToTheFrameUnderThem) {
+  ClickFrame left(window_, Rect{100, 100, 300, 250}, true);
+  ClickFrame right(window_, Rect{100, 250, 300, 400}, false);
+  LoggedWindow window("Clicks", true);
+  window.AddFrame(&left);
+  window.AddFrame(&right);
+  window.Start();
+  EventRecord close{};
+  close.kind = 33;
+  scheduler_.events = {Event(kMouseDown, 150, 120), Event(kMouseUp, 150, 120), Event(kMouseDown, 150, 300), close};
+  scheduler_.RunUntilEnded(window.GetProcessNumber());
+  EXPECT_EQ(left.clicks, (std::vector<int16_t>{kMouseDown, kMouseUp}));
+  EXPECT_TRUE(right.clicks.empty());
+  EXPECT_EQ(right.activations, 1);  // it takes no clicks: asked to become active
+  EXPECT_EQ(left.idles, (std::vector<int16_t>{1, 1}));  // every frame, at each mouse down
+}
+
+TEST_F(ProcessWindowLayerTest, ShowFrameWindowsShowsAndHidesTheVisibleFramesWindows) {
+  ClickFrame frame(window_, Rect{100, 100, 300, 400}, true);
+  LoggedWindow window("Shown", true);
+  window.AddFrame(&frame);
+  window.ShowWindows(false);
+  EXPECT_FALSE(win::IsWindowVisible(NativeWindowHandle(window_)));
+  window.ShowWindows(true);
+  EXPECT_TRUE(win::IsWindowVisible(NativeWindowHandle(window_)));
 }
 
 }  // namespace
