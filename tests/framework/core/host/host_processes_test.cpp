@@ -169,7 +169,7 @@ TEST_F(HostProcessesTest, VariableLinksFollowTheNameRules) {
   EXPECT_EQ(host_.calls.back().block.first, 8);
 }
 
-TEST_F(HostProcessesTest, WindowDelaysInTicksOfItsProcess) {
+TEST_F(HostProcessesTest, WindowDelaysInTicksAndARefusedStartGivesUp) {
   class Window : public VProcessWindow {
    public:
     using VProcessWindow::VProcessWindow;
@@ -181,6 +181,11 @@ TEST_F(HostProcessesTest, WindowDelaysInTicksOfItsProcess) {
   EXPECT_EQ(host_.calls.back().sentCode, -89);
   EXPECT_EQ(host_.calls.back().block.long2, 60);
   EXPECT_EQ(host_.calls.back().block.long1, 0);  // not started: no process
+  // A host that refuses the process: the start gives up instead of waiting.
+  window.Start();
+  EXPECT_EQ(window.GetProcessNumber(), 0);
+  EXPECT_EQ(gStartGate, nullptr);
+  EXPECT_EQ(host_.calls.back().sentCode, -158);
 }
 
 }  // namespace
