@@ -113,6 +113,7 @@ void EncodeIndexHeader(const IndexHeader& h, uint8_t* b) {
   b[25] = h.layout.threeByteRecords;
   b[26] = h.compareMode;
   for (int i = 0; i < 5; ++i) StoreLE16(b + 28 + 2 * i, uint16_t(h.path[i]));
+  StoreLE32(b + 38, h.pendingLeaves);
 }
 
 bool DecodeIndexHeader(const uint8_t* b, int32_t index, IndexHeader* h) {
@@ -132,6 +133,7 @@ bool DecodeIndexHeader(const uint8_t* b, int32_t index, IndexHeader* h) {
   d.layout = IndexDescriptor{b[24], b[25]};
   d.compareMode = b[26];
   for (int i = 0; i < 5; ++i) d.path[i] = int16_t(LoadLE16(b + 28 + 2 * i));
+  d.pendingLeaves = LoadLE32(b + 38);
   if (d.table < 1 || d.table > 255 || d.field < 1 || d.field > 511) return false;
   if (!IsIndexableType(d.tree.keyType) || d.tree.keySize < 1 || d.tree.keySize > kMaxKeyItemSize) return false;
   if (d.tree.height < 0 || d.tree.height > 16 || d.tree.entries < 0 || d.tree.pages < 0) return false;

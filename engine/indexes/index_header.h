@@ -9,7 +9,9 @@
 //   +16 u32 entries, +20 u32 node pages, +24 IndexDescriptor (key kind,
 //   three-byte records: 0, 0 here: entries carry 4-byte records), +26 u8
 //   comparison mode the keys were ordered with, +27 u8 0, +28 five i16
-//   subtable path steps (0: a field of the table itself), +38 6 bytes 0.
+//   subtable path steps (0: a field of the table itself), +38 u32 first
+//   leaf of a build not finished (its chain is freed by the next build or
+//   deletion), +42 2 bytes 0.
 // Header table page: +16 u32 0 (no index owns it), +20 u8 0xFF, +22 u16
 // records used, +24 u32 next table page, +32 records; index n is record
 // (n - 1) % 185 of page (n - 1) / 185 of the chain.
@@ -38,6 +40,7 @@ struct IndexHeader {
   uint8_t compareMode = 0;
   IndexDescriptor layout = {0, 0};
   int16_t path[5] = {};
+  uint32_t pendingLeaves = 0;
   IndexTree tree;  // key type and size, root, height, entries, pages
 };
 

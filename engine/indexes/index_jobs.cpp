@@ -134,17 +134,32 @@ OSErr SortKeys(KeyList* list, bool unique) {
   return 0;
 }
 
-// Frees an index's tree; a tree that cannot be walked is left where it is
-// (its pages leak) rather than freed on a guess.
-OSErr FreeTreeOrAbandon(IndexTree* t) {
-  IndexTree copy = *t;
-  OSErr err = storage::RunInCommitScope([&] { return TreeFree(&copy); });
-  if (err && err != storage::kErrDamaged) return err;
-  t->root = 0;
-  t->height = 0;
-  t->entries = 0;
-  t->pages = 0;
-  return 0;
+// Empties an index in one scope: its tree (or the leaves of a build that
+// never finished) freed with its header reset to damaged and empty, or
+// (release) its number given back. A tree that cannot be walked is left
+// where it is (its pages leak) rather than freed on a guess.
+OSErr ClearIndex(int32_t index, bool release) {
+  auto apply = [&](bool freePages) {
+    return storage::RunInCommitScope([&] {
+      IndexSlot* slot = IndexSlotOf(index);
+      if (!slot) return OSErr(0);
+      IndexHeader& h = slot->header;
+      if (freePages) {
+        IndexTree copy = h.tree;
+        if (OSErr err = h.pendingLeaves ? TreeFreeLeafChain(&copy, h.pendingLeaves) : TreeFree(&copy)) return err;
+      }
+      if (release) return ReleaseIndexNumber(index);
+      h.damaged = true;
+      h.pendingLeaves = 0;
+      h.tree.root = 0;
+      h.tree.height = 0;
+      h.tree.entries = 0;
+      h.tree.pages = 0;
+      return WriteIndexHeader(index);
+    });
+  };
+  OSErr err = apply(true);
+  return err == storage::kErrDamaged ? apply(false) : err;
 }
 
 // Step (1) of a build: the index's header, damaged, without a tree.
@@ -154,16 +169,8 @@ OSErr StartBuild(int16_t table, int16_t field, Handle descriptor, int32_t* index
     IndexSlot* slot = IndexSlotOf(n);
     if (slot && slot->header.table == table && slot->header.field == field) *index = n;
   }
-  if (*index > 0) {
-    IndexSlot* slot = IndexSlotOf(*index);
-    IndexTree tree = slot->header.tree;
-    if (OSErr err = storage::RunInCommitScope([&] {
-          slot->header.damaged = true;
-          return WriteIndexHeader(*index);
-        }))
-      return err;
-    if (OSErr err = FreeTreeOrAbandon(&tree)) return err;
-  }
+  if (*index > 0)
+    if (OSErr err = ClearIndex(*index, false)) return err;
   uint8_t type = FieldTypeOf(descriptor, field);
   uint16_t flags = uint16_t(FieldGet16(descriptor, field, kFieldFlags));
   return storage::RunInCommitScope([&] {
@@ -184,12 +191,32 @@ OSErr StartBuild(int16_t table, int16_t field, Handle descriptor, int32_t* index
   });
 }
 
-// Step (3): the tree, and the mark cleared, in one scope.
+// Between batches of leaves: the chain made so far is noted in the header
+// (so that a killed build's leaves are freed by the next one) and committed.
+struct BuildSteps {
+  int32_t index;
+  int32_t leaves;  // the leaves to make, for the progress
+};
+
+OSErr CommitLeaves(void* context, uint32_t firstLeaf, const IndexTree& tree) {
+  BuildSteps* steps = static_cast<BuildSteps*>(context);
+  IndexSlotOf(steps->index)->header.pendingLeaves = firstLeaf;
+  if (OSErr err = WriteIndexHeader(steps->index)) return err;
+  if (OSErr err = storage::CommitScope()) return err;
+  Host().Progress(tree.pages, steps->leaves);
+  return storage::BeginCommitScope();
+}
+
+// Step (3): the tree in batches of leaves, then the upper levels and the
+// mark cleared in the last scope.
 OSErr FinishBuild(int32_t index, const KeyList& list) {
   return storage::RunInCommitScope([&] {
     IndexSlot* slot = IndexSlotOf(index);
     if (!slot) return OSErr(storage::kErrDamaged);
-    if (OSErr err = TreeBuild(&slot->header.tree, list.items, list.records)) return err;
+    BuildSteps steps{index, TreeBuildLeafCount(slot->header.tree, int32_t(list.records.size()))};
+    if (OSErr err = TreeBuild(&slot->header.tree, list.items, list.records, CommitLeaves, &steps)) return err;
+    slot = IndexSlotOf(index);
+    slot->header.pendingLeaves = 0;
     slot->header.damaged = false;
     return WriteIndexHeader(index);
   });
@@ -204,9 +231,7 @@ OSErr DeleteIndexNow(int32_t index) {
   IndexSlot* slot = IndexSlotOf(index);
   if (!slot) return 0;
   int16_t table = slot->header.table, field = slot->header.field;
-  IndexTree tree = slot->header.tree;
-  if (OSErr err = FreeTreeOrAbandon(&tree)) return err;
-  if (OSErr err = storage::RunInCommitScope([&] { return ReleaseIndexNumber(index); })) return err;
+  if (OSErr err = ClearIndex(index, true)) return err;
   Handle d = TableDescriptorOf(table);
   if (d && field >= 1 && field <= DescriptorFieldCount(d) && FieldGet16(d, field, kFieldIndexNumber) == index)
     MirrorIndexNumber(table, field, -1);

@@ -12,6 +12,8 @@ using storage::kPageIndexNode;
 using storage::kPageSize;
 using storage::PinnedPage;
 
+int32_t IndexBuildStepLeaves = 512;
+
 namespace {
 
 constexpr int32_t kNodeIndex = 16;
@@ -429,7 +431,34 @@ OSErr TreeFree(IndexTree* t) {
   return 0;
 }
 
-OSErr TreeBuild(IndexTree* t, const std::vector<uint8_t>& items, const std::vector<int32_t>& records) {
+namespace {
+int32_t EntriesPerBuiltLeaf(const IndexTree& t) {
+  int32_t perLeaf = Capacity(t, true) * 9 / 10;
+  return perLeaf < 1 ? 1 : perLeaf;
+}
+}  // namespace
+
+int32_t TreeBuildLeafCount(const IndexTree& t, int32_t entries) {
+  return (entries + EntriesPerBuiltLeaf(t) - 1) / EntriesPerBuiltLeaf(t);
+}
+
+OSErr TreeFreeLeafChain(IndexTree* t, uint32_t first) {
+  for (int32_t left = t->pages; first && left > 0; --left) {
+    uint32_t next;
+    {
+      PinnedPage p;
+      Node n;
+      if (PinNode(*t, first, 0, &p, &n)) return 0;  // not ours: the chain ends here
+      next = n.Next();
+    }
+    if (OSErr err = FreeNode(t, first)) return err;
+    first = next;
+  }
+  return 0;
+}
+
+OSErr TreeBuild(IndexTree* t, const std::vector<uint8_t>& items, const std::vector<int32_t>& records,
+                TreeBuildStep step, void* context) {
   if (OSErr err = TreeFree(t)) return err;
   int32_t total = int32_t(records.size());
   if (total == 0) return 0;
@@ -438,8 +467,7 @@ OSErr TreeBuild(IndexTree* t, const std::vector<uint8_t>& items, const std::vect
   std::vector<uint32_t> nodes;
   int32_t level = 0;
   {
-    int32_t perLeaf = Capacity(*t, true) * 9 / 10;
-    if (perLeaf < 1) perLeaf = 1;
+    int32_t perLeaf = EntriesPerBuiltLeaf(*t);
     int32_t size = EntrySize(*t, true);
     PinnedPage prev;
     for (int32_t done = 0; done < total;) {
@@ -456,6 +484,8 @@ OSErr TreeBuild(IndexTree* t, const std::vector<uint8_t>& items, const std::vect
       n.SetCount(take);
       if (prev.Address()) {
         StoreLE32(n.page + kNodePrev, prev.Address());
+        // The previous leaf may belong to a scope a step committed.
+        if (OSErr err = prev.Dirty()) return err;
         StoreLE32(prev.Data() + kNodeNext, p.Address());
       }
       firsts.insert(firsts.end(), n.Entry(0), n.Entry(0) + t->keySize + 4);
@@ -463,6 +493,10 @@ OSErr TreeBuild(IndexTree* t, const std::vector<uint8_t>& items, const std::vect
       done += take;
       prev.Release();
       if (OSErr err = prev.Pin(p.Address(), kPageIndexNode)) return err;
+      p.Release();
+      if (step && done < total && IndexBuildStepLeaves > 0 &&
+          int32_t(nodes.size()) % IndexBuildStepLeaves == 0)
+        if (OSErr err = step(context, nodes[0], *t)) return err;
     }
   }
   int32_t sep = t->keySize + 4;

@@ -64,7 +64,19 @@ OSErr TreeFindKey(const IndexTree& tree, const uint8_t* item, int32_t notRecord,
 OSErr TreeFree(IndexTree* tree);
 // Builds the tree from entries sorted by (key, record): `items` holds
 // keySize-byte keys, `records` the matching records. Leaves 90% full.
-OSErr TreeBuild(IndexTree* tree, const std::vector<uint8_t>& items, const std::vector<int32_t>& records);
+// `step`, when given, is called after every IndexBuildStepLeaves leaves but
+// the last ones, with the first leaf of the chain made so far: the caller
+// may commit there (the scope's pages would otherwise have to fit the
+// cache). The upper levels are made after the last leaves, without a step.
+extern int32_t IndexBuildStepLeaves;  // 512 (4 MiB of leaves)
+using TreeBuildStep = OSErr (*)(void* context, uint32_t firstLeaf, const IndexTree& tree);
+OSErr TreeBuild(IndexTree* tree, const std::vector<uint8_t>& items, const std::vector<int32_t>& records,
+                TreeBuildStep step = nullptr, void* context = nullptr);
+// Leaves TreeBuild makes for `entries` entries.
+int32_t TreeBuildLeafCount(const IndexTree& tree, int32_t entries);
+// Frees a chain of leaves from `first` (a build that never finished): only
+// leaves of this index, at most tree->pages of them.
+OSErr TreeFreeLeafChain(IndexTree* tree, uint32_t first);
 
 // Walks the whole tree read-only: node checks, levels, order, leaf links,
 // counts. Calls `visit` for every entry in order; `pages` gets every node.

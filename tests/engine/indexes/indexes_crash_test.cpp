@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "../crash_harness.h"
+#include "engine/indexes/index_tree.h"
 #include "indexes_fixture.h"
 
 namespace {
@@ -32,6 +33,29 @@ class IndexesCrash : public IndexesTest {
       for (;;) pause();
     }
   };
+  // Acknowledges the tenth committed step of leaves and goes on: the kill
+  // lands after it. (The reading of the records reports its progress in
+  // record numbers of 255 and more, the steps in leaves from 1.)
+  struct GoingOnHost : EngineHost {
+    int fd = -1;
+    int32_t last = 0, steps = 0;
+    void Progress(int32_t done, int32_t total) override {
+      if (total > 0 && done < last) steps = 0;
+      if (total > 0 && done > 0 && done < 100 && ++steps == 10) crash::Acknowledge(fd, 1);
+      last = done;
+    }
+  };
+  static void BuildOnWithSmallSteps(int fd) {
+    if (OpenAll()) _exit(3);
+    static GoingOnHost host;
+    host.fd = fd;
+    InstallEngineHost(&host);
+    IndexBuildStepLeaves = 1;
+    QueueIndexBuild(TableDescriptorOf(kNotes), kTitle);
+    QueueIndexBuild(TableDescriptorOf(kNotes), kId);
+    IndexingProcessEntry();
+    _exit(0);
+  }
   static void Build(int fd) {
     if (OpenAll()) _exit(3);
     static AcknowledgingHost host;
@@ -68,6 +92,25 @@ TEST_F(IndexesCrash, KilledBuildIsMarkedDamagedAndRebuiltAtOpen) {
   EXPECT_TRUE(CheckFieldIndex(FieldIndexNumber(kNotes, kId)));
   EXPECT_EQ(Find(kTitle, AlphaKey("NOTE 2999")), 2999);
   ExpectIndexesSound();
+}
+
+TEST_F(IndexesCrash, KilledAnywhereInABuildOfCommittedStepsLeavesNoPageBehind) {
+  ASSERT_EQ(RunDirectoryScope([] {
+              for (int32_t i = 0; i < 6000; ++i) SaveNote(i, "note " + std::to_string(i));
+              return OSErr(0);
+            }),
+            0);
+  CloseAll();
+  for (int32_t delay : {0, 2000, 20000, 80000}) {
+    SCOPED_TRACE(delay);
+    crash::RunAndKill(BuildOnWithSmallSteps, 1, delay);
+    ASSERT_EQ(OpenAll(), 0);
+    RunJobs();
+    EXPECT_TRUE(CheckFieldIndex(FieldIndexNumber(kNotes, kTitle)));
+    EXPECT_TRUE(CheckFieldIndex(FieldIndexNumber(kNotes, kId)));
+    ExpectIndexesSound();
+    CloseAll();
+  }
 }
 
 }  // namespace
