@@ -32,9 +32,13 @@ class LoggedWindow : public VProcessWindow {
   void AfterIdle() override {
     if (stopWhenIdle) Stop();
   }
-  void CloseNotification() override { gLog->push_back("close " + Ascii(name_)); }
+  void CloseNotification() override {
+    gLog->push_back("close " + Ascii(name_));
+    if (deleteWhenClosing) delete this;
+  }
 
   bool stopWhenIdle = false;
+  bool deleteWhenClosing = false;
 
  private:
   bool* deleted_;
@@ -130,6 +134,20 @@ TEST_F(ProcessWindowTest, AWindowClosedFromItsIdleDeletesItselfOnlyWithDeleteOnC
     }
   }
   UseVirtualClock(false);
+}
+
+TEST_F(ProcessWindowTest, AWindowThatDeletesItselfAsItClosesIsDeletedOnce) {
+  bool deleted = false;
+  auto* window = new LoggedWindow("Self", true, &deleted);
+  window->SetDeleteOnClose(true);
+  window->deleteWhenClosing = true;
+  window->Start();
+  int32_t process = window->GetProcessNumber();
+  EventRecord close{};
+  close.kind = 33;
+  scheduler_.events = {close};
+  scheduler_.RunUntilEnded(process);
+  EXPECT_TRUE(deleted);
 }
 
 TEST_F(ProcessWindowTest, TheProcessFlagEndsAWindowWithoutEventLoop) {
