@@ -74,6 +74,18 @@ void SetContextParameter(MethodContext* context, int16_t n, TaggedValue* value) 
   std::memcpy(slot, value, sizeof(TaggedValue));
 }
 
+void InheritTableContext(MethodContext* frame) {
+  const MethodContext* from = ExecutionContext;
+  if (from == nullptr) return;
+  frame->tableDescriptor = from->tableDescriptor;
+  frame->record = from->record;
+  frame->tableNumber = from->tableNumber;
+  frame->pathLength = from->pathLength;
+  std::memcpy(frame->path, from->path, sizeof(frame->path));
+  frame->form = from->form;
+  frame->formWindow = from->formWindow;
+}
+
 MethodContext* EnterContext(MethodContext* context) {
   MethodContext* previous = ExecutionContext;
   ExecutionContext = context;

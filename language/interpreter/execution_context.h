@@ -74,6 +74,10 @@ TaggedValue* ContextParameter(MethodContext* context, int16_t n);
 void GetContextParameter(MethodContext* context, int16_t n, TaggedValue* value);
 void SetContextParameter(MethodContext* context, int16_t n, TaggedValue* value);
 
+// Gives a frame the running method's table context (nothing outside
+// methods): table, record, subtable path, form and window.
+void InheritTableContext(MethodContext* frame);
+
 // Makes a frame current (ExecutionContext, the process's local table) and
 // answers the previous one; RestoreContext puts that one back.
 MethodContext* EnterContext(MethodContext* context);

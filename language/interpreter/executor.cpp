@@ -22,12 +22,6 @@ namespace {
 ProcessPort gPort = {};
 CommandDispatcher gDispatcher = nullptr;
 
-int16_t ReportHere(int16_t code) {
-  ReportRuntimeError(code, 0, ExecutionContext ? ExecutionContext->method : nullptr, -1, nullptr,
-                     0);
-  return LastRuntimeError;
-}
-
 // Without a port, the running thread's own stack; a frame outside it (a
 // process stack the port should have measured) counts as roomy.
 int32_t MeasuredStackLeft() {
@@ -52,7 +46,7 @@ int32_t MeasuredStackLeft() {
 
 int16_t DispatchCommandLine(TokenStream block, int32_t start, int32_t end, TaggedValue* result) {
   if (gDispatcher != nullptr) return gDispatcher(block, start, end, result);
-  return ReportHere(kErrNoSuchMethod);
+  return ReportInRunningMethod(kErrNoSuchMethod);
 }
 
 const EvalHooks kEvalHooks = {CallProjectMethod, DispatchCommandLine};
@@ -195,7 +189,7 @@ int16_t EvaluateNumber(TokenStream block, int32_t start, int32_t end, double* nu
   bool ok = NumberOf(v, number);
   if (tag != nullptr) *tag = v.tag == kTagReal ? kTagReal : kTagLongint;
   ClearValue(&v);
-  return ok ? 0 : ReportHere(kErrTypeMismatch);
+  return ok ? 0 : ReportInRunningMethod(kErrTypeMismatch);
 }
 
 int16_t AssignCounter(TokenStream block, const ForLoop& loop, double value) {
@@ -217,7 +211,7 @@ bool StartFor(TokenStream block, int32_t after, ForLoop* loop) {
   int32_t end = LineEnd(block);
   Token t;
   ReadToken(block, &t, &after);  // the opening parenthesis
-  if (t.kind != kTokenOpenParen) return ReportHere(kErrSyntax), false;
+  if (t.kind != kTokenOpenParen) return ReportInRunningMethod(kErrSyntax), false;
   int32_t parts[4][2] = {};
   int32_t count = 0;
   for (int32_t at = after; count < 4; ++count) {
@@ -230,7 +224,7 @@ bool StartFor(TokenStream block, int32_t after, ForLoop* loop) {
       break;
     }
   }
-  if (count < 3 || t.kind != kTokenCloseParen) return ReportHere(kErrSyntax), false;
+  if (count < 3 || t.kind != kTokenCloseParen) return ReportInRunningMethod(kErrSyntax), false;
   loop->target[0] = parts[0][0];
   loop->target[1] = parts[0][1];
   double first = 0;
@@ -267,7 +261,7 @@ void RunSimpleStatement(TokenStream block, uint8_t kind) {
   int32_t end = LineEnd(block);
   if (end == 0) return;
   if (kind == kTokenString) {
-    ReportHere(kErrSyntax);
+    ReportInRunningMethod(kErrSyntax);
     return;
   }
   if (kind == kTokenCommand || kind == kTokenPluginCommand) {
@@ -389,6 +383,12 @@ void RunStatements(MethodContext* context, const Jumps& j) {
 
 }  // namespace
 
+int16_t ReportInRunningMethod(int16_t code) {
+  ReportRuntimeError(code, 0, ExecutionContext ? ExecutionContext->method : nullptr, -1, nullptr,
+                     0);
+  return LastRuntimeError;
+}
+
 void InstallProcessPort(const ProcessPort* port) { gPort = port ? *port : ProcessPort{}; }
 const ProcessPort& CurrentProcessPort() { return gPort; }
 
@@ -426,7 +426,7 @@ void ExecuteMethodCore(MethodContext* context) {
   if (jumps.bad != 0) {
     context->currentStatement = jumps.bad;
     ErrorMethodHandled = 0;
-    ReportHere(kErrSyntax);
+    ReportInRunningMethod(kErrSyntax);
     HandleStatementError();
   } else {
     RunStatements(context, jumps);
@@ -439,22 +439,6 @@ void ExecuteMethodCore(MethodContext* context) {
   hooks.callChainLeaveRunning();
   RestoreContext(previous);
 }
-
-namespace {
-
-// A frame with the running method's table context, or none.
-void InheritTableContext(MethodContext* frame) {
-  if (ExecutionContext == nullptr) return;
-  frame->tableDescriptor = ExecutionContext->tableDescriptor;
-  frame->record = ExecutionContext->record;
-  frame->tableNumber = ExecutionContext->tableNumber;
-  frame->pathLength = ExecutionContext->pathLength;
-  std::memcpy(frame->path, ExecutionContext->path, sizeof(frame->path));
-  frame->form = ExecutionContext->form;
-  frame->formWindow = ExecutionContext->formWindow;
-}
-
-}  // namespace
 
 void ExecuteMethod(Handle code, int16_t blockCount, Handle table, RecordBuffer* record,
                    Handle objectList, uint8_t objectListGiven, int16_t tableNumber,
@@ -530,7 +514,7 @@ int16_t Interpret(Handle table, RecordBuffer* record, MethodContext* given, Toke
   Handle statements = AllocHandle(int32_t(sizeof(TokenStream)));
   if (statements == nullptr) {
     if (given == nullptr) ReleaseMethodContext(&frame);
-    return ReportHere(-108);
+    return ReportInRunningMethod(-108);
   }
   *reinterpret_cast<TokenStream*>(*statements) = tokens;
   frame.statements = statements;

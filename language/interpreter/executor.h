@@ -64,6 +64,10 @@ using CommandDispatcher = int16_t (*)(TokenStream block, int32_t start, int32_t 
                                       TaggedValue* result);
 void InstallCommandDispatcher(CommandDispatcher dispatcher);  // null: none
 
+// Reports a run-time error at the running method's current statement;
+// answers LastRuntimeError.
+int16_t ReportInRunningMethod(int16_t code);
+
 // The stack check; false (after the alert and -9996) when too little is left.
 bool CheckMethodStack();
 

@@ -23,12 +23,6 @@ namespace {
 
 constexpr int32_t kErrorMethodStackAllowance = 4000;
 
-int16_t Report(int16_t code) {
-  ReportRuntimeError(code, 0, ExecutionContext ? ExecutionContext->method : nullptr, -1, nullptr,
-                     0);
-  return LastRuntimeError;
-}
-
 // Runs the frame's code under a call-chain frame with CurrentMethodNumber.
 void RunInChain(MethodContext* frame, int16_t number) {
   const DebugHooks& hooks = CurrentDebugHooks();
@@ -44,11 +38,11 @@ void RunInChain(MethodContext* frame, int16_t number) {
 // its code is damaged (reported).
 bool LoadCode(int16_t number, MethodContext* frame) {
   MethodEntry entry;
-  if (!GetMethodEntry(ProjectMethods, number, &entry)) return Report(kErrNoSuchMethod), false;
+  if (!GetMethodEntry(ProjectMethods, number, &entry)) return ReportInRunningMethod(kErrNoSuchMethod), false;
   int16_t count = 0;
   Handle code = LoadFormCCQZ(entry.id, &count, nullptr);
   if (code == nullptr) {
-    if (LastOSError == kMethodCodeDamaged) Report(kErrSyntax);
+    if (LastOSError == kMethodCodeDamaged) ReportInRunningMethod(kErrSyntax);
     return false;
   }
   frame->statements = code;
@@ -63,18 +57,6 @@ void FreeCode(MethodContext* frame) {
   int16_t count = frame->statementCount;
   MemDisposeHandleList(&frame->statements, &count);
   frame->method = nullptr;
-}
-
-void InheritTable(MethodContext* frame) {
-  MethodContext* from = ExecutionContext;
-  if (from == nullptr) return;
-  frame->tableDescriptor = from->tableDescriptor;
-  frame->record = from->record;
-  frame->tableNumber = from->tableNumber;
-  frame->pathLength = from->pathLength;
-  std::memcpy(frame->path, from->path, sizeof(frame->path));
-  frame->form = from->form;
-  frame->formWindow = from->formWindow;
 }
 
 bool AllowedByName(ConstStringPtr name, int16_t* number) {
@@ -92,11 +74,11 @@ int16_t RunProjectMethod(int16_t number, TaggedValue* arguments, int16_t count,
   if (LastRuntimeError != 0) return LastRuntimeError;
   MethodContext frame;
   InitMethodContext(&frame);
-  InheritTable(&frame);
+  InheritTableContext(&frame);
   if (!LoadCode(number, &frame)) return LastRuntimeError;
   if (!AllocateParameters(&frame, count < 0 ? 0 : count)) {
     FreeCode(&frame);
-    return Report(-108);
+    return ReportInRunningMethod(-108);
   }
   for (int16_t n = 1; n <= frame.parameterCount; ++n) {
     std::memcpy(ContextParameter(&frame, n), &arguments[n - 1], sizeof(TaggedValue));
@@ -117,7 +99,7 @@ int16_t CallProjectMethod(const Token& method, TaggedValue* arguments, int16_t c
   int16_t number = FindMethodByName(ProjectMethods, ProjectMethodCount, TokenName(method), 1);
   if (number <= 0) {
     if (result != nullptr) MakeUndefinedValue(result);
-    return Report(kErrNoSuchMethod);
+    return ReportInRunningMethod(kErrNoSuchMethod);
   }
   return RunProjectMethod(number, arguments, count, result);
 }
