@@ -3,6 +3,9 @@
 // service differently.
 #pragma once
 
+#include "engine/indexes/index_access.h"
+#include "engine/indexes/index_check.h"
+#include "engine/indexes/index_jobs.h"
 #include "engine/records/current_record.h"
 #include "engine/records/data_directory.h"
 #include "engine/records/record_buffer_store.h"
