@@ -150,6 +150,15 @@ TEST_F(ProcessWindowTest, AWindowThatDeletesItselfAsItClosesIsDeletedOnce) {
   EXPECT_TRUE(deleted);
 }
 
+TEST_F(ProcessWindowTest, StopReturnsWhenTheProcessDeletesTheWindow) {
+  bool deleted = false;
+  auto* window = new LoggedWindow("Gone", true, &deleted);
+  window->SetDeleteOnClose(true);
+  window->Start();
+  window->Stop();  // must not read the window once its process deleted it
+  EXPECT_TRUE(deleted);
+}
+
 TEST_F(ProcessWindowTest, TheProcessFlagEndsAWindowWithoutEventLoop) {
   UseVirtualClock(true);
   LoggedWindow window("Flagged", false);
