@@ -278,3 +278,31 @@ TEST_F(IndexesTest, TableFromADefinitionQueuesBuildsOfItsIndexedFields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IndexesTest, AnUnreadableHeaderIsSetAsideAndItsFieldIndexedAgain) {
+  BuildNoteIndexes();
+  for (int32_t i = 0; i < 50; ++i) SaveNote(i, Title(i));
+  int32_t index = FieldIndexNumber(kNotes, kId);
+  // The header's key size becomes 0: a record no index can have.
+  ASSERT_EQ(storage::RunInCommitScope([&] {
+              storage::PinnedPage p;
+              storage::PageAddress table = storage::PageAddress(storage::GetStorageRoot(storage::kRootIndexHeaders));
+              if (OSErr err = p.Pin(table, storage::kPageIndexNode)) return err;
+              if (OSErr err = p.Dirty()) return err;
+              StoreLE16(p.Data() + 32 + (index - 1) * kIndexHeaderSize + 8, 0);
+              return OSErr(0);
+            }),
+            0);
+  ReopenAll();
+  EXPECT_FALSE(BeginIndexAccess(index));
+  EXPECT_EQ(FieldIndexNumber(kNotes, kId), -1);
+  EXPECT_EQ(IndexJobCount, 1);
+  RunJobs();
+  EXPECT_NE(FieldIndexNumber(kNotes, kId), index);
+  EXPECT_EQ(Find(kId, LongKey(42)), 42);
+  EXPECT_EQ(CountRecords(kNotes), 50);
+}
+
+}  // namespace
