@@ -381,6 +381,16 @@ void RunStatements(MethodContext* context, const Jumps& j) {
   }
 }
 
+// The process's subtable path, cut to what a context holds.
+void CopyProcessSubtablePath(MethodContext* frame) {
+  const LanguageState* state = CurrentLanguageState();
+  int16_t length = state->subtablePathLength;
+  if (length < 0) length = 0;
+  if (length > kMaxContextPathDepth) length = kMaxContextPathDepth;
+  frame->pathLength = length;
+  std::memcpy(frame->path, state->subtablePath, size_t(length) * sizeof(uint16_t));
+}
+
 }  // namespace
 
 int16_t ReportInRunningMethod(int16_t code) {
@@ -448,10 +458,10 @@ void ExecuteMethod(Handle code, int16_t blockCount, Handle table, RecordBuffer* 
   if (code == nullptr || blockCount <= 0) return;
   MethodContext frame;
   InitMethodContext(&frame);
-  if (tableNumber < 0) InheritTableContext(&frame);
   frame.tableDescriptor = table;
   frame.record = record;
-  frame.tableNumber = tableNumber < 0 ? frame.tableNumber : tableNumber;
+  frame.tableNumber = tableNumber < 0 ? int16_t(-tableNumber) : tableNumber;
+  if (tableNumber < 0) CopyProcessSubtablePath(&frame);
   if (objectListGiven) frame.form = objectList;
   frame.formWindow = window;
   frame.phase = eventCode;

@@ -77,7 +77,8 @@ bool CheckMethodStack();
 void ExecuteMethodCore(MethodContext* context);
 
 // Runs code (a handle of blockCount token streams) with the given table
-// context; tableNumber < 0 keeps the running method's subtable path. With a
+// context; a negative tableNumber names table -tableNumber reached through
+// the process's subtable path, which the frame copies. With a
 // result handle (holding a TaggedValue), $0 goes there; marker is -1, or 0
 // with a result. Nothing without code.
 void ExecuteMethod(Handle code, int16_t blockCount, Handle table, RecordBuffer* record,

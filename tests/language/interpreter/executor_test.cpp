@@ -1,5 +1,6 @@
 #include "language/interpreter/executor.h"
 
+#include "language/interpreter/field_access.h"
 #include "language/parser/line_parser.h"
 #include "tests/language/interpreter/executor_fixture.h"
 
@@ -107,6 +108,30 @@ TEST_F(ExecutorTest, LoopsYieldEachRoundAndAReplyWaitsForTheMethod) {
   EXPECT_EQ(LastRuntimeError, 0);
   EXPECT_EQ(yields, 3 + 2 + 1);
   EXPECT_EQ(reply, (std::vector<int>{0, 1}));
+}
+
+TEST_F(ExecutorTest, AMethodSeesTheContextItIsRunWith) {
+  static MethodContext seen;
+  InstallCommandDispatcher([](TokenStream, int32_t, int32_t, TaggedValue*) -> int16_t {
+    seen = *ExecutionContext;
+    return 0;
+  });
+  Handle blocks = Parse(Lines({"ARRAY LONGINT(aX;1)"}));
+  int window = 0;
+  PushSubtablePath(6);
+  ExecuteMethod(blocks, 1, people_, nullptr, blocks, 1, -1, 8, &window, -1, nullptr, 12);
+  PopSubtablePath();
+  EXPECT_EQ(seen.tableDescriptor, people_);
+  EXPECT_EQ(seen.tableNumber, 1);
+  ASSERT_EQ(seen.pathLength, 1);
+  EXPECT_EQ(seen.path[0], 6);
+  EXPECT_EQ(seen.phase, 8);
+  EXPECT_EQ(seen.form, blocks);
+  EXPECT_EQ(seen.formWindow, &window);
+  EXPECT_EQ(seen.methodNumber, 12);
+  EXPECT_EQ(seen.parameterCount, 0);
+  EXPECT_EQ(ExecutionContext, nullptr);
+  DisposeStatementBlocks(blocks);
 }
 
 TEST_F(ExecutorTest, CommandLinesGoToTheDispatcherOrAreUnknown) {
