@@ -20,9 +20,9 @@ namespace {
 
 EvalHooks hooks{};
 
-// Stored token streams may come from files: nesting beyond this is refused
-// rather than recursed into.
-constexpr int32_t kMaxDepth = 200;
+// Stored token streams may come from files: nesting beyond what the parser
+// makes is refused rather than recursed into.
+constexpr int32_t kMaxDepth = 128;
 
 bool IsOpener(uint8_t kind) {
   return kind == kTokenOpenParen || kind == kTokenOpenBrace || kind == kTokenOpenDouble;
@@ -51,7 +51,6 @@ int32_t LevelOf(const Token& t) {
     default: return 0;
   }
 }
-constexpr int32_t kUnaryLevel = 8;
 
 // What an operand names when it can be assigned: a variable, a method
 // parameter, a field, or the variable or field a pointer names; with up to
@@ -195,22 +194,22 @@ class Evaluator {
     return true;
   }
 
-  // Operators of `level` and above, left to right within a level.
-  bool Binary(int32_t level, TaggedValue* out) {
-    if (level >= kUnaryLevel) return Unary(out);
-    if (!Binary(level + 1, out)) return false;
-    while (!AtEnd() && LevelOf(tokens_[pos_]) == level) {
+  // Operators binding at least as strongly as minLevel, left to right
+  // within a level (precedence climbing: one frame per nesting, not per
+  // level, as process stacks are small).
+  bool Binary(int32_t minLevel, TaggedValue* out) {
+    if (!Unary(out)) return false;
+    while (!AtEnd()) {
+      int32_t level = LevelOf(tokens_[pos_]);
+      if (level == 0 || level < minLevel) break;
       uint8_t op = TokenCode(tokens_[pos_++]);
-      TaggedValue right, result;
-      MakeUndefinedValue(&result);
+      TaggedValue right;
       if (!Binary(level + 1, &right)) {
         ClearValue(out);
         return false;
       }
-      int16_t err = ApplyOperator(out, &right, op, &result, 0);
-      ClearValue(out);
+      int16_t err = ApplyOperator(out, &right, op, out, 0);
       ClearValue(&right);
-      *out = result;
       if (err) return false;
     }
     return true;

@@ -50,6 +50,7 @@ TEST_F(EvalTest, VariablesOfEveryScopeAndTheirElements) {
   ASSERT_EQ(Assign("vA:=5"), 0);
   ASSERT_EQ(Assign("<>vB:=\"shared\""), 0);
   TaggedValue array;
+  MakeUndefinedValue(&array);
   ASSERT_TRUE(DeclareArray(&array, kTagLongint, 3, true, 0));
   SetProcessVariable(reinterpret_cast<ConstStringPtr>("\5aVals"), &array);
   ASSERT_EQ(Assign("aVals{2}:=vA*3"), 0);
@@ -83,6 +84,7 @@ TEST_F(EvalTest, TwoDimensionalElementsAndCharacters) {
   ASSERT_EQ(ResizeArrayValue(&grid, kTagArray2D, 2, 0), 0);
   for (int32_t row = 1; row <= 2; ++row) {
     TaggedValue r;
+    MakeUndefinedValue(&r);
     ASSERT_TRUE(DeclareArray(&r, kTagRealArray, 3, true, 0));
     ASSERT_EQ(SetArrayElement(&grid, row, -1, &r), 0);
     ClearValue(&r);
@@ -168,4 +170,43 @@ TEST_F(EvalTest, CallsGoThroughTheHooks) {
   EXPECT_EQ(Eval("Square(1+2;\"x\")*2"), "real 18");
   EXPECT_EQ(Eval("Square(1)"), "error 1");
   InstallMethodNameLookup(nullptr);
+}
+
+TEST_F(EvalTest, StoredTokensThatMakeNoExpressionAreRefused) {
+  // Hand-made streams, as a damaged file could hold them.
+  auto stream = [](std::vector<uint8_t> kinds) {
+    TokenStream s = NewTokenStream(64);
+    for (uint8_t kind : kinds) {
+      Token t;
+      InitToken(&t, kind);
+      if (kind == kTokenConstant) {
+        TaggedValue one = Real(1);
+        SetTokenConstant(&t, one);
+      }
+      EXPECT_EQ(AppendToken(s, &t), 0);
+    }
+    return s;
+  };
+  std::vector<uint8_t> deep(300, kTokenOpenParen);
+  deep.push_back(kTokenConstant);
+  deep.insert(deep.end(), 300, kTokenCloseParen);
+  const std::vector<uint8_t> cases[] = {
+      deep,
+      {kTokenConstant, kTokenConstant},
+      {kTokenOpenParen, kTokenConstant},
+      {kTokenCloseParen},
+      {},
+      {kTokenString},
+      {kTokenConstant, kTokenAssign, kTokenConstant},
+  };
+  for (const auto& kinds : cases) {
+    TokenStream s = stream(kinds);
+    TaggedValue v;
+    EXPECT_EQ(EvaluateExpression(s, 0, -1, &v), kErrSyntax) << kinds.size();
+    EXPECT_EQ(v.tag, kTagUndefined);
+    LastRuntimeError = 0;
+    EXPECT_EQ(ExecuteAssignment(s, 0, -1), kErrSyntax) << kinds.size();
+    LastRuntimeError = 0;
+    DisposeTokenStream(s);
+  }
 }
