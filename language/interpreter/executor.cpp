@@ -281,15 +281,23 @@ void RunSimpleStatement(TokenStream block, uint8_t kind) {
   ClearValue(&ignored);
 }
 
-// The debugger's turn before statement (or end position) n.
-void CheckBeforeStatement(MethodContext* context, int16_t* marker, bool quietLine) {
+// The debugger's turn before a statement (block) or at the end position (no
+// block: the marker is the context's end marker). A marker answered 0 is
+// cleared before any stop, so that one set during the stop stays.
+void CheckBeforeStatement(MethodContext* context, TokenStream block, bool quietLine) {
   const DebugHooks& hooks = CurrentDebugHooks();
   if (context->stopAtNext) {
     context->stopAtNext = 0;
     hooks.setTraceFlag(true);
   }
   bool wasTracing = hooks.traceFlag();
-  if (hooks.debugCheckStatement(context, *marker) == 0) *marker = 0;
+  int16_t marker = block != nullptr ? TokenStreamMarker(block) : context->endMarker;
+  if (hooks.debugCheckStatement(context, marker) == 0) {
+    if (block != nullptr)
+      SetTokenStreamMarker(block, 0);
+    else
+      context->endMarker = 0;
+  }
   bool tracing = hooks.traceFlag();
   if (tracing && hooks.mayStop() && (!quietLine || !wasTracing))
     hooks.breakIntoDebugger(0, context);
@@ -315,10 +323,7 @@ void RunStatements(MethodContext* context, const Jumps& j) {
     context->currentStatement = pc;
     TokenStream block = Block(context, pc);
     uint8_t kind = j.kind[pc];
-    int16_t marker = TokenStreamMarker(block);
-    int16_t was = marker;
-    CheckBeforeStatement(context, &marker, kind == kTokenComment || kind == kTokenEnd);
-    if (marker != was) SetTokenStreamMarker(block, marker);
+    CheckBeforeStatement(context, block, kind == kTokenComment || kind == kTokenEnd);
     if (LastRuntimeError != 0) break;
     ErrorMethodHandled = 0;
     bool testing = testBranch == pc;
@@ -443,7 +448,7 @@ void ExecuteMethodCore(MethodContext* context) {
   }
   if (LastRuntimeError == 0) {
     context->currentStatement = int16_t(context->statementCount + 1);
-    CheckBeforeStatement(context, &context->endMarker, true);
+    CheckBeforeStatement(context, nullptr, true);
   }
   hooks.debugMethodEnd(context->endMarker > 0 ? context->endMarker : 0);
   hooks.callChainLeaveRunning();

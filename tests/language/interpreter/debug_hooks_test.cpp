@@ -15,6 +15,7 @@ struct FakeDebugger {
   int16_t endId = 0;
   int16_t abortAt = 0;  // statement whose stop aborts
   int16_t stepOverAt = 0;  // statement whose stop steps over
+  int16_t markDuringStop = 0;  // a breakpoint set on the statement while stopped
 };
 FakeDebugger* fake = nullptr;
 
@@ -36,6 +37,8 @@ const DebugHooks kFakeHooks = {
     },
     [](int16_t, MethodContext* c) {
       Log("stop " + std::to_string(c->currentStatement));
+      if (fake->markDuringStop != 0)
+        SetStatementMarker(c->statements, fake->markDuringStop, c->currentStatement);
       if (c->currentStatement == fake->abortAt) LastRuntimeError = kUserAbortCode;
       if (c->currentStatement == fake->stepOverAt) {
         c->stopAtNext = 1;
@@ -97,6 +100,13 @@ TEST_F(DebugHooksTest, AOneShotStopIsTakenOnceAndItsMarkerCleared) {
                                              "end 0",   "leave"};
   EXPECT_EQ(debugger_.log, expected);
   EXPECT_EQ(TokenStreamMarker(StatementBlock(blocks, 2)), 0);
+
+  // A breakpoint set on the statement during its stop stays.
+  debugger_.trace = false;
+  debugger_.markDuringStop = 5;
+  SetStatementMarker(blocks, -3, 2);
+  RunBlocks(blocks);
+  EXPECT_EQ(TokenStreamMarker(StatementBlock(blocks, 2)), 5);
   DisposeStatementBlocks(blocks);
 }
 
