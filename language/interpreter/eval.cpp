@@ -31,9 +31,11 @@ bool IsCloser(uint8_t kind) {
   return kind == kTokenCloseParen || kind == kTokenCloseBrace || kind == kTokenCloseDouble;
 }
 
+// What the caller is told: the error kept, or 0 when the error dialog let
+// the method go on (the value is then undefined).
 int16_t Report(int16_t code) {
   ReportRuntimeError(code, 0, nullptr, -1, nullptr, 0);
-  return LastRuntimeError ? LastRuntimeError : code;
+  return LastRuntimeError;
 }
 
 // Binding strength of a binary operator, 0 for a token that is none.
@@ -95,14 +97,15 @@ class Evaluator {
     return 0;
   }
 
-  // The whole token range as one assignable target.
-  int16_t WholeTarget(Target* target) {
-    if (!ParseTarget(target)) return Status();
-    if (!AtEnd() || target->kind == Target::kNone) return Report(kErrSyntax);
-    return 0;
+  // The whole token range as one assignable target; false after an error.
+  bool WholeTarget(Target* target) {
+    if (!ParseTarget(target)) return false;
+    if (AtEnd() && target->kind != Target::kNone) return true;
+    Report(kErrSyntax);
+    return false;
   }
 
-  static int16_t Status() { return LastRuntimeError ? LastRuntimeError : kErrSyntax; }
+  static int16_t Status() { return LastRuntimeError; }
 
   // Reads what a target names into out (a value of the caller's own).
   static bool ReadTarget(const Target& target, TaggedValue* out) {
@@ -673,9 +676,9 @@ int16_t AssignToTarget(TokenStream block, int32_t start, int32_t end, TaggedValu
   }
   Evaluator evaluator(block, start, end);
   Target target;
-  if (int16_t err = evaluator.WholeTarget(&target)) {
+  if (!evaluator.WholeTarget(&target)) {
     ClearValue(value);
-    return err;
+    return Evaluator::Status();
   }
   if (!Evaluator::WriteTarget(target, value)) return Evaluator::Status();
   return 0;
