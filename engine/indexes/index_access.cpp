@@ -29,6 +29,17 @@ void Release(int32_t index) {
   }
 }
 
+// Releases every take that `which` picks, newest first.
+template <typename Which>
+void ReleaseTakes(Which which) {
+  for (size_t i = gTaken.size(); i-- > 0;) {
+    if (!which(gTaken[i])) continue;
+    int32_t index = gTaken[i].index;
+    gTaken.erase(gTaken.begin() + std::ptrdiff_t(i));
+    Release(index);
+  }
+}
+
 bool SameKey(const IndexTree& t, const uint8_t* a, const uint8_t* b) {
   return SameIndexKey(t.keyType, t.keySize, a, b);
 }
@@ -107,6 +118,10 @@ void EndIndexAccess() {
   }
 }
 
+void ReleaseProcessIndexAccess(int16_t process) {
+  ReleaseTakes([&](const Taken& t) { return t.process == process; });
+}
+
 void ForgetIndexAccess() { gTaken.clear(); }
 
 bool BeginTableIndexAccess(int16_t table) {
@@ -120,13 +135,10 @@ bool BeginTableIndexAccess(int16_t table) {
 
 void EndTableIndexAccess(int16_t table) {
   int16_t me = Host().CurrentProcess();
-  for (size_t i = gTaken.size(); i-- > 0;) {
-    IndexSlot* slot = IndexSlotOf(gTaken[i].index);
-    if (gTaken[i].process != me || (slot && slot->header.table != table)) continue;
-    int32_t index = gTaken[i].index;
-    gTaken.erase(gTaken.begin() + std::ptrdiff_t(i));
-    Release(index);
-  }
+  ReleaseTakes([&](const Taken& t) {
+    IndexSlot* slot = IndexSlotOf(t.index);
+    return t.process == me && (!slot || slot->header.table == table);
+  });
 }
 
 int32_t FindRecordByKey(const SearchKey& key, int32_t index, int16_t) {

@@ -51,6 +51,8 @@ bool GetIndexInfo(int32_t index, IndexInfo* info);
 bool BeginIndexAccess(int32_t index);
 // Releases the last index taken by the current process.
 void EndIndexAccess();
+// Releases every index a process holds (the process is ending).
+void ReleaseProcessIndexAccess(int16_t process);
 // Forgets every take (the data file is closing).
 void ForgetIndexAccess();
 // The per-table form: takes (releases) every usable index of the table.

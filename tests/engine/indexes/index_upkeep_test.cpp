@@ -250,6 +250,27 @@ TEST_F(IndexesTest, AccessIsRefusedOutsideTheIndexesAndWaitsForTheHolder) {
   EXPECT_EQ(waiting.yields, 1);
   EndIndexAccess();
   InstallEngineHost(&host);
+  // An ending process lets go of what it holds, taken twice or by table.
+  RunAs(kSecond);
+  ASSERT_TRUE(BeginIndexAccess(index));
+  ASSERT_TRUE(BeginTableIndexAccess(kNotes));
+  ReleaseProcessIndexAccess(kSecond);
+  RunAs(kFirst);
+  int32_t yields = 0;
+  struct CountingHost : SwitchingHost {
+    int32_t* yields;
+    void Yield() override {
+      ++*yields;
+      ReleaseProcessIndexAccess(kSecond);  // no hang when the release failed
+    }
+  } counting;
+  counting.yields = &yields;
+  counting.process = kFirst;
+  InstallEngineHost(&counting);
+  EXPECT_TRUE(BeginIndexAccess(index));
+  EXPECT_EQ(yields, 0);
+  EndIndexAccess();
+  InstallEngineHost(&host);
 }
 
 }  // namespace
