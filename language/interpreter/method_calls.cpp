@@ -119,7 +119,7 @@ void RunErrorMethod(ConstStringPtr name, bool* running) {
   int16_t number = 0;
   if (!AllowedByName(name, &number)) return;
   int16_t code = LastRuntimeError;
-  RuntimeErrorCode = code;
+  if (code != 0) RuntimeErrorCode = code;  // else a caller published its own
   LastRuntimeError = 0;
   int32_t savedReduction = StackMarginReduction;
   if (code == kStackFullCode) StackMarginReduction = kErrorMethodStackAllowance;

@@ -34,7 +34,7 @@ int16_t RunProjectMethod(int16_t number, TaggedValue* arguments, int16_t count,
 void RunMethodByName(ConstStringPtr name, bool* ran);
 
 // Runs the error method in the neutral context while ErrorMethodDepth is
-// raised, with the error that stops the method chain published in
+// raised, with the error that stops the method chain (if any) published in
 // RuntimeErrorCode and cleared for the run (so that the method's statements
 // run), then put back. Nothing for a missing or forbidden method. For a
 // stack error the margin is lowered by 4000 bytes meanwhile.
