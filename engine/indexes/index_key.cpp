@@ -8,6 +8,7 @@
 #include "foundation/text/extended80.h"
 #include "foundation/text/text_compare.h"
 #include "platform/base/endian.h"
+#include "platform/mem/handles.h"
 #include "platform/text/text_order.h"
 
 namespace {
@@ -273,6 +274,7 @@ OSErr KeyItemFromRecord(Handle descriptor, const RecordBuffer* buffer, int16_t f
       int32_t length = LoadLE16(at);
       Handle chars = buffer->handles[field - 1];
       if (!chars || length <= 0) length = 0;
+      if (chars && length > HandleByteSize(chars)) length = HandleByteSize(chars);
       PutAlphaItem(item, keySize, chars ? reinterpret_cast<const uint8_t*>(*chars) : nullptr, length);
       return 0;
     }
