@@ -13,6 +13,7 @@ ProcessContext* SwitchProcessContext(ProcessContext* context) {
   // An ended context is only a header: it has no array any more.
   CurrentTableStates = context && context->inUse ? context->engine.tableStates : nullptr;
   CurrentRelationSettings = context && context->inUse ? &context->engine.relations : nullptr;
+  CurrentRelatedRecordList = context && context->inUse ? &context->engine.relatedRecords : nullptr;
   return previous;
 }
 

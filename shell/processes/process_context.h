@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "engine/relations/automatic_relations.h"
 #include "engine/selections/table_mask.h"
 #include "shell/processes/table_state.h"
 #include "language/variables/language_state.h"
@@ -63,6 +64,7 @@ struct EngineProcessBlock {
   uint8_t transactionFailed;
   Handle readBuffers;
   RelationSettings relations;  // the table mask and automatic-relation switches
+  RelatedRecordList relatedRecords;  // what the last automatic relations loaded
 };
 
 // The language's per-process block.

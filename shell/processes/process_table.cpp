@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/records/current_record.h"
+#include "engine/relations/automatic_relations.h"
 #include "engine/records/record_locks.h"
 #include "engine/selections/current_selection.h"
 #include "engine/structure/structure_file.h"
@@ -287,6 +288,7 @@ namespace {
 
 // The engine's release of every table of the ending (current) process.
 void ReleaseTables(int16_t number) {
+  FreeRelatedRecordList();
   if (!DatabaseOpen() || !CurrentTableStates) {
     DisposeTableStates();
     return;
