@@ -194,10 +194,14 @@ int16_t EvaluateNumber(TokenStream block, int32_t start, int32_t end, double* nu
 
 int16_t AssignCounter(TokenStream block, const ForLoop& loop, double value) {
   TaggedValue v;
+  // A longint counter stepping past the longint range stops at its edge
+  // (the loop ends there: the end lies within the range).
   if (loop.tag == kTagReal)
     MakeRealValue(&v, value);
   else
-    MakeLongintValue(&v, int32_t(value));
+    MakeLongintValue(&v, value >= 2147483647.0    ? INT32_MAX
+                         : value <= -2147483648.0 ? INT32_MIN
+                                                  : int32_t(value));
   return AssignToTarget(block, loop.target[0], loop.target[1], &v);
 }
 

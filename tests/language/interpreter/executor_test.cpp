@@ -26,6 +26,8 @@ TEST_F(ExecutorTest, ControlStructuresRunToTheirResult) {
        10070401},
       {"For without a round", {"$0:=3", "For ($i;5;1)", "$0:=0", "End for"}, 3},
       {"For leaves the counter past the end", {"For ($i;1;3)", "End for", "$0:=$i"}, 4},
+      {"A longint counter at the range's edge",
+       {"$0:=0", "For ($i;0x7FFFFFFE;0x7FFFFFFF)", "$0:=$0+1", "End for"}, 2},
       {"Case: first true branch only",
        {"Case of", ": (1>2)", "$0:=1", ": (2>1)", "$0:=2", ": (3>1)", "$0:=3", "Else", "$0:=4",
         "End case"},
