@@ -636,7 +636,10 @@ void InstallEvalHooks(const EvalHooks* table) { hooks = table ? *table : EvalHoo
 
 int32_t BlockEnd(TokenStream block) { return TokenStreamUsed(block); }
 
-int32_t ExpressionEnd(TokenStream block, int32_t start, int32_t end) {
+// The offset of the first token from start that `stops` at its bracket depth
+// (brackets opened before it counted), or end; *after is past that token.
+int32_t ScanTokens(TokenStream block, int32_t start, int32_t end, bool (*stops)(uint8_t kind, int32_t depth),
+                   int32_t* after) {
   if (end < 0 || end > BlockEnd(block)) end = BlockEnd(block);
   int32_t depth = 0;
   int32_t at = start;
@@ -645,11 +648,23 @@ int32_t ExpressionEnd(TokenStream block, int32_t start, int32_t end) {
     Token t;
     ReadToken(block, &t, &at);
     if (t.kind == kTokenEnd) break;
-    if (depth == 0 && (t.kind == kTokenSeparator || IsCloser(t.kind))) return here;
+    if (stops(t.kind, depth)) {
+      *after = at;
+      return here;
+    }
     if (IsOpener(t.kind)) ++depth;
     if (IsCloser(t.kind)) --depth;
   }
+  *after = end;
   return end;
+}
+
+int32_t ExpressionEnd(TokenStream block, int32_t start, int32_t end) {
+  int32_t after = 0;
+  return ScanTokens(
+      block, start, end,
+      [](uint8_t kind, int32_t depth) { return depth == 0 && (kind == kTokenSeparator || IsCloser(kind)); },
+      &after);
 }
 
 int16_t EvaluateExpression(TokenStream block, int32_t start, int32_t end, TaggedValue* result) {
@@ -687,20 +702,14 @@ int16_t AssignToTarget(TokenStream block, int32_t start, int32_t end, TaggedValu
 int16_t ExecuteAssignment(TokenStream block, int32_t start, int32_t end) {
   if (LastRuntimeError) return LastRuntimeError;
   if (end < 0 || end > BlockEnd(block)) end = BlockEnd(block);
-  int32_t at = start;
-  while (at < end) {
-    int32_t here = at;
-    Token t;
-    ReadToken(block, &t, &at);
-    if (t.kind == kTokenEnd) break;
-    if (t.kind == kTokenAssign) {
-      TaggedValue value;
-      if (int16_t err = EvaluateExpression(block, at, end, &value)) {
-        ClearValue(&value);
-        return err;
-      }
-      return AssignToTarget(block, start, here, &value);
-    }
+  int32_t after = 0;
+  int32_t assign = ScanTokens(
+      block, start, end, [](uint8_t kind, int32_t) { return kind == kTokenAssign; }, &after);
+  if (assign == end) return Report(kErrSyntax);
+  TaggedValue value;
+  if (int16_t err = EvaluateExpression(block, after, end, &value)) {
+    ClearValue(&value);
+    return err;
   }
-  return Report(kErrSyntax);
+  return AssignToTarget(block, start, assign, &value);
 }

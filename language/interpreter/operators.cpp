@@ -204,29 +204,33 @@ int16_t DateOperator(const TaggedValue* left, const TaggedValue* right, uint8_t 
   return 0;
 }
 
+// + - * in the operands' own type; false for any other operator.
+template <typename T>
+bool Arithmetic(T a, T b, uint8_t op, T* r) {
+  switch (op) {
+    case kOpAdd: *r = a + b; return true;
+    case kOpSubtract: *r = a - b; return true;
+    case kOpMultiply: *r = a * b; return true;
+    default: return false;
+  }
+}
+
 int16_t WholeOperator(int64_t a, int64_t b, uint8_t op, TaggedValue* result) {
   int64_t r = 0;
-  switch (op) {
-    case kOpAdd:
-      r = a + b;
-      break;
-    case kOpSubtract:
-      r = a - b;
-      break;
-    case kOpMultiply:
-      r = a * b;
-      break;
-    case kOpModulo:
-    case kOpIntegerDivide:
-      if (b == 0) return Fail(kErrDivisionByZero, result);
-      r = op == kOpModulo ? a % b : a / b;
-      break;
-    case kOpShiftLeft:
-      r = int32_t(uint32_t(a) << (b & 31));
-      break;
-    default:  // kOpShiftRight
-      r = int32_t(a) >> (b & 31);
-      break;
+  if (!Arithmetic(a, b, op, &r)) {
+    switch (op) {
+      case kOpModulo:
+      case kOpIntegerDivide:
+        if (b == 0) return Fail(kErrDivisionByZero, result);
+        r = op == kOpModulo ? a % b : a / b;
+        break;
+      case kOpShiftLeft:
+        r = int32_t(uint32_t(a) << (b & 31));
+        break;
+      default:  // kOpShiftRight
+        r = int32_t(a) >> (b & 31);
+        break;
+    }
   }
   // A whole result that leaves 32 bits is kept as a real rather than wrapped.
   if (r < INT32_MIN || r > INT32_MAX)
@@ -248,23 +252,16 @@ int16_t NumberOperator(const TaggedValue* left, const TaggedValue* right, uint8_
   double a = NumberOf(left);
   double b = NumberOf(right);
   double r = 0;
-  switch (op) {
-    case kOpAdd:
-      r = a + b;
-      break;
-    case kOpSubtract:
-      r = a - b;
-      break;
-    case kOpMultiply:
-      r = a * b;
-      break;
-    case kOpDivide:
-      if (b == 0) return Fail(kErrDivisionByZero, result);
-      r = a / b;
-      break;
-    default:  // kOpPower
-      r = double(RealPower(&a, &b));
-      break;
+  if (!Arithmetic(a, b, op, &r)) {
+    switch (op) {
+      case kOpDivide:
+        if (b == 0) return Fail(kErrDivisionByZero, result);
+        r = a / b;
+        break;
+      default:  // kOpPower
+        r = double(RealPower(&a, &b));
+        break;
+    }
   }
   MakeRealValue(result, r);
   return 0;

@@ -1,7 +1,7 @@
-// Evaluator tests' fixture: the program's language tables, a structure with
-// People (Name alpha, Salary real, Born date, Notes text, Photo BLOB, Kids
-// subtable of Child and Age) and Notes (Id, Title), a current record of each
-// table, and a clean language state. Formulas are parsed from their text.
+// Evaluator tests' fixture: the parser tests' structure (People: Name alpha,
+// Salary real, Born date, Notes text, Photo BLOB, Kids subtable of Child and
+// Age; Notes: Id, Title) with a current record of each table, and a clean
+// language state. Formulas are parsed from their text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,32 +14,19 @@
 #include "foundation/text/error_reporting.h"
 #include "language/interpreter/eval.h"
 #include "language/interpreter/execution_context.h"
-#include "language/parser/formula_parse.h"
-#include "language/tokens/symbols.h"
 #include "language/values/value_ops.h"
 #include "language/variables/language_state.h"
 #include "language/variables/runtime_error.h"
 #include "language/variables/variable_table.h"
-#include "platform/rsrc/module_resources.h"
-#include "tests/engine/structure/engine_fixture.h"
+#include "tests/language/parser/parser_fixture.h"
 
-class EvalTest : public EngineTest {
+class EvalTest : public ParserTest {
  protected:
   static constexpr int16_t kPeople = 1;
   static constexpr int16_t kNotes = 2;
 
-  static void SetUpTestSuite() {
-    static bool opened = OpenProgramResources() >= 0;
-    ASSERT_TRUE(opened);
-    ASSERT_EQ(LoadLanguageSymbols(), 0);
-  }
   void SetUp() override {
-    EngineTest::SetUp();
-    FileSpec spec = Spec("Base.QZB");
-    ASSERT_EQ(CreateStructureFile(&spec), 0);
-    AddTwoTables();
-    NameTable(kPeople, "People");
-    NameTable(kNotes, "Notes");
+    ParserTest::SetUp();
     ResetLanguage();
     for (int16_t table : {kPeople, kNotes}) {
       TableState* state = NewTableState(table);
@@ -58,7 +45,7 @@ class EvalTest : public EngineTest {
       DisposeTableState(state);
       state = nullptr;
     }
-    EngineTest::TearDown();
+    ParserTest::TearDown();
   }
   static void ResetLanguage() {
     ClearVariableTable(&CurrentLanguageState()->variables);
@@ -66,11 +53,6 @@ class EvalTest : public EngineTest {
     InitLanguageState(CurrentLanguageState());
     LastRuntimeError = 0;
     RuntimeErrorCode = 0;
-  }
-  static void NameTable(int16_t table, const char* name) {
-    uint8_t* at = reinterpret_cast<uint8_t*>(*TableNames) + kTableNameSize * (table - 1);
-    at[0] = uint8_t(std::strlen(name));
-    std::memcpy(at + 1, name, at[0]);
   }
 
   // A parsed line; the stream is freed with the object.
@@ -150,7 +132,7 @@ class EvalTest : public EngineTest {
     return v;
   }
 
-  Handle People() { return TableDescriptorOf(kPeople); }
+  Handle People() { return people_; }
   RecordBuffer* Record(int16_t table) { return states_[table - 1]->recordBuffer; }
 
  private:

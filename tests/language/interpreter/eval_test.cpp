@@ -210,3 +210,34 @@ TEST_F(EvalTest, StoredTokensThatMakeNoExpressionAreRefused) {
     DisposeTokenStream(s);
   }
 }
+
+TEST_F(EvalTest, NamedConstantsByTheirType) {
+  static const NamedConstantLookup lookup{
+      [](ConstStringPtr name, Str255 value, uint8_t* type) {
+        const struct {
+          const char* name;
+          const char* value;
+          uint8_t type;
+        } table[] = {{"Is a longint", "9", 'L'}, {"Half", "0,5", 'r'}, {"Greeting", "hello", 's'},
+                     {"Word", "word", 't'}, {"Plain", "12", 0}};
+        for (const auto& c : table) {
+          if (name[0] != std::strlen(c.name) || std::memcmp(name + 1, c.name, name[0]) != 0) continue;
+          value[0] = uint8_t(std::strlen(c.value));
+          std::memcpy(value + 1, c.value, value[0]);
+          *type = c.type;
+          return true;
+        }
+        return false;
+      },
+      nullptr};
+  InstallNamedConstantLookup(&lookup);
+  const Case cases[] = {
+      {"Is a longint+1", "real 10"},
+      {"Half*2", "real 1"},
+      {"Greeting", "text hello"},
+      {"Word+\"s\"", "text words"},
+      {"Plain", "long 12"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.formula), c.expected) << c.formula;
+  InstallNamedConstantLookup(nullptr);
+}
