@@ -51,7 +51,7 @@ int16_t DispatchCommandLine(TokenStream block, int32_t start, int32_t end, Tagge
 
 const EvalHooks kEvalHooks = {CallProjectMethod, DispatchCommandLine};
 
-TokenStream Block(const MethodContext* context, int16_t n) {
+TokenStream Block(const MethodContext* context, int32_t n) {
   return reinterpret_cast<TokenStream*>(*context->statements)[n - 1];
 }
 
@@ -321,10 +321,10 @@ void HandleStatementError() {
 
 void RunStatements(MethodContext* context, const Jumps& j) {
   std::vector<ForLoop> loops(context->statementCount + 1);
-  int16_t testBranch = 0;  // the Case branch jumped to, whose condition is due
-  int16_t pc = 1;
+  int32_t testBranch = 0;  // the Case branch jumped to, whose condition is due
+  int32_t pc = 1;
   while (pc <= context->statementCount && LastRuntimeError == 0) {
-    context->currentStatement = pc;
+    context->currentStatement = int16_t(pc);
     TokenStream block = Block(context, pc);
     uint8_t kind = j.kind[pc];
     CheckBeforeStatement(context, block, kind == kTokenComment || kind == kTokenEnd);
@@ -334,7 +334,7 @@ void RunStatements(MethodContext* context, const Jumps& j) {
     testBranch = 0;
     int32_t after = 0;
     FirstKind(block, &after);
-    int16_t next = pc + 1;
+    int32_t next = pc + 1;
     switch (kind) {
       case kTokenIf:
       case kTokenWhile:
@@ -432,6 +432,8 @@ void ExecuteMethodCore(MethodContext* context) {
   if (LastRuntimeError != 0 || context->statements == nullptr || context->statementCount <= 0)
     return;
   int32_t held = HandleByteSize(context->statements) / int32_t(sizeof(TokenStream));
+  // The end position (count + 1) must stay a statement number.
+  if (held > INT16_MAX - 1) held = INT16_MAX - 1;
   if (context->statementCount > held) context->statementCount = int16_t(held);
   if (!CheckMethodStack()) return;
   InstallEvalHooks(&kEvalHooks);
