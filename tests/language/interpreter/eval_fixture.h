@@ -20,15 +20,12 @@
 #include "language/variables/variable_table.h"
 #include "tests/language/parser/parser_fixture.h"
 
-class EvalTest : public ParserTest {
- protected:
-  static constexpr int16_t kPeople = 1;
-  static constexpr int16_t kNotes = 2;
-
-  void SetUp() override {
-    ParserTest::SetUp();
-    ResetLanguage();
-    for (int16_t table : {kPeople, kNotes}) {
+// Table states of the running process for tables 1..count, each with an
+// empty current record, made the current ones until Remove.
+class CurrentRecords {
+ public:
+  void Install(int16_t count) {
+    for (int16_t table = 1; table <= count; ++table) {
       TableState* state = NewTableState(table);
       ASSERT_TRUE(state);
       ASSERT_EQ(NewRecordBuffer(TableDescriptorOf(table), &state->recordBuffer), 0);
@@ -37,14 +34,33 @@ class EvalTest : public ParserTest {
     }
     CurrentTableStates = states_;
   }
-  void TearDown() override {
-    InstallEvalHooks(nullptr);
-    ResetLanguage();
+  void Remove() {
     CurrentTableStates = nullptr;
     for (TableState*& state : states_) {
       DisposeTableState(state);
       state = nullptr;
     }
+  }
+  RecordBuffer* Record(int16_t table) { return states_[table - 1]->recordBuffer; }
+
+ private:
+  TableState* states_[kMaxTables] = {};
+};
+
+class EvalTest : public ParserTest {
+ protected:
+  static constexpr int16_t kPeople = 1;
+  static constexpr int16_t kNotes = 2;
+
+  void SetUp() override {
+    ParserTest::SetUp();
+    ResetLanguage();
+    records_.Install(kNotes);
+  }
+  void TearDown() override {
+    InstallEvalHooks(nullptr);
+    ResetLanguage();
+    records_.Remove();
     ParserTest::TearDown();
   }
   static void ResetLanguage() {
@@ -133,8 +149,7 @@ class EvalTest : public ParserTest {
   }
 
   Handle People() { return people_; }
-  RecordBuffer* Record(int16_t table) { return states_[table - 1]->recordBuffer; }
+  RecordBuffer* Record(int16_t table) { return records_.Record(table); }
 
- private:
-  TableState* states_[kMaxTables] = {};
+  CurrentRecords records_;
 };

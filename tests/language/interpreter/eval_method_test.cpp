@@ -1,7 +1,6 @@
 // A whole method through the executor and the evaluator against an engine
 // table: arrays, loops, conditions, locals, a field and the result.
-#include "engine/records/record_buffer.h"
-#include "engine/records/table_state.h"
+#include "tests/language/interpreter/eval_fixture.h"
 #include "tests/language/interpreter/executor_fixture.h"
 
 class MethodWithFieldsTest : public ExecutorTest {
@@ -16,29 +15,19 @@ class MethodWithFieldsTest : public ExecutorTest {
     AppendFieldDescriptor(customers, "Note", kFieldAlpha, 20);
     ASSERT_EQ(SaveTableDefinitions(0), 0);
     NameTable(kCustomers, "Customers");
-    for (int16_t table = 1; table <= kCustomers; ++table) {
-      states_[table - 1] = NewTableState(table);
-      ASSERT_TRUE(states_[table - 1]);
-    }
-    ASSERT_EQ(NewRecordBuffer(TableDescriptorOf(kCustomers), &states_[kCustomers - 1]->recordBuffer), 0);
-    CurrentTableStates = states_;
+    records_.Install(kCustomers);
   }
   void TearDown() override {
-    CurrentTableStates = nullptr;
-    for (TableState*& state : states_) {
-      DisposeTableState(state);
-      state = nullptr;
-    }
+    records_.Remove();
     ExecutorTest::TearDown();
   }
   std::string Note() {
     TaggedValue v;
-    EXPECT_EQ(GetFieldValue(TableDescriptorOf(kCustomers), states_[kCustomers - 1]->recordBuffer, kNote, &v), 0);
+    EXPECT_EQ(GetFieldValue(TableDescriptorOf(kCustomers), records_.Record(kCustomers), kNote, &v), 0);
     return Text(v);
   }
 
- private:
-  TableState* states_[kMaxTables] = {};
+  CurrentRecords records_;
 };
 
 TEST_F(MethodWithFieldsTest, TheMethodSumsIntoItsResultAndTheField) {
