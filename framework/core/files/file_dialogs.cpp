@@ -10,7 +10,7 @@
 #include "framework/core/files/vfolder.h"
 #include "framework/core/io/vres_file_base.h"
 #include "framework/core/io/vsystem.h"
-#include "framework/core/system/view_stubs.h"
+#include "framework/core/views/view_layer.h"
 #include "platform/fs/win_file_dialogs.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "framework/core/system/key_shortcuts.h"
 
 #include "framework/core/io/vres_file_base.h"
-#include "framework/core/system/view_stubs.h"
+#include "framework/core/views/view_layer.h"
 #include "framework/core/values/varray_list.h"
 #include "platform/base/endian.h"
 

@@ -1,6 +1,6 @@
 #include "framework/core/system/standard_colors.h"
 
-#include "framework/core/system/view_stubs.h"
+#include "framework/core/views/view_layer.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "framework/core/views/view_layer.h"
 
+#include "framework/core/pictures/quicktime.h"
 #include "framework/core/values/typed_arrays.h"
 
 VCursor* gCursor = nullptr;
@@ -24,8 +25,8 @@ void InitViewService() { gViewService = new VViewService(); }
 void InitControlsService() { gViewLongArray = new VLongArray(); }
 void InstallFrameworkWindowProc() {}
 void InitOleAndRichEdit() {}
-void StartPictureSupport() {}
-void StopPictureSupport() {}
+void StartPictureSupport() { StartQuickTime(); }
+void StopPictureSupport() { StopQuickTime(); }
 void DisposeSharedOffscreen() {}
 void FreeRichEdit() {}
 void RemoveFrameworkWindowProc() {}
@@ -42,3 +43,17 @@ void DeleteCursorHolder() {
   delete gCursor;
   gCursor = nullptr;
 }
+
+VKeyShortcut::VKeyShortcut(int32_t command, uint8_t character, bool flag7, bool flag6, bool flag5,
+                           bool flag4)
+    : command_(command),
+      character_(character),
+      flags_(uint8_t(flag7 << 7 | flag6 << 6 | flag5 << 5 | flag4 << 4)) {}
+
+VLook* GetCurrentLook() { return nullptr; }
+
+VFileSystemItem* ChooseFileDialog(VFileDialogDesc*) { return nullptr; }
+
+VFolder* ChooseFolderDialog(const VString*) { return nullptr; }
+
+intptr_t FileDialogHook(void*, uint32_t, uintptr_t, intptr_t) { return 0; }

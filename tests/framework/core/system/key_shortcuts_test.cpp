@@ -4,7 +4,7 @@
 
 #include "framework/core/io/vhandle_res_file.h"
 #include "framework/core/object/vmemory_mgr.h"
-#include "framework/core/system/view_stubs.h"
+#include "framework/core/views/view_layer.h"
 #include "framework/core/values/varray_list.h"
 #include "platform/base/endian.h"
 #include "tests/framework/core/object/framework_memory.h"
