@@ -211,8 +211,13 @@ class Evaluator {
         ClearValue(out);
         return false;
       }
-      int16_t err = ApplyOperator(out, &right, op, out, 0);
+      // A fresh result: the left operand's form must not shape it.
+      TaggedValue result;
+      MakeUndefinedValue(&result);
+      int16_t err = ApplyOperator(out, &right, op, &result, 0);
+      ClearValue(out);
       ClearValue(&right);
+      *out = result;
       if (err) return false;
     }
     return true;

@@ -164,14 +164,25 @@ bool OrderOf(const TaggedValue* left, const TaggedValue* right, int16_t* order) 
   return true;
 }
 
+// Into a fixed-length string result the text goes as far as its declared
+// length allows, whole copies only.
 void Repeat(const std::string& text, int32_t times, TaggedValue* result) {
   int16_t count = int16_t(times);  // the count is a 16-bit number
+  bool fixed = result->tag == kTagFixedString;
+  size_t limit = fixed ? ValueStringLength(result) : kMaxTextLength;
   std::string out;
   for (int16_t i = 0; i < count; ++i) {
-    if (out.size() + text.size() > kMaxTextLength) continue;
+    if (out.size() + text.size() > limit) continue;
     out += text;
   }
-  MakeText(result, out);
+  if (!fixed) {
+    MakeText(result, out);
+    return;
+  }
+  Str255 s;
+  s[0] = uint8_t(out.size());
+  std::memcpy(s + 1, out.data(), out.size());
+  MakeFixedStringValue(result, s, int16_t(limit));
 }
 
 int16_t TextOperator(const TaggedValue* left, const TaggedValue* right, uint8_t op,
@@ -192,7 +203,11 @@ int16_t DateOperator(const TaggedValue* left, const TaggedValue* right, uint8_t 
     DateRec other = ValueDate(right);
     double otherDays = 0;
     DateToDays(&other, &otherDays);
-    MakeRealValue(result, days - otherDays);
+    double difference = days - otherDays;
+    if (result->tag == kTagLongint)
+      MakeLongintValue(result, RealToLong(&difference));
+    else
+      MakeRealValue(result, difference);
     return 0;
   }
   if (KindOf(right) != Kind::kNumber || (op != kOpAdd && op != kOpSubtract))
@@ -345,9 +360,17 @@ int16_t Negate(const TaggedValue* operand, TaggedValue* result) {
 
 int16_t ApplyOperator(const TaggedValue* left, const TaggedValue* right, uint8_t op,
                       TaggedValue* result, int32_t) {
-  // Computed aside: the result may be one of the operands.
+  // Computed aside: the result may be one of the operands. A repetition
+  // into a fixed-length string and a date difference into a longint keep
+  // the result's form.
   TaggedValue out;
   MakeUndefinedValue(&out);
+  if (result->tag == kTagFixedString) {
+    Str255 empty = {0};
+    MakeFixedStringValue(&out, empty, int16_t(ValueStringLength(result)));
+  } else if (result->tag == kTagLongint) {
+    MakeLongintValue(&out, 0);
+  }
   int16_t err = Apply(left, right, op, &out);
   ClearValue(result);
   *result = out;

@@ -4,17 +4,21 @@
 //
 // Kinds: numbers are real, integer, longint and eight-byte numbers; texts
 // are text, alpha and fixed-length strings. Pairs:
-//   number op number    + - * / ^ % \ << >> and comparisons. Both longint
-//                       (or integer) give a longint for + - * % \ << >>;
-//                       otherwise a real. "/" and "^" are always real. Reals
-//                       compare within RealTolerance. A whole result
-//                       beyond 32 bits becomes a real.
+//   number op number    + - * / ^ % \ << >> and comparisons. + - * of two
+//                       longints (or integers) give a longint, else a real;
+//                       % \ << >> work on the operands as longints (reals
+//                       rounded) and give a longint; / and ^ give a real. A
+//                       whole result beyond 32 bits becomes a real. Reals
+//                       compare within RealTolerance.
 //   time op time        + - give a time; comparisons. time op number: time.
 //   text + text         joined (at most 32767 characters; the rest dropped).
-//   text * number       repeated (number * text too); 0 or less: empty.
+//   text * number       repeated (number * text too); 0 or less: empty;
+//                       into a fixed-length string result only the whole
+//                       copies that fit its declared length.
 //   text comparisons    database collation, "@" in the right operand
 //                       matching any run of characters (CompareText mode 1).
-//   date - date         days (a real); date + number, date - number: date;
+//   date - date         days (a real; a longint into a longint result);
+//                       date + number, date - number: a date;
 //                       comparisons by year, month, day.
 //   boolean & | boolean and, or; booleans compare (false before true).
 //   pointer = pointer   equal when they name the same target.
@@ -22,8 +26,8 @@
 // "/", "\" and "%" by zero are kErrDivisionByZero (eval.h), both reported as
 // run-time errors.
 //
-// Ownership: the operands are read only; result is cleared before it is
-// written and belongs to the caller.
+// Ownership: the operands are read only; result (a valid value, which may be
+// an operand) is released and replaced; it belongs to the caller.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "eval_fixture.h"
 #include "language/tokens/token.h"
+#include "language/variables/variables.h"
 
 namespace {
 
@@ -173,4 +174,20 @@ TEST_F(OperatorsTest, TheResultMayBeAnOperand) {
   ASSERT_EQ(NegateValue(&n, &n), 0);
   EXPECT_EQ(Show(n), "long -2");
   ClearValue(&a);
+}
+
+TEST_F(OperatorsTest, RepetitionAndDateDifferenceKeepTheResultsForm) {
+  TaggedValue text = Text("xyz"), three = Long(3), r = Fixed("old", 7);
+  ASSERT_EQ(ApplyOperator(&text, &three, kOpMultiply, &r, 0), 0);
+  EXPECT_EQ(r.tag, kTagFixedString);
+  EXPECT_EQ(ValueStringLength(&r), 7);
+  EXPECT_EQ(Show(r), "text xyzxyz");
+  TaggedValue later = Date(2, 1, 2005), earlier = Date(31, 12, 2004), days = Long(0);
+  ASSERT_EQ(ApplyOperator(&later, &earlier, kOpSubtract, &days, 0), 0);
+  EXPECT_EQ(Show(days), "long 2");
+  ClearValue(&text);
+  // In an expression the left operand's form does not limit the result.
+  TaggedValue fixed = Fixed("ab", 2);
+  SetProcessVariable(reinterpret_cast<ConstStringPtr>("\6vFixed"), &fixed);
+  EXPECT_EQ(Eval("vFixed*3"), "text ababab");
 }
