@@ -9,6 +9,11 @@
 
 #include "platform/base/types.h"
 
+struct TaggedValue;
+
+// Answer of the language's hooks while no language is installed.
+constexpr OSErr kFormulaNotAvailable = -4;
+
 class EngineHost {
  public:
   virtual ~EngineHost() = default;
@@ -40,6 +45,11 @@ class EngineHost {
   // The program's folder, where named structures are looked for; false when
   // it is not known.
   virtual bool ProgramFolder(int16_t* volume, int32_t* folderId) { return false; }
+  // Evaluates a formula (the language's token stream) for a record of a
+  // table (queries and sorts by formula): 0 and its value, or an error.
+  virtual OSErr EvaluateFormula(Handle tokens, int16_t table, int32_t record, TaggedValue* result) {
+    return kFormulaNotAvailable;
+  }
 };
 
 // The installed host (never null). Installing null puts the default back.
