@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/structure/engine_host.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/error_reporting.h"
 #include "language/interpreter/debug_hooks.h"
@@ -256,7 +257,10 @@ bool Condition(TokenStream block, int32_t after) {
 }
 
 void YieldRound() {
-  if (gPort.yield != nullptr) gPort.yield();
+  if (gPort.yield != nullptr)
+    gPort.yield();
+  else
+    Host().Yield();
 }
 
 // An assignment, a command or method call, or an expression run for its
@@ -412,7 +416,8 @@ void InstallProcessPort(const ProcessPort* port) { gPort = port ? *port : Proces
 const ProcessPort& CurrentProcessPort() { return gPort; }
 
 bool UserInGroup(int16_t group) {
-  return group == 0 || gPort.userInGroup == nullptr || gPort.userInGroup(group);
+  if (group == 0) return true;
+  return gPort.userInGroup != nullptr ? gPort.userInGroup(group) : Host().UserInGroup(group);
 }
 
 void InstallCommandDispatcher(CommandDispatcher dispatcher) { gDispatcher = dispatcher; }

@@ -43,8 +43,8 @@ extern int32_t StackMarginReduction;
 
 // What the executor needs of the running process, installed by the shell.
 // Any member may be null: the stack left is then measured on the running
-// thread, the process serves no connection, nothing yields, and every user
-// belongs to every group; there is no reply in progress.
+// thread, the process serves no connection, the engine host's yield and
+// access groups serve (engine_host.h), and there is no reply in progress.
 struct ProcessPort {
   int32_t (*stackLeft)();  // bytes below the caller's frame
   bool (*boundToConnection)();
