@@ -46,6 +46,14 @@ TEST_F(TextReferencesTest, ReferencesExpandByTypeAndNest) {
   };
   for (const auto& c : cases) EXPECT_EQ(Expand(c.text), c.expected) << c.text;
   EXPECT_EQ(LastRuntimeError, 0);
+  // Locals of the running method.
+  MethodContext frame;
+  InitMethodContext(&frame);
+  MethodContext* previous = EnterContext(&frame);
+  ASSERT_EQ(Assign("$sum:=48"), 0);
+  EXPECT_EQ(Expand("Total: <$sum>"), "Total: 48");
+  RestoreContext(previous);
+  ReleaseMethodContext(&frame);
   // Bare field names belong to the table given, outside methods too.
   EXPECT_EQ(Expand("Dear <Name>", People()), "Dear Smith");
   EXPECT_EQ(ExecutionContext, nullptr);
