@@ -24,6 +24,7 @@
 
 #include "foundation/memory/engine_error.h"
 #include "foundation/resources/res_files.h"
+#include "language/interpreter/interpreter_globals.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/regions.h"
 #include "platform/rsrc/resource_files.h"
@@ -122,6 +123,7 @@ void LoadProcessState(ProcessRecord* r, int16_t number) {
   SwitchProcessContext(r->context);
   EngineError = r->globals.engineError;
   RFError = r->globals.resourceError;
+  LoadInterpreterGlobals(r->globals.interpreterGlobals);
   if (r->resourceFile && r->resourceFile != CurrentResourceFile()) SelectResourceFile(r->resourceFile);
   if (r->port && r->port != CurrentPort()) SetCurrentPort(r->port);
   currentProcess = number;
@@ -131,6 +133,7 @@ void LoadProcessState(ProcessRecord* r, int16_t number) {
 void SaveProcessState(ProcessRecord* r, int16_t schedulerResFile) {
   r->globals.engineError = EngineError;
   r->globals.resourceError = RFError;
+  SaveInterpreterGlobals(r->globals.interpreterGlobals);
   r->resourceFile = CurrentResourceFile();
   r->port = CurrentPort();
   if (schedulerResFile != CurrentResourceFile() && schedulerResFile >= 0) SelectResourceFile(schedulerResFile);
@@ -239,6 +242,7 @@ int16_t CreateOnSchedulerStack(const CreationRequest& request) {
   r->tableStates = request.tableStates;
   r->globals.engineError = EngineError;
   r->globals.resourceError = RFError;
+  NewProcessInterpreterGlobals(r->globals.interpreterGlobals);
   r->resourceFile = CurrentResourceFile();
   if (!request.keepResourceFile && Neighbours().structureFile) {
     const int16_t structure = Neighbours().structureFile();
