@@ -105,6 +105,10 @@ TEST_F(EvalTest, PointersToVariables) {
   EXPECT_EQ(Eval("vPtr->+1"), "real 5");
   ASSERT_EQ(Assign("vPtr->:=9"), 0);
   EXPECT_EQ(Eval("vTarget"), "real 9");
+  ASSERT_EQ(Assign("vField:=->[People]Name"), 0);
+  ASSERT_EQ(Assign("vField->:=\"Jones\""), 0);
+  EXPECT_EQ(Eval("[People]Name+vField->"), "text JonesJones");
+  EXPECT_EQ(Eval("vTarget->"), "error 54");  // no pointer
 }
 
 TEST_F(EvalTest, FieldsReadAndAssignInTheCurrentRecord) {

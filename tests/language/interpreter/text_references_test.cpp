@@ -45,6 +45,10 @@ TEST_F(TextReferencesTest, ReferencesExpandByTypeAndNest) {
       {"a < b", "a < b"},
   };
   for (const auto& c : cases) EXPECT_EQ(Expand(c.text), c.expected) << c.text;
+  // At most 255 characters between the marks.
+  EXPECT_EQ(Expand("<" + std::string(254, ' ') + "1>"), "1");
+  std::string tooLong = "<" + std::string(255, ' ') + "1>";
+  EXPECT_EQ(Expand(tooLong), tooLong);
   EXPECT_EQ(LastRuntimeError, 0);
   // Locals of the running method.
   MethodContext frame;
