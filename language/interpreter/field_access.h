@@ -13,7 +13,8 @@
 //
 // Errors: ResolveFieldRef answers 0 when the field does not resolve (no
 // such field or table, or no current record); the Get/Set functions then
-// report run-time error kErrNoField (eval.h) and answer it.
+// report run-time error kErrNoField (eval.h) and answer it. SetFieldRefValue
+// reports kErrTypeMismatch for a value the field's type cannot take.
 #pragma once
 
 #include <cstdint>
