@@ -2,6 +2,7 @@
 
 #include "foundation/resources/res_neighbours.h"
 #include "foundation/text/process_services.h"
+#include "language/interpreter/executor.h"
 #include "platform/tbx/trap_table.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
@@ -51,4 +52,10 @@ void InstallShellProcessServices() {
   LanguageStateSource language{CurrentLanguage, LanguageOf};
   InstallLanguageStateSource(&language);
   SetTrapRoutine(trap::kSystemTask, TrapKind::kToolboxTrap, SystemTaskHook);
+  // Methods measure the stack of the process they run on and give way
+  // between loop rounds.
+  ProcessPort port{};
+  port.stackLeft = StackSpaceLeft;
+  port.yield = Yield;
+  InstallProcessPort(&port);
 }
