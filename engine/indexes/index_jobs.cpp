@@ -241,7 +241,12 @@ OSErr DeleteIndexNow(int32_t index) {
 OSErr RunJob(const IndexJob& job) {
   int16_t table, field;
   if (!FieldOfJobKey(job.key, &table, &field)) return kBadFieldRequest;
-  if (job.kind == kJobDeleting) return DeleteIndexNow(job.value);
+  if (job.kind == kJobDeleting) {
+    // The number may have been given back and taken by another field since.
+    IndexSlot* slot = IndexSlotOf(job.value);
+    if (!slot || slot->header.table != table || slot->header.field != field) return 0;
+    return DeleteIndexNow(job.value);
+  }
   return BuildFieldIndex(table, field);
 }
 

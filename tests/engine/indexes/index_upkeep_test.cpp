@@ -204,6 +204,18 @@ TEST_F(IndexesTest, JobQueueKeepsOneBuildPerFieldAndDeletionsWin) {
   EXPECT_EQ(FieldIndexNumber(kNotes, kId), -1);
   EXPECT_EQ(FieldGet16(notes, kId, kFieldIndexNumber), -1);
 
+  // A deletion queued for a number that another field has taken since
+  // leaves that field's index alone.
+  QueueIndexBuild(notes, kTitle);
+  RunJobs();
+  int32_t title = FieldIndexNumber(kNotes, kTitle);
+  QueueIndexBuild(notes, kId);
+  QueueIndexDeletion(title);
+  ASSERT_EQ(DeleteFieldIndex(kNotes, kTitle), 0);
+  RunJobs();
+  EXPECT_EQ(FieldIndexNumber(kNotes, kId), title) << "the number given back is taken again";
+  FieldSet16(notes, kTitle, kFieldFlags, int16_t(kFieldIndexed));
+
   BuildNoteIndexes();
   ASSERT_EQ(DeleteFieldIndex(kNotes, kTitle), 0);
   EXPECT_EQ(FieldIndexNumber(kNotes, kTitle), -1);
