@@ -342,8 +342,7 @@ OSErr SelectionArrayTransfer::CopyArraysToSelection(int16_t createNew, int16_t) 
   for (int32_t i = 0; i < total && i < count; ++i) records.push_back(GetSelectedRecord(i, table_));
 
   save_ = 1;
-  auto* saver = new TableStateSaver(table_);  // the framework pool answers null when full
-  if (!saver) return kNoMemory;
+  TableStateSaver saver(table_);
   std::vector<int32_t> locked;
   OSErr firstError = 0;
   for (int32_t i = 0; i < total; ++i) {
@@ -359,8 +358,7 @@ OSErr SelectionArrayTransfer::CopyArraysToSelection(int16_t createNew, int16_t) 
       firstError = err;
     UnloadRecord(table_);
   }
-  saver->Restore();
-  delete saver;
+  saver.Restore();
   save_ = 0;
   PutInLockedSet(table_, locked.data(), int32_t(locked.size()));
   return firstError;
