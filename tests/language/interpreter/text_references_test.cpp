@@ -1,7 +1,9 @@
 #include "language/interpreter/text_references.h"
 
+#include "engine/records/sequence_numbers.h"
 #include "eval_fixture.h"
 #include "platform/mem/handles.h"
+#include "tests/engine/records/records_fixture.h"
 
 class TextReferencesTest : public EvalTest {
  protected:
@@ -79,4 +81,34 @@ TEST_F(TextReferencesTest, DefaultPlaceholders) {
   ExpandDefaultPlaceholders(0, plain, &kind);
   EXPECT_EQ(kind, kTagText);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(plain + 1), plain[0]), "#x 1");
+}
+
+// "#N" takes the table's sequence number from an open data file.
+class SequencePlaceholderTest : public RecordsTest {
+ protected:
+  void SetUp() override {
+    RecordsTest::SetUp();
+    records_.Install(kNotes);
+  }
+  void TearDown() override {
+    records_.Remove();
+    RecordsTest::TearDown();
+  }
+  static std::string Expanded(int16_t table) {
+    Str255 text = "\5No #N";
+    uint8_t kind = 0;
+    ExpandDefaultPlaceholders(table, text, &kind);
+    EXPECT_EQ(kind, kTagText);
+    return std::string(reinterpret_cast<char*>(text + 1), text[0]);
+  }
+  CurrentRecords records_;
+};
+
+TEST_F(SequencePlaceholderTest, TheNumberIsTakenOncePerRecord) {
+  EXPECT_EQ(Expanded(kPeople), "No 1");
+  EXPECT_EQ(Expanded(kPeople), "No 1");  // the same record repeats it
+  EXPECT_EQ(SequenceCounter(kPeople), 1);
+  ClearSequenceReservation(kPeople);      // a next record
+  EXPECT_EQ(Expanded(kPeople), "No 2");
+  EXPECT_EQ(Expanded(kNotes), "No 1");
 }
