@@ -1,0 +1,51 @@
+#include "engine/sets/apply_to_selection.h"
+
+#include <vector>
+
+#include "engine/records/current_record.h"
+#include "engine/records/record_errors.h"
+#include "engine/records/record_saving.h"
+#include "engine/records/table_state.h"
+#include "engine/records/table_state_saver.h"
+#include "engine/selections/current_selection.h"
+#include "engine/structure/engine_host.h"
+
+namespace {
+
+OSErr NotAvailable(Handle, int16_t, int16_t) { return kNoStatementRunner; }
+
+StatementRunner runner = NotAvailable;
+
+}  // namespace
+
+void InstallStatementRunner(StatementRunner installed) { runner = installed ? installed : NotAvailable; }
+
+OSErr ApplyToSelection(int16_t table, Handle statement, int16_t applyFlag) {
+  TableState* state = CurrentTableState(table);
+  if (!state) return kTableNotValid;
+  if (runner == NotAvailable) return kNoStatementRunner;
+  // The statement may change the selection: walk the records as they were.
+  std::vector<int32_t> records;
+  for (int32_t i = 0; i < state->recordCount; ++i) records.push_back(GetSelectedRecord(i, table));
+  int32_t total = int32_t(records.size());
+  TableStateSaver saver(table);
+  OSErr result = 0;
+  for (int32_t i = 0; i < total; ++i) {
+    Host().Yield();
+    Host().Progress(i, total);
+    OSErr err = GotoRecord(records[size_t(i)], table);
+    if (!err) {
+      if ((err = runner(statement, table, applyFlag))) {
+        UnloadRecord(table);
+        result = err;
+        break;
+      }
+      err = SaveRecord(table);
+    }
+    if (err && !result) result = err;
+    UnloadRecord(table);
+  }
+  Host().Progress(0, 0);
+  saver.Restore();
+  return result;
+}
