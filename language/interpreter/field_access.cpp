@@ -22,13 +22,6 @@ int16_t NoField() {
   return kErrNoField;
 }
 
-int16_t ResolveInContext(const Token* token, Handle* descriptor, RecordBuffer** record,
-                         int16_t* field) {
-  MethodContext* context = ExecutionContext;
-  return ResolveFieldRef(token, descriptor, record, field, context ? context->tableDescriptor : nullptr,
-                         context ? context->record : nullptr);
-}
-
 // The current record of table |tableNumber| and then, level by level, the
 // current subrecord of each field of the path.
 RecordBuffer* RecordAlongPath(int16_t tableNumber, const uint16_t* path, int16_t length) {
@@ -68,6 +61,13 @@ int16_t ResolveFieldRef(const Token* token, Handle* descriptor, RecordBuffer** r
   return number;
 }
 
+int16_t ResolveFieldRef(const Token* token, Handle* descriptor, RecordBuffer** record,
+                        int16_t* field) {
+  MethodContext* context = ExecutionContext;
+  return ResolveFieldRef(token, descriptor, record, field, context ? context->tableDescriptor : nullptr,
+                         context ? context->record : nullptr);
+}
+
 int16_t GetFieldRefValue(const Token* token, TaggedValue* value) {
   Handle descriptor = nullptr;
   RecordBuffer* record = nullptr;
@@ -75,7 +75,7 @@ int16_t GetFieldRefValue(const Token* token, TaggedValue* value) {
   bool keepFixed = KeepFixedStringField != 0 && value->tag == kTagFixedString;
   uint16_t declared = keepFixed ? ValueStringLength(value) : 0;
   TaggedValue read;
-  if (ResolveInContext(token, &descriptor, &record, &field) <= 0 ||
+  if (ResolveFieldRef(token, &descriptor, &record, &field) <= 0 ||
       GetFieldValue(descriptor, record, field, &read) != 0) {
     ClearValue(value);
     return NoField();
@@ -95,7 +95,7 @@ int16_t SetFieldRefValue(const Token* token, const TaggedValue* value) {
   Handle descriptor = nullptr;
   RecordBuffer* record = nullptr;
   int16_t field = 0;
-  if (ResolveInContext(token, &descriptor, &record, &field) <= 0) return NoField();
+  if (ResolveFieldRef(token, &descriptor, &record, &field) <= 0) return NoField();
   bool handleField = IsHandleField(record->entries[field - 1].type);
   Handle old = handleField ? record->handles[field - 1] : nullptr;
   TaggedValue copy;

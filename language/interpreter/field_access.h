@@ -29,6 +29,9 @@ struct RecordBuffer;
 // contextRecord are the running method's table context (null for none).
 int16_t ResolveFieldRef(const Token* token, Handle* descriptor, RecordBuffer** record,
                         int16_t* field, Handle contextTable, RecordBuffer* contextRecord);
+// The same in the running method's table context.
+int16_t ResolveFieldRef(const Token* token, Handle* descriptor, RecordBuffer** record,
+                        int16_t* field);
 
 // Reads the field into value (its tag is the field's type). While
 // KeepFixedStringField is set and value holds a fixed-length string, the

@@ -65,6 +65,16 @@ TEST_F(FieldAccessTest, ContextFieldsUseTheContextsRecord) {
   EXPECT_EQ(record, other);
   EXPECT_EQ(ResolveFieldRef(&t, &descriptor, &record, &field, nullptr, nullptr), 0);
   EXPECT_EQ(record, nullptr);
+  // The short form takes the running method's context.
+  MethodContext frame;
+  InitMethodContext(&frame);
+  frame.tableDescriptor = People();
+  frame.record = other;
+  MethodContext* previous = EnterContext(&frame);
+  EXPECT_EQ(ResolveFieldRef(&t, &descriptor, &record, &field), 2);
+  EXPECT_EQ(record, other);
+  RestoreContext(previous);
+  ReleaseMethodContext(&frame);
   DisposeRecordBuffer(People(), other);
 }
 
