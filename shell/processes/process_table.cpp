@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/indexes/index_access.h"
 #include "engine/records/current_record.h"
 #include "engine/relations/automatic_relations.h"
 #include "engine/records/record_locks.h"
@@ -334,6 +335,7 @@ void EndProcess(int16_t number) {
   pending::ClosePackageWindowsOf(slot);
   if (context->engine.inTransaction) pending::CancelTransaction();
   ReleaseProcessLocks(slot, 0);
+  ReleaseProcessIndexAccess(slot);
 
   ReleaseProcessSemaphores(slot);
   pending::FreePluginRegistrations(slot);
