@@ -195,7 +195,9 @@ bool SortAlongIndex(int16_t table, const std::vector<Level>& levels) {
 OSErr SortByKeys(int16_t table, int32_t n, const std::vector<Level>& levels, int32_t stride) {
   int64_t bytes = int64_t(n) * (stride + 4);
   if (bytes > INT32_MAX) return kNotEnoughMemoryToSort;
-  Handle block = HeapNewHandleOpt(int32_t(bytes), kSortKeysTag);
+  // Kept inside the private heap when there is one: a sort must not take the
+  // memory the records and the cache live on.
+  Handle block = PrivateHeap ? HeapNewHandleOpt(int32_t(bytes), kSortKeysTag) : HeapNewHandle(int32_t(bytes), kSortKeysTag);
   if (!block) return kNotEnoughMemoryToSort;
   // Locked: the records are read with yields between them.
   HeapLockHandle(block);
