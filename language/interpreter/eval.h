@@ -4,6 +4,7 @@
 // assignments. Tokens are in source order (infix); the evaluator applies the
 // language's precedence: negation, "^", "* / % \", "+ -", "<< >>",
 // comparisons, "&", "|", each level left to right, parentheses grouping.
+// Text constants are texts (tag 2).
 //
 // Operands: constants, named constants, variables of the three scopes
 // (with "{i}" and "{i}{j}" elements), method parameters "$n" and "${expr}"
@@ -16,9 +17,10 @@
 // released.
 //
 // Errors: a fault is reported as a run-time error (ReportRuntimeError) and
-// the functions answer LastRuntimeError (non-zero) with the result as far as
-// it got (undefined when nothing was computed). Nothing is evaluated while
-// LastRuntimeError is already set.
+// the functions answer LastRuntimeError with the result undefined; that is 0
+// when the error dialog let the method go on. Nothing is evaluated while
+// LastRuntimeError is already set. Token streams nested deeper than the
+// parser makes them (a damaged stored method) are refused with kErrSyntax.
 #pragma once
 
 #include <cstdint>
