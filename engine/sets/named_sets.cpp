@@ -229,6 +229,8 @@ OSErr AddRemoveSetRecord(ConstStringPtr name, int16_t table, bool add) {
   if (!set) return Fail(kNoSuchSet);
   TableState* state = CurrentTableState(table);
   if (!state) return Fail(kTableNotValid);
+  // The bits stand for records of the set's own table only.
+  if (TableOf(set) != table) return Fail(kSetsOfDifferentTables);
   int32_t record = state->currentRecord;
   if (record < 0 || record >= kFirstTransactionRecord) return Fail(kNoCurrentRecord);
   int32_t slots = SlotsOf(set);

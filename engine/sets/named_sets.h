@@ -74,7 +74,8 @@ OSErr CreateSetFromRecords(ConstStringPtr name, int16_t table, const int32_t* re
 // An empty set sized to the table's record slots.
 OSErr CreateEmptySet(ConstStringPtr name, int16_t table);
 // Adds (add true) or removes the table's current record; the set grows when
-// the record is past its slots. 39 when missing, 55554 without a current record.
+// the record is past its slots. 39 when missing, 55554 without a current
+// record, kSetsOfDifferentTables when the set is of another table.
 OSErr AddRemoveSetRecord(ConstStringPtr name, int16_t table, bool add);
 inline OSErr AddRecordToSet(ConstStringPtr name, int16_t table, bool add) {
   return AddRemoveSetRecord(name, table, add);

@@ -97,6 +97,10 @@ TEST_F(NamedSetsTest, TheCurrentRecordIsAddedAndRemovedAndTheSetGrowsPastItsSlot
   UnloadRecord(kNotes);
   EXPECT_NE(AddRemoveSetRecord(Name("S"), kNotes, true), 0) << "no current record";
   EXPECT_EQ(AddRemoveSetRecord(Name("T"), kNotes, true), kNoSuchSet);
+  ASSERT_EQ(CreateEmptySet(Name("P"), kPeople), 0);
+  ASSERT_EQ(GotoRecord(2, kNotes), 0);
+  EXPECT_EQ(AddRemoveSetRecord(Name("P"), kNotes, true), kSetsOfDifferentTables);
+  EXPECT_EQ(SetRecordCount(Name("P")), 0);
 }
 
 TEST_F(NamedSetsTest, ProcessSetsArePrivateAndInterprocessSetsAreShared) {
