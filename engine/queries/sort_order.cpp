@@ -201,8 +201,9 @@ OSErr SortByKeys(int16_t table, int32_t n, const std::vector<Level>& levels, int
   if (!block) return kNotEnoughMemoryToSort;
   // Locked: the records are read with yields between them.
   HeapLockHandle(block);
-  uint8_t* entries = reinterpret_cast<uint8_t*>(*block);
-  int32_t* order = reinterpret_cast<int32_t*>(entries + int64_t(n) * stride);
+  // The order first: its numbers stay aligned whatever the entries' width.
+  int32_t* order = reinterpret_cast<int32_t*>(*block);
+  uint8_t* entries = reinterpret_cast<uint8_t*>(*block) + int64_t(n) * 4;
   OSErr err = FillEntries(table, n, levels, entries, stride);
   if (!err) {
     for (int32_t i = 0; i < n; ++i) order[i] = i;

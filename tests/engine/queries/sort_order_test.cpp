@@ -1,0 +1,157 @@
+#include "engine/queries/sort_order.h"
+
+#include <algorithm>
+#include <random>
+
+#include "engine/queries/query_scan.h"
+#include "foundation/memory/engine_error.h"
+#include "foundation/memory/private_heap.h"
+#include "queries_fixture.h"
+
+class SortOrderTest : public QueriesTest {
+ protected:
+  void TearDown() override {
+    ClearSortOrder(kPeople);
+    ClearSortOrder(kNotes);
+    QueriesTest::TearDown();
+    if (area_.empty()) return;
+    PrivateHeap = nullptr;
+    HeapInit(0);
+  }
+  static int32_t Order(const std::string& a, const std::string& b) {
+    int16_t c = CompareText(a.data(), b.data(), int32_t(a.size()), int32_t(b.size()), kCompareForSort);
+    return c == kTextBefore ? -1 : c == kTextAfter ? 1 : 0;
+  }
+  std::vector<uint8_t> area_;
+};
+
+TEST_F(SortOrderTest, TwoLevelsEqualAStableSortOfTheSameKeys) {
+  LoadPeople(100000);
+  std::vector<int32_t> records(people_.size());
+  for (size_t i = 0; i < records.size(); ++i) records[i] = int32_t(i);
+  std::shuffle(records.begin(), records.end(), std::mt19937(7));
+  SelectRecords(records);
+  ClearSortOrder(kPeople);
+  ASSERT_EQ(AddSortCriterion(kPeople, true, true, kName, 0, nullptr), 0);
+  ASSERT_EQ(AddSortCriterion(kPeople, true, false, kSalary, 0, nullptr), 0);
+  EXPECT_EQ(CurrentTableState(kPeople)->sortLevels[0], 2);
+  CurrentTableState(kPeople)->position = 9;
+  ASSERT_EQ(SortSelection(kPeople), 0);
+  std::stable_sort(records.begin(), records.end(), [&](int32_t x, int32_t y) {
+    const Person& a = people_[size_t(x)];
+    const Person& b = people_[size_t(y)];
+    if (int32_t c = Order(a.name, b.name)) return c < 0;
+    return a.salary > b.salary;
+  });
+  EXPECT_EQ(Selection(), records);
+  EXPECT_EQ(CurrentTableState(kPeople)->position, 0);
+}
+
+// A level on a field of a related table reads the related record; records
+// without one sort first.
+TEST_F(SortOrderTest, ALevelOnARelatedTableFollowsTheRelation) {
+  LoadPeople(40);
+  Handle notes = TableDescriptorOf(kNotes);
+  FieldSet16(notes, 2, kFieldRelatedTable, kPeople);
+  FieldSet16(notes, 2, kFieldRelatedField, kName);
+  ASSERT_EQ(SaveTableDefinitions(0), 0);
+  std::vector<std::string> titles;
+  ASSERT_EQ(RunDirectoryScope([&] {
+              for (int32_t j = 0; j < 30; ++j) {
+                titles.push_back(j == 11 ? std::string("nobody") : people_[size_t(j * 7 % 40)].name);
+                StoredRecordImage image{{StoredField::Longint(j), StoredField::Alpha(titles.back())}};
+                std::vector<uint8_t> form;
+                EncodeStoredRecord(image, &form);
+                int32_t record = kNewRecord;
+                if (OSErr err = SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size()))) return err;
+              }
+              return OSErr(0);
+            }),
+            0);
+  std::vector<int32_t> expected(30);
+  for (int32_t j = 0; j < 30; ++j) expected[size_t(j)] = j;
+  SelectRecords(expected, kNotes);
+  ASSERT_EQ(AddSortCriterion(kNotes, true, true, kSalary, kPeople, nullptr), 0);
+  ASSERT_EQ(SortSelection(kNotes), 0);
+  auto key = [&](int32_t j) { return j == 11 ? -1.0 : people_[size_t(j * 7 % 40)].salary; };
+  std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) { return key(a) < key(b); });
+  EXPECT_EQ(Selection(kNotes), expected);
+  EXPECT_EQ(Selection(kNotes).front(), 11);
+}
+
+// The keys of the whole selection must fit in the private heap: a selection
+// too large gives 55540 and stays as it was.
+TEST_F(SortOrderTest, ASelectionTooLargeForMemoryGives55540) {
+  LoadPeople(10);
+  ASSERT_EQ(SetSelectionSize(kPeople, 300000), 0);
+  ASSERT_EQ(SetSelectedRecord(0, kPeople, 4), 0);
+  area_.assign(4 << 20, 0);
+  PrivateHeap = reinterpret_cast<Ptr>(area_.data());
+  ASSERT_TRUE(HeapInit(int32_t(area_.size())));
+  ASSERT_EQ(AddSortCriterion(kPeople, true, true, kName, 0, nullptr), 0);
+  ASSERT_EQ(AddSortCriterion(kPeople, true, false, kNotesText, 0, nullptr), 0);
+  EXPECT_EQ(SortSelection(kPeople), kNotEnoughMemoryToSort);
+  EXPECT_EQ(uint16_t(kNotEnoughMemoryToSort), 55540);
+  EXPECT_EQ(EngineError, kNotEnoughMemoryToSort);
+  EXPECT_EQ(CurrentTableState(kPeople)->recordCount, 300000);
+  EXPECT_EQ(GetSelectedRecord(0, kPeople), 4);
+}
+
+TEST_F(SortOrderTest, CriteriaAreLimitedAndOwnTheirFormulas) {
+  LoadPeople(12);
+  SelectRecords({3, 1, 2, 0});
+  for (int16_t i = 0; i < kMaxSortCriteria; ++i)
+    ASSERT_EQ(AddSortCriterion(kPeople, false, true, 0, 0, HeapNewHandle(8, 0)), 0);
+  EXPECT_EQ(AddSortCriterion(kPeople, false, true, 0, 0, HeapNewHandle(8, 0)), -50);
+  int16_t count = 0;
+  EXPECT_NE(SortCriteria(kPeople, &count), nullptr);
+  EXPECT_EQ(count, kMaxSortCriteria);
+  // Without the language a formula level cannot be sorted.
+  EXPECT_EQ(SortSelection(kPeople), kFormulaNotAvailable);
+  EXPECT_EQ(Selection(), (std::vector<int32_t>{3, 1, 2, 0}));
+  ClearSortOrder(kPeople);
+  EXPECT_EQ(SortCriteria(kPeople, &count), nullptr);
+  EXPECT_EQ(count, 0);
+
+  // A formula level with the language: here, the record number, descending.
+  struct RecordNumbers : SwitchingHost {
+    OSErr EvaluateFormula(Handle, int16_t, int32_t record, TaggedValue* result) override {
+      result->tag = kTagLongint;
+      SetValueLongint(result, record);
+      return 0;
+    }
+  } language;
+  language.process = host.process;
+  InstallEngineHost(&language);
+  ASSERT_EQ(AddSortCriterion(kPeople, false, false, 0, 0, HeapNewHandle(8, 0)), 0);
+  EXPECT_EQ(SortSelection(kPeople), 0);
+  EXPECT_EQ(Selection(), (std::vector<int32_t>{3, 2, 1, 0}));
+  InstallEngineHost(&host);
+
+  // Bad criteria: a field past the table, a BLOB.
+  ClearSortOrder(kPeople);
+  ASSERT_EQ(AddSortCriterion(kPeople, true, true, 40, 0, nullptr), 0);
+  EXPECT_EQ(SortSelection(kPeople), kBadQueryField);
+  ClearSortOrder(kPeople);
+  ASSERT_EQ(AddSortCriterion(kPeople, true, true, 5, 0, nullptr), 0);
+  EXPECT_EQ(SortSelection(kPeople), kQueryTypeMismatch);
+  EXPECT_EQ(SortSelection(kPeople, 0, 1, 0), 0) << "the editor flag sorts nothing";
+  EXPECT_EQ(Selection(), (std::vector<int32_t>{3, 2, 1, 0}));
+}
+
+// One level on an indexed field goes along the index.
+TEST_F(SortOrderTest, OneIndexedLevelSortsAlongTheIndex) {
+  LoadPeople(500);
+  IndexPeople({kSalary});
+  std::vector<int32_t> records;
+  for (int32_t r = 0; r < 500; r += 2) records.push_back(r);
+  SelectRecords(records);
+  ASSERT_EQ(AddSortCriterion(kPeople, true, false, kSalary, 0, nullptr), 0);
+  ASSERT_EQ(SortSelection(kPeople), 0);
+  std::vector<int32_t> sorted = Selection();
+  ASSERT_EQ(sorted.size(), records.size());
+  for (size_t i = 1; i < sorted.size(); ++i)
+    EXPECT_GE(people_[size_t(sorted[i - 1])].salary, people_[size_t(sorted[i])].salary);
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, records);
+}
