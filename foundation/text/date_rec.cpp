@@ -73,9 +73,9 @@ void DateToDays(const DateRec* date, double* days) {
 }
 
 void DaysToDate(double days, DateRec* date) {
-  // Beyond the calendar's 16-bit years a day count means nothing; keeping the
-  // seconds inside keeps the conversion defined.
-  const double limit = 9.0e14;
+  // Beyond the calendar's 16-bit years a day count means nothing: the seconds
+  // stay within about 30,000 years of the epoch, so the year never wraps.
+  const double limit = 9.7e11;
   double seconds = days * 86400;
   seconds = std::isnan(seconds) ? 0 : std::fmax(-limit, std::fmin(limit, seconds));
   if (TextParameters.dates32Bit) {

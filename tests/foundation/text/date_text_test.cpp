@@ -268,7 +268,13 @@ TEST(DateValues, DaysCountFrom1904InBothWidths) {
   DateRec back{};
   DaysToDate(days, &back);
   EXPECT_TRUE(DateEqual(&back, &old));
-  DaysToDate(1e300, &back);  // nonsense stays defined
+  // Day counts past the calendar end at its edges instead of wrapping the year.
+  DaysToDate(1e300, &back);
+  EXPECT_GT(back.year, 30000);
+  DaysToDate(2.0e9, &back);
+  EXPECT_GT(back.year, 30000);
+  DaysToDate(-2.0e9, &back);
+  EXPECT_LT(back.year, -25000);
 }
 
 TEST(DateValues, TodayAsAStamp) {
