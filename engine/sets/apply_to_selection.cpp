@@ -4,6 +4,7 @@
 
 #include "engine/records/current_record.h"
 #include "engine/records/record_errors.h"
+#include "engine/records/record_locks.h"
 #include "engine/records/record_saving.h"
 #include "engine/records/table_state.h"
 #include "engine/records/table_state_saver.h"
@@ -33,17 +34,19 @@ OSErr ApplyToSelection(int16_t table, Handle statement, int16_t applyFlag) {
   for (int32_t i = 0; i < total; ++i) {
     Host().Yield();
     Host().Progress(i, total);
-    OSErr err = GotoRecord(records[size_t(i)], table);
+    int32_t record = records[size_t(i)];
+    OSErr err = GotoRecord(record, table);
+    bool stop = false;
     if (!err) {
-      if ((err = runner(statement, table, applyFlag))) {
-        UnloadRecord(table);
-        result = err;
-        break;
-      }
-      err = SaveRecord(table);
+      err = runner(statement, table, applyFlag);
+      stop = err != 0;
+      if (!stop) err = SaveRecord(table);
     }
-    if (err && !result) result = err;
+    if (err && (!result || stop)) result = err;
     UnloadRecord(table);
+    // Unloading let go of the lock the kept-aside current record still needs.
+    if (record == saver.savedRecord && saver.savedRecordLocked) LockRecord(table, record);
+    if (stop) break;
   }
   Host().Progress(0, 0);
   saver.Restore();

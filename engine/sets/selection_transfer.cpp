@@ -8,6 +8,7 @@
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_buffer_store.h"
 #include "engine/records/record_errors.h"
+#include "engine/records/record_locks.h"
 #include "engine/records/record_saving.h"
 #include "engine/records/table_state.h"
 #include "engine/records/table_state_saver.h"
@@ -357,6 +358,8 @@ OSErr SelectionArrayTransfer::CopyArraysToSelection(int16_t createNew, int16_t) 
     else if (err && !firstError)
       firstError = err;
     UnloadRecord(table_);
+    // Unloading let go of the lock the kept-aside current record still needs.
+    if (record == saver.savedRecord && saver.savedRecordLocked) LockRecord(table_, record);
   }
   saver.Restore();
   save_ = 0;

@@ -43,7 +43,7 @@ class ApplyTest : public SetsTest {
 
 TEST_F(ApplyTest, TheStatementRunsAndSavesEachRecordButOnesHeldElsewhere) {
   AddNotes(5);
-  Select(kNotes, {4, 1, 3});
+  Select(kNotes, {4, 1, 3, 0});
   EXPECT_EQ(ApplyToSelection(kNotes, nullptr, 0), kNoStatementRunner) << "until the language installs a runner";
   EXPECT_EQ(Id(4), 4);
 
@@ -53,9 +53,10 @@ TEST_F(ApplyTest, TheStatementRunsAndSavesEachRecordButOnesHeldElsewhere) {
   RunAs(kFirst);
   ASSERT_EQ(GotoRecord(0, kNotes), 0);
   EXPECT_EQ(ApplyToSelection(kNotes, nullptr, 0), kRecordLocked);
-  EXPECT_EQ((std::vector<int32_t>{Id(4), Id(1), Id(3), Id(0)}), (std::vector<int32_t>{1004, 1001, 3, 0}));
+  EXPECT_EQ((std::vector<int32_t>{Id(4), Id(1), Id(3), Id(0)}), (std::vector<int32_t>{1004, 1001, 3, 1000}));
   EXPECT_EQ(State(kNotes)->currentRecord, 0) << "the current record is put back";
-  EXPECT_EQ(Selected(kNotes), (std::vector<int32_t>{4, 1, 3}));
+  EXPECT_EQ(RecordLockHolder(kNotes, 0), kFirst) << "with its lock";
+  EXPECT_EQ(Selected(kNotes), (std::vector<int32_t>{4, 1, 3, 0}));
 }
 
 TEST_F(ApplyTest, AStatementErrorStopsTheRun) {

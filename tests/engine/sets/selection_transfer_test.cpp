@@ -171,8 +171,10 @@ TEST_F(TransferTest, RecordsLockedElsewhereStayAsTheyWereAndGoToLockedSet) {
   for (int32_t i = 1; i <= 3; ++i) reinterpret_cast<int32_t*>(*ValueArrayElements(&numbers))[i] = -i;
   StoredRecordImage lockedBefore = Image(records[1]);
 
+  ASSERT_EQ(GotoRecord(records[2], kKinds), 0);
   ASSERT_EQ(transfer.CopyArraysToSelection(), 0);
   EXPECT_EQ(Image(records[1]), lockedBefore);
+  EXPECT_EQ(RecordLockHolder(kKinds, records[2]), kFirst) << "the kept-aside current record keeps its lock";
   EXPECT_NE(Image(records[0]), Image(SaveSample(1))) << "the unlocked ones were written";
   ASSERT_NE(FindNamedSet(kLockedSetName), nullptr);
   EXPECT_EQ(SetRecordCount(kLockedSetName), 1);
