@@ -52,6 +52,7 @@ function(qz_program_resources target)
     ${CMAKE_SOURCE_DIR}/shell/*.r
     ${CMAKE_SOURCE_DIR}/language/*.r
     ${CMAKE_SOURCE_DIR}/network/*.r
+    ${CMAKE_SOURCE_DIR}/web/*.r
     ${CMAKE_SOURCE_DIR}/framework/*.r)
   # The text converter's tables, generated at build time (framework/core).
   list(APPEND sources ${QZ_CONVERTER_TABLE_SOURCES})
