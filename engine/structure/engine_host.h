@@ -45,6 +45,15 @@ class EngineHost {
   // The program's folder, where named structures are looked for; false when
   // it is not known.
   virtual bool ProgramFolder(int16_t* volume, int32_t* folderId) { return false; }
+  // The shared folder of all users of the machine; false when not known.
+  virtual bool SharedFolder(int16_t* volume, int32_t* folderId) { return false; }
+  // Database parameters kept outside the engine: the scheduler settings
+  // (selectors 9..11) and the network time-outs (13, 14). *refused when the
+  // request is not taken.
+  virtual int32_t OuterDatabaseParameter(int16_t selector, bool set, int32_t value, bool* refused) {
+    *refused = true;
+    return 0;
+  }
   // Evaluates a formula (the language's token stream) for a record of a
   // table (queries and sorts by formula): 0 and its value, or an error.
   virtual OSErr EvaluateFormula(Handle tokens, int16_t table, int32_t record, TaggedValue* result) {

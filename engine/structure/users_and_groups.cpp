@@ -1,0 +1,177 @@
+#include "engine/structure/users_and_groups.h"
+
+#include <cstring>
+
+#include "engine/structure/structure_file.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+
+std::vector<Handle> PositiveUsers;
+std::vector<Handle> NegativeUsers;
+std::vector<Handle> PositiveGroups;
+std::vector<Handle> NegativeGroups;
+int16_t LoginBarred = 0;
+
+namespace {
+
+// The program's fixed resource key (10 characters). Structures written with
+// another key cannot be read.
+constexpr unsigned char kResourceKey[] = "\x0AQz#Acc0unt";
+
+constexpr int32_t kNameLimit = 31;
+constexpr int32_t kPasswordLimit = 15;
+
+void FreeAll(std::vector<Handle>* list) {
+  for (Handle h : *list) FreeHandle(h);
+  list->clear();
+}
+
+// A copy of `size` bytes in a new zeroed handle of `room` bytes.
+Handle CopyInto(const uint8_t* from, int32_t size, int32_t room) {
+  Handle h = AllocZeroedHandle(room);
+  if (h) std::memcpy(*h, from, size);
+  return h;
+}
+
+// An account as read (either layout), its texts checked, as 112 bytes.
+OSErr DecodeAccount(const uint8_t* p, bool current, Handle* out) {
+  int32_t secondLimit = current ? kNameLimit : 15;
+  if (p[kAccountName] > kNameLimit || p[kAccountPassword] > kPasswordLimit ||
+      p[kAccountSecondText] > secondLimit)
+    return kStructureDamaged;
+  Handle h = CopyInto(p, current ? kUserAccountSize : kAccountSecondText + 16, kUserAccountSize);
+  if (!h) return -108;
+  // The older record's window rectangle, spare rectangle, login count, date
+  // and spare word lie 16 bytes earlier.
+  if (!current) std::memcpy(*h + kAccountWindow, p + 68, kOldUserAccountSize - 68);
+  *out = h;
+  return 0;
+}
+
+OSErr DecodeAll(const uint8_t* data, int32_t size, std::vector<Handle>* users,
+                std::vector<Handle>* groups) {
+  bool current = size >= 2 && LoadLE16(data) == kAccountsFormatMark;
+  int32_t at = current ? 6 : 4;
+  if (size < at) return kStructureDamaged;
+  int32_t userCount = int16_t(LoadLE16(data + at - 4));
+  int32_t groupCount = int16_t(LoadLE16(data + at - 2));
+  int32_t record = current ? kUserAccountSize : kOldUserAccountSize;
+  if (userCount < 0 || groupCount < 0 || userCount > (size - at) / record) return kStructureDamaged;
+  for (int32_t i = 0; i < userCount; ++i, at += record) {
+    Handle h = nullptr;
+    if (OSErr err = DecodeAccount(data + at, current, &h)) return err;
+    users->push_back(h);
+  }
+  for (int32_t i = 0; i < groupCount; ++i) {
+    if (size - at < 2) return kStructureDamaged;
+    int32_t members = int16_t(LoadLE16(data + at));
+    at += 2;
+    if (members < 0 || size - at < kGroupHeadSize + 2 * members) return kStructureDamaged;
+    const uint8_t* g = data + at;
+    if (int16_t(LoadLE16(g + kGroupMemberCount)) != members || g[kGroupName] > kNameLimit)
+      return kStructureDamaged;
+    Handle h = CopyInto(g, kGroupHeadSize + 2 * members, kGroupHeadSize + 2 * members);
+    if (!h) return -108;
+    groups->push_back(h);
+    at += kGroupHeadSize + 2 * members;
+  }
+  return 0;
+}
+
+// Reads one resource into the lists; a missing one leaves them empty.
+OSErr ReadAccountResource(int16_t id, std::vector<Handle>* users, std::vector<Handle>* groups) {
+  Handle stored = RFGetResource(kAccountsType, id, true);
+  if (!stored) return 0;
+  int32_t size = HandleByteSize(stored);
+  std::vector<uint8_t> scratch(reinterpret_cast<const uint8_t*>(*stored),
+                               reinterpret_cast<const uint8_t*>(*stored) + size);
+  ScrambleBytes(scratch.data(), size, kResourceKey);
+  OSErr err = DecodeAccountResource(scratch.data(), size, users, groups);
+  explicit_bzero(scratch.data(), scratch.size());
+  return err;
+}
+
+void PutLE16(std::vector<uint8_t>* out, int32_t value) {
+  uint8_t b[2];
+  StoreLE16(b, uint16_t(value));
+  out->insert(out->end(), b, b + 2);
+}
+
+}  // namespace
+
+void ScrambleBytes(uint8_t* buffer, int32_t length, ConstStringPtr key) {
+  int32_t keyLength = key[0] > 15 ? 15 : key[0];
+  if (keyLength == 0) return;
+  for (int32_t i = 0; i < length; ++i) buffer[i] ^= key[i % keyLength + 1];
+}
+
+void ScrambleAccountResource(Ptr data, int32_t size) {
+  ScrambleBytes(reinterpret_cast<uint8_t*>(data), size, kResourceKey);
+}
+
+OSErr DecodeAccountResource(const uint8_t* data, int32_t size, std::vector<Handle>* users,
+                            std::vector<Handle>* groups) {
+  std::vector<Handle> newUsers, newGroups;
+  OSErr err = DecodeAll(data, size, &newUsers, &newGroups);
+  if (err) {
+    FreeAll(&newUsers);
+    FreeAll(&newGroups);
+    return err;
+  }
+  users->insert(users->end(), newUsers.begin(), newUsers.end());
+  groups->insert(groups->end(), newGroups.begin(), newGroups.end());
+  return 0;
+}
+
+void ReleaseUsersAndGroups() {
+  FreeAll(&PositiveUsers);
+  FreeAll(&NegativeUsers);
+  FreeAll(&PositiveGroups);
+  FreeAll(&NegativeGroups);
+}
+
+OSErr ReadUsersAndGroups(int16_t) {
+  ReleaseUsersAndGroups();
+  LoginBarred = 0;
+  if (!StructureHeader) return 0;
+  int16_t previous = RFCurrentFile();
+  RFUseFile(StructureFileRefNum);
+  OSErr err = ReadAccountResource(1, &NegativeUsers, &NegativeGroups);
+  if (!err) err = ReadAccountResource(0, &PositiveUsers, &PositiveGroups);
+  if (previous > 0) RFUseFile(previous);
+  if (err) {
+    ReleaseUsersAndGroups();
+    LoginBarred = 1;
+  }
+  return err;
+}
+
+OSErr PackAccountResource(const std::vector<Handle>& users, const std::vector<Handle>& groups,
+                          Handle* out) {
+  *out = nullptr;
+  if (users.size() > 32767 || groups.size() > 32767) return kStructureDamaged;
+  std::vector<uint8_t> bytes;
+  PutLE16(&bytes, kAccountsFormatMark);
+  PutLE16(&bytes, int32_t(users.size()));
+  PutLE16(&bytes, int32_t(groups.size()));
+  for (Handle u : users) {
+    if (HandleByteSize(u) != kUserAccountSize) return kStructureDamaged;
+    bytes.insert(bytes.end(), *u, *u + kUserAccountSize);
+  }
+  for (Handle g : groups) {
+    int32_t size = HandleByteSize(g);
+    int32_t members = size >= kGroupHeadSize ? int16_t(LoadLE16(*g + kGroupMemberCount)) : -1;
+    if (members < 0 || size != kGroupHeadSize + 2 * members) return kStructureDamaged;
+    PutLE16(&bytes, members);
+    bytes.insert(bytes.end(), *g, *g + size);
+  }
+  ScrambleBytes(bytes.data(), int32_t(bytes.size()), kResourceKey);
+  Handle h = AllocHandle(int32_t(bytes.size()));
+  if (!h) return -108;
+  std::memcpy(*h, bytes.data(), bytes.size());
+  explicit_bzero(bytes.data(), bytes.size());
+  *out = h;
+  return 0;
+}
