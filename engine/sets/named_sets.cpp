@@ -49,7 +49,19 @@ bool IsShared(ConstStringPtr name) {
   return prefix[0] > 0 && name[0] >= prefix[0] && std::memcmp(name + 1, prefix + 1, prefix[0]) == 0;
 }
 
-bool SameName(ConstStringPtr a, ConstStringPtr b) { return NameCompare(a, b) == 0; }
+// Names match as the language compares them, where the looked-up name is a
+// pattern ("@" matches any run). A name equal both ways is preferred, and
+// only such a name is replaced when a set is made: a new set "A@" must not
+// take the place of "ABC".
+template <typename List, typename GetName>
+int32_t IndexByName(const List& list, ConstStringPtr name, GetName nameOf, bool patterns) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (NameCompare(nameOf(list[i]), name) == 0 && NameCompare(name, nameOf(list[i])) == 0) return int32_t(i);
+  if (patterns)
+    for (size_t i = 0; i < list.size(); ++i)
+      if (NameCompare(nameOf(list[i]), name) == 0) return int32_t(i);
+  return -1;
+}
 
 SetList& SetsFor(ConstStringPtr name) {
   return IsShared(name) ? sharedSets : processSets[Host().CurrentProcess()];
@@ -91,16 +103,14 @@ Handle NewSetBlock(ConstStringPtr name, int16_t table, int32_t slots, int32_t cu
   return set;
 }
 
-int32_t IndexOfSet(const SetList& list, ConstStringPtr name) {
-  for (size_t i = 0; i < list.size(); ++i)
-    if (SameName(NameOf(list[i]), name)) return int32_t(i);
-  return -1;
+int32_t IndexOfSet(const SetList& list, ConstStringPtr name, bool patterns = true) {
+  return IndexByName(list, name, NameOf, patterns);
 }
 
 // Puts the block in the list of its name, freeing a set it replaces.
 void Install(Handle set) {
   SetList& list = SetsFor(NameOf(set));
-  int32_t i = IndexOfSet(list, NameOf(set));
+  int32_t i = IndexOfSet(list, NameOf(set), false);
   if (i >= 0) {
     HeapDisposeHandle(list[size_t(i)]);
     list[size_t(i)] = set;
@@ -120,10 +130,8 @@ void FreeSelection(NamedSelection* selection) {
   delete selection;
 }
 
-int32_t IndexOfSelection(const SelectionList& list, ConstStringPtr name) {
-  for (size_t i = 0; i < list.size(); ++i)
-    if (SameName(list[i]->name, name)) return int32_t(i);
-  return -1;
+int32_t IndexOfSelection(const SelectionList& list, ConstStringPtr name, bool patterns = true) {
+  return IndexByName(list, name, [](const NamedSelection* kept) { return ConstStringPtr(kept->name); }, patterns);
 }
 
 // Keeps the records under the name, replacing a named selection of that name.
@@ -146,7 +154,7 @@ OSErr KeepSelection(ConstStringPtr name, int16_t table, const int32_t* records, 
   kept->position = position;
   kept->records = list;
   SelectionList& all = SelectionsFor(kept->name);
-  int32_t i = IndexOfSelection(all, kept->name);
+  int32_t i = IndexOfSelection(all, kept->name, false);
   if (i >= 0) {
     FreeSelection(all[size_t(i)]);
     all[size_t(i)] = kept;

@@ -103,6 +103,20 @@ TEST_F(NamedSetsTest, TheCurrentRecordIsAddedAndRemovedAndTheSetGrowsPastItsSlot
   EXPECT_EQ(SetRecordCount(Name("P")), 0);
 }
 
+TEST_F(NamedSetsTest, ANameWithTheWildcardFindsOthersButReplacesOnlyItsEqual) {
+  AddNotes(5);
+  MakeSet("Alpha", kNotes, {1});
+  EXPECT_EQ(Members("al@"), (std::vector<int32_t>{1})) << "looked up as the language compares names";
+  MakeSet("Al@", kNotes, {2});
+  EXPECT_EQ(Members("Alpha"), (std::vector<int32_t>{1})) << "a set of another name stays";
+  EXPECT_EQ(Members("AL@"), (std::vector<int32_t>{2})) << "the equal name comes first";
+  MakeSet("ALPHA", kNotes, {3});
+  EXPECT_EQ(Members("Alpha"), (std::vector<int32_t>{3})) << "an equal name is replaced";
+  ASSERT_EQ(CopyNamedSelection(kNotes, Name("Sel")), 0);
+  ASSERT_EQ(CopyNamedSelection(kNotes, Name("S@")), 0);
+  EXPECT_NE(FindNamedSelection(Name("Sel")), FindNamedSelection(Name("S@")));
+}
+
 TEST_F(NamedSetsTest, ProcessSetsArePrivateAndInterprocessSetsAreShared) {
   AddNotes(5);
   std::string shared = std::string(reinterpret_cast<const char*>(InterprocessPrefix()) + 1, InterprocessPrefix()[0]) + "All";
