@@ -6,7 +6,7 @@
 PACKAGES := g++ make cmake ninja-build pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core \
-            libboost-context-dev libssl-dev openssl
+            libboost-context-dev libssl-dev openssl libsqlite3-dev
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -46,9 +46,12 @@ test: debug
 run: release
 	./build/release/shell/QZServer
 
+# The engine against SQLite; `make bench BENCH_ARGS=--full` for the 1M sizes.
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
+	./build/bench/bench/engine/qzbench $(BENCH_ARGS) > build/bench/qzbench.tsv
+	cat build/bench/qzbench.tsv
 
 clean:
 	rm -rf build

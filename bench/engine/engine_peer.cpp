@@ -1,0 +1,289 @@
+// The engine as the peer: a structure of one table, its data file, and the
+// calls a process makes (new record, SetFieldValue, SaveNewRecord; index
+// lookups; queries; sorts; index builds), run as process 1 of the default
+// host. The benchmark plays the cache flush process: it takes the flush's
+// turn after each commit, as the server's scheduler would.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/indexes/index_access.h"
+#include "engine/indexes/index_jobs.h"
+#include "engine/indexes/index_selections.h"
+#include "engine/queries/query_line.h"
+#include "engine/queries/run_query.h"
+#include "engine/queries/sort_order.h"
+#include "engine/records/current_record.h"
+#include "engine/records/data_directory.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/record_errors.h"
+#include "engine/records/record_locks.h"
+#include "engine/records/record_saving.h"
+#include "engine/records/record_store.h"
+#include "engine/records/table_state.h"
+#include "engine/selections/current_selection.h"
+#include "engine/storage/checkpoint.h"
+#include "engine/storage/data_storage.h"
+#include "engine/structure/field_types.h"
+#include "engine/structure/structure_file.h"
+#include "engine/structure/table_descriptor.h"
+#include "foundation/resources/res_files.h"
+#include "platform/fs/file_locations.h"
+#include "platform/mem/handles.h"
+#include "peer.h"
+
+namespace bench {
+
+namespace {
+
+constexpr int16_t kTable = 1;
+enum Field : int16_t { kId = 1, kAlpha, kAlpha2, kReal, kDate, kBoolean, kInteger, kText };
+
+int64_t FileBytes(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+}
+
+// The layer's drive C: is the POSIX root.
+FileSpec SpecOf(const std::string& posixPath) {
+  std::string native = "C:" + posixPath;
+  for (char& c : native)
+    if (c == '/') c = '\\';
+  FileSpec spec;
+  SpecFromNativePath(native.c_str(), &spec);
+  return spec;
+}
+
+TaggedValue AlphaValue(const std::string& text) {
+  TaggedValue v = {};
+  v.tag = kTagAlpha;
+  SetValueStringLength(&v, uint16_t(text.size()));
+  StringPtr s = ValueString(&v);
+  s[0] = uint8_t(text.size());
+  std::memcpy(s + 1, text.data(), text.size());
+  return v;
+}
+
+SearchKey KeyOf(uint8_t fieldType, const TaggedValue& value) {
+  SearchKey key = {};
+  SearchKeyFromValue(fieldType, &value, &key);
+  return key;
+}
+
+bool Check(OSErr err, const char* what) {
+  if (err) std::fprintf(stderr, "engine: %s: error %d\n", what, int(err));
+  return err == 0;
+}
+
+class EnginePeer : public Peer {
+ public:
+  ~EnginePeer() override { Close(); }
+  const char* Name() const override { return "engine"; }
+
+  bool Create(const std::string& folder, bool fullSync) override {
+    Close();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Name(folder);
+    RFInit();
+    FileSpec structure = SpecOf(structurePath_);
+    if (!Check(CreateStructureFile(&structure), "create structure")) return false;
+    Handle d = nullptr;
+    if (!Check(CreateTable(&d, Rect{0, 0, 0, 0}), "create table")) return false;
+    AppendFieldDescriptor(d, "Id", kFieldLongint, 0);
+    AppendFieldDescriptor(d, "Name", kFieldAlpha, 30);
+    AppendFieldDescriptor(d, "Code", kFieldAlpha, 20);
+    AppendFieldDescriptor(d, "Amount", kFieldReal, 0);
+    AppendFieldDescriptor(d, "Day", kFieldDate, 0);
+    AppendFieldDescriptor(d, "Flag", kFieldBoolean, 0);
+    AppendFieldDescriptor(d, "Count", kFieldInteger, 0);
+    AppendFieldDescriptor(d, "Notes", kFieldText, 0);
+    ComputeFieldOffsets(d);
+    FieldSet16(d, kId, kFieldFlags, int16_t(kFieldIndexed | kFieldUnique));
+    if (!Check(SaveTableDefinitions(0), "save definitions")) return false;
+    FileSpec data = SpecOf(dataPath_);
+    if (!Check(storage::CreateDataStorage(&data, Options(fullSync)), "create data file")) return false;
+    return StartProcess();
+  }
+
+  bool Open(const std::string& folder, bool fullSync) override {
+    Close();
+    Name(folder);
+    RFInit();
+    FileSpec structure = SpecOf(structurePath_);
+    if (!Check(OpenStructureFile(&structure), "open structure")) return false;
+    FileSpec data = SpecOf(dataPath_);
+    if (!Check(storage::OpenDataStorage(&data, Options(fullSync)), "open data file")) return false;
+    return StartProcess() && CountRecords(kTable) >= 0;
+  }
+
+  bool Close() override {
+    if (!open_) return true;
+    open_ = false;
+    UnloadRecord(kTable);
+    CurrentTableStates = nullptr;
+    for (TableState*& s : states_) {
+      DisposeTableState(s);
+      s = nullptr;
+    }
+    ResetRecordLocks();
+    CloseDataDirectory();
+    bool ok = Check(storage::CloseDataStorage(false), "close data file");
+    ok = Check(CloseStructureFile(), "close structure") && ok;
+    while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
+    return ok;
+  }
+
+  bool Insert(const std::vector<Row>& rows, int32_t first, int32_t count, int32_t perCommit) override {
+    for (int32_t done = 0; done < count;) {
+      int32_t batch = std::min(perCommit, count - done);
+      OSErr err;
+      if (batch == 1) {
+        err = SaveRow(rows[size_t(first + done)]);
+      } else {
+        err = RunDirectoryScope([&] {
+          for (int32_t k = 0; k < batch; ++k)
+            if (OSErr e = SaveRow(rows[size_t(first + done + k)])) return e;
+          return OSErr(0);
+        });
+      }
+      if (!Check(err, "save")) return false;
+      if (!holdCheckpoints_ && !Check(FlushTurn(), "checkpoint")) return false;
+      done += batch;
+    }
+    return true;
+  }
+
+  bool Lookup(const std::vector<int32_t>& ids, int64_t* sum) override {
+    int32_t index = FieldIndexNumber(kTable, kId);
+    if (!BeginIndexAccess(index)) return Check(kIndexNotAccessible, "index access");
+    // A reading process: records load without taking their locks.
+    CurrentTableState(kTable)->readOnly = 1;
+    Handle d = TableDescriptorOf(kTable);
+    OSErr err = 0;
+    for (int32_t id : ids) {
+      TaggedValue v = {};
+      v.tag = kTagLongint;
+      SetValueLongint(&v, id);
+      int32_t record = FindRecordByKey(KeyOf(kFieldLongint, v), index);
+      if ((err = GotoRecord(record, kTable)) != 0) break;
+      const RecordBuffer* buffer = CurrentTableState(kTable)->recordBuffer;
+      TaggedValue alpha, integer;
+      if ((err = GetFieldValue(d, buffer, kAlpha, &alpha)) != 0) break;
+      if ((err = GetFieldValue(d, buffer, kInteger, &integer)) != 0) break;
+      *sum += ValueInteger(&integer) + ValueString(&alpha)[0];
+    }
+    UnloadRecord(kTable);
+    CurrentTableState(kTable)->readOnly = 0;
+    EndIndexAccess();
+    return Check(err, "lookup");
+  }
+
+  bool Scan(int32_t* found) override {
+    uint8_t lines[3 * kQueryLineSize];
+    TaggedValue low = {}, high = {};
+    low.tag = high.tag = kTagReal;
+    SetValueReal(&low, kScanLow);
+    SetValueReal(&high, kScanHigh);
+    WriteQueryLine(lines, {kReal, 0, kCompareGreaterOrEqual, kFieldReal, kLogicFirst}, KeyOf(kFieldReal, low));
+    WriteQueryLine(lines + kQueryLineSize, {kReal, 0, kCompareLess, kFieldReal, kLogicAnd},
+                   KeyOf(kFieldReal, high));
+    WriteQueryLine(lines + 2 * kQueryLineSize, {kAlpha, 0, kCompareEqual, 0, kLogicAnd},
+                   KeyOf(kFieldAlpha, AlphaValue("S@")));
+    if (!Check(RunQueryLines(kTable, lines, nullptr, 3, false), "query")) return false;
+    *found = CurrentTableState(kTable)->recordCount;
+    return true;
+  }
+
+  bool Sort(int32_t* sorted) override {
+    if (!Check(SelectAllRecords(kTable), "select all")) return false;
+    ClearSortOrder(kTable);
+    if (!Check(AddSortCriterion(kTable, true, true, kAlpha, 0, nullptr), "sort order") ||
+        !Check(AddSortCriterion(kTable, true, false, kReal, 0, nullptr), "sort order") ||
+        !Check(SortSelection(kTable), "sort"))
+      return false;
+    *sorted = CurrentTableState(kTable)->recordCount;
+    return true;
+  }
+
+  bool BuildAlphaIndex() override { return Check(BuildFieldIndex(kTable, kAlpha), "index build"); }
+  bool DropAlphaIndex() override {
+    return FieldIndexNumber(kTable, kAlpha) < 1 || Check(DeleteFieldIndex(kTable, kAlpha), "index deletion");
+  }
+
+  std::vector<std::string> Files() const override { return {dataPath_, dataPath_ + ".QZW", structurePath_}; }
+  int64_t DataBytes() const override { return FileBytes(dataPath_); }
+  int64_t JournalBytes() const override { return FileBytes(dataPath_ + ".QZW"); }
+  void HoldCheckpoints() override { holdCheckpoints_ = true; }
+
+ private:
+  void Name(const std::string& folder) {
+    structurePath_ = folder + "/Bench.QZB";
+    dataPath_ = folder + "/Bench.QZD";
+  }
+  static storage::StorageOptions Options(bool fullSync) {
+    storage::StorageOptions options;
+    options.syncMode = fullSync ? storage::kSyncFull : storage::kSyncNormal;
+    options.cacheFrameLimit = kCacheBytes / kPageBytes;
+    return options;
+  }
+  // The data directory (with its queued index builds, run now) and this
+  // process's table state.
+  bool StartProcess() {
+    if (!Check(OpenDataDirectory(), "open directory") || !Check(IndexingProcessEntry(), "index builds"))
+      return false;
+    states_[kTable - 1] = NewTableState(kTable);
+    CurrentTableStates = states_;
+    open_ = states_[kTable - 1] != nullptr;
+    return open_;
+  }
+  static OSErr FlushTurn() {
+    OSErr err = 0;
+    storage::CacheFlushTurn(&err);
+    return err;
+  }
+
+  static OSErr SaveRow(const Row& r) {
+    if (OSErr err = GotoRecord(kNewRecord, kTable)) return err;
+    Handle d = TableDescriptorOf(kTable);
+    RecordBuffer* buffer = CurrentTableState(kTable)->recordBuffer;
+    TaggedValue v[8] = {};
+    v[0].tag = kTagLongint;
+    SetValueLongint(&v[0], r.id);
+    v[1] = AlphaValue(r.alpha);
+    v[2] = AlphaValue(r.alpha2);
+    v[3].tag = kTagReal;
+    SetValueReal(&v[3], r.real);
+    v[4].tag = kTagDate;
+    SetValueDate(&v[4], DateRec{r.day, r.month, r.year});
+    v[5].tag = kTagBoolean;
+    SetValueBoolean(&v[5], r.boolean);
+    v[6].tag = kTagInteger;
+    SetValueInteger(&v[6], r.integer);
+    Handle text = AllocHandle(int32_t(r.text.size()));
+    if (!text) return -108;
+    std::memcpy(*text, r.text.data(), r.text.size());
+    v[7].tag = kTagText;
+    SetValueTextLength(&v[7], uint16_t(r.text.size()));
+    SetValueTextHandle(&v[7], text);
+    // A new record has nothing to keep a before-copy of: negative numbers.
+    for (int16_t f = kId; f <= kText; ++f)
+      if (OSErr err = SetFieldValue(d, buffer, int16_t(-f), &v[f - 1])) return err;
+    OSErr err = SaveNewRecord(kTable);
+    UnloadRecord(kTable);
+    return err;
+  }
+
+  bool open_ = false;
+  bool holdCheckpoints_ = false;
+  std::string structurePath_, dataPath_;
+  TableState* states_[kMaxTables] = {};
+};
+
+}  // namespace
+
+std::unique_ptr<Peer> NewEnginePeer() { return std::make_unique<EnginePeer>(); }
+
+}  // namespace bench

@@ -1,0 +1,363 @@
+// qzbench: the engine against SQLite on the same data, settings and machine.
+// Each workload runs once to warm up and then `--runs` timed times on each
+// system; the table (TSV on standard output) gives the medians and the
+// ratio engine / SQLite beside the goal.
+//
+// Workloads run in order and hand their databases on: the bulk load with
+// commits of 10k leaves both databases filled for the lookups, the scans,
+// the sort and the index build; the file sizes are taken after the index
+// build; recovery works on a copy of a database whose writer was killed.
+//
+// Options: --records=N (100000), --commits=N (single-record commits, 1000),
+// --journal-mb=N (journal left by the killed writer, 20), --runs=N (5),
+// --folder=PATH (/tmp/qzbench), --full (1M records, 10k commits, 100 MiB).
+// Other options go to Google Benchmark (--benchmark_filter=...).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+
+#include "peer.h"
+
+namespace bench {
+namespace {
+
+struct Settings {
+  int32_t records = 100000;
+  int32_t commits = 1000;
+  int32_t lookups = 100000;
+  int32_t batch = 10000;  // records per commit of the batched bulk load
+  int64_t journalBytes = 20 << 20;
+  int32_t runs = 5;
+  std::string folder = "/tmp/qzbench";
+};
+
+Settings gSettings;
+std::vector<Row> gRows;
+std::unique_ptr<Peer> gPeers[2];
+
+struct Workload {
+  const char* id;
+  const char* title;
+  const char* mode;
+  const char* unit;  // "s" timed, "bytes" a size
+  double goal;       // engine / SQLite at most
+  int32_t n;
+};
+
+struct Result {
+  double value = -1;  // median seconds, or bytes
+  std::string note;
+};
+std::map<std::string, Result> gResults;  // "id/system"
+std::vector<Workload> gWorkloads;         // in the table's order
+// What a workload found (records, a sum), per "id/system": both systems
+// must find the same, or the table says so.
+std::map<std::string, int64_t> gAnswers;
+
+void Answer(const char* id, const Peer& peer, int64_t value) { gAnswers[std::string(id) + "/" + peer.Name()] = value; }
+
+std::string Folder(const Peer& peer, const char* use) { return gSettings.folder + "/" + peer.Name() + "-" + use; }
+
+// fsync, then drop every page of the files from the system's cache.
+void DropFromPageCache(const std::vector<std::string>& files) {
+  for (const std::string& f : files) {
+    int fd = open(f.c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    fdatasync(fd);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+  }
+}
+
+// One warm-up, then `prepare` untimed and `work` timed per repetition.
+void Measure(benchmark::State& state, bool* warmed, const std::function<bool()>& prepare,
+             const std::function<bool()>& work) {
+  for (auto _ : state) {
+    if (!*warmed && !(prepare() && work())) {
+      state.SkipWithError("failed (see standard error)");
+      break;
+    }
+    *warmed = true;
+    if (!prepare()) {
+      state.SkipWithError("failed (see standard error)");
+      break;
+    }
+    auto start = std::chrono::steady_clock::now();
+    bool ok = work();
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (!ok) {
+      state.SkipWithError("failed (see standard error)");
+      break;
+    }
+    state.SetIterationTime(took.count());
+  }
+}
+
+using Body = std::function<void(benchmark::State&, Peer&)>;
+
+void Register(const Workload& w, Peer& peer, int32_t runs, Body body) {
+  std::string name = std::string(w.id) + "/" + peer.Name();
+  benchmark::RegisterBenchmark(name.c_str(), [body, &peer](benchmark::State& s) { body(s, peer); })
+      ->Iterations(1)
+      ->Repetitions(runs)
+      ->ReportAggregatesOnly(true)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
+// A timed workload on both systems with its own warm-up per system.
+void RegisterTimed(const Workload& w, const std::function<bool(Peer&)>& prepare,
+                   const std::function<bool(Peer&)>& work) {
+  for (auto& peer : gPeers) {
+    auto warmed = std::make_shared<bool>(false);
+    Register(w, *peer, gSettings.runs, [=](benchmark::State& s, Peer& p) {
+      Measure(s, warmed.get(), [&] { return prepare(p); }, [&] { return work(p); });
+    });
+  }
+}
+
+void NotAvailable(const Workload& w, Peer& peer, const char* why) {
+  gResults[std::string(w.id) + "/" + peer.Name()].note = why;
+}
+
+// A writer that commits small batches without folding its journal in and is
+// killed once the journal holds `journalBytes`; its folder is left as the
+// crash left it.
+bool MakeCrashedDatabase(Peer& peer, const std::string& folder) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (!peer.Create(folder, false)) _exit(1);
+    peer.HoldCheckpoints();
+    // Ids stay unique: the writer stops short when the rows run out.
+    for (int32_t first = 0; peer.JournalBytes() < gSettings.journalBytes && first + 10 <= int32_t(gRows.size());
+         first += 10)
+      if (!peer.Insert(gRows, first, 10, 10)) _exit(1);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+bool CopyFolder(const std::string& from, const std::string& to) {
+  std::error_code error;
+  std::filesystem::remove_all(to, error);
+  std::filesystem::copy(from, to, error);
+  return !error;
+}
+
+void RegisterWorkloads() {
+  const Settings& s = gSettings;
+  const int32_t n = s.records;
+  char commitsTitle[64];
+  std::snprintf(commitsTitle, sizeof commitsTitle, "bulk insert, commits of %dk", int(s.batch / 1000));
+  static std::string keep = commitsTitle;
+
+  Workload single{"W1b", "single-record commits", "full", "s", 1.3, s.commits};
+  RegisterTimed(single, [](Peer& p) { return p.Create(Folder(p, "commits"), true); },
+                [](Peer& p) { return p.Insert(gRows, 0, gSettings.commits, 1); });
+
+  Workload bulk{"W1", "bulk insert, one transaction", "full", "s", 2.0, n};
+  NotAvailable(bulk, *gPeers[0], "not available: the engine has no transactions yet");
+  Register(bulk, *gPeers[1], gSettings.runs, [warmed = std::make_shared<bool>(false)](benchmark::State& st, Peer& p) {
+    Measure(st, warmed.get(), [&] { return p.Create(Folder(p, "bulk"), true); },
+            [&] { return p.Insert(gRows, 0, gSettings.records, gSettings.records); });
+  });
+
+  // Leaves both systems' databases filled for what follows.
+  Workload batched{"W1s", keep.c_str(), "full", "s", 2.0, n};
+  RegisterTimed(batched, [](Peer& p) { return p.Create(Folder(p, "main"), true); },
+                [](Peer& p) { return p.Insert(gRows, 0, gSettings.records, gSettings.batch); });
+
+  static std::vector<int32_t> ids;
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int32_t> pick(1, n);
+  for (int32_t i = 0; i < s.lookups; ++i) ids.push_back(pick(random));
+  Workload lookups{"W2", "indexed lookups, warm", "full", "s", 2.0, s.lookups};
+  RegisterTimed(lookups, [](Peer&) { return true; }, [](Peer& p) {
+    int64_t sum = 0;
+    bool ok = p.Lookup(ids, &sum);
+    Answer("W2", p, sum);
+    return ok;
+  });
+
+  static int32_t found = 0;
+  Workload scan{"W3", "scan query, warm", "full", "s", 2.0, n};
+  RegisterTimed(scan, [](Peer&) { return true; }, [](Peer& p) {
+    bool ok = p.Scan(&found);
+    Answer("W3", p, found);
+    return ok;
+  });
+  Workload cold{"W3c", "scan query, cold", "full", "s", 1.5, n};
+  RegisterTimed(cold,
+                [](Peer& p) {
+                  if (!p.Close()) return false;
+                  DropFromPageCache(p.Files());
+                  return p.Open(Folder(p, "main"), true);
+                },
+                [](Peer& p) { return p.Scan(&found); });
+
+  Workload sort{"W4", "sort: alpha asc, real desc", "full", "s", 1.5, n};
+  RegisterTimed(sort, [](Peer&) { return true; }, [](Peer& p) {
+    bool ok = p.Sort(&found);
+    Answer("W4", p, found);
+    return ok;
+  });
+
+  Workload build{"W5", "index build (alpha)", "full", "s", 1.5, n};
+  RegisterTimed(build, [](Peer& p) { return p.DropAlphaIndex(); }, [](Peer& p) { return p.BuildAlphaIndex(); });
+
+  // After W1s and W5: a clean close, then the data file's bytes.
+  Workload size{"S", "file size after load + index build", "-", "bytes", 1.5, n};
+  for (auto& peer : gPeers)
+    Register(size, *peer, 1, [](benchmark::State& st, Peer& p) {
+      for (auto _ : st) {
+        if (!p.Close()) st.SkipWithError("close failed");
+        st.counters["bytes"] = double(p.DataBytes());
+        st.SetIterationTime(0);
+      }
+    });
+
+  Workload recovery{"W6", "recovery after kill", "normal", "s", 2.0, int32_t(s.journalBytes >> 20)};
+  for (auto& peer : gPeers) {
+    auto made = std::make_shared<bool>(false);
+    auto warmed = std::make_shared<bool>(false);
+    Register(recovery, *peer, gSettings.runs, [=](benchmark::State& st, Peer& p) {
+      std::string crashed = Folder(p, "crashed"), copy = Folder(p, "recovered");
+      if (!*made && !(*made = MakeCrashedDatabase(p, crashed))) {
+        st.SkipWithError("the killed writer failed");
+        for (auto _ : st) {}
+        return;
+      }
+      Measure(st, warmed.get(), [&] { return p.Close() && CopyFolder(crashed, copy); },
+              [&] { return p.Open(copy, false); });
+    });
+  }
+
+  gWorkloads = {single, bulk, batched, lookups, scan, cold, sort, build, size, recovery};
+}
+
+// Keeps the medians (and sizes) and prints the table at the end.
+class TableReporter : public benchmark::BenchmarkReporter {
+ public:
+  bool failed = false;
+
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      std::string name = run.run_name.function_name;
+      Result& r = gResults[name];
+      if (run.error_occurred) {
+        r.note = run.error_message;
+        failed = true;
+      } else if (auto bytes = run.counters.find("bytes"); bytes != run.counters.end()) {
+        r.value = bytes->second;
+      } else if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : run.repetitions <= 1) {
+        r.value = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      } else {
+        continue;
+      }
+      std::fprintf(stderr, "%-14s %.4f %s\n", name.c_str(), r.value, r.note.c_str());
+    }
+  }
+  void Finalize() override {
+    std::printf("workload\ttitle\tN\tmode\tunit\tengine\tsqlite\tratio\tgoal\tengine rows/s\tsqlite rows/s\tnote\n");
+    for (const Workload& w : gWorkloads) {
+      const Result& e = gResults[std::string(w.id) + "/engine"];
+      const Result& q = gResults[std::string(w.id) + "/sqlite"];
+      std::string note = e.note + (q.note.empty() ? "" : " " + q.note);
+      auto answer = gAnswers.find(std::string(w.id) + "/engine");
+      if (answer != gAnswers.end() && answer->second != gAnswers[std::string(w.id) + "/sqlite"])
+        note += " answers differ: " + std::to_string(answer->second) + " vs " +
+                std::to_string(gAnswers[std::string(w.id) + "/sqlite"]);
+      bool timed = std::strcmp(w.unit, "s") == 0;
+      std::printf("%s\t%s\t%d\t%s\t%s\t%s\t%s\t%s\t%.1f\t%s\t%s\t%s\n", w.id, w.title, int(w.n), w.mode, w.unit,
+                  Cell(e.value, timed).c_str(), Cell(q.value, timed).c_str(),
+                  e.value > 0 && q.value > 0 ? Fixed(e.value / q.value, 2).c_str() : "-", w.goal,
+                  Rate(w, e).c_str(), Rate(w, q).c_str(), note.c_str());
+    }
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("# peak RSS of the program (both systems, rows in memory): %d MiB\n", int(usage.ru_maxrss / 1024));
+  }
+
+ private:
+  static std::string Fixed(double v, int digits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", digits, v);
+    return text;
+  }
+  static std::string Cell(double v, bool timed) {
+    if (v < 0) return "-";
+    return timed ? Fixed(v, 4) : Fixed(v, 0);
+  }
+  // W6's N is megabytes of journal, not records.
+  static std::string Rate(const Workload& w, const Result& r) {
+    if (r.value <= 0 || std::strcmp(w.unit, "s") != 0 || std::strcmp(w.id, "W6") == 0) return "-";
+    return Fixed(w.n / r.value, 0);
+  }
+};
+
+// Takes this program's options out of argv; the rest is Google Benchmark's.
+void ReadSettings(int* argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < *argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      size_t len = std::strlen(name);
+      return a.compare(0, len, name) == 0 ? argv[i] + len : nullptr;
+    };
+    if (a == "--full") {
+      gSettings.records = 1000000;
+      gSettings.commits = 10000;
+      gSettings.journalBytes = int64_t(100) << 20;
+    } else if (const char* v = value("--records=")) {
+      gSettings.records = std::atoi(v);
+    } else if (const char* v = value("--commits=")) {
+      gSettings.commits = std::atoi(v);
+    } else if (const char* v = value("--journal-mb=")) {
+      gSettings.journalBytes = int64_t(std::atoi(v)) << 20;
+    } else if (const char* v = value("--runs=")) {
+      gSettings.runs = std::max(1, std::atoi(v));
+    } else if (const char* v = value("--folder=")) {
+      gSettings.folder = v;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  *argc = kept;
+  gSettings.batch = std::min(gSettings.batch, gSettings.records);
+  gSettings.lookups = std::min(gSettings.lookups, gSettings.records);
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  using namespace bench;
+  ReadSettings(&argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  gRows = MakeRows(std::max(gSettings.records, gSettings.commits), 20261217);
+  gPeers[0] = NewEnginePeer();
+  gPeers[1] = NewSqlitePeer();
+  RegisterWorkloads();
+  TableReporter table;
+  benchmark::RunSpecifiedBenchmarks(&table);
+  gPeers[0]->Close();
+  gPeers[1]->Close();
+  std::filesystem::remove_all(gSettings.folder);
+  benchmark::Shutdown();
+  return table.failed ? 1 : 0;
+}
