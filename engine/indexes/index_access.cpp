@@ -6,6 +6,7 @@
 #include "engine/indexes/index_header.h"
 #include "engine/indexes/index_tree.h"
 #include "engine/structure/engine_host.h"
+#include "engine/transactions/transaction_records.h"
 
 namespace {
 
@@ -147,7 +148,20 @@ int32_t FindRecordByKey(const SearchKey& key, int32_t index, int16_t) {
   const IndexTree& t = slot->header.tree;
   uint8_t item[kMaxKeyItemSize];
   int32_t first = -1;
-  if (KeyItemFromSearchKey(t.keyType, t.keySize, key, item) || TreeFindKey(t, item, -1, &first)) return -1;
+  if (KeyItemFromSearchKey(t.keyType, t.keySize, key, item)) return -1;
+  if (TransactionRunning()) {
+    // Stored entries of records the transaction changed or deleted no longer
+    // hold; its own copies are looked at instead.
+    int16_t table = slot->header.table;
+    ForKeyRecords(t, key, [&](int32_t r) {
+      if (TransactionReplacesRecord(table, r)) return true;
+      first = r;
+      return false;
+    });
+    int32_t own = TransactionRecordByKey(table, slot->header.field, t.keyType, t.keySize, item);
+    return first < 0 || (own >= 0 && own < first) ? own : first;
+  }
+  if (TreeFindKey(t, item, -1, &first)) return -1;
   return first;
 }
 

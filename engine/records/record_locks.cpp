@@ -10,6 +10,7 @@
 #include "engine/records/record_store.h"
 #include "engine/records/table_state.h"
 #include "engine/structure/engine_host.h"
+#include "engine/transactions/transaction_records.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ bool LockRecord(int16_t table, int32_t record) {
 void UnlockRecord(int32_t record, int16_t table) {
   if (record < 0 && record != INT32_MIN) record = -record;
   if (!TableValid(table) || record < 0) return;
+  // What the running transaction changed or deleted stays locked until it ends.
+  if (TransactionKeepsLock(table, record)) return;
   int16_t* entry = EntryOf(table, record);
   if (entry && *entry != 0 && Holder(*entry) == Host().CurrentProcess()) *entry = 0;
 }

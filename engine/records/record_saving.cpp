@@ -1,5 +1,6 @@
 #include "engine/records/record_saving.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/records/buffer_stored_form.h"
@@ -16,6 +17,7 @@
 #include "engine/structure/structure_file.h"
 #include "engine/structure/structure_header.h"
 #include "engine/structure/table_descriptor.h"
+#include "engine/transactions/transaction_records.h"
 #include "foundation/text/record_write.h"
 #include "platform/base/endian.h"
 
@@ -53,6 +55,12 @@ OSErr WriteRecord(int16_t table, RecordBuffer* buffer, int32_t* record) {
   Handle descriptor = TableDescriptorOf(table);
   std::vector<uint8_t> form;
   if (OSErr err = WriteStoredRecord(descriptor, buffer, &form)) return err;
+  // A transaction keeps the record until it is validated.
+  if (TransactionRunning()) {
+    if (OSErr err = TransactionSaveForm(table, record, std::move(form))) return err;
+    ForgetRecordChanges(descriptor, buffer);
+    return 0;
+  }
   bool isNew = *record == kNewRecord;
   int32_t number = *record;
   SequenceMarks marks = {0, 0};
@@ -169,7 +177,9 @@ OSErr DeleteRecords(int16_t table, int16_t, int16_t) {
   }
   OSErr err = RunTableTrigger(table, kTriggerDelete);
   state = CurrentTableState(table);
-  if (!err) {
+  if (!err && TransactionRunning()) {
+    err = TransactionDeleteRecord(table, record);
+  } else if (!err) {
     RecordWriteScope writing;
     err = RunDirectoryScope([&] {
       if (OSErr e = UpdateRecordIndexes(table, record, nullptr, kTriggerDelete)) return e;

@@ -8,6 +8,7 @@
 #include "engine/storage/data_storage.h"
 #include "engine/structure/engine_host.h"
 #include "engine/structure/structure_file.h"
+#include "engine/transactions/transaction_records.h"
 #include "foundation/resources/data_segments.h"
 #include "platform/base/endian.h"
 
@@ -115,11 +116,14 @@ OSErr SaveStoredForm(int16_t table, int32_t* record, const uint8_t* form, int32_
   });
   if (err) return err;
   *record = number;
-  Host().LogWrite(isNew ? kLogNewRecord : kLogSaved, form, size, table, number);
+  // A validated transaction's copy was logged when its records were saved.
+  if (!TransactionCopyInProgress()) Host().LogWrite(isNew ? kLogNewRecord : kLogSaved, form, size, table, number);
   return 0;
 }
 
 OSErr LoadStoredForm(int16_t table, int32_t record, std::vector<uint8_t>* form) {
+  // The running transaction's own copies and deletions come first.
+  if (OSErr err = 0; TransactionLoadForm(table, record, form, &err)) return err;
   AddressEntry entry;
   if (OSErr err = LiveEntry(table, record, &entry)) return err;
   std::vector<uint8_t> bytes;
@@ -145,7 +149,7 @@ OSErr DeleteStoredRecord(int16_t table, int32_t record) {
     NoteWrite(table);
     return OSErr(0);
   });
-  if (!err) Host().LogWrite(kLogDeleted, nullptr, 0, table, record);
+  if (!err && !TransactionCopyInProgress()) Host().LogWrite(kLogDeleted, nullptr, 0, table, record);
   return err;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/records/table_state.h"
 #include "engine/selections/record_bitmaps.h"
 #include "engine/storage/storage_errors.h"
+#include "engine/transactions/transaction_records.h"
 #include "foundation/memory/bits.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/private_heap.h"
@@ -203,6 +204,7 @@ OSErr SelectAllRecords(int16_t table) {
     HeapDisposeHandle(made);
     return Fail(err);
   }
+  DropTransactionDeletions(table, bits, slots);
   int32_t count = BitCount(bits, slots);
   TakeSelection(state, made, 1, count);
   if (state->newTransactionRecords <= 0) return 0;
@@ -235,14 +237,12 @@ OSErr ReduceSelection(int16_t table, int32_t n) {
 }
 
 OSErr SelectionFromBitmap(Handle bitmap, int16_t table) {
-  if (table > kDropTransactionDeletions) {
-    table = int16_t(table - kDropTransactionDeletions);
-    // Transactions keep no deleted records of their own yet, so there is
-    // nothing to drop from the bitmap first.
-  }
+  bool dropDeletions = table > kDropTransactionDeletions;
+  if (dropDeletions) table = int16_t(table - kDropTransactionDeletions);
   TableState* state = nullptr;
   if (OSErr err = ValidState(table, &state)) return err;
   if (!bitmap) return Fail(-50);
+  if (dropDeletions) DropTransactionDeletions(table, BytesOf(bitmap), BitsIn(bitmap, TableSlotCount(table)));
   int32_t count = 0;
   Handle made = ListFromBits(bitmap, BitsIn(bitmap, TableSlotCount(table)), &count);
   if (!made) return Fail(-108);
@@ -255,7 +255,12 @@ OSErr AppendTransactionRecords(Handle bitmap, int16_t table) {
   if (OSErr err = ValidState(table, &state)) return err;
   if (!bitmap) return Fail(-50);
   int32_t bits = BitsIn(bitmap, state->newTransactionRecords > 0 ? state->newTransactionRecords : 0);
-  int32_t added = BitCount(*bitmap, bits);
+  // Records the transaction deleted again are left out.
+  auto wanted = [&](int32_t n) {
+    return BitTest(*bitmap, n) && !TransactionRecordGone(table, kFirstTransactionRecord + n);
+  };
+  int32_t added = 0;
+  for (int32_t n = 0; n < bits; ++n) added += wanted(n);
   if (added == 0) return 0;
   if (OSErr err = MakeList(state)) return err;
   int32_t count = state->recordCount;
@@ -263,7 +268,7 @@ OSErr AppendTransactionRecords(Handle bitmap, int16_t table) {
   if (OSErr err = ResizeAsList(state, count + added)) return err;
   int32_t* list = ListOf(state);
   for (int32_t n = 0; n < bits; ++n)
-    if (BitTest(*bitmap, n)) list[count++] = kFirstTransactionRecord + n;
+    if (wanted(n)) list[count++] = kFirstTransactionRecord + n;
   state->recordCount = count;
   Changed(state);
   return 0;

@@ -1,6 +1,7 @@
 #include "network/requests/request_dispatcher.h"
 
 #include "engine/structure/structure_file.h"
+#include "engine/transactions/transaction.h"
 #include "foundation/memory/engine_error.h"
 #include "network/component/net_registry.h"
 #include "network/requests/connection_groups.h"
@@ -14,7 +15,6 @@
 #include "shell/processes/process_neighbours.h"
 #include "shell/processes/scheduler.h"
 
-int16_t transactionHolder = 0;
 uint8_t requestActivity = 0;
 int16_t requestSaveError = 0;
 int32_t compiledModeFlag = 0;
@@ -30,10 +30,7 @@ void ServeClose(int32_t) {
 }
 
 void ServeTransactionCancel(int32_t) {
-  pending::CancelTransaction();
-  // The engine's end of a transaction frees the server for the others; until
-  // the engine keeps the holder itself, a cancel must not leave it held.
-  if (transactionHolder == CurrentProcessContext->processNumber) transactionHolder = 0;
+  CancelTransaction();
   ReplyToClient(nullptr, 0, 0);
 }
 

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "engine/transactions/transaction_gates.h"
+
 // Reads the body of the current context and replies once. The argument tells
 // apart the codes that share one handler.
 using RequestHandler = void (*)(int32_t argument);
@@ -28,8 +30,8 @@ const RequestEntry* RequestEntryOf(int16_t code);
 
 void RequestDispatch();
 
-// The process whose transaction is open, 0 when none.
-extern int16_t transactionHolder;
+// The process whose transaction is open, 0 when none (the engine's gate).
+inline int16_t& transactionHolder = TransactionHolder;
 // Set by every dispatched request but the notification poll; the scheduler
 // reads and clears it.
 extern uint8_t requestActivity;

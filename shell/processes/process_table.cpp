@@ -9,6 +9,7 @@
 #include "engine/records/record_locks.h"
 #include "engine/selections/current_selection.h"
 #include "engine/structure/structure_file.h"
+#include "engine/transactions/transaction.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/strings/text_search.h"
@@ -331,9 +332,9 @@ void EndProcess(int16_t number) {
   pending::DebuggerProcessEnd();
   context->ended = 1;
 
-  pending::StepBackDeletedChains();
+  // Record numbers are given at save time, so no deleted chain has to step back.
   pending::ClosePackageWindowsOf(slot);
-  if (context->engine.inTransaction) pending::CancelTransaction();
+  if (ProcessInTransaction(slot)) CancelProcessTransaction(slot);
   ReleaseProcessLocks(slot, 0);
   ReleaseProcessIndexAccess(slot);
 

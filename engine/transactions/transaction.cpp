@@ -1,0 +1,218 @@
+#include "engine/transactions/transaction.h"
+
+#include <vector>
+
+#include "engine/records/buffer_stored_form.h"
+#include "engine/records/current_record.h"
+#include "engine/records/data_directory.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/record_errors.h"
+#include "engine/records/record_locks.h"
+#include "engine/records/record_saving.h"
+#include "engine/records/record_store.h"
+#include "engine/records/table_state.h"
+#include "engine/selections/current_selection.h"
+#include "engine/structure/engine_host.h"
+#include "engine/structure/structure_file.h"
+#include "engine/transactions/transaction_gates.h"
+#include "engine/transactions/transaction_records.h"
+#include "foundation/memory/engine_error.h"
+#include "foundation/text/error_reporting.h"
+#include "foundation/text/record_write.h"
+#include "platform/base/endian.h"
+
+namespace {
+
+constexpr int16_t kLogStart = 4;
+constexpr int16_t kLogValidated = 5;
+constexpr int16_t kLogCancelled = 6;
+
+void LogTransaction(int16_t kind, int16_t process) {
+  uint8_t data[2];
+  StoreLE16(data, uint16_t(process));
+  Host().LogWrite(kind, data, 2, 0, 0);
+}
+
+// Real numbers of a table's new transaction records (-1: deleted again).
+using NewNumbers = std::vector<int32_t>;
+
+// Decodes a copy for the index upkeep, which works on buffers.
+class CopyBuffer {
+ public:
+  CopyBuffer(int16_t table, const StoredForm& form) : descriptor_(TableDescriptorOf(table)) {
+    err_ = ReadStoredRecord(descriptor_, &buffer_, form.data(), int32_t(form.size()));
+  }
+  ~CopyBuffer() {
+    if (buffer_) DisposeRecordBuffer(descriptor_, buffer_);
+  }
+  CopyBuffer(const CopyBuffer&) = delete;
+  CopyBuffer& operator=(const CopyBuffer&) = delete;
+  OSErr Error() const { return err_; }
+  const RecordBuffer* Buffer() const { return buffer_; }
+
+ private:
+  Handle descriptor_;
+  RecordBuffer* buffer_ = nullptr;
+  OSErr err_ = 0;
+};
+
+OSErr CopyTable(int16_t table, const TransactionTable& work, NewNumbers* numbers) {
+  if (work.sequenceAdvance) DirSet32(table, kDirSequence, DirGet32(table, kDirSequence) + work.sequenceAdvance);
+  for (int32_t record : work.deleted) {
+    if (OSErr err = UpdateRecordIndexes(table, record, nullptr, kTriggerDelete)) return err;
+    if (OSErr err = DeleteStoredRecord(table, record)) return err;
+  }
+  for (const auto& [record, form] : work.changed) {
+    CopyBuffer copy(table, form);
+    if (copy.Error()) return copy.Error();
+    if (OSErr err = UpdateRecordIndexes(table, record, copy.Buffer(), kTriggerSave)) return err;
+    int32_t number = record;
+    if (OSErr err = SaveStoredForm(table, &number, form.data(), int32_t(form.size()))) return err;
+  }
+  numbers->assign(work.created.size(), kNoRecord);
+  for (size_t n = 0; n < work.created.size(); ++n) {
+    const StoredForm& form = work.created[n];
+    if (form.empty()) continue;
+    CopyBuffer copy(table, form);
+    if (copy.Error()) return copy.Error();
+    int32_t number = kNewRecord;
+    if (OSErr err = SaveStoredForm(table, &number, form.data(), int32_t(form.size()))) return err;
+    if (OSErr err = UpdateRecordIndexes(table, number, copy.Buffer(), kTriggerSaveNew)) return err;
+    (*numbers)[n] = number;
+  }
+  return 0;
+}
+
+// The record a transaction number stands for after the transaction ended:
+// its real number, or -1 (cancelled, or deleted again).
+int32_t Renumbered(int32_t record, const NewNumbers* numbers) {
+  if (record < kFirstTransactionRecord) return record;
+  size_t n = size_t(record - kFirstTransactionRecord);
+  return numbers && n < numbers->size() ? (*numbers)[n] : kNoRecord;
+}
+
+// Rewrites the selection's transaction numbers, dropping those left without
+// a record. Only lists hold such numbers.
+void RenumberSelection(int16_t table, TableState* state, const NewNumbers* numbers) {
+  if (state->selectionBitmap) return;
+  int32_t kept = 0;
+  bool touched = false;
+  for (int32_t position = 0; position < state->recordCount; ++position) {
+    int32_t record = GetSelectedRecord(position, table);
+    int32_t now = Renumbered(record, numbers);
+    touched = touched || now != record;
+    if (now == kNoRecord && record != kNoRecord) continue;
+    if (kept != position || now != record) SetSelectedRecord(kept, table, now);
+    ++kept;
+  }
+  if (touched && kept != state->recordCount) SetSelectionSize(table, kept);
+}
+
+// What ends a transaction in the process's tables, validated (numbers set
+// per table) or cancelled (null).
+void EndTableWork(int16_t table, const TransactionTable& work, const NewNumbers* numbers) {
+  TableState* state = CurrentTableState(table);
+  auto isCurrent = [&](int32_t record) { return state && state->loaded && state->currentRecord == record; };
+  for (int32_t record : work.deleted)
+    if (!isCurrent(record)) UnlockRecord(record, table);
+  for (const auto& entry : work.changed)
+    if (!isCurrent(entry.first)) UnlockRecord(entry.first, table);
+  if (!state) return;
+  state->newTransactionRecords = 0;
+  if (state->currentRecord >= kFirstTransactionRecord) {
+    int32_t now = Renumbered(state->currentRecord, numbers);
+    if (now == kNoRecord) {
+      UnloadRecord(table);
+    } else {
+      state->currentRecord = now;
+      state->recordLocked = LockRecord(table, now);
+      state->lockedElsewhere = !state->recordLocked;
+    }
+  }
+  RenumberSelection(table, state, numbers);
+}
+
+void EndTransaction(TransactionRecords* work, const std::vector<std::pair<int16_t, NewNumbers>>* numbers) {
+  size_t i = 0;
+  for (const auto& [table, tableWork] : work->tables) {
+    const NewNumbers* renumbered = numbers ? &(*numbers)[i++].second : nullptr;
+    EndTableWork(table, tableWork, renumbered);
+  }
+  ReleaseTransactionGates(work->process);
+}
+
+void Cancel(int16_t process) {
+  std::unique_ptr<TransactionRecords> work = TakeTransactionRecords(process);
+  if (!work) return;
+  LogTransaction(kLogCancelled, process);
+  EndTransaction(work.get(), nullptr);
+}
+
+}  // namespace
+
+OSErr StartTransaction(int16_t mode) {
+  int16_t process = Host().CurrentProcess();
+  if (TransactionRecordsOf(process)) {
+    EngineError = mode;
+    return 0;
+  }
+  WaitAtTransactionGate(process);
+  if (mode == 1) TransactionHolder = process;
+  OpenTransactionRecords(process);
+  for (int16_t table = 1; table <= kMaxTables; ++table)
+    if (TableState* state = CurrentTableState(table)) state->newTransactionRecords = 0;
+  LogTransaction(kLogStart, process);
+  return 0;
+}
+
+OSErr ValidateTransaction(int16_t) {
+  int16_t process = Host().CurrentProcess();
+  TransactionRecords* running = TransactionRecordsOf(process);
+  if (!running) return 0;
+  if (running->failed) {
+    Cancel(process);
+    LastRuntimeError = kTransactionFailed;
+    return kTransactionFailed;
+  }
+  std::unique_ptr<TransactionRecords> work = TakeTransactionRecords(process);
+  std::vector<std::pair<int16_t, NewNumbers>> numbers;
+  numbers.reserve(work->tables.size());
+  EnterWriteGate(process);
+  SetTransactionCopyInProgress(true);
+  OSErr err;
+  {
+    RecordWriteScope writing;
+    err = RunDirectoryScope([&] {
+      numbers.clear();
+      for (const auto& [table, tableWork] : work->tables) {
+        numbers.emplace_back(table, NewNumbers());
+        if (OSErr e = CopyTable(table, tableWork, &numbers.back().second)) return e;
+      }
+      return OSErr(0);
+    });
+  }
+  SetTransactionCopyInProgress(false);
+  LeaveWriteGate(process);
+  if (err) {
+    LogTransaction(kLogCancelled, process);
+    EndTransaction(work.get(), nullptr);
+    EngineError = err;
+    LastRuntimeError = kTransactionFailed;
+    return kTransactionFailed;
+  }
+  LogTransaction(kLogValidated, process);
+  EndTransaction(work.get(), &numbers);
+  return 0;
+}
+
+void CancelTransaction() { Cancel(Host().CurrentProcess()); }
+
+void MarkTransactionFailed() {
+  if (TransactionRecords* running = TransactionRecordsOf(Host().CurrentProcess())) running->failed = true;
+}
+
+bool InTransaction() { return ProcessInTransaction(Host().CurrentProcess()); }
+
+bool ProcessInTransaction(int16_t process) { return TransactionRecordsOf(process) != nullptr; }
+
+void CancelProcessTransaction(int16_t process) { Cancel(process); }
