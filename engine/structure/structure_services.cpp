@@ -1,7 +1,10 @@
 #include "engine/structure/structure_services.h"
 
+#include <cstring>
+
 #include "engine/structure/structure_file.h"
 #include "engine/structure/structure_header.h"
+#include "engine/structure/table_descriptor.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/structure_kind.h"
@@ -14,6 +17,10 @@ DatabaseMethodIds DatabaseMethodTable = {0, 0, 0, 0};
 bool CompiledDatabaseFlag = false;
 
 namespace {
+
+constexpr ResType kWebPathType = FourCC("path");
+
+const uint8_t* Bytes(Handle h) { return reinterpret_cast<const uint8_t*>(*h); }
 
 class CurrentResourceFile {
  public:
@@ -53,6 +60,18 @@ OSErr SetWebPort(int16_t port) {
   return RFChangedResource(StructureHeader);
 }
 
+OSErr WebPathSetting(Str255 path) {
+  path[0] = 0;
+  if (!StructureHeader) return kBadTableNumber;
+  CurrentResourceFile current(StructureFileRefNum);
+  Handle stored = RFGetResource(kWebPathType, -1, true);
+  if (!stored) return 0;
+  int32_t size = HandleByteSize(stored);
+  if (size < 1 || uint8_t(**stored) > size - 1) return kStructureDamaged;
+  std::memcpy(path, *stored, uint8_t(**stored) + 1);
+  return 0;
+}
+
 bool WebAutoStart() { return StructureHeader && (*StructureHeader)[kHeaderWebAutoStart] != 0; }
 
 OSErr LoadDatabaseLook() {
@@ -89,5 +108,21 @@ int16_t ModuleResourceId(ConstStringPtr, ResType, int16_t id) { return id; }
 bool ModuleObjectVisible(ResType, int16_t) { return true; }
 
 bool ModuleObjectSourceOpen(ResType, int16_t) { return true; }
+
+OSErr CheckStructureForms(int16_t refNum) {
+  CurrentResourceFile current(refNum);
+  Handle header = RFGetResource(kStructureType, 0, true);
+  if (!header) return RFError ? RFError : kStructureDamaged;
+  if (CheckStructureHeader(Bytes(header), HandleByteSize(header))) return kStructureDamaged;
+  int16_t count = HeaderTableCount(header);
+  Handle names = RFGetResource(kTableNamesType, 0, true);
+  if (!names || HandleByteSize(names) < kTableNameSize * count) return kStructureDamaged;
+  for (int16_t table = 1; table <= count; ++table) {
+    Handle d = RFGetResource(kDescriptorType, HeaderDescriptorId(header, table), true);
+    if (!d || CheckTableDescriptor(Bytes(d), HandleByteSize(d)) || DescriptorTableNumber(d) != table)
+      return kStructureDamaged;
+  }
+  return 0;
+}
 
 bool DataSegmentsDialog(int16_t) { return false; }

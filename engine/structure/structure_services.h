@@ -6,7 +6,7 @@
 //
 // Header values are read and written in place in StructureHeader (machine
 // order; the resource-file manager converts files of the other order).
-// Errors: -10502 a damaged 'Look' resource, 55564 no structure open, and the
+// Errors: -10502 a damaged resource, 55564 no structure open, and the
 // resource-file manager's codes.
 #pragma once
 
@@ -26,6 +26,9 @@ int16_t WebPort();
 OSErr SetWebPort(int16_t port);
 // Header +71: start the web server when the database opens.
 bool WebAutoStart();
+// The web folder setting, 'path' -1 (a length-prefixed text of at most 255
+// characters); empty when the structure has none, and on an error.
+OSErr WebPathSetting(Str255 path);
 
 // 'Look' 128 of the open structure (its first byte the look code), held while
 // the structure is open; null when none is open or loaded.
@@ -63,6 +66,11 @@ int16_t ModuleResourceId(ConstStringPtr moduleName, ResType type, int16_t id);
 // With no module map every structure object is visible and its source open.
 bool ModuleObjectVisible(ResType type, int16_t id);
 bool ModuleObjectSourceOpen(ResType type, int16_t id);
+
+// Whether the table definitions of a structure file agree with its header:
+// every table of 'PRQZ' 0 has a sound 'FIQZ' definition numbered as that
+// table, and a name. 0 when they agree, else -10502 or the manager's error.
+OSErr CheckStructureForms(int16_t refNum);
 
 // The dialog of the data file's segments. A server without a screen has no
 // one to answer it: it is cancelled (false) and nothing changes.

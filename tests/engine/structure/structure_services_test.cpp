@@ -89,6 +89,44 @@ TEST_F(StructureServices, NewStructureLookIsThePlatformOne) {
   EXPECT_EQ(uint8_t(**look), 255);
 }
 
+TEST_F(StructureServices, WebPathIsALengthPrefixedText) {
+  Str255 path;
+  path[0] = 9;
+  EXPECT_EQ(WebPathSetting(path), 0);
+  EXPECT_EQ(path[0], 0);
+  struct Case {
+    std::string stored;
+    OSErr err;
+    std::string path;
+  } cases[] = {{"\x05Web\\x", 0, "Web\\x"},
+               {std::string("\x00", 1), 0, ""},
+               {"\x06Web\\x", kStructureDamaged, ""},
+               {"", kStructureDamaged, ""}};
+  for (const Case& c : cases) {
+    RFRemoveResourceByID(FourCC("path"), -1, true);
+    Handle h = AllocHandle(int32_t(c.stored.size()));
+    if (!c.stored.empty()) std::memcpy(*h, c.stored.data(), c.stored.size());
+    ASSERT_EQ(RFAddResource(h, FourCC("path"), -1), 0);
+    EXPECT_EQ(WebPathSetting(path), c.err) << c.stored;
+    EXPECT_EQ(Str(path), c.path);
+  }
+}
+
+TEST_F(StructureServices, FormsMustAgreeWithTheHeader) {
+  AddTwoTables();
+  EXPECT_EQ(CheckStructureForms(StructureFileRefNum), 0);
+  Handle people = TableDescriptorOf(1);
+  StoreLE16(*people + 6, 2);  // numbered as another table
+  EXPECT_EQ(CheckStructureForms(StructureFileRefNum), kStructureDamaged);
+  StoreLE16(*people + 6, 1);
+  int16_t id = HeaderDescriptorId(StructureHeader, 2);
+  StoreLE16(*StructureHeader + HeaderEntryOffset(2), 999);  // a definition that is not there
+  EXPECT_EQ(CheckStructureForms(StructureFileRefNum), kStructureDamaged);
+  StoreLE16(*StructureHeader + HeaderEntryOffset(2), uint16_t(id));
+  ResizeHandle(TableDescriptorOf(2), 20);
+  EXPECT_EQ(CheckStructureForms(StructureFileRefNum), kStructureDamaged);
+}
+
 TEST_F(StructureServices, HeadlessAnswers) {
   EXPECT_FALSE(DataSegmentsDialog(1));
   EXPECT_EQ(ModuleResourceId(reinterpret_cast<ConstStringPtr>("\x03Mod"), FourCC("TEXT"), 130), 130);
