@@ -101,6 +101,28 @@ class QueriesTest : public ProcessTablesTest {
     ASSERT_EQ(IndexingProcessEntry(), 0);
   }
 
+  // Notes' Title relates to People's Name; note j (record j) of n is titled
+  // with person j * 7 % people's name, but note 11, which names nobody.
+  void AddRelatedNotes(int32_t n) {
+    Handle notes = TableDescriptorOf(kNotes);
+    FieldSet16(notes, 2, kFieldRelatedTable, kPeople);
+    FieldSet16(notes, 2, kFieldRelatedField, kName);
+    ASSERT_EQ(SaveTableDefinitions(0), 0);
+    ASSERT_EQ(RunDirectoryScope([&] {
+                for (int32_t j = 0; j < n; ++j) {
+                  std::string title = j == 11 ? std::string("nobody") : people_[size_t(RelatedPerson(j))].name;
+                  StoredRecordImage image{{StoredField::Longint(j), StoredField::Alpha(title)}};
+                  std::vector<uint8_t> form;
+                  EncodeStoredRecord(image, &form);
+                  int32_t record = kNewRecord;
+                  if (OSErr err = SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size()))) return err;
+                }
+                return OSErr(0);
+              }),
+              0);
+  }
+  int32_t RelatedPerson(int32_t note) const { return note == 11 ? -1 : int32_t(note * 7 % people_.size()); }
+
   static SearchKey AlphaKey(const std::string& text) {
     SearchKey key{};
     key.bytes[0] = kFieldAlpha;

@@ -5,6 +5,7 @@
 #include "engine/indexes/index_access.h"
 #include "engine/indexes/index_selections.h"
 #include "engine/queries/query_scan.h"
+#include "engine/relations/related_records.h"
 #include "framework/core/host/host_arrays.h"
 #include "engine/sets/named_sets.h"
 #include "foundation/memory/engine_error.h"
@@ -239,6 +240,24 @@ TEST_F(RunQueryTest, BadLinesAreRefusedWithoutChange) {
   longer[8] = 255;
   EXPECT_EQ(RunQueryLines(kPeople, longer.data(), nullptr, 1, false), 0);
   EXPECT_EQ(RunQueryLines(99, good.data(), nullptr, 1, false), kTableNotValid);
+}
+
+// A line on another table's field reads the record the relation leads to.
+TEST_F(RunQueryTest, ALineOnARelatedTableFollowsTheRelation) {
+  LoadPeople(40);
+  AddRelatedNotes(30);
+  std::vector<uint8_t> line(kQueryLineSize);
+  WriteQueryLine(line.data(), QueryLineFields{kSalary, kPeople, kCompareLess, kFieldReal, 0}, RealKey(200));
+  ASSERT_EQ(RunQueryLines(kNotes, line.data(), nullptr, 1, true), 0);
+  std::vector<int32_t> expected;
+  for (int32_t j = 0; j < 30; ++j)
+    if (RelatedPerson(j) >= 0 && people_[size_t(RelatedPerson(j))].salary < 200) expected.push_back(j);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(Selection(kNotes), expected);
+  // Without a relation path between the tables the line is refused.
+  std::vector<uint8_t> back(kQueryLineSize);
+  WriteQueryLine(back.data(), QueryLineFields{1, kNotes, kCompareEqual, kFieldLongint, 0}, LongKey(3));
+  EXPECT_EQ(RunQueryLines(kPeople, back.data(), nullptr, 1, true), kNoRelation);
 }
 
 TEST_F(RunQueryTest, LimitAndDestinations) {

@@ -51,29 +51,13 @@ TEST_F(SortOrderTest, TwoLevelsEqualAStableSortOfTheSameKeys) {
 // without one sort first.
 TEST_F(SortOrderTest, ALevelOnARelatedTableFollowsTheRelation) {
   LoadPeople(40);
-  Handle notes = TableDescriptorOf(kNotes);
-  FieldSet16(notes, 2, kFieldRelatedTable, kPeople);
-  FieldSet16(notes, 2, kFieldRelatedField, kName);
-  ASSERT_EQ(SaveTableDefinitions(0), 0);
-  std::vector<std::string> titles;
-  ASSERT_EQ(RunDirectoryScope([&] {
-              for (int32_t j = 0; j < 30; ++j) {
-                titles.push_back(j == 11 ? std::string("nobody") : people_[size_t(j * 7 % 40)].name);
-                StoredRecordImage image{{StoredField::Longint(j), StoredField::Alpha(titles.back())}};
-                std::vector<uint8_t> form;
-                EncodeStoredRecord(image, &form);
-                int32_t record = kNewRecord;
-                if (OSErr err = SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size()))) return err;
-              }
-              return OSErr(0);
-            }),
-            0);
+  AddRelatedNotes(30);
   std::vector<int32_t> expected(30);
   for (int32_t j = 0; j < 30; ++j) expected[size_t(j)] = j;
   SelectRecords(expected, kNotes);
   ASSERT_EQ(AddSortCriterion(kNotes, true, true, kSalary, kPeople, nullptr), 0);
   ASSERT_EQ(SortSelection(kNotes), 0);
-  auto key = [&](int32_t j) { return j == 11 ? -1.0 : people_[size_t(j * 7 % 40)].salary; };
+  auto key = [&](int32_t j) { return j == 11 ? -1.0 : people_[size_t(RelatedPerson(j))].salary; };
   std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) { return key(a) < key(b); });
   EXPECT_EQ(Selection(kNotes), expected);
   EXPECT_EQ(Selection(kNotes).front(), 11);
