@@ -19,6 +19,11 @@ namespace {
 // The program's fixed resource key (10 characters). Structures written with
 // another key cannot be read.
 constexpr unsigned char kResourceKey[] = "\x0AQz#Acc0unt";
+static_assert(sizeof kResourceKey == 10 + 2);
+
+// The fixed password key (11 characters).
+constexpr unsigned char kPasswordKey[] = "\x0BqZ.pw-K3y!#";
+static_assert(sizeof kPasswordKey == 11 + 2);
 
 constexpr int32_t kNameLimit = 31;
 constexpr int32_t kPasswordLimit = 15;
@@ -109,6 +114,32 @@ void ScrambleBytes(uint8_t* buffer, int32_t length, ConstStringPtr key) {
 
 void ScrambleAccountResource(Ptr data, int32_t size) {
   ScrambleBytes(reinterpret_cast<uint8_t*>(data), size, kResourceKey);
+}
+
+void ScramblePassword(uint8_t* destination, ConstStringPtr password) {
+  uint8_t length = password[0] > kPasswordLimit ? kPasswordLimit : password[0];
+  destination[0] = length;
+  std::memcpy(destination + 1, password + 1, length);
+  ScrambleBytes(destination + 1, length, kPasswordKey);
+}
+
+Handle GetUserAccount(int16_t user) {
+  if (user >= 1 && size_t(user) <= PositiveUsers.size()) return PositiveUsers[user - 1];
+  if (user <= -11 && size_t(-11 - user) < NegativeUsers.size()) return NegativeUsers[-11 - user];
+  return nullptr;
+}
+
+bool CheckUserPassword(int16_t user, ConstStringPtr typed) {
+  Handle account = GetUserAccount(user);
+  if (!account) return false;
+  uint8_t scrambled[kPasswordLimit + 1];
+  ScramblePassword(scrambled, typed);
+  const uint8_t* stored = reinterpret_cast<const uint8_t*>(*account) + kAccountPassword;
+  uint8_t differ = stored[0] ^ scrambled[0];
+  for (int32_t i = 1; i <= kPasswordLimit; ++i)
+    if (i <= scrambled[0]) differ |= stored[i] ^ scrambled[i];
+  explicit_bzero(scrambled, sizeof scrambled);
+  return differ == 0;
 }
 
 OSErr DecodeAccountResource(const uint8_t* data, int32_t size, std::vector<Handle>* users,

@@ -54,6 +54,15 @@ void ScrambleBytes(uint8_t* buffer, int32_t length, ConstStringPtr key);
 // shape the resource layer's byte-order conversion takes it.
 void ScrambleAccountResource(Ptr data, int32_t size);
 
+// A password as stored: at most 15 characters copied into `destination` (16
+// bytes) and scrambled with the password key; the length byte stays plain.
+void ScramblePassword(uint8_t* destination, ConstStringPtr password);
+// The account of a user number (1.. or -11..), null outside the lists.
+Handle GetUserAccount(int16_t user);
+// Whether a typed password (length-prefixed) is the account's: it is
+// scrambled into a scratch copy, compared and the copy wiped.
+bool CheckUserPassword(int16_t user, ConstStringPtr typed);
+
 // Loads 'PAQZ' 1 then 0 of the open structure into the lists. A structure
 // without them has no accounts. On a damaged resource the lists are left
 // empty, LoginBarred is set and the error answered. The argument is unused.

@@ -192,6 +192,38 @@ TEST_F(UsersAndGroups, DamagedResourcesBarLoginsAndChangeNothing) {
   }
 }
 
+TEST_F(UsersAndGroups, TypedPasswordsAreCheckedInTheirScrambledForm) {
+  uint8_t secret[16], empty[16];
+  ScramblePassword(secret, reinterpret_cast<ConstStringPtr>("\x06secret"));
+  ScramblePassword(empty, reinterpret_cast<ConstStringPtr>("\x00"));
+  EXPECT_EQ(secret[0], 6);
+  EXPECT_NE(std::string(reinterpret_cast<char*>(secret + 1), 6), "secret");
+  EXPECT_EQ(empty[0], 0);
+  uint8_t longer[16];
+  ScramblePassword(longer, reinterpret_cast<ConstStringPtr>("\x14" "abcdefghijklmnopqrst"));
+  EXPECT_EQ(longer[0], 15);
+
+  auto Stored = [](const uint8_t* password) {
+    Handle h = Account("x", "", 0);
+    std::memcpy(*h + kAccountPassword, password, password[0] + 1);
+    return h;
+  };
+  PositiveUsers = {Stored(empty), Stored(secret), Stored(longer)};
+  NegativeUsers = {Stored(secret)};
+  struct Case {
+    int16_t user;
+    const char* typed;
+    bool matches;
+  } cases[] = {{1, "\x00", true},        {1, "\x01" "a", false},  {2, "\x06secret", true},
+               {2, "\x06Secret", false}, {2, "\x05secre", false}, {2, "\x07secrets", false},
+               {3, "\x10" "abcdefghijklmnop", true},  // cut to 15 like the stored one
+               {-11, "\x06secret", true}, {-12, "\x06secret", false}, {0, "\x00", false},
+               {4, "\x00", false},        {-5, "\x00", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(CheckUserPassword(c.user, reinterpret_cast<ConstStringPtr>(c.typed)), c.matches)
+        << c.user << " " << c.typed + 1;
+}
+
 TEST_F(UsersAndGroups, ScramblingIsItsOwnInverse) {
   const unsigned char key[] = "\x03" "abc";
   const unsigned char none[] = "\x00";
