@@ -27,18 +27,6 @@ namespace {
 constexpr OSType kCreator = FourCC("QZ06");
 constexpr OSType kStructureFileType = FourCC("BAS5");
 
-// Makes a resource file current for the life of the object.
-class CurrentFile {
- public:
-  explicit CurrentFile(int16_t refNum) : previous_(RFCurrentFile()) { RFUseFile(refNum); }
-  ~CurrentFile() {
-    if (previous_ > 0) RFUseFile(previous_);
-  }
-
- private:
-  int16_t previous_;
-};
-
 const uint8_t* Bytes(Handle h) { return reinterpret_cast<const uint8_t*>(*h); }
 
 OSErr AddNew(Handle h, ResType type, int16_t id) {
@@ -72,7 +60,8 @@ OSErr CheckSubtables(Handle d, int16_t depth, std::vector<int16_t>* path) {
 }
 
 // Loads the tables of the current structure file into TableEntries.
-OSErr LoadTables() {
+// The current file's header, names and tables, checked.
+OSErr CheckTables(Handle* headerOut, Handle* namesOut, std::vector<TableEntry>* entriesOut) {
   Handle header = RFGetResource(kStructureType, 0, true);
   if (!header) return RFError ? RFError : kStructureDamaged;
   if (CheckStructureHeader(Bytes(header), HandleByteSize(header))) return kStructureDamaged;
@@ -91,11 +80,13 @@ OSErr LoadTables() {
     if (OSErr err = CheckSubtables(d, 0, &path)) return err;
     entries.push_back({d, nullptr, -1});
   }
-  StructureHeader = header;
-  TableNames = names;
-  TableEntries = std::move(entries);
+  *headerOut = header;
+  *namesOut = names;
+  *entriesOut = std::move(entries);
   return 0;
 }
+
+OSErr LoadTables() { return CheckTables(&StructureHeader, &TableNames, &TableEntries); }
 
 void Forget() {
   StructureHeader = nullptr;
@@ -135,6 +126,13 @@ OSErr CreateStructureFile(const FileSpec* spec) {
   }
   RFCloseFile(ref, true);
   return OpenStructureFile(spec);
+}
+
+OSErr CheckStructureForms(int16_t refNum) {
+  CurrentFile use(refNum);
+  Handle header = nullptr, names = nullptr;
+  std::vector<TableEntry> entries;
+  return CheckTables(&header, &names, &entries);
 }
 
 OSErr OpenStructureFile(const FileSpec* spec) {

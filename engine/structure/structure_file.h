@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/resources/res_files.h"
 #include "platform/base/types.h"
 #include "platform/fs/file_locations.h"
 
@@ -46,6 +47,22 @@ extern std::vector<TableEntry> TableEntries;  // [0] is table 1
 // The structure window's line and title heights, set for a new structure.
 extern int16_t StructureLineHeight;
 extern int16_t StructureTitleHeight;
+
+// Makes a resource file current for the life of the object.
+class CurrentFile {
+ public:
+  explicit CurrentFile(int16_t refNum) : previous_(RFCurrentFile()) { RFUseFile(refNum); }
+  ~CurrentFile() {
+    if (previous_ > 0) RFUseFile(previous_);
+  }
+
+ private:
+  int16_t previous_;
+};
+
+// Whether a structure file's table definitions agree with its header and
+// names, as an open checks them: 0, -10502 or the manager's error.
+OSErr CheckStructureForms(int16_t refNum);
 
 // Writes the default resources of a new structure into an open resource file
 // ('PRQZ' 0 with no tables, 'PRQZ' 1, 'WNQZ' 0) and sets the structure

@@ -4,9 +4,7 @@
 
 #include "engine/structure/structure_file.h"
 #include "engine/structure/structure_header.h"
-#include "engine/structure/table_descriptor.h"
 #include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
 #include "foundation/resources/structure_kind.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -20,18 +18,6 @@ namespace {
 
 constexpr ResType kWebPathType = FourCC("path");
 
-const uint8_t* Bytes(Handle h) { return reinterpret_cast<const uint8_t*>(*h); }
-
-class CurrentResourceFile {
- public:
-  explicit CurrentResourceFile(int16_t refNum) : previous_(RFCurrentFile()) { RFUseFile(refNum); }
-  ~CurrentResourceFile() {
-    if (previous_ > 0) RFUseFile(previous_);
-  }
-
- private:
-  int16_t previous_;
-};
 
 OSErr AddLook(uint8_t code, Handle* added) {
   Handle h = AllocHandle(1);
@@ -63,7 +49,7 @@ OSErr SetWebPort(int16_t port) {
 OSErr WebPathSetting(Str255 path) {
   path[0] = 0;
   if (!StructureHeader) return kBadTableNumber;
-  CurrentResourceFile current(StructureFileRefNum);
+  CurrentFile current(StructureFileRefNum);
   Handle stored = RFGetResource(kWebPathType, -1, true);
   if (!stored) return 0;
   int32_t size = HandleByteSize(stored);
@@ -77,7 +63,7 @@ bool WebAutoStart() { return StructureHeader && (*StructureHeader)[kHeaderWebAut
 OSErr LoadDatabaseLook() {
   DatabaseLook = nullptr;
   if (!StructureHeader) return kBadTableNumber;
-  CurrentResourceFile current(StructureFileRefNum);
+  CurrentFile current(StructureFileRefNum);
   Handle look = RFGetResource(kLookType, kLookId, true);
   if (!look) {
     OSErr err = AddLook(kLookAtOpen, &look);
@@ -90,7 +76,7 @@ OSErr LoadDatabaseLook() {
 }
 
 OSErr CreateDatabaseLook(int16_t refNum) {
-  CurrentResourceFile current(refNum);
+  CurrentFile current(refNum);
   Handle added = nullptr;
   return AddLook(kLookPlatform, &added);
 }
@@ -108,21 +94,5 @@ int16_t ModuleResourceId(ConstStringPtr, ResType, int16_t id) { return id; }
 bool ModuleObjectVisible(ResType, int16_t) { return true; }
 
 bool ModuleObjectSourceOpen(ResType, int16_t) { return true; }
-
-OSErr CheckStructureForms(int16_t refNum) {
-  CurrentResourceFile current(refNum);
-  Handle header = RFGetResource(kStructureType, 0, true);
-  if (!header) return RFError ? RFError : kStructureDamaged;
-  if (CheckStructureHeader(Bytes(header), HandleByteSize(header))) return kStructureDamaged;
-  int16_t count = HeaderTableCount(header);
-  Handle names = RFGetResource(kTableNamesType, 0, true);
-  if (!names || HandleByteSize(names) < kTableNameSize * count) return kStructureDamaged;
-  for (int16_t table = 1; table <= count; ++table) {
-    Handle d = RFGetResource(kDescriptorType, HeaderDescriptorId(header, table), true);
-    if (!d || CheckTableDescriptor(Bytes(d), HandleByteSize(d)) || DescriptorTableNumber(d) != table)
-      return kStructureDamaged;
-  }
-  return 0;
-}
 
 bool DataSegmentsDialog(int16_t) { return false; }

@@ -67,11 +67,6 @@ int16_t ModuleResourceId(ConstStringPtr moduleName, ResType type, int16_t id);
 bool ModuleObjectVisible(ResType type, int16_t id);
 bool ModuleObjectSourceOpen(ResType type, int16_t id);
 
-// Whether the table definitions of a structure file agree with its header:
-// every table of 'PRQZ' 0 has a sound 'FIQZ' definition numbered as that
-// table, and a name. 0 when they agree, else -10502 or the manager's error.
-OSErr CheckStructureForms(int16_t refNum);
-
 // The dialog of the data file's segments. A server without a screen has no
 // one to answer it: it is cancelled (false) and nothing changes.
 bool DataSegmentsDialog(int16_t unused);

@@ -4,7 +4,6 @@
 
 #include "engine/structure/structure_file.h"
 #include "foundation/resources/res_access.h"
-#include "foundation/resources/res_files.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 
@@ -167,11 +166,12 @@ OSErr ReadUsersAndGroups(int16_t) {
   ReleaseUsersAndGroups();
   LoginBarred = 0;
   if (!StructureHeader) return 0;
-  int16_t previous = RFCurrentFile();
-  RFUseFile(StructureFileRefNum);
-  OSErr err = ReadAccountResource(1, &NegativeUsers, &NegativeGroups);
-  if (!err) err = ReadAccountResource(0, &PositiveUsers, &PositiveGroups);
-  if (previous > 0) RFUseFile(previous);
+  OSErr err;
+  {
+    CurrentFile use(StructureFileRefNum);
+    err = ReadAccountResource(1, &NegativeUsers, &NegativeGroups);
+    if (!err) err = ReadAccountResource(0, &PositiveUsers, &PositiveGroups);
+  }
   if (err) {
     ReleaseUsersAndGroups();
     LoginBarred = 1;
