@@ -3,11 +3,9 @@
 // lookups; queries; sorts; index builds), run as process 1 of the default
 // host. The benchmark plays the cache flush process: it takes the flush's
 // turn after each commit, as the server's scheduler would.
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/indexes/index_access.h"
 #include "engine/indexes/index_jobs.h"
@@ -40,11 +38,6 @@ namespace {
 
 constexpr int16_t kTable = 1;
 enum Field : int16_t { kId = 1, kAlpha, kAlpha2, kReal, kDate, kBoolean, kInteger, kText };
-
-int64_t FileBytes(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
-}
 
 // The layer's drive C: is the POSIX root.
 FileSpec SpecOf(const std::string& posixPath) {
@@ -84,8 +77,7 @@ class EnginePeer : public Peer {
 
   bool Create(const std::string& folder, bool fullSync) override {
     Close();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    MakeEmptyFolder(folder);
     Name(folder);
     RFInit();
     FileSpec structure = SpecOf(structurePath_);
@@ -181,7 +173,7 @@ class EnginePeer : public Peer {
     return Check(err, "lookup");
   }
 
-  bool Scan(int32_t* found) override {
+  bool Scan(int64_t* found) override {
     uint8_t lines[3 * kQueryLineSize];
     TaggedValue low = {}, high = {};
     low.tag = high.tag = kTagReal;
@@ -197,7 +189,7 @@ class EnginePeer : public Peer {
     return true;
   }
 
-  bool Sort(int32_t* sorted) override {
+  bool Sort(int64_t* sorted) override {
     if (!Check(SelectAllRecords(kTable), "select all")) return false;
     ClearSortOrder(kTable);
     if (!Check(AddSortCriterion(kTable, true, true, kAlpha, 0, nullptr), "sort order") ||

@@ -54,9 +54,9 @@ class Peer {
   // integer field into *sum so the work cannot be skipped.
   virtual bool Lookup(const std::vector<int32_t>& ids, int64_t* sum) = 0;
   // The scan query without an index; the records found go to a list.
-  virtual bool Scan(int32_t* found) = 0;
+  virtual bool Scan(int64_t* found) = 0;
   // Every record ordered by alpha ascending, real descending, as a list.
-  virtual bool Sort(int32_t* sorted) = 0;
+  virtual bool Sort(int64_t* sorted) = 0;
   virtual bool BuildAlphaIndex() = 0;
   virtual bool DropAlphaIndex() = 0;
   // The database's files (data, journal) as they are now.
@@ -69,6 +69,14 @@ class Peer {
   // recovery workload's writer lets it grow).
   virtual void HoldCheckpoints() = 0;
 };
+
+// Files and folders of both sides (peer_files.cpp).
+int64_t FileBytes(const std::string& path);
+// Removes the folder with what it holds and makes it again, empty.
+void MakeEmptyFolder(const std::string& folder);
+bool CopyFolder(const std::string& from, const std::string& to);
+// fsync, then drop every page of the files from the system's cache.
+void DropFromPageCache(const std::vector<std::string>& files);
 
 std::unique_ptr<Peer> NewEnginePeer();
 std::unique_ptr<Peer> NewSqlitePeer();

@@ -13,7 +13,6 @@
 // --folder=PATH (/tmp/qzbench), --full (1M records, 10k commits, 100 MiB).
 // Other options go to Google Benchmark (--benchmark_filter=...).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -65,20 +64,18 @@ std::vector<Workload> gWorkloads;         // in the table's order
 // must find the same, or the table says so.
 std::map<std::string, int64_t> gAnswers;
 
-void Answer(const char* id, const Peer& peer, int64_t value) { gAnswers[std::string(id) + "/" + peer.Name()] = value; }
+// Work that keeps what it found under the workload's id.
+std::function<bool(Peer&)> Answering(const char* id, bool (*work)(Peer&, int64_t*)) {
+  return [id, work](Peer& p) {
+    int64_t answer = 0;
+    bool ok = work(p, &answer);
+    gAnswers[std::string(id) + "/" + p.Name()] = answer;
+    return ok;
+  };
+}
+bool Nothing(Peer&) { return true; }
 
 std::string Folder(const Peer& peer, const char* use) { return gSettings.folder + "/" + peer.Name() + "-" + use; }
-
-// fsync, then drop every page of the files from the system's cache.
-void DropFromPageCache(const std::vector<std::string>& files) {
-  for (const std::string& f : files) {
-    int fd = open(f.c_str(), O_RDONLY);
-    if (fd < 0) continue;
-    fdatasync(fd);
-    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    close(fd);
-  }
-}
 
 // One warm-up, then `prepare` untimed and `work` timed per repetition.
 void Measure(benchmark::State& state, bool* warmed, const std::function<bool()>& prepare,
@@ -150,13 +147,6 @@ bool MakeCrashedDatabase(Peer& peer, const std::string& folder) {
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-bool CopyFolder(const std::string& from, const std::string& to) {
-  std::error_code error;
-  std::filesystem::remove_all(to, error);
-  std::filesystem::copy(from, to, error);
-  return !error;
-}
-
 void RegisterWorkloads() {
   const Settings& s = gSettings;
   const int32_t n = s.records;
@@ -185,20 +175,11 @@ void RegisterWorkloads() {
   std::uniform_int_distribution<int32_t> pick(1, n);
   for (int32_t i = 0; i < s.lookups; ++i) ids.push_back(pick(random));
   Workload lookups{"W2", "indexed lookups, warm", "full", "s", 2.0, s.lookups};
-  RegisterTimed(lookups, [](Peer&) { return true; }, [](Peer& p) {
-    int64_t sum = 0;
-    bool ok = p.Lookup(ids, &sum);
-    Answer("W2", p, sum);
-    return ok;
-  });
+  RegisterTimed(lookups, Nothing, Answering("W2", [](Peer& p, int64_t* sum) { return p.Lookup(ids, sum); }));
 
-  static int32_t found = 0;
+  auto scanWork = Answering("W3", [](Peer& p, int64_t* found) { return p.Scan(found); });
   Workload scan{"W3", "scan query, warm", "full", "s", 2.0, n};
-  RegisterTimed(scan, [](Peer&) { return true; }, [](Peer& p) {
-    bool ok = p.Scan(&found);
-    Answer("W3", p, found);
-    return ok;
-  });
+  RegisterTimed(scan, Nothing, scanWork);
   Workload cold{"W3c", "scan query, cold", "full", "s", 1.5, n};
   RegisterTimed(cold,
                 [](Peer& p) {
@@ -206,14 +187,10 @@ void RegisterWorkloads() {
                   DropFromPageCache(p.Files());
                   return p.Open(Folder(p, "main"), true);
                 },
-                [](Peer& p) { return p.Scan(&found); });
+                scanWork);
 
   Workload sort{"W4", "sort: alpha asc, real desc", "full", "s", 1.5, n};
-  RegisterTimed(sort, [](Peer&) { return true; }, [](Peer& p) {
-    bool ok = p.Sort(&found);
-    Answer("W4", p, found);
-    return ok;
-  });
+  RegisterTimed(sort, Nothing, Answering("W4", [](Peer& p, int64_t* sorted) { return p.Sort(sorted); }));
 
   Workload build{"W5", "index build (alpha)", "full", "s", 1.5, n};
   RegisterTimed(build, [](Peer& p) { return p.DropAlphaIndex(); }, [](Peer& p) { return p.BuildAlphaIndex(); });

@@ -1,21 +1,14 @@
 // SQLite as the peer: one rowid table with a unique index on id, prepared
 // statements, WAL journal, exclusive locking, no memory mapping.
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "peer.h"
 
 namespace bench {
 
 namespace {
-
-int64_t FileBytes(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
-}
 
 class SqlitePeer : public Peer {
  public:
@@ -24,8 +17,7 @@ class SqlitePeer : public Peer {
 
   bool Create(const std::string& folder, bool fullSync) override {
     Close();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    MakeEmptyFolder(folder);
     return OpenFile(folder, fullSync) &&
            Exec("CREATE TABLE t(id INTEGER, a TEXT, b TEXT, r REAL, d INTEGER, f INTEGER, i INTEGER, x TEXT);"
                 "CREATE UNIQUE INDEX t_id ON t(id);");
@@ -81,14 +73,14 @@ class SqlitePeer : public Peer {
     return true;
   }
 
-  bool Scan(int32_t* found) override {
+  bool Scan(int64_t* found) override {
     sqlite3_stmt* s = Prepare(kScan, "SELECT rowid FROM t WHERE r >= ?1 AND r < ?2 AND a LIKE 'S%'");
     if (!s) return false;
     sqlite3_bind_double(s, 1, kScanLow);
     sqlite3_bind_double(s, 2, kScanHigh);
     return Collect(s, found);
   }
-  bool Sort(int32_t* sorted) override {
+  bool Sort(int64_t* sorted) override {
     sqlite3_stmt* s = Prepare(kSort, "SELECT rowid FROM t ORDER BY a, r DESC");
     return s && Collect(s, sorted);
   }
@@ -125,12 +117,12 @@ class SqlitePeer : public Peer {
     if (!s && sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) Fail(sql);
     return s;
   }
-  bool Collect(sqlite3_stmt* s, int32_t* count) {
+  bool Collect(sqlite3_stmt* s, int64_t* count) {
     std::vector<int64_t> list;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) list.push_back(sqlite3_column_int64(s, 0));
     sqlite3_reset(s);
-    *count = int32_t(list.size());
+    *count = int64_t(list.size());
     return rc == SQLITE_DONE || Fail("query");
   }
   bool Fail(const char* what) {
