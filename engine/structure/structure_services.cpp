@@ -34,15 +34,15 @@ OSErr AddLook(uint8_t code, Handle* added) {
 
 }  // namespace
 
-int16_t WebPort() {
+uint16_t WebPort() {
   if (!StructureHeader) return kDefaultWebPort;
-  int16_t port = int16_t(LoadLE16(*StructureHeader + kHeaderWebPort));
+  uint16_t port = LoadLE16(*StructureHeader + kHeaderWebPort);
   return port == 0 ? kDefaultWebPort : port;
 }
 
-OSErr SetWebPort(int16_t port) {
+OSErr SetWebPort(uint16_t port) {
   if (!StructureHeader) return kBadTableNumber;
-  StoreLE16(*StructureHeader + kHeaderWebPort, uint16_t(port));
+  StoreLE16(*StructureHeader + kHeaderWebPort, port);
   return RFChangedResource(StructureHeader);
 }
 

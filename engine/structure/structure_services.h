@@ -18,12 +18,13 @@ constexpr ResType kLookType = FourCC("Look");
 constexpr int16_t kLookId = 128;
 constexpr uint8_t kLookAtOpen = 2;        // added to a structure opened without one
 constexpr uint8_t kLookPlatform = 255;    // a new structure: the platform's own look
-constexpr int16_t kDefaultWebPort = 80;
+constexpr uint16_t kDefaultWebPort = 80;
 
-// The web server's port: header +68, 0 standing for 80. SetWebPort stores
-// the given value as is (0 again meaning 80) and marks the header changed.
-int16_t WebPort();
-OSErr SetWebPort(int16_t port);
+// The web server's port: header +68, unsigned 16-bit (ports above 32767 are
+// real ports), 0 standing for 80. SetWebPort stores the given value as is (0
+// again meaning 80) and marks the header changed.
+uint16_t WebPort();
+OSErr SetWebPort(uint16_t port);
 // Header +71: start the web server when the database opens.
 bool WebAutoStart();
 // The web folder setting, 'path' -1 (a length-prefixed text of at most 255

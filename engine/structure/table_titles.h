@@ -16,6 +16,7 @@
 struct FieldTitle {
   int16_t field;  // the field's number in its table
   Str31 title;
+  uint8_t invisible;
 };
 
 struct TitleEntry {

@@ -38,13 +38,13 @@ class StructureServices : public EngineTest {
 
 TEST_F(StructureServices, WebSettingsComeFromTheHeader) {
   struct Case {
-    int16_t stored;
-    int16_t port;
-  } cases[] = {{0, 80}, {8080, 8080}, {80, 80}};
+    uint16_t stored;
+    uint16_t port;
+  } cases[] = {{0, 80}, {8080, 8080}, {80, 80}, {50000, 50000}};
   for (const Case& c : cases) {
     ASSERT_EQ(SetWebPort(c.stored), 0);
     Reopen();
-    EXPECT_EQ(LoadLE16(*StructureHeader + kHeaderWebPort), uint16_t(c.stored));
+    EXPECT_EQ(LoadLE16(*StructureHeader + kHeaderWebPort), c.stored);
     EXPECT_EQ(WebPort(), c.port);
   }
   EXPECT_FALSE(WebAutoStart());
@@ -229,7 +229,7 @@ TEST_F(StructureServices, TitlesRegistryOverridesNames) {
   EXPECT_EQ(AddTitleEntry(1), people);
   EXPECT_EQ(AddTitleEntry(9), nullptr);
   std::memcpy(people->title, "\x06People", 7);
-  people->fieldTitles.push_back({3, "\x04" "Born"});
+  people->fieldTitles.push_back({3, "\x04" "Born", 1});
   EXPECT_EQ(FindTitleOverrides(TableDescriptorOf(1)), people);
   EXPECT_EQ(FindTitleOverrides(TableDescriptorOf(2)), nullptr);
   GetTableTitle(1, title);
