@@ -27,6 +27,7 @@
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
+#include "engine/transactions/transaction.h"
 #include "foundation/resources/res_files.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
@@ -131,17 +132,7 @@ class EnginePeer : public Peer {
   bool Insert(const std::vector<Row>& rows, int32_t first, int32_t count, int32_t perCommit) override {
     for (int32_t done = 0; done < count;) {
       int32_t batch = std::min(perCommit, count - done);
-      OSErr err;
-      if (batch == 1) {
-        err = SaveRow(rows[size_t(first + done)]);
-      } else {
-        err = RunDirectoryScope([&] {
-          for (int32_t k = 0; k < batch; ++k)
-            if (OSErr e = SaveRow(rows[size_t(first + done + k)])) return e;
-          return OSErr(0);
-        });
-      }
-      if (!Check(err, "save")) return false;
+      if (!Check(SaveRows(rows, first + done, batch), "save")) return false;
       if (!holdCheckpoints_ && !Check(FlushTurn(), "checkpoint")) return false;
       done += batch;
     }
@@ -235,6 +226,18 @@ class EnginePeer : public Peer {
     OSErr err = 0;
     storage::CacheFlushTurn(&err);
     return err;
+  }
+
+  // One row commits on its own; more go in one transaction.
+  static OSErr SaveRows(const std::vector<Row>& rows, int32_t first, int32_t count) {
+    if (count == 1) return SaveRow(rows[size_t(first)]);
+    if (OSErr err = StartTransaction()) return err;
+    for (int32_t k = 0; k < count; ++k)
+      if (OSErr err = SaveRow(rows[size_t(first + k)])) {
+        CancelTransaction();
+        return err;
+      }
+    return ValidateTransaction();
   }
 
   static OSErr SaveRow(const Row& r) {

@@ -4,7 +4,7 @@
 // ratio engine / SQLite beside the goal.
 //
 // Workloads run in order and hand their databases on: the bulk load with
-// commits of 10k leaves both databases filled for the lookups, the scans,
+// transactions of 10k leaves both databases filled for the lookups, the scans,
 // the sort and the index build; the file sizes are taken after the index
 // build; recovery works on a copy of a database whose writer was killed.
 //
@@ -35,7 +35,7 @@ struct Settings {
   int32_t records = 100000;
   int32_t commits = 1000;
   int32_t lookups = 100000;
-  int32_t batch = 10000;  // records per commit of the batched bulk load
+  int32_t batch = 10000;  // records per transaction of the batched bulk load
   int64_t journalBytes = 20 << 20;
   int32_t runs = 5;
   std::string folder = "/tmp/qzbench";
@@ -124,10 +124,6 @@ void RegisterTimed(const Workload& w, const std::function<bool(Peer&)>& prepare,
   }
 }
 
-void NotAvailable(const Workload& w, Peer& peer, const char* why) {
-  gResults[std::string(w.id) + "/" + peer.Name()].note = why;
-}
-
 // A writer that commits small batches without folding its journal in and is
 // killed once the journal holds `journalBytes`; its folder is left as the
 // crash left it.
@@ -151,7 +147,7 @@ void RegisterWorkloads() {
   const Settings& s = gSettings;
   const int32_t n = s.records;
   char commitsTitle[64];
-  std::snprintf(commitsTitle, sizeof commitsTitle, "bulk insert, commits of %dk", int(s.batch / 1000));
+  std::snprintf(commitsTitle, sizeof commitsTitle, "bulk insert, transactions of %dk", int(s.batch / 1000));
   static std::string keep = commitsTitle;
 
   Workload single{"W1b", "single-record commits", "full", "s", 1.3, s.commits};
@@ -159,11 +155,8 @@ void RegisterWorkloads() {
                 [](Peer& p) { return p.Insert(gRows, 0, gSettings.commits, 1); });
 
   Workload bulk{"W1", "bulk insert, one transaction", "full", "s", 2.0, n};
-  NotAvailable(bulk, *gPeers[0], "not available: the engine has no transactions yet");
-  Register(bulk, *gPeers[1], gSettings.runs, [warmed = std::make_shared<bool>(false)](benchmark::State& st, Peer& p) {
-    Measure(st, warmed.get(), [&] { return p.Create(Folder(p, "bulk"), true); },
-            [&] { return p.Insert(gRows, 0, gSettings.records, gSettings.records); });
-  });
+  RegisterTimed(bulk, [](Peer& p) { return p.Create(Folder(p, "bulk"), true); },
+                [](Peer& p) { return p.Insert(gRows, 0, gSettings.records, gSettings.records); });
 
   // Leaves both systems' databases filled for what follows.
   Workload batched{"W1s", keep.c_str(), "full", "s", 2.0, n};
