@@ -48,8 +48,8 @@ class EngineHost {
   // The shared folder of all users of the machine; false when not known.
   virtual bool SharedFolder(int16_t* volume, int32_t* folderId) { return false; }
   // Database parameters kept outside the engine: the scheduler settings
-  // (selectors 9..11) and the network time-outs (13, 14). *refused when the
-  // request is not taken.
+  // (selectors 9..11: the preset of 'schd' 0..2) and the network time-outs
+  // (13, 14, in seconds). *refused when the request is not taken.
   virtual int32_t OuterDatabaseParameter(int16_t selector, bool set, int32_t value, bool* refused) {
     *refused = true;
     return 0;

@@ -5,6 +5,7 @@
 #include "engine/structure/structure_file.h"
 #include "engine/structure/structure_header.h"
 #include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
 #include "foundation/resources/structure_kind.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -17,6 +18,7 @@ bool CompiledDatabaseFlag = false;
 namespace {
 
 constexpr ResType kWebPathType = FourCC("path");
+constexpr OSErr kResourceNotFound = -5;
 
 
 OSErr AddLook(uint8_t code, Handle* added) {
@@ -51,7 +53,7 @@ OSErr WebPathSetting(Str255 path) {
   if (!StructureHeader) return kBadTableNumber;
   CurrentFile current(StructureFileRefNum);
   Handle stored = RFGetResource(kWebPathType, -1, true);
-  if (!stored) return 0;
+  if (!stored) return RFError == kResourceNotFound ? 0 : RFError ? RFError : kStructureDamaged;
   int32_t size = HandleByteSize(stored);
   if (size < 1 || uint8_t(**stored) > size - 1) return kStructureDamaged;
   std::memcpy(path, *stored, uint8_t(**stored) + 1);
@@ -66,6 +68,7 @@ OSErr LoadDatabaseLook() {
   CurrentFile current(StructureFileRefNum);
   Handle look = RFGetResource(kLookType, kLookId, true);
   if (!look) {
+    if (RFError != kResourceNotFound) return RFError ? RFError : kStructureDamaged;
     OSErr err = AddLook(kLookAtOpen, &look);
     if (err) return err;
   } else if (HandleByteSize(look) < 1) {
