@@ -20,7 +20,6 @@ namespace {
 constexpr ResType kWebPathType = FourCC("path");
 constexpr OSErr kResourceNotFound = -5;
 
-
 OSErr AddLook(uint8_t code, Handle* added) {
   Handle h = AllocHandle(1);
   if (!h) return -108;
