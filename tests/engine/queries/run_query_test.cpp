@@ -160,9 +160,13 @@ class RunQueryTest : public QueriesTest {
   }
 };
 
-TEST_F(RunQueryTest, LinesFindWhatABruteForceFindsWithAndWithoutIndexes) {
+TEST_F(RunQueryTest, LinesFindWhatABruteForceFindsByScan) {
   LoadPeople(100000);
   CheckCases(false);
+}
+
+TEST_F(RunQueryTest, LinesFindWhatABruteForceFindsWithIndexes) {
+  LoadPeople(100000);
   IndexPeople({kName, kSalary, kBorn});
   CheckCases(true);
 }
