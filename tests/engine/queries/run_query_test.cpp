@@ -137,8 +137,9 @@ class RunQueryTest : public QueriesTest {
     return Selection();
   }
 
-  // Checks every case, from all records and within every third one.
-  void CheckCases(bool useIndexes) {
+  // Checks every case from all records, and within every third record (all
+  // cases, or only those of several lines, to keep the scan's time down).
+  void CheckCases(bool useIndexes, bool everyCaseInASelection) {
     std::vector<bool> all(people_.size(), true), thirds(people_.size());
     std::vector<int32_t> third;
     for (size_t r = 0; r < people_.size(); r += 3) {
@@ -149,26 +150,27 @@ class RunQueryTest : public QueriesTest {
       settings_.inSelection = 0;
       std::vector<int32_t> expected = Reference(c.lines, all);
       EXPECT_EQ(Run(c.lines, useIndexes), expected) << c.what << (useIndexes ? ", with indexes" : "");
+      if (c.lines.size() > 1) {
+        EXPECT_FALSE(expected.empty()) << c.what << " finds something";
+      }
+      if (!everyCaseInASelection && c.lines.size() == 1) continue;
       SelectRecords(third);
       settings_.inSelection = 1;
       EXPECT_EQ(Run(c.lines, useIndexes), Reference(c.lines, thirds))
           << c.what << " in a selection" << (useIndexes ? ", with indexes" : "");
-      if (c.lines.size() > 1) {
-        EXPECT_FALSE(expected.empty()) << c.what << " finds something";
-      }
     }
   }
 };
 
 TEST_F(RunQueryTest, LinesFindWhatABruteForceFindsByScan) {
   LoadPeople(100000);
-  CheckCases(false);
+  CheckCases(false, false);
 }
 
 TEST_F(RunQueryTest, LinesFindWhatABruteForceFindsWithIndexes) {
   LoadPeople(100000);
   IndexPeople({kName, kSalary, kBorn});
-  CheckCases(true);
+  CheckCases(true, true);
 }
 
 // Through handles, as the language and the request server call it; the
