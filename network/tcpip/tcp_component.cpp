@@ -5,6 +5,7 @@
 
 #include "network/ssl/ssl_service.h"
 #include "network/tcpip/net_address_record.h"
+#include "network/tcpip/raw_connections.h"
 #include "network/tcpip/tcp_link.h"
 #include "network/tcpip/tcp_options_file.h"
 #include "network/tcpip/winsock_binding.h"
@@ -95,6 +96,7 @@ void ReadOptions(TcpComponentContext* c) {
 
 void FreeContext(TcpComponentContext* c) {
   FreeAllLinks(c);
+  FreeRawConnections(c);
   delete c->listener;
   Contexts().Release(c->token);
   delete c;
@@ -205,6 +207,7 @@ void Listen(TcpComponentContext* c, NetComponentBlock* block) {
 
 void Idle(TcpComponentContext* c, NetComponentBlock* block) {
   PumpLinks(c, block, false);
+  RawIdleSecure(c, block);
   if (tcpShared.reconnectHappened) {
     block->length = kIdleLinkReestablished;
     tcpShared.reconnectHappened = false;
@@ -300,6 +303,8 @@ void InterfaceInfo(NetComponentBlock* block) {
 
 }  // namespace
 
+bool TcpAdmitted(const TcpComponentContext* c, uint32_t peerNetworkOrder) { return Admitted(c, peerNetworkOrder); }
+
 TcpComponentContext* TcpContextOf(int32_t token) {
   return static_cast<TcpComponentContext*>(Contexts().Lookup(uint32_t(token)));
 }
@@ -347,6 +352,20 @@ void TcpComponentEntry(NetComponentBlock* block) {
       c->reject = block->optionValue != 0;
       if (c->listener) c->listener->reject = c->reject;
       return;
+    case c_AltPublish:
+      TakeSslService(block);
+      RawPublish(c, block);
+      return;
+    case c_AltUnpublish: RawUnpublish(c, block); return;
+    case c_AltListen: RawListen(c, block); return;
+    case c_AltIdle: RawIdle(c, block); return;
+    case c_AltRead:
+    case c_AltWrite:
+    case c_AltClose:
+    case c_AltOpen:
+      RawOperation(c, block);
+      return;
+    case sch_Sheduler: RawConnect(c, block); return;
     case endWrite:
     case c_LoadTCPIPNetworkShortcuts:
       return;
@@ -358,7 +377,7 @@ void TcpComponentEntry(NetComponentBlock* block) {
       block->result = -1;
       return;
     default:
-      // Raw connections and the selection dialog are not served here.
+      // The selection dialog is not served here.
       block->result = block->selector < kNetSelectorCount ? kTcpErrState : 0;
       return;
   }

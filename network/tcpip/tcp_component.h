@@ -5,8 +5,9 @@
 // interface (network/component/net_component_block.h) in the block's result
 // word. c_Init makes a context and reads "tcp.opt"; the context's token goes
 // to +8 and every later call brings it back. The framed client/server
-// protocol lives in tcp_link.h. Raw connections, discovery and the selection
-// dialog are not served by this component: their selectors answer an error.
+// protocol lives in tcp_link.h, raw connections in raw_connections.h.
+// Discovery and the selection dialog are not served by this component: their
+// selectors answer an error.
 // Errors: -1 c_Init could not start, -10001 wrong state or no such handle,
 // -10002 broken link or bind failure, -10021 no address, -10050 unknown
 // option or no encryption.
@@ -21,6 +22,7 @@
 class SslServiceObject;
 struct TcpLink;
 struct TcpConnection;
+struct RawConnection;
 
 constexpr int16_t kTcpErrNoAddress = -10021;
 constexpr int16_t kTcpErrOption = -10050;
@@ -58,6 +60,11 @@ struct TcpComponentContext {
   bool reject = false;                     // c_ToggleReject, kept for a later listener
   // Connections whose link is gone; each waits for its owner's close.
   std::vector<TcpConnection*> orphans;
+  // Raw connections: the two listeners, then the plain [0] and secure [1] lists.
+  TcpSocket* rawListener = nullptr;
+  TcpSocket* secureRawListener = nullptr;
+  RawConnection* firstRaw[2] = {};
+  RawConnection* lastRaw[2] = {};
 };
 
 // Shared by all contexts of the program.
@@ -75,5 +82,7 @@ void TcpComponentEntry(NetComponentBlock* block);
 
 // The context of a token, or null.
 TcpComponentContext* TcpContextOf(int32_t token);
+// True when the ranges of 'ACPT' admit the peer (address in network order).
+bool TcpAdmitted(const TcpComponentContext* c, uint32_t peerNetworkOrder);
 // The framed listener's bound port (host order), 0 when not publishing.
 uint16_t TcpListenerPort(int32_t contextToken);

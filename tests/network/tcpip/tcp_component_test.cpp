@@ -242,7 +242,7 @@ TEST_F(TcpComponentTest, PublishingTwiceKeepsTheFirstNameUntilUnpublished) {
 
 TEST_F(TcpComponentTest, UnbuiltSelectorsAnswerErrorsAndAZeroContextNothing) {
   context_ = InitContext();
-  EXPECT_EQ(Call(context_, c_AltRead).result, kTcpErrState);
+  EXPECT_EQ(Call(context_, c_SelectAddr).result, kTcpErrState);
   EXPECT_EQ(Call(context_, c_ReadBroadcastZones).result, -1);
   EXPECT_EQ(Call(context_, endWrite).result, 0);
   EXPECT_EQ(Call(context_, 40).result, 0);
