@@ -240,7 +240,8 @@ OSErr QueryByFormula(int16_t table, Handle tokens, Handle selectionBits, Handle)
   test.tokens = tokens;
   test.table = table;
   Bits found;
-  OSErr err = Scan(table, selectionBits ? &within : nullptr, false, test, &found);
+  // Loaded first, so that only existing records reach the formula.
+  OSErr err = Scan(table, selectionBits ? &within : nullptr, true, test, &found);
   if (!err) err = Deliver(table, &found);
   return err ? Fail(err) : 0;
 }

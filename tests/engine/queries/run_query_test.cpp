@@ -6,6 +6,8 @@
 #include "engine/indexes/index_selections.h"
 #include "engine/queries/query_scan.h"
 #include "engine/relations/related_records.h"
+#include "engine/selections/record_bitmaps.h"
+#include "foundation/memory/bits.h"
 #include "framework/core/host/host_arrays.h"
 #include "engine/sets/named_sets.h"
 #include "foundation/memory/engine_error.h"
@@ -340,5 +342,15 @@ TEST_F(RunQueryTest, FormulaQueriesNeedTheLanguage) {
   InstallEngineHost(&language);
   EXPECT_EQ(QueryByFormula(kPeople, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(Selection().size(), 10u);
+  // Deleted records are not offered to the formula; within a bitmap only its records.
+  ASSERT_EQ(RunDirectoryScope([] { return DeleteStoredRecord(kPeople, 4); }), 0);
+  Handle bits = HeapNewHandle(RecordBitmapBytes(20), 0);
+  std::memset(*bits, 0, size_t(RecordBitmapBytes(20)));
+  for (int32_t r : {3, 4, 6, 8, 9}) BitSet(reinterpret_cast<uint8_t*>(*bits), r);
+  EXPECT_EQ(QueryByFormula(kPeople, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(Selection().size(), 9u);
+  EXPECT_EQ(QueryByFormula(kPeople, nullptr, bits, nullptr), 0);
+  EXPECT_EQ(Selection(), (std::vector<int32_t>{6, 8}));
+  HeapDisposeHandle(bits);
   InstallEngineHost(&host);
 }
