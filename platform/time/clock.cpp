@@ -49,6 +49,11 @@ OSErr ReadClockSeconds(uint32_t* seconds) {
   return 0;
 }
 
+int64_t ReadUnixSeconds() {
+  const ClockState& c = C();
+  return (c.isVirtual ? c.virtualUnixUs : RealUnixUs()) / 1000000;
+}
+
 void UseVirtualClock(bool on) {
   ClockState& c = C();
   if (on && !c.isVirtual) {

@@ -18,6 +18,8 @@ uint32_t CurrentTicks();
 uint32_t CurrentMilliseconds();
 // Seconds since 1904-01-01 in local time. Answers 0 (no error).
 OSErr ReadClockSeconds(uint32_t* seconds);
+// Seconds since 1970-01-01 00:00 UTC (HTTP dates are written in GMT).
+int64_t ReadUnixSeconds();
 // Longest gap in ticks between two clicks of one double click (half a second).
 uint32_t DoubleClickTicks();
 // Waits until CurrentTicks has moved on by `ticks`. Under the virtual clock it
