@@ -60,3 +60,15 @@ void FormatHttpDateAt(int64_t unixSeconds, StringPtr destination) {
   destination[0] = uint8_t(count);
   std::memcpy(destination + 1, text, size_t(count));
 }
+
+void FormatHttpDate(StringPtr destination, int16_t kind, int32_t sessionTimeout) {
+  destination[0] = 0;
+  if ((kind == kHttpDateSessionEnd || kind == kHttpDateDayOn) && sessionTimeout == kNoSessionTimeout) {
+    return;
+  }
+  int64_t seconds = ReadUnixSeconds();
+  if (kind == kHttpDateSessionEnd) seconds += sessionTimeout / 60;
+  if (kind == kHttpDateDayOn) seconds += 86400;
+  if (kind == kHttpDateDayBack) seconds -= 86400;
+  FormatHttpDateAt(seconds, destination);
+}

@@ -23,3 +23,16 @@ bool ParseHttpDate(ConstStringPtr text, HttpDate* date);
 // Writes the date of a Unix time (UTC seconds) as "Www, DD Mon YYYY HH:MM:SS
 // GMT" into a PString.
 void FormatHttpDateAt(int64_t unixSeconds, StringPtr destination);
+
+// Offsets of FormatHttpDate from now: a day back, none, the session time-out,
+// a day on.
+constexpr int16_t kHttpDateDayBack = -1;
+constexpr int16_t kHttpDateNow = 0;
+constexpr int16_t kHttpDateSessionEnd = 1;
+constexpr int16_t kHttpDateDayOn = 2;
+// The session time-out that never runs out, in ticks.
+constexpr int32_t kNoSessionTimeout = 0x7FFFFFFE;
+
+// Now plus the offset of `kind`; `sessionTimeout` (ticks) is the current web
+// process's. With kinds 1 and 2 and no time-out the text is empty.
+void FormatHttpDate(StringPtr destination, int16_t kind, int32_t sessionTimeout);

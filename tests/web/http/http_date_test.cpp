@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/testkit/sandbox.h"
+#include "platform/time/clock.h"
 #include "tests/foundation/strings/pstring_test_util.h"
 
 namespace {
@@ -58,6 +60,29 @@ TEST(HttpDate, WrittenFormReadsBack) {
     EXPECT_EQ(AsString(text), c.text);
     HttpDate date{};
     EXPECT_TRUE(ParseHttpDate(text, &date)) << c.text;
+  }
+}
+
+TEST(HttpDate, NowWithItsOffsets) {
+  Sandbox sandbox;  // virtual clock
+  SetVirtualUnixTime(784111777);
+  struct Case {
+    int16_t kind;
+    int32_t timeout;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kHttpDateNow, kNoSessionTimeout, "Sun, 06 Nov 1994 08:49:37 GMT"},
+      {kHttpDateDayBack, kNoSessionTimeout, "Sat, 05 Nov 1994 08:49:37 GMT"},
+      {kHttpDateDayOn, 3600, "Mon, 07 Nov 1994 08:49:37 GMT"},
+      {kHttpDateSessionEnd, 60 * 60 * 10, "Sun, 06 Nov 1994 08:59:37 GMT"},
+      {kHttpDateDayOn, kNoSessionTimeout, ""},
+      {kHttpDateSessionEnd, kNoSessionTimeout, ""},
+  };
+  for (const Case& c : cases) {
+    Str255 text;
+    FormatHttpDate(text, c.kind, c.timeout);
+    EXPECT_EQ(AsString(text), c.text) << c.kind;
   }
 }
 
