@@ -1,6 +1,5 @@
 #include "web/server/reply_sending.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +10,7 @@
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
+#include "web/http/web_text_search.h"
 
 WebFilterHooks webFilterHooks = {};
 WebCharsetProc webCharsetConversion = nullptr;
@@ -69,28 +69,13 @@ void AppendText(StringPtr out, const char* text) {
 }
 
 bool StartsWithHttp(const uint8_t* text, int32_t length) {
-  static const char kHttp[] = "HTTP/";
-  if (length < 5) return false;
-  for (int32_t i = 0; i < 5; ++i) {
-    if (std::toupper(text[i]) != kHttp[i]) return false;
-  }
-  return true;
-}
-
-bool ContainsIgnoringCase(const uint8_t* line, int32_t length, const char* word) {
-  const int32_t n = int32_t(std::strlen(word));
-  for (int32_t at = 0; at + n <= length; ++at) {
-    int32_t i = 0;
-    while (i < n && std::toupper(line[at + i]) == std::toupper(uint8_t(word[i]))) ++i;
-    if (i == n) return true;
-  }
-  return false;
+  return length >= 5 && FindText("HTTP/", text, 5, 5) == 1;
 }
 
 // The fields that stay the web server's own, whatever the language set.
 bool IsServerOwnedLine(const uint8_t* line, int32_t length) {
   for (const char* word : {"HTTP/", "Server:", "Content-Length:", "Date:"}) {
-    if (ContainsIgnoringCase(line, length, word)) return true;
+    if (FindText(word, line, int32_t(std::strlen(word)), length) != 0) return true;
   }
   return false;
 }
