@@ -71,9 +71,12 @@ struct WebRequestSource {
 void WebRequestInit(WebRequest* request);
 
 // Reads into a fresh Received: with limit kReadUntilMarker line by line until
-// Received holds `marker` (bytes compared exactly); otherwise exactly `limit`
-// bytes (lowered to the maximum size; 0 or less reads nothing), or fewer when
-// the connection ends. Also stores the status in ReadStatus.
+// Received holds `marker` (bytes compared exactly), so nothing after the
+// blank line is consumed; otherwise exactly `limit` bytes (lowered to the
+// maximum size; 0 or less reads nothing), or fewer when the connection ends.
+// The stream Received held before is not disposed: the caller frees it or
+// keeps it aside (the header stream, while a body is read). Received comes
+// back trimmed to its bytes. Also stores the status in ReadStatus.
 int16_t ReadWebRequest(WebRequest* request, const WebRequestSource* source,
                        ConstStringPtr marker, int32_t limit);
 

@@ -23,6 +23,14 @@ inline std::string Take(Handle h) {
   return text;
 }
 
+// What an operation that answers a new handle makes of the text.
+inline std::string Through(Handle (*operation)(Handle), const std::string& text) {
+  Handle h = HandleOf(text);
+  std::string result = Take(operation(h));
+  MemDisposeHandle(h);
+  return result;
+}
+
 // Delivers `bytes` as a connection would: a line (up to LF, at most the
 // capacity) when asked for count 0, else at most count bytes; then 0 bytes,
 // or `failure` once everything has gone.

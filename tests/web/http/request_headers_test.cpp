@@ -20,12 +20,7 @@ int32_t ContentLengthOf(const std::string& text) {
   return length;
 }
 
-std::string BoundaryOf(const std::string& text) {
-  Handle h = HandleOf(text);
-  std::string boundary = Take(GetMultipartBoundary(h));
-  MemDisposeHandle(h);
-  return boundary;
-}
+std::string BoundaryOf(const std::string& text) { return Through(&GetMultipartBoundary, text); }
 
 const char kLine[] = "GET / HTTP/1.0\r\n";
 

@@ -19,12 +19,7 @@ std::string UrlOf(const std::string& text, bool decode) {
   return url;
 }
 
-std::string ProtocolOf(const std::string& text) {
-  Handle h = HandleOf(text);
-  std::string protocol = Take(GetRequestProtocol(h));
-  MemDisposeHandle(h);
-  return protocol;
-}
+std::string ProtocolOf(const std::string& text) { return Through(&GetRequestProtocol, text); }
 
 int32_t LastSession;
 int32_t FindSession(int32_t number) {

@@ -6,12 +6,7 @@
 
 namespace {
 
-std::string Decoded(const std::string& text) {
-  Handle h = HandleOf(text);
-  std::string decoded = Take(UrlDecode(h));
-  MemDisposeHandle(h);
-  return decoded;
-}
+std::string Decoded(const std::string& text) { return Through(&UrlDecode, text); }
 
 TEST(UrlDecode, PlusAndPercentEscapes) {
   struct Case {
