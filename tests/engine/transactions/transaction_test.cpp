@@ -10,6 +10,19 @@
 
 namespace {
 
+class TransactionChanges : public TransactionsTest {
+ protected:
+  // Two stored notes (ids 10 and 20); a transaction changes the first to
+  // id 11 and deletes the second.
+  static void ChangeAndDelete(int32_t* kept, int32_t* gone) {
+    *kept = SaveNote(10, "kept");
+    *gone = SaveNote(20, "gone");
+    ASSERT_EQ(StartTransaction(), 0);
+    ASSERT_EQ(ChangeNote(*kept, 11, "changed"), 0);
+    ASSERT_EQ(DeleteNote(*gone), 0);
+  }
+};
+
 TEST_F(TransactionsTest, NewRecordsAreSeenOnlyByTheirProcessUntilValidated) {
   int32_t stored = SaveNote(1, "stored");
   ASSERT_EQ(StartTransaction(), 0);
@@ -55,12 +68,9 @@ TEST_F(TransactionsTest, NewRecordsAreSeenOnlyByTheirProcessUntilValidated) {
   ExpectIndexesSound();
 }
 
-TEST_F(TransactionsTest, ChangesAndDeletionsStayPrivateAndLockedUntilCancelled) {
-  int32_t kept = SaveNote(10, "kept");
-  int32_t gone = SaveNote(20, "gone");
-  ASSERT_EQ(StartTransaction(), 0);
-  ASSERT_EQ(ChangeNote(kept, 11, "changed"), 0);
-  ASSERT_EQ(DeleteNote(gone), 0);
+TEST_F(TransactionChanges, StayPrivateAndLockedUntilCancelled) {
+  int32_t kept = 0, gone = 0;
+  ASSERT_NO_FATAL_FAILURE(ChangeAndDelete(&kept, &gone));
   int32_t fresh = SaveNote(30, "fresh");
   ASSERT_EQ(DeleteNote(fresh), 0);
   EXPECT_EQ(LoadedId(kept), 11);
@@ -93,12 +103,9 @@ TEST_F(TransactionsTest, ChangesAndDeletionsStayPrivateAndLockedUntilCancelled) 
   ExpectIndexesSound();
 }
 
-TEST_F(TransactionsTest, ValidatedChangesAndDeletionsReachEveryProcess) {
-  int32_t kept = SaveNote(10, "kept");
-  int32_t gone = SaveNote(20, "gone");
-  ASSERT_EQ(StartTransaction(), 0);
-  ASSERT_EQ(ChangeNote(kept, 11, "changed"), 0);
-  ASSERT_EQ(DeleteNote(gone), 0);
+TEST_F(TransactionChanges, ReachEveryProcessWhenValidated) {
+  int32_t kept = 0, gone = 0;
+  ASSERT_NO_FATAL_FAILURE(ChangeAndDelete(&kept, &gone));
   // The new record may reuse the number the deletion frees; its id must not
   // clash with the deleted one's.
   SaveNote(20, "again");
