@@ -1,0 +1,410 @@
+#include "web/server/web_connection.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "foundation/memory/mem_wrappers.h"
+#include "foundation/memory/tagged_value.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/text/message_strings.h"
+#include "network/component/net_wrappers.h"
+#include "platform/mem/handles.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/process_waits.h"
+#include "shell/processes/scheduler.h"
+#include "web/http/request_headers.h"
+#include "web/http/request_line.h"
+#include "web/server/reply_sending.h"
+#include "web/server/web_server.h"
+
+WebStatusPageProc sendStatusPage = SendStatusPageDefault;
+
+namespace {
+
+struct FieldsEntry {
+  int32_t serial;
+  WebConnectionFields* fields;
+};
+std::vector<FieldsEntry> fieldsTable;  // indexed by slot - 1
+
+constexpr int16_t kIdleName = 26;
+constexpr int32_t kIdleWaitTicks = 300;
+constexpr int32_t kPostedValueSlot = 260;
+constexpr uint8_t kWipeFiller = 0xA5;
+// The network component's line read delivers at most this many bytes.
+constexpr int32_t kComponentLineMax = 6000;
+constexpr ResType kHtmlType = FourCC("Html");
+
+void DisposeStream(MemStream* stream) {
+  MemStreamDispose(stream);
+  *stream = {};
+}
+
+void WipeSecret(Str31 text) {
+  std::memset(text + 1, kWipeFiller, 31);
+  text[0] = 0;
+}
+
+void ReleasePostedValues(WebConnectionFields* f) {
+  if (f->PostedValues) {
+    const int32_t slots = HandleByteSize(f->PostedValues) / kPostedValueSlot;
+    for (int32_t i = 0; i < slots; ++i) {
+      ClearValue(reinterpret_cast<TaggedValue*>(*f->PostedValues + i * kPostedValueSlot));
+    }
+  }
+  MemDisposeHandleVar(&f->PostedValues);
+  f->PostedValueCount = 0;
+}
+
+void ReleaseRequest(WebRequest* r) {
+  DisposeStream(&r->Received);
+  for (Handle* h : {&r->RawUrl, &r->Url, &r->Protocol, &r->Query, &r->Boundary, &r->HeaderText, &r->SoapAction}) {
+    MemDisposeHandleVar(h);
+  }
+}
+
+void InitFields(WebConnectionFields* f) {
+  WebRequestInit(&f->request);
+  f->request.SessionIndex = f->request.SessionNumber = -2;
+  f->DefaultLinkPicture = 1;
+  f->ListPageSize = 20;
+  f->MaxPageLinks = 20;
+}
+
+void DeleteFields(WebConnectionFields* f) {
+  if (!f) return;
+  ResetWebFieldsAfterRequest(f);
+  delete f;
+}
+
+void SetProcessName(ProcessContext* context, const void* text, int32_t length) {
+  const int32_t n = length < kProcessNameMax ? length : kProcessNameMax;
+  context->name[0] = uint8_t(n);
+  std::memcpy(context->name + 1, text, size_t(n));
+}
+
+void NameIdle(ProcessContext* context) {
+  Str255 name;
+  GetIndexedString(name, 401, kIdleName);
+  SetProcessName(context, name + 1, name[0]);
+}
+
+// The request reader's source: the component's raw read, or the outside
+// transport's Read.
+int16_t ReadFromConnection(void* source, uint8_t* buffer, int32_t capacity, int32_t* count) {
+  auto* context = static_cast<ProcessContext*>(source);
+  const int32_t connection = context->web.connection;
+  if (externalWebTransport.Accept) {
+    if (!externalWebTransport.Read) return -1;
+    int32_t n = *count > 0 && *count < capacity ? *count : capacity;
+    int32_t status = 1;
+    externalWebTransport.Read(connection, buffer, &n, &status);
+    while (status > 0) {
+      SetProcessNetWait(&status);
+      Yield();
+    }
+    SetProcessNetWait(nullptr);
+    *count = n < 0 ? 0 : (n > capacity ? capacity : n);
+    return int16_t(status);
+  }
+  if (*count > 0 || capacity >= kComponentLineMax) {
+    int32_t n = *count > capacity ? capacity : *count;
+    const int16_t status = NcAltRead(connection, buffer, &n, context->web.component);
+    *count = n;
+    return status;
+  }
+  // A line could be longer than the buffer: read it byte by byte instead.
+  int32_t got = 0;
+  int16_t status = 0;
+  while (got < capacity) {
+    int32_t n = 1;
+    status = NcAltRead(connection, buffer + got, &n, context->web.component);
+    if ((status != 0 && status != kReadStatusPending) || n <= 0) break;
+    if (buffer[got++] == '\n') break;
+  }
+  *count = got;
+  return got > 0 ? 0 : status;
+}
+
+WebReplySender SenderFor(ProcessContext* context, WebConnectionFields* f) {
+  WebReplySender sender = {};
+  sender.component = context->web.component;
+  sender.connection = context->web.connection;
+  sender.externalWrite = externalWebTransport.Accept ? externalWebTransport.Write : nullptr;
+  sender.stopping = &webServer.Stopping;
+  sender.reply = &f->ReplyStream;
+  sender.replySent = &f->ReplySent;
+  sender.request = &f->request;
+  sender.filterMode = &f->filterMode;
+  sender.filterFlag = &f->filterFlag;
+  return sender;
+}
+
+void WriteLineEnd(MemStream* stream) { MemStreamWrite(stream, webServer.LineEnd + 1, webServer.LineEnd[0]); }
+
+void WriteServerLine(MemStream* stream) {
+  Str255 line;
+  BuildServerHeader(line, 0);
+  MemStreamWrite(stream, line + 1, line[0]);
+  WriteLineEnd(stream);
+}
+
+void WriteLine(MemStream* stream, const char* text) {
+  if (MemStreamWriteCString(stream, text) == 0) WriteLineEnd(stream);
+}
+
+// Writes the reply stream as it stands, unconverted.
+int16_t SendAtOnce(ProcessContext* context, WebConnectionFields* f) {
+  WebReplySender sender = SenderFor(context, f);
+  f->ReplySent = 1;
+  if (f->ReplyStream.firstError != 0) return f->ReplyStream.firstError;
+  return WebConnectionWriteAll(&sender, MemStreamLock(&f->ReplyStream), MemStreamLength(&f->ReplyStream));
+}
+
+int16_t AnswerHead(ProcessContext* context, WebConnectionFields* f) {
+  WriteLine(&f->ReplyStream, "HTTP/1.0 200 OK");
+  WriteServerLine(&f->ReplyStream);
+  WriteLine(&f->ReplyStream, "Content-Length: 0");
+  WriteLineEnd(&f->ReplyStream);
+  WriteLineEnd(&f->ReplyStream);
+  return SendAtOnce(context, f);
+}
+
+int16_t AnswerBadRequest(ProcessContext* context, WebConnectionFields* f) {
+  WriteLine(&f->ReplyStream, "HTTP/1.0 400 Bad request");
+  WriteServerLine(&f->ReplyStream);
+  WriteLine(&f->ReplyStream, "Content-Length: 26");
+  WriteLineEnd(&f->ReplyStream);
+  WriteLine(&f->ReplyStream, "HTTP/1.0 400 Bad request");
+  return SendAtOnce(context, f);
+}
+
+// The request line's parts, the header text and the session marker.
+void TakeRequestApart(ProcessContext* context, WebConnectionFields* f) {
+  WebRequest* r = &f->request;
+  r->Method = GetRequestMethod(r, nullptr, 0);
+  Handle working = GetRequestUrl(r, nullptr, true);
+  r->RawUrl = GetRequestUrl(r, nullptr, false);
+  const int32_t length = MemStreamLength(&r->Received);
+  r->HeaderText = MemNewHandleQuiet(length + 1);
+  if (r->HeaderText) {
+    std::memcpy(*r->HeaderText, MemStreamLock(&r->Received), size_t(length));
+    (*r->HeaderText)[length] = '\r';
+    r->Protocol = GetRequestProtocol(r->HeaderText);
+    r->SoapAction = GetHeaderValue(r->HeaderText, "SOAPAction");
+  }
+  if (!working) return;
+  SetProcessName(context, *working, HandleByteSize(working));
+  r->Url = MemDupHandleQuiet(working, nullptr);
+  int32_t page = 0;
+  Point click = {-1, -1};
+  r->SessionIndex = ParseSessionMarker(working, &page, &click, nullptr, nullptr);
+  r->PageNumber = page;
+  r->ClickPoint = click;
+  if (r->Method == kMethodGet && r->RawUrl) {
+    const int32_t size = HandleByteSize(r->RawUrl);
+    const void* mark = std::memchr(*r->RawUrl, '?', size_t(size));
+    const int32_t at = mark ? int32_t(static_cast<const char*>(mark) - *r->RawUrl) : -1;
+    if (at > 0) {
+      r->Query = MemNewHandleQuiet(size - at - 1);
+      if (r->Query) std::memcpy(*r->Query, *r->RawUrl + at + 1, size_t(size - at - 1));
+    }
+  }
+  MemDisposeHandleVar(&r->RawUrl);
+  MemDisposeHandle(working);
+}
+
+// Until URL dispatch exists, every GET and POST is a page not found.
+int16_t Dispatch(ProcessContext* context, WebConnectionFields* f) {
+  switch (f->request.Method) {
+    case kMethodHead: return AnswerHead(context, f);
+    case kMethodGet:
+    case kMethodPost: return -43;
+    default: return AnswerBadRequest(context, f);
+  }
+}
+
+void AnswerResult(int16_t result, WebConnectionFields* f) {
+  if (result == 0 && f->ReplySent) return;
+  if (result <= -10001 && result >= -10051) return;
+  switch (result) {
+    case 0:
+    case -35:
+    case -43:
+    case -120: sendStatusPage(kPageNotFound); return;
+    case -108: sendStatusPage(kPageNoMemory); return;
+    case -3: sendStatusPage(kPageFailed); return;
+    case -2: sendStatusPage(kPageFailedSession); return;
+    default:
+      if (!f->ReplySent) sendStatusPage(kPageError);
+  }
+}
+
+void CloseConnection(ProcessContext* context) {
+  if (context->web.connection == 0) return;
+  WebTransportClose(context->web.connection, context->web.component);
+  context->web.connection = 0;
+}
+
+// One connection, one request.
+void ServeConnection(ProcessContext* context, WebConnectionFields* f) {
+  NameIdle(context);
+  f->request.ReadStatus = 0;
+  f->ReplySent = 0;
+  context->language.okValue = 0;
+  context->webFlag = 1;
+  f->request.Sessionless = WebNoContext;
+  if (context->web.connection != 0) {
+    ++webServer.RequestCount;
+    MemStreamOpen(&f->ReplyStream, 0, 0);
+    WebRequestSource source = {ReadFromConnection, context, 0};
+    if (ReadWebRequest(&f->request, &source, webServer.BlankLine, kReadUntilMarker) == 0) {
+      TakeRequestApart(context, f);
+      AnswerResult(Dispatch(context, f), f);
+    }
+  }
+  CloseConnection(context);
+}
+
+// Waits in the pool: true when a connection was handed over, false when the
+// process is to end.
+bool WaitInPool(ProcessContext* context, WebConnectionFields* f) {
+  NameIdle(context);
+  const int16_t own = currentProcess;
+  while (!quitFlag && !webServer.Stopping && !webServer.StopRequested && !context->abortRequested) {
+    f->IdleWait = 1;
+    WaitOnFlag(&f->IdleWait);
+    DelayProcess(own, kIdleWaitTicks);
+    Yield();
+    WaitOnFlag(nullptr);
+    if (f->IdleWait == 0) break;
+    if (WebIdleKeep == 0 || CountIdleWebProcesses() > WebIdleKeep) break;
+  }
+  const bool handed = f->IdleWait == 0 && !quitFlag && !webServer.Stopping && !webServer.StopRequested &&
+                      !context->abortRequested && context->web.connection != 0;
+  f->IdleWait = 0;
+  return handed;
+}
+
+}  // namespace
+
+WebConnectionFields* WebFieldsOf(int16_t process) {
+  ProcessContext* context = LiveProcessContext(process);
+  if (!context) return nullptr;
+  if (fieldsTable.size() < size_t(process)) fieldsTable.resize(size_t(process), FieldsEntry{0, nullptr});
+  FieldsEntry& entry = fieldsTable[size_t(process) - 1];
+  if (entry.fields && entry.serial == context->serial) return entry.fields;
+  // A block left by a process that was ended by force.
+  DeleteFields(entry.fields);
+  entry.fields = new (std::nothrow) WebConnectionFields{};
+  entry.serial = context->serial;
+  if (entry.fields) InitFields(entry.fields);
+  return entry.fields;
+}
+
+WebConnectionFields* CurrentWebFields() { return WebFieldsOf(currentProcess); }
+
+void ReleaseWebFields(int16_t process) {
+  if (process < 1 || fieldsTable.size() < size_t(process)) return;
+  FieldsEntry& entry = fieldsTable[size_t(process) - 1];
+  DeleteFields(entry.fields);
+  entry = {0, nullptr};
+}
+
+void ReleaseAllWebFields() {
+  for (FieldsEntry& entry : fieldsTable) DeleteFields(entry.fields);
+  fieldsTable.clear();
+}
+
+void ResetWebFieldsAfterRequest(WebConnectionFields* f) {
+  ReleaseRequest(&f->request);
+  f->request.SessionIndex = f->request.SessionNumber = f->request.PageNumber = 0;
+  DisposeStream(&f->ReplyStream);
+  MemDisposeHandleVar(&f->WorkHandle);
+  DisposeStream(&f->WorkStream);
+  f->PageRequestFlag = 0;
+  f->OwnSessionNumber = f->OldestAcceptedPage = 0;
+  f->SessionHandshake = {};
+  f->SessionOwner = 0;
+  f->ReplySent = 0;
+  ReleasePostedValues(f);
+  f->ShowsForm = f->FormShownFlag = 0;
+  MemDisposeHandleVar(&f->PendingPage);
+  f->EndAfterReply = f->PendingIsBlob = 0;
+  MemDisposeHandleVar(&f->PendingBody);
+  f->PendingContentType[0] = 0;
+  MemDisposeHandleVar(&f->FormData);
+  f->DefaultLinkPicture = 1;
+  f->LinkPictureId = 0;
+  f->ListPageSize = f->MaxPageLinks = 20;
+  f->ListFirstRecord = 0;
+  f->LastPageFolderRef = {};
+  f->AuthRefused = f->AuthPending = f->AuthState = 0;
+  WipeSecret(f->WebUserName);
+  WipeSecret(f->WebPassword);
+  f->RequestState1 = f->RanMethod = f->MethodState = 0;
+  MemDisposeHandleVar(&f->RedirectTarget);
+  MemDisposeHandleVar(&f->ExtraHeaders);
+}
+
+void WebConnectionProcess() {
+  ProcessContext* context = CurrentProcessContext;
+  context->creatorWaits = 0;
+  const int16_t own = currentProcess;
+  context->web.connection = context->web.peer[kPendingWordConnection];
+  WebConnectionFields* f = WebFieldsOf(own);
+  if (f) {
+    context->webFlag = 1;
+    f->request.SessionIndex = f->request.SessionNumber = -2;
+    Yield();
+    for (;;) {
+      ServeConnection(context, f);
+      const bool reusable = !quitFlag && f->RanMethod == 0 && !webServer.Stopping && !webServer.StopRequested &&
+                            !context->abortRequested;
+      ResetWebFieldsAfterRequest(f);
+      SetProcessType(own, kProcessTypeWeb);
+      if (!reusable || CountIdleWebProcesses() >= WebIdleMax) break;
+      if (!WaitInPool(context, f)) break;
+    }
+  }
+  CloseConnection(context);
+  ReleaseWebFields(own);
+  EndProcess(int16_t(-own));
+  ExitToScheduler();
+}
+
+void WriteHtmlContentType(MemStream* stream) { WriteLine(stream, "Content-Type: text/html"); }
+
+int16_t SendStatusPageDefault(int16_t page) {
+  WebConnectionFields* f = CurrentWebFields();
+  if (!f) return -108;
+  const char* status = "200 OK";
+  switch (page) {
+    case 45: status = "404 Not Found"; break;
+    case 46: case 48: case 50: case 51: case 53: status = "500 Internal Server Error"; break;
+    case 54: status = "403 Forbidden"; break;
+    case 55: status = "502 Bad Gateway"; break;
+    case 56: status = "503 Service Unavailable"; break;
+    default: break;
+  }
+  Handle body = RFGetResourceQuiet(kHtmlType, page);
+  const int32_t length = body ? HandleByteSize(body) : 0;
+  char line[64];
+  std::snprintf(line, sizeof(line), "HTTP/1.0 %s", status);
+  WriteLine(&f->ReplyStream, line);
+  WriteServerLine(&f->ReplyStream);
+  std::snprintf(line, sizeof(line), "Content-Length: %d", int(length));
+  WriteLine(&f->ReplyStream, line);
+  WriteHtmlContentType(&f->ReplyStream);
+  WriteLineEnd(&f->ReplyStream);
+  if (body) {
+    MemLockHandle(body);
+    MemStreamWrite(&f->ReplyStream, *body, length);
+    MemUnlockHandle(body);
+  }
+  if (f->request.Sessionless) return SendAtOnce(CurrentProcessContext, f);
+  WebReplySender sender = SenderFor(CurrentProcessContext, f);
+  return SendWebReply(&sender);
+}

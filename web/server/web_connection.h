@@ -1,0 +1,122 @@
+// The web fields of a process and the web connection process that serves
+// one request per connection, then waits in the idle pool or ends.
+//
+// Contract:
+// - The process context's web block (shell) keeps the connection: its
+//   component (`WebNetComponent`), `connection` (`WebConnection`) and the
+//   words of the hand-off (peer and local address); `webFlag` is
+//   `IsWebProcess`. Everything else of a process's web fields lives in a
+//   WebConnectionFields block owned here, one per process, made on first use
+//   and released when the process ends (or, after a forced end, when its slot
+//   is taken again).
+// - The reset after each request releases what a request built (handles and
+//   streams) and wipes the Basic authorization's user name and password.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/memory/mem_stream.h"
+#include "platform/base/types.h"
+#include "web/http/web_request.h"
+
+struct WebSessionHandshake {
+  int16_t Waiting;
+  int16_t Busy;
+};
+
+struct WebSessionEvent {
+  int16_t Kind;
+  int16_t Method;
+  int32_t Number;
+};
+
+struct WebFolderRef {
+  int16_t volume;
+  int32_t folder;
+};
+
+struct WebConnectionFields {
+  WebRequest request;
+  MemStream ReplyStream;
+  Handle WorkHandle;
+  MemStream WorkStream;
+  uint8_t PageRequestFlag;
+  int32_t OwnSessionNumber;
+  int32_t OldestAcceptedPage;
+  WebSessionHandshake SessionHandshake;
+  int16_t SessionOwner;
+  uint8_t ReplySent;
+  WebSessionEvent SessionEvent;
+  int16_t PostedValueCount;
+  Handle PostedValues;
+  uint8_t ShowsForm;
+  uint8_t FormShownFlag;
+  Handle PendingPage;
+  uint8_t EndAfterReply;
+  uint8_t PendingIsBlob;
+  Handle PendingBody;
+  char PendingContentType[64];
+  Handle FormData;
+  uint8_t DefaultLinkPicture;
+  int16_t LinkPictureId;
+  int32_t ListPageSize;
+  int32_t MaxPageLinks;
+  int32_t ListFirstRecord;
+  WebFolderRef WebFolder;
+  WebFolderRef LastPageFolderRef;
+  int16_t AuthRefused;
+  int16_t AuthPending;
+  Str31 WebUserName;
+  Str31 WebPassword;
+  int16_t AuthState;
+  uint8_t InCharTable[256];
+  uint8_t OutCharTable[256];
+  int32_t ExtChars;
+  int32_t UseCookies;
+  int32_t SessionTimeout;  // ticks
+  Str255 HomePage;
+  int32_t RequestState1;
+  int32_t RanMethod;
+  int32_t MethodState;
+  Handle RedirectTarget;
+  Handle ExtraHeaders;
+  int16_t IdleWait;        // 1 in the idle pool; cleared to hand a connection over
+  int32_t FormPageMode;
+  uint8_t SecureConnection;
+  // The web process's mode word and flag that a reply filter runs under.
+  int32_t filterMode;
+  uint8_t filterFlag;
+};
+
+// The fields of a live process (made on first use); null for a slot that is
+// not live or when memory is short.
+WebConnectionFields* WebFieldsOf(int16_t process);
+WebConnectionFields* CurrentWebFields();
+// Releases a process's fields (what they hold included).
+void ReleaseWebFields(int16_t process);
+// Every block released (tests and the end of the run).
+void ReleaseAllWebFields();
+
+// The reset after a request (what every request built is released).
+void ResetWebFieldsAfterRequest(WebConnectionFields* fields);
+
+void WebConnectionProcess();
+
+// The page of the status replies that stand until URL dispatch exists: every
+// GET and POST answers the not-found status page.
+using WebStatusPageProc = int16_t (*)(int16_t page);
+extern WebStatusPageProc sendStatusPage;
+int16_t SendStatusPageDefault(int16_t page);
+
+// "Content-Type: text/html" and the line end; the web character set's name
+// joins it once the web settings exist.
+void WriteHtmlContentType(MemStream* stream);
+
+// The status page numbers used here.
+constexpr int16_t kPageNotFound = 45;
+constexpr int16_t kPageNoMemory = 46;
+constexpr int16_t kPageFailed = 48;
+constexpr int16_t kPageServerError = 50;
+constexpr int16_t kPageError = 51;
+constexpr int16_t kPageFailedSession = 52;
+constexpr int16_t kPageTooManyProcesses = 56;

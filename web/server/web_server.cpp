@@ -1,0 +1,437 @@
+#include "web/server/web_server.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/structure/structure_services.h"
+#include "foundation/memory/engine_error.h"
+#include "foundation/memory/mem_stream.h"
+#include "foundation/memory/mem_wrappers.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/text/message_strings.h"
+#include "network/component/net_registry.h"
+#include "network/component/net_wrappers.h"
+#include "network/requests/connection_groups.h"
+#include "platform/mem/handles.h"
+#include "platform/time/clock.h"
+#include "shell/processes/process_record.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/process_waits.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+#include "web/server/reply_sending.h"
+#include "web/server/web_connection.h"
+
+WebServerState webServer = {};
+uint8_t HandOffInProgress = 0;
+ExternalWebTransport externalWebTransport = {};
+
+int32_t WebMaxTasks = 32000;
+int32_t WebIdleMax = 10;
+int32_t WebIdleKeep = 0;
+int32_t WebNoContext = 1;
+uint32_t WebListenAddress = 0;
+
+namespace {
+
+WebServerHooks hooks = {};
+
+constexpr int16_t kServerNameList = 401;
+constexpr int16_t kServerNameItem = 1;
+constexpr int16_t kNoComponentList = 406;
+constexpr int16_t kPublishFailedList = 90;
+constexpr int32_t kWebServerStack = 22000;
+constexpr int32_t kWebProcessSlice = 1;
+const unsigned char kPublishName[] = "\x0e QZ Web Server";
+constexpr ResType kHtmlType = FourCC("Html");
+constexpr ResType kBackendType = FourCC("Qbkt");
+const char kRefusedBody[] = "<H1>HTTP/1.0 503 Service Unavailable<H1>";
+
+bool UsesOutsideTransport() { return externalWebTransport.Accept != nullptr; }
+
+// A web connection process: live, IsWebProcess set, not the server process.
+ProcessContext* WebProcessAt(int16_t slot) {
+  ProcessContext* context = LiveProcessContext(slot);
+  if (!context || !context->webFlag || slot == webServer.ServerProcess) return nullptr;
+  return context;
+}
+
+int16_t WaitOnStatus(int32_t* status) {
+  while (*status > 0) {
+    SetProcessNetWait(status);
+    Yield();
+  }
+  SetProcessNetWait(nullptr);
+  return int16_t(*status);
+}
+
+void SetPString(Str255 destination, const char* text) {
+  const size_t length = std::strlen(text);
+  destination[0] = uint8_t(length);
+  std::memcpy(destination + 1, text, length);
+}
+
+// Message 67 of its list with the code, through the alert hook.
+void ReportPublishFailure(int16_t code) {
+  if (!hooks.showAlert || code == 0) return;
+  Str255 message;
+  GetIndexedString(message, kPublishFailedList, 67);
+  char number[16];
+  const int length = std::snprintf(number, sizeof(number), " %d", int(code));
+  const int room = 255 - message[0];
+  const int add = length < room ? length : room;
+  std::memcpy(message + 1 + message[0], number, size_t(add));
+  message[0] = uint8_t(message[0] + add);
+  hooks.showAlert(message);
+}
+
+bool ServerLoopGoesOn() {
+  return !quitFlag && !webServer.StopRequested && !CurrentProcessContext->abortRequested;
+}
+
+// The first connection group (the server's own) lists the web server process
+// while it runs.
+void JoinServerGroup(int16_t process) {
+  if (connectionGroupCount < 1) return;
+  Handle group = reinterpret_cast<Handle*>(*connectionGroups)[0];
+  const int16_t count = reinterpret_cast<ConnectionGroup*>(*group)->processCount;
+  const int32_t needed = int32_t(offsetof(ConnectionGroup, processNumbers) + sizeof(int16_t) * (count + 1));
+  if (HandleByteSize(group) < needed) ResizeHandle(group, needed);
+  if (HandleByteSize(group) < needed) return;
+  auto* block = reinterpret_cast<ConnectionGroup*>(*group);
+  block->processNumbers[count] = process;
+  block->processCount = int16_t(count + 1);
+}
+
+void LeaveServerGroup(int16_t process) {
+  ConnectionGroup* block = ConnectionGroupAt(1);
+  if (!block) return;
+  for (int16_t i = 0; i < block->processCount; ++i) {
+    if (block->processNumbers[i] != process) continue;
+    for (int16_t k = i; k + 1 < block->processCount; ++k) block->processNumbers[k] = block->processNumbers[k + 1];
+    --block->processCount;
+    return;
+  }
+}
+
+// The scheduler's raw listen poll: a new connection on the web port.
+bool ListenForWebConnection(int16_t* component, int32_t words[4]) {
+  if (webServer.ServerProcess <= 0 || UsesOutsideTransport() || webServer.WebComponent == 0) return false;
+  int32_t connection = 0;
+  intptr_t record = 0;
+  uint32_t peer = 0;
+  uint32_t local = 0;
+  const int16_t result = NcAltListen(&connection, &record, webServer.WebComponent, &peer, &local);
+  if (result != 0 || connection == 0) return false;
+  *component = webServer.WebComponent;
+  words[kPendingWordConnection] = connection;
+  words[kPendingWordPeer] = int32_t(peer);
+  words[kPendingWordLocal] = int32_t(local);
+  words[3] = 0;
+  return true;
+}
+
+int16_t WebAltIdle(int16_t) { return NcAltIdle(); }
+bool WebServerStopping() { return webServer.Stopping || webServer.StopRequested; }
+// With the outside transport the server process sleeps on its Accept status.
+bool WebServerRunsAnyway() { return UsesOutsideTransport(); }
+bool OutsideTransportInstalled() { return UsesOutsideTransport() && webServer.ServerProcess > 0; }
+int16_t TickOutsideTransport() {
+  if (externalWebTransport.Tick) externalWebTransport.Tick();
+  return 0;
+}
+
+void RunOutsideTransportLoop(int16_t own) {
+  webServer.ServerProcess = own;
+  while (ServerLoopGoesOn() && UsesOutsideTransport()) {
+    int32_t status = 1;
+    int32_t connection = 0;
+    externalWebTransport.Accept(&status, &connection);
+    while (int16_t(status) > 0 && ServerLoopGoesOn()) {
+      SetProcessNetWait(&status);
+      Yield();
+    }
+    SetProcessNetWait(nullptr);
+    if (int16_t(status) == 0 && connection != 0) HandOffWebConnection(connection);
+  }
+}
+
+void RunComponentLoop(int16_t own) {
+  webServer.ServerProcess = -1;
+  NcSetWebPort(hooks.webPort ? hooks.webPort() : WebPort());
+  NcSetWebAddress(WebListenAddress);
+  webServer.PublishResult = NcAltPublish(kPublishName, webServer.WebComponent);
+  EngineError = webServer.PublishResult;
+  webServer.PublishDetail = webPublishResult;
+  webServer.ServerProcess = own;
+  webServerProcess = own;
+  while (ServerLoopGoesOn()) {
+    Yield();
+    if (acceptWebComponent != 0 && !webServer.Stopping) {
+      HandOffInProgress = 1;
+      HandOffWebConnection(0);
+      acceptWebComponent = 0;
+      HandOffInProgress = 0;
+    }
+  }
+  // A connection accepted while stopping is closed unanswered.
+  if (acceptWebComponent != 0) {
+    NcAltClose(acceptWebWords[kPendingWordConnection], acceptWebComponent);
+    acceptWebComponent = 0;
+  }
+  webServerProcess = 0;
+  webServer.ServerProcess = 0;
+  webServer.StopRequested = 0;
+  webServer.Stopping = 0;
+  EngineError = NcAltUnpublish(kPublishName, webServer.WebComponent);
+}
+
+}  // namespace
+
+void InstallWebServerHooks(const WebServerHooks* newHooks) { hooks = newHooks ? *newHooks : WebServerHooks{}; }
+const WebServerHooks& WebHooks() { return hooks; }
+
+void ClampWebProcessLimits() {
+  if (WebMaxTasks < WebIdleMax) WebIdleMax = WebMaxTasks;
+  if (WebIdleMax < WebIdleKeep) WebIdleKeep = WebIdleMax;
+}
+
+void FillWebServerNeighbours(SchedulerNeighbours* neighbours) {
+  neighbours->webAltListen = ListenForWebConnection;
+  neighbours->webAltIdle = WebAltIdle;
+  neighbours->webServerStopping = WebServerStopping;
+  neighbours->webServerRunsAnyway = WebServerRunsAnyway;
+  neighbours->webListenerInstalled = OutsideTransportInstalled;
+  neighbours->callWebListener = TickOutsideTransport;
+}
+
+uint8_t StartWebServer(uint8_t autoStart) {
+  webServer.RequestCount = webServer.SessionCount = webServer.SpareCount = 0;
+  webServer.RefusedLogins = webServer.PeakWebProcesses = 0;
+  ReadClockSeconds(&webServer.StartTime);
+  webServer.BackendMarker = RFGetResourceQuiet(kBackendType, 0) != nullptr;
+  if (autoStart && !WebAutoStart()) return 1;
+  if (webServer.ServerProcess == 0) {
+    if (hooks.loadSettings) hooks.loadSettings();
+    ClampWebProcessLimits();
+    webServer.WebComponent = FindNetComponent(kProtocolTcpIp);
+    if (webServer.WebComponent == 0 && !UsesOutsideTransport()) {
+      if (!autoStart && hooks.showAlert) {
+        Str255 message;
+        GetIndexedString(message, kNoComponentList, 1);
+        hooks.showAlert(message);
+      }
+    } else {
+      Str255 name;
+      GetIndexedString(name, kServerNameList, kServerNameItem);
+      const int16_t process =
+          NewProcess(WebServerProcess, kWebProcessSlice, kWebServerStack, name, 0, kProcessTypeWeb);
+      if (process) {
+        while (webServer.ServerProcess == 0) Yield();
+        JoinServerGroup(process);
+      }
+    }
+    if (hooks.redrawMenuBar) hooks.redrawMenuBar();
+  }
+  if (webServer.PublishResult != 0) {
+    const int16_t code = webServer.PublishResult;
+    StopWebServer();
+    ReportPublishFailure(code);
+    webServer.PublishResult = webServer.PublishDetail = 0;
+    return 0;
+  }
+  webServer.PublishDetail = 0;
+  return 1;
+}
+
+void StopWebServer() {
+  if (webServer.ServerProcess == 0 || webServer.StopRequested) return;
+  webServer.Stopping = 1;
+  for (;;) {
+    bool found = false;
+    for (int16_t slot = 1; slot <= ProcessSlotCount(); ++slot) {
+      ProcessContext* context = WebProcessAt(slot);
+      if (!context || slot == currentProcess) continue;
+      found = true;
+      context->abortRequested = 1;
+      // The network wrappers give up a pending wait on this mark.
+      context->closeRequested = 1;
+      DelayProcess(slot, 0);
+      if (WebConnectionFields* fields = WebFieldsOf(slot)) {
+        fields->SessionHandshake = {};
+        fields->AuthRefused = fields->AuthPending = fields->AuthState = 0;
+        fields->IdleWait = 0;
+      }
+      SetFlagOfProcess(slot, 0, nullptr);
+      ClearWaitFlag(slot);
+    }
+    if (!found) break;
+    Yield();
+  }
+  webServer.StopRequested = 1;
+  const int16_t server = webServer.ServerProcess;
+  LeaveServerGroup(server);
+  while (webServer.ServerProcess != 0) Yield();
+  if (hooks.redrawMenuBar) hooks.redrawMenuBar();
+}
+
+void WebServerProcess() {
+  ProcessContext* context = CurrentProcessContext;
+  context->creatorWaits = 0;
+  SetPString(webServer.LineEnd, "\r\n");
+  SetPString(webServer.BlankLine, "\r\n\r\n");
+  Yield();
+  webServer.StopRequested = 0;
+  if (hooks.openLog) hooks.openLog();
+  webServer.Stopping = 0;
+  const int16_t own = currentProcess;
+  if (UsesOutsideTransport()) {
+    RunOutsideTransportLoop(own);
+    webServer.ServerProcess = 0;
+    webServer.StopRequested = 0;
+    webServer.Stopping = 0;
+  } else {
+    RunComponentLoop(own);
+  }
+  if (hooks.closeLog) hooks.closeLog();
+  EndProcess(int16_t(-own));
+  ExitToScheduler();
+}
+
+int32_t CountWebProcesses(uint8_t onlyBusy) {
+  int32_t count = 0;
+  for (int16_t slot = 1; slot <= ProcessSlotCount(); ++slot) {
+    if (!WebProcessAt(slot)) continue;
+    if (onlyBusy) {
+      const WebConnectionFields* fields = WebFieldsOf(slot);
+      if (fields && fields->IdleWait) continue;
+    }
+    ++count;
+  }
+  return count;
+}
+
+int32_t CountIdleWebProcesses() { return CountWebProcesses(0) - CountWebProcesses(1); }
+
+int16_t FindIdleWebProcess() {
+  int16_t chosen = 0;
+  uint32_t earliest = 0;
+  const uint32_t now = CurrentTicks();
+  for (int16_t slot = 1; slot <= ProcessSlotCount(); ++slot) {
+    ProcessContext* context = WebProcessAt(slot);
+    const WebConnectionFields* fields = context ? WebFieldsOf(slot) : nullptr;
+    const ProcessRecord* record = LiveProcessRecord(slot);
+    if (!fields || !record || !fields->IdleWait || context->abortRequested) continue;
+    // Ages, not raw ticks, so that the tick counter's wrap does not matter;
+    // on equal ages the later process wins.
+    const uint32_t age = now - record->delayStart;
+    if (chosen == 0 || age >= earliest) {
+      chosen = slot;
+      earliest = age;
+    }
+  }
+  return chosen;
+}
+
+void EndIdleWebProcesses() {
+  for (int16_t slot = 1; slot <= ProcessSlotCount() && slot != currentProcess; ++slot) {
+    ProcessContext* context = WebProcessAt(slot);
+    WebConnectionFields* fields = context ? WebFieldsOf(slot) : nullptr;
+    if (!fields || !fields->IdleWait) continue;
+    context->abortRequested = 1;
+    fields->IdleWait = 0;
+    DelayProcess(slot, 0);
+  }
+}
+
+void GetWebProcessCounts(int32_t* current, int32_t* peak) {
+  *current = CountWebProcesses(0);
+  if (webServer.PeakWebProcesses < *current) webServer.PeakWebProcesses = *current;
+  *peak = webServer.PeakWebProcesses;
+}
+
+void HandOffWebConnection(int32_t connection) {
+  const bool outside = UsesOutsideTransport();
+  int16_t component = outside ? 0 : acceptWebComponent;
+  if (outside) {
+    acceptWebComponent = 0;
+    acceptWebWords[kPendingWordConnection] = connection;
+    acceptWebWords[kPendingWordPeer] = acceptWebWords[kPendingWordLocal] = 0;
+  } else {
+    connection = acceptWebWords[kPendingWordConnection];
+  }
+  bool taken = false;
+  if (!webServer.Stopping) {
+    EngineError = 0;
+    const int16_t idle = FindIdleWebProcess();
+    const int32_t count = CountWebProcesses(0);
+    if (webServer.PeakWebProcesses < count) webServer.PeakWebProcesses = count;
+    const bool full = WebMaxTasks > 0 && count >= WebMaxTasks;
+    if (!full && idle) {
+      ProcessContext* context = LiveProcessContext(idle);
+      context->web.component = component;
+      context->web.connection = connection;
+      for (int k = 0; k < 4; ++k) context->web.peer[k] = acceptWebWords[k];
+      SetProcessType(idle, kProcessTypeWeb);
+      WebFieldsOf(idle)->IdleWait = 0;
+      taken = true;
+    } else if (!full) {
+      Str31 name;
+      GetIndexedString(name, kServerNameList, 26);
+      taken = NewProcess(WebConnectionProcess, kWebProcessSlice, GetProcessStackSize(kStackKindWeb), name, 0,
+                         kProcessTypeWeb) != 0;
+    }
+    if (full) RefuseWebConnection(connection, component);
+  }
+  if (taken && EngineError == 0) return;
+  WebTransportClose(connection, component);
+}
+
+int16_t WebTransportWrite(int32_t connection, int16_t component, const void* data, int32_t length) {
+  if (webServer.Stopping) return 0;
+  if (UsesOutsideTransport() && externalWebTransport.Write) {
+    int32_t status = 1;
+    externalWebTransport.Write(connection, data, length, &status);
+    return WaitOnStatus(&status);
+  }
+  return NcAltWrite(connection, data, length, component);
+}
+
+void WebTransportClose(int32_t connection, int16_t component) {
+  if (UsesOutsideTransport()) {
+    if (!externalWebTransport.Close) return;
+    int32_t status = 1;
+    externalWebTransport.Close(connection, &status);
+    WaitOnStatus(&status);
+    return;
+  }
+  if (component != 0) EngineError = NcAltClose(connection, component);
+}
+
+void RefuseWebConnection(int32_t connection, int16_t component) {
+  Handle page = RFGetResourceQuiet(kHtmlType, kPageTooManyProcesses);
+  const int32_t bodyLength = page ? HandleByteSize(page) : int32_t(sizeof(kRefusedBody) - 1);
+  MemStream stream;
+  MemStreamOpen(&stream, 0, 0);
+  Str255 line;
+  MemStreamWriteCString(&stream, "HTTP/1.0 503 Service Unavailable\r\n");
+  BuildServerHeader(line, 0);
+  MemStreamWrite(&stream, line + 1, line[0]);
+  MemStreamWriteCString(&stream, "\r\nContent-Length: ");
+  char number[16];
+  std::snprintf(number, sizeof(number), "%d", int(bodyLength));
+  MemStreamWriteCString(&stream, number);
+  MemStreamWriteCString(&stream, "\r\n");
+  WriteHtmlContentType(&stream);
+  MemStreamWriteCString(&stream, "\r\n");
+  if (page) {
+    MemLockHandle(page);
+    MemStreamWrite(&stream, *page, bodyLength);
+    MemUnlockHandle(page);
+  } else {
+    MemStreamWrite(&stream, kRefusedBody, bodyLength);
+  }
+  if (stream.firstError == 0) WebTransportWrite(connection, component, MemStreamLock(&stream), MemStreamLength(&stream));
+  MemStreamDispose(&stream);
+}
