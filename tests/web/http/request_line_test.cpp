@@ -39,6 +39,7 @@ TEST(RequestLine, MethodIsAPrefixTestInAnyCase) {
                         {"HEADER / HTTP/1.0", kMethodHead},
                         {"PUT / HTTP/1.0", kMethodOther},
                         {"GE", kMethodOther},
+                        {"\r\n\r\n", kMethodOther},
                         {"", kMethodOther}};
   for (const Case& c : cases) EXPECT_EQ(MethodOf(c.text), c.method) << c.text;
 }
@@ -74,6 +75,7 @@ TEST(RequestLine, UrlAndProtocol) {
       {"GET /x%4 HTTP/1.0\r\n", "/x%4", "/x%4", "HTTP/1.0"},
       {"GET /only-url\r\n", "", "", "<null>"},
       {"GET", "", "", "<null>"},
+      {"\r\n\r\n", "", "", "<null>"},
       {"HTTP/1.0 x", "", "", "<null>"},
       {"GET / http/1.1", "/", "/", "http/1.1"},
   };

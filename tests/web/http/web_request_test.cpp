@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/web/http/http_test_util.h"
+#include "web/http/form_data.h"
+#include "web/http/request_headers.h"
 
 namespace {
 
@@ -103,6 +107,42 @@ TEST_F(ReadWebRequestTest, PendingStatusCountsAsSuccess) {
   WebRequestSource source{&Pending::Read, nullptr, 0};
   EXPECT_EQ(ReadWebRequest(&request_, &source, kBlankLineMarker, kReadUntilMarker), 0);
   EXPECT_EQ(ReceivedText(request_), "\r\n\r\n");
+}
+
+void CollectNames(Handle name, Handle, uint8_t isFile, void* userData) {
+  static_cast<std::vector<std::string>*>(userData)->push_back(
+      std::string(*name, size_t(HandleByteSize(name))) + (isFile ? "(file)" : ""));
+}
+
+// The road of a posted form: header, its length and boundary, the body by
+// its length, the fields. A body cut short by the connection gives the
+// fields that arrived whole.
+TEST_F(ReadWebRequestTest, PostedMultipartFormByItsLength) {
+  const std::string body =
+      "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n"
+      "--XyZ\r\nContent-Disposition: form-data; name=\"f\"; filename=\"t.txt\"\r\n\r\nabc\r\n"
+      "--XyZ--\r\n";
+  const std::string header =
+      "POST /form HTTP/1.0\r\nContent-Type: multipart/form-data; boundary=XyZ\r\n"
+      "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  struct Case {
+    size_t arrives;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {{body.size(), {"a", "f(file)"}}, {body.size() - 20, {"a"}}, {10, {}}};
+  for (const Case& c : cases) {
+    ByteSource source{header + body.substr(0, c.arrives)};
+    ASSERT_EQ(ReadHeader(&source), 0);
+    const int32_t length = GetContentLength(request_.Received.handle);
+    EXPECT_EQ(length, int32_t(body.size()));
+    Handle boundary = GetMultipartBoundary(request_.Received.handle);
+    EXPECT_EQ(ReadBody(&source, length), 0);
+    Handle posted = MemStreamTrim(&request_.Received);
+    std::vector<std::string> names;
+    ParseFormData(posted, boundary, &CollectNames, &names);
+    EXPECT_EQ(names, c.names) << c.arrives;
+    MemDisposeHandle(boundary);
+  }
 }
 
 struct FilterLog {
