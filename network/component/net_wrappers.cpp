@@ -29,7 +29,9 @@ void WaitFor(NetComponentBlock* block, bool withAbort, int16_t index) {
   if (inProcess) SetProcessNetWait(nullptr);
   if (block->result > 0) {
     NetComponentBlock close = {};
-    close.selector = c_Close;
+    // A raw operation is only dropped by the raw close.
+    const int32_t s = block->selector;
+    close.selector = s == c_AltRead || s == c_AltWrite || s == sch_Sheduler ? c_AltClose : c_Close;
     close.connection = block->connection;
     NcCall(&close, index);
   }

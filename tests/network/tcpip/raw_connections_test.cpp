@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "network/component/net_registry.h"
+#include "network/component/net_wrappers.h"
 #include "network/tcpip/net_address_record.h"
+#include "shell/processes/process_context.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
 #include "tests/network/tcpip/tcp_test_support.h"
@@ -303,6 +306,43 @@ TEST_F(RawConnectionTest, DeInitAnswersWaitingOperationsAndUnpublishStopsListeni
   Call(context_, c_DeInit);
   context_ = 0;
   EXPECT_EQ(b.result, kTcpErrBroken);
+}
+
+// A wait that the host abandons (its connection was marked lost) closes the
+// raw connection, so the component never answers into a block that is gone.
+TEST_F(RawConnectionTest, AbandonedWaitThroughTheHostClosesTheRawConnection) {
+  Call(context_, c_DeInit);
+  context_ = 0;
+  NcCreateRegistry();
+  ASSERT_EQ(NcRegister(TcpComponentEntry, 2, nullptr, nullptr), 0);
+  const int32_t context = NcSlot(1)->context;
+  Call(context, c_SetOption, [](NetComponentBlock& b) {
+    b.optionCode = kOptionWebPort;
+    b.optionValue = 0;
+  });
+  ASSERT_EQ(NcAltPublish(reinterpret_cast<ConstStringPtr>("\x04Test"), 1), 0);
+  RawClient client(RawListenerPort(context));
+  int32_t handle = 0;
+  PumpUntil(
+      [&] {
+        intptr_t record = 0;
+        uint32_t peer = 0, local = 0;
+        NcAltListen(&handle, &record, 1, &peer, &local);
+      },
+      [&] { return handle != 0; });
+  ASSERT_NE(handle, 0);
+  auto* lost = new ProcessContext{};
+  lost->closeRequested = 1;
+  ProcessContext* saved = CurrentProcessContext;
+  CurrentProcessContext = lost;
+  uint8_t buffer[16];
+  int32_t length = 16;
+  EXPECT_EQ(NcAltRead(handle, buffer, &length, 1), kTcpErrBroken);
+  CurrentProcessContext = saved;
+  delete lost;
+  uint8_t secure = 9;
+  EXPECT_EQ(NcAltIsSecure(handle, 1, &secure), 1);
+  NcUnloadAll();
 }
 
 }  // namespace
