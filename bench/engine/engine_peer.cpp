@@ -28,6 +28,7 @@
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
 #include "engine/transactions/transaction.h"
+#include "foundation/memory/engine_error.h"
 #include "foundation/resources/res_files.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
@@ -67,12 +68,13 @@ SearchKey KeyOf(uint8_t fieldType, const TaggedValue& value) {
 }
 
 bool Check(OSErr err, const char* what) {
-  if (err) std::fprintf(stderr, "engine: %s: error %d\n", what, int(err));
+  if (err) std::fprintf(stderr, "engine: %s: error %d (engine error %d)\n", what, int(err), int(EngineError));
   return err == 0;
 }
 
 class EnginePeer : public Peer {
  public:
+  explicit EnginePeer(int16_t extraSegments) : extraSegments_(extraSegments) {}
   ~EnginePeer() override { Close(); }
   const char* Name() const override { return "engine"; }
 
@@ -98,6 +100,11 @@ class EnginePeer : public Peer {
     if (!Check(SaveTableDefinitions(0), "save definitions")) return false;
     FileSpec data = SpecOf(dataPath_);
     if (!Check(storage::CreateDataStorage(&data, Options(fullSync)), "create data file")) return false;
+    for (int16_t n = 2; n <= 1 + extraSegments_; ++n) {
+      FileSpec segment = SpecOf(SegmentPath(n));
+      int16_t number = 0;
+      if (!Check(storage::AddDataSegment(&segment, &number), "add segment")) return false;
+    }
     return StartProcess();
   }
 
@@ -196,12 +203,23 @@ class EnginePeer : public Peer {
     return FieldIndexNumber(kTable, kAlpha) < 1 || Check(DeleteFieldIndex(kTable, kAlpha), "index deletion");
   }
 
-  std::vector<std::string> Files() const override { return {dataPath_, dataPath_ + ".QZW", structurePath_}; }
-  int64_t DataBytes() const override { return FileBytes(dataPath_); }
+  std::vector<std::string> Files() const override {
+    std::vector<std::string> files = {dataPath_, dataPath_ + ".QZW", structurePath_};
+    for (int16_t n = 2; n <= 1 + extraSegments_; ++n) files.push_back(SegmentPath(n));
+    return files;
+  }
+  int64_t DataBytes() const override {
+    int64_t bytes = FileBytes(dataPath_);
+    for (int16_t n = 2; n <= 1 + extraSegments_; ++n) bytes += FileBytes(SegmentPath(n));
+    return bytes;
+  }
   int64_t JournalBytes() const override { return FileBytes(dataPath_ + ".QZW"); }
   void HoldCheckpoints() override { holdCheckpoints_ = true; }
 
  private:
+  std::string SegmentPath(int16_t n) const {
+    return dataPath_.substr(0, dataPath_.size() - 4) + "-" + std::to_string(n) + ".QZS";
+  }
   void Name(const std::string& folder) {
     structurePath_ = folder + "/Bench.QZB";
     dataPath_ = folder + "/Bench.QZD";
@@ -271,6 +289,7 @@ class EnginePeer : public Peer {
     return err;
   }
 
+  int16_t extraSegments_;
   bool open_ = false;
   bool holdCheckpoints_ = false;
   std::string structurePath_, dataPath_;
@@ -279,6 +298,6 @@ class EnginePeer : public Peer {
 
 }  // namespace
 
-std::unique_ptr<Peer> NewEnginePeer() { return std::make_unique<EnginePeer>(); }
+std::unique_ptr<Peer> NewEnginePeer(int16_t extraSegments) { return std::make_unique<EnginePeer>(extraSegments); }
 
 }  // namespace bench

@@ -78,7 +78,9 @@ bool CopyFolder(const std::string& from, const std::string& to);
 // fsync, then drop every page of the files from the system's cache.
 void DropFromPageCache(const std::vector<std::string>& files);
 
-std::unique_ptr<Peer> NewEnginePeer();
+// A data file holds 256 MB at most: larger databases get secondary
+// segments, made with the data file.
+std::unique_ptr<Peer> NewEnginePeer(int16_t extraSegments);
 std::unique_ptr<Peer> NewSqlitePeer();
 
 }  // namespace bench

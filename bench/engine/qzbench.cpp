@@ -320,7 +320,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   gRows = MakeRows(std::max(gSettings.records, gSettings.commits), 20261217);
-  gPeers[0] = NewEnginePeer();
+  // About 330 bytes a record with its id index: 600k records to a segment.
+  gPeers[0] = NewEnginePeer(int16_t(gSettings.records / 600000));
   gPeers[1] = NewSqlitePeer();
   RegisterWorkloads();
   TableReporter table;
