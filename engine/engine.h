@@ -28,6 +28,7 @@
 #include "engine/structure/structure_header.h"
 #include "engine/structure/table_descriptor.h"
 #include "engine/structure/table_from_definition.h"
+#include "engine/transactions/transaction.h"
 
 // The forms' name for a table's entry in the data directory: the entry's
 // 32-bit sequence counter lies at this offset.

@@ -62,12 +62,16 @@ OSErr CopyTable(int16_t table, const TransactionTable& work, NewNumbers* numbers
     if (OSErr err = UpdateRecordIndexes(table, record, nullptr, kTriggerDelete)) return err;
     if (OSErr err = DeleteStoredRecord(table, record)) return err;
   }
+  // Every changed record's old keys go before any new key is added, so that
+  // records that exchanged unique keys are not refused.
+  for (const auto& entry : work.changed)
+    if (OSErr err = UpdateRecordIndexes(table, entry.first, nullptr, kTriggerDelete)) return err;
   for (const auto& [record, form] : work.changed) {
     CopyBuffer copy(table, form);
     if (copy.Error()) return copy.Error();
-    if (OSErr err = UpdateRecordIndexes(table, record, copy.Buffer(), kTriggerSave)) return err;
     int32_t number = record;
     if (OSErr err = SaveStoredForm(table, &number, form.data(), int32_t(form.size()))) return err;
+    if (OSErr err = UpdateRecordIndexes(table, record, copy.Buffer(), kTriggerSaveNew)) return err;
   }
   numbers->assign(work.created.size(), kNoRecord);
   for (size_t n = 0; n < work.created.size(); ++n) {

@@ -141,6 +141,18 @@ TEST_F(TransactionsTest, AUniqueKeyRefusedAtValidationCancelsWith9445) {
   }
 }
 
+TEST_F(TransactionsTest, RecordsThatExchangeUniqueKeysAreValidated) {
+  int32_t a = SaveNote(1, "a");
+  int32_t b = SaveNote(2, "b");
+  ASSERT_EQ(StartTransaction(), 0);
+  ASSERT_EQ(ChangeNote(a, 2, "a"), 0);
+  ASSERT_EQ(ChangeNote(b, 1, "b"), 0);
+  ASSERT_EQ(ValidateTransaction(), 0);
+  EXPECT_EQ(Find(kId, LongKey(1)), b);
+  EXPECT_EQ(Find(kId, LongKey(2)), a);
+  ExpectIndexesSound();
+}
+
 TEST_F(TransactionsTest, AMarkedFailedTransactionIsCancelledByItsValidation) {
   ASSERT_EQ(StartTransaction(), 0);
   SaveNote(1, "t");
