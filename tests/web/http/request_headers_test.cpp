@@ -24,7 +24,7 @@ std::string BoundaryOf(const std::string& text) { return Through(&GetMultipartBo
 
 const char kLine[] = "GET / HTTP/1.0\r\n";
 
-TEST(RequestHeaders, ValuesFoundByNameInAnyCase) {
+TEST(HeaderValues, ValuesFoundByNameInAnyCase) {
   struct Case {
     std::string text;
     const char* name;
@@ -44,7 +44,7 @@ TEST(RequestHeaders, ValuesFoundByNameInAnyCase) {
   for (const Case& c : cases) EXPECT_EQ(HeaderOf(c.text, c.name), c.value) << c.text;
 }
 
-TEST(RequestHeaders, ContentLength) {
+TEST(HeaderValues, ContentLength) {
   struct Case {
     std::string text;
     int32_t length;
@@ -62,7 +62,7 @@ TEST(RequestHeaders, ContentLength) {
   EXPECT_EQ(HeaderOf(std::string(kLine) + "content-length: 9\r\n\r\n", "Content-Length"), "9");
 }
 
-TEST(RequestHeaders, MultipartBoundary) {
+TEST(HeaderValues, MultipartBoundary) {
   struct Case {
     std::string text;
     const char* boundary;
