@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/memory/mem_wrappers.h"
+#include "foundation/text/message_strings.h"
 #include "network/component/net_component_block.h"
 #include "network/component/net_wrappers.h"
 #include "platform/mem/handles.h"
@@ -81,6 +82,9 @@ bool IsServerOwnedLine(const uint8_t* line, int32_t length) {
 }
 
 const uint8_t kLineEnd[2] = {'\r', '\n'};
+constexpr int32_t kNoticeExcerpt = 16;
+constexpr int16_t kNoticeList = 872;
+constexpr int16_t kNoticeItem = 14;
 
 }  // namespace
 
@@ -220,4 +224,27 @@ void CopyHeaderLines(Handle text, MemStream* stream) {
     }
     at = end + 1;
   }
+}
+
+void WriteUnclosedTagNotice(Handle text, int32_t offset, MemStream* stream) {
+  const int32_t size = text && *text ? HandleByteSize(text) : 0;
+  if (offset >= 0 && offset < size) {
+    const int32_t n = size - offset < kNoticeExcerpt ? size - offset : kNoticeExcerpt;
+    MemStreamWriteEscaped(stream, *text + offset, n);
+  }
+  MemStreamWriteCString(stream, " : ");
+  Str255 message;
+  GetIndexedString(message, kNoticeList, kNoticeItem);
+  const auto* chars = reinterpret_cast<const char*>(message + 1);
+  const auto* mark = static_cast<const char*>(std::memchr(chars, '%', message[0]));
+  if (!mark) {
+    MemStreamWrite(stream, chars, message[0]);
+    return;
+  }
+  const int32_t before = int32_t(mark - chars);
+  // The place holder and the character after it stand for the tag's end.
+  const int32_t after = before + 2 < message[0] ? before + 2 : message[0];
+  MemStreamWrite(stream, chars, before);
+  MemStreamWriteCString(stream, "--&gt;");
+  MemStreamWrite(stream, chars + after, message[0] - after);
 }

@@ -103,3 +103,8 @@ void BuildServerHeader(StringPtr out, uint8_t nameOnly);
 //   anywhere (case ignored): those stay the web server's own.
 bool CopyStatusLine(Handle text, MemStream* stream);
 void CopyHeaderLines(Handle text, MemStream* stream);
+
+// The notice for a QZ tag without its end: the 16 bytes of `text` from
+// `offset` (fewer at its end) HTML-escaped, " : ", then item 14 of string
+// list 872 with its first "%" and the character after it replaced by "--&gt;".
+void WriteUnclosedTagNotice(Handle text, int32_t offset, MemStream* stream);

@@ -140,6 +140,24 @@ TEST(LanguageHeader, ServerOwnedLinesAreLeftOut) {
   MemDisposeHandle(stops);
 }
 
+TEST(UnclosedTagNotice, ShowsTheTagsStartEscapedAndNeverReadsPastTheText) {
+  Handle text = TextHandle("xx<qz if a&b then> and the page goes on");
+  struct Case {
+    int32_t offset;
+    const char* start;
+  } cases[] = {{2, "&lt;qz if a&amp;b then&gt;"}, {36, " on"}, {39, ""}, {-1, ""}};
+  for (const Case& c : cases) {
+    MemStream out;
+    MemStreamOpen(&out, 0, 1);
+    WriteUnclosedTagNotice(text, c.offset, &out);
+    const std::string notice = StreamText(&out);
+    EXPECT_EQ(notice.substr(0, notice.find(" : ")), c.start) << c.offset;
+    EXPECT_NE(notice.find(" : "), std::string::npos) << c.offset;
+    MemStreamDispose(&out);
+  }
+  MemDisposeHandle(text);
+}
+
 TEST_F(ReplySendingTest, LongReplyGoesInPiecesOf8192) {
   std::string body(20000, 'x');
   Reply(body);
