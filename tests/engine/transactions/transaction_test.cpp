@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/records/record_locks.h"
+#include "engine/selections/record_bitmaps.h"
+#include "foundation/memory/private_heap.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/text/error_reporting.h"
 #include "transactions_fixture.h"
@@ -117,6 +119,26 @@ TEST_F(TransactionChanges, ReachEveryProcessWhenValidated) {
   EXPECT_EQ(CountRecords(kNotes), 2);
   EXPECT_GE(Find(kId, LongKey(20)), 0);
   ExpectIndexesSound();
+}
+
+TEST_F(TransactionChanges, BitmapSelectionsLeaveOutWhatTheTransactionDeleted) {
+  int32_t kept = 0, gone = 0;
+  ASSERT_NO_FATAL_FAILURE(ChangeAndDelete(&kept, &gone));
+  int32_t fresh = SaveNote(30, "fresh");
+  int32_t again = SaveNote(40, "again");
+  ASSERT_EQ(DeleteNote(again), 0);
+  Handle stored = HeapNewHandle(RecordBitmapBytes(2), 0);
+  Handle created = HeapNewHandle(RecordBitmapBytes(2), 0);
+  ASSERT_TRUE(stored && created);
+  (*stored)[0] = 3;  // records 0 and 1
+  (*created)[0] = 3;  // the transaction's first two
+  ASSERT_EQ(SelectionFromBitmap(stored, kNotes), 0);
+  EXPECT_EQ(Selection(kNotes), (std::vector<int32_t>{kept, gone}));
+  ASSERT_EQ(SelectionFromBitmap(stored, int16_t(kNotes + kDropTransactionDeletions)), 0);
+  ASSERT_EQ(AppendTransactionRecords(created, kNotes), 0);
+  EXPECT_EQ(Selection(kNotes), (std::vector<int32_t>{kept, fresh}));
+  HeapDisposeHandle(stored);
+  HeapDisposeHandle(created);
 }
 
 TEST_F(TransactionsTest, AUniqueKeyRefusedAtValidationCancelsWith9445) {
