@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "network/ssl/ssl_service.h"
+#include "network/tcpip/raw_connections.h"
 #include "platform/testkit/sandbox.h"
 #include "tests/network/tcpip/tcp_test_support.h"
 
@@ -126,6 +127,39 @@ TEST_F(TcpTlsTest, TheLinkIsTlsEndToEnd) {
     plain.Take();
   }
   EXPECT_TRUE(plain.received.size() < 4 || LoadBE32(plain.received.data()) != 72u);
+}
+
+TEST_F(TcpTlsTest, SecureWebListenerServesARawConnectionOverTls) {
+  SetSecureWebListener(true);
+  TcpContextOf(server_)->secureRawPort = 0;  // the system picks a free one
+  Call(server_, c_SetOption, [](NetComponentBlock& b) { b.optionCode = kOptionWebPort; });
+  NetComponentBlock published = Call(server_, c_AltPublish, [&](NetComponentBlock& b) { b.activity = intptr_t(ssl_); });
+  EXPECT_EQ(published.result, 0);
+  EXPECT_EQ(published.secondResult, 0);
+  SslSocket* client = ssl_->CreateSslSocket();
+  ASSERT_EQ(client->Initialize(), 0);
+  ASSERT_EQ(client->CreateSocket(), 0);
+  ASSERT_EQ(client->TrustCertificate(certificate_), 0);
+  ASSERT_EQ(client->SetNonBlocking(1), 0);
+  client->Connect(TcpContextOf(server_)->secureRawListener->LocalPort(), LoopbackAddress());
+  int32_t raw = 0;
+  ASSERT_TRUE(PumpUntil([&] { raw = Call(server_, c_AltListen).connection; }, [&] { return raw != 0; }));
+  EXPECT_EQ(Call(server_, c_AltOpen, [&](NetComponentBlock& b) { b.connection = raw; }).optionValue, 1);
+
+  uint8_t line[kRawLineLimit];
+  NetComponentBlock read = {};
+  read.selector = c_AltRead;
+  read.context = server_;
+  read.connection = raw;
+  read.buffer = line;
+  TcpComponentEntry(&read);
+  TlsSend(client, {'G', 'E', 'T', '\r', '\n', 'x'});
+  // The secure list is pumped by the component's idle call.
+  ASSERT_TRUE(PumpUntil([&] { PumpServer(); }, [&] { return read.result <= 0; }));
+  EXPECT_EQ(read.result, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(line), size_t(read.length)), "GET\r\n");
+  ssl_->DestroySslSocket(client);
+  SetSecureWebListener(false);
 }
 
 }  // namespace
