@@ -30,10 +30,10 @@ using StoredForm = std::vector<uint8_t>;
 
 // One table's work inside a transaction.
 struct TransactionTable {
-  std::vector<StoredForm> created;   // record 18000000 + n; empty once deleted again
+  std::vector<StoredForm> created;        // record 18000000 + n; empty once deleted again
   std::map<int32_t, StoredForm> changed;  // existing record -> its new stored form
-  std::set<int32_t> deleted;         // existing records
-  int32_t sequenceAdvance = 0;       // new records that advance the table's counter
+  std::set<int32_t> deleted;              // existing records
+  int32_t sequenceAdvance = 0;            // new records that advance the table's counter
 };
 
 struct TransactionRecords {

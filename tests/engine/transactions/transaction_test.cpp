@@ -5,8 +5,8 @@
 
 #include "engine/records/record_locks.h"
 #include "engine/selections/record_bitmaps.h"
-#include "foundation/memory/private_heap.h"
 #include "foundation/memory/engine_error.h"
+#include "foundation/memory/private_heap.h"
 #include "foundation/text/error_reporting.h"
 #include "transactions_fixture.h"
 
@@ -130,7 +130,7 @@ TEST_F(TransactionChanges, BitmapSelectionsLeaveOutWhatTheTransactionDeleted) {
   Handle stored = HeapNewHandle(RecordBitmapBytes(2), 0);
   Handle created = HeapNewHandle(RecordBitmapBytes(2), 0);
   ASSERT_TRUE(stored && created);
-  (*stored)[0] = 3;  // records 0 and 1
+  (*stored)[0] = 3;   // records 0 and 1
   (*created)[0] = 3;  // the transaction's first two
   ASSERT_EQ(SelectionFromBitmap(stored, kNotes), 0);
   EXPECT_EQ(Selection(kNotes), (std::vector<int32_t>{kept, gone}));
