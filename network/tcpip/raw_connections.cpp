@@ -18,7 +18,9 @@ RefTable& RawTokens() {
   return table;
 }
 
-uint32_t NowSeconds() { return CurrentMilliseconds() / 1000; }
+// Milliseconds, compared by unsigned difference so that the counter's wrap
+// never looks like a stall.
+uint32_t Now() { return CurrentMilliseconds(); }
 
 void Append(TcpComponentContext* c, RawConnection* r) {
   const int32_t k = r->secure ? kRawSecure : kRawPlain;
@@ -77,7 +79,7 @@ void Complete(RawConnection* r) {
 // for the stall limit since its last progress.
 bool Stalled(RawConnection* r) {
   r->socket->wouldBlock = false;
-  return NowSeconds() - r->progressTime >= kRawStallSeconds;
+  return Now() - r->progressTime >= kRawStallSeconds * 1000;
 }
 
 enum StepResult { kNothing, kProgress, kCompleted, kFailed };
@@ -165,7 +167,7 @@ bool Step(RawConnection* r) {
     case kCompleted: Complete(r); return true;
     case kFailed: FreeRaw(r, kTcpErrBroken); return false;
     case kProgress:
-      r->progressTime = NowSeconds();
+      r->progressTime = Now();
       r->socket->wouldBlock = false;
       return false;
     case kNothing:
@@ -333,7 +335,7 @@ void RawOperation(TcpComponentContext* c, NetComponentBlock* block) {
     default: return;
   }
   r->waiting = block;
-  r->progressTime = NowSeconds();
+  r->progressTime = Now();
   block->result = 1;
 }
 
@@ -362,7 +364,7 @@ void RawConnect(TcpComponentContext* c, NetComponentBlock* block) {
   r->state = kRawConnecting;
   r->peer = *address;
   r->waiting = block;
-  r->progressTime = NowSeconds();
+  r->progressTime = Now();
   block->connection = int32_t(r->token);
   block->link = int32_t(r->token);
   block->result = 1;

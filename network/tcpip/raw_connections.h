@@ -48,7 +48,7 @@ struct RawConnection {
   TcpSocket* socket;            // owned; non-blocking flag set
   uint8_t secure;
   NetComponentBlock* waiting;   // the pending read, write or connect
-  uint32_t progressTime;        // seconds of the last progress; 0 when idle
+  uint32_t progressTime;        // milliseconds of the last progress; 0 when idle
   NetAddressRecord peer;        // where an outgoing connection goes
   uint8_t outgoing;             // opened by sch_Sheduler: never reported as new
   // Kept by the component for the pending operation.
