@@ -141,14 +141,15 @@ class RunQueryTest : public QueriesTest {
 
   // Checks every case from all records, and within every third record (all
   // cases, or only those of several lines, to keep the scan's time down).
-  void CheckCases(bool useIndexes, bool everyCaseInASelection) {
+  void CheckCases(bool useIndexes, bool everyCaseInASelection, size_t from = 0, size_t to = std::size(kCases)) {
     std::vector<bool> all(people_.size(), true), thirds(people_.size());
     std::vector<int32_t> third;
     for (size_t r = 0; r < people_.size(); r += 3) {
       thirds[r] = true;
       third.push_back(int32_t(r));
     }
-    for (const Case& c : kCases) {
+    for (size_t i = from; i < to; ++i) {
+      const Case& c = kCases[i];
       settings_.inSelection = 0;
       std::vector<int32_t> expected = Reference(c.lines, all);
       EXPECT_EQ(Run(c.lines, useIndexes), expected) << c.what << (useIndexes ? ", with indexes" : "");
@@ -164,9 +165,15 @@ class RunQueryTest : public QueriesTest {
   }
 };
 
+// By scan, in two halves to keep each test short.
 TEST_F(RunQueryTest, LinesFindWhatABruteForceFindsByScan) {
   LoadPeople(100000);
-  CheckCases(false, false);
+  CheckCases(false, false, 0, std::size(kCases) / 2);
+}
+
+TEST_F(RunQueryTest, MoreLinesFindWhatABruteForceFindsByScan) {
+  LoadPeople(100000);
+  CheckCases(false, false, std::size(kCases) / 2);
 }
 
 TEST_F(RunQueryTest, LinesFindWhatABruteForceFindsWithIndexes) {
