@@ -33,6 +33,9 @@ constexpr int16_t kIdleName = 26;
 constexpr int32_t kIdleWaitTicks = 300;
 constexpr int32_t kPostedValueSlot = 260;
 constexpr uint8_t kWipeFiller = 0xA5;
+// A request header may be no larger (bytes): the header is read before any
+// setting can refuse it, and the maximum request size defaults to 2 GB.
+constexpr int32_t kMaxHeaderBytes = 1 << 20;
 // The network component's line read delivers at most this many bytes.
 constexpr int32_t kComponentLineMax = 6000;
 constexpr ResType kHtmlType = FourCC("Html");
@@ -259,7 +262,7 @@ void ServeConnection(ProcessContext* context, WebConnectionFields* f) {
   if (context->web.connection != 0) {
     ++webServer.RequestCount;
     MemStreamOpen(&f->ReplyStream, 0, 0);
-    WebRequestSource source = {ReadFromConnection, context, 0};
+    WebRequestSource source = {ReadFromConnection, context, kMaxHeaderBytes};
     if (ReadWebRequest(&f->request, &source, webServer.BlankLine, kReadUntilMarker) == 0) {
       TakeRequestApart(context, f);
       AnswerResult(Dispatch(context, f), f);

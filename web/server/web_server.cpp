@@ -142,18 +142,24 @@ int16_t TickOutsideTransport() {
   return 0;
 }
 
+// The status and connection that Accept answers into: a transport may still
+// write them after the server gave up waiting, so they outlive the loop.
+int32_t acceptStatus = 0;
+int32_t acceptConnection = 0;
+
+// The server process runs every pass here, so it polls the status instead of
+// sleeping on it: a stop is then seen even while Accept stays pending.
 void RunOutsideTransportLoop(int16_t own) {
   webServer.ServerProcess = own;
   while (ServerLoopGoesOn() && UsesOutsideTransport()) {
-    int32_t status = 1;
-    int32_t connection = 0;
-    externalWebTransport.Accept(&status, &connection);
-    while (int16_t(status) > 0 && ServerLoopGoesOn()) {
-      SetProcessNetWait(&status);
-      Yield();
+    acceptStatus = 1;
+    acceptConnection = 0;
+    externalWebTransport.Accept(&acceptStatus, &acceptConnection);
+    Yield();
+    while (int16_t(acceptStatus) > 0 && ServerLoopGoesOn()) Yield();
+    if (int16_t(acceptStatus) == 0 && acceptConnection != 0 && ServerLoopGoesOn()) {
+      HandOffWebConnection(acceptConnection);
     }
-    SetProcessNetWait(nullptr);
-    if (int16_t(status) == 0 && connection != 0) HandOffWebConnection(connection);
   }
 }
 
@@ -168,7 +174,7 @@ void RunComponentLoop(int16_t own) {
   webServerProcess = own;
   while (ServerLoopGoesOn()) {
     Yield();
-    if (acceptWebComponent != 0 && !webServer.Stopping) {
+    if (acceptWebComponent != 0) {
       HandOffInProgress = 1;
       HandOffWebConnection(0);
       acceptWebComponent = 0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -57,6 +58,18 @@ class Browser {
   ~Browser() { close(fd_); }
   bool connected() const { return connected_; }
   void Send(const std::string& text) { ASSERT_EQ(send(fd_, text.data(), text.size(), 0), ssize_t(text.size())); }
+  // Sends without blocking, running the scheduler while the socket is full;
+  // answers the bytes sent (fewer when the server closed meanwhile).
+  size_t SendWhilePassing(const std::string& text, const std::function<void()>& pass) {
+    size_t sent = 0;
+    for (int32_t tries = 0; sent < text.size() && tries < 20000; ++tries) {
+      const ssize_t n = send(fd_, text.data() + sent, text.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (n > 0) sent += size_t(n);
+      else if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+      pass();
+    }
+    return sent;
+  }
   // Takes what arrived; true once the server has closed the connection.
   bool Collect() {
     char buffer[4096];
@@ -243,6 +256,64 @@ TEST_F(WebServerTest, StopEndsEveryWebProcessAndASecondStopDoesNothing) {
   EXPECT_EQ(webServer.StopRequested, 0);
   Browser late(webPortForTest);
   EXPECT_FALSE(late.connected());
+}
+
+TEST_F(WebServerTest, AnEndlessHeaderIsCutOffWithoutAReply) {
+  Start();
+  Browser flood(webPortForTest);
+  std::string header = "GET / HTTP/1.0\r\n";
+  const std::string line = "X-Filler: " + std::string(990, 'a') + "\r\n";
+  while (header.size() < (size_t(1) << 20) + 8000) header += line;
+  flood.SendWhilePassing(header, Pass);
+  EXPECT_TRUE(PassUntil([&] { return flood.Collect(); }));
+  EXPECT_EQ(flood.reply(), "");
+  EXPECT_EQ(Ask("HEAD / HTTP/1.0\r\n\r\n").substr(0, 17), "HTTP/1.0 200 OK\r\n");
+}
+
+// An outside transport that serves one connection from a script.
+struct ScriptedTransport {
+  static inline std::string request;
+  static inline std::string written;
+  static inline int32_t accepted = 0;
+  static inline int32_t closed = 0;
+  // One connection, then Accept stays pending.
+  static void Accept(int32_t* status, int32_t* connection) {
+    if (accepted++ > 0) return;
+    *status = 0;
+    *connection = 77;
+  }
+  static void Read(int32_t, void* buffer, int32_t* count, int32_t* status) {
+    // One line per call, as the component's line mode delivers it.
+    const size_t end = request.find('\n');
+    const size_t n = end == std::string::npos ? request.size() : end + 1;
+    const size_t take = n < size_t(*count) ? n : size_t(*count);
+    std::memcpy(buffer, request.data(), take);
+    request.erase(0, take);
+    *count = int32_t(take);
+    *status = 0;
+  }
+  static void Write(int32_t, const void* data, int32_t count, int32_t* status) {
+    written.append(static_cast<const char*>(data), size_t(count));
+    *status = 0;
+  }
+  static void Close(int32_t connection, int32_t* status) {
+    closed = connection;
+    *status = 0;
+  }
+};
+
+TEST_F(WebServerTest, AnOutsideTransportTakesThePlaceOfTheComponent) {
+  ScriptedTransport::request = "HEAD / HTTP/1.0\r\n\r\n";
+  ScriptedTransport::written.clear();
+  ScriptedTransport::accepted = ScriptedTransport::closed = 0;
+  externalWebTransport = {ScriptedTransport::Accept, ScriptedTransport::Close, ScriptedTransport::Read,
+                          ScriptedTransport::Write, nullptr, nullptr};
+  Start();
+  EXPECT_TRUE(PassUntil([] { return ScriptedTransport::closed == 77; }));
+  EXPECT_EQ(ScriptedTransport::written, "HTTP/1.0 200 OK\r\n" + kServerLine + "Content-Length: 0\r\n\r\n\r\n");
+  StopWebServer();
+  externalWebTransport = {};
+  EXPECT_EQ(webServer.ServerProcess, 0);
 }
 
 TEST_F(WebServerTest, AutomaticStartWithoutTheSettingStartsNothing) {
