@@ -8,10 +8,12 @@
 #include "network/component/net_component_block.h"
 #include "network/component/net_wrappers.h"
 #include "platform/mem/handles.h"
+#include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 #include "web/http/web_text_search.h"
+#include "web/server/web_server.h"
 
 WebFilterHooks webFilterHooks = {};
 WebCharsetProc webCharsetConversion = nullptr;
@@ -247,4 +249,14 @@ void WriteUnclosedTagNotice(Handle text, int32_t offset, MemStream* stream) {
   MemStreamWrite(stream, chars, before);
   MemStreamWriteCString(stream, "--&gt;");
   MemStreamWrite(stream, chars + after, message[0] - after);
+}
+
+void GetWebServerStats(int32_t* requests, int32_t* seconds) {
+  *requests = 0;
+  *seconds = 0;
+  if (webServer.ServerProcess == 0) return;
+  uint32_t now = 0;
+  ReadClockSeconds(&now);
+  *requests = webServer.RequestCount;
+  *seconds = int32_t(now - webServer.StartTime);
 }

@@ -108,3 +108,7 @@ void CopyHeaderLines(Handle text, MemStream* stream);
 // `offset` (fewer at its end) HTML-escaped, " : ", then item 14 of string
 // list 872 with its first "%" and the character after it replaced by "--&gt;".
 void WriteUnclosedTagNotice(Handle text, int32_t offset, MemStream* stream);
+
+// For the runtime explorer: the requests served and the seconds since the web
+// server's start; both 0 while it is not running.
+void GetWebServerStats(int32_t* requests, int32_t* seconds);

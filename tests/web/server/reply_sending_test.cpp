@@ -9,6 +9,8 @@
 
 #include "foundation/memory/mem_wrappers.h"
 #include "platform/mem/handles.h"
+#include "platform/time/clock.h"
+#include "web/server/web_server.h"
 
 namespace {
 
@@ -156,6 +158,26 @@ TEST(UnclosedTagNotice, ShowsTheTagsStartEscapedAndNeverReadsPastTheText) {
     MemStreamDispose(&out);
   }
   MemDisposeHandle(text);
+}
+
+TEST(WebServerStats, CountsOnlyWhileRunning) {
+  const WebServerState saved = webServer;
+  UseVirtualClock(true);
+  uint32_t now = 0;
+  ReadClockSeconds(&now);
+  webServer.StartTime = now - 90;
+  webServer.RequestCount = 12;
+  int32_t requests = -1, seconds = -1;
+  webServer.ServerProcess = 0;
+  GetWebServerStats(&requests, &seconds);
+  EXPECT_EQ(requests, 0);
+  EXPECT_EQ(seconds, 0);
+  webServer.ServerProcess = 3;
+  GetWebServerStats(&requests, &seconds);
+  EXPECT_EQ(requests, 12);
+  EXPECT_EQ(seconds, 90);
+  UseVirtualClock(false);
+  webServer = saved;
 }
 
 TEST_F(ReplySendingTest, LongReplyGoesInPiecesOf8192) {
