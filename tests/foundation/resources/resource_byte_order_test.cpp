@@ -159,6 +159,10 @@ TEST_F(ResourceByteOrder, ApplicationCallBackConvertsListedTypes) {
 TEST_F(ResourceByteOrder, EveryTypeRoundTripsOverArbitraryBytes) {
   std::mt19937 random(11);
   auto check = [&](const std::string& name, auto there, auto back) {
+    // Method code is a token stream: how far a token reaches depends on bytes
+    // the swap itself turns, so arbitrary bytes cannot come back; its own
+    // tests use well-formed streams.
+    if (name == "CCQZ" || name == "ccqz") return;
     for (int size : {1, 5, 10, 48, 97, 400, 1200}) {
       std::vector<char> data(static_cast<size_t>(size));
       for (char& c : data) c = char(random() % 3 == 0 ? random() : random() % 4);
