@@ -316,6 +316,25 @@ TEST_F(WebServerTest, AnOutsideTransportTakesThePlaceOfTheComponent) {
   EXPECT_EQ(webServer.ServerProcess, 0);
 }
 
+TEST_F(WebServerTest, MemoryShortageEndsTheIdleProcessesAndThePeakStays) {
+  Start();
+  Browser a(webPortForTest), b(webPortForTest);
+  ASSERT_TRUE(PassUntil([] { return CountWebProcesses(1) == 2; }));
+  a.Send("HEAD / HTTP/1.0\r\n\r\n");
+  b.Send("HEAD / HTTP/1.0\r\n\r\n");
+  ASSERT_TRUE(PassUntil([] { return CountIdleWebProcesses() == 2; }));
+  int32_t current = -1, peak = -1;
+  GetWebProcessCounts(&current, &peak);
+  EXPECT_EQ(current, 2);
+  EXPECT_EQ(peak, 2);
+  EndIdleWebProcesses();
+  EXPECT_TRUE(PassUntil([] { return CountWebProcesses(0) == 0; }, 20));
+  GetWebProcessCounts(&current, &peak);
+  EXPECT_EQ(current, 0);
+  EXPECT_EQ(peak, 2);
+  EXPECT_GT(webServer.ServerProcess, 0);
+}
+
 TEST_F(WebServerTest, AutomaticStartWithoutTheSettingStartsNothing) {
   EXPECT_EQ(StartWebServer(1), 1);
   EXPECT_EQ(webServer.ServerProcess, 0);
