@@ -32,8 +32,8 @@ resource 'STR#' 404 "Words"
   end
 end
 
-# Why a formula was refused.
-resource 'STR#' 872 "Formula messages" purgeable
+# Why a formula was refused (1-10), and the notices of page tags left open (13, 14).
+resource 'STR#' 872 "Formula and page messages" purgeable
   strings
     "A closing brace has no opening brace."
     "An opening brace is not closed."
@@ -45,5 +45,9 @@ resource 'STR#' 872 "Formula messages" purgeable
     "A formula cannot hold a line that could not be read."
     "A formula cannot assign a value."
     "A formula cannot hold a control keyword."
+    ""
+    ""
+    "this tag has no closing %s."
+    "this tag has no closing %s."
   end
 end
