@@ -14,6 +14,7 @@ ProcessContext* SwitchProcessContext(ProcessContext* context) {
   CurrentTableStates = context && context->inUse ? context->engine.tableStates : nullptr;
   CurrentRelationSettings = context && context->inUse ? &context->engine.relations : nullptr;
   CurrentRelatedRecordList = context && context->inUse ? &context->engine.relatedRecords : nullptr;
+  CurrentQuerySettings = context && context->inUse ? &context->engine.query : nullptr;
   return previous;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "engine/queries/query_settings.h"
 #include "engine/relations/automatic_relations.h"
 #include "engine/selections/table_mask.h"
 #include "shell/processes/table_state.h"
@@ -65,6 +66,7 @@ struct EngineProcessBlock {
   Handle readBuffers;
   RelationSettings relations;  // the table mask and automatic-relation switches
   RelatedRecordList relatedRecords;  // what the last automatic relations loaded
+  QuerySettings query;               // destination and limit of the next query
 };
 
 // The language's per-process block.

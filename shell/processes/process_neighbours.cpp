@@ -9,7 +9,6 @@ uint8_t byteMaster[2];
 void PackCall(int16_t, int16_t) {}
 void DebuggerProcessStart() {}
 void DebuggerProcessEnd() {}
-void ClearSortOrder(int16_t) {}
 void FreeProcessRecordPages(int16_t) {}
 const uint8_t* LanguageTableMaster(int16_t which) { return tableMasters[which < 0 || which > 2 ? 0 : which]; }
 const uint8_t* LanguageByteMaster() { return byteMaster; }

@@ -22,7 +22,6 @@ void PackCall(int16_t selector, int16_t package);
 void DebuggerProcessStart();
 void DebuggerProcessEnd();
 // Engine, for the current process.
-void ClearSortOrder(int16_t table);
 void FreeProcessRecordPages(int16_t process);
 // Language: the three 256-byte tables and the two bytes new contexts copy.
 const uint8_t* LanguageTableMaster(int16_t which);

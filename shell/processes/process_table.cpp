@@ -4,10 +4,13 @@
 #include <cstring>
 
 #include "engine/indexes/index_access.h"
+#include "engine/queries/query_settings.h"
+#include "engine/queries/sort_order.h"
 #include "engine/records/current_record.h"
 #include "engine/relations/automatic_relations.h"
 #include "engine/records/record_locks.h"
 #include "engine/selections/current_selection.h"
+#include "engine/sets/named_sets.h"
 #include "engine/structure/structure_file.h"
 #include "engine/transactions/transaction.h"
 #include "foundation/memory/engine_error.h"
@@ -136,6 +139,7 @@ void FillNewContext(ProcessContext* context, int16_t slot, ConstStringPtr name, 
   std::memcpy(context->web.peer, handed.webWords, sizeof(context->web.peer));
   context->web.timeouts[0] = kWebTimeoutDefault;
   context->web.timeouts[1] = kWebTimeoutDefault;
+  ResetQuerySettings(&context->engine.query);
   for (int16_t i = 0; i < 3; ++i) std::memcpy(context->language.tables[i], pending::LanguageTableMaster(i), 256);
   std::memcpy(context->languageBytes, pending::LanguageByteMaster(), 2);
   context->serial = ++serialCounter;
@@ -298,7 +302,7 @@ void ReleaseTables(int16_t number) {
   int16_t count = TableCount();
   for (int16_t table = 1; table <= count && table <= kMaxTables; ++table) {
     if (!CurrentTableStates[table - 1]) continue;
-    pending::ClearSortOrder(table);
+    ClearSortOrder(table);
     UnloadRecord(table);
     SetSelectionSize(table, 0);
   }
@@ -337,6 +341,7 @@ void EndProcess(int16_t number) {
   if (ProcessInTransaction(slot)) CancelProcessTransaction(slot);
   ReleaseProcessLocks(slot, 0);
   ReleaseProcessIndexAccess(slot);
+  ReleaseProcessNamedRecords(slot);
 
   ReleaseProcessSemaphores(slot);
   pending::FreePluginRegistrations(slot);
