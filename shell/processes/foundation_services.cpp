@@ -1,5 +1,6 @@
 #include "shell/processes/foundation_services.h"
 
+#include "engine/structure/engine_host.h"
 #include "foundation/resources/res_neighbours.h"
 #include "foundation/text/process_services.h"
 #include "language/interpreter/executor.h"
@@ -37,6 +38,16 @@ int16_t RunningProcess() {
   return CurrentProcessContext ? CurrentProcessContext->processNumber : 0;
 }
 
+// What the engine asks of the shell: the running process and the way to
+// give way to the others.
+class ShellEngineHost : public EngineHost {
+ public:
+  int16_t CurrentProcess() override { return currentProcess; }
+  void Yield() override { ::Yield(); }
+};
+
+ShellEngineHost shellEngineHost;
+
 }  // namespace
 
 void InstallShellProcessServices() {
@@ -58,4 +69,5 @@ void InstallShellProcessServices() {
   port.stackLeft = StackSpaceLeft;
   port.yield = Yield;
   InstallProcessPort(&port);
+  InstallEngineHost(&shellEngineHost);
 }
