@@ -4,7 +4,6 @@
 // host. The benchmark plays the cache flush process: it takes the flush's
 // turn after each commit, as the server's scheduler would.
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/indexes/index_access.h"
@@ -68,7 +67,9 @@ SearchKey KeyOf(uint8_t fieldType, const TaggedValue& value) {
 }
 
 bool Check(OSErr err, const char* what) {
-  if (err) std::fprintf(stderr, "engine: %s: error %d (engine error %d)\n", what, int(err), int(EngineError));
+  if (err)
+    NoteFailure("engine: " + std::string(what) + ": error " + std::to_string(err) + " (engine error " +
+                std::to_string(EngineError) + ")");
   return err == 0;
 }
 

@@ -70,6 +70,11 @@ class Peer {
   virtual void HoldCheckpoints() = 0;
 };
 
+// The last failure a side reported ("engine: save: error ..."), for the
+// table's note; also printed on standard error.
+void NoteFailure(const std::string& what);
+const std::string& LastFailure();
+
 // Files and folders of both sides (peer_files.cpp).
 int64_t FileBytes(const std::string& path);
 // Removes the folder with what it holds and makes it again, empty.

@@ -3,11 +3,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "peer.h"
 
 namespace bench {
+
+namespace {
+std::string gLastFailure;
+}  // namespace
+
+void NoteFailure(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  gLastFailure = what;
+}
+const std::string& LastFailure() { return gLastFailure; }
 
 int64_t FileBytes(const std::string& path) {
   struct stat st;

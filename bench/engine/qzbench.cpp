@@ -82,19 +82,19 @@ void Measure(benchmark::State& state, bool* warmed, const std::function<bool()>&
              const std::function<bool()>& work) {
   for (auto _ : state) {
     if (!*warmed && !(prepare() && work())) {
-      state.SkipWithError("failed (see standard error)");
+      state.SkipWithError(LastFailure().c_str());
       break;
     }
     *warmed = true;
     if (!prepare()) {
-      state.SkipWithError("failed (see standard error)");
+      state.SkipWithError(LastFailure().c_str());
       break;
     }
     auto start = std::chrono::steady_clock::now();
     bool ok = work();
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (!ok) {
-      state.SkipWithError("failed (see standard error)");
+      state.SkipWithError(LastFailure().c_str());
       break;
     }
     state.SetIterationTime(took.count());

@@ -2,7 +2,6 @@
 // statements, WAL journal, exclusive locking, no memory mapping.
 #include <sqlite3.h>
 
-#include <cstdio>
 
 #include "peer.h"
 
@@ -108,7 +107,7 @@ class SqlitePeer : public Peer {
   bool Exec(const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    std::fprintf(stderr, "sqlite: %s: %s\n", sql, message ? message : "?");
+    NoteFailure(std::string("sqlite: ") + sql + ": " + (message ? message : "?"));
     sqlite3_free(message);
     return false;
   }
@@ -126,7 +125,7 @@ class SqlitePeer : public Peer {
     return rc == SQLITE_DONE || Fail("query");
   }
   bool Fail(const char* what) {
-    std::fprintf(stderr, "sqlite: %s: %s\n", what, db_ ? sqlite3_errmsg(db_) : "no database");
+    NoteFailure(std::string("sqlite: ") + what + ": " + (db_ ? sqlite3_errmsg(db_) : "no database"));
     return false;
   }
 
