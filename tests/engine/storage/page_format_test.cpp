@@ -17,6 +17,14 @@ namespace {
 TEST(Crc32cTest, KnownValueAndChaining) {
   EXPECT_EQ(Crc32c("123456789", 9, 0), 0xE3069283u);
   EXPECT_EQ(Crc32c("6789", 4, Crc32c("12345", 5, 0)), 0xE3069283u);
+  // 32-byte blocks: zeros, ones, and the bytes 0..31 (eight bytes at a time,
+  // and split at an odd place).
+  uint8_t zeros[32] = {}, ones[32], rising[32];
+  for (int i = 0; i < 32; ++i) ones[i] = 0xFF, rising[i] = uint8_t(i);
+  EXPECT_EQ(Crc32c(zeros, 32, 0), 0x8A9136AAu);
+  EXPECT_EQ(Crc32c(ones, 32, 0), 0x62A8AB43u);
+  EXPECT_EQ(Crc32c(rising, 32, 0), 0x46DD794Eu);
+  EXPECT_EQ(Crc32c(rising + 13, 19, Crc32c(rising, 13, 0)), 0x46DD794Eu);
 }
 
 TEST(PageFormatTest, CheckPageCatchesEachKindOfFault) {
