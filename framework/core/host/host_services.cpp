@@ -191,6 +191,19 @@ bool SendRecordImage(int16_t code, EntryParamBlock* block, int16_t table, int16_
   return ok;
 }
 
+// Codes that write a full path (zero-terminated) into a buffer of ours;
+// `flagged`: +272 must also come back non-zero.
+bool PathFromHost(int16_t code, FourCharCode selector, char* path, int32_t size, bool flagged) {
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  block.long2 = int32_t(selector);
+  block.long3 = reinterpret_cast<intptr_t>(path);
+  block.long4 = size;
+  if (SendHostCode(code, &block) != 0 || (flagged && block.long1 == 0)) return false;
+  path[size - 1] = 0;
+  return true;
+}
+
 }  // namespace
 
 void ApplicationPath(VString* path) { TextOf(kAppPath, path); }
@@ -207,13 +220,7 @@ bool HasBackslash(const VString* text) { return LastBackslash(text) > 0; }
 
 VFolder* StructureFolder() {
   char path[kPathBufferSize] = {};
-  EntryParamBlock block;
-  ClearEntryBlock(&block);
-  block.long2 = int32_t(FourCC("PATH"));
-  block.long3 = reinterpret_cast<intptr_t>(path);
-  block.long4 = kPathBufferSize;
-  if (SendHostCode(kStructurePath, &block) != 0) return nullptr;
-  path[kPathBufferSize - 1] = 0;
+  if (!PathFromHost(kStructurePath, FourCC("PATH"), path, int32_t(sizeof path), false)) return nullptr;
   return new VFolder(static_cast<const char*>(path));
 }
 
@@ -442,13 +449,7 @@ void LogName(VString* name) { TextOf(kLog, name); }
 
 VFile* LogFile() {
   char path[kLogPathBufferSize] = {};
-  EntryParamBlock block;
-  ClearEntryBlock(&block);
-  block.long2 = int32_t(FourCC("MMMM"));
-  block.long3 = reinterpret_cast<intptr_t>(path);
-  block.long4 = kLogPathBufferSize;
-  if (SendHostCode(kLog, &block) != 0 || block.long1 == 0) return nullptr;
-  path[kLogPathBufferSize - 1] = 0;
+  if (!PathFromHost(kLog, FourCC("MMMM"), path, int32_t(sizeof path), true)) return nullptr;
   return new VFile(static_cast<const char*>(path), 0, 0, 1);
 }
 
