@@ -4,7 +4,8 @@
 
 int main(int argc, char** argv) {
   std::printf("QZ Server 0.1.0\n");
-  std::printf("This build cannot start a database yet: program start-up, the method\n"
-              "interpreter, the TCP/IP component and the web server are still to come.\n");
+  std::printf("This build cannot start a database yet: the program start-up that opens\n"
+              "a database and starts its processes, the web server and the TCP/IP\n"
+              "component is still to come.\n");
   return 0;
 }
