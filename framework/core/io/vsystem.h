@@ -147,8 +147,8 @@ class VSystem : public VObject {
   FourCharCode MacTypeForType(FourCharCode type) const;
   bool IsPrimaryType(FourCharCode type) const;
   bool IsKnownType(FourCharCode type) const;
-  // For 'TEXT' with a path the path's extension decides; see the Part notes
-  // in vsystem_types.cpp.
+  // For 'TEXT' with a path the path's extension decides: the type of its row
+  // when that row's primary flag equals `flag`, else 'TEXT'.
   FourCharCode TypeForMacType(FourCharCode macType, bool flag, const VString* path) const;
   static FourCharCode ExtensionOfPath(const VString* path);
   static void NormalizeExtension(FourCharCode* code);
