@@ -61,7 +61,16 @@ uint8_t* EntryListItem(EntryParamBlock* block, int16_t index) {
 
 void PutBlockText(StringPtr field, const VString* text, int16_t capacity) {
   field[0] = 0;
-  if (text) text->GetPString(field, capacity, kCharSetMac);
+  if (!text) return;
+  if (capacity > 255) capacity = 255;
+  if (capacity < 0) capacity = 0;
+  // Through a C text: a PString conversion stops one character short of the
+  // capacity, and the block's fields are sized to the character.
+  char buffer[256];
+  text->GetCString(buffer, capacity + 1, kCharSetMac);
+  size_t length = strnlen(buffer, size_t(capacity));
+  field[0] = uint8_t(length);
+  std::memcpy(field + 1, buffer, length);
 }
 
 void PutBlockPText(StringPtr field, ConstStringPtr text, int16_t capacity) {

@@ -622,13 +622,7 @@ void FreeTextPair(uint8_t* pair) {
 }
 
 void StringToCutPString(const VString* text, uint8_t* out, int32_t room) {
-  if (room > 255) room = 255;
-  if (room < 0) room = 0;
-  char buffer[256];
-  text->GetCString(buffer, room + 1, kCharSetMac);
-  size_t length = strnlen(buffer, size_t(room));
-  out[0] = uint8_t(length);
-  std::memcpy(out + 1, buffer, length);
+  PutBlockText(out, text, int16_t(room > 255 ? 255 : room));
 }
 
 Handle PictureToPictHandle(VPicture* picture, bool copy) {

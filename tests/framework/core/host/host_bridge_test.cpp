@@ -84,6 +84,18 @@ TEST_F(HostBridgeTest, RefreshTakesFlagsVersionNamesAndTheOpenFile) {
   delete file;
 }
 
+TEST_F(HostBridgeTest, BlockTextsFillTheirWholeCapacity) {
+  const std::string longText(300, 'x');
+  Text text(longText.c_str());
+  Str255 field;
+  PutBlockText(field, &text, 81);
+  EXPECT_EQ(field[0], 81);
+  PutBlockText(field, &text, 255);
+  EXPECT_EQ(field[0], 255);
+  PutBlockText(field, nullptr, 80);
+  EXPECT_EQ(field[0], 0);
+}
+
 TEST_F(HostBridgeTest, UnservedCodesGiveFailureValues) {
   VHostBridge bridge(&FakeHost::Entry);  // 56 and 347 are not served
   EXPECT_EQ(bridge.HostVersion(), 0);
