@@ -11,21 +11,11 @@
 #include "framework/core/io/vsystem.h"
 #include "framework/core/strings/vuni_string.h"
 #include "platform/testkit/sandbox.h"
+#include "tests/framework/core/strings/ascii_text.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 
 constexpr OSType kReportType = FourCC("RPRT");
 constexpr OSType kCreator = FourCC("QZSV");
-
-// A UTF-16 string from ASCII text.
-struct Text : VStr<255> {
-  explicit Text(const char* text = "") { SetAnsiCString(text); }
-};
-
-inline std::string Ascii(const VString& s) {
-  std::string out;
-  for (int32_t i = 1; i <= s.GetLength(); ++i) out += char(s.GetUniChar(i));
-  return out;
-}
 
 class FileTest : public SandboxTest {
  protected:

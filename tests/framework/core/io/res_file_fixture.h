@@ -7,19 +7,9 @@
 
 #include "framework/core/io/vres_file.h"
 #include "framework/core/strings/vuni_string.h"
+#include "tests/framework/core/strings/ascii_text.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/platform/rsrc/rsrc_fixture.h"
-
-// A 255-character string holding ASCII text.
-struct Text : VStr<255> {
-  explicit Text(const char* text = "") { SetAnsiCString(text); }
-};
-
-inline std::string Ascii(const VString& s) {
-  std::string out;
-  for (int32_t i = 1; i <= s.GetLength(); ++i) out += char(s.GetUniChar(i));
-  return out;
-}
 
 class ResFileTest : public RsrcTest {
  protected:

@@ -10,22 +10,13 @@
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vuni_string.h"
 #include "platform/base/endian.h"
+#include "tests/framework/core/strings/ascii_text.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 
 namespace {
 
 constexpr ResType kTest = FourCC("TEST");
 constexpr ResType kAbcd = FourCC("ABCD");
-
-struct Text : VStr<255> {
-  explicit Text(const char* text = "") { SetAnsiCString(text); }
-};
-
-std::string Ascii(const VString& s) {
-  std::string out;
-  for (int32_t i = 1; i <= s.GetLength(); ++i) out += char(s.GetUniChar(i));
-  return out;
-}
 
 // A 'VRES' image written by hand, in either byte order.
 class ImageWriter {

@@ -13,13 +13,10 @@
 #include "framework/core/values/vlong.h"
 #include "framework/core/values/vstring_array.h"
 #include "platform/base/endian.h"
+#include "tests/framework/core/strings/ascii_text.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 
 namespace {
-
-struct Text : VStr<255> {
-  explicit Text(const char* text = "") { SetAnsiCString(text); }
-};
 
 std::string Ascii(const VString* s) {
   std::string out;

@@ -10,19 +10,10 @@
 #include "framework/core/values/vhour.h"
 #include "platform/time/clock.h"
 #include "platform/ui/input.h"
+#include "tests/framework/core/strings/ascii_text.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 
 namespace {
-
-std::string Ascii(const VString& s) {
-  std::string out;
-  for (int32_t i = 1; i <= s.GetLength(); ++i) out += char(s.GetUniChar(i));
-  return out;
-}
-
-struct Text : VStr<255> {
-  explicit Text(const char* text = "") { SetAnsiCString(text); }
-};
 
 // One environment variable for the life of the object.
 class ScopedVariable {
