@@ -44,21 +44,10 @@ TaggedValue KeyValue(uint8_t fieldType, const uint8_t* item) {
   return value;
 }
 
-double NumberOf(const TaggedValue& v) {
-  switch (v.tag) {
-    case kTagReal: return ValueReal(&v);
-    case kTagInteger: return ValueInteger(&v);
-    case kTagLongint: return ValueLongint(&v);
-    case kTagTime: return ValueTime(&v);
-    case kTagEightByte: return double((int64_t(ValueEightByteHigh(&v)) << 32) | uint32_t(ValueLongint(&v)));
-    default: return 0;
-  }
-}
-
 bool StoreElement(TaggedValue* array, int32_t i, uint8_t fieldType, const TaggedValue& v) {
   switch (fieldType) {
     case kFieldReal:
-    case kFieldInteger64: ArraySetReal(array, i, NumberOf(v)); return array->tag == kTagRealArray;
+    case kFieldInteger64: ArraySetReal(array, i, ValueAsNumber(&v)); return array->tag == kTagRealArray;
     case kFieldInteger: ArraySetWord(array, i, ValueInteger(&v)); return array->tag == kTagIntegerArray;
     case kFieldLongint:
     case kFieldTime: ArraySetLong(array, i, ValueLongint(&v)); return array->tag == kTagLongintArray;
@@ -141,7 +130,8 @@ double IndexStatistic(int16_t mode, uint8_t, int16_t table, int32_t currentRecor
   while (!err && cursor.Next()) {
     int32_t record = cursor.Record();
     if (record < 0 || record >= slots || record == currentRecord || !BitTest(selected.data(), record)) continue;
-    double x = NumberOf(KeyValue(info.keyType, cursor.KeyItem()));
+    const TaggedValue key = KeyValue(info.keyType, cursor.KeyItem());
+    double x = ValueAsNumber(&key);
     if (!extreme) {
       result += x;
       continue;

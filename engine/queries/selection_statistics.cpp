@@ -23,18 +23,6 @@ bool IsNumberType(uint8_t type) {
          type == kFieldInteger64;
 }
 
-double NumberOf(const TaggedValue& v) {
-  switch (v.tag) {
-    case kTagReal: return ValueReal(&v);
-    case kTagInteger: return ValueInteger(&v);
-    case kTagLongint: return ValueLongint(&v);
-    case kTagTime: return ValueTime(&v);
-    case kTagEightByte:
-      return double(int64_t((uint64_t(uint32_t(ValueEightByteHigh(&v))) << 32) | uint32_t(ValueEightByteLow(&v))));
-    default: return 0;
-  }
-}
-
 double Failed(OSErr err) {
   EngineError = err;
   return 0;
@@ -65,7 +53,7 @@ double SelectionStatistic(int16_t mode, int16_t table, int16_t field, int32_t cu
     OSErr err = GetFieldValue(d, buffer, field, &value);
     DisposeRecordBuffer(d, buffer);
     if (err) return Failed(err);
-    double x = NumberOf(value);
+    double x = ValueAsNumber(&value);
     if (mode == kStatisticMaximum) result = std::max(result, x);
     else if (mode == kStatisticMinimum) result = std::min(result, x);
     else result += x;

@@ -130,6 +130,20 @@ QZ_VALUE_FIELD(ArrayCurrent, int16_t, 14)
 
 #undef QZ_VALUE_FIELD
 
+// A number value (real, integer, longint, time, eight-byte) as a double; 0
+// for other tags.
+inline double ValueAsNumber(const TaggedValue* v) {
+  switch (v->tag) {
+    case kTagReal: return ValueReal(v);
+    case kTagInteger: return ValueInteger(v);
+    case kTagLongint: return ValueLongint(v);
+    case kTagTime: return ValueTime(v);
+    case kTagEightByte:
+      return double(int64_t((uint64_t(uint32_t(ValueEightByteHigh(v))) << 32) | uint32_t(ValueEightByteLow(v))));
+    default: return 0;
+  }
+}
+
 // The PString of an alpha or fixed-length string value (at +4, up to 256 bytes).
 inline StringPtr ValueString(TaggedValue* v) {
   return reinterpret_cast<StringPtr>(v) + 4;
