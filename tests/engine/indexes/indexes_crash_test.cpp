@@ -12,14 +12,6 @@ namespace {
 
 class IndexesCrash : public IndexesTest {
  protected:
-  static OSErr OpenAll() {
-    FileSpec structure = Spec("Base.QZB");
-    FileSpec data = Spec("Base.QZD");
-    OSErr err = OpenStructureFile(&structure);
-    if (!err) err = storage::OpenDataStorage(&data, Options());
-    if (!err) err = OpenDataDirectory();
-    return err;
-  }
   void CloseAll() {
     CloseData(false);
     ASSERT_EQ(CloseStructureFile(), 0);
@@ -46,7 +38,7 @@ class IndexesCrash : public IndexesTest {
     }
   };
   static void BuildOnWithSmallSteps(int fd) {
-    if (OpenAll()) _exit(3);
+    if (OpenBoth()) _exit(3);
     static GoingOnHost host;
     host.fd = fd;
     InstallEngineHost(&host);
@@ -57,7 +49,7 @@ class IndexesCrash : public IndexesTest {
     _exit(0);
   }
   static void Build(int fd) {
-    if (OpenAll()) _exit(3);
+    if (OpenBoth()) _exit(3);
     static AcknowledgingHost host;
     host.fd = fd;
     InstallEngineHost(&host);
@@ -78,7 +70,7 @@ TEST_F(IndexesCrash, KilledBuildIsMarkedDamagedAndRebuiltAtOpen) {
   crash::KilledRun killed = crash::RunAndKill(Build, 1, 0);
   ASSERT_TRUE(killed.killed) << "child ended with " << killed.exitCode;
 
-  ASSERT_EQ(OpenAll(), 0);
+  ASSERT_EQ(OpenBoth(), 0);
   int32_t index = FieldIndexNumber(kNotes, kTitle);
   ASSERT_GT(index, 0) << "the header was committed before the build";
   IndexInfo info;
@@ -104,7 +96,7 @@ TEST_F(IndexesCrash, KilledAnywhereInABuildOfCommittedStepsLeavesNoPageBehind) {
   for (int32_t delay : {0, 2000, 20000, 80000}) {
     SCOPED_TRACE(delay);
     crash::RunAndKill(BuildOnWithSmallSteps, 1, delay);
-    ASSERT_EQ(OpenAll(), 0);
+    ASSERT_EQ(OpenBoth(), 0);
     RunJobs();
     EXPECT_TRUE(CheckFieldIndex(FieldIndexNumber(kNotes, kTitle)));
     EXPECT_TRUE(CheckFieldIndex(FieldIndexNumber(kNotes, kId)));

@@ -26,17 +26,9 @@ class RecordsCrash : public RecordsTest {
     CloseData(false);
     CloseStructureFile();
   }
-  OSErr OpenBoth() {
-    FileSpec structure = Spec("Base.QZB");
-    FileSpec data = Spec("Base.QZD");
-    OSErr err = OpenStructureFile(&structure);
-    if (!err) err = storage::OpenDataStorage(&data, Options());
-    if (!err) err = OpenDataDirectory();
-    return err;
-  }
   // Op i saves Note(i); every fourth op deletes what op i - 2 saved.
   static void Work(int fd) {
-    if (OpenBothStatic()) _exit(3);
+    if (OpenBoth()) _exit(3);
     std::map<int32_t, int32_t> numberOfOp;
     for (uint32_t i = 0;; ++i) {
       if (i % 4 == 3) {
@@ -50,14 +42,6 @@ class RecordsCrash : public RecordsTest {
         crash::Acknowledge(fd, i);
       }
     }
-  }
-  static OSErr OpenBothStatic() {
-    FileSpec structure = Spec("Base.QZB");
-    FileSpec data = Spec("Base.QZD");
-    OSErr err = OpenStructureFile(&structure);
-    if (!err) err = storage::OpenDataStorage(&data, Options());
-    if (!err) err = OpenDataDirectory();
-    return err;
   }
 };
 

@@ -40,6 +40,16 @@ class RecordsTest : public EngineTest {
     CloseDataDirectory();
     if (storage::DataStorageOpen()) storage::CloseDataStorage(discard);
   }
+  // Opens the structure, the data storage and its directory; the first
+  // error, for children of crash tests that cannot assert.
+  static OSErr OpenBoth() {
+    FileSpec structure = Spec("Base.QZB");
+    FileSpec data = Spec("Base.QZD");
+    OSErr err = OpenStructureFile(&structure);
+    if (!err) err = storage::OpenDataStorage(&data, Options());
+    if (!err) err = OpenDataDirectory();
+    return err;
+  }
   // Closes everything cleanly and opens the two files again.
   void Reopen() {
     CloseData(false);

@@ -19,18 +19,10 @@ class TransactionsCrash : public TransactionsTest {
     CloseStructureFile();
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
   }
-  static OSErr OpenAll() {
-    FileSpec structure = Spec("Base.QZB");
-    FileSpec data = Spec("Base.QZD");
-    OSErr err = OpenStructureFile(&structure);
-    if (!err) err = storage::OpenDataStorage(&data, Options());
-    if (!err) err = OpenDataDirectory();
-    return err;
-  }
   // The child: one transaction of kRecords notes, acknowledged every 1000;
   // validated when asked; then it waits to be killed.
   void Work(int fd, bool validate) {
-    if (OpenAll()) _exit(3);
+    if (OpenBoth()) _exit(3);
     RunAs(kFirst);
     if (StartTransaction(1)) _exit(4);
     for (int32_t i = 0; i < kRecords; ++i) {
@@ -51,7 +43,7 @@ TEST_F(TransactionsCrash, AKillInTheMiddleLeavesNoTrace) {
   CloseAll();
   crash::KilledRun run = crash::RunAndKill([this](int fd) { Work(fd, false); }, 5, 0);
   ASSERT_TRUE(run.killed) << "child ended with " << run.exitCode;
-  ASSERT_EQ(OpenAll(), 0);
+  ASSERT_EQ(OpenBoth(), 0);
   EXPECT_EQ(CountRecords(kNotes), 0);
   EXPECT_EQ(TableSlotCount(kNotes), 0);
   EXPECT_EQ(IndexEntryCount(FieldIndexNumber(kNotes, kId)), 0);
@@ -64,7 +56,7 @@ TEST_F(TransactionsCrash, AKillJustAfterValidationKeepsEveryRecord) {
   ASSERT_TRUE(run.killed) << "child ended with " << run.exitCode;
   ASSERT_FALSE(run.acknowledged.empty());
   ASSERT_EQ(run.acknowledged.back(), kValidated);
-  ASSERT_EQ(OpenAll(), 0);
+  ASSERT_EQ(OpenBoth(), 0);
   EXPECT_EQ(CountRecords(kNotes), kRecords);
   EXPECT_EQ(IndexEntryCount(FieldIndexNumber(kNotes, kId)), kRecords);
   for (int32_t id : {0, 4321, kRecords - 1}) {
