@@ -53,6 +53,8 @@ function(qz_program_resources target)
     ${CMAKE_SOURCE_DIR}/language/*.r
     ${CMAKE_SOURCE_DIR}/network/*.r
     ${CMAKE_SOURCE_DIR}/web/*.r
+    ${CMAKE_SOURCE_DIR}/commands/*.r
+    ${CMAKE_SOURCE_DIR}/plugins/*.r
     ${CMAKE_SOURCE_DIR}/framework/*.r)
   # The text converter's tables, generated at build time (framework/core).
   list(APPEND sources ${QZ_CONVERTER_TABLE_SOURCES})
