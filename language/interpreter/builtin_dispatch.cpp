@@ -1,0 +1,21 @@
+#include "language/interpreter/builtin_dispatch.h"
+
+#include "language/interpreter/executor.h"
+
+namespace {
+BuiltInCommandDispatcher gDispatcher = nullptr;
+constexpr int16_t kCommandNotAvailable = 67;
+}  // namespace
+
+void InstallBuiltInCommandDispatcher(BuiltInCommandDispatcher dispatcher) {
+  gDispatcher = dispatcher;
+}
+
+void DispatchBuiltInCommand(void** parameters, int16_t count) {
+  if (count == -1) return;
+  if (gDispatcher) {
+    gDispatcher(parameters, count);
+    return;
+  }
+  ReportInRunningMethod(kCommandNotAvailable);
+}
