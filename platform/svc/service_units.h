@@ -1,0 +1,29 @@
+// systemd units for services: one "qzserver-<hash>.service" file per service
+// key name, Type=notify, running the service's command line in the
+// foreground with QZ_SERVICE set to the key name and QZ_WINDIR to the
+// Windows folder of the installer, so the service reads the same settings.
+//
+// The folder is given by the caller; the service calls use the one named by
+// QZ_SERVICE_UNIT_DIR and write nothing without it.
+#pragma once
+
+#include <string>
+
+// The unit's file name for a key name.
+std::string ServiceUnitName(const char* serviceName);
+// The unit's text. `commandLine` is the service's Windows-style command line
+// (a program path, then arguments, some double-quoted); the program path is
+// mapped to its POSIX path. False when it is on no drive.
+bool ServiceUnitText(const char* serviceName, const char* displayName, const char* commandLine,
+                     std::string* text);
+// Writes or removes the unit in `posixFolder`; false when it could not.
+bool WriteServiceUnit(const std::string& posixFolder, const char* serviceName,
+                      const char* displayName, const char* commandLine);
+bool RemoveServiceUnit(const std::string& posixFolder, const char* serviceName);
+// The folder named by QZ_SERVICE_UNIT_DIR, empty when unset.
+std::string ConfiguredUnitFolder();
+
+// Splits a Windows-style command line at blanks outside double quotes; the
+// quotes are dropped.
+void SplitCommandLine(const char* commandLine, std::string* pieces, int32_t* count,
+                      int32_t limit);
