@@ -1,0 +1,138 @@
+// Reading a command's parameters, writing its result, assigning through the
+// variables, fields and method parameters its parameters name, and raising
+// its run-time errors. Shared by every command family.
+//
+// Parameters are numbered from 1. Readers without "IfGiven" must be called
+// only for a position the command's syntax guarantees; the IfGiven forms
+// answer false when n is above the frame's count. A parameter given as an
+// expression is a TaggedValue; one that names something is a Token (kind 3
+// field, 9 variable, 13 method parameter, 0 keyword).
+//
+// Errors are run-time errors of the running method (RaiseCommandError): none
+// is returned as a status. The operations then answer none, false or 0 and
+// the caller stops. Codes: 30 not a variable given by reference, 52 not an
+// array, 53 index or number out of range, 64 wrong kind of data.
+//
+// Ownership: handles answered by CommandParamTextHandle are the caller's.
+// A handle given to StoreHandleInParam belongs to the operation from the
+// call on (stored, or disposed when refused). The variable operations use
+// the process's two scratch values (new value, current value).
+#pragma once
+
+#include <cstdint>
+
+#include "commands/dispatch/command_frame.h"
+#include "foundation/memory/tagged_value.h"
+#include "foundation/text/date_rec.h"
+#include "foundation/text/language_token.h"
+#include "platform/base/types.h"
+
+constexpr int16_t kErrNotVariable = 30;
+constexpr int16_t kErrNotArray = 52;
+constexpr int16_t kErrOutOfRange = 53;
+constexpr int16_t kErrWrongData = 64;
+constexpr int16_t kErrCommandNotAvailable = 67;
+
+// The date and time record the date and time readers fill (a day of the
+// week is not set by them).
+struct DateTimeRec {
+  int16_t year;
+  int16_t month;
+  int16_t day;
+  int16_t hour;
+  int16_t minute;
+  int16_t second;
+  int16_t dayOfWeek;
+};
+
+// --- Errors ---------------------------------------------------------------
+// Reports the code in the running method (without a position in compiled
+// code); nothing outside a method.
+void RaiseCommandError(int16_t code, CommandFrame* frame);
+
+// --- The raw parameter ----------------------------------------------------
+// Null when n is outside 1..count.
+TaggedValue* CommandParamValue(CommandFrame* frame, int16_t n);
+Token* CommandParamToken(CommandFrame* frame, int16_t n);
+
+// --- Reading parameters ---------------------------------------------------
+void CommandParamText(CommandFrame* frame, int16_t n, StringPtr text);  // 256 bytes
+bool CommandParamTextIfGiven(CommandFrame* frame, int16_t n, StringPtr text);
+Handle CommandParamTextHandle(CommandFrame* frame, int16_t n);
+double CommandParamReal(CommandFrame* frame, int16_t n);
+int32_t CommandParamLong(CommandFrame* frame, int16_t n);
+bool CommandParamLongIfGiven(CommandFrame* frame, int16_t n, int32_t* out);
+uint8_t CommandParamBoolean(CommandFrame* frame, int16_t n);
+bool CommandParamBooleanIfGiven(CommandFrame* frame, int16_t n, uint8_t* out);
+void CommandParamDate(CommandFrame* frame, int16_t n, DateTimeRec* out);
+bool CommandParamDateIfGiven(CommandFrame* frame, int16_t n, DateTimeRec* out);
+void CommandParamTime(CommandFrame* frame, int16_t n, DateTimeRec* out);
+bool CommandParamTimeIfGiven(CommandFrame* frame, int16_t n, DateTimeRec* out);
+// Parameter n is the keyword "*" given in the command's place.
+bool CommandParamIsKeyword(CommandFrame* frame, int16_t n);
+
+// --- Writing the result ---------------------------------------------------
+// All do nothing without a result value.
+void SetResultBoolean(CommandFrame* frame, uint8_t flag);
+// A longint result takes the number; any other becomes a real.
+void SetResultLong(CommandFrame* frame, int32_t v);
+// A longint result takes it truncated toward zero; any other becomes a real.
+void SetResultReal(CommandFrame* frame, double x);
+// A fixed-length string result takes the text cut to its declared length
+// (the cut is made in text); any other becomes a text.
+void SetResultPString(CommandFrame* frame, StringPtr text);
+// As SetResultPString from a copy of the handle's bytes (a fixed-length
+// string takes at most 80 of them); no handle gives an empty text.
+void SetResultTextHandle(CommandFrame* frame, Handle handle);
+
+// --- Assigning through a variable parameter --------------------------------
+// The token of a variable given by reference, its value read into the
+// current-value scratch; null (error 30 unless n is above the count) else.
+Token* CommandParamVariable(CommandFrame* frame, int16_t n);
+// Writes the new-value scratch into the variable the token names.
+void StoreParamVariable(const Token* token);
+bool GetParamVariableLong(CommandFrame* frame, int16_t n, int32_t* out);
+void SetParamVariableLong(CommandFrame* frame, int16_t n, int32_t v);
+void SetParamVariableReal(CommandFrame* frame, int16_t n, double x);
+void SetParamVariableBoolean(CommandFrame* frame, int16_t n, uint8_t flag);
+void SetParamVariableTime(CommandFrame* frame, int16_t n, const DateTimeRec* rec);
+void SetParamVariableDate(CommandFrame* frame, int16_t n, const DateTimeRec* rec);
+void SetParamVariablePString(CommandFrame* frame, int16_t n, ConstStringPtr text);
+void SetParamVariableTextHandle(CommandFrame* frame, int16_t n, Handle handle);
+void SetParamVariableBytes(CommandFrame* frame, int16_t n, const void* bytes, int32_t length);
+
+// --- Assigning through a variable or a method parameter ($n) ---------------
+// A method parameter beyond the running method's count is left alone.
+void SetParamTargetLong(CommandFrame* frame, int16_t n, int32_t v);
+void SetParamTargetReal(CommandFrame* frame, int16_t n, uint32_t low, uint32_t high);
+void SetParamTargetBoolean(CommandFrame* frame, int16_t n, uint8_t flag);
+void SetParamTargetTime(CommandFrame* frame, int16_t n, int32_t seconds);
+void SetParamTargetDate(CommandFrame* frame, int16_t n, const DateRec* date);
+void SetParamTargetPString(CommandFrame* frame, int16_t n, ConstStringPtr text);
+void SetParamTargetTextHandle(CommandFrame* frame, int16_t n, Handle handle);
+// The tag of what parameter n names; 5 for a missing method parameter.
+uint8_t GetParamTargetKind(CommandFrame* frame, int16_t n);
+
+// --- Picture (kind 10) and BLOB (kind 30) handles --------------------------
+// The handle that the field, variable, method parameter or element named by
+// parameter n holds for that kind, or null; value receives what was read
+// (the caller releases it). Error 53 for an element index out of range.
+Handle GetParamHandle(CommandFrame* frame, int16_t n, uint8_t kind, TaggedValue* value);
+Handle GetParamPictureHandle(CommandFrame* frame, int16_t n, TaggedValue* value);
+Handle GetParamBlobHandle(CommandFrame* frame, int16_t n, TaggedValue* value);
+// Gives the handle to what parameter n names; errors 64 and 53.
+void StoreHandleInParam(CommandFrame* frame, int16_t n, Handle handle, uint8_t kind);
+void StoreBlobInParam(CommandFrame* frame, int16_t n, Handle handle);
+void StorePictureInParam(CommandFrame* frame, int16_t n, Handle handle);
+// For a caller that read the value with GetParamHandle: 0 when stored; a
+// field of another type answers its type, a declared variable of another
+// kind non-zero; neither raises nor disposes.
+int16_t StoreHandleInParamValue(CommandFrame* frame, int16_t n, Handle handle, uint8_t kind,
+                                TaggedValue* value);
+
+// --- Shared by the families -------------------------------------------------
+// Empty the variable named by the token as a text (or number) array.
+void ResetTextArrayParam(const Token* token, TaggedValue* value);
+void ResetNumberArrayParam(const Token* token, TaggedValue* value);
+// "DOCUMENT" := text (a fixed-length string keeps its declared length).
+void SetDocumentVariable(ConstStringPtr text);

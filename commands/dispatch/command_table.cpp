@@ -1,0 +1,38 @@
+#include "commands/dispatch/command_table.h"
+
+#include "commands/dispatch/dispatch_command.h"
+#include "commands/variables/execution_phase_commands.h"
+#include "commands/variables/variable_commands.h"
+#include "foundation/text/message_strings.h"
+#include "language/interpreter/builtin_dispatch.h"
+
+namespace {
+constexpr int16_t kCommandNamesList = 8;
+CommandImplementation gCommands[kLastCommandNumber + 1] = {};
+}  // namespace
+
+void RegisterInlineCommands();  // dispatch_inline.cpp
+
+void SetCommandImplementation(int16_t number, CommandImplementation implementation) {
+  if (number < kFirstCommandNumber || number > kLastCommandNumber) return;
+  gCommands[number] = implementation;
+}
+
+CommandImplementation CommandImplementationOf(int16_t number) {
+  if (number < kFirstCommandNumber || number > kLastCommandNumber) return nullptr;
+  return gCommands[number];
+}
+
+void CommandName(int16_t number, StringPtr name) {
+  name[0] = 0;
+  if (number < kFirstCommandNumber || number > kLastCommandNumber) return;
+  GetIndexedString(name, kCommandNamesList, number);
+}
+
+void InstallCommandLibrary() {
+  InstallBuiltInCommandDispatcher(DispatchCommand);
+  // One line per command family.
+  RegisterInlineCommands();
+  RegisterVariableCommands();
+  RegisterExecutionPhaseCommands();
+}

@@ -1,0 +1,29 @@
+// The one table of built-in commands: for each public number (1 to 804) the
+// routine that runs it, or none. A number without a routine is "not
+// available" (run-time error 67 from the dispatcher). Each command family
+// registers its routines from its own Register...Commands function, which
+// InstallCommandLibrary calls; subsystems above the command library (web,
+// forms, quick reports) register theirs the same way from the program's main.
+// The commands' user names are items of the language's 'STR#' 8, item n for
+// command n.
+//
+// Also here: InstallCommandLibrary, which makes DispatchCommand the
+// language's built-in command dispatcher and fills the table.
+#pragma once
+
+#include <cstdint>
+
+#include "commands/dispatch/command_frame.h"
+#include "platform/base/types.h"
+
+constexpr int16_t kFirstCommandNumber = 1;
+constexpr int16_t kLastCommandNumber = 804;
+
+// Null removes the routine; numbers outside 1..804 are ignored.
+void SetCommandImplementation(int16_t number, CommandImplementation implementation);
+// Null when the number has no routine or lies outside 1..804.
+CommandImplementation CommandImplementationOf(int16_t number);
+// The command's user name (item n of 'STR#' 8); empty when none.
+void CommandName(int16_t number, StringPtr name);
+
+void InstallCommandLibrary();
