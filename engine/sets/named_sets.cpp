@@ -12,6 +12,8 @@
 #include "engine/selections/current_selection.h"
 #include "engine/selections/record_bitmaps.h"
 #include "engine/structure/engine_host.h"
+#include "engine/transactions/transaction_records.h"
+#include "engine/transactions/transaction_sets.h"
 #include "foundation/memory/bits.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/private_heap.h"
@@ -112,6 +114,7 @@ void Install(Handle set) {
   SetList& list = SetsFor(NameOf(set));
   int32_t i = IndexOfSet(list, NameOf(set), false);
   if (i >= 0) {
+    ForgetSetCopies(list[size_t(i)]);
     HeapDisposeHandle(list[size_t(i)]);
     list[size_t(i)] = set;
   } else {
@@ -214,6 +217,7 @@ OSErr CreateSetFromSelection(ConstStringPtr name, int16_t table, int32_t positio
   if (!err) err = FillBitmapFromSelection(bitmap, table);
   if (!err) err = CreateSetFromBitmap(name, table, bitmap, GetSelectedRecord(position, table));
   HeapDisposeHandle(bitmap);
+  if (!err) CopySelectionIntoSetCopy(FindNamedSet(name), table);
   return err;
 }
 
@@ -225,6 +229,7 @@ OSErr CreateSetFromRecords(ConstStringPtr name, int16_t table, const int32_t* re
   for (int32_t i = 0; i < count; ++i)
     if (records[i] >= 0 && records[i] < slots) BitSet(BitsOf(set), records[i]);
   Install(set);
+  AddRecordsToSetCopy(set, records, count);
   return 0;
 }
 
@@ -240,6 +245,10 @@ OSErr AddRemoveSetRecord(ConstStringPtr name, int16_t table, bool add) {
   // The bits stand for records of the set's own table only.
   if (TableOf(set) != table) return Fail(kSetsOfDifferentTables);
   int32_t record = state->currentRecord;
+  if (record >= kFirstTransactionRecord && TransactionRunning()) {
+    ChangeSetCopy(set, record, add);
+    return 0;
+  }
   if (record < 0 || record >= kFirstTransactionRecord) return Fail(kNoCurrentRecord);
   int32_t slots = SlotsOf(set);
   if (record >= slots) {
@@ -261,6 +270,7 @@ void RemoveSetFromList(ConstStringPtr name) {
   SetList& list = SetsFor(name);
   int32_t i = IndexOfSet(list, name);
   if (i < 0) return;
+  ForgetSetCopies(list[size_t(i)]);
   HeapDisposeHandle(list[size_t(i)]);
   list.erase(list.begin() + i);
 }
@@ -290,6 +300,7 @@ OSErr UseSet(ConstStringPtr name, int16_t* table, int32_t* current) {
   }
   OSErr err = SelectionFromBitmap(existing, setTable);
   HeapDisposeHandle(existing);
+  if (!err) err = AppendSetCopyToSelection(set, setTable);
   if (err) return err;
   if (table) *table = setTable;
   if (current) *current = CurrentOf(set);
@@ -328,18 +339,20 @@ OSErr CopySet(ConstStringPtr source, ConstStringPtr destination) {
   Handle copy = NewSetBlock(destination, TableOf(set), slots, CurrentOf(set));
   if (!copy) return qzerr::kMemFull;
   std::memcpy(BitsOf(copy), BitsOf(set), size_t(BitmapBytes(slots)));
+  CopySetCopy(set, copy);  // before Install, which forgets the source's when it is replaced
   Install(copy);
   return 0;
 }
 
 bool SetHasRecord(ConstStringPtr name, int32_t record) {
   Handle set = FindNamedSet(name);
+  if (set && record >= kFirstTransactionRecord) return SetCopyHasRecord(set, record);
   return set && record >= 0 && record < SlotsOf(set) && BitTest(BitsOf(set), record);
 }
 
 int32_t SetRecordCount(ConstStringPtr name) {
   Handle set = FindNamedSet(name);
-  return set ? BitCount(BitsOf(set), SlotsOf(set)) : 0;
+  return set ? BitCount(BitsOf(set), SlotsOf(set)) + SetCopyCount(set) : 0;
 }
 
 int16_t SetTable(ConstStringPtr name) {
@@ -450,7 +463,10 @@ OSErr StoreRecordList(int16_t table, ConstStringPtr name, int16_t kind, int32_t 
 void ReleaseProcessNamedRecords(int16_t process) {
   auto sets = processSets.find(process);
   if (sets != processSets.end()) {
-    for (Handle set : sets->second) HeapDisposeHandle(set);
+    for (Handle set : sets->second) {
+      ForgetSetCopies(set);
+      HeapDisposeHandle(set);
+    }
     processSets.erase(sets);
   }
   auto selections = processSelections.find(process);

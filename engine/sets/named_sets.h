@@ -17,6 +17,9 @@
 // Both live in lists by name, matched with the language's name comparison:
 // a name that begins with the interprocess prefix is in the server-wide list,
 // any other in the running process's own list (Host().CurrentProcess()).
+// Inside a transaction the records it created (18000000 + n) are kept in the
+// transaction's copy of each set (transaction_sets.h) and answered with it.
+//
 // The lists own their blocks; the handle that FindNamedSet answers stays the
 // list's. Creating under a name replaces what the name held.
 //

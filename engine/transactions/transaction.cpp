@@ -16,6 +16,7 @@
 #include "engine/structure/structure_file.h"
 #include "engine/transactions/transaction_gates.h"
 #include "engine/transactions/transaction_records.h"
+#include "engine/transactions/transaction_sets.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/record_write.h"
@@ -112,6 +113,35 @@ void RenumberSelection(int16_t table, TableState* state, const NewNumbers* numbe
   if (touched && kept != state->recordCount) SetSelectionSize(table, kept);
 }
 
+// A current record kept aside (set aside, or on the record stack) that the
+// transaction created: renumbered with its lock retaken (a read lock on the
+// stack), or left as no record when it has none any more.
+void RenumberSaved(int16_t table, SavedRecordState* saved, const NewNumbers* numbers, bool stacked) {
+  if (saved->record < kFirstTransactionRecord) return;
+  int32_t now = Renumbered(saved->record, numbers);
+  if (now == kNoRecord) {
+    DisposeRecordBuffer(TableDescriptorOf(table), saved->buffer);
+    *saved = SavedRecordState{kNoRecord, nullptr, 0, 0, 0};
+    return;
+  }
+  saved->record = now;
+  if (!saved->recordLocked) return;
+  saved->recordLocked = LockRecord(table, stacked && now > 0 ? -now : now);
+  saved->lockedElsewhere = !saved->recordLocked;
+}
+
+void RenumberKeptRecords(int16_t table, TableState* state, const NewNumbers* numbers) {
+  RenumberSaved(table, &state->setAside, numbers, false);
+  if (!state->recordStack) return;
+  auto* stack = reinterpret_cast<SavedRecordState*>(*state->recordStack);
+  for (int16_t i = 0; i < state->recordStackDepth; ++i) {
+    RenumberSaved(table, &stack[i], numbers, true);
+    // As when it was pushed: the current copy of a stacked record holds no
+    // write lock of its own.
+    if (stack[i].recordLocked && stack[i].record == state->currentRecord) state->recordLocked = 0;
+  }
+}
+
 // What ends a transaction in the process's tables, validated (numbers set
 // per table) or cancelled (null).
 void EndTableWork(int16_t table, const TransactionTable& work, const NewNumbers* numbers) {
@@ -133,15 +163,25 @@ void EndTableWork(int16_t table, const TransactionTable& work, const NewNumbers*
       state->lockedElsewhere = !state->recordLocked;
     }
   }
+  RenumberKeptRecords(table, state, numbers);
   RenumberSelection(table, state, numbers);
 }
 
-void EndTransaction(TransactionRecords* work, const std::vector<std::pair<int16_t, NewNumbers>>* numbers) {
+using TableNumbers = std::vector<std::pair<int16_t, NewNumbers>>;
+
+int32_t RealNumber(int16_t table, int32_t record, const void* context) {
+  for (const auto& [numbered, numbers] : *static_cast<const TableNumbers*>(context))
+    if (numbered == table) return Renumbered(record, &numbers);
+  return kNoRecord;
+}
+
+void EndTransaction(TransactionRecords* work, const TableNumbers* numbers) {
   size_t i = 0;
   for (const auto& [table, tableWork] : work->tables) {
     const NewNumbers* renumbered = numbers ? &(*numbers)[i++].second : nullptr;
     EndTableWork(table, tableWork, renumbered);
   }
+  EndSetCopies(work, numbers ? RealNumber : nullptr, numbers);
   ReleaseTransactionGates(work->process);
 }
 
@@ -179,7 +219,7 @@ OSErr ValidateTransaction(int16_t) {
     return kTransactionFailed;
   }
   std::unique_ptr<TransactionRecords> work = TakeTransactionRecords(process);
-  std::vector<std::pair<int16_t, NewNumbers>> numbers;
+  TableNumbers numbers;
   numbers.reserve(work->tables.size());
   EnterWriteGate(process);
   SetTransactionCopyInProgress(true);

@@ -109,6 +109,10 @@ std::unique_ptr<TransactionRecords> TakeTransactionRecords(int16_t process) {
 
 bool TransactionRunning() { return TransactionRecordsOf(Host().CurrentProcess()) != nullptr; }
 
+void ForEachTransaction(void (*visit)(TransactionRecords* work, void* context), void* context) {
+  for (auto& entry : running) visit(entry.second.get(), context);
+}
+
 OSErr TransactionSaveForm(int16_t table, int32_t* record, StoredForm form) {
   TransactionTable* work = WorkOf(table, true);
   if (!work) return -50;

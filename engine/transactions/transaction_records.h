@@ -40,6 +40,9 @@ struct TransactionRecords {
   int16_t process = 0;
   bool failed = false;  // validation cancels it
   std::map<int16_t, TransactionTable> tables;
+  // The transaction's copy of named sets: per set block, the transaction
+  // numbers (18000000 + n) it holds (transaction_sets.h).
+  std::map<Handle, std::set<int32_t>> setCopies;
 };
 
 // Starts an empty transaction for a process (none may be running).
@@ -50,6 +53,8 @@ TransactionRecords* TransactionRecordsOf(int16_t process);
 std::unique_ptr<TransactionRecords> TakeTransactionRecords(int16_t process);
 // True while the current process is inside a transaction.
 bool TransactionRunning();
+// Calls `visit` for every running transaction.
+void ForEachTransaction(void (*visit)(TransactionRecords* work, void* context), void* context);
 
 // Saves a stored form in the current process's transaction: *record -3
 // gets the next transaction number; any other number replaces that record's
