@@ -23,6 +23,7 @@
 
 #include "commands/dispatch/command_frame.h"
 #include "foundation/memory/tagged_value.h"
+#include "foundation/memory/variable_ref.h"
 #include "foundation/text/date_rec.h"
 #include "foundation/text/language_token.h"
 #include "platform/base/types.h"
@@ -31,7 +32,7 @@ constexpr int16_t kErrNotVariable = 30;
 constexpr int16_t kErrNotArray = 52;
 constexpr int16_t kErrOutOfRange = 53;
 constexpr int16_t kErrWrongData = 64;
-constexpr int16_t kErrCommandNotAvailable = 67;
+constexpr int16_t kErrCommandUnavailable = 67;
 
 // The date and time record the date and time readers fill (a day of the
 // week is not set by them).
@@ -54,6 +55,9 @@ void RaiseCommandError(int16_t code, CommandFrame* frame);
 // Null when n is outside 1..count.
 TaggedValue* CommandParamValue(CommandFrame* frame, int16_t n);
 Token* CommandParamToken(CommandFrame* frame, int16_t n);
+// The reference a variable token (kinds 9, 26, 35) names: its name, element
+// index and scope; false (ref cleared, no element) for any other token.
+bool TokenVariableRef(const Token* token, VariableRef* ref);
 
 // --- Reading parameters ---------------------------------------------------
 void CommandParamText(CommandFrame* frame, int16_t n, StringPtr text);  // 256 bytes
@@ -115,8 +119,10 @@ uint8_t GetParamTargetKind(CommandFrame* frame, int16_t n);
 
 // --- Picture (kind 10) and BLOB (kind 30) handles --------------------------
 // The handle that the field, variable, method parameter or element named by
-// parameter n holds for that kind, or null; value receives what was read
-// (the caller releases it). Error 53 for an element index out of range.
+// parameter n holds for that kind, or null. value receives what was read; it
+// shares its handles with the field or variable, so the caller does not
+// release it. A field is resolved into the frame's table, record and field.
+// Error 53 for an element index out of range.
 Handle GetParamHandle(CommandFrame* frame, int16_t n, uint8_t kind, TaggedValue* value);
 Handle GetParamPictureHandle(CommandFrame* frame, int16_t n, TaggedValue* value);
 Handle GetParamBlobHandle(CommandFrame* frame, int16_t n, TaggedValue* value);

@@ -107,6 +107,23 @@ struct DebuggerProcessBlock {
   Handle window;
 };
 
+// The command library's cells of the process.
+struct CommandProcessBlock {
+  uint32_t busyStartTick;     // first command run with the busy cursor on; 0 none
+  uint8_t noProgressWindow;   // long operations open no progress window
+  uint8_t stopRequested;      // asked to stop (shutdown, web process pool)
+  uint8_t dialogOpen;         // a dialog of the process is open
+  uint8_t debuggerEvaluating; // the debugger evaluates an expression here
+  uint8_t traceRequested;     // stop at the next line
+  int16_t defaultTable;
+  int16_t triggerKind;        // 0 outside triggers, else the trigger's kind (1 to 4)
+  int16_t triggerDepth;       // triggers running in the process
+  uint8_t selfTarget[38];     // the running object's pointer target; all zero for none
+  TaggedValue arrayWork;      // the text-array parameter being filled
+  int32_t arrayElement;       // its element index (-1 none) and scope
+  int16_t arrayScope;
+};
+
 // An object owned by the context, deleted at the process's end.
 class ContextObject {
  public:
@@ -138,6 +155,7 @@ struct ProcessContext {
   FormsProcessBlock forms;
   WebConnectionContext web;
   DebuggerProcessBlock debugger;
+  CommandProcessBlock commands;
   uint8_t creating;        // 1 while this process runs NewProcess
   uint8_t languageBytes[2];
   int32_t serial;
