@@ -29,6 +29,7 @@ namespace storage {
 namespace {
 
 CheckpointHook gHook = nullptr;
+FlushNotice gNotice = nullptr;
 bool gFlushAsked = false;
 
 constexpr uint32_t kTicksPerMinute = 3600;
@@ -37,10 +38,13 @@ constexpr uint32_t kTicksPerMinute = 3600;
 
 void SetCheckpointHook(CheckpointHook hook) { gHook = hook; }
 
+void SetFlushNotice(FlushNotice notice) { gNotice = notice; }
+
 OSErr Checkpoint() {
   if (!DataStorageOpen()) return kErrNotOpen;
   if (CacheFlushRunning) return 0;
   CacheFlushRunning = 1;
+  if (gNotice) gNotice(kFlushBegins);
   SetCheckpointing(true);
   OSErr err = 0;
   // The directory write joins an open scope rather than committing inside it.
@@ -87,6 +91,7 @@ OSErr Checkpoint() {
   }
   SetCheckpointing(false);
   CacheFlushRunning = 0;
+  if (gNotice) gNotice(kFlushEnds);
   return err;
 }
 

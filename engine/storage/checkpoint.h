@@ -50,4 +50,11 @@ constexpr int32_t kJournalCheckpointBytes = 64 * 1024 * 1024;
 using CheckpointHook = OSErr (*)();
 void SetCheckpointHook(CheckpointHook hook);
 
+// Told when a flush begins (kind 9) and when it has ended (10), for the
+// database's log. Null: nobody.
+using FlushNotice = void (*)(int16_t kind);
+void SetFlushNotice(FlushNotice notice);
+constexpr int16_t kFlushBegins = 9;
+constexpr int16_t kFlushEnds = 10;
+
 }  // namespace storage

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/storage/checkpoint.h"
+
 void EngineHost::DefaultTableNameStem(Str255 stem) {
   static const char kStem[] = "Table";
   stem[0] = uint8_t(sizeof(kStem) - 1);
@@ -11,7 +13,13 @@ void EngineHost::DefaultTableNameStem(Str255 stem) {
 namespace {
 EngineHost defaultHost;
 EngineHost* installed = &defaultHost;
+
+void LogFlush(int16_t kind) { installed->LogWrite(kind, nullptr, 0, 0, 0); }
 }  // namespace
 
 EngineHost& Host() { return *installed; }
-void InstallEngineHost(EngineHost* host) { installed = host ? host : &defaultHost; }
+void InstallEngineHost(EngineHost* host) {
+  installed = host ? host : &defaultHost;
+  // The cache flush, below the host's reach, reports to the installed host.
+  storage::SetFlushNotice(host ? LogFlush : nullptr);
+}

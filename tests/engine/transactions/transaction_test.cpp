@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/records/record_locks.h"
+#include "engine/storage/checkpoint.h"
 #include "engine/selections/record_bitmaps.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/private_heap.h"
@@ -264,7 +265,7 @@ TEST_F(TransactionsTest, AnEndingProcessReleasesItsTransactionLocksAndSelections
   EXPECT_EQ(CountRecords(kNotes), 1);
 }
 
-TEST_F(TransactionsTest, TheLogGetsEachKindInOrderAndNotTheValidatedCopy) {
+TEST_F(TransactionsTest, TheLogGetsEveryKindInOrderAndNotTheValidatedCopy) {
   recording.log.clear();
   int32_t a = SaveNote(1, "a");
   ASSERT_EQ(ChangeNote(a, 2, "b"), 0);
@@ -275,7 +276,8 @@ TEST_F(TransactionsTest, TheLogGetsEachKindInOrderAndNotTheValidatedCopy) {
   ASSERT_EQ(StartTransaction(), 0);
   ASSERT_EQ(DeleteNote(Find(kId, LongKey(3))), 0);
   CancelTransaction();
-  EXPECT_EQ(LogKinds(), (std::vector<int16_t>{1, 3, 2, 4, 1, 5, 4, 2, 6}));
+  ASSERT_EQ(FlushCache(1), 0);
+  EXPECT_EQ(LogKinds(), (std::vector<int16_t>{1, 3, 2, 4, 1, 5, 4, 2, 6, 9, 10}));
   EXPECT_EQ(recording.log[4].record, t);
   EXPECT_EQ(recording.log[4].table, kNotes);
 }
