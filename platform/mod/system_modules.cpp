@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/net/winsock_exports.h"
+#include "platform/svc/advapi_exports.h"
 
 namespace {
 
@@ -20,9 +21,11 @@ const SystemModuleTable& Table() {
   static const SystemModuleTable table = [] {
     int32_t winsockCount = 0;
     const SystemExport* winsock = WinsockExports(&winsockCount);
+    int32_t advapiCount = 0;
+    const SystemExport* advapi = AdvapiExports(&advapiCount);
     return SystemModuleTable{{{"ws2_32.dll", winsock, winsockCount},
                               {"wsock32.dll", winsock, winsockCount},
-                              {"advapi32.dll", nullptr, 0},
+                              {"advapi32.dll", advapi, advapiCount},
                               {"kernel32.dll", nullptr, 0},
                               {"user32.dll", nullptr, 0},
                               {"shell32.dll", nullptr, 0},

@@ -7,8 +7,11 @@
 // QZ_SERVICE_UNIT_DIR and write nothing without it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+// A hash of a key name ignoring case, for file names made from it.
+uint64_t ServiceNameHash(const char* serviceName);
 // The unit's file name for a key name.
 std::string ServiceUnitName(const char* serviceName);
 // The unit's text. `commandLine` is the service's Windows-style command line

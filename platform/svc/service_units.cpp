@@ -1,0 +1,107 @@
+#include "platform/svc/service_units.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/config/atomic_file.h"
+#include "platform/config/windows_folder.h"
+#include "platform/fs/volumes.h"
+#include "platform/text/charsets.h"
+
+namespace {
+
+// systemd reads C escapes inside quotes and expands "%" and "$".
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\\' || c == '"') out.push_back('\\');
+    if (c == '%') out.push_back('%');
+    if (c == '$') out.push_back('$');
+    out.push_back(c);
+  }
+  return out + "\"";
+}
+
+std::string PlainValue(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '%') out.push_back('%');
+    out.push_back(uint8_t(c) < 0x20 ? '?' : c);
+  }
+  return out;
+}
+
+}  // namespace
+
+void SplitCommandLine(const char* commandLine, std::string* pieces, int32_t* count, int32_t limit) {
+  *count = 0;
+  const char* p = commandLine ? commandLine : "";
+  while (*p && *count < limit) {
+    while (*p == ' ') ++p;
+    if (!*p) break;
+    std::string piece;
+    bool quoted = false;
+    for (; *p && (quoted || *p != ' '); ++p) {
+      if (*p == '"')
+        quoted = !quoted;
+      else
+        piece.push_back(*p);
+    }
+    pieces[(*count)++] = piece;
+  }
+}
+
+uint64_t ServiceNameHash(const char* serviceName) {
+  uint64_t hash = 1469598103934665603ull;
+  for (const char* c = serviceName; *c; ++c) hash = (hash ^ FoldAnsiCase(uint8_t(*c))) * 1099511628211ull;
+  return hash;
+}
+
+std::string ServiceUnitName(const char* serviceName) {
+  uint64_t hash = ServiceNameHash(serviceName);
+  char name[64];
+  std::snprintf(name, sizeof name, "qzserver-%016llx.service", static_cast<unsigned long long>(hash));
+  return name;
+}
+
+bool ServiceUnitText(const char* serviceName, const char* displayName, const char* commandLine,
+                     std::string* text) {
+  constexpr int32_t kMostPieces = 32;
+  std::string pieces[kMostPieces];
+  int32_t count = 0;
+  SplitCommandLine(commandLine, pieces, &count, kMostPieces);
+  std::string program;
+  if (count == 0) return false;
+  if (pieces[0].front() == '/')
+    program = pieces[0];
+  else if (NativeFromWindowsPath(pieces[0].c_str(), &program) != 0)
+    return false;
+  std::string exec = Quoted(AnsiToUtf8(program));
+  for (int32_t i = 1; i < count; ++i) exec += " " + Quoted(AnsiToUtf8(pieces[i]));
+  *text = "[Unit]\nDescription=" + PlainValue(AnsiToUtf8(displayName ? displayName : serviceName)) +
+          "\nAfter=network.target\n\n[Service]\nType=notify\nNotifyAccess=main\n" +
+          "Environment=" + Quoted("QZ_SERVICE=" + AnsiToUtf8(serviceName)) + " " +
+          Quoted("QZ_WINDIR=" + WindowsFolder()) + "\nExecStart=" + exec +
+          // The clients get a minute to leave when the service stops.
+          "\nKillSignal=SIGTERM\nTimeoutStopSec=90\n\n[Install]\nWantedBy=multi-user.target\n";
+  return true;
+}
+
+bool WriteServiceUnit(const std::string& posixFolder, const char* serviceName,
+                      const char* displayName, const char* commandLine) {
+  std::string text;
+  return ServiceUnitText(serviceName, displayName, commandLine, &text) &&
+         ReplaceFile(posixFolder + "/" + ServiceUnitName(serviceName), text, true);
+}
+
+bool RemoveServiceUnit(const std::string& posixFolder, const char* serviceName) {
+  return unlink((posixFolder + "/" + ServiceUnitName(serviceName)).c_str()) == 0;
+}
+
+std::string ConfiguredUnitFolder() {
+  const char* folder = std::getenv("QZ_SERVICE_UNIT_DIR");
+  return folder ? std::string(folder) : std::string();
+}
