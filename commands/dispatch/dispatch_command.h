@@ -34,8 +34,24 @@ struct CompiledCommandHooks {
 void SetCompiledCommandHooks(const CompiledCommandHooks* hooks);
 const CompiledCommandHooks& CompiledCommands();
 
-// The busy cursor: on when word 2 of the 'CUST' host settings is non-zero.
-// Its look belongs to the user interface; a headless server shows nothing,
-// so only the timing runs here. Set at start-up and at the close of the
-// database: the next showing loads the cursor again.
+// The command library's cells of the running process (its ProcessContext's;
+// one block of the library's own while no process context is current).
+struct CommandProcessBlock;
+CommandProcessBlock* CurrentCommandBlock();
+
+// The yield at the end of a command: the scheduler's YieldIfDue unless
+// replaced (null restores it).
+using CommandYieldProc = void (*)();
+void SetCommandYield(CommandYieldProc yield);
+
+// The busy cursor: on while this cell (word 2 of the 'CUST' host settings,
+// which the program's main copies here) is non-zero. Its look belongs to
+// the user interface; a headless server shows nothing, so only the timing
+// runs: after 90 ticks of commands in a process, outside dialogs and error
+// methods, it steps at most every 15 ticks. RequestBusyCursorLoad is called
+// at start-up and at the close of the database: the next showing loads the
+// cursor again.
+extern int16_t BusyCursorSetting;
 void RequestBusyCursorLoad();
+// The tick of the cursor's last step; 0 before the first.
+uint32_t BusyCursorLastStep();

@@ -1,0 +1,38 @@
+// What some built-in commands ask of subsystems above the command library
+// (forms, the debugger, the interface toolkit, the web server). Each of
+// those installs its entries from the program's main; an entry left null
+// answers as a server where that part is absent: no form is being entered,
+// no hierarchical list lives, no debugger chain, nothing to close or stop.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/memory/tagged_value.h"
+#include "foundation/text/language_token.h"
+#include "platform/base/types.h"
+
+struct CommandHigherServices {
+  // Forms. window: the execution context's form window.
+  void (*setRequestedPage)(void* window, bool lastPage);     // first or last page
+  void (*cancelEntry)(void* window);                         // ends the entry as cancelled
+  bool (*isHierarchicalList)(int32_t list);
+  // Applies a property (2 choice list, 3 enterable, 4 visible, 5 alignment)
+  // to the objects named by name (an object name) or by ref (a field or
+  // variable) in the window's form, or in form when there is no window.
+  void (*setObjectProperty)(void* window, void* form, int16_t kind, const TaggedValue* value,
+                            ConstStringPtr name, const Token* ref);
+  // Hands the subform's record of the table back before a cancelled
+  // transaction (window's current object belongs to a subform).
+  void (*handBackSubformRecord)(void* window);
+  // Debugger: the newest frame of the process's call chain; false for none.
+  bool (*callChainMethodName)(StringPtr name);
+  // Interface toolkit.
+  void (*toolbarNothing)();
+  void (*hideToolTip)();
+  // Web server.
+  void (*stopWebServer)();
+};
+
+// Null restores none. The table is copied.
+void InstallCommandHigherServices(const CommandHigherServices* services);
+const CommandHigherServices& CommandHigher();
