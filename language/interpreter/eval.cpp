@@ -57,15 +57,7 @@ int32_t LevelOf(const Token& t) {
 // What an operand names when it can be assigned: a variable, a method
 // parameter, a field, or the variable or field a pointer names; with up to
 // two element indexes and a character index.
-struct Target {
-  enum Kind { kNone, kVariable, kParameter, kField } kind = kNone;
-  VariableRef variable{};
-  int16_t parameter = 0;
-  Token field{};
-  int32_t index[2] = {-1, -1};
-  int16_t indexCount = 0;
-  int32_t character = 0;  // 1-based; 0 none
-};
+using Target = NamedTarget;
 
 class Evaluator {
  public:
@@ -702,6 +694,14 @@ int16_t AssignToTarget(TokenStream block, int32_t start, int32_t end, TaggedValu
   }
   if (!Evaluator::WriteTarget(target, value)) return Evaluator::Status();
   return 0;
+}
+
+int16_t ResolveTarget(TokenStream block, int32_t start, int32_t end, NamedTarget* target) {
+  *target = NamedTarget{};
+  if (LastRuntimeError) return LastRuntimeError;
+  Evaluator evaluator(block, start, end);
+  if (!evaluator.WholeTarget(target)) *target = NamedTarget{};
+  return Evaluator::Status();
 }
 
 int16_t ExecuteAssignment(TokenStream block, int32_t start, int32_t end) {

@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "foundation/memory/tagged_value.h"
+#include "foundation/memory/variable_ref.h"
 #include "language/tokens/token.h"
 #include "platform/base/types.h"
 
@@ -79,6 +80,24 @@ int16_t EvaluateCondition(TokenStream block, int32_t start, int32_t end, bool* h
 // as it is unless it is an array element, which converts. 0 or
 // LastRuntimeError.
 int16_t AssignToTarget(TokenStream block, int32_t start, int32_t end, TaggedValue* value);
+
+// What tokens [start, end) name when they form one assignable target (the
+// forms AssignToTarget takes): a variable (with up to two element indexes),
+// a method parameter or a field, "->" followed; character is the 1-based
+// "[[ ]]" index, 0 for none. Indexes and pointers are resolved, which may
+// report an error; tokens that form no target are reported as kErrSyntax, so
+// callers that only try a form check its shape first. 0 or LastRuntimeError,
+// with kind kNone after an error.
+struct NamedTarget {
+  enum Kind { kNone, kVariable, kParameter, kField } kind = kNone;
+  VariableRef variable{};
+  int16_t parameter = 0;
+  Token field{};
+  int32_t index[2] = {-1, -1};
+  int16_t indexCount = 0;
+  int32_t character = 0;
+};
+int16_t ResolveTarget(TokenStream block, int32_t start, int32_t end, NamedTarget* target);
 
 // A whole assignment line "target := expression" in [start, end); the
 // assignment token (kind 7) separates the two. 0 or LastRuntimeError.

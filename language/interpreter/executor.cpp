@@ -8,6 +8,7 @@
 #include "engine/structure/engine_host.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/error_reporting.h"
+#include "language/interpreter/command_calls.h"
 #include "language/interpreter/debug_hooks.h"
 #include "language/interpreter/eval.h"
 #include "language/interpreter/interpreter_globals.h"
@@ -47,7 +48,7 @@ int32_t MeasuredStackLeft() {
 
 int16_t DispatchCommandLine(TokenStream block, int32_t start, int32_t end, TaggedValue* result) {
   if (gDispatcher != nullptr) return gDispatcher(block, start, end, result);
-  return ReportInRunningMethod(kErrNoSuchMethod);
+  return CallCommandTokens(block, start, end, result);
 }
 
 const EvalHooks kEvalHooks = {CallProjectMethod, DispatchCommandLine};

@@ -10,8 +10,8 @@
 // method whose control lines do not match or whose tokens do not read is
 // reported as kErrSyntax and nothing of it runs; a line kept unread (raw)
 // is reported when it is reached. A command line goes
-// to the installed dispatcher; without one it is reported as
-// kErrNoSuchMethod.
+// to the installed dispatcher; without one a built-in or plug-in command is
+// called through command_calls.h.
 //
 // Stack: before a frame runs, the process must have kMethodStackNeed bytes
 // (kConnectionStackNeed in a process serving a network connection) above
@@ -59,7 +59,8 @@ const ProcessPort& CurrentProcessPort();
 bool UserInGroup(int16_t group);  // group 0 is everybody
 
 // A command line (kind 1 or 22 first) with its tokens [start, end); result
-// null. Answers 0 or LastRuntimeError.
+// null. Answers 0 or LastRuntimeError. Installed, it takes every command
+// call (lines and expressions) in place of CallCommandTokens.
 using CommandDispatcher = int16_t (*)(TokenStream block, int32_t start, int32_t end,
                                       TaggedValue* result);
 void InstallCommandDispatcher(CommandDispatcher dispatcher);  // null: none

@@ -1,5 +1,6 @@
 #include "language/interpreter/executor.h"
 
+#include "language/interpreter/command_calls.h"
 #include "language/interpreter/field_access.h"
 #include "language/parser/line_parser.h"
 #include "tests/language/interpreter/executor_fixture.h"
@@ -142,9 +143,10 @@ TEST_F(ExecutorTest, CommandLinesGoToTheDispatcherOrAreUnknown) {
   ASSERT_EQ(commands().size(), 1u);
   EXPECT_EQ(commands()[0], FindCommandByName(P("ARRAY LONGINT")));
 
+  // Without it, the command library's dispatcher, none in these tests.
   InstallCommandDispatcher(nullptr);
   Run(Lines({"vRan:=1", "ARRAY LONGINT(aVals;3)", "vRan:=2"}));
-  EXPECT_EQ(LastRuntimeError, kErrNoSuchMethod);
+  EXPECT_EQ(LastRuntimeError, kErrCommandNotAvailable);
   EXPECT_EQ(Variable("vRan"), 1);
 }
 
