@@ -4,8 +4,11 @@
 //
 // Calling order: Get... or Size..., then element calls, then Store....
 // The text routines work on one work value of the running process, so
-// they serve one parameter at a time; the numeric routines work on a value
-// the caller supplies (and releases when it does not store it).
+// they serve one parameter at a time; the variable changes only when the
+// array is stored. The numeric routines work on a value the caller
+// supplies: after a successful size it shares its new array with the
+// variable (which holds it already), so the caller never releases it; a
+// value got by GetNumericArrayParam likewise shares the variable's array.
 //
 // Errors: 61 an array was needed and the variable cannot become one
 // (compiled code); 62 an engine error (EngineError) while the text array

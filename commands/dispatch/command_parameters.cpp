@@ -43,11 +43,8 @@ bool IsVariableKind(uint8_t kind) {
 // The field type that holds a handle of the kind (picture 10, BLOB 30).
 uint8_t FieldTypeForKind(uint8_t kind) { return kind == kTagPicture ? kFieldTypePicture : kTagBlob; }
 
-// A read that only looked: an element read is a copy of ours.
-void DropRead(const VariableRef* ref, TaggedValue* value) {
-  if (ref->element != -1 && !IsArrayTag(value->tag)) ClearValue(value);
-  value->tag = kTagUndefined;
-}
+// Whether the current-value scratch is a copy of ours (an element read).
+bool gCurrentIsCopy = false;
 
 int32_t TruncateToLong(double x) {
   if (std::isnan(x)) return 0;
@@ -85,6 +82,27 @@ void ReadWholeVariable(const Token* token, VariableRef* whole, TaggedValue* valu
 }
 
 }  // namespace
+
+bool ReadParamVariable(const VariableRef* ref, TaggedValue* value) {
+  if (ref->element == -1) {
+    GetVariableByRef(ref, value);
+    return false;
+  }
+  VariableRef whole = *ref;
+  whole.element = -1;
+  TaggedValue all;
+  GetVariableByRef(&whole, &all);
+  // The read below reports 52 for an element of a non-array and answers the
+  // whole value, shared with the variable.
+  bool array = IsArrayTag(all.tag);
+  GetVariableByRef(ref, value);
+  return array;
+}
+
+void DropParamRead(TaggedValue* value, bool copy) {
+  if (copy) ClearValue(value);
+  value->tag = kTagUndefined;
+}
 
 // --- Errors ---------------------------------------------------------------
 
@@ -306,7 +324,7 @@ Token* CommandParamVariable(CommandFrame* frame, int16_t n) {
   }
   VariableRef ref;
   TokenVariableRef(t, &ref);
-  GetVariableByRef(&ref, &State()->currentValue);
+  gCurrentIsCopy = ReadParamVariable(&ref, &State()->currentValue);
   return t;
 }
 
@@ -315,7 +333,10 @@ void StoreParamVariable(const Token* token) {
   if (!TokenVariableRef(token, &ref)) return;
   LanguageState* state = State();
   SetVariableByRef(&ref, &state->newValue);
-  ReleaseParameterValue(&ref, &state->currentValue);
+  // The old value was replaced (a whole read) or was our copy (an element);
+  // an element of a non-array stored nothing and shares the variable's.
+  if (ref.element == -1 || gCurrentIsCopy) ClearValue(&state->currentValue);
+  state->currentValue.tag = kTagUndefined;
 }
 
 namespace {
@@ -355,9 +376,7 @@ bool GetParamVariableLong(CommandFrame* frame, int16_t n, int32_t* out) {
     case kTagTime: *out = ValueLongint(current); break;
     default: number = false;
   }
-  VariableRef ref;
-  TokenVariableRef(t, &ref);
-  DropRead(&ref, current);
+  DropParamRead(current, gCurrentIsCopy);
   return number;
 }
 
@@ -505,9 +524,9 @@ uint8_t GetParamTargetKind(CommandFrame* frame, int16_t n) {
   VariableRef ref;
   if (!TokenVariableRef(t, &ref)) return kTagUndefined;
   TaggedValue v;
-  GetVariableByRef(&ref, &v);
+  bool copy = ReadParamVariable(&ref, &v);
   uint8_t tag = v.tag;
-  DropRead(&ref, &v);
+  DropParamRead(&v, copy);
   return tag;
 }
 
@@ -707,6 +726,7 @@ int16_t StoreHandleInParamValue(CommandFrame* frame, int16_t n, Handle handle, u
 void ResetTextArrayParam(const Token* token, TaggedValue* value) {
   VariableRef ref;
   if (!TokenVariableRef(token, &ref)) return;
+  ref.element = -1;  // the whole variable becomes the array
   GetVariableByRef(&ref, value);
   ResetTextArrayValue(value);
   SetVariableByRef(&ref, value);
@@ -715,6 +735,7 @@ void ResetTextArrayParam(const Token* token, TaggedValue* value) {
 void ResetNumberArrayParam(const Token* token, TaggedValue* value) {
   VariableRef ref;
   if (!TokenVariableRef(token, &ref)) return;
+  ref.element = -1;  // the whole variable becomes the array
   GetVariableByRef(&ref, value);
   ResetNumberArrayValue(value);
   SetVariableByRef(&ref, value);

@@ -59,6 +59,13 @@ Token* CommandParamToken(CommandFrame* frame, int16_t n);
 // index and scope; false (ref cleared, no element) for any other token.
 bool TokenVariableRef(const Token* token, VariableRef* ref);
 
+// Reads the variable (or the element) a reference names; true when value is
+// a copy of ours (an element), false when it shares the variable's handles
+// (a whole read, or an element of a non-array: 52 is reported then).
+// DropParamRead forgets such a read without touching the variable.
+bool ReadParamVariable(const VariableRef* ref, TaggedValue* value);
+void DropParamRead(TaggedValue* value, bool copy);
+
 // --- Reading parameters ---------------------------------------------------
 void CommandParamText(CommandFrame* frame, int16_t n, StringPtr text);  // 256 bytes
 bool CommandParamTextIfGiven(CommandFrame* frame, int16_t n, StringPtr text);
