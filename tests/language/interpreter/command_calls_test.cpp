@@ -138,6 +138,35 @@ class CommandCallTest : public ExecutorTest {
 
   static int16_t Stored(int16_t code) { return StoredRuntimeErrorCode(code); }
 
+  // Hand-made statements, for what the parser never writes.
+  static TokenStream Stream(const std::vector<Token>& tokens) {
+    TokenStream s = NewTokenStream(256);
+    for (const Token& t : tokens) EXPECT_EQ(AppendToken(s, &t), 0);
+    return s;
+  }
+  static Token Kind(uint8_t kind) {
+    Token t;
+    InitToken(&t, kind);
+    return t;
+  }
+  static Token Command(int16_t number) {
+    Token t = Kind(kTokenCommand);
+    SetTokenNumber(&t, number);
+    return t;
+  }
+  static Token Parameter(int16_t number) {
+    Token t = Kind(kTokenParameter);
+    SetTokenNumber(&t, number);
+    return t;
+  }
+  static Token Constant(double number) {
+    TaggedValue v;
+    MakeRealValue(&v, number);
+    Token t = Kind(kTokenConstant);
+    EXPECT_EQ(SetTokenConstant(&t, v), 0);
+    return t;
+  }
+
   int16_t syntaxFile_ = -1;
 };
 
@@ -294,20 +323,7 @@ TEST_F(CommandCallTest, CommandNumbersOutsideTheGraphsAreNotAvailable) {
   const int16_t numbers[] = {-kIntegerPart, 0, INT16_MIN, 900};
   for (int16_t number : numbers) {
     LastRuntimeError = 0;
-    TokenStream s = NewTokenStream(64);
-    Token t;
-    InitToken(&t, kTokenCommand);
-    SetTokenNumber(&t, number);
-    AppendToken(s, &t);
-    InitToken(&t, kTokenOpenParen);
-    AppendToken(s, &t);
-    TaggedValue v;
-    MakeRealValue(&v, 2.5);
-    InitToken(&t, kTokenConstant);
-    ASSERT_EQ(SetTokenConstant(&t, v), 0);
-    AppendToken(s, &t);
-    InitToken(&t, kTokenCloseParen);
-    AppendToken(s, &t);
+    TokenStream s = Stream({Command(number), Kind(kTokenOpenParen), Constant(2.5), Kind(kTokenCloseParen)});
     TaggedValue result;
     int16_t err = CallBuiltInCommand(s, 0, -1, &result);
     ClearValue(&result);
@@ -318,14 +334,34 @@ TEST_F(CommandCallTest, CommandNumbersOutsideTheGraphsAreNotAvailable) {
   ASSERT_EQ(gCalls.size(), 1u);
   EXPECT_EQ(gCalls[0].number, -kIntegerPart);
   EXPECT_EQ(ValueReal(&gCalls[0].entries[0].value), 2.5);
+
+  // A graph whose links leave it is not used.
+  UseGraphs({{kIntegerPart, {{1, -1, 0, 7, kNone}}}});
+  LastRuntimeError = 0;
+  TokenStream s = Stream({Command(kIntegerPart), Kind(kTokenOpenParen), Constant(1), Kind(kTokenCloseParen)});
+  EXPECT_EQ(CallBuiltInCommand(s, 0, -1, nullptr), kErrCommandNotAvailable);
+  DisposeTokenStream(s);
+  EXPECT_EQ(gCalls.size(), 1u);
+}
+
+TEST_F(CommandCallTest, CompiledCodeTakesNoMethodParameterForAVariable) {
+  UseGraphs({{kOrderByFields, {{19, -1, 0, -1, kNone}}}});
+  CompiledCodeHooks compiled{};
+  compiled.codeLoaded = [] { return true; };
+  compiled.compiledMode = [] { return true; };
+  SetCompiledCodeHooks(&compiled);
+  TokenStream s = Stream({Command(kOrderByFields), Kind(kTokenOpenParen), Parameter(1), Kind(kTokenCloseParen)});
+  EXPECT_EQ(CallBuiltInCommand(s, 0, -1, nullptr), kErrCompiledParameter);
+  SetCompiledCodeHooks(nullptr);
+  DisposeTokenStream(s);
+  EXPECT_TRUE(gCalls.empty());
 }
 
 TEST_F(CommandCallTest, PluginCommandsAreNotFoundUntilTheHostInstallsItself) {
-  TokenStream s = NewTokenStream(64);
   Token t;
   InitToken(&t, kTokenPluginCommand);
   SetTokenCompactRef(&t, 1, 1);
-  AppendToken(s, &t);
+  TokenStream s = Stream({t});
   EXPECT_EQ(CallCommandTokens(s, 0, -1, nullptr), Stored(kErrPluginCommandNotFound));
   LastRuntimeError = 0;
   InstallPluginCommandCall([](TokenStream, int32_t, int32_t, TaggedValue*) -> int16_t { return 0; });
