@@ -16,6 +16,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "tests/language/interpreter/executor_fixture.h"
+#include "tests/language/tokens/token_fixture.h"
 
 namespace {
 
@@ -138,34 +139,6 @@ class CommandCallTest : public ExecutorTest {
 
   static int16_t Stored(int16_t code) { return StoredRuntimeErrorCode(code); }
 
-  // Hand-made statements, for what the parser never writes.
-  static TokenStream Stream(const std::vector<Token>& tokens) {
-    TokenStream s = NewTokenStream(256);
-    for (const Token& t : tokens) EXPECT_EQ(AppendToken(s, &t), 0);
-    return s;
-  }
-  static Token Kind(uint8_t kind) {
-    Token t;
-    InitToken(&t, kind);
-    return t;
-  }
-  static Token Command(int16_t number) {
-    Token t = Kind(kTokenCommand);
-    SetTokenNumber(&t, number);
-    return t;
-  }
-  static Token Parameter(int16_t number) {
-    Token t = Kind(kTokenParameter);
-    SetTokenNumber(&t, number);
-    return t;
-  }
-  static Token Constant(double number) {
-    TaggedValue v;
-    MakeRealValue(&v, number);
-    Token t = Kind(kTokenConstant);
-    EXPECT_EQ(SetTokenConstant(&t, v), 0);
-    return t;
-  }
 
   int16_t syntaxFile_ = -1;
 };
@@ -323,7 +296,7 @@ TEST_F(CommandCallTest, CommandNumbersOutsideTheGraphsAreNotAvailable) {
   const int16_t numbers[] = {-kIntegerPart, 0, INT16_MIN, 900};
   for (int16_t number : numbers) {
     LastRuntimeError = 0;
-    TokenStream s = Stream({Command(number), Kind(kTokenOpenParen), Constant(2.5), Kind(kTokenCloseParen)});
+    TokenStream s = StreamOf({Cmd(number), Plain(kTokenOpenParen), Real(2.5), Plain(kTokenCloseParen)});
     TaggedValue result;
     int16_t err = CallBuiltInCommand(s, 0, -1, &result);
     ClearValue(&result);
@@ -338,7 +311,7 @@ TEST_F(CommandCallTest, CommandNumbersOutsideTheGraphsAreNotAvailable) {
   // A graph whose links leave it is not used.
   UseGraphs({{kIntegerPart, {{1, -1, 0, 7, kNone}}}});
   LastRuntimeError = 0;
-  TokenStream s = Stream({Command(kIntegerPart), Kind(kTokenOpenParen), Constant(1), Kind(kTokenCloseParen)});
+  TokenStream s = StreamOf({Cmd(kIntegerPart), Plain(kTokenOpenParen), Real(1), Plain(kTokenCloseParen)});
   EXPECT_EQ(CallBuiltInCommand(s, 0, -1, nullptr), kErrCommandNotAvailable);
   DisposeTokenStream(s);
   EXPECT_EQ(gCalls.size(), 1u);
@@ -350,7 +323,7 @@ TEST_F(CommandCallTest, CompiledCodeTakesNoMethodParameterForAVariable) {
   compiled.codeLoaded = [] { return true; };
   compiled.compiledMode = [] { return true; };
   SetCompiledCodeHooks(&compiled);
-  TokenStream s = Stream({Command(kOrderByFields), Kind(kTokenOpenParen), Parameter(1), Kind(kTokenCloseParen)});
+  TokenStream s = StreamOf({Cmd(kOrderByFields), Plain(kTokenOpenParen), Param(1), Plain(kTokenCloseParen)});
   EXPECT_EQ(CallBuiltInCommand(s, 0, -1, nullptr), kErrCompiledParameter);
   SetCompiledCodeHooks(nullptr);
   DisposeTokenStream(s);
@@ -361,7 +334,7 @@ TEST_F(CommandCallTest, PluginCommandsAreNotFoundUntilTheHostInstallsItself) {
   Token t;
   InitToken(&t, kTokenPluginCommand);
   SetTokenCompactRef(&t, 1, 1);
-  TokenStream s = Stream({t});
+  TokenStream s = StreamOf({t});
   EXPECT_EQ(CallCommandTokens(s, 0, -1, nullptr), Stored(kErrPluginCommandNotFound));
   LastRuntimeError = 0;
   InstallPluginCommandCall([](TokenStream, int32_t, int32_t, TaggedValue*) -> int16_t { return 0; });
