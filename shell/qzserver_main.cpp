@@ -1,11 +1,282 @@
-// The server program's entry. Until the application shell exists it only
-// says which version this is and what it cannot do yet.
+// The server program: reads its command line, fills the registration points
+// of the lower subsystems with the higher ones (network, web, commands), and
+// runs the program start. With no structure on the command line it opens the
+// demo database, made on first start in the "demo" folder beside the program.
+//
+// SIGINT and SIGTERM ask the server run to quit; the quit closes the database
+// (its data written) before the program ends.
+#include <arpa/inet.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/records/record_locks.h"
+#include "engine/sets/apply_to_selection.h"
+#include "engine/sets/locked_set.h"
+#include "engine/storage/data_storage.h"
+#include "engine/records/data_directory.h"
+#include "engine/structure/database_parameters.h"
+#include "engine/structure/structure_file.h"
+#include "engine/structure/structure_services.h"
+#include "engine/structure/users_and_groups.h"
+#include "language/interpreter/executor.h"
+#include "language/parser/method_names.h"
+#include "language/tokens/method_store.h"
+#include "network/component/net_registry.h"
+#include "network/component/net_wrappers.h"
+#include "network/requests/request_dispatcher.h"
+#include "network/requests/request_log.h"
+#include "network/requests/request_loop.h"
+#include "network/requests/server_run.h"
+#include "network/requests/system_processes.h"
+#include "network/ssl/ssl_service.h"
+#include "network/tcpip/tcp_component.h"
+#include "network/tcpip/winsock_binding.h"
+#include "platform/fs/volumes.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+#include "shell/start/application_main.h"
+#include "shell/start/demo_database.h"
+#include "shell/start/program_start.h"
+#include "shell/start/startup_document.h"
+#include "web/server/web_server.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+void OnStopSignal(int) { stopSignal = 1; }
+
+std::string programFolder;   // POSIX
+std::string commandLine;
+bool usingDemo = false;
+bool announced = false;
+
+std::string WindowsPath(const std::string& posix) {
+  std::string windows;
+  return WindowsFromNativePath(posix, &windows) == 0 ? windows : std::string();
+}
+
+std::string FolderOfSpec(const FileSpec& spec) {
+  std::string posix;
+  if (NativePathOfSpec(&spec, &posix) != 0) return std::string();
+  return WindowsPath(posix.substr(0, posix.rfind('/')));
+}
+
+bool FileExists(const FileSpec& spec) {
+  std::string posix;
+  return NativePathOfSpec(&spec, &posix) == 0 && access(posix.c_str(), F_OK) == 0;
+}
+
+// The data file beside a structure: the same name with the data extension.
+FileSpec SiblingDataFile(const FileSpec& structure) {
+  std::string posix;
+  FileSpec data = {};
+  if (NativePathOfSpec(&structure, &posix) != 0) return data;
+  const size_t dot = posix.rfind('.');
+  const size_t slash = posix.rfind('/');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) posix.resize(dot);
+  SpecFromNativePath(WindowsPath(posix + ".QZD").c_str(), &data);
+  return data;
+}
+
+// A structure without its data file gets a new, empty one: a server has no
+// one to ask where the data went.
+OSErr CreateMissingDataFile(const FileSpec& structure, const FileSpec& data) {
+  if (FileExists(data)) return 0;
+  OSErr err = OpenStructureFile(&structure);
+  if (err != 0) return err;
+  err = storage::CreateDataStorage(&data, storage::StorageOptions{});
+  if (err == 0) {
+    err = OpenDataDirectory();
+    CloseDataDirectory();
+    const OSErr closed = storage::CloseDataStorage(false);
+    if (err == 0) err = closed;
+  }
+  CloseStructureFile();
+  return err;
+}
+
+OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
+  serverDatabase.structure = *structure;
+  serverDatabase.data = SpecPresent(*data) ? *data : SiblingDataFile(*structure);
+  OSErr err = CreateMissingDataFile(serverDatabase.structure, serverDatabase.data);
+  if (err == 0) err = OpenServerDatabase();
+  if (err != 0) {
+    std::fprintf(stderr, "QZServer: the database cannot be opened (error %d)\n", err);
+    return err;
+  }
+  ResetRecordLocks();
+  ReadUsersAndGroups(0);
+  LoadDatabaseLook();
+  LoadProjectMethods();
+  InstallLockedSetHook();
+  CreateRequestLog(FolderOfSpec(*structure).c_str());
+  StartWebServer(1);
+  return 0;
+}
+
+OSErr OpenChosenDatabase() {
+  if (!OpenStartupDatabase()) return -43;
+  RunStartupMethod();
+  return 0;
+}
+
+void CloseDatabaseServices() {
+  StopWebServer();
+  DisposeRequestLog();
+  CloseServerDatabase();
+  ReleaseUsersAndGroups();
+  ResetRecordLocks();
+  ResetDatabaseParameters();
+  ReleaseDatabaseLook();
+  ForgetProjectMethods();
+}
+
+// Where the framed protocol listens, once the database process has published.
+void Announce() {
+  if (announced || databaseProcess <= 0) return;
+  announced = true;
+  in_addr address;
+  address.s_addr = SocketLayerAnyAddress();
+  for (int16_t i = 1; i <= NcCount(); ++i) {
+    if (NcProtocolCode(i) != 2) continue;
+    std::printf("QZServer: listening on %s:%u\n", inet_ntoa(address), TcpListenerPort(NcSlot(i)->context));
+  }
+  std::fflush(stdout);
+}
+
+// Once per scheduler pass, on the main thread.
+void EachPass() {
+  if (stopSignal) {
+    stopSignal = 0;
+    RequestServerQuit();
+  }
+  Announce();
+}
+
+bool MethodByName(ConstStringPtr name, Str255 spelled) {
+  const int16_t number = FindMethodByName(ProjectMethods, ProjectMethodCount, name, 1);
+  MethodEntry entry;
+  if (number <= 0 || !GetMethodEntry(ProjectMethods, number, &entry)) return false;
+  std::memcpy(spelled, entry.name, size_t(entry.name[0]) + 1);
+  return true;
+}
+
+OSErr RunStatement(Handle statement, int16_t table, int16_t) {
+  return Interpret(TableDescriptorOf(table), nullptr, nullptr, statement, 1, nullptr);
+}
+
+int16_t DemoWebPort() { return 8080; }
+
+void InstallSubsystems() {
+  static SchedulerNeighbours neighbours = {};
+  FillNetworkNeighbours(&neighbours);
+  FillWebServerNeighbours(&neighbours);
+  neighbours.takeServiceRequest = EachPass;
+  InstallSchedulerNeighbours(&neighbours);
+
+  static RequestLoopHooks loop = {};
+  loop.dispatch = RequestDispatch;
+  loop.logRequest = RequestLogWrite;
+  InstallRequestLoopHooks(&loop);
+
+  static WebServerHooks web = {};
+  if (usingDemo) web.webPort = DemoWebPort;
+  InstallWebServerHooks(&web);
+
+  InstallMethodNameLookup(MethodByName);
+  InstallStatementRunner(RunStatement);
+
+  static StartupDatabaseServices startup = {};
+  startup.openDatabaseFiles = OpenDatabaseFiles;
+  InstallStartupDatabaseServices(&startup);
+  openServerDatabase = OpenChosenDatabase;
+
+  NcSetBuiltInComponent(TcpComponentEntry);
+  NcSetExtensionsFolder(WindowsPath(programFolder).c_str());
+  SslSetExtensionsFolder(WindowsPath(programFolder).c_str());
+}
+
+bool QuitStillRunning() { return quitInProgress != 0; }
+
+// The listening address: QZ_LISTEN_ADDRESS when set, else loopback for the
+// demo (it has no passwords) and every address for a real database.
+void ChooseListenAddress() {
+  const char* text = std::getenv("QZ_LISTEN_ADDRESS");
+  in_addr address;
+  if (text != nullptr && inet_aton(text, &address) != 0) {
+    SetSocketLayerAnyAddress(address.s_addr);
+  } else if (usingDemo) {
+    SetSocketLayerAnyAddress(htonl(INADDR_LOOPBACK));
+  }
+}
+
+std::string ProgramFolder(const char* argv0) {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string self = n > 0 ? std::string(path, size_t(n)) : std::string(argv0);
+  return self.substr(0, self.rfind('/'));
+}
+
+std::string AbsolutePath(const char* path) {
+  if (path[0] == '/') return path;
+  char here[4096];
+  return getcwd(here, sizeof here) ? std::string(here) + "/" + path : std::string(path);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::printf("QZ Server 0.1.0\n");
-  std::printf("This build cannot start a database yet: the program start-up that opens\n"
-              "a database and starts its processes, the web server and the TCP/IP\n"
-              "component is still to come.\n");
+  programFolder = ProgramFolder(argv[0]);
+  std::vector<std::string> documents;
+  for (int i = 1; i < argc; ++i) {
+    if (!commandLine.empty()) commandLine += ' ';
+    commandLine += argv[i];
+    // "-s" and what follows it belong to the service mode.
+    if (std::strncmp(argv[i], "-s", 2) == 0) {
+      if (std::strcmp(argv[i], "-s") == 0 && i + 1 < argc) commandLine += std::string(" ") + argv[++i];
+      continue;
+    }
+    documents.push_back(AbsolutePath(argv[i]));
+  }
+  if (documents.empty()) {
+    usingDemo = true;
+    const std::string folder = programFolder + "/demo";
+    mkdir(folder.c_str(), 0755);
+    const OSErr err = CreateDemoDatabase(WindowsPath(folder).c_str());
+    if (err != 0) {
+      std::fprintf(stderr, "QZServer: the demo database cannot be made in %s (error %d)\n", folder.c_str(), err);
+      return 1;
+    }
+    documents.push_back(folder + "/" + kDemoStructureName);
+    std::printf("QZServer: demo database %s/%s\n", folder.c_str(), kDemoStructureName);
+  }
+  for (const std::string& d : documents) AddCommandLineDocument(WindowsPath(d).c_str());
+  ChooseListenAddress();
+
+  struct sigaction action = {};
+  action.sa_handler = OnStopSignal;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  static ProgramServices services = {};
+  services.installSubsystems = InstallSubsystems;
+  services.loadSslLibrary = LoadSslLibrary;
+  services.loadNetworkComponents = NcLoadAll;
+  services.serverRun = ServerRun;
+  services.quitInProgress = QuitStillRunning;
+  services.quitApplication = QuitApplication;
+  services.endSubsystems = CloseDatabaseServices;
+  InstallProgramServices(&services);
+
+  WinMain(programFolder.c_str(), commandLine.c_str(), 1);
+  std::printf("QZServer: stopped\n");
   return 0;
 }

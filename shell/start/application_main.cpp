@@ -1,0 +1,207 @@
+#include "shell/start/application_main.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/memory/low_memory.h"
+#include "foundation/resources/res_files.h"
+#include "foundation/resources/resource_values.h"
+#include "foundation/text/collation_tables.h"
+#include "foundation/text/message_strings.h"
+#include "foundation/text/text_settings.h"
+#include "framework/core/io/object_streams.h"
+#include "framework/core/system/framework_start.h"
+#include "language/tokens/symbols.h"
+#include "platform/base/endian.h"
+#include "platform/config/registry.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resources.h"
+#include "shell/processes/foundation_services.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/scheduler.h"
+
+AppSettingsRecord AppSettings = {};
+int16_t ApplicationResourceFile = 0;
+int32_t TotalMemory = 0;
+uint8_t QuitKeyFlag = 0;
+int16_t InterfaceSettings[10] = {};
+Str63 MacPluginFolderName = {0};
+Str63 WinPluginFolderName = {0};
+
+namespace {
+
+ProgramServices services = {};
+
+// The host entry while no plug-in host is installed: answers nothing.
+void NoHostEntry(int16_t, EntryParamBlock*) {}
+
+constexpr int32_t kDefaultBlockBytes = 786432;
+constexpr int32_t kDefaultBlockCount = 5;
+
+void CopyName(Str63 destination, ConstStringPtr item, const char* fallback) {
+  if (item[0] != 0) {
+    const uint8_t n = std::min<uint8_t>(item[0], 33);
+    destination[0] = n;
+    std::memcpy(destination + 1, item + 1, n);
+    return;
+  }
+  destination[0] = uint8_t(std::strlen(fallback));
+  std::memcpy(destination + 1, fallback, destination[0]);
+}
+
+// A text value of an open key as a length-prefixed text; false when missing.
+bool ReadRegistryText(win::HKEY key, const char* name, Str255 text) {
+  uint8_t buffer[256];
+  uint32_t size = sizeof buffer;
+  uint32_t type = 0;
+  if (win::RegQueryValueExA(key, name, nullptr, &type, buffer, &size) != 0) return false;
+  const uint32_t length = uint32_t(strnlen(reinterpret_cast<const char*>(buffer), std::min<uint32_t>(size, 255)));
+  text[0] = uint8_t(length);
+  std::memcpy(text + 1, buffer, length);
+  return true;
+}
+
+void LoadInterfaceSettings() {
+  uint8_t bytes[kInterfaceSettingsSize] = {};
+  Handle h = FetchResource(kInterfaceSettingsType, 0);
+  if (h != nullptr) std::memcpy(bytes, *h, size_t(std::min(HandleByteSize(h), kInterfaceSettingsSize)));
+  for (int32_t i = 0; i < 10; ++i) InterfaceSettings[i] = int16_t(LoadLE16(bytes + 2 * i));
+  CorrectInterfaceSettings(InterfaceSettings);
+}
+
+}  // namespace
+
+void InstallProgramServices(const ProgramServices* s) { services = s ? *s : ProgramServices{}; }
+
+AppSettingsRecord DecodeAppSettings(const uint8_t* bytes, int32_t size) {
+  uint8_t b[kAppSettingsSize] = {};
+  if (bytes != nullptr && size > 0) std::memcpy(b, bytes, size_t(std::min(size, kAppSettingsSize)));
+  AppSettingsRecord r = {};
+  r.placementMode = int16_t(LoadLE16(b + 26));
+  r.placementCorner1 = int32_t(LoadLE32(b + 28));
+  r.placementCorner2 = int32_t(LoadLE32(b + 32));
+  r.keptSize = int32_t(LoadLE32(b + 40));
+  r.requiredMemory = int32_t(LoadLE32(b + 44));
+  r.cacheUnits = int16_t(LoadLE16(b + 82));
+  r.blockCount = int16_t(LoadLE16(b + 84));
+  r.blockSizeKB = int16_t(LoadLE16(b + 86));
+  if (r.cacheUnits == 0) r.cacheUnits = 64;
+  if (r.blockCount == 0) r.blockCount = 2;
+  if (r.blockSizeKB == 0) r.blockSizeKB = 768;
+  return r;
+}
+
+bool CheckMemoryAvailable(AppSettingsRecord* settings, bool newSystem) {
+  if (settings->requiredMemory < kRequiredMemoryFloor) settings->requiredMemory = kRequiredMemoryFloor;
+  if (settings->keptSize == 0) settings->keptSize = 50000;
+  return newSystem || settings->requiredMemory <= kAvailableMemoryOnOldSystems;
+}
+
+int32_t MemorySettingAtStart(const AppSettingsRecord& settings, int16_t id) {
+  switch (id) {
+    case 0:
+      return int32_t(settings.blockSizeKB) * 1024;
+    case 1:
+      return settings.blockCount;
+    case -2:
+      return int32_t(settings.cacheUnits) * 16384;
+    default:
+      return 0;
+  }
+}
+
+int32_t ApplyMemorySettings(const AppSettingsRecord& settings) {
+  for (int16_t id : {int16_t(0), int16_t(1), int16_t(-2)}) {
+    if (ResReadLong(kMemorySettingType, id, 0) == 0) {
+      ResWriteLong(kMemorySettingType, id, MemorySettingAtStart(settings, id));
+    }
+  }
+  const int32_t size = ResReadLong(kMemorySettingType, 0, kDefaultBlockBytes);
+  const int32_t count = ResReadLong(kMemorySettingType, 1, kDefaultBlockCount);
+  // Both come from a file: keep the product inside 32 bits.
+  if (size <= 0 || count <= 0) return 0;
+  if (int64_t(size) * count > INT32_MAX) return INT32_MAX;
+  return size * count;
+}
+
+void CorrectInterfaceSettings(int16_t v[10]) {
+  struct Rule {
+    int16_t floor;
+    int16_t replacement;
+  };
+  static const Rule kRules[10] = {{0, 1}, {1, 12}, {1, 9}, {0, 4}, {1, 9},
+                                  {0, 1}, {1, 12}, {1, 9}, {0, 4}, {1, 9}};
+  for (int32_t i = 0; i < 10; ++i) {
+    if (v[i] < kRules[i].floor) v[i] = kRules[i].replacement;
+  }
+}
+
+void SetPluginFolderNames() {
+  Str255 item;
+  GetIndexedString(item, kPluginFolderNamesList, 1);
+  CopyName(MacPluginFolderName, item, "MacQZX");
+  GetIndexedString(item, kPluginFolderNamesList, 2);
+  CopyName(WinPluginFolderName, item, "WinQZX");
+}
+
+int16_t GetRegisteredOwner(Str255 owner, Str255 organisation) {
+  owner[0] = 0;
+  organisation[0] = 0;
+  win::HKEY key = 0;
+  if (win::RegOpenKeyExA(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\QZ\\Setup", 0, win::KEY_READ, &key) != 0) return -1;
+  const bool both = ReadRegistryText(key, "RegistredOwner", owner) &&
+                    ReadRegistryText(key, "RegistredOrganisation", organisation);
+  win::RegCloseKey(key);
+  return both ? 0 : -1;
+}
+
+void StartupInit() {
+  if (services.startServiceMode) services.startServiceMode();
+  const int16_t programResources = OpenProgramResources();
+  if (programResources > 0) ApplicationResourceFile = programResources;
+  SetPluginFolderNames();
+  quitFlag = 0;
+  LoadTextSettings();
+  InitCollationTables();
+  LoadLanguageSymbols();
+  StartLowMemoryCallback();
+  InstallObjectStreams();
+  InstallShellProcessServices();
+  if (services.installSubsystems) services.installSubsystems();
+  if (services.registerEventSource) {
+    Str255 name;
+    GetIndexedString(name, 33, 5);
+    if (name[0] == 0) {
+      static const uint8_t kName[] = "\x09QZ Server";
+      std::memcpy(name, kName, sizeof kName);
+    }
+    services.registerEventSource(name, "QZMSG.DLL");
+  }
+}
+
+void ApplicationMain() {
+  InitFramework(services.hostEntry ? services.hostEntry : NoHostEntry);
+  QuitKeyFlag = 1;
+  RFInit();
+  Handle settings = FetchResource(kAppSettingsType, 0);
+  AppSettings = settings ? DecodeAppSettings(reinterpret_cast<const uint8_t*>(*settings), HandleByteSize(settings))
+                         : DecodeAppSettings(nullptr, 0);
+  TotalMemory = ApplyMemorySettings(AppSettings);
+  // This system is always the newer kind, so the memory check cannot fail.
+  CheckMemoryAvailable(&AppSettings, true);
+  LoadInterfaceSettings();
+  quitFlag = 0;
+  StartupInit();
+  if (services.loadSslLibrary) services.loadSslLibrary();
+  if (services.loadNetworkComponents) services.loadNetworkComponents();
+  if (services.serverRun) services.serverRun();
+  if (services.quitInProgress && services.quitInProgress()) {
+    while (services.quitInProgress() && LiveProcessCount() > 0) SchedulerPass(1);
+  } else if (services.quitApplication) {
+    services.quitApplication(true);
+  }
+  if (services.endSubsystems) services.endSubsystems();
+  DisposeProcessTable();
+  EndFramework();
+}

@@ -1,0 +1,232 @@
+#include "shell/start/program_start.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/config/profiles.h"
+#include "platform/tbx/layer_start.h"
+#include "shell/start/application_main.h"
+#include "shell/start/startup_document.h"
+
+char StartupFolder[256] = {0};
+char FrameClassName[256] = {0};
+char DebugOptionsFileName[16] = {0};
+uint32_t LayerOptionFlags = kLayerOptionsAtLoad;
+uint8_t LookFlag = 0;
+int32_t RunningFlag = 0;
+uint8_t LogOffAtExit = 0;
+int32_t ExceptionGuardSetting = 1;
+int16_t PrintingMethod = 0;
+int16_t PrintingClipping = 3;
+int32_t ImmediateStop = 0;
+uint16_t PictureOptionValue = 0x1000;
+bool DelayClipConversion = true;
+bool ClipPrintLayout = true;
+bool PrintEPS = true;
+bool PostScriptDontErase = false;
+win::RECT FrameRect = {0, 0, 0, 0};
+bool FrameExists = false;
+
+namespace {
+
+int lockFd = -1;
+
+// Headless: the desktop is a fixed screen of the usual size.
+constexpr win::RECT kDesktop = {0, 0, 1024, 768};
+
+int32_t DebugInt(const char* section, const char* key, int32_t fallback) {
+  return int32_t(win::GetPrivateProfileIntA(section, key, fallback, DebugOptionsFileName));
+}
+
+bool AppIniOn(const char* key, int32_t fallback) {
+  return win::GetPrivateProfileIntA("All", key, fallback, kAppIniFile) != 0;
+}
+
+FileTypeEntry TypeEntry(ResType type, const char* extension, const char* description) {
+  FileTypeEntry e = {};
+  e.macType = type;
+  std::memcpy(e.extension, extension, 3);
+  std::snprintf(e.description, sizeof e.description, "%s", description);
+  return e;
+}
+
+void SetBuiltInFileTypes() {
+  static FileTypeEntry table[17];
+  const FileTypeEntry entries[16] = {
+      TypeEntry(FourCC("BAS5"), "QZB", "Database v5"),       TypeEntry(FourCC("dat5"), "QZD", "Data file"),
+      TypeEntry(FourCC("BASY"), "QZC", "Compiled databases"), TypeEntry(FourCC("paTH"), "PTH", "Path file"),
+      TypeEntry(FourCC("REPT"), "RPT", "Report file"),        TypeEntry(FourCC("VAR1"), "VAR", "Variables file"),
+      TypeEntry(FourCC("SETT"), "SET", "Set file"),           TypeEntry(FourCC("RECH"), "FND", "Search file"),
+      TypeEntry(FourCC("QZET"), "LBL", "Label file"),         TypeEntry(FourCC("QZUG"), "PWD", "Password file"),
+      TypeEntry(FourCC("QZET"), "LBL", "Label file"),         TypeEntry(FourCC("QLOG"), "LOG", "Log file"),
+      TypeEntry(FourCC("paTH"), "PAT", "Connection path file"), TypeEntry(FourCC("dax5"), "DAX", "Secondary segment file"),
+      TypeEntry(FourCC("QZpx"), "QZX", "External Packages"),  TypeEntry(FourCC("QZCB"), "QCX", "Carbon External Packages"),
+  };
+  std::memcpy(table, entries, sizeof entries);
+  table[16] = FileTypeEntry{};
+  static uint8_t options[72] = {0};
+  options[0] = 0x00;  // first 32-bit word 0x8000, little-endian
+  options[1] = 0x80;
+  SetFileTypeTable(table, options);
+}
+
+}  // namespace
+
+void ReadDebugOptions(WindowsFlavour flavour) {
+  const bool modern = flavour != kFlavourOlder;
+  ExceptionGuardSetting = DebugInt("TESTING", "HANDLE_EXCEPTIONS", 1);
+  PrintingClipping = int16_t(DebugInt("PRINTING", "Clipping", modern ? 3 : 1));
+  PrintingMethod = int16_t(DebugInt("PRINTING", "Method", modern ? 0 : 1));
+  if (PrintingMethod == 1) PrintingClipping = 1;
+  if (DebugInt("TESTING", "CheckHeaps", 0) != 0) SetHeapChecking(1);
+  if (DebugInt("TESTING", "MDI", 1) != 0) {
+    LayerOptionFlags |= kLayerOptionMdi;
+  } else {
+    LayerOptionFlags &= ~kLayerOptionMdi;
+  }
+  if (DebugInt("TESTING", "DEBUGSTR", 0) != 0) {
+    LayerOptionFlags &= ~kLayerOptionNoDebugStrings;
+  } else {
+    LayerOptionFlags |= kLayerOptionNoDebugStrings;
+  }
+  ImmediateStop = DebugInt("TESTING", "IMMEDIAT_STOP", 0);
+}
+
+void ReadAppIniOptions() {
+  // Later keys win: DIB8 set together with DIB gives 0x0400.
+  PictureOptionValue = 0x1000;
+  if (AppIniOn("DIB", 0)) PictureOptionValue = 0x1400;
+  if (AppIniOn("DIB16", 0)) PictureOptionValue = 0x1000;
+  if (AppIniOn("DIB8", 0)) PictureOptionValue = 0x0400;
+  DelayClipConversion = AppIniOn("DelayClipConversion", 1);
+  ClipPrintLayout = AppIniOn("ClipPrintLayout", 1);
+  PrintEPS = AppIniOn("PrintEPS", 1);
+  PostScriptDontErase = AppIniOn("PostScriptDontErase", 0);
+  EmulationOption(1, 157, PostScriptDontErase ? 1 : 0);
+}
+
+int32_t ReadServerIniValue(const char* key, int32_t defaultValue) {
+  return int32_t(win::GetPrivateProfileIntA("QZServer", key, defaultValue, kAppIniFile));
+}
+
+bool BringRunningCopyForward(const char* programFolder) {
+  const std::string path = std::string(programFolder) + "/" + kRunningCopyLockName;
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A folder where no lock can be made cannot hold a second copy's lock either.
+  if (fd < 0) return false;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return true;
+  }
+  ReleaseRunningCopyLock();
+  lockFd = fd;
+  return false;
+}
+
+void ReleaseRunningCopyLock() {
+  if (lockFd >= 0) close(lockFd);
+  lockFd = -1;
+}
+
+bool ParseFramePlacement(const char* text, win::RECT* rect) {
+  int32_t numbers[4];
+  int32_t found = 0;
+  for (const char* p = text; p && *p && found < 4;) {
+    if (*p < '0' || *p > '9') {
+      ++p;
+      continue;
+    }
+    uint32_t value = 0;
+    while (*p >= '0' && *p <= '9') {
+      // Too many digits: keep the value bounded rather than wrap.
+      if (value < 100000000u) value = value * 10 + uint32_t(*p - '0');
+      ++p;
+    }
+    numbers[found++] = int32_t(value);
+  }
+  if (found < 4) return false;
+  *rect = {numbers[0], numbers[1], numbers[2], numbers[3]};
+  return true;
+}
+
+win::RECT ChooseFrameRect(const char* savedText, const win::RECT& desktop) {
+  win::RECT r;
+  if (!ParseFramePlacement(savedText, &r)) return desktop;
+  if (r.left < desktop.left || r.top < desktop.top || r.right > desktop.right || r.bottom > desktop.bottom) {
+    return desktop;
+  }
+  return r;
+}
+
+void FitFrameToTaskbar(win::RECT* f, const win::RECT& d, const win::RECT& t) {
+  if (t.bottom < d.bottom) {  // along the top
+    if (f->top < t.bottom) {
+      f->bottom -= t.bottom - t.top;
+      f->top = t.bottom;
+    }
+  } else if (t.right < d.right) {  // along the left
+    if (f->left < t.right) {
+      f->right -= t.right - d.left;
+      f->left = t.right;
+    }
+  } else if (t.top > d.top) {  // along the bottom
+    if (f->bottom > t.top) f->bottom = t.top;
+  } else if (t.left > d.left && f->right > t.left) {  // along the right
+    f->right = t.left;
+  }
+}
+
+void SaveFramePlacement() {
+  if (!FrameExists) return;
+  char text[64];
+  std::snprintf(text, sizeof text, "%d %d %d %d", FrameRect.left, FrameRect.top, FrameRect.right,
+                FrameRect.bottom);
+  win::WriteProfileStringA("QZServer", "MDI", text);
+}
+
+bool StartFrame(int32_t showCommand) {
+  (void)showCommand;
+  SetBuiltInFileTypes();
+  char saved[256];
+  win::GetProfileStringA("QZServer", "MDI", "", saved, sizeof saved);
+  FrameRect = ChooseFrameRect(saved, kDesktop);
+  FrameExists = true;
+  LookFlag = (LayerOptionFlags & kLayerOptionSystemLook) ? 1 : 0;
+  ReadAppIniOptions();
+  return true;
+}
+
+void TearDownShell() {
+  SaveFramePlacement();
+  FrameExists = false;
+  StopToolboxEmulation();
+  ReleaseRunningCopyLock();
+}
+
+int32_t WinMain(const char* programFolder, const char* commandLine, int32_t showCommand) {
+  (void)commandLine;
+  if (BringRunningCopyForward(programFolder)) {
+    std::fprintf(stderr, "QZServer: another copy runs from %s\n", programFolder);
+    return 0;
+  }
+  StartupDocumentBuffer[0] = 0;
+  StartToolboxEmulation(512000);
+  LayerOptionFlags |= kLayerOptionSystemLook;
+  LookFlag = 1;
+  if (getcwd(StartupFolder, sizeof StartupFolder) == nullptr) StartupFolder[0] = 0;
+  std::snprintf(FrameClassName, sizeof FrameClassName, "%s", programFolder);
+  std::snprintf(DebugOptionsFileName, sizeof DebugOptionsFileName, "%s", kDebugOptionsFile);
+  ReadDebugOptions(kFlavourNT);
+  // Asked for by the debug options: stop before anything starts.
+  if (ImmediateStop == 0 && StartFrame(showCommand)) {
+    RunningFlag = 1;
+    ApplicationMain();
+  }
+  TearDownShell();
+  return 0;
+}

@@ -1,0 +1,233 @@
+#include "shell/start/startup_document.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/records/current_record.h"
+#include "engine/structure/structure_file.h"
+#include "engine/structure/structure_services.h"
+#include "foundation/memory/handle_list_disposal.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
+#include "foundation/text/error_reporting.h"
+#include "foundation/text/message_strings.h"
+#include "language/interpreter/executor.h"
+#include "language/tokens/method_store.h"
+#include "platform/fs/file_meta.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resources.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/text/charset_tables.h"
+
+char StartupDocumentBuffer[256] = {0};
+FileSpec PendingDataFile = {};
+FileSpec QueuedDatabase = {};
+int32_t OpeningCounter = 0;
+uint8_t DatabaseStarted = 0;
+int16_t StartupMethodRunning = 0;
+
+namespace {
+
+StartupDatabaseServices services = {};
+std::vector<std::string> commandLineDocuments;
+
+bool SpecOfPath(const std::string& path, FileSpec* spec) {
+  *spec = FileSpec{};
+  const OSErr err = SpecFromNativePath(path.c_str(), spec);
+  if (err != 0) *spec = FileSpec{};
+  return err == 0;
+}
+
+bool IsStructureType(ResType type) { return type == kStructureFileType || type == kCompiledStructureType; }
+
+// One document in turn: a structure becomes the choice; a data file makes the
+// structure it names the choice (the data file waits in PendingDataFile), or
+// clears the choice when it names none; other files are ignored.
+void ConsiderDocument(const FileSpec& document, FileSpec* spec) {
+  const ResType type = DocumentFileType(&document);
+  if (IsStructureType(type)) {
+    *spec = document;
+    // A data file seen earlier belongs to another structure.
+    PendingDataFile = FileSpec{};
+  } else if (type == kDataFileType) {
+    FileSpec structure = document;
+    if (FindStructureOfDataFile(&structure)) {
+      *spec = structure;
+      PendingDataFile = document;
+    } else {
+      *spec = FileSpec{};
+      PendingDataFile = FileSpec{};
+    }
+  }
+}
+
+bool OpenChosen(const FileSpec& spec) {
+  if (services.openDatabaseFiles == nullptr) return false;
+  const FileSpec data = PendingDataFile;
+  PendingDataFile = FileSpec{};
+  if (services.openDatabaseFiles(&spec, &data) != 0) return false;
+  return !(services.loginCancelled && services.loginCancelled());
+}
+
+bool SameText(ConstStringPtr a, ConstStringPtr b) { return std::memcmp(a, b, size_t(a[0]) + 1) == 0; }
+
+}  // namespace
+
+void InstallStartupDatabaseServices(const StartupDatabaseServices* s) {
+  services = s ? *s : StartupDatabaseServices{};
+}
+
+bool SpecPresent(const FileSpec& spec) { return spec.name[0] != 0; }
+
+void AddCommandLineDocument(const char* windowsPath) { commandLineDocuments.emplace_back(windowsPath); }
+void ClearCommandLineDocuments() { commandLineDocuments.clear(); }
+
+ResType DocumentFileType(const FileSpec* spec) {
+  std::string posix;
+  if (NativePathOfSpec(spec, &posix) != 0) return 0;
+  OSType type = 0, creator = 0;
+  GetTypeAndCreator(posix, &type, &creator);
+  if (type != 0) return type;
+  const uint8_t length = spec->name[0];
+  if (length < 4 || spec->name[length - 3] != '.') return 0;
+  for (int32_t i = 0; i < FileTypeCount(); ++i) {
+    const FileTypeEntry* e = FileTypeAt(i);
+    bool same = true;
+    for (int32_t k = 0; k < 3; ++k) {
+      const char c = char(spec->name[length - 2 + k]);
+      if ((c & ~0x20) != (e->extension[k] & ~0x20)) same = false;
+    }
+    if (same) return e->macType;
+  }
+  return 0;
+}
+
+bool OpenStartupDatabase() {
+  ++OpeningCounter;
+  FileSpec spec = {};
+  bool failed = false;
+  if (services.reportServiceRunning) services.reportServiceRunning();
+  if (!FindResourceNamedDatabase(&spec, &failed)) {
+    if (OpeningCounter == 1) {
+      FindStartupDocument(&spec);
+    } else {
+      TakePendingDatabase(&spec);
+    }
+  }
+  if (failed) return false;
+  if (SpecPresent(spec)) return OpenChosen(spec);
+  for (;;) {
+    if (services.closeSplashWindow) services.closeSplashWindow();
+    if (!(services.canShowDialogs && services.canShowDialogs()) || !services.openDatabaseDialog) return false;
+    FileSpec chosen = {};
+    bool otherType = false;
+    const int16_t answer = services.openDatabaseDialog(&chosen, &otherType);
+    if (answer == 2) return OpenChosen(chosen);
+    if (answer != 3 || !services.createDatabase) return false;
+    if (services.createDatabase(&chosen, otherType) == 0) {
+      return !(services.loginCancelled && services.loginCancelled());
+    }
+  }
+}
+
+bool FindResourceNamedDatabase(FileSpec* spec, bool* failed) {
+  Handle named = FetchResource(kNamedDatabaseType, 1);
+  if (named == nullptr || HandleByteSize(named) < 1) return false;
+  Str255 text;
+  const int32_t size = HandleByteSize(named);
+  const int32_t length = std::min<int32_t>(uint8_t(**named), size - 1);
+  text[0] = uint8_t(length);
+  std::memcpy(text + 1, *named + 1, size_t(length));
+  if (!LocateNamedStructure(spec, text)) {
+    *failed = true;
+    return true;
+  }
+  const int16_t previous = RFCurrentFile();
+  const int16_t ref = RFOpenFile(spec, true, true);
+  if (ref <= 0) {
+    *failed = true;
+    return true;
+  }
+  RFUseFile(ref);
+  Handle own = RFGetResource(kNamedDatabaseType, 1, true);
+  const bool matches = own != nullptr && HandleByteSize(own) >= 1 && uint8_t(**own) < HandleByteSize(own) &&
+                       SameText(reinterpret_cast<ConstStringPtr>(*own), text);
+  RFCloseFile(ref, false);
+  if (previous > 0) RFUseFile(previous);
+  if (!matches) {
+    *failed = true;
+    Str255 message;
+    GetIndexedString(message, kNamedDatabaseAlertList, kNamedDatabaseAlertItem);
+    if (services.alert) services.alert(message);
+  }
+  return true;
+}
+
+bool FindStartupDocument(FileSpec* spec) {
+  *spec = FileSpec{};
+  const size_t length = std::strlen(StartupDocumentBuffer);
+  if (length > 0) {
+    // "[open(" ... ")]" around the path.
+    if (length >= 8) {
+      const std::string path(StartupDocumentBuffer + 6, length - 8);
+      FileSpec document;
+      if (SpecOfPath(path, &document)) ConsiderDocument(document, spec);
+    }
+    return SpecPresent(*spec);
+  }
+  for (const std::string& path : commandLineDocuments) {
+    FileSpec document;
+    if (SpecOfPath(path, &document)) ConsiderDocument(document, spec);
+  }
+  commandLineDocuments.clear();
+  return SpecPresent(*spec);
+}
+
+bool FindStructureOfDataFile(FileSpec* spec) {
+  const int16_t previous = RFCurrentFile();
+  const int16_t ref = RFOpenFile(spec, true, true);
+  if (ref <= 0) return false;
+  RFUseFile(ref);
+  bool found = false;
+  Handle path = RFGetResource(kStructurePathType, kStructurePathId, true);
+  if (path != nullptr && HandleByteSize(path) >= 1) {
+    const int32_t size = HandleByteSize(path);
+    const int32_t length = std::min<int32_t>(uint8_t(**path), size - 1);
+    std::string text;
+    for (int32_t i = 0; i < length; ++i) text += char(charset_tables::kMacToAnsi[uint8_t((*path)[1 + i])]);
+    FileSpec structure;
+    if (SpecOfPath(text, &structure) && IsStructureType(DocumentFileType(&structure))) {
+      *spec = structure;
+      found = true;
+    }
+  }
+  RFCloseFile(ref, false);
+  if (previous > 0) RFUseFile(previous);
+  return found;
+}
+
+bool TakePendingDatabase(FileSpec* spec) {
+  if (!SpecPresent(QueuedDatabase)) return false;
+  *spec = QueuedDatabase;
+  QueuedDatabase = FileSpec{};
+  return true;
+}
+
+void RunStartupMethod() {
+  const int16_t number = DatabaseMethodTable.startup;
+  if (number != 0 && number != -1) {
+    LastRuntimeError = 0;
+    StartupMethodRunning = 1;
+    int16_t count = 0;
+    Handle code = LoadFormCCQZ(number, &count, nullptr);
+    if (code != nullptr) {
+      ExecuteDatabaseMethod(code, count, -1, nullptr, number);
+      MemDisposeHandleList(&code, &count);
+    }
+    ReleaseLoadedRecords();
+    StartupMethodRunning = 0;
+  }
+  DatabaseStarted = 1;
+}
