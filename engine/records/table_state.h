@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "engine/structure/process_forms.h"
 #include "engine/structure/structure_header.h"
 #include "platform/base/types.h"
 
@@ -80,6 +81,11 @@ struct TableState {
   Handle recordStack;        // SavedRecordState entries, null while empty
   int16_t recordStackDepth;
   Handle loadedList;         // LoadedRecordEntry entries, null while empty
+
+  // The form part (process_forms.h).
+  ProcessTableForms forms;
+  int16_t printRunKind;      // context kind of an output form printing, 0 none
+  Handle printRunForm;       // its form record (not owned)
 };
 
 // The per-table layout block, kept in a handle. Subtable fields point to the

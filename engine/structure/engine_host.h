@@ -54,6 +54,14 @@ class EngineHost {
     *refused = true;
     return 0;
   }
+  // The opening's choice of code (OpenModeSetting): 0 none, 1 interpreted,
+  // 2 compiled.
+  virtual int16_t OpenModeSetting() { return 0; }
+  // Adds a menu at the end of the menu bar and of the program's menu table,
+  // under the given title when it is not empty.
+  virtual void InsertProgramMenu(int16_t menu, ConstStringPtr title) {}
+  // Prepares the copies of a menu's items (menu 400, before menu 262 joins).
+  virtual void PrepareMenuItemCopies(int16_t menu) {}
   // Evaluates a formula (the language's token stream) for a record of a
   // table (queries and sorts by formula): 0 and its value, or an error.
   virtual OSErr EvaluateFormula(Handle tokens, int16_t table, int32_t record, TaggedValue* result) {

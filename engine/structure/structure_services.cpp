@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/structure/engine_host.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/structure_header.h"
 #include "foundation/resources/res_access.h"
@@ -86,6 +87,47 @@ OSErr CreateDatabaseLook(int16_t refNum) {
 int16_t LookPreference() { return DatabaseLook ? uint8_t(**DatabaseLook) : -1; }
 
 void ReleaseDatabaseLook() { DatabaseLook = nullptr; }
+
+OSErr LoadDatabaseMethodTable() {
+  DatabaseMethodTable = {0, 0, 0, 0};
+  if (!StructureHeader) return kBadTableNumber;
+  CurrentFile current(StructureFileRefNum);
+  Handle stored = RFGetResource(kMethodTableType, 0, true);
+  if (!stored) return RFError == kResourceNotFound ? 0 : RFError ? RFError : kStructureDamaged;
+  if (HandleByteSize(stored) < 8) return kStructureDamaged;
+  const auto* ids = reinterpret_cast<const uint8_t*>(*stored);
+  DatabaseMethodTable = {int16_t(LoadLE16(ids)), int16_t(LoadLE16(ids + 2)), int16_t(LoadLE16(ids + 4)),
+                         int16_t(LoadLE16(ids + 6))};
+  return 0;
+}
+
+uint8_t CompiledModeFlag() {
+  constexpr ResType kDefaultModeType = FourCC("QZQZ");
+  constexpr int16_t kDefaultModeId = 4;
+  uint8_t compiled = 0;
+  if (StructureHeader) {
+    switch (StructureKind(StructureFileRefNum)) {
+      case 1:
+        compiled = 1;
+        break;
+      case 2: {
+        int16_t choice = Host().OpenModeSetting();
+        if (choice == 1 || choice == 2) {
+          compiled = choice == 2;
+        } else {
+          CurrentFile current(StructureFileRefNum);
+          Handle mode = RFGetResource(kDefaultModeType, kDefaultModeId, true);
+          compiled = mode && HandleByteSize(mode) >= 4 && LoadLE32(*mode) == 1;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  CompiledDatabaseFlag = compiled != 0;
+  return compiled;
+}
 
 bool IsCompiledDatabase() {
   return CompiledDatabaseFlag || (StructureHeader && StructureKind(StructureFileRefNum) == 2);

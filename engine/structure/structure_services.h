@@ -55,9 +55,20 @@ struct DatabaseMethodIds {
   int16_t disconnection;
 };
 extern DatabaseMethodIds DatabaseMethodTable;
+// The structure keeps the four ids in 'DMQZ' 0 (four 16-bit values in the
+// order above). Loads them into DatabaseMethodTable: all 0 when the structure
+// has none; a resource shorter than 8 bytes is damaged (-10502, table all 0).
+constexpr ResType kMethodTableType = FourCC("DMQZ");
+OSErr LoadDatabaseMethodTable();
 
 // Set at open when the database runs compiled code.
 extern bool CompiledDatabaseFlag;
+// Whether the open database runs its compiled code, worked out once as the
+// data file opens (the result also goes to CompiledDatabaseFlag): the
+// structure's code state (StructureKind) 1 gives 1 and 0 gives 0; for 2 the
+// opening's choice decides (the host's OpenModeSetting: 1 interpreted, 2
+// compiled) and without one the structure's default, 'QZQZ' 4 (1 compiled).
+uint8_t CompiledModeFlag();
 // True when compiled code runs or the open structure holds compiled code.
 bool IsCompiledDatabase();
 
