@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/base/types.h"
+
 constexpr int32_t kDefaultCacheSize = 10485760;
 constexpr int32_t kSmallestCache = 65536;
 // The private heap's sizes are 32-bit: the cache stays below this.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/types.h"
 #include "platform/fs/file_locations.h"
@@ -50,6 +51,8 @@ extern int16_t SharedResourceFile;
 // missing parent, or a missing folder without `create` or whose creation
 // failed).
 VFolder* GetFolderByKind(int16_t kind, bool create);
+// The same folder's Windows path without a final backslash; empty for null.
+std::string FolderPathByKind(int16_t kind, bool create);
 bool FindSharedDataFolder(int16_t* volume, int32_t* folderId);
 OSErr FindSharedQZFolder(OSType fileType, int16_t* volume, int32_t* folderId);
 // Start-up: makes sure the preferences file exists in the shared folder

@@ -5,18 +5,21 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/ui/native_types.h"
 
 constexpr const char* kSplashClassName = "splashwindow";
 constexpr int32_t kSplashSize = 400;
 
 // True when the splash is shown (it was not already).
-bool ShowSplashWindow(HINSTANCE instance, int32_t showCommand);
+bool ShowSplashWindow(win::HINSTANCE instance, int32_t showCommand);
 // Destroys the splash when it exists; any number of calls.
 void CloseSplashWindow();
 // The splash window, null when none.
-HWND SplashWindow();
+win::HWND SplashWindow();
 
-LRESULT SplashWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-bool RegisterSplashClass(HINSTANCE instance);
-void CentreSplashWindow(HWND window);
+win::LRESULT SplashWindowProc(win::HWND window, win::UINT message, win::WPARAM wParam,
+                              win::LPARAM lParam);
+bool RegisterSplashClass(win::HINSTANCE instance);
+void CentreSplashWindow(win::HWND window);

@@ -1,0 +1,96 @@
+#include "shell/system/program_folders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "foundation/resources/preferences_file.h"
+#include "framework/core/files/vfolder.h"
+#include "framework/core/object/vmem_pool.h"
+#include "platform/fs/volumes.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/testkit/sandbox.h"
+
+namespace {
+
+class ProgramFoldersTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    gMemPool = &pool_;
+    resources_ = OpenProgramResources();
+    programFolder_ = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    SetDriveRoot('D', programFolder_);
+    SharedDataPath[0] = 0;
+  }
+  void TearDown() override {
+    if (SharedResourceFile != -1) CloseResourceFile(SharedResourceFile);
+    SharedResourceFile = -1;
+    SharedDataPath[0] = 0;
+    gMemPool = nullptr;
+  }
+  static std::string Path(int16_t kind, bool create) { return FolderPathByKind(kind, create); }
+  VMemPool pool_;
+  int16_t resources_ = -1;
+  std::string programFolder_;
+};
+
+TEST_F(ProgramFoldersTest, KindsWithoutAFolderGiveNull) {
+  for (int16_t kind : {int16_t(3), int16_t(15), int16_t(-1)}) {
+    EXPECT_EQ(GetFolderByKind(kind, true), nullptr) << kind;
+    EXPECT_EQ(Path(kind, true), "");
+  }
+  EXPECT_EQ(Path(kFolderData, true), "") << "no data file is open";
+}
+
+TEST_F(ProgramFoldersTest, FoldersBesideTheProgramAndInTheSharedFolder) {
+  EXPECT_EQ(Path(kFolderProgram, false), "D:");
+  EXPECT_EQ(Path(kFolderStructure, false), "D:") << "the program's folder until a structure is open";
+  EXPECT_EQ(Path(kFolderExtensions, false), "") << "not made without create";
+  EXPECT_EQ(Path(kFolderComponents, true), "D:\\QZ Extensions\\Components");
+  EXPECT_TRUE(std::filesystem::is_directory(programFolder_ + "/QZ Extensions/Components"));
+  std::filesystem::remove_all(programFolder_ + "/QZ Extensions");
+
+  EXPECT_EQ(Path(kFolderNetwork, true), "C:\\Windows\\All Users\\Application Data\\QZ\\Network");
+  EXPECT_EQ(Path(kFolderWinPluginsOfShared, true), "C:\\Windows\\All Users\\Application Data\\QZ\\WinQZX");
+  EXPECT_EQ(Path(kFolderSharedItem14, true), "") << "item 14 has no name";
+  VFolder* folder = GetFolderByKind(kFolderShared, false);
+  ASSERT_NE(folder, nullptr);
+  delete folder;
+}
+
+TEST_F(ProgramFoldersTest, ShortcutLeadsTheSharedFolderToAnotherDisk) {
+  std::string elsewhere = sandbox_.Path("E");
+  std::filesystem::create_directories(elsewhere);
+  ASSERT_EQ(SetDriveRoot('E', elsewhere), 0);
+  std::filesystem::create_directories(sandbox_.Path("C/Windows/All Users/Application Data"));
+  // A shortcut is a symbolic link here; its target does not exist yet.
+  std::filesystem::create_symlink(elsewhere + "/Shared/QZ Data",
+                                  sandbox_.Path("C/Windows/All Users/Application Data/QZ_alias.lnk"));
+  int16_t volume = 0;
+  int32_t folderId = 0;
+  EXPECT_TRUE(FindSharedDataFolder(&volume, &folderId));
+  EXPECT_TRUE(std::filesystem::is_directory(elsewhere + "/Shared/QZ Data"));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(SharedDataPath + 1), SharedDataPath[0]), "E:\\Shared");
+  EXPECT_EQ(volume, VolumeOfDrive('E'));
+}
+
+TEST_F(ProgramFoldersTest, PreferencesFileMadeOnFirstStartAndKeptAfter) {
+  OpenPreferencesFile();
+  std::string prefs = sandbox_.Path("C/Windows/All Users/Application Data/QZ/QZ Preferences.RSR");
+  struct stat first {};
+  ASSERT_EQ(stat(prefs.c_str(), &first), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(PrefsFileSpec.name + 1), PrefsFileSpec.name[0]), "QZ Preferences.RSR");
+  ASSERT_TRUE(OpenPrefsFile());
+  ReleasePrefsFile();
+  EXPECT_EQ(SharedResourceFile, -1) << "no shared resource file";
+
+  OpenPreferencesFile();
+  struct stat second {};
+  ASSERT_EQ(stat(prefs.c_str(), &second), 0);
+  EXPECT_EQ(first.st_ino, second.st_ino);
+  EXPECT_EQ(first.st_mtim.tv_nsec, second.st_mtim.tv_nsec);
+}
+
+}  // namespace
