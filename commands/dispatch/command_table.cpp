@@ -3,11 +3,9 @@
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/variables/execution_phase_commands.h"
 #include "commands/variables/variable_commands.h"
-#include "foundation/text/message_strings.h"
 #include "language/interpreter/builtin_dispatch.h"
 
 namespace {
-constexpr int16_t kCommandNamesList = 8;
 CommandImplementation gCommands[kLastCommandNumber + 1] = {};
 }  // namespace
 
@@ -21,12 +19,6 @@ void SetCommandImplementation(int16_t number, CommandImplementation implementati
 CommandImplementation CommandImplementationOf(int16_t number) {
   if (number < kFirstCommandNumber || number > kLastCommandNumber) return nullptr;
   return gCommands[number];
-}
-
-void CommandName(int16_t number, StringPtr name) {
-  name[0] = 0;
-  if (number < kFirstCommandNumber || number > kLastCommandNumber) return;
-  GetIndexedString(name, kCommandNamesList, number);
 }
 
 void InstallCommandLibrary() {

@@ -4,8 +4,7 @@
 // registers its routines from its own Register...Commands function, which
 // InstallCommandLibrary calls; subsystems above the command library (web,
 // forms, quick reports) register theirs the same way from the program's main.
-// The commands' user names are items of the language's 'STR#' 8, item n for
-// command n.
+// The commands' user names are the language's (CommandName, symbols.h).
 //
 // Also here: InstallCommandLibrary, which makes DispatchCommand the
 // language's built-in command dispatcher and fills the table.
@@ -23,7 +22,5 @@ constexpr int16_t kLastCommandNumber = 804;
 void SetCommandImplementation(int16_t number, CommandImplementation implementation);
 // Null when the number has no routine or lies outside 1..804.
 CommandImplementation CommandImplementationOf(int16_t number);
-// The command's user name (item n of 'STR#' 8); empty when none.
-void CommandName(int16_t number, StringPtr name);
 
 void InstallCommandLibrary();
