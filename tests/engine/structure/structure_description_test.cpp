@@ -6,6 +6,7 @@
 
 #include "engine/structure/menu_order.h"
 #include "engine/structure/structure_header.h"
+#include "engine/structure/table_form_list.h"
 #include "engine/structure/structure_services.h"
 #include "engine/structure/table_titles.h"
 #include "engine_fixture.h"
@@ -204,6 +205,40 @@ TEST_F(StructureDescription, SpecialMethodIdsLoadFromTheStructure) {
   AddResource(kMethodTableType, 0, {3, 0, 4});
   EXPECT_EQ(LoadDatabaseMethodTable(), kStructureDamaged);
   EXPECT_EQ(DatabaseMethodTable.startup, 0);
+}
+
+TEST_F(StructureDescription, FormListsAreReadOnlyAsFarAsTheyHold) {
+  Handle list = TableFormList(TableDescriptorOf(1));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(FormListCount(list), 0);
+  // Two entries, the second named "Output"; the head claims three.
+  ResizeHandle(list, kFormListHeadSize + 2 * kFormEntrySize);
+  std::memset(*list, 0, size_t(HandleByteSize(list)));
+  StoreLE16(*list, 3);
+  StoreLE16(*list + 2, 1);
+  StoreLE16(*list + 4, 2);
+  uint8_t* second = reinterpret_cast<uint8_t*>(*list) + kFormListHeadSize + kFormEntrySize;
+  std::memcpy(second + 4, "\x06Output", 7);
+  StoreLE16(second + 36, 1201);
+  StoreLE16(second + 50, 3);
+  StoreLE16(second + 232, 90);
+  EXPECT_EQ(FormListCount(list), 2);
+  EXPECT_EQ(DefaultInputForm(list), 1);
+  EXPECT_EQ(DefaultOutputForm(list), 2);
+  FormListEntry entry{};
+  ASSERT_TRUE(GetFormListEntry(list, 2, &entry));
+  EXPECT_EQ(Str(entry.name), "Output");
+  EXPECT_EQ(entry.resource, 1201);
+  EXPECT_EQ(entry.accessGroup, 3);
+  EXPECT_EQ(entry.markers[2], 90);
+  EXPECT_FALSE(GetFormListEntry(list, 3, &entry));
+  EXPECT_FALSE(GetFormListEntry(list, 0, &entry));
+  StoreLE16(*list, uint16_t(-1));
+  EXPECT_EQ(FormListCount(list), 0);
+  ResizeHandle(list, 4);
+  EXPECT_EQ(FormListCount(list), 0);
+  EXPECT_EQ(DefaultOutputForm(list), 0);
+  EXPECT_EQ(FormListCount(nullptr), 0);
 }
 
 }  // namespace
