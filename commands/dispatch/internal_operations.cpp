@@ -33,7 +33,10 @@ void WriteComparison(int16_t r) {
   if (CurrentCommandResult) std::memcpy(CurrentCommandResult, &r, sizeof r);
 }
 
-int16_t Sign(int32_t x) { return x < 0 ? -1 : (x > 0 ? 1 : 0); }
+// The text and name comparisons answer 0 equal, 1 after, 2 before.
+int16_t Ordered(int16_t answer) {
+  return answer == kTextBefore ? -1 : (answer == kTextAfter ? 1 : 0);
+}
 
 // The characters of a text value; null without a handle.
 const uint8_t* TextBytes(const TaggedValue* v, int32_t* length) {
@@ -60,8 +63,8 @@ void CompareAlphaWithText(const TaggedValue* alpha, const TaggedValue* text, boo
     WriteComparison(a[0] ? nonEmpty : 0);
     return;
   }
-  WriteComparison(alphaFirst ? CompareTextMode1(a + 1, t, a[0], length)
-                             : CompareTextMode1(t, a + 1, length, a[0]));
+  WriteComparison(Ordered(alphaFirst ? CompareTextMode1(a + 1, t, a[0], length)
+                                     : CompareTextMode1(t, a + 1, length, a[0])));
 }
 
 int16_t CompareDates(const DateRec& a, const DateRec& b) {
@@ -205,14 +208,14 @@ void RunInternalOperation(int16_t number, void** parameters) {
       break;
     case 2051: {  // CMD_COMPARE_TEXTS
       PackedText a = Packed(Value(parameters, 0)), b = Packed(Value(parameters, 1));
-      WriteComparison(Sign(CompareHandleText(&a, &b)));
+      WriteComparison(Ordered(CompareHandleText(&a, &b)));
       break;
     }
     case 2052:  // CMD_COMPARE_DATES
       WriteComparison(CompareDates(ValueDate(Value(parameters, 0)), ValueDate(Value(parameters, 1))));
       break;
     case 2053:  // CMD_COMPARE_NAMES
-      WriteComparison(Sign(NameCompare(ValueString(Value(parameters, 0)), ValueString(Value(parameters, 1)))));
+      WriteComparison(Ordered(NameCompare(ValueString(Value(parameters, 0)), ValueString(Value(parameters, 1)))));
       break;
     case 2054:  // CMD_COMPARE_ALPHA_WITH_TEXT
       CompareAlphaWithText(Value(parameters, 0), Value(parameters, 1), true);
