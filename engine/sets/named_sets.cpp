@@ -460,18 +460,24 @@ OSErr StoreRecordList(int16_t table, ConstStringPtr name, int16_t kind, int32_t 
   }
 }
 
-void ReleaseProcessNamedRecords(int16_t process) {
-  auto sets = processSets.find(process);
-  if (sets != processSets.end()) {
-    for (Handle set : sets->second) {
-      ForgetSetCopies(set);
-      HeapDisposeHandle(set);
-    }
-    processSets.erase(sets);
+namespace {
+
+void FreeAll(SetList* sets, SelectionList* selections) {
+  for (Handle set : *sets) {
+    ForgetSetCopies(set);
+    HeapDisposeHandle(set);
   }
-  auto selections = processSelections.find(process);
-  if (selections != processSelections.end()) {
-    for (NamedSelection* kept : selections->second) FreeSelection(kept);
-    processSelections.erase(selections);
-  }
+  sets->clear();
+  for (NamedSelection* kept : *selections) FreeSelection(kept);
+  selections->clear();
 }
+
+}  // namespace
+
+void ReleaseProcessNamedRecords(int16_t process) {
+  FreeAll(&processSets[process], &processSelections[process]);
+  processSets.erase(process);
+  processSelections.erase(process);
+}
+
+void ReleaseSharedNamedRecords() { FreeAll(&sharedSets, &sharedSelections); }

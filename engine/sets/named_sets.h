@@ -146,3 +146,5 @@ OSErr StoreRecordList(int16_t table, ConstStringPtr name, int16_t kind, int32_t 
 
 // Frees every set and named selection of a process (at its end).
 void ReleaseProcessNamedRecords(int16_t process);
+// Frees the server-wide sets and named selections (the database closes).
+void ReleaseSharedNamedRecords();

@@ -131,8 +131,12 @@ TEST_F(NamedSetsTest, ProcessSetsArePrivateAndInterprocessSetsAreShared) {
   ReleaseProcessNamedRecords(kFirst);
   EXPECT_EQ(FindNamedSet(Name("Mine")), nullptr);
   EXPECT_NE(FindNamedSet(Name(shared)), nullptr) << "an ending process leaves the shared sets";
-  RemoveSetFromList(Name(shared));
+  ASSERT_EQ(CopyNamedSelection(kNotes, Name(shared + "Sel")), 0);
+  ReleaseSharedNamedRecords();
   EXPECT_EQ(FindNamedSet(Name(shared)), nullptr);
+  EXPECT_EQ(FindNamedSelection(Name(shared + "Sel")), nullptr);
+  RunAs(kSecond);
+  EXPECT_EQ(Members("Mine"), (std::vector<int32_t>{3})) << "the database closing leaves process sets to their processes";
 }
 
 // A block as a client sends it.
