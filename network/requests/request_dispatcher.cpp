@@ -6,9 +6,11 @@
 #include "network/component/net_registry.h"
 #include "network/requests/connection_groups.h"
 #include "network/requests/login_requests.h"
+#include "network/requests/record_requests.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_loop.h"
 #include "network/requests/server_requests.h"
+#include "network/requests/structure_requests.h"
 #include "platform/base/endian.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
@@ -67,38 +69,38 @@ void ServePing(int32_t) {
 const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {nullptr, nullptr, 0, false},  // 0
     {"RQ_CLOSE", ServeClose, 0, true},  // 1
-    {"RQ_RECORD_LOAD", nullptr, 0, false},  // 2
-    {"RQ_RECORD_LOAD_SELECT", nullptr, 1, false},  // 3
-    {"RQ_RECORD_SAVE", nullptr, 0, false},  // 4
-    {"RQ_SELECTED_RECORD", nullptr, 0, false},  // 5
-    {"RQ_SELECTED_RECORD_SET", nullptr, 0, false},  // 6
-    {"RQ_SELECTION_SIZE_SET", nullptr, 0, false},  // 7
-    {"RQ_RECORD_DELETE", nullptr, 0, false},  // 8
-    {"RQ_RECORD_DELETE_CURRENT", nullptr, 1, false},  // 9
-    {"RQ_RECORD_UNLOAD", nullptr, 0, false},  // 10
+    {"RQ_RECORD_LOAD", ServeRecordLoad, 0, false},  // 2
+    {"RQ_RECORD_LOAD_SELECT", ServeRecordLoad, 1, false},  // 3
+    {"RQ_RECORD_SAVE", ServeRecordSave, 0, false},  // 4
+    {"RQ_SELECTED_RECORD", ServeSelectedRecord, 0, false},  // 5
+    {"RQ_SELECTED_RECORD_SET", ServeSelectedRecordSet, 0, false},  // 6
+    {"RQ_SELECTION_SIZE_SET", ServeSelectionSizeSet, 0, false},  // 7
+    {"RQ_RECORD_DELETE", ServeRecordDelete, 0, false},  // 8
+    {"RQ_RECORD_DELETE_CURRENT", ServeRecordDelete, 1, false},  // 9
+    {"RQ_RECORD_UNLOAD", ServeRecordUnload, 0, false},  // 10
     {"RQ_TRANSACTION_START", nullptr, 0, false},  // 11
     {"RQ_TRANSACTION_VALIDATE", nullptr, 0, false},  // 12
     {"RQ_TRANSACTION_CANCEL", ServeTransactionCancel, 0, false},  // 13
     {"RQ_NAMED_FLAG_SET", nullptr, 0, false},  // 14
     {"RQ_NAMED_FLAG_CLEAR", nullptr, 0, false},  // 15
     {"RQ_SELECTION_DELETE", nullptr, 0, false},  // 16
-    {"RQ_SELECT_ALL", nullptr, 0, false},  // 17
-    {"RQ_TABLE_RECORD_COUNT", nullptr, 0, false},  // 18
+    {"RQ_SELECT_ALL", ServeSelectAll, 0, false},  // 17
+    {"RQ_TABLE_RECORD_COUNT", ServeTableRecordCount, 0, false},  // 18
     {"RQ_SELECTION_FROM_BITMAP", nullptr, 0, false},  // 19
     {"RQ_SELECTION_TO_BITMAP", nullptr, 0, false},  // 20
     {"RQ_SELECTION_FIND_RECORD", nullptr, 0, false},  // 21
-    {"RQ_SELECT_ONE_RECORD", nullptr, 0, false},  // 22
+    {"RQ_SELECT_ONE_RECORD", ServeSelectOneRecord, 0, false},  // 22
     {"RQ_SELECTION_STATE", nullptr, 0, false},  // 23
-    {"RQ_RESOURCE_GET", nullptr, 0, true},  // 24
-    {"RQ_RESOURCE_ADD", nullptr, 0, false},  // 25
-    {"RQ_RESOURCE_REPLACE", nullptr, 0, false},  // 26
+    {"RQ_RESOURCE_GET", ServeResourceGet, 0, true},  // 24
+    {"RQ_RESOURCE_ADD", ServeResourceAdd, 0, false},  // 25
+    {"RQ_RESOURCE_REPLACE", ServeResourceReplace, 0, false},  // 26
     {nullptr, nullptr, 0, false},  // 27
     {nullptr, nullptr, 0, false},  // 28
-    {"RQ_RESOURCE_REMOVE", nullptr, 0, false},  // 29
-    {"RQ_RESOURCE_GET_INDEXED", nullptr, 0, true},  // 30
+    {"RQ_RESOURCE_REMOVE", ServeResourceRemove, 0, false},  // 29
+    {"RQ_RESOURCE_GET_INDEXED", ServeResourceGetIndexed, 0, true},  // 30
     {nullptr, nullptr, 0, false},  // 31
-    {"RQ_RESOURCE_CATALOGUE", nullptr, 0, true},  // 32
-    {"RQ_RESOURCE_UNIQUE_ID", nullptr, 0, false},  // 33
+    {"RQ_RESOURCE_CATALOGUE", ServeResourceCatalogue, 0, true},  // 32
+    {"RQ_RESOURCE_UNIQUE_ID", ServeResourceUniqueId, 0, false},  // 33
     {"RQ_NOTIFICATIONS_ON", ServeNotificationsOn, 0, true},  // 34
     {"RQ_QUERY_ITEMS", nullptr, 0, false},  // 35
     {"RQ_SELECTION_SORT", nullptr, 0, false},  // 36
@@ -107,20 +109,20 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_SELECTION_DELETE_MARKED", nullptr, 0, false},  // 39
     {"RQ_SELECTION_REMOVE_POSITION", nullptr, 0, false},  // 40
     {"RQ_NOTIFICATIONS_POLL", ServeNotificationsPoll, 0, true},  // 41
-    {"RQ_RESOURCE_GET_HELD", nullptr, 0, true},  // 42
-    {"RQ_RESOURCE_RELEASE", nullptr, 0, false},  // 43
+    {"RQ_RESOURCE_GET_HELD", ServeResourceGet, 1, true},  // 42
+    {"RQ_RESOURCE_RELEASE", ServeResourceRelease, 0, false},  // 43
     {"RQ_LOGIN", ServeLogin, 0, true},  // 44
-    {"RQ_RESOURCE_HOLDER", nullptr, 0, false},  // 45
+    {"RQ_RESOURCE_HOLDER", ServeResourceHolder, 0, false},  // 45
     {"RQ_PROCESS_INFO", ServeProcessInfo, 0, false},  // 46
     {"RQ_INDEX_DELETE", nullptr, 0, false},  // 47
     {"RQ_INDEX_BUILD", nullptr, 0, false},  // 48
     {"RQ_SELECTION_SET_POSITION", nullptr, 0, false},  // 49
-    {"RQ_TABLE_DEFINITION", nullptr, 0, false},  // 50
+    {"RQ_TABLE_DEFINITION", ServeTableDefinition, 0, false},  // 50
     {"RQ_TABLE_COUNT", ServeTableCount, 0, false},  // 51
-    {"RQ_RECORD_FIELD_VALUES", nullptr, 0, false},  // 52
-    {"RQ_RECORD_UNLOCK_CURRENT", nullptr, 0, false},  // 53
-    {"RQ_RECORD_SAVE_FIELDS", nullptr, 0, false},  // 54
-    {"RQ_RECORD_CREATE_FIELDS", nullptr, 1, false},  // 55
+    {"RQ_RECORD_FIELD_VALUES", ServeRecordFieldValues, 0, false},  // 52
+    {"RQ_RECORD_UNLOCK_CURRENT", ServeRecordUnlockCurrent, 0, false},  // 53
+    {"RQ_RECORD_SAVE_FIELDS", ServeRecordSaveFields, 0, false},  // 54
+    {"RQ_RECORD_CREATE_FIELDS", ServeRecordSaveFields, 1, false},  // 55
     {"RQ_STRUCTURE_RESOURCE", nullptr, 0, true},  // 56
     {nullptr, nullptr, 0, false},  // 57
     {nullptr, nullptr, 0, false},  // 58
@@ -131,8 +133,8 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_RESOURCE_ID_OF_NAME", nullptr, 0, true},  // 63
     {"RQ_CURRENT_RECORD_VALUES", nullptr, 0, false},  // 64
     {"RQ_FIELD_NUMBERS", nullptr, 0, false},  // 65
-    {"RQ_TABLE_CREATE", nullptr, 0, false},  // 66
-    {"RQ_TABLE_CREATE_DEFINED", nullptr, 0, false},  // 67
+    {"RQ_TABLE_CREATE", ServeTableCreate, 0, false},  // 66
+    {"RQ_TABLE_CREATE_DEFINED", ServeTableCreateDefined, 0, false},  // 67
     {"RQ_TABLE_DEFINITION_REBUILD", nullptr, 0, false},  // 68
     {"RQ_PROCESS_LIST", nullptr, 0, false},  // 69
     {nullptr, nullptr, 0, false},  // 70
@@ -164,7 +166,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_TABLE_READ_WRITE", nullptr, 1, false},  // 96
     {"RQ_QUERY_ITEMS_IN_SELECTION", nullptr, 1, false},  // 97
     {nullptr, nullptr, 0, false},  // 98
-    {"RQ_TABLE_NAMES", nullptr, 0, false},  // 99
+    {"RQ_TABLE_NAMES", ServeTableNames, 0, false},  // 99
     {nullptr, nullptr, 0, false},  // 100
     {"RQ_CLIENT_COUNT", ServeClientCount, 0, false},  // 101
     {"RQ_USER_PROCESS_COUNT", nullptr, 0, false},  // 102
@@ -188,21 +190,21 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {nullptr, nullptr, 0, false},  // 120
     {"RQ_STRUCTURE_FILE", nullptr, 0, true},  // 121
     {"RQ_RELATION_LOOKUP", nullptr, 0, false},  // 122
-    {"RQ_SELECTION_REDUCE", nullptr, 0, false},  // 123
+    {"RQ_SELECTION_REDUCE", ServeSelectionReduce, 0, false},  // 123
     {"RQ_SELECT_BY_INDEX_RANGE", nullptr, 0, false},  // 124
-    {"RQ_RECORD_LOCK_HOLDER", nullptr, 0, false},  // 125
+    {"RQ_RECORD_LOCK_HOLDER", ServeRecordLockHolder, 0, false},  // 125
     {"RQ_SERVER_DATE", nullptr, 0, false},  // 126
     {"RQ_SERVER_TIME", nullptr, 0, false},  // 127
     {"RQ_AUTO_RELATIONS", nullptr, 0, false},  // 128
     {"RQ_SELECTION_AS_LIST", nullptr, 0, false},  // 129
     {"RQ_TABLE_MASK_SET", ServeTableMaskSet, 0, false},  // 130
-    {"RQ_SELECTION_ADD_RECORD", nullptr, 0, false},  // 131
+    {"RQ_SELECTION_ADD_RECORD", ServeSelectionAddRecord, 0, false},  // 131
     {"RQ_PACKAGE_GROUP_RELOAD", nullptr, 0, false},  // 132
     {"RQ_DATABASE_FILE_EXISTS", nullptr, 0, false},  // 133
     {"RQ_SEQUENCE_STATE", nullptr, 0, false},  // 134
-    {"RQ_RECORD_LOCK", nullptr, 0, false},  // 135
-    {"RQ_RECORD_LOCK_TO_READ", nullptr, 0, false},  // 136
-    {"RQ_RECORD_LOCK_TO_WRITE", nullptr, 0, false},  // 137
+    {"RQ_RECORD_LOCK", ServeRecordLock, 0, false},  // 135
+    {"RQ_RECORD_LOCK_TO_READ", ServeRecordLockToRead, 0, false},  // 136
+    {"RQ_RECORD_LOCK_TO_WRITE", ServeRecordLockToWrite, 0, false},  // 137
     {nullptr, nullptr, 0, false},  // 138
     {nullptr, nullptr, 0, false},  // 139
     {"RQ_REFUSED", ServeRefused, 0, false},  // 140
@@ -233,9 +235,9 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_NAMED_SELECTION_LIST", nullptr, 1, false},  // 165
     {"RQ_DISTINCT_VALUES_ARRAY", nullptr, 0, false},  // 166
     {"RQ_SET_TABLE", nullptr, 0, false},  // 167
-    {"RQ_RESOURCE_ID_BY_NAME", nullptr, 0, true},  // 168
-    {"RQ_RESOURCE_NAME", nullptr, 0, true},  // 169
-    {"RQ_RESOURCE_SET_NAME", nullptr, 0, true},  // 170
+    {"RQ_RESOURCE_ID_BY_NAME", ServeResourceIdByName, 0, true},  // 168
+    {"RQ_RESOURCE_NAME", ServeResourceName, 0, true},  // 169
+    {"RQ_RESOURCE_SET_NAME", ServeResourceSetName, 0, true},  // 170
     {"RQ_RECORDS_TO_SELECTION", nullptr, 0, false},  // 171
     {"RQ_DATABASE_PARAMETER", nullptr, 0, false},  // 172
     {"RQ_MESSAGE_REGISTER", nullptr, 0, false},  // 173

@@ -1,0 +1,95 @@
+#include "network/requests/record_request_values.h"
+
+#include "engine/structure/field_types.h"
+#include "engine/structure/table_descriptor.h"
+#include "network/requests/login_requests.h"
+#include "network/requests/record_requests.h"
+#include "platform/base/endian.h"
+
+namespace {
+
+bool LengthPrefixed(uint8_t type) { return IsHandleFieldType(type); }
+
+void Put16(std::vector<uint8_t>* out, uint16_t v) {
+  out->push_back(uint8_t(v));
+  out->push_back(uint8_t(v >> 8));
+}
+
+void Put32(std::vector<uint8_t>* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back(uint8_t(v >> (8 * i)));
+}
+
+void AppendValue(const FieldValueRef& ref, std::vector<uint8_t>* out) {
+  static const std::vector<uint8_t> kEmpty;
+  const std::vector<uint8_t>& bytes = ref.value ? ref.value->value : kEmpty;
+  Put16(out, ref.type);
+  if (ref.type == kFieldAlpha) {
+    const size_t n = bytes.size() < size_t(kAlphaMaxChars) ? bytes.size() : size_t(kAlphaMaxChars);
+    out->push_back(uint8_t(n));
+    out->insert(out->end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+  } else if (LengthPrefixed(ref.type)) {
+    Put32(out, uint32_t(bytes.size()));
+    out->insert(out->end(), bytes.begin(), bytes.end());
+  } else {
+    // A fixed size: an empty or odd value reads as zeros.
+    const int16_t size = StoredFixedSize(ref.type);
+    if (size > 0 && bytes.size() == size_t(size)) out->insert(out->end(), bytes.begin(), bytes.end());
+    else if (size > 0) out->insert(out->end(), size_t(size), 0);
+  }
+}
+
+}  // namespace
+
+bool ValueField(Handle descriptor, int16_t field) {
+  return field >= 1 && field <= DescriptorFieldCount(descriptor) && FieldTypeOf(descriptor, field) != kFieldSubtable;
+}
+
+void EncodeValuesBlock(const std::vector<FieldValueRef>& values, std::vector<uint8_t>* block) {
+  block->assign(values.size() * 4, 0);
+  for (size_t i = 0; i < values.size(); ++i) {
+    StoreLE32(block->data() + 4 * i, uint32_t(block->size()));
+    AppendValue(values[i], block);
+  }
+}
+
+int16_t DecodeFieldItems(Handle descriptor, const uint8_t* bytes, int32_t length, std::vector<FieldValueItem>* items) {
+  int32_t at = 0;
+  while (at < length) {
+    if (length - at < 4) return kStatusBadBody;
+    FieldValueItem item;
+    item.field = int16_t(LoadLE16(bytes + at));
+    item.type = bytes[at + 2];
+    at += 4;
+    if (!ValueField(descriptor, item.field)) return kStatusBadField;
+    if (item.type != FieldTypeOf(descriptor, item.field)) return kStatusTypeMismatch;
+    int32_t size = 0;
+    if (item.type == kFieldAlpha) {
+      if (at >= length || bytes[at] > kAlphaMaxChars) return kStatusBadBody;
+      size = bytes[at++];
+    } else if (LengthPrefixed(item.type)) {
+      if (length - at < 4) return kStatusBadBody;
+      const uint32_t n = LoadLE32(bytes + at);
+      at += 4;
+      if (n > uint32_t(length - at)) return kStatusBadBody;
+      size = int32_t(n);
+    } else {
+      size = StoredFixedSize(item.type);
+      if (size < 0) return kStatusBadField;
+    }
+    if (size > length - at) return kStatusBadBody;
+    item.value.assign(bytes + at, bytes + at + size);
+    at += size;
+    items->push_back(std::move(item));
+  }
+  return 0;
+}
+
+void ApplyFieldItems(const std::vector<FieldValueItem>& items, StoredRecordImage* image) {
+  for (const FieldValueItem& item : items) {
+    if (size_t(item.field) > image->fields.size()) image->fields.resize(size_t(item.field));
+    StoredField& field = image->fields[size_t(item.field - 1)];
+    field.type = item.type;
+    field.value = item.value;
+    field.subrecords.clear();
+  }
+}

@@ -1,0 +1,537 @@
+#include "network/requests/structure_requests.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/records/data_directory.h"
+#include "engine/storage/data_storage.h"
+#include "engine/structure/engine_host.h"
+#include "engine/structure/structure_file.h"
+#include "engine/structure/structure_header.h"
+#include "engine/structure/table_descriptor.h"
+#include "engine/structure/table_from_definition.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
+#include "foundation/resources/res_names.h"
+#include "language/tokens/method_store.h"
+#include "network/requests/connection_groups.h"
+#include "network/requests/login_requests.h"
+#include "network/requests/request_body.h"
+#include "network/requests/request_loop.h"
+#include "network/requests/server_requests.h"
+#include "platform/base/endian.h"
+#include "platform/base/errors.h"
+#include "platform/mem/handles.h"
+#include "shell/processes/process_context.h"
+
+uint8_t serverStructureChanged = 0;
+
+namespace {
+
+constexpr OSErr kUnknownFile = -4;
+constexpr OSErr kNotAResource = -3;
+constexpr uint8_t kReplaced = 1;
+constexpr uint8_t kAdded = 2;
+constexpr uint8_t kRemoved = 3;
+constexpr ResType kAccountsType = FourCC("PAQZ");
+constexpr ResType kPasswordModuleType = FourCC("PWxx");
+constexpr ResType kDefaultUserType = FourCC("dusr");
+constexpr ResType kMethodCodeType = FourCC("CCQZ");
+constexpr ResType kPurgeableAfterChange[] = {kMethodCodeType, FourCC("ENQZ"), FourCC("FOQZ")};
+constexpr ResType kNameListType = FourCC("NAM#");
+constexpr int16_t kNameListId = 128;
+constexpr int32_t kNameSlot = 32;
+constexpr int16_t kDesigner = 1;
+constexpr int16_t kAdministrator = 2;
+
+// The head of most bodies, with the file a client may name made current.
+struct Address {
+  int16_t file;  // as sent (-32000 stays)
+  int16_t refNum;
+  ResType type;
+  int16_t id;
+};
+
+int16_t OwnGroup() { return FindConnectionGroup(CurrentProcessContext->processNumber); }
+
+bool IsDataStorageFile(int16_t refNum) {
+  for (int16_t s = 1; s <= storage::StorageSegmentCount(); ++s)
+    if (storage::SegmentRefNum(s) == refNum) return true;
+  return false;
+}
+
+// The reference to use for a file a client names; 0 for the data file, its
+// segments and files that are not open: the data pages are never a client's
+// resources.
+int16_t ClientFile(int16_t file) {
+  const int16_t refNum = file == kStructureFileValue ? StructureFileRefNum : file;
+  if (refNum == 0 || RFFileIndex(refNum) < 1 || IsDataStorageFile(refNum)) return 0;
+  return refNum;
+}
+
+// Reads the address at the body's start; false (after answering) for a short
+// body or a file the client may not name.
+bool ReadAddress(Address* a, int32_t needed = kResourceAddressSize) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  if (!body || length < needed) {
+    ReplyToClient(nullptr, 0, kStatusBadBody);
+    return false;
+  }
+  a->file = int16_t(LoadLE16(body));
+  a->type = LoadLE32(body + 2);
+  a->id = needed >= kResourceAddressSize ? int16_t(LoadLE16(body + 6)) : 0;
+  a->refNum = ClientFile(a->file);
+  if (!a->refNum) {
+    ReplyToClient(nullptr, 0, kUnknownFile);
+    return false;
+  }
+  return true;
+}
+
+// The reference that notifications carry: the structure's own for -32000.
+int16_t NoticeFile(const Address& a) { return a.refNum; }
+
+bool IsUsersResource(ResType type) {
+  return type == kAccountsType || type == kPasswordModuleType || type == kDefaultUserType;
+}
+
+bool MayChangeUsers() {
+  const int16_t user = CurrentProcessContext->request.userNumber;
+  return user == 0 || user == kDesigner || user == kAdministrator;
+}
+
+// The checks of a change before anything is touched; false after answering.
+bool ChangeAllowed(ResType type) {
+  if (Host().BackupRunning()) {
+    ReplyToClient(nullptr, 0, kStatusDuringBackup);
+    return false;
+  }
+  if (IsUsersResource(type) && !MayChangeUsers()) {
+    ReplyToClient(nullptr, 0, kStatusAccessRefused);
+    return false;
+  }
+  return true;
+}
+
+void MakePurgeableByType(Handle h, ResType type) {
+  for (ResType t : kPurgeableAfterChange)
+    if (t == type) RFMakePurgeable(h);
+}
+
+// A resource the open structure reads in place: removing it would leave the
+// engine a freed handle.
+bool UsedInPlace(Handle h) {
+  if (h == StructureHeader || h == TableNames || (h && h == ProjectMethods)) return true;
+  for (const TableEntry& e : TableEntries)
+    if (e.descriptor == h) return true;
+  return false;
+}
+
+// Whether new data for a resource the server works with in place is sound:
+// 0, or -10502 with nothing changed.
+OSErr CheckReplacement(Handle current, const uint8_t* data, int32_t size) {
+  if (!UsedInPlace(current)) return 0;
+  if (current == StructureHeader) {
+    if (CheckStructureHeader(data, size)) return kStructureDamaged;
+    // The table list the engine holds must stay the one the header names.
+    return int16_t(LoadLE16(data + kHeaderTableCount)) == TableCount() ? 0 : kStructureDamaged;
+  }
+  if (current == TableNames) return size >= kTableNameSize * TableCount() ? 0 : kStructureDamaged;
+  if (current == ProjectMethods) return size % kMethodEntrySize == 0 ? 0 : kStructureDamaged;
+  // A table's definition: sound, and still this table.
+  if (CheckTableDescriptor(data, size)) return kStructureDamaged;
+  const int16_t table = int16_t(LoadLE16(data + kDescTableNumber));
+  return table >= 1 && TableDescriptorOf(table) == current ? 0 : kStructureDamaged;
+}
+
+// The reply of a get: the data (a size of 0 sent as one byte) and, when
+// asked, the stamp. The users' resources never leave: one byte 0.
+bool BuildGetReply(Handle h, ResType type, bool withStamp, std::vector<uint8_t>* reply) {
+  const int32_t size = type == kAccountsType ? 0 : HandleByteSize(h);
+  const int32_t sent = size > 0 ? size : 1;
+  reply->assign(size_t(sent) + (withStamp ? 4 : 0), 0);
+  if (size > 0) std::memcpy(reply->data(), *h, size_t(size));
+  if (withStamp) StoreLE32(reply->data() + sent, RFGetStamp(h));
+  return true;
+}
+
+void QueueForOthers(ResType type, int16_t id, int16_t file, uint8_t kind) {
+  NotifyClientGroups(type, id, file, kind, false);
+}
+
+}  // namespace
+
+void NotifyClientGroups(ResType type, int16_t id, int16_t file, uint8_t kind, bool includeSender) {
+  const int16_t own = CurrentProcessContext ? OwnGroup() : 0;
+  for (int16_t group = 1; group <= connectionGroupCount; ++group) {
+    // The server's own group (and a method runner's) is no client's.
+    const ConnectionGroup* g = ConnectionGroupAt(group);
+    if (!g || !g->clientGroup || (group == own && !includeSender)) continue;
+    QueueClientNotification(group, type, id, file, kind);
+  }
+}
+
+void ServeResourceGet(int32_t hold) {
+  Address a;
+  if (!ReadAddress(&a)) return;
+  std::vector<uint8_t> reply;
+  int16_t status = 0;
+  bool found = false;
+  {
+    CurrentFile current(a.refNum);
+    bool heldByOther = false;
+    // Compiled code segments are ordinary resources of the file here.
+    Handle h = hold ? RFGetResourceHeld(a.type, a.id, &heldByOther, false) : RFGetResource(a.type, a.id, false);
+    if (!h) {
+      status = RFError ? RFError : OSErr(-5);
+    } else {
+      found = true;
+      BuildGetReply(h, a.type, true, &reply);
+      if (RFWasPurgeable(h)) RFMakePurgeable(h);
+      if (heldByOther) status = kStatusHeldElsewhere;
+    }
+  }
+  ReplyToClient(found ? reply.data() : nullptr, found ? int32_t(reply.size()) : 0, status);
+  // A connection without a user that reads a definition is ended.
+  if (found && a.type == kDescriptorType && CurrentProcessContext->request.userNumber == -1)
+    CurrentProcessContext->closeRequested = 1;
+}
+
+void ServeResourceGetIndexed(int32_t) {
+  Address a;
+  if (!ReadAddress(&a)) return;
+  std::vector<uint8_t> reply;
+  OSErr status = 0;
+  {
+    CurrentFile current(a.refNum);
+    Handle h = RFGetIndResource(a.type, a.id, 0);
+    if (!h) {
+      status = RFError ? RFError : OSErr(-5);
+    } else {
+      BuildGetReply(h, a.type, false, &reply);
+      if (RFWasPurgeable(h)) RFMakePurgeable(h);
+    }
+  }
+  ReplyToClient(status ? nullptr : reply.data(), status ? 0 : int32_t(reply.size()), status);
+}
+
+void ServeResourceCatalogue(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  if (!body || length < 2) {
+    ReplyToClient(nullptr, 0, kStatusBadBody);
+    return;
+  }
+  const int16_t refNum = ClientFile(int16_t(LoadLE16(body)));
+  Handle summary = refNum ? RFMapSummary(refNum) : nullptr;
+  if (!summary) {
+    ReplyToClient(nullptr, 0, kStatusNoCatalogue);
+    return;
+  }
+  const int32_t size = HandleByteSize(summary);
+  std::vector<uint8_t> catalogue(size_t(size) + 4);
+  std::memcpy(catalogue.data() + 4, *summary, size_t(size));
+  FreeHandle(summary);
+  const int32_t total = int32_t(catalogue.size());
+  if (size < kCataloguePieceSize) {
+    StoreLE32(catalogue.data(), 0);
+    ReplyToClient(catalogue.data(), total, 0);
+    return;
+  }
+  StoreLE32(catalogue.data(), uint32_t(total - kCataloguePieceSize));
+  ReplyToClient(catalogue.data(), kCataloguePieceSize, 0);
+  for (int32_t at = kCataloguePieceSize; at < total; at += kCataloguePieceSize) {
+    const int32_t piece = total - at < kCataloguePieceSize ? total - at : kCataloguePieceSize;
+    WriteMoreToClient(catalogue.data() + at, piece);
+  }
+}
+
+void ServeResourceUniqueId(int32_t) {
+  Address a;
+  if (!ReadAddress(&a, 6)) return;
+  int16_t id = 0;
+  {
+    CurrentFile current(a.refNum);
+    id = RFUniqueID(a.type);
+  }
+  uint8_t reply[2];
+  StoreLE16(reply, uint16_t(id));
+  ReplyToClient(reply, 2, 0);
+}
+
+void ServeResourceRelease(int32_t) {
+  Address a;
+  if (!ReadAddress(&a)) return;
+  {
+    CurrentFile current(a.refNum);
+    RFReleaseHold(a.type, a.id);
+  }
+  ReplyToClient(nullptr, 0, 0);
+}
+
+void ServeResourceHolder(int32_t) {
+  Address a;
+  if (!ReadAddress(&a)) return;
+  int16_t holder = 0;
+  {
+    CurrentFile current(a.refNum);
+    RFError = 0;
+    holder = RFResourceHolder(a.type, a.id);
+  }
+  uint8_t reply[2];
+  StoreLE16(reply, uint16_t(holder));
+  ReplyToClient(reply, 2, RFError);
+}
+
+namespace {
+
+// The 38-byte block of 168 and 169 in the structure file: {type, id, name}.
+// Reads it; false after answering a short body or no structure.
+bool ReadNameBlock(uint8_t* block, ResType* type, int16_t* id, Str255 name) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  if (!body || length < kResourceNameBlockSize) {
+    ReplyToClient(nullptr, 0, kStatusBadBody);
+    return false;
+  }
+  if (!StructureFileRefNum) {
+    ReplyToClient(nullptr, 0, kUnknownFile);
+    return false;
+  }
+  std::memcpy(block, body, kResourceNameBlockSize);
+  *type = LoadLE32(block);
+  *id = int16_t(LoadLE16(block + 4));
+  ReadBodyText(block, kResourceNameBlockSize, 6, kNameSlot, name);
+  return true;
+}
+
+void ReplyNameBlock(uint8_t* block, OSErr err) {
+  if (err) ReplyToClient(nullptr, 0, err);
+  else ReplyToClient(block, kResourceNameBlockSize, 0);
+}
+
+}  // namespace
+
+void ServeResourceIdByName(int32_t) {
+  uint8_t block[kResourceNameBlockSize];
+  ResType type = 0;
+  int16_t id = 0;
+  Str255 name;
+  if (!ReadNameBlock(block, &type, &id, name)) return;
+  OSErr err = 0;
+  {
+    CurrentFile current(StructureFileRefNum);
+    id = RFGetNamedResourceID(type, name, false);
+    err = RFError;
+  }
+  StoreLE16(block + 4, uint16_t(id));
+  ReplyNameBlock(block, err);
+}
+
+void ServeResourceName(int32_t) {
+  uint8_t block[kResourceNameBlockSize];
+  ResType type = 0;
+  int16_t id = 0;
+  Str255 name;
+  if (!ReadNameBlock(block, &type, &id, name)) return;
+  OSErr err = 0;
+  {
+    CurrentFile current(StructureFileRefNum);
+    RFGetResourceName(type, id, name, false);
+    err = RFError;
+  }
+  std::memset(block + 6, 0, kNameSlot);
+  const uint8_t n = name[0] < kNameSlot ? name[0] : uint8_t(kNameSlot - 1);
+  block[6] = n;
+  std::memcpy(block + 7, name + 1, n);
+  ReplyNameBlock(block, err);
+}
+
+void ServeResourceSetName(int32_t) {
+  uint8_t block[kResourceNameBlockSize];
+  ResType type = 0;
+  int16_t id = 0;
+  Str255 name;
+  if (!ReadNameBlock(block, &type, &id, name)) return;
+  OSErr err = 0;
+  {
+    CurrentFile current(StructureFileRefNum);
+    RFSetResourceName(type, id, name, false);
+    err = RFError;
+  }
+  if (!err) {
+    serverStructureChanged = 1;
+    QueueForOthers(kNameListType, kNameListId, StructureFileRefNum, kReplaced);
+  }
+  ReplyToClient(nullptr, 0, err);
+}
+
+void ServeResourceAdd(int32_t) {
+  Address a;
+  if (!ReadAddress(&a) || !ChangeAllowed(a.type)) return;
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  Handle h = AllocHandle(length - kResourceAddressSize);
+  if (!h) {
+    ReplyToClient(nullptr, 0, qzerr::kMemFull);
+    return;
+  }
+  std::memcpy(*h, body + kResourceAddressSize, size_t(length - kResourceAddressSize));
+  OSErr err = 0;
+  {
+    CurrentFile current(a.refNum);
+    err = RFAddResource(h, a.type, a.id);
+    if (err) FreeHandle(h);
+    else MakePurgeableByType(h, a.type);
+  }
+  if (!err) {
+    serverStructureChanged = 1;
+    QueueForOthers(a.type, a.id, NoticeFile(a), kAdded);
+  }
+  ReplyToClient(nullptr, 0, err);
+}
+
+void ServeResourceReplace(int32_t) {
+  Address a;
+  if (!ReadAddress(&a) || !ChangeAllowed(a.type)) return;
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  const int32_t size = length - kResourceAddressSize;
+  const uint8_t* data = body + kResourceAddressSize;
+  OSErr err = 0;
+  {
+    CurrentFile current(a.refNum);
+    Handle h = RFGetResource(a.type, a.id, false);
+    if (!h) {
+      err = RFError ? RFError : OSErr(-5);
+    } else if ((err = CheckReplacement(h, data, size)) == 0) {
+      const int32_t before = HandleByteSize(h);
+      ResizeHandle(h, size);
+      if (HandleByteSize(h) != size) {
+        // Nothing changes: the resource keeps its size and bytes.
+        ResizeHandle(h, before);
+        err = qzerr::kMemFull;
+      } else {
+        std::memcpy(*h, data, size_t(size));
+        if (h == ProjectMethods) {
+          ProjectMethodCount = int16_t(size / kMethodEntrySize);
+          ReloadProcessList(0);
+        }
+        err = RFChangedResource(h);
+        MakePurgeableByType(h, a.type);
+      }
+    }
+  }
+  if (!err) serverStructureChanged = 1;
+  if (!err) QueueForOthers(a.type, a.id, NoticeFile(a), kReplaced);
+  ReplyToClient(nullptr, 0, err);
+}
+
+void ServeResourceRemove(int32_t) {
+  Address a;
+  if (!ReadAddress(&a) || !ChangeAllowed(a.type)) return;
+  OSErr err = 0;
+  {
+    CurrentFile current(a.refNum);
+    Handle h = RFGetResource(a.type, a.id, false);
+    if (!h) {
+      err = RFError ? RFError : OSErr(-5);
+    } else if (UsedInPlace(h)) {
+      err = qzerr::kParam;
+    } else if ((err = RFRemoveResource(h)) == 0) {
+      FreeHandle(h);
+    }
+  }
+  if (!err) {
+    serverStructureChanged = 1;
+    QueueForOthers(a.type, a.id, NoticeFile(a), kRemoved);
+  }
+  ReplyToClient(nullptr, 0, err);
+}
+
+void ServeTableDefinition(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  if (!body || length < 2) {
+    ReplyToClient(nullptr, 0, kStatusBadBody);
+    return;
+  }
+  const int16_t table = int16_t(LoadLE16(body));
+  Handle d = TableDescriptorOf(table);
+  if (!d || !StructureHeader) {
+    ReplyToClient(nullptr, 0, kBadTableNumber);
+    return;
+  }
+  const int32_t size = HandleByteSize(d);
+  std::vector<uint8_t> reply(reinterpret_cast<const uint8_t*>(*d), reinterpret_cast<const uint8_t*>(*d) + size);
+  const uint8_t* header = reinterpret_cast<const uint8_t*>(*StructureHeader);
+  reply[2] = header[HeaderEntryOffset(table) + kEntryInvisible] ? 1 : 0;
+  ReplyToClient(reply.data(), size, 0);
+}
+
+void ServeTableNames(int32_t) {
+  const int16_t count = TableCount();
+  std::vector<uint8_t> reply(size_t(count) * kTableNameSize, 0);
+  for (int16_t t = 1; t <= count; ++t) {
+    Str255 name;
+    TableName(t, name);
+    uint8_t* slot = reply.data() + size_t(t - 1) * kTableNameSize;
+    const uint8_t n = name[0] < kTableNameSize ? name[0] : uint8_t(kTableNameSize - 1);
+    slot[0] = n;
+    std::memcpy(slot + 1, name + 1, n);
+  }
+  ReplyToClient(reply.data(), int32_t(reply.size()), 0);
+}
+
+void ServeTableCreate(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  if (!body || length < 8) {
+    ReplyToClient(nullptr, 0, kStatusBadBody);
+    return;
+  }
+  if (Host().BackupRunning()) {
+    ReplyToClient(nullptr, 0, kStatusDuringBackup);
+    return;
+  }
+  if (!StructureHeader) {
+    ReplyToClient(nullptr, 0, kBadTableNumber);
+    return;
+  }
+  const Rect box{int16_t(LoadLE16(body)), int16_t(LoadLE16(body + 2)), int16_t(LoadLE16(body + 4)),
+                 int16_t(LoadLE16(body + 6))};
+  // (A data entry left by a table whose structure side failed is used.)
+  OSErr err = DirectoryTableCount() > TableCount() ? OSErr(0) : AddDataTable();
+  Handle d = nullptr;
+  if (!err) err = CreateTable(&d, box);
+  if (!err) err = SaveTableDefinitions(0);
+  if (!err && d) {
+    int16_t id = 0;
+    ResType type = 0;
+    RFGetResInfo(d, &id, &type);
+    NotifyClientGroups(kDescriptorType, id, StructureFileRefNum, kAdded, true);
+    NotifyClientGroups(kFormListType, DescGet16(d, kDescFormListId), StructureFileRefNum, kAdded, true);
+    NotifyClientGroups(kStructureType, 0, StructureFileRefNum, kReplaced, true);
+    NotifyClientGroups(kTableNamesType, 0, StructureFileRefNum, kReplaced, true);
+  }
+  ReplyToClient(nullptr, 0, err);
+}
+
+void ServeTableCreateDefined(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  if (!body || length < kDescriptorHeadSize) {
+    ReplyToClient(nullptr, 0, kStatusBadBody);
+    return;
+  }
+  Handle definition = AllocHandle(length);
+  if (!definition) {
+    ReplyToClient(nullptr, 0, qzerr::kMemFull);
+    return;
+  }
+  std::memcpy(*definition, body, size_t(length));
+  const int16_t status = CreateTableFromDefinition(definition);
+  FreeHandle(definition);
+  ReplyToClient(nullptr, 0, status);
+}

@@ -1,0 +1,222 @@
+#include "network/requests/record_requests.h"
+
+#include "database_fixture.h"
+#include "engine/records/record_errors.h"
+#include "engine/records/record_saving.h"
+#include "engine/records/record_store.h"
+#include "engine/records/stored_record.h"
+#include "platform/base/errors.h"
+
+namespace {
+
+class RecordRequestsTest : public DatabaseRequestsTest {
+ protected:
+  static Bytes Form(const std::string& name, double salary, const std::string& notes, int32_t age) {
+    StoredRecordImage image{{StoredField::Alpha(name), StoredField::Real(salary),
+                             StoredField::Bytes(kFieldText, notes), StoredField::Longint(age)}};
+    Bytes form;
+    EXPECT_EQ(EncodeStoredRecord(image, &form), 0);
+    return form;
+  }
+  static Bytes RecordAddress(int32_t record, int32_t table) { return Cat({Le32(record), Le16(table)}); }
+  // Saves a new person through request 4; answers its number.
+  static int32_t SaveNew(int32_t c, const Bytes& form) {
+    const Bytes reply = Exchange(c, RQ_RECORD_SAVE, Cat({RecordAddress(-1, kPeople), form}));
+    EXPECT_EQ(StatusOf(reply), 0);
+    EXPECT_EQ(reply.size(), size_t(kReplyHeaderSize + 4));
+    return reply.size() == size_t(kReplyHeaderSize + 4) ? int32_t(LoadLE32(reply.data() + kReplyHeaderSize)) : -1;
+  }
+  static Bytes Stored(int16_t table, int32_t record) {
+    Bytes form;
+    EXPECT_EQ(LoadStoredForm(table, record, &form), 0);
+    return form;
+  }
+  // A field value item of requests 54 and 55.
+  static Bytes Item(int16_t field, uint8_t type, const Bytes& value) {
+    return Cat({Le16(field), {type, 0}, value});
+  }
+  static Bytes Alpha(const std::string& text) {
+    Bytes b{uint8_t(text.size())};
+    b.insert(b.end(), text.begin(), text.end());
+    return b;
+  }
+};
+
+TEST_F(RecordRequestsTest, LoadAnswersTheFlagThenTheRecordAndALockedRecordIsReadOnly) {
+  int16_t second = 0;
+  const int32_t a = Connected(1);
+  const int32_t b = Connected(2, &second);
+  const int32_t record = SaveNew(a, Form("Ada", 10.5, "first", 36));
+  ASSERT_GE(record, 0);
+  const Bytes form = Stored(kPeople, record);
+
+  EXPECT_EQ(Exchange(a, RQ_RECORD_LOAD, RecordAddress(record, kPeople)), Reply(0, Cat({Le16(0), form})));
+  EXPECT_EQ(Exchange(b, RQ_RECORD_LOAD, RecordAddress(record, kPeople)), Reply(0, Cat({Le16(1), form})))
+      << "the first connection holds the lock";
+  EXPECT_EQ(Exchange(a, RQ_RECORD_UNLOAD, RecordAddress(record, kPeople)), Reply(0));
+  EXPECT_EQ(Exchange(b, RQ_RECORD_LOAD, RecordAddress(record, -kPeople)), Reply(0, Cat({Le16(1), form})))
+      << "a negative table loads without a lock";
+  EXPECT_EQ(Exchange(b, RQ_RECORD_LOAD_SELECT, RecordAddress(record, kPeople)), Reply(0, Cat({Le16(0), form})));
+  EXPECT_EQ(Exchange(b, RQ_SELECTED_RECORD, Cat({Le32(0), Le16(kPeople)})), Reply(0, Le32(record)));
+  EXPECT_EQ(Exchange(a, RQ_RECORD_LOCK_HOLDER, RecordAddress(record, kPeople)), Reply(0, Le16(second)));
+
+  // Numbers and bodies that name nothing.
+  EXPECT_EQ(Exchange(a, RQ_RECORD_LOAD, RecordAddress(record + 100, kPeople)), Reply(kRecordBeyondTable));
+  EXPECT_EQ(Exchange(a, RQ_RECORD_LOAD, RecordAddress(record, 3)), Reply(kBadTableNumber));
+  EXPECT_EQ(Exchange(a, RQ_RECORD_LOAD, RecordAddress(record, -32768)), Reply(kBadTableNumber));
+  EXPECT_EQ(Exchange(a, RQ_RECORD_LOAD, {0, 0, 0}), Reply(kStatusBadBody));
+}
+
+TEST_F(RecordRequestsTest, SavedRecordsAreReadBackFieldExactByAnotherConnection) {
+  const int32_t a = Connected(1);
+  const int32_t b = Connected(2);
+  const Bytes form = Form("Grace", 1234.25, std::string(3000, 'n'), 85);
+  const int32_t record = SaveNew(a, form);
+  ASSERT_GE(record, 0);
+  EXPECT_EQ(Exchange(b, RQ_RECORD_LOAD, RecordAddress(record, kPeople)), Reply(0, Cat({Le16(0), form})));
+  EXPECT_EQ(Exchange(a, RQ_RECORD_SAVE, Cat({RecordAddress(record, kPeople), Form("Grace", 1, "", 2)})),
+            Reply(kRecordLocked))
+      << "another connection holds it";
+  EXPECT_EQ(Exchange(b, RQ_RECORD_UNLOAD, RecordAddress(record, kPeople)), Reply(0));
+
+  // A record of the other byte order is taken as well.
+  Bytes swapped = Form("Linus", 2, "x", 3);
+  ASSERT_GE(SwapStoredRecord(swapped.data(), int32_t(swapped.size()), false), 0);
+  EXPECT_EQ(Exchange(a, RQ_RECORD_SAVE, Cat({RecordAddress(record, kPeople), swapped})), Reply(0, Le32(record)));
+  EXPECT_EQ(Stored(kPeople, record), Form("Linus", 2, "x", 3));
+  EXPECT_EQ(Exchange(b, RQ_RECORD_LOCK_HOLDER, RecordAddress(record, kPeople)), Reply(0, Le16(0)))
+      << "a lock taken only for the save is given back";
+
+  // A damaged or short record changes nothing.
+  Bytes damaged = form;
+  damaged[4] = 0xFF;
+  EXPECT_EQ(StatusOf(Exchange(a, RQ_RECORD_SAVE, Cat({RecordAddress(record, kPeople), damaged}))), kBadStoredRecord);
+  EXPECT_EQ(Exchange(a, RQ_RECORD_SAVE, Cat({RecordAddress(-1, kPeople), {1, 0}})), Reply(kStatusBadBody));
+  EXPECT_EQ(Exchange(a, RQ_RECORD_SAVE, Cat({RecordAddress(record + 7, kPeople), form})), Reply(kStatusBadRecord));
+  EXPECT_EQ(Stored(kPeople, record), Form("Linus", 2, "x", 3));
+  EXPECT_EQ(CountRecords(kPeople), 1);
+
+  host_.backup = true;
+  EXPECT_EQ(Exchange(a, RQ_RECORD_SAVE, Cat({RecordAddress(-1, kPeople), form})), Reply(kStatusDuringBackup));
+  host_.backup = false;
+  EXPECT_EQ(CountRecords(kPeople), 1);
+}
+
+TEST_F(RecordRequestsTest, FieldValuesOfTheCurrentRecordAndRecordsMadeFromValues) {
+  const int32_t c = Connected(1);
+  const Bytes fields = Cat({Le16(2), Le16(kPeople), Le16(1), Le16(4)});
+  EXPECT_EQ(Exchange(c, RQ_RECORD_FIELD_VALUES, fields), Reply(kStatusNoCurrentRecord)) << "empty selection";
+
+  const Bytes values = Cat({Item(1, kFieldAlpha, Alpha("Edsger")), Item(4, kFieldLongint, Le32(72)),
+                            Item(3, kFieldText, Cat({Le32(4), {'g', 'o', 't', 'o'}}))});
+  EXPECT_EQ(Exchange(c, RQ_RECORD_CREATE_FIELDS, Cat({Le16(kPeople), values})), Reply(0));
+  EXPECT_EQ(Exchange(c, RQ_SELECT_ALL, Le16(kPeople)), Reply(0, Le32(1)));
+  const Bytes block = Cat({Le32(8), Le32(17), Le16(kFieldAlpha), Alpha("Edsger"), Le16(kFieldLongint), Le32(72)});
+  EXPECT_EQ(Exchange(c, RQ_RECORD_FIELD_VALUES, fields), Reply(0, block));
+
+  EXPECT_EQ(Exchange(c, RQ_RECORD_SAVE_FIELDS, Cat({Le16(kPeople), Item(4, kFieldLongint, Le32(73))})), Reply(0));
+  EXPECT_EQ(Exchange(c, RQ_RECORD_FIELD_VALUES, Cat({Le16(1), Le16(kPeople), Le16(3)})),
+            Reply(0, Cat({Le32(4), Le16(kFieldText), Le32(4), {'g', 'o', 't', 'o'}})));
+  EXPECT_EQ(Exchange(c, RQ_RECORD_FIELD_VALUES, Cat({Le16(1), Le16(kPeople), Le16(4)})),
+            Reply(0, Cat({Le32(4), Le16(kFieldLongint), Le32(73)})));
+
+  // Items that do not fit the table change nothing.
+  struct Case {
+    Bytes items;
+    int16_t status;
+  };
+  const Case cases[] = {
+      {Item(5, kFieldLongint, Le32(1)), kStatusBadField},
+      {Item(0, kFieldAlpha, Alpha("x")), kStatusBadField},
+      {Item(4, kFieldAlpha, Alpha("x")), kStatusTypeMismatch},
+      {Item(1, kFieldAlpha, Cat({{81}, Bytes(81, 'a')})), kStatusBadBody},
+      {Item(3, kFieldText, Cat({Le32(100), {'a'}})), kStatusBadBody},
+      {Item(4, kFieldLongint, {1, 2}), kStatusBadBody},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(Exchange(c, RQ_RECORD_SAVE_FIELDS, Cat({Le16(kPeople), k.items})), Reply(k.status));
+    EXPECT_EQ(Exchange(c, RQ_RECORD_CREATE_FIELDS, Cat({Le16(kPeople), k.items})), Reply(k.status));
+  }
+  EXPECT_EQ(CountRecords(kPeople), 1);
+  EXPECT_EQ(Exchange(c, RQ_RECORD_FIELD_VALUES, Cat({Le16(1), Le16(kPeople), Le16(4)})),
+            Reply(0, Cat({Le32(4), Le16(kFieldLongint), Le32(73)})));
+  EXPECT_EQ(Exchange(c, RQ_RECORD_FIELD_VALUES, Cat({Le16(2), Le16(kPeople), Le16(1)})), Reply(kStatusBadBody));
+  EXPECT_EQ(Exchange(c, RQ_RECORD_FIELD_VALUES, Cat({Le16(1), Le16(kPeople), Le16(9)})), Reply(kStatusBadField));
+
+  // A record another connection holds is read with -4444 and not changed.
+  const int32_t other = Connected(2);
+  Exchange(other, RQ_RECORD_LOAD, RecordAddress(0, kPeople));
+  EXPECT_EQ(StatusOf(Exchange(c, RQ_RECORD_FIELD_VALUES, fields)), kStatusReadOnlyData);
+  EXPECT_EQ(Exchange(c, RQ_RECORD_SAVE_FIELDS, Cat({Le16(kPeople), Item(4, kFieldLongint, Le32(1))})),
+            Reply(kStatusReadOnlyRecord));
+}
+
+TEST_F(RecordRequestsTest, DeletionKeepsTheSelectionOnlyWhenAsked) {
+  const int32_t c = Connected(1);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(SaveNew(c, Form("P" + std::to_string(i), i, "", i)), i);
+  EXPECT_EQ(Exchange(c, RQ_SELECT_ALL, Le16(kPeople)), Reply(0, Le32(3)));
+  EXPECT_EQ(Exchange(c, RQ_RECORD_DELETE, RecordAddress(1, 0x8000 | kPeople)), Reply(0));
+  EXPECT_EQ(Exchange(c, RQ_TABLE_RECORD_COUNT, Le16(kPeople)), Reply(0, Le32(2)));
+  EXPECT_EQ(Exchange(c, RQ_SELECTED_RECORD, Cat({Le32(2), Le16(kPeople)})), Reply(0, Le32(2))) << "kept";
+  EXPECT_EQ(Exchange(c, RQ_RECORD_DELETE, RecordAddress(2, kPeople)), Reply(0));
+  EXPECT_EQ(Exchange(c, RQ_SELECTED_RECORD, Cat({Le32(0), Le16(kPeople)})), Reply(0, Le32(-1))) << "emptied";
+  EXPECT_EQ(Exchange(c, RQ_RECORD_DELETE, RecordAddress(3, kPeople)), Reply(kStatusBadRecord));
+  EXPECT_EQ(Exchange(c, RQ_RECORD_DELETE, RecordAddress(-5, kPeople)), Reply(kStatusBadRecord));
+  EXPECT_EQ(Exchange(c, RQ_RECORD_DELETE, RecordAddress(0, 0x8000)), Reply(kBadTableNumber));
+  EXPECT_EQ(Exchange(c, RQ_RECORD_DELETE, RecordAddress(0, 3)), Reply(kBadTableNumber));
+  // A record another connection holds stays.
+  const int32_t other = Connected(2);
+  Exchange(other, RQ_RECORD_LOAD, RecordAddress(0, kPeople));
+  EXPECT_EQ(StatusOf(Exchange(c, RQ_RECORD_DELETE, RecordAddress(0, kPeople))), kRecordLocked);
+  EXPECT_EQ(CountRecords(kPeople), 1);
+}
+
+TEST_F(RecordRequestsTest, LocksAreTakenAndReportedButNeverAnswered) {
+  int16_t first = 0, second = 0;
+  const int32_t a = Connected(1, &first);
+  const int32_t b = Connected(2, &second);
+  // Record 1: a read lock is asked with the negated number.
+  ASSERT_EQ(SaveNew(a, Form("Zero", 0, "", 0)), 0);
+  ASSERT_EQ(SaveNew(a, Form("Lock", 0, "", 0)), 1);
+  EXPECT_EQ(Exchange(a, RQ_RECORD_LOCK, RecordAddress(1, kPeople)), Reply(0));
+  EXPECT_EQ(Exchange(b, RQ_RECORD_LOCK, RecordAddress(1, kPeople)), Reply(0)) << "not reported";
+  EXPECT_EQ(Exchange(b, RQ_RECORD_LOCK_HOLDER, RecordAddress(1, kPeople)), Reply(0, Le16(first)));
+  EXPECT_EQ(Exchange(a, RQ_RECORD_LOCK_TO_READ, RecordAddress(1, kPeople)), Reply(0));
+  EXPECT_EQ(Exchange(b, RQ_RECORD_LOCK_HOLDER, RecordAddress(1, kPeople)), Reply(0, Le16(-first)));
+  EXPECT_EQ(Exchange(a, RQ_RECORD_LOCK_TO_WRITE, RecordAddress(1, kPeople)), Reply(0));
+  EXPECT_EQ(Exchange(b, RQ_RECORD_LOCK_HOLDER, RecordAddress(1, kPeople)), Reply(0, Le16(first)));
+  EXPECT_EQ(Exchange(b, RQ_RECORD_LOCK_HOLDER, RecordAddress(9, kPeople)), Reply(0, Le16(-1)));
+  EXPECT_EQ(Exchange(a, RQ_RECORD_LOCK_HOLDER, RecordAddress(0, 7)), Reply(kBadTableNumber));
+  // Unlocking the record at the current position.
+  EXPECT_EQ(Exchange(a, RQ_SELECT_ONE_RECORD, Cat({Le32(0), Le16(kPeople), Le32(1)})), Reply(0));
+  EXPECT_EQ(Exchange(a, RQ_RECORD_UNLOCK_CURRENT, Le16(kPeople)), Reply(0));
+  EXPECT_EQ(Exchange(b, RQ_RECORD_LOCK_HOLDER, RecordAddress(1, kPeople)), Reply(0, Le16(0)));
+}
+
+TEST_F(RecordRequestsTest, SelectionsAreChangedOnlyWithNumbersTheyCanHold) {
+  const int32_t c = Connected(1);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(SaveNew(c, Form("S" + std::to_string(i), i, "", i)), i);
+  const Bytes people = Le16(kPeople);
+  EXPECT_EQ(Exchange(c, RQ_SELECT_ONE_RECORD, Cat({Le32(0), people, Le32(2)})), Reply(0));
+  EXPECT_EQ(Exchange(c, RQ_SELECTION_ADD_RECORD, RecordAddress(3, kPeople)), Reply(0));
+  EXPECT_EQ(Exchange(c, RQ_SELECTION_ADD_RECORD, RecordAddress(4, kPeople)), Reply(kStatusBadRecord));
+  EXPECT_EQ(Exchange(c, RQ_SELECTED_RECORD, Cat({Le32(1), people})), Reply(0, Le32(3)));
+  EXPECT_EQ(Exchange(c, RQ_SELECTED_RECORD_SET, Cat({Le32(1), people, Le32(0)})), Reply(0));
+  EXPECT_EQ(Exchange(c, RQ_SELECTED_RECORD_SET, Cat({Le32(5), people, Le32(0)})), Reply(qzerr::kParam));
+  EXPECT_EQ(Exchange(c, RQ_SELECTED_RECORD_SET, Cat({Le32(0), people, Le32(99)})), Reply(kStatusBadRecord));
+  EXPECT_EQ(Exchange(c, RQ_SELECTED_RECORD, Cat({Le32(1), people})), Reply(0, Le32(0)));
+  EXPECT_EQ(Exchange(c, RQ_SELECT_ONE_RECORD, Cat({Le32(0), people, Le32(-2)})), Reply(kStatusBadRecord));
+
+  EXPECT_EQ(Exchange(c, RQ_SELECT_ALL, people), Reply(0, Le32(4)));
+  EXPECT_EQ(Exchange(c, RQ_SELECTION_REDUCE, Cat({Le32(2), people})), Reply(0));
+  EXPECT_EQ(Exchange(c, RQ_SELECTED_RECORD, Cat({Le32(2), people})), Reply(0, Le32(-1)));
+  EXPECT_EQ(Exchange(c, RQ_SELECTION_REDUCE, Cat({Le32(-1), people})), Reply(qzerr::kParam));
+  EXPECT_EQ(Exchange(c, RQ_SELECTION_SIZE_SET, Cat({people, Le32(-3)})), Reply(qzerr::kParam));
+  EXPECT_EQ(Exchange(c, RQ_SELECTION_SIZE_SET, Cat({Le16(0), Le32(0)})), Reply(0));
+  EXPECT_EQ(Exchange(c, RQ_SELECTED_RECORD, Cat({Le32(0), people})), Reply(0, Le32(-1)));
+  EXPECT_EQ(Exchange(c, RQ_TABLE_RECORD_COUNT, Le16(kNotes)), Reply(0, Le32(0)));
+  EXPECT_EQ(Exchange(c, RQ_TABLE_RECORD_COUNT, Le16(0)), Reply(kBadTableNumber));
+  EXPECT_EQ(Exchange(c, RQ_SELECT_ALL, {}), Reply(kStatusBadBody));
+}
+
+}  // namespace
