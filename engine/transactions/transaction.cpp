@@ -142,15 +142,26 @@ void RenumberKeptRecords(int16_t table, TableState* state, const NewNumbers* num
   }
 }
 
+// Whether the process still holds a record the transaction touched: as its
+// current record, set aside or on the record stack (their locks stay).
+bool StillHeld(const TableState* state, int32_t record) {
+  if (!state) return false;
+  if (state->loaded && state->currentRecord == record) return true;
+  if (state->setAside.record == record && state->setAside.recordLocked) return true;
+  const auto* stack = state->recordStack ? reinterpret_cast<const SavedRecordState*>(*state->recordStack) : nullptr;
+  for (int16_t i = 0; stack && i < state->recordStackDepth; ++i)
+    if (stack[i].record == record && stack[i].recordLocked) return true;
+  return false;
+}
+
 // What ends a transaction in the process's tables, validated (numbers set
 // per table) or cancelled (null).
 void EndTableWork(int16_t table, const TransactionTable& work, const NewNumbers* numbers) {
   TableState* state = CurrentTableState(table);
-  auto isCurrent = [&](int32_t record) { return state && state->loaded && state->currentRecord == record; };
   for (int32_t record : work.deleted)
-    if (!isCurrent(record)) UnlockRecord(record, table);
+    if (!StillHeld(state, record)) UnlockRecord(record, table);
   for (const auto& entry : work.changed)
-    if (!isCurrent(entry.first)) UnlockRecord(entry.first, table);
+    if (!StillHeld(state, entry.first)) UnlockRecord(entry.first, table);
   if (!state) return;
   state->newTransactionRecords = 0;
   if (state->currentRecord >= kFirstTransactionRecord) {

@@ -50,6 +50,31 @@ TEST_F(TransactionsTest, SetAsideAndStackedRecordsAreRenumberedAtTheEnd) {
   EXPECT_EQ(CountRecords(kNotes), 2);
 }
 
+// A stored record the transaction changed stays locked after it ends while
+// the process keeps it set aside or stacked.
+TEST_F(TransactionsTest, KeptRecordsTheTransactionChangedStayLocked) {
+  int32_t aside = SaveNote(1, "aside");
+  int32_t stacked = SaveNote(2, "stacked");
+  ASSERT_EQ(StartTransaction(), 0);
+  ASSERT_EQ(ChangeNote(aside, 11, "aside"), 0);
+  ASSERT_EQ(ChangeNote(stacked, 12, "stacked"), 0);
+  ASSERT_EQ(GotoRecord(aside, kNotes), 0);
+  UnloadRecord(-kNotes);
+  ASSERT_EQ(GotoRecord(stacked, kNotes), 0);
+  ASSERT_EQ(PushRecord(kNotes), 0);
+  UnloadRecord(kNotes);
+  ASSERT_EQ(ValidateTransaction(), 0);
+  EXPECT_EQ(RecordLockHolder(kNotes, aside), kFirst);
+  EXPECT_EQ(RecordLockHolder(kNotes, stacked), -kFirst);
+  RunAs(kSecond);
+  EXPECT_FALSE(LockRecord(kNotes, aside));
+  EXPECT_FALSE(LockRecord(kNotes, stacked));
+  RunAs(kFirst);
+  ASSERT_EQ(PopRecord(kNotes), 0);
+  EXPECT_EQ(RecordLockHolder(kNotes, stacked), kFirst);
+  UnloadRecord(kNotes);
+}
+
 TEST_F(TransactionsTest, ASetsTransactionRecordsJoinItAtValidationOnly) {
   int32_t stored = SaveNote(1, "stored");
   for (bool validate : {false, true}) {
