@@ -135,12 +135,13 @@ int main(int argc, char** argv) {
   if (command == "list") {
     uint32_t needed = 0, count = 0, resume = 0;
     win::EnumServicesStatusA(manager, win::SERVICE_WIN32, win::SERVICE_STATE_ALL, nullptr, 0, &needed, &count, &resume);
-    std::vector<uint8_t> buffer(needed + 1);
+    if (needed == 0) return 0;
+    std::vector<uint8_t> buffer(needed);
     auto* records = reinterpret_cast<win::ENUM_SERVICE_STATUSA*>(buffer.data());
-    if (needed && !win::EnumServicesStatusA(manager, win::SERVICE_WIN32, win::SERVICE_STATE_ALL, records,
-                                            needed, &needed, &count, &resume))
+    if (!win::EnumServicesStatusA(manager, win::SERVICE_WIN32, win::SERVICE_STATE_ALL, records, needed, &needed,
+                                  &count, &resume))
       return Fail("listing");
-    for (uint32_t i = 0; needed && i < count; ++i)
+    for (uint32_t i = 0; i < count; ++i)
       if (IsServerServiceName(records[i].lpServiceName))
         std::printf("%s\t%s\t%s\n", records[i].lpServiceName, StateName(records[i].ServiceStatus.dwCurrentState),
                     records[i].lpDisplayName);
