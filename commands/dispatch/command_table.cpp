@@ -1,7 +1,10 @@
 #include "commands/dispatch/command_table.h"
 
 #include "commands/dispatch/dispatch_command.h"
+#include "commands/variables/array_commands.h"
+#include "commands/variables/declaration_commands.h"
 #include "commands/variables/execution_phase_commands.h"
+#include "commands/variables/process_variable_commands.h"
 #include "commands/variables/variable_commands.h"
 #include "language/interpreter/builtin_dispatch.h"
 
@@ -27,4 +30,7 @@ void InstallCommandLibrary() {
   RegisterInlineCommands();
   RegisterVariableCommands();
   RegisterExecutionPhaseCommands();
+  RegisterArrayCommands();
+  RegisterDeclarationCommands();
+  RegisterProcessVariableCommands();
 }

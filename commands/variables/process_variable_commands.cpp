@@ -1,0 +1,136 @@
+#include "commands/variables/process_variable_commands.h"
+
+#include "commands/dispatch/command_parameters.h"
+#include "commands/dispatch/command_table.h"
+#include "commands/variables/held_variable.h"
+#include "commands/variables/truncated_param.h"
+#include "foundation/text/error_reporting.h"
+#include "language/variables/language_state.h"
+#include "language/variables/variable_refs.h"
+#include "shell/processes/process_table.h"
+
+namespace {
+
+// The process-variable table of the live process that parameter 1 names
+// (process 1's for a process that shares it); null when none.
+VariableTable* TargetTable(CommandFrame* frame) {
+  if (frame->count < 2) return nullptr;
+  int32_t number = TruncatedLongParam(frame, 1);
+  if (number < 0) number = number == INT32_MIN ? INT32_MAX : -number;
+  if (number < 1 || number > ProcessSlotCount()) return nullptr;
+  ProcessContext* target = LiveProcessContext(int16_t(number));
+  if (target == nullptr) return nullptr;
+  VariableTable* table = &target->language.state.variables;
+  if (table->count == kSharedProcessVariables) {
+    ProcessContext* first = LiveProcessContext(1);
+    if (first == nullptr || first->language.state.variables.count == kSharedProcessVariables) return nullptr;
+    table = &first->language.state.variables;
+  }
+  return table;
+}
+
+// For its lifetime the current process's process variables are the
+// target's. A table that grew or moved is handed back to the target.
+class InTargetProcess {
+ public:
+  explicit InTargetProcess(VariableTable* target)
+      : own_(&CurrentLanguageState()->variables), target_(target), swapped_(target != ProcessVariableTable()) {
+    if (!swapped_) return;
+    saved_ = *own_;
+    *own_ = *target_;
+  }
+  ~InTargetProcess() {
+    if (!swapped_) return;
+    *target_ = *own_;
+    *own_ = saved_;
+  }
+  InTargetProcess(const InTargetProcess&) = delete;
+  InTargetProcess& operator=(const InTargetProcess&) = delete;
+
+ private:
+  VariableTable* own_;
+  VariableTable* target_;
+  VariableTable saved_{};
+  bool swapped_;
+};
+
+// The reference of a variable of the target process.
+void TargetRef(const Token* token, VariableRef* ref) {
+  MakeTokenVariableRef(token, ref);
+  ResolveCompiledVariableRef(ref);
+}
+
+}  // namespace
+
+void CMD_SET_PROCESS_VARIABLE(CommandFrame* frame) {
+  VariableTable* target = TargetTable(frame);
+  if (target == nullptr) return;
+  for (int16_t k = 2; k <= frame->count; k = int16_t(k + 2)) {
+    const Token* token = CommandParamToken(frame, k);
+    if (!IsVariableToken(token)) return;
+    if (k + 1 > frame->count) {
+      RaiseCommandError(kErrMissingPartner, frame);
+      return;
+    }
+    const TaggedValue* value = CommandParamValue(frame, int16_t(k + 1));
+    VariableRef ref;
+    TargetRef(token, &ref);
+    bool assigned;
+    {
+      InTargetProcess in(target);
+      assigned = AssignVariableRef(&ref, value, true);
+    }
+    if (!assigned) {
+      RaiseError(kMessageSetProcessVariable, -1);
+      return;
+    }
+  }
+}
+
+void CMD_GET_PROCESS_VARIABLE(CommandFrame* frame) {
+  VariableTable* target = TargetTable(frame);
+  if (target == nullptr) return;
+  for (int16_t k = 2; k + 1 <= frame->count; k = int16_t(k + 2)) {
+    const Token* theirs = CommandParamToken(frame, k);
+    const Token* ours = CommandParamToken(frame, int16_t(k + 1));
+    if (!IsVariableToken(theirs) || !IsVariableToken(ours)) return;
+    VariableRef ref;
+    TargetRef(theirs, &ref);
+    HeldVariable held;
+    {
+      InTargetProcess in(target);
+      ReadHeldVariableRef(&ref, &held);
+    }
+    VariableRef own;
+    MakeTokenVariableRef(ours, &own);
+    const bool assigned = AssignVariableRef(&own, &held.value, true);
+    DropHeldVariable(&held);
+    if (!assigned) {
+      RaiseError(kMessageGetProcessVariable, -1);
+      return;
+    }
+  }
+}
+
+void CMD_COPY_VARIABLES_TO_PROCESS(CommandFrame* frame) {
+  VariableTable* target = TargetTable(frame);
+  if (target == nullptr) return;
+  for (int16_t k = 2; k + 1 <= frame->count; k = int16_t(k + 2)) {
+    const Token* theirs = CommandParamToken(frame, k);
+    HeldVariable held;
+    if (!IsVariableToken(theirs) || !ReadHeldVariable(CommandParamToken(frame, int16_t(k + 1)), &held)) return;
+    VariableRef ref;
+    TargetRef(theirs, &ref);
+    {
+      InTargetProcess in(target);
+      AssignVariableRef(&ref, &held.value, true);
+    }
+    DropHeldVariable(&held);
+  }
+}
+
+void RegisterProcessVariableCommands() {
+  SetCommandImplementation(370, CMD_SET_PROCESS_VARIABLE);
+  SetCommandImplementation(371, CMD_GET_PROCESS_VARIABLE);
+  SetCommandImplementation(635, CMD_COPY_VARIABLES_TO_PROCESS);
+}

@@ -1,0 +1,152 @@
+#include "commands/variables/process_variable_commands.h"
+
+#include "platform/testkit/sandbox.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_settings.h"
+#include "tests/commands/variables/command_call.h"
+
+namespace {
+
+bool stop[16];
+
+void Idle() {
+  CurrentProcessContext->creatorWaits = 0;
+  while (!stop[currentProcess]) Yield();
+  EndProcess(int16_t(-currentProcess));
+}
+
+// Three idle processes; the test itself runs outside them, as the current
+// process with its own variables.
+class ProcessVariableTest : public CommandTest {
+ protected:
+  void SetUp() override {
+    std::memset(stop, 0, sizeof stop);
+    ResetSchedulerState();
+    InstallSchedulerNeighbours(nullptr);
+    ReadSchedulerSettings();
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(NewProcess(Idle, 1, 0, PStr("idle"), 0, kProcessTypeUnset), i);
+    // After the processes' first turns: the scheduler keeps a context per process.
+    CommandTest::SetUp();
+  }
+  void TearDown() override {
+    for (bool& s : stop) s = true;
+    for (int i = 0; i < 3; ++i) SchedulerPass(0);
+    DisposeProcessTable();
+    ResetSchedulerState();
+    CommandTest::TearDown();
+  }
+  static VariableTable* TableOf(int16_t process) { return &LiveProcessContext(process)->language.state.variables; }
+  static TaggedValue In(int16_t process, const std::string& name) {
+    TaggedValue v;
+    ReadVariableIn(TableOf(process), PStr(name), &v);
+    return v;
+  }
+  static void SetIn(int16_t process, const std::string& name, const TaggedValue& value) {
+    ASSERT_TRUE(AssignVariableIn(TableOf(process), PStr(name), &value));
+  }
+
+  Sandbox sandbox_;
+};
+
+TEST_F(ProcessVariableTest, SetWritesIntoTheTargetByItsNumbersAbsoluteValue) {
+  TaggedValue real;
+  MakeRealValue(&real, 0);
+  SetIn(3, "r", real);
+  SetLong("r", 99);
+  CommandCall call;
+  call.Long(-3).Var("r").Long(5).Var("fresh").Text("new").Run(CMD_SET_PROCESS_VARIABLE);
+  EXPECT_EQ(LastRuntimeError, 0);
+  TaggedValue r = In(3, "r");
+  EXPECT_EQ(r.tag, kTagReal);  // converted into the variable's type
+  EXPECT_EQ(ValueReal(&r), 5);
+  // A variable made there stays there; ours are untouched.
+  EXPECT_EQ(TextOf(In(3, "fresh")), "new");
+  EXPECT_EQ(In(2, "fresh").tag, kTagUndefined);
+  EXPECT_EQ(Get("fresh").tag, kTagUndefined);
+  TaggedValue own = Get("r");
+  EXPECT_EQ(ValueLongint(&own), 99);
+}
+
+TEST_F(ProcessVariableTest, SetErrors) {
+  CommandCall missing;
+  missing.Long(2).Var("x").Run(CMD_SET_PROCESS_VARIABLE);
+  EXPECT_EQ(LastRuntimeError, 54);
+
+  // A text does not convert into a longint: the pairs before it are done.
+  LastRuntimeError = 0;
+  TaggedValue n;
+  MakeLongintValue(&n, 1);
+  SetIn(2, "n", n);
+  CommandCall text;
+  text.Long(2).Var("first").Long(8).Var("n").Text("12").Run(CMD_SET_PROCESS_VARIABLE);
+  EXPECT_NE(LastRuntimeError, 0);
+  TaggedValue first = In(2, "first");
+  EXPECT_EQ(ValueLongint(&first), 8);
+  TaggedValue kept = In(2, "n");
+  EXPECT_EQ(ValueLongint(&kept), 1);
+}
+
+TEST_F(ProcessVariableTest, NoLiveProcessMeansNothingHappens) {
+  stop[2] = true;
+  SchedulerPass(0);
+  SchedulerPass(0);
+  ASSERT_EQ(LiveProcessContext(2), nullptr);
+  for (int32_t number : {0, 2, 4, 40000}) {
+    SCOPED_TRACE(number);
+    CommandCall call;
+    call.Long(number).Var("x").Long(1).Run(CMD_SET_PROCESS_VARIABLE);
+    CommandCall get;
+    get.Long(number).Var("x").Var("y").Run(CMD_GET_PROCESS_VARIABLE);
+    EXPECT_EQ(LastRuntimeError, 0);
+    EXPECT_EQ(Get("x").tag, kTagUndefined);
+    EXPECT_EQ(Get("y").tag, kTagUndefined);
+  }
+}
+
+TEST_F(ProcessVariableTest, GetReadsTheTargetsVariableOrElement) {
+  TaggedValue text;
+  MakeUndefinedValue(&text);
+  SetValueText(&text, PStr("hello"));
+  SetIn(1, "t", text);
+  TaggedValue array;
+  MakeUndefinedValue(&array);
+  ResizeArrayValue(&array, kTagLongintArray, 0, 0);
+  for (int32_t e : {10, 20, 30}) ValueArrayAppendNumber(&array, e);
+  SetIn(1, "a", array);
+  SetLong("mine", 0);
+  CommandCall call;
+  call.Real(1.9).Var("t").Var("copy").Var("a", 2).Var("mine").Run(CMD_GET_PROCESS_VARIABLE);
+  EXPECT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(TextOf(Get("copy")), "hello");
+  TaggedValue mine = Get("mine");
+  EXPECT_EQ(mine.tag, kTagLongint);
+  EXPECT_EQ(ValueLongint(&mine), 20);
+  // Our copy owns its text.
+  TaggedValue theirs = In(1, "t");
+  ClearValue(&theirs);
+  TaggedValue zero;
+  MakeLongintValue(&zero, 0);
+  SetIn(1, "t", zero);
+  EXPECT_EQ(TextOf(Get("copy")), "hello");
+}
+
+TEST_F(ProcessVariableTest, CopyStopsAtTheFirstPairThatIsNotTwoVariables) {
+  SetText("s", "sent");
+  SetLong("u", 7);
+  CommandCall call;
+  call.Long(3).Var("got").Var("s").Var("more").Var("u").Var("never").Text("1").Run(CMD_COPY_VARIABLES_TO_PROCESS);
+  EXPECT_EQ(TextOf(In(3, "got")), "sent");
+  TaggedValue more = In(3, "more");
+  EXPECT_EQ(ValueLongint(&more), 7);
+  EXPECT_EQ(In(3, "never").tag, kTagUndefined);
+
+  CommandCall expression;
+  expression.Long(3).Var("other").Text("5").Var("got2").Var("s").Run(CMD_COPY_VARIABLES_TO_PROCESS);
+  EXPECT_EQ(In(3, "other").tag, kTagUndefined);
+  EXPECT_EQ(In(3, "got2").tag, kTagUndefined);
+  EXPECT_EQ(LastRuntimeError, 0);
+}
+
+}  // namespace
