@@ -148,6 +148,7 @@ void Announce() {
     if (NcProtocolCode(i) != 2) continue;
     std::printf("QZServer: listening on %s:%u\n", inet_ntoa(address), TcpListenerPort(NcSlot(i)->context));
   }
+  if (webServer.ServerProcess > 0) std::printf("QZServer: web server on %s:%u\n", inet_ntoa(address), WebPort());
   std::fflush(stdout);
 }
 
@@ -172,9 +173,22 @@ OSErr RunStatement(Handle statement, int16_t table, int16_t) {
   return Interpret(TableDescriptorOf(table), nullptr, nullptr, statement, 1, nullptr);
 }
 
-int16_t DemoWebPort() { return 8080; }
+// The demo's files are made once the program's resources and the language's
+// symbols are loaded (its methods are parsed). A demo that cannot be made
+// leaves nothing to open: the server then quits.
+void MakeDemo() {
+  const std::string folder = programFolder + "/demo";
+  const OSErr err = CreateDemoDatabase(WindowsPath(folder).c_str());
+  if (err != 0) {
+    std::fprintf(stderr, "QZServer: the demo database cannot be made in %s (error %d)\n", folder.c_str(), err);
+    ClearCommandLineDocuments();
+    return;
+  }
+  std::printf("QZServer: demo database %s/%s\n", folder.c_str(), kDemoStructureName);
+}
 
 void InstallSubsystems() {
+  if (usingDemo) MakeDemo();
   static SchedulerNeighbours neighbours = {};
   FillNetworkNeighbours(&neighbours);
   FillWebServerNeighbours(&neighbours);
@@ -185,10 +199,6 @@ void InstallSubsystems() {
   loop.dispatch = RequestDispatch;
   loop.logRequest = RequestLogWrite;
   InstallRequestLoopHooks(&loop);
-
-  static WebServerHooks web = {};
-  if (usingDemo) web.webPort = DemoWebPort;
-  InstallWebServerHooks(&web);
 
   InstallMethodNameLookup(MethodByName);
   InstallStatementRunner(RunStatement);
@@ -245,19 +255,12 @@ int main(int argc, char** argv) {
     }
     documents.push_back(AbsolutePath(argv[i]));
   }
-  if (documents.empty()) {
-    usingDemo = true;
-    const std::string folder = programFolder + "/demo";
-    mkdir(folder.c_str(), 0755);
-    const OSErr err = CreateDemoDatabase(WindowsPath(folder).c_str());
-    if (err != 0) {
-      std::fprintf(stderr, "QZServer: the demo database cannot be made in %s (error %d)\n", folder.c_str(), err);
-      return 1;
-    }
-    documents.push_back(folder + "/" + kDemoStructureName);
-    std::printf("QZServer: demo database %s/%s\n", folder.c_str(), kDemoStructureName);
-  }
+  usingDemo = documents.empty();
   for (const std::string& d : documents) AddCommandLineDocument(WindowsPath(d).c_str());
+  if (usingDemo) {
+    mkdir((programFolder + "/demo").c_str(), 0755);
+    AddCommandLineDocument(WindowsPath(programFolder + "/demo/" + kDemoStructureName).c_str());
+  }
   ChooseListenAddress();
 
   struct sigaction action = {};

@@ -14,6 +14,7 @@
 #include "engine/storage/data_storage.h"
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
+#include "engine/structure/structure_header.h"
 #include "engine/structure/table_descriptor.h"
 #include "foundation/resources/res_access.h"
 #include "language/parser/formula_parse.h"
@@ -85,6 +86,9 @@ OSErr AddTables() {
     if (HandleByteSize(TableNames) < kTableNameSize * t) return kStructureDamaged;
     SetTableName(t, kTables[t - 1].name);
   }
+  // The web server starts with the database, on a port that needs no privilege.
+  StoreLE16(*StructureHeader + kHeaderWebPort, kDemoWebPort);
+  (*StructureHeader)[kHeaderWebAutoStart] = 1;
   return SaveTableDefinitions(0);
 }
 

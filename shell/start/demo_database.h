@@ -1,7 +1,7 @@
 // The demo database: a structure and data file made on first start when the
 // program is given no structure. Two related tables (Customers, and Orders
 // whose Customer field relates to Customers' Id), three project methods and
-// a few records, all from the definition in demo_database.cpp.
+// a few records, the web server started with the database on port 8080, all from the definition in demo_database.cpp.
 //
 // The files live in a folder of the caller's choice ("Demo.QZB", "Demo.QZD");
 // an existing pair is left as it is. Nothing stays open afterwards.
@@ -10,11 +10,14 @@
 // does not parse is -1 here: the definition is ours and must be sound).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/base/types.h"
 #include "platform/fs/file_locations.h"
 
 constexpr char kDemoStructureName[] = "Demo.QZB";
 constexpr char kDemoDataName[] = "Demo.QZD";
+constexpr uint16_t kDemoWebPort = 8080;
 
 // The structure's and data file's specifications in a folder (Windows path).
 OSErr DemoDatabaseSpecs(const char* windowsFolder, FileSpec* structure, FileSpec* data);

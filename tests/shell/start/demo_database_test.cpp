@@ -8,6 +8,7 @@
 #include "engine/records/record_store.h"
 #include "engine/storage/data_storage.h"
 #include "engine/structure/structure_file.h"
+#include "engine/structure/structure_services.h"
 #include "engine/structure/table_descriptor.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/resources/res_files.h"
@@ -49,6 +50,7 @@ TEST_F(DemoDatabaseTest, MadeOnceWithTwoRelatedTablesMethodsAndRecords) {
   TableName(2, name);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Orders");
   EXPECT_EQ(FieldGet16(TableDescriptorOf(2), 2, kFieldRelatedTable), 1);
+  EXPECT_TRUE(WebAutoStart());
 
   ASSERT_EQ(LoadProjectMethods(), 0);
   EXPECT_EQ(ProjectMethodCount, 3);
