@@ -70,6 +70,13 @@ class Call {
     params_.push_back(&values_.emplace_back(value));
     return *this;
   }
+  // A copy of a value that stays the caller's.
+  Call& Copy(const TaggedValue& value) {
+    TaggedValue v;
+    MakeUndefinedValue(&v);
+    CopyValue(&value, &v);
+    return Value(v);
+  }
   Call& Long(int32_t n) {
     TaggedValue v;
     MakeLongintValue(&v, n);
@@ -183,6 +190,14 @@ class DispatchTest : public SandboxTest {
         ValueArrayAppendNumber(&v, e);
     }
     Set(name, v);
+  }
+  static double Number(const std::string& name) {
+    TaggedValue v = Get(name);
+    return ValueAsNumber(&v);
+  }
+  static int32_t Count(const std::string& name) {
+    TaggedValue v = Get(name);
+    return ValueArraySize(&v);
   }
   static std::string TextOf(const TaggedValue& v) {
     Str255 s;
