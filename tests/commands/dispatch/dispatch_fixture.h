@@ -82,6 +82,17 @@ class Call {
     MakeLongintValue(&v, n);
     return Value(v);
   }
+  Call& Real(double d) {
+    TaggedValue v;
+    MakeRealValue(&v, d);
+    return Value(v);
+  }
+  Call& Keyword(uint8_t code) {
+    Token& t = NewToken(kTokenOperator);
+    t.second = 1;
+    SetTokenCode(&t, code);
+    return *this;
+  }
   Call& Bool(bool b) {
     TaggedValue v;
     MakeBooleanValue(&v, b);
@@ -190,6 +201,26 @@ class DispatchTest : public SandboxTest {
         ValueArrayAppendNumber(&v, e);
     }
     Set(name, v);
+  }
+  static void SetLongArray(const std::string& name, const std::vector<int32_t>& elements) {
+    SetArray(name, kTagLongintArray, elements);
+  }
+  // Elements 1..n of an array variable.
+  static std::vector<double> Numbers(const std::string& name) {
+    TaggedValue v = Get(name);
+    std::vector<double> out;
+    for (int32_t i = 1; i <= ValueArraySize(&v); ++i) out.push_back(ValueArrayGetNumber(&v, i));
+    return out;
+  }
+  static std::vector<std::string> Texts(const std::string& name) {
+    TaggedValue v = Get(name);
+    std::vector<std::string> out;
+    for (int32_t i = 1; i <= ValueArraySize(&v); ++i) {
+      Str255 s;
+      ValueArrayGetText(&v, i, 255, s);
+      out.push_back(Str(s));
+    }
+    return out;
   }
   static double Number(const std::string& name) {
     TaggedValue v = Get(name);
