@@ -3,38 +3,93 @@
 #include "language/values/array_storage.h"
 #include "language/variables/pointer_value.h"
 #include "platform/mem/handles.h"
-#include "tests/commands/variables/command_call.h"
+#include "tests/commands/dispatch/dispatch_fixture.h"
 
+namespace dispatch_test {
 namespace {
 
-class ArrayCommandTest : public CommandTest {};
+// Command numbers.
+constexpr int16_t kArrayString = 218;
+constexpr int16_t kArrayReal = 219;
+constexpr int16_t kArrayInteger = 220;
+constexpr int16_t kArrayLongint = 221;
+constexpr int16_t kArrayText = 222;
+constexpr int16_t kArrayBoolean = 223;
+constexpr int16_t kArrayDate = 224;
+constexpr int16_t kCopyArray = 226;
+constexpr int16_t kInsertElement = 227;
+constexpr int16_t kDeleteElement = 228;
+constexpr int16_t kSortArray = 229;
+constexpr int16_t kFindInArray = 230;
+constexpr int16_t kArrayPicture = 279;
+constexpr int16_t kArrayPointer = 280;
+constexpr int16_t kMultiSortArray = 718;
+
+TaggedValue RealValue(double d) {
+  TaggedValue v;
+  MakeRealValue(&v, d);
+  return v;
+}
+
+// A direction or other keyword given in a command's parameters.
+Token* Keyword(uint8_t code) {
+  static Token tokens[256];
+  Token* t = &tokens[code];
+  InitToken(t, kTokenOperator);
+  t->second = 1;
+  SetTokenCode(t, code);
+  return t;
+}
+
+class ArrayCommandTest : public DispatchTest {
+ protected:
+  static void SetLongs(const std::string& name, const std::vector<int32_t>& elements) {
+    SetArray(name, kTagLongintArray, elements);
+  }
+  static std::vector<double> Numbers(const std::string& name) {
+    TaggedValue v = Get(name);
+    std::vector<double> out;
+    for (int32_t i = 1; i <= ValueArraySize(&v); ++i) out.push_back(ValueArrayGetNumber(&v, i));
+    return out;
+  }
+  static std::vector<std::string> Texts(const std::string& name) {
+    TaggedValue v = Get(name);
+    std::vector<std::string> out;
+    for (int32_t i = 1; i <= ValueArraySize(&v); ++i) {
+      Str255 s;
+      ValueArrayGetText(&v, i, 255, s);
+      out.push_back(Str(s));
+    }
+    return out;
+  }
+};
 
 struct DeclareCase {
   const char* what;
-  CommandImplementation command;
+  int16_t command;
   uint8_t tag;
   int32_t elementSize;
 };
 
 TEST_F(ArrayCommandTest, EachDeclarationMakesItsArrayWithElementZero) {
   const DeclareCase cases[] = {
-      {"real", CMD_ARRAY_REAL, kTagRealArray, 8},         {"integer", CMD_ARRAY_INTEGER, kTagIntegerArray, 2},
-      {"longint", CMD_ARRAY_LONGINT, kTagLongintArray, 4}, {"text", CMD_ARRAY_TEXT, kTagTextArray, kTextElementSize},
-      {"boolean", CMD_ARRAY_BOOLEAN, kTagBooleanArray, 0}, {"date", CMD_ARRAY_DATE, kTagDateArray, 6},
-      {"picture", CMD_ARRAY_PICTURE, kTagPictureArray, kPictureElementSize},
-      {"pointer", CMD_ARRAY_POINTER, kTagPointerArray, kPointerTargetSize},
+      {"real", kArrayReal, kTagRealArray, 8},         {"integer", kArrayInteger, kTagIntegerArray, 2},
+      {"longint", kArrayLongint, kTagLongintArray, 4}, {"text", kArrayText, kTagTextArray, kTextElementSize},
+      {"boolean", kArrayBoolean, kTagBooleanArray, 0}, {"date", kArrayDate, kTagDateArray, 6},
+      {"picture", kArrayPicture, kTagPictureArray, kPictureElementSize},
+      {"pointer", kArrayPointer, kTagPointerArray, kPointerTargetSize},
   };
   for (const DeclareCase& c : cases) {
     SCOPED_TRACE(c.what);
-    CommandCall none;
+    Call none;
     none.Var("a").Long(0).Run(c.command);
     TaggedValue a = Get("a");
     EXPECT_EQ(a.tag, c.tag);
     EXPECT_EQ(ValueArraySize(&a), 0);
     EXPECT_EQ(ElementSizeOf(&a), c.elementSize);
 
-    CommandCall five;
-    five.Var("a").Real(5.9).Run(c.command);  // sizes are truncated
+    Call five;
+    five.Var("a").Value(RealValue(5.9)).Run(c.command);  // sizes are truncated
     a = Get("a");
     EXPECT_EQ(ValueArraySize(&a), 5);
     EXPECT_EQ(HeldCount(&a), 5);
@@ -49,8 +104,8 @@ TEST_F(ArrayCommandTest, StringArrayLengthIsHeldTo1To255AndSizedEven) {
   } cases[] = {{0, 2}, {300, 256}, {80, 82}, {81, 82}, {-7, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
-    CommandCall call;
-    call.Long(c.length).Var("s").Long(3).Run(CMD_ARRAY_STRING);
+    Call call;
+    call.Long(c.length).Var("s").Long(3).Run(kArrayString);
     TaggedValue s = Get("s");
     EXPECT_EQ(s.tag, kTagFixedStringArray);
     EXPECT_EQ(StringElementSize(&s), c.elementSize);
@@ -59,8 +114,8 @@ TEST_F(ArrayCommandTest, StringArrayLengthIsHeldTo1To255AndSizedEven) {
 }
 
 TEST_F(ArrayCommandTest, RedeclaringKeepsWhatStaysAndReleasesWhatIsDropped) {
-  CommandCall declare;
-  declare.Var("t").Long(4).Run(CMD_ARRAY_TEXT);
+  Call declare;
+  declare.Var("t").Long(4).Run(kArrayText);
   TaggedValue t = Get("t");
   for (int32_t i = 1; i <= 4; ++i) {
     TaggedValue e;
@@ -71,26 +126,26 @@ TEST_F(ArrayCommandTest, RedeclaringKeepsWhatStaysAndReleasesWhatIsDropped) {
   }
   SetProcessVariable(PStr("t"), &t);
   // Smaller: the dropped texts are released (the leak checker watches).
-  CommandCall smaller;
-  smaller.Var("t").Long(2).Run(CMD_ARRAY_TEXT);
+  Call smaller;
+  smaller.Var("t").Long(2).Run(kArrayText);
   EXPECT_EQ(Texts("t"), (std::vector<std::string>{"item1", "item2"}));
   // Larger again: the new elements are empty.
-  CommandCall larger;
-  larger.Var("t").Long(3).Run(CMD_ARRAY_TEXT);
+  Call larger;
+  larger.Var("t").Long(3).Run(kArrayText);
   EXPECT_EQ(Texts("t"), (std::vector<std::string>{"item1", "item2", ""}));
   // Another type replaces the array.
-  CommandCall other;
-  other.Var("t").Long(1).Run(CMD_ARRAY_LONGINT);
+  Call other;
+  other.Var("t").Long(1).Run(kArrayLongint);
   EXPECT_EQ(Get("t").tag, kTagLongintArray);
   // A negative size does nothing.
-  CommandCall negative;
-  negative.Var("t").Long(-1).Run(CMD_ARRAY_REAL);
+  Call negative;
+  negative.Var("t").Long(-1).Run(kArrayReal);
   EXPECT_EQ(Get("t").tag, kTagLongintArray);
 }
 
 TEST_F(ArrayCommandTest, SecondSizeMakesTwoDimensionsAndKeepsRowsOnResize) {
-  CommandCall declare;
-  declare.Var("m").Long(2).Long(3).Run(CMD_ARRAY_LONGINT);
+  Call declare;
+  declare.Var("m").Long(2).Long(3).Run(kArrayLongint);
   TaggedValue m = Get("m");
   ASSERT_EQ(m.tag, kTagArray2D);
   EXPECT_EQ(ValueArraySize(&m), 2);
@@ -102,8 +157,8 @@ TEST_F(ArrayCommandTest, SecondSizeMakesTwoDimensionsAndKeepsRowsOnResize) {
   TaggedValue seven;
   MakeLongintValue(&seven, 7);
   ASSERT_EQ(SetArrayElement(&m, 1, 2, &seven), 0);
-  CommandCall grow;
-  grow.Var("m").Long(3).Long(5).Run(CMD_ARRAY_LONGINT);
+  Call grow;
+  grow.Var("m").Long(3).Long(5).Run(kArrayLongint);
   m = Get("m");
   EXPECT_EQ(ValueArraySize(&m), 3);
   TaggedValue row1 = LoadRow(ElementAddress(&m, 1));
@@ -114,21 +169,21 @@ TEST_F(ArrayCommandTest, SecondSizeMakesTwoDimensionsAndKeepsRowsOnResize) {
 }
 
 TEST_F(ArrayCommandTest, InsertAndDeleteClampToTheArray) {
-  SetLongArray("a", {1, 2, 3, 4, 5});
-  CommandCall append;
-  append.Var("a").Long(10).Run(CMD_INSERT_ELEMENT);  // count + 5: appended at 6
+  SetLongs("a", {1, 2, 3, 4, 5});
+  Call append;
+  append.Var("a").Long(10).Run(kInsertElement);  // count + 5: appended at 6
   EXPECT_EQ(Numbers("a"), (std::vector<double>{1, 2, 3, 4, 5, 0}));
-  CommandCall insert;
-  insert.Var("a").Long(2).Long(2).Run(CMD_INSERT_ELEMENT);
+  Call insert;
+  insert.Var("a").Long(2).Long(2).Run(kInsertElement);
   EXPECT_EQ(Numbers("a"), (std::vector<double>{1, 0, 0, 2, 3, 4, 5, 0}));
-  CommandCall tail;
-  tail.Var("a").Long(7).Long(10).Run(CMD_DELETE_ELEMENT);  // count - 1: two go
+  Call tail;
+  tail.Var("a").Long(7).Long(10).Run(kDeleteElement);  // count - 1: two go
   EXPECT_EQ(Numbers("a"), (std::vector<double>{1, 0, 0, 2, 3, 4}));
-  CommandCall one;
-  one.Var("a").Long(2).Run(CMD_DELETE_ELEMENT);
+  Call one;
+  one.Var("a").Long(2).Run(kDeleteElement);
   EXPECT_EQ(Numbers("a"), (std::vector<double>{1, 0, 2, 3, 4}));
-  CommandCall negative;
-  negative.Var("a").Long(-1).Run(CMD_DELETE_ELEMENT);
+  Call negative;
+  negative.Var("a").Long(-1).Run(kDeleteElement);
   EXPECT_EQ(LastRuntimeError, 0);
   EXPECT_EQ(Numbers("a").size(), 5u);
 }
@@ -136,63 +191,63 @@ TEST_F(ArrayCommandTest, InsertAndDeleteClampToTheArray) {
 TEST_F(ArrayCommandTest, ElementCommandErrors) {
   const struct {
     const char* what;
-    CommandImplementation command;
+    int16_t command;
     int32_t position;
     int16_t error;
   } cases[] = {
-      {"delete past the end", CMD_DELETE_ELEMENT, 4, 53},
-      {"delete element 0", CMD_DELETE_ELEMENT, 0, 53},
+      {"delete past the end", kDeleteElement, 4, 53},
+      {"delete element 0", kDeleteElement, 0, 53},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     LastRuntimeError = 0;
-    SetLongArray("a", {1, 2, 3});
-    CommandCall call;
+    SetLongs("a", {1, 2, 3});
+    Call call;
     call.Var("a").Long(c.position).Run(c.command);
     EXPECT_EQ(LastRuntimeError, c.error);
     EXPECT_EQ(Numbers("a"), (std::vector<double>{1, 2, 3}));
   }
   LastRuntimeError = 0;
   SetLong("n", 4);
-  CommandCall notArray;
-  notArray.Var("n").Long(1).Run(CMD_INSERT_ELEMENT);
+  Call notArray;
+  notArray.Var("n").Long(1).Run(kInsertElement);
   EXPECT_EQ(LastRuntimeError, 52);
   TaggedValue n = Get("n");
   EXPECT_EQ(ValueLongint(&n), 4);
 }
 
 TEST_F(ArrayCommandTest, FindChecksTheValueAgainstTheArray) {
-  SetLongArray("a", {4, 8, 4, 9});
-  CommandCall found;
-  found.Var("a").Long(4).Long(2).Run(CMD_FIND_IN_ARRAY);
+  SetLongs("a", {4, 8, 4, 9});
+  Call found;
+  found.Var("a").Long(4).Long(2).Run(kFindInArray);
   EXPECT_EQ(ValueReal(&found.result()), 3);
-  CommandCall missing;
-  missing.Var("a").Real(5).Run(CMD_FIND_IN_ARRAY, kTagLongint);
+  Call missing;
+  missing.Var("a").Value(RealValue(5)).Run(kFindInArray, kTagLongint);
   EXPECT_EQ(ValueLongint(&missing.result()), -1);
   EXPECT_EQ(LastRuntimeError, 0);
 
   TaggedValue date;
   MakeDateValue(&date, DateRec{1, 2, 2000});
-  CommandCall wrong;
-  wrong.Var("a").Value(date).Run(CMD_FIND_IN_ARRAY, kTagLongint);
+  Call wrong;
+  wrong.Var("a").Value(date).Run(kFindInArray, kTagLongint);
   EXPECT_EQ(LastRuntimeError, 54);
   EXPECT_EQ(ValueLongint(&wrong.result()), -1);
 
   LastRuntimeError = 0;
-  CommandCall texts;
-  texts.Var("t").Long(2).Run(CMD_ARRAY_TEXT);
+  Call texts;
+  texts.Var("t").Long(2).Run(kArrayText);
   TaggedValue alpha;
   MakeAlphaValue(&alpha, PStr(""));
-  CommandCall byAlpha;  // a constant arrives as alpha
-  byAlpha.Var("t").Value(alpha).Run(CMD_FIND_IN_ARRAY, kTagLongint);
+  Call byAlpha;  // a constant arrives as alpha
+  byAlpha.Var("t").Value(alpha).Run(kFindInArray, kTagLongint);
   EXPECT_EQ(LastRuntimeError, 0);
   EXPECT_EQ(ValueLongint(&byAlpha.result()), 1);
 }
 
 TEST_F(ArrayCommandTest, SortReordersFurtherArraysInParallel) {
-  SetLongArray("k", {3, 1, 2});
-  CommandCall names;
-  names.Var("n").Long(3).Run(CMD_ARRAY_TEXT);
+  SetLongs("k", {3, 1, 2});
+  Call names;
+  names.Var("n").Long(3).Run(kArrayText);
   TaggedValue n = Get("n");
   for (int32_t i = 1; i <= 3; ++i) {
     TaggedValue e;
@@ -202,25 +257,25 @@ TEST_F(ArrayCommandTest, SortReordersFurtherArraysInParallel) {
     ClearValue(&e);
   }
   SetProcessVariable(PStr("n"), &n);
-  CommandCall up;
-  up.Var("k").Var("n").Run(CMD_SORT_ARRAY);
+  Call up;
+  up.Var("k").Var("n").Run(kSortArray);
   EXPECT_EQ(Numbers("k"), (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(Texts("n"), (std::vector<std::string>{"b", "c", "a"}));
-  CommandCall down;
-  down.Var("k").Keyword(kOpLess).Var("n").Run(CMD_SORT_ARRAY);
+  Call down;
+  down.Var("k").Raw(Keyword(kOpLess)).Var("n").Run(kSortArray);
   EXPECT_EQ(Numbers("k"), (std::vector<double>{3, 2, 1}));
   EXPECT_EQ(Texts("n"), (std::vector<std::string>{"a", "c", "b"}));
 
   SetLong("x", 1);
-  CommandCall notArray;
-  notArray.Var("k").Var("x").Run(CMD_SORT_ARRAY);
+  Call notArray;
+  notArray.Var("k").Var("x").Run(kSortArray);
   EXPECT_EQ(LastRuntimeError, 52);
   EXPECT_EQ(Numbers("k"), (std::vector<double>{3, 2, 1}));
 }
 
 TEST_F(ArrayCommandTest, SortingARowLeavesTheOtherRows) {
-  CommandCall declare;
-  declare.Var("m").Long(2).Long(3).Run(CMD_ARRAY_LONGINT);
+  Call declare;
+  declare.Var("m").Long(2).Long(3).Run(kArrayLongint);
   TaggedValue m = Get("m");
   for (int32_t r = 1; r <= 2; ++r)
     for (int32_t i = 1; i <= 3; ++i) {
@@ -228,8 +283,8 @@ TEST_F(ArrayCommandTest, SortingARowLeavesTheOtherRows) {
       MakeLongintValue(&e, 10 * r - i);
       SetArrayElement(&m, r, i, &e);
     }
-  CommandCall sort;
-  sort.Var("m", 1).Run(CMD_SORT_ARRAY);
+  Call sort;
+  sort.Var("m", 1).Run(kSortArray);
   m = Get("m");
   TaggedValue row1 = LoadRow(ElementAddress(&m, 1));
   TaggedValue row2 = LoadRow(ElementAddress(&m, 2));
@@ -239,11 +294,11 @@ TEST_F(ArrayCommandTest, SortingARowLeavesTheOtherRows) {
 }
 
 TEST_F(ArrayCommandTest, MultiSortByKeywords) {
-  SetLongArray("a", {2, 1, 2, 1});
-  SetLongArray("b", {1, 5, 3, 4});
-  SetLongArray("c", {10, 20, 30, 40});
-  CommandCall call;
-  call.Var("a").Keyword(kOpGreater).Var("b").Keyword(kOpLess).Var("c").Run(CMD_MULTI_SORT_ARRAY);
+  SetLongs("a", {2, 1, 2, 1});
+  SetLongs("b", {1, 5, 3, 4});
+  SetLongs("c", {10, 20, 30, 40});
+  Call call;
+  call.Var("a").Raw(Keyword(kOpGreater)).Var("b").Raw(Keyword(kOpLess)).Var("c").Run(kMultiSortArray);
   EXPECT_EQ(LastRuntimeError, 0);
   EXPECT_EQ(Numbers("a"), (std::vector<double>{1, 1, 2, 2}));
   EXPECT_EQ(Numbers("b"), (std::vector<double>{5, 4, 3, 1}));
@@ -251,10 +306,10 @@ TEST_F(ArrayCommandTest, MultiSortByKeywords) {
 }
 
 TEST_F(ArrayCommandTest, MultiSortByPointersAndDirections) {
-  SetLongArray("a", {2, 1, 2});
-  SetLongArray("b", {1, 5, 3});
-  CommandCall pointers;
-  pointers.Var("p").Long(2).Run(CMD_ARRAY_POINTER);
+  SetLongs("a", {2, 1, 2});
+  SetLongs("b", {1, 5, 3});
+  Call pointers;
+  pointers.Var("p").Long(2).Run(kArrayPointer);
   TaggedValue p = Get("p");
   for (int32_t i = 1; i <= 2; ++i) {
     TaggedValue ptr;
@@ -263,9 +318,9 @@ TEST_F(ArrayCommandTest, MultiSortByPointersAndDirections) {
     ClearValue(&ptr);
   }
   SetProcessVariable(PStr("p"), &p);
-  SetLongArray("d", {-1, 1});
-  CommandCall call;
-  call.Var("p").Var("d").Run(CMD_MULTI_SORT_ARRAY);
+  SetLongs("d", {-1, 1});
+  Call call;
+  call.Var("p").Var("d").Run(kMultiSortArray);
   EXPECT_EQ(LastRuntimeError, 0);
   EXPECT_EQ(Numbers("a"), (std::vector<double>{2, 2, 1}));
   EXPECT_EQ(Numbers("b"), (std::vector<double>{1, 3, 5}));
@@ -273,8 +328,8 @@ TEST_F(ArrayCommandTest, MultiSortByPointersAndDirections) {
 
 TEST_F(ArrayCommandTest, MultiSortErrors) {
   auto pointersTo = [](const std::vector<std::string>& names) {
-    CommandCall declare;
-    declare.Var("p").Long(int32_t(names.size())).Run(CMD_ARRAY_POINTER);
+    Call declare;
+    declare.Var("p").Long(int32_t(names.size())).Run(kArrayPointer);
     TaggedValue p = Get("p");
     for (size_t i = 0; i < names.size(); ++i) {
       TaggedValue ptr;
@@ -284,9 +339,9 @@ TEST_F(ArrayCommandTest, MultiSortErrors) {
     }
     SetProcessVariable(PStr("p"), &p);
   };
-  SetLongArray("a", {2, 1});
-  SetLongArray("b", {1, 2});
-  SetLongArray("three", {1, 2, 3});
+  SetLongs("a", {2, 1});
+  SetLongs("b", {1, 2});
+  SetLongs("three", {1, 2, 3});
   SetLong("x", 1);
   pointersTo({"a", "b"});
   const struct {
@@ -304,67 +359,68 @@ TEST_F(ArrayCommandTest, MultiSortErrors) {
     SCOPED_TRACE(c.what);
     LastRuntimeError = 0;
     pointersTo(c.pointers);
-    SetLongArray("d", c.directions);
-    CommandCall call;
-    call.Var("p").Var("d").Run(CMD_MULTI_SORT_ARRAY);
+    SetLongs("d", c.directions);
+    Call call;
+    call.Var("p").Var("d").Run(kMultiSortArray);
     EXPECT_EQ(LastRuntimeError, c.error);
     EXPECT_EQ(Numbers("a"), (std::vector<double>{2, 1}));
   }
   LastRuntimeError = 0;
   SetText("d", "no");
-  CommandCall textDirections;
-  textDirections.Var("p").Var("d").Run(CMD_MULTI_SORT_ARRAY);
+  Call textDirections;
+  textDirections.Var("p").Var("d").Run(kMultiSortArray);
   EXPECT_EQ(LastRuntimeError, 73);
 
   const struct {
     const char* what;
-    void (*build)(CommandCall&);
+    void (*build)(Call&);
     int16_t error;
   } byKeyword[] = {
-      {"no criterion", [](CommandCall& c) { c.Var("a").Var("b"); }, 78},
-      {"sizes differ", [](CommandCall& c) { c.Var("a").Keyword(kOpGreater).Var("three"); }, 74},
-      {"not an array", [](CommandCall& c) { c.Var("a").Keyword(kOpGreater).Var("x"); }, 76},
-      {"bad keyword", [](CommandCall& c) { c.Var("a").Keyword(kOpMultiply); }, 78},
-      {"nothing", [](CommandCall&) {}, 52},
+      {"no criterion", [](Call& c) { c.Var("a").Var("b"); }, 78},
+      {"sizes differ", [](Call& c) { c.Var("a").Raw(Keyword(kOpGreater)).Var("three"); }, 74},
+      {"not an array", [](Call& c) { c.Var("a").Raw(Keyword(kOpGreater)).Var("x"); }, 76},
+      {"bad keyword", [](Call& c) { c.Var("a").Raw(Keyword(kOpMultiply)); }, 78},
+      {"nothing", [](Call&) {}, 52},
   };
   for (const auto& c : byKeyword) {
     SCOPED_TRACE(c.what);
     LastRuntimeError = 0;
-    CommandCall call;
+    Call call;
     c.build(call);
-    call.Run(CMD_MULTI_SORT_ARRAY);
+    call.Run(kMultiSortArray);
     EXPECT_EQ(LastRuntimeError, c.error);
     EXPECT_EQ(Numbers("a"), (std::vector<double>{2, 1}));
   }
 }
 
 TEST_F(ArrayCommandTest, CopyDuplicatesTheSourceOverAnyDestination) {
-  CommandCall declare;
-  declare.Var("t").Long(1).Run(CMD_ARRAY_TEXT);
+  Call declare;
+  declare.Var("t").Long(1).Run(kArrayText);
   TaggedValue t = Get("t");
   TaggedValue e;
   MakeUndefinedValue(&e);
   SetValueText(&e, PStr("shared?"));
   SetArrayElement(&t, 1, -1, &e);
   ClearValue(&e);
-  SetLongArray("dest", {1, 2, 3});
-  CommandCall copy;
-  copy.Var("t").Var("dest").Run(CMD_COPY_ARRAY);
+  SetLongs("dest", {1, 2, 3});
+  Call copy;
+  copy.Var("t").Var("dest").Run(kCopyArray);
   EXPECT_EQ(Texts("dest"), (std::vector<std::string>{"shared?"}));
   // The copy owns its texts: clearing the source leaves it intact.
-  CommandCall again;
-  again.Var("t").Long(0).Run(CMD_ARRAY_TEXT);
+  Call again;
+  again.Var("t").Long(0).Run(kArrayText);
   EXPECT_EQ(Texts("dest"), (std::vector<std::string>{"shared?"}));
   // Onto itself: nothing is lost.
-  CommandCall self;
-  self.Var("dest").Var("dest").Run(CMD_COPY_ARRAY);
+  Call self;
+  self.Var("dest").Var("dest").Run(kCopyArray);
   EXPECT_EQ(Texts("dest"), (std::vector<std::string>{"shared?"}));
 
   SetLong("x", 1);
-  CommandCall notArray;
-  notArray.Var("x").Var("dest").Run(CMD_COPY_ARRAY);
+  Call notArray;
+  notArray.Var("x").Var("dest").Run(kCopyArray);
   EXPECT_EQ(LastRuntimeError, 52);
   EXPECT_EQ(Texts("dest").size(), 1u);
 }
 
 }  // namespace
+}  // namespace dispatch_test

@@ -3,11 +3,25 @@
 #include "commands/dispatch/command_parameters.h"
 #include "language/variables/pointer_value.h"
 #include "platform/mem/handles.h"
-#include "tests/commands/variables/command_call.h"
+#include "tests/commands/dispatch/dispatch_fixture.h"
 
+namespace dispatch_test {
 namespace {
 
-class DeclarationTest : public CommandTest {
+// Command numbers.
+constexpr int16_t kDeclareLongint = 282;
+constexpr int16_t kDeclareText = 284;
+constexpr int16_t kDeclareReal = 285;
+constexpr int16_t kDeclarePicture = 286;
+constexpr int16_t kDeclareString = 293;
+constexpr int16_t kDeclarePointer = 301;
+constexpr int16_t kDeclareBoolean = 305;
+constexpr int16_t kDeclareTime = 306;
+constexpr int16_t kDeclareDate = 307;
+constexpr int16_t kDeclareInt64 = 354;
+constexpr int16_t kDeclareBlob = 604;
+
+class DeclarationTest : public DispatchTest {
  protected:
   static bool Declared(const std::string& name) {
     Handle variable = VariableEntry(ProcessVariableTable(), FindInVariableTable(ProcessVariableTable(), PStr(name)));
@@ -27,8 +41,8 @@ void MakeTime90(TaggedValue* v) { MakeTimeValue(v, 90); }
 struct Case {
   const char* what;
   void (*make)(TaggedValue*);  // null: no variable yet
-  CommandImplementation command;
-  int32_t length;              // CMD_DECLARE_STRING's declared length
+  int16_t command;
+  int32_t length;              // kDeclareString's declared length
   uint8_t tag;
   double number;               // for number tags
   const char* text;            // for text tags
@@ -36,23 +50,23 @@ struct Case {
 
 TEST_F(DeclarationTest, ConvertsByTheDeclaredType) {
   const Case cases[] = {
-      {"real 3.6 as longint", MakeReal36, CMD_DECLARE_LONGINT, 0, kTagLongint, 4, nullptr},
-      {"longint kept", MakeLong7, CMD_DECLARE_LONGINT, 0, kTagLongint, 7, nullptr},
-      {"longint as real", MakeLong7, CMD_DECLARE_REAL, 0, kTagReal, 7, nullptr},
-      {"text as real", MakeTextAbc, CMD_DECLARE_REAL, 0, kTagReal, 0, nullptr},
-      {"time as real", MakeTime90, CMD_DECLARE_REAL, 0, kTagReal, 90, nullptr},
-      {"real as time", MakeReal36, CMD_DECLARE_TIME, 0, kTagTime, 4, nullptr},
-      {"text as string 2", MakeTextAbc, CMD_DECLARE_STRING, 2, kTagFixedString, 0, "ab"},
-      {"string 20 as string 10", MakeString20, CMD_DECLARE_STRING, 10, kTagFixedString, 0, "twelve cha"},
-      {"string as text", MakeString20, CMD_DECLARE_TEXT, 0, kTagText, 0, "twelve chars"},
-      {"longint as text", MakeLong7, CMD_DECLARE_TEXT, 0, kTagText, 0, ""},
-      {"text as boolean", MakeTextAbc, CMD_DECLARE_BOOLEAN, 0, kTagBoolean, 0, nullptr},
-      {"longint as eight-byte", MakeLong7, CMD_DECLARE_INT64, 0, kTagEightByte, 0, nullptr},
-      {"nothing as text", nullptr, CMD_DECLARE_TEXT, 0, kTagText, 0, ""},
-      {"nothing as date", nullptr, CMD_DECLARE_DATE, 0, kTagDate, 0, nullptr},
-      {"text as picture", MakeTextAbc, CMD_DECLARE_PICTURE, 0, kTagPicture, 0, nullptr},
-      {"text as BLOB", MakeTextAbc, CMD_DECLARE_BLOB, 0, kTagBlob, 0, nullptr},
-      {"longint as pointer", MakeLong7, CMD_DECLARE_POINTER, 0, kTagPointer, 0, nullptr},
+      {"real 3.6 as longint", MakeReal36, kDeclareLongint, 0, kTagLongint, 4, nullptr},
+      {"longint kept", MakeLong7, kDeclareLongint, 0, kTagLongint, 7, nullptr},
+      {"longint as real", MakeLong7, kDeclareReal, 0, kTagReal, 7, nullptr},
+      {"text as real", MakeTextAbc, kDeclareReal, 0, kTagReal, 0, nullptr},
+      {"time as real", MakeTime90, kDeclareReal, 0, kTagReal, 90, nullptr},
+      {"real as time", MakeReal36, kDeclareTime, 0, kTagTime, 4, nullptr},
+      {"text as string 2", MakeTextAbc, kDeclareString, 2, kTagFixedString, 0, "ab"},
+      {"string 20 as string 10", MakeString20, kDeclareString, 10, kTagFixedString, 0, "twelve cha"},
+      {"string as text", MakeString20, kDeclareText, 0, kTagText, 0, "twelve chars"},
+      {"longint as text", MakeLong7, kDeclareText, 0, kTagText, 0, ""},
+      {"text as boolean", MakeTextAbc, kDeclareBoolean, 0, kTagBoolean, 0, nullptr},
+      {"longint as eight-byte", MakeLong7, kDeclareInt64, 0, kTagEightByte, 0, nullptr},
+      {"nothing as text", nullptr, kDeclareText, 0, kTagText, 0, ""},
+      {"nothing as date", nullptr, kDeclareDate, 0, kTagDate, 0, nullptr},
+      {"text as picture", MakeTextAbc, kDeclarePicture, 0, kTagPicture, 0, nullptr},
+      {"text as BLOB", MakeTextAbc, kDeclareBlob, 0, kTagBlob, 0, nullptr},
+      {"longint as pointer", MakeLong7, kDeclarePointer, 0, kTagPointer, 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -62,8 +76,8 @@ TEST_F(DeclarationTest, ConvertsByTheDeclaredType) {
       c.make(&v);
       Set("v", v);
     }
-    CommandCall call;
-    if (c.command == CMD_DECLARE_STRING) call.Long(c.length);
+    Call call;
+    if (c.command == kDeclareString) call.Long(c.length);
     call.Var("v").Run(c.command);
     TaggedValue v = Get("v");
     ASSERT_EQ(v.tag, c.tag);
@@ -96,8 +110,8 @@ TEST_F(DeclarationTest, EveryParameterAndEveryScopeIsDeclared) {
   SetLocalVariable(PStr("$l"), &real);
   MakeRealValue(&real, 5.5);
   SetInterprocessVariable(PStr("i"), &real);
-  CommandCall call;
-  call.Var("a").Var("b").Var("$l", -1, kScopeLocal).Var("i", 3, kScopeInterprocess).Run(CMD_DECLARE_TEXT);
+  Call call;
+  call.Var("a").Var("b").Var("$l", -1, kScopeLocal).Var("i", 3, kScopeInterprocess).Run(kDeclareText);
   EXPECT_EQ(Get("a").tag, kTagText);
   EXPECT_EQ(Get("b").tag, kTagText);
   TaggedValue local, inter;
@@ -114,28 +128,36 @@ TEST_F(DeclarationTest, MethodParametersDirectAndIndirect) {
     MakeRealValue(&v, n + 0.6);
     SetContextParameter(&context_, n, &v);
   }
-  CommandCall direct;
-  direct.Parameter(1).Parameter(7).Run(CMD_DECLARE_LONGINT);  // $7 does not exist: skipped
+  Call direct;
+  direct.Param(1).Param(7).Run(kDeclareLongint);  // $7 does not exist: skipped
   EXPECT_EQ(ContextParameter(&context_, 1)->tag, kTagLongint);
   EXPECT_EQ(ValueLongint(ContextParameter(&context_, 1)), 2);
   EXPECT_EQ(ContextParameter(&context_, 1)->flag, 1);
   EXPECT_EQ(ContextParameter(&context_, 2)->tag, kTagReal);
   // ${2}: parameter 2 and every one after it.
-  CommandCall indirect;
-  indirect.Parameter(-2).Run(CMD_DECLARE_TEXT);
+  Call indirect;
+  indirect.Param(-2).Run(kDeclareText);
   EXPECT_EQ(ContextParameter(&context_, 1)->tag, kTagLongint);
   EXPECT_EQ(ContextParameter(&context_, 2)->tag, kTagText);
   EXPECT_EQ(ContextParameter(&context_, 3)->tag, kTagText);
-  CommandCall beyond;
-  beyond.Parameter(-4).Run(CMD_DECLARE_REAL);
+  Call beyond;
+  beyond.Param(-4).Run(kDeclareReal);
   EXPECT_EQ(ContextParameter(&context_, 3)->tag, kTagText);
 }
 
 TEST_F(DeclarationTest, ADeclaredBlobRefusesAPicture) {
-  CommandCall declare;
-  declare.Var("b").Run(CMD_DECLARE_BLOB);
-  CommandCall give;
-  give.Var("b").Run([](CommandFrame* frame) { StorePictureInParam(frame, 1, AllocHandle(8)); });
+  Call declare;
+  declare.Var("b").Run(kDeclareBlob);
+  Token b;
+  InitToken(&b, kTokenVariable);
+  b.second = 1;
+  SetTokenName(&b, PStr("b"));
+  SetTokenScope(&b, kScopeProcess);
+  void* list[] = {&b};
+  CommandFrame frame{};
+  frame.parameters = list;
+  frame.count = 1;
+  StorePictureInParam(&frame, 1, AllocHandle(8));
   EXPECT_EQ(LastRuntimeError, 64);
   EXPECT_EQ(Get("b").tag, kTagBlob);
   // Declared even when it already held the type.
@@ -144,9 +166,10 @@ TEST_F(DeclarationTest, ADeclaredBlobRefusesAPicture) {
   MakeUndefinedValue(&blob);
   blob.tag = kTagBlob;
   Set("c", blob);
-  CommandCall again;
-  again.Var("c").Run(CMD_DECLARE_BLOB);
+  Call again;
+  again.Var("c").Run(kDeclareBlob);
   EXPECT_TRUE(Declared("c"));
 }
 
 }  // namespace
+}  // namespace dispatch_test

@@ -1,15 +1,26 @@
 #include "commands/variables/process_variable_commands.h"
 
-#include "platform/testkit/sandbox.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
-#include "tests/commands/variables/command_call.h"
+#include "tests/commands/dispatch/dispatch_fixture.h"
 
+namespace dispatch_test {
 namespace {
 
+// Command numbers.
+constexpr int16_t kSetProcessVariable = 370;
+constexpr int16_t kGetProcessVariable = 371;
+constexpr int16_t kCopyVariablesToProcess = 635;
+
 bool stop[16];
+
+TaggedValue RealValue(double d) {
+  TaggedValue v;
+  MakeRealValue(&v, d);
+  return v;
+}
 
 void Idle() {
   CurrentProcessContext->creatorWaits = 0;
@@ -19,23 +30,24 @@ void Idle() {
 
 // Three idle processes; the test itself runs outside them, as the current
 // process with its own variables.
-class ProcessVariableTest : public CommandTest {
+class ProcessVariableTest : public DispatchTest {
  protected:
   void SetUp() override {
+    DispatchTest::SetUp();
     std::memset(stop, 0, sizeof stop);
     ResetSchedulerState();
     InstallSchedulerNeighbours(nullptr);
     ReadSchedulerSettings();
     for (int i = 1; i <= 3; ++i) ASSERT_EQ(NewProcess(Idle, 1, 0, PStr("idle"), 0, kProcessTypeUnset), i);
-    // After the processes' first turns: the scheduler keeps a context per process.
-    CommandTest::SetUp();
+    // The processes' first turns left the scheduler's own context current.
+    EnterContext(&context_);
   }
   void TearDown() override {
     for (bool& s : stop) s = true;
     for (int i = 0; i < 3; ++i) SchedulerPass(0);
     DisposeProcessTable();
     ResetSchedulerState();
-    CommandTest::TearDown();
+    DispatchTest::TearDown();
   }
   static VariableTable* TableOf(int16_t process) { return &LiveProcessContext(process)->language.state.variables; }
   static TaggedValue In(int16_t process, const std::string& name) {
@@ -47,7 +59,6 @@ class ProcessVariableTest : public CommandTest {
     ASSERT_TRUE(AssignVariableIn(TableOf(process), PStr(name), &value));
   }
 
-  Sandbox sandbox_;
 };
 
 TEST_F(ProcessVariableTest, SetWritesIntoTheTargetByItsNumbersAbsoluteValue) {
@@ -55,8 +66,8 @@ TEST_F(ProcessVariableTest, SetWritesIntoTheTargetByItsNumbersAbsoluteValue) {
   MakeRealValue(&real, 0);
   SetIn(3, "r", real);
   SetLong("r", 99);
-  CommandCall call;
-  call.Long(-3).Var("r").Long(5).Var("fresh").Text("new").Run(CMD_SET_PROCESS_VARIABLE);
+  Call call;
+  call.Long(-3).Var("r").Long(5).Var("fresh").Text("new").Run(kSetProcessVariable);
   EXPECT_EQ(LastRuntimeError, 0);
   TaggedValue r = In(3, "r");
   EXPECT_EQ(r.tag, kTagReal);  // converted into the variable's type
@@ -70,8 +81,8 @@ TEST_F(ProcessVariableTest, SetWritesIntoTheTargetByItsNumbersAbsoluteValue) {
 }
 
 TEST_F(ProcessVariableTest, SetErrors) {
-  CommandCall missing;
-  missing.Long(2).Var("x").Run(CMD_SET_PROCESS_VARIABLE);
+  Call missing;
+  missing.Long(2).Var("x").Run(kSetProcessVariable);
   EXPECT_EQ(LastRuntimeError, 54);
 
   // A text does not convert into a longint: the pairs before it are done.
@@ -79,8 +90,8 @@ TEST_F(ProcessVariableTest, SetErrors) {
   TaggedValue n;
   MakeLongintValue(&n, 1);
   SetIn(2, "n", n);
-  CommandCall text;
-  text.Long(2).Var("first").Long(8).Var("n").Text("12").Run(CMD_SET_PROCESS_VARIABLE);
+  Call text;
+  text.Long(2).Var("first").Long(8).Var("n").Text("12").Run(kSetProcessVariable);
   EXPECT_NE(LastRuntimeError, 0);
   TaggedValue first = In(2, "first");
   EXPECT_EQ(ValueLongint(&first), 8);
@@ -95,10 +106,10 @@ TEST_F(ProcessVariableTest, NoLiveProcessMeansNothingHappens) {
   ASSERT_EQ(LiveProcessContext(2), nullptr);
   for (int32_t number : {0, 2, 4, 40000}) {
     SCOPED_TRACE(number);
-    CommandCall call;
-    call.Long(number).Var("x").Long(1).Run(CMD_SET_PROCESS_VARIABLE);
-    CommandCall get;
-    get.Long(number).Var("x").Var("y").Run(CMD_GET_PROCESS_VARIABLE);
+    Call call;
+    call.Long(number).Var("x").Long(1).Run(kSetProcessVariable);
+    Call get;
+    get.Long(number).Var("x").Var("y").Run(kGetProcessVariable);
     EXPECT_EQ(LastRuntimeError, 0);
     EXPECT_EQ(Get("x").tag, kTagUndefined);
     EXPECT_EQ(Get("y").tag, kTagUndefined);
@@ -116,8 +127,8 @@ TEST_F(ProcessVariableTest, GetReadsTheTargetsVariableOrElement) {
   for (int32_t e : {10, 20, 30}) ValueArrayAppendNumber(&array, e);
   SetIn(1, "a", array);
   SetLong("mine", 0);
-  CommandCall call;
-  call.Real(1.9).Var("t").Var("copy").Var("a", 2).Var("mine").Run(CMD_GET_PROCESS_VARIABLE);
+  Call call;
+  call.Value(RealValue(1.9)).Var("t").Var("copy").Var("a", 2).Var("mine").Run(kGetProcessVariable);
   EXPECT_EQ(LastRuntimeError, 0);
   EXPECT_EQ(TextOf(Get("copy")), "hello");
   TaggedValue mine = Get("mine");
@@ -135,18 +146,19 @@ TEST_F(ProcessVariableTest, GetReadsTheTargetsVariableOrElement) {
 TEST_F(ProcessVariableTest, CopyStopsAtTheFirstPairThatIsNotTwoVariables) {
   SetText("s", "sent");
   SetLong("u", 7);
-  CommandCall call;
-  call.Long(3).Var("got").Var("s").Var("more").Var("u").Var("never").Text("1").Run(CMD_COPY_VARIABLES_TO_PROCESS);
+  Call call;
+  call.Long(3).Var("got").Var("s").Var("more").Var("u").Var("never").Text("1").Run(kCopyVariablesToProcess);
   EXPECT_EQ(TextOf(In(3, "got")), "sent");
   TaggedValue more = In(3, "more");
   EXPECT_EQ(ValueLongint(&more), 7);
   EXPECT_EQ(In(3, "never").tag, kTagUndefined);
 
-  CommandCall expression;
-  expression.Long(3).Var("other").Text("5").Var("got2").Var("s").Run(CMD_COPY_VARIABLES_TO_PROCESS);
+  Call expression;
+  expression.Long(3).Var("other").Text("5").Var("got2").Var("s").Run(kCopyVariablesToProcess);
   EXPECT_EQ(In(3, "other").tag, kTagUndefined);
   EXPECT_EQ(In(3, "got2").tag, kTagUndefined);
   EXPECT_EQ(LastRuntimeError, 0);
 }
 
 }  // namespace
+}  // namespace dispatch_test
