@@ -68,6 +68,7 @@ struct Node {
   uint8_t linkKind;
   int16_t successor;
   int16_t groupLink;
+  int16_t past;  // where the group this node starts is left out
 };
 
 bool IsNode(int32_t n, int32_t count) { return n >= 1 && n <= count; }
@@ -102,21 +103,26 @@ bool LoadGraph(int16_t number, std::vector<Node>* nodes) {
   nodes->clear();
   for (int32_t i = 0; i < nodeCount; ++i) {
     const int64_t at = offset + 4 + int64_t(i) * kNodeSize;
-    Node n{data[at], int16_t(u16(at + 2)), data[at + 5], int16_t(u16(at + 8)), int16_t(u16(at + 10))};
+    Node n{data[at], int16_t(u16(at + 2)), data[at + 5], int16_t(u16(at + 8)), int16_t(u16(at + 10)), 0};
     bool linked = (n.alternative == kEnd || IsNode(n.alternative, nodeCount)) &&
                   (n.successor == kEnd || IsNode(n.successor, nodeCount));
-    if (n.linkKind == 1) linked = linked && (n.groupLink == kEnd || IsNode(n.groupLink, nodeCount));
     if (n.linkKind == 2 || n.linkKind == 3) linked = linked && IsNode(n.groupLink, nodeCount);
     if (!linked || n.linkKind > 3) return false;
+    n.past = n.linkKind == 1 ? n.groupLink : n.successor;
     nodes->push_back(n);
   }
+  // A group's last node is the sure way past it: the compiler can leave the
+  // first node's link unset (or set to a later group's) when another group
+  // follows at the same level.
+  for (const Node& last : *nodes)
+    if (last.linkKind == 2 && (*nodes)[size_t(last.groupLink - 1)].linkKind == 1)
+      (*nodes)[size_t(last.groupLink - 1)].past = last.successor;
+  for (const Node& n : *nodes)
+    if (n.linkKind == 1 && n.past != kEnd && !IsNode(n.past, nodeCount)) return false;
   return true;
 }
 
 bool StartsGroup(const Node& n) { return n.linkKind == 1 || n.linkKind == 3; }
-// Where a group is left out: past the group (its first node's group link,
-// or a group of one's successor).
-int16_t PastGroup(const Node& n) { return n.linkKind == 1 ? n.groupLink : n.successor; }
 
 // The nodes that may take the next argument from entry point n, in the order
 // they are tried: the node, its alternatives, and past a group left out.
@@ -127,7 +133,7 @@ void Candidates(const std::vector<Node>& graph, int16_t n, std::vector<int16_t>*
   out->push_back(n);
   const Node& node = graph[size_t(n - 1)];
   if (node.alternative != kEnd) Candidates(graph, node.alternative, out);
-  if (StartsGroup(node)) Candidates(graph, PastGroup(node), out);
+  if (StartsGroup(node)) Candidates(graph, node.past, out);
 }
 
 // Whether the list may end at entry point n. A formula node needs no
@@ -143,7 +149,7 @@ bool MayEnd(const std::vector<Node>& graph, int16_t n, std::vector<bool>* seen,
     if (MayEnd(graph, node.successor, seen, formulas)) return true;
     formulas->pop_back();
   }
-  if (StartsGroup(node) && MayEnd(graph, PastGroup(node), seen, formulas)) return true;
+  if (StartsGroup(node) && MayEnd(graph, node.past, seen, formulas)) return true;
   return node.alternative != kEnd && MayEnd(graph, node.alternative, seen, formulas);
 }
 
@@ -253,18 +259,23 @@ class CommandCall {
       std::vector<int16_t> candidates;
       for (int16_t n : entryPoints) Candidates(graph, n, &candidates);
       if (candidates.empty()) return Fail(kErrTooManyParameters);
-      const Node* taken = nullptr;
+      int16_t taken = 0;
       for (int16_t n : candidates) {
         Take take = TakeArgument(graph[size_t(n - 1)].type, &argument);
         if (take == Take::kFailed) return false;
         if (take == Take::kYes) {
-          taken = &graph[size_t(n - 1)];
+          taken = n;
           break;
         }
       }
-      if (taken == nullptr) return FailKinds(graph, candidates);
-      entryPoints.assign(1, taken->successor);
-      if (taken->linkKind == 2 || taken->linkKind == 3) entryPoints.push_back(taken->groupLink);
+      if (taken == 0) return FailKinds(graph, candidates);
+      // After a group's last node the group may start again; a group of one
+      // starts at that node whatever its link says (the compiler may have
+      // written an earlier group's exit there).
+      const Node& node = graph[size_t(taken - 1)];
+      entryPoints.assign(1, node.successor);
+      if (node.linkKind == 2) entryPoints.push_back(node.groupLink);
+      if (node.linkKind == 3) entryPoints.push_back(taken);
     }
     std::vector<int16_t> formulas;
     for (int16_t n : entryPoints) {

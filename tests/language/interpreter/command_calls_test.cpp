@@ -342,3 +342,24 @@ TEST_F(CommandCallTest, PluginCommandsAreNotFoundUntilTheHostInstallsItself) {
   InstallPluginCommandCall(nullptr);
   DisposeTokenStream(s);
 }
+
+TEST_F(CommandCallTest, AGroupOfKeywordAlternativesMayBeLeftOutOrTaken) {
+  const int16_t kSortArray = 229;  // V;{>|<};{V}
+  struct Case {
+    const char* arguments;
+    int16_t code;
+    int16_t count;
+  };
+  const Case cases[] = {{"(aA)", 0, 1},     {"(aA;>)", 0, 2},           {"(aA;<;aB)", 0, 3},
+                        {"(aA;aB;aC)", 0, 3}, {"(aA;1)", kErrParameterKind, 0}, {"(aA;>;aB;<)", kErrParameterKind, 0}};
+  for (const Case& c : cases) {
+    LastRuntimeError = 0;
+    gCalls.clear();
+    Run(Lines({Name(kSortArray) + c.arguments}));
+    EXPECT_EQ(LastRuntimeError, c.code) << c.arguments;
+    if (c.code == 0) {
+      ASSERT_EQ(gCalls.size(), 1u) << c.arguments;
+      EXPECT_EQ(gCalls[0].count, c.count) << c.arguments;
+    }
+  }
+}
