@@ -9,6 +9,7 @@
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
+#include "shell/progress/progress.h"
 
 namespace {
 
@@ -44,6 +45,11 @@ class ShellEngineHost : public EngineHost {
  public:
   int16_t CurrentProcess() override { return currentProcess; }
   void Yield() override { ::Yield(); }
+  // The engine's long loops report to the process's progress (its callers
+  // start and end it; a total of 0 is the engine's own end mark).
+  void Progress(int32_t done, int32_t total) override {
+    if (total > 0) ProgressUpdate(done, total, 0);
+  }
 };
 
 ShellEngineHost shellEngineHost;
@@ -68,6 +74,8 @@ void InstallShellProcessServices() {
   ProcessPort port{};
   port.stackLeft = StackSpaceLeft;
   port.yield = Yield;
+  port.replyProgress = ReplyProgress;
+  port.setReplyProgress = SetReplyProgress;
   InstallProcessPort(&port);
   InstallEngineHost(&shellEngineHost);
 }
