@@ -45,6 +45,9 @@
 #include "shell/start/demo_database.h"
 #include "shell/start/program_start.h"
 #include "shell/start/startup_document.h"
+#include "shell/system/database_cache.h"
+#include "shell/system/event_log_source.h"
+#include "shell/system/service_mode.h"
 #include "web/server/web_server.h"
 
 namespace {
@@ -106,6 +109,7 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   serverDatabase.structure = *structure;
   serverDatabase.data = SpecPresent(*data) ? *data : SiblingDataFile(*structure);
   OSErr err = CreateMissingDataFile(serverDatabase.structure, serverDatabase.data);
+  if (err == 0) err = SetUpDatabaseCache() ? OSErr(0) : OSErr(-108);
   if (err == 0) err = OpenServerDatabase();
   if (err != 0) {
     std::fprintf(stderr, "QZServer: the database cannot be opened (error %d)\n", err);
@@ -154,6 +158,7 @@ void Announce() {
 
 // Once per scheduler pass, on the main thread.
 void EachPass() {
+  ServiceIdle();
   if (stopSignal) {
     stopSignal = 0;
     RequestServerQuit();
@@ -171,6 +176,16 @@ bool MethodByName(ConstStringPtr name, Str255 spelled) {
 
 OSErr RunStatement(Handle statement, int16_t table, int16_t) {
   return Interpret(TableDescriptorOf(table), nullptr, nullptr, statement, 1, nullptr);
+}
+
+// A stop or shutdown from the service manager.
+void ServiceShutdown(int16_t) { RequestServerQuit(); }
+
+void LogServerEvent(uint32_t id, ConstStringPtr message) { LogSystemEvent(id, message); }
+
+// No screen: an alert goes to the standard error.
+void Alert(ConstStringPtr message) {
+  std::fprintf(stderr, "QZServer: %.*s\n", int(message[0]), reinterpret_cast<const char*>(message + 1));
 }
 
 // The demo's files are made once the program's resources and the language's
@@ -203,8 +218,16 @@ void InstallSubsystems() {
   InstallMethodNameLookup(MethodByName);
   InstallStatementRunner(RunStatement);
 
+  static ServerRunHooks run = {};
+  run.isRunningAsService = IsRunningAsService;
+  run.logSystemEvent = LogServerEvent;
+  run.alert = Alert;
+  InstallServerRunHooks(&run);
+  InstallServiceShutdown(ServiceShutdown);
+
   static StartupDatabaseServices startup = {};
   startup.openDatabaseFiles = OpenDatabaseFiles;
+  startup.alert = Alert;
   InstallStartupDatabaseServices(&startup);
   openServerDatabase = OpenChosenDatabase;
 

@@ -20,6 +20,11 @@
 #include "shell/processes/foundation_services.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
+#include "shell/start/program_start.h"
+#include "shell/system/database_cache.h"
+#include "shell/system/event_log_source.h"
+#include "shell/system/program_folders.h"
+#include "shell/system/service_mode.h"
 
 AppSettingsRecord AppSettings = {};
 int16_t ApplicationResourceFile = 0;
@@ -157,7 +162,7 @@ int16_t GetRegisteredOwner(Str255 owner, Str255 organisation) {
 }
 
 void StartupInit() {
-  if (services.startServiceMode) services.startServiceMode();
+  StartServiceMode(ProgramCommandLine);
   const int16_t programResources = OpenProgramResources();
   if (programResources > 0) ApplicationResourceFile = programResources;
   SetPluginFolderNames();
@@ -169,21 +174,20 @@ void StartupInit() {
   InstallObjectStreams();
   InstallShellProcessServices();
   if (services.installSubsystems) services.installSubsystems();
-  if (services.registerEventSource) {
-    Str255 name;
-    GetIndexedString(name, 33, 5);
-    if (name[0] == 0) {
-      static const uint8_t kName[] = "\x09QZ Server";
-      std::memcpy(name, kName, sizeof kName);
-    }
-    services.registerEventSource(name, "QZMSG.DLL");
+  Str255 name;
+  GetIndexedString(name, 33, 5);
+  if (name[0] == 0) {
+    static const uint8_t kName[] = "\x09QZ Server";
+    std::memcpy(name, kName, sizeof kName);
   }
+  OpenEventLog(name, reinterpret_cast<ConstStringPtr>("\x09QZMSG.DLL"));
 }
 
 void ApplicationMain() {
   InitFramework(services.hostEntry ? services.hostEntry : NoHostEntry);
   QuitKeyFlag = 1;
   RFInit();
+  OpenPreferencesFile();
   Handle settings = FetchResource(kAppSettingsType, 0);
   AppSettings = settings ? DecodeAppSettings(reinterpret_cast<const uint8_t*>(*settings), HandleByteSize(settings))
                          : DecodeAppSettings(nullptr, 0);
@@ -202,6 +206,9 @@ void ApplicationMain() {
     services.quitApplication(true);
   }
   if (services.endSubsystems) services.endSubsystems();
+  ReleaseDatabaseCache();
+  CloseEventLog();
+  EndServiceMode();
   DisposeProcessTable();
   EndFramework();
 }

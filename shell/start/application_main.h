@@ -40,8 +40,6 @@ struct AppSettingsRecord {
 
 struct ProgramServices {
   HostEntryProc hostEntry;        // the plug-in call-back
-  void (*startServiceMode)();     // decides on the service mode, first of StartupInit
-  void (*registerEventSource)(ConstStringPtr name, const char* messageFile);
   void (*installSubsystems)();    // the higher subsystems' start values and hooks
   bool (*loadSslLibrary)();
   bool (*loadNetworkComponents)();

@@ -12,10 +12,12 @@
 #include "platform/tbx/layer_start.h"
 #include "shell/start/application_main.h"
 #include "shell/start/startup_document.h"
+#include "shell/system/splash_window.h"
 
 char StartupFolder[256] = {0};
 char FrameClassName[256] = {0};
 char DebugOptionsFileName[16] = {0};
+const char* ProgramCommandLine = "";
 uint32_t LayerOptionFlags = kLayerOptionsAtLoad;
 uint8_t LookFlag = 0;
 int32_t RunningFlag = 0;
@@ -202,6 +204,7 @@ bool StartFrame(int32_t showCommand) {
 }
 
 void TearDownShell() {
+  CloseSplashWindow();
   SaveFramePlacement();
   FrameExists = false;
   StopToolboxEmulation();
@@ -209,7 +212,6 @@ void TearDownShell() {
 }
 
 int32_t WinMain(const char* programFolder, const char* commandLine, int32_t showCommand) {
-  (void)commandLine;
   if (BringRunningCopyForward(programFolder)) {
     std::fprintf(stderr, "QZServer: another copy runs from %s\n", programFolder);
     return 0;
@@ -218,9 +220,11 @@ int32_t WinMain(const char* programFolder, const char* commandLine, int32_t show
   StartToolboxEmulation(512000);
   LayerOptionFlags |= kLayerOptionSystemLook;
   LookFlag = 1;
+  ProgramCommandLine = commandLine;
   if (getcwd(StartupFolder, sizeof StartupFolder) == nullptr) StartupFolder[0] = 0;
   std::snprintf(FrameClassName, sizeof FrameClassName, "%s", programFolder);
   std::snprintf(DebugOptionsFileName, sizeof DebugOptionsFileName, "%s", kDebugOptionsFile);
+  ShowSplashWindow(nullptr, showCommand);
   ReadDebugOptions(kFlavourNT);
   // Asked for by the debug options: stop before anything starts.
   if (ImmediateStop == 0 && StartFrame(showCommand)) {

@@ -32,6 +32,8 @@ enum WindowsFlavour : int16_t { kFlavourOlder = 0, kFlavour95 = 1, kFlavourNT = 
 extern char StartupFolder[256];
 extern char FrameClassName[256];
 extern char DebugOptionsFileName[16];
+// The command line as the program was given it (service mode reads "-s").
+extern const char* ProgramCommandLine;
 extern uint32_t LayerOptionFlags;
 extern uint8_t LookFlag;
 extern int32_t RunningFlag;

@@ -20,6 +20,8 @@
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/text/charset_tables.h"
+#include "shell/system/service_mode.h"
+#include "shell/system/splash_window.h"
 
 char StartupDocumentBuffer[256] = {0};
 FileSpec PendingDataFile = {};
@@ -108,7 +110,7 @@ bool OpenStartupDatabase() {
   ++OpeningCounter;
   FileSpec spec = {};
   bool failed = false;
-  if (services.reportServiceRunning) services.reportServiceRunning();
+  if (IsRunningAsService()) ReportServiceRunning();
   if (!FindResourceNamedDatabase(&spec, &failed)) {
     if (OpeningCounter == 1) {
       FindStartupDocument(&spec);
@@ -119,8 +121,8 @@ bool OpenStartupDatabase() {
   if (failed) return false;
   if (SpecPresent(spec)) return OpenChosen(spec);
   for (;;) {
-    if (services.closeSplashWindow) services.closeSplashWindow();
-    if (!(services.canShowDialogs && services.canShowDialogs()) || !services.openDatabaseDialog) return false;
+    CloseSplashWindow();
+    if (!CanShowDialogs() || !services.openDatabaseDialog) return false;
     FileSpec chosen = {};
     bool otherType = false;
     const int16_t answer = services.openDatabaseDialog(&chosen, &otherType);

@@ -4,10 +4,9 @@
 // gives. Then the database's start-up method once the database process is
 // ready.
 //
-// Opening the files, the login, the dialogs, the service state and the splash
-// window belong to other parts: they come through StartupDatabaseServices,
-// whose absent entries mean "no dialogs can be shown", "not a service" and
-// "nothing to close". Without an opener nothing opens.
+// Opening the files, the login and the dialogs belong to other parts: they
+// come through StartupDatabaseServices, whose absent entries mean "no login
+// to cancel" and "no dialog". Without an opener nothing opens.
 //
 // Contract: a specification is present when its name is not empty. The
 // command-line documents are consumed by the first opening; the last usable
@@ -34,9 +33,6 @@ struct StartupDatabaseServices {
   // engine's default applies). 0 or an error.
   OSErr (*openDatabaseFiles)(const FileSpec* structure, const FileSpec* data);
   bool (*loginCancelled)();
-  bool (*canShowDialogs)();
-  void (*reportServiceRunning)();
-  void (*closeSplashWindow)();
   // The open-database dialog: 2 open *chosen, 3 create it (with *otherType),
   // anything else stops.
   int16_t (*openDatabaseDialog)(FileSpec* chosen, bool* otherType);
