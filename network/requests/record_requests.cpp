@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/indexes/index_access.h"
 #include "engine/records/buffer_stored_form.h"
 #include "engine/records/record_buffer_store.h"
 #include "engine/records/current_record.h"
@@ -492,4 +493,26 @@ void ServeSelectionAddRecord(int32_t) {
   if (!err) err = SetSelectedRecord(count, table, record);
   if (err) SetSelectionSize(table, count);
   Answer(err);
+}
+
+void ServeRecordFindByKey(int32_t) {
+  const uint8_t* body = BodyOf(kFindByKeyBodySize);
+  if (!body) return;
+  SearchKey key;
+  std::memcpy(key.bytes, body, kSearchKeySize);
+  int32_t index = int16_t(LoadLE16(body + kFindByKeyIndexOffset));
+  const bool withText = index < 0;
+  if (withText) index = -index;
+  int32_t record = -1;
+  if (index >= 1 && index <= IndexCount() && BeginIndexAccess(index)) {
+    record = FindRecordByKey(key, index);
+    EndIndexAccess();
+  }
+  uint8_t reply[kFindByKeyTextReplySize] = {};
+  StoreLE32(reply, uint32_t(record));
+  if (!withText) return ReplyToClient(reply, 4, 0);
+  // The key's text slot: a length-prefixed text of at most 80 characters.
+  std::memcpy(reply + 4, body + 2, kMaxKeyItemSize);
+  if (reply[4] > kAlphaMaxChars) reply[4] = uint8_t(kAlphaMaxChars);
+  ReplyToClient(reply, kFindByKeyTextReplySize, 0);
 }

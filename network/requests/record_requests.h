@@ -38,6 +38,12 @@ constexpr int16_t kStatusNoPosition = int16_t(55582 - 65536);
 constexpr int16_t kStatusRecordLocked = int16_t(55550 - 65536);
 constexpr int16_t kStatusReadOnlyData = -4444;
 constexpr OSErr kRecordBeyondTable = -39;
+// Request 79: the 84-byte search key, then at 88 the index number (negative:
+// answer the key's text too); the reply is the record number (-1: none), with
+// the text the record number, the key's 81-byte text slot and a spare byte.
+constexpr int32_t kFindByKeyIndexOffset = 88;
+constexpr int32_t kFindByKeyBodySize = 90;
+constexpr int32_t kFindByKeyTextReplySize = 86;
 
 void ServeRecordLoad(int32_t argument);          // 2, 3 (argument 1: select it)
 void ServeRecordSave(int32_t argument);          // 4
@@ -58,3 +64,7 @@ void ServeRecordLockToWrite(int32_t argument);   // 137
 void ServeRecordLockHolder(int32_t argument);    // 125
 void ServeSelectionReduce(int32_t argument);     // 123
 void ServeSelectionAddRecord(int32_t argument);  // 131
+void ServeRecordFindByKey(int32_t argument);     // 79
+// Following the automatic relations (record_relation_requests.cpp).
+void ServeRecordGoto(int32_t argument);            // 89
+void ServeCurrentRecordValues(int32_t argument);   // 64

@@ -6,6 +6,7 @@
 #include "engine/records/data_directory.h"
 #include "engine/storage/data_storage.h"
 #include "engine/structure/engine_host.h"
+#include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/structure_header.h"
 #include "engine/structure/table_descriptor.h"
@@ -30,9 +31,6 @@ namespace {
 
 constexpr OSErr kUnknownFile = -4;
 constexpr OSErr kNotAResource = -3;
-constexpr uint8_t kReplaced = 1;
-constexpr uint8_t kAdded = 2;
-constexpr uint8_t kRemoved = 3;
 constexpr ResType kAccountsType = FourCC("PAQZ");
 constexpr ResType kPasswordModuleType = FourCC("PWxx");
 constexpr ResType kDefaultUserType = FourCC("dusr");
@@ -130,18 +128,19 @@ bool UsedInPlace(Handle h) {
 
 // Whether new data for a resource the server works with in place is sound:
 // 0, or -10502 with nothing changed.
-OSErr CheckReplacement(Handle current, const uint8_t* data, int32_t size) {
-  if (!UsedInPlace(current)) return 0;
+OSErr CheckReplacement(Handle current, ResType type, const uint8_t* data, int32_t size) {
   if (current == StructureHeader) {
     if (CheckStructureHeader(data, size)) return kStructureDamaged;
     // The table list the engine holds must stay the one the header names.
     return int16_t(LoadLE16(data + kHeaderTableCount)) == TableCount() ? 0 : kStructureDamaged;
   }
   if (current == TableNames) return size >= kTableNameSize * TableCount() ? 0 : kStructureDamaged;
-  if (current == ProjectMethods) return size % kMethodEntrySize == 0 ? 0 : kStructureDamaged;
-  // A table's definition: sound, and still this table.
+  if (current && current == ProjectMethods) return size % kMethodEntrySize == 0 ? 0 : kStructureDamaged;
+  if (type != kDescriptorType) return 0;
+  // A table's or subtable's definition: sound, and a table's still that table.
   if (CheckTableDescriptor(data, size)) return kStructureDamaged;
   const int16_t table = int16_t(LoadLE16(data + kDescTableNumber));
+  if (!UsedInPlace(current)) return table == 0 || TableDescriptorOf(table) == nullptr ? 0 : kStructureDamaged;
   return table >= 1 && TableDescriptorOf(table) == current ? 0 : kStructureDamaged;
 }
 
@@ -161,6 +160,32 @@ void QueueForOthers(ResType type, int16_t id, int16_t file, uint8_t kind) {
 }
 
 }  // namespace
+
+namespace {
+
+bool LinksSound(Handle d, std::vector<Handle>* path, std::vector<Handle>* sound) {
+  for (Handle h : *sound)
+    if (h == d) return true;
+  for (Handle h : *path)
+    if (h == d) return false;  // a cycle
+  if (int32_t(path->size()) >= kMaxSubtableDepth) return false;
+  path->push_back(d);
+  for (int16_t field = 1; field <= DescriptorFieldCount(d); ++field) {
+    if (FieldTypeOf(d, field) != kFieldSubtable) continue;
+    Handle sub = SubtableDescriptor(d, field);
+    if (!sub || DescriptorTableNumber(sub) != 0 || !LinksSound(sub, path, sound)) return false;
+  }
+  path->pop_back();
+  sound->push_back(d);
+  return true;
+}
+
+}  // namespace
+
+bool SubtableLinksSound(Handle descriptor) {
+  std::vector<Handle> path, sound;
+  return descriptor && LinksSound(descriptor, &path, &sound);
+}
 
 void NotifyClientGroups(ResType type, int16_t id, int16_t file, uint8_t kind, bool includeSender) {
   const int16_t own = CurrentProcessContext ? OwnGroup() : 0;
@@ -362,7 +387,7 @@ void ServeResourceSetName(int32_t) {
   }
   if (!err) {
     serverStructureChanged = 1;
-    QueueForOthers(kNameListType, kNameListId, StructureFileRefNum, kReplaced);
+    QueueForOthers(kNameListType, kNameListId, StructureFileRefNum, kNotifyResourceChanged);
   }
   ReplyToClient(nullptr, 0, err);
 }
@@ -387,7 +412,7 @@ void ServeResourceAdd(int32_t) {
   }
   if (!err) {
     serverStructureChanged = 1;
-    QueueForOthers(a.type, a.id, NoticeFile(a), kAdded);
+    QueueForOthers(a.type, a.id, NoticeFile(a), kNotifyResourceAdded);
   }
   ReplyToClient(nullptr, 0, err);
 }
@@ -405,15 +430,17 @@ void ServeResourceReplace(int32_t) {
     Handle h = RFGetResource(a.type, a.id, false);
     if (!h) {
       err = RFError ? RFError : OSErr(-5);
-    } else if ((err = CheckReplacement(h, data, size)) == 0) {
-      const int32_t before = HandleByteSize(h);
+    } else if ((err = CheckReplacement(h, a.type, data, size)) == 0) {
+      const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(*h),
+                                        reinterpret_cast<const uint8_t*>(*h) + HandleByteSize(h));
       ResizeHandle(h, size);
-      if (HandleByteSize(h) != size) {
+      if (HandleByteSize(h) == size) std::memcpy(*h, data, size_t(size));
+      if (HandleByteSize(h) != size || (a.type == kDescriptorType && !SubtableLinksSound(h))) {
         // Nothing changes: the resource keeps its size and bytes.
-        ResizeHandle(h, before);
-        err = qzerr::kMemFull;
+        err = HandleByteSize(h) != size ? qzerr::kMemFull : kStructureDamaged;
+        ResizeHandle(h, int32_t(before.size()));
+        std::memcpy(*h, before.data(), before.size());
       } else {
-        std::memcpy(*h, data, size_t(size));
         if (h == ProjectMethods) {
           ProjectMethodCount = int16_t(size / kMethodEntrySize);
           ReloadProcessList(0);
@@ -424,7 +451,7 @@ void ServeResourceReplace(int32_t) {
     }
   }
   if (!err) serverStructureChanged = 1;
-  if (!err) QueueForOthers(a.type, a.id, NoticeFile(a), kReplaced);
+  if (!err) QueueForOthers(a.type, a.id, NoticeFile(a), kNotifyResourceChanged);
   ReplyToClient(nullptr, 0, err);
 }
 
@@ -445,93 +472,7 @@ void ServeResourceRemove(int32_t) {
   }
   if (!err) {
     serverStructureChanged = 1;
-    QueueForOthers(a.type, a.id, NoticeFile(a), kRemoved);
+    QueueForOthers(a.type, a.id, NoticeFile(a), kNotifyResourceRemoved);
   }
   ReplyToClient(nullptr, 0, err);
-}
-
-void ServeTableDefinition(int32_t) {
-  int32_t length = 0;
-  const uint8_t* body = CurrentRequestBody(&length);
-  if (!body || length < 2) {
-    ReplyToClient(nullptr, 0, kStatusBadBody);
-    return;
-  }
-  const int16_t table = int16_t(LoadLE16(body));
-  Handle d = TableDescriptorOf(table);
-  if (!d || !StructureHeader) {
-    ReplyToClient(nullptr, 0, kBadTableNumber);
-    return;
-  }
-  const int32_t size = HandleByteSize(d);
-  std::vector<uint8_t> reply(reinterpret_cast<const uint8_t*>(*d), reinterpret_cast<const uint8_t*>(*d) + size);
-  const uint8_t* header = reinterpret_cast<const uint8_t*>(*StructureHeader);
-  reply[2] = header[HeaderEntryOffset(table) + kEntryInvisible] ? 1 : 0;
-  ReplyToClient(reply.data(), size, 0);
-}
-
-void ServeTableNames(int32_t) {
-  const int16_t count = TableCount();
-  std::vector<uint8_t> reply(size_t(count) * kTableNameSize, 0);
-  for (int16_t t = 1; t <= count; ++t) {
-    Str255 name;
-    TableName(t, name);
-    uint8_t* slot = reply.data() + size_t(t - 1) * kTableNameSize;
-    const uint8_t n = name[0] < kTableNameSize ? name[0] : uint8_t(kTableNameSize - 1);
-    slot[0] = n;
-    std::memcpy(slot + 1, name + 1, n);
-  }
-  ReplyToClient(reply.data(), int32_t(reply.size()), 0);
-}
-
-void ServeTableCreate(int32_t) {
-  int32_t length = 0;
-  const uint8_t* body = CurrentRequestBody(&length);
-  if (!body || length < 8) {
-    ReplyToClient(nullptr, 0, kStatusBadBody);
-    return;
-  }
-  if (Host().BackupRunning()) {
-    ReplyToClient(nullptr, 0, kStatusDuringBackup);
-    return;
-  }
-  if (!StructureHeader) {
-    ReplyToClient(nullptr, 0, kBadTableNumber);
-    return;
-  }
-  const Rect box{int16_t(LoadLE16(body)), int16_t(LoadLE16(body + 2)), int16_t(LoadLE16(body + 4)),
-                 int16_t(LoadLE16(body + 6))};
-  // (A data entry left by a table whose structure side failed is used.)
-  OSErr err = DirectoryTableCount() > TableCount() ? OSErr(0) : AddDataTable();
-  Handle d = nullptr;
-  if (!err) err = CreateTable(&d, box);
-  if (!err) err = SaveTableDefinitions(0);
-  if (!err && d) {
-    int16_t id = 0;
-    ResType type = 0;
-    RFGetResInfo(d, &id, &type);
-    NotifyClientGroups(kDescriptorType, id, StructureFileRefNum, kAdded, true);
-    NotifyClientGroups(kFormListType, DescGet16(d, kDescFormListId), StructureFileRefNum, kAdded, true);
-    NotifyClientGroups(kStructureType, 0, StructureFileRefNum, kReplaced, true);
-    NotifyClientGroups(kTableNamesType, 0, StructureFileRefNum, kReplaced, true);
-  }
-  ReplyToClient(nullptr, 0, err);
-}
-
-void ServeTableCreateDefined(int32_t) {
-  int32_t length = 0;
-  const uint8_t* body = CurrentRequestBody(&length);
-  if (!body || length < kDescriptorHeadSize) {
-    ReplyToClient(nullptr, 0, kStatusBadBody);
-    return;
-  }
-  Handle definition = AllocHandle(length);
-  if (!definition) {
-    ReplyToClient(nullptr, 0, qzerr::kMemFull);
-    return;
-  }
-  std::memcpy(*definition, body, size_t(length));
-  const int16_t status = CreateTableFromDefinition(definition);
-  FreeHandle(definition);
-  ReplyToClient(nullptr, 0, status);
 }

@@ -20,6 +20,11 @@
 // one the server works with (-10502 when it is not sound), and a resource
 // the open structure works with in place cannot be removed (-50).
 //
+// Table requests (table_definition_requests.cpp) check table numbers
+// against the structure; a definition from a client is checked whole, its
+// field offsets are the server's own and an index a field keeps keeps the
+// server's number.
+//
 // Statuses: the resource manager's error (-5 unknown resource, -3 not a
 // resource, -4 unknown file), -108 no memory, -1 catalogue not available,
 // 55560 during a backup, 55564 bad table, -4444 held by another process.
@@ -56,6 +61,11 @@ void ServeTableDefinition(int32_t argument);     // 50
 void ServeTableNames(int32_t argument);          // 99
 void ServeTableCreate(int32_t argument);         // 66
 void ServeTableCreateDefined(int32_t argument);  // 67
+void ServeTableDefinitionRebuild(int32_t argument);  // 68
+
+// Whether the subtable fields of a definition lead, at most 32 levels deep
+// and without a cycle, only to subtable definitions of the structure.
+bool SubtableLinksSound(Handle descriptor);
 
 // Queues a notification {type, id, file, kind} for every client group but
 // the server's; the sender's own group too when includeSender is set. The

@@ -1,7 +1,13 @@
 #include "network/requests/record_requests.h"
 
 #include "database_fixture.h"
+#include "engine/indexes/index_access.h"
+#include "engine/indexes/index_jobs.h"
+#include "engine/records/current_record.h"
 #include "engine/records/record_errors.h"
+#include "engine/relations/automatic_relations.h"
+#include "engine/relations/field_relation.h"
+#include "engine/selections/table_mask.h"
 #include "engine/records/record_saving.h"
 #include "engine/records/record_store.h"
 #include "engine/records/stored_record.h"
@@ -14,6 +20,12 @@ class RecordRequestsTest : public DatabaseRequestsTest {
   static Bytes Form(const std::string& name, double salary, const std::string& notes, int32_t age) {
     StoredRecordImage image{{StoredField::Alpha(name), StoredField::Real(salary),
                              StoredField::Bytes(kFieldText, notes), StoredField::Longint(age)}};
+    Bytes form;
+    EXPECT_EQ(EncodeStoredRecord(image, &form), 0);
+    return form;
+  }
+  static Bytes NoteForm(int32_t id, const std::string& title) {
+    StoredRecordImage image{{StoredField::Longint(id), StoredField::Alpha(title)}};
     Bytes form;
     EXPECT_EQ(EncodeStoredRecord(image, &form), 0);
     return form;
@@ -217,6 +229,69 @@ TEST_F(RecordRequestsTest, SelectionsAreChangedOnlyWithNumbersTheyCanHold) {
   EXPECT_EQ(Exchange(c, RQ_TABLE_RECORD_COUNT, Le16(kNotes)), Reply(0, Le32(0)));
   EXPECT_EQ(Exchange(c, RQ_TABLE_RECORD_COUNT, Le16(0)), Reply(kBadTableNumber));
   EXPECT_EQ(Exchange(c, RQ_SELECT_ALL, {}), Reply(kStatusBadBody));
+}
+
+TEST_F(RecordRequestsTest, GotoSendsTheRecordWithTheTablesItsRelationsChanged) {
+  // A note's Id names the person of that age, loaded automatically.
+  Handle notes = TableDescriptorOf(kNotes);
+  FieldSet16(notes, 1, kFieldRelatedTable, kPeople);
+  FieldSet16(notes, 1, kFieldRelatedField, 4);
+  FieldSet16(notes, 1, kFieldFlags, int16_t(kRelationAutomaticOne));
+  int16_t first = 0;
+  const int32_t a = Connected(1, &first);
+  const int32_t b = Connected(2);
+  ASSERT_EQ(SaveNew(a, Form("Ada", 1, "", 36)), 0);
+  ASSERT_EQ(SaveNew(a, Form("Bob", 2, "", 50)), 1);
+  const Bytes note = NoteForm(50, "about Bob");
+  EXPECT_EQ(Exchange(a, RQ_RECORD_SAVE, Cat({RecordAddress(-1, kNotes), note})), Reply(0, Le32(0)));
+
+  const Bytes mask(kTableMaskBytes, 0);
+  const Bytes related = Cat({Le16(kPeople), Le32(1), Le16(0), Le32(1)});
+  EXPECT_EQ(Exchange(a, RQ_RECORD_GOTO, Cat({RecordAddress(0, kNotes), {1, 1}, mask})),
+            Reply(0, Cat({Le16(0), Le32(kRelatedEntryBytes), note, related})));
+  EXPECT_EQ(Exchange(b, RQ_RECORD_GOTO, Cat({RecordAddress(0, kNotes), {0, 0}, mask})),
+            Reply(0, Cat({Le16(1), Le32(0), note})))
+      << "held by the first connection, no relations followed";
+  // A masked table is left alone.
+  Bytes masked = mask;
+  masked[kTableMaskBytes - 1] = 1 << kPeople;
+  EXPECT_EQ(Exchange(b, RQ_RECORD_GOTO, Cat({RecordAddress(0, -kNotes), {1, 1}, masked})),
+            Reply(0, Cat({Le16(1), Le32(0), note})));
+  EXPECT_EQ(Exchange(b, RQ_RECORD_GOTO, Cat({RecordAddress(5, kNotes), {1, 1}, mask})), Reply(kRecordNotFound));
+  EXPECT_EQ(Exchange(b, RQ_RECORD_GOTO, Cat({RecordAddress(0, kNotes), {1, 1}})), Reply(kStatusBadBody));
+
+  // Values of the current note and of the person it relates to.
+  const Bytes pairs = Cat({Le16(2), Le16(kNotes), Le16(kNotes), Le16(2), Le16(kPeople), Le16(1)});
+  const Bytes block = Cat({Le32(8), Le32(8 + 12), Le16(kFieldAlpha), {9}, {'a', 'b', 'o', 'u', 't', ' ', 'B', 'o', 'b'},
+                           Le16(kFieldAlpha), {3, 'B', 'o', 'b'}});
+  EXPECT_EQ(Exchange(a, RQ_CURRENT_RECORD_VALUES, pairs), Reply(0, block));
+  EXPECT_EQ(Exchange(a, RQ_CURRENT_RECORD_VALUES, Cat({Le16(1), Le16(kNotes), Le16(kPeople), Le16(7)})),
+            Reply(kStatusBadField));
+  EXPECT_EQ(Exchange(a, RQ_CURRENT_RECORD_VALUES, Cat({Le16(1), Le16(kNotes), Le16(9), Le16(1)})),
+            Reply(kBadTableNumber));
+  EXPECT_EQ(Exchange(a, RQ_CURRENT_RECORD_VALUES, Cat({Le16(2), Le16(kNotes), Le16(kNotes)})), Reply(kStatusBadBody));
+}
+
+TEST_F(RecordRequestsTest, FindByKeyThroughTheFieldsIndex) {
+  const int32_t c = Connected(1);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(SaveNew(c, Form("K" + std::to_string(i), 0, "", 40 + i)), i);
+  ASSERT_EQ(BuildFieldIndex(kPeople, 4), 0);
+  const int32_t index = FieldIndexNumber(kPeople, 4);
+  ASSERT_GT(index, 0);
+  Bytes key(kSearchKeySize, 0);
+  key[0] = kFieldLongint;
+  StoreLE32(key.data() + 2, 41);
+  EXPECT_EQ(Exchange(c, RQ_RECORD_FIND_BY_KEY, Cat({key, Le16(kPeople), Le16(kPeople), Le16(index)})),
+            Reply(0, Le32(1)));
+  const Bytes withText = Exchange(c, RQ_RECORD_FIND_BY_KEY, Cat({key, Le16(kPeople), Le16(kPeople), Le16(-index)}));
+  ASSERT_EQ(withText.size(), size_t(kReplyHeaderSize + kFindByKeyTextReplySize));
+  EXPECT_EQ(LoadLE32(withText.data() + kReplyHeaderSize), 1u);
+  StoreLE32(key.data() + 2, 99);
+  EXPECT_EQ(Exchange(c, RQ_RECORD_FIND_BY_KEY, Cat({key, Le16(kPeople), Le16(kPeople), Le16(index)})),
+            Reply(0, Le32(-1)));
+  EXPECT_EQ(Exchange(c, RQ_RECORD_FIND_BY_KEY, Cat({key, Le16(kPeople), Le16(kPeople), Le16(index + 5)})),
+            Reply(0, Le32(-1)));
+  EXPECT_EQ(Exchange(c, RQ_RECORD_FIND_BY_KEY, key), Reply(kStatusBadBody));
 }
 
 }  // namespace

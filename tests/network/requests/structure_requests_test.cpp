@@ -1,6 +1,7 @@
 #include "network/requests/structure_requests.h"
 
 #include "database_fixture.h"
+#include "engine/indexes/index_jobs.h"
 #include "engine/structure/structure_header.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
@@ -281,6 +282,51 @@ TEST_F(StructureRequestsTest, TableDefinitionsNamesAndNewTables) {
             Reply(kStructureDamaged));
   EXPECT_EQ(Exchange(c, RQ_TABLE_CREATE_DEFINED, {1, 2}), Reply(kStatusBadBody));
   EXPECT_EQ(TableCount(), 4);
+}
+
+TEST_F(StructureRequestsTest, RedefinedTablesQueueTheirIndexWork) {
+  const int32_t c = Connected(1);
+  const int32_t other = Connected(2);
+  EnableNotifications(other);
+  ClearIndexJobs();
+  Handle people = TableDescriptorOf(kPeople);
+  Bytes definition(reinterpret_cast<uint8_t*>(*people), reinterpret_cast<uint8_t*>(*people) + HandleByteSize(people));
+  // Age indexed, and a client's index number that names nothing of the server.
+  const size_t age = size_t(FieldOffset(4));
+  StoreLE16(definition.data() + age + kFieldFlags, kFieldIndexed);
+  StoreLE16(definition.data() + age + kFieldIndexNumber, 77);
+  EXPECT_EQ(Exchange(c, RQ_TABLE_DEFINITION_REBUILD, definition), Reply(0));
+  EXPECT_EQ(IndexJobCount, 1);
+  EXPECT_EQ(FieldGet16(TableDescriptorOf(kPeople), 4, kFieldIndexNumber), -1);
+  const std::vector<ClientNotification> pushed = Pushed(Exchange(other, RQ_TABLE_COUNT));
+  ASSERT_EQ(pushed.size(), 2u);
+  EXPECT_EQ(pushed[0].value, kDescriptorType);
+  EXPECT_EQ(pushed[0].kind, kNotifyResourceAdded);
+  // The same definition again queues nothing more.
+  EXPECT_EQ(Exchange(c, RQ_TABLE_DEFINITION_REBUILD, definition), Reply(0));
+  EXPECT_EQ(IndexJobCount, 1);
+
+  // A definition that is not sound, names no table or leads a subtable field
+  // to a table definition changes nothing.
+  Bytes subtable = definition;
+  subtable[age + kFieldTypeByte] = kFieldSubtable;
+  int16_t notesId = 0;
+  ResType type = 0;
+  RFGetResInfo(TableDescriptorOf(kNotes), &notesId, &type);
+  StoreLE16(subtable.data() + age + kFieldSubtableId, uint16_t(notesId));
+  Bytes noTable = definition;
+  StoreLE16(noTable.data() + kDescTableNumber, 9);
+  struct Case {
+    Bytes body;
+    int16_t status;
+  };
+  const Case cases[] = {{Bytes(definition.begin(), definition.end() - 1), kStructureDamaged},
+                        {subtable, kStructureDamaged},
+                        {noTable, kBadTableNumber},
+                        {Bytes(10, 0), kStatusBadBody}};
+  for (const Case& k : cases) EXPECT_EQ(Exchange(c, RQ_TABLE_DEFINITION_REBUILD, k.body), Reply(k.status));
+  EXPECT_EQ(FieldTypeOf(TableDescriptorOf(kPeople), 4), kFieldLongint);
+  ClearIndexJobs();
 }
 
 }  // namespace
