@@ -6,9 +6,11 @@
 #include "network/component/net_registry.h"
 #include "network/requests/connection_groups.h"
 #include "network/requests/login_requests.h"
+#include "network/requests/query_requests.h"
 #include "network/requests/record_requests.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_loop.h"
+#include "network/requests/selection_requests.h"
 #include "network/requests/server_requests.h"
 #include "network/requests/structure_requests.h"
 #include "platform/base/endian.h"
@@ -83,14 +85,14 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_TRANSACTION_CANCEL", ServeTransactionCancel, 0, false},  // 13
     {"RQ_NAMED_FLAG_SET", nullptr, 0, false},  // 14
     {"RQ_NAMED_FLAG_CLEAR", nullptr, 0, false},  // 15
-    {"RQ_SELECTION_DELETE", nullptr, 0, false},  // 16
+    {"RQ_SELECTION_DELETE", ServeSelectionDelete, 0, false},  // 16
     {"RQ_SELECT_ALL", ServeSelectAll, 0, false},  // 17
     {"RQ_TABLE_RECORD_COUNT", ServeTableRecordCount, 0, false},  // 18
-    {"RQ_SELECTION_FROM_BITMAP", nullptr, 0, false},  // 19
-    {"RQ_SELECTION_TO_BITMAP", nullptr, 0, false},  // 20
-    {"RQ_SELECTION_FIND_RECORD", nullptr, 0, false},  // 21
+    {"RQ_SELECTION_FROM_BITMAP", ServeSelectionFromBitmap, 0, false},  // 19
+    {"RQ_SELECTION_TO_BITMAP", ServeSelectionToBitmap, 0, false},  // 20
+    {"RQ_SELECTION_FIND_RECORD", ServeSelectionFindRecord, 0, false},  // 21
     {"RQ_SELECT_ONE_RECORD", ServeSelectOneRecord, 0, false},  // 22
-    {"RQ_SELECTION_STATE", nullptr, 0, false},  // 23
+    {"RQ_SELECTION_STATE", ServeSelectionState, 0, false},  // 23
     {"RQ_RESOURCE_GET", ServeResourceGet, 0, true},  // 24
     {"RQ_RESOURCE_ADD", ServeResourceAdd, 0, false},  // 25
     {"RQ_RESOURCE_REPLACE", ServeResourceReplace, 0, false},  // 26
@@ -102,12 +104,12 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_RESOURCE_CATALOGUE", ServeResourceCatalogue, 0, true},  // 32
     {"RQ_RESOURCE_UNIQUE_ID", ServeResourceUniqueId, 0, false},  // 33
     {"RQ_NOTIFICATIONS_ON", ServeNotificationsOn, 0, true},  // 34
-    {"RQ_QUERY_ITEMS", nullptr, 0, false},  // 35
-    {"RQ_SELECTION_SORT", nullptr, 0, false},  // 36
-    {"RQ_SELECTION_RECORDS", nullptr, 0, false},  // 37
+    {"RQ_QUERY_ITEMS", ServeQueryItems, 0, false},  // 35
+    {"RQ_SELECTION_SORT", ServeSelectionSort, 0, false},  // 36
+    {"RQ_SELECTION_RECORDS", ServeSelectionRecords, 0, false},  // 37
     {"RQ_CACHE_FLUSH", ServeCacheFlush, 0, false},  // 38
-    {"RQ_SELECTION_DELETE_MARKED", nullptr, 0, false},  // 39
-    {"RQ_SELECTION_REMOVE_POSITION", nullptr, 0, false},  // 40
+    {"RQ_SELECTION_DELETE_MARKED", ServeSelectionDeleteMarked, 0, false},  // 39
+    {"RQ_SELECTION_REMOVE_POSITION", ServeSelectionRemovePosition, 0, false},  // 40
     {"RQ_NOTIFICATIONS_POLL", ServeNotificationsPoll, 0, true},  // 41
     {"RQ_RESOURCE_GET_HELD", ServeResourceGet, 1, true},  // 42
     {"RQ_RESOURCE_RELEASE", ServeResourceRelease, 0, false},  // 43
@@ -116,7 +118,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_PROCESS_INFO", ServeProcessInfo, 0, false},  // 46
     {"RQ_INDEX_DELETE", nullptr, 0, false},  // 47
     {"RQ_INDEX_BUILD", nullptr, 0, false},  // 48
-    {"RQ_SELECTION_SET_POSITION", nullptr, 0, false},  // 49
+    {"RQ_SELECTION_SET_POSITION", ServeSelectionSetPosition, 0, false},  // 49
     {"RQ_TABLE_DEFINITION", ServeTableDefinition, 0, false},  // 50
     {"RQ_TABLE_COUNT", ServeTableCount, 0, false},  // 51
     {"RQ_RECORD_FIELD_VALUES", ServeRecordFieldValues, 0, false},  // 52
@@ -131,11 +133,11 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_COMMAND_TABLE", nullptr, 0, true},  // 61
     {nullptr, nullptr, 0, false},  // 62
     {"RQ_RESOURCE_ID_OF_NAME", nullptr, 0, true},  // 63
-    {"RQ_CURRENT_RECORD_VALUES", ServeCurrentRecordValues, 0, false},  // 64
+    {"RQ_CURRENT_RECORD_VALUES", nullptr, 0, false},  // 64
     {"RQ_FIELD_NUMBERS", nullptr, 0, false},  // 65
     {"RQ_TABLE_CREATE", ServeTableCreate, 0, false},  // 66
     {"RQ_TABLE_CREATE_DEFINED", ServeTableCreateDefined, 0, false},  // 67
-    {"RQ_TABLE_DEFINITION_REBUILD", ServeTableDefinitionRebuild, 0, false},  // 68
+    {"RQ_TABLE_DEFINITION_REBUILD", nullptr, 0, false},  // 68
     {"RQ_PROCESS_LIST", nullptr, 0, false},  // 69
     {nullptr, nullptr, 0, false},  // 70
     {nullptr, nullptr, 0, false},  // 71
@@ -146,7 +148,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_USER_GET", nullptr, 0, false},  // 76
     {"RQ_GROUPS_REPLACE", nullptr, 0, false},  // 77
     {"RQ_PASSWORD_VERSION", ServePasswordVersion, 0, true},  // 78
-    {"RQ_RECORD_FIND_BY_KEY", ServeRecordFindByKey, 0, false},  // 79
+    {"RQ_RECORD_FIND_BY_KEY", nullptr, 0, false},  // 79
     {"RQ_NEGATIVE_GROUPS_REPLACE", nullptr, 0, false},  // 80
     {"RQ_USERS_RESOURCE_GET", nullptr, 0, false},  // 81
     {"RQ_USERS_RESOURCE_PUT", nullptr, 0, false},  // 82
@@ -156,15 +158,15 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_NAMED_SELECTION_CUT", nullptr, 0, false},  // 86
     {nullptr, nullptr, 0, false},  // 87
     {"RQ_SEQUENCE_NEXT", nullptr, 0, false},  // 88
-    {"RQ_RECORD_GOTO", ServeRecordGoto, 0, false},  // 89
+    {"RQ_RECORD_GOTO", nullptr, 0, false},  // 89
     {"RQ_RECORDS_LOAD_PAGE", nullptr, 0, false},  // 90
-    {"RQ_SELECTION_VALUES", nullptr, 0, false},  // 91
-    {"RQ_VALUES_TO_RECORDS", nullptr, 0, false},  // 92
+    {"RQ_SELECTION_VALUES", ServeSelectionValues, 0, false},  // 91
+    {"RQ_VALUES_TO_RECORDS", ServeValuesToRecords, 0, false},  // 92
     {"RQ_RELATE_MANY", nullptr, 0, false},  // 93
     {"RQ_DISTINCT_VALUES_TEXT", nullptr, 0, false},  // 94
     {"RQ_TABLE_READ_ONLY", nullptr, 0, false},  // 95
     {"RQ_TABLE_READ_WRITE", nullptr, 1, false},  // 96
-    {"RQ_QUERY_ITEMS_IN_SELECTION", nullptr, 1, false},  // 97
+    {"RQ_QUERY_ITEMS_IN_SELECTION", ServeQueryItems, 1, false},  // 97
     {nullptr, nullptr, 0, false},  // 98
     {"RQ_TABLE_NAMES", ServeTableNames, 0, false},  // 99
     {nullptr, nullptr, 0, false},  // 100
