@@ -1,0 +1,98 @@
+// A method that works with arrays, run through the whole path: the parser,
+// the interpreter's parse of each command's parameters and the command
+// library's real commands.
+#include <gtest/gtest.h>
+
+#include "commands/dispatch/command_table.h"
+#include "commands/dispatch/dispatch_command.h"
+#include "language/interpreter/builtin_dispatch.h"
+#include "tests/language/interpreter/executor_fixture.h"
+
+namespace {
+
+class ArrayMethodTest : public ExecutorTest {
+ protected:
+  void SetUp() override {
+    ExecutorTest::SetUp();
+    InstallCommandDispatcher(nullptr);
+    InstallCommandLibrary();
+    SetCommandYield([] {});
+  }
+  void TearDown() override {
+    SetCommandYield(nullptr);
+    InstallBuiltInCommandDispatcher(nullptr);
+    ExecutorTest::TearDown();
+  }
+  static std::vector<std::string> Elements(const char* name) {
+    TaggedValue v;
+    GetProcessVariable(P(name), &v);
+    std::vector<std::string> out;
+    for (int32_t i = 0; i <= ValueArraySize(&v); ++i) {
+      TaggedValue e;
+      GetArrayElement(&v, i, -1, &e);
+      out.push_back(e.tag == kTagText || e.tag == kTagFixedString ? Text(e) : std::to_string(int(Number(e))));
+      ClearValue(&e);
+    }
+    return out;
+  }
+};
+
+TEST_F(ArrayMethodTest, DeclaresFillsSortsSearchesTypesAndClears) {
+  Run(Lines({
+      "ARRAY LONGINT(aL;4)",
+      "aL{1}:=30",
+      "aL{2}:=10",
+      "aL{3}:=40",
+      "aL{4}:=20",
+      "ARRAY TEXT(aT;4)",
+      "aT{1}:=\"c\"",
+      "aT{2}:=\"a\"",
+      "aT{3}:=\"d\"",
+      "aT{4}:=\"b\"",
+      "SORT ARRAY(aL;aT)",
+      "vAt40:=FIND IN ARRAY(aL;40)",
+      "vAtB:=FIND IN ARRAY(aT;\"b\")",
+      "vFromThree:=FIND IN ARRAY(aT;\"b\";3)",
+      "SORT ARRAY(aT;<)",
+      "INSERT ELEMENT(aL;2)",
+      "DELETE ELEMENT(aT;1;2)",
+      "ARRAY STRING(5;aS;2)",
+      "aS{1}:=\"longer than five\"",
+      "vTypeL:=TYPE(aL)",
+      "vTypeT:=TYPE(aT)",
+      "vTypeS:=TYPE(aS)",
+      "vTypeElement:=TYPE(aS{1})",
+      "CLEAR VARIABLE(aL)",
+      "vTypeCleared:=TYPE(aL)",
+      "vSize:=SIZE OF ARRAY(aT)",
+  }));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Variable("vAt40"), 4);
+  EXPECT_EQ(Variable("vAtB"), 2);
+  EXPECT_EQ(Variable("vFromThree"), -1);
+  EXPECT_EQ(Elements("aT"), (std::vector<std::string>{"", "b", "a"}));
+  EXPECT_EQ(Elements("aS"), (std::vector<std::string>{"", "longe", ""}));
+  EXPECT_EQ(Variable("vTypeL"), kTagLongintArray);
+  EXPECT_EQ(Variable("vTypeT"), kTagTextArray);
+  EXPECT_EQ(Variable("vTypeS"), kTagFixedStringArray);
+  EXPECT_EQ(Variable("vTypeElement"), kTagFixedString);
+  EXPECT_EQ(Variable("vTypeCleared"), kTagUndefined);
+  EXPECT_EQ(Variable("vSize"), 2);
+}
+
+TEST_F(ArrayMethodTest, ResizingKeepsElementsAndAWrongSearchStopsTheMethod) {
+  Run(Lines({
+      "ARRAY REAL(aR;3)",
+      "aR{3}:=2.5",
+      "ARRAY REAL(aR;5)",
+      "INSERT ELEMENT(aR;1)",
+      "vRan:=1",
+      "vAt:=FIND IN ARRAY(aR;!01/02/03!)",
+      "vRan:=2",
+  }));
+  EXPECT_EQ(LastRuntimeError, 54);
+  EXPECT_EQ(Variable("vRan"), 1);
+  EXPECT_EQ(Elements("aR"), (std::vector<std::string>{"0", "0", "0", "0", "2", "0", "0"}));
+}
+
+}  // namespace
