@@ -133,11 +133,11 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_COMMAND_TABLE", nullptr, 0, true},  // 61
     {nullptr, nullptr, 0, false},  // 62
     {"RQ_RESOURCE_ID_OF_NAME", nullptr, 0, true},  // 63
-    {"RQ_CURRENT_RECORD_VALUES", nullptr, 0, false},  // 64
+    {"RQ_CURRENT_RECORD_VALUES", ServeCurrentRecordValues, 0, false},  // 64
     {"RQ_FIELD_NUMBERS", nullptr, 0, false},  // 65
     {"RQ_TABLE_CREATE", ServeTableCreate, 0, false},  // 66
     {"RQ_TABLE_CREATE_DEFINED", ServeTableCreateDefined, 0, false},  // 67
-    {"RQ_TABLE_DEFINITION_REBUILD", nullptr, 0, false},  // 68
+    {"RQ_TABLE_DEFINITION_REBUILD", ServeTableDefinitionRebuild, 0, false},  // 68
     {"RQ_PROCESS_LIST", nullptr, 0, false},  // 69
     {nullptr, nullptr, 0, false},  // 70
     {nullptr, nullptr, 0, false},  // 71
@@ -148,7 +148,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_USER_GET", nullptr, 0, false},  // 76
     {"RQ_GROUPS_REPLACE", nullptr, 0, false},  // 77
     {"RQ_PASSWORD_VERSION", ServePasswordVersion, 0, true},  // 78
-    {"RQ_RECORD_FIND_BY_KEY", nullptr, 0, false},  // 79
+    {"RQ_RECORD_FIND_BY_KEY", ServeRecordFindByKey, 0, false},  // 79
     {"RQ_NEGATIVE_GROUPS_REPLACE", nullptr, 0, false},  // 80
     {"RQ_USERS_RESOURCE_GET", nullptr, 0, false},  // 81
     {"RQ_USERS_RESOURCE_PUT", nullptr, 0, false},  // 82
@@ -158,7 +158,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_NAMED_SELECTION_CUT", nullptr, 0, false},  // 86
     {nullptr, nullptr, 0, false},  // 87
     {"RQ_SEQUENCE_NEXT", nullptr, 0, false},  // 88
-    {"RQ_RECORD_GOTO", nullptr, 0, false},  // 89
+    {"RQ_RECORD_GOTO", ServeRecordGoto, 0, false},  // 89
     {"RQ_RECORDS_LOAD_PAGE", nullptr, 0, false},  // 90
     {"RQ_SELECTION_VALUES", ServeSelectionValues, 0, false},  // 91
     {"RQ_VALUES_TO_RECORDS", ServeValuesToRecords, 0, false},  // 92
