@@ -23,6 +23,7 @@
 #include "platform/base/random_number.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
+#include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 
 namespace {
@@ -112,6 +113,11 @@ void CancelTransactionCommand(CommandFrame* f) {
 }
 
 void CurrentProcess(CommandFrame* f) { SetResultLong(f, currentProcess); }
+void ResumeProcessCommand(CommandFrame* f) {
+  // A number that no 16-bit process number equals names no process.
+  int32_t n = CommandParamLong(f, 1);
+  if (n >= INT16_MIN && n <= INT16_MAX) ResumeProcess(int16_t(n));
+}
 
 void ExecutionPhase(CommandFrame* f) { SetResultLong(f, ExecutionContext ? ExecutionContext->phase : 0); }
 
@@ -210,6 +216,7 @@ const InlineEntry kInline[] = {
     {294, IsVariablePointer},
     {311, ResetRuntimeCell},
     {318, NoWork},
+    {320, ResumeProcessCommand},
     {322, CurrentProcess},
     {335, CountProcesses},
     {388, ExecutionPhase},

@@ -114,7 +114,6 @@ struct CommandProcessBlock {
   uint8_t stopRequested;      // asked to stop (shutdown, web process pool)
   uint8_t dialogOpen;         // a dialog of the process is open
   uint8_t debuggerEvaluating; // the debugger evaluates an expression here
-  uint8_t traceRequested;     // stop at the next line
   int16_t defaultTable;
   int16_t triggerKind;        // 0 outside triggers, else the trigger's kind (1 to 4)
   int16_t triggerDepth;       // triggers running in the process
