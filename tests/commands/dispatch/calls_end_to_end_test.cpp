@@ -1,28 +1,11 @@
-// Methods run through the whole path: the parser's tokens, the interpreter's
-// parse of each command's parameters by the program's syntax graphs, and the
-// command library's dispatcher with its real commands.
+// Whole methods through the command library: a function's result inside an
+// expression, keywords, and parameters refused before the command runs.
 #include <gtest/gtest.h>
 
-#include "commands/dispatch/command_table.h"
-#include "commands/dispatch/dispatch_command.h"
-#include "language/interpreter/builtin_dispatch.h"
 #include "language/interpreter/command_calls.h"
-#include "tests/language/interpreter/executor_fixture.h"
+#include "tests/commands/dispatch/library_method_fixture.h"
 
-class CallsEndToEndTest : public ExecutorTest {
- protected:
-  void SetUp() override {
-    ExecutorTest::SetUp();
-    InstallCommandDispatcher(nullptr);
-    InstallCommandLibrary();
-    SetCommandYield([] {});
-  }
-  void TearDown() override {
-    SetCommandYield(nullptr);
-    InstallBuiltInCommandDispatcher(nullptr);
-    ExecutorTest::TearDown();
-  }
-};
+using CallsEndToEndTest = LibraryMethodTest;
 
 TEST_F(CallsEndToEndTest, AMethodWithArraysLoopsAndCasesRuns) {
   TaggedValue result = Run(Lines({"ARRAY LONGINT(aVals;5)", "For ($i;1;5)", "aVals{$i}:=$i*$i", "End for",
