@@ -7,19 +7,18 @@
 #include <deque>
 #include <vector>
 
-#include "database_fixture.h"
 #include "engine/indexes/index_selections.h"
 #include "engine/queries/query_line.h"
 #include "engine/queries/query_settings.h"
 #include "engine/queries/run_query.h"
 #include "engine/records/record_store.h"
-#include "engine/records/stored_record.h"
 #include "engine/selections/current_selection.h"
 #include "foundation/memory/mem_stream.h"
 #include "foundation/memory/value_stream.h"
 #include "framework/core/object/vmem_pool.h"
 #include "platform/mem/handles.h"
 #include "network/requests/selection_requests.h"
+#include "people_fixture.h"
 #include "shell/progress/progress.h"
 
 namespace {
@@ -31,10 +30,8 @@ struct ProgressRun {
   Bytes after;                // raw bytes after the end record
 };
 
-class QueryRequestsTest : public DatabaseRequestsTest {
+class QueryRequestsTest : public PeopleRequestsTest {
  protected:
-  static constexpr int16_t kName = 1, kAge = 4;
-
   // The engine's long loops report to the connection's progress, as the
   // shell's host makes them.
   struct ProgressHost : Host {
@@ -44,32 +41,13 @@ class QueryRequestsTest : public DatabaseRequestsTest {
   };
 
   void SetUp() override {
-    DatabaseRequestsTest::SetUp();
+    PeopleRequestsTest::SetUp();
     InstallEngineHost(&progressHost_);
     gMemPool = &pool_;
-    c_ = Connected(7, &process_);
   }
   void TearDown() override {
-    DatabaseRequestsTest::TearDown();
+    PeopleRequestsTest::TearDown();
     gMemPool = nullptr;
-  }
-
-  static std::string NameOf(int32_t i) { return "P" + std::to_string(i % 37); }
-  static int32_t AgeOf(int32_t i) { return i * 7 % 10; }
-  // People 0..n-1; names repeat every 37, ages every 10.
-  static void AddPeople(int32_t n) {
-    ASSERT_EQ(RunDirectoryScope([n] {
-                for (int32_t i = 0; i < n; ++i) {
-                  StoredRecordImage image{{StoredField::Alpha(NameOf(i)), StoredField::Real(i),
-                                           StoredField::Bytes(kFieldText, ""), StoredField::Longint(AgeOf(i))}};
-                  std::vector<uint8_t> form;
-                  if (OSErr err = EncodeStoredRecord(image, &form)) return err;
-                  int32_t record = -3;
-                  if (OSErr err = SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size()))) return err;
-                }
-                return OSErr(0);
-              }),
-              0);
   }
 
   static Bytes Line(int16_t field, int16_t table, uint8_t comparator, int32_t age = 0, uint8_t logic = 0) {
@@ -123,23 +101,15 @@ class QueryRequestsTest : public DatabaseRequestsTest {
     return run;
   }
 
-  // The People selection read through the requests.
-  std::vector<int32_t> Selection() {
-    const Bytes state = DataOf(Exchange(c_, RQ_SELECTION_STATE, Le16(kPeople)));
-    const int32_t count = int32_t(LoadLE32(state.data() + 4));
-    const Bytes records = DataOf(Exchange(c_, RQ_SELECTION_RECORDS, Cat({Le16(kPeople), Le32(0), Le32(count)})));
-    std::vector<int32_t> out;
-    for (size_t i = 0; i + 4 <= records.size(); i += 4) out.push_back(int32_t(LoadLE32(records.data() + i)));
-    return out;
-  }
   // The same lines run by the engine itself, as the connection's process.
   std::vector<int32_t> EngineQuery(const Bytes& lines, int16_t count) {
-    ProcessContext* saved = SwitchProcessContext(LiveProcessContext(process_));
-    EXPECT_EQ(RunQueryLines(kPeople, lines.data(), nullptr, count, false), 0);
-    std::vector<int32_t> out;
-    for (int32_t i = 0; i < CurrentTableState(kPeople)->recordCount; ++i) out.push_back(GetSelectedRecord(i, kPeople));
-    SwitchProcessContext(saved);
-    return out;
+    return AsProcess(process_, [&] {
+      EXPECT_EQ(RunQueryLines(kPeople, lines.data(), nullptr, count, false), 0);
+      std::vector<int32_t> out;
+      for (int32_t i = 0; i < CurrentTableState(kPeople)->recordCount; ++i)
+        out.push_back(GetSelectedRecord(i, kPeople));
+      return out;
+    });
   }
 
   // Ages of a range of positions, read through request 91.
@@ -186,8 +156,6 @@ class QueryRequestsTest : public DatabaseRequestsTest {
 
   ProgressHost progressHost_;
   VMemPool pool_;
-  int32_t c_ = 0;
-  int16_t process_ = 0;
 };
 
 TEST_F(QueryRequestsTest, AQueryByAClientSelectsWhatTheEngineSelects) {

@@ -4,32 +4,18 @@
 
 #include <vector>
 
-#include "database_fixture.h"
 #include "engine/records/record_saving.h"
 #include "engine/records/record_store.h"
-#include "engine/records/stored_record.h"
 #include "engine/sets/named_sets.h"
+#include "people_fixture.h"
 
 namespace {
 
-class SelectionRequestsTest : public DatabaseRequestsTest {
+class SelectionRequestsTest : public PeopleRequestsTest {
  protected:
   void SetUp() override {
-    DatabaseRequestsTest::SetUp();
-    // People 0..5: "P0".."P5", each aged i * 7 % 10.
-    ASSERT_EQ(RunDirectoryScope([] {
-                for (int32_t i = 0; i < 6; ++i) {
-                  StoredRecordImage image{{StoredField::Alpha("P" + std::to_string(i)), StoredField::Real(i),
-                                           StoredField::Bytes(kFieldText, ""), StoredField::Longint(i * 7 % 10)}};
-                  std::vector<uint8_t> form;
-                  if (OSErr err = EncodeStoredRecord(image, &form)) return err;
-                  int32_t record = -3;
-                  if (OSErr err = SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size()))) return err;
-                }
-                return OSErr(0);
-              }),
-              0);
-    c_ = Connected(7, &process_);
+    PeopleRequestsTest::SetUp();
+    AddPeople(6);
   }
 
   // A record bitmap of `bits` bits with the given records set, then the
@@ -42,25 +28,6 @@ class SelectionRequestsTest : public DatabaseRequestsTest {
   void Select(std::initializer_list<int32_t> records) {
     ASSERT_EQ(Exchange(c_, RQ_SELECTION_FROM_BITMAP, BitmapBody(records, 6, kPeople)), Reply(0));
   }
-  std::vector<int32_t> Selection() {
-    const Bytes state = DataOf(Exchange(c_, RQ_SELECTION_STATE, Le16(kPeople)));
-    const int32_t count = int32_t(LoadLE32(state.data() + 4));
-    const Bytes records = DataOf(Exchange(c_, RQ_SELECTION_RECORDS, Cat({Le16(kPeople), Le32(0), Le32(count)})));
-    std::vector<int32_t> out;
-    for (size_t i = 0; i + 4 <= records.size(); i += 4) out.push_back(int32_t(LoadLE32(records.data() + i)));
-    return out;
-  }
-  // Runs code as the connection's process (locks and sets are per process).
-  template <typename F>
-  auto AsProcess(int16_t process, F f) {
-    ProcessContext* saved = SwitchProcessContext(LiveProcessContext(process));
-    auto result = f();
-    SwitchProcessContext(saved);
-    return result;
-  }
-
-  int32_t c_ = 0;
-  int16_t process_ = 0;
 };
 
 TEST_F(SelectionRequestsTest, StateOfOneTableAndOfAllTables) {
