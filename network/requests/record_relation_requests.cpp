@@ -1,6 +1,7 @@
 // The record requests that follow the automatic relations of a record: the
 // go-to that sends the record with the tables it changed (89), and the
-// values of fields of the current record and of its related records (64).
+// values of fields of the current record and of its related records (64),
+// and the selection carried along a relation path (122).
 
 #include <cstring>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "engine/records/buffer_stored_form.h"
 #include "engine/records/current_record.h"
 #include "engine/records/table_state.h"
+#include "engine/records/record_store.h"
 #include "engine/relations/automatic_relations.h"
+#include "engine/relations/relation_path.h"
 #include "engine/selections/table_mask.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
@@ -18,12 +21,16 @@
 #include "network/requests/request_body.h"
 #include "network/requests/request_loop.h"
 #include "platform/base/endian.h"
+#include "shell/processes/process_context.h"
 #include "shell/processes/table_state.h"
+#include "shell/progress/progress.h"
 
 namespace {
 
 constexpr int32_t kGotoBodySize = kRecordAddressSize + 2 + kTableMaskBytes;
 constexpr int32_t kGotoHeadSize = 6;
+constexpr uint8_t kRelationProgressKind = 7;
+constexpr int32_t kRelationAnswerSize = 8;
 
 void Answer(int16_t status) { ReplyToClient(nullptr, 0, status); }
 
@@ -136,4 +143,27 @@ void ServeCurrentRecordValues(int32_t) {
   std::vector<uint8_t> block;
   EncodeValuesBlock(values, &block);
   ReplyToClient(block.data(), int32_t(block.size()), 0);
+}
+
+void ServeRelationLookup(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  if (!body || length < 4) return Answer(kStatusBadBody);
+  const int16_t from = int16_t(LoadLE16(body));
+  const int16_t to = int16_t(LoadLE16(body + 2));
+  if (!TableKnown(from) || !TableKnown(to)) return Answer(kBadTableNumber);
+  // A network client hears of the work through the progress protocol: its
+  // reply comes from the progress, the answer follows it raw.
+  const bool viaProgress = ProgressStart(nullptr, kRelationProgressKind, 0, 255);
+  const bool related = SelectThroughRelationPath(from, to);
+  ProgressEnd();
+  if (!related) {
+    if (!viaProgress) Answer(0);
+    return;
+  }
+  uint8_t answer[kRelationAnswerSize];
+  StoreLE32(answer, uint32_t(CurrentTableState(to)->recordCount));
+  StoreLE32(answer + 4, uint32_t(TableSlotCount(to)));
+  if (viaProgress) WriteMoreToClient(answer, kRelationAnswerSize);
+  else ReplyToClient(answer, kRelationAnswerSize, 0);
 }

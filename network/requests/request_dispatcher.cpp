@@ -191,7 +191,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {nullptr, nullptr, 0, false},  // 119
     {nullptr, nullptr, 0, false},  // 120
     {"RQ_STRUCTURE_FILE", nullptr, 0, true},  // 121
-    {"RQ_RELATION_LOOKUP", nullptr, 0, false},  // 122
+    {"RQ_RELATION_LOOKUP", ServeRelationLookup, 0, false},  // 122
     {"RQ_SELECTION_REDUCE", ServeSelectionReduce, 0, false},  // 123
     {"RQ_SELECT_BY_INDEX_RANGE", nullptr, 0, false},  // 124
     {"RQ_RECORD_LOCK_HOLDER", ServeRecordLockHolder, 0, false},  // 125

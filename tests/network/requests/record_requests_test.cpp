@@ -294,4 +294,23 @@ TEST_F(RecordRequestsTest, FindByKeyThroughTheFieldsIndex) {
   EXPECT_EQ(Exchange(c, RQ_RECORD_FIND_BY_KEY, key), Reply(kStatusBadBody));
 }
 
+TEST_F(RecordRequestsTest, RelationLookupAnswersTheDestinationsCounts) {
+  const int32_t c = Connected(1);
+  ASSERT_EQ(SaveNew(c, Form("Ada", 1, "", 36)), 0);
+  ASSERT_EQ(SaveNew(c, Form("Bob", 2, "", 50)), 1);
+  EXPECT_EQ(Exchange(c, RQ_RECORD_SAVE, Cat({RecordAddress(-1, kNotes), NoteForm(50, "about Bob")})),
+            Reply(0, Le32(0)));
+  EXPECT_EQ(Exchange(c, RQ_SELECT_ALL, Le16(kNotes)), Reply(0, Le32(1)));
+  const Bytes body = Cat({Le16(kNotes), Le16(kPeople)});
+  EXPECT_EQ(Exchange(c, RQ_RELATION_LOOKUP, body), Reply(0)) << "no relation path";
+
+  Handle notes = TableDescriptorOf(kNotes);
+  FieldSet16(notes, 1, kFieldRelatedTable, kPeople);
+  FieldSet16(notes, 1, kFieldRelatedField, 4);
+  EXPECT_EQ(Exchange(c, RQ_RELATION_LOOKUP, body), Reply(0, Cat({Le32(1), Le32(2)})));
+  EXPECT_EQ(Exchange(c, RQ_SELECTED_RECORD, Cat({Le32(0), Le16(kPeople)})), Reply(0, Le32(1)));
+  EXPECT_EQ(Exchange(c, RQ_RELATION_LOOKUP, Cat({Le16(kNotes), Le16(4)})), Reply(kBadTableNumber));
+  EXPECT_EQ(Exchange(c, RQ_RELATION_LOOKUP, Le16(kNotes)), Reply(kStatusBadBody));
+}
+
 }  // namespace
