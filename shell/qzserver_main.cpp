@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "language/tokens/method_store.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
+#include "network/requests/login_services.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_log.h"
 #include "network/requests/request_loop.h"
@@ -188,6 +190,36 @@ void Alert(ConstStringPtr message) {
   std::fprintf(stderr, "QZServer: %.*s\n", int(message[0]), reinterpret_cast<const char*>(message + 1));
 }
 
+// The login request checks users and passwords against the open structure's
+// accounts: the password system is in use once the designer has a password,
+// and while the accounts could not be read nobody logs in.
+bool PasswordSystemInUse() {
+  if (LoginBarred) return true;
+  Handle designer = GetUserAccount(1);
+  return designer != nullptr && (*designer)[kAccountPassword] != 0;
+}
+
+bool SameName(ConstStringPtr a, const uint8_t* stored) {
+  if (a[0] != stored[0]) return false;
+  for (int32_t i = 1; i <= a[0]; ++i) {
+    if (std::tolower(a[i]) != std::tolower(stored[i])) return false;
+  }
+  return true;
+}
+
+int16_t UserNumberByName(ConstStringPtr name) {
+  if (LoginBarred) return -1;
+  for (size_t i = 0; i < PositiveUsers.size(); ++i) {
+    if (SameName(name, reinterpret_cast<const uint8_t*>(*PositiveUsers[i]) + kAccountName)) return int16_t(i + 1);
+  }
+  for (size_t i = 0; i < NegativeUsers.size(); ++i) {
+    if (SameName(name, reinterpret_cast<const uint8_t*>(*NegativeUsers[i]) + kAccountName)) return int16_t(-11 - int(i));
+  }
+  return -1;
+}
+
+bool CheckPassword(int16_t user, ConstStringPtr password) { return !LoginBarred && CheckUserPassword(user, password); }
+
 // The demo's files are made once the program's resources and the language's
 // symbols are loaded (its methods are parsed). A demo that cannot be made
 // leaves nothing to open: the server then quits.
@@ -224,6 +256,12 @@ void InstallSubsystems() {
   run.alert = Alert;
   InstallServerRunHooks(&run);
   InstallServiceShutdown(ServiceShutdown);
+
+  static LoginServices login = {};
+  login.passwordSystemInUse = PasswordSystemInUse;
+  login.userNumberByName = UserNumberByName;
+  login.checkUserPassword = CheckPassword;
+  InstallLoginServices(&login);
 
   static StartupDatabaseServices startup = {};
   startup.openDatabaseFiles = OpenDatabaseFiles;

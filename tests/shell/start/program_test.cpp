@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
+#include <utility>
+#include <vector>
 #include <cstdlib>
 #include <string>
 
@@ -16,10 +19,13 @@
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
+#include "engine/structure/users_and_groups.h"
+#include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_headers.h"
+#include "platform/mem/handles.h"
 #include "platform/testkit/sandbox.h"
 #include "tests/network/tcpip/tcp_test_support.h"
 
@@ -38,7 +44,8 @@ class ProgramTest : public SandboxTest {
   }
 
   // A structure of one table, with no data file yet: the program makes it.
-  FileSpec FreshStructure() {
+  // With passwords, the designer's is "secret" and the user ann's "pw".
+  FileSpec FreshStructure(bool passwords = false) {
     RFInit();
     FileSpec spec;
     SpecFromNativePath("C:\\Fresh.QZB", &spec);
@@ -48,8 +55,30 @@ class ProgramTest : public SandboxTest {
     AppendFieldDescriptor(d, "Name", kFieldAlpha, 40);
     ComputeFieldOffsets(d);
     EXPECT_EQ(SaveTableDefinitions(0), 0);
+    if (passwords) AddAccounts({{"Designer", "secret"}, {"ann", "pw"}});
     EXPECT_EQ(CloseStructureFile(), 0);
     return spec;
+  }
+
+  static void AddAccounts(const std::vector<std::pair<std::string, std::string>>& accounts) {
+    std::vector<Handle> users, groups;
+    for (const auto& [name, password] : accounts) {
+      Handle account = AllocHandle(kUserAccountSize);
+      std::memset(*account, 0, kUserAccountSize);
+      uint8_t* a = reinterpret_cast<uint8_t*>(*account);
+      a[kAccountName] = uint8_t(name.size());
+      std::memcpy(a + kAccountName + 1, name.data(), name.size());
+      Str255 typed;
+      typed[0] = uint8_t(password.size());
+      std::memcpy(typed + 1, password.data(), password.size());
+      ScramblePassword(a + kAccountPassword, typed);
+      users.push_back(account);
+    }
+    Handle packed = nullptr;
+    ASSERT_EQ(PackAccountResource(users, groups, &packed), 0);
+    CurrentFile use(StructureFileRefNum);
+    ASSERT_EQ(RFAddResource(packed, kAccountsType, 0), 0);
+    for (Handle h : users) FreeHandle(h);
   }
 
   void Start(const std::string& structure) {
@@ -123,14 +152,43 @@ class ProgramTest : public SandboxTest {
     return reply;
   }
 
+  // Starts the program on the structure and connects; the port it printed.
+  void StartAndConnect(std::unique_ptr<RawClient>* client) {
+    Start(sandbox_.Path("C/Fresh.QZB"));
+    ASSERT_TRUE(ReadUntil("listening on 127.0.0.1:")) << output_;
+    ASSERT_TRUE(ReadUntil("\n"));
+    const size_t at = output_.find("listening on 127.0.0.1:") + std::strlen("listening on 127.0.0.1:");
+    const uint16_t port = uint16_t(std::atoi(output_.c_str() + at));
+    ASSERT_GT(port, 0);
+    *client = std::make_unique<RawClient>(port);
+    ASSERT_TRUE((*client)->Connected());
+    const Bytes identification = (*client)->Receive(72, [] { usleep(1000); });
+    ASSERT_EQ(identification.size(), 72u);
+    (*client)->Send(Frame(kFrameOpen, 1, 0));
+    EXPECT_EQ(NextData(**client), (Bytes{0xFF, 0xFF}));
+  }
+
+  // SIGTERM, then the exit within a minute.
+  void Stop() {
+    ASSERT_EQ(kill(child_, SIGTERM), 0);
+    int status = 0;
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    pid_t done = 0;
+    while ((done = waitpid(child_, &status, WNOHANG)) == 0 && Clock::now() < end) usleep(10000);
+    ASSERT_EQ(done, child_) << "the program did not stop";
+    child_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(ReadUntil("stopped")) << output_;
+  }
+
   pid_t child_ = -1;
   int out_ = -1;
   std::string output_;
 };
 
-Bytes LoginBody() {
+Bytes LoginBody(const std::string& user = "Designer", const std::string& password = "") {
   Bytes body(kLoginBodySize, 0);
-  const std::string texts[4] = {"Station", "Designer", "", "Program test"};
+  const std::string texts[4] = {"Station", user, password, "Program test"};
   for (int i = 0; i < 4; ++i) {
     body[size_t(32 * i)] = uint8_t(texts[i].size());
     std::memcpy(&body[size_t(32 * i + 1)], texts[i].data(), texts[i].size());
@@ -142,36 +200,16 @@ TEST_F(ProgramTest, ServesALoginAndAPingThenStopsOnSigtermWithTheDataClean) {
   // Port 0: the system picks a free one and the program says which.
   sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
   const FileSpec structure = FreshStructure();
-  Start(sandbox_.Path("C/Fresh.QZB"));
-  ASSERT_TRUE(ReadUntil("listening on 127.0.0.1:")) << output_;
-  ASSERT_TRUE(ReadUntil("\n"));
-  const size_t at = output_.find("listening on 127.0.0.1:") + std::strlen("listening on 127.0.0.1:");
-  const uint16_t port = uint16_t(std::atoi(output_.c_str() + at));
-  ASSERT_GT(port, 0);
+  std::unique_ptr<RawClient> client;
+  ASSERT_NO_FATAL_FAILURE(StartAndConnect(&client));
 
-  RawClient client(port);
-  ASSERT_TRUE(client.Connected());
-  const Bytes identification = client.Receive(72, [] { usleep(1000); });
-  ASSERT_EQ(identification.size(), 72u);
-  client.Send(Frame(kFrameOpen, 1, 0));
-  EXPECT_EQ(NextData(client), (Bytes{0xFF, 0xFF}));
-
-  const Bytes login = Ask(client, RQ_LOGIN, LoginBody());
+  const Bytes login = Ask(*client, RQ_LOGIN, LoginBody());
   // Status 0 and the session token.
   ASSERT_EQ(login.size(), size_t(kReplyHeaderSize + 16));
   EXPECT_EQ(login[0], 0);
   EXPECT_EQ(login[1], 0);
-  EXPECT_EQ(Ask(client, RQ_PING, {}), (Bytes{0, 0, 1, 0, 0, 0, 1}));
-
-  ASSERT_EQ(kill(child_, SIGTERM), 0);
-  int status = 0;
-  const auto end = Clock::now() + std::chrono::seconds(60);
-  pid_t done = 0;
-  while ((done = waitpid(child_, &status, WNOHANG)) == 0 && Clock::now() < end) usleep(10000);
-  ASSERT_EQ(done, child_) << "the program did not stop";
-  child_ = -1;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_TRUE(ReadUntil("stopped")) << output_;
+  EXPECT_EQ(Ask(*client, RQ_PING, {}), (Bytes{0, 0, 1, 0, 0, 0, 1}));
+  ASSERT_NO_FATAL_FAILURE(Stop());
 
   // Reopens clean: the structure, the data file the program made, its directory.
   FileSpec data;
@@ -183,6 +221,20 @@ TEST_F(ProgramTest, ServesALoginAndAPingThenStopsOnSigtermWithTheDataClean) {
   CloseDataDirectory();
   EXPECT_EQ(storage::CloseDataStorage(false), 0);
   EXPECT_EQ(CloseStructureFile(), 0);
+}
+
+TEST_F(ProgramTest, LoginChecksThePasswordsOfTheStructure) {
+  sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
+  FreshStructure(true);
+  std::unique_ptr<RawClient> client;
+  ASSERT_NO_FATAL_FAILURE(StartAndConnect(&client));
+  const auto status = [](const Bytes& reply) { return reply.size() < 2 ? 1 : int16_t(LoadLE16(&reply[0])); };
+  EXPECT_EQ(status(Ask(*client, RQ_LOGIN, LoginBody("ann", "bad"))), kLoginWrongPassword);
+  EXPECT_EQ(status(Ask(*client, RQ_LOGIN, LoginBody("nobody", "pw"))), kLoginUnknownUser);
+  EXPECT_EQ(status(Ask(*client, RQ_PING, {})), status(Bytes{0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(status(Ask(*client, RQ_LOGIN, LoginBody("ANN", "pw"))), 0);
+  EXPECT_EQ(Ask(*client, RQ_PING, {}), (Bytes{0, 0, 1, 0, 0, 0, 1}));
+  ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
 }  // namespace
