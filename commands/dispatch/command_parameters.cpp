@@ -723,22 +723,27 @@ int16_t StoreHandleInParamValue(CommandFrame* frame, int16_t n, Handle handle, u
 
 // --- Shared by the families -------------------------------------------------
 
-void ResetTextArrayParam(const Token* token, TaggedValue* value) {
+namespace {
+
+// Reads the whole variable the token names, empties it as an array of the
+// kind and assigns it back.
+void ResetArrayParam(const Token* token, TaggedValue* value, void (*reset)(TaggedValue*)) {
   VariableRef ref;
   if (!TokenVariableRef(token, &ref)) return;
-  ref.element = -1;  // the whole variable becomes the array
+  ref.element = -1;
   GetVariableByRef(&ref, value);
-  ResetTextArrayValue(value);
+  reset(value);
   SetVariableByRef(&ref, value);
 }
 
+}  // namespace
+
+void ResetTextArrayParam(const Token* token, TaggedValue* value) {
+  ResetArrayParam(token, value, ResetTextArrayValue);
+}
+
 void ResetNumberArrayParam(const Token* token, TaggedValue* value) {
-  VariableRef ref;
-  if (!TokenVariableRef(token, &ref)) return;
-  ref.element = -1;  // the whole variable becomes the array
-  GetVariableByRef(&ref, value);
-  ResetNumberArrayValue(value);
-  SetVariableByRef(&ref, value);
+  ResetArrayParam(token, value, ResetNumberArrayValue);
 }
 
 void SetDocumentVariable(ConstStringPtr text) {

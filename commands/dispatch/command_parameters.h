@@ -27,6 +27,7 @@
 #include "foundation/text/date_rec.h"
 #include "foundation/text/language_token.h"
 #include "platform/base/types.h"
+#include "platform/time/date_records.h"
 
 constexpr int16_t kErrNotVariable = 30;
 constexpr int16_t kErrNotArray = 52;
@@ -34,17 +35,9 @@ constexpr int16_t kErrOutOfRange = 53;
 constexpr int16_t kErrWrongData = 64;
 constexpr int16_t kErrCommandUnavailable = 67;
 
-// The date and time record the date and time readers fill (a day of the
-// week is not set by them).
-struct DateTimeRec {
-  int16_t year;
-  int16_t month;
-  int16_t day;
-  int16_t hour;
-  int16_t minute;
-  int16_t second;
-  int16_t dayOfWeek;
-};
+// The layer's date and time record, which the date and time readers fill
+// (they do not set the day of the week).
+using DateTimeRec = DateRecord;
 
 // --- Errors ---------------------------------------------------------------
 // Reports the code in the running method (without a position in compiled

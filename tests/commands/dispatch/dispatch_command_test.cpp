@@ -302,10 +302,24 @@ int16_t Comparison(Call& call) {
   return r;
 }
 
+TaggedValue TextValue(const char* s) {
+  TaggedValue v;
+  MakeUndefinedValue(&v);
+  SetValueText(&v, PStr(s));
+  return v;
+}
+
+TaggedValue AlphaValue(const char* s) {
+  TaggedValue v;
+  MakeAlphaValue(&v, PStr(s));
+  return v;
+}
+
 TEST_F(DispatcherTest, InternalComparisonsWriteAPlainSixteenBitAnswer) {
   TaggedValue noText;
   MakeUndefinedValue(&noText);
   noText.tag = kTagText;
+  // Each case's values go to its call, which releases them.
   const struct {
     const char* what;
     int16_t number;
@@ -315,6 +329,14 @@ TEST_F(DispatcherTest, InternalComparisonsWriteAPlainSixteenBitAnswer) {
       {"dates by year first", 2052, {DateValue(31, 12, 1999), DateValue(1, 1, 2000)}, -1},
       {"equal dates", 2052, {DateValue(2, 3, 2004), DateValue(2, 3, 2004)}, 0},
       {"dates by month", 2052, {DateValue(1, 5, 2004), DateValue(30, 4, 2004)}, 1},
+      {"texts ignore case", 2051, {TextValue("apple"), TextValue("Banana")}, -1},
+      {"names", 2053, {AlphaValue("b"), AlphaValue("a")}, 1},
+      {"alpha before text", 2054, {AlphaValue("abc"), TextValue("abd")}, -1},
+      {"text after alpha", 2055, {TextValue("abd"), AlphaValue("abc")}, 1},
+      {"alpha with no text", 2054, {AlphaValue("x"), noText}, 1},
+      {"empty alpha with no text", 2054, {AlphaValue(""), noText}, 0},
+      {"no text with alpha", 2055, {noText, AlphaValue("x")}, -1},
+      {"no text with empty alpha", 2055, {noText, AlphaValue("")}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -323,33 +345,6 @@ TEST_F(DispatcherTest, InternalComparisonsWriteAPlainSixteenBitAnswer) {
     call.Run(-c.number);
     EXPECT_EQ(Comparison(call), c.expected);
   }
-
-  Call texts;
-  texts.Text("apple").Text("Banana").Run(-2051);
-  EXPECT_EQ(Comparison(texts), -1);
-  Call names;
-  names.Alpha("b").Alpha("a").Run(-2053);
-  EXPECT_EQ(Comparison(names), 1);
-
-  const struct {
-    int16_t number;
-    const char* alpha;
-    int16_t expected;
-  } noHandle[] = {{2054, "x", 1}, {2054, "", 0}, {2055, "x", -1}, {2055, "", 0}};
-  for (const auto& c : noHandle) {
-    SCOPED_TRACE(c.number);
-    Call call;
-    if (c.number == 2054) call.Alpha(c.alpha).Value(noText);
-    else call.Value(noText).Alpha(c.alpha);
-    call.Run(-c.number);
-    EXPECT_EQ(Comparison(call), c.expected);
-  }
-  Call alphaText;
-  alphaText.Alpha("abc").Text("abd").Run(-2054);
-  EXPECT_EQ(Comparison(alphaText), -1);
-  Call textAlpha;
-  textAlpha.Text("abd").Alpha("abc").Run(-2055);
-  EXPECT_EQ(Comparison(textAlpha), 1);
 }
 
 TEST_F(DispatcherTest, RepeatTextTakesTheCountFromEitherSide) {
