@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/dispatch/command_table.h"
+#include "commands/dispatch/higher_services.h"
 #include "engine/records/record_locks.h"
 #include "engine/sets/apply_to_selection.h"
 #include "engine/sets/locked_set.h"
@@ -247,6 +249,10 @@ void InstallSubsystems() {
   loop.logRequest = RequestLogWrite;
   InstallRequestLoopHooks(&loop);
 
+  InstallCommandLibrary();
+  static CommandHigherServices commands = {};
+  commands.stopWebServer = StopWebServer;
+  InstallCommandHigherServices(&commands);
   InstallMethodNameLookup(MethodByName);
   InstallStatementRunner(RunStatement);
 
