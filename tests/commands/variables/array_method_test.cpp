@@ -95,4 +95,54 @@ TEST_F(ArrayMethodTest, ResizingKeepsElementsAndAWrongSearchStopsTheMethod) {
   EXPECT_EQ(Elements("aR"), (std::vector<std::string>{"0", "0", "0", "0", "2", "0", "0"}));
 }
 
+TEST_F(ArrayMethodTest, DeclarationsAndMultiSortFromAMethod) {
+  Run(Lines({
+      "vR:=3.6",
+      "vS:=\"abc\"",
+      "DECLARE LONGINT(vR;vNew)",
+      "DECLARE STRING(2;vS)",
+      "ARRAY LONGINT(aA;4)",
+      "ARRAY LONGINT(aB;4)",
+      "ARRAY TEXT(aC;4)",
+      "aA{1}:=2",
+      "aA{2}:=1",
+      "aA{3}:=2",
+      "aA{4}:=1",
+      "aB{1}:=1",
+      "aB{2}:=5",
+      "aB{3}:=3",
+      "aB{4}:=4",
+      "aC{1}:=\"w\"",
+      "aC{2}:=\"x\"",
+      "aC{3}:=\"y\"",
+      "aC{4}:=\"z\"",
+      "MULTI SORT ARRAY(aA;>;aB;<;aC)",
+      "ARRAY POINTER(aP;2)",
+      "aP{1}:=->aB",
+      "aP{2}:=->aC",
+      "ARRAY LONGINT(aD;2)",
+      "aD{1}:=1",
+      "aD{2}:=0",
+      "MULTI SORT ARRAY(aP;aD)",
+      // No process 9: nothing happens, but the lists parse.
+      "SET PROCESS VARIABLE(9;vA;1;vB;\"b\")",
+      "GET PROCESS VARIABLE(9;vA;vX;vB;vY)",
+      "COPY VARIABLES TO PROCESS(9;vA;vX;vB;vY)",
+  }));
+  ASSERT_EQ(LastRuntimeError, 0);
+  TaggedValue r, n, s;
+  GetProcessVariable(P("vR"), &r);
+  GetProcessVariable(P("vNew"), &n);
+  GetProcessVariable(P("vS"), &s);
+  EXPECT_EQ(r.tag, kTagLongint);
+  EXPECT_EQ(ValueLongint(&r), 4);
+  EXPECT_EQ(n.tag, kTagLongint);
+  EXPECT_EQ(s.tag, kTagFixedString);
+  EXPECT_EQ(Text(s), "ab");
+  EXPECT_EQ(Elements("aA"), (std::vector<std::string>{"0", "1", "1", "2", "2"}));
+  // Sorted by aB alone, aC carried along.
+  EXPECT_EQ(Elements("aB"), (std::vector<std::string>{"0", "1", "3", "4", "5"}));
+  EXPECT_EQ(Elements("aC"), (std::vector<std::string>{"", "w", "y", "z", "x"}));
+}
+
 }  // namespace
