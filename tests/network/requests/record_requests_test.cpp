@@ -8,6 +8,8 @@
 #include "engine/relations/automatic_relations.h"
 #include "engine/relations/field_relation.h"
 #include "engine/selections/table_mask.h"
+#include "framework/core/object/vmem_pool.h"
+#include "shell/progress/progress_indicator.h"
 #include "engine/records/record_saving.h"
 #include "engine/records/record_store.h"
 #include "engine/records/stored_record.h"
@@ -309,6 +311,14 @@ TEST_F(RecordRequestsTest, RelationLookupAnswersTheDestinationsCounts) {
   FieldSet16(notes, 1, kFieldRelatedField, 4);
   EXPECT_EQ(Exchange(c, RQ_RELATION_LOOKUP, body), Reply(0, Cat({Le32(1), Le32(2)})));
   EXPECT_EQ(Exchange(c, RQ_SELECTED_RECORD, Cat({Le32(0), Le16(kPeople)})), Reply(0, Le32(1)));
+  // Through the progress protocol: its reply, then the answer raw.
+  static const ProgressClientPort port = {ReplyToClient, WriteMoreToClient, ReadFromClient, nullptr};
+  InstallProgressClientPort(&port);
+  VMemPool pool;  // progress objects live in the framework's pool
+  gMemPool = &pool;
+  EXPECT_EQ(Exchange(c, RQ_RELATION_LOOKUP, body), Cat({Reply(0), Le32(1), Le32(2)}));
+  gMemPool = nullptr;
+  InstallProgressClientPort(nullptr);
   EXPECT_EQ(Exchange(c, RQ_RELATION_LOOKUP, Cat({Le16(kNotes), Le16(4)})), Reply(kBadTableNumber));
   EXPECT_EQ(Exchange(c, RQ_RELATION_LOOKUP, Le16(kNotes)), Reply(kStatusBadBody));
 }
