@@ -69,6 +69,7 @@ struct Node {
   int16_t successor;
   int16_t groupLink;
   int16_t past;  // where the group this node starts is left out
+  int16_t loop;  // where the group this node ends starts again, 0 none
 };
 
 bool IsNode(int32_t n, int32_t count) { return n >= 1 && n <= count; }
@@ -103,7 +104,7 @@ bool LoadGraph(int16_t number, std::vector<Node>* nodes) {
   nodes->clear();
   for (int32_t i = 0; i < nodeCount; ++i) {
     const int64_t at = offset + 4 + int64_t(i) * kNodeSize;
-    Node n{data[at], int16_t(u16(at + 2)), data[at + 5], int16_t(u16(at + 8)), int16_t(u16(at + 10)), 0};
+    Node n{data[at], int16_t(u16(at + 2)), data[at + 5], int16_t(u16(at + 8)), int16_t(u16(at + 10)), 0, 0};
     bool linked = (n.alternative == kEnd || IsNode(n.alternative, nodeCount)) &&
                   (n.successor == kEnd || IsNode(n.successor, nodeCount));
     if (n.linkKind == 2 || n.linkKind == 3) linked = linked && IsNode(n.groupLink, nodeCount);
@@ -119,6 +120,20 @@ bool LoadGraph(int16_t number, std::vector<Node>* nodes) {
       (*nodes)[size_t(last.groupLink - 1)].past = last.successor;
   for (const Node& n : *nodes)
     if (n.linkKind == 1 && n.past != kEnd && !IsNode(n.past, nodeCount)) return false;
+  // A group ends after its last node and after each alternative of it (they
+  // stand in one place); a group of one starts again at itself whatever its
+  // link says (the compiler may have written an earlier group's exit there).
+  for (int32_t i = 0; i < nodeCount; ++i) {
+    int16_t at = int16_t(i + 1);
+    for (int32_t step = 0; at != kEnd && step < nodeCount; ++step) {
+      const Node& n = (*nodes)[size_t(at - 1)];
+      if (n.linkKind == 2 || n.linkKind == 3) {
+        (*nodes)[size_t(i)].loop = n.linkKind == 2 ? n.groupLink : at;
+        break;
+      }
+      at = n.alternative;
+    }
+  }
   return true;
 }
 
@@ -269,13 +284,9 @@ class CommandCall {
         }
       }
       if (taken == 0) return FailKinds(graph, candidates);
-      // After a group's last node the group may start again; a group of one
-      // starts at that node whatever its link says (the compiler may have
-      // written an earlier group's exit there).
       const Node& node = graph[size_t(taken - 1)];
       entryPoints.assign(1, node.successor);
-      if (node.linkKind == 2) entryPoints.push_back(node.groupLink);
-      if (node.linkKind == 3) entryPoints.push_back(taken);
+      if (node.loop != 0) entryPoints.push_back(node.loop);
     }
     std::vector<int16_t> formulas;
     for (int16_t n : entryPoints) {

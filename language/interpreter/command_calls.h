@@ -11,9 +11,9 @@
 // group, 2 last of a group of several, 3 a group of one), option flag, 0,
 // successor (i16, -1 the end), group link (u16; 0xAAAA none). Stored
 // big-endian; data already turned to machine order are read as such. A brace
-// group may be left out or repeated: the last node of a group links back to
-// its first (a group of one to itself), and the group is left out to the
-// successor of its last node.
+// group may be left out or repeated: the last node of a group (or any
+// alternative of it) links back to its first (a group of one to itself), and
+// the group is left out to the successor of its last node.
 //
 // Entries handed to the command, by the node's type:
 //   1 number, 2 real, 3 text or alpha, 4 text, 5 date, 6 boolean, 7 time,

@@ -350,7 +350,7 @@ TEST_F(CommandCallTest, AGroupOfKeywordAlternativesMayBeLeftOutOrTaken) {
     int16_t code;
     int16_t count;
   };
-  const Case cases[] = {{"(aA)", 0, 1},     {"(aA;>)", 0, 2},           {"(aA;<;aB)", 0, 3},
+  const Case cases[] = {{"(aA)", 0, 1},     {"(aA;>)", 0, 2},           {"(aA;<;aB)", 0, 3}, {"(aA;>;<)", 0, 3},
                         {"(aA;aB;aC)", 0, 3}, {"(aA;1)", kErrParameterKind, 0}, {"(aA;>;aB;<)", kErrParameterKind, 0}};
   for (const Case& c : cases) {
     LastRuntimeError = 0;
