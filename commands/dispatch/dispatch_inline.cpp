@@ -8,12 +8,16 @@
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/dispatch/higher_services.h"
 #include "engine/queries/query_settings.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/subtables.h"
+#include "engine/structure/table_descriptor.h"
 #include "engine/transactions/transaction.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/text/error_reporting.h"
 #include "framework/core/system/toolbox_shims.h"
 #include "language/interpreter/debug_hooks.h"
 #include "language/interpreter/execution_context.h"
+#include "language/interpreter/field_access.h"
 #include "language/tokens/token.h"
 #include "language/variables/language_state.h"
 #include "language/variables/ok_variable.h"
@@ -29,6 +33,8 @@
 namespace {
 
 constexpr int16_t kAbortCode = 2000;
+constexpr int16_t kErrNotSubtableField = 6;
+constexpr uint8_t kFieldTypeSubtable = 7;
 constexpr int16_t kTransactionErrorMessage = 80;
 constexpr int32_t kRandomMask = 0x7FFF;
 constexpr int32_t kObjectNameMax = 31;
@@ -111,6 +117,35 @@ void CancelTransactionCommand(CommandFrame* f) {
     gHigher.handBackSubformRecord(FormWindow(f));
   CancelTransaction();
 }
+
+// The subtable field of parameter 1: its current subrecord moves within the
+// displayed list of subrecords (to the one before it, or to the last).
+void MoveSubrecord(CommandFrame* f, bool toLast) {
+  Token* t = CommandParamToken(f, 1);
+  if (!t) return;
+  f->field = ResolveFieldRef(t, &f->table, &f->record, &f->field);
+  if (f->field <= 0) return;
+  if (FieldTypeOf(f->table, f->field) != kFieldTypeSubtable) {
+    RaiseCommandError(kErrNotSubtableField, f);
+    return;
+  }
+  RecordBuffer* current = CurrentSubrecord(f->record, f->field);
+  RecordBuffer* first = nullptr;
+  GetSubtableField(f->table, f->record, f->field, &first);
+  RecordBuffer* target = nullptr;
+  if (toLast) {
+    for (RecordBuffer* r = first; r; r = r->shown) target = r;
+  } else {
+    if (!current) return;
+    for (RecordBuffer* r = first; r && r != current; r = r->shown) target = r;
+  }
+  SetCurrentSubrecord(f->record, f->field, target);
+  RestoreContext(f->savedContext);
+  RefreshContextRecord();
+}
+
+void PreviousSubrecord(CommandFrame* f) { MoveSubrecord(f, false); }
+void LastSubrecord(CommandFrame* f) { MoveSubrecord(f, true); }
 
 void CurrentProcess(CommandFrame* f) { SetResultLong(f, currentProcess); }
 void ResumeProcessCommand(CommandFrame* f) {
@@ -197,11 +232,13 @@ const InlineEntry kInline[] = {
     {46, SetDefaultTable},
     {82, IsUndefined},
     {100, Random},
+    {111, PreviousSubrecord},
     {156, Abort},
     {157, Trace},
     {158, NoTrace},
     {175, ProgressOptionOn},
     {181, ProgressOptionOff},
+    {201, LastSubrecord},
     {211, NoWork},
     {214, True},
     {215, False},
