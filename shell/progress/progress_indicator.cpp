@@ -56,7 +56,8 @@ void TitleOf(ConstStringPtr given, uint8_t kind, StringPtr title) {
     if (d.kind == kind) GetIndexedString(title, d.list, d.item);
 }
 
-int16_t Self() { return CurrentProcessContext ? CurrentProcessContext->processNumber : 0; }
+// By slot, which is the process number from the process's first run on.
+int16_t Self() { return CurrentProcessContext ? CurrentProcessContext->slot : 0; }
 
 // A connection was accepted a moment ago: a long request then pauses so
 // that the new client is served.

@@ -16,6 +16,7 @@
 #include "platform/time/clock.h"
 #include "shell/processes/process_record.h"
 #include "shell/processes/process_table.h"
+#include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
@@ -87,7 +88,7 @@ void RunBody() {
   EndProcess(int16_t(-currentProcess));
 }
 
-void AdvanceTicks(int64_t ticks) { AdvanceClock(ticks * 1000000 / 60); }
+void AdvanceTicks(int64_t ticks) { AdvanceClock((ticks * 1000000 + 59) / 60); }
 
 std::string Text(ConstStringPtr p) { return std::string(reinterpret_cast<const char*>(p) + 1, p[0]); }
 
@@ -117,11 +118,15 @@ class ProgressTest : public SandboxTest {
     gMemPool = nullptr;
     UseVirtualClock(false);
   }
-  void Run(std::function<void()> run) {
+  // ticksPerPass moves the clock on between passes, for processes that sleep.
+  void Run(std::function<void()> run, int64_t ticksPerPass = 0) {
     body = std::move(run);
     const unsigned char name[] = "\x08" "progress";
     ASSERT_NE(NewProcess(RunBody, 1, 0, name, 0, kProcessTypeUnset), 0);
-    for (int i = 0; i < 50 && !finished; ++i) SchedulerPass(0);
+    for (int i = 0; i < 50 && !finished; ++i) {
+      SchedulerPass(0);
+      AdvanceTicks(ticksPerPass);
+    }
     ASSERT_TRUE(finished);
     EXPECT_EQ(progressStartCount, 0);
   }
@@ -171,6 +176,30 @@ TEST_F(ProgressTest, AClientThatAnswersMinusOneAsksToStopAndStillGetsTheEndRecor
   EXPECT_EQ(stopAfterReport, 1);
   EXPECT_EQ(FakeClient::raw.back(), Record(0, -1));
   EXPECT_EQ(progressStopRequested, 0);  // the end's answer 0 clears it
+}
+
+TEST_F(ProgressTest, ALongRequestPausesWhenAConnectionWasJustAccepted) {
+  uint32_t before = 0, after = 0;
+  int16_t classDuring = -1, classAfter = -1;
+  Run(
+      [&] {
+        const int16_t self = CurrentProcessContext->slot;
+        ProgressStart(nullptr, 8, 0, 255);
+        ProgressUpdate(0, 100, 0);
+        AdvanceTicks(61);  // more than a second since the last pause
+        CurrentProcessContext->request.acceptTick = CurrentTicks();
+        before = CurrentTicks();
+        ProgressUpdate(50, -1, 0);
+        after = CurrentTicks();
+        classDuring = GetProcessPriorityClass(self);
+        EXPECT_EQ(CurrentProcessProgress().lastPauseTick, after);
+        ProgressEnd();
+        classAfter = GetProcessPriorityClass(self);
+      },
+      10);
+  EXPECT_GE(after - before, 120u);
+  EXPECT_EQ(classDuring, 1);
+  EXPECT_EQ(classAfter, 0);
 }
 
 TEST_F(ProgressTest, NestedStartsRenameTheOneDisplayAndOnlyTheOutermostEndRemovesIt) {
