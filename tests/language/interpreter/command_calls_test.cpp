@@ -282,7 +282,8 @@ TEST_F(CommandCallTest, MethodParametersArriveAsTokens) {
   // v: a variable or a method parameter; a method parameter only (16) next.
   UseGraphs({{kOrderByFields, {{19, -1, 0, 2, kNone}, {16, -1, 0, -1, kNone}}}});
   gShapes = "tt";
-  Methods({{"Callee", Lines({Name(kOrderByFields) + "($1;${1+1})", Name(kOrderByFields) + "(vX;${\"a\"})"})}});
+  const std::string command = Name(kOrderByFields);
+  Methods({{"Callee", Lines({command + "($1;${1+1})", command + "(vX;${\"a\"})"})}});
   Run(Lines({"Callee (1;2)"}));
   EXPECT_EQ(LastRuntimeError, kErrIndirectParameterIndex);
   ASSERT_EQ(gCalls.size(), 1u);
@@ -350,8 +351,13 @@ TEST_F(CommandCallTest, AGroupOfKeywordAlternativesMayBeLeftOutOrTaken) {
     int16_t code;
     int16_t count;
   };
-  const Case cases[] = {{"(aA)", 0, 1},     {"(aA;>)", 0, 2},           {"(aA;<;aB)", 0, 3}, {"(aA;>;<)", 0, 3},
-                        {"(aA;aB;aC)", 0, 3}, {"(aA;1)", kErrParameterKind, 0}, {"(aA;>;aB;<)", kErrParameterKind, 0}};
+  const Case cases[] = {{"(aA)", 0, 1},
+                        {"(aA;>)", 0, 2},
+                        {"(aA;<;aB)", 0, 3},
+                        {"(aA;>;<)", 0, 3},  // the keywords' group again
+                        {"(aA;aB;aC)", 0, 3},
+                        {"(aA;1)", kErrParameterKind, 0},
+                        {"(aA;>;aB;<)", kErrParameterKind, 0}};
   for (const Case& c : cases) {
     LastRuntimeError = 0;
     gCalls.clear();
