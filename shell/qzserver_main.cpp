@@ -312,18 +312,19 @@ std::string AbsolutePath(const char* path) {
 int main(int argc, char** argv) {
   programFolder = ProgramFolder(argv[0]);
   std::vector<std::string> documents;
+  // The service manager starts the program as: program -s "C:\path\Base.QZB".
+  // "-s" is a switch for the service mode; every other argument is a document,
+  // a Windows path as it stands, else a path of this machine.
   for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
     if (!commandLine.empty()) commandLine += ' ';
-    commandLine += argv[i];
-    // "-s" and what follows it belong to the service mode.
-    if (std::strncmp(argv[i], "-s", 2) == 0) {
-      if (std::strcmp(argv[i], "-s") == 0 && i + 1 < argc) commandLine += std::string(" ") + argv[++i];
-      continue;
-    }
-    documents.push_back(AbsolutePath(argv[i]));
+    commandLine += argument.find(' ') == std::string::npos ? argument : "\"" + argument + "\"";
+    if (argument.compare(0, 2, "-s") == 0) continue;
+    const bool windowsPath = (argument.size() > 1 && argument[1] == ':') || argument[0] == '\\';
+    documents.push_back(windowsPath ? argument : WindowsPath(AbsolutePath(argv[i])));
   }
   usingDemo = documents.empty();
-  for (const std::string& d : documents) AddCommandLineDocument(WindowsPath(d).c_str());
+  for (const std::string& d : documents) AddCommandLineDocument(d.c_str());
   if (usingDemo) {
     mkdir((programFolder + "/demo").c_str(), 0755);
     AddCommandLineDocument(WindowsPath(programFolder + "/demo/" + kDemoStructureName).c_str());
