@@ -56,7 +56,7 @@ void DeclareArrayCommand(CommandFrame* frame, uint8_t tag, int16_t stringLength,
   const bool twoDimensions = frame->count >= first + 2;
   const int32_t secondSize = twoDimensions ? std::max(TruncatedLongParam(frame, int16_t(first + 2)), 0) : -1;
   HeldVariable held;
-  ReadHeldVariable(token, &held);
+  if (!ReadHeldVariable(token, &held)) return;
   const bool sameKind = twoDimensions ? held.value.tag == kTagArray2D : SameArrayKind(&held.value, tag, stringLength);
   if (CompiledModeRunning() && held.value.tag != kTagUndefined && !sameKind) {
     // A compiled variable keeps its type.
@@ -151,10 +151,10 @@ void MultiSortByPointers(CommandFrame* frame, HeldVariable* pointers) {
     const bool named = PointerVariableRef(&pointer, &ref);
     ClearValue(&pointer);
     HeldVariable held;
-    if (named) ReadHeldVariableRef(&ref, &held);
-    if (!named || !IsArrayTag(held.value.tag)) {
-      error = named && held.value.tag == kTagUndefined ? kErrPointerUndefined : kErrSortNotArray;
-      if (named) DropHeldVariable(&held);
+    const bool read = named && ReadHeldVariableRef(&ref, &held);
+    if (!read || !IsArrayTag(held.value.tag)) {
+      error = read && held.value.tag == kTagUndefined ? kErrPointerUndefined : kErrSortNotArray;
+      if (read) DropHeldVariable(&held);
       break;
     }
     if (d != 0) criteria.push_back(SortCriterion{int16_t(arrays.size()), d == 1});

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "language/tokens/token.h"
+#include "language/values/value_ops.h"
 #include "language/variables/variable_refs.h"
 
 bool IsVariableToken(const Token* token) {
@@ -21,11 +22,10 @@ bool ReadHeldVariable(const Token* token, HeldVariable* held) {
   if (!IsVariableToken(token)) return false;
   VariableRef ref;
   MakeTokenVariableRef(token, &ref);
-  ReadHeldVariableRef(&ref, held);
-  return true;
+  return ReadHeldVariableRef(&ref, held);
 }
 
-void ReadHeldVariableRef(const VariableRef* ref, HeldVariable* held) {
+bool ReadHeldVariableRef(const VariableRef* ref, HeldVariable* held) {
   held->ref = *ref;
   held->copy = false;
   if (ref->element != -1) {
@@ -35,18 +35,18 @@ void ReadHeldVariableRef(const VariableRef* ref, HeldVariable* held) {
     whole.element = -1;
     TaggedValue value;
     GetVariableByRef(&whole, &value);
-    held->copy = IsArrayTag(value.tag);
+    if (!IsArrayTag(value.tag)) {
+      GetVariableByRef(ref, &value);  // reports error 52 as the language does
+      MakeUndefinedValue(&held->value);
+      return false;
+    }
+    held->copy = true;
   }
   GetVariableByRef(ref, &held->value);
+  return true;
 }
 
 void StoreHeldVariable(HeldVariable* held) {
-  // An index on a variable that is no array read the whole value, shared:
-  // storing it would free the variable's own handles.
-  if (held->ref.element != -1 && !held->copy) {
-    DropHeldVariable(held);
-    return;
-  }
   SetVariableByRef(&held->ref, &held->value);
   held->value.tag = kTagUndefined;
   held->copy = false;

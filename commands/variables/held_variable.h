@@ -8,6 +8,8 @@
 // two-dimensional array) is read as a copy that the command owns; storing it
 // copies it into the element and frees it. DropHeldVariable forgets a value
 // that is not stored back, freeing it only when it is such a copy.
+// Nothing is held for an index on a variable that is no array: that read
+// shares the whole value, which a command must not change or release.
 #pragma once
 
 #include "foundation/memory/tagged_value.h"
@@ -25,9 +27,11 @@ bool IsVariableToken(const Token* token);
 // The reference a variable token names: its body, element index and scope.
 void MakeTokenVariableRef(const Token* token, VariableRef* ref);
 
-// False, with nothing read, when the token is null or names no variable.
+// False, with nothing held, when the token is null or names no variable, or
+// when it names an element of a variable that is no array (the language has
+// then reported error 52).
 bool ReadHeldVariable(const Token* token, HeldVariable* held);
 // The same for a reference (a pointer's target, a process's variable).
-void ReadHeldVariableRef(const VariableRef* ref, HeldVariable* held);
+bool ReadHeldVariableRef(const VariableRef* ref, HeldVariable* held);
 void StoreHeldVariable(HeldVariable* held);
 void DropHeldVariable(HeldVariable* held);

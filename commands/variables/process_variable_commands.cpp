@@ -97,14 +97,15 @@ void CMD_GET_PROCESS_VARIABLE(CommandFrame* frame) {
     VariableRef ref;
     TargetRef(theirs, &ref);
     HeldVariable held;
+    bool read;
     {
       InTargetProcess in(target);
-      ReadHeldVariableRef(&ref, &held);
+      read = ReadHeldVariableRef(&ref, &held);
     }
     VariableRef own;
     MakeTokenVariableRef(ours, &own);
-    const bool assigned = AssignVariableRef(&own, &held.value, true);
-    DropHeldVariable(&held);
+    const bool assigned = read && AssignVariableRef(&own, &held.value, true);
+    if (read) DropHeldVariable(&held);
     if (!assigned) {
       RaiseError(kMessageGetProcessVariable, -1);
       return;

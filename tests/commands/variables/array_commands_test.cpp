@@ -216,6 +216,30 @@ TEST_F(ArrayCommandTest, ElementCommandErrors) {
   EXPECT_EQ(ValueLongint(&n), 4);
 }
 
+TEST_F(ArrayCommandTest, AnIndexOnAVariableThatIsNoArrayLeavesItAlone) {
+  const struct {
+    const char* what;
+    void (*build)(Call&);
+    int16_t number;
+  } cases[] = {
+      {"declare", [](Call& c) { c.Var("t", 2).Long(3); }, kArrayLongint},
+      {"declare two dimensions", [](Call& c) { c.Var("t", 2).Long(3).Long(2); }, kArrayText},
+      {"insert", [](Call& c) { c.Var("t", 1).Long(1); }, kInsertElement},
+      {"sort", [](Call& c) { c.Var("t", 1); }, kSortArray},
+      {"copy onto", [](Call& c) { c.Var("a").Var("t", 1); }, kCopyArray},
+  };
+  SetLongs("a", {1});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetText("t", "kept");
+    Call call;
+    c.build(call);
+    call.Run(c.number);
+    EXPECT_EQ(TakeError(), 52);
+    EXPECT_EQ(TextOf(Get("t")), "kept");
+  }
+}
+
 TEST_F(ArrayCommandTest, FindChecksTheValueAgainstTheArray) {
   SetLongs("a", {4, 8, 4, 9});
   Call found;
