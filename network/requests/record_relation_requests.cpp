@@ -1,8 +1,10 @@
 // The record requests that follow the automatic relations of a record: the
 // go-to that sends the record with the tables it changed (89), and the
-// values of fields of the current record and of its related records (64),
+// values of fields of the current record and of its related records, as
+// they are (64) or as display texts (141),
 // and the selection carried along a relation path (122).
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/relations/automatic_relations.h"
 #include "engine/relations/relation_path.h"
 #include "engine/selections/table_mask.h"
+#include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
 #include "network/requests/login_requests.h"
@@ -31,6 +34,7 @@ constexpr int32_t kGotoBodySize = kRecordAddressSize + 2 + kTableMaskBytes;
 constexpr int32_t kGotoHeadSize = 6;
 constexpr uint8_t kRelationProgressKind = 7;
 constexpr int32_t kRelationAnswerSize = 8;
+constexpr uint8_t kMaxFormatLength = 80;
 
 void Answer(int16_t status) { ReplyToClient(nullptr, 0, status); }
 
@@ -98,7 +102,7 @@ void ServeRecordGoto(int32_t) {
   ReplyToClient(reply.data(), int32_t(reply.size()), 0);
 }
 
-void ServeCurrentRecordValues(int32_t) {
+void ServeCurrentRecordValues(int32_t asTexts) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   if (!body || length < 4) return Answer(kStatusBadBody);
@@ -117,6 +121,14 @@ void ServeCurrentRecordValues(int32_t) {
     p.field = int16_t(LoadLE16(body + 6 + 4 * i));
     if (!TableKnown(p.table)) return Answer(kBadTableNumber);
     if (!ValueField(TableDescriptorOf(p.table), p.field)) return Answer(kStatusBadField);
+  }
+  // Request 141: one display format per field after the pairs.
+  std::vector<std::array<uint8_t, 256>> formats(asTexts ? size_t(count) : 0);
+  int32_t at = 4 + 4 * int32_t(count);
+  for (auto& format : formats) {
+    if (at >= length || body[at] > kMaxFormatLength || length - at - 1 < body[at]) return Answer(kStatusBadBody);
+    std::memcpy(format.data(), body + at, size_t(body[at]) + 1);
+    at += body[at] + 1;
   }
   if (OSErr err = GotoRecord(kKeepRecord, table, 1)) return Answer(err);
 
@@ -139,6 +151,14 @@ void ServeCurrentRecordValues(int32_t) {
     const StoredField* value =
         image && size_t(p.field) <= image->fields.size() ? &image->fields[size_t(p.field - 1)] : nullptr;
     values.push_back({FieldTypeOf(d, p.field), value});
+  }
+  std::vector<StoredField> texts;
+  if (asTexts) {
+    texts.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+      texts.push_back(ValueAsText(values[i], formats[i].data()));
+      values[i] = {kFieldAlpha, &texts.back()};
+    }
   }
   std::vector<uint8_t> block;
   EncodeValuesBlock(values, &block);

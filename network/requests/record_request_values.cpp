@@ -1,6 +1,13 @@
 #include "network/requests/record_request_values.h"
 
+#include <cstring>
+
 #include "engine/structure/field_types.h"
+#include "foundation/text/date_text.h"
+#include "foundation/text/display_formats.h"
+#include "foundation/text/extended80.h"
+#include "foundation/text/real_text.h"
+#include "foundation/text/time_text.h"
 #include "engine/structure/table_descriptor.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/record_requests.h"
@@ -82,6 +89,67 @@ int16_t DecodeFieldItems(Handle descriptor, const uint8_t* bytes, int32_t length
     items->push_back(std::move(item));
   }
   return 0;
+}
+
+StoredField ValueAsText(const FieldValueRef& ref, ConstStringPtr format) {
+  static const std::vector<uint8_t> kEmpty;
+  const std::vector<uint8_t>& bytes = ref.value ? ref.value->value : kEmpty;
+  const bool fixed = StoredFixedSize(ref.type) > 0 && bytes.size() == size_t(StoredFixedSize(ref.type));
+  uint8_t text[256 + 8] = {};
+  double number = 0;
+  bool isNumber = fixed;
+  switch (ref.type) {
+    case kFieldAlpha:
+    case kFieldText: {
+      const size_t n = bytes.size() < 255 ? bytes.size() : 255;
+      text[0] = uint8_t(n);
+      if (n) std::memcpy(text + 1, bytes.data(), n);
+      if (format[0]) ApplyAlphaFormat(text, format);
+      isNumber = false;
+      break;
+    }
+    case kFieldReal:
+      if (fixed) {
+        Extended80 e;
+        std::memcpy(e.bytes, bytes.data(), sizeof e.bytes);
+        Extended80ToDouble(&e, &number);
+      }
+      break;
+    case kFieldBoolean:
+    case kFieldInteger:
+      if (fixed) number = int16_t(LoadLE16(bytes.data()));
+      break;
+    case kFieldLongint:
+      if (fixed) number = int32_t(LoadLE32(bytes.data()));
+      break;
+    case kFieldInteger64:
+      if (fixed) number = double(int64_t(LoadLE64(bytes.data())));
+      break;
+    case kFieldDate: {
+      DateRec date{};
+      if (fixed) date = {int16_t(LoadLE16(bytes.data())), int16_t(LoadLE16(bytes.data() + 2)),
+                         int16_t(LoadLE16(bytes.data() + 4))};
+      DateToText(&date, text, 0);
+      isNumber = false;
+      break;
+    }
+    case kFieldTime:
+      TimeToText(fixed ? int32_t(LoadLE32(bytes.data())) : 0, text, 0);
+      isNumber = false;
+      break;
+    default:
+      isNumber = false;
+      break;
+  }
+  if (isNumber) {
+    RealToText(&number, text, 0);
+    if (format[0]) ApplyDisplayFormat(text, format);
+  }
+  const size_t n = text[0] < kAlphaMaxChars ? text[0] : size_t(kAlphaMaxChars);
+  StoredField field;
+  field.type = kFieldAlpha;
+  field.value.assign(text + 1, text + 1 + n);
+  return field;
 }
 
 void ApplyFieldItems(const std::vector<FieldValueItem>& items, StoredRecordImage* image) {

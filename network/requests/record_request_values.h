@@ -34,5 +34,10 @@ void EncodeValuesBlock(const std::vector<FieldValueRef>& values, std::vector<uin
 // an alpha over 80 characters), 55565 (a field the client may not write) or
 // 55570 (a type other than the field's).
 int16_t DecodeFieldItems(Handle descriptor, const uint8_t* bytes, int32_t length, std::vector<FieldValueItem>* items);
+// The value as a display text (an alpha value): numbers, dates and times
+// written as the server writes them, then shaped by the display format
+// (empty: none); texts shaped by the alpha form of the format; pictures and
+// BLOBs give the empty text.
+StoredField ValueAsText(const FieldValueRef& value, ConstStringPtr format);
 // Puts the items' values into a record's image (one field per definition field).
 void ApplyFieldItems(const std::vector<FieldValueItem>& items, StoredRecordImage* image);

@@ -67,7 +67,7 @@ void ServeSelectionAddRecord(int32_t argument);  // 131
 void ServeRecordFindByKey(int32_t argument);     // 79
 // Following the automatic relations (record_relation_requests.cpp).
 void ServeRecordGoto(int32_t argument);            // 89
-void ServeCurrentRecordValues(int32_t argument);   // 64
+void ServeCurrentRecordValues(int32_t argument);   // 64, 141 (argument 1: as texts)
 // Relates the source table's selection along the relation path to the
 // destination table; answers {selection count, record slots} of the
 // destination, after the progress protocol's reply for a network client.

@@ -210,7 +210,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {nullptr, nullptr, 0, false},  // 138
     {nullptr, nullptr, 0, false},  // 139
     {"RQ_REFUSED", ServeRefused, 0, false},  // 140
-    {"RQ_CURRENT_RECORD_TEXTS", nullptr, 1, false},  // 141
+    {"RQ_CURRENT_RECORD_TEXTS", ServeCurrentRecordValues, 1, false},  // 141
     {"RQ_TRANSACTION_NEW_COUNT", nullptr, 0, false},  // 142
     {"RQ_PLUGIN_FOLDER_LIST", nullptr, 0, true},  // 143
     {"RQ_PLUGIN_FILE_GET", nullptr, 0, true},  // 144

@@ -272,6 +272,11 @@ TEST_F(RecordRequestsTest, GotoSendsTheRecordWithTheTablesItsRelationsChanged) {
   EXPECT_EQ(Exchange(a, RQ_CURRENT_RECORD_VALUES, Cat({Le16(1), Le16(kNotes), Le16(9), Le16(1)})),
             Reply(kBadTableNumber));
   EXPECT_EQ(Exchange(a, RQ_CURRENT_RECORD_VALUES, Cat({Le16(2), Le16(kNotes), Le16(kNotes)})), Reply(kStatusBadBody));
+  // As display texts: every value alpha.
+  const Bytes texts = Cat({Le16(2), Le16(kNotes), Le16(kNotes), Le16(1), Le16(kPeople), Le16(2), {0}, {0}});
+  EXPECT_EQ(Exchange(a, RQ_CURRENT_RECORD_TEXTS, texts),
+            Reply(0, Cat({Le32(8), Le32(8 + 5), Le16(kFieldAlpha), {2, '5', '0'}, Le16(kFieldAlpha), {1, '2'}})));
+  EXPECT_EQ(Exchange(a, RQ_CURRENT_RECORD_TEXTS, Bytes(texts.begin(), texts.end() - 1)), Reply(kStatusBadBody));
 }
 
 TEST_F(RecordRequestsTest, FindByKeyThroughTheFieldsIndex) {
