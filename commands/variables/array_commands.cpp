@@ -87,10 +87,25 @@ void DropAll(std::vector<HeldVariable>& arrays) {
 }
 
 // Sorts the held arrays by the criteria and stores them back; a failure
-// (message 68) leaves every array as it was.
-void SortAndStore(std::vector<HeldVariable>& arrays, const std::vector<SortCriterion>& criteria) {
+// (message 68) leaves every array as it was. A variable named twice shares
+// its storage with itself: it is sorted and stored once, or the permutation
+// would be applied to it twice.
+void SortAndStore(std::vector<HeldVariable>& arrays, std::vector<SortCriterion> criteria) {
   std::vector<TaggedValue*> values;
-  for (HeldVariable& held : arrays) values.push_back(&held.value);
+  std::vector<int16_t> slot(arrays.size());
+  std::vector<bool> repeated(arrays.size(), false);
+  for (size_t i = 0; i < arrays.size(); ++i) {
+    const Handle storage = ValueArrayElements(&arrays[i].value);
+    slot[i] = int16_t(values.size());
+    for (size_t j = 0; j < values.size(); ++j) {
+      if (storage != nullptr && ValueArrayElements(values[j]) == storage) {
+        slot[i] = int16_t(j);
+        repeated[i] = true;
+      }
+    }
+    if (!repeated[i]) values.push_back(&arrays[i].value);
+  }
+  for (SortCriterion& c : criteria) c.array = slot[size_t(c.array)];
   const int16_t error =
       SortArrays(values.data(), int16_t(values.size()), criteria.data(), int16_t(criteria.size()));
   if (error != 0) {
@@ -98,7 +113,10 @@ void SortAndStore(std::vector<HeldVariable>& arrays, const std::vector<SortCrite
     RaiseError(kMessageArrayCopy, error);
     return;
   }
-  for (HeldVariable& held : arrays) StoreHeldVariable(&held);
+  for (size_t i = 0; i < arrays.size(); ++i) {
+    if (repeated[i]) DropHeldVariable(&arrays[i]);
+    else StoreHeldVariable(&arrays[i]);
+  }
 }
 
 // Which values a search may look for in an array of this tag; arrays not

@@ -290,6 +290,12 @@ TEST_F(ArrayCommandTest, SortReordersFurtherArraysInParallel) {
   EXPECT_EQ(Numbers("k"), (std::vector<double>{3, 2, 1}));
   EXPECT_EQ(Texts("n"), (std::vector<std::string>{"a", "c", "b"}));
 
+  // Named twice, sorted once.
+  SetLongs("t", {2, 3, 1});
+  Call twice;
+  twice.Var("t").Var("t").Run(kSortArray);
+  EXPECT_EQ(Numbers("t"), (std::vector<double>{1, 2, 3}));
+
   SetLong("x", 1);
   Call notArray;
   notArray.Var("k").Var("x").Run(kSortArray);
