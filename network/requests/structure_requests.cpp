@@ -435,16 +435,20 @@ void ServeResourceReplace(int32_t) {
                                         reinterpret_cast<const uint8_t*>(*h) + HandleByteSize(h));
       ResizeHandle(h, size);
       if (HandleByteSize(h) == size) std::memcpy(*h, data, size_t(size));
-      if (HandleByteSize(h) != size || (a.type == kDescriptorType && !SubtableLinksSound(h))) {
+      // The process list ('TPQZ' 0 of the structure) becomes the server's.
+      const bool processList = a.type == kMethodListType && a.id == 0 && a.refNum == StructureFileRefNum;
+      if (HandleByteSize(h) != size) {
+        err = qzerr::kMemFull;
+      } else if ((a.type == kDescriptorType && !SubtableLinksSound(h)) ||
+                 (processList && UseProjectMethodList(h) != 0)) {
+        err = kStructureDamaged;
+      }
+      if (err) {
         // Nothing changes: the resource keeps its size and bytes.
-        err = HandleByteSize(h) != size ? qzerr::kMemFull : kStructureDamaged;
         ResizeHandle(h, int32_t(before.size()));
         std::memcpy(*h, before.data(), before.size());
+        if (processList) UseProjectMethodList(h);
       } else {
-        if (h == ProjectMethods) {
-          ProjectMethodCount = int16_t(size / kMethodEntrySize);
-          ReloadProcessList(0);
-        }
         err = RFChangedResource(h);
         MakePurgeableByType(h, a.type);
       }

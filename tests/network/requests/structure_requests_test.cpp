@@ -3,6 +3,7 @@
 #include "database_fixture.h"
 #include "engine/indexes/index_jobs.h"
 #include "engine/structure/structure_header.h"
+#include "language/tokens/method_store.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 
@@ -130,6 +131,18 @@ TEST_F(StructureRequestsTest, ChangesThatWouldHarmTheServerAreRefused) {
   EXPECT_EQ(Exchange(c, RQ_RESOURCE_REPLACE, Cat({Address(kDescriptorType, id), renamed})), Reply(0));
   EXPECT_EQ(TableDescriptorOf(kPeople), people);
   EXPECT_EQ(std::memcmp(*people, renamed.data(), size_t(size)), 0);
+
+  // A replaced process list becomes the server's, a damaged one changes nothing.
+  AddToStructure(kMethodListType, 0, "");
+  Bytes methods(2 * kMethodEntrySize, 0);
+  PutText(&methods, 0, "First");
+  PutText(&methods, kMethodEntrySize, "Second");
+  EXPECT_EQ(Exchange(c, RQ_RESOURCE_REPLACE, Cat({Address(kMethodListType, 0), methods})), Reply(0));
+  EXPECT_EQ(ProjectMethodCount, 2);
+  methods.push_back(0);
+  EXPECT_EQ(Exchange(c, RQ_RESOURCE_REPLACE, Cat({Address(kMethodListType, 0), methods})), Reply(kStructureDamaged));
+  EXPECT_EQ(ProjectMethodCount, 2);
+  ForgetProjectMethods();
 
   // During a backup nothing changes.
   host_.backup = true;
