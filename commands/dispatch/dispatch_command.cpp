@@ -15,7 +15,7 @@
 #include "platform/time/clock.h"
 #include "shell/processes/scheduler.h"
 
-void RunInternalOperation(int16_t number, void** parameters);  // internal_operations.cpp
+void RunInternalOperation(int16_t number, void** parameters, int16_t count);  // internal_operations.cpp
 
 namespace {
 
@@ -135,7 +135,7 @@ void DispatchCommand(void** parameters, int16_t count) {
   frame.savedContext = ExecutionContext;
 
   if (number >= kInternalNothing) {
-    if (number >= kFirstInternal && number <= kLastInternal) RunInternalOperation(number, parameters);
+    if (number >= kFirstInternal && number <= kLastInternal) RunInternalOperation(number, parameters, count);
     CommonExit(frame);
     return;
   }

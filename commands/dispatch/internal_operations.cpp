@@ -191,10 +191,24 @@ void FieldByte(void** parameters, bool write) {
   SetFieldValue(descriptor, record, field, &stored);
 }
 
+// Entries each operation reads; a shorter list runs nothing.
+int16_t EntriesNeeded(int16_t number) {
+  switch (number) {
+    case 2061: case 2062: return 1;
+    case 2060: case 2064: case 2065: return 3;
+    case 2063: return 0;
+    default: return 2;
+  }
+}
+
 }  // namespace
 
-void RunInternalOperation(int16_t number, void** parameters) {
-  if (!parameters && number != 2063) return;
+void RunInternalOperation(int16_t number, void** parameters, int16_t count) {
+  int16_t needed = EntriesNeeded(number);
+  if (count < needed || (needed > 0 && !parameters)) return;
+  // 2061 and 2062 carry a number in place of the first address.
+  for (int16_t i = (number == 2061 || number == 2062) ? 1 : 0; i < needed; ++i)
+    if (!parameters[i]) return;
   switch (number) {
     case 2049: {  // CMD_READ_FIELD_VALUE
       int16_t keep = KeepFixedStringField;
