@@ -16,15 +16,26 @@ constexpr int16_t kCopyVariablesToProcess = 635;
 
 bool stop[16];
 
+const TaggedValue* Addr(const TaggedValue& v) { return &v; }
+
 TaggedValue RealValue(double d) {
   TaggedValue v;
   MakeRealValue(&v, d);
   return v;
 }
 
+// What a process runs at its next turn, once.
+void (*job[16])() = {};
+
 void Idle() {
   CurrentProcessContext->creatorWaits = 0;
-  while (!stop[currentProcess]) Yield();
+  while (!stop[currentProcess]) {
+    if (job[currentProcess]) {
+      job[currentProcess]();
+      job[currentProcess] = nullptr;
+    }
+    Yield();
+  }
   EndProcess(int16_t(-currentProcess));
 }
 
@@ -35,6 +46,7 @@ class ProcessVariableTest : public DispatchTest {
   void SetUp() override {
     DispatchTest::SetUp();
     std::memset(stop, 0, sizeof stop);
+    std::memset(job, 0, sizeof job);
     ResetSchedulerState();
     InstallSchedulerNeighbours(nullptr);
     ReadSchedulerSettings();
@@ -158,6 +170,67 @@ TEST_F(ProcessVariableTest, CopyStopsAtTheFirstPairThatIsNotTwoVariables) {
   EXPECT_EQ(In(3, "other").tag, kTagUndefined);
   EXPECT_EQ(In(3, "got2").tag, kTagUndefined);
   EXPECT_EQ(LastRuntimeError, 0);
+}
+
+// Each process has its own language state, as the shell gives it; the test
+// outside the processes has one of its own.
+LanguageState outside;
+LanguageState* StateOf(int16_t n) {
+  ProcessContext* context = LiveProcessContext(n);
+  return context ? &context->language.state : nullptr;
+}
+LanguageState* RunningState() {
+  LanguageState* state = currentProcess ? StateOf(currentProcess) : nullptr;
+  return state ? state : &outside;
+}
+
+class ProcessesRunTheCommandsTest : public ProcessVariableTest {
+ protected:
+  void SetUp() override {
+    InitLanguageState(&outside);
+    LanguageStateSource source{RunningState, StateOf};
+    InstallLanguageStateSource(&source);
+    ProcessVariableTest::SetUp();
+  }
+  void TearDown() override {
+    ProcessVariableTest::TearDown();
+    ReleaseLanguageState(&outside);
+    InstallLanguageStateSource(nullptr);
+  }
+  static void RunIn(int16_t process, void (*work)()) {
+    job[process] = work;
+    SchedulerPass(0);
+    ASSERT_EQ(job[process], nullptr);
+  }
+};
+
+TEST_F(ProcessesRunTheCommandsTest, AProcessThatNamesItselfKeepsWhatItMade) {
+  RunIn(2, [] {
+    Call set;
+    set.Long(2).Var("made").Value(RealValue(5)).Run(kSetProcessVariable);
+    Call get;
+    get.Long(2).Var("made").Var("copy").Run(kGetProcessVariable);
+  });
+  EXPECT_EQ(ValueAsNumber(Addr(In(2, "made"))), 5);
+  EXPECT_EQ(ValueAsNumber(Addr(In(2, "copy"))), 5);
+}
+
+TEST_F(ProcessesRunTheCommandsTest, AProcessThatSharesTheFirstOnesVariablesReachesThem) {
+  TableOf(3)->count = kSharedProcessVariables;
+  Call set;
+  set.Long(3).Var("fromOutside").Value(RealValue(7)).Run(kSetProcessVariable);
+  EXPECT_EQ(ValueAsNumber(Addr(In(1, "fromOutside"))), 7);
+  RunIn(3, [] {
+    Call set;
+    set.Long(1).Var("fromThree").Value(RealValue(8)).Run(kSetProcessVariable);
+  });
+  EXPECT_EQ(ValueAsNumber(Addr(In(1, "fromThree"))), 8);
+  EXPECT_EQ(TableOf(3)->count, kSharedProcessVariables);
+  RunIn(1, [] {
+    Call set;
+    set.Long(3).Var("fromOne").Value(RealValue(9)).Run(kSetProcessVariable);
+  });
+  EXPECT_EQ(ValueAsNumber(Addr(In(1, "fromOne"))), 9);
 }
 
 }  // namespace
