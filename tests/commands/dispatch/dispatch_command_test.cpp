@@ -64,6 +64,17 @@ TEST_F(DispatcherTest, NumbersFrom2048OnDoNothingBeyondTheInternalOnes) {
   }
 }
 
+TEST_F(DispatcherTest, InternalOperationsWithTooFewEntriesDoNothing) {
+  for (int16_t number = 2049; number <= 2065; ++number) {
+    Call call;
+    call.Long(1).Run(int16_t(-number), kTagLongint);
+    EXPECT_EQ(call.result().tag, kTagLongint) << number;
+  }
+  CurrentCommandNumber = -2051;
+  DispatchCommand(nullptr, 2);
+  EXPECT_EQ(LastRuntimeError, 0);
+}
+
 TEST_F(DispatcherTest, CountMinusOneReturnsAtOnce) {
   SetCommandImplementation(kProbeNumber, ProbeCommand);
   CompiledAbortRequest = 7;
