@@ -348,6 +348,12 @@ int main(int argc, char** argv) {
   InstallProgramServices(&services);
 
   WinMain(programFolder.c_str(), commandLine.c_str(), 1);
+  // A run that never opened its database failed, whatever the quit said.
+  if (RunningCopyFound) return 0;
+  if (!DatabaseStarted) {
+    std::fprintf(stderr, "QZServer: no database was opened\n");
+    return 1;
+  }
   std::printf("QZServer: stopped\n");
   return 0;
 }

@@ -33,6 +33,7 @@ bool PrintEPS = true;
 bool PostScriptDontErase = false;
 win::RECT FrameRect = {0, 0, 0, 0};
 bool FrameExists = false;
+bool RunningCopyFound = false;
 
 namespace {
 
@@ -213,6 +214,7 @@ void TearDownShell() {
 
 int32_t WinMain(const char* programFolder, const char* commandLine, int32_t showCommand) {
   if (BringRunningCopyForward(programFolder)) {
+    RunningCopyFound = true;
     std::fprintf(stderr, "QZServer: another copy runs from %s\n", programFolder);
     return 0;
   }

@@ -63,6 +63,8 @@ int32_t ReadServerIniValue(const char* key, int32_t defaultValue);
 // True when another copy runs from the program folder (which is then left
 // alone); otherwise this copy holds the folder's lock until it ends.
 bool BringRunningCopyForward(const char* programFolder);
+// Set when WinMain found another copy running and returned at once.
+extern bool RunningCopyFound;
 // Lets go of the lock taken by BringRunningCopyForward.
 void ReleaseRunningCopyLock();
 
