@@ -132,7 +132,8 @@ void ServeSelectionSort(int32_t) {
   if (!body || length < kQueryHeaderSize) return ReplyEmpty(kStatusBadBody);
   const int16_t count = int16_t(LoadLE16(body));
   const int16_t table = int16_t(LoadLE16(body + 2));
-  if (count < 0 || length < kQueryHeaderSize + count * kQueryLineSize) return ReplyEmpty(kStatusBadBody);
+  if (count < 0 || count > kMaxSortCriteria || length < kQueryHeaderSize + count * kQueryLineSize)
+    return ReplyEmpty(kStatusBadBody);
   const uint8_t* lines = body + kQueryHeaderSize;
   if (int16_t status = CheckLines(table, lines, count, false)) return ReplyEmpty(status);
 

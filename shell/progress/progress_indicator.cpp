@@ -206,7 +206,9 @@ void ClientProgress::Finish() {
       port->writeMore(record, 6);
       progressStopRequested = ReadClientAnswer(*port) == -1 ? 1 : 0;
     } else {
-      port->reply(nullptr, 0, 0);
+      // The plain reply carries the request's error: an operation that
+      // failed before its first report is not answered as done.
+      port->reply(nullptr, 0, port->requestError ? port->requestError() : 0);
     }
   }
   ChangeModalCount(-1);

@@ -11,6 +11,7 @@
 #include "engine/queries/query_line.h"
 #include "engine/queries/query_settings.h"
 #include "engine/queries/run_query.h"
+#include "engine/queries/sort_order.h"
 #include "engine/records/record_store.h"
 #include "engine/selections/current_selection.h"
 #include "foundation/memory/mem_stream.h"
@@ -223,6 +224,22 @@ TEST_F(QueryRequestsTest, ASortOrdersByEachLevelAndComparatorFiveIsDescending) {
     if (AgeOf(i) == 3) expected.push_back(i);
   std::stable_sort(expected.begin(), expected.end(), [](int32_t a, int32_t b) { return NameOf(a) > NameOf(b); });
   EXPECT_EQ(Selection(), expected);
+}
+
+TEST_F(QueryRequestsTest, ASortThatFailsSaysSoAndKeepsTheSelection) {
+  AddPeople(6);
+  Run(RQ_QUERY_ITEMS, Lines(1, kPeople, {Line(kAge, 0, kCompareGreaterOrEqual, 0)}), {}, kQueryAnswerSize);
+  const std::vector<int32_t> before = Selection();
+  ASSERT_EQ(before.size(), 6u);
+  // People has no relation to Notes: no path to the criterion's table.
+  const ProgressRun run = Run(RQ_SELECTION_SORT, Lines(1, kPeople, {Line(1, kNotes, 1)}));
+  EXPECT_NE(StatusOf(run.reply), 0);
+  EXPECT_EQ(DataOf(run.reply), Bytes{});
+  EXPECT_EQ(Selection(), before);
+  // More levels than a sort takes: refused before the sort order changes.
+  Bytes levels = Cat({Le16(kMaxSortCriteria + 1), Le16(kPeople)});
+  for (int16_t i = 0; i <= kMaxSortCriteria; ++i) levels = Cat({levels, Line(kAge, 0, 1)});
+  EXPECT_EQ(Exchange(c_, RQ_SELECTION_SORT, levels), Reply(kStatusBadBody));
 }
 
 TEST_F(QueryRequestsTest, ALongSortReportsTheMaximumRecordsAndTheEndRecord) {

@@ -140,6 +140,15 @@ TEST_F(ProgressTest, AnOperationThatNeverReportsSendsThePlainEmptyReply) {
     ProgressEnd();
   });
   EXPECT_EQ(FakeClient::log, (std::vector<std::string>{"reply 0 0"}));
+  // One that failed says so in that reply.
+  FakeClient::Reset();
+  FakeClient::requestError = -9951;
+  finished = false;
+  Run([] {
+    ProgressStart(nullptr, 8, 0, 255);
+    ProgressEnd();
+  });
+  EXPECT_EQ(FakeClient::log, (std::vector<std::string>{"reply -9951 0"}));
 }
 
 TEST_F(ProgressTest, ReportsSendTheMaximumThenRecordsThenTheEndRecord) {
