@@ -41,28 +41,7 @@ Token* Keyword(uint8_t code) {
   return t;
 }
 
-class ArrayCommandTest : public DispatchTest {
- protected:
-  static void SetLongs(const std::string& name, const std::vector<int32_t>& elements) {
-    SetArray(name, kTagLongintArray, elements);
-  }
-  static std::vector<double> Numbers(const std::string& name) {
-    TaggedValue v = Get(name);
-    std::vector<double> out;
-    for (int32_t i = 1; i <= ValueArraySize(&v); ++i) out.push_back(ValueArrayGetNumber(&v, i));
-    return out;
-  }
-  static std::vector<std::string> Texts(const std::string& name) {
-    TaggedValue v = Get(name);
-    std::vector<std::string> out;
-    for (int32_t i = 1; i <= ValueArraySize(&v); ++i) {
-      Str255 s;
-      ValueArrayGetText(&v, i, 255, s);
-      out.push_back(Str(s));
-    }
-    return out;
-  }
-};
+class ArrayCommandTest : public DispatchTest {};
 
 struct DeclareCase {
   const char* what;
@@ -169,7 +148,7 @@ TEST_F(ArrayCommandTest, SecondSizeMakesTwoDimensionsAndKeepsRowsOnResize) {
 }
 
 TEST_F(ArrayCommandTest, InsertAndDeleteClampToTheArray) {
-  SetLongs("a", {1, 2, 3, 4, 5});
+  SetLongArray("a", {1, 2, 3, 4, 5});
   Call append;
   append.Var("a").Long(10).Run(kInsertElement);  // count + 5: appended at 6
   EXPECT_EQ(Numbers("a"), (std::vector<double>{1, 2, 3, 4, 5, 0}));
@@ -201,7 +180,7 @@ TEST_F(ArrayCommandTest, ElementCommandErrors) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     LastRuntimeError = 0;
-    SetLongs("a", {1, 2, 3});
+    SetLongArray("a", {1, 2, 3});
     Call call;
     call.Var("a").Long(c.position).Run(c.command);
     EXPECT_EQ(LastRuntimeError, c.error);
@@ -228,7 +207,7 @@ TEST_F(ArrayCommandTest, AnIndexOnAVariableThatIsNoArrayLeavesItAlone) {
       {"sort", [](Call& c) { c.Var("t", 1); }, kSortArray},
       {"copy onto", [](Call& c) { c.Var("a").Var("t", 1); }, kCopyArray},
   };
-  SetLongs("a", {1});
+  SetLongArray("a", {1});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetText("t", "kept");
@@ -241,7 +220,7 @@ TEST_F(ArrayCommandTest, AnIndexOnAVariableThatIsNoArrayLeavesItAlone) {
 }
 
 TEST_F(ArrayCommandTest, FindChecksTheValueAgainstTheArray) {
-  SetLongs("a", {4, 8, 4, 9});
+  SetLongArray("a", {4, 8, 4, 9});
   Call found;
   found.Var("a").Long(4).Long(2).Run(kFindInArray);
   EXPECT_EQ(ValueReal(&found.result()), 3);
@@ -269,7 +248,7 @@ TEST_F(ArrayCommandTest, FindChecksTheValueAgainstTheArray) {
 }
 
 TEST_F(ArrayCommandTest, SortReordersFurtherArraysInParallel) {
-  SetLongs("k", {3, 1, 2});
+  SetLongArray("k", {3, 1, 2});
   Call names;
   names.Var("n").Long(3).Run(kArrayText);
   TaggedValue n = Get("n");
@@ -291,7 +270,7 @@ TEST_F(ArrayCommandTest, SortReordersFurtherArraysInParallel) {
   EXPECT_EQ(Texts("n"), (std::vector<std::string>{"a", "c", "b"}));
 
   // Named twice, sorted once.
-  SetLongs("t", {2, 3, 1});
+  SetLongArray("t", {2, 3, 1});
   Call twice;
   twice.Var("t").Var("t").Run(kSortArray);
   EXPECT_EQ(Numbers("t"), (std::vector<double>{1, 2, 3}));
@@ -324,9 +303,9 @@ TEST_F(ArrayCommandTest, SortingARowLeavesTheOtherRows) {
 }
 
 TEST_F(ArrayCommandTest, MultiSortByKeywords) {
-  SetLongs("a", {2, 1, 2, 1});
-  SetLongs("b", {1, 5, 3, 4});
-  SetLongs("c", {10, 20, 30, 40});
+  SetLongArray("a", {2, 1, 2, 1});
+  SetLongArray("b", {1, 5, 3, 4});
+  SetLongArray("c", {10, 20, 30, 40});
   Call call;
   call.Var("a").Raw(Keyword(kOpGreater)).Var("b").Raw(Keyword(kOpLess)).Var("c").Run(kMultiSortArray);
   EXPECT_EQ(LastRuntimeError, 0);
@@ -336,8 +315,8 @@ TEST_F(ArrayCommandTest, MultiSortByKeywords) {
 }
 
 TEST_F(ArrayCommandTest, MultiSortByPointersAndDirections) {
-  SetLongs("a", {2, 1, 2});
-  SetLongs("b", {1, 5, 3});
+  SetLongArray("a", {2, 1, 2});
+  SetLongArray("b", {1, 5, 3});
   Call pointers;
   pointers.Var("p").Long(2).Run(kArrayPointer);
   TaggedValue p = Get("p");
@@ -348,7 +327,7 @@ TEST_F(ArrayCommandTest, MultiSortByPointersAndDirections) {
     ClearValue(&ptr);
   }
   SetProcessVariable(PStr("p"), &p);
-  SetLongs("d", {-1, 1});
+  SetLongArray("d", {-1, 1});
   Call call;
   call.Var("p").Var("d").Run(kMultiSortArray);
   EXPECT_EQ(LastRuntimeError, 0);
@@ -369,9 +348,9 @@ TEST_F(ArrayCommandTest, MultiSortErrors) {
     }
     SetProcessVariable(PStr("p"), &p);
   };
-  SetLongs("a", {2, 1});
-  SetLongs("b", {1, 2});
-  SetLongs("three", {1, 2, 3});
+  SetLongArray("a", {2, 1});
+  SetLongArray("b", {1, 2});
+  SetLongArray("three", {1, 2, 3});
   SetLong("x", 1);
   pointersTo({"a", "b"});
   const struct {
@@ -389,7 +368,7 @@ TEST_F(ArrayCommandTest, MultiSortErrors) {
     SCOPED_TRACE(c.what);
     LastRuntimeError = 0;
     pointersTo(c.pointers);
-    SetLongs("d", c.directions);
+    SetLongArray("d", c.directions);
     Call call;
     call.Var("p").Var("d").Run(kMultiSortArray);
     EXPECT_EQ(LastRuntimeError, c.error);
@@ -432,7 +411,7 @@ TEST_F(ArrayCommandTest, CopyDuplicatesTheSourceOverAnyDestination) {
   SetValueText(&e, PStr("shared?"));
   SetArrayElement(&t, 1, -1, &e);
   ClearValue(&e);
-  SetLongs("dest", {1, 2, 3});
+  SetLongArray("dest", {1, 2, 3});
   Call copy;
   copy.Var("t").Var("dest").Run(kCopyArray);
   EXPECT_EQ(Texts("dest"), (std::vector<std::string>{"shared?"}));

@@ -3,26 +3,12 @@
 // library's real commands.
 #include <gtest/gtest.h>
 
-#include "commands/dispatch/command_table.h"
-#include "commands/dispatch/dispatch_command.h"
-#include "language/interpreter/builtin_dispatch.h"
-#include "tests/language/interpreter/executor_fixture.h"
+#include "tests/commands/dispatch/library_method_fixture.h"
 
 namespace {
 
-class ArrayMethodTest : public ExecutorTest {
+class ArrayMethodTest : public LibraryMethodTest {
  protected:
-  void SetUp() override {
-    ExecutorTest::SetUp();
-    InstallCommandDispatcher(nullptr);
-    InstallCommandLibrary();
-    SetCommandYield([] {});
-  }
-  void TearDown() override {
-    SetCommandYield(nullptr);
-    InstallBuiltInCommandDispatcher(nullptr);
-    ExecutorTest::TearDown();
-  }
   static std::vector<std::string> Elements(const char* name) {
     TaggedValue v;
     GetProcessVariable(P(name), &v);
