@@ -297,12 +297,24 @@ void ServeRecordSaveFields(int32_t create) {
   Answer(err);
 }
 
+namespace {
+
+// The head {32-bit record or position, 16-bit table}: false (after answering)
+// for a short body or a table outside the structure.
+bool AddressOf(int32_t* record, int16_t* table) {
+  const uint8_t* body = BodyOf(kRecordAddressSize);
+  if (!body) return false;
+  *record = int32_t(LoadLE32(body));
+  *table = int16_t(LoadLE16(body + 4));
+  return TableOrAnswer(*table) != nullptr;
+}
+
+}  // namespace
+
 void ServeSelectedRecord(int32_t) {
-  const uint8_t* body = BodyOf(6);
-  if (!body) return;
-  const int32_t position = int32_t(LoadLE32(body));
-  const int16_t table = int16_t(LoadLE16(body + 4));
-  if (!TableOrAnswer(table)) return;
+  int32_t position = 0;
+  int16_t table = 0;
+  if (!AddressOf(&position, &table)) return;
   uint8_t reply[4];
   StoreLE32(reply, uint32_t(GetSelectedRecord(position, table)));
   ReplyToClient(reply, 4, 0);
@@ -418,24 +430,11 @@ void ServeRecordUnlockCurrent(int32_t) {
   Answer(0);
 }
 
-namespace {
-
-// The address of the lock requests: false (after answering) for a short body
-// or a table outside the structure.
-bool LockAddress(int32_t* record, int16_t* table) {
-  const uint8_t* body = BodyOf(kRecordAddressSize);
-  if (!body) return false;
-  *record = int32_t(LoadLE32(body));
-  *table = int16_t(LoadLE16(body + 4));
-  return TableOrAnswer(*table) != nullptr;
-}
-
-}  // namespace
 
 void ServeRecordLock(int32_t) {
   int32_t record = 0;
   int16_t table = 0;
-  if (!LockAddress(&record, &table)) return;
+  if (!AddressOf(&record, &table)) return;
   LockRecord(table, record);
   Answer(0);
 }
@@ -443,7 +442,7 @@ void ServeRecordLock(int32_t) {
 void ServeRecordLockToRead(int32_t) {
   int32_t record = 0;
   int16_t table = 0;
-  if (!LockAddress(&record, &table)) return;
+  if (!AddressOf(&record, &table)) return;
   if (record >= 0) {
     UnlockRecord(record, table);
     LockRecord(table, -record);
@@ -454,7 +453,7 @@ void ServeRecordLockToRead(int32_t) {
 void ServeRecordLockToWrite(int32_t) {
   int32_t record = 0;
   int16_t table = 0;
-  if (!LockAddress(&record, &table)) return;
+  if (!AddressOf(&record, &table)) return;
   if (record >= 0) {
     UnlockRecord(record, table);
     LockRecord(table, record);
@@ -465,18 +464,16 @@ void ServeRecordLockToWrite(int32_t) {
 void ServeRecordLockHolder(int32_t) {
   int32_t record = 0;
   int16_t table = 0;
-  if (!LockAddress(&record, &table)) return;
+  if (!AddressOf(&record, &table)) return;
   uint8_t reply[2];
   StoreLE16(reply, uint16_t(RecordLockHolder(table, record)));
   ReplyToClient(reply, 2, 0);
 }
 
 void ServeSelectionReduce(int32_t) {
-  const uint8_t* body = BodyOf(6);
-  if (!body) return;
-  const int32_t count = int32_t(LoadLE32(body));
-  const int16_t table = int16_t(LoadLE16(body + 4));
-  if (!TableOrAnswer(table)) return;
+  int32_t count = 0;
+  int16_t table = 0;
+  if (!AddressOf(&count, &table)) return;
   if (count < 0) return Answer(qzerr::kParam);
   const OSErr err = ReduceSelection(table, count);
   CurrentTableState(table)->position = 0;
@@ -486,7 +483,7 @@ void ServeSelectionReduce(int32_t) {
 void ServeSelectionAddRecord(int32_t) {
   int32_t record = 0;
   int16_t table = 0;
-  if (!LockAddress(&record, &table)) return;
+  if (!AddressOf(&record, &table)) return;
   if (!RecordNumberValid(table, record)) return Answer(kStatusBadRecord);
   const int32_t count = CurrentTableState(table)->recordCount;
   OSErr err = SetSelectionSize(table, count + 1);

@@ -311,9 +311,17 @@ void ServeResourceHolder(int32_t) {
 
 namespace {
 
-// The 38-byte block of 168 and 169 in the structure file: {type, id, name}.
-// Reads it; false after answering a short body or no structure.
-bool ReadNameBlock(uint8_t* block, ResType* type, int16_t* id, Str255 name) {
+// The 38-byte block of 168, 169 and 170: {type, id, name}.
+struct NameBlock {
+  uint8_t bytes[kResourceNameBlockSize];
+  ResType type;
+  int16_t id;
+  Str255 name;
+};
+
+// Reads the block and runs the operation on it with the structure file
+// current; false after answering a short body or no structure.
+bool RunOnNameBlock(NameBlock* b, void (*operation)(NameBlock* b), OSErr* err) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   if (!body || length < kResourceNameBlockSize) {
@@ -324,67 +332,46 @@ bool ReadNameBlock(uint8_t* block, ResType* type, int16_t* id, Str255 name) {
     ReplyToClient(nullptr, 0, kUnknownFile);
     return false;
   }
-  std::memcpy(block, body, kResourceNameBlockSize);
-  *type = LoadLE32(block);
-  *id = int16_t(LoadLE16(block + 4));
-  ReadBodyText(block, kResourceNameBlockSize, 6, kNameSlot, name);
+  std::memcpy(b->bytes, body, kResourceNameBlockSize);
+  b->type = LoadLE32(b->bytes);
+  b->id = int16_t(LoadLE16(b->bytes + 4));
+  ReadBodyText(b->bytes, kResourceNameBlockSize, 6, kNameSlot, b->name);
+  CurrentFile current(StructureFileRefNum);
+  operation(b);
+  *err = RFError;
   return true;
 }
 
-void ReplyNameBlock(uint8_t* block, OSErr err) {
+void ReplyNameBlock(const NameBlock& b, OSErr err) {
   if (err) ReplyToClient(nullptr, 0, err);
-  else ReplyToClient(block, kResourceNameBlockSize, 0);
+  else ReplyToClient(b.bytes, kResourceNameBlockSize, 0);
 }
 
 }  // namespace
 
 void ServeResourceIdByName(int32_t) {
-  uint8_t block[kResourceNameBlockSize];
-  ResType type = 0;
-  int16_t id = 0;
-  Str255 name;
-  if (!ReadNameBlock(block, &type, &id, name)) return;
+  NameBlock b;
   OSErr err = 0;
-  {
-    CurrentFile current(StructureFileRefNum);
-    id = RFGetNamedResourceID(type, name, false);
-    err = RFError;
-  }
-  StoreLE16(block + 4, uint16_t(id));
-  ReplyNameBlock(block, err);
+  if (!RunOnNameBlock(&b, [](NameBlock* n) { n->id = RFGetNamedResourceID(n->type, n->name, false); }, &err)) return;
+  StoreLE16(b.bytes + 4, uint16_t(b.id));
+  ReplyNameBlock(b, err);
 }
 
 void ServeResourceName(int32_t) {
-  uint8_t block[kResourceNameBlockSize];
-  ResType type = 0;
-  int16_t id = 0;
-  Str255 name;
-  if (!ReadNameBlock(block, &type, &id, name)) return;
+  NameBlock b;
   OSErr err = 0;
-  {
-    CurrentFile current(StructureFileRefNum);
-    RFGetResourceName(type, id, name, false);
-    err = RFError;
-  }
-  std::memset(block + 6, 0, kNameSlot);
-  const uint8_t n = name[0] < kNameSlot ? name[0] : uint8_t(kNameSlot - 1);
-  block[6] = n;
-  std::memcpy(block + 7, name + 1, n);
-  ReplyNameBlock(block, err);
+  if (!RunOnNameBlock(&b, [](NameBlock* n) { RFGetResourceName(n->type, n->id, n->name, false); }, &err)) return;
+  std::memset(b.bytes + 6, 0, kNameSlot);
+  const uint8_t n = b.name[0] < kNameSlot ? b.name[0] : uint8_t(kNameSlot - 1);
+  b.bytes[6] = n;
+  std::memcpy(b.bytes + 7, b.name + 1, n);
+  ReplyNameBlock(b, err);
 }
 
 void ServeResourceSetName(int32_t) {
-  uint8_t block[kResourceNameBlockSize];
-  ResType type = 0;
-  int16_t id = 0;
-  Str255 name;
-  if (!ReadNameBlock(block, &type, &id, name)) return;
+  NameBlock b;
   OSErr err = 0;
-  {
-    CurrentFile current(StructureFileRefNum);
-    RFSetResourceName(type, id, name, false);
-    err = RFError;
-  }
+  if (!RunOnNameBlock(&b, [](NameBlock* n) { RFSetResourceName(n->type, n->id, n->name, false); }, &err)) return;
   if (!err) {
     serverStructureChanged = 1;
     QueueForOthers(kNameListType, kNameListId, StructureFileRefNum, kNotifyResourceChanged);

@@ -26,13 +26,22 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The body when it holds at least `needed` bytes; else answers and null.
+const uint8_t* BodyOf(int32_t needed, int32_t* length) {
+  const uint8_t* body = CurrentRequestBody(length);
+  if (body && *length >= needed) return body;
+  ReplyToClient(nullptr, 0, kStatusBadBody);
+  return nullptr;
+}
+
+}  // namespace
+
 void ServeTableDefinition(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = CurrentRequestBody(&length);
-  if (!body || length < 2) {
-    ReplyToClient(nullptr, 0, kStatusBadBody);
-    return;
-  }
+  const uint8_t* body = BodyOf(2, &length);
+  if (!body) return;
   const int16_t table = int16_t(LoadLE16(body));
   Handle d = TableDescriptorOf(table);
   if (!d || !StructureHeader) {
@@ -62,11 +71,8 @@ void ServeTableNames(int32_t) {
 
 void ServeTableCreate(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = CurrentRequestBody(&length);
-  if (!body || length < 8) {
-    ReplyToClient(nullptr, 0, kStatusBadBody);
-    return;
-  }
+  const uint8_t* body = BodyOf(8, &length);
+  if (!body) return;
   if (Host().BackupRunning()) {
     ReplyToClient(nullptr, 0, kStatusDuringBackup);
     return;
@@ -96,11 +102,8 @@ void ServeTableCreate(int32_t) {
 
 void ServeTableCreateDefined(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = CurrentRequestBody(&length);
-  if (!body || length < kDescriptorHeadSize) {
-    ReplyToClient(nullptr, 0, kStatusBadBody);
-    return;
-  }
+  const uint8_t* body = BodyOf(kDescriptorHeadSize, &length);
+  if (!body) return;
   Handle definition = AllocHandle(length);
   if (!definition) {
     ReplyToClient(nullptr, 0, qzerr::kMemFull);
@@ -151,11 +154,8 @@ void RebuildFieldIndex(Handle d, Handle old, int16_t field) {
 
 void ServeTableDefinitionRebuild(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = CurrentRequestBody(&length);
-  if (!body || length < kDescriptorHeadSize) {
-    ReplyToClient(nullptr, 0, kStatusBadBody);
-    return;
-  }
+  const uint8_t* body = BodyOf(kDescriptorHeadSize, &length);
+  if (!body) return;
   if (Host().BackupRunning()) {
     ReplyToClient(nullptr, 0, kStatusDuringBackup);
     return;
