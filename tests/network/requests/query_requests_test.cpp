@@ -173,6 +173,17 @@ TEST_F(QueryRequestsTest, AQueryByAClientSelectsWhatTheEngineSelects) {
   EXPECT_EQ(EngineQuery(lines, 2), expected);
 }
 
+TEST_F(QueryRequestsTest, AnApiClientGetsPlainReplies) {
+  AddPeople(3000);
+  LiveProcessContext(process_)->request.apiClient = 1;
+  // Long enough to report, yet no progress records: the answer is the reply.
+  EXPECT_EQ(Exchange(c_, RQ_QUERY_ITEMS, Lines(1, kPeople, {Line(kAge, 0, kCompareEqual, 3)})),
+            Reply(0, Answer(300, 3000)));
+  EXPECT_EQ(Exchange(c_, RQ_SELECTION_SORT, Lines(1, kPeople, {Line(kName, 0, 1)})), Reply(0));
+  // Its array requests are another handler's.
+  EXPECT_EQ(Exchange(c_, RQ_SELECTION_VALUES, Bytes(20, 0)), kNotServed);
+}
+
 TEST_F(QueryRequestsTest, AQueryInTheSelectionFindsOnlySelectedRecords) {
   AddPeople(40);
   ASSERT_EQ(Exchange(c_, RQ_SELECTION_FROM_BITMAP, Cat({Bytes{0xFF, 0xFF, 0, 0, 0, 0, 0}, Le16(kPeople), Le32(40)})),
