@@ -41,7 +41,16 @@ Token* Keyword(uint8_t code) {
   return t;
 }
 
-class ArrayCommandTest : public DispatchTest {};
+class ArrayCommandTest : public DispatchTest {
+ protected:
+  static void SetTexts(const std::string& name, const std::vector<std::string>& texts) {
+    TaggedValue v;
+    MakeUndefinedValue(&v);
+    ResizeArrayValue(&v, kTagTextArray, 0, 0);
+    for (const std::string& text : texts) ValueArrayAppendText(&v, PStr(text));
+    Set(name, v);
+  }
+};
 
 struct DeclareCase {
   const char* what;
@@ -93,17 +102,7 @@ TEST_F(ArrayCommandTest, StringArrayLengthIsHeldTo1To255AndSizedEven) {
 }
 
 TEST_F(ArrayCommandTest, RedeclaringKeepsWhatStaysAndReleasesWhatIsDropped) {
-  Call declare;
-  declare.Var("t").Long(4).Run(kArrayText);
-  TaggedValue t = Get("t");
-  for (int32_t i = 1; i <= 4; ++i) {
-    TaggedValue e;
-    MakeUndefinedValue(&e);
-    SetValueText(&e, PStr("item" + std::to_string(i)));
-    ASSERT_EQ(SetArrayElement(&t, i, -1, &e), 0);
-    ClearValue(&e);
-  }
-  SetProcessVariable(PStr("t"), &t);
+  SetTexts("t", {"item1", "item2", "item3", "item4"});
   // Smaller: the dropped texts are released (the leak checker watches).
   Call smaller;
   smaller.Var("t").Long(2).Run(kArrayText);
@@ -249,17 +248,7 @@ TEST_F(ArrayCommandTest, FindChecksTheValueAgainstTheArray) {
 
 TEST_F(ArrayCommandTest, SortReordersFurtherArraysInParallel) {
   SetLongArray("k", {3, 1, 2});
-  Call names;
-  names.Var("n").Long(3).Run(kArrayText);
-  TaggedValue n = Get("n");
-  for (int32_t i = 1; i <= 3; ++i) {
-    TaggedValue e;
-    MakeUndefinedValue(&e);
-    SetValueText(&e, PStr(std::string("abc").substr(size_t(i - 1), 1)));
-    SetArrayElement(&n, i, -1, &e);
-    ClearValue(&e);
-  }
-  SetProcessVariable(PStr("n"), &n);
+  SetTexts("n", {"a", "b", "c"});
   Call up;
   up.Var("k").Var("n").Run(kSortArray);
   EXPECT_EQ(Numbers("k"), (std::vector<double>{1, 2, 3}));
@@ -403,14 +392,7 @@ TEST_F(ArrayCommandTest, MultiSortErrors) {
 }
 
 TEST_F(ArrayCommandTest, CopyDuplicatesTheSourceOverAnyDestination) {
-  Call declare;
-  declare.Var("t").Long(1).Run(kArrayText);
-  TaggedValue t = Get("t");
-  TaggedValue e;
-  MakeUndefinedValue(&e);
-  SetValueText(&e, PStr("shared?"));
-  SetArrayElement(&t, 1, -1, &e);
-  ClearValue(&e);
+  SetTexts("t", {"shared?"});
   SetLongArray("dest", {1, 2, 3});
   Call copy;
   copy.Var("t").Var("dest").Run(kCopyArray);
