@@ -44,8 +44,7 @@ class ProgramTest : public SandboxTest {
   }
 
   // A structure of one table, with no data file yet: the program makes it.
-  // With passwords, the designer's is "secret" and the user ann's "pw".
-  FileSpec FreshStructure(bool passwords = false) {
+  FileSpec FreshStructure() {
     RFInit();
     FileSpec spec;
     SpecFromNativePath("C:\\Fresh.QZB", &spec);
@@ -55,7 +54,6 @@ class ProgramTest : public SandboxTest {
     AppendFieldDescriptor(d, "Name", kFieldAlpha, 40);
     ComputeFieldOffsets(d);
     EXPECT_EQ(SaveTableDefinitions(0), 0);
-    if (passwords) AddAccounts({{"Designer", "secret"}, {"ann", "pw"}});
     EXPECT_EQ(CloseStructureFile(), 0);
     return spec;
   }
@@ -95,6 +93,7 @@ class ProgramTest : public SandboxTest {
       _exit(127);
     }
     close(pipeFds[1]);
+    if (out_ >= 0) close(out_);
     out_ = pipeFds[0];
     fcntl(out_, F_SETFL, O_NONBLOCK);
   }
@@ -196,7 +195,9 @@ Bytes LoginBody(const std::string& user = "Designer", const std::string& passwor
   return body;
 }
 
-TEST_F(ProgramTest, ServesALoginAndAPingThenStopsOnSigtermWithTheDataClean) {
+// One test, so that no two copies of the program run from its folder at once:
+// the second would find the first's lock and end.
+TEST_F(ProgramTest, ServesThenStopsCleanAndChecksPasswordsWhenStartedAgain) {
   // Port 0: the system picks a free one and the program says which.
   sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
   const FileSpec structure = FreshStructure();
@@ -220,13 +221,11 @@ TEST_F(ProgramTest, ServesALoginAndAPingThenStopsOnSigtermWithTheDataClean) {
   EXPECT_EQ(DirectoryTableCount(), 1);
   CloseDataDirectory();
   EXPECT_EQ(storage::CloseDataStorage(false), 0);
-  EXPECT_EQ(CloseStructureFile(), 0);
-}
 
-TEST_F(ProgramTest, LoginChecksThePasswordsOfTheStructure) {
-  sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
-  FreshStructure(true);
-  std::unique_ptr<RawClient> client;
+  // The designer and ann get passwords; the next start checks them.
+  AddAccounts({{"Designer", "secret"}, {"ann", "pw"}});
+  EXPECT_EQ(CloseStructureFile(), 0);
+  output_.clear();
   ASSERT_NO_FATAL_FAILURE(StartAndConnect(&client));
   const auto status = [](const Bytes& reply) { return reply.size() < 2 ? 1 : int16_t(LoadLE16(&reply[0])); };
   EXPECT_EQ(status(Ask(*client, RQ_LOGIN, LoginBody("ann", "bad"))), kLoginWrongPassword);
