@@ -52,6 +52,7 @@
 #include "shell/system/database_cache.h"
 #include "shell/system/event_log_source.h"
 #include "shell/system/service_mode.h"
+#include "shell/system/splash_window.h"
 #include "web/server/web_server.h"
 
 namespace {
@@ -119,6 +120,7 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
     std::fprintf(stderr, "QZServer: the database cannot be opened (error %d)\n", err);
     return err;
   }
+  CloseSplashWindow();
   ResetRecordLocks();
   ReadUsersAndGroups(0);
   LoadDatabaseLook();
@@ -189,6 +191,7 @@ void LogServerEvent(uint32_t id, ConstStringPtr message) { LogSystemEvent(id, me
 
 // No screen: an alert goes to the standard error.
 void Alert(ConstStringPtr message) {
+  CloseSplashWindow();
   std::fprintf(stderr, "QZServer: %.*s\n", int(message[0]), reinterpret_cast<const char*>(message + 1));
 }
 
@@ -349,7 +352,7 @@ int main(int argc, char** argv) {
 
   WinMain(programFolder.c_str(), commandLine.c_str(), 1);
   // A run that never opened its database failed, whatever the quit said.
-  if (RunningCopyFound) return 0;
+  if (RunningCopyFound || ImmediateStop != 0) return 0;
   if (!DatabaseStarted) {
     std::fprintf(stderr, "QZServer: no database was opened\n");
     return 1;
