@@ -129,7 +129,7 @@ TEST_F(LoginRequestsTest, BeforeLoginNoStructureUserOrFileData) {
   EXPECT_EQ(Exchange(c, RQ_TABLE_DEFINITION), kNotServed);
   EXPECT_EQ(Exchange(c, RQ_STRUCTURE_CODE_STATE), Reply(0, {2, 0, 0, 0})) << "still served";
   LogIn(c, LoginBody("ann", "pw"));
-  EXPECT_EQ(Exchange(c, RQ_RESOURCE_GET), kNotServed) << "after the login: the handler's answer";
+  EXPECT_EQ(Exchange(c, RQ_RESOURCE_GET), Reply(kStatusBadBody)) << "after the login: the handler's answer";
 }
 
 }  // namespace
