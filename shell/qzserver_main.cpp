@@ -107,6 +107,8 @@ OSErr CreateMissingDataFile(const FileSpec& structure, const FileSpec& data) {
     if (err == 0) err = closed;
   }
   CloseStructureFile();
+  std::string posix;
+  if (err == 0 && NativePathOfSpec(&data, &posix) == 0) std::printf("QZServer: new data file %s\n", posix.c_str());
   return err;
 }
 
