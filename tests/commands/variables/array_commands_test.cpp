@@ -2,6 +2,7 @@
 
 #include "language/values/array_storage.h"
 #include "language/variables/pointer_value.h"
+#include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 #include "tests/commands/dispatch/dispatch_fixture.h"
 
@@ -144,6 +145,24 @@ TEST_F(ArrayCommandTest, SecondSizeMakesTwoDimensionsAndKeepsRowsOnResize) {
   EXPECT_EQ(ValueArrayGetNumber(&row1, 2), 7);
   TaggedValue row3 = LoadRow(ElementAddress(&m, 3));
   EXPECT_EQ(ValueArraySize(&row3), 5);
+}
+
+TEST_F(ArrayCommandTest, AnArrayThatRunsOutOfMemoryIsLeftUndefined) {
+  SetTexts("t", {"old"});
+  SetLongArray("m", {1, 2});
+  // Room for a few rows but not for all of them.
+  SetMemoryBudget(MemoryInUse() + 40000);
+  Call one;
+  one.Var("t").Long(1000000).Run(kArrayText);
+  const int16_t first = TakeError();
+  Call rows;
+  rows.Var("m").Long(10).Long(4000).Run(kArrayLongint);
+  const int16_t second = TakeError();
+  SetMemoryBudget(-1);
+  EXPECT_EQ(first, qzerr::kMemFull);
+  EXPECT_EQ(second, qzerr::kMemFull);
+  EXPECT_EQ(Get("t").tag, kTagUndefined);
+  EXPECT_EQ(Get("m").tag, kTagUndefined);
 }
 
 TEST_F(ArrayCommandTest, InsertAndDeleteClampToTheArray) {
