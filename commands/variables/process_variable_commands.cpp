@@ -5,6 +5,7 @@
 #include "commands/variables/held_variable.h"
 #include "commands/variables/truncated_param.h"
 #include "foundation/text/error_reporting.h"
+#include "language/values/value_ops.h"
 #include "language/variables/language_state.h"
 #include "language/variables/variable_refs.h"
 #include "shell/processes/process_table.h"
@@ -60,6 +61,25 @@ void TargetRef(const Token* token, VariableRef* ref) {
   ResolveCompiledVariableRef(ref);
 }
 
+// Assigns through the reference, converted into the type the variable (or
+// element) holds. A value the language's conversion refuses becomes that
+// type's empty value, as a declaration makes it; only an array that would
+// receive what is no array of its kind is refused (false).
+bool AssignConverted(const VariableRef* ref, const TaggedValue* value) {
+  if (AssignVariableRef(ref, value, true)) return true;
+  HeldVariable held;
+  if (!ReadHeldVariableRef(ref, &held)) return false;
+  const uint8_t tag = held.value.tag;
+  const int16_t length = tag == kTagFixedString ? int16_t(ValueStringLength(&held.value)) : 0;
+  DropHeldVariable(&held);
+  if (IsArrayTag(tag)) return false;
+  TaggedValue converted;
+  ConvertToDeclaredType(value, tag, length, &converted);
+  const bool assigned = AssignVariableRef(ref, &converted, false);
+  ClearValue(&converted);
+  return assigned;
+}
+
 }  // namespace
 
 void CMD_SET_PROCESS_VARIABLE(CommandFrame* frame) {
@@ -78,7 +98,7 @@ void CMD_SET_PROCESS_VARIABLE(CommandFrame* frame) {
     bool assigned;
     {
       InTargetProcess in(target);
-      assigned = AssignVariableRef(&ref, value, true);
+      assigned = AssignConverted(&ref, value);
     }
     if (!assigned) {
       RaiseError(kMessageSetProcessVariable, -1);
@@ -104,7 +124,7 @@ void CMD_GET_PROCESS_VARIABLE(CommandFrame* frame) {
     }
     VariableRef own;
     MakeTokenVariableRef(ours, &own);
-    const bool assigned = read && AssignVariableRef(&own, &held.value, true);
+    const bool assigned = read && AssignConverted(&own, &held.value);
     if (read) DropHeldVariable(&held);
     if (!assigned) {
       RaiseError(kMessageGetProcessVariable, -1);
@@ -124,7 +144,7 @@ void CMD_COPY_VARIABLES_TO_PROCESS(CommandFrame* frame) {
     TargetRef(theirs, &ref);
     {
       InTargetProcess in(target);
-      AssignVariableRef(&ref, &held.value, true);
+      AssignConverted(&ref, &held.value);
     }
     DropHeldVariable(&held);
   }

@@ -10,13 +10,14 @@
 // fewer than two parameters, does nothing. Then come pairs of variable
 // tokens (any scope, element indexes honoured): the target's variable first.
 // Values are converted into the type the receiving variable holds (the
-// language's conversion); an undefined variable takes the value as it is.
+// language's conversion; what it refuses becomes the type's empty value, as
+// a declaration converts); an undefined variable takes the value as it is.
 //
 // Errors: SET PROCESS VARIABLE without the partner of a variable raises 54;
-// a value that does not convert stops the command with message 29 (set) or
-// 30 (get), after the pairs before it were transferred. COPY VARIABLES TO
-// PROCESS raises nothing and stops at the first pair that is not two
-// variables.
+// an array that would receive what is no array of its kind stops the
+// command with message 29 (set) or 30 (get), after the pairs before it were
+// transferred. COPY VARIABLES TO PROCESS raises nothing and stops at the
+// first pair that is not two variables.
 // RegisterProcessVariableCommands puts them in the command table.
 #pragma once
 

@@ -92,23 +92,29 @@ TEST_F(ProcessVariableTest, SetWritesIntoTheTargetByItsNumbersAbsoluteValue) {
   EXPECT_EQ(ValueLongint(&own), 99);
 }
 
-TEST_F(ProcessVariableTest, SetErrors) {
+TEST_F(ProcessVariableTest, SetConvertsIntoTheTargetsTypesAndRefusesOnlyForArrays) {
   Call missing;
   missing.Long(2).Var("x").Run(kSetProcessVariable);
-  EXPECT_EQ(LastRuntimeError, 54);
+  EXPECT_EQ(TakeError(), 54);
 
-  // A text does not convert into a longint: the pairs before it are done.
-  LastRuntimeError = 0;
+  // A text into a longint: what the conversion cannot keep becomes 0, as a
+  // declaration makes it.
   TaggedValue n;
   MakeLongintValue(&n, 1);
   SetIn(2, "n", n);
+  TaggedValue array;
+  MakeUndefinedValue(&array);
+  ResizeArrayValue(&array, kTagLongintArray, 2, 0);
+  SetIn(2, "a", array);
   Call text;
-  text.Long(2).Var("first").Long(8).Var("n").Text("12").Run(kSetProcessVariable);
-  EXPECT_NE(LastRuntimeError, 0);
-  TaggedValue first = In(2, "first");
-  EXPECT_EQ(ValueLongint(&first), 8);
-  TaggedValue kept = In(2, "n");
-  EXPECT_EQ(ValueLongint(&kept), 1);
+  text.Long(2).Var("n").Text("12").Var("a").Text("x").Var("after").Text("never").Run(kSetProcessVariable);
+  EXPECT_EQ(TakeError(), -1);  // the array refused it and the command stopped
+  TaggedValue converted = In(2, "n");
+  EXPECT_EQ(converted.tag, kTagLongint);
+  EXPECT_EQ(ValueLongint(&converted), 0);
+  TaggedValue kept = In(2, "a");
+  EXPECT_EQ(ValueArraySize(&kept), 2);
+  EXPECT_EQ(In(2, "after").tag, kTagUndefined);
 }
 
 TEST_F(ProcessVariableTest, NoLiveProcessMeansNothingHappens) {
