@@ -1,5 +1,8 @@
 #include "network/requests/record_requests.h"
 
+#include <functional>
+#include <memory>
+
 #include "database_fixture.h"
 #include "engine/indexes/index_access.h"
 #include "engine/indexes/index_jobs.h"
@@ -13,7 +16,11 @@
 #include "engine/records/record_saving.h"
 #include "engine/records/record_store.h"
 #include "engine/records/stored_record.h"
+#include "network/requests/server_run.h"
+#include "network/requests/system_processes.h"
 #include "platform/base/errors.h"
+#include "shell/processes/scheduler.h"
+#include "tests/network/tcpip/tcp_test_support.h"
 
 namespace {
 
@@ -326,6 +333,155 @@ TEST_F(RecordRequestsTest, RelationLookupAnswersTheDestinationsCounts) {
   InstallProgressClientPort(nullptr);
   EXPECT_EQ(Exchange(c, RQ_RELATION_LOOKUP, Cat({Le16(kNotes), Le16(4)})), Reply(kBadTableNumber));
   EXPECT_EQ(Exchange(c, RQ_RELATION_LOOKUP, Le16(kNotes)), Reply(kStatusBadBody));
+}
+
+// The same exchanges over a real TCP connection, through the server run and
+// the built-in TCP/IP component.
+std::function<void()> tcpScript;
+
+void EachServerPass() {
+  if (tcpScript) tcpScript();
+}
+
+OSErr DatabaseAlreadyOpen() { return 0; }
+
+class TcpRecordRequestsTest : public RecordRequestsTest {
+ protected:
+  // One client: its socket, its link and the reply stream its data frames carry.
+  struct TcpClient {
+    std::unique_ptr<RawClient> socket;
+    uint16_t link = 0;
+    Bytes stream;
+    bool opened = false;
+
+    // Moves the payloads of the data frames received into the stream.
+    void Pump() {
+      socket->Take();
+      Bytes& in = socket->received;
+      if (!opened && in.size() >= 72) {
+        in.erase(in.begin(), in.begin() + 72);  // the server's identification
+        socket->Send(Frame(kFrameOpen, link, 0));
+        opened = true;
+      }
+      while (opened && in.size() >= 12) {
+        const uint32_t length = in[0] == kFrameData ? LoadBE32(&in[4]) : 0;
+        if (in.size() < 12 + length) return;
+        if (in[0] == kFrameData) stream.insert(stream.end(), in.begin() + 12, in.begin() + 12 + ptrdiff_t(length));
+        in.erase(in.begin(), in.begin() + 12 + ptrdiff_t(length));
+      }
+    }
+    void Send(int16_t code, const Bytes& body) {
+      Bytes header(kRequestHeaderSize);
+      EncodeRequestHeader({code, int32_t(body.size())}, header.data());
+      socket->Send(Frame(kFrameData, link, kRequestHeaderSize, header));
+      if (!body.empty()) socket->Send(Frame(kFrameData, link, uint32_t(body.size()), body));
+    }
+    // Takes `count` bytes of the stream (the acceptance), or a whole reply.
+    bool Take(size_t count, Bytes* out) {
+      if (stream.size() < count) return false;
+      out->assign(stream.begin(), stream.begin() + ptrdiff_t(count));
+      stream.erase(stream.begin(), stream.begin() + ptrdiff_t(count));
+      return true;
+    }
+    bool TakeReply(Bytes* out) {
+      if (stream.size() < size_t(kReplyHeaderSize)) return false;
+      const int32_t length = int32_t(LoadLE32(stream.data() + 2));
+      return Take(size_t(kReplyHeaderSize) + size_t(length > 0 ? length : 0), out);
+    }
+  };
+
+  void SetUp() override {
+    RecordRequestsTest::SetUp();
+    SetSocketLayerAnyAddress(LoopbackAddress());
+    // Port 0: the system picks a free one.
+    sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
+    ResetSchedulerState();
+    SchedulerNeighbours neighbours = {};
+    FillNetworkNeighbours(&neighbours);
+    neighbours.takeServiceRequest = EachServerPass;
+    InstallSchedulerNeighbours(&neighbours);
+    NcUnloadAll();
+    NcCreateRegistry();
+    ASSERT_EQ(NcRegister(TcpComponentEntry, 2, nullptr, nullptr), 0);
+    openServerDatabase = DatabaseAlreadyOpen;
+    tcpScript = nullptr;
+  }
+  void TearDown() override {
+    tcpScript = nullptr;
+    openServerDatabase = OpenServerDatabase;
+    acceptedConnections = 0;
+    RecordRequestsTest::TearDown();
+    SetSocketLayerAnyAddress(0);
+  }
+};
+
+TEST_F(TcpRecordRequestsTest, SavedRecordsAreReadBackAndLockedOnesComeReadOnly) {
+  TcpClient a, b;
+  a.link = 1;
+  b.link = 1;
+  const Bytes form = Form("Tcp", 3.5, "over the wire", 7);
+  std::vector<Bytes> replies;
+  int32_t step = 0;
+  int32_t passes = 0;
+  // Each step sends one request and waits for its reply.
+  const std::vector<std::pair<TcpClient*, std::pair<int16_t, Bytes>>> requests = {
+      {&a, {RQ_LOGIN, LoginBody("anyone", "")}},
+      {&b, {RQ_LOGIN, LoginBody("anyone", "")}},
+      {&a, {RQ_RECORD_SAVE, Cat({RecordAddress(-1, kPeople), form})}},
+      {&b, {RQ_RECORD_LOAD, RecordAddress(0, kPeople)}},
+      {&a, {RQ_RECORD_LOAD, RecordAddress(0, kPeople)}},
+  };
+  bool sent = false;
+  tcpScript = [&] {
+    if (++passes > 200000) {
+      ADD_FAILURE() << "the exchange did not end at step " << step;
+      RequestServerQuit();
+      return;
+    }
+    const uint16_t port = TcpListenerPort(NcSlot(1)->context);
+    if (step == 0) {
+      if (databaseProcess <= 0 || !port) return;
+      a.socket = std::make_unique<RawClient>(port);
+      b.socket = std::make_unique<RawClient>(port);
+      step = 1;
+    } else if (step == 1) {
+      a.Pump();
+      b.Pump();
+      Bytes acceptance;
+      if (a.stream.size() < 2 || b.stream.size() < 2) {
+        usleep(200);
+        return;
+      }
+      a.Take(2, &acceptance);
+      EXPECT_EQ(acceptance, (Bytes{0xFF, 0xFF}));
+      b.Take(2, &acceptance);
+      step = 2;
+    } else if (size_t(step - 2) < requests.size()) {
+      TcpClient* client = requests[size_t(step - 2)].first;
+      if (!sent) {
+        client->Send(requests[size_t(step - 2)].second.first, requests[size_t(step - 2)].second.second);
+        sent = true;
+      }
+      client->Pump();
+      Bytes reply;
+      if (!client->TakeReply(&reply)) {
+        // Nothing sleeps for long under the virtual clock: the sockets need real time.
+        usleep(200);
+        return;
+      }
+      replies.push_back(reply);
+      sent = false;
+      ++step;
+    } else {
+      RequestServerQuit();
+    }
+  };
+  ServerRun();
+  ASSERT_EQ(replies.size(), requests.size());
+  EXPECT_EQ(StatusOf(replies[0]), 0);
+  EXPECT_EQ(replies[2], Reply(0, Le32(0))) << "the new record's number";
+  EXPECT_EQ(replies[3], Reply(0, Cat({Le16(0), form}))) << "read back field-exact by another connection";
+  EXPECT_EQ(replies[4], Reply(0, Cat({Le16(1), form}))) << "held by the second connection";
 }
 
 }  // namespace
