@@ -173,7 +173,10 @@ bool LinksSound(Handle d, std::vector<Handle>* path, std::vector<Handle>* sound)
   for (int16_t field = 1; field <= DescriptorFieldCount(d); ++field) {
     if (FieldTypeOf(d, field) != kFieldSubtable) continue;
     Handle sub = SubtableDescriptor(d, field);
-    if (!sub || DescriptorTableNumber(sub) != 0 || !LinksSound(sub, path, sound)) return false;
+    if (!sub || CheckTableDescriptor(reinterpret_cast<const uint8_t*>(*sub), HandleByteSize(sub)) ||
+        DescriptorTableNumber(sub) != 0 || !LinksSound(sub, path, sound)) {
+      return false;
+    }
   }
   path->pop_back();
   sound->push_back(d);
@@ -390,7 +393,14 @@ void ServeResourceAdd(int32_t) {
     return;
   }
   std::memcpy(*h, body + kResourceAddressSize, size_t(length - kResourceAddressSize));
-  OSErr err = 0;
+  // A definition is added only sound: subtable fields may come to name it.
+  OSErr err = a.type == kDescriptorType ? CheckTableDescriptor(body + kResourceAddressSize, length - kResourceAddressSize)
+                                        : OSErr(0);
+  if (err) {
+    FreeHandle(h);
+    ReplyToClient(nullptr, 0, err);
+    return;
+  }
   {
     CurrentFile current(a.refNum);
     err = RFAddResource(h, a.type, a.id);

@@ -125,6 +125,7 @@ TEST_F(StructureRequestsTest, ChangesThatWouldHarmTheServerAreRefused) {
             Reply(kStructureDamaged));
   EXPECT_EQ(HandleByteSize(TableDescriptorOf(kPeople)), size);
   EXPECT_EQ(DescriptorFieldCount(TableDescriptorOf(kPeople)), 4);
+  EXPECT_EQ(Exchange(c, RQ_RESOURCE_ADD, Cat({Address(kDescriptorType, 900), {1, 0}})), Reply(kStructureDamaged));
   // A sound definition of the same table is taken.
   Bytes renamed(reinterpret_cast<const uint8_t*>(*people), reinterpret_cast<const uint8_t*>(*people) + size);
   PutText(&renamed, size_t(FieldOffset(1)), "Label");
