@@ -90,6 +90,7 @@ TEST_F(ArrayMethodTest, DeclarationsAndMultiSortFromAMethod) {
       "ARRAY LONGINT(aA;4)",
       "ARRAY LONGINT(aB;4)",
       "ARRAY TEXT(aC;4)",
+      "ARRAY LONGINT(aD;4)",
       "aA{1}:=2",
       "aA{2}:=1",
       "aA{3}:=2",
@@ -103,6 +104,7 @@ TEST_F(ArrayMethodTest, DeclarationsAndMultiSortFromAMethod) {
       "aC{3}:=\"y\"",
       "aC{4}:=\"z\"",
       "MULTI SORT ARRAY(aA;>;aB;<;aC)",
+      "MULTI SORT ARRAY(aC;aA;>;aD;aB;<)",  // already in that order: nothing moves
       "ARRAY POINTER(aP;2)",
       "aP{1}:=->aB",
       "aP{2}:=->aC",
