@@ -87,6 +87,11 @@ TEST_F(ArrayMethodTest, DeclarationsAndMultiSortFromAMethod) {
       "vS:=\"abc\"",
       "DECLARE LONGINT(vR;vNew)",
       "DECLARE STRING(2;vS)",
+      "$l:=5",
+      "<>vI:=5",
+      "DECLARE TEXT($l;<>vI)",
+      "vLocalType:=TYPE($l)",
+      "vInterType:=TYPE(<>vI)",
       "ARRAY LONGINT(aA;4)",
       "ARRAY LONGINT(aB;4)",
       "ARRAY TEXT(aC;4)",
@@ -127,6 +132,9 @@ TEST_F(ArrayMethodTest, DeclarationsAndMultiSortFromAMethod) {
   EXPECT_EQ(n.tag, kTagLongint);
   EXPECT_EQ(s.tag, kTagFixedString);
   EXPECT_EQ(Text(s), "ab");
+  EXPECT_EQ(Variable("vLocalType"), kTagText);
+  EXPECT_EQ(Variable("vInterType"), kTagText);
+  ClearVariableTable(&InterprocessVariables);
   EXPECT_EQ(Elements("aA"), (std::vector<std::string>{"0", "1", "1", "2", "2"}));
   // Sorted by aB alone, aC carried along.
   EXPECT_EQ(Elements("aB"), (std::vector<std::string>{"0", "1", "3", "4", "5"}));
