@@ -1,8 +1,64 @@
 #include "plugins/host/callback/entry_dispatch.h"
 
+#include "engine/records/record_errors.h"
+#include "engine/structure/structure_file.h"
+#include "foundation/memory/low_memory.h"
+#include "engine/structure/engine_host.h"
+#include "plugins/host/callback/entry_families.h"
+
+namespace {
+
+const EntryGuardSource* gGuard = nullptr;
+
+// Accepted and done with nothing to do.
+bool AcceptedWithoutWork(int16_t code) {
+  switch (code) {
+    case 105: case 154: case 155: case 344: case 345: case 402: case 415: case 555: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void InstallEntryGuardSource(const EntryGuardSource* source) { gGuard = source; }
+
+bool EntryGuardHolds(EntryGuard guard) {
+  if (guard == EntryGuard::kNone || !gGuard) return false;
+  bool bar = guard != EntryGuard::kHoldOnly && gGuard->callbackBarUp && gGuard->callbackBarUp();
+  bool held = guard != EntryGuard::kBarOnly && gGuard->holdCount && gGuard->holdCount() != 0 &&
+              Host().CurrentProcess() == 1;
+  return bar || held;
+}
+
+bool CheckEntryTable(EntryParamBlock* block) {
+  if (block->first >= 1 && block->first <= TableCount()) return true;
+  block->error = kHostBadTable;
+  return false;
+}
+
+void ReportEntryError(EntryParamBlock* block, OSErr err) {
+  if (!err) return;
+  block->error = EngineReportedError ? int16_t(EngineReportedError) : err;
+}
+
+void CopyEngineError(EntryParamBlock* block) { block->error = int16_t(EngineReportedError); }
+
 void HostEntryDispatch(int16_t code, EntryParamBlock* block) {
   if (!block) return;
+  int32_t positive = code < 0 ? -int32_t(code) : code;
   block->entered = 1;
-  block->error = kHostCodeNotServed;
-  (void)code;
+  block->error = 0;
+  if (positive < 1 || positive > kLastEntryCode) {
+    block->error = kHostCodeNotServed;
+    return;
+  }
+  int32_t hold = gGuard && gGuard->holdCount ? gGuard->holdCount() : 0;
+  uint8_t reserve = ReserveSwitch;
+  auto c = int16_t(positive);
+  bool served = AcceptedWithoutWork(c) || RecordEntry(c, block) || StructureEntry(c, block) ||
+                LanguageEntry(c, block);
+  if (!served) block->error = kHostCodeNotServed;
+  if (gGuard && gGuard->setHoldCount) gGuard->setHoldCount(hold);
+  ReserveSwitch = reserve;
+  EngineReportedError = 0;
 }

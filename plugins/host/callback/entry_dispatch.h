@@ -25,3 +25,13 @@ constexpr int16_t kHostNoRecord = 4004;
 
 // Has the HostEntryProc form: its address is what a package receives.
 void HostEntryDispatch(int16_t code, EntryParamBlock* block);
+
+// The record guard's two conditions, from the shell (process contexts and
+// the scheduler). Without an installed source the bar is down and the hold
+// count 0, so guarded operations always run.
+struct EntryGuardSource {
+  bool (*callbackBarUp)();    // the current process's call-back bar
+  int32_t (*holdCount)();     // the scheduler's hold count
+  void (*setHoldCount)(int32_t count);
+};
+void InstallEntryGuardSource(const EntryGuardSource* source);  // null: none

@@ -1,0 +1,28 @@
+// Inside the call-back: one function per family of entry codes and what the
+// families share. A family answers false for a code it does not serve, and
+// the dispatcher then answers -1.
+#pragma once
+
+#include <cstdint>
+
+#include "plugins/host/callback/entry_dispatch.h"
+
+enum class EntryGuard : uint8_t { kNone, kFull, kBarOnly, kHoldOnly };
+
+bool RecordEntry(int16_t code, EntryParamBlock* block);
+bool StructureEntry(int16_t code, EntryParamBlock* block);
+bool LanguageEntry(int16_t code, EntryParamBlock* block);
+
+// Whether the record guard holds for an operation of that kind: it then
+// does nothing and leaves the error at 0.
+bool EntryGuardHolds(EntryGuard guard);
+// The table at +0 lies in 1..TableCount(); otherwise error 4001.
+bool CheckEntryTable(EntryParamBlock* block);
+// A failed engine call: the engine's reported error when it left one, else
+// the call's own code. Nothing for 0.
+void ReportEntryError(EntryParamBlock* block, OSErr err);
+// The engine's reported error after the operation (0 when none).
+void CopyEngineError(EntryParamBlock* block);
+
+// Typed positions of field values in the block (by the field's type).
+constexpr int32_t kEightByteValueAt = 248;  // inside the first text: block +258

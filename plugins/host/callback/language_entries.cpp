@@ -1,0 +1,7 @@
+#include "plugins/host/callback/entry_families.h"
+
+bool LanguageEntry(int16_t code, EntryParamBlock* block) {
+  (void)code;
+  (void)block;
+  return false;
+}

@@ -1,0 +1,310 @@
+// Entry codes on records, selections, named sets, named selections, queries
+// and sorts of the current process. The position 17000000 stands before the
+// first record (the engine's end-of-chain number, reused by packages).
+#include <cstring>
+#include <vector>
+
+#include "engine/queries/query_line.h"
+#include "engine/queries/run_query.h"
+#include "engine/queries/sort_order.h"
+#include "engine/records/buffer_stored_form.h"
+#include "engine/records/current_record.h"
+#include "engine/records/data_directory.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/record_errors.h"
+#include "engine/records/record_saving.h"
+#include "engine/records/record_store.h"
+#include "engine/records/stored_record.h"
+#include "engine/records/table_state.h"
+#include "engine/relations/related_records.h"
+#include "engine/relations/relation_path.h"
+#include "engine/selections/current_selection.h"
+#include "engine/selections/record_bitmaps.h"
+#include "engine/sets/named_sets.h"
+#include "engine/structure/field_types.h"
+#include "engine/structure/structure_file.h"
+#include "engine/structure/table_descriptor.h"
+#include "language/variables/runtime_error.h"
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+#include "plugins/host/callback/entry_families.h"
+
+namespace {
+
+constexpr int32_t kBeforeFirst = kEndOfDeletedChain;
+constexpr int32_t kItemValueAt = 8;
+constexpr int32_t kItemValueSize = 42;
+constexpr uint8_t kDescendingOrder = 5;
+constexpr int16_t kErrNamedSelectionUnknown = 84;
+constexpr uint16_t kReportedNamedSelectionUnknown = 55559;
+constexpr uint16_t kReportedNamedSelectionNotFound = 55590;
+
+// The table's state after the table check; null (4001) when either fails.
+TableState* EntryTable(EntryParamBlock* block) {
+  if (!CheckEntryTable(block)) return nullptr;
+  TableState* state = CurrentTableState(block->first);
+  if (!state) block->error = kHostBadTable;
+  return state;
+}
+
+// Loads the current record again, locked for writing (first option) or
+// read-only (second), when either option is given.
+void ReloadWithOptions(int16_t table, TableState* state, uint8_t lockedLoad, uint8_t readOnlyLoad) {
+  if ((!lockedLoad && !readOnlyLoad) || state->currentRecord < 0) return;
+  uint8_t readOnly = state->readOnly;
+  int32_t record = state->currentRecord;
+  state->readOnly = readOnlyLoad && !lockedLoad;
+  UnloadRecord(table);
+  GotoRecord(record, table);
+  state->readOnly = readOnly;
+}
+
+// The position changes first; the record there becomes current without a
+// change of selection, or none outside the selection; then the reload.
+void MoveTo(EntryParamBlock* block, int16_t table, TableState* state, int32_t position, bool options) {
+  state->position = position;
+  OSErr err = 0;
+  if (position >= 0 && position < state->recordCount)
+    err = GotoRecordAndSelect(GetSelectedRecord(position, table), table, 0);
+  else
+    UnloadRecord(table);
+  state->position = position;  // loading keeps the selection and must keep the place too
+  if (options) ReloadWithOptions(table, state, block->flag, block->flag2);
+  ReportEntryError(block, err);
+}
+
+int32_t PositionOf(int16_t table, const TableState* state, int32_t record) {
+  for (int32_t i = 0; i < state->recordCount; ++i)
+    if (GetSelectedRecord(i, table) == record) return i;
+  return state->recordCount;
+}
+
+// One query line from a 50-byte item: the value is copied by the field's
+// type into the line's search key.
+void ItemToQueryLine(const uint8_t* item, int16_t table, uint8_t* line) {
+  QueryLineFields fields{};
+  fields.logic = item[0];
+  std::memcpy(&fields.field, item + 2, 2);
+  std::memcpy(&fields.table, item + 4, 2);
+  fields.comparator = item[6];
+  int16_t fieldTable = fields.table ? fields.table : table;
+  Handle d = fieldTable >= 1 && fieldTable <= TableCount() ? TableDescriptorOf(fieldTable) : nullptr;
+  uint8_t type = d && fields.field >= 1 && fields.field <= DescriptorFieldCount(d) ? FieldTypeOf(d, fields.field)
+                                                                                   : uint8_t(kFieldAlpha);
+  fields.valueType = type;
+  SearchKey key{};
+  key.bytes[0] = type;
+  const uint8_t* value = item + kItemValueAt;
+  uint8_t* to = key.bytes + 2;
+  switch (type) {
+    case kFieldAlpha:
+    case kFieldText: {
+      uint8_t length = value[0] < kItemValueSize - 1 ? value[0] : uint8_t(kItemValueSize - 1);
+      to[0] = length;
+      std::memcpy(to + 1, value + 1, length);
+      break;
+    }
+    case kFieldBoolean: to[0] = value[0] ? 1 : 0; break;
+    case kFieldInteger: std::memcpy(to, value, 2); break;
+    case kFieldLongint:
+    case kFieldTime: std::memcpy(to, value, 4); break;
+    case kFieldDate: std::memcpy(to, value, 6); break;
+    default: std::memcpy(to, value, 8); break;  // real and the eight-byte number
+  }
+  WriteQueryLine(line, fields, key);
+}
+
+void SortEntry(EntryParamBlock* block, int16_t table) {
+  if (block->itemCount < 0) return;
+  ClearSortOrder(table);
+  for (int16_t i = 0; i < block->itemCount; ++i) {
+    const uint8_t* item = EntryListItem(block, i);
+    int16_t field, fieldTable;
+    std::memcpy(&field, item + 2, 2);
+    std::memcpy(&fieldTable, item + 4, 2);
+    if (OSErr err = AddSortCriterion(table, true, item[6] != kDescendingOrder, field, fieldTable, nullptr))
+      return ReportEntryError(block, err);
+  }
+  ReportEntryError(block, SortSelection(table));
+}
+
+void QueryEntry(EntryParamBlock* block, int16_t table) {
+  int16_t count = block->itemCount;
+  if (count <= 0) return;  // no lines: this server has no query dialog
+  if (count > kMaxQueryLines) count = kMaxQueryLines;
+  std::vector<uint8_t> lines(size_t(count) * kQueryLineSize);
+  for (int16_t i = 0; i < count; ++i) ItemToQueryLine(EntryListItem(block, i), table, &lines[size_t(i) * kQueryLineSize]);
+  ReportEntryError(block, RunQueryLines(table, lines.data(), nullptr, count, true));
+}
+
+void RecordDataGet(EntryParamBlock* block, int16_t table, TableState* state) {
+  block->handle = nullptr;
+  if (!state->loaded || !state->recordBuffer) return;
+  std::vector<uint8_t> form;
+  if (OSErr err = WriteStoredRecord(TableDescriptorOf(table), state->recordBuffer, &form))
+    return ReportEntryError(block, err);
+  Handle h = AllocHandle(int32_t(form.size()));
+  if (!h) {
+    block->error = -108;
+    return;
+  }
+  std::memcpy(*h, form.data(), form.size());
+  block->handle = h;
+}
+
+// The stored record replaces the current one's values, every field marked
+// changed; the buffer's before-image is kept so that a save of an existing
+// record still sees the values it replaces.
+void RecordDataSet(EntryParamBlock* block, int16_t table, TableState* state) {
+  auto given = static_cast<Handle>(block->handle);
+  if (!given || !*given) return;
+  Handle d = TableDescriptorOf(table);
+  if (!state->loaded || !state->recordBuffer) {
+    if (OSErr err = GotoRecord(kNewRecord, table)) return ReportEntryError(block, err);
+    if (state->recordBuffer) ForgetRecordChanges(d, state->recordBuffer);
+  }
+  int32_t size = HandleByteSize(given);
+  std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(*given), reinterpret_cast<uint8_t*>(*given) + size);
+  if (size >= 2 && LoadLE16(bytes.data()) == 256 && SwapStoredRecord(bytes.data(), size, true) < 0) {
+    block->error = int16_t(kReportedBadStored);
+    return;
+  }
+  RecordBuffer* fresh = nullptr;
+  if (OSErr err = ReadStoredRecord(d, &fresh, bytes.data(), size)) return ReportEntryError(block, err);
+  RecordBuffer* old = state->recordBuffer;
+  MakeRecordNew(d, fresh);
+  if (old) {
+    fresh->beforeCopy = old->beforeCopy;
+    old->beforeCopy = nullptr;
+    if (!fresh->beforeCopy && state->currentRecord >= 0) {
+      fresh->beforeCopy = old;
+      old = nullptr;
+    }
+    DisposeRecordBuffer(d, old);
+  }
+  state->recordBuffer = fresh;
+}
+
+void UseSetEntry(EntryParamBlock* block) {
+  if (!FindNamedSet(block->text)) return;
+  int16_t table = 0;
+  int32_t current = -1;
+  if (OSErr err = UseSet(block->text, &table, &current)) return ReportEntryError(block, err);
+  TableState* state = CurrentTableState(table);
+  if (state) MoveTo(block, table, state, PositionOf(table, state, current), true);
+}
+
+void AddToSetEntry(EntryParamBlock* block, int16_t table, TableState* state) {
+  if (!FindNamedSet(block->text) || SetTable(block->text) != table) return;
+  if (!state->loaded) MoveTo(block, table, state, state->position, false);
+  ReportEntryError(block, AddRemoveSetRecord(block->text, table, true));
+}
+
+void GotoRecordEntry(EntryParamBlock* block, int16_t table, TableState* state) {
+  state->position = 0;
+  if (block->record < 0 || block->record >= DirGet32(table, kDirSlotCount)) {
+    block->error = kHostBadRecord;
+    return;
+  }
+  std::vector<uint8_t> form;
+  if (LoadStoredForm(table, block->record, &form) == 0) SelectOneRecord(table, block->record);
+  MoveTo(block, table, state, 0, false);
+}
+
+void NamedSelectionUse(EntryParamBlock* block) {
+  if (UseNamedSelection(block->text) == 0) return;
+  ReportRuntimeError(kErrNamedSelectionUnknown, 0, nullptr, -1, nullptr, 0);
+  block->error = int16_t(kReportedNamedSelectionUnknown);
+}
+
+void NamedSelectionClear(EntryParamBlock* block) {
+  if (ClearNamedSelection(block->text)) block->error = int16_t(kReportedNamedSelectionNotFound);
+}
+
+EntryGuard GuardOf(int16_t code) {
+  switch (code) {
+    case 45: case 355: case 356: case 412: case 413: return EntryGuard::kNone;
+    case 96: case 146: return EntryGuard::kHoldOnly;
+    case 166: return EntryGuard::kBarOnly;
+    default: return EntryGuard::kFull;
+  }
+}
+
+// Codes that work on the block's table (after the table check).
+void TableRecordEntry(int16_t code, EntryParamBlock* block) {
+  TableState* state = EntryTable(block);
+  if (!state) return;
+  int16_t table = block->first;
+  int32_t position = state->position;
+  switch (code) {
+    case 1:
+      ReportEntryError(block, GotoRecord(kNewRecord, table));
+      break;
+    case 2:
+      ReportEntryError(block, SaveCurrentRecord(state->currentRecord, table));
+      break;
+    case 3:
+      MoveTo(block, table, state, position < state->recordCount ? position + 1 : position, true);
+      break;
+    case 4:
+      MoveTo(block, table, state, position < 1 ? kBeforeFirst : position - 1, true);
+      break;
+    case 5:
+      if (block->record < 0 || block->record >= state->recordCount) block->error = kHostBadRecord;
+      else MoveTo(block, table, state, block->record, true);
+      break;
+    case 6: block->long1 = state->recordCount; break;
+    case 7:
+      DeleteSelection(table);
+      CopyEngineError(block);
+      SetSelectionSize(table, 0);
+      state->position = 0;
+      break;
+    case 8: MoveTo(block, table, state, 0, true); break;
+    case 13: SortEntry(block, table); break;
+    case 14: QueryEntry(block, table); break;
+    case 15: block->long1 = position == kBeforeFirst || state->recordCount == 0; break;
+    case 16: block->long1 = position < state->recordCount || position == kBeforeFirst ? 0 : 1; break;
+    case 26: RecordDataGet(block, table, state); break;
+    case 27: RecordDataSet(block, table, state); break;
+    case 28: ReportEntryError(block, CreateSetFromSelection(block->text, table, position)); break;
+    case 29: UseSetEntry(block); break;
+    case 40: block->long1 = state->loaded && (state->readOnly || state->lockedElsewhere); break;
+    case 41: state->readOnly = block->long1 == 1; break;
+    case 42:
+      if (position >= 0 && position < state->recordCount) MoveTo(block, table, state, position, false);
+      break;
+    case 43: ReloadWithOptions(table, state, 1, 0); CopyEngineError(block); break;
+    case 44: ReloadWithOptions(table, state, 0, 1); CopyEngineError(block); break;
+    case 51: block->long1 = position; break;
+    case 73: block->record = state->currentRecord; break;
+    case 74: AddToSetEntry(block, table, state); break;
+    case 75: ReportEntryError(block, CreateEmptySet(block->text, table)); break;
+    case 76: ClearSet(block->text); break;
+    case 96: GotoRecordEntry(block, table, state); break;
+  }
+}
+
+}  // namespace
+
+bool RecordEntry(int16_t code, EntryParamBlock* block) {
+  switch (code) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 13: case 14: case 15: case 16:
+    case 26: case 27: case 28: case 29: case 40: case 41: case 42: case 43: case 44: case 45: case 51:
+    case 73: case 74: case 75: case 76: case 96: case 146: case 355: case 356: case 412: case 413: break;
+    default: return false;
+  }
+  if (EntryGuardHolds(GuardOf(code))) return true;
+  switch (code) {
+    case 45: block->long1 = 1; break;
+    case 146:
+      if (block->first != -1 && CheckEntryTable(block)) ReportEntryError(block, SyncTableBitmaps(block->first));
+      break;
+    case 355: NamedSelectionUse(block); break;
+    case 356: NamedSelectionClear(block); break;
+    case 412: block->flag = SelectThroughRelationPath(block->first, block->second) ? 1 : 0; break;
+    case 413: ReportEntryError(block, SelectRelatedRecords(block->first, block->second)); break;
+    default: TableRecordEntry(code, block); break;
+  }
+  return true;
+}

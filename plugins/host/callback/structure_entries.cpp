@@ -1,0 +1,250 @@
+// Entry codes on the structure (tables, fields, relations, the user view,
+// table access) and on one field value of a table's current record.
+#include <cstring>
+
+#include "engine/records/current_record.h"
+#include "engine/records/record_buffer.h"
+#include "engine/structure/engine_host.h"
+#include "engine/structure/field_types.h"
+#include "engine/structure/structure_description.h"
+#include "engine/structure/structure_file.h"
+#include "engine/structure/structure_header.h"
+#include "engine/structure/table_descriptor.h"
+#include "language/values/value_ops.h"
+#include "platform/mem/handles.h"
+#include "plugins/host/callback/block_values.h"
+#include "plugins/host/callback/entry_families.h"
+
+namespace {
+
+constexpr int32_t kVisibleTablesView = 912;
+constexpr uint8_t kTableNameMax = 247;
+
+bool ViewDefined() { return !UserStructureView.empty(); }
+
+bool TableVisible(int16_t table) {
+  Handle d = TableDescriptorOf(table);
+  if (!d || (*StructureHeader)[HeaderEntryOffset(table) + kEntryInvisible]) return false;
+  for (int16_t f = 1; f <= DescriptorFieldCount(d); ++f)
+    if (FieldTypeOf(d, f) != kFieldSubtable && !(uint16_t(FieldGet16(d, f, kFieldFlags)) & kFieldInvisible))
+      return true;
+  return false;
+}
+
+int16_t VisibleTableCount() {
+  int16_t count = 0;
+  for (int16_t t = 1; t <= TableCount(); ++t) count = int16_t(count + TableVisible(t));
+  return count;
+}
+
+// The structure's number of table n as the view selector counts; 0 when
+// there is none.
+int16_t ResolveTable(int32_t selector, int16_t n) {
+  if (n < 1) return 0;
+  if ((selector == kUserViewNumber || selector == kVisibleTablesView) && ViewDefined()) {
+    Str255 title;
+    int16_t table = 0, fields = 0;
+    return StructureViewTable(kUserViewNumber, n, title, &table, &fields) ? table : 0;
+  }
+  if (selector == kVisibleTablesView) {
+    for (int16_t t = 1, seen = 0; t <= TableCount(); ++t)
+      if (TableVisible(t) && ++seen == n) return t;
+    return 0;
+  }
+  return n <= TableCount() ? n : 0;
+}
+
+bool InView(int32_t selector) {
+  return (selector == kUserViewNumber || selector == kVisibleTablesView) && ViewDefined();
+}
+
+// The definition of the block's table (table 0: the definition at +266) and
+// the structure field number of the block's field; false with 4001 or 4003.
+bool ResolveField(EntryParamBlock* block, Handle* descriptor, int16_t* field, bool checkField = true) {
+  int16_t table = 0;
+  if (block->first == 0) {
+    *descriptor = static_cast<Handle>(block->handle);
+  } else {
+    table = ResolveTable(int32_t(block->long4), block->first);
+    *descriptor = table ? TableDescriptorOf(table) : nullptr;
+  }
+  if (!*descriptor) {
+    block->error = kHostBadTable;
+    return false;
+  }
+  *field = block->second;
+  if (table && InView(int32_t(block->long4))) {
+    Str255 title;
+    int16_t physical = 0;
+    if (!StructureViewField(kUserViewNumber, block->first, block->second, title, &physical)) physical = 0;
+    *field = physical;
+  }
+  if (checkField && (*field < 1 || *field > DescriptorFieldCount(*descriptor))) {
+    block->error = kHostBadField;
+    return false;
+  }
+  return true;
+}
+
+void FieldCount(EntryParamBlock* block) {
+  block->long1 = 0;
+  Handle d = nullptr;
+  int16_t field = 0;
+  if (!ResolveField(block, &d, &field, false)) return;
+  if (block->first != 0 && InView(int32_t(block->long4))) {
+    Str255 title;
+    int16_t table = 0, fields = 0;
+    StructureViewTable(kUserViewNumber, block->first, title, &table, &fields);
+    block->long1 = fields;
+    return;
+  }
+  block->long1 = DescriptorFieldCount(d);
+}
+
+void TableProperties(EntryParamBlock* block) {
+  int16_t table = ResolveTable(int32_t(block->long4), block->first);
+  if (!table) {
+    block->error = kHostBadTable;
+    return;
+  }
+  TableName(table, block->text);
+  if (block->text[0] > kTableNameMax) block->text[0] = kTableNameMax;
+  const char* entry = *StructureHeader + HeaderEntryOffset(table);
+  block->long1 = entry[kEntryInvisible] ? 1 : 0;
+  block->long2 = entry[kEntryTableFlag] ? 0 : 1;
+  block->long3 = ViewDefined() ? ResolveTable(kVisibleTablesView, block->first) != 0 : TableVisible(table);
+}
+
+void FieldProperties(EntryParamBlock* block) {
+  Handle d = nullptr;
+  int16_t field = 0;
+  if (!ResolveField(block, &d, &field)) return;
+  uint8_t* at = reinterpret_cast<uint8_t*>(*d) + FieldOffset(field);
+  std::memcpy(block->text, at + kFieldName, size_t(at[kFieldName]) + 1);
+  uint8_t type = FieldTypeOf(d, field);
+  uint16_t flags = uint16_t(FieldGet16(d, field, kFieldFlags));
+  block->long1 = type;
+  block->handle = type == kFieldSubtable ? SubtableDescriptor(d, field) : nullptr;
+  block->long2 = FieldGet16(d, field, kFieldAlphaLength);
+  block->long3 = type != kFieldSubtable && (flags & kFieldIndexed) ? 1 : 0;
+  block->long4 = type == kFieldSubtable ? 0 : flags;
+}
+
+void FieldRelation(EntryParamBlock* block) {
+  block->text[0] = 0;
+  Handle d = nullptr;
+  int16_t field = 0;
+  if (!ResolveField(block, &d, &field)) return;
+  if (FieldTypeOf(d, field) == kFieldSubtable) {
+    block->long1 = block->long2 = block->long4 = 0;
+    return;
+  }
+  block->long1 = FieldGet16(d, field, kFieldRelatedTable);
+  block->long2 = FieldGet16(d, field, kFieldRelatedField);
+  block->long4 = uint16_t(FieldGet16(d, field, kFieldFlags));
+}
+
+// The field's record: the table's current record, or the current subrecord
+// for a subtable definition; 4004 when there is none.
+RecordBuffer* FieldRecord(EntryParamBlock* block, Handle d) {
+  RecordBuffer* record = CurrentRecordForFields(d);
+  if (!record) block->error = kHostNoRecord;
+  return record;
+}
+
+void FieldGet(EntryParamBlock* block) {
+  Handle d = nullptr;
+  int16_t field = 0;
+  if (!ResolveField(block, &d, &field)) return;
+  RecordBuffer* record = FieldRecord(block, d);
+  if (!record) return;
+  uint8_t type = FieldTypeOf(d, field);
+  block->long1 = type;
+  TaggedValue value;
+  if (OSErr err = GetFieldValue(d, record, field, &value)) return ReportEntryError(block, err);
+  PutBlockValue(block, type, &value);  // the buffer keeps its handles: the block gets copies
+}
+
+// The text comes in the caller's handle: the record takes a copy of its
+// characters and the caller's handle is freed, as the caller expects. The
+// copy belongs to the record, so the block is not given it back.
+void FieldSet(EntryParamBlock* block) {
+  Handle d = nullptr;
+  int16_t field = 0;
+  if (!ResolveField(block, &d, &field)) return;
+  RecordBuffer* record = FieldRecord(block, d);
+  if (!record) return;
+  uint8_t type = FieldTypeOf(d, field);
+  block->long1 = type;
+  TaggedValue value;
+  if (!BlockValue(block, type, &value)) return;
+  if (type == kFieldText) {
+    Handle given = block->data;
+    int32_t length = given && block->dataSize > 0 ? block->dataSize : 0;
+    if (given && length > HandleByteSize(given)) length = HandleByteSize(given);
+    Handle copy = nullptr;
+    if (length > 0) {
+      copy = AllocHandle(length);
+      if (!copy) {
+        block->error = -108;
+        return;
+      }
+      std::memcpy(*copy, *given, size_t(length));
+    }
+    if (given) FreeHandle(given);
+    block->data = nullptr;
+    block->dataSize = 0;
+    SetValueTextHandle(&value, copy);
+    SetValueTextLength(&value, uint16_t(length));
+  }
+  TaggedValue old;
+  bool ownsHandle = IsHandleFieldType(type) && GetFieldValue(d, record, field, &old) == 0;
+  if (OSErr err = SetFieldValue(d, record, field, &value)) {
+    if (type == kFieldText) ClearValue(&value);
+    return ReportEntryError(block, err);
+  }
+  // The record no longer refers to the handle it held.
+  if (ownsHandle) {
+    Handle held = old.tag == kTagText ? ValueTextHandle(&old) : ValueDataHandle(&old);
+    Handle now = type == kFieldText ? ValueTextHandle(&value) : ValueDataHandle(&value);
+    if (held && held != now) FreeHandle(held);
+  }
+}
+
+void TableAccess(EntryParamBlock* block) {
+  int16_t table = block->first;
+  int32_t kind = int32_t(block->long1);
+  if (table < 1 || table > TableCount()) {
+    block->long1 = 0;
+    return;
+  }
+  if (kind != 1 && kind != 2) return;
+  int16_t group = 0;
+  std::memcpy(&group, *StructureHeader + HeaderEntryOffset(table) + kEntryAccessGroups + 2 * (kind - 1), 2);
+  block->long1 = Host().UserInGroup(group) ? 1 : 0;
+}
+
+}  // namespace
+
+bool StructureEntry(int16_t code, EntryParamBlock* block) {
+  switch (code) {
+    case 9:
+      block->long1 = InView(int32_t(block->long4)) ? StructureViewTableCount(kUserViewNumber)
+                     : block->long4 == kVisibleTablesView ? VisibleTableCount()
+                                                          : TableCount();
+      return true;
+    case 10: FieldCount(block); return true;
+    case 11: TableProperties(block); return true;
+    case 12: FieldProperties(block); return true;
+    case 17:
+      if (!EntryGuardHolds(EntryGuard::kBarOnly)) FieldGet(block);
+      return true;
+    case 18:
+      if (!EntryGuardHolds(EntryGuard::kBarOnly)) FieldSet(block);
+      return true;
+    case 131: FieldRelation(block); return true;
+    case 301: block->long1 = ViewDefined() ? 1 : 0; return true;
+    case 533: TableAccess(block); return true;
+    default: return false;
+  }
+}
