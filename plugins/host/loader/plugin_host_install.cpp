@@ -1,0 +1,58 @@
+#include "plugins/host/loader/plugin_host_install.h"
+
+#include <cstring>
+
+#include "language/interpreter/command_calls.h"
+#include "language/interpreter/plugin_calls.h"
+#include "language/tokens/symbols.h"
+#include "plugins/host/loader/package_calls.h"
+#include "plugins/host/loader/package_tables.h"
+
+namespace {
+
+bool Shape(int16_t index, PluginCommandShape* shape) {
+  CommandEntry e;
+  if (!GetPackageCommand(index, &e)) return false;
+  std::memcpy(shape->name, e.name, sizeof shape->name);
+  shape->parameterCount = e.parameterCount;
+  shape->resultType = e.resultType;
+  std::memcpy(shape->parameterTypes, e.parameterTypes, sizeof shape->parameterTypes);
+  return true;
+}
+
+int16_t ByNumbers(int16_t package, int16_t command) {
+  const PackageRecord* p = PackageAt(package);
+  if (p == nullptr || command < 1) return 0;
+  const int32_t index = int32_t(p->firstCommandOffset) + command;
+  CommandEntry e;
+  if (index > INT16_MAX || !GetPackageCommand(int16_t(index), &e) || e.packageNumber != package)
+    return 0;
+  return int16_t(index);
+}
+
+int16_t FindByName(ConstStringPtr name) { return FindPluginCommand(name, false); }
+
+bool NameByNumbers(int16_t package, int16_t command, Str255 name) {
+  CommandEntry e;
+  const int16_t index = ByNumbers(package, command);
+  if (index == 0 || !GetPackageCommand(index, &e)) return false;
+  std::memcpy(name, e.name, size_t(e.name[0]) + 1);
+  return true;
+}
+
+const PluginCommandPort kPort = {PackageCommandCount, Shape, ByNumbers, CallPackageCommand};
+const PluginCommandLookup kLookup = {FindByName, NameByNumbers};
+
+}  // namespace
+
+void InstallPluginHost() {
+  InstallPluginCommandPort(&kPort);
+  InstallPluginCommandLookup(&kLookup);
+  InstallPluginCommandCall(InterpretPluginCommand);
+}
+
+void RemovePluginHost() {
+  InstallPluginCommandCall(nullptr);
+  InstallPluginCommandLookup(nullptr);
+  InstallPluginCommandPort(nullptr);
+}
