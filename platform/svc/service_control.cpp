@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -211,7 +212,8 @@ struct Dispatcher {
   int pipeRead = -1;
 };
 Dispatcher dispatcher;
-int controlPipe = -1;  // write end, read by the signal handlers
+// The write end, read by the signal handlers (lock-free, so safe there).
+std::atomic<int> controlPipe{-1};
 constexpr uint8_t kWakeStopped = 0xFF;
 constexpr uint32_t kStatusHandle = 1;
 
@@ -221,7 +223,8 @@ void OnControlSignal(int signal) {
                     : signal == SIGUSR2 ? uint8_t(win::SERVICE_CONTROL_CONTINUE)
                                         : uint8_t(win::SERVICE_CONTROL_SHUTDOWN);
   int saved = errno;
-  if (controlPipe >= 0) (void)!write(controlPipe, &control, 1);
+  int fd = controlPipe.load();
+  if (fd >= 0) (void)!write(fd, &control, 1);
   errno = saved;
 }
 
@@ -570,9 +573,10 @@ BOOL SetServiceStatus(SERVICE_STATUS_HANDLE handle, const SERVICE_STATUS* status
     dispatcher.toldStopping = true;
     NotifySystemd("STOPPING=1");
   }
-  if (state == SERVICE_STOPPED && controlPipe >= 0) {
+  int fd = controlPipe.load();
+  if (state == SERVICE_STOPPED && fd >= 0) {
     uint8_t wake = kWakeStopped;
-    (void)!write(controlPipe, &wake, 1);
+    (void)!write(fd, &wake, 1);
   }
   return 1;
 }

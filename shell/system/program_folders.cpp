@@ -219,17 +219,16 @@ void OpenPreferencesFile() {
   FileSpec spec{};
   if (SpecInFolder(path, name, &spec)) {
     PrefsFileSpec = spec;
-    std::string native;
-    if (NativePathOfSpec(&spec, &native) == 0 && !Exists(Join(path, std::string(name + 1, name + 1 + name[0])))) {
-      std::string windowsPath;
-      if (FullPathFromSpec(spec.volume, spec.folderId, spec.name, &windowsPath) == 0) {
-        Str255 full;
-        full[0] = uint8_t(std::min<size_t>(windowsPath.size(), 255));
-        std::memcpy(full + 1, windowsPath.data(), full[0]);
-        TextFromNative(full + 1, full + 1, full[0]);
-        CreateResourceFile(full);
-        SetTypeAndCreator(native, kPrefsType, kPrefsCreator);
-      }
+    std::string windowsName(reinterpret_cast<const char*>(name + 1), name[0]), native;
+    TextToNative(windowsName.data(), windowsName.data(), int32_t(windowsName.size()));
+    std::string filePath = Join(path, windowsName);
+    if (!Exists(filePath) && filePath.size() <= 255 && NativePathOfSpec(&spec, &native) == 0) {
+      Str255 full;
+      full[0] = uint8_t(filePath.size());
+      std::memcpy(full + 1, filePath.data(), full[0]);
+      TextFromNative(full + 1, full + 1, full[0]);
+      CreateResourceFile(full);
+      SetTypeAndCreator(native, kPrefsType, kPrefsCreator);
     }
   }
 
