@@ -1,6 +1,7 @@
 #include "commands/dispatch/command_table.h"
 
 #include "commands/dispatch/dispatch_command.h"
+#include "commands/records/record_commands.h"
 #include "commands/variables/array_commands.h"
 #include "commands/variables/declaration_commands.h"
 #include "commands/variables/execution_phase_commands.h"
@@ -33,4 +34,5 @@ void InstallCommandLibrary() {
   RegisterArrayCommands();
   RegisterDeclarationCommands();
   RegisterProcessVariableCommands();
+  RegisterRecordCommands();
 }

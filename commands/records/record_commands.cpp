@@ -1,0 +1,13 @@
+#include "commands/records/record_commands.h"
+
+#include "commands/dispatch/command_table.h"
+#include "commands/records/field_statistics.h"
+#include "commands/records/selection_arrays.h"
+
+void RegisterRecordCommands() {
+  for (int16_t n = 1; n <= 4; ++n) SetCommandImplementation(n, CmdFieldStatistic);
+  for (int16_t n = 26; n <= 28; ++n) SetCommandImplementation(n, CmdSubtableDistribution);
+  SetCommandImplementation(260, CmdSelectionToArray);
+  SetCommandImplementation(261, CmdArrayToSelection);
+  SetCommandImplementation(368, CmdSelectionRangeToArray);
+}

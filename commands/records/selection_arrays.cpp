@@ -1,0 +1,105 @@
+#include "commands/records/selection_arrays.h"
+
+#include <vector>
+
+#include "commands/dispatch/command_parameters.h"
+#include "engine/sets/selection_transfer.h"
+#include "engine/structure/field_types.h"
+#include "engine/structure/structure_file.h"
+#include "engine/structure/table_descriptor.h"
+#include "language/interpreter/execution_context.h"
+#include "language/interpreter/field_access.h"
+#include "language/tokens/token.h"
+#include "language/variables/variable_refs.h"
+
+namespace {
+
+constexpr int32_t kWholeSelectionEnd = 2000000000;
+
+struct Pair {
+  const Token* field;
+  VariableRef array;
+};
+
+// The pairs from parameter `from` on; false when a pair names a subtable
+// field or a field of a subtable (error 2 raised) or is not a field and a
+// variable.
+bool ReadPairs(CommandFrame* frame, int16_t from, bool arrayFirst, std::vector<Pair>* pairs) {
+  for (int16_t n = from; n + 1 <= frame->count; n += 2) {
+    Token* field = CommandParamToken(frame, arrayFirst ? int16_t(n + 1) : n);
+    Token* array = CommandParamToken(frame, arrayFirst ? n : int16_t(n + 1));
+    Pair pair{field, {}};
+    if (!field || field->kind != kTokenField || !array || !TokenVariableRef(array, &pair.array)) return false;
+    int16_t table = int16_t(TokenTable(*field));
+    Handle d = table >= 1 && table <= TableCount() ? TableDescriptorOf(table) : nullptr;
+    int16_t number = int16_t(TokenField(*field));
+    if (TokenPathLength(*field) != 0 ||
+        (d && number >= 1 && number <= DescriptorFieldCount(d) && FieldTypeOf(d, number) == kFieldSubtable)) {
+      RaiseCommandError(kErrTransferSubtableField, frame);
+      return false;
+    }
+    pairs->push_back(pair);
+  }
+  return true;
+}
+
+// The running method's table, or the table of the first field given.
+int16_t TransferTable(const std::vector<Pair>& pairs) {
+  if (ExecutionContext && ExecutionContext->tableNumber) return ExecutionContext->tableNumber;
+  return pairs.empty() ? 0 : int16_t(TokenTable(*pairs[0].field));
+}
+
+int16_t FieldTable(const Token* field, int16_t table) {
+  int16_t own = int16_t(TokenTable(*field));
+  return own ? own : table;
+}
+
+// The arrays are the transfer's own while it fills them; each then goes to
+// its variable.
+void SelectionToArrays(CommandFrame* frame, int16_t from, int32_t first, int32_t last) {
+  std::vector<Pair> pairs;
+  if (!ReadPairs(frame, from, false, &pairs)) return;
+  int16_t table = TransferTable(pairs);
+  SelectionArrayTransfer transfer(table);
+  for (const Pair& pair : pairs)
+    if (transfer.AddTransferField(FieldTable(pair.field, table), int16_t(TokenField(*pair.field))) < 0) return;
+  if (transfer.CopySelectionToArrays(first, last) == 0) {
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      TaggedValue array;
+      if (transfer.TakeTransferArray(int32_t(i), &array) == 0) SetVariableByRef(&pairs[i].array, &array);
+    }
+  }
+  RefreshContextRecord();
+}
+
+}  // namespace
+
+void CmdSelectionToArray(CommandFrame* frame) { SelectionToArrays(frame, 1, 0, kWholeSelectionEnd); }
+
+void CmdSelectionRangeToArray(CommandFrame* frame) {
+  int32_t first = CommandParamLong(frame, 1) - 1;
+  int32_t last = CommandParamLong(frame, 2) - 1;
+  if (first > last) last = first - 1;
+  SelectionToArrays(frame, 3, first, last);
+}
+
+void CmdArrayToSelection(CommandFrame* frame) {
+  std::vector<Pair> pairs;
+  if (frame->count >= 2 && !ReadPairs(frame, 1, true, &pairs)) return;
+  int16_t table = TransferTable(pairs);
+  SelectionArrayTransfer transfer(table);
+  // The variables' own arrays: the reads share their handles and are only
+  // dropped afterwards.
+  std::vector<TaggedValue> arrays(pairs.size());
+  std::vector<bool> copies(pairs.size());
+  bool accepted = true;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    copies[i] = ReadParamVariable(&pairs[i].array, &arrays[i]);
+    if (accepted && transfer.AddTransferField(FieldTable(pairs[i].field, table), int16_t(TokenField(*pairs[i].field)),
+                                              &arrays[i]) < 0)
+      accepted = false;
+  }
+  if (accepted) transfer.CopyArraysToSelection();
+  for (size_t i = 0; i < pairs.size(); ++i) DropParamRead(&arrays[i], copies[i]);
+  RefreshContextRecord();
+}

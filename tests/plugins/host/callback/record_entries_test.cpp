@@ -1,0 +1,391 @@
+// The call-back on a real data file: the dispatcher's frame, records,
+// selections, sets, queries, sorts, stored records, the structure and field
+// values, as a package sends them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/indexes/index_selections.h"
+#include "engine/queries/sort_order.h"
+#include "engine/records/current_record.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/stored_record.h"
+#include "engine/sets/named_sets.h"
+#include "language/values/value_ops.h"
+#include "platform/mem/handles.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "tests/engine/queries/queries_fixture.h"
+
+namespace {
+
+// A block with room for list items, zeroed.
+struct Block {
+  std::vector<uint8_t> bytes;
+  explicit Block(int16_t items = 8) : bytes(sizeof(EntryParamBlock) + size_t(items) * kEntryListItemSize) {}
+  EntryParamBlock* operator->() { return reinterpret_cast<EntryParamBlock*>(bytes.data()); }
+  EntryParamBlock* get() { return reinterpret_cast<EntryParamBlock*>(bytes.data()); }
+};
+
+void PutName(uint8_t* field, const std::string& name) {
+  field[0] = uint8_t(name.size());
+  std::memcpy(field + 1, name.data(), name.size());
+}
+std::string Name(const uint8_t* field) { return std::string(reinterpret_cast<const char*>(field + 1), field[0]); }
+
+class RecordEntriesTest : public QueriesTest {
+ protected:
+  static constexpr int32_t kBeforeFirst = 17000000;
+
+  void SetUp() override {
+    QueriesTest::SetUp();
+    LoadPeople(12);
+    ASSERT_EQ(SelectAllRecords(kPeople), 0);
+  }
+  // Sends code for table (and the block's other fields set by the caller).
+  static int16_t Send(int16_t code, Block& b, int16_t table = kPeople) {
+    b->first = table;
+    HostEntryDispatch(code, b.get());
+    return b->error;
+  }
+  static int32_t Long(int16_t code, int16_t table = kPeople) {
+    Block b;
+    EXPECT_EQ(Send(code, b, table), 0) << code;
+    return int32_t(b->long1);
+  }
+  int32_t Current(int16_t table = kPeople) { return State(table)->currentRecord; }
+};
+
+TEST_F(RecordEntriesTest, DispatcherFrame) {
+  for (int16_t code : {int16_t(0), int16_t(585), int16_t(1000), int16_t(21), int16_t(65), int16_t(530)}) {
+    Block b;
+    EXPECT_EQ(Send(code, b), -1) << code;
+    EXPECT_EQ(b->entered, 1);
+  }
+  Block positive, negative;
+  EXPECT_EQ(Send(6, positive), 0);
+  EXPECT_EQ(Send(-6, negative), 0);
+  EXPECT_EQ(positive->long1, 12);
+  EXPECT_EQ(negative->long1, 12);
+
+  Block garbage;
+  garbage->error = 1234;
+  EXPECT_EQ(Send(45, garbage), 0);
+  EXPECT_EQ(garbage->long1, 1);
+
+  Block before, after;
+  for (size_t i = 0; i < before.bytes.size(); ++i) before.bytes[i] = after.bytes[i] = uint8_t(i * 7);
+  HostEntryDispatch(155, after.get());
+  EXPECT_EQ(after->error, 0);
+  EXPECT_EQ(after->entered, 1);
+  after->error = before->error;
+  after->entered = before->entered;
+  EXPECT_EQ(after.bytes, before.bytes);
+}
+
+TEST_F(RecordEntriesTest, BadTablesAnswer4001) {
+  for (int16_t code : {1, 2, 3, 6, 8, 13, 26, 73}) {
+    for (int16_t table : {int16_t(0), int16_t(3), int16_t(-2)}) {
+      Block b;
+      EXPECT_EQ(Send(code, b, table), 4001) << code << " table " << table;
+    }
+  }
+}
+
+TEST_F(RecordEntriesTest, WalkingTheSelection) {
+  std::vector<int32_t> selected = Selection();
+  Block b;
+  ASSERT_EQ(Send(8, b), 0);
+  EXPECT_EQ(Current(), selected[0]);
+  for (int32_t i = 1; i < 12; ++i) {
+    ASSERT_EQ(Send(3, b), 0);
+    EXPECT_EQ(Current(), selected[size_t(i)]);
+    EXPECT_EQ(Long(51), i);
+  }
+  EXPECT_EQ(Long(16), 0);
+  ASSERT_EQ(Send(3, b), 0);  // past the end: no record
+  EXPECT_EQ(Current(), -1);
+  EXPECT_EQ(Long(16), 1);
+
+  Block at;
+  at->record = 4;
+  ASSERT_EQ(Send(5, at), 0);
+  EXPECT_EQ(Current(), selected[4]);
+  at->record = 12;  // the count itself is out of range; the record stays
+  EXPECT_EQ(Send(5, at), 4002);
+  EXPECT_EQ(Current(), selected[4]);
+  Block number;
+  ASSERT_EQ(Send(73, number), 0);
+  EXPECT_EQ(number->record, selected[4]);
+
+  ASSERT_EQ(Send(8, b), 0);
+  ASSERT_EQ(Send(4, b), 0);  // before the first
+  EXPECT_EQ(Long(51), kBeforeFirst);
+  EXPECT_EQ(Long(15), 1);
+  EXPECT_EQ(Long(16), 0);
+  ASSERT_EQ(Send(3, b), 0);  // the position before the first stays
+  EXPECT_EQ(Long(51), kBeforeFirst);
+}
+
+TEST_F(RecordEntriesTest, CreateSetSaveAndReadFields) {
+  Block create;
+  ASSERT_EQ(Send(1, create, kNotes), 0);
+  EXPECT_EQ(Current(kNotes), kNewRecord);
+
+  Block id;
+  id->second = 1;
+  id->objectValue = 77;
+  ASSERT_EQ(Send(18, id, kNotes), 0);
+  EXPECT_EQ(id->long1, kFieldLongint);
+  Block title;
+  title->second = 2;
+  PutName(title->text2, "first note");
+  ASSERT_EQ(Send(18, title, kNotes), 0);
+  Block save;
+  ASSERT_EQ(Send(2, save, kNotes), 0);
+  int32_t saved = Current(kNotes);
+  EXPECT_GE(saved, 0);
+
+  UnloadRecord(kNotes);
+  Block missing;
+  missing->second = 1;
+  missing->objectValue = -5;
+  EXPECT_EQ(Send(17, missing, kNotes), 4004);
+  EXPECT_EQ(missing->objectValue, -5);
+
+  Block go;
+  go->record = saved;
+  ASSERT_EQ(Send(96, go, kNotes), 0);
+  EXPECT_EQ(Long(6, kNotes), 1);
+  Block read;
+  read->second = 2;
+  ASSERT_EQ(Send(17, read, kNotes), 0);
+  EXPECT_EQ(read->long1, kFieldAlpha);
+  EXPECT_EQ(Name(read->text2), "first note");
+  read->second = 1;
+  ASSERT_EQ(Send(17, read, kNotes), 0);
+  EXPECT_EQ(read->objectValue, 77);
+  read->second = 3;
+  EXPECT_EQ(Send(17, read, kNotes), 4003);
+
+  go->record = 1000;
+  EXPECT_EQ(Send(96, go, kNotes), 4002);
+}
+
+TEST_F(RecordEntriesTest, FieldValuesByType) {
+  Block first;
+  ASSERT_EQ(Send(8, first), 0);
+  Block name;
+  name->second = kName;
+  PutName(name->text2, std::string(50, 'x'));  // the field holds 40
+  ASSERT_EQ(Send(18, name), 0);
+  Block salary;
+  salary->second = kSalary;
+  salary->value.real = 1234.5;
+  ASSERT_EQ(Send(18, salary), 0);
+  Block notes;
+  notes->second = kNotesText;
+  Handle text = AllocHandle(5);
+  std::memcpy(*text, "hello", 5);
+  notes->data = text;
+  notes->dataSize = 5;
+  ASSERT_EQ(Send(18, notes), 0);  // the host took the caller's handle
+  Block born;
+  born->second = kBorn;
+  DateRec date{3, 4, 2001};
+  std::memcpy(born->date, &date, 6);
+  ASSERT_EQ(Send(18, born), 0);
+
+  struct Case {
+    int16_t field;
+    int32_t type;
+  } cases[] = {{kName, kFieldAlpha}, {kSalary, kFieldReal}, {kNotesText, kFieldText}, {kBorn, kFieldDate}};
+  for (const Case& c : cases) {
+    Block read;
+    read->second = c.field;
+    ASSERT_EQ(Send(17, read), 0);
+    EXPECT_EQ(read->long1, c.type);
+    switch (c.field) {
+      case kName: EXPECT_EQ(Name(read->text2), std::string(40, 'x')); break;
+      case kSalary: EXPECT_EQ(read->value.real, 1234.5); break;
+      case kNotesText:
+        ASSERT_TRUE(read->data);
+        EXPECT_EQ(read->dataSize, 5);
+        EXPECT_EQ(std::string(*read->data, 5), "hello");
+        FreeHandle(read->data);  // a copy: the package's own
+        break;
+      case kBorn: EXPECT_EQ(std::memcmp(read->date, &date, 6), 0); break;
+    }
+  }
+}
+
+TEST_F(RecordEntriesTest, SortsByItems) {
+  Block sort;
+  sort->itemCount = 1;
+  uint8_t* item = EntryListItem(sort.get(), 0);
+  int16_t field = kSalary;
+  std::memcpy(item + 2, &field, 2);
+  item[6] = 5;  // descending
+  ASSERT_EQ(Send(13, sort), 0);
+  std::vector<int32_t> order = Selection();
+  for (size_t i = 1; i < order.size(); ++i)
+    EXPECT_GE(people_[size_t(order[i - 1])].salary, people_[size_t(order[i])].salary);
+
+  int16_t count = 0;
+  SortCriteria(kPeople, &count);
+  EXPECT_EQ(count, 1);
+  sort->itemCount = -1;  // nothing at all
+  ASSERT_EQ(Send(13, sort), 0);
+  SortCriteria(kPeople, &count);
+  EXPECT_EQ(count, 1);
+  sort->itemCount = 0;  // criteria cleared
+  ASSERT_EQ(Send(13, sort), 0);
+  SortCriteria(kPeople, &count);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(RecordEntriesTest, QueriesByItems) {
+  Block query;
+  query->itemCount = 2;
+  uint8_t* first = EntryListItem(query.get(), 0);
+  int16_t field = kName;
+  std::memcpy(first + 2, &field, 2);
+  first[6] = kCompareEqual;
+  PutName(first + 8, people_[3].name);
+  uint8_t* second = EntryListItem(query.get(), 1);
+  second[0] = kLogicOr;
+  field = kSalary;
+  std::memcpy(second + 2, &field, 2);
+  second[6] = kCompareEqual;
+  std::memcpy(second + 8, &people_[5].salary, 8);
+  ASSERT_EQ(Send(14, query), 0);
+  std::vector<int32_t> expected;
+  for (size_t i = 0; i < people_.size(); ++i)
+    if (TextOrder(people_[i].name, people_[3].name) == 0 || people_[i].salary == people_[5].salary)
+      expected.push_back(int32_t(i));
+  EXPECT_EQ(Selection(), expected);
+}
+
+TEST_F(RecordEntriesTest, NamedSetsAndSelections) {
+  int32_t seventh = Selection()[7];
+  Block b;
+  PutName(b->text, "Pick");
+  ASSERT_EQ(Send(75, b), 0);
+  Block at;
+  at->record = 7;
+  ASSERT_EQ(Send(5, at), 0);
+  ASSERT_EQ(Send(74, b), 0);
+  EXPECT_EQ(SetRecordCount(b->text), 1);
+
+  ASSERT_EQ(Send(29, b), 0);
+  EXPECT_EQ(Selection(), std::vector<int32_t>{seventh});
+  EXPECT_EQ(Current(), -1);  // an empty set made by name has no current record
+  EXPECT_EQ(Long(6), 1);
+
+  ASSERT_EQ(SelectAllRecords(kPeople), 0);
+  Block all;
+  PutName(all->text, "All");
+  ASSERT_EQ(Send(5, at), 0);
+  ASSERT_EQ(Send(28, all), 0);
+  SelectRecords({1});
+  ASSERT_EQ(Send(29, all), 0);
+  EXPECT_EQ(Long(6), 12);
+  EXPECT_EQ(Long(51), 7);
+  EXPECT_EQ(Current(), seventh);
+
+  Block unknown;
+  PutName(unknown->text, "Nothing");
+  EXPECT_EQ(Send(29, unknown), 0);
+  EXPECT_EQ(Send(74, unknown), 0);
+  EXPECT_EQ(Long(6), 12);
+
+  ASSERT_EQ(Send(76, b), 0);
+  EXPECT_FALSE(FindNamedSet(b->text));
+
+  Block clear;
+  PutName(clear->text, "NoSuchSelection");
+  EXPECT_EQ(Send(356, clear), int16_t(55590));
+}
+
+TEST_F(RecordEntriesTest, StoredRecordsInBothByteOrders) {
+  UnloadRecord(kPeople);
+  Block none;
+  none->handle = reinterpret_cast<void*>(1);
+  ASSERT_EQ(Send(26, none), 0);
+  EXPECT_EQ(none->handle, nullptr);
+
+  Block first;
+  ASSERT_EQ(Send(8, first), 0);
+  Block get;
+  ASSERT_EQ(Send(26, get), 0);
+  auto h = static_cast<Handle>(get->handle);
+  ASSERT_TRUE(h);
+  std::vector<uint8_t> machine(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + HandleByteSize(h));
+  std::vector<uint8_t> other = machine;
+  ASSERT_GE(SwapStoredRecord(other.data(), int32_t(other.size()), false), 0);
+  ASSERT_NE(other, machine);
+  std::memcpy(*h, other.data(), other.size());
+
+  UnloadRecord(kPeople);
+  Block set;
+  set->handle = h;
+  ASSERT_EQ(Send(27, set), 0);  // no record: a new one takes the values
+  EXPECT_EQ(Current(), kNewRecord);
+  FreeHandle(h);
+  Block again;
+  ASSERT_EQ(Send(26, again), 0);
+  auto copy = static_cast<Handle>(again->handle);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<uint8_t*>(*copy),
+                                 reinterpret_cast<uint8_t*>(*copy) + HandleByteSize(copy)),
+            machine);
+  EXPECT_TRUE(FieldChanged(State(kPeople)->recordBuffer, kName));
+  FreeHandle(copy);
+}
+
+TEST_F(RecordEntriesTest, DeletingTheSelection) {
+  SelectRecords({2, 5, 9});
+  Block b;
+  ASSERT_EQ(Send(7, b), 0);
+  EXPECT_EQ(Long(6), 0);
+  ASSERT_EQ(SelectAllRecords(kPeople), 0);
+  EXPECT_EQ(Long(6), 9);
+}
+
+TEST_F(RecordEntriesTest, StructureDescription) {
+  EXPECT_EQ(Long(9, 0), 2);
+  Block count;
+  count->long4 = 912;
+  ASSERT_EQ(Send(9, count, 0), 0);
+  EXPECT_EQ(count->long1, 2);
+  EXPECT_EQ(Long(10), 6);
+
+  Block table;
+  ASSERT_EQ(Send(11, table, kNotes), 0);
+  EXPECT_EQ(table->long1, 0);
+  EXPECT_EQ(table->long3, 1);
+  EXPECT_EQ(Send(11, table, 3), 4001);
+
+  Block kids;
+  kids->second = kKids;
+  ASSERT_EQ(Send(12, kids), 0);
+  EXPECT_EQ(Name(kids->text), "Kids");
+  EXPECT_EQ(kids->long1, kFieldSubtable);
+  ASSERT_TRUE(kids->handle);
+  Block sub;
+  sub->handle = kids->handle;
+  ASSERT_EQ(Send(10, sub, 0), 0);
+  EXPECT_EQ(sub->long1, 2);
+
+  Block name;
+  name->second = kName;
+  ASSERT_EQ(Send(12, name), 0);
+  EXPECT_EQ(name->long1, kFieldAlpha);
+  EXPECT_EQ(name->long2, 40);
+  name->second = 7;
+  EXPECT_EQ(Send(12, name), 4003);
+  EXPECT_EQ(Long(301), 0);
+}
+
+}  // namespace
