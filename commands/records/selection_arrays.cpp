@@ -1,5 +1,6 @@
 #include "commands/records/selection_arrays.h"
 
+#include <cmath>
 #include <vector>
 
 #include "commands/dispatch/command_parameters.h"
@@ -76,9 +77,21 @@ void SelectionToArrays(CommandFrame* frame, int16_t from, int32_t first, int32_t
 
 void CmdSelectionToArray(CommandFrame* frame) { SelectionToArrays(frame, 1, 0, kWholeSelectionEnd); }
 
+namespace {
+
+// Positions are whole numbers cut toward zero (not rounded), from 1.
+int32_t Position(CommandFrame* frame, int16_t n) {
+  double x = std::trunc(CommandParamReal(frame, n));
+  if (!(x > -kWholeSelectionEnd)) x = -kWholeSelectionEnd;  // also not-a-number
+  if (x > kWholeSelectionEnd) x = kWholeSelectionEnd;
+  return int32_t(x) - 1;
+}
+
+}  // namespace
+
 void CmdSelectionRangeToArray(CommandFrame* frame) {
-  int32_t first = CommandParamLong(frame, 1) - 1;
-  int32_t last = CommandParamLong(frame, 2) - 1;
+  int32_t first = Position(frame, 1);
+  int32_t last = Position(frame, 2);
   if (first > last) last = first - 1;
   SelectionToArrays(frame, 3, first, last);
 }
