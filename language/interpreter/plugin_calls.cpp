@@ -20,6 +20,7 @@ std::vector<int16_t> gSorted;  // command indexes in name order
 bool gSortedBuilt = false;
 
 constexpr uint8_t kCompactMarker = 2;
+constexpr int16_t kNameBefore = 2;  // NameCompare: a sorts before b
 constexpr int32_t kPointerNoneOffset = 34;
 
 bool ShapeOf(int16_t index, PluginCommandShape* shape) {
@@ -38,7 +39,7 @@ void BuildIndex() {
   }
   // Stable: of two equal names the first registered wins.
   std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-    return NameCompare(a.first.name, b.first.name) < 0;
+    return NameCompare(a.first.name, b.first.name) == kNameBefore;
   });
   for (const auto& e : entries) gSorted.push_back(e.second);
 }
@@ -256,7 +257,7 @@ int16_t FindPluginCommand(ConstStringPtr name, bool errFlag) {
     if (!gSortedBuilt) BuildIndex();
     auto at = std::lower_bound(gSorted.begin(), gSorted.end(), name, [](int16_t index, ConstStringPtr n) {
       PluginCommandShape s;
-      return ShapeOf(index, &s) && NameCompare(s.name, n) < 0;
+      return ShapeOf(index, &s) && NameCompare(s.name, n) == kNameBefore;
     });
     PluginCommandShape s;
     if (at != gSorted.end() && ShapeOf(*at, &s) && NameCompare(s.name, name) == 0) found = *at;

@@ -1,0 +1,187 @@
+// The plug-in host with a real plug-in: TestPack.so and its resource file,
+// copied into the "WinQZX" folder beside a sandboxed structure, loaded,
+// initialised and called from methods.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "language/interpreter/command_calls.h"
+#include "language/interpreter/plugin_calls.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/loader/package_calls.h"
+#include "plugins/host/loader/package_loader.h"
+#include "plugins/host/loader/plugin_host_install.h"
+#include "shell/start/application_main.h"
+#include "tests/language/interpreter/executor_fixture.h"
+#include "tests/language/tokens/token_fixture.h"
+#include "tests/plugins/host/testpack/testpack_log.h"
+
+namespace fs = std::filesystem;
+
+class PackageLoaderTest : public ExecutorTest {
+ protected:
+  void SetUp() override {
+    ExecutorTest::SetUp();
+    // The program's own resources carry the host's identity.
+    ApplicationResourceFile = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
+    InstallPluginHost();
+    InstallCommandDispatcher(nullptr);  // commands go through command_calls.h
+    folder_ = sandbox_.Path("C/WinQZX");
+    fs::create_directories(folder_);
+    Install("TestPack");
+  }
+  void TearDown() override {
+    PackCall(kPackTeardown, 0);
+    UnloadAllPackages();
+    RemovePluginHost();
+    ExecutorTest::TearDown();
+  }
+  void Install(const std::string& stem) {
+    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.so", folder_ + "/" + stem + ".so");
+    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", folder_ + "/" + stem + ".RSR");
+  }
+  static int16_t TestPackNumber() {
+    for (int16_t n = 1; n <= PackageCount(); ++n)
+      if (PackageAt(n)->packageId == 15100) return n;
+    return 0;
+  }
+  static const TestPackLog* Seen() {
+    const PackageRecord* p = PackageAt(TestPackNumber());
+    auto seen = reinterpret_cast<const TestPackLog* (*)()>(win::GetProcAddress(p->module, "TestPackSeen"));
+    return seen ? seen() : nullptr;
+  }
+  static CommandEntry Command(int16_t k) {
+    CommandEntry e{};
+    EXPECT_TRUE(GetPackageCommand(int16_t(PackageAt(TestPackNumber())->firstCommandOffset + k), &e));
+    return e;
+  }
+  std::string folder_;
+};
+
+TEST_F(PackageLoaderTest, LoadsAfterTheBuiltInsAndReceivesTheInitialisation) {
+  ASSERT_TRUE(LoadAllPackages());
+  ASSERT_EQ(PackageCount(), 4);
+  EXPECT_EQ(PackageAt(1)->packageId, kChartPackageId);
+  EXPECT_EQ(PackageAt(2)->packageId, kOleToolsPackageId);
+  EXPECT_EQ(PackageAt(3)->packageId, kQuickReportPackageId);
+  const PackageRecord* p = PackageAt(4);
+  ASSERT_EQ(TestPackNumber(), 4);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p->name + 1), p->name[0]), "TestPack");
+  EXPECT_EQ(p->commandListId, 15100);
+  EXPECT_EQ(p->libraryKind, kLibraryPlugin);
+  EXPECT_EQ(p->noMemoryNotices, 1);
+  EXPECT_EQ(p->started, 0);
+
+  PackCall(kPackInit, 0);
+  const TestPackLog* seen = Seen();
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seen->initWords[0], 0xF0010706u);
+  EXPECT_EQ(seen->initWords[1], 20u);
+  EXPECT_EQ(seen->initWords[2], 3u);
+  EXPECT_EQ(seen->hostEntry, reinterpret_cast<void*>(HostEntryDispatch));
+  // Version 0x650 and the answer 1022.
+  p = PackageAt(4);
+  EXPECT_EQ(p->started, 1);
+  EXPECT_EQ(p->areaMessages, 1);
+  EXPECT_EQ(p->processNotices, 1);
+  EXPECT_EQ(p->thirdCapability, 0);
+  EXPECT_EQ(p->noMemoryNotices, 0);
+
+  EXPECT_EQ(PackCall(kPackMemoryShort, 0), 1);
+  PackCall(kPackTeardown, 0);
+  ASSERT_EQ(seen->selectorCount, 3);
+  EXPECT_EQ(seen->selectors[1], kPackMemoryShort);
+  EXPECT_EQ(seen->selectors[2], kPackTeardown);
+  EXPECT_EQ(seen->dataSeen, 1);  // its data slot kept what it stored
+}
+
+TEST_F(PackageLoaderTest, DeclarationsBecomeCommandEntriesAndThemes) {
+  ASSERT_TRUE(LoadAllPackages());
+  const CommandEntry echo = Command(1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(echo.name + 1), echo.name[0]), "PackEcho");
+  ASSERT_EQ(echo.parameterCount, 5);
+  const uint8_t types[5] = {2, 4, 5, 6, 18};
+  EXPECT_EQ(std::memcmp(echo.parameterTypes, types, 5), 0);
+  EXPECT_EQ(echo.resultType, 4);
+  EXPECT_EQ(echo.commandNumber, 1);
+  EXPECT_EQ(Command(4).parameterCount, 0);   // PackProbe:L
+  EXPECT_EQ(Command(4).resultType, 2);
+  EXPECT_EQ(Command(5).hidden, 1);           // %PackHidden
+  EXPECT_EQ(Command(6).parameterCount, 0);   // PackBad(&Q): no such letter
+  EXPECT_EQ(Command(7).resultType, 14);
+
+  const PackageRecord* p = PackageAt(TestPackNumber());
+  ASSERT_EQ(p->themeCount, 1);
+  Handle list = *reinterpret_cast<Handle*>(*p->themeLists);
+  int16_t words[4] = {};
+  std::memcpy(words, *list, sizeof words);
+  const int16_t first = p->firstCommandOffset;
+  EXPECT_EQ(words[0], 3);
+  EXPECT_EQ(words[1], first + 1);
+  EXPECT_EQ(words[2], first + 2);
+  EXPECT_EQ(words[3], first + 4);
+}
+
+TEST_F(PackageLoaderTest, ADuplicatePackageStopsLoading) {
+  Install("TestPackCopy");
+  EXPECT_FALSE(LoadAllPackages());
+  EXPECT_EQ(PackageCount(), 4);
+  FileSpec spec;
+  ASSERT_EQ(SpecFromNativePath("C:\\WinQZX\\TestPackCopy.so", &spec), 0);
+  bool duplicate = false;
+  EXPECT_FALSE(LoadPackageFile(spec, 0, 0, &duplicate));
+  EXPECT_TRUE(duplicate);
+  EXPECT_EQ(PackageCount(), 4);
+}
+
+TEST_F(PackageLoaderTest, FilesThatAreNotPackagesAreSkipped) {
+  sandbox_.WriteFile("C/WinQZX/Other.so", "not a library");
+  sandbox_.WriteFile("C/WinQZX/Other.RSR", "not a resource file");
+  sandbox_.WriteFile("C/WinQZX/Lone.so", "no companion");
+  ASSERT_TRUE(LoadAllPackages());
+  EXPECT_EQ(PackageCount(), 4);
+}
+
+TEST_F(PackageLoaderTest, MethodsCallCommandsWithMarshalledParameters) {
+  ASSERT_TRUE(LoadAllPackages());
+  PackCall(kPackInit, 0);
+  TaggedValue date;
+  MakeDateValue(&date, DateRec{17, 12, 2026});
+  SetProcessVariable(P("vDate"), &date);
+  Run(Lines({"vEcho:=PackEcho(7;\"ab\";\"some text\";vDate;2.5)", "vTwice:=PackTwice(21)",
+             "vN:=5", "vT:=\"abc\"", "PackChange(vN;vT)", "vProbe:=PackProbe",
+             "vHalf:=PackHalf(5)", "vDay:=PackDate"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  TaggedValue v;
+  GetProcessVariable(P("vEcho"), &v);
+  EXPECT_EQ(Text(v), "7|ab|some text|17/12/2026|2.5");
+  ClearValue(&v);
+  EXPECT_EQ(Variable("vTwice"), 42);
+  EXPECT_EQ(Variable("vN"), 6);  // written back into the variable
+  GetProcessVariable(P("vT"), &v);
+  EXPECT_EQ(Text(v), "ABC");
+  ClearValue(&v);
+  EXPECT_EQ(Variable("vProbe"), -1);  // a code the host does not serve
+  EXPECT_EQ(Variable("vHalf"), 2.5);
+  GetProcessVariable(P("vDay"), &v);
+  ASSERT_EQ(v.tag, kTagDate);
+  EXPECT_EQ(ValueDate(&v).day, 17);
+}
+
+TEST_F(PackageLoaderTest, UnknownCommandsAndExtraArgumentsAreRuntimeErrors) {
+  ASSERT_TRUE(LoadAllPackages());
+  Token t;
+  InitToken(&t, kTokenPluginCommand);
+  SetTokenName(&t, P("NoSuchCommand"));
+  TokenStream s = StreamOf({t});
+  EXPECT_EQ(CallCommandTokens(s, 0, -1, nullptr), StoredRuntimeErrorCode(kErrPluginCommandNotFound));
+  DisposeTokenStream(s);
+  LastRuntimeError = 0;
+
+  Run(Lines({"vTwice:=PackTwice(1;2)"}));
+  EXPECT_EQ(LastRuntimeError, StoredRuntimeErrorCode(kErrTooManyParameters));
+}
