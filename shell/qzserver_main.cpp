@@ -43,6 +43,7 @@
 #include "network/tcpip/tcp_component.h"
 #include "network/tcpip/winsock_binding.h"
 #include "platform/fs/volumes.h"
+#include "plugins/host/loader/plugin_host_install.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/start/application_main.h"
@@ -255,6 +256,7 @@ void InstallSubsystems() {
   InstallRequestLoopHooks(&loop);
 
   InstallCommandLibrary();
+  InstallPluginHost();
   static CommandHigherServices commands = {};
   commands.stopWebServer = StopWebServer;
   InstallCommandHigherServices(&commands);
