@@ -88,15 +88,17 @@ void CompanionName(ConstStringPtr name, Str63 out) {
   std::memcpy(out + 1 + stem, ".RSR", 4);
 }
 
-// A 16-bit number at the start of a resource of one file only.
-OSErr ReadFirstWord(int16_t file, ResType type, int16_t id, int16_t* value) {
+// The first 16-bit word (after a leading PString when `skipName`) of a
+// resource of one file only; the current file is put back. 0 or the error.
+OSErr ReadWordOf(int16_t file, ResType type, int16_t id, bool skipName, uint16_t* value) {
   const int16_t saved = CurrentResourceFile();
   SelectResourceFile(file);
   Handle h = FetchResourceFromCurrent(type, id);
   OSErr err = LastResourceError();
   if (h != nullptr) {
     ByteReader r(*h, size_t(HandleByteSize(h)));
-    *value = r.BES16();
+    if (skipName) r.Skip(size_t(r.U8()));
+    *value = r.BE16();
     if (r.Failed()) err = -192;
   } else if (err == 0) {
     err = -192;
@@ -107,25 +109,14 @@ OSErr ReadFirstWord(int16_t file, ResType type, int16_t id, int16_t* value) {
 
 // 'QZID' `id` of one file: a PString then a 16-bit version.
 OSErr ReadIdentityVersion(int16_t file, int16_t id, uint16_t* version) {
-  const int16_t saved = CurrentResourceFile();
-  SelectResourceFile(file);
-  Handle h = FetchResourceFromCurrent(kIdentity, id);
-  OSErr err = LastResourceError();
-  if (h != nullptr) {
-    ByteReader r(*h, size_t(HandleByteSize(h)));
-    r.Skip(size_t(r.U8()));
-    *version = r.BE16();
-    if (r.Failed()) err = -192;
-  } else if (err == 0) {
-    err = -192;
-  }
-  SelectResourceFile(saved);
-  return err;
+  return ReadWordOf(file, kIdentity, id, true, version);
 }
 
 bool ReadIdentity(int16_t file, int16_t* signature, uint16_t* version) {
-  return ReadFirstWord(file, kSignature, 0, signature) == 0 &&
-         ReadIdentityVersion(file, *signature, version) == 0;
+  uint16_t word = 0;
+  if (ReadWordOf(file, kSignature, 0, false, &word) != 0) return false;
+  *signature = int16_t(word);
+  return ReadIdentityVersion(file, *signature, version) == 0;
 }
 
 void PackageNameFromThemes(int16_t packageId, Str255 name) {

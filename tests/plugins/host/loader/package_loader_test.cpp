@@ -6,8 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "language/interpreter/command_calls.h"
+#include "platform/base/endian.h"
 #include "language/interpreter/plugin_calls.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
@@ -92,10 +95,12 @@ TEST_F(PackageLoaderTest, LoadsAfterTheBuiltInsAndReceivesTheInitialisation) {
   EXPECT_EQ(p->noMemoryNotices, 0);
 
   EXPECT_EQ(PackCall(kPackMemoryShort, 0), 1);
+  PackCall(kPackProcessStart, 0);  // it has process notices from 0x650 on
   PackCall(kPackTeardown, 0);
-  ASSERT_EQ(seen->selectorCount, 3);
+  ASSERT_EQ(seen->selectorCount, 4);
   EXPECT_EQ(seen->selectors[1], kPackMemoryShort);
-  EXPECT_EQ(seen->selectors[2], kPackTeardown);
+  EXPECT_EQ(seen->selectors[2], kPackProcessStart);
+  EXPECT_EQ(seen->selectors[3], kPackTeardown);
   EXPECT_EQ(seen->dataSeen, 1);  // its data slot kept what it stored
 }
 
@@ -184,4 +189,52 @@ TEST_F(PackageLoaderTest, UnknownCommandsAndExtraArgumentsAreRuntimeErrors) {
 
   Run(Lines({"vTwice:=PackTwice(1;2)"}));
   EXPECT_EQ(LastRuntimeError, StoredRuntimeErrorCode(kErrTooManyParameters));
+}
+
+// A resource file with a signature and 'QZID' versions (id, version).
+int16_t IdentityFile(const char* name, int16_t signature,
+                     const std::vector<std::pair<int16_t, uint16_t>>& versions) {
+  Str255 file;
+  file[0] = uint8_t(std::strlen(name));
+  std::memcpy(file + 1, name, file[0]);
+  CreateResourceFile(file);
+  const int16_t ref = OpenResourceFile(file);
+  if (ref <= 0) return ref;
+  SelectResourceFile(ref);
+  if (signature != 0) {
+    Handle sig = AllocHandle(2);
+    StoreBE16(reinterpret_cast<uint8_t*>(*sig), uint16_t(signature));
+    AddResourceEntry(sig, FourCC("QZSG"), 0, reinterpret_cast<ConstStringPtr>(""));
+  }
+  for (const auto& [id, version] : versions) {
+    Handle h = AllocHandle(3);
+    (*h)[0] = 0;
+    StoreBE16(reinterpret_cast<uint8_t*>(*h + 1), version);
+    AddResourceEntry(h, FourCC("QZID"), id, reinterpret_cast<ConstStringPtr>(""));
+  }
+  UpdateResFile(ref);
+  return ref;
+}
+
+TEST_F(PackageLoaderTest, IdentityChecksCompareSignaturesAndVersions) {
+  // The host is signature 1, version 0x706, and takes plug-ins of signature 2.
+  struct Case {
+    const char* file;
+    int16_t signature;
+    std::vector<std::pair<int16_t, uint16_t>> versions;
+    int16_t expected;
+  } cases[] = {
+      {"C:\\None.RSR", 0, {}, -5},
+      {"C:\\Fits.RSR", 2, {{2, 5}, {1, 0x700}}, 0},
+      {"C:\\NoNeed.RSR", 2, {{2, 5}}, 0},
+      {"C:\\NewHost.RSR", 2, {{2, 5}, {1, 0x800}}, -3},
+      {"C:\\SameKind.RSR", 1, {{1, 5}}, -1},
+      {"C:\\Unknown.RSR", 3, {{3, 5}}, -1},
+  };
+  for (const Case& c : cases) {
+    const int16_t ref = IdentityFile(c.file, c.signature, c.versions);
+    ASSERT_GT(ref, 0) << c.file;
+    EXPECT_EQ(CheckPackageIdentity(ApplicationResourceFile, ref), c.expected) << c.file;
+    CloseResourceFile(ref);
+  }
 }
