@@ -269,9 +269,13 @@ bool LoadPackageFile(const FileSpec& spec, int16_t folderIndex, uint8_t mode, bo
   if (file <= 0) return false;
   const int16_t saved = CurrentResourceFile();
   SelectResourceFile(file);
+  // Opening a file that is already open answers the same number: a file a
+  // registered package holds stays open.
+  bool held = false;
+  for (int16_t n = 1; n <= PackageCount(); ++n) held = held || PackageAt(n)->resourceFile == file;
   auto refuse = [&]() {
-    SelectResourceFile(saved == file ? -1 : saved);
-    CloseResourceFile(file);
+    SelectResourceFile(saved);
+    if (!held) CloseResourceFile(file);
     return false;
   };
   Handle qbnx = FetchIndexedResourceFromCurrent(kPackageType, 1);

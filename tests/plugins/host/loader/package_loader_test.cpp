@@ -141,6 +141,13 @@ TEST_F(PackageLoaderTest, ADuplicatePackageStopsLoading) {
   EXPECT_FALSE(LoadPackageFile(spec, 0, 0, &duplicate));
   EXPECT_TRUE(duplicate);
   EXPECT_EQ(PackageCount(), 4);
+  // The loaded package's own file again: refused, and its resource file
+  // stays open for it.
+  ASSERT_EQ(SpecFromNativePath("C:\\WinQZX\\TestPack.so", &spec), 0);
+  EXPECT_FALSE(LoadPackageFile(spec, 0, 0, &duplicate));
+  EXPECT_TRUE(duplicate);
+  SelectResourceFile(PackageAt(4)->resourceFile);
+  EXPECT_NE(FetchResourceFromCurrent(FourCC("QBNX"), 15100), nullptr);
 }
 
 TEST_F(PackageLoaderTest, FilesThatAreNotPackagesAreSkipped) {
