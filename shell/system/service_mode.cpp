@@ -74,6 +74,7 @@ std::shared_ptr<Event> serviceStartSignal;
 std::thread* serviceThread = nullptr;
 
 std::mutex exchangeLock;
+std::mutex reportLock;
 ServiceRequest exchange{0, 0, 0, 0};
 Event* answerEvent = nullptr;
 
@@ -269,6 +270,9 @@ bool PostServiceRequest(uint32_t request) {
 }
 
 void ReportServiceStatus(uint32_t code, uint32_t stateCode) {
+  // Both threads report: the check of the current state and the report go
+  // together, or a late start-pending could follow the running state.
+  std::lock_guard<std::mutex> hold(reportLock);
   win::SERVICE_STATUS_HANDLE handle = statusHandle;
   if (!handle || (stateCode == kServiceStateStartPending && currentStateCode == kServiceStateRunning)) return;
   win::SERVICE_STATUS status{0x30, SystemServiceState(stateCode), 5, code, code, 0, 0};
