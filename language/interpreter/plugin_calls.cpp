@@ -164,7 +164,9 @@ void WriteBack(TokenStream block, Slot* s) {
   StorageValue(s, &v);
   if (v.tag == kTagUndefined) return;
   const uint8_t tag = s->value.tag;
-  if (tag != kTagUndefined && tag != v.tag && IsNumberTag(tag)) {
+  if (tag == kTagBoolean && v.tag == kTagReal) {
+    MakeBooleanValue(&v, ValueReal(&v) != 0);
+  } else if (tag != kTagUndefined && tag != v.tag && IsNumberTag(tag)) {
     TaggedValue typed;
     ConvertToDeclaredType(&v, tag, 0, &typed);
     ClearValue(&v);
