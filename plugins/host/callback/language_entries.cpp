@@ -1,7 +1,277 @@
+// Entry codes on the language: variables by name, values and texts, text
+// comparison, project methods and built-in commands by name and number,
+// field aggregates and pointer values.
+//
+// Values a package reads (codes 19, 125) are copies it owns; a value it
+// assigns (20, 126) is copied into the variable, whose previous storage is
+// released, so no handle is ever shared between the two sides.
+#include <cstring>
+
+#include "commands/dispatch/dispatch_command.h"
+#include "foundation/text/date_text.h"
+#include "foundation/text/display_formats.h"
+#include "foundation/text/real_text.h"
+#include "foundation/text/text_compare.h"
+#include "foundation/text/time_text.h"
+#include "language/interpreter/interpreter_globals.h"
+#include "language/tokens/method_store.h"
+#include "language/tokens/symbols.h"
+#include "language/tokens/token.h"
+#include "language/values/value_ops.h"
+#include "language/variables/pointer_value.h"
+#include "language/variables/variables.h"
+#include "engine/structure/field_types.h"
+#include "engine/structure/structure_file.h"
+#include "engine/structure/table_descriptor.h"
+#include "plugins/host/callback/block_values.h"
 #include "plugins/host/callback/entry_families.h"
 
+namespace {
+
+constexpr uint8_t kSecondTextMax = 81;
+constexpr int16_t kDateFormatShort = 4;
+constexpr int16_t kDateFormatReplacing4 = 7;
+
+void PutSecondText(EntryParamBlock* block, ConstStringPtr text) {
+  uint8_t length = text[0] > kSecondTextMax ? kSecondTextMax : text[0];
+  block->text2[0] = length;
+  std::memcpy(block->text2 + 1, text + 1, length);
+}
+
+void SecondText(const EntryParamBlock* block, Str255 out) {
+  uint8_t length = block->text2[0] > kSecondTextMax ? kSecondTextMax : block->text2[0];
+  out[0] = length;
+  std::memcpy(out + 1, block->text2 + 1, length);
+}
+
+TaggedValue* ValueRecord(void* address) { return static_cast<TaggedValue*>(address); }
+
+void ValueGet(EntryParamBlock* block, bool anyScope) {
+  TaggedValue* out = ValueRecord(block->handle);
+  if (!out) return;
+  TaggedValue shared;
+  if (anyScope) GetVariable(block->text, &shared);
+  else GetProcessVariable(block->text, &shared);
+  MakeUndefinedValue(out);
+  CopyValue(&shared, out);
+}
+
+void ValueSet(EntryParamBlock* block, bool anyScope) {
+  const TaggedValue* given = ValueRecord(block->handle);
+  if (!given) return;
+  TaggedValue old, copy;
+  if (anyScope) GetVariable(block->text, &old);
+  else GetProcessVariable(block->text, &old);
+  MakeUndefinedValue(&copy);
+  CopyValue(given, &copy);
+  if (anyScope) AssignVariable(block->text, &copy);
+  else SetProcessVariable(block->text, &copy);
+  if (old.tag != kTagUndefined) ClearValue(&old);
+}
+
+void VariableDeclare(EntryParamBlock* block) {
+  TaggedValue current;
+  GetVariable(block->text, &current);
+  if (current.tag != kTagUndefined) return;
+  TaggedValue none, empty;
+  MakeUndefinedValue(&none);
+  ConvertToDeclaredType(&none, uint8_t(block->long1), 255, &empty);
+  AssignVariable(block->text, &empty);
+}
+
+// Digits accumulate; every "-" turns the sign; anything else is skipped.
+int32_t DigitsWithSigns(ConstStringPtr text) {
+  int32_t n = 0;
+  bool negative = false;
+  for (int32_t i = 1; i <= text[0]; ++i) {
+    if (text[i] == '-') negative = !negative;
+    else if (text[i] >= '0' && text[i] <= '9') n = int32_t(uint32_t(n) * 10u + uint32_t(text[i] - '0'));
+  }
+  return negative ? -n : n;
+}
+
+void ValueToText(EntryParamBlock* block) {
+  Str255 text, format;
+  SecondText(block, format);  // the display format, replaced by the result
+  switch (block->long1) {
+    case kFieldAlpha:
+      SecondText(block, text);
+      ApplyAlphaFormat(text, block->text);
+      break;
+    case kFieldReal: {
+      uint8_t buffer[kRealTextBytes];
+      double x = block->value.real;
+      RealToText(&x, buffer, 0);
+      std::memcpy(text, buffer, size_t(buffer[0]) + 1);
+      ApplyDisplayFormat(text, format);
+      break;
+    }
+    case kFieldDate: {
+      DateRec date;
+      std::memcpy(&date, block->date, sizeof date);
+      int16_t f = int16_t(block->long2) == kDateFormatShort ? kDateFormatReplacing4 : int16_t(block->long2);
+      DateToText(&date, text, f);
+      break;
+    }
+    case kFieldInteger:
+    case kFieldLongint: {
+      double x = block->long1 == kFieldInteger ? block->shortValue : double(int32_t(block->objectValue));
+      uint8_t buffer[kRealTextBytes];
+      RealToText(&x, buffer, 0);
+      std::memcpy(text, buffer, size_t(buffer[0]) + 1);
+      ApplyDisplayFormat(text, format);
+      break;
+    }
+    case kFieldTime: TimeToText(int32_t(block->objectValue), text, int16_t(block->long2)); break;
+    case kFieldInteger64:
+      text[0] = 0;
+      ApplyDisplayFormat(text, format);
+      break;
+    default: return;
+  }
+  PutSecondText(block, text);
+}
+
+void TextToValue(EntryParamBlock* block) {
+  Str255 text;
+  SecondText(block, text);
+  switch (block->long1) {
+    case kFieldReal: TextToReal(text, &block->value.real, 0); break;
+    case kFieldDate: {
+      DateRec date{};
+      TextToDate(text, &date);
+      std::memcpy(block->date, &date, sizeof date);
+      break;
+    }
+    case kFieldInteger: block->shortValue = int16_t(DigitsWithSigns(text)); break;
+    case kFieldLongint: block->objectValue = DigitsWithSigns(text); break;
+    case kFieldTime: {
+      int32_t seconds = 0;
+      TextToTime(text, &seconds);
+      block->objectValue = seconds;
+      break;
+    }
+    default: break;
+  }
+}
+
+// The package names its own two texts by address; a negative first length
+// asks for the plain byte comparison.
+void TextCompare(EntryParamBlock* block) {
+  auto first = reinterpret_cast<const void*>(block->long1);
+  auto second = reinterpret_cast<const void*>(block->long2);
+  uint8_t mode = 1;
+  if (block->long3 < 0) {
+    block->long3 = -block->long3;
+    mode = 0;
+  }
+  if (!first || !second || block->long4 < 0) {
+    block->error = -50;
+    return;
+  }
+  block->long1 = uint8_t(CompareText(first, second, int32_t(block->long3), int32_t(block->long4), mode));
+}
+
+void MethodId(EntryParamBlock* block) {
+  MethodEntry entry;
+  int16_t n = FindMethodByName(ProjectMethods, ProjectMethodCount, block->text, 1);
+  block->long1 = n > 0 && GetMethodEntry(ProjectMethods, n, &entry) ? entry.id : 0;
+}
+
+void MethodName(EntryParamBlock* block) {
+  MethodEntry entry;
+  int16_t n = FindMethodById(ProjectMethods, block->shortValue);
+  block->text2[0] = 0;
+  if (n > 0 && GetMethodEntry(ProjectMethods, n, &entry)) PutSecondText(block, entry.name);
+}
+
+void CommandNameEntry(EntryParamBlock* block) {
+  Str255 name;
+  name[0] = 0;
+  if (block->shortValue >= 1) CommandName(block->shortValue, name);
+  PutSecondText(block, name);
+}
+
+// Commands 1 to 4 run on a field token as a method would run them.
+void EntryEvaluate(EntryParamBlock* block) {
+  block->value.real = 0;
+  if (block->long1 < 1 || block->long1 > 4) return;
+  Token field;
+  InitToken(&field, kTokenField);
+  SetTokenFieldRef(&field, uint16_t(block->second), uint16_t(block->first), 0, nullptr);
+  TaggedValue result;
+  MakeUndefinedValue(&result);
+  void* parameters[1] = {&field};
+  int16_t savedNumber = CurrentCommandNumber;
+  TaggedValue* savedResult = CurrentCommandResult;
+  CurrentCommandNumber = int16_t(block->long1);
+  CurrentCommandResult = &result;
+  DispatchCommand(parameters, 1);
+  CurrentCommandNumber = savedNumber;
+  CurrentCommandResult = savedResult;
+  if (result.tag == kTagReal || result.tag == kTagInteger || result.tag == kTagLongint)
+    block->value.real = ValueAsNumber(&result);
+  ClearValue(&result);
+}
+
+// The pointer's 38-byte target handle becomes the package's.
+void PointerMake(EntryParamBlock* block) {
+  block->handle = nullptr;
+  TaggedValue pointer;
+  MakeUndefinedValue(&pointer);
+  if (block->first != 0) {
+    if (block->first < 1 || block->first > TableCount()) {
+      block->error = kHostBadTable;
+      return;
+    }
+    if (block->second < 0 || block->second > DescriptorFieldCount(TableDescriptorOf(block->first))) {
+      block->error = kHostBadField;
+      return;
+    }
+    if (!MakeFieldPointer(&pointer, block->first, block->second)) return;
+  } else {
+    TaggedValue name;
+    MakeAlphaValue(&name, block->text);
+    void* parameters[1] = {&name};
+    int16_t savedNumber = CurrentCommandNumber;
+    TaggedValue* savedResult = CurrentCommandResult;
+    CurrentCommandNumber = FindCommandByName(reinterpret_cast<ConstStringPtr>("\x0bGET POINTER"));
+    CurrentCommandResult = &pointer;
+    if (CurrentCommandNumber > 0) DispatchCommand(parameters, 1);
+    CurrentCommandNumber = savedNumber;
+    CurrentCommandResult = savedResult;
+    ClearValue(&name);
+  }
+  if (pointer.tag != kTagPointer) return ClearValue(&pointer);
+  block->handle = ValuePointerHandle(&pointer);
+}
+
+}  // namespace
+
 bool LanguageEntry(int16_t code, EntryParamBlock* block) {
-  (void)code;
-  (void)block;
-  return false;
+  bool barred = code == 19 || code == 20 || code == 125 || code == 126 || code == 61;
+  switch (code) {
+    case 19: case 20: case 125: case 126: case 514: case 47: case 61: case 60: case 117: case 508:
+    case 509: case 506: case 507: case 510: case 513: break;
+    default: return false;
+  }
+  if (barred && EntryGuardHolds(EntryGuard::kBarOnly)) return true;
+  switch (code) {
+    case 19: ValueGet(block, false); break;
+    case 20: ValueSet(block, false); break;
+    case 125: ValueGet(block, true); break;
+    case 126: ValueSet(block, true); break;
+    case 514: VariableDeclare(block); break;
+    case 47: ValueToText(block); break;
+    case 61: TextToValue(block); break;
+    case 60: TextCompare(block); break;
+    case 117: block->long1 = FindMethodByName(ProjectMethods, ProjectMethodCount, block->text, 1); break;
+    case 508: MethodId(block); break;
+    case 509: MethodName(block); break;
+    case 506: block->long1 = FindCommandByName(block->text); break;
+    case 507: CommandNameEntry(block); break;
+    case 510: EntryEvaluate(block); break;
+    case 513: PointerMake(block); break;
+  }
+  return true;
 }

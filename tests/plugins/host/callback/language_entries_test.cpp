@@ -1,0 +1,170 @@
+// The call-back's language codes: variables by name, values as texts and
+// back, text comparison, commands and methods by name, field aggregates and
+// pointers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/text/date_text.h"
+#include "language/tokens/method_store.h"
+#include "language/tokens/symbols.h"
+#include "language/values/value_ops.h"
+#include "language/variables/pointer_value.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/module_resources.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "tests/commands/records/record_commands_fixture.h"
+
+namespace {
+
+using dispatch_test::PStr;
+
+class LanguageEntriesTest : public RecordCommandsTest {
+ protected:
+  static void SetUpTestSuite() {
+    static bool opened = OpenProgramResources() >= 0;
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(LoadLanguageSymbols(), 0);
+  }
+  void SetUp() override {
+    RecordCommandsTest::SetUp();
+    std::memset(&block_, 0, sizeof block_);
+  }
+  int16_t Send(int16_t code) {
+    HostEntryDispatch(code, &block_);
+    return block_.error;
+  }
+  void Text(uint8_t* field, const std::string& s) {
+    field[0] = uint8_t(s.size());
+    std::memcpy(field + 1, s.data(), s.size());
+  }
+  static std::string Of(const uint8_t* field) { return std::string(reinterpret_cast<const char*>(field + 1), field[0]); }
+
+  EntryParamBlock block_;
+};
+
+TEST_F(LanguageEntriesTest, VariablesByName) {
+  TaggedValue in;
+  MakeUndefinedValue(&in);
+  SetValueText(&in, PStr("hello"));
+  Text(block_.text, "vGreeting");
+  block_.handle = &in;
+  ASSERT_EQ(Send(20), 0);  // no such variable: a process variable is made
+  SetValueText(&in, PStr("again"));
+  ASSERT_EQ(Send(20), 0);  // the existing one is replaced
+  ClearValue(&in);
+
+  TaggedValue out;
+  MakeUndefinedValue(&out);
+  block_.handle = &out;
+  ASSERT_EQ(Send(19), 0);
+  EXPECT_EQ(out.tag, kTagText);
+  EXPECT_EQ(std::string(*ValueTextHandle(&out), ValueTextLength(&out)), "again");
+  ClearValue(&out);  // the package's own copy
+
+  Text(block_.text, "vCount");
+  block_.long1 = kTagLongint;
+  ASSERT_EQ(Send(514), 0);
+  TaggedValue declared;
+  GetProcessVariable(PStr("vCount"), &declared);
+  EXPECT_EQ(declared.tag, kTagLongint);
+}
+
+TEST_F(LanguageEntriesTest, ValuesAsTextsAndBack) {
+  DateRec date{9, 11, 2004};
+  std::memcpy(block_.date, &date, 6);
+  block_.long1 = kFieldDate;
+  block_.long2 = 4;
+  ASSERT_EQ(Send(47), 0);
+  Str255 expected;
+  DateToText(&date, expected, 7);
+  EXPECT_EQ(Of(block_.text2), Of(expected));
+
+  const struct {
+    const char* text;
+    int32_t type;
+    int32_t expected;
+  } numbers[] = {{"-1-2", kFieldLongint, 12}, {"a-7b", kFieldLongint, -7}, {"--30", kFieldInteger, 30}};
+  for (const auto& c : numbers) {
+    Text(block_.text2, c.text);
+    block_.long1 = c.type;
+    ASSERT_EQ(Send(61), 0);
+    EXPECT_EQ(c.type == kFieldInteger ? block_.shortValue : int32_t(block_.objectValue), c.expected) << c.text;
+  }
+}
+
+TEST_F(LanguageEntriesTest, TextComparison) {
+  const char* a = "abcX";
+  const char* b = "ABCY";
+  block_.long1 = reinterpret_cast<intptr_t>(a);
+  block_.long2 = reinterpret_cast<intptr_t>(b);
+  block_.long3 = 3;
+  block_.long4 = 3;
+  ASSERT_EQ(Send(60), 0);
+  EXPECT_EQ(block_.long1, 0);  // equal through the character order
+
+  block_.long1 = reinterpret_cast<intptr_t>(a);
+  block_.long3 = -3;
+  ASSERT_EQ(Send(60), 0);
+  EXPECT_NE(block_.long1, 0);  // bytes differ
+  EXPECT_EQ(block_.long3, 3);
+}
+
+TEST_F(LanguageEntriesTest, CommandsByNameAndAggregates) {
+  Text(block_.text, "FIELD SUM");
+  ASSERT_EQ(Send(506), 0);
+  EXPECT_EQ(block_.long1, 1);
+  block_.shortValue = 2;
+  ASSERT_EQ(Send(507), 0);
+  EXPECT_EQ(Of(block_.text2), "FIELD AVERAGE");
+  block_.shortValue = 0;
+  ASSERT_EQ(Send(507), 0);
+  EXPECT_EQ(Of(block_.text2), "");
+
+  LoadPeople(10);
+  ASSERT_EQ(SelectAllRecords(kPeople), 0);
+  double sum = 0;
+  for (const Person& p : people_) sum += p.salary;
+  block_.first = kPeople;
+  block_.second = kSalary;
+  block_.long1 = 1;
+  ASSERT_EQ(Send(510), 0);
+  EXPECT_DOUBLE_EQ(block_.value.real, sum);
+  block_.long1 = 5;
+  ASSERT_EQ(Send(510), 0);
+  EXPECT_EQ(block_.value.real, 0);
+}
+
+TEST_F(LanguageEntriesTest, PointersToTablesFieldsAndVariables) {
+  block_.first = kPeople;
+  block_.second = 0;
+  ASSERT_EQ(Send(513), 0);
+  auto target = static_cast<Handle>(block_.handle);
+  ASSERT_TRUE(target);
+  uint16_t field, table;
+  std::memcpy(&field, *target + 2, 2);
+  std::memcpy(&table, *target + 4, 2);
+  EXPECT_EQ((*target)[0], 0);
+  EXPECT_EQ(field, 0);
+  EXPECT_EQ(table, kPeople);
+  FreeHandle(target);
+
+  block_.second = 7;
+  EXPECT_EQ(Send(513), 4003);
+  EXPECT_EQ(block_.handle, nullptr);
+  block_.first = 3;
+  EXPECT_EQ(Send(513), 4001);
+
+  block_.first = 0;
+  Text(block_.text, "vTarget");
+  ASSERT_EQ(Send(513), 0);
+  target = static_cast<Handle>(block_.handle);
+  ASSERT_TRUE(target);
+  EXPECT_EQ((*target)[0], 1);
+  EXPECT_EQ(Of(reinterpret_cast<uint8_t*>(*target) + 2), "vTarget");
+  FreeHandle(target);
+}
+
+}  // namespace
