@@ -5,6 +5,7 @@
 #include "foundation/memory/low_memory.h"
 #include "engine/structure/engine_host.h"
 #include "plugins/host/callback/entry_families.h"
+#include "plugins/host/callback/handed_addresses.h"
 
 namespace {
 
@@ -16,6 +17,17 @@ bool AcceptedWithoutWork(int16_t code) {
     case 105: case 154: case 155: case 344: case 345: case 402: case 415: case 555: return true;
     default: return false;
   }
+}
+
+// Code 262 reads 32 bits at an address the package names: served only for
+// areas the host handed out, since any other address could crash the server
+// or read what the package must not see.
+bool MemoryRead(int16_t code, EntryParamBlock* block) {
+  if (code != 262) return false;
+  int32_t value = 0;
+  if (ReadHandedAddress(reinterpret_cast<const void*>(block->long1), &value)) block->long2 = value;
+  else block->error = kHostCodeNotServed;
+  return true;
 }
 
 }  // namespace
@@ -56,7 +68,7 @@ void HostEntryDispatch(int16_t code, EntryParamBlock* block) {
   uint8_t reserve = ReserveSwitch;
   auto c = int16_t(positive);
   bool served = AcceptedWithoutWork(c) || RecordEntry(c, block) || StructureEntry(c, block) ||
-                LanguageEntry(c, block);
+                LanguageEntry(c, block) || MemoryRead(c, block);
   if (!served) block->error = kHostCodeNotServed;
   if (gGuard && gGuard->setHoldCount) gGuard->setHoldCount(hold);
   ReserveSwitch = reserve;

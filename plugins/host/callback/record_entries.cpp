@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "commands/dispatch/dispatch_command.h"
 #include "engine/queries/query_line.h"
 #include "engine/queries/run_query.h"
 #include "engine/queries/sort_order.h"
@@ -24,7 +25,10 @@
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
+#include "language/interpreter/interpreter_globals.h"
+#include "language/tokens/token.h"
 #include "language/variables/runtime_error.h"
+#include "language/variables/variable_scopes.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_families.h"
@@ -133,7 +137,8 @@ void QueryEntry(EntryParamBlock* block, int16_t table) {
   if (count <= 0) return;  // no lines: this server has no query dialog
   if (count > kMaxQueryLines) count = kMaxQueryLines;
   std::vector<uint8_t> lines(size_t(count) * kQueryLineSize);
-  for (int16_t i = 0; i < count; ++i) ItemToQueryLine(EntryListItem(block, i), table, &lines[size_t(i) * kQueryLineSize]);
+  for (int16_t i = 0; i < count; ++i)
+    ItemToQueryLine(EntryListItem(block, i), table, &lines[size_t(i) * kQueryLineSize]);
   ReportEntryError(block, RunQueryLines(table, lines.data(), nullptr, count, true));
 }
 
@@ -221,6 +226,55 @@ void NamedSelectionClear(EntryParamBlock* block) {
   if (ClearNamedSelection(block->text)) block->error = int16_t(kReportedNamedSelectionNotFound);
 }
 
+// Items of 42 bytes: the array's name (a 32-byte PString), a 32-bit value
+// and a byte that are not used here, then the field and its table (16-bit
+// each, at +38 and +40). They become the pairs of the command that copies a
+// selection into arrays.
+constexpr int32_t kArrayItemSize = 42;
+constexpr int32_t kArrayItemField = 38;
+constexpr int32_t kArrayItemTable = 40;
+constexpr int16_t kSelectionToArrayCommand = 260;
+
+void SelectionToArraysEntry(EntryParamBlock* block) {
+  auto items = static_cast<Handle>(block->handle);
+  int32_t count = int32_t(block->long3);
+  if (!items || !*items || count <= 0) return;
+  if (count > HandleByteSize(items) / kArrayItemSize || count > 0x3FFF) {
+    block->error = -50;
+    return;
+  }
+  std::vector<Token> tokens(size_t(count) * 2);
+  std::vector<void*> parameters;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* item = reinterpret_cast<const uint8_t*>(*items) + i * kArrayItemSize;
+    int16_t field, table;
+    std::memcpy(&field, item + kArrayItemField, 2);
+    std::memcpy(&table, item + kArrayItemTable, 2);
+    Token& f = tokens[size_t(i) * 2];
+    InitToken(&f, kTokenField);
+    SetTokenFieldRef(&f, uint16_t(field), uint16_t(table ? table : int16_t(block->long1)), 0, nullptr);
+    Token& a = tokens[size_t(i) * 2 + 1];
+    InitToken(&a, kTokenVariable);
+    uint8_t name[32];
+    std::memcpy(name, item, 32);
+    if (name[0] > 31) name[0] = 31;
+    SetTokenName(&a, name);
+    bool shared = name[0] >= 2 && name[1] == '<' && name[2] == '>';
+    SetTokenScope(&a, shared ? kScopeInterprocess : kScopeProcess);
+    f.second = a.second = 1;  // as the interpreter marks the tokens it hands on
+    parameters.push_back(&f);
+    parameters.push_back(&a);
+  }
+  int16_t number = CurrentCommandNumber;
+  TaggedValue* result = CurrentCommandResult;
+  CurrentCommandNumber = -kSelectionToArrayCommand;  // no yield inside the call-back
+  CurrentCommandResult = nullptr;
+  DispatchCommand(parameters.data(), int16_t(parameters.size()));
+  CurrentCommandNumber = number;
+  CurrentCommandResult = result;
+  CopyEngineError(block);
+}
+
 EntryGuard GuardOf(int16_t code) {
   switch (code) {
     case 45: case 355: case 356: case 412: case 413: return EntryGuard::kNone;
@@ -291,7 +345,8 @@ bool RecordEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
     case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 13: case 14: case 15: case 16:
     case 26: case 27: case 28: case 29: case 40: case 41: case 42: case 43: case 44: case 45: case 51:
-    case 73: case 74: case 75: case 76: case 96: case 146: case 355: case 356: case 412: case 413: break;
+    case 73: case 74: case 75: case 76: case 96: case 146: case 166: case 355: case 356: case 412: case 413:
+      break;
     default: return false;
   }
   if (EntryGuardHolds(GuardOf(code))) return true;
@@ -304,6 +359,7 @@ bool RecordEntry(int16_t code, EntryParamBlock* block) {
     case 356: NamedSelectionClear(block); break;
     case 412: block->flag = SelectThroughRelationPath(block->first, block->second) ? 1 : 0; break;
     case 413: ReportEntryError(block, SelectRelatedRecords(block->first, block->second)); break;
+    case 166: SelectionToArraysEntry(block); break;
     default: TableRecordEntry(code, block); break;
   }
   return true;

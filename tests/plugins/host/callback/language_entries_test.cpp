@@ -10,6 +10,7 @@
 #include "foundation/text/date_text.h"
 #include "language/tokens/method_store.h"
 #include "language/tokens/symbols.h"
+#include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "language/variables/pointer_value.h"
 #include "platform/mem/handles.h"
@@ -165,6 +166,41 @@ TEST_F(LanguageEntriesTest, PointersToTablesFieldsAndVariables) {
   EXPECT_EQ((*target)[0], 1);
   EXPECT_EQ(Of(reinterpret_cast<uint8_t*>(*target) + 2), "vTarget");
   FreeHandle(target);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LanguageEntriesTest, SelectionIntoArraysByItems) {
+  LoadPeople(6);
+  SelectRecords({4, 0, 2});
+  constexpr int32_t kItem = 42;
+  Handle items = AllocZeroedHandle(2 * kItem);
+  const struct {
+    const char* name;
+    int16_t field;
+  } pairs[] = {{"aNames", kName}, {"aPay", kSalary}};
+  for (int32_t i = 0; i < 2; ++i) {
+    uint8_t* item = reinterpret_cast<uint8_t*>(*items) + i * kItem;
+    item[0] = uint8_t(std::strlen(pairs[i].name));
+    std::memcpy(item + 1, pairs[i].name, item[0]);
+    std::memcpy(item + 38, &pairs[i].field, 2);
+  }
+  block_.long1 = kPeople;
+  block_.long3 = 2;
+  block_.handle = items;
+  ASSERT_EQ(Send(166), 0);
+  EXPECT_EQ(TakeError(), 0);
+  TaggedValue pay;
+  GetProcessVariable(PStr("aPay"), &pay);
+  ASSERT_EQ(ValueArraySize(&pay), 3);
+  EXPECT_EQ(ValueArrayGetNumber(&pay, 1), people_[4].salary);
+  EXPECT_EQ(ValueArrayGetNumber(&pay, 3), people_[2].salary);
+
+  block_.long3 = 3;  // more items than the handle holds
+  EXPECT_EQ(Send(166), -50);
+  FreeHandle(items);
 }
 
 }  // namespace

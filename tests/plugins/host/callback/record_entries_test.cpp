@@ -16,6 +16,7 @@
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/callback/handed_addresses.h"
 #include "tests/engine/queries/queries_fixture.h"
 
 namespace {
@@ -390,6 +391,57 @@ TEST_F(RecordEntriesTest, StructureDescription) {
   name->second = 7;
   EXPECT_EQ(Send(12, name), 4003);
   EXPECT_EQ(Long(301), 0);
+}
+
+}  // namespace
+
+namespace {
+
+bool gBarUp = false;
+int32_t gHold = 0;
+const EntryGuardSource kGuard = {[] { return gBarUp; }, [] { return gHold; }, [](int32_t n) { gHold = n; }};
+
+TEST_F(RecordEntriesTest, GuardStopsRecordOperations) {
+  InstallEntryGuardSource(&kGuard);
+  gBarUp = true;
+  Block size;
+  size->long1 = -7;
+  EXPECT_EQ(Send(6, size), 0);
+  EXPECT_EQ(size->long1, -7);  // guarded: nothing done, no error
+  EXPECT_EQ(Long(45), 1);      // not guarded
+  Block bare;
+  bare->second = kName;
+  EXPECT_EQ(Send(17, bare), 0);  // barred as well
+  EXPECT_EQ(bare->long1, 0);
+
+  gBarUp = false;
+  gHold = 2;
+  host.process = 1;
+  Block go;
+  go->record = 3;
+  EXPECT_EQ(Send(96, go), 0);
+  EXPECT_EQ(State(kPeople)->recordCount, 12);  // held in process 1: the selection stays
+  EXPECT_EQ(gHold, 2);
+  host.process = kFirst;
+  ASSERT_EQ(Send(96, go), 0);  // another process is not held
+  EXPECT_EQ(State(kPeople)->recordCount, 1);
+  gHold = 0;
+  InstallEntryGuardSource(nullptr);
+}
+
+TEST_F(RecordEntriesTest, MemoryReadsOnlyWhatTheHostHandedOut) {
+  int32_t words[2] = {0x11223344, 0x55667788};
+  Block read;
+  read->long1 = reinterpret_cast<intptr_t>(&words[1]);
+  EXPECT_EQ(Send(262, read), -1);
+  NoteHandedAddress(words, 8);
+  ASSERT_EQ(Send(262, read), 0);
+  EXPECT_EQ(read->long2, 0x55667788);
+  read->long1 = reinterpret_cast<intptr_t>(words) + 5;  // would read past the area
+  EXPECT_EQ(Send(262, read), -1);
+  ForgetHandedAddress(words);
+  read->long1 = reinterpret_cast<intptr_t>(words);
+  EXPECT_EQ(Send(262, read), -1);
 }
 
 }  // namespace
