@@ -144,38 +144,45 @@ void FieldRelation(EntryParamBlock* block) {
   block->long4 = uint16_t(FieldGet16(d, field, kFieldFlags));
 }
 
-// The field's record: the table's current record, or the current subrecord
-// for a subtable definition; 4004 when there is none.
-RecordBuffer* FieldRecord(EntryParamBlock* block, Handle d) {
-  RecordBuffer* record = CurrentRecordForFields(d);
-  if (!record) block->error = kHostNoRecord;
-  return record;
+// The field of the block's table in its current record (the current
+// subrecord for a subtable definition), with the field's type at +272;
+// false with 4001, 4003 or 4004 (no record in memory).
+struct RecordField {
+  Handle descriptor = nullptr;
+  int16_t field = 0;
+  RecordBuffer* record = nullptr;
+  uint8_t type = 0;
+};
+bool ResolveRecordField(EntryParamBlock* block, RecordField* f) {
+  if (!ResolveField(block, &f->descriptor, &f->field)) return false;
+  f->record = CurrentRecordForFields(f->descriptor);
+  if (!f->record) {
+    block->error = kHostNoRecord;
+    return false;
+  }
+  f->type = FieldTypeOf(f->descriptor, f->field);
+  block->long1 = f->type;
+  return true;
 }
 
 void FieldGet(EntryParamBlock* block) {
-  Handle d = nullptr;
-  int16_t field = 0;
-  if (!ResolveField(block, &d, &field)) return;
-  RecordBuffer* record = FieldRecord(block, d);
-  if (!record) return;
-  uint8_t type = FieldTypeOf(d, field);
-  block->long1 = type;
+  RecordField f;
+  if (!ResolveRecordField(block, &f)) return;
   TaggedValue value;
-  if (OSErr err = GetFieldValue(d, record, field, &value)) return ReportEntryError(block, err);
-  PutBlockValue(block, type, &value);  // the buffer keeps its handles: the block gets copies
+  if (OSErr err = GetFieldValue(f.descriptor, f.record, f.field, &value)) return ReportEntryError(block, err);
+  PutBlockValue(block, f.type, &value);  // the buffer keeps its handles: the block gets copies
 }
 
 // The text comes in the caller's handle: the record takes a copy of its
 // characters and the caller's handle is freed, as the caller expects. The
 // copy belongs to the record, so the block is not given it back.
 void FieldSet(EntryParamBlock* block) {
-  Handle d = nullptr;
-  int16_t field = 0;
-  if (!ResolveField(block, &d, &field)) return;
-  RecordBuffer* record = FieldRecord(block, d);
-  if (!record) return;
-  uint8_t type = FieldTypeOf(d, field);
-  block->long1 = type;
+  RecordField f;
+  if (!ResolveRecordField(block, &f)) return;
+  Handle d = f.descriptor;
+  RecordBuffer* record = f.record;
+  int16_t field = f.field;
+  uint8_t type = f.type;
   TaggedValue value;
   if (!BlockValue(block, type, &value)) return;
   if (type == kFieldText) {
