@@ -13,7 +13,9 @@
 #include "foundation/text/real_text.h"
 #include "foundation/text/text_compare.h"
 #include "foundation/text/time_text.h"
+#include "language/interpreter/executor.h"
 #include "language/interpreter/interpreter_globals.h"
+#include "language/parser/formula_parse.h"
 #include "language/tokens/method_store.h"
 #include "language/tokens/symbols.h"
 #include "language/tokens/token.h"
@@ -23,6 +25,7 @@
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
+#include "platform/mem/handles.h"
 #include "plugins/host/callback/block_values.h"
 #include "plugins/host/callback/entry_families.h"
 
@@ -246,13 +249,39 @@ void PointerMake(EntryParamBlock* block) {
   block->handle = ValuePointerHandle(&pointer);
 }
 
+// The text in the handle (up to a zero byte, if any) parsed as one line and
+// run as a statement, or evaluated into the value record at +272.
+void FormulaText(EntryParamBlock* block, bool evaluate) {
+  auto text = static_cast<Handle>(block->handle);
+  TaggedValue* out = evaluate ? ValueRecord(reinterpret_cast<void*>(block->long1)) : nullptr;
+  if (!text || !*text || (evaluate && !out)) {
+    block->error = -50;
+    return;
+  }
+  int32_t size = HandleByteSize(text);
+  auto bytes = reinterpret_cast<const uint8_t*>(*text);
+  const void* zero = std::memchr(bytes, 0, size_t(size));
+  int32_t length = zero ? int32_t(static_cast<const uint8_t*>(zero) - bytes) : size;
+  TokenStream tokens = nullptr;
+  if (int16_t err = ParseFormula(nullptr, &tokens, bytes, length, 0)) {
+    block->error = err;
+    return;
+  }
+  TaggedValue discarded;
+  MakeUndefinedValue(&discarded);
+  if (out) MakeUndefinedValue(out);
+  block->error = Interpret(nullptr, nullptr, nullptr, tokens, evaluate ? 0 : 1, out ? out : &discarded);
+  ClearValue(&discarded);
+  DisposeTokenStream(tokens);
+}
+
 }  // namespace
 
 bool LanguageEntry(int16_t code, EntryParamBlock* block) {
   bool barred = code == 19 || code == 20 || code == 125 || code == 126 || code == 61;
   switch (code) {
     case 19: case 20: case 125: case 126: case 514: case 47: case 61: case 60: case 117: case 508:
-    case 509: case 506: case 507: case 510: case 513: break;
+    case 509: case 506: case 507: case 510: case 513: case 30: case 31: break;
     default: return false;
   }
   if (barred && EntryGuardHolds(EntryGuard::kBarOnly)) return true;
@@ -272,6 +301,8 @@ bool LanguageEntry(int16_t code, EntryParamBlock* block) {
     case 507: CommandNameEntry(block); break;
     case 510: EntryEvaluate(block); break;
     case 513: PointerMake(block); break;
+    case 30: FormulaText(block, false); break;
+    case 31: FormulaText(block, true); break;
   }
   return true;
 }

@@ -204,3 +204,35 @@ TEST_F(LanguageEntriesTest, SelectionIntoArraysByItems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LanguageEntriesTest, FormulaTextsRunAndEvaluate) {
+  auto text = [](const std::string& s) {
+    Handle h = AllocHandle(int32_t(s.size()));
+    std::memcpy(*h, s.data(), s.size());
+    return h;
+  };
+  Handle statement = text("vSum:=3+4");
+  block_.handle = statement;
+  ASSERT_EQ(Send(30), 0);
+  TaggedValue sum;
+  GetProcessVariable(PStr("vSum"), &sum);
+  EXPECT_EQ(ValueAsNumber(&sum), 7);
+
+  Handle expression = text("vSum*2");
+  TaggedValue result;
+  MakeUndefinedValue(&result);
+  block_.handle = expression;
+  block_.long1 = reinterpret_cast<intptr_t>(&result);
+  ASSERT_EQ(Send(31), 0);
+  EXPECT_EQ(ValueAsNumber(&result), 14);
+  ClearValue(&result);
+
+  Handle broken = text("vSum:=(");
+  block_.handle = broken;
+  EXPECT_NE(Send(30), 0);
+  for (Handle h : {statement, expression, broken}) FreeHandle(h);
+}
+
+}  // namespace
