@@ -25,6 +25,8 @@ TitleEntry* FindTitleOverrides(Handle descriptor) {
   return nullptr;
 }
 
+TitleEntry* FindTitleOverrides(int16_t table) { return FindTitleOverrides(TableDescriptorOf(table)); }
+
 TitleEntry* AddTitleEntry(int16_t table) {
   Handle descriptor = TableDescriptorOf(table);
   if (!TitlesRegistry || !descriptor) return nullptr;

@@ -40,6 +40,8 @@ void NewTableTitles();
 void ReleaseTableTitles();
 // The entry of a table's definitions, null when it has none.
 TitleEntry* FindTitleOverrides(Handle descriptor);
+// The same by table number.
+TitleEntry* FindTitleOverrides(int16_t table);
 // The entry of a table, created (titled with the table's name, no field
 // titles) when missing. Null without a registry or for a bad table.
 TitleEntry* AddTitleEntry(int16_t table);

@@ -232,6 +232,8 @@ TEST_F(StructureServices, TitlesRegistryOverridesNames) {
   people->fieldTitles.push_back({3, "\x04" "Born", 1});
   EXPECT_EQ(FindTitleOverrides(TableDescriptorOf(1)), people);
   EXPECT_EQ(FindTitleOverrides(TableDescriptorOf(2)), nullptr);
+  EXPECT_EQ(FindTitleOverrides(int16_t(1)), people);
+  EXPECT_EQ(FindTitleOverrides(int16_t(9)), nullptr);
   GetTableTitle(1, title);
   EXPECT_EQ(Str(title), "People");
 
