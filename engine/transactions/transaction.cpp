@@ -115,19 +115,22 @@ void RenumberSelection(int16_t table, TableState* state, const NewNumbers* numbe
 
 // A current record kept aside (set aside, or on the record stack) that the
 // transaction created: renumbered with its lock retaken (a read lock on the
-// stack), or left as no record when it has none any more.
-void RenumberSaved(int16_t table, SavedRecordState* saved, const NewNumbers* numbers, bool stacked) {
-  if (saved->record < kFirstTransactionRecord) return;
+// stack), or left as no record when it has none any more. True when it was
+// such a record.
+bool RenumberSaved(int16_t table, SavedRecordState* saved, const NewNumbers* numbers, bool stacked) {
+  if (saved->record < kFirstTransactionRecord) return false;
   int32_t now = Renumbered(saved->record, numbers);
   if (now == kNoRecord) {
     DisposeRecordBuffer(TableDescriptorOf(table), saved->buffer);
     *saved = SavedRecordState{kNoRecord, nullptr, 0, 0, 0};
-    return;
+    return true;
   }
   saved->record = now;
-  if (!saved->recordLocked) return;
-  saved->recordLocked = LockRecord(table, stacked && now > 0 ? -now : now);
-  saved->lockedElsewhere = !saved->recordLocked;
+  if (saved->recordLocked) {
+    saved->recordLocked = LockRecord(table, stacked && now > 0 ? -now : now);
+    saved->lockedElsewhere = !saved->recordLocked;
+  }
+  return true;
 }
 
 void RenumberKeptRecords(int16_t table, TableState* state, const NewNumbers* numbers) {
@@ -135,10 +138,11 @@ void RenumberKeptRecords(int16_t table, TableState* state, const NewNumbers* num
   if (!state->recordStack) return;
   auto* stack = reinterpret_cast<SavedRecordState*>(*state->recordStack);
   for (int16_t i = 0; i < state->recordStackDepth; ++i) {
-    RenumberSaved(table, &stack[i], numbers, true);
     // As when it was pushed: the current copy of a stacked record holds no
     // write lock of its own.
-    if (stack[i].recordLocked && stack[i].record == state->currentRecord) state->recordLocked = 0;
+    if (RenumberSaved(table, &stack[i], numbers, true) && stack[i].recordLocked &&
+        stack[i].record == state->currentRecord)
+      state->recordLocked = 0;
   }
 }
 
