@@ -15,6 +15,7 @@
 #include "foundation/text/time_text.h"
 #include "language/interpreter/executor.h"
 #include "language/interpreter/interpreter_globals.h"
+#include "language/interpreter/method_calls.h"
 #include "language/parser/formula_parse.h"
 #include "language/tokens/method_store.h"
 #include "language/tokens/symbols.h"
@@ -275,13 +276,34 @@ void FormulaText(EntryParamBlock* block, bool evaluate) {
   DisposeTokenStream(tokens);
 }
 
+// Runs project method +272 with the value records in the handle at +266:
+// record 0 receives $0, records 1 to +276 are $1..$n (taken by the run).
+// Web connection processes run it in place too: they have no queue of
+// calls here.
+void MethodExecute(EntryParamBlock* block) {
+  auto records = static_cast<Handle>(block->handle);
+  int32_t count = int32_t(block->long2);
+  if (!records) {
+    block->long2 = -1;
+    block->error = RunProjectMethod(int16_t(block->long1), nullptr, 0, nullptr);
+    return;
+  }
+  if (count < 0 || count > 255 || int64_t(count + 1) * kTaggedValueSize > HandleByteSize(records)) {
+    block->error = -50;
+    return;
+  }
+  auto values = reinterpret_cast<TaggedValue*>(*records);
+  for (int32_t i = 0; i <= count; ++i) values[i].flag = 0;
+  block->error = RunProjectMethod(int16_t(block->long1), values + 1, int16_t(count), values);
+}
+
 }  // namespace
 
 bool LanguageEntry(int16_t code, EntryParamBlock* block) {
   bool barred = code == 19 || code == 20 || code == 125 || code == 126 || code == 61;
   switch (code) {
     case 19: case 20: case 125: case 126: case 514: case 47: case 61: case 60: case 117: case 508:
-    case 509: case 506: case 507: case 510: case 513: case 30: case 31: break;
+    case 509: case 506: case 507: case 510: case 513: case 30: case 31: case 118: break;
     default: return false;
   }
   if (barred && EntryGuardHolds(EntryGuard::kBarOnly)) return true;
@@ -303,6 +325,7 @@ bool LanguageEntry(int16_t code, EntryParamBlock* block) {
     case 513: PointerMake(block); break;
     case 30: FormulaText(block, false); break;
     case 31: FormulaText(block, true); break;
+    case 118: MethodExecute(block); break;
   }
   return true;
 }

@@ -1,0 +1,69 @@
+// The call-back's project method codes: lookups by name and id, and a run
+// with value records.
+#include <cstring>
+
+#include "platform/mem/handles.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "tests/language/interpreter/executor_fixture.h"
+
+namespace {
+
+class MethodEntriesTest : public ExecutorTest {
+ protected:
+  void SetUp() override {
+    ExecutorTest::SetUp();
+    Methods({{"Twice", "$0:=$1*2"}, {"Note", "vNoted:=1"}});
+    std::memset(&block_, 0, sizeof block_);
+  }
+  int16_t Send(int16_t code) {
+    HostEntryDispatch(code, &block_);
+    return block_.error;
+  }
+  void Name(const char* name) {
+    block_.text[0] = uint8_t(std::strlen(name));
+    std::memcpy(block_.text + 1, name, block_.text[0]);
+  }
+  EntryParamBlock block_;
+};
+
+TEST_F(MethodEntriesTest, FindsMethodsByNameAndId) {
+  Name("Note");
+  ASSERT_EQ(Send(117), 0);
+  EXPECT_EQ(block_.long1, 2);
+  ASSERT_EQ(Send(508), 0);
+  int16_t id = int16_t(block_.long1);
+  EXPECT_NE(id, 0);
+  block_.shortValue = id;
+  ASSERT_EQ(Send(509), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(block_.text2 + 1), block_.text2[0]), "Note");
+  Name("Missing");
+  ASSERT_EQ(Send(117), 0);
+  EXPECT_EQ(block_.long1, 0);
+}
+
+TEST_F(MethodEntriesTest, RunsWithValueRecords) {
+  Handle records = AllocZeroedHandle(2 * kTaggedValueSize);
+  auto values = reinterpret_cast<TaggedValue*>(*records);
+  MakeUndefinedValue(&values[0]);
+  MakeLongintValue(&values[1], 21);
+  values[1].flag = 7;
+  block_.long1 = 1;
+  block_.long2 = 1;
+  block_.handle = records;
+  ASSERT_EQ(Send(118), 0);
+  EXPECT_EQ(Number(values[0]), 42);
+  ClearValue(&values[0]);
+  ClearValue(&values[1]);
+
+  block_.long2 = 2;  // more records than the handle holds
+  EXPECT_EQ(Send(118), -50);
+  FreeHandle(records);
+
+  block_.long1 = 2;
+  block_.handle = nullptr;
+  ASSERT_EQ(Send(118), 0);
+  EXPECT_EQ(block_.long2, -1);
+  EXPECT_EQ(Variable("vNoted"), 1);
+}
+
+}  // namespace
