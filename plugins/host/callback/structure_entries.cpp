@@ -10,6 +10,7 @@
 #include "engine/structure/structure_file.h"
 #include "engine/structure/structure_header.h"
 #include "engine/structure/table_descriptor.h"
+#include "language/parser/field_refs.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/block_values.h"
@@ -231,6 +232,51 @@ void TableAccess(EntryParamBlock* block) {
   block->long1 = Host().UserInGroup(group) ? 1 : 0;
 }
 
+// The view's numbers of a structure table and field; 0 when the view does
+// not show them.
+void ViewNumbers(int16_t table, int16_t field, int16_t* viewTable, int16_t* viewField) {
+  *viewTable = *viewField = 0;
+  Str255 title;
+  for (int16_t n = 1; n <= StructureViewTableCount(kUserViewNumber); ++n) {
+    int16_t physical = 0, fields = 0;
+    if (!StructureViewTable(kUserViewNumber, n, title, &physical, &fields) || physical != table) continue;
+    *viewTable = n;
+    for (int16_t m = 1; m <= fields; ++m) {
+      int16_t f = 0;
+      if (StructureViewField(kUserViewNumber, n, m, title, &f) && f == field) *viewField = m;
+    }
+    return;
+  }
+}
+
+// "[Table]Field" at +10 to the table at +0 and the field at +2.
+void FieldFromName(EntryParamBlock* block) {
+  block->first = block->second = 0;
+  const uint8_t* text = block->text + 1;
+  int32_t length = block->text[0];
+  const uint8_t* close = static_cast<const uint8_t*>(std::memchr(text, ']', size_t(length)));
+  if (length < 3 || text[0] != '[' || !close) return;
+  int16_t table = FindTableByName(text + 1, int32_t(close - text - 1));
+  Handle d = table ? TableDescriptorOf(table) : nullptr;
+  int16_t field = d ? FindFieldByName(d, close + 1, int32_t(text + length - close - 1)) : 0;
+  if (!field) return;
+  if (block->long4 == kUserViewNumber && ViewDefined()) {
+    ViewNumbers(table, field, &block->first, &block->second);
+    return;
+  }
+  if (block->long4 == kUserViewNumber) {
+    Str255 name;
+    bool tableHidden = false, fieldHidden = false;
+    uint8_t type = 0;
+    if (!DescribeTable(table, name, &tableHidden) || tableHidden) return;
+    if (!DescribeField(table, field, name, &type, &fieldHidden) || fieldHidden ||
+        (type == kFieldSubtable && d && (*d)[FieldOffset(field) + kFieldSubtableInvisible]))
+      return;
+  }
+  block->first = table;
+  block->second = field;
+}
+
 }  // namespace
 
 bool StructureEntry(int16_t code, EntryParamBlock* block) {
@@ -252,6 +298,7 @@ bool StructureEntry(int16_t code, EntryParamBlock* block) {
     case 131: FieldRelation(block); return true;
     case 301: block->long1 = ViewDefined() ? 1 : 0; return true;
     case 533: TableAccess(block); return true;
+    case 50: FieldFromName(block); return true;
     default: return false;
   }
 }

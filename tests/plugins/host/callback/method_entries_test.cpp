@@ -66,4 +66,23 @@ TEST_F(MethodEntriesTest, RunsWithValueRecords) {
   EXPECT_EQ(Variable("vNoted"), 1);
 }
 
+TEST_F(MethodEntriesTest, FieldsFromTheirNames) {
+  const struct {
+    const char* text;
+    int32_t view;
+    int16_t table, field;
+  } cases[] = {{"[people]salary", 0, 1, 2}, {"[Notes]Title", 911, 2, 2}, {"[People]Nobody", 0, 0, 0},
+               {"People]Name", 0, 0, 0}, {"[People", 0, 0, 0}, {"[People]Salary", 911, 0, 0}};
+  Handle people = TableDescriptorOf(1);
+  FieldSet16(people, 2, kFieldFlags, int16_t(FieldGet16(people, 2, kFieldFlags) | kFieldInvisible));
+  for (const auto& c : cases) {
+    Name(c.text);
+    block_.first = block_.second = -9;
+    block_.long4 = c.view;
+    ASSERT_EQ(Send(50), 0);
+    EXPECT_EQ(block_.first, c.table) << c.text;
+    EXPECT_EQ(block_.second, c.field) << c.text;
+  }
+}
+
 }  // namespace
