@@ -66,6 +66,7 @@ void HostEntryDispatch(int16_t code, EntryParamBlock* block) {
   }
   int32_t hold = gGuard && gGuard->holdCount ? gGuard->holdCount() : 0;
   uint8_t reserve = ReserveSwitch;
+  EngineReportedError = 0;  // what the operation reports is its own error only
   auto c = int16_t(positive);
   bool served = AcceptedWithoutWork(c) || RecordEntry(c, block) || StructureEntry(c, block) ||
                 LanguageEntry(c, block) || MemoryRead(c, block);
