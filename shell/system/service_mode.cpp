@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/fs/volumes.h"
+#include "platform/fs/win_files.h"
 #include "platform/mod/modules.h"
 #include "platform/svc/service_control.h"
 #include "platform/text/charsets.h"
@@ -23,6 +24,7 @@ constexpr uint32_t kManagerRead = 0x80000000u;
 constexpr uint32_t kManagerEnumerate = 4;
 constexpr uint32_t kServiceRights = 0xF01BF;  // all but pause and continue
 constexpr uint32_t kOwnInteractive = 0x110;
+constexpr uint32_t kNoFileErrorBoxes = 0x8001;
 
 // An auto-reset event between the two threads.
 class Event {
@@ -156,7 +158,9 @@ bool ServiceApiAvailable() { return api.library != nullptr; }
 
 bool BindServiceApi() {
   if (api.library) return true;
+  const uint32_t errorMode = win::SetErrorMode(kNoFileErrorBoxes);
   api.library = win::LoadLibraryA("ADVAPI32.DLL");
+  win::SetErrorMode(errorMode);
   if (!api.library) return false;
   bool all = Bind(&api.CloseServiceHandle, "CloseServiceHandle") & Bind(&api.CreateServiceA, "CreateServiceA") &
              Bind(&api.ChangeServiceConfigA, "ChangeServiceConfigA") & Bind(&api.DeleteService, "DeleteService") &
