@@ -17,6 +17,7 @@
 #include "language/interpreter/interpreter_globals.h"
 #include "language/interpreter/method_calls.h"
 #include "language/parser/formula_parse.h"
+#include "language/parser/token_text.h"
 #include "language/tokens/method_store.h"
 #include "language/tokens/symbols.h"
 #include "language/tokens/token.h"
@@ -29,6 +30,7 @@
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/block_values.h"
 #include "plugins/host/callback/entry_families.h"
+#include "plugins/host/callback/formula_objects.h"
 
 namespace {
 
@@ -250,12 +252,25 @@ void PointerMake(EntryParamBlock* block) {
   block->handle = ValuePointerHandle(&pointer);
 }
 
-// The text in the handle (up to a zero byte, if any) parsed as one line and
-// run as a statement, or evaluated into the value record at +272.
+// Runs tokens as a statement, or evaluates them into the value record at
+// +272; the error is the run's.
+void RunTokens(EntryParamBlock* block, TokenStream tokens, bool evaluate) {
+  TaggedValue* out = evaluate ? ValueRecord(reinterpret_cast<void*>(block->long1)) : nullptr;
+  if (evaluate && !out) {
+    block->error = -50;
+    return;
+  }
+  TaggedValue discarded;
+  MakeUndefinedValue(&discarded);
+  if (out) MakeUndefinedValue(out);
+  block->error = Interpret(nullptr, nullptr, nullptr, tokens, evaluate ? 0 : 1, out ? out : &discarded);
+  ClearValue(&discarded);
+}
+
+// The text in the handle at +266 (up to a zero byte, if any), one line.
 void FormulaText(EntryParamBlock* block, bool evaluate) {
   auto text = static_cast<Handle>(block->handle);
-  TaggedValue* out = evaluate ? ValueRecord(reinterpret_cast<void*>(block->long1)) : nullptr;
-  if (!text || !*text || (evaluate && !out)) {
+  if (!text || !*text) {
     block->error = -50;
     return;
   }
@@ -268,12 +283,34 @@ void FormulaText(EntryParamBlock* block, bool evaluate) {
     block->error = err;
     return;
   }
-  TaggedValue discarded;
-  MakeUndefinedValue(&discarded);
-  if (out) MakeUndefinedValue(out);
-  block->error = Interpret(nullptr, nullptr, nullptr, tokens, evaluate ? 0 : 1, out ? out : &discarded);
-  ClearValue(&discarded);
+  RunTokens(block, tokens, evaluate);
   DisposeTokenStream(tokens);
+}
+
+// The formula object at +266.
+void FormulaTokens(EntryParamBlock* block, bool evaluate) {
+  FormulaObject formula;
+  if (OSErr err = OpenFormulaObject(static_cast<Handle>(block->handle), &formula)) {
+    block->error = err;
+    return;
+  }
+  RunTokens(block, formula.tokens, evaluate);
+  CloseFormulaObject(&formula);
+}
+
+// The formula object at +272 as text in a new handle at +266 (the
+// package's), or 0 with the object's error.
+void FormulaToText(EntryParamBlock* block) {
+  block->handle = nullptr;
+  FormulaObject formula;
+  if (OSErr err = OpenFormulaObject(reinterpret_cast<Handle>(block->long1), &formula)) {
+    block->error = err;
+    return;
+  }
+  Handle text = nullptr;
+  if (OSErr err = TokenStreamToText(nullptr, formula.tokens, &text)) block->error = err;
+  else block->handle = text;
+  CloseFormulaObject(&formula);
 }
 
 // Runs project method +272 with the value records in the handle at +266:
@@ -303,7 +340,8 @@ bool LanguageEntry(int16_t code, EntryParamBlock* block) {
   bool barred = code == 19 || code == 20 || code == 125 || code == 126 || code == 61;
   switch (code) {
     case 19: case 20: case 125: case 126: case 514: case 47: case 61: case 60: case 117: case 508:
-    case 509: case 506: case 507: case 510: case 513: case 30: case 31: case 118: break;
+    case 509: case 506: case 507: case 510: case 513: case 30: case 31: case 118: case 83: case 84: case 185:
+      break;
     default: return false;
   }
   if (barred && EntryGuardHolds(EntryGuard::kBarOnly)) return true;
@@ -326,6 +364,9 @@ bool LanguageEntry(int16_t code, EntryParamBlock* block) {
     case 30: FormulaText(block, false); break;
     case 31: FormulaText(block, true); break;
     case 118: MethodExecute(block); break;
+    case 83: FormulaTokens(block, false); break;
+    case 84: FormulaTokens(block, true); break;
+    case 185: FormulaToText(block); break;
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/text/date_text.h"
+#include "language/parser/formula_parse.h"
 #include "language/tokens/method_store.h"
 #include "language/tokens/symbols.h"
 #include "language/values/array_value.h"
@@ -41,7 +42,9 @@ class LanguageEntriesTest : public RecordCommandsTest {
     field[0] = uint8_t(s.size());
     std::memcpy(field + 1, s.data(), s.size());
   }
-  static std::string Of(const uint8_t* field) { return std::string(reinterpret_cast<const char*>(field + 1), field[0]); }
+  static std::string Of(const uint8_t* field) {
+    return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
+  }
 
   EntryParamBlock block_;
 };
@@ -233,6 +236,66 @@ TEST_F(LanguageEntriesTest, FormulaTextsRunAndEvaluate) {
   block_.handle = broken;
   EXPECT_NE(Send(30), 0);
   for (Handle h : {statement, expression, broken}) FreeHandle(h);
+}
+
+}  // namespace
+
+namespace {
+
+// Tokens of a formula, plain or behind the 32-byte head of the given version.
+Handle FormulaObjectOf(const std::string& text, int32_t headVersion) {
+  TokenStream tokens = nullptr;
+  EXPECT_EQ(ParseFormula(nullptr, &tokens, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), 0), 0);
+  if (!headVersion) return tokens;
+  int32_t size = HandleByteSize(tokens);
+  Handle object = AllocZeroedHandle(32 + size);
+  uint32_t mark = FourCC("TOKN"), extern_ = FourCC("XTRN");
+  std::memcpy(*object, &mark, 4);
+  std::memcpy(*object + 4, &headVersion, 4);
+  std::memcpy(*object + 8, &extern_, 4);
+  std::memcpy(*object + 32, *tokens, size_t(size));
+  DisposeTokenStream(tokens);
+  return object;
+}
+
+TEST_F(LanguageEntriesTest, FormulaObjectsPlainAndWithAHead) {
+  for (int32_t version : {0, 0x0706}) {
+    Handle assign = FormulaObjectOf("vObject:=5", version);
+    block_.handle = assign;
+    ASSERT_EQ(Send(83), 0) << version;
+    Handle twice = FormulaObjectOf("vObject*2", version);
+    TaggedValue result;
+    MakeUndefinedValue(&result);
+    block_.handle = twice;
+    block_.long1 = reinterpret_cast<intptr_t>(&result);
+    ASSERT_EQ(Send(84), 0) << version;
+    EXPECT_EQ(ValueAsNumber(&result), 10);
+    ClearValue(&result);
+
+    block_.long1 = reinterpret_cast<intptr_t>(twice);
+    ASSERT_EQ(Send(185), 0);
+    auto text = static_cast<Handle>(block_.handle);
+    ASSERT_TRUE(text);
+    EXPECT_NE(std::string(*text, size_t(HandleByteSize(text))).find("vObject"), std::string::npos);
+    FreeHandle(text);
+    FreeHandle(assign);
+    FreeHandle(twice);
+  }
+
+  Handle old = FormulaObjectOf("vObject:=1", 1500);
+  block_.handle = old;
+  EXPECT_EQ(Send(83), -50);
+  block_.long1 = reinterpret_cast<intptr_t>(old);
+  EXPECT_EQ(Send(185), -50);
+  EXPECT_EQ(block_.handle, nullptr);
+  FreeHandle(old);
+
+  Handle damaged = FormulaObjectOf("vObject:=1", 0);
+  uint16_t tooMany = uint16_t(HandleByteSize(damaged));
+  std::memcpy(*damaged + 2, &tooMany, 2);  // more token bytes than the handle holds
+  block_.handle = damaged;
+  EXPECT_EQ(Send(83), -50);
+  FreeHandle(damaged);
 }
 
 }  // namespace
