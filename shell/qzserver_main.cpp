@@ -22,11 +22,14 @@
 #include "engine/records/record_locks.h"
 #include "engine/sets/apply_to_selection.h"
 #include "engine/sets/locked_set.h"
+#include "engine/sets/named_sets.h"
 #include "engine/storage/data_storage.h"
 #include "engine/records/data_directory.h"
 #include "engine/structure/database_parameters.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/structure_services.h"
+#include "engine/structure/table_titles.h"
+#include "engine/transactions/transaction_gates.h"
 #include "engine/structure/users_and_groups.h"
 #include "language/interpreter/executor.h"
 #include "language/parser/method_names.h"
@@ -34,16 +37,23 @@
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
 #include "network/requests/login_services.h"
+#include "network/requests/query_requests.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_log.h"
 #include "network/requests/request_loop.h"
 #include "network/requests/server_run.h"
+#include "network/requests/structure_requests.h"
 #include "network/requests/system_processes.h"
 #include "network/ssl/ssl_service.h"
 #include "network/tcpip/tcp_component.h"
 #include "network/tcpip/winsock_binding.h"
 #include "platform/fs/volumes.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/loader/package_calls.h"
+#include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/plugin_host_install.h"
+#include "shell/processes/foundation_services.h"
+#include "shell/processes/process_neighbours.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/start/application_main.h"
@@ -113,6 +123,8 @@ OSErr CreateMissingDataFile(const FileSpec& structure, const FileSpec& data) {
   return err;
 }
 
+void CloseDatabaseServices();
+
 OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   serverDatabase.structure = *structure;
   serverDatabase.data = SpecPresent(*data) ? *data : SiblingDataFile(*structure);
@@ -125,10 +137,21 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   }
   CloseSplashWindow();
   ResetRecordLocks();
-  ReadUsersAndGroups(0);
+  ReadUsersAndGroups(1);
+  CompiledModeFlag();
   LoadDatabaseLook();
+  LoadDatabaseMethodTable();
+  if (TitlesRegistry == nullptr) NewTableTitles();
   LoadProjectMethods();
   InstallLockedSetHook();
+  // Plug-ins load with the data file; a duplicate package stops the open.
+  LoadPackageList();
+  if (!LoadAllPackages()) {
+    std::fprintf(stderr, "QZServer: two plug-ins declare the same package\n");
+    CloseDatabaseServices();
+    return kDuplicatePackage;
+  }
+  PackCall(-1, 0);
   CreateRequestLog(FolderOfSpec(*structure).c_str());
   StartWebServer(1);
   return 0;
@@ -143,12 +166,21 @@ OSErr OpenChosenDatabase() {
 void CloseDatabaseServices() {
   StopWebServer();
   DisposeRequestLog();
+  PackCall(-2, 0);
+  UnloadAllPackages();
+  FreePackageList();
+  ReleaseTableTitles();
+  ReleaseSharedNamedRecords();
   CloseServerDatabase();
   ReleaseUsersAndGroups();
   ResetRecordLocks();
   ResetDatabaseParameters();
   ReleaseDatabaseLook();
   ForgetProjectMethods();
+  // With the structure closed these read "no method" and "interpreted".
+  LoadDatabaseMethodTable();
+  CompiledModeFlag();
+  TransactionHolder = 0;
 }
 
 // Where the framed protocol listens, once the database process has published.
@@ -242,8 +274,23 @@ void MakeDemo() {
   std::printf("QZServer: demo database %s/%s\n", folder.c_str(), kDemoStructureName);
 }
 
+// The shell's engine host, with the structure changes the engine makes
+// told to the connected clients.
+class ServerEngineHost : public ShellEngineHost {
+ public:
+  void NotifyStructureChange(ResType type, int16_t id, int16_t kind) override {
+    NotifyClientGroups(type, id, StructureFileRefNum, uint8_t(kind), true);
+  }
+};
+ServerEngineHost serverEngineHost;
+
+int32_t PackageNotice(int16_t selector, int16_t package) { return PackCall(selector, package); }
+
 void InstallSubsystems() {
   if (usingDemo) MakeDemo();
+  InstallEngineHost(&serverEngineHost);
+  InstallPackageNoticeCall(PackageNotice);
+  InstallRequestProgress();
   static SchedulerNeighbours neighbours = {};
   FillNetworkNeighbours(&neighbours);
   FillWebServerNeighbours(&neighbours);
@@ -345,6 +392,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   static ProgramServices services = {};
+  services.hostEntry = HostEntryDispatch;
   services.installSubsystems = InstallSubsystems;
   services.loadSslLibrary = LoadSslLibrary;
   services.loadNetworkComponents = NcLoadAll;

@@ -1,6 +1,9 @@
 #include "shell/processes/foundation_services.h"
 
+#include "engine/records/current_record.h"
 #include "engine/structure/engine_host.h"
+#include "engine/structure/structure_file.h"
+#include "foundation/text/error_reporting.h"
 #include "foundation/resources/res_neighbours.h"
 #include "foundation/text/process_services.h"
 #include "language/interpreter/executor.h"
@@ -39,22 +42,36 @@ int16_t RunningProcess() {
   return CurrentProcessContext ? CurrentProcessContext->processNumber : 0;
 }
 
-// What the engine asks of the shell: the running process and the way to
-// give way to the others.
-class ShellEngineHost : public EngineHost {
- public:
-  int16_t CurrentProcess() override { return currentProcess; }
-  void Yield() override { ::Yield(); }
-  // The engine's long loops report to the process's progress (its callers
-  // start and end it; a total of 0 is the engine's own end mark).
-  void Progress(int32_t done, int32_t total) override {
-    if (total > 0) ProgressUpdate(done, total, 0);
-  }
-};
-
 ShellEngineHost shellEngineHost;
 
 }  // namespace
+
+int16_t ShellEngineHost::CurrentProcess() { return currentProcess; }
+void ShellEngineHost::Yield() { ::Yield(); }
+
+// The engine's long loops report to the process's progress (its callers
+// start and end it; a total of 0 is the engine's own end mark).
+void ShellEngineHost::Progress(int32_t done, int32_t total) {
+  if (total > 0) ProgressUpdate(done, total, 0);
+}
+
+// The formula reads fields of the table's current record, so the record
+// becomes current for the evaluation and the previous one comes back after.
+OSErr ShellEngineHost::EvaluateFormula(Handle tokens, int16_t table, int32_t record, TaggedValue* result) {
+  Handle descriptor = TableDescriptorOf(table);
+  if (descriptor == nullptr || tokens == nullptr) return kFormulaNotAvailable;
+  OSErr err = PushRecord(table);
+  if (err != 0) return err;
+  err = GotoRecord(record, table);
+  if (err == 0) {
+    const int16_t saved = LastRuntimeError;
+    LastRuntimeError = 0;
+    err = Interpret(descriptor, CurrentRecordForFields(descriptor), nullptr, tokens, 0, result);
+    LastRuntimeError = saved;
+  }
+  const OSErr popped = PopRecord(table);
+  return err != 0 ? err : popped;
+}
 
 void InstallShellProcessServices() {
   ProcessServices services{};

@@ -1,12 +1,20 @@
 #include "shell/processes/process_neighbours.h"
 
+namespace {
+PackageNoticeCall gPackageNotice = nullptr;
+}  // namespace
+
+void InstallPackageNoticeCall(PackageNoticeCall call) { gPackageNotice = call; }
+
 namespace pending {
 namespace {
 uint8_t tableMasters[3][256];
 uint8_t byteMaster[2];
 }  // namespace
 
-void PackCall(int16_t, int16_t) {}
+void PackCall(int16_t selector, int16_t package) {
+  if (gPackageNotice != nullptr) gPackageNotice(selector, package);
+}
 void DebuggerProcessStart() {}
 void DebuggerProcessEnd() {}
 void FreeProcessRecordPages(int16_t) {}

@@ -13,10 +13,15 @@
 
 struct ProcessContext;
 
+// The plug-in host's notice call, installed by the program once the host
+// exists; until then no package hears anything.
+using PackageNoticeCall = int32_t (*)(int16_t selector, int16_t package);
+void InstallPackageNoticeCall(PackageNoticeCall call);  // null: none
+
 namespace pending {
 
 // Plug-in host: tells every package a selector (-3 start, -4 end, -202 a
-// client's package table is released).
+// client's package table is released), through the installed call.
 void PackCall(int16_t selector, int16_t package);
 // Debugger: the current process's context, created and released.
 void DebuggerProcessStart();
