@@ -90,7 +90,7 @@ void DropAll(std::vector<HeldVariable>& arrays) {
 // (message 68) leaves every array as it was. A variable named twice shares
 // its storage with itself: it is sorted and stored once, or the permutation
 // would be applied to it twice.
-void SortAndStore(std::vector<HeldVariable>& arrays, std::vector<SortCriterion> criteria) {
+void SortAndStore(std::vector<HeldVariable>& arrays, std::vector<ArraySortCriterion> criteria) {
   std::vector<TaggedValue*> values;
   std::vector<int16_t> slot(arrays.size());
   std::vector<bool> repeated(arrays.size(), false);
@@ -105,7 +105,7 @@ void SortAndStore(std::vector<HeldVariable>& arrays, std::vector<SortCriterion> 
     }
     if (!repeated[i]) values.push_back(&arrays[i].value);
   }
-  for (SortCriterion& c : criteria) c.array = slot[size_t(c.array)];
+  for (ArraySortCriterion& c : criteria) c.array = slot[size_t(c.array)];
   const int16_t error =
       SortArrays(values.data(), int16_t(values.size()), criteria.data(), int16_t(criteria.size()));
   if (error != 0) {
@@ -156,7 +156,7 @@ void MultiSortByPointers(CommandFrame* frame, HeldVariable* pointers) {
     error = kErrArraySizesDiffer;
   const int32_t count = ValueArraySize(&pointers->value);
   std::vector<HeldVariable> arrays;
-  std::vector<SortCriterion> criteria;
+  std::vector<ArraySortCriterion> criteria;
   for (int32_t i = 1; error == 0 && i <= count; ++i) {
     const double d = ValueArrayGetNumber(&directions.value, i);
     if (d != 1 && d != -1 && d != 0) {
@@ -175,7 +175,7 @@ void MultiSortByPointers(CommandFrame* frame, HeldVariable* pointers) {
       if (read) DropHeldVariable(&held);
       break;
     }
-    if (d != 0) criteria.push_back(SortCriterion{int16_t(arrays.size()), d == 1});
+    if (d != 0) criteria.push_back(ArraySortCriterion{int16_t(arrays.size()), d == 1});
     arrays.push_back(held);
   }
   if (read) DropHeldVariable(&directions);
@@ -190,7 +190,7 @@ void MultiSortByPointers(CommandFrame* frame, HeldVariable* pointers) {
 
 // Second form: arrays, each followed or not by a direction keyword.
 void MultiSortByParameters(CommandFrame* frame, std::vector<HeldVariable>& arrays) {
-  std::vector<SortCriterion> criteria;
+  std::vector<ArraySortCriterion> criteria;
   int16_t error = 0;
   for (int16_t n = 2; n <= frame->count && error == 0; ++n) {
     const Token* token = CommandParamToken(frame, n);
@@ -199,7 +199,7 @@ void MultiSortByParameters(CommandFrame* frame, std::vector<HeldVariable>& array
       const int16_t last = int16_t(arrays.size() - 1);
       if (code != kAscending && code != kDescending) error = kErrBadDirection;
       else if (criteria.empty() || criteria.back().array != last)
-        criteria.push_back(SortCriterion{last, code == kAscending});
+        criteria.push_back(ArraySortCriterion{last, code == kAscending});
       continue;
     }
     HeldVariable held;
@@ -334,7 +334,7 @@ void CMD_SORT_ARRAY(CommandFrame* frame) {
     DropAll(arrays);
     return;
   }
-  SortAndStore(arrays, {SortCriterion{0, ascending}});
+  SortAndStore(arrays, {ArraySortCriterion{0, ascending}});
 }
 
 void CMD_MULTI_SORT_ARRAY(CommandFrame* frame) {

@@ -118,7 +118,7 @@ int16_t ValueArrayDelete(TaggedValue* array, int32_t first, int32_t n);
 int32_t FindArrayElement(const TaggedValue* array, const TaggedValue* value, int32_t start);
 
 // One sort key: the array at `array` in the list, ascending or not.
-struct SortCriterion {
+struct ArraySortCriterion {
   int16_t array;
   bool ascending;
 };
@@ -126,7 +126,7 @@ struct SortCriterion {
 // their order (stable), each array following the same permutation. 0, or 52
 // when an entry is no array, 74 when the counts differ, 78 without a
 // criterion or with one outside the list, or a memory error.
-int16_t SortArrays(TaggedValue* const* arrays, int16_t arrayCount, const SortCriterion* criteria,
+int16_t SortArrays(TaggedValue* const* arrays, int16_t arrayCount, const ArraySortCriterion* criteria,
                    int16_t criterionCount);
 // Sorts one array; values that are no array are left alone.
 void SortArrayValue(TaggedValue* array, bool ascending);

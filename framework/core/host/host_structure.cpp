@@ -293,7 +293,7 @@ uint8_t TableProcessBit(int16_t table) {
 
 void HostSortSelection(int16_t table) { Send(kSort, table); }
 
-void HostSortSelectionBy(const SortCriterion* criteria, int16_t count) {
+void HostSortSelectionBy(const HostSortCriterion* criteria, int16_t count) {
   if (count < 1) return;
   EntryParamBlock* block = NewEntryListBlock(count);
   if (!block) return;

@@ -63,14 +63,14 @@ bool TableAccess(int16_t table, int16_t which);
 uint8_t TableProcessBit(int16_t table);
 
 // A sort criterion: the host's sort by these, in order.
-struct SortCriterion {
+struct HostSortCriterion {
   int16_t table;
   int16_t field;
   uint8_t ascending;
 };
 void HostSortSelection(int16_t table);
 // Nothing is sent for an empty list.
-void HostSortSelectionBy(const SortCriterion* criteria, int16_t count);
+void HostSortSelectionBy(const HostSortCriterion* criteria, int16_t count);
 void QuerySelection(int16_t table);
 uint8_t SelectThroughRelation(int16_t table, int16_t field);
 void SelectRelated(int16_t table, int16_t field);

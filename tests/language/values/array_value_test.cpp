@@ -339,7 +339,7 @@ TEST(SortArrays, ParallelStableByCriteriaInOrder) {
     ValueArrayAppendReal(&weights, r.weight);
   }
   TaggedValue* arrays[] = {&keys, &names, &weights};
-  const SortCriterion criteria[] = {{0, true}, {2, false}};
+  const ArraySortCriterion criteria[] = {{0, true}, {2, false}};
   ASSERT_EQ(SortArrays(arrays, 3, criteria, 2), 0);
   std::string order;
   for (int32_t i = 1; i <= 5; ++i) order += TextAt(&names, i);
@@ -359,7 +359,7 @@ TEST(SortArrays, ParallelStableByCriteriaInOrder) {
   EXPECT_EQ(SortArrays(mismatched, 2, criteria, 1), 74);
   EXPECT_EQ(SortArrays(notArray, 2, criteria, 1), kErrNotAnArray);
   EXPECT_EQ(SortArrays(arrays, 3, criteria, 0), 78);
-  const SortCriterion outside{5, true};
+  const ArraySortCriterion outside{5, true};
   EXPECT_EQ(SortArrays(arrays, 3, &outside, 1), 78);
 }
 

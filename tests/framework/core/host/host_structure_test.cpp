@@ -114,7 +114,7 @@ TEST_F(HostStructureTest, SortCriteriaTravelAsListItems) {
     EXPECT_EQ(second[2], 3);
     EXPECT_EQ(second[3], 5);
   };
-  const SortCriterion criteria[] = {{2, 1, 1}, {3, 7, 0}};
+  const HostSortCriterion criteria[] = {{2, 1, 1}, {3, 7, 0}};
   HostSortSelectionBy(criteria, 2);
   ASSERT_EQ(host_.calls.size(), 1u);
   EXPECT_EQ(host_.calls[0].sentCode, 13);

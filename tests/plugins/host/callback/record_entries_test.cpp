@@ -222,10 +222,6 @@ TEST_F(RecordEntriesTest, FieldValuesByType) {
 }
 
 TEST_F(RecordEntriesTest, SortsByItems) {
-  // Three different structs are named SortCriterion (engine, language arrays,
-  // framework host); the program links two std::vector<SortCriterion>
-  // instantiations of different sizes, and the engine's list overflows.
-  GTEST_SKIP() << "vector<SortCriterion> is instantiated with two layouts in one program";
   Block sort;
   sort->itemCount = 1;
   uint8_t* item = EntryListItem(sort.get(), 0);
