@@ -1,0 +1,117 @@
+// The database's log file (journal, file type 'QLOG'): every change of the
+// data is appended to it while one is open, so that a backup plus the log
+// restores the database. One log per server.
+//
+// File (big-endian): a 36-byte header (records written, 0, change counter
+// after the last record, change counter at creation, log number, data file
+// identity, offset of the last record), then records: a 24-byte head
+// (marker 0x04049999, seconds, kind, 0, process, user, record number,
+// table, data length) and the data unchanged. The header is rewritten after
+// every record, so the file always names its own last record.
+//
+// The log's fields of the data header (identity, 64-bit change counter, log
+// number, log-stopped and log-may-start bytes) live in the head of the data
+// directory (foundation/resources/data_segments.h); the log's full path is
+// the data file's resource 'STR ' 13005 "LOG".
+//
+// Errors: file and resource errors are returned and left in EngineError. A
+// log whose identity, log number or change counter does not match the data
+// is refused (LogCheckHeader) and never written.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+// The log header in memory, in the machine's order (handed to the backup
+// plug-in by address). 64-bit counters are kept high word first.
+struct LogFileHeader {
+  uint32_t recordCount;
+  uint32_t reserved;
+  uint32_t lastCounterHigh;
+  uint32_t lastCounterLow;
+  uint32_t firstCounterHigh;
+  uint32_t firstCounterLow;
+  uint32_t logNumber;
+  uint32_t identity;
+  uint32_t lastRecordOffset;
+};
+static_assert(sizeof(LogFileHeader) == 36, "the log header is 36 bytes");
+constexpr int32_t kLogHeaderSize = 36;
+constexpr int32_t kLogRecordHeadSize = 24;
+constexpr uint32_t kLogRecordMarker = 0x04049999;
+constexpr OSType kLogFileType = FourCC("QLOG");
+
+// Record kinds.
+enum : uint8_t {
+  kLogKindNewRecord = 1,
+  kLogKindDeleted = 2,
+  kLogKindSaved = 3,
+  kLogKindTransactionStart = 4,
+  kLogKindTransactionValidated = 5,
+  kLogKindTransactionCancelled = 6,
+  kLogKindTableList = 7,
+  kLogKindClosed = 8,
+  kLogKindFlushBegins = 9,
+  kLogKindFlushEnds = 10,
+  kLogKindTablesChanged = 12
+};
+
+// The two 3-byte texts SelectLogFileByName takes as orders rather than
+// names: create a new log at LogFileSpec, or open the one there.
+extern const uint8_t kLogCreateMarker[4];
+extern const uint8_t kLogOpenMarker[4];
+// Result of SelectLogFileByName when the choice was cancelled.
+constexpr OSErr kLogChoiceCancelled = 3;
+// A new log file asked for while the data may not start one.
+constexpr OSErr kLogMayNotStart = -4447;
+
+// Log state (one per server).
+extern FileSpec LogFileSpec;       // where the log file is
+extern int16_t LogFileRef;         // open file; 0 = none
+extern LogFileHeader LogHeader;    // copy of the file's header
+
+// Where the log's fields lie in the data header (the directory head).
+constexpr int32_t kDataLogNumber = 22;
+
+// Appends one record (nothing without a log file or while the current
+// process's changes are not logged, as while a validated transaction is
+// copied). Data is written unchanged. Clears EngineError.
+void LogWriteRecord(uint8_t kind, const void* data, int32_t length, int16_t table, int32_t record);
+// Appends a record of kind 7 (flag set) or 12 and the table list.
+void LogWriteTableList(bool flag);
+// Record of kind 8, header rewritten, file closed, volume flushed, ref 0.
+void LogClose();
+// LogClose, then the data's log-stopped byte set and the cache flushed.
+void LogCloseAndStop();
+// LogCloseAndStop, then the stored path removed from the data file.
+void StopLog();
+// Closes the log file without a record of kind 8 (a backup copies it).
+void LogCloseQuietly();
+// Opens the log named by the stored path when the data is opened; a log
+// that does not belong to the data is refused and the log stays stopped.
+// Answers 0, or the reason no log is open (also 0 when none is set).
+OSErr LogOpenAtStart();
+// Chooses a log file by a text: a name (created in the data file's folder),
+// one of the two markers, or empty (the chooser; cancelled gives 3).
+// Answers 0 or the error, also left in EngineError.
+OSErr SelectLogFileByName(ConstStringPtr name);
+// True when the header (as read from a file) does not belong to the data.
+bool LogCheckHeader(int16_t fileRef, const LogFileHeader* header);
+
+// Reads and writes a header in the file's big-endian form.
+void EncodeLogHeader(const LogFileHeader& header, uint8_t out[36]);
+void DecodeLogHeader(const uint8_t in[36], LogFileHeader* header);
+
+// Log backup's switch: closes the log quietly, renames it to its name plus
+// ".2" and reopens that file (its reference in *previousRef), then creates
+// a new log under the old name with the next log number and its table
+// list. Answers 0, or 1 (rename failed), 2 (create), 3 (open); on failure
+// the previous log is put back as the log file (unless the rename failed
+// and it could not be reopened).
+int16_t SwitchToNewLogFile(int16_t* previousRef);
+
+// The data's log fields (0 / false while no data is open).
+uint32_t DataLogNumber();
+bool DataLogMayStart();
+bool DataLogStopped();
