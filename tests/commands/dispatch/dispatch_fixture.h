@@ -38,6 +38,29 @@ struct PStr {
 
 inline std::string Str(ConstStringPtr p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
+// A process variable's value, and elements 1..n of an array variable.
+inline TaggedValue ProcessVariable(const std::string& name) {
+  TaggedValue v;
+  GetProcessVariable(PStr(name), &v);
+  return v;
+}
+inline std::vector<double> ArrayNumbers(const std::string& name) {
+  TaggedValue v = ProcessVariable(name);
+  std::vector<double> out;
+  for (int32_t i = 1; i <= ValueArraySize(&v); ++i) out.push_back(ValueArrayGetNumber(&v, i));
+  return out;
+}
+inline std::vector<std::string> ArrayTexts(const std::string& name) {
+  TaggedValue v = ProcessVariable(name);
+  std::vector<std::string> out;
+  for (int32_t i = 1; i <= ValueArraySize(&v); ++i) {
+    Str255 s;
+    ValueArrayGetText(&v, i, 255, s);
+    out.push_back(Str(s));
+  }
+  return out;
+}
+
 inline int32_t gYields = 0;
 inline void CountYield() { ++gYields; }
 
@@ -167,11 +190,7 @@ class DispatchTest : public SandboxTest {
     ErrorMethodDepth = 0;
   }
   // The process variable's value, shared with it (do not release).
-  static TaggedValue Get(const std::string& name) {
-    TaggedValue v;
-    GetProcessVariable(PStr(name), &v);
-    return v;
-  }
+  static TaggedValue Get(const std::string& name) { return ProcessVariable(name); }
   // Gives the value's handles to the variable, releasing its old value.
   static void Set(const std::string& name, TaggedValue value) {
     TaggedValue old = Get(name);
@@ -205,23 +224,8 @@ class DispatchTest : public SandboxTest {
   static void SetLongArray(const std::string& name, const std::vector<int32_t>& elements) {
     SetArray(name, kTagLongintArray, elements);
   }
-  // Elements 1..n of an array variable.
-  static std::vector<double> Numbers(const std::string& name) {
-    TaggedValue v = Get(name);
-    std::vector<double> out;
-    for (int32_t i = 1; i <= ValueArraySize(&v); ++i) out.push_back(ValueArrayGetNumber(&v, i));
-    return out;
-  }
-  static std::vector<std::string> Texts(const std::string& name) {
-    TaggedValue v = Get(name);
-    std::vector<std::string> out;
-    for (int32_t i = 1; i <= ValueArraySize(&v); ++i) {
-      Str255 s;
-      ValueArrayGetText(&v, i, 255, s);
-      out.push_back(Str(s));
-    }
-    return out;
-  }
+  static std::vector<double> Numbers(const std::string& name) { return ArrayNumbers(name); }
+  static std::vector<std::string> Texts(const std::string& name) { return ArrayTexts(name); }
   static double Number(const std::string& name) {
     TaggedValue v = Get(name);
     return ValueAsNumber(&v);

@@ -18,27 +18,9 @@ class SelectionArraysTest : public RecordCommandsTest {
     LoadPeople(8);
     SelectRecords({6, 1, 4, 2});
   }
-  static TaggedValue Get(const std::string& name) {
-    TaggedValue v;
-    GetProcessVariable(PStr(name), &v);
-    return v;
-  }
-  static std::vector<double> Numbers(const std::string& name) {
-    TaggedValue v = Get(name);
-    std::vector<double> out;
-    for (int32_t i = 1; i <= ValueArraySize(&v); ++i) out.push_back(ValueArrayGetNumber(&v, i));
-    return out;
-  }
-  static std::vector<std::string> Texts(const std::string& name) {
-    TaggedValue v = Get(name);
-    std::vector<std::string> out;
-    for (int32_t i = 1; i <= ValueArraySize(&v); ++i) {
-      Str255 s;
-      ValueArrayGetText(&v, i, 255, s);
-      out.push_back(std::string(reinterpret_cast<const char*>(s + 1), s[0]));
-    }
-    return out;
-  }
+  static TaggedValue Get(const std::string& name) { return dispatch_test::ProcessVariable(name); }
+  static std::vector<double> Numbers(const std::string& name) { return dispatch_test::ArrayNumbers(name); }
+  static std::vector<std::string> Texts(const std::string& name) { return dispatch_test::ArrayTexts(name); }
   std::vector<double> Salaries(const std::vector<int32_t>& records) const {
     std::vector<double> out;
     for (int32_t r : records) out.push_back(people_[size_t(r)].salary);
