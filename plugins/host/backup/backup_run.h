@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "framework/core/host/entry_param_block.h"
+#include "plugins/host/backup/log_file.h"
 #include "platform/base/types.h"
 
 // Backup state (one per server).
@@ -36,7 +38,6 @@ constexpr int16_t kBackupNoLogFile = 55583;
 constexpr int16_t kBackupIsRunning = 55577;
 constexpr int16_t kBackupDatabaseClosed = 55574;
 constexpr int16_t kBackupNoEntry = 55576;
-constexpr int32_t kBackupBlockSize = 448;
 
 void StartBackupProcess();
 void StartLogBackupProcess();
@@ -57,12 +58,38 @@ void SuspendProcessesForBackup();
 // Resumes every process the suspension paused; clears backup running.
 void ResumeProcessesAfterBackup();
 
-// The 448-byte block handed to BackupEntry, with the 8 bytes before it.
-struct BackupBlock {
-  // The pointer pair of the 8 bytes before the block, kept wide.
-  int16_t* logFileRef;
-  void* logHeader;
-  uint8_t bytes[kBackupBlockSize];
+// The block handed to BackupEntry: its fields in their order, the pointer
+// fields widened (so the plug-in reads them by name, not by a 32-bit offset).
+// BackupEntry receives the address of `files`; the pair before it is the
+// 8 bytes that precede the block.
+struct BackupEntryBlock {
+  int16_t* logFileRefAddress;      // -8
+  LogFileHeader* logHeaderAddress; // -4
+  // +0 data file name (PString, 81), +82 its folder, +152 structure file
+  // name, +234 its folder, +304/+306/+308 data, structure and structure
+  // resource references, +310 full (1) or log (0), +312 log file reference,
+  // +314 log file name (PString, 41), +356 its folder; machine order.
+  uint8_t files[426];
+  void* pairAddress;               // +426
+  int32_t* pendingValue;           // +430
+  void** pendingPointer;           // +434
+  int16_t* pendingShort;           // +438
+  HostEntryProc hostEntry;         // +442
+  int16_t version;                 // +446: 3
 };
-// Fills a full (kind 1) or log backup's block.
-void FillBackupBlock(BackupBlock* block, bool full, int16_t logRef);
+// Offsets inside `files`.
+constexpr int32_t kBackupDataName = 0;
+constexpr int32_t kBackupDataFolder = 82;
+constexpr int32_t kBackupStructureName = 152;
+constexpr int32_t kBackupStructureFolder = 234;
+constexpr int32_t kBackupDataRef = 304;
+constexpr int32_t kBackupStructureRef1 = 306;
+constexpr int32_t kBackupStructureRef2 = 308;
+constexpr int32_t kBackupIsFull = 310;
+constexpr int32_t kBackupLogRef = 312;
+constexpr int32_t kBackupLogName = 314;
+constexpr int32_t kBackupLogFolder = 356;
+
+// Fills a full or a log backup's block (the file fields only for a full
+// one) with the log file reference given.
+void FillBackupBlock(BackupEntryBlock* block, bool full, int16_t logRef);

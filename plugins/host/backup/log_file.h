@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/fs/file_locations.h"
 
 // The log header in memory, in the machine's order (handed to the backup
 // plug-in by address). 64-bit counters are kept high word first.

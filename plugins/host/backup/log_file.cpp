@@ -1,0 +1,495 @@
+#include "plugins/host/backup/log_file.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/records/data_directory.h"
+#include "engine/storage/checkpoint.h"
+#include "engine/storage/data_storage.h"
+#include "engine/structure/engine_host.h"
+#include "engine/structure/structure_file.h"
+#include "engine/structure/table_descriptor.h"
+#include "engine/transactions/transaction_records.h"
+#include "foundation/memory/engine_error.h"
+#include "foundation/resources/data_segments.h"
+#include "platform/base/byte_io.h"
+#include "platform/base/endian.h"
+#include "platform/base/errors.h"
+#include "platform/fs/catalog.h"
+#include "platform/fs/data_forks.h"
+#include "platform/fs/volumes.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "platform/time/clock.h"
+#include "shell/processes/process_context.h"
+#include "shell/start/application_main.h"
+
+const uint8_t kLogCreateMarker[4] = {3, 0xC5, 0xA9, 0xC4};
+const uint8_t kLogOpenMarker[4] = {3, 0xC5, 0xA9, 0xD7};
+
+FileSpec LogFileSpec{};
+int16_t LogFileRef = 0;
+LogFileHeader LogHeader{};
+
+namespace {
+
+constexpr ResType kStringType = FourCC("STR ");
+constexpr int16_t kStoredPathId = 13005;
+constexpr uint8_t kStoredPathName[] = {3, 'L', 'O', 'G'};
+constexpr uint32_t kFlushEveryTicks = 3600;
+constexpr int32_t kDataIdentity = 8;
+constexpr int32_t kDataCounter = 14;
+constexpr int32_t kDataLogStopped = 26;
+constexpr int32_t kDataLogMayStart = 27;
+
+uint32_t lastFlushTicks = 0;
+
+// The data header's bytes (the directory head), null while no data is open.
+uint8_t* DataHead() {
+  if (!DataDirectory || HandleByteSize(DataDirectory) < kDirectoryHeadSize) return nullptr;
+  return reinterpret_cast<uint8_t*>(*DataDirectory);
+}
+
+// Changes the data header durably: the directory is written in a commit
+// scope of its own (or the caller's).
+void ChangeDataHead(const std::function<void(uint8_t*)>& change) {
+  if (!DataHead()) return;
+  RunDirectoryScope([&] {
+    change(DataHead());
+    return OSErr(0);
+  });
+  DirectoryChanged = 1;
+}
+
+void SetLogOpenState(int16_t ref) {
+  LogFileRef = ref;
+  LogFileReference = ref;
+}
+
+OSErr WriteAll(int16_t ref, const void* bytes, int32_t count) {
+  int32_t n = count;
+  OSErr err = FSWrite(ref, &n, bytes);
+  return err ? err : (n == count ? OSErr(0) : OSErr(qzerr::kIO));
+}
+
+OSErr WriteHeaderAt0(int16_t ref, const LogFileHeader& header) {
+  uint8_t bytes[kLogHeaderSize];
+  EncodeLogHeader(header, bytes);
+  OSErr err = SetFPos(ref, 1, 0);
+  return err ? err : WriteAll(ref, bytes, kLogHeaderSize);
+}
+
+void FlushLogVolume() {
+  lastFlushTicks = CurrentTicks();
+  if (LogFileRef) SegmentFileSync(LogFileRef, 0);
+  FlushVolume(LogFileSpec.volume);
+}
+
+int16_t CurrentUserNumber(int16_t process) {
+  ProcessContext* context = CurrentProcessContext;
+  if (!process || !context || context->processNumber != process) return 0;
+  return context->request.userNumber > 0 ? context->request.userNumber : 0;
+}
+
+// Appends the 24-byte head of a record at the mark, keeping the header.
+OSErr AppendRecordHead(uint8_t kind, int32_t length, int16_t table, int32_t record) {
+  int32_t position = 0;
+  OSErr err = GetFilePosition(LogFileRef, &position);
+  if (err) return err;
+  LogHeader.lastRecordOffset = uint32_t(position);
+  LogHeader.recordCount += 1;
+  if (const uint8_t* head = DataHead()) {
+    LogHeader.lastCounterHigh = LoadLE32(head + kDataCounter);
+    LogHeader.lastCounterLow = LoadLE32(head + kDataCounter + 4);
+  }
+  uint32_t seconds = 0;
+  ReadClockSeconds(&seconds);
+  int16_t process = Host().CurrentProcess();
+  uint8_t bytes[kLogRecordHeadSize] = {};
+  StoreBE32(bytes, kLogRecordMarker);
+  StoreBE32(bytes + 4, seconds);
+  bytes[8] = kind;
+  StoreBE16(bytes + 10, uint16_t(process));
+  StoreBE16(bytes + 12, uint16_t(CurrentUserNumber(process)));
+  StoreBE32(bytes + 14, uint32_t(record));
+  StoreBE16(bytes + 18, uint16_t(table));
+  StoreBE32(bytes + 20, uint32_t(length));
+  return WriteAll(LogFileRef, bytes, kLogRecordHeadSize);
+}
+
+// Rewrites the header and puts the mark back after the last record.
+OSErr CloseRecord() {
+  int32_t end = 0;
+  OSErr err = GetFilePosition(LogFileRef, &end);
+  if (!err) err = WriteHeaderAt0(LogFileRef, LogHeader);
+  if (!err) err = SetFPos(LogFileRef, 1, end);
+  return err;
+}
+
+// A definition in its stored big-endian form: field count, head, fields,
+// then each subtable field's definition in field order.
+void AppendDefinition(Handle descriptor, std::vector<uint8_t>* out, int32_t depth) {
+  int16_t count = descriptor ? DescriptorFieldCount(descriptor) : 0;
+  int32_t size = kDescriptorHeadSize + count * kFieldDescriptorSize;
+  if (!descriptor || HandleByteSize(descriptor) < size) {
+    count = 0;
+    size = kDescriptorHeadSize;
+  }
+  size_t at = out->size();
+  out->resize(at + 2 + size_t(size));
+  uint8_t* p = out->data() + at;
+  StoreBE16(p, uint16_t(count));
+  if (descriptor) std::memcpy(p + 2, *descriptor, size_t(size));
+  else std::memset(p + 2, 0, size_t(size));
+  uint8_t* d = p + 2;
+  // Head words; the bytes at +8..+13 and +24..+29 stay as they are.
+  for (int32_t offset : {0, 2, 4, 6, 14, 16, 18, 20, 22}) StoreBE16(d + offset, LoadLE16(d + offset));
+  for (int16_t f = 1; f <= count; ++f) {
+    uint8_t* field = d + FieldOffset(f);
+    for (int32_t offset = kFieldAlphaLength; offset < kFieldDescriptorSize; offset += 2)
+      StoreBE16(field + offset, LoadLE16(field + offset));
+  }
+  if (depth >= kMaxSubtableDepth) return;
+  for (int16_t f = 1; f <= count; ++f)
+    if (FieldTypeOf(descriptor, f) == 7) AppendDefinition(SubtableDescriptor(descriptor, f), out, depth + 1);
+}
+
+// Deletes, creates and opens a new log file at LogFileSpec and writes its
+// header (the data's log number raised by one). Answers 2 (create) or 3
+// (open) on failure with the file error in EngineError.
+int16_t CreateLogFileAtSpec(int16_t* ref) {
+  DeleteFileFromSpec(&LogFileSpec);
+  OSErr err = CreateFileFromSpec(&LogFileSpec, kServerCreator, kLogFileType, 0);
+  if (err) {
+    EngineError = err;
+    return 2;
+  }
+  err = OpenDataForkFromSpec(&LogFileSpec, 3, ref);
+  if (err) {
+    EngineError = err;
+    return 3;
+  }
+  const uint8_t* head = DataHead();
+  LogFileHeader header{};
+  if (head) {
+    header.identity = LoadLE32(head + kDataIdentity);
+    header.lastCounterHigh = header.firstCounterHigh = LoadLE32(head + kDataCounter);
+    header.lastCounterLow = header.firstCounterLow = LoadLE32(head + kDataCounter + 4);
+    header.logNumber = LoadLE32(head + kDataLogNumber) + 1;
+  }
+  err = WriteHeaderAt0(*ref, header);
+  if (err) {
+    FSClose(*ref);
+    *ref = 0;
+    EngineError = err;
+    return 3;
+  }
+  ChangeDataHead([&](uint8_t* h) { StoreLE32(h + kDataLogNumber, header.logNumber); });
+  LogHeader = header;
+  return 0;
+}
+
+// Opens the log file at LogFileSpec and checks it; the mark goes to its end.
+OSErr OpenExistingLog(int16_t* ref, LogFileHeader* header) {
+  OSErr err = OpenDataForkFromSpec(&LogFileSpec, 3, ref);
+  if (err) return err;
+  uint8_t bytes[kLogHeaderSize];
+  int32_t count = kLogHeaderSize;
+  err = FSRead(*ref, &count, bytes);
+  if (!err && count != kLogHeaderSize) err = qzerr::kEndOfFile;
+  if (!err) {
+    DecodeLogHeader(bytes, header);
+    if (LogCheckHeader(*ref, header)) err = qzerr::kParam;
+  }
+  int32_t length = 0;
+  if (!err) err = GetEOF(*ref, &length);
+  // The header must name a record inside the file.
+  if (!err && (header->lastRecordOffset > uint32_t(length) ||
+               (header->recordCount && header->lastRecordOffset < uint32_t(kLogHeaderSize))))
+    err = qzerr::kParam;
+  if (!err) err = SetFPos(*ref, 1, length);
+  if (err) {
+    FSClose(*ref);
+    *ref = 0;
+  }
+  return err;
+}
+
+// The stored path of the data file's resources.
+bool ReadStoredPath(Str255 path) {
+  int16_t file = storage::SegmentRefNum(1);
+  if (!file) return false;
+  int16_t kept = CurrentResourceFile();
+  SelectResourceFile(file);
+  Handle h = FetchResourceFromCurrent(kStringType, kStoredPathId);
+  SelectResourceFile(kept);
+  if (!h) return false;
+  int32_t size = HandleByteSize(h);
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(*h);
+  bool ok = size >= 1 && p[0] + 1 <= size;
+  if (ok) std::memcpy(path, p, size_t(p[0]) + 1);
+  ReleaseResourceData(h);
+  return ok;
+}
+
+void WriteStoredPath(const Str255 path) {
+  int16_t file = storage::SegmentRefNum(1);
+  if (!file) return;
+  int16_t kept = CurrentResourceFile();
+  SelectResourceFile(file);
+  Handle old = FetchResourceFromCurrent(kStringType, kStoredPathId);
+  if (old) RemoveResourceEntry(old);
+  if (path) {
+    Handle h = AllocHandle(int32_t(path[0]) + 1);
+    if (h) {
+      std::memcpy(*h, path, size_t(path[0]) + 1);
+      AddResourceEntry(h, kStringType, kStoredPathId, kStoredPathName);
+    }
+  }
+  UpdateResFile(file);
+  SelectResourceFile(kept);
+  FlushVolume(DataFileSpec.volume);
+}
+
+void StoreLogPath() {
+  std::string full;
+  Str255 path{};
+  if (NativePathOfSpec(&LogFileSpec, &full) || FullPathFromSpec(LogFileSpec.volume, LogFileSpec.folderId,
+                                                                LogFileSpec.name, &full))
+    return;
+  size_t n = full.size() > 255 ? 255 : full.size();
+  path[0] = uint8_t(n);
+  std::memcpy(path + 1, full.data(), n);
+  WriteStoredPath(path);
+}
+
+// Log open: clears log-stopped and writes the table list.
+void LogBecameOpen(int16_t ref) {
+  SetLogOpenState(ref);
+  ChangeDataHead([](uint8_t* h) { h[kDataLogStopped] = 0; });
+  LogWriteTableList(true);
+}
+
+}  // namespace
+
+void EncodeLogHeader(const LogFileHeader& h, uint8_t out[36]) {
+  const uint32_t words[9] = {h.recordCount, h.reserved, h.lastCounterHigh, h.lastCounterLow, h.firstCounterHigh,
+                             h.firstCounterLow, h.logNumber, h.identity, h.lastRecordOffset};
+  for (int i = 0; i < 9; ++i) StoreBE32(out + 4 * i, words[i]);
+}
+
+void DecodeLogHeader(const uint8_t in[36], LogFileHeader* h) {
+  uint32_t w[9];
+  for (int i = 0; i < 9; ++i) w[i] = LoadBE32(in + 4 * i);
+  *h = LogFileHeader{w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8]};
+}
+
+uint32_t DataLogNumber() {
+  const uint8_t* h = DataHead();
+  return h ? LoadLE32(h + kDataLogNumber) : 0;
+}
+bool DataLogMayStart() {
+  const uint8_t* h = DataHead();
+  return h && h[kDataLogMayStart];
+}
+bool DataLogStopped() {
+  const uint8_t* h = DataHead();
+  return !h || h[kDataLogStopped];
+}
+
+void LogWriteRecord(uint8_t kind, const void* data, int32_t length, int16_t table, int32_t record) {
+  if (!LogFileRef || TransactionCopyInProgress()) return;
+  if (length < 0 || (length && !data)) length = 0;
+  OSErr err = AppendRecordHead(kind, length, table, record);
+  if (!err && length) err = WriteAll(LogFileRef, data, length);
+  if (!err) err = CloseRecord();
+  if (CurrentTicks() - lastFlushTicks > kFlushEveryTicks) FlushLogVolume();
+  EngineError = 0;
+}
+
+void LogWriteTableList(bool flag) {
+  if (!LogFileRef) return;
+  int32_t length = 0;
+  if (GetEOF(LogFileRef, &length) || SetFPos(LogFileRef, 1, length)) return;
+  if (AppendRecordHead(flag ? kLogKindTableList : kLogKindTablesChanged, 0, 0, 0)) return;
+  std::vector<uint8_t> list(2);
+  int16_t tables = TableCount();
+  StoreBE16(list.data(), uint16_t(tables));
+  for (int16_t t = 1; t <= tables; ++t) {
+    Str255 name{};
+    TableName(t, name);
+    uint8_t field[kTableNameSize] = {};
+    size_t n = name[0] < kTableNameSize ? name[0] : kTableNameSize - 1;
+    field[0] = uint8_t(n);
+    std::memcpy(field + 1, name + 1, n);
+    list.insert(list.end(), field, field + kTableNameSize);
+    AppendDefinition(TableDescriptorOf(t), &list, 0);
+  }
+  if (!WriteAll(LogFileRef, list.data(), int32_t(list.size()))) CloseRecord();
+}
+
+void LogCloseQuietly() {
+  if (!LogFileRef) return;
+  FSClose(LogFileRef);
+  FlushVolume(LogFileSpec.volume);
+  SetLogOpenState(0);
+}
+
+void LogClose() {
+  if (!LogFileRef) return;
+  LogWriteRecord(kLogKindClosed, nullptr, 0, 0, 0);
+  WriteHeaderAt0(LogFileRef, LogHeader);
+  LogCloseQuietly();
+}
+
+void LogCloseAndStop() {
+  LogClose();
+  ChangeDataHead([](uint8_t* h) { h[kDataLogStopped] = 1; });
+  FlushCache(1);
+}
+
+void StopLog() {
+  LogCloseAndStop();
+  WriteStoredPath(nullptr);
+}
+
+bool LogCheckHeader(int16_t, const LogFileHeader* header) {
+  const uint8_t* head = DataHead();
+  if (!head) return true;
+  if (header->identity != LoadLE32(head + kDataIdentity)) return true;
+  if (header->logNumber != LoadLE32(head + kDataLogNumber)) return true;
+  return header->lastCounterHigh != LoadLE32(head + kDataCounter) ||
+         header->lastCounterLow != LoadLE32(head + kDataCounter + 4);
+}
+
+OSErr LogOpenAtStart() {
+  Str255 path{};
+  if (LogFileRef || !ReadStoredPath(path)) {
+    if (!LogFileRef) ChangeDataHead([](uint8_t* h) { h[kDataLogStopped] = 1; });
+    return 0;
+  }
+  char text[256];
+  std::memcpy(text, path + 1, path[0]);
+  text[path[0]] = 0;
+  FileSpec spec{};
+  OSErr err = SpecFromNativePath(text, &spec);
+  if (err) err = PathToFileSpec(text, &spec);
+  int16_t ref = 0;
+  LogFileHeader header{};
+  FileSpec kept = LogFileSpec;
+  if (!err) {
+    LogFileSpec = spec;
+    err = OpenExistingLog(&ref, &header);
+  }
+  if (err) {
+    // A log that does not belong to the data is never written; the choice
+    // of another belongs to the chooser, which a server without a screen
+    // does not have.
+    LogFileSpec = kept;
+    SetLogOpenState(0);
+    ChangeDataHead([](uint8_t* h) { h[kDataLogStopped] = 1; });
+    return EngineError = err;
+  }
+  LogHeader = header;
+  ChangeDataHead([](uint8_t* h) { h[kDataLogMayStart] = 1; });
+  LogBecameOpen(ref);
+  return 0;
+}
+
+OSErr SelectLogFileByName(ConstStringPtr name) {
+  bool create = true;
+  FileSpec kept = LogFileSpec;
+  if (!name || name[0] == 0) {
+    // No chooser without a screen: the choice counts as cancelled.
+    SetLogOpenState(0);
+    return EngineError = kLogChoiceCancelled;
+  }
+  if (std::memcmp(name, kLogOpenMarker, 4) == 0) {
+    create = false;
+  } else if (std::memcmp(name, kLogCreateMarker, 4) != 0) {
+    FileSpec spec{};
+    OSErr err = MakeFileSpec(DataFileSpec.volume, DataFileSpec.folderId, name, &spec);
+    if (err && err != qzerr::kFileNotFound) return EngineError = err;
+    LogFileSpec = spec;
+  }
+  int16_t ref = 0;
+  OSErr err = 0;
+  if (create) {
+    if (!DataLogMayStart()) err = kLogMayNotStart;
+    else if (int16_t code = CreateLogFileAtSpec(&ref)) err = EngineError ? EngineError : OSErr(code);
+  } else {
+    LogFileHeader header{};
+    err = OpenExistingLog(&ref, &header);
+    if (!err) {
+      LogHeader = header;
+      ChangeDataHead([](uint8_t* h) { h[kDataLogMayStart] = 1; });
+    }
+  }
+  if (err) {
+    LogFileSpec = kept;
+    return EngineError = err;
+  }
+  if (LogFileRef) {
+    LogFileHeader fresh = LogHeader;
+    FileSpec chosen = LogFileSpec;
+    LogFileSpec = kept;
+    LogCloseAndStop();
+    LogHeader = fresh;
+    LogFileSpec = chosen;
+  }
+  StoreLogPath();
+  LogBecameOpen(ref);
+  FlushCache(1);
+  return EngineError = 0;
+}
+
+int16_t SwitchToNewLogFile(int16_t* previousRef) {
+  *previousRef = 0;
+  if (!LogFileRef) return 0;
+  uint32_t keptNumber = DataLogNumber();
+  LogFileHeader keptHeader = LogHeader;
+  LogCloseQuietly();
+  Str63 previousName{};
+  uint8_t n = LogFileSpec.name[0] > 61 ? 61 : LogFileSpec.name[0];
+  std::memcpy(previousName + 1, LogFileSpec.name + 1, n);
+  previousName[n + 1] = '.';
+  previousName[n + 2] = '2';
+  previousName[0] = uint8_t(n + 2);
+  FileSpec previous = LogFileSpec;
+  std::memcpy(previous.name, previousName, size_t(previousName[0]) + 1);
+  DeleteFileFromSpec(&previous);
+  bool renamed = RenameFile(&LogFileSpec, previousName) == 0;
+  int16_t oldRef = 0;
+  if (OpenDataForkFromSpec(renamed ? &previous : &LogFileSpec, 3, &oldRef)) oldRef = 0;
+  int16_t code = renamed ? CreateLogFileAtSpec(previousRef) : int16_t(1);
+  if (code) {
+    if (*previousRef) FSClose(*previousRef);
+    if (renamed) {
+      DeleteFileFromSpec(&LogFileSpec);
+      if (oldRef) FSClose(oldRef);
+      oldRef = 0;
+      if (!RenameFile(&previous, LogFileSpec.name) && !OpenDataForkFromSpec(&LogFileSpec, 3, &oldRef)) {
+        int32_t end = 0;
+        GetEOF(oldRef, &end);
+        SetFPos(oldRef, 1, end);
+      }
+    } else if (oldRef) {
+      int32_t end = 0;
+      GetEOF(oldRef, &end);
+      SetFPos(oldRef, 1, end);
+    }
+    LogHeader = keptHeader;
+    SetLogOpenState(oldRef);
+    ChangeDataHead([&](uint8_t* h) { StoreLE32(h + kDataLogNumber, keptNumber); });
+    *previousRef = 0;
+    return code;
+  }
+  int16_t fresh = *previousRef;
+  *previousRef = oldRef;
+  LogBecameOpen(fresh);
+  FlushCache(1);
+  return 0;
+}
