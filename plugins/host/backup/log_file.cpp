@@ -14,15 +14,16 @@
 #include "engine/transactions/transaction_records.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/resources/data_segments.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_names.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
+#include "platform/base/random_number.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
-#include "platform/rsrc/resource_files.h"
-#include "platform/rsrc/resources.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
 #include "shell/start/application_main.h"
@@ -222,44 +223,39 @@ OSErr OpenExistingLog(int16_t* ref, LogFileHeader* header) {
 bool ReadStoredPath(Str255 path) {
   int16_t file = storage::SegmentRefNum(1);
   if (!file) return false;
-  int16_t kept = CurrentResourceFile();
-  SelectResourceFile(file);
-  Handle h = FetchResourceFromCurrent(kStringType, kStoredPathId);
-  SelectResourceFile(kept);
+  CurrentFile current(file);
+  Handle h = RFGetResourceQuiet(kStringType, kStoredPathId);
   if (!h) return false;
   int32_t size = HandleByteSize(h);
   const uint8_t* p = reinterpret_cast<const uint8_t*>(*h);
   bool ok = size >= 1 && p[0] + 1 <= size;
   if (ok) std::memcpy(path, p, size_t(p[0]) + 1);
-  ReleaseResourceData(h);
   return ok;
 }
 
-void WriteStoredPath(const Str255 path) {
+void WriteStoredPath(const uint8_t* path) {
   int16_t file = storage::SegmentRefNum(1);
   if (!file) return;
-  int16_t kept = CurrentResourceFile();
-  SelectResourceFile(file);
-  Handle old = FetchResourceFromCurrent(kStringType, kStoredPathId);
-  if (old) RemoveResourceEntry(old);
-  if (path) {
-    Handle h = AllocHandle(int32_t(path[0]) + 1);
-    if (h) {
-      std::memcpy(*h, path, size_t(path[0]) + 1);
-      AddResourceEntry(h, kStringType, kStoredPathId, kStoredPathName);
+  {
+    CurrentFile current(file);
+    RFRemoveResourceByID(kStringType, kStoredPathId, true);
+    if (path) {
+      Handle h = AllocHandle(int32_t(path[0]) + 1);
+      if (h) {
+        std::memcpy(*h, path, size_t(path[0]) + 1);
+        if (RFAddResource(h, kStringType, kStoredPathId)) FreeHandle(h);
+        else RFSetResourceName(kStringType, kStoredPathId, kStoredPathName, true);
+      }
     }
   }
-  UpdateResFile(file);
-  SelectResourceFile(kept);
+  RFUpdateFile(file);
   FlushVolume(DataFileSpec.volume);
 }
 
 void StoreLogPath() {
   std::string full;
   Str255 path{};
-  if (NativePathOfSpec(&LogFileSpec, &full) || FullPathFromSpec(LogFileSpec.volume, LogFileSpec.folderId,
-                                                                LogFileSpec.name, &full))
-    return;
+  if (FullPathFromSpec(LogFileSpec.volume, LogFileSpec.folderId, LogFileSpec.name, &full)) return;
   size_t n = full.size() > 255 ? 255 : full.size();
   path[0] = uint8_t(n);
   std::memcpy(path + 1, full.data(), n);
@@ -271,6 +267,20 @@ void LogBecameOpen(int16_t ref) {
   SetLogOpenState(ref);
   ChangeDataHead([](uint8_t* h) { h[kDataLogStopped] = 0; });
   LogWriteTableList(true);
+}
+
+// A data file whose directory never got an identity (made before the log
+// existed) gets one now, and may then start a log while it has no change.
+void EnsureDataIdentity() {
+  const uint8_t* head = DataHead();
+  if (!head || LoadLE32(head + kDataIdentity)) return;
+  bool fresh = !LoadLE32(head + kDataCounter) && !LoadLE32(head + kDataCounter + 4);
+  uint32_t identity = uint32_t(int32_t(RandomNumber())) * CurrentTicks();
+  if (!identity) identity = 0x51A7E001;
+  ChangeDataHead([&](uint8_t* h) {
+    StoreLE32(h + kDataIdentity, identity);
+    if (fresh) h[kDataLogMayStart] = 1;
+  });
 }
 
 }  // namespace
@@ -366,6 +376,7 @@ bool LogCheckHeader(int16_t, const LogFileHeader* header) {
 }
 
 OSErr LogOpenAtStart() {
+  EnsureDataIdentity();
   Str255 path{};
   if (LogFileRef || !ReadStoredPath(path)) {
     if (!LogFileRef) ChangeDataHead([](uint8_t* h) { h[kDataLogStopped] = 1; });
@@ -376,7 +387,6 @@ OSErr LogOpenAtStart() {
   text[path[0]] = 0;
   FileSpec spec{};
   OSErr err = SpecFromNativePath(text, &spec);
-  if (err) err = PathToFileSpec(text, &spec);
   int16_t ref = 0;
   LogFileHeader header{};
   FileSpec kept = LogFileSpec;

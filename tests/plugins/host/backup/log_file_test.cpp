@@ -1,0 +1,230 @@
+// The database log on a real data file: its header and records as bytes,
+// reopening after a kill, refusing a foreign log, stopping and switching.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/resources/data_segments.h"
+#include "platform/base/endian.h"
+#include "platform/fs/data_forks.h"
+#include "plugins/host/backup/log_file.h"
+#include "tests/engine/records/records_fixture.h"
+
+namespace {
+
+// The engine's log hook points reach the log as the server's host does.
+class LoggingHost : public FakeEngineHost {
+ public:
+  void LogWrite(int16_t kind, const void* data, int32_t length, int16_t table, int32_t record) override {
+    LogWriteRecord(uint8_t(kind), data, length, table, record);
+  }
+};
+
+Str63 kLogName = {8, 'B', 'a', 's', 'e', '.', 'Q', 'Z', 'L'};
+
+struct RecordHead {
+  uint32_t marker;
+  uint8_t kind;
+  int32_t record;
+  int16_t table;
+  int32_t length;
+};
+
+class LogFileTest : public RecordsTest {
+ protected:
+  void SetUp() override {
+    RecordsTest::SetUp();
+    InstallEngineHost(&logging_);
+    DataFileSpec = Spec("Base.QZD");
+    ASSERT_EQ(LogOpenAtStart(), 0);
+    ASSERT_EQ(LogFileRef, 0);
+  }
+  void TearDown() override {
+    LogCloseQuietly();
+    LogFileSpec = FileSpec{};
+    RecordsTest::TearDown();
+  }
+  std::string Log() { return Bytes("Base.QZL"); }
+  static LogFileHeader HeaderOf(const std::string& bytes) {
+    LogFileHeader h{};
+    if (bytes.size() >= 36) DecodeLogHeader(reinterpret_cast<const uint8_t*>(bytes.data()), &h);
+    return h;
+  }
+  static RecordHead HeadAt(const std::string& bytes, uint32_t at) {
+    auto p = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
+    return {LoadBE32(p), p[8], int32_t(LoadBE32(p + 14)), int16_t(LoadBE16(p + 18)), int32_t(LoadBE32(p + 20))};
+  }
+  // Walks the records after the table list: their kinds in order.
+  static std::vector<int> KindsAfterTableList(const std::string& bytes) {
+    std::vector<int> kinds;
+    LogFileHeader h = HeaderOf(bytes);
+    uint32_t at = 36;
+    // The table list's length is not in its head: find the next marker.
+    auto next = [&](uint32_t from) {
+      for (uint32_t i = from; i + 4 <= bytes.size(); ++i)
+        if (LoadBE32(reinterpret_cast<const uint8_t*>(bytes.data()) + i) == kLogRecordMarker) return i;
+      return uint32_t(bytes.size());
+    };
+    at = next(at + 24);
+    while (at + 24 <= bytes.size()) {
+      RecordHead head = HeadAt(bytes, at);
+      // Cache flushes come and go with the engine's timing.
+      if (head.kind != kLogKindFlushBegins && head.kind != kLogKindFlushEnds) kinds.push_back(head.kind);
+      at += 24 + uint32_t(head.length);
+      if (head.kind == kLogKindTablesChanged || head.kind == kLogKindTableList) at = next(at);
+    }
+    EXPECT_LE(h.lastRecordOffset + 24, bytes.size());
+    return kinds;
+  }
+  // Records in the file, walked from offset 36.
+  static uint32_t Count(const std::string& bytes) {
+    uint32_t n = 0;
+    for (size_t i = 36; i + 4 <= bytes.size(); ++i)
+      if (LoadBE32(reinterpret_cast<const uint8_t*>(bytes.data()) + i) == kLogRecordMarker) ++n;
+    return n;
+  }
+  static uint64_t DataCounter() {
+    auto p = reinterpret_cast<const uint8_t*>(*DataDirectory);
+    return (uint64_t(LoadLE32(p + 14)) << 32) | LoadLE32(p + 18);
+  }
+  static uint32_t DataIdentity() { return LoadLE32(reinterpret_cast<const uint8_t*>(*DataDirectory) + 8); }
+
+  LoggingHost logging_;
+};
+
+TEST_F(LogFileTest, NewLogHasHeaderAndTableListThenCountsEveryRecord) {
+  uint32_t number = DataLogNumber();
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  ASSERT_NE(LogFileRef, 0);
+  std::string bytes = Log();
+  LogFileHeader h = HeaderOf(bytes);
+  EXPECT_EQ(h.reserved, 0u);
+  EXPECT_EQ(h.logNumber, number + 1);
+  EXPECT_EQ(DataLogNumber(), number + 1);
+  EXPECT_EQ(h.identity, DataIdentity());
+  EXPECT_NE(h.identity, 0u);
+  RecordHead list = HeadAt(bytes, 36);
+  EXPECT_EQ(list.marker, kLogRecordMarker);
+  EXPECT_EQ(list.kind, kLogKindTableList);
+  EXPECT_EQ(list.length, 0);
+  // Table count 2, then People's name in its 32-byte field.
+  auto p = reinterpret_cast<const uint8_t*>(bytes.data()) + 60;
+  EXPECT_EQ(LoadBE16(p), 2);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p + 3), p[2]).substr(0, 1), "T");
+  EXPECT_FALSE(DataLogStopped());
+
+  int32_t a = SaveNew(kNotes, Note(1));
+  int32_t b = SaveNew(kNotes, Note(2));
+  std::vector<uint8_t> changed = Note(22);
+  ASSERT_EQ(SaveStoredForm(kNotes, &b, changed.data(), int32_t(changed.size())), 0);
+  ASSERT_EQ(DeleteStoredRecord(kNotes, a), 0);
+
+  bytes = Log();
+  h = HeaderOf(bytes);
+  EXPECT_EQ(h.recordCount, Count(bytes));
+  EXPECT_EQ((uint64_t(h.lastCounterHigh) << 32) | h.lastCounterLow, DataCounter());
+  EXPECT_EQ(h.firstCounterHigh, 0u);
+  EXPECT_EQ(h.firstCounterLow, 0u);
+  RecordHead last = HeadAt(bytes, h.lastRecordOffset);
+  EXPECT_EQ(last.kind, kLogKindDeleted);
+  EXPECT_EQ(last.record, a);
+  EXPECT_EQ(last.table, kNotes);
+  EXPECT_EQ(h.lastRecordOffset + 24, bytes.size());
+  EXPECT_EQ(KindsAfterTableList(bytes), (std::vector<int>{1, 1, 3, 2}));
+  // A saved record's data is its stored form, unchanged.
+  EXPECT_NE(bytes.find(std::string(changed.begin(), changed.end())), std::string::npos);
+}
+
+TEST_F(LogFileTest, ReopenedAfterKillTakesTheLogBackAndAppends) {
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  SaveNew(kNotes, Note(1));
+  SaveNew(kNotes, Note(2));
+  uint64_t counter = DataCounter();
+  // Killed: nothing is closed, the journal is left for recovery.
+  LogFileHeader before = LogHeader;
+  int16_t ref = LogFileRef;
+  LogFileRef = 0;
+  FSClose(ref);
+  CloseData(true);
+  ASSERT_EQ(CloseStructureFile(), 0);
+  ASSERT_EQ(OpenBoth(), 0);
+
+  EXPECT_EQ(DataCounter(), counter);
+  ASSERT_EQ(LogOpenAtStart(), 0);
+  ASSERT_NE(LogFileRef, 0);
+  EXPECT_GT(LogHeader.recordCount, before.recordCount);
+  SaveNew(kNotes, Note(3));
+  std::string bytes = Log();
+  LogFileHeader h = HeaderOf(bytes);
+  EXPECT_EQ((uint64_t(h.lastCounterHigh) << 32) | h.lastCounterLow, DataCounter());
+  EXPECT_EQ(KindsAfterTableList(bytes), (std::vector<int>{1, 1, 7, 1}));
+  EXPECT_EQ(h.lastRecordOffset + 24 + HeadAt(bytes, h.lastRecordOffset).length, bytes.size());
+}
+
+TEST_F(LogFileTest, ForeignOrStaleLogIsRefusedAndLeftUntouched) {
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  SaveNew(kNotes, Note(1));
+  LogClose();
+  // Patched at three places: identity, log number, a counter behind.
+  for (int at : {28, 24, 12}) {
+    std::string bytes = Log();
+    std::string patched = bytes;
+    patched[size_t(at) + 3] = char(patched[size_t(at) + 3] ^ 0x5A);
+    sandbox_.WriteFile("C/Base.QZL", patched);
+    EXPECT_NE(LogOpenAtStart(), 0) << at;
+    EXPECT_EQ(LogFileRef, 0);
+    EXPECT_EQ(Log(), patched);
+    sandbox_.WriteFile("C/Base.QZL", bytes);
+  }
+  EXPECT_EQ(LogOpenAtStart(), 0);
+  EXPECT_NE(LogFileRef, 0);
+}
+
+TEST_F(LogFileTest, StopWritesCloseRecordAndTheNextChangeRenewsIdentity) {
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  uint32_t identity = DataIdentity();
+  StopLog();
+  EXPECT_EQ(LogFileRef, 0);
+  EXPECT_TRUE(DataLogStopped());
+  std::string bytes = Log();
+  EXPECT_EQ(HeadAt(bytes, HeaderOf(bytes).lastRecordOffset).kind, kLogKindClosed);
+  SaveNew(kNotes, Note(1));
+  EXPECT_NE(DataIdentity(), identity);
+  EXPECT_EQ(Log(), bytes);
+  // No stored path any more: nothing is opened.
+  EXPECT_EQ(LogOpenAtStart(), 0);
+  EXPECT_EQ(LogFileRef, 0);
+}
+
+TEST_F(LogFileTest, SwitchLeavesPreviousOpenUnderDotTwoAndStartsNextNumber) {
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  SaveNew(kNotes, Note(1));
+  uint32_t number = DataLogNumber();
+  int16_t previous = 0;
+  ASSERT_EQ(SwitchToNewLogFile(&previous), 0);
+  ASSERT_NE(previous, 0);
+  EXPECT_NE(previous, LogFileRef);
+  std::string old = Bytes("Base.QZL.2");
+  EXPECT_EQ(KindsAfterTableList(old), (std::vector<int>{1}));
+  EXPECT_EQ(HeaderOf(Log()).logNumber, number + 1);
+  EXPECT_EQ(DataLogNumber(), number + 1);
+  EXPECT_EQ(KindsAfterTableList(Log()), std::vector<int>{});
+  FSClose(previous);
+  // The data reopened takes the new log, not the old one.
+  LogCloseQuietly();
+  EXPECT_EQ(LogOpenAtStart(), 0);
+  EXPECT_NE(LogFileRef, 0);
+  EXPECT_EQ(LogHeader.logNumber, number + 1);
+}
+
+TEST_F(LogFileTest, NewLogRefusedOnceDataChangedAndEmptyNameCancels) {
+  SaveNew(kNotes, Note(1));
+  EXPECT_EQ(SelectLogFileByName(kLogName), kLogMayNotStart);
+  EXPECT_EQ(LogFileRef, 0);
+  Str255 empty{};
+  EXPECT_EQ(SelectLogFileByName(empty), kLogChoiceCancelled);
+}
+
+}  // namespace
