@@ -48,6 +48,7 @@
 #include "network/tcpip/tcp_component.h"
 #include "network/tcpip/winsock_binding.h"
 #include "platform/fs/volumes.h"
+#include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_loader.h"
@@ -152,6 +153,9 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
     return kDuplicatePackage;
   }
   PackCall(-1, 0);
+  // The database's log follows the data from its open to its close.
+  DataFileSpec = serverDatabase.data;
+  LogOpenAtStart();
   CreateRequestLog(FolderOfSpec(*structure).c_str());
   StartWebServer(1);
   return 0;
@@ -171,6 +175,7 @@ void CloseDatabaseServices() {
   FreePackageList();
   ReleaseTableTitles();
   ReleaseSharedNamedRecords();
+  LogClose();
   CloseServerDatabase();
   ReleaseUsersAndGroups();
   ResetRecordLocks();
@@ -280,6 +285,9 @@ class ServerEngineHost : public ShellEngineHost {
  public:
   void NotifyStructureChange(ResType type, int16_t id, int16_t kind) override {
     NotifyClientGroups(type, id, StructureFileRefNum, uint8_t(kind), true);
+  }
+  void LogWrite(int16_t kind, const void* data, int32_t length, int16_t table, int32_t record) override {
+    LogWriteRecord(uint8_t(kind), data, length, table, record);
   }
 };
 ServerEngineHost serverEngineHost;
