@@ -1,6 +1,8 @@
 #include "commands/dispatch/command_table.h"
 
 #include "commands/dispatch/dispatch_command.h"
+#include "commands/processes/maintenance_commands.h"
+#include "commands/processes/process_commands.h"
 #include "commands/records/record_commands.h"
 #include "commands/variables/array_commands.h"
 #include "commands/variables/declaration_commands.h"
@@ -35,4 +37,6 @@ void InstallCommandLibrary() {
   RegisterDeclarationCommands();
   RegisterProcessVariableCommands();
   RegisterRecordCommands();
+  RegisterProcessCommands();
+  RegisterMaintenanceCommands();
 }

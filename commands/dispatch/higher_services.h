@@ -1,5 +1,6 @@
 // What some built-in commands ask of subsystems above the command library
-// (forms, the debugger, the interface toolkit, the web server). Each of
+// (forms, the debugger, the interface toolkit, the web server, the log
+// file of the plug-in host). Each of
 // those installs its entries from the program's main; an entry left null
 // answers as a server where that part is absent: no form is being entered,
 // no hierarchical list lives, no debugger chain, nothing to close or stop.
@@ -31,6 +32,10 @@ struct CommandHigherServices {
   void (*hideToolTip)();
   // Web server.
   void (*stopWebServer)();
+  // Plug-in host's log file: close and stop it; choose another by name
+  // (the error is also left in EngineError).
+  void (*stopLog)();
+  OSErr (*selectLogFileByName)(ConstStringPtr name);
 };
 
 // Null restores none. The table is copied.

@@ -47,6 +47,30 @@ void SetProcessNetWait(int32_t* count) {
   if (currentProcess != 0 && runningRecord) runningRecord->waitCount = count;
 }
 
+int16_t GetProcessState(int16_t number) {
+  ProcessRecord* r = GetProcessRecord(number);
+  if (!r) return -100;
+  if (!r->alive) return -1;
+  if (r->paused) return 5;
+  if (r->waitingForEvent) return r->hidden ? 6 : 2;
+  if (r->waitCount) return 3;
+  if (r->waitFlag) return 4;
+  if (r->delay) return 1;
+  if (r->hidden && r->modalCount > 0) return 6;
+  return 0;
+}
+
+int32_t GetProcessTime(int16_t number, int32_t* counter) {
+  ProcessRecord* r = GetProcessRecord(number);
+  if (!r) return 0;
+  if (counter && *counter != -1) {
+    bool reset = *counter != -2;
+    *counter = r->ticksSinceReset;
+    if (reset) r->ticksSinceReset = 0;
+  }
+  return r->totalTicks;
+}
+
 void PauseProcess(int16_t number) {
   if (ProcessRecord* r = GetProcessRecord(number)) r->paused = 1;
 }

@@ -22,6 +22,14 @@ void ResumeProcess(int16_t number);
 // Classes below 0 become 0, above 1 become 1.
 void SetProcessPriorityClass(int16_t number, int16_t priorityClass);
 int16_t GetProcessPriorityClass(int16_t number);
+// -100 no such number, -1 not alive, 5 paused, 6 waiting for an event while
+// hidden, 2 waiting for an event, 3 on a count, 4 on a flag, 1 delayed, 6
+// hidden inside a modal dialog, 0 ready (tested in that order).
+int16_t GetProcessState(int16_t number);
+// The ticks the process has run in all (0 for a bad number). counter: -2
+// reads the ticks since the last reset, -1 leaves it, any other value reads
+// and resets them.
+int32_t GetProcessTime(int16_t number, int32_t* counter);
 
 // The engine's bit locks: the waiter makes itself exclusive (without the
 // escape) until the bit is clear, then sets it. The flush process neither
