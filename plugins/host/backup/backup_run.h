@@ -34,10 +34,10 @@ extern int16_t BackupPendingShort;
 extern uint8_t ServerShuttingDown;
 
 // Failure codes of a log backup and of a request.
-constexpr int16_t kBackupNoLogFile = 55583;
-constexpr int16_t kBackupIsRunning = 55577;
-constexpr int16_t kBackupDatabaseClosed = 55574;
-constexpr int16_t kBackupNoEntry = 55576;
+constexpr int16_t kBackupNoLogFile = int16_t(55583 - 65536);
+constexpr int16_t kBackupIsRunning = int16_t(55577 - 65536);
+constexpr int16_t kBackupDatabaseClosed = int16_t(55574 - 65536);
+constexpr int16_t kBackupNoEntry = int16_t(55576 - 65536);
 
 void StartBackupProcess();
 void StartLogBackupProcess();

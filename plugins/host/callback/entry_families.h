@@ -12,6 +12,7 @@ enum class EntryGuard : uint8_t { kNone, kFull, kBarOnly, kHoldOnly };
 bool RecordEntry(int16_t code, EntryParamBlock* block);
 bool StructureEntry(int16_t code, EntryParamBlock* block);
 bool LanguageEntry(int16_t code, EntryParamBlock* block);
+bool BackupLogEntry(int16_t code, EntryParamBlock* block);
 
 // Whether the record guard holds for an operation of that kind: it then
 // does nothing and leaves the error at 0.

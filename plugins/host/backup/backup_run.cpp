@@ -1,0 +1,276 @@
+#include "plugins/host/backup/backup_run.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/storage/checkpoint.h"
+#include "engine/storage/data_storage.h"
+#include "engine/structure/structure_file.h"
+#include "engine/transactions/transaction.h"
+#include "engine/transactions/transaction_gates.h"
+#include "foundation/text/message_strings.h"
+#include "platform/base/endian.h"
+#include "platform/fs/file_locations.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "platform/time/clock.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/loader/package_loader.h"
+#include "shell/processes/process_context.h"
+#include "shell/processes/process_record.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/process_waits.h"
+#include "shell/processes/scheduler.h"
+
+uint8_t BackupRunningFlag = 0;
+uint8_t BackupWaitingForIdle = 0;
+int16_t BackupProcess = 0;
+uint8_t BackupStartedByClient = 0;
+uint8_t BackupDone = 0;
+int16_t BackupRequestError = 0;
+int32_t BackupPendingValue = 0;
+void* BackupPendingPointer = nullptr;
+int16_t BackupPendingShort = 0;
+uint8_t ServerShuttingDown = 0;
+
+namespace {
+
+constexpr int16_t kFirstUserProcess = 4;
+constexpr int16_t kBackupStrings = 200;
+constexpr int32_t kBackupProcessType = -10;
+
+// Processes the suspension paused (their backup mark).
+std::vector<int16_t> marked;
+// The pair before the block outlives the call.
+BackupEntryBlock lastBlock{};
+
+bool IsMarked(int16_t process) {
+  for (int16_t p : marked)
+    if (p == process) return true;
+  return false;
+}
+
+bool Paused(int16_t process) {
+  ProcessRecord* record = LiveProcessRecord(process);
+  return record && record->paused;
+}
+
+// Every live user process number.
+std::vector<int16_t> UserProcesses() {
+  std::vector<int16_t> found;
+  for (int16_t slot = kFirstUserProcess; slot <= ProcessSlotCount(); ++slot) {
+    ProcessContext* context = LiveProcessContext(slot);
+    if (context && context->processNumber >= kFirstUserProcess) found.push_back(context->processNumber);
+  }
+  return found;
+}
+
+void YieldWhileWriteGateHeld() {
+  while (WriteGate != 0) Yield();
+}
+
+// The time-out of the wait ('BkTm' 0: big-endian ticks), 0 for none.
+uint32_t WaitTimeout() {
+  Handle h = FetchResource(FourCC("BkTm"), 0);
+  if (!h || HandleByteSize(h) < 4) return 0;
+  return LoadBE32(reinterpret_cast<const uint8_t*>(*h));
+}
+
+void PutName(uint8_t* field, ConstStringPtr name, uint8_t limit) {
+  uint8_t n = name[0] > limit ? limit : name[0];
+  field[0] = n;
+  std::memcpy(field + 1, name + 1, n);
+}
+
+int16_t FolderReference(const FileSpec& spec) {
+  int16_t wd = 0;
+  return OpenWorkingDirectory(spec.volume, spec.folderId, &wd) ? int16_t(0) : wd;
+}
+
+void CallBackupEntry(BackupEntryBlock* block) {
+  if (!PackageBackupEntry) return;
+  int16_t kept = CurrentResourceFile();
+  if (PackageBackupResourceFile > 0) SelectResourceFile(PackageBackupResourceFile);
+  PackageBackupEntry(block->files, HostEntryDispatch);
+  SelectResourceFile(kept);
+}
+
+void Fail(int16_t code, int16_t item) {
+  if (BackupStartedByClient) BackupRequestError = code;
+  (void)item;  // no alert without a screen
+}
+
+void EndBackupProcess() {
+  BackupProcess = 0;
+  EndProcess(int16_t(-currentProcess));
+}
+
+void StartRun(ProcessEntryRoutine routine) {
+  Str255 name{};
+  GetIndexedString(name, kBackupStrings, 3);
+  if (!name[0]) {
+    static const uint8_t kName[] = {6, 'B', 'a', 'c', 'k', 'u', 'p'};
+    std::memcpy(name, kName, sizeof kName);
+  }
+  int16_t slot = NewProcess(routine, -1, GetProcessStackSize(kStackKindSystem), name, 0, kBackupProcessType);
+  ProcessContext* context = slot ? ProcessContextAt(slot) : nullptr;
+  BackupProcess = context ? context->processNumber : 0;
+}
+
+}  // namespace
+
+bool AnyUserTransaction() {
+  if (WriteGate != 0) return true;
+  for (int16_t p : UserProcesses())
+    if (ProcessInTransaction(p)) return true;
+  return false;
+}
+
+bool WaitForBackupIdle() {
+  if (AnyUserTransaction()) {
+    uint32_t timeout = WaitTimeout();
+    uint32_t start = CurrentTicks();
+    while (AnyUserTransaction()) {
+      if (timeout && CurrentTicks() - start >= timeout) break;
+      Yield();
+    }
+  }
+  if (BackupRunningFlag) FlushCache(1);
+  return !AnyUserTransaction();
+}
+
+void SuspendProcessesForBackup() {
+  marked.clear();
+  for (int16_t p : UserProcesses())
+    if (Paused(p)) {
+      if (ProcessInTransaction(p)) ResumeProcess(-p);
+      else marked.push_back(-p);  // paused before: stays paused afterwards
+    }
+  auto others = [](int16_t p) { return p != currentProcess && p != flushProcess; };
+  for (;;) {
+    bool busy = false;
+    for (int16_t p : UserProcesses())
+      if (others(p) && ProcessInTransaction(p)) {
+        busy = true;
+        ResumeProcess(-p);
+      }
+    if (!busy) break;
+    Yield();
+  }
+  YieldWhileWriteGateHeld();
+  for (int16_t p : UserProcesses())
+    if (others(p) && !IsMarked(-p) && !Paused(p)) {
+      PauseProcess(p);
+      marked.push_back(p);
+    }
+  FlushCache(1);
+}
+
+void ResumeProcessesAfterBackup() {
+  for (int16_t p : marked)
+    if (p > 0) ResumeProcess(-p);
+  marked.clear();
+  BackupRunningFlag = 0;
+}
+
+void FillBackupBlock(BackupEntryBlock* block, bool full, int16_t logRef) {
+  *block = BackupEntryBlock{};
+  block->logFileRefAddress = &LogFileRef;
+  block->logHeaderAddress = &LogHeader;
+  uint8_t* f = block->files;
+  PutName(f + kBackupDataName, DataFileSpec.name, 80);
+  PutName(f + kBackupStructureName, StructureFileSpec.name, 80);
+  if (full) {
+    StoreLE16(f + kBackupDataFolder, uint16_t(FolderReference(DataFileSpec)));
+    StoreLE16(f + kBackupStructureFolder, uint16_t(FolderReference(StructureFileSpec)));
+    StoreLE16(f + kBackupDataRef, uint16_t(storage::SegmentRefNum(1)));
+    StoreLE16(f + kBackupStructureRef1, uint16_t(StructureFileRefNum));
+    StoreLE16(f + kBackupStructureRef2, uint16_t(StructureFileRefNum));
+  }
+  f[kBackupIsFull] = full ? 1 : 0;
+  StoreLE16(f + kBackupLogRef, uint16_t(logRef));
+  PutName(f + kBackupLogName, LogFileSpec.name, 40);
+  StoreLE16(f + kBackupLogFolder, uint16_t(LogFileRef || logRef ? FolderReference(LogFileSpec) : 0));
+  block->pairAddress = &block->logFileRefAddress;
+  if (BackupPendingValue) {
+    block->pendingValue = &BackupPendingValue;
+    block->pendingPointer = &BackupPendingPointer;
+    block->pendingShort = &BackupPendingShort;
+    BackupPendingValue = 0;
+  }
+  block->hostEntry = HostEntryDispatch;
+  block->version = 3;
+}
+
+void BackupRun() {
+  CurrentProcessContext->creatorWaits = 0;
+  BackupDone = 1;
+  Yield();
+  BackupRunningFlag = 1;
+  BackupWaitingForIdle = 1;
+  YieldWhileWriteGateHeld();
+  bool idle = WaitForBackupIdle();
+  BackupWaitingForIdle = 0;
+  if (idle) {
+    YieldWhileWriteGateHeld();
+    marked.clear();
+    for (int16_t p : UserProcesses()) {
+      ProcessContext* context = LiveProcessContext(p);
+      int32_t type = context ? context->processType : 0;
+      if (p != currentProcess && p != flushProcess && (type == 1 || type == 3 || type == 4) && !Paused(p)) {
+        PauseProcess(p);
+        marked.push_back(p);
+      }
+    }
+    FillBackupBlock(&lastBlock, true, LogFileRef);
+    CallBackupEntry(&lastBlock);
+    for (int16_t p : marked) ResumeProcess(-p);
+    marked.clear();
+  }
+  BackupRunningFlag = 0;
+  EndBackupProcess();
+}
+
+void LogBackupRun() {
+  CurrentProcessContext->creatorWaits = 0;
+  for (int i = 0; i < 5; ++i) Yield();
+  if (!LogFileRef) {
+    BackupDone = 1;
+    Fail(kBackupNoLogFile, 5);
+    EndBackupProcess();
+    return;
+  }
+  BackupWaitingForIdle = 1;
+  if (!WaitForBackupIdle()) {
+    BackupWaitingForIdle = 0;
+    EndBackupProcess();
+    return;
+  }
+  int16_t previous = 0;
+  int16_t code = SwitchToNewLogFile(&previous);
+  BackupWaitingForIdle = 0;
+  BackupDone = 1;
+  if (code) {
+    Fail(code, int16_t(code + 1));
+    EndBackupProcess();
+    return;
+  }
+  FillBackupBlock(&lastBlock, false, previous);
+  CallBackupEntry(&lastBlock);
+  EndBackupProcess();
+}
+
+void StartBackupProcess() { StartRun(BackupRun); }
+void StartLogBackupProcess() { StartRun(LogBackupRun); }
+
+int16_t StartBackupByType(int32_t type) {
+  if (ServerShuttingDown) return -2;
+  if (BackupProcess) return -1;
+  if (type != 1 && type != 2) return 0;
+  BackupPendingValue = 0;
+  BackupStartedByClient = 0;
+  if (type == 1) StartBackupProcess();
+  else StartLogBackupProcess();
+  return 0;
+}

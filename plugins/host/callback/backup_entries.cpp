@@ -1,0 +1,173 @@
+// Backup and log entry codes: plug-in backups, the suspension of the
+// processes around a copy of the files, switching and choosing log files and
+// reading the log's state.
+#include <cstring>
+#include <string>
+
+#include "engine/storage/data_storage.h"
+#include "engine/structure/structure_file.h"
+#include "engine/transactions/transaction.h"
+#include "foundation/memory/engine_error.h"
+#include "platform/base/errors.h"
+#include "platform/fs/file_locations.h"
+#include "platform/rsrc/resource_files.h"
+#include "plugins/host/backup/backup_run.h"
+#include "plugins/host/backup/log_file.h"
+#include "plugins/host/callback/entry_families.h"
+#include "plugins/host/loader/package_loader.h"
+
+namespace {
+
+// +272 of codes 443 and 444: close the log with the suspension, reopen it
+// with the resumption.
+constexpr uint32_t kLogReopenMarker = 0xCBBCF4AA;
+constexpr int32_t kFullPathTag = FourCC("MMMM");
+constexpr int16_t kLogNameLimit = 40;
+constexpr OSErr kNoLogForBackup = -4;
+constexpr OSErr kCallerInTransaction = -2;
+
+bool HasReopenMarker(const EntryParamBlock* block) { return uint32_t(block->long1) == kLogReopenMarker; }
+
+// A log file's name from a package: one name, never a path, so that the
+// log stays in the folder the code names.
+bool PlainName(ConstStringPtr name) {
+  if (name[0] == 0 || name[0] > 63) return false;
+  for (int i = 1; i <= name[0]; ++i)
+    if (name[i] == '\\' || name[i] == '/' || name[i] == ':') return false;
+  return !(name[0] <= 2 && name[1] == '.' && (name[0] == 1 || name[2] == '.'));
+}
+
+// Codes 142 and 152: the named file becomes the log file (opened or created).
+void ChooseNamedLog(EntryParamBlock* block, int16_t volume, int32_t folder, const uint8_t* marker) {
+  if (!PlainName(block->text)) {
+    block->error = qzerr::kBadName;
+    return;
+  }
+  FileSpec spec{};
+  OSErr err = MakeFileSpec(volume, folder, block->text, &spec);
+  if (err && err != qzerr::kFileNotFound) {
+    block->error = err;
+    return;
+  }
+  StopLog();
+  LogFileSpec = spec;
+  block->error = SelectLogFileByName(marker);
+}
+
+void SwitchLogForPackage(EntryParamBlock* block) {
+  block->long4 = 0;
+  if (!LogFileRef) return;
+  int16_t previous = 0;
+  int16_t code = SwitchToNewLogFile(&previous);
+  if (code) {
+    block->error = code == 1 && EngineError ? EngineError : code;
+    return;
+  }
+  block->long4 = previous;
+}
+
+void GetLogInfo(EntryParamBlock* block) {
+  block->handle = &LogHeader;
+  block->long1 = reinterpret_cast<intptr_t>(&LogFileRef);
+  uint8_t n = LogFileSpec.name[0] > kLogNameLimit ? uint8_t(kLogNameLimit) : LogFileSpec.name[0];
+  block->text[0] = n;
+  std::memcpy(block->text + 1, LogFileSpec.name + 1, n);
+  if (int32_t(block->long2) != kFullPathTag || !block->long3 || block->long4 <= 0) return;
+  std::string path;
+  if (FullPathFromSpec(LogFileSpec.volume, LogFileSpec.folderId, LogFileSpec.name, &path)) path.clear();
+  size_t room = size_t(block->long4) - 1;
+  size_t count = path.size() < room ? path.size() : room;
+  auto buffer = reinterpret_cast<char*>(block->long3);
+  std::memcpy(buffer, path.data(), count);
+  buffer[count] = 0;
+}
+
+// Code 123: a backup the package runs itself, at once.
+void StartPackageBackup(EntryParamBlock* block) {
+  if (BackupRunningFlag) {
+    block->error = kBackupIsRunning;
+    return;
+  }
+  block->long4 = 0;
+  if (!storage::DataStorageOpen()) {
+    block->error = kBackupDatabaseClosed;
+    return;
+  }
+  block->long2 = block->long3 = 0;
+  bool logBackup = block->long1 == 1;
+  if (logBackup && !LogFileRef) {
+    block->error = kNoLogForBackup;
+    return;
+  }
+  block->long4 = 1;
+  if (InTransaction()) {
+    block->error = kCallerInTransaction;
+    return;
+  }
+  SuspendProcessesForBackup();
+  BackupRunningFlag = 1;
+  int16_t logRef = LogFileRef;
+  if (logBackup) {
+    int16_t code = SwitchToNewLogFile(&logRef);
+    if (code) {
+      block->error = code;
+      ResumeProcessesAfterBackup();
+      return;
+    }
+  }
+  static BackupEntryBlock backup;
+  FillBackupBlock(&backup, !logBackup, logRef);
+  auto routine = reinterpret_cast<BackupEntryProc>(block->handle);
+  if (routine) {
+    int16_t kept = CurrentResourceFile();
+    if (PackageBackupResourceFile > 0) SelectResourceFile(PackageBackupResourceFile);
+    routine(backup.files, HostEntryDispatch);
+    SelectResourceFile(kept);
+  }
+  ResumeProcessesAfterBackup();
+}
+
+}  // namespace
+
+bool BackupLogEntry(int16_t code, EntryParamBlock* block) {
+  switch (code) {
+    case 123:
+      StartPackageBackup(block);
+      return true;
+    case 124:
+      SwitchLogForPackage(block);
+      return true;
+    case 137:
+      GetLogInfo(block);
+      return true;
+    case 139:
+      ResumeProcessesAfterBackup();
+      return true;
+    case 142:
+      ChooseNamedLog(block, DataFileSpec.volume, DataFileSpec.folderId, kLogOpenMarker);
+      return true;
+    case 149:
+      block->long1 = BackupRunningFlag || BackupWaitingForIdle ? 1 : 0;
+      return true;
+    case 152:
+      ChooseNamedLog(block, int16_t(block->long1), 0, kLogCreateMarker);
+      return true;
+    case 160:
+      block->error = StartBackupByType(int32_t(block->long1));
+      return true;
+    case 443:
+      if (!BackupRunningFlag) {
+        SuspendProcessesForBackup();
+        if (HasReopenMarker(block)) LogCloseQuietly();
+        BackupRunningFlag = 1;
+      }
+      block->long4 = 1;
+      return true;
+    case 444:
+      ResumeProcessesAfterBackup();
+      if (HasReopenMarker(block)) LogOpenAtStart();
+      return true;
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,210 @@
+// Backups through a stub of the backup package's entry: the host's full and
+// log backup processes, the package's own backup, the suspension around a
+// copy of the files and the log codes of the call-back.
+#include <cstring>
+
+#include "plugins/host/backup/backup_run.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/loader/package_loader.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_settings.h"
+#include "tests/plugins/host/backup/log_fixture.h"
+
+namespace {
+
+// What the stub saw of the block and of the host while it ran.
+struct Seen {
+  int calls = 0;
+  uint8_t full = 0xFF;
+  int16_t logRef = 0;
+  std::string logName;
+  std::string dataName;
+  intptr_t backupState = -1;
+  int16_t version = 0;
+  bool logOpenInside = false;
+} seen;
+
+void StubBackupEntry(void* files, HostEntryProc host) {
+  auto f = static_cast<const uint8_t*>(files);
+  auto* block = reinterpret_cast<const BackupEntryBlock*>(f - offsetof(BackupEntryBlock, files));
+  ++seen.calls;
+  seen.full = f[kBackupIsFull];
+  seen.logRef = int16_t(LoadLE16(f + kBackupLogRef));
+  seen.logName.assign(reinterpret_cast<const char*>(f + kBackupLogName + 1), f[kBackupLogName]);
+  seen.dataName.assign(reinterpret_cast<const char*>(f + kBackupDataName + 1), f[kBackupDataName]);
+  seen.version = block->version;
+  seen.logOpenInside = *block->logFileRefAddress != 0;
+  EntryParamBlock b{};
+  host(149, &b);
+  seen.backupState = b.long1;
+}
+
+class BackupEntriesTest : public LogFileTest {
+ protected:
+  void SetUp() override {
+    LogFileTest::SetUp();
+    seen = Seen{};
+    ResetSchedulerState();
+    InstallSchedulerNeighbours(nullptr);
+    ReadSchedulerSettings();
+    PackageBackupEntry = StubBackupEntry;
+    ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+    SaveNew(kNotes, Note(1));
+  }
+  void TearDown() override {
+    for (int i = 0; i < 8 && BackupProcess; ++i) SchedulerPass(0);
+    DisposeProcessTable();
+    ResetSchedulerState();
+    PackageBackupEntry = nullptr;
+    BackupRunningFlag = 0;
+    LogFileTest::TearDown();
+  }
+  EntryParamBlock* Send(int16_t code, intptr_t long1 = 0) {
+    block_ = EntryParamBlock{};
+    block_.long1 = long1;
+    HostEntryDispatch(code, &block_);
+    return &block_;
+  }
+  void RunBackupProcess() {
+    for (int i = 0; i < 20 && BackupProcess; ++i) SchedulerPass(0);
+    EXPECT_EQ(BackupProcess, 0);
+  }
+  EntryParamBlock block_{};
+};
+
+TEST_F(BackupEntriesTest, FullBackupCallsTheEntryOnceInItsOwnProcess) {
+  EXPECT_EQ(Send(160, 1)->error, 0);
+  EXPECT_NE(BackupProcess, 0);
+  // A second start while the process exists is refused.
+  EXPECT_EQ(Send(160, 2)->error, -1);
+  EXPECT_EQ(StartBackupByType(1), -1);
+  RunBackupProcess();
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(seen.full, 1);
+  EXPECT_EQ(seen.logRef, LogFileRef);
+  EXPECT_EQ(seen.dataName, "Base.QZD");
+  EXPECT_EQ(seen.logName, "Base.QZL");
+  EXPECT_EQ(seen.backupState, 1);
+  EXPECT_EQ(seen.version, 3);
+  EXPECT_EQ(BackupRunningFlag, 0);
+  EXPECT_EQ(Send(149)->long1, 0);
+  // Other types start nothing.
+  EXPECT_EQ(StartBackupByType(7), 0);
+  EXPECT_EQ(BackupProcess, 0);
+}
+
+TEST_F(BackupEntriesTest, LogBackupHandsOverThePreviousLogUnderItsNewName) {
+  uint32_t number = DataLogNumber();
+  ASSERT_EQ(StartBackupByType(2), 0);
+  RunBackupProcess();
+  ASSERT_EQ(seen.calls, 1);
+  EXPECT_EQ(seen.full, 0);
+  EXPECT_NE(seen.logRef, 0);
+  EXPECT_NE(seen.logRef, LogFileRef);
+  EXPECT_EQ(HeaderOf(Bytes("Base.QZL.2")).logNumber, number);
+  EXPECT_EQ(KindsAfterTableList(Bytes("Base.QZL.2")), (std::vector<int>{1}));
+  EXPECT_EQ(HeaderOf(Log()).logNumber, number + 1);
+  EXPECT_EQ(DataLogNumber(), number + 1);
+  FSClose(seen.logRef);
+}
+
+TEST_F(BackupEntriesTest, LogBackupWithoutLogCallsNothing) {
+  StopLog();
+  ASSERT_EQ(StartBackupByType(2), 0);
+  RunBackupProcess();
+  EXPECT_EQ(seen.calls, 0);
+}
+
+TEST_F(BackupEntriesTest, SwitchForPackageKeepsPreviousOpenUnderDotTwo) {
+  uint32_t number = DataLogNumber();
+  EntryParamBlock* b = Send(124);
+  EXPECT_EQ(b->error, 0);
+  auto previous = int16_t(b->long4);
+  ASSERT_NE(previous, 0);
+  EXPECT_EQ(HeaderOf(Bytes("Base.QZL.2")).logNumber, number);
+  EXPECT_EQ(HeaderOf(Log()).logNumber, number + 1);
+  FSClose(previous);
+  // Without a log nothing happens.
+  StopLog();
+  b = Send(124);
+  EXPECT_EQ(b->error, 0);
+  EXPECT_EQ(b->long4, 0);
+}
+
+TEST_F(BackupEntriesTest, SuspendWithMarkerClosesAndResumeReopensTheSameLog) {
+  EntryParamBlock* b = Send(443, intptr_t(0xCBBCF4AA));
+  EXPECT_EQ(b->error, 0);
+  EXPECT_EQ(b->long4, 1);
+  EXPECT_EQ(LogFileRef, 0);
+  EXPECT_EQ(Send(149)->long1, 1);
+  // Closed without a record of kind 8.
+  std::string closed = Log();
+  EXPECT_NE(HeadAt(closed, HeaderOf(closed).lastRecordOffset).kind, kLogKindClosed);
+  Send(444, intptr_t(0xCBBCF4AA));
+  EXPECT_NE(LogFileRef, 0);
+  EXPECT_EQ(Send(149)->long1, 0);
+  SaveNew(kNotes, Note(2));
+  // The same file: its records kept, the new ones after them.
+  EXPECT_EQ(Log().compare(36, closed.size() - 36, closed, 36, closed.size() - 36), 0);
+  EXPECT_EQ(KindsAfterTableList(Log()), (std::vector<int>{1, 7, 1}));
+}
+
+TEST_F(BackupEntriesTest, PackageBackupRefusals) {
+  // Log backup without a log file: -4 and nothing suspended.
+  StopLog();
+  block_ = EntryParamBlock{};
+  block_.long1 = 1;
+  block_.handle = reinterpret_cast<void*>(StubBackupEntry);
+  HostEntryDispatch(123, &block_);
+  EXPECT_EQ(block_.error, -4);
+  EXPECT_EQ(BackupRunningFlag, 0);
+  // A running backup refuses another.
+  Send(443);
+  block_ = EntryParamBlock{};
+  block_.handle = reinterpret_cast<void*>(StubBackupEntry);
+  HostEntryDispatch(123, &block_);
+  EXPECT_EQ(block_.error, kBackupIsRunning);
+  Send(139);
+  EXPECT_EQ(BackupRunningFlag, 0);
+  // A full one runs the routine at once and resumes.
+  block_ = EntryParamBlock{};
+  block_.handle = reinterpret_cast<void*>(StubBackupEntry);
+  HostEntryDispatch(123, &block_);
+  EXPECT_EQ(block_.error, 0);
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(seen.full, 1);
+  EXPECT_EQ(seen.backupState, 1);
+  EXPECT_EQ(BackupRunningFlag, 0);
+}
+
+TEST_F(BackupEntriesTest, LogInfoAndNamedLogs) {
+  char path[64];
+  block_ = EntryParamBlock{};
+  block_.long2 = FourCC("MMMM");
+  block_.long3 = reinterpret_cast<intptr_t>(path);
+  block_.long4 = sizeof path;
+  HostEntryDispatch(137, &block_);
+  EXPECT_EQ(block_.handle, &LogHeader);
+  EXPECT_EQ(reinterpret_cast<int16_t*>(block_.long1), &LogFileRef);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(block_.text + 1), block_.text[0]), "Base.QZL");
+  EXPECT_EQ(std::string(path), "C:\\Base.QZL");
+  // A buffer too short gets a cut, terminated path.
+  block_.long4 = 4;
+  HostEntryDispatch(137, &block_);
+  EXPECT_EQ(std::string(path), "C:\\");
+
+  // A name that is a path is refused before the log is touched.
+  int16_t open = LogFileRef;
+  for (const char* bad : {"..\\x.QZL", "sub/x.QZL", "C:x", ".."}) {
+    block_ = EntryParamBlock{};
+    block_.text[0] = uint8_t(std::strlen(bad));
+    std::memcpy(block_.text + 1, bad, block_.text[0]);
+    HostEntryDispatch(142, &block_);
+    EXPECT_EQ(block_.error, -37) << bad;
+    EXPECT_EQ(LogFileRef, open);
+  }
+}
+
+}  // namespace
