@@ -48,6 +48,7 @@
 #include "network/tcpip/tcp_component.h"
 #include "network/tcpip/winsock_binding.h"
 #include "platform/fs/volumes.h"
+#include "plugins/host/backup/backup_run.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/package_calls.h"
@@ -289,6 +290,7 @@ class ServerEngineHost : public ShellEngineHost {
   void LogWrite(int16_t kind, const void* data, int32_t length, int16_t table, int32_t record) override {
     LogWriteRecord(uint8_t(kind), data, length, table, record);
   }
+  bool BackupRunning() override { return BackupRunningFlag != 0; }
 };
 ServerEngineHost serverEngineHost;
 
