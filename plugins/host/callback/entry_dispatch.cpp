@@ -69,7 +69,8 @@ void HostEntryDispatch(int16_t code, EntryParamBlock* block) {
   EngineReportedError = 0;  // what the operation reports is its own error only
   auto c = int16_t(positive);
   bool served = AcceptedWithoutWork(c) || RecordEntry(c, block) || StructureEntry(c, block) ||
-                LanguageEntry(c, block) || BackupLogEntry(c, block) || MemoryRead(c, block);
+                LanguageEntry(c, block) || ProcessEntry(c, block) || BackupLogEntry(c, block) ||
+                MemoryRead(c, block);
   if (!served) block->error = kHostCodeNotServed;
   if (gGuard && gGuard->setHoldCount) gGuard->setHoldCount(hold);
   ReserveSwitch = reserve;

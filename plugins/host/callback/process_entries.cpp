@@ -1,0 +1,125 @@
+// Entry codes on processes and events: packages start, end, pause, wake and
+// delay processes of the scheduler, give way to the others, ask about the
+// process table and wait for or post events.
+//
+// A package's process runs its routine and then ends itself, so a routine
+// that returns leaves no process behind. The routine is handed to the new
+// process through one slot that the process empties at its first step;
+// creation waits for that step, so two creations never share the slot.
+#include <cstring>
+
+#include "foundation/text/window_input.h"
+#include "platform/tbx/events.h"
+#include "plugins/host/callback/entry_families.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/process_waits.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+
+namespace {
+
+using PackageRoutine = void (*)();
+
+constexpr uint8_t kProcessNameOut = 80;
+constexpr int16_t kAnyProcessFromPackage = -2;
+
+PackageRoutine gStartingRoutine = nullptr;
+
+void PackageProcessEntry() {
+  PackageRoutine routine = gStartingRoutine;
+  gStartingRoutine = nullptr;
+  CurrentProcessContext->creatorWaits = 0;
+  // The table notes the number only once the first turn is over; the
+  // routine's first steps must see it already.
+  CurrentProcessContext->processNumber = currentProcess;
+  if (routine) routine();
+  EndProcess(int16_t(-currentProcess));
+}
+
+void NewPackageProcess(EntryParamBlock* block) {
+  block->long1 = 0;
+  auto routine = reinterpret_cast<PackageRoutine>(block->handle);
+  if (!routine) return;
+  Str255 name;
+  uint8_t length = block->text2[0] > kProcessNameMax ? kProcessNameMax : block->text2[0];
+  name[0] = length;
+  std::memcpy(name + 1, block->text2 + 1, length);
+  gStartingRoutine = routine;
+  int16_t number = NewProcess(PackageProcessEntry, 1, int32_t(block->long3), name, 0, kProcessTypeUnset);
+  gStartingRoutine = nullptr;
+  if (number <= 0) return;
+  SetProcessType(number, kProcessTypePlugin);
+  block->long1 = number;
+}
+
+int16_t ProcessArg(intptr_t value) {
+  return value < INT16_MIN || value > INT16_MAX ? 0 : int16_t(value);
+}
+
+void ProcessInfo(EntryParamBlock* block) {
+  int16_t number = ProcessArg(block->long1);
+  ProcessContext* context = number >= 1 ? ProcessContextAt(number) : nullptr;
+  if (!context) return;
+  uint8_t length = context->name[0] > kProcessNameOut ? kProcessNameOut : context->name[0];
+  block->text2[0] = length;
+  std::memcpy(block->text2 + 1, context->name + 1, length);
+  block->long2 = GetProcessState(number);
+  auto counter = int32_t(block->long4);
+  block->long3 = GetProcessTime(number, &counter);
+  block->long4 = counter;
+}
+
+void EventWait(EntryParamBlock* block) {
+  auto* event = static_cast<EventRecord*>(block->handle);
+  EventRecord ignored{};
+  uint32_t ticks = block->long2 < 0 ? 0 : uint32_t(block->long2);
+  block->long4 = WaitNextEventFor(int16_t(block->long1), event ? event : &ignored, ticks, nullptr);
+}
+
+void EventPost(EntryParamBlock* block) {
+  const auto* event = static_cast<const EventRecord*>(block->handle);
+  int16_t process = ProcessArg(block->long1);
+  if (process == kAnyProcessFromPackage) process = 0;
+  if (event && Neighbours().postEventToProcess) Neighbours().postEventToProcess(event, process);
+}
+
+void InstallTraps() {
+  if (Neighbours().installTrapPatches) Neighbours().installTrapPatches();
+}
+
+}  // namespace
+
+bool ProcessEntry(int16_t code, EntryParamBlock* block) {
+  switch (code) {
+    case 85: case 158: NewPackageProcess(block); break;
+    case 86:
+      // The scheduler itself has no process to end.
+      if (currentProcess == 0) block->error = kHostCodeNotServed;
+      else EndProcess(int16_t(-currentProcess));
+      break;
+    case 87: PauseProcess(ProcessArg(block->long1)); break;
+    case 88: ResumeProcess(ProcessArg(block->long1)); break;
+    case 89: DelayProcess(ProcessArg(block->long1), int32_t(block->long2)); break;
+    case 91: block->long1 = currentProcess; break;
+    case 93: YieldIfDue(); break;
+    case 122: Yield(); break;
+    case 94: ProcessInfo(block); break;
+    case 95:
+      block->long1 = ProcessSlotCount();
+      block->long2 = LiveProcessCount();
+      break;
+    case 143: InstallTraps(); break;
+    case 144: case 147: break;  // the layer's traps are never replaced
+    case 148: InstallTraps(); Yield(); break;
+    case 165: EventPost(block); break;
+    case 361: EventWait(block); break;
+    case 400: {
+      int16_t user = CurrentProcessContext ? CurrentProcessContext->request.userNumber : 0;
+      block->long1 = user == 0 ? 1 : user;
+      break;
+    }
+    case 550: block->long1 = 0; break;
+    default: return false;
+  }
+  return true;
+}

@@ -1,0 +1,138 @@
+// The call-back's process codes on the real scheduler: package processes
+// started, counted, described, paused, delayed and ended through the block.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "plugins/host/callback/entry_dispatch.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/process_waits.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_settings.h"
+#include "platform/testkit/sandbox.h"
+
+namespace {
+
+bool stop[8];
+intptr_t seenCurrent[8];
+bool returnedFromEnd = false;
+
+// A package's routine: answers who it is, then gives way until stopped.
+void Worker() {
+  EntryParamBlock block{};
+  HostEntryDispatch(91, &block);
+  seenCurrent[currentProcess] = block.long1;
+  while (!stop[currentProcess]) HostEntryDispatch(122, &block);
+}
+
+// A package's routine that ends itself through the call-back.
+void Ender() {
+  EntryParamBlock block{};
+  HostEntryDispatch(86, &block);
+  returnedFromEnd = true;
+}
+
+class ProcessEntriesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(stop, 0, sizeof stop);
+    std::memset(seenCurrent, 0, sizeof seenCurrent);
+    returnedFromEnd = false;
+    ResetSchedulerState();
+    InstallSchedulerNeighbours(nullptr);
+    ReadSchedulerSettings();
+  }
+  void TearDown() override {
+    for (bool& s : stop) s = true;
+    for (int i = 0; i < 4; ++i) SchedulerPass(0);
+    DisposeProcessTable();
+    ResetSchedulerState();
+  }
+  EntryParamBlock* Send(int16_t code) {
+    block_.error = 0;
+    HostEntryDispatch(code, &block_);
+    return &block_;
+  }
+  int16_t Start(void (*routine)(), const char* name) {
+    std::memset(&block_, 0, sizeof block_);
+    block_.handle = reinterpret_cast<void*>(routine);
+    block_.long3 = 0;
+    block_.text2[0] = uint8_t(std::strlen(name));
+    std::memcpy(block_.text2 + 1, name, block_.text2[0]);
+    Send(85);
+    return int16_t(block_.long1);
+  }
+  Sandbox sandbox_;
+  EntryParamBlock block_{};
+};
+
+TEST_F(ProcessEntriesTest, PackageProcessesStartAsPackageProcessesAndAreCounted) {
+  for (int16_t n = 1; n <= 3; ++n) EXPECT_EQ(Start(Worker, "worker"), n);
+  for (int16_t n = 1; n <= 3; ++n) {
+    EXPECT_EQ(seenCurrent[n], n);
+    EXPECT_EQ(ProcessContextAt(n)->processType, kProcessTypePlugin);
+  }
+  Send(95);
+  EXPECT_EQ(block_.long1, 3);
+  EXPECT_EQ(block_.long2, 3);
+  // A routine that returns ends its process; the table keeps its size.
+  stop[2] = true;
+  SchedulerPass(0);
+  Send(95);
+  EXPECT_EQ(block_.long1, 3);
+  EXPECT_EQ(block_.long2, 2);
+  EXPECT_EQ(Start(nullptr, "none"), 0);
+}
+
+TEST_F(ProcessEntriesTest, InformationFollowsPausesResumesAndDelays) {
+  ASSERT_EQ(Start(Worker, "described"), 1);
+  struct Step {
+    int16_t code;
+    intptr_t ticks;
+    intptr_t state;
+  };
+  const Step steps[] = {{87, 0, 5}, {88, 0, 0}, {89, 600, 1}, {89, 0, 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.code);
+    block_.long1 = 1;
+    block_.long2 = step.ticks;
+    Send(step.code);
+    EXPECT_EQ(block_.error, 0);
+    block_.long1 = 1;
+    block_.long4 = -1;
+    Send(94);
+    EXPECT_EQ(block_.long2, step.state);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block_.text2 + 1), block_.text2[0]), "described");
+  }
+  // Numbers outside the table change nothing.
+  for (intptr_t number : {intptr_t(0), intptr_t(9), intptr_t(-3)}) {
+    std::memset(&block_, 0, sizeof block_);
+    block_.long1 = number;
+    block_.long2 = 77;
+    Send(94);
+    EXPECT_EQ(block_.long2, 77);
+    EXPECT_EQ(block_.text2[0], 0);
+  }
+}
+
+TEST_F(ProcessEntriesTest, AProcessEndsItselfAndTheSchedulerCannot) {
+  ASSERT_EQ(Start(Ender, "ender"), 1);
+  SchedulerPass(0);
+  EXPECT_FALSE(returnedFromEnd);
+  EXPECT_EQ(GetProcessState(1), -1);
+  Send(86);
+  EXPECT_EQ(block_.error, kHostCodeNotServed);
+}
+
+TEST_F(ProcessEntriesTest, FixedAnswers) {
+  block_.long1 = 5;
+  Send(550);
+  EXPECT_EQ(block_.long1, 0);
+  Send(91);
+  EXPECT_EQ(block_.long1, 0);  // the scheduler itself
+  EXPECT_EQ(Send(93)->error, 0);
+  EXPECT_EQ(Send(122)->error, 0);
+}
+
+}  // namespace
