@@ -4,10 +4,21 @@
 #include <cstring>
 #include <string>
 
+#include "engine/records/buffer_stored_form.h"
+#include "engine/records/data_directory.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/record_errors.h"
+#include "engine/records/record_saving.h"
+#include "engine/records/record_store.h"
+#include "engine/storage/checkpoint.h"
 #include "engine/storage/data_storage.h"
 #include "engine/structure/structure_file.h"
 #include "engine/transactions/transaction.h"
 #include "foundation/memory/engine_error.h"
+#include "foundation/resources/data_segments.h"
+#include "foundation/text/record_write.h"
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
 #include "platform/base/errors.h"
 #include "platform/fs/file_locations.h"
 #include "platform/rsrc/resource_files.h"
@@ -127,10 +138,86 @@ void StartPackageBackup(EntryParamBlock* block) {
   ResumeProcessesAfterBackup();
 }
 
+// Code 106: one record of a log file replayed into the data. The head
+// comes from the package's own image of the log; the data handle holds the
+// record in stored form and is checked before use.
+constexpr OSErr kReplayedElsewhere = -9000;
+
+OSErr ReplayRecordChange(uint8_t kind, int16_t table, int32_t record, Handle data) {
+  Handle descriptor = TableDescriptorOf(table);
+  if (!descriptor) return kBadTableNumber;
+  if (kind == kLogKindDeleted) {
+    RecordWriteScope writing;
+    return RunDirectoryScope([&] {
+      if (OSErr e = UpdateRecordIndexes(table, record, nullptr, kTriggerDelete)) return e;
+      return DeleteStoredRecord(table, record);
+    });
+  }
+  if (!data || !*data) return qzerr::kParam;
+  auto bytes = reinterpret_cast<const uint8_t*>(*data);
+  int32_t size = HandleByteSize(data);
+  RecordBuffer* buffer = nullptr;
+  if (OSErr err = ReadStoredRecord(descriptor, &buffer, bytes, size)) return err;
+  std::vector<uint8_t> form;
+  OSErr err = WriteStoredRecord(descriptor, buffer, &form);
+  bool isNew = kind == kLogKindNewRecord;
+  int32_t number = isNew ? kNewRecord : record;
+  if (!err) {
+    RecordWriteScope writing;
+    err = RunDirectoryScope([&] {
+      if (!isNew)
+        if (OSErr e = UpdateRecordIndexes(table, number, buffer, kTriggerSave)) return e;
+      if (OSErr e = SaveStoredForm(table, &number, form.data(), int32_t(form.size()))) return e;
+      return isNew ? UpdateRecordIndexes(table, number, buffer, kTriggerSaveNew) : OSErr(0);
+    });
+  }
+  DisposeRecordBuffer(descriptor, buffer);
+  if (!err && isNew && number != record) err = kReplayedElsewhere;
+  return err;
+}
+
+void ReplayLogRecord(EntryParamBlock* block) {
+  auto head = reinterpret_cast<const uint8_t*>(block->long1);
+  if (!head) {
+    block->error = qzerr::kParam;
+    return;
+  }
+  EngineError = 0;
+  uint8_t kind = head[8];
+  auto record = int32_t(LoadBE32(head + 14));
+  auto table = int16_t(LoadBE16(head + 18));
+  OSErr err = 0;
+  switch (kind) {
+    case kLogKindNewRecord:
+    case kLogKindDeleted:
+    case kLogKindSaved:
+      err = ReplayRecordChange(kind, table, record, static_cast<Handle>(block->handle));
+      break;
+    case kLogKindTransactionStart:
+      err = StartTransaction();
+      break;
+    case kLogKindTransactionValidated:
+      err = ValidateTransaction();
+      break;
+    case kLogKindTransactionCancelled:
+      CancelTransaction();
+      break;
+    case kLogKindFlushBegins:
+      if (DirectoryChanged) err = FlushCache(1);
+      break;
+    default:
+      break;
+  }
+  block->error = err ? err : EngineError;
+}
+
 }  // namespace
 
 bool BackupLogEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
+    case 106:
+      ReplayLogRecord(block);
+      return true;
     case 123:
       StartPackageBackup(block);
       return true;

@@ -3,6 +3,7 @@
 // copy of the files and the log codes of the call-back.
 #include <cstring>
 
+#include "platform/mem/handles.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/package_loader.h"
@@ -205,6 +206,48 @@ TEST_F(BackupEntriesTest, LogInfoAndNamedLogs) {
     EXPECT_EQ(block_.error, -37) << bad;
     EXPECT_EQ(LogFileRef, open);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Replays a record image: a head as the log holds it and a data handle.
+OSErr Replay(uint8_t kind, int16_t table, int32_t record, const std::vector<uint8_t>& form) {
+  uint8_t head[24] = {};
+  StoreBE32(head, kLogRecordMarker);
+  head[8] = kind;
+  StoreBE32(head + 14, uint32_t(record));
+  StoreBE16(head + 18, uint16_t(table));
+  StoreBE32(head + 20, uint32_t(form.size()));
+  Handle data = form.empty() ? nullptr : AllocHandle(int32_t(form.size()));
+  if (data) std::memcpy(*data, form.data(), form.size());
+  EntryParamBlock b{};
+  b.long1 = reinterpret_cast<intptr_t>(head);
+  b.handle = data;
+  HostEntryDispatch(106, &b);
+  if (data) FreeHandle(data);
+  return b.error;
+}
+
+TEST_F(LogFileTest, ReplayAppliesNewChangedAndDeletedRecords) {
+  int32_t first = SaveNew(kNotes, Note(1));
+  EXPECT_EQ(Replay(kLogKindNewRecord, kNotes, first + 1, Note(2)), 0);
+  EXPECT_EQ(Load(kNotes, first + 1), Note(2));
+  EXPECT_EQ(Replay(kLogKindSaved, kNotes, first, Note(11)), 0);
+  EXPECT_EQ(Load(kNotes, first), Note(11));
+  EXPECT_EQ(Replay(kLogKindDeleted, kNotes, first, {}), 0);
+  OSErr err = 0;
+  Load(kNotes, first, &err);
+  EXPECT_NE(err, 0);
+  // The deleted slot is given to the next new record: not the logged number.
+  EXPECT_EQ(Replay(kLogKindNewRecord, kNotes, first + 5, Note(3)), -9000);
+  // A damaged image is refused and changes nothing.
+  std::vector<uint8_t> damaged = Note(4);
+  damaged.resize(5);
+  EXPECT_NE(Replay(kLogKindSaved, kNotes, first + 1, damaged), 0);
+  EXPECT_EQ(Load(kNotes, first + 1), Note(2));
+  ExpectVerified();
 }
 
 }  // namespace
