@@ -113,9 +113,10 @@ void StartRun(ProcessEntryRoutine routine) {
     static const uint8_t kName[] = {6, 'B', 'a', 'c', 'k', 'u', 'p'};
     std::memcpy(name, kName, sizeof kName);
   }
+  // Set before the process can run, which clears it when it ends.
+  BackupProcess = -1;
   int16_t slot = NewProcess(routine, -1, GetProcessStackSize(kStackKindSystem), name, 0, kBackupProcessType);
-  ProcessContext* context = slot ? ProcessContextAt(slot) : nullptr;
-  BackupProcess = context ? context->processNumber : 0;
+  if (BackupProcess == -1) BackupProcess = slot;
 }
 
 }  // namespace

@@ -26,6 +26,9 @@
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/loader/package_loader.h"
+#include "shell/processes/process_context.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/scheduler.h"
 
 namespace {
 
@@ -93,8 +96,22 @@ void GetLogInfo(EntryParamBlock* block) {
   buffer[count] = 0;
 }
 
-// Code 123: a backup the package runs itself, at once.
-void StartPackageBackup(EntryParamBlock* block) {
+// Code 138's routine and block, kept until its process has made the call.
+BackupEntryProc deferredRoutine = nullptr;
+BackupEntryBlock deferredBlock{};
+constexpr int32_t kDeferredProcessType = -9;
+
+void DeferredBackupProcess() {
+  CurrentProcessContext->creatorWaits = 0;
+  BackupEntryProc routine = deferredRoutine;
+  deferredRoutine = nullptr;
+  if (routine) routine(deferredBlock.files, HostEntryDispatch);
+  EndProcess(int16_t(-currentProcess));
+}
+
+// Codes 123 and 138: a backup the package runs itself, at once (123) or in
+// a process of its own with the processes held until code 139 (138).
+void StartPackageBackup(EntryParamBlock* block, bool deferred) {
   if (BackupRunningFlag) {
     block->error = kBackupIsRunning;
     return;
@@ -104,7 +121,8 @@ void StartPackageBackup(EntryParamBlock* block) {
     block->error = kBackupDatabaseClosed;
     return;
   }
-  block->long2 = block->long3 = 0;
+  intptr_t pendingValue = block->long2, pendingPointer = block->long3;
+  if (!deferred) block->long2 = block->long3 = 0;
   bool logBackup = block->long1 == 1;
   if (logBackup && !LogFileRef) {
     block->error = kNoLogForBackup;
@@ -122,13 +140,32 @@ void StartPackageBackup(EntryParamBlock* block) {
     int16_t code = SwitchToNewLogFile(&logRef);
     if (code) {
       block->error = code;
-      ResumeProcessesAfterBackup();
+      if (!deferred) ResumeProcessesAfterBackup();
       return;
     }
   }
+  auto routine = reinterpret_cast<BackupEntryProc>(block->handle);
+  if (deferred) {
+    FillBackupBlock(&deferredBlock, !logBackup, logRef);
+    // The block's pending fields carry the package's own two values.
+    deferredBlock.pendingValue = reinterpret_cast<int32_t*>(pendingValue);
+    deferredBlock.pendingPointer = reinterpret_cast<void**>(pendingPointer);
+    deferredBlock.pendingShort = nullptr;
+    deferredRoutine = routine;
+    int32_t stack = block->objectValue < 0 ? int32_t(block->objectValue) : -int32_t(block->objectValue);
+    int16_t slot = NewProcess(DeferredBackupProcess, -1, stack, block->text, 0, kDeferredProcessType);
+    block->shortValue = slot;
+    if (!slot) {
+      deferredRoutine = nullptr;
+      block->error = qzerr::kMemFull;
+    }
+    return;
+  }
   static BackupEntryBlock backup;
   FillBackupBlock(&backup, !logBackup, logRef);
-  auto routine = reinterpret_cast<BackupEntryProc>(block->handle);
+  backup.pendingValue = nullptr;
+  backup.pendingPointer = nullptr;
+  backup.pendingShort = nullptr;
   if (routine) {
     int16_t kept = CurrentResourceFile();
     if (PackageBackupResourceFile > 0) SelectResourceFile(PackageBackupResourceFile);
@@ -219,7 +256,8 @@ bool BackupLogEntry(int16_t code, EntryParamBlock* block) {
       ReplayLogRecord(block);
       return true;
     case 123:
-      StartPackageBackup(block);
+    case 138:
+      StartPackageBackup(block, code == 138);
       return true;
     case 124:
       SwitchLogForPackage(block);

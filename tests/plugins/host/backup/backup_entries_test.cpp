@@ -180,6 +180,25 @@ TEST_F(BackupEntriesTest, PackageBackupRefusals) {
   EXPECT_EQ(BackupRunningFlag, 0);
 }
 
+TEST_F(BackupEntriesTest, DeferredBackupRunsInItsProcessAndHoldsUntilEnd) {
+  block_ = EntryParamBlock{};
+  block_.handle = reinterpret_cast<void*>(StubBackupEntry);
+  block_.objectValue = 256 * 1024;
+  block_.text[0] = 6;
+  std::memcpy(block_.text + 1, "backup", 6);
+  HostEntryDispatch(138, &block_);
+  EXPECT_EQ(block_.error, 0);
+  EXPECT_EQ(block_.long4, 1);
+  EXPECT_NE(block_.shortValue, 0);
+  for (int i = 0; i < 6 && seen.calls == 0; ++i) SchedulerPass(0);
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(seen.backupState, 1);
+  // Still held after the routine returned, until the package ends it.
+  EXPECT_EQ(Send(149)->long1, 1);
+  Send(139);
+  EXPECT_EQ(Send(149)->long1, 0);
+}
+
 TEST_F(BackupEntriesTest, LogInfoAndNamedLogs) {
   char path[64];
   block_ = EntryParamBlock{};
