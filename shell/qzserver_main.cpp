@@ -316,6 +316,8 @@ void InstallSubsystems() {
   InstallPluginHost();
   static CommandHigherServices commands = {};
   commands.stopWebServer = StopWebServer;
+  commands.stopLog = StopLog;
+  commands.selectLogFileByName = SelectLogFileByName;
   InstallCommandHigherServices(&commands);
   InstallMethodNameLookup(MethodByName);
   InstallStatementRunner(RunStatement);
