@@ -7,6 +7,8 @@
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/package_loader.h"
+#include "engine/transactions/transaction.h"
+#include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
@@ -42,11 +44,39 @@ void StubBackupEntry(void* files, HostEntryProc host) {
   seen.backupState = b.long1;
 }
 
+bool stopWorkers = false;
+bool holdTransaction = false;
+
+void IdleWorker() {
+  CurrentProcessContext->creatorWaits = 0;
+  while (!stopWorkers) Yield();
+  EndProcess(int16_t(-currentProcess));
+}
+
+void TransactionWorker() {
+  CurrentProcessContext->creatorWaits = 0;
+  StartTransaction();
+  while (holdTransaction && !stopWorkers) Yield();
+  ValidateTransaction();
+  while (!stopWorkers) Yield();
+  EndProcess(int16_t(-currentProcess));
+}
+
+// The engine sees the scheduler's processes.
+class SchedulingHost : public LoggingHost {
+ public:
+  int16_t CurrentProcess() override { return currentProcess ? currentProcess : 1; }
+  void Yield() override { ::Yield(); }
+  bool BackupRunning() override { return BackupRunningFlag != 0; }
+};
+
 class BackupEntriesTest : public LogFileTest {
  protected:
   void SetUp() override {
     LogFileTest::SetUp();
+    InstallEngineHost(&scheduling_);
     seen = Seen{};
+    stopWorkers = false;
     ResetSchedulerState();
     InstallSchedulerNeighbours(nullptr);
     ReadSchedulerSettings();
@@ -55,7 +85,9 @@ class BackupEntriesTest : public LogFileTest {
     SaveNew(kNotes, Note(1));
   }
   void TearDown() override {
-    for (int i = 0; i < 8 && BackupProcess; ++i) SchedulerPass(0);
+    stopWorkers = true;
+    holdTransaction = false;
+    for (int i = 0; i < 8; ++i) SchedulerPass(0);
     DisposeProcessTable();
     ResetSchedulerState();
     PackageBackupEntry = nullptr;
@@ -73,6 +105,7 @@ class BackupEntriesTest : public LogFileTest {
     EXPECT_EQ(BackupProcess, 0);
   }
   EntryParamBlock block_{};
+  SchedulingHost scheduling_;
 };
 
 TEST_F(BackupEntriesTest, FullBackupCallsTheEntryOnceInItsOwnProcess) {
@@ -94,6 +127,25 @@ TEST_F(BackupEntriesTest, FullBackupCallsTheEntryOnceInItsOwnProcess) {
   // Other types start nothing.
   EXPECT_EQ(StartBackupByType(7), 0);
   EXPECT_EQ(BackupProcess, 0);
+}
+
+TEST_F(BackupEntriesTest, FullBackupWaitsForUserTransactionsToEnd) {
+  static const uint8_t kName[] = {1, 'w'};
+  for (int i = 0; i < 3; ++i) ASSERT_NE(NewProcess(IdleWorker, -1, 0, kName, 0, 1), 0);
+  holdTransaction = true;
+  int16_t user = NewProcess(TransactionWorker, -1, 0, kName, 0, 1);
+  ASSERT_GE(user, 4);
+  for (int i = 0; i < 3; ++i) SchedulerPass(0);
+  ASSERT_TRUE(ProcessInTransaction(user));
+  EXPECT_TRUE(AnyUserTransaction());
+  ASSERT_EQ(StartBackupByType(1), 0);
+  for (int i = 0; i < 6; ++i) SchedulerPass(0);
+  EXPECT_EQ(seen.calls, 0);
+  EXPECT_EQ(Send(149)->long1, 1);
+  holdTransaction = false;
+  RunBackupProcess();
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_FALSE(ProcessInTransaction(user));
 }
 
 TEST_F(BackupEntriesTest, LogBackupHandsOverThePreviousLogUnderItsNewName) {
