@@ -88,14 +88,6 @@ int16_t FolderReference(const FileSpec& spec) {
   return OpenWorkingDirectory(spec.volume, spec.folderId, &wd) ? int16_t(0) : wd;
 }
 
-void CallBackupEntry(BackupEntryBlock* block) {
-  if (!PackageBackupEntry) return;
-  int16_t kept = CurrentResourceFile();
-  if (PackageBackupResourceFile > 0) SelectResourceFile(PackageBackupResourceFile);
-  PackageBackupEntry(block->files, HostEntryDispatch);
-  SelectResourceFile(kept);
-}
-
 void Fail(int16_t code, int16_t item) {
   if (BackupStartedByClient) BackupRequestError = code;
   (void)item;  // no alert without a screen
@@ -175,6 +167,14 @@ void ResumeProcessesAfterBackup() {
   BackupRunningFlag = 0;
 }
 
+void CallBackupRoutine(BackupEntryProc routine, BackupEntryBlock* block) {
+  if (!routine) return;
+  int16_t kept = CurrentResourceFile();
+  if (PackageBackupResourceFile > 0) SelectResourceFile(PackageBackupResourceFile);
+  routine(block->files, HostEntryDispatch);
+  SelectResourceFile(kept);
+}
+
 void FillBackupBlock(BackupEntryBlock* block, bool full, int16_t logRef) {
   *block = BackupEntryBlock{};
   block->logFileRefAddress = &LogFileRef;
@@ -225,7 +225,7 @@ void BackupRun() {
       }
     }
     FillBackupBlock(&lastBlock, true, LogFileRef);
-    CallBackupEntry(&lastBlock);
+    CallBackupRoutine(PackageBackupEntry, &lastBlock);
     for (int16_t p : marked) ResumeProcess(-p);
     marked.clear();
   }
@@ -258,7 +258,7 @@ void LogBackupRun() {
     return;
   }
   FillBackupBlock(&lastBlock, false, previous);
-  CallBackupEntry(&lastBlock);
+  CallBackupRoutine(PackageBackupEntry, &lastBlock);
   EndBackupProcess();
 }
 

@@ -17,6 +17,7 @@
 
 #include "framework/core/host/entry_param_block.h"
 #include "plugins/host/backup/log_file.h"
+#include "plugins/host/loader/package_loader.h"
 #include "platform/base/types.h"
 
 // Backup state (one per server).
@@ -93,3 +94,6 @@ constexpr int32_t kBackupLogFolder = 356;
 // Fills a full or a log backup's block (the file fields only for a full
 // one) with the log file reference given.
 void FillBackupBlock(BackupEntryBlock* block, bool full, int16_t logRef);
+// Calls a backup routine with the block and the call-back, with the backup
+// package's resource file current for the time of the call.
+void CallBackupRoutine(BackupEntryProc routine, BackupEntryBlock* block);

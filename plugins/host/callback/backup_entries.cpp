@@ -21,7 +21,6 @@
 #include "platform/mem/handles.h"
 #include "platform/base/errors.h"
 #include "platform/fs/file_locations.h"
-#include "platform/rsrc/resource_files.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_families.h"
@@ -166,12 +165,7 @@ void StartPackageBackup(EntryParamBlock* block, bool deferred) {
   backup.pendingValue = nullptr;
   backup.pendingPointer = nullptr;
   backup.pendingShort = nullptr;
-  if (routine) {
-    int16_t kept = CurrentResourceFile();
-    if (PackageBackupResourceFile > 0) SelectResourceFile(PackageBackupResourceFile);
-    routine(backup.files, HostEntryDispatch);
-    SelectResourceFile(kept);
-  }
+  CallBackupRoutine(routine, &backup);
   ResumeProcessesAfterBackup();
 }
 
