@@ -318,6 +318,11 @@ TEST_F(LogFileTest, ReplayAppliesNewChangedAndDeletedRecords) {
   damaged.resize(5);
   EXPECT_NE(Replay(kLogKindSaved, kNotes, first + 1, damaged), 0);
   EXPECT_EQ(Load(kNotes, first + 1), Note(2));
+  // Records and tables that are not there are refused.
+  EXPECT_NE(Replay(kLogKindDeleted, kNotes, first + 40, {}), 0);
+  EXPECT_NE(Replay(kLogKindSaved, kNotes, -7, Note(5)), 0);
+  EXPECT_NE(Replay(kLogKindNewRecord, 99, 0, Note(5)), 0);
+  EXPECT_EQ(Load(kNotes, first + 1), Note(2));
   ExpectVerified();
 }
 
