@@ -1,6 +1,7 @@
 // Backup and log entry codes: plug-in backups, the suspension of the
 // processes around a copy of the files, switching and choosing log files and
 // reading the log's state.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,12 +11,14 @@
 #include "engine/records/record_errors.h"
 #include "engine/records/record_saving.h"
 #include "engine/records/record_store.h"
+#include "engine/records/stored_record.h"
 #include "engine/storage/checkpoint.h"
 #include "engine/storage/data_storage.h"
 #include "engine/structure/structure_file.h"
 #include "engine/transactions/transaction.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/resources/data_segments.h"
+#include "foundation/text/extended80.h"
 #include "foundation/text/record_write.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -242,6 +245,95 @@ void ReplayLogRecord(EntryParamBlock* block) {
   block->error = err ? err : EngineError;
 }
 
+// Codes 128, 150 and 151: one field of a logged record image, decoded with
+// the table's definition (128) or with the image's own field entries.
+bool LoggedImage(EntryParamBlock* block, bool ownEntries, StoredRecordImage* image) {
+  auto head = reinterpret_cast<const uint8_t*>(block->long1);
+  auto data = static_cast<Handle>(block->handle);
+  if (!head || !data || !*data) {
+    block->error = qzerr::kParam;
+    return false;
+  }
+  auto bytes = reinterpret_cast<const uint8_t*>(*data);
+  int32_t size = HandleByteSize(data);
+  OSErr err;
+  if (ownEntries) {
+    err = DecodeStoredRecord(bytes, size, image);
+  } else {
+    Handle descriptor = TableDescriptorOf(int16_t(LoadBE16(head + 18)));
+    if (!descriptor) {
+      block->error = kHostBadTable;
+      return false;
+    }
+    RecordBuffer* buffer = nullptr;
+    err = ReadStoredRecord(descriptor, &buffer, bytes, size);
+    if (!err) err = RecordBufferImage(descriptor, buffer, image);
+    if (buffer) DisposeRecordBuffer(descriptor, buffer);
+  }
+  if (err) block->error = err;
+  else if (block->long2 < 1 || block->long2 > intptr_t(image->fields.size())) block->error = kHostBadField;
+  return block->error == 0;
+}
+
+void PutText(EntryParamBlock* block, const std::string& text) {
+  size_t n = text.size() > 80 ? 80 : text.size();
+  block->text2[0] = uint8_t(n);
+  std::memcpy(block->text2 + 1, text.data(), n);
+}
+
+void LoggedFieldValue(EntryParamBlock* block, bool ownEntries) {
+  StoredRecordImage image;
+  if (!LoggedImage(block, ownEntries, &image)) return;
+  const StoredField& f = image.fields[size_t(block->long2 - 1)];
+  const std::vector<uint8_t>& v = f.value;
+  switch (f.type) {
+    case 0:
+      PutText(block, std::string(v.begin(), v.end()));
+      break;
+    case 1: {
+      double real = f.AsReal();
+      Extended80 extended;
+      DoubleToExtended80(&real, &extended);
+      std::memcpy(block->text2, extended.bytes, sizeof extended.bytes);
+      break;
+    }
+    case 2:
+    case 3: {
+      Handle copy = AllocHandle(int32_t(v.size()));
+      if (!copy) {
+        block->error = qzerr::kMemFull;
+        return;
+      }
+      if (!v.empty()) std::memcpy(*copy, v.data(), v.size());
+      block->dataSize = int32_t(v.size());
+      block->data = copy;
+      break;
+    }
+    case 4:
+    case 25:
+      std::memcpy(block->text2, v.data(), v.size() < 10 ? v.size() : 10);
+      break;
+    case 6:
+    case 8:
+    case 9:
+      PutText(block, std::to_string(f.type == 9 ? f.AsInt32() : int16_t(f.AsInt32())));
+      break;
+    case 11: {
+      int32_t t = f.AsInt32();
+      char text[16];
+      std::snprintf(text, sizeof text, "%02d:%02d:%02d", t / 3600, (t / 60) % 60, t % 60);
+      PutText(block, text);
+      break;
+    }
+    case 30:
+      block->dataSize = 0;
+      PutText(block, "");
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 bool BackupLogEntry(int16_t code, EntryParamBlock* block) {
@@ -256,6 +348,10 @@ bool BackupLogEntry(int16_t code, EntryParamBlock* block) {
     case 124:
       SwitchLogForPackage(block);
       return true;
+    case 128:
+    case 151:
+      LoggedFieldValue(block, code == 151);
+      return true;
     case 137:
       GetLogInfo(block);
       return true;
@@ -268,6 +364,11 @@ bool BackupLogEntry(int16_t code, EntryParamBlock* block) {
     case 149:
       block->long1 = BackupRunningFlag || BackupWaitingForIdle ? 1 : 0;
       return true;
+    case 150: {
+      StoredRecordImage image;
+      if (LoggedImage(block, true, &image)) block->long3 = image.fields[size_t(block->long2 - 1)].type;
+      return true;
+    }
     case 152:
       ChooseNamedLog(block, int16_t(block->long1), 0, kLogCreateMarker);
       return true;

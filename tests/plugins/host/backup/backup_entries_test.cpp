@@ -3,6 +3,7 @@
 // copy of the files and the log codes of the call-back.
 #include <cstring>
 
+#include "foundation/text/extended80.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/callback/entry_dispatch.h"
@@ -324,6 +325,73 @@ TEST_F(LogFileTest, ReplayAppliesNewChangedAndDeletedRecords) {
   EXPECT_NE(Replay(kLogKindNewRecord, 99, 0, Note(5)), 0);
   EXPECT_EQ(Load(kNotes, first + 1), Note(2));
   ExpectVerified();
+}
+
+}  // namespace
+
+namespace {
+
+// Field +276 of a logged image by code (128, 150 or 151).
+EntryParamBlock LoggedField(int16_t code, int16_t table, const std::vector<uint8_t>& form, int16_t field,
+                            Handle* data) {
+  static uint8_t head[24];
+  std::memset(head, 0, sizeof head);
+  StoreBE16(head + 18, uint16_t(table));
+  *data = AllocHandle(int32_t(form.size()));
+  std::memcpy(**data, form.data(), form.size());
+  EntryParamBlock b{};
+  b.long1 = reinterpret_cast<intptr_t>(head);
+  b.handle = *data;
+  b.long2 = field;
+  HostEntryDispatch(code, &b);
+  return b;
+}
+std::string Text2(const EntryParamBlock& b) { return std::string(reinterpret_cast<const char*>(b.text2 + 1), b.text2[0]); }
+
+TEST_F(LogFileTest, LoggedFieldValuesAndTypes) {
+  StoredRecordImage image{{StoredField::Longint(-42), StoredField::Bytes(2, "hello"), StoredField::Real(2.5),
+                           StoredField::Time(3723), StoredField::Alpha("abc")}};
+  std::vector<uint8_t> form;
+  ASSERT_EQ(EncodeStoredRecord(image, &form), 0);
+  Handle data = nullptr;
+  EntryParamBlock b = LoggedField(151, kNotes, form, 1, &data);
+  EXPECT_EQ(b.error, 0);
+  EXPECT_EQ(Text2(b), "-42");
+  FreeHandle(data);
+  b = LoggedField(151, kNotes, form, 2, &data);
+  ASSERT_EQ(b.dataSize, 5);
+  EXPECT_EQ(std::string(*b.data, 5), "hello");
+  FreeHandle(b.data);
+  FreeHandle(data);
+  b = LoggedField(151, kNotes, form, 3, &data);
+  Extended80 e;
+  std::memcpy(e.bytes, b.text2, 10);
+  double real = 0;
+  Extended80ToDouble(&e, &real);
+  EXPECT_EQ(real, 2.5);
+  FreeHandle(data);
+  b = LoggedField(151, kNotes, form, 4, &data);
+  EXPECT_EQ(Text2(b), "01:02:03");
+  FreeHandle(data);
+  for (int16_t field = 1; field <= 5; ++field) {
+    b = LoggedField(150, kNotes, form, field, &data);
+    EXPECT_EQ(b.long3, image.fields[size_t(field - 1)].type);
+    FreeHandle(data);
+  }
+  b = LoggedField(150, kNotes, form, 6, &data);
+  EXPECT_EQ(b.error, kHostBadField);
+  FreeHandle(data);
+
+  // Against the table's definition: Notes is a longint and an alpha.
+  b = LoggedField(128, kNotes, Note(7), 2, &data);
+  EXPECT_EQ(b.error, 0);
+  EXPECT_EQ(Text2(b), "note 7");
+  FreeHandle(data);
+  std::vector<uint8_t> damaged = Note(7);
+  damaged.resize(6);
+  b = LoggedField(128, kNotes, damaged, 1, &data);
+  EXPECT_NE(b.error, 0);
+  FreeHandle(data);
 }
 
 }  // namespace
