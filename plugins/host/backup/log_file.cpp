@@ -313,9 +313,20 @@ bool DataLogStopped() {
 void LogWriteRecord(uint8_t kind, const void* data, int32_t length, int16_t table, int32_t record) {
   if (!LogFileRef || TransactionCopyInProgress()) return;
   if (length < 0 || (length && !data)) length = 0;
-  OSErr err = AppendRecordHead(kind, length, table, record);
+  LogFileHeader kept = LogHeader;
+  int32_t start = 0;
+  OSErr err = GetFilePosition(LogFileRef, &start);
+  if (!err) err = AppendRecordHead(kind, length, table, record);
   if (!err && length) err = WriteAll(LogFileRef, data, length);
   if (!err) err = CloseRecord();
+  if (err) {
+    // A record that did not reach the file whole is cut off again, so that
+    // the header never names a torn record and the next one follows cleanly.
+    LogHeader = kept;
+    SetFileLength(LogFileRef, start);
+    WriteHeaderAt0(LogFileRef, LogHeader);
+    SetFPos(LogFileRef, 1, start);
+  }
   if (CurrentTicks() - lastFlushTicks > kFlushEveryTicks) FlushLogVolume();
   EngineError = 0;
 }

@@ -129,6 +129,21 @@ TEST_F(LogFileTest, SwitchLeavesPreviousOpenUnderDotTwoAndStartsNextNumber) {
   EXPECT_EQ(LogHeader.logNumber, number + 1);
 }
 
+TEST_F(LogFileTest, FailedWriteLeavesNoTornRecord) {
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  SaveNew(kNotes, Note(1));
+  std::string before = Log();
+  // The head goes through, the data fails.
+  FailFileCalls(LogFileRef, true, -34, 1, 1);
+  SaveNew(kNotes, Note(2));
+  EXPECT_EQ(Log(), before);
+  SaveNew(kNotes, Note(3));
+  std::string bytes = Log();
+  EXPECT_EQ(HeaderOf(bytes).recordCount, Count(bytes));
+  EXPECT_EQ(HeadAt(bytes, HeaderOf(bytes).lastRecordOffset).kind, kLogKindNewRecord);
+  EXPECT_EQ(bytes.compare(36, before.size() - 36, before, 36, before.size() - 36), 0);
+}
+
 TEST_F(LogFileTest, NewLogRefusedOnceDataChangedAndEmptyNameCancels) {
   SaveNew(kNotes, Note(1));
   EXPECT_EQ(SelectLogFileByName(kLogName), kLogMayNotStart);
