@@ -193,6 +193,58 @@ int16_t CreateLogFileAtSpec(int16_t* ref) {
   return 0;
 }
 
+// Bytes a table list takes (after its record head), walked from `p`; -1 when
+// it runs past `size` bytes.
+int32_t DefinitionSize(const uint8_t* p, int32_t size, int32_t at, int32_t depth) {
+  if (depth > kMaxSubtableDepth || at + 2 + kDescriptorHeadSize > size) return -1;
+  int32_t count = LoadBE16(p + at);
+  if (count > kMaxFields) return -1;
+  int32_t fields = at + 2 + kDescriptorHeadSize;
+  int32_t next = fields + count * kFieldDescriptorSize;
+  if (next > size) return -1;
+  for (int32_t f = 0; f < count; ++f)
+    if (p[fields + f * kFieldDescriptorSize + kFieldTypeByte] == 7) {
+      next = DefinitionSize(p, size, next, depth + 1);
+      if (next < 0) return -1;
+    }
+  return next;
+}
+
+int32_t TableListEnd(const uint8_t* p, int32_t size) {
+  if (size < 2) return -1;
+  int32_t tables = LoadBE16(p);
+  int32_t at = 2;
+  for (int32_t t = 0; t < tables && at >= 0; ++t) at = DefinitionSize(p, size, at + kTableNameSize, 0);
+  return at;
+}
+
+// Where the last record the header names ends; -50 when the header names
+// something the file does not hold.
+OSErr LoggedEnd(int16_t ref, const LogFileHeader& header, int32_t* end) {
+  int32_t length = 0;
+  if (OSErr err = GetEOF(ref, &length)) return err;
+  if (header.recordCount == 0) {
+    *end = kLogHeaderSize;
+    return 0;
+  }
+  uint32_t at = header.lastRecordOffset;
+  if (at < uint32_t(kLogHeaderSize) || at + kLogRecordHeadSize > uint32_t(length)) return qzerr::kParam;
+  std::vector<uint8_t> tail(size_t(length) - at);
+  int32_t count = int32_t(tail.size());
+  if (OSErr err = SetFPos(ref, 1, int32_t(at))) return err;
+  if (OSErr err = FSRead(ref, &count, tail.data())) return err;
+  if (LoadBE32(tail.data()) != kLogRecordMarker) return qzerr::kParam;
+  uint8_t kind = tail[8];
+  int64_t size;
+  if (kind == kLogKindTableList || kind == kLogKindTablesChanged)
+    size = TableListEnd(tail.data() + kLogRecordHeadSize, count - kLogRecordHeadSize);
+  else
+    size = LoadBE32(tail.data() + 20);
+  if (size < 0 || kLogRecordHeadSize + size > count) return qzerr::kParam;
+  *end = int32_t(at + kLogRecordHeadSize + size);
+  return 0;
+}
+
 // Opens the log file at LogFileSpec and checks it; the mark goes to its end.
 OSErr OpenExistingLog(int16_t* ref, LogFileHeader* header) {
   OSErr err = OpenDataForkFromSpec(&LogFileSpec, 3, ref);
@@ -205,13 +257,12 @@ OSErr OpenExistingLog(int16_t* ref, LogFileHeader* header) {
     DecodeLogHeader(bytes, header);
     if (LogCheckHeader(*ref, header)) err = qzerr::kParam;
   }
-  int32_t length = 0;
-  if (!err) err = GetEOF(*ref, &length);
-  // The header must name a record inside the file.
-  if (!err && (header->lastRecordOffset > uint32_t(length) ||
-               (header->recordCount && header->lastRecordOffset < uint32_t(kLogHeaderSize))))
-    err = qzerr::kParam;
-  if (!err) err = SetFPos(*ref, 1, length);
+  int32_t end = 0;
+  if (!err) err = LoggedEnd(*ref, *header, &end);
+  // Bytes past the last record the header names are a write the server did
+  // not finish: they are cut off so that new records follow the last whole one.
+  if (!err) err = SetFileLength(*ref, end);
+  if (!err) err = SetFPos(*ref, 1, end);
   if (err) {
     FSClose(*ref);
     *ref = 0;

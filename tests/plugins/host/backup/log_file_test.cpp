@@ -73,6 +73,29 @@ TEST_F(LogFileTest, ReopenedAfterKillTakesTheLogBackAndAppends) {
   EXPECT_EQ(h.lastRecordOffset + 24 + HeadAt(bytes, h.lastRecordOffset).length, bytes.size());
 }
 
+TEST_F(LogFileTest, TornTailIsCutOffAtReopen) {
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  SaveNew(kNotes, Note(1));
+  std::string whole = Log();
+  LogCloseQuietly();
+  for (const std::string& tail : {std::string("\x04\x04\x99\x99partial"), std::string(3, 'x')}) {
+    sandbox_.WriteFile("C/Base.QZL", whole + tail);
+    ASSERT_EQ(LogOpenAtStart(), 0);
+    ASSERT_NE(LogFileRef, 0);
+    LogCloseQuietly();
+    std::string bytes = Log();
+    // The reopening appended its table list right after the last whole record.
+    EXPECT_EQ(bytes.compare(36, whole.size() - 36, whole, 36, whole.size() - 36), 0);
+    EXPECT_EQ(HeadAt(bytes, uint32_t(whole.size())).marker, kLogRecordMarker);
+    EXPECT_EQ(HeadAt(bytes, uint32_t(whole.size())).kind, kLogKindTableList);
+  }
+  // A header naming a record past the end is refused.
+  std::string bad = whole.substr(0, whole.size() - 10);
+  sandbox_.WriteFile("C/Base.QZL", bad);
+  EXPECT_NE(LogOpenAtStart(), 0);
+  EXPECT_EQ(Log(), bad);
+}
+
 TEST_F(LogFileTest, ForeignOrStaleLogIsRefusedAndLeftUntouched) {
   ASSERT_EQ(SelectLogFileByName(kLogName), 0);
   SaveNew(kNotes, Note(1));
