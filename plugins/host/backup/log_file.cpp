@@ -489,6 +489,7 @@ OSErr SelectLogFileByName(ConstStringPtr name) {
   }
   int16_t ref = 0;
   OSErr err = 0;
+  LogFileHeader previousHeader = LogHeader;
   if (create) {
     if (!DataLogMayStart()) err = kLogMayNotStart;
     else if (int16_t code = CreateLogFileAtSpec(&ref)) err = EngineError ? EngineError : OSErr(code);
@@ -502,12 +503,15 @@ OSErr SelectLogFileByName(ConstStringPtr name) {
   }
   if (err) {
     LogFileSpec = kept;
+    LogHeader = previousHeader;
     return EngineError = err;
   }
   if (LogFileRef) {
+    // The previous log is closed with its own header.
     LogFileHeader fresh = LogHeader;
     FileSpec chosen = LogFileSpec;
     LogFileSpec = kept;
+    LogHeader = previousHeader;
     LogCloseAndStop();
     LogHeader = fresh;
     LogFileSpec = chosen;

@@ -152,6 +152,18 @@ TEST_F(LogFileTest, SwitchLeavesPreviousOpenUnderDotTwoAndStartsNextNumber) {
   EXPECT_EQ(LogHeader.logNumber, number + 1);
 }
 
+TEST_F(LogFileTest, ChoosingAnotherLogClosesThePreviousWithItsOwnHeader) {
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  Str63 other = {9, 'O', 't', 'h', 'e', 'r', '.', 'Q', 'Z', 'L'};
+  ASSERT_EQ(SelectLogFileByName(other), 0);
+  std::string old = Log();
+  LogFileHeader h = HeaderOf(old);
+  EXPECT_EQ(h.recordCount, Count(old));
+  EXPECT_EQ(HeadAt(old, h.lastRecordOffset).kind, kLogKindClosed);
+  EXPECT_EQ(h.lastRecordOffset + 24, old.size());
+  EXPECT_EQ(HeaderOf(Bytes("Other.QZL")).logNumber, h.logNumber + 1);
+}
+
 TEST_F(LogFileTest, FailedWriteLeavesNoTornRecord) {
   ASSERT_EQ(SelectLogFileByName(kLogName), 0);
   SaveNew(kNotes, Note(1));
