@@ -9,6 +9,7 @@
 #include "engine/records/record_errors.h"
 #include "engine/relations/related_records.h"
 #include "engine/selections/record_bitmaps.h"
+#include "engine/structure/engine_host.h"
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
@@ -182,6 +183,12 @@ bool AllLinesIndexed(const std::vector<PreparedLine>& lines) {
   for (const PreparedLine& p : lines)
     if (p.index <= 0) return false;
   return true;
+}
+
+bool ProgressAndStopRequested(int32_t done, int32_t total) {
+  Host().Progress(done, total);
+  Host().Yield();
+  return Host().StopRequested();
 }
 
 OSErr RecordMatches(const std::vector<PreparedLine>& lines, int16_t table, int32_t record,

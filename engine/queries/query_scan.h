@@ -18,7 +18,8 @@
 // field outside its table or a path that leads to no subtable; -50 a bad
 // comparator or logic; kQueryTypeMismatch (55570) a value the field cannot
 // be compared with or a field without values to compare (picture, BLOB,
-// subtable); -9951 no relation path to the line's table.
+// subtable); -9951 no relation path to the line's table; kQueryStopped
+// (-4444) a scan stopped on request.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,9 @@ struct RecordBuffer;
 
 constexpr OSErr kBadQueryField = int16_t(55565 - 65536);
 constexpr OSErr kQueryTypeMismatch = int16_t(55570 - 65536);
+// A query or sort that the user or the client stopped through its progress;
+// a client reads it as a search interrupted on the server.
+constexpr OSErr kQueryStopped = -4444;
 
 struct PreparedLine {
   QueryLineFields line;
@@ -57,6 +61,9 @@ OSErr PrepareQueryLines(int16_t table, const uint8_t* lines, const uint8_t* path
 OSErr SearchLineIndexes(std::vector<PreparedLine>* lines, int32_t slots);
 // Whether every line is answered by an index.
 bool AllLinesIndexed(const std::vector<PreparedLine>& lines);
+// The progress step of a long query or sort loop: reports done of total and
+// gives way; true when the operation was asked to stop.
+bool ProgressAndStopRequested(int32_t done, int32_t total);
 // Tests the record against the lines; `buffer` may be null when all lines
 // are indexed.
 OSErr RecordMatches(const std::vector<PreparedLine>& lines, int16_t table, int32_t record,

@@ -53,9 +53,9 @@ OSErr Scan(int16_t table, const Bits* within, bool load, RecordTest& test, Bits*
   found->assign(size_t(RecordBitmapBytes(slots)), 0);
   OSErr err = 0;
   for (int32_t r = 0; r < slots && !err; ++r) {
-    if (r % kProgressStep == 0 && r) {
-      Host().Progress(r, slots);
-      Host().Yield();
+    if (r % kProgressStep == 0 && r && ProgressAndStopRequested(r, slots)) {
+      err = kQueryStopped;
+      break;
     }
     if (within && (size_t(r) >= within->size() * 8 || !BitTest(within->data(), r))) continue;
     RecordBuffer* buffer = nullptr;

@@ -7,7 +7,8 @@
 // settings say so, only those of its current selection; the running
 // transaction's new records are not searched. The process's query limit
 // keeps the first found records in record order. Long scans report
-// progress and give way to other processes through the host.
+// progress and give way to other processes through the host, and end with
+// kQueryStopped when the host says the process asked to stop.
 //
 // Errors: those of query_scan.h; 55564 a table without a state in this
 // process; -9970 (55566) an index that cannot be used; -108; the errors of

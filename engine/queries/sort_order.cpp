@@ -165,9 +165,9 @@ OSErr FillEntries(int16_t table, int32_t n, const std::vector<Level>& levels, ui
   Handle d = TableDescriptorOf(table);
   OSErr err = 0;
   for (int32_t i = 0; i < n && !err; ++i) {
-    if (i % kProgressStep == 0 && i) {
-      Host().Progress(i, n);
-      Host().Yield();
+    if (i % kProgressStep == 0 && i && ProgressAndStopRequested(i, n)) {
+      err = kQueryStopped;
+      break;
     }
     uint8_t* entry = entries + int64_t(i) * stride;
     int32_t record = GetSelectedRecord(i, table);

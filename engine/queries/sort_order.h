@@ -14,7 +14,8 @@
 // their kind. A single field level of the table with a usable index is
 // sorted along the index. The keys of the whole selection are built in the
 // private heap first: when they do not fit, the sort fails with 55540 and
-// the selection stays as it was.
+// the selection stays as it was, as it does when the host asks the sort to
+// stop while the keys are read (kQueryStopped).
 //
 // Errors: 55564 (kTableNotValid) a table without a state; kBadQueryField a
 // criterion's field outside its table; -50 over 30 criteria; -108;

@@ -31,6 +31,9 @@ class EngineHost {
   virtual int16_t RunTableTrigger(int16_t table, int16_t kind) { return 0; }
   // Progress of a long operation: done of total (total 0 ends it).
   virtual void Progress(int32_t done, int32_t total) {}
+  // Whether the user or the client asked the running long operation to
+  // stop; answering true also clears the request (it is taken once).
+  virtual bool StopRequested() { return false; }
   // The title of the progress that follows ("Checking index").
   virtual void ProgressTitle(const char* title) {}
   // A record of the database's log (kinds 1 new record, 2 deleted, 3 saved,

@@ -67,6 +67,14 @@ void SetPositionZero(int16_t table) {
   if (TableState* state = CurrentTableState(table)) state->position = 0;
 }
 
+// True when the operation reports to the client. A stop answered to an
+// earlier operation's end record is not one for this operation.
+bool StartRequestProgress(uint8_t kind) {
+  InstallRequestProgress();
+  progressStopRequested = 0;
+  return ProgressStart(nullptr, kind, 0, 255);
+}
+
 }  // namespace
 
 void InstallRequestProgress() {
@@ -102,8 +110,7 @@ void ServeQueryItems(int32_t inSelection) {
   settings.inSelection = inSelection ? 1 : 0;
   settings.count = -1;
 
-  InstallRequestProgress();
-  const bool viaProgress = ProgressStart(nullptr, kQueryProgressKind, 0, 255);
+  const bool viaProgress = StartRequestProgress(kQueryProgressKind);
   int16_t lineCount = int16_t(count);
   const OSErr err = RunQuery(table, 0, lines, paths, &lineCount, 1, 0);
   SetPositionZero(table);
@@ -145,8 +152,7 @@ void ServeSelectionSort(int32_t) {
       return ReplyEmpty(err);
   }
   requestSaveError = 0;
-  InstallRequestProgress();
-  const bool viaProgress = ProgressStart(nullptr, kSortProgressKind, 0, 255);
+  const bool viaProgress = StartRequestProgress(kSortProgressKind);
   const OSErr err = SortSelection(table);
   SetPositionZero(table);
   requestSaveError = err;

@@ -55,6 +55,14 @@ void ShellEngineHost::Progress(int32_t done, int32_t total) {
   if (total > 0) ProgressUpdate(done, total, 0);
 }
 
+// The stop of a progress window or of a client's answer is one global
+// flag, which the operation that sees it clears.
+bool ShellEngineHost::StopRequested() {
+  if (!progressStopRequested) return false;
+  progressStopRequested = 0;
+  return true;
+}
+
 // The formula reads fields of the table's current record, so the record
 // becomes current for the evaluation and the previous one comes back after.
 OSErr ShellEngineHost::EvaluateFormula(Handle tokens, int16_t table, int32_t record, TaggedValue* result) {

@@ -8,14 +8,16 @@
 #include "engine/structure/engine_host.h"
 
 // What the engine asks of the shell: the running process, the way to give
-// way to the others, progress, and formulas run by the language for a
-// record (queries and sorts by formula). The program derives from it for
-// what higher subsystems answer (notices to clients) and installs its own.
+// way to the others, progress and its stop, and formulas run by the
+// language for a record (queries and sorts by formula). The program derives
+// from it for what higher subsystems answer (notices to clients) and
+// installs its own.
 class ShellEngineHost : public EngineHost {
  public:
   int16_t CurrentProcess() override;
   void Yield() override;
   void Progress(int32_t done, int32_t total) override;
+  bool StopRequested() override;
   OSErr EvaluateFormula(Handle tokens, int16_t table, int32_t record, TaggedValue* result) override;
 };
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../records/process_tables_fixture.h"
@@ -33,6 +34,20 @@ class QueriesTest : public ProcessTablesTest {
     int16_t day, month, year;
     std::string notes;
     std::vector<Kid> kids;
+  };
+
+  // A host whose process asks to stop at its n-th progress report (0:
+  // never); it counts the reports and the end marks it is given.
+  struct StoppingHost : SwitchingHost {
+    int32_t stopAt = 0;
+    int32_t reports = 0;
+    int32_t ends = 0;
+    bool stopPending = false;
+    void Progress(int32_t, int32_t total) override {
+      if (total == 0) ++ends;
+      else if (++reports == stopAt) stopPending = true;
+    }
+    bool StopRequested() override { return std::exchange(stopPending, false); }
   };
 
   void SetUp() override {

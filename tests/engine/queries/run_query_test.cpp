@@ -361,3 +361,34 @@ TEST_F(RunQueryTest, FormulaQueriesNeedTheLanguage) {
   HeapDisposeHandle(bits);
   InstallEngineHost(&host);
 }
+
+// A scan asked to stop ends at that report with the stop's error, and the
+// selection and the destination stay as they were.
+TEST_F(RunQueryTest, AScanAskedToStopEndsThereAndChangesNothing) {
+  LoadPeople(3000);
+  const std::vector<Line> lines = {L(0, On::kSalary, kGe, 0.0)};
+  std::vector<uint8_t> bytes, paths;
+  Encode(lines, &bytes, &paths);
+  StoppingHost stopping;
+  stopping.process = host.process;
+  stopping.stopAt = 1;
+  InstallEngineHost(&stopping);
+  SelectRecords({7, 5});
+  EXPECT_EQ(RunQueryLines(kPeople, bytes.data(), paths.data(), 1, false), kQueryStopped);
+  EXPECT_EQ(EngineError, kQueryStopped);
+  EXPECT_EQ(stopping.reports, 1) << "no report after the stop";
+  EXPECT_EQ(stopping.ends, 1) << "the progress still ends";
+  EXPECT_EQ(Selection(), (std::vector<int32_t>{7, 5}));
+
+  SetQueryDestination(kDestinationCount, nullptr);
+  settings_.count = -1;
+  stopping.reports = 0;
+  EXPECT_EQ(RunQueryLines(kPeople, bytes.data(), paths.data(), 1, false), kQueryStopped);
+  EXPECT_EQ(settings_.count, -1);
+
+  // Not asked to stop, the same query runs to its end.
+  SetQueryDestination(kDestinationSelection, nullptr);
+  stopping.stopAt = 0;
+  EXPECT_EQ(Run(lines, false), Reference(lines, std::vector<bool>(people_.size(), true)));
+  InstallEngineHost(&host);
+}

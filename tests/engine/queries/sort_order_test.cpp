@@ -123,6 +123,35 @@ TEST_F(SortOrderTest, CriteriaAreLimitedAndOwnTheirFormulas) {
   EXPECT_EQ(Selection(), (std::vector<int32_t>{3, 2, 1, 0}));
 }
 
+// A sort asked to stop while it reads the keys leaves the selection in its
+// order, at the first report or a later one.
+TEST_F(SortOrderTest, ASortAskedToStopKeepsTheSelectionOrder) {
+  LoadPeople(3000);
+  std::vector<int32_t> records;
+  for (int32_t r = 2999; r >= 0; --r) records.push_back(r);
+  SelectRecords(records);
+  ASSERT_EQ(AddSortCriterion(kPeople, true, true, kName, 0, nullptr), 0);
+  StoppingHost stopping;
+  stopping.process = host.process;
+  for (int32_t stopAt : {1, 2}) {
+    stopping.stopAt = stopAt;
+    stopping.reports = 0;
+    InstallEngineHost(&stopping);
+    EXPECT_EQ(SortSelection(kPeople), kQueryStopped) << stopAt;
+    EXPECT_EQ(stopping.reports, stopAt);
+    EXPECT_EQ(EngineError, kQueryStopped);
+    EXPECT_EQ(Selection(), records);
+  }
+  stopping.stopAt = 0;
+  EXPECT_EQ(SortSelection(kPeople), 0);
+  EXPECT_EQ(CurrentTableState(kPeople)->position, 0);
+  const std::vector<int32_t> sorted = Selection();
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), [&](int32_t a, int32_t b) {
+    return Order(people_[size_t(a)].name, people_[size_t(b)].name) < 0;
+  }));
+  InstallEngineHost(&host);
+}
+
 // One level on an indexed field goes along the index.
 TEST_F(SortOrderTest, OneIndexedLevelSortsAlongTheIndex) {
   LoadPeople(500);

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "engine/indexes/index_selections.h"
 #include "engine/queries/query_line.h"
+#include "engine/queries/query_scan.h"
 #include "engine/queries/query_settings.h"
 #include "engine/queries/run_query.h"
 #include "engine/queries/sort_order.h"
@@ -33,12 +35,13 @@ struct ProgressRun {
 
 class QueryRequestsTest : public PeopleRequestsTest {
  protected:
-  // The engine's long loops report to the connection's progress, as the
-  // shell's host makes them.
+  // The engine's long loops report to the connection's progress and take
+  // its stop, as the shell's host makes them.
   struct ProgressHost : Host {
     void Progress(int32_t done, int32_t total) override {
       if (total > 0) ProgressUpdate(done, total, 0);
     }
+    bool StopRequested() override { return std::exchange(progressStopRequested, uint8_t(0)) != 0; }
   };
 
   void SetUp() override {
@@ -264,15 +267,38 @@ TEST_F(QueryRequestsTest, ALongSortReportsTheMaximumRecordsAndTheEndRecord) {
   EXPECT_EQ(query.records[1], Cat({Le16(0), Le32(-1)}));
   EXPECT_EQ(query.after, Answer(3000, 3000));
 
-  // The client asks to stop at the first record; the end record follows.
+  // The client asks to stop at the first record: the sort stops there, the
+  // end record carries the stop and the selection keeps its order.
+  const std::vector<int32_t> before = Selection();
   const ProgressRun sort = Run(RQ_SELECTION_SORT, Lines(1, kPeople, {Line(kAge, 0, kDescendingComparator)}), {-1});
   EXPECT_EQ(sort.reply, Reply(0, Le32(3000)));
   ASSERT_EQ(sort.records.size(), 2u);
   EXPECT_EQ(sort.records[0], Cat({Le16(0), Le32(2048)}));
-  EXPECT_EQ(sort.records[1], Cat({Le16(0), Le32(-1)}));
+  EXPECT_EQ(sort.records[1], Cat({Le16(kQueryStopped), Le32(-1)}));
   EXPECT_TRUE(sort.after.empty());
+  EXPECT_EQ(Selection(), before);
   // The connection goes on serving.
   EXPECT_EQ(Exchange(c_, RQ_PING), Reply(0, Bytes{1}));
+}
+
+// A query that the client stops keeps the selection it had; its end record
+// carries the stop and the 8-byte answer still follows.
+TEST_F(QueryRequestsTest, AClientThatStopsAQueryKeepsTheSelection) {
+  AddPeople(3000);
+  const Bytes threes = Lines(1, kPeople, {Line(kAge, 0, kCompareEqual, 3)});
+  const Bytes everyone = Lines(1, kPeople, {Line(kAge, 0, kCompareGreaterOrEqual, 0)});
+  ASSERT_EQ(Run(RQ_QUERY_ITEMS, threes, {}, kQueryAnswerSize).after, Answer(300, 3000));
+  const std::vector<int32_t> before = Selection();
+  // -1 to the first progress record, and again to the end record.
+  const ProgressRun stopped = Run(RQ_QUERY_ITEMS, everyone, {-1, -1}, kQueryAnswerSize);
+  EXPECT_EQ(stopped.reply, Reply(0, Le32(3000)));
+  ASSERT_EQ(stopped.records.size(), 2u);
+  EXPECT_EQ(stopped.records[0], Cat({Le16(0), Le32(2048)}));
+  EXPECT_EQ(stopped.records[1], Cat({Le16(kQueryStopped), Le32(-1)}));
+  EXPECT_EQ(stopped.after, Answer(300, 3000));
+  EXPECT_EQ(Selection(), before);
+  // The answer to the end record does not stop the next query.
+  EXPECT_EQ(Run(RQ_QUERY_ITEMS, everyone, {}, kQueryAnswerSize).after, Answer(3000, 3000));
 }
 
 TEST_F(QueryRequestsTest, ArraysGoBetweenTheSelectionAndAValueStream) {
