@@ -536,7 +536,6 @@ int16_t SwitchToNewLogFile(int16_t* previousRef) {
   previousName[0] = uint8_t(n + 2);
   FileSpec previous = LogFileSpec;
   std::memcpy(previous.name, previousName, size_t(previousName[0]) + 1);
-  DeleteFileFromSpec(&previous);
   bool renamed = RenameFile(&LogFileSpec, previousName) == 0;
   int16_t oldRef = 0;
   if (OpenDataForkFromSpec(renamed ? &previous : &LogFileSpec, 3, &oldRef)) oldRef = 0;

@@ -145,6 +145,18 @@ TEST_F(LogFileTest, SwitchLeavesPreviousOpenUnderDotTwoAndStartsNextNumber) {
   EXPECT_EQ(DataLogNumber(), number + 1);
   EXPECT_EQ(KindsAfterTableList(Log()), std::vector<int>{});
   FSClose(previous);
+  // A previous log still there is never overwritten: the switch fails and
+  // the log stays as it was.
+  std::string current = Log();
+  int16_t again = 0;
+  EXPECT_EQ(SwitchToNewLogFile(&again), 1);
+  EXPECT_EQ(again, 0);
+  EXPECT_NE(LogFileRef, 0);
+  EXPECT_EQ(Bytes("Base.QZL.2"), old);
+  EXPECT_EQ(DataLogNumber(), number + 1);
+  SaveNew(kNotes, Note(2));
+  EXPECT_EQ(KindsAfterTableList(Log()), std::vector<int>{1});
+  EXPECT_EQ(Log().compare(16, 16, current, 16, 16), 0);  // same log: creation counter, number, identity
   // The data reopened takes the new log, not the old one.
   LogCloseQuietly();
   EXPECT_EQ(LogOpenAtStart(), 0);
