@@ -16,7 +16,9 @@
 //
 // Errors: file and resource errors are returned and left in EngineError. A
 // log whose identity, log number or change counter does not match the data
-// is refused (LogCheckHeader) and never written.
+// is refused (LogCheckHeader) and never written. A record whose write fails
+// is cut off again; bytes after the last record the header names (a write
+// cut short by a kill) are cut off when the log is opened.
 #pragma once
 
 #include <cstdint>
@@ -107,9 +109,9 @@ void DecodeLogHeader(const uint8_t in[36], LogFileHeader* header);
 // Log backup's switch: closes the log quietly, renames it to its name plus
 // ".2" and reopens that file (its reference in *previousRef), then creates
 // a new log under the old name with the next log number and its table
-// list. Answers 0, or 1 (rename failed), 2 (create), 3 (open); on failure
-// the previous log is put back as the log file (unless the rename failed
-// and it could not be reopened).
+// list. Answers 0, or 1 (rename failed, also when a file of the new name is
+// still there: it is never overwritten), 2 (create), 3 (open); on failure
+// the previous log is put back as the log file.
 int16_t SwitchToNewLogFile(int16_t* previousRef);
 
 // The data's log fields (0 / false while no data is open).
