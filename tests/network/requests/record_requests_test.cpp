@@ -1,5 +1,6 @@
 #include "network/requests/record_requests.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -422,7 +423,9 @@ TEST_F(TcpRecordRequestsTest, SavedRecordsAreReadBackAndLockedOnesComeReadOnly) 
   const Bytes form = Form("Tcp", 3.5, "over the wire", 7);
   std::vector<Bytes> replies;
   int32_t step = 0;
-  int32_t passes = 0;
+  // Real time, not a count of passes: a loaded machine may take long to
+  // publish the database, and passes that find nothing to do are quick.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   // Each step sends one request and waits for its reply.
   const std::vector<std::pair<TcpClient*, std::pair<int16_t, Bytes>>> requests = {
       {&a, {RQ_LOGIN, LoginBody("anyone", "")}},
@@ -433,14 +436,17 @@ TEST_F(TcpRecordRequestsTest, SavedRecordsAreReadBackAndLockedOnesComeReadOnly) 
   };
   bool sent = false;
   tcpScript = [&] {
-    if (++passes > 200000) {
+    if (std::chrono::steady_clock::now() > deadline) {
       ADD_FAILURE() << "the exchange did not end at step " << step;
       RequestServerQuit();
       return;
     }
     const uint16_t port = TcpListenerPort(NcSlot(1)->context);
     if (step == 0) {
-      if (databaseProcess <= 0 || !port) return;
+      if (databaseProcess <= 0 || !port) {
+        usleep(200);
+        return;
+      }
       a.socket = std::make_unique<RawClient>(port);
       b.socket = std::make_unique<RawClient>(port);
       step = 1;
