@@ -10,6 +10,7 @@
 #include "engine/transactions/transaction_gates.h"
 #include "foundation/text/message_strings.h"
 #include "platform/base/endian.h"
+#include "platform/base/errors.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
@@ -274,4 +275,23 @@ int16_t StartBackupByType(int32_t type) {
   if (type == 1) StartBackupProcess();
   else StartLogBackupProcess();
   return 0;
+}
+
+int32_t StartBackupForClient(int32_t type) {
+  if (!PackageBackupEntry) return 55576;
+  if (BackupProcess) return 55577;
+  if (ServerShuttingDown) return 55574;
+  BackupPendingValue = -1;
+  BackupPendingPointer = nullptr;
+  BackupPendingShort = 0;
+  BackupStartedByClient = 1;
+  BackupDone = 0;
+  BackupRequestError = 0;
+  if (type == 2) StartLogBackupProcess();
+  else StartBackupProcess();
+  // Stored errors are positive codes (55583, 1 to 3); the answer negates them.
+  if (!BackupProcess) BackupRequestError = -qzerr::kMemFull;
+  else
+    while (!BackupDone && BackupProcess) Yield();
+  return -int32_t(uint16_t(BackupRequestError));
 }

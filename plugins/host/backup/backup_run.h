@@ -44,6 +44,11 @@ void StartBackupProcess();
 void StartLogBackupProcess();
 // 1 full backup, 2 log backup; anything else starts nothing.
 int16_t StartBackupByType(int32_t type);
+// A client's request for a full (1) or log (2) backup: starts the process
+// and yields until the run may answer. Answers 55576 without a backup
+// package, 55577 while a backup process exists, 55574 while the server shuts
+// down, else the run's stored error negated (-108: no process).
+int32_t StartBackupForClient(int32_t type);
 void BackupRun();
 void LogBackupRun();
 // True when no user process is inside a transaction any more.

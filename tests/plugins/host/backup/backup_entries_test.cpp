@@ -71,6 +71,15 @@ class SchedulingHost : public LoggingHost {
   bool BackupRunning() override { return BackupRunningFlag != 0; }
 };
 
+int32_t clientAnswer = 0;
+int32_t clientType = 0;
+void ClientRequest() {
+  CurrentProcessContext->creatorWaits = 0;
+  clientAnswer = StartBackupForClient(clientType);
+  while (!stopWorkers) Yield();
+  EndProcess(int16_t(-currentProcess));
+}
+
 class BackupEntriesTest : public LogFileTest {
  protected:
   void SetUp() override {
@@ -147,6 +156,26 @@ TEST_F(BackupEntriesTest, FullBackupWaitsForUserTransactionsToEnd) {
   RunBackupProcess();
   EXPECT_EQ(seen.calls, 1);
   EXPECT_FALSE(ProcessInTransaction(user));
+}
+
+TEST_F(BackupEntriesTest, ClientRequestsAnswerWithTheRunsOutcome) {
+  static const uint8_t kName[] = {1, 'c'};
+  auto ask = [&](int32_t type) {
+    clientAnswer = 12345;
+    clientType = type;
+    EXPECT_NE(NewProcess(ClientRequest, -1, 0, kName, 0, 1), 0);
+    for (int i = 0; i < 20 && (clientAnswer == 12345 || BackupProcess); ++i) SchedulerPass(0);
+    return clientAnswer;
+  };
+  EXPECT_EQ(ask(1), 0);
+  EXPECT_EQ(seen.calls, 1);
+  // The pending request's value was handed over and reset before the call.
+  EXPECT_EQ(BackupPendingValue, 0);
+  StopLog();
+  EXPECT_EQ(ask(2), -55583);
+  EXPECT_EQ(seen.calls, 1);
+  PackageBackupEntry = nullptr;
+  EXPECT_EQ(ask(1), 55576);
 }
 
 TEST_F(BackupEntriesTest, LogBackupHandsOverThePreviousLogUnderItsNewName) {
