@@ -68,11 +68,71 @@ struct Node {
   uint8_t linkKind;
   int16_t successor;
   int16_t groupLink;
-  int16_t past;  // where the group this node starts is left out
-  int16_t loop;  // where the group this node ends starts again, 0 none
+  std::vector<int16_t> skips;  // where the groups this node starts are left out
+  std::vector<int16_t> loops;  // the groups that start again once this node matched
 };
 
 bool IsNode(int32_t n, int32_t count) { return n >= 1 && n <= count; }
+
+void AddOnce(std::vector<int16_t>* list, int16_t n) {
+  for (int16_t seen : *list)
+    if (seen == n) return;
+  list->push_back(n);
+}
+
+// The brace groups of a graph, from the nodes that close them. The compiler
+// writes the way past a group on the group's first node only when no other
+// group follows at the same level (it leaves it unset or names the later
+// group's start), and when groups close together it keeps only the outermost
+// start on the shared last node: the inner groups are those opened after that
+// start and not closed yet. False when a group is never closed or closes
+// before it opens.
+bool FindGroups(std::vector<Node>* nodes) {
+  const int32_t count = int32_t(nodes->size());
+  struct Group {
+    int16_t first;
+    int16_t last;
+  };
+  std::vector<Group> groups;
+  std::vector<int16_t> open;
+  auto add = [&groups](int16_t first, int16_t last) {
+    for (const Group& g : groups)
+      if (g.first == first && g.last == last) return;
+    groups.push_back(Group{first, last});
+  };
+  for (int16_t n = 1; n <= count; ++n) {
+    const Node& node = (*nodes)[size_t(n - 1)];
+    if (node.linkKind == 1) open.push_back(n);
+    if (node.linkKind == 3) add(n, n);  // its link may hold an earlier group's exit
+    if (node.linkKind != 2) continue;
+    if (node.groupLink > n) return false;
+    while (!open.empty() && open.back() >= node.groupLink) {
+      add(open.back(), n);
+      open.pop_back();
+    }
+    add(node.groupLink, n);  // the first node need not follow the brace itself
+  }
+  if (!open.empty()) return false;
+  for (const Group& g : groups) {
+    // Left out, a group goes on after its last node; the groups around it
+    // that end there too may start again.
+    std::vector<int16_t>& skips = (*nodes)[size_t(g.first - 1)].skips;
+    AddOnce(&skips, (*nodes)[size_t(g.last - 1)].successor);
+    for (const Group& outer : groups)
+      if (outer.last == g.last && outer.first < g.first) AddOnce(&skips, outer.first);
+  }
+  // A group starts again after its last node and after each alternative of
+  // it: they stand in one place.
+  for (int16_t n = 1; n <= count; ++n) {
+    int16_t at = n;
+    for (int32_t step = 0; at != kEnd && step < count; ++step) {
+      for (const Group& g : groups)
+        if (g.last == at && g.first <= n) AddOnce(&(*nodes)[size_t(n - 1)].loops, g.first);
+      at = (*nodes)[size_t(at - 1)].alternative;
+    }
+  }
+  return true;
+}
 
 // Command n's graph from the syntax resource; false when there is none or it
 // does not hold together (every link must name a node of the graph).
@@ -104,40 +164,15 @@ bool LoadGraph(int16_t number, std::vector<Node>* nodes) {
   nodes->clear();
   for (int32_t i = 0; i < nodeCount; ++i) {
     const int64_t at = offset + 4 + int64_t(i) * kNodeSize;
-    Node n{data[at], int16_t(u16(at + 2)), data[at + 5], int16_t(u16(at + 8)), int16_t(u16(at + 10)), 0, 0};
+    Node n{data[at], int16_t(u16(at + 2)), data[at + 5], int16_t(u16(at + 8)), int16_t(u16(at + 10)), {}, {}};
     bool linked = (n.alternative == kEnd || IsNode(n.alternative, nodeCount)) &&
                   (n.successor == kEnd || IsNode(n.successor, nodeCount));
-    if (n.linkKind == 2 || n.linkKind == 3) linked = linked && IsNode(n.groupLink, nodeCount);
+    if (n.linkKind == 2) linked = linked && IsNode(n.groupLink, nodeCount);
     if (!linked || n.linkKind > 3) return false;
-    n.past = n.linkKind == 1 ? n.groupLink : n.successor;
     nodes->push_back(n);
   }
-  // A group's last node is the sure way past it: the compiler can leave the
-  // first node's link unset (or set to a later group's) when another group
-  // follows at the same level.
-  for (const Node& last : *nodes)
-    if (last.linkKind == 2 && (*nodes)[size_t(last.groupLink - 1)].linkKind == 1)
-      (*nodes)[size_t(last.groupLink - 1)].past = last.successor;
-  for (const Node& n : *nodes)
-    if (n.linkKind == 1 && n.past != kEnd && !IsNode(n.past, nodeCount)) return false;
-  // A group ends after its last node and after each alternative of it (they
-  // stand in one place); a group of one starts again at itself whatever its
-  // link says (the compiler may have written an earlier group's exit there).
-  for (int32_t i = 0; i < nodeCount; ++i) {
-    int16_t at = int16_t(i + 1);
-    for (int32_t step = 0; at != kEnd && step < nodeCount; ++step) {
-      const Node& n = (*nodes)[size_t(at - 1)];
-      if (n.linkKind == 2 || n.linkKind == 3) {
-        (*nodes)[size_t(i)].loop = n.linkKind == 2 ? n.groupLink : at;
-        break;
-      }
-      at = n.alternative;
-    }
-  }
-  return true;
+  return FindGroups(nodes);
 }
-
-bool StartsGroup(const Node& n) { return n.linkKind == 1 || n.linkKind == 3; }
 
 // The nodes that may take the next argument from entry point n, in the order
 // they are tried: the node, its alternatives, and past a group left out.
@@ -148,7 +183,7 @@ void Candidates(const std::vector<Node>& graph, int16_t n, std::vector<int16_t>*
   out->push_back(n);
   const Node& node = graph[size_t(n - 1)];
   if (node.alternative != kEnd) Candidates(graph, node.alternative, out);
-  if (StartsGroup(node)) Candidates(graph, node.past, out);
+  for (int16_t past : node.skips) Candidates(graph, past, out);
 }
 
 // Whether the list may end at entry point n. A formula node needs no
@@ -164,7 +199,8 @@ bool MayEnd(const std::vector<Node>& graph, int16_t n, std::vector<bool>* seen,
     if (MayEnd(graph, node.successor, seen, formulas)) return true;
     formulas->pop_back();
   }
-  if (StartsGroup(node) && MayEnd(graph, node.past, seen, formulas)) return true;
+  for (int16_t past : node.skips)
+    if (MayEnd(graph, past, seen, formulas)) return true;
   return node.alternative != kEnd && MayEnd(graph, node.alternative, seen, formulas);
 }
 
@@ -286,7 +322,7 @@ class CommandCall {
       if (taken == 0) return FailKinds(graph, candidates);
       const Node& node = graph[size_t(taken - 1)];
       entryPoints.assign(1, node.successor);
-      if (node.loop != 0) entryPoints.push_back(node.loop);
+      for (int16_t start : node.loops) AddOnce(&entryPoints, start);
     }
     std::vector<int16_t> formulas;
     for (int16_t n : entryPoints) {

@@ -13,7 +13,10 @@
 // big-endian; data already turned to machine order are read as such. A brace
 // group may be left out or repeated: the last node of a group (or any
 // alternative of it) links back to its first (a group of one to itself), and
-// the group is left out to the successor of its last node.
+// the group is left out to the successor of its last node. Groups that close
+// on the same node share it: it links to the outermost start, the inner ones
+// are those opened since; after that node (or after leaving out one of them)
+// any of them may start again.
 //
 // Entries handed to the command, by the node's type:
 //   1 number, 2 real, 3 text or alpha, 4 text, 5 date, 6 boolean, 7 time,

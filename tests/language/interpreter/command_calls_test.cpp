@@ -369,3 +369,61 @@ TEST_F(CommandCallTest, AGroupOfKeywordAlternativesMayBeLeftOutOrTaken) {
     }
   }
 }
+
+TEST_F(CommandCallTest, RepeatedGroupsRepeatAfterAPartLeftOut) {
+  const int16_t kMultiSortArray = 718;  // V;{>|<};{V;{>|<}}, the program's own graph
+  const int16_t kEither = 50;           // {V|>|<}
+  const int16_t kInner = 51;            // {V;{>|<};L}
+  const int16_t kNested = 52;           // V;{>|<};{V;{>|<}} again
+  struct Case {
+    int16_t command;
+    const char* arguments;
+    int16_t code;
+    int16_t count;
+  };
+  const auto check = [this](const Case& c) {
+    LastRuntimeError = 0;
+    gCalls.clear();
+    Run(Lines({Name(c.command) + c.arguments}));
+    EXPECT_EQ(LastRuntimeError, c.code) << c.command << c.arguments;
+    ASSERT_EQ(gCalls.size(), c.code == 0 ? 1u : 0u) << c.command << c.arguments;
+    if (c.code == 0) {
+      EXPECT_EQ(gCalls[0].count, c.count) << c.command << c.arguments;
+    }
+  };
+  const Case program[] = {
+      {kMultiSortArray, "(aA;>;aB;aC;<)", 0, 5},  // the second array goes without a keyword
+      {kMultiSortArray, "(aA;aB;aC;aD;aE;aF;aG;aH;aI;<)", 0, 10},
+      {kMultiSortArray, "(aA;<;aB;>;aC;>;aD;<;aE;>;aF;<;aG;>;aH;<;aI;>)", 0, 18},
+      {kMultiSortArray, "(aP;aD)", 0, 2},
+      {kMultiSortArray, "(aA;>;1)", kErrParameterKind, 0},
+      {kMultiSortArray, "(>)", kErrParameterKind, 0},
+      {kMultiSortArray, "", kErrParametersMissing, 0},
+  };
+  for (const Case& c : program) check(c);
+
+  // Laid out as the compiler lays them out: the first node of a group
+  // followed by another keeps no link, groups closing together keep the
+  // outer start only.
+  UseGraphs({{kNested,
+              {{11, -1, 0, 2, kNone}, {21, 3, 1, 4, kNone}, {22, -1, 2, 4, 2},
+               {11, -1, 1, 5, 0xFFFF}, {21, 6, 1, -1, 0xFFFF}, {22, -1, 2, -1, 4}}},
+             {kEither, {{11, 2, 1, -1, 0xFFFF}, {21, 3, 0, -1, kNone}, {22, -1, 2, -1, 1}}},
+             {kInner, {{11, -1, 1, 2, 0xFFFF}, {21, 3, 1, 4, 4}, {22, -1, 2, 4, 2}, {1, -1, 2, -1, 1}}}});
+  const Case own[] = {
+      {kNested, "(aA;>;aB;aC;<)", 0, 5},
+      {kNested, "(aA;aB;>;<;aC;>)", 0, 6},  // the inner group twice, then the outer again
+      {kNested, "(aA;>;<;aB)", 0, 4},
+      {kNested, "(aA;aB;1)", kErrParameterKind, 0},
+      {kEither, "(>;aA;<;<)", 0, 4},
+      {kEither, "(aA;aB)", 0, 2},
+      {kEither, "", 0, 0},
+      {kEither, "(>;1)", kErrParameterKind, 0},
+      {kInner, "(aA;>;<;1;aB;2)", 0, 6},
+      {kInner, "(aA;1)", 0, 2},
+      {kInner, "(aA;>)", kErrParametersMissing, 0},
+      {kInner, "(aA;>;aB)", kErrParameterKind, 0},
+      {kInner, "(aA;1;2)", kErrParameterKind, 0},
+  };
+  for (const Case& c : own) check(c);
+}
