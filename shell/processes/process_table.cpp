@@ -234,10 +234,15 @@ int16_t NewProcess(ProcessEntryRoutine entry, int32_t slice, int32_t stackSize, 
         context->creatorWaits = noWait ? 0 : 1;
         context->startRefused = 0;
         int32_t serial = context->serial;
+        // The scheduler's record takes the number of the slot, and the new
+        // process may run its first turn inside CreateProcessRecord: it
+        // must know its own number then (semaphores, locks it takes at once).
+        context->processNumber = slot;
         int16_t number = CreateProcessRecord(entry, int32_t(slice), stackSize, keepResourceFile != 0);
         if (number <= 0) {
           // CreateProcessRecord may have switched contexts; this one is ours.
           SwitchProcessContext(ProcessContextAt(slot));
+          ProcessContextAt(slot)->processNumber = 0;
           UndoCreation(ProcessContextAt(slot));
           ShrinkEndedContext(&Slots()[slot - 1]);
           Slots()[slot - 1]->inUse = 0;

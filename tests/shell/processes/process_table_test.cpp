@@ -54,6 +54,15 @@ void Creator() {
   EndProcess(int16_t(-currentProcess));
 }
 
+// What a new process sees of its own number during its first turn.
+int16_t numberInFirstTurn = -1;
+void Introspector() {
+  ProcessContext* self = CurrentProcessContext;
+  numberInFirstTurn = self->processNumber;
+  self->creatorWaits = 0;
+  EndProcess(int16_t(-currentProcess));
+}
+
 std::string NameOf(ConstStringPtr p) { return std::string(reinterpret_cast<const char*>(p) + 1, p[0]); }
 
 class ProcessTableTest : public SandboxTest {
@@ -203,3 +212,11 @@ TEST_F(ProcessTableTest, StackSizeWithoutItsResourceIsTheDefault) {
 }
 
 }  // namespace
+
+TEST_F(ProcessTableTest, ANewProcessKnowsItsNumberInItsFirstTurn) {
+  Start("first");
+  numberInFirstTurn = -1;
+  const int16_t n = Start("second", Introspector);
+  ASSERT_GT(n, 1);
+  EXPECT_EQ(numberInFirstTurn, n);
+}
