@@ -130,6 +130,28 @@ OSErr CloseRecord() {
   return err;
 }
 
+// Appends a whole record at the mark (kept at the end of the file): its head
+// (naming `headLength`), `length` bytes of body, then the header. A record
+// that does not reach the file whole is cut off again, so that the header
+// never names a torn record and the next one follows cleanly.
+OSErr AppendRecord(uint8_t kind, int32_t headLength, const void* body, int32_t length, int16_t table,
+                   int32_t record) {
+  LogFileHeader kept = LogHeader;
+  int32_t start = 0;
+  OSErr err = GetFilePosition(LogFileRef, &start);
+  if (err) return err;
+  err = AppendRecordHead(kind, headLength, table, record);
+  if (!err && length) err = WriteAll(LogFileRef, body, length);
+  if (!err) err = CloseRecord();
+  if (err) {
+    LogHeader = kept;
+    SetFileLength(LogFileRef, start);
+    WriteHeaderAt0(LogFileRef, LogHeader);
+    SetFPos(LogFileRef, 1, start);
+  }
+  return err;
+}
+
 // A definition in its stored big-endian form: field count, head, fields,
 // then each subtable field's definition in field order.
 void AppendDefinition(Handle descriptor, std::vector<uint8_t>* out, int32_t depth) {
@@ -364,29 +386,13 @@ bool DataLogStopped() {
 void LogWriteRecord(uint8_t kind, const void* data, int32_t length, int16_t table, int32_t record) {
   if (!LogFileRef || TransactionCopyInProgress()) return;
   if (length < 0 || (length && !data)) length = 0;
-  LogFileHeader kept = LogHeader;
-  int32_t start = 0;
-  OSErr err = GetFilePosition(LogFileRef, &start);
-  if (!err) err = AppendRecordHead(kind, length, table, record);
-  if (!err && length) err = WriteAll(LogFileRef, data, length);
-  if (!err) err = CloseRecord();
-  if (err) {
-    // A record that did not reach the file whole is cut off again, so that
-    // the header never names a torn record and the next one follows cleanly.
-    LogHeader = kept;
-    SetFileLength(LogFileRef, start);
-    WriteHeaderAt0(LogFileRef, LogHeader);
-    SetFPos(LogFileRef, 1, start);
-  }
+  AppendRecord(kind, length, data, length, table, record);
   if (CurrentTicks() - lastFlushTicks > kFlushEveryTicks) FlushLogVolume();
   EngineError = 0;
 }
 
 void LogWriteTableList(bool flag) {
   if (!LogFileRef) return;
-  int32_t length = 0;
-  if (GetEOF(LogFileRef, &length) || SetFPos(LogFileRef, 1, length)) return;
-  if (AppendRecordHead(flag ? kLogKindTableList : kLogKindTablesChanged, 0, 0, 0)) return;
   std::vector<uint8_t> list(2);
   int16_t tables = TableCount();
   StoreBE16(list.data(), uint16_t(tables));
@@ -400,7 +406,8 @@ void LogWriteTableList(bool flag) {
     list.insert(list.end(), field, field + kTableNameSize);
     AppendDefinition(TableDescriptorOf(t), &list, 0);
   }
-  if (!WriteAll(LogFileRef, list.data(), int32_t(list.size()))) CloseRecord();
+  // A table list's head carries no length: its size is read from the list.
+  AppendRecord(flag ? kLogKindTableList : kLogKindTablesChanged, 0, list.data(), int32_t(list.size()), 0, 0);
 }
 
 void LogCloseQuietly() {

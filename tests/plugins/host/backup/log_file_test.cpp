@@ -191,6 +191,24 @@ TEST_F(LogFileTest, FailedWriteLeavesNoTornRecord) {
   EXPECT_EQ(bytes.compare(36, before.size() - 36, before, 36, before.size() - 36), 0);
 }
 
+TEST_F(LogFileTest, FailedTableListWriteLeavesTheHeaderAsItWas) {
+  ASSERT_EQ(SelectLogFileByName(kLogName), 0);
+  SaveNew(kNotes, Note(1));
+  std::string before = Log();
+  LogFileHeader kept = LogHeader;
+  // The head goes through, the list fails.
+  FailFileCalls(LogFileRef, true, -34, 1, 1);
+  LogWriteTableList(false);
+  EXPECT_EQ(Log(), before);
+  EXPECT_EQ(LogHeader.recordCount, kept.recordCount);
+  EXPECT_EQ(LogHeader.lastRecordOffset, kept.lastRecordOffset);
+  SaveNew(kNotes, Note(2));
+  std::string bytes = Log();
+  EXPECT_EQ(HeaderOf(bytes).recordCount, Count(bytes));
+  EXPECT_EQ(HeaderOf(bytes).lastRecordOffset, before.size());
+  EXPECT_EQ(HeadAt(bytes, HeaderOf(bytes).lastRecordOffset).kind, kLogKindNewRecord);
+}
+
 TEST_F(LogFileTest, NewLogRefusedOnceDataChangedAndEmptyNameCancels) {
   SaveNew(kNotes, Note(1));
   EXPECT_EQ(SelectLogFileByName(kLogName), kLogMayNotStart);
