@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -245,25 +244,6 @@ bool PasswordSystemInUse() {
   return designer != nullptr && (*designer)[kAccountPassword] != 0;
 }
 
-bool SameName(ConstStringPtr a, const uint8_t* stored) {
-  if (a[0] != stored[0]) return false;
-  for (int32_t i = 1; i <= a[0]; ++i) {
-    if (std::tolower(a[i]) != std::tolower(stored[i])) return false;
-  }
-  return true;
-}
-
-int16_t UserNumberByName(ConstStringPtr name) {
-  if (LoginBarred) return -1;
-  for (size_t i = 0; i < PositiveUsers.size(); ++i) {
-    if (SameName(name, reinterpret_cast<const uint8_t*>(*PositiveUsers[i]) + kAccountName)) return int16_t(i + 1);
-  }
-  for (size_t i = 0; i < NegativeUsers.size(); ++i) {
-    if (SameName(name, reinterpret_cast<const uint8_t*>(*NegativeUsers[i]) + kAccountName)) return int16_t(-11 - int(i));
-  }
-  return -1;
-}
-
 bool CheckPassword(int16_t user, ConstStringPtr password) { return !LoginBarred && CheckUserPassword(user, password); }
 
 // The demo's files are made once the program's resources and the language's
@@ -331,7 +311,7 @@ void InstallSubsystems() {
 
   static LoginServices login = {};
   login.passwordSystemInUse = PasswordSystemInUse;
-  login.userNumberByName = UserNumberByName;
+  login.userNumberByName = FindUserByName;
   login.checkUserPassword = CheckPassword;
   InstallLoginServices(&login);
 

@@ -7,6 +7,7 @@
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/text/error_reporting.h"
+#include "framework/core/values/value_cells.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "language/variables/variable_refs.h"
@@ -271,8 +272,7 @@ int16_t SizeNumericArrayParam(CommandFrame* frame, int16_t n, int32_t count, Tag
 }
 
 int32_t GetNumericArrayElement(const TaggedValue* value, int32_t element) {
-  double x = ValueArrayGetNumber(value, element);
-  return int32_t(x >= 2147483647.0 ? INT32_MAX : (x <= -2147483648.0 ? INT32_MIN : x));
+  return TruncateToLong(ValueArrayGetNumber(value, element));
 }
 
 void SetNumericArrayElement(TaggedValue* value, int32_t element, int32_t number) {

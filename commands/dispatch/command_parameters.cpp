@@ -1,11 +1,11 @@
 #include "commands/dispatch/command_parameters.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "engine/records/record_buffer.h"
 #include "engine/structure/table_descriptor.h"
 #include "foundation/memory/variable_ref.h"
+#include "framework/core/values/value_cells.h"
 #include "foundation/text/real_math.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/field_access.h"
@@ -45,13 +45,6 @@ uint8_t FieldTypeForKind(uint8_t kind) { return kind == kTagPicture ? kFieldType
 
 // Whether the current-value scratch is a copy of ours (an element read).
 bool gCurrentIsCopy = false;
-
-int32_t TruncateToLong(double x) {
-  if (std::isnan(x)) return 0;
-  if (x >= 2147483647.0) return INT32_MAX;
-  if (x <= -2147483648.0) return INT32_MIN;
-  return int32_t(x);
-}
 
 // Copies bytes into a fixed-length string value, cut to its declared length.
 void FillFixedString(TaggedValue* value, const void* bytes, int32_t length) {

@@ -5,6 +5,7 @@
 #include "engine/structure/structure_file.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
+#include "foundation/strings/char_forms.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 
@@ -128,6 +129,22 @@ Handle GetUserAccount(int16_t user) {
   if (user >= 1 && size_t(user) <= PositiveUsers.size()) return PositiveUsers[user - 1];
   if (user <= -11 && size_t(-11 - user) < NegativeUsers.size()) return NegativeUsers[-11 - user];
   return nullptr;
+}
+
+int16_t FindUserByName(ConstStringPtr name) {
+  if (LoginBarred) return -1;
+  auto named = [name](Handle account) {
+    ConstStringPtr stored = reinterpret_cast<ConstStringPtr>(*account) + kAccountName;
+    if (stored[0] != name[0]) return false;
+    for (int32_t i = 1; i <= name[0]; ++i)
+      if (CharToUpper(name[i]) != CharToUpper(stored[i])) return false;
+    return true;
+  };
+  for (size_t i = 0; i < PositiveUsers.size(); ++i)
+    if (named(PositiveUsers[i])) return int16_t(i + 1);
+  for (size_t i = 0; i < NegativeUsers.size(); ++i)
+    if (named(NegativeUsers[i])) return int16_t(-11 - int(i));
+  return -1;
 }
 
 bool CheckUserPassword(int16_t user, ConstStringPtr typed) {

@@ -59,6 +59,10 @@ void ScrambleAccountResource(Ptr data, int32_t size);
 void ScramblePassword(uint8_t* destination, ConstStringPtr password);
 // The account of a user number (1.. or -11..), null outside the lists.
 Handle GetUserAccount(int16_t user);
+// The number (1.. or -11..) of the account with this name, letters compared
+// in upper case (in the database's character set); -1
+// when none has it or the accounts could not be read.
+int16_t FindUserByName(ConstStringPtr name);
 // Whether a typed password (length-prefixed) is the account's: it is
 // scrambled into a scratch copy, compared and the copy wiped.
 bool CheckUserPassword(int16_t user, ConstStringPtr typed);

@@ -202,7 +202,9 @@ void EndTransaction(TransactionRecords* work, const TableNumbers* numbers) {
 
 void Cancel(int16_t process) {
   std::unique_ptr<TransactionRecords> work = TakeTransactionRecords(process);
-  if (!work) return;
+  // A cancel never leaves the others waiting, even when no transaction of
+  // the process was known.
+  if (!work) return ReleaseTransactionGates(process);
   LogTransaction(kLogCancelled, process);
   EndTransaction(work.get(), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "engine/structure/engine_host.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/error_reporting.h"
+#include "framework/core/values/value_cells.h"
 #include "language/interpreter/command_calls.h"
 #include "language/interpreter/debug_hooks.h"
 #include "language/interpreter/eval.h"
@@ -201,9 +202,7 @@ int16_t AssignCounter(TokenStream block, const ForLoop& loop, double value) {
   if (loop.tag == kTagReal)
     MakeRealValue(&v, value);
   else
-    MakeLongintValue(&v, value >= 2147483647.0    ? INT32_MAX
-                         : value <= -2147483648.0 ? INT32_MIN
-                                                  : int32_t(value));
+    MakeLongintValue(&v, TruncateToLong(value));
   return AssignToTarget(block, loop.target[0], loop.target[1], &v);
 }
 

@@ -67,15 +67,12 @@ void SetPositionZero(int16_t table) {
   if (TableState* state = CurrentTableState(table)) state->position = 0;
 }
 
-// True when the operation reports to the client. A stop answered to an
-// earlier operation's end record is not one for this operation.
+}  // namespace
+
 bool StartRequestProgress(uint8_t kind) {
-  InstallRequestProgress();
   progressStopRequested = 0;
   return ProgressStart(nullptr, kind, 0, 255);
 }
-
-}  // namespace
 
 void InstallRequestProgress() {
   static const ProgressClientPort port = {ReplyToClient, WriteMoreToClient, ReadFromClient, RequestError};

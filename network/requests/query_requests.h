@@ -21,9 +21,13 @@ constexpr int32_t kSelectionValuesMinBody = 20;
 constexpr int32_t kValuesToRecordsMinBody = 8;
 constexpr uint8_t kDescendingComparator = 5;
 
-// Lets progress reports reach the client of the running request. Idempotent;
-// the start-up calls it, and the handlers that report make sure of it.
+// Lets progress reports reach the client of the running request; the
+// program installs it once at start.
 void InstallRequestProgress();
+// Starts the progress of a long request; true when the client hears of it
+// through progress records. A stop answered to an earlier operation's end
+// record is not one for this operation.
+bool StartRequestProgress(uint8_t kind);
 
 void ServeQueryItems(int32_t inSelection);  // 35 (0) and 97 (1)
 void ServeSelectionSort(int32_t);           // 36

@@ -20,6 +20,7 @@
 #include "engine/structure/table_descriptor.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/record_request_values.h"
+#include "network/requests/query_requests.h"
 #include "network/requests/record_requests.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_loop.h"
@@ -174,7 +175,7 @@ void ServeRelationLookup(int32_t) {
   if (!TableKnown(from) || !TableKnown(to)) return Answer(kBadTableNumber);
   // A network client hears of the work through the progress protocol: its
   // reply comes from the progress, the answer follows it raw.
-  const bool viaProgress = ProgressStart(nullptr, kRelationProgressKind, 0, 255);
+  const bool viaProgress = StartRequestProgress(kRelationProgressKind);
   const bool related = SelectThroughRelationPath(from, to);
   ProgressEnd();
   if (!related) {

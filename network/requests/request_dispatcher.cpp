@@ -35,9 +35,6 @@ void ServeClose(int32_t) {
 
 void ServeTransactionCancel(int32_t) {
   CancelTransaction();
-  // The holder is this connection's even when the engine knew of no open
-  // transaction: a cancel never leaves the others waiting.
-  if (transactionHolder == CurrentProcessContext->processNumber) transactionHolder = 0;
   ReplyToClient(nullptr, 0, 0);
 }
 

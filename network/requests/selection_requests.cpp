@@ -14,6 +14,7 @@
 #include "engine/structure/engine_host.h"
 #include "engine/structure/structure_file.h"
 #include "engine/transactions/transaction.h"
+#include "foundation/memory/bits.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_loop.h"
@@ -36,10 +37,6 @@ ByteReader Body() {
   const uint8_t* body = CurrentRequestBody(&length);
   return ByteReader(body, body ? size_t(length) : 0);
 }
-
-bool BitTest(const uint8_t* bits, int32_t n) { return (bits[n >> 3] >> (n & 7)) & 1; }
-void BitClear(uint8_t* bits, int32_t n) { bits[n >> 3] = uint8_t(bits[n >> 3] & ~(1u << (n & 7))); }
-void BitSet(uint8_t* bits, int32_t n) { bits[n >> 3] = uint8_t(bits[n >> 3] | (1u << (n & 7))); }
 
 // The records of the selection, in order.
 std::vector<int32_t> SelectedRecords(int16_t table) {

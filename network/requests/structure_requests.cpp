@@ -262,16 +262,16 @@ void ServeResourceCatalogue(int32_t) {
   std::memcpy(catalogue.data() + 4, *summary, size_t(size));
   FreeHandle(summary);
   const int32_t total = int32_t(catalogue.size());
-  if (size < kCataloguePieceSize) {
+  if (size < kCatalogueChunkSize) {
     StoreLE32(catalogue.data(), 0);
     ReplyToClient(catalogue.data(), total, 0);
     return;
   }
-  StoreLE32(catalogue.data(), uint32_t(total - kCataloguePieceSize));
-  ReplyToClient(catalogue.data(), kCataloguePieceSize, 0);
-  for (int32_t at = kCataloguePieceSize; at < total; at += kCataloguePieceSize) {
-    const int32_t piece = total - at < kCataloguePieceSize ? total - at : kCataloguePieceSize;
-    WriteMoreToClient(catalogue.data() + at, piece);
+  StoreLE32(catalogue.data(), uint32_t(total - kCatalogueChunkSize));
+  ReplyToClient(catalogue.data(), kCatalogueChunkSize, 0);
+  for (int32_t at = kCatalogueChunkSize; at < total; at += kCatalogueChunkSize) {
+    const int32_t chunk = total - at < kCatalogueChunkSize ? total - at : kCatalogueChunkSize;
+    WriteMoreToClient(catalogue.data() + at, chunk);
   }
 }
 

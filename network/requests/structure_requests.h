@@ -36,7 +36,7 @@
 
 constexpr int32_t kResourceAddressSize = 8;
 constexpr int32_t kResourceNameBlockSize = 38;
-constexpr int32_t kCataloguePieceSize = 10240;
+constexpr int32_t kCatalogueChunkSize = 10240;
 constexpr int16_t kStatusHeldElsewhere = -4444;
 constexpr int16_t kStatusDuringBackup = int16_t(55560 - 65536);
 constexpr int16_t kStatusAccessRefused = int16_t(55545 - 65536);

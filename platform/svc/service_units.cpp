@@ -36,22 +36,28 @@ std::string PlainValue(const std::string& text) {
 
 }  // namespace
 
-void SplitCommandLine(const char* commandLine, std::string* pieces, int32_t* count, int32_t limit) {
-  *count = 0;
+bool ServiceArguments(const char* commandLine, std::vector<std::string>* arguments) {
+  arguments->clear();
   const char* p = commandLine ? commandLine : "";
-  while (*p && *count < limit) {
+  while (*p) {
     while (*p == ' ') ++p;
     if (!*p) break;
-    std::string piece;
+    std::string argument;
     bool quoted = false;
     for (; *p && (quoted || *p != ' '); ++p) {
       if (*p == '"')
         quoted = !quoted;
       else
-        piece.push_back(*p);
+        argument.push_back(*p);
     }
-    pieces[(*count)++] = piece;
+    arguments->push_back(argument);
   }
+  if (arguments->empty() || arguments->front().empty()) return false;
+  if (arguments->front().front() == '/') return true;
+  std::string program;
+  if (NativeFromWindowsPath(arguments->front().c_str(), &program) != 0) return false;
+  arguments->front() = program;
+  return true;
 }
 
 uint64_t ServiceNameHash(const char* serviceName) {
@@ -69,18 +75,10 @@ std::string ServiceUnitName(const char* serviceName) {
 
 bool ServiceUnitText(const char* serviceName, const char* displayName, const char* commandLine,
                      std::string* text) {
-  constexpr int32_t kMostPieces = 32;
-  std::string pieces[kMostPieces];
-  int32_t count = 0;
-  SplitCommandLine(commandLine, pieces, &count, kMostPieces);
-  std::string program;
-  if (count == 0) return false;
-  if (pieces[0].front() == '/')
-    program = pieces[0];
-  else if (NativeFromWindowsPath(pieces[0].c_str(), &program) != 0)
-    return false;
-  std::string exec = Quoted(AnsiToUtf8(program));
-  for (int32_t i = 1; i < count; ++i) exec += " " + Quoted(AnsiToUtf8(pieces[i]));
+  std::vector<std::string> arguments;
+  if (!ServiceArguments(commandLine, &arguments)) return false;
+  std::string exec = Quoted(AnsiToUtf8(arguments[0]));
+  for (size_t i = 1; i < arguments.size(); ++i) exec += " " + Quoted(AnsiToUtf8(arguments[i]));
   *text = "[Unit]\nDescription=" + PlainValue(AnsiToUtf8(displayName ? displayName : serviceName)) +
           "\nAfter=network.target\n\n[Service]\nType=notify\nNotifyAccess=main\n" +
           "Environment=" + Quoted("QZ_SERVICE=" + AnsiToUtf8(serviceName)) + " " +

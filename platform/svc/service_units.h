@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A hash of a key name ignoring case, for file names made from it.
 uint64_t ServiceNameHash(const char* serviceName);
@@ -26,7 +27,8 @@ bool RemoveServiceUnit(const std::string& posixFolder, const char* serviceName);
 // The folder named by QZ_SERVICE_UNIT_DIR, empty when unset.
 std::string ConfiguredUnitFolder();
 
-// Splits a Windows-style command line at blanks outside double quotes; the
-// quotes are dropped.
-void SplitCommandLine(const char* commandLine, std::string* pieces, int32_t* count,
-                      int32_t limit);
+// A service's command line as arguments: split at blanks outside double
+// quotes (the quotes dropped), the first turned into this machine's path of
+// the program (a POSIX path stays, a Windows path is converted). False when
+// the line is empty or the program is on no drive.
+bool ServiceArguments(const char* commandLine, std::vector<std::string>* arguments);

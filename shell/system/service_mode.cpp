@@ -205,7 +205,8 @@ int32_t StartServiceMode(const char* commandLine) {
     serviceFlag = 0;
     return -1;
   }
-  if (CountServerServices() == 0) {
+  // Only a "-s" start looks through the installed services.
+  if (serviceFlag && CountServerServices() == 0) {
     serviceFlag = 0;
     return 0;
   }

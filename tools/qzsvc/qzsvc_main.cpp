@@ -64,19 +64,13 @@ std::vector<uint8_t> Config(win::SC_HANDLE manager, const std::string& key) {
 
 // Double fork: the service runs in a session of its own, detached from us.
 int StartDaemon(const std::string& key, const char* commandLine) {
-  constexpr int32_t kMostPieces = 32;
-  std::string pieces[kMostPieces];
-  int32_t count = 0;
-  SplitCommandLine(commandLine, pieces, &count, kMostPieces);
-  std::string program;
-  if (count == 0 || (pieces[0][0] == '/' ? (program = pieces[0], false)
-                                         : NativeFromWindowsPath(pieces[0].c_str(), &program) != 0)) {
+  std::vector<std::string> arguments;
+  if (!ServiceArguments(commandLine, &arguments)) {
     std::fprintf(stderr, "qzsvc: the service's program is on no drive\n");
     return 1;
   }
   std::vector<char*> argv;
-  argv.push_back(program.data());
-  for (int32_t i = 1; i < count; ++i) argv.push_back(pieces[i].data());
+  for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return Fail("pipe");
@@ -90,7 +84,7 @@ int StartDaemon(const std::string& key, const char* commandLine) {
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    execv(program.c_str(), argv.data());
+    execv(arguments[0].c_str(), argv.data());
     int error = errno;
     (void)!write(report[1], &error, sizeof error);
     _exit(127);
@@ -101,7 +95,7 @@ int StartDaemon(const std::string& key, const char* commandLine) {
   bool failed = read(report[0], &error, sizeof error) == ssize_t(sizeof error);
   close(report[0]);
   if (failed) {
-    std::fprintf(stderr, "qzsvc: cannot run %s: %s\n", program.c_str(), std::strerror(error));
+    std::fprintf(stderr, "qzsvc: cannot run %s: %s\n", arguments[0].c_str(), std::strerror(error));
     return 1;
   }
   std::printf("started %s\n", key.c_str());

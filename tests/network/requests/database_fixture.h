@@ -16,12 +16,14 @@
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/res_neighbours.h"
 #include "login_fixture.h"
+#include "network/requests/query_requests.h"
 #include "network/requests/server_requests.h"
 #include "network/requests/structure_requests.h"
 #include "platform/base/endian.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/table_state.h"
+#include "shell/progress/progress.h"
 
 class DatabaseRequestsTest : public LoginRequestsTest {
  protected:
@@ -44,6 +46,7 @@ class DatabaseRequestsTest : public LoginRequestsTest {
     LoginRequestsTest::SetUp();
     RFInit();
     InstallEngineHost(&host_);
+    InstallRequestProgress();
     InstallRunningProcess([]() -> int16_t { return CurrentProcessContext ? CurrentProcessContext->processNumber : 0; });
     FileSpec structure = Spec("Base.QZB");
     ASSERT_EQ(CreateStructureFile(&structure), 0);
@@ -81,6 +84,7 @@ class DatabaseRequestsTest : public LoginRequestsTest {
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
     ResetRecordLocks();
     InstallRunningProcess(nullptr);
+    InstallProgressClientPort(nullptr);
     InstallEngineHost(nullptr);
     serverStructureChanged = 0;
   }

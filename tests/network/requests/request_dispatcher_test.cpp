@@ -13,6 +13,7 @@
 #include "network/requests/request_loop.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
+#include "shell/processes/foundation_services.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
@@ -47,6 +48,8 @@ class RequestDispatcherTest : public SandboxTest {
     InstallRequestLoopHooks(&hooks);
     transactionHolder = 0;
     compiledModeFlag = 0;
+    // The engine learns the running connection's process from the shell.
+    InstallEngineHost(&host_);
   }
   void TearDown() override {
     DisposeProcessTable();
@@ -58,6 +61,7 @@ class RequestDispatcherTest : public SandboxTest {
     LoopbackReset();
     UseVirtualClock(false);
     transactionHolder = 0;
+    InstallEngineHost(nullptr);
   }
   static void Passes(int n = 4) {
     for (int i = 0; i < n; ++i) SchedulerPass(0);
@@ -77,6 +81,8 @@ class RequestDispatcherTest : public SandboxTest {
     Passes();
     return LoopbackReceive(c);
   }
+
+  ShellEngineHost host_;
 };
 
 TEST_F(RequestDispatcherTest, AnswersByCodeAndLoginState) {

@@ -196,14 +196,14 @@ TEST_F(StructureRequestsTest, CatalogueOfTenKilobytesOrMoreIsSplit) {
     const Bytes expected(reinterpret_cast<uint8_t*>(*summary), reinterpret_cast<uint8_t*>(*summary) + size);
     FreeHandle(summary);
     ASSERT_EQ(StatusOf(reply), 0);
-    if (size < kCataloguePieceSize) {
+    if (size < kCatalogueChunkSize) {
       EXPECT_EQ(reply, Reply(0, Cat({Le32(0), expected})));
       continue;
     }
     const int32_t total = size + 4;
     ASSERT_EQ(reply.size(), size_t(kReplyHeaderSize + total));
-    EXPECT_EQ(LoadLE32(reply.data() + 2), uint32_t(kCataloguePieceSize));
-    EXPECT_EQ(LoadLE32(reply.data() + kReplyHeaderSize), uint32_t(total - kCataloguePieceSize));
+    EXPECT_EQ(LoadLE32(reply.data() + 2), uint32_t(kCatalogueChunkSize));
+    EXPECT_EQ(LoadLE32(reply.data() + kReplyHeaderSize), uint32_t(total - kCatalogueChunkSize));
     EXPECT_EQ(Bytes(reply.begin() + kReplyHeaderSize + 4, reply.end()), expected);
   }
   const int32_t c = Connected(9);
