@@ -62,7 +62,8 @@ void SetPString(StringPtr destination, const std::string& text) {
   std::memcpy(destination + 1, text.data(), text.size());
 }
 
-// The name with its extension (from the last dot) replaced by "RSR".
+}  // namespace
+
 void CompanionName(const FileSpec* spec, FileSpec* companion) {
   *companion = *spec;
   int32_t len = spec->name[0];
@@ -73,8 +74,6 @@ void CompanionName(const FileSpec* spec, FileSpec* companion) {
   std::memcpy(companion->name + stem + 1, ".RSR", 4);
   companion->name[0] = uint8_t(stem + 4);
 }
-
-}  // namespace
 
 OSErr FileReadRaw(void* buffer, int32_t count, int16_t file) {
   LastOSError = Transfer(false, buffer, count, file);

@@ -29,6 +29,10 @@ constexpr int32_t kDataHeaderSize = 64;
 // swap template 44.
 OSErr FileWriteDataHeader(const void* header, int16_t file, bool native);
 OSErr FileClose(int16_t file);
+// The spec of a file's companion resource file: the same folder, the name
+// with its extension (from the last dot) replaced by ".RSR", the stem cut so
+// that the name fits 63 characters.
+void CompanionName(const FileSpec* spec, FileSpec* companion);
 
 // Absolute positioning. Past the end of the current data segment's file, but
 // before that segment's end position + 512, the file is first extended.

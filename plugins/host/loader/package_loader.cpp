@@ -5,6 +5,7 @@
 
 #include "engine/structure/structure_file.h"
 #include "engine/structure/structure_folders.h"
+#include "foundation/resources/data_file.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/file_length.h"
@@ -72,20 +73,6 @@ bool SameFolder(int16_t a, int16_t b) {
 bool EndsWithSo(ConstStringPtr name) {
   const int32_t n = name[0];
   return n > 3 && name[n - 2] == '.' && (name[n - 1] | 0x20) == 's' && (name[n] | 0x20) == 'o';
-}
-
-void CompanionName(ConstStringPtr name, Str63 out) {
-  int32_t stem = name[0];
-  for (int32_t i = name[0]; i >= 1; --i) {
-    if (name[i] == '.') {
-      stem = i - 1;
-      break;
-    }
-  }
-  if (stem > 59) stem = 59;
-  out[0] = uint8_t(stem + 4);
-  std::memcpy(out + 1, name + 1, size_t(stem));
-  std::memcpy(out + 1 + stem, ".RSR", 4);
 }
 
 // The first 16-bit word (after a leading PString when `skipName`) of a
@@ -263,8 +250,8 @@ bool ScanPackageFolder(int16_t folderIndex, uint8_t mode) {
 
 bool LoadPackageFile(const FileSpec& spec, int16_t folderIndex, uint8_t mode, bool* duplicate) {
   *duplicate = false;
-  FileSpec rsrc = spec;
-  CompanionName(spec.name, rsrc.name);
+  FileSpec rsrc;
+  CompanionName(&spec, &rsrc);
   const int16_t file = OpenResourceFileFromSpec(&rsrc, 1);
   if (file <= 0) return false;
   const int16_t saved = CurrentResourceFile();
