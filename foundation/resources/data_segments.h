@@ -36,6 +36,7 @@ constexpr int32_t kDirectoryEntrySize = 32;
 constexpr int32_t kDirectoryTableCount = 0;     // 16-bit
 constexpr int32_t kDirectoryRandomMark = 8;     // 32-bit
 constexpr int32_t kDirectoryWriteCounter = 14;  // 64-bit, high half first
+constexpr int32_t kDirectoryLogNumber = 22;     // 32-bit
 constexpr int32_t kDirectoryMarkDue = 26;
 constexpr int32_t kDirectoryFreshLog = 27;
 constexpr int32_t kDirectoryEntryChanged = 24;  // within a table's entry

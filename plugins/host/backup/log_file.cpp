@@ -41,10 +41,6 @@ constexpr ResType kStringType = FourCC("STR ");
 constexpr int16_t kStoredPathId = 13005;
 constexpr uint8_t kStoredPathName[] = {3, 'L', 'O', 'G'};
 constexpr uint32_t kFlushEveryTicks = 3600;
-constexpr int32_t kDataIdentity = 8;
-constexpr int32_t kDataCounter = 14;
-constexpr int32_t kDataLogStopped = 26;
-constexpr int32_t kDataLogMayStart = 27;
 
 uint32_t lastFlushTicks = 0;
 
@@ -103,8 +99,8 @@ OSErr AppendRecordHead(uint8_t kind, int32_t length, int16_t table, int32_t reco
   LogHeader.lastRecordOffset = uint32_t(position);
   LogHeader.recordCount += 1;
   if (const uint8_t* head = DataHead()) {
-    LogHeader.lastCounterHigh = LoadLE32(head + kDataCounter);
-    LogHeader.lastCounterLow = LoadLE32(head + kDataCounter + 4);
+    LogHeader.lastCounterHigh = LoadLE32(head + kDirectoryWriteCounter);
+    LogHeader.lastCounterLow = LoadLE32(head + kDirectoryWriteCounter + 4);
   }
   uint32_t seconds = 0;
   ReadClockSeconds(&seconds);
@@ -198,10 +194,10 @@ int16_t CreateLogFileAtSpec(int16_t* ref) {
   const uint8_t* head = DataHead();
   LogFileHeader header{};
   if (head) {
-    header.identity = LoadLE32(head + kDataIdentity);
-    header.lastCounterHigh = header.firstCounterHigh = LoadLE32(head + kDataCounter);
-    header.lastCounterLow = header.firstCounterLow = LoadLE32(head + kDataCounter + 4);
-    header.logNumber = LoadLE32(head + kDataLogNumber) + 1;
+    header.identity = LoadLE32(head + kDirectoryRandomMark);
+    header.lastCounterHigh = header.firstCounterHigh = LoadLE32(head + kDirectoryWriteCounter);
+    header.lastCounterLow = header.firstCounterLow = LoadLE32(head + kDirectoryWriteCounter + 4);
+    header.logNumber = LoadLE32(head + kDirectoryLogNumber) + 1;
   }
   err = WriteHeaderAt0(*ref, header);
   if (err) {
@@ -210,7 +206,7 @@ int16_t CreateLogFileAtSpec(int16_t* ref) {
     EngineError = err;
     return 3;
   }
-  ChangeDataHead([&](uint8_t* h) { StoreLE32(h + kDataLogNumber, header.logNumber); });
+  ChangeDataHead([&](uint8_t* h) { StoreLE32(h + kDirectoryLogNumber, header.logNumber); });
   LogHeader = header;
   return 0;
 }
@@ -338,7 +334,7 @@ void StoreLogPath() {
 // Log open: clears log-stopped and writes the table list.
 void LogBecameOpen(int16_t ref) {
   SetLogOpenState(ref);
-  ChangeDataHead([](uint8_t* h) { h[kDataLogStopped] = 0; });
+  ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 0; });
   LogWriteTableList(true);
 }
 
@@ -346,13 +342,13 @@ void LogBecameOpen(int16_t ref) {
 // existed) gets one now, and may then start a log while it has no change.
 void EnsureDataIdentity() {
   const uint8_t* head = DataHead();
-  if (!head || LoadLE32(head + kDataIdentity)) return;
-  bool fresh = !LoadLE32(head + kDataCounter) && !LoadLE32(head + kDataCounter + 4);
+  if (!head || LoadLE32(head + kDirectoryRandomMark)) return;
+  bool fresh = !LoadLE32(head + kDirectoryWriteCounter) && !LoadLE32(head + kDirectoryWriteCounter + 4);
   uint32_t identity = uint32_t(int32_t(RandomNumber())) * CurrentTicks();
   if (!identity) identity = 0x51A7E001;
   ChangeDataHead([&](uint8_t* h) {
-    StoreLE32(h + kDataIdentity, identity);
-    if (fresh) h[kDataLogMayStart] = 1;
+    StoreLE32(h + kDirectoryRandomMark, identity);
+    if (fresh) h[kDirectoryFreshLog] = 1;
   });
 }
 
@@ -372,15 +368,15 @@ void DecodeLogHeader(const uint8_t in[36], LogFileHeader* h) {
 
 uint32_t DataLogNumber() {
   const uint8_t* h = DataHead();
-  return h ? LoadLE32(h + kDataLogNumber) : 0;
+  return h ? LoadLE32(h + kDirectoryLogNumber) : 0;
 }
 bool DataLogMayStart() {
   const uint8_t* h = DataHead();
-  return h && h[kDataLogMayStart];
+  return h && h[kDirectoryFreshLog];
 }
 bool DataLogStopped() {
   const uint8_t* h = DataHead();
-  return !h || h[kDataLogStopped];
+  return !h || h[kDirectoryMarkDue];
 }
 
 void LogWriteRecord(uint8_t kind, const void* data, int32_t length, int16_t table, int32_t record) {
@@ -419,14 +415,14 @@ void LogCloseQuietly() {
 
 void LogClose() {
   if (!LogFileRef) return;
+  // Every record rewrites the header, which is thus current.
   LogWriteRecord(kLogKindClosed, nullptr, 0, 0, 0);
-  WriteHeaderAt0(LogFileRef, LogHeader);
   LogCloseQuietly();
 }
 
 void LogCloseAndStop() {
   LogClose();
-  ChangeDataHead([](uint8_t* h) { h[kDataLogStopped] = 1; });
+  ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 1; });
   FlushCache(1);
 }
 
@@ -438,17 +434,17 @@ void StopLog() {
 bool LogCheckHeader(int16_t, const LogFileHeader* header) {
   const uint8_t* head = DataHead();
   if (!head) return true;
-  if (header->identity != LoadLE32(head + kDataIdentity)) return true;
-  if (header->logNumber != LoadLE32(head + kDataLogNumber)) return true;
-  return header->lastCounterHigh != LoadLE32(head + kDataCounter) ||
-         header->lastCounterLow != LoadLE32(head + kDataCounter + 4);
+  if (header->identity != LoadLE32(head + kDirectoryRandomMark)) return true;
+  if (header->logNumber != LoadLE32(head + kDirectoryLogNumber)) return true;
+  return header->lastCounterHigh != LoadLE32(head + kDirectoryWriteCounter) ||
+         header->lastCounterLow != LoadLE32(head + kDirectoryWriteCounter + 4);
 }
 
 OSErr LogOpenAtStart() {
   EnsureDataIdentity();
   Str255 path{};
   if (LogFileRef || !ReadStoredPath(path)) {
-    if (!LogFileRef) ChangeDataHead([](uint8_t* h) { h[kDataLogStopped] = 1; });
+    if (!LogFileRef) ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 1; });
     return 0;
   }
   char text[256];
@@ -469,11 +465,11 @@ OSErr LogOpenAtStart() {
     // does not have.
     LogFileSpec = kept;
     SetLogOpenState(0);
-    ChangeDataHead([](uint8_t* h) { h[kDataLogStopped] = 1; });
+    ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 1; });
     return EngineError = err;
   }
   LogHeader = header;
-  ChangeDataHead([](uint8_t* h) { h[kDataLogMayStart] = 1; });
+  ChangeDataHead([](uint8_t* h) { h[kDirectoryFreshLog] = 1; });
   LogBecameOpen(ref);
   return 0;
 }
@@ -505,7 +501,7 @@ OSErr SelectLogFileByName(ConstStringPtr name) {
     err = OpenExistingLog(&ref, &header);
     if (!err) {
       LogHeader = header;
-      ChangeDataHead([](uint8_t* h) { h[kDataLogMayStart] = 1; });
+      ChangeDataHead([](uint8_t* h) { h[kDirectoryFreshLog] = 1; });
     }
   }
   if (err) {
@@ -519,7 +515,8 @@ OSErr SelectLogFileByName(ConstStringPtr name) {
     FileSpec chosen = LogFileSpec;
     LogFileSpec = kept;
     LogHeader = previousHeader;
-    LogCloseAndStop();
+    // The new log is open before the data header is written again.
+    LogClose();
     LogHeader = fresh;
     LogFileSpec = chosen;
   }
@@ -565,7 +562,7 @@ int16_t SwitchToNewLogFile(int16_t* previousRef) {
     }
     LogHeader = keptHeader;
     SetLogOpenState(oldRef);
-    ChangeDataHead([&](uint8_t* h) { StoreLE32(h + kDataLogNumber, keptNumber); });
+    ChangeDataHead([&](uint8_t* h) { StoreLE32(h + kDirectoryLogNumber, keptNumber); });
     *previousRef = 0;
     return code;
   }

@@ -74,9 +74,6 @@ extern FileSpec LogFileSpec;       // where the log file is
 extern int16_t LogFileRef;         // open file; 0 = none
 extern LogFileHeader LogHeader;    // copy of the file's header
 
-// Where the log's fields lie in the data header (the directory head).
-constexpr int32_t kDataLogNumber = 22;
-
 // Appends one record (nothing without a log file or while the current
 // process's changes are not logged, as while a validated transaction is
 // copied). Data is written unchanged. Clears EngineError.

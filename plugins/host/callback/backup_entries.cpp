@@ -65,9 +65,12 @@ void ChooseNamedLog(EntryParamBlock* block, int16_t volume, int32_t folder, cons
     block->error = err;
     return;
   }
-  StopLog();
+  // The stored path is replaced by the chosen log's, and only forgotten
+  // when none could be opened.
+  LogCloseAndStop();
   LogFileSpec = spec;
   block->error = SelectLogFileByName(marker);
+  if (block->error) StopLog();
 }
 
 void SwitchLogForPackage(EntryParamBlock* block) {
