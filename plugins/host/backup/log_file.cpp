@@ -176,17 +176,17 @@ void AppendDefinition(Handle descriptor, std::vector<uint8_t>* out, int32_t dept
     if (FieldTypeOf(descriptor, f) == 7) AppendDefinition(SubtableDescriptor(descriptor, f), out, depth + 1);
 }
 
-// Deletes, creates and opens a new log file at LogFileSpec and writes its
-// header (the data's log number raised by one). Answers 2 (create) or 3
-// (open) on failure with the file error in EngineError.
-int16_t CreateLogFileAtSpec(int16_t* ref) {
-  DeleteFileFromSpec(&LogFileSpec);
-  OSErr err = CreateFileFromSpec(&LogFileSpec, kServerCreator, kLogFileType, 0);
+// Deletes, creates and opens a new log file at `spec` and writes its header
+// (the data's log number raised by one), handed back in `created`. Answers 2
+// (create) or 3 (open) on failure with the file error in EngineError.
+int16_t CreateLogFileAtSpec(FileSpec* spec, int16_t* ref, LogFileHeader* created) {
+  DeleteFileFromSpec(spec);
+  OSErr err = CreateFileFromSpec(spec, kServerCreator, kLogFileType, 0);
   if (err) {
     EngineError = err;
     return 2;
   }
-  err = OpenDataForkFromSpec(&LogFileSpec, 3, ref);
+  err = OpenDataForkFromSpec(spec, 3, ref);
   if (err) {
     EngineError = err;
     return 3;
@@ -207,7 +207,7 @@ int16_t CreateLogFileAtSpec(int16_t* ref) {
     return 3;
   }
   ChangeDataHead([&](uint8_t* h) { StoreLE32(h + kDirectoryLogNumber, header.logNumber); });
-  LogHeader = header;
+  *created = header;
   return 0;
 }
 
@@ -263,9 +263,9 @@ OSErr LoggedEnd(int16_t ref, const LogFileHeader& header, int32_t* end) {
   return 0;
 }
 
-// Opens the log file at LogFileSpec and checks it; the mark goes to its end.
-OSErr OpenExistingLog(int16_t* ref, LogFileHeader* header) {
-  OSErr err = OpenDataForkFromSpec(&LogFileSpec, 3, ref);
+// Opens the log file at `spec` and checks it; the mark goes to its end.
+OSErr OpenExistingLog(FileSpec* spec, int16_t* ref, LogFileHeader* header) {
+  OSErr err = OpenDataForkFromSpec(spec, 3, ref);
   if (err) return err;
   uint8_t bytes[kLogHeaderSize];
   int32_t count = kLogHeaderSize;
@@ -454,20 +454,16 @@ OSErr LogOpenAtStart() {
   OSErr err = SpecFromNativePath(text, &spec);
   int16_t ref = 0;
   LogFileHeader header{};
-  FileSpec kept = LogFileSpec;
-  if (!err) {
-    LogFileSpec = spec;
-    err = OpenExistingLog(&ref, &header);
-  }
+  if (!err) err = OpenExistingLog(&spec, &ref, &header);
   if (err) {
     // A log that does not belong to the data is never written; the choice
     // of another belongs to the chooser, which a server without a screen
     // does not have.
-    LogFileSpec = kept;
     SetLogOpenState(0);
     ChangeDataHead([](uint8_t* h) { h[kDirectoryMarkDue] = 1; });
     return EngineError = err;
   }
+  LogFileSpec = spec;
   LogHeader = header;
   ChangeDataHead([](uint8_t* h) { h[kDirectoryFreshLog] = 1; });
   LogBecameOpen(ref);
@@ -476,7 +472,7 @@ OSErr LogOpenAtStart() {
 
 OSErr SelectLogFileByName(ConstStringPtr name) {
   bool create = true;
-  FileSpec kept = LogFileSpec;
+  FileSpec chosen = LogFileSpec;
   if (!name || name[0] == 0) {
     // No chooser without a screen: the choice counts as cancelled.
     SetLogOpenState(0);
@@ -485,41 +481,25 @@ OSErr SelectLogFileByName(ConstStringPtr name) {
   if (std::memcmp(name, kLogOpenMarker, 4) == 0) {
     create = false;
   } else if (std::memcmp(name, kLogCreateMarker, 4) != 0) {
-    FileSpec spec{};
-    OSErr err = MakeFileSpec(DataFileSpec.volume, DataFileSpec.folderId, name, &spec);
+    OSErr err = MakeFileSpec(DataFileSpec.volume, DataFileSpec.folderId, name, &chosen);
     if (err && err != qzerr::kFileNotFound) return EngineError = err;
-    LogFileSpec = spec;
   }
   int16_t ref = 0;
   OSErr err = 0;
-  LogFileHeader previousHeader = LogHeader;
+  LogFileHeader header{};
   if (create) {
     if (!DataLogMayStart()) err = kLogMayNotStart;
-    else if (int16_t code = CreateLogFileAtSpec(&ref)) err = EngineError ? EngineError : OSErr(code);
+    else if (int16_t code = CreateLogFileAtSpec(&chosen, &ref, &header)) err = EngineError ? EngineError : OSErr(code);
   } else {
-    LogFileHeader header{};
-    err = OpenExistingLog(&ref, &header);
-    if (!err) {
-      LogHeader = header;
-      ChangeDataHead([](uint8_t* h) { h[kDirectoryFreshLog] = 1; });
-    }
+    err = OpenExistingLog(&chosen, &ref, &header);
+    if (!err) ChangeDataHead([](uint8_t* h) { h[kDirectoryFreshLog] = 1; });
   }
-  if (err) {
-    LogFileSpec = kept;
-    LogHeader = previousHeader;
-    return EngineError = err;
-  }
-  if (LogFileRef) {
-    // The previous log is closed with its own header.
-    LogFileHeader fresh = LogHeader;
-    FileSpec chosen = LogFileSpec;
-    LogFileSpec = kept;
-    LogHeader = previousHeader;
-    // The new log is open before the data header is written again.
-    LogClose();
-    LogHeader = fresh;
-    LogFileSpec = chosen;
-  }
+  if (err) return EngineError = err;
+  // The previous log is closed with its own header; the new log is open
+  // before the data header is written again.
+  LogClose();
+  LogFileSpec = chosen;
+  LogHeader = header;
   StoreLogPath();
   LogBecameOpen(ref);
   FlushCache(1);
@@ -543,7 +523,8 @@ int16_t SwitchToNewLogFile(int16_t* previousRef) {
   bool renamed = RenameFile(&LogFileSpec, previousName) == 0;
   int16_t oldRef = 0;
   if (OpenDataForkFromSpec(renamed ? &previous : &LogFileSpec, 3, &oldRef)) oldRef = 0;
-  int16_t code = renamed ? CreateLogFileAtSpec(previousRef) : int16_t(1);
+  LogFileHeader created{};
+  int16_t code = renamed ? CreateLogFileAtSpec(&LogFileSpec, previousRef, &created) : int16_t(1);
   if (code) {
     if (*previousRef) FSClose(*previousRef);
     if (renamed) {
@@ -568,6 +549,7 @@ int16_t SwitchToNewLogFile(int16_t* previousRef) {
   }
   int16_t fresh = *previousRef;
   *previousRef = oldRef;
+  LogHeader = created;
   LogBecameOpen(fresh);
   FlushCache(1);
   return 0;
