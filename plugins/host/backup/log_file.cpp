@@ -133,8 +133,11 @@ OSErr CloseRecord() {
 OSErr AppendRecord(uint8_t kind, int32_t headLength, const void* body, int32_t length, int16_t table,
                    int32_t record) {
   LogFileHeader kept = LogHeader;
+  // Records go after the last one whatever moved the mark (the backup
+  // package is handed the open log's file).
   int32_t start = 0;
-  OSErr err = GetFilePosition(LogFileRef, &start);
+  OSErr err = GetEOF(LogFileRef, &start);
+  if (!err) err = SetFPos(LogFileRef, 1, start);
   if (err) return err;
   err = AppendRecordHead(kind, headLength, table, record);
   if (!err && length) err = WriteAll(LogFileRef, body, length);
