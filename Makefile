@@ -6,7 +6,12 @@
 PACKAGES := g++ make cmake ninja-build pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core \
-            libboost-context-dev libssl-dev openssl libsqlite3-dev
+            libboost-context-dev libssl-dev openssl libsqlite3-dev \
+            ccache mold
+
+# ccache keys on paths relative to the tree, so clones share one cache.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
