@@ -16,7 +16,7 @@ export CCACHE_NOHASHDIR := 1
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps debug release test run bench clean
+.PHONY: all deps debug release test test-full run bench clean
 
 all: debug
 
@@ -47,6 +47,12 @@ test: debug
 	cd build/debug && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The large cases at their full sizes (minutes under the sanitizers).
+test-full: debug
+	cd build/debug && QZ_TEST_FULL=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) -R 'ManyRecords|BruteForce|ByScanAgree|TwoLevelsEqual|ManyProcessesYielding'
 
 run: release
 	./build/release/shell/QZServer

@@ -12,6 +12,7 @@
 #include "indexes_fixture.h"
 #include "platform/mem/handles.h"
 #include "platform/base/endian.h"
+#include "platform/testkit/test_sizes.h"
 
 namespace {
 
@@ -80,8 +81,8 @@ TEST_F(IndexesTest, UniqueBuildOverRepeatedKeysLeavesTheIndexDamaged) {
   EXPECT_EQ(err, 0) << "a damaged index does not stop saves";
 }
 
-TEST_F(IndexesTest, HundredThousandRecordsAgreeBuiltWholeAndKeptBySaves) {
-  constexpr int32_t kCount = 100000;
+TEST_F(IndexesTest, ManyRecordsAgreeBuiltWholeAndKeptBySaves) {
+  const int32_t kCount = TestSize(20000, 100000);
   constexpr int32_t kBatch = 5000;
   BuildNoteIndexes();
   auto saveRange = [](int32_t from, int32_t to) {

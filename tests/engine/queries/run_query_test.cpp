@@ -13,6 +13,7 @@
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/private_heap.h"
 #include "queries_fixture.h"
+#include "platform/testkit/test_sizes.h"
 
 namespace {
 
@@ -167,17 +168,17 @@ class RunQueryTest : public QueriesTest {
 
 // By scan, in two halves to keep each test short.
 TEST_F(RunQueryTest, LinesFindWhatABruteForceFindsByScan) {
-  LoadPeople(100000);
+  LoadPeople(TestSize(10000, 100000));
   CheckCases(false, false, 0, std::size(kCases) / 2);
 }
 
 TEST_F(RunQueryTest, MoreLinesFindWhatABruteForceFindsByScan) {
-  LoadPeople(100000);
+  LoadPeople(TestSize(10000, 100000));
   CheckCases(false, false, std::size(kCases) / 2);
 }
 
 TEST_F(RunQueryTest, LinesFindWhatABruteForceFindsWithIndexes) {
-  LoadPeople(100000);
+  LoadPeople(TestSize(10000, 100000));
   IndexPeople({kName, kSalary, kBorn});
   CheckCases(true, true);
 }

@@ -7,11 +7,12 @@
 #include "foundation/memory/engine_error.h"
 #include "framework/core/host/host_arrays.h"
 #include "queries_fixture.h"
+#include "platform/testkit/test_sizes.h"
 
 class SelectionStatisticsTest : public QueriesTest {};
 
 TEST_F(SelectionStatisticsTest, FiguresByScanAgreeWithAReferenceAndTheIndex) {
-  LoadPeople(100000);
+  LoadPeople(TestSize(10000, 100000));
   ASSERT_EQ(SelectAllRecords(kPeople), 0);
   double sum = 0, high = -1e300, low = 1e300;
   for (const Person& p : people_) {
@@ -69,10 +70,11 @@ TEST_F(SelectionStatisticsTest, EmptySelectionsAndBadFields) {
 }
 
 TEST_F(SelectionStatisticsTest, DistinctValuesByScanAgreeWithAReference) {
-  LoadPeople(20000);
+  const int32_t count = TestSize(5000, 20000);
+  LoadPeople(count);
   std::vector<int32_t> odd;
   std::set<double> salaries;
-  for (int32_t r = 1; r < 20000; r += 2) {
+  for (int32_t r = 1; r < count; r += 2) {
     odd.push_back(r);
     salaries.insert(people_[size_t(r)].salary);
   }

@@ -7,6 +7,7 @@
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/private_heap.h"
 #include "queries_fixture.h"
+#include "platform/testkit/test_sizes.h"
 
 class SortOrderTest : public QueriesTest {
  protected:
@@ -26,7 +27,7 @@ class SortOrderTest : public QueriesTest {
 };
 
 TEST_F(SortOrderTest, TwoLevelsEqualAStableSortOfTheSameKeys) {
-  LoadPeople(100000);
+  LoadPeople(TestSize(10000, 100000));
   std::vector<int32_t> records(people_.size());
   for (size_t i = 0; i < records.size(); ++i) records[i] = int32_t(i);
   std::shuffle(records.begin(), records.end(), std::mt19937(7));

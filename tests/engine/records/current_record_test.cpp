@@ -19,6 +19,7 @@
 #include "engine/structure/structure_header.h"
 #include "platform/base/endian.h"
 #include "records_fixture.h"
+#include "platform/testkit/test_sizes.h"
 
 namespace {
 
@@ -132,8 +133,8 @@ class CurrentRecordTest : public RecordsTest {
   TableState* states_[2][kMaxTables] = {};
 };
 
-TEST_F(CurrentRecordTest, HundredThousandRecordsOfTwoTablesSaveAndReloadFieldExact) {
-  constexpr int32_t kCount = 100000;
+TEST_F(CurrentRecordTest, ManyRecordsOfTwoTablesSaveAndReloadFieldExact) {
+  const int32_t kCount = TestSize(10000, 100000);
   constexpr int32_t kBatch = 5000;
   // Batches share one commit, as a transaction would; each save joins it.
   for (int32_t start = 0; start < kCount; start += kBatch) {

@@ -6,13 +6,14 @@
 #include "engine/storage/page_cache.h"
 #include "platform/base/endian.h"
 #include "records_fixture.h"
+#include "platform/testkit/test_sizes.h"
 
 namespace {
 
 using storage::PinnedPage;
 
-TEST_F(RecordsTest, HundredThousandRecordsRoundTripAndDeletedNumbersAreReused) {
-  constexpr int32_t kCount = 100000;
+TEST_F(RecordsTest, ManyRecordsRoundTripAndDeletedNumbersAreReused) {
+  const int32_t kCount = TestSize(10000, 100000);
   constexpr int32_t kBatch = 5000;
   for (int32_t start = 0; start < kCount; start += kBatch) {
     ASSERT_EQ(RunDirectoryScope([&] {
@@ -31,7 +32,7 @@ TEST_F(RecordsTest, HundredThousandRecordsRoundTripAndDeletedNumbersAreReused) {
   for (int32_t i = 0; i < kCount; ++i) ASSERT_EQ(Load(kNotes, i), Note(i)) << i;
 
   // Every tenth record goes; the last deleted heads the chain.
-  ASSERT_EQ(RunDirectoryScope([] {
+  ASSERT_EQ(RunDirectoryScope([&] {
               for (int32_t i = 0; i < kCount; i += 10)
                 if (OSErr err = DeleteStoredRecord(kNotes, i)) return err;
               return OSErr(0);
@@ -46,7 +47,7 @@ TEST_F(RecordsTest, HundredThousandRecordsRoundTripAndDeletedNumbersAreReused) {
   Reopen();
 
   // New records take the deleted numbers, last deleted first.
-  ASSERT_EQ(RunDirectoryScope([] {
+  ASSERT_EQ(RunDirectoryScope([&] {
               for (int32_t i = kCount - 10; i >= 0; i -= 10) {
                 std::vector<uint8_t> form = Note(-i);
                 int32_t record = kNewRecord;

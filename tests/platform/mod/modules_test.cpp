@@ -152,7 +152,7 @@ TEST(ModulesBesideTheProgram, BareNameLoadsFromTheProgramFolder) {
   ASSERT_GT(win::GetModuleFileNameA(nullptr, path, sizeof path), 0u);
   std::string program = path;
   EXPECT_EQ(program.substr(0, 3), "C:\\");
-  EXPECT_EQ(program.substr(program.rfind('\\') + 1), "platform_mod_tests");
+  EXPECT_EQ(program.substr(program.rfind('\\') + 1), "platform_tests");
 }
 
 }  // namespace

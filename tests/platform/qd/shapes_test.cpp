@@ -8,11 +8,11 @@
 
 namespace {
 
-using ShapesTest = PortFixture;
+using PortShapesTest = PortFixture;
 
 constexpr Rect kArea{0, 0, 6, 8};
 
-TEST_F(ShapesTest, FramePaintEraseAndInvertRectangles) {
+TEST_F(PortShapesTest, FramePaintEraseAndInvertRectangles) {
   Rect r{1, 1, 5, 7};
   OutlineRect(&r);
   EXPECT_EQ(Pixels(kArea),
@@ -36,7 +36,7 @@ TEST_F(ShapesTest, FramePaintEraseAndInvertRectangles) {
   EXPECT_EQ(gfx::CountPixelsOfColor(surface_, surface_.Bounds(), gfx::kWhite), 16 * 12);
 }
 
-TEST_F(ShapesTest, WidePenFramesInsideAndLinesHangBelowRight) {
+TEST_F(PortShapesTest, WidePenFramesInsideAndLinesHangBelowRight) {
   SetPenSize(2, 2);
   Rect r{0, 0, 6, 6};
   OutlineRect(&r);
@@ -51,7 +51,7 @@ TEST_F(ShapesTest, WidePenFramesInsideAndLinesHangBelowRight) {
             "######.........\n");
 }
 
-TEST_F(ShapesTest, PatternsAlignToLocalOriginAndFollowSetPortOrigin) {
+TEST_F(PortShapesTest, PatternsAlignToLocalOriginAndFollowSetPortOrigin) {
   Rect r{0, 0, 2, 4};
   FillRectPattern(&r, &gfx::kGrayPattern);
   EXPECT_EQ(Pixels(Rect{0, 0, 2, 4}), "#.#.\n.#.#\n");
@@ -62,7 +62,7 @@ TEST_F(ShapesTest, PatternsAlignToLocalOriginAndFollowSetPortOrigin) {
   EXPECT_EQ(Pixels(Rect{3, 0, 4, 4}), ".#.#\n");
 }
 
-TEST_F(ShapesTest, OvalsArcsAndRoundRectsStayInsideTheirRectangle) {
+TEST_F(PortShapesTest, OvalsArcsAndRoundRectsStayInsideTheirRectangle) {
   Rect r{0, 0, 6, 6};
   PaintOvalArea(&r);
   EXPECT_EQ(Pixels(Rect{0, 0, 6, 6}),
@@ -83,7 +83,7 @@ TEST_F(ShapesTest, OvalsArcsAndRoundRectsStayInsideTheirRectangle) {
             "......\n");
 }
 
-TEST_F(ShapesTest, ModesOrXorAndBicOnAPaintedBackground) {
+TEST_F(PortShapesTest, ModesOrXorAndBicOnAPaintedBackground) {
   Rect left{0, 0, 2, 4};
   PaintRectArea(&left);
   Rect r{0, 2, 2, 6};
@@ -105,7 +105,7 @@ TEST_F(ShapesTest, ModesOrXorAndBicOnAPaintedBackground) {
   }
 }
 
-TEST_F(ShapesTest, ClipAndHiddenPenLimitDrawing) {
+TEST_F(PortShapesTest, ClipAndHiddenPenLimitDrawing) {
   Rect clip{0, 0, 2, 2};
   ClipToRect(&clip);
   Rect r{0, 0, 4, 4};
@@ -119,7 +119,7 @@ TEST_F(ShapesTest, ClipAndHiddenPenLimitDrawing) {
   ShowPen();
 }
 
-TEST_F(ShapesTest, ForeAndBackColoursColourThePattern) {
+TEST_F(PortShapesTest, ForeAndBackColoursColourThePattern) {
   RGBColor red{0xFFFF, 0, 0}, blue{0, 0, 0xFFFF};
   SetForeRGB(&red);
   SetBackRGB(&blue);
@@ -129,7 +129,7 @@ TEST_F(ShapesTest, ForeAndBackColoursColourThePattern) {
   EXPECT_EQ(surface_.PixelAt(1, 0) & gfx::kColorMask, 0x0000FFu);
 }
 
-TEST_F(ShapesTest, ScrollRectMovesPixelsAndReportsTheUncoveredStrip) {
+TEST_F(PortShapesTest, ScrollRectMovesPixelsAndReportsTheUncoveredStrip) {
   Rect dot{0, 0, 1, 1};
   PaintRectArea(&dot);
   Rect r{0, 0, 4, 4};
@@ -145,7 +145,7 @@ TEST_F(ShapesTest, ScrollRectMovesPixelsAndReportsTheUncoveredStrip) {
   FreeRegion(update);
 }
 
-TEST_F(ShapesTest, GlobalAndLocalPointsFollowTheOrigin) {
+TEST_F(PortShapesTest, GlobalAndLocalPointsFollowTheOrigin) {
   SetPortOrigin(5, 7);
   Point p{7, 5};
   LocalToGlobalPoint(&p);

@@ -11,6 +11,7 @@
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
 #include "shell/processes/time_categories.h"
+#include "platform/testkit/test_sizes.h"
 
 namespace {
 
@@ -234,7 +235,7 @@ TEST_F(SchedulerTest, KilledProcessNeverResumesAndItsNumberIsReused) {
 }
 
 TEST_F(SchedulerTest, ManyProcessesYieldingEndCleanly) {
-  yieldsEach = 10000;
+  yieldsEach = TestSize(1000, 10000);
   for (int i = 0; i < 500; ++i) ASSERT_GT(CreateProcessRecord(Yielder, 1, 40000, false), 0);
   EXPECT_EQ(ProcessRecordCount(), 500);
   while (finished < 500) ASSERT_TRUE(SchedulerPass(0));
