@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr uint8_t kTokenKindField = 3;
-constexpr uint8_t kTokenKindParameter = 13;
+constexpr uint8_t kVariableTokenField = 3;
+constexpr uint8_t kVariableTokenParameter = 13;
 constexpr int32_t kPrefixMax = 80;
 constexpr int32_t kCompiledNameMax = 21;
 constexpr uint8_t kLocalPrefix[] = "\x01$";
@@ -225,14 +225,14 @@ void CMD_SIZE_OF_ARRAY(CommandFrame* frame) {
 void CMD_TYPE(CommandFrame* frame) {
   Token* t = CommandParamToken(frame, 1);
   if (!t) return;
-  if (t->kind == kTokenKindField) {
+  if (t->kind == kVariableTokenField) {
     Handle descriptor = nullptr;
     RecordBuffer* record = nullptr;
     int16_t field = ResolveFieldRef(t, &descriptor, &record, &field);
     SetResultLong(frame, field > 0 ? FieldTypeOf(descriptor, field) : kTagUndefined);
     return;
   }
-  if (t->kind == kTokenKindParameter) {
+  if (t->kind == kVariableTokenParameter) {
     int16_t number = TokenNumber(*t);
     if (number < 0) number = int16_t(-number);
     MethodContext* context = frame->savedContext;

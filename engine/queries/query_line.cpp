@@ -11,7 +11,7 @@ constexpr int32_t kFieldAt = 0;
 constexpr int32_t kTableAt = 2;
 constexpr int32_t kComparatorAt = 4;
 constexpr int32_t kTypeAt = 6;
-constexpr int32_t kValueAt = 8;
+constexpr int32_t kLineValueAt = 8;
 constexpr int32_t kLogicAt = 92;
 constexpr uint8_t kMaxAlphaKey = 80;
 }  // namespace
@@ -29,7 +29,7 @@ QueryLineFields ReadQueryLine(const uint8_t* line) {
 SearchKey QueryLineKey(const uint8_t* line) {
   SearchKey key{};
   key.bytes[0] = line[kTypeAt];
-  std::memcpy(key.bytes + 2, line + kValueAt, kSearchKeySize - 2);
+  std::memcpy(key.bytes + 2, line + kLineValueAt, kSearchKeySize - 2);
   if (key.bytes[0] == kFieldAlpha || key.bytes[0] == kFieldText) {
     key.bytes[0] = kFieldAlpha;
     key.bytes[2] = std::min(key.bytes[2], kMaxAlphaKey);
@@ -43,7 +43,7 @@ void WriteQueryLine(uint8_t* line, const QueryLineFields& f, const SearchKey& va
   StoreLE16(line + kTableAt, uint16_t(f.table));
   line[kComparatorAt] = f.comparator;
   line[kTypeAt] = f.valueType;
-  std::memcpy(line + kValueAt, value.bytes + 2, kSearchKeySize - 2);
+  std::memcpy(line + kLineValueAt, value.bytes + 2, kSearchKeySize - 2);
   line[kLogicAt] = f.logic;
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kProgressStep = 1024;
+constexpr int32_t kStatisticYieldStep = 1024;
 
 bool IsNumberType(uint8_t type) {
   return type == kFieldReal || type == kFieldInteger || type == kFieldLongint || type == kFieldTime ||
@@ -44,7 +44,7 @@ double SelectionStatistic(int16_t mode, int16_t table, int16_t field, int32_t cu
                   : mode == kStatisticMinimum     ? 1e200
                                                   : 0;
   for (int32_t i = 0; i < n; ++i) {
-    if (i % kProgressStep == 0 && i) Host().Yield();
+    if (i % kStatisticYieldStep == 0 && i) Host().Yield();
     int32_t record = GetSelectedRecord(i, table);
     if (record < 0 || record >= kFirstTransactionRecord || record == currentRecord) continue;
     RecordBuffer* buffer = nullptr;

@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint16_t kFieldIndexNotUsed = 0x0200;
 constexpr int16_t kSortKeysTag = 0;
-constexpr int32_t kProgressStep = 1024;
+constexpr int32_t kSortProgressStep = 1024;
 constexpr uint8_t kMaxTextKey = 80;
 
 // A key slot: a kind byte, then the value.
@@ -165,7 +165,7 @@ OSErr FillEntries(int16_t table, int32_t n, const std::vector<Level>& levels, ui
   Handle d = TableDescriptorOf(table);
   OSErr err = 0;
   for (int32_t i = 0; i < n && !err; ++i) {
-    if (i % kProgressStep == 0 && i && ProgressAndStopRequested(i, n)) {
+    if (i % kSortProgressStep == 0 && i && ProgressAndStopRequested(i, n)) {
       err = kQueryStopped;
       break;
     }
@@ -227,7 +227,7 @@ OSErr SortByKeys(int16_t table, int32_t n, const std::vector<Level>& levels, int
   return err;
 }
 
-OSErr Fail(OSErr err) {
+OSErr SortFail(OSErr err) {
   EngineError = err;
   return err;
 }
@@ -253,7 +253,7 @@ OSErr AddSortCriterion(int16_t table, bool isField, bool ascending, int16_t fiel
   OSErr err = !state ? kTableNotValid : list->size() >= size_t(kMaxSortCriteria) ? OSErr(-50) : OSErr(0);
   if (err) {
     if (formula) HeapDisposeHandle(formula);
-    return Fail(err);
+    return SortFail(err);
   }
   list->push_back(SortCriterion{uint8_t(isField), uint8_t(ascending), field, fieldTable, isField ? nullptr : formula});
   if (isField && formula) HeapDisposeHandle(formula);
@@ -270,7 +270,7 @@ const SortCriterion* SortCriteria(int16_t table, int16_t* count) {
 
 OSErr SortSelection(int16_t table, int16_t, int16_t editorFlag, int16_t) {
   TableState* state = CurrentTableState(table);
-  if (!state || !TableDescriptorOf(table)) return Fail(kTableNotValid);
+  if (!state || !TableDescriptorOf(table)) return SortFail(kTableNotValid);
   if (editorFlag) return 0;
   std::vector<SortCriterion>* list = ListOf(state, false);
   int32_t n = state->recordCount;
@@ -281,13 +281,13 @@ OSErr SortSelection(int16_t table, int16_t, int16_t editorFlag, int16_t) {
   std::vector<Level> levels(list->size());
   int32_t stride = 4;
   for (size_t l = 0; l < list->size(); ++l) {
-    if (OSErr err = PrepareLevel(table, (*list)[l], &levels[l])) return Fail(err);
+    if (OSErr err = PrepareLevel(table, (*list)[l], &levels[l])) return SortFail(err);
     levels[l].offset = stride;
     stride += levels[l].width;
   }
   OSErr err = SortAlongIndex(table, levels) ? IndexSort(table, levels[0].criterion->field, levels[0].criterion->ascending)
                                             : SortByKeys(table, n, levels, stride);
-  if (err) return Fail(err);
+  if (err) return SortFail(err);
   state->position = 0;
   return 0;
 }

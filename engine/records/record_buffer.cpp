@@ -17,19 +17,19 @@ bool ValidField(const RecordBuffer* buffer, int16_t field) {
   return buffer && field >= 1 && field <= buffer->fieldCount;
 }
 
-uint8_t* Slot(const RecordBuffer* buffer, int16_t field) {
+uint8_t* BufferSlot(const RecordBuffer* buffer, int16_t field) {
   return buffer->data + buffer->entries[field - 1].offset;
 }
 
 template <typename T>
 T LoadSlot(const RecordBuffer* buffer, int16_t field) {
   T v;
-  std::memcpy(&v, Slot(buffer, field), sizeof(T));
+  std::memcpy(&v, BufferSlot(buffer, field), sizeof(T));
   return v;
 }
 template <typename T>
 void StoreSlot(RecordBuffer* buffer, int16_t field, T v) {
-  std::memcpy(Slot(buffer, field), &v, sizeof(T));
+  std::memcpy(BufferSlot(buffer, field), &v, sizeof(T));
 }
 
 void SetBit(uint8_t* bitmap, int16_t n) { bitmap[n / 8] = uint8_t(bitmap[n / 8] | (1u << (n % 8))); }
@@ -65,7 +65,7 @@ RecordBuffer* AllocateFor(Handle descriptor) {
   return buffer;
 }
 
-RecordBuffer* FirstSubrecord(const RecordBuffer* buffer, int16_t field) {
+RecordBuffer* BufferFirstSubrecord(const RecordBuffer* buffer, int16_t field) {
   return LoadSlot<RecordBuffer*>(buffer, field);
 }
 
@@ -112,7 +112,7 @@ bool IsNumberTag(uint8_t tag) {
   return tag == kTagReal || tag == kTagRealAlt || tag == kTagInteger || tag == kTagLongint || tag == kTagTime ||
          tag == kTagBoolean || tag == kTagEightByte;
 }
-bool IsNumberType(uint8_t type) {
+bool IsBufferNumberType(uint8_t type) {
   return type == kFieldReal || type == kFieldInteger || type == kFieldLongint || type == kFieldTime ||
          type == kFieldBoolean || type == kFieldInteger64;
 }
@@ -150,7 +150,7 @@ void StoreNumber(RecordBuffer* buffer, int16_t field, uint8_t type, const Tagged
       double d = NumberOf(value);
       Extended80 x;
       DoubleToExtended80(&d, &x);
-      std::memcpy(Slot(buffer, field), x.bytes, 10);
+      std::memcpy(BufferSlot(buffer, field), x.bytes, 10);
       break;
     }
     case kFieldBoolean: StoreSlot<int16_t>(buffer, field, NumberOf(value) != 0 ? 1 : 0); break;
@@ -174,7 +174,7 @@ OSErr StoreText(RecordBuffer* buffer, int16_t field, const uint8_t* chars, int32
 OSErr WriteValue(Handle descriptor, RecordBuffer* buffer, int16_t field, const TaggedValue* value) {
   uint8_t type = buffer->entries[field - 1].type;
   uint8_t tag = value->tag;
-  if (IsNumberType(type) && IsNumberTag(tag)) {
+  if (IsBufferNumberType(type) && IsNumberTag(tag)) {
     StoreNumber(buffer, field, type, value);
     return 0;
   }
@@ -241,7 +241,7 @@ void ReadValue(const RecordBuffer* buffer, int16_t field, TaggedValue* value) {
     }
     case kFieldReal: {
       Extended80 x;
-      std::memcpy(x.bytes, Slot(buffer, field), 10);
+      std::memcpy(x.bytes, BufferSlot(buffer, field), 10);
       double d = 0;
       Extended80ToDouble(&x, &d);
       value->tag = kTagReal;
@@ -278,7 +278,7 @@ void ReadValue(const RecordBuffer* buffer, int16_t field, TaggedValue* value) {
     }
     case kFieldSubtable: {
       value->tag = kTagSubtable;
-      RecordBuffer* first = FirstSubrecord(buffer, field);
+      RecordBuffer* first = BufferFirstSubrecord(buffer, field);
       std::memcpy(value->payload, &first, sizeof(first));
       break;
     }
@@ -300,7 +300,7 @@ void DisposeRecordBuffer(Handle descriptor, RecordBuffer* buffer) {
   for (int16_t f = 1; f <= buffer->fieldCount; ++f) {
     if (buffer->handles[f - 1]) FreeHandle(buffer->handles[f - 1]);
     if (buffer->entries[f - 1].type == kFieldSubtable)
-      DisposeChain(SubtableDescriptor(descriptor, f), FirstSubrecord(buffer, f));
+      DisposeChain(SubtableDescriptor(descriptor, f), BufferFirstSubrecord(buffer, f));
   }
   DisposeRecordBuffer(descriptor, buffer->beforeCopy);
   DisposeSubtableLinks(descriptor, buffer);
@@ -333,7 +333,7 @@ OSErr DuplicateRecordBuffer(Handle descriptor, const RecordBuffer* buffer, Recor
     if (made->entries[f - 1].type != kFieldSubtable) continue;
     Handle sub = SubtableDescriptor(descriptor, f);
     RecordBuffer** tail = nullptr;
-    for (RecordBuffer* s = FirstSubrecord(buffer, f); s && !failed; s = s->next) {
+    for (RecordBuffer* s = BufferFirstSubrecord(buffer, f); s && !failed; s = s->next) {
       RecordBuffer* c = nullptr;
       if (DuplicateRecordBuffer(sub, s, &c) != 0) {
         failed = true;
@@ -361,7 +361,7 @@ void MakeRecordNew(Handle descriptor, RecordBuffer* buffer) {
   for (int16_t f = 1; f <= buffer->fieldCount; ++f) {
     if (buffer->entries[f - 1].type != kFieldSubtable) continue;
     Handle sub = SubtableDescriptor(descriptor, f);
-    for (RecordBuffer* s = FirstSubrecord(buffer, f); s; s = s->next) MakeRecordNew(sub, s);
+    for (RecordBuffer* s = BufferFirstSubrecord(buffer, f); s; s = s->next) MakeRecordNew(sub, s);
   }
 }
 

@@ -18,7 +18,7 @@ constexpr int16_t kLogNewRecord = 1;
 constexpr int16_t kLogDeleted = 2;
 constexpr int16_t kLogSaved = 3;
 
-bool TableValid(int16_t table) { return table >= 1 && table <= DirectoryTableCount(); }
+bool StoreTableValid(int16_t table) { return table >= 1 && table <= DirectoryTableCount(); }
 
 OSErr Refuse(OSErr err, uint16_t reported) {
   EngineReportedError = reported;
@@ -27,7 +27,7 @@ OSErr Refuse(OSErr err, uint16_t reported) {
 
 // A live entry's place and size, or -10011 for a deleted slot.
 OSErr LiveEntry(int16_t table, int32_t record, AddressEntry* entry) {
-  if (!TableValid(table)) return Refuse(kTableNotValid, kReportedBadTable);
+  if (!StoreTableValid(table)) return Refuse(kTableNotValid, kReportedBadTable);
   if (record < 0 || record >= DirGet32(table, kDirSlotCount))
     return Refuse(kRecordOutOfRange, kReportedOutOfRange);
   if (OSErr err = ReadAddressEntry(table, record, entry)) return err;
@@ -100,7 +100,7 @@ OSErr Save(int16_t table, int32_t* record, std::vector<uint8_t>& bytes) {
 }  // namespace
 
 OSErr SaveStoredForm(int16_t table, int32_t* record, const uint8_t* form, int32_t size) {
-  if (!TableValid(table)) return Refuse(kTableNotValid, kReportedBadTable);
+  if (!StoreTableValid(table)) return Refuse(kTableNotValid, kReportedBadTable);
   if (ValidateStoredRecord(form, size)) return Refuse(kRecordDamaged, kReportedBadStored);
   if (*record != kNewRecord && (*record < 0 || *record >= DirGet32(table, kDirSlotCount)))
     return Refuse(kRecordOutOfRange, kReportedOutOfRange);
@@ -155,7 +155,7 @@ OSErr DeleteStoredRecord(int16_t table, int32_t record) {
 
 int32_t CountRecords(int16_t table) {
   TableEntry* e = TableEntryOf(table);
-  if (!TableValid(table) || !e) return 0;
+  if (!StoreTableValid(table) || !e) return 0;
   if (e->recordCount >= 0) return e->recordCount;
   int32_t slots = DirGet32(table, kDirSlotCount);
   int32_t live = 0;
@@ -169,10 +169,10 @@ int32_t CountRecords(int16_t table) {
 }
 
 int32_t TableFirstDeletedRecord(int16_t table) {
-  return TableValid(table) ? DirGet32(table, kDirDeletedHead) : kEndOfDeletedChain;
+  return StoreTableValid(table) ? DirGet32(table, kDirDeletedHead) : kEndOfDeletedChain;
 }
 
-int32_t TableSlotCount(int16_t table) { return TableValid(table) ? DirGet32(table, kDirSlotCount) : 0; }
+int32_t TableSlotCount(int16_t table) { return StoreTableValid(table) ? DirGet32(table, kDirSlotCount) : 0; }
 
 int32_t GetRecordAddress(int32_t record, int16_t table, int32_t* address) {
   *address = 0;

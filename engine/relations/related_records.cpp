@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int16_t kSelectionTag = 3;  // the private heap's tag of selections
+constexpr int16_t kRelatedSelectionTag = 3;  // the private heap's tag of selections
 
-OSErr Fail(OSErr err) {
+OSErr RelationFail(OSErr err) {
   EngineError = err;
   return err;
 }
@@ -80,20 +80,20 @@ int32_t FindRelatedRecord(const TaggedValue* value, int16_t field, int16_t table
 }
 
 OSErr SelectMatchingRecords(int16_t toTable, int16_t toField, const RelationKeys& keys) {
-  Handle bitmap = HeapNewHandle(RecordBitmapBytes(0), kSelectionTag);
-  if (!bitmap) return Fail(-108);
+  Handle bitmap = HeapNewHandle(RecordBitmapBytes(0), kRelatedSelectionTag);
+  if (!bitmap) return RelationFail(-108);
   OSErr err = InitRecordBitmap(bitmap, toTable);
   uint8_t* bits = reinterpret_cast<uint8_t*>(*bitmap);
   if (!err && !MarkAlongIndex(toTable, toField, keys, bits, &err))
     err = MarkMatchingRecords(toTable, toField, keys, bits);
   if (!err) err = SelectionFromBitmap(bitmap, toTable);
   HeapDisposeHandle(bitmap);
-  return err ? Fail(err) : OSErr(0);
+  return err ? RelationFail(err) : OSErr(0);
 }
 
 OSErr RelateSelection(int16_t toTable, int16_t toField, int16_t fromTable, int16_t fromField) {
   RelationKeys keys;
-  if (OSErr err = SelectionKeys(fromTable, fromField, &keys)) return Fail(err);
+  if (OSErr err = SelectionKeys(fromTable, fromField, &keys)) return RelationFail(err);
   return SelectMatchingRecords(toTable, toField, keys);
 }
 
@@ -101,7 +101,7 @@ OSErr SelectRelatedRecords(int16_t table, int16_t field) {
   FieldRelation relation;
   if (!GetFieldRelation(table, field, &relation)) {
     EngineReportedError = kReportedNoRelation;
-    return Fail(kNoRelation);
+    return RelationFail(kNoRelation);
   }
   OSErr err = RelateSelection(table, field, relation.relatedTable, relation.relatedField);
   Host().Progress(0, 0);

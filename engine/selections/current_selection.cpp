@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int16_t kSelectionTag = 3;  // the private heap's tag of selections
+constexpr int16_t kCurrentSelectionTag = 3;  // the private heap's tag of selections
 constexpr int32_t kListStep = 512;    // bytes a list grows by
 constexpr int32_t kMaxListRecords = (INT32_MAX - kListStep) / 4;
 
@@ -74,7 +74,7 @@ void TakeSelection(TableState* state, Handle made, uint8_t bitmap, int32_t count
 // A list handle of the records whose bits are set among the first `bits`.
 Handle ListFromBits(Handle bitmap, int32_t bits, int32_t* count) {
   *count = BitCount(*bitmap, bits);
-  Handle made = HeapNewHandle(ListBytes(*count), kSelectionTag);
+  Handle made = HeapNewHandle(ListBytes(*count), kCurrentSelectionTag);
   if (!made) return nullptr;
   BitListAll(*bitmap, reinterpret_cast<int32_t*>(*made), bits);
   return made;
@@ -194,7 +194,7 @@ OSErr SelectAllRecords(int16_t table) {
   TableState* state = nullptr;
   if (OSErr err = ValidState(table, &state)) return err;
   int32_t slots = TableSlotCount(table);
-  Handle made = HeapNewHandle(RecordBitmapBytes(slots), kSelectionTag);
+  Handle made = HeapNewHandle(RecordBitmapBytes(slots), kCurrentSelectionTag);
   if (!made) return Fail(-108);
   uint8_t* bits = BytesOf(made);
   std::memset(bits, 0, size_t(RecordBitmapBytes(slots)));
@@ -209,7 +209,7 @@ OSErr SelectAllRecords(int16_t table) {
   TakeSelection(state, made, 1, count);
   if (state->newTransactionRecords <= 0) return 0;
   // The transaction's new records follow the stored ones, all of them.
-  Handle every = HeapNewHandle(RecordBitmapBytes(state->newTransactionRecords), kSelectionTag);
+  Handle every = HeapNewHandle(RecordBitmapBytes(state->newTransactionRecords), kCurrentSelectionTag);
   if (!every) return Fail(-108);
   std::memset(*every, 0xFF, size_t(HeapGetHandleSize(every)));
   OSErr err = AppendTransactionRecords(every, table);

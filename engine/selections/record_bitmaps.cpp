@@ -11,7 +11,7 @@
 
 namespace {
 
-OSErr Fail(OSErr err) {
+OSErr BitmapFail(OSErr err) {
   EngineError = err;
   return err;
 }
@@ -22,7 +22,7 @@ OSErr GrowBitmap(Handle bitmap, int32_t keptBits, int32_t records) {
   int32_t size = HeapGetHandleSize(bitmap);
   int32_t bytes = RecordBitmapBytes(records);
   if (size < bytes) {
-    if (OSErr err = HeapSetHandleSize(bitmap, bytes)) return Fail(err);
+    if (OSErr err = HeapSetHandleSize(bitmap, bytes)) return BitmapFail(err);
   } else {
     bytes = size;
   }
@@ -52,20 +52,20 @@ OSErr SyncState(TableState* state, int32_t slots) {
 int32_t RecordBitmapBytes(int32_t records) { return (records > 0 ? (records + 7) / 8 : 0) + 2; }
 
 OSErr InitRecordBitmap(Handle bitmap, int16_t table) {
-  if (!bitmap) return Fail(-50);
+  if (!bitmap) return BitmapFail(-50);
   const TableState* state = CurrentTableState(table < 0 ? int16_t(-table) : table);
-  if (!state) return Fail(kTableNotValid);
+  if (!state) return BitmapFail(kTableNotValid);
   int32_t records = table < 0 ? state->newTransactionRecords : TableSlotCount(table);
   int32_t bytes = RecordBitmapBytes(records);
-  if (OSErr err = HeapSetHandleSize(bitmap, bytes)) return Fail(err);
+  if (OSErr err = HeapSetHandleSize(bitmap, bytes)) return BitmapFail(err);
   std::memset(*bitmap, 0, size_t(bytes));
   return 0;
 }
 
 OSErr FillBitmapFromSelection(Handle bitmap, int16_t table) {
-  if (!bitmap) return Fail(-50);
+  if (!bitmap) return BitmapFail(-50);
   const TableState* state = CurrentTableState(table);
-  if (!state) return Fail(kTableNotValid);
+  if (!state) return BitmapFail(kTableNotValid);
   int32_t slots = TableSlotCount(table);
   int32_t size = HeapGetHandleSize(bitmap);
   if (size < RecordBitmapBytes(slots)) {

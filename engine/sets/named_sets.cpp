@@ -40,7 +40,7 @@ std::map<int16_t, SetList> processSets;
 SelectionList sharedSelections;
 std::map<int16_t, SelectionList> processSelections;
 
-OSErr Fail(OSErr err) {
+OSErr SetFail(OSErr err) {
   EngineError = err;
   return err;
 }
@@ -123,7 +123,7 @@ void Install(Handle set) {
 }
 
 OSErr ValidTable(int16_t table) {
-  return CurrentTableState(table) ? OSErr(0) : Fail(kTableNotValid);
+  return CurrentTableState(table) ? OSErr(0) : SetFail(kTableNotValid);
 }
 
 // ---- named selections ----
@@ -140,14 +140,14 @@ int32_t IndexOfSelection(const SelectionList& list, ConstStringPtr name, bool pa
 // Keeps the records under the name, replacing a named selection of that name.
 OSErr KeepSelection(ConstStringPtr name, int16_t table, const int32_t* records, int32_t count,
                     int32_t position) {
-  if (count < 0 || count > (INT32_MAX - 4) / 4) return Fail(qzerr::kMemFull);
+  if (count < 0 || count > (INT32_MAX - 4) / 4) return SetFail(qzerr::kMemFull);
   Handle list = HeapNewHandle(count * 4, kSelectionTag);
-  if (!list) return Fail(qzerr::kMemFull);
+  if (!list) return SetFail(qzerr::kMemFull);
   if (count > 0) std::memcpy(*list, records, size_t(count) * 4);
   auto* kept = new (std::nothrow) NamedSelection{};
   if (!kept) {
     HeapDisposeHandle(list);
-    return Fail(qzerr::kMemFull);
+    return SetFail(qzerr::kMemFull);
   }
   uint8_t length = name[0] > kNamedSelectionNameMax ? uint8_t(kNamedSelectionNameMax) : name[0];
   kept->name[0] = length;
@@ -170,7 +170,7 @@ OSErr KeepSelection(ConstStringPtr name, int16_t table, const int32_t* records, 
 // The table's selection as a list of record numbers.
 OSErr ReadSelection(int16_t table, std::vector<int32_t>* records) {
   TableState* state = CurrentTableState(table);
-  if (!state) return Fail(kTableNotValid);
+  if (!state) return SetFail(kTableNotValid);
   records->resize(size_t(state->recordCount));
   for (int32_t i = 0; i < state->recordCount; ++i) (*records)[size_t(i)] = GetSelectedRecord(i, table);
   return 0;
@@ -212,7 +212,7 @@ OSErr CreateSetFromBitmap(ConstStringPtr name, int16_t table, Handle bitmap, int
 OSErr CreateSetFromSelection(ConstStringPtr name, int16_t table, int32_t position) {
   if (OSErr err = ValidTable(table)) return err;
   Handle bitmap = HeapNewHandle(0, kSelectionTag);
-  if (!bitmap) return Fail(qzerr::kMemFull);
+  if (!bitmap) return SetFail(qzerr::kMemFull);
   OSErr err = InitRecordBitmap(bitmap, table);
   if (!err) err = FillBitmapFromSelection(bitmap, table);
   if (!err) err = CreateSetFromBitmap(name, table, bitmap, GetSelectedRecord(position, table));
@@ -239,23 +239,23 @@ OSErr CreateEmptySet(ConstStringPtr name, int16_t table) {
 
 OSErr AddRemoveSetRecord(ConstStringPtr name, int16_t table, bool add) {
   Handle set = FindNamedSet(name);
-  if (!set) return Fail(kNoSuchSet);
+  if (!set) return SetFail(kNoSuchSet);
   TableState* state = CurrentTableState(table);
-  if (!state) return Fail(kTableNotValid);
+  if (!state) return SetFail(kTableNotValid);
   // The bits stand for records of the set's own table only.
-  if (TableOf(set) != table) return Fail(kSetsOfDifferentTables);
+  if (TableOf(set) != table) return SetFail(kSetsOfDifferentTables);
   int32_t record = state->currentRecord;
   if (record >= kFirstTransactionRecord && TransactionRunning()) {
     ChangeSetCopy(set, record, add);
     return 0;
   }
-  if (record < 0 || record >= kFirstTransactionRecord) return Fail(kNoCurrentRecord);
+  if (record < 0 || record >= kFirstTransactionRecord) return SetFail(kNoCurrentRecord);
   int32_t slots = SlotsOf(set);
   if (record >= slots) {
     if (!add) return 0;
     int32_t grown = TableSlotCount(table) > record ? TableSlotCount(table) : record + 1;
     int32_t oldBytes = BitmapBytes(slots);
-    if (OSErr err = HeapSetHandleSize(set, kNamedSetHeadSize + BitmapBytes(grown))) return Fail(err);
+    if (OSErr err = HeapSetHandleSize(set, kNamedSetHeadSize + BitmapBytes(grown))) return SetFail(err);
     std::memset(BitsOf(set) + oldBytes, 0, size_t(BitmapBytes(grown) - oldBytes));
     StoreLE32(Block(set) + kSetSlotsOffset, uint32_t(grown));
   }
@@ -276,14 +276,14 @@ void RemoveSetFromList(ConstStringPtr name) {
 }
 
 OSErr ClearSet(ConstStringPtr name) {
-  if (!FindNamedSet(name)) return Fail(kNoSuchSet);
+  if (!FindNamedSet(name)) return SetFail(kNoSuchSet);
   RemoveSetFromList(name);
   return 0;
 }
 
 OSErr UseSet(ConstStringPtr name, int16_t* table, int32_t* current) {
   Handle set = FindNamedSet(name);
-  if (!set) return Fail(kNoSuchSet);
+  if (!set) return SetFail(kNoSuchSet);
   int16_t setTable = TableOf(set);
   if (OSErr err = ValidTable(setTable)) return err;
   int32_t slots = SlotsOf(set);
@@ -292,7 +292,7 @@ OSErr UseSet(ConstStringPtr name, int16_t* table, int32_t* current) {
   // Only records that still exist are selected: a set keeps the bits of
   // records deleted since it was made.
   Handle existing = HeapNewHandle(RecordBitmapBytes(slots), kSelectionTag);
-  if (!existing) return Fail(qzerr::kMemFull);
+  if (!existing) return SetFail(qzerr::kMemFull);
   std::memset(*existing, 0, size_t(RecordBitmapBytes(slots)));
   for (int32_t r = 0; r < slots; ++r) {
     int32_t address = 0;
@@ -310,9 +310,9 @@ OSErr UseSet(ConstStringPtr name, int16_t* table, int32_t* current) {
 OSErr CombineSets(int16_t operation, ConstStringPtr a, ConstStringPtr b, ConstStringPtr c) {
   Handle setA = FindNamedSet(a);
   Handle setB = FindNamedSet(b);
-  if (!setA || !setB) return Fail(kNoSuchSet);
-  if (TableOf(setA) != TableOf(setB)) return Fail(kSetsOfDifferentTables);
-  if (operation < kSetIntersection || operation > kSetDifference) return Fail(qzerr::kParam);
+  if (!setA || !setB) return SetFail(kNoSuchSet);
+  if (TableOf(setA) != TableOf(setB)) return SetFail(kSetsOfDifferentTables);
+  if (operation < kSetIntersection || operation > kSetDifference) return SetFail(qzerr::kParam);
   int32_t slotsA = SlotsOf(setA);
   int32_t slotsB = SlotsOf(setB);
   int32_t slots = slotsA > slotsB ? slotsA : slotsB;
@@ -334,7 +334,7 @@ OSErr CombineSets(int16_t operation, ConstStringPtr a, ConstStringPtr b, ConstSt
 
 OSErr CopySet(ConstStringPtr source, ConstStringPtr destination) {
   Handle set = FindNamedSet(source);
-  if (!set) return Fail(kNoSuchSet);
+  if (!set) return SetFail(kNoSuchSet);
   int32_t slots = SlotsOf(set);
   Handle copy = NewSetBlock(destination, TableOf(set), slots, CurrentOf(set));
   if (!copy) return qzerr::kMemFull;
@@ -373,8 +373,8 @@ OSErr CheckSetBlock(const uint8_t* block, int32_t size) {
 }
 
 OSErr InstallSet(Handle set) {
-  if (!set || !*set) return Fail(kBadSetBlock);
-  if (CheckSetBlock(Block(set), HeapGetHandleSize(set))) return Fail(kBadSetBlock);
+  if (!set || !*set) return SetFail(kBadSetBlock);
+  if (CheckSetBlock(Block(set), HeapGetHandleSize(set))) return SetFail(kBadSetBlock);
   StoreLE32(Block(set), 0);
   Install(set);
   return 0;
@@ -406,7 +406,7 @@ OSErr CutNamedSelection(int16_t table, ConstStringPtr name) {
 
 OSErr UseNamedSelection(ConstStringPtr name, int16_t* table) {
   NamedSelection* kept = FindNamedSelection(name);
-  if (!kept) return Fail(kNoNamedSelection);
+  if (!kept) return SetFail(kNoNamedSelection);
   if (OSErr err = ValidTable(kept->table)) return err;
   if (OSErr err = SelectRecords(kept->table, reinterpret_cast<int32_t*>(*kept->records), kept->count))
     return err;
@@ -444,7 +444,7 @@ Handle NamedSelectionRecordList(ConstStringPtr name) {
 }
 
 OSErr StoreRecordList(int16_t table, ConstStringPtr name, int16_t kind, int32_t count, const int32_t* records) {
-  if (count < 0) return Fail(qzerr::kParam);
+  if (count < 0) return SetFail(qzerr::kParam);
   switch (kind) {
     case kRecordListSelection:
       if (OSErr err = ValidTable(table)) return err;

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr OSType kProgramCreator = 0x515A3036;  // 'QZ06'
-constexpr int16_t kSelectionTag = 3;            // the private heap's tag of selections
+constexpr int16_t kDocumentSelectionTag = 3;            // the private heap's tag of selections
 constexpr int8_t kReadPermission = 1;
 constexpr int8_t kWritePermission = 2;
 constexpr OSErr kNameExists = -48;
@@ -42,7 +42,7 @@ Handle ReadSetBlock(int16_t file, OSErr* err) {
     *err = kBadSetBlock;
     return nullptr;
   }
-  Handle block = HeapNewHandle(length, kSelectionTag);
+  Handle block = HeapNewHandle(length, kDocumentSelectionTag);
   if (!block) {
     *err = -108;
     return nullptr;

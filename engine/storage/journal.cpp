@@ -33,7 +33,7 @@ namespace {
 
 constexpr uint16_t kJournalVersion = 1;
 constexpr OSType kJournalType = 0x515A574A;  // 'QZWJ'
-constexpr OSType kCreator = 0x515A3036;      // 'QZ06'
+constexpr OSType kJournalCreator = 0x515A3036;      // 'QZ06'
 constexpr int32_t kFrameSize = kJournalFrameHeaderSize + kPageSize;
 
 struct Journal {
@@ -100,7 +100,7 @@ OSErr OpenOrCreate(const FileSpec* spec) {
   Journal& j = J();
   OSErr err = OpenDataForkFromSpec(spec, 3, &j.ref);
   if (err == qzerr::kFileNotFound) {
-    err = CreateFileFromSpec(spec, kCreator, kJournalType, 0);
+    err = CreateFileFromSpec(spec, kJournalCreator, kJournalType, 0);
     if (!err) err = OpenDataForkFromSpec(spec, 3, &j.ref);
   }
   if (err) j.ref = 0;

@@ -6,21 +6,21 @@
 #include "platform/mem/handles.h"
 
 namespace {
-uint8_t* Bytes(Handle h) { return reinterpret_cast<uint8_t*>(*h); }
+uint8_t* HeaderBytes(Handle h) { return reinterpret_cast<uint8_t*>(*h); }
 }  // namespace
 
 Handle NewStructureHeaderData() {
   Handle h = AllocZeroedHandle(kHeaderTablesStart);
   if (!h) return nullptr;
-  StoreLE32(Bytes(h) + kHeaderAutosave, uint32_t(kDefaultAutosaveTicks));
-  Bytes(h)[kHeaderVersion] = kStructureVersion;
+  StoreLE32(HeaderBytes(h) + kHeaderAutosave, uint32_t(kDefaultAutosaveTicks));
+  HeaderBytes(h)[kHeaderVersion] = kStructureVersion;
   return h;
 }
 
-int16_t HeaderTableCount(Handle header) { return int16_t(LoadLE16(Bytes(header) + kHeaderTableCount)); }
+int16_t HeaderTableCount(Handle header) { return int16_t(LoadLE16(HeaderBytes(header) + kHeaderTableCount)); }
 
 int16_t HeaderDescriptorId(Handle header, int16_t table) {
-  return int16_t(LoadLE16(Bytes(header) + HeaderEntryOffset(table) + kEntryDescriptorId));
+  return int16_t(LoadLE16(HeaderBytes(header) + HeaderEntryOffset(table) + kEntryDescriptorId));
 }
 
 bool AppendHeaderEntry(Handle header, int16_t descriptorId) {
@@ -32,12 +32,12 @@ bool AppendHeaderEntry(Handle header, int16_t descriptorId) {
   int32_t size = old > need - kHeaderEntrySize ? old + kHeaderEntrySize : need;
   ResizeHandle(header, size);
   if (HandleByteSize(header) != size) return false;
-  uint8_t* entry = Bytes(header) + HeaderEntryOffset(int16_t(count + 1));
-  std::memmove(entry + kHeaderEntrySize, entry, size_t(size - kHeaderEntrySize - (entry - Bytes(header))));
+  uint8_t* entry = HeaderBytes(header) + HeaderEntryOffset(int16_t(count + 1));
+  std::memmove(entry + kHeaderEntrySize, entry, size_t(size - kHeaderEntrySize - (entry - HeaderBytes(header))));
   std::memset(entry, 0, kHeaderEntrySize);
   StoreLE16(entry + kEntryDescriptorId, uint16_t(descriptorId));
   entry[kEntryTableFlag] = 1;
-  StoreLE16(Bytes(header) + kHeaderTableCount, uint16_t(count + 1));
+  StoreLE16(HeaderBytes(header) + kHeaderTableCount, uint16_t(count + 1));
   return true;
 }
 

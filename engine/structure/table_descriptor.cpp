@@ -7,21 +7,21 @@
 #include "platform/mem/handles.h"
 
 namespace {
-uint8_t* Bytes(Handle d) { return reinterpret_cast<uint8_t*>(*d); }
+uint8_t* DescriptorBytes(Handle d) { return reinterpret_cast<uint8_t*>(*d); }
 }  // namespace
 
-int16_t DescGet16(Handle d, int32_t offset) { return int16_t(LoadLE16(Bytes(d) + offset)); }
-void DescSet16(Handle d, int32_t offset, int16_t value) { StoreLE16(Bytes(d) + offset, uint16_t(value)); }
+int16_t DescGet16(Handle d, int32_t offset) { return int16_t(LoadLE16(DescriptorBytes(d) + offset)); }
+void DescSet16(Handle d, int32_t offset, int16_t value) { StoreLE16(DescriptorBytes(d) + offset, uint16_t(value)); }
 int16_t DescriptorFieldCount(Handle d) { return DescGet16(d, kDescFieldCount); }
 int16_t DescriptorTableNumber(Handle d) { return DescGet16(d, kDescTableNumber); }
 
 int16_t FieldGet16(Handle d, int16_t field, int32_t offset) {
-  return int16_t(LoadLE16(Bytes(d) + FieldOffset(field) + offset));
+  return int16_t(LoadLE16(DescriptorBytes(d) + FieldOffset(field) + offset));
 }
 void FieldSet16(Handle d, int16_t field, int32_t offset, int16_t value) {
-  StoreLE16(Bytes(d) + FieldOffset(field) + offset, uint16_t(value));
+  StoreLE16(DescriptorBytes(d) + FieldOffset(field) + offset, uint16_t(value));
 }
-uint8_t FieldTypeOf(Handle d, int16_t field) { return Bytes(d)[FieldOffset(field) + kFieldTypeByte]; }
+uint8_t FieldTypeOf(Handle d, int16_t field) { return DescriptorBytes(d)[FieldOffset(field) + kFieldTypeByte]; }
 
 Handle NewTableDescriptor(int16_t tableNumber, int16_t formListId, const Rect& box) {
   Handle d = AllocZeroedHandle(kDescriptorHeadSize);
@@ -42,7 +42,7 @@ int16_t AppendFieldDescriptor(Handle d, const char* name, uint8_t type, int16_t 
   ResizeHandle(d, size);
   if (HandleByteSize(d) != size) return 0;
   int16_t field = int16_t(count + 1);
-  uint8_t* f = Bytes(d) + FieldOffset(field);
+  uint8_t* f = DescriptorBytes(d) + FieldOffset(field);
   std::memset(f, 0, kFieldDescriptorSize);
   size_t n = std::strlen(name);
   if (n > 31) n = 31;
@@ -69,8 +69,8 @@ void ComputeFieldOffsets(Handle d) {
     if (IsHandleFieldType(type)) hasHandles = 1;
     if (type == kFieldSubtable) hasSubtables = 1;
   }
-  Bytes(d)[kDescHasHandles] = hasHandles;
-  Bytes(d)[kDescHasSubtables] = hasSubtables;
+  DescriptorBytes(d)[kDescHasHandles] = hasHandles;
+  DescriptorBytes(d)[kDescHasSubtables] = hasSubtables;
   DescSet16(d, kDescDataSize, int16_t(offset));
 }
 

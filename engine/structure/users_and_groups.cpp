@@ -27,7 +27,7 @@ constexpr unsigned char kPasswordKey[] = "\x0BqZ.pw-K3y!#";
 static_assert(sizeof kPasswordKey == 11 + 2);
 
 constexpr int32_t kNameLimit = 31;
-constexpr OSErr kResourceNotFound = -5;
+constexpr OSErr kUsersResourceNotFound = -5;
 constexpr int32_t kPasswordLimit = 15;
 
 void FreeAll(std::vector<Handle>* list) {
@@ -90,7 +90,7 @@ OSErr DecodeAll(const uint8_t* data, int32_t size, std::vector<Handle>* users,
 // Reads one resource into the lists; a missing one leaves them empty.
 OSErr ReadAccountResource(int16_t id, std::vector<Handle>* users, std::vector<Handle>* groups) {
   Handle stored = RFGetResource(kAccountsType, id, true);
-  if (!stored) return RFError == kResourceNotFound ? 0 : RFError ? RFError : kStructureDamaged;
+  if (!stored) return RFError == kUsersResourceNotFound ? 0 : RFError ? RFError : kStructureDamaged;
   int32_t size = HandleByteSize(stored);
   std::vector<uint8_t> scratch(reinterpret_cast<const uint8_t*>(*stored),
                                reinterpret_cast<const uint8_t*>(*stored) + size);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int16_t kSelectionTag = 3;
+constexpr int16_t kTransactionSelectionTag = 3;
 
 TransactionRecords* Running() { return TransactionRecordsOf(Host().CurrentProcess()); }
 
@@ -102,7 +102,7 @@ int32_t SetCopyCount(Handle set) {
 OSErr AppendSetCopyToSelection(Handle set, int16_t table) {
   std::set<int32_t>* copy = CopyOf(set, false);
   if (!copy || copy->empty()) return 0;
-  Handle bitmap = HeapNewHandle(0, kSelectionTag);
+  Handle bitmap = HeapNewHandle(0, kTransactionSelectionTag);
   if (!bitmap) return -108;
   OSErr err = InitRecordBitmap(bitmap, int16_t(-table));
   if (!err) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-MethodLinesServices gServices{};
+MethodLinesServices gLinesServices{};
 
 constexpr int16_t kMarkLeft = 0;
 constexpr int16_t kArrowLeft = 12;
@@ -46,7 +46,7 @@ int16_t ShownLess(int16_t token) {
   }
 }
 
-int16_t FirstToken(Handle line) { return gServices.firstToken && line ? gServices.firstToken(line) : 0; }
+int16_t FirstToken(Handle line) { return gLinesServices.firstToken && line ? gLinesServices.firstToken(line) : 0; }
 
 int16_t Clamp(int32_t value, int32_t low, int32_t high) {
   return int16_t(std::max(low, std::min(high, value)));
@@ -55,7 +55,7 @@ int16_t Clamp(int32_t value, int32_t low, int32_t high) {
 }  // namespace
 
 void InstallMethodLinesServices(const MethodLinesServices* services) {
-  gServices = services ? *services : MethodLinesServices{};
+  gLinesServices = services ? *services : MethodLinesServices{};
 }
 
 MethodLinesView::MethodLinesView(MethodRecord* record) {
@@ -103,7 +103,7 @@ void MethodLinesView::SetMethod(MethodRecord* record) {
   currentLine = method ? method->currentLine : 0;
   if (!method) return;
   Layout();
-  showArrow = gServices.isCurrentMethod && gServices.isCurrentMethod(method) ? 1 : 0;
+  showArrow = gLinesServices.isCurrentMethod && gLinesServices.isCurrentMethod(method) ? 1 : 0;
   DrawAll();
 }
 
@@ -161,9 +161,9 @@ void MethodLinesView::DrawBreakMark(int16_t line, int16_t number) {
   if (number == 0 || number == kNoMarkA || number == kNoMarkB) return;
   bool first = false;
   bool second = false;
-  if (!gServices.breakpointFlags || !gServices.breakpointFlags(number, &first, &second)) return;
+  if (!gLinesServices.breakpointFlags || !gLinesServices.breakpointFlags(number, &first, &second)) return;
   const int16_t icon = first ? kIconBreakFirst : second ? kIconBreakSecond : kIconBreakPlain;
-  if (gServices.drawIcon) gServices.drawIcon(icon, &box);
+  if (gLinesServices.drawIcon) gLinesServices.drawIcon(icon, &box);
 }
 
 void MethodLinesView::DrawArrow(int16_t line) {
@@ -171,7 +171,7 @@ void MethodLinesView::DrawArrow(int16_t line) {
   const int16_t top = RowTop(line);
   const int16_t left = int16_t(method->drawRect.left + kArrowLeft);
   const Rect box{int16_t(top + kIconTop), left, int16_t(top + kIconBottom), int16_t(left + kIconWidth)};
-  if (gServices.drawIcon) gServices.drawIcon(kIconArrow, &box);
+  if (gLinesServices.drawIcon) gLinesServices.drawIcon(kIconArrow, &box);
 }
 
 void MethodLinesView::DrawLineText(int16_t line, int16_t level) {
@@ -182,11 +182,11 @@ void MethodLinesView::DrawLineText(int16_t line, int16_t level) {
   const int16_t indentWidth = MeasureTextRun("  ", 0, 2);
   const int16_t x = int16_t(method->drawRect.left + kTextLeft - horizontalOffset + level * indentWidth);
   MovePenTo(x, int16_t(RowTop(line) + leading + ascent));
-  const int16_t count = gServices.tokenCount ? gServices.tokenCount(h) : 0;
-  for (int16_t i = 0; i < count && gServices.tokenText; ++i) {
+  const int16_t count = gLinesServices.tokenCount ? gLinesServices.tokenCount(h) : 0;
+  for (int16_t i = 0; i < count && gLinesServices.tokenText; ++i) {
     Str255 text;
     text[0] = 0;
-    gServices.tokenText(method->tokenContext, h, i, text);
+    gLinesServices.tokenText(method->tokenContext, h, i, text);
     DrawTextRun(text + 1, 0, text[0]);
   }
 }
@@ -267,17 +267,17 @@ void MethodLinesView::ToggleBreakpoint(Point point, int16_t modifiers) {
   const bool control = (modifiers & kModifierControl) != 0;
   const bool optionAlone = option && !control;
   int16_t number = BreakpointOf(line);
-  if (gServices.inCurrentContext && gServices.inCurrentContext(method)) {
+  if (gLinesServices.inCurrentContext && gLinesServices.inCurrentContext(method)) {
     if (number == 0) {
-      number = gServices.newBreakpoint ? gServices.newBreakpoint(method, line, !(option && control)) : 0;
-      if (number != 0 && optionAlone && gServices.breakpointDialog && !gServices.breakpointDialog(number)) {
-        if (gServices.removeBreakpoint) gServices.removeBreakpoint(number);
+      number = gLinesServices.newBreakpoint ? gLinesServices.newBreakpoint(method, line, !(option && control)) : 0;
+      if (number != 0 && optionAlone && gLinesServices.breakpointDialog && !gLinesServices.breakpointDialog(number)) {
+        if (gLinesServices.removeBreakpoint) gLinesServices.removeBreakpoint(number);
         number = 0;
       }
     } else if (optionAlone) {
-      if (gServices.breakpointDialog) gServices.breakpointDialog(number);
+      if (gLinesServices.breakpointDialog) gLinesServices.breakpointDialog(number);
     } else {
-      if (gServices.removeBreakpoint) gServices.removeBreakpoint(number);
+      if (gLinesServices.removeBreakpoint) gLinesServices.removeBreakpoint(number);
       number = 0;
     }
   }

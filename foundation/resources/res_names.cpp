@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr OSErr kNotFound = -5;
+constexpr OSErr kNameNotFound = -5;
 constexpr int32_t kTypeHead = 8;  // type, name count
 constexpr int32_t kNameBytes = 32;
 
@@ -88,14 +88,14 @@ int16_t RFGetNamedResourceID(ResType type, ConstStringPtr name, bool skipExisten
       return id;
     }
   }
-  RFError = kNotFound;
+  RFError = kNameNotFound;
   return 0;
 }
 
 void RFGetResourceName(ResType type, int16_t id, StringPtr name, bool includeHidden) {
   name[0] = 0;
   if (!RFResourceExists(type, id, includeHidden)) {
-    RFError = kNotFound;
+    RFError = kNameNotFound;
     return;
   }
   Handle list = CurrentFileList();
@@ -107,7 +107,7 @@ void RFGetResourceName(ResType type, int16_t id, StringPtr name, bool includeHid
 
 void RFSetResourceName(ResType type, int16_t id, ConstStringPtr name, bool includeHidden) {
   if (!RFResourceExists(type, id, includeHidden)) {
-    RFError = kNotFound;
+    RFError = kNameNotFound;
     return;
   }
   Handle list = CurrentFileList();

@@ -13,9 +13,9 @@ Handle NoSubtable(Handle, int16_t) { return nullptr; }
 int16_t NoRelation(Handle, int16_t) { return 0; }
 int16_t NoFollow(Handle, int16_t) { return 1; }
 
-constexpr StructureReader kNone = {NoTables, NoDescriptor, NoFields,   NoNumber,
+constexpr StructureReader kNoReader = {NoTables, NoDescriptor, NoFields,   NoNumber,
                                    NoType,   NoSubtable,   NoRelation, NoFollow};
-StructureReader gReader = kNone;
+StructureReader gReader = kNoReader;
 
 // Relations add a table to the path at each step (at most 255 steps);
 // subtables add nothing, so their nesting is bounded on its own.
@@ -76,10 +76,10 @@ bool Reaches(uint8_t* spare, uint8_t* path, Handle d, int32_t depth, int32_t nes
 
 void InstallStructureReader(const StructureReader* reader) {
   if (!reader) {
-    gReader = kNone;
+    gReader = kNoReader;
     return;
   }
-#define QZ_TAKE(f) gReader.f = reader->f ? reader->f : kNone.f;
+#define QZ_TAKE(f) gReader.f = reader->f ? reader->f : kNoReader.f;
   QZ_TAKE(tableCount) QZ_TAKE(tableDescriptor) QZ_TAKE(fieldCount) QZ_TAKE(tableNumber)
   QZ_TAKE(fieldType) QZ_TAKE(subtableDescriptor) QZ_TAKE(relatedTable) QZ_TAKE(followSwitch)
 #undef QZ_TAKE

@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr size_t kLongestText = 80;
+constexpr size_t kLongestRealText = 80;
 
 std::string Text(ConstStringPtr p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 void Store(const std::string& text, StringPtr destination) {
-  const size_t n = text.size() < kLongestText ? text.size() : kLongestText;
+  const size_t n = text.size() < kLongestRealText ? text.size() : kLongestRealText;
   destination[0] = uint8_t(n);
   std::memcpy(destination + 1, text.data(), n);
 }
@@ -159,7 +159,7 @@ std::string KeepNumberCharacters(const std::string& text, char sep) {
 
 void TextToReal(ConstStringPtr text, double* destination, uint8_t usePeriod) {
   const char sep = usePeriod ? '.' : char(SystemDecimalSeparator[1]);
-  const std::string original = Text(text).substr(0, kLongestText);
+  const std::string original = Text(text).substr(0, kLongestRealText);
   if (DoubleByteSystem) {
     if (TextParameters.numberReadingMode != -3) {
       const std::string p = Pascal(original);
@@ -193,7 +193,7 @@ int32_t PStrToLong(ConstStringPtr text) {
     StringToNumber(text, &value);
     return value;
   }
-  const int n = text[0] < kLongestText ? text[0] : int(kLongestText);
+  const int n = text[0] < kLongestRealText ? text[0] : int(kLongestRealText);
   uint32_t value = 0;
   bool negative = false;
   for (int i = 1; i <= n; ++i) {

@@ -11,7 +11,7 @@ int16_t TimeParseValid = 0;
 
 namespace {
 
-constexpr size_t kLongestText = 80;
+constexpr size_t kLongestTimeText = 80;
 
 enum TimeWord : int16_t {
   kHour = 1, kMinute, kSecond, kHours, kMinutes, kSeconds,
@@ -76,7 +76,7 @@ void TimeToText(int32_t seconds, StringPtr destination, int16_t format) {
       text = Number(h, padHS) + Word(kSeparator) + Number(m, padM) + Word(kSeparator) +
              Number(s, padHS);
   }
-  const size_t n = text.size() < kLongestText ? text.size() : kLongestText;
+  const size_t n = text.size() < kLongestTimeText ? text.size() : kLongestTimeText;
   destination[0] = uint8_t(n);
   std::memcpy(destination + 1, text.data(), n);
 }

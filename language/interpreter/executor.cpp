@@ -23,7 +23,7 @@ int32_t StackMarginReduction = 0;
 namespace {
 
 ProcessPort gPort = {};
-CommandDispatcher gDispatcher = nullptr;
+CommandDispatcher gCommandDispatcher = nullptr;
 
 // Without a port, the running thread's own stack; a frame outside it (a
 // process stack the port should have measured) counts as roomy.
@@ -48,7 +48,7 @@ int32_t MeasuredStackLeft() {
 }
 
 int16_t DispatchCommandLine(TokenStream block, int32_t start, int32_t end, TaggedValue* result) {
-  if (gDispatcher != nullptr) return gDispatcher(block, start, end, result);
+  if (gCommandDispatcher != nullptr) return gCommandDispatcher(block, start, end, result);
   return CallCommandTokens(block, start, end, result);
 }
 
@@ -420,7 +420,7 @@ bool UserInGroup(int16_t group) {
   return gPort.userInGroup != nullptr ? gPort.userInGroup(group) : Host().UserInGroup(group);
 }
 
-void InstallCommandDispatcher(CommandDispatcher dispatcher) { gDispatcher = dispatcher; }
+void InstallCommandDispatcher(CommandDispatcher dispatcher) { gCommandDispatcher = dispatcher; }
 
 bool CheckMethodStack() {
   int32_t need = kStackReserve - StackMarginReduction +

@@ -45,7 +45,7 @@ void BuildIndex() {
 }
 
 // One argument's storage; the block points into it.
-struct Slot {
+struct CallSlot {
   uint8_t type = 0;
   int32_t start = 0, end = 0;  // the argument's tokens; start == end: none
   TaggedValue value{};         // the evaluated argument (owns its handles)
@@ -84,7 +84,7 @@ void MakeTextOf(TaggedValue* v) {
   SetValueText(v, s);
 }
 
-void Fill(Slot* s) {
+void Fill(CallSlot* s) {
   TaggedValue& v = s->value;
   switch (s->type) {
     case 1: case 20: s->u.i16 = int16_t(int32_t(NumberOf(v))); break;
@@ -115,12 +115,12 @@ void Fill(Slot* s) {
   }
 }
 
-void* Address(Slot* s) {
+void* Address(CallSlot* s) {
   return s->type == 15 || s->type == 19 ? static_cast<void*>(&s->value) : static_cast<void*>(&s->u);
 }
 
 // The slot's storage as a value after the call; the handles move into it.
-void StorageValue(Slot* s, TaggedValue* out) {
+void StorageValue(CallSlot* s, TaggedValue* out) {
   MakeUndefinedValue(out);
   switch (s->type) {
     case 1: case 20: MakeRealValue(out, s->u.i16); break;
@@ -158,7 +158,7 @@ bool IsVariableArgument(TokenStream block, int32_t start, int32_t end) {
   return variable && at == end;
 }
 
-void WriteBack(TokenStream block, Slot* s) {
+void WriteBack(TokenStream block, CallSlot* s) {
   if (s->start == s->end || !IsVariableArgument(block, s->start, s->end)) return;
   TaggedValue v;
   StorageValue(s, &v);
@@ -231,7 +231,7 @@ void TakeResult(Result* r, TaggedValue* out) {
   }
 }
 
-int16_t Fail(int16_t code, TaggedValue* result) {
+int16_t PluginCallFail(int16_t code, TaggedValue* result) {
   if (result != nullptr) MakeUndefinedValue(result);
   return ReportInRunningMethod(code);
 }
@@ -276,16 +276,16 @@ int16_t InterpretPluginCommand(TokenStream block, int32_t start, int32_t end, Ta
   ReadToken(block, &command, &at);
   const int16_t index = FindPluginCommand(TokenName(command), false);
   PluginCommandShape shape;
-  if (index == 0 || !ShapeOf(index, &shape)) return Fail(kErrPluginCommandNotFound, result);
+  if (index == 0 || !ShapeOf(index, &shape)) return PluginCallFail(kErrPluginCommandNotFound, result);
   const int16_t count = std::min<int16_t>(shape.parameterCount, kPluginMaxParameters);
 
-  std::vector<Slot> slots(static_cast<size_t>(count));
+  std::vector<CallSlot> slots(static_cast<size_t>(count));
   for (int16_t i = 0; i < count; ++i) {
     slots[size_t(i)].type = shape.parameterTypes[i];
     MakeUndefinedValue(&slots[size_t(i)].value);
   }
   auto release = [&]() {
-    for (Slot& s : slots) ClearValue(&s.value);
+    for (CallSlot& s : slots) ClearValue(&s.value);
   };
   // Arguments in parentheses, separated at depth 0.
   Token t;
@@ -299,9 +299,9 @@ int16_t InterpretPluginCommand(TokenStream block, int32_t start, int32_t end, Ta
       if (argEnd > arg) {
         if (n >= count) {
           release();
-          return Fail(kErrTooManyParameters, result);
+          return PluginCallFail(kErrTooManyParameters, result);
         }
-        Slot& s = slots[size_t(n)];
+        CallSlot& s = slots[size_t(n)];
         s.start = arg;
         s.end = argEnd;
         if (EvaluateExpression(block, arg, argEnd, &s.value) != 0) {
@@ -329,9 +329,9 @@ int16_t InterpretPluginCommand(TokenStream block, int32_t start, int32_t end, Ta
   const int16_t err = gPort->call(index, pointers.data(), &r.slot, false);
   if (err != 0) {
     release();
-    return Fail(err, result);
+    return PluginCallFail(err, result);
   }
-  for (Slot& s : slots) WriteBack(block, &s);
+  for (CallSlot& s : slots) WriteBack(block, &s);
   release();
   if (result != nullptr) TakeResult(&r, result);
   else {

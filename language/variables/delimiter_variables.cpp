@@ -8,7 +8,7 @@ namespace {
 const unsigned char kFieldName[] = "\x0A" "FLDdelimit";
 const unsigned char kRecordName[] = "\x0A" "RECdelimit";
 
-bool IsNumberTag(uint8_t tag) {
+bool IsDelimiterNumberTag(uint8_t tag) {
   return tag == kTagReal || tag == kTagRealAlt || tag == kTagLongint || tag == kTagEightByte;
 }
 
@@ -16,7 +16,7 @@ void SetOne(ConstStringPtr name, uint8_t code) {
   TaggedValue value;
   GetProcessVariable(name, &value);
   // Both setters release what the variable held when they change its type.
-  if (IsNumberTag(value.tag)) {
+  if (IsDelimiterNumberTag(value.tag)) {
     if (value.tag == kTagReal || value.tag == kTagRealAlt) MakeRealValue(&value, code);
     else SetLongintValue(code, &value);
   } else {

@@ -37,7 +37,7 @@ constexpr uint16_t kKeepSelectionBit = 0x8000;
 
 int16_t Self() { return CurrentProcessContext->processNumber; }
 
-void Answer(int16_t status) { ReplyToClient(nullptr, 0, status); }
+void AnswerRecord(int16_t status) { ReplyToClient(nullptr, 0, status); }
 
 // The body when it holds at least `needed` bytes; else answers and null.
 const uint8_t* BodyOf(int32_t needed, int32_t* length = nullptr) {
@@ -45,7 +45,7 @@ const uint8_t* BodyOf(int32_t needed, int32_t* length = nullptr) {
   const uint8_t* body = CurrentRequestBody(&size);
   if (length) *length = size;
   if (body && size >= needed) return body;
-  Answer(kStatusBadBody);
+  AnswerRecord(kStatusBadBody);
   return nullptr;
 }
 
@@ -64,7 +64,7 @@ TableState* ClientTable(int16_t table) {
 // Like ClientTable, answering 55564 for a table outside the structure.
 TableState* TableOrAnswer(int16_t table) {
   TableState* state = ClientTable(table);
-  if (!state) Answer(kBadTableNumber);
+  if (!state) AnswerRecord(kBadTableNumber);
   return state;
 }
 
@@ -158,7 +158,7 @@ void ServeRecordLoad(int32_t select) {
   std::vector<uint8_t> reply;
   const OSErr err = LoadForClient(table, record, noLock, &reply);
   if (err) {
-    Answer(err);
+    AnswerRecord(err);
     return;
   }
   if (select) SelectOneRecord(table, record);
@@ -169,20 +169,20 @@ void ServeRecordSave(int32_t) {
   int32_t length = 0;
   const uint8_t* body = BodyOf(kRecordAddressSize + kStoredHeadSize, &length);
   if (!body) return;
-  if (BackupRefuses()) return Answer(kStatusDuringBackup);
+  if (BackupRefuses()) return AnswerRecord(kStatusDuringBackup);
   const int32_t record = int32_t(LoadLE32(body));
   const int16_t table = int16_t(LoadLE16(body + 4));
   TableState* state = TableOrAnswer(table);
   if (!state) return;
-  if (record >= 0 && !RecordNumberValid(table, record)) return Answer(kStatusBadRecord);
+  if (record >= 0 && !RecordNumberValid(table, record)) return AnswerRecord(kStatusBadRecord);
   Handle d = TableDescriptorOf(table);
   std::vector<uint8_t> form(body + kRecordAddressSize, body + length);
   if (LoadLE16(form.data()) == kStoredMarkerSwapped &&
       SwapStoredRecord(form.data(), int32_t(form.size()), true) < 0) {
-    return Answer(kBadStoredRecord);
+    return AnswerRecord(kBadStoredRecord);
   }
   RecordBuffer* buffer = nullptr;
-  if (OSErr err = ReadStoredRecord(d, &buffer, form.data(), int32_t(form.size()))) return Answer(err);
+  if (OSErr err = ReadStoredRecord(d, &buffer, form.data(), int32_t(form.size()))) return AnswerRecord(err);
 
   bool tookLock = false;
   if (!(state->loaded && state->currentRecord == record)) {
@@ -221,7 +221,7 @@ void ServeRecordSave(int32_t) {
   // A new record's lock, or one taken for this save, was not the client's.
   if (!err && (isNew || tookLock)) UnlockRecord(number, table);
   if (err && tookLock) UnlockRecord(record, table);
-  if (status != 0 && status != kStatusReadOnlyData) return Answer(status);
+  if (status != 0 && status != kStatusReadOnlyData) return AnswerRecord(status);
   ReplyToClient(reply.data(), int32_t(reply.size()), status);
 }
 
@@ -231,24 +231,24 @@ void ServeRecordFieldValues(int32_t) {
   if (!body) return;
   const int16_t count = int16_t(LoadLE16(body));
   const int16_t table = int16_t(LoadLE16(body + 2));
-  if (count < 0 || length < 4 + 2 * int32_t(count)) return Answer(kStatusBadBody);
+  if (count < 0 || length < 4 + 2 * int32_t(count)) return AnswerRecord(kStatusBadBody);
   TableState* state = TableOrAnswer(table);
   if (!state) return;
   Handle d = TableDescriptorOf(table);
   std::vector<int16_t> fields(size_t(count), 0);
   for (int16_t i = 0; i < count; ++i) {
     fields[size_t(i)] = int16_t(LoadLE16(body + 4 + 2 * i));
-    if (!ValueField(d, fields[size_t(i)])) return Answer(kStatusBadField);
+    if (!ValueField(d, fields[size_t(i)])) return AnswerRecord(kStatusBadField);
   }
   const int32_t record =
       state->position >= 0 && state->position < state->recordCount ? GetSelectedRecord(state->position, table) : -1;
-  if (record < 0) return Answer(kStatusNoCurrentRecord);
+  if (record < 0) return AnswerRecord(kStatusNoCurrentRecord);
   RecordBuffer* buffer = nullptr;
-  if (OSErr err = LoadRecordIntoBuffer(d, &buffer, record, table)) return Answer(err);
+  if (OSErr err = LoadRecordIntoBuffer(d, &buffer, record, table)) return AnswerRecord(err);
   StoredRecordImage image;
   OSErr err = RecordBufferImage(d, buffer, &image);
   DisposeRecordBuffer(d, buffer);
-  if (err) return Answer(err);
+  if (err) return AnswerRecord(err);
   std::vector<FieldValueRef> values;
   for (int16_t field : fields) values.push_back({FieldTypeOf(d, field), &image.fields[size_t(field - 1)]});
   std::vector<uint8_t> block;
@@ -260,20 +260,20 @@ void ServeRecordSaveFields(int32_t create) {
   int32_t length = 0;
   const uint8_t* body = BodyOf(2, &length);
   if (!body) return;
-  if (BackupRefuses()) return Answer(kStatusDuringBackup);
+  if (BackupRefuses()) return AnswerRecord(kStatusDuringBackup);
   const int16_t table = int16_t(LoadLE16(body));
   TableState* state = TableOrAnswer(table);
   if (!state) return;
   Handle d = TableDescriptorOf(table);
   std::vector<FieldValueItem> items;
-  if (int16_t status = DecodeFieldItems(d, body + 2, length - 2, &items)) return Answer(status);
+  if (int16_t status = DecodeFieldItems(d, body + 2, length - 2, &items)) return AnswerRecord(status);
 
   int32_t record = kNewRecord;
   bool heldBefore = false;
   if (!create) {
     record = state->position >= 0 && state->position < state->recordCount ? GetSelectedRecord(state->position, table)
                                                                            : -1;
-    if (record < 0) return Answer(kStatusNoCurrentRecord);
+    if (record < 0) return AnswerRecord(kStatusNoCurrentRecord);
     heldBefore = RecordLockHolder(table, record) == Self();
   }
   OSErr err = GotoRecord(record, table);
@@ -294,7 +294,7 @@ void ServeRecordSaveFields(int32_t create) {
   }
   UnloadRecord(table);
   if (heldBefore) LockRecord(table, record);
-  Answer(err);
+  AnswerRecord(err);
 }
 
 namespace {
@@ -327,8 +327,8 @@ void ServeSelectedRecordSet(int32_t) {
   const int16_t table = int16_t(LoadLE16(body + 4));
   const int32_t record = int32_t(LoadLE32(body + 6));
   if (!TableOrAnswer(table)) return;
-  if (!RecordNumberValid(table, record)) return Answer(kStatusBadRecord);
-  Answer(SetSelectedRecord(position, table, record));
+  if (!RecordNumberValid(table, record)) return AnswerRecord(kStatusBadRecord);
+  AnswerRecord(SetSelectedRecord(position, table, record));
 }
 
 void ServeSelectionSizeSet(int32_t) {
@@ -337,8 +337,8 @@ void ServeSelectionSizeSet(int32_t) {
   const int16_t table = int16_t(LoadLE16(body));
   const int32_t size = int32_t(LoadLE32(body + 2));
   if (table != 0 && !TableOrAnswer(table)) return;
-  if (size < 0) return Answer(qzerr::kParam);
-  Answer(table == 0 ? SetSelectionSize(0, 0) : SetSelectionSize(table, size));
+  if (size < 0) return AnswerRecord(qzerr::kParam);
+  AnswerRecord(table == 0 ? SetSelectionSize(0, 0) : SetSelectionSize(table, size));
 }
 
 void ServeSelectOneRecord(int32_t) {
@@ -347,8 +347,8 @@ void ServeSelectOneRecord(int32_t) {
   const int16_t table = int16_t(LoadLE16(body + 4));
   const int32_t record = int32_t(LoadLE32(body + 6));
   if (!TableOrAnswer(table)) return;
-  if (!RecordNumberValid(table, record)) return Answer(kStatusBadRecord);
-  Answer(SelectOneRecord(table, record));
+  if (!RecordNumberValid(table, record)) return AnswerRecord(kStatusBadRecord);
+  AnswerRecord(SelectOneRecord(table, record));
 }
 
 void ServeSelectAll(int32_t) {
@@ -356,7 +356,7 @@ void ServeSelectAll(int32_t) {
   if (!body) return;
   const int16_t table = int16_t(LoadLE16(body));
   if (!TableOrAnswer(table)) return;
-  if (OSErr err = SelectAllRecords(table)) return Answer(err);
+  if (OSErr err = SelectAllRecords(table)) return AnswerRecord(err);
   TableState* state = CurrentTableState(table);
   state->position = 0;
   uint8_t reply[4];
@@ -379,25 +379,25 @@ void ServeTableRecordCount(int32_t) {
 void ServeRecordDelete(int32_t currentFlag) {
   const uint8_t* body = BodyOf(kRecordAddressSize);
   if (!body) return;
-  if (BackupRefuses()) return Answer(kStatusDuringBackup);
+  if (BackupRefuses()) return AnswerRecord(kStatusDuringBackup);
   int32_t record = int32_t(LoadLE32(body));
   const uint16_t word = LoadLE16(body + 4);
   const int16_t table = int16_t(word & ~kKeepSelectionBit);
   TableState* state = TableOrAnswer(table);
   if (!state) return;
-  if (!RecordNumberValid(table, record)) return Answer(kStatusBadRecord);
+  if (!RecordNumberValid(table, record)) return AnswerRecord(kStatusBadRecord);
   if (CurrentProcessContext->request.apiClient) {
-    if (state->position < 0 || state->position >= state->recordCount) return Answer(kStatusNoPosition);
+    if (state->position < 0 || state->position >= state->recordCount) return AnswerRecord(kStatusNoPosition);
     if (currentFlag) {
       record = GetSelectedRecord(state->position, table);
       const int16_t holder = RecordLockHolder(table, record);
-      if (holder != 0 && holder != Self()) return Answer(kStatusRecordLocked);
+      if (holder != 0 && holder != Self()) return AnswerRecord(kStatusRecordLocked);
     }
   }
   RecordToDelete = record;
   OSErr err = DeleteRecords(table, int16_t(currentFlag));
   if (!(word & kKeepSelectionBit)) SetSelectionSize(table, 0);
-  Answer(err);
+  AnswerRecord(err);
 }
 
 void ServeRecordUnload(int32_t) {
@@ -405,7 +405,7 @@ void ServeRecordUnload(int32_t) {
   if (!body) return;
   const int32_t record = int32_t(LoadLE32(body));
   const int16_t table = int16_t(LoadLE16(body + 4));
-  if (table == int16_t(-32768)) return Answer(kBadTableNumber);
+  if (table == int16_t(-32768)) return AnswerRecord(kBadTableNumber);
   TableState* state = TableOrAnswer(table < 0 ? int16_t(-table) : table);
   if (!state) return;
   if (table > 0) {
@@ -414,7 +414,7 @@ void ServeRecordUnload(int32_t) {
     state->lockedElsewhere = 1;
     UnloadRecord(table);
   }
-  Answer(0);
+  AnswerRecord(0);
 }
 
 void ServeRecordUnlockCurrent(int32_t) {
@@ -427,7 +427,7 @@ void ServeRecordUnlockCurrent(int32_t) {
     const int32_t record = GetSelectedRecord(state->position, table);
     if (record >= 0) UnlockRecord(record, table);
   }
-  Answer(0);
+  AnswerRecord(0);
 }
 
 
@@ -436,7 +436,7 @@ void ServeRecordLock(int32_t) {
   int16_t table = 0;
   if (!AddressOf(&record, &table)) return;
   LockRecord(table, record);
-  Answer(0);
+  AnswerRecord(0);
 }
 
 void ServeRecordLockToRead(int32_t) {
@@ -447,7 +447,7 @@ void ServeRecordLockToRead(int32_t) {
     UnlockRecord(record, table);
     LockRecord(table, -record);
   }
-  Answer(0);
+  AnswerRecord(0);
 }
 
 void ServeRecordLockToWrite(int32_t) {
@@ -458,7 +458,7 @@ void ServeRecordLockToWrite(int32_t) {
     UnlockRecord(record, table);
     LockRecord(table, record);
   }
-  Answer(0);
+  AnswerRecord(0);
 }
 
 void ServeRecordLockHolder(int32_t) {
@@ -474,22 +474,22 @@ void ServeSelectionReduce(int32_t) {
   int32_t count = 0;
   int16_t table = 0;
   if (!AddressOf(&count, &table)) return;
-  if (count < 0) return Answer(qzerr::kParam);
+  if (count < 0) return AnswerRecord(qzerr::kParam);
   const OSErr err = ReduceSelection(table, count);
   CurrentTableState(table)->position = 0;
-  Answer(err);
+  AnswerRecord(err);
 }
 
 void ServeSelectionAddRecord(int32_t) {
   int32_t record = 0;
   int16_t table = 0;
   if (!AddressOf(&record, &table)) return;
-  if (!RecordNumberValid(table, record)) return Answer(kStatusBadRecord);
+  if (!RecordNumberValid(table, record)) return AnswerRecord(kStatusBadRecord);
   const int32_t count = CurrentTableState(table)->recordCount;
   OSErr err = SetSelectionSize(table, count + 1);
   if (!err) err = SetSelectedRecord(count, table, record);
   if (err) SetSelectionSize(table, count);
-  Answer(err);
+  AnswerRecord(err);
 }
 
 void ServeRecordFindByKey(int32_t) {

@@ -26,7 +26,7 @@ RequestStatistics requestStatistics = {};
 
 namespace {
 
-void ReplyNotServed() { ReplyToClient(nullptr, -1, 0); }
+void DispatchReplyNotServed() { ReplyToClient(nullptr, -1, 0); }
 
 void ServeClose(int32_t) {
   ReplyToClient(nullptr, 0, 0);
@@ -306,7 +306,7 @@ void RequestDispatch() {
     // No structure, user or file data for a connection without a login.
     ReplyToClient(nullptr, 0, kStatusNotLoggedIn);
   } else if (refusedBeforeLogin || entry == nullptr || entry->handler == nullptr) {
-    ReplyNotServed();
+    DispatchReplyNotServed();
   } else {
     entry->handler(entry->argument);
   }

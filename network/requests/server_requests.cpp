@@ -21,7 +21,7 @@ constexpr int32_t kNameSlotSize = 32;
 constexpr uint32_t kSaveIntervalFactor = 3600;
 constexpr int16_t kLogNotFound = -43;
 
-void ReplyEmpty(int16_t status = 0) { ReplyToClient(nullptr, 0, status); }
+void ServerReplyEmpty(int16_t status = 0) { ReplyToClient(nullptr, 0, status); }
 
 void ReplyLong(int32_t value) {
   uint8_t reply[4];
@@ -70,11 +70,11 @@ bool AppendItem(ConnectionGroup* g, const uint8_t* item) {
 void ServeNotificationsOn(int32_t) {
   int32_t length = 0;
   const uint8_t* body = BodyOf(2, &length);
-  if (!body) return ReplyEmpty(kStatusBadBody);
+  if (!body) return ServerReplyEmpty(kStatusBadBody);
   const int16_t value = int16_t(LoadLE16(body));
   if (value == kNotificationsOnValue) {
     if (ConnectionGroup* g = ConnectionGroupAt(OwnGroup())) g->notificationsEnabled = 1;
-    return ReplyEmpty();
+    return ServerReplyEmpty();
   }
   uint8_t reply[2];
   StoreLE16(reply, uint16_t(value == 1 ? kStructureFileValue : 0));
@@ -89,7 +89,7 @@ void ServeNotificationsPoll(int32_t) {
   // The placeholder makes the next reply carry a batch, and with it the
   // server's clock.
   if (length > 0 && g && g->notificationCount == 0) QueueClientNotification(group, 0, 0, 0, kNotifyPoll);
-  ReplyEmpty();
+  ServerReplyEmpty();
 }
 
 void ServeBroadcastItems(int32_t) {
@@ -103,7 +103,7 @@ void ServeBroadcastItems(int32_t) {
       if (ConnectionGroup* g = ConnectionGroupAt(group)) AppendItem(g, body + i * kBroadcastItemSize);
     }
   }
-  ReplyEmpty();
+  ServerReplyEmpty();
 }
 
 void ServeProcessInfo(int32_t) {
@@ -134,13 +134,13 @@ void ServeCacheFlush(int32_t) {
     if (s.wakeCacheFlush) s.wakeCacheFlush(back);
     Yield();
   }
-  ReplyEmpty();
+  ServerReplyEmpty();
 }
 
 void ServeLogSelect(int32_t) {
   int32_t length = 0;
   const uint8_t* body = BodyOf(1, &length);
-  if (!body) return ReplyEmpty(kStatusBadBody);
+  if (!body) return ServerReplyEmpty(kStatusBadBody);
   // The path is a length-prefixed text of up to 255 characters; a length
   // beyond the body is cut to it.
   const int32_t n = body[0] < length - 1 ? body[0] : length - 1;
@@ -156,28 +156,28 @@ void ServeLogSelect(int32_t) {
   } else if (s.stopLog) {
     s.stopLog();
   }
-  ReplyEmpty(status);
+  ServerReplyEmpty(status);
   RefreshAdministration();
 }
 
 void ServeTableMaskSet(int32_t) {
   int32_t length = 0;
   const uint8_t* body = BodyOf(kTableMaskSize, &length);
-  if (!body) return ReplyEmpty(kStatusBadBody);
+  if (!body) return ServerReplyEmpty(kStatusBadBody);
   uint8_t mask[kTableMaskSize];
   std::memcpy(mask, body, kTableMaskSize);
   const LoginServices& s = InstalledLoginServices();
   if (s.setTableMask) s.setTableMask(CurrentProcessContext->processNumber, mask);
-  ReplyEmpty();
+  ServerReplyEmpty();
 }
 
 void ServeQueryLimitSet(int32_t) {
   int32_t length = 0;
   const uint8_t* body = BodyOf(4, &length);
-  if (!body) return ReplyEmpty(kStatusBadBody);
+  if (!body) return ServerReplyEmpty(kStatusBadBody);
   const LoginServices& s = InstalledLoginServices();
   if (s.setQueryLimit) s.setQueryLimit(CurrentProcessContext->processNumber, int32_t(LoadLE32(body)));
-  ReplyEmpty();
+  ServerReplyEmpty();
 }
 
 void ServeStructureCodeState(int32_t) {

@@ -50,7 +50,7 @@ struct Address {
   int16_t id;
 };
 
-int16_t OwnGroup() { return FindConnectionGroup(CurrentProcessContext->processNumber); }
+int16_t StructureOwnGroup() { return FindConnectionGroup(CurrentProcessContext->processNumber); }
 
 bool IsDataStorageFile(int16_t refNum) {
   for (int16_t s = 1; s <= storage::StorageSegmentCount(); ++s)
@@ -191,7 +191,7 @@ bool SubtableLinksSound(Handle descriptor) {
 }
 
 void NotifyClientGroups(ResType type, int16_t id, int16_t file, uint8_t kind, bool includeSender) {
-  const int16_t own = CurrentProcessContext ? OwnGroup() : 0;
+  const int16_t own = CurrentProcessContext ? StructureOwnGroup() : 0;
   for (int16_t group = 1; group <= connectionGroupCount; ++group) {
     // The server's own group (and a method runner's) is no client's.
     const ConnectionGroup* g = ConnectionGroupAt(group);

@@ -29,7 +29,7 @@ namespace {
 namespace {
 
 // The body when it holds at least `needed` bytes; else answers and null.
-const uint8_t* BodyOf(int32_t needed, int32_t* length) {
+const uint8_t* DefinitionBodyOf(int32_t needed, int32_t* length) {
   const uint8_t* body = CurrentRequestBody(length);
   if (body && *length >= needed) return body;
   ReplyToClient(nullptr, 0, kStatusBadBody);
@@ -40,7 +40,7 @@ const uint8_t* BodyOf(int32_t needed, int32_t* length) {
 
 void ServeTableDefinition(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = BodyOf(2, &length);
+  const uint8_t* body = DefinitionBodyOf(2, &length);
   if (!body) return;
   const int16_t table = int16_t(LoadLE16(body));
   Handle d = TableDescriptorOf(table);
@@ -71,7 +71,7 @@ void ServeTableNames(int32_t) {
 
 void ServeTableCreate(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = BodyOf(8, &length);
+  const uint8_t* body = DefinitionBodyOf(8, &length);
   if (!body) return;
   if (Host().BackupRunning()) {
     ReplyToClient(nullptr, 0, kStatusDuringBackup);
@@ -102,7 +102,7 @@ void ServeTableCreate(int32_t) {
 
 void ServeTableCreateDefined(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = BodyOf(kDescriptorHeadSize, &length);
+  const uint8_t* body = DefinitionBodyOf(kDescriptorHeadSize, &length);
   if (!body) return;
   Handle definition = AllocHandle(length);
   if (!definition) {
@@ -154,7 +154,7 @@ void RebuildFieldIndex(Handle d, Handle old, int16_t field) {
 
 void ServeTableDefinitionRebuild(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = BodyOf(kDescriptorHeadSize, &length);
+  const uint8_t* body = DefinitionBodyOf(kDescriptorHeadSize, &length);
   if (!body) return;
   if (Host().BackupRunning()) {
     ReplyToClient(nullptr, 0, kStatusDuringBackup);

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct TableEntry {
+struct BindingEntry {
   ws::SOCKET socket;
   int32_t protocol;
 };
@@ -16,7 +16,7 @@ win::HMODULE library = nullptr;
 int32_t startCount = 0;
 WinsockCalls calls = {};
 int32_t lastError = 0;
-TableEntry table[kSocketTableSize];
+BindingEntry table[kSocketTableSize];
 int32_t used = 0;
 uint32_t anyAddress = ws::kInaddrAny;
 
@@ -63,7 +63,7 @@ void Unbind() {
 
 int16_t SocketLayerStart() {
   if (startCount++ > 0) return 0;
-  for (TableEntry& e : table) e = {ws::kInvalidSocket, 0};
+  for (BindingEntry& e : table) e = {ws::kInvalidSocket, 0};
   used = 0;
   lastError = 0;
   library = win::LoadLibraryA("ws2_32.dll");

@@ -31,7 +31,7 @@ std::string SidePath(const std::string& path, const Item& item) {
   return folder + "/" + kSidePrefix + item.sideKey + "." + name;
 }
 
-bool Exists(const std::string& path) {
+bool MetaExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
 }
@@ -70,7 +70,7 @@ bool Read(const std::string& path, const Item& item, std::vector<uint8_t>* bytes
 }
 
 OSErr Write(const std::string& path, const Item& item, const std::vector<uint8_t>& bytes) {
-  if (!Exists(path)) return qzerr::kFileNotFound;
+  if (!MetaExists(path)) return qzerr::kFileNotFound;
   if (bytes.size() > kMaxMetaBytes) return qzerr::kParam;
   if (!g_sideFilesOnly) {
     if (setxattr(path.c_str(), item.attribute, bytes.data(), bytes.size(), 0) == 0) return 0;
@@ -129,7 +129,7 @@ bool GetHiddenFlag(const std::string& posixPath) {
 
 OSErr SetHiddenFlag(const std::string& posixPath, bool hidden) {
   if (!hidden) {
-    if (!Exists(posixPath)) return qzerr::kFileNotFound;
+    if (!MetaExists(posixPath)) return qzerr::kFileNotFound;
     Remove(posixPath, kHidden);
     return 0;
   }

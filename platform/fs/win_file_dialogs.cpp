@@ -7,13 +7,13 @@
 namespace win {
 namespace {
 
-struct Answer {
+struct DialogAnswer {
   std::string path;
   uint32_t filterIndex;
 };
 
-std::deque<Answer>& Answers() {
-  static std::deque<Answer> answers;
+std::deque<DialogAnswer>& Answers() {
+  static std::deque<DialogAnswer> answers;
   return answers;
 }
 
@@ -40,7 +40,7 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog) {
   lastDialogError = 0;
   if (dialog) Remember(*dialog);
   if (!dialog || Answers().empty()) return 0;
-  Answer answer = Answers().front();
+  DialogAnswer answer = Answers().front();
   Answers().pop_front();
   if (!dialog->file || answer.path.size() >= dialog->maxFile) {
     lastDialogError = FNERR_BUFFERTOOSMALL;
@@ -62,7 +62,7 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) { return RunFileDialog(dialog); }
 uint32_t CommDlgExtendedError() { return lastDialogError; }
 
 void QueueFileDialogAnswer(const char* path, uint32_t filterIndex) {
-  Answers().push_back(Answer{path ? path : "", filterIndex});
+  Answers().push_back(DialogAnswer{path ? path : "", filterIndex});
 }
 
 void ClearFileDialogAnswers() { Answers().clear(); }

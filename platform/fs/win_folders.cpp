@@ -23,7 +23,7 @@
 namespace win {
 namespace {
 
-BOOL Refuse(uint32_t error) {
+BOOL RefuseFolder(uint32_t error) {
   SetLastError(error);
   return 0;
 }
@@ -77,9 +77,9 @@ bool CopyBytes(int from, int to) {
 BOOL CopyFile(const std::string& from, const struct stat& st, const std::string& to, bool replace) {
   struct stat dst;
   if (stat(to.c_str(), &dst) == 0) {
-    if (!replace) return Refuse(ERROR_FILE_EXISTS);
-    if (S_ISDIR(dst.st_mode) || !(dst.st_mode & S_IWUSR)) return Refuse(ERROR_ACCESS_DENIED);
-    if (IsFileInUse(dst)) return Refuse(ERROR_SHARING_VIOLATION);
+    if (!replace) return RefuseFolder(ERROR_FILE_EXISTS);
+    if (S_ISDIR(dst.st_mode) || !(dst.st_mode & S_IWUSR)) return RefuseFolder(ERROR_ACCESS_DENIED);
+    if (IsFileInUse(dst)) return RefuseFolder(ERROR_SHARING_VIOLATION);
   }
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return FailWithErrno(errno);
@@ -204,12 +204,12 @@ BOOL SetFileAttributesA(const char* path, uint32_t attributes) {
   else if (!(mode & S_IWUSR))
     mode |= S_IWUSR;
   if (mode != (st.st_mode & 07777) && chmod(posix.c_str(), mode) != 0) return FailWithErrno(errno);
-  if (SetHiddenFlag(posix, attributes & FILE_ATTRIBUTE_HIDDEN) != 0) return Refuse(ERROR_ACCESS_DENIED);
+  if (SetHiddenFlag(posix, attributes & FILE_ATTRIBUTE_HIDDEN) != 0) return RefuseFolder(ERROR_ACCESS_DENIED);
   return 1;
 }
 
 BOOL GetFileAttributesExA(const char* path, int32_t level, void* info) {
-  if (level != 0 || !info) return Refuse(ERROR_INVALID_PARAMETER);
+  if (level != 0 || !info) return RefuseFolder(ERROR_INVALID_PARAMETER);
   std::string posix;
   struct stat st;
   if (!StatPath(path, &posix, &st)) return 0;
@@ -226,7 +226,7 @@ BOOL CopyFileA(const char* existing, const char* newName, BOOL failIfExists) {
   std::string from, to;
   struct stat st;
   if (!StatPath(existing, &from, &st)) return 0;
-  if (S_ISDIR(st.st_mode)) return Refuse(ERROR_ACCESS_DENIED);
+  if (S_ISDIR(st.st_mode)) return RefuseFolder(ERROR_ACCESS_DENIED);
   if (!NativeFromWin(newName, &to)) return 0;
   return CopyFile(from, st, to, !failIfExists);
 }
@@ -238,13 +238,13 @@ BOOL MoveFileA(const char* existing, const char* newName) {
   if (!NativeFromWin(newName, &to)) return 0;
   bool targetThere = stat(to.c_str(), &dst) == 0;
   if (targetThere && !(dst.st_dev == st.st_dev && dst.st_ino == st.st_ino))
-    return Refuse(ERROR_ALREADY_EXISTS);
+    return RefuseFolder(ERROR_ALREADY_EXISTS);
   if (rename(from.c_str(), to.c_str()) == 0) {
     MoveFileMeta(from, to);
     return 1;
   }
   if (errno != EXDEV || S_ISDIR(st.st_mode)) return FailWithErrno(errno);
-  if (IsFileInUse(st)) return Refuse(ERROR_SHARING_VIOLATION);
+  if (IsFileInUse(st)) return RefuseFolder(ERROR_SHARING_VIOLATION);
   if (!CopyFile(from, st, to, false)) return 0;
   unlink(from.c_str());
   RemoveFileMeta(from);
@@ -255,8 +255,8 @@ BOOL DeleteFileA(const char* path) {
   std::string posix;
   struct stat st;
   if (!StatPath(path, &posix, &st)) return 0;
-  if (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) return Refuse(ERROR_ACCESS_DENIED);
-  if (IsFileInUse(st)) return Refuse(ERROR_SHARING_VIOLATION);
+  if (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) return RefuseFolder(ERROR_ACCESS_DENIED);
+  if (IsFileInUse(st)) return RefuseFolder(ERROR_SHARING_VIOLATION);
   if (unlink(posix.c_str()) != 0) return FailWithErrno(errno);
   RemoveFileMeta(posix);
   return 1;
@@ -266,15 +266,15 @@ BOOL CreateDirectoryA(const char* path, void* security) {
   std::string posix;
   if (!NativeFromWin(path, &posix)) return 0;
   if (mkdir(posix.c_str(), 0777) == 0) return 1;
-  if (errno == EEXIST) return Refuse(ERROR_ALREADY_EXISTS);
-  return errno == ENOENT ? Refuse(ERROR_PATH_NOT_FOUND) : FailWithErrno(errno);
+  if (errno == EEXIST) return RefuseFolder(ERROR_ALREADY_EXISTS);
+  return errno == ENOENT ? RefuseFolder(ERROR_PATH_NOT_FOUND) : FailWithErrno(errno);
 }
 
 BOOL RemoveDirectoryA(const char* path) {
   std::string posix;
   struct stat st;
   if (!StatPath(path, &posix, &st)) return 0;
-  if (!S_ISDIR(st.st_mode)) return Refuse(ERROR_INVALID_NAME);
+  if (!S_ISDIR(st.st_mode)) return RefuseFolder(ERROR_INVALID_NAME);
   // Side files of entries long gone do not keep a folder from being empty.
   DIR* dir = opendir(posix.c_str());
   bool onlySideFiles = dir != nullptr;
@@ -335,13 +335,13 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* found) {
 
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* found) {
   Search* s = LookupSearch(search);
-  if (!s || !found) return Refuse(s ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
-  return NextEntry(s, found) ? 1 : Refuse(ERROR_NO_MORE_FILES);
+  if (!s || !found) return RefuseFolder(s ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+  return NextEntry(s, found) ? 1 : RefuseFolder(ERROR_NO_MORE_FILES);
 }
 
 BOOL FindClose(HANDLE search) {
   Search* s = LookupSearch(search);
-  if (!s) return Refuse(ERROR_INVALID_HANDLE);
+  if (!s) return RefuseFolder(ERROR_INVALID_HANDLE);
   Searches().Release(TokenOfHandle(search));
   delete s;
   return 1;
@@ -349,13 +349,13 @@ BOOL FindClose(HANDLE search) {
 
 uint32_t GetFullPathNameA(const char* name, uint32_t bufferLength, char* buffer, char** filePart) {
   std::string full;
-  if (!name || FullWindowsPath(name, &full) != 0) return Refuse(ERROR_INVALID_NAME);
+  if (!name || FullWindowsPath(name, &full) != 0) return RefuseFolder(ERROR_INVALID_NAME);
   return Answer(full, bufferLength, buffer, filePart);
 }
 
 uint32_t SearchPathA(const char* path, const char* fileName, const char* extension,
                      uint32_t bufferLength, char* buffer, char** filePart) {
-  if (!fileName || !*fileName) return Refuse(ERROR_INVALID_PARAMETER);
+  if (!fileName || !*fileName) return RefuseFolder(ERROR_INVALID_PARAMETER);
   std::string name = fileName;
   size_t lastSep = name.find_last_of("\\/:");
   bool hasExtension = name.find('.', lastSep == std::string::npos ? 0 : lastSep) != std::string::npos;
@@ -374,7 +374,7 @@ uint32_t SearchPathA(const char* path, const char* fileName, const char* extensi
         WindowsFromNativePath(posix, &windows) == 0)
       return Answer(windows, bufferLength, buffer, filePart);
   }
-  return Refuse(ERROR_FILE_NOT_FOUND);
+  return RefuseFolder(ERROR_FILE_NOT_FOUND);
 }
 
 uint32_t GetTempPathA(uint32_t bufferLength, char* buffer) {
@@ -459,7 +459,7 @@ HANDLE FindFirstFileW(const char16_t* pattern, WIN32_FIND_DATAW* found) {
 }
 
 BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* found) {
-  if (!found) return Refuse(ERROR_INVALID_PARAMETER);
+  if (!found) return RefuseFolder(ERROR_INVALID_PARAMETER);
   WIN32_FIND_DATAA narrow;
   if (!FindNextFileA(search, &narrow)) return 0;
   WidenFound(narrow, found);

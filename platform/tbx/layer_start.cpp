@@ -22,7 +22,7 @@ struct StartState {
   SystemVariableBlock* variables = nullptr;
 };
 
-StartState& State() {
+StartState& StartStateOf() {
   static StartState s;
   return s;
 }
@@ -30,7 +30,7 @@ StartState& State() {
 }  // namespace
 
 OSErr StartToolboxEmulation(int32_t) {
-  State() = StartState{};
+  StartStateOf() = StartState{};
   ResetEventManager();
   return qzerr::kNone;
 }
@@ -39,23 +39,23 @@ void StopToolboxEmulation() {
   DisposeAllWindowRecords();
   ResetEventManager();
   SetLayerWindowClassName(nullptr);
-  State().variables = nullptr;
+  StartStateOf().variables = nullptr;
 }
 
-void SetHeapChecking(int16_t on) { State().heapChecking = on != 0; }
-bool HeapCheckingOn() { return State().heapChecking; }
+void SetHeapChecking(int16_t on) { StartStateOf().heapChecking = on != 0; }
+bool HeapCheckingOn() { return StartStateOf().heapChecking; }
 
 void SetFileTypeTable(const FileTypeEntry* table, const void* options) {
-  StartState& s = State();
+  StartState& s = StartStateOf();
   s.fileTypes.clear();
   for (const FileTypeEntry* e = table; e && e->macType != 0; ++e) s.fileTypes.push_back(*e);
   if (options) std::memcpy(s.fileTypeOptions, options, sizeof(s.fileTypeOptions));
 }
 
-int32_t FileTypeCount() { return int32_t(State().fileTypes.size()); }
+int32_t FileTypeCount() { return int32_t(StartStateOf().fileTypes.size()); }
 
 const FileTypeEntry* FileTypeAt(int32_t index) {
-  const auto& t = State().fileTypes;
+  const auto& t = StartStateOf().fileTypes;
   return index >= 0 && size_t(index) < t.size() ? &t[size_t(index)] : nullptr;
 }
 
@@ -72,7 +72,7 @@ OSErr StartLayerWindows(LayerStartBlock* block) {
 }
 
 int32_t EmulationOption(int16_t group, int16_t option, int32_t value) {
-  int32_t& slot = State().options[{group, option}];
+  int32_t& slot = StartStateOf().options[{group, option}];
   return std::exchange(slot, value);
 }
 
@@ -81,8 +81,8 @@ int16_t RegisterSystemVariables(SystemVariableBlock* block) {
       block->version != kSystemVariableBlockVersion) {
     return 1;
   }
-  State().variables = block;
+  StartStateOf().variables = block;
   return 0;
 }
 
-bool CompleteEmulationStart() { return State().variables != nullptr; }
+bool CompleteEmulationStart() { return StartStateOf().variables != nullptr; }

@@ -18,7 +18,7 @@ std::deque<MSG>& Posted() {
 
 bool InFilter(UINT m, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (m >= lo && m <= hi); }
 
-Rect ToRect(const RECT& r) {
+Rect QueueToRect(const RECT& r) {
   return Rect{int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
 }
 
@@ -120,7 +120,7 @@ void AddToUpdate(HWND hwnd, const RECT& r) {
   RECT s{std::max(r.left, c.left), std::max(r.top, c.top), std::min(r.right, c.right),
          std::min(r.bottom, c.bottom)};
   if (s.left >= s.right || s.top >= s.bottom) return;
-  w->update = gfx::UnionRegions(w->update, gfx::Region(ToRect(s)));
+  w->update = gfx::UnionRegions(w->update, gfx::Region(QueueToRect(s)));
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
@@ -137,7 +137,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
   if (!rect) {
     w->update.SetEmpty();
   } else {
-    w->update = gfx::DiffRegions(w->update, gfx::Region(ToRect(*rect)));
+    w->update = gfx::DiffRegions(w->update, gfx::Region(QueueToRect(*rect)));
   }
   return 1;
 }
@@ -160,7 +160,7 @@ void InvalidateRegion(HWND hwnd, const gfx::Region& region) {
   if (!w) return;
   RECT c;
   GetClientRect(w, &c);
-  w->update = gfx::UnionRegions(w->update, gfx::SectRegions(region, gfx::Region(ToRect(c))));
+  w->update = gfx::UnionRegions(w->update, gfx::SectRegions(region, gfx::Region(QueueToRect(c))));
 }
 
 void ValidateRegion(HWND hwnd, const gfx::Region& region) {

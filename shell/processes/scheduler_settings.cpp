@@ -19,7 +19,7 @@ namespace {
 
 constexpr ResType kSchedulerResType = FourCC("schd");
 constexpr int16_t kMaxTicksBetween = 60;
-constexpr int32_t kReserveBytes = 64000;
+constexpr int32_t kSettingsReserveBytes = 64000;
 
 struct Preset {
   int16_t ticksBetween, minTime, maxTime;
@@ -46,7 +46,7 @@ void ReadSchedulerSettings() {
   ticksBetween = IniValue("TICKSBETWEEN", 0);
   stepTime = IniValue("STEPTIME", 64);
   NewProcessRecordTable();
-  if (!reserveBlock) reserveBlock = AllocHandle(kReserveBytes);
+  if (!reserveBlock) reserveBlock = AllocHandle(kSettingsReserveBytes);
   const SchedulerNeighbours& n = Neighbours();
   if (n.installTrapPatches) n.installTrapPatches();
 }

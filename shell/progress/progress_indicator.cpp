@@ -57,7 +57,7 @@ void TitleOf(ConstStringPtr given, uint8_t kind, StringPtr title) {
 }
 
 // By slot, which is the process number from the process's first run on.
-int16_t Self() { return CurrentProcessContext ? CurrentProcessContext->slot : 0; }
+int16_t IndicatorSelf() { return CurrentProcessContext ? CurrentProcessContext->slot : 0; }
 
 // A connection was accepted a moment ago: a long request then pauses so
 // that the new client is served.
@@ -70,7 +70,7 @@ bool ConnectionJustAccepted(uint32_t now) {
 }
 
 void ChangeModalCount(int32_t by) {
-  if (ProcessRecord* r = LiveProcessRecord(Self())) r->modalCount += by;
+  if (ProcessRecord* r = LiveProcessRecord(IndicatorSelf())) r->modalCount += by;
 }
 
 }  // namespace
@@ -190,9 +190,9 @@ void ClientProgress::Throttle() {
   ProcessProgress& state = CurrentProcessProgress();
   const uint32_t now = CurrentTicks();
   if (now - state.lastPauseTick <= kPauseAfterTicks) return;
-  SetProcessPriorityClass(Self(), 1);
+  SetProcessPriorityClass(IndicatorSelf(), 1);
   if (!ConnectionJustAccepted(now)) return;
-  DelayProcess(Self(), kPauseTicks);
+  DelayProcess(IndicatorSelf(), kPauseTicks);
   Yield();
   CurrentProcessProgress().lastPauseTick = CurrentTicks();
 }
@@ -212,7 +212,7 @@ void ClientProgress::Finish() {
     }
   }
   ChangeModalCount(-1);
-  SetProcessPriorityClass(Self(), 0);
+  SetProcessPriorityClass(IndicatorSelf(), 0);
 }
 
 WindowProgress::WindowProgress(ConstStringPtr givenTitle, uint8_t givenKind, uint32_t givenFlags, uint8_t givenLook)

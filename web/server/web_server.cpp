@@ -44,7 +44,7 @@ constexpr int16_t kPublishFailedList = 90;
 constexpr int32_t kWebServerStack = 22000;
 constexpr int32_t kWebProcessSlice = 1;
 const unsigned char kPublishName[] = "\x0e QZ Web Server";
-constexpr ResType kHtmlType = FourCC("Html");
+constexpr ResType kServerHtmlType = FourCC("Html");
 constexpr ResType kBackendType = FourCC("Qbkt");
 const char kRefusedBody[] = "<H1>HTTP/1.0 503 Service Unavailable<H1>";
 
@@ -416,7 +416,7 @@ void WebTransportClose(int32_t connection, int16_t component) {
 }
 
 void RefuseWebConnection(int32_t connection, int16_t component) {
-  Handle page = RFGetResourceQuiet(kHtmlType, kPageTooManyProcesses);
+  Handle page = RFGetResourceQuiet(kServerHtmlType, kPageTooManyProcesses);
   const int32_t bodyLength = page ? HandleByteSize(page) : int32_t(sizeof(kRefusedBody) - 1);
   MemStream stream;
   MemStreamOpen(&stream, 0, 0);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr ResType kStringList = FourCC("STR#");
+constexpr ResType kBaseStringList = FourCC("STR#");
 constexpr ResType kSingleString = FourCC("STR ");
 
 int16_t ListCount(const uint8_t* data, int32_t byteCount) {
@@ -163,7 +163,7 @@ void VResFileBase::GetIndString(VString* out, int16_t listId, int16_t index) {
   // A cached handle that the source let go of (released, removed, its file
   // closed) is no longer its resource: fetch the list again.
   if (listId != cachedListId_ || (cachedList_ && GetResourceId(cachedList_) != listId)) {
-    cachedList_ = GetResource(kStringList, listId, nullptr);
+    cachedList_ = GetResource(kBaseStringList, listId, nullptr);
     cachedListId_ = listId;
   }
   if (!cachedList_) return;
@@ -176,7 +176,7 @@ void VResFileBase::GetIndString(VString* out, int16_t listId, int16_t index) {
 }
 
 void VResFileBase::GetNamedString(VString* out, const VString* name, int16_t index) {
-  int16_t id = GetNamedResourceIdV(index > 0 ? kStringList : kSingleString, name);
+  int16_t id = GetNamedResourceIdV(index > 0 ? kBaseStringList : kSingleString, name);
   if (id == -1) {
     // An unknown name must not read whatever resource -1 happens to be.
     if (out) out->Empty(false);
@@ -204,7 +204,7 @@ void VResFileBase::GetStringFromSpec(VString* out, ConstStringPtr text) {
 
 void VResFileBase::LoadStringList(int16_t listId, VResStringList* list) {
   if (!list) return;
-  Handle h = GetResource(kStringList, listId, nullptr);
+  Handle h = GetResource(kBaseStringList, listId, nullptr);
   if (h) {
     const uint8_t* data = static_cast<const uint8_t*>(LockResourceData(h));
     WalkList(data, GetResourceSize(h), 32767, [&](const uint8_t* entry) {
@@ -221,7 +221,7 @@ void VResFileBase::LoadStringList(int16_t listId, VResStringList* list) {
 
 void VResFileBase::LoadStringList(const VString* name, VResStringList* list) {
   if (!list) return;
-  int16_t id = GetNamedResourceIdV(kStringList, name);
+  int16_t id = GetNamedResourceIdV(kBaseStringList, name);
   if (id == -1) {
     list->RemoveAll(false);
     return;
@@ -272,7 +272,7 @@ int16_t VResFileBase::SaveStringList(VResStringList* list, int16_t id, const VSt
     size += 1 + bytes[size];
   }
   if (id != -1) RemoveResource(type, id);
-  if (type == kStringList && (id == cachedListId_ || id == -1)) ForgetCachedList();
+  if (type == kBaseStringList && (id == cachedListId_ || id == -1)) ForgetCachedList();
   int16_t result = AddResource(type, id, name, bytes, size);
   gMemoryMgr->UnlockHandle(data);
   gMemoryMgr->DisposeHandle(data);

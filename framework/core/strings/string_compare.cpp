@@ -14,7 +14,7 @@ namespace {
 // texts are never found.
 constexpr int32_t kFindMaximum = 255;
 
-int32_t SetOfFlag(int32_t charSet) { return charSet == kCharSetMac ? kCharSetMac : kCharSetAnsi; }
+int32_t CompareSetOfFlag(int32_t charSet) { return charSet == kCharSetMac ? kCharSetMac : kCharSetAnsi; }
 }  // namespace
 
 int32_t VString::CompareTo(const VString* other, int32_t flags) const {
@@ -42,7 +42,7 @@ int32_t VString::CompareWithUnits(const char16_t* text, int32_t count, int32_t f
 int32_t VString::CompareCString(const char* text, int32_t charSet, int32_t flags) const {
   if (charSet == kCharSetOwn) charSet = GetCharSet();
   int32_t length = text ? static_cast<int32_t>(std::strlen(text)) : 0;
-  ConvertedText unicode(text, length, SetOfFlag(charSet), kCharSetUnicode);
+  ConvertedText unicode(text, length, CompareSetOfFlag(charSet), kCharSetUnicode);
   if (!unicode.Ok()) return kCannotCompare;
   return CompareWithUnits(static_cast<const char16_t*>(unicode.Data()), unicode.Count(), flags);
 }
@@ -64,7 +64,7 @@ int32_t VString::CompareUniPString(const char16_t* text, int32_t flags) const {
 
 int32_t VString::ComparePString(ConstStringPtr text, int32_t charSet, int32_t flags) const {
   if (charSet == kCharSetOwn) charSet = GetCharSet();
-  ConvertedText unicode(text ? text + 1 : nullptr, text ? text[0] : 0, SetOfFlag(charSet), kCharSetUnicode);
+  ConvertedText unicode(text ? text + 1 : nullptr, text ? text[0] : 0, CompareSetOfFlag(charSet), kCharSetUnicode);
   if (!unicode.Ok()) return kCannotCompare;
   return CompareWithUnits(static_cast<const char16_t*>(unicode.Data()), unicode.Count(), flags);
 }

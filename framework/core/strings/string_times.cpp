@@ -26,7 +26,7 @@ std::u16string Units(const VString* text) {
   return units;
 }
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsTimeDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // When the text ends with the suffix: true, and *units loses it and the
 // spaces before it.
@@ -60,7 +60,7 @@ bool ReadTimeFields(const std::u16string& units, char16_t separator, Fields* fie
       fields->negative = true;
     } else if (i > 0 && c == separator) {
       if (++fields->separators > 2) return false;
-    } else if (IsDigit(c)) {
+    } else if (IsTimeDigit(c)) {
       int64_t& field = fields->value[fields->separators];
       if (field < kFieldLimit) field = field * 10 + (c - u'0');
       fields->hasDigit[fields->separators] = true;
@@ -160,7 +160,7 @@ VDateRecord GetDate(const VString* text) {
       if (++current > 2) return EmptyDate();
     } else if (c == u'-' && !hasDigit[current]) {
       negative[current] = true;
-    } else if (IsDigit(c)) {
+    } else if (IsTimeDigit(c)) {
       // A field beyond a 16-bit word cannot be a date.
       field[current] = field[current] * 10 + (c - u'0');
       if (field[current] > 32767) return EmptyDate();

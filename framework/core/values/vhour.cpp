@@ -7,7 +7,7 @@
 #include "platform/time/clock.h"
 
 namespace {
-constexpr uint32_t kSecondsPerDay = 86400;
+constexpr uint32_t kHourSecondsPerDay = 86400;
 }  // namespace
 
 VHour::VHour(int32_t seconds) : VValueSingle(&value_), value_(seconds) {}
@@ -108,7 +108,7 @@ void VHourInMem::SetFromString(const VString* source, int32_t) {
 void VHour::SetToNow() {
   uint32_t clock = 0;
   ReadClockSeconds(&clock);
-  Store(static_cast<int32_t>(clock % kSecondsPerDay));
+  Store(static_cast<int32_t>(clock % kHourSecondsPerDay));
 }
 
 int16_t VHour::GetHours() const { return static_cast<int16_t>(Load() / 3600); }

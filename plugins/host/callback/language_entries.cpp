@@ -34,18 +34,18 @@
 
 namespace {
 
-constexpr uint8_t kSecondTextMax = 81;
+constexpr uint8_t kLanguageSecondTextMax = 81;
 constexpr int16_t kDateFormatShort = 4;
 constexpr int16_t kDateFormatReplacing4 = 7;
 
 void PutSecondText(EntryParamBlock* block, ConstStringPtr text) {
-  uint8_t length = text[0] > kSecondTextMax ? kSecondTextMax : text[0];
+  uint8_t length = text[0] > kLanguageSecondTextMax ? kLanguageSecondTextMax : text[0];
   block->text2[0] = length;
   std::memcpy(block->text2 + 1, text + 1, length);
 }
 
 void SecondText(const EntryParamBlock* block, Str255 out) {
-  uint8_t length = block->text2[0] > kSecondTextMax ? kSecondTextMax : block->text2[0];
+  uint8_t length = block->text2[0] > kLanguageSecondTextMax ? kLanguageSecondTextMax : block->text2[0];
   out[0] = length;
   std::memcpy(out + 1, block->text2 + 1, length);
 }

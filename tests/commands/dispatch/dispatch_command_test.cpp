@@ -12,7 +12,7 @@
 namespace dispatch_test {
 namespace {
 
-constexpr int16_t kProbeNumber = 799;  // a number that no command serves
+constexpr int16_t kDispatchProbeNumber = 799;  // a number that no command serves
 
 struct Probe {
   int32_t runs = 0;
@@ -31,7 +31,7 @@ class DispatcherTest : public DispatchTest {
     gProbe = Probe{};
   }
   void TearDown() override {
-    SetCommandImplementation(kProbeNumber, nullptr);
+    SetCommandImplementation(kDispatchProbeNumber, nullptr);
     SetCommandImplementation(40, nullptr);
     SetCompiledCodeHooks(nullptr);
     SetCompiledCommandHooks(nullptr);
@@ -44,7 +44,7 @@ class DispatcherTest : public DispatchTest {
 
 TEST_F(DispatcherTest, NumbersWithoutCommandRaise67AndStillYield) {
   for (int16_t number : {int16_t(0), int16_t(805), int16_t(2047), int16_t(-32768), int16_t(5), int16_t(39),
-                         kProbeNumber}) {
+                         kDispatchProbeNumber}) {
     SCOPED_TRACE(number);
     gYields = 0;
     Call call;
@@ -76,14 +76,14 @@ TEST_F(DispatcherTest, InternalOperationsWithTooFewEntriesDoNothing) {
 }
 
 TEST_F(DispatcherTest, CountMinusOneReturnsAtOnce) {
-  SetCommandImplementation(kProbeNumber, ProbeCommand);
+  SetCommandImplementation(kDispatchProbeNumber, ProbeCommand);
   CompiledAbortRequest = 7;
-  CurrentCommandNumber = -kProbeNumber;
+  CurrentCommandNumber = -kDispatchProbeNumber;
   DispatchCommand(nullptr, -1);
   EXPECT_EQ(gProbe.runs, 0);
   EXPECT_EQ(gYields, 0);
   EXPECT_EQ(CompiledAbortRequest, 7);
-  EXPECT_EQ(CurrentCommandNumber, -kProbeNumber);
+  EXPECT_EQ(CurrentCommandNumber, -kDispatchProbeNumber);
 }
 
 TEST_F(DispatcherTest, NegatedNumberRunsWithoutYieldAndIsStoredPositive) {
@@ -101,12 +101,12 @@ TEST_F(DispatcherTest, NegatedNumberRunsWithoutYieldAndIsStoredPositive) {
 }
 
 TEST_F(DispatcherTest, FrameCarriesTheCallAndAnEmptyListWhenNoneIsGiven) {
-  SetCommandImplementation(kProbeNumber, ProbeCommand);
+  SetCommandImplementation(kDispatchProbeNumber, ProbeCommand);
   CompiledAbortRequest = -2000;
   Call none;
-  none.Run(-kProbeNumber);
+  none.Run(-kDispatchProbeNumber);
   ASSERT_EQ(gProbe.runs, 1);
-  EXPECT_EQ(gProbe.frame.number, kProbeNumber);
+  EXPECT_EQ(gProbe.frame.number, kDispatchProbeNumber);
   EXPECT_EQ(gProbe.frame.count, 0);
   EXPECT_NE(gProbe.frame.parameters, nullptr);
   EXPECT_EQ(gProbe.frame.noYield, 1);
@@ -115,7 +115,7 @@ TEST_F(DispatcherTest, FrameCarriesTheCallAndAnEmptyListWhenNoneIsGiven) {
   EXPECT_EQ(CompiledAbortRequest, 0);
 
   Call two;
-  two.Long(1).Long(2).Run(kProbeNumber);
+  two.Long(1).Long(2).Run(kDispatchProbeNumber);
   EXPECT_EQ(gProbe.frame.count, 2);
   EXPECT_EQ(gProbe.frame.noYield, 0);
 }
@@ -167,8 +167,8 @@ TEST_F(DispatcherTest, CompiledCodeIsAbandonedAfterAnError) {
   EXPECT_EQ(TakeError(), kErrCommandUnavailable);
   EXPECT_EQ(gAbandons, 1);
 
-  SetCommandImplementation(kProbeNumber, FailAndAskToAbandon);
-  failing.Run(kProbeNumber);
+  SetCommandImplementation(kDispatchProbeNumber, FailAndAskToAbandon);
+  failing.Run(kDispatchProbeNumber);
   TakeError();
   EXPECT_EQ(gAbandons, 2);
 }

@@ -18,7 +18,7 @@ bool stop[16];
 
 const TaggedValue* Addr(const TaggedValue& v) { return &v; }
 
-TaggedValue RealValue(double d) {
+TaggedValue ProcessRealValue(double d) {
   TaggedValue v;
   MakeRealValue(&v, d);
   return v;
@@ -146,7 +146,7 @@ TEST_F(ProcessVariableTest, GetReadsTheTargetsVariableOrElement) {
   SetIn(1, "a", array);
   SetLong("mine", 0);
   Call call;
-  call.Value(RealValue(1.9)).Var("t").Var("copy").Var("a", 2).Var("mine").Run(kGetProcessVariable);
+  call.Value(ProcessRealValue(1.9)).Var("t").Var("copy").Var("a", 2).Var("mine").Run(kGetProcessVariable);
   EXPECT_EQ(LastRuntimeError, 0);
   EXPECT_EQ(TextOf(Get("copy")), "hello");
   TaggedValue mine = Get("mine");
@@ -213,7 +213,7 @@ class ProcessesRunTheCommandsTest : public ProcessVariableTest {
 TEST_F(ProcessesRunTheCommandsTest, AProcessThatNamesItselfKeepsWhatItMade) {
   RunIn(2, [] {
     Call set;
-    set.Long(2).Var("made").Value(RealValue(5)).Run(kSetProcessVariable);
+    set.Long(2).Var("made").Value(ProcessRealValue(5)).Run(kSetProcessVariable);
     Call get;
     get.Long(2).Var("made").Var("copy").Run(kGetProcessVariable);
   });
@@ -224,17 +224,17 @@ TEST_F(ProcessesRunTheCommandsTest, AProcessThatNamesItselfKeepsWhatItMade) {
 TEST_F(ProcessesRunTheCommandsTest, AProcessThatSharesTheFirstOnesVariablesReachesThem) {
   TableOf(3)->count = kSharedProcessVariables;
   Call set;
-  set.Long(3).Var("fromOutside").Value(RealValue(7)).Run(kSetProcessVariable);
+  set.Long(3).Var("fromOutside").Value(ProcessRealValue(7)).Run(kSetProcessVariable);
   EXPECT_EQ(ValueAsNumber(Addr(In(1, "fromOutside"))), 7);
   RunIn(3, [] {
     Call set;
-    set.Long(1).Var("fromThree").Value(RealValue(8)).Run(kSetProcessVariable);
+    set.Long(1).Var("fromThree").Value(ProcessRealValue(8)).Run(kSetProcessVariable);
   });
   EXPECT_EQ(ValueAsNumber(Addr(In(1, "fromThree"))), 8);
   EXPECT_EQ(TableOf(3)->count, kSharedProcessVariables);
   RunIn(1, [] {
     Call set;
-    set.Long(3).Var("fromOne").Value(RealValue(9)).Run(kSetProcessVariable);
+    set.Long(3).Var("fromOne").Value(ProcessRealValue(9)).Run(kSetProcessVariable);
   });
   EXPECT_EQ(ValueAsNumber(Addr(In(1, "fromOne"))), 9);
 }

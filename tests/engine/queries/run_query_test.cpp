@@ -166,19 +166,20 @@ class RunQueryTest : public QueriesTest {
   }
 };
 
-// By scan, in two halves to keep each test short.
+// By scan, in two halves to keep each test short. 16800 people hold every
+// birth year the cases ask for (a year changes every 336 people).
 TEST_F(RunQueryTest, LinesFindWhatABruteForceFindsByScan) {
-  LoadPeople(TestSize(10000, 100000));
+  LoadPeople(TestSize(16800, 100000));
   CheckCases(false, false, 0, std::size(kCases) / 2);
 }
 
 TEST_F(RunQueryTest, MoreLinesFindWhatABruteForceFindsByScan) {
-  LoadPeople(TestSize(10000, 100000));
+  LoadPeople(TestSize(16800, 100000));
   CheckCases(false, false, std::size(kCases) / 2);
 }
 
 TEST_F(RunQueryTest, LinesFindWhatABruteForceFindsWithIndexes) {
-  LoadPeople(TestSize(10000, 100000));
+  LoadPeople(TestSize(16800, 100000));
   IndexPeople({kName, kSalary, kBorn});
   CheckCases(true, true);
 }

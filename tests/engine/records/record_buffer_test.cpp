@@ -29,7 +29,7 @@ TaggedValue Alpha(const std::string& s) {
   std::memcpy(ValueString(&v) + 1, s.data(), s.size());
   return v;
 }
-TaggedValue Real(double d) {
+TaggedValue BufferReal(double d) {
   TaggedValue v{};
   v.tag = kTagReal;
   SetValueReal(&v, d);
@@ -41,7 +41,7 @@ TaggedValue Longint(int32_t n) {
   SetValueLongint(&v, n);
   return v;
 }
-TaggedValue Date(int16_t d, int16_t m, int16_t y) {
+TaggedValue BufferDate(int16_t d, int16_t m, int16_t y) {
   TaggedValue v{};
   v.tag = kTagDate;
   SetValueDate(&v, DateRec{d, m, y});
@@ -112,8 +112,8 @@ class RecordBufferTest : public RecordsTest {
     RecordBuffer* b = nullptr;
     EXPECT_EQ(NewRecordBuffer(people(), &b, 1), 0);
     Set(b, kName, Alpha("Ada"));
-    Set(b, kSalary, Real(1234.5));
-    Set(b, kBorn, Date(10, 12, 1815));
+    Set(b, kSalary, BufferReal(1234.5));
+    Set(b, kBorn, BufferDate(10, 12, 1815));
     Set(b, kNotesText, Text("wrote the first program"));
     Set(b, kPhoto, Blob(std::string("\0\1\2\3", 4)));
     RecordBuffer* first = Kid("Byron", 3);
@@ -176,7 +176,7 @@ TEST_F(RecordBufferTest, ValuesAreConvertedOrRefusedByTheFieldsType) {
   FreeHandle(ValueTextHandle(&text));
   EXPECT_EQ(AlphaOf(b, kName), "from text");
   // Kinds that the type cannot take, and field numbers outside the table.
-  TaggedValue date = Date(1, 1, 2000);
+  TaggedValue date = BufferDate(1, 1, 2000);
   EXPECT_EQ(SetFieldValue(people(), b, kSalary, &date), kBadFieldRequest);
   EXPECT_EQ(SetFieldValue(people(), b, kPhoto, &date), kBadFieldRequest);
   EXPECT_EQ(SetFieldValue(people(), b, 7, &date), kBadFieldRequest);
@@ -364,7 +364,7 @@ TEST_F(RecordBufferTest, SaveNewSaveExistingAndDeleteInsideTheWriteBracket) {
   EXPECT_EQ(RecordWriteDepth, 0);
 
   // A failed save leaves the buffer's changes in place and the bracket closed.
-  Set(b, kSalary, Real(1));
+  Set(b, kSalary, BufferReal(1));
   int32_t bad = 5;
   EXPECT_EQ(SaveRecordBuffer(kPeople, people(), b, &bad), kRecordOutOfRange);
   EXPECT_EQ(bad, 5);
@@ -379,7 +379,7 @@ TEST_F(RecordBufferTest, SaveNewSaveExistingAndDeleteInsideTheWriteBracket) {
   ASSERT_EQ(LoadRecordIntoBuffer(people(), &loaded, 0, kPeople, 0), 0);
   EXPECT_EQ(AlphaOf(loaded, kName), "Ada Lovelace");
   ForgetRecordChanges(people(), b);
-  Set(b, kSalary, Real(1234.5));
+  Set(b, kSalary, BufferReal(1234.5));
   ForgetRecordChanges(people(), b);
   EXPECT_EQ(Image(loaded), Image(b));
   RecordBuffer* untouched = loaded;

@@ -16,7 +16,7 @@
 namespace {
 
 // People's field 6 is the subtable Kids (1 Child alpha 20, 2 Age longint).
-constexpr int16_t kKids = 6;
+constexpr int16_t kSubtableKids = 6;
 
 class SubtablesTest : public ProcessTablesTest {
  protected:
@@ -30,7 +30,7 @@ class SubtablesTest : public ProcessTablesTest {
     ProcessTablesTest::TearDown();
   }
   static Handle people() { return TableDescriptorOf(kPeople); }
-  static Handle kids() { return SubtableDescriptor(people(), kKids); }
+  static Handle kids() { return SubtableDescriptor(people(), kSubtableKids); }
 
   static void SetValue(Handle d, RecordBuffer* b, int16_t field, uint8_t tag, const void* bytes, size_t size) {
     TaggedValue v{};
@@ -59,7 +59,7 @@ class SubtablesTest : public ProcessTablesTest {
     EXPECT_EQ(NewRecordBuffer(people(), &b), 0);
     for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->next = chain[i + 1];
     RecordBuffer* first = chain.empty() ? nullptr : chain[0];
-    SetValue(people(), b, kKids, kTagSubtable, &first, sizeof(first));
+    SetValue(people(), b, kSubtableKids, kTagSubtable, &first, sizeof(first));
     std::memset(b->changed, 0, sizeof(b->changed));
     owned_.push_back(b);
     return b;
@@ -71,14 +71,14 @@ class SubtablesTest : public ProcessTablesTest {
   }
   static RecordBuffer* AllKids(const RecordBuffer* b) {
     TaggedValue v{};
-    EXPECT_EQ(GetFieldValue(people(), b, kKids, &v), 0);
+    EXPECT_EQ(GetFieldValue(people(), b, kSubtableKids, &v), 0);
     RecordBuffer* first = nullptr;
     std::memcpy(&first, v.payload, sizeof(first));
     return first;
   }
   static std::vector<RecordBuffer*> Shown(RecordBuffer* b) {
     RecordBuffer* head = nullptr;
-    GetSubtableField(people(), b, kKids, &head);
+    GetSubtableField(people(), b, kSubtableKids, &head);
     return Chain(head, &RecordBuffer::shown);
   }
 
@@ -95,21 +95,21 @@ TEST_F(SubtablesTest, TheDisplayedChainIsTheWholeChainUntilItIsSet) {
 
   c->shown = a;
   a->shown = nullptr;
-  ASSERT_EQ(SetSubtableDisplayChain(people(), person, -kKids, &c), 0);
+  ASSERT_EQ(SetSubtableDisplayChain(people(), person, -kSubtableKids, &c), 0);
   EXPECT_EQ(Shown(person), (std::vector<RecordBuffer*>{c, a}));
   EXPECT_EQ(Chain(AllKids(person), &RecordBuffer::next), (std::vector<RecordBuffer*>{a, b, c}));
 
   RecordBuffer* none = nullptr;
-  ASSERT_EQ(SetSubtableDisplayChain(people(), person, kKids, &none), 0);
+  ASSERT_EQ(SetSubtableDisplayChain(people(), person, kSubtableKids, &none), 0);
   EXPECT_TRUE(Shown(person).empty()) << "an empty subselection stays empty";
-  EXPECT_EQ(SetSubtableDisplayChain(people(), nullptr, kKids, &c), 0);
+  EXPECT_EQ(SetSubtableDisplayChain(people(), nullptr, kSubtableKids, &c), 0);
 
   RecordBuffer* empty = Person({});
   struct Case {
     RecordBuffer* buffer;
     int16_t field;
   };
-  for (Case bad : {Case{nullptr, kKids}, Case{person, 7}, Case{person, 1}, Case{person, 0}, Case{empty, kKids}}) {
+  for (Case bad : {Case{nullptr, kSubtableKids}, Case{person, 7}, Case{person, 1}, Case{person, 0}, Case{empty, kSubtableKids}}) {
     RecordBuffer* head = a;
     GetSubtableField(people(), bad.buffer, bad.field, &head);
     EXPECT_EQ(head, nullptr) << bad.field;
@@ -122,39 +122,39 @@ TEST_F(SubtablesTest, DeletingTheCurrentSubrecordKeepsOnlyStoredOnesForTheSave) 
   RecordBuffer* fresh = Kid("Fresh", 2, true);
   RecordBuffer* last = Kid("Last", 3);
   RecordBuffer* person = Person({stored, fresh, last});
-  EXPECT_EQ(DeleteCurrentSubrecord(people(), person, kKids), 0) << "no current subrecord: nothing";
-  EXPECT_FALSE(FieldChanged(person, kKids));
+  EXPECT_EQ(DeleteCurrentSubrecord(people(), person, kSubtableKids), 0) << "no current subrecord: nothing";
+  EXPECT_FALSE(FieldChanged(person, kSubtableKids));
 
-  ASSERT_EQ(SetCurrentSubrecord(person, kKids, stored), 0);
-  ASSERT_EQ(DeleteCurrentSubrecord(people(), person, kKids), 0);
-  EXPECT_EQ(CurrentSubrecord(person, kKids), nullptr);
-  EXPECT_TRUE(FieldChanged(person, kKids));
-  EXPECT_TRUE(person->eventChanged[0] & (1 << kKids));
+  ASSERT_EQ(SetCurrentSubrecord(person, kSubtableKids, stored), 0);
+  ASSERT_EQ(DeleteCurrentSubrecord(people(), person, kSubtableKids), 0);
+  EXPECT_EQ(CurrentSubrecord(person, kSubtableKids), nullptr);
+  EXPECT_TRUE(FieldChanged(person, kSubtableKids));
+  EXPECT_TRUE(person->eventChanged[0] & (1 << kSubtableKids));
   EXPECT_EQ(Chain(AllKids(person), &RecordBuffer::next), (std::vector<RecordBuffer*>{fresh, last}));
   EXPECT_EQ(Shown(person), (std::vector<RecordBuffer*>{fresh, last}));
-  EXPECT_EQ(DeletedSubrecordList(person, kKids), stored);
+  EXPECT_EQ(DeletedSubrecordList(person, kSubtableKids), stored);
 
-  ASSERT_EQ(SetCurrentSubrecord(person, kKids, last), 0);
-  ASSERT_EQ(DeleteCurrentSubrecord(people(), person, kKids), 0);
-  ASSERT_EQ(SetCurrentSubrecord(person, kKids, fresh), 0);
-  ASSERT_EQ(DeleteCurrentSubrecord(people(), person, kKids), 0);  // never stored: freed
+  ASSERT_EQ(SetCurrentSubrecord(person, kSubtableKids, last), 0);
+  ASSERT_EQ(DeleteCurrentSubrecord(people(), person, kSubtableKids), 0);
+  ASSERT_EQ(SetCurrentSubrecord(person, kSubtableKids, fresh), 0);
+  ASSERT_EQ(DeleteCurrentSubrecord(people(), person, kSubtableKids), 0);  // never stored: freed
   EXPECT_EQ(AllKids(person), nullptr);
   EXPECT_TRUE(Shown(person).empty());
-  EXPECT_EQ(Chain(DeletedSubrecordList(person, kKids), &RecordBuffer::next),
+  EXPECT_EQ(Chain(DeletedSubrecordList(person, kSubtableKids), &RecordBuffer::next),
             (std::vector<RecordBuffer*>{last, stored}));
 
   // One that is not in the chain is refused and left alone.
   RecordBuffer* stranger = Kid("Stranger", 4);
-  ASSERT_EQ(SetCurrentSubrecord(person, kKids, stranger), 0);
-  EXPECT_EQ(DeleteCurrentSubrecord(people(), person, kKids), kBadFieldRequest);
-  EXPECT_EQ(CurrentSubrecord(person, kKids), stranger);
+  ASSERT_EQ(SetCurrentSubrecord(person, kSubtableKids, stranger), 0);
+  EXPECT_EQ(DeleteCurrentSubrecord(people(), person, kSubtableKids), kBadFieldRequest);
+  EXPECT_EQ(CurrentSubrecord(person, kSubtableKids), stranger);
   DisposeRecordBuffer(kids(), stranger);
-  ASSERT_EQ(SetCurrentSubrecord(person, kKids, nullptr), 0);
+  ASSERT_EQ(SetCurrentSubrecord(person, kSubtableKids, nullptr), 0);
   EXPECT_EQ(DeleteCurrentSubrecord(people(), person, 1), kBadFieldRequest);
 
   // The save takes the list over; the rest goes with the buffer.
-  RecordBuffer* taken = DeletedSubrecordList(person, kKids);
-  ASSERT_EQ(SetDeletedSubrecordList(person, kKids, taken->next), 0);
+  RecordBuffer* taken = DeletedSubrecordList(person, kSubtableKids);
+  ASSERT_EQ(SetDeletedSubrecordList(person, kSubtableKids, taken->next), 0);
   taken->next = nullptr;
   DisposeRecordBuffer(kids(), taken);
 }
@@ -168,7 +168,7 @@ std::vector<std::string> InsertionOrder(std::vector<RecordBuffer*> kids, std::ve
     std::vector<RecordBuffer*> pair(2);
     for (; at < sorted.size(); ++at) {
       pair = {kid, sorted[at]};
-      SubrecordSort sort{SubtableDescriptor(TableDescriptorOf(1), kKids), pair.data(), levels.data(),
+      SubrecordSort sort{SubtableDescriptor(TableDescriptorOf(1), kSubtableKids), pair.data(), levels.data(),
                          int16_t(levels.size())};
       if (!CompareSubrecords(0, 1, &sort)) break;
     }
@@ -222,7 +222,7 @@ TEST_F(SubtablesTest, ASaverTakesTheCurrentRecordAndSubrecordsAndPutsThemBack) {
   state->loaded = 1;
   state->lockedElsewhere = 1;
   state->recordLocked = 1;
-  ASSERT_EQ(SetCurrentSubrecord(person, kKids, b), 0);
+  ASSERT_EQ(SetCurrentSubrecord(person, kSubtableKids, b), 0);
 
   auto* saver = new TableStateSaver(kPeople);
   ASSERT_NE(saver, nullptr);
@@ -232,9 +232,9 @@ TEST_F(SubtablesTest, ASaverTakesTheCurrentRecordAndSubrecordsAndPutsThemBack) {
   EXPECT_EQ(state->lockedElsewhere, 0);
   EXPECT_EQ(state->recordLocked, 0);
   EXPECT_EQ(state->position, 3) << "the position stays";
-  EXPECT_EQ(CurrentSubrecord(person, kKids), nullptr);
+  EXPECT_EQ(CurrentSubrecord(person, kSubtableKids), nullptr);
   ASSERT_EQ(saver->subtableStates.GetCount(), 1);
-  EXPECT_EQ(saver->subtableStates.GetFirst()->field, kKids - 1);
+  EXPECT_EQ(saver->subtableStates.GetFirst()->field, kSubtableKids - 1);
 
   state->position = 0;
   saver->Restore();
@@ -244,7 +244,7 @@ TEST_F(SubtablesTest, ASaverTakesTheCurrentRecordAndSubrecordsAndPutsThemBack) {
   EXPECT_EQ(state->loaded, 1);
   EXPECT_EQ(state->lockedElsewhere, 1);
   EXPECT_EQ(state->recordLocked, 1);
-  EXPECT_EQ(CurrentSubrecord(person, kKids), b);
+  EXPECT_EQ(CurrentSubrecord(person, kSubtableKids), b);
   EXPECT_EQ(saver->subtableStates.GetCount(), 0);
   delete saver;
   state->recordBuffer = nullptr;

@@ -12,16 +12,16 @@
 
 namespace {
 
-using Bytes = std::string;
+using StreamBytes = std::string;
 
-Handle HandleOf(const Bytes& b) {
+Handle HandleOf(const StreamBytes& b) {
   Handle h = AllocHandle(int32_t(b.size()));
   if (!b.empty()) std::memcpy(*h, b.data(), b.size());
   return h;
 }
 
-Bytes BytesOf(Handle h) {
-  return h && *h ? Bytes(*h, size_t(HandleByteSize(h))) : Bytes();
+StreamBytes BytesOf(Handle h) {
+  return h && *h ? StreamBytes(*h, size_t(HandleByteSize(h))) : StreamBytes();
 }
 
 // Owns one value for the length of a test; the sanitizer reports any handle
@@ -33,20 +33,20 @@ struct Value {
   TaggedValue* operator->() { return &v; }
 };
 
-Value* Text(Value* out, const Bytes& text) {
+Value* Text(Value* out, const StreamBytes& text) {
   out->v.tag = kTagText;
   SetValueTextLength(&out->v, uint16_t(text.size()));
   SetValueTextHandle(&out->v, text.empty() ? nullptr : HandleOf(text));
   return out;
 }
 
-void Sized(Value* out, uint8_t tag, const Bytes& data) {
+void Sized(Value* out, uint8_t tag, const StreamBytes& data) {
   out->v.tag = tag;
   SetValueDataSize(&out->v, uint32_t(data.size()));
   SetValueDataHandle(&out->v, data.empty() ? nullptr : HandleOf(data));
 }
 
-void Array(Value* out, uint8_t tag, int32_t count, int16_t current, const Bytes& elements) {
+void Array(Value* out, uint8_t tag, int32_t count, int16_t current, const StreamBytes& elements) {
   out->v.tag = tag;
   SetValueArrayCount(&out->v, count);
   SetValueArrayCurrent(&out->v, current);
@@ -54,20 +54,20 @@ void Array(Value* out, uint8_t tag, int32_t count, int16_t current, const Bytes&
 }
 
 template <typename T>
-Bytes Raw(const std::vector<T>& items) {
-  return Bytes(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(T));
+StreamBytes Raw(const std::vector<T>& items) {
+  return StreamBytes(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(T));
 }
 
-Bytes TextElements(const std::vector<Bytes>& texts) {
-  Bytes out(texts.size() * kTextElementSize, '\0');
+StreamBytes TextElements(const std::vector<StreamBytes>& texts) {
+  StreamBytes out(texts.size() * kTextElementSize, '\0');
   for (size_t i = 0; i < texts.size(); ++i)
     SetTextElement(&out[i * kTextElementSize], uint16_t(texts[i].size()),
                    texts[i].empty() ? nullptr : HandleOf(texts[i]));
   return out;
 }
 
-Bytes PictureElements(const std::vector<Bytes>& pictures) {
-  Bytes out(pictures.size() * kPictureElementSize, '\0');
+StreamBytes PictureElements(const std::vector<StreamBytes>& pictures) {
+  StreamBytes out(pictures.size() * kPictureElementSize, '\0');
   for (size_t i = 0; i < pictures.size(); ++i) {
     Handle h = pictures[i].empty() ? nullptr : HandleOf(pictures[i]);
     std::memcpy(&out[i * kPictureElementSize], &h, sizeof h);
@@ -78,17 +78,17 @@ Bytes PictureElements(const std::vector<Bytes>& pictures) {
 struct Stream {
   MemStream s{};
   explicit Stream(uint8_t swap) { MemStreamOpen(&s, swap, 0); }
-  Stream(uint8_t swap, const Bytes& data) {
+  Stream(uint8_t swap, const StreamBytes& data) {
     MemStreamOpenOnHandle(&s, swap, HandleOf(data));
   }
   ~Stream() {
     MemStreamDispose(&s);
     SetMemoryBudget(-1);
   }
-  Bytes Data() const { return Bytes(*s.handle, size_t(s.length)); }
+  StreamBytes Data() const { return StreamBytes(*s.handle, size_t(s.length)); }
 };
 
-Bytes Written(const TaggedValue* v, uint8_t swap) {
+StreamBytes Written(const TaggedValue* v, uint8_t swap) {
   Stream st(swap);
   EXPECT_EQ(MemStreamWriteValue(&st.s, v), 0);
   return st.Data();
@@ -133,8 +133,8 @@ void ExpectSame(const TaggedValue* a, const TaggedValue* b) {
     }
     case kTagFixedString:
       EXPECT_EQ(ValueStringLength(a), ValueStringLength(b));
-      EXPECT_EQ(Bytes(reinterpret_cast<const char*>(ValueString(a)), ValueString(a)[0] + 1),
-                Bytes(reinterpret_cast<const char*>(ValueString(b)), ValueString(b)[0] + 1));
+      EXPECT_EQ(StreamBytes(reinterpret_cast<const char*>(ValueString(a)), ValueString(a)[0] + 1),
+                StreamBytes(reinterpret_cast<const char*>(ValueString(b)), ValueString(b)[0] + 1));
       return;
     default:
       if (IsArrayTag(a->tag)) {
@@ -162,9 +162,9 @@ std::vector<Value*> EveryTag() {
   SetValueBoolean(&add(kTagBoolean)->v, 1);
   SetValueLongint(&add(kTagLongint)->v, -70000);
   SetValueTime(&add(kTagTime)->v, 86399);
-  Sized(add(kTagPicture), kTagPicture, Bytes("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c", 12));
+  Sized(add(kTagPicture), kTagPicture, StreamBytes("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c", 12));
   Sized(add(kTagPicture), kTagPicture, "short");
-  Sized(add(kTagBlob), kTagBlob, Bytes("\x00\x01\x02", 3));
+  Sized(add(kTagBlob), kTagBlob, StreamBytes("\x00\x01\x02", 3));
   Sized(add(kTagBlob), kTagBlob, "");
   {
     Value* f = add(kTagFixedString);
@@ -178,10 +178,10 @@ std::vector<Value*> EveryTag() {
   Array(add(kTagDateArray), kTagDateArray, 0, 0, Raw<DateRec>({{5, 12, 1999}}));
   Array(add(kTagTextArray), kTagTextArray, 2, 2, TextElements({"", "one", "two2"}));
   Array(add(kTagPictureArray), kTagPictureArray, 1, 0,
-        PictureElements({"", Bytes("0123456789abc")}));
+        PictureElements({"", StreamBytes("0123456789abc")}));
   Array(add(kTagFixedStringArray), kTagFixedStringArray, 1, 1,
-        Bytes("\x06\x00" "\x02" "ab\0\0\0" "\x05" "cdefg", 14));
-  Array(add(kTagBooleanArray), kTagBooleanArray, 9, 3, Bytes("\xA5\x02", 2));
+        StreamBytes("\x06\x00" "\x02" "ab\0\0\0" "\x05" "cdefg", 14));
+  Array(add(kTagBooleanArray), kTagBooleanArray, 9, 3, StreamBytes("\xA5\x02", 2));
   return all;
 }
 
@@ -221,33 +221,33 @@ TEST(ValueStream, BytesFollowTheLayout) {
   struct Case {
     const char* name;
     const TaggedValue* value;
-    Bytes big, little;
+    StreamBytes big, little;
   } cases[] = {
-      {"real", &real.v, Bytes("\x01\x3f\xff\x80\0\0\0\0\0\0\0", 11),
-       Bytes("\x01\0\0\0\0\0\0\0\x80\xff\x3f", 11)},
-      {"text", &text.v, Bytes("\x02\x00\x02" "ab", 5), Bytes("\x02\x02\x00" "ab", 5)},
-      {"empty text", &empty.v, Bytes("\x02\0\0", 3), Bytes("\x02\0\0", 3)},
-      {"date", &date.v, Bytes("\x04\x00\x05\x00\x0c\x07\xcf", 7),
-       Bytes("\x04\x05\x00\x0c\x00\xcf\x07", 7)},
-      {"boolean", &boolean.v, Bytes("\x06\x01", 2), Bytes("\x06\x01", 2)},
-      {"longint", &longint.v, Bytes("\x09\x01\x02\x03\x04", 5), Bytes("\x09\x04\x03\x02\x01", 5)},
+      {"real", &real.v, StreamBytes("\x01\x3f\xff\x80\0\0\0\0\0\0\0", 11),
+       StreamBytes("\x01\0\0\0\0\0\0\0\x80\xff\x3f", 11)},
+      {"text", &text.v, StreamBytes("\x02\x00\x02" "ab", 5), StreamBytes("\x02\x02\x00" "ab", 5)},
+      {"empty text", &empty.v, StreamBytes("\x02\0\0", 3), StreamBytes("\x02\0\0", 3)},
+      {"date", &date.v, StreamBytes("\x04\x00\x05\x00\x0c\x07\xcf", 7),
+       StreamBytes("\x04\x05\x00\x0c\x00\xcf\x07", 7)},
+      {"boolean", &boolean.v, StreamBytes("\x06\x01", 2), StreamBytes("\x06\x01", 2)},
+      {"longint", &longint.v, StreamBytes("\x09\x01\x02\x03\x04", 5), StreamBytes("\x09\x04\x03\x02\x01", 5)},
       {"picture", &picture.v,
-       Bytes("\x0a\0\0\0\x0b" "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0b", 16),
-       Bytes("\x0a\x0b\0\0\0" "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b", 16)},
-      {"fixed string", &fixed.v, Bytes("\x18\x00\x09\x01z", 5), Bytes("\x18\x09\x00\x01z", 5)},
-      {"empty real array", &reals.v, Bytes("\x0e\xff\xff\xff\xff\0\0\0\x04", 9),
-       Bytes("\x0e\xff\xff\xff\xff\x04\0\0\0", 9)},
-      {"integer array", &ints.v, Bytes("\x0f\0\0\0\x01\0\0\0\0\x00\x01\x02\x03", 13),
-       Bytes("\x0f\x01\0\0\0\0\0\0\0\x01\x00\x03\x02", 13)},
-      {"date array", &dates.v, Bytes("\x11\0\0\0\0\0\0\0\0\x00\x05\x00\x0c\x07\xcf", 15),
-       Bytes("\x11\0\0\0\0\0\0\0\0\x05\x00\x0c\x00\xcf\x07", 15)},
-      {"text array", &texts.v, Bytes("\x12\0\0\0\0\0\0\0\0\x00\x02hi", 13),
-       Bytes("\x12\0\0\0\0\0\0\0\0\x02\x00hi", 13)},
-      {"boolean array of 8", &bools7.v, Bytes("\x16\0\0\0\x07\0\0\0\0\xff", 10),
-       Bytes("\x16\x07\0\0\0\0\0\0\0\xff", 10)},
-      {"boolean array of 9", &bools8.v, Bytes("\x16\0\0\0\x08\0\0\0\0\xff\x01", 11),
-       Bytes("\x16\x08\0\0\0\0\0\0\0\xff\x01", 11)},
-      {"alpha", &none.v, Bytes("\x00", 1), Bytes("\x00", 1)},
+       StreamBytes("\x0a\0\0\0\x0b" "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0b", 16),
+       StreamBytes("\x0a\x0b\0\0\0" "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b", 16)},
+      {"fixed string", &fixed.v, StreamBytes("\x18\x00\x09\x01z", 5), StreamBytes("\x18\x09\x00\x01z", 5)},
+      {"empty real array", &reals.v, StreamBytes("\x0e\xff\xff\xff\xff\0\0\0\x04", 9),
+       StreamBytes("\x0e\xff\xff\xff\xff\x04\0\0\0", 9)},
+      {"integer array", &ints.v, StreamBytes("\x0f\0\0\0\x01\0\0\0\0\x00\x01\x02\x03", 13),
+       StreamBytes("\x0f\x01\0\0\0\0\0\0\0\x01\x00\x03\x02", 13)},
+      {"date array", &dates.v, StreamBytes("\x11\0\0\0\0\0\0\0\0\x00\x05\x00\x0c\x07\xcf", 15),
+       StreamBytes("\x11\0\0\0\0\0\0\0\0\x05\x00\x0c\x00\xcf\x07", 15)},
+      {"text array", &texts.v, StreamBytes("\x12\0\0\0\0\0\0\0\0\x00\x02hi", 13),
+       StreamBytes("\x12\0\0\0\0\0\0\0\0\x02\x00hi", 13)},
+      {"boolean array of 8", &bools7.v, StreamBytes("\x16\0\0\0\x07\0\0\0\0\xff", 10),
+       StreamBytes("\x16\x07\0\0\0\0\0\0\0\xff", 10)},
+      {"boolean array of 9", &bools8.v, StreamBytes("\x16\0\0\0\x08\0\0\0\0\xff\x01", 11),
+       StreamBytes("\x16\x08\0\0\0\0\0\0\0\xff\x01", 11)},
+      {"alpha", &none.v, StreamBytes("\x00", 1), StreamBytes("\x00", 1)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Written(c.value, 1), c.big) << c.name;
@@ -256,13 +256,13 @@ TEST(ValueStream, BytesFollowTheLayout) {
 }
 
 TEST(ValueStream, EmptyValuesReadBackWithoutHandles) {
-  Stream text(0, Bytes("\x02\0\0", 3));
+  Stream text(0, StreamBytes("\x02\0\0", 3));
   Value v;
   ASSERT_EQ(MemStreamReadValue(&text.s, &v.v), 0);
   EXPECT_EQ(v->tag, kTagText);
   EXPECT_EQ(ValueTextHandle(&v.v), nullptr);
 
-  Stream reals(0, Bytes("\x0e\xff\xff\xff\xff\x04\0\0\0", 9));
+  Stream reals(0, StreamBytes("\x0e\xff\xff\xff\xff\x04\0\0\0", 9));
   Value r;
   ASSERT_EQ(MemStreamReadValue(&reals.s, &r.v), 0);
   EXPECT_EQ(r->tag, kTagRealArray);
@@ -272,7 +272,7 @@ TEST(ValueStream, EmptyValuesReadBackWithoutHandles) {
   EXPECT_EQ(HandleByteSize(ValueArrayElements(&r.v)), 0);
 
   // Two-dimensional arrays carry nothing after the tag and read as undefined.
-  Stream grid(0, Bytes("\x0d", 1));
+  Stream grid(0, StreamBytes("\x0d", 1));
   Value g;
   ASSERT_EQ(MemStreamReadValue(&grid.s, &g.v), 0);
   EXPECT_EQ(g->tag, kTagUndefined);
@@ -283,26 +283,26 @@ TEST(ValueStream, EmptyValuesReadBackWithoutHandles) {
 TEST(ValueStream, DamagedInputFailsCleanly) {
   struct Case {
     const char* name;
-    Bytes data;
+    StreamBytes data;
     OSErr error;
   } cases[] = {
-      {"only the tag", Bytes("\x09", 1), qzerr::kQueueEmpty},
-      {"empty stream", Bytes(), qzerr::kQueueEmpty},
-      {"text longer than the data", Bytes("\x02\x00\x10" "abc", 6), qzerr::kQueueEmpty},
-      {"negative text length", Bytes("\x02\xff\xf0" "abc", 6), qzerr::kParam},
-      {"BLOB of 2 GiB", Bytes("\x1e\x7f\xff\xff\xff" "x", 6), qzerr::kQueueEmpty},
-      {"negative BLOB size", Bytes("\x1e\xff\xff\xff\xfe", 5), qzerr::kParam},
-      {"huge real array", Bytes("\x0e\x7f\xff\xff\xfe\0\0\0\0" "0123456789", 19),
+      {"only the tag", StreamBytes("\x09", 1), qzerr::kQueueEmpty},
+      {"empty stream", StreamBytes(), qzerr::kQueueEmpty},
+      {"text longer than the data", StreamBytes("\x02\x00\x10" "abc", 6), qzerr::kQueueEmpty},
+      {"negative text length", StreamBytes("\x02\xff\xf0" "abc", 6), qzerr::kParam},
+      {"BLOB of 2 GiB", StreamBytes("\x1e\x7f\xff\xff\xff" "x", 6), qzerr::kQueueEmpty},
+      {"negative BLOB size", StreamBytes("\x1e\xff\xff\xff\xfe", 5), qzerr::kParam},
+      {"huge real array", StreamBytes("\x0e\x7f\xff\xff\xfe\0\0\0\0" "0123456789", 19),
        qzerr::kQueueEmpty},
-      {"huge text array", Bytes("\x12\x7f\xff\xff\xfe\0\0\0\0\0\0", 11), qzerr::kQueueEmpty},
+      {"huge text array", StreamBytes("\x12\x7f\xff\xff\xfe\0\0\0\0\0\0", 11), qzerr::kQueueEmpty},
       {"text element cut short",
-       Bytes("\x12\0\0\0\x01\0\0\0\0" "\x00\x02hi" "\x00\x09" "abcdefgh", 23),
+       StreamBytes("\x12\0\0\0\x01\0\0\0\0" "\x00\x02hi" "\x00\x09" "abcdefgh", 23),
        qzerr::kQueueEmpty},
       {"picture element cut short",
-       Bytes("\x13\0\0\0\x01\0\0\0\0" "\0\0\0\x01z" "\0\0\0\x09" "abcd", 22), qzerr::kQueueEmpty},
-      {"negative fixed-string size", Bytes("\x15\0\0\0\0\0\0\0\0\xff\xff" "ab", 13),
+       StreamBytes("\x13\0\0\0\x01\0\0\0\0" "\0\0\0\x01z" "\0\0\0\x09" "abcd", 22), qzerr::kQueueEmpty},
+      {"negative fixed-string size", StreamBytes("\x15\0\0\0\0\0\0\0\0\xff\xff" "ab", 13),
        qzerr::kParam},
-      {"fixed string cut short", Bytes("\x18\x00\x09\x05" "ab", 6), qzerr::kQueueEmpty},
+      {"fixed string cut short", StreamBytes("\x18\x00\x09\x05" "ab", 6), qzerr::kQueueEmpty},
   };
   for (const Case& c : cases) {
     Stream st(1, c.data);
@@ -316,7 +316,7 @@ TEST(ValueStream, DamagedInputFailsCleanly) {
 
 TEST(ValueStream, AShortageInsideAValueGivesNotEnoughMemory) {
   Value blob;
-  Sized(&blob, kTagBlob, Bytes(3000, 'b'));
+  Sized(&blob, kTagBlob, StreamBytes(3000, 'b'));
   Stream st(0);
   ASSERT_EQ(MemStreamWriteValue(&st.s, &blob.v), 0);
   st.s.readPos = 0;
@@ -329,16 +329,16 @@ TEST(ValueStream, AShortageInsideAValueGivesNotEnoughMemory) {
 TEST(ValueStream, ElementsMissingFromTheHandleGoOutAsZeros) {
   Value ints;
   Array(&ints, kTagIntegerArray, 2, 0, Raw<int16_t>({5}));
-  EXPECT_EQ(Written(&ints.v, 0), Bytes("\x0f\x02\0\0\0\0\0\0\0\x05\0\0\0\0\0", 15));
+  EXPECT_EQ(Written(&ints.v, 0), StreamBytes("\x0f\x02\0\0\0\0\0\0\0\x05\0\0\0\0\0", 15));
   Value text;
   text->tag = kTagText;
   SetValueTextLength(&text.v, 40);
   SetValueTextHandle(&text.v, HandleOf("abc"));
-  EXPECT_EQ(Written(&text.v, 0), Bytes("\x02\x03\x00" "abc", 6));
+  EXPECT_EQ(Written(&text.v, 0), StreamBytes("\x02\x03\x00" "abc", 6));
 }
 
 TEST(ValueStream, ShortBlocksReadAsEightNumbers) {
-  Bytes data("\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x07\x00\x08", 16);
+  StreamBytes data("\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x07\x00\x08", 16);
   Stream st(1, data);
   Value v;
   ASSERT_EQ(MemStreamReadShortBlock(&st.s, &v.v), 0);
@@ -347,7 +347,7 @@ TEST(ValueStream, ShortBlocksReadAsEightNumbers) {
   std::memcpy(numbers, ValueBlock(&v.v), 16);
   EXPECT_EQ(numbers[0], 1);
   EXPECT_EQ(numbers[7], 8);
-  Stream shortOne(0, Bytes(15, 'x'));
+  Stream shortOne(0, StreamBytes(15, 'x'));
   EXPECT_EQ(MemStreamReadShortBlock(&shortOne.s, &v.v), qzerr::kQueueEmpty);
   EXPECT_EQ(v->tag, kTagUndefined);
 }
@@ -366,15 +366,15 @@ TEST(ValueStream, VariableReferencesTravelAs42Bytes) {
   VariableRef ref = NamedRef("vName", 3, -1, 2);
   Value v(kTagLongint);
   SetValueLongint(&v.v, 9);
-  Bytes body("\x05vName", 6);
+  StreamBytes body("\x05vName", 6);
   body.resize(32, '\0');
   for (uint8_t swap : {0, 1}) {
     Stream st(swap);
     ASSERT_EQ(MemStreamWriteVariable(&st.s, &ref, &v.v), 0);
-    const Bytes indexes = swap ? Bytes("\0\0\0\x03\xff\xff\xff\xff", 8)
-                               : Bytes("\x03\0\0\0\xff\xff\xff\xff", 8);
+    const StreamBytes indexes = swap ? StreamBytes("\0\0\0\x03\xff\xff\xff\xff", 8)
+                               : StreamBytes("\x03\0\0\0\xff\xff\xff\xff", 8);
     // The scope keeps machine order in both.
-    EXPECT_EQ(st.Data().substr(0, 42), body + indexes + Bytes("\x02\x00", 2));
+    EXPECT_EQ(st.Data().substr(0, 42), body + indexes + StreamBytes("\x02\x00", 2));
     EXPECT_EQ(st.Data().size(), 47u);
     EXPECT_EQ(ref.element, 3);  // the caller's reference is left as it was
 
@@ -405,7 +405,7 @@ TEST(ValueStream, CompiledCodeResolvesAndSwapsCompactReferences) {
   resolved = 0;
   ASSERT_EQ(MemStreamWriteVariable(&st.s, &ref, nullptr), 0);
   EXPECT_EQ(resolved, 1);
-  EXPECT_EQ(st.Data().substr(0, 6), Bytes("\x05\x07\x11\x22\x33\x44", 6));
+  EXPECT_EQ(st.Data().substr(0, 6), StreamBytes("\x05\x07\x11\x22\x33\x44", 6));
   VariableRef back{};
   ASSERT_EQ(MemStreamReadVariable(&st.s, &back, nullptr), 0);
   EXPECT_EQ(resolved, 2);
@@ -415,7 +415,7 @@ TEST(ValueStream, CompiledCodeResolvesAndSwapsCompactReferences) {
   ref.body[1] = kCompactRefDirect;
   Stream direct(1);
   MemStreamWriteVariable(&direct.s, &ref, nullptr);
-  EXPECT_EQ(direct.Data().substr(2, 4), Bytes("\x44\x33\x22\x11", 4));
+  EXPECT_EQ(direct.Data().substr(2, 4), StreamBytes("\x44\x33\x22\x11", 4));
   SetCompiledCodeHooks(nullptr);
 }
 

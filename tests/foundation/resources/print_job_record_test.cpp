@@ -28,7 +28,7 @@ double Real64(const char* p) {
   return d;
 }
 
-std::string Bytes(Handle h) { return std::string(*h, size_t(HandleByteSize(h))); }
+std::string JobBytes(Handle h) { return std::string(*h, size_t(HandleByteSize(h))); }
 
 TEST(PrintJobRecord, NewRecordDescribesThePrintRecord) {
   Handle record = PrintRecord();
@@ -46,7 +46,7 @@ TEST(PrintJobRecord, NewRecordDescribesThePrintRecord) {
   EXPECT_EQ(std::string(p + 56, 8), std::string(*record + 8, 8));
   for (int32_t zero : {6, 10, 14, 28, 30, 34, 38}) EXPECT_EQ(LoadLE16(p + zero), 0) << zero;
   EXPECT_EQ(p[64], 0);
-  EXPECT_EQ(std::string(p + 66, 120), Bytes(record));
+  EXPECT_EQ(std::string(p + 66, 120), JobBytes(record));
   FreeHandle(job);
   EXPECT_EQ(NewPrintJobRecord(0, nullptr), nullptr);
   FreeHandle(record);
@@ -55,7 +55,7 @@ TEST(PrintJobRecord, NewRecordDescribesThePrintRecord) {
 TEST(PrintJobRecord, SwapTwiceGivesTheRecordBackAndTurnsNumbers) {
   Handle record = PrintRecord();
   Handle job = NewPrintJobRecord(0, record);
-  const std::string before = Bytes(job);
+  const std::string before = JobBytes(job);
   SwapPrintJobRecord(job);
   EXPECT_EQ(LoadBE32(*job), 66u);
   EXPECT_EQ(LoadBE16(*job + 4), 1);
@@ -64,7 +64,7 @@ TEST(PrintJobRecord, SwapTwiceGivesTheRecordBackAndTurnsNumbers) {
   EXPECT_EQ(LoadBE16(*job + 66 + 118), LoadLE16(*record + 118)) << "last private word";
   EXPECT_EQ((*job)[66 + 30], (*record)[30]) << "bytes stay";
   SwapPrintJobRecord(job);
-  EXPECT_EQ(Bytes(job), before);
+  EXPECT_EQ(JobBytes(job), before);
   FreeHandle(job);
   FreeHandle(record);
 }
@@ -92,7 +92,7 @@ TEST(PrintRecord, ResetAndCopyFromABlock) {
   block[8] = 'A';
   Ptr start = block.data();
   EXPECT_TRUE(CopyPrintRecordFromBlock(record, &start));
-  EXPECT_EQ(Bytes(record), block.substr(8));
+  EXPECT_EQ(JobBytes(record), block.substr(8));
   EXPECT_FALSE(CopyPrintRecordFromBlock(nullptr, &start));
   StoreLE32(block.data(), uint32_t(-4));
   EXPECT_FALSE(CopyPrintRecordFromBlock(record, &start));

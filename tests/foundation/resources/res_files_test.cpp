@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr ResType kTest = FourCC("TEST");
+constexpr ResType kFilesTest = FourCC("TEST");
 
 using ResFiles = ResFileTest;
 
@@ -48,7 +48,7 @@ TEST_F(ResFiles, OneTenByteResourceLandsExactlyWhereTheFormatSays) {
   int16_t ref = Create("one.QZB");
   uint32_t now = 0;
   ReadClockSeconds(&now);
-  ASSERT_EQ(RFAddResource(NewData("0123456789"), kTest, 7), 0);
+  ASSERT_EQ(RFAddResource(NewData("0123456789"), kFilesTest, 7), 0);
   ASSERT_EQ(RFUpdateFile(ref), 0);
   std::string b = Bytes("one.QZB");
   EXPECT_EQ(At32(b, 4), 5760u);  // 5696 + one unit
@@ -60,7 +60,7 @@ TEST_F(ResFiles, OneTenByteResourceLandsExactlyWhereTheFormatSays) {
   const std::string map = b.substr(4672, 28);
   EXPECT_EQ(At16(map, 0), 1);
   EXPECT_EQ(At16(map, 2), 1);
-  EXPECT_EQ(At32(map, 4), kTest);
+  EXPECT_EQ(At32(map, 4), kFilesTest);
   EXPECT_EQ(At32(map, 8), 0u);     // no address reaches the file
   EXPECT_EQ(At32(map, 12), 5696u);
   EXPECT_EQ(At32(map, 16), 18u);
@@ -74,7 +74,7 @@ TEST_F(ResFiles, OneTenByteResourceLandsExactlyWhereTheFormatSays) {
 TEST_F(ResFiles, OnlyTheStoredAttributesAndNoHandleReachTheFile) {
   int16_t ref = Create("attr.QZB");
   Handle h = NewData("abc");
-  RFAddResource(h, kTest, 1);
+  RFAddResource(h, kFilesTest, 1);
   ResLocation at;
   ASSERT_TRUE(RFFindHandle(h, &at));
   BlockEntries(at.block)[at.entry].attributes |= kResAttrProtected | 5;  // held by process 5
@@ -175,7 +175,7 @@ TEST_F(ResFiles, EachErrorCodeHasItsCase) {
   EXPECT_EQ(RFFileIsNative(999), 0);
   EXPECT_EQ(RFError, -4);
   // -6: nothing to add to.
-  EXPECT_EQ(RFAddResource(NewData("x"), kTest, 1), -6);
+  EXPECT_EQ(RFAddResource(NewData("x"), kFilesTest, 1), -6);
   // -43 passes through: no such file.
   FileSpec missing = Spec("none.QZB");
   EXPECT_EQ(RFOpenFile(&missing, false, true), -1);
@@ -261,7 +261,7 @@ TEST_F(ResFiles, SpacePastTheLastPageAddsAPageOnA512ByteBoundary) {
   int16_t ref = Create("big.QZB");
   std::string big(300000, 'b');
   for (size_t i = 0; i < big.size(); ++i) big[i] = char('a' + i % 26);
-  ASSERT_EQ(RFAddResource(NewData(big), kTest, 1), 0);
+  ASSERT_EQ(RFAddResource(NewData(big), kFilesTest, 1), 0);
   ResFileRec* rec = RFFileAt(1);
   ASSERT_EQ(SpacePageCount(rec), 2);
   int32_t page1 = SpacePagePosition(rec, 1);
@@ -275,16 +275,16 @@ TEST_F(ResFiles, SpacePastTheLastPageAddsAPageOnA512ByteBoundary) {
   EXPECT_EQ(At32(b, 4), uint32_t(page1 + 512));
   RFCloseFile(ref, true);
   ASSERT_GT(Open("big.QZB"), 0);
-  EXPECT_EQ(Data(RFGetResource(kTest, 1, true)), big);
+  EXPECT_EQ(Data(RFGetResource(kFilesTest, 1, true)), big);
 }
 
 TEST_F(ResFiles, TheMapIsRewrittenInPlaceWhileItFitsItsBlocks) {
   int16_t ref = Create("map.QZB");
-  for (int16_t id = 1; id <= 50; ++id) RFAddResource(NewData("x"), kTest, id);  // 1008 bytes
+  for (int16_t id = 1; id <= 50; ++id) RFAddResource(NewData("x"), kFilesTest, id);  // 1008 bytes
   ASSERT_EQ(RFUpdateFile(ref), 0);
   EXPECT_EQ(At32(Bytes("map.QZB"), 8), 4672u);
   EXPECT_EQ(At32(Bytes("map.QZB"), 16), 1008u);
-  RFAddResource(NewData("y"), kTest, 51);  // 1028 bytes: two blocks
+  RFAddResource(NewData("y"), kFilesTest, 51);  // 1028 bytes: two blocks
   ASSERT_EQ(RFUpdateFile(ref), 0);
   std::string b = Bytes("map.QZB");
   int32_t moved = int32_t(At32(b, 8));
@@ -294,38 +294,38 @@ TEST_F(ResFiles, TheMapIsRewrittenInPlaceWhileItFitsItsBlocks) {
   EXPECT_EQ(uint8_t(b[4160 + 4672 / 512]) & (1 << ((4672 / 64) % 8)), 0);
   RFCloseFile(ref, true);
   ASSERT_GT(Open("map.QZB"), 0);
-  EXPECT_EQ(RFCountResources(kTest, 0), 51);
-  EXPECT_EQ(Data(RFGetResource(kTest, 51, true)), "y");
+  EXPECT_EQ(RFCountResources(kFilesTest, 0), 51);
+  EXPECT_EQ(Data(RFGetResource(kFilesTest, 51, true)), "y");
 }
 
 TEST_F(ResFiles, AFailedDataWriteKeepsTheChangeAndTheFileOnDisk) {
   int16_t ref = Create("fail.QZB");
-  RFAddResource(NewData("first"), kTest, 1);
+  RFAddResource(NewData("first"), kFilesTest, 1);
   ASSERT_EQ(RFUpdateFile(ref), 0);
   std::string before = Bytes("fail.QZB");
-  RFAddResource(NewData("second"), kTest, 2);
+  RFAddResource(NewData("second"), kFilesTest, 2);
   FailFileCalls(ref, true, qzerr::kDiskFull, 1);
   EXPECT_EQ(RFUpdateFile(ref), qzerr::kDiskFull);
   EXPECT_EQ(Bytes("fail.QZB"), before);  // no map names the unwritten data
   ResLocation at;
-  ASSERT_TRUE(RFFindHandle(RFFindLoadedResource(kTest, 2), &at));
+  ASSERT_TRUE(RFFindHandle(RFFindLoadedResource(kFilesTest, 2), &at));
   EXPECT_TRUE(BlockEntries(at.block)[at.entry].attributes & kResAttrChanged);
   // Detaching writes the change first, and keeps the resource when it cannot.
-  Handle second = RFFindLoadedResource(kTest, 2);
+  Handle second = RFFindLoadedResource(kFilesTest, 2);
   FailFileCalls(ref, true, qzerr::kIO, 1);
   EXPECT_EQ(RFDetachResource(second), qzerr::kIO);
-  EXPECT_EQ(RFFindLoadedResource(kTest, 2), second);
+  EXPECT_EQ(RFFindLoadedResource(kFilesTest, 2), second);
   ASSERT_EQ(RFDetachResource(second), 0);
   FreeHandle(second);
   ASSERT_EQ(RFUpdateFile(ref), 0);
   RFCloseFile(ref, true);
   ASSERT_GT(Open("fail.QZB"), 0);
-  EXPECT_EQ(Data(RFGetResource(kTest, 2, true)), "second");
+  EXPECT_EQ(Data(RFGetResource(kFilesTest, 2, true)), "second");
 }
 
 TEST_F(ResFiles, AFailedUpdateOnCloseIsReported) {
   int16_t ref = Create("close.QZB");
-  RFAddResource(NewData("data"), kTest, 1);
+  RFAddResource(NewData("data"), kFilesTest, 1);
   FailFileCalls(ref, true, qzerr::kIO, 1);
   EXPECT_EQ(RFCloseFile(ref, true), -1);
   EXPECT_EQ(RFError, qzerr::kIO);
@@ -339,7 +339,7 @@ TEST_F(ResFiles, VersionTagsAreWrittenAndCheckedAndVersionZeroConverts) {
   EXPECT_EQ(At32(Bytes("v.QZB"), 0), 0x44445559u);
   EXPECT_EQ(RFSetFileVersion(ref, 0x12345678), qzerr::kParam);
   EXPECT_EQ(RFSetFileVersion(ref, 0x44445555), 0);
-  RFAddResource(NewData("old"), kTest, 3);
+  RFAddResource(NewData("old"), kFilesTest, 3);
   RFCloseFile(ref, true);
   FileSpec spec = Spec("v.QZB");
   ref = RFOpenVersion0File(&spec);
@@ -347,7 +347,7 @@ TEST_F(ResFiles, VersionTagsAreWrittenAndCheckedAndVersionZeroConverts) {
   EXPECT_EQ(RFFileAt(1)->tag, 0x44445556u);
   ASSERT_EQ(RFUpdateFile(ref), 0);
   EXPECT_EQ(At32(Bytes("v.QZB"), 0), 0x44445556u);
-  EXPECT_EQ(Data(RFGetResource(kTest, 3, true)), "old");
+  EXPECT_EQ(Data(RFGetResource(kFilesTest, 3, true)), "old");
   RFCloseFile(ref, true);
   EXPECT_EQ(RFOpenVersion0File(&spec), -1);  // no longer version 0
   EXPECT_EQ(RFError, -1);
@@ -355,26 +355,26 @@ TEST_F(ResFiles, VersionTagsAreWrittenAndCheckedAndVersionZeroConverts) {
 
 TEST_F(ResFiles, PurgingFreesOnlyPurgeableUnchangedResources) {
   int16_t ref = Create("p.QZB");
-  RFAddResource(NewData(std::string(100, 'a')), kTest, 1);
-  RFAddResource(NewData(std::string(100, 'b')), kTest, 2);
+  RFAddResource(NewData(std::string(100, 'a')), kFilesTest, 1);
+  RFAddResource(NewData(std::string(100, 'b')), kFilesTest, 2);
   RFUpdateFile(ref);
-  Forget(kTest, 1);
-  Forget(kTest, 2);
-  Handle a = RFGetResource(kTest, 1, true);
-  Handle b = RFGetResource(kTest, 2, true);
+  Forget(kFilesTest, 1);
+  Forget(kFilesTest, 2);
+  Handle a = RFGetResource(kFilesTest, 1, true);
+  Handle b = RFGetResource(kFilesTest, 2, true);
   RFMakePurgeable(a);
   RFMakePurgeable(b);
   RFChangedResource(b);
   EXPECT_EQ(RFPurge(1), 100);
-  EXPECT_EQ(RFFindLoadedResource(kTest, 1), nullptr);
-  EXPECT_EQ(RFFindLoadedResource(kTest, 2), b);
-  EXPECT_EQ(Data(RFGetResource(kTest, 1, true)), std::string(100, 'a'));  // read again
+  EXPECT_EQ(RFFindLoadedResource(kFilesTest, 1), nullptr);
+  EXPECT_EQ(RFFindLoadedResource(kFilesTest, 2), b);
+  EXPECT_EQ(Data(RFGetResource(kFilesTest, 1, true)), std::string(100, 'a'));  // read again
 }
 
 TEST_F(ResFiles, TheMapSummaryListsIdsThenStampsPerType) {
   int16_t ref = Create("s.QZB");
-  RFAddResource(NewData("a"), kTest, 5);
-  RFAddResource(NewData("b"), kTest, -2);
+  RFAddResource(NewData("a"), kFilesTest, 5);
+  RFAddResource(NewData("b"), kFilesTest, -2);
   RFAddResource(NewData("c"), FourCC("STR "), 9);
   Handle h = RFMapSummary(ref);
   ASSERT_NE(h, nullptr);
@@ -382,10 +382,10 @@ TEST_F(ResFiles, TheMapSummaryListsIdsThenStampsPerType) {
   ASSERT_EQ(s.size(), 2u + (6 + 12) + (6 + 6));
   EXPECT_EQ(At16(s, 0), 2);
   EXPECT_EQ(At16(s, 2), 2);
-  EXPECT_EQ(At32(s, 4), kTest);
+  EXPECT_EQ(At32(s, 4), kFilesTest);
   EXPECT_EQ(int16_t(At16(s, 8)), 5);
   EXPECT_EQ(int16_t(At16(s, 10)), -2);
-  EXPECT_EQ(At32(s, 12), RFGetStampByID(kTest, 5, true));
+  EXPECT_EQ(At32(s, 12), RFGetStampByID(kFilesTest, 5, true));
   EXPECT_EQ(At32(s, 22), FourCC("STR "));
   FreeHandle(h);
   EXPECT_EQ(RFMapSummary(999), nullptr);
@@ -395,7 +395,7 @@ TEST_F(ResFiles, TheMapSummaryListsIdsThenStampsPerType) {
 // refused open writes nothing.
 TEST_F(ResFiles, DamagedFilesAreRefusedAndLeftAsTheyAre) {
   int16_t ref = Create("good.QZB");
-  RFAddResource(NewData("payload"), kTest, 1);
+  RFAddResource(NewData("payload"), kFilesTest, 1);
   RFCloseFile(ref, true);
   const std::string good = Bytes("good.QZB");
   struct Damage {
@@ -436,7 +436,7 @@ TEST_F(ResFiles, DamagedFilesAreRefusedAndLeftAsTheyAre) {
   }
   EXPECT_EQ(RFFileCount(), 0);
   ASSERT_GT(Open("good.QZB"), 0);
-  EXPECT_EQ(Data(RFGetResource(kTest, 1, true)), "payload");
+  EXPECT_EQ(Data(RFGetResource(kFilesTest, 1, true)), "payload");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr ResType kTest = FourCC("TEST");
+constexpr ResType kUpdateTest = FourCC("TEST");
 
 using ResUpdate = ResFileTest;
 
@@ -22,8 +22,8 @@ std::string Old(int16_t id) { return "old " + std::to_string(id); }
 TEST_F(ResUpdate, StoppingAtAnyWriteLeavesAWholeFile) {
   int16_t ref = Create("base.QZB");
   // 49 entries keep the map in its first block: the file has no free hole.
-  for (int16_t id = 1; id <= 48; ++id) RFAddResource(NewData(Old(id)), kTest, id);
-  RFAddResource(NewData(std::string(100, 'r')), kTest, 60);
+  for (int16_t id = 1; id <= 48; ++id) RFAddResource(NewData(Old(id)), kUpdateTest, id);
+  RFAddResource(NewData(std::string(100, 'r')), kUpdateTest, 60);
   RFCloseFile(ref, true);
   const std::string base = Bytes("base.QZB");
   const std::string grown(300, 'N');
@@ -33,19 +33,19 @@ TEST_F(ResUpdate, StoppingAtAnyWriteLeavesAWholeFile) {
     sandbox_.WriteFile("C/crash.QZB", base);
     ref = Open("crash.QZB");
     ASSERT_GT(ref, 0);
-    Handle one = RFGetResource(kTest, 1, true);
+    Handle one = RFGetResource(kUpdateTest, 1, true);
     ResizeHandle(one, int32_t(grown.size()));
     std::memcpy(*one, grown.data(), grown.size());
     RFChangedResource(one);  // moves
-    Handle two = RFGetResource(kTest, 2, true);
+    Handle two = RFGetResource(kUpdateTest, 2, true);
     std::memcpy(*two, "NEW", 3);
     RFChangedResource(two);  // in place
-    RFRemoveResourceByID(kTest, 60, true);
+    RFRemoveResourceByID(kUpdateTest, 60, true);
     // The first new resources fit the units just freed, which the map on disk
     // still names until the header changes; the third outgrows the map block.
-    RFAddResource(NewData("new 51"), kTest, 51);
-    RFAddResource(NewData("new 52"), kTest, 52);
-    RFAddResource(NewData("new 53"), kTest, 53);
+    RFAddResource(NewData("new 51"), kUpdateTest, 51);
+    RFAddResource(NewData("new 52"), kUpdateTest, 52);
+    RFAddResource(NewData("new 53"), kUpdateTest, 53);
     FailFileCalls(ref, true, qzerr::kIO, 1000, k);
     completed = RFUpdateFile(ref) == 0;
     RFCloseFile(ref, false);
@@ -54,28 +54,28 @@ TEST_F(ResUpdate, StoppingAtAnyWriteLeavesAWholeFile) {
     ASSERT_GT(ref, 0) << "stopped after " << k << " writes";
     auto check = [&](const char* when) {
       for (int16_t id = 3; id <= 48; ++id) {
-        ASSERT_EQ(Data(RFGetResource(kTest, id, true)), Old(id)) << when << " " << k << " id " << id;
+        ASSERT_EQ(Data(RFGetResource(kUpdateTest, id, true)), Old(id)) << when << " " << k << " id " << id;
       }
-      std::string first = Data(RFGetResource(kTest, 1, true));
+      std::string first = Data(RFGetResource(kUpdateTest, 1, true));
       EXPECT_TRUE(first == Old(1) || first == grown) << when << " " << k;
-      std::string second = Data(RFGetResource(kTest, 2, true));
+      std::string second = Data(RFGetResource(kUpdateTest, 2, true));
       EXPECT_TRUE(second == Old(2) || second == "NEW 2") << when << " " << k;
-      Handle removed = RFGetResource(kTest, 60, true);
+      Handle removed = RFGetResource(kUpdateTest, 60, true);
       EXPECT_TRUE(!removed || Data(removed) == std::string(100, 'r')) << when << " " << k;
       for (int16_t id = 51; id <= 53; ++id) {
-        Handle added = RFGetResource(kTest, id, true);
+        Handle added = RFGetResource(kUpdateTest, id, true);
         EXPECT_TRUE(!added || Data(added) == "new " + std::to_string(id)) << when << " " << k;
       }
     };
     check("after the stop");
     // Small resources fill the lowest free units first.
-    for (int16_t id = 70; id < 80; ++id) RFAddResource(NewData(std::string(50, 'L')), kTest, id);
+    for (int16_t id = 70; id < 80; ++id) RFAddResource(NewData(std::string(50, 'L')), kUpdateTest, id);
     ASSERT_EQ(RFUpdateFile(ref), 0);
     RFCloseFile(ref, true);
     ref = Open("crash.QZB");
     ASSERT_GT(ref, 0);
     check("after a later update");
-    for (int16_t id = 70; id < 80; ++id) EXPECT_EQ(Data(RFGetResource(kTest, id, true)), std::string(50, 'L'));
+    for (int16_t id = 70; id < 80; ++id) EXPECT_EQ(Data(RFGetResource(kUpdateTest, id, true)), std::string(50, 'L'));
     RFCloseFile(ref, false);
   }
   EXPECT_TRUE(completed);

@@ -14,26 +14,26 @@ namespace {
 
 constexpr ResType kType = FourCC("TEST");
 
-int16_t structureFile = 0;
+int16_t valuesStructureFile = 0;
 int16_t currentUser = 0;
-int16_t running = 0;
+int16_t valuesRunning = 0;
 Handle header = nullptr;
 
 class ResourceValues : public ResFileTest {
  protected:
   void SetUp() override {
     ResFileTest::SetUp();
-    structureFile = 0;
+    valuesStructureFile = 0;
     currentUser = 0;
-    running = 0;
+    valuesRunning = 0;
     header = nullptr;
     ResourceValueServices s{};
-    s.structureFile = [] { return structureFile; };
+    s.structureFile = [] { return valuesStructureFile; };
     s.currentUser = [] { return currentUser; };
     s.defaultWindowRect = [](Rect* r) { *r = Rect{1, 2, 3, 4}; };
     s.structureHeader = [] { return &header; };
     InstallResourceValueServices(&s);
-    InstallRunningProcess([] { return running; });
+    InstallRunningProcess([] { return valuesRunning; });
     CreateResourceFile(reinterpret_cast<ConstStringPtr>("\x0C" "C:\\prefs.RSR"));
     SpecFromNativePath("C:\\prefs.RSR", &PrefsFileSpec);
   }
@@ -43,7 +43,7 @@ class ResourceValues : public ResFileTest {
     InstallResourceValueServices(nullptr);
     InstallRunningProcess(nullptr);
   }
-  void OpenDatabase() { structureFile = Create("base.4DB"); }
+  void OpenDatabase() { valuesStructureFile = Create("base.4DB"); }
 };
 
 TEST_F(ResourceValues, NestedUsesOpenAndCloseThePreferencesFileOnce) {
@@ -145,16 +145,16 @@ TEST_F(ResourceValues, WindowRectanglesPerUser) {
 TEST_F(ResourceValues, OneProcessHoldsTheStructureHeader) {
   OpenDatabase();
   ASSERT_EQ(RFAddResource(NewData("head"), kStructureHeaderType, 0), 0);
-  running = 2;
+  valuesRunning = 2;
   EXPECT_FALSE(HoldStructureHeader());
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(Data(header), "head");
   EXPECT_FALSE(HoldStructureHeader());  // already ours
-  running = 3;
+  valuesRunning = 3;
   EXPECT_TRUE(HoldStructureHeader());
-  running = 2;
+  valuesRunning = 2;
   ReleaseStructureHeader();
-  running = 3;
+  valuesRunning = 3;
   EXPECT_FALSE(HoldStructureHeader());
   ReleaseStructureHeader();
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::u16string Text(const WideString& s) { return std::u16string(s.Chars(), size_t(s.Length())); }
+std::u16string WideText(const WideString& s) { return std::u16string(s.Chars(), size_t(s.Length())); }
 
 WideString Make(const std::u16string& text) {
   WideString s;
@@ -53,8 +53,8 @@ TEST(WideString, CopiesShareUntilOneWrites) {
   EXPECT_EQ(first.RefCount(), 2);
   ASSERT_TRUE(copy.Append(u'd'));
   EXPECT_NE(copy.Chars(), first.Chars());
-  EXPECT_EQ(Text(first), u"abc");
-  EXPECT_EQ(Text(copy), u"abcd");
+  EXPECT_EQ(WideText(first), u"abc");
+  EXPECT_EQ(WideText(copy), u"abcd");
   EXPECT_EQ(first.RefCount(), 1);
   EXPECT_EQ(copy.RefCount(), 1);
 
@@ -73,14 +73,14 @@ TEST(WideString, NeverSharedBuffersAreCopied) {
   EXPECT_LT(locked.RefCount(), 0);
   WideString copy(locked);
   EXPECT_NE(copy.Chars(), locked.Chars());
-  EXPECT_EQ(Text(copy), u"hello");
+  EXPECT_EQ(WideText(copy), u"hello");
   EXPECT_EQ(copy.RefCount(), 1);
 
   // Assigning into a never-shared buffer copies into it and keeps it.
   WideString other(u"bye");
   locked = other;
   EXPECT_EQ(locked.Chars(), buffer);
-  EXPECT_EQ(Text(locked), u"bye");
+  EXPECT_EQ(WideText(locked), u"bye");
   EXPECT_EQ(other.RefCount(), 1);
 
   // Emptying keeps the memory with length 0.
@@ -98,26 +98,26 @@ TEST(WideString, GetBufferOfTheEmptyStringIsWritable) {
   buffer[0] = u'q';
   buffer[1] = 0;
   ASSERT_TRUE(s.SetChars(buffer, 1));
-  EXPECT_EQ(Text(s), u"q");
+  EXPECT_EQ(WideText(s), u"q");
 }
 
 TEST(WideString, EightBitSources) {
   WideString s;
   const unsigned char pascal[] = {3, 'a', 0x8E, 'c'};  // 0x8E is e-acute in the Mac set
   ASSERT_TRUE(s.SetFromPString(pascal));
-  EXPECT_EQ(Text(s), u"a\u00E9c");
+  EXPECT_EQ(WideText(s), u"a\u00E9c");
   EXPECT_EQ(s.Capacity(), 64);  // room for 2n + 40
 
   ASSERT_TRUE(s.SetFromCString("a\xE9"));  // ANSI e-acute
-  EXPECT_EQ(Text(s), u"a\u00E9");
+  EXPECT_EQ(WideText(s), u"a\u00E9");
   ASSERT_TRUE(s.SetFromCStringMac("\x8E"));
-  EXPECT_EQ(Text(s), u"\u00E9");
+  EXPECT_EQ(WideText(s), u"\u00E9");
 
   const unsigned char units[] = {'h', 0, 'i', 0, 0xE9, 0};
   ASSERT_TRUE(s.SetFromBytes(units, 3, 2));
-  EXPECT_EQ(Text(s), u"hi\u00E9");
+  EXPECT_EQ(WideText(s), u"hi\u00E9");
   ASSERT_TRUE(s.SetFromBytes("\xE9", 1, 1));
-  EXPECT_EQ(Text(s), u"\u00E9");
+  EXPECT_EQ(WideText(s), u"\u00E9");
   EXPECT_FALSE(s.SetFromBytes("x", 1, 7));
   EXPECT_EQ(s.Length(), 0);
 }
@@ -127,23 +127,23 @@ TEST(WideString, AppendAndConcatenate) {
   ASSERT_TRUE(s.Append(u"cd"));
   ASSERT_TRUE(s.Append("e"));
   ASSERT_TRUE(s.Append(s));  // onto itself
-  EXPECT_EQ(Text(s), u"abcdeabcde");
+  EXPECT_EQ(WideText(s), u"abcdeabcde");
   ASSERT_TRUE(s.Append(s.Chars() + 8));  // from inside its own buffer
-  EXPECT_EQ(Text(s), u"abcdeabcdede");
+  EXPECT_EQ(WideText(s), u"abcdeabcdede");
   WideString joined = WideString(u"x") + WideString(u"yz");
-  EXPECT_EQ(Text(joined), u"xyz");
+  EXPECT_EQ(WideText(joined), u"xyz");
 }
 
 TEST(WideString, PiecesAndDeletion) {
   WideString s(u"abcdef");
-  EXPECT_EQ(Text(s.Mid(2, 100)), u"cdef");
-  EXPECT_EQ(Text(s.Mid(10, 2)), u"");
-  EXPECT_EQ(Text(s.Mid(-3, 2)), u"ab");
-  EXPECT_EQ(Text(s.Left(-1)), u"");
-  EXPECT_EQ(Text(s.Left(2)), u"ab");
-  EXPECT_EQ(Text(s.Tail(2)), u"ef");
-  EXPECT_EQ(Text(s.From(10)), u"");
-  EXPECT_EQ(Text(s.From(4)), u"ef");
+  EXPECT_EQ(WideText(s.Mid(2, 100)), u"cdef");
+  EXPECT_EQ(WideText(s.Mid(10, 2)), u"");
+  EXPECT_EQ(WideText(s.Mid(-3, 2)), u"ab");
+  EXPECT_EQ(WideText(s.Left(-1)), u"");
+  EXPECT_EQ(WideText(s.Left(2)), u"ab");
+  EXPECT_EQ(WideText(s.Tail(2)), u"ef");
+  EXPECT_EQ(WideText(s.From(10)), u"");
+  EXPECT_EQ(WideText(s.From(4)), u"ef");
   WideString whole = s.Tail(50);
   EXPECT_EQ(whole.Chars(), s.Chars());
 
@@ -154,8 +154,8 @@ TEST(WideString, PiecesAndDeletion) {
   for (const Case& c : cases) {
     WideString t(s);
     EXPECT_EQ(t.Delete(c.index, c.count), int32_t(c.expected.size())) << c.index;
-    EXPECT_EQ(Text(t), c.expected) << c.index;
-    EXPECT_EQ(Text(s), u"abcdef");
+    EXPECT_EQ(WideText(t), c.expected) << c.index;
+    EXPECT_EQ(WideText(s), u"abcdef");
   }
 }
 
@@ -178,14 +178,14 @@ TEST(WideString, ReplaceAll) {
   WideString s(u"a-b-c");
   WideString shared(s);
   EXPECT_EQ(s.ReplaceAll(u"-", u"--"), 2);
-  EXPECT_EQ(Text(s), u"a--b--c");
-  EXPECT_EQ(Text(shared), u"a-b-c");
+  EXPECT_EQ(WideText(s), u"a--b--c");
+  EXPECT_EQ(WideText(shared), u"a-b-c");
   EXPECT_EQ(s.ReplaceAll(u"--", static_cast<const char16_t*>(nullptr)), 2);
-  EXPECT_EQ(Text(s), u"abc");
+  EXPECT_EQ(WideText(s), u"abc");
   EXPECT_EQ(s.ReplaceAll(u"", u"x"), 0);
   EXPECT_EQ(s.ReplaceAll(static_cast<const char16_t*>(nullptr), u"x"), 0);
   EXPECT_EQ(s.ReplaceAll("b", "\xE9"), 1);
-  EXPECT_EQ(Text(s), u"a\u00E9c");
+  EXPECT_EQ(WideText(s), u"a\u00E9c");
 
   // Embedded 0 units do not stop the search.
   const char16_t withZero[] = {u'x', 0, u'x'};
@@ -195,7 +195,7 @@ TEST(WideString, ReplaceAll) {
 
   WideString mixed(u"Tag tag TAG");
   EXPECT_EQ(mixed.ReplaceAllNoCase(WideString(u"tAg"), WideString(u"x")), 3);
-  EXPECT_EQ(Text(mixed), u"x x x");
+  EXPECT_EQ(WideText(mixed), u"x x x");
 }
 
 TEST(WideString, Format) {
@@ -218,7 +218,7 @@ TEST(WideString, Format) {
       {u"ab", format("a%Eb")},
       {u"\u00E9 9", format("\xE9 %ld", 9)},
   };
-  for (const Case& c : cases) EXPECT_EQ(Text(c.actual), c.expected);
+  for (const Case& c : cases) EXPECT_EQ(WideText(c.actual), c.expected);
   EXPECT_EQ(cases[0].actual.Length(), 8);
   // A text longer than the estimate still fits: the buffer follows the text.
   std::u16string wide(300, u'w');
@@ -233,7 +233,7 @@ TEST(WideString, MarkupSequences) {
   const char16_t units[] = {1, u'A', u'B', u'C', u'x', 0, u'q', u'r', u'y'};
   WideString s;
   s.SetChars(units, 9);
-  EXPECT_EQ(Text(s.StripMarkup()), u"xy");
+  EXPECT_EQ(WideText(s.StripMarkup()), u"xy");
   EXPECT_EQ(s.SkipMarkup(0), 4);
   EXPECT_EQ(s.SkipMarkup(5), 8);
   EXPECT_EQ(s.SkipMarkup(4), 4);
@@ -241,7 +241,7 @@ TEST(WideString, MarkupSequences) {
   // A sequence cut short by the end of the text ends the text.
   const char16_t cut[] = {u'z', 4, u'a'};  // 4 wants six more units
   s.SetChars(cut, 3);
-  EXPECT_EQ(Text(s.StripMarkup()), u"z");
+  EXPECT_EQ(WideText(s.StripMarkup()), u"z");
   EXPECT_EQ(s.SkipMarkup(1), 3);
 }
 
@@ -276,7 +276,7 @@ TEST(WideString, ExtractSection) {
   WideString text(u"old");
   int32_t number = 0;
   EXPECT_EQ(page.ExtractSection(0, u"row", &number, &text, false), 22);
-  EXPECT_EQ(Text(text), u"cell");
+  EXPECT_EQ(WideText(text), u"cell");
   EXPECT_EQ(number, 2);
   EXPECT_EQ(page.ExtractSection(0, u"col", &number, &text, false), -1);
   EXPECT_EQ(text.Length(), 0);

@@ -8,22 +8,22 @@
 
 namespace {
 
-TaggedValue Date(int16_t day, int16_t month, int16_t year) {
+TaggedValue DateValue(int16_t day, int16_t month, int16_t year) {
   TaggedValue v;
   MakeDateValue(&v, DateRec{day, month, year});
   return v;
 }
-TaggedValue Time(int32_t seconds) {
+TaggedValue TimeValue(int32_t seconds) {
   TaggedValue v;
   MakeTimeValue(&v, seconds);
   return v;
 }
-TaggedValue Bool(bool b) {
+TaggedValue BoolValue(bool b) {
   TaggedValue v;
   MakeBooleanValue(&v, b);
   return v;
 }
-TaggedValue Fixed(const char* s, int16_t length) {
+TaggedValue FixedText(const char* s, int16_t length) {
   TaggedValue v;
   uint8_t p[256];
   p[0] = uint8_t(std::strlen(s));
@@ -31,7 +31,7 @@ TaggedValue Fixed(const char* s, int16_t length) {
   MakeFixedStringValue(&v, p, length);
   return v;
 }
-TaggedValue Integer(int16_t n) {
+TaggedValue IntegerValue(int16_t n) {
   TaggedValue v;
   MakeIntegerValue(&v, n);
   return v;
@@ -76,8 +76,8 @@ TEST_F(OperatorsTest, TextsCompareInTheCollationWithWildcards) {
       {"order", T("b"), kOpGreater, T("a"), "bool 1"},
       {"not equal", T("b"), kOpNotEqual, T("a"), "bool 1"},
       {"case folded", T("Smith"), kOpEqual, T("SMITH"), "bool 1"},
-      {"fixed string with text", [] { return Fixed("xyz", 10); }, kOpEqual, T("xyz"), "bool 1"},
-      {"non-empty fixed string after empty text", [] { return Fixed("x", 5); }, kOpGreater, T(""),
+      {"fixed string with text", [] { return FixedText("xyz", 10); }, kOpEqual, T("xyz"), "bool 1"},
+      {"non-empty fixed string after empty text", [] { return FixedText("x", 5); }, kOpGreater, T(""),
        "bool 1"},
       {"joined", T("ab"), kOpAdd, T("cd"), "text abcd"},
       {"text minus text", T("ab"), kOpSubtract, T("cd"), "error 54"},
@@ -89,7 +89,7 @@ TEST_F(OperatorsTest, TextRepetition) {
   Check({
       {"three times", [] { return Text("ab"); }, kOpMultiply, [] { return Real(3); }, "text ababab"},
       {"number first", [] { return Long(2); }, kOpMultiply, [] { return Text("xy"); }, "text xyxy"},
-      {"integer count", [] { return Text("a"); }, kOpMultiply, [] { return Integer(4); }, "text aaaa"},
+      {"integer count", [] { return Text("a"); }, kOpMultiply, [] { return IntegerValue(4); }, "text aaaa"},
       {"negative count", [] { return Text("ab"); }, kOpMultiply, [] { return Real(-1); }, "text "},
   });
 }
@@ -105,18 +105,18 @@ TEST_F(OperatorsTest, RepetitionStopsAtTheLongestText) {
 
 TEST_F(OperatorsTest, Dates) {
   Check({
-      {"compared by year, month, day", [] { return Date(1, 3, 2004); }, kOpGreater,
-       [] { return Date(29, 2, 2004); }, "bool 1"},
-      {"equal", [] { return Date(1, 3, 2004); }, kOpEqual, [] { return Date(1, 3, 2004); }, "bool 1"},
-      {"difference in days", [] { return Date(2, 1, 2005); }, kOpSubtract,
-       [] { return Date(31, 12, 2004); }, "real 2"},
-      {"plus days across a leap day", [] { return Date(28, 2, 2004); }, kOpAdd, [] { return Real(2); },
+      {"compared by year, month, day", [] { return DateValue(1, 3, 2004); }, kOpGreater,
+       [] { return DateValue(29, 2, 2004); }, "bool 1"},
+      {"equal", [] { return DateValue(1, 3, 2004); }, kOpEqual, [] { return DateValue(1, 3, 2004); }, "bool 1"},
+      {"difference in days", [] { return DateValue(2, 1, 2005); }, kOpSubtract,
+       [] { return DateValue(31, 12, 2004); }, "real 2"},
+      {"plus days across a leap day", [] { return DateValue(28, 2, 2004); }, kOpAdd, [] { return Real(2); },
        "date 1/3/2004"},
-      {"minus days", [] { return Date(1, 1, 2005); }, kOpSubtract, [] { return Long(1); },
+      {"minus days", [] { return DateValue(1, 1, 2005); }, kOpSubtract, [] { return Long(1); },
        "date 31/12/2004"},
-      {"date times number", [] { return Date(1, 1, 2005); }, kOpMultiply, [] { return Long(1); },
+      {"date times number", [] { return DateValue(1, 1, 2005); }, kOpMultiply, [] { return Long(1); },
        "error 54"},
-      {"date with text", [] { return Date(1, 1, 2005); }, kOpEqual, [] { return Text("x"); },
+      {"date with text", [] { return DateValue(1, 1, 2005); }, kOpEqual, [] { return Text("x"); },
        "error 54"},
   });
 }
@@ -145,11 +145,11 @@ TEST_F(OperatorsTest, NumbersAndTolerance) {
 }
 
 TEST_F(OperatorsTest, TimesAndBooleans) {
-  auto B = [](bool b) { return [b] { return Bool(b); }; };
+  auto B = [](bool b) { return [b] { return BoolValue(b); }; };
   Check({
-      {"time plus seconds", [] { return Time(3600); }, kOpAdd, [] { return Real(60); }, "time 3660"},
-      {"time minus time", [] { return Time(3600); }, kOpSubtract, [] { return Time(600); }, "time 3000"},
-      {"times compare", [] { return Time(60); }, kOpLess, [] { return Time(61); }, "bool 1"},
+      {"time plus seconds", [] { return TimeValue(3600); }, kOpAdd, [] { return Real(60); }, "time 3660"},
+      {"time minus time", [] { return TimeValue(3600); }, kOpSubtract, [] { return TimeValue(600); }, "time 3000"},
+      {"times compare", [] { return TimeValue(60); }, kOpLess, [] { return TimeValue(61); }, "bool 1"},
       {"and", B(true), kOpAnd, B(false), "bool 0"},
       {"or", B(true), kOpOr, B(false), "bool 1"},
       {"booleans equal", B(true), kOpEqual, B(true), "bool 1"},
@@ -177,17 +177,17 @@ TEST_F(OperatorsTest, TheResultMayBeAnOperand) {
 }
 
 TEST_F(OperatorsTest, RepetitionAndDateDifferenceKeepTheResultsForm) {
-  TaggedValue text = Text("xyz"), three = Long(3), r = Fixed("old", 7);
+  TaggedValue text = Text("xyz"), three = Long(3), r = FixedText("old", 7);
   ASSERT_EQ(ApplyOperator(&text, &three, kOpMultiply, &r, 0), 0);
   EXPECT_EQ(r.tag, kTagFixedString);
   EXPECT_EQ(ValueStringLength(&r), 7);
   EXPECT_EQ(Show(r), "text xyzxyz");
-  TaggedValue later = Date(2, 1, 2005), earlier = Date(31, 12, 2004), days = Long(0);
+  TaggedValue later = DateValue(2, 1, 2005), earlier = DateValue(31, 12, 2004), days = Long(0);
   ASSERT_EQ(ApplyOperator(&later, &earlier, kOpSubtract, &days, 0), 0);
   EXPECT_EQ(Show(days), "long 2");
   ClearValue(&text);
   // In an expression the left operand's form does not limit the result.
-  TaggedValue fixed = Fixed("ab", 2);
+  TaggedValue fixed = FixedText("ab", 2);
   SetProcessVariable(reinterpret_cast<ConstStringPtr>("\6vFixed"), &fixed);
   EXPECT_EQ(Eval("vFixed*3"), "text ababab");
 }

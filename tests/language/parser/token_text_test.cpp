@@ -37,7 +37,7 @@ Token Field(uint16_t table, uint16_t field) {
   SetTokenFieldRef(&t, field, table, 0, nullptr);
   return t;
 }
-Token Named(uint8_t kind, const char* name) {
+Token ParserNamed(uint8_t kind, const char* name) {
   Token t = Kind(kind);
   uint8_t p[32] = {uint8_t(std::strlen(name))};
   std::memcpy(p + 1, name, p[0]);
@@ -46,7 +46,7 @@ Token Named(uint8_t kind, const char* name) {
   return t;
 }
 
-std::string Text(Handle table, const Token& t, int16_t max, int16_t* spacing, int16_t* cls) {
+std::string TokenTextOf(Handle table, const Token& t, int16_t max, int16_t* spacing, int16_t* cls) {
   Str255 out;
   TokenToText(table, &t, out, max, spacing, cls);
   return std::string(reinterpret_cast<char*>(out + 1), out[0]);
@@ -80,38 +80,38 @@ TEST_F(ParserTest, TokenTextClassAndSpacing) {
       {"context field", Field(0, 2), "Salary", 0, 1},
       {"bad table", Field(9, 1), "", 0, 2},
       {"bad field", Field(1, 40), "", 0, 2},
-      {"variable", Named(kTokenVariable, "vA"), "vA", 0, 3},
-      {"method", Named(kTokenMethod, "Sum"), "Sum ", 2, 4},
+      {"variable", ParserNamed(kTokenVariable, "vA"), "vA", 0, 3},
+      {"method", ParserNamed(kTokenMethod, "Sum"), "Sum ", 2, 4},
       {"parameter", Numbered(kTokenParameter, 3), "$3", 0, 11},
       {"indirect parameter", Numbered(kTokenParameter, -1), "$", 0, 11},
       {"keyword", Kind(kTokenEndIf), "End if ", 1, 6},
       {"case branch", Kind(kTokenCaseBranch), ": ", 1, 6},
-      {"comment", Named(kTokenComment, "note"), "\xCA\xCA`note", 0, 9},
-      {"raw line", Named(kTokenString, "a b"), "\xCA\xA6" "a b\xA6\xCA", 0, 8},
-      {"local", Named(kTokenLocal, "x"), "$x", 0, 10},
-      {"interprocess", Named(kTokenInterprocess, "x"), "<>x", 0, 12},
+      {"comment", ParserNamed(kTokenComment, "note"), "\xCA\xCA`note", 0, 9},
+      {"raw line", ParserNamed(kTokenString, "a b"), "\xCA\xA6" "a b\xA6\xCA", 0, 8},
+      {"local", ParserNamed(kTokenLocal, "x"), "$x", 0, 10},
+      {"interprocess", ParserNamed(kTokenInterprocess, "x"), "<>x", 0, 12},
       {"pointer", Kind(kTokenPointer), "->", 0, 0},
       {"unknown kind", Kind(kTokenUnknown), "", 0, 0},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.what);
     int16_t spacing = -1, cls = -1;
-    EXPECT_EQ(Text(people_, c.token, 255, &spacing, &cls), c.text);
+    EXPECT_EQ(TokenTextOf(people_, c.token, 255, &spacing, &cls), c.text);
     EXPECT_EQ(spacing, c.spacing);
     EXPECT_EQ(cls, c.tokenClass);
   }
   // A field of the context table without a context has no text; the maximum
   // holds for every part.
-  EXPECT_EQ(Text(nullptr, Field(0, 2), 255, nullptr, nullptr), "");
-  EXPECT_EQ(Text(nullptr, Field(1, 1), 5, nullptr, nullptr), "[Peop");
-  EXPECT_EQ(Text(nullptr, Named(kTokenComment, "note"), 0, nullptr, nullptr), "");
+  EXPECT_EQ(TokenTextOf(nullptr, Field(0, 2), 255, nullptr, nullptr), "");
+  EXPECT_EQ(TokenTextOf(nullptr, Field(1, 1), 5, nullptr, nullptr), "[Peop");
+  EXPECT_EQ(TokenTextOf(nullptr, ParserNamed(kTokenComment, "note"), 0, nullptr, nullptr), "");
   // A record from outside whose length bytes claim more than it holds.
-  Token forged = Named(kTokenVariable, "v");
+  Token forged = ParserNamed(kTokenVariable, "v");
   reinterpret_cast<uint8_t*>(&forged)[2] = 250;
-  EXPECT_EQ(Text(nullptr, forged, 255, nullptr, nullptr).size(), size_t(kTokenNameMax));
-  forged = Named(kTokenComment, "c");
+  EXPECT_EQ(TokenTextOf(nullptr, forged, 255, nullptr, nullptr).size(), size_t(kTokenNameMax));
+  forged = ParserNamed(kTokenComment, "c");
   reinterpret_cast<uint8_t*>(&forged)[4] = 250;
-  EXPECT_EQ(Text(nullptr, forged, 255, nullptr, nullptr).size(), size_t(3 + kTokenTextMax));
+  EXPECT_EQ(TokenTextOf(nullptr, forged, 255, nullptr, nullptr).size(), size_t(3 + kTokenTextMax));
 }
 
 TEST_F(ParserTest, FieldReferencesOfSubtables) {
@@ -123,7 +123,7 @@ TEST_F(ParserTest, FieldReferencesOfSubtables) {
   EXPECT_EQ(TokenField(t), 6);
   EXPECT_EQ(TokenPathLength(t), 1);
   EXPECT_EQ(TokenPathValue(t, 0), 2);
-  EXPECT_EQ(Text(nullptr, t, 255, nullptr, nullptr), "[People]Kids'Age");
+  EXPECT_EQ(TokenTextOf(nullptr, t, 255, nullptr, nullptr), "[People]Kids'Age");
 
   Handle d = nullptr;
   int16_t field = 0;

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Text(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p) + 1, p[0]); }
+std::string SymbolText(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p) + 1, p[0]); }
 
 class Symbols : public TokenResources {};
 
@@ -22,7 +22,7 @@ TEST_F(Symbols, EveryCommandNameRoundTripsThroughTheIndex) {
     Str255 name;
     CommandName(n, name);
     ASSERT_GT(name[0], 0) << n;
-    EXPECT_EQ(FindCommandByName(name), n) << Text(name);
+    EXPECT_EQ(FindCommandByName(name), n) << SymbolText(name);
   }
   Str255 name;
   CommandName(0, name);
@@ -39,33 +39,33 @@ TEST_F(Symbols, CommandNamesFollowTheirIdentifiers) {
   const Case cases[] = {{"ALL SUBRECORDS", 109}, {"all subrecords", 109}, {"ARRAY LONGINT", 221},
                         {"TRUE", 214},       {"NEW PROCESS", 317}, {"NEW PROCESS 2", 373},
                         {"SSL OPERATION 3", 691}, {"ALL SUBRECORD", 0}, {"", 0}, {"ALL@", 0}};
-  for (const Case& c : cases) EXPECT_EQ(FindCommandByName(PStr(c.name).data()), c.number) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(FindCommandByName(TokenPStr(c.name).data()), c.number) << c.name;
 }
 
 TEST_F(Symbols, KeywordsAndOperators) {
-  EXPECT_EQ(FindKeyword(PStr("End if").data()), kTokenEndIf);
-  EXPECT_EQ(FindKeyword(PStr("case of").data()), kTokenCaseOf);
-  EXPECT_EQ(FindKeyword(PStr("Endif").data()), 0);
+  EXPECT_EQ(FindKeyword(TokenPStr("End if").data()), kTokenEndIf);
+  EXPECT_EQ(FindKeyword(TokenPStr("case of").data()), kTokenCaseOf);
+  EXPECT_EQ(FindKeyword(TokenPStr("Endif").data()), 0);
   Str255 text;
   KeywordText(kTokenCaseBranch, text);
-  EXPECT_EQ(Text(text), ":");
+  EXPECT_EQ(SymbolText(text), ":");
   KeywordText(kTokenCommand, text);
   EXPECT_EQ(text[0], 0);
   const char* ops[] = {"+", "-", "/", "*", "<", ">", "=", "#", "&", "|", "^", "<=", ">=", "\xB1"};
   for (uint8_t code = 0; code < 14; ++code) {
     OperatorText(code, text);
-    EXPECT_EQ(Text(text), ops[code]) << int(code);
+    EXPECT_EQ(SymbolText(text), ops[code]) << int(code);
     EXPECT_EQ(FindOperatorCode(text), code) << int(code);
   }
-  EXPECT_EQ(FindOperatorCode(PStr("@@").data()), -1);
+  EXPECT_EQ(FindOperatorCode(TokenPStr("@@").data()), -1);
 }
 
 TEST_F(Symbols, SyntaxStringsComeFromSymbolsAndWords) {
-  EXPECT_EQ(Text(SyntaxStrings[1]), ";");
-  EXPECT_EQ(Text(SyntaxStrings[2]), "[");
-  EXPECT_EQ(Text(SyntaxStrings[15]), ":=");
-  EXPECT_EQ(Text(SyntaxStrings[32]), "->");
-  EXPECT_EQ(Text(SyntaxStrings[39]), "<>");
+  EXPECT_EQ(SymbolText(SyntaxStrings[1]), ";");
+  EXPECT_EQ(SymbolText(SyntaxStrings[2]), "[");
+  EXPECT_EQ(SymbolText(SyntaxStrings[15]), ":=");
+  EXPECT_EQ(SymbolText(SyntaxStrings[32]), "->");
+  EXPECT_EQ(SymbolText(SyntaxStrings[39]), "<>");
   EXPECT_EQ(SyntaxStrings[40][0], 0);
 }
 
@@ -84,7 +84,7 @@ TEST_F(Symbols, TheProgramCarriesOneSyntaxGraphPerCommand) {
 }
 
 const PluginCommandLookup kPlugins = {
-    [](ConstStringPtr name) -> int16_t { return Text(name) == "TEST" ? 5 : 0; },
+    [](ConstStringPtr name) -> int16_t { return SymbolText(name) == "TEST" ? 5 : 0; },
     [](int16_t package, int16_t command, Str255 name) {
       if (package != 1 || command != 2) return false;
       std::memcpy(name, "\x04" "PLUG", 5);
@@ -92,22 +92,22 @@ const PluginCommandLookup kPlugins = {
     }};
 
 TEST_F(Symbols, PluginCommandsThroughTheInstalledLookup) {
-  EXPECT_EQ(FindPluginCommandByName(PStr("TEST").data()), 0);
+  EXPECT_EQ(FindPluginCommandByName(TokenPStr("TEST").data()), 0);
   InstallPluginCommandLookup(&kPlugins);
-  EXPECT_EQ(FindPluginCommandByName(PStr("TEST").data()), 5);
+  EXPECT_EQ(FindPluginCommandByName(TokenPStr("TEST").data()), 5);
   Token t = Plain(kTokenPluginCommand);
   Str255 name;
   SetTokenCompactRef(&t, 1, 2);
   PluginCommandName(&t, name);
-  EXPECT_EQ(Text(name), "PLUG");
+  EXPECT_EQ(SymbolText(name), "PLUG");
   SetTokenCompactRef(&t, 3, 4);
   PluginCommandName(&t, name);
-  EXPECT_EQ(Text(name), "(3, 4)");
+  EXPECT_EQ(SymbolText(name), "(3, 4)");
   Token named = Named(kTokenPluginCommand, "OWN");
   PluginCommandName(&named, name);
-  EXPECT_EQ(Text(name), "OWN");
+  EXPECT_EQ(SymbolText(name), "OWN");
   InstallPluginCommandLookup(nullptr);
-  EXPECT_EQ(FindPluginCommandByName(PStr("TEST").data()), 0);
+  EXPECT_EQ(FindPluginCommandByName(TokenPStr("TEST").data()), 0);
 }
 
 }  // namespace

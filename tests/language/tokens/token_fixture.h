@@ -85,19 +85,19 @@ inline Token FieldRef(uint16_t field, uint16_t table, std::initializer_list<uint
   SetTokenFieldRef(&t, field, table, int16_t(p.size()), p.data());
   return t;
 }
-inline std::vector<uint8_t> PStr(const char* text) {
+inline std::vector<uint8_t> TokenPStr(const char* text) {
   std::vector<uint8_t> p(1, uint8_t(std::strlen(text)));
   p.insert(p.end(), text, text + p[0]);
   return p;
 }
 inline Token Named(uint8_t kind, const char* name) {
   Token t = Plain(kind);
-  SetTokenName(&t, PStr(name).data());
+  SetTokenName(&t, TokenPStr(name).data());
   return t;
 }
 inline Token Texted(uint8_t kind, const char* text) {
   Token t = Plain(kind);
-  SetTokenText(&t, PStr(text).data());
+  SetTokenText(&t, TokenPStr(text).data());
   return t;
 }
 // The first stored token byte of a stream.

@@ -5,12 +5,12 @@
 #include "tests/platform/rsrc/rsrc_fixture.h"
 
 namespace {
-struct Call {
+struct SwapCall {
   int16_t direction;
   std::string who;  // "app:<index>" or "file:<type>"
-  bool operator==(const Call&) const = default;
+  bool operator==(const SwapCall&) const = default;
 };
-std::vector<Call> gCalls;
+std::vector<SwapCall> gCalls;
 
 // Reverses the first 16-bit value, as a real layout routine would.
 int16_t AppSwap(int16_t direction, int16_t typeIndex, Ptr data, int32_t byteSize) {
@@ -46,7 +46,7 @@ TEST_F(SwapTest, ProceduresRunForTheirTypesInBothDirections) {
   struct Case {
     const char* type;
     int16_t id;
-    std::vector<Call> calls;
+    std::vector<SwapCall> calls;
     std::string machine;  // the data as fetched
   } cases[] = {
       {"INT4", 0, {{1, "file:INT4"}, {1, "app:1"}}, std::string("\x02\x01", 2)},
@@ -63,8 +63,8 @@ TEST_F(SwapTest, ProceduresRunForTheirTypesInBothDirections) {
     ChangedResource(h);
     gCalls.clear();
     WriteResource(h);
-    std::vector<Call> back = c.calls;
-    for (Call& call : back) call.direction = 0;
+    std::vector<SwapCall> back = c.calls;
+    for (SwapCall& call : back) call.direction = 0;
     EXPECT_EQ(gCalls, back) << c.type;
     EXPECT_EQ(Bytes(h), c.machine) << c.type;
   }
@@ -89,7 +89,7 @@ TEST_F(SwapTest, AListedTypeTakesTheIndexOfItsFirstPlace) {
   Write("a.rsr", {{"VEQZ", 1, "ab"}});
   Open("a.rsr");
   FetchResource(FourCC("VEQZ"), 1);
-  EXPECT_EQ(gCalls, (std::vector<Call>{{1, "app:0"}}));
+  EXPECT_EQ(gCalls, (std::vector<SwapCall>{{1, "app:0"}}));
   SetResourceSwapProc(999, FileSwap);
   EXPECT_EQ(LastResourceError(), qzerr::kResourceFileNotFound);
 }

@@ -74,7 +74,7 @@ Bytes Record(int16_t status, int32_t value) {
 }
 
 std::function<void()> body;
-bool finished = false;
+bool progressFinished = false;
 bool asClient = true;
 bool apiClient = false;
 
@@ -84,7 +84,7 @@ void RunBody() {
   CurrentProcessContext->request.requestInProgress = asClient ? 1 : 0;
   CurrentProcessContext->request.apiClient = apiClient ? 1 : 0;
   body();
-  finished = true;
+  progressFinished = true;
   EndProcess(int16_t(-currentProcess));
 }
 
@@ -106,7 +106,7 @@ class ProgressTest : public SandboxTest {
                                             FakeClient::Error};
     InstallProgressClientPort(&port);
     progressStopRequested = 0;
-    finished = false;
+    progressFinished = false;
     asClient = true;
     apiClient = false;
   }
@@ -123,11 +123,11 @@ class ProgressTest : public SandboxTest {
     body = std::move(run);
     const unsigned char name[] = "\x08" "progress";
     ASSERT_NE(NewProcess(RunBody, 1, 0, name, 0, kProcessTypeUnset), 0);
-    for (int i = 0; i < 50 && !finished; ++i) {
+    for (int i = 0; i < 50 && !progressFinished; ++i) {
       SchedulerPass(0);
       AdvanceTicks(ticksPerPass);
     }
-    ASSERT_TRUE(finished);
+    ASSERT_TRUE(progressFinished);
     EXPECT_EQ(progressStartCount, 0);
   }
 
@@ -143,7 +143,7 @@ TEST_F(ProgressTest, AnOperationThatNeverReportsSendsThePlainEmptyReply) {
   // One that failed says so in that reply.
   FakeClient::Reset();
   FakeClient::requestError = -9951;
-  finished = false;
+  progressFinished = false;
   Run([] {
     ProgressStart(nullptr, 8, 0, 255);
     ProgressEnd();

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string PathOf(const VFileSystemItem& item) {
+std::string FolderPathOf(const VFileSystemItem& item) {
   VUniString path;
   item.GetPath(&path);
   return Ascii(path);
@@ -18,7 +18,7 @@ class VFolderTest : public FileTest {};
 
 TEST_F(VFolderTest, PathsEndInABackslash) {
   VFolder folder("C:\\dir");
-  EXPECT_EQ(PathOf(folder), "C:\\dir\\");
+  EXPECT_EQ(FolderPathOf(folder), "C:\\dir\\");
   VUniString name;
   folder.GetName(&name);
   EXPECT_EQ(Ascii(name), "dir");
@@ -26,16 +26,16 @@ TEST_F(VFolderTest, PathsEndInABackslash) {
   EXPECT_EQ(Ascii(name), "");
   std::unique_ptr<VFolder> parent(folder.GetParentFolder());
   ASSERT_NE(parent, nullptr);
-  EXPECT_EQ(PathOf(*parent), "C:\\");
+  EXPECT_EQ(FolderPathOf(*parent), "C:\\");
   EXPECT_EQ(parent->GetParentFolder(), nullptr);
   Text sub("inner");
   std::unique_ptr<VFolder> inner(folder.GetSubFolder(&sub));
-  EXPECT_EQ(PathOf(*inner), "C:\\dir\\inner\\");
+  EXPECT_EQ(FolderPathOf(*inner), "C:\\dir\\inner\\");
   VFolder empty;
-  EXPECT_EQ(PathOf(empty), "");
+  EXPECT_EQ(FolderPathOf(empty), "");
   Text other("C:\\other");
   empty.SetPath(&other);
-  EXPECT_EQ(PathOf(empty), "C:\\other\\");
+  EXPECT_EQ(FolderPathOf(empty), "C:\\other\\");
 }
 
 TEST_F(VFolderTest, CreateDeleteAndEmptiness) {
@@ -81,7 +81,7 @@ TEST_F(VFolderTest, CurrentFolderMovesAndComesBack) {
   EXPECT_EQ(CurrentFolder(), "C:\\one\\two\\");
   VFolder here;
   EXPECT_EQ(here.SetToCurrent(), 0);
-  EXPECT_EQ(PathOf(here), "C:\\one\\two\\");
+  EXPECT_EQ(FolderPathOf(here), "C:\\one\\two\\");
   EXPECT_EQ(two.PopCurrent(), 0);
   EXPECT_EQ(CurrentFolder(), "C:\\one\\");
   EXPECT_EQ(two.PopCurrent(), -1);

@@ -23,7 +23,7 @@ namespace {
 using Codes = std::vector<int16_t>;
 
 std::string CName(const EntryParamBlock* b) { return reinterpret_cast<const char*>(b->text2); }
-std::string PText(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string ObjectsPText(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 class VDialQZObjectsTest : public DialogTest {
  protected:
@@ -112,16 +112,16 @@ TEST_F(VDialQZObjectsTest, SettersSendTheirFields) {
       {"date", 230, [&](VDialQZ* d) { d->SetObjectDate("n", &date); },
        [](const EntryParamBlock* b) { EXPECT_EQ(b->date[0], 17); }},
       {"text", 212, [&](VDialQZ* d) { d->SetObjectText("n", &text); },
-       [](const EntryParamBlock* b) { EXPECT_EQ(PText(b->text), "Hello"); }},
+       [](const EntryParamBlock* b) { EXPECT_EQ(ObjectsPText(b->text), "Hello"); }},
       {"empty text", 212, [](VDialQZ* d) { d->SetObjectEmptyText("n"); },
        [](const EntryParamBlock* b) { EXPECT_EQ(b->text[0], 0); }},
       {"item text", 229, [&](VDialQZ* d) { d->SetObjectItemText("n", 3, &text); },
        [](const EntryParamBlock* b) {
          EXPECT_EQ(b->long2, 3);
-         EXPECT_EQ(PText(b->text), "Hello");
+         EXPECT_EQ(ObjectsPText(b->text), "Hello");
        }},
       {"text of 80", 329, [&](VDialQZ* d) { d->StoreObjectText80("n", &text); },
-       [](const EntryParamBlock* b) { EXPECT_EQ(PText(b->text), "Hello"); }},
+       [](const EntryParamBlock* b) { EXPECT_EQ(ObjectsPText(b->text), "Hello"); }},
       {"text flag", 340, [&](VDialQZ* d) { d->SetObjectTextFlag("n", false, &text); },
        [](const EntryParamBlock* b) { EXPECT_EQ(b->flag, 1); }},
       {"rect", 393, [&](VDialQZ* d) { d->SetObjectRect("n", &rect); },
@@ -178,7 +178,7 @@ TEST_F(VDialQZObjectsTest, ItemListsAndArraysAreEmptiedThenFilled) {
   host_.answers[228] = [&](EntryParamBlock*) { items.clear(); };
   host_.answers[229] = [&](EntryParamBlock* b) {
     if (size_t(b->long2) > items.size()) items.resize(size_t(b->long2));
-    items[size_t(b->long2) - 1] = PText(b->text);
+    items[size_t(b->long2) - 1] = ObjectsPText(b->text);
   };
   Text one("one"), two("two"), three("three");
   items = {"old", "older", "oldest", "stale"};
@@ -344,7 +344,7 @@ TEST_F(VDialQZObjectsTest, TextItemsGoInOneListBlockOfAtMostTwenty) {
       EXPECT_EQ(words[1], 1);
       EXPECT_EQ(words[2], -1);
       marks.push_back(words[3]);
-      texts.push_back(PText(item + 8));
+      texts.push_back(ObjectsPText(item + 8));
     }
   };
   Text a("alpha"), b("beta");

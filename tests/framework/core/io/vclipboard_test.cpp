@@ -15,7 +15,7 @@ namespace {
 constexpr OSType kText = FourCC("TEXT");
 constexpr OSType kPict = FourCC("PICT");
 
-std::string Ascii(const VString& s) {
+std::string ClipboardAscii(const VString& s) {
   std::string out;
   for (int32_t i = 1; i <= s.GetLength(); ++i) out += char(s.GetUniChar(i));
   return out;
@@ -67,7 +67,7 @@ TEST_F(ClipboardTest, ClearedOrEmptyTextReadsAsAbsent) {
   VStr<8> unchanged;
   unchanged.SetAnsiCString("same");
   EXPECT_FALSE(ClipboardGetTextInto(&unchanged));
-  EXPECT_EQ(Ascii(unchanged), "same");
+  EXPECT_EQ(ClipboardAscii(unchanged), "same");
 }
 
 TEST_F(ClipboardTest, TextTravelsInTheMacSet) {

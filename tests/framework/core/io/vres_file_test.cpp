@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr ResType kData = FourCC("DATA");
+constexpr ResType kResData = FourCC("DATA");
 constexpr ResType kKeys = FourCC("XKEY");
 
 using VResFileTest = ResFileTest;
@@ -51,94 +51,94 @@ TEST_F(VResFileTest, APathOpensTheFileNamedWithRsrInPlaceOfAShortExtension) {
 TEST_F(VResFileTest, AMissingFileWithoutCreateStaysClosedAndAnswersNothing) {
   std::unique_ptr<VResFile> other(OpenFile("other"));
   Text name("kept");
-  ASSERT_EQ(other->AddResource(kData, 5, &name, "abc", 3), 5);
+  ASSERT_EQ(other->AddResource(kResData, 5, &name, "abc", 3), 5);
 
   std::unique_ptr<VResFile> missing(OpenFile("missing", false));
   EXPECT_FALSE(missing->IsOpen());
   EXPECT_EQ(missing->Update(), kResFileNotOpen);
   // Even with the chain searched, a closed object reads nobody's resources.
   missing->SetAllFiles(1);
-  EXPECT_EQ(missing->GetResource(kData, 5, nullptr), nullptr);
-  EXPECT_FALSE(missing->HasResource(kData, 5));
-  EXPECT_EQ(missing->GetNamedResourceIdV(kData, &name), -1);
-  EXPECT_EQ(missing->AddResource(kData, 6, nullptr, "x", 1), -1);
+  EXPECT_EQ(missing->GetResource(kResData, 5, nullptr), nullptr);
+  EXPECT_FALSE(missing->HasResource(kResData, 5));
+  EXPECT_EQ(missing->GetNamedResourceIdV(kResData, &name), -1);
+  EXPECT_EQ(missing->AddResource(kResData, 6, nullptr, "x", 1), -1);
   EXPECT_EQ(missing->GetTypeList(), nullptr);
 
   // A number that is not an open file is as good as none.
   VResFile stale(int16_t(999));
-  EXPECT_EQ(stale.GetResource(kData, 5, nullptr), nullptr);
-  EXPECT_EQ(stale.CountResources(kData), 0);
+  EXPECT_EQ(stale.GetResource(kResData, 5, nullptr), nullptr);
+  EXPECT_EQ(stale.CountResources(kResData), 0);
 }
 
 TEST_F(VResFileTest, AddedResourcesAreFoundByIdNameIndexAndNumberText) {
   std::unique_ptr<VResFile> file(OpenFile("db.dat"));
   Text first("First"), second("second one");
-  int16_t id = file->AddResource(kData, -1, &first, "one", 3);
+  int16_t id = file->AddResource(kResData, -1, &first, "one", 3);
   EXPECT_EQ(id, 128);  // the lowest free id from 128
-  EXPECT_EQ(file->AddResource(kData, 7, &second, "two!", 4), 7);
-  EXPECT_EQ(file->AddResource(kData, 7, &second, "2", 1), 7);  // replaces the former 7
+  EXPECT_EQ(file->AddResource(kResData, 7, &second, "two!", 4), 7);
+  EXPECT_EQ(file->AddResource(kResData, 7, &second, "2", 1), 7);  // replaces the former 7
 
-  EXPECT_EQ(DataOf(file.get(), file->GetResource(kData, 128, nullptr)), "one");
-  EXPECT_EQ(DataOf(file.get(), file->GetResource(kData, 7, nullptr)), "2");
-  EXPECT_EQ(file->CountResources(kData), 2);
-  EXPECT_EQ(file->GetNamedResourceId(kData, PText("first")), 128);  // case is ignored
-  EXPECT_EQ(file->GetNamedResourceIdC(kData, "second one"), 7);
-  EXPECT_EQ(file->GetNamedResourceIdV(kData, &second), 7);
-  EXPECT_EQ(file->GetNamedResourceIdC(kData, "none"), -1);
+  EXPECT_EQ(DataOf(file.get(), file->GetResource(kResData, 128, nullptr)), "one");
+  EXPECT_EQ(DataOf(file.get(), file->GetResource(kResData, 7, nullptr)), "2");
+  EXPECT_EQ(file->CountResources(kResData), 2);
+  EXPECT_EQ(file->GetNamedResourceId(kResData, PText("first")), 128);  // case is ignored
+  EXPECT_EQ(file->GetNamedResourceIdC(kResData, "second one"), 7);
+  EXPECT_EQ(file->GetNamedResourceIdV(kResData, &second), 7);
+  EXPECT_EQ(file->GetNamedResourceIdC(kResData, "none"), -1);
 
   uint8_t flag = 9;
   Text number("128"), named("second one"), unknown("12x");
-  EXPECT_EQ(DataOf(file.get(), file->GetResourceByNameOrNumber(kData, &number, &flag)), "one");
+  EXPECT_EQ(DataOf(file.get(), file->GetResourceByNameOrNumber(kResData, &number, &flag)), "one");
   EXPECT_EQ(flag, 0);
-  EXPECT_EQ(DataOf(file.get(), file->GetResourceByNameOrNumber(kData, &named, nullptr)), "2");
-  EXPECT_EQ(file->GetResourceByNameOrNumber(kData, &unknown, nullptr), nullptr);
-  EXPECT_EQ(DataOf(file.get(), file->GetResourceByCName(kData, "FIRST", nullptr)), "one");
-  EXPECT_EQ(DataOf(file.get(), file->GetResourceByPName(kData, PText("First"), nullptr)), "one");
-  EXPECT_EQ(file->GetResourceByCName(kData, "none", nullptr), nullptr);
+  EXPECT_EQ(DataOf(file.get(), file->GetResourceByNameOrNumber(kResData, &named, nullptr)), "2");
+  EXPECT_EQ(file->GetResourceByNameOrNumber(kResData, &unknown, nullptr), nullptr);
+  EXPECT_EQ(DataOf(file.get(), file->GetResourceByCName(kResData, "FIRST", nullptr)), "one");
+  EXPECT_EQ(DataOf(file.get(), file->GetResourceByPName(kResData, PText("First"), nullptr)), "one");
+  EXPECT_EQ(file->GetResourceByCName(kResData, "none", nullptr), nullptr);
 
-  EXPECT_EQ(file->GetIndexedResourceId(kData, 2), 7);
-  EXPECT_EQ(file->GetIndexedResourceId(kData, 3), -1);
-  EXPECT_EQ(DataOf(file.get(), file->GetIndexedResource(kData, 1, nullptr)), "one");
-  Handle h = file->GetResource(kData, 7, nullptr);
+  EXPECT_EQ(file->GetIndexedResourceId(kResData, 2), 7);
+  EXPECT_EQ(file->GetIndexedResourceId(kResData, 3), -1);
+  EXPECT_EQ(DataOf(file.get(), file->GetIndexedResource(kResData, 1, nullptr)), "one");
+  Handle h = file->GetResource(kResData, 7, nullptr);
   EXPECT_EQ(file->GetResourceId(h), 7);
   Text name;
   file->GetResourceName(&name, h);
   EXPECT_EQ(Ascii(name), "second one");
-  file->GetResourceNameById(&name, kData, 128);
+  file->GetResourceNameById(&name, kResData, 128);
   EXPECT_EQ(Ascii(name), "First");
-  file->GetResourceNameById(&name, kData, 99);
+  file->GetResourceNameById(&name, kResData, 99);
   EXPECT_EQ(Ascii(name), "");
 
-  std::unique_ptr<VResIdList> ids(file->GetIdList(kData));
+  std::unique_ptr<VResIdList> ids(file->GetIdList(kResData));
   ASSERT_EQ(ids->GetCount(), 2);
   EXPECT_EQ(ids->GetAt(1), 128);
   EXPECT_EQ(ids->GetAt(2), 7);
-  std::unique_ptr<VResOwnedStringList> names(file->GetNameList(kData));
+  std::unique_ptr<VResOwnedStringList> names(file->GetNameList(kResData));
   ASSERT_EQ(names->GetCount(), 2);
   EXPECT_EQ(Ascii(*names->GetAt(2)), "second one");
   names->RemoveAll(false);
   std::unique_ptr<VResTypeList> types(file->GetTypeList());
   ASSERT_EQ(types->GetCount(), 1);
-  EXPECT_EQ(types->GetAt(1), kData);
+  EXPECT_EQ(types->GetAt(1), kResData);
 }
 
 TEST_F(VResFileTest, RemovalsByHandleIdNameAndType) {
   std::unique_ptr<VResFile> file(OpenFile("removals"));
   Text name("gone");
-  for (int16_t id : {1, 2, 3, 4}) file->AddResource(kData, id, id == 2 ? &name : nullptr, "x", 1);
+  for (int16_t id : {1, 2, 3, 4}) file->AddResource(kResData, id, id == 2 ? &name : nullptr, "x", 1);
   file->AddResource(kKeys, 1, nullptr, "", 0);
 
-  EXPECT_TRUE(file->RemoveResourceHandle(file->GetResource(kData, 1, nullptr)));
-  EXPECT_TRUE(file->RemoveNamedResource(kData, &name));
-  EXPECT_FALSE(file->RemoveNamedResource(kData, &name));
-  EXPECT_TRUE(file->RemoveResource(kData, 3));
-  EXPECT_FALSE(file->RemoveResource(kData, 3));
-  EXPECT_FALSE(file->HasResource(kData, 2));
-  EXPECT_TRUE(file->HasResource(kData, 4));
+  EXPECT_TRUE(file->RemoveResourceHandle(file->GetResource(kResData, 1, nullptr)));
+  EXPECT_TRUE(file->RemoveNamedResource(kResData, &name));
+  EXPECT_FALSE(file->RemoveNamedResource(kResData, &name));
+  EXPECT_TRUE(file->RemoveResource(kResData, 3));
+  EXPECT_FALSE(file->RemoveResource(kResData, 3));
+  EXPECT_FALSE(file->HasResource(kResData, 2));
+  EXPECT_TRUE(file->HasResource(kResData, 4));
 
-  file->AddResource(kData, 9, nullptr, "y", 1);
-  EXPECT_TRUE(file->RemoveAllOfType(kData));
-  EXPECT_EQ(file->CountResources(kData), 0);
+  file->AddResource(kResData, 9, nullptr, "y", 1);
+  EXPECT_TRUE(file->RemoveAllOfType(kResData));
+  EXPECT_EQ(file->CountResources(kResData), 0);
   EXPECT_TRUE(file->HasResource(kKeys, 1));
 }
 
@@ -172,25 +172,25 @@ TEST_F(VResFileTest, ChangesReachTheDiskInFileOrderThroughTheFrameworkSwap) {
 
 TEST_F(VResFileTest, FetchesStayInTheFileUnlessAllFilesAreSearched) {
   std::unique_ptr<VResFile> lower(OpenFile("lower"));
-  lower->AddResource(kData, 1, nullptr, "low", 3);
+  lower->AddResource(kResData, 1, nullptr, "low", 3);
   std::unique_ptr<VResFile> upper(OpenFile("upper"));
   EXPECT_EQ(upper->GetAllFiles(), 0);
-  EXPECT_FALSE(upper->HasResource(kData, 1));
-  EXPECT_EQ(upper->CountResources(kData), 0);
+  EXPECT_FALSE(upper->HasResource(kResData, 1));
+  EXPECT_EQ(upper->CountResources(kResData), 0);
   upper->SetAllFiles(1);
-  EXPECT_TRUE(upper->HasResource(kData, 1));
-  EXPECT_EQ(DataOf(upper.get(), upper->GetResource(kData, 1, nullptr)), "low");
+  EXPECT_TRUE(upper->HasResource(kResData, 1));
+  EXPECT_EQ(DataOf(upper.get(), upper->GetResource(kResData, 1, nullptr)), "low");
   // Seen from the lower file, the upper one is not on the way down.
-  upper->AddResource(kData, 2, nullptr, "up", 2);
+  upper->AddResource(kResData, 2, nullptr, "up", 2);
   lower->SetAllFiles(1);
-  EXPECT_FALSE(lower->HasResource(kData, 2));
+  EXPECT_FALSE(lower->HasResource(kResData, 2));
 }
 
 TEST_F(VResFileTest, HandlesAreSizedWrittenDetachedAndReleased) {
   std::unique_ptr<VResFile> file(OpenFile("handles"));
-  file->AddResource(kData, 1, nullptr, "abc", 3);
+  file->AddResource(kResData, 1, nullptr, "abc", 3);
   ASSERT_EQ(file->Update(), 0);
-  Handle h = file->GetResource(kData, 1, nullptr);
+  Handle h = file->GetResource(kResData, 1, nullptr);
   ASSERT_TRUE(file->SetResourceSize(h, 5));
   std::memcpy(file->LockResourceData(h), "abcde", 5);
   file->UnlockResourceData(h);
@@ -199,21 +199,21 @@ TEST_F(VResFileTest, HandlesAreSizedWrittenDetachedAndReleased) {
   EXPECT_EQ(DataOf(file.get(), h), "abcde");
   file->WriteResourceNow(h);
   ASSERT_EQ(file->Update(), 0);
-  file->ReleaseResource(kData, 1);
-  Handle reread = file->GetResource(kData, 1, nullptr);
+  file->ReleaseResource(kResData, 1);
+  Handle reread = file->GetResource(kResData, 1, nullptr);
   EXPECT_EQ(DataOf(file.get(), reread), "abcde");
 
   Handle mine = file->DetachResource(reread);
   ASSERT_NE(mine, nullptr);
   EXPECT_EQ(gMemoryMgr->GetHandleSize(mine), 5);
   gMemoryMgr->DisposeHandle(mine);
-  EXPECT_TRUE(file->HasResource(kData, 1));  // only the handle left the file
+  EXPECT_TRUE(file->HasResource(kResData, 1));  // only the handle left the file
 
   Handle bytes = gMemoryMgr->NewHandleFromBytes("zz", 2);
-  EXPECT_EQ(file->AddResourceFromHandle(&bytes, kData, 2, nullptr), 2);
+  EXPECT_EQ(file->AddResourceFromHandle(&bytes, kResData, 2, nullptr), 2);
   EXPECT_EQ(bytes, nullptr);
-  EXPECT_EQ(DataOf(file.get(), file->GetResource(kData, 2, nullptr)), "zz");
-  EXPECT_EQ(file->AddResourceFromHandle(&bytes, kData, 3, nullptr), -1);
+  EXPECT_EQ(DataOf(file.get(), file->GetResource(kResData, 2, nullptr)), "zz");
+  EXPECT_EQ(file->AddResourceFromHandle(&bytes, kResData, 3, nullptr), -1);
 }
 
 TEST_F(VResFileTest, BeginAndEndUseNestAndIgnoreAnEmptyStack) {
@@ -231,7 +231,7 @@ TEST_F(VResFileTest, BeginAndEndUseNestAndIgnoreAnEmptyStack) {
   a->EndUse();
   EXPECT_EQ(CurrentResourceFile(), start);
   EXPECT_EQ(a->GetCharSet(), kCharSetMac);
-  EXPECT_EQ(a->GetUniqueId(kData), 128);
+  EXPECT_EQ(a->GetUniqueId(kResData), 128);
 }
 
 TEST_F(VResFileTest, AFileOpenedByNumberIsLeftOpen) {
@@ -240,13 +240,13 @@ TEST_F(VResFileTest, AFileOpenedByNumberIsLeftOpen) {
   ASSERT_NE(number, -1);
   {
     VResFile file(number);
-    EXPECT_EQ(file.AddResource(kData, 1, nullptr, "s", 1), 1);
+    EXPECT_EQ(file.AddResource(kResData, 1, nullptr, "s", 1), 1);
   }  // updated, not closed
   SelectResourceFile(number);
   EXPECT_EQ(LastResourceError(), 0);
   CloseResourceFile(number);
   number = OpenResourceFile(PText("C:\\shared.RSR"));
-  EXPECT_NE(FetchResourceFromCurrent(kData, 1), nullptr);
+  EXPECT_NE(FetchResourceFromCurrent(kResData, 1), nullptr);
 }
 
 }  // namespace
