@@ -4,6 +4,7 @@
 #include "commands/processes/maintenance_commands.h"
 #include "commands/processes/process_commands.h"
 #include "commands/records/record_commands.h"
+#include "commands/values/value_commands.h"
 #include "commands/variables/array_commands.h"
 #include "commands/variables/declaration_commands.h"
 #include "commands/variables/execution_phase_commands.h"
@@ -39,4 +40,7 @@ void InstallCommandLibrary() {
   RegisterRecordCommands();
   RegisterProcessCommands();
   RegisterMaintenanceCommands();
+  RegisterDateCommands();
+  RegisterNumericCommands();
+  RegisterTextCommands();
 }
