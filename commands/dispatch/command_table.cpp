@@ -1,6 +1,7 @@
 #include "commands/dispatch/command_table.h"
 
 #include "commands/dispatch/dispatch_command.h"
+#include "commands/documents/document_commands.h"
 #include "commands/processes/maintenance_commands.h"
 #include "commands/processes/process_commands.h"
 #include "commands/records/record_commands.h"
@@ -43,4 +44,5 @@ void InstallCommandLibrary() {
   RegisterDateCommands();
   RegisterNumericCommands();
   RegisterTextCommands();
+  RegisterDocumentCommands();
 }

@@ -121,6 +121,11 @@ struct CommandProcessBlock {
   TaggedValue arrayWork;      // the text-array parameter being filled
   int32_t arrayElement;       // its element index (-1 none) and scope
   int16_t arrayScope;
+  // The communication channel's character maps: identity until loaded.
+  uint8_t channelInputMapSet;
+  uint8_t channelOutputMapSet;
+  uint8_t channelInputMap[256];   // applied to every byte received as text
+  uint8_t channelOutputMap[256];  // applied to every byte sent as text
 };
 
 // An object owned by the context, deleted at the process's end.

@@ -1,0 +1,236 @@
+// Documents through methods: the variables document's exact bytes, a save
+// cut by a failed write, every kind read back, the documents list that keeps
+// methods away from the server's own files, and the channel's maps.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+
+#include "commands/documents/document_list.h"
+#include "foundation/memory/tagged_value.h"
+#include "language/variables/ok_variable.h"
+#include "language/variables/language_state.h"
+#include "platform/fs/data_forks.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/testkit/sandbox.h"
+#include "shell/processes/process_neighbours.h"
+#include "tests/commands/dispatch/library_method_fixture.h"
+#include "commands/dispatch/dispatch_command.h"
+#include "shell/processes/process_context.h"
+
+namespace {
+
+class DocumentCommandsTest : public LibraryMethodTest {
+ protected:
+  void TearDown() override {
+    CloseAllDocuments();
+    LibraryMethodTest::TearDown();
+  }
+  template <typename Make>
+  static void Set(const char* name, Make make) {
+    TaggedValue v;
+    MakeUndefinedValue(&v);
+    make(&v);
+    SetProcessVariable(P(name), &v);
+  }
+  std::string File(const std::string& name) { return Sandbox::ReadFile(sandbox_.Path("C/" + name)); }
+  static double Ok() { return Variable("OK"); }
+  static int32_t OpenDescriptors() {
+    int32_t count = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+      while (readdir(d)) ++count;
+      closedir(d);
+    }
+    return count;
+  }
+};
+
+TEST_F(DocumentCommandsTest, SavedVariablesHaveTheDocumentsExactBytes) {
+  Set("vL", [](TaggedValue* v) { MakeLongintValue(v, 1); });
+  Run(Lines({"vT:=\"abc\"", "SAVE VARIABLES(\"vars.doc\";vL;vT)"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Ok(), 1);
+  const std::string expected("\x09\x00\x00\x00\x00\x01\x02\x00\x00\x03" "abc\x05\x00", 15);
+  EXPECT_EQ(File("vars.doc"), expected);
+}
+
+TEST_F(DocumentCommandsTest, EveryKindSavedIsLoadedBackAndConvertedToTheVariablesType) {
+  Set("vL", [](TaggedValue* v) { MakeLongintValue(v, -7); });
+  Set("vH", [](TaggedValue* v) { MakeTimeValue(v, 3723); });
+  Set("vS", [](TaggedValue* v) { MakeFixedStringValue(v, P("abcdefg"), 10); });
+  Run(Lines({"vR:=2.5", "vT:=\"text\"", "vD:=!03/04/2005!", "vB:=TRUE",
+             "DECLARE STRING(5;xS)",
+             "SAVE VARIABLES(\"all.doc\";vL;vR;vT;vD;vB;vH;vS)",
+             "DECLARE REAL(xL)", "DECLARE LONGINT(xR)",
+             "LOAD VARIABLES(\"all.doc\";xL;xR;xT;xD;xB;xH;xS;xExtra)"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Ok(), 1);
+  TaggedValue v;
+  GetProcessVariable(P("xL"), &v);
+  EXPECT_EQ(v.tag, kTagReal);
+  EXPECT_EQ(ValueReal(&v), -7);
+  GetProcessVariable(P("xR"), &v);
+  EXPECT_EQ(v.tag, kTagLongint);
+  EXPECT_EQ(ValueLongint(&v), 2);  // rounded to nearest, ties to even
+  GetProcessVariable(P("xT"), &v);
+  EXPECT_EQ(Text(v), "text");
+  GetProcessVariable(P("xD"), &v);
+  ASSERT_EQ(v.tag, kTagDate);
+  EXPECT_EQ(ValueDate(&v).year, 2005);
+  GetProcessVariable(P("xB"), &v);
+  EXPECT_EQ(v.tag, kTagBoolean);
+  EXPECT_EQ(ValueBoolean(&v), 1);
+  GetProcessVariable(P("xH"), &v);
+  EXPECT_EQ(v.tag, kTagTime);
+  EXPECT_EQ(ValueTime(&v), 3723);
+  GetProcessVariable(P("xS"), &v);
+  EXPECT_EQ(v.tag, kTagFixedString);
+  EXPECT_EQ(Text(v), "abcde");
+  GetProcessVariable(P("xExtra"), &v);
+  EXPECT_EQ(v.tag, kTagUndefined);  // more variables than values: left alone
+
+  // A value that does not fit the variable's type stops the load with 54.
+  Set("yL", [](TaggedValue* v) { MakeBooleanValue(v, false); });
+  Run(Lines({"LOAD VARIABLES(\"all.doc\";yL)"}));
+  EXPECT_EQ(LastRuntimeError, 54);
+}
+
+TEST_F(DocumentCommandsTest, ASaveCutByAFailedWriteLeavesTheOldDocument) {
+  Run(Lines({"vT:=\"old\"", "SAVE VARIABLES(\"keep.doc\";vT)"}));
+  const std::string before = File("keep.doc");
+  ASSERT_FALSE(before.empty());
+  // Files may not grow past 64 bytes while the new values are written: the
+  // write of the long text fails as on a full disk.
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  Set("vLong", [](TaggedValue* v) { SetValueTextBytes(v, std::string(200, 'x').data(), 200); });
+  Run(Lines({"vT:=\"new\"", "SAVE VARIABLES(\"keep.doc\";vT;vLong)"}));
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, previous);
+  EXPECT_NE(LastRuntimeError, 0);
+  EXPECT_EQ(Ok(), 0);
+  EXPECT_EQ(File("keep.doc"), before);
+  EXPECT_TRUE(File("keep.doc.qzsave~").empty());
+}
+
+TEST_F(DocumentCommandsTest, AppendingWritesAtTheEndAndCreatingEmptiesTheDocument) {
+  sandbox_.WriteFile("C/notes.txt", "hello");
+  sandbox_.WriteFile("C/fresh.txt", "old content");
+  Run(Lines({"vDoc:=APPEND DOCUMENT(\"notes.txt\")", "vNew:=CREATE DOCUMENT(\"fresh.txt\")"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  TaggedValue doc;
+  GetProcessVariable(P("vDoc"), &doc);
+  ASSERT_EQ(doc.tag, kTagTime);
+  int32_t count = 6;
+  EXPECT_EQ(FSWrite(int16_t(ValueTime(&doc)), &count, " world"), 0);
+  Run(Lines({"CLOSE DOCUMENT(vDoc)", "CLOSE DOCUMENT(vNew)"}));
+  EXPECT_EQ(File("notes.txt"), "hello world");
+  EXPECT_EQ(File("fresh.txt"), "");
+  EXPECT_EQ(ListedDocumentCount(), 0);
+}
+
+TEST_F(DocumentCommandsTest, DocumentReferencesAreOnlyTheListedOnes) {
+  sandbox_.WriteFile("C/a.txt", "a");
+  Run(Lines({"vA:=OPEN DOCUMENT(\"a.txt\")", "vOK1:=OK", "vC:=CREATE DOCUMENT(\"b.txt\")",
+             "vM:=OPEN DOCUMENT(\"a.txt\";\"TEXT\";3)", "vOK3:=OK"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Variable("vOK1"), 1);
+  EXPECT_EQ(Variable("vOK3"), 1);
+  TaggedValue v;
+  GetProcessVariable(P("vM"), &v);
+  EXPECT_EQ(ValueTime(&v), 0);  // mode 3 only chooses
+  EXPECT_EQ(ListedDocumentCount(), 2);
+  EXPECT_TRUE(File("b.txt").empty());
+
+  // A number that is not a listed document closes nothing: here the file
+  // the test opens for itself.
+  FileSpec spec = Spec("a.txt");
+  int16_t own = 0;
+  ASSERT_EQ(OpenDataForkFromSpec(&spec, 1, &own), 0);
+  TaggedValue ref;
+  MakeTimeValue(&ref, own);
+  SetProcessVariable(P("vOwn"), &ref);
+  Run(Lines({"CLOSE DOCUMENT(vOwn)"}));
+  int32_t count = 1;
+  char byte = 0;
+  EXPECT_EQ(FSRead(own, &count, &byte), 0);
+  EXPECT_EQ(byte, 'a');
+  FSClose(own);
+
+  // A process's documents close when it ends.
+  const int32_t before = OpenDescriptors();
+  Run(Lines({"vX:=CREATE DOCUMENT(\"x1.txt\")", "vY:=CREATE DOCUMENT(\"x2.txt\")",
+             "vZ:=CREATE DOCUMENT(\"x3.txt\")"}));
+  EXPECT_EQ(OpenDescriptors(), before + 3);
+  pending::CloseProcessDocuments(CurrentProcessContext);  // the process's end
+  pending::CloseProcessDocuments(nullptr);                // and the quit
+  EXPECT_EQ(OpenDescriptors(), before - 2);
+  EXPECT_EQ(ListedDocumentCount(), 0);
+}
+
+TEST_F(DocumentCommandsTest, DeletingReportsAMissingDocument) {
+  sandbox_.WriteFile("C/gone.txt", "x");
+  Run(Lines({"DELETE DOCUMENT(\"gone.txt\")"}));
+  EXPECT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Ok(), 1);
+  Run(Lines({"DELETE DOCUMENT(\"gone.txt\")"}));
+  EXPECT_EQ(LastRuntimeError, -43);
+  EXPECT_EQ(Ok(), 0);
+}
+
+TEST_F(DocumentCommandsTest, CharacterMapsLoadFromADocumentAndResetWithTheStar) {
+  std::string map(256, '\0');
+  for (int i = 0; i < 256; ++i) map[size_t(i)] = char(255 - i);
+  sandbox_.WriteFile("C/map.flt", map);
+  Run(Lines({"LOAD CHARACTER MAP(\"map.flt\";1)"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  CommandProcessBlock* block = CurrentCommandBlock();
+  EXPECT_EQ(block->channelInputMapSet, 1);
+  EXPECT_EQ(block->channelInputMap[0], 255);
+  EXPECT_EQ(block->channelOutputMapSet, 0);
+  Run(Lines({"LOAD CHARACTER MAP(*;1)"}));
+  EXPECT_EQ(block->channelInputMapSet, 0);
+  sandbox_.WriteFile("C/short.flt", "abc");
+  Run(Lines({"LOAD CHARACTER MAP(\"short.flt\")"}));
+  EXPECT_EQ(LastRuntimeError, -39);
+  EXPECT_EQ(block->channelOutputMapSet, 0);
+}
+
+TEST_F(DocumentCommandsTest, FileTypesTakeOnlyExtensionsThatCannotLeaveTheFileName) {
+  struct Row {
+    const char* line;
+    int16_t error;
+  };
+  const Row rows[] = {
+      {"MAP FILE TYPE(\"ABCD\";\"abc\";\"Alphabet\")", 0},
+      {"MAP FILE TYPE(\"ABC\";\"abc\")", 65},
+      {"MAP FILE TYPE(\"ABCE\";\"\")", 66},
+      {"MAP FILE TYPE(\"ABCE\";\"abcd\")", 66},
+      {"MAP FILE TYPE(\"ABCE\";\"../\")", 66},
+      {"MAP FILE TYPE(\"ABCE\";\"a.b\")", 66},
+      {"MAP FILE TYPE(\"ABCE\";\"a\\\\\")", 66},
+      {"MAP FILE TYPE(\"ABCD\";\"xyz\")", 0},  // the first declaration holds
+  };
+  for (const Row& row : rows) {
+    LastRuntimeError = 0;
+    Run(Lines({row.line}));
+    EXPECT_EQ(LastRuntimeError, row.error) << row.line;
+  }
+  int32_t found = 0;
+  for (int32_t i = 0; i < FileTypeCount(); ++i) {
+    if (FileTypeAt(i)->macType != FourCC("ABCD")) continue;
+    ++found;
+    EXPECT_EQ(std::string(FileTypeAt(i)->extension, 3), "abc");
+    EXPECT_STREQ(FileTypeAt(i)->description, "Alphabet");
+  }
+  EXPECT_EQ(found, 1);
+}
+
+}  // namespace
