@@ -1,5 +1,6 @@
 #include "commands/dispatch/command_table.h"
 
+#include "commands/channels/channel_commands.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/documents/document_commands.h"
 #include "commands/processes/maintenance_commands.h"
@@ -45,4 +46,5 @@ void InstallCommandLibrary() {
   RegisterNumericCommands();
   RegisterTextCommands();
   RegisterDocumentCommands();
+  RegisterChannelCommands();
 }

@@ -29,13 +29,6 @@ class DocumentCommandsTest : public LibraryMethodTest {
     CloseAllDocuments();
     LibraryMethodTest::TearDown();
   }
-  template <typename Make>
-  static void Set(const char* name, Make make) {
-    TaggedValue v;
-    MakeUndefinedValue(&v);
-    make(&v);
-    SetProcessVariable(P(name), &v);
-  }
   std::string File(const std::string& name) { return Sandbox::ReadFile(sandbox_.Path("C/" + name)); }
   static double Ok() { return Variable("OK"); }
   static int32_t OpenDescriptors() {
@@ -49,7 +42,7 @@ class DocumentCommandsTest : public LibraryMethodTest {
 };
 
 TEST_F(DocumentCommandsTest, SavedVariablesHaveTheDocumentsExactBytes) {
-  Set("vL", [](TaggedValue* v) { MakeLongintValue(v, 1); });
+  SetVariableTo("vL", [](TaggedValue* v) { MakeLongintValue(v, 1); });
   Run(Lines({"vT:=\"abc\"", "SAVE VARIABLES(\"vars.doc\";vL;vT)"}));
   ASSERT_EQ(LastRuntimeError, 0);
   EXPECT_EQ(Ok(), 1);
@@ -58,9 +51,9 @@ TEST_F(DocumentCommandsTest, SavedVariablesHaveTheDocumentsExactBytes) {
 }
 
 TEST_F(DocumentCommandsTest, EveryKindSavedIsLoadedBackAndConvertedToTheVariablesType) {
-  Set("vL", [](TaggedValue* v) { MakeLongintValue(v, -7); });
-  Set("vH", [](TaggedValue* v) { MakeTimeValue(v, 3723); });
-  Set("vS", [](TaggedValue* v) { MakeFixedStringValue(v, P("abcdefg"), 10); });
+  SetVariableTo("vL", [](TaggedValue* v) { MakeLongintValue(v, -7); });
+  SetVariableTo("vH", [](TaggedValue* v) { MakeTimeValue(v, 3723); });
+  SetVariableTo("vS", [](TaggedValue* v) { MakeFixedStringValue(v, P("abcdefg"), 10); });
   Run(Lines({"vR:=2.5", "vT:=\"text\"", "vD:=!03/04/2005!", "vB:=TRUE",
              "DECLARE STRING(5;xS)",
              "SAVE VARIABLES(\"all.doc\";vL;vR;vT;vD;vB;vH;vS)",
@@ -93,7 +86,7 @@ TEST_F(DocumentCommandsTest, EveryKindSavedIsLoadedBackAndConvertedToTheVariable
   EXPECT_EQ(v.tag, kTagUndefined);  // more variables than values: left alone
 
   // A value that does not fit the variable's type stops the load with 54.
-  Set("yL", [](TaggedValue* v) { MakeBooleanValue(v, false); });
+  SetVariableTo("yL", [](TaggedValue* v) { MakeBooleanValue(v, false); });
   Run(Lines({"LOAD VARIABLES(\"all.doc\";yL)"}));
   EXPECT_EQ(LastRuntimeError, 54);
 }
@@ -110,7 +103,7 @@ TEST_F(DocumentCommandsTest, ASaveCutByAFailedWriteLeavesTheOldDocument) {
   small.rlim_cur = 64;
   void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &small);
-  Set("vLong", [](TaggedValue* v) { SetValueTextBytes(v, std::string(200, 'x').data(), 200); });
+  SetVariableTo("vLong", [](TaggedValue* v) { SetValueTextBytes(v, std::string(200, 'x').data(), 200); });
   Run(Lines({"vT:=\"new\"", "SAVE VARIABLES(\"keep.doc\";vT;vLong)"}));
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, previous);

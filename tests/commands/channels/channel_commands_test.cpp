@@ -1,0 +1,257 @@
+// The communication channel over two linked pseudo-terminals (socat): the
+// server's end is a configured serial port, a python3-serial script at the
+// other end records what arrives and echoes it back. Also a document as the
+// channel, the driver's decoding and its refusals.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "commands/channels/channel_commands.h"
+#include "commands/channels/serial_port.h"
+#include "commands/documents/document_list.h"
+#include "platform/config/profiles.h"
+#include "platform/time/clock.h"
+#include "shell/start/program_start.h"
+#include "tests/commands/dispatch/library_method_fixture.h"
+
+namespace {
+
+const char kEchoScript[] = R"(import serial, sys, time
+port = serial.Serial(sys.argv[1], 9600, timeout=0.1)
+open(sys.argv[3], 'w').close()
+data = b''
+last = time.time()
+deadline = last + 10
+while time.time() < deadline:
+    chunk = port.read(4096)
+    if chunk:
+        data += chunk
+        last = time.time()
+    elif data and time.time() - last > 0.4:
+        break
+with open(sys.argv[2], 'wb') as out:
+    out.write(data)
+port.write(data)
+port.flush()
+time.sleep(2)
+)";
+
+pid_t Spawn(const std::vector<std::string>& argv) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return child;
+}
+
+void Stop(pid_t child) {
+  if (child <= 0) return;
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+bool WaitFor(const std::string& path) {
+  for (int i = 0; i < 100; ++i) {
+    if (std::filesystem::exists(path)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+class ChannelCommandsTest : public LibraryMethodTest {
+ protected:
+  void SetUp() override {
+    LibraryMethodTest::SetUp();
+    // The far end answers in real time: the channel's waits and time-outs
+    // must run on the real clock.
+    UseVirtualClock(false);
+    folder_ = sandbox_.Path("pty");
+    std::filesystem::create_directories(folder_);
+    socat_ = Spawn({"socat", "pty,raw,echo=0,link=" + folder_ + "/server", "pty,raw,echo=0,link=" + folder_ + "/far"});
+    ASSERT_TRUE(WaitFor(folder_ + "/server") && WaitFor(folder_ + "/far")) << "socat gave no terminals";
+    ASSERT_NE(win::WritePrivateProfileStringA("Serial ports", "COM5", (folder_ + "/server").c_str(), kAppIniFile), 0);
+  }
+  void TearDown() override {
+    Run(Lines({"SET CHANNEL(11)"}));
+    CloseAllDocuments();
+    Stop(echo_);
+    Stop(socat_);
+    LibraryMethodTest::TearDown();
+  }
+  void StartEcho() {
+    sandbox_.WriteFile("echo.py", kEchoScript);
+    // Debian's interpreter, where python3-serial is installed.
+    echo_ = Spawn({"/usr/bin/python3", sandbox_.Path("echo.py"), folder_ + "/far", folder_ + "/got", folder_ + "/ready"});
+    ASSERT_TRUE(WaitFor(folder_ + "/ready")) << "python3-serial did not start";
+  }
+  std::string folder_;
+  pid_t socat_ = 0;
+  pid_t echo_ = 0;
+};
+
+// 9600 bits per second, 8 data bits, no parity, one stop bit.
+constexpr const char* kOpenPort5 = "SET CHANNEL(105;19466)";
+
+TEST_F(ChannelCommandsTest, TypedValuesCrossTheLineEncodedAndComeBackEqual) {
+  StartEcho();
+  SetVariableTo("vL", [](TaggedValue* v) { MakeLongintValue(v, 1); });
+  SetVariableTo("vH", [](TaggedValue* v) { MakeTimeValue(v, 3723); });
+  SetVariableTo("vS", [](TaggedValue* v) { MakeFixedStringValue(v, P("abc"), 10); });
+  Run(Lines({kOpenPort5, "vOpened:=OK", "SET CHANNEL TIMEOUT(5)", "vR:=-2.75", "vT:=\"text \xe9\"",
+             "vD:=!03/04/2005!", "vB:=TRUE", "CHANNEL SEND VARIABLES(vL;vR;vT;vD;vB;vH;vS)",
+             "DECLARE STRING(5;xS)", "CHANNEL RECEIVE VARIABLES(xL;xR;xT;xD;xB;xH;xS)", "vDone:=OK"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Variable("vOpened"), 1);
+  EXPECT_EQ(Variable("vDone"), 1);
+  const std::string got = Sandbox::ReadFile(folder_ + "/got");
+  // The longint 1: its type byte, the length 8 encoded, the four bytes encoded.
+  EXPECT_EQ(got.substr(0, 13), "\x07@@@H@@@@@@@A");
+  for (size_t i = 0; i < got.size(); ++i) {
+    const uint8_t c = uint8_t(got[i]);
+    EXPECT_TRUE(c < 0x20 || (c >= 0x40 && c <= 0x4F)) << "byte " << i << " is not line-safe";
+  }
+  TaggedValue v;
+  GetProcessVariable(P("xL"), &v);
+  EXPECT_EQ(v.tag, kTagLongint);
+  EXPECT_EQ(ValueLongint(&v), 1);
+  EXPECT_EQ(Variable("xR"), -2.75);
+  GetProcessVariable(P("xT"), &v);
+  EXPECT_EQ(Text(v), "text \xe9");
+  GetProcessVariable(P("xD"), &v);
+  ASSERT_EQ(v.tag, kTagDate);
+  EXPECT_EQ(ValueDate(&v).year, 2005);
+  GetProcessVariable(P("xB"), &v);
+  EXPECT_EQ(ValueBoolean(&v), 1);
+  GetProcessVariable(P("xH"), &v);
+  EXPECT_EQ(ValueTime(&v), 3723);
+  GetProcessVariable(P("xS"), &v);
+  EXPECT_EQ(v.tag, kTagFixedString);
+  EXPECT_EQ(Text(v), "abc");
+}
+
+TEST_F(ChannelCommandsTest, TextGoesThroughTheMapsAndALineEndsAtItsDelimiter) {
+  StartEcho();
+  Run(Lines({kOpenPort5, "SET CHANNEL TIMEOUT(5)", "vCRLF:=CHARACTER(13)+CHARACTER(10)",
+             "CHANNEL SEND TEXT(\"first line\"+vCRLF+\"second\")", "CHANNEL RECEIVE TEXT(vLine;vCRLF)", "vOK1:=OK", "CHANNEL RECEIVE TEXT(vRest;6)", "vOK2:=OK",
+             "CHANNEL RECEIVE WAITING(vNothing)"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Sandbox::ReadFile(folder_ + "/got"), "first line\r\nsecond");
+  TaggedValue v;
+  GetProcessVariable(P("vLine"), &v);
+  EXPECT_EQ(Text(v), "first line");
+  GetProcessVariable(P("vRest"), &v);
+  EXPECT_EQ(Text(v), "second");
+  GetProcessVariable(P("vNothing"), &v);
+  EXPECT_EQ(Text(v), "");
+  EXPECT_EQ(Variable("vOK1"), 1);
+  EXPECT_EQ(Variable("vOK2"), 1);
+}
+
+TEST_F(ChannelCommandsTest, ASilentLineTimesOutAndClosingTwiceLeavesTheServersInput) {
+  Run(Lines({kOpenPort5, "SET CHANNEL TIMEOUT(1)", "CHANNEL RECEIVE TEXT(vX;5)"}));
+  EXPECT_EQ(LastRuntimeError, -9990);
+  EXPECT_EQ(Variable("OK"), 0);
+
+  SerCloseN(0);
+  SerCloseN(0);
+  int32_t message = 0, code = 0;
+  char* step = nullptr;
+  EXPECT_NE(GetErreurPortSerieN(&message, &code, &step), 0);
+  EXPECT_EQ(message, 0);
+  EXPECT_EQ(code, -21);
+  EXPECT_STREQ(step, " FermePortSerie");
+  EXPECT_NE(fcntl(0, F_GETFD), -1);
+}
+
+TEST_F(ChannelCommandsTest, TheDriverRefusesWhatItCannotSetAndWritesWithoutARecordAnswerMinusOne) {
+  // One and a half stop bits, and a baud code without a row.
+  for (int32_t word : {10 + 3072 + 32768, 999 + 3072 + 16384}) {
+    SerOpenN(77, 105, word);
+    int32_t message = 0, code = 0;
+    char* step = nullptr;
+    EXPECT_NE(GetErreurPortSerieN(&message, &code, &step), 0) << word;
+    EXPECT_EQ(code, -21) << word;
+    EXPECT_STREQ(step, "Config port E/S") << word;
+    SerCloseN(77);
+  }
+  uint32_t count = 3;
+  char bytes[] = "abc";
+  EXPECT_EQ(SerWriteN(12345, &count, bytes), -1);
+  // 3600 bits per second has no standard speed: the arbitrary rate takes it.
+  SerOpenN(77, 105, 30 + 3072 + 16384);
+  EXPECT_EQ(GetErreurPortSerieN(nullptr, nullptr, nullptr), 0);
+  SerCloseN(77);
+  SerOpenN(77, 11, 0);  // closes only
+  EXPECT_FALSE(SerialPortOpen(77));
+}
+
+TEST(SerialSettings, SelectorsAndConfigurationWordsDecode) {
+  struct Row {
+    int32_t selector, word;
+    SerialSettings expected;
+  };
+  const Row rows[] = {
+      {0, 10 + 3072 + 16384, {2, 0, 9600, 8, 0, 0}},
+      {1, 94 + 1024 + 4096 + 49152, {1, 0, 1200, 7, 1, 2}},
+      {21, 1022 + 2048 + 12288, {1, 1, 115200, 6, 2, 0}},
+      {30, 2, {2, 2, 28800, 0, 0, 0}},
+      {215, 1021 + 3072, {15, 1, 230400, 8, 0, 0}},
+      {399, 14 + 3072, {99, 2, 7200, 8, 0, 0}},
+      {45, 500, {0, 0, 0, 0, 0, 0}},
+  };
+  for (const Row& r : rows) {
+    const SerialSettings s = DecodeSerialSettings(r.selector, r.word);
+    EXPECT_EQ(s.port, r.expected.port) << r.selector;
+    EXPECT_EQ(s.handshake, r.expected.handshake) << r.selector;
+    EXPECT_EQ(s.rate, r.expected.rate) << r.selector;
+    EXPECT_EQ(s.byteSize, r.expected.byteSize) << r.selector;
+    EXPECT_EQ(s.parity, r.expected.parity) << r.selector;
+    EXPECT_EQ(s.stopBits, r.expected.stopBits) << r.selector;
+  }
+  EXPECT_EQ(EncodeChannelBytes(std::string("\x00\x08\xff", 3)), "@@@HOO");
+  EXPECT_EQ(DecodeChannelBytes("@@@HOO"), std::string("\x00\x08\xff", 3));
+}
+
+TEST_F(ChannelCommandsTest, ADocumentChannelCarriesPlainBytes) {
+  SetVariableTo("vL", [](TaggedValue* v) { MakeLongintValue(v, 258); });
+  Run(Lines({"SET CHANNEL(12;\"chan.txt\")", "CHANNEL SEND TEXT(\"hi\")", "CHANNEL SEND VARIABLES(vL)",
+             "SET CHANNEL(11)"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/chan.txt")), std::string("hi\x07\x00\x04\x00\x00\x01\x02", 9));
+  Run(Lines({"SET CHANNEL(10;\"chan.txt\")", "CHANNEL RECEIVE TEXT(vHi;2)", "CHANNEL RECEIVE VARIABLES(xL)",
+             "vOK1:=OK", "CHANNEL RECEIVE VARIABLES(xMore)", "vOK2:=OK", "SET CHANNEL(11)"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  TaggedValue v;
+  GetProcessVariable(P("vHi"), &v);
+  EXPECT_EQ(Text(v), "hi");
+  GetProcessVariable(P("xL"), &v);
+  EXPECT_EQ(ValueLongint(&v), 258);
+  EXPECT_EQ(Variable("vOK1"), 1);
+  EXPECT_EQ(Variable("vOK2"), 0);  // the end of the document
+  EXPECT_EQ(ListedDocumentCount(), 0);
+
+  Run(Lines({"SET CHANNEL(7;\"x\")"}));
+  EXPECT_EQ(LastRuntimeError, 29);
+  LastRuntimeError = 0;
+  Run(Lines({"SET CHANNEL(11)", "CHANNEL SEND TEXT(\"lost\")"}));
+  EXPECT_EQ(LastRuntimeError, -28);
+}
+
+}  // namespace
