@@ -9,11 +9,19 @@
 #include "commands/documents/document_commands.h"
 #include "commands/documents/document_list.h"
 #include "commands/values/value_commands.h"
+#include "engine/records/buffer_stored_form.h"
+#include "engine/records/current_record.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/stored_record.h"
+#include "engine/records/table_state.h"
 #include "engine/storage/data_storage.h"
+#include "engine/structure/structure_file.h"
 #include "engine/structure/structure_folders.h"
 #include "foundation/resources/data_file.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/extended80.h"
+#include "language/interpreter/field_access.h"
+#include "language/tokens/token.h"
 #include "language/values/value_ops.h"
 #include "language/variables/ok_variable.h"
 #include "language/variables/variable_refs.h"
@@ -35,6 +43,8 @@ constexpr int16_t kDocumentExisting = 10;
 constexpr int16_t kDocumentNew = 12;
 constexpr int16_t kDocumentText = 13;
 constexpr int16_t kErrBadChannel = 29;
+constexpr int16_t kErrNoTable = 5;
+constexpr int32_t kNewRecord = -3;
 constexpr int16_t kMsgChannel = 52;
 constexpr int16_t kMsgReadFile = 41;
 constexpr int16_t kMsgWriteFile = 42;
@@ -499,13 +509,85 @@ void ChannelReceiveVariables(CommandFrame* f) {
   if (!Failed()) SetOKValue(1);
 }
 
+
+// The table of parameter 1, else the process's default table; 0 (error 5
+// reported, OK 1) with neither.
+int16_t RecordTable(CommandFrame* f) {
+  Token* t = CommandParamToken(f, 1);
+  int16_t table = t && t->kind == kTokenField ? int16_t(TokenTable(*t)) : int16_t(0);
+  if (table == 0) table = Channel()->defaultTable;
+  if (table == 0 || !TableDescriptorOf(table) || !CurrentTableState(table)) {
+    RaiseCommandError(kErrNoTable, f);
+    SetOKValue(1);
+    return 0;
+  }
+  return table;
+}
+
+void ChannelSendRecord(CommandFrame* f) {
+  SetOKValue(0);
+  const int16_t table = RecordTable(f);
+  if (table == 0) return;
+  const ChannelView ch = ProcessChannel();
+  if (ch.output == 0) return RaiseError(kMsgChannel, kNoChannel);
+  TableState* state = CurrentTableState(table);
+  if (!state->loaded || !state->recordBuffer) return SetOKValue(1);
+  std::vector<uint8_t> stored;
+  const OSErr err = WriteStoredRecord(TableDescriptorOf(table), state->recordBuffer, &stored);
+  if (err != 0) return RaiseError(kMsgWriteFile, err);
+  if (stored.empty()) return;
+  std::string data(stored.begin(), stored.end());
+  if (!ch.document) data = EncodeChannelBytes(data);
+  if (!SendChannelBytes(ch, LengthField(uint32_t(data.size()), true, !ch.document) + data)) return;
+  SetOKValue(1);
+}
+
+// The record received becomes the table's current record, new and with
+// every field changed; it is not saved. A form that is not sound leaves the
+// record started for it as it was.
+void ChannelReceiveRecord(CommandFrame* f) {
+  SetOKValue(0);
+  const int16_t table = RecordTable(f);
+  if (table == 0) return;
+  const ChannelView ch = ProcessChannel();
+  if (ch.output == 0 && ch.input == 0) return RaiseError(kMsgChannel, kNoChannel);
+  Handle descriptor = TableDescriptorOf(table);
+  UnloadRecord(table);
+  TableState* state = CurrentTableState(table);
+  if (!state->loaded) {
+    GotoRecord(kNewRecord, table);
+    if (state->recordBuffer) MakeRecordNew(descriptor, state->recordBuffer);
+  }
+  uint32_t length = 0;
+  std::string data;
+  bool ok = ReceiveLength(ch, true, &length) && length > 0;
+  if (ok) ok = ReceiveChannelBytes(ch, int32_t(length), &data, false) && data.size() == length;
+  if (ok && !ch.document) data = DecodeChannelBytes(data);
+  ok = ok && !data.empty() && state->loaded && state->recordBuffer;
+  if (ok) {
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(data.data());
+    if (data.size() >= 2 && (bytes[0] | (bytes[1] << 8)) == kStoredMarkerSwapped)
+      SwapStoredRecord(bytes, int32_t(data.size()), true);
+    RecordBuffer* received = nullptr;
+    ok = ReadStoredRecord(descriptor, &received, bytes, int32_t(data.size())) == 0 && received;
+    if (ok) {
+      DisposeRecordBuffer(descriptor, state->recordBuffer);
+      state->recordBuffer = received;
+      MakeRecordNew(descriptor, received);
+    }
+  }
+  RefreshContextRecord();
+  if (ok && !Failed()) SetOKValue(1);
+}
+
 struct ChannelEntry {
   int16_t number;
   CommandImplementation run;
 };
 
 const ChannelEntry kChannelCommands[] = {
-    {77, SetChannel},           {80, ChannelSendVariables}, {81, ChannelReceiveVariables},
+    {77, SetChannel},           {78, ChannelSendRecord},    {79, ChannelReceiveRecord},
+    {80, ChannelSendVariables}, {81, ChannelReceiveVariables},
     {103, ChannelSendText},     {104, ChannelReceiveText},  {172, ChannelReceiveWaiting},
     {268, SetChannelTimeout},
 };
