@@ -16,7 +16,6 @@
 #include "engine/records/table_state.h"
 #include "engine/storage/data_storage.h"
 #include "engine/structure/structure_file.h"
-#include "engine/structure/structure_folders.h"
 #include "foundation/resources/data_file.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/extended80.h"
@@ -227,28 +226,20 @@ bool IsSerialSelector(int16_t n) {
 void OpenDocumentChannel(CommandFrame* f, int16_t n) {
   SetOKValue(1);
   Str255 name;
-  CommandParamText(f, 2, name);
-  if (name[0] == 0) return SetOKValue(0);  // the dialog, cancelled without input
-  int16_t volume = 0;
-  int32_t folder = 0;
-  DocumentFolder(name, &volume, &folder);
   FileSpec spec{};
-  OSErr err = MakeFileSpec(volume, folder, name, &spec);
-  if (err == 0 || err == -43) {
-    err = CreateFileFromSpec(&spec, kServerCreator, FourCC("TEXT"), 0);
-    if (err == kDuplicate && n == kDocumentNew) {
-      err = DeleteFileFromSpec(&spec);
-      if (err == 0) err = CreateFileFromSpec(&spec, kServerCreator, FourCC("TEXT"), 0);
-    } else if (err == kDuplicate) {
-      err = 0;
-    }
+  const OSType type = n == kDocumentExisting ? FourCC("@@@@") : FourCC("TEXT");
+  if (!ChooseCommandDocument(f, 2, type, n == kDocumentNew, false, name, &spec)) return SetOKValue(0);
+  OSErr err = CreateFileFromSpec(&spec, kServerCreator, FourCC("TEXT"), 0);
+  if (err == kDuplicate && n == kDocumentNew) {
+    err = DeleteFileFromSpec(&spec);
+    if (err == 0) err = CreateFileFromSpec(&spec, kServerCreator, FourCC("TEXT"), 0);
+  } else if (err == kDuplicate) {
+    err = 0;  // an existing document is kept
   }
   if (err != 0) {
     RaiseErrorWithName(kMsgCreate, err, name);
     return SetOKValue(0);
   }
-  Str255 path;
-  if (GetFullPathPStr(path, &spec) == 0) SetDocumentVariable(path);
   int16_t file = 0;
   err = OpenDataForkFromSpec(&spec, 3, &file);
   if (err != 0) {

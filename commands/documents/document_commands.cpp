@@ -22,6 +22,7 @@
 #include "platform/base/endian.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
+#include "platform/fs/win_file_dialogs.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/text/charsets.h"
@@ -55,23 +56,65 @@ constexpr int32_t kMapSize = 256;
 constexpr int32_t kPictureHeader = 10;
 constexpr int32_t kDescriptionMax = 31;
 
-enum class Choice { kChosen, kCancelled };
+// The file dialog's filter for a type: its description and extension from
+// the file-type table, every file for '@@@@' or a type not in it.
+std::string DialogFilter(OSType type) {
+  for (int32_t i = 0; type != kAnyType && i < FileTypeCount(); ++i) {
+    const FileTypeEntry* e = FileTypeAt(i);
+    if (e->macType != type) continue;
+    std::string extension(e->extension, strnlen(e->extension, sizeof e->extension));
+    return std::string(e->description) + " (*." + extension + ")" + '\0' + "*." + extension + '\0' + '\0';
+  }
+  return std::string("*.*") + '\0' + "*.*" + '\0' + '\0';
+}
 
-// The name of parameter n and the document it names, resolved in the
-// database's folder. An empty name would ask the user; without input the
-// dialog is cancelled.
-Choice ChooseDocument(CommandFrame* f, int16_t n, StringPtr name, FileSpec* spec, bool mustExist) {
+// Asks the user for a document; false when the dialog is cancelled.
+bool AskForDocument(OSType type, bool forSave, StringPtr name, FileSpec* spec) {
+  const std::string filter = DialogFilter(type);
+  char path[1024] = {0};
+  win::OPENFILENAMEA dialog = {};
+  dialog.structSize = sizeof dialog;
+  dialog.filter = filter.c_str();
+  dialog.filterIndex = 1;
+  dialog.file = path;
+  dialog.maxFile = sizeof path;
+  const win::BOOL chosen = forSave ? win::GetSaveFileNameA(&dialog) : win::GetOpenFileNameA(&dialog);
+  if (!chosen) return false;
+  const OSErr err = SpecFromNativePath(path, spec);
+  if (err != 0 && err != kNotFound) return false;
+  std::memcpy(name, spec->name, size_t(spec->name[0]) + 1);
+  return true;
+}
+
+}  // namespace
+
+bool ChooseCommandDocument(CommandFrame* f, int16_t n, OSType type, bool forSave, bool mustExist,
+                           StringPtr name, FileSpec* spec) {
   CommandParamText(f, n, name);
-  if (name[0] == 0) return Choice::kCancelled;
-  int16_t volume = 0;
-  int32_t folder = 0;
-  DocumentFolder(name, &volume, &folder);
-  OSErr err = MakeFileSpec(volume, folder, name, spec);
-  if (err != 0 && err != kNotFound) return Choice::kCancelled;
-  if (mustExist && err == kNotFound) return Choice::kCancelled;
+  bool named = name[0] != 0;
+  if (named) {
+    int16_t volume = 0;
+    int32_t folder = 0;
+    DocumentFolder(name, &volume, &folder);
+    const OSErr err = MakeFileSpec(volume, folder, name, spec);
+    // A name that cannot be a document, or a document that must exist and
+    // does not, is asked for again.
+    named = err == 0 || (err == kNotFound && !mustExist);
+  }
+  if (!named && !AskForDocument(type, forSave, name, spec)) return false;
   Str255 path;
   if (GetFullPathPStr(path, spec) == 0) SetDocumentVariable(path);
-  return Choice::kChosen;
+  return true;
+}
+
+namespace {
+
+enum class Choice { kChosen, kCancelled };
+
+Choice ChooseDocument(CommandFrame* f, int16_t n, StringPtr name, FileSpec* spec, bool mustExist,
+                      OSType type = kAnyType, bool forSave = false) {
+  return ChooseCommandDocument(f, n, type, forSave, mustExist, name, spec) ? Choice::kChosen
+                                                                            : Choice::kCancelled;
 }
 
 // The name as the error dialog shows it: 80 characters at most.
@@ -136,9 +179,9 @@ void OpenDocumentCommand(CommandFrame* f, DocumentVerb verb) {
   if (verb == DocumentVerb::kOpen && CommandParamLongIfGiven(f, 3, &third)) mode = int16_t(third);
   Str255 name;
   FileSpec spec{};
-  const bool mustExist = verb != DocumentVerb::kCreate && mode == kModeChooseOnly;
-  if (ChooseDocument(f, 1, name, &spec, mustExist) == Choice::kCancelled) return;
-  (void)type;  // chooses among documents in a dialog; a named one is taken as it is
+  const bool create = verb == DocumentVerb::kCreate;
+  const bool mustExist = !create && mode == kModeChooseOnly;
+  if (ChooseDocument(f, 1, name, &spec, mustExist, type, create) == Choice::kCancelled) return;
   if (verb == DocumentVerb::kCreate) {
     const OSErr err = CreateReplacing(&spec, type == kAnyType ? kTextType : type);
     if (err != 0) return RaiseWithName(kMsgCreate, err, name);
@@ -169,10 +212,15 @@ void CloseDocument(CommandFrame* f) {
 
 void DeleteDocument(CommandFrame* f) {
   SetOKValue(0);
+  // The name is taken as it is: no dialog offers a document to delete.
   Str255 name;
+  CommandParamText(f, 1, name);
+  int16_t volume = 0;
+  int32_t folder = 0;
+  DocumentFolder(name, &volume, &folder);
   FileSpec spec{};
-  if (ChooseDocument(f, 1, name, &spec, false) == Choice::kCancelled) return;
-  OSErr err = DeleteFileFromSpec(&spec);
+  OSErr err = name[0] == 0 ? kNotFound : MakeFileSpec(volume, folder, name, &spec);
+  if (err == 0) err = DeleteFileFromSpec(&spec);
   if (err == kNotFound) return RaiseWithName(kMsgDelete, kNotFound, name);
   if (err != 0) return RaiseWithName(kMsgDelete, kBusy, name);
   SetOKValue(1);
@@ -257,7 +305,7 @@ void SaveVariables(CommandFrame* f) {
   SetOKValue(0);
   Str255 name;
   FileSpec spec{};
-  if (ChooseDocument(f, 1, name, &spec, false) == Choice::kCancelled) return;
+  if (ChooseDocument(f, 1, name, &spec, false, kVariablesType, true) == Choice::kCancelled) return;
   const FileSpec temp = TemporaryBeside(spec);
   OSErr err = CreateReplacing(&temp, kVariablesType);
   int16_t file = 0;
@@ -370,7 +418,7 @@ void LoadVariables(CommandFrame* f) {
   SetOKValue(0);
   Str255 name;
   FileSpec spec{};
-  if (ChooseDocument(f, 1, name, &spec, false) == Choice::kCancelled) return;
+  if (ChooseDocument(f, 1, name, &spec, false, kVariablesType) == Choice::kCancelled) return;
   int16_t file = 0;
   OSErr err = OpenDataForkFromSpec(&spec, 1, &file);
   if (err == kNotFound) return;
@@ -411,7 +459,7 @@ void LoadCharacterMap(CommandFrame* f) {
   }
   Str255 name;
   FileSpec spec{};
-  if (ChooseDocument(f, 1, name, &spec, false) == Choice::kCancelled) return;
+  if (ChooseDocument(f, 1, name, &spec, false, kMapType) == Choice::kCancelled) return;
   int16_t file = 0;
   OSErr err = OpenDataForkFromSpec(&spec, 1, &file);
   if (err != 0) return RaiseWithName(kMsgMap, err, name);
@@ -462,10 +510,17 @@ void MapFileType(CommandFrame* f) {
   SetFileTypeTable(table.data(), nullptr);
 }
 
-// The folder browser needs a user: without input it is cancelled.
 void SelectFolder(CommandFrame* f) {
   if (f->result) SetValueText(f->result, reinterpret_cast<const unsigned char*>(""));
   SetOKValue(0);
+  Str255 title;
+  title[0] = 0;
+  CommandParamTextIfGiven(f, 1, title);
+  const std::string shown(reinterpret_cast<const char*>(title + 1), title[0]);
+  char path[256] = {0};
+  if (!win::BrowseForFolderA(shown.c_str(), path, sizeof path)) return;
+  if (f->result) SetValueTextBytes(f->result, path, int32_t(std::strlen(path)));
+  SetOKValue(1);
 }
 
 struct DocumentEntry {

@@ -4,7 +4,7 @@
 //
 // Names are texts of up to 255 characters; a name without a folder is taken
 // in the database's folder. An empty name asks the user through the layer's
-// file dialog; a server without input cancels it (OK stays 0, no error).
+// file dialogs; a server without input cancels them (OK stays 0, no error).
 // Every command but MAP FILE TYPE sets OK: 0 at the start, 1 on success.
 // Errors are the run-time messages of the language with the file's error
 // and the document's name; a refused call changes nothing.
@@ -25,12 +25,21 @@
 
 #include "commands/dispatch/command_frame.h"
 #include "foundation/memory/tagged_value.h"
+#include "platform/base/types.h"
+#include "platform/fs/file_locations.h"
 
 constexpr int16_t kErrTypeMismatch = 54;
 constexpr int16_t kErrFileTypeLength = 65;
 constexpr int16_t kErrExtension = 66;
 
 void RegisterDocumentCommands();
+
+// The document parameter n names, resolved in the database's folder; an
+// empty name (or, with mustExist, a document that is not there) asks the
+// user with the open dialog, or the save dialog forSave, showing the type's
+// documents. Sets DOCUMENT to the chosen path. False when cancelled.
+bool ChooseCommandDocument(CommandFrame* frame, int16_t n, OSType type, bool forSave, bool mustExist,
+                           StringPtr name, FileSpec* spec);
 
 // Assigns a value received from a document or a channel to what parameter
 // n names: an element as it is; a whole variable that exists converted to

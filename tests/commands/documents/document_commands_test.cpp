@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "commands/documents/document_list.h"
@@ -14,6 +15,7 @@
 #include "language/variables/ok_variable.h"
 #include "language/variables/language_state.h"
 #include "platform/fs/data_forks.h"
+#include "platform/fs/win_file_dialogs.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/testkit/sandbox.h"
 #include "shell/processes/process_neighbours.h"
@@ -224,6 +226,40 @@ TEST_F(DocumentCommandsTest, FileTypesTakeOnlyExtensionsThatCannotLeaveTheFileNa
     EXPECT_STREQ(FileTypeAt(i)->description, "Alphabet");
   }
   EXPECT_EQ(found, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentCommandsTest, EmptyNamesAskTheUserAndNoAnswerIsACancel) {
+  sandbox_.WriteFile("C/there.txt", "x");
+  win::ClearFileDialogAnswers();
+  win::QueueFileDialogAnswer("C:\\picked.txt", 1);
+  win::QueueFileDialogAnswer("C:\\there.txt", 1);
+  win::QueueFileDialogAnswer("C:\\Folder", 1);
+  Run(Lines({"vNew:=CREATE DOCUMENT(\"\")", "vOK1:=OK", "vDoc1:=DOCUMENT",
+             "vOnly:=OPEN DOCUMENT(\"missing.txt\";\"TEXT\";3)", "vOK2:=OK", "vDoc2:=DOCUMENT",
+             "vFolder:=SELECT FOLDER(\"Where?\")", "vOK3:=OK",
+             "vNone:=OPEN DOCUMENT(\"\")", "vOK4:=OK", "vNoFolder:=SELECT FOLDER", "vOK5:=OK"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Variable("vOK1"), 1);
+  EXPECT_TRUE(std::filesystem::exists(sandbox_.Path("C/picked.txt")));
+  TaggedValue v;
+  GetProcessVariable(P("vDoc1"), &v);
+  EXPECT_EQ(Text(v), "C:\\picked.txt");
+  EXPECT_EQ(Variable("vOK2"), 1);  // the missing one asked for again
+  GetProcessVariable(P("vDoc2"), &v);
+  EXPECT_EQ(Text(v), "C:\\there.txt");
+  GetProcessVariable(P("vFolder"), &v);
+  EXPECT_EQ(Text(v), "C:\\Folder");
+  EXPECT_EQ(Variable("vOK3"), 1);
+  GetProcessVariable(P("vNone"), &v);
+  EXPECT_EQ(ValueTime(&v), 0);
+  EXPECT_EQ(Variable("vOK4"), 0);
+  GetProcessVariable(P("vNoFolder"), &v);
+  EXPECT_EQ(Text(v), "");
+  EXPECT_EQ(Variable("vOK5"), 0);
 }
 
 }  // namespace
