@@ -8,6 +8,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/documents/document_list.h"
+#include "commands/documents/file_types.h"
 #include "engine/storage/data_storage.h"
 #include "engine/structure/structure_folders.h"
 #include "foundation/resources/data_file.h"
@@ -59,6 +60,7 @@ constexpr int32_t kDescriptionMax = 31;
 // The file dialog's filter for a type: its description and extension from
 // the file-type table, every file for '@@@@' or a type not in it.
 std::string DialogFilter(OSType type) {
+  BuildFileTypeTable();
   for (int32_t i = 0; type != kAnyType && i < FileTypeCount(); ++i) {
     const FileTypeEntry* e = FileTypeAt(i);
     if (e->macType != type) continue;
@@ -475,16 +477,6 @@ void LoadCharacterMap(CommandFrame* f) {
   SetOKValue(1);
 }
 
-// An extension becomes part of file names: no separator or dot in it.
-bool ExtensionUsable(ConstStringPtr extension) {
-  if (extension[0] < 1 || extension[0] > 3) return false;
-  for (int32_t i = 1; i <= extension[0]; ++i) {
-    const uint8_t c = extension[i];
-    if (c == '\\' || c == '/' || c == ':' || c == '.' || c == 0) return false;
-  }
-  return true;
-}
-
 void MapFileType(CommandFrame* f) {
   Str255 type, extension, description;
   CommandParamText(f, 1, type);
@@ -492,22 +484,13 @@ void MapFileType(CommandFrame* f) {
   description[0] = 0;
   CommandParamTextIfGiven(f, 3, description);
   if (type[0] != 4) return RaiseCommandError(kErrFileTypeLength, f);
-  if (!ExtensionUsable(extension)) return RaiseCommandError(kErrExtension, f);
+  if (!FileTypeExtensionUsable(extension + 1, extension[0])) return RaiseCommandError(kErrExtension, f);
   if (description[0] > kDescriptionMax) description[0] = kDescriptionMax;
-  const uint32_t macType = (uint32_t(type[1]) << 24) | (uint32_t(type[2]) << 16) | (uint32_t(type[3]) << 8) | type[4];
-  std::vector<FileTypeEntry> table;
-  for (int32_t i = 0; i < FileTypeCount(); ++i) {
-    if (FileTypeAt(i)->macType == macType) return;  // the first declaration holds
-    table.push_back(*FileTypeAt(i));
-  }
-  FileTypeEntry entry = {};
-  entry.macType = macType;
-  std::memcpy(entry.extension, extension + 1, extension[0]);
-  std::memcpy(entry.description, description + 1, description[0]);
-  TextToNative(entry.description, entry.description, description[0]);
-  table.push_back(entry);
-  table.push_back(FileTypeEntry{});
-  SetFileTypeTable(table.data(), nullptr);
+  uint8_t ext[4] = {0};
+  std::memcpy(ext, extension + 1, extension[0]);
+  uint8_t text[33] = {0};
+  std::memcpy(text, description + 1, description[0]);
+  AddFileTypeMapping(LoadBE32(type + 1), ext, text);
 }
 
 void SelectFolder(CommandFrame* f) {

@@ -9,11 +9,11 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/values/value_commands.h"
-#include "foundation/text/extended80.h"
 #include "foundation/text/real_math.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/text_settings.h"
 #include "language/values/value_ops.h"
+#include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
@@ -240,16 +240,15 @@ void SetRealTolerance(CommandFrame* f) {
   RealPrecision = x;
 }
 
-// The rate of a currency: a 10-byte extended real in the 'euro' resource
-// named by the code, in the program's own resource file.
+// The rate of a currency: an 8-byte real (big-endian) in the 'euro'
+// resource named by the code, in the program's own resource file.
 double EuroRate(ConstStringPtr code) {
   Handle h = FetchNamedResource(kEuroRateType, code);
   if (!h) return 0;
   double rate = 0;
-  if (*h && HandleByteSize(h) >= int32_t(sizeof(Extended80))) {
-    Extended80 stored;
-    std::memcpy(stored.bytes, *h, sizeof stored.bytes);
-    Extended80ToDouble(&stored, &rate);
+  if (*h && HandleByteSize(h) >= int32_t(sizeof rate)) {
+    const uint64_t bits = LoadBE64(reinterpret_cast<const uint8_t*>(*h));
+    std::memcpy(&rate, &bits, sizeof rate);
   }
   ReleaseResourceData(h);
   return std::isfinite(rate) ? rate : 0;

@@ -11,6 +11,10 @@
 #include <string>
 
 #include "commands/documents/document_list.h"
+#include "commands/documents/file_types.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
 #include "foundation/memory/tagged_value.h"
 #include "language/variables/ok_variable.h"
 #include "language/variables/language_state.h"
@@ -260,6 +264,44 @@ TEST_F(DocumentCommandsTest, EmptyNamesAskTheUserAndNoAnswerIsACancel) {
   GetProcessVariable(P("vNoFolder"), &v);
   EXPECT_EQ(Text(v), "");
   EXPECT_EQ(Variable("vOK5"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A 40-byte 'ExtW' record.
+std::string FileTypeRecord(const char* type, const char* extension, const char* description) {
+  std::string r(40, '\0');
+  std::memcpy(r.data(), type, 4);
+  std::memcpy(r.data() + 4, extension, std::strlen(extension));
+  std::memcpy(r.data() + 7, description, std::strlen(description));
+  return r;
+}
+
+TEST_F(DocumentCommandsTest, FileTypesOfAResourceFileJoinTheTableExceptUnsafeExtensions) {
+  CreateResourceFile(P("C:\\types.rsr"));
+  const int16_t file = OpenResourceFile(P("C:\\types.rsr"));
+  ASSERT_GT(file, 0);
+  const std::string records = FileTypeRecord("TyA1", "ta1", "First type") +
+                              FileTypeRecord("TyB2", "..", "Escaping") + FileTypeRecord("TyA1", "zzz", "Again");
+  Handle h = AllocHandle(int32_t(records.size()));
+  std::memcpy(*h, records.data(), records.size());
+  AddResourceEntry(h, FourCC("ExtW"), 200, P(""));
+  AddFileTypesOfCurrentFile();
+  CloseResourceFile(file);
+  int32_t first = 0, escaping = 0;
+  for (int32_t i = 0; i < FileTypeCount(); ++i) {
+    const FileTypeEntry* e = FileTypeAt(i);
+    if (e->macType == FourCC("TyA1")) {
+      ++first;
+      EXPECT_EQ(std::string(e->extension, 3), "ta1");
+      EXPECT_STREQ(e->description, "First type");
+    }
+    if (e->macType == FourCC("TyB2")) ++escaping;
+  }
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(escaping, 0);
 }
 
 }  // namespace
