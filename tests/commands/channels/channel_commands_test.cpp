@@ -5,75 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "commands/channels/channel_commands.h"
 #include "commands/channels/serial_port.h"
 #include "commands/documents/document_list.h"
-#include "platform/config/profiles.h"
 #include "platform/time/clock.h"
-#include "shell/start/program_start.h"
+#include "tests/commands/channels/pty_link.h"
 #include "tests/commands/dispatch/library_method_fixture.h"
 
 namespace {
-
-const char kEchoScript[] = R"(import serial, sys, time
-port = serial.Serial(sys.argv[1], 9600, timeout=0.1)
-open(sys.argv[3], 'w').close()
-data = b''
-last = time.time()
-deadline = last + 10
-while time.time() < deadline:
-    chunk = port.read(4096)
-    if chunk:
-        data += chunk
-        last = time.time()
-    elif data and time.time() - last > 0.4:
-        break
-with open(sys.argv[2], 'wb') as out:
-    out.write(data)
-port.write(data)
-port.flush()
-time.sleep(2)
-)";
-
-pid_t Spawn(const std::vector<std::string>& argv) {
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  return child;
-}
-
-void Stop(pid_t child) {
-  if (child <= 0) return;
-  kill(child, SIGTERM);
-  int status = 0;
-  waitpid(child, &status, 0);
-}
-
-bool WaitFor(const std::string& path) {
-  for (int i = 0; i < 100; ++i) {
-    if (std::filesystem::exists(path)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
 
 class ChannelCommandsTest : public LibraryMethodTest {
  protected:
@@ -82,32 +24,18 @@ class ChannelCommandsTest : public LibraryMethodTest {
     // The far end answers in real time: the channel's waits and time-outs
     // must run on the real clock.
     UseVirtualClock(false);
-    folder_ = sandbox_.Path("pty");
-    std::filesystem::create_directories(folder_);
-    socat_ = Spawn({"socat", "pty,raw,echo=0,link=" + folder_ + "/server", "pty,raw,echo=0,link=" + folder_ + "/far"});
-    ASSERT_TRUE(WaitFor(folder_ + "/server") && WaitFor(folder_ + "/far")) << "socat gave no terminals";
-    ASSERT_NE(win::WritePrivateProfileStringA("Serial ports", "COM5", (folder_ + "/server").c_str(), kAppIniFile), 0);
+    ASSERT_TRUE(link_.Start(sandbox_)) << "socat gave no terminals";
   }
   void TearDown() override {
     Run(Lines({"SET CHANNEL(11)"}));
     CloseAllDocuments();
-    Stop(echo_);
-    Stop(socat_);
     LibraryMethodTest::TearDown();
   }
-  void StartEcho() {
-    sandbox_.WriteFile("echo.py", kEchoScript);
-    // Debian's interpreter, where python3-serial is installed.
-    echo_ = Spawn({"/usr/bin/python3", sandbox_.Path("echo.py"), folder_ + "/far", folder_ + "/got", folder_ + "/ready"});
-    ASSERT_TRUE(WaitFor(folder_ + "/ready")) << "python3-serial did not start";
-  }
-  std::string folder_;
-  pid_t socat_ = 0;
-  pid_t echo_ = 0;
+  void StartEcho() { ASSERT_TRUE(link_.StartEcho(sandbox_)) << "python3-serial did not start"; }
+  pty_link::Link link_;
 };
 
-// 9600 bits per second, 8 data bits, no parity, one stop bit.
-constexpr const char* kOpenPort5 = "SET CHANNEL(105;19466)";
+constexpr const char* kOpenPort5 = "SET CHANNEL(105;19466)";  // pty_link's port 5 and line
 
 TEST_F(ChannelCommandsTest, TypedValuesCrossTheLineEncodedAndComeBackEqual) {
   StartEcho();
@@ -120,7 +48,7 @@ TEST_F(ChannelCommandsTest, TypedValuesCrossTheLineEncodedAndComeBackEqual) {
   ASSERT_EQ(LastRuntimeError, 0);
   EXPECT_EQ(Variable("vOpened"), 1);
   EXPECT_EQ(Variable("vDone"), 1);
-  const std::string got = Sandbox::ReadFile(folder_ + "/got");
+  const std::string got = link_.Received();
   // The longint 1: its type byte, the length 8 encoded, the four bytes encoded.
   EXPECT_EQ(got.substr(0, 13), "\x07@@@H@@@@@@@A");
   for (size_t i = 0; i < got.size(); ++i) {
@@ -152,7 +80,7 @@ TEST_F(ChannelCommandsTest, TextGoesThroughTheMapsAndALineEndsAtItsDelimiter) {
              "CHANNEL SEND TEXT(\"first line\"+vCRLF+\"second\")", "CHANNEL RECEIVE TEXT(vLine;vCRLF)", "vOK1:=OK", "CHANNEL RECEIVE TEXT(vRest;6)", "vOK2:=OK",
              "CHANNEL RECEIVE WAITING(vNothing)"}));
   ASSERT_EQ(LastRuntimeError, 0);
-  EXPECT_EQ(Sandbox::ReadFile(folder_ + "/got"), "first line\r\nsecond");
+  EXPECT_EQ(link_.Received(), "first line\r\nsecond");
   TaggedValue v;
   GetProcessVariable(P("vLine"), &v);
   EXPECT_EQ(Text(v), "first line");

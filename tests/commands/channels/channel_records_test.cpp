@@ -12,6 +12,9 @@
 #include "engine/structure/structure_file.h"
 #include "language/variables/ok_variable.h"
 #include "platform/base/endian.h"
+#include "platform/time/clock.h"
+#include "commands/channels/channel_commands.h"
+#include "tests/commands/channels/pty_link.h"
 #include "tests/commands/records/record_commands_fixture.h"
 
 namespace {
@@ -73,6 +76,37 @@ TEST_F(ChannelRecordsTest, ARecordSentToADocumentComesBackAsANewUnsavedRecord) {
   again.Field(kPeople, 0).Run(79);
   EXPECT_EQ(TakeError(), 0);
   EXPECT_EQ(CurrentLanguageState()->okValue, 0);
+}
+
+TEST_F(ChannelRecordsTest, ARecordCrossesTheSerialLineEncodedAndComesBackEqual) {
+  LoadPeople(2);
+  ASSERT_EQ(GotoRecord(1, kPeople), 0);
+  const std::string name = NameOfCurrent();
+  UseVirtualClock(false);  // the far end answers in real time
+  pty_link::Link link;
+  ASSERT_TRUE(link.Start(sandbox_)) << "socat gave no terminals";
+  ASSERT_TRUE(link.StartEcho(sandbox_)) << "python3-serial did not start";
+  Call open;
+  open.Long(pty_link::kPort5Selector).Long(pty_link::kLineWord).Run(77);
+  Call timeout;
+  timeout.Long(5).Run(268);
+  Call send;
+  send.Field(kPeople, 0).Run(78);
+  Call receive;
+  receive.Field(kPeople, 0).Run(79);
+  EXPECT_EQ(TakeError(), 0);
+  EXPECT_EQ(CurrentLanguageState()->okValue, 1);
+  EXPECT_EQ(NameOfCurrent(), name);
+  EXPECT_EQ(CurrentTableState(kPeople)->currentRecord, -3);
+
+  const std::vector<uint8_t> form = Stored(people_[1]);
+  const std::string line = link.Received();
+  ASSERT_EQ(line.size(), 8 + 2 * form.size());
+  const std::string length = DecodeChannelBytes(line.substr(0, 8));
+  EXPECT_EQ(LoadBE32(reinterpret_cast<const uint8_t*>(length.data())), 2 * form.size());
+  EXPECT_EQ(DecodeChannelBytes(line.substr(8)), std::string(form.begin(), form.end()));
+  Call close;
+  close.Long(11).Run(77);
 }
 
 TEST_F(ChannelRecordsTest, WithoutATableTheCommandReportsError5) {
