@@ -54,6 +54,13 @@ void StoreLong(CommandFrame* f, int32_t n) {
 
 void ToNearest() { SetRealRounding(kRoundToNearest); }
 
+// A real value rounded in the current direction (the value's bytes are not
+// aligned for a double).
+int32_t RealOfValueToLong(const TaggedValue* v) {
+  const double x = ValueReal(v);
+  return RealToLong(&x);
+}
+
 double RoundDown(double x) {
   SetRealRounding(kRoundDownward);
   const double r = RoundToIntegral(x);
@@ -87,7 +94,7 @@ void IntegerPart(CommandFrame* f) {
   if (ResultIsLongint(f)) {
     if (v->tag == kTagLongint) StoreLong(f, ValueLongint(v));
     else if (v->tag == kTagEightByte) StoreLong(f, 0);
-    else StoreLong(f, RealToLong(reinterpret_cast<const double*>(v->payload)));
+    else StoreLong(f, RealOfValueToLong(v));
     return;
   }
   if (ResultIsEightByte(f)) return;
@@ -191,7 +198,7 @@ void Absolute(CommandFrame* f) {
   if (!v || !f->result) return;
   if (ResultIsLongint(f)) {
     int32_t n = v->tag == kTagLongint ? ValueLongint(v) : 0;
-    if (v->tag == kTagReal) n = RealToLong(reinterpret_cast<const double*>(v->payload));
+    if (v->tag == kTagReal) n = RealOfValueToLong(v);
     return StoreLong(f, n < 0 ? int32_t(0u - uint32_t(n)) : n);
   }
   if (ResultIsEightByte(f)) return;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "foundation/text/text_settings.h"
 #include "language/values/value_ops.h"
+#include "tests/commands/dispatch/dispatch_fixture.h"
 #include "tests/commands/dispatch/library_method_fixture.h"
 
 namespace {
@@ -218,6 +220,43 @@ TEST_F(ValueCommandsTest, TextFunctionsClampTheirPositionsAndNeverGrowPastTheLim
   EXPECT_EQ(Number(Eval("TEXT LENGTH(INSERT TEXT(vBig;\"1234567890\";1))")), 31990);
   // Replacing stops before the text passes 32000 characters.
   EXPECT_LE(Number(Eval("TEXT LENGTH(REPLACE TEXT(vBig;\"0\";\"00\"))")), 32000);
+}
+
+}  // namespace
+
+namespace {
+
+// A longint result takes a longint: what a compiled method's typed result
+// asks of the numeric functions.
+TEST_F(ValueCommandsTest, LongintResultsTakeLongints) {
+  using dispatch_test::Call;
+  struct Row {
+    const char* what;
+    int16_t number;
+    std::function<void(Call&)> params;
+    int32_t expected;
+  };
+  const Row rows[] = {
+      {"ROUND(2.5;0)", 94, [](Call& c) { c.Real(2.5).Long(0); }, 3},
+      {"TRUNCATE(-1.5;0)", 95, [](Call& c) { c.Real(-1.5).Long(0); }, -2},
+      {"INTEGER PART(7.5)", 8, [](Call& c) { c.Real(7.5); }, 8},  // to nearest, ties to even
+      {"INTEGER PART(longint)", 8, [](Call& c) { c.Long(-9); }, -9},
+      {"FRACTION PART(2.5)", 9, [](Call& c) { c.Real(2.5); }, 0},
+      {"MODULO(7;-3)", 98, [](Call& c) { c.Long(7).Long(-3); }, 1},
+      {"MODULO(-7;3)", 98, [](Call& c) { c.Long(-7).Long(3); }, -1},
+      {"MODULO(9;0)", 98, [](Call& c) { c.Long(9).Long(0); }, 0},
+      {"ABSOLUTE(-5.5)", 99, [](Call& c) { c.Real(-5.5); }, 6},
+      {"ABSOLUTE(longint)", 99, [](Call& c) { c.Long(-4); }, 4},
+      {"TEXT TO NUMBER(12a-3)", 11, [](Call& c) { c.Text("12a-3"); }, -123},
+      {"EURO CONVERT(100;EUR;DEM)", 676, [](Call& c) { c.Real(100).Text("EUR").Text("DEM"); }, 195},
+  };
+  for (const Row& row : rows) {
+    Call c;
+    row.params(c);
+    c.Run(row.number, kTagLongint);
+    ASSERT_EQ(c.result().tag, kTagLongint) << row.what;
+    EXPECT_EQ(ValueLongint(&c.result()), row.expected) << row.what;
+  }
 }
 
 }  // namespace
