@@ -258,6 +258,9 @@ void OpenDocumentChannel(CommandFrame* f, int16_t n) {
 void SetChannel(CommandFrame* f) {
   SetOKValue(0);
   const int16_t n = int16_t(CommandParamLong(f, 1));
+  const bool document = n == kDocumentExisting || n == kDocumentNew || n == kDocumentText;
+  // A number that names no channel is refused before anything changes.
+  if (n != kCloseChannel && !IsSerialSelector(n) && !document) return RaiseCommandError(kErrBadChannel, f);
   CloseCurrentChannel();
   if (n == kCloseChannel) return SetOKValue(1);
   if (IsSerialSelector(n)) {
@@ -268,8 +271,7 @@ void SetChannel(CommandFrame* f) {
     Channel()->channelInput = 0;
     return SetOKValue(1);
   }
-  if (n == kDocumentExisting || n == kDocumentNew || n == kDocumentText) return OpenDocumentChannel(f, n);
-  RaiseCommandError(kErrBadChannel, f);
+  OpenDocumentChannel(f, n);
 }
 
 void SetChannelTimeout(CommandFrame* f) {

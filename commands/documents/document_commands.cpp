@@ -169,7 +169,9 @@ void OpenDocumentCommand(CommandFrame* f, DocumentVerb verb) {
   int16_t mode = verb == DocumentVerb::kAppend ? kModeReadWrite : kModeSystem;
   TaggedValue* second = CommandParamValue(f, 2);
   if (second && (second->tag == kTagReal || second->tag == kTagLongint)) {
-    if (verb != DocumentVerb::kAppend) mode = int16_t(CommandParamLong(f, 2));
+    mode = int16_t(CommandParamLong(f, 2));
+    // Appending opens for reading and writing unless a mode says otherwise.
+    if (verb == DocumentVerb::kAppend && (mode < kModeReadWrite || mode > kModeChooseOnly)) mode = kModeReadWrite;
   } else if (second) {
     Str255 text;
     CommandParamText(f, 2, text);

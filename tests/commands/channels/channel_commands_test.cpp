@@ -175,8 +175,13 @@ TEST_F(ChannelCommandsTest, ADocumentChannelCarriesPlainBytes) {
   EXPECT_EQ(Variable("vOK2"), 0);  // the end of the document
   EXPECT_EQ(ListedDocumentCount(), 0);
 
-  Run(Lines({"SET CHANNEL(7;\"x\")"}));
+  Run(Lines({"SET CHANNEL(12;\"kept.txt\")", "SET CHANNEL(7;\"x\")"}));
   EXPECT_EQ(LastRuntimeError, 29);
+  EXPECT_EQ(ListedDocumentCount(), 1);  // the refused number left the channel open
+  LastRuntimeError = 0;
+  Run(Lines({"CHANNEL SEND TEXT(\"still\")", "SET CHANNEL(11)"}));
+  EXPECT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/kept.txt")), "still");
   LastRuntimeError = 0;
   Run(Lines({"SET CHANNEL(11)", "CHANNEL SEND TEXT(\"lost\")"}));
   EXPECT_EQ(LastRuntimeError, -28);
