@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "commands/channels/channel_commands.h"
@@ -126,8 +128,28 @@ TEST_F(ChannelCommandsTest, TheDriverRefusesWhatItCannotSetAndWritesWithoutAReco
   SerOpenN(77, 105, 30 + 3072 + 16384);
   EXPECT_EQ(GetErreurPortSerieN(nullptr, nullptr, nullptr), 0);
   SerCloseN(77);
+  SerOpenN(77, 105, 30 + 3072 + 16384);
+  EXPECT_EQ(SerErrorN(77, 0), 0u);  // a pseudo-terminal counts no line errors
+  char* step = nullptr;
+  EXPECT_EQ(GetErreurPortSerieN(nullptr, nullptr, &step), 0);
+  EXPECT_STREQ(step, "");
+  EXPECT_EQ(SerEstEnvoiN(77), 1);
   SerOpenN(77, 11, 0);  // closes only
   EXPECT_FALSE(SerialPortOpen(77));
+
+  // A port whose device is not there: the key's record is made all the same,
+  // and closing it touches nothing, the error record included.
+  SerOpenN(88, 142, 10 + 3072 + 16384);
+  int32_t code = 0;
+  EXPECT_NE(GetErreurPortSerieN(nullptr, &code, &step), 0);
+  EXPECT_EQ(code, ENOENT);
+  EXPECT_STREQ(step, "Ouverture du port");
+  SerCloseN(88);
+  EXPECT_NE(GetErreurPortSerieN(nullptr, nullptr, &step), 0);
+  EXPECT_STREQ(step, "Ouverture du port");
+  uint32_t waiting = 7;
+  SerGetBufN(4321, &waiting);  // no record: nothing written
+  EXPECT_EQ(waiting, 7u);
 }
 
 TEST(SerialSettings, SelectorsAndConfigurationWordsDecode) {
@@ -174,6 +196,22 @@ TEST_F(ChannelCommandsTest, ADocumentChannelCarriesPlainBytes) {
   EXPECT_EQ(Variable("vOK1"), 1);
   EXPECT_EQ(Variable("vOK2"), 0);  // the end of the document
   EXPECT_EQ(ListedDocumentCount(), 0);
+
+  // A type byte 0 skips its variable; the output map changes sent text.
+  sandbox_.WriteFile("C/typed.txt", std::string("\x00\x07\x00\x04\x00\x00\x00\x05", 8));
+  std::string map(256, '\0');
+  for (int i = 0; i < 256; ++i) map[size_t(i)] = char(i == 'a' ? 'A' : i);
+  sandbox_.WriteFile("C/upper.flt", map);
+  SetVariableTo("xSkipped", [](TaggedValue* v) { MakeLongintValue(v, 99); });
+  Run(Lines({"SET CHANNEL(10;\"typed.txt\")", "CHANNEL RECEIVE VARIABLES(xSkipped;xNext)",
+             "SET CHANNEL(12;\"mapped.txt\")", "LOAD CHARACTER MAP(\"upper.flt\")", "CHANNEL SEND TEXT(\"banana\")",
+             "LOAD CHARACTER MAP(*)", "SET CHANNEL(11)"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  GetProcessVariable(P("xSkipped"), &v);
+  EXPECT_EQ(ValueLongint(&v), 99);
+  GetProcessVariable(P("xNext"), &v);
+  EXPECT_EQ(ValueLongint(&v), 5);
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/mapped.txt")), "bAnAnA");
 
   Run(Lines({"SET CHANNEL(12;\"kept.txt\")", "SET CHANNEL(7;\"x\")"}));
   EXPECT_EQ(LastRuntimeError, 29);
