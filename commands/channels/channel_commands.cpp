@@ -125,6 +125,12 @@ bool ReceiveChannelBytes(const ChannelView& ch, int32_t count, std::string* out,
   out->clear();
   if (count <= 0) return true;
   if (ch.document) {
+    // A length read from the document is trusted no further than the bytes
+    // the document still holds.
+    int32_t position = 0, length = 0;
+    if (GetFilePosition(ch.input, &position) == 0 && GetEOF(ch.input, &length) == 0 && count > length - position)
+      count = length - position > 0 ? length - position : 0;
+    if (count == 0) return false;
     out->resize(size_t(count));
     int32_t got = count;
     const OSErr err = FSRead(ch.input, &got, out->data());

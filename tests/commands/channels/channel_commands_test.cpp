@@ -213,6 +213,15 @@ TEST_F(ChannelCommandsTest, ADocumentChannelCarriesPlainBytes) {
   EXPECT_EQ(ValueLongint(&v), 5);
   EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/mapped.txt")), "bAnAnA");
 
+  // A BLOB whose length claims 2 GB in a document of a few bytes: the read
+  // takes what is there and the command fails without an error.
+  sandbox_.WriteFile("C/liar.txt", std::string("\x10\x7f\xff\xff\xff" "abc", 8));
+  Run(Lines({"SET CHANNEL(10;\"liar.txt\")", "CHANNEL RECEIVE VARIABLES(xBlob)", "vLiar:=OK", "SET CHANNEL(11)"}));
+  EXPECT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Variable("vLiar"), 0);
+  GetProcessVariable(P("xBlob"), &v);
+  EXPECT_EQ(v.tag, kTagUndefined);
+
   Run(Lines({"SET CHANNEL(12;\"kept.txt\")", "SET CHANNEL(7;\"x\")"}));
   EXPECT_EQ(LastRuntimeError, 29);
   EXPECT_EQ(ListedDocumentCount(), 1);  // the refused number left the channel open
