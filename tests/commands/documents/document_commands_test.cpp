@@ -18,6 +18,7 @@
 #include "foundation/memory/tagged_value.h"
 #include "language/variables/ok_variable.h"
 #include "language/variables/language_state.h"
+#include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/win_file_dialogs.h"
 #include "platform/tbx/layer_start.h"
@@ -163,13 +164,27 @@ TEST_F(DocumentCommandsTest, DocumentReferencesAreOnlyTheListedOnes) {
   EXPECT_EQ(byte, 'a');
   FSClose(own);
 
-  // A process's documents close when it ends.
+  // A process's documents close when it ends, the others' stay; the quit
+  // closes every one.
   const int32_t before = OpenDescriptors();
-  Run(Lines({"vX:=CREATE DOCUMENT(\"x1.txt\")", "vY:=CREATE DOCUMENT(\"x2.txt\")",
-             "vZ:=CREATE DOCUMENT(\"x3.txt\")"}));
+  ProcessContext* process = AllocProcessContext();
+  ASSERT_NE(process, nullptr);
+  process->processNumber = 7;
+  ProcessContext* previous = SwitchProcessContext(process);
+  for (const char* name : {"x1.txt", "x2.txt", "x3.txt"}) {
+    FileSpec x = Spec(name);
+    ASSERT_EQ(CreateFileFromSpec(&x, 0, 0, 0), 0);
+    int16_t file = 0;
+    ASSERT_EQ(OpenDataForkFromSpec(&x, 3, &file), 0);
+    ListDocument(file);
+  }
+  SwitchProcessContext(previous);
   EXPECT_EQ(OpenDescriptors(), before + 3);
-  pending::CloseProcessDocuments(CurrentProcessContext);  // the process's end
-  pending::CloseProcessDocuments(nullptr);                // and the quit
+  pending::CloseProcessDocuments(process);  // the process's end
+  FreeProcessContext(process);
+  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(ListedDocumentCount(), 2);
+  pending::CloseProcessDocuments(nullptr);  // the quit
   EXPECT_EQ(OpenDescriptors(), before - 2);
   EXPECT_EQ(ListedDocumentCount(), 0);
 }
