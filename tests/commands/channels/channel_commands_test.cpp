@@ -8,11 +8,14 @@
 
 #include <cerrno>
 
+#include <cstring>
 #include <string>
+#include <tuple>
 
 #include "commands/channels/channel_commands.h"
 #include "commands/channels/serial_port.h"
 #include "commands/documents/document_list.h"
+#include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "tests/commands/channels/pty_link.h"
 #include "tests/commands/dispatch/library_method_fixture.h"
@@ -44,9 +47,22 @@ TEST_F(ChannelCommandsTest, TypedValuesCrossTheLineEncodedAndComeBackEqual) {
   SetVariableTo("vL", [](TaggedValue* v) { MakeLongintValue(v, 1); });
   SetVariableTo("vH", [](TaggedValue* v) { MakeTimeValue(v, 3723); });
   SetVariableTo("vS", [](TaggedValue* v) { MakeFixedStringValue(v, P("abc"), 10); });
+  // A picture (its size and frame, five 16-bit values, in machine order) and
+  // a BLOB, both handles of their own.
+  const std::string picture("\x0c\x00\x01\x00\x02\x00\x03\x00\x04\x00pq", 12);
+  const std::string blob("\x00\xff blob", 7);
+  for (auto [name, tag, bytes] : {std::tuple{"vP", kTagPicture, picture}, std::tuple{"vBlob", kTagBlob, blob}}) {
+    SetVariableTo(name, [&](TaggedValue* v) {
+      Handle h = AllocHandle(int32_t(bytes.size()));
+      std::memcpy(*h, bytes.data(), bytes.size());
+      v->tag = tag;
+      SetValueDataSize(v, uint32_t(bytes.size()));
+      SetValueDataHandle(v, h);
+    });
+  }
   Run(Lines({kOpenPort5, "vOpened:=OK", "SET CHANNEL TIMEOUT(5)", "vR:=-2.75", "vT:=\"text \xe9\"",
-             "vD:=!03/04/2005!", "vB:=TRUE", "CHANNEL SEND VARIABLES(vL;vR;vT;vD;vB;vH;vS)",
-             "DECLARE STRING(5;xS)", "CHANNEL RECEIVE VARIABLES(xL;xR;xT;xD;xB;xH;xS)", "vDone:=OK"}));
+             "vD:=!03/04/2005!", "vB:=TRUE", "CHANNEL SEND VARIABLES(vL;vR;vT;vD;vB;vH;vS;vP;vBlob)",
+             "DECLARE STRING(5;xS)", "CHANNEL RECEIVE VARIABLES(xL;xR;xT;xD;xB;xH;xS;xP;xBlob)", "vDone:=OK"}));
   ASSERT_EQ(LastRuntimeError, 0);
   EXPECT_EQ(Variable("vOpened"), 1);
   EXPECT_EQ(Variable("vDone"), 1);
@@ -74,6 +90,17 @@ TEST_F(ChannelCommandsTest, TypedValuesCrossTheLineEncodedAndComeBackEqual) {
   GetProcessVariable(P("xS"), &v);
   EXPECT_EQ(v.tag, kTagFixedString);
   EXPECT_EQ(Text(v), "abc");
+  for (auto [name, tag, bytes] : {std::tuple{"xP", kTagPicture, picture}, std::tuple{"xBlob", kTagBlob, blob}}) {
+    GetProcessVariable(P(name), &v);
+    ASSERT_EQ(v.tag, tag) << name;
+    ASSERT_NE(ValueDataHandle(&v), nullptr) << name;
+    EXPECT_EQ(std::string(*ValueDataHandle(&v), ValueDataSize(&v)), bytes) << name;
+  }
+  // The picture travels with its header big-endian: type 6, a 32-bit length
+  // (24 characters), then 00 0C encoded.
+  const size_t at = got.find(std::string("\x06@@@@@@AH", 9));
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(got.substr(at + 9, 4), "@@@L");
 }
 
 TEST_F(ChannelCommandsTest, TextGoesThroughTheMapsAndALineEndsAtItsDelimiter) {
