@@ -1,9 +1,12 @@
 #include "commands/dispatch/command_table.h"
 
+#include "commands/channels/channel_commands.h"
 #include "commands/dispatch/dispatch_command.h"
+#include "commands/documents/document_commands.h"
 #include "commands/processes/maintenance_commands.h"
 #include "commands/processes/process_commands.h"
 #include "commands/records/record_commands.h"
+#include "commands/values/value_commands.h"
 #include "commands/variables/array_commands.h"
 #include "commands/variables/declaration_commands.h"
 #include "commands/variables/execution_phase_commands.h"
@@ -39,4 +42,9 @@ void InstallCommandLibrary() {
   RegisterRecordCommands();
   RegisterProcessCommands();
   RegisterMaintenanceCommands();
+  RegisterDateCommands();
+  RegisterNumericCommands();
+  RegisterTextCommands();
+  RegisterDocumentCommands();
+  RegisterChannelCommands();
 }

@@ -9,7 +9,7 @@ int16_t gRoundingDirection = kRoundToNearest;
 constexpr ExtendedReal kLn2 = 0.693147180559945309417232121458176568L;
 constexpr ExtendedReal kLog2E = 1.442695040888963407359924681001892137L;
 
-ExtendedReal RoundToIntegral(ExtendedReal x) {
+ExtendedReal RoundExtendedToIntegral(ExtendedReal x) {
   switch (gRoundingDirection) {
     case kRoundUpward:
       return std::ceil(x);
@@ -32,7 +32,7 @@ void SetRealRounding(int16_t direction) {
 }
 
 int32_t RealToLong(const double* value) {
-  const ExtendedReal r = RoundToIntegral(*value);
+  const ExtendedReal r = RoundExtendedToIntegral(*value);
   if (!(r >= -2147483648.0L && r <= 2147483647.0L)) return INT32_MIN;
   return int32_t(r);
 }
@@ -42,7 +42,7 @@ ExtendedReal RealLn(const double* x) { return kLn2 * std::log2(ExtendedReal(*x))
 ExtendedReal RealExp(const double* x) {
   const ExtendedReal t = *x * kLog2E;
   if (!std::isfinite(t)) return std::exp2(t);
-  const ExtendedReal whole = RoundToIntegral(t);
+  const ExtendedReal whole = RoundExtendedToIntegral(t);
   const ExtendedReal fraction = t - whole;
   // Past ±20000 the result is 0 or infinite either way; the clamp keeps the
   // scale within an int.
@@ -50,11 +50,26 @@ ExtendedReal RealExp(const double* x) {
   return std::scalbn(std::expm1(fraction * kLn2) + 1, scale);
 }
 
-ExtendedReal RealSin(const double* x) { return std::sin(ExtendedReal(*x)); }
+double RoundToIntegral(double x) { return double(RoundExtendedToIntegral(x)); }
 
-ExtendedReal RealCos(const double* x) { return std::cos(ExtendedReal(*x)); }
+// The x87 unit's fsin, fcos and fptan leave an operand of 2^63 or more
+// unchanged; reals beyond it come back as they are.
+constexpr ExtendedReal kTrigonometricLimit = 9223372036854775808.0L;
 
-ExtendedReal RealTan(const double* x) { return std::tan(ExtendedReal(*x)); }
+ExtendedReal RealSin(const double* x) {
+  if (std::fabs(ExtendedReal(*x)) >= kTrigonometricLimit) return *x;
+  return std::sin(ExtendedReal(*x));
+}
+
+ExtendedReal RealCos(const double* x) {
+  if (std::fabs(ExtendedReal(*x)) >= kTrigonometricLimit) return *x;
+  return std::cos(ExtendedReal(*x));
+}
+
+ExtendedReal RealTan(const double* x) {
+  if (std::fabs(ExtendedReal(*x)) >= kTrigonometricLimit) return *x;
+  return std::tan(ExtendedReal(*x));
+}
 
 ExtendedReal RealArcTan(const double* x) { return std::atan2(ExtendedReal(*x), ExtendedReal(1)); }
 

@@ -28,12 +28,17 @@ void SetRealRounding(int16_t direction);
 // -2147483648.
 int32_t RealToLong(const double* value);
 
+// *value rounded to an integral value in the current direction, as a real
+// (infinities and NaNs as they are).
+double RoundToIntegral(double x);
+
 // ln x as ln 2 × log2 x: a negative x gives a NaN, 0 gives minus infinity.
 ExtendedReal RealLn(const double* x);
 // e^x as 2^(x log2 e): the integral part of the exponent (rounded in the
 // current direction) by scaling, the fraction f by 2^f - 1, plus 1.
 ExtendedReal RealExp(const double* x);
-// Angles in radians.
+// Angles in radians; an operand of magnitude 2^63 or more comes back
+// unchanged, as the processor gives it.
 ExtendedReal RealSin(const double* x);
 ExtendedReal RealCos(const double* x);
 ExtendedReal RealTan(const double* x);

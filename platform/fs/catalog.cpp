@@ -167,6 +167,31 @@ OSErr RenameFile(const FileSpec* spec, ConstStringPtr newName) {
   return 0;
 }
 
+OSErr ReplaceFileFromSpec(const FileSpec* source, const FileSpec* target) {
+  std::string from;
+  struct stat st;
+  OSErr err = SpecPath(source, &from, &st);
+  if (err) return err;
+  if (S_ISDIR(st.st_mode)) return qzerr::kBadName;
+  std::string to;
+  struct stat existing;
+  err = SpecPath(target, &to, &existing);
+  if (err == 0 && S_ISDIR(existing.st_mode)) return qzerr::kDuplicateName;
+  if (err == 0 && !(existing.st_mode & S_IWUSR)) return qzerr::kFileLocked;
+  if (err == qzerr::kFileNotFound) {
+    std::string name(reinterpret_cast<const char*>(target->name + 1), target->name[0]);
+    TextToNative(name.data(), name.data(), int32_t(name.size()));
+    to = ParentOf(to.empty() ? from : to) + "/" + AnsiToUtf8(name);
+  } else if (err != 0) {
+    return err;
+  }
+  // rename(2) replaces the target in one step: a reader sees the old file or
+  // the new one, never neither.
+  if (rename(from.c_str(), to.c_str()) != 0) return ErrorFromErrno(errno);
+  MoveFileMeta(from, to);
+  return 0;
+}
+
 OSErr CreateFolder(const FileSpec* spec, int32_t* folderId) {
   std::string posix;
   OSErr err = NativePathOfSpec(spec, &posix);

@@ -44,5 +44,9 @@ OSErr CreateFileByName(ConstStringPtr name, int16_t volume, OSType creator, OSTy
 OSErr DeleteFileFromSpec(const FileSpec* spec);
 // Renames within the same folder. -48 the new name exists, -45 locked.
 OSErr RenameFile(const FileSpec* spec, ConstStringPtr newName);
+// Puts the source file in the target's place in one step, replacing a file
+// there (its type and creator go with it). Both name entries of one volume;
+// -45 a locked target, -48 a folder in the target's place.
+OSErr ReplaceFileFromSpec(const FileSpec* source, const FileSpec* target);
 // Makes a folder and answers its id. -48 when the name exists.
 OSErr CreateFolder(const FileSpec* spec, int32_t* folderId);

@@ -59,6 +59,19 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog) {
 }  // namespace
 
 BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) { return RunFileDialog(dialog); }
+BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) { return RunFileDialog(dialog); }
+
+BOOL BrowseForFolderA(const char* title, char* path, uint32_t size) {
+  lastDialogError = 0;
+  lastRequest = FileDialogRequest{};
+  lastRequest.title = title ? title : "";
+  if (!path || size == 0 || Answers().empty()) return 0;
+  Answer answer = Answers().front();
+  Answers().pop_front();
+  if (answer.path.size() >= size) return 0;
+  std::memcpy(path, answer.path.c_str(), answer.path.size() + 1);
+  return 1;
+}
 uint32_t CommDlgExtendedError() { return lastDialogError; }
 
 void QueueFileDialogAnswer(const char* path, uint32_t filterIndex) {

@@ -45,6 +45,11 @@ struct OPENFILENAMEA {
 };
 
 BOOL GetSaveFileNameA(OPENFILENAMEA* dialog);
+BOOL GetOpenFileNameA(OPENFILENAMEA* dialog);
+// The system's folder browser: the chosen folder's path (zero-terminated,
+// at most size - 1 bytes) into path; 0 when cancelled. Answers come from the
+// same queue as the file dialogs'.
+BOOL BrowseForFolderA(const char* title, char* path, uint32_t size);
 uint32_t CommDlgExtendedError();
 
 // Test support: the answer of the next file dialog, and what the last one

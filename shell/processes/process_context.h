@@ -121,6 +121,18 @@ struct CommandProcessBlock {
   TaggedValue arrayWork;      // the text-array parameter being filled
   int32_t arrayElement;       // its element index (-1 none) and scope
   int16_t arrayScope;
+  // The communication channel: the output reference (0 none, 1 the serial
+  // port, else the document's file number), the input reference (the
+  // document's, 0 otherwise), the document flag and the time-out in ticks
+  // (0 none). The character maps are identity until loaded.
+  int16_t channelOutput;
+  int16_t channelInput;
+  uint8_t channelDocument;
+  int32_t channelTimeout;
+  uint8_t channelInputMapSet;
+  uint8_t channelOutputMapSet;
+  uint8_t channelInputMap[256];   // applied to every byte received as text
+  uint8_t channelOutputMap[256];  // applied to every byte sent as text
 };
 
 // An object owned by the context, deleted at the process's end.

@@ -2,9 +2,11 @@
 
 namespace {
 PackageNoticeCall gPackageNotice = nullptr;
+ProcessDocumentsCloser gDocumentsCloser = nullptr;
 }  // namespace
 
 void InstallPackageNoticeCall(PackageNoticeCall call) { gPackageNotice = call; }
+void InstallProcessDocumentsCloser(ProcessDocumentsCloser closer) { gDocumentsCloser = closer; }
 
 namespace pending {
 namespace {
@@ -21,7 +23,9 @@ void FreeProcessRecordPages(int16_t) {}
 const uint8_t* LanguageTableMaster(int16_t which) { return tableMasters[which < 0 || which > 2 ? 0 : which]; }
 const uint8_t* LanguageByteMaster() { return byteMaster; }
 void ClearProcessVariables(Handle, int32_t) {}
-void CloseProcessDocuments(ProcessContext*) {}
+void CloseProcessDocuments(ProcessContext* context) {
+  if (gDocumentsCloser != nullptr) gDocumentsCloser(context);
+}
 void ClosePackageWindowsOf(int16_t) {}
 void DisposeWindowStack(ProcessContext*) {}
 void DisposeConnectionWindow(void*) {}

@@ -18,6 +18,11 @@ struct ProcessContext;
 using PackageNoticeCall = int32_t (*)(int16_t selector, int16_t package);
 void InstallPackageNoticeCall(PackageNoticeCall call);  // null: none
 
+// The command library's closing of the documents the language opened: for
+// an ending process its own, with a null context (at quit) every one.
+using ProcessDocumentsCloser = void (*)(ProcessContext* context);
+void InstallProcessDocumentsCloser(ProcessDocumentsCloser closer);  // null: none
+
 namespace pending {
 
 // Plug-in host: tells every package a selector (-3 start, -4 end, -202 a
@@ -33,7 +38,8 @@ const uint8_t* LanguageTableMaster(int16_t which);
 const uint8_t* LanguageByteMaster();
 // Clears each process variable's value before its handle is freed.
 void ClearProcessVariables(Handle variables, int32_t count);
-// Document files the language opened for the process.
+// Document files the language opened for the process (null: all, at quit),
+// through the installed closer.
 void CloseProcessDocuments(ProcessContext* context);
 // Package windows (from the last entry to the first) and form windows.
 void ClosePackageWindowsOf(int16_t process);

@@ -400,6 +400,7 @@ void EndProcess(int16_t number) {
 
 void DisposeProcessTable() {
   pending::RemoveShellTrapPatches();
+  pending::CloseProcessDocuments(nullptr);
   for (int16_t slot = 1; slot <= slotCount; ++slot) FreeProcessContext(Slots()[slot - 1]);
   if (processList) MemDisposeHandle(processList);
   processList = nullptr;

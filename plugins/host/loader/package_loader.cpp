@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "commands/documents/file_types.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/structure_folders.h"
 #include "foundation/resources/data_file.h"
@@ -307,6 +308,7 @@ bool LoadPackageFile(const FileSpec& spec, int16_t folderIndex, uint8_t mode, bo
   if (list != nullptr) AddCommandsFromList(list, listId, n);
   BuildPackageThemes(n, offset);
   BindPackageListEntries(name, file);
+  AddFileTypesOfCurrentFile();
   SelectResourceFile(saved);
   return true;
 }

@@ -16,6 +16,15 @@ class LibraryMethodTest : public ExecutorTest {
     InstallCommandLibrary();
     SetCommandYield([] {});
   }
+  // A process variable made by the caller (a type the language's literals
+  // cannot give, a longint or a fixed-length string).
+  template <typename Make>
+  static void SetVariableTo(const char* name, Make make) {
+    TaggedValue v;
+    MakeUndefinedValue(&v);
+    make(&v);
+    SetProcessVariable(P(name), &v);
+  }
   void TearDown() override {
     SetCommandYield(nullptr);
     InstallBuiltInCommandDispatcher(nullptr);

@@ -114,3 +114,29 @@ TEST_F(Catalog, CreateDeleteRenameAndFolders) {
   EXPECT_EQ(DeleteFileFromSpec(&folder), qzerr::kFileBusy);  // not empty
   EXPECT_EQ(CreateFileByName(PStr("C:\\New\\doc").bytes, 0, 0, 0), qzerr::kDuplicateName);
 }
+
+TEST_F(Catalog, ReplacingPutsTheNewFileInTheOldOnesPlaceWithItsType) {
+  sandbox_.WriteFile("C/Save/Doc", "old");
+  std::filesystem::create_directories(sandbox_.Path("C/Save/Folder"));
+  FileSpec doc = Spec("C:\\Save\\doc"), temp = Spec("C:\\Save\\doc.new"), fresh = Spec("C:\\Save\\Fresh");
+  ASSERT_EQ(CreateFileFromSpec(&temp, FourCC("QZ06"), FourCC("VAR1"), -1), 0);
+  int16_t ref = 0;
+  ASSERT_EQ(OpenDataForkFromSpec(&temp, 3, &ref), 0);
+  int32_t count = 3;
+  ASSERT_EQ(FSWrite(ref, &count, "new"), 0);
+  ASSERT_EQ(FSClose(ref), 0);
+
+  ASSERT_EQ(ReplaceFileFromSpec(&temp, &doc), 0);
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/Save/Doc")), "new");  // the existing name's case
+  EXPECT_EQ(Info(Spec("C:\\Save\\Doc")).fileType, FourCC("VAR1"));
+  EXPECT_FALSE(std::filesystem::exists(sandbox_.Path("C/Save/doc.new")));
+
+  // A target that does not exist yet is made; a folder is never replaced.
+  ASSERT_EQ(CreateFileFromSpec(&temp, 0, 0, -1), 0);
+  EXPECT_EQ(ReplaceFileFromSpec(&temp, &fresh), 0);
+  EXPECT_TRUE(std::filesystem::exists(sandbox_.Path("C/Save/Fresh")));
+  ASSERT_EQ(CreateFileFromSpec(&temp, 0, 0, -1), 0);
+  FileSpec folder = Spec("C:\\Save\\Folder");
+  EXPECT_EQ(ReplaceFileFromSpec(&temp, &folder), qzerr::kDuplicateName);
+  EXPECT_EQ(ReplaceFileFromSpec(&fresh, &fresh), 0);
+}
