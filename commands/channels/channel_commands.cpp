@@ -47,13 +47,13 @@ constexpr int32_t kNewRecord = -3;
 constexpr int16_t kMsgChannel = 52;
 constexpr int16_t kMsgReadFile = 41;
 constexpr int16_t kMsgWriteFile = 42;
-constexpr int16_t kMsgCreate = 26;
-constexpr int16_t kMsgOpen = 27;
+constexpr int16_t kChannelMsgCreate = 26;
+constexpr int16_t kChannelMsgOpen = 27;
 constexpr OSErr kNoChannel = -28;
 constexpr OSErr kTimedOut = -9990;
 constexpr OSErr kTextTooLong = -108;
-constexpr OSErr kEndOfFile = -39;
-constexpr OSErr kDuplicate = -48;
+constexpr OSErr kChannelEndOfFile = -39;
+constexpr OSErr kChannelDuplicate = -48;
 constexpr int32_t kTextMax = 32000;
 constexpr int32_t kWaitTicks = 10;
 constexpr uint8_t kEncodeBase = 0x40;
@@ -135,7 +135,7 @@ bool ReceiveChannelBytes(const ChannelView& ch, int32_t count, std::string* out,
     int32_t got = count;
     const OSErr err = FSRead(ch.input, &got, out->data());
     out->resize(size_t(got < 0 ? 0 : got));
-    if (err != 0 && err != kEndOfFile && !quietFileErrors) RaiseError(kMsgReadFile, err);
+    if (err != 0 && err != kChannelEndOfFile && !quietFileErrors) RaiseError(kMsgReadFile, err);
     return !Failed() && got > 0;
   }
   uint32_t last = CurrentTicks();
@@ -236,20 +236,20 @@ void OpenDocumentChannel(CommandFrame* f, int16_t n) {
   const OSType type = n == kDocumentExisting ? FourCC("@@@@") : FourCC("TEXT");
   if (!ChooseCommandDocument(f, 2, type, n == kDocumentNew, false, name, &spec)) return SetOKValue(0);
   OSErr err = CreateFileFromSpec(&spec, kServerCreator, FourCC("TEXT"), 0);
-  if (err == kDuplicate && n == kDocumentNew) {
+  if (err == kChannelDuplicate && n == kDocumentNew) {
     err = DeleteFileFromSpec(&spec);
     if (err == 0) err = CreateFileFromSpec(&spec, kServerCreator, FourCC("TEXT"), 0);
-  } else if (err == kDuplicate) {
+  } else if (err == kChannelDuplicate) {
     err = 0;  // an existing document is kept
   }
   if (err != 0) {
-    RaiseErrorWithName(kMsgCreate, err, name);
+    RaiseErrorWithName(kChannelMsgCreate, err, name);
     return SetOKValue(0);
   }
   int16_t file = 0;
   err = OpenDataForkFromSpec(&spec, 3, &file);
   if (err != 0) {
-    RaiseErrorWithName(kMsgOpen, err, name);
+    RaiseErrorWithName(kChannelMsgOpen, err, name);
     return SetOKValue(0);
   }
   ListDocument(file);

@@ -66,7 +66,7 @@ BOOL BrowseForFolderA(const char* title, char* path, uint32_t size) {
   lastRequest = FileDialogRequest{};
   lastRequest.title = title ? title : "";
   if (!path || size == 0 || Answers().empty()) return 0;
-  Answer answer = Answers().front();
+  DialogAnswer answer = Answers().front();
   Answers().pop_front();
   if (answer.path.size() >= size) return 0;
   std::memcpy(path, answer.path.c_str(), answer.path.size() + 1);
