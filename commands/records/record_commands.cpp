@@ -1,8 +1,11 @@
 #include "commands/records/record_commands.h"
 
 #include "commands/dispatch/command_table.h"
+#include "commands/records/current_record_commands.h"
 #include "commands/records/field_statistics.h"
+#include "commands/records/record_command_state.h"
 #include "commands/records/selection_arrays.h"
+#include "commands/records/table_information_commands.h"
 
 void RegisterRecordCommands() {
   for (int16_t n = 1; n <= 4; ++n) SetCommandImplementation(n, CmdFieldStatistic);
@@ -10,4 +13,7 @@ void RegisterRecordCommands() {
   SetCommandImplementation(260, CmdSelectionToArray);
   SetCommandImplementation(261, CmdArrayToSelection);
   SetCommandImplementation(368, CmdSelectionRangeToArray);
+  ReleaseRecordCommandState();
+  RegisterCurrentRecordCommands();
+  RegisterTableInformationCommands();
 }

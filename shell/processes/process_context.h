@@ -107,6 +107,8 @@ struct DebuggerProcessBlock {
   Handle window;
 };
 
+class ContextObject;
+
 // The command library's cells of the process.
 struct CommandProcessBlock {
   uint32_t busyStartTick;     // first command run with the busy cursor on; 0 none
@@ -121,6 +123,7 @@ struct CommandProcessBlock {
   TaggedValue arrayWork;      // the text-array parameter being filled
   int32_t arrayElement;       // its element index (-1 none) and scope
   int16_t arrayScope;
+  ContextObject* work;        // the record and query commands' state, made on first use
 };
 
 // An object owned by the context, deleted at the process's end.
