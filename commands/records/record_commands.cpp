@@ -3,6 +3,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/records/current_record_commands.h"
 #include "commands/records/field_statistics.h"
+#include "commands/records/query_commands.h"
 #include "commands/records/record_command_state.h"
 #include "commands/records/selection_arrays.h"
 #include "commands/records/table_information_commands.h"
@@ -16,4 +17,5 @@ void RegisterRecordCommands() {
   ReleaseRecordCommandState();
   RegisterCurrentRecordCommands();
   RegisterTableInformationCommands();
+  RegisterQueryCommands();
 }
