@@ -3,6 +3,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/records/current_record_commands.h"
 #include "commands/records/field_statistics.h"
+#include "commands/records/named_set_commands.h"
 #include "commands/records/query_commands.h"
 #include "commands/records/record_command_state.h"
 #include "commands/records/selection_arrays.h"
@@ -18,4 +19,5 @@ void RegisterRecordCommands() {
   RegisterCurrentRecordCommands();
   RegisterTableInformationCommands();
   RegisterQueryCommands();
+  RegisterNamedSetCommands();
 }
