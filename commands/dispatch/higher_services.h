@@ -49,6 +49,9 @@ struct CommandHigherServices {
   void (*queryEditor)(int16_t table, bool star);
   // Whether the process is inside a record window or an entry form.
   bool (*inRecordWindow)();
+  // Plug-in host: the enabled flag of the first package whose command list
+  // id is the given one; absent or none: false.
+  bool (*packageEnabled)(int32_t commandListId);
 };
 
 // Null restores none. The table is copied.

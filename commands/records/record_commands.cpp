@@ -8,6 +8,7 @@
 #include "commands/records/record_command_state.h"
 #include "commands/records/selection_arrays.h"
 #include "commands/records/table_information_commands.h"
+#include "commands/records/trigger_title_commands.h"
 
 void RegisterRecordCommands() {
   for (int16_t n = 1; n <= 4; ++n) SetCommandImplementation(n, CmdFieldStatistic);
@@ -20,4 +21,5 @@ void RegisterRecordCommands() {
   RegisterTableInformationCommands();
   RegisterQueryCommands();
   RegisterNamedSetCommands();
+  RegisterTriggerTitleCommands();
 }
