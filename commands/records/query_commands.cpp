@@ -346,10 +346,15 @@ void CmdQueryByCriteria(CommandFrame* frame) {
     return RaiseCommandError(kErrNoField, frame);
   int16_t fieldTable = int16_t(TokenTable(*field));
   if (fieldTable == 0) fieldTable = table ? table : DefaultTable();
+  // A field of a subtable names the subtable field and the path of
+  // subfields; the last is the field the line tests.
   Handle d = fieldTable > 0 && fieldTable <= TableCount() ? TableDescriptorOf(fieldTable) : nullptr;
-  int16_t number = int16_t(TokenField(*field));
   const int16_t depth = TokenPathLength(*field);
-  for (int16_t level = 0; d && level < depth; ++level) d = SubtableDescriptor(d, int16_t(TokenPathValue(*field, level)));
+  int16_t chain[kMaxQueryPathDepth + 1] = {int16_t(TokenField(*field))};
+  if (depth > kMaxQueryPathDepth) return RaiseCommandError(kErrNoField, frame);
+  for (int16_t level = 0; level < depth; ++level) chain[level + 1] = int16_t(TokenPathValue(*field, level));
+  for (int16_t level = 0; d && level < depth; ++level) d = SubtableDescriptor(d, chain[level]);
+  int16_t number = chain[depth];
   if (!d || number < 1 || number > DescriptorFieldCount(d)) return RaiseCommandError(kErrNoField, frame);
   uint8_t comparator = ComparatorOf(frame, int16_t(n + 1));
   SearchKey key{};
@@ -366,8 +371,8 @@ void CmdQueryByCriteria(CommandFrame* frame) {
                          uint8_t(list.Count() == 0 ? kLogicFirst : logic)};
   WriteQueryLine(line, fields, key);
   uint8_t entry[kQueryPathEntrySize] = {};
-  QueryPath path{int16_t(depth > kMaxQueryPathDepth ? kMaxQueryPathDepth : depth), {}};
-  for (int16_t level = 0; level < path.depth; ++level) path.fields[level] = int16_t(TokenPathValue(*field, level));
+  QueryPath path{depth, {}};
+  for (int16_t level = 0; level < depth; ++level) path.fields[level] = chain[level];
   WriteQueryPath(entry, path);
   list.lines.insert(list.lines.end(), line, line + kQueryLineSize);
   list.paths.insert(list.paths.end(), entry, entry + kQueryPathEntrySize);

@@ -39,6 +39,7 @@ class RecordCommandState : public ContextObject {
   int32_t queryLockWait = 0;       // ticks
   std::vector<TriggerEntry> triggers;
   int16_t triggerHighWater = 0;
+  uint8_t redrawRequested = 0;     // REDRAW asked the forms to draw again
 };
 
 // The running process's state (made when missing; never null).

@@ -7,6 +7,7 @@
 #include "commands/records/query_commands.h"
 #include "commands/records/record_command_state.h"
 #include "commands/records/selection_arrays.h"
+#include "commands/records/subrecord_commands.h"
 #include "commands/records/table_information_commands.h"
 #include "commands/records/trigger_title_commands.h"
 
@@ -22,4 +23,5 @@ void RegisterRecordCommands() {
   RegisterQueryCommands();
   RegisterNamedSetCommands();
   RegisterTriggerTitleCommands();
+  RegisterSubrecordCommands();
 }
