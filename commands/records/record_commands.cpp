@@ -6,6 +6,7 @@
 #include "commands/records/named_set_commands.h"
 #include "commands/records/query_commands.h"
 #include "commands/records/record_command_state.h"
+#include "commands/records/relation_index_commands.h"
 #include "commands/records/selection_arrays.h"
 #include "commands/records/subrecord_commands.h"
 #include "commands/records/table_information_commands.h"
@@ -26,4 +27,5 @@ void RegisterRecordCommands() {
   RegisterTriggerTitleCommands();
   RegisterSubrecordCommands();
   RegisterUserCommands();
+  RegisterRelationIndexCommands();
 }
