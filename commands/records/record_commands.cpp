@@ -1,6 +1,7 @@
 #include "commands/records/record_commands.h"
 
 #include "commands/dispatch/command_table.h"
+#include "commands/records/client_commands.h"
 #include "commands/records/current_record_commands.h"
 #include "commands/records/field_statistics.h"
 #include "commands/records/named_set_commands.h"
@@ -28,4 +29,5 @@ void RegisterRecordCommands() {
   RegisterSubrecordCommands();
   RegisterUserCommands();
   RegisterRelationIndexCommands();
+  RegisterClientCommands();
 }
