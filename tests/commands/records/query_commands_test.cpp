@@ -8,39 +8,15 @@
 #include "commands/records/record_command_state.h"
 #include "engine/queries/sort_order.h"
 #include "engine/sets/named_sets.h"
-#include "language/interpreter/executor.h"
 #include "tests/commands/records/record_method_fixture.h"
 
 namespace {
 
 class QueryMethodTest : public RecordMethodTest {
  protected:
-  // Formulas of queries and sorts by formula run through the interpreter, as
-  // the shell's host does.
-struct FormulaHost : SwitchingHost {
-  OSErr EvaluateFormula(Handle tokens, int16_t table, int32_t record, TaggedValue* result) override {
-    Handle descriptor = TableDescriptorOf(table);
-    if (OSErr err = PushRecord(table)) return err;
-    OSErr err = GotoRecord(record, table);
-    if (err == 0) {
-      const int16_t saved = LastRuntimeError;
-      LastRuntimeError = 0;
-      err = Interpret(descriptor, CurrentRecordForFields(descriptor), nullptr, tokens, 0, result);
-      LastRuntimeError = saved;
-    }
-    PopRecord(table);
-    return err;
-  }
-};
   void SetUp() override {
     RecordMethodTest::SetUp();
-    formulaHost_.process = kFirst;
-    InstallEngineHost(&formulaHost_);
     LoadPeople(60);
-  }
-  void TearDown() override {
-    InstallEngineHost(&host);
-    RecordMethodTest::TearDown();
   }
   std::vector<int32_t> Where(bool (*test)(const Person&)) const {
     std::vector<int32_t> out;
@@ -52,7 +28,6 @@ struct FormulaHost : SwitchingHost {
     std::sort(v.begin(), v.end());
     return v;
   }
-  FormulaHost formulaHost_;
 };
 
 TEST_F(QueryMethodTest, CriteriaFormulaAndIndexSelectTheSameRecords) {

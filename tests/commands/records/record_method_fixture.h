@@ -12,6 +12,7 @@
 #include "platform/mem/handles.h"
 #include "shell/processes/process_context.h"
 #include "engine/structure/structure_file.h"
+#include "engine/records/current_record.h"
 #include "language/interpreter/executor.h"
 #include "language/parser/formula_parse.h"
 #include "language/parser/method_names.h"
@@ -33,8 +34,11 @@ class RecordMethodTest : public RecordCommandsTest {
     NameTable(kPeople, "People");
     NameTable(kNotes, "Notes");
     RestoreContext(previous_);  // methods run in a context of their own
+    formulaHost_.process = kFirst;
+    InstallEngineHost(&formulaHost_);
   }
   void TearDown() override {
+    InstallEngineHost(&host);
     previous_ = EnterContext(&context_);
     CurrentCommandBlock()->defaultTable = 0;
     RecordCommandsTest::TearDown();
@@ -96,4 +100,28 @@ class RecordMethodTest : public RecordCommandsTest {
   }
   // The name of person r as the table holds it.
   std::string NameOf(int32_t record) const { return people_[size_t(record)].name; }
+  // The process that runs, for both hosts.
+  void RunAs(int16_t process) {
+    RecordCommandsTest::RunAs(process);
+    formulaHost_.process = process;
+  }
+
+  // Formulas of queries and sorts by formula run through the interpreter, as
+  // the shell's host does.
+  struct FormulaHost : SwitchingHost {
+    OSErr EvaluateFormula(Handle tokens, int16_t table, int32_t record, TaggedValue* result) override {
+      Handle descriptor = TableDescriptorOf(table);
+      if (OSErr err = PushRecord(table)) return err;
+      OSErr err = GotoRecord(record, table);
+      if (err == 0) {
+        const int16_t saved = LastRuntimeError;
+        LastRuntimeError = 0;
+        err = Interpret(descriptor, CurrentRecordForFields(descriptor), nullptr, tokens, 0, result);
+        LastRuntimeError = saved;
+      }
+      PopRecord(table);
+      return err;
+    }
+  };
+  FormulaHost formulaHost_;
 };
