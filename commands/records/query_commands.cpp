@@ -87,13 +87,6 @@ void KeepCommonBits(Handle found, Handle result, bool combine) {
 bool NumberTag(uint8_t tag) { return tag == kTagReal || tag == kTagLongint || tag == kTagInteger; }
 bool TextTag(uint8_t tag) { return tag == kTagText || tag == kTagAlpha || tag == kTagFixedString; }
 
-// Selection, then the first record (or none) current.
-void LoadFirst(int16_t table) {
-  TableState* state = CurrentTableState(table);
-  if (!state) return;
-  state->position = 0;
-  GotoRecordAndSelect(state->recordCount > 0 ? GetSelectedRecord(0, table) : -1, table, 0);
-}
 
 // A counting query's number goes to the variable SET QUERY DESTINATION named.
 void DeliverCount() {
@@ -118,21 +111,19 @@ struct QueryRecordGuard {
   }
   // After the query: the pushed record back, or the first record found.
   void Finish() {
-    if (pushed) {
-      PopRecord(table);
-      TableState* state = CurrentTableState(table);
-      if (state && state->recordBuffer) std::memcpy(state->recordBuffer->changed, modified, sizeof modified);
-    } else if (ProcessQuerySettings().destination == kDestinationSelection) {
-      LoadFirst(table);
-    }
+    if (pushed) Undo();
+    else if (ProcessQuerySettings().destination == kDestinationSelection) LoadFirstSelected(table);
     DeliverCount();
   }
+  // No query ran: the pushed record back, nothing else.
+  void Undo() {
+    if (!pushed) return;
+    pushed = false;
+    PopRecord(table);
+    TableState* state = CurrentTableState(table);
+    if (state && state->recordBuffer) std::memcpy(state->recordBuffer->changed, modified, sizeof modified);
+  }
 };
-
-void RestoreContext(CommandFrame* frame) {
-  if (frame->savedContext) ExecutionContext = frame->savedContext;
-  RefreshContextRecord();
-}
 
 // --- SET QUERY DESTINATION --------------------------------------------------
 
@@ -205,10 +196,11 @@ void CmdQueryByFormula(CommandFrame* frame) {
   if (apply) {
     if (formula) ApplyToSelection(a.table, formula, 0);
     DisposeTokenStream(formula);
-    return RestoreContext(frame);
+    return ReturnToCommandContext(frame);
   }
   QueryRecordGuard guard(a.table);
   QuerySettings& settings = ProcessQuerySettings();
+  bool ran = true;
   if (formula) {
     Handle bits = nullptr;
     if (inSelection) {
@@ -217,19 +209,21 @@ void CmdQueryByFormula(CommandFrame* frame) {
         FreeHandle(bits);
         bits = nullptr;
       }
-      if (!bits) return guard.Finish(), DisposeTokenStream(formula), RestoreContext(frame);
+      ran = bits != nullptr;  // without memory for the bitmap nothing is queried
     }
-    QueryByFormula(a.table, formula, bits, nullptr);
+    if (ran) QueryByFormula(a.table, formula, bits, nullptr);
     if (bits) FreeHandle(bits);
   } else {
     settings.inSelection = inSelection ? 1 : 0;
     int16_t none = 0;
     RunQuery(a.table, 0, nullptr, nullptr, &none);
+    settings.inSelection = 0;
     if (const auto& higher = CommandHigher(); higher.queryEditor && InWebProcess()) higher.queryEditor(a.table, false);
   }
   DisposeTokenStream(formula);
-  guard.Finish();
-  RestoreContext(frame);
+  if (ran) guard.Finish();
+  else guard.Undo();
+  ReturnToCommandContext(frame);
 }
 
 void CmdQueryEditor(CommandFrame* frame) {
@@ -238,8 +232,8 @@ void CmdQueryEditor(CommandFrame* frame) {
   if (table <= 0) return RaiseCommandError(kErrNoTable, frame);
   bool star = CommandParamKeyword(frame, 1) == kOpMultiply || CommandParamKeyword(frame, 2) == kOpMultiply;
   if (const auto& higher = CommandHigher(); higher.queryEditor) higher.queryEditor(table, star);
-  if (ProcessQuerySettings().destination == kDestinationSelection) LoadFirst(table);
-  RestoreContext(frame);
+  if (ProcessQuerySettings().destination == kDestinationSelection) LoadFirstSelected(table);
+  ReturnToCommandContext(frame);
 }
 
 // --- Criteria ---------------------------------------------------------------
@@ -383,7 +377,7 @@ void CmdQueryByCriteria(CommandFrame* frame) {
   RunQueryLines(table, list.lines.data(), list.paths.data(), list.Count(), true);
   ProcessQuerySettings().inSelection = 0;
   guard.Finish();
-  RestoreContext(frame);
+  ReturnToCommandContext(frame);
 }
 
 // --- Index searches -----------------------------------------------------------
@@ -468,10 +462,10 @@ void CmdQueryByIndex(CommandFrame* frame) {
   if (LastRuntimeError == 0 && searched) {
     UnloadRecord(first.table);
     SelectionFromBitmap(found, first.table);
-    LoadFirst(first.table);
+    LoadFirstSelected(first.table);
   }
   FreeHandle(found);
-  RestoreContext(frame);
+  ReturnToCommandContext(frame);
 }
 
 void CmdQueryByValueArray(CommandFrame* frame) {
@@ -516,10 +510,10 @@ void CmdQueryByValueArray(CommandFrame* frame) {
   if (!err) {
     QueryRecordGuard guard(f.table);
     if (DeliverQueryResult(f.table, found) == 0) guard.Finish();
-    else if (guard.pushed) PopRecord(f.table);
+    else guard.Undo();
   }
   if (found) FreeHandle(found);
-  RestoreContext(frame);
+  ReturnToCommandContext(frame);
 }
 
 void CmdFindInIndex(CommandFrame* frame) {
@@ -608,8 +602,8 @@ void CmdOrderByFields(CommandFrame* frame) {
   }
   if (state->sortLevels[0] < 0) state->sortLevels[0] = -state->sortLevels[0];
   SortSelection(table);
-  LoadFirst(table);
-  RestoreContext(frame);
+  LoadFirstSelected(table);
+  ReturnToCommandContext(frame);
 }
 
 // ORDER BY FORMULA and ORDER BY EDITOR: levels of the formula argument
@@ -693,8 +687,8 @@ void CmdOrderByFormula(CommandFrame* frame) {
   } else {
     SortSelection(a.table);
   }
-  LoadFirst(a.table);
-  RestoreContext(frame);
+  LoadFirstSelected(a.table);
+  ReturnToCommandContext(frame);
 }
 
 void CmdOrderByIndex(CommandFrame* frame) {
@@ -707,8 +701,8 @@ void CmdOrderByIndex(CommandFrame* frame) {
   SetOKValue(1);
   TableState* state = CurrentTableState(f.table);
   if (state && state->recordCount > 1) IndexSort(f.table, f.field, CommandParamKeyword(frame, 2) != kOpLess);
-  LoadFirst(f.table);
-  RestoreContext(frame);
+  LoadFirstSelected(f.table);
+  ReturnToCommandContext(frame);
 }
 
 }  // namespace

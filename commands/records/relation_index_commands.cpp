@@ -59,20 +59,6 @@ bool ReadField(CommandFrame* frame, int16_t n, PlainField* out) {
   return true;
 }
 
-// Position 0 and the first selected record, or none.
-void LoadFirstSelected(int16_t table) {
-  TableState* state = CurrentTableState(table);
-  if (!state) return;
-  state->position = 0;
-  if (state->recordCount > 0) GotoRecordAndSelect(GetSelectedRecord(0, table), table, 0);
-  else UnloadRecord(table);
-}
-
-void Done(CommandFrame* frame) {
-  if (frame->savedContext) ExecutionContext = frame->savedContext;
-  RefreshContextRecord();
-}
-
 uint8_t ArrayKindOf(uint8_t type) {
   switch (type) {
     case kFieldAlpha:
@@ -127,7 +113,7 @@ void CmdSelectRelatedByField(CommandFrame* frame) {
   if (err) RaiseError(kRelatedFailedMessage, err);
   else SetOKValue(1);
   LoadFirstSelected(f.table);
-  Done(frame);
+  ReturnToCommandContext(frame);
 }
 
 void CmdSelectThroughRelations(CommandFrame* frame) {
@@ -137,7 +123,7 @@ void CmdSelectThroughRelations(CommandFrame* frame) {
   if (from < 1 || to < 1 || from > TableCount() || to > TableCount()) return;
   if (SelectThroughRelationPath(from, to)) SetOKValue(1);
   LoadFirstSelected(to);
-  Done(frame);
+  ReturnToCommandContext(frame);
 }
 
 void CmdSelectFirstByIndex(CommandFrame* frame) {
@@ -151,7 +137,7 @@ void CmdSelectFirstByIndex(CommandFrame* frame) {
     SelectFirstByIndex(descending ? int16_t(-f.table) : f.table, f.field, n);
   LoadFirstSelected(f.table);
   SetOKValue(1);
-  Done(frame);
+  ReturnToCommandContext(frame);
 }
 
 void CmdCheckFieldIndex(CommandFrame* frame) {

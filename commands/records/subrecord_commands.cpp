@@ -84,23 +84,18 @@ void SetSubselection(const SubtableParam& p, const std::vector<RecordBuffer*>& l
   SetCurrentSubrecord(p.record, p.field, head);
 }
 
-void Finish(CommandFrame* frame) {
-  if (frame->savedContext) ExecutionContext = frame->savedContext;
-  RefreshContextRecord();
-}
-
 void CmdFirstSubrecord(CommandFrame* frame) {
   SubtableParam p{};
   if (!ResolveSubtable(frame, &p)) return;
   SetCurrentSubrecord(p.record, p.field, FirstShown(p));
-  Finish(frame);
+  ReturnToCommandContext(frame);
 }
 
 void CmdNextSubrecord(CommandFrame* frame) {
   SubtableParam p{};
   if (!ResolveSubtable(frame, &p)) return;
   if (RecordBuffer* current = CurrentSubrecord(p.record, p.field)) SetCurrentSubrecord(p.record, p.field, current->shown);
-  Finish(frame);
+  ReturnToCommandContext(frame);
 }
 
 void CmdAllSubrecords(CommandFrame* frame) {
@@ -109,7 +104,7 @@ void CmdAllSubrecords(CommandFrame* frame) {
   std::vector<RecordBuffer*> all;
   for (RecordBuffer* s = FirstOfChain(p); s; s = s->next) all.push_back(s);
   SetSubselection(p, all);
-  Finish(frame);
+  ReturnToCommandContext(frame);
 }
 
 void CmdCreateSubrecord(CommandFrame* frame) {
@@ -118,7 +113,7 @@ void CmdCreateSubrecord(CommandFrame* frame) {
   RecordBuffer* created = nullptr;
   if (NewRecordBuffer(p.subtable, &created) != 0 || !created) {
     RaiseCommandError(kErrSubrecordMemory, frame);
-    return Finish(frame);
+    return ReturnToCommandContext(frame);
   }
   created->eventChanged[0] |= 1;  // new, never saved
   std::vector<RecordBuffer*> shown;
@@ -134,14 +129,14 @@ void CmdCreateSubrecord(CommandFrame* frame) {
   shown.push_back(created);
   SetSubselection(p, shown);
   SetCurrentSubrecord(p.record, p.field, created);
-  Finish(frame);
+  ReturnToCommandContext(frame);
 }
 
 void CmdDeleteSubrecord(CommandFrame* frame) {
   SubtableParam p{};
   if (!ResolveSubtable(frame, &p)) return;
   DeleteCurrentSubrecord(p.descriptor, p.record, p.field);
-  Finish(frame);
+  ReturnToCommandContext(frame);
 }
 
 // The statement or condition: the formula argument after the field.
@@ -185,20 +180,20 @@ void CmdApplyToSubselection(CommandFrame* frame) {
     DisposeTokenStream(tokens);
   }
   if (LastRuntimeError == 0) SetCurrentSubrecord(p.record, p.field, FirstShown(p));
-  Finish(frame);
+  ReturnToCommandContext(frame);
 }
 
 void CmdQuerySubrecords(CommandFrame* frame) {
   SubtableParam p{};
   if (!ResolveSubtable(frame, &p)) return;
   TokenStream tokens = ArgumentTokens(frame);
-  if (!tokens) return Finish(frame);
+  if (!tokens) return ReturnToCommandContext(frame);
   std::vector<RecordBuffer*> kept;
   for (RecordBuffer* s = FirstOfChain(p); s && LastRuntimeError == 0; s = s->next)
     if (RunForSubrecord(frame, p, s, tokens, false)) kept.push_back(s);
   DisposeTokenStream(tokens);
   if (LastRuntimeError == 0) SetSubselection(p, kept);
-  Finish(frame);
+  ReturnToCommandContext(frame);
 }
 
 void CmdOrderSubrecords(CommandFrame* frame) {
@@ -217,7 +212,7 @@ void CmdOrderSubrecords(CommandFrame* frame) {
       same = TokenPathValue(*t, level) == TokenPathValue(*p.token, level);
     if (!same) {
       RaiseCommandError(kErrSortField, frame);
-      return Finish(frame);
+      return ReturnToCommandContext(frame);
     }
     int16_t op = CommandParamKeyword(frame, int16_t(n + 1));
     uint8_t descending = 0;
@@ -245,7 +240,7 @@ void CmdOrderSubrecords(CommandFrame* frame) {
     sorted.insert(sorted.begin() + std::ptrdiff_t(at), s);
   }
   SetSubselection(p, sorted);
-  Finish(frame);
+  ReturnToCommandContext(frame);
 }
 
 void CmdRedraw(CommandFrame* frame) {

@@ -2,6 +2,11 @@
 
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/dispatch_command.h"
+#include "engine/records/current_record.h"
+#include "engine/records/table_state.h"
+#include "engine/selections/current_selection.h"
+#include "language/interpreter/execution_context.h"
+#include "language/interpreter/field_access.h"
 #include "language/tokens/token.h"
 #include "shell/processes/process_context.h"
 
@@ -32,3 +37,15 @@ int16_t TableOrDefault(CommandFrame* frame) {
 }
 
 bool InWebProcess() { return CurrentProcessContext && CurrentProcessContext->webFlag; }
+
+void LoadFirstSelected(int16_t table) {
+  TableState* state = CurrentTableState(table);
+  if (!state) return;
+  state->position = 0;
+  GotoRecordAndSelect(state->recordCount > 0 ? GetSelectedRecord(0, table) : -1, table, 0);
+}
+
+void ReturnToCommandContext(CommandFrame* frame) {
+  if (frame->savedContext) ExecutionContext = frame->savedContext;
+  RefreshContextRecord();
+}

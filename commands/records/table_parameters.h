@@ -27,3 +27,9 @@ int16_t TableOrDefault(CommandFrame* frame);
 int16_t DefaultTable();
 // Whether the running process serves a browser connection.
 bool InWebProcess();
+// Position 0 of the table's selection and its first record current, or no
+// record when the selection is empty (what a query or sort leaves).
+void LoadFirstSelected(int16_t table);
+// The command's execution context current again, pointing at its table's
+// current record (after a command that moved records or ran statements).
+void ReturnToCommandContext(CommandFrame* frame);
