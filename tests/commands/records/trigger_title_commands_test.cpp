@@ -5,6 +5,7 @@
 #include "engine/structure/database_parameters.h"
 #include "engine/structure/table_titles.h"
 #include "language/values/array_value.h"
+#include "language/variables/pointer_value.h"
 #include "tests/commands/records/record_method_fixture.h"
 
 namespace {
@@ -90,6 +91,8 @@ TEST_F(TriggerTitleMethodTest, DatabaseParametersAndPointers) {
   EXPECT_NE(Number("vB"), 25);
   EXPECT_EQ(Number("vS"), 0);
   EXPECT_EQ(Number("vPk"), 0);
+  TaggedValue pointer = Value("vP");
+  EXPECT_TRUE(pointer.tag == kTagPointer && IsNilPointer(&pointer));  // no table in this method
   EXPECT_EQ(Run({"vX:=GET DATABASE PARAMETER(99)"}), 48);
 }
 
