@@ -2,7 +2,9 @@
 // methods over the People data file.
 #include <gtest/gtest.h>
 
+#include "commands/dispatch/higher_services.h"
 #include "engine/records/current_record.h"
+#include "shell/processes/process_context.h"
 #include "engine/records/record_locks.h"
 #include "engine/records/sequence_numbers.h"
 #include "engine/sets/named_sets.h"
@@ -176,6 +178,55 @@ TEST_F(CurrentRecordMethodTest, TablesAndFieldsByNumberNameAndPointer) {
   } refusals[] = {{"vX:=TABLE(3)", 53}, {"vX:=FIELD(1;1;1)", 53}, {"vX:=FIELD(1;99)", 53},
                   {"vX:=RECORDS IN SUBTABLE([People]Name)", 6}};
   for (const auto& r : refusals) EXPECT_EQ(Run({"SELECT ALL([People])", "FIRST RECORD([People])", r.line}), r.error) << r.line;
+}
+
+}  // namespace
+
+namespace {
+
+struct WindowCalls {
+  std::vector<std::string> seen;
+} gWindows;
+
+class WebWindowMethodTest : public CurrentRecordMethodTest {
+ protected:
+  void SetUp() override {
+    CurrentRecordMethodTest::SetUp();
+    gWindows = {};
+    context_ = AllocProcessContext();
+    context_->webFlag = 1;
+    CurrentProcessContext = context_;
+    CommandHigherServices higher{};
+    higher.runListWindow = [](int16_t table, int16_t mode, bool star, bool last) {
+      gWindows.seen.push_back("list " + std::to_string(table) + " " + std::to_string(mode) + " " +
+                              std::to_string(star) + " " + std::to_string(last));
+    };
+    higher.runRecordWindow = [](int16_t table, int32_t record) -> int16_t {
+      gWindows.seen.push_back("record " + std::to_string(table) + " " + std::to_string(record));
+      return 1;
+    };
+    InstallCommandHigherServices(&higher);
+  }
+  void TearDown() override {
+    InstallCommandHigherServices(nullptr);
+    CurrentProcessContext = nullptr;
+    FreeProcessContext(context_);
+    CurrentRecordMethodTest::TearDown();
+  }
+  ProcessContext* context_ = nullptr;
+};
+
+TEST_F(WebWindowMethodTest, WindowsAreHandedToTheFormsOfAWebProcess) {
+  ASSERT_EQ(Run({"SELECT ALL([People])", "DISPLAY SELECTION([People])", "MODIFY SELECTION([People];*)",
+                 "FIRST RECORD([People])", "SELECT CURRENT ONLY([People])", "DISPLAY SELECTION([People])",
+                 "ADD RECORD([People])", "vOK:=OK", "MODIFY RECORD([People])"}),
+            0);
+  EXPECT_EQ(gWindows.seen, (std::vector<std::string>{"list 1 0 0 0", "list 1 1 1 0", "record 1 0",
+                                                      "record 1 -3", "record 1 0"}));
+  EXPECT_EQ(Number("vOK"), 1);
+  context_->commands.stopRequested = 1;  // a process asked to stop only gives way
+  ASSERT_EQ(Run({"SELECT ALL([People])", "DISPLAY SELECTION([People])", "ADD RECORD([People])"}), 0);
+  EXPECT_EQ(gWindows.seen.size(), 5u);
 }
 
 }  // namespace
