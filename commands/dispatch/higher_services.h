@@ -36,6 +36,22 @@ struct CommandHigherServices {
   // (the error is also left in EngineError).
   void (*stopLog)();
   OSErr (*selectLogFileByName)(ConstStringPtr name);
+  // Forms run time of a web connection process. The list window shows the
+  // table's selection (mode 0 display, 1 modify); the record window runs the
+  // table's input form for the record (-3 a new one) and answers 1 accepted,
+  // 2 left because the connection ended, 0 otherwise; drawRecord draws the
+  // current record with its input form into the message window; queryEditor
+  // asks the visitor for query lines (star: the editor's star flag).
+  // Absent: nothing is shown, OK stays 0.
+  void (*runListWindow)(int16_t table, int16_t mode, bool star, bool last);
+  int16_t (*runRecordWindow)(int16_t table, int32_t record);
+  void (*drawRecord)(int16_t table);
+  void (*queryEditor)(int16_t table, bool star);
+  // Whether the process is inside a record window or an entry form.
+  bool (*inRecordWindow)();
+  // Plug-in host: the enabled flag of the first package whose command list
+  // id is the given one; absent or none: false.
+  bool (*packageEnabled)(int32_t commandListId);
 };
 
 // Null restores none. The table is copied.

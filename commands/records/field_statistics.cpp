@@ -7,6 +7,7 @@
 #include "engine/indexes/index_statistics.h"
 #include "engine/queries/selection_statistics.h"
 #include "engine/records/record_buffer.h"
+#include "engine/records/record_saving.h"
 #include "engine/records/record_store.h"
 #include "engine/records/subtables.h"
 #include "engine/records/table_state.h"
@@ -141,7 +142,9 @@ void CmdFieldStatistic(CommandFrame* frame) {
     if (ResolveSubrecords(token, &sub)) SubtableStatistic(frame, sub);
     return;
   }
+  ++StatisticsNesting;
   TableStatistic(frame, TokenTableOrContext(token), int16_t(TokenField(*token)));
+  --StatisticsNesting;
 }
 
 void CmdSubtableDistribution(CommandFrame* frame) {

@@ -1,8 +1,18 @@
 #include "commands/records/record_commands.h"
 
 #include "commands/dispatch/command_table.h"
+#include "commands/records/client_commands.h"
+#include "commands/records/current_record_commands.h"
 #include "commands/records/field_statistics.h"
+#include "commands/records/named_set_commands.h"
+#include "commands/records/query_commands.h"
+#include "commands/records/record_command_state.h"
+#include "commands/records/relation_index_commands.h"
 #include "commands/records/selection_arrays.h"
+#include "commands/records/subrecord_commands.h"
+#include "commands/records/table_information_commands.h"
+#include "commands/records/trigger_title_commands.h"
+#include "commands/records/user_commands.h"
 
 void RegisterRecordCommands() {
   for (int16_t n = 1; n <= 4; ++n) SetCommandImplementation(n, CmdFieldStatistic);
@@ -10,4 +20,14 @@ void RegisterRecordCommands() {
   SetCommandImplementation(260, CmdSelectionToArray);
   SetCommandImplementation(261, CmdArrayToSelection);
   SetCommandImplementation(368, CmdSelectionRangeToArray);
+  ReleaseRecordCommandState();
+  RegisterCurrentRecordCommands();
+  RegisterTableInformationCommands();
+  RegisterQueryCommands();
+  RegisterNamedSetCommands();
+  RegisterTriggerTitleCommands();
+  RegisterSubrecordCommands();
+  RegisterUserCommands();
+  RegisterRelationIndexCommands();
+  RegisterClientCommands();
 }

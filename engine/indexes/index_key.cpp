@@ -1,6 +1,7 @@
 #include "engine/indexes/index_key.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "engine/records/record_buffer.h"
@@ -109,6 +110,13 @@ OSErr SearchKeyFromValue(uint8_t t, const TaggedValue* value, SearchKey* key) {
     number = double((int64_t(ValueEightByteHigh(value)) << 32) | uint32_t(ValueEightByteLow(value)));
   switch (t) {
     case kFieldAlpha: {
+      if (tag == kTagText) {  // a text value keeps its characters in its handle
+        Handle h = ValueTextHandle(value);
+        int32_t length = h ? std::min<int32_t>(HandleByteSize(h), kAlphaMaxChars) : 0;
+        at[0] = uint8_t(length);
+        if (length) std::memcpy(at + 1, *h, size_t(length));
+        return 0;
+      }
       if (tag != kTagAlpha && tag != kTagFixedString) return kBadFieldRequest;
       ConstStringPtr s = ValueString(value);
       int32_t length = s[0] > kAlphaMaxChars ? kAlphaMaxChars : s[0];

@@ -87,7 +87,10 @@ OSErr WriteRecord(int16_t table, RecordBuffer* buffer, int32_t* record) {
 
 }  // namespace
 
+int16_t StatisticsNesting = 0;
+
 int16_t RunTableTrigger(int16_t table, int16_t kind) {
+  if (StatisticsNesting > 0) return 0;
   Handle descriptor = TableDescriptorOf(table);
   if (!descriptor || kind < kTriggerSaveNew || kind > kTriggerLoad) return 0;
   if (!reinterpret_cast<const uint8_t*>(*descriptor)[kDescTriggers + kind - 1]) return 0;

@@ -44,8 +44,13 @@ extern int16_t SaveError;
 // the call clears it.
 extern int32_t RecordToDelete;
 
-// Runs the table's trigger for the kind when its definition asks for it;
-// 0 or the trigger's refusal.
+// Field statistics running in the process (nested): while above 0 no
+// trigger runs, so a statistic reading records does not load them through
+// their triggers.
+extern int16_t StatisticsNesting;
+
+// Runs the table's trigger for the kind when its definition asks for it
+// (never while StatisticsNesting is above 0); 0 or the trigger's refusal.
 int16_t RunTableTrigger(int16_t table, int16_t kind);
 
 // Saves the table's current new record (-3); afterwards it is the table's

@@ -198,6 +198,48 @@ OSErr ReadUsersAndGroups(int16_t) {
   return err;
 }
 
+namespace {
+
+// Puts the packed bytes in place of the stored resource (added when the
+// structure has none); the packed handle is consumed.
+OSErr ReplaceAccountResource(int16_t id, Handle packed) {
+  Handle stored = RFGetResource(kAccountsType, id, true);
+  if (!stored) {
+    OSErr err = RFAddResource(packed, kAccountsType, id);
+    if (err) FreeHandle(packed);
+    return err;
+  }
+  const int32_t size = HandleByteSize(packed);
+  ResizeHandle(stored, size);
+  OSErr err = HandleByteSize(stored) == size ? OSErr(0) : OSErr(-108);
+  if (!err) {
+    std::memcpy(*stored, *packed, size_t(size));
+    RFChangedResource(stored);
+  }
+  FreeHandle(packed);
+  return err;
+}
+
+}  // namespace
+
+OSErr SaveUsersAndGroups() {
+  if (!StructureHeader) return 0;
+  Handle positive = nullptr, negative = nullptr;
+  OSErr err = PackAccountResource(PositiveUsers, PositiveGroups, &positive);
+  if (!err) err = PackAccountResource(NegativeUsers, NegativeGroups, &negative);
+  if (err) {
+    if (positive) FreeHandle(positive);
+    if (negative) FreeHandle(negative);
+    return err;
+  }
+  CurrentFile use(StructureFileRefNum);
+  err = ReplaceAccountResource(0, positive);
+  OSErr second = ReplaceAccountResource(1, negative);
+  if (!err) err = second;
+  if (!err) err = RFUpdateFile(StructureFileRefNum);
+  return err;
+}
+
 OSErr PackAccountResource(const std::vector<Handle>& users, const std::vector<Handle>& groups,
                           Handle* out) {
   *out = nullptr;

@@ -73,6 +73,10 @@ bool CheckUserPassword(int16_t user, ConstStringPtr typed);
 OSErr ReadUsersAndGroups(int16_t unused);
 // Frees the four lists.
 void ReleaseUsersAndGroups();
+// Writes the four lists back as 'PAQZ' 0 and 1 of the open structure. Both
+// resources are packed before either is touched, so a list that cannot be
+// packed changes nothing; the file is then updated once with both.
+OSErr SaveUsersAndGroups();
 
 // Decodes unscrambled resource data into new account and group handles
 // (appended to the vectors only when the whole resource is sound).

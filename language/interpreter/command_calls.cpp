@@ -57,10 +57,11 @@ constexpr uint8_t kKindLetters[kKindFormula + 1] = {
     'X', 'L', 'R', 'a', 'A', 'D', 'B', 'T', 'U', 'e', 'E', 'V', 'C', 'Y', 'F', 'f',
     '$', 'W', 'y', 'v', '*', '>', '<', 0xB3, 0xB2, '#', '&', '!', '=', 0xB1, 0xC7, 'Z'};
 // The operator code each keyword is written with; -1 for those the language
-// has no symbol for.
+// has no symbol for. The letter "!" stands for `|`, the "or" of query
+// criteria, which the syntax list cannot write as a letter of its own.
 constexpr int16_t kKeywordCodes[kKindLastKeyword - kKindFirstKeyword + 1] = {
     kOpMultiply, kOpGreater, kOpLess, kOpGreaterEqual, kOpLessEqual, kOpNotEqual,
-    kOpAnd,      -1,         kOpEqual, kOpRange,       -1};
+    kOpAnd,      kOpOr,      kOpEqual, kOpRange,       -1};
 
 struct Node {
   uint8_t type;

@@ -51,6 +51,15 @@ bool MakeFieldPointer(TaggedValue* value, int16_t table, int16_t field) {
   return MakePointer(value, target);
 }
 
+bool MakeSubfieldPointer(TaggedValue* value, int16_t table, int16_t field, int16_t subfield) {
+  uint8_t target[kPointerTargetSize] = {};
+  const int16_t words[4] = {field, table, 1, subfield};
+  std::memcpy(target + kBodyOffset, words, sizeof words);
+  int32_t whole = -1;
+  std::memcpy(target + kElementOffset, &whole, 4);
+  return MakePointer(value, target);
+}
+
 bool GetPointerTarget(const TaggedValue* value, uint8_t target[kPointerTargetSize]) {
   if (value->tag != kTagPointer) return false;
   Handle h = ValuePointerHandle(value);

@@ -18,6 +18,9 @@
 // overwritten, not released. False, with value undefined, when memory ran out.
 bool MakeVariablePointer(TaggedValue* value, int16_t scope, ConstStringPtr name, int32_t element);
 bool MakeFieldPointer(TaggedValue* value, int16_t table, int16_t field);
+// A pointer to a field of a subtable: the subtable field, its table and the
+// subfield (the subfield flag set).
+bool MakeSubfieldPointer(TaggedValue* value, int16_t table, int16_t field, int16_t subfield);
 bool IsNilPointer(const TaggedValue* value);
 // A copy of the target; false for a value that holds none.
 bool GetPointerTarget(const TaggedValue* value, uint8_t target[kPointerTargetSize]);

@@ -107,6 +107,8 @@ struct DebuggerProcessBlock {
   Handle window;
 };
 
+class ContextObject;
+
 // The command library's cells of the process.
 struct CommandProcessBlock {
   uint32_t busyStartTick;     // first command run with the busy cursor on; 0 none
@@ -133,6 +135,7 @@ struct CommandProcessBlock {
   uint8_t channelOutputMapSet;
   uint8_t channelInputMap[256];   // applied to every byte received as text
   uint8_t channelOutputMap[256];  // applied to every byte sent as text
+  ContextObject* work;        // the record and query commands' state, made on first use
 };
 
 // An object owned by the context, deleted at the process's end.

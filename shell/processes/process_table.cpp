@@ -381,6 +381,8 @@ void EndProcess(int16_t number) {
   MemDisposeHandleVar(&context->debugger.window);
   delete context->object;
   context->object = nullptr;
+  delete context->commands.work;
+  context->commands.work = nullptr;
   ShrinkEndedContext(&Slots()[slot - 1]);
   context = Slots()[slot - 1];
   --liveCount;

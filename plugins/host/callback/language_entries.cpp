@@ -10,6 +10,7 @@
 #include "commands/dispatch/dispatch_command.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/display_formats.h"
+#include "foundation/text/process_queries.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/text_compare.h"
 #include "foundation/text/time_text.h"
@@ -29,6 +30,7 @@
 #include "engine/structure/table_descriptor.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/block_values.h"
+#include "foundation/text/process_queries.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/callback/formula_objects.h"
 
@@ -341,6 +343,7 @@ bool LanguageEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
     case 19: case 20: case 125: case 126: case 514: case 47: case 61: case 60: case 117: case 508:
     case 509: case 506: case 507: case 510: case 513: case 30: case 31: case 118: case 83: case 84: case 185:
+    case 403:
       break;
     default: return false;
   }
@@ -367,6 +370,7 @@ bool LanguageEntry(int16_t code, EntryParamBlock* block) {
     case 83: FormulaTokens(block, false); break;
     case 84: FormulaTokens(block, true); break;
     case 185: FormulaToText(block); break;
+    case 403: GetCurrentUserName(block->text); break;  // the name CURRENT USER gives
   }
   return true;
 }

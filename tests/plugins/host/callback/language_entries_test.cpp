@@ -299,3 +299,9 @@ TEST_F(LanguageEntriesTest, FormulaObjectsPlainAndWithAHead) {
 }
 
 }  // namespace
+
+TEST_F(LanguageEntriesTest, TheUserNameIsTheCurrentUsersAsCurrentUserGivesIt) {
+  Text(block_.text, "stale");
+  ASSERT_EQ(Send(403), 0);
+  EXPECT_EQ(Of(block_.text), "");  // no user logged in here
+}

@@ -1,0 +1,4 @@
+// GET REGISTERED CLIENTS and EXECUTE ON CLIENT.
+#pragma once
+
+void RegisterClientCommands();

@@ -1,0 +1,51 @@
+#include "commands/records/table_parameters.h"
+
+#include "commands/dispatch/command_parameters.h"
+#include "commands/dispatch/dispatch_command.h"
+#include "engine/records/current_record.h"
+#include "engine/records/table_state.h"
+#include "engine/selections/current_selection.h"
+#include "language/interpreter/execution_context.h"
+#include "language/interpreter/field_access.h"
+#include "language/tokens/token.h"
+#include "shell/processes/process_context.h"
+
+int16_t CommandParamKeyword(CommandFrame* frame, int16_t n) {
+  Token* t = CommandParamToken(frame, n);
+  if (!t || t->kind != kTokenOperator) return -1;
+  return int16_t(TokenCode(*t));
+}
+
+bool CommandParamTable(CommandFrame* frame, int16_t n, int16_t* table) {
+  Token* t = CommandParamToken(frame, n);
+  if (!t || t->kind != kTokenField) return false;
+  *table = int16_t(TokenTable(*t));
+  return true;
+}
+
+const Token* CommandParamField(CommandFrame* frame, int16_t n) {
+  Token* t = CommandParamToken(frame, n);
+  return t && t->kind == kTokenField && TokenField(*t) != 0 ? t : nullptr;
+}
+
+int16_t DefaultTable() { return CurrentCommandBlock()->defaultTable; }
+
+int16_t TableOrDefault(CommandFrame* frame) {
+  int16_t table = 0;
+  if (CommandParamTable(frame, 1, &table) && table > 0) return table;
+  return DefaultTable();
+}
+
+bool InWebProcess() { return CurrentProcessContext && CurrentProcessContext->webFlag; }
+
+void LoadFirstSelected(int16_t table) {
+  TableState* state = CurrentTableState(table);
+  if (!state) return;
+  state->position = 0;
+  GotoRecordAndSelect(state->recordCount > 0 ? GetSelectedRecord(0, table) : -1, table, 0);
+}
+
+void ReturnToCommandContext(CommandFrame* frame) {
+  if (frame->savedContext) ExecutionContext = frame->savedContext;
+  RefreshContextRecord();
+}
