@@ -8,7 +8,7 @@
 
 namespace {
 
-bool TextArrayTag(uint8_t tag) { return tag == kTagTextArray || tag == kTagFixedStringArray; }
+bool IsResultTextArrayTag(uint8_t tag) { return tag == kTagTextArray || tag == kTagFixedStringArray; }
 bool NumberArrayTag(uint8_t tag) {
   return tag == kTagRealArray || tag == kTagIntegerArray || tag == kTagLongintArray;
 }
@@ -18,7 +18,7 @@ bool EmptyArrayOf(const Token* token, VariableRef* ref, TaggedValue* value, bool
   if (!TokenVariableRef(token, ref)) return false;
   ref->element = -1;
   GetVariableByRef(ref, value);
-  if (text ? TextArrayTag(value->tag) : NumberArrayTag(value->tag)) {
+  if (text ? IsResultTextArrayTag(value->tag) : NumberArrayTag(value->tag)) {
     if (text) ResetTextArrayValue(value);
     else ResetNumberArrayValue(value);
     return true;

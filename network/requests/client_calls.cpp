@@ -18,7 +18,7 @@ std::vector<ClientQueue>& Clients() {
   return clients;
 }
 
-ClientQueue* Find(int32_t number) {
+ClientQueue* FindClientQueue(int32_t number) {
   for (ClientQueue& q : Clients())
     if (q.client.number == number) return &q;
   return nullptr;
@@ -32,7 +32,7 @@ void FreeCalls(ClientQueue* q) {
 }  // namespace
 
 void RegisterClient(ConstStringPtr name, int32_t number) {
-  if (Find(number)) return;
+  if (FindClientQueue(number)) return;
   ClientQueue q{};
   q.client.number = number;
   q.client.name[0] = uint8_t(name[0] > 31 ? 31 : name[0]);
@@ -74,7 +74,7 @@ int16_t QueueClientCall(Handle message) {
 }
 
 Handle TakeClientCall(int32_t number) {
-  ClientQueue* q = Find(number);
+  ClientQueue* q = FindClientQueue(number);
   if (!q || q->calls.empty()) return nullptr;
   Handle h = q->calls.front();
   q->calls.pop_front();
@@ -82,7 +82,7 @@ Handle TakeClientCall(int32_t number) {
 }
 
 int32_t ClientCallCount(int32_t number) {
-  ClientQueue* q = Find(number);
+  ClientQueue* q = FindClientQueue(number);
   return q ? int32_t(q->calls.size()) : 0;
 }
 

@@ -29,7 +29,7 @@ uint8_t serverQuitRequested = 0;
 
 namespace {
 
-ServerRunHooks hooks = {};
+ServerRunHooks runHooks = {};
 
 struct SystemProcess {
   ProcessEntryRoutine entry;
@@ -104,7 +104,7 @@ void UnpublishAll() {
 
 }  // namespace
 
-void InstallServerRunHooks(const ServerRunHooks* h) { hooks = h ? *h : ServerRunHooks{}; }
+void InstallServerRunHooks(const ServerRunHooks* h) { runHooks = h ? *h : ServerRunHooks{}; }
 
 void RequestServerQuit() {
   serverQuitRequested = 1;
@@ -112,10 +112,10 @@ void RequestServerQuit() {
 }
 
 void ReportServerMessage(ConstStringPtr message) {
-  if (hooks.isRunningAsService && hooks.isRunningAsService()) {
-    if (hooks.logSystemEvent) hooks.logSystemEvent(kPublishFailedEvent, message);
-  } else if (hooks.alert) {
-    hooks.alert(message);
+  if (runHooks.isRunningAsService && runHooks.isRunningAsService()) {
+    if (runHooks.logSystemEvent) runHooks.logSystemEvent(kPublishFailedEvent, message);
+  } else if (runHooks.alert) {
+    runHooks.alert(message);
   }
 }
 
@@ -135,7 +135,7 @@ void ServerRun() {
   if (NcCount() < 1) return;
   NcSetTimeoutAll(ResReadLong(kTimeoutType, 0, 2) * 60);
   if (ResReadLong(kSecureType, -2, 0) != 0 &&
-      !(hooks.enableSecureConnections && hooks.enableSecureConnections())) {
+      !(runHooks.enableSecureConnections && runHooks.enableSecureConnections())) {
     return;
   }
 
