@@ -1,6 +1,7 @@
 #include "commands/dispatch/command_table.h"
 
 #include "commands/dispatch/dispatch_command.h"
+#include "commands/dispatch/import_export_service.h"
 #include "commands/processes/maintenance_commands.h"
 #include "commands/processes/process_commands.h"
 #include "commands/records/record_commands.h"
@@ -39,4 +40,5 @@ void InstallCommandLibrary() {
   RegisterRecordCommands();
   RegisterProcessCommands();
   RegisterMaintenanceCommands();
+  RegisterImportExportCommands();
 }

@@ -1,0 +1,138 @@
+// Commands 167 and 168 through the interpreter: a table of every scalar type
+// exported as tab-delimited text and imported back, refusals that store
+// nothing, the stop of a long import, and the export's safe replacement of
+// its target.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/records/record_store.h"
+#include "shell/processes/process_context.h"
+#include <sys/stat.h>
+
+#include "tests/impexp/impexp_fixture.h"
+
+namespace {
+
+using TextRunsTest = ImportExportTest;
+
+TEST_F(TextRunsTest, ExportWritesTabDelimitedLinesAndImportRestoresTheRecords) {
+  std::vector<Row> rows = {MakeRow(1), MakeRow(2), Row{"", 0, {0, 0, 0}, "", false, 0, 0, 0}, MakeRow(4)};
+  rows[1].notes = std::string(300, 'x') + "\tend";  // a long text with a tab in it
+  for (const Row& r : rows) AddRow(r);
+
+  Run(Lines({"EXPORT TEXT([Kinds];\"out.txt\")"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Ok(), 1);
+  EXPECT_EQ(Document(), "C:\\out.txt");
+  const std::string bytes = Get("out.txt");
+  EXPECT_EQ(bytes.substr(0, bytes.find("\r\n") + 2),
+            "Name 1\t-1.75\t02/02/1951\tnote 1\tTrue\t-99\t1007\t00:00:38\r\n");
+  // The tab inside the text became a space; every record ends CR LF.
+  EXPECT_NE(bytes.find(std::string(300, 'x') + " end\t"), std::string::npos);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 4);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\t'), 4 * 7);
+
+  rows[1].notes = std::string(300, 'x') + " end";
+  ASSERT_EQ(SetSelectionSize(kKinds, 0), 0);
+  Run(Lines({"IMPORT TEXT([Kinds];\"out.txt\")"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Ok(), 1);
+  ASSERT_EQ(CurrentTableState(kKinds)->recordCount, 4);
+  for (int32_t i = 0; i < 4; ++i) ExpectSameRow(ReadRow(i), rows[size_t(i)]);
+}
+
+TEST_F(TextRunsTest, TheDefaultTableServesWhenNoneIsNamed) {
+  AddRow(MakeRow(7));
+  CurrentCommandBlock()->defaultTable = kKinds;
+  Run(Lines({"EXPORT TEXT(\"seven.txt\")"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Ok(), 1);
+  EXPECT_EQ(Get("seven.txt").substr(0, 7), "Name 7\t");
+}
+
+TEST_F(TextRunsTest, RefusedFilesStoreNothingAndLeaveOkZero) {
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty: no file
+    int16_t alertKind;
+  } cases[] = {
+      {"missing.txt", "", kAlertCannotOpen},
+      {"wide.txt", std::string("\xFF\xFEN\0a\0m\0e\0\r\0\n\0", 14), kAlertCannotOpen},
+      {"wideBig.txt", std::string("\xFE\xFF\0N\0a\0\r\0\n", 10), kAlertCannotOpen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.bytes.empty()) Put(c.name, c.bytes);
+    ImportExportLastAlert().kind = -1;
+    SetOKValue(1);
+    Run(Lines({std::string("IMPORT TEXT([Kinds];\"") + c.name + "\")"}));
+    EXPECT_EQ(LastRuntimeError, 0);
+    EXPECT_EQ(Ok(), 0);
+    EXPECT_EQ(Variable("OK"), 0);
+    EXPECT_EQ(CurrentTableState(kKinds)->recordCount, 0);
+    EXPECT_EQ(ImportExportLastAlert().kind, c.alertKind);
+    EXPECT_EQ(CountRecords(kKinds), 0);
+  }
+}
+
+TEST_F(TextRunsTest, AStopDuringALongImportKeepsTheRecordsStoredBeforeIt) {
+  std::string text;
+  for (int32_t i = 0; i < 5000; ++i) text += "Row " + std::to_string(i) + "\t" + std::to_string(i) + "\r\n";
+  Put("long.txt", text);
+  {
+    ShownProgress progress(1234);  // the user stops at the 1234th report
+    Run(Lines({"IMPORT TEXT([Kinds];\"long.txt\")"}));
+    EXPECT_EQ(StoppingProgress::kinds.front(), 16);
+  }
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Ok(), 0);
+  // Report 1 shows 0 records: report n follows record n - 1.
+  EXPECT_EQ(CountRecords(kKinds), 1233);
+  EXPECT_EQ(CurrentTableState(kKinds)->recordCount, 1233);
+  EXPECT_EQ(ReadRow(1232).name, "Row 1232");
+  EXPECT_EQ(ReadRow(1232).amount, 1232);
+}
+
+TEST_F(TextRunsTest, ProgressFollowsTheExportToItsLastRecord) {
+  for (int32_t i = 0; i < 120; ++i) AddRow(MakeRow(i));
+  ShownProgress progress(0);
+  Run(Lines({"EXPORT TEXT([Kinds];\"all.txt\")"}));
+  EXPECT_EQ(Ok(), 1);
+  ASSERT_FALSE(StoppingProgress::kinds.empty());
+  EXPECT_EQ(StoppingProgress::kinds.front(), 17);
+  EXPECT_EQ(StoppingProgress::lastCurrent, 120);
+  EXPECT_EQ(StoppingProgress::lastMaximum, 120);
+  EXPECT_EQ(StoppingProgress::titles.front(), "Exporting Text");
+}
+
+TEST_F(TextRunsTest, AnExportReplacesItsTargetOnlyWhenComplete) {
+  Put("kept.txt", "old contents");
+  // An empty selection creates no file and leaves the old one.
+  Run(Lines({"EXPORT TEXT([Kinds];\"kept.txt\")"}));
+  EXPECT_EQ(Ok(), 0);
+  EXPECT_EQ(ImportExportLastAlert().kind, kAlertNoRecords);
+  EXPECT_EQ(Get("kept.txt"), "old contents");
+  Run(Lines({"EXPORT TEXT([Kinds];\"never.txt\")"}));
+  EXPECT_FALSE(OnDisk("never.txt"));
+
+  for (int32_t i = 1; i <= 3; ++i) AddRow(MakeRow(i));
+  Run(Lines({"EXPORT TEXT([Kinds];\"kept.txt\")"}));
+  EXPECT_EQ(Ok(), 1);
+  const std::string whole = Get("kept.txt");
+  EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 3);
+  // A stop ends the run after the current record: the document keeps what
+  // was written, and OK is 0.
+  {
+    ShownProgress progress(1);
+    Run(Lines({"EXPORT TEXT([Kinds];\"kept.txt\")"}));
+  }
+  EXPECT_EQ(Ok(), 0);
+  const std::string stopped = Get("kept.txt");
+  EXPECT_EQ(std::count(stopped.begin(), stopped.end(), '\n'), 1);
+  EXPECT_EQ(stopped.substr(0, 7), "Name 1\t");
+  EXPECT_FALSE(OnDisk("kept.txt.tmp"));
+}
+
+}  // namespace
