@@ -272,7 +272,7 @@ uint8_t ImportExportFormat::GuessType(ConstStringPtr text) const {
     int16_t b = 0;
     TextToBoolean(text, &b);
     BooleanToText(b, word);
-    if (n > 0 && word[0] == text[0] && std::memcmp(word + 1, text + 1, size_t(n)) == 0) return kGuessBoolean;
+    if (n > 0 && ComparePStrTextMode1(word, text) == kTextsEqual) return kGuessBoolean;
   }
   {
     int32_t seconds = 0;

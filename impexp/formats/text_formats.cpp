@@ -363,6 +363,7 @@ int16_t FixedWidthTextFormat::ReadRecord() {
   bool more = true;
   bool lineEnded = false;
   bool filledLast = false;
+  int32_t taken = 0;  // bytes of this record
   for (ImportExportColumn* c = s->importColumns; c; c = c->next) {
     int32_t count = 0;
     int16_t stop = kStopFull;
@@ -371,6 +372,12 @@ int16_t FixedWidthTextFormat::ReadRecord() {
       more = ReadField(field, &count, &stop, c->width > 0 ? (c->width > kFieldBytes ? kFieldBytes : c->width) : kFieldBytes,
                        s->recordEnd, nullptr);
       if (stop == kStopEndA) lineEnded = true;
+      taken += count + (stop == kStopEndA ? 1 : 0);
+    }
+    if (!more && taken == 0) {
+      // The file ended before this record began: no record.
+      recordCount = nextRecord;
+      return kEndOfDocument;
     }
     int32_t n = count;
     if (c->type == kFieldAlpha || c->type == kFieldText)
@@ -390,8 +397,6 @@ int16_t FixedWidthTextFormat::ReadRecord() {
     } while (more && stop == kStopFull);
   }
   if (!more) {
-    int32_t at = ReaderPosition();
-    (void)at;
     ++nextRecord;
     recordCount = nextRecord;
     return kEndOfDocument;
