@@ -1,5 +1,6 @@
 #include "impexp/runs/import_export_runs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/records/record_saving.h"
 #include "engine/records/table_state.h"
 #include "engine/selections/current_selection.h"
+#include "engine/sets/selection_transfer.h"
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
 #include "foundation/memory/engine_error.h"
@@ -19,6 +21,7 @@
 #include "impexp/columns/import_export_column.h"
 #include "impexp/formats/import_export_format.h"
 #include "impexp/runs/import_export_settings.h"
+#include "language/values/array_value.h"
 #include "language/variables/language_state.h"
 #include "language/variables/variables.h"
 #include "platform/fs/file_locations.h"
@@ -109,6 +112,50 @@ void StoreImportedRecord(ImportExportSettings* s, ImportExportFormat* f, int32_t
 
 OSType FileTypeOf(uint8_t kind) { return FileTypeOfFormat(kind); }
 
+// The whole batch of the import columns into new records through one
+// engine transfer; a column without a field, or a field the transfer
+// refuses, cancels the batch. Answers the records of the batch.
+int32_t StoreImportedBatchByArrays(ImportExportSettings* s, ImportExportFormat* f, int32_t total) {
+  const int16_t table = s->tableNumber;
+  // The records read: a batch is whole unless the file ended inside it.
+  int32_t inBatch = std::min(f->BatchSize(), total - f->batchStart);
+  for (ImportExportColumn* c = s->importColumns; c; c = c->next) inBatch = std::min(inBatch, c->filledCount);
+  if (inBatch <= 0) return f->BatchSize();
+  SelectionArrayTransfer transfer(table);
+  for (ImportExportColumn* c = s->importColumns; c; c = c->next) {
+    if (!c->source) return inBatch;
+    if (!c->source->IsField()) continue;  // variables take no part
+    if (!IsArrayTag(c->values.tag)) continue;
+    // The arrays were made for the largest batch.
+    if (ResizeArrayValue(&c->values, c->values.tag, inBatch, 0) != 0) return inBatch;
+    if (transfer.AddTransferField(table, c->source->field, &c->values) < 0) return inBatch;
+  }
+  if (OSErr err = transfer.CopyArraysToSelection(1); err != 0 && SaveError == 0) SaveError = err;
+  return inBatch;
+}
+
+// The batch of export records through one engine transfer from the
+// selection; false when a field refuses it (nothing of the batch copied).
+bool LoadExportBatchByArrays(ImportExportSettings* s, ImportExportFormat* f, int32_t first, int32_t count) {
+  const int16_t table = s->tableNumber;
+  const int32_t total = f->recordCount < 0 ? -f->recordCount : f->recordCount;
+  if (first >= total) return false;
+  SelectionArrayTransfer transfer(table);
+  int32_t columns = 0;
+  for (ImportExportColumn* c = s->exportColumns; c; c = c->next, ++columns)
+    if (!c->source || !c->source->IsField() || transfer.AddTransferField(table, c->source->field) < 0) return false;
+  const int32_t last = std::min(first + count, total) - 1;
+  if (transfer.CopySelectionToArrays(first, last) != 0) return false;
+  int32_t i = 0;
+  for (ImportExportColumn* c = s->exportColumns; c; c = c->next, ++i) {
+    ClearValue(&c->values);
+    transfer.TakeTransferArray(i, &c->values);
+    c->filledCount = last - first + 1;
+  }
+  f->nextRecord = last + 1;
+  return true;
+}
+
 }  // namespace
 
 int16_t LoadBatch(ImportExportFormat* f, int32_t first, int32_t count) {
@@ -136,6 +183,7 @@ int16_t LoadBatch(ImportExportFormat* f, int32_t first, int32_t count) {
   f->nextRecord = first;
   f->batchStart = first;
   for (ImportExportColumn* c = s->exportColumns; c; c = c->next) c->ResetValues();
+  if (s->fastArrays) return LoadExportBatchByArrays(s, f, first, size) ? 0 : kEndOfDocument;
   for (int32_t i = 0; i < size; ++i)
     if (f->NextRecord() != 0) break;
   return 0;
@@ -145,15 +193,16 @@ bool ImportExportFormat::DecideArrayTransfer() {
   hasPictureColumns = 0;
   hasTextColumns = 0;
   ImportExportColumn* list = reader ? settings->importColumns : settings->exportColumns;
+  bool arrays = !settings->useForm;
   for (ImportExportColumn* c = list; c; c = c->next) {
     uint8_t type = reader ? (c->source ? c->source->SourceFieldType() : c->type) : c->type;
     if (type == kFieldPicture || type == kFieldBlob) hasPictureColumns = 1;
     if (type == kFieldText) hasTextColumns = 1;
+    if (type == kFieldPicture || type == kFieldBlob || type == kFieldText || type == kFieldTime) arrays = false;
+    if (c->source && c->source->IsField() && c->source->table != settings->tableNumber) arrays = false;
   }
-  // Records move one by one through the columns; the engine's array
-  // transfer is not used by these runs.
-  settings->fastArrays = 0;
-  return false;
+  settings->fastArrays = arrays ? 1 : 0;
+  return arrays;
 }
 
 int16_t ImportExportFormat::RunImport() {
@@ -183,8 +232,12 @@ int16_t ImportExportFormat::RunImport() {
       firstBatch = 1;
       return 0;
     }
-    if (s->importMode != 2) StoreImportedRecord(s, this, n);
-    ++n;
+    if (s->fastArrays) {
+      n += StoreImportedBatchByArrays(s, this, recordCount < 0 ? -recordCount : recordCount);
+    } else {
+      if (s->importMode != 2) StoreImportedRecord(s, this, n);
+      ++n;
+    }
     ProgressUpdate(n, recordCount < 0 ? -recordCount : recordCount, 0);
     if (n >= batchStart + BatchSize()) LoadBatch(this, n, BatchSize());
   }

@@ -43,6 +43,23 @@ TEST_F(TextRunsTest, ExportWritesTabDelimitedLinesAndImportRestoresTheRecords) {
   for (int32_t i = 0; i < 4; ++i) ExpectSameRow(ReadRow(i), rows[size_t(i)]);
 }
 
+TEST_F(TextRunsTest, ATableOfScalarFieldsMovesWholeBatchesThroughTheEngineTransfer) {
+  // Notes: a longint and an alpha field, so both runs take the array path.
+  constexpr int16_t kNotesTable = 2;
+  std::string text;
+  for (int32_t i = 0; i < 457; ++i) text += std::to_string(i * 3) + "\tTitle " + std::to_string(i) + "\r\n";
+  Put("notes.txt", text);
+  Run(Lines({"IMPORT TEXT([Notes];\"notes.txt\")"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Ok(), 1);
+  EXPECT_EQ(CountRecords(kNotesTable), 457);
+
+  ASSERT_EQ(SelectAllRecords(kNotesTable), 0);
+  Run(Lines({"EXPORT TEXT([Notes];\"again.txt\")"}));
+  EXPECT_EQ(Ok(), 1);
+  EXPECT_EQ(Get("again.txt"), text);
+}
+
 TEST_F(TextRunsTest, TheDefaultTableServesWhenNoneIsNamed) {
   AddRow(MakeRow(7));
   CurrentCommandBlock()->defaultTable = kKinds;
@@ -78,8 +95,9 @@ TEST_F(TextRunsTest, RefusedFilesStoreNothingAndLeaveOkZero) {
 }
 
 TEST_F(TextRunsTest, AStopDuringALongImportKeepsTheRecordsStoredBeforeIt) {
+  // A text column: records are stored one by one.
   std::string text;
-  for (int32_t i = 0; i < 5000; ++i) text += "Row " + std::to_string(i) + "\t" + std::to_string(i) + "\r\n";
+  for (int32_t i = 0; i < 5000; ++i) text += "Row " + std::to_string(i) + "\t" + std::to_string(i) + "\t\tnote\r\n";
   Put("long.txt", text);
   {
     ShownProgress progress(1234);  // the user stops at the 1234th report
@@ -93,6 +111,17 @@ TEST_F(TextRunsTest, AStopDuringALongImportKeepsTheRecordsStoredBeforeIt) {
   EXPECT_EQ(CurrentTableState(kKinds)->recordCount, 1233);
   EXPECT_EQ(ReadRow(1232).name, "Row 1232");
   EXPECT_EQ(ReadRow(1232).amount, 1232);
+
+  // Scalar columns move by batches of 200: a stop takes effect between two.
+  text.clear();
+  for (int32_t i = 0; i < 5000; ++i) text += std::to_string(i) + "\tTitle\r\n";
+  Put("notes.txt", text);
+  {
+    ShownProgress progress(3);
+    Run(Lines({"IMPORT TEXT([Notes];\"notes.txt\")"}));
+  }
+  EXPECT_EQ(Ok(), 0);
+  EXPECT_EQ(CountRecords(2), 400);
 }
 
 TEST_F(TextRunsTest, ProgressFollowsTheExportToItsLastRecord) {
