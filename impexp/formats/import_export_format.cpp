@@ -13,6 +13,7 @@
 #include "foundation/text/time_text.h"
 #include "framework/core/object/vstream.h"
 #include "impexp/columns/import_export_column.h"
+#include "impexp/runs/form_columns.h"
 #include "impexp/runs/import_export_settings.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
@@ -388,6 +389,8 @@ int16_t ImportExportFormat::LoadNextExportRecord() {
   if (record >= 0 && GotoRecord(record, table) == 0) {
     TableState* state = CurrentTableState(table);
     if (state) state->position = nextRecord;
+    const ImportExportFormServices& forms = ImportExportForms();
+    if (settings->useForm && forms.runFormEventMethods) forms.runFormEventMethods(table, settings->formNumber);
     for (ImportExportColumn* c = settings->exportColumns; c; c = c->next)
       c->TakeFromRecord(table, nextRecord - batchStart);
   }

@@ -94,8 +94,7 @@ void StoreImportedRecord(ImportExportSettings* s, ImportExportFormat* f, int32_t
     } else {
       TaggedValue v;
       c->GetValue(&v, index);
-      SetProcessVariable(c->source->name, &v);
-      ClearValue(&v);
+      SetProcessVariable(c->source->name, &v);  // the variable takes the copy
     }
   }
   const OSErr err = SaveNewRecord(table);

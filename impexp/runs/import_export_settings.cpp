@@ -15,6 +15,7 @@
 #include "impexp/columns/import_export_column.h"
 #include "impexp/formats/import_export_format.h"
 #include "impexp/formats/text_formats.h"
+#include "impexp/runs/form_columns.h"
 #include "language/variables/delimiter_variables.h"
 #include "language/variables/language_state.h"
 #include "language/variables/ok_variable.h"
@@ -556,10 +557,91 @@ void ImportExportSettings::ExportColumnsFromFields() {
   }
 }
 
-// Forms are not part of this server yet: no table has an input or output
-// form, so the form builders leave the columns to the field builders.
-void ImportExportSettings::ImportColumnsFromForm() { ImportColumnsFromFields(); }
-void ImportExportSettings::ExportColumnsFromForm() { ExportColumnsFromFields(); }
+namespace {
+
+ImportExportFormServices gFormServices = {};
+
+struct FormWalk {
+  ImportExportSettings* settings;
+  ImportExportColumn* next;  // the next import column to bind
+};
+
+bool BindImportColumn(const FormColumnObject& object, void* ref) {
+  FormWalk* walk = static_cast<FormWalk*>(ref);
+  if (!walk->next) return false;
+  if (object.isField) {
+    ColumnSource source(object.table ? object.table : walk->settings->tableNumber, object.field, nullptr);
+    walk->next->SetSource(&source);
+  } else if (object.variableKind == 0) {
+    ColumnSource source(0, 0, object.variableName);
+    walk->next->SetSource(&source);
+  } else {
+    return true;  // other objects are skipped
+  }
+  walk->next = walk->next->next;
+  return walk->next != nullptr;
+}
+
+bool AppendExportColumn(const FormColumnObject& object, void* ref) {
+  FormWalk* walk = static_cast<FormWalk*>(ref);
+  ImportExportSettings* s = walk->settings;
+  ImportExportColumn* c = nullptr;
+  if (object.isField) {
+    ColumnSource source(object.table ? object.table : s->tableNumber, object.field, nullptr);
+    c = new (std::nothrow) ImportExportColumn(s->formatObject, source);
+  } else if (object.variableKind == 0 || object.variableKind == 1) {
+    ColumnSource source(0, 0, object.variableName);
+    c = new (std::nothrow) ImportExportColumn(s->formatObject, source);
+    if (c) {
+      c->type = object.valueKind == kTagUndefined ? uint8_t(kFieldAlpha) : object.valueKind;
+      c->width = c->ExportWidth();
+    }
+  } else {
+    return true;
+  }
+  if (!c) return false;
+  if (c->type == kFieldDate || c->type == kFieldTime) c->dateTimeFormat = object.dateTimeFormat;
+  else CopyP(c->displayFormat, object.displayFormat);
+  ImportExportColumn** tail = &s->exportColumns;
+  while (*tail) tail = &(*tail)->next;
+  *tail = c;
+  return true;
+}
+
+}  // namespace
+
+void InstallImportExportFormServices(const ImportExportFormServices* services) {
+  gFormServices = services ? *services : ImportExportFormServices{};
+}
+
+const ImportExportFormServices& ImportExportForms() { return gFormServices; }
+
+// Without a form chosen (no forms installed, or none for the table) the
+// columns follow the table's fields: a server without forms still moves
+// every field.
+void ImportExportSettings::ImportColumnsFromForm() {
+  const int16_t form = gFormServices.inputFormNumber ? gFormServices.inputFormNumber(tableNumber) : 0;
+  if (form == 0 || !gFormServices.loadFormForTable) {
+    ImportColumnsFromFields();
+    return;
+  }
+  useForm = 1;
+  formNumber = form;
+  FormWalk walk{this, importColumns};
+  if (walk.next) gFormServices.loadFormForTable(tableNumber, form, BindImportColumn, &walk);
+}
+
+void ImportExportSettings::ExportColumnsFromForm() {
+  const int16_t form = gFormServices.outputFormNumber ? gFormServices.outputFormNumber(tableNumber) : 0;
+  if (form == 0 || !gFormServices.loadFormForTable) {
+    ExportColumnsFromFields();
+    return;
+  }
+  useForm = 1;
+  formNumber = form;
+  FormWalk walk{this, nullptr};
+  gFormServices.loadFormForTable(tableNumber, form, AppendExportColumn, &walk);
+}
 
 void ImportExportSettings::FinishRun() {
   if (CurrentLanguageState()->okValue == 1) {
