@@ -128,6 +128,26 @@ TEST_F(TextFormatsTest, LongFieldsAreReadWholeUpToTheirLimit) {
   EXPECT_EQ(records[1][1], huge.substr(32767));
 }
 
+TEST_F(TextFormatsTest, SeekingCountsRecordsWhateverTheirLength) {
+  ImportExportFormat* f = Open("a\r\n" + std::string(600, 'x') + "\r\nc\r\nd\r\n", kFormatDelimited);
+  ASSERT_EQ(f->ReadHeader(), 0);
+  Columns(1);
+  EXPECT_EQ(f->SeekRecord(2), 0);
+  EXPECT_EQ(f->nextRecord, 2);
+  f->batchStart = 2;
+  EXPECT_EQ(f->ReadRecord(), 0);
+  Str255 text;
+  Handle h = nullptr;
+  int32_t length = 0;
+  settings_->importColumns->GetValueText(text, 0, &h, &length, true, false);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "c");
+  // Back to an earlier record: from the data start again.
+  EXPECT_EQ(f->SeekRecord(1), 0);
+  EXPECT_EQ(f->ReaderPosition(), 3);
+  EXPECT_EQ(f->SeekRecord(9), kEndOfDocument);
+  EXPECT_EQ(f->recordCount, 4);
+}
+
 TEST_F(TextFormatsTest, AnEndStringMatchIsNotRetriedFromTheMismatchedByte) {
   ImportExportFormat* f = Open("xaab\tz\r\n", kFormatDelimited);
   ASSERT_EQ(f->ReadHeader(), 0);
