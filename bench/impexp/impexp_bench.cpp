@@ -19,6 +19,7 @@
 
 #include "bench/engine/peer.h"
 #include "engine/records/record_store.h"
+#include "engine/storage/checkpoint.h"
 #include "engine/selections/current_selection.h"
 #include "framework/core/io/swap_rsrc.h"
 #include "framework/core/io/vsystem.h"
@@ -43,20 +44,34 @@ struct Settings {
   std::string folder = "/tmp/qzimpexp";
 };
 
-// The run's progress, as a window would show it: a percentage on standard
-// error, about every 10 to 16 ticks.
+// The run's progress, as a window would show it: each percent on standard
+// error. It also plays the cache flush process, which the server's
+// scheduler would run between the records: its turn every 10000 records
+// (it checkpoints when the flush is due).
 class PrintedProgress : public ProgressIndicator {
  public:
   explicit PrintedProgress(const char* what)
-      : ProgressIndicator(reinterpret_cast<const uint8_t*>("\x08" "progress"), 0, 0), what_(what) {}
+      : ProgressIndicator(reinterpret_cast<const uint8_t*>("\x08" "progress"), 0, kProgressEveryUpdate),
+        what_(what) {}
   void Report(bool) override {
-    if (maximum > 0)
-      std::fprintf(stderr, "\r%s: %d of %d (%3d%%)", what_, current, maximum, int(int64_t(current) * 100 / maximum));
+    if (++updates_ % 10000 == 0) {
+      OSErr err = 0;
+      storage::CacheFlushTurn(&err);
+      if (err != 0) std::fprintf(stderr, "\nimpexpbench: cache flush: error %d\n", err);
+    }
+    const int32_t percent = maximum > 0 ? int32_t(int64_t(current) * 100 / maximum) : 0;
+    if (percent == shown_) return;
+    shown_ = percent;
+    std::fprintf(stderr, "\r%s: %d of %d (%3d%%)", what_, current, maximum, percent);
   }
-  void Restart(ConstStringPtr t, uint8_t k, uint32_t) override { ProgressIndicator::Restart(t, k, 0); }
+  void Restart(ConstStringPtr t, uint8_t k, uint32_t) override {
+    ProgressIndicator::Restart(t, k, kProgressEveryUpdate);
+  }
 
  private:
   const char* what_;
+  int64_t updates_ = 0;
+  int32_t shown_ = -1;
 };
 
 class ShownProgress {
