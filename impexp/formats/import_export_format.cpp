@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "engine/records/current_record.h"
+#include "engine/records/record_store.h"
+#include "engine/transactions/transaction.h"
 #include "engine/records/table_state.h"
 #include "engine/selections/current_selection.h"
 #include "engine/structure/structure_file.h"
@@ -346,8 +348,8 @@ int16_t ImportExportFormat::RewindRecords() {
   }
   const int16_t table = settings ? settings->tableNumber : 0;
   TableState* state = table > 0 && table <= TableCount() ? CurrentTableState(table) : nullptr;
-  tableRecordCount = state ? state->recordCount : 0;
-  recordCount = state ? state->recordCount : 0;
+  tableRecordCount = state ? CountRecords(table) + (InTransaction() ? state->newTransactionRecords : 0) : 0;
+  recordCount = !state ? 0 : settings->allRecords ? tableRecordCount : state->recordCount;
   batchStart = kNoBatch;
   nextRecord = 0;
   return 0;

@@ -281,6 +281,7 @@ int16_t RunExport(ImportExportSettings* s, ImportExportFormat* f) {
   f->fieldEndLength = DelimiterLength(s->fieldEnd);
   f->recordEndLength = DelimiterLength(s->recordEnd);
   f->fileEndLength = DelimiterLength(s->fileEnd);
+  if (s->allRecords) s->SetAllRecordsAside(s->tableNumber);
   f->RewindRecords();
   f->firstBatch = 0;
   f->DecideArrayTransfer();
@@ -296,6 +297,7 @@ int16_t RunExport(ImportExportSettings* s, ImportExportFormat* f) {
   }
   ok = f->WriteFooter() && ok;
   ProgressEnd();
+  if (s->allRecords) s->RestoreSelection();
   err = stream->CloseWrite(true);
   delete stream;
   f->writer = nullptr;

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "engine/records/table_state.h"
+#include "engine/selections/current_selection.h"
+#include "engine/sets/named_sets.h"
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
@@ -125,6 +128,7 @@ ImportExportSettings::ImportExportSettings(uint8_t plain) : tableNumber(0), plai
 }
 
 ImportExportSettings::~ImportExportSettings() {
+  RestoreSelection();
   DeleteColumnList(exportColumns);
   DeleteColumnList(importColumns);
   delete formatObject;
@@ -142,7 +146,30 @@ void ImportExportSettings::ResetDelimiters() {
   if (format == kFormatFixed) fieldEnd[0] = 0;
 }
 
-void ImportExportSettings::SetTable(int16_t table) { tableNumber = table; }
+// The table's selection set aside while a run covers all its records: a
+// named set whose name (bytes 2, 1, 3) no language name can spell.
+const uint8_t kPrivateSetName[] = {3, 2, 1, 3};
+
+void ImportExportSettings::SetAllRecordsAside(int16_t table) {
+  if (savedSelection_ || table < 1 || table > TableCount()) return;
+  TableState* state = CurrentTableState(table);
+  if (CreateSetFromSelection(kPrivateSetName, table, state ? state->position : -1) != 0) return;
+  savedSelection_ = true;
+  SelectAllRecords(table);
+}
+
+void ImportExportSettings::RestoreSelection() {
+  if (!savedSelection_) return;
+  savedSelection_ = false;
+  UseSet(kPrivateSetName, nullptr, nullptr);
+  RemoveSetFromList(kPrivateSetName);
+}
+
+void ImportExportSettings::SetTable(int16_t table) {
+  if (allRecords) RestoreSelection();
+  tableNumber = table;
+  if (allRecords) SetAllRecordsAside(table);
+}
 
 ImportExportColumn* ImportExportSettings::AppendImportColumn(uint8_t type, ConstStringPtr name, int16_t width,
                                                               ImportExportColumn* after) {

@@ -95,6 +95,11 @@ class ImportExportSettings {
   void ImportColumnsFromFields();
   void ExportColumnsFromFields();
   void FinishRun();
+  // With allRecords: the table's selection goes into the private set and
+  // every record is selected (once; nothing when it is already aside), and
+  // comes back from the set, which is then removed.
+  void SetAllRecordsAside(int16_t table);
+  void RestoreSelection();
 
   int16_t tableNumber;
   uint8_t format = 0;

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "engine/records/record_store.h"
+#include "engine/sets/named_sets.h"
+#include "impexp/columns/import_export_column.h"
+#include "impexp/formats/import_export_format.h"
 #include "shell/processes/process_context.h"
 #include <sys/stat.h>
 
@@ -58,6 +61,27 @@ TEST_F(TextRunsTest, ATableOfScalarFieldsMovesWholeBatchesThroughTheEngineTransf
   Run(Lines({"EXPORT TEXT([Notes];\"again.txt\")"}));
   EXPECT_EQ(Ok(), 1);
   EXPECT_EQ(Get("again.txt"), text);
+}
+
+TEST_F(TextRunsTest, AllRecordsAreExportedWithTheSelectionSetAsideAndBroughtBack) {
+  for (int32_t i = 1; i <= 3; ++i) AddRow(MakeRow(i));
+  const int32_t second = GetSelectedRecord(1, kKinds);
+  ASSERT_EQ(SelectOneRecord(kKinds, second), 0);
+  ImportExportSettings s(0);
+  s.tableNumber = kKinds;
+  s.allRecords = 1;
+  s.ResetDelimiters();
+  ASSERT_TRUE(s.SetFilePath(P("C:\\every.txt")));
+  s.ExportColumnsFromFields();
+  ImportExportFormat* writer = NewFormatWriter(kFormatDelimited, &s);
+  for (ImportExportColumn* c = s.exportColumns; c; c = c->next) c->format = writer;
+  EXPECT_EQ(RunExport(&s, writer), 1);
+  delete writer;
+  const std::string bytes = Get("every.txt");
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 3);
+  ASSERT_EQ(CurrentTableState(kKinds)->recordCount, 1);
+  EXPECT_EQ(GetSelectedRecord(0, kKinds), second);
+  EXPECT_EQ(FindNamedSet(reinterpret_cast<const uint8_t*>("\x03\x02\x01\x03")), nullptr);
 }
 
 TEST_F(TextRunsTest, TheDefaultTableServesWhenNoneIsNamed) {
