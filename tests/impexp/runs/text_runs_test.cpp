@@ -118,6 +118,24 @@ TEST_F(TextRunsTest, RefusedFilesStoreNothingAndLeaveOkZero) {
   }
 }
 
+TEST_F(TextRunsTest, DifAndSylkFindNoReadableFormatYet) {
+  AddRow(MakeRow(1));
+  Put("old.slk", "ID;P\r\nE\r\n");
+  for (const char* line : {"EXPORT DIF([Kinds];\"out.dif\")", "EXPORT SYLK([Kinds];\"out.slk\")",
+                           "IMPORT DIF([Kinds];\"old.slk\")", "IMPORT SYLK([Kinds];\"old.slk\")"}) {
+    SCOPED_TRACE(line);
+    ImportExportLastAlert().kind = -1;
+    SetOKValue(1);
+    Run(Lines({line}));
+    EXPECT_EQ(LastRuntimeError, 0);
+    EXPECT_EQ(Ok(), 0);
+    EXPECT_EQ(ImportExportLastAlert().kind, kAlertCannotOpen);
+  }
+  EXPECT_FALSE(OnDisk("out.dif"));
+  EXPECT_FALSE(OnDisk("out.slk"));
+  EXPECT_EQ(CountRecords(kKinds), 1);
+}
+
 TEST_F(TextRunsTest, AStopDuringALongImportKeepsTheRecordsStoredBeforeIt) {
   // A text column: records are stored one by one.
   std::string text;
