@@ -85,12 +85,17 @@ void DocumentPath(ConstStringPtr name, StringPtr path) {
 
 void StoreImportedRecord(ImportExportSettings* s, ImportExportFormat* f, int32_t n) {
   const int16_t table = s->tableNumber;
-  if (GotoRecord(kNewRecord, table) != 0) return;
+  if (OSErr err = GotoRecord(kNewRecord, table); err != 0) {
+    if (SaveError == 0) SaveError = err;
+    return;
+  }
   const int32_t index = n - f->batchStart;
   for (ImportExportColumn* c = s->importColumns; c; c = c->next) {
     if (!c->source) continue;
     if (c->source->IsField()) {
-      c->StoreElementIntoField(table, c->source->field, index);
+      // A value the field refuses leaves it empty; the run says it failed.
+      if (OSErr err = c->StoreElementIntoField(table, c->source->field, index); err != 0 && SaveError == 0)
+        SaveError = err;
     } else {
       TaggedValue v;
       c->GetValue(&v, index);
@@ -102,7 +107,9 @@ void StoreImportedRecord(ImportExportSettings* s, ImportExportFormat* f, int32_t
   if (err == 0 && SaveError == 0 && state && state->currentRecord >= 0) {
     const int32_t record = state->currentRecord;
     const int32_t size = state->recordCount;
-    if (SetSelectionSize(table, size + 1) == 0) SetSelectedRecord(size, table, record);
+    OSErr err2 = SetSelectionSize(table, size + 1);
+    if (err2 == 0) err2 = SetSelectedRecord(size, table, record);
+    if (err2 != 0 && SaveError == 0) SaveError = err2;
   } else if (err != 0 && SaveError == 0) {
     SaveError = err;
   }
@@ -182,7 +189,13 @@ int16_t LoadBatch(ImportExportFormat* f, int32_t first, int32_t count) {
   f->nextRecord = first;
   f->batchStart = first;
   for (ImportExportColumn* c = s->exportColumns; c; c = c->next) c->ResetValues();
-  if (s->fastArrays) return LoadExportBatchByArrays(s, f, first, size) ? 0 : kEndOfDocument;
+  if (s->fastArrays) {
+    if (LoadExportBatchByArrays(s, f, first, size)) return 0;
+    // A field the transfer refused: the records are loaded one by one from
+    // here on, rather than written empty.
+    s->fastArrays = 0;
+    f->nextRecord = first;
+  }
   for (int32_t i = 0; i < size; ++i)
     if (f->NextRecord() != 0) break;
   return 0;
@@ -241,6 +254,12 @@ int16_t ImportExportFormat::RunImport() {
     if (n >= batchStart + BatchSize()) LoadBatch(this, n, BatchSize());
   }
   if (progressStopRequested || EngineError != 0 || SaveError != 0) result = 0;
+  // A read error ends the document like its end, but the run did not
+  // import it all.
+  if (lastReadError) {
+    ShowImportExportAlert(kAlertCannotRead, -36, s->documentPath, nullptr);
+    result = 0;
+  }
   ClearRunFlags();
   UnloadRecord(table);
   ProgressEnd();

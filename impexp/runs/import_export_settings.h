@@ -42,6 +42,7 @@ constexpr OSType kImportExportCreator = FourCC("QZ06");
 constexpr int16_t kAlertCannotCreate = 2;
 constexpr int16_t kAlertCannotOpen = 6;
 constexpr int16_t kAlertSettingsVersion = 14;
+constexpr int16_t kAlertCannotRead = 15;
 constexpr int16_t kAlertNoRecords = 0;  // item 1: an export without records
 
 // The file type a format kind writes; 0 above 6.
