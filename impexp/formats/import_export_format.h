@@ -108,7 +108,7 @@ class ImportExportFormat {
   void MoveReader(int32_t position);
   // One byte through the input map; false at the end of the file.
   bool ReadByte(uint8_t* byte);
-  // The batch size of Part of the run: 50 for the first batch, 20 with
+  // Records per batch of the run: 50 for the first batch, 20 with
   // pictures, 50 with texts, else 200.
   int32_t BatchSize() const;
 

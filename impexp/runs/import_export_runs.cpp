@@ -116,8 +116,6 @@ void StoreImportedRecord(ImportExportSettings* s, ImportExportFormat* f, int32_t
   UnloadRecord(table);
 }
 
-OSType FileTypeOf(uint8_t kind) { return FileTypeOfFormat(kind); }
-
 // The whole batch of the import columns into new records through one
 // engine transfer; a column without a field, or a field the transfer
 // refuses, cancels the batch. Answers the records of the batch.
@@ -277,7 +275,7 @@ int16_t RunExport(ImportExportSettings* s, ImportExportFormat* f) {
   std::memcpy(temporary, target, size_t(target[0]) + 1);
   static const uint8_t kSuffix[] = "\x04.tmp";
   AppendP(temporary, kSuffix);
-  VFile* out = new VFile(temporary, FileTypeOf(s->format), kImportExportCreator, 1);
+  VFile* out = new VFile(temporary, FileTypeOfFormat(s->format), kImportExportCreator, 1);
   if (!out) return 0;
   int16_t err = out->Create(true);
   if (err != 0) {
@@ -348,7 +346,7 @@ void ImportFromCommand(ConstStringPtr documentName, int16_t tableNumber, uint8_t
   if (documentName[0] > 0) {
     Str255 path;
     DocumentPath(documentName, path);
-    const OSType type = FileTypeOf(kind);
+    const OSType type = FileTypeOfFormat(kind);
     VFile* file = type ? new VFile(path, type, kImportExportCreator, 1) : nullptr;
     if (file && !file->Exists()) {
       ShowImportExportAlert(kAlertCannotOpen, -43, path, nullptr);

@@ -7,10 +7,10 @@
 //
 // The settings stream (WriteToStream, ReadFromStream) is the body of a
 // settings BLOB: host version (32), version (16; 2 written, 1 and 2 read),
-// byte-order mark (16; 2 written, 1 read switches the stream to the other
-// order), the fields in order, the XML block (version 2) and a column list.
-// Numbers are big-endian on the stream; strings are in the framework's
-// string form. A refused version logs the alert of kind 14 and reads
+// byte-order mark (one byte: 2, the machine's little-endian order, is
+// written; 1 switches the rest of the stream to big-endian), the fields in
+// order, the XML block (version 2) and a column list. Strings are in the
+// framework's string form. A refused version logs the alert of kind 14 and reads
 // nothing more; a stream error stops reading with the fields read so far
 // kept.
 #pragma once
