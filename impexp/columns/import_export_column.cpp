@@ -397,14 +397,14 @@ void ImportExportColumn::TakeFromRecord(int16_t table, int32_t index) {
   SetArrayElement(&values, index + 1, -1, &v);
 }
 
-OSErr ImportExportColumn::StoreElementIntoField(int16_t table, int16_t field, int32_t index) {
+OSErr ImportExportColumn::StoreElementIntoField(int16_t table, int16_t field, int32_t index, bool keepValue) {
   TableState* state = CurrentTableState(table);
   Handle d = TableDescriptorOf(table);
   if (!state || !state->recordBuffer || !d) return -50;
   if (!IsArrayTag(values.tag) || index < 0 || index >= filledCount || index >= ValueArrayCount(&values)) return 0;
   uint8_t fieldType = FieldTypeOf(d, field);
   TaggedValue v;
-  if (values.tag == kTagTextArray && fieldType == kFieldText) {
+  if (values.tag == kTagTextArray && fieldType == kFieldText && !keepValue) {
     // The handle moves into the field; the array's slot is emptied.
     uint8_t* element = reinterpret_cast<uint8_t*>(*ValueArrayElements(&values)) + int32_t(index + 1) * kTextElementSize;
     MakeUndefinedValue(&v);

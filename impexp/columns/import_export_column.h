@@ -88,8 +88,8 @@ class ImportExportColumn {
   void TakeFromRecord(int16_t table, int32_t index);
   // Element index of the values into field `field` of the table's current
   // record, converted to the field's type; a text handle moves into the
-  // field. Answers the engine's error.
-  OSErr StoreElementIntoField(int16_t table, int16_t field, int32_t index);
+  // field unless keepValue asks for a copy. Answers the engine's error.
+  OSErr StoreElementIntoField(int16_t table, int16_t field, int32_t index, bool keepValue = false);
 
   ImportExportFormat* format;
   ColumnSource* source = nullptr;  // owned

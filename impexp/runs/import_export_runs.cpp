@@ -14,6 +14,7 @@
 #include "engine/sets/selection_transfer.h"
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
+#include "engine/transactions/transaction.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/text/message_strings.h"
 #include "framework/core/files/vfile.h"
@@ -23,6 +24,7 @@
 #include "impexp/runs/import_export_settings.h"
 #include "language/values/array_value.h"
 #include "language/variables/language_state.h"
+#include "foundation/text/error_reporting.h"
 #include "language/variables/variables.h"
 #include "platform/fs/file_locations.h"
 #include "platform/fs/volumes.h"
@@ -83,43 +85,84 @@ void DocumentPath(ConstStringPtr name, StringPtr path) {
   std::memcpy(path + 1, windows.data(), windows.size());
 }
 
-void StoreImportedRecord(ImportExportSettings* s, ImportExportFormat* f, int32_t n) {
+// Stores record n of the batch as a new record of the table and appends it
+// to the selection; answers the first error (the engine clears its own save
+// error at each save, so the run keeps what each record answers).
+// keepValues: the values stay in the columns (copied into the fields) so
+// that the record can be stored again.
+OSErr StoreImportedRecord(ImportExportSettings* s, ImportExportFormat* f, int32_t n, bool keepValues) {
   const int16_t table = s->tableNumber;
-  if (OSErr err = GotoRecord(kNewRecord, table); err != 0) {
-    if (SaveError == 0) SaveError = err;
-    return;
-  }
+  if (OSErr err = GotoRecord(kNewRecord, table); err != 0) return err;
   const int32_t index = n - f->batchStart;
+  OSErr failure = 0;
   for (ImportExportColumn* c = s->importColumns; c; c = c->next) {
     if (!c->source) continue;
     if (c->source->IsField()) {
       // A value the field refuses leaves it empty; the run says it failed.
-      if (OSErr err = c->StoreElementIntoField(table, c->source->field, index); err != 0 && SaveError == 0)
-        SaveError = err;
+      if (OSErr err = c->StoreElementIntoField(table, c->source->field, index, keepValues); err != 0 && !failure)
+        failure = err;
     } else {
       TaggedValue v;
       c->GetValue(&v, index);
       SetProcessVariable(c->source->name, &v);  // the variable takes the copy
     }
   }
-  const OSErr err = SaveNewRecord(table);
+  OSErr err = SaveNewRecord(table);
+  if (err == 0 && SaveError != 0) err = SaveError;
   TableState* state = CurrentTableState(table);
-  if (err == 0 && SaveError == 0 && state && state->currentRecord >= 0) {
+  if (err == 0 && state && state->currentRecord >= 0) {
     const int32_t record = state->currentRecord;
     const int32_t size = state->recordCount;
-    OSErr err2 = SetSelectionSize(table, size + 1);
-    if (err2 == 0) err2 = SetSelectedRecord(size, table, record);
-    if (err2 != 0 && SaveError == 0) SaveError = err2;
-  } else if (err != 0 && SaveError == 0) {
-    SaveError = err;
+    err = SetSelectionSize(table, size + 1);
+    if (err == 0) err = SetSelectedRecord(size, table, record);
   }
   UnloadRecord(table);
+  return failure ? failure : err;
 }
+
+// The records of a batch stored one by one commit together: each record's
+// own commit would cost the engine a journal commit per record. The batch
+// is a transaction of the run's own, opened only when the process is in
+// none; a validation that fails (a unique value refused, say) stores the
+// batch's records again one by one, so each record is kept or refused on
+// its own as without the transaction.
+class ImportCommit {
+ public:
+  ImportCommit(bool wanted, OSErr* failure) : enabled_(wanted && !InTransaction()), failure_(failure) {}
+  bool Open() const { return open_; }
+  void Begin(int32_t first) {
+    if (!enabled_ || open_) return;
+    if (StartTransaction(0) != 0 || !InTransaction()) {
+      enabled_ = false;
+      return;
+    }
+    open_ = true;
+    first_ = first;
+  }
+  // Ends the batch before record `end`.
+  void End(ImportExportSettings* s, ImportExportFormat* f, int32_t end) {
+    if (!open_) return;
+    open_ = false;
+    const int16_t runtimeError = LastRuntimeError;
+    if (ValidateTransaction() == 0) return;
+    // The failure belongs to the batch, not to the method running the import.
+    LastRuntimeError = runtimeError;
+    EngineError = 0;
+    for (int32_t k = first_; k < end; ++k)
+      if (OSErr err = StoreImportedRecord(s, f, k, false); err != 0 && *failure_ == 0) *failure_ = err;
+  }
+
+ private:
+  bool enabled_;
+  OSErr* failure_;
+  bool open_ = false;
+  int32_t first_ = 0;
+};
 
 // The whole batch of the import columns into new records through one
 // engine transfer; a column without a field, or a field the transfer
 // refuses, cancels the batch. Answers the records of the batch.
-int32_t StoreImportedBatchByArrays(ImportExportSettings* s, ImportExportFormat* f, int32_t total) {
+int32_t StoreImportedBatchByArrays(ImportExportSettings* s, ImportExportFormat* f, int32_t total, OSErr* failure) {
   const int16_t table = s->tableNumber;
   // The records read: a batch is whole unless the file ended inside it.
   int32_t inBatch = std::min(f->BatchSize(), total - f->batchStart);
@@ -134,7 +177,7 @@ int32_t StoreImportedBatchByArrays(ImportExportSettings* s, ImportExportFormat* 
     if (ResizeArrayValue(&c->values, c->values.tag, inBatch, 0) != 0) return inBatch;
     if (transfer.AddTransferField(table, c->source->field, &c->values) < 0) return inBatch;
   }
-  if (OSErr err = transfer.CopyArraysToSelection(1); err != 0 && SaveError == 0) SaveError = err;
+  if (OSErr err = transfer.CopyArraysToSelection(1); err != 0 && *failure == 0) *failure = err;
   return inBatch;
 }
 
@@ -233,9 +276,13 @@ int16_t ImportExportFormat::RunImport() {
   SetSelectionSize(table, 0);
   SetOkValue(1);
   int32_t n = 0;
+  OSErr failure = 0;  // the first record that could not be stored
+  ImportCommit commit(!s->fastArrays && s->importMode != 2, &failure);
   ProgressUpdate(0, recordCount < 0 ? -recordCount : recordCount, 0);
   while (n < (recordCount < 0 ? -recordCount : recordCount)) {
     if (progressStopRequested || EngineError != 0) {
+      // The records stored before the stop are kept.
+      commit.End(s, this, n);
       ClearRunFlags();
       UnloadRecord(table);
       ProgressEnd();
@@ -243,15 +290,23 @@ int16_t ImportExportFormat::RunImport() {
       return 0;
     }
     if (s->fastArrays) {
-      n += StoreImportedBatchByArrays(s, this, recordCount < 0 ? -recordCount : recordCount);
+      n += StoreImportedBatchByArrays(s, this, recordCount < 0 ? -recordCount : recordCount, &failure);
     } else {
-      if (s->importMode != 2) StoreImportedRecord(s, this, n);
+      commit.Begin(n);
+      if (s->importMode != 2) {
+        const OSErr err = StoreImportedRecord(s, this, n, commit.Open());
+        if (err != 0 && failure == 0) failure = err;
+      }
       ++n;
     }
     ProgressUpdate(n, recordCount < 0 ? -recordCount : recordCount, 0);
-    if (n >= batchStart + BatchSize()) LoadBatch(this, n, BatchSize());
+    if (n >= batchStart + BatchSize()) {
+      commit.End(s, this, n);
+      LoadBatch(this, n, BatchSize());
+    }
   }
-  if (progressStopRequested || EngineError != 0 || SaveError != 0) result = 0;
+  commit.End(s, this, n);
+  if (progressStopRequested || EngineError != 0 || SaveError != 0 || failure != 0) result = 0;
   // A read error ends the document like its end, but the run did not
   // import it all.
   if (lastReadError) {

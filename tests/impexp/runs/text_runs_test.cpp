@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/records/record_store.h"
+#include "engine/indexes/index_jobs.h"
 #include "engine/sets/named_sets.h"
 #include "impexp/columns/import_export_column.h"
 #include "impexp/formats/import_export_format.h"
@@ -82,6 +83,27 @@ TEST_F(TextRunsTest, AllRecordsAreExportedWithTheSelectionSetAsideAndBroughtBack
   ASSERT_EQ(CurrentTableState(kKinds)->recordCount, 1);
   EXPECT_EQ(GetSelectedRecord(0, kKinds), second);
   EXPECT_EQ(FindNamedSet(reinterpret_cast<const uint8_t*>("\x03\x02\x01\x03")), nullptr);
+}
+
+TEST_F(TextRunsTest, ARecordRefusedForItsUniqueValueLeavesTheOthersOfItsBatchStored) {
+  Handle d = TableDescriptorOf(kKinds);
+  FieldSet16(d, kCount, kFieldFlags, int16_t(kFieldIndexed | kFieldUnique));
+  ASSERT_EQ(SaveTableDefinitions(0), 0);
+  QueueIndexBuild(d, kCount);
+  ASSERT_EQ(IndexingProcessEntry(), 0);
+  // Record 250 repeats the count of record 10.
+  std::string text;
+  for (int32_t i = 0; i < 450; ++i)
+    text += "Row " + std::to_string(i) + "\t1\t\tnote\tTrue\t1\t" + std::to_string(i == 250 ? 10 : i) + "\r\n";
+  Put("unique.txt", text);
+  Run(Lines({"IMPORT TEXT([Kinds];\"unique.txt\")"}));
+  ASSERT_EQ(LastRuntimeError, 0);
+  EXPECT_EQ(Ok(), 0);
+  EXPECT_EQ(CountRecords(kKinds), 449);
+  ASSERT_EQ(CurrentTableState(kKinds)->recordCount, 449);
+  EXPECT_EQ(ReadRow(248).name, "Row 248");
+  EXPECT_EQ(ReadRow(250).name, "Row 251");
+  EXPECT_EQ(ReadRow(448).notes, "note");
 }
 
 TEST_F(TextRunsTest, TheDefaultTableServesWhenNoneIsNamed) {
