@@ -384,7 +384,6 @@ int16_t ImportExportFormat::SeekRecordBefore() {
 
 int16_t ImportExportFormat::LoadNextExportRecord() {
   const int16_t table = settings->tableNumber;
-  tableNumberLoaded = table;
   const int32_t total = recordCount < 0 ? -recordCount : recordCount;
   if (nextRecord >= total) return kEndOfDocument;
   const int32_t record = GetSelectedRecord(nextRecord, table);

@@ -55,9 +55,6 @@ class ImportExportFormat {
   ImportExportFormat(const ImportExportFormat&) = delete;
   ImportExportFormat& operator=(const ImportExportFormat&) = delete;
 
-  // The format kind this object reads and writes (0 for the base).
-  virtual uint8_t Kind() const { return 0; }
-
   virtual int16_t RunImport();
   virtual int16_t LoadNextExportRecord();
   virtual int16_t NextRecord();
@@ -113,7 +110,6 @@ class ImportExportFormat {
   int32_t BatchSize() const;
 
   ImportExportSettings* settings;
-  int16_t tableNumberLoaded = 0;   // the table LoadNextExportRecord works on
   VStream* reader = nullptr;
   VStream* writer = nullptr;
   int32_t dataStart = 0;

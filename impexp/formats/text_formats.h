@@ -16,7 +16,6 @@
 class DelimitedTextFormat : public ImportExportFormat {
  public:
   using ImportExportFormat::ImportExportFormat;
-  uint8_t Kind() const override { return 0; }
   int16_t ReadColumns() override;
   int16_t SkipRecord() override;
   int16_t ReadRecord() override;
@@ -34,7 +33,6 @@ class DelimitedTextFormat : public ImportExportFormat {
 class FixedWidthTextFormat : public DelimitedTextFormat {
  public:
   using DelimitedTextFormat::DelimitedTextFormat;
-  uint8_t Kind() const override { return 1; }
   int16_t ReadHeader() override;
   int16_t ReadColumns() override;
   int16_t GuessColumnTypes() override;

@@ -225,6 +225,12 @@ TEST_F(TextRunsTest, AnExportReplacesItsTargetOnlyWhenComplete) {
   const std::string stopped = Get("kept.txt");
   EXPECT_EQ(std::count(stopped.begin(), stopped.end(), '\n'), 1);
   EXPECT_EQ(stopped.substr(0, 7), "Name 1\t");
+  // A document that cannot be created: OK 0 and the alert, nothing else.
+  ImportExportLastAlert().kind = -1;
+  Run(Lines({"EXPORT TEXT([Kinds];\"C:\\Missing\\x.txt\")"}));
+  EXPECT_EQ(Ok(), 0);
+  EXPECT_EQ(ImportExportLastAlert().kind, kAlertCannotCreate);
+  EXPECT_FALSE(OnDisk("Missing"));
   EXPECT_FALSE(OnDisk("kept.txt.tmp"));
 }
 
