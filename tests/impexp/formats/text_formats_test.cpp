@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/core/files/vfile.h"
@@ -228,6 +229,30 @@ TEST_F(TextFormatsTest, FixedWidthRecordsAreReadByWidth) {
   Records records = ReadAll(f);
   ASSERT_EQ(records.size(), 102u);
   EXPECT_EQ(records[0], (std::vector<std::string>{"Bo", "42"}));
+}
+
+TEST_F(TextFormatsTest, FixedWidthNamesGiveTheColumnsTheirWidths) {
+  std::string text = "Name      Count     \r\n";
+  for (int32_t i = 0; i < 102; ++i) text += "Bo        42        \r\n";
+  ImportExportFormat* f = Open(text, kFormatFixed);
+  ASSERT_EQ(f->ReadHeader(), 0);
+  settings_->writeColumnNames = 1;
+  ASSERT_EQ(settings_->ResetImport(), 0);
+  std::vector<std::tuple<std::string, int16_t, uint8_t>> columns;
+  for (ImportExportColumn* c = settings_->importColumns; c; c = c->next)
+    columns.push_back({std::string(reinterpret_cast<const char*>(c->name + 1), c->name[0]), c->width, c->type});
+  EXPECT_EQ(columns, (std::vector<std::tuple<std::string, int16_t, uint8_t>>{{"Name", 10, kGuessAlpha},
+                                                                             {"Count", 10, kGuessReal}}));
+  EXPECT_EQ(f->dataStart, 22);
+  EXPECT_LT(f->recordCount, 0);  // an estimate from the line length
+  int32_t i = 0;
+  for (ImportExportColumn* c = settings_->importColumns; c; c = c->next, ++i) {
+    ColumnSource source(0, 0, P(("f" + std::to_string(i)).c_str()));
+    c->SetSource(&source);
+  }
+  Records records = ReadAll(f);
+  ASSERT_EQ(records.size(), 102u);
+  EXPECT_EQ(records[101][0], "Bo");
 }
 
 // A fixed-width record written from variable columns.
