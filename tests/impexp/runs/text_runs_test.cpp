@@ -140,6 +140,18 @@ TEST_F(TextRunsTest, RefusedFilesStoreNothingAndLeaveOkZero) {
   }
 }
 
+TEST_F(TextRunsTest, WithoutADocumentNameTheDialogAnswersCancelled) {
+  AddRow(MakeRow(1));
+  for (const char* line : {"EXPORT TEXT([Kinds];\"\")", "IMPORT TEXT([Kinds];\"\")"}) {
+    SCOPED_TRACE(line);
+    SetOKValue(1);
+    Run(Lines({line}));
+    EXPECT_EQ(LastRuntimeError, 0);
+    EXPECT_EQ(Ok(), 0);
+  }
+  EXPECT_EQ(CountRecords(kKinds), 1);
+}
+
 TEST_F(TextRunsTest, DifAndSylkFindNoReadableFormatYet) {
   AddRow(MakeRow(1));
   Put("old.slk", "ID;P\r\nE\r\n");
