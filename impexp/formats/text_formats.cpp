@@ -32,19 +32,26 @@ void DelimitedTextFormat::StoreField(ImportExportColumn* column, const uint8_t* 
   if (column) column->StoreText(bytes, count, BatchIndex(), false);
 }
 
-int16_t DelimitedTextFormat::ReadColumns() {
-  ImportExportSettings* s = settings;
+int32_t DelimitedTextFormat::BeginColumns() {
   batchStart = kNoBatch;
   recordCount = 0;
   MoveReader(0);
   nextRecord = 0;
-  int32_t skip = s->firstLine - 1;
+  if (settings->writeColumnNames) {
+    int32_t start = 0, count = 0;
+    for (int32_t i = 0; i < settings->firstLine - 2; ++i) SkipLine(&start, &count, 0);
+  }
+  return settings->firstLine - 1;
+}
+
+int16_t DelimitedTextFormat::ReadColumns() {
+  ImportExportSettings* s = settings;
+  int32_t skip = BeginColumns();
   uint8_t field[kFieldBytes + 1];
   int32_t count = 0, start = 0;
   int16_t stop = 0;
   bool more = true;
   if (s->writeColumnNames) {
-    for (int32_t i = 0; i < s->firstLine - 2; ++i) SkipLine(&start, &count, 0);
     int32_t columns = 0;
     do {
       more = ReadField(field, &count, &stop, kFieldBytes, s->fieldEnd, s->recordEnd);
@@ -276,17 +283,12 @@ int16_t FixedWidthTextFormat::ReadHeader() {
 
 int16_t FixedWidthTextFormat::ReadColumns() {
   ImportExportSettings* s = settings;
-  batchStart = kNoBatch;
-  recordCount = 0;
-  MoveReader(0);
-  nextRecord = 0;
-  int32_t skip = s->firstLine - 1;
+  int32_t skip = BeginColumns();
   uint8_t field[kFieldBytes + 1];
   int32_t count = 0, start = 0;
   int16_t stop = 0;
   bool more = true;
   if (s->writeColumnNames) {
-    for (int32_t i = 0; i < s->firstLine - 2; ++i) SkipLine(&start, &count, 0);
     int32_t columns = 0;
     do {
       more = ReadPaddedField(field, &count, &stop, kFieldBytes, s->fieldEnd, s->recordEnd);

@@ -27,6 +27,10 @@ class DelimitedTextFormat : public ImportExportFormat {
   // Stores a field in a column: through ReadLongField when it filled 255.
   void StoreField(ImportExportColumn* column, const uint8_t* bytes, int32_t count, int16_t stop);
   bool WriteTitleLine();
+  // The start of ReadColumns: from the file's start, past the lines before
+  // the names line when there is one; answers the lines before the data
+  // (one fewer to skip when the names line is read).
+  int32_t BeginColumns();
   int32_t BatchIndex() const { return nextRecord - batchStart; }
 };
 
