@@ -6,7 +6,7 @@
 PACKAGES := g++ make cmake ninja-build pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core \
-            libboost-context-dev libssl-dev openssl libsqlite3-dev \
+            libboost-context-dev libssl-dev openssl libsqlite3-dev sqlite3 \
             ccache mold socat python3-serial
 
 # ccache keys on paths relative to the tree, so clones share one cache.
@@ -63,6 +63,8 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/bench/engine/qzbench $(BENCH_ARGS) > build/bench/qzbench.tsv
 	cat build/bench/qzbench.tsv
+	./build/bench/bench/impexp/impexpbench $(filter --full,$(BENCH_ARGS)) > build/bench/impexpbench.tsv
+	cat build/bench/impexpbench.tsv
 
 clean:
 	rm -rf build

@@ -54,6 +54,7 @@ function(qz_program_resources target)
     ${CMAKE_SOURCE_DIR}/network/*.r
     ${CMAKE_SOURCE_DIR}/web/*.r
     ${CMAKE_SOURCE_DIR}/commands/*.r
+    ${CMAKE_SOURCE_DIR}/impexp/*.r
     ${CMAKE_SOURCE_DIR}/plugins/*.r
     ${CMAKE_SOURCE_DIR}/framework/*.r)
   # The text converter's tables, generated at build time (framework/core).

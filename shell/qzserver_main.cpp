@@ -19,6 +19,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/higher_services.h"
 #include "engine/records/record_locks.h"
+#include "impexp/runs/import_export_runs.h"
 #include "engine/sets/apply_to_selection.h"
 #include "engine/sets/locked_set.h"
 #include "engine/sets/named_sets.h"
@@ -299,6 +300,7 @@ void InstallSubsystems() {
   commands.stopLog = StopLog;
   commands.selectLogFileByName = SelectLogFileByName;
   InstallCommandHigherServices(&commands);
+  InstallImportExport();
   InstallMethodNameLookup(MethodByName);
   InstallStatementRunner(RunStatement);
 

@@ -3,6 +3,7 @@
 #include "commands/channels/channel_commands.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/documents/document_commands.h"
+#include "commands/dispatch/import_export_service.h"
 #include "commands/processes/maintenance_commands.h"
 #include "commands/processes/process_commands.h"
 #include "commands/records/record_commands.h"
@@ -47,4 +48,5 @@ void InstallCommandLibrary() {
   RegisterTextCommands();
   RegisterDocumentCommands();
   RegisterChannelCommands();
+  RegisterImportExportCommands();
 }

@@ -251,6 +251,19 @@ BOOL MoveFileA(const char* existing, const char* newName) {
   return 1;
 }
 
+BOOL MoveFileExA(const char* existing, const char* newName, uint32_t flags) {
+  if (!(flags & MOVEFILE_REPLACE_EXISTING)) return MoveFileA(existing, newName);
+  std::string from, to;
+  struct stat st, dst;
+  if (!StatPath(existing, &from, &st)) return 0;
+  if (!NativeFromWin(newName, &to)) return 0;
+  if (stat(to.c_str(), &dst) == 0 && S_ISDIR(dst.st_mode)) return Refuse(ERROR_ALREADY_EXISTS);
+  if (rename(from.c_str(), to.c_str()) != 0) return FailWithErrno(errno);
+  RemoveFileMeta(to);
+  MoveFileMeta(from, to);
+  return 1;
+}
+
 BOOL DeleteFileA(const char* path) {
   std::string posix;
   struct stat st;

@@ -59,6 +59,11 @@ BOOL CopyFileA(const char* existing, const char* newName, BOOL failIfExists);
 // Moves a file or folder; an existing destination gives 183. A file moves
 // across drives by copy and delete; a folder gives 17.
 BOOL MoveFileA(const char* existing, const char* newName);
+// MoveFileA; with MOVEFILE_REPLACE_EXISTING an existing file at the
+// destination is replaced in one step (a folder there still gives 183), so
+// that a reader sees either the old file or the new one, never a half.
+constexpr uint32_t MOVEFILE_REPLACE_EXISTING = 1;
+BOOL MoveFileExA(const char* existing, const char* newName, uint32_t flags);
 // A read-only file gives 5, a file open without delete sharing 32.
 BOOL DeleteFileA(const char* path);
 BOOL CreateDirectoryA(const char* path, void* security);

@@ -1,5 +1,6 @@
 #include "shell/progress/progress_indicator.h"
 
+#include <climits>
 #include <cstring>
 
 #include "foundation/text/message_strings.h"
@@ -140,11 +141,14 @@ void ProgressIndicator::Update(int32_t newCurrent, int32_t newMaximum, bool valu
   const uint32_t now = CurrentTicks() ? CurrentTicks() : 1;
   if (lastReportTick != 0) {
     const uint32_t elapsed = now - lastReportTick;
-    if (elapsed < fastLimit) step = 2 * step + 2;
+    // Reports that keep coming fast (every update asked for) double the
+    // step each time: it stops growing at a quarter of the 32-bit range.
+    constexpr int32_t kLargestStep = 0x1FFFFFFF;
+    if (elapsed < fastLimit) step = step < kLargestStep ? 2 * step + 2 : kLargestStep;
     else if (elapsed > slowLimit) step = (step + 1) / 2;
-    else step = step + 1;
+    else if (step < kLargestStep) step = step + 1;
     if (step > 0) --step;
-    threshold = current + step;
+    threshold = current > INT32_MAX - step ? INT32_MAX : current + step;
   }
   lastReportTick = now;
   Report(maximumChanged);

@@ -118,6 +118,26 @@ TEST_F(WinFolders, CopyMoveAndFolders) {
   EXPECT_TRUE(RemoveDirectoryA("C:\\D"));
 }
 
+TEST_F(WinFolders, AMoveThatReplacesTakesTheNewFileAndItsType) {
+  sandbox_.WriteFile("C/new.tmp", "new");
+  sandbox_.WriteFile("C/doc.txt", "old");
+  SetTypeAndCreator(sandbox_.Path("C/new.tmp"), FourCC("TEXT"), FourCC("QZ06"));
+  SetTypeAndCreator(sandbox_.Path("C/doc.txt"), FourCC("SYLK"), FourCC("XCEL"));
+  ASSERT_TRUE(MoveFileExA("C:\\new.tmp", "C:\\doc.txt", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/doc.txt")), "new");
+  OSType type = 0, creator = 0;
+  GetTypeAndCreator(sandbox_.Path("C/doc.txt"), &type, &creator);
+  EXPECT_EQ(type, FourCC("TEXT"));
+  EXPECT_EQ(creator, FourCC("QZ06"));
+  // Without the flag it is MoveFileA; a folder is never replaced.
+  sandbox_.WriteFile("C/again.tmp", "again");
+  EXPECT_FALSE(MoveFileExA("C:\\again.tmp", "C:\\doc.txt", 0));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  ASSERT_TRUE(CreateDirectoryA("C:\\F", nullptr));
+  EXPECT_FALSE(MoveFileExA("C:\\again.tmp", "C:\\F", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/again.tmp")), "again");
+}
+
 TEST_F(WinFolders, FullPathsTempFolderAndSearch) {
   sandbox_.WriteFile("C/Base/Tools.RSR", "x");
   ASSERT_EQ(SetCurrentFolder("C:\\Base"), 0);

@@ -379,3 +379,20 @@ TEST_F(ProgressTest, AnInstalledHookDrawsTheWindowAndIsRefusedWhileAProgressRuns
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgressTest, ADisplayAskedForEveryUpdateKeepsItsStepInRange) {
+  struct Counting : ProgressIndicator {
+    Counting() : ProgressIndicator(reinterpret_cast<const uint8_t*>("\x01t"), 0, kProgressEveryUpdate) {}
+    void Report(bool) override { ++reports; }
+    int32_t reports = 0;
+  } display;
+  // Reports within one tick make the step double each time.
+  for (int32_t i = 1; i <= 100; ++i) display.Update(i, 1000, false);
+  EXPECT_EQ(display.reports, 100);
+  EXPECT_GT(display.step, 0);
+  EXPECT_GE(display.threshold, display.current);
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+// What the import and export commands ask of the import/export subsystem,
+// which lies above the command library and installs its entries from the
+// program's main. Without them every import and export answers OK 0, as a
+// server without import and export would.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+struct ImportExportService {
+  // documentName: a PString; kind: 0 text, 2 DIF, 3 SYLK.
+  void (*importFromCommand)(ConstStringPtr documentName, int16_t table, uint8_t kind);
+  void (*exportFromCommand)(ConstStringPtr documentName, int16_t table, uint8_t kind);
+};
+
+// Null restores none. The table is copied.
+void InstallImportExportService(const ImportExportService* service);
+const ImportExportService& ImportExportServices();
+
+// Registers commands 84 to 87, 167 and 168.
+void RegisterImportExportCommands();

@@ -1,0 +1,72 @@
+// Commands 84 to 87, 167 and 168: export and import of text, DIF and SYLK.
+// The table comes from a first argument [table], else the process's default
+// table; the document name from the next argument. The runs belong to the
+// import/export subsystem, reached through its installed service.
+#include <cstring>
+
+#include "commands/dispatch/command_parameters.h"
+#include "commands/dispatch/command_table.h"
+#include "commands/dispatch/dispatch_command.h"
+#include "commands/dispatch/import_export_service.h"
+#include "engine/records/table_state.h"
+#include "engine/structure/structure_file.h"
+#include "language/tokens/token.h"
+#include "language/variables/language_state.h"
+#include "language/variables/ok_variable.h"
+#include "shell/processes/process_context.h"
+
+namespace {
+
+ImportExportService gImportExport = {};
+
+// Run-time error of a command that needs a table and has none.
+constexpr int16_t kErrNoTable = 5;
+
+void RunImportExport(CommandFrame* frame, bool importing, uint8_t kind) {
+  int16_t table = 0;
+  int16_t nameAt = 1;
+  Token* token = frame->count >= 2 ? CommandParamToken(frame, 1) : nullptr;
+  if (token) {
+    table = int16_t(TokenTable(*token));
+    nameAt = 2;
+  } else if (CurrentCommandBlock()) {
+    table = CurrentCommandBlock()->defaultTable;
+  }
+  if (table < 1 || table > TableCount()) {
+    RaiseCommandError(kErrNoTable, frame);
+    return;
+  }
+  Str255 name = {0};
+  CommandParamTextIfGiven(frame, nameAt, name);
+  if (TableState* state = CurrentTableState(table)) state->changeCounter = 0;
+  auto run = importing ? gImportExport.importFromCommand : gImportExport.exportFromCommand;
+  if (!run) {
+    SetOKValue(0);
+    return;
+  }
+  run(name, table, kind);
+}
+
+void ExportText(CommandFrame* f) { RunImportExport(f, false, 0); }
+void ExportDif(CommandFrame* f) { RunImportExport(f, false, 2); }
+void ExportSylk(CommandFrame* f) { RunImportExport(f, false, 3); }
+void ImportText(CommandFrame* f) { RunImportExport(f, true, 0); }
+void ImportDif(CommandFrame* f) { RunImportExport(f, true, 2); }
+void ImportSylk(CommandFrame* f) { RunImportExport(f, true, 3); }
+
+}  // namespace
+
+void InstallImportExportService(const ImportExportService* service) {
+  gImportExport = service ? *service : ImportExportService{};
+}
+
+const ImportExportService& ImportExportServices() { return gImportExport; }
+
+void RegisterImportExportCommands() {
+  SetCommandImplementation(84, ExportDif);
+  SetCommandImplementation(85, ExportSylk);
+  SetCommandImplementation(86, ImportDif);
+  SetCommandImplementation(87, ImportSylk);
+  SetCommandImplementation(167, ExportText);
+  SetCommandImplementation(168, ImportText);
+}

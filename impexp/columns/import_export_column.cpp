@@ -1,0 +1,432 @@
+#include "impexp/columns/import_export_column.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/records/record_buffer.h"
+#include "engine/records/table_state.h"
+#include "engine/structure/field_types.h"
+#include "engine/structure/structure_file.h"
+#include "engine/structure/table_descriptor.h"
+#include "foundation/text/date_text.h"
+#include "foundation/text/message_strings.h"
+#include "foundation/text/message_texts.h"
+#include "foundation/text/real_text.h"
+#include "foundation/text/time_text.h"
+#include "impexp/formats/import_export_format.h"
+#include "impexp/runs/import_export_settings.h"
+#include "language/values/array_value.h"
+#include "language/values/value_ops.h"
+#include "language/variables/variables.h"
+#include "platform/mem/handles.h"
+
+namespace {
+
+// Items 7 and 8 of this list: the default texts of true and false.
+constexpr int16_t kBooleanTextsList = 50;
+// A date written without a date format keeps its century.
+constexpr int16_t kFullYearDateFormat = 7;
+
+void CopyPString(StringPtr to, ConstStringPtr from) { std::memcpy(to, from, size_t(from[0]) + 1); }
+
+void TerminateText(StringPtr text) {
+  if (text[0] < 255) text[text[0] + 1] = 0;
+}
+
+// The array kind the column keeps for values of a field type.
+uint8_t ColumnArrayKind(uint8_t fieldType) {
+  switch (fieldType) {
+    case kFieldAlpha: case kFieldText: return kTagText;
+    case kFieldInteger64: return kTagReal;
+    default: return ValueTagOfFieldType(fieldType);
+  }
+}
+
+// A boolean display format splits at ";" into its true and false texts.
+bool SplitBooleanFormat(ConstStringPtr format, StringPtr trueText, StringPtr falseText) {
+  for (int32_t i = 1; i <= format[0]; ++i) {
+    if (format[i] != ';') continue;
+    trueText[0] = uint8_t(i - 1);
+    std::memcpy(trueText + 1, format + 1, size_t(i - 1));
+    falseText[0] = uint8_t(format[0] - i);
+    std::memcpy(falseText + 1, format + i + 1, falseText[0]);
+    return true;
+  }
+  return false;
+}
+
+void BooleanTexts(ConstStringPtr format, StringPtr trueText, StringPtr falseText) {
+  if (SplitBooleanFormat(format, trueText, falseText)) return;
+  GetIndexedString(trueText, kBooleanTextsList, 7);
+  GetIndexedString(falseText, kBooleanTextsList, 8);
+}
+
+}  // namespace
+
+uint8_t ValueTagOfFieldType(uint8_t fieldType) {
+  switch (fieldType) {
+    case kFieldPicture: return kTagPicture;
+    case kFieldBlob: return kTagBlob;
+    default: return fieldType;
+  }
+}
+
+void DeleteColumnList(ImportExportColumn* head) {
+  while (head) {
+    ImportExportColumn* next = head->next;
+    delete head;
+    head = next;
+  }
+}
+
+// --- ColumnSource -------------------------------------------------------------
+
+ColumnSource::ColumnSource(int16_t t, int16_t f, ConstStringPtr n) : table(t), field(f) {
+  name[0] = 0;
+  if (n) CopyPString(name, n);
+}
+
+ColumnSource* ColumnSource::Clone() const { return new (std::nothrow) ColumnSource(table, field, name); }
+
+void ColumnSource::GetSourceField(int16_t* t, int16_t* f, StringPtr n) const {
+  *t = table;
+  *f = field;
+  if (n) CopyPString(n, name);
+}
+
+uint8_t ColumnSource::SourceFieldType() const {
+  if (!IsField()) return kFieldAlpha;
+  Handle d = TableDescriptorOf(table);
+  return d && field <= DescriptorFieldCount(d) ? FieldTypeOf(d, field) : uint8_t(kFieldAlpha);
+}
+
+void ColumnSource::GetName(StringPtr out, bool withTable, bool) const {
+  out[0] = 0;
+  if (!IsField()) {
+    CopyPString(out, name);
+    return;
+  }
+  Handle d = TableDescriptorOf(table);
+  if (!d || field > DescriptorFieldCount(d)) return;
+  if (withTable) {
+    Str255 tableName;
+    TableName(table, tableName);
+    out[0] = uint8_t(std::snprintf(reinterpret_cast<char*>(out + 1), 255, "[%.*s]", int(tableName[0]),
+                                   reinterpret_cast<const char*>(tableName + 1)));
+  }
+  const uint8_t* fieldName = reinterpret_cast<const uint8_t*>(*d) + FieldOffset(field) + kFieldName;
+  int32_t n = fieldName[0];
+  if (n > 31) n = 31;
+  if (out[0] + n > 255) n = 255 - out[0];
+  std::memcpy(out + 1 + out[0], fieldName + 1, size_t(n));
+  out[0] = uint8_t(out[0] + n);
+}
+
+// --- ImportExportColumn -------------------------------------------------------
+
+ImportExportColumn::ImportExportColumn(ImportExportFormat* f, uint8_t t, ConstStringPtr n, bool imp)
+    : format(f), type(t), importing(imp ? 1 : 0) {
+  MakeUndefinedValue(&values);
+  if (n) CopyPString(name, n);
+}
+
+ImportExportColumn::ImportExportColumn(ImportExportFormat* f, const ColumnSource& s)
+    : format(f), importing(0) {
+  MakeUndefinedValue(&values);
+  source = s.Clone();
+  type = s.SourceFieldType();
+  width = ExportWidth();
+}
+
+ImportExportColumn::~ImportExportColumn() {
+  ClearValue(&values);
+  delete source;
+}
+
+int16_t ImportExportColumn::ExportWidth() const {
+  switch (type) {
+    case kFieldAlpha: case kTagFixedString:
+      if (source && source->IsField()) {
+        Handle d = TableDescriptorOf(source->table);
+        if (d) return FieldGet16(d, source->field, kFieldAlphaLength);
+      }
+      return 80;
+    case kFieldReal: return 16;
+    case kFieldText: return 80;
+    case kFieldDate: case kFieldTime: return 8;
+    case kFieldBoolean: case kFieldInteger: case kFieldLongint: case kFieldInteger64: return 10;
+    default: return 0;
+  }
+}
+
+void ImportExportColumn::SetSource(const ColumnSource* s, bool clearValues) {
+  delete source;
+  source = s ? s->Clone() : nullptr;
+  if (!importing) {
+    if (source) type = source->SourceFieldType();
+  } else if (clearValues) {
+    ResetValues();
+  }
+}
+
+void ImportExportColumn::ResetValues() {
+  ClearValue(&values);
+  MakeUndefinedValue(&values);
+  filledCount = kColumnArraySize;
+}
+
+bool ImportExportColumn::MakeArray(uint8_t fieldType) {
+  if (IsArrayTag(values.tag)) return true;
+  return DeclareArray(&values, ColumnArrayKind(fieldType), kColumnArraySize, true, 0);
+}
+
+void ImportExportColumn::GetValue(TaggedValue* value, int32_t i) const {
+  if (!IsArrayTag(values.tag) || i < 0 || i >= ValueArrayCount(&values)) {
+    MakeUndefinedValue(value);
+    return;
+  }
+  GetArrayElement(&values, i + 1, -1, value);
+}
+
+void ImportExportColumn::GetName(StringPtr out) const {
+  out[0] = 0;
+  if (source) source->GetName(out, false, false);
+}
+
+int16_t ImportExportColumn::Decimals() const {
+  if (type != kFieldReal) return 0;
+  int16_t n = 0;
+  bool after = false;
+  for (int32_t i = 1; i <= displayFormat[0]; ++i) {
+    uint8_t c = displayFormat[i];
+    if (c == '.' || c == ',') after = true;
+    else if (after && (c == '#' || c == '0' || c == '^')) ++n;
+  }
+  return n;
+}
+
+void ImportExportColumn::GetValueText(StringPtr text, int32_t i, Handle* handle, int32_t* length, bool raw,
+                                      bool withPictures) const {
+  text[0] = 0;
+  text[1] = 0;
+  if (handle) *handle = nullptr;
+  if (length) *length = 0;
+  if (!IsArrayTag(values.tag) || i < 0 || i >= filledCount || i >= ValueArrayCount(&values)) return;
+  uint8_t kind = raw ? uint8_t(kFieldAlpha) : type;
+  if (!raw && type == kFieldText && values.tag == kTagTextArray) {
+    // The whole text, borrowed from the array: no cut at 255 characters.
+    const uint8_t* element = reinterpret_cast<const uint8_t*>(*ValueArrayElements(&values)) +
+                             int32_t(i + 1) * kTextElementSize;
+    if (handle) *handle = TextElementHandle(element);
+    if (length) *length = TextElementLength(element);
+    return;
+  }
+  if ((type == kFieldPicture || type == kFieldBlob) && !withPictures) return;
+  TaggedValue v;
+  GetArrayElement(&values, i + 1, -1, &v);
+  uint8_t buffer[kRealTextBytes];
+  switch (kind) {
+    case kFieldReal: {
+      double x = ValueAsNumber(&v);
+      RealToText(&x, buffer, 1);
+      CopyPString(text, buffer);
+      break;
+    }
+    case kFieldDate: {
+      DateRec date = ValueDate(&v);
+      if (!IsNullDate(&date)) DateToText(&date, text, dateTimeFormat ? dateTimeFormat : kFullYearDateFormat);
+      break;
+    }
+    case kFieldBoolean: {
+      Str255 yes, no;
+      BooleanTexts(displayFormat, yes, no);
+      CopyPString(text, ValueBoolean(&v) ? yes : no);
+      break;
+    }
+    case kFieldInteger: case kFieldLongint: LongToPStr(int32_t(ValueAsNumber(&v)), text); break;
+    case kFieldTime: TimeToText(ValueTime(&v), text, dateTimeFormat); break;
+    case kFieldInteger64: {
+      double x = ValueAsNumber(&v);
+      text[0] = uint8_t(std::snprintf(reinterpret_cast<char*>(text + 1), 254, "%lld", static_cast<long long>(x)));
+      break;
+    }
+    default:
+      if (v.tag == kTagText || v.tag == kTagAlpha || v.tag == kTagFixedString) GetValueString(&v, text);
+      break;
+  }
+  ClearValue(&v);
+  TerminateText(text);
+}
+
+void ImportExportColumn::GetPaddedText(StringPtr text, int32_t i, bool raw, int32_t* length, bool withPictures) const {
+  Handle handle = nullptr;
+  int32_t handleLength = 0;
+  GetValueText(text, i, &handle, &handleLength, raw, withPictures);
+  if (length) *length = handle ? handleLength : text[0];
+  if (handle || width <= 0) return;
+  if (text[0] >= width) {
+    text[0] = uint8_t(width > 255 ? 255 : width);
+  } else {
+    const ImportExportSettings* s = format ? format->settings : nullptr;
+    uint8_t alphaPad = s ? s->alphaPad[0] : ' ', numberPad = s ? s->numberPad[0] : ' ',
+            datePad = s ? s->datePad[0] : ' ';
+    int32_t pad = (width > 255 ? 255 : width) - text[0];
+    Str255 out;
+    switch (type) {
+      case kFieldAlpha: case kTagFixedString: case kFieldBoolean: case kFieldText:
+        std::memset(text + 1 + text[0], alphaPad, size_t(pad));
+        text[0] = uint8_t(text[0] + pad);
+        break;
+      case kFieldReal: case kFieldInteger: case kFieldLongint: case kFieldInteger64:
+      case kFieldDate: case kFieldTime:
+        out[0] = uint8_t(pad + text[0]);
+        std::memset(out + 1, (type == kFieldDate || type == kFieldTime) ? datePad : numberPad, size_t(pad));
+        std::memcpy(out + 1 + pad, text + 1, text[0]);
+        CopyPString(text, out);
+        break;
+      default: break;
+    }
+  }
+  if (length) *length = text[0];
+  TerminateText(text);
+}
+
+bool ImportExportColumn::IsTrueText(ConstStringPtr text) const {
+  if (!source || source->SourceFieldType() != kFieldBoolean) return false;
+  Str255 yes, no;
+  if (!SplitBooleanFormat(displayFormat, yes, no)) {
+    if (displayFormat[0]) CopyPString(yes, displayFormat);
+    else GetIndexedString(yes, kBooleanTextsList, 7);
+  }
+  return yes[0] == text[0] && std::memcmp(yes + 1, text + 1, text[0]) == 0;
+}
+
+void ImportExportColumn::StoreText(const uint8_t* bytes, int32_t length, int32_t index, bool raw) {
+  if (!importing || !source || index < 0 || index >= kColumnArraySize) return;
+  uint8_t fieldType = raw ? uint8_t(kFieldAlpha) : source->SourceFieldType();
+  if (!MakeArray(fieldType)) return;
+  Str255 text;
+  text[0] = uint8_t(length > 255 ? 255 : length);
+  std::memcpy(text + 1, bytes, text[0]);
+  TaggedValue v;
+  MakeUndefinedValue(&v);
+  switch (fieldType) {
+    case kFieldAlpha: case kFieldText: SetValueTextBytes(&v, bytes, length); break;
+    case kFieldReal: case kFieldInteger: case kFieldLongint: case kFieldInteger64: {
+      // The last non-digit "." or "," is the decimal separator, whatever
+      // the system's: 3,5 reads 3.5.
+      int32_t at = text[0];
+      while (at >= 1 && text[at] >= '0' && text[at] <= '9') --at;
+      if (at >= 1 && text[at] == ',') text[at] = '.';
+      double x = 0;
+      TextToReal(text, &x, 1);
+      if (fieldType == kFieldReal || fieldType == kFieldInteger64) MakeRealValue(&v, x);
+      else MakeLongintValue(&v, int32_t(x < 0 ? x - 0.5 : x + 0.5));
+      break;
+    }
+    case kFieldDate: {
+      DateRec date = {0, 0, 0};
+      TextToDate(text, &date);
+      MakeDateValue(&v, date);
+      break;
+    }
+    case kFieldTime: {
+      int32_t seconds = 0;
+      TextToTime(text, &seconds);
+      MakeTimeValue(&v, seconds);
+      break;
+    }
+    case kFieldBoolean: {
+      if (IsTrueText(text)) {
+        MakeBooleanValue(&v, true);
+      } else {
+        int16_t b = 0;
+        TextToBoolean(text, &b);
+        MakeBooleanValue(&v, b != 0);
+      }
+      break;
+    }
+    default: return;  // pictures and BLOBs do not come from text
+  }
+  SetArrayElement(&values, index + 1, -1, &v);
+  ClearValue(&v);
+}
+
+void ImportExportColumn::StoreValue(const TaggedValue* value, int32_t index) {
+  if (!importing || index < 0 || index >= kColumnArraySize) return;
+  if (!IsArrayTag(values.tag) &&
+      !DeclareArray(&values, value->tag == kTagAlpha ? kTagText : value->tag, kColumnArraySize, true, 0))
+    return;
+  SetArrayElement(&values, index + 1, -1, value);
+}
+
+void ImportExportColumn::StoreTextHandle(Handle handle, int32_t length, int32_t index, bool raw) {
+  if (!importing || !source || index < 0 || index >= kColumnArraySize) {
+    FreeHandle(handle);
+    return;
+  }
+  uint8_t fieldType = raw ? uint8_t(kFieldAlpha) : source->SourceFieldType();
+  if ((fieldType != kFieldText && fieldType != kFieldAlpha) || !MakeArray(fieldType) ||
+      values.tag != kTagTextArray) {
+    FreeHandle(handle);
+    return;
+  }
+  uint8_t* element = reinterpret_cast<uint8_t*>(*ValueArrayElements(&values)) + int32_t(index + 1) * kTextElementSize;
+  FreeHandle(TextElementHandle(element));
+  SetTextElement(element, uint16_t(length > 65535 ? 65535 : length), handle);
+}
+
+void ImportExportColumn::TakeFromRecord(int16_t table, int32_t index) {
+  if (!source || index < 0 || index >= kColumnArraySize) return;
+  TaggedValue v;
+  if (source->IsField()) {
+    TableState* state = CurrentTableState(source->table);
+    Handle d = TableDescriptorOf(source->table);
+    if (!state || !state->recordBuffer || !d) return;
+    if (GetFieldValue(d, state->recordBuffer, source->field, &v) != 0) return;
+    if (!MakeArray(source->SourceFieldType())) return;
+    // The value shares the record's handles: the array takes a copy.
+    SetArrayElement(&values, index + 1, -1, &v);
+    return;
+  }
+  GetProcessVariable(source->name, &v);
+  if (v.tag == kTagUndefined) return;
+  if (!IsArrayTag(values.tag) &&
+      !DeclareArray(&values, v.tag == kTagAlpha ? kTagText : v.tag, kColumnArraySize, true, 0))
+    return;
+  SetArrayElement(&values, index + 1, -1, &v);
+}
+
+OSErr ImportExportColumn::StoreElementIntoField(int16_t table, int16_t field, int32_t index, bool keepValue) {
+  TableState* state = CurrentTableState(table);
+  Handle d = TableDescriptorOf(table);
+  if (!state || !state->recordBuffer || !d) return -50;
+  if (!IsArrayTag(values.tag) || index < 0 || index >= filledCount || index >= ValueArrayCount(&values)) return 0;
+  uint8_t fieldType = FieldTypeOf(d, field);
+  TaggedValue v;
+  if (values.tag == kTagTextArray && fieldType == kFieldText && !keepValue) {
+    // The handle moves into the field; the array's slot is emptied.
+    uint8_t* element = reinterpret_cast<uint8_t*>(*ValueArrayElements(&values)) + int32_t(index + 1) * kTextElementSize;
+    MakeUndefinedValue(&v);
+    v.tag = kTagText;
+    SetValueTextLength(&v, TextElementLength(element));
+    SetValueTextHandle(&v, TextElementHandle(element));
+    SetTextElement(element, 0, nullptr);
+  } else {
+    GetArrayElement(&values, index + 1, -1, &v);
+  }
+  TaggedValue old;
+  const bool handleField = fieldType == kFieldText || fieldType == kFieldPicture || fieldType == kFieldBlob;
+  Handle held = nullptr;
+  if (handleField && GetFieldValue(d, state->recordBuffer, field, &old) == 0)
+    held = fieldType == kFieldText ? ValueTextHandle(&old) : ValueDataHandle(&old);
+  OSErr err = SetFieldValue(d, state->recordBuffer, field, &v);
+  if (err != 0) {
+    ClearValue(&v);
+    return err;
+  }
+  if (held && held != state->recordBuffer->handles[field - 1]) FreeHandle(held);
+  // A handle value now belongs to the record; any other value is ours.
+  if (!handleField) ClearValue(&v);
+  return 0;
+}

@@ -1,0 +1,465 @@
+#include "impexp/runs/import_export_runs.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "commands/dispatch/import_export_service.h"
+#include "engine/records/current_record.h"
+#include "engine/records/record_errors.h"
+#include "engine/records/record_saving.h"
+#include "engine/records/table_state.h"
+#include "engine/selections/current_selection.h"
+#include "engine/sets/selection_transfer.h"
+#include "engine/structure/field_types.h"
+#include "engine/structure/structure_file.h"
+#include "engine/transactions/transaction.h"
+#include "foundation/memory/engine_error.h"
+#include "foundation/text/message_strings.h"
+#include "framework/core/files/vfile.h"
+#include "framework/core/files/vfile_stream.h"
+#include "impexp/columns/import_export_column.h"
+#include "impexp/formats/import_export_format.h"
+#include "impexp/runs/import_export_settings.h"
+#include "language/values/array_value.h"
+#include "language/variables/language_state.h"
+#include "foundation/text/error_reporting.h"
+#include "language/variables/variables.h"
+#include "platform/fs/file_locations.h"
+#include "platform/fs/volumes.h"
+#include "platform/fs/win_folders.h"
+#include "shell/progress/progress.h"
+
+namespace {
+
+constexpr int16_t kFormatNames = 431;
+constexpr int16_t kRunMessages = 440;
+constexpr uint8_t kProgressImport = 16;
+constexpr uint8_t kProgressExport = 17;
+
+void AppendP(StringPtr to, ConstStringPtr more) {
+  int32_t n = more[0];
+  if (to[0] + n > 255) n = 255 - to[0];
+  std::memcpy(to + 1 + to[0], more + 1, size_t(n));
+  to[0] = uint8_t(to[0] + n);
+}
+
+void SetOkValue(int16_t v) { CurrentLanguageState()->okValue = v; }
+
+// The progress title: a message, the format's name, and for an import a
+// second message and the table's name.
+void RunTitle(StringPtr title, int16_t first, uint8_t format, int16_t second, int16_t table) {
+  Str255 part;
+  title[0] = 0;
+  GetIndexedString(part, kRunMessages, first);
+  AppendP(title, part);
+  GetIndexedString(part, kFormatNames, int16_t(format + 1));
+  AppendP(title, part);
+  if (second > 0) {
+    GetIndexedString(part, kRunMessages, second);
+    AppendP(title, part);
+    TableName(table, part);
+    AppendP(title, part);
+  }
+}
+
+void ClearRunFlags() {
+  progressStopRequested = 0;
+  EngineError = 0;
+  SaveError = 0;
+}
+
+// A name without a backslash lies in the database's folder.
+void DocumentPath(ConstStringPtr name, StringPtr path) {
+  std::memcpy(path, name, size_t(name[0]) + 1);
+  if (std::memchr(name + 1, '\\', name[0]) != nullptr) return;
+  std::string posix, windows;
+  if (NativePathOfSpec(&StructureFileSpec, &posix) != 0) return;
+  posix.resize(posix.rfind('/') + 1);
+  if (WindowsFromNativePath(posix, &windows) != 0) return;
+  if (!windows.empty() && windows.back() != '\\') windows += '\\';
+  windows.append(reinterpret_cast<const char*>(name + 1), name[0]);
+  if (windows.size() > 255) return;
+  path[0] = uint8_t(windows.size());
+  std::memcpy(path + 1, windows.data(), windows.size());
+}
+
+// Stores record n of the batch as a new record of the table and appends it
+// to the selection; answers the first error (the engine clears its own save
+// error at each save, so the run keeps what each record answers).
+// keepValues: the values stay in the columns (copied into the fields) so
+// that the record can be stored again.
+OSErr StoreImportedRecord(ImportExportSettings* s, ImportExportFormat* f, int32_t n, bool keepValues) {
+  const int16_t table = s->tableNumber;
+  if (OSErr err = GotoRecord(kNewRecord, table); err != 0) return err;
+  const int32_t index = n - f->batchStart;
+  OSErr failure = 0;
+  for (ImportExportColumn* c = s->importColumns; c; c = c->next) {
+    if (!c->source) continue;
+    if (c->source->IsField()) {
+      // A value the field refuses leaves it empty; the run says it failed.
+      if (OSErr err = c->StoreElementIntoField(table, c->source->field, index, keepValues); err != 0 && !failure)
+        failure = err;
+    } else {
+      TaggedValue v;
+      c->GetValue(&v, index);
+      SetProcessVariable(c->source->name, &v);  // the variable takes the copy
+    }
+  }
+  OSErr err = SaveNewRecord(table);
+  if (err == 0 && SaveError != 0) err = SaveError;
+  TableState* state = CurrentTableState(table);
+  if (err == 0 && state && state->currentRecord >= 0) {
+    const int32_t record = state->currentRecord;
+    const int32_t size = state->recordCount;
+    err = SetSelectionSize(table, size + 1);
+    if (err == 0) err = SetSelectedRecord(size, table, record);
+  }
+  UnloadRecord(table);
+  return failure ? failure : err;
+}
+
+// The records of a batch stored one by one commit together: each record's
+// own commit would cost the engine a journal commit per record. The batch
+// is a transaction of the run's own, opened only when the process is in
+// none; a validation that fails (a unique value refused, say) stores the
+// batch's records again one by one, so each record is kept or refused on
+// its own as without the transaction.
+class ImportCommit {
+ public:
+  ImportCommit(bool wanted, OSErr* failure) : enabled_(wanted && !InTransaction()), failure_(failure) {}
+  bool Open() const { return open_; }
+  void Begin(int32_t first) {
+    if (!enabled_ || open_) return;
+    if (StartTransaction(0) != 0 || !InTransaction()) {
+      enabled_ = false;
+      return;
+    }
+    open_ = true;
+    first_ = first;
+  }
+  // Ends the batch before record `end`.
+  void End(ImportExportSettings* s, ImportExportFormat* f, int32_t end) {
+    if (!open_) return;
+    open_ = false;
+    const int16_t runtimeError = LastRuntimeError;
+    if (ValidateTransaction() == 0) return;
+    // The failure belongs to the batch, not to the method running the import.
+    LastRuntimeError = runtimeError;
+    EngineError = 0;
+    for (int32_t k = first_; k < end; ++k)
+      if (OSErr err = StoreImportedRecord(s, f, k, false); err != 0 && *failure_ == 0) *failure_ = err;
+  }
+
+ private:
+  bool enabled_;
+  OSErr* failure_;
+  bool open_ = false;
+  int32_t first_ = 0;
+};
+
+// The whole batch of the import columns into new records through one
+// engine transfer; a column without a field, or a field the transfer
+// refuses, cancels the batch. Answers the records of the batch.
+int32_t StoreImportedBatchByArrays(ImportExportSettings* s, ImportExportFormat* f, int32_t total, OSErr* failure) {
+  const int16_t table = s->tableNumber;
+  // The records read: a batch is whole unless the file ended inside it.
+  int32_t inBatch = std::min(f->BatchSize(), total - f->batchStart);
+  for (ImportExportColumn* c = s->importColumns; c; c = c->next) inBatch = std::min(inBatch, c->filledCount);
+  if (inBatch <= 0) return f->BatchSize();
+  SelectionArrayTransfer transfer(table);
+  for (ImportExportColumn* c = s->importColumns; c; c = c->next) {
+    if (!c->source) return inBatch;
+    if (!c->source->IsField()) continue;  // variables take no part
+    if (!IsArrayTag(c->values.tag)) continue;
+    // The arrays were made for the largest batch.
+    if (ResizeArrayValue(&c->values, c->values.tag, inBatch, 0) != 0) return inBatch;
+    if (transfer.AddTransferField(table, c->source->field, &c->values) < 0) return inBatch;
+  }
+  if (OSErr err = transfer.CopyArraysToSelection(1); err != 0 && *failure == 0) *failure = err;
+  return inBatch;
+}
+
+// The batch of export records through one engine transfer from the
+// selection; false when a field refuses it (nothing of the batch copied).
+bool LoadExportBatchByArrays(ImportExportSettings* s, ImportExportFormat* f, int32_t first, int32_t count) {
+  const int16_t table = s->tableNumber;
+  const int32_t total = f->recordCount < 0 ? -f->recordCount : f->recordCount;
+  if (first >= total) return false;
+  SelectionArrayTransfer transfer(table);
+  int32_t columns = 0;
+  for (ImportExportColumn* c = s->exportColumns; c; c = c->next, ++columns)
+    if (!c->source || !c->source->IsField() || transfer.AddTransferField(table, c->source->field) < 0) return false;
+  const int32_t last = std::min(first + count, total) - 1;
+  if (transfer.CopySelectionToArrays(first, last) != 0) return false;
+  int32_t i = 0;
+  for (ImportExportColumn* c = s->exportColumns; c; c = c->next, ++i) {
+    ClearValue(&c->values);
+    transfer.TakeTransferArray(i, &c->values);
+    c->filledCount = last - first + 1;
+  }
+  f->nextRecord = last + 1;
+  return true;
+}
+
+}  // namespace
+
+int16_t LoadBatch(ImportExportFormat* f, int32_t first, int32_t count) {
+  ImportExportSettings* s = f->settings;
+  const int32_t size = f->BatchSize();
+  if (f->batchStart != kNoBatch && first >= f->batchStart && first + count <= f->batchStart + size) return 0;
+  if (f->reader) {
+    if (f->recordCount > 0 && f->recordCount < first) return kEndOfDocument;
+    f->SeekRecord(first);
+    f->batchStart = f->nextRecord;
+    for (ImportExportColumn* c = s->importColumns; c; c = c->next) c->ResetValues();
+    int32_t read = 0;
+    int16_t result = 0;
+    while (read < size) {
+      result = f->NextRecord();
+      // The record read with the end of the file is stored too.
+      if (result == 0 || (result == kEndOfDocument && f->nextRecord > f->batchStart + read)) ++read;
+      if (result != 0) break;
+    }
+    if (result != 0) {
+      for (ImportExportColumn* c = s->importColumns; c; c = c->next) c->filledCount = read;
+    }
+    return 0;
+  }
+  f->nextRecord = first;
+  f->batchStart = first;
+  for (ImportExportColumn* c = s->exportColumns; c; c = c->next) c->ResetValues();
+  if (s->fastArrays) {
+    if (LoadExportBatchByArrays(s, f, first, size)) return 0;
+    // A field the transfer refused: the records are loaded one by one from
+    // here on, rather than written empty.
+    s->fastArrays = 0;
+    f->nextRecord = first;
+  }
+  for (int32_t i = 0; i < size; ++i)
+    if (f->NextRecord() != 0) break;
+  return 0;
+}
+
+bool ImportExportFormat::DecideArrayTransfer() {
+  hasPictureColumns = 0;
+  hasTextColumns = 0;
+  ImportExportColumn* list = reader ? settings->importColumns : settings->exportColumns;
+  bool arrays = !settings->useForm;
+  for (ImportExportColumn* c = list; c; c = c->next) {
+    uint8_t type = reader ? (c->source ? c->source->SourceFieldType() : c->type) : c->type;
+    if (type == kFieldPicture || type == kFieldBlob) hasPictureColumns = 1;
+    if (type == kFieldText) hasTextColumns = 1;
+    if (type == kFieldPicture || type == kFieldBlob || type == kFieldText || type == kFieldTime) arrays = false;
+    if (c->source && c->source->IsField() && c->source->table != settings->tableNumber) arrays = false;
+  }
+  settings->fastArrays = arrays ? 1 : 0;
+  return arrays;
+}
+
+int16_t ImportExportFormat::RunImport() {
+  ImportExportSettings* s = settings;
+  int16_t result = 1;
+  const int16_t table = s->tableNumber;
+  if (!s->createTable && s->importMode == 1 && table > 0) DeleteSelection(table);
+  if (RewindRecords() != 0) return 1;
+  for (ImportExportColumn* c = s->importColumns; c; c = c->next) c->ResetValues();
+  if (table <= 0 || table > TableCount()) return 1;
+  Str255 title;
+  RunTitle(title, 7, s->format, 8, table);
+  ProgressStartKind(title, kProgressImport);
+  firstBatch = 0;
+  DecideArrayTransfer();
+  ClearRunFlags();
+  LoadBatch(this, 0, BatchSize());
+  SetSelectionSize(table, 0);
+  SetOkValue(1);
+  int32_t n = 0;
+  OSErr failure = 0;  // the first record that could not be stored
+  ImportCommit commit(!s->fastArrays && s->importMode != 2, &failure);
+  ProgressUpdate(0, recordCount < 0 ? -recordCount : recordCount, 0);
+  while (n < (recordCount < 0 ? -recordCount : recordCount)) {
+    if (progressStopRequested || EngineError != 0) {
+      // The records stored before the stop are kept.
+      commit.End(s, this, n);
+      ClearRunFlags();
+      UnloadRecord(table);
+      ProgressEnd();
+      firstBatch = 1;
+      return 0;
+    }
+    if (s->fastArrays) {
+      n += StoreImportedBatchByArrays(s, this, recordCount < 0 ? -recordCount : recordCount, &failure);
+    } else {
+      commit.Begin(n);
+      if (s->importMode != 2) {
+        const OSErr err = StoreImportedRecord(s, this, n, commit.Open());
+        if (err != 0 && failure == 0) failure = err;
+      }
+      ++n;
+    }
+    ProgressUpdate(n, recordCount < 0 ? -recordCount : recordCount, 0);
+    if (n >= batchStart + BatchSize()) {
+      commit.End(s, this, n);
+      LoadBatch(this, n, BatchSize());
+    }
+  }
+  commit.End(s, this, n);
+  if (progressStopRequested || EngineError != 0 || SaveError != 0 || failure != 0) result = 0;
+  // A read error ends the document like its end, but the run did not
+  // import it all.
+  if (lastReadError) {
+    ShowImportExportAlert(kAlertCannotRead, -36, s->documentPath, nullptr);
+    result = 0;
+  }
+  ClearRunFlags();
+  UnloadRecord(table);
+  ProgressEnd();
+  firstBatch = 1;
+  return result;
+}
+
+int16_t RunExport(ImportExportSettings* s, ImportExportFormat* f) {
+  progressStopRequested = 0;
+  Str255 target;
+  s->FilePath(target);
+  if (s->file && s->file->GetState() >= 4) s->file->Close(false);
+  // The run writes beside the target and renames over it at the end.
+  Str255 temporary;
+  std::memcpy(temporary, target, size_t(target[0]) + 1);
+  static const uint8_t kSuffix[] = "\x04.tmp";
+  AppendP(temporary, kSuffix);
+  VFile* out = new VFile(temporary, FileTypeOfFormat(s->format), kImportExportCreator, 1);
+  if (!out) return 0;
+  int16_t err = out->Create(true);
+  if (err != 0) {
+    ShowImportExportAlert(kAlertCannotCreate, err, target, nullptr);
+    delete out;
+    return 0;
+  }
+  out->Close(false);
+  VFileStream* stream = new VFileStream(out, 0);
+  if (!stream || stream->OpenForWrite() != 0) {
+    delete stream;
+    out->Delete();
+    delete out;
+    return 0;
+  }
+  f->writer = stream;
+  Str255 title;
+  RunTitle(title, 5, s->format, 0, 0);
+  ProgressStartKind(title, kProgressExport);
+  f->fieldEndLength = DelimiterLength(s->fieldEnd);
+  f->recordEndLength = DelimiterLength(s->recordEnd);
+  f->fileEndLength = DelimiterLength(s->fileEnd);
+  if (s->allRecords) s->SetAllRecordsAside(s->tableNumber);
+  f->RewindRecords();
+  f->firstBatch = 0;
+  f->DecideArrayTransfer();
+  LoadBatch(f, 0, f->BatchSize());
+  bool ok = f->WriteHeader();
+  const int32_t total = f->recordCount < 0 ? -f->recordCount : f->recordCount;
+  EngineError = 0;
+  for (int32_t i = 0; ok && i < total && !progressStopRequested; ++i) {
+    if (i >= f->batchStart + f->BatchSize()) LoadBatch(f, i, f->BatchSize());
+    ok = f->WriteRecord(i - f->batchStart);
+    if (EngineError != 0) break;
+    ProgressUpdate(i + 1, total, 0);
+  }
+  ok = f->WriteFooter() && ok;
+  ProgressEnd();
+  if (s->allRecords) s->RestoreSelection();
+  err = stream->CloseWrite(true);
+  delete stream;
+  f->writer = nullptr;
+  f->firstBatch = 1;
+  out->Close(false);
+  // A write that failed leaves the old file as it was; a stopped run keeps
+  // what it wrote.
+  bool placed = false;
+  if (ok && err == 0) {
+    placed = win::MoveFileExA(out->GetAnsiPath().c_str(), s->file->GetAnsiPath().c_str(),
+                              win::MOVEFILE_REPLACE_EXISTING) != 0;
+  }
+  if (!placed) {
+    out->Delete();
+    ShowImportExportAlert(kAlertCannotCreate, err ? err : int16_t(-36), target, nullptr);
+  }
+  delete out;
+  const bool stopped = progressStopRequested != 0;
+  progressStopRequested = 0;
+  return placed && !stopped && EngineError == 0 ? 1 : 0;
+}
+
+void ImportFromCommand(ConstStringPtr documentName, int16_t tableNumber, uint8_t kind) {
+  ImportExportSettings* s = new (std::nothrow) ImportExportSettings(1);
+  SetOkValue(0);
+  if (!s) return;
+  s->tableNumber = tableNumber;
+  s->format = kind;
+  if (documentName[0] > 0) {
+    Str255 path;
+    DocumentPath(documentName, path);
+    const OSType type = FileTypeOfFormat(kind);
+    VFile* file = type ? new VFile(path, type, kImportExportCreator, 1) : nullptr;
+    if (file && !file->Exists()) {
+      ShowImportExportAlert(kAlertCannotOpen, -43, path, nullptr);
+      delete file;
+      file = nullptr;
+    } else if (file) {
+      s->OpenImportFile(file, true);
+    }
+  } else {
+    s->ChooseImportFile();
+  }
+  if (s->formatObject) {
+    s->SetTable(tableNumber);
+    s->ImportColumnsFromForm();
+    SetOkValue(s->formatObject->RunImport());
+  }
+  s->FinishRun();
+  s->CloseFile();
+  delete s;
+}
+
+void ExportFromCommand(ConstStringPtr documentName, int16_t tableNumber, uint8_t kind) {
+  ImportExportSettings* s = new (std::nothrow) ImportExportSettings(1);
+  SetOkValue(0);
+  if (!s) return;
+  s->tableNumber = tableNumber;
+  s->format = kind;
+  s->ResetDelimiters();
+  s->MakeExportPlaceholder();
+  if (documentName[0] > 0) {
+    Str255 path;
+    DocumentPath(documentName, path);
+    s->SetFilePath(path);
+  }
+  if (s->formatObject) {
+    s->SetTable(tableNumber);
+    s->ExportColumnsFromForm();
+    s->allRecords = 0;
+    s->format = kind;
+    if (!s->file) s->ChooseExportFile();
+    ImportExportFormat* writer = s->file ? NewFormatWriter(kind, s) : nullptr;
+    if (s->file && !writer) ShowImportExportAlert(kAlertCannotOpen, 3, s->documentPath, nullptr);
+    if (writer) {
+      for (ImportExportColumn* c = s->exportColumns; c; c = c->next) c->format = writer;
+      writer->RewindRecords();
+      if (writer->recordCount == 0) ShowImportExportAlert(kAlertNoRecords, 0, s->documentPath, nullptr);
+      else SetOkValue(RunExport(s, writer));
+      delete writer;
+    }
+  }
+  s->FinishRun();
+  s->CloseFile();
+  delete s;
+}
+
+void InstallImportExport() {
+  static ImportExportService service = {};
+  service.importFromCommand = ImportFromCommand;
+  service.exportFromCommand = ExportFromCommand;
+  InstallImportExportService(&service);
+}
