@@ -34,7 +34,7 @@
 namespace {
 
 constexpr int16_t kFormatNames = 431;
-constexpr int16_t kRunMessages = 440;
+constexpr int16_t kRunMessageList = 440;
 constexpr uint8_t kProgressImport = 16;
 constexpr uint8_t kProgressExport = 17;
 
@@ -52,12 +52,12 @@ void SetOkValue(int16_t v) { CurrentLanguageState()->okValue = v; }
 void RunTitle(StringPtr title, int16_t first, uint8_t format, int16_t second, int16_t table) {
   Str255 part;
   title[0] = 0;
-  GetIndexedString(part, kRunMessages, first);
+  GetIndexedString(part, kRunMessageList, first);
   AppendP(title, part);
   GetIndexedString(part, kFormatNames, int16_t(format + 1));
   AppendP(title, part);
   if (second > 0) {
-    GetIndexedString(part, kRunMessages, second);
+    GetIndexedString(part, kRunMessageList, second);
     AppendP(title, part);
     TableName(table, part);
     AppendP(title, part);
