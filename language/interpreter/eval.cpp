@@ -145,10 +145,18 @@ class Evaluator {
     if (target.character > 0) return WriteCharacter(target, value);
     switch (target.kind) {
       case Target::kVariable:
-        SetVariableByRef(&target.variable, value);
-        return !LastRuntimeError;
+        return ReplaceVariableValue(&target.variable, value) == 0;
       case Target::kParameter: {
         if (target.indexCount == 0) {
+          // A declared parameter (flag 1) keeps its type.
+          const TaggedValue* slot = ContextParameter(ExecutionContext, target.parameter);
+          if (slot != nullptr && slot->flag == 1 && slot->tag != kTagUndefined) {
+            if ((slot->tag != value->tag || slot->tag == kTagFixedString) && !ConvertToTypeOf(slot, value)) {
+              Report(kErrTypeMismatch);
+              return false;
+            }
+            value->flag = 1;
+          }
           SetContextParameter(ExecutionContext, target.parameter, value);
           return true;
         }
@@ -386,6 +394,11 @@ class Evaluator {
           return false;
         }
         if (!ParseIndex(&target->index[target->indexCount])) return false;
+        // No element lies below 0 (and -1 would name the whole variable).
+        if (target->index[target->indexCount] < 0) {
+          Report(kErrBadElement);
+          return false;
+        }
         ++target->indexCount;
         if (target->kind == Target::kVariable) {
           target->variable.element = target->index[0];
@@ -704,6 +717,95 @@ int16_t ResolveTarget(TokenStream block, int32_t start, int32_t end, NamedTarget
   return Evaluator::Status();
 }
 
+namespace {
+
+bool IsVariableKind(uint8_t kind) {
+  return kind == kTokenVariable || kind == kTokenLocal || kind == kTokenInterprocess;
+}
+
+// "v := v + term" where v is one variable token holding a text: the term is
+// appended to the variable's text in place, so that building a text piece by
+// piece costs time in proportion to its length (a copy of the whole text per
+// piece would make it quadratic). The term must bind tighter than "+" and call
+// no project or plug-in method (which might change v before the append).
+// False when the line is not of that form or v holds no text; *status is the
+// statement's result otherwise.
+bool AppendInPlace(TokenStream block, int32_t start, int32_t assign, int32_t after, int32_t end,
+                   int16_t* status) {
+  Token target, same, plus;
+  int32_t at = start;
+  ReadToken(block, &target, &at);
+  if (!IsVariableKind(target.kind) || at != assign) return false;
+  at = after;
+  ReadToken(block, &same, &at);
+  if (same.kind != target.kind || std::memcmp(TokenName(same), TokenName(target), size_t(TokenName(target)[0]) + 1) != 0)
+    return false;
+  ReadToken(block, &plus, &at);
+  if (plus.kind != kTokenOperator || TokenCode(plus) != kOpAdd) return false;
+  const int32_t termStart = at;
+  int32_t depth = 0;
+  bool any = false;
+  while (at < end) {
+    Token t;
+    ReadToken(block, &t, &at);
+    if (t.kind == kTokenEnd) break;
+    any = true;
+    if (t.kind == kTokenMethod || t.kind == kTokenPluginCommand) return false;
+    if (IsOpener(t.kind)) ++depth;
+    if (IsCloser(t.kind)) --depth;
+    const int32_t level = LevelOf(t);
+    if (depth == 0 && level != 0 && level <= LevelOf(plus)) return false;
+  }
+  if (!any) return false;
+  VariableRef ref;
+  const int16_t scope = target.kind == kTokenLocal         ? kScopeLocal
+                        : target.kind == kTokenInterprocess ? kScopeInterprocess
+                                                            : kScopeProcess;
+  MakeNamedVariableRef(TokenName(target), scope, &ref);
+  TaggedValue held;
+  GetVariableByRef(&ref, &held);
+  if (held.tag != kTagText) return false;
+  TaggedValue term;
+  if ((*status = EvaluateExpression(block, termStart, end, &term)) != 0) {
+    ClearValue(&term);
+    return true;
+  }
+  int32_t length = 0;
+  const uint8_t* bytes = nullptr;
+  Str255 shortText;
+  if (term.tag == kTagText) {
+    Handle h = ValueTextHandle(&term);
+    length = h != nullptr && *h != nullptr ? ValueTextLength(&term) : 0;
+    bytes = length > 0 ? reinterpret_cast<const uint8_t*>(*h) : nullptr;
+  } else if (term.tag == kTagAlpha || term.tag == kTagFixedString) {
+    GetValueString(&term, shortText);
+    length = shortText[0];
+    bytes = shortText + 1;
+  }
+  const bool joined = (term.tag == kTagText || term.tag == kTagAlpha || term.tag == kTagFixedString) &&
+                      AppendToTextVariable(&ref, bytes, length, kMaxJoinedTextLength);
+  if (joined) {
+    ClearValue(&term);
+    *status = 0;
+    return true;
+  }
+  // Anything else: what "+" answers for the two, assigned as usual.
+  GetVariableByRef(&ref, &held);
+  TaggedValue result;
+  MakeUndefinedValue(&result);
+  *status = ApplyOperator(&held, &term, kOpAdd, &result, 0);
+  ClearValue(&term);
+  if (*status != 0) {
+    ClearValue(&result);
+    *status = LastRuntimeError;
+    return true;
+  }
+  *status = AssignToTarget(block, start, assign, &result);
+  return true;
+}
+
+}  // namespace
+
 int16_t ExecuteAssignment(TokenStream block, int32_t start, int32_t end) {
   if (LastRuntimeError) return LastRuntimeError;
   if (end < 0 || end > BlockEnd(block)) end = BlockEnd(block);
@@ -711,6 +813,7 @@ int16_t ExecuteAssignment(TokenStream block, int32_t start, int32_t end) {
   int32_t assign = ScanTokens(
       block, start, end, [](uint8_t kind, int32_t) { return kind == kTokenAssign; }, &after);
   if (assign == end) return Report(kErrSyntax);
+  if (int16_t status = 0; AppendInPlace(block, start, assign, after, end, &status)) return status;
   TaggedValue value;
   if (int16_t err = EvaluateExpression(block, after, end, &value)) {
     ClearValue(&value);

@@ -279,6 +279,40 @@ void ConvertToDeclaredType(const TaggedValue* source, uint8_t tag, int16_t strin
   }
 }
 
+bool ConvertToTypeOf(const TaggedValue* held, TaggedValue* value) {
+  TaggedValue converted;
+  MakeUndefinedValue(&converted);
+  converted.tag = held->tag;
+  converted.flag = held->flag;
+  if (held->tag == kTagFixedString) SetValueStringLength(&converted, ValueStringLength(held));
+  const bool ok = ConvertValue(value, &converted);
+  ClearValue(value);
+  if (ok) std::memcpy(value, &converted, sizeof(converted));
+  return ok;
+}
+
+bool AppendValueTextBytes(TaggedValue* text, const void* bytes, int32_t length, int32_t maximum) {
+  if (text->tag != kTagText) return false;
+  Handle h = ValueTextHandle(text);
+  const int32_t had = h != nullptr ? std::min<int32_t>(ValueTextLength(text), HandleByteSize(h)) : 0;
+  maximum = std::min(maximum, kMaxTextLength);
+  const int32_t total = std::clamp<int32_t>(had + std::max<int32_t>(length, 0), had, std::max(had, maximum));
+  if (total == had) return true;
+  if (h == nullptr) {
+    h = MemNewHandle(total);
+    if (h == nullptr) return false;
+    SetValueTextHandle(text, h);
+  } else {
+    // Room for twice the text: the next appends need no move.
+    ReserveHandleRoom(h, std::min<int32_t>(std::max(total, 2 * had), kMaxTextLength));
+    ResizeHandle(h, total);
+    if (LastMemoryError() != 0) return false;
+  }
+  std::memmove(*h + had, bytes, size_t(total - had));
+  SetValueTextLength(text, uint16_t(total));
+  return true;
+}
+
 void SetValueText(TaggedValue* value, ConstStringPtr text) {
   SetValueTextBytes(value, text + 1, text[0]);
 }
