@@ -1,6 +1,8 @@
 #include "language/interpreter/eval.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/memory/variable_ref.h"
@@ -15,6 +17,7 @@
 #include "language/variables/pointer_value.h"
 #include "language/variables/runtime_error.h"
 #include "language/variables/variable_refs.h"
+#include "platform/mem/handles.h"
 
 namespace {
 
@@ -61,18 +64,14 @@ using Target = NamedTarget;
 
 class Evaluator {
  public:
-  Evaluator(TokenStream block, int32_t start, int32_t end) : block_(block) {
+  Evaluator(TokenStream block, int32_t start, int32_t end) : block_(block), form_(DecodeBlock(block)) {
     if (end < 0 || end > BlockEnd(block)) end = BlockEnd(block);
-    int32_t at = start;
-    while (at < end) {
-      Token t;
-      int32_t here = at;
-      ReadToken(block, &t, &at);
-      if (t.kind == kTokenEnd) break;
-      tokens_.push_back(t);
-      offsets_.push_back(here);
-    }
-    offsets_.push_back(at < end ? at : end);
+    const std::vector<int32_t>& at = form_->offsets;
+    const size_t count = form_->tokens.size();
+    const size_t first = size_t(std::lower_bound(at.begin(), at.begin() + count, start) - at.begin());
+    const size_t last = size_t(std::lower_bound(at.begin() + first, at.begin() + count, end) - at.begin());
+    tokens_ = TokenRange{form_->tokens.data() + first, last - first};
+    offsets_ = OffsetRange{at.data() + first, end};
   }
 
   bool AtEnd() const { return pos_ >= tokens_.size(); }
@@ -633,9 +632,24 @@ class Evaluator {
     return WriteTarget(whole, &text);
   }
 
+  // The tokens [start, end) of the block's decoded form, and their offsets
+  // (one per token, then the end).
+  struct TokenRange {
+    const Token* data = nullptr;
+    size_t count = 0;
+    const Token& operator[](size_t i) const { return data[i]; }
+    size_t size() const { return count; }
+  };
+  struct OffsetRange {
+    const int32_t* data = nullptr;
+    int32_t end = 0;
+    int32_t operator[](size_t i) const { return std::min(data[i], end); }
+  };
+
   TokenStream block_;
-  std::vector<Token> tokens_;
-  std::vector<int32_t> offsets_;  // one per token, then the end
+  std::shared_ptr<const DecodedBlock> form_;
+  TokenRange tokens_;
+  OffsetRange offsets_;
   size_t pos_ = 0;
   int32_t depth_ = 0;
 };
@@ -646,24 +660,86 @@ void InstallEvalHooks(const EvalHooks* table) { hooks = table ? *table : EvalHoo
 
 int32_t BlockEnd(TokenStream block) { return TokenStreamUsed(block); }
 
+namespace {
+
+// The decoded forms, by block, with the token bytes they were made from.
+struct KeptForm {
+  std::vector<uint8_t> bytes;
+  std::shared_ptr<const DecodedBlock> form;
+};
+std::unordered_map<TokenStream, KeptForm>& KeptForms() {
+  static std::unordered_map<TokenStream, KeptForm> forms;
+  return forms;
+}
+// Blocks of methods no longer run leave their forms behind; past this many
+// the forms are dropped and made again as they are needed.
+constexpr size_t kMaxKeptForms = 8192;
+
+std::shared_ptr<const DecodedBlock> Decode(TokenStream block) {
+  auto form = std::make_shared<DecodedBlock>();
+  const int32_t used = BlockEnd(block);
+  form->lineEnd = SIZE_MAX;
+  int32_t at = 0;
+  while (at < used) {
+    const int32_t here = at;
+    Token t;
+    ReadToken(block, &t, &at);
+    if (t.kind == kTokenEnd) {
+      form->readable = false;
+      at = here;
+      break;
+    }
+    if (t.kind == kTokenComment && form->lineEnd == SIZE_MAX) form->lineEnd = form->tokens.size();
+    form->tokens.push_back(t);
+    form->offsets.push_back(here);
+  }
+  form->offsets.push_back(at);
+  if (form->lineEnd == SIZE_MAX) form->lineEnd = form->tokens.size();
+  return form;
+}
+
+}  // namespace
+
+std::shared_ptr<const DecodedBlock> DecodeBlock(TokenStream block) {
+  static const std::shared_ptr<const DecodedBlock> kNone = [] {
+    auto none = std::make_shared<DecodedBlock>();
+    none->offsets.push_back(0);
+    none->readable = false;
+    return none;
+  }();
+  if (block == nullptr || *block == nullptr || HandleByteSize(block) < kTokenStreamHeadSize) return kNone;
+  const int32_t used = std::min(BlockEnd(block), HandleByteSize(block) - kTokenStreamHeadSize);
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*block) + kTokenStreamHeadSize;
+  auto& forms = KeptForms();
+  auto found = forms.find(block);
+  if (found != forms.end() && found->second.bytes.size() == size_t(std::max(used, 0)) &&
+      (used <= 0 || std::memcmp(found->second.bytes.data(), bytes, size_t(used)) == 0))
+    return found->second.form;
+  if (found == forms.end() && forms.size() >= kMaxKeptForms) forms.clear();
+  KeptForm& kept = forms[block];
+  kept.bytes.assign(bytes, bytes + std::max(used, 0));
+  kept.form = Decode(block);
+  return kept.form;
+}
+
 // The offset of the first token from start that `stops` at its bracket depth
 // (brackets opened before it counted), or end; *after is past that token.
 int32_t ScanTokens(TokenStream block, int32_t start, int32_t end, bool (*stops)(uint8_t kind, int32_t depth),
                    int32_t* after) {
   if (end < 0 || end > BlockEnd(block)) end = BlockEnd(block);
+  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
+  const std::vector<int32_t>& at = form->offsets;
+  const size_t count = form->tokens.size();
   int32_t depth = 0;
-  int32_t at = start;
-  while (at < end) {
-    int32_t here = at;
-    Token t;
-    ReadToken(block, &t, &at);
-    if (t.kind == kTokenEnd) break;
-    if (stops(t.kind, depth)) {
-      *after = at;
-      return here;
+  for (size_t i = size_t(std::lower_bound(at.begin(), at.begin() + count, start) - at.begin());
+       i < count && at[i] < end; ++i) {
+    const uint8_t kind = form->tokens[i].kind;
+    if (stops(kind, depth)) {
+      *after = at[i + 1];
+      return at[i];
     }
-    if (IsOpener(t.kind)) ++depth;
-    if (IsCloser(t.kind)) --depth;
+    if (IsOpener(kind)) ++depth;
+    if (IsCloser(kind)) --depth;
   }
   *after = end;
   return end;
@@ -732,31 +808,31 @@ bool IsVariableKind(uint8_t kind) {
 // statement's result otherwise.
 bool AppendInPlace(TokenStream block, int32_t start, int32_t assign, int32_t after, int32_t end,
                    int16_t* status) {
-  Token target, same, plus;
-  int32_t at = start;
-  ReadToken(block, &target, &at);
-  if (!IsVariableKind(target.kind) || at != assign) return false;
-  at = after;
-  ReadToken(block, &same, &at);
-  if (same.kind != target.kind || std::memcmp(TokenName(same), TokenName(target), size_t(TokenName(target)[0]) + 1) != 0)
+  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
+  const std::vector<int32_t>& at = form->offsets;
+  const size_t count = form->tokens.size();
+  const size_t first = size_t(std::lower_bound(at.begin(), at.begin() + count, start) - at.begin());
+  const size_t value = size_t(std::lower_bound(at.begin(), at.begin() + count, after) - at.begin());
+  // target := target + term: one token, then the same token and "+".
+  if (first + 1 >= count || at[first + 1] != assign || value + 2 >= count || at[value] != after) return false;
+  const Token& target = form->tokens[first];
+  const Token& same = form->tokens[value];
+  const Token& plus = form->tokens[value + 1];
+  if (!IsVariableKind(target.kind) || same.kind != target.kind ||
+      std::memcmp(TokenName(same), TokenName(target), size_t(TokenName(target)[0]) + 1) != 0)
     return false;
-  ReadToken(block, &plus, &at);
   if (plus.kind != kTokenOperator || TokenCode(plus) != kOpAdd) return false;
-  const int32_t termStart = at;
+  const int32_t termStart = at[value + 2];
+  if (termStart >= end) return false;
   int32_t depth = 0;
-  bool any = false;
-  while (at < end) {
-    Token t;
-    ReadToken(block, &t, &at);
-    if (t.kind == kTokenEnd) break;
-    any = true;
+  for (size_t i = value + 2; i < count && at[i] < end; ++i) {
+    const Token& t = form->tokens[i];
     if (t.kind == kTokenMethod || t.kind == kTokenPluginCommand) return false;
     if (IsOpener(t.kind)) ++depth;
     if (IsCloser(t.kind)) --depth;
     const int32_t level = LevelOf(t);
     if (depth == 0 && level != 0 && level <= LevelOf(plus)) return false;
   }
-  if (!any) return false;
   VariableRef ref;
   const int16_t scope = target.kind == kTokenLocal         ? kScopeLocal
                         : target.kind == kTokenInterprocess ? kScopeInterprocess

@@ -59,21 +59,19 @@ TokenStream Block(const MethodContext* context, int32_t n) {
 }
 
 uint8_t FirstKind(TokenStream block, int32_t* after) {
-  Token t;
-  *after = 0;
-  ReadToken(block, &t, after);
-  return t.kind;
+  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
+  if (form->tokens.empty()) {
+    *after = 0;
+    return kTokenEnd;
+  }
+  *after = form->offsets[1];
+  return form->tokens[0].kind;
 }
 
 // Where the statement's tokens end: a comment closes the line.
 int32_t LineEnd(TokenStream block) {
-  int32_t at = 0;
-  for (;;) {
-    int32_t here = at;
-    Token t;
-    ReadToken(block, &t, &at);
-    if (t.kind == kTokenEnd || t.kind == kTokenComment) return here;
-  }
+  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
+  return form->offsets[form->lineEnd];
 }
 
 // The statement table's control structure. next: If -> its Else or End if,
@@ -99,13 +97,7 @@ bool Closes(const Jumps& j, const std::vector<OpenBlock>& open, uint8_t headKind
 // Every token of the block reads up to its used bytes.
 bool BlockReadable(TokenStream block) {
   if (block == nullptr || HandleByteSize(block) < kTokenBlockOverhead) return false;
-  int32_t used = TokenStreamUsed(block);
-  for (int32_t at = 0; at < used;) {
-    Token t;
-    ReadToken(block, &t, &at);
-    if (t.kind == kTokenEnd) return false;
-  }
-  return true;
+  return DecodeBlock(block)->readable;
 }
 
 void BuildJumps(const MethodContext* context, Jumps* j) {
@@ -276,10 +268,9 @@ void RunSimpleStatement(TokenStream block, uint8_t kind) {
     DispatchCommandLine(block, 0, end, nullptr);
     return;
   }
-  for (int32_t at = 0; at < end;) {
-    Token t;
-    ReadToken(block, &t, &at);
-    if (t.kind == kTokenAssign) {
+  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
+  for (size_t i = 0; i < form->lineEnd; ++i) {
+    if (form->tokens[i].kind == kTokenAssign) {
       ExecuteAssignment(block, 0, end);
       return;
     }
