@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/memory/variable_ref.h"
@@ -82,7 +81,7 @@ class Evaluator {
     MakeUndefinedValue(out);
     if (!Binary(1, out)) return Status();
     if (!AtEnd()) {
-      ClearValue(out);
+      ReleaseValue(out);
       return Report(kErrSyntax);
     }
     return 0;
@@ -129,9 +128,9 @@ class Evaluator {
     } else {
       CopyValue(&whole, out);
     }
-    if (!shared) ClearValue(&whole);
+    if (!shared) ReleaseValue(&whole);
     if (err) {
-      ClearValue(out);
+      ReleaseValue(out);
       Report(err);
       return false;
     }
@@ -163,22 +162,22 @@ class Evaluator {
         int16_t err = slot ? SetArrayElement(slot, target.index[0],
                                              target.indexCount > 1 ? target.index[1] : -1, value)
                            : kErrNotAnArray;
-        ClearValue(value);
+        ReleaseValue(value);
         if (err) Report(err);
         return err == 0;
       }
       case Target::kField: {
         if (target.indexCount > 0) {
-          ClearValue(value);
+          ReleaseValue(value);
           Report(kErrNotAnArray);
           return false;
         }
         int16_t err = SetFieldRefValue(&target.field, value);
-        ClearValue(value);
+        ReleaseValue(value);
         return err == 0;
       }
       default:
-        ClearValue(value);
+        ReleaseValue(value);
         Report(kErrSyntax);
         return false;
     }
@@ -207,15 +206,15 @@ class Evaluator {
       uint8_t op = TokenCode(tokens_[pos_++]);
       TaggedValue right;
       if (!Binary(level + 1, &right)) {
-        ClearValue(out);
+        ReleaseValue(out);
         return false;
       }
       // A fresh result: the left operand's form must not shape it.
       TaggedValue result;
       MakeUndefinedValue(&result);
       int16_t err = ApplyOperator(out, &right, op, &result, 0);
-      ClearValue(out);
-      ClearValue(&right);
+      ReleaseValue(out);
+      ReleaseValue(&right);
       *out = result;
       if (err) return false;
     }
@@ -233,7 +232,7 @@ class Evaluator {
       ++pos_;
       TaggedValue operand;
       ok = Unary(&operand) && NegateValue(&operand, out) == 0;
-      ClearValue(&operand);
+      ReleaseValue(&operand);
     } else {
       ok = Operand(out);
     }
@@ -259,7 +258,7 @@ class Evaluator {
         ++pos_;
         if (!Binary(1, out)) return false;
         if (!Expect(kTokenCloseParen)) {
-          ClearValue(out);
+          ReleaseValue(out);
           return false;
         }
         return Postfix(out);
@@ -333,7 +332,7 @@ class Evaluator {
       ok = false;
     }
     if (ok) *index = v.tag == kTagInteger ? ValueInteger(&v) : ValueToLongint(&v);
-    ClearValue(&v);
+    ReleaseValue(&v);
     return ok;
   }
 
@@ -411,7 +410,7 @@ class Evaluator {
         TaggedValue v;
         if (!Binary(1, &v)) return false;
         int32_t n = v.tag == kTagInteger ? ValueInteger(&v) : ValueToLongint(&v);
-        ClearValue(&v);
+        ReleaseValue(&v);
         if (!Expect(kTokenCloseDouble)) return false;
         if (n < 1) {
           Report(kErrBadElement);
@@ -447,7 +446,7 @@ class Evaluator {
       SetTokenFieldRef(&pointed.field, field, table, 0, nullptr);
       pointed.kind = Target::kField;
     }
-    ClearValue(&pointer);
+    ReleaseValue(&pointer);
     if (!ok) {
       Report(kErrTypeMismatch);
       return false;
@@ -486,16 +485,16 @@ class Evaluator {
     while (PeekKind(kTokenOpenBrace)) {
       int32_t n = 0;
       if (!ParseIndex(&n)) {
-        ClearValue(out);
+        ReleaseValue(out);
         return false;
       }
       TaggedValue element;
       int16_t err = GetArrayElement(out, n, -1, &element);
       if (err == kErrNotAnArray) MakeUndefinedValue(&element);
-      ClearValue(out);
+      ReleaseValue(out);
       *out = element;
       if (err) {
-        ClearValue(out);
+        ReleaseValue(out);
         Report(err);
         return false;
       }
@@ -535,8 +534,8 @@ class Evaluator {
       hooks.callMethod(method, arguments.data(), int16_t(arguments.size()), out);
       ok = !Failed();
     }
-    for (TaggedValue& v : arguments) ClearValue(&v);
-    if (!ok) ClearValue(out);
+    for (TaggedValue& v : arguments) ReleaseValue(&v);
+    if (!ok) ReleaseValue(out);
     return ok;
   }
 
@@ -562,7 +561,7 @@ class Evaluator {
     }
     hooks.callCommand(block_, offsets_[first], offsets_[pos_], out);
     if (Failed()) {
-      ClearValue(out);
+      ReleaseValue(out);
       return false;
     }
     return true;
@@ -571,15 +570,15 @@ class Evaluator {
   // The character of a text at a 1-based position; empty past its end.
   static bool CharacterOf(int32_t n, TaggedValue* out) {
     if (out->tag != kTagText && out->tag != kTagAlpha && out->tag != kTagFixedString) {
-      ClearValue(out);
+      ReleaseValue(out);
       Report(kErrTypeMismatch);
       return false;
     }
-    Str255 s, one = {0};
+    Str255 s = {0}, one = {0};
     GetTextAt(out, n, s);
     one[0] = s[0] ? 1 : 0;
     one[1] = s[1];
-    ClearValue(out);
+    ReleaseValue(out);
     SetValueText(out, one);
     return true;
   }
@@ -608,7 +607,7 @@ class Evaluator {
     TaggedValue text;
     Str255 one;
     GetValueString(value, one);
-    ClearValue(value);
+    ReleaseValue(value);
     if (!ReadTarget(whole, &text)) return false;
     bool ok = text.tag == kTagText || text.tag == kTagAlpha || text.tag == kTagFixedString;
     if (ok && one[0] == 1) {
@@ -625,7 +624,7 @@ class Evaluator {
       ok = false;
     }
     if (!ok) {
-      ClearValue(&text);
+      ReleaseValue(&text);
       Report(kErrTypeMismatch);
       return false;
     }
@@ -662,18 +661,21 @@ int32_t BlockEnd(TokenStream block) { return TokenStreamUsed(block); }
 
 namespace {
 
-// The decoded forms, by block, with the token bytes they were made from.
+// The decoded forms, by block, with the token bytes they were made from: a
+// table of slots chosen by the block's handle, a form displacing whatever
+// another block left in its slot (it is decoded again when needed).
+// The block is kept as a number, not a pointer, so that this table never
+// keeps a block alive in the eyes of a leak checker.
 struct KeptForm {
+  uintptr_t block = 0;
   std::vector<uint8_t> bytes;
   std::shared_ptr<const DecodedBlock> form;
 };
-std::unordered_map<TokenStream, KeptForm>& KeptForms() {
-  static std::unordered_map<TokenStream, KeptForm> forms;
-  return forms;
+constexpr size_t kKeptFormSlots = 4096;
+KeptForm& KeptFormSlot(TokenStream block) {
+  static std::vector<KeptForm> slots(kKeptFormSlots);
+  return slots[(reinterpret_cast<uintptr_t>(block) >> 3) % kKeptFormSlots];
 }
-// Blocks of methods no longer run leave their forms behind; past this many
-// the forms are dropped and made again as they are needed.
-constexpr size_t kMaxKeptForms = 8192;
 
 std::shared_ptr<const DecodedBlock> Decode(TokenStream block) {
   auto form = std::make_shared<DecodedBlock>();
@@ -710,13 +712,12 @@ std::shared_ptr<const DecodedBlock> DecodeBlock(TokenStream block) {
   if (block == nullptr || *block == nullptr || HandleByteSize(block) < kTokenStreamHeadSize) return kNone;
   const int32_t used = std::min(BlockEnd(block), HandleByteSize(block) - kTokenStreamHeadSize);
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*block) + kTokenStreamHeadSize;
-  auto& forms = KeptForms();
-  auto found = forms.find(block);
-  if (found != forms.end() && found->second.bytes.size() == size_t(std::max(used, 0)) &&
-      (used <= 0 || std::memcmp(found->second.bytes.data(), bytes, size_t(used)) == 0))
-    return found->second.form;
-  if (found == forms.end() && forms.size() >= kMaxKeptForms) forms.clear();
-  KeptForm& kept = forms[block];
+  KeptForm& kept = KeptFormSlot(block);
+  const uintptr_t key = ~reinterpret_cast<uintptr_t>(block);
+  if (kept.block == key && kept.bytes.size() == size_t(std::max(used, 0)) &&
+      (used <= 0 || std::memcmp(kept.bytes.data(), bytes, size_t(used)) == 0))
+    return kept.form;
+  kept.block = key;
   kept.bytes.assign(bytes, bytes + std::max(used, 0));
   kept.form = Decode(block);
   return kept.form;
@@ -766,19 +767,19 @@ int16_t EvaluateCondition(TokenStream block, int32_t start, int32_t end, bool* h
   if (int16_t err = EvaluateExpression(block, start, end, &v)) return err;
   bool boolean = v.tag == kTagBoolean;
   *holds = boolean && ValueBoolean(&v) != 0;
-  ClearValue(&v);
+  ReleaseValue(&v);
   return boolean ? int16_t(0) : Report(kErrTypeMismatch);
 }
 
 int16_t AssignToTarget(TokenStream block, int32_t start, int32_t end, TaggedValue* value) {
   if (LastRuntimeError) {
-    ClearValue(value);
+    ReleaseValue(value);
     return LastRuntimeError;
   }
   Evaluator evaluator(block, start, end);
   Target target;
   if (!evaluator.WholeTarget(&target)) {
-    ClearValue(value);
+    ReleaseValue(value);
     return Evaluator::Status();
   }
   if (!Evaluator::WriteTarget(target, value)) return Evaluator::Status();
@@ -843,7 +844,7 @@ bool AppendInPlace(TokenStream block, int32_t start, int32_t assign, int32_t aft
   if (held.tag != kTagText) return false;
   TaggedValue term;
   if ((*status = EvaluateExpression(block, termStart, end, &term)) != 0) {
-    ClearValue(&term);
+    ReleaseValue(&term);
     return true;
   }
   int32_t length = 0;
@@ -861,7 +862,7 @@ bool AppendInPlace(TokenStream block, int32_t start, int32_t assign, int32_t aft
   const bool joined = (term.tag == kTagText || term.tag == kTagAlpha || term.tag == kTagFixedString) &&
                       AppendToTextVariable(&ref, bytes, length, kMaxJoinedTextLength);
   if (joined) {
-    ClearValue(&term);
+    ReleaseValue(&term);
     *status = 0;
     return true;
   }
@@ -870,9 +871,9 @@ bool AppendInPlace(TokenStream block, int32_t start, int32_t assign, int32_t aft
   TaggedValue result;
   MakeUndefinedValue(&result);
   *status = ApplyOperator(&held, &term, kOpAdd, &result, 0);
-  ClearValue(&term);
+  ReleaseValue(&term);
   if (*status != 0) {
-    ClearValue(&result);
+    ReleaseValue(&result);
     *status = LastRuntimeError;
     return true;
   }
@@ -892,7 +893,7 @@ int16_t ExecuteAssignment(TokenStream block, int32_t start, int32_t end) {
   if (int16_t status = 0; AppendInPlace(block, start, assign, after, end, &status)) return status;
   TaggedValue value;
   if (int16_t err = EvaluateExpression(block, after, end, &value)) {
-    ClearValue(&value);
+    ReleaseValue(&value);
     return err;
   }
   return AssignToTarget(block, start, assign, &value);

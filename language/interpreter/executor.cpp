@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "language/interpreter/method_calls.h"
 #include "language/values/value_ops.h"
 #include "language/variables/runtime_error.h"
+#include "language/variables/variable_refs.h"
 #include "platform/mem/handles.h"
 
 int32_t StackMarginReduction = 0;
@@ -166,6 +168,10 @@ struct ForLoop {
   double last;
   double step;
   uint8_t tag;  // what the counter is assigned as
+  // A counter that is one variable is read and assigned through this
+  // reference, without evaluating its tokens each round.
+  bool direct;
+  VariableRef counter;
 };
 
 bool NumberOf(const TaggedValue& v, double* number) {
@@ -195,7 +201,17 @@ int16_t AssignCounter(TokenStream block, const ForLoop& loop, double value) {
     MakeRealValue(&v, value);
   else
     MakeLongintValue(&v, TruncateToLong(value));
+  if (loop.direct) return ReplaceVariableValue(&loop.counter, &v);
   return AssignToTarget(block, loop.target[0], loop.target[1], &v);
+}
+
+// The counter's value through its reference (a read shares, a number owns
+// nothing).
+int16_t ReadCounter(const ForLoop& loop, double* number) {
+  TaggedValue v;
+  GetVariableByRef(&loop.counter, &v);
+  if (LastRuntimeError != 0) return LastRuntimeError;
+  return NumberOf(v, number) ? int16_t(0) : ReportInRunningMethod(kErrTypeMismatch);
 }
 
 bool ForGoesOn(const ForLoop& loop, double counter) {
@@ -224,6 +240,17 @@ bool StartFor(TokenStream block, int32_t after, ForLoop* loop) {
   if (count < 3 || t.kind != kTokenCloseParen) return ReportInRunningMethod(kErrSyntax), false;
   loop->target[0] = parts[0][0];
   loop->target[1] = parts[0][1];
+  NamedTarget counter;
+  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
+  const auto at = std::lower_bound(form->offsets.begin(), form->offsets.end(), parts[0][0]);
+  const size_t index = size_t(at - form->offsets.begin());
+  loop->direct = index + 1 < form->offsets.size() && form->offsets[index + 1] == parts[0][1] &&
+                 (form->tokens[index].kind == kTokenVariable || form->tokens[index].kind == kTokenLocal ||
+                  form->tokens[index].kind == kTokenInterprocess) &&
+                 ResolveTarget(block, parts[0][0], parts[0][1], &counter) == 0 &&
+                 counter.kind == NamedTarget::kVariable && counter.indexCount == 0 && counter.character == 0;
+  if (LastRuntimeError != 0) return false;
+  if (loop->direct) loop->counter = counter.variable;
   double first = 0;
   loop->step = 1;
   if (EvaluateNumber(block, parts[1][0], parts[1][1], &first, &loop->tag) != 0 ||
@@ -236,7 +263,9 @@ bool StartFor(TokenStream block, int32_t after, ForLoop* loop) {
 
 bool NextFor(TokenStream block, const ForLoop& loop) {
   double counter = 0;
-  if (EvaluateNumber(block, loop.target[0], loop.target[1], &counter, nullptr) != 0) return false;
+  if ((loop.direct ? ReadCounter(loop, &counter)
+                   : EvaluateNumber(block, loop.target[0], loop.target[1], &counter, nullptr)) != 0)
+    return false;
   counter += loop.step;
   if (AssignCounter(block, loop, counter) != 0) return false;
   return ForGoesOn(loop, counter);

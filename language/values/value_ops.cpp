@@ -1,5 +1,7 @@
 #include "language/values/value_ops.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 
 #include "foundation/memory/mem_wrappers.h"
@@ -163,8 +165,17 @@ bool DeepCopy(const TaggedValue* source, TaggedValue* out) {
 
 }  // namespace
 
-void MakeUndefinedValue(TaggedValue* value) {
-  std::memset(value, 0, sizeof(*value));
+// Every temporary of the interpreter starts here. Sixteen-byte stores clear
+// the record faster than the string instruction that a memset of this size
+// becomes, so the compiler is told not to turn them back into one.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void MakeUndefinedValue(TaggedValue* value) {
+  static_assert(sizeof(TaggedValue) == 16 * 16 + 4);
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(value);
+  const __m128i zero = _mm_setzero_si128();
+#pragma GCC unroll 16
+  for (int i = 0; i < 16; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 16 * i), zero);
+  const uint32_t tail = 0;
+  std::memcpy(bytes + 256, &tail, 4);
   value->tag = kTagUndefined;
 }
 

@@ -19,6 +19,20 @@ extern double RealTolerance;
 bool RealsWithinTolerance(double a, double b);
 
 void CopyValue(const TaggedValue* source, TaggedValue* destination);
+
+// ClearValue for the interpreter's temporaries: a value that owns no handle
+// (a number, date, boolean, alpha...) only becomes undefined, its payload left
+// as it was (nothing reads the payload of an undefined value).
+inline void ReleaseValue(TaggedValue* value) {
+  switch (value->tag) {
+    case kTagReal: case kTagRealAlt: case kTagInteger: case kTagLongint: case kTagTime:
+    case kTagBoolean: case kTagDate: case kTagUndefined: case kTagEightByte:
+      value->tag = kTagUndefined;
+      return;
+    default:
+      ClearValue(value);
+  }
+}
 void CopyValueShallow(const TaggedValue* source, TaggedValue* destination);
 
 // Converts the source into the type named by the destination's tag (a
