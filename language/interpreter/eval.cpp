@@ -702,7 +702,21 @@ std::shared_ptr<const DecodedBlock> Decode(TokenStream block) {
 
 }  // namespace
 
+namespace {
+TokenStream gRunningBlock = nullptr;
+std::shared_ptr<const DecodedBlock> gRunningForm;
+}  // namespace
+
+TokenStream SetRunningStatement(TokenStream block) {
+  TokenStream previous = gRunningBlock;
+  gRunningBlock = nullptr;
+  gRunningForm = block != nullptr ? DecodeBlock(block) : nullptr;
+  gRunningBlock = block;
+  return previous;
+}
+
 std::shared_ptr<const DecodedBlock> DecodeBlock(TokenStream block) {
+  if (block == gRunningBlock && block != nullptr) return gRunningForm;
   static const std::shared_ptr<const DecodedBlock> kNone = [] {
     auto none = std::make_shared<DecodedBlock>();
     none->offsets.push_back(0);

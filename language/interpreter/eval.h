@@ -74,6 +74,11 @@ struct DecodedBlock {
   size_t lineEnd = 0;     // index of the first comment token, or of the end
 };
 std::shared_ptr<const DecodedBlock> DecodeBlock(TokenStream block);
+// The executor names the statement it runs: its form is then answered
+// without checking its bytes again until another statement is named (a
+// statement's tokens do not change while it runs). Answers the previous
+// one, which a nested run puts back.
+TokenStream SetRunningStatement(TokenStream block);
 
 // The offset, from start, of the first parameter separator (kind 6) or
 // closing bracket (kinds 5, 25, 34) at depth 0, or end. For the executor's

@@ -353,6 +353,7 @@ void RunStatements(MethodContext* context, const Jumps& j) {
     uint8_t kind = j.kind[pc];
     CheckBeforeStatement(context, block, kind == kTokenComment || kind == kTokenEnd);
     if (LastRuntimeError != 0) break;
+    SetRunningStatement(block);
     ErrorMethodHandled = 0;
     bool testing = testBranch == pc;
     testBranch = 0;
@@ -467,6 +468,7 @@ void ExecuteMethodCore(MethodContext* context) {
   MethodContext* previous = EnterContext(context);
   hooks.callChainSetRunning(context);
   context->endMarker = hooks.debugMethodBegin(context, int16_t(context->statementCount + 1));
+  TokenStream callerStatement = SetRunningStatement(nullptr);
   Jumps jumps;
   BuildJumps(context, &jumps);
   if (jumps.bad != 0) {
@@ -481,6 +483,7 @@ void ExecuteMethodCore(MethodContext* context) {
     context->currentStatement = int16_t(context->statementCount + 1);
     CheckBeforeStatement(context, nullptr, true);
   }
+  SetRunningStatement(callerStatement);
   hooks.debugMethodEnd(context->endMarker > 0 ? context->endMarker : 0);
   hooks.callChainLeaveRunning();
   RestoreContext(previous);

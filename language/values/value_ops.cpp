@@ -210,7 +210,7 @@ void MakeFixedStringValue(TaggedValue* value, ConstStringPtr text, int16_t decla
 
 void CopyValue(const TaggedValue* source, TaggedValue* destination) {
   if (source == destination) return;
-  ClearValue(destination);
+  ReleaseValue(destination);  // the copy writes the whole record
   DeepCopy(source, destination);
 }
 

@@ -24,12 +24,12 @@ const unsigned char kErrorName[] = "\x05" "ERROR";
 
 // "ERROR" is the run-time error code, not a variable of any table.
 bool IsErrorVariable(const VariableTable* table, ConstStringPtr bare) {
-  return table != &InterprocessVariables && NameCompare(bare, kErrorName) == 0;
+  return bare[0] == kErrorName[0] && table != &InterprocessVariables && NameCompare(bare, kErrorName) == 0;
 }
 
 // OK is a variable of the process table only.
 bool IsOKVariable(const VariableTable* table, ConstStringPtr bare) {
-  return table != &InterprocessVariables && (table == ProcessVariableTable() ||
+  return bare[0] == kOKVariableName[0] && table != &InterprocessVariables && (table == ProcessVariableTable() ||
                                              table == &CurrentLanguageState()->variables) &&
          NameCompare(bare, kOKVariableName) == 0;
 }
