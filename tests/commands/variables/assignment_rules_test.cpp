@@ -18,14 +18,15 @@ struct RefusedWrite {
 
 TEST_F(AssignmentRulesTest, AnElementWriteTheArrayRefusesStopsTheMethodThroughTheErrorMethod) {
   const RefusedWrite kCases[] = {
-      {"aL{10}:=1", 53}, {"aL{-1}:=1", 53}, {"aL{1}:=\"text\"", 53}, {"vNot{1}:=1", 52},
+      {"$a{4}:=1", 53}, {"aL{10}:=1", 53}, {"aL{-1}:=1", 53}, {"aL{1}:=\"text\"", 53}, {"vNot{1}:=1", 52},
   };
   for (const RefusedWrite& c : kCases) {
     SCOPED_TRACE(c.line);
     Reset();
+    InstallCommandDispatcher(nullptr);  // Reset puts the executor tests' own back
     Methods({{"Handler", Lines({"vCode:=ERROR"})}});
     InstallErrorMethod("Handler");
-    Run(Lines({"vNot:=5", "ARRAY LONGINT(aL;3)", "aL{2}:=7", c.line, "vAfter:=1"}));
+    Run(Lines({"vNot:=5", "ARRAY LONGINT(aL;3)", "ARRAY LONGINT($a;3)", "aL{2}:=7", c.line, "vAfter:=1"}));
     EXPECT_EQ(LastRuntimeError, c.code);
     EXPECT_EQ(Variable("vCode"), c.code);
     TaggedValue after, array;
