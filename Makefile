@@ -7,7 +7,7 @@ PACKAGES := g++ make cmake ninja-build pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core \
             libboost-context-dev libssl-dev openssl libsqlite3-dev sqlite3 \
-            ccache mold socat python3-serial
+            ccache mold socat python3-serial python3
 
 # ccache keys on paths relative to the tree, so clones share one cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -58,6 +58,8 @@ run: release
 	./build/release/shell/QZServer
 
 # The engine against SQLite; `make bench BENCH_ARGS=--full` for the 1M sizes.
+# Then the language's interpreter against python3 (LANG_BENCH_ARGS=--quick
+# for a tenth of the sizes).
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
@@ -65,6 +67,8 @@ bench: deps
 	cat build/bench/qzbench.tsv
 	./build/bench/bench/impexp/impexpbench $(filter --full,$(BENCH_ARGS)) > build/bench/impexpbench.tsv
 	cat build/bench/impexpbench.tsv
+	./build/bench/bench/language/qzlangbench $(LANG_BENCH_ARGS) > build/bench/qzlangbench.tsv
+	cat build/bench/qzlangbench.tsv
 
 clean:
 	rm -rf build

@@ -1,5 +1,6 @@
 #include "language/interpreter/eval.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "language/variables/pointer_value.h"
 #include "language/variables/runtime_error.h"
 #include "language/variables/variable_refs.h"
+#include "platform/mem/handles.h"
 
 namespace {
 
@@ -61,18 +63,14 @@ using Target = NamedTarget;
 
 class Evaluator {
  public:
-  Evaluator(TokenStream block, int32_t start, int32_t end) : block_(block) {
+  Evaluator(TokenStream block, int32_t start, int32_t end) : block_(block), form_(DecodeBlock(block)) {
     if (end < 0 || end > BlockEnd(block)) end = BlockEnd(block);
-    int32_t at = start;
-    while (at < end) {
-      Token t;
-      int32_t here = at;
-      ReadToken(block, &t, &at);
-      if (t.kind == kTokenEnd) break;
-      tokens_.push_back(t);
-      offsets_.push_back(here);
-    }
-    offsets_.push_back(at < end ? at : end);
+    const std::vector<int32_t>& at = form_->offsets;
+    const size_t count = form_->tokens.size();
+    const size_t first = size_t(std::lower_bound(at.begin(), at.begin() + count, start) - at.begin());
+    const size_t last = size_t(std::lower_bound(at.begin() + first, at.begin() + count, end) - at.begin());
+    tokens_ = TokenRange{form_->tokens.data() + first, last - first};
+    offsets_ = OffsetRange{at.data() + first, end};
   }
 
   bool AtEnd() const { return pos_ >= tokens_.size(); }
@@ -83,7 +81,7 @@ class Evaluator {
     MakeUndefinedValue(out);
     if (!Binary(1, out)) return Status();
     if (!AtEnd()) {
-      ClearValue(out);
+      ReleaseValue(out);
       return Report(kErrSyntax);
     }
     return 0;
@@ -130,9 +128,9 @@ class Evaluator {
     } else {
       CopyValue(&whole, out);
     }
-    if (!shared) ClearValue(&whole);
+    if (!shared) ReleaseValue(&whole);
     if (err) {
-      ClearValue(out);
+      ReleaseValue(out);
       Report(err);
       return false;
     }
@@ -145,10 +143,18 @@ class Evaluator {
     if (target.character > 0) return WriteCharacter(target, value);
     switch (target.kind) {
       case Target::kVariable:
-        SetVariableByRef(&target.variable, value);
-        return !LastRuntimeError;
+        return ReplaceVariableValue(&target.variable, value) == 0;
       case Target::kParameter: {
         if (target.indexCount == 0) {
+          // A declared parameter (flag 1) keeps its type.
+          const TaggedValue* slot = ContextParameter(ExecutionContext, target.parameter);
+          if (slot != nullptr && slot->flag == 1 && slot->tag != kTagUndefined) {
+            if ((slot->tag != value->tag || slot->tag == kTagFixedString) && !ConvertToTypeOf(slot, value)) {
+              Report(kErrTypeMismatch);
+              return false;
+            }
+            value->flag = 1;
+          }
           SetContextParameter(ExecutionContext, target.parameter, value);
           return true;
         }
@@ -156,22 +162,22 @@ class Evaluator {
         int16_t err = slot ? SetArrayElement(slot, target.index[0],
                                              target.indexCount > 1 ? target.index[1] : -1, value)
                            : kErrNotAnArray;
-        ClearValue(value);
+        ReleaseValue(value);
         if (err) Report(err);
         return err == 0;
       }
       case Target::kField: {
         if (target.indexCount > 0) {
-          ClearValue(value);
+          ReleaseValue(value);
           Report(kErrNotAnArray);
           return false;
         }
         int16_t err = SetFieldRefValue(&target.field, value);
-        ClearValue(value);
+        ReleaseValue(value);
         return err == 0;
       }
       default:
-        ClearValue(value);
+        ReleaseValue(value);
         Report(kErrSyntax);
         return false;
     }
@@ -200,15 +206,15 @@ class Evaluator {
       uint8_t op = TokenCode(tokens_[pos_++]);
       TaggedValue right;
       if (!Binary(level + 1, &right)) {
-        ClearValue(out);
+        ReleaseValue(out);
         return false;
       }
       // A fresh result: the left operand's form must not shape it.
       TaggedValue result;
       MakeUndefinedValue(&result);
       int16_t err = ApplyOperator(out, &right, op, &result, 0);
-      ClearValue(out);
-      ClearValue(&right);
+      ReleaseValue(out);
+      ReleaseValue(&right);
       *out = result;
       if (err) return false;
     }
@@ -226,7 +232,7 @@ class Evaluator {
       ++pos_;
       TaggedValue operand;
       ok = Unary(&operand) && NegateValue(&operand, out) == 0;
-      ClearValue(&operand);
+      ReleaseValue(&operand);
     } else {
       ok = Operand(out);
     }
@@ -252,7 +258,7 @@ class Evaluator {
         ++pos_;
         if (!Binary(1, out)) return false;
         if (!Expect(kTokenCloseParen)) {
-          ClearValue(out);
+          ReleaseValue(out);
           return false;
         }
         return Postfix(out);
@@ -326,7 +332,7 @@ class Evaluator {
       ok = false;
     }
     if (ok) *index = v.tag == kTagInteger ? ValueInteger(&v) : ValueToLongint(&v);
-    ClearValue(&v);
+    ReleaseValue(&v);
     return ok;
   }
 
@@ -386,6 +392,11 @@ class Evaluator {
           return false;
         }
         if (!ParseIndex(&target->index[target->indexCount])) return false;
+        // No element lies below 0 (and -1 would name the whole variable).
+        if (target->index[target->indexCount] < 0) {
+          Report(kErrBadElement);
+          return false;
+        }
         ++target->indexCount;
         if (target->kind == Target::kVariable) {
           target->variable.element = target->index[0];
@@ -399,7 +410,7 @@ class Evaluator {
         TaggedValue v;
         if (!Binary(1, &v)) return false;
         int32_t n = v.tag == kTagInteger ? ValueInteger(&v) : ValueToLongint(&v);
-        ClearValue(&v);
+        ReleaseValue(&v);
         if (!Expect(kTokenCloseDouble)) return false;
         if (n < 1) {
           Report(kErrBadElement);
@@ -435,7 +446,7 @@ class Evaluator {
       SetTokenFieldRef(&pointed.field, field, table, 0, nullptr);
       pointed.kind = Target::kField;
     }
-    ClearValue(&pointer);
+    ReleaseValue(&pointer);
     if (!ok) {
       Report(kErrTypeMismatch);
       return false;
@@ -474,16 +485,16 @@ class Evaluator {
     while (PeekKind(kTokenOpenBrace)) {
       int32_t n = 0;
       if (!ParseIndex(&n)) {
-        ClearValue(out);
+        ReleaseValue(out);
         return false;
       }
       TaggedValue element;
       int16_t err = GetArrayElement(out, n, -1, &element);
       if (err == kErrNotAnArray) MakeUndefinedValue(&element);
-      ClearValue(out);
+      ReleaseValue(out);
       *out = element;
       if (err) {
-        ClearValue(out);
+        ReleaseValue(out);
         Report(err);
         return false;
       }
@@ -523,8 +534,8 @@ class Evaluator {
       hooks.callMethod(method, arguments.data(), int16_t(arguments.size()), out);
       ok = !Failed();
     }
-    for (TaggedValue& v : arguments) ClearValue(&v);
-    if (!ok) ClearValue(out);
+    for (TaggedValue& v : arguments) ReleaseValue(&v);
+    if (!ok) ReleaseValue(out);
     return ok;
   }
 
@@ -550,7 +561,7 @@ class Evaluator {
     }
     hooks.callCommand(block_, offsets_[first], offsets_[pos_], out);
     if (Failed()) {
-      ClearValue(out);
+      ReleaseValue(out);
       return false;
     }
     return true;
@@ -559,15 +570,15 @@ class Evaluator {
   // The character of a text at a 1-based position; empty past its end.
   static bool CharacterOf(int32_t n, TaggedValue* out) {
     if (out->tag != kTagText && out->tag != kTagAlpha && out->tag != kTagFixedString) {
-      ClearValue(out);
+      ReleaseValue(out);
       Report(kErrTypeMismatch);
       return false;
     }
-    Str255 s, one = {0};
+    Str255 s = {0}, one = {0};
     GetTextAt(out, n, s);
     one[0] = s[0] ? 1 : 0;
     one[1] = s[1];
-    ClearValue(out);
+    ReleaseValue(out);
     SetValueText(out, one);
     return true;
   }
@@ -596,7 +607,7 @@ class Evaluator {
     TaggedValue text;
     Str255 one;
     GetValueString(value, one);
-    ClearValue(value);
+    ReleaseValue(value);
     if (!ReadTarget(whole, &text)) return false;
     bool ok = text.tag == kTagText || text.tag == kTagAlpha || text.tag == kTagFixedString;
     if (ok && one[0] == 1) {
@@ -613,16 +624,31 @@ class Evaluator {
       ok = false;
     }
     if (!ok) {
-      ClearValue(&text);
+      ReleaseValue(&text);
       Report(kErrTypeMismatch);
       return false;
     }
     return WriteTarget(whole, &text);
   }
 
+  // The tokens [start, end) of the block's decoded form, and their offsets
+  // (one per token, then the end).
+  struct TokenRange {
+    const Token* data = nullptr;
+    size_t count = 0;
+    const Token& operator[](size_t i) const { return data[i]; }
+    size_t size() const { return count; }
+  };
+  struct OffsetRange {
+    const int32_t* data = nullptr;
+    int32_t end = 0;
+    int32_t operator[](size_t i) const { return std::min(data[i], end); }
+  };
+
   TokenStream block_;
-  std::vector<Token> tokens_;
-  std::vector<int32_t> offsets_;  // one per token, then the end
+  std::shared_ptr<const DecodedBlock> form_;
+  TokenRange tokens_;
+  OffsetRange offsets_;
   size_t pos_ = 0;
   int32_t depth_ = 0;
 };
@@ -633,24 +659,102 @@ void InstallEvalHooks(const EvalHooks* table) { hooks = table ? *table : EvalHoo
 
 int32_t BlockEnd(TokenStream block) { return TokenStreamUsed(block); }
 
+namespace {
+
+// The decoded forms, by block, with the token bytes they were made from: a
+// table of slots chosen by the block's handle, a form displacing whatever
+// another block left in its slot (it is decoded again when needed).
+// The block is kept as a number, not a pointer, so that this table never
+// keeps a block alive in the eyes of a leak checker.
+struct KeptForm {
+  uintptr_t block = 0;
+  std::vector<uint8_t> bytes;
+  std::shared_ptr<const DecodedBlock> form;
+};
+constexpr size_t kKeptFormSlots = 4096;
+KeptForm& KeptFormSlot(TokenStream block) {
+  static std::vector<KeptForm> slots(kKeptFormSlots);
+  return slots[(reinterpret_cast<uintptr_t>(block) >> 3) % kKeptFormSlots];
+}
+
+std::shared_ptr<const DecodedBlock> Decode(TokenStream block) {
+  auto form = std::make_shared<DecodedBlock>();
+  const int32_t used = BlockEnd(block);
+  form->lineEnd = SIZE_MAX;
+  int32_t at = 0;
+  while (at < used) {
+    const int32_t here = at;
+    Token t;
+    ReadToken(block, &t, &at);
+    if (t.kind == kTokenEnd) {
+      form->readable = false;
+      at = here;
+      break;
+    }
+    if (t.kind == kTokenComment && form->lineEnd == SIZE_MAX) form->lineEnd = form->tokens.size();
+    form->tokens.push_back(t);
+    form->offsets.push_back(here);
+  }
+  form->offsets.push_back(at);
+  if (form->lineEnd == SIZE_MAX) form->lineEnd = form->tokens.size();
+  return form;
+}
+
+}  // namespace
+
+namespace {
+TokenStream gRunningBlock = nullptr;
+std::shared_ptr<const DecodedBlock> gRunningForm;
+}  // namespace
+
+TokenStream SetRunningStatement(TokenStream block) {
+  TokenStream previous = gRunningBlock;
+  gRunningBlock = nullptr;
+  gRunningForm = block != nullptr ? DecodeBlock(block) : nullptr;
+  gRunningBlock = block;
+  return previous;
+}
+
+std::shared_ptr<const DecodedBlock> DecodeBlock(TokenStream block) {
+  if (block == gRunningBlock && block != nullptr) return gRunningForm;
+  static const std::shared_ptr<const DecodedBlock> kNone = [] {
+    auto none = std::make_shared<DecodedBlock>();
+    none->offsets.push_back(0);
+    none->readable = false;
+    return none;
+  }();
+  if (block == nullptr || *block == nullptr || HandleByteSize(block) < kTokenStreamHeadSize) return kNone;
+  const int32_t used = std::min(BlockEnd(block), HandleByteSize(block) - kTokenStreamHeadSize);
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*block) + kTokenStreamHeadSize;
+  KeptForm& kept = KeptFormSlot(block);
+  const uintptr_t key = ~reinterpret_cast<uintptr_t>(block);
+  if (kept.block == key && kept.bytes.size() == size_t(std::max(used, 0)) &&
+      (used <= 0 || std::memcmp(kept.bytes.data(), bytes, size_t(used)) == 0))
+    return kept.form;
+  kept.block = key;
+  kept.bytes.assign(bytes, bytes + std::max(used, 0));
+  kept.form = Decode(block);
+  return kept.form;
+}
+
 // The offset of the first token from start that `stops` at its bracket depth
 // (brackets opened before it counted), or end; *after is past that token.
 int32_t ScanTokens(TokenStream block, int32_t start, int32_t end, bool (*stops)(uint8_t kind, int32_t depth),
                    int32_t* after) {
   if (end < 0 || end > BlockEnd(block)) end = BlockEnd(block);
+  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
+  const std::vector<int32_t>& at = form->offsets;
+  const size_t count = form->tokens.size();
   int32_t depth = 0;
-  int32_t at = start;
-  while (at < end) {
-    int32_t here = at;
-    Token t;
-    ReadToken(block, &t, &at);
-    if (t.kind == kTokenEnd) break;
-    if (stops(t.kind, depth)) {
-      *after = at;
-      return here;
+  for (size_t i = size_t(std::lower_bound(at.begin(), at.begin() + count, start) - at.begin());
+       i < count && at[i] < end; ++i) {
+    const uint8_t kind = form->tokens[i].kind;
+    if (stops(kind, depth)) {
+      *after = at[i + 1];
+      return at[i];
     }
-    if (IsOpener(t.kind)) ++depth;
-    if (IsCloser(t.kind)) --depth;
+    if (IsOpener(kind)) ++depth;
+    if (IsCloser(kind)) --depth;
   }
   *after = end;
   return end;
@@ -677,19 +781,19 @@ int16_t EvaluateCondition(TokenStream block, int32_t start, int32_t end, bool* h
   if (int16_t err = EvaluateExpression(block, start, end, &v)) return err;
   bool boolean = v.tag == kTagBoolean;
   *holds = boolean && ValueBoolean(&v) != 0;
-  ClearValue(&v);
+  ReleaseValue(&v);
   return boolean ? int16_t(0) : Report(kErrTypeMismatch);
 }
 
 int16_t AssignToTarget(TokenStream block, int32_t start, int32_t end, TaggedValue* value) {
   if (LastRuntimeError) {
-    ClearValue(value);
+    ReleaseValue(value);
     return LastRuntimeError;
   }
   Evaluator evaluator(block, start, end);
   Target target;
   if (!evaluator.WholeTarget(&target)) {
-    ClearValue(value);
+    ReleaseValue(value);
     return Evaluator::Status();
   }
   if (!Evaluator::WriteTarget(target, value)) return Evaluator::Status();
@@ -704,6 +808,95 @@ int16_t ResolveTarget(TokenStream block, int32_t start, int32_t end, NamedTarget
   return Evaluator::Status();
 }
 
+namespace {
+
+bool IsVariableKind(uint8_t kind) {
+  return kind == kTokenVariable || kind == kTokenLocal || kind == kTokenInterprocess;
+}
+
+// "v := v + term" where v is one variable token holding a text: the term is
+// appended to the variable's text in place, so that building a text piece by
+// piece costs time in proportion to its length (a copy of the whole text per
+// piece would make it quadratic). The term must bind tighter than "+" and call
+// no project or plug-in method (which might change v before the append).
+// False when the line is not of that form or v holds no text; *status is the
+// statement's result otherwise.
+bool AppendInPlace(TokenStream block, int32_t start, int32_t assign, int32_t after, int32_t end,
+                   int16_t* status) {
+  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
+  const std::vector<int32_t>& at = form->offsets;
+  const size_t count = form->tokens.size();
+  const size_t first = size_t(std::lower_bound(at.begin(), at.begin() + count, start) - at.begin());
+  const size_t value = size_t(std::lower_bound(at.begin(), at.begin() + count, after) - at.begin());
+  // target := target + term: one token, then the same token and "+".
+  if (first + 1 >= count || at[first + 1] != assign || value + 2 >= count || at[value] != after) return false;
+  const Token& target = form->tokens[first];
+  const Token& same = form->tokens[value];
+  const Token& plus = form->tokens[value + 1];
+  if (!IsVariableKind(target.kind) || same.kind != target.kind ||
+      std::memcmp(TokenName(same), TokenName(target), size_t(TokenName(target)[0]) + 1) != 0)
+    return false;
+  if (plus.kind != kTokenOperator || TokenCode(plus) != kOpAdd) return false;
+  const int32_t termStart = at[value + 2];
+  if (termStart >= end) return false;
+  int32_t depth = 0;
+  for (size_t i = value + 2; i < count && at[i] < end; ++i) {
+    const Token& t = form->tokens[i];
+    if (t.kind == kTokenMethod || t.kind == kTokenPluginCommand) return false;
+    if (IsOpener(t.kind)) ++depth;
+    if (IsCloser(t.kind)) --depth;
+    const int32_t level = LevelOf(t);
+    if (depth == 0 && level != 0 && level <= LevelOf(plus)) return false;
+  }
+  VariableRef ref;
+  const int16_t scope = target.kind == kTokenLocal         ? kScopeLocal
+                        : target.kind == kTokenInterprocess ? kScopeInterprocess
+                                                            : kScopeProcess;
+  MakeNamedVariableRef(TokenName(target), scope, &ref);
+  TaggedValue held;
+  GetVariableByRef(&ref, &held);
+  if (held.tag != kTagText) return false;
+  TaggedValue term;
+  if ((*status = EvaluateExpression(block, termStart, end, &term)) != 0) {
+    ReleaseValue(&term);
+    return true;
+  }
+  int32_t length = 0;
+  const uint8_t* bytes = nullptr;
+  Str255 shortText;
+  if (term.tag == kTagText) {
+    Handle h = ValueTextHandle(&term);
+    length = h != nullptr && *h != nullptr ? ValueTextLength(&term) : 0;
+    bytes = length > 0 ? reinterpret_cast<const uint8_t*>(*h) : nullptr;
+  } else if (term.tag == kTagAlpha || term.tag == kTagFixedString) {
+    GetValueString(&term, shortText);
+    length = shortText[0];
+    bytes = shortText + 1;
+  }
+  const bool joined = (term.tag == kTagText || term.tag == kTagAlpha || term.tag == kTagFixedString) &&
+                      AppendToTextVariable(&ref, bytes, length, kMaxJoinedTextLength);
+  if (joined) {
+    ReleaseValue(&term);
+    *status = 0;
+    return true;
+  }
+  // Anything else: what "+" answers for the two, assigned as usual.
+  GetVariableByRef(&ref, &held);
+  TaggedValue result;
+  MakeUndefinedValue(&result);
+  *status = ApplyOperator(&held, &term, kOpAdd, &result, 0);
+  ReleaseValue(&term);
+  if (*status != 0) {
+    ReleaseValue(&result);
+    *status = LastRuntimeError;
+    return true;
+  }
+  *status = AssignToTarget(block, start, assign, &result);
+  return true;
+}
+
+}  // namespace
+
 int16_t ExecuteAssignment(TokenStream block, int32_t start, int32_t end) {
   if (LastRuntimeError) return LastRuntimeError;
   if (end < 0 || end > BlockEnd(block)) end = BlockEnd(block);
@@ -711,9 +904,10 @@ int16_t ExecuteAssignment(TokenStream block, int32_t start, int32_t end) {
   int32_t assign = ScanTokens(
       block, start, end, [](uint8_t kind, int32_t) { return kind == kTokenAssign; }, &after);
   if (assign == end) return Report(kErrSyntax);
+  if (int16_t status = 0; AppendInPlace(block, start, assign, after, end, &status)) return status;
   TaggedValue value;
   if (int16_t err = EvaluateExpression(block, after, end, &value)) {
-    ClearValue(&value);
+    ReleaseValue(&value);
     return err;
   }
   return AssignToTarget(block, start, assign, &value);

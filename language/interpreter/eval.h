@@ -24,6 +24,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "foundation/memory/tagged_value.h"
 #include "foundation/memory/variable_ref.h"
@@ -59,6 +61,24 @@ void InstallEvalHooks(const EvalHooks* hooks);
 
 // Offset of the end of the block's tokens (ReadToken's offset at the end).
 int32_t BlockEnd(TokenStream block);
+
+// A block's executable form: its tokens decoded once, with the offset of each
+// (offsets[n] is past the last token), up to the end or the first token that
+// does not read. Kept while the block's token bytes stay as they were: a
+// block that changed (or a new block in a reused handle) is decoded again,
+// so callers never see stale tokens. A form stays valid while it is held.
+struct DecodedBlock {
+  std::vector<Token> tokens;
+  std::vector<int32_t> offsets;
+  bool readable = true;   // every token up to the used bytes reads
+  size_t lineEnd = 0;     // index of the first comment token, or of the end
+};
+std::shared_ptr<const DecodedBlock> DecodeBlock(TokenStream block);
+// The executor names the statement it runs: its form is then answered
+// without checking its bytes again until another statement is named (a
+// statement's tokens do not change while it runs). Answers the previous
+// one, which a nested run puts back.
+TokenStream SetRunningStatement(TokenStream block);
 
 // The offset, from start, of the first parameter separator (kind 6) or
 // closing bracket (kinds 5, 25, 34) at depth 0, or end. For the executor's

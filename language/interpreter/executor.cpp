@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "language/interpreter/method_calls.h"
 #include "language/values/value_ops.h"
 #include "language/variables/runtime_error.h"
+#include "language/variables/variable_refs.h"
 #include "platform/mem/handles.h"
 
 int32_t StackMarginReduction = 0;
@@ -59,21 +61,19 @@ TokenStream Block(const MethodContext* context, int32_t n) {
 }
 
 uint8_t FirstKind(TokenStream block, int32_t* after) {
-  Token t;
-  *after = 0;
-  ReadToken(block, &t, after);
-  return t.kind;
+  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
+  if (form->tokens.empty()) {
+    *after = 0;
+    return kTokenEnd;
+  }
+  *after = form->offsets[1];
+  return form->tokens[0].kind;
 }
 
 // Where the statement's tokens end: a comment closes the line.
 int32_t LineEnd(TokenStream block) {
-  int32_t at = 0;
-  for (;;) {
-    int32_t here = at;
-    Token t;
-    ReadToken(block, &t, &at);
-    if (t.kind == kTokenEnd || t.kind == kTokenComment) return here;
-  }
+  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
+  return form->offsets[form->lineEnd];
 }
 
 // The statement table's control structure. next: If -> its Else or End if,
@@ -99,13 +99,7 @@ bool Closes(const Jumps& j, const std::vector<OpenBlock>& open, uint8_t headKind
 // Every token of the block reads up to its used bytes.
 bool BlockReadable(TokenStream block) {
   if (block == nullptr || HandleByteSize(block) < kTokenBlockOverhead) return false;
-  int32_t used = TokenStreamUsed(block);
-  for (int32_t at = 0; at < used;) {
-    Token t;
-    ReadToken(block, &t, &at);
-    if (t.kind == kTokenEnd) return false;
-  }
-  return true;
+  return DecodeBlock(block)->readable;
 }
 
 void BuildJumps(const MethodContext* context, Jumps* j) {
@@ -174,6 +168,10 @@ struct ForLoop {
   double last;
   double step;
   uint8_t tag;  // what the counter is assigned as
+  // A counter that is one variable is read and assigned through this
+  // reference, without evaluating its tokens each round.
+  bool direct;
+  VariableRef counter;
 };
 
 bool NumberOf(const TaggedValue& v, double* number) {
@@ -203,7 +201,17 @@ int16_t AssignCounter(TokenStream block, const ForLoop& loop, double value) {
     MakeRealValue(&v, value);
   else
     MakeLongintValue(&v, TruncateToLong(value));
+  if (loop.direct) return ReplaceVariableValue(&loop.counter, &v);
   return AssignToTarget(block, loop.target[0], loop.target[1], &v);
+}
+
+// The counter's value through its reference (a read shares, a number owns
+// nothing).
+int16_t ReadCounter(const ForLoop& loop, double* number) {
+  TaggedValue v;
+  GetVariableByRef(&loop.counter, &v);
+  if (LastRuntimeError != 0) return LastRuntimeError;
+  return NumberOf(v, number) ? int16_t(0) : ReportInRunningMethod(kErrTypeMismatch);
 }
 
 bool ForGoesOn(const ForLoop& loop, double counter) {
@@ -232,6 +240,17 @@ bool StartFor(TokenStream block, int32_t after, ForLoop* loop) {
   if (count < 3 || t.kind != kTokenCloseParen) return ReportInRunningMethod(kErrSyntax), false;
   loop->target[0] = parts[0][0];
   loop->target[1] = parts[0][1];
+  NamedTarget counter;
+  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
+  const auto at = std::lower_bound(form->offsets.begin(), form->offsets.end(), parts[0][0]);
+  const size_t index = size_t(at - form->offsets.begin());
+  loop->direct = index + 1 < form->offsets.size() && form->offsets[index + 1] == parts[0][1] &&
+                 (form->tokens[index].kind == kTokenVariable || form->tokens[index].kind == kTokenLocal ||
+                  form->tokens[index].kind == kTokenInterprocess) &&
+                 ResolveTarget(block, parts[0][0], parts[0][1], &counter) == 0 &&
+                 counter.kind == NamedTarget::kVariable && counter.indexCount == 0 && counter.character == 0;
+  if (LastRuntimeError != 0) return false;
+  if (loop->direct) loop->counter = counter.variable;
   double first = 0;
   loop->step = 1;
   if (EvaluateNumber(block, parts[1][0], parts[1][1], &first, &loop->tag) != 0 ||
@@ -244,7 +263,9 @@ bool StartFor(TokenStream block, int32_t after, ForLoop* loop) {
 
 bool NextFor(TokenStream block, const ForLoop& loop) {
   double counter = 0;
-  if (EvaluateNumber(block, loop.target[0], loop.target[1], &counter, nullptr) != 0) return false;
+  if ((loop.direct ? ReadCounter(loop, &counter)
+                   : EvaluateNumber(block, loop.target[0], loop.target[1], &counter, nullptr)) != 0)
+    return false;
   counter += loop.step;
   if (AssignCounter(block, loop, counter) != 0) return false;
   return ForGoesOn(loop, counter);
@@ -276,10 +297,9 @@ void RunSimpleStatement(TokenStream block, uint8_t kind) {
     DispatchCommandLine(block, 0, end, nullptr);
     return;
   }
-  for (int32_t at = 0; at < end;) {
-    Token t;
-    ReadToken(block, &t, &at);
-    if (t.kind == kTokenAssign) {
+  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
+  for (size_t i = 0; i < form->lineEnd; ++i) {
+    if (form->tokens[i].kind == kTokenAssign) {
       ExecuteAssignment(block, 0, end);
       return;
     }
@@ -333,6 +353,7 @@ void RunStatements(MethodContext* context, const Jumps& j) {
     uint8_t kind = j.kind[pc];
     CheckBeforeStatement(context, block, kind == kTokenComment || kind == kTokenEnd);
     if (LastRuntimeError != 0) break;
+    SetRunningStatement(block);
     ErrorMethodHandled = 0;
     bool testing = testBranch == pc;
     testBranch = 0;
@@ -447,6 +468,7 @@ void ExecuteMethodCore(MethodContext* context) {
   MethodContext* previous = EnterContext(context);
   hooks.callChainSetRunning(context);
   context->endMarker = hooks.debugMethodBegin(context, int16_t(context->statementCount + 1));
+  TokenStream callerStatement = SetRunningStatement(nullptr);
   Jumps jumps;
   BuildJumps(context, &jumps);
   if (jumps.bad != 0) {
@@ -461,6 +483,7 @@ void ExecuteMethodCore(MethodContext* context) {
     context->currentStatement = int16_t(context->statementCount + 1);
     CheckBeforeStatement(context, nullptr, true);
   }
+  SetRunningStatement(callerStatement);
   hooks.debugMethodEnd(context->endMarker > 0 ? context->endMarker : 0);
   hooks.callChainLeaveRunning();
   RestoreContext(previous);

@@ -15,7 +15,7 @@
 namespace {
 
 // Texts grow no longer than the language's text values hold.
-constexpr size_t kMaxTextLength = 32767;
+constexpr size_t kMaxTextLength = kMaxJoinedTextLength;
 
 enum class Kind { kNumber, kTime, kText, kDate, kBoolean, kPointer, kOther };
 

@@ -34,6 +34,9 @@
 
 #include "foundation/memory/tagged_value.h"
 
+// The longest text "+" makes: a longer result is cut to it.
+constexpr int32_t kMaxJoinedTextLength = 32767;
+
 // 0, or the code of the run-time error it reported (result undefined).
 // The last argument is kept for the compiled-code caller and is 0.
 int16_t ApplyOperator(const TaggedValue* left, const TaggedValue* right, uint8_t op,

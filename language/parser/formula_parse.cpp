@@ -113,9 +113,9 @@ OSErr ParseMethodText(Handle context, const uint8_t* text, int32_t length, Handl
   while (at < length) {
     int32_t end = LineEnd(text, at, length);
     ++line;
-    if (end - at > kMaxLineLength) {
+    if (end - at > kMaxLineLength || line > kMaxMethodLines) {
       DisposeStatementBlocks(table);
-      return kParseLineTooLong;
+      return line > kMaxMethodLines ? kParseTooManyLines : kParseLineTooLong;
     }
     int16_t problem = 0;
     TokenStream block = MethodLine(context, text + at, end - at, &problem);

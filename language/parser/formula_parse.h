@@ -37,7 +37,10 @@ struct LineProblem {
 // its text, blanks at either end dropped) and is listed in *problems; a
 // raw line read back is parsed again and stays raw only while it still
 // fails. Answers 0 with *statements set, or -108 / kParseLineTooLong (a line
-// over kMaxLineLength bytes) with nothing made.
+// over kMaxLineLength bytes) / kParseTooManyLines (more lines than a method
+// runs: statement numbers are 16-bit and count + 1 is the end position) with
+// nothing made.
+constexpr int32_t kMaxMethodLines = 32766;
 OSErr ParseMethodText(Handle context, const uint8_t* text, int32_t length, Handle* statements,
                       std::vector<LineProblem>* problems);
 int32_t StatementCount(Handle statements);

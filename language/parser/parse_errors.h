@@ -19,3 +19,4 @@ constexpr int16_t kParseNotAssignable = 11; // ":=" after something that cannot 
 constexpr int16_t kParseTooDeep = 12;       // nesting beyond what a line may hold
 constexpr int16_t kParseEmpty = 13;         // a formula with nothing in it
 constexpr int16_t kParseLineTooLong = 14;   // a line beyond what one token block holds
+constexpr int16_t kParseTooManyLines = 15;  // a method beyond kMaxMethodLines lines

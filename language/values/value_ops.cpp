@@ -1,5 +1,7 @@
 #include "language/values/value_ops.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 
 #include "foundation/memory/mem_wrappers.h"
@@ -163,8 +165,17 @@ bool DeepCopy(const TaggedValue* source, TaggedValue* out) {
 
 }  // namespace
 
-void MakeUndefinedValue(TaggedValue* value) {
-  std::memset(value, 0, sizeof(*value));
+// Every temporary of the interpreter starts here. Sixteen-byte stores clear
+// the record faster than the string instruction that a memset of this size
+// becomes, so the compiler is told not to turn them back into one.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void MakeUndefinedValue(TaggedValue* value) {
+  static_assert(sizeof(TaggedValue) == 16 * 16 + 4);
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(value);
+  const __m128i zero = _mm_setzero_si128();
+#pragma GCC unroll 16
+  for (int i = 0; i < 16; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 16 * i), zero);
+  const uint32_t tail = 0;
+  std::memcpy(bytes + 256, &tail, 4);
   value->tag = kTagUndefined;
 }
 
@@ -199,7 +210,7 @@ void MakeFixedStringValue(TaggedValue* value, ConstStringPtr text, int16_t decla
 
 void CopyValue(const TaggedValue* source, TaggedValue* destination) {
   if (source == destination) return;
-  ClearValue(destination);
+  ReleaseValue(destination);  // the copy writes the whole record
   DeepCopy(source, destination);
 }
 
@@ -277,6 +288,40 @@ void ConvertToDeclaredType(const TaggedValue* source, uint8_t tag, int16_t strin
       // Dates, booleans, pictures, BLOBs and eight-byte numbers start empty.
       break;
   }
+}
+
+bool ConvertToTypeOf(const TaggedValue* held, TaggedValue* value) {
+  TaggedValue converted;
+  MakeUndefinedValue(&converted);
+  converted.tag = held->tag;
+  converted.flag = held->flag;
+  if (held->tag == kTagFixedString) SetValueStringLength(&converted, ValueStringLength(held));
+  const bool ok = ConvertValue(value, &converted);
+  ClearValue(value);
+  if (ok) std::memcpy(value, &converted, sizeof(converted));
+  return ok;
+}
+
+bool AppendValueTextBytes(TaggedValue* text, const void* bytes, int32_t length, int32_t maximum) {
+  if (text->tag != kTagText) return false;
+  Handle h = ValueTextHandle(text);
+  const int32_t had = h != nullptr ? std::min<int32_t>(ValueTextLength(text), HandleByteSize(h)) : 0;
+  maximum = std::min(maximum, kMaxTextLength);
+  const int32_t total = std::clamp<int32_t>(had + std::max<int32_t>(length, 0), had, std::max(had, maximum));
+  if (total == had) return true;
+  if (h == nullptr) {
+    h = MemNewHandle(total);
+    if (h == nullptr) return false;
+    SetValueTextHandle(text, h);
+  } else {
+    // Room for twice the text: the next appends need no move.
+    ReserveHandleRoom(h, std::min<int32_t>(std::max(total, 2 * had), kMaxTextLength));
+    ResizeHandle(h, total);
+    if (LastMemoryError() != 0) return false;
+  }
+  std::memmove(*h + had, bytes, size_t(total - had));
+  SetValueTextLength(text, uint16_t(total));
+  return true;
 }
 
 void SetValueText(TaggedValue* value, ConstStringPtr text) {

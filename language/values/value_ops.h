@@ -19,6 +19,20 @@ extern double RealTolerance;
 bool RealsWithinTolerance(double a, double b);
 
 void CopyValue(const TaggedValue* source, TaggedValue* destination);
+
+// ClearValue for the interpreter's temporaries: a value that owns no handle
+// (a number, date, boolean, alpha...) only becomes undefined, its payload left
+// as it was (nothing reads the payload of an undefined value).
+inline void ReleaseValue(TaggedValue* value) {
+  switch (value->tag) {
+    case kTagReal: case kTagRealAlt: case kTagInteger: case kTagLongint: case kTagTime:
+    case kTagBoolean: case kTagDate: case kTagUndefined: case kTagEightByte:
+      value->tag = kTagUndefined;
+      return;
+    default:
+      ClearValue(value);
+  }
+}
 void CopyValueShallow(const TaggedValue* source, TaggedValue* destination);
 
 // Converts the source into the type named by the destination's tag (a
@@ -38,6 +52,19 @@ bool ConvertValue(const TaggedValue* source, TaggedValue* destination);
 // it is.
 void ConvertToDeclaredType(const TaggedValue* source, uint8_t tag, int16_t stringLength,
                            TaggedValue* out);
+
+// Makes `value` (taken) a value of `held`'s type, the way an assignment to a
+// declared variable or parameter keeps its type: ConvertValue's pairs, a
+// fixed-length string keeping held's declared length. False when the kinds
+// do not convert; `value` is then released (undefined).
+bool ConvertToTypeOf(const TaggedValue* held, TaggedValue* value);
+
+// Appends bytes to a text value in place, the text cut at `maximum`
+// characters. The handle grows by doubling its room, so that appending one
+// piece after another costs time in proportion to the pieces (the bytes must
+// not lie in the text itself). False, the
+// text unchanged, when memory runs out or the value is no text.
+bool AppendValueTextBytes(TaggedValue* text, const void* bytes, int32_t length, int32_t maximum);
 
 // A fixed-length string value keeps its tag and declared length (the text cut
 // to it); any other value is released and becomes a text (tag 2) holding the

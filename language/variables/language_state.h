@@ -49,6 +49,9 @@ struct LanguageState {
 };
 
 
+// The process variable that SetOK publishes into.
+inline constexpr unsigned char kOKVariableName[] = "\x02OK";
+
 // Sets a state to the start values of a new process (no variables, OK 0).
 void InitLanguageState(LanguageState* state);
 // At a process end: releases its own variables (not process 1's when it

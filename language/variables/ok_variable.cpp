@@ -5,7 +5,7 @@
 #include "language/variables/variables.h"
 
 namespace {
-const unsigned char kOKName[] = "\x02OK";
+constexpr const unsigned char* kOKName = kOKVariableName;
 }
 
 void SetOK() {

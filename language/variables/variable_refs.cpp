@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "foundation/text/error_reporting.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "language/variables/language_state.h"
 #include "language/variables/runtime_error.h"
+#include "language/variables/variable_table.h"
 #include "language/variables/variables.h"
 #include "platform/mem/handles.h"
 
@@ -98,10 +100,69 @@ void StoreParameterVariableValue(ConstStringPtr body, TaggedValue* value) {
   Handle variable = ReadVariableIn(table, body, &whole);
   if (!variable || !IsArrayTag(whole.tag)) {
     ReportElementOfNonArray();
-  } else if (SetArrayElement(&whole, state->notedElement, state->notedSecondIndex, value) == 0) {
+  } else if (int16_t error = SetArrayElement(&whole, state->notedElement, state->notedSecondIndex, value)) {
+    ReportRuntimeError(error, 0, nullptr, -1, nullptr, 0);
+  } else {
     StoreVariableValue(state->foundTable, state->foundEntry, &whole);
   }
   ClearValue(value);
+}
+
+namespace {
+
+// The handle whose storage a value owns (text, picture, BLOB, pointer or
+// array storage); null for the others.
+Handle StorageOf(const TaggedValue* v) {
+  switch (v->tag) {
+    case kTagText: return ValueTextHandle(v);
+    case kTagPicture:
+    case kTagBlob: return ValueDataHandle(v);
+    case kTagPointer: return ValuePointerHandle(v);
+    default: return IsArrayTag(v->tag) ? ValueArrayElements(v) : nullptr;
+  }
+}
+
+}  // namespace
+
+int16_t ReplaceVariableValue(const VariableRef* ref, TaggedValue* value) {
+  NoteRef(ref);
+  if (ref->element != -1) {
+    StoreParameterVariableValue(ref->body, value);
+    return LastRuntimeError;
+  }
+  LanguageState* state = CurrentLanguageState();
+  VariableTable* table = NotedTable(state);
+  TaggedValue old;
+  Handle variable = ReadVariableIn(table, ref->body, &old);
+  if (variable == nullptr) {
+    if (!AssignVariableIn(table, ref->body, value)) ClearValue(value);
+    return LastRuntimeError;
+  }
+  VariableTable* found = state->foundTable;
+  const int32_t entry = state->foundEntry;
+  const bool declared = (VariableAttributes(variable) & kVariableDeclared) != 0;
+  if (declared && old.tag != kTagUndefined && (old.tag != value->tag || old.tag == kTagFixedString) &&
+      !ConvertToTypeOf(&old, value)) {
+    ReportRuntimeError(kErrDeclaredTypeMismatch, 0, nullptr, -1, nullptr, 0);
+    return LastRuntimeError;
+  }
+  // A value that hands back the variable's own storage must not lose it.
+  Handle held = StorageOf(&old);
+  if (held == nullptr || held != StorageOf(value)) ClearValue(&old);
+  StoreVariableValue(found, entry, value);
+  return 0;
+}
+
+bool AppendToTextVariable(const VariableRef* ref, const uint8_t* bytes, int32_t length, int32_t maximum) {
+  if (ref->element != -1) return false;
+  NoteRef(ref);
+  LanguageState* state = CurrentLanguageState();
+  TaggedValue text;
+  Handle variable = ReadVariableIn(NotedTable(state), ref->body, &text);
+  if (variable == nullptr || text.tag != kTagText) return false;
+  if (!AppendValueTextBytes(&text, bytes, length, maximum)) return false;
+  StoreVariableValue(state->foundTable, state->foundEntry, &text);
+  return true;
 }
 
 void GetVariableByRef(const VariableRef* ref, TaggedValue* value) {

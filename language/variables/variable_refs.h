@@ -8,7 +8,8 @@
 // assigned at that element; any other variable reports run-time error 52
 // (a read then goes on with the whole variable, an assignment stores
 // nothing). A whole read shares the variable's handles; an element read is a
-// copy (array_value.h).
+// copy (array_value.h). An element write that the array refuses (a position
+// outside it, a value that does not convert) raises the array's error.
 //
 // Ownership on store: SetVariableByRef and StoreParameterVariableValue take
 // the value: its handles go to the variable (whole) or it is released after
@@ -25,6 +26,9 @@
 #include "platform/base/types.h"
 
 constexpr int16_t kErrElementOfNonArray = 52;
+// A value that a declared variable's type cannot take (the assignment's
+// type mismatch).
+constexpr int16_t kErrDeclaredTypeMismatch = 54;
 
 // body: a name or compact form (a PString in 32 bytes).
 void GetParameterVariableValue(ConstStringPtr body, TaggedValue* value);
@@ -34,6 +38,19 @@ void StoreParameterVariableValue(ConstStringPtr body, TaggedValue* value);
 void GetArrayElementByName(ConstStringPtr name, TaggedValue* value);
 void GetVariableByRef(const VariableRef* ref, TaggedValue* value);
 void SetVariableByRef(const VariableRef* ref, TaggedValue* value);
+
+// The store of an assignment statement: takes the value and frees what it
+// replaces. A whole variable that was declared (kVariableDeclared) keeps its
+// type: the value is converted to it (ConvertToTypeOf), and a value that does
+// not convert raises kErrDeclaredTypeMismatch and changes nothing. An element
+// write raises what the array answers (52, 53). Answers 0 or
+// LastRuntimeError.
+int16_t ReplaceVariableValue(const VariableRef* ref, TaggedValue* value);
+
+// Appends bytes to the text a whole variable holds, in place (amortised
+// growth, cut at maximum characters). False, nothing done, when the variable
+// does not exist or holds no text, or memory ran out.
+bool AppendToTextVariable(const VariableRef* ref, const uint8_t* bytes, int32_t length, int32_t maximum);
 
 // A reference to a named variable of a scope, with no index.
 void MakeNamedVariableRef(ConstStringPtr name, int16_t scope, VariableRef* ref);

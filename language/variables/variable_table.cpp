@@ -28,6 +28,8 @@ void CutName(ConstStringPtr name, StringPtr out) {
   std::memcpy(out + 1, name + 1, n);
 }
 
+int32_t SearchVariableTable(const VariableTable* table, ConstStringPtr key);
+
 uint32_t NewChangeWord(uint32_t old) {
   int16_t level = gEventLevel ? gEventLevel() : 0;
   return (level < 32 || AlwaysMarkChanges) ? kVariableChanged : old;
@@ -37,10 +39,43 @@ uint32_t NewChangeWord(uint32_t old) {
 
 void SetEventLevelReader(int16_t (*reader)()) { gEventLevel = reader; }
 
+namespace {
+
+// Where a name was last found, by a hash of its bytes: a method reads the
+// same few variables over and over, and the collating comparison of the
+// binary search costs more than checking the remembered entry. An entry is
+// taken only when the table still holds that very name there.
+struct FoundName {
+  const VariableTable* table;
+  int32_t entry;
+};
+constexpr size_t kFoundNameSlots = 256;
+FoundName gFoundNames[kFoundNameSlots];
+
+size_t FoundNameSlot(const VariableTable* table, ConstStringPtr key) {
+  size_t h = reinterpret_cast<uintptr_t>(table) >> 4;
+  for (int32_t i = 0; i <= key[0]; ++i) h = h * 31 + key[i];
+  return h % kFoundNameSlots;
+}
+
+}  // namespace
+
 int32_t FindInVariableTable(const VariableTable* table, ConstStringPtr name) {
   if (!table || !table->entries || table->count <= 0) return -1;
   Str31 key;
   CutName(name, key);
+  FoundName& found = gFoundNames[FoundNameSlot(table, key)];
+  if (found.table == table && found.entry >= 1 && found.entry <= table->count &&
+      std::memcmp(Bytes(Entries(table)[found.entry - 1]), key, size_t(key[0]) + 1) == 0)
+    return found.entry;
+  const int32_t n = SearchVariableTable(table, key);
+  if (n > 0) found = FoundName{table, n};
+  return n;
+}
+
+namespace {
+
+int32_t SearchVariableTable(const VariableTable* table, ConstStringPtr key) {
   int32_t low = 0, high = table->count - 1;
   while (low <= high) {
     int32_t mid = low + (high - low) / 2;
@@ -53,6 +88,8 @@ int32_t FindInVariableTable(const VariableTable* table, ConstStringPtr name) {
   }
   return -(low + 1);
 }
+
+}  // namespace
 
 Handle VariableEntry(const VariableTable* table, int32_t n) {
   if (!table || !table->entries || n < 1 || n > table->count) return nullptr;

@@ -24,7 +24,14 @@ const unsigned char kErrorName[] = "\x05" "ERROR";
 
 // "ERROR" is the run-time error code, not a variable of any table.
 bool IsErrorVariable(const VariableTable* table, ConstStringPtr bare) {
-  return table != &InterprocessVariables && NameCompare(bare, kErrorName) == 0;
+  return bare[0] == kErrorName[0] && table != &InterprocessVariables && NameCompare(bare, kErrorName) == 0;
+}
+
+// OK is a variable of the process table only.
+bool IsOKVariable(const VariableTable* table, ConstStringPtr bare) {
+  return bare[0] == kOKVariableName[0] && table != &InterprocessVariables && (table == ProcessVariableTable() ||
+                                             table == &CurrentLanguageState()->variables) &&
+         NameCompare(bare, kOKVariableName) == 0;
 }
 
 }  // namespace
@@ -78,6 +85,10 @@ Handle ReadVariableIn(VariableTable* table, ConstStringPtr name, TaggedValue* va
   Handle variable = n > 0 ? VariableEntry(table, n) : nullptr;
   if (variable) {
     ReadVariableValue(variable, value);
+  } else if (table && IsOKVariable(table, bare)) {
+    // OK is defined from the process's start: the OK value, until a command
+    // publishes it as a variable.
+    MakeRealValue(value, state->okValue);
   } else {
     std::memset(value, 0, sizeof *value);
     value->tag = kTagUndefined;

@@ -7,6 +7,8 @@
 // compact reference (5 bytes, kind 0..7: compiled code only, and none is
 // loaded) names no variable: reads give undefined, assignments do nothing.
 //
+// "OK" of the process table reads as the OK value (a real) until a command
+// publishes it (ok_variable.h), so it is defined from a process's start.
 // "ERROR" (outside the interprocess table) is RuntimeErrorCode
 // (runtime_error.h), read as a longint.
 //

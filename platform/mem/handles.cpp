@@ -2,6 +2,11 @@
 // stays a valid address for the life of the process; freed slots are reused.
 // The data of a handle is a malloc'ed block whose size and room live in the
 // slot, so an empty handle (null data) keeps its flags.
+//
+// In the debug mode (QZ_HANDLE_DEBUG=1 in the environment when the layer
+// starts) every master pointer is a block of its own, freed with its handle:
+// a handle nobody frees is then unreachable, as LeakSanitizer needs to see
+// it, and a freed handle used again is a use after free.
 #include "platform/mem/handles.h"
 
 #include <cstdlib>
@@ -38,10 +43,18 @@ struct HeapState {
   bool inGrowZone = false;
   Handle growing = nullptr;  // the handle a resize is growing
   int32_t freeRequestThreshold = 0;
+  int64_t blockBytes = 0;  // of inUse, what fixed blocks hold
+  int32_t liveHandles = 0;
+  bool debug = false;
 };
 
 HeapState& H() {
-  static HeapState state;
+  static HeapState state = [] {
+    HeapState st;
+    const char* mode = std::getenv("QZ_HANDLE_DEBUG");
+    st.debug = mode != nullptr && mode[0] == '1';
+    return st;
+  }();
   return state;
 }
 
@@ -52,6 +65,13 @@ MasterSlot* SlotOf(Handle h) {
 
 MasterSlot* NewSlot() {
   HeapState& st = H();
+  if (st.debug) {
+    MasterSlot* own = static_cast<MasterSlot*>(std::calloc(1, sizeof(MasterSlot)));
+    if (!own) return nullptr;
+    *own = MasterSlot{nullptr, 0, 0, kSlotLive, 0, nullptr};
+    ++st.liveHandles;
+    return own;
+  }
   if (!st.freeSlots) {
     MasterSlot* block = static_cast<MasterSlot*>(std::calloc(kSlotsPerBlock, sizeof(MasterSlot)));
     if (!block) return nullptr;
@@ -64,10 +84,16 @@ MasterSlot* NewSlot() {
   MasterSlot* s = st.freeSlots;
   st.freeSlots = s->nextFree;
   *s = MasterSlot{nullptr, 0, 0, kSlotLive, 0, nullptr};
+  ++st.liveHandles;
   return s;
 }
 
 void ReleaseSlot(MasterSlot* s) {
+  --H().liveHandles;
+  if (H().debug) {
+    std::free(s);
+    return;
+  }
   s->magic = 0;
   s->ptr = nullptr;
   s->nextFree = H().freeSlots;
@@ -174,6 +200,30 @@ Handle NewHandleOf(int32_t byteCount, bool zero) {
   return &s->ptr;
 }
 
+// Gives the handle's data `room` bytes of room, moving it where needed; a
+// locked block cannot move. Sets the error; false on failure.
+bool MoveToRoom(Handle h, MasterSlot* s, int32_t room) {
+  HeapState& st = H();
+  if ((s->flags & kHandleLocked) && s->ptr) {
+    st.lastError = qzerr::kMemFull;
+    return false;
+  }
+  // A resize must not purge the very handle it grows.
+  bool wasPurgeable = st.purgeable.erase(s) > 0;
+  st.growing = h;
+  char* p = static_cast<char*>(Obtain(s->ptr, s->ptr ? s->room : 0, room));
+  st.growing = nullptr;
+  if (wasPurgeable) st.purgeable.insert(s);
+  if (!p) {
+    st.lastError = qzerr::kMemFull;
+    return false;
+  }
+  s->ptr = p;
+  s->room = room;
+  st.lastError = 0;
+  return true;
+}
+
 }  // namespace
 
 Handle AllocHandle(int32_t byteCount) { return NewHandleOf(byteCount, false); }
@@ -214,25 +264,20 @@ void ResizeHandle(Handle h, int32_t newSize) {
     st.lastError = 0;
     return;
   }
-  if ((s->flags & kHandleLocked) && s->ptr) {
-    st.lastError = qzerr::kMemFull;  // a locked block cannot move
-    return;
-  }
-  int32_t room = RoomFor(newSize);
-  // A resize must not purge the very handle it grows.
-  bool wasPurgeable = st.purgeable.erase(s) > 0;
-  st.growing = h;
-  char* p = static_cast<char*>(Obtain(s->ptr, s->room, room));
-  st.growing = nullptr;
-  if (wasPurgeable) st.purgeable.insert(s);
-  if (!p) {
-    st.lastError = qzerr::kMemFull;
-    return;
-  }
-  s->ptr = p;
-  s->room = room;
+  if (!MoveToRoom(h, s, RoomFor(newSize))) return;
   s->size = newSize;
+}
+
+void ReserveHandleRoom(Handle h, int32_t room) {
+  HeapState& st = H();
+  MasterSlot* s = SlotOf(h);
+  if (!s) {
+    st.lastError = qzerr::kNilHandle;
+    return;
+  }
   st.lastError = 0;
+  if (room <= s->room || room < 0) return;
+  MoveToRoom(h, s, RoomFor(room));
 }
 
 int32_t HandleByteSize(Handle h) {
@@ -333,6 +378,7 @@ Ptr AllocBlock(int32_t byteCount) {
     return nullptr;
   }
   std::memcpy(p, &room, sizeof room);
+  H().blockBytes += room;
   H().lastError = 0;
   return p + kBlockHead;
 }
@@ -344,6 +390,7 @@ void FreeBlock(Ptr block) {
   std::memcpy(&room, p, sizeof room);
   std::free(p);
   H().inUse -= room;
+  H().blockBytes -= room;
   H().lastError = 0;
 }
 
@@ -383,3 +430,7 @@ int32_t FreeRequestThreshold() { return H().freeRequestThreshold; }
 
 void SetMemoryBudget(int64_t bytes) { H().budget = bytes; }
 int64_t MemoryInUse() { return H().inUse; }
+
+int64_t HandleMemoryInUse() { return H().inUse - H().blockBytes; }
+int32_t LiveHandleCount() { return H().liveHandles; }
+bool HandleDebugMode() { return H().debug; }

@@ -30,6 +30,10 @@ void FreeHandle(Handle h);
 // Contents survive up to the smaller size; read success with LastMemoryError.
 // An empty or purged handle gets new data.
 void ResizeHandle(Handle h, int32_t newSize);
+// Makes room for at least `room` bytes of data without changing the size,
+// so that later growth up to it neither moves nor allocates (the room counts
+// as in use). A locked block that would have to move fails with -108.
+void ReserveHandleRoom(Handle h, int32_t room);
 // 0 for an empty or purged handle.
 int32_t HandleByteSize(Handle h);
 void LockHandle(Handle h);
@@ -79,3 +83,12 @@ int32_t FreeRequestThreshold();
 // shortage paths and for the server's memory settings.
 void SetMemoryBudget(int64_t bytes);
 int64_t MemoryInUse();
+// Of that, the bytes that handle data holds, and the handles that exist
+// (empty ones too): a run that gives back all it took leaves both as they were.
+int64_t HandleMemoryInUse();
+int32_t LiveHandleCount();
+// The debug mode, chosen by QZ_HANDLE_DEBUG=1 in the environment at start:
+// every handle's master pointer is freed with the handle, so that
+// LeakSanitizer reports a handle nobody freed and AddressSanitizer a freed
+// handle used again. Off, master pointers are recycled and never freed.
+bool HandleDebugMode();

@@ -36,7 +36,14 @@ class ExecutorTest : public ParserTest {
   void TearDown() override {
     Reset();
     ForgetProjectMethods();
+    FreeHandle(methodList());
+    methodList() = nullptr;
     ParserTest::TearDown();
+  }
+  // The list handed to UseProjectMethodList stays the fixture's.
+  static Handle& methodList() {
+    static Handle list = nullptr;
+    return list;
   }
   static void Reset() {
     ClearVariableTable(&CurrentLanguageState()->variables);
@@ -124,6 +131,9 @@ class ExecutorTest : public ParserTest {
       std::memcpy(entry + 1, methods[i].first.data(), entry[0]);
       std::memcpy(entry + 32, &ids[i], 2);
     }
+    ForgetProjectMethods();
+    if (methodList() != nullptr) FreeHandle(methodList());
+    methodList() = list;
     ASSERT_EQ(UseProjectMethodList(list), 0);
   }
 

@@ -289,3 +289,26 @@ TEST_F(ExecutorTest, DatabaseMethodsFillTheCallersBlock) {
 }
 
 }  // namespace
+
+TEST_F(ExecutorTest, AStatementWhoseTokensChangedRunsItsNewTokens) {
+  auto parse = [](const char* line) {
+    TokenStream stream = nullptr;
+    EXPECT_EQ(ParseFormula(nullptr, &stream, reinterpret_cast<const uint8_t*>(line), int32_t(std::strlen(line)), 0), 0);
+    return stream;
+  };
+  TokenStream kept = parse("vA:=1");
+  ASSERT_EQ(Interpret(nullptr, nullptr, nullptr, kept, 1, nullptr), 0);
+  EXPECT_EQ(Variable("vA"), 1);
+  // The same handle now holds another statement (a method edited in place).
+  for (const char* line : {"vA:=vA+41", "vA:=\"x\"+\"y\""}) {
+    TokenStream other = parse(line);
+    ResizeHandle(kept, HandleByteSize(other));
+    std::memcpy(*kept, *other, size_t(HandleByteSize(other)));
+    DisposeTokenStream(other);
+    ASSERT_EQ(Interpret(nullptr, nullptr, nullptr, kept, 1, nullptr), 0);
+  }
+  TaggedValue v;
+  GetProcessVariable(P("vA"), &v);
+  EXPECT_EQ(Text(v), "xy");
+  DisposeTokenStream(kept);
+}

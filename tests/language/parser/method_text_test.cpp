@@ -156,3 +156,17 @@ TEST_F(ParserTest, OverlongLineIsRefusedWhole) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].code, kParseLineTooLong);
 }
+
+TEST_F(ParserTest, AMethodLongerThanStatementNumbersReachIsRefusedWhole) {
+  std::string source;
+  for (int32_t i = 0; i < kMaxMethodLines; ++i) source += "vA:=1\r";
+  Handle blocks = nullptr;
+  std::vector<LineProblem> problems;
+  ASSERT_EQ(ParseMethodText(nullptr, Bytes(source), int32_t(source.size()), &blocks, &problems), 0);
+  EXPECT_EQ(StatementCount(blocks), kMaxMethodLines);
+  DisposeStatementBlocks(blocks);
+  source += "vA:=2";
+  EXPECT_EQ(ParseMethodText(nullptr, Bytes(source), int32_t(source.size()), &blocks, &problems),
+            kParseTooManyLines);
+  EXPECT_EQ(blocks, nullptr);
+}

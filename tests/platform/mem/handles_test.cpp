@@ -217,3 +217,40 @@ TEST_F(Handles, AGrowZoneProcedureThatFreesNothingIsNotAskedForEver) {
   EXPECT_EQ(LastMemoryError(), qzerr::kMemFull);
   EXPECT_EQ(calls, 1);
 }
+
+TEST_F(Handles, InUseCountersComeBackWhenEverythingIsFreed) {
+  const int64_t bytes = HandleMemoryInUse();
+  const int32_t handles = LiveHandleCount();
+  Handle empty = AllocEmptyHandle();
+  Handle h = Filled(100, 'x');
+  Ptr block = AllocBlock(64);
+  EXPECT_EQ(LiveHandleCount(), handles + 2);
+  EXPECT_GE(HandleMemoryInUse(), bytes + 100);
+  // Fixed blocks count in MemoryInUse only.
+  EXPECT_LT(HandleMemoryInUse(), bytes + 100 + 64);
+  FreeBlock(block);
+  FreeHandle(h);
+  FreeHandle(empty);
+  EXPECT_EQ(HandleMemoryInUse(), bytes);
+  EXPECT_EQ(LiveHandleCount(), handles);
+}
+
+TEST_F(Handles, ReservedRoomKeepsGrowthInPlace) {
+  Handle h = Filled(10, 'r');
+  ReserveHandleRoom(h, 4096);
+  ASSERT_EQ(LastMemoryError(), 0);
+  EXPECT_EQ(HandleByteSize(h), 10);
+  EXPECT_EQ(std::string(*h, 10), std::string(10, 'r'));
+  char* data = *h;
+  const int64_t inUse = HandleMemoryInUse();
+  ResizeHandle(h, 4000);
+  EXPECT_EQ(*h, data);
+  EXPECT_EQ(HandleMemoryInUse(), inUse);
+  // A locked block that would have to move refuses.
+  LockHandle(h);
+  ReserveHandleRoom(h, 1 << 20);
+  EXPECT_EQ(LastMemoryError(), qzerr::kMemFull);
+  EXPECT_EQ(*h, data);
+  UnlockHandle(h);
+  FreeHandle(h);
+}

@@ -1,0 +1,184 @@
+// qzlangbench: the language's interpreter beside python3 on the same work.
+// Each case runs a method through the real parser, executor and command
+// library, then python3 runs the equivalent script (which times its own
+// loop, so the interpreter's start-up is not counted); the line printed is
+// the case, both times in seconds and their ratio (QZ / python3).
+//
+//   qzlangbench            the sizes of the cases as listed
+//   qzlangbench --quick    every size divided by 10
+//
+// Texts of the language hold at most 32,767 characters: the appending case
+// keeps appending to a full text (each append is then cut), as a method
+// building a long text would.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commands/dispatch/command_table.h"
+#include "commands/dispatch/dispatch_command.h"
+#include "engine/structure/structure_file.h"
+#include "foundation/resources/res_files.h"
+#include "foundation/text/error_reporting.h"
+#include "language/interpreter/executor.h"
+#include "language/parser/formula_parse.h"
+#include "language/parser/method_names.h"
+#include "language/tokens/method_store.h"
+#include "language/tokens/symbols.h"
+#include "language/values/value_ops.h"
+#include "platform/fs/file_locations.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/module_resources.h"
+
+namespace {
+
+struct LanguageCase {
+  const char* name;
+  std::string method;  // lines separated by "\r"
+  std::string python;  // a body run between the two clock reads
+};
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r";
+  return text;
+}
+
+Handle ParseOrDie(const std::string& text) {
+  Handle blocks = nullptr;
+  std::vector<LineProblem> problems;
+  if (ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), &blocks,
+                      &problems) != 0 ||
+      !problems.empty()) {
+    std::fprintf(stderr, "qzlangbench: a method does not parse (line %d)\n",
+                 problems.empty() ? 0 : int(problems[0].line));
+    std::exit(1);
+  }
+  return blocks;
+}
+
+bool BenchMethodName(ConstStringPtr name, Str255 spelled) {
+  MethodEntry entry;
+  int16_t n = FindMethodByName(ProjectMethods, ProjectMethodCount, name, 1);
+  if (n <= 0 || !GetMethodEntry(ProjectMethods, n, &entry)) return false;
+  std::memcpy(spelled, entry.name, size_t(entry.name[0]) + 1);
+  return true;
+}
+
+// One project method, "Add2", for the calling case.
+Handle gMethodList = nullptr;
+bool InstallAdd2() {
+  Handle blocks = ParseOrDie(Lines({"$0:=$1+$2"}));
+  int16_t id = 0;
+  OSErr err = SaveFormCCQZ(StructureFileRefNum, &id, blocks, int16_t(StatementCount(blocks)), nullptr);
+  DisposeStatementBlocks(blocks);
+  if (err != 0) return false;
+  gMethodList = AllocZeroedHandle(kMethodEntrySize);
+  uint8_t* entry = reinterpret_cast<uint8_t*>(*gMethodList);
+  entry[0] = 4;
+  std::memcpy(entry + 1, "Add2", 4);
+  std::memcpy(entry + 32, &id, 2);
+  return UseProjectMethodList(gMethodList) == 0;
+}
+
+double RunMethod(const std::string& text) {
+  Handle blocks = ParseOrDie(text);
+  LastRuntimeError = 0;
+  auto start = std::chrono::steady_clock::now();
+  ExecuteMethod(blocks, int16_t(StatementCount(blocks)), nullptr, nullptr, nullptr, 0, 0, 0, nullptr, -1,
+                nullptr, 0);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  DisposeStatementBlocks(blocks);
+  if (LastRuntimeError != 0) {
+    std::fprintf(stderr, "qzlangbench: the method stopped with error %d\n", int(LastRuntimeError));
+    std::exit(1);
+  }
+  return seconds;
+}
+
+// python3's time for the body, or -1 when python3 cannot run it.
+double RunPython(const std::string& body, const std::string& folder) {
+  std::string script = folder + "/case.py";
+  FILE* f = std::fopen(script.c_str(), "w");
+  if (f == nullptr) return -1;
+  std::fprintf(f, "import time\ndef run():\n");
+  std::string indented = "    ";
+  for (char c : body) {
+    indented += c;
+    if (c == '\n') indented += "    ";
+  }
+  std::fprintf(f, "%s\nstart = time.perf_counter()\nrun()\nprint(time.perf_counter() - start)\n",
+               indented.c_str());
+  std::fclose(f);
+  std::string command = "python3 " + script;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return -1;
+  double seconds = -1;
+  if (std::fscanf(p, "%lf", &seconds) != 1) seconds = -1;
+  return pclose(p) == 0 ? seconds : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const int64_t scale = quick ? 10 : 1;
+  const std::string loops = std::to_string(10000000 / scale);
+  const std::string appends = std::to_string(100000 / scale);
+  const std::string elements = std::to_string(1000000 / scale);
+  const std::string calls = std::to_string(1000000 / scale);
+
+  const std::string folder = "/tmp/qzlangbench-" + std::to_string(getpid());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  RFInit();
+  std::string native = "C:" + folder + "/Bench.QZB";
+  for (char& c : native)
+    if (c == '/') c = '\\';
+  FileSpec structure;
+  SpecFromNativePath(native.c_str(), &structure);
+  if (OpenProgramResources() < 0 || CreateStructureFile(&structure) != 0 || LoadLanguageSymbols() != 0) {
+    std::fprintf(stderr, "qzlangbench: cannot set up the language\n");
+    return 1;
+  }
+  InstallCommandLibrary();
+  SetCommandYield([] {});
+  InstallMethodNameLookup(BenchMethodName);
+  if (!InstallAdd2()) {
+    std::fprintf(stderr, "qzlangbench: cannot store the called method\n");
+    return 1;
+  }
+
+  const LanguageCase cases[] = {
+      {"for loop, add and compare",
+       Lines({"$s:=0", "For ($i;1;" + loops + ")", "$s:=$s+$i", "If ($s<0)", "$s:=0", "End if", "End for"}),
+       "s = 0\nfor i in range(1, " + loops + " + 1):\n    s = s + i\n    if s < 0:\n        s = 0\n"},
+      {"text built by appends",
+       Lines({"$t:=\"\"", "For ($i;1;" + appends + ")", "$t:=$t+\"x\"", "End for"}),
+       "t = ''\nfor i in range(1, " + appends + " + 1):\n    t = t + 'x'\n"},
+      {"array filled, sorted, searched",
+       Lines({"ARRAY LONGINT(aL;" + elements + ")", "For ($i;1;" + elements + ")", "aL{$i}:=" + elements + "-$i",
+              "End for", "SORT ARRAY(aL)", "$at:=FIND IN ARRAY(aL;777)"}),
+       "a = [0] * (" + elements + " + 1)\nfor i in range(1, " + elements + " + 1):\n    a[i] = " + elements +
+           " - i\nb = sorted(a[1:])\nat = b.index(777) + 1\n"},
+      {"method calls, two parameters",
+       Lines({"$s:=0", "For ($i;1;" + calls + ")", "$s:=Add2($s;$i)", "End for"}),
+       "def add2(a, b):\n    return a + b\ns = 0\nfor i in range(1, " + calls + " + 1):\n    s = add2(s, i)\n"},
+  };
+  std::printf("case\tqz_s\tpython3_s\tratio\n");
+  for (const LanguageCase& c : cases) {
+    double qz = RunMethod(c.method);
+    double py = RunPython(c.python, folder);
+    if (py > 0)
+      std::printf("%s\t%.3f\t%.3f\t%.2f\n", c.name, qz, py, qz / py);
+    else
+      std::printf("%s\t%.3f\t-\t-\n", c.name, qz);
+    std::fflush(stdout);
+  }
+  std::filesystem::remove_all(folder);
+  return 0;
+}
