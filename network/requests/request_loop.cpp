@@ -48,8 +48,8 @@ void NoteResult(int16_t result) {
 }
 
 void FreeBody(RequestBlock& request) {
-  if (request.requestBody > 0) {
-    auto token = uint32_t(request.requestBody);
+  if (request.requestBody != 0) {
+    const uint32_t token = request.requestBody;
     Handle h = static_cast<Handle>(GlobalRefTable().Lookup(token));
     GlobalRefTable().Release(token);
     if (h) MemDisposeHandle(h);
@@ -121,6 +121,8 @@ bool ReadRequest() {
   RequestBlock& request = self->request;
   uint8_t wire[kRequestHeaderSize];
   request.requestBody = 0;
+  // Past its first request a process no longer ends itself at a quit.
+  request.quitMarker = 0;
   if (NcRead(Connection(), wire, kRequestHeaderSize, Component()) != 0) return false;
   RequestHeader header = DecodeRequestHeader(wire);
   request.requestCode = header.requestCode;
@@ -140,7 +142,14 @@ bool ReadRequest() {
     ReplyToClient(nullptr, 0, error);
     return false;
   }
-  request.requestBody = int32_t(GlobalRefTable().Register(body));
+  request.requestBody = GlobalRefTable().Register(body);
+  if (request.requestBody == 0) {
+    // The token table is full: the body has no owner but this routine.
+    MemDisposeHandle(body);
+    if (!SkipBody(header.bodyLength)) return false;
+    ReplyToClient(nullptr, 0, -108);
+    return false;
+  }
   if (NcRead(Connection(), *body, header.bodyLength, Component()) != 0) return false;
   if (request.wordMask != 0) XorWordMask(*body, header.bodyLength, uint32_t(request.wordMask));
   return true;

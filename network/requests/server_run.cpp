@@ -84,14 +84,14 @@ bool SweepClientProcesses(uint32_t quitTick) {
   for (int16_t slot = kFirstClientSlot; slot <= ProcessSlotCount(); ++slot) {
     ProcessContext* context = LiveProcessContext(slot);
     if (context == nullptr) continue;
-    const int32_t marker = context->request.requestBody;
-    const bool mayEndItself = marker == kRequestBodyIdle || marker == kRequestBodyQuitAsked;
+    const int32_t marker = context->request.quitMarker;
+    const bool mayEndItself = marker == kQuitMarkerIdle || marker == kQuitMarkerQuitAsked;
     if (!mayEndItself || graceOver) {
       EndByForce(slot);
     } else {
       ResumeProcess(slot);
       DelayProcess(slot, 0);
-      context->request.requestBody = kRequestBodyQuitAsked;
+      context->request.quitMarker = kQuitMarkerQuitAsked;
     }
     if (LiveProcessContext(slot) != nullptr) done = false;
   }
@@ -208,9 +208,9 @@ void QuitApplication(bool waitForProcesses) {
           if (!others(slot)) continue;
           ProcessContext* context = LiveProcessContext(slot);
           if (context == nullptr) continue;
-          if (context->request.requestBody == kRequestBodyNoneYet ||
-              context->request.requestBody == kRequestBodyQuitAsked) {
-            context->request.requestBody = kRequestBodyQuitAsked;
+          if (context->request.quitMarker == kQuitMarkerNoneYet ||
+              context->request.quitMarker == kQuitMarkerQuitAsked) {
+            context->request.quitMarker = kQuitMarkerQuitAsked;
           }
           ResumeProcess(slot);
           DelayProcess(slot, 0);
