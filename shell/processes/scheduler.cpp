@@ -49,6 +49,10 @@ uint8_t busyTicks[60] = {};
 int32_t sleepValue = 0;
 uint32_t lastEmptyWait = 0;
 uint32_t lastPollTick = 0;
+// The pending connections are looked at again within the tick: the last look
+// found one (a burst is taken at the pace of the passes, not of the ticks) or
+// a socket ended the sleep.
+bool pollAgain = false;
 int16_t pendingComponent = 0;
 int32_t pendingConnection = 0, pendingClientKey = 0;
 int16_t acceptComponent = 0;
@@ -371,8 +375,9 @@ int16_t WebLevel() {
 
 int16_t NetworkLevel(uint32_t now) {
   const SchedulerNeighbours& n = Neighbours();
-  if (now == lastPollTick) return n.idleAll ? n.idleAll() : 0;
+  if (now == lastPollTick && !pollAgain) return n.idleAll ? n.idleAll() : 0;
   lastPollTick = now;
+  pollAgain = false;
   int16_t level = 1;
   if (databaseProcess != 0 && !pendingComponent && !acceptComponent && n.pollPending &&
       n.pollPending(&pendingComponent, &pendingConnection, &pendingClientKey)) {
@@ -381,6 +386,7 @@ int16_t NetworkLevel(uint32_t now) {
     n.idleAll();
   }
   if (level == 1) level = WebLevel();
+  if (level == 2) pollAgain = true;
   return level;
 }
 
@@ -454,7 +460,7 @@ bool Housekeeping(uint8_t waitForEvent) {
   EventRecord event;
   bool got = WaitForEvent(kEveryEvent, &event, 0, nullptr);
   if (!got && sleepTicks) {
-    SchedulerSleep(sleepTicks);
+    if (SchedulerSleep(sleepTicks)) pollAgain = true;
     got = WaitForEvent(kEveryEvent, &event, 0, nullptr);
   }
   if (n.useProcessEventTraps) n.useProcessEventTraps();
@@ -652,6 +658,7 @@ void ResetSchedulerState() {
   for (uint8_t& b : busyTicks) b = 0;
   sleepValue = 0;
   lastEmptyWait = lastPollTick = 0;
+  pollAgain = false;
   pendingComponent = acceptComponent = pendingWebComponent = acceptWebComponent = 0;
   pendingConnection = pendingClientKey = acceptConnection = acceptClientKey = 0;
   for (int k = 0; k < 4; ++k) pendingWebWords[k] = acceptWebWords[k] = 0;

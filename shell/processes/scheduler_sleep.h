@@ -1,5 +1,5 @@
-// The scheduler's idle sleep: one poll over the sockets that may bring work
-// and a wake descriptor, so that a connection or a wake-up ends the sleep at
+// The scheduler's idle sleep: one epoll wait over the sockets that may bring
+// work and a wake descriptor, so that a connection or a wake-up ends the sleep at
 // once. Time is read and, under the virtual clock, moved only through the
 // layer's tick calls.
 #pragma once
