@@ -122,6 +122,16 @@ int16_t NcUnpublish(ConstStringPtr name, int16_t index) {
   return int16_t(block.result);
 }
 
+uint32_t NcPeerAddress(int32_t link, int16_t index) {
+  NetComponentBlock block = {};
+  block.selector = c_GetOption;
+  block.optionCode = kOptionPeerAddress;
+  block.link = link;
+  block.result = kOptionResultPreset;
+  NcCall(&block, index);
+  return block.result == 0 ? uint32_t(block.optionValue) : 0;
+}
+
 int16_t NcPollPending(int32_t* connection, int32_t* link, int16_t index) {
   NetComponentBlock block = {};
   block.selector = c_Listen;

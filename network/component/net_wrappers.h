@@ -26,6 +26,9 @@ int16_t NcWriteBegin(int32_t connection, const void* data, int32_t length, int16
 bool NcCanEncrypt(int16_t index);
 void NcSetTimeoutAll(int32_t seconds);
 void NcToggleReject(int16_t index, int16_t flag);
+// The IPv4 address (network order) of the peer of a client's link (the
+// client key of its pending connections), or 0 when the component cannot say.
+uint32_t NcPeerAddress(int32_t link, int16_t index);
 
 // SOAP client and address look-up: an empty name or no address gives -10021;
 // a leading '^' is dropped.

@@ -246,6 +246,13 @@ void RequestLoop() {
   CloseAndEnd();
 }
 
+void RefuseConnection(int16_t component, int32_t connection, int16_t answer) {
+  uint8_t wire[2];
+  EncodeAcceptance(answer, wire);
+  NcWrite(connection, wire, 2, component);
+  lastNetworkCloseError = NcClose(connection, component);
+}
+
 int16_t StartRequestProcess(int16_t component, int32_t connection, int32_t clientKey) {
   handoff = {true, component, connection, clientKey};
   const unsigned char name[] = "\x06" "Client";
@@ -254,11 +261,7 @@ int16_t StartRequestProcess(int16_t component, int32_t connection, int32_t clien
                               kProcessTypeUnset);
   handoff.set = false;
   if (number == 0) {
-    int16_t error = EngineError ? EngineError : int16_t(-108);
-    uint8_t wire[2];
-    EncodeAcceptance(error, wire);
-    NcWrite(connection, wire, 2, component);
-    lastNetworkCloseError = NcClose(connection, component);
+    RefuseConnection(component, connection, EngineError ? EngineError : int16_t(-108));
     return 0;
   }
   if (ProcessContext* context = LiveProcessContext(number)) {

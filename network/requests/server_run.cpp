@@ -8,7 +8,9 @@
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
 #include "network/requests/connection_groups.h"
+#include "network/requests/connection_limits.h"
 #include "network/requests/request_dispatcher.h"
+#include "network/requests/request_headers.h"
 #include "network/requests/request_loop.h"
 #include "network/requests/system_processes.h"
 #include "platform/time/clock.h"
@@ -121,6 +123,7 @@ void ReportServerMessage(ConstStringPtr message) {
 
 void ServerRun() {
   ReadSchedulerSettings();
+  ReadConnectionLimits();
   serverWindowProcess = 0;
   flushProcess = 0;
   databaseProcess = 0;
@@ -183,6 +186,10 @@ void ServerRun() {
 
 void AcceptConnection(int16_t componentIndex) {
   if (NcAccept(acceptConnection, acceptClientKey, componentIndex)) return;
+  if (ConnectionOverLimits(componentIndex, acceptClientKey)) {
+    RefuseConnection(componentIndex, acceptConnection, kConnectionRefused);
+    return;
+  }
   StartRequestProcess(componentIndex, acceptConnection, acceptClientKey);
 }
 

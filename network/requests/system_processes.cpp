@@ -9,10 +9,12 @@
 #include "foundation/text/message_strings.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
+#include "network/requests/connection_limits.h"
 #include "network/requests/server_run.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
+#include "platform/time/clock.h"
 #include "shell/processes/scheduler.h"
 
 ServerDatabase serverDatabase = {};
@@ -26,6 +28,8 @@ namespace {
 // The idle turn of a system process that has nothing to do: a wake-up with
 // DelayProcess(n, 0), or the quit flag, ends the wait early.
 constexpr int32_t kIdleTicks = 60;
+// How often the database process looks for connections late to log in.
+constexpr uint32_t kLateLoginCheckTicks = 60;
 
 bool databaseOpen = false;
 
@@ -127,8 +131,13 @@ void DatabaseProcess() {
       if (error != 0) ReportPublishFailure(i, error);
     }
     databaseProcess = me;
+    uint32_t lateLoginsChecked = CurrentTicks();
     while (!quitFlag) {
       Yield();
+      if (CurrentTicks() - lateLoginsChecked >= kLateLoginCheckTicks) {
+        lateLoginsChecked = CurrentTicks();
+        CloseLateLogins(lateLoginsChecked);
+      }
       if (acceptComponent != 0) {
         AcceptConnection(acceptComponent);
         ++acceptedConnections;

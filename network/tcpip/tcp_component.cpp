@@ -137,9 +137,15 @@ void TakeSslService(NetComponentBlock* block) {
 int32_t Publish(TcpComponentContext* c, NetComponentBlock* block) {
   TakeSslService(block);
   if (c->published) return 0;
-  if (block->name) {
+  if (block->name && block->name[0] > 0) {
     const int32_t n = std::min<int32_t>(block->name[0], int32_t(sizeof c->publicationName) - 1);
     std::memcpy(c->publicationName, block->name + 1, size_t(n));
+    c->publicationName[n] = 0;
+  } else {
+    // No name from the host: the greeting carries the one "tcp.opt" gives
+    // ('PUNM'), never an empty name.
+    const size_t n = std::min(std::strlen(c->publishDefault), sizeof c->publicationName - 1);
+    std::memcpy(c->publicationName, c->publishDefault, n);
     c->publicationName[n] = 0;
   }
   auto* listener = new TcpSocket;
@@ -292,6 +298,12 @@ int32_t GetOption(TcpComponentContext* c, NetComponentBlock* block) {
     case kOptionTimeout: block->optionValue = int32_t(c->keepAliveSeconds) * 3; return 0;
     case kOptionPublishName: GetName(c->publishDefault, block); return 0;
     case kOptionSelectName: GetName(c->selectName, block); return 0;
+    case kOptionPeerAddress: {
+      const uint32_t peer = LinkPeerAddress(c, block->link);
+      if (peer == 0) return kTcpErrOption;
+      block->optionValue = intptr_t(peer);
+      return 0;
+    }
     default: return kTcpErrOption;
   }
 }
