@@ -50,8 +50,8 @@ int32_t sleepValue = 0;
 uint32_t lastEmptyWait = 0;
 uint32_t lastPollTick = 0;
 // The pending connections are looked at again within the tick: the last look
-// found one (a burst is taken at the pace of the passes, not of the ticks) or
-// a socket ended the sleep.
+// found one (a burst is taken at the pace of the passes, not of the ticks), a
+// component saw activity, or a socket ended the sleep. Cleared by a look.
 bool pollAgain = false;
 int16_t pendingComponent = 0;
 int32_t pendingConnection = 0, pendingClientKey = 0;
@@ -375,12 +375,17 @@ int16_t WebLevel() {
 
 int16_t NetworkLevel(uint32_t now) {
   const SchedulerNeighbours& n = Neighbours();
-  if (now == lastPollTick && !pollAgain) return n.idleAll ? n.idleAll() : 0;
+  if (now == lastPollTick && !pollAgain) {
+    const int16_t idle = n.idleAll ? n.idleAll() : 0;
+    // Activity on a link may be a connection opening.
+    if (idle == 2) pollAgain = true;
+    return idle;
+  }
   lastPollTick = now;
-  pollAgain = false;
+  const bool mayTake = databaseProcess != 0 && !pendingComponent && !acceptComponent && n.pollPending;
+  if (mayTake) pollAgain = false;
   int16_t level = 1;
-  if (databaseProcess != 0 && !pendingComponent && !acceptComponent && n.pollPending &&
-      n.pollPending(&pendingComponent, &pendingConnection, &pendingClientKey)) {
+  if (mayTake && n.pollPending(&pendingComponent, &pendingConnection, &pendingClientKey)) {
     level = 2;
   } else if (n.idleAll) {
     n.idleAll();
