@@ -372,6 +372,18 @@ int16_t NcSetWebPort(int32_t port) {
   return OptionCall(index, c_SetOption, kOptionWebPort, port == 0 ? 80 : port, kOptionResultPreset);
 }
 
+int16_t NcSetClientPort(int32_t port) {
+  int16_t index = TcpIndex();
+  if (index == 0) return -1;
+  return OptionCall(index, c_SetOption, kOptionPort, port, kOptionResultPreset);
+}
+
+int16_t NcSetSecureWebPort(int32_t port) {
+  int16_t index = TcpIndex();
+  if (index == 0) return -1;
+  return OptionCall(index, c_SetOption, kOptionSecureWebPort, port, kOptionResultPreset);
+}
+
 int16_t NcSetWebAddress(uint32_t address) {
   int16_t index = TcpIndex();
   if (index == 0) return -1;

@@ -49,6 +49,10 @@ int16_t NcAltUnpublish(ConstStringPtr name, int16_t index);
 // Low 16 bits of the secure listener's result from the last NcAltPublish.
 extern int16_t webPublishResult;
 int16_t NcSetWebPort(int32_t port);  // 0 sends 80
+// The framed listener's and the secure web listener's ports of the TCP/IP
+// component (before publication).
+int16_t NcSetClientPort(int32_t port);
+int16_t NcSetSecureWebPort(int32_t port);
 int16_t NcSetWebAddress(uint32_t address);
 void NcSetReconnect(int32_t flag);
 int32_t NcInterfaceAddresses(int32_t* addresses, int32_t capacity);

@@ -19,6 +19,7 @@
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_settings.h"
+#include "shell/start/program_start.h"
 
 uint8_t serverStarted[2] = {0, 0};
 int16_t serverWindowProcess = 0;
@@ -137,7 +138,10 @@ void ServerRun() {
 
   if (NcCount() < 1) return;
   NcSetTimeoutAll(ResReadLong(kTimeoutType, 0, 2) * 60);
-  if (ResReadLong(kSecureType, -2, 0) != 0 &&
+  // Secure connections are asked for by the program's resource or, without
+  // editing a binary file, by TLS=1 in "QZ.INI".
+  const bool secure = ResReadLong(kSecureType, -2, 0) != 0 || ReadServerIniValue("TLS", 0) != 0;
+  if (secure &&
       !(hooks.enableSecureConnections && hooks.enableSecureConnections())) {
     return;
   }

@@ -278,6 +278,7 @@ int32_t SetOption(TcpComponentContext* c, NetComponentBlock* block) {
   switch (block->optionCode) {
     case kOptionWebAddress: c->rawAddress = c->secureRawAddress = uint32_t(v); return 0;
     case kOptionWebPort: c->rawPort = uint16_t(v); return 0;
+    case kOptionSecureWebPort: c->secureRawPort = uint16_t(v); return 0;
     case kOptionEncrypt: return c->encryption == 1 ? 0 : kTcpErrOption;
     case kOptionPort: c->port = uint16_t(v); return 0;
     case kOptionReconnect: tcpShared.reconnect = v != 0; return 0;
@@ -292,6 +293,7 @@ int32_t SetOption(TcpComponentContext* c, NetComponentBlock* block) {
 int32_t GetOption(TcpComponentContext* c, NetComponentBlock* block) {
   switch (block->optionCode) {
     case kOptionWebPort: block->optionValue = c->rawPort; return 0;
+    case kOptionSecureWebPort: block->optionValue = c->secureRawPort; return 0;
     case kOptionEncrypt: return c->encryption == 1 ? 0 : kTcpErrOption;
     case kOptionPort: block->optionValue = c->port; return 0;
     case kOptionFindName: GetName(c->findName, block); return 0;
