@@ -62,7 +62,8 @@ int32_t CloseLateLogins(uint32_t nowTicks) {
   for (int16_t slot = 1; slot <= ProcessSlotCount(); ++slot) {
     ProcessContext* context = LiveProcessContext(slot);
     if (!context || !ServesClientConnection(context) || !WaitsForLogin(context)) continue;
-    if (context->closeRequested || context->request.acceptTick == 0) continue;
+    // Not yet past its connection method, or refused by it: not counted.
+    if (context->closeRequested || !context->request.acceptedByConnectionMethod) continue;
     if (nowTicks - context->request.acceptTick <= allowed) continue;
     // Its wait on the network ends at the mark; the loop then closes the
     // connection and leaves the client's group as for any close.

@@ -204,6 +204,8 @@ void RequestLoop() {
     handoff.set = false;
   }
   self->request.apiClient = 0;
+  // The time to log in counts from here; the acceptance sets it again.
+  self->request.acceptTick = CurrentTicks();
   Yield();
   self = CurrentProcessContext;
   int16_t group = JoinConnectionGroup();

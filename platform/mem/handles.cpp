@@ -4,6 +4,8 @@
 // slot, so an empty handle (null data) keeps its flags.
 #include "platform/mem/handles.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -383,3 +385,5 @@ int32_t FreeRequestThreshold() { return H().freeRequestThreshold; }
 
 void SetMemoryBudget(int64_t bytes) { H().budget = bytes; }
 int64_t MemoryInUse() { return H().inUse; }
+
+void ReturnFreeMemoryToSystem() { malloc_trim(0); }

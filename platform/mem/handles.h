@@ -79,3 +79,6 @@ int32_t FreeRequestThreshold();
 // shortage paths and for the server's memory settings.
 void SetMemoryBudget(int64_t bytes);
 int64_t MemoryInUse();
+// Gives the heap's free pages back to the system: after many processes have
+// ended, their memory would otherwise stay with the program.
+void ReturnFreeMemoryToSystem();
