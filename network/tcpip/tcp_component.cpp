@@ -170,8 +170,12 @@ bool Admitted(const TcpComponentContext* c, uint32_t peerNetworkOrder) {
                      [peer](const AddressRange& r) { return r.low <= peer && peer <= r.high; });
 }
 
-// Takes at most one new TCP connection from the framed listener.
-int32_t AcceptStep(TcpComponentContext* c, NetComponentBlock* block) {
+constexpr int32_t kAcceptsPerListen = 64;
+
+// Takes at most one new TCP connection from the framed listener; *taken
+// tells whether one came.
+int32_t AcceptStep(TcpComponentContext* c, NetComponentBlock* block, bool* taken) {
+  *taken = false;
   if (!c->listener) return 0;
   ws::sockaddr_in peer = {};
   int16_t error = 0;
@@ -182,6 +186,7 @@ int32_t AcceptStep(TcpComponentContext* c, NetComponentBlock* block) {
     return error;
   }
   if (!socket) return 0;
+  *taken = true;
   if (!Admitted(c, peer.sin_addr.s_addr)) {
     const uint8_t refusal[8] = {};
     socket->Send(refusal, 8);
@@ -202,10 +207,15 @@ void Listen(TcpComponentContext* c, NetComponentBlock* block) {
   }
   block->connection = 0;
   block->link = 0;
-  int32_t r = AcceptStep(c, block);
-  if (r != 0) {
-    block->result = r;
-    return;
+  // A burst of connections is taken in one call, up to a bound, so that each
+  // gets its greeting in this pass instead of one per scheduler pass.
+  bool taken = true;
+  for (int32_t n = 0; taken && n < kAcceptsPerListen; ++n) {
+    const int32_t r = AcceptStep(c, block, &taken);
+    if (r != 0) {
+      block->result = r;
+      return;
+    }
   }
   PumpLinks(c, block, true);
   block->result = 0;
