@@ -7,6 +7,7 @@
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_sleep.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ bool ConnectionLost() { return CurrentProcessContext && CurrentProcessContext->c
 void WaitFor(NetComponentBlock* block, bool withAbort, int16_t index) {
   bool inProcess = currentProcess != 0 && CurrentProcessContext != nullptr;
   if (inProcess) SetProcessNetWait(&block->result);
+  if (block->result > 0) RequestNetworkPoll();
   do {
     if (inProcess && !noYield)
       Yield();

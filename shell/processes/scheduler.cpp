@@ -383,7 +383,10 @@ int16_t NetworkLevel(uint32_t now) {
   }
   lastPollTick = now;
   const bool mayTake = databaseProcess != 0 && !pendingComponent && !acceptComponent && n.pollPending;
-  if (mayTake) pollAgain = false;
+  // A look that could not take a connection (one is still being handed
+  // over) leaves the request standing for the next pass.
+  const bool handingOver = databaseProcess != 0 && n.pollPending && !mayTake;
+  if (!handingOver) pollAgain = false;
   int16_t level = 1;
   if (mayTake && n.pollPending(&pendingComponent, &pendingConnection, &pendingClientKey)) {
     level = 2;
@@ -409,7 +412,7 @@ void RefreshReserve(uint32_t now) {
 // The sleep of this pass in ticks, from the adaptive sleepValue.
 uint32_t ComputeSleep(uint32_t now) {
   const SchedulerNeighbours& n = Neighbours();
-  const bool urgent = pendingComponent || AnyProcessReady(now) || (n.cacheWriting && n.cacheWriting()) ||
+  const bool urgent = pendingComponent || pendingWebComponent || acceptWebComponent || pollAgain || AnyProcessReady(now) || (n.cacheWriting && n.cacheWriting()) ||
                       (n.inShortTimedEventWait && n.inShortTimedEventWait());
   if (urgent || BusyTickCount() > 30) {
     sleepValue = minTime;
@@ -653,6 +656,8 @@ void RequestProgramExit() {
 }
 
 bool ProgramExitRequested() { return programExit; }
+
+void RequestNetworkPoll() { pollAgain = true; }
 
 void ResetSchedulerState() {
   currentProcess = 0;

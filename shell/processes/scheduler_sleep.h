@@ -16,3 +16,7 @@ void WakeScheduler();
 // Sleeps up to `ticks` (0 only looks). True when a watched socket or a wake
 // ended it.
 bool SchedulerSleep(uint32_t ticks);
+// A network operation has just been left pending: the next pass looks at the
+// network components at once instead of sleeping (what it waits for may
+// already be in the socket, where no new readiness will announce it).
+void RequestNetworkPoll();
