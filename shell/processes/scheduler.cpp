@@ -375,6 +375,9 @@ int16_t WebLevel() {
 
 int16_t NetworkLevel(uint32_t now) {
   const SchedulerNeighbours& n = Neighbours();
+  // Socket work that came while the scheduler was busy, not asleep, is seen
+  // here: it would otherwise wait for the next tick.
+  if (!pollAgain && SchedulerSleep(0)) pollAgain = true;
   if (now == lastPollTick && !pollAgain) {
     const int16_t idle = n.idleAll ? n.idleAll() : 0;
     // Activity on a link may be a connection opening.
