@@ -7,7 +7,7 @@ PACKAGES := g++ make cmake ninja-build pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core \
             libboost-context-dev libssl-dev openssl libsqlite3-dev sqlite3 \
-            ccache mold socat python3-serial python3
+            ccache mold socat python3-serial python3 postgresql
 
 # ccache keys on paths relative to the tree, so clones share one cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -16,7 +16,7 @@ export CCACHE_NOHASHDIR := 1
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps debug release test test-full run bench clean
+.PHONY: all deps debug release test test-full run bench bench-server clean
 
 all: debug
 
@@ -69,6 +69,12 @@ bench: deps
 	cat build/bench/impexpbench.tsv
 	./build/bench/bench/language/qzlangbench $(LANG_BENCH_ARGS) > build/bench/qzlangbench.tsv
 	cat build/bench/qzlangbench.tsv
+
+# The server under 1, 50 and 500 clients against PostgreSQL's pgbench.
+bench-server: deps
+	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_BENCH=ON
+	cmake --build build/bench -j $(JOBS) --target qzserverbench
+	./build/bench/bench/server/qzserverbench --server=build/bench/shell/QZServer $(BENCH_ARGS)
 
 clean:
 	rm -rf build

@@ -7,3 +7,4 @@ target_link_libraries(QZServer PRIVATE qz_plugin_host qz_impexp qz_commands qz_w
 set_target_properties(QZServer PROPERTIES ENABLE_EXPORTS ON
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/shell)
 qz_program_resources(QZServer)
+add_dependencies(QZServer QZSLI)

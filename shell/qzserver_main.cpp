@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,7 @@
 #include "network/ssl/ssl_service.h"
 #include "network/tcpip/tcp_component.h"
 #include "network/tcpip/winsock_binding.h"
+#include "platform/config/windows_folder.h"
 #include "platform/fs/volumes.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/backup/log_file.h"
@@ -189,6 +191,50 @@ void CloseDatabaseServices() {
   TransactionHolder = 0;
 }
 
+// A port setting: the environment variable when it holds a port, else the
+// key of section "QZServer" of "QZ.INI", else 0 (the stored setting stays).
+uint16_t PortSetting(const char* variable, const char* key) {
+  const char* text = std::getenv(variable);
+  int32_t value = 0;
+  if (text && *text) {
+    const char* last = text + std::strlen(text);
+    const auto parsed = std::from_chars(text, last, value);
+    if (parsed.ec == std::errc() && parsed.ptr == last && value > 0 && value < 65536) return uint16_t(value);
+  }
+  const int32_t stored = ReadServerIniValue(key, 0);
+  return stored > 0 && stored < 65536 ? uint16_t(stored) : 0;
+}
+
+// The client/server port: QZ_CLIENT_PORT or CLIENTPORT, else "tcp.opt". The
+// secure web port: QZ_WEB_SECURE_PORT or WEBSECUREPORT, else 443.
+bool LoadNetworkComponents() {
+  const bool loaded = NcLoadAll();
+  if (const uint16_t port = PortSetting("QZ_CLIENT_PORT", "CLIENTPORT")) NcSetClientPort(port);
+  if (const uint16_t port = PortSetting("QZ_WEB_SECURE_PORT", "WEBSECUREPORT")) NcSetSecureWebPort(port);
+  return loaded;
+}
+
+// The web port: QZ_WEB_PORT or WEBPORT, else the structure's setting.
+int16_t ChosenWebPort() {
+  const uint16_t port = PortSetting("QZ_WEB_PORT", "WEBPORT");
+  return int16_t(port ? port : WebPort());
+}
+
+// Secure connections: the certificate ("cert.pem") and key ("key.pem") are
+// read from the settings folder; they need the SSL library.
+bool EnableSecureConnections() {
+  char folder[kSslPathMax];
+  const uint32_t length = win::GetWindowsDirectoryA(folder, sizeof folder);
+  if (length == 0 || length >= sizeof folder || !SslIsLoaded()) {
+    std::fprintf(stderr, "QZServer: secure connections asked for, but %s\n",
+                 SslIsLoaded() ? "the settings folder has no Windows path" : "the SSL library did not load");
+    return false;
+  }
+  SetSslPaths(folder);
+  SetSslEnabled(true);
+  return true;
+}
+
 // Where the framed protocol listens, once the database process has published.
 void Announce() {
   if (announced || databaseProcess <= 0) return;
@@ -199,7 +245,7 @@ void Announce() {
     if (NcProtocolCode(i) != 2) continue;
     std::printf("QZServer: listening on %s:%u\n", inet_ntoa(address), TcpListenerPort(NcSlot(i)->context));
   }
-  if (webServer.ServerProcess > 0) std::printf("QZServer: web server on %s:%u\n", inet_ntoa(address), WebPort());
+  if (webServer.ServerProcess > 0) std::printf("QZServer: web server on %s:%u\n", inet_ntoa(address), uint16_t(ChosenWebPort()));
   std::fflush(stdout);
 }
 
@@ -306,9 +352,13 @@ void InstallSubsystems() {
 
   static ServerRunHooks run = {};
   run.isRunningAsService = IsRunningAsService;
+  run.enableSecureConnections = EnableSecureConnections;
   run.logSystemEvent = LogServerEvent;
   run.alert = Alert;
   InstallServerRunHooks(&run);
+  static WebServerHooks web = {};
+  web.webPort = ChosenWebPort;
+  InstallWebServerHooks(&web);
   InstallServiceShutdown(ServiceShutdown);
 
   static LoginServices login = {};
@@ -389,7 +439,7 @@ int main(int argc, char** argv) {
   services.hostEntry = HostEntryDispatch;
   services.installSubsystems = InstallSubsystems;
   services.loadSslLibrary = LoadSslLibrary;
-  services.loadNetworkComponents = NcLoadAll;
+  services.loadNetworkComponents = LoadNetworkComponents;
   services.serverRun = ServerRun;
   services.quitInProgress = QuitStillRunning;
   services.quitApplication = QuitApplication;

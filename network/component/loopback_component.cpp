@@ -18,6 +18,7 @@ struct LoopConnection {
 };
 
 std::map<int32_t, LoopConnection> connections;
+std::map<int32_t, uint32_t> peerAddresses;  // by client key
 int32_t nextConnection = 1;
 int16_t protocol = kLoopbackProtocol;
 unsigned char componentName[] = "\x08Loopback";
@@ -53,6 +54,7 @@ void LoopbackSetProtocol(int16_t code) { protocol = code; }
 void LoopbackReset() {
   // Pending blocks are not touched: their processes' stacks may be gone.
   connections.clear();
+  peerAddresses.clear();
   nextConnection = 1;
   protocol = kLoopbackProtocol;
 }
@@ -119,15 +121,24 @@ void LoopbackComponentEntry(NetComponentBlock* block) {
       block->result = 0;
       return;
     }
-    case c_GetOption:
-      // It cannot encrypt; it knows no options.
+    case c_GetOption: {
+      // It cannot encrypt; of the options it knows only the peer's address.
+      auto known = peerAddresses.find(block->link);
+      if (block->optionCode == kOptionPeerAddress && known != peerAddresses.end()) {
+        block->optionValue = intptr_t(known->second);
+        block->result = 0;
+        return;
+      }
       block->result = kNetErrUnknownOption;
       return;
+    }
     default:
       block->result = 0;
       return;
   }
 }
+
+void LoopbackSetPeerAddress(int32_t clientKey, uint32_t address) { peerAddresses[clientKey] = address; }
 
 int32_t LoopbackConnect(int32_t clientKey) {
   int32_t id = nextConnection++;

@@ -27,6 +27,8 @@ void LoopbackReset();
 
 // The client's side. Connect answers the new connection's number.
 int32_t LoopbackConnect(int32_t clientKey);
+// The address the option 'padr' answers for a client key (none by default).
+void LoopbackSetPeerAddress(int32_t clientKey, uint32_t address);
 void LoopbackSend(int32_t connection, const void* data, int32_t length);
 // All bytes the server has written and the client has not taken yet.
 std::vector<uint8_t> LoopbackReceive(int32_t connection);

@@ -96,6 +96,13 @@ constexpr int32_t kOptionTimeout = int32_t(FourCC("time"));
 constexpr int32_t kOptionPublishName = int32_t(FourCC("tpub"));
 constexpr int32_t kOptionSelectName = int32_t(FourCC("tsel"));
 constexpr int32_t kOptionForgetAddress = int32_t(FourCC("dele"));
+// Get only: the IPv4 address (network order) of the peer of the link in +16,
+// so that the host can bound what one address may hold; -10050 when the
+// component does not know it.
+constexpr int32_t kOptionPeerAddress = int32_t(FourCC("padr"));
+// The secure raw (web) listener's port, set and got like 'altp', so that it
+// can be moved off 443 without the rights that port needs.
+constexpr int32_t kOptionSecureWebPort = int32_t(FourCC("alsp"));
 
 // Component errors the host itself produces or tests for.
 constexpr int16_t kNetErrNoAddress = -10021;

@@ -7,6 +7,7 @@
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_sleep.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ bool ConnectionLost() { return CurrentProcessContext && CurrentProcessContext->c
 void WaitFor(NetComponentBlock* block, bool withAbort, int16_t index) {
   bool inProcess = currentProcess != 0 && CurrentProcessContext != nullptr;
   if (inProcess) SetProcessNetWait(&block->result);
+  if (block->result > 0) RequestNetworkPoll();
   do {
     if (inProcess && !noYield)
       Yield();
@@ -120,6 +122,16 @@ int16_t NcUnpublish(ConstStringPtr name, int16_t index) {
   block.name = const_cast<StringPtr>(name);
   NcCall(&block, index);
   return int16_t(block.result);
+}
+
+uint32_t NcPeerAddress(int32_t link, int16_t index) {
+  NetComponentBlock block = {};
+  block.selector = c_GetOption;
+  block.optionCode = kOptionPeerAddress;
+  block.link = link;
+  block.result = kOptionResultPreset;
+  NcCall(&block, index);
+  return block.result == 0 ? uint32_t(block.optionValue) : 0;
 }
 
 int16_t NcPollPending(int32_t* connection, int32_t* link, int16_t index) {
@@ -360,6 +372,18 @@ int16_t NcSetWebPort(int32_t port) {
   int16_t index = TcpIndex();
   if (index == 0) return -1;
   return OptionCall(index, c_SetOption, kOptionWebPort, port == 0 ? 80 : port, kOptionResultPreset);
+}
+
+int16_t NcSetClientPort(int32_t port) {
+  int16_t index = TcpIndex();
+  if (index == 0) return -1;
+  return OptionCall(index, c_SetOption, kOptionPort, port, kOptionResultPreset);
+}
+
+int16_t NcSetSecureWebPort(int32_t port) {
+  int16_t index = TcpIndex();
+  if (index == 0) return -1;
+  return OptionCall(index, c_SetOption, kOptionSecureWebPort, port, kOptionResultPreset);
 }
 
 int16_t NcSetWebAddress(uint32_t address) {

@@ -26,6 +26,9 @@ int16_t NcWriteBegin(int32_t connection, const void* data, int32_t length, int16
 bool NcCanEncrypt(int16_t index);
 void NcSetTimeoutAll(int32_t seconds);
 void NcToggleReject(int16_t index, int16_t flag);
+// The IPv4 address (network order) of the peer of a client's link (the
+// client key of its pending connections), or 0 when the component cannot say.
+uint32_t NcPeerAddress(int32_t link, int16_t index);
 
 // SOAP client and address look-up: an empty name or no address gives -10021;
 // a leading '^' is dropped.
@@ -46,6 +49,10 @@ int16_t NcAltUnpublish(ConstStringPtr name, int16_t index);
 // Low 16 bits of the secure listener's result from the last NcAltPublish.
 extern int16_t webPublishResult;
 int16_t NcSetWebPort(int32_t port);  // 0 sends 80
+// The framed listener's and the secure web listener's ports of the TCP/IP
+// component (before publication).
+int16_t NcSetClientPort(int32_t port);
+int16_t NcSetSecureWebPort(int32_t port);
 int16_t NcSetWebAddress(uint32_t address);
 void NcSetReconnect(int32_t flag);
 int32_t NcInterfaceAddresses(int32_t* addresses, int32_t capacity);

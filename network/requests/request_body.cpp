@@ -9,8 +9,8 @@
 const uint8_t* CurrentRequestBody(int32_t* length) {
   *length = 0;
   const ProcessContext* self = CurrentProcessContext;
-  if (!self || self->request.requestBody <= 0) return nullptr;
-  Handle body = static_cast<Handle>(GlobalRefTable().Lookup(uint32_t(self->request.requestBody)));
+  if (!self || self->request.requestBody == 0) return nullptr;
+  Handle body = static_cast<Handle>(GlobalRefTable().Lookup(self->request.requestBody));
   if (!body || !*body) return nullptr;
   const int32_t size = HandleByteSize(body);
   *length = size < self->request.requestLength ? size : self->request.requestLength;

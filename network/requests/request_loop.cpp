@@ -48,8 +48,8 @@ void NoteResult(int16_t result) {
 }
 
 void FreeBody(RequestBlock& request) {
-  if (request.requestBody > 0) {
-    auto token = uint32_t(request.requestBody);
+  if (request.requestBody != 0) {
+    const uint32_t token = request.requestBody;
     Handle h = static_cast<Handle>(GlobalRefTable().Lookup(token));
     GlobalRefTable().Release(token);
     if (h) MemDisposeHandle(h);
@@ -121,6 +121,8 @@ bool ReadRequest() {
   RequestBlock& request = self->request;
   uint8_t wire[kRequestHeaderSize];
   request.requestBody = 0;
+  // Past its first request a process no longer ends itself at a quit.
+  request.quitMarker = 0;
   if (NcRead(Connection(), wire, kRequestHeaderSize, Component()) != 0) return false;
   RequestHeader header = DecodeRequestHeader(wire);
   request.requestCode = header.requestCode;
@@ -140,7 +142,14 @@ bool ReadRequest() {
     ReplyToClient(nullptr, 0, error);
     return false;
   }
-  request.requestBody = int32_t(GlobalRefTable().Register(body));
+  request.requestBody = GlobalRefTable().Register(body);
+  if (request.requestBody == 0) {
+    // The token table is full: the body has no owner but this routine.
+    MemDisposeHandle(body);
+    if (!SkipBody(header.bodyLength)) return false;
+    ReplyToClient(nullptr, 0, -108);
+    return false;
+  }
   if (NcRead(Connection(), *body, header.bodyLength, Component()) != 0) return false;
   if (request.wordMask != 0) XorWordMask(*body, header.bodyLength, uint32_t(request.wordMask));
   return true;
@@ -195,6 +204,8 @@ void RequestLoop() {
     handoff.set = false;
   }
   self->request.apiClient = 0;
+  // The time to log in counts from here; the acceptance sets it again.
+  self->request.acceptTick = CurrentTicks();
   Yield();
   self = CurrentProcessContext;
   int16_t group = JoinConnectionGroup();
@@ -237,6 +248,13 @@ void RequestLoop() {
   CloseAndEnd();
 }
 
+void RefuseConnection(int16_t component, int32_t connection, int16_t answer) {
+  uint8_t wire[2];
+  EncodeAcceptance(answer, wire);
+  NcWrite(connection, wire, 2, component);
+  lastNetworkCloseError = NcClose(connection, component);
+}
+
 int16_t StartRequestProcess(int16_t component, int32_t connection, int32_t clientKey) {
   handoff = {true, component, connection, clientKey};
   const unsigned char name[] = "\x06" "Client";
@@ -245,11 +263,7 @@ int16_t StartRequestProcess(int16_t component, int32_t connection, int32_t clien
                               kProcessTypeUnset);
   handoff.set = false;
   if (number == 0) {
-    int16_t error = EngineError ? EngineError : int16_t(-108);
-    uint8_t wire[2];
-    EncodeAcceptance(error, wire);
-    NcWrite(connection, wire, 2, component);
-    lastNetworkCloseError = NcClose(connection, component);
+    RefuseConnection(component, connection, EngineError ? EngineError : int16_t(-108));
     return 0;
   }
   if (ProcessContext* context = LiveProcessContext(number)) {

@@ -53,6 +53,9 @@ extern int16_t lastNetworkCloseError;
 // When no process can be made the client reads the 2-byte error (-108 for
 // memory) and the connection is closed. Answers the process number or 0.
 int16_t StartRequestProcess(int16_t component, int32_t connection, int32_t clientKey);
+// Answers a connection for which no process is made with `answer` (the
+// refusal -12, or an error) and closes it.
+void RefuseConnection(int16_t component, int32_t connection, int16_t answer);
 
 void ReplyToClient(const void* data, int32_t length, int16_t status);
 void WriteMoreToClient(const void* data, int32_t length);

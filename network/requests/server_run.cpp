@@ -8,7 +8,9 @@
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
 #include "network/requests/connection_groups.h"
+#include "network/requests/connection_limits.h"
 #include "network/requests/request_dispatcher.h"
+#include "network/requests/request_headers.h"
 #include "network/requests/request_loop.h"
 #include "network/requests/system_processes.h"
 #include "platform/time/clock.h"
@@ -17,6 +19,7 @@
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_settings.h"
+#include "shell/start/program_start.h"
 
 uint8_t serverStarted[2] = {0, 0};
 int16_t serverWindowProcess = 0;
@@ -84,14 +87,14 @@ bool SweepClientProcesses(uint32_t quitTick) {
   for (int16_t slot = kFirstClientSlot; slot <= ProcessSlotCount(); ++slot) {
     ProcessContext* context = LiveProcessContext(slot);
     if (context == nullptr) continue;
-    const int32_t marker = context->request.requestBody;
-    const bool mayEndItself = marker == kRequestBodyIdle || marker == kRequestBodyQuitAsked;
+    const int32_t marker = context->request.quitMarker;
+    const bool mayEndItself = marker == kQuitMarkerIdle || marker == kQuitMarkerQuitAsked;
     if (!mayEndItself || graceOver) {
       EndByForce(slot);
     } else {
       ResumeProcess(slot);
       DelayProcess(slot, 0);
-      context->request.requestBody = kRequestBodyQuitAsked;
+      context->request.quitMarker = kQuitMarkerQuitAsked;
     }
     if (LiveProcessContext(slot) != nullptr) done = false;
   }
@@ -121,6 +124,7 @@ void ReportServerMessage(ConstStringPtr message) {
 
 void ServerRun() {
   ReadSchedulerSettings();
+  ReadConnectionLimits();
   serverWindowProcess = 0;
   flushProcess = 0;
   databaseProcess = 0;
@@ -134,7 +138,10 @@ void ServerRun() {
 
   if (NcCount() < 1) return;
   NcSetTimeoutAll(ResReadLong(kTimeoutType, 0, 2) * 60);
-  if (ResReadLong(kSecureType, -2, 0) != 0 &&
+  // Secure connections are asked for by the program's resource or, without
+  // editing a binary file, by TLS=1 in "QZ.INI".
+  const bool secure = ResReadLong(kSecureType, -2, 0) != 0 || ReadServerIniValue("TLS", 0) != 0;
+  if (secure &&
       !(runHooks.enableSecureConnections && runHooks.enableSecureConnections())) {
     return;
   }
@@ -183,6 +190,10 @@ void ServerRun() {
 
 void AcceptConnection(int16_t componentIndex) {
   if (NcAccept(acceptConnection, acceptClientKey, componentIndex)) return;
+  if (ConnectionOverLimits(componentIndex, acceptClientKey)) {
+    RefuseConnection(componentIndex, acceptConnection, kConnectionRefused);
+    return;
+  }
   StartRequestProcess(componentIndex, acceptConnection, acceptClientKey);
 }
 
@@ -208,9 +219,9 @@ void QuitApplication(bool waitForProcesses) {
           if (!others(slot)) continue;
           ProcessContext* context = LiveProcessContext(slot);
           if (context == nullptr) continue;
-          if (context->request.requestBody == kRequestBodyNoneYet ||
-              context->request.requestBody == kRequestBodyQuitAsked) {
-            context->request.requestBody = kRequestBodyQuitAsked;
+          if (context->request.quitMarker == kQuitMarkerNoneYet ||
+              context->request.quitMarker == kQuitMarkerQuitAsked) {
+            context->request.quitMarker = kQuitMarkerQuitAsked;
           }
           ResumeProcess(slot);
           DelayProcess(slot, 0);

@@ -19,8 +19,8 @@ constexpr int16_t kFirstClientSlot = 4;
 constexpr uint32_t kQuitGraceTicks = 600;
 constexpr ResType kTimeoutType = FourCC("tim!");
 constexpr ResType kSecureType = FourCC("eSSL");
-// Quit markers (requestBody) of a process that may end itself at a quit.
-constexpr int32_t kRequestBodyIdle = -2;
+// Quit marker of a process that may end itself at a quit.
+constexpr int32_t kQuitMarkerIdle = -2;
 
 // What the run hands to the parts of the shell that are not built yet. A null
 // routine is absent: no secure connections (a run that asks for them ends),

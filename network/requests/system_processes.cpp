@@ -9,10 +9,13 @@
 #include "foundation/text/message_strings.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
+#include "network/requests/connection_limits.h"
 #include "network/requests/server_run.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
+#include "platform/mem/handles.h"
+#include "platform/time/clock.h"
 #include "shell/processes/scheduler.h"
 
 ServerDatabase serverDatabase = {};
@@ -26,6 +29,13 @@ namespace {
 // The idle turn of a system process that has nothing to do: a wake-up with
 // DelayProcess(n, 0), or the quit flag, ends the wait early.
 constexpr int32_t kIdleTicks = 60;
+// How often the database process looks for connections late to log in, and
+// for many processes gone since its last look.
+constexpr uint32_t kLateLoginCheckTicks = 60;
+// This many processes fewer than at the last look: their memory is given
+// back to the system.
+constexpr int32_t kProcessesGoneForTrim = 16;
+
 
 bool databaseOpen = false;
 
@@ -127,8 +137,17 @@ void DatabaseProcess() {
       if (error != 0) ReportPublishFailure(i, error);
     }
     databaseProcess = me;
+    uint32_t lateLoginsChecked = CurrentTicks();
+    int32_t processesSeen = LiveProcessCount();
     while (!quitFlag) {
       Yield();
+      if (CurrentTicks() - lateLoginsChecked >= kLateLoginCheckTicks) {
+        lateLoginsChecked = CurrentTicks();
+        CloseLateLogins(lateLoginsChecked);
+        const int32_t processes = LiveProcessCount();
+        if (processes <= processesSeen - kProcessesGoneForTrim) ReturnFreeMemoryToSystem();
+        if (processes <= processesSeen - kProcessesGoneForTrim || processes > processesSeen) processesSeen = processes;
+      }
       if (acceptComponent != 0) {
         AcceptConnection(acceptComponent);
         ++acceptedConnections;

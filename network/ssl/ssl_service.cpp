@@ -20,7 +20,8 @@ const char* const kSslEntryNames[kSslEntryCount] = {
 
 namespace {
 
-constexpr char kLibraryFileName[] = "QZSLI.DLL";
+// Its real name: the build makes it beside the program under this name.
+constexpr char kLibraryFileName[] = "QZSLI.so";
 constexpr char kCertificateFileName[] = "cert.pem";
 constexpr char kKeyFileName[] = "key.pem";
 

@@ -72,7 +72,7 @@ class SslServiceObject {
   virtual int32_t HandleByteSize(Handle h);                                            // 33
 };
 
-// Where LoadSslLibrary looks for "QZSLI.DLL" (a Windows path; the program
+// Where LoadSslLibrary looks for "QZSLI.so" (a Windows path; the program
 // start passes the extensions folder).
 void SslSetExtensionsFolder(const char* windowsPath);
 // True when the library was loaded by this call.

@@ -82,7 +82,7 @@ bool Stalled(RawConnection* r) {
   return Now() - r->progressTime >= kRawStallSeconds * 1000;
 }
 
-enum StepResult { kNothing, kProgress, kCompleted, kFailed };
+enum StepResult { kNothing, kProgress, kCompleted, kFailed, kLineTooLong };
 
 // Moves up to `want` buffered bytes into the read's buffer.
 StepResult TakeBuffered(RawConnection* r, int32_t want, int32_t* taken) {
@@ -122,7 +122,7 @@ StepResult ReadLine(RawConnection* r) {
     const int32_t n = r->socket->Buffered();
     if (n < 0) return kFailed;
     if (n == 0) return moved ? kProgress : kNothing;
-    if (r->done == kRawLineLimit) return kFailed;
+    if (r->done == kRawLineLimit) return kLineTooLong;
     if (r->socket->ReadExactly(buffer + r->done, 1) != 0) return kFailed;
     ++r->done;
     moved = true;
@@ -163,15 +163,28 @@ bool Step(RawConnection* r) {
                  : r->asked > 0         ? ReadExact(r)
                  : r->asked < 0         ? ReadAvailable(r)
                                         : ReadLine(r);
+  // A line is bounded in time as a whole: a peer that trickles its bytes
+  // would otherwise hold the connection and its process for ever.
+  const bool lineLate = r->state == kRawReading && r->asked == 0 && Now() - r->readStart >= kRawLineSeconds * 1000;
   switch (s) {
     case kCompleted: Complete(r); return true;
     case kFailed: FreeRaw(r, kTcpErrBroken); return false;
+    case kLineTooLong:
+      r->waiting->length = r->done;
+      r->state = kRawIdle;
+      r->progressTime = 0;
+      Answer(r, kTcpErrRawLineTooLong);
+      return true;
     case kProgress:
+      if (lineLate) {
+        FreeRaw(r, kTcpErrBroken);
+        return false;
+      }
       r->progressTime = Now();
       r->socket->wouldBlock = false;
       return false;
     case kNothing:
-      if (Stalled(r)) FreeRaw(r, kTcpErrBroken);
+      if (Stalled(r) || lineLate) FreeRaw(r, kTcpErrBroken);
       return false;
   }
   return false;
@@ -336,6 +349,7 @@ void RawOperation(TcpComponentContext* c, NetComponentBlock* block) {
   }
   r->waiting = block;
   r->progressTime = Now();
+  r->readStart = r->progressTime;
   block->result = 1;
 }
 

@@ -10,9 +10,11 @@
 // progress) answers -10002 and is freed at once: its token is stale from then
 // on. Errors: -10001 listener failure or no memory, -10002 unknown handle or
 // broken connection, -10030 read while busy, -10031 write while busy.
-// Lines and reads of what is there deliver at most 6000 bytes: a line longer
-// than that fails the connection, so a caller's buffer of 6000 bytes is
-// always enough.
+// Lines and reads of what is there deliver at most 6000 bytes, so a caller's
+// buffer of 6000 bytes is always enough: a longer line answers -10033 and
+// leaves the connection open, so that its owner can still answer the peer. A
+// line that has not ended kRawLineSeconds after its read began fails the
+// connection, however slowly its bytes keep coming.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,8 @@ constexpr int16_t kTcpErrRawWriteBusy = -10031;
 // A pending read or write with nothing moving this long fails (seconds).
 constexpr uint32_t kRawStallSeconds = 180;
 constexpr int32_t kRawLineLimit = 6000;
+constexpr uint32_t kRawLineSeconds = 30;
+constexpr int16_t kTcpErrRawLineTooLong = -10033;
 
 enum RawState : int16_t {
   kRawNew = 0,
@@ -56,6 +60,7 @@ struct RawConnection {
   TcpComponentContext* owner;
   int32_t asked;                // +36 of the pending read
   int32_t done;                 // bytes read so far
+  uint32_t readStart;           // milliseconds when the pending read began
 };
 
 // The selectors: c_AltPublish (the SSL service object already taken from the

@@ -137,9 +137,15 @@ void TakeSslService(NetComponentBlock* block) {
 int32_t Publish(TcpComponentContext* c, NetComponentBlock* block) {
   TakeSslService(block);
   if (c->published) return 0;
-  if (block->name) {
+  if (block->name && block->name[0] > 0) {
     const int32_t n = std::min<int32_t>(block->name[0], int32_t(sizeof c->publicationName) - 1);
     std::memcpy(c->publicationName, block->name + 1, size_t(n));
+    c->publicationName[n] = 0;
+  } else {
+    // No name from the host: the greeting carries the one "tcp.opt" gives
+    // ('PUNM'), never an empty name.
+    const size_t n = std::min(std::strlen(c->publishDefault), sizeof c->publicationName - 1);
+    std::memcpy(c->publicationName, c->publishDefault, n);
     c->publicationName[n] = 0;
   }
   auto* listener = new TcpSocket;
@@ -164,8 +170,12 @@ bool Admitted(const TcpComponentContext* c, uint32_t peerNetworkOrder) {
                      [peer](const AddressRange& r) { return r.low <= peer && peer <= r.high; });
 }
 
-// Takes at most one new TCP connection from the framed listener.
-int32_t AcceptStep(TcpComponentContext* c, NetComponentBlock* block) {
+constexpr int32_t kAcceptsPerListen = 64;
+
+// Takes at most one new TCP connection from the framed listener; *taken
+// tells whether one came.
+int32_t AcceptStep(TcpComponentContext* c, NetComponentBlock* block, bool* taken) {
+  *taken = false;
   if (!c->listener) return 0;
   ws::sockaddr_in peer = {};
   int16_t error = 0;
@@ -176,6 +186,7 @@ int32_t AcceptStep(TcpComponentContext* c, NetComponentBlock* block) {
     return error;
   }
   if (!socket) return 0;
+  *taken = true;
   if (!Admitted(c, peer.sin_addr.s_addr)) {
     const uint8_t refusal[8] = {};
     socket->Send(refusal, 8);
@@ -196,10 +207,15 @@ void Listen(TcpComponentContext* c, NetComponentBlock* block) {
   }
   block->connection = 0;
   block->link = 0;
-  int32_t r = AcceptStep(c, block);
-  if (r != 0) {
-    block->result = r;
-    return;
+  // A burst of connections is taken in one call, up to a bound, so that each
+  // gets its greeting in this pass instead of one per scheduler pass.
+  bool taken = true;
+  for (int32_t n = 0; taken && n < kAcceptsPerListen; ++n) {
+    const int32_t r = AcceptStep(c, block, &taken);
+    if (r != 0) {
+      block->result = r;
+      return;
+    }
   }
   PumpLinks(c, block, true);
   block->result = 0;
@@ -272,6 +288,7 @@ int32_t SetOption(TcpComponentContext* c, NetComponentBlock* block) {
   switch (block->optionCode) {
     case kOptionWebAddress: c->rawAddress = c->secureRawAddress = uint32_t(v); return 0;
     case kOptionWebPort: c->rawPort = uint16_t(v); return 0;
+    case kOptionSecureWebPort: c->secureRawPort = uint16_t(v); return 0;
     case kOptionEncrypt: return c->encryption == 1 ? 0 : kTcpErrOption;
     case kOptionPort: c->port = uint16_t(v); return 0;
     case kOptionReconnect: tcpShared.reconnect = v != 0; return 0;
@@ -286,12 +303,19 @@ int32_t SetOption(TcpComponentContext* c, NetComponentBlock* block) {
 int32_t GetOption(TcpComponentContext* c, NetComponentBlock* block) {
   switch (block->optionCode) {
     case kOptionWebPort: block->optionValue = c->rawPort; return 0;
+    case kOptionSecureWebPort: block->optionValue = c->secureRawPort; return 0;
     case kOptionEncrypt: return c->encryption == 1 ? 0 : kTcpErrOption;
     case kOptionPort: block->optionValue = c->port; return 0;
     case kOptionFindName: GetName(c->findName, block); return 0;
     case kOptionTimeout: block->optionValue = int32_t(c->keepAliveSeconds) * 3; return 0;
     case kOptionPublishName: GetName(c->publishDefault, block); return 0;
     case kOptionSelectName: GetName(c->selectName, block); return 0;
+    case kOptionPeerAddress: {
+      const uint32_t peer = LinkPeerAddress(c, block->link);
+      if (peer == 0) return kTcpErrOption;
+      block->optionValue = intptr_t(peer);
+      return 0;
+    }
     default: return kTcpErrOption;
   }
 }

@@ -587,7 +587,16 @@ void PeerClosed(TcpLink* link, TcpConnection* conn) {
 }
 
 void NewPending(TcpLink* link, uint16_t id) {
-  if (ConnectionCount(link) >= kMaxLinkConnections) return;
+  if (ConnectionCount(link) >= kMaxLinkConnections) {
+    // Refused with a close frame at once: the peer's open ends instead of
+    // waiting for an answer that never comes.
+    TcpConnection* refused = NewConnection(link, id);
+    refused->next = link->firstActive;
+    link->firstActive = refused;
+    QueueCloseFrame(refused);
+    Queue(link, refused);
+    return;
+  }
   link->pending.push_back(NewConnection(link, id));
   if (id >= link->nextId) link->nextId = uint16_t(id + 1);
 }
@@ -608,7 +617,9 @@ void NoteRead(TcpLink* link) {
 // A complete 12-byte header. False when the link must be dropped.
 bool TakeHeader(TcpLink* link) {
   const uint8_t* h = link->header;
-  if (!MarkersAccepted(h)) return ConnectionCount(link) > 0;
+  // One matching marker is enough; none means the stream is out of step, and
+  // every later header would be read from the middle of some frame.
+  if (!MarkersAccepted(h)) return false;
   uint8_t type = h[0];
   const uint16_t id = LoadBE16(h + 2);
   const uint32_t value = LoadBE32(h + 4);
@@ -1019,6 +1030,11 @@ int32_t SomethingToRead(TcpConnection* conn) {
 void SetLinkReestablishProof(int32_t link, const uint8_t* proof) {
   auto* l = static_cast<TcpLink*>(Links().Lookup(uint32_t(link)));
   if (l && proof) std::memcpy(l->proof, proof, kReestablishProofSize);
+}
+
+uint32_t LinkPeerAddress(TcpComponentContext* context, int32_t link) {
+  const TcpLink* l = LinkOf(context, link);
+  return l ? l->peerIPv4 : 0;
 }
 
 TcpLink* NewAcceptedLink(TcpComponentContext* context, TcpSocket* socket, uint32_t peerAddress) {

@@ -60,6 +60,9 @@ void AppendLink(TcpComponentContext* context, TcpLink* link);
 // Unlinks and frees every link with its connections.
 void FreeAllLinks(TcpComponentContext* context);
 
+// The peer's IPv4 address (network order) of a link of the context, or 0.
+uint32_t LinkPeerAddress(TcpComponentContext* context, int32_t link);
+
 // c_Open (and 666), c_Close, c_Read, c_Write, c_WriteBegin, somethingToRead.
 void LinkOperation(TcpComponentContext* context, NetComponentBlock* block);
 // c_Listen with 667: 1 when an older link took the new one over.

@@ -8,10 +8,14 @@
 #include "platform/net/socket_options.h"
 #include "platform/net/wsa_errors.h"
 #include "platform/time/clock.h"
+#include "shell/processes/scheduler_sleep.h"
 
 namespace {
 
-constexpr int32_t kListenBacklog = 5;
+// The system's maximum: the kernel cuts a larger backlog to its own limit. A
+// short queue drops bursts of connections, whose clients then wait for a
+// greeting that never comes.
+constexpr int32_t kListenBacklog = 0x7FFFFFFF;
 constexpr int32_t kDiscardPiece = 512;
 
 bool IsSecureProtocol(int32_t protocol) {
@@ -62,7 +66,9 @@ int16_t TcpSocket::SetUp(int16_t family, int32_t type, int32_t protocol, SslServ
       Close();
       return kTcpErrState;
     }
-    return made->SetNonBlocking(1) == 0 ? 0 : kTcpErrBroken;
+    if (made->SetNonBlocking(1) != 0) return kTcpErrBroken;
+    WatchSchedulerSocket(int32_t(Descriptor()));
+    return 0;
   }
   entry_ = SocketTableCreate(family, type == kSockListener ? ws::kSockStream : type, protocol);
   if (entry_ < 0) return kTcpErrState;
@@ -72,6 +78,8 @@ int16_t TcpSocket::SetUp(int16_t family, int32_t type, int32_t protocol, SslServ
     NoteSocketError();
     return kTcpErrBroken;
   }
+  // Work on the socket ends the scheduler's idle sleep at once.
+  WatchSchedulerSocket(int32_t(Descriptor()));
   return 0;
 }
 
@@ -164,6 +172,7 @@ TcpSocket* TcpSocket::Accept(ws::sockaddr_in* peer, int16_t* error) {
       delete accepted;
       return nullptr;
     }
+    WatchSchedulerSocket(int32_t(accepted->Descriptor()));
     return accepted;
   }
   int32_t length = int32_t(sizeof *peer);
@@ -185,6 +194,7 @@ TcpSocket* TcpSocket::Accept(ws::sockaddr_in* peer, int16_t* error) {
   uint32_t on = 1;
   Winsock().ioctlsocket(s, ws::kFionbio, &on);
   accepted->SetOptions(ws::kSockStream);
+  WatchSchedulerSocket(int32_t(s));
   return accepted;
 }
 
@@ -276,6 +286,7 @@ int32_t TcpSocket::Buffered() {
 }
 
 void TcpSocket::Close() {
+  if (IsOpen()) UnwatchSchedulerSocket(int32_t(Descriptor()));
   if (secure_) {
     service_->DestroySslSocket(secure_);
     secure_ = nullptr;

@@ -42,7 +42,7 @@ class TcpSocket {
   // A secure protocol needs the SSL service object (else -10001).
   int16_t SetUp(int16_t family, int32_t type, int32_t protocol, SslServiceObject* ssl = nullptr);
   // Binds to `address` (network order; 0 any) and `port` (host order), then
-  // listens with a backlog of 5: -10002 on failure, else 0.
+  // listens with the system's maximum backlog: -10002 on failure, else 0.
   int16_t BindAndListen(int32_t backlog, uint16_t port, int16_t family, uint32_t address);
   int16_t BindToPort(uint16_t port);
   // The IPv4 address this connected socket is bound to (network order), or 0.

@@ -9,6 +9,8 @@
 // it, and a freed handle used again is a use after free.
 #include "platform/mem/handles.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -434,3 +436,4 @@ int64_t MemoryInUse() { return H().inUse; }
 int64_t HandleMemoryInUse() { return H().inUse - H().blockBytes; }
 int32_t LiveHandleCount() { return H().liveHandles; }
 bool HandleDebugMode() { return H().debug; }
+void ReturnFreeMemoryToSystem() { malloc_trim(0); }

@@ -92,3 +92,6 @@ int32_t LiveHandleCount();
 // LeakSanitizer reports a handle nobody freed and AddressSanitizer a freed
 // handle used again. Off, master pointers are recycled and never freed.
 bool HandleDebugMode();
+// Gives the heap's free pages back to the system: after many processes have
+// ended, their memory would otherwise stay with the program.
+void ReturnFreeMemoryToSystem();

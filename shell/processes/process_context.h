@@ -25,9 +25,9 @@
 #include "language/variables/language_state.h"
 
 constexpr int32_t kSavedClientKeyAtStart = -4445;
-// requestBody markers: no request yet, and the shutdown's request to quit.
-constexpr int32_t kRequestBodyNoneYet = -3;
-constexpr int32_t kRequestBodyQuitAsked = -5;
+// quitMarker values: no request yet, and the shutdown's request to quit.
+constexpr int32_t kQuitMarkerNoneYet = -3;
+constexpr int32_t kQuitMarkerQuitAsked = -5;
 constexpr int32_t kProcessTypeUnset = -10;
 constexpr int16_t kProcessNameMax = 30;
 
@@ -37,8 +37,12 @@ struct RequestBlock {
   int16_t requestCode;     // the current request header
   int32_t requestLength;
   int16_t loggedRequestCode;
-  // The body handle's 32-bit token (GlobalRefTable), or one of the markers.
-  int32_t requestBody;
+  // The body handle's token (GlobalRefTable), 0 none. Unsigned end to end:
+  // a token's generation reaches the top bit, so no sign may be read into it.
+  uint32_t requestBody;
+  // Whether the process may end itself at a quit. Kept apart from the body
+  // token so that no token can be read as a marker or a marker as a token.
+  int32_t quitMarker;
   uint32_t acceptTick;
   void* connectionWindow;
   uint8_t requestInProgress;

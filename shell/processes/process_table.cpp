@@ -130,7 +130,7 @@ void FillNewContext(ProcessContext* context, int16_t slot, ConstStringPtr name, 
                     int32_t typeAtStart, bool clearFormsFlag) {
   context->slot = slot;
   context->savedClientKey = kSavedClientKeyAtStart;
-  context->request.requestBody = kRequestBodyNoneYet;
+  context->request.quitMarker = kQuitMarkerNoneYet;
   context->request.userNumber = -1;
   context->componentIndex = handed.component;
   context->connection = handed.connection;
@@ -316,8 +316,8 @@ void ReleaseTables(int16_t number) {
 }
 
 void ReleaseRequestBlock(RequestBlock* request) {
-  if (request->requestBody > 0) {
-    auto token = uint32_t(request->requestBody);
+  if (request->requestBody != 0) {
+    const uint32_t token = request->requestBody;
     MemDisposeHandle(static_cast<Handle>(GlobalRefTable().Lookup(token)));
     GlobalRefTable().Release(token);
     request->requestBody = 0;

@@ -49,6 +49,10 @@ uint8_t busyTicks[60] = {};
 int32_t sleepValue = 0;
 uint32_t lastEmptyWait = 0;
 uint32_t lastPollTick = 0;
+// The pending connections are looked at again within the tick: the last look
+// found one (a burst is taken at the pace of the passes, not of the ticks), a
+// component saw activity, or a socket ended the sleep. Cleared by a look.
+bool pollAgain = false;
 int16_t pendingComponent = 0;
 int32_t pendingConnection = 0, pendingClientKey = 0;
 int16_t acceptComponent = 0;
@@ -371,16 +375,29 @@ int16_t WebLevel() {
 
 int16_t NetworkLevel(uint32_t now) {
   const SchedulerNeighbours& n = Neighbours();
-  if (now == lastPollTick) return n.idleAll ? n.idleAll() : 0;
+  // Socket work that came while the scheduler was busy, not asleep, is seen
+  // here: it would otherwise wait for the next tick.
+  if (!pollAgain && SchedulerSleep(0)) pollAgain = true;
+  if (now == lastPollTick && !pollAgain) {
+    const int16_t idle = n.idleAll ? n.idleAll() : 0;
+    // Activity on a link may be a connection opening.
+    if (idle == 2) pollAgain = true;
+    return idle;
+  }
   lastPollTick = now;
+  const bool mayTake = databaseProcess != 0 && !pendingComponent && !acceptComponent && n.pollPending;
+  // A look that could not take a connection (one is still being handed
+  // over) leaves the request standing for the next pass.
+  const bool handingOver = databaseProcess != 0 && n.pollPending && !mayTake;
+  if (!handingOver) pollAgain = false;
   int16_t level = 1;
-  if (databaseProcess != 0 && !pendingComponent && !acceptComponent && n.pollPending &&
-      n.pollPending(&pendingComponent, &pendingConnection, &pendingClientKey)) {
+  if (mayTake && n.pollPending(&pendingComponent, &pendingConnection, &pendingClientKey)) {
     level = 2;
   } else if (n.idleAll) {
     n.idleAll();
   }
   if (level == 1) level = WebLevel();
+  if (level == 2) pollAgain = true;
   return level;
 }
 
@@ -398,7 +415,7 @@ void RefreshReserve(uint32_t now) {
 // The sleep of this pass in ticks, from the adaptive sleepValue.
 uint32_t ComputeSleep(uint32_t now) {
   const SchedulerNeighbours& n = Neighbours();
-  const bool urgent = pendingComponent || AnyProcessReady(now) || (n.cacheWriting && n.cacheWriting()) ||
+  const bool urgent = pendingComponent || pendingWebComponent || acceptWebComponent || pollAgain || AnyProcessReady(now) || (n.cacheWriting && n.cacheWriting()) ||
                       (n.inShortTimedEventWait && n.inShortTimedEventWait());
   if (urgent || BusyTickCount() > 30) {
     sleepValue = minTime;
@@ -454,7 +471,7 @@ bool Housekeeping(uint8_t waitForEvent) {
   EventRecord event;
   bool got = WaitForEvent(kEveryEvent, &event, 0, nullptr);
   if (!got && sleepTicks) {
-    SchedulerSleep(sleepTicks);
+    if (SchedulerSleep(sleepTicks)) pollAgain = true;
     got = WaitForEvent(kEveryEvent, &event, 0, nullptr);
   }
   if (n.useProcessEventTraps) n.useProcessEventTraps();
@@ -643,6 +660,8 @@ void RequestProgramExit() {
 
 bool ProgramExitRequested() { return programExit; }
 
+void RequestNetworkPoll() { pollAgain = true; }
+
 void ResetSchedulerState() {
   currentProcess = 0;
   runningRecord = nullptr;
@@ -652,6 +671,7 @@ void ResetSchedulerState() {
   for (uint8_t& b : busyTicks) b = 0;
   sleepValue = 0;
   lastEmptyWait = lastPollTick = 0;
+  pollAgain = false;
   pendingComponent = acceptComponent = pendingWebComponent = acceptWebComponent = 0;
   pendingConnection = pendingClientKey = acceptConnection = acceptClientKey = 0;
   for (int k = 0; k < 4; ++k) pendingWebWords[k] = acceptWebWords[k] = 0;

@@ -1,41 +1,50 @@
 #include "shell/processes/scheduler_sleep.h"
 
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <vector>
+#include <cerrno>
 
 #include "platform/time/clock.h"
 
 namespace {
 
-std::vector<int32_t> watched;
+// One epoll set holds the wake descriptor (level-triggered) and the watched
+// sockets (edge-triggered: a socket with unread data whose process is not
+// reading yet wakes one sleep, not every sleep until it is read).
+int sleepEpoll = -1;
 int wakeDescriptor = -1;
 
-int WakeDescriptor() {
-  if (wakeDescriptor < 0) wakeDescriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  return wakeDescriptor;
+int SleepEpoll() {
+  if (sleepEpoll >= 0) return sleepEpoll;
+  sleepEpoll = epoll_create1(EPOLL_CLOEXEC);
+  if (sleepEpoll < 0) return -1;
+  wakeDescriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wakeDescriptor >= 0) {
+    epoll_event e = {};
+    e.events = EPOLLIN;
+    e.data.fd = wakeDescriptor;
+    epoll_ctl(sleepEpoll, EPOLL_CTL_ADD, wakeDescriptor, &e);
+  }
+  return sleepEpoll;
 }
 
-// One poll over the wake descriptor and the watched sockets; true when any is
-// ready (the wake is consumed).
+// One wait over the set; true when any member was ready (a wake is consumed).
 bool PollOnce(int timeoutMs) {
-  std::vector<pollfd> fds;
-  fds.reserve(watched.size() + 1);
-  const int wake = WakeDescriptor();
-  if (wake >= 0) fds.push_back({wake, POLLIN, 0});
-  for (int32_t fd : watched) fds.push_back({fd, POLLIN, 0});
-  if (fds.empty()) {
+  const int set = SleepEpoll();
+  if (set < 0) {
     if (timeoutMs > 0) usleep(useconds_t(timeoutMs) * 1000);
     return false;
   }
-  const int ready = poll(fds.data(), nfds_t(fds.size()), timeoutMs);
+  epoll_event events[64];
+  int ready = epoll_wait(set, events, 64, timeoutMs);
+  if (ready < 0 && errno == EINTR) return true;  // a signal may have brought work
   if (ready <= 0) return false;
-  if (wake >= 0 && (fds[0].revents & POLLIN)) {
+  for (int i = 0; i < ready; ++i) {
+    if (events[i].data.fd != wakeDescriptor) continue;
     uint64_t count = 0;
-    (void)!read(wake, &count, sizeof count);
+    (void)!read(wakeDescriptor, &count, sizeof count);
   }
   return true;
 }
@@ -43,16 +52,23 @@ bool PollOnce(int timeoutMs) {
 }  // namespace
 
 void WatchSchedulerSocket(int32_t fd) {
-  if (fd < 0 || std::find(watched.begin(), watched.end(), fd) != watched.end()) return;
-  watched.push_back(fd);
+  const int set = SleepEpoll();
+  if (fd < 0 || set < 0) return;
+  epoll_event e = {};
+  e.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+  e.data.fd = fd;
+  // Watching one twice keeps the one entry (EEXIST).
+  epoll_ctl(set, EPOLL_CTL_ADD, fd, &e);
 }
 
 void UnwatchSchedulerSocket(int32_t fd) {
-  watched.erase(std::remove(watched.begin(), watched.end(), fd), watched.end());
+  if (fd < 0 || sleepEpoll < 0) return;
+  epoll_ctl(sleepEpoll, EPOLL_CTL_DEL, fd, nullptr);
 }
 
 void WakeScheduler() {
-  const int wake = WakeDescriptor();
+  SleepEpoll();
+  const int wake = wakeDescriptor;
   if (wake < 0) return;
   const uint64_t one = 1;
   (void)!write(wake, &one, sizeof one);

@@ -1,5 +1,5 @@
-// The scheduler's idle sleep: one poll over the sockets that may bring work
-// and a wake descriptor, so that a connection or a wake-up ends the sleep at
+// The scheduler's idle sleep: one epoll wait over the sockets that may bring
+// work and a wake descriptor, so that a connection or a wake-up ends the sleep at
 // once. Time is read and, under the virtual clock, moved only through the
 // layer's tick calls.
 #pragma once
@@ -16,3 +16,7 @@ void WakeScheduler();
 // Sleeps up to `ticks` (0 only looks). True when a watched socket or a wake
 // ended it.
 bool SchedulerSleep(uint32_t ticks);
+// A network operation has just been left pending: the next pass looks at the
+// network components at once instead of sleeping (what it waits for may
+// already be in the socket, where no new readiness will announce it).
+void RequestNetworkPoll();

@@ -11,6 +11,7 @@
 #include "foundation/text/message_strings.h"
 #include "network/component/net_wrappers.h"
 #include "platform/mem/handles.h"
+#include "platform/time/clock.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
@@ -36,8 +37,15 @@ constexpr uint8_t kWipeFiller = 0xA5;
 // A request header may be no larger (bytes): the header is read before any
 // setting can refuse it, and the maximum request size defaults to 2 GB.
 constexpr int32_t kMaxHeaderBytes = 1 << 20;
-// The network component's line read delivers at most this many bytes.
+// The network component's line read delivers at most this many bytes; a
+// longer line answers kComponentLineTooLong and leaves the connection open.
 constexpr int32_t kComponentLineMax = 6000;
+constexpr int16_t kComponentLineTooLong = -10033;
+// The whole request header must have come within this time (ticks): a peer
+// that sends it a line at a time, slowly, would otherwise hold the
+// connection and its process for ever.
+constexpr uint32_t kHeaderTimeLimitTicks = 60 * 60;
+constexpr int16_t kHeaderTooSlow = -10002;
 constexpr ResType kHtmlType = FourCC("Html");
 
 void DisposeStream(MemStream* stream) {
@@ -96,8 +104,19 @@ void NameIdle(ProcessContext* context) {
 
 // The request reader's source: the component's raw read, or the outside
 // transport's Read.
+// What the reader of one request works from.
+struct WebHeaderSource {
+  ProcessContext* context;
+  uint32_t startTick;
+};
+
 int16_t ReadFromConnection(void* source, uint8_t* buffer, int32_t capacity, int32_t* count) {
-  auto* context = static_cast<ProcessContext*>(source);
+  auto* from = static_cast<WebHeaderSource*>(source);
+  ProcessContext* context = from->context;
+  if (CurrentTicks() - from->startTick > kHeaderTimeLimitTicks) {
+    *count = 0;
+    return kHeaderTooSlow;
+  }
   const int32_t connection = context->web.connection;
   if (externalWebTransport.Accept) {
     if (!externalWebTransport.Read) return -1;
@@ -262,10 +281,18 @@ void ServeConnection(ProcessContext* context, WebConnectionFields* f) {
   if (context->web.connection != 0) {
     ++webServer.RequestCount;
     MemStreamOpen(&f->ReplyStream, 0, 0);
-    WebRequestSource source = {ReadFromConnection, context, kMaxHeaderBytes};
-    if (ReadWebRequest(&f->request, &source, webServer.BlankLine, kReadUntilMarker) == 0) {
+    WebHeaderSource from = {context, CurrentTicks()};
+    WebRequestSource source = {ReadFromConnection, &from, kMaxHeaderBytes};
+    const int16_t status = ReadWebRequest(&f->request, &source, webServer.BlankLine, kReadUntilMarker);
+    if (status == 0) {
       TakeRequestApart(context, f);
       AnswerResult(Dispatch(context, f), f);
+    } else if (status == kReadStatusTooLarge || status == kComponentLineTooLong) {
+      // A header or a request line past its bound still gets an answer
+      // before the connection closes.
+      // The read's status would stop the reply from being sent.
+      f->request.ReadStatus = 0;
+      AnswerBadRequest(context, f);
     }
   }
   CloseConnection(context);

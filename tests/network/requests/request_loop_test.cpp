@@ -9,6 +9,7 @@
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
 #include "network/requests/connection_groups.h"
+#include "network/requests/request_body.h"
 #include "network/requests/request_headers.h"
 #include "platform/base/endian.h"
 #include "platform/base/ref_table.h"
@@ -26,10 +27,11 @@ constexpr int16_t kCloseRequest = 1;
 constexpr int16_t kEchoRequest = 60;
 constexpr int16_t kNotifyRequest = 61;
 constexpr int16_t kUnservedRequest = 62;
+constexpr int16_t kBodyEchoRequest = 63;
 
 // What the test handlers saw.
 std::vector<uint8_t> bodySeen;
-int32_t bodyTokenSeen = -99;
+uint32_t bodyTokenSeen = 99;
 int32_t connectionMethodResult = 0;
 bool connectionMethodDefined = false;
 int32_t disconnectionRuns = 0;
@@ -39,8 +41,8 @@ void TestDispatch() {
   RequestBlock& request = self->request;
   bodyTokenSeen = request.requestBody;
   bodySeen.clear();
-  if (request.requestBody > 0) {
-    Handle h = static_cast<Handle>(GlobalRefTable().Lookup(uint32_t(request.requestBody)));
+  if (request.requestBody != 0) {
+    Handle h = static_cast<Handle>(GlobalRefTable().Lookup(request.requestBody));
     bodySeen.assign(*h, *h + request.requestLength);
   }
   switch (request.requestCode) {
@@ -62,6 +64,18 @@ void TestDispatch() {
       QueueClientNotification(group, FourCC("FIQZ"), 7, -3, kNotifyResourceChanged);
       QueueClientNotification(group, FourCC("TFQZ"), 2, -3, kNotifyResourceAdded);
       ReplyToClient(nullptr, 0, 0);
+      break;
+    }
+    case kBodyEchoRequest: {
+      // Through the handlers' own reader, as a save or a query reads it.
+      int32_t length = 0;
+      const uint8_t* body = CurrentRequestBody(&length);
+      if (!body) {
+        ReplyToClient(nullptr, 0, -50);
+        break;
+      }
+      std::vector<uint8_t> copy(body, body + length);
+      ReplyToClient(copy.data(), length, 0);
       break;
     }
     default:
@@ -109,7 +123,7 @@ class RequestLoopTest : public SandboxTest {
     hooks.runDatabaseMethod = RunMethod;
     InstallRequestLoopHooks(&hooks);
     bodySeen.clear();
-    bodyTokenSeen = -99;
+    bodyTokenSeen = 99;
     connectionMethodResult = 0;
     connectionMethodDefined = false;
     disconnectionRuns = 0;
@@ -155,7 +169,7 @@ TEST_F(RequestLoopTest, AcceptedConnectionServesUntilCloseRequestAndEnds) {
   ASSERT_EQ(reply.size(), 6u);
   EXPECT_EQ(HeaderAt(reply, 0).status, 0);
   EXPECT_EQ(HeaderAt(reply, 0).length, -1);
-  EXPECT_EQ(bodyTokenSeen, 0);
+  EXPECT_EQ(bodyTokenSeen, 0u);
 
   reply = Exchange(c, Request(kCloseRequest, {}, 0));
   ASSERT_EQ(reply.size(), 6u);  // a reply of length 0 is the header alone
@@ -255,6 +269,37 @@ TEST_F(RequestLoopTest, BroadcastItemsArePushedOnceWhenEnabled) {
   EXPECT_EQ(bytes[6], 0x11);
   EXPECT_EQ(HeaderAt(bytes, 106).length, -1);
   EXPECT_EQ(Exchange(c, Request(kUnservedRequest, {}, 0)).size(), 6u);
+}
+
+// Each body's token reuses one slot of the table, so a long run on one
+// connection passes every generation, the top bit's included: every request
+// reads its body, and no body is left behind.
+TEST_F(RequestLoopTest, BodiesAreReadAndFreedAcrossEveryTokenGeneration) {
+  int16_t process = 0;
+  int32_t c = Accepted(8, &process);
+  const size_t liveBefore = GlobalRefTable().LiveCount();
+  constexpr int kRequests = 2 * 4096 + 10;
+  constexpr int kBatch = 256;
+  int answered = 0;
+  for (int sent = 0; sent < kRequests; sent += kBatch) {
+    std::vector<uint8_t> wire;
+    for (int i = sent; i < sent + kBatch && i < kRequests; ++i) {
+      std::vector<uint8_t> one = Request(kBodyEchoRequest, {uint8_t(i), uint8_t(i >> 8), 7, 9}, 4);
+      wire.insert(wire.end(), one.begin(), one.end());
+    }
+    LoopbackSend(c, wire.data(), int32_t(wire.size()));
+    Passes(kBatch + 4);
+    std::vector<uint8_t> replies = LoopbackReceive(c);
+    for (size_t at = 0; at < replies.size(); at += 10) {
+      ASSERT_LE(at + 10, replies.size());
+      ASSERT_EQ(HeaderAt(replies, at).status, 0) << "request " << answered;
+      ASSERT_EQ(HeaderAt(replies, at).length, 4);
+      ASSERT_EQ(replies[at + 6], uint8_t(answered));
+      ++answered;
+    }
+  }
+  EXPECT_EQ(answered, kRequests);
+  EXPECT_EQ(GlobalRefTable().LiveCount(), liveBefore);
 }
 
 TEST_F(RequestLoopTest, ClientNamesAreQualifiedPerClient) {

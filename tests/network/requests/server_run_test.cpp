@@ -50,8 +50,8 @@ OSErr FakeOpen() {
 int32_t politeEnded = 0;
 void Polite() {
   CurrentProcessContext->creatorWaits = 0;
-  CurrentProcessContext->request.requestBody = kRequestBodyIdle;
-  while (CurrentProcessContext->request.requestBody != kRequestBodyQuitAsked) Yield();
+  CurrentProcessContext->request.quitMarker = kQuitMarkerIdle;
+  while (CurrentProcessContext->request.quitMarker != kQuitMarkerQuitAsked) Yield();
   const uint32_t asked = CurrentTicks();
   while (CurrentTicks() - asked < 100) Yield();
   ++politeEnded;
@@ -63,7 +63,7 @@ uint32_t stubbornLastTurn = 0;
 void Stubborn() {
   CurrentProcessContext->creatorWaits = 0;
   for (;;) {
-    CurrentProcessContext->request.requestBody = kRequestBodyIdle;
+    CurrentProcessContext->request.quitMarker = kQuitMarkerIdle;
     stubbornLastTurn = CurrentTicks();
     Yield();
   }

@@ -192,7 +192,6 @@ TEST_F(RawConnectionTest, BrokenConnectionsAnswerTheWaitingReadAndAreFreed) {
     bool stall;
   } cases[] = {
       {"peer closed", [](RawClient& c) { c.Close(); }, 10, false},
-      {"line past the limit", [](RawClient& c) { c.Send(Bytes(kRawLineLimit + 1, 'a')); }, 0, false},
       {"silent peer", [](RawClient&) {}, 10, true},
   };
   for (const Case& c : cases) {
@@ -220,6 +219,54 @@ TEST_F(RawConnectionTest, BrokenConnectionsAnswerTheWaitingReadAndAreFreed) {
     PumpUntil([&] { Pump(); }, [&] { return b.result <= 0; });
     EXPECT_EQ(b.result, kTcpErrBroken) << c.name;
     EXPECT_EQ(Op(c_AltOpen, handle), 1) << c.name;
+    UseVirtualClock(false);
+  }
+}
+
+// A line past the limit is answered as such and the connection stays, so
+// that its owner can still answer the peer; a line that trickles in for
+// longer than its time fails the connection, though bytes keep coming.
+TEST_F(RawConnectionTest, OverlongAndTooSlowLinesEndTheirRead) {
+  uint8_t buffer[kRawLineLimit];
+  auto lineRead = [&](int32_t handle) {
+    NetComponentBlock b = {};
+    b.selector = c_AltRead;
+    b.context = context_;
+    b.connection = handle;
+    b.buffer = buffer;
+    b.length = 0;
+    TcpComponentEntry(&b);
+    return b;
+  };
+  {
+    RawClient client(port_);
+    const int32_t handle = Accept();
+    ASSERT_NE(handle, 0);
+    NetComponentBlock b = lineRead(handle);
+    client.Send(Bytes(kRawLineLimit + 10, 'a'));
+    PumpUntil([&] { Pump(); }, [&] { return b.result <= 0; });
+    EXPECT_EQ(b.result, kTcpErrRawLineTooLong);
+    EXPECT_EQ(b.length, kRawLineLimit);
+    EXPECT_EQ(Op(c_AltOpen, handle), 0);  // still there
+  }
+  {
+    RawClient client(port_);
+    const int32_t handle = Accept();
+    ASSERT_NE(handle, 0);
+    UseVirtualClock(true);
+    NetComponentBlock b = lineRead(handle);
+    for (uint32_t second = 0; second + 5 < kRawLineSeconds; second += 5) {
+      client.Send(Bytes{'a'});
+      for (int i = 0; i < 20; ++i, usleep(1000)) Pump();
+      AdvanceClock(5 * 1000000);
+      Pump();
+      ASSERT_EQ(b.result, 1) << second;
+    }
+    AdvanceClock(10 * 1000000);
+    client.Send(Bytes{'a'});
+    PumpUntil([&] { Pump(); }, [&] { return b.result <= 0; });
+    EXPECT_EQ(b.result, kTcpErrBroken);
+    EXPECT_EQ(Op(c_AltOpen, handle), 1);
     UseVirtualClock(false);
   }
 }

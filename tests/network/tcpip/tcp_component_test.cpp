@@ -240,6 +240,16 @@ TEST_F(TcpComponentTest, PublishingTwiceKeepsTheFirstNameUntilUnpublished) {
   EXPECT_EQ(TcpListenerPort(context_), 0);
 }
 
+TEST_F(TcpComponentTest, WithoutANameFromTheHostTheGreetingCarriesTheOptionsName) {
+  context_ = InitContext();
+  ASSERT_EQ(SetOption(kOptionPublishName, intptr_t("\x05Sales")), 0);
+  const uint16_t port = Publish(context_, "\x00");
+  RawClient client(port);
+  Bytes id = client.Receive(72, [&] { Poll(context_); });
+  ASSERT_EQ(id.size(), 72u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(&id[9]), id[8]), "Sales");
+}
+
 TEST_F(TcpComponentTest, UnbuiltSelectorsAnswerErrorsAndAZeroContextNothing) {
   context_ = InitContext();
   EXPECT_EQ(Call(context_, c_SelectAddr).result, kTcpErrState);

@@ -309,7 +309,7 @@ class RawFrameTest : public TcpLinkTest {
   }
 };
 
-TEST_F(RawFrameTest, MarkerTestAcceptsOneGoodMarker) {
+TEST_F(RawFrameTest, OneGoodMarkerIsEnoughAndNoneClosesTheLink) {
   RawClient raw(port_);
   Connect(raw);
   Bytes open = Frame(kFrameOpen, 5, 0);
@@ -319,16 +319,23 @@ TEST_F(RawFrameTest, MarkerTestAcceptsOneGoodMarker) {
   raw.Send(open);
   const int32_t s = Accepted();
   ASSERT_NE(s, 0);
-  Bytes ignored = Frame(kFrameData, 5, 2, {1, 1});
-  ignored[8] = ignored[9] = ignored[10] = ignored[11] = 9;
-  ignored.resize(12);  // a header that fails the test carries nothing
-  raw.Send(ignored);
   raw.Send(Frame(kFrameData, 5, 3, {7, 8, 9}));
   Bytes got(3);
   NetComponentBlock* r = Start(server_, c_Read, s, got.data(), 3);
   EXPECT_TRUE(Wait(*r));
   EXPECT_EQ(r->result, 0);
   EXPECT_EQ(got, (Bytes{7, 8, 9}));
+
+  // A header with no good marker while the connection is open: the stream is
+  // out of step, so the link closes and the waiting read hears it.
+  NetComponentBlock* waiting = Start(server_, c_Read, s, got.data(), 3);
+  EXPECT_EQ(waiting->result, 1);
+  Bytes lost = Frame(kFrameData, 5, 3, {1, 1, 1});
+  lost[8] = lost[9] = lost[10] = lost[11] = 9;
+  raw.Send(lost);
+  EXPECT_TRUE(Wait(*waiting));
+  EXPECT_EQ(waiting->result, kTcpErrBroken);
+  EXPECT_TRUE(raw.WaitClosed([&] { PumpBoth(); }));
 }
 
 Bytes Join(Bytes a, const Bytes& b) {

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
 #include "network/requests/connection_groups.h"
+#include "network/requests/connection_limits.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_headers.h"
@@ -126,6 +129,66 @@ TEST_F(TcpServerTest, ServesARequestSentAsHeaderAndBodyFrames) {
   EXPECT_EQ(reply, (Bytes{0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));  // not logged in
   EXPECT_EQ(acceptedConnections, 1);
   EXPECT_TRUE(client->WaitClosed([] {}));
+}
+
+// One link opening more connections than a client may hold: the ones past the
+// bound read the refusal and are closed, no process is made for them, and
+// another client on its own link is served as before.
+TEST_F(TcpServerTest, ConnectionsOfOneLinkPastTheBoundAreRefusedAndOthersServed) {
+  sandbox_.WriteFile("C/Windows/QZ.INI", "[QZServer]\nCLIENTCONNECTIONS=3\n");
+  constexpr uint16_t kOpens = 8;
+  std::unique_ptr<RawClient> hostile, normal;
+  std::map<uint16_t, Bytes> answers;
+  std::set<uint16_t> closed;
+  Bytes normalAnswer, header, data;
+  bool greeted = false;
+  int32_t step = 0;
+  script = [&] {
+    const uint16_t port = TcpListenerPort(NcSlot(1)->context);
+    if (step == 0 && databaseProcess > 0 && port) {
+      hostile = std::make_unique<RawClient>(port);
+      normal = std::make_unique<RawClient>(port);
+      step = 1;
+    } else if (step == 1) {
+      hostile->Take();
+      normal->Take();
+      if (hostile->received.size() < 72 || normal->received.size() < 72) return;
+      hostile->received.erase(hostile->received.begin(), hostile->received.begin() + 72);
+      normal->received.erase(normal->received.begin(), normal->received.begin() + 72);
+      for (uint16_t id = 1; id <= kOpens; ++id) hostile->Send(Frame(kFrameOpen, id, 0));
+      step = 2;
+    } else if (step == 2) {
+      while (NextFrame(*hostile, &header, &data)) {
+        const uint16_t id = LoadBE16(&header[2]);
+        if (header[0] == kFrameData) answers[id] = data;
+        if (header[0] == kFrameClose) closed.insert(id);
+      }
+      if (answers.size() < kOpens || closed.size() < kOpens - 3) return;
+      normal->Send(Frame(kFrameOpen, 1, 0));
+      step = 3;
+    } else if (step == 3) {
+      if (!NextFrame(*normal, &header, &normalAnswer)) return;
+      greeted = true;
+      RequestServerQuit();
+      step = 4;
+    }
+    usleep(200);
+  };
+  ServerRun();
+  ASSERT_EQ(step, 4) << answers.size() << " answered, " << closed.size() << " closed, limit "
+                     << CurrentConnectionLimits().connectionsPerClient;
+  int32_t accepted = 0, refused = 0;
+  for (const auto& [id, answer] : answers) {
+    if (answer == Bytes{0xFF, 0xFF}) ++accepted;
+    if (answer == Bytes{0xF4, 0xFF}) {
+      ++refused;
+      EXPECT_TRUE(closed.count(id)) << id;
+    }
+  }
+  EXPECT_EQ(accepted, 3);
+  EXPECT_EQ(refused, kOpens - 3);
+  EXPECT_TRUE(greeted);
+  EXPECT_EQ(normalAnswer, (Bytes{0xFF, 0xFF}));
 }
 
 }  // namespace

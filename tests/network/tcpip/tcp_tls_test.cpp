@@ -2,7 +2,11 @@
 // SSL service reports SSL switched on.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
 
 #include "network/ssl/ssl_service.h"
 #include "network/tcpip/raw_connections.h"
@@ -159,6 +163,93 @@ TEST_F(TcpTlsTest, SecureWebListenerServesARawConnectionOverTls) {
   EXPECT_EQ(read.result, 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(line), size_t(read.length)), "GET\r\n");
   ssl_->DestroySslSocket(client);
+  SetSecureWebListener(false);
+}
+
+// Runs a peer program to its end while the server is pumped; answers what it
+// printed (standard output and error).
+std::string RunPeerWhilePumping(const std::string& command, const std::function<void()>& pump) {
+  std::atomic<bool> done{false};
+  std::string output;
+  std::thread peer([&] {
+    FILE* p = popen(("{ " + command + "; } 2>&1").c_str(), "r");
+    if (p) {
+      char piece[512];
+      size_t n = 0;
+      while ((n = fread(piece, 1, sizeof piece, p)) > 0) output.append(piece, n);
+      pclose(p);
+    }
+    done = true;
+  });
+  for (int32_t i = 0; i < 20000 && !done; ++i) {
+    pump();
+    usleep(500);
+  }
+  peer.join();
+  return output;
+}
+
+// Peers that are not ours complete a TLS 1.3 handshake on both listeners and
+// read what the server says first: the greeting record on the client/server
+// port, the bytes written on the web port.
+TEST_F(TcpTlsTest, OpensslAndPythonPeersHandshakeOnBothListeners) {
+  SetSecureWebListener(true);
+  Call(server_, c_SetOption, [](NetComponentBlock& b) {
+    b.optionCode = kOptionSecureWebPort;
+    b.optionValue = 0;  // the system picks a free one
+  });
+  Call(server_, c_SetOption, [](NetComponentBlock& b) { b.optionCode = kOptionWebPort; });
+  ASSERT_EQ(Call(server_, c_AltPublish, [&](NetComponentBlock& b) { b.activity = intptr_t(ssl_); }).secondResult, 0);
+  const uint16_t webPort = TcpContextOf(server_)->secureRawListener->LocalPort();
+  int32_t raw = 0;
+  Bytes hello = {'h', 'e', 'l', 'l', 'o', '\n'};
+  NetComponentBlock write = {};
+  auto pumpBoth = [&] {
+    PumpServer();
+    if (raw == 0) {
+      raw = Call(server_, c_AltListen).connection;
+      if (raw != 0) {
+        write = {};
+        write.selector = c_AltWrite;
+        write.context = server_;
+        write.connection = raw;
+        write.buffer = hello.data();
+        write.length = int32_t(hello.size());
+        TcpComponentEntry(&write);
+      }
+    }
+  };
+  struct Peer {
+    const char* what;
+    std::string command;
+  };
+  const std::string python =
+      "python3 -c \"import socket,ssl,sys\n"
+      "c=ssl.create_default_context(); c.check_hostname=False; c.verify_mode=ssl.CERT_NONE\n"
+      "s=c.wrap_socket(socket.create_connection(('127.0.0.1',int(sys.argv[1])),timeout=5))\n"
+      "d=b''\n"
+      "while len(d)<6: d+=s.recv(100)\n"
+      "print(s.version(), d[:6].hex())\" ";
+  const std::string openssl = "timeout 8 openssl s_client -brief -connect 127.0.0.1:";
+  for (uint16_t port : {port_, webPort}) {
+    raw = 0;
+    const std::string expected = port == port_ ? "000000480000" : "68656c6c6f0a";  // 72, 2 / "hello\n"
+    const Peer peers[] = {
+        {"python", python + std::to_string(port)},
+        {"openssl", "sleep 1 | " + openssl + std::to_string(port) + " | od -An -tx1 | tr -d ' \\n'"},
+    };
+    for (const Peer& peer : peers) {
+      raw = 0;
+      const std::string out = RunPeerWhilePumping(peer.command, pumpBoth);
+      if (std::string(peer.what) == "python") {
+        EXPECT_NE(out.find("TLSv1.3 " + expected), std::string::npos) << peer.what << " " << port << ": " << out;
+      } else {
+        EXPECT_NE(out.find("Protocol version: TLSv1.3"), std::string::npos) << peer.what << " " << port << ": " << out;
+        EXPECT_NE(out.find(expected), std::string::npos) << peer.what << " " << port << ": " << out;
+      }
+      if (raw != 0) Call(server_, c_AltClose, [&](NetComponentBlock& b) { b.connection = raw; });
+    }
+  }
   SetSecureWebListener(false);
 }
 

@@ -27,3 +27,24 @@ TEST(RefTable, TokensResolveUntilReleasedAndNeverAfter) {
   t.Release(ta);  // releasing a stale token changes nothing
   EXPECT_EQ(t.LiveCount(), 2u);
 }
+
+// One slot reused past every generation: tokens with the top bit set resolve
+// like any other, none is 0, and a stale token never resolves again.
+TEST(RefTable, TokensStayValidAcrossTheGenerationWrap) {
+  RefTable t;
+  int a = 0;
+  bool sawTopBit = false;
+  uint32_t previous = 0;
+  for (int i = 0; i < 2 * 4096 + 3; ++i) {
+    uint32_t token = t.Register(&a);
+    ASSERT_NE(token, 0u) << i;
+    ASSERT_NE(token, previous) << i;
+    ASSERT_EQ(t.Lookup(token), &a) << i;
+    if (token & 0x80000000u) sawTopBit = true;
+    t.Release(token);
+    ASSERT_EQ(t.Lookup(token), nullptr) << i;
+    previous = token;
+  }
+  EXPECT_TRUE(sawTopBit);
+  EXPECT_EQ(t.LiveCount(), 0u);
+}

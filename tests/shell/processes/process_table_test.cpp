@@ -106,7 +106,8 @@ TEST_F(ProcessTableTest, NewContextStartsAsTheProcessOfItsSlot) {
   EXPECT_EQ(c->processNumber, n);
   EXPECT_EQ(c->inUse, 1);
   EXPECT_EQ(c->savedClientKey, -4445);
-  EXPECT_EQ(c->request.requestBody, -3);
+  EXPECT_EQ(c->request.quitMarker, -3);
+  EXPECT_EQ(c->request.requestBody, 0u);
   EXPECT_EQ(c->processType, -10);
   EXPECT_EQ(c->web.timeouts[0], 20);
   EXPECT_EQ(c->engine.tableStates, nullptr);  // no database open

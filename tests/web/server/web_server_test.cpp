@@ -258,15 +258,24 @@ TEST_F(WebServerTest, StopEndsEveryWebProcessAndASecondStopDoesNothing) {
   EXPECT_FALSE(late.connected());
 }
 
-TEST_F(WebServerTest, AnEndlessHeaderIsCutOffWithoutAReply) {
+// A header past its bound, or a request line past the component's line
+// bound, is answered with the bad-request reply before the connection
+// closes; the server goes on serving.
+TEST_F(WebServerTest, AnOversizedHeaderOrUrlGetsTheBadRequestReply) {
   Start();
-  Browser flood(webPortForTest);
-  std::string header = "GET / HTTP/1.0\r\n";
+  std::string endless = "GET / HTTP/1.0\r\n";
   const std::string line = "X-Filler: " + std::string(990, 'a') + "\r\n";
-  while (header.size() < (size_t(1) << 20) + 8000) header += line;
-  flood.SendWhilePassing(header, Pass);
-  EXPECT_TRUE(PassUntil([&] { return flood.Collect(); }));
-  EXPECT_EQ(flood.reply(), "");
+  while (endless.size() < (size_t(1) << 20) + 8000) endless += line;
+  std::string longUrl = "GET /" + std::string(100 * 1000, 'u') + " HTTP/1.0\r\n\r\n";
+  for (const std::string* request : {&endless, &longUrl}) {
+    Browser flood(webPortForTest);
+    flood.SendWhilePassing(*request, [&] {
+      Pass();
+      flood.Collect();
+    });
+    EXPECT_TRUE(PassUntil([&] { return flood.Collect(); }));
+    EXPECT_EQ(flood.reply().substr(0, 26), "HTTP/1.0 400 Bad request\r\n") << request->size();
+  }
   EXPECT_EQ(Ask("HEAD / HTTP/1.0\r\n\r\n").substr(0, 17), "HTTP/1.0 200 OK\r\n");
 }
 
