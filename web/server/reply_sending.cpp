@@ -12,11 +12,12 @@
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
+#include "web/http/web_text.h"
 #include "web/http/web_text_search.h"
 #include "web/server/web_server.h"
 
 WebFilterHooks webFilterHooks = {};
-WebCharsetProc webCharsetConversion = nullptr;
+WebCharsetProc webCharsetConversion = ConvertToWebCharset;
 
 namespace {
 

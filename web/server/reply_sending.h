@@ -54,8 +54,8 @@ using WebTransportWriteProc = void (*)(int32_t connection, const void* data, int
                                        int32_t* status);
 
 // The conversion from the internal character set to the web one: a new handle
-// the caller disposes, null without memory. Until one is installed the bytes
-// are copied unchanged.
+// the caller disposes, null without memory. ConvertToWebCharset by default;
+// null copies the bytes unchanged.
 using WebCharsetProc = Handle (*)(const void* text, int32_t length);
 extern WebCharsetProc webCharsetConversion;
 

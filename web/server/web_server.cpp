@@ -21,17 +21,15 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "web/server/reply_sending.h"
+#include "web/server/page_cache.h"
+#include "web/server/reply_writing.h"
 #include "web/server/web_connection.h"
+#include "web/server/web_log.h"
 
 WebServerState webServer = {};
 uint8_t HandOffInProgress = 0;
 ExternalWebTransport externalWebTransport = {};
 
-int32_t WebMaxTasks = 32000;
-int32_t WebIdleMax = 10;
-int32_t WebIdleKeep = 0;
-int32_t WebNoContext = 1;
-uint32_t WebListenAddress = 0;
 
 namespace {
 
@@ -198,11 +196,6 @@ void RunComponentLoop(int16_t own) {
 void InstallWebServerHooks(const WebServerHooks* newHooks) { hooks = newHooks ? *newHooks : WebServerHooks{}; }
 const WebServerHooks& WebHooks() { return hooks; }
 
-void ClampWebProcessLimits() {
-  if (WebMaxTasks < WebIdleMax) WebIdleMax = WebMaxTasks;
-  if (WebIdleMax < WebIdleKeep) WebIdleKeep = WebIdleMax;
-}
-
 void FillWebServerNeighbours(SchedulerNeighbours* neighbours) {
   neighbours->webAltListen = ListenForWebConnection;
   neighbours->webAltIdle = WebAltIdle;
@@ -220,7 +213,9 @@ uint8_t StartWebServer(uint8_t autoStart) {
   if (autoStart && !WebAutoStart()) return 1;
   if (webServer.ServerProcess == 0) {
     if (hooks.loadSettings) hooks.loadSettings();
+    else LoadWebSettings();
     ClampWebProcessLimits();
+    SetUpWebFolder(1);
     webServer.WebComponent = FindNetComponent(kProtocolTcpIp);
     if (webServer.WebComponent == 0 && !UsesOutsideTransport()) {
       if (!autoStart && hooks.showAlert) {
@@ -290,6 +285,8 @@ void WebServerProcess() {
   Yield();
   webServer.StopRequested = 0;
   if (hooks.openLog) hooks.openLog();
+  else OpenWebLogFile();
+  PageCacheReset();
   webServer.Stopping = 0;
   const int16_t own = currentProcess;
   if (UsesOutsideTransport()) {
@@ -301,6 +298,9 @@ void WebServerProcess() {
     RunComponentLoop(own);
   }
   if (hooks.closeLog) hooks.closeLog();
+  else CloseWebLogFile();
+  PageCacheClear();
+  ForgetWebFolderPath();
   EndProcess(int16_t(-own));
   ExitToScheduler();
 }
