@@ -448,7 +448,11 @@ void WebConnectionProcess() {
   ExitToScheduler();
 }
 
-void WriteLineEnd(MemStream* stream) { MemStreamWrite(stream, webServer.LineEnd + 1, webServer.LineEnd[0]); }
+void WriteLineEnd(MemStream* stream) {
+  // Before the web server process has set it, the line end is still CR LF.
+  if (webServer.LineEnd[0] == 0) MemStreamWrite(stream, "\r\n", 2);
+  else MemStreamWrite(stream, webServer.LineEnd + 1, webServer.LineEnd[0]);
+}
 
 void WriteServerLine(MemStream* stream) {
   Str255 line;
