@@ -278,4 +278,29 @@ TEST_F(WebSiteTest, TheWebFolderIsMadeWithItsHomePageWhenMissing) {
   EXPECT_EQ(Curl("/page.html").status, 404);
 }
 
+TEST_F(WebSiteTest, BlankAndTestPages) {
+  Start();
+  const CurlReply blank = Curl("/QZBLANK");
+  EXPECT_EQ(blank.status, 200);
+  EXPECT_EQ(Header(blank, "Content-Length"), "78");
+  EXPECT_EQ(blank.body.size(), 78u);
+  EXPECT_EQ(Header(blank, "Content-Type"), "text/html;Charset=ISO-8859-1");
+  const CurlReply test = Curl("/QZWEBTEST", {"-A", "Probe/1"});
+  EXPECT_EQ(Header(test, "Content-Type"), "text/plain");
+  EXPECT_NE(test.body.find("User-Agent:Probe/1 @ 127.0.0.1"), std::string::npos) << test.body;
+}
+
+TEST_F(WebSiteTest, APostBodyIsReadAsItArrivesAndNeverSizedFromItsHeader) {
+  MaxRequestSize = 4096;
+  Start();
+  // A claimed length past the limit is refused before anything is read.
+  const std::string claimed = "POST /QZACTION/m HTTP/1.0\r\nContent-Length: 2000000000\r\n\r\nabc";
+  const std::string refused = Ask(claimed);
+  EXPECT_EQ(refused.substr(0, 35), "HTTP/1.0 500 Internal Server Error\r");
+  // Within the limit the body is read; no handler answers it yet.
+  const std::string posted = Ask("POST /QZACTION/m HTTP/1.0\r\nContent-Length: 3\r\n\r\nabc");
+  EXPECT_EQ(posted.substr(0, 22), "HTTP/1.0 404 Not Found");
+  MaxRequestSize = 2147483647;
+}
+
 }  // namespace
