@@ -16,7 +16,11 @@ export CCACHE_NOHASHDIR := 1
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps debug release test run bench clean
+# Only the web benchmark needs these; nginx is run on a loopback port by the
+# benchmark itself, never as a service.
+WEB_BENCH_PACKAGES := apache2-utils nginx-light curl
+
+.PHONY: all deps debug release test run bench bench-web clean
 
 all: debug
 
@@ -57,6 +61,13 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/bench/engine/qzbench $(BENCH_ARGS) > build/bench/qzbench.tsv
 	cat build/bench/qzbench.tsv
+
+# The web server beside nginx-light on the same 10 KB page.
+bench-web:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_BENCH_PACKAGES)"
+	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_BENCH=ON
+	cmake --build build/bench -j $(JOBS) --target web_site_server
+	bench/web/web_bench.sh build/bench $(BENCH_ARGS)
 
 clean:
 	rm -rf build

@@ -131,6 +131,26 @@ bool ListenForWebConnection(int16_t* component, int32_t words[4]) {
 }
 
 int16_t WebAltIdle(int16_t) { return NcAltIdle(); }
+
+// The scheduler idles the web port's raw operations and polls it once a
+// tick, so each read, write and accept of a web request would wait for the
+// next tick. The network's idle of every pass takes them along while the
+// web server runs: a waiting web process then resumes in the next pass.
+int16_t (*networkIdleAll)() = nullptr;
+int16_t IdleAllWithWebPort() {
+  const int16_t level = networkIdleAll ? networkIdleAll() : 0;
+  if (webServer.ServerProcess <= 0 || UsesOutsideTransport() || webServer.WebComponent == 0) return level;
+  NcAltIdle();
+  if (acceptWebComponent == 0 && !HandOffInProgress && !webServer.Stopping) {
+    int16_t component = 0;
+    int32_t words[4] = {};
+    if (ListenForWebConnection(&component, words)) {
+      for (int32_t k = 0; k < 4; ++k) acceptWebWords[k] = words[k];
+      acceptWebComponent = component;
+    }
+  }
+  return level;
+}
 bool WebServerStopping() { return webServer.Stopping || webServer.StopRequested; }
 // With the outside transport the server process sleeps on its Accept status.
 bool WebServerRunsAnyway() { return UsesOutsideTransport(); }
@@ -172,6 +192,9 @@ void RunComponentLoop(int16_t own) {
   webServerProcess = own;
   while (ServerLoopGoesOn()) {
     Yield();
+    // The scheduler polls the port once per tick; between its polls the
+    // process takes the next pending connection itself, so that a burst of
+    // connections is not held to one a tick.
     if (acceptWebComponent != 0) {
       HandOffInProgress = 1;
       HandOffWebConnection(0);
@@ -199,6 +222,8 @@ const WebServerHooks& WebHooks() { return hooks; }
 void FillWebServerNeighbours(SchedulerNeighbours* neighbours) {
   neighbours->webAltListen = ListenForWebConnection;
   neighbours->webAltIdle = WebAltIdle;
+  if (neighbours->idleAll != IdleAllWithWebPort) networkIdleAll = neighbours->idleAll;
+  neighbours->idleAll = IdleAllWithWebPort;
   neighbours->webServerStopping = WebServerStopping;
   neighbours->webServerRunsAnyway = WebServerRunsAnyway;
   neighbours->webListenerInstalled = OutsideTransportInstalled;
