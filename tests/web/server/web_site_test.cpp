@@ -22,6 +22,9 @@
 #include "tests/web/server/web_server_fixture.h"
 #include "web/http/http_date.h"
 #include "web/server/page_cache.h"
+#include "web/server/reply_writing.h"
+#include "web/server/url_dispatch.h"
+#include "web/server/web_connection.h"
 #include "web/server/web_log.h"
 #include "web/server/web_settings.h"
 
@@ -276,6 +279,67 @@ TEST_F(WebSiteTest, TheWebFolderIsMadeWithItsHomePageWhenMissing) {
   EXPECT_EQ(stat((dbFolder_ + "/fresh").c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
   EXPECT_EQ(Curl("/page.html").status, 404);
+}
+
+// What a stand-in CGI program printed, and a redirection a method left.
+std::string cgiOutputForTest;
+std::string redirectForTest;
+
+int16_t CgiStandIn(const char*) {
+  Handle output = MemNewHandle(int32_t(cgiOutputForTest.size()));
+  std::memcpy(*output, cgiOutputForTest.data(), cgiOutputForTest.size());
+  const int16_t result = ReplyFromCgiOutput(output);
+  MemDisposeHandle(output);
+  return result;
+}
+
+int16_t MethodLeavingARedirection(Handle) {
+  WebConnectionFields* f = CurrentWebFields();
+  f->RedirectTarget = MemNewHandle(int32_t(redirectForTest.size()));
+  std::memcpy(*f->RedirectTarget, redirectForTest.data(), redirectForTest.size());
+  return 0;
+}
+
+TEST_F(WebSiteTest, CgiOutputBecomesTheReply) {
+  webUrlHandlers.runCgiRequest = CgiStandIn;
+  Start();
+  struct Case {
+    std::string output;
+    int status;
+    std::string location;
+    std::string contentType;
+    std::string body;
+  } cases[] = {
+      {"Location: /elsewhere.html\r\nX-Other: 1\r\n\r\nignored", 302, "/elsewhere.html", "", ""},
+      {"Content-Type: text/plain\n\nplain body", 200, "", "text/plain", "plain body"},
+      {"Status: 403 Not yours\r\nServer: fake\r\n\r\nno", 403, "", "text/html;Charset=ISO-8859-1", "no"},
+      {"no header end at all", 502, "", "text/html;Charset=ISO-8859-1", ""},
+  };
+  for (const Case& c : cases) {
+    cgiOutputForTest = c.output;
+    const CurlReply reply = Curl("/cgi-bin/prog.cgi");
+    EXPECT_EQ(reply.status, c.status) << c.output;
+    EXPECT_EQ(Header(reply, "Location"), c.location) << c.output;
+    EXPECT_EQ(Header(reply, "Content-Type"), c.contentType) << c.output;
+    EXPECT_EQ(reply.body, c.body) << c.output;
+    EXPECT_EQ(Header(reply, "X-Other"), "") << c.output;
+    EXPECT_EQ(reply.head.find("fake"), std::string::npos) << c.output;
+  }
+  ResetWebUrlHandlers();
+}
+
+TEST_F(WebSiteTest, ARedirectionThatWouldSplitTheHeaderIsRefused) {
+  webUrlHandlers.runWebMethod = MethodLeavingARedirection;
+  Start();
+  redirectForTest = "/next.html";
+  const CurlReply moved = Curl("/QZACTION/go");
+  EXPECT_EQ(moved.status, 302);
+  EXPECT_EQ(Header(moved, "Location"), "/next.html");
+  redirectForTest = "/next.html\r\nSet-Cookie: stolen=1";
+  const CurlReply refused = Curl("/QZACTION/go");
+  EXPECT_EQ(refused.status, 500);
+  EXPECT_EQ(Header(refused, "Set-Cookie"), "");
+  ResetWebUrlHandlers();
 }
 
 TEST_F(WebSiteTest, BlankAndTestPages) {
