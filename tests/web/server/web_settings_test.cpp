@@ -6,6 +6,8 @@
 #include <string>
 
 #include "foundation/memory/mem_wrappers.h"
+#include "foundation/resources/resource_values.h"
+#include "tests/foundation/resources/res_fixture.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
 #include "tests/web/http/http_test_util.h"
@@ -29,6 +31,58 @@ TEST(WebSettings, ADatabaseWithoutWebResourcesLoadsTheDefaults) {
   EXPECT_EQ(WebListenAddress, 0u);
   EXPECT_EQ(WebNoContext, 1);
   for (int32_t i = 0; i < 256; ++i) ASSERT_EQ(WebInTable[i], i);
+}
+
+int16_t settingsDatabase = 0;
+
+class WebSettingsStored : public ResFileTest {
+ protected:
+  void SetUp() override {
+    ResFileTest::SetUp();
+    settingsDatabase = Create("base.qzs");
+    ResourceValueServices services{};
+    services.structureFile = [] { return settingsDatabase; };
+    InstallResourceValueServices(&services);
+  }
+  void TearDown() override {
+    InstallResourceValueServices(nullptr);
+    ResFileTest::TearDown();
+    LoadWebSettings();  // the defaults again for the other tests
+  }
+};
+
+TEST_F(WebSettingsStored, SettingsGoToTheDatabaseAndComeBack) {
+  LoadWebSettings();
+  const uint8_t loopback[4] = {127, 0, 0, 1};
+  WebListenAddress = WebListenAddressOfBytes(loopback);
+  WebMaxTasks = 5;
+  WebIdleMax = 8;
+  WebCache = 65536;
+  WebLog = 1;
+  WebCharSet = 6;
+  WebExtChars = 1;
+  std::memcpy(WebPath, "\x04site", 5);
+  std::memcpy(WebHomePage, "\x09home.html", 10);
+  ASSERT_EQ(SaveWebSettings(), 0);
+  EXPECT_EQ(WebMaxTasks, 10);  // clamped before it is stored
+
+  uint8_t stored[4] = {};
+  ASSERT_EQ(ResReadBytes(FourCC("webl"), -1, stored, 4, true), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(stored), 4), std::string("\x7F\0\0\x01", 4));
+
+  WebListenAddress = 0;
+  WebMaxTasks = WebIdleMax = WebCache = WebLog = WebCharSet = WebExtChars = 0;
+  WebPath[0] = WebHomePage[0] = 0;
+  LoadWebSettings();
+  EXPECT_EQ(std::memcmp(&WebListenAddress, loopback, 4), 0);
+  EXPECT_EQ(WebMaxTasks, 10);
+  EXPECT_EQ(WebIdleMax, 8);
+  EXPECT_EQ(WebCache, 65536);
+  EXPECT_EQ(WebLog, 1);
+  EXPECT_EQ(WebCharSet, 6);
+  EXPECT_EQ(WebExtChars, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(WebPath + 1), WebPath[0]), "site");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(WebHomePage + 1), WebHomePage[0]), "home.html");
 }
 
 TEST(WebSettings, ProcessLimitsAreClamped) {
