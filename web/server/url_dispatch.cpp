@@ -33,12 +33,10 @@ int16_t NotYetUrl(Handle) { return -43; }
 int16_t NotYetCgi(const char*) { return -43; }
 int16_t NotYetPosted(Handle, Handle, Handle, uint8_t) { return -43; }
 int16_t NotYetSoap() { return -43; }
-int16_t NotYetSessionGet(Handle, uint8_t, uint8_t, Point) { return -43; }
 int16_t NotYetSessionPost(Handle, int32_t* status) {
   *status = 0;
   return -43;
 }
-int16_t NotYetFinish(Handle, int16_t) { return 0; }
 
 bool UrlBeginsWith(Handle url, const char* prefix) { return FindTextInHandle(prefix, url) == 0; }
 bool UrlContains(Handle url, const char* word) { return FindTextInHandle(word, url) >= 0; }
@@ -153,9 +151,7 @@ void ResetWebUrlHandlers() {
   webUrlHandlers.runWebMethod = NotYetUrl;
   webUrlHandlers.startSessionForUrl = NotYetUrl;
   webUrlHandlers.serveSoap = NotYetSoap;
-  webUrlHandlers.dispatchGetWithSession = NotYetSessionGet;
   webUrlHandlers.dispatchPostWithSession = NotYetSessionPost;
-  webUrlHandlers.finishSessionReply = NotYetFinish;
 }
 
 namespace {

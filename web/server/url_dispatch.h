@@ -6,8 +6,8 @@
 //   (served, or nothing to say), -43, -108, -109, -1 or what a handler
 //   answered; the web connection process turns them into status pages.
 // - Handlers that later parts of the web server fill (WSDL, SOAP, CGI, field
-//   pictures, web methods, sessions) sit in webUrlHandlers and answer -43
-//   until then.
+//   pictures, web methods, session starts and posts to a session) sit in
+//   webUrlHandlers and answer -43 until then.
 // - A POST body is read as it arrives, capped by MaxRequestSize and by
 //   kLargestPostBody, never sized from Content-Length alone.
 #pragma once
@@ -31,9 +31,7 @@ struct WebUrlHandlers {
   int16_t (*runWebMethod)(Handle url);
   int16_t (*startSessionForUrl)(Handle url);
   int16_t (*serveSoap)();
-  int16_t (*dispatchGetWithSession)(Handle url, uint8_t newSession, uint8_t keepUrl, Point click);
   int16_t (*dispatchPostWithSession)(Handle url, int32_t* status);
-  int16_t (*finishSessionReply)(Handle url, int16_t startError);
 };
 extern WebUrlHandlers webUrlHandlers;
 // Puts every handler back to its "not found" stand-in.

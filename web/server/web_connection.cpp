@@ -22,6 +22,7 @@
 #include "web/server/web_server.h"
 #include "web/http/web_text.h"
 #include "web/server/reply_writing.h"
+#include "web/server/session_dispatch.h"
 #include "web/server/url_dispatch.h"
 #include "web/server/web_log.h"
 #include "web/server/web_settings.h"
@@ -181,10 +182,12 @@ Handle TakeRequestApart(ProcessContext* context, WebConnectionFields* f, uint8_t
   r->Url = MemDupHandleQuiet(working, nullptr);
   int32_t page = 0;
   Point click = {-1, -1};
-  int32_t index = ParseSessionMarker(working, &page, &click, nullptr, nullptr);
+  int32_t number = 0;
+  int32_t index = ParseSessionMarker(working, &page, &click, webSessionServices.findSession, &number);
   ClassifyUrl(working, &r->Method, &index, &page, keepUrl, r);
   r->SessionIndex = index;
-  r->SessionNumber = index < 0 ? -2 : r->SessionNumber;
+  const WebConnectionFields* session = index >= 1 ? webSessionServices.fieldsOf(index) : nullptr;
+  r->SessionNumber = index < 0 ? -2 : (session ? session->OwnSessionNumber : number);
   r->PageNumber = page;
   r->ClickPoint = click;
   if (r->Method == kMethodGet && r->RawUrl) {
@@ -217,18 +220,6 @@ int16_t AnswerUnauthorized(ProcessContext* context, WebConnectionFields* f) {
   return SendWebReply(&sender);
 }
 
-// The first path element holds QZBin: a file of the web folder, also
-// without a session. Session words wait for the session processes.
-int16_t DispatchStaticWithoutSession(Handle url, uint8_t, uint8_t, Point) {
-  int32_t position = -1;
-  Handle first = NextUrlSegment(url, &position);
-  const bool bin = first && FindTextInHandle("QZBin", first) >= 0;
-  MemDisposeHandle(first);
-  if (!bin) return -43;
-  const int16_t result = SendFileAt(url, &position);
-  return result;
-}
-
 int16_t Dispatch(ProcessContext* context, WebConnectionFields* f, Handle url, uint8_t keepUrl) {
   WebRequest* r = &f->request;
   DecodeBasicAuthorization(&r->Received, f->WebUserName, f->WebPassword);
@@ -241,8 +232,7 @@ int16_t Dispatch(ProcessContext* context, WebConnectionFields* f, Handle url, ui
       if (f->AuthRefused) break;
       if (!url) return -109;
       if (r->SessionIndex != 0) {
-        result = webUrlHandlers.dispatchGetWithSession(url, 0, keepUrl, r->ClickPoint);
-        if (result == -43 && r->SessionIndex < 0) result = DispatchStaticWithoutSession(url, 0, keepUrl, r->ClickPoint);
+        result = DispatchGetWithSession(url, 0, keepUrl, r->ClickPoint);
       } else {
         result = DispatchGetWithoutSession(url, nullptr);
       }
@@ -265,12 +255,15 @@ int16_t Dispatch(ProcessContext* context, WebConnectionFields* f, Handle url, ui
     }
     default: return AnswerBadRequest(context, f);
   }
-  if (result != 0) return result;
+  if (result != 0) {
+    if (!r->Sessionless && r->SessionIndex > 0) webSessionServices.askToEnd(r->SessionIndex);
+    return result;
+  }
   if (f->AuthRefused) {
     f->AuthRefused = 0;
     return AnswerUnauthorized(context, f);
   }
-  return r->Sessionless ? FinishSessionlessReply() : webUrlHandlers.finishSessionReply(url, 0);
+  return r->Sessionless ? FinishSessionlessReply() : FinishSessionReply(url, 0);
 }
 
 void AnswerResult(int16_t result, WebConnectionFields* f) {

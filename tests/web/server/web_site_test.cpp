@@ -23,6 +23,7 @@
 #include "web/http/http_date.h"
 #include "web/server/page_cache.h"
 #include "web/server/reply_writing.h"
+#include "web/server/session_dispatch.h"
 #include "web/server/url_dispatch.h"
 #include "web/server/web_connection.h"
 #include "web/server/web_log.h"
@@ -340,6 +341,90 @@ TEST_F(WebSiteTest, ARedirectionThatWouldSplitTheHeaderIsRefused) {
   EXPECT_EQ(refused.status, 500);
   EXPECT_EQ(Header(refused, "Set-Cookie"), "");
   ResetWebUrlHandlers();
+}
+
+// A session process stand-in: session number 77 at index 5.
+WebConnectionFields* fakeSession = nullptr;
+int32_t fakeLocks = 0;
+bool fakeRefusesLock = false;
+int32_t fakeEndRequests = 0;
+std::vector<WebSessionAction> fakeActions;
+
+int32_t FindFakeSession(int32_t number) { return number == 77 ? 5 : 0; }
+WebConnectionFields* FakeSessionFields(int32_t index) { return index == 5 ? fakeSession : nullptr; }
+int16_t LockFakeSession(int32_t) {
+  if (fakeRefusesLock) return -1;
+  ++fakeLocks;
+  return 0;
+}
+void UnlockFakeSession(int32_t) { --fakeLocks; }
+void EndFakeSession(int32_t) { ++fakeEndRequests; }
+int16_t FakeSessionAction(WebSessionAction action, int32_t, Handle, Point) {
+  fakeActions.push_back(action);
+  // An action that answers after page 44 went out sends nothing more.
+  if (action == WebSessionAction::kMenuItem) return sendStatusPage(45);
+  return 0;
+}
+
+class WebSessionSiteTest : public WebSiteTest {
+ protected:
+  void SetUp() override {
+    WebSiteTest::SetUp();
+    fakeSession = new WebConnectionFields{};
+    fakeSession->OwnSessionNumber = 77;
+    fakeSession->request.PageNumber = 3;
+    fakeSession->OldestAcceptedPage = -1;
+    std::memcpy(fakeSession->HomePage, "\x09page.html", 10);
+    fakeLocks = fakeEndRequests = 0;
+    fakeRefusesLock = false;
+    fakeActions.clear();
+    webSessionServices.findSession = FindFakeSession;
+    webSessionServices.fieldsOf = FakeSessionFields;
+    webSessionServices.lockSession = LockFakeSession;
+    webSessionServices.unlockSession = UnlockFakeSession;
+    webSessionServices.askToEnd = EndFakeSession;
+    webSessionServices.action = FakeSessionAction;
+  }
+  void TearDown() override {
+    WebSiteTest::TearDown();
+    ResetWebSessionServices();
+    MemDisposeHandle(fakeSession->RedirectTarget);
+    MemDisposeHandle(fakeSession->request.Query);
+    delete fakeSession;
+    fakeSession = nullptr;
+  }
+};
+
+TEST_F(WebSessionSiteTest, SessionWordsReachTheirActions) {
+  Start();
+  const CurlReply home = Curl("/QZHome/%23%2377.3");
+  EXPECT_EQ(home.status, 200);
+  EXPECT_EQ(home.body, "<HTML><BODY>a page</BODY></HTML>\r\n");
+  EXPECT_EQ(fakeLocks, 0);
+
+  // An out-of-date page number gets page 44; the menu item still runs and
+  // its own reply is kept out.
+  const CurlReply stale = Curl("/QZmenu/2/%23%2377.1");
+  EXPECT_EQ(stale.status, 200);
+  EXPECT_EQ(stale.head.find("404"), std::string::npos) << stale.head;
+  EXPECT_EQ(fakeActions, (std::vector<WebSessionAction>{WebSessionAction::kMenuItem}));
+
+  // The current page number goes up on both sides.
+  fakeActions.clear();
+  Curl("/QZdisprec/1/%23%2377.3");
+  EXPECT_EQ(fakeSession->request.PageNumber, 4);
+  EXPECT_EQ(fakeActions, (std::vector<WebSessionAction>{WebSessionAction::kRecordByNumber}));
+
+  const CurlReply action = Curl("/QZACTION/go/%23%2377.4");
+  EXPECT_EQ(action.status, 302);
+  EXPECT_EQ(Header(action, "Location"), "/QZACTION/go");
+  EXPECT_EQ(fakeEndRequests, 1);
+
+  fakeRefusesLock = true;
+  EXPECT_EQ(Curl("/QZHome/%23%2377.4").status, 500);
+  EXPECT_EQ(fakeEndRequests, 2);
+  // An unknown session is no session: the URL is looked for as a file.
+  EXPECT_EQ(Curl("/QZmenu/2/%23%2399.1").status, 404);
 }
 
 TEST_F(WebSiteTest, BlankAndTestPages) {
