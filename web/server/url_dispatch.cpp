@@ -11,6 +11,7 @@
 #include "shell/processes/process_context.h"
 #include "shell/processes/scheduler.h"
 #include "web/http/request_headers.h"
+#include "web/http/request_line.h"
 #include "web/http/web_text.h"
 #include "web/http/web_text_search.h"
 #include "web/server/page_cache.h"
@@ -33,6 +34,7 @@ int16_t NotYetUrl(Handle) { return -43; }
 int16_t NotYetCgi(const char*) { return -43; }
 int16_t NotYetPosted(Handle, Handle, Handle, uint8_t) { return -43; }
 int16_t NotYetSoap() { return -43; }
+int16_t NotYetForm(Handle, Handle) { return 0; }
 int16_t NotYetSessionPost(Handle, int32_t* status) {
   *status = 0;
   return -43;
@@ -152,6 +154,7 @@ void ResetWebUrlHandlers() {
   webUrlHandlers.startSessionForUrl = NotYetUrl;
   webUrlHandlers.serveSoap = NotYetSoap;
   webUrlHandlers.dispatchPostWithSession = NotYetSessionPost;
+  webUrlHandlers.assignTunnelledForm = NotYetForm;
 }
 
 namespace {
@@ -381,7 +384,7 @@ int16_t DispatchPostWithoutSession(Handle url, int32_t* status) {
     r->Received = header;
     if (r->Query) MemSetHandleSizeQuiet(r->Query, HandleByteSize(r->Query));
   }
-  if (UrlBeginsWith(url, "/QZSSI")) return WebAllowQZConnect ? -43 : SendStatusPage(54);
+  if (UrlBeginsWith(url, "/QZSSI")) return ServeTunnelledRequest(url);
   if (UrlContains(url, "/cgi-bin/")) return webUrlHandlers.runCgiRequest("POST");
   if (r->Query) {
     const int32_t room = kReceivedWithBodyMax - MemStreamLength(&r->Received);
@@ -390,6 +393,73 @@ int16_t DispatchPostWithoutSession(Handle url, int32_t* status) {
   }
   if (*status != 0) return 0;
   return webUrlHandlers.runPostedMethod(url, r->Query, r->Boundary, UrlBeginsWith(url, "/QZACTION/") ? 1 : 0);
+}
+
+namespace {
+
+// A decimal length ended by a TAB at *at; -1 when malformed or too large.
+int32_t TunnelLength(const char* bytes, int32_t size, int32_t* at) {
+  int64_t value = 0;
+  int32_t digits = 0;
+  while (*at < size && bytes[*at] >= '0' && bytes[*at] <= '9' && digits < 10) {
+    value = value * 10 + (bytes[*at] - '0');
+    ++*at;
+    ++digits;
+  }
+  if (digits == 0 || *at >= size || bytes[*at] != '\t' || value > 0x7FFFFFFF) return -1;
+  ++*at;
+  return int32_t(value);
+}
+
+}  // namespace
+
+int16_t ServeTunnelledRequest(Handle) {
+  WebConnectionFields* f = CurrentWebFields();
+  if (!f) return -108;
+  WebRequest* r = &f->request;
+  if (!WebAllowQZConnect || !r->Query) return SendStatusPage(54);
+  const int32_t size = HandleByteSize(r->Query);
+  const char* bytes = *r->Query;
+  int32_t at = 0;
+  const int32_t la = TunnelLength(bytes, size, &at);
+  const int32_t lb = la < 0 ? -1 : TunnelLength(bytes, size, &at);
+  const int32_t lc = lb < 0 ? -1 : TunnelLength(bytes, size, &at);
+  if (la <= 0 || lb < 0 || lc <= 0 || int64_t(at) + la + lb + lc != size) return SendStatusPage(54);
+  Handle header = HandleSlice(r->Query, at, at + la - 1);
+  Handle body = lb > 0 ? HandleSlice(r->Query, at + la, at + la + lb - 1) : nullptr;
+  Handle page = HandleSlice(r->Query, at + la + lb, size - 1);
+  if (!header || !page || (lb > 0 && !body)) {
+    MemDisposeHandle(header);
+    MemDisposeHandle(body);
+    MemDisposeHandle(page);
+    return -108;
+  }
+  MemDisposeHandle(r->HeaderText);
+  r->HeaderText = header;
+  MemDisposeHandle(r->Url);
+  r->Url = GetRequestUrl(r, header, true);
+  r->Method = GetRequestMethod(r, *header, la);
+  MemDisposeHandle(r->Protocol);
+  r->Protocol = GetRequestProtocol(header);
+  MemDisposeHandle(r->Query);
+  r->Query = nullptr;
+  if (r->Method == kMethodGet) {
+    const int32_t mark = r->Url ? FindByte('?', r->Url, 1) : -1;
+    if (mark >= 1) r->Query = HandleSlice(r->Url, mark + 1, HandleByteSize(r->Url) - 1);
+    MemDisposeHandle(body);
+  } else {
+    r->Query = body;
+  }
+  MemDisposeHandle(r->Boundary);
+  r->Boundary = GetContentLength(header) >= 1 ? GetMultipartBoundary(header) : nullptr;
+  const int16_t result = r->Query ? webUrlHandlers.assignTunnelledForm(r->Query, r->Boundary) : 0;
+  MemDisposeHandle(f->PendingPage);
+  f->PendingPage = PStrToHandle(reinterpret_cast<ConstStringPtr>("\x04" "BLOB"));
+  f->PendingIsBlob = 1;
+  std::strcpy(f->PendingContentType, "text/html");
+  MemDisposeHandle(f->PendingBody);
+  f->PendingBody = page;
+  return result;
 }
 
 int16_t FinishSessionlessReply() {

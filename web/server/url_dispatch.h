@@ -32,6 +32,9 @@ struct WebUrlHandlers {
   int16_t (*startSessionForUrl)(Handle url);
   int16_t (*serveSoap)();
   int16_t (*dispatchPostWithSession)(Handle url, int32_t* status);
+  // The form of a tunnelled request: the compiled web method, then the
+  // posted variables, then OK published; answers the assignment's result.
+  int16_t (*assignTunnelledForm)(Handle query, Handle boundary);
 };
 extern WebUrlHandlers webUrlHandlers;
 // Puts every handler back to its "not found" stand-in.
@@ -40,6 +43,10 @@ void ResetWebUrlHandlers();
 int16_t DispatchGetWithoutSession(Handle url, WebLogEntry* entry);
 int16_t DispatchPostWithoutSession(Handle url, int32_t* status);
 int16_t FinishSessionlessReply();
+// A request carried in the body of a POST to /QZSSI: "LA\tLB\tLC\t" then LA
+// bytes of header, LB of body and LC of reply page; 403 unless allowed and
+// well formed.
+int16_t ServeTunnelledRequest(Handle url);
 void SendStatisticsPage(uint8_t pagesOnly);
 // Step 13's check of /QZSTATS, /QZHTMLSTATS and /QZCACHECLEAR: true when the
 // request may see the statistics (else AuthRefused is set).

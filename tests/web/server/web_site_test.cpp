@@ -427,6 +427,31 @@ TEST_F(WebSessionSiteTest, SessionWordsReachTheirActions) {
   EXPECT_EQ(Curl("/QZmenu/2/%23%2399.1").status, 404);
 }
 
+TEST_F(WebSiteTest, TunnelledRequestsAreServedOnlyWhenAllowedAndWellFormed) {
+  Start();
+  const std::string header = "GET /inner.html?a=1 HTTP/1.0\r\n\r\n";
+  const std::string page = "<P>inner</P>";
+  const std::string good = std::to_string(header.size()) + "\t0\t" + std::to_string(page.size()) + "\t" + header + page;
+  auto post = [&](const std::string& body) {
+    return Ask("POST /QZSSI HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+  };
+  EXPECT_EQ(post(good).substr(0, 24), "HTTP/1.0 403 Forbidden\r\n");
+  WebAllowQZConnect = 1;
+  const std::string served = post(good);
+  EXPECT_EQ(served.substr(0, 17), "HTTP/1.0 200 OK\r\n");
+  EXPECT_EQ(served.substr(served.size() - page.size() - 2), page + "\r\n");
+  const std::string malformed[] = {
+      "0\t0\t3\tabc",                                      // no header
+      std::to_string(header.size()) + "\t0\t0\t" + header,  // no page
+      "5\t0\t5\tabc",                                      // parts longer than the body
+      "3\t0\t99999999999\tabc",                            // a length past 32 bits
+      "x\t0\t1\ta",
+      std::to_string(header.size()) + "\t0\t" + std::to_string(page.size()) + "\t" + header + page + "more",
+  };
+  for (const std::string& body : malformed) EXPECT_EQ(post(body).substr(0, 24), "HTTP/1.0 403 Forbidden\r\n") << body;
+  WebAllowQZConnect = 0;
+}
+
 TEST_F(WebSiteTest, BlankAndTestPages) {
   Start();
   const CurlReply blank = Curl("/QZBLANK");
