@@ -8,6 +8,7 @@
 
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/resources/res_access.h"
+#include "foundation/resources/resource_values.h"
 #include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
@@ -134,6 +135,11 @@ int16_t SendHeaderAndBody(WebConnectionFields* f, const void* body, int32_t leng
 
 ExpandWebTagsProc ExpandWebTags = KeepPageTags;
 
+Handle GetWebPageResource(int16_t id) {
+  Handle page = RFGetResourceQuiet(kStatusPageType, id);
+  return page ? page : EmuGetResource(kStatusPageType, id);
+}
+
 const char* StatusOfPage(int16_t page) {
   switch (page) {
     case 45: return "404 Not Found";
@@ -197,7 +203,7 @@ void WritePageHeaders(MemStream* stream, int32_t length) {
 int16_t SendStatusPage(int16_t page) {
   WebConnectionFields* f = ReplyFields();
   if (!f) return -108;
-  Handle stored = RFGetResourceQuiet(kStatusPageType, page);
+  Handle stored = GetWebPageResource(page);
   // The body is made first so that Content-Length is what is sent.
   MemStream body;
   MemStreamOpen(&body, 0, 0);

@@ -18,6 +18,9 @@
 
 struct WebConnectionFields;
 
+// A page resource 'Html' by number: the database's first, then the
+// program's own. The handle stays its resource map's.
+Handle GetWebPageResource(int16_t id);
 // The HTTP status text of a status page number ("404 Not Found").
 const char* StatusOfPage(int16_t page);
 int16_t SendStatusPage(int16_t page);

@@ -23,6 +23,7 @@
 #include "web/http/web_request.h"
 #include "web/http/web_text_search.h"
 #include "web/server/page_cache.h"
+#include "web/server/reply_writing.h"
 #include "web/server/web_path.h"
 
 extern char** environ;
@@ -61,7 +62,6 @@ namespace {
 
 constexpr int16_t kWebStringList = 401;
 constexpr int16_t kWebFolderNameItem = 30;
-constexpr ResType kHtmlResType = FourCC("Html");
 constexpr ResType kWebfType = FourCC("Webf");
 const char kDefaultSoapNamespace[] = "http://www.qzserver.example/namespace/default";
 
@@ -476,7 +476,7 @@ void SetUpWebFolder(uint8_t create) {
       const std::string folder = base + "/" + name;
       if (!base.empty() && name != "." && name != ".." && mkdir(folder.c_str(), 0755) == 0) {
         error = ResolveWebFolder(path);
-        Handle page = RFGetResourceQuiet(kHtmlResType, 1);
+        Handle page = GetWebPageResource(1);
         if (error == 0 && page) {
           const std::string index = folder + "/index.html";
           if (FILE* file = std::fopen(index.c_str(), "wb")) {

@@ -53,3 +53,9 @@ resource 'STR#' 874 "Web character sets" purgeable
     "ISO-8859-9 (Turkish)"  # 11
   end
 end
+
+# The home page written into a web folder that the server makes.
+resource 'Html' 1 "Default home page"
+  text "<HTML>\r\n<HEAD><TITLE>QZ Server</TITLE></HEAD>\r\n<BODY>\r\n<H1>QZ Server</H1>\r\n"
+  text "<P>This page is the file index.html of the database's web folder.</P>\r\n</BODY>\r\n</HTML>\r\n"
+end

@@ -280,6 +280,9 @@ TEST_F(WebSiteTest, TheWebFolderIsMadeWithItsHomePageWhenMissing) {
   EXPECT_EQ(stat((dbFolder_ + "/fresh").c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
   EXPECT_EQ(Curl("/page.html").status, 404);
+  const CurlReply home = Curl("/");
+  EXPECT_EQ(home.status, 200);
+  EXPECT_NE(home.body.find("index.html of the database's web folder"), std::string::npos) << home.body;
 }
 
 // What a stand-in CGI program printed, and a redirection a method left.
