@@ -304,7 +304,9 @@ int16_t SendStaticFile(Handle path, MemStream* stream) {
     WebReplySender sender = ReplySenderOf(CurrentProcessContext, f);
     if (stream->firstError) {
       status = stream->firstError;
-    } else if (length <= kJoinedBodyMax) {
+    } else if (length <= kJoinedBodyMax || !read) {
+      // Bytes lent by the cache are copied before the first write can yield:
+      // another process may evict their entry meanwhile.
       MemStreamWrite(stream, bytes, length);
       status = stream->firstError ? stream->firstError
                                   : WebConnectionWriteAll(&sender, MemStreamLock(stream), MemStreamLength(stream));

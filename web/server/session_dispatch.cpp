@@ -224,7 +224,7 @@ int16_t DispatchGetWithSession(Handle url, uint8_t newSession, uint8_t keepUrl, 
     return result;
   }
   if (s) {
-    s->UseCookies = f->UseCookies;
+    f->UseCookies = s->UseCookies;  // the session's choice of relative URLs holds
     if (!s->request.Query) {
       s->request.Query = f->request.Query;
       f->request.Query = nullptr;

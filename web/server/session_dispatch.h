@@ -9,7 +9,7 @@
 //   fill (list page, methods, files, images, menus, tabs, forms) go through
 //   its one `action` hook, which answers -43 until filled.
 // - A session's fields are only written while the calling process holds the
-//   session's lock, except the PageRequestFlag and UseCookies hand-over that
+//   session's lock, except the PageRequestFlag and the Query hand-over that
 //   the dispatch itself makes.
 #pragma once
 
