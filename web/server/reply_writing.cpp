@@ -19,7 +19,9 @@
 #include "web/http/url_decode.h"
 #include "web/http/web_text.h"
 #include "web/http/web_text_search.h"
+#include "web/server/link_rewriting.h"
 #include "web/server/page_cache.h"
+#include "web/server/session_dispatch.h"
 #include "web/server/reply_sending.h"
 #include "web/server/web_connection.h"
 #include "web/server/web_path.h"
@@ -333,6 +335,7 @@ int16_t SendFileAt(Handle url, int32_t* start) {
 
 int16_t SendHtmlFile(MemStream* stream, Handle path, uint8_t wholePage, Handle text) {
   Handle page = nullptr;
+  Str255 pagePath = {};
   if (text) {
     page = ConvertPageText(text);
   } else {
@@ -340,6 +343,7 @@ int16_t SendHtmlFile(MemStream* stream, Handle path, uint8_t wholePage, Handle t
     int fd = -1;
     int16_t error = ResolveWebPath(path, &fd, &key, nullptr);
     if (error) return error;
+    std::memcpy(pagePath, key.name, size_t(key.name[0]) + 1);
     Handle raw = nullptr;
     const uint8_t* cached = nullptr;
     int32_t cachedLength = 0;
@@ -366,10 +370,24 @@ int16_t SendHtmlFile(MemStream* stream, Handle path, uint8_t wholePage, Handle t
   Handle expanded = ExpandWebTags(page, wholePage ? 0 : 1);
   MemDisposeHandle(page);
   if (!expanded) return -108;
+  const WebConnectionFields* f = ReplyFields();
+  // A whole page of the web folder served to a session names every file it
+  // links to from the web folder, with the session's marker.
+  const WebConnectionFields* session =
+      f && wholePage && pagePath[0] && f->request.SessionIndex > 0 && !f->EndAfterReply
+          ? webSessionServices.fieldsOf(f->request.SessionIndex)
+          : nullptr;
+  if (session) {
+    Str255 marker;
+    GetSessionMarker(session, marker);
+    Handle rewritten = RewritePageLinks(expanded, pagePath, marker, uint8_t(session->UseCookies));
+    MemDisposeHandle(expanded);
+    if (!rewritten) return -108;
+    expanded = rewritten;
+  }
   const int32_t size = HandleByteSize(expanded);
   int32_t from = 0;
   int32_t to = size;
-  const WebConnectionFields* f = ReplyFields();
   if (!wholePage && f && f->request.Sessionless) {
     const int32_t body = FindTextInHandle("<BODY", expanded);
     if (body >= 0) {

@@ -405,6 +405,12 @@ TEST_F(WebSessionSiteTest, SessionWordsReachTheirActions) {
   EXPECT_EQ(home.body, "<HTML><BODY>a page</BODY></HTML>\r\n");
   EXPECT_EQ(fakeLocks, 0);
 
+  // Links of a page served to the session name files from the web folder.
+  sandbox_.WriteFile("C/db/site/sub/links.html", "<A HREF=\"notes.txt\">n</A><A HREF=\"../page.html\">p</A>");
+  const CurlReply links = Curl("/QZframe/sub/links.html/%23%2377.3");
+  EXPECT_EQ(links.body,
+            "<A HREF=\"/QZBin/sub/notes.txt\">n</A><A HREF=\"/QZfile/page.html/%23%2377.3\">p</A>\r\n");
+
   // An out-of-date page number gets page 44; the menu item still runs and
   // its own reply is kept out.
   const CurlReply stale = Curl("/QZmenu/2/%23%2377.1");
