@@ -49,7 +49,8 @@ std::string TextOfHandle(Handle h) { return h ? std::string(*h, size_t(HandleByt
 std::string RewriteLink(const std::string& link, bool frame, ConstStringPtr pagePath, ConstStringPtr marker,
                         uint8_t useCookies, bool lastMarked, bool* marked, bool* counts) {
   // An empty link stands for the page itself.
-  const std::string url = link.empty() ? "/" + std::string(reinterpret_cast<const char*>(pagePath + 1), pagePath[0]) : link;
+  std::string url = link;
+  if (url.empty()) url.append("/").append(reinterpret_cast<const char*>(pagePath + 1), pagePath[0]);
   Str255 pageFolder;
   const std::string pageText(reinterpret_cast<const char*>(pagePath + 1), pagePath[0]);
   const size_t cut = pageText.rfind('/');

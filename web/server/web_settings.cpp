@@ -424,11 +424,12 @@ int16_t ResolveWebFolder(Handle path) {
     if (name == ".." || name == "__") {
       const size_t cut = folder.find_last_of('/');
       if (cut != std::string::npos && cut > 0) folder.erase(cut);
-      else folder = "/";
+      else folder = std::string(1, '/');
     } else if (name.find('\\') != std::string::npos || name == ".") {
       error = -120;
     } else {
-      const std::string next = (folder == "/" ? "" : folder) + "/" + name;
+      std::string next = folder == "/" ? std::string() : folder;
+      next.append("/").append(name);
       if (!IsFolder(next)) error = -120;
       else folder = next;
     }
