@@ -11,6 +11,13 @@
 #include "web/server/reply_sending.h"
 #include "web/server/reply_writing.h"
 #include "web/server/web_connection.h"
+#include "web/server/web_server.h"
+#include "web/server/web_settings.h"
+#include "web/server/url_dispatch.h"
+#include "web/http/request_headers.h"
+#include "shell/processes/process_context.h"
+#include "shell/processes/process_waits.h"
+#include "shell/processes/scheduler.h"
 
 WebSessionServices webSessionServices = {};
 
@@ -21,6 +28,11 @@ WebConnectionFields* NoSessionFields(int32_t) { return nullptr; }
 int16_t NoSessionLock(int32_t) { return -1; }
 void NoSessionCall(int32_t) {}
 int16_t NoSessionAction(WebSessionAction, int32_t, Handle, Point) { return -43; }
+int16_t NoSessionMethod(ConstStringPtr, int16_t* group) {
+  *group = 0;
+  return 0;
+}
+bool NoSessionUser(int32_t, int16_t group) { return group == 0; }
 
 struct WebSessionServicesInit {
   WebSessionServicesInit() { ResetWebSessionServices(); }
@@ -145,6 +157,8 @@ void ResetWebSessionServices() {
   webSessionServices.askToEnd = NoSessionCall;
   webSessionServices.resetIdle = NoSessionCall;
   webSessionServices.action = NoSessionAction;
+  webSessionServices.findMethod = NoSessionMethod;
+  webSessionServices.userInGroup = NoSessionUser;
 }
 
 void GetSessionMarker(const WebConnectionFields* session, StringPtr marker) {
@@ -290,5 +304,108 @@ int16_t FinishSessionReply(Handle url, int16_t startError) {
     result = HomeOrMenuBar(f, s, url, Point{-1, -1});
   }
   webSessionServices.unlockSession(index);
+  return result;
+}
+
+namespace {
+
+// Sleeps while the flag is set; gives up when the process is asked to end
+// or the web server stops.
+void WaitWhileSessionBusy(int16_t* flag) {
+  while (*flag && !webServer.Stopping && !(CurrentProcessContext && CurrentProcessContext->abortRequested)) {
+    WaitOnFlag(flag);
+    Yield();
+  }
+  WaitOnFlag(nullptr);
+}
+
+}  // namespace
+
+void PostToSession(Handle url) {
+  WebConnectionFields* f = CurrentWebFields();
+  WebConnectionFields* s = f ? SessionOfRequest(f) : nullptr;
+  if (!s) return;
+  ResetSessionIdle(f);
+  int32_t after = -1;
+  Handle first = NextUrlSegment(url, &after);
+  int16_t kind = kSessionEventMethod;
+  int16_t method = 0;
+  bool allowed = true;
+  if (first && FindTextInHandle("QZdataentry", first) >= 0) {
+    kind = kSessionEventDataEntry;
+    if (f->request.PageNumber != s->request.PageNumber) sendStatusPage(44);
+    else {
+      ++f->request.PageNumber;
+      ++s->request.PageNumber;
+    }
+  } else {
+    CheckPageNumber(1);
+    if (first && FindTextInHandle("QZmethod", first) >= 0) {
+      Handle name = NextUrlSegment(url, &after);
+      Str255 methodName;
+      methodName[0] = uint8_t(name ? (HandleByteSize(name) > 31 ? 31 : HandleByteSize(name)) : 0);
+      if (name) std::memcpy(methodName + 1, *name, methodName[0]);
+      MemDisposeHandle(name);
+      int16_t group = 0;
+      method = webSessionServices.findMethod(methodName, &group);
+      allowed = group == 0 || webSessionServices.userInGroup(f->request.SessionIndex, group);
+    }
+  }
+  MemDisposeHandle(first);
+  s->PageRequestFlag = 1;
+  if (!allowed) return;
+  WaitWhileSessionBusy(&s->SessionHandshake.Busy);
+  s->SessionHandshake.Busy = 1;
+  s->SessionEvent.Kind = kind;
+  s->SessionEvent.Method = method;
+  s->SessionEvent.Number = 0;
+  s->SessionEvent.Received = &f->request.Received;
+  s->SessionHandshake.Waiting = 0;
+  WaitWhileSessionBusy(&s->SessionHandshake.Busy);
+  s->SessionEvent.Received = nullptr;
+}
+
+int16_t DispatchPostWithSession(Handle url, int32_t* status) {
+  WebConnectionFields* f = CurrentWebFields();
+  *status = 0;
+  if (!f || !url) return -109;
+  WebRequest* r = &f->request;
+  const int32_t index = r->SessionIndex;
+  WebConnectionFields* s = SessionOfRequest(f);
+  const int32_t length = GetContentLength(r->HeaderText);
+  if (webSessionServices.lockSession(index) != 0) return -1;
+  ApplyRequestFilter(r, webFilterHooks.RequestFilter, webFilterHooks.FilterRelease);
+  webSessionServices.unlockSession(index);
+  YieldIfDue();
+  int32_t ceiling = MaxRequestSize > 0 && MaxRequestSize < kLargestPostBody ? MaxRequestSize : kLargestPostBody;
+  if (length > ceiling) {
+    *status = kReadStatusTooLarge;
+    return -108;
+  }
+  MemStream header = r->Received;
+  r->Received = {};
+  if (length > 0) {
+    WebRequestSource source = CurrentRequestSource();
+    source.maxRequestSize = ceiling;
+    *status = ReadWebRequest(r, &source, webServer.LineEnd, length);
+  }
+  if (s) {
+    f->UseCookies = s->UseCookies;
+    MemDisposeHandle(s->request.Query);
+    s->request.Query = r->Received.handle ? MemDupHandleQuiet(r->Received.handle, nullptr) : nullptr;
+    MemDisposeHandle(s->request.Boundary);
+    s->request.Boundary = length >= 0 ? GetMultipartBoundary(r->HeaderText) : nullptr;
+  }
+  int16_t result = 0;
+  if (*status == 0) {
+    if (webSessionServices.lockSession(index) != 0) {
+      result = -1;
+    } else {
+      PostToSession(url);
+      webSessionServices.unlockSession(index);
+    }
+  }
+  MemStreamDispose(&r->Received);
+  r->Received = header;
   return result;
 }

@@ -47,6 +47,10 @@ struct WebSessionServices {
   void (*askToEnd)(int32_t index);                   // and clears its Waiting flag
   void (*resetIdle)(int32_t index);
   int16_t (*action)(WebSessionAction action, int32_t index, Handle url, Point click);
+  // A project method by name: its number and access group; 0 when absent.
+  int16_t (*findMethod)(ConstStringPtr name, int16_t* accessGroup);
+  // The session's user belongs to the group (always for group 0).
+  bool (*userInGroup)(int32_t index, int16_t group);
 };
 extern WebSessionServices webSessionServices;
 void ResetWebSessionServices();
@@ -57,3 +61,13 @@ uint8_t CheckPageNumber(uint8_t allowNewer);
 int16_t DispatchSessionUrl(Handle url, Point click);
 int16_t DispatchGetWithSession(Handle url, uint8_t newSession, uint8_t keepUrl, Point click);
 int16_t FinishSessionReply(Handle url, int16_t startError);
+
+// A form or method call posted to a session: the event kinds.
+constexpr int16_t kSessionEventDataEntry = 3;
+constexpr int16_t kSessionEventMethod = 10;
+// Reads the body (as it arrives, within the size limit) and hands it to the
+// session as an event. The handshake: the poster waits while the session's
+// Busy is set, sets Busy, stores the event, clears Waiting (waking the
+// session) and waits until the session has cleared Busy again.
+int16_t DispatchPostWithSession(Handle url, int32_t* status);
+void PostToSession(Handle url);

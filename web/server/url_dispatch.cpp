@@ -35,10 +35,6 @@ int16_t NotYetCgi(const char*) { return -43; }
 int16_t NotYetPosted(Handle, Handle, Handle, uint8_t) { return -43; }
 int16_t NotYetSoap() { return -43; }
 int16_t NotYetForm(Handle, Handle) { return 0; }
-int16_t NotYetSessionPost(Handle, int32_t* status) {
-  *status = 0;
-  return -43;
-}
 
 bool UrlBeginsWith(Handle url, const char* prefix) { return FindTextInHandle(prefix, url) == 0; }
 bool UrlContains(Handle url, const char* word) { return FindTextInHandle(word, url) >= 0; }
@@ -153,7 +149,6 @@ void ResetWebUrlHandlers() {
   webUrlHandlers.runWebMethod = NotYetUrl;
   webUrlHandlers.startSessionForUrl = NotYetUrl;
   webUrlHandlers.serveSoap = NotYetSoap;
-  webUrlHandlers.dispatchPostWithSession = NotYetSessionPost;
   webUrlHandlers.assignTunnelledForm = NotYetForm;
 }
 

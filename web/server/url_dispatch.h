@@ -6,7 +6,7 @@
 //   (served, or nothing to say), -43, -108, -109, -1 or what a handler
 //   answered; the web connection process turns them into status pages.
 // - Handlers that later parts of the web server fill (WSDL, SOAP, CGI, field
-//   pictures, web methods, session starts and posts to a session) sit in
+//   pictures, web methods, session starts) sit in
 //   webUrlHandlers and answer -43 until then.
 // - A POST body is read as it arrives, capped by MaxRequestSize and by
 //   kLargestPostBody, never sized from Content-Length alone.
@@ -31,7 +31,6 @@ struct WebUrlHandlers {
   int16_t (*runWebMethod)(Handle url);
   int16_t (*startSessionForUrl)(Handle url);
   int16_t (*serveSoap)();
-  int16_t (*dispatchPostWithSession)(Handle url, int32_t* status);
   // The form of a tunnelled request: the compiled web method, then the
   // posted variables, then OK published; answers the assignment's result.
   int16_t (*assignTunnelledForm)(Handle query, Handle boundary);

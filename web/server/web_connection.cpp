@@ -242,7 +242,7 @@ int16_t Dispatch(ProcessContext* context, WebConnectionFields* f, Handle url, ui
       if (!url) return -109;
       int32_t status = 0;
       if (r->SessionIndex > 0) {
-        result = webUrlHandlers.dispatchPostWithSession(url, &status);
+        result = DispatchPostWithSession(url, &status);
       } else if (r->SoapAction && r->Url && FindTextInHandle("/QZSOAP", r->Url) == 0) {
         result = webUrlHandlers.serveSoap();
         if (!f->ReplySent && MemStreamLength(&f->ReplyStream) > 0) SendAtOnce(context, f);

@@ -31,6 +31,9 @@ struct WebSessionEvent {
   int16_t Kind;
   int16_t Method;
   int32_t Number;
+  // The posting process's Received stream (the posted form), widened from
+  // the 32-bit Number that referred to it.
+  MemStream* Received;
 };
 
 struct WebFolderRef {
