@@ -7,7 +7,7 @@ PACKAGES := g++ make cmake ninja-build pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core \
             libboost-context-dev libssl-dev openssl libsqlite3-dev sqlite3 \
-            ccache mold socat python3-serial python3 postgresql
+            ccache mold socat python3-serial python3 postgresql curl
 
 # ccache keys on paths relative to the tree, so clones share one cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -16,7 +16,11 @@ export CCACHE_NOHASHDIR := 1
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps debug release test test-full run bench bench-server clean
+# Only the web benchmark needs these; nginx is run on a loopback port by the
+# benchmark itself, never as a service.
+WEB_BENCH_PACKAGES := apache2-utils nginx-light curl
+
+.PHONY: all deps debug release test test-full run bench bench-server bench-web clean
 
 all: debug
 
@@ -75,6 +79,13 @@ bench-server: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_BENCH=ON
 	cmake --build build/bench -j $(JOBS) --target qzserverbench
 	./build/bench/bench/server/qzserverbench --server=build/bench/shell/QZServer $(BENCH_ARGS)
+
+# The web server beside nginx-light on the same 10 KB page.
+bench-web:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_BENCH_PACKAGES)"
+	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_BENCH=ON
+	cmake --build build/bench -j $(JOBS) --target web_site_server
+	bench/web/web_bench.sh build/bench $(BENCH_ARGS)
 
 clean:
 	rm -rf build

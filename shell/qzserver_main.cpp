@@ -68,6 +68,7 @@
 #include "shell/system/event_log_source.h"
 #include "shell/system/service_mode.h"
 #include "shell/system/splash_window.h"
+#include "web/server/web_entries.h"
 #include "web/server/web_server.h"
 
 namespace {
@@ -341,6 +342,7 @@ void InstallSubsystems() {
 
   InstallCommandLibrary();
   InstallPluginHost();
+  InstallWebEntryFamily(WebEntry);
   static CommandHigherServices commands = {};
   commands.stopWebServer = StopWebServer;
   commands.stopLog = StopLog;

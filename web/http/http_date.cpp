@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "foundation/text/real_text.h"
 #include "foundation/text/text_compare.h"
@@ -71,4 +72,11 @@ void FormatHttpDate(StringPtr destination, int16_t kind, int32_t sessionTimeout)
   if (kind == kHttpDateDayOn) seconds += 86400;
   if (kind == kHttpDateDayBack) seconds -= 86400;
   FormatHttpDateAt(seconds, destination);
+}
+
+int32_t LocalUtcOffset() {
+  const time_t now = time_t(ReadUnixSeconds());
+  struct tm local;
+  localtime_r(&now, &local);
+  return int32_t(local.tm_gmtoff);
 }

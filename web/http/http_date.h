@@ -36,3 +36,6 @@ constexpr int32_t kNoSessionTimeout = 0x7FFFFFFE;
 // Now plus the offset of `kind`; `sessionTimeout` (ticks) is the current web
 // process's. With kinds 1 and 2 and no time-out the text is empty.
 void FormatHttpDate(StringPtr destination, int16_t kind, int32_t sessionTimeout);
+
+// Local time minus GMT now, in seconds (daylight saving included).
+int32_t LocalUtcOffset();

@@ -14,10 +14,11 @@ constexpr int32_t kMaxHeaderName = 254;
 constexpr int32_t kMaxContentLengthText = 80;
 constexpr int32_t kMaxBoundary = 255;
 
-// A read leaves Received trimmed to its bytes; what an append leaves beyond
-// its length is zeros, which no header search matches.
+// The header as it was read (HeaderText) when the request was taken apart:
+// a body appended to Received later is never searched for a header. Before
+// that, Received (trimmed to its bytes by the read).
 Handle ReceivedHandle(const WebRequest* request) {
-  return request->Received.handle;
+  return request->HeaderText ? request->HeaderText : request->Received.handle;
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include "foundation/memory/mem_wrappers.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
+#include "web/http/web_text.h"
 
 int32_t WebCharSet = 0;
-const uint8_t* InCharTable = nullptr;
 
 namespace {
 
@@ -49,10 +49,9 @@ Handle ConvertPageText(Handle text) {
   if (!result || size == 0) return result;
   uint8_t* out = reinterpret_cast<uint8_t*>(*result);
   std::memcpy(out, *text, size_t(size));
-  if (WebCharSet == 0) {
-    TextFromNative(out, out, size);
-  } else if ((WebCharSet < 1 || WebCharSet > 3) && InCharTable) {
-    for (int32_t i = 0; i < size; ++i) out[i] = InCharTable[out[i]];
+  const uint8_t* table = WebCharSet == 0 ? IsoInTable() : CurrentWebTextTables().in;
+  if (WebCharSet < 1 || WebCharSet > 3) {
+    for (int32_t i = 0; i < size; ++i) out[i] = table[out[i]];
   }
   return result;
 }

@@ -14,11 +14,9 @@
 Handle UrlDecode(Handle text);
 
 // The web character set chosen by the settings: 0 ISO (Windows) text, 1 to 3
-// double-byte sets passed unconverted, others through InCharTable.
+// double-byte sets passed unconverted, others through the process's
+// InCharTable (web_text.h).
 extern int32_t WebCharSet;
-// The process's web-to-internal table (256 bytes) for the other sets; null
-// passes bytes unconverted.
-extern const uint8_t* InCharTable;
 
 // Web text to internal text, byte for byte.
 Handle ConvertPageText(Handle text);

@@ -12,11 +12,12 @@
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
+#include "web/http/web_text.h"
 #include "web/http/web_text_search.h"
 #include "web/server/web_server.h"
 
 WebFilterHooks webFilterHooks = {};
-WebCharsetProc webCharsetConversion = nullptr;
+WebCharsetProc webCharsetConversion = ConvertToWebCharset;
 
 namespace {
 
@@ -79,6 +80,15 @@ bool StartsWithHttp(const uint8_t* text, int32_t length) {
 bool IsServerOwnedLine(const uint8_t* line, int32_t length) {
   for (const char* word : {"HTTP/", "Server:", "Content-Length:", "Date:"}) {
     if (FindText(word, line, int32_t(std::strlen(word)), length) != 0) return true;
+  }
+  return false;
+}
+
+// A line with a control byte could end the header early or start a line of
+// its own in the browser's eyes: such a line is never copied.
+bool HoldsControlByte(const uint8_t* line, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) {
+    if (line[i] < 0x20) return true;
   }
   return false;
 }
@@ -204,6 +214,7 @@ bool CopyStatusLine(Handle text, MemStream* stream) {
   const auto* cr = static_cast<const uint8_t*>(std::memchr(bytes, '\r', size_t(size)));
   // Without a CR the whole text is the status line.
   const int32_t lineLength = cr ? int32_t(cr - bytes) : size;
+  if (HoldsControlByte(bytes, lineLength)) return false;
   MemStreamWrite(stream, bytes, lineLength);
   MemStreamWrite(stream, kLineEnd, 2);
   return true;
@@ -220,11 +231,13 @@ void CopyHeaderLines(Handle text, MemStream* stream) {
     const int32_t end = cr ? int32_t(cr - bytes) : size;
     const int32_t length = end - at;
     if (length == 0) return;
-    if (!IsServerOwnedLine(bytes + at, length)) {
+    if (!IsServerOwnedLine(bytes + at, length) && !HoldsControlByte(bytes + at, length)) {
       MemStreamWrite(stream, bytes + at, length);
       MemStreamWrite(stream, kLineEnd, 2);
     }
     at = end + 1;
+    // CR LF ends a line as CR alone does.
+    if (at < size && bytes[at] == '\n') ++at;
   }
 }
 

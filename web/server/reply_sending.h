@@ -54,8 +54,8 @@ using WebTransportWriteProc = void (*)(int32_t connection, const void* data, int
                                        int32_t* status);
 
 // The conversion from the internal character set to the web one: a new handle
-// the caller disposes, null without memory. Until one is installed the bytes
-// are copied unchanged.
+// the caller disposes, null without memory. ConvertToWebCharset by default;
+// null copies the bytes unchanged.
 using WebCharsetProc = Handle (*)(const void* text, int32_t length);
 extern WebCharsetProc webCharsetConversion;
 
@@ -100,7 +100,9 @@ void BuildServerHeader(StringPtr out, uint8_t nameOnly);
 //   "HTTP/" (case ignored): true; false for a null, empty or other text.
 // - CopyHeaderLines appends its other lines with CR LF, leaving out every
 //   line that mentions "HTTP/", "Server:", "Content-Length:" or "Date:"
-//   anywhere (case ignored): those stay the web server's own.
+//   anywhere (case ignored): those stay the web server's own. A line that
+//   holds a byte below 0x20 is never copied (nor taken as the status line),
+//   so the language cannot end the header early; CR LF ends a line as CR does.
 bool CopyStatusLine(Handle text, MemStream* stream);
 void CopyHeaderLines(Handle text, MemStream* stream);
 

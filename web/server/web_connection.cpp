@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <deque>
 #include <vector>
 
+#include "engine/structure/structure_file.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/memory/tagged_value.h"
 #include "foundation/resources/res_access.h"
@@ -17,10 +19,17 @@
 #include "shell/processes/scheduler.h"
 #include "web/http/request_headers.h"
 #include "web/http/request_line.h"
+#include "web/http/web_text_search.h"
 #include "web/server/reply_sending.h"
 #include "web/server/web_server.h"
+#include "web/http/web_text.h"
+#include "web/server/reply_writing.h"
+#include "web/server/session_dispatch.h"
+#include "web/server/url_dispatch.h"
+#include "web/server/web_log.h"
+#include "web/server/web_settings.h"
 
-WebStatusPageProc sendStatusPage = SendStatusPageDefault;
+WebStatusPageProc sendStatusPage = SendStatusPage;
 
 namespace {
 
@@ -150,40 +159,7 @@ int16_t ReadFromConnection(void* source, uint8_t* buffer, int32_t capacity, int3
   return got > 0 ? 0 : status;
 }
 
-WebReplySender SenderFor(ProcessContext* context, WebConnectionFields* f) {
-  WebReplySender sender = {};
-  sender.component = context->web.component;
-  sender.connection = context->web.connection;
-  sender.externalWrite = externalWebTransport.Accept ? externalWebTransport.Write : nullptr;
-  sender.stopping = &webServer.Stopping;
-  sender.reply = &f->ReplyStream;
-  sender.replySent = &f->ReplySent;
-  sender.request = &f->request;
-  sender.filterMode = &f->filterMode;
-  sender.filterFlag = &f->filterFlag;
-  return sender;
-}
-
-void WriteLineEnd(MemStream* stream) { MemStreamWrite(stream, webServer.LineEnd + 1, webServer.LineEnd[0]); }
-
-void WriteServerLine(MemStream* stream) {
-  Str255 line;
-  BuildServerHeader(line, 0);
-  MemStreamWrite(stream, line + 1, line[0]);
-  WriteLineEnd(stream);
-}
-
-void WriteLine(MemStream* stream, const char* text) {
-  if (MemStreamWriteCString(stream, text) == 0) WriteLineEnd(stream);
-}
-
-// Writes the reply stream as it stands, unconverted.
-int16_t SendAtOnce(ProcessContext* context, WebConnectionFields* f) {
-  WebReplySender sender = SenderFor(context, f);
-  f->ReplySent = 1;
-  if (f->ReplyStream.firstError != 0) return f->ReplyStream.firstError;
-  return WebConnectionWriteAll(&sender, MemStreamLock(&f->ReplyStream), MemStreamLength(&f->ReplyStream));
-}
+int16_t SendAtOnce(ProcessContext*, WebConnectionFields* f) { return SendReplyStreamAtOnce(f); }
 
 int16_t AnswerHead(ProcessContext* context, WebConnectionFields* f) {
   WriteLine(&f->ReplyStream, "HTTP/1.0 200 OK");
@@ -203,8 +179,9 @@ int16_t AnswerBadRequest(ProcessContext* context, WebConnectionFields* f) {
   return SendAtOnce(context, f);
 }
 
-// The request line's parts, the header text and the session marker.
-void TakeRequestApart(ProcessContext* context, WebConnectionFields* f) {
+// The request line's parts, the header text, the session marker and the URL
+// class; answers the working URL (the caller's), null without one.
+Handle TakeRequestApart(ProcessContext* context, WebConnectionFields* f, uint8_t* keepUrl) {
   WebRequest* r = &f->request;
   r->Method = GetRequestMethod(r, nullptr, 0);
   Handle working = GetRequestUrl(r, nullptr, true);
@@ -217,12 +194,20 @@ void TakeRequestApart(ProcessContext* context, WebConnectionFields* f) {
     r->Protocol = GetRequestProtocol(r->HeaderText);
     r->SoapAction = GetHeaderValue(r->HeaderText, "SOAPAction");
   }
-  if (!working) return;
+  if (!working) {
+    MemDisposeHandleVar(&r->RawUrl);
+    return nullptr;
+  }
   SetProcessName(context, *working, HandleByteSize(working));
   r->Url = MemDupHandleQuiet(working, nullptr);
   int32_t page = 0;
   Point click = {-1, -1};
-  r->SessionIndex = ParseSessionMarker(working, &page, &click, nullptr, nullptr);
+  int32_t number = 0;
+  int32_t index = ParseSessionMarker(working, &page, &click, webSessionServices.findSession, &number);
+  ClassifyUrl(working, &r->Method, &index, &page, keepUrl, r);
+  r->SessionIndex = index;
+  const WebConnectionFields* session = index >= 1 ? webSessionServices.fieldsOf(index) : nullptr;
+  r->SessionNumber = index < 0 ? -2 : (session ? session->OwnSessionNumber : number);
   r->PageNumber = page;
   r->ClickPoint = click;
   if (r->Method == kMethodGet && r->RawUrl) {
@@ -235,17 +220,70 @@ void TakeRequestApart(ProcessContext* context, WebConnectionFields* f) {
     }
   }
   MemDisposeHandleVar(&r->RawUrl);
-  MemDisposeHandle(working);
+  return working;
 }
 
-// Until URL dispatch exists, every GET and POST is a page not found.
-int16_t Dispatch(ProcessContext* context, WebConnectionFields* f) {
-  switch (f->request.Method) {
+// The 401 reply with the database's name as the realm.
+int16_t AnswerUnauthorized(ProcessContext* context, WebConnectionFields* f) {
+  if (context->abortRequested) return sendStatusPage(kPageServerError);
+  MemStream* reply = &f->ReplyStream;
+  WriteLine(reply, "HTTP/1.0 401 Unauthorized");
+  MemStreamWriteCString(reply, "WWW-Authenticate: Basic realm=\"");
+  Handle realm = HtmlEncodeText(StructureFileSpec.name + 1, StructureFileSpec.name[0]);
+  if (realm) MemStreamWrite(reply, *realm, HandleByteSize(realm));
+  MemDisposeHandle(realm);
+  MemStreamWriteByte(reply, '"');
+  WriteLineEnd(reply);
+  WriteLineEnd(reply);
+  if (f->request.Sessionless) return SendAtOnce(context, f);
+  WebReplySender sender = ReplySenderOf(context, f);
+  return SendWebReply(&sender);
+}
+
+int16_t Dispatch(ProcessContext* context, WebConnectionFields* f, Handle url, uint8_t keepUrl) {
+  WebRequest* r = &f->request;
+  DecodeBasicAuthorization(&r->Received, f->WebUserName, f->WebPassword);
+  if (f->WebUserName[0] > 30) f->WebUserName[0] = 30;
+  if (f->WebPassword[0] > 30) f->WebPassword[0] = 30;
+  int16_t result = 0;
+  switch (r->Method) {
     case kMethodHead: return AnswerHead(context, f);
     case kMethodGet:
-    case kMethodPost: return -43;
+      if (f->AuthRefused) break;
+      if (!url) return -109;
+      if (r->SessionIndex != 0) {
+        result = DispatchGetWithSession(url, 0, keepUrl, r->ClickPoint);
+      } else {
+        result = DispatchGetWithoutSession(url, nullptr);
+      }
+      break;
+    case kMethodPost: {
+      if (f->AuthRefused) break;
+      if (!url) return -109;
+      int32_t status = 0;
+      if (r->SessionIndex > 0) {
+        result = DispatchPostWithSession(url, &status);
+      } else if (r->SoapAction && r->Url && FindTextInHandle("/QZSOAP", r->Url) == 0) {
+        result = webUrlHandlers.serveSoap();
+        if (!f->ReplySent && MemStreamLength(&f->ReplyStream) > 0) SendAtOnce(context, f);
+        f->ReplySent = 1;
+        return result;
+      } else {
+        result = DispatchPostWithoutSession(url, &status);
+      }
+      break;
+    }
     default: return AnswerBadRequest(context, f);
   }
+  if (result != 0) {
+    if (!r->Sessionless && r->SessionIndex > 0) webSessionServices.askToEnd(r->SessionIndex);
+    return result;
+  }
+  if (f->AuthRefused) {
+    f->AuthRefused = 0;
+    return AnswerUnauthorized(context, f);
+  }
+  return r->Sessionless ? FinishSessionlessReply() : FinishSessionReply(url, 0);
 }
 
 void AnswerResult(int16_t result, WebConnectionFields* f) {
@@ -257,6 +295,7 @@ void AnswerResult(int16_t result, WebConnectionFields* f) {
     case -43:
     case -120: sendStatusPage(kPageNotFound); return;
     case -108: sendStatusPage(kPageNoMemory); return;
+    case -50: sendStatusPage(kPageServerError); return;
     case -3: sendStatusPage(kPageFailed); return;
     case -2: sendStatusPage(kPageFailedSession); return;
     default:
@@ -270,6 +309,23 @@ void CloseConnection(ProcessContext* context) {
   context->web.connection = 0;
 }
 
+// The settings every request takes again.
+void CopyWebSettings(WebConnectionFields* f) {
+  f->request.Sessionless = WebNoContext;
+  f->WebFolder.volume = WebFolderVolume;
+  f->WebFolder.folder = WebFolderId;
+  std::memcpy(f->InCharTable, WebInTable, 256);
+  std::memcpy(f->OutCharTable, WebOutTable, 256);
+  f->ExtChars = WebExtChars;
+  f->UseCookies = WebCookies;
+  f->SessionTimeout = xtimeoutw;
+  std::memcpy(f->HomePage, WebHomePage, size_t(WebHomePage[0]) + 1);
+}
+
+int32_t RequestSizeLimit() {
+  return MaxRequestSize > 0 && MaxRequestSize < kMaxHeaderBytes ? MaxRequestSize : kMaxHeaderBytes;
+}
+
 // One connection, one request.
 void ServeConnection(ProcessContext* context, WebConnectionFields* f) {
   NameIdle(context);
@@ -277,16 +333,23 @@ void ServeConnection(ProcessContext* context, WebConnectionFields* f) {
   f->ReplySent = 0;
   context->language.okValue = 0;
   context->webFlag = 1;
-  f->request.Sessionless = WebNoContext;
+  CopyWebSettings(f);
   if (context->web.connection != 0) {
     ++webServer.RequestCount;
     MemStreamOpen(&f->ReplyStream, 0, 0);
     WebHeaderSource from = {context, CurrentTicks()};
-    WebRequestSource source = {ReadFromConnection, &from, kMaxHeaderBytes};
+    WebRequestSource source = {ReadFromConnection, &from, RequestSizeLimit()};
     const int16_t status = ReadWebRequest(&f->request, &source, webServer.BlankLine, kReadUntilMarker);
     if (status == 0) {
-      TakeRequestApart(context, f);
-      AnswerResult(Dispatch(context, f), f);
+      WebLogEntry entry;
+      BeginWebLogEntry(&entry, &f->request.Received, uint32_t(context->web.peer[kPendingWordPeer]));
+      uint8_t keepUrl = 0;
+      Handle url = TakeRequestApart(context, f, &keepUrl);
+      AnswerResult(Dispatch(context, f, url, keepUrl), f);
+      MemDisposeHandle(url);
+      if (f->ReplyStream.handle) MemStreamTrim(&f->ReplyStream);
+      GetReplyStatusAndLength(&entry, &f->ReplyStream);
+      WriteWebLogLine(&entry);
     } else if (status == kReadStatusTooLarge || status == kComponentLineTooLong) {
       // A header or a request line past its bound still gets an answer
       // before the connection closes.
@@ -400,41 +463,63 @@ void WebConnectionProcess() {
     }
   }
   CloseConnection(context);
+  FlushWebLog(1);
   ReleaseWebFields(own);
   EndProcess(int16_t(-own));
   ExitToScheduler();
 }
 
-void WriteHtmlContentType(MemStream* stream) { WriteLine(stream, "Content-Type: text/html"); }
+void WriteLineEnd(MemStream* stream) {
+  // Before the web server process has set it, the line end is still CR LF.
+  if (webServer.LineEnd[0] == 0) MemStreamWrite(stream, "\r\n", 2);
+  else MemStreamWrite(stream, webServer.LineEnd + 1, webServer.LineEnd[0]);
+}
 
-int16_t SendStatusPageDefault(int16_t page) {
-  WebConnectionFields* f = CurrentWebFields();
-  if (!f) return -108;
-  const char* status = "200 OK";
-  switch (page) {
-    case 45: status = "404 Not Found"; break;
-    case 46: case 48: case 50: case 51: case 53: status = "500 Internal Server Error"; break;
-    case 54: status = "403 Forbidden"; break;
-    case 55: status = "502 Bad Gateway"; break;
-    case 56: status = "503 Service Unavailable"; break;
-    default: break;
+void WriteServerLine(MemStream* stream) {
+  Str255 line;
+  BuildServerHeader(line, 0);
+  if (MemStreamWrite(stream, line + 1, line[0]) == 0) WriteLineEnd(stream);
+}
+
+WebReplySender ReplySenderOf(ProcessContext* context, WebConnectionFields* f) {
+  WebReplySender sender = {};
+  sender.component = context->web.component;
+  sender.connection = context->web.connection;
+  sender.externalWrite = externalWebTransport.Accept ? externalWebTransport.Write : nullptr;
+  sender.stopping = &webServer.Stopping;
+  sender.reply = &f->ReplyStream;
+  sender.replySent = &f->ReplySent;
+  sender.request = &f->request;
+  sender.filterMode = &f->filterMode;
+  sender.filterFlag = &f->filterFlag;
+  return sender;
+}
+
+int16_t SendReplyStreamAtOnce(WebConnectionFields* f) {
+  if (f->ReplySent) return 0;
+  WebReplySender sender = ReplySenderOf(CurrentProcessContext, f);
+  f->ReplySent = 1;
+  if (f->ReplyStream.firstError != 0) return f->ReplyStream.firstError;
+  return WebConnectionWriteAll(&sender, MemStreamLock(&f->ReplyStream), MemStreamLength(&f->ReplyStream));
+}
+
+WebRequestSource CurrentRequestSource() {
+  // The body's reads get their own time limit, counted from now; the source
+  // lives as long as the process, one per process number.
+  static std::deque<WebHeaderSource> bodySources;  // growing keeps earlier slots in place
+  const size_t slot = currentProcess > 0 ? size_t(currentProcess) : 0;
+  if (bodySources.size() <= slot) bodySources.resize(slot + 1);
+  bodySources[slot] = {CurrentProcessContext, CurrentTicks()};
+  return WebRequestSource{ReadFromConnection, &bodySources[slot], kMaxHeaderBytes};
+}
+
+WebTextTables CurrentWebTextTables() {
+  if (CurrentProcessContext && CurrentProcessContext->webFlag && currentProcess > 0 &&
+      size_t(currentProcess) <= fieldsTable.size()) {
+    const FieldsEntry& entry = fieldsTable[size_t(currentProcess) - 1];
+    if (entry.fields && entry.serial == CurrentProcessContext->serial) {
+      return WebTextTables{entry.fields->InCharTable, entry.fields->OutCharTable, entry.fields->ExtChars};
+    }
   }
-  Handle body = RFGetResourceQuiet(kHtmlType, page);
-  const int32_t length = body ? HandleByteSize(body) : 0;
-  char line[64];
-  std::snprintf(line, sizeof(line), "HTTP/1.0 %s", status);
-  WriteLine(&f->ReplyStream, line);
-  WriteServerLine(&f->ReplyStream);
-  std::snprintf(line, sizeof(line), "Content-Length: %d", int(length));
-  WriteLine(&f->ReplyStream, line);
-  WriteHtmlContentType(&f->ReplyStream);
-  WriteLineEnd(&f->ReplyStream);
-  if (body) {
-    MemLockHandle(body);
-    MemStreamWrite(&f->ReplyStream, *body, length);
-    MemUnlockHandle(body);
-  }
-  if (f->request.Sessionless) return SendAtOnce(CurrentProcessContext, f);
-  WebReplySender sender = SenderFor(CurrentProcessContext, f);
-  return SendWebReply(&sender);
+  return WebTextTables{WebInTable, WebOutTable, WebExtChars};
 }

@@ -18,6 +18,9 @@
 #include "foundation/memory/mem_stream.h"
 #include "platform/base/types.h"
 #include "web/http/web_request.h"
+#include "web/server/reply_sending.h"
+
+struct ProcessContext;
 
 struct WebSessionHandshake {
   int16_t Waiting;
@@ -28,6 +31,9 @@ struct WebSessionEvent {
   int16_t Kind;
   int16_t Method;
   int32_t Number;
+  // The posting process's Received stream (the posted form), widened from
+  // the 32-bit Number that referred to it.
+  MemStream* Received;
 };
 
 struct WebFolderRef {
@@ -102,15 +108,21 @@ void ResetWebFieldsAfterRequest(WebConnectionFields* fields);
 
 void WebConnectionProcess();
 
-// The page of the status replies that stand until URL dispatch exists: every
-// GET and POST answers the not-found status page.
+// The status replies by page number (reply_writing.h); tests may put their
+// own in place.
 using WebStatusPageProc = int16_t (*)(int16_t page);
 extern WebStatusPageProc sendStatusPage;
-int16_t SendStatusPageDefault(int16_t page);
 
-// "Content-Type: text/html" and the line end; the web character set's name
-// joins it once the web settings exist.
-void WriteHtmlContentType(MemStream* stream);
+// The web server's line end, and the Server line with it.
+void WriteLineEnd(MemStream* stream);
+void WriteServerLine(MemStream* stream);
+// What sending needs of a web process.
+WebReplySender ReplySenderOf(ProcessContext* context, WebConnectionFields* f);
+// Sends the current process's ReplyStream as it stands, unconverted, and
+// sets ReplySent; a second reply of the same request is never sent.
+int16_t SendReplyStreamAtOnce(WebConnectionFields* f);
+// The request reader's source on the current process's connection.
+WebRequestSource CurrentRequestSource();
 
 // The status page numbers used here.
 constexpr int16_t kPageNotFound = 45;

@@ -21,17 +21,15 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "web/server/reply_sending.h"
+#include "web/server/page_cache.h"
+#include "web/server/reply_writing.h"
 #include "web/server/web_connection.h"
+#include "web/server/web_log.h"
 
 WebServerState webServer = {};
 uint8_t HandOffInProgress = 0;
 ExternalWebTransport externalWebTransport = {};
 
-int32_t WebMaxTasks = 32000;
-int32_t WebIdleMax = 10;
-int32_t WebIdleKeep = 0;
-int32_t WebNoContext = 1;
-uint32_t WebListenAddress = 0;
 
 namespace {
 
@@ -133,6 +131,26 @@ bool ListenForWebConnection(int16_t* component, int32_t words[4]) {
 }
 
 int16_t WebAltIdle(int16_t) { return NcAltIdle(); }
+
+// The scheduler idles the web port's raw operations and polls it once a
+// tick, so each read, write and accept of a web request would wait for the
+// next tick. The network's idle of every pass takes them along while the
+// web server runs: a waiting web process then resumes in the next pass.
+int16_t (*networkIdleAll)() = nullptr;
+int16_t IdleAllWithWebPort() {
+  const int16_t level = networkIdleAll ? networkIdleAll() : 0;
+  if (webServer.ServerProcess <= 0 || UsesOutsideTransport() || webServer.WebComponent == 0) return level;
+  NcAltIdle();
+  if (acceptWebComponent == 0 && !HandOffInProgress && !webServer.Stopping) {
+    int16_t component = 0;
+    int32_t words[4] = {};
+    if (ListenForWebConnection(&component, words)) {
+      for (int32_t k = 0; k < 4; ++k) acceptWebWords[k] = words[k];
+      acceptWebComponent = component;
+    }
+  }
+  return level;
+}
 bool WebServerStopping() { return webServer.Stopping || webServer.StopRequested; }
 // With the outside transport the server process sleeps on its Accept status.
 bool WebServerRunsAnyway() { return UsesOutsideTransport(); }
@@ -174,6 +192,9 @@ void RunComponentLoop(int16_t own) {
   webServerProcess = own;
   while (ServerLoopGoesOn()) {
     Yield();
+    // The scheduler polls the port once per tick; between its polls the
+    // process takes the next pending connection itself, so that a burst of
+    // connections is not held to one a tick.
     if (acceptWebComponent != 0) {
       HandOffInProgress = 1;
       HandOffWebConnection(0);
@@ -198,14 +219,11 @@ void RunComponentLoop(int16_t own) {
 void InstallWebServerHooks(const WebServerHooks* newHooks) { hooks = newHooks ? *newHooks : WebServerHooks{}; }
 const WebServerHooks& WebHooks() { return hooks; }
 
-void ClampWebProcessLimits() {
-  if (WebMaxTasks < WebIdleMax) WebIdleMax = WebMaxTasks;
-  if (WebIdleMax < WebIdleKeep) WebIdleKeep = WebIdleMax;
-}
-
 void FillWebServerNeighbours(SchedulerNeighbours* neighbours) {
   neighbours->webAltListen = ListenForWebConnection;
   neighbours->webAltIdle = WebAltIdle;
+  if (neighbours->idleAll != IdleAllWithWebPort) networkIdleAll = neighbours->idleAll;
+  neighbours->idleAll = IdleAllWithWebPort;
   neighbours->webServerStopping = WebServerStopping;
   neighbours->webServerRunsAnyway = WebServerRunsAnyway;
   neighbours->webListenerInstalled = OutsideTransportInstalled;
@@ -220,7 +238,9 @@ uint8_t StartWebServer(uint8_t autoStart) {
   if (autoStart && !WebAutoStart()) return 1;
   if (webServer.ServerProcess == 0) {
     if (hooks.loadSettings) hooks.loadSettings();
+    else LoadWebSettings();
     ClampWebProcessLimits();
+    SetUpWebFolder(1);
     webServer.WebComponent = FindNetComponent(kProtocolTcpIp);
     if (webServer.WebComponent == 0 && !UsesOutsideTransport()) {
       if (!autoStart && hooks.showAlert) {
@@ -290,6 +310,8 @@ void WebServerProcess() {
   Yield();
   webServer.StopRequested = 0;
   if (hooks.openLog) hooks.openLog();
+  else OpenWebLogFile();
+  PageCacheReset();
   webServer.Stopping = 0;
   const int16_t own = currentProcess;
   if (UsesOutsideTransport()) {
@@ -301,6 +323,9 @@ void WebServerProcess() {
     RunComponentLoop(own);
   }
   if (hooks.closeLog) hooks.closeLog();
+  else CloseWebLogFile();
+  PageCacheClear();
+  ForgetWebFolderPath();
   EndProcess(int16_t(-own));
   ExitToScheduler();
 }

@@ -13,14 +13,14 @@
 //   (then the server is stopped again and 0 comes back). StopWebServer ends
 //   every web connection process, then the web server process; a second call
 //   does nothing.
-// - The web settings of the database (`WebMaxTasks` and its neighbours) are
-//   globals here until the settings reader fills them; they hold its
-//   defaults.
+// - The web settings (web_settings.h) are read at each start, the web folder
+//   is set up (created when missing) and the page cache is emptied.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "web/server/web_settings.h"
 
 struct SchedulerNeighbours;
 
@@ -63,17 +63,9 @@ struct ExternalWebTransport {
 };
 extern ExternalWebTransport externalWebTransport;
 
-// Web settings (defaults of a database without web resources).
-extern int32_t WebMaxTasks;       // 10..32000
-extern int32_t WebIdleMax;        // most idle web processes kept
-extern int32_t WebIdleKeep;       // idle processes that outlive a quiet wait
-extern int32_t WebNoContext;
-extern uint32_t WebListenAddress;
-// Lowers WebIdleMax and WebIdleKeep to a lowered WebMaxTasks.
-void ClampWebProcessLimits();
-
-// What the web server calls of parts not yet in the tree; null does nothing.
-// The web port is the structure header's unless portOverride is non-zero.
+// Hooks of the web server's start and stop; a null one runs the server's own
+// routine (settings, web log) or nothing (menu bar, alert). The web port is
+// the structure header's unless webPort is set.
 struct WebServerHooks {
   void (*loadSettings)();
   void (*openLog)();

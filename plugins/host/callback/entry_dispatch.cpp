@@ -10,6 +10,7 @@
 namespace {
 
 const EntryGuardSource* gGuard = nullptr;
+EntryFamilyProc gWebFamily = nullptr;
 
 // Accepted and done with nothing to do.
 bool AcceptedWithoutWork(int16_t code) {
@@ -33,6 +34,7 @@ bool MemoryRead(int16_t code, EntryParamBlock* block) {
 }  // namespace
 
 void InstallEntryGuardSource(const EntryGuardSource* source) { gGuard = source; }
+void InstallWebEntryFamily(EntryFamilyProc family) { gWebFamily = family; }
 
 bool EntryGuardHolds(EntryGuard guard) {
   if (guard == EntryGuard::kNone || !gGuard) return false;
@@ -70,7 +72,7 @@ void HostEntryDispatch(int16_t code, EntryParamBlock* block) {
   auto c = int16_t(positive);
   bool served = AcceptedWithoutWork(c) || RecordEntry(c, block) || StructureEntry(c, block) ||
                 LanguageEntry(c, block) || ProcessEntry(c, block) || BackupLogEntry(c, block) ||
-                MemoryRead(c, block);
+                MemoryRead(c, block) || (gWebFamily && gWebFamily(c, block));
   if (!served) block->error = kHostCodeNotServed;
   if (gGuard && gGuard->setHoldCount) gGuard->setHoldCount(hold);
   ReserveSwitch = reserve;

@@ -35,3 +35,9 @@ struct EntryGuardSource {
   void (*setHoldCount)(int32_t count);
 };
 void InstallEntryGuardSource(const EntryGuardSource* source);  // null: none
+
+// The web server's codes (170 to 175) are served by the web server, which
+// sits above the host and installs its family here at start-up; null leaves
+// them unserved. A family answers false for a code it does not serve.
+using EntryFamilyProc = bool (*)(int16_t code, EntryParamBlock* block);
+void InstallWebEntryFamily(EntryFamilyProc family);

@@ -140,6 +140,15 @@ TEST(LanguageHeader, ServerOwnedLinesAreLeftOut) {
   EXPECT_EQ(StreamText(&out), "A: 1\r\n");
   MemStreamDispose(&out);
   MemDisposeHandle(stops);
+
+  // A line that would split the header is dropped; CR LF ends a line too.
+  Handle split = TextHandle("HTTP/1.0 200 OK\nX-Injected: 1\rA: 1\r\nB: 2\nC: 3\rD:\x01x\rE: 5\r");
+  MemStreamOpen(&out, 0, 1);
+  EXPECT_FALSE(CopyStatusLine(split, &out));
+  CopyHeaderLines(split, &out);
+  EXPECT_EQ(StreamText(&out), "A: 1\r\nE: 5\r\n");
+  MemStreamDispose(&out);
+  MemDisposeHandle(split);
 }
 
 TEST(UnclosedTagNotice, ShowsTheTagsStartEscapedAndNeverReadsPastTheText) {

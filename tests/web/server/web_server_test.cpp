@@ -1,160 +1,8 @@
 #include "web/server/web_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include <cerrno>
-#include <cstring>
-#include <functional>
-#include <string>
-
-#include "foundation/resources/res_access.h"
-#include "network/component/net_registry.h"
-#include "network/component/net_wrappers.h"
-#include "network/tcpip/tcp_component.h"
-#include "platform/mem/handles.h"
-#include "platform/testkit/sandbox.h"
-#include "platform/time/clock.h"
-#include "shell/processes/process_record.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/scheduler_neighbours.h"
-#include "web/server/web_connection.h"
+#include "tests/web/server/web_server_fixture.h"
 
 namespace {
-
-uint16_t webPortForTest = 0;
-int16_t TestWebPort() { return int16_t(webPortForTest); }
-
-// A loopback port that nobody listens on right now.
-uint16_t FreeLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  socklen_t size = sizeof(address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
-// A browser stand-in on a raw socket; it never blocks the scheduler's thread
-// once connected.
-class Browser {
- public:
-  explicit Browser(uint16_t port) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-  }
-  ~Browser() { close(fd_); }
-  bool connected() const { return connected_; }
-  void Send(const std::string& text) { ASSERT_EQ(send(fd_, text.data(), text.size(), 0), ssize_t(text.size())); }
-  // Sends without blocking, running the scheduler while the socket is full;
-  // answers the bytes sent (fewer when the server closed meanwhile).
-  size_t SendWhilePassing(const std::string& text, const std::function<void()>& pass) {
-    size_t sent = 0;
-    for (int32_t tries = 0; sent < text.size() && tries < 20000; ++tries) {
-      const ssize_t n = send(fd_, text.data() + sent, text.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
-      if (n > 0) sent += size_t(n);
-      else if (errno != EAGAIN && errno != EWOULDBLOCK) break;
-      pass();
-    }
-    return sent;
-  }
-  // Takes what arrived; true once the server has closed the connection.
-  bool Collect() {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = recv(fd_, buffer, sizeof(buffer), MSG_DONTWAIT);
-      if (n > 0) {
-        reply_.append(buffer, size_t(n));
-        continue;
-      }
-      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) closed_ = true;
-      return closed_;
-    }
-  }
-  const std::string& reply() const { return reply_; }
-
- private:
-  int fd_ = -1;
-  bool connected_ = false;
-  bool closed_ = false;
-  std::string reply_;
-};
-
-const std::string kServerLine = "Server: QZ_Vesprin_D/7.6\r\n";
-
-class WebServerTest : public SandboxTest {
- protected:
-  void SetUp() override {
-    UseVirtualClock(true);
-    ResetSchedulerState();
-    SchedulerNeighbours neighbours = {};
-    FillNetworkNeighbours(&neighbours);
-    FillWebServerNeighbours(&neighbours);
-    InstallSchedulerNeighbours(&neighbours);
-    NcCreateRegistry();
-    ASSERT_EQ(NcRegister(TcpComponentEntry, 2, nullptr, nullptr), 0);
-    webPortForTest = FreeLoopbackPort();
-    WebServerHooks hooks = {};
-    hooks.webPort = TestWebPort;
-    InstallWebServerHooks(&hooks);
-    WebMaxTasks = 32000;
-    WebIdleMax = 10;
-    WebIdleKeep = 0;
-    WebNoContext = 1;
-    WebListenAddress = htonl(INADDR_LOOPBACK);  // handed on as the socket layer keeps it
-  }
-  void TearDown() override {
-    StopWebServer();
-    // Ended processes leave the scheduler's table at their switch-out.
-    PassUntil([] { return LiveProcessCount() == 0; });
-    DisposeProcessTable();
-    DisposeProcessRecordTable();
-    ReleaseAllWebFields();
-    ResetSchedulerState();
-    InstallSchedulerNeighbours(nullptr);
-    InstallWebServerHooks(nullptr);
-    NcUnloadAll();
-    webServer = {};
-    UseVirtualClock(false);
-  }
-  // One scheduler pass per tick of the virtual clock.
-  static void Pass() {
-    SchedulerPass(0);
-    AdvanceClock(1000000 / 60);
-    usleep(200);
-  }
-  static bool PassUntil(const std::function<bool()>& done, int32_t passes = 3000) {
-    for (int32_t i = 0; i < passes; ++i) {
-      if (done()) return true;
-      Pass();
-    }
-    return done();
-  }
-  void Start() {
-    ASSERT_EQ(StartWebServer(0), 1);
-    ASSERT_GT(webServer.ServerProcess, 0);
-  }
-  // Sends one request and answers the whole reply, once the server closed.
-  std::string Ask(const std::string& request) {
-    Browser browser(webPortForTest);
-    EXPECT_TRUE(browser.connected());
-    browser.Send(request);
-    EXPECT_TRUE(PassUntil([&] { return browser.Collect(); }));
-    return browser.reply();
-  }
-};
 
 TEST_F(WebServerTest, HeadGetsStatusServerLineAndEmptyLengthThenTwoMoreBytes) {
   Start();
@@ -186,10 +34,16 @@ TEST_F(WebServerTest, RequestLinesAreAnsweredByMethod) {
 }
 
 TEST_F(WebServerTest, PastTheProcessLimitAConnectionGetsTheRefusal) {
-  WebMaxTasks = 2;
+  WebMaxTasks = 10;  // the least the setting allows
   Start();
-  Browser first(webPortForTest), second(webPortForTest);
-  ASSERT_TRUE(PassUntil([] { return CountWebProcesses(1) == 2; }));
+  Browser first(webPortForTest);
+  ASSERT_TRUE(PassUntil([] { return CountWebProcesses(1) == 1; }));
+  // One at a time, so that the listen queue never fills.
+  std::vector<std::unique_ptr<Browser>> others;
+  for (int32_t i = 2; i <= 10; ++i) {
+    others.push_back(std::make_unique<Browser>(webPortForTest));
+    ASSERT_TRUE(PassUntil([i] { return CountWebProcesses(1) == i; }));
+  }
   Browser third(webPortForTest);
   ASSERT_TRUE(PassUntil([&] { return third.Collect(); }));
   Handle page = RFGetResourceQuiet(FourCC("Html"), kPageTooManyProcesses);
@@ -197,8 +51,8 @@ TEST_F(WebServerTest, PastTheProcessLimitAConnectionGetsTheRefusal) {
       page ? std::string(*page, size_t(HandleByteSize(page))) : "<H1>HTTP/1.0 503 Service Unavailable<H1>";
   EXPECT_EQ(third.reply(), "HTTP/1.0 503 Service Unavailable\r\n" + kServerLine + "Content-Length: " +
                                std::to_string(body.size()) + "\r\nContent-Type: text/html\r\n\r\n" + body);
-  EXPECT_EQ(CountWebProcesses(0), 2);
-  EXPECT_EQ(webServer.PeakWebProcesses, 2);
+  EXPECT_EQ(CountWebProcesses(0), 10);
+  EXPECT_EQ(webServer.PeakWebProcesses, 10);
   // The two held connections are still served.
   first.Send("HEAD / HTTP/1.0\r\n\r\n");
   EXPECT_TRUE(PassUntil([&] { return first.Collect(); }));
