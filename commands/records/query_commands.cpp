@@ -362,7 +362,7 @@ void CmdQueryByCriteria(CommandFrame* frame) {
   if (list.Count() >= kMaxQueryLines) return RaiseCommandError(kErrTooManyLines, frame);
   uint8_t line[kQueryLineSize];
   QueryLineFields fields{int16_t(depth ? -number : number), fieldTable, comparator, uint8_t(key.bytes[0]),
-                         uint8_t(list.Count() == 0 ? kLogicFirst : logic)};
+                         list.Count() == 0 ? uint8_t(kLogicFirst) : uint8_t(logic)};
   WriteQueryLine(line, fields, key);
   uint8_t entry[kQueryPathEntrySize] = {};
   QueryPath path{depth, {}};
