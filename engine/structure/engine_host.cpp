@@ -1,5 +1,6 @@
 #include "engine/structure/engine_host.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/storage/checkpoint.h"
@@ -8,6 +9,11 @@ void EngineHost::DefaultTableNameStem(Str255 stem) {
   static const char kStem[] = "Table";
   stem[0] = uint8_t(sizeof(kStem) - 1);
   std::memcpy(stem + 1, kStem, sizeof(kStem) - 1);
+}
+
+void EngineHost::LogEvent(int16_t kind, const char* text) {
+  std::fprintf(stderr, "%s: %s\n", kind == kEngineEventError ? "error" : kind == kEngineEventWarning ? "warning" : "note",
+               text);
 }
 
 namespace {
