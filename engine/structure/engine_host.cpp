@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/storage/checkpoint.h"
+#include "engine/storage/data_storage.h"
 
 void EngineHost::DefaultTableNameStem(Str255 stem) {
   static const char kStem[] = "Table";
@@ -21,6 +22,7 @@ EngineHost defaultHost;
 EngineHost* installed = &defaultHost;
 
 void LogFlush(int16_t kind) { installed->LogWrite(kind, nullptr, 0, 0, 0); }
+void LogStorageEvent(int16_t kind, const char* text) { installed->LogEvent(kind, text); }
 }  // namespace
 
 EngineHost& Host() { return *installed; }
@@ -28,4 +30,5 @@ void InstallEngineHost(EngineHost* host) {
   installed = host ? host : &defaultHost;
   // The cache flush, below the host's reach, reports to the installed host.
   storage::SetFlushNotice(host ? LogFlush : nullptr);
+  storage::SetStorageEventNotice(LogStorageEvent);
 }
