@@ -153,6 +153,61 @@ TEST_F(StructureFile, DamagedStructuresAreRefusedUntouched) {
   }
 }
 
+// A change that leaves the description well formed is caught by the
+// structure's check: refused, never read wrong.
+TEST_F(StructureFile, AChangedByteOfTheDescriptionIsRefusedByItsCheck) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+  };
+  const Case cases[] = {
+      {"a field's alpha length", [] { Set16(TableDescriptorOfId(2), FieldOffset(2) + kFieldAlphaLength, 20); }},
+      {"a field's flags", [] {
+         Handle d = TableDescriptorOfId(2);
+         Set16(d, FieldOffset(1) + kFieldFlags, int16_t(FieldGet16(d, 1, kFieldFlags) ^ kFieldIndexed));
+       }},
+      {"a table's name", [] {
+         Handle names = Get(kTableNamesType, 0);
+         (*names)[2] ^= 0x01;
+         RFChangedResource(names);
+       }},
+      {"a subtable's field", [] {
+         Handle sub = Get(kDescriptorType, FieldGet16(TableDescriptorOfId(1), 6, kFieldSubtableId));
+         Set16(sub, FieldOffset(1) + kFieldAlphaLength, 30);
+       }},
+      {"the check itself", [] {
+         Handle check = Get(kStructureCheckType, 0);
+         (*check)[5] ^= 0x10;
+         RFChangedResource(check);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeBase();
+    Damage(c.damage);
+    std::string before = Bytes("Base.QZB");
+    FileSpec spec = Spec("Base.QZB");
+    EXPECT_EQ(OpenStructureFile(&spec), kStructureCheckMismatch);
+    EXPECT_EQ(StructureHeader, nullptr);
+    EXPECT_EQ(RFFileCount(), 0);
+    EXPECT_EQ(Bytes("Base.QZB"), before);
+    std::remove(sandbox_.Path("C/Base.QZB").c_str());
+  }
+}
+
+TEST_F(StructureFile, AStructureWithoutItsCheckOpensAndGainsItAtTheNextSave) {
+  MakeBase();
+  Damage([] { ASSERT_EQ(RFRemoveResourceByID(kStructureCheckType, 0, true), 0); });
+  FileSpec spec = Spec("Base.QZB");
+  ASSERT_EQ(OpenStructureFile(&spec), 0);
+  EXPECT_EQ(Get(kStructureCheckType, 0), nullptr);
+  ASSERT_EQ(SaveTableDefinitions(0), 0);
+  ASSERT_EQ(CloseStructureFile(), 0);
+  Damage([] { EXPECT_NE(Get(kStructureCheckType, 0), nullptr); });
+  ASSERT_EQ(OpenStructureFile(&spec), 0);
+  EXPECT_EQ(TableCount(), 2);
+}
+
 TEST_F(StructureFile, NamedStructureIsFoundWithItsExtension) {
   MakeBase();
   FileSpec found;
