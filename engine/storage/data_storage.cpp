@@ -531,6 +531,8 @@ OSErr OpenDataStorage(const FileSpec* spec, const StorageOptions& options) {
       if (!err) err = PinPage(Seg(i).head, kPageSegmentHead, &Seg(i).headRef);
     }
   }
+  int32_t mapsRebuilt = 0;
+  if (!err) err = CheckSpaceMaps(&mapsRebuilt);
   if (err) {
     CloseDataStorage(true);
     return err;
