@@ -5,6 +5,7 @@
 
 #include "engine/indexes/index_damage.h"
 #include "engine/indexes/index_tree.h"
+#include "engine/transactions/transaction.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/resources/data_segments.h"
 #include "indexes_fixture.h"
@@ -100,6 +101,20 @@ TEST_F(IndexDamageTest, AByteChangedInAnyIndexPageGivesRightAnswersThenARebuild)
     EndIndexAccess();
     ReopenAll();
   }
+}
+
+TEST_F(IndexDamageTest, InATransactionALookupAlsoReadsTheRecords) {
+  FlipAndReopen(NodePages(kId).back(), 200);
+  ASSERT_EQ(StartTransaction(), 0);
+  int32_t own = SaveNote(kNotesSaved + 1, "own");
+  ASSERT_GE(own, 0);
+  ExpectRightOrError(kId, "in a transaction", 97);
+  IndexInfo info;
+  ASSERT_TRUE(GetIndexInfo(FieldIndexNumber(kNotes, kId), &info));
+  EXPECT_TRUE(info.damaged);
+  int32_t index = FieldIndexNumber(kNotes, kId);
+  EXPECT_EQ(FindRecordByKey(LongKey(kNotesSaved + 1), index), own) << "the transaction's own record";
+  CancelTransaction();
 }
 
 TEST_F(IndexDamageTest, ADamagedUniqueIndexStillRefusesARepeatedKey) {

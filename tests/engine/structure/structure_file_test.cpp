@@ -36,6 +36,21 @@ class StructureFile : public EngineTest {
     damage();
     RFCloseFile(ref, true);
   }
+  // Makes the base, damages it and expects the open refused with `code`,
+  // nothing kept open and the file unchanged.
+  void ExpectRefused(const char* name, const std::function<void()>& damage, OSErr code) {
+    SCOPED_TRACE(name);
+    MakeBase();
+    Damage(damage);
+    std::string before = Bytes("Base.QZB");
+    FileSpec spec = Spec("Base.QZB");
+    EXPECT_EQ(OpenStructureFile(&spec), code);
+    EXPECT_EQ(StructureHeader, nullptr);
+    EXPECT_EQ(TableCount(), 0);
+    EXPECT_EQ(RFFileCount(), 0);
+    EXPECT_EQ(Bytes("Base.QZB"), before);
+    std::remove(sandbox_.Path("C/Base.QZB").c_str());
+  }
   static Handle Get(ResType type, int16_t id) { return RFGetResource(type, id, true); }
   static Handle TableDescriptorOfId(int16_t table) {
     return Get(kDescriptorType, HeaderDescriptorId(Get(kStructureType, 0), table));
@@ -138,19 +153,7 @@ TEST_F(StructureFile, DamagedStructuresAreRefusedUntouched) {
          RFChangedResource(sub);
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MakeBase();
-    Damage(c.damage);
-    std::string before = Bytes("Base.QZB");
-    FileSpec spec = Spec("Base.QZB");
-    EXPECT_EQ(OpenStructureFile(&spec), kStructureDamaged);
-    EXPECT_EQ(StructureHeader, nullptr);
-    EXPECT_EQ(TableCount(), 0);
-    EXPECT_EQ(RFFileCount(), 0);
-    EXPECT_EQ(Bytes("Base.QZB"), before);
-    std::remove(sandbox_.Path("C/Base.QZB").c_str());
-  }
+  for (const Case& c : cases) ExpectRefused(c.name, c.damage, kStructureDamaged);
 }
 
 // A change that leaves the description well formed is caught by the
@@ -181,18 +184,7 @@ TEST_F(StructureFile, AChangedByteOfTheDescriptionIsRefusedByItsCheck) {
          RFChangedResource(check);
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MakeBase();
-    Damage(c.damage);
-    std::string before = Bytes("Base.QZB");
-    FileSpec spec = Spec("Base.QZB");
-    EXPECT_EQ(OpenStructureFile(&spec), kStructureCheckMismatch);
-    EXPECT_EQ(StructureHeader, nullptr);
-    EXPECT_EQ(RFFileCount(), 0);
-    EXPECT_EQ(Bytes("Base.QZB"), before);
-    std::remove(sandbox_.Path("C/Base.QZB").c_str());
-  }
+  for (const Case& c : cases) ExpectRefused(c.name, c.damage, kStructureCheckMismatch);
 }
 
 TEST_F(StructureFile, AStructureWithoutItsCheckOpensAndGainsItAtTheNextSave) {
