@@ -7,7 +7,7 @@ PACKAGES := g++ make cmake ninja-build pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core \
             libboost-context-dev libssl-dev openssl libsqlite3-dev \
-            ccache mold
+            ccache mold clang libclang-rt-14-dev
 
 # ccache keys on paths relative to the tree, so clones share one cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -16,7 +16,7 @@ export CCACHE_NOHASHDIR := 1
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps debug release test run bench clean
+.PHONY: all deps debug release test run bench fuzz clean
 
 all: debug
 
@@ -57,6 +57,20 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/bench/engine/qzbench $(BENCH_ARGS) > build/bench/qzbench.tsv
 	cat build/bench/qzbench.tsv
+
+# libFuzzer runs (clang) of the engine's file readers, FUZZ_SECONDS each; new
+# inputs go to build/fuzz/corpus, the committed corpus in tests/fuzz/corpus
+# seeds them. `make test` runs each target briefly with a fixed seed.
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS := journal_scan page_checks data_file_open structure_open
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE=ON -DQZ_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
+	for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$t && \
+	  ./build/fuzz/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
+	    build/fuzz/corpus/$$t tests/fuzz/corpus/$$t || exit 1; \
+	done
 
 clean:
 	rm -rf build
