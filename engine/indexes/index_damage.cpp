@@ -22,18 +22,19 @@ bool IsIndexDamageError(OSErr err) {
 OSErr NoteIndexDamage(int32_t index, OSErr err) {
   IndexSlot* slot = IndexSlotOf(index);
   if (!slot || !IsIndexDamageError(err) || IndexMarkedDamaged(index)) return err;
+  const int16_t table = slot->header.table, field = slot->header.field;  // a rollback moves the slots
   MarkIndexDamagedInMemory(index);
   // On disk now when this costs no one a rollback; a failure here is only
   // logged: the build marks the header again before it writes anything.
   OSErr written = storage::InCommitScope() ? WriteIndexHeader(index)
                                            : storage::RunInCommitScope([&] { return WriteIndexHeader(index); });
-  Handle descriptor = TableDescriptorOf(slot->header.table);
-  if (descriptor) QueueIndexBuild(descriptor, slot->header.field);
+  Handle descriptor = TableDescriptorOf(table);
+  if (descriptor) QueueIndexBuild(descriptor, field);
   char text[160];
   std::snprintf(text, sizeof text,
                 "Index %d (table %d, field %d) is damaged (error %d reading its pages); lookups read the records "
                 "until it is rebuilt%s",
-                int(index), int(slot->header.table), int(slot->header.field), int(err),
+                int(index), int(table), int(field), int(err),
                 written ? "; the damaged mark could not be written yet" : "");
   Host().LogEvent(kEngineEventError, text);
   return err;

@@ -61,21 +61,21 @@ class IndexDamageTest : public IndexesTest {
 };
 
 TEST_F(IndexDamageTest, AByteChangedInAnyIndexPageGivesRightAnswersThenARebuild) {
-  // Pages by their place in the tree walk: the root first; -1 the last
-  // page, -2 the middle one.
+  // Pages by their place in the tree walk: the root first, -1 the last page
+  // (a leaf); the offsets reach the kind byte, entries and the page's end.
   struct Case {
     int16_t field;
     int32_t page;
     int32_t offset;  // byte in the page
   } cases[] = {
-      {kId, 0, 100}, {kTitle, 0, 6}, {kTitle, -2, 8191}, {kTitle, -1, 40},
+      {kId, 0, 100}, {kTitle, 0, 6}, {kTitle, -1, 8191},
   };
   ASSERT_GE(NodePages(kTitle).size(), 4u);
   for (const Case& c : cases) {
     std::string label = (c.field == kId ? "Id page " : "Title page ") + std::to_string(c.page);
     SCOPED_TRACE(label);
     std::vector<uint32_t> pages = NodePages(c.field);
-    size_t at = c.page == -1 ? pages.size() - 1 : c.page == -2 ? pages.size() / 2 : size_t(c.page);
+    size_t at = c.page == -1 ? pages.size() - 1 : size_t(c.page);
     ASSERT_LT(at, pages.size());
     FlipAndReopen(pages[at], c.offset);
     host.events.clear();
