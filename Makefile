@@ -20,7 +20,10 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # benchmark itself, never as a service.
 WEB_BENCH_PACKAGES := apache2-utils nginx-light curl
 
-.PHONY: all deps debug release test test-full run bench bench-server bench-web clean
+# Only `make fuzz` needs clang and its libFuzzer runtime.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+
+.PHONY: all deps debug release test test-full run bench bench-server bench-web fuzz clean
 
 all: debug
 
@@ -86,6 +89,21 @@ bench-web:
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_BENCH=ON
 	cmake --build build/bench -j $(JOBS) --target web_site_server
 	bench/web/web_bench.sh build/bench $(BENCH_ARGS)
+
+# libFuzzer runs (clang) of the engine's file readers, FUZZ_SECONDS each; new
+# inputs go to build/fuzz/corpus, the committed corpus in tests/fuzz/corpus
+# seeds them. `make test` runs each target briefly with a fixed seed.
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS := journal_scan page_checks data_file_open structure_open
+fuzz: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE=ON -DQZ_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
+	for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$t && \
+	  ./build/fuzz/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
+	    build/fuzz/corpus/$$t tests/fuzz/corpus/$$t || exit 1; \
+	done
 
 clean:
 	rm -rf build

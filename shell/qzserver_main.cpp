@@ -413,13 +413,19 @@ int main(int argc, char** argv) {
   programFolder = ProgramFolder(argv[0]);
   std::vector<std::string> documents;
   // The service manager starts the program as: program -s "C:\path\Base.QZB".
-  // "-s" is a switch for the service mode; every other argument is a document,
-  // a Windows path as it stands, else a path of this machine.
+  // "-s" is a switch for the service mode; "-repair" opens a database whose
+  // journal is damaged, keeping the journal aside (as "<name>.QZW.damaged");
+  // every other argument is a document, a Windows path as it stands, else a
+  // path of this machine.
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (!commandLine.empty()) commandLine += ' ';
     commandLine += argument.find(' ') == std::string::npos ? argument : "\"" + argument + "\"";
     if (argument.compare(0, 2, "-s") == 0) continue;
+    if (argument == "-repair") {
+      serverDatabase.repairJournal = true;
+      continue;
+    }
     const bool windowsPath = (argument.size() > 1 && argument[1] == ':') || argument[0] == '\\';
     documents.push_back(windowsPath ? argument : WindowsPath(AbsolutePath(argv[i])));
   }

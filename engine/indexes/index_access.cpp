@@ -3,9 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/indexes/index_damage.h"
 #include "engine/indexes/index_header.h"
 #include "engine/indexes/index_tree.h"
 #include "engine/structure/engine_host.h"
+#include "foundation/memory/engine_error.h"
 #include "engine/transactions/transaction_records.h"
 
 namespace {
@@ -69,6 +71,41 @@ OSErr ForKeyRecords(const IndexTree& t, const SearchKey& key, Each each) {
     if (!more || !SameKey(t, item, found) || !each(record)) return 0;
     ++place.slot;
   }
+}
+
+// A lookup's error: left in EngineError and answered (never -1, which
+// means "no such record").
+int32_t KeyLookupFailed(OSErr err) {
+  EngineError = err;
+  return err == -1 ? int32_t(kIndexNotAccessible) : int32_t(err);
+}
+
+// The first record in index order whose key equals `item`, read from the
+// table's records (the index cannot be used).
+struct FirstOfKey {
+  const IndexTree* tree;
+  int16_t table;
+  bool skipReplaced;
+  int32_t record;
+  uint8_t best[kMaxKeyItemSize];
+};
+
+bool KeepFirstOfKey(void* context, int32_t record, const uint8_t* item) {
+  FirstOfKey* f = static_cast<FirstOfKey*>(context);
+  if (f->skipReplaced && TransactionReplacesRecord(f->table, record)) return true;
+  if (f->record < 0 || CompareIndexKey(item, f->best, f->tree->keyType, f->tree->keySize) == kKeyBefore) {
+    std::memcpy(f->best, item, size_t(f->tree->keySize));
+    f->record = record;
+  }
+  return true;
+}
+
+OSErr ScanFirstByKey(int16_t table, int16_t field, const IndexTree& t, const uint8_t* item, bool skipReplaced,
+                     int32_t* record) {
+  FirstOfKey first{&t, table, skipReplaced, -1, {}};
+  OSErr err = ScanKeyRecords(table, field, t.keyType, t.keySize, item, KeepFirstOfKey, &first);
+  *record = first.record;
+  return err;
 }
 
 }  // namespace
@@ -143,37 +180,60 @@ void EndTableIndexAccess(int16_t table) {
 }
 
 int32_t FindRecordByKey(const SearchKey& key, int32_t index, int16_t) {
-  IndexSlot* slot = Usable(index);
-  if (!slot) return -1;
-  const IndexTree& t = slot->header.tree;
+  IndexSlot* slot = IndexSlotOf(index);
+  if (!slot || slot->header.table < 1) return -1;
+  // Copies: noting damage may read the header table again.
+  const IndexTree t = slot->header.tree;
+  const int16_t table = slot->header.table, field = slot->header.field;
+  const bool damaged = slot->header.damaged;
   uint8_t item[kMaxKeyItemSize];
   int32_t first = -1;
   if (KeyItemFromSearchKey(t.keyType, t.keySize, key, item)) return -1;
-  if (TransactionRunning()) {
+  const bool inTransaction = TransactionRunning();
+  OSErr err = damaged ? OSErr(0) : inTransaction ? ForKeyRecords(t, key, [&](int32_t r) {
     // Stored entries of records the transaction changed or deleted no longer
     // hold; its own copies are looked at instead.
-    int16_t table = slot->header.table;
-    ForKeyRecords(t, key, [&](int32_t r) {
-      if (TransactionReplacesRecord(table, r)) return true;
-      first = r;
-      return false;
-    });
-    int32_t own = TransactionRecordByKey(table, slot->header.field, t.keyType, t.keySize, item);
-    return first < 0 || (own >= 0 && own < first) ? own : first;
+    if (TransactionReplacesRecord(table, r)) return true;
+    first = r;
+    return false;
+  })
+                                                 : TreeFindKey(t, item, -1, &first);
+  if (err && !IsIndexDamageError(NoteIndexDamage(index, err))) return KeyLookupFailed(err);
+  if (damaged || err) {
+    first = -1;
+    if ((err = ScanFirstByKey(table, field, t, item, inTransaction, &first)) != 0) return KeyLookupFailed(err);
   }
-  if (TreeFindKey(t, item, -1, &first)) return -1;
-  return first;
+  if (!inTransaction) return first;
+  int32_t own = TransactionRecordByKey(table, field, t.keyType, t.keySize, item);
+  return first < 0 || (own >= 0 && own < first) ? own : first;
 }
 
 int32_t CountKeyRecords(int32_t index, const SearchKey& key) {
-  IndexSlot* slot = Usable(index);
-  if (!slot) return 0;
+  IndexSlot* slot = IndexSlotOf(index);
+  if (!slot || slot->header.table < 1) return 0;
+  const IndexTree t = slot->header.tree;
+  const int16_t table = slot->header.table, field = slot->header.field;
   int32_t count = 0;
-  ForKeyRecords(slot->header.tree, key, [&](int32_t) {
-    ++count;
-    return true;
-  });
-  return count;
+  OSErr err = 0;
+  if (!slot->header.damaged) {
+    err = ForKeyRecords(t, key, [&](int32_t) {
+      ++count;
+      return true;
+    });
+    if (!err) return count;
+    if (!IsIndexDamageError(NoteIndexDamage(index, err))) return KeyLookupFailed(err);
+  }
+  uint8_t item[kMaxKeyItemSize];
+  if (KeyItemFromSearchKey(t.keyType, t.keySize, key, item)) return 0;
+  count = 0;
+  err = ScanKeyRecords(
+      table, field, t.keyType, t.keySize, item,
+      [](void* c, int32_t, const uint8_t*) {
+        ++*static_cast<int32_t*>(c);
+        return true;
+      },
+      &count);
+  return err ? KeyLookupFailed(err) : count;
 }
 
 int32_t IndexEntryCount(int32_t index) {
@@ -220,7 +280,7 @@ OSErr IndexCursor::Open(int32_t index, const SearchKey* start, bool descending) 
   page_ = int32_t(place.leaf);
   slot_ = place.slot;
   atEnd_ = place.leaf == 0;
-  return error_;
+  return error_ = NoteIndexDamage(index, error_);
 }
 
 OSErr IndexCursor::Find() {
@@ -264,7 +324,7 @@ OSErr IndexCursor::Find() {
 bool IndexCursor::Next() {
   if (error_ || (atEnd_ && started_) || index_ == 0) return false;
   if (!started_ && atEnd_) return false;
-  error_ = Find();
+  error_ = NoteIndexDamage(index_, Find());
   started_ = true;
   if (error_ || atEnd_) {
     record_ = -1;

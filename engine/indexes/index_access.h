@@ -15,7 +15,8 @@
 // again from its last entry.
 //
 // Errors: 55566 (kIndexNotAccessible) for an index that does not exist or
-// is damaged; the page store's codes for a page that cannot be read.
+// is damaged; the page store's codes for a page that cannot be read (the
+// index is then marked damaged and its rebuild queued: index_damage.h).
 #pragma once
 
 #include <cstdint>
@@ -61,10 +62,15 @@ void EndTableIndexAccess(int16_t table);
 
 // The first record (in index order) whose key equals the search key: for
 // alpha, equal as the database compares texts, so other capitals find the
-// stored spelling. -1 when none or when the index is not usable. The caller
-// holds the index. The flag is kept for callers that pass it.
+// stored spelling. -1 when none or when there is no such index. A damaged
+// index (marked, or found so by this read: index_damage.h) is answered from
+// the table's records. An error (a record that cannot be read, ...) is
+// answered as its negative code below -1 and left in EngineError: never as
+// "none". The caller holds the index when it is usable. The flag is kept for
+// callers that pass it.
 int32_t FindRecordByKey(const SearchKey& key, int32_t index, int16_t flag = 0);
-// Records whose key equals the search key.
+// Records whose key equals the search key (a damaged index: counted in the
+// records); an error as its negative code, left in EngineError.
 int32_t CountKeyRecords(int32_t index, const SearchKey& key);
 // Keys held by a usable index (its record count); -1 when not usable.
 int32_t IndexEntryCount(int32_t index);

@@ -1,6 +1,7 @@
 #include "engine/indexes/index_header.h"
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "engine/indexes/index_access.h"
@@ -26,6 +27,7 @@ constexpr int32_t kMaxHeaderPages = 1024;
 bool gOpen = false;
 std::vector<uint32_t> gPages;   // the header table's chain
 std::vector<IndexSlot> gSlots;  // index n at n - 1
+std::set<int32_t> gFoundDamaged; // indexes a read found damaged, until rebuilt
 
 uint8_t* Record(uint8_t* page, int32_t i) { return page + kTableRecords + i * kIndexHeaderSize; }
 
@@ -65,6 +67,9 @@ OSErr ReadHeaderTable() {
     slots[i].lockByte = gSlots[i].lockByte;
     slots[i].version = gSlots[i].version + 1;
   }
+  for (int32_t n : gFoundDamaged)
+    if (n >= 1 && n <= int32_t(slots.size()) && slots[size_t(n - 1)].header.inUse)
+      slots[size_t(n - 1)].header.damaged = true;
   gSlots.swap(slots);
   gPages.swap(pages);
   return 0;
@@ -156,6 +161,7 @@ void CloseIndexes() {
   gOpen = false;
   gSlots.clear();
   gPages.clear();
+  gFoundDamaged.clear();
 }
 
 bool IndexesOpen() { return gOpen; }
@@ -179,6 +185,7 @@ OSErr WriteIndexHeader(int32_t index) {
   uint8_t* page = p.Data();
   IndexSlot& slot = gSlots[size_t(index - 1)];
   slot.header.tree.index = index;
+  if (!slot.header.damaged || !slot.header.inUse) gFoundDamaged.erase(index);
   EncodeIndexHeader(slot.header, Record(page, at));
   if (LoadLE16(page + kTableUsed) < at + 1) StoreLE16(page + kTableUsed, uint16_t(at + 1));
   ++slot.version;
@@ -215,4 +222,17 @@ OSErr ReleaseIndexNumber(int32_t index) {
   slot->holds = 0;
   slot->lockByte = 0;
   return 0;
+}
+
+void MarkIndexDamagedInMemory(int32_t index) {
+  IndexSlot* slot = IndexSlotOf(index);
+  if (!slot) return;
+  gFoundDamaged.insert(index);
+  slot->header.damaged = true;
+  ++slot->version;
+}
+
+bool IndexMarkedDamaged(int32_t index) {
+  IndexSlot* slot = IndexSlotOf(index);
+  return slot && slot->header.damaged;
 }

@@ -73,3 +73,8 @@ OSErr WriteIndexHeader(int32_t index);
 OSErr AllocateIndexNumber(int32_t* index);
 // Clears index n's record (its tree already freed), inside a scope.
 OSErr ReleaseIndexNumber(int32_t index);
+// Damage found by a read: the mark is kept in memory apart from the
+// headers, so that a scope rolling back (which reads the headers again)
+// does not lose it; it goes when the index's header is written sound.
+void MarkIndexDamagedInMemory(int32_t index);
+bool IndexMarkedDamaged(int32_t index);

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <deque>
 #include <numeric>
+#include <set>
 #include <vector>
 
 #include "engine/indexes/index_access.h"
+#include "engine/indexes/index_damage.h"
 #include "engine/indexes/index_header.h"
 #include "engine/indexes/index_key.h"
 #include "engine/indexes/index_tree.h"
@@ -16,6 +18,9 @@
 #include "engine/records/record_errors.h"
 #include "engine/records/record_store.h"
 #include "engine/storage/commit_scope.h"
+#include "engine/storage/data_storage.h"
+#include "engine/storage/page_cache.h"
+#include "engine/storage/space_map.h"
 #include "engine/storage/storage_errors.h"
 #include "engine/structure/engine_host.h"
 #include "engine/structure/structure_file.h"
@@ -82,7 +87,9 @@ OSErr CollectKeys(int16_t table, int16_t field, Handle descriptor, bool yield, K
   uint8_t item[kMaxKeyItemSize];
   for (int32_t r = 0; r < slots; ++r) {
     int32_t address = 0;
-    if (GetRecordAddress(r, table, &address) != 1) continue;
+    int32_t at = GetRecordAddress(r, table, &address);
+    if (at == 0 || at == -10011) continue;  // a transaction's own number, a deleted record
+    if (at < 0) return OSErr(at);           // an address page that cannot be read: no index without it
     RecordBuffer* buffer = nullptr;
     if (OSErr err = LoadRecordIntoBuffer(descriptor, &buffer, r, table)) return err;
     OSErr err = KeyItemFromRecord(descriptor, buffer, field, list->keyType, list->keySize, item);
@@ -134,19 +141,65 @@ OSErr SortKeys(KeyList* list, bool unique) {
   return 0;
 }
 
+// The pages of an index whose tree cannot be walked: every page in use
+// whose header names it as the owning index, and every page failing its
+// checks that the index names (its root, a child or a leaf link of one of
+// its sound nodes) or whose header as it stands names it. Reads every page
+// in use: only after damage.
+OSErr FreeIndexPagesByOwner(int32_t index, const IndexTree& tree) {
+  std::vector<storage::PageAddress> owned, unreadable;
+  std::set<uint32_t> named{tree.root};
+  std::vector<uint8_t> raw(storage::kPageSize);
+  const size_t entry = size_t(tree.keySize) + 8;  // an internal node's entry
+  for (int16_t s = 1; s <= storage::StorageSegmentCount(); ++s) {
+    for (int32_t i = 0; i < storage::SegmentPageCount(s); ++i) {
+      storage::PageAddress page = storage::SegmentPageAddress(s, i);
+      if (!page || storage::PageMapState(page) == storage::kMapFree) continue;
+      storage::PinnedPage p;
+      OSErr err = p.Pin(page, storage::kPageAny);
+      if (err) {
+        if (!IsIndexDamageError(err) || storage::ReadPageFromFile(page, raw.data())) continue;
+        if (storage::PageKindOf(raw.data()) == storage::kPageIndexNode && LoadLE32(raw.data() + 16) == uint32_t(index))
+          owned.push_back(page);
+        else
+          unreadable.push_back(page);
+        continue;
+      }
+      const uint8_t* b = p.Data();
+      if (storage::PageKindOf(b) != storage::kPageIndexNode || LoadLE32(b + 16) != uint32_t(index)) continue;
+      owned.push_back(page);
+      int32_t count = LoadLE16(b + 22);
+      if (b[20] == 0) {
+        named.insert(LoadLE32(b + 24));
+        named.insert(LoadLE32(b + 28));
+      } else {
+        for (int32_t e = 0; e < count && 32 + (size_t(e) + 1) * entry <= size_t(storage::kPageSize); ++e)
+          named.insert(LoadLE32(b + 32 + size_t(e) * entry + entry - 4));
+      }
+    }
+  }
+  for (storage::PageAddress page : unreadable)
+    if (named.count(uint32_t(page))) owned.push_back(page);
+  for (storage::PageAddress page : owned)
+    if (OSErr err = storage::FreePageAddress(page)) return err;
+  return 0;
+}
+
 // Empties an index in one scope: its tree (or the leaves of a build that
 // never finished) freed with its header reset to damaged and empty, or
-// (release) its number given back. A tree that cannot be walked is left
-// where it is (its pages leak) rather than freed on a guess.
+// (release) its number given back. A tree that cannot be walked is freed by
+// the owner its pages name.
 OSErr ClearIndex(int32_t index, bool release) {
-  auto apply = [&](bool freePages) {
+  auto apply = [&](bool walk) {
     return storage::RunInCommitScope([&] {
       IndexSlot* slot = IndexSlotOf(index);
       if (!slot) return OSErr(0);
       IndexHeader& h = slot->header;
-      if (freePages) {
+      if (walk) {
         IndexTree copy = h.tree;
         if (OSErr err = h.pendingLeaves ? TreeFreeLeafChain(&copy, h.pendingLeaves) : TreeFree(&copy)) return err;
+      } else if (OSErr err = FreeIndexPagesByOwner(index, h.tree)) {
+        return err;
       }
       if (release) return ReleaseIndexNumber(index);
       h.damaged = true;
@@ -159,7 +212,7 @@ OSErr ClearIndex(int32_t index, bool release) {
     });
   };
   OSErr err = apply(true);
-  return err == storage::kErrDamaged ? apply(false) : err;
+  return IsIndexDamageError(err) ? apply(false) : err;
 }
 
 // Step (1) of a build: the index's header, damaged, without a tree.

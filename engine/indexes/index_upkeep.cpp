@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/indexes/index_damage.h"
 #include "engine/indexes/index_header.h"
 #include "engine/indexes/index_jobs.h"
 #include "engine/indexes/index_key.h"
@@ -30,12 +31,24 @@ std::vector<int32_t> TableIndexes(int16_t table) {
 
 // The index disagrees with the records: it is marked damaged in this scope
 // and rebuilt later; the write itself goes on.
-OSErr MarkDamaged(int32_t index) {
-  IndexSlot* slot = IndexSlotOf(index);
-  slot->header.damaged = true;
-  if (OSErr err = WriteIndexHeader(index)) return err;
-  QueueIndexBuild(TableDescriptorOf(slot->header.table), slot->header.field);
+OSErr MarkDamaged(int32_t index, OSErr why) {
+  NoteIndexDamage(index, IsIndexDamageError(why) ? why : OSErr(kIndexEntryMissing));
   return 0;
+}
+
+bool RecordOtherThan(void* context, int32_t record, const uint8_t*) {
+  int32_t* found = static_cast<int32_t*>(context);
+  if (record == found[0]) return true;
+  found[1] = record;
+  return false;
+}
+
+// Another record holding the key, read from the records: the index is damaged.
+OSErr ScanOtherRecordOfKey(const IndexHeader& h, const uint8_t* key, int32_t record, int32_t* other) {
+  int32_t found[2] = {record, -1};
+  OSErr err = ScanKeyRecords(h.table, h.field, h.tree.keyType, h.tree.keySize, key, RecordOtherThan, found);
+  *other = found[1];
+  return err;
 }
 
 bool TreeDisagrees(OSErr err) {
@@ -48,7 +61,7 @@ OSErr ApplyKeyChange(int32_t index, const uint8_t* oldKey, const uint8_t* newKey
   OSErr err = 0;
   if (oldKey) err = TreeDelete(&t, oldKey, record);
   if (!err && newKey) err = TreeInsert(&t, newKey, record);
-  if (TreeDisagrees(err)) return MarkDamaged(index);
+  if (TreeDisagrees(err)) return MarkDamaged(index, err);
   if (err) return err;
   return WriteIndexHeader(index);
 }
@@ -60,16 +73,20 @@ uint32_t TableIndexChanges(int16_t table) { return gChanges[table]; }
 OSErr CheckUniqueKeys(int16_t table, int32_t record, const RecordBuffer* buffer, int16_t* field) {
   *field = 0;
   Handle descriptor = TableDescriptorOf(table);
-  for (int32_t index : TableIndexes(table)) {
+  for (int32_t index = 1; index <= IndexSlotCount(); ++index) {
     IndexSlot* slot = IndexSlotOf(index);
-    if (!slot->header.unique) continue;
-    const IndexTree& t = slot->header.tree;
+    // A damaged unique index still refuses a repeated key, through the records.
+    if (!slot || slot->header.table != table || !slot->header.unique) continue;
+    const IndexHeader h = slot->header;
     uint8_t key[kMaxKeyItemSize];
-    if (KeyItemFromRecord(descriptor, buffer, slot->header.field, t.keyType, t.keySize, key)) continue;
+    if (KeyItemFromRecord(descriptor, buffer, h.field, h.tree.keyType, h.tree.keySize, key)) continue;
     int32_t other = -1;
-    if (OSErr err = TreeFindKey(t, key, record, &other)) return err;
+    OSErr err = h.damaged ? OSErr(0) : TreeFindKey(h.tree, key, record, &other);
+    if (err && !IsIndexDamageError(NoteIndexDamage(index, err))) return err;
+    if (h.damaged || err) err = ScanOtherRecordOfKey(h, key, record, &other);
+    if (err) return err;
     if (other >= 0) {
-      *field = slot->header.field;
+      *field = h.field;
       return kUniqueKeyViolation;
     }
   }
@@ -84,7 +101,8 @@ OSErr UpdateRecordIndexes(int16_t table, int32_t record, const RecordBuffer* buf
   if (!descriptor) return 0;
   if (kind != kTriggerDelete) {
     int16_t field;
-    if (OSErr err = CheckUniqueKeys(table, kind == kTriggerSaveNew ? -3 : record, buffer, &field)) return err;
+    // The record itself, new or not, is already written: it is not "another".
+    if (OSErr err = CheckUniqueKeys(table, record, buffer, &field)) return err;
   }
   // The record as stored before this write.
   RecordBuffer* old = nullptr;

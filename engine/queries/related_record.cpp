@@ -20,6 +20,7 @@ OSErr LoadRelatedRecord(const std::vector<RelationLink>& path, int16_t table, co
     int32_t record = err ? -1 : FindRelatedRecord(&value, relation.relatedField, relation.relatedTable);
     DisposeRecordBuffer(d, owned);
     owned = nullptr;
+    if (!err && record < -1) err = OSErr(record);
     if (err || record < 0) return err;
     d = TableDescriptorOf(relation.relatedTable);
     if ((err = LoadRecordIntoBuffer(d, &owned, record, relation.relatedTable))) return err;

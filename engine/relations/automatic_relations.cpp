@@ -47,6 +47,8 @@ struct RelationLoader {
     if (state && state->recordBuffer &&
         GetFieldValue(TableDescriptorOf(r.table), state->recordBuffer, r.field, &value) == 0)
       found = FindRelatedRecord(&value, r.relatedField, r.relatedTable);
+    // An error (left in EngineError) loads no record: never a special number.
+    if (found < -1) found = -1;
     if (GotoRecordAndSelect(found, r.relatedTable, 1) != 0) found = -1;
     MaskRelatedTable(r.relatedTable);
     const TableState* related = CurrentTableState(r.relatedTable);

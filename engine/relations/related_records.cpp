@@ -76,7 +76,7 @@ int32_t FindRelatedRecord(const TaggedValue* value, int16_t field, int16_t table
   int32_t found = -1;
   OSErr err = MarkMatchingRecords(table, field, keys, nullptr, true, &found);
   Host().Progress(0, 0);
-  return err ? -1 : found;
+  return err ? int32_t(Fail(err == -1 ? OSErr(kIndexNotAccessible) : err)) : found;
 }
 
 OSErr SelectMatchingRecords(int16_t toTable, int16_t toField, const RelationKeys& keys) {

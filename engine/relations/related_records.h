@@ -19,7 +19,9 @@ constexpr uint16_t kReportedNoRelation = 55585;
 
 // The first record of the table whose field equals the value (along the
 // field's index when it has one, else by a scan); -1 when none, when the
-// value's kind is not the field's type, or for a bad table or field.
+// value's kind is not the field's type, or for a bad table or field. A
+// record or index that cannot be read answers its error (below -1, also in
+// EngineError), never "none".
 int32_t FindRelatedRecord(const TaggedValue* value, int16_t field, int16_t table);
 
 // The table's selection becomes its records whose field's key is among the

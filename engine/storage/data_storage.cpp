@@ -15,6 +15,7 @@
 #include "engine/storage/data_storage.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -513,7 +514,7 @@ OSErr OpenDataStorage(const FileSpec* spec, const StorageOptions& options) {
   st.open = true;
   SetCacheFrameLimit(options.cacheFrameLimit);
   RecoveryReport report;
-  err = RecoverJournal(&st.journalSpec, st.identity, &report);
+  err = RecoverJournal(&st.journalSpec, st.identity, options.repairJournal, &report);
   if (!err) err = PinHeads();
   std::vector<uint8_t> tablePages;
   if (!err) err = ReadTablePages(&tablePages);
@@ -530,6 +531,8 @@ OSErr OpenDataStorage(const FileSpec* spec, const StorageOptions& options) {
       if (!err) err = PinPage(Seg(i).head, kPageSegmentHead, &Seg(i).headRef);
     }
   }
+  int32_t mapsRebuilt = 0;
+  if (!err) err = CheckSpaceMaps(&mapsRebuilt);
   if (err) {
     CloseDataStorage(true);
     return err;
@@ -554,6 +557,17 @@ OSErr CloseDataStorage(bool discard) {
   DropCache();
   ResetState();
   return err;
+}
+
+namespace {
+StorageEventNotice gEventNotice = nullptr;
+}  // namespace
+
+void SetStorageEventNotice(StorageEventNotice notice) { gEventNotice = notice; }
+
+void ReportStorageEvent(int16_t kind, const char* text) {
+  if (gEventNotice) return gEventNotice(kind, text);
+  std::fprintf(stderr, "%s\n", text);
 }
 
 bool DataStorageOpen() { return Store().open; }

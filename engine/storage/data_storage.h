@@ -41,6 +41,10 @@ struct StorageOptions {
   SyncMode syncMode = kSyncFull;
   // Frames of the cache (8 KiB each) at most; 0 = as the private heap allows.
   int32_t cacheFrameLimit = 0;
+  // Repair: a damaged journal is moved aside as "<name>.QZW.damaged" and the
+  // open goes on with the commits before the damage (journal.h). Off, the
+  // open answers kErrJournalDamaged and changes nothing.
+  bool repairJournal = false;
 };
 
 // Creates a new data file (segment 1) at `spec`: resource file of type
@@ -94,6 +98,14 @@ OSErr WritePageToFile(PageAddress address, const uint8_t* page);
 OSErr SyncSegmentFiles();
 // Whether `address` names a page inside an extent of an open segment.
 bool PageAddressValid(PageAddress address);
+
+// What the store found and did about damage (a journal recovered or kept
+// aside, a space map rebuilt) goes to the server's event log through this
+// notice (installed with the engine's host; stderr without one). Kinds as
+// the host's LogEvent: 1 error, 2 warning, 4 information.
+using StorageEventNotice = void (*)(int16_t kind, const char* text);
+void SetStorageEventNotice(StorageEventNotice notice);
+void ReportStorageEvent(int16_t kind, const char* text);
 
 }  // namespace storage
 

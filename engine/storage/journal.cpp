@@ -14,9 +14,11 @@
 #include "engine/storage/journal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/storage/crc32c.h"
@@ -107,6 +109,58 @@ OSErr OpenOrCreate(const FileSpec* spec) {
   return err;
 }
 
+bool AllZero(const uint8_t* bytes, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    if (bytes[i]) return false;
+  return true;
+}
+
+// Whether a commit, complete and chained, of this journal's generation
+// starts right after the commit frame at `at` in `rest` (the bytes after
+// the break). A kill leaves at most the frames of one commit being written
+// after the last complete one, and a power cut only loses writes made since
+// the last sync, that is of one commit: so such a commit, past the break,
+// means the frames before it were damaged, not torn.
+bool ChainedCommitFollows(const std::vector<uint8_t>& rest, size_t at, uint32_t salt) {
+  const uint8_t* c = rest.data() + at;
+  uint32_t chain = LoadLE32(c + 16);
+  uint32_t sequence = LoadLE32(c + 4) + 1;
+  size_t p = at + kJournalFrameHeaderSize;
+  while (p + kJournalFrameHeaderSize <= rest.size()) {
+    const uint8_t* h = rest.data() + p;
+    uint32_t flags = LoadLE32(h + 12);
+    if (LoadLE32(h + 8) != salt || LoadLE32(h + 4) != sequence || flags > 1) return false;
+    uint32_t seed = Crc32c(h, 16, chain);
+    if (flags == 1) return LoadLE32(h) == 0 && LoadLE32(h + 16) == seed;
+    if (p + size_t(kFrameSize) > rest.size()) return false;
+    if (Crc32c(h + kJournalFrameHeaderSize, kPageSize, seed) != LoadLE32(h + 16)) return false;
+    chain = LoadLE32(h + 16);
+    p += size_t(kFrameSize);
+  }
+  return false;
+}
+
+// After the break at `from`: damage when a complete commit of this
+// generation follows; the commits dropped counted by their commit frames.
+OSErr CommitsAfterBreak(int32_t from, int32_t length, uint32_t salt, uint32_t sequence, RecoveryReport* report) {
+  std::vector<uint8_t> rest(size_t(length - from));
+  if (OSErr err = ReadAt(from, rest.data(), int32_t(rest.size()))) return err;
+  bool damaged = false;
+  int32_t dropped = 0;
+  // Frames are 20 bytes or 20 + 8 KiB long: every frame starts 4-aligned.
+  for (size_t p = 0; p + kJournalFrameHeaderSize <= rest.size(); p += 4) {
+    const uint8_t* h = rest.data() + p;
+    if (LoadLE32(h) != 0 || LoadLE32(h + 8) != salt || LoadLE32(h + 12) != 1 || LoadLE32(h + 4) < sequence) continue;
+    ++dropped;
+    if (!damaged) damaged = ChainedCommitFollows(rest, p, salt);
+  }
+  if (damaged) {
+    report->damaged = true;
+    report->commitsDropped = dropped;
+  }
+  return 0;
+}
+
 // The committed pages of the journal: address -> offset of its last image.
 OSErr Scan(std::map<PageAddress, int32_t>* pages, RecoveryReport* report) {
   Journal& j = J();
@@ -114,9 +168,23 @@ OSErr Scan(std::map<PageAddress, int32_t>* pages, RecoveryReport* report) {
   int32_t length = 0;
   OSErr err = GetEOF(j.ref, &length);
   if (err) return err;
-  if (length < kJournalHeaderSize || ReadAt(0, header, kJournalHeaderSize) ||
-      !HeaderValid(header, j.identity)) {
+  if (length < kJournalHeaderSize) {
+    // Shorter than its header: a journal being made, never holding a commit.
     report->journalIgnored = true;
+    return 0;
+  }
+  if (OSErr read = ReadAt(0, header, kJournalHeaderSize)) return read;
+  if (!HeaderValid(header, j.identity)) {
+    // A sound header of another database: foreign, replaced. Any other
+    // header may have been ours: what follows it cannot be judged.
+    bool sound = LoadLE32(header) == kJournalMagic && LoadLE32(header + 28) == Crc32c(header, 28, 0);
+    if (sound || (AllZero(header, kJournalHeaderSize) && length == kJournalHeaderSize)) {
+      report->journalIgnored = true;
+      report->foreign = sound;
+      return 0;
+    }
+    report->damaged = true;
+    report->breakOffset = 0;
     return 0;
   }
   uint32_t salt = LoadLE32(header + 20);
@@ -154,7 +222,43 @@ OSErr Scan(std::map<PageAddress, int32_t>* pages, RecoveryReport* report) {
     position += kFrameSize;
   }
   report->tailIgnored = position < length || !pending.empty();
+  report->breakOffset = position;
+  if (position < length) return CommitsAfterBreak(position, length, salt, sequence, report);
   return 0;
+}
+
+// The recovery report, in the event log at every open that replayed,
+// ignored or refused anything.
+void LogRecovery(const FileSpec& journal, const RecoveryReport& r, OSErr err) {
+  std::string name(reinterpret_cast<const char*>(journal.name + 1), journal.name[0]);
+  char text[400];
+  if (r.damaged && !r.movedAside) {
+    std::snprintf(text, sizeof text,
+                  "The journal %s is damaged at byte %d (%d later commits cannot be replayed); the database was not "
+                  "opened and nothing was changed. Open it with the journal repair setting to keep the journal "
+                  "aside as %s.damaged and go on with the %d commits before the damage.",
+                  name.c_str(), int(r.breakOffset), int(r.commitsDropped), name.c_str(), int(r.commitsReplayed));
+    return ReportStorageEvent(1, text);
+  }
+  if (r.damaged) {
+    std::snprintf(text, sizeof text,
+                  "The journal %s was damaged at byte %d: kept as %s.damaged; %d commits replayed, %d later commits "
+                  "dropped%s.",
+                  name.c_str(), int(r.breakOffset), name.c_str(), int(r.commitsReplayed), int(r.commitsDropped),
+                  err ? " (the repair failed)" : "");
+    return ReportStorageEvent(1, text);
+  }
+  if (err) {
+    std::snprintf(text, sizeof text, "Recovery of the journal %s failed with error %d; the journal is kept.",
+                  name.c_str(), int(err));
+    return ReportStorageEvent(1, text);
+  }
+  if (!r.commitsReplayed && !r.tailIgnored && !r.foreign) return;
+  std::snprintf(text, sizeof text, "Journal %s: %d commits replayed (%d pages)%s%s.", name.c_str(),
+                int(r.commitsReplayed), int(r.pagesWritten),
+                r.tailIgnored ? ", an unfinished commit at its end ignored" : "",
+                r.foreign ? ", a journal of another database ignored" : "");
+  ReportStorageEvent(4, text);
 }
 
 }  // namespace
@@ -168,7 +272,7 @@ OSErr JournalSpecFor(const FileSpec* dataFile, FileSpec* journal) {
   return 0;
 }
 
-OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, RecoveryReport* report) {
+OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, RecoveryReport* report) {
   Journal& j = J();
   *report = RecoveryReport();
   j = Journal();
@@ -178,6 +282,29 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, RecoveryReport*
   if (err) return err;
   std::map<PageAddress, int32_t> pages;
   err = Scan(&pages, report);
+  if (!err && report->damaged) {
+    // Nothing is written while the damage stands: not the files, not the
+    // journal. Repair keeps the whole journal under another name, replays
+    // what is valid from there and starts a new one.
+    FSClose(j.ref);
+    j.ref = 0;
+    if (!repair) {
+      j.last = *report;
+      LogRecovery(*journal, *report, kErrJournalDamaged);
+      return kErrJournalDamaged;
+    }
+    FileSpec aside;
+    err = DamagedJournalSpec(journal, &aside);
+    if (!err) err = RenameFile(journal, aside.name);
+    if (!err) err = OpenDataForkFromSpec(&aside, 1, &j.ref);
+    if (err) {
+      j.ref = 0;
+      j.last = *report;
+      LogRecovery(*journal, *report, err);
+      return err;
+    }
+    report->movedAside = true;
+  }
   std::vector<uint8_t> image(kPageSize);
   for (auto it = pages.begin(); it != pages.end() && !err; ++it) {
     err = ReadAt(it->second, image.data(), kPageSize);
@@ -185,15 +312,32 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, RecoveryReport*
     if (!err) ++report->pagesWritten;
   }
   if (!err && report->pagesWritten) err = SyncSegmentFiles();
+  if (report->movedAside) {
+    FSClose(j.ref);
+    j.ref = 0;
+    if (!err) err = OpenOrCreate(journal);
+  }
   // The journal is emptied only once its pages are safely in the files; on
   // an error it stays for the next open to replay again.
   if (!err) err = JournalReset();
-  if (err) {
+  if (err && j.ref) {
     FSClose(j.ref);
     j.ref = 0;
   }
   j.last = *report;
+  LogRecovery(*journal, *report, err);
   return err;
+}
+
+OSErr DamagedJournalSpec(const FileSpec* journal, FileSpec* aside) {
+  static const char kSuffix[] = ".damaged";
+  constexpr int32_t kSuffixLength = sizeof kSuffix - 1;
+  *aside = *journal;
+  int32_t length = journal->name[0];
+  if (length + kSuffixLength > 63) return qzerr::kBadName;
+  std::memcpy(aside->name + 1 + length, kSuffix, kSuffixLength);
+  aside->name[0] = uint8_t(length + kSuffixLength);
+  return 0;
 }
 
 OSErr JournalCreate(const FileSpec* journal, uint64_t identity) {

@@ -44,15 +44,34 @@ struct RecoveryReport {
   int32_t commitsReplayed = 0;
   int32_t pagesWritten = 0;
   bool tailIgnored = false;     // frames after the last complete commit
-  bool journalIgnored = false;  // missing, foreign or damaged header
+  bool journalIgnored = false;  // missing, shorter than its header or foreign
+  bool foreign = false;         // a sound header of another database
+  // Damage: a header that is not sound, or a complete commit of this
+  // journal's generation after the break (breakOffset: where the frames
+  // stopped holding). commitsDropped: commit frames seen after the break.
+  bool damaged = false;
+  int32_t breakOffset = 0;
+  int32_t commitsDropped = 0;
+  bool movedAside = false;      // repaired: kept as "<name>.QZW.damaged"
 };
 
 // Recovery at open, after every file passed its checks and the segments are
 // open for writing: replays the committed frames (nothing when the journal
-// is missing or foreign), syncs the segments, then leaves the journal open,
-// empty, with a new salt. Frames naming an address outside the extents make
-// the journal foreign: nothing is replayed.
-OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, RecoveryReport* report);
+// is missing, shorter than its header or foreign), syncs the segments, then
+// leaves the journal open, empty, with a new salt. Frames naming an address
+// outside the extents make the journal foreign: nothing is replayed.
+//
+// Torn tail or damage: after a kill or a power cut nothing valid follows the
+// point where the frames stop holding (at most the frames of the one commit
+// being written); it is ignored. A header that is not sound, or a complete
+// commit of this generation after that point, is damage: without `repair`
+// the answer is kErrJournalDamaged and nothing is written, the journal
+// stays as it is; with `repair` the journal is renamed whole to
+// "<name>.QZW.damaged" (-48 when that name is taken: nothing done), the
+// commits before the damage are replayed from it and a new journal made.
+OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, RecoveryReport* report);
+// "<journal name>.damaged", where a repaired open keeps a damaged journal.
+OSErr DamagedJournalSpec(const FileSpec* journal, FileSpec* aside);
 
 // The journal of the open storage.
 // Creates (or empties) the journal of a new data file and leaves it open.

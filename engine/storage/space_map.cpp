@@ -3,6 +3,14 @@
 // and one committed is in the journal with the pages that use it.
 #include "engine/storage/space_map.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/storage/commit_scope.h"
+#include "engine/storage/data_storage.h"
+
 #include "engine/storage/page_cache.h"
 #include "engine/storage/segment_head.h"
 #include "engine/storage/storage_errors.h"
@@ -164,6 +172,80 @@ int32_t SegmentFreePages(int16_t segment) {
     return false;
   });
   return free;
+}
+
+namespace {
+
+constexpr int32_t kRecordPageFreeUnits = 18;  // the record layer's count (record_pages.h)
+
+bool AllZeroPage(const uint8_t* page) {
+  return std::all_of(page, page + kPageSize, [](uint8_t b) { return b == 0; });
+}
+
+bool MapSound(int16_t segment) {
+  Segment* s = SegmentOf(segment);
+  for (PageAddress m : s->mapPages) {
+    PinnedPage page;
+    if (page.Pin(m, kPageSpaceMap)) return false;
+  }
+  if (PageMapState(s->head) != kMapWhole) return false;
+  for (PageAddress m : s->mapPages)
+    if (PageMapState(m) != kMapWhole) return false;
+  return true;
+}
+
+// The map byte of a page as its file holds it.
+uint8_t StateFromPage(PageAddress address, std::vector<uint8_t>* raw) {
+  OSErr err = ReadPageFromFile(address, raw->data());
+  if (err == kErrDamaged) return kMapFree;  // past the file's end: never written
+  if (err) return kMapWhole;
+  if (CheckPage(raw->data(), kPageAny, address, DataIdentityLow()) == 0) {
+    if (PageKindOf(raw->data()) != kPageRecord) return kMapWhole;
+    return std::min<uint8_t>((*raw)[kRecordPageFreeUnits], 127);
+  }
+  return AllZeroPage(raw->data()) ? kMapFree : kMapWhole;
+}
+
+OSErr RebuildSpaceMap(int16_t segment) {
+  Segment* s = SegmentOf(segment);
+  int32_t total = SegmentPageCount(segment);
+  std::vector<uint8_t> map(s->mapPages.size() * size_t(kPagesPerMapPage), kMapFree);
+  std::vector<uint8_t> raw(kPageSize);
+  for (int32_t n = 0; n < total && size_t(n) < map.size(); ++n) {
+    PageAddress a = SegmentPageAddress(segment, n);
+    bool structural = a == s->head || std::find(s->mapPages.begin(), s->mapPages.end(), a) != s->mapPages.end();
+    map[size_t(n)] = structural ? kMapWhole : StateFromPage(a, &raw);
+  }
+  return RunInCommitScope([&] {
+    for (size_t m = 0; m < s->mapPages.size(); ++m) {
+      PageRef ref;
+      if (OSErr err = CreatePageAt(s->mapPages[m], kPageSpaceMap, &ref)) return err;
+      std::memcpy(PageData(ref) + kPageHeaderSize, map.data() + m * size_t(kPagesPerMapPage), kPagesPerMapPage);
+      UnpinPage(&ref);
+    }
+    return OSErr(0);
+  });
+}
+
+}  // namespace
+
+OSErr CheckSpaceMaps(int32_t* rebuilt) {
+  *rebuilt = 0;
+  for (int16_t segment = 1; segment <= Store().segmentCount; ++segment) {
+    if (MapSound(segment)) continue;
+    OSErr err = RebuildSpaceMap(segment);
+    char text[200];
+    if (err)
+      std::snprintf(text, sizeof text, "The space map of data segment %d is damaged and could not be rebuilt (error %d).",
+                    int(segment), int(err));
+    else
+      std::snprintf(text, sizeof text, "The space map of data segment %d was damaged: rebuilt from its pages.",
+                    int(segment));
+    ReportStorageEvent(err ? 1 : 2, text);
+    if (err) return err;
+    ++*rebuilt;
+  }
+  return 0;
 }
 
 }  // namespace storage

@@ -40,4 +40,14 @@ int32_t SegmentFreePages(int16_t segment);
 PageAddress SegmentPageAddress(int16_t segment, int32_t n);
 int32_t SegmentPageIndex(PageAddress address);
 
+// The open's check of every segment's map, after recovery: each map page
+// reads soundly and marks the head and map pages in use. A map that fails
+// is rebuilt from the pages, in a commit scope of its own, and logged: a
+// sound page is in use (a record page with the free units its header
+// counts, +18), a page of zeros or past the file's end is free, any other
+// page stays in use (nothing is handed out over what it may still hold).
+// Pages freed earlier that still hold a sound image are kept in use (they
+// leak; the verifier names them). Answers the segments rebuilt in *rebuilt.
+OSErr CheckSpaceMaps(int32_t* rebuilt);
+
 }  // namespace storage

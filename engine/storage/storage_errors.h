@@ -24,5 +24,9 @@ constexpr OSErr kErrNotOpen = -10525;
 constexpr OSErr kErrAlreadyOpen = -10526;
 // Every frame of the cache is pinned or held by the open scope.
 constexpr OSErr kErrCacheFull = -10527;
+// The journal is damaged (not merely torn by a kill or a power cut): commits
+// may be lost past the damage. The open is refused and the journal kept as
+// it is; an open with the repair setting keeps it aside and goes on.
+constexpr OSErr kErrJournalDamaged = -10528;
 
 }  // namespace storage

@@ -1,8 +1,10 @@
 #include "engine/structure/engine_host.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/storage/checkpoint.h"
+#include "engine/storage/data_storage.h"
 
 void EngineHost::DefaultTableNameStem(Str255 stem) {
   static const char kStem[] = "Table";
@@ -10,11 +12,17 @@ void EngineHost::DefaultTableNameStem(Str255 stem) {
   std::memcpy(stem + 1, kStem, sizeof(kStem) - 1);
 }
 
+void EngineHost::LogEvent(int16_t kind, const char* text) {
+  std::fprintf(stderr, "%s: %s\n", kind == kEngineEventError ? "error" : kind == kEngineEventWarning ? "warning" : "note",
+               text);
+}
+
 namespace {
 EngineHost defaultHost;
 EngineHost* installed = &defaultHost;
 
 void LogFlush(int16_t kind) { installed->LogWrite(kind, nullptr, 0, 0, 0); }
+void LogStorageEvent(int16_t kind, const char* text) { installed->LogEvent(kind, text); }
 }  // namespace
 
 EngineHost& Host() { return *installed; }
@@ -22,4 +30,5 @@ void InstallEngineHost(EngineHost* host) {
   installed = host ? host : &defaultHost;
   // The cache flush, below the host's reach, reports to the installed host.
   storage::SetFlushNotice(host ? LogFlush : nullptr);
+  storage::SetStorageEventNotice(LogStorageEvent);
 }

@@ -11,6 +11,11 @@
 
 struct TaggedValue;
 
+// Kinds of the engine's event-log messages.
+constexpr int16_t kEngineEventError = 1;
+constexpr int16_t kEngineEventWarning = 2;
+constexpr int16_t kEngineEventInformation = 4;
+
 // Answer of the language's hooks while no language is installed.
 constexpr OSErr kFormulaNotAvailable = -4;
 
@@ -39,6 +44,9 @@ class EngineHost {
   // A record of the database's log (kinds 1 new record, 2 deleted, 3 saved,
   // 4..6 transactions, 9/10 cache flush).
   virtual void LogWrite(int16_t kind, const void* data, int32_t length, int16_t table, int32_t record) {}
+  // A message for the server's event log (damage found and what was done
+  // about it, what an open recovered or dropped). Without a host: stderr.
+  virtual void LogEvent(int16_t kind, const char* text);
   // Tells the connected clients that a structure resource changed (kind 1
   // replaced, 2 added, 3 removed).
   virtual void NotifyStructureChange(ResType type, int16_t id, int16_t kind) {}

@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "engine/storage/crc32c.h"
 #include "engine/structure/engine_host.h"
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_header.h"
@@ -86,7 +87,75 @@ OSErr CheckTables(Handle* headerOut, Handle* namesOut, std::vector<TableEntry>* 
   return 0;
 }
 
-OSErr LoadTables() { return CheckTables(&StructureHeader, &TableNames, &TableEntries); }
+constexpr int32_t kCheckSize = 12;
+constexpr uint16_t kCheckVersion = 1;
+
+struct DescriptionCrc {
+  uint32_t crc = 0;
+  uint16_t count = 0;
+  void Add(Handle h, ResType type, int16_t id) {
+    uint8_t head[10];
+    StoreBE32(head, type);
+    StoreLE16(head + 4, uint16_t(id));
+    StoreLE32(head + 6, uint32_t(HandleByteSize(h)));
+    crc = Crc32c(head, sizeof head, crc);
+    crc = Crc32c(*h, HandleByteSize(h), crc);
+    ++count;
+  }
+  // A definition and its subtables' definitions, depth first, as the open
+  // checks them (bounded depth; an id met twice on a path is not followed).
+  void AddDefinition(Handle d, int16_t id, int16_t depth, std::vector<int16_t>* path) {
+    Add(d, kDescriptorType, id);
+    if (depth >= kMaxSubtableDepth) return;
+    for (int16_t field = 1; field <= DescriptorFieldCount(d); ++field) {
+      if (FieldTypeOf(d, field) != kFieldSubtable) continue;
+      int16_t sub = FieldGet16(d, field, kFieldSubtableId);
+      bool seen = false;
+      for (int16_t p : *path) seen = seen || p == sub;
+      Handle h = seen ? nullptr : RFGetResource(kDescriptorType, sub, true);
+      if (!h) continue;
+      path->push_back(sub);
+      AddDefinition(h, sub, int16_t(depth + 1), path);
+      path->pop_back();
+    }
+  }
+};
+
+// The check of the current file's description (header, names, tables).
+DescriptionCrc DescribeStructure(Handle header, Handle names, const std::vector<TableEntry>& entries) {
+  DescriptionCrc c;
+  c.Add(header, kStructureType, 0);
+  c.Add(names, kTableNamesType, 0);
+  for (size_t t = 0; t < entries.size(); ++t) {
+    int16_t id = HeaderDescriptorId(header, int16_t(t + 1));
+    std::vector<int16_t> path{id};
+    c.AddDefinition(entries[t].descriptor, id, 0, &path);
+  }
+  return c;
+}
+
+// The stored check against the description just read: 0 when it matches or
+// the file has none.
+OSErr CheckDescription(Handle header, Handle names, const std::vector<TableEntry>& entries) {
+  Handle stored = RFGetResource(kStructureCheckType, 0, true);
+  if (!stored) return 0;
+  DescriptionCrc c = DescribeStructure(header, names, entries);
+  const uint8_t* b = Bytes(stored);
+  if (HandleByteSize(stored) != kCheckSize || LoadLE16(b) != kCheckVersion || LoadLE16(b + 2) != c.count ||
+      LoadLE32(b + 4) != c.crc)
+    return kStructureCheckMismatch;
+  return 0;
+}
+
+OSErr LoadTables() {
+  OSErr err = CheckTables(&StructureHeader, &TableNames, &TableEntries);
+  if (!err) err = CheckDescription(StructureHeader, TableNames, TableEntries);
+  return err;
+}
+
+void StampOnUpdate(int16_t refNum) {
+  if (refNum == StructureFileRefNum && StructureHeader) StampStructureCheck();
+}
 
 void Forget() {
   StructureHeader = nullptr;
@@ -132,7 +201,8 @@ OSErr CheckStructureForms(int16_t refNum) {
   CurrentFile use(refNum);
   Handle header = nullptr, names = nullptr;
   std::vector<TableEntry> entries;
-  return CheckTables(&header, &names, &entries);
+  OSErr err = CheckTables(&header, &names, &entries);
+  return err ? err : CheckDescription(header, names, entries);
 }
 
 OSErr OpenStructureFile(const FileSpec* spec) {
@@ -153,12 +223,14 @@ OSErr OpenStructureFile(const FileSpec* spec) {
   }
   StructureFileRefNum = ref;
   StructureFileSpec = *spec;
+  RFSetUpdateNotice(StampOnUpdate);
   return 0;
 }
 
 OSErr CloseStructureFile() {
   if (!StructureFileRefNum) return 0;
   int16_t ref = StructureFileRefNum;
+  StampStructureCheck();
   Forget();
   RFCloseFile(ref, true);
   return RFError;
@@ -297,4 +369,26 @@ OSErr SaveTableDefinitions(int32_t) {
   RFChangedResource(TableNames);
   RFChangedResource(StructureHeader);
   return RFUpdateFile(StructureFileRefNum);
+}
+
+OSErr StampStructureCheck() {
+  if (!StructureHeader || !StructureFileRefNum) return 0;
+  CurrentFile use(StructureFileRefNum);
+  // What the check covers is written from memory with it.
+  for (const TableEntry& e : TableEntries) MarkDefinitionChanged(e.descriptor, 0);
+  RFChangedResource(TableNames);
+  RFChangedResource(StructureHeader);
+  DescriptionCrc c = DescribeStructure(StructureHeader, TableNames, TableEntries);
+  Handle check = RFGetResource(kStructureCheckType, 0, true);
+  if (!check || HandleByteSize(check) != kCheckSize) {
+    if (check) RFRemoveResource(check);
+    check = AllocZeroedHandle(kCheckSize);
+    if (OSErr err = AddNew(check, kStructureCheckType, 0)) return err;
+  }
+  uint8_t* b = reinterpret_cast<uint8_t*>(*check);
+  std::memset(b, 0, kCheckSize);
+  StoreLE16(b, kCheckVersion);
+  StoreLE16(b + 2, c.count);
+  StoreLE32(b + 4, c.crc);
+  return RFChangedResource(check);
 }

@@ -11,7 +11,9 @@
 // loaded structure's subtables are all present and well formed.
 //
 // Errors: the resource-file manager's codes pass through; -10502 damaged
-// structure; 55564 bad table number; -108 memory.
+// structure; -10507 the structure's check does not match its description
+// (a byte changed outside the program: refused, never read wrong); 55564
+// bad table number; -108 memory.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,15 @@ constexpr ResType kFormListType = FourCC("TFQZ");
 constexpr int32_t kTableNameSize = 32;
 constexpr int16_t kMaxSubtableDepth = 32;
 constexpr OSErr kStructureDamaged = -10502;
+// The structure's check 'CKQZ' 0 (12 bytes, little-endian: u16 version 1,
+// u16 resources covered, u32 CRC-32C, u32 0) does not match the resources
+// that describe tables, fields, indexes and relations: 'PRQZ' 0, 'WNQZ' 0
+// and every table's 'FIQZ' with its subtables' depth first, each taken as
+// its type, id (u16), length (u32) and bytes. Written at every update of
+// the structure file; a file without it opens and gains it at its next
+// update.
+constexpr ResType kStructureCheckType = FourCC("CKQZ");
+constexpr OSErr kStructureCheckMismatch = -10507;
 constexpr OSErr kBadTableNumber = int16_t(55564 - 65536);
 
 // One per table of the open structure (tables numbered from 1).
@@ -76,6 +87,10 @@ OSErr CreateStructureFile(const FileSpec* spec);
 OSErr OpenStructureFile(const FileSpec* spec);
 // Writes the changes and closes the structure file; forgets the tables.
 OSErr CloseStructureFile();
+// The check of the open structure's description, computed from the
+// resources in memory, written as 'CKQZ' 0 with them (all marked changed).
+// Done by every update of the structure file.
+OSErr StampStructureCheck();
 // The structure file that a text names, in the program's folder: as it
 // stands, else with ".QZB", else with ".QZC". True with its file specification.
 bool LocateNamedStructure(FileSpec* spec, ConstStringPtr text);

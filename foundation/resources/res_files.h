@@ -61,6 +61,11 @@ int16_t RFOpenVersion0File(const FileSpec* spec);
 int16_t RFCloseFile(int16_t refNum, bool updateFirst);
 // Writes every change (see res_update.cpp for the order); answers RFError.
 OSErr RFUpdateFile(int16_t refNum);
+// Called at the start of every update of a file (also the one a close
+// makes), before anything is written: the owner of a file may add or change
+// resources that must go with the others (a check over them).
+using RFUpdateNotice = void (*)(int16_t refNum);
+void RFSetUpdateNotice(RFUpdateNotice notice);
 
 int16_t RFCurrentFile();
 int16_t RFUseFile(int16_t refNum);

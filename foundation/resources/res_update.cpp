@@ -99,9 +99,16 @@ OSErr RFWriteEntryData(int16_t index, ResType type, int16_t entry, Handle block)
   return 0;
 }
 
+namespace {
+RFUpdateNotice gUpdateNotice = nullptr;
+}  // namespace
+
+void RFSetUpdateNotice(RFUpdateNotice notice) { gUpdateNotice = notice; }
+
 OSErr RFUpdateFile(int16_t refNum) {
   int16_t index = RFFileIndex(refNum);
   if (index < 1) return RFError = -4;
+  if (gUpdateNotice) gUpdateNotice(refNum);
   OSErr err = RFWriteChangedResources(index);
   if (err) return RFError = err;
 

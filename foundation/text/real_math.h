@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-// The x87 80-bit extended type (g++ on x86-64).
-using ExtendedReal = __float80;
+// The x87 80-bit extended type: long double on x86-64 (g++ and clang alike).
+using ExtendedReal = long double;
 
 // Rounding directions.
 constexpr int16_t kRoundToNearest = 0;  // ties to even

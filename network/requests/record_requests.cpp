@@ -501,10 +501,14 @@ void ServeRecordFindByKey(int32_t) {
   const bool withText = index < 0;
   if (withText) index = -index;
   int32_t record = -1;
-  if (index >= 1 && index <= IndexCount() && BeginIndexAccess(index)) {
+  if (index >= 1 && index <= IndexCount()) {
+    // A damaged index is not taken; the lookup then reads the records.
+    bool held = BeginIndexAccess(index);
     record = FindRecordByKey(key, index);
-    EndIndexAccess();
+    if (held) EndIndexAccess();
   }
+  // A lookup that failed is an error, not "no such record".
+  if (record < -1) return ReplyToClient(nullptr, 0, int16_t(record));
   uint8_t reply[kFindByKeyTextReplySize] = {};
   StoreLE32(reply, uint32_t(record));
   if (!withText) return ReplyToClient(reply, 4, 0);

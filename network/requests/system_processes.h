@@ -24,6 +24,9 @@
 struct ServerDatabase {
   FileSpec structure;
   FileSpec data;
+  // The journal repair setting: a damaged journal is kept aside and the open
+  // goes on with the commits before the damage (else the open is refused).
+  bool repairJournal = false;
 };
 extern ServerDatabase serverDatabase;
 // Opens serverDatabase (structure, data storage, data directory); on an error

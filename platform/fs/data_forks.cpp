@@ -6,7 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+
+#include <map>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/errors.h"
@@ -47,7 +53,107 @@ int64_t LengthOf(const ForkFile* f) {
   return fstat(f->fd, &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
+// The power-cut recorder (test support): per file (device, inode) what its
+// blocks held at the last sync.
+constexpr int64_t kCutBlock = 4096;
+
+struct UnsyncedFile {
+  std::string path;
+  int64_t syncedLength = 0;
+  std::map<int64_t, std::vector<uint8_t>> before;  // block -> bytes at the sync (short at the end)
+};
+
+struct CutRecorder {
+  bool on = false;
+  bool armed = false;
+  bool off = false;  // the cut happened: everything fails
+  int32_t writesLeft = 0;
+  std::map<std::pair<dev_t, ino_t>, UnsyncedFile> files;
+};
+
+CutRecorder& Recorder() {
+  static CutRecorder recorder;
+  return recorder;
+}
+
+// False once the simulated machine is off; counts the armed writes.
+bool MachineOn(bool isWrite) {
+  CutRecorder& r = Recorder();
+  if (r.off) return false;
+  if (r.armed && isWrite && r.writesLeft-- <= 0) {
+    r.off = true;
+    return false;
+  }
+  return true;
+}
+
+UnsyncedFile* Unsynced(const ForkFile* f) {
+  struct stat st;
+  if (fstat(f->fd, &st) != 0) return nullptr;
+  auto key = std::make_pair(st.st_dev, st.st_ino);
+  auto it = Recorder().files.find(key);
+  if (it != Recorder().files.end()) return &it->second;
+  UnsyncedFile& u = Recorder().files[key];
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", f->fd);
+  char target[4096];
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  u.path.assign(target, n > 0 ? size_t(n) : 0);
+  u.syncedLength = int64_t(st.st_size);
+  return &u;
+}
+
+// Keeps the blocks of [from, to) as they were at the sync, before a change.
+void KeepBlocksBefore(const ForkFile* f, int64_t from, int64_t to) {
+  if (!Recorder().on || to <= from) return;
+  UnsyncedFile* u = Unsynced(f);
+  if (!u) return;
+  for (int64_t b = from / kCutBlock; b * kCutBlock < to; ++b) {
+    if (u->before.count(b)) continue;
+    std::vector<uint8_t> bytes(static_cast<size_t>(kCutBlock));
+    ssize_t n = pread(f->fd, bytes.data(), bytes.size(), off_t(b * kCutBlock));
+    bytes.resize(n > 0 ? size_t(n) : 0);
+    u->before[b] = std::move(bytes);
+  }
+}
+
 }  // namespace
+
+void RecordWritesSinceSync(bool on) {
+  CutRecorder& r = Recorder();
+  r = CutRecorder();
+  r.on = on;
+}
+
+void ArmPowerCut(int32_t afterWrites) {
+  Recorder().armed = true;
+  Recorder().writesLeft = afterWrites;
+}
+
+int32_t PowerCut(uint32_t seed) {
+  CutRecorder& r = Recorder();
+  std::mt19937 random(seed);
+  int32_t putBack = 0;
+  for (auto& [key, u] : r.files) {
+    int fd = open(u.path.c_str(), O_RDWR);
+    if (fd < 0) continue;
+    struct stat st;
+    int64_t length = fstat(fd, &st) == 0 ? int64_t(st.st_size) : u.syncedLength;
+    if (random() % 2) length = u.syncedLength;
+    for (auto& [block, bytes] : u.before) {
+      if (random() % 2) continue;  // this block reached the disk
+      std::vector<uint8_t> old = bytes;
+      old.resize(size_t(kCutBlock), 0);  // past the old end: nothing was there
+      if (pwrite(fd, old.data(), old.size(), off_t(block * kCutBlock)) == ssize_t(old.size())) ++putBack;
+    }
+    if (ftruncate(fd, off_t(length)) != 0) {
+      // The file keeps its present length; the blocks put back stand.
+    }
+    close(fd);
+  }
+  r = CutRecorder();
+  return putBack;
+}
 
 OSErr OpenDataForkFromSpec(const FileSpec* spec, int8_t permission, int16_t* fileNumber) {
   if (!spec || !fileNumber || permission < 0 || permission > 3) return qzerr::kParam;
@@ -142,6 +248,11 @@ OSErr FSWrite(int16_t fileNumber, int32_t* count, const void* buffer) {
     *count = 0;
     return qzerr::kDiskFull;
   }
+  if (!MachineOn(true)) {
+    *count = 0;
+    return qzerr::kIO;
+  }
+  KeepBlocksBefore(f, f->mark, f->mark + *count);
   int64_t done = 0;
   OSErr err = 0;
   while (done < *count) {
@@ -204,6 +315,11 @@ OSErr SetFileLength(int16_t fileNumber, int32_t length) {
   if (!f) return qzerr::kBadRefNum;
   if (length < 0) return qzerr::kParam;
   if (!f->canWrite) return qzerr::kWritePermission;
+  if (!MachineOn(true)) return qzerr::kIO;
+  if (Recorder().on) {
+    int64_t now = LengthOf(f);
+    KeepBlocksBefore(f, std::min<int64_t>(now, length), std::max<int64_t>(now, length));
+  }
   if (ftruncate(f->fd, off_t(length)) != 0) return ErrorFromErrno(errno);
   if (f->mark > length) f->mark = length;
   return 0;
@@ -221,7 +337,15 @@ OSErr FSClose(int16_t fileNumber) {
 OSErr SegmentFileSync(int16_t fileNumber, int16_t full) {
   ForkFile* f = Find(fileNumber);
   if (!f) return qzerr::kBadRefNum;
+  if (!MachineOn(false)) return qzerr::kIO;
   int rc = full ? fsync(f->fd) : fdatasync(f->fd);
+  if (rc == 0 && Recorder().on) {
+    UnsyncedFile* u = Unsynced(f);
+    if (u) {
+      u->before.clear();
+      u->syncedLength = LengthOf(f);
+    }
+  }
   return rc == 0 ? 0 : qzerr::kIO;
 }
 

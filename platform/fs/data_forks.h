@@ -52,3 +52,16 @@ OSErr SegmentFileSync(int16_t fileNumber, int16_t full);
 // every write from the n-th on leaves the file as a crash there would.
 void FailFileCalls(int16_t fileNumber, bool writes, OSErr error, int32_t count,
                    int32_t after = 0);
+
+// Test support: a simulated power cut. While recording, the file layer keeps,
+// for every file written since its last sync, what each 4 KiB block written
+// since held before and the length at the sync: a sync makes a file's writes
+// durable and forgets them. ArmPowerCut lets `afterWrites` more writes go
+// through; from then on every write, length change and sync fails with -36
+// (the machine is off), until PowerCut. PowerCut puts back, at random from
+// `seed`, each block written since its file's last sync (and the length),
+// as a disk losing its unsynced writes would, then stops recording; it
+// answers the blocks put back. Files need not be open at the cut.
+void RecordWritesSinceSync(bool on);
+void ArmPowerCut(int32_t afterWrites);
+int32_t PowerCut(uint32_t seed);

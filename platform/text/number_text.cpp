@@ -76,7 +76,7 @@ int16_t TextToDecimalRecord(ConstStringPtr text, DecimalRecord* record) {
   return int16_t(end);
 }
 
-__float80 TextToExtended(ConstStringPtr text) {
+long double TextToExtended(ConstStringPtr text) {
   const int16_t length = TextToDecimalRecord(text, nullptr);
   if (length == 0) return 0;
   char buffer[256];

@@ -30,4 +30,4 @@ int16_t TextToDecimalRecord(ConstStringPtr text, DecimalRecord* record);
 // The number at the front of the text in the x87 extended precision, rounded
 // to nearest; 0 when the text does not start with one. Beyond the range it is
 // an infinity, below it 0.
-__float80 TextToExtended(ConstStringPtr text);
+long double TextToExtended(ConstStringPtr text);  // x87 80-bit extended on x86-64

@@ -1,5 +1,8 @@
 #include "shell/processes/foundation_services.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/records/current_record.h"
 #include "engine/structure/engine_host.h"
 #include "engine/structure/structure_file.h"
@@ -13,6 +16,7 @@
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 #include "shell/progress/progress.h"
+#include "shell/system/event_log_source.h"
 
 namespace {
 
@@ -45,6 +49,17 @@ int16_t RunningProcess() {
 ShellEngineHost shellEngineHost;
 
 }  // namespace
+
+void ShellEngineHost::LogEvent(int16_t kind, const char* text) {
+  Str255 message;
+  size_t n = std::min<size_t>(std::strlen(text), 255);
+  message[0] = uint8_t(n);
+  std::memcpy(message + 1, text, n);
+  uint32_t id = kind == kEngineEventError     ? kEventCommandError
+                : kind == kEngineEventWarning ? kEventCommandWarning
+                                              : kEventCommandInformation;
+  if (LogSystemEvent(id, message) != 0) EngineHost::LogEvent(kind, text);
+}
 
 int16_t ShellEngineHost::CurrentProcess() { return currentProcess; }
 void ShellEngineHost::Yield() { ::Yield(); }

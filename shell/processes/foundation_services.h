@@ -19,6 +19,8 @@ class ShellEngineHost : public EngineHost {
   void Progress(int32_t done, int32_t total) override;
   bool StopRequested() override;
   OSErr EvaluateFormula(Handle tokens, int16_t table, int32_t record, TaggedValue* result) override;
+  // To the system's event log when it is open (a service), else stderr.
+  void LogEvent(int16_t kind, const char* text) override;
 };
 
 void InstallShellProcessServices();

@@ -75,7 +75,16 @@ TEST_F(RecordsCrash, AnsweredChangesSurviveAKill) {
     }
 
     ASSERT_EQ(OpenBoth(), 0);
-    for (auto [record, op] : contentOf) ASSERT_EQ(Load(kNotes, record), Note(op)) << record;
+    // The change in flight (the op after the last answered one) may have
+    // landed: when it is a deletion, the record it names may be gone.
+    uint32_t inFlight = uint32_t(killed.acknowledged.size());
+    int32_t mayBeGone = inFlight % 4 == 3 ? numberOfOp[int32_t(inFlight - 2)] : -1;
+    for (auto [record, op] : contentOf) {
+      OSErr err = 0;
+      std::vector<uint8_t> form = Load(kNotes, record, &err);
+      if (record == mayBeGone && err == kRecordDeleted) continue;
+      ASSERT_EQ(form, Note(op)) << record;
+    }
     // At most the one change in flight may have landed beyond what was answered.
     int32_t count = CountRecords(kNotes);
     EXPECT_LE(std::abs(count - int32_t(contentOf.size())), 1);

@@ -1,5 +1,7 @@
 #include "engine/storage/journal.h"
 
+#include <cstdio>
+
 #include "foundation/resources/data_segments.h"
 #include "tests/engine/storage/storage_fixture.h"
 
@@ -80,6 +82,61 @@ TEST_F(JournalTest, JournalOfAnotherDatabaseIsNotReplayed) {
   EXPECT_EQ(ValueAt(a_), 1u) << "only the checkpointed state";
   ExpectSound();
   (void)ours;
+}
+
+// Damage is not a torn tail: a header that is not sound, or a frame broken
+// before later complete commits. The open is refused with the journal and
+// the data file unchanged; the repair setting keeps the journal aside whole
+// and opens with the commits before the damage.
+TEST_F(JournalTest, DamageRefusesTheOpenUntilRepairKeepsTheJournalAside) {
+  MakeUncheckpointed();
+  const std::string data = Bytes("Base.QZD");
+  const size_t firstImage = kJournalHeaderSize + kJournalFrameHeaderSize;
+  struct Case {
+    const char* name;
+    size_t at;           // byte flipped
+    int32_t replayed;    // commits kept by the repair
+    uint32_t a;          // page a afterwards
+  } cases[] = {
+      {"header magic", 1, 0, 1},
+      {"header salt", 21, 0, 1},
+      {"image of the first commit", firstImage + 500, 0, 1},
+      {"frame header of the first commit", kJournalHeaderSize + 4, 0, 1},
+  };
+  for (const Case& c : cases) {
+    std::string journal = journal_;
+    journal[c.at] ^= 0x08;
+    sandbox_.WriteFile("C/Base.QZD", data);
+    sandbox_.WriteFile("C/Base.QZD.QZW", journal);
+    std::remove(Posix("Base.QZD.QZW.damaged").c_str());
+    EXPECT_EQ(Open(), kErrJournalDamaged) << c.name;
+    EXPECT_FALSE(DataStorageOpen());
+    EXPECT_TRUE(LastRecovery().damaged) << c.name;
+    EXPECT_EQ(Bytes("Base.QZD.QZW"), journal) << c.name << ": the journal is left as it was";
+    EXPECT_EQ(Bytes("Base.QZD"), data) << c.name;
+    StorageOptions repair;
+    repair.repairJournal = true;
+    ASSERT_EQ(Open("Base.QZD", repair), 0) << c.name;
+    EXPECT_EQ(LastRecovery().commitsReplayed, c.replayed) << c.name;
+    EXPECT_TRUE(LastRecovery().movedAside) << c.name;
+    EXPECT_EQ(Bytes("Base.QZD.QZW.damaged"), journal) << c.name << ": kept aside whole";
+    EXPECT_EQ(ValueAt(a_), c.a) << c.name;
+    ExpectSound();
+    ASSERT_EQ(CloseDataStorage(false), 0);
+    ASSERT_EQ(Open(), 0) << c.name << ": the new journal opens as any";
+    ASSERT_EQ(CloseDataStorage(true), 0);
+  }
+}
+
+TEST_F(JournalTest, AJournalShorterThanItsHeaderHoldsNothingAndIsNotDamage) {
+  MakeUncheckpointed();
+  for (size_t size : {size_t(0), size_t(7)}) {
+    sandbox_.WriteFile("C/Base.QZD.QZW", journal_.substr(0, size));
+    ASSERT_EQ(Open(), 0) << size;
+    EXPECT_TRUE(LastRecovery().journalIgnored);
+    EXPECT_EQ(ValueAt(a_), 1u);
+    ASSERT_EQ(CloseDataStorage(true), 0);
+  }
 }
 
 TEST_F(StorageTest, CheckpointWritesPagesAndEmptiesTheJournal) {

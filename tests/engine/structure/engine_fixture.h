@@ -24,7 +24,9 @@ class FakeEngineHost : public EngineHost {
   };
   bool backup = false;
   std::vector<Notice> notices;
+  std::vector<std::string> events;  // the event log
   bool BackupRunning() override { return backup; }
+  void LogEvent(int16_t, const char* text) override { events.emplace_back(text); }
   void NotifyStructureChange(ResType type, int16_t id, int16_t kind) override {
     notices.push_back({type, id, kind});
   }

@@ -36,6 +36,21 @@ class StructureFile : public EngineTest {
     damage();
     RFCloseFile(ref, true);
   }
+  // Makes the base, damages it and expects the open refused with `code`,
+  // nothing kept open and the file unchanged.
+  void ExpectRefused(const char* name, const std::function<void()>& damage, OSErr code) {
+    SCOPED_TRACE(name);
+    MakeBase();
+    Damage(damage);
+    std::string before = Bytes("Base.QZB");
+    FileSpec spec = Spec("Base.QZB");
+    EXPECT_EQ(OpenStructureFile(&spec), code);
+    EXPECT_EQ(StructureHeader, nullptr);
+    EXPECT_EQ(TableCount(), 0);
+    EXPECT_EQ(RFFileCount(), 0);
+    EXPECT_EQ(Bytes("Base.QZB"), before);
+    std::remove(sandbox_.Path("C/Base.QZB").c_str());
+  }
   static Handle Get(ResType type, int16_t id) { return RFGetResource(type, id, true); }
   static Handle TableDescriptorOfId(int16_t table) {
     return Get(kDescriptorType, HeaderDescriptorId(Get(kStructureType, 0), table));
@@ -138,19 +153,51 @@ TEST_F(StructureFile, DamagedStructuresAreRefusedUntouched) {
          RFChangedResource(sub);
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MakeBase();
-    Damage(c.damage);
-    std::string before = Bytes("Base.QZB");
-    FileSpec spec = Spec("Base.QZB");
-    EXPECT_EQ(OpenStructureFile(&spec), kStructureDamaged);
-    EXPECT_EQ(StructureHeader, nullptr);
-    EXPECT_EQ(TableCount(), 0);
-    EXPECT_EQ(RFFileCount(), 0);
-    EXPECT_EQ(Bytes("Base.QZB"), before);
-    std::remove(sandbox_.Path("C/Base.QZB").c_str());
-  }
+  for (const Case& c : cases) ExpectRefused(c.name, c.damage, kStructureDamaged);
+}
+
+// A change that leaves the description well formed is caught by the
+// structure's check: refused, never read wrong.
+TEST_F(StructureFile, AChangedByteOfTheDescriptionIsRefusedByItsCheck) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+  };
+  const Case cases[] = {
+      {"a field's alpha length", [] { Set16(TableDescriptorOfId(2), FieldOffset(2) + kFieldAlphaLength, 20); }},
+      {"a field's flags", [] {
+         Handle d = TableDescriptorOfId(2);
+         Set16(d, FieldOffset(1) + kFieldFlags, int16_t(FieldGet16(d, 1, kFieldFlags) ^ kFieldIndexed));
+       }},
+      {"a table's name", [] {
+         Handle names = Get(kTableNamesType, 0);
+         (*names)[2] ^= 0x01;
+         RFChangedResource(names);
+       }},
+      {"a subtable's field", [] {
+         Handle sub = Get(kDescriptorType, FieldGet16(TableDescriptorOfId(1), 6, kFieldSubtableId));
+         Set16(sub, FieldOffset(1) + kFieldAlphaLength, 30);
+       }},
+      {"the check itself", [] {
+         Handle check = Get(kStructureCheckType, 0);
+         (*check)[5] ^= 0x10;
+         RFChangedResource(check);
+       }},
+  };
+  for (const Case& c : cases) ExpectRefused(c.name, c.damage, kStructureCheckMismatch);
+}
+
+TEST_F(StructureFile, AStructureWithoutItsCheckOpensAndGainsItAtTheNextSave) {
+  MakeBase();
+  Damage([] { ASSERT_EQ(RFRemoveResourceByID(kStructureCheckType, 0, true), 0); });
+  FileSpec spec = Spec("Base.QZB");
+  ASSERT_EQ(OpenStructureFile(&spec), 0);
+  EXPECT_EQ(Get(kStructureCheckType, 0), nullptr);
+  ASSERT_EQ(SaveTableDefinitions(0), 0);
+  ASSERT_EQ(CloseStructureFile(), 0);
+  Damage([] { EXPECT_NE(Get(kStructureCheckType, 0), nullptr); });
+  ASSERT_EQ(OpenStructureFile(&spec), 0);
+  EXPECT_EQ(TableCount(), 2);
 }
 
 TEST_F(StructureFile, NamedStructureIsFoundWithItsExtension) {

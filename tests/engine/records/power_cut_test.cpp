@@ -1,0 +1,67 @@
+// Power cuts during single-record commits (full sync): the file layer drops
+// at random the writes not yet synced when the machine goes off, at a random
+// write of the session. Every commit that was answered is there after the
+// next open, as it was answered, and the data file is sound.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <random>
+
+#include "engine/storage/checkpoint.h"
+#include "platform/fs/data_forks.h"
+#include "records_fixture.h"
+
+namespace {
+
+class PowerCutTest : public RecordsTest {};
+
+// QZ_POWER_CUTS sets the number of cuts for a long run.
+int32_t CutCount() {
+  const char* text = std::getenv("QZ_POWER_CUTS");
+  return text ? std::atoi(text) : 40;
+}
+
+TEST_F(PowerCutTest, CutsDuringSingleRecordCommitsLoseNoAnsweredCommit) {
+  std::mt19937 random(20261217);
+  std::map<int32_t, std::vector<uint8_t>> answered;  // record -> its last answered form
+  int32_t nextId = 0;
+  int32_t putBack = 0;
+  FileSpec data = Spec("Base.QZD");
+  storage::StorageOptions full;
+  full.syncMode = storage::kSyncFull;
+  CloseData(false);
+  const int32_t cuts = CutCount();
+  for (int32_t cut = 0; cut < cuts; ++cut) {
+    SCOPED_TRACE("cut " + std::to_string(cut));
+    ASSERT_EQ(storage::OpenDataStorage(&data, full), 0);
+    ASSERT_EQ(OpenDataDirectory(), 0);
+    ASSERT_GE(CountRecords(kNotes), int32_t(answered.size()));
+    for (const auto& [record, form] : answered) {
+      OSErr err = 0;
+      ASSERT_EQ(Load(kNotes, record, &err), form) << "record " << record;
+      ASSERT_EQ(err, 0);
+    }
+    if (cut % 8 == 0) ExpectVerified();
+    RecordWritesSinceSync(true);
+    ArmPowerCut(int32_t(random() % 40));
+    for (int32_t k = 0; k < 5; ++k) {
+      std::vector<uint8_t> form = Note(nextId++);
+      int32_t record = kNewRecord;
+      if (!answered.empty() && random() % 3 == 0) record = std::next(answered.begin(), random() % answered.size())->first;
+      if (SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size())) != 0) break;
+      answered[record] = form;
+      if (random() % 6 == 0 && FlushCache(1) != 0) break;
+    }
+    CloseDataDirectory();
+    storage::CloseDataStorage(true);
+    putBack += PowerCut(uint32_t(random()));
+  }
+  EXPECT_GT(putBack, 0) << "the cuts dropped writes";
+  ASSERT_EQ(storage::OpenDataStorage(&data, full), 0);
+  ASSERT_EQ(OpenDataDirectory(), 0);
+  for (const auto& [record, form] : answered) EXPECT_EQ(Load(kNotes, record), form) << "record " << record;
+  ExpectVerified();
+}
+
+}  // namespace
