@@ -119,7 +119,9 @@ TEST_F(ConnectionLimitsTest, ConnectionsPastABoundAreRefusedAtOnce) {
     EXPECT_TRUE(LoopbackServerClosed(over)) << c.what;
     EXPECT_EQ(ProcessesOf(perClient ? 1 : 4), perClient ? 2 : 0) << c.what;
     // Another address is not held back by the first one's waiting clients.
-    if (c.limits.waitingLoginsPerAddress == 2) EXPECT_EQ(LoopbackReceive(Arrive(3)), kLimitsAccepted);
+    if (c.limits.waitingLoginsPerAddress == 2) {
+      EXPECT_EQ(LoopbackReceive(Arrive(3)), kLimitsAccepted);
+    }
     if (!perClient) {
       LogIn(1);
       EXPECT_EQ(LoopbackReceive(Arrive(4)), kLimitsAccepted) << c.what;

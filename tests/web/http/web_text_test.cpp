@@ -61,7 +61,9 @@ TEST_F(WebTextTest, InwardConversionAndDecoding) {
   // Every ISO byte that the internal set has comes back from the round trip.
   for (int32_t b = 0x20; b < 256; ++b) {
     const uint8_t in = IsoInTable()[b];
-    if (in != b || IsoOutTable()[b] == b) EXPECT_EQ(IsoOutTable()[in], b) << b;
+    if (in != b || IsoOutTable()[b] == b) {
+      EXPECT_EQ(IsoOutTable()[in], b) << b;
+    }
   }
 }
 
