@@ -60,8 +60,9 @@ test: debug
 # The large cases at their full sizes (minutes under the sanitizers).
 test-full: debug
 	cd build/debug && QZ_TEST_FULL=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS) -R 'ManyRecords|BruteForce|ByScanAgree|TwoLevelsEqual|ManyProcessesYielding'
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 sh -c '\
+	  tests/engine/engine_tests --gtest_filter="*ManyRecords*:*BruteForce*:*ByScanAgree*:*TwoLevelsEqual*" && \
+	  tests/shell/shell_tests --gtest_filter="*ManyProcessesYielding*"'
 
 run: release
 	./build/release/shell/QZServer

@@ -9,7 +9,8 @@ function(qz_library name)
 endfunction()
 
 # qz_test(name SOURCES... [DEPS libs...])
-#   One GoogleTest executable per subsystem; cases are discovered by CTest.
+#   One GoogleTest executable per subsystem; CTest runs each of its suites in
+#   a process of its own.
 #   The large cases at their full sizes (QZ_TEST_FULL) take minutes under the
 #   sanitizers: the limit leaves them room and still stops a hung case.
 function(qz_test name)
@@ -18,6 +19,15 @@ function(qz_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} qz_testkit GTest::gtest GTest::gtest_main)
   # The test framework's headers are the heaviest every test file includes.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <cstdint> <cstring>)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  # One CTest test per suite, listed from the built program.
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUTPUT=${suites} -D PREFIX=${name}
+            -P ${PROJECT_SOURCE_DIR}/cmake/qz_suites.cmake
+    BYPRODUCTS ${suites}
+    VERBATIM)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake
+    "if(EXISTS \"${suites}\")\n  include(\"${suites}\")\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/resources.cmake)
