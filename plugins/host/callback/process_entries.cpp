@@ -80,7 +80,14 @@ void EventPost(EntryParamBlock* block) {
   const auto* event = static_cast<const EventRecord*>(block->handle);
   int16_t process = ProcessArg(block->long1);
   if (process == kAnyProcessFromPackage) process = 0;
-  if (event && Neighbours().postEventToProcess) Neighbours().postEventToProcess(event, process);
+  if (!event) {
+    block->error = -50;
+    return;
+  }
+  // Without the scheduler's routing every process reads the layer's queue
+  // (code 361 waits on it), so the event goes there; a full queue is an error.
+  if (Neighbours().postEventToProcess) Neighbours().postEventToProcess(event, process);
+  else block->error = PostEventRecordFull(*event);
 }
 
 void InstallTraps() {
