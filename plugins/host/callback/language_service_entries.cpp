@@ -1,5 +1,5 @@
-// Entry codes that hand a package the language's own services: converting a
-// formula object to the current token format, resolving a variable name to
+// Entry codes that hand a package the language's own services: tokenising a
+// formula text, converting a formula object to the current token format, resolving a variable name to
 // compiled code's direct reference, and the addresses of the host's value
 // conversion routines.
 #include <cstring>
@@ -8,6 +8,8 @@
 #include "foundation/text/date_text.h"
 #include "foundation/text/display_formats.h"
 #include "foundation/text/time_text.h"
+#include "language/parser/formula_parse.h"
+#include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/callback/formula_objects.h"
 
@@ -15,6 +17,32 @@ namespace {
 
 constexpr OSErr kServiceBadParameter = -50;
 constexpr uint8_t kCompiledNameMax = 31;
+
+// Code 82: the text in the handle at +266 (up to a zero byte, if any) as a
+// new token stream at +272 that the package owns (it runs it with codes 83
+// and 84); 0 there with the parser's error, or -50 without a text.
+void FormulaTokenize(EntryParamBlock* block) {
+  block->long1 = 0;
+  auto text = static_cast<Handle>(block->handle);
+  if (!text || !*text) {
+    block->error = kServiceBadParameter;
+    return;
+  }
+  uint8_t state = GetHandleFlags(text);
+  LockHandle(text);
+  int32_t size = HandleByteSize(text);
+  auto bytes = reinterpret_cast<const uint8_t*>(*text);
+  const void* zero = std::memchr(bytes, 0, size_t(size));
+  int32_t length = zero ? int32_t(static_cast<const uint8_t*>(zero) - bytes) : size;
+  TokenStream tokens = nullptr;
+  int16_t err = ParseFormula(nullptr, &tokens, bytes, length, 0);
+  SetHandleFlags(text, state);
+  if (err) {
+    block->error = err;
+    return;
+  }
+  block->long1 = reinterpret_cast<intptr_t>(tokens);
+}
 
 // Code 162. Every formula object this server makes is in the current token
 // format already (plain tokens, or a head of version 1616 or later that
@@ -64,6 +92,7 @@ void ConversionRoutines(EntryParamBlock* block) {
 
 bool LanguageServiceEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
+    case 82: FormulaTokenize(block); return true;
     case 162: FormulaConvert(block); return true;
     case 401: ConversionRoutines(block); return true;
     case 532: CompiledReference(block); return true;
