@@ -16,6 +16,7 @@
 #include "engine/records/current_record.h"
 #include "foundation/text/date_text.h"
 #include "language/parser/formula_parse.h"
+#include "language/interpreter/command_calls.h"
 #include "language/interpreter/executor.h"
 #include "language/tokens/symbols.h"
 #include "language/values/value_ops.h"
@@ -57,6 +58,7 @@ class PluginRoadTest : public RecordCommandsTest {
     ASSERT_EQ(SelectAllRecords(kPeople), 0);
     ApplicationResourceFile = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
     InstallPluginHost();
+    InstallCommandDispatcher(nullptr);  // built-in commands through the command library
     std::string folder = sandbox_.Path("C/WinQZX");
     fs::create_directories(folder);
     fs::copy_file(QZ_TESTPACK_DIR "/TestPack.so", folder + "/TestPack.so");
