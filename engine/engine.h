@@ -13,6 +13,7 @@
 #include "engine/records/record_saving.h"
 #include "engine/records/sequence_numbers.h"
 #include "engine/records/subtables.h"
+#include "engine/records/subrecord_walk.h"
 #include "engine/records/record_errors.h"
 #include "engine/records/record_store.h"
 #include "engine/records/stored_record.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/records/current_record.h"
+#include "engine/structure/users_and_groups.h"
 #include "foundation/text/date_text.h"
 #include "language/parser/formula_parse.h"
 #include "language/interpreter/command_calls.h"
@@ -374,6 +375,107 @@ TEST_F(PluginRoadTest, HandlesComeFromTheHostAndGoBackToIt) {
   none.long2 = 5;
   EXPECT_EQ(send_(434, &none), 0);
   EXPECT_EQ(none.long2, 5);
+}
+
+TEST_F(PluginRoadTest, SubrecordsOfTheCurrentRecord) {
+  for (int32_t position = 0; position < 4; ++position) {
+    SCOPED_TRACE(position);
+    const Person& person = people_[size_t(position)];
+    EntryParamBlock go{};
+    go.first = kPeople;
+    go.record = position;
+    ASSERT_EQ(send_(5, &go), 0);
+    EntryParamBlock count{};
+    count.first = kPeople;
+    count.second = kKids;
+    ASSERT_EQ(send_(36, &count), 0);
+    EXPECT_EQ(count.long1, intptr_t(person.kids.size()));
+    for (size_t k = 0; k < person.kids.size(); ++k) {
+      EntryParamBlock name{}, age{};
+      name.first = age.first = kPeople;
+      name.second = age.second = kKids;
+      name.long2 = age.long2 = intptr_t(k + 1);
+      name.long1 = kChild;
+      age.long1 = kAge;
+      ASSERT_EQ(send_(559, &name), 0);
+      ASSERT_EQ(send_(559, &age), 0);
+      EXPECT_EQ(name.long1, kFieldAlpha);
+      EXPECT_EQ(Of(name.text2), person.kids[k].name);
+      EXPECT_EQ(age.long1, kFieldLongint);
+      EXPECT_EQ(age.objectValue, person.kids[k].age);
+    }
+  }
+  // The fourth person's three kids: beyond the last, a field the subtable lacks, a
+  // field that is no subtable field, and the numbers that are refused.
+  const struct {
+    int16_t table, field;
+    intptr_t subfield, subrecord;
+    int16_t error;
+    intptr_t type;
+  } cases[] = {{kPeople, kKids, kChild, 4, 0, 5},   {kPeople, kKids, 9, 1, 0, 5},
+               {kPeople, kKids, kChild, 0, 0, 5},   {kPeople, kName, 1, 1, 0, 5},
+               {kPeople, 40, kChild, 1, kHostBadField, kChild}, {3, kKids, kChild, 1, kHostBadTable, kChild}};
+  for (const auto& c : cases) {
+    EntryParamBlock b{};
+    b.first = c.table;
+    b.second = c.field;
+    b.long1 = c.subfield;
+    b.long2 = c.subrecord;
+    EXPECT_EQ(send_(559, &b), c.error) << c.field << " " << c.subfield << " " << c.subrecord;
+    EXPECT_EQ(b.long1, c.type) << c.field << " " << c.subfield << " " << c.subrecord;
+  }
+  EntryParamBlock plain{};
+  plain.first = kPeople;
+  plain.second = kName;
+  ASSERT_EQ(send_(36, &plain), 0);
+  EXPECT_EQ(plain.long1, 0);
+
+  EntryParamBlock none{};  // no current record
+  none.first = kPeople;
+  ASSERT_EQ(send_(8, &none), 0);
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(send_(3, &none), 0);
+  none.second = kKids;
+  EXPECT_EQ(send_(36, &none), kHostNoRecord);
+}
+
+TEST_F(PluginRoadTest, UserNamesAndTheStructureFilesPlace) {
+  auto account = [](const char* name) {
+    Handle h = AllocZeroedHandle(kUserAccountSize);
+    (*h)[kAccountName] = char(std::strlen(name));
+    std::memcpy(*h + kAccountName + 1, name, std::strlen(name));
+    return h;
+  };
+  PositiveUsers = {account("Designer"), account("Ann")};
+  NegativeUsers = {account("Gone")};
+  EntryParamBlock users{};
+  ASSERT_EQ(send_(112, &users), 0);
+  ASSERT_NE(users.handle, nullptr);
+  EXPECT_EQ(users.long1, 2);
+  EXPECT_EQ(users.long2, 1);
+  Handle names = static_cast<Handle>(users.handle);
+  ASSERT_EQ(HandleByteSize(names), 3 * 32);
+  const auto* at = reinterpret_cast<const uint8_t*>(*names);
+  EXPECT_EQ(Of(at), "Designer");
+  EXPECT_EQ(Of(at + 32), "Ann");
+  EXPECT_EQ(Of(at + 64), "Gone");
+  FreeHandle(names);  // the plug-in's
+  ReleaseUsersAndGroups();
+
+  EntryParamBlock place{};
+  ASSERT_EQ(send_(115, &place), 0);
+  EXPECT_EQ(Of(place.text), "Base.QZB");
+  EXPECT_NE(place.long1, 0);  // a working directory for the folder
+  char path[64];
+  std::memset(path, 'x', sizeof path);
+  place.long2 = FourCC("PATH");
+  place.long3 = reinterpret_cast<intptr_t>(path);
+  place.long4 = sizeof path;
+  ASSERT_EQ(send_(115, &place), 0);
+  EXPECT_EQ(std::string(path), "C:\\");
+  EXPECT_EQ(place.long4, 3);
+  place.long4 = 3;  // no room for the zero after the path: refused, not cut
+  EXPECT_EQ(send_(115, &place), -50);
+  EXPECT_EQ(path[0], 0);
 }
 
 }  // namespace
