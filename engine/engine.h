@@ -29,6 +29,7 @@
 #include "engine/structure/structure_header.h"
 #include "engine/structure/table_descriptor.h"
 #include "engine/structure/table_from_definition.h"
+#include "engine/structure/users_and_groups.h"
 #include "engine/transactions/transaction.h"
 
 // The forms' name for a table's entry in the data directory: the entry's

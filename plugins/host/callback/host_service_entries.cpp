@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/structure/users_and_groups.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_families.h"

@@ -144,4 +144,20 @@ TEST_F(ProcessWindowEntriesTest, QuitEndsTheServerAndTheCallingProcess) {
   EXPECT_TRUE(ProgramExitRequested());
 }
 
+int patchInstalls = 0;
+
+TEST_F(ProcessWindowEntriesTest, TrapPatchesAreInstalledOnlyWhereTheSchedulerHasThem) {
+  EXPECT_EQ(Send(143)->error, kHostCodeNotServed);
+  EXPECT_EQ(Send(148)->error, kHostCodeNotServed);
+  EXPECT_EQ(Send(144)->error, 0);  // nothing was replaced: the layer's own routines stay
+  SchedulerNeighbours n{};
+  n.installTrapPatches = [] { ++patchInstalls; };
+  InstallSchedulerNeighbours(&n);
+  patchInstalls = 0;
+  EXPECT_EQ(Send(143)->error, 0);
+  EXPECT_EQ(Send(148)->error, 0);
+  EXPECT_EQ(patchInstalls, 2);
+  InstallSchedulerNeighbours(nullptr);
+}
+
 }  // namespace
