@@ -44,7 +44,8 @@ void HandleManage(EntryParamBlock* block) {
   switch (block->long1) {
     case kHandleFree:
       FreeHandle(h);
-      block->handle = nullptr;
+      block->error = LastMemoryError();  // an address that is no handle is refused, not freed
+      if (!block->error) block->handle = nullptr;
       break;
     case kHandleResize:
       if (!ByteCount(block, &bytes)) return;

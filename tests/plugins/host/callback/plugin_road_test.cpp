@@ -369,6 +369,13 @@ TEST_F(PluginRoadTest, HandlesComeFromTheHostAndGoBackToIt) {
     ASSERT_EQ(send_(434, &f), 0);
     EXPECT_EQ(f.handle, nullptr);
   }
+  // An address that is no handle of the host is refused.
+  uint8_t notAHandle[64] = {};
+  EntryParamBlock wrong{};
+  wrong.long1 = 2;
+  wrong.handle = notAHandle;
+  EXPECT_EQ(send_(434, &wrong), -109);
+  EXPECT_EQ(wrong.handle, notAHandle);
   // Without a handle the other operations do nothing.
   EntryParamBlock none{};
   none.long1 = 4;
