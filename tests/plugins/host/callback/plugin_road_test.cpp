@@ -6,6 +6,7 @@
 // the malformed blocks the host must refuse, go through the plug-in's export.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -483,6 +484,42 @@ TEST_F(PluginRoadTest, UserNamesAndTheStructureFilesPlace) {
   place.long4 = 3;  // no room for the zero after the path: refused, not cut
   EXPECT_EQ(send_(115, &place), -50);
   EXPECT_EQ(path[0], 0);
+}
+
+// Every code of the record, structure, language, process and backup
+// families sent with an empty block (table 0, no handles, no names): none
+// crashes the server, and only the codes whose service this server lacks,
+// and those that report "not found" for an empty name or window, answer -1.
+TEST_F(PluginRoadTest, EveryFamilyCodeSurvivesAnEmptyBlock) {
+  std::vector<int16_t> codes = {1,  2,  3,  4,  5,  6,  7,  8,  13, 14, 15,  16,  26,  27,  28,  29,  40,  41,
+                                42, 43, 44, 45, 51, 73, 74, 75, 76, 96, 146, 166, 355, 356, 412, 413,
+                                9,  10, 11, 12, 17, 18, 131, 301, 533,
+                                19, 20, 30, 31, 47, 50, 60, 61, 83, 84, 116, 117, 118, 125, 126, 162, 185,
+                                401, 403, 506, 507, 508, 509, 510, 513, 514, 532,
+                                85, 87, 88, 89, 90, 91, 92, 93, 94, 95, 97, 122, 143, 144, 147, 148, 158,
+                                165, 361, 362, 380, 400, 414, 418, 550, 556, 557, 558,
+                                86, 106, 123, 124, 128, 137, 138, 139, 142, 149, 150, 151, 152, 160, 443, 444};
+  const std::vector<int16_t> waiting = {90, 92, 97, 116, 418, 556, 557, 558};
+  // No patch routine, no window, no name, no process to end (the scheduler).
+  const std::vector<int16_t> notFound = {86, 143, 148, 380, 532};
+  for (int16_t code : codes) {
+    EntryParamBlock b{};
+    send_(code, &b);
+    bool unserved = std::find(waiting.begin(), waiting.end(), code) != waiting.end();
+    bool missing = std::find(notFound.begin(), notFound.end(), code) != notFound.end();
+    if (unserved || missing) {
+      EXPECT_EQ(b.error, -1) << code;
+    } else {
+      EXPECT_NE(b.error, -1) << code;
+    }
+    if (b.handle && (code == 26 || code == 513)) FreeHandle(static_cast<Handle>(b.handle));
+    if (code == 123 || code == 138) {
+      EXPECT_EQ(b.error, -50) << code;  // no routine: nothing suspended
+    }
+  }
+  EntryParamBlock resume{};
+  send_(139, &resume);
+  TakeError();
 }
 
 }  // namespace

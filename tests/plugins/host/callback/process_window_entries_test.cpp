@@ -84,7 +84,9 @@ TEST_F(ProcessWindowEntriesTest, PostedEventsArePeekedAtAndStayQueued) {
     block_.flag = 9;
     ASSERT_EQ(Send(362)->error, 0);
     EXPECT_EQ(block_.flag, p.found) << p.mask;
-    if (p.found) EXPECT_EQ(seen.message, 'a');
+    if (p.found) {
+      EXPECT_EQ(seen.message, 'a');
+    }
   }
   block_.handle = nullptr;  // no record: only the answer
   block_.long1 = int16_t(1 << kKeyDown);
