@@ -13,6 +13,7 @@
 #include "engine/records/record_saving.h"
 #include "engine/records/sequence_numbers.h"
 #include "engine/records/subtables.h"
+#include "engine/records/subrecord_walk.h"
 #include "engine/records/record_errors.h"
 #include "engine/records/record_store.h"
 #include "engine/records/stored_record.h"
@@ -28,6 +29,7 @@
 #include "engine/structure/structure_header.h"
 #include "engine/structure/table_descriptor.h"
 #include "engine/structure/table_from_definition.h"
+#include "engine/structure/users_and_groups.h"
 #include "engine/transactions/transaction.h"
 
 // The forms' name for a table's entry in the data directory: the entry's

@@ -126,6 +126,12 @@ void StartPackageBackup(EntryParamBlock* block, bool deferred) {
     block->error = kBackupDatabaseClosed;
     return;
   }
+  // Without a routine there is nobody to copy the files: nothing is
+  // suspended for it.
+  if (!block->handle) {
+    block->error = qzerr::kParam;
+    return;
+  }
   intptr_t pendingValue = block->long2, pendingPointer = block->long3;
   if (!deferred) block->long2 = block->long3 = 0;
   bool logBackup = block->long1 == 1;

@@ -72,6 +72,8 @@ void HostEntryDispatch(int16_t code, EntryParamBlock* block) {
   auto c = int16_t(positive);
   bool served = AcceptedWithoutWork(c) || RecordEntry(c, block) || StructureEntry(c, block) ||
                 LanguageEntry(c, block) || ProcessEntry(c, block) || BackupLogEntry(c, block) ||
+                LanguageServiceEntry(c, block) || ProcessWindowEntry(c, block) || HandleEntry(c, block) ||
+                SubrecordEntry(c, block) || HostServiceEntry(c, block) ||
                 MemoryRead(c, block) || (gWebFamily && gWebFamily(c, block));
   if (!served) block->error = kHostCodeNotServed;
   if (gGuard && gGuard->setHoldCount) gGuard->setHoldCount(hold);

@@ -14,6 +14,11 @@ bool StructureEntry(int16_t code, EntryParamBlock* block);
 bool LanguageEntry(int16_t code, EntryParamBlock* block);
 bool BackupLogEntry(int16_t code, EntryParamBlock* block);
 bool ProcessEntry(int16_t code, EntryParamBlock* block);
+bool LanguageServiceEntry(int16_t code, EntryParamBlock* block);
+bool ProcessWindowEntry(int16_t code, EntryParamBlock* block);
+bool HandleEntry(int16_t code, EntryParamBlock* block);
+bool SubrecordEntry(int16_t code, EntryParamBlock* block);
+bool HostServiceEntry(int16_t code, EntryParamBlock* block);
 
 // Whether the record guard holds for an operation of that kind: it then
 // does nothing and leaves the error at 0.

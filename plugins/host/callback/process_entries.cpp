@@ -80,11 +80,25 @@ void EventPost(EntryParamBlock* block) {
   const auto* event = static_cast<const EventRecord*>(block->handle);
   int16_t process = ProcessArg(block->long1);
   if (process == kAnyProcessFromPackage) process = 0;
-  if (event && Neighbours().postEventToProcess) Neighbours().postEventToProcess(event, process);
+  if (!event) {
+    block->error = -50;
+    return;
+  }
+  // Without the scheduler's routing every process reads the layer's queue
+  // (code 361 waits on it), so the event goes there; a full queue is an error.
+  if (Neighbours().postEventToProcess) Neighbours().postEventToProcess(event, process);
+  else block->error = PostEventRecordFull(*event);
 }
 
-void InstallTraps() {
-  if (Neighbours().installTrapPatches) Neighbours().installTrapPatches();
+// Without the scheduler's patch routine nothing could be installed: the
+// package is told so (-1) rather than answered as if it had been.
+bool InstallTraps(EntryParamBlock* block) {
+  if (!Neighbours().installTrapPatches) {
+    block->error = kHostCodeNotServed;
+    return false;
+  }
+  Neighbours().installTrapPatches();
+  return true;
 }
 
 }  // namespace
@@ -108,9 +122,11 @@ bool ProcessEntry(int16_t code, EntryParamBlock* block) {
       block->long1 = ProcessSlotCount();
       block->long2 = LiveProcessCount();
       break;
-    case 143: InstallTraps(); break;
+    case 143: InstallTraps(block); break;
     case 144: case 147: break;  // the layer's traps are never replaced
-    case 148: InstallTraps(); Yield(); break;
+    case 148:
+      if (InstallTraps(block)) Yield();
+      break;
     case 165: EventPost(block); break;
     case 361: EventWait(block); break;
     case 400: {

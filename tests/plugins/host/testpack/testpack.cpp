@@ -1,6 +1,9 @@
 // The test plug-in. Notices are logged; the initialisation writes version
-// 0x650 and asks for memory notices; commands work on their parameters and
-// one asks the host a code it does not serve.
+// 0x650 and asks for memory notices; commands work on their parameters, one
+// asks the host a code it does not serve and one makes, saves, finds and
+// reads a record, reads and writes variables and evaluates a formula through
+// the call-back alone. "TestPackSend" hands a block to the call-back from
+// inside the plug-in, as its own calls go.
 #include <cstdio>
 #include <cstring>
 
@@ -29,9 +32,129 @@ void Echo(void** params, intptr_t* result) {
   std::memcpy(buffer + 1, out, buffer[0]);
 }
 
+// A block with room for two list items.
+struct ListBlock {
+  EntryParamBlock block;
+  uint8_t room[2 * kEntryListItemSize];
+};
+
+int16_t Call(TestPackTrip& trip, int16_t code, EntryParamBlock* b) {
+  gHost(code, b);
+  if (trip.calls < 24) {
+    trip.codes[trip.calls] = code;
+    trip.errors[trip.calls] = b->error;
+    ++trip.calls;
+  }
+  return b->error;
+}
+
+void PutText(uint8_t* field, const char* text) {
+  field[0] = uint8_t(std::strlen(text));
+  std::memcpy(field + 1, text, field[0]);
+}
+
+// A host handle holding the text (code 434), null when the host has none.
+Handle HostText(TestPackTrip& trip, const uint8_t* text) {
+  EntryParamBlock h{};
+  h.long1 = 1;
+  h.long2 = text[0];
+  if (Call(trip, 434, &h) || !h.handle) return nullptr;
+  Handle made = static_cast<Handle>(h.handle);
+  std::memcpy(*made, text + 1, text[0]);
+  return made;
+}
+
+void FreeHostHandle(TestPackTrip& trip, void* handle) {
+  EntryParamBlock h{};
+  h.long1 = 2;
+  h.handle = handle;
+  Call(trip, 434, &h);
+}
+
+// PackRoundTrip(table; formula): a record whose first field (alpha) is
+// "Zed" and second (real) 12.5 is made and saved, found by a query and read
+// back; the variable vFactor is read, the formula evaluated, and vFromPack
+// set to the selection's size. The formula's value is the result.
+double RoundTrip(int16_t table, const uint8_t* formula) {
+  TestPackTrip& trip = gLog.trip;
+  trip = TestPackTrip{};
+  ListBlock list{};
+  EntryParamBlock* b = &list.block;
+  b->first = table;
+  Call(trip, 1, b);
+  b->second = 1;
+  PutText(b->text2, "Zed");
+  Call(trip, 18, b);
+  b->second = 2;
+  b->value.real = 12.5;
+  Call(trip, 18, b);
+  Call(trip, 2, b);
+
+  b->itemCount = 1;
+  uint8_t* item = b->items[0];
+  const int16_t field = 1, itsTable = 0;
+  std::memcpy(item + 2, &field, 2);
+  std::memcpy(item + 4, &itsTable, 2);
+  item[6] = 1;  // equal
+  PutText(item + 8, "Zed");
+  Call(trip, 14, b);
+  Call(trip, 6, b);
+  trip.selected = int32_t(b->long1);
+  Call(trip, 8, b);
+  b->second = 1;
+  Call(trip, 17, b);
+  std::memcpy(trip.name, b->text2, sizeof trip.name);
+  b->second = 2;
+  Call(trip, 17, b);
+  trip.salary = b->value.real;
+
+  Call(trip, 26, b);  // the record in stored form, a handle now the plug-in's
+  if (b->handle) {
+    EntryParamBlock h{};
+    h.long1 = 4;
+    h.handle = b->handle;
+    Call(trip, 434, &h);
+    trip.storedBytes = int32_t(h.long2);
+    FreeHostHandle(trip, b->handle);
+  }
+
+  TaggedValue value{};
+  EntryParamBlock v{};
+  PutText(v.text, "vFactor");
+  v.handle = &value;
+  Call(trip, 125, &v);
+  trip.factorTag = value.tag;
+  std::memcpy(&trip.factor, value.payload, 4);
+
+  TaggedValue result{};
+  EntryParamBlock f{};
+  f.handle = HostText(trip, formula);
+  f.long1 = reinterpret_cast<intptr_t>(&result);
+  if (f.handle) {
+    Call(trip, 31, &f);
+    FreeHostHandle(trip, f.handle);
+  }
+  trip.resultTag = result.tag;
+  std::memcpy(&trip.result, result.payload, 8);
+
+  TaggedValue size{};
+  size.tag = kTagLongint;
+  std::memcpy(size.payload, &trip.selected, 4);
+  PutText(v.text, "vFromPack");
+  v.handle = &size;
+  Call(trip, 126, &v);
+  return trip.result;
+}
+
 }  // namespace
 
 extern "C" const TestPackLog* TestPackSeen() { return &gLog; }
+
+extern "C" int16_t TestPackSend(int16_t code, EntryParamBlock* block) {
+  if (!gHost) return -32768;
+  gHost(code, block);
+  return block->error;
+}
 
 extern "C" void QuzenPack(int16_t selector, void* block, Handle* data, intptr_t* result) {
   if (selector < 0) {
@@ -73,6 +196,11 @@ extern "C" void QuzenPack(int16_t selector, void* block, Handle* data, intptr_t*
       break;
     }
     case 7: *reinterpret_cast<double*>(*result) = *static_cast<double*>(params[0]) / 2; break;
+    case 9: {
+      const int16_t table = int16_t(*static_cast<int32_t*>(params[0]));
+      *reinterpret_cast<double*>(*result) = RoundTrip(table, static_cast<const uint8_t*>(params[1]));
+      break;
+    }
     case 8: {
       int16_t* date = reinterpret_cast<int16_t*>(*result);
       date[0] = 17;

@@ -14,6 +14,7 @@ resource 'STR#' 15100
     "PackBad(&Q)"
     "PackHalf(&8):8"
     "PackDate:D"
+    "PackRoundTrip(&L;&S):8"
   end
 end
 

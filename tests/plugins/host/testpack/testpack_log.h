@@ -4,10 +4,27 @@
 
 #include <cstdint>
 
+// What PackRoundTrip met on its way through the call-back: the error of
+// each call in order and the values it read back.
+struct TestPackTrip {
+  int16_t codes[24];
+  int16_t errors[24];
+  int32_t calls;
+  int32_t selected;        // the query's selection size
+  uint8_t name[82];        // the first field read back (a PString)
+  double salary;           // the second field read back
+  uint8_t factorTag;       // the variable's value record
+  int32_t factor;
+  uint8_t resultTag;       // the formula's value record
+  double result;
+  int32_t storedBytes;     // size of the record in stored form
+};
+
 struct TestPackLog {
   uint32_t initWords[3];
   void* hostEntry;
   int16_t selectors[32];
   int32_t selectorCount;
   int32_t dataSeen;  // 1 when the data slot held what the package put there
+  TestPackTrip trip;
 };

@@ -1,0 +1,60 @@
+// Entry codes on processes, events and windows that the scheduler's process
+// table and the layer's event queue and window list answer: the end of the
+// server, looking at the next event, closing a window and a process's flag.
+#include "network/requests/server_run.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/window_records.h"
+#include "plugins/host/callback/entry_families.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/scheduler.h"
+
+namespace {
+
+// Code 362: the first queued event of the mask is copied (when a record is
+// given) and stays queued; mask -1 also takes kinds above 15.
+void EventPeek(EntryParamBlock* block) {
+  auto* event = static_cast<EventRecord*>(block->handle);
+  block->flag = EventAvailable(int16_t(block->long1), event) ? 1 : 0;
+}
+
+// Code 380. The window must be one of the layer's live windows: any other
+// address is refused (-1) rather than freed.
+void WindowDisposeEntry(EntryParamBlock* block) {
+  auto window = static_cast<WindowPtr>(block->handle);
+  for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow)
+    if (w == window) {
+      DisposeWindowRecord(window);
+      return;
+    }
+  block->error = kHostCodeNotServed;
+}
+
+// Code 414: the byte that tells a process it has been asked to end; 0 for a
+// number outside the table. The header keeps it after the process ended.
+void ProcessFlagGet(EntryParamBlock* block) {
+  intptr_t asked = block->long1 == 0 ? currentProcess : block->long1;
+  ProcessContext* context = asked >= 1 && asked <= ProcessSlotCount() ? ProcessContextAt(int16_t(asked)) : nullptr;
+  block->flag = context ? context->abortRequested : 0;
+}
+
+// Code 136: the quit sequence, then the server's run ends and the program
+// with it. The calling process ends here and never returns; from the
+// scheduler itself the call returns once the end is under way.
+void QuitServer() {
+  QuitApplication(true);
+  quitFlag = 1;
+  RequestProgramExit();
+  if (currentProcess != 0) EndProcess(int16_t(-currentProcess));
+}
+
+}  // namespace
+
+bool ProcessWindowEntry(int16_t code, EntryParamBlock* block) {
+  switch (code) {
+    case 136: QuitServer(); return true;
+    case 362: EventPeek(block); return true;
+    case 380: WindowDisposeEntry(block); return true;
+    case 414: ProcessFlagGet(block); return true;
+    default: return false;
+  }
+}

@@ -1,0 +1,525 @@
+// The call-back as a plug-in meets it: TestPack.so, loaded by the host, calls
+// HostEntryDispatch through the address it received at its initialisation,
+// from inside the shared object. A method runs a plug-in command that makes,
+// saves, finds and reads a record, reads and writes variables and evaluates
+// a formula; a table of entry codes with their parameters and answers, and
+// the malformed blocks the host must refuse, go through the plug-in's export.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/records/current_record.h"
+#include "engine/structure/users_and_groups.h"
+#include "foundation/text/date_text.h"
+#include "language/parser/formula_parse.h"
+#include "language/interpreter/command_calls.h"
+#include "language/interpreter/executor.h"
+#include "language/tokens/symbols.h"
+#include "language/values/value_ops.h"
+#include "platform/mem/handles.h"
+#include "platform/mod/modules.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/loader/package_calls.h"
+#include "plugins/host/loader/package_loader.h"
+#include "plugins/host/loader/plugin_host_install.h"
+#include "shell/start/application_main.h"
+#include "tests/commands/records/record_commands_fixture.h"
+#include "tests/plugins/host/testpack/testpack_log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using SendProc = int16_t (*)(int16_t code, EntryParamBlock* block);
+
+void PutText(uint8_t* field, const std::string& s) {
+  field[0] = uint8_t(s.size());
+  std::memcpy(field + 1, s.data(), s.size());
+}
+std::string Of(const uint8_t* field) { return std::string(reinterpret_cast<const char*>(field + 1), field[0]); }
+
+class PluginRoadTest : public RecordCommandsTest {
+ protected:
+  static void SetUpTestSuite() {
+    static bool opened = OpenProgramResources() >= 0;
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(LoadLanguageSymbols(), 0);
+  }
+  void SetUp() override {
+    RecordCommandsTest::SetUp();
+    LoadPeople(6);
+    ASSERT_EQ(SelectAllRecords(kPeople), 0);
+    ApplicationResourceFile = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
+    InstallPluginHost();
+    InstallCommandDispatcher(nullptr);  // built-in commands through the command library
+    std::string folder = sandbox_.Path("C/WinQZX");
+    fs::create_directories(folder);
+    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.so", folder + "/TestPack.so");
+    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", folder + "/TestPack.RSR");
+    ASSERT_TRUE(LoadAllPackages());
+    PackCall(kPackInit, 0);
+    const PackageRecord* p = PackageAt(PackageCount());
+    ASSERT_EQ(p->packageId, 15100);
+    send_ = reinterpret_cast<SendProc>(win::GetProcAddress(p->module, "TestPackSend"));
+    seen_ = reinterpret_cast<const TestPackLog* (*)()>(win::GetProcAddress(p->module, "TestPackSeen"))();
+    ASSERT_NE(send_, nullptr);
+    ASSERT_NE(seen_, nullptr);
+  }
+  void TearDown() override {
+    PackCall(kPackTeardown, 0);
+    UnloadAllPackages();
+    RemovePluginHost();
+    RecordCommandsTest::TearDown();
+  }
+  // Runs a method text, as a method of the database would run.
+  static void RunMethod(const std::string& text) {
+    Handle blocks = nullptr;
+    std::vector<LineProblem> problems;
+    ASSERT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()),
+                              &blocks, &problems),
+              0);
+    ASSERT_TRUE(problems.empty()) << text;
+    Handle result = AllocZeroedHandle(kTaggedValueSize);
+    MakeUndefinedValue(reinterpret_cast<TaggedValue*>(*result));
+    ExecuteMethod(blocks, int16_t(StatementCount(blocks)), nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0,
+                  result, 0);
+    ClearValue(reinterpret_cast<TaggedValue*>(*result));
+    FreeHandle(result);
+    DisposeStatementBlocks(blocks);
+  }
+  static double NumberOf(const char* name) {
+    TaggedValue v;
+    GetProcessVariable(dispatch_test::PStr(name), &v);
+    return ValueAsNumber(&v);
+  }
+
+  SendProc send_ = nullptr;
+  const TestPackLog* seen_ = nullptr;
+};
+
+TEST_F(PluginRoadTest, ACommandWorksOnRecordsVariablesAndFormulasThroughTheCallBack) {
+  TaggedValue factor;
+  MakeLongintValue(&factor, 4);
+  SetProcessVariable(dispatch_test::PStr("vFactor"), &factor);
+  RunMethod("vOut:=PackRoundTrip(1;\"vFactor*2+0.5\")\r");
+  ASSERT_EQ(TakeError(), 0);
+
+  const TestPackTrip& trip = seen_->trip;
+  ASSERT_GT(trip.calls, 0);
+  for (int32_t i = 0; i < trip.calls; ++i) EXPECT_EQ(trip.errors[i], 0) << "code " << trip.codes[i];
+  EXPECT_EQ(trip.selected, 1);
+  EXPECT_EQ(Of(trip.name), "Zed");
+  EXPECT_EQ(trip.salary, 12.5);
+  EXPECT_GT(trip.storedBytes, 0);
+  EXPECT_EQ(trip.factorTag, kTagLongint);
+  EXPECT_EQ(trip.factor, 4);
+  EXPECT_EQ(trip.resultTag, kTagReal);
+  EXPECT_EQ(trip.result, 8.5);
+  EXPECT_EQ(NumberOf("vOut"), 8.5);       // the command's result came back
+  EXPECT_EQ(NumberOf("vFromPack"), 1);    // the variable the plug-in set
+
+  // The record is in the data file: seven people now, one of them Zed.
+  ASSERT_EQ(SelectAllRecords(kPeople), 0);
+  EXPECT_EQ(State(kPeople)->recordCount, 7);
+}
+
+// One entry code sent by the plug-in: what it sets in the block before, and
+// what it checks after, with the error it expects.
+struct EntryCase {
+  const char* what;
+  int16_t code;
+  std::function<void(EntryParamBlock*)> in;
+  int16_t error;
+  std::function<void(const EntryParamBlock*)> out;
+};
+
+TEST_F(PluginRoadTest, EntryCodesAnswerWithTheirValuesAndErrors) {
+  const int16_t people = kPeople;
+  const std::string firstName = people_[0].name;
+  static void* slots[6];
+  const std::vector<EntryCase> cases = {
+      // Records and selections.
+      {"selection size", 6, [&](EntryParamBlock* b) { b->first = people; }, 0,
+       [](const EntryParamBlock* b) { EXPECT_EQ(b->long1, 6); }},
+      {"first record, then its number", 8, [&](EntryParamBlock* b) { b->first = people; }, 0, nullptr},
+      {"record number", 73, [&](EntryParamBlock* b) { b->first = people; }, 0,
+       [](const EntryParamBlock* b) { EXPECT_EQ(b->record, 0); }},
+      {"read the alpha field", 17,
+       [&](EntryParamBlock* b) {
+         b->first = people;
+         b->second = 1;
+       },
+       0,
+       [&](const EntryParamBlock* b) {
+         EXPECT_EQ(b->long1, kFieldAlpha);
+         EXPECT_EQ(Of(b->text2), firstName);
+       }},
+      {"read the date field", 17,
+       [&](EntryParamBlock* b) {
+         b->first = people;
+         b->second = 3;
+       },
+       0,
+       [&](const EntryParamBlock* b) {
+         int16_t date[3];
+         std::memcpy(date, b->date, 6);
+         EXPECT_EQ(date[0], people_[0].day);
+         EXPECT_EQ(date[2], people_[0].year);
+       }},
+      {"table count", 9, nullptr, 0, [](const EntryParamBlock* b) { EXPECT_EQ(b->long1, 2); }},
+      {"field properties", 12,
+       [&](EntryParamBlock* b) {
+         b->first = people;
+         b->second = 2;
+       },
+       0, [](const EntryParamBlock* b) { EXPECT_EQ(b->long1, kFieldReal); }},
+      {"position after the last", 5,
+       [&](EntryParamBlock* b) {
+         b->first = people;
+         b->record = 6;
+       },
+       kHostBadRecord, nullptr},
+      {"record slot below 0", 96,
+       [&](EntryParamBlock* b) {
+         b->first = people;
+         b->record = -1;
+       },
+       kHostBadRecord, nullptr},
+      // Bad table and field numbers.
+      {"table 0", 1, [](EntryParamBlock* b) { b->first = 0; }, kHostBadTable, nullptr},
+      {"table past the count", 6, [](EntryParamBlock* b) { b->first = 3; }, kHostBadTable, nullptr},
+      {"negative table", 17,
+       [](EntryParamBlock* b) {
+         b->first = -2;
+         b->second = 1;
+       },
+       kHostBadTable, nullptr},
+      {"field 0", 17,
+       [&](EntryParamBlock* b) {
+         b->first = people;
+         b->second = 0;
+       },
+       kHostBadField, nullptr},
+      {"field past the count", 18,
+       [&](EntryParamBlock* b) {
+         b->first = people;
+         b->second = 40;
+       },
+       kHostBadField, nullptr},
+      {"pointer to field -1", 513,
+       [&](EntryParamBlock* b) {
+         b->first = people;
+         b->second = -1;
+       },
+       kHostBadField, [](const EntryParamBlock* b) { EXPECT_EQ(b->handle, nullptr); }},
+      {"bitmaps of table 7", 146, [](EntryParamBlock* b) { b->first = 7; }, kHostBadTable, nullptr},
+      // Wrong kinds change nothing and answer what the code documents.
+      {"aggregate of kind 5", 510,
+       [&](EntryParamBlock* b) {
+         b->first = people;
+         b->second = 2;
+         b->long1 = 5;
+         b->value.real = 99;
+       },
+       0, [](const EntryParamBlock* b) { EXPECT_EQ(b->value.real, 0); }},
+      {"table access of kind 3", 533,
+       [&](EntryParamBlock* b) {
+         b->first = people;
+         b->long1 = 3;
+       },
+       0, [](const EntryParamBlock* b) { EXPECT_EQ(b->long1, 3); }},
+      {"value of type 7 as text", 47,
+       [](EntryParamBlock* b) {
+         b->long1 = 7;
+         PutText(b->text2, "kept");
+       },
+       0, [](const EntryParamBlock* b) { EXPECT_EQ(Of(b->text2), "kept"); }},
+      // Null texts and addresses, negative sizes.
+      {"formula text without a handle", 31, nullptr, -50, nullptr},
+      {"formula tokens without a handle", 82, nullptr, -50,
+       [](const EntryParamBlock* b) { EXPECT_EQ(b->long1, 0); }},
+      {"compare without texts", 60, [](EntryParamBlock* b) { b->long3 = 2; }, -50, nullptr},
+      {"conversion routines without slots", 401, nullptr, -50, nullptr},
+      {"a handle of -5 bytes", 434,
+       [](EntryParamBlock* b) {
+         b->long1 = 1;
+         b->long2 = -5;
+       },
+       -50, [](const EntryParamBlock* b) { EXPECT_EQ(b->handle, nullptr); }},
+      {"read of an address the host never handed out", 262,
+       [](EntryParamBlock* b) { b->long1 = reinterpret_cast<intptr_t>(b); }, -1, nullptr},
+      {"close of a window that does not exist", 380, [](EntryParamBlock* b) { b->handle = b; }, -1, nullptr},
+      // Language services.
+      {"conversion routines", 401, [](EntryParamBlock* b) { b->long1 = reinterpret_cast<intptr_t>(slots); }, 0,
+       [](const EntryParamBlock*) {
+         EXPECT_EQ(slots[0], reinterpret_cast<void*>(&TextToDate));
+         EXPECT_EQ(slots[1], reinterpret_cast<void*>(&DateToText));
+       }},
+      {"compiled reference without compiled code", 532, [](EntryParamBlock* b) { PutText(b->text, "vFactor"); }, -1,
+       [](const EntryParamBlock* b) { EXPECT_EQ(Of(b->text), "vFactor"); }},
+      {"process flag of a number outside the table", 414,
+       [](EntryParamBlock* b) {
+         b->long1 = 30000;
+         b->flag = 9;
+       },
+       0, [](const EntryParamBlock* b) { EXPECT_EQ(b->flag, 0); }},
+      {"peek with mask 0", 362, [](EntryParamBlock* b) { b->flag = 9; }, 0,
+       [](const EntryParamBlock* b) { EXPECT_EQ(b->flag, 0); }},
+      // Codes whose service this server does not have yet, and codes outside
+      // the range.
+      {"window owner process", 90, nullptr, -1, nullptr},
+      {"printer driver", 558, nullptr, -1, nullptr},
+      {"code 0", 0, nullptr, -1, nullptr},
+      {"code 585", 585, nullptr, -1, nullptr},
+  };
+  for (const EntryCase& c : cases) {
+    EntryParamBlock b{};
+    b.error = 12345;  // what a careless package leaves there
+    if (c.in) c.in(&b);
+    EXPECT_EQ(send_(c.code, &b), c.error) << c.what;
+    EXPECT_EQ(b.entered, 1) << c.what;
+    if (c.out) c.out(&b);
+  }
+}
+
+TEST_F(PluginRoadTest, NoCurrentRecordAnswers4004AndSetsNothing) {
+  EntryParamBlock b{};
+  b.first = kPeople;
+  ASSERT_EQ(send_(8, &b), 0);
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(send_(3, &b), 0);  // past the sixth record: none is current
+  for (int16_t code : {int16_t(17), int16_t(18)}) {
+    EntryParamBlock f{};
+    f.first = kPeople;
+    f.second = 2;
+    f.value.real = 77;
+    EXPECT_EQ(send_(code, &f), kHostNoRecord) << code;
+    EXPECT_EQ(f.value.real, 77) << code;
+  }
+  EntryParamBlock data{};
+  data.first = kPeople;
+  EXPECT_EQ(send_(26, &data), 0);  // no record: no handle, no error
+  EXPECT_EQ(data.handle, nullptr);
+}
+
+TEST_F(PluginRoadTest, HandlesComeFromTheHostAndGoBackToIt) {
+  EntryParamBlock b{};
+  b.long1 = 1;  // new
+  b.long2 = 12;
+  ASSERT_EQ(send_(434, &b), 0);
+  ASSERT_NE(b.handle, nullptr);
+  Handle h = static_cast<Handle>(b.handle);
+  std::memcpy(*h, "vFactor+1", 9);
+  b.long1 = 3;  // resize to the text
+  b.long2 = 9;
+  ASSERT_EQ(send_(434, &b), 0);
+  b.long1 = 4;
+  ASSERT_EQ(send_(434, &b), 0);
+  EXPECT_EQ(b.long2, 9);
+  b.long1 = 5;  // lock: the data's address
+  ASSERT_EQ(send_(434, &b), 0);
+  EXPECT_EQ(reinterpret_cast<char*>(b.long3), *h);
+  b.long1 = 7;
+  ASSERT_EQ(send_(434, &b), 0);
+  EXPECT_LT(b.long2, 0);  // the locked bit is the sign of the byte
+  b.long1 = 6;
+  ASSERT_EQ(send_(434, &b), 0);
+
+  // The text made into tokens (82), run by 84 into a value record.
+  TaggedValue factor;
+  MakeLongintValue(&factor, 41);
+  SetProcessVariable(dispatch_test::PStr("vFactor"), &factor);
+  EntryParamBlock t{};
+  t.handle = h;
+  ASSERT_EQ(send_(82, &t), 0);
+  ASSERT_NE(t.long1, 0);
+  Handle tokens = reinterpret_cast<Handle>(t.long1);
+  EntryParamBlock c{};  // already in the current format: left as it is
+  c.handle = tokens;
+  EXPECT_EQ(send_(162, &c), 0);
+  TaggedValue result;
+  MakeUndefinedValue(&result);
+  EntryParamBlock run{};
+  run.handle = tokens;
+  run.long1 = reinterpret_cast<intptr_t>(&result);
+  ASSERT_EQ(send_(84, &run), 0);
+  EXPECT_EQ(ValueAsNumber(&result), 42);
+  ClearValue(&result);
+
+  // A head of an older version cannot be converted.
+  Handle old = AllocZeroedHandle(40);
+  std::memcpy(*old, "NKOT", 4);  // 'TOKN' in machine order
+  int32_t version = 1280;
+  std::memcpy(*old + 4, &version, 4);
+  c.handle = old;
+  EXPECT_EQ(send_(162, &c), -50);
+  FreeHandle(old);
+
+  for (Handle mine : {h, tokens}) {
+    EntryParamBlock f{};
+    f.long1 = 2;
+    f.handle = mine;
+    ASSERT_EQ(send_(434, &f), 0);
+    EXPECT_EQ(f.handle, nullptr);
+  }
+  // An address that is no handle of the host is refused.
+  uint8_t notAHandle[64] = {};
+  EntryParamBlock wrong{};
+  wrong.long1 = 2;
+  wrong.handle = notAHandle;
+  EXPECT_EQ(send_(434, &wrong), -109);
+  EXPECT_EQ(wrong.handle, notAHandle);
+  // Without a handle the other operations do nothing.
+  EntryParamBlock none{};
+  none.long1 = 4;
+  none.long2 = 5;
+  EXPECT_EQ(send_(434, &none), 0);
+  EXPECT_EQ(none.long2, 5);
+}
+
+TEST_F(PluginRoadTest, SubrecordsOfTheCurrentRecord) {
+  for (int32_t position = 0; position < 4; ++position) {
+    SCOPED_TRACE(position);
+    const Person& person = people_[size_t(position)];
+    EntryParamBlock go{};
+    go.first = kPeople;
+    go.record = position;
+    ASSERT_EQ(send_(5, &go), 0);
+    EntryParamBlock count{};
+    count.first = kPeople;
+    count.second = kKids;
+    ASSERT_EQ(send_(36, &count), 0);
+    EXPECT_EQ(count.long1, intptr_t(person.kids.size()));
+    for (size_t k = 0; k < person.kids.size(); ++k) {
+      EntryParamBlock name{}, age{};
+      name.first = age.first = kPeople;
+      name.second = age.second = kKids;
+      name.long2 = age.long2 = intptr_t(k + 1);
+      name.long1 = kChild;
+      age.long1 = kAge;
+      ASSERT_EQ(send_(559, &name), 0);
+      ASSERT_EQ(send_(559, &age), 0);
+      EXPECT_EQ(name.long1, kFieldAlpha);
+      EXPECT_EQ(Of(name.text2), person.kids[k].name);
+      EXPECT_EQ(age.long1, kFieldLongint);
+      EXPECT_EQ(age.objectValue, person.kids[k].age);
+    }
+  }
+  // The fourth person's three kids: beyond the last, a field the subtable lacks, a
+  // field that is no subtable field, and the numbers that are refused.
+  const struct {
+    int16_t table, field;
+    intptr_t subfield, subrecord;
+    int16_t error;
+    intptr_t type;
+  } cases[] = {{kPeople, kKids, kChild, 4, 0, 5},   {kPeople, kKids, 9, 1, 0, 5},
+               {kPeople, kKids, kChild, 0, 0, 5},   {kPeople, kName, 1, 1, 0, 5},
+               {kPeople, 40, kChild, 1, kHostBadField, kChild}, {3, kKids, kChild, 1, kHostBadTable, kChild}};
+  for (const auto& c : cases) {
+    EntryParamBlock b{};
+    b.first = c.table;
+    b.second = c.field;
+    b.long1 = c.subfield;
+    b.long2 = c.subrecord;
+    EXPECT_EQ(send_(559, &b), c.error) << c.field << " " << c.subfield << " " << c.subrecord;
+    EXPECT_EQ(b.long1, c.type) << c.field << " " << c.subfield << " " << c.subrecord;
+  }
+  EntryParamBlock plain{};
+  plain.first = kPeople;
+  plain.second = kName;
+  ASSERT_EQ(send_(36, &plain), 0);
+  EXPECT_EQ(plain.long1, 0);
+
+  EntryParamBlock none{};  // no current record
+  none.first = kPeople;
+  ASSERT_EQ(send_(8, &none), 0);
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(send_(3, &none), 0);
+  none.second = kKids;
+  EXPECT_EQ(send_(36, &none), kHostNoRecord);
+}
+
+TEST_F(PluginRoadTest, UserNamesAndTheStructureFilesPlace) {
+  auto account = [](const char* name) {
+    Handle h = AllocZeroedHandle(kUserAccountSize);
+    (*h)[kAccountName] = char(std::strlen(name));
+    std::memcpy(*h + kAccountName + 1, name, std::strlen(name));
+    return h;
+  };
+  PositiveUsers = {account("Designer"), account("Ann")};
+  NegativeUsers = {account("Gone")};
+  EntryParamBlock users{};
+  ASSERT_EQ(send_(112, &users), 0);
+  ASSERT_NE(users.handle, nullptr);
+  EXPECT_EQ(users.long1, 2);
+  EXPECT_EQ(users.long2, 1);
+  Handle names = static_cast<Handle>(users.handle);
+  ASSERT_EQ(HandleByteSize(names), 3 * 32);
+  const auto* at = reinterpret_cast<const uint8_t*>(*names);
+  EXPECT_EQ(Of(at), "Designer");
+  EXPECT_EQ(Of(at + 32), "Ann");
+  EXPECT_EQ(Of(at + 64), "Gone");
+  FreeHandle(names);  // the plug-in's
+  ReleaseUsersAndGroups();
+
+  EntryParamBlock place{};
+  ASSERT_EQ(send_(115, &place), 0);
+  EXPECT_EQ(Of(place.text), "Base.QZB");
+  EXPECT_NE(place.long1, 0);  // a working directory for the folder
+  char path[64];
+  std::memset(path, 'x', sizeof path);
+  place.long2 = FourCC("PATH");
+  place.long3 = reinterpret_cast<intptr_t>(path);
+  place.long4 = sizeof path;
+  ASSERT_EQ(send_(115, &place), 0);
+  EXPECT_EQ(std::string(path), "C:\\");
+  EXPECT_EQ(place.long4, 3);
+  place.long4 = 3;  // no room for the zero after the path: refused, not cut
+  EXPECT_EQ(send_(115, &place), -50);
+  EXPECT_EQ(path[0], 0);
+}
+
+// Every code of the record, structure, language, process and backup
+// families sent with an empty block (table 0, no handles, no names): none
+// crashes the server, and only the codes whose service this server lacks,
+// and those that report "not found" for an empty name or window, answer -1.
+TEST_F(PluginRoadTest, EveryFamilyCodeSurvivesAnEmptyBlock) {
+  std::vector<int16_t> codes = {1,  2,  3,  4,  5,  6,  7,  8,  13, 14, 15,  16,  26,  27,  28,  29,  40,  41,
+                                42, 43, 44, 45, 51, 73, 74, 75, 76, 96, 146, 166, 355, 356, 412, 413,
+                                9,  10, 11, 12, 17, 18, 131, 301, 533,
+                                19, 20, 30, 31, 47, 50, 60, 61, 83, 84, 116, 117, 118, 125, 126, 162, 185,
+                                401, 403, 506, 507, 508, 509, 510, 513, 514, 532,
+                                85, 87, 88, 89, 90, 91, 92, 93, 94, 95, 97, 122, 143, 144, 147, 148, 158,
+                                165, 361, 362, 380, 400, 414, 418, 550, 556, 557, 558,
+                                86, 106, 123, 124, 128, 137, 138, 139, 142, 149, 150, 151, 152, 160, 443, 444};
+  const std::vector<int16_t> waiting = {90, 92, 97, 116, 418, 556, 557, 558};
+  // No patch routine, no window, no name, no process to end (the scheduler).
+  const std::vector<int16_t> notFound = {86, 143, 148, 380, 532};
+  for (int16_t code : codes) {
+    EntryParamBlock b{};
+    send_(code, &b);
+    bool unserved = std::find(waiting.begin(), waiting.end(), code) != waiting.end();
+    bool missing = std::find(notFound.begin(), notFound.end(), code) != notFound.end();
+    if (unserved || missing) {
+      EXPECT_EQ(b.error, -1) << code;
+    } else {
+      EXPECT_NE(b.error, -1) << code;
+    }
+    if (b.handle && (code == 26 || code == 513)) FreeHandle(static_cast<Handle>(b.handle));
+    if (code == 123 || code == 138) {
+      EXPECT_EQ(b.error, -50) << code;  // no routine: nothing suspended
+    }
+  }
+  EntryParamBlock resume{};
+  send_(139, &resume);
+  TakeError();
+}
+
+}  // namespace

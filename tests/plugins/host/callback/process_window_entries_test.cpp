@@ -1,0 +1,165 @@
+// The call-back's codes on the layer's event queue and window list and on
+// the process table: posting and peeking at events, closing a window, the
+// asked-to-end flag of a process and the end of the server.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/tbx/events.h"
+#include "platform/tbx/window_records.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/process_waits.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_settings.h"
+#include "platform/testkit/sandbox.h"
+
+namespace {
+
+bool quitReturned = false;
+bool idleStop = false;
+
+// A package's routine that ends the server from its own process.
+void Quitter() {
+  EntryParamBlock block{};
+  HostEntryDispatch(136, &block);
+  quitReturned = true;
+}
+
+void Idler() {
+  EntryParamBlock block{};
+  while (!idleStop) HostEntryDispatch(122, &block);
+}
+
+class ProcessWindowEntriesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    quitReturned = idleStop = false;
+    ResetSchedulerState();
+    InstallSchedulerNeighbours(nullptr);
+    ReadSchedulerSettings();
+    DiscardEvents(kEveryEvent);
+  }
+  void TearDown() override {
+    idleStop = true;
+    for (int i = 0; i < 4; ++i) SchedulerPass(0);
+    DiscardEvents(kEveryEvent);
+    DisposeProcessTable();
+    ResetSchedulerState();
+  }
+  EntryParamBlock* Send(int16_t code) {
+    block_.error = 0;
+    HostEntryDispatch(code, &block_);
+    return &block_;
+  }
+  int16_t Start(void (*routine)()) {
+    std::memset(&block_, 0, sizeof block_);
+    block_.handle = reinterpret_cast<void*>(routine);
+    block_.text2[0] = 1;
+    block_.text2[1] = 'p';
+    Send(85);
+    return int16_t(block_.long1);
+  }
+  Sandbox sandbox_;
+  EntryParamBlock block_{};
+};
+
+TEST_F(ProcessWindowEntriesTest, PostedEventsArePeekedAtAndStayQueued) {
+  EventRecord posted{};
+  posted.kind = kKeyDown;
+  posted.message = 'a';
+  block_.handle = &posted;
+  block_.long1 = 0;
+  ASSERT_EQ(Send(165)->error, 0);
+
+  struct Peek {
+    int16_t mask;
+    uint8_t found;
+  } const peeks[] = {{0, 0}, {int16_t(1 << kMouseDown), 0}, {int16_t(1 << kKeyDown), 1}, {kEveryEvent, 1}};
+  for (const Peek& p : peeks) {
+    EventRecord seen{};
+    block_.handle = &seen;
+    block_.long1 = p.mask;
+    block_.flag = 9;
+    ASSERT_EQ(Send(362)->error, 0);
+    EXPECT_EQ(block_.flag, p.found) << p.mask;
+    if (p.found) {
+      EXPECT_EQ(seen.message, 'a');
+    }
+  }
+  block_.handle = nullptr;  // no record: only the answer
+  block_.long1 = int16_t(1 << kKeyDown);
+  EXPECT_EQ(Send(362)->flag, 1);
+
+  // Still queued: the wait takes it, and then nothing is left.
+  EventRecord taken{};
+  block_.handle = &taken;
+  block_.long1 = kEveryEvent;
+  block_.long2 = 0;
+  Send(361);
+  EXPECT_NE(block_.long4, 0);
+  EXPECT_EQ(taken.kind, kKeyDown);
+  block_.handle = nullptr;
+  EXPECT_EQ(Send(362)->flag, 0);
+
+  block_.handle = nullptr;  // posting nothing
+  EXPECT_EQ(Send(165)->error, -50);
+}
+
+TEST_F(ProcessWindowEntriesTest, OnlyLiveWindowsAreClosed) {
+  Rect bounds{40, 40, 140, 240};
+  WindowPtr window = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04Pack"), false, 0,
+                                     reinterpret_cast<WindowPtr>(-1), false, 0);
+  ASSERT_NE(window, nullptr);
+  block_.handle = window;
+  EXPECT_EQ(Send(380)->error, 0);
+  for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) EXPECT_NE(w, window);
+  EXPECT_EQ(Send(380)->error, kHostCodeNotServed);  // the same address again: refused, not freed twice
+  block_.handle = nullptr;
+  EXPECT_EQ(Send(380)->error, kHostCodeNotServed);
+}
+
+TEST_F(ProcessWindowEntriesTest, TheFlagTellsAProcessItWasAskedToEnd) {
+  ASSERT_EQ(Start(Idler), 1);
+  struct Case {
+    intptr_t process;
+    uint8_t asked;
+    uint8_t answer;
+  } const cases[] = {{1, 0, 0}, {1, 1, 1}, {0, 1, 0}, {2, 1, 0}, {-1, 1, 0}};
+  for (const Case& c : cases) {
+    ProcessContextAt(1)->abortRequested = c.asked;
+    block_.long1 = c.process;
+    block_.flag = 9;
+    ASSERT_EQ(Send(414)->error, 0);
+    EXPECT_EQ(block_.flag, c.answer) << c.process;  // 0: the scheduler, which has no flag
+  }
+  ProcessContextAt(1)->abortRequested = 0;
+}
+
+TEST_F(ProcessWindowEntriesTest, QuitEndsTheServerAndTheCallingProcess) {
+  ASSERT_EQ(Start(Quitter), 1);
+  SchedulerPass(0);
+  EXPECT_FALSE(quitReturned);
+  EXPECT_EQ(GetProcessState(1), -1);
+  EXPECT_EQ(quitFlag, 1);
+  EXPECT_TRUE(ProgramExitRequested());
+}
+
+int patchInstalls = 0;
+
+TEST_F(ProcessWindowEntriesTest, TrapPatchesAreInstalledOnlyWhereTheSchedulerHasThem) {
+  EXPECT_EQ(Send(143)->error, kHostCodeNotServed);
+  EXPECT_EQ(Send(148)->error, kHostCodeNotServed);
+  EXPECT_EQ(Send(144)->error, 0);  // nothing was replaced: the layer's own routines stay
+  SchedulerNeighbours n{};
+  n.installTrapPatches = [] { ++patchInstalls; };
+  InstallSchedulerNeighbours(&n);
+  patchInstalls = 0;
+  EXPECT_EQ(Send(143)->error, 0);
+  EXPECT_EQ(Send(148)->error, 0);
+  EXPECT_EQ(patchInstalls, 2);
+  InstallSchedulerNeighbours(nullptr);
+}
+
+}  // namespace
