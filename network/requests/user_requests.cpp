@@ -30,7 +30,6 @@ constexpr int16_t kNewPositiveUser = -1;
 constexpr int16_t kNewNegativeUser = -2;
 constexpr int32_t kTextMax = 31;
 constexpr int16_t kModuleNo = -5;
-constexpr int16_t kFirstClientProcess = 4;
 
 void UserReply(const std::vector<uint8_t>& data, int16_t status = 0) {
   ReplyToClient(data.empty() ? nullptr : data.data(), int32_t(data.size()), status);
@@ -98,18 +97,17 @@ bool SoundGroup(const uint8_t* p, int32_t members) {
   return p[kGroupName] <= kTextMax && int16_t(LoadLE16(p + kGroupMemberCount)) == members;
 }
 
-// The memberships of every live client process follow a change of the lists;
-// the requesting process's context is current again afterwards.
+// The memberships of every live process follow a change of the lists; the
+// requesting process's context is current again afterwards.
 void RebuildAllMemberships() {
   ProcessContext* self = CurrentProcessContext;
-  for (int16_t slot = kFirstClientProcess; slot <= ProcessSlotCount(); ++slot) {
+  for (int16_t slot = 1; slot <= ProcessSlotCount(); ++slot) {
     ProcessContext* other = LiveProcessContext(slot);
     if (!other) continue;
     SwitchProcessContext(other);
     RebuildProcessGroups();
   }
   SwitchProcessContext(self);
-  if (self && self->processNumber < kFirstClientProcess) RebuildProcessGroups();
 }
 
 // After a change: counted, written, memberships rebuilt. Answers the save's
