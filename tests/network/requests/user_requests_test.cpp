@@ -258,6 +258,26 @@ TEST_F(UserRequestsTest, StoredAccountsHoldKeysAndNoPassword) {
   EXPECT_TRUE(StoredSlotsMasked(1));
 }
 
+TEST_F(UserRequestsTest, StoredKeysNeverLeaveThroughTheResourceRequests) {
+  const int32_t designer = As(65, "Designer", "Designer1");
+  const Bytes address = Cat({Le16(kStructureFileValue), Le32(int32_t(kPasswordHashType)), Le16(0)});
+  const Bytes indexed = Cat({Le16(kStructureFileValue), Le32(int32_t(kPasswordHashType)), Le16(1)});
+  for (const auto& [code, body] : {std::pair<int16_t, Bytes>{RQ_RESOURCE_GET, address},
+                                   {RQ_RESOURCE_GET_HELD, address}, {RQ_RESOURCE_GET_INDEXED, indexed}}) {
+    const Bytes reply = Ask(designer, code, body);
+    ASSERT_EQ(StatusOf(reply), 0) << code;
+    const Bytes data = DataOf(reply);
+    ASSERT_FALSE(data.empty()) << code;
+    EXPECT_EQ(data[0], 0) << code;
+    EXPECT_LE(data.size(), 5u) << code << ": one byte 0, and the stamp when asked";
+    if (code == RQ_RESOURCE_GET_HELD) Ask(designer, RQ_RESOURCE_RELEASE, address);
+  }
+  // And nobody but the administrators may replace or remove them.
+  const int32_t ann = As(66, "ann", "ann pw");
+  EXPECT_EQ(StatusOf(Ask(ann, RQ_RESOURCE_REMOVE, address)), kRefused);
+  EXPECT_NE(StoredKeys(0), nullptr);
+}
+
 TEST_F(UserRequestsTest, StoredSlotsKeepReplaceOrRemoveTheKey) {
   const int32_t designer = As(70, "Designer", "Designer1");
   Bytes record = Record("ann", "");
