@@ -12,6 +12,7 @@
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
+#include "foundation/text/dialog_services.h"
 #include "foundation/text/name_compare.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -289,7 +290,10 @@ bool UserInGroup(int32_t group) {
   if (!self) return true;
   // Nobody logged in on a database with accounts works as the designer,
   // except while the accounts are barred.
-  if (self->request.userNumber == 0 && PositiveUsers.size() > 1 && !LoginBarred) SetProcessUser(1);
+  if (self->request.userNumber == 0 && PositiveUsers.size() > 1 && !LoginBarred) {
+    self->request.userNumber = 1;
+    RebuildProcessGroups();
+  }
   if (self->request.fullAccess || group == 0) return true;
   if (group > 0) return GroupBit(self->request.userGroups, group);
   return GroupBit(self->request.userGroupsAll, -group);
@@ -309,6 +313,8 @@ bool MayAdministerUsers() {
 }
 
 int16_t AlertAccessRefused() {
+  // No screen to show the alert on here: the process keeps the code.
+  if (DialogServices().SetProcessErrorCode) DialogServices().SetProcessErrorCode(kStatusRightsRefused);
   EngineError = kStatusRightsRefused;
   return kStatusRightsRefused;
 }
