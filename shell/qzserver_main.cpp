@@ -31,6 +31,7 @@
 #include "engine/structure/structure_services.h"
 #include "engine/structure/table_titles.h"
 #include "engine/transactions/transaction_gates.h"
+#include "engine/structure/structure_header.h"
 #include "engine/structure/users_and_groups.h"
 #include "language/interpreter/executor.h"
 #include "language/parser/method_names.h"
@@ -48,8 +49,10 @@
 #include "network/ssl/ssl_service.h"
 #include "network/tcpip/tcp_component.h"
 #include "network/tcpip/winsock_binding.h"
+#include "platform/base/endian.h"
 #include "platform/config/windows_folder.h"
 #include "platform/fs/volumes.h"
+#include "platform/mem/handles.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_dispatch.h"
@@ -68,6 +71,9 @@
 #include "shell/system/event_log_source.h"
 #include "shell/system/service_mode.h"
 #include "shell/system/splash_window.h"
+#include "shell/users/password_hashes.h"
+#include "shell/users/password_module.h"
+#include "shell/users/user_accounts.h"
 #include "web/server/web_entries.h"
 #include "web/server/web_server.h"
 
@@ -143,6 +149,13 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   CloseSplashWindow();
   ResetRecordLocks();
   ReadUsersAndGroups(1);
+  // A structure bound to a password module opens only with that module.
+  if (LoadPasswordModule(0) == kPasswordModuleRefused) {
+    std::fprintf(stderr, "QZServer: the structure's password module is missing or not its own\n");
+    CloseServerDatabase();
+    ReleaseUsersAndGroups();
+    return kPasswordModuleRefused;
+  }
   CompiledModeFlag();
   LoadDatabaseLook();
   LoadDatabaseMethodTable();
@@ -182,6 +195,8 @@ void CloseDatabaseServices() {
   LogClose();
   CloseServerDatabase();
   ReleaseUsersAndGroups();
+  PasswordHashes.clear();
+  ClosePasswordModule();
   ResetRecordLocks();
   ResetDatabaseParameters();
   ReleaseDatabaseLook();
@@ -284,15 +299,28 @@ void Alert(ConstStringPtr message) {
 }
 
 // The login request checks users and passwords against the open structure's
-// accounts: the password system is in use once the designer has a password,
-// and while the accounts could not be read nobody logs in.
-bool PasswordSystemInUse() {
-  if (LoginBarred) return true;
-  Handle designer = GetUserAccount(1);
-  return designer != nullptr && (*designer)[kAccountPassword] != 0;
+// accounts (user_accounts.h): while the accounts could not be read nobody
+// logs in, and a deleted account names nobody.
+bool CheckPassword(int16_t user, ConstStringPtr password) { return !LoginBarred && CheckAccountPassword(user, password); }
+
+int16_t LoginUser(ConstStringPtr name) {
+  const int16_t user = LoginBarred ? 0 : LoginUserNumber(name);
+  return user != 0 ? user : int16_t(-1);
 }
 
-bool CheckPassword(int16_t user, ConstStringPtr password) { return !LoginBarred && CheckUserPassword(user, password); }
+bool ProcessUserInGroup(int16_t, int16_t group) { return UserInGroup(group); }
+
+int16_t ApiGroup() {
+  return StructureHeader && HandleByteSize(StructureHeader) >= kHeaderApiGroup + 2
+             ? int16_t(LoadLE16(*StructureHeader + kHeaderApiGroup))
+             : int16_t(0);
+}
+
+uint16_t StructureSettingsWord() {
+  return StructureHeader ? LoadLE16(*StructureHeader + kHeaderFlags) : uint16_t(0);
+}
+
+int32_t UsersChangeCount() { return usersChangeCounter; }
 
 // The demo's files are made once the program's resources and the language's
 // symbols are loaded (its methods are parsed). A demo that cannot be made
@@ -327,6 +355,7 @@ int32_t PackageNotice(int16_t selector, int16_t package) { return PackCall(selec
 void InstallSubsystems() {
   if (usingDemo) MakeDemo();
   InstallEngineHost(&serverEngineHost);
+  InstallUserAccounts();
   InstallPackageNoticeCall(PackageNotice);
   InstallRequestProgress();
   static SchedulerNeighbours neighbours = {};
@@ -365,8 +394,13 @@ void InstallSubsystems() {
 
   static LoginServices login = {};
   login.passwordSystemInUse = PasswordSystemInUse;
-  login.userNumberByName = FindUserByName;
+  login.userNumberByName = LoginUser;
   login.checkUserPassword = CheckPassword;
+  login.setProcessUser = SetProcessUser;
+  login.userInGroup = ProcessUserInGroup;
+  login.apiGroup = ApiGroup;
+  login.structureSettings = StructureSettingsWord;
+  login.passwordChangeCounter = UsersChangeCount;
   InstallLoginServices(&login);
 
   static StartupDatabaseServices startup = {};

@@ -31,6 +31,7 @@
 #include "language/variables/variable_refs.h"
 #include "platform/mem/handles.h"
 #include "shell/processes/process_context.h"
+#include "shell/users/user_accounts.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ constexpr int32_t kAccountLoginCount = 100;
 constexpr int32_t kAccountLastLogin = 102;
 constexpr int32_t kNameMax = 31;
 constexpr int32_t kPasswordMax = 15;
+constexpr int16_t kBadPasswordCode = -50;
 constexpr int16_t kFirstGroup = 15001;
 
 bool ModuleInUse() {
@@ -109,7 +111,15 @@ int32_t GroupNumber(bool negative, size_t index) {
 
 void Save(CommandFrame* frame) {
   (void)frame;
+  ++usersChangeCounter;
   if (OSErr err = SaveUsersAndGroups()) RaiseError(kChangeRefused, err);
+}
+
+// A password is stored whole or not at all: over 15 characters or with a NUL
+// it is refused rather than cut.
+bool StorablePassword(ConstStringPtr password) {
+  if (password[0] > kPasswordMax) return false;
+  return std::memchr(password + 1, 0, password[0]) == nullptr;
 }
 
 const Token* Param(CommandFrame* frame, int16_t n) { return CommandParamToken(frame, n); }
@@ -230,6 +240,15 @@ void CmdSetUserProperties(CommandFrame* frame) {
   Handle account = user == -1 || user == -2 ? nullptr : GetUserAccount(user);
   if ((user != -1 && user != -2 && (!account || Deleted(account))) || NameTaken(name, account))
     return RaiseError(kChangeRefused, kNotFoundCode);
+  const bool setsPassword = !CommandParamIsKeyword(frame, 4);
+  if (setsPassword) {
+    CommandParamText(frame, 4, password);
+    const bool storable = StorablePassword(password);
+    if (!storable) {
+      std::memset(password, 0, sizeof password);
+      return RaiseError(kChangeRefused, kBadPasswordCode);
+    }
+  }
   if (!account) {
     account = NewAccount();
     if (!account) return RaiseError(kChangeRefused, kNotFoundCode);
@@ -244,9 +263,7 @@ void CmdSetUserProperties(CommandFrame* frame) {
   SetName(account, kAccountName, name, kNameMax);
   CommandParamText(frame, 3, startup);
   SetName(account, kAccountStartup, startup, kNameMax);
-  if (!CommandParamIsKeyword(frame, 4)) {
-    CommandParamText(frame, 4, password);
-    if (password[0] > kPasswordMax) password[0] = kPasswordMax;
+  if (setsPassword) {
     ScramblePassword(Bytes(account) + kAccountPassword, password);
     std::memset(password, 0, sizeof password);
   }
@@ -315,7 +332,10 @@ void CmdSetUserPassword(CommandFrame* frame) {
   if (!account) return;
   Str255 password = {0};
   CommandParamText(frame, 1, password);
-  if (password[0] > kPasswordMax) password[0] = kPasswordMax;
+  if (!StorablePassword(password)) {
+    std::memset(password, 0, sizeof password);
+    return RaiseError(kChangeRefused, kBadPasswordCode);
+  }
   ScramblePassword(Bytes(account) + kAccountPassword, password);
   std::memset(password, 0, sizeof password);
   Save(frame);

@@ -16,6 +16,12 @@ std::vector<Handle> NegativeGroups;
 int16_t LoginBarred = 0;
 
 namespace {
+AccountHooks accountHooks = {};
+}  // namespace
+
+void InstallAccountHooks(const AccountHooks* hooks) { accountHooks = hooks ? *hooks : AccountHooks{}; }
+
+namespace {
 
 // The program's fixed resource key (10 characters). Structures written with
 // another key cannot be read.
@@ -148,6 +154,7 @@ int16_t FindUserByName(ConstStringPtr name) {
 }
 
 bool CheckUserPassword(int16_t user, ConstStringPtr typed) {
+  if (accountHooks.checkPassword) return accountHooks.checkPassword(user, typed);
   Handle account = GetUserAccount(user);
   if (!account) return false;
   uint8_t scrambled[kPasswordLimit + 1];
@@ -194,6 +201,8 @@ OSErr ReadUsersAndGroups(int16_t) {
   if (err) {
     ReleaseUsersAndGroups();
     LoginBarred = 1;
+  } else if (accountHooks.afterRead) {
+    accountHooks.afterRead();
   }
   return err;
 }
@@ -224,6 +233,9 @@ OSErr ReplaceAccountResource(int16_t id, Handle packed) {
 
 OSErr SaveUsersAndGroups() {
   if (!StructureHeader) return 0;
+  if (accountHooks.beforeSave) {
+    if (OSErr err = accountHooks.beforeSave()) return err;
+  }
   Handle positive = nullptr, negative = nullptr;
   OSErr err = PackAccountResource(PositiveUsers, PositiveGroups, &positive);
   if (!err) err = PackAccountResource(NegativeUsers, NegativeGroups, &negative);

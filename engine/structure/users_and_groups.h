@@ -78,6 +78,20 @@ void ReleaseUsersAndGroups();
 // packed changes nothing; the file is then updated once with both.
 OSErr SaveUsersAndGroups();
 
+// What a higher part does with passwords when the lists are read, saved or
+// a typed password is checked (stored hashes in place of the scrambled form).
+// Null routines leave the scrambled form as it stands.
+struct AccountHooks {
+  // After the lists were read from a sound structure.
+  void (*afterRead)();
+  // Before the lists are packed: passwords to be stored in another form are
+  // replaced; an error stops the save with nothing written.
+  OSErr (*beforeSave)();
+  // Replaces the scrambled comparison of CheckUserPassword.
+  bool (*checkPassword)(int16_t user, ConstStringPtr typed);
+};
+void InstallAccountHooks(const AccountHooks* hooks);
+
 // Decodes unscrambled resource data into new account and group handles
 // (appended to the vectors only when the whole resource is sound).
 OSErr DecodeAccountResource(const uint8_t* data, int32_t size, std::vector<Handle>* users,

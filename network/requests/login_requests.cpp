@@ -13,6 +13,7 @@
 #include "platform/base/endian.h"
 #include "platform/base/random_number.h"
 #include "shell/processes/process_context.h"
+#include "shell/users/user_accounts.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ struct LoginBody {
   Str31 password;
   Str31 process;
   bool api;
+  // The typed password goes no further than this request.
+  ~LoginBody() { explicit_bzero(password, sizeof password); }
 };
 
 bool ReadLoginBody(LoginBody* login) {
@@ -77,8 +80,13 @@ int16_t PasswordLogin(const LoginBody& login, bool handshake) {
   } else if (s.userNumberByName) {
     user = s.userNumberByName(login.user);
   }
-  if (user == kNoUser) return kLoginUnknownUser;
-  if (!s.checkUserPassword || !s.checkUserPassword(user, login.password)) return kLoginWrongPassword;
+  if (user == kNoUser) {
+    PasswordAnswerWait(false);
+    return kLoginUnknownUser;
+  }
+  const bool right = s.checkUserPassword && s.checkUserPassword(user, login.password);
+  PasswordAnswerWait(right);
+  if (!right) return kLoginWrongPassword;
   SetProcessName(login.process);
   if (s.setProcessUser) s.setProcessUser(user);
   if (login.api && !(s.apiGroup && s.userInGroup && s.userInGroup(user, s.apiGroup()))) {
@@ -120,7 +128,7 @@ void ServeLogin(int32_t) {
   int16_t status = 0;
 
   request.apiClient = login.api ? 1 : 0;
-  const bool apiAllowed = s.structureSettings && (s.structureSettings() & kStructureAllowsApiClients);
+  const bool apiAllowed = !(s.structureSettings && (s.structureSettings() & kStructureRefusesApiClients));
   if (login.api && !apiAllowed) {
     status = kLoginApiNotAllowed;
     request.userNumber = kNoUser;

@@ -48,5 +48,6 @@ struct LoginServices {
 void InstallLoginServices(const LoginServices* services);
 const LoginServices& InstalledLoginServices();
 
-// Structure settings bit: API clients may log in.
-constexpr uint16_t kStructureAllowsApiClients = 0x20;
+// Structure settings bit: connections of API clients are refused (a new
+// structure, without it, admits them).
+constexpr uint16_t kStructureRefusesApiClients = 0x20;

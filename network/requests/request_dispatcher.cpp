@@ -13,6 +13,7 @@
 #include "network/requests/selection_requests.h"
 #include "network/requests/server_requests.h"
 #include "network/requests/structure_requests.h"
+#include "network/requests/user_requests.h"
 #include "platform/base/endian.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
@@ -138,17 +139,17 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_PROCESS_LIST", nullptr, 0, false},  // 69
     {nullptr, nullptr, 0, false},  // 70
     {nullptr, nullptr, 0, false},  // 71
-    {"RQ_PASSWORDS_IN_USE", nullptr, 0, true},  // 72
-    {"RQ_PASSWORD_CHECK", nullptr, 0, true},  // 73
-    {"RQ_USER_GROUP_LIST", nullptr, 0, true},  // 74
-    {"RQ_USER_GROUP_STORE", nullptr, 0, false},  // 75
-    {"RQ_USER_GET", nullptr, 0, false},  // 76
-    {"RQ_GROUPS_REPLACE", nullptr, 0, false},  // 77
+    {"RQ_PASSWORDS_IN_USE", ServePasswordsInUse, 0, true},  // 72
+    {"RQ_PASSWORD_CHECK", ServePasswordCheck, 0, true},  // 73
+    {"RQ_USER_GROUP_LIST", ServeUserGroupList, 0, true},  // 74
+    {"RQ_USER_GROUP_STORE", ServeUserGroupStore, 0, false},  // 75
+    {"RQ_USER_GET", ServeUserGet, 0, false},  // 76
+    {"RQ_GROUPS_REPLACE", ServeGroupsReplace, 0, false},  // 77
     {"RQ_PASSWORD_VERSION", ServePasswordVersion, 0, true},  // 78
     {"RQ_RECORD_FIND_BY_KEY", ServeRecordFindByKey, 0, false},  // 79
-    {"RQ_NEGATIVE_GROUPS_REPLACE", nullptr, 0, false},  // 80
-    {"RQ_USERS_RESOURCE_GET", nullptr, 0, false},  // 81
-    {"RQ_USERS_RESOURCE_PUT", nullptr, 0, false},  // 82
+    {"RQ_NEGATIVE_GROUPS_REPLACE", ServeGroupsReplace, 1, false},  // 80
+    {"RQ_USERS_RESOURCE_GET", ServeUsersResourceGet, 0, false},  // 81
+    {"RQ_USERS_RESOURCE_PUT", ServeUsersResourcePut, 0, false},  // 82
     {"RQ_NAMED_SELECTION_COPY", nullptr, 0, false},  // 83
     {"RQ_NAMED_SELECTION_USE", nullptr, 0, false},  // 84
     {"RQ_NAMED_SELECTION_CLEAR", nullptr, 0, false},  // 85
@@ -177,7 +178,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_DATABASE_FILE_PUT", nullptr, 0, false},  // 108
     {"RQ_SEGMENT_READ", nullptr, 0, false},  // 109
     {"RQ_SEGMENT_WRITE", nullptr, 0, false},  // 110
-    {"RQ_LOG_SELECT", ServeLogSelect, 0, false},  // 111
+    {"RQ_LOG_SELECT", ServeLogSelectGuarded, 0, false},  // 111
     {"RQ_BACKUP_START", nullptr, 0, false},  // 112
     {"RQ_BACKUP_START_ALT", nullptr, 1, false},  // 113
     {"RQ_SELECTION_RANGE_BITMAP", nullptr, 0, false},  // 114
@@ -245,10 +246,10 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_MESSAGE_POST", nullptr, 0, false},  // 176
     {"RQ_MESSAGE_RECEIVE", nullptr, 0, false},  // 177
     {nullptr, nullptr, 0, false},  // 178
-    {"RQ_PASSWORD_MODULE_CALL", nullptr, 0, false},  // 179
-    {"RQ_PASSWORD_MODULE_IN_GROUP", nullptr, 0, false},  // 180
-    {"RQ_PASSWORD_MODULE_ENTRIES", nullptr, 0, false},  // 181
-    {"RQ_PASSWORD_MODULE_PRIVILEGED", nullptr, 0, false},  // 182
+    {"RQ_PASSWORD_MODULE_CALL", ServePasswordModuleCall, 0, false},  // 179
+    {"RQ_PASSWORD_MODULE_IN_GROUP", ServePasswordModuleInGroup, 0, false},  // 180
+    {"RQ_PASSWORD_MODULE_ENTRIES", ServePasswordModuleEntries, 0, false},  // 181
+    {"RQ_PASSWORD_MODULE_PRIVILEGED", ServePasswordModulePrivileged, 0, false},  // 182
     {"RQ_NAMED_SELECTION_RECORDS", nullptr, 0, false},  // 183
     {"RQ_QUERY_BY_VALUE", nullptr, 0, false},  // 184
     {nullptr, nullptr, 0, false},  // 185

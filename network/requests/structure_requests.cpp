@@ -34,6 +34,7 @@ constexpr OSErr kNotAResource = -3;
 constexpr ResType kAccountsType = FourCC("PAQZ");
 constexpr ResType kPasswordModuleType = FourCC("PWxx");
 constexpr ResType kDefaultUserType = FourCC("dusr");
+constexpr ResType kPasswordKeysType = FourCC("PHQZ");
 constexpr ResType kMethodCodeType = FourCC("CCQZ");
 constexpr ResType kPurgeableAfterChange[] = {kMethodCodeType, FourCC("ENQZ"), FourCC("FOQZ")};
 constexpr ResType kNameListType = FourCC("NAM#");
@@ -91,7 +92,8 @@ bool ReadAddress(Address* a, int32_t needed = kResourceAddressSize) {
 int16_t NoticeFile(const Address& a) { return a.refNum; }
 
 bool IsUsersResource(ResType type) {
-  return type == kAccountsType || type == kPasswordModuleType || type == kDefaultUserType;
+  return type == kAccountsType || type == kPasswordModuleType || type == kDefaultUserType ||
+         type == kPasswordKeysType;
 }
 
 bool MayChangeUsers() {
@@ -147,7 +149,7 @@ OSErr CheckReplacement(Handle current, ResType type, const uint8_t* data, int32_
 // The reply of a get: the data (a size of 0 sent as one byte) and, when
 // asked, the stamp. The users' resources never leave: one byte 0.
 bool BuildGetReply(Handle h, ResType type, bool withStamp, std::vector<uint8_t>* reply) {
-  const int32_t size = type == kAccountsType ? 0 : HandleByteSize(h);
+  const int32_t size = type == kAccountsType || type == kPasswordKeysType ? 0 : HandleByteSize(h);
   const int32_t sent = size > 0 ? size : 1;
   reply->assign(size_t(sent) + (withStamp ? 4 : 0), 0);
   if (size > 0) std::memcpy(reply->data(), *h, size_t(size));

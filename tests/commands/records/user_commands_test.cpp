@@ -80,4 +80,17 @@ TEST_F(UserMethodTest, ANonPrivilegedUserChangesNothing) {
   EXPECT_EQ(Run({"DELETE USER(2)"}), -9937);  // refused even for a privileged user
 }
 
+TEST_F(UserMethodTest, PasswordsThatCannotBeStoredWholeAreRefused) {
+  ASSERT_EQ(Run({"vD:=SET USER PROPERTIES(-1;\"Designer\";\"\";\"\";0;!00/00/00!)",
+                 "vU:=SET USER PROPERTIES(-2;\"Ann\";\"\";\"fifteen chars!!\";0;!00/00/00!)"}),
+            0);
+  EXPECT_EQ(Run({"vR:=SET USER PROPERTIES(-2;\"Bob\";\"\";\"sixteen chars!!!\";0;!00/00/00!)"}), -50);
+  Run({"GET USER LIST(aNames;aNums)"});
+  EXPECT_EQ(Numbers("aNums"), (std::vector<int32_t>{1, -11})) << "no half-made account";
+  RunAsUser(-11);
+  EXPECT_EQ(Run({"SET USER PASSWORD(\"sixteen chars!!!\")"}), -50);
+  EXPECT_EQ(Run({"vOk:=VALIDATE PASSWORD(-11;\"fifteen chars!!\")"}), 0);
+  EXPECT_EQ(Number("vOk"), 1) << "the old password stays";
+}
+
 }  // namespace

@@ -64,7 +64,7 @@ struct FakeServices {
   static inline uint32_t flushBack = 0;
   static inline std::string logPath;
   static inline bool stopped = false;
-  static inline uint16_t settings = kStructureAllowsApiClients;
+  static inline uint16_t settings = 0;
 
   static LoginServices Make(bool passwords) {
     LoginServices s = {};
@@ -115,7 +115,7 @@ class LoginRequestsTest : public SandboxTest {
     hooks.dispatch = RequestDispatch;
     InstallRequestLoopHooks(&hooks);
     FakeServices::refreshes = 0;
-    FakeServices::settings = kStructureAllowsApiClients;
+    FakeServices::settings = 0;
     UseServices(false);
   }
   void TearDown() override {

@@ -69,7 +69,7 @@ TEST_F(LoginRequestsTest, ApiClientsNeedTheStructureAndTheGroup) {
   EXPECT_EQ(Exchange(c, RQ_LOGIN, LoginBody("sxexcxrxextx", "secret", true)), Reply(kLoginApiNotInGroup));
   EXPECT_EQ(LiveProcessContext(process)->request.userNumber, -1);
   EXPECT_EQ(FakeServices::lastUser, -1) << "the refused user does not stay the process's";
-  FakeServices::settings = 0;
+  FakeServices::settings = kStructureRefusesApiClients;
   EXPECT_EQ(Exchange(c, RQ_LOGIN, LoginBody("ann", "pw", true)), Reply(kLoginApiNotAllowed));
   EXPECT_EQ(LiveProcessContext(process)->request.userNumber, -1);
   EXPECT_EQ(LiveProcessContext(process)->request.apiClient, 1);

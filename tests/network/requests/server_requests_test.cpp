@@ -113,10 +113,16 @@ TEST_F(ServerRequestsTest, RequestsAnsweredThroughTheServices) {
 
 TEST_F(ServerRequestsTest, LogSelectOpensOrStops) {
   int16_t process = 0;
-  const int32_t c = Connected(46, &process);
   const std::string path = "C:\\Logs\\Base.log";
   Bytes body(kLogPathSlotSize, 0);
   PutText(&body, 0, path);
+  // A plain user may not move or stop the database's log.
+  const int32_t plain = Connected(45, &process);
+  FakeServices::logPath.clear();
+  EXPECT_EQ(Exchange(plain, RQ_LOG_SELECT, body), Reply(int16_t(55545 - 65536)));
+  EXPECT_EQ(FakeServices::logPath, "");
+  const int32_t c = Client(46, &process);
+  LogIn(c, LoginBody("sxexcxrxextx", "secret"));
   const int before = FakeServices::refreshes;
   EXPECT_EQ(Exchange(c, RQ_LOG_SELECT, body), Reply(-120)) << "the open's error";
   EXPECT_EQ(FakeServices::logPath, path);
