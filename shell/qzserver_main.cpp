@@ -68,6 +68,7 @@
 #include "shell/system/event_log_source.h"
 #include "shell/system/service_mode.h"
 #include "shell/system/splash_window.h"
+#include "web/pages/dynamic_pages.h"
 #include "web/server/web_entries.h"
 #include "web/server/web_server.h"
 
@@ -349,6 +350,7 @@ void InstallSubsystems() {
   commands.selectLogFileByName = SelectLogFileByName;
   InstallCommandHigherServices(&commands);
   InstallImportExport();
+  InstallDynamicPages();
   InstallMethodNameLookup(MethodByName);
   InstallStatementRunner(RunStatement);
 
