@@ -18,6 +18,7 @@
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
+#include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 #include "web/http/form_data.h"
 #include "web/http/request_headers.h"
@@ -283,7 +284,7 @@ int16_t RunCgiProgram(int programFd, const std::string& programPath, const std::
     if (errOpen) fds[n++] = {err[0], POLLIN, 0};
     const int inAt = input[1] >= 0 ? n : -1;
     if (input[1] >= 0) fds[n++] = {input[1], POLLOUT, 0};
-    const int ready = poll(fds, nfds_t(n), 10);
+    const int ready = poll(fds, nfds_t(n), 0);
     if (ready < 0 && errno != EINTR) {
       result = 502;
       break;
@@ -314,7 +315,14 @@ int16_t RunCgiProgram(int programFd, const std::string& programPath, const std::
       const ssize_t got = read(err[0], buffer, sizeof buffer);
       if (got == 0 || (got < 0 && errno != EAGAIN)) errOpen = false;
     }
-    if (ready == 0 || ready < 0) Yield();
+    if (ready > 0) {
+      Yield();
+    } else {
+      // Nothing to move: the process sleeps a tick, so that an idle server
+      // does not spin while the program works.
+      DelayProcess(currentProcess, 1);
+      Yield();
+    }
   }
   if (result != 0) {
     KillAndReap(child);
@@ -327,8 +335,8 @@ int16_t RunCgiProgram(int programFd, const std::string& programPath, const std::
         result = 504;
         break;
       }
+      DelayProcess(currentProcess, 1);
       Yield();
-      usleep(1000);
     }
     if (result != 0) KillAndReap(child);
     else kill(-child, SIGKILL);  // what it left running in its group goes too

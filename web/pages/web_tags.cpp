@@ -97,13 +97,26 @@ void AppendHandle(MemStream* out, Handle h) {
   if (h && HandleByteSize(h) > 0) MemStreamWrite(out, *h, HandleByteSize(h));
 }
 
+// HTML-escaped text; square brackets too, so that no escaped text can
+// become a bracket reference in the next pass.
 void AppendEscaped(MemStream* out, const void* bytes, int32_t length) {
   Handle escaped = HtmlEncodeText(bytes, length);
-  AppendHandle(out, escaped);
+  const int32_t size = escaped ? HandleByteSize(escaped) : 0;
+  int32_t from = 0;
+  for (int32_t i = 0; i < size; ++i) {
+    const char c = (*escaped)[i];
+    if (c != '[' && c != ']') continue;
+    if (i > from) MemStreamWrite(out, *escaped + from, i - from);
+    MemStreamWriteCString(out, c == '[' ? "&#91;" : "&#93;");
+    from = i + 1;
+  }
+  if (size > from) MemStreamWrite(out, *escaped + from, size - from);
   MemDisposeHandle(escaped);
 }
 
-void AppendMessage(MemStream* out, int16_t item, const char* placeholder = nullptr) {
+// The message; with a placeholder, its "%" and the character after it
+// replaced by it (with `cut`, the message ends there).
+void AppendMessage(MemStream* out, int16_t item, const char* placeholder = nullptr, bool cut = false) {
   Str255 message;
   GetIndexedString(message, kTagMessageList, item);
   const char* chars = reinterpret_cast<const char*>(message + 1);
@@ -116,7 +129,7 @@ void AppendMessage(MemStream* out, int16_t item, const char* placeholder = nullp
   const int32_t after = before + 2 < message[0] ? before + 2 : message[0];
   MemStreamWrite(out, chars, before);
   MemStreamWriteCString(out, placeholder);
-  MemStreamWrite(out, chars + after, message[0] - after);
+  if (!cut) MemStreamWrite(out, chars + after, message[0] - after);
 }
 
 // "&lt;!--WORD " text "--&gt; : "
@@ -207,7 +220,7 @@ int16_t TagExpander::InlineTags(const Text& t, int32_t begin, int32_t end, MemSt
       }
       if (word) MemStreamWriteCString(out, word);
       MemStreamWriteCString(out, "... : ");
-      AppendMessage(out, kMsgUnclosedTag, "--&gt;");
+      AppendMessage(out, kMsgUnclosedTag, "--&gt;", true);
       Append(out, t, o, end);
       return 0;
     }
@@ -249,7 +262,7 @@ int16_t TagExpander::BracketTags(const Text& t, int32_t begin, int32_t end, MemS
     if (e < 0) {
       Append(out, t, c, o);
       MemStreamWriteCString(out, "... : ");
-      AppendMessage(out, kMsgUnclosedTag, "]");
+      AppendMessage(out, kMsgUnclosedTag, "]", true);
       Append(out, t, o, end);
       return 0;
     }
@@ -294,9 +307,10 @@ void TagExpander::VarTag(int32_t kind, const Text& t, int32_t from, int32_t to, 
   const int32_t expressionKind = EvaluateWebExpression(expression, &value, &tokens, errorText);
   if (value.tag == kTagUndefined) {
     if (bracket) {
-      MemStreamWriteByte(out, '[');
+      // Escaped brackets: the notice must not be read as a reference again.
+      MemStreamWriteCString(out, "&#91;");
       AppendEscaped(out, *expression, HandleByteSize(expression));
-      MemStreamWriteByte(out, ']');
+      MemStreamWriteCString(out, "&#93; : ");
     } else {
       AppendTagNotice(out, html ? "QZHTMLVAR " : "QZVAR ", *expression, HandleByteSize(expression));
     }
