@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::vector<TestMethod> kMethods = {
+const std::vector<TestMethod> kTagPageMethods = {
     {"SetVars",
      {"vText:=\"a<b\"", "vHtml:=CHARACTER(1)+\"<i>x</i>\"", "vTag:=\"<!--QZVAR vText-->\"", "vFlag:=TRUE",
       "ARRAY TEXT(aItems;3)", "aItems{1}:=\"one\"", "aItems{2}:=\"two\"", "aItems{3}:=\"three\"",
@@ -26,7 +26,7 @@ const std::vector<TestMethod> kMethods = {
 class WebTagsTest : public DynamicPagesTest {};
 
 TEST_F(WebTagsTest, PageTagsAreExpandedThroughTheLanguage) {
-  UseMethods(kMethods);
+  UseMethods(kTagPageMethods);
   sandbox_.WriteFile("C/db/site/inc.html",
                      "<HTML><BODY>inc <!--QZVAR vText--> <!--QZINCLUDE other.html--></BODY></HTML>");
   sandbox_.WriteFile("C/db/site/other.html", "<HTML><BODY>other</BODY></HTML>");
