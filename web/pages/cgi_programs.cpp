@@ -22,6 +22,7 @@
 #include "shell/processes/scheduler.h"
 #include "web/http/form_data.h"
 #include "web/http/request_headers.h"
+#include "web/http/request_line.h"
 #include "web/http/url_decode.h"
 #include "web/http/web_text.h"
 #include "web/http/web_text_search.h"
@@ -199,7 +200,9 @@ int16_t RunCgiProgram(int programFd, const std::string& programPath, const std::
     return 502;
   }
   // The program file is reached through the descriptor the resolver opened.
-  const int program = fcntl(programFd, F_DUPFD_CLOEXEC, 10);
+  // Inherited without close-on-exec (the scheduler runs on one thread, so no
+  // other child starts before it is closed again below).
+  const int program = fcntl(programFd, F_DUPFD, 10);
   if (program < 0) {
     closeAll();
     return 502;
@@ -210,9 +213,6 @@ int16_t RunCgiProgram(int programFd, const std::string& programPath, const std::
   posix_spawn_file_actions_adddup2(&actions, input[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  // The child keeps the program's descriptor open (for the interpreter, or
-  // for the kernel reading a script's first line), at the same number.
-  posix_spawn_file_actions_adddup2(&actions, program, program);
   if (!workFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str());
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -352,7 +352,9 @@ int16_t RunCgiRequest(const char* method) {
   WebConnectionFields* f = CurrentWebFields();
   if (!f) return -108;
   WebRequest* r = &f->request;
-  const std::string rawUrl = HandleText(r->RawUrl);
+  Handle raw = r->HeaderText ? GetRequestUrlRaw(r->HeaderText) : nullptr;
+  const std::string rawUrl = HandleText(raw);
+  MemDisposeHandle(raw);
   auto answer = [&](int16_t code) -> int16_t {
     switch (code) {
       case 0: return 0;

@@ -142,7 +142,9 @@ Handle GetWebPageResource(int16_t id) {
 const char* StatusOfPage(int16_t page) {
   switch (page) {
     case 45: return "404 Not Found";
-    case 46: case 48: case 50: case 51: case 52: case 53: return "500 Internal Server Error";
+    case 46: case 48: case 50: case 51: case 52: return "500 Internal Server Error";
+    // Only a CGI program that ran out of time gets page 53: the status says so.
+    case 53: return "504 Gateway Timeout";
     case 54: return "403 Forbidden";
     case 55: return "502 Bad Gateway";
     case 56: return "503 Service Unavailable";
