@@ -21,6 +21,7 @@
 #include "commands/dispatch/higher_services.h"
 #include "engine/records/record_locks.h"
 #include "impexp/runs/import_export_runs.h"
+#include "impexp/support/user_process_entry.h"
 #include "engine/sets/apply_to_selection.h"
 #include "engine/sets/locked_set.h"
 #include "engine/sets/named_sets.h"
@@ -350,6 +351,7 @@ void InstallSubsystems() {
   commands.selectLogFileByName = SelectLogFileByName;
   InstallCommandHigherServices(&commands);
   InstallImportExport();
+  InstallUserProcessEntry();
   InstallDynamicPages();
   InstallMethodNameLookup(MethodByName);
   InstallStatementRunner(RunStatement);
