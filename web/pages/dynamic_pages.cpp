@@ -19,5 +19,6 @@ void InstallDynamicPages() {
   webUrlHandlers.runWebMethod = RunMethodUrl;
   webUrlHandlers.runPostedMethod = RunPostedUrl;
   webUrlHandlers.runCgiRequest = RunCgiRequest;
+  webUrlHandlers.assignTunnelledForm = AssignPostedForm;
   RegisterWebCommands();
 }

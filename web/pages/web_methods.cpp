@@ -241,8 +241,8 @@ int16_t RunWebMethod(Handle url, Handle* result, uint8_t* resultTag) {
   return error;
 }
 
-int16_t RunPostedMethod(Handle url, Handle body, Handle boundary, uint8_t mode) {
-  if (!url || !body) return -109;
+int16_t AssignPostedForm(Handle body, Handle boundary) {
+  if (!body) return -109;
   SetOKValue(0);
   SetOK();
   WebConnectionFields* f = CurrentWebFields();
@@ -252,8 +252,19 @@ int16_t RunPostedMethod(Handle url, Handle body, Handle boundary, uint8_t mode) 
     if (f) f->AuthRefused = 1;
     return 0;
   }
+  // Posted values live in the process's variables: the process is not
+  // handed to the next visitor with them.
+  if (f) f->RanMethod = 1;
   ParseFormData(body, boundary, AssignPostedVariable, nullptr);
   SetOK();
+  return 0;
+}
+
+int16_t RunPostedMethod(Handle url, Handle body, Handle boundary, uint8_t mode) {
+  if (!url || !body) return -109;
+  AssignPostedForm(body, boundary);
+  WebConnectionFields* f = CurrentWebFields();
+  if (f && f->AuthRefused) return 0;
   if (mode == 1) return RunWebMethod(url, nullptr, nullptr);
   if (mode == 0) return webUrlHandlers.startSessionForUrl(url);
   return 0;

@@ -29,6 +29,9 @@ int16_t RunWebMethod(Handle url, Handle* result, uint8_t* resultTag);
 // mode 1: assigns the posted values then runs the URL's method; 0: assigns
 // them then starts a session for the URL; other: only assigns.
 int16_t RunPostedMethod(Handle url, Handle body, Handle boundary, uint8_t mode);
+// The posted values assigned (OK 0 first, then as posted); what a tunnelled
+// request's form does.
+int16_t AssignPostedForm(Handle body, Handle boundary);
 // ParseFormData's call-back (userData unused).
 void AssignPostedVariable(Handle name, Handle value, uint8_t isFile, void* userData);
 // The posted name as a variable reference when it may be assigned (above).

@@ -316,6 +316,9 @@ int32_t EvaluateWebExpression(Handle text, TaggedValue* result, Handle* tokens, 
     }
   }
   if (kind == kExpressionTable) return kind;  // a table has no value of its own
+  // The language ran here: the process is not handed to the next visitor
+  // with what it left in its variables.
+  if (WebConnectionFields* f = CurrentWebFields()) f->RanMethod = 1;
   int16_t error = 0;
   {
     ErrorStateGuard guard;
@@ -388,6 +391,7 @@ int16_t RunProjectMethod(int16_t number, int16_t id, Handle parameters, int16_t 
 bool CallLoopMethod(Handle name, int32_t index, int32_t* status) {
   *status = kLoopDone;
   WebConnectionFields* f = CurrentWebFields();
+  if (f) f->RanMethod = 1;
   if (index == 0) {
     int16_t user = 0;
     if (!WebAuthenticateSessionless(&user)) {

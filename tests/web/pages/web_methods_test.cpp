@@ -213,8 +213,15 @@ TEST(WebCommandsTextTest, HeaderLinesAndRedirectUrls) {
 }
 
 TEST(PostedNamesTest, OnlyPlainProcessVariablesAndConstantElementsAreAssignable) {
-  static bool symbols = OpenProgramResources() >= 0 && LoadLanguageSymbols() == 0;
-  ASSERT_TRUE(symbols);
+  // The program's resources only for the time of this test: the other suites
+  // of this program expect them closed.
+  const int16_t program = OpenProgramResources();
+  ASSERT_GE(program, 0);
+  struct Close {
+    int16_t refNum;
+    ~Close() { CloseResourceFile(refNum); }
+  } closeProgram{program};
+  ASSERT_EQ(LoadLanguageSymbols(), 0);
   struct Case {
     std::string name;
     bool ok;
