@@ -21,6 +21,7 @@
 #include "commands/dispatch/higher_services.h"
 #include "engine/records/record_locks.h"
 #include "impexp/runs/import_export_runs.h"
+#include "impexp/support/user_process_entry.h"
 #include "engine/sets/apply_to_selection.h"
 #include "engine/sets/locked_set.h"
 #include "engine/sets/named_sets.h"
@@ -74,6 +75,7 @@
 #include "shell/users/password_hashes.h"
 #include "shell/users/password_module.h"
 #include "shell/users/user_accounts.h"
+#include "web/pages/dynamic_pages.h"
 #include "web/server/web_entries.h"
 #include "web/server/web_server.h"
 
@@ -378,6 +380,8 @@ void InstallSubsystems() {
   commands.selectLogFileByName = SelectLogFileByName;
   InstallCommandHigherServices(&commands);
   InstallImportExport();
+  InstallUserProcessEntry();
+  InstallDynamicPages();
   InstallMethodNameLookup(MethodByName);
   InstallStatementRunner(RunStatement);
 

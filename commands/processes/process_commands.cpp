@@ -24,6 +24,8 @@
 
 namespace {
 
+ProcessStarter processStarter = nullptr;
+
 constexpr uint8_t kMethodNameMax = 31;
 constexpr uint8_t kProcessNameRead = 80;
 constexpr int16_t kFirstUserProcess = 3;
@@ -84,6 +86,8 @@ void SetTextVariable(CommandFrame* frame, int16_t n, ConstStringPtr text) {
 
 }  // namespace
 
+void InstallProcessStarter(ProcessStarter starter) { processStarter = starter; }
+
 void CMD_NEW_PROCESS(CommandFrame* frame) {
   Str255 method, name;
   name[0] = 0;
@@ -98,7 +102,12 @@ void CMD_NEW_PROCESS(CommandFrame* frame) {
   if (unique) number = FindProcessByName(name);
   int16_t methodNumber = 0;
   if (number == 0) methodNumber = FindMethodByName(ProjectMethods, ProjectMethodCount, method, 1);
-  if (number == 0 && methodNumber > 0) {
+  if (number == 0 && methodNumber > 0 && processStarter) {
+    bool entered = false;
+    number = processStarter(methodNumber, &block, count, name, stack, &entered);
+    if (number > 0) SetProcessType(number, kProcessTypeLanguage);
+    else if (!entered) RaiseError(kMessageNoProcess, -108);
+  } else if (number == 0 && methodNumber > 0) {
     // The entry takes these over when the process starts, before NewProcess
     // answers; the caller's method number is its own again afterwards.
     int16_t callerMethod = CurrentMethodNumber;

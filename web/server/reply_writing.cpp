@@ -19,6 +19,7 @@
 #include "web/http/url_decode.h"
 #include "web/http/web_text.h"
 #include "web/http/web_text_search.h"
+#include "web/pages/web_tags.h"
 #include "web/server/link_rewriting.h"
 #include "web/server/page_cache.h"
 #include "web/server/session_dispatch.h"
@@ -35,8 +36,6 @@ constexpr int16_t kCharsetNameList = 874;
 constexpr int32_t kCharsetWithoutName = 4;
 // Larger files go out in a second write instead of joining the header.
 constexpr int32_t kJoinedBodyMax = 65536;
-
-Handle KeepPageTags(Handle page, uint8_t) { return MemDupHandleQuiet(page, nullptr); }
 
 
 void WriteReplyNumberLine(MemStream* stream, const char* label, int64_t value) {
@@ -135,8 +134,6 @@ int16_t SendHeaderAndBody(WebConnectionFields* f, const void* body, int32_t leng
 
 }  // namespace
 
-ExpandWebTagsProc ExpandWebTags = KeepPageTags;
-
 Handle GetWebPageResource(int16_t id) {
   Handle page = RFGetResourceQuiet(kStatusPageType, id);
   return page ? page : EmuGetResource(kStatusPageType, id);
@@ -145,7 +142,9 @@ Handle GetWebPageResource(int16_t id) {
 const char* StatusOfPage(int16_t page) {
   switch (page) {
     case 45: return "404 Not Found";
-    case 46: case 48: case 50: case 51: case 52: case 53: return "500 Internal Server Error";
+    case 46: case 48: case 50: case 51: case 52: return "500 Internal Server Error";
+    // Only a CGI program that ran out of time gets page 53: the status says so.
+    case 53: return "504 Gateway Timeout";
     case 54: return "403 Forbidden";
     case 55: return "502 Bad Gateway";
     case 56: return "503 Service Unavailable";
@@ -367,9 +366,12 @@ int16_t SendHtmlFile(MemStream* stream, Handle path, uint8_t wholePage, Handle t
     MemDisposeHandle(raw);
   }
   if (!page) return -108;
-  Handle expanded = ExpandWebTags(page, wholePage ? 0 : 1);
-  MemDisposeHandle(page);
-  if (!expanded) return -108;
+  IncludeContext include = {};
+  include.isInclude = wholePage ? 0 : 1;
+  std::memcpy(include.name, pagePath, size_t(pagePath[0]) + 1);
+  if (pagePath[0]) CurrentWebFolder(&include.volume, &include.folder);
+  ExpandWebTags(page, &include);
+  Handle expanded = page;
   const WebConnectionFields* f = ReplyFields();
   // A whole page of the web folder served to a session names every file it
   // links to from the web folder, with the session's marker.

@@ -47,6 +47,3 @@ int16_t ReplyFromCgiOutput(Handle output);
 // internal character set with its tags expanded; with wholePage 0 (include
 // mode in a sessionless request) only the BODY part. A CR LF follows.
 int16_t SendHtmlFile(MemStream* stream, Handle path, uint8_t wholePage, Handle text);
-// The tag expansion of pages; the identity until the tags exist.
-using ExpandWebTagsProc = Handle (*)(Handle page, uint8_t includeMode);
-extern ExpandWebTagsProc ExpandWebTags;

@@ -59,3 +59,21 @@ resource 'Html' 1 "Default home page"
   text "<HTML>\r\n<HEAD><TITLE>QZ Server</TITLE></HEAD>\r\n<BODY>\r\n<H1>QZ Server</H1>\r\n"
   text "<P>This page is the file index.html of the database's web folder.</P>\r\n</BODY>\r\n</HTML>\r\n"
 end
+
+# Notices that replace faulty QZ tags in pages; "%s" stands for the missing
+# closing text.
+resource 'STR#' 875 "Page tag notices" purgeable
+  strings
+    "the condition is not a boolean."  # 1
+    "this is not a table, an array or a project method."  # 2
+    "the table does not exist."  # 3
+    "the variable is not an array."  # 4
+    "there is no method of that name."  # 5
+    "access is refused."  # 6
+    "the method stopped with an error."  # 7
+    "the page cannot be included."  # 8
+    "this tag has no closing %s."  # 9
+    "this tag has no closing %s."  # 10
+    "an included page cannot include another page."  # 11
+  end
+end

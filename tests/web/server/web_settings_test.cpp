@@ -211,7 +211,7 @@ TEST(ReplyWriting, StatusPagesByNumber) {
     int16_t page;
     const char* status;
   } cases[] = {{45, "404 Not Found"}, {46, "500 Internal Server Error"}, {52, "500 Internal Server Error"},
-               {53, "500 Internal Server Error"}, {54, "403 Forbidden"}, {55, "502 Bad Gateway"},
+               {53, "504 Gateway Timeout"}, {54, "403 Forbidden"}, {55, "502 Bad Gateway"},
                {56, "503 Service Unavailable"}, {44, "200 OK"}, {49, "200 OK"}};
   for (const Case& c : cases) EXPECT_STREQ(StatusOfPage(c.page), c.status) << c.page;
 }

@@ -1,0 +1,164 @@
+// A web server over a structure file with project methods, a web folder with
+// pages, and curl as the browser: pages with QZ tags, method URLs, web
+// commands and CGI programs are checked as a real client sees them.
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands/dispatch/command_table.h"
+#include "engine/structure/structure_file.h"
+#include "foundation/memory/mem_wrappers.h"
+#include "language/parser/formula_parse.h"
+#include "language/parser/method_names.h"
+#include "language/tokens/method_store.h"
+#include "language/tokens/symbols.h"
+#include "platform/fs/file_locations.h"
+#include "platform/fs/volumes.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
+#include "shell/processes/foundation_services.h"
+#include "tests/web/server/web_server_fixture.h"
+#include "web/pages/dynamic_pages.h"
+#include "web/server/url_dispatch.h"
+#include "web/server/web_settings.h"
+
+extern char** environ;
+
+struct CurlReply {
+  int status = 0;  // HTTP status, 0 when curl got none
+  std::string head;
+  std::string body;
+};
+
+struct TestMethod {
+  std::string name;
+  std::vector<std::string> lines;
+  uint8_t attributes = 0;
+  int16_t group = 0;
+};
+
+inline bool ProjectMethodName(ConstStringPtr name, Str255 spelled) {
+  MethodEntry entry;
+  const int16_t n = FindMethodByName(ProjectMethods, ProjectMethodCount, name, 1);
+  if (n <= 0 || !GetMethodEntry(ProjectMethods, n, &entry)) return false;
+  std::memcpy(spelled, entry.name, size_t(entry.name[0]) + 1);
+  return true;
+}
+
+class DynamicPagesTest : public WebServerTest {
+ protected:
+  void SetUp() override {
+    WebServerTest::SetUp();
+    program_ = OpenProgramResources();
+    ASSERT_GE(program_, 0);
+    ASSERT_EQ(LoadLanguageSymbols(), 0);
+    InstallShellProcessServices();
+    InstallCommandLibrary();
+    InstallMethodNameLookup(ProjectMethodName);
+    InstallDynamicPages();
+    dbFolder_ = sandbox_.Path("C/db");
+    web_ = dbFolder_ + "/site";
+    sandbox_.WriteFile("C/db/site/index.html", "<HTML>home</HTML>");
+    std::string windows;
+    ASSERT_EQ(WindowsFromNativePath(dbFolder_ + "/Base.qzs", &windows), 0);
+    FileSpec spec;
+    SpecFromNativePath(windows.c_str(), &spec);
+    ASSERT_EQ(CreateStructureFile(&spec), 0);
+    StructureFileSpec = spec;
+    WebServerHooks hooks = {};
+    hooks.webPort = TestWebPort;
+    hooks.loadSettings = [] {
+      std::memcpy(WebPath, "\x04site", 5);
+    };
+    InstallWebServerHooks(&hooks);
+    WebCache = 1 << 20;
+    WebLog = 0;
+    WebDvPass = 0;
+    WebVars = 1;
+  }
+  void TearDown() override {
+    WebServerTest::TearDown();
+    ResetWebUrlHandlers();
+    ForgetProjectMethods();
+    if (methodList_) FreeHandle(methodList_);
+    CloseStructureFile();
+    StructureFileSpec = {};
+    WebCache = 0;
+    WebPath[0] = 0;
+    WebDvPass = 0;
+    ForgetWebFolderPath();
+    InstallMethodNameLookup(nullptr);
+    if (program_ >= 0) CloseResourceFile(program_);
+  }
+
+  // Stores the methods in the structure and makes them the project methods.
+  void UseMethods(const std::vector<TestMethod>& methods) {
+    std::string list;
+    for (const TestMethod& m : methods) {
+      std::string text;
+      for (const std::string& line : m.lines) text += line + "\r";
+      Handle blocks = nullptr;
+      std::vector<LineProblem> problems;
+      ASSERT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()),
+                                &blocks, &problems),
+                0);
+      ASSERT_TRUE(problems.empty()) << m.name << " line " << (problems.empty() ? 0 : problems[0].line);
+      int16_t id = 0;
+      ASSERT_EQ(SaveFormCCQZ(StructureFileRefNum, &id, blocks, int16_t(StatementCount(blocks)), nullptr), 0);
+      DisposeStatementBlocks(blocks);
+      std::string entry(kMethodEntrySize, '\0');
+      entry[0] = char(m.name.size());
+      std::memcpy(&entry[1], m.name.data(), m.name.size());
+      std::memcpy(&entry[32], &id, 2);
+      std::memcpy(&entry[38], &m.group, 2);
+      entry[40] = char(m.attributes);
+      list += entry;
+    }
+    methodList_ = AllocHandle(int32_t(list.size()));
+    std::memcpy(*methodList_, list.data(), list.size());
+    ASSERT_EQ(UseProjectMethodList(methodList_), 0);
+  }
+
+  // Runs curl on the server while the scheduler passes; "-i" output parsed.
+  CurlReply Curl(const std::string& path, const std::vector<std::string>& extra = {}) {
+    const std::string out = sandbox_.Path("curl.out");
+    std::vector<std::string> words = {"curl", "-s", "-i", "-g", "--path-as-is", "--max-time", "20", "-o", out};
+    words.insert(words.end(), extra.begin(), extra.end());
+    words.push_back("http://127.0.0.1:" + std::to_string(webPortForTest) + path);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::remove(out.c_str());
+    pid_t child = 0;
+    EXPECT_EQ(posix_spawnp(&child, "curl", nullptr, nullptr, argv.data(), environ), 0);
+    int waitStatus = 0;
+    EXPECT_TRUE(PassUntil([&] { return waitpid(child, &waitStatus, WNOHANG) == child; }, 100000)) << path;
+    const std::string text = Sandbox::ReadFile(out);
+    CurlReply reply;
+    const size_t blank = text.find("\r\n\r\n");
+    reply.head = text.substr(0, blank == std::string::npos ? text.size() : blank + 2);
+    reply.body = blank == std::string::npos ? "" : text.substr(blank + 4);
+    if (text.rfind("HTTP/", 0) == 0) reply.status = std::atoi(text.c_str() + 9);
+    return reply;
+  }
+
+  static std::string Header(const CurlReply& reply, const std::string& name) {
+    std::istringstream lines(reply.head);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind(name + ": ", 0) == 0) return line.substr(name.size() + 2, line.size() - name.size() - 3);
+    }
+    return std::string();
+  }
+
+  int16_t program_ = -1;
+  Handle methodList_ = nullptr;
+  std::string dbFolder_;
+  std::string web_;
+};
