@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/structure/engine_host.h"
+#include "engine/engine.h"
 #include "network/requests/connection_groups.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/login_services.h"

@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/records/data_directory.h"
-#include "engine/storage/data_storage.h"
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/text/message_strings.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"

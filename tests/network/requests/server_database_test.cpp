@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../../engine/structure/engine_fixture.h"
-#include "engine/storage/data_storage.h"
+#include "engine/engine.h"
 #include "network/requests/system_processes.h"
 
 namespace {
