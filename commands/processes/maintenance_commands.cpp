@@ -8,7 +8,7 @@
 #include "foundation/text/error_reporting.h"
 #include "language/tokens/token.h"
 #include "language/variables/ok_variable.h"
-#include "network/requests/server_run.h"
+#include "network/lifetime/server_run.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 

@@ -14,7 +14,7 @@
 #include "language/tokens/method_store.h"
 #include "language/tokens/token.h"
 #include "language/values/value_ops.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "platform/mem/handles.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/login_services.h"
 #include "network/requests/request_body.h"

@@ -12,7 +12,7 @@ struct BindingEntry {
   int32_t protocol;
 };
 
-win::HMODULE library = nullptr;
+win::HMODULE winsockLibrary = nullptr;
 int32_t startCount = 0;
 WinsockCalls calls = {};
 int32_t lastError = 0;
@@ -22,7 +22,7 @@ uint32_t anyAddress = ws::kInaddrAny;
 
 template <typename F>
 void Bind(F*& slot, const char* name) {
-  slot = reinterpret_cast<F*>(win::GetProcAddress(library, name));
+  slot = reinterpret_cast<F*>(win::GetProcAddress(winsockLibrary, name));
 }
 
 // Binds every function by name, in the library's documented order; only a
@@ -54,8 +54,8 @@ void BindAll() {
 }
 
 void Unbind() {
-  if (library) win::FreeLibrary(library);
-  library = nullptr;
+  if (winsockLibrary) win::FreeLibrary(winsockLibrary);
+  winsockLibrary = nullptr;
   calls = {};
 }
 
@@ -66,9 +66,9 @@ int16_t SocketLayerStart() {
   for (BindingEntry& e : table) e = {ws::kInvalidSocket, 0};
   used = 0;
   lastError = 0;
-  library = win::LoadLibraryA("ws2_32.dll");
-  if (!library) library = win::LoadLibraryA("wsock32.dll");
-  if (!library) {
+  winsockLibrary = win::LoadLibraryA("ws2_32.dll");
+  if (!winsockLibrary) winsockLibrary = win::LoadLibraryA("wsock32.dll");
+  if (!winsockLibrary) {
     lastError = ws::WSAENETUNREACH;
   } else {
     BindAll();

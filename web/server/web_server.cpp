@@ -12,7 +12,7 @@
 #include "foundation/text/message_strings.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_record.h"

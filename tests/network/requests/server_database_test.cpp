@@ -2,7 +2,7 @@
 
 #include "../../engine/structure/engine_fixture.h"
 #include "engine/engine.h"
-#include "network/requests/system_processes.h"
+#include "network/lifetime/system_processes.h"
 
 namespace {
 

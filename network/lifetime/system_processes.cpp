@@ -1,4 +1,4 @@
-#include "network/requests/system_processes.h"
+#include "network/lifetime/system_processes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
 #include "network/requests/connection_limits.h"
-#include "network/requests/server_run.h"
+#include "network/lifetime/server_run.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
