@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Holds the tree to its layers: each folder includes only from itself and
 the folders below it, and code outside the engine reaches the engine only
-through its front header. Prints every offending include and exits 1 when
-there is one; `make test` runs it.
+through its front header and changes no table state by assigning its
+members. Prints every offending line and exits 1 when there is one;
+`make test` runs it.
 
 Usage: check_layers.py [SOURCE_ROOT]
 """
@@ -56,6 +57,9 @@ ENGINE_FRONT = {"engine/engine.h"}
 # tests, the fuzz targets of its file readers, its benchmarks.
 ENGINE_OWN = ("engine/", "tests/engine/", "tests/fuzz/", "bench/engine/")
 
+# The table state, whose members only the engine assigns.
+TABLE_STATE_HEADER = "engine/records/table_state.h"
+
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".c")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SKIPPED_DIRS = {"build", ".git"}
@@ -93,14 +97,33 @@ def source_files(root):
                     yield os.path.relpath(full, root).replace(os.sep, "/")
 
 
+def table_state_writes(root):
+    """A pattern for an assignment to a member of a table state reached through
+    `state->` or CurrentTableState(...)->, with the members read from the
+    struct's definition."""
+    with open(os.path.join(root, TABLE_STATE_HEADER), encoding="utf-8") as f:
+        text = f.read()
+    body = text[text.index("struct TableState {"):]
+    body = body[: body.index("\n};")]
+    members = re.findall(r"^\s+[\w:<>*\s]+?\b(\w+)(?:\[[^\]]*\])?;", body, re.M)
+    names = "|".join(sorted(set(members)))
+    holder = r"(?:\bstate|CurrentTableState\([^()]*\))->"
+    member = rf"(?:{names})\b(?:\[[^\]]*\])?(?:\.\w+)*"
+    return re.compile(rf"{holder}{member}\s*(?:[-+*/|&^]?=(?!=)|\+\+|--)|(?:\+\+|--){holder}{member}")
+
+
 def problems(root):
     below = reachable()
+    writes = table_state_writes(root)
     found = []
     for path in source_files(root):
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             lines = f.readlines()
         own = layer_of(path)
+        outside_engine = not path.startswith(ENGINE_OWN)
         for number, line in enumerate(lines, 1):
+            if outside_engine and writes.search(line):
+                found.append(f"{path}:{number}: assigns a member of a table state; ask the engine (table_state_changes.h)")
             m = INCLUDE.match(line)
             if not m:
                 continue
@@ -124,7 +147,7 @@ def main():
     for line in found:
         print(line)
     if found:
-        print(f"{len(found)} includes break the layering")
+        print(f"{len(found)} lines break the layering")
         return 1
     print("layering holds")
     return 0
