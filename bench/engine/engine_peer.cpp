@@ -20,6 +20,7 @@
 #include "engine/records/record_saving.h"
 #include "engine/records/record_store.h"
 #include "engine/records/table_state.h"
+#include "engine/records/table_state_changes.h"
 #include "engine/selections/current_selection.h"
 #include "engine/storage/checkpoint.h"
 #include "engine/storage/data_storage.h"
@@ -124,7 +125,7 @@ class EnginePeer : public Peer {
     if (!open_) return true;
     open_ = false;
     UnloadRecord(kTable);
-    CurrentTableStates = nullptr;
+    MakeTableStatesCurrent(nullptr);
     for (TableState*& s : states_) {
       DisposeTableState(s);
       s = nullptr;
@@ -151,7 +152,7 @@ class EnginePeer : public Peer {
     int32_t index = FieldIndexNumber(kTable, kId);
     if (!BeginIndexAccess(index)) return Check(kIndexNotAccessible, "index access");
     // A reading process: records load without taking their locks.
-    CurrentTableState(kTable)->readOnly = 1;
+    SetTableReadOnly(kTable, true);
     Handle d = TableDescriptorOf(kTable);
     OSErr err = 0;
     for (int32_t id : ids) {
@@ -167,7 +168,7 @@ class EnginePeer : public Peer {
       *sum += ValueInteger(&integer) + ValueString(&alpha)[0];
     }
     UnloadRecord(kTable);
-    CurrentTableState(kTable)->readOnly = 0;
+    SetTableReadOnly(kTable, false);
     EndIndexAccess();
     return Check(err, "lookup");
   }
@@ -237,7 +238,7 @@ class EnginePeer : public Peer {
     if (!Check(OpenDataDirectory(), "open directory") || !Check(IndexingProcessEntry(), "index builds"))
       return false;
     states_[kTable - 1] = NewTableState(kTable);
-    CurrentTableStates = states_;
+    MakeTableStatesCurrent(states_);
     open_ = states_[kTable - 1] != nullptr;
     return open_;
   }

@@ -18,9 +18,7 @@
 #include <string>
 
 #include "bench/engine/peer.h"
-#include "engine/records/record_store.h"
-#include "engine/storage/checkpoint.h"
-#include "engine/selections/current_selection.h"
+#include "engine/engine.h"
 #include "framework/core/io/swap_rsrc.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/object/vmem_pool.h"

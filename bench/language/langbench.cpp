@@ -21,7 +21,7 @@
 
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/dispatch_command.h"
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/text/error_reporting.h"
 #include "language/interpreter/executor.h"

@@ -9,13 +9,7 @@
 #include "commands/documents/document_commands.h"
 #include "commands/documents/document_list.h"
 #include "commands/values/value_commands.h"
-#include "engine/records/buffer_stored_form.h"
-#include "engine/records/current_record.h"
-#include "engine/records/record_buffer.h"
-#include "engine/records/stored_record.h"
-#include "engine/records/table_state.h"
-#include "engine/storage/data_storage.h"
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/resources/data_file.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/extended80.h"
@@ -570,8 +564,7 @@ void ChannelReceiveRecord(CommandFrame* f) {
     RecordBuffer* received = nullptr;
     ok = ReadStoredRecord(descriptor, &received, bytes, int32_t(data.size())) == 0 && received;
     if (ok) {
-      DisposeRecordBuffer(descriptor, state->recordBuffer);
-      state->recordBuffer = received;
+      ReplaceCurrentRecordBuffer(table, received);
       MakeRecordNew(descriptor, received);
     }
   }

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "engine/records/record_buffer.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "foundation/memory/variable_ref.h"
 #include "framework/core/values/value_cells.h"
 #include "foundation/text/real_math.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "commands/dispatch/command_parameters.h"
-#include "engine/records/record_buffer.h"
+#include "engine/engine.h"
 #include "foundation/text/date_rec.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/name_compare.h"

@@ -16,16 +16,7 @@
 #include "commands/dispatch/higher_services.h"
 #include "commands/records/record_command_state.h"
 #include "commands/records/table_parameters.h"
-#include "engine/records/current_record.h"
-#include "engine/records/record_buffer.h"
-#include "engine/records/record_locks.h"
-#include "engine/records/record_saving.h"
-#include "engine/records/table_state.h"
-#include "engine/selections/current_selection.h"
-#include "engine/sets/locked_set.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/text/alerts.h"
@@ -93,22 +84,14 @@ void DeleteCurrent(int16_t table, TableState* state) {
 
 void SetReadOnly(int16_t table, bool star, uint8_t flag) {
   if (!star) {
-    if (TableState* state = CurrentTableState(table)) state->readOnly = flag;
+    SetTableReadOnly(table, flag != 0);
     return;
   }
-  for (int16_t t = 1; t <= TableCount(); ++t)
-    if (TableState* state = CurrentTableState(t)) state->readOnly = flag;
+  for (int16_t t = 1; t <= TableCount(); ++t) SetTableReadOnly(t, flag != 0);
 }
 
 void DuplicateCurrent(int16_t table, TableState* state) {
-  if (!state->loaded || !state->recordBuffer) return;
-  if (state->currentRecord >= 0 && !state->lockedElsewhere && state->recordLocked) {
-    UnlockRecord(state->currentRecord, table);
-    state->recordLocked = 0;
-  }
-  state->currentRecord = -3;
-  state->lockedElsewhere = 0;
-  MakeRecordNew(TableDescriptorOf(table), state->recordBuffer);
+  MakeCurrentRecordNew(table);
 }
 
 // The list windows run deep in the forms run time: with too little stack
@@ -154,12 +137,12 @@ void RunSelector(CommandFrame* frame, RecordSelector selector, int16_t table, bo
         UnloadRecord(table);
       break;
     case kSelNext:
-      if (state->position == kBeforeFirstRecord) state->position = -1;
-      if (state->position < state->recordCount) ++state->position;
+      if (state->position == kBeforeFirstRecord) SetSelectionPosition(table, -1);
+      if (state->position < state->recordCount) SetSelectionPosition(table, state->position + 1);
       LoadAtPosition(table, state);
       break;
     case kSelFirst:
-      state->position = 0;
+      SetSelectionPosition(table, 0);
       LoadAtPosition(table, state);
       break;
     case kSelAll: SelectAllRecords(table); break;
@@ -168,11 +151,11 @@ void RunSelector(CommandFrame* frame, RecordSelector selector, int16_t table, bo
     case kSelDeleteSelection:
       DeleteSelection(table);
       SetSelectionSize(table, 0);
-      state->position = 0;
+      SetSelectionPosition(table, 0);
       break;
     case kSelDisplayRecord: DisplayRecord(frame, table, state); break;
     case kSelPrevious:
-      state->position = state->position < 1 ? kBeforeFirstRecord : state->position - 1;
+      SetSelectionPosition(table, state->position < 1 ? kBeforeFirstRecord : state->position - 1);
       LoadAtPosition(table, state);
       break;
     case kSelPush:
@@ -183,7 +166,7 @@ void RunSelector(CommandFrame* frame, RecordSelector selector, int16_t table, bo
       if (state->recordStackDepth > 0) PopRecord(table);
       break;
     case kSelLast:
-      state->position = state->recordCount > 0 ? state->recordCount - 1 : 0;
+      SetSelectionPosition(table, state->recordCount > 0 ? state->recordCount - 1 : 0);
       LoadAtPosition(table, state);
       break;
     case kSelReadOnly: SetReadOnly(table, star, 1); break;
@@ -192,10 +175,10 @@ void RunSelector(CommandFrame* frame, RecordSelector selector, int16_t table, bo
     case kSelCurrentOnly:
       if (state->currentRecord == -1 || state->currentRecord == -3) {
         SetSelectionSize(table, 0);
-        state->position = 0;
+        SetSelectionPosition(table, 0);
       } else {
         SelectOneRecord(table, state->currentRecord);
-        state->position = 0;
+        SetSelectionPosition(table, 0);
       }
       break;
     case kSelModifySelection: ShowListWindow(frame, table, star, tableGiven, 1); break;

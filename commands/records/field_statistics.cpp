@@ -3,17 +3,7 @@
 #include <cmath>
 
 #include "commands/dispatch/command_parameters.h"
-#include "engine/indexes/index_access.h"
-#include "engine/indexes/index_statistics.h"
-#include "engine/queries/selection_statistics.h"
-#include "engine/records/record_buffer.h"
-#include "engine/records/record_saving.h"
-#include "engine/records/record_store.h"
-#include "engine/records/subtables.h"
-#include "engine/records/table_state.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/field_access.h"
 #include "language/tokens/token.h"

@@ -8,8 +8,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/dispatch/import_export_service.h"
-#include "engine/records/table_state.h"
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "language/tokens/token.h"
 #include "language/variables/language_state.h"
 #include "language/variables/ok_variable.h"
@@ -38,7 +37,7 @@ void RunImportExport(CommandFrame* frame, bool importing, uint8_t kind) {
   }
   Str255 name = {0};
   CommandParamTextIfGiven(frame, nameAt, name);
-  if (TableState* state = CurrentTableState(table)) state->changeCounter = 0;
+  ResetTableChangeCounter(table);
   auto run = importing ? gImportExport.importFromCommand : gImportExport.exportFromCommand;
   if (!run) {
     SetOKValue(0);

@@ -10,11 +10,7 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/records/table_parameters.h"
-#include "engine/records/current_record.h"
-#include "engine/records/table_state.h"
-#include "engine/selections/current_selection.h"
-#include "engine/sets/named_sets.h"
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/field_access.h"
 #include "language/variables/ok_variable.h"
@@ -58,7 +54,7 @@ void CmdCreateSet(CommandFrame* frame) {
   if (!TableAndName(frame, &table, &at)) return;
   Str255 name;
   SetName(frame, at, name);
-  TableState* state = CurrentTableState(table);
+  const TableState* state = CurrentTableState(table);
   Refused(frame, CreateSetFromSelection(name, table, state ? state->position : -1));
 }
 
@@ -88,12 +84,12 @@ void CmdUseSet(CommandFrame* frame) {
   int32_t current = -1;
   OSErr err = UseSet(name, &table, &current);
   if (err) return Refused(frame, err);
-  TableState* state = CurrentTableState(table);
+  const TableState* state = CurrentTableState(table);
   if (!state) return;
   int32_t position = 0;
   for (int32_t i = 0; current >= 0 && i < state->recordCount; ++i)
     if (GetSelectedRecord(i, table) == current) position = i;
-  state->position = position;
+  SetSelectionPosition(table, position);
   GotoRecordAndSelect(state->recordCount > 0 ? GetSelectedRecord(position, table) : -1, table, 0);
   RefreshContextRecord();
 }
@@ -165,10 +161,10 @@ void CmdUseNamedSelection(CommandFrame* frame) {
   int16_t table = 0;
   OSErr err = UseNamedSelection(name, &table);
   if (err) return Refused(frame, err);
-  TableState* state = CurrentTableState(table);
+  const TableState* state = CurrentTableState(table);
   if (!state) return;
   int32_t position = state->position >= 0 && state->position < state->recordCount ? state->position : 0;
-  state->position = position;
+  SetSelectionPosition(table, position);
   GotoRecordAndSelect(state->recordCount > 0 ? GetSelectedRecord(position, table) : -1, table, 0);
   RefreshContextRecord();
 }

@@ -19,23 +19,7 @@
 #include "commands/dispatch/higher_services.h"
 #include "commands/records/record_command_state.h"
 #include "commands/records/table_parameters.h"
-#include "engine/indexes/index_access.h"
-#include "engine/indexes/index_key.h"
-#include "engine/indexes/index_selections.h"
-#include "engine/queries/query_line.h"
-#include "engine/queries/query_settings.h"
-#include "engine/queries/run_query.h"
-#include "engine/queries/sort_order.h"
-#include "engine/records/current_record.h"
-#include "engine/records/record_buffer.h"
-#include "engine/records/record_buffer_store.h"
-#include "engine/records/table_state.h"
-#include "engine/selections/current_selection.h"
-#include "engine/selections/record_bitmaps.h"
-#include "engine/sets/apply_to_selection.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/date_text.h"
@@ -575,9 +559,9 @@ void CmdOrderByFields(CommandFrame* frame) {
       table = fieldTable;
       int16_t kept = 0;
       SortCriteria(table, &kept);
-      TableState* state = CurrentTableState(table);
+      const TableState* state = CurrentTableState(table);
       if (!state || state->sortLevels[0] >= 0) ClearSortOrder(table);
-      else state->sortLevels[0] = -state->sortLevels[0];
+      else SetSortPending(table, false);
       started = true;
     }
     bool ascending = CommandParamKeyword(frame, int16_t(n + 1)) != kOpLess;
@@ -594,13 +578,12 @@ void CmdOrderByFields(CommandFrame* frame) {
     table = DefaultTable();
     if (table <= 0) return RaiseCommandError(kErrNoTable, frame);
   }
-  TableState* state = CurrentTableState(table);
-  if (!state) return;
+  if (!CurrentTableState(table)) return;
   if (more) {
-    if (state->sortLevels[0] > 0) state->sortLevels[0] = -state->sortLevels[0];
+    SetSortPending(table, true);
     return;
   }
-  if (state->sortLevels[0] < 0) state->sortLevels[0] = -state->sortLevels[0];
+  SetSortPending(table, false);
   SortSelection(table);
   LoadFirstSelected(table);
   ReturnToCommandContext(frame);

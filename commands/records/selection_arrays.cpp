@@ -4,10 +4,7 @@
 #include <vector>
 
 #include "commands/dispatch/command_parameters.h"
-#include "engine/sets/selection_transfer.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/field_access.h"
 #include "language/tokens/token.h"

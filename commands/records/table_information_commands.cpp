@@ -11,15 +11,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/records/record_command_state.h"
 #include "commands/records/table_parameters.h"
-#include "engine/records/record_buffer.h"
-#include "engine/records/record_store.h"
-#include "engine/records/sequence_numbers.h"
-#include "engine/records/subtables.h"
-#include "engine/records/table_state.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/structure_header.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/real_math.h"
 #include "language/interpreter/field_access.h"
@@ -104,13 +96,13 @@ void CmdRecordNumbers(CommandFrame* frame) {
     case 243: SetResultLong(frame, state->currentRecord); break;
     case 244: {
       bool peek = state->sequenceDeferred && CurrentRecordCommandState().triggers.empty();
+      int32_t number = state->sequenceNumber;
       if (!state->sequenceReserved && !peek) {
-        int32_t number = 0;
         if (ReserveSequenceNumber(table, &number) != 0) return;
       } else if (!state->sequenceReserved) {
-        state->sequenceNumber = SequenceCounter(table);
+        number = SequenceCounter(table);
       }
-      SetResultLong(frame, state->sequenceNumber + 1);
+      SetResultLong(frame, number + 1);
       break;
     }
     case 246: {
@@ -363,9 +355,8 @@ void CmdGetTableProperties(CommandFrame* frame) {
   if (table < 1 || table > TableCount() || !StructureHeader) return;
   const uint8_t* header = reinterpret_cast<const uint8_t*>(*StructureHeader);
   SetParamVariableBoolean(frame, 2, header[HeaderEntryOffset(int16_t(table)) + kEntryTableFlag] != 0);
-  const uint8_t* triggers = reinterpret_cast<const uint8_t*>(*TableDescriptorOf(int16_t(table))) + kDescTriggers;
   for (int16_t i = 0; i < 4 && 3 + i <= frame->count; ++i)
-    SetParamVariableBoolean(frame, int16_t(3 + i), triggers[i] != 0);
+    SetParamVariableBoolean(frame, int16_t(3 + i), TableHasTrigger(int16_t(table), int16_t(kTriggerSaveNew + i)));
 }
 
 }  // namespace

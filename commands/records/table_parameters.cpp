@@ -2,9 +2,7 @@
 
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/dispatch_command.h"
-#include "engine/records/current_record.h"
-#include "engine/records/table_state.h"
-#include "engine/selections/current_selection.h"
+#include "engine/engine.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/field_access.h"
 #include "language/tokens/token.h"
@@ -39,9 +37,9 @@ int16_t TableOrDefault(CommandFrame* frame) {
 bool InWebProcess() { return CurrentProcessContext && CurrentProcessContext->webFlag; }
 
 void LoadFirstSelected(int16_t table) {
-  TableState* state = CurrentTableState(table);
+  const TableState* state = CurrentTableState(table);
   if (!state) return;
-  state->position = 0;
+  SetSelectionPosition(table, 0);
   GotoRecordAndSelect(state->recordCount > 0 ? GetSelectedRecord(0, table) : -1, table, 0);
 }
 

@@ -21,7 +21,7 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/records/array_results.h"
-#include "engine/structure/users_and_groups.h"
+#include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/process_queries.h"
 #include "foundation/text/process_services.h"

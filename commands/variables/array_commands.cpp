@@ -11,7 +11,7 @@
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/real_math.h"
 #include "language/tokens/token.h"
-#include "language/values/array_storage.h"
+#include "foundation/memory/array_elements.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "language/variables/pointer_value.h"

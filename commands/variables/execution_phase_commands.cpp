@@ -7,7 +7,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/dispatch/higher_services.h"
-#include "engine/records/record_buffer.h"
+#include "engine/engine.h"
 #include "foundation/memory/variable_ref.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/field_access.h"

@@ -5,7 +5,7 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/dispatch_command.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/strings/pstring_names.h"
 #include "foundation/text/text_compare.h"

@@ -11,6 +11,7 @@
 #include "engine/records/record_locks.h"
 #include "engine/records/record_store.h"
 #include "engine/records/sequence_numbers.h"
+#include "engine/records/table_state_changes.h"
 #include "engine/records/table_state.h"
 #include "engine/selections/current_selection.h"
 #include "engine/structure/engine_host.h"
@@ -91,9 +92,7 @@ int16_t StatisticsNesting = 0;
 
 int16_t RunTableTrigger(int16_t table, int16_t kind) {
   if (StatisticsNesting > 0) return 0;
-  Handle descriptor = TableDescriptorOf(table);
-  if (!descriptor || kind < kTriggerSaveNew || kind > kTriggerLoad) return 0;
-  if (!reinterpret_cast<const uint8_t*>(*descriptor)[kDescTriggers + kind - 1]) return 0;
+  if (!TableHasTrigger(table, kind)) return 0;
   return Host().RunTableTrigger(table, kind);
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/memory/tagged_value.h"
 
+#include "foundation/memory/array_elements.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/text/array_record.h"
 #include "platform/mem/handles.h"
@@ -11,34 +12,14 @@ bool IsArrayTag(uint8_t tag) {
 
 namespace {
 
-// Frees the handles held inside the elements of an array of this tag.
-void FreeElementHandles(uint8_t tag, Handle elements, int32_t count) {
-  if (elements == nullptr || *elements == nullptr) return;
-  const int32_t size = HandleByteSize(elements);
-  int32_t stride = 0;
-  int32_t at = 0;
-  if (tag == kTagTextArray) {
-    stride = kTextElementSize;
-    at = 2;
-  } else if (tag == kTagPictureArray) {
-    stride = kPictureElementSize;
-  } else if (tag == kTagArray2D) {
-    stride = kArrayRowSize;
-  } else {
-    return;
-  }
-  // Trust the handle's size over the count: a damaged count never overruns.
-  for (int32_t i = 0; i <= count && (i + 1) * stride <= size; ++i) {
-    const uint8_t* element = reinterpret_cast<uint8_t*>(*elements) + i * stride;
-    if (tag == kTagArray2D) {
-      ArrayRecord row = LoadArrayRecord(element);
-      FreeElementHandles(row.tag, row.elements, row.count);
-      MemDisposeHandle(row.elements);
-    } else {
-      Handle h;
-      std::memcpy(&h, element + at, sizeof(Handle));
-      MemDisposeHandle(h);
-    }
+// Frees the handles held inside the elements of an array value.
+void FreeElementHandles(const TaggedValue* value) {
+  if (!ArrayElementsOwnHandles(value->tag)) return;
+  // The held count trusts the handle's size over the count: a damaged count
+  // never overruns.
+  const int32_t held = HeldCount(value);
+  for (int32_t i = 0; i <= held; ++i) {
+    if (uint8_t* element = ElementAddress(value, i)) ReleaseElement(value->tag, element);
   }
 }
 
@@ -60,7 +41,7 @@ void ClearValue(TaggedValue* value) {
     default:
       if (IsArrayTag(value->tag)) {
         Handle elements = ValueArrayElements(value);
-        FreeElementHandles(value->tag, elements, ValueArrayCount(value));
+        FreeElementHandles(value);
         MemDisposeHandle(elements);
       }
       break;

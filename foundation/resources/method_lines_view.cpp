@@ -15,7 +15,7 @@ MethodLinesServices gLinesServices{};
 
 constexpr int16_t kMarkLeft = 0;
 constexpr int16_t kArrowLeft = 12;
-constexpr int16_t kSeparator = 24;
+constexpr int16_t kLineSeparatorOffset = 24;
 constexpr int16_t kTextLeft = 27;
 constexpr int16_t kIconTop = 2;
 constexpr int16_t kIconBottom = 14;
@@ -147,7 +147,7 @@ void MethodLinesView::SetBreakpointOf(int16_t line, int16_t number) {
 }
 
 void MethodLinesView::DrawSeparator(int16_t top, int16_t bottom) {
-  const int16_t x = int16_t(method->drawRect.left + kSeparator);
+  const int16_t x = int16_t(method->drawRect.left + kLineSeparatorOffset);
   MovePenTo(x, top);
   DrawLineTo(x, bottom);
 }

@@ -14,7 +14,9 @@ void EightByteFromLong(int32_t, EightByteNumber* destination) { *destination = {
 
 void EightByteFromReal(const double*, EightByteNumber* destination) { *destination = {0, 0}; }
 
-bool EightByteEqual(const EightByteNumber*, const EightByteNumber*) { return false; }
+bool EightByteEqual(const EightByteNumber* a, const EightByteNumber* b) {
+  return a->high == b->high && a->low == b->low;
+}
 
 int16_t EightByteCompare(const EightByteNumber*, const EightByteNumber*) { return 0; }
 

@@ -1,7 +1,8 @@
 // The language's 8-byte number (value tag 25). The type is known to the
 // language and kept in values, but this system gives it no arithmetic: every
-// conversion answers zero or leaves its destination alone, equality is false
-// and the comparison calls any two equal. The operations exist so that the
+// conversion answers zero or leaves its destination alone, and the comparison
+// calls any two equal. Equality still tells two values apart by their halves,
+// so a value always equals itself. The operations exist so that the
 // language's dispatch over value types has an answer for the tag.
 #pragma once
 
@@ -21,7 +22,7 @@ int16_t EightByteToShort(const EightByteNumber* value);                     // 0
 int32_t EightByteToLong(const EightByteNumber* value);                      // 0
 void EightByteFromLong(int32_t value, EightByteNumber* destination);        // zero
 void EightByteFromReal(const double* value, EightByteNumber* destination);  // zero
-bool EightByteEqual(const EightByteNumber* a, const EightByteNumber* b);    // false
+bool EightByteEqual(const EightByteNumber* a, const EightByteNumber* b);    // both halves equal
 int16_t EightByteCompare(const EightByteNumber* a, const EightByteNumber* b);  // 0, equal
 // The type's three operations of two operands and a result: nothing happens.
 void EightByteAdd(const EightByteNumber* a, const EightByteNumber* b, EightByteNumber* result);

@@ -3,11 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/records/record_buffer.h"
-#include "engine/records/table_state.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/message_texts.h"

@@ -2,12 +2,7 @@
 
 #include <cstring>
 
-#include "engine/records/current_record.h"
-#include "engine/records/record_store.h"
-#include "engine/transactions/transaction.h"
-#include "engine/records/table_state.h"
-#include "engine/selections/current_selection.h"
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/text/date_rec.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/message_texts.h"
@@ -388,8 +383,7 @@ int16_t ImportExportFormat::LoadNextExportRecord() {
   if (nextRecord >= total) return kEndOfDocument;
   const int32_t record = GetSelectedRecord(nextRecord, table);
   if (record >= 0 && GotoRecord(record, table) == 0) {
-    TableState* state = CurrentTableState(table);
-    if (state) state->position = nextRecord;
+    SetSelectionPosition(table, nextRecord);
     const ImportExportFormServices& forms = ImportExportForms();
     if (settings->useForm && forms.runFormEventMethods) forms.runFormEventMethods(table, settings->formNumber);
     for (ImportExportColumn* c = settings->exportColumns; c; c = c->next)

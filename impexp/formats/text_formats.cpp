@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/structure/field_types.h"
+#include "engine/engine.h"
 #include "foundation/text/message_strings.h"
 #include "impexp/columns/import_export_column.h"
 #include "impexp/runs/import_export_settings.h"

@@ -6,15 +6,7 @@
 #include <string>
 
 #include "commands/dispatch/import_export_service.h"
-#include "engine/records/current_record.h"
-#include "engine/records/record_errors.h"
-#include "engine/records/record_saving.h"
-#include "engine/records/table_state.h"
-#include "engine/selections/current_selection.h"
-#include "engine/sets/selection_transfer.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/transactions/transaction.h"
+#include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/text/message_strings.h"
 #include "framework/core/files/vfile.h"

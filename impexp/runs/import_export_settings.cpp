@@ -4,12 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/records/table_state.h"
-#include "engine/selections/current_selection.h"
-#include "engine/sets/named_sets.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "foundation/text/message_strings.h"
 #include "framework/core/files/vfile.h"
 #include "framework/core/files/vfile_stream.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/structure/engine_host.h"
+#include "engine/engine.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/error_reporting.h"
 #include "framework/core/values/value_cells.h"

@@ -1,11 +1,6 @@
 #include "language/interpreter/field_access.h"
 
-#include "engine/records/current_record.h"
-#include "engine/records/record_buffer.h"
-#include "engine/records/subtables.h"
-#include "engine/records/table_state.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "language/interpreter/eval.h"
 #include "language/interpreter/execution_context.h"
 #include "language/parser/field_refs.h"

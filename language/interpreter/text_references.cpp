@@ -3,9 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/records/current_record.h"
-#include "engine/records/sequence_numbers.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/real_text.h"

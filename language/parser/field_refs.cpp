@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "language/tokens/token.h"
 #include "platform/text/text_order.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/text/date_rec.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/real_text.h"

@@ -3,8 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/eight_byte_number.h"
 #include "foundation/text/message_strings.h"

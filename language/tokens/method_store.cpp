@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/resources/os_error.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"

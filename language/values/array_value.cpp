@@ -6,7 +6,7 @@
 #include "foundation/resources/os_error.h"
 #include "foundation/text/array_record.h"
 #include "foundation/text/error_reporting.h"
-#include "language/values/array_storage.h"
+#include "foundation/memory/array_elements.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 
@@ -42,30 +42,6 @@ uint8_t ArrayTagForKind(uint8_t kind, int16_t stringLength, uint8_t currentTag) 
     case kTagPointer:
     case kTagPointerArray: return kTagPointerArray;
     default: return kTagBooleanArray;
-  }
-}
-
-int16_t FixedStringElementSize(int16_t stringLength) {
-  const int16_t n = std::clamp<int16_t>(stringLength, 1, 255);
-  return int16_t((n + 2) & ~1);
-}
-
-int32_t ArrayElementSize(uint8_t tag, int16_t stringLength) {
-  switch (tag) {
-    case kTagArray2D: return kArrayRecordSize;
-    case kTagRealArray:
-    case kTagRealArrayAlt:
-    case kTagEightByteArray: return 8;
-    case kTagIntegerArray: return 2;
-    case kTagLongintArray:
-    case kTagTimeArray: return 4;
-    case kTagDateArray: return kDateElementSize;
-    case kTagTextArray: return kTextElementSize;
-    case kTagPictureArray:
-    case kTagBlobArray: return kPictureElementSize;
-    case kTagPointerArray: return kPointerTargetSize;
-    case kTagFixedStringArray: return FixedStringElementSize(stringLength);
-    default: return 0;
   }
 }
 

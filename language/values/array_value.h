@@ -1,13 +1,9 @@
 // Arrays of the language: a TaggedValue with an array tag holding the element
 // count c (elements 0..c, element 0 always exists), the handle of the element
-// storage and the current element. Element sizes in memory (handles widened):
-//   13 two-dimensional   16-byte array records (ArrayRecord), one per row
-//   14 real 8, 15 integer 2, 16 longint 4, 32 time 4, 26 eight-byte number 8
-//   17 date 6, 18 text 10 (u16 length, handle), 19 picture 8 (handle)
-//   20 pointer 38 (pointer target), 21 fixed string: a u16 element size, then
-//   the PStrings; 22 boolean: one bit per element, least significant first.
-// New storage is zero-filled. The array owns its storage and every handle its
-// elements hold; ClearValue releases them.
+// storage and the current element; the element layout is the codec's
+// (foundation/memory/array_elements.h). New storage is zero-filled. The array
+// owns its storage and every handle its elements hold; ClearValue releases
+// them.
 //
 // Errors are returned, not raised, except where a routine says so: a routine
 // answering int16_t gives 0, kErrNotAnArray (52) for a value that is no
@@ -17,12 +13,8 @@
 
 #include <cstdint>
 
+#include "foundation/memory/array_elements.h"
 #include "foundation/memory/tagged_value.h"
-
-constexpr uint8_t kTagEightByteArray = 26;
-constexpr uint8_t kTagRealArrayAlt = 29;
-constexpr uint8_t kTagBlobArray = 31;
-constexpr uint8_t kTagTimeArray = 32;
 
 constexpr int16_t kErrNotAnArray = 52;
 constexpr int16_t kErrBadElement = 53;
@@ -34,13 +26,9 @@ constexpr int16_t kMessageArrayMemory = 62;
 // value's own tag; `currentTag` is the tag the value holds now (a value
 // already a text array stays one for an alpha kind).
 uint8_t ArrayTagForKind(uint8_t kind, int16_t stringLength, uint8_t currentTag);
-// Bytes of one element (0 for booleans and for tags that are no array), and
-// of storage for elements 0..count.
-int32_t ArrayElementSize(uint8_t tag, int16_t stringLength);
+// Bytes of storage for elements 0..count (the element sizes are the codec's,
+// foundation/memory/array_elements.h).
 int32_t ArrayStorageSize(uint8_t tag, int32_t count, int16_t stringLength);
-// The element size of a fixed-length string array of that declared length:
-// the length (clamped to 1..255) plus 2, rounded down to even.
-int16_t FixedStringElementSize(int16_t stringLength);
 
 // Makes `value` an array of n elements (1..n, plus element 0) of the kind,
 // releasing what it held; the current element becomes 0. False when memory

@@ -1,7 +1,7 @@
-// What the login and the server requests ask of parts of the server that are
-// built later (users and passwords, the structure header, the administration
-// window, the cache flush process, the database log, the emulation layer),
-// behind one registration point.
+// What the login and the server requests ask of other parts of the server
+// (users and passwords, the structure header, the administration window, the
+// cache flush process, the database log, the emulation layer), installed at
+// start behind one registration point so the network needs none of them.
 //
 // Contract: a null routine, or no installed table, gives the answer of "that
 // part is not there": no password system, a structure that allows no API

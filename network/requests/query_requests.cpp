@@ -3,15 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/queries/query_line.h"
-#include "engine/queries/query_settings.h"
-#include "engine/queries/run_query.h"
-#include "engine/queries/sort_order.h"
-#include "engine/records/record_store.h"
-#include "engine/records/table_state.h"
-#include "engine/sets/selection_transfer.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "foundation/memory/mem_stream.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/request_body.h"
@@ -64,7 +56,7 @@ Handle CopyToHandle(const uint8_t* bytes, int32_t length) {
 }
 
 void SetPositionZero(int16_t table) {
-  if (TableState* state = CurrentTableState(table)) state->position = 0;
+  SetSelectionPosition(table, 0);
 }
 
 }  // namespace

@@ -8,16 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/records/buffer_stored_form.h"
-#include "engine/records/current_record.h"
-#include "engine/records/table_state.h"
-#include "engine/records/record_store.h"
-#include "engine/relations/automatic_relations.h"
-#include "engine/relations/relation_path.h"
-#include "engine/selections/table_mask.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/record_request_values.h"
 #include "network/requests/query_requests.h"
@@ -74,14 +65,14 @@ void ServeRecordGoto(int32_t) {
 
   TableState* state = CurrentTableState(table);
   const uint8_t readOnlyBefore = state->readOnly;
-  if (noLock) state->readOnly = 1;
+  if (noLock) SetTableReadOnly(table, true);
   OSErr err = 0;
   {
     MaskScope mask(body + 8);
     err = GotoRecord(record, table, relatedFlag, listFlag);
   }
   state = CurrentTableState(table);
-  state->readOnly = readOnlyBefore;
+  SetTableReadOnly(table, readOnlyBefore);
   if (!err && !state->recordBuffer) err = kStatusNoCurrentRecord;
   std::vector<uint8_t> reply(kGotoHeadSize, 0);
   if (!err) err = WriteStoredRecord(TableDescriptorOf(table), state->recordBuffer, &reply);

@@ -2,13 +2,12 @@
 
 #include <cstring>
 
-#include "engine/structure/field_types.h"
+#include "engine/engine.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/display_formats.h"
 #include "foundation/text/extended80.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
-#include "engine/structure/table_descriptor.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/record_requests.h"
 #include "platform/base/endian.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/records/stored_record.h"
+#include "engine/engine.h"
 #include "platform/base/types.h"
 
 struct FieldValueRef {

@@ -3,22 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/indexes/index_access.h"
-#include "engine/records/buffer_stored_form.h"
-#include "engine/records/record_buffer_store.h"
-#include "engine/records/current_record.h"
-#include "engine/records/record_errors.h"
-#include "engine/records/record_locks.h"
-#include "engine/records/record_saving.h"
-#include "engine/records/record_store.h"
-#include "engine/records/table_state.h"
-#include "engine/selections/current_selection.h"
-#include "engine/structure/engine_host.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
-#include "engine/transactions/transaction.h"
-#include "engine/transactions/transaction_records.h"
+#include "engine/engine.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/record_request_values.h"
 #include "network/requests/request_body.h"
@@ -97,19 +82,6 @@ bool ReadOnlyFor(const TableState* state, int16_t table, int32_t record) {
   return holder != 0 && holder != -1 && holder != Self() && holder != -Self();
 }
 
-// Drops the table's current record after a request used it, keeping any lock
-// the connection held on it before.
-void DropCurrent(int16_t table, Handle descriptor) {
-  TableState* state = CurrentTableState(table);
-  if (!state) return;
-  DisposeRecordBuffer(descriptor, state->recordBuffer);
-  state->recordBuffer = nullptr;
-  state->currentRecord = kNoRecord;
-  state->loaded = 0;
-  state->recordLocked = 0;
-  state->lockedElsewhere = 0;
-}
-
 // Loads a record for a client: {read-only flag, stored form}.
 OSErr LoadForClient(int16_t table, int32_t record, bool noLock, std::vector<uint8_t>* reply) {
   TableState* state = CurrentTableState(table);
@@ -123,7 +95,7 @@ OSErr LoadForClient(int16_t table, int32_t record, bool noLock, std::vector<uint
   const bool readOnly = noLock || state->readOnly || !LockRecord(table, record);
   reply->assign(2, 0);
   StoreLE16(reply->data(), readOnly ? 1 : 0);
-  if (!reinterpret_cast<const uint8_t*>(*d)[kDescTriggers + kTriggerLoad - 1]) {
+  if (!TableHasTrigger(table, kTriggerLoad)) {
     reply->insert(reply->end(), form.begin(), form.end());
     return 0;
   }
@@ -133,15 +105,13 @@ OSErr LoadForClient(int16_t table, int32_t record, bool noLock, std::vector<uint
   state = CurrentTableState(table);
   RecordBuffer* buffer = nullptr;
   if ((err = LoadRecordIntoBuffer(d, &buffer, record, table)) != 0) return err;
-  DisposeRecordBuffer(d, state->recordBuffer);
-  state->recordBuffer = buffer;
-  state->currentRecord = record;
-  state->loaded = 1;
-  state->lockedElsewhere = readOnly ? 1 : 0;
+  InstallCurrentRecord(table, record, buffer, readOnly);
   RunTableTrigger(table, kTriggerLoad);
   state = CurrentTableState(table);
   if (state && state->recordBuffer) err = WriteStoredRecord(d, state->recordBuffer, reply);
-  DropCurrent(table, d);
+  // The record was current only for the request; any lock the connection
+  // held on it before stays.
+  ClearCurrentRecord(table);
   return err;
 }
 
@@ -192,14 +162,10 @@ void ServeRecordSave(int32_t) {
       const int16_t holder = RecordLockHolder(table, record);
       const bool held = holder == Self() || record >= kFirstTransactionRecord;
       tookLock = !held && holder == 0 && LockRecord(table, record);
-      state->recordLocked = held || tookLock ? 1 : 0;
+      SetCurrentRecordLocked(table, held || tookLock);
     }
   }
-  DisposeRecordBuffer(d, state->recordBuffer);
-  state->recordBuffer = buffer;
-  state->currentRecord = record < 0 ? kNewRecord : record;
-  state->loaded = 1;
-  state->lockedElsewhere = record >= 0 && !state->recordLocked ? 1 : 0;
+  InstallCurrentRecord(table, record < 0 ? kNewRecord : record, buffer, record >= 0 && !state->recordLocked);
   const bool isNew = record < 0;
   OSErr err = isNew ? SaveNewRecord(table) : SaveRecord(table);
 
@@ -210,14 +176,15 @@ void ServeRecordSave(int32_t) {
   if (!err && state && state->recordBuffer) {
     reply.resize(4);
     StoreLE32(reply.data(), uint32_t(number));
-    const uint8_t* head = reinterpret_cast<const uint8_t*>(*d);
     const int16_t method = DescGet16(d, kTriggerMethodId);
-    if (head[kDescTriggers + (isNew ? 0 : 1)] && method != 0 && method != -1) {
+    if (TableHasTrigger(table, isNew ? kTriggerSaveNew : kTriggerSave) && method != 0 && method != -1) {
       err = WriteStoredRecord(d, state->recordBuffer, &reply);
       status = err ? err : kStatusReadOnlyData;
     }
   }
-  DropCurrent(table, d);
+  // The record was current only for the request; any lock the connection
+  // held on it before stays.
+  ClearCurrentRecord(table);
   // A new record's lock, or one taken for this save, was not the client's.
   if (!err && (isNew || tookLock)) UnlockRecord(number, table);
   if (err && tookLock) UnlockRecord(record, table);
@@ -288,8 +255,7 @@ void ServeRecordSaveFields(int32_t create) {
     err = RecordBufferFromImage(d, image, &changed);
   }
   if (!err) {
-    DisposeRecordBuffer(d, state->recordBuffer);
-    state->recordBuffer = changed;
+    ReplaceCurrentRecordBuffer(table, changed);
     err = create ? SaveNewRecord(table) : SaveRecord(table);
   }
   UnloadRecord(table);
@@ -357,8 +323,8 @@ void ServeSelectAll(int32_t) {
   const int16_t table = int16_t(LoadLE16(body));
   if (!TableOrAnswer(table)) return;
   if (OSErr err = SelectAllRecords(table)) return AnswerRecord(err);
-  TableState* state = CurrentTableState(table);
-  state->position = 0;
+  SetSelectionPosition(table, 0);
+  const TableState* state = CurrentTableState(table);
   uint8_t reply[4];
   StoreLE32(reply, uint32_t(state->recordCount));
   ReplyToClient(reply, 4, 0);
@@ -411,7 +377,7 @@ void ServeRecordUnload(int32_t) {
   if (table > 0) {
     UnlockRecord(record, table);
   } else if (state->loaded) {
-    state->lockedElsewhere = 1;
+    SetCurrentRecordLockedElsewhere(int16_t(-table), true);
     UnloadRecord(table);
   }
   AnswerRecord(0);
@@ -476,7 +442,7 @@ void ServeSelectionReduce(int32_t) {
   if (!AddressOf(&count, &table)) return;
   if (count < 0) return AnswerRecord(qzerr::kParam);
   const OSErr err = ReduceSelection(table, count);
-  CurrentTableState(table)->position = 0;
+  SetSelectionPosition(table, 0);
   AnswerRecord(err);
 }
 

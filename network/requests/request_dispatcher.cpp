@@ -1,10 +1,9 @@
 #include "network/requests/request_dispatcher.h"
 
-#include "engine/structure/structure_file.h"
-#include "engine/transactions/transaction.h"
+#include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "network/component/net_registry.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/query_requests.h"
 #include "network/requests/record_requests.h"

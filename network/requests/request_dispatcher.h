@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "engine/transactions/transaction_gates.h"
+#include "engine/engine.h"
 
 // Reads the body of the current context and replies once. The argument tells
 // apart the codes that share one handler.

@@ -9,7 +9,7 @@
 #include "foundation/strings/pstring_names.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "network/requests/request_headers.h"
 #include "network/requests/session_tokens.h"
 #include "platform/base/endian.h"

@@ -3,17 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/records/address_table.h"
-#include "engine/records/record_errors.h"
-#include "engine/records/record_saving.h"
-#include "engine/records/record_store.h"
-#include "engine/records/table_state.h"
-#include "engine/selections/current_selection.h"
-#include "engine/selections/record_bitmaps.h"
-#include "engine/sets/locked_set.h"
-#include "engine/structure/engine_host.h"
-#include "engine/structure/structure_file.h"
-#include "engine/transactions/transaction.h"
+#include "engine/engine.h"
 #include "foundation/memory/bits.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/request_body.h"
@@ -61,8 +51,7 @@ OSErr RemovePositions(int16_t table, const std::vector<int32_t>& records, const 
     ++kept;
   }
   if (OSErr err = SetSelectionSize(table, kept)) return err;
-  state = CurrentTableState(table);
-  state->position = position < kept ? position : (kept > 0 ? kept - 1 : 0);
+  SetSelectionPosition(table, position < kept ? position : (kept > 0 ? kept - 1 : 0));
   return 0;
 }
 
@@ -100,8 +89,8 @@ OSErr DeleteOne(int16_t table, int32_t record) {
   RecordToDelete = record;
   const OSErr err = DeleteRecords(table);
   state = CurrentTableState(table);
-  if (!state->loaded) state->lockedElsewhere = 0;
-  else if (state->currentRecord == current) state->lockedElsewhere = wasElsewhere;
+  if (!state->loaded) SetCurrentRecordLockedElsewhere(table, false);
+  else if (state->currentRecord == current) SetCurrentRecordLockedElsewhere(table, wasElsewhere);
   return err;
 }
 
@@ -151,9 +140,9 @@ void ServeSelectionSetPosition(int32_t) {
   const int16_t table = int16_t(body.LE16());
   if (body.Failed()) return ReplyEmpty(kStatusBadBody);
   if (!TableInUse(table)) return ReplyEmpty(kStatusTableNotValid);
-  TableState* state = CurrentTableState(table);
+  const TableState* state = CurrentTableState(table);
   if (position < 0 || position >= state->recordCount) return ReplyEmpty(kStatusPositionOutOfRange);
-  state->position = position;
+  SetSelectionPosition(table, position);
   ReplyEmpty();
 }
 
@@ -171,7 +160,7 @@ void ServeSelectionFindRecord(int32_t) {
       break;
     }
   }
-  state->position = found;
+  SetSelectionPosition(table, found);
   uint8_t reply[4];
   StoreLE32(reply, uint32_t(found));
   ReplyToClient(reply, 4, 0);

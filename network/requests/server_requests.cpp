@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/structure/engine_host.h"
-#include "network/requests/connection_groups.h"
+#include "engine/engine.h"
+#include "network/lifetime/connection_groups.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/login_services.h"
 #include "network/requests/request_body.h"

@@ -7,7 +7,7 @@
 // Contract: each works on CurrentProcessContext, reads its body (a body
 // shorter than its layout is answered kStatusBadBody and changes nothing,
 // except request 46, which never fails) and answers once. Binary fields are
-// little-endian. What they need of parts built later comes through
+// little-endian. What they need of other parts of the server comes through
 // login_services.h.
 #pragma once
 

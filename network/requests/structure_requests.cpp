@@ -3,19 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/records/data_directory.h"
-#include "engine/storage/data_storage.h"
-#include "engine/structure/engine_host.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/structure_header.h"
-#include "engine/structure/table_descriptor.h"
-#include "engine/structure/table_from_definition.h"
+#include "engine/engine.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/res_names.h"
 #include "language/tokens/method_store.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_loop.h"

@@ -3,14 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/indexes/index_jobs.h"
-#include "engine/records/data_directory.h"
-#include "engine/structure/engine_host.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/structure_header.h"
-#include "engine/structure/table_descriptor.h"
-#include "engine/structure/table_from_definition.h"
+#include "engine/engine.h"
 #include "foundation/resources/res_access.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/request_body.h"

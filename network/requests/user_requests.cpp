@@ -5,9 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/structure/engine_host.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/users_and_groups.h"
+#include "engine/engine.h"
 #include "foundation/resources/res_access.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/request_body.h"

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/records/current_record.h"
-#include "engine/structure/engine_host.h"
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/resources/res_neighbours.h"
 #include "foundation/text/process_services.h"

@@ -5,7 +5,7 @@
 // system-task trap, so the layer's system-task calls yield when due.
 #pragma once
 
-#include "engine/structure/engine_host.h"
+#include "engine/engine.h"
 
 // What the engine asks of the shell: the running process, the way to give
 // way to the others, progress and its stop, and formulas run by the

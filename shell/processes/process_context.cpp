@@ -11,10 +11,12 @@ ProcessContext* SwitchProcessContext(ProcessContext* context) {
   ProcessContext* previous = CurrentProcessContext;
   CurrentProcessContext = context;
   // An ended context is only a header: it has no array any more.
-  CurrentTableStates = context && context->inUse ? context->engine.tableStates : nullptr;
-  CurrentRelationSettings = context && context->inUse ? &context->engine.relations : nullptr;
-  CurrentRelatedRecordList = context && context->inUse ? &context->engine.relatedRecords : nullptr;
-  CurrentQuerySettings = context && context->inUse ? &context->engine.query : nullptr;
+  if (context && context->inUse) {
+    MakeEngineProcessCurrent(context->engine.tableStates, &context->engine.relations,
+                             &context->engine.relatedRecords, &context->engine.query);
+  } else {
+    MakeEngineProcessCurrent(nullptr, nullptr, nullptr, nullptr);
+  }
   return previous;
 }
 

@@ -10,17 +10,14 @@
 //   record exists (the process table and the scheduler's records fill and
 //   empty their slots together).
 // - The block is plain data and starts zeroed; pointers are native width.
-//   Subsystems not yet built keep small placeholder blocks here that they
-//   will fill in.
+//   Each subsystem keeps its per-process work in a block of its own here.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/base/types.h"
-#include "engine/queries/query_settings.h"
-#include "engine/relations/automatic_relations.h"
-#include "engine/selections/table_mask.h"
+#include "engine/engine.h"
 #include "shell/processes/table_state.h"
 #include "language/variables/language_state.h"
 

@@ -22,14 +22,12 @@ void DebuggerProcessEnd() {}
 void FreeProcessRecordPages(int16_t) {}
 const uint8_t* LanguageTableMaster(int16_t which) { return tableMasters[which < 0 || which > 2 ? 0 : which]; }
 const uint8_t* LanguageByteMaster() { return byteMaster; }
-void ClearProcessVariables(Handle, int32_t) {}
 void CloseProcessDocuments(ProcessContext* context) {
   if (gDocumentsCloser != nullptr) gDocumentsCloser(context);
 }
 void ClosePackageWindowsOf(int16_t) {}
 void DisposeWindowStack(ProcessContext*) {}
 void DisposeConnectionWindow(void*) {}
-void FreePluginRegistrations(int16_t) {}
 void RemoveShellTrapPatches() {}
 void RemoveSchedulerWindowsAndPatches() {}
 

@@ -1,10 +1,10 @@
-// What the creation and end of a process call of subsystems that are not
-// built yet (the engine's per-process record work, the language's masters,
-// the debugger, the plug-in host, package windows and the forms' windows),
-// kept together in one place. Each stands in with the do-nothing answer that
-// matches "none of that exists": no plug-in, no debugger, no record loaded,
-// locked or sorted, no package window. Their owners replace the bodies and
-// keep the call sites.
+// What the creation and end of a process ask of the process's neighbours
+// (the engine's per-process record work, the language's masters, the
+// debugger, the plug-in host, package windows and the forms' windows), kept
+// together in one place. The plug-in host and the command library install
+// their calls at start; the others have nothing to do in a server without
+// windows or a debugger and answer "none of that exists": no debugger, no
+// record page kept, no package or form window.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +36,6 @@ void FreeProcessRecordPages(int16_t process);
 // Language: the three 256-byte tables and the two bytes new contexts copy.
 const uint8_t* LanguageTableMaster(int16_t which);
 const uint8_t* LanguageByteMaster();
-// Clears each process variable's value before its handle is freed.
-void ClearProcessVariables(Handle variables, int32_t count);
 // Document files the language opened for the process (null: all, at quit),
 // through the installed closer.
 void CloseProcessDocuments(ProcessContext* context);
@@ -45,8 +43,6 @@ void CloseProcessDocuments(ProcessContext* context);
 void ClosePackageWindowsOf(int16_t process);
 void DisposeWindowStack(ProcessContext* context);
 void DisposeConnectionWindow(void* window);
-// The plug-ins' registration list of the process.
-void FreePluginRegistrations(int16_t process);
 // Puts back the layer's routines of the traps the shell and the scheduler
 // patched, and forgets the front-menu process and the window table.
 void RemoveShellTrapPatches();

@@ -3,16 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/indexes/index_access.h"
-#include "engine/queries/query_settings.h"
-#include "engine/queries/sort_order.h"
-#include "engine/records/current_record.h"
-#include "engine/relations/automatic_relations.h"
-#include "engine/records/record_locks.h"
-#include "engine/selections/current_selection.h"
-#include "engine/sets/named_sets.h"
-#include "engine/structure/structure_file.h"
-#include "engine/transactions/transaction.h"
+#include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/strings/text_search.h"
@@ -349,7 +340,6 @@ void EndProcess(int16_t number) {
   ReleaseProcessNamedRecords(slot);
 
   ReleaseProcessSemaphores(slot);
-  pending::FreePluginRegistrations(slot);
   for (int16_t other = 1; other <= slotCount; ++other) {
     ProcessContext* live = LiveProcessContext(other);
     if (live && live->language.partnerProcess == slot) live->language.partnerProcess = 0;
@@ -368,10 +358,7 @@ void EndProcess(int16_t number) {
   MemDisposeHandleVar(&context->forms.windowStack);
   ReleaseRequestBlock(&context->request);
 
-  if (context->language.variables) {
-    pending::ClearProcessVariables(context->language.variables, context->language.variableCount);
-    MemDisposeHandleVar(&context->language.variables);
-  }
+  MemDisposeHandleVar(&context->language.variables);
   MemDisposeHandleVar(&context->language.outputBuffer);
   FreeLanguageHandles(&context->language);
 
@@ -409,7 +396,7 @@ void DisposeProcessTable() {
   slotCount = 0;
   liveCount = 0;
   CurrentProcessContext = nullptr;
-  CurrentTableStates = nullptr;
+  MakeTableStatesCurrent(nullptr);
   EngineError = LastMemoryError();
   if (ProcessRecordTableExists()) {
     DisposeProcessRecordTable();

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "platform/base/errors.h"
@@ -37,7 +37,7 @@ void NewTableStatesForProcess(int16_t afterTable) {
     }
     std::memset(array, 0, kMaxTables * sizeof(TableState*));
     context->engine.tableStates = array;
-    CurrentTableStates = array;
+    MakeTableStatesCurrent(array);
     afterTable = 0;
   }
   NewTableStates(afterTable);
@@ -49,5 +49,5 @@ void DisposeTableStates() {
   for (int16_t i = 0; i < kMaxTables; ++i) DisposeTableState(context->engine.tableStates[i]);
   FreeBlock(reinterpret_cast<Ptr>(context->engine.tableStates));
   context->engine.tableStates = nullptr;
-  CurrentTableStates = nullptr;
+  MakeTableStatesCurrent(nullptr);
 }

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/records/table_state.h"
+#include "engine/engine.h"
 
 // States for tables afterTable + 1 to the table count; nothing when the
 // current process has no array.

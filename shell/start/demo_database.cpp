@@ -7,15 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/data_directory.h"
-#include "engine/records/record_errors.h"
-#include "engine/records/record_store.h"
-#include "engine/records/stored_record.h"
-#include "engine/storage/data_storage.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/structure_header.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "foundation/resources/res_access.h"
 #include "language/parser/formula_parse.h"
 #include "language/tokens/method_store.h"

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/current_record.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/structure_services.h"
+#include "engine/engine.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"

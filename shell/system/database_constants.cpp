@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/resource_values.h"
 #include "language/tokens/symbols.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/resources/preferences_file.h"
 #include "foundation/text/message_strings.h"
 #include "framework/core/files/vfolder.h"

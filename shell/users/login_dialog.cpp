@@ -6,8 +6,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "engine/structure/structure_file.h"
-#include "engine/structure/users_and_groups.h"
+#include "engine/engine.h"
 #include "foundation/resources/resource_values.h"
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/text_compare.h"

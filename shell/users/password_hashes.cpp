@@ -8,8 +8,7 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/structure/structure_file.h"
-#include "engine/structure/users_and_groups.h"
+#include "engine/engine.h"
 #include "platform/base/endian.h"
 #include "shell/processes/scheduler.h"
 #include "shell/start/program_start.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"

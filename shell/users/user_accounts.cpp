@@ -6,8 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/structure/structure_file.h"
-#include "engine/structure/users_and_groups.h"
+#include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/resources/res_access.h"

@@ -13,14 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/current_record.h"
-#include "engine/records/data_directory.h"
-#include "engine/records/record_buffer.h"
-#include "engine/records/record_errors.h"
-#include "engine/records/record_saving.h"
-#include "engine/records/table_state.h"
-#include "engine/selections/current_selection.h"
-#include "engine/storage/data_storage.h"
+#include "engine/engine.h"
 #include "framework/core/io/vsystem.h"
 #include "commands/dispatch/import_export_service.h"
 #include "impexp/runs/import_export_runs.h"
@@ -65,7 +58,7 @@ class ImportExportTest : public LibraryMethodTest {
       states_[t - 1] = NewTableState(t);
       ASSERT_NE(states_[t - 1], nullptr);
     }
-    CurrentTableStates = states_;
+    MakeTableStatesCurrent(states_);
     savedSystem_ = gSystem;
     gSystem = new VSystem();
     InstallImportExport();
@@ -80,7 +73,7 @@ class ImportExportTest : public LibraryMethodTest {
     delete gSystem;
     gSystem = savedSystem_;
     for (int16_t t = 1; t <= 3; ++t) UnloadRecord(t);
-    CurrentTableStates = nullptr;
+    MakeTableStatesCurrent(nullptr);
     for (TableState*& s : states_) DisposeTableState(s);
     CloseDataDirectory();
     if (storage::DataStorageOpen()) storage::CloseDataStorage(true);

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/structure/structure_services.h"
+#include "engine/engine.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"

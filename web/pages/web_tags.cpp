@@ -6,12 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/records/current_record.h"
-#include "engine/records/table_state.h"
-#include "engine/selections/current_selection.h"
-#include "engine/structure/engine_host.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/structure_header.h"
+#include "engine/engine.h"
 #include "foundation/memory/mem_stream.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/text/message_strings.h"
@@ -521,11 +516,11 @@ bool TagExpander::NextIteration(Handle subject, int32_t index, int32_t* status, 
     const int32_t record = GetSelectedRecord(index - 1, number);
     if (record < 0) return false;
     *saved = state->readOnly;
-    state->readOnly = 1;
+    SetTableReadOnly(number, true);
     UnloadRecord(number);
-    state->position = index - 1;
+    SetSelectionPosition(number, index - 1);
     if (GotoRecord(record, number) != 0) {
-      state->readOnly = *saved;
+      SetTableReadOnly(number, *saved != 0);
       return false;
     }
     *table = number;
@@ -556,7 +551,7 @@ bool TagExpander::NextIteration(Handle subject, int32_t index, int32_t* status, 
 void TagExpander::EndIteration(int16_t table, uint8_t saved) {
   if (table < 1) return;
   UnloadRecord(table);
-  if (TableState* state = CurrentTableState(table)) state->readOnly = saved;
+  SetTableReadOnly(table, saved != 0);
 }
 
 void TagExpander::RunLoop(const Text& t, int32_t subjectFrom, int32_t subjectTo, int32_t bodyFrom, int32_t bodyTo,

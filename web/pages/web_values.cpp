@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/records/current_record.h"
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/text/date_text.h"

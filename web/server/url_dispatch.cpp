@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/structure/structure_file.h"
-#include "engine/structure/users_and_groups.h"
+#include "engine/engine.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"

@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/memory/tagged_value.h"
 #include "foundation/resources/res_access.h"

@@ -1,6 +1,6 @@
 #include "web/server/web_entries.h"
 
-#include "engine/structure/structure_services.h"
+#include "engine/engine.h"
 #include "framework/core/host/entry_param_block.h"
 #include "web/server/reply_sending.h"
 #include "web/server/web_server.h"

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/structure/structure_services.h"
+#include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/mem_stream.h"
 #include "foundation/memory/mem_wrappers.h"
@@ -12,7 +12,7 @@
 #include "foundation/text/message_strings.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_record.h"

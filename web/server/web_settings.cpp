@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/resource_values.h"

@@ -3,79 +3,38 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/memory/array_elements.h"
 #include "framework/core/host/host_values.h"
 #include "framework/core/strings/vstring.h"
 #include "platform/mem/handles.h"
 
 namespace {
 
-constexpr int32_t kFixedStringHeader = 2;
 constexpr int16_t kNewFixedStringSize = 80;
-
-bool IsElementTag(uint8_t tag) { return tag >= kTagRealArray && tag <= kTagBooleanArray; }
 
 uint8_t* Bytes(Handle h) { return reinterpret_cast<uint8_t*>(*h); }
 
-// The element size a fixed-string array keeps in its first short; -1 when the
-// handle is missing or too small to say.
-int32_t FixedStringSize(const TaggedValue* record) {
-  Handle h = ValueArrayElements(record);
-  if (!h || HandleByteSize(h) < kFixedStringHeader) return -1;
-  int16_t size;
-  std::memcpy(&size, *h, 2);
-  return size >= 1 ? size : -1;
-}
-
-// Bytes per element: 0 for bits, -1 for a tag without an element layout.
-int32_t ElementSize(const TaggedValue* record) {
-  switch (record->tag) {
-    case kTagRealArray: return 8;
-    case kTagIntegerArray: return 2;
-    case kTagLongintArray: return 4;
-    case kTagDateArray: return kDateElementSize;
-    case kTagTextArray: return kTextElementSize;
-    case kTagPictureArray: return kPictureElementSize;
-    case kTagPointerArray: return kPointerTargetSize;
-    case kTagFixedStringArray: return FixedStringSize(record);
-    case kTagBooleanArray: return 0;
-    default: return -1;
-  }
-}
-
-int32_t HeaderSize(const TaggedValue* record) {
-  return record->tag == kTagFixedStringArray ? kFixedStringHeader : 0;
-}
+// Arrays of elements (every array tag but the two-dimensional one).
+bool IsElementTag(uint8_t tag) { return tag != kTagArray2D && ::IsArrayTag(tag); }
+// Arrays whose storage the resizing and deleting calls take: every array tag.
+bool IsResizableTag(uint8_t tag) { return ::IsArrayTag(tag); }
 
 // Element i of a record of the tag, or null when the tag differs, i lies
 // outside 0..count, or the handle does not hold the element.
 uint8_t* ElementAt(const TaggedValue* record, uint8_t tag, int32_t i) {
-  if (record->tag != tag) return nullptr;
-  Handle h = ValueArrayElements(record);
-  int32_t size = ElementSize(record);
-  if (!h || size < 1 || i < 0 || i > ValueArrayCount(record)) return nullptr;
-  int64_t offset = HeaderSize(record) + int64_t(i) * size;
-  if (offset + size > HandleByteSize(h)) return nullptr;
-  return Bytes(h) + offset;
+  return record->tag == tag ? ElementAddress(record, i) : nullptr;
 }
 
-// The byte holding bit i of a boolean array, under the same checks.
-uint8_t* BitByteAt(const TaggedValue* record, int32_t i) {
-  if (record->tag != kTagBooleanArray) return nullptr;
-  Handle h = ValueArrayElements(record);
-  if (!h || i < 0 || i > ValueArrayCount(record) || i / 8 >= HandleByteSize(h)) return nullptr;
-  return Bytes(h) + i / 8;
+// Reals are kept under two tags; longints and times alike.
+uint8_t* RealElementAt(const TaggedValue* record, int32_t i) {
+  return record->tag == kTagRealArrayAlt ? ElementAt(record, kTagRealArrayAlt, i) : ElementAt(record, kTagRealArray, i);
+}
+uint8_t* LongElementAt(const TaggedValue* record, int32_t i) {
+  return record->tag == kTagTimeArray ? ElementAt(record, kTagTimeArray, i) : ElementAt(record, kTagLongintArray, i);
 }
 
 // Elements the handle holds, at most count + 1.
-int32_t PresentElements(const TaggedValue* record) {
-  Handle h = ValueArrayElements(record);
-  int32_t size = ElementSize(record);
-  if (!h) return 0;
-  int64_t held = size == 0 ? int64_t(HandleByteSize(h)) * 8
-                           : size > 0 ? (HandleByteSize(h) - HeaderSize(record)) / size : 0;
-  int64_t wanted = int64_t(ValueArrayCount(record)) + 1;
-  return int32_t(held < wanted ? (held < 0 ? 0 : held) : wanted);
-}
+int32_t PresentElements(const TaggedValue* record) { return HeldCount(record) + 1; }
 
 int32_t TruncateToLong(double x) {
   if (std::isnan(x)) return 0;
@@ -90,7 +49,7 @@ int16_t HoldToWord(int32_t x) {
 
 // A number element of tag 14, 15 or 16 as a double; false when there is none.
 bool LoadNumber(const TaggedValue* record, int32_t i, double* out) {
-  if (const uint8_t* e = ElementAt(record, kTagRealArray, i)) {
+  if (const uint8_t* e = RealElementAt(record, i)) {
     std::memcpy(out, e, 8);
     return true;
   }
@@ -100,7 +59,7 @@ bool LoadNumber(const TaggedValue* record, int32_t i, double* out) {
     *out = x;
     return true;
   }
-  if (const uint8_t* e = ElementAt(record, kTagLongintArray, i)) {
+  if (const uint8_t* e = LongElementAt(record, i)) {
     int32_t x;
     std::memcpy(&x, e, 4);
     *out = x;
@@ -110,38 +69,29 @@ bool LoadNumber(const TaggedValue* record, int32_t i, double* out) {
 }
 
 void StoreNumber(TaggedValue* record, int32_t i, double value) {
-  if (uint8_t* e = ElementAt(record, kTagRealArray, i)) {
+  if (uint8_t* e = RealElementAt(record, i)) {
     std::memcpy(e, &value, 8);
   } else if (uint8_t* e = ElementAt(record, kTagIntegerArray, i)) {
     int16_t x = HoldToWord(TruncateToLong(value));
     std::memcpy(e, &x, 2);
-  } else if (uint8_t* e = ElementAt(record, kTagLongintArray, i)) {
+  } else if (uint8_t* e = LongElementAt(record, i)) {
     int32_t x = TruncateToLong(value);
     std::memcpy(e, &x, 4);
   }
 }
 
-// Frees the handles of text and picture elements first .. last that the
-// handle holds, leaving those elements empty.
+// Releases what elements first .. last that the handle holds own.
 void FreeElementHandles(TaggedValue* record, int32_t first, int32_t last) {
-  if (record->tag != kTagTextArray && record->tag != kTagPictureArray) return;
+  if (!ArrayElementsOwnHandles(record->tag)) return;
   int32_t present = PresentElements(record);
   if (last >= present) last = present - 1;
-  for (int32_t i = first < 0 ? 0 : first; i <= last; ++i) {
-    uint8_t* e = Bytes(ValueArrayElements(record)) + int64_t(i) * ElementSize(record);
-    if (record->tag == kTagTextArray) {
-      FreeTextPair(e);
-    } else {
-      Handle h;
-      std::memcpy(&h, e, sizeof h);
-      if (h) FreeHandle(h);
-      std::memset(e, 0, sizeof h);
-    }
-  }
+  for (int32_t i = first < 0 ? 0 : first; i <= last; ++i)
+    if (uint8_t* e = ElementAddress(record, i)) ReleaseElement(record->tag, e);
 }
 
 bool IsNumericArrayTagValue(uint8_t tag) {
-  return (tag >= kTagRealArray && tag <= kTagLongintArray) || tag == 26 || tag == 29;
+  return (tag >= kTagRealArray && tag <= kTagLongintArray) || tag == kTagEightByteArray ||
+         tag == kTagRealArrayAlt || tag == kTagTimeArray;
 }
 
 // Runs an operation on row `row` of a two-dimensional array as on an array
@@ -153,10 +103,9 @@ bool WithRow(const TaggedValue* record, int32_t row, Op op, bool write) {
   if (!rows || row < 1 || row > ValueArrayCount(record) ||
       (int64_t(row) + 1) * kArrayRowSize > HandleByteSize(rows))
     return false;
-  TaggedValue view{};
-  std::memcpy(&view, Bytes(rows) + int64_t(row) * kArrayRowSize, kArrayRowSize);
+  TaggedValue view = LoadRow(Bytes(rows) + int64_t(row) * kArrayRowSize);
   op(&view);
-  if (write) std::memcpy(Bytes(rows) + int64_t(row) * kArrayRowSize, &view, kArrayRowSize);
+  if (write) StoreRow(Bytes(rows) + int64_t(row) * kArrayRowSize, view);
   return true;
 }
 
@@ -164,9 +113,7 @@ bool WithRow(const TaggedValue* record, int32_t row, Op op, bool write) {
 
 bool IsNumericArrayTag(const TaggedValue* record) { return IsNumericArrayTagValue(record->tag); }
 
-bool IsArrayTag(const TaggedValue* record) {
-  return IsElementTag(record->tag) || record->tag == 26 || record->tag == 29;
-}
+bool IsArrayTag(const TaggedValue* record) { return IsElementTag(record->tag); }
 
 bool IsTextArrayTag(const TaggedValue* record) {
   return record->tag == kTagTextArray || record->tag == kTagFixedStringArray;
@@ -214,7 +161,7 @@ void ArrayGetText(const TaggedValue* record, int32_t i, VString* text) {
     TextPairToString(e, text);
   } else if (const uint8_t* e = ElementAt(record, kTagFixedStringArray, i)) {
     Str255 p;
-    int32_t room = FixedStringSize(record) - 1;
+    int32_t room = StringElementSize(record) - 1;
     p[0] = e[0] > room ? uint8_t(room) : e[0];
     std::memcpy(p + 1, e + 1, p[0]);
     text->SetMacPString(p);
@@ -225,7 +172,7 @@ void ArraySetText(TaggedValue* record, int32_t i, const VString* text) {
   if (uint8_t* e = ElementAt(record, kTagTextArray, i)) {
     StringToTextPair(text, e);
   } else if (uint8_t* e = ElementAt(record, kTagFixedStringArray, i)) {
-    StringToCutPString(text, e, FixedStringSize(record) - 1);
+    StringToCutPString(text, e, StringElementSize(record) - 1);
   }
 }
 
@@ -236,15 +183,11 @@ bool ArrayAppendText(TaggedValue* record, const VString* text) {
 }
 
 bool ArrayGetBoolean(const TaggedValue* record, int32_t i) {
-  const uint8_t* byte = BitByteAt(record, i);
-  return byte && (*byte >> (i % 8)) & 1;
+  return record->tag == kTagBooleanArray && i <= ValueArrayCount(record) && GetElementBit(record, i);
 }
 
 void ArraySetBoolean(TaggedValue* record, int32_t i, bool value) {
-  if (uint8_t* byte = BitByteAt(record, i)) {
-    uint8_t mask = uint8_t(1u << (i % 8));
-    *byte = value ? uint8_t(*byte | mask) : uint8_t(*byte & ~mask);
-  }
+  if (record->tag == kTagBooleanArray && i <= ValueArrayCount(record)) SetElementBit(record, i, value);
 }
 
 VDateRecord ArrayGetDate(const TaggedValue* record, int32_t i) {
@@ -266,62 +209,35 @@ void ArraySetDate(TaggedValue* record, int32_t i, const VDateRecord& date) {
 }
 
 bool ArrayResize(TaggedValue* record, int32_t n) {
-  if (!IsElementTag(record->tag) || n < 0) return false;
-  Handle h = ValueArrayElements(record);
-  if (record->tag == kTagFixedStringArray && !h) {
-    h = AllocZeroedHandle(kFixedStringHeader + kNewFixedStringSize);
-    if (!h) return false;
-    std::memcpy(*h, &kNewFixedStringSize, 2);
-    SetValueArrayElements(record, h);
-    SetValueArrayCount(record, 0);
+  if (!IsResizableTag(record->tag) || n < 0) return false;
+  if (!ValueArrayElements(record)) {
+    // A record without storage gets new storage; a new string array holds
+    // 80-byte elements.
+    const int32_t size = record->tag == kTagFixedStringArray ? kNewFixedStringSize : ArrayElementSize(record->tag, 0);
+    return NewArrayStorage(record, record->tag, n, size) == 0;
   }
-  int32_t size = ElementSize(record);
-  if (size < 0) return false;
-  int32_t count = ValueArrayCount(record);
-  int64_t bytes = size == 0 ? (int64_t(n) + 8) / 8 : HeaderSize(record) + (int64_t(n) + 1) * size;
-  if (bytes > INT32_MAX) return false;
-  // Elements kept beyond the new count would be read as new ones later.
-  int64_t keep = size == 0 ? 0 : HeaderSize(record) + (int64_t(n < count ? n : count) + 1) * size;
-  FreeElementHandles(record, n + 1, count);
-  if (!h) {
-    h = AllocZeroedHandle(int32_t(bytes));
-    if (!h) return false;
-    SetValueArrayElements(record, h);
-  } else {
-    int32_t old = HandleByteSize(h);
-    ResizeHandle(h, int32_t(bytes));
-    if (LastMemoryError() != 0) return false;
-    if (size == 0) {
-      if (bytes > old) std::memset(Bytes(h) + old, 0, size_t(bytes - old));
-      for (int32_t i = (n < count ? n : count) + 1; i < bytes * 8; ++i) Bytes(h)[i / 8] &= uint8_t(~(1u << (i % 8)));
-    } else {
-      // Bytes the layer added are not cleared, nor are those a damaged
-      // record had beyond its count.
-      if (keep > old) keep = old;
-      if (bytes > keep) std::memset(Bytes(h) + keep, 0, size_t(bytes - keep));
-    }
-  }
-  SetValueArrayCount(record, n);
-  return true;
+  if (record->tag != kTagBooleanArray && ElementSizeOf(record) < 1) return false;
+  return ResizeArrayStorage(record, n) == 0;
 }
 
 void ArrayDelete(TaggedValue* record, int32_t start, int32_t n) {
-  int32_t count = ValueArrayCount(record);
-  int32_t size = IsElementTag(record->tag) ? ElementSize(record) : -1;
-  if (size < 0 || start < 1 || start > count || n < 1 || PresentElements(record) <= count) return;
+  const int32_t count = ValueArrayCount(record);
+  const uint8_t tag = record->tag;
+  const int32_t size = ElementSizeOf(record);
+  if (!IsResizableTag(tag) || (tag != kTagBooleanArray && size < 1)) return;
+  if (start < 1 || start > count || n < 1 || PresentElements(record) <= count) return;
   if (n > count - start + 1) n = count - start + 1;
   Handle h = ValueArrayElements(record);
-  int32_t remaining = count - n;
-  if (size == 0) {
+  const int32_t remaining = count - n;
+  if (tag == kTagBooleanArray) {
     // Bit by bit in the array's own order, least significant first.
-    for (int32_t i = start; i <= count; ++i) ArraySetBoolean(record, i, i + n <= count && ArrayGetBoolean(record, i + n));
-    ResizeHandle(h, (remaining + 8) / 8);
+    for (int32_t i = start; i <= count; ++i) SetElementBit(record, i, i + n <= count && GetElementBit(record, i + n));
   } else {
     FreeElementHandles(record, start, start + n - 1);
-    uint8_t* base = Bytes(h) + HeaderSize(record);
+    uint8_t* base = Bytes(h) + ArrayHeaderBytes(tag);
     std::memmove(base + int64_t(start) * size, base + int64_t(start + n) * size, size_t(count - start - n + 1) * size);
-    ResizeHandle(h, HeaderSize(record) + (remaining + 1) * size);
   }
+  ResizeHandle(h, StorageBytes(tag, remaining, size));
   SetValueArrayCount(record, remaining);
 }
 

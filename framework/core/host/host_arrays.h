@@ -1,7 +1,8 @@
 // Element access on the host's array values, done in place on a
-// TaggedValue's element handle (foundation/memory/tagged_value.h has the
-// layouts): reals 14, integers 15, longints 16, dates 17, texts 18,
-// pictures 19, pointers 20, fixed strings 21, booleans 22, and the rows of a
+// TaggedValue's element handle, in the layout of the array codec
+// (foundation/memory/array_elements.h): reals 14 and 29, integers 15,
+// longints 16, times 32, eight-byte numbers 26, dates 17, texts 18, pictures
+// 19, BLOBs 31, pointers 20, fixed strings 21, booleans 22, and the rows of a
 // two-dimensional array 13.
 //
 // Elements 0 to the count exist; gets take 0..count and answer 0, false, the
@@ -9,10 +10,11 @@
 // 0..count. A wrong tag, or a record whose element handle is smaller than its
 // count says (a damaged record), gives the same failure value and changes
 // nothing: no access ever reaches outside the element handle. Reals read as
-// integers are truncated toward zero (and held to the integer's range).
+// integers are truncated toward zero (and held to the integer's range);
+// eight-byte numbers have no arithmetic and read as 0.
 //
 // Handles are the layer's; the record owns them. Resize and delete free the
-// text and picture handles of the elements they drop.
+// handles the elements they drop hold (texts, pictures, BLOBs, rows).
 #pragma once
 
 #include <cstdint>
@@ -22,7 +24,8 @@
 
 class VString;
 
-// Tags 14, 15, 16, 26, 29 / 14 to 22, 26, 29 / 18, 21, of the record's tag.
+// Tags 14, 15, 16, 26, 29, 32 / 14 to 22, 26, 29, 31, 32 / 18, 21, of the
+// record's tag.
 // (They take the record: the foundation's IsArrayTag of a tag counts the
 // two-dimensional tag in.)
 bool IsNumericArrayTag(const TaggedValue* record);
@@ -56,8 +59,9 @@ void ArraySetBoolean(TaggedValue* record, int32_t i, bool value);
 VDateRecord ArrayGetDate(const TaggedValue* record, int32_t i);
 void ArraySetDate(TaggedValue* record, int32_t i, const VDateRecord& date);
 
-// Tags 14 to 22: n elements after element 0, new ones zero. A string array
-// without a handle gets elements of 80 bytes. False (count unchanged) for a
+// Every array tag (13 to 22, 26, 29, 31, 32): n elements after element 0,
+// new ones zero (new rows undefined). A string array without a handle gets
+// elements of 80 bytes; the current element beyond a smaller count becomes 0. False (count unchanged) for a
 // wrong tag, a negative n, or when the handle cannot be sized.
 bool ArrayResize(TaggedValue* record, int32_t n);
 // Removes elements start .. start + n - 1 (n cut to those that exist); the

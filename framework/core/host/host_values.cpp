@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/memory/array_elements.h"
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_arrays.h"
 #include "framework/core/host/host_services.h"
@@ -68,13 +69,11 @@ VString* StringForLength(int32_t length) {
 
 // Elements 1 to count of an array record, or -1 when its handle does not
 // hold them all (a damaged record). Arrays without a handle hold none.
-int32_t HeldCount(const TaggedValue* record, int32_t elementSize, int32_t header) {
+int32_t WholeCount(const TaggedValue* record) {
   int32_t count = ValueArrayCount(record);
-  Handle h = ValueArrayElements(record);
   if (count < 0) return -1;
-  if (!h) return count == 0 ? 0 : -1;
-  int64_t need = elementSize == 0 ? (int64_t(count) + 8) / 8 : header + (int64_t(count) + 1) * elementSize;
-  return need <= HandleByteSize(h) ? count : -1;
+  if (!ValueArrayElements(record)) return count == 0 ? 0 : -1;
+  return HeldCount(record) == count ? count : -1;
 }
 
 // A new array of the count; null for a negative count or memory out.
@@ -92,19 +91,19 @@ Array* NewArrayOfCount(int32_t count) {
 // A typed array of the record's elements read with `get`; null on damage or
 // memory out.
 template <typename Array, typename Get>
-VValue* NumberArray(const TaggedValue* record, int32_t elementSize, Get get) {
-  auto* array = NewArrayOfCount<Array>(HeldCount(record, elementSize, 0));
+VValue* NumberArray(const TaggedValue* record, Get get) {
+  auto* array = NewArrayOfCount<Array>(WholeCount(record));
   for (int32_t i = 1; array && i <= array->GetCount(); ++i) get(array, i);
   return array;
 }
 
 VValue* TextArray(TaggedValue* record, bool consume) {
-  int32_t count = HeldCount(record, kTextElementSize, 0);
+  int32_t count = WholeCount(record);
   auto* array = NewArrayOfCount<VStringArray>(count);
   if (!array) return nullptr;
   bool ok = true;
   for (int32_t i = 1; ok && i <= count; ++i) {
-    const uint8_t* e = reinterpret_cast<uint8_t*>(*ValueArrayElements(record)) + int64_t(i) * kTextElementSize;
+    const uint8_t* e = ElementAddress(record, i);
     if (TextElementHandle(e) && TextElementLength(e) > 0) {
       VUniString* text = TextFromHandle(TextElementHandle(e), TextElementLength(e));
       ok = text != nullptr;
@@ -116,22 +115,19 @@ VValue* TextArray(TaggedValue* record, bool consume) {
     return nullptr;
   }
   if (consume) {
-    for (int32_t i = 1; i <= count; ++i)
-      FreeTextPair(reinterpret_cast<uint8_t*>(*ValueArrayElements(record)) + int64_t(i) * kTextElementSize);
+    for (int32_t i = 1; i <= count; ++i) FreeTextPair(ElementAddress(record, i));
   }
   return array;
 }
 
 VValue* FixedStringArray(const TaggedValue* record) {
-  Handle h = ValueArrayElements(record);
-  int16_t size = 0;
-  if (h && HandleByteSize(h) >= 2) std::memcpy(&size, *h, 2);
-  int32_t count = size >= 1 ? HeldCount(record, size, 2) : (ValueArrayCount(record) == 0 && !h ? 0 : -1);
+  const int32_t size = StringElementSize(record);
+  int32_t count = WholeCount(record);
   auto* array = NewArrayOfCount<VStringArray>(count);
   if (!array) return nullptr;
   bool ok = true;
   for (int32_t i = 1; ok && i <= count; ++i) {
-    const uint8_t* e = reinterpret_cast<uint8_t*>(*h) + 2 + int64_t(i) * size;
+    const uint8_t* e = ElementAddress(record, i);
     Str255 p;
     p[0] = e[0] > size - 1 ? uint8_t(size - 1) : e[0];
     std::memcpy(p + 1, e + 1, p[0]);
@@ -148,13 +144,13 @@ VValue* FixedStringArray(const TaggedValue* record) {
 }
 
 VValue* PictureArray(TaggedValue* record, bool consume) {
-  int32_t count = HeldCount(record, kPictureElementSize, 0);
+  int32_t count = WholeCount(record);
   auto* array = NewArrayOfCount<VPictureArray>(count);
   if (!array) return nullptr;
   bool ok = true;
   for (int32_t i = 1; ok && i <= count; ++i) {
     Handle h;
-    std::memcpy(&h, reinterpret_cast<uint8_t*>(*ValueArrayElements(record)) + int64_t(i) * kPictureElementSize, sizeof h);
+    std::memcpy(&h, ElementAddress(record, i), sizeof h);
     if (!h) continue;
     Handle data = h;
     if (!consume && CloneHandle(&data) != 0) data = nullptr;
@@ -172,8 +168,7 @@ VValue* PictureArray(TaggedValue* record, bool consume) {
   }
   if (consume) {
     for (int32_t i = 1; i <= count; ++i)
-      std::memset(reinterpret_cast<uint8_t*>(*ValueArrayElements(record)) + int64_t(i) * kPictureElementSize, 0,
-                  kPictureElementSize);
+      std::memset(ElementAddress(record, i), 0, kPictureElementSize);
   }
   return array;
 }
@@ -199,24 +194,26 @@ VValue* PictureRecord(TaggedValue* record, bool consume) {
 VValue* ArrayRecordToValue(TaggedValue* record, bool consume) {
   switch (record->tag) {
     case kTagRealArray:
-      return NumberArray<VRealArray>(record, 8, [&](VRealArray* a, int32_t i) { a->SetReal(ArrayGetReal(record, i), i); });
+      return NumberArray<VRealArray>(record, [&](VRealArray* a, int32_t i) { a->SetReal(ArrayGetReal(record, i), i); });
     case kTagIntegerArray:
-      return NumberArray<VWordArray>(record, 2, [&](VWordArray* a, int32_t i) { a->SetWord(ArrayGetWord(record, i), i); });
+      return NumberArray<VWordArray>(record, [&](VWordArray* a, int32_t i) { a->SetWord(ArrayGetWord(record, i), i); });
     case kTagLongintArray:
-      return NumberArray<VLongArray>(record, 4, [&](VLongArray* a, int32_t i) { a->SetLong(ArrayGetLong(record, i), i); });
+      return NumberArray<VLongArray>(record, [&](VLongArray* a, int32_t i) { a->SetLong(ArrayGetLong(record, i), i); });
     case kTagDateArray:
-      return NumberArray<VDateArray>(record, kDateElementSize,
-                                     [&](VDateArray* a, int32_t i) { a->SetDate(ArrayGetDate(record, i), i); });
+      return NumberArray<VDateArray>(record, [&](VDateArray* a, int32_t i) { a->SetDate(ArrayGetDate(record, i), i); });
     case kTagBooleanArray:
-      return NumberArray<VBooleanArray>(record, 0, [&](VBooleanArray* a, int32_t i) {
+      return NumberArray<VBooleanArray>(record, [&](VBooleanArray* a, int32_t i) {
         a->SetBoolean(uint8_t(ArrayGetBoolean(record, i)), i);
       });
     case kTagTextArray: return TextArray(record, consume);
     case kTagFixedStringArray: return FixedStringArray(record);
     case kTagPictureArray: return PictureArray(record, consume);
-    case 29:
-      // No element handle to read: a zero-filled array of the count.
-      return NewArrayOfCount<VRealArray>(ValueArrayCount(record) < 0 ? 0 : ValueArrayCount(record));
+    case kTagRealArrayAlt:
+      // Without storage (as compiled code declares it): a zero-filled array
+      // of the count; with storage, its reals.
+      if (!ValueArrayElements(record))
+        return NewArrayOfCount<VRealArray>(ValueArrayCount(record) < 0 ? 0 : ValueArrayCount(record));
+      return NumberArray<VRealArray>(record, [&](VRealArray* a, int32_t i) { a->SetReal(ArrayGetReal(record, i), i); });
     default: return nullptr;
   }
 }
@@ -258,8 +255,8 @@ void AssignArray(const VArrayValue* value, TaggedValue* record) {
       break;
     }
     case kTagTextArray: {
-      for (int32_t i = 0, held = HeldCount(record, kTextElementSize, 0); ValueArrayElements(record) && i <= held; ++i)
-        FreeTextPair(reinterpret_cast<uint8_t*>(*ValueArrayElements(record)) + int64_t(i) * kTextElementSize);
+      for (int32_t i = 0, held = WholeCount(record); ValueArrayElements(record) && i <= held; ++i)
+        FreeTextPair(ElementAddress(record, i));
       if (!ResizeOrMake(record, (int64_t(count) + 1) * kTextElementSize)) return;
       Handle h = ValueArrayElements(record);
       std::memset(*h, 0, size_t(HandleByteSize(h)));

@@ -3,11 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/storage/checkpoint.h"
-#include "engine/storage/data_storage.h"
-#include "engine/structure/structure_file.h"
-#include "engine/transactions/transaction.h"
-#include "engine/transactions/transaction_gates.h"
+#include "engine/engine.h"
 #include "foundation/text/message_strings.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"

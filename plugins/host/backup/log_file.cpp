@@ -5,13 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/data_directory.h"
-#include "engine/storage/checkpoint.h"
-#include "engine/storage/data_storage.h"
-#include "engine/structure/engine_host.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
-#include "engine/transactions/transaction_records.h"
+#include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/resources/data_segments.h"
 #include "foundation/resources/res_access.h"

@@ -5,17 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/records/buffer_stored_form.h"
-#include "engine/records/data_directory.h"
-#include "engine/records/record_buffer.h"
-#include "engine/records/record_errors.h"
-#include "engine/records/record_saving.h"
-#include "engine/records/record_store.h"
-#include "engine/records/stored_record.h"
-#include "engine/storage/checkpoint.h"
-#include "engine/storage/data_storage.h"
-#include "engine/structure/structure_file.h"
-#include "engine/transactions/transaction.h"
+#include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/resources/data_segments.h"
 #include "foundation/text/extended80.h"

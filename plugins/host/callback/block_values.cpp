@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/structure/field_types.h"
+#include "engine/engine.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_families.h"

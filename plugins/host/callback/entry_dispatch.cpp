@@ -1,9 +1,7 @@
 #include "plugins/host/callback/entry_dispatch.h"
 
-#include "engine/records/record_errors.h"
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/memory/low_memory.h"
-#include "engine/structure/engine_host.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/callback/handed_addresses.h"
 

@@ -5,26 +5,7 @@
 #include <vector>
 
 #include "commands/dispatch/dispatch_command.h"
-#include "engine/queries/query_line.h"
-#include "engine/queries/run_query.h"
-#include "engine/queries/sort_order.h"
-#include "engine/records/buffer_stored_form.h"
-#include "engine/records/current_record.h"
-#include "engine/records/data_directory.h"
-#include "engine/records/record_buffer.h"
-#include "engine/records/record_errors.h"
-#include "engine/records/record_saving.h"
-#include "engine/records/record_store.h"
-#include "engine/records/stored_record.h"
-#include "engine/records/table_state.h"
-#include "engine/relations/related_records.h"
-#include "engine/relations/relation_path.h"
-#include "engine/selections/current_selection.h"
-#include "engine/selections/record_bitmaps.h"
-#include "engine/sets/named_sets.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "language/interpreter/interpreter_globals.h"
 #include "language/tokens/token.h"
 #include "language/variables/runtime_error.h"
@@ -57,22 +38,22 @@ void ReloadWithOptions(int16_t table, TableState* state, uint8_t lockedLoad, uin
   if ((!lockedLoad && !readOnlyLoad) || state->currentRecord < 0) return;
   uint8_t readOnly = state->readOnly;
   int32_t record = state->currentRecord;
-  state->readOnly = readOnlyLoad && !lockedLoad;
+  SetTableReadOnly(table, readOnlyLoad && !lockedLoad);
   UnloadRecord(table);
   GotoRecord(record, table);
-  state->readOnly = readOnly;
+  SetTableReadOnly(table, readOnly);
 }
 
 // The position changes first; the record there becomes current without a
 // change of selection, or none outside the selection; then the reload.
 void MoveTo(EntryParamBlock* block, int16_t table, TableState* state, int32_t position, bool options) {
-  state->position = position;
+  SetSelectionPosition(table, position);
   OSErr err = 0;
   if (position >= 0 && position < state->recordCount)
     err = GotoRecordAndSelect(GetSelectedRecord(position, table), table, 0);
   else
     UnloadRecord(table);
-  state->position = position;  // loading keeps the selection and must keep the place too
+  SetSelectionPosition(table, position);  // loading keeps the selection and must keep the place too
   if (options) ReloadWithOptions(table, state, block->flag, block->flag2);
   ReportEntryError(block, err);
 }
@@ -176,8 +157,10 @@ void RecordDataSet(EntryParamBlock* block, int16_t table, TableState* state) {
   }
   RecordBuffer* fresh = nullptr;
   if (OSErr err = ReadStoredRecord(d, &fresh, bytes.data(), size)) return ReportEntryError(block, err);
-  RecordBuffer* old = state->recordBuffer;
   MakeRecordNew(d, fresh);
+  // The previous buffer's before-copy (or the buffer itself, for a stored
+  // record) moves to the fresh one.
+  RecordBuffer* old = SwapCurrentRecordBuffer(table, fresh);
   if (old) {
     fresh->beforeCopy = old->beforeCopy;
     old->beforeCopy = nullptr;
@@ -187,7 +170,6 @@ void RecordDataSet(EntryParamBlock* block, int16_t table, TableState* state) {
     }
     DisposeRecordBuffer(d, old);
   }
-  state->recordBuffer = fresh;
 }
 
 void UseSetEntry(EntryParamBlock* block) {
@@ -206,7 +188,7 @@ void AddToSetEntry(EntryParamBlock* block, int16_t table, TableState* state) {
 }
 
 void GotoRecordEntry(EntryParamBlock* block, int16_t table, TableState* state) {
-  state->position = 0;
+  SetSelectionPosition(table, 0);
   if (block->record < 0 || block->record >= DirGet32(table, kDirSlotCount)) {
     block->error = kHostBadRecord;
     return;
@@ -312,7 +294,7 @@ void TableRecordEntry(int16_t code, EntryParamBlock* block) {
       DeleteSelection(table);
       CopyEngineError(block);
       SetSelectionSize(table, 0);
-      state->position = 0;
+      SetSelectionPosition(table, 0);
       break;
     case 8: MoveTo(block, table, state, 0, true); break;
     case 13: SortEntry(block, table); break;
@@ -324,7 +306,7 @@ void TableRecordEntry(int16_t code, EntryParamBlock* block) {
     case 28: ReportEntryError(block, CreateSetFromSelection(block->text, table, position)); break;
     case 29: UseSetEntry(block); break;
     case 40: block->long1 = state->loaded && (state->readOnly || state->lockedElsewhere); break;
-    case 41: state->readOnly = block->long1 == 1; break;
+    case 41: SetTableReadOnly(table, block->long1 == 1); break;
     case 42:
       if (position >= 0 && position < state->recordCount) MoveTo(block, table, state, position, false);
       break;

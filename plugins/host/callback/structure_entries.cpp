@@ -2,14 +2,7 @@
 // table access) and on one field value of a table's current record.
 #include <cstring>
 
-#include "engine/records/current_record.h"
-#include "engine/records/record_buffer.h"
-#include "engine/structure/engine_host.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_description.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/structure_header.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "language/parser/field_refs.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
@@ -131,7 +124,7 @@ void FieldProperties(EntryParamBlock* block) {
   block->long4 = type == kFieldSubtable ? 0 : flags;
 }
 
-void FieldRelation(EntryParamBlock* block) {
+void FieldRelationEntry(EntryParamBlock* block) {
   block->text[0] = 0;
   Handle d = nullptr;
   int16_t field = 0;
@@ -295,7 +288,7 @@ bool StructureEntry(int16_t code, EntryParamBlock* block) {
     case 18:
       if (!EntryGuardHolds(EntryGuard::kBarOnly)) FieldSet(block);
       return true;
-    case 131: FieldRelation(block); return true;
+    case 131: FieldRelationEntry(block); return true;
     case 301: block->long1 = ViewDefined() ? 1 : 0; return true;
     case 533: TableAccess(block); return true;
     case 50: FieldFromName(block); return true;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/memory/low_memory.h"
 #include "foundation/text/error_reporting.h"
 #include "platform/base/endian.h"

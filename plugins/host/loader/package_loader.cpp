@@ -4,8 +4,7 @@
 #include <string>
 
 #include "commands/documents/file_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/structure_folders.h"
+#include "engine/engine.h"
 #include "foundation/resources/data_file.h"
 #include "foundation/text/alerts.h"
 #include "foundation/text/error_reporting.h"

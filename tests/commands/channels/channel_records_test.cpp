@@ -6,10 +6,7 @@
 #include <string>
 
 #include "commands/documents/document_list.h"
-#include "engine/records/current_record.h"
-#include "engine/records/record_buffer.h"
-#include "engine/records/table_state.h"
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "language/variables/ok_variable.h"
 #include "platform/base/endian.h"
 #include "platform/time/clock.h"

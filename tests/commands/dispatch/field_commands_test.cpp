@@ -4,7 +4,7 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/dispatch_command.h"
-#include "engine/records/subtables.h"
+#include "engine/engine.h"
 #include "platform/mem/handles.h"
 #include "tests/commands/dispatch/dispatch_fixture.h"
 #include "tests/language/interpreter/eval_fixture.h"

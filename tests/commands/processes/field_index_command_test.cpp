@@ -3,8 +3,7 @@
 // leaves alone.
 #include <gtest/gtest.h>
 
-#include "engine/indexes/index_access.h"
-#include "engine/indexes/index_jobs.h"
+#include "engine/engine.h"
 #include "tests/commands/records/record_commands_fixture.h"
 
 namespace {

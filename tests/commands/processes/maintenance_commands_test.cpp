@@ -7,7 +7,7 @@
 
 #include "commands/dispatch/higher_services.h"
 #include "foundation/memory/engine_error.h"
-#include "network/requests/server_run.h"
+#include "network/lifetime/server_run.h"
 #include "tests/commands/dispatch/library_method_fixture.h"
 
 namespace {

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/dispatch/dispatch_command.h"
-#include "engine/records/current_record.h"
-#include "engine/structure/engine_host.h"
+#include "engine/engine.h"
 #include "shell/processes/process_context.h"
 #include "tests/commands/records/record_commands_fixture.h"
 

@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "commands/dispatch/higher_services.h"
-#include "engine/records/current_record.h"
+#include "engine/engine.h"
 #include "shell/processes/process_context.h"
-#include "engine/records/record_locks.h"
-#include "engine/records/sequence_numbers.h"
-#include "engine/sets/named_sets.h"
 #include "language/variables/pointer_value.h"
 #include "tests/commands/records/record_method_fixture.h"
 

@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/current_record.h"
-#include "engine/records/record_buffer.h"
-#include "engine/records/table_state.h"
+#include "engine/engine.h"
 #include "language/values/value_ops.h"
 #include "tests/commands/records/record_commands_fixture.h"
 

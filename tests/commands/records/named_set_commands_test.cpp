@@ -1,7 +1,7 @@
 // Named sets and named selections made, combined and used by a method.
 #include <gtest/gtest.h>
 
-#include "engine/sets/named_sets.h"
+#include "engine/engine.h"
 #include "tests/commands/records/record_method_fixture.h"
 
 namespace {

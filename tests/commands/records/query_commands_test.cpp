@@ -6,8 +6,7 @@
 #include <algorithm>
 
 #include "commands/records/record_command_state.h"
-#include "engine/queries/sort_order.h"
-#include "engine/sets/named_sets.h"
+#include "engine/engine.h"
 #include "tests/commands/records/record_method_fixture.h"
 
 namespace {

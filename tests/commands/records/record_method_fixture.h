@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "commands/records/table_parameters.h"
-#include "engine/records/table_state.h"
+#include "engine/engine.h"
 #include "platform/mem/handles.h"
 #include "shell/processes/process_context.h"
-#include "engine/structure/structure_file.h"
-#include "engine/records/current_record.h"
 #include "language/interpreter/executor.h"
 #include "language/parser/formula_parse.h"
 #include "language/parser/method_names.h"

@@ -2,8 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/records/record_command_state.h"
-#include "engine/structure/database_parameters.h"
-#include "engine/structure/table_titles.h"
+#include "engine/engine.h"
 #include "language/values/array_value.h"
 #include "language/variables/pointer_value.h"
 #include "tests/commands/records/record_method_fixture.h"

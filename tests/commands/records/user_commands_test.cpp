@@ -2,7 +2,7 @@
 // structure at once.
 #include <gtest/gtest.h>
 
-#include "engine/structure/users_and_groups.h"
+#include "engine/engine.h"
 #include "language/values/array_value.h"
 #include "shell/processes/process_context.h"
 #include "tests/commands/records/record_method_fixture.h"

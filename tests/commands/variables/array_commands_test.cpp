@@ -1,6 +1,6 @@
 #include "commands/variables/array_commands.h"
 
-#include "language/values/array_storage.h"
+#include "foundation/memory/array_elements.h"
 #include "language/variables/pointer_value.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "commands/dispatch/higher_services.h"
-#include "engine/records/record_buffer.h"
+#include "engine/engine.h"
 #include "shell/processes/process_context.h"
 #include "tests/commands/dispatch/dispatch_fixture.h"
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "foundation/memory/array_elements.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/text/array_record.h"
 #include "platform/mem/handles.h"
@@ -54,6 +57,17 @@ TEST(TaggedValue, ClearValueFreesEveryHandleAndLeavesUndefined) {
   SetValueArrayElements(&grid, rows);
   ClearValue(&grid);
   EXPECT_EQ(grid.tag, kTagUndefined);
+
+  // BLOB arrays hold a handle per element, as picture arrays do.
+  TaggedValue blobs{};
+  blobs.tag = kTagBlobArray;
+  SetValueArrayCount(&blobs, 1);
+  Handle blobElements = AllocZeroedHandle(2 * kPictureElementSize);
+  Handle blob = MemNewHandle(5);
+  std::memcpy(*blobElements + kPictureElementSize, &blob, sizeof blob);
+  SetValueArrayElements(&blobs, blobElements);
+  ClearValue(&blobs);
+  EXPECT_EQ(blobs.tag, kTagUndefined);
 
   // A count larger than the handle never reads past it.
   TaggedValue damaged{};

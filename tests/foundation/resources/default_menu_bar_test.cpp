@@ -22,7 +22,7 @@ class DefaultMenuBar : public ResFileTest {
     ResFileTest::SetUp();
     programFile = OpenProgramResources();
     ASSERT_NE(programFile, -1);
-    structureFile = Create("base.4DB");
+    structureFile = Create("base.QZB");
     listSaves = flushes = 0;
     MenuBarServices s{};
     s.structureFile = [] { return structureFile; };
@@ -92,7 +92,7 @@ TEST_F(DefaultMenuBar, WrittenBarAndMenusReadBackAfterReopening) {
   ForgetMenuBars();
   RFCloseFile(structureFile, true);
   ASSERT_EQ(RFError, 0);
-  structureFile = Open("base.4DB");
+  structureFile = Open("base.QZB");
   ASSERT_GT(structureFile, 0);
   Handle bar = RFGetResource(kMenuBarType, barId, false);
   ASSERT_NE(bar, nullptr);

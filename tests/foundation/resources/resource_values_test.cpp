@@ -43,7 +43,7 @@ class ResourceValues : public ResFileTest {
     InstallResourceValueServices(nullptr);
     InstallRunningProcess(nullptr);
   }
-  void OpenDatabase() { valuesStructureFile = Create("base.4DB"); }
+  void OpenDatabase() { valuesStructureFile = Create("base.QZB"); }
 };
 
 TEST_F(ResourceValues, NestedUsesOpenAndCloseThePreferencesFileOnce) {

@@ -22,12 +22,12 @@ class StructureKindTest : public ResFileTest, public ::testing::WithParamInterfa
 
 TEST_P(StructureKindTest, ClassifiesByResourcesAndRestoresTheCurrentFile) {
   const KindCase& c = GetParam();
-  const int16_t other = Create("other.4DB");
+  const int16_t other = Create("other.QZB");
   // Resources in another open file must not count.
   RFAddResource(NewData("x"), FourCC("VART"), 0);
   RFAddResource(NewData("x"), FourCC("CCQZ"), 1);
   RFAddResource(NewData("x"), FourCC("MX86"), 1);
-  const int16_t ref = Create("base.4DB");
+  const int16_t ref = Create("base.QZB");
   if (c.vart) RFAddResource(NewData("v"), FourCC("VART"), 0);
   if (c.ccqz) RFAddResource(NewData("c"), FourCC("CCQZ"), 128);
   if (c.mx86) RFAddResource(NewData("m"), FourCC("MX86"), 300);
@@ -38,7 +38,7 @@ TEST_P(StructureKindTest, ClassifiesByResourcesAndRestoresTheCurrentFile) {
 
   RFCloseFile(ref, true);
   ASSERT_EQ(RFError, 0);
-  const FileSpec spec = Spec("base.4DB");
+  const FileSpec spec = Spec("base.QZB");
   int32_t value = -1;
   EXPECT_EQ(FileStructureKind(&spec, &value), c.kind);
   EXPECT_EQ(value, 7);
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Files, StructureKindTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResFileTest, MissingFileIsKindZeroWithValueZero) {
-  FileSpec spec = Spec("absent.4DB");
+  FileSpec spec = Spec("absent.QZB");
   int32_t value = -1;
   EXPECT_EQ(FileStructureKind(&spec, &value), 0);
   EXPECT_EQ(value, 0);

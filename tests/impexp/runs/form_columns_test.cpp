@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/records/record_store.h"
+#include "engine/engine.h"
 #include "impexp/runs/form_columns.h"
 #include "tests/impexp/impexp_fixture.h"
 

@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/records/record_store.h"
-#include "engine/indexes/index_jobs.h"
-#include "engine/sets/named_sets.h"
+#include "engine/engine.h"
 #include "impexp/columns/import_export_column.h"
 #include "impexp/formats/import_export_format.h"
 #include "shell/processes/process_context.h"

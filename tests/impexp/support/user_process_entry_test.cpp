@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
 #include "language/parser/formula_parse.h"
 #include "language/tokens/method_store.h"

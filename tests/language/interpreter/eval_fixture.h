@@ -9,8 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/records/record_buffer.h"
-#include "engine/records/table_state.h"
+#include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
 #include "language/interpreter/eval.h"
 #include "language/interpreter/execution_context.h"
@@ -26,16 +25,18 @@ class CurrentRecords {
  public:
   void Install(int16_t count) {
     for (int16_t table = 1; table <= count; ++table) {
-      TableState* state = NewTableState(table);
-      ASSERT_TRUE(state);
-      ASSERT_EQ(NewRecordBuffer(TableDescriptorOf(table), &state->recordBuffer), 0);
-      state->loaded = 1;
-      states_[table - 1] = state;
+      states_[table - 1] = NewTableState(table);
+      ASSERT_TRUE(states_[table - 1]);
     }
-    CurrentTableStates = states_;
+    MakeTableStatesCurrent(states_);
+    for (int16_t table = 1; table <= count; ++table) {
+      RecordBuffer* buffer = nullptr;
+      ASSERT_EQ(NewRecordBuffer(TableDescriptorOf(table), &buffer), 0);
+      InstallCurrentRecord(table, kNoRecord, buffer, false);
+    }
   }
   void Remove() {
-    CurrentTableStates = nullptr;
+    MakeTableStatesCurrent(nullptr);
     for (TableState*& state : states_) {
       DisposeTableState(state);
       state = nullptr;

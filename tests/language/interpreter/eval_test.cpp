@@ -139,8 +139,7 @@ TEST_F(EvalTest, FieldsReadAndAssignInTheCurrentRecord) {
   ReleaseMethodContext(&frame);
   EXPECT_EQ(Eval("Salary+1", People()), "error 27");
   // A table with no current record.
-  DisposeRecordBuffer(TableDescriptorOf(kNotes), Record(kNotes));
-  CurrentTableState(kNotes)->recordBuffer = nullptr;
+  ReplaceCurrentRecordBuffer(kNotes, nullptr);
   EXPECT_EQ(Eval("[Notes]Id"), "error 27");
   EXPECT_EQ(Assign("[Notes]Id:=1"), 27);
 }

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
 #include "language/interpreter/debug_hooks.h"
 #include "language/interpreter/eval.h"

@@ -1,6 +1,6 @@
 #include "language/interpreter/field_access.h"
 
-#include "engine/records/subtables.h"
+#include "engine/engine.h"
 #include "eval_fixture.h"
 #include "language/parser/field_refs.h"
 

@@ -1,6 +1,6 @@
 #include "language/interpreter/text_references.h"
 
-#include "engine/records/sequence_numbers.h"
+#include "engine/engine.h"
 #include "eval_fixture.h"
 #include "platform/mem/handles.h"
 #include "tests/engine/records/records_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/resources/os_error.h"
 #include "foundation/resources/res_access.h"

@@ -7,15 +7,16 @@
 #include "network/component/loopback_component.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "network/requests/request_loop.h"
-#include "network/requests/server_run.h"
+#include "network/lifetime/server_run.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
+#include "tests/network/server_fixture.h"
 
 namespace {
 
@@ -25,35 +26,16 @@ const std::vector<uint8_t> kLimitsRefused = {0xF4, 0xFF};  // -12
 // Each request is answered "not served": these clients never log in.
 void LimitsTestDispatch() { ReplyToClient(nullptr, -1, 0); }
 
-class ConnectionLimitsTest : public SandboxTest {
+class ConnectionLimitsTest : public NetworkServerTest {
  protected:
   void SetUp() override {
-    UseVirtualClock(true);
-    ResetSchedulerState();
-    SchedulerNeighbours neighbours = {};
-    FillNetworkNeighbours(&neighbours);
-    InstallSchedulerNeighbours(&neighbours);
-    ReadSchedulerSettings();
-    LoopbackReset();
-    NcCreateRegistry();
-    ASSERT_EQ(NcRegister(LoopbackComponentEntry, 2, nullptr, nullptr), 0);
     RequestLoopHooks hooks = {};
     hooks.dispatch = LimitsTestDispatch;
-    InstallRequestLoopHooks(&hooks);
+    ASSERT_NO_FATAL_FAILURE(StartServer(hooks));
   }
   void TearDown() override {
     SetConnectionLimits(kDefaultConnectionLimits);
-    DisposeProcessTable();
-    ResetSchedulerState();
-    InstallSchedulerNeighbours(nullptr);
-    InstallRequestLoopHooks(nullptr);
-    DisposeConnectionGroups();
-    NcUnloadAll();
-    LoopbackReset();
-    UseVirtualClock(false);
-  }
-  static void Passes(int n = 4) {
-    for (int i = 0; i < n; ++i) SchedulerPass(0);
+    StopServer();
   }
   // A new connection of the client through the database process's accept
   // step; answers the connection.

@@ -5,13 +5,7 @@
 
 #include <string>
 
-#include "engine/records/data_directory.h"
-#include "engine/records/record_locks.h"
-#include "engine/storage/data_storage.h"
-#include "engine/structure/engine_host.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/res_neighbours.h"

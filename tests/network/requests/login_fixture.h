@@ -12,7 +12,7 @@
 #include "network/component/loopback_component.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/login_services.h"
 #include "network/requests/request_codes.h"
@@ -26,6 +26,7 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
+#include "tests/network/server_fixture.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -99,43 +100,24 @@ struct FakeServices {
   }
 };
 
-class LoginRequestsTest : public SandboxTest {
+class LoginRequestsTest : public NetworkServerTest {
  protected:
   void SetUp() override {
-    UseVirtualClock(true);
-    ResetSchedulerState();
-    SchedulerNeighbours neighbours = {};
-    FillNetworkNeighbours(&neighbours);
-    InstallSchedulerNeighbours(&neighbours);
-    ReadSchedulerSettings();
-    LoopbackReset();
-    NcCreateRegistry();
-    ASSERT_EQ(NcRegister(LoopbackComponentEntry, 2, nullptr, nullptr), 0);
     RequestLoopHooks hooks = {};
     hooks.dispatch = RequestDispatch;
-    InstallRequestLoopHooks(&hooks);
+    ASSERT_NO_FATAL_FAILURE(StartServer(hooks));
     FakeServices::refreshes = 0;
     FakeServices::settings = 0;
     UseServices(false);
   }
   void TearDown() override {
-    DisposeProcessTable();
-    ResetSchedulerState();
-    InstallSchedulerNeighbours(nullptr);
-    InstallRequestLoopHooks(nullptr);
+    StopServer();
     InstallLoginServices(nullptr);
-    DisposeConnectionGroups();
     ForgetAllSessionTokens();
-    NcUnloadAll();
-    LoopbackReset();
-    UseVirtualClock(false);
   }
   void UseServices(bool passwords) {
     services_ = FakeServices::Make(passwords);
     InstallLoginServices(&services_);
-  }
-  static void Passes(int n = 4) {
-    for (int i = 0; i < n; ++i) SchedulerPass(0);
   }
   static int32_t Client(int32_t key, int16_t* process) {
     const int32_t c = LoopbackConnect(key);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "database_fixture.h"
-#include "engine/records/stored_record.h"
+#include "engine/engine.h"
 
 class PeopleRequestsTest : public DatabaseRequestsTest {
  protected:

@@ -8,14 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/indexes/index_selections.h"
-#include "engine/queries/query_line.h"
-#include "engine/queries/query_scan.h"
-#include "engine/queries/query_settings.h"
-#include "engine/queries/run_query.h"
-#include "engine/queries/sort_order.h"
-#include "engine/records/record_store.h"
-#include "engine/selections/current_selection.h"
+#include "engine/engine.h"
 #include "foundation/memory/mem_stream.h"
 #include "foundation/memory/value_stream.h"
 #include "framework/core/object/vmem_pool.h"

@@ -7,7 +7,7 @@
 #include "network/component/loopback_component.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_headers.h"
 #include "network/requests/request_loop.h"
@@ -18,6 +18,7 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
+#include "tests/network/server_fixture.h"
 
 namespace {
 
@@ -31,40 +32,21 @@ Bytes Request(int16_t code) {
   return wire;
 }
 
-class RequestDispatcherTest : public SandboxTest {
+class RequestDispatcherTest : public NetworkServerTest {
  protected:
   void SetUp() override {
-    UseVirtualClock(true);
-    ResetSchedulerState();
-    SchedulerNeighbours neighbours = {};
-    FillNetworkNeighbours(&neighbours);
-    InstallSchedulerNeighbours(&neighbours);
-    ReadSchedulerSettings();
-    LoopbackReset();
-    NcCreateRegistry();
-    ASSERT_EQ(NcRegister(LoopbackComponentEntry, 2, nullptr, nullptr), 0);
     RequestLoopHooks hooks = {};
     hooks.dispatch = RequestDispatch;
-    InstallRequestLoopHooks(&hooks);
+    ASSERT_NO_FATAL_FAILURE(StartServer(hooks));
     transactionHolder = 0;
     compiledModeFlag = 0;
     // The engine learns the running connection's process from the shell.
     InstallEngineHost(&host_);
   }
   void TearDown() override {
-    DisposeProcessTable();
-    ResetSchedulerState();
-    InstallSchedulerNeighbours(nullptr);
-    InstallRequestLoopHooks(nullptr);
-    DisposeConnectionGroups();
-    NcUnloadAll();
-    LoopbackReset();
-    UseVirtualClock(false);
+    StopServer();
     transactionHolder = 0;
     InstallEngineHost(nullptr);
-  }
-  static void Passes(int n = 4) {
-    for (int i = 0; i < n; ++i) SchedulerPass(0);
   }
   // An accepted connection; logged in when `user` is not -1.
   static int32_t Client(int32_t key, int16_t user, int16_t* process) {

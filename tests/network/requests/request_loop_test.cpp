@@ -8,7 +8,7 @@
 #include "network/component/loopback_component.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_headers.h"
 #include "platform/base/endian.h"
@@ -20,6 +20,7 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
+#include "tests/network/server_fixture.h"
 
 namespace {
 
@@ -105,23 +106,14 @@ ReplyHeader HeaderAt(const std::vector<uint8_t>& bytes, size_t at) {
   return DecodeReplyHeader(bytes.data() + at);
 }
 
-class RequestLoopTest : public SandboxTest {
+class RequestLoopTest : public NetworkServerTest {
  protected:
   void SetUp() override {
-    UseVirtualClock(true);
-    ResetSchedulerState();
-    SchedulerNeighbours neighbours = {};
-    FillNetworkNeighbours(&neighbours);
-    InstallSchedulerNeighbours(&neighbours);
-    ReadSchedulerSettings();
-    LoopbackReset();
-    NcCreateRegistry();
-    ASSERT_EQ(NcRegister(LoopbackComponentEntry, 2, nullptr, nullptr), 0);
     RequestLoopHooks hooks = {};
     hooks.dispatch = TestDispatch;
     hooks.methodDefined = MethodDefined;
     hooks.runDatabaseMethod = RunMethod;
-    InstallRequestLoopHooks(&hooks);
+    ASSERT_NO_FATAL_FAILURE(StartServer(hooks));
     bodySeen.clear();
     bodyTokenSeen = 99;
     connectionMethodResult = 0;
@@ -130,17 +122,7 @@ class RequestLoopTest : public SandboxTest {
   }
   void TearDown() override {
     SetMemoryBudget(-1);
-    DisposeProcessTable();
-    ResetSchedulerState();
-    InstallSchedulerNeighbours(nullptr);
-    InstallRequestLoopHooks(nullptr);
-    DisposeConnectionGroups();
-    NcUnloadAll();
-    LoopbackReset();
-    UseVirtualClock(false);
-  }
-  static void Passes(int n = 4) {
-    for (int i = 0; i < n; ++i) SchedulerPass(0);
+    StopServer();
   }
   // A connected and accepted client: answers its connection and process.
   static int32_t Accepted(int32_t clientKey, int16_t* process) {

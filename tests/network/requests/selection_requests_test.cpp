@@ -4,9 +4,7 @@
 
 #include <vector>
 
-#include "engine/records/record_saving.h"
-#include "engine/records/record_store.h"
-#include "engine/sets/named_sets.h"
+#include "engine/engine.h"
 #include "people_fixture.h"
 
 namespace {

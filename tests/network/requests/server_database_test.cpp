@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "../../engine/structure/engine_fixture.h"
-#include "engine/storage/data_storage.h"
-#include "network/requests/system_processes.h"
+#include "engine/engine.h"
+#include "network/lifetime/system_processes.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #include "network/requests/structure_requests.h"
 
 #include "database_fixture.h"
-#include "engine/indexes/index_jobs.h"
-#include "engine/structure/structure_header.h"
+#include "engine/engine.h"
 #include "language/tokens/method_store.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"

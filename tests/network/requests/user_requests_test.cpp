@@ -10,7 +10,7 @@
 #include <random>
 
 #include "database_fixture.h"
-#include "engine/structure/users_and_groups.h"
+#include "engine/engine.h"
 #include "platform/mod/modules.h"
 #include "shell/processes/scheduler.h"
 #include "shell/users/password_hashes.h"

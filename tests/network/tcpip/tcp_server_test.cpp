@@ -8,53 +8,41 @@
 
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "network/requests/connection_limits.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_headers.h"
 #include "network/requests/request_loop.h"
-#include "network/requests/server_run.h"
-#include "network/requests/system_processes.h"
+#include "network/lifetime/server_run.h"
+#include "network/lifetime/system_processes.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "tests/network/tcpip/tcp_test_support.h"
+#include "tests/network/server_fixture.h"
 
 namespace {
 
-std::function<void()> script;
-int32_t passes = 0;
-
-void EachPass() {
-  if (++passes > 200000) {
-    ADD_FAILURE() << "the server run did not end";
-    RequestProgramExit();
-    return;
-  }
-  if (script) script();
-}
 
 OSErr OpenNothing() { return 0; }
 
-class TcpServerTest : public SandboxTest {
+class TcpServerTest : public NetworkServerTest {
  protected:
   void SetUp() override {
     SetSocketLayerAnyAddress(LoopbackAddress());
     // Port 0: the system picks a free one.
     sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
-    ResetSchedulerState();
-    SchedulerNeighbours neighbours = {};
-    FillNetworkNeighbours(&neighbours);
-    neighbours.takeServiceRequest = EachPass;
-    InstallSchedulerNeighbours(&neighbours);
-    NcCreateRegistry();
-    ASSERT_EQ(NcRegister(TcpComponentEntry, 2, nullptr, nullptr), 0);
     RequestLoopHooks hooks = {};
     hooks.dispatch = RequestDispatch;
-    InstallRequestLoopHooks(&hooks);
+    NetworkServerOptions options;
+    options.component = TcpComponentEntry;
+    options.virtualClock = false;
+    options.readSchedulerSettings = false;
+    options.takeServiceRequest = EachPass;
+    ASSERT_NO_FATAL_FAILURE(StartServer(hooks, options));
     openServerDatabase = OpenNothing;
     script = nullptr;
     passes = 0;
@@ -62,12 +50,7 @@ class TcpServerTest : public SandboxTest {
   void TearDown() override {
     script = nullptr;
     openServerDatabase = OpenServerDatabase;
-    DisposeProcessTable();
-    ResetSchedulerState();
-    InstallSchedulerNeighbours(nullptr);
-    InstallRequestLoopHooks(nullptr);
-    DisposeConnectionGroups();
-    NcUnloadAll();
+    StopServer();
     SetSocketLayerAnyAddress(0);
   }
 };

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/queries/run_query.h"
-#include "engine/records/current_record.h"
+#include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
 #include "language/parser/formula_parse.h"
 #include "language/tokens/symbols.h"

@@ -4,12 +4,7 @@
 
 #include <string>
 
-#include "engine/records/data_directory.h"
-#include "engine/records/record_store.h"
-#include "engine/storage/data_storage.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/structure_services.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/resources/res_files.h"
 #include "language/tokens/method_store.h"

@@ -14,12 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/records/data_directory.h"
-#include "engine/storage/data_storage.h"
-#include "engine/structure/field_types.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
-#include "engine/structure/users_and_groups.h"
+#include "engine/engine.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "network/requests/login_requests.h"

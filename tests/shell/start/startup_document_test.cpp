@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/structure/structure_services.h"
+#include "engine/engine.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "platform/mem/handles.h"

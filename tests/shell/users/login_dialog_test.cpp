@@ -5,9 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/structure/structure_file.h"
-#include "engine/structure/structure_header.h"
-#include "engine/structure/users_and_groups.h"
+#include "engine/engine.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "platform/base/endian.h"
 
 namespace {

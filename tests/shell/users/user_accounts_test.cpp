@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/structure/structure_file.h"
-#include "engine/structure/structure_header.h"
-#include "engine/structure/users_and_groups.h"
+#include "engine/engine.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "commands/dispatch/command_table.h"
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "language/parser/formula_parse.h"
 #include "language/parser/method_names.h"

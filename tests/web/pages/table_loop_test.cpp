@@ -2,7 +2,7 @@
 // selected record, with that record loaded, and no current record after.
 #include <gtest/gtest.h>
 
-#include "engine/selections/current_selection.h"
+#include "engine/engine.h"
 #include "tests/commands/records/record_method_fixture.h"
 #include "web/pages/web_tags.h"
 

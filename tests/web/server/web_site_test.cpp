@@ -12,8 +12,7 @@
 #include <regex>
 #include <sstream>
 
-#include "engine/structure/structure_file.h"
-#include "engine/structure/users_and_groups.h"
+#include "engine/engine.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "platform/fs/file_locations.h"
 #include "platform/fs/volumes.h"

@@ -67,7 +67,7 @@ TEST_F(HostServicesTest, UnansweredQueriesGiveTheirFailureValues) {
 }
 
 TEST_F(HostServicesTest, PathsFromTheHost) {
-  host_.answers[411] = [](EntryParamBlock* b) { PutP(b->text, "C:\\Data\\Base\\base.4db"); };
+  host_.answers[411] = [](EntryParamBlock* b) { PutP(b->text, "C:\\Data\\Base\\base.QZB"); };
   host_.answers[335] = [](EntryParamBlock* b) { PutP(b->text, "C:\\Program\\qz.exe"); };
   host_.answers[115] = [](EntryParamBlock* b) {
     ASSERT_EQ(b->long2, int32_t(FourCC("PATH")));

@@ -268,6 +268,54 @@ TEST_F(HostValuesTest, TwoDimensionalRowsWorkOnTheirOwnTags) {
   }
 }
 
+// Every array tag of the language is resizable through the host, in the
+// language's own element layout.
+TEST_F(HostValuesTest, TimeEightByteBlobAndTwoDimensionalArraysResize) {
+  Record times(kTagTimeArray), reals(kTagRealArrayAlt), eights(kTagEightByteArray);
+  ASSERT_TRUE(ArrayResize(&times, 3));
+  EXPECT_EQ(HandleByteSize(ValueArrayElements(&times)), 4 * 4);
+  ArraySetLong(&times, 2, 3600);
+  ArraySetLong(&times, 3, 60);
+  ArrayDelete(&times, 1, 1);
+  EXPECT_EQ(ArrayCount(&times), 2);
+  EXPECT_EQ(ArrayGetLong(&times, 1), 3600);
+  EXPECT_TRUE(IsNumericArrayTag(&times));
+  ASSERT_TRUE(ArrayResize(&reals, 1));
+  ArraySetReal(&reals, 1, 2.5);
+  EXPECT_EQ(ArrayGetReal(&reals, 1), 2.5);
+  ASSERT_TRUE(ArrayResize(&eights, 2));
+  EXPECT_EQ(HandleByteSize(ValueArrayElements(&eights)), 3 * 8);
+  EXPECT_EQ(ArrayGetReal(&eights, 1), 0);  // the type has no arithmetic
+
+  // BLOB elements hold handles: delete and resize free the ones they drop
+  // (the leak checker sees any left behind).
+  Record blobs(kTagBlobArray);
+  ASSERT_TRUE(ArrayResize(&blobs, 3));
+  EXPECT_TRUE(IsArrayTag(&blobs));
+  for (int32_t i = 1; i <= 3; ++i) {
+    Handle h = AllocHandle(8);
+    std::memcpy(*ValueArrayElements(&blobs) + i * kPictureElementSize, &h, sizeof h);
+  }
+  ArrayDelete(&blobs, 1, 2);
+  EXPECT_EQ(ArrayCount(&blobs), 1);
+  ASSERT_TRUE(ArrayResize(&blobs, 0));
+
+  // Rows are added undefined; a row's storage goes with it.
+  Record grid(kTagArray2D);
+  ASSERT_TRUE(ArrayResize(&grid, 2));
+  EXPECT_EQ(ArrayCount(&grid), 2);
+  EXPECT_FALSE(Array2DResizeRow(&grid, 1, 3));  // an undefined row has no elements
+  uint8_t* rows = reinterpret_cast<uint8_t*>(*ValueArrayElements(&grid));
+  for (int32_t row = 0; row <= 2; ++row) rows[row * kArrayRowSize] = kTagLongintArray;
+  ASSERT_TRUE(Array2DResizeRow(&grid, 1, 3));
+  ASSERT_TRUE(Array2DResizeRow(&grid, 2, 2));
+  Array2DSetLong(&grid, 2, 2, 42);
+  ArrayDelete(&grid, 1, 1);
+  EXPECT_EQ(ArrayCount(&grid), 1);
+  EXPECT_EQ(Array2DRowCount(&grid, 1), 2);
+  EXPECT_EQ(Array2DGetLong(&grid, 1, 2), 42);
+}
+
 TEST_F(HostValuesTest, ValuesBecomeRecords) {
   struct Case {
     VValue* value;

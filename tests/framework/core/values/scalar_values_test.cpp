@@ -256,7 +256,7 @@ TEST_F(ScalarValuesTest, ValuesWithoutStorageWriteZerosAndSkipTheirBytes) {
   EXPECT_EQ(value.GetLong(), 9);
 }
 
-TEST_F(ScalarValuesTest, CreateByKindStartsEachScalarAsThePartSays) {
+TEST_F(ScalarValuesTest, CreateByKindGivesEachScalarItsStartingValue) {
   const struct {
     int32_t kind;
     double real;

@@ -8,7 +8,7 @@
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/package_loader.h"
-#include "engine/transactions/transaction.h"
+#include "engine/engine.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"

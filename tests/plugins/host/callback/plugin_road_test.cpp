@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/current_record.h"
-#include "engine/structure/users_and_groups.h"
+#include "engine/engine.h"
 #include "foundation/text/date_text.h"
 #include "language/parser/formula_parse.h"
 #include "language/interpreter/command_calls.h"

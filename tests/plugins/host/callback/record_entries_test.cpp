@@ -7,12 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/indexes/index_selections.h"
-#include "engine/queries/sort_order.h"
-#include "engine/records/current_record.h"
-#include "engine/records/record_buffer.h"
-#include "engine/records/stored_record.h"
-#include "engine/sets/named_sets.h"
+#include "engine/engine.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/callback/entry_dispatch.h"

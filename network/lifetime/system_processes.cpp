@@ -1,16 +1,14 @@
-#include "network/requests/system_processes.h"
+#include "network/lifetime/system_processes.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "engine/records/data_directory.h"
-#include "engine/storage/data_storage.h"
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/text/message_strings.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
 #include "network/requests/connection_limits.h"
-#include "network/requests/server_run.h"
+#include "network/lifetime/server_run.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"

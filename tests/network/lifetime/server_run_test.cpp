@@ -1,4 +1,4 @@
-#include "network/requests/server_run.h"
+#include "network/lifetime/server_run.h"
 
 #include <gtest/gtest.h>
 
@@ -8,38 +8,26 @@
 #include "network/component/loopback_component.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_headers.h"
 #include "network/requests/request_loop.h"
-#include "network/requests/system_processes.h"
+#include "network/lifetime/system_processes.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/scheduler_settings.h"
+#include "tests/network/server_fixture.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Runs once per scheduler pass of the run: the test's client side.
-std::function<void()> script;
-int32_t passes = 0;
 int32_t opens = 0;
 OSErr openResult = 0;
-
-void EachPass() {
-  // A run that never ends fails the test instead of hanging it.
-  if (++passes > 200000) {
-    ADD_FAILURE() << "the server run did not end";
-    RequestProgramExit();
-    return;
-  }
-  if (script) script();
-}
 
 OSErr FakeOpen() {
   ++opens;
@@ -69,21 +57,15 @@ void Stubborn() {
   }
 }
 
-class ServerRunTest : public SandboxTest {
+class ServerRunTest : public NetworkServerTest {
  protected:
   void SetUp() override {
-    UseVirtualClock(true);
-    ResetSchedulerState();
-    SchedulerNeighbours neighbours = {};
-    FillNetworkNeighbours(&neighbours);
-    neighbours.takeServiceRequest = EachPass;
-    InstallSchedulerNeighbours(&neighbours);
-    LoopbackReset();
-    NcCreateRegistry();
-    ASSERT_EQ(NcRegister(LoopbackComponentEntry, 2, nullptr, nullptr), 0);
     RequestLoopHooks hooks = {};
     hooks.dispatch = RequestDispatch;
-    InstallRequestLoopHooks(&hooks);
+    NetworkServerOptions options;
+    options.readSchedulerSettings = false;
+    options.takeServiceRequest = EachPass;
+    ASSERT_NO_FATAL_FAILURE(StartServer(hooks, options));
     openServerDatabase = FakeOpen;
     script = nullptr;
     passes = opens = 0;
@@ -94,14 +76,7 @@ class ServerRunTest : public SandboxTest {
   void TearDown() override {
     script = nullptr;
     openServerDatabase = OpenServerDatabase;
-    DisposeProcessTable();
-    ResetSchedulerState();
-    InstallSchedulerNeighbours(nullptr);
-    InstallRequestLoopHooks(nullptr);
-    DisposeConnectionGroups();
-    NcUnloadAll();
-    LoopbackReset();
-    UseVirtualClock(false);
+    StopServer();
   }
   static void ExpectAllEnded() {
     EXPECT_EQ(LiveProcessCount(), 0);

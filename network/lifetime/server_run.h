@@ -22,7 +22,7 @@ constexpr ResType kSecureType = FourCC("eSSL");
 // Quit marker of a process that may end itself at a quit.
 constexpr int32_t kQuitMarkerIdle = -2;
 
-// What the run hands to the parts of the shell that are not built yet. A null
+// What the run asks of the program around it, installed at start. A null
 // routine is absent: no secure connections (a run that asks for them ends),
 // no exit method, the service state is "not a service".
 struct ServerRunHooks {

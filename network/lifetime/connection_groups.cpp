@@ -1,4 +1,4 @@
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "network/requests/server_run.h"
+#include "network/lifetime/server_run.h"
 
 #include <cstring>
 
@@ -7,12 +7,12 @@
 #include "foundation/text/message_strings.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "network/requests/connection_limits.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_headers.h"
 #include "network/requests/request_loop.h"
-#include "network/requests/system_processes.h"
+#include "network/lifetime/system_processes.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_record.h"
 #include "shell/processes/process_table.h"

@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Holds the tree to its layers: each folder includes only from itself and
+the folders below it, and code outside the engine reaches the engine only
+through its front header and changes no table state by assigning its
+members. Prints every offending line and exits 1 when there is one;
+`make test` runs it.
+
+Usage: check_layers.py [SOURCE_ROOT]
+"""
+import os
+import re
+import sys
+
+# Each layer with the layers directly below it; a layer may include from
+# every layer it stands on, directly or not. A layer is a top-level folder
+# or, for the framework root, the files named in ROOT_FILES.
+LAYERS = {
+    "platform": [],
+    "framework root": ["platform"],
+    "foundation": ["framework root"],
+    "framework": ["foundation"],
+    "engine": ["framework"],
+    "language": ["engine"],
+    "shell": ["language"],
+    "network": ["shell"],
+    # The web's own language commands stand on the command library.
+    "web": ["commands"],
+    "commands": ["network"],
+    "impexp": ["commands"],
+    "plugins": ["commands"],
+    # The programs: the build's tools and the service tool.
+    "tools": ["shell"],
+}
+
+# The framework root: what the foundation stands on (the object root, its
+# pool, the stream interface and its makers, the swapping of framework
+# resources); built as qz_framework_object below the foundation.
+ROOT_FILES = {
+    "framework/core/object/vobject.h",
+    "framework/core/object/vobject.cpp",
+    "framework/core/object/vmem_pool.h",
+    "framework/core/object/vmem_pool.cpp",
+    "framework/core/object/verrors.h",
+    "framework/core/object/vstream.h",
+    "framework/core/io/stream_makers.h",
+    "framework/core/io/stream_makers.cpp",
+    "framework/core/io/swap_rsrc.h",
+    "framework/core/io/swap_rsrc.cpp",
+}
+
+# The program's entry point stands above every layer: it wires them together.
+PROGRAM_FILES = {"shell/qzserver_main.cpp"}
+
+# The engine's front header(s): the only engine headers code outside the
+# engine includes.
+ENGINE_FRONT = {"engine/engine.h"}
+# Folders that are the engine's own although they lie outside engine/: its
+# tests, the fuzz targets of its file readers, its benchmarks.
+ENGINE_OWN = ("engine/", "tests/engine/", "tests/fuzz/", "bench/engine/")
+
+# The table state, whose members only the engine assigns.
+TABLE_STATE_HEADER = "engine/records/table_state.h"
+
+SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".c")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+SKIPPED_DIRS = {"build", ".git"}
+
+
+def layer_of(path):
+    if path in ROOT_FILES:
+        return "framework root"
+    top = path.split("/", 1)[0]
+    return top if top in LAYERS else None
+
+
+def reachable():
+    below = {}
+    for layer in LAYERS:
+        seen, todo = set(), list(LAYERS[layer])
+        while todo:
+            low = todo.pop()
+            if low not in seen:
+                seen.add(low)
+                todo.extend(LAYERS[low])
+        below[layer] = seen
+    return below
+
+
+def source_files(root):
+    for top in sorted(os.listdir(root)):
+        if top in SKIPPED_DIRS or top.startswith(".") or not os.path.isdir(os.path.join(root, top)):
+            continue
+        for folder, dirs, files in os.walk(os.path.join(root, top)):
+            dirs[:] = sorted(d for d in dirs if d not in SKIPPED_DIRS and not d.startswith("."))
+            for name in sorted(files):
+                if name.endswith(SOURCE_ENDINGS):
+                    full = os.path.join(folder, name)
+                    yield os.path.relpath(full, root).replace(os.sep, "/")
+
+
+def table_state_writes(root):
+    """A pattern for an assignment to a member of a table state reached through
+    `state->` or CurrentTableState(...)->, with the members read from the
+    struct's definition."""
+    with open(os.path.join(root, TABLE_STATE_HEADER), encoding="utf-8") as f:
+        text = f.read()
+    body = text[text.index("struct TableState {"):]
+    body = body[: body.index("\n};")]
+    members = re.findall(r"^\s+[\w:<>*\s]+?\b(\w+)(?:\[[^\]]*\])?;", body, re.M)
+    names = "|".join(sorted(set(members)))
+    holder = r"(?:\bstate|CurrentTableState\([^()]*\))->"
+    member = rf"(?:{names})\b(?:\[[^\]]*\])?(?:\.\w+)*"
+    return re.compile(rf"{holder}{member}\s*(?:[-+*/|&^]?=(?!=)|\+\+|--)|(?:\+\+|--){holder}{member}")
+
+
+def problems(root):
+    below = reachable()
+    writes = table_state_writes(root)
+    found = []
+    for path in source_files(root):
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+            lines = f.readlines()
+        own = layer_of(path)
+        outside_engine = not path.startswith(ENGINE_OWN)
+        for number, line in enumerate(lines, 1):
+            if outside_engine and writes.search(line):
+                found.append(f"{path}:{number}: assigns a member of a table state; ask the engine (table_state_changes.h)")
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            target = m.group(1)
+            where = f"{path}:{number}: includes {target}"
+            if target.startswith("engine/") and target not in ENGINE_FRONT and not path.startswith(ENGINE_OWN):
+                found.append(f"{where}: outside the engine, include engine/engine.h")
+            if own is None or path in PROGRAM_FILES:
+                continue
+            other = layer_of(target)
+            if other is None or other == own:
+                continue
+            if other not in below[own]:
+                found.append(f"{where}: {own} stands below {other}")
+    return found
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    found = problems(root)
+    for line in found:
+        print(line)
+    if found:
+        print(f"{len(found)} lines break the layering")
+        return 1
+    print("layering holds")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
