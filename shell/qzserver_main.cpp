@@ -337,6 +337,9 @@ class ServerEngineHost : public ShellEngineHost {
     LogWriteRecord(uint8_t(kind), data, length, table, record);
   }
   bool BackupRunning() override { return BackupRunningFlag != 0; }
+  // Table and field access groups are checked against the accounts of the
+  // process's user.
+  bool UserInGroup(int16_t group) override { return ::UserInGroup(group); }
 };
 ServerEngineHost serverEngineHost;
 
