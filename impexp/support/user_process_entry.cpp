@@ -14,7 +14,7 @@
 #include "language/interpreter/interpreter_globals.h"
 #include "language/tokens/method_store.h"
 #include "language/variables/delimiter_variables.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/events.h"
 #include "shell/processes/process_context.h"

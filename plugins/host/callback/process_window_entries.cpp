@@ -1,7 +1,7 @@
 // Entry codes on processes, events and windows that the scheduler's process
 // table and the layer's event queue and window list answer: the end of the
 // server, looking at the next event, closing a window and a process's flag.
-#include "network/requests/server_run.h"
+#include "network/lifetime/server_run.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/host/callback/entry_families.h"

@@ -18,7 +18,7 @@
 #include "language/tokens/symbols.h"
 #include "language/values/value_ops.h"
 #include "language/variables/variables.h"
-#include "network/requests/connection_groups.h"
+#include "network/lifetime/connection_groups.h"
 #include "network/requests/request_headers.h"
 #include "platform/fs/file_locations.h"
 #include "platform/fs/volumes.h"
