@@ -20,8 +20,8 @@
 namespace {
 
 // Flag bit of a field whose index queries and statistics leave aside.
-constexpr uint16_t kFieldIndexNotUsed = 0x0200;
-constexpr int16_t kQueryBitsTag = 0;
+constexpr uint16_t kScanFieldIndexNotUsed = 0x0200;
+constexpr int16_t kScanQueryBitsTag = 0;
 
 bool ComparatorHolds(uint8_t comparator, bool same, int16_t order) {
   // order: where the line's value sorts against the record's.
@@ -64,7 +64,7 @@ OSErr PrepareValue(const uint8_t* bytes, PreparedLine* p) {
 
 void ChooseIndex(int16_t queryTable, PreparedLine* p) {
   if (p->path.depth != 0 || p->table != queryTable || p->line.comparator == kCompareNotEqual) return;
-  if (uint16_t(FieldGet16(p->descriptor, p->field, kFieldFlags)) & kFieldIndexNotUsed) return;
+  if (uint16_t(FieldGet16(p->descriptor, p->field, kFieldFlags)) & kScanFieldIndexNotUsed) return;
   int32_t index = FieldIndexNumber(p->table, p->field);
   IndexInfo info;
   if (index > 0 && GetIndexInfo(index, &info) && !info.damaged) p->index = index;
@@ -168,7 +168,7 @@ OSErr SearchLineIndexes(std::vector<PreparedLine>* lines, int32_t slots) {
   for (PreparedLine& p : *lines) {
     if (p.index <= 0) continue;
     int32_t bytes = RecordBitmapBytes(slots);
-    Handle bits = HeapNewHandle(bytes, kQueryBitsTag);
+    Handle bits = HeapNewHandle(bytes, kScanQueryBitsTag);
     if (!bits) return -108;
     std::memset(*bits, 0, size_t(bytes));
     OSErr err = IndexSearch(p.index, p.key, p.line.comparator, kSearchOr, bits);
