@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/memory/array_elements.h"
 #include "framework/core/host/host_arrays.h"
 #include "framework/core/host/host_values.h"
 #include "framework/core/host/vhost_bridge.h"
