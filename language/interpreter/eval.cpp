@@ -715,6 +715,18 @@ TokenStream SetRunningStatement(TokenStream block) {
   return previous;
 }
 
+void SetRunningStatementForm(TokenStream block, const std::shared_ptr<const DecodedBlock>& form) {
+  gRunningBlock = block;
+  gRunningForm = form;
+}
+
+RunningStatement SaveRunningStatement() { return RunningStatement{gRunningBlock, gRunningForm}; }
+
+void RestoreRunningStatement(RunningStatement saved) {
+  gRunningBlock = saved.block;
+  gRunningForm = std::move(saved.form);
+}
+
 std::shared_ptr<const DecodedBlock> DecodeBlock(TokenStream block) {
   if (block == gRunningBlock && block != nullptr) return gRunningForm;
   static const std::shared_ptr<const DecodedBlock> kNone = [] {

@@ -11,6 +11,7 @@
 #include "foundation/text/error_reporting.h"
 #include "framework/core/values/value_cells.h"
 #include "language/interpreter/command_calls.h"
+#include "language/interpreter/compiled_lines.h"
 #include "language/interpreter/debug_hooks.h"
 #include "language/interpreter/eval.h"
 #include "language/interpreter/interpreter_globals.h"
@@ -24,7 +25,7 @@ int32_t StackMarginReduction = 0;
 
 namespace {
 
-ProcessPort gPort = {};
+ProcessPort gProcessPort = {};
 CommandDispatcher gCommandDispatcher = nullptr;
 
 // Without a port, the running thread's own stack; a frame outside it (a
@@ -60,16 +61,6 @@ TokenStream Block(const MethodContext* context, int32_t n) {
   return reinterpret_cast<TokenStream*>(*context->statements)[n - 1];
 }
 
-uint8_t FirstKind(TokenStream block, int32_t* after) {
-  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
-  if (form->tokens.empty()) {
-    *after = 0;
-    return kTokenEnd;
-  }
-  *after = form->offsets[1];
-  return form->tokens[0].kind;
-}
-
 // Where the statement's tokens end: a comment closes the line.
 int32_t LineEnd(TokenStream block) {
   const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
@@ -80,7 +71,18 @@ int32_t LineEnd(TokenStream block) {
 // Else (of If) -> End if, While/For -> the End, End while/End for -> the
 // head, Until -> Repeat, Case of and each branch -> the following branch,
 // Else or End case. caseEnd: a Case branch or its Else -> End case.
+// One statement as the run sees it: its block, its decoded and executable
+// forms, where its tokens after the first start and where the line ends.
+struct RunLine {
+  TokenStream block = nullptr;
+  std::shared_ptr<const DecodedBlock> form;
+  CompiledLine* compiled = nullptr;
+  int32_t after = 0;
+  int32_t lineEnd = 0;
+};
+
 struct Jumps {
+  std::vector<RunLine> lines;
   std::vector<uint8_t> kind;
   std::vector<int16_t> next;
   std::vector<int16_t> caseEnd;
@@ -107,14 +109,23 @@ void BuildJumps(const MethodContext* context, Jumps* j) {
   j->kind.assign(n + 1, kTokenEnd);
   j->next.assign(n + 1, 0);
   j->caseEnd.assign(n + 1, 0);
+  j->lines.assign(n + 1, RunLine());
   std::vector<OpenBlock> open;
   for (int16_t i = 1; i <= n && j->bad == 0; ++i) {
-    if (!BlockReadable(Block(context, i))) {
+    RunLine& line = j->lines[i];
+    line.block = Block(context, i);
+    if (!BlockReadable(line.block)) {
       j->bad = i;
       break;
     }
-    int32_t after;
-    uint8_t k = FirstKind(Block(context, i), &after);
+    line.form = DecodeBlock(line.block);
+    line.compiled = CompiledLineOf(*line.form);
+    uint8_t k = kTokenEnd;
+    if (!line.form->tokens.empty()) {
+      k = line.form->tokens[0].kind;
+      line.after = line.form->offsets[1];
+    }
+    line.lineEnd = line.form->offsets[line.form->lineEnd];
     j->kind[i] = k;
     switch (k) {
       case kTokenIf: case kTokenWhile: case kTokenRepeat: case kTokenFor: case kTokenCaseOf:
@@ -172,6 +183,9 @@ struct ForLoop {
   // reference, without evaluating its tokens each round.
   bool direct;
   VariableRef counter;
+  // The same counter resolved to its variable, for the rounds.
+  bool fast;
+  CompiledVariable fastCounter;
 };
 
 bool NumberOf(const TaggedValue& v, double* number) {
@@ -251,6 +265,7 @@ bool StartFor(TokenStream block, int32_t after, ForLoop* loop) {
                  counter.kind == NamedTarget::kVariable && counter.indexCount == 0 && counter.character == 0;
   if (LastRuntimeError != 0) return false;
   if (loop->direct) loop->counter = counter.variable;
+  loop->fast = loop->direct && MakeCompiledVariable(loop->counter.body, loop->counter.scope, &loop->fastCounter);
   double first = 0;
   loop->step = 1;
   if (EvaluateNumber(block, parts[1][0], parts[1][1], &first, &loop->tag) != 0 ||
@@ -261,8 +276,21 @@ bool StartFor(TokenStream block, int32_t after, ForLoop* loop) {
   return ForGoesOn(*loop, first);
 }
 
-bool NextFor(TokenStream block, const ForLoop& loop) {
+bool NextFor(TokenStream block, ForLoop& loop) {
   double counter = 0;
+  if (loop.fast && ReadCompiledNumber(&loop.fastCounter, &counter)) {
+    counter += loop.step;
+    FastScalar value;
+    if (loop.tag == kTagReal) {
+      value.tag = kTagReal;
+      value.real = counter;
+    } else {
+      value.tag = kTagLongint;
+      value.longint = TruncateToLong(counter);
+    }
+    if (!StoreCompiledScalar(&loop.fastCounter, value) && AssignCounter(block, loop, counter) != 0) return false;
+    return ForGoesOn(loop, counter);
+  }
   if ((loop.direct ? ReadCounter(loop, &counter)
                    : EvaluateNumber(block, loop.target[0], loop.target[1], &counter, nullptr)) != 0)
     return false;
@@ -271,23 +299,28 @@ bool NextFor(TokenStream block, const ForLoop& loop) {
   return ForGoesOn(loop, counter);
 }
 
-bool Condition(TokenStream block, int32_t after) {
+bool Condition(const RunLine& line) {
   bool holds = false;
-  EvaluateCondition(block, after, LineEnd(block), &holds);
+  if (line.compiled != nullptr && EvaluateCompiledCondition(line.compiled, &holds)) return holds;
+  SetRunningStatementForm(line.block, line.form);
+  EvaluateCondition(line.block, line.after, line.lineEnd, &holds);
   return holds && LastRuntimeError == 0;
 }
 
 void YieldRound() {
-  if (gPort.yield != nullptr)
-    gPort.yield();
+  if (gProcessPort.yield != nullptr)
+    gProcessPort.yield();
   else
     Host().Yield();
 }
 
 // An assignment, a command or method call, or an expression run for its
 // effects.
-void RunSimpleStatement(TokenStream block, uint8_t kind) {
-  int32_t end = LineEnd(block);
+void RunSimpleStatement(const RunLine& line, uint8_t kind) {
+  if (line.compiled != nullptr && RunCompiledAssignment(line.compiled)) return;
+  TokenStream block = line.block;
+  SetRunningStatementForm(block, line.form);
+  int32_t end = line.lineEnd;
   if (end == 0) return;
   if (kind == kTokenString) {
     ReportInRunningMethod(kErrSyntax);
@@ -297,7 +330,7 @@ void RunSimpleStatement(TokenStream block, uint8_t kind) {
     DispatchCommandLine(block, 0, end, nullptr);
     return;
   }
-  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
+  const DecodedBlock* form = line.form.get();
   for (size_t i = 0; i < form->lineEnd; ++i) {
     if (form->tokens[i].kind == kTokenAssign) {
       ExecuteAssignment(block, 0, end);
@@ -349,21 +382,19 @@ void RunStatements(MethodContext* context, const Jumps& j) {
   int32_t pc = 1;
   while (pc <= context->statementCount && LastRuntimeError == 0) {
     context->currentStatement = int16_t(pc);
-    TokenStream block = Block(context, pc);
+    const RunLine& line = j.lines[pc];
+    TokenStream block = line.block;
     uint8_t kind = j.kind[pc];
     CheckBeforeStatement(context, block, kind == kTokenComment || kind == kTokenEnd);
     if (LastRuntimeError != 0) break;
-    SetRunningStatement(block);
     ErrorMethodHandled = 0;
     bool testing = testBranch == pc;
     testBranch = 0;
-    int32_t after = 0;
-    FirstKind(block, &after);
     int32_t next = pc + 1;
     switch (kind) {
       case kTokenIf:
       case kTokenWhile:
-        if (!Condition(block, after)) next = j.next[pc] + 1;
+        if (!Condition(line)) next = j.next[pc] + 1;
         break;
       case kTokenElse:
         if (j.caseEnd[pc] == 0)
@@ -376,16 +407,17 @@ void RunStatements(MethodContext* context, const Jumps& j) {
         next = j.next[pc];
         break;
       case kTokenUntil:
-        if (!Condition(block, after) && LastRuntimeError == 0) {
+        if (!Condition(line) && LastRuntimeError == 0) {
           YieldRound();
           next = j.next[pc] + 1;
         }
         break;
       case kTokenFor:
-        if (!StartFor(block, after, &loops[pc])) next = j.next[pc] + 1;
+        SetRunningStatementForm(block, line.form);
+        if (!StartFor(block, line.after, &loops[pc])) next = j.next[pc] + 1;
         break;
       case kTokenEndFor:
-        if (NextFor(Block(context, j.next[pc]), loops[j.next[pc]])) {
+        if (NextFor(j.lines[j.next[pc]].block, loops[j.next[pc]])) {
           YieldRound();
           next = j.next[pc] + 1;
         }
@@ -396,7 +428,7 @@ void RunStatements(MethodContext* context, const Jumps& j) {
       case kTokenCaseBranch:
         if (!testing)
           next = j.caseEnd[pc] + 1;
-        else if (!Condition(block, after))
+        else if (!Condition(line))
           next = testBranch = j.next[pc];
         break;
       case kTokenEndIf:
@@ -404,7 +436,7 @@ void RunStatements(MethodContext* context, const Jumps& j) {
       case kTokenEndCase:
         break;
       default:
-        RunSimpleStatement(block, kind);
+        RunSimpleStatement(line, kind);
         break;
     }
     if (LastRuntimeError != 0) {
@@ -433,21 +465,21 @@ int16_t ReportInRunningMethod(int16_t code) {
   return LastRuntimeError;
 }
 
-void InstallProcessPort(const ProcessPort* port) { gPort = port ? *port : ProcessPort{}; }
-const ProcessPort& CurrentProcessPort() { return gPort; }
+void InstallProcessPort(const ProcessPort* port) { gProcessPort = port ? *port : ProcessPort{}; }
+const ProcessPort& CurrentProcessPort() { return gProcessPort; }
 
 bool UserInGroup(int16_t group) {
   if (group == 0) return true;
-  return gPort.userInGroup != nullptr ? gPort.userInGroup(group) : Host().UserInGroup(group);
+  return gProcessPort.userInGroup != nullptr ? gProcessPort.userInGroup(group) : Host().UserInGroup(group);
 }
 
 void InstallCommandDispatcher(CommandDispatcher dispatcher) { gCommandDispatcher = dispatcher; }
 
 bool CheckMethodStack() {
   int32_t need = kStackReserve - StackMarginReduction +
-                 (gPort.boundToConnection && gPort.boundToConnection() ? kConnectionStackNeed
+                 (gProcessPort.boundToConnection && gProcessPort.boundToConnection() ? kConnectionStackNeed
                                                                        : kMethodStackNeed);
-  int32_t left = gPort.stackLeft ? gPort.stackLeft() : MeasuredStackLeft();
+  int32_t left = gProcessPort.stackLeft ? gProcessPort.stackLeft() : MeasuredStackLeft();
   if (left >= need) return true;
   StackFullAlert();
   RuntimeErrorCode = kStackFullCode;
@@ -468,7 +500,8 @@ void ExecuteMethodCore(MethodContext* context) {
   MethodContext* previous = EnterContext(context);
   hooks.callChainSetRunning(context);
   context->endMarker = hooks.debugMethodBegin(context, int16_t(context->statementCount + 1));
-  TokenStream callerStatement = SetRunningStatement(nullptr);
+  RunningStatement callerStatement = SaveRunningStatement();
+  SetRunningStatementForm(nullptr, nullptr);
   Jumps jumps;
   BuildJumps(context, &jumps);
   if (jumps.bad != 0) {
@@ -483,7 +516,7 @@ void ExecuteMethodCore(MethodContext* context) {
     context->currentStatement = int16_t(context->statementCount + 1);
     CheckBeforeStatement(context, nullptr, true);
   }
-  SetRunningStatement(callerStatement);
+  RestoreRunningStatement(std::move(callerStatement));
   hooks.debugMethodEnd(context->endMarker > 0 ? context->endMarker : 0);
   hooks.callChainLeaveRunning();
   RestoreContext(previous);
@@ -510,10 +543,10 @@ void ExecuteMethod(Handle code, int16_t blockCount, Handle table, RecordBuffer* 
   frame.methodNumber = methodNumber;
   if (!AllocateParameters(&frame, 0)) return;
   // A reply in progress belongs to the caller's request, not to this method.
-  uint8_t replying = gPort.replyProgress ? gPort.replyProgress() : 0;
-  if (gPort.setReplyProgress) gPort.setReplyProgress(0);
+  uint8_t replying = gProcessPort.replyProgress ? gProcessPort.replyProgress() : 0;
+  if (gProcessPort.setReplyProgress) gProcessPort.setReplyProgress(0);
   ExecuteMethodCore(&frame);
-  if (gPort.setReplyProgress) gPort.setReplyProgress(replying);
+  if (gProcessPort.setReplyProgress) gProcessPort.setReplyProgress(replying);
   if (result != nullptr) {
     TaggedValue* into = reinterpret_cast<TaggedValue*>(*result);
     ClearValue(into);

@@ -1,0 +1,589 @@
+#include "language/interpreter/compiled_lines.h"
+
+#include <cstring>
+
+#include "foundation/text/name_compare.h"
+#include "language/interpreter/eval.h"
+#include "language/interpreter/execution_context.h"
+#include "language/tokens/token.h"
+#include "language/values/array_storage.h"
+#include "language/values/value_ops.h"
+#include "language/variables/variable_table.h"
+#include "language/variables/variables.h"
+#include "platform/mem/handles.h"
+
+struct FastNode {
+  enum Op : uint8_t { kConstant, kVariable, kElement, kParameter, kBinary, kNegate };
+  uint8_t op = kConstant;
+  uint8_t code = 0;  // the operator
+  int32_t left = -1;
+  int32_t right = -1;  // an element's index expression
+  int32_t variable = -1;
+  int16_t parameter = 0;
+  FastScalar constant;
+};
+
+namespace {
+
+// As deep as the general evaluator goes; deeper lines run as tokens.
+constexpr int32_t kCompiledDepthMax = 128;
+
+bool IsFastTag(uint8_t tag) {
+  switch (tag) {
+    case kTagReal: case kTagDate: case kTagBoolean: case kTagInteger: case kTagLongint: case kTagTime:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsWholeTag(uint8_t tag) { return tag == kTagLongint || tag == kTagInteger; }
+
+int64_t WholeValue(const FastScalar& v) { return v.tag == kTagInteger ? v.integer : v.longint; }
+
+double NumberValue(const FastScalar& v) {
+  switch (v.tag) {
+    case kTagReal: return v.real;
+    case kTagInteger: return v.integer;
+    default: return v.longint;  // longint, time
+  }
+}
+
+void SetLongint(FastScalar* v, int32_t n) {
+  *v = FastScalar();
+  v->tag = kTagLongint;
+  v->longint = n;
+}
+
+void SetReal(FastScalar* v, double r) {
+  *v = FastScalar();
+  v->tag = kTagReal;
+  v->real = r;
+}
+
+void SetBoolean(FastScalar* v, bool b) {
+  *v = FastScalar();
+  v->tag = kTagBoolean;
+  v->boolean = b ? 1 : 0;
+}
+
+// A whole result that leaves 32 bits becomes a real, as the operators do.
+void SetWhole(FastScalar* v, int64_t n) {
+  if (n < INT32_MIN || n > INT32_MAX)
+    SetReal(v, double(n));
+  else
+    SetLongint(v, int32_t(n));
+}
+
+bool ReadScalar(const TaggedValue* value, FastScalar* out) {
+  if (!IsFastTag(value->tag)) return false;
+  out->tag = value->tag;
+  out->flag = value->flag;
+  std::memcpy(out->raw, value->payload, sizeof out->raw);
+  return true;
+}
+
+// Writes a scalar over a value record the caller released.
+void WriteScalar(TaggedValue* value, const FastScalar& scalar) {
+  MakeUndefinedValue(value);
+  value->tag = scalar.tag;
+  value->flag = scalar.flag;
+  std::memcpy(value->payload, scalar.raw, sizeof scalar.raw);
+}
+
+TaggedValue* VariableValue(Handle variable) {
+  return reinterpret_cast<TaggedValue*>(*variable + kVariableValueOffset);
+}
+
+VariableTable* TableOfScope(int16_t scope) {
+  switch (scope) {
+    case kScopeLocal: return CurrentLanguageState()->localVariables;
+    case kScopeInterprocess: return &InterprocessVariables;
+    default: return ProcessVariableTable();
+  }
+}
+
+// Binding strength of a binary operator token, 0 for none (as the general
+// evaluator ranks them).
+int32_t CompiledLevelOf(const Token& t) {
+  if (t.kind != kTokenOperator) return 0;
+  switch (TokenCode(t)) {
+    case kOpOr: return 1;
+    case kOpAnd: return 2;
+    case kOpLess: case kOpGreater: case kOpEqual: case kOpNotEqual:
+    case kOpLessEqual: case kOpGreaterEqual: return 3;
+    case kOpShiftLeft: case kOpShiftRight: return 4;
+    case kOpAdd: case kOpSubtract: return 5;
+    case kOpMultiply: case kOpDivide: case kOpModulo: case kOpIntegerDivide: return 6;
+    case kOpPower: return 7;
+    default: return 0;
+  }
+}
+
+bool IsVariableToken(uint8_t kind) {
+  return kind == kTokenVariable || kind == kTokenLocal || kind == kTokenInterprocess;
+}
+
+int16_t ScopeOfToken(uint8_t kind) {
+  return kind == kTokenLocal ? kScopeLocal : kind == kTokenInterprocess ? kScopeInterprocess : kScopeProcess;
+}
+
+// Tokens [pos, end) of a decoded block into a CompiledExpression; any form
+// it does not take leaves it failed (the line then runs as tokens).
+class LineCompiler {
+ public:
+  LineCompiler(const DecodedBlock& form, size_t first, size_t end, CompiledLine* line,
+               CompiledExpression* out)
+      : tokens_(form.tokens.data()), pos_(first), end_(end), line_(line), out_(out) {}
+
+  bool Whole() {
+    const int32_t root = Binary(1);
+    if (root < 0 || pos_ != end_) return false;
+    out_->root = root;
+    return true;
+  }
+
+  // One expression up to a closing brace at depth 0, which is passed.
+  bool Index(int32_t* root) {
+    *root = Binary(1);
+    if (*root < 0 || !Take(kTokenCloseBrace)) return false;
+    return true;
+  }
+
+  size_t Position() const { return pos_; }
+  bool Take(uint8_t kind) {
+    if (pos_ >= end_ || tokens_[pos_].kind != kind) return false;
+    ++pos_;
+    return true;
+  }
+  bool AtKind(uint8_t kind) const { return pos_ < end_ && tokens_[pos_].kind == kind; }
+
+  // A variable token and an optional "{index}"; -1 when it is no form taken.
+  // Answers the node (kVariable or kElement).
+  int32_t VariableOperand() {
+    const Token& t = tokens_[pos_++];
+    CompiledVariable variable;
+    if (!MakeCompiledVariable(TokenName(t), ScopeOfToken(t.kind), &variable)) return -1;
+    line_->variables.push_back(variable);
+    FastNode node;
+    node.op = FastNode::kVariable;
+    node.variable = int32_t(line_->variables.size() - 1);
+    if (AtKind(kTokenOpenBrace)) {
+      ++pos_;
+      int32_t index = -1;
+      if (!Index(&index)) return -1;
+      node.op = FastNode::kElement;
+      node.right = index;
+    }
+    if (AtKind(kTokenOpenBrace) || AtKind(kTokenPointer) || AtKind(kTokenOpenDouble)) return -1;
+    return Add(node);
+  }
+
+ private:
+  int32_t Add(const FastNode& node) {
+    out_->nodes.push_back(node);
+    return int32_t(out_->nodes.size() - 1);
+  }
+
+  int32_t Binary(int32_t minLevel) {
+    int32_t left = Unary();
+    if (left < 0) return -1;
+    while (pos_ < end_) {
+      const int32_t level = CompiledLevelOf(tokens_[pos_]);
+      if (level == 0 || level < minLevel) break;
+      FastNode node;
+      node.op = FastNode::kBinary;
+      node.code = TokenCode(tokens_[pos_++]);
+      const int32_t right = Binary(level + 1);
+      if (right < 0) return -1;
+      node.left = left;
+      node.right = right;
+      left = Add(node);
+    }
+    return left;
+  }
+
+  int32_t Unary() {
+    if (++depth_ > kCompiledDepthMax || pos_ >= end_) return -1;
+    int32_t n;
+    if (tokens_[pos_].kind == kTokenOperator && TokenCode(tokens_[pos_]) == kOpSubtract) {
+      ++pos_;
+      FastNode node;
+      node.op = FastNode::kNegate;
+      node.left = Unary();
+      n = node.left < 0 ? -1 : Add(node);
+    } else {
+      n = Operand();
+    }
+    --depth_;
+    return n;
+  }
+
+  int32_t Operand() {
+    const Token& t = tokens_[pos_];
+    switch (t.kind) {
+      case kTokenConstant: {
+        ++pos_;
+        TaggedValue v;
+        TokenConstant(t, &v);
+        FastNode node;
+        node.op = FastNode::kConstant;
+        if (!ReadScalar(&v, &node.constant) || AtKind(kTokenOpenBrace)) return -1;
+        return Add(node);
+      }
+      case kTokenOpenParen: {
+        ++pos_;
+        const int32_t inner = Binary(1);
+        if (inner < 0 || !Take(kTokenCloseParen) || AtKind(kTokenOpenBrace)) return -1;
+        return inner;
+      }
+      case kTokenParameter: {
+        const int16_t n = TokenNumber(t);
+        ++pos_;
+        if (n < 0 || AtKind(kTokenOpenBrace) || AtKind(kTokenPointer) || AtKind(kTokenOpenDouble)) return -1;
+        FastNode node;
+        node.op = FastNode::kParameter;
+        node.parameter = n;
+        return Add(node);
+      }
+      default:
+        if (IsVariableToken(t.kind)) return VariableOperand();
+        return -1;
+    }
+  }
+
+  const Token* tokens_;
+  size_t pos_;
+  size_t end_;
+  CompiledLine* line_;
+  CompiledExpression* out_;
+  int32_t depth_ = 0;
+};
+
+// The compiled expression [first, end) of a form; left uncompiled when any
+// part is a form it does not take.
+void CompileExpression(const DecodedBlock& form, size_t first, size_t end, CompiledLine* line,
+                       CompiledExpression* out) {
+  LineCompiler compiler(form, first, end, line, out);
+  if (!compiler.Whole()) *out = CompiledExpression();
+}
+
+// The element of a number array a variable holds; false when it holds none
+// or the index is outside it.
+bool ReadElement(const TaggedValue* array, int64_t i, FastScalar* out) {
+  if (i < 0 || i > HeldCount(array)) return false;
+  const uint8_t* e = nullptr;
+  switch (array->tag) {
+    case kTagLongintArray:
+      if ((e = ElementAddress(array, int32_t(i))) == nullptr) return false;
+      *out = FastScalar();
+      out->tag = kTagLongint;
+      std::memcpy(&out->longint, e, 4);
+      return true;
+    case kTagRealArray:
+      if ((e = ElementAddress(array, int32_t(i))) == nullptr) return false;
+      *out = FastScalar();
+      out->tag = kTagReal;
+      std::memcpy(&out->real, e, 8);
+      return true;
+    case kTagIntegerArray:
+      if ((e = ElementAddress(array, int32_t(i))) == nullptr) return false;
+      *out = FastScalar();
+      out->tag = kTagInteger;
+      std::memcpy(&out->integer, e, 2);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The order of two numbers as the comparisons see it (within the real
+// tolerance).
+int32_t NumberOrder(double a, double b) {
+  if (RealsWithinTolerance(a, b)) return 0;
+  return a > b ? 1 : -1;
+}
+
+bool Holds(uint8_t op, int32_t order) {
+  switch (op) {
+    case kOpLess: return order < 0;
+    case kOpGreater: return order > 0;
+    case kOpEqual: return order == 0;
+    case kOpNotEqual: return order != 0;
+    case kOpLessEqual: return order <= 0;
+    default: return order >= 0;
+  }
+}
+
+bool IsNumberOrTime(uint8_t tag) { return tag == kTagReal || IsWholeTag(tag) || tag == kTagTime; }
+
+// What the operators answer for two scalars, where that needs no more than
+// numbers and booleans; false for everything else.
+bool ApplyFast(uint8_t op, const FastScalar& a, const FastScalar& b, FastScalar* out) {
+  switch (op) {
+    case kOpLess: case kOpGreater: case kOpEqual: case kOpNotEqual: case kOpLessEqual: case kOpGreaterEqual:
+      if (IsNumberOrTime(a.tag) && IsNumberOrTime(b.tag)) {
+        SetBoolean(out, Holds(op, NumberOrder(NumberValue(a), NumberValue(b))));
+        return true;
+      }
+      if (a.tag == kTagBoolean && b.tag == kTagBoolean) {
+        SetBoolean(out, Holds(op, int32_t(a.boolean != 0) - int32_t(b.boolean != 0)));
+        return true;
+      }
+      return false;
+    case kOpAnd: case kOpOr:
+      if (a.tag != kTagBoolean || b.tag != kTagBoolean) return false;
+      SetBoolean(out, op == kOpAnd ? (a.boolean && b.boolean) : (a.boolean || b.boolean));
+      return true;
+    default:
+      break;
+  }
+  // Times and dates have their own arithmetic: the general evaluator's.
+  const bool aNumber = a.tag == kTagReal || IsWholeTag(a.tag);
+  const bool bNumber = b.tag == kTagReal || IsWholeTag(b.tag);
+  if (!aNumber || !bNumber) return false;
+  if (IsWholeTag(a.tag) && IsWholeTag(b.tag)) {
+    const int64_t x = WholeValue(a), y = WholeValue(b);
+    switch (op) {
+      case kOpAdd: SetWhole(out, x + y); return true;
+      case kOpSubtract: SetWhole(out, x - y); return true;
+      case kOpMultiply: SetWhole(out, x * y); return true;
+      case kOpModulo: if (y == 0) return false; SetWhole(out, x % y); return true;
+      case kOpIntegerDivide: if (y == 0) return false; SetWhole(out, x / y); return true;
+      case kOpShiftLeft: SetWhole(out, int32_t(uint32_t(x) << (y & 31))); return true;
+      case kOpShiftRight: SetWhole(out, int32_t(x) >> (y & 31)); return true;
+      case kOpDivide: break;
+      default: return false;
+    }
+  }
+  const double x = NumberValue(a), y = NumberValue(b);
+  switch (op) {
+    case kOpAdd: SetReal(out, x + y); return true;
+    case kOpSubtract: SetReal(out, x - y); return true;
+    case kOpMultiply: SetReal(out, x * y); return true;
+    case kOpDivide: if (y == 0) return false; SetReal(out, x / y); return true;
+    default: return false;  // the whole operators of reals round, "^"
+  }
+}
+
+bool Evaluate(CompiledLine* line, const CompiledExpression& e, int32_t n, FastScalar* out) {
+  const FastNode& node = e.nodes[size_t(n)];
+  switch (node.op) {
+    case FastNode::kConstant:
+      *out = node.constant;
+      return true;
+    case FastNode::kVariable: {
+      Handle variable = ResolveCompiledVariable(&line->variables[size_t(node.variable)]);
+      return variable != nullptr && ReadScalar(VariableValue(variable), out);
+    }
+    case FastNode::kElement: {
+      FastScalar index;
+      if (!Evaluate(line, e, node.right, &index) || !IsWholeTag(index.tag)) return false;
+      Handle variable = ResolveCompiledVariable(&line->variables[size_t(node.variable)]);
+      return variable != nullptr && ReadElement(VariableValue(variable), WholeValue(index), out);
+    }
+    case FastNode::kParameter: {
+      const TaggedValue* slot = ContextParameter(ExecutionContext, node.parameter);
+      return slot != nullptr && ReadScalar(slot, out);
+    }
+    case FastNode::kNegate: {
+      FastScalar operand;
+      if (!Evaluate(line, e, node.left, &operand)) return false;
+      if (IsWholeTag(operand.tag)) {
+        const int64_t negated = -WholeValue(operand);
+        if (negated > INT32_MAX)
+          SetReal(out, double(negated));
+        else
+          SetLongint(out, int32_t(negated));
+        return true;
+      }
+      if (operand.tag != kTagReal) return false;
+      SetReal(out, -operand.real);
+      return true;
+    }
+    default: {
+      FastScalar a, b;
+      return Evaluate(line, e, node.left, &a) && Evaluate(line, e, node.right, &b) &&
+             ApplyFast(node.code, a, b, out);
+    }
+  }
+}
+
+bool EvaluateRoot(CompiledLine* line, const CompiledExpression& e, FastScalar* out) {
+  return e.Compiled() && Evaluate(line, e, e.root, out);
+}
+
+// An element write of exactly the array's element kind.
+bool StoreElement(Handle variable, int64_t i, const FastScalar& value) {
+  TaggedValue* array = VariableValue(variable);
+  if (i < 0 || i > HeldCount(array)) return false;
+  uint8_t* e = nullptr;
+  switch (array->tag) {
+    case kTagLongintArray:
+      if (value.tag != kTagLongint || (e = ElementAddress(array, int32_t(i))) == nullptr) return false;
+      std::memcpy(e, &value.longint, 4);
+      break;
+    case kTagRealArray:
+      if (value.tag != kTagReal || (e = ElementAddress(array, int32_t(i))) == nullptr) return false;
+      std::memcpy(e, &value.real, 8);
+      break;
+    case kTagIntegerArray:
+      if (value.tag != kTagInteger || (e = ElementAddress(array, int32_t(i))) == nullptr) return false;
+      std::memcpy(e, &value.integer, 2);
+      break;
+    default:
+      return false;
+  }
+  MarkVariableStored(variable);
+  return true;
+}
+
+}  // namespace
+
+bool MakeCompiledVariable(const uint8_t* name, int16_t scope, CompiledVariable* variable) {
+  static const unsigned char kError[] = "\x05" "ERROR";
+  if (name[0] == 0 || (name[0] == kCompactRefLength && name[1] <= 7)) return false;
+  uint8_t bare[32];
+  if (SplitInterprocessName(name, bare)) scope = kScopeInterprocess;
+  if (bare[0] == 0) return false;
+  if (scope != kScopeInterprocess && bare[0] == kError[0] && NameCompare(bare, kError) == 0) return false;
+  variable->scope = scope;
+  std::memcpy(variable->bare, bare, sizeof bare);
+  variable->table = nullptr;
+  variable->entry = 0;
+  return true;
+}
+
+Handle ResolveCompiledVariable(CompiledVariable* variable) {
+  const VariableTable* table = TableOfScope(variable->scope);
+  if (table == nullptr || table->entries == nullptr) return nullptr;
+  if (variable->table == table && variable->entry >= 1 && variable->entry <= table->count) {
+    Handle held = reinterpret_cast<Handle*>(*table->entries)[variable->entry - 1];
+    if (std::memcmp(*held, variable->bare, size_t(variable->bare[0]) + 1) == 0) return held;
+  }
+  const int32_t n = FindInVariableTable(table, variable->bare);
+  if (n <= 0) return nullptr;
+  variable->table = table;
+  variable->entry = n;
+  return VariableEntry(table, n);
+}
+
+bool StoreScalarInVariable(Handle variable, const FastScalar& value) {
+  TaggedValue* held = VariableValue(variable);
+  const bool declared = (VariableAttributes(variable) & kVariableDeclared) != 0;
+  if (declared && held->tag != kTagUndefined && held->tag != value.tag) return false;
+  ClearValue(held);
+  WriteScalar(held, value);
+  MarkVariableStored(variable);
+  return true;
+}
+
+std::unique_ptr<CompiledLine> CompileLine(const DecodedBlock& form, uint8_t kind) {
+  auto line = std::make_unique<CompiledLine>();
+  const size_t end = form.lineEnd;
+  if (!form.readable || end == 0) return line;
+  switch (kind) {
+    case kTokenIf: case kTokenWhile: case kTokenUntil: case kTokenCaseBranch:
+      CompileExpression(form, 1, end, line.get(), &line->condition);
+      return line;
+    default:
+      break;
+  }
+  // "target := expression": a variable, an element of one, or "$n".
+  const Token* tokens = form.tokens.data();
+  if (!IsVariableToken(kind) && kind != kTokenParameter) return line;
+  size_t assign = 0;
+  while (assign < end && tokens[assign].kind != kTokenAssign) ++assign;
+  if (assign == end || assign == 0) return line;
+  CompiledExpression value;
+  CompileExpression(form, assign + 1, end, line.get(), &value);
+  if (!value.Compiled()) return line;
+  if (kind == kTokenParameter) {
+    const int16_t n = TokenNumber(tokens[0]);
+    if (n < 0 || assign != 1) return line;
+    line->target = CompiledLine::kParameterTarget;
+    line->parameter = n;
+  } else {
+    CompiledVariable variable;
+    if (!MakeCompiledVariable(TokenName(tokens[0]), ScopeOfToken(kind), &variable)) return line;
+    if (assign == 1) {
+      line->target = CompiledLine::kVariableTarget;
+    } else {
+      if (tokens[1].kind != kTokenOpenBrace) return line;
+      LineCompiler compiler(form, 2, assign, line.get(), &line->index);
+      int32_t root = -1;
+      if (!compiler.Index(&root) || compiler.Position() != assign) {
+        line->index = CompiledExpression();
+        return line;
+      }
+      line->index.root = root;
+      line->target = CompiledLine::kElementTarget;
+    }
+    line->variables.push_back(variable);
+    line->variable = int32_t(line->variables.size() - 1);
+  }
+  line->value = std::move(value);
+  return line;
+}
+
+bool RunCompiledAssignment(CompiledLine* line) {
+  if (line->target == CompiledLine::kNoTarget) return false;
+  FastScalar value;
+  if (!EvaluateRoot(line, line->value, &value)) return false;
+  switch (line->target) {
+    case CompiledLine::kVariableTarget: {
+      Handle variable = ResolveCompiledVariable(&line->variables[size_t(line->variable)]);
+      return variable != nullptr && StoreScalarInVariable(variable, value);
+    }
+    case CompiledLine::kElementTarget: {
+      FastScalar index;
+      if (!EvaluateRoot(line, line->index, &index) || !IsWholeTag(index.tag)) return false;
+      Handle variable = ResolveCompiledVariable(&line->variables[size_t(line->variable)]);
+      return variable != nullptr && StoreElement(variable, WholeValue(index), value);
+    }
+    default: {
+      TaggedValue* slot = ContextParameter(ExecutionContext, line->parameter);
+      if (slot == nullptr) return false;
+      // A declared parameter keeps its type.
+      if (slot->flag == 1 && slot->tag != kTagUndefined) {
+        if (slot->tag != value.tag) return false;
+        value.flag = 1;
+      }
+      ClearValue(slot);
+      WriteScalar(slot, value);
+      return true;
+    }
+  }
+}
+
+CompiledLine* CompiledLineOf(const DecodedBlock& form) {
+  if (!form.compileTried) {
+    form.compileTried = true;
+    form.compiled = CompileLine(form, form.tokens.empty() ? kTokenEnd : form.tokens[0].kind);
+  }
+  return form.compiled.get();
+}
+
+bool ReadCompiledNumber(CompiledVariable* variable, double* number) {
+  Handle held = ResolveCompiledVariable(variable);
+  if (held == nullptr) return false;
+  const TaggedValue* value = VariableValue(held);
+  switch (value->tag) {
+    case kTagReal: *number = ValueReal(value); return true;
+    case kTagLongint: *number = ValueLongint(value); return true;
+    case kTagInteger: *number = ValueInteger(value); return true;
+    default: return false;
+  }
+}
+
+bool StoreCompiledScalar(CompiledVariable* variable, const FastScalar& value) {
+  Handle held = ResolveCompiledVariable(variable);
+  return held != nullptr && StoreScalarInVariable(held, value);
+}
+
+bool EvaluateCompiledCondition(CompiledLine* line, bool* holds) {
+  FastScalar value;
+  if (!EvaluateRoot(line, line->condition, &value) || value.tag != kTagBoolean) return false;
+  *holds = value.boolean != 0;
+  return true;
+}
