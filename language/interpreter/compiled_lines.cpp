@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/text/name_compare.h"
+#include "foundation/text/real_math.h"
 #include "language/interpreter/eval.h"
 #include "language/interpreter/execution_context.h"
 #include "language/tokens/token.h"
@@ -83,12 +84,31 @@ bool ReadScalar(const TaggedValue* value, FastScalar* out) {
   return true;
 }
 
-// Writes a scalar over a value record the caller released.
+bool OwnsNothing(uint8_t tag) { return tag == kTagUndefined || IsFastTag(tag); }
+
+// Writes a scalar over a value record, releasing what it held. A record that
+// held a scalar or nothing has no bytes in use past the first sixteen.
 void WriteScalar(TaggedValue* value, const FastScalar& scalar) {
+  if (OwnsNothing(value->tag)) {
+    uint8_t head[16] = {};
+    head[0] = scalar.tag;
+    head[1] = scalar.flag;
+    std::memcpy(head + 2, scalar.raw, sizeof scalar.raw);
+    std::memcpy(value, head, sizeof head);
+    return;
+  }
+  ClearValue(value);
   MakeUndefinedValue(value);
   value->tag = scalar.tag;
   value->flag = scalar.flag;
   std::memcpy(value->payload, scalar.raw, sizeof scalar.raw);
+}
+
+// The name a variable handle starts with equals a bare name.
+bool SameName(const uint8_t* held, const uint8_t* bare) {
+  for (int32_t i = 0; i <= bare[0]; ++i)
+    if (held[i] != bare[i]) return false;
+  return true;
 }
 
 TaggedValue* VariableValue(Handle variable) {
@@ -413,24 +433,39 @@ bool EvaluateRoot(CompiledLine* line, const CompiledExpression& e, FastScalar* o
   return e.Compiled() && Evaluate(line, e, e.root, out);
 }
 
-// An element write of exactly the array's element kind.
+// A number as a number array's element takes it (the conversion of
+// ConvertValue: reals rounded as the language rounds, whole numbers cut to
+// the element's width).
+int64_t WholeOfNumber(const FastScalar& value) {
+  if (value.tag == kTagReal) return RealToLong(&value.real);
+  return WholeValue(value);
+}
+
+// An element write of a number into a number array.
 bool StoreElement(Handle variable, int64_t i, const FastScalar& value) {
   TaggedValue* array = VariableValue(variable);
+  if (value.tag != kTagReal && !IsWholeTag(value.tag)) return false;
   if (i < 0 || i > HeldCount(array)) return false;
   uint8_t* e = nullptr;
   switch (array->tag) {
-    case kTagLongintArray:
-      if (value.tag != kTagLongint || (e = ElementAddress(array, int32_t(i))) == nullptr) return false;
-      std::memcpy(e, &value.longint, 4);
+    case kTagLongintArray: {
+      if ((e = ElementAddress(array, int32_t(i))) == nullptr) return false;
+      const int32_t n = int32_t(WholeOfNumber(value));
+      std::memcpy(e, &n, 4);
       break;
-    case kTagRealArray:
-      if (value.tag != kTagReal || (e = ElementAddress(array, int32_t(i))) == nullptr) return false;
-      std::memcpy(e, &value.real, 8);
+    }
+    case kTagRealArray: {
+      if ((e = ElementAddress(array, int32_t(i))) == nullptr) return false;
+      const double r = NumberValue(value);
+      std::memcpy(e, &r, 8);
       break;
-    case kTagIntegerArray:
-      if (value.tag != kTagInteger || (e = ElementAddress(array, int32_t(i))) == nullptr) return false;
-      std::memcpy(e, &value.integer, 2);
+    }
+    case kTagIntegerArray: {
+      if ((e = ElementAddress(array, int32_t(i))) == nullptr) return false;
+      const int16_t n = int16_t(WholeOfNumber(value));
+      std::memcpy(e, &n, 2);
       break;
+    }
     default:
       return false;
   }
@@ -459,7 +494,7 @@ Handle ResolveCompiledVariable(CompiledVariable* variable) {
   if (table == nullptr || table->entries == nullptr) return nullptr;
   if (variable->table == table && variable->entry >= 1 && variable->entry <= table->count) {
     Handle held = reinterpret_cast<Handle*>(*table->entries)[variable->entry - 1];
-    if (std::memcmp(*held, variable->bare, size_t(variable->bare[0]) + 1) == 0) return held;
+    if (SameName(reinterpret_cast<const uint8_t*>(*held), variable->bare)) return held;
   }
   const int32_t n = FindInVariableTable(table, variable->bare);
   if (n <= 0) return nullptr;
@@ -472,7 +507,6 @@ bool StoreScalarInVariable(Handle variable, const FastScalar& value) {
   TaggedValue* held = VariableValue(variable);
   const bool declared = (VariableAttributes(variable) & kVariableDeclared) != 0;
   if (declared && held->tag != kTagUndefined && held->tag != value.tag) return false;
-  ClearValue(held);
   WriteScalar(held, value);
   MarkVariableStored(variable);
   return true;
@@ -549,7 +583,6 @@ bool RunCompiledAssignment(CompiledLine* line) {
         if (slot->tag != value.tag) return false;
         value.flag = 1;
       }
-      ClearValue(slot);
       WriteScalar(slot, value);
       return true;
     }

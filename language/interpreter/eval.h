@@ -83,15 +83,11 @@ std::shared_ptr<const DecodedBlock> DecodeBlock(TokenStream block);
 // statement's tokens do not change while it runs). Answers the previous
 // one, which a nested run puts back.
 TokenStream SetRunningStatement(TokenStream block);
-// The same with the form already at hand, and the pair saved and put back
-// around a nested run without decoding again.
-struct RunningStatement {
-  TokenStream block = nullptr;
-  std::shared_ptr<const DecodedBlock> form;
-};
+// The same with the form already at hand; Clear names none. The executor
+// names a statement only while it runs it as tokens and clears it after,
+// so that no block freed later is ever taken for the one named.
 void SetRunningStatementForm(TokenStream block, const std::shared_ptr<const DecodedBlock>& form);
-RunningStatement SaveRunningStatement();
-void RestoreRunningStatement(RunningStatement saved);
+void ClearRunningStatement();
 
 // The offset, from start, of the first parameter separator (kind 6) or
 // closing bracket (kinds 5, 25, 34) at depth 0, or end. For the executor's

@@ -304,6 +304,7 @@ bool Condition(const RunLine& line) {
   if (line.compiled != nullptr && EvaluateCompiledCondition(line.compiled, &holds)) return holds;
   SetRunningStatementForm(line.block, line.form);
   EvaluateCondition(line.block, line.after, line.lineEnd, &holds);
+  ClearRunningStatement();
   return holds && LastRuntimeError == 0;
 }
 
@@ -316,10 +317,17 @@ void YieldRound() {
 
 // An assignment, a command or method call, or an expression run for its
 // effects.
+void RunTokenStatement(const RunLine& line, uint8_t kind);
+
 void RunSimpleStatement(const RunLine& line, uint8_t kind) {
   if (line.compiled != nullptr && RunCompiledAssignment(line.compiled)) return;
+  SetRunningStatementForm(line.block, line.form);
+  RunTokenStatement(line, kind);
+  ClearRunningStatement();
+}
+
+void RunTokenStatement(const RunLine& line, uint8_t kind) {
   TokenStream block = line.block;
-  SetRunningStatementForm(block, line.form);
   int32_t end = line.lineEnd;
   if (end == 0) return;
   if (kind == kTokenString) {
@@ -385,8 +393,10 @@ void RunStatements(MethodContext* context, const Jumps& j) {
     const RunLine& line = j.lines[pc];
     TokenStream block = line.block;
     uint8_t kind = j.kind[pc];
-    CheckBeforeStatement(context, block, kind == kTokenComment || kind == kTokenEnd);
-    if (LastRuntimeError != 0) break;
+    if (!StatementHooksIdle() || context->stopAtNext) {
+      CheckBeforeStatement(context, block, kind == kTokenComment || kind == kTokenEnd);
+      if (LastRuntimeError != 0) break;
+    }
     ErrorMethodHandled = 0;
     bool testing = testBranch == pc;
     testBranch = 0;
@@ -415,6 +425,7 @@ void RunStatements(MethodContext* context, const Jumps& j) {
       case kTokenFor:
         SetRunningStatementForm(block, line.form);
         if (!StartFor(block, line.after, &loops[pc])) next = j.next[pc] + 1;
+        ClearRunningStatement();
         break;
       case kTokenEndFor:
         if (NextFor(j.lines[j.next[pc]].block, loops[j.next[pc]])) {
@@ -500,8 +511,7 @@ void ExecuteMethodCore(MethodContext* context) {
   MethodContext* previous = EnterContext(context);
   hooks.callChainSetRunning(context);
   context->endMarker = hooks.debugMethodBegin(context, int16_t(context->statementCount + 1));
-  RunningStatement callerStatement = SaveRunningStatement();
-  SetRunningStatementForm(nullptr, nullptr);
+  ClearRunningStatement();
   Jumps jumps;
   BuildJumps(context, &jumps);
   if (jumps.bad != 0) {
@@ -516,7 +526,8 @@ void ExecuteMethodCore(MethodContext* context) {
     context->currentStatement = int16_t(context->statementCount + 1);
     CheckBeforeStatement(context, nullptr, true);
   }
-  RestoreRunningStatement(std::move(callerStatement));
+  // The caller's statement goes on through the kept forms.
+  ClearRunningStatement();
   hooks.debugMethodEnd(context->endMarker > 0 ? context->endMarker : 0);
   hooks.callChainLeaveRunning();
   RestoreContext(previous);
