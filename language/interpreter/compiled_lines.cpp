@@ -1,14 +1,17 @@
 #include "language/interpreter/compiled_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/text/name_compare.h"
 #include "foundation/text/real_math.h"
 #include "language/interpreter/eval.h"
 #include "language/interpreter/execution_context.h"
+#include "language/interpreter/operators.h"
 #include "language/tokens/token.h"
 #include "language/values/array_storage.h"
 #include "language/values/value_ops.h"
+#include "language/variables/variable_refs.h"
 #include "language/variables/variable_table.h"
 #include "language/variables/variables.h"
 #include "platform/mem/handles.h"
@@ -290,8 +293,12 @@ void CompileExpression(const DecodedBlock& form, size_t first, size_t end, Compi
 
 // The element of a number array a variable holds; false when it holds none
 // or the index is outside it.
+bool IsNumberArrayTag(uint8_t tag) {
+  return tag == kTagLongintArray || tag == kTagRealArray || tag == kTagIntegerArray;
+}
+
 bool ReadElement(const TaggedValue* array, int64_t i, FastScalar* out) {
-  if (i < 0 || i > HeldCount(array)) return false;
+  if (!IsNumberArrayTag(array->tag) || i < 0 || i > HeldCount(array)) return false;
   const uint8_t* e = nullptr;
   switch (array->tag) {
     case kTagLongintArray:
@@ -386,6 +393,18 @@ bool ApplyFast(uint8_t op, const FastScalar& a, const FastScalar& b, FastScalar*
   }
 }
 
+// An element index as the token path takes it: a whole number, or a real
+// rounded as the language rounds; false for anything else.
+bool IndexOf(const FastScalar& index, int64_t* n) {
+  if (IsWholeTag(index.tag)) {
+    *n = WholeValue(index);
+    return true;
+  }
+  if (index.tag != kTagReal) return false;
+  *n = RealToLong(&index.real);
+  return true;
+}
+
 bool Evaluate(CompiledLine* line, const CompiledExpression& e, int32_t n, FastScalar* out) {
   const FastNode& node = e.nodes[size_t(n)];
   switch (node.op) {
@@ -398,9 +417,10 @@ bool Evaluate(CompiledLine* line, const CompiledExpression& e, int32_t n, FastSc
     }
     case FastNode::kElement: {
       FastScalar index;
-      if (!Evaluate(line, e, node.right, &index) || !IsWholeTag(index.tag)) return false;
+      int64_t n = 0;
+      if (!Evaluate(line, e, node.right, &index) || !IndexOf(index, &n)) return false;
       Handle variable = ResolveCompiledVariable(&line->variables[size_t(node.variable)]);
-      return variable != nullptr && ReadElement(VariableValue(variable), WholeValue(index), out);
+      return variable != nullptr && ReadElement(VariableValue(variable), n, out);
     }
     case FastNode::kParameter: {
       const TaggedValue* slot = ContextParameter(ExecutionContext, node.parameter);
@@ -445,7 +465,7 @@ int64_t WholeOfNumber(const FastScalar& value) {
 bool StoreElement(Handle variable, int64_t i, const FastScalar& value) {
   TaggedValue* array = VariableValue(variable);
   if (value.tag != kTagReal && !IsWholeTag(value.tag)) return false;
-  if (i < 0 || i > HeldCount(array)) return false;
+  if (!IsNumberArrayTag(array->tag) || i < 0 || i > HeldCount(array)) return false;
   uint8_t* e = nullptr;
   switch (array->tag) {
     case kTagLongintArray: {
@@ -479,10 +499,15 @@ bool MakeCompiledVariable(const uint8_t* name, int16_t scope, CompiledVariable* 
   static const unsigned char kError[] = "\x05" "ERROR";
   if (name[0] == 0 || (name[0] == kCompactRefLength && name[1] <= 7)) return false;
   uint8_t bare[32];
-  if (SplitInterprocessName(name, bare)) scope = kScopeInterprocess;
+  int16_t tableScope = scope;
+  if (SplitInterprocessName(name, bare)) tableScope = kScopeInterprocess;
   if (bare[0] == 0) return false;
-  if (scope != kScopeInterprocess && bare[0] == kError[0] && NameCompare(bare, kError) == 0) return false;
-  variable->scope = scope;
+  if (tableScope != kScopeInterprocess && bare[0] == kError[0] && NameCompare(bare, kError) == 0) return false;
+  variable->tokenScope = scope;
+  std::memset(variable->name, 0, sizeof variable->name);
+  std::memcpy(variable->name, name, std::min<size_t>(size_t(name[0]) + 1, sizeof variable->name));
+  variable->name[0] = uint8_t(std::min<size_t>(name[0], sizeof variable->name - 1));
+  variable->scope = tableScope;
   std::memcpy(variable->bare, bare, sizeof bare);
   variable->table = nullptr;
   variable->entry = 0;
@@ -529,9 +554,61 @@ std::unique_ptr<CompiledLine> CompileLine(const DecodedBlock& form, uint8_t kind
   size_t assign = 0;
   while (assign < end && tokens[assign].kind != kTokenAssign) ++assign;
   if (assign == end || assign == 0) return line;
+  // "v := v + text constant": the same variable token, "+" and a constant
+  // that is a text (the token path appends these in place).
+  if (IsVariableToken(kind) && assign == 1 && end == 5 && tokens[2].kind == kind &&
+      std::memcmp(TokenName(tokens[2]), TokenName(tokens[0]), size_t(TokenName(tokens[0])[0]) + 1) == 0 &&
+      tokens[3].kind == kTokenOperator && TokenCode(tokens[3]) == kOpAdd && tokens[4].kind == kTokenConstant) {
+    TaggedValue constant;
+    TokenConstant(tokens[4], &constant);
+    CompiledVariable variable;
+    if (constant.tag == kTagAlpha && MakeCompiledVariable(TokenName(tokens[0]), ScopeOfToken(kind), &variable)) {
+      ConstStringPtr text = ValueString(&constant);
+      line->appended.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+      line->variables.push_back(variable);
+      line->variable = int32_t(line->variables.size() - 1);
+      line->target = CompiledLine::kAppendTarget;
+      return line;
+    }
+  }
   CompiledExpression value;
-  CompileExpression(form, assign + 1, end, line.get(), &value);
-  if (!value.Compiled()) return line;
+  if (tokens[assign + 1].kind == kTokenMethod) {
+    // Method(a; b; ...) and nothing after it; each argument a scalar form.
+    size_t at = assign + 2;
+    if (at < end) {
+      if (tokens[at].kind != kTokenOpenParen) return line;
+      ++at;
+      if (at < end && tokens[at].kind == kTokenCloseParen) {
+        ++at;
+      } else {
+        for (;;) {
+          size_t stop = at;
+          int32_t depth = 0;
+          while (stop < end) {
+            const uint8_t k = tokens[stop].kind;
+            if (depth == 0 && (k == kTokenSeparator || k == kTokenCloseParen)) break;
+            if (k == kTokenOpenParen || k == kTokenOpenBrace || k == kTokenOpenDouble) ++depth;
+            if (k == kTokenCloseParen || k == kTokenCloseBrace || k == kTokenCloseDouble) --depth;
+            ++stop;
+          }
+          if (stop >= end) return line;
+          CompiledExpression argument;
+          CompileExpression(form, at, stop, line.get(), &argument);
+          if (!argument.Compiled()) return line;
+          line->arguments.push_back(std::move(argument));
+          at = stop + 1;
+          if (tokens[stop].kind == kTokenCloseParen) break;
+        }
+      }
+      if (at != end) return line;
+    }
+    line->call = true;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&tokens[assign + 1]);
+    line->method.assign(bytes, bytes + sizeof(Token));
+  } else {
+    CompileExpression(form, assign + 1, end, line.get(), &value);
+    if (!value.Compiled()) return line;
+  }
   if (kind == kTokenParameter) {
     const int16_t n = TokenNumber(tokens[0]);
     if (n < 0 || assign != 1) return line;
@@ -560,8 +637,58 @@ std::unique_ptr<CompiledLine> CompileLine(const DecodedBlock& form, uint8_t kind
   return line;
 }
 
+namespace {
+
+// "target := Method(arguments)": the arguments are computed first (the line
+// is given back if one is no scalar); from the call on, the line is ours.
+bool RunCompiledCall(CompiledLine* line) {
+  constexpr size_t kMostArguments = 8;
+  const size_t count = line->arguments.size();
+  if (count > kMostArguments || line->target == CompiledLine::kElementTarget) return false;
+  FastScalar scalars[kMostArguments];
+  for (size_t i = 0; i < count; ++i)
+    if (!EvaluateRoot(line, line->arguments[i], &scalars[i])) return false;
+  NamedTarget target;
+  if (line->target == CompiledLine::kParameterTarget) {
+    target.kind = NamedTarget::kParameter;
+    target.parameter = line->parameter;
+  } else {
+    const CompiledVariable& v = line->variables[size_t(line->variable)];
+    target.kind = NamedTarget::kVariable;
+    MakeNamedVariableRef(v.name, v.tokenScope, &target.variable);
+  }
+  TaggedValue arguments[kMostArguments];
+  for (size_t i = 0; i < count; ++i) {
+    MakeUndefinedValue(&arguments[i]);
+    WriteScalar(&arguments[i], scalars[i]);
+  }
+  Token method;
+  std::memcpy(&method, line->method.data(), sizeof method);
+  TaggedValue result;
+  const int16_t err = CallMethodHook(method, arguments, int16_t(count), &result);
+  for (size_t i = 0; i < count; ++i) ReleaseValue(&arguments[i]);
+  if (err != 0 || LastRuntimeError != 0) {
+    ReleaseValue(&result);
+    return true;
+  }
+  WriteNamedTarget(target, &result);
+  return true;
+}
+
+}  // namespace
+
 bool RunCompiledAssignment(CompiledLine* line) {
   if (line->target == CompiledLine::kNoTarget) return false;
+  if (line->call) return RunCompiledCall(line);
+  if (line->target == CompiledLine::kAppendTarget) {
+    Handle variable = ResolveCompiledVariable(&line->variables[size_t(line->variable)]);
+    if (variable == nullptr || VariableValue(variable)->tag != kTagText) return false;
+    if (!AppendValueTextBytes(VariableValue(variable), line->appended.data(), int32_t(line->appended.size()),
+                              kMaxJoinedTextLength))
+      return false;
+    MarkVariableStored(variable);
+    return true;
+  }
   FastScalar value;
   if (!EvaluateRoot(line, line->value, &value)) return false;
   switch (line->target) {
@@ -571,9 +698,10 @@ bool RunCompiledAssignment(CompiledLine* line) {
     }
     case CompiledLine::kElementTarget: {
       FastScalar index;
-      if (!EvaluateRoot(line, line->index, &index) || !IsWholeTag(index.tag)) return false;
+      int64_t n = 0;
+      if (!EvaluateRoot(line, line->index, &index) || !IndexOf(index, &n)) return false;
       Handle variable = ResolveCompiledVariable(&line->variables[size_t(line->variable)]);
-      return variable != nullptr && StoreElement(variable, WholeValue(index), value);
+      return variable != nullptr && StoreElement(variable, n, value);
     }
     default: {
       TaggedValue* slot = ContextParameter(ExecutionContext, line->parameter);
@@ -589,7 +717,15 @@ bool RunCompiledAssignment(CompiledLine* line) {
   }
 }
 
+namespace {
+bool gUseCompiledLines = true;
+}  // namespace
+
+void UseCompiledLines(bool on) { gUseCompiledLines = on; }
+bool CompiledLinesInUse() { return gUseCompiledLines; }
+
 CompiledLine* CompiledLineOf(const DecodedBlock& form) {
+  if (!gUseCompiledLines) return nullptr;
   if (!form.compileTried) {
     form.compileTried = true;
     form.compiled = CompileLine(form, form.tokens.empty() ? kTokenEnd : form.tokens[0].kind);

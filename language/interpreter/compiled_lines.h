@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/memory/tagged_value.h"
@@ -33,6 +34,9 @@ struct DecodedBlock;
 struct CompiledVariable {
   int16_t scope = 0;
   uint8_t bare[32] = {};
+  // The name and scope as the token gave them.
+  uint8_t name[32] = {};
+  int16_t tokenScope = 0;
   const VariableTable* table = nullptr;
   int32_t entry = 0;
 };
@@ -62,12 +66,20 @@ struct CompiledExpression {
 
 struct CompiledLine {
   // An assignment: target kind, its variable or parameter, its index.
-  enum TargetKind : uint8_t { kNoTarget, kVariableTarget, kElementTarget, kParameterTarget };
+  enum TargetKind : uint8_t { kNoTarget, kVariableTarget, kElementTarget, kParameterTarget, kAppendTarget };
   TargetKind target = kNoTarget;
+  // "target := Method(arguments)" with scalar arguments: the method token
+  // and the arguments; the result is stored as any assignment stores it.
+  bool call = false;
+  std::vector<uint8_t> method;  // the Token record
+  std::vector<CompiledExpression> arguments;
   int16_t parameter = 0;
   int32_t variable = -1;  // index into variables
   CompiledExpression index;
   CompiledExpression value;
+  // "v := v + constant" on a text variable: the constant's characters,
+  // appended in place.
+  std::string appended;
   // A condition (If, While, Until, a Case branch): the parenthesised
   // expression after the keyword.
   CompiledExpression condition;
@@ -78,8 +90,12 @@ struct CompiledLine {
 // parts that do not compile are left out (the line then runs as tokens).
 std::unique_ptr<CompiledLine> CompileLine(const DecodedBlock& form, uint8_t kind);
 
-// The form's executable form, made on first use and kept with it.
+// The form's executable form, made on first use and kept with it; null
+// while compiled runs are switched off.
 CompiledLine* CompiledLineOf(const DecodedBlock& form);
+// On by default. Off, every line runs as tokens: the tests compare the two.
+void UseCompiledLines(bool on);
+bool CompiledLinesInUse();
 
 // Runs a compiled assignment; false, with nothing done, when the general
 // evaluator must run the line.

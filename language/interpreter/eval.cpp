@@ -817,6 +817,22 @@ int16_t AssignToTarget(TokenStream block, int32_t start, int32_t end, TaggedValu
   return 0;
 }
 
+int16_t WriteNamedTarget(const NamedTarget& target, TaggedValue* value) {
+  if (LastRuntimeError) {
+    ReleaseValue(value);
+    return LastRuntimeError;
+  }
+  if (!Evaluator::WriteTarget(target, value)) return Evaluator::Status();
+  return 0;
+}
+
+int16_t CallMethodHook(const Token& method, TaggedValue* arguments, int16_t count, TaggedValue* result) {
+  MakeUndefinedValue(result);
+  if (!hooks.callMethod) return Report(kErrNoSuchMethod);
+  hooks.callMethod(method, arguments, count, result);
+  return LastRuntimeError;
+}
+
 int16_t ResolveTarget(TokenStream block, int32_t start, int32_t end, NamedTarget* target) {
   *target = NamedTarget{};
   if (LastRuntimeError) return LastRuntimeError;

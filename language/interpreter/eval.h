@@ -127,6 +127,13 @@ struct NamedTarget {
   int32_t character = 0;
 };
 int16_t ResolveTarget(TokenStream block, int32_t start, int32_t end, NamedTarget* target);
+// Stores value (taken) into a resolved target as an assignment does. 0 or
+// LastRuntimeError.
+int16_t WriteNamedTarget(const NamedTarget& target, TaggedValue* value);
+// A project method call through the installed hook, as an expression makes
+// it (kErrNoSuchMethod without a hook). The arguments stay the caller's to
+// release. 0 or LastRuntimeError.
+int16_t CallMethodHook(const Token& method, TaggedValue* arguments, int16_t count, TaggedValue* result);
 
 // A whole assignment line "target := expression" in [start, end); the
 // assignment token (kind 7) separates the two. 0 or LastRuntimeError.

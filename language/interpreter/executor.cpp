@@ -67,10 +67,21 @@ int32_t LineEnd(TokenStream block) {
   return form->offsets[form->lineEnd];
 }
 
-// The statement table's control structure. next: If -> its Else or End if,
-// Else (of If) -> End if, While/For -> the End, End while/End for -> the
-// head, Until -> Repeat, Case of and each branch -> the following branch,
-// Else or End case. caseEnd: a Case branch or its Else -> End case.
+// A For line's parts (token offsets in its block) and its loop figures.
+struct ForLoop {
+  int32_t target[2];
+  double last;
+  double step;
+  uint8_t tag;  // what the counter is assigned as
+  // A counter that is one variable is read and assigned through this
+  // reference, without evaluating its tokens each round.
+  bool direct;
+  VariableRef counter;
+  // The same counter resolved to its variable, for the rounds.
+  bool fast;
+  CompiledVariable fastCounter;
+};
+
 // One statement as the run sees it: its block, its decoded and executable
 // forms, where its tokens after the first start and where the line ends.
 struct RunLine {
@@ -79,8 +90,13 @@ struct RunLine {
   CompiledLine* compiled = nullptr;
   int32_t after = 0;
   int32_t lineEnd = 0;
+  ForLoop loop{};  // a For line's figures while its loop runs
 };
 
+// The statement table's control structure. next: If -> its Else or End if,
+// Else (of If) -> End if, While/For -> the End, End while/End for -> the
+// head, Until -> Repeat, Case of and each branch -> the following branch,
+// Else or End case. caseEnd: a Case branch or its Else -> End case.
 struct Jumps {
   std::vector<RunLine> lines;
   std::vector<uint8_t> kind;
@@ -173,20 +189,6 @@ void BuildJumps(const MethodContext* context, Jumps* j) {
   if (j->bad == 0 && !open.empty()) j->bad = open.back().head;
 }
 
-// A For line's parts (token offsets in its block) and its loop figures.
-struct ForLoop {
-  int32_t target[2];
-  double last;
-  double step;
-  uint8_t tag;  // what the counter is assigned as
-  // A counter that is one variable is read and assigned through this
-  // reference, without evaluating its tokens each round.
-  bool direct;
-  VariableRef counter;
-  // The same counter resolved to its variable, for the rounds.
-  bool fast;
-  CompiledVariable fastCounter;
-};
 
 bool NumberOf(const TaggedValue& v, double* number) {
   switch (v.tag) {
@@ -265,7 +267,7 @@ bool StartFor(TokenStream block, int32_t after, ForLoop* loop) {
                  counter.kind == NamedTarget::kVariable && counter.indexCount == 0 && counter.character == 0;
   if (LastRuntimeError != 0) return false;
   if (loop->direct) loop->counter = counter.variable;
-  loop->fast = loop->direct && MakeCompiledVariable(loop->counter.body, loop->counter.scope, &loop->fastCounter);
+  loop->fast = loop->direct && CompiledLinesInUse() && MakeCompiledVariable(loop->counter.body, loop->counter.scope, &loop->fastCounter);
   double first = 0;
   loop->step = 1;
   if (EvaluateNumber(block, parts[1][0], parts[1][1], &first, &loop->tag) != 0 ||
@@ -384,8 +386,7 @@ void HandleStatementError() {
   RunErrorMethod(state->errorMethodName, &running);
 }
 
-void RunStatements(MethodContext* context, const Jumps& j) {
-  std::vector<ForLoop> loops(context->statementCount + 1);
+void RunStatements(MethodContext* context, Jumps& j) {
   int32_t testBranch = 0;  // the Case branch jumped to, whose condition is due
   int32_t pc = 1;
   while (pc <= context->statementCount && LastRuntimeError == 0) {
@@ -424,11 +425,11 @@ void RunStatements(MethodContext* context, const Jumps& j) {
         break;
       case kTokenFor:
         SetRunningStatementForm(block, line.form);
-        if (!StartFor(block, line.after, &loops[pc])) next = j.next[pc] + 1;
+        if (!StartFor(block, line.after, &j.lines[pc].loop)) next = j.next[pc] + 1;
         ClearRunningStatement();
         break;
       case kTokenEndFor:
-        if (NextFor(j.lines[j.next[pc]].block, loops[j.next[pc]])) {
+        if (NextFor(j.lines[j.next[pc]].block, j.lines[j.next[pc]].loop)) {
           YieldRound();
           next = j.next[pc] + 1;
         }
