@@ -91,6 +91,10 @@ struct RunLine {
   int32_t after = 0;
   int32_t lineEnd = 0;
   ForLoop loop{};  // a For line's figures while its loop runs
+  // Its place in the control structure (see Jumps).
+  uint8_t kind = kTokenEnd;
+  int16_t next = 0;
+  int16_t caseEnd = 0;
 };
 
 // The statement table's control structure. next: If -> its Else or End if,
@@ -99,9 +103,6 @@ struct RunLine {
 // Else or End case. caseEnd: a Case branch or its Else -> End case.
 struct Jumps {
   std::vector<RunLine> lines;
-  std::vector<uint8_t> kind;
-  std::vector<int16_t> next;
-  std::vector<int16_t> caseEnd;
   int16_t bad = 0;  // the first statement that breaks the structure
 };
 
@@ -111,7 +112,7 @@ struct OpenBlock {
 };
 
 bool Closes(const Jumps& j, const std::vector<OpenBlock>& open, uint8_t headKind) {
-  return !open.empty() && j.kind[open.back().head] == headKind;
+  return !open.empty() && j.lines[open.back().head].kind == headKind;
 }
 
 // Every token of the block reads up to its used bytes.
@@ -122,9 +123,6 @@ bool BlockReadable(TokenStream block) {
 
 void BuildJumps(const MethodContext* context, Jumps* j) {
   int16_t n = context->statementCount;
-  j->kind.assign(n + 1, kTokenEnd);
-  j->next.assign(n + 1, 0);
-  j->caseEnd.assign(n + 1, 0);
   j->lines.assign(n + 1, RunLine());
   std::vector<OpenBlock> open;
   for (int16_t i = 1; i <= n && j->bad == 0; ++i) {
@@ -142,7 +140,7 @@ void BuildJumps(const MethodContext* context, Jumps* j) {
       line.after = line.form->offsets[1];
     }
     line.lineEnd = line.form->offsets[line.form->lineEnd];
-    j->kind[i] = k;
+    j->lines[i].kind = k;
     switch (k) {
       case kTokenIf: case kTokenWhile: case kTokenRepeat: case kTokenFor: case kTokenCaseOf:
         open.push_back({i, i});
@@ -151,11 +149,11 @@ void BuildJumps(const MethodContext* context, Jumps* j) {
       case kTokenCaseBranch: {
         bool inIf = k == kTokenElse && Closes(*j, open, kTokenIf);
         if ((!inIf && !Closes(*j, open, kTokenCaseOf)) ||
-            j->kind[open.back().lastLink] == kTokenElse) {
+            j->lines[open.back().lastLink].kind == kTokenElse) {
           j->bad = i;
           break;
         }
-        j->next[open.back().lastLink] = i;
+        j->lines[open.back().lastLink].next = i;
         open.back().lastLink = i;
         break;
       }
@@ -164,9 +162,9 @@ void BuildJumps(const MethodContext* context, Jumps* j) {
           j->bad = i;
           break;
         }
-        j->next[open.back().lastLink] = i;
+        j->lines[open.back().lastLink].next = i;
         if (k == kTokenEndCase)
-          for (int16_t b = j->next[open.back().head]; b != i; b = j->next[b]) j->caseEnd[b] = i;
+          for (int16_t b = j->lines[open.back().head].next; b != i; b = j->lines[b].next) j->lines[b].caseEnd = i;
         open.pop_back();
         break;
       }
@@ -177,8 +175,8 @@ void BuildJumps(const MethodContext* context, Jumps* j) {
           j->bad = i;
           break;
         }
-        j->next[open.back().head] = i;
-        j->next[i] = open.back().head;
+        j->lines[open.back().head].next = i;
+        j->lines[i].next = open.back().head;
         open.pop_back();
         break;
       }
@@ -393,7 +391,7 @@ void RunStatements(MethodContext* context, Jumps& j) {
     context->currentStatement = int16_t(pc);
     const RunLine& line = j.lines[pc];
     TokenStream block = line.block;
-    uint8_t kind = j.kind[pc];
+    uint8_t kind = j.lines[pc].kind;
     if (!StatementHooksIdle() || context->stopAtNext) {
       CheckBeforeStatement(context, block, kind == kTokenComment || kind == kTokenEnd);
       if (LastRuntimeError != 0) break;
@@ -405,43 +403,43 @@ void RunStatements(MethodContext* context, Jumps& j) {
     switch (kind) {
       case kTokenIf:
       case kTokenWhile:
-        if (!Condition(line)) next = j.next[pc] + 1;
+        if (!Condition(line)) next = j.lines[pc].next + 1;
         break;
       case kTokenElse:
-        if (j.caseEnd[pc] == 0)
-          next = j.next[pc] + 1;
+        if (j.lines[pc].caseEnd == 0)
+          next = j.lines[pc].next + 1;
         else if (!testing)
-          next = j.caseEnd[pc] + 1;
+          next = j.lines[pc].caseEnd + 1;
         break;
       case kTokenEndWhile:
         YieldRound();
-        next = j.next[pc];
+        next = j.lines[pc].next;
         break;
       case kTokenUntil:
         if (!Condition(line) && LastRuntimeError == 0) {
           YieldRound();
-          next = j.next[pc] + 1;
+          next = j.lines[pc].next + 1;
         }
         break;
       case kTokenFor:
         SetRunningStatementForm(block, line.form);
-        if (!StartFor(block, line.after, &j.lines[pc].loop)) next = j.next[pc] + 1;
+        if (!StartFor(block, line.after, &j.lines[pc].loop)) next = j.lines[pc].next + 1;
         ClearRunningStatement();
         break;
       case kTokenEndFor:
-        if (NextFor(j.lines[j.next[pc]].block, j.lines[j.next[pc]].loop)) {
+        if (NextFor(j.lines[j.lines[pc].next].block, j.lines[j.lines[pc].next].loop)) {
           YieldRound();
-          next = j.next[pc] + 1;
+          next = j.lines[pc].next + 1;
         }
         break;
       case kTokenCaseOf:
-        next = testBranch = j.next[pc];
+        next = testBranch = j.lines[pc].next;
         break;
       case kTokenCaseBranch:
         if (!testing)
-          next = j.caseEnd[pc] + 1;
+          next = j.lines[pc].caseEnd + 1;
         else if (!Condition(line))
-          next = testBranch = j.next[pc];
+          next = testBranch = j.lines[pc].next;
         break;
       case kTokenEndIf:
       case kTokenRepeat:
@@ -525,7 +523,7 @@ void ExecuteMethodCore(MethodContext* context) {
   }
   if (LastRuntimeError == 0) {
     context->currentStatement = int16_t(context->statementCount + 1);
-    CheckBeforeStatement(context, nullptr, true);
+    if (!StatementHooksIdle() || context->stopAtNext) CheckBeforeStatement(context, nullptr, true);
   }
   // The caller's statement goes on through the kept forms.
   ClearRunningStatement();
