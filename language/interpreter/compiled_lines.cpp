@@ -32,6 +32,15 @@ namespace {
 // As deep as the general evaluator goes; deeper lines run as tokens.
 constexpr int32_t kCompiledDepthMax = 128;
 
+Handle ResolveInLine(CompiledLine* line, int32_t index) {
+  CompiledVariable& variable = line->variables[size_t(index)];
+  if (variable.stamp != line->stamp) {
+    variable.handle = ResolveCompiledVariable(&variable);
+    variable.stamp = line->stamp;
+  }
+  return variable.handle;
+}
+
 bool IsFastTag(uint8_t tag) {
   switch (tag) {
     case kTagReal: case kTagDate: case kTagBoolean: case kTagInteger: case kTagLongint: case kTagTime:
@@ -107,11 +116,14 @@ void WriteScalar(TaggedValue* value, const FastScalar& scalar) {
   std::memcpy(value->payload, scalar.raw, sizeof scalar.raw);
 }
 
-// The name a variable handle starts with equals a bare name.
+// The name a variable handle starts with equals a bare name. Both are kept
+// in 32 bytes, zero past the name, so whole words compare.
 bool SameName(const uint8_t* held, const uint8_t* bare) {
-  for (int32_t i = 0; i <= bare[0]; ++i)
-    if (held[i] != bare[i]) return false;
-  return true;
+  uint64_t a, b;
+  std::memcpy(&a, held, 8);
+  std::memcpy(&b, bare, 8);
+  if (a != b) return false;
+  return bare[0] < 8 || std::memcmp(held + 8, bare + 8, 24) == 0;
 }
 
 TaggedValue* VariableValue(Handle variable) {
@@ -187,10 +199,9 @@ class LineCompiler {
     const Token& t = tokens_[pos_++];
     CompiledVariable variable;
     if (!MakeCompiledVariable(TokenName(t), ScopeOfToken(t.kind), &variable)) return -1;
-    line_->variables.push_back(variable);
     FastNode node;
     node.op = FastNode::kVariable;
-    node.variable = int32_t(line_->variables.size() - 1);
+    node.variable = line_->AddVariable(variable);
     if (AtKind(kTokenOpenBrace)) {
       ++pos_;
       int32_t index = -1;
@@ -412,14 +423,14 @@ bool Evaluate(CompiledLine* line, const CompiledExpression& e, int32_t n, FastSc
       *out = node.constant;
       return true;
     case FastNode::kVariable: {
-      Handle variable = ResolveCompiledVariable(&line->variables[size_t(node.variable)]);
+      Handle variable = ResolveInLine(line, node.variable);
       return variable != nullptr && ReadScalar(VariableValue(variable), out);
     }
     case FastNode::kElement: {
       FastScalar index;
       int64_t n = 0;
       if (!Evaluate(line, e, node.right, &index) || !IndexOf(index, &n)) return false;
-      Handle variable = ResolveCompiledVariable(&line->variables[size_t(node.variable)]);
+      Handle variable = ResolveInLine(line, node.variable);
       return variable != nullptr && ReadElement(VariableValue(variable), n, out);
     }
     case FastNode::kParameter: {
@@ -565,8 +576,7 @@ std::unique_ptr<CompiledLine> CompileLine(const DecodedBlock& form, uint8_t kind
     if (constant.tag == kTagAlpha && MakeCompiledVariable(TokenName(tokens[0]), ScopeOfToken(kind), &variable)) {
       ConstStringPtr text = ValueString(&constant);
       line->appended.assign(reinterpret_cast<const char*>(text + 1), text[0]);
-      line->variables.push_back(variable);
-      line->variable = int32_t(line->variables.size() - 1);
+      line->variable = line->AddVariable(variable);
       line->target = CompiledLine::kAppendTarget;
       return line;
     }
@@ -630,8 +640,7 @@ std::unique_ptr<CompiledLine> CompileLine(const DecodedBlock& form, uint8_t kind
       line->index.root = root;
       line->target = CompiledLine::kElementTarget;
     }
-    line->variables.push_back(variable);
-    line->variable = int32_t(line->variables.size() - 1);
+    line->variable = line->AddVariable(variable);
   }
   line->value = std::move(value);
   return line;
@@ -677,11 +686,21 @@ bool RunCompiledCall(CompiledLine* line) {
 
 }  // namespace
 
+int32_t CompiledLine::AddVariable(const CompiledVariable& variable) {
+  for (size_t i = 0; i < variables.size(); ++i)
+    if (variables[i].tokenScope == variable.tokenScope &&
+        std::memcmp(variables[i].name, variable.name, sizeof variable.name) == 0)
+      return int32_t(i);
+  variables.push_back(variable);
+  return int32_t(variables.size() - 1);
+}
+
 bool RunCompiledAssignment(CompiledLine* line) {
   if (line->target == CompiledLine::kNoTarget) return false;
+  ++line->stamp;
   if (line->call) return RunCompiledCall(line);
   if (line->target == CompiledLine::kAppendTarget) {
-    Handle variable = ResolveCompiledVariable(&line->variables[size_t(line->variable)]);
+    Handle variable = ResolveInLine(line, line->variable);
     if (variable == nullptr || VariableValue(variable)->tag != kTagText) return false;
     if (!AppendValueTextBytes(VariableValue(variable), line->appended.data(), int32_t(line->appended.size()),
                               kMaxJoinedTextLength))
@@ -693,14 +712,14 @@ bool RunCompiledAssignment(CompiledLine* line) {
   if (!EvaluateRoot(line, line->value, &value)) return false;
   switch (line->target) {
     case CompiledLine::kVariableTarget: {
-      Handle variable = ResolveCompiledVariable(&line->variables[size_t(line->variable)]);
+      Handle variable = ResolveInLine(line, line->variable);
       return variable != nullptr && StoreScalarInVariable(variable, value);
     }
     case CompiledLine::kElementTarget: {
       FastScalar index;
       int64_t n = 0;
       if (!EvaluateRoot(line, line->index, &index) || !IndexOf(index, &n)) return false;
-      Handle variable = ResolveCompiledVariable(&line->variables[size_t(line->variable)]);
+      Handle variable = ResolveInLine(line, line->variable);
       return variable != nullptr && StoreElement(variable, n, value);
     }
     default: {
@@ -735,7 +754,10 @@ CompiledLine* CompiledLineOf(const DecodedBlock& form) {
 
 bool ReadCompiledNumber(CompiledVariable* variable, double* number) {
   Handle held = ResolveCompiledVariable(variable);
-  if (held == nullptr) return false;
+  return held != nullptr && ReadVariableNumber(held, number);
+}
+
+bool ReadVariableNumber(Handle held, double* number) {
   const TaggedValue* value = VariableValue(held);
   switch (value->tag) {
     case kTagReal: *number = ValueReal(value); return true;
@@ -751,6 +773,7 @@ bool StoreCompiledScalar(CompiledVariable* variable, const FastScalar& value) {
 }
 
 bool EvaluateCompiledCondition(CompiledLine* line, bool* holds) {
+  ++line->stamp;
   FastScalar value;
   if (!EvaluateRoot(line, line->condition, &value) || value.tag != kTagBoolean) return false;
   *holds = value.boolean != 0;

@@ -39,6 +39,9 @@ struct CompiledVariable {
   int16_t tokenScope = 0;
   const VariableTable* table = nullptr;
   int32_t entry = 0;
+  // Resolved during the line's current run (stamp equal to the line's).
+  uint64_t stamp = 0;
+  Handle handle = nullptr;
 };
 
 // An unboxed scalar: tag, the flag byte of the value it came from, and the
@@ -84,6 +87,12 @@ struct CompiledLine {
   // expression after the keyword.
   CompiledExpression condition;
   std::vector<CompiledVariable> variables;
+  // Counts the line's runs: a variable named twice in one run (read, then
+  // assigned) is resolved once. Nothing a compiled run does adds or removes
+  // variables before its store.
+  uint64_t stamp = 0;
+  // The index of a variable in variables, added when not there yet.
+  int32_t AddVariable(const CompiledVariable& variable);
 };
 
 // The executable form of a statement whose first token is of `kind`; the
@@ -116,5 +125,7 @@ bool StoreScalarInVariable(Handle variable, const FastScalar& value);
 // The number (real, longint or integer) a variable holds; false for a
 // missing variable or any other value.
 bool ReadCompiledNumber(CompiledVariable* variable, double* number);
+// The same for a variable already resolved.
+bool ReadVariableNumber(Handle variable, double* number);
 // StoreScalarInVariable on a compiled variable; false when it is missing.
 bool StoreCompiledScalar(CompiledVariable* variable, const FastScalar& value);

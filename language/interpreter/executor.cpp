@@ -278,7 +278,8 @@ bool StartFor(TokenStream block, int32_t after, ForLoop* loop) {
 
 bool NextFor(TokenStream block, ForLoop& loop) {
   double counter = 0;
-  if (loop.fast && ReadCompiledNumber(&loop.fastCounter, &counter)) {
+  Handle held = loop.fast ? ResolveCompiledVariable(&loop.fastCounter) : nullptr;
+  if (held != nullptr && ReadVariableNumber(held, &counter)) {
     counter += loop.step;
     FastScalar value;
     if (loop.tag == kTagReal) {
@@ -288,7 +289,7 @@ bool NextFor(TokenStream block, ForLoop& loop) {
       value.tag = kTagLongint;
       value.longint = TruncateToLong(counter);
     }
-    if (!StoreCompiledScalar(&loop.fastCounter, value) && AssignCounter(block, loop, counter) != 0) return false;
+    if (!StoreScalarInVariable(held, value) && AssignCounter(block, loop, counter) != 0) return false;
     return ForGoesOn(loop, counter);
   }
   if ((loop.direct ? ReadCounter(loop, &counter)
