@@ -338,7 +338,9 @@ bool ReadElement(const TaggedValue* array, int64_t i, FastScalar* out) {
 // The order of two numbers as the comparisons see it (within the real
 // tolerance).
 int32_t NumberOrder(double a, double b) {
-  if (RealsWithinTolerance(a, b)) return 0;
+  // RealsWithinTolerance, here where the loops compare.
+  const double d = a > b ? a - b : b - a;
+  if (d <= RealTolerance) return 0;
   return a > b ? 1 : -1;
 }
 
@@ -416,6 +418,22 @@ bool IndexOf(const FastScalar& index, int64_t* n) {
   return true;
 }
 
+bool Evaluate(CompiledLine* line, const CompiledExpression& e, int32_t n, FastScalar* out);
+
+// An operand: constants and variables without a call.
+inline bool EvaluateOperand(CompiledLine* line, const CompiledExpression& e, int32_t n, FastScalar* out) {
+  const FastNode& node = e.nodes[size_t(n)];
+  if (node.op == FastNode::kConstant) {
+    *out = node.constant;
+    return true;
+  }
+  if (node.op == FastNode::kVariable) {
+    Handle variable = ResolveInLine(line, node.variable);
+    return variable != nullptr && ReadScalar(VariableValue(variable), out);
+  }
+  return Evaluate(line, e, n, out);
+}
+
 bool Evaluate(CompiledLine* line, const CompiledExpression& e, int32_t n, FastScalar* out) {
   const FastNode& node = e.nodes[size_t(n)];
   switch (node.op) {
@@ -454,7 +472,7 @@ bool Evaluate(CompiledLine* line, const CompiledExpression& e, int32_t n, FastSc
     }
     default: {
       FastScalar a, b;
-      return Evaluate(line, e, node.left, &a) && Evaluate(line, e, node.right, &b) &&
+      return EvaluateOperand(line, e, node.left, &a) && EvaluateOperand(line, e, node.right, &b) &&
              ApplyFast(node.code, a, b, out);
     }
   }
