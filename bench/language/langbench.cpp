@@ -6,6 +6,7 @@
 //
 //   qzlangbench            the sizes of the cases as listed
 //   qzlangbench --quick    every size divided by 10
+//   qzlangbench [--quick] WORD   only the cases whose name holds WORD
 //
 // Texts of the language hold at most 32,767 characters: the appending case
 // keeps appending to a full text (each append is then cut), as a method
@@ -126,6 +127,7 @@ double RunPython(const std::string& body, const std::string& folder) {
 
 int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const char* only = argc > (quick ? 2 : 1) ? argv[quick ? 2 : 1] : nullptr;
   const int64_t scale = quick ? 10 : 1;
   const std::string loops = std::to_string(10000000 / scale);
   const std::string appends = std::to_string(100000 / scale);
@@ -171,6 +173,7 @@ int main(int argc, char** argv) {
   };
   std::printf("case\tqz_s\tpython3_s\tratio\n");
   for (const LanguageCase& c : cases) {
+    if (only != nullptr && std::strstr(c.name, only) == nullptr) continue;
     double qz = RunMethod(c.method);
     double py = RunPython(c.python, folder);
     if (py > 0)

@@ -16,6 +16,14 @@ bool NoStop() { return false; }
 const DebugHooks kDefaults = {NoRunning, NoEndBreakpoint, KeepMarker, NoBreak, NoEnd, Nothing,
                               NoPush,    Nothing,         NotTracing, IgnoreTrace, NoStop};
 DebugHooks gHooks = kDefaults;
+bool gStatementHooksIdle = true;
+
+void NoteIdleHooks() {
+  gStatementHooksIdle = gHooks.debugCheckStatement == kDefaults.debugCheckStatement &&
+                        gHooks.breakIntoDebugger == kDefaults.breakIntoDebugger &&
+                        gHooks.traceFlag == kDefaults.traceFlag && gHooks.setTraceFlag == kDefaults.setTraceFlag &&
+                        gHooks.mayStop == kDefaults.mayStop;
+}
 
 template <typename F>
 void Take(F* into, F given, F fallback) {
@@ -27,6 +35,7 @@ void Take(F* into, F given, F fallback) {
 void InstallDebugHooks(const DebugHooks* hooks) {
   if (hooks == nullptr) {
     gHooks = kDefaults;
+    NoteIdleHooks();
     return;
   }
   Take(&gHooks.callChainSetRunning, hooks->callChainSetRunning, kDefaults.callChainSetRunning);
@@ -41,6 +50,9 @@ void InstallDebugHooks(const DebugHooks* hooks) {
   Take(&gHooks.traceFlag, hooks->traceFlag, kDefaults.traceFlag);
   Take(&gHooks.setTraceFlag, hooks->setTraceFlag, kDefaults.setTraceFlag);
   Take(&gHooks.mayStop, hooks->mayStop, kDefaults.mayStop);
+  NoteIdleHooks();
 }
 
 const DebugHooks& CurrentDebugHooks() { return gHooks; }
+
+bool StatementHooksIdle() { return gStatementHooksIdle; }

@@ -37,3 +37,6 @@ struct DebugHooks {
 void InstallDebugHooks(const DebugHooks* hooks);
 // Every member set (a default where none was installed).
 const DebugHooks& CurrentDebugHooks();
+// True while no debugger hook that acts before a statement is installed: the
+// executor's turn before each statement can then do nothing and is skipped.
+bool StatementHooksIdle();

@@ -13,6 +13,7 @@
 #include "language/tokens/symbols.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
+#include "language/variables/language_state.h"
 #include "language/variables/pointer_value.h"
 #include "language/variables/runtime_error.h"
 #include "language/variables/variable_refs.h"
@@ -703,8 +704,11 @@ std::shared_ptr<const DecodedBlock> Decode(TokenStream block) {
 }  // namespace
 
 namespace {
+// The statement being run and the process running it: another process
+// (which may run between two of its commands) never takes this form.
 TokenStream gRunningBlock = nullptr;
 std::shared_ptr<const DecodedBlock> gRunningForm;
+const LanguageState* gRunningOwner = nullptr;
 }  // namespace
 
 TokenStream SetRunningStatement(TokenStream block) {
@@ -712,11 +716,24 @@ TokenStream SetRunningStatement(TokenStream block) {
   gRunningBlock = nullptr;
   gRunningForm = block != nullptr ? DecodeBlock(block) : nullptr;
   gRunningBlock = block;
+  gRunningOwner = CurrentLanguageState();
   return previous;
 }
 
+void SetRunningStatementForm(TokenStream block, const std::shared_ptr<const DecodedBlock>& form) {
+  gRunningBlock = block;
+  gRunningForm = form;
+  gRunningOwner = CurrentLanguageState();
+}
+
+void ClearRunningStatement() {
+  gRunningBlock = nullptr;
+  gRunningForm.reset();
+  gRunningOwner = nullptr;
+}
+
 std::shared_ptr<const DecodedBlock> DecodeBlock(TokenStream block) {
-  if (block == gRunningBlock && block != nullptr) return gRunningForm;
+  if (block == gRunningBlock && block != nullptr && gRunningOwner == CurrentLanguageState()) return gRunningForm;
   static const std::shared_ptr<const DecodedBlock> kNone = [] {
     auto none = std::make_shared<DecodedBlock>();
     none->offsets.push_back(0);
@@ -798,6 +815,22 @@ int16_t AssignToTarget(TokenStream block, int32_t start, int32_t end, TaggedValu
   }
   if (!Evaluator::WriteTarget(target, value)) return Evaluator::Status();
   return 0;
+}
+
+int16_t WriteNamedTarget(const NamedTarget& target, TaggedValue* value) {
+  if (LastRuntimeError) {
+    ReleaseValue(value);
+    return LastRuntimeError;
+  }
+  if (!Evaluator::WriteTarget(target, value)) return Evaluator::Status();
+  return 0;
+}
+
+int16_t CallMethodHook(const Token& method, TaggedValue* arguments, int16_t count, TaggedValue* result) {
+  MakeUndefinedValue(result);
+  if (!hooks.callMethod) return Report(kErrNoSuchMethod);
+  hooks.callMethod(method, arguments, count, result);
+  return LastRuntimeError;
 }
 
 int16_t ResolveTarget(TokenStream block, int32_t start, int32_t end, NamedTarget* target) {

@@ -67,11 +67,15 @@ int32_t BlockEnd(TokenStream block);
 // does not read. Kept while the block's token bytes stay as they were: a
 // block that changed (or a new block in a reused handle) is decoded again,
 // so callers never see stale tokens. A form stays valid while it is held.
+struct CompiledLine;
 struct DecodedBlock {
   std::vector<Token> tokens;
   std::vector<int32_t> offsets;
   bool readable = true;   // every token up to the used bytes reads
   size_t lineEnd = 0;     // index of the first comment token, or of the end
+  // The statement's executable form (compiled_lines.h), made on first use.
+  mutable std::shared_ptr<CompiledLine> compiled;
+  mutable bool compileTried = false;
 };
 std::shared_ptr<const DecodedBlock> DecodeBlock(TokenStream block);
 // The executor names the statement it runs: its form is then answered
@@ -79,6 +83,11 @@ std::shared_ptr<const DecodedBlock> DecodeBlock(TokenStream block);
 // statement's tokens do not change while it runs). Answers the previous
 // one, which a nested run puts back.
 TokenStream SetRunningStatement(TokenStream block);
+// The same with the form already at hand; Clear names none. The executor
+// names a statement only while it runs it as tokens and clears it after,
+// so that no block freed later is ever taken for the one named.
+void SetRunningStatementForm(TokenStream block, const std::shared_ptr<const DecodedBlock>& form);
+void ClearRunningStatement();
 
 // The offset, from start, of the first parameter separator (kind 6) or
 // closing bracket (kinds 5, 25, 34) at depth 0, or end. For the executor's
@@ -118,6 +127,13 @@ struct NamedTarget {
   int32_t character = 0;
 };
 int16_t ResolveTarget(TokenStream block, int32_t start, int32_t end, NamedTarget* target);
+// Stores value (taken) into a resolved target as an assignment does. 0 or
+// LastRuntimeError.
+int16_t WriteNamedTarget(const NamedTarget& target, TaggedValue* value);
+// A project method call through the installed hook, as an expression makes
+// it (kErrNoSuchMethod without a hook). The arguments stay the caller's to
+// release. 0 or LastRuntimeError.
+int16_t CallMethodHook(const Token& method, TaggedValue* arguments, int16_t count, TaggedValue* result);
 
 // A whole assignment line "target := expression" in [start, end); the
 // assignment token (kind 7) separates the two. 0 or LastRuntimeError.

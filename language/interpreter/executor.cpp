@@ -11,6 +11,7 @@
 #include "foundation/text/error_reporting.h"
 #include "framework/core/values/value_cells.h"
 #include "language/interpreter/command_calls.h"
+#include "language/interpreter/compiled_lines.h"
 #include "language/interpreter/debug_hooks.h"
 #include "language/interpreter/eval.h"
 #include "language/interpreter/interpreter_globals.h"
@@ -24,7 +25,7 @@ int32_t StackMarginReduction = 0;
 
 namespace {
 
-ProcessPort gPort = {};
+ProcessPort gProcessPort = {};
 CommandDispatcher gCommandDispatcher = nullptr;
 
 // Without a port, the running thread's own stack; a frame outside it (a
@@ -60,106 +61,10 @@ TokenStream Block(const MethodContext* context, int32_t n) {
   return reinterpret_cast<TokenStream*>(*context->statements)[n - 1];
 }
 
-uint8_t FirstKind(TokenStream block, int32_t* after) {
-  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
-  if (form->tokens.empty()) {
-    *after = 0;
-    return kTokenEnd;
-  }
-  *after = form->offsets[1];
-  return form->tokens[0].kind;
-}
-
 // Where the statement's tokens end: a comment closes the line.
 int32_t LineEnd(TokenStream block) {
   const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
   return form->offsets[form->lineEnd];
-}
-
-// The statement table's control structure. next: If -> its Else or End if,
-// Else (of If) -> End if, While/For -> the End, End while/End for -> the
-// head, Until -> Repeat, Case of and each branch -> the following branch,
-// Else or End case. caseEnd: a Case branch or its Else -> End case.
-struct Jumps {
-  std::vector<uint8_t> kind;
-  std::vector<int16_t> next;
-  std::vector<int16_t> caseEnd;
-  int16_t bad = 0;  // the first statement that breaks the structure
-};
-
-struct OpenBlock {
-  int16_t head;
-  int16_t lastLink;
-};
-
-bool Closes(const Jumps& j, const std::vector<OpenBlock>& open, uint8_t headKind) {
-  return !open.empty() && j.kind[open.back().head] == headKind;
-}
-
-// Every token of the block reads up to its used bytes.
-bool BlockReadable(TokenStream block) {
-  if (block == nullptr || HandleByteSize(block) < kTokenBlockOverhead) return false;
-  return DecodeBlock(block)->readable;
-}
-
-void BuildJumps(const MethodContext* context, Jumps* j) {
-  int16_t n = context->statementCount;
-  j->kind.assign(n + 1, kTokenEnd);
-  j->next.assign(n + 1, 0);
-  j->caseEnd.assign(n + 1, 0);
-  std::vector<OpenBlock> open;
-  for (int16_t i = 1; i <= n && j->bad == 0; ++i) {
-    if (!BlockReadable(Block(context, i))) {
-      j->bad = i;
-      break;
-    }
-    int32_t after;
-    uint8_t k = FirstKind(Block(context, i), &after);
-    j->kind[i] = k;
-    switch (k) {
-      case kTokenIf: case kTokenWhile: case kTokenRepeat: case kTokenFor: case kTokenCaseOf:
-        open.push_back({i, i});
-        break;
-      case kTokenElse:
-      case kTokenCaseBranch: {
-        bool inIf = k == kTokenElse && Closes(*j, open, kTokenIf);
-        if ((!inIf && !Closes(*j, open, kTokenCaseOf)) ||
-            j->kind[open.back().lastLink] == kTokenElse) {
-          j->bad = i;
-          break;
-        }
-        j->next[open.back().lastLink] = i;
-        open.back().lastLink = i;
-        break;
-      }
-      case kTokenEndIf: case kTokenEndCase: {
-        if (!Closes(*j, open, k == kTokenEndIf ? kTokenIf : kTokenCaseOf)) {
-          j->bad = i;
-          break;
-        }
-        j->next[open.back().lastLink] = i;
-        if (k == kTokenEndCase)
-          for (int16_t b = j->next[open.back().head]; b != i; b = j->next[b]) j->caseEnd[b] = i;
-        open.pop_back();
-        break;
-      }
-      case kTokenEndWhile: case kTokenUntil: case kTokenEndFor: {
-        uint8_t head = k == kTokenEndWhile ? kTokenWhile : k == kTokenUntil ? kTokenRepeat
-                                                                            : kTokenFor;
-        if (!Closes(*j, open, head)) {
-          j->bad = i;
-          break;
-        }
-        j->next[open.back().head] = i;
-        j->next[i] = open.back().head;
-        open.pop_back();
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  if (j->bad == 0 && !open.empty()) j->bad = open.back().head;
 }
 
 // A For line's parts (token offsets in its block) and its loop figures.
@@ -172,7 +77,116 @@ struct ForLoop {
   // reference, without evaluating its tokens each round.
   bool direct;
   VariableRef counter;
+  // The same counter resolved to its variable, for the rounds.
+  bool fast;
+  CompiledVariable fastCounter;
 };
+
+// One statement as the run sees it: its block, its decoded and executable
+// forms, where its tokens after the first start and where the line ends.
+struct RunLine {
+  TokenStream block = nullptr;
+  std::shared_ptr<const DecodedBlock> form;
+  CompiledLine* compiled = nullptr;
+  int32_t after = 0;
+  int32_t lineEnd = 0;
+  ForLoop loop{};  // a For line's figures while its loop runs
+  // Its place in the control structure (see Jumps).
+  uint8_t kind = kTokenEnd;
+  int16_t next = 0;
+  int16_t caseEnd = 0;
+};
+
+// The statement table's control structure. next: If -> its Else or End if,
+// Else (of If) -> End if, While/For -> the End, End while/End for -> the
+// head, Until -> Repeat, Case of and each branch -> the following branch,
+// Else or End case. caseEnd: a Case branch or its Else -> End case.
+struct Jumps {
+  std::vector<RunLine> lines;
+  int16_t bad = 0;  // the first statement that breaks the structure
+};
+
+struct OpenBlock {
+  int16_t head;
+  int16_t lastLink;
+};
+
+bool Closes(const Jumps& j, const std::vector<OpenBlock>& open, uint8_t headKind) {
+  return !open.empty() && j.lines[open.back().head].kind == headKind;
+}
+
+// Every token of the block reads up to its used bytes.
+bool BlockReadable(TokenStream block) {
+  if (block == nullptr || HandleByteSize(block) < kTokenBlockOverhead) return false;
+  return DecodeBlock(block)->readable;
+}
+
+void BuildJumps(const MethodContext* context, Jumps* j) {
+  int16_t n = context->statementCount;
+  j->lines.assign(n + 1, RunLine());
+  std::vector<OpenBlock> open;
+  for (int16_t i = 1; i <= n && j->bad == 0; ++i) {
+    RunLine& line = j->lines[i];
+    line.block = Block(context, i);
+    if (!BlockReadable(line.block)) {
+      j->bad = i;
+      break;
+    }
+    line.form = DecodeBlock(line.block);
+    line.compiled = CompiledLineOf(*line.form);
+    uint8_t k = kTokenEnd;
+    if (!line.form->tokens.empty()) {
+      k = line.form->tokens[0].kind;
+      line.after = line.form->offsets[1];
+    }
+    line.lineEnd = line.form->offsets[line.form->lineEnd];
+    j->lines[i].kind = k;
+    switch (k) {
+      case kTokenIf: case kTokenWhile: case kTokenRepeat: case kTokenFor: case kTokenCaseOf:
+        open.push_back({i, i});
+        break;
+      case kTokenElse:
+      case kTokenCaseBranch: {
+        bool inIf = k == kTokenElse && Closes(*j, open, kTokenIf);
+        if ((!inIf && !Closes(*j, open, kTokenCaseOf)) ||
+            j->lines[open.back().lastLink].kind == kTokenElse) {
+          j->bad = i;
+          break;
+        }
+        j->lines[open.back().lastLink].next = i;
+        open.back().lastLink = i;
+        break;
+      }
+      case kTokenEndIf: case kTokenEndCase: {
+        if (!Closes(*j, open, k == kTokenEndIf ? kTokenIf : kTokenCaseOf)) {
+          j->bad = i;
+          break;
+        }
+        j->lines[open.back().lastLink].next = i;
+        if (k == kTokenEndCase)
+          for (int16_t b = j->lines[open.back().head].next; b != i; b = j->lines[b].next) j->lines[b].caseEnd = i;
+        open.pop_back();
+        break;
+      }
+      case kTokenEndWhile: case kTokenUntil: case kTokenEndFor: {
+        uint8_t head = k == kTokenEndWhile ? kTokenWhile : k == kTokenUntil ? kTokenRepeat
+                                                                            : kTokenFor;
+        if (!Closes(*j, open, head)) {
+          j->bad = i;
+          break;
+        }
+        j->lines[open.back().head].next = i;
+        j->lines[i].next = open.back().head;
+        open.pop_back();
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (j->bad == 0 && !open.empty()) j->bad = open.back().head;
+}
+
 
 bool NumberOf(const TaggedValue& v, double* number) {
   switch (v.tag) {
@@ -251,6 +265,7 @@ bool StartFor(TokenStream block, int32_t after, ForLoop* loop) {
                  counter.kind == NamedTarget::kVariable && counter.indexCount == 0 && counter.character == 0;
   if (LastRuntimeError != 0) return false;
   if (loop->direct) loop->counter = counter.variable;
+  loop->fast = loop->direct && CompiledLinesInUse() && MakeCompiledVariable(loop->counter.body, loop->counter.scope, &loop->fastCounter);
   double first = 0;
   loop->step = 1;
   if (EvaluateNumber(block, parts[1][0], parts[1][1], &first, &loop->tag) != 0 ||
@@ -261,8 +276,22 @@ bool StartFor(TokenStream block, int32_t after, ForLoop* loop) {
   return ForGoesOn(*loop, first);
 }
 
-bool NextFor(TokenStream block, const ForLoop& loop) {
+bool NextFor(TokenStream block, ForLoop& loop) {
   double counter = 0;
+  Handle held = loop.fast ? ResolveCompiledVariable(&loop.fastCounter) : nullptr;
+  if (held != nullptr && ReadVariableNumber(held, &counter)) {
+    counter += loop.step;
+    FastScalar value;
+    if (loop.tag == kTagReal) {
+      value.tag = kTagReal;
+      value.real = counter;
+    } else {
+      value.tag = kTagLongint;
+      value.longint = TruncateToLong(counter);
+    }
+    if (!StoreScalarInVariable(held, value) && AssignCounter(block, loop, counter) != 0) return false;
+    return ForGoesOn(loop, counter);
+  }
   if ((loop.direct ? ReadCounter(loop, &counter)
                    : EvaluateNumber(block, loop.target[0], loop.target[1], &counter, nullptr)) != 0)
     return false;
@@ -271,23 +300,36 @@ bool NextFor(TokenStream block, const ForLoop& loop) {
   return ForGoesOn(loop, counter);
 }
 
-bool Condition(TokenStream block, int32_t after) {
+bool Condition(const RunLine& line) {
   bool holds = false;
-  EvaluateCondition(block, after, LineEnd(block), &holds);
+  if (line.compiled != nullptr && EvaluateCompiledCondition(line.compiled, &holds)) return holds;
+  SetRunningStatementForm(line.block, line.form);
+  EvaluateCondition(line.block, line.after, line.lineEnd, &holds);
+  ClearRunningStatement();
   return holds && LastRuntimeError == 0;
 }
 
 void YieldRound() {
-  if (gPort.yield != nullptr)
-    gPort.yield();
+  if (gProcessPort.yield != nullptr)
+    gProcessPort.yield();
   else
     Host().Yield();
 }
 
 // An assignment, a command or method call, or an expression run for its
 // effects.
-void RunSimpleStatement(TokenStream block, uint8_t kind) {
-  int32_t end = LineEnd(block);
+void RunTokenStatement(const RunLine& line, uint8_t kind);
+
+void RunSimpleStatement(const RunLine& line, uint8_t kind) {
+  if (line.compiled != nullptr && RunCompiledAssignment(line.compiled)) return;
+  SetRunningStatementForm(line.block, line.form);
+  RunTokenStatement(line, kind);
+  ClearRunningStatement();
+}
+
+void RunTokenStatement(const RunLine& line, uint8_t kind) {
+  TokenStream block = line.block;
+  int32_t end = line.lineEnd;
   if (end == 0) return;
   if (kind == kTokenString) {
     ReportInRunningMethod(kErrSyntax);
@@ -297,7 +339,7 @@ void RunSimpleStatement(TokenStream block, uint8_t kind) {
     DispatchCommandLine(block, 0, end, nullptr);
     return;
   }
-  const std::shared_ptr<const DecodedBlock> form = DecodeBlock(block);
+  const DecodedBlock* form = line.form.get();
   for (size_t i = 0; i < form->lineEnd; ++i) {
     if (form->tokens[i].kind == kTokenAssign) {
       ExecuteAssignment(block, 0, end);
@@ -343,68 +385,69 @@ void HandleStatementError() {
   RunErrorMethod(state->errorMethodName, &running);
 }
 
-void RunStatements(MethodContext* context, const Jumps& j) {
-  std::vector<ForLoop> loops(context->statementCount + 1);
+void RunStatements(MethodContext* context, Jumps& j) {
   int32_t testBranch = 0;  // the Case branch jumped to, whose condition is due
   int32_t pc = 1;
   while (pc <= context->statementCount && LastRuntimeError == 0) {
     context->currentStatement = int16_t(pc);
-    TokenStream block = Block(context, pc);
-    uint8_t kind = j.kind[pc];
-    CheckBeforeStatement(context, block, kind == kTokenComment || kind == kTokenEnd);
-    if (LastRuntimeError != 0) break;
-    SetRunningStatement(block);
+    const RunLine& line = j.lines[pc];
+    TokenStream block = line.block;
+    uint8_t kind = j.lines[pc].kind;
+    if (!StatementHooksIdle() || context->stopAtNext) {
+      CheckBeforeStatement(context, block, kind == kTokenComment || kind == kTokenEnd);
+      if (LastRuntimeError != 0) break;
+    }
     ErrorMethodHandled = 0;
     bool testing = testBranch == pc;
     testBranch = 0;
-    int32_t after = 0;
-    FirstKind(block, &after);
     int32_t next = pc + 1;
     switch (kind) {
       case kTokenIf:
       case kTokenWhile:
-        if (!Condition(block, after)) next = j.next[pc] + 1;
+        if (!Condition(line)) next = j.lines[pc].next + 1;
         break;
       case kTokenElse:
-        if (j.caseEnd[pc] == 0)
-          next = j.next[pc] + 1;
+        if (j.lines[pc].caseEnd == 0)
+          next = j.lines[pc].next + 1;
         else if (!testing)
-          next = j.caseEnd[pc] + 1;
+          next = j.lines[pc].caseEnd + 1;
         break;
       case kTokenEndWhile:
         YieldRound();
-        next = j.next[pc];
+        next = j.lines[pc].next;
         break;
       case kTokenUntil:
-        if (!Condition(block, after) && LastRuntimeError == 0) {
+        if (!Condition(line) && LastRuntimeError == 0) {
           YieldRound();
-          next = j.next[pc] + 1;
+          next = j.lines[pc].next + 1;
         }
         break;
       case kTokenFor:
-        if (!StartFor(block, after, &loops[pc])) next = j.next[pc] + 1;
+        SetRunningStatementForm(block, line.form);
+        if (!StartFor(block, line.after, &j.lines[pc].loop)) next = j.lines[pc].next + 1;
+        ClearRunningStatement();
         break;
       case kTokenEndFor:
-        if (NextFor(Block(context, j.next[pc]), loops[j.next[pc]])) {
+        if (NextFor(j.lines[j.lines[pc].next].block, j.lines[j.lines[pc].next].loop)) {
           YieldRound();
-          next = j.next[pc] + 1;
+          next = j.lines[pc].next + 1;
         }
         break;
       case kTokenCaseOf:
-        next = testBranch = j.next[pc];
+        next = testBranch = j.lines[pc].next;
         break;
       case kTokenCaseBranch:
         if (!testing)
-          next = j.caseEnd[pc] + 1;
-        else if (!Condition(block, after))
-          next = testBranch = j.next[pc];
+          next = j.lines[pc].caseEnd + 1;
+        else if (!Condition(line))
+          next = testBranch = j.lines[pc].next;
         break;
       case kTokenEndIf:
       case kTokenRepeat:
       case kTokenEndCase:
         break;
       default:
-        RunSimpleStatement(block, kind);
+        RunSimpleStatement(line, kind);
         break;
     }
     if (LastRuntimeError != 0) {
@@ -433,21 +476,21 @@ int16_t ReportInRunningMethod(int16_t code) {
   return LastRuntimeError;
 }
 
-void InstallProcessPort(const ProcessPort* port) { gPort = port ? *port : ProcessPort{}; }
-const ProcessPort& CurrentProcessPort() { return gPort; }
+void InstallProcessPort(const ProcessPort* port) { gProcessPort = port ? *port : ProcessPort{}; }
+const ProcessPort& CurrentProcessPort() { return gProcessPort; }
 
 bool UserInGroup(int16_t group) {
   if (group == 0) return true;
-  return gPort.userInGroup != nullptr ? gPort.userInGroup(group) : Host().UserInGroup(group);
+  return gProcessPort.userInGroup != nullptr ? gProcessPort.userInGroup(group) : Host().UserInGroup(group);
 }
 
 void InstallCommandDispatcher(CommandDispatcher dispatcher) { gCommandDispatcher = dispatcher; }
 
 bool CheckMethodStack() {
   int32_t need = kStackReserve - StackMarginReduction +
-                 (gPort.boundToConnection && gPort.boundToConnection() ? kConnectionStackNeed
+                 (gProcessPort.boundToConnection && gProcessPort.boundToConnection() ? kConnectionStackNeed
                                                                        : kMethodStackNeed);
-  int32_t left = gPort.stackLeft ? gPort.stackLeft() : MeasuredStackLeft();
+  int32_t left = gProcessPort.stackLeft ? gProcessPort.stackLeft() : MeasuredStackLeft();
   if (left >= need) return true;
   StackFullAlert();
   RuntimeErrorCode = kStackFullCode;
@@ -468,7 +511,7 @@ void ExecuteMethodCore(MethodContext* context) {
   MethodContext* previous = EnterContext(context);
   hooks.callChainSetRunning(context);
   context->endMarker = hooks.debugMethodBegin(context, int16_t(context->statementCount + 1));
-  TokenStream callerStatement = SetRunningStatement(nullptr);
+  ClearRunningStatement();
   Jumps jumps;
   BuildJumps(context, &jumps);
   if (jumps.bad != 0) {
@@ -481,9 +524,10 @@ void ExecuteMethodCore(MethodContext* context) {
   }
   if (LastRuntimeError == 0) {
     context->currentStatement = int16_t(context->statementCount + 1);
-    CheckBeforeStatement(context, nullptr, true);
+    if (!StatementHooksIdle() || context->stopAtNext) CheckBeforeStatement(context, nullptr, true);
   }
-  SetRunningStatement(callerStatement);
+  // The caller's statement goes on through the kept forms.
+  ClearRunningStatement();
   hooks.debugMethodEnd(context->endMarker > 0 ? context->endMarker : 0);
   hooks.callChainLeaveRunning();
   RestoreContext(previous);
@@ -510,10 +554,10 @@ void ExecuteMethod(Handle code, int16_t blockCount, Handle table, RecordBuffer* 
   frame.methodNumber = methodNumber;
   if (!AllocateParameters(&frame, 0)) return;
   // A reply in progress belongs to the caller's request, not to this method.
-  uint8_t replying = gPort.replyProgress ? gPort.replyProgress() : 0;
-  if (gPort.setReplyProgress) gPort.setReplyProgress(0);
+  uint8_t replying = gProcessPort.replyProgress ? gProcessPort.replyProgress() : 0;
+  if (gProcessPort.setReplyProgress) gProcessPort.setReplyProgress(0);
   ExecuteMethodCore(&frame);
-  if (gPort.setReplyProgress) gPort.setReplyProgress(replying);
+  if (gProcessPort.setReplyProgress) gProcessPort.setReplyProgress(replying);
   if (result != nullptr) {
     TaggedValue* into = reinterpret_cast<TaggedValue*>(*result);
     ClearValue(into);

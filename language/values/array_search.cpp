@@ -1,5 +1,6 @@
 // Searching an array for a value and sorting arrays in parallel.
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -80,9 +81,40 @@ bool ElementMatches(const TaggedValue* element, const TaggedValue* value) {
 
 }  // namespace
 
+namespace {
+
+bool IsNumberArray(uint8_t tag) {
+  return tag == kTagRealArray || tag == kTagIntegerArray || tag == kTagLongintArray;
+}
+
+// Element i of a number array as a real, read from its storage; false when
+// the storage does not hold it.
+bool StoredNumber(const TaggedValue* array, int32_t i, double* number) {
+  const uint8_t* e = ElementAddress(array, i);
+  if (e == nullptr) return false;
+  switch (array->tag) {
+    case kTagRealArray: std::memcpy(number, e, 8); return true;
+    case kTagIntegerArray: { int16_t n; std::memcpy(&n, e, 2); *number = n; return true; }
+    default: { int32_t n; std::memcpy(&n, e, 4); *number = n; return true; }
+  }
+}
+
+}  // namespace
+
 int32_t FindArrayElement(const TaggedValue* array, const TaggedValue* value, int32_t start) {
   if (!IsArrayTag(array->tag) || array->tag == kTagArray2D) return -1;
   const int32_t count = ValueArrayCount(array);
+  if (IsNumberArray(array->tag)) {
+    // Number elements straight from the storage, the value converted once.
+    if (!IsNumeric(value->tag) && value->tag != kTagBoolean) return -1;
+    const double wanted = NumberValue(value);
+    for (int32_t i = std::max(start, 0); i <= count; ++i) {
+      double element = 0;
+      if (i > HeldCount(array) || !StoredNumber(array, i, &element)) return -1;
+      if (RealsWithinTolerance(element, wanted)) return i;
+    }
+    return -1;
+  }
   for (int32_t i = std::max(start, 0); i <= count; ++i) {
     TaggedValue element;
     if (GetArrayElement(array, i, -1, &element) != 0) {
@@ -158,9 +190,25 @@ int16_t SortArrays(TaggedValue* const* arrays, int16_t arrayCount, const ArraySo
   if (count <= 1) return 0;
   std::vector<int32_t> order(static_cast<size_t>(count));
   std::iota(order.begin(), order.end(), 1);
+  // Number arrays are compared on their elements read once from the storage.
+  std::vector<std::vector<double>> keys(static_cast<size_t>(criterionCount));
+  for (int16_t c = 0; c < criterionCount; ++c) {
+    const TaggedValue* array = arrays[criteria[c].array];
+    if (!IsNumberArray(array->tag) || HeldCount(array) < count) continue;
+    std::vector<double>& key = keys[size_t(c)];
+    key.resize(size_t(count) + 1);
+    for (int32_t i = 1; i <= count; ++i) StoredNumber(array, i, &key[size_t(i)]);
+  }
   std::stable_sort(order.begin(), order.end(), [&](int32_t i, int32_t j) {
     for (int16_t c = 0; c < criterionCount; ++c) {
-      const int o = OrderOf(arrays[criteria[c].array], i, j);
+      const std::vector<double>& key = keys[size_t(c)];
+      int o;
+      if (!key.empty()) {
+        const double x = key[size_t(i)], y = key[size_t(j)];
+        o = x < y ? -1 : (x > y ? 1 : 0);
+      } else {
+        o = OrderOf(arrays[criteria[c].array], i, j);
+      }
       if (o != 0) return criteria[c].ascending ? o < 0 : o > 0;
     }
     return false;

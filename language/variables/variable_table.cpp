@@ -135,6 +135,10 @@ void StoreVariableValue(VariableTable* table, int32_t n, const TaggedValue* valu
   SetVariableChangeWord(variable, NewChangeWord(VariableChangeWord(variable)));
 }
 
+void MarkVariableStored(Handle variable) {
+  SetVariableChangeWord(variable, NewChangeWord(VariableChangeWord(variable)));
+}
+
 void ClearVariableTable(VariableTable* table) {
   if (!table) return;
   for (int32_t n = 1; n <= table->count; ++n) {

@@ -48,6 +48,9 @@ int32_t InsertVariable(VariableTable* table, int32_t place, ConstStringPtr name,
 // Replaces entry n's value (see Ownership) and marks it changed (see
 // AlwaysMarkChanges). Nothing outside the table.
 void StoreVariableValue(VariableTable* table, int32_t n, const TaggedValue* value);
+// Marks a variable changed as a store does (see AlwaysMarkChanges), for code
+// that wrote its value in place.
+void MarkVariableStored(Handle variable);
 // Releases every value and variable and empties the table (a process end).
 void ClearVariableTable(VariableTable* table);
 
