@@ -1,5 +1,6 @@
 #include "commands/dispatch/command_table.h"
 
+#include "commands/blobs/blob_commands.h"
 #include "commands/channels/channel_commands.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/documents/document_commands.h"
@@ -49,4 +50,5 @@ void InstallCommandLibrary() {
   RegisterDocumentCommands();
   RegisterChannelCommands();
   RegisterImportExportCommands();
+  RegisterBlobCommands();
 }
