@@ -14,6 +14,8 @@ bool StructureEntry(int16_t code, EntryParamBlock* block);
 bool LanguageEntry(int16_t code, EntryParamBlock* block);
 bool BackupLogEntry(int16_t code, EntryParamBlock* block);
 bool ProcessEntry(int16_t code, EntryParamBlock* block);
+bool CompressEntry(int16_t code, EntryParamBlock* block);
+bool ResourceFileEntry(int16_t code, EntryParamBlock* block);
 
 // Whether the record guard holds for an operation of that kind: it then
 // does nothing and leaves the error at 0.
