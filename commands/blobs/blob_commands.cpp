@@ -8,6 +8,7 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/documents/document_commands.h"
+#include "commands/files/database_folder.h"
 #include "engine/structure/structure_folders.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/value_stream.h"
@@ -38,7 +39,7 @@ constexpr int32_t kNewVariableBlob = 4096;
 constexpr int8_t kReadPermission = 1;
 constexpr int8_t kReadWritePermission = 3;
 
-bool Raised() { return LastRuntimeError != 0; }
+bool BlobCommandRaised() { return LastRuntimeError != 0; }
 
 uint8_t* Bytes(Handle h) { return reinterpret_cast<uint8_t*>(*h); }
 
@@ -51,7 +52,7 @@ struct BlobParam {
 
 bool ReadBlobParam(CommandFrame* f, int16_t n, BlobParam* blob) {
   blob->handle = GetParamBlobHandle(f, n, &blob->held);
-  return !Raised();
+  return !BlobCommandRaised();
 }
 
 // Puts the handle back into what parameter n names: the same handle as read,
@@ -80,7 +81,7 @@ void WriteBytesToBlob(CommandFrame* f, int16_t offsetParam, const void* bytes, i
     offset = oldSize;
   } else if (offsetParam <= f->count) {
     if (!GetParamVariableLong(f, offsetParam, &offset)) {
-      if (Raised()) return;
+      if (BlobCommandRaised()) return;
       offset = 0;
     }
     if (offset < 0) {
@@ -114,7 +115,7 @@ void WriteBytesToBlob(CommandFrame* f, int16_t offsetParam, const void* bytes, i
   }
   if (n > 0) std::memcpy(Bytes(h) + offset, bytes, size_t(n));
   StoreBlobBack(f, 2, &blob, h);
-  if (Raised()) return;
+  if (BlobCommandRaised()) return;
   if (hasOffset) SetParamVariableLong(f, offsetParam, end);
   SetOKValue(1);
 }
@@ -127,7 +128,7 @@ bool ReadBytesFromBlob(CommandFrame* f, void* bytes, int32_t n) {
   const int32_t size = blob.handle ? HandleByteSize(blob.handle) : 0;
   int32_t offset = 0;
   const bool hasOffset = f->count >= 3;
-  if (hasOffset && !GetParamVariableLong(f, 3, &offset) && Raised()) return false;
+  if (hasOffset && !GetParamVariableLong(f, 3, &offset) && BlobCommandRaised()) return false;
   if (offset < 0 || offset > size - n) {
     EngineError = kBlobOffsetError;
     RaiseError(kMsgBlobRead, kBlobOffsetError);
@@ -135,8 +136,8 @@ bool ReadBytesFromBlob(CommandFrame* f, void* bytes, int32_t n) {
   }
   std::memcpy(bytes, Bytes(blob.handle) + offset, size_t(n));
   if (hasOffset) SetParamVariableLong(f, 3, offset + n);
-  if (!Raised()) SetOKValue(1);
-  return !Raised();
+  if (!BlobCommandRaised()) SetOKValue(1);
+  return !BlobCommandRaised();
 }
 
 int32_t ByteOrder(CommandFrame* f, int16_t n) {
@@ -148,7 +149,7 @@ int32_t ByteOrder(CommandFrame* f, int16_t n) {
 void CmdIntegerToBlob(CommandFrame* f) {
   SetOKValue(0);
   auto v = uint16_t(CommandParamLong(f, 1));
-  if (Raised()) return;
+  if (BlobCommandRaised()) return;
   uint8_t b[2];
   if (ByteOrder(f, 3) == 1) StoreBE16(b, v); else StoreLE16(b, v);
   WriteBytesToBlob(f, 4, b, 2);
@@ -157,7 +158,7 @@ void CmdIntegerToBlob(CommandFrame* f) {
 void CmdLongintToBlob(CommandFrame* f) {
   SetOKValue(0);
   auto v = uint32_t(CommandParamLong(f, 1));
-  if (Raised()) return;
+  if (BlobCommandRaised()) return;
   uint8_t b[4];
   if (ByteOrder(f, 3) == 1) StoreBE32(b, v); else StoreLE32(b, v);
   WriteBytesToBlob(f, 4, b, 4);
@@ -166,7 +167,7 @@ void CmdLongintToBlob(CommandFrame* f) {
 void CmdRealToBlob(CommandFrame* f) {
   SetOKValue(0);
   const double x = CommandParamReal(f, 1);
-  if (Raised()) return;
+  if (BlobCommandRaised()) return;
   const int32_t order = ByteOrder(f, 3);
   uint64_t bits;
   std::memcpy(&bits, &x, 8);
@@ -217,7 +218,7 @@ void CmdBlobToReal(CommandFrame* f) {
 void CmdTextToBlob(CommandFrame* f) {
   SetOKValue(0);
   Handle text = CommandParamTextHandle(f, 1);
-  if (Raised()) {
+  if (BlobCommandRaised()) {
     if (text) FreeHandle(text);
     return;
   }
@@ -260,7 +261,7 @@ void CmdBlobToText(CommandFrame* f) {
   CommandParamLongIfGiven(f, 2, &form);
   int32_t offset = 0;
   const bool hasOffset = f->count >= 3;
-  if (hasOffset && !GetParamVariableLong(f, 3, &offset) && Raised()) return;
+  if (hasOffset && !GetParamVariableLong(f, 3, &offset) && BlobCommandRaised()) return;
   if (offset < 0 || offset > size) {
     EngineError = kBlobOffsetError;
     RaiseError(kMsgBlobRead, kBlobOffsetError);
@@ -308,7 +309,7 @@ void CmdBlobToText(CommandFrame* f) {
   SetResultTextHandle(f, text);
   FreeHandle(text);
   if (hasOffset) SetParamVariableLong(f, 3, offset + after);
-  if (!Raised()) SetOKValue(1);
+  if (!BlobCommandRaised()) SetOKValue(1);
 }
 
 // --- Variables -----------------------------------------------------------------
@@ -323,13 +324,13 @@ void CmdVariableToBlob(CommandFrame* f) {
   const bool append = CommandParamIsKeyword(f, 3);
   const bool hasOffset = !append && f->count >= 3;
   int32_t offset = 0;
-  if (hasOffset && !GetParamVariableLong(f, 3, &offset) && Raised()) return;
+  if (hasOffset && !GetParamVariableLong(f, 3, &offset) && BlobCommandRaised()) return;
   const int32_t oldSize = blob.handle ? HandleByteSize(blob.handle) : 0;
   int32_t start = append ? oldSize : hasOffset ? offset : 0;
   if (start < 0) start = 0;
   TaggedValue value;
   const bool copy = ReadParamVariable(&ref, &value);
-  if (Raised()) return;
+  if (BlobCommandRaised()) return;
   // The value is written into a stream of its own, then laid into the BLOB:
   // a failure leaves the BLOB as it was.
   MemStream stream;
@@ -361,9 +362,9 @@ void CmdVariableToBlob(CommandFrame* f) {
     return;
   }
   StoreBlobBack(f, 2, &blob, h);
-  if (Raised()) return;
+  if (BlobCommandRaised()) return;
   if (hasOffset) SetParamVariableLong(f, 3, start + n);
-  if (!Raised()) SetOKValue(1);
+  if (!BlobCommandRaised()) SetOKValue(1);
 }
 
 void CmdBlobToVariable(CommandFrame* f) {
@@ -373,7 +374,7 @@ void CmdBlobToVariable(CommandFrame* f) {
   const int32_t size = blob.handle ? HandleByteSize(blob.handle) : 0;
   const bool hasOffset = f->count >= 3;
   int32_t offset = 0;
-  if (hasOffset && !GetParamVariableLong(f, 3, &offset) && Raised()) return;
+  if (hasOffset && !GetParamVariableLong(f, 3, &offset) && BlobCommandRaised()) return;
   if (offset < 0 || offset > size || size - offset < 4) return;
   const uint32_t tag = LoadLE32(Bytes(blob.handle) + offset);
   uint8_t swap = 0;
@@ -392,7 +393,7 @@ void CmdBlobToVariable(CommandFrame* f) {
   }
   if (!AssignReceivedValue(f, 2, &value)) return;
   if (hasOffset) SetParamVariableLong(f, 3, after);
-  if (!Raised()) SetOKValue(1);
+  if (!BlobCommandRaised()) SetOKValue(1);
 }
 
 // --- Editing -------------------------------------------------------------------
@@ -404,7 +405,7 @@ void CmdCopyBlob(CommandFrame* f) {
   const int32_t from = CommandParamLong(f, 3);
   const int32_t to = CommandParamLong(f, 4);
   const int32_t length = CommandParamLong(f, 5);
-  if (Raised()) return;
+  if (BlobCommandRaised()) return;
   const int32_t sourceSize = source.handle ? HandleByteSize(source.handle) : 0;
   if (length <= 0 || from < 0 || to < 0 || from > sourceSize - length || to > INT32_MAX - length) return;
   const int32_t oldSize = target.handle ? HandleByteSize(target.handle) : 0;
@@ -422,7 +423,7 @@ void CmdCopyBlob(CommandFrame* f) {
   }
   std::memcpy(Bytes(h) + to, bytes.data(), size_t(length));
   StoreBlobBack(f, 2, &target, h);
-  if (!Raised()) SetOKValue(1);
+  if (!BlobCommandRaised()) SetOKValue(1);
 }
 
 uint8_t Filler(CommandFrame* f, int16_t n) {
@@ -438,7 +439,7 @@ void CmdInsertInBlob(CommandFrame* f) {
   const int32_t offset = CommandParamLong(f, 2);
   const int32_t length = CommandParamLong(f, 3);
   const uint8_t filler = Filler(f, 4);
-  if (Raised() || length <= 0 || offset < 0) return;
+  if (BlobCommandRaised() || length <= 0 || offset < 0) return;
   const int32_t oldSize = blob.handle ? HandleByteSize(blob.handle) : 0;
   const int64_t grown = int64_t(std::max(oldSize, offset)) + length;
   if (grown > INT32_MAX) return RaiseError(kMsgBlobMemory, -108);
@@ -456,7 +457,7 @@ void CmdInsertInBlob(CommandFrame* f) {
     std::memset(b + oldSize, filler, size_t(grown - oldSize));
   }
   StoreBlobBack(f, 1, &blob, h);
-  if (!Raised()) SetOKValue(1);
+  if (!BlobCommandRaised()) SetOKValue(1);
 }
 
 void CmdDeleteFromBlob(CommandFrame* f) {
@@ -466,7 +467,7 @@ void CmdDeleteFromBlob(CommandFrame* f) {
   const int32_t offset = CommandParamLong(f, 2);
   int32_t length = CommandParamLong(f, 3);
   const int32_t size = blob.handle ? HandleByteSize(blob.handle) : 0;
-  if (Raised() || length <= 0 || offset < 0 || offset > size) return;
+  if (BlobCommandRaised() || length <= 0 || offset < 0 || offset > size) return;
   length = std::min(length, size - offset);
   uint8_t* b = blob.handle ? Bytes(blob.handle) : nullptr;
   if (length > 0) {
@@ -474,7 +475,7 @@ void CmdDeleteFromBlob(CommandFrame* f) {
     ResizeHandle(blob.handle, size - length);
   }
   if (blob.handle) StoreBlobBack(f, 1, &blob, blob.handle);
-  if (!Raised()) SetOKValue(1);
+  if (!BlobCommandRaised()) SetOKValue(1);
 }
 
 void CmdBlobSize(CommandFrame* f) {
@@ -491,7 +492,7 @@ void CmdSetBlobSize(CommandFrame* f) {
   uint8_t filler = 0;
   const bool fill = f->count >= 3;
   if (fill) filler = Filler(f, 3);
-  if (Raised()) return;
+  if (BlobCommandRaised()) return;
   if (size < 0) size = 0;
   const int32_t oldSize = blob.handle ? HandleByteSize(blob.handle) : 0;
   Handle h = blob.handle ? blob.handle : AllocHandle(size);
@@ -503,7 +504,7 @@ void CmdSetBlobSize(CommandFrame* f) {
   const int32_t from = blob.handle ? oldSize : 0;
   if (size > from) std::memset(Bytes(h) + from, fill ? filler : 0, size_t(size - from));
   StoreBlobBack(f, 1, &blob, h);
-  if (!Raised()) SetOKValue(1);
+  if (!BlobCommandRaised()) SetOKValue(1);
 }
 
 void CmdBlobProperties(CommandFrame* f) {
@@ -526,7 +527,7 @@ void CmdCompressBlob(CommandFrame* f) {
   if (ReadBlobParam(f, 1, &blob) && blob.handle && !CompressedBlobInfo(blob.handle, nullptr, nullptr)) {
     int32_t method = 1;
     CommandParamLongIfGiven(f, 2, &method);
-    if (!Raised() && CompressBlob(int16_t(method == 2 ? 2 : 1), blob.handle) > 0) {
+    if (!BlobCommandRaised() && CompressBlob(int16_t(method == 2 ? 2 : 1), blob.handle) > 0) {
       StoreHandleInParamValue(f, 1, blob.handle, kTagBlob, &blob.held);
       SetOKValue(1);
     }
@@ -554,7 +555,7 @@ void CmdExpandBlob(CommandFrame* f) {
 // The document's path in the database folder; false (-43) for an empty name.
 bool BlobDocument(CommandFrame* f, int16_t n, StringPtr name, FileSpec* spec, OSErr* err) {
   CommandParamText(f, n, name);
-  if (Raised()) return false;
+  if (BlobCommandRaised()) return false;
   if (name[0] == 0) {
     *err = -43;
     return false;
@@ -580,7 +581,7 @@ void CmdDocumentToBlob(CommandFrame* f) {
   FileSpec spec;
   OSErr err = 0;
   if (!BlobDocument(f, 1, name, &spec, &err)) {
-    if (!Raised()) RaiseDocumentError(kMsgDocumentRead, err, name);
+    if (!BlobCommandRaised()) RaiseDocumentError(kMsgDocumentRead, err, name);
     return;
   }
   int16_t file = 0;
@@ -606,7 +607,7 @@ void CmdDocumentToBlob(CommandFrame* f) {
     return RaiseDocumentError(kMsgDocumentRead, err, name);
   }
   StoreBlobInParam(f, 2, h);
-  if (!Raised()) SetOKValue(1);
+  if (!BlobCommandRaised()) SetOKValue(1);
 }
 
 void CmdBlobToDocument(CommandFrame* f) {
@@ -615,7 +616,7 @@ void CmdBlobToDocument(CommandFrame* f) {
   FileSpec spec;
   OSErr err = 0;
   if (!BlobDocument(f, 1, name, &spec, &err)) {
-    if (!Raised()) RaiseDocumentError(kMsgDocumentWrite, err, name);
+    if (!BlobCommandRaised()) RaiseDocumentError(kMsgDocumentWrite, err, name);
     return;
   }
   BlobParam blob;
@@ -645,8 +646,8 @@ void CmdBlobToDocument(CommandFrame* f) {
 }  // namespace
 
 void RegisterBlobCommands() {
-  SetCommandImplementation(525, CmdDocumentToBlob);
-  SetCommandImplementation(526, CmdBlobToDocument);
+  SetCommandImplementation(525, InDatabaseFolder<CmdDocumentToBlob>);
+  SetCommandImplementation(526, InDatabaseFolder<CmdBlobToDocument>);
   SetCommandImplementation(532, CmdVariableToBlob);
   SetCommandImplementation(533, CmdBlobToVariable);
   SetCommandImplementation(534, CmdCompressBlob);

@@ -2,6 +2,7 @@
 
 #include "commands/blobs/blob_commands.h"
 #include "commands/channels/channel_commands.h"
+#include "commands/files/folder_commands.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/documents/document_commands.h"
 #include "commands/dispatch/import_export_service.h"
@@ -51,4 +52,5 @@ void InstallCommandLibrary() {
   RegisterChannelCommands();
   RegisterImportExportCommands();
   RegisterBlobCommands();
+  RegisterFolderCommands();
 }
