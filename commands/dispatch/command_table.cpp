@@ -3,6 +3,7 @@
 #include "commands/blobs/blob_commands.h"
 #include "commands/channels/channel_commands.h"
 #include "commands/files/folder_commands.h"
+#include "commands/pictures/picture_commands.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/documents/document_commands.h"
 #include "commands/dispatch/import_export_service.h"
@@ -53,4 +54,5 @@ void InstallCommandLibrary() {
   RegisterImportExportCommands();
   RegisterBlobCommands();
   RegisterFolderCommands();
+  RegisterPictureCommands();
 }
