@@ -2,6 +2,7 @@
 
 #include "commands/blobs/blob_commands.h"
 #include "commands/channels/channel_commands.h"
+#include "commands/clipboard/clipboard_commands.h"
 #include "commands/files/folder_commands.h"
 #include "commands/pictures/picture_commands.h"
 #include "commands/dispatch/dispatch_command.h"
@@ -55,4 +56,5 @@ void InstallCommandLibrary() {
   RegisterBlobCommands();
   RegisterFolderCommands();
   RegisterPictureCommands();
+  RegisterClipboardCommands();
 }
