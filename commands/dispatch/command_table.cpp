@@ -4,6 +4,7 @@
 #include "commands/channels/channel_commands.h"
 #include "commands/clipboard/clipboard_commands.h"
 #include "commands/files/folder_commands.h"
+#include "commands/resources/resource_commands.h"
 #include "commands/pictures/picture_commands.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/documents/document_commands.h"
@@ -57,4 +58,5 @@ void InstallCommandLibrary() {
   RegisterFolderCommands();
   RegisterPictureCommands();
   RegisterClipboardCommands();
+  RegisterResourceCommands();
 }
