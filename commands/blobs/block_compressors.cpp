@@ -247,8 +247,9 @@ constexpr int32_t kLzhTBits = 5;
 constexpr int32_t kLzhCBits = 9;
 constexpr int32_t kLzhPBits = 4;
 constexpr int32_t kLzhMaxCodeLength = 16;
-constexpr int32_t kLzhHashBits = 15;
-constexpr int32_t kLzhChainDepth = 96;
+constexpr int32_t kLzhHashBits = 13;
+constexpr int32_t kLzhChainDepth = 48;
+constexpr int32_t kLzhNiceLength = 128;  // a match this long ends the search
 constexpr int32_t kLzhBlockItemsWanted = 16384;
 constexpr int32_t kLzhBlockItemsFloor = 64;
 
@@ -520,16 +521,18 @@ struct LzhMatcher {
   int32_t* prev;  // per position mod 8192: the previous one of its hash
 
   static uint32_t Hash(const uint8_t* p) {
-    return ((uint32_t(p[0]) << 10) ^ (uint32_t(p[1]) << 5) ^ p[2]) & ((1u << kLzhHashBits) - 1);
+    return ((uint32_t(p[0]) << 8) ^ (uint32_t(p[1]) << 4) ^ p[2]) & ((1u << kLzhHashBits) - 1);
   }
 
-  // Enters pos and answers the longest earlier match (length 0 when none).
-  int32_t InsertAndFind(int32_t pos, int32_t* matchPos) {
+  // Enters pos and, with search, answers the longest earlier match (length 0
+  // when none or without search).
+  int32_t InsertAndFind(int32_t pos, int32_t* matchPos, bool search = true) {
     if (size - pos < kLzhThreshold) return 0;
     const uint32_t h = Hash(data + pos);
     int32_t candidate = head[h];
     prev[pos & (kLzhWindow - 1)] = candidate;
     head[h] = pos;
+    if (!search) return 0;
     const int32_t most = std::min(kLzhMaxMatch, size - pos);
     int32_t best = 0;
     for (int32_t depth = 0; candidate >= 0 && pos - candidate <= kLzhWindow && depth < kLzhChainDepth;
@@ -542,7 +545,7 @@ struct LzhMatcher {
         if (len > best) {
           best = len;
           *matchPos = candidate;
-          if (len == most) break;
+          if (len == most || len >= kLzhNiceLength) break;
         }
       }
       const int32_t next = prev[candidate & (kLzhWindow - 1)];
@@ -592,10 +595,12 @@ int32_t LzhCompressBlock(const uint8_t* source, uint8_t* destination, int32_t so
       } else {
         encoder->Output(uint16_t(lastLength + 256 - kLzhThreshold),
                         uint16_t((pos - lastPos - 2) & (kLzhWindow - 1)));
+        // Positions inside the copy only enter the tree; the last one also
+        // looks for the next match.
         for (int32_t n = lastLength - 1; n > 0; --n) {
           ++pos;
           --remainder;
-          matchLength = matcher.InsertAndFind(pos, &matchPos);
+          matchLength = matcher.InsertAndFind(pos, &matchPos, n == 1);
         }
         matchLength = std::min(matchLength, remainder);
       }

@@ -26,6 +26,8 @@ namespace {
 constexpr int32_t kEntryPathLimit = 1024;
 constexpr ResType kUnknownResType = FourCC("????");
 constexpr ResType kPluginOnlyType = FourCC("PRez");
+constexpr OSErr kNotAResource = -3;
+constexpr OSErr kNoSuchResource = -5;
 
 ResType BlockType(const EntryParamBlock* b) { return ResType(uint32_t(b->long1)); }
 int16_t BlockId(const EntryParamBlock* b) { return int16_t(b->long2); }
@@ -61,6 +63,7 @@ void ResDelete(EntryParamBlock* b) {
     b->long2 = id;
   }
   RFRemoveResourceByID(type, id, false);
+  if (RFError == kNotAResource) RFError = kNoSuchResource;  // the manager's "absent" by id
 }
 
 void ResGet(EntryParamBlock* b) {
@@ -189,6 +192,13 @@ bool FileOperation(int16_t code, EntryParamBlock* b) {
       break;
     }
     case 392: b->long2 = RFUniqueID(BlockType(b)); break;
+    case 417:
+      // The map entry's last four bytes: the manager keeps its time stamp there.
+      if (Handle h = BlockHandle(b)) b->long1 = intptr_t(RFGetStamp(h));
+      else b->long1 = intptr_t(RFGetStampByID(ResType(uint32_t(b->objectValue)), b->shortValue, false));
+      if (RFError && !BlockHandle(b)) RFError = kNoSuchResource;
+      if (RFError) b->long1 = 0;
+      break;
     case 439:
       if (Handle h = BlockHandle(b)) RFReleaseHoldByHandle(h); else RFReleaseHold(BlockType(b), BlockId(b));
       break;
@@ -288,7 +298,7 @@ bool ResourceFileEntry(int16_t code, EntryParamBlock* block) {
     AcquireStructure(block);
     return true;
   }
-  if (!((code >= 310 && code <= 326) || code == 392 || code == 439)) return false;
+  if (!((code >= 310 && code <= 326) || code == 392 || code == 417 || code == 439)) return false;
   const int16_t previous = RFCurrentFile();
   RFUseFile(block->first);
   RFError = 0;

@@ -56,6 +56,16 @@ TEST_F(ResourceFileEntriesTest, ResourcesAreAddedFoundNamedAndRemovedInTheNamedF
   EXPECT_EQ(Call(317, lower, kType).long3, 1);
   EXPECT_EQ(Call(311, lower, kType, 0, nullptr, 0, "seven").error, 0);
   EXPECT_EQ(Call(317, lower, kType).long3, 0);
+  // 417: the map entry's last four bytes by type and id; -5 for none.
+  b = Call(417, upper);
+  b.objectValue = intptr_t(kType);
+  b.shortValue = id;
+  HostEntryDispatch(-417, &b);
+  EXPECT_EQ(b.error, 0);
+  b.shortValue = 999;
+  HostEntryDispatch(-417, &b);
+  EXPECT_EQ(b.error, -5);
+  EXPECT_EQ(b.long1, 0);
   // 321 out of range: '????' and no error.
   b = Call(321, upper);
   b.long3 = 9;
