@@ -621,23 +621,28 @@ void CmdBlobToDocument(CommandFrame* f) {
   }
   BlobParam blob;
   if (!ReadBlobParam(f, 2, &blob)) return;
+  // The bytes go into a file beside the document, which takes the
+  // document's place only once complete: a failed write leaves the old
+  // document whole (and makes no new one).
+  FileSpec temporary = spec;
+  const uint8_t kept = std::min<uint8_t>(spec.name[0], 60);
+  temporary.name[0] = uint8_t(kept + 3);
+  std::memcpy(temporary.name + 1 + kept, ".~b", 3);
+  DeleteFileFromSpec(&temporary);
   int16_t file = 0;
-  err = OpenDataForkFromSpec(&spec, kReadWritePermission, &file);
-  if (err == -43) {
-    err = CreateFileFromSpec(&spec, kServerCreator, kBlobFileType, 0);
-    if (!err) err = OpenDataForkFromSpec(&spec, kReadWritePermission, &file);
-  }
+  err = CreateFileFromSpec(&temporary, kServerCreator, kBlobFileType, 0);
+  if (!err) err = OpenDataForkFromSpec(&temporary, kReadWritePermission, &file);
   if (err) return RaiseDocumentError(kMsgDocumentWrite, err, name);
   const int32_t size = blob.handle ? HandleByteSize(blob.handle) : 0;
-  err = SetFileLength(file, size);
-  if (!err) err = SetFPos(file, 1, 0);
-  if (!err && size > 0) {
+  if (size > 0) {
     int32_t count = size;
     err = FSWrite(file, &count, *blob.handle);
   }
-  FSClose(file);
+  const OSErr closed = FSClose(file);
+  if (!err) err = closed;
+  if (!err) err = ReplaceFileFromSpec(&temporary, &spec);
   if (err) {
-    DeleteFileFromSpec(&spec);
+    DeleteFileFromSpec(&temporary);
     return RaiseDocumentError(kMsgDocumentWrite, err, name);
   }
   SetOKValue(1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "commands/blobs/compressed_blob.h"
@@ -202,6 +203,11 @@ TEST_F(BlobCommandsTest, DocumentsAndBlobsCarryTheSameBytes) {
   EXPECT_EQ(Blob("vC"), bytes);
   EXPECT_EQ(Variable("vOk1"), 1);
   EXPECT_EQ(Variable("vOk2"), 1);
+  // Over an existing document: replaced whole, nothing left beside it.
+  SetBlob("vB", "short");
+  RunOk({"BLOB TO DOCUMENT(\"data.bin\";vB)"});
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/data.bin")), "short");
+  EXPECT_FALSE(std::filesystem::exists(sandbox_.Path("C/data.bin.~b")));
   Run(Lines({"DOCUMENT TO BLOB(\"missing.bin\";vC)"}));
   EXPECT_EQ(LastRuntimeError, -43);
   EXPECT_EQ(Blob("vC"), bytes);
