@@ -1,6 +1,11 @@
 #include "commands/dispatch/command_table.h"
 
+#include "commands/blobs/blob_commands.h"
 #include "commands/channels/channel_commands.h"
+#include "commands/clipboard/clipboard_commands.h"
+#include "commands/files/folder_commands.h"
+#include "commands/resources/resource_commands.h"
+#include "commands/pictures/picture_commands.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/documents/document_commands.h"
 #include "commands/dispatch/import_export_service.h"
@@ -49,4 +54,9 @@ void InstallCommandLibrary() {
   RegisterDocumentCommands();
   RegisterChannelCommands();
   RegisterImportExportCommands();
+  RegisterBlobCommands();
+  RegisterFolderCommands();
+  RegisterPictureCommands();
+  RegisterClipboardCommands();
+  RegisterResourceCommands();
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "commands/resources/resource_commands.h"
 #include "foundation/resources/data_file.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_neighbours.h"
@@ -22,8 +23,12 @@ int16_t CurrentOwner() { return CurrentProcessContext ? CurrentProcessContext->p
 
 // A context of null at quit: every document.
 void CloseForContext(ProcessContext* context) {
-  if (context) CloseDocumentsOfProcess(context->processNumber);
-  else CloseAllDocuments();
+  if (context) {
+    CloseDocumentsOfProcess(context->processNumber);
+  } else {
+    CloseAllDocuments();
+    CloseCommandResourceFiles();
+  }
 }
 
 }  // namespace

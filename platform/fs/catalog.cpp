@@ -200,3 +200,34 @@ OSErr CreateFolder(const FileSpec* spec, int32_t* folderId) {
   if (folderId) *folderId = FolderIdOfNativePath(posix);
   return 0;
 }
+
+OSErr ResolveAliasFile(FileSpec* spec, bool* wasAlias) {
+  constexpr int kMostLinks = 8;
+  *wasAlias = false;
+  std::string path;
+  if (OSErr err = NativePathOfSpec(spec, &path)) return err;
+  struct stat st;
+  int links = 0;
+  while (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (++links > kMostLinks) return -43;
+    char target[4096];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) return -43;
+    target[n] = 0;
+    if (target[0] == '/') {
+      path = target;
+    } else {
+      const size_t slash = path.find_last_of('/');
+      path = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + target;
+    }
+  }
+  if (links == 0) return 0;
+  if (stat(path.c_str(), &st) != 0) return -43;
+  std::string windows;
+  if (WindowsFromNativePath(path, &windows) != 0) return -43;
+  FileSpec resolved;
+  if (OSErr err = SpecFromNativePath(windows.c_str(), &resolved)) return err;
+  *spec = resolved;
+  *wasAlias = true;
+  return 0;
+}

@@ -494,3 +494,13 @@ int16_t HomeResourceFile(Handle resource) {
   SetResourceError(qzerr::kNone);
   return e->file->refNum;
 }
+
+int16_t OpenResourceFileNumber(const FileSpec* spec) {
+  std::string path;
+  struct stat st;
+  if (NativePathOfSpec(spec, &path) != 0 || stat(path.c_str(), &st) != 0) return -1;
+  for (const auto& open : Chain().files)
+    if (open->fd >= 0 && open->device == uint64_t(st.st_dev) && open->inode == uint64_t(st.st_ino))
+      return open->refNum;
+  return -1;
+}

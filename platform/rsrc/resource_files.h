@@ -46,6 +46,10 @@ void CloseResourceFile(int16_t refNum);
 // and attributes. Nothing happens for a file without changes.
 void UpdateResFile(int16_t refNum);
 
+// The number of the open resource file that is the file the specification
+// names (the same file on disk, whatever the name), or -1.
+int16_t OpenResourceFileNumber(const FileSpec* spec);
+
 // -1 when no file is open.
 int16_t CurrentResourceFile();
 // -193 (and no change) for a number that is not open.

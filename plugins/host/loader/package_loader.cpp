@@ -242,6 +242,9 @@ bool ScanPackageFolder(int16_t folderIndex, uint8_t mode) {
     if (!wanted) continue;
     FileSpec spec;
     if (MakeFileSpec(volume, folder, name, &spec) != 0) continue;
+    // An alias (a link) loads what it names, companion file included.
+    bool alias = false;
+    if (ResolveAliasFile(&spec, &alias) != 0) continue;
     bool duplicate = false;
     if (!LoadPackageFile(spec, folderIndex, mode, &duplicate) && duplicate) return false;
   }

@@ -150,6 +150,18 @@ TEST_F(PackageLoaderTest, ADuplicatePackageStopsLoading) {
   EXPECT_NE(FetchResourceFromCurrent(FourCC("QBNX"), 15100), nullptr);
 }
 
+TEST_F(PackageLoaderTest, AnAliasInThePluginFolderLoadsThePackageItNames) {
+  // The package lives elsewhere; the folder holds only a link to its library,
+  // whose companion resource file lies beside the target.
+  const std::string elsewhere = sandbox_.Path("C/Elsewhere");
+  fs::create_directories(elsewhere);
+  fs::rename(folder_ + "/TestPack.so", elsewhere + "/TestPack.so");
+  fs::rename(folder_ + "/TestPack.RSR", elsewhere + "/TestPack.RSR");
+  fs::create_symlink(elsewhere + "/TestPack.so", folder_ + "/Linked.so");
+  ASSERT_TRUE(LoadAllPackages());
+  ASSERT_EQ(TestPackNumber(), 4);
+}
+
 TEST_F(PackageLoaderTest, FilesThatAreNotPackagesAreSkipped) {
   sandbox_.WriteFile("C/WinQZX/Other.so", "not a library");
   sandbox_.WriteFile("C/WinQZX/Other.RSR", "not a resource file");

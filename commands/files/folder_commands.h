@@ -1,0 +1,19 @@
+// Files, folders and volumes of the machine that runs the server: list
+// volumes, folders and documents; create, test and delete folders; read and
+// set a document's attributes, dates, size, type and position; copy and move
+// documents; shortcuts (the layer's symbolic links); named sets saved as
+// documents.
+//
+// Paths are Windows paths in the server's character set, converted to the
+// Windows set at every call. Most commands run with the database folder as
+// the default folder (database_folder.h), so names without a folder are found
+// there. Names a command builds (a new extension, ".lnk") never add a folder:
+// an extension holding a separator is refused. DELETE FOLDER removes an empty
+// folder only, so no link inside a folder is ever followed.
+//
+// Document references are those of the documents list (document_list.h):
+// any other number is unknown (-51), so SET DOCUMENT SIZE and the position
+// commands never reach the server's own files.
+#pragma once
+
+void RegisterFolderCommands();

@@ -1,0 +1,427 @@
+#include "commands/pictures/picture_commands.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "commands/dispatch/array_parameters.h"
+#include "commands/dispatch/command_parameters.h"
+#include "commands/dispatch/command_table.h"
+#include "commands/documents/document_list.h"
+#include "commands/files/database_folder.h"
+#include "engine/structure/structure_file.h"
+#include "engine/structure/structure_folders.h"
+#include "foundation/memory/engine_error.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
+#include "foundation/text/error_reporting.h"
+#include "language/variables/ok_variable.h"
+#include "platform/base/endian.h"
+#include "platform/fs/catalog.h"
+#include "platform/fs/data_forks.h"
+#include "platform/fs/file_locations.h"
+#include "platform/fs/win_file_dialogs.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/bit_copy.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_player.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/shapes.h"
+#include "shell/start/application_main.h"
+
+namespace {
+
+constexpr int16_t kMsgWrongData = 64;
+constexpr int16_t kMsgNeedsQuickTime = 97;
+constexpr int16_t kMsgPictureWrite = 99;
+constexpr int16_t kMsgBlobStore = 105;
+constexpr int16_t kMsgLibrary = 111;
+constexpr OSErr kQuickTimeAbsent = -9955;
+constexpr int32_t kPictFileHeader = 512;
+constexpr int32_t kPictHeaderWords = 10;  // size and frame
+constexpr int32_t kValueTrailer = 6;
+constexpr ResType kLibraryList = FourCC("PIC#");
+constexpr ResType kPictureType = FourCC("PICT");
+constexpr int16_t kLibraryListId = 128;
+constexpr int32_t kLibraryEntry = 34;
+constexpr int16_t kThumbnailSide = 48;
+constexpr int16_t kDitherCopy = 64;
+
+PictureEncoders gEncoders = {};
+
+bool PictureRaised() { return LastRuntimeError != 0; }
+
+uint8_t* PicBytes(Handle h) { return reinterpret_cast<uint8_t*>(*h); }
+
+void SwapHeaderWords(Handle h) {
+  if (HandleByteSize(h) >= kPictHeaderWords) Swap16Run(*h, kPictHeaderWords);
+}
+
+// The frame of a picture value (machine order); false when too short.
+bool PictureFrame(Handle h, Rect* frame) {
+  if (!h || HandleByteSize(h) < kPictHeaderWords) return false;
+  const uint8_t* p = PicBytes(h);
+  *frame = Rect{int16_t(LoadLE16(p + 2)), int16_t(LoadLE16(p + 4)), int16_t(LoadLE16(p + 6)),
+                int16_t(LoadLE16(p + 8))};
+  return true;
+}
+
+// A new handle with 6 zero bytes after the bytes given.
+Handle WithTrailer(const void* data, int32_t size) {
+  Handle h = AllocZeroedHandle(size + kValueTrailer);
+  if (h && size > 0) std::memcpy(*h, data, size_t(size));
+  return h;
+}
+
+void NeedsQuickTime(CommandFrame*) { RaiseError(kMsgNeedsQuickTime, kQuickTimeAbsent); }
+
+// --- Measuring ------------------------------------------------------------------
+
+Handle PictureOfParam(CommandFrame* f, int16_t n, TaggedValue* held) {
+  const TaggedValue* v = CommandParamValue(f, n);
+  if (v && v->tag == kTagPicture) return ValueDataHandle(v);
+  return GetParamPictureHandle(f, n, held);
+}
+
+void CmdPictureSize(CommandFrame* f) {
+  TaggedValue held;
+  Handle h = PictureOfParam(f, 1, &held);
+  SetResultLong(f, h ? HandleByteSize(h) : 0);
+}
+
+void CmdPictureProperties(CommandFrame* f) {
+  TaggedValue held;
+  Handle h = PictureOfParam(f, 1, &held);
+  Rect frame = {0, 0, 0, 0};
+  int32_t extra[3] = {0, 0, 0};
+  if (PictureFrame(h, &frame) && HandleByteSize(h) >= kPictHeaderWords + kValueTrailer) {
+    const uint8_t* tail = PicBytes(h) + HandleByteSize(h) - kValueTrailer;
+    for (int i = 0; i < 3; ++i) extra[i] = int16_t(LoadBE16(tail + 2 * i));
+  }
+  SetParamVariableLong(f, 2, frame.right - frame.left);
+  SetParamVariableLong(f, 3, frame.bottom - frame.top);
+  for (int16_t i = 0; i < 3 && 4 + i <= f->count; ++i) SetParamVariableLong(f, int16_t(4 + i), extra[i]);
+}
+
+// --- Documents -------------------------------------------------------------------------
+
+void CmdWritePictureToDocument(CommandFrame* f) {
+  const TaggedValue* ref = CommandParamValue(f, 1);
+  const int32_t number = ref && ref->tag == kTagTime ? ValueTime(ref) : CommandParamLong(f, 1);
+  TaggedValue held;
+  Handle h = GetParamPictureHandle(f, 2, &held);
+  if (PictureRaised()) return;
+  if (!h) return RaiseCommandError(kMsgWrongData, f);
+  const auto file = int16_t(number);
+  if (file != number || !IsListedDocument(file)) return RaiseError(kMsgPictureWrite, kUnknownDocument);
+  const int32_t length = std::max(0, HandleByteSize(h) - kValueTrailer);
+  std::string bytes(size_t(kPictFileHeader), '\0');
+  bytes.append(*h, size_t(length));
+  if (length >= kPictHeaderWords) Swap16Run(bytes.data() + kPictFileHeader, kPictHeaderWords);
+  int32_t count = int32_t(bytes.size());
+  OSErr err = SetFPos(file, 1, 0);
+  if (!err) err = FSWrite(file, &count, bytes.data());
+  if (!err) err = SetFileLength(file, int32_t(bytes.size()));
+  if (err) {
+    EngineError = err;
+    RaiseError(kMsgPictureWrite, err);
+  }
+}
+
+// The picture file's specification in the database folder, or the user's
+// choice for an empty name; false when none.
+bool PictureFileSpec(CommandFrame* f, bool forSave, StringPtr name, FileSpec* spec) {
+  CommandParamText(f, 1, name);
+  if (PictureRaised()) return false;
+  if (name[0] != 0) {
+    int16_t volume = 0;
+    int32_t folder = 0;
+    DocumentFolder(name, &volume, &folder);
+    const OSErr err = MakeFileSpec(volume, folder, name, spec);
+    return err == 0 || (forSave && err == -43);
+  }
+  char path[1024] = {0};
+  win::OPENFILENAMEA dialog = {};
+  dialog.structSize = sizeof dialog;
+  const char filter[] = "PICT (*.pct)\0*.pct\0";
+  dialog.filter = filter;
+  dialog.filterIndex = 1;
+  dialog.file = path;
+  dialog.maxFile = sizeof path;
+  if (!(forSave ? win::GetSaveFileNameA(&dialog) : win::GetOpenFileNameA(&dialog))) return false;
+  const OSErr err = SpecFromNativePath(path, spec);
+  if (err != 0 && !(forSave && err == -43)) return false;
+  std::memcpy(name, spec->name, size_t(spec->name[0]) + 1);
+  return true;
+}
+
+void SetDocumentPath(const FileSpec* spec) {
+  Str255 path;
+  if (GetFullPathPStr(path, spec) == 0) SetDocumentVariable(path);
+}
+
+void CmdReadPictureFile(CommandFrame* f) {
+  SetOKValue(0);
+  Str255 empty = {0};
+  SetDocumentVariable(empty);
+  Str255 name;
+  FileSpec spec;
+  if (!PictureFileSpec(f, false, name, &spec)) return SetOK();
+  int16_t file = 0;
+  int32_t length = 0;
+  Handle h = nullptr;
+  OSErr err = OpenDataForkFromSpec(&spec, 1, &file);
+  if (!err) {
+    err = GetEOF(file, &length);
+    // A picture needs at least its size and frame after the header.
+    if (!err && length < kPictFileHeader + kPictHeaderWords) err = -39;
+    if (!err) {
+      int32_t count = length - kPictFileHeader;
+      h = AllocZeroedHandle(count + kValueTrailer);
+      err = h ? SetFPos(file, 1, kPictFileHeader) : LastMemoryError();
+      if (!err) err = FSRead(file, &count, *h);
+    }
+    FSClose(file);
+  }
+  if (err) {
+    if (h) FreeHandle(h);
+    return SetOK();
+  }
+  SwapHeaderWords(h);
+  StorePictureInParam(f, 2, h);
+  if (PictureRaised()) return;
+  SetDocumentPath(&spec);
+  SetOKValue(1);
+  SetOK();
+}
+
+void CmdWritePictureFile(CommandFrame* f) {
+  SetOKValue(0);
+  Str255 empty = {0};
+  SetDocumentVariable(empty);
+  TaggedValue held;
+  Handle picture = PictureOfParam(f, 2, &held);
+  Str255 name;
+  FileSpec spec;
+  if (PictureRaised() || !picture || !PictureFileSpec(f, true, name, &spec)) return SetOK();
+  // The whole value, its 6 trailing bytes included, after the 512-byte header.
+  const int32_t size = HandleByteSize(picture);
+  std::string bytes(size_t(kPictFileHeader), '\0');
+  bytes.append(*picture, size_t(size));
+  if (size >= kPictHeaderWords) Swap16Run(bytes.data() + kPictFileHeader, kPictHeaderWords);
+  OSErr err = CreateFileFromSpec(&spec, kServerCreator, kPictureType, 0);
+  if (err == -48) err = 0;
+  int16_t file = 0;
+  if (!err) err = OpenDataForkFromSpec(&spec, 3, &file);
+  if (!err) {
+    err = SetFileLength(file, int32_t(bytes.size()));
+    if (err) err = -34;
+    int32_t count = int32_t(bytes.size());
+    if (!err) err = SetFPos(file, 1, 0);
+    if (!err) err = FSWrite(file, &count, bytes.data());
+    FSClose(file);
+  }
+  if (!err) {
+    SetDocumentPath(&spec);
+    SetOKValue(1);
+  }
+  SetOK();
+}
+
+// --- Encoded data --------------------------------------------------------------------
+
+void PictureToData(CommandFrame* f, OSType type) {
+  SetOKValue(0);
+  TaggedValue held;
+  Handle picture = PictureOfParam(f, 1, &held);
+  if (PictureRaised()) return;
+  Handle data = nullptr;
+  if (picture && type == FourCC("GIFf") && gEncoders.pictureToGif) data = gEncoders.pictureToGif(picture);
+  if (picture && type == FourCC("WBMP") && gEncoders.pictureToWbmp) data = gEncoders.pictureToWbmp(picture);
+  if (!data) data = AllocHandle(0);
+  if (!data) return RaiseError(kMsgBlobStore, LastMemoryError());
+  StoreBlobInParam(f, 2, data);
+  if (!PictureRaised()) SetOKValue(1);
+  SetOK();
+}
+
+void CmdPictureToGif(CommandFrame* f) { PictureToData(f, FourCC("GIFf")); }
+
+void CmdPictureToBlob(CommandFrame* f) {
+  Str255 text;
+  CommandParamText(f, 3, text);
+  if (PictureRaised()) return;
+  char type[4] = {' ', ' ', ' ', ' '};
+  std::memcpy(type, text + 1, std::min<size_t>(text[0], 4));
+  OSType code = LoadBE32(type);
+  if (code == FourCC("jpeg")) code = FourCC("JPEG");
+  PictureToData(f, code);
+}
+
+// --- Thumbnails ------------------------------------------------------------------------
+
+int32_t OptionalLong(CommandFrame* f, int16_t n, int32_t fallback) {
+  int32_t v = fallback;
+  CommandParamLongIfGiven(f, n, &v);
+  return v;
+}
+
+void CmdCreateThumbnail(CommandFrame* f) {
+  TaggedValue held;
+  Handle picture = PictureOfParam(f, 1, &held);
+  if (PictureRaised()) return;
+  int32_t width = OptionalLong(f, 3, kThumbnailSide), height = OptionalLong(f, 4, kThumbnailSide);
+  if (width < 1) width = kThumbnailSide;
+  if (height < 1) height = kThumbnailSide;
+  width = std::min(width, 4096);  // a thumbnail, not a canvas
+  height = std::min(height, 4096);
+  const int32_t mode = OptionalLong(f, 5, 6);
+  int32_t depth = OptionalLong(f, 6, 0);
+  if (depth == 8) depth = 16;
+  if (depth != 0 && depth != 16 && depth != 32) depth = 0;
+  Rect frame;
+  if (!PictureFrame(picture, &frame)) return StorePictureInParam(f, 2, WithTrailer(nullptr, 0));
+  const int32_t pw = frame.right - frame.left, ph = frame.bottom - frame.top;
+  int32_t dw = width, dh = height;
+  if (mode != 2 && (pw > width || ph > height) && pw > 0 && ph > 0) {
+    if (int64_t(pw) * height > int64_t(ph) * width) {
+      dw = width;
+      dh = int32_t(int64_t(ph) * width / pw);
+    } else {
+      dw = int32_t(int64_t(pw) * height / ph);
+      dh = height;
+    }
+  }
+  if (mode == 5) {
+    width = dw;
+    height = dh;
+  }
+  Rect thumb = {0, 0, int16_t(height), int16_t(width)};
+  const Rect drawn = {int16_t((height - dh) / 2), int16_t((width - dw) / 2), int16_t((height - dh) / 2 + dh),
+                      int16_t((width - dw) / 2 + dw)};
+  GrafPtr world = nullptr;
+  if (NewOffscreenWorld(&world, int16_t(depth ? depth : 32), &thumb, nullptr, nullptr, 0) != 0)
+    return RaiseError(kMsgBlobStore, -108);
+  GrafPtr savedPort = nullptr;
+  DeviceHandle savedDevice = nullptr;
+  GetCurrentWorld(&savedPort, &savedDevice);
+  SetCurrentWorld(world, nullptr);
+  EraseRectArea(&thumb);
+  DrawPictureInRect(picture, &drawn);
+  PicHandle result = OpenPictureRecording(&thumb);
+  if (result) {
+    CopyBitmapArea(OffscreenPixels(world), &world->portBits, &thumb, &thumb, kDitherCopy, nullptr);
+    ClosePictureRecording();
+  }
+  SetCurrentWorld(savedPort, savedDevice);
+  DisposeOffscreenWorld(world);
+  if (!result) return RaiseError(kMsgBlobStore, -108);
+  const int32_t size = HandleByteSize(result);
+  ResizeHandle(result, size + kValueTrailer);
+  if (LastMemoryError()) {
+    FreeHandle(result);
+    return RaiseError(kMsgBlobStore, -108);
+  }
+  std::memset(*result + size, 0, kValueTrailer);
+  StorePictureInParam(f, 2, result);
+}
+
+// --- The picture library ---------------------------------------------------------------
+
+struct LibraryEntry {
+  Str255 name;
+  int16_t number;
+};
+
+// The library's entries, read from the structure; every count and name
+// checked against the resource's size.
+std::vector<LibraryEntry> LibraryEntries() {
+  std::vector<LibraryEntry> entries;
+  if (!StructureHeader) return entries;
+  CurrentFile use(StructureFileRefNum);
+  Handle list = RFGetResource(kLibraryList, kLibraryListId, false);
+  if (!list) return entries;
+  const int32_t size = HandleByteSize(list);
+  const auto* p = reinterpret_cast<const uint8_t*>(*list);
+  const int32_t count = size >= 2 ? int16_t(LoadBE16(p)) : 0;
+  for (int32_t i = 0; i < count && 2 + (i + 1) * kLibraryEntry <= size; ++i) {
+    const uint8_t* e = p + 2 + i * kLibraryEntry;
+    LibraryEntry entry;
+    entry.name[0] = std::min<uint8_t>(e[0], 31);
+    std::memcpy(entry.name + 1, e + 1, entry.name[0]);
+    entry.number = int16_t(LoadBE16(e + 32));
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+void CmdPictureLibraryList(CommandFrame* f) {
+  const std::vector<LibraryEntry> entries = LibraryEntries();
+  TaggedValue numbers;
+  if (SizeNumericArrayParam(f, 1, int32_t(entries.size()), &numbers) != 0) return;
+  for (size_t i = 0; i < entries.size(); ++i) SetNumericArrayElement(&numbers, int32_t(i + 1), entries[i].number);
+  StoreNumericArrayParam(f, 1, &numbers);
+  SizeTextArrayParam(f, 2, 0);
+  for (const LibraryEntry& e : entries) AppendTextArrayElement(e.name);
+  StoreTextArrayParam(f, 2);
+}
+
+bool SameName(ConstStringPtr a, ConstStringPtr b) {
+  if (a[0] != b[0]) return false;
+  for (int i = 1; i <= a[0]; ++i)
+    if (std::tolower(a[i]) != std::tolower(b[i])) return false;
+  return true;
+}
+
+void CmdGetPictureFromLibrary(CommandFrame* f) {
+  SetOKValue(0);
+  const TaggedValue* v = CommandParamValue(f, 1);
+  int32_t number = -1;
+  if (v && (v->tag == kTagText || v->tag == kTagAlpha || v->tag == kTagFixedString)) {
+    Str255 name;
+    CommandParamText(f, 1, name);
+    if (name[0] > 30) name[0] = 30;
+    for (const LibraryEntry& e : LibraryEntries())
+      if (SameName(e.name, name)) {
+        number = e.number;
+        break;
+      }
+  } else {
+    number = int32_t(CommandParamReal(f, 1));
+  }
+  if (PictureRaised() || number != int16_t(number) || !StructureHeader) return SetOK();
+  Handle picture = nullptr;
+  {
+    CurrentFile use(StructureFileRefNum);
+    Handle resource = RFGetResource(kPictureType, int16_t(number), false);
+    if (resource) picture = WithTrailer(*resource, HandleByteSize(resource));
+    if (resource && !picture) return RaiseError(kMsgLibrary, -108);
+  }
+  if (!picture) return SetOK();
+  StorePictureInParam(f, 2, picture);
+  if (!PictureRaised()) SetOKValue(1);
+  SetOK();
+}
+
+}  // namespace
+
+void InstallPictureEncoders(const PictureEncoders* encoders) {
+  gEncoders = encoders ? *encoders : PictureEncoders{};
+}
+
+void RegisterPictureCommands() {
+  SetCommandImplementation(355, NeedsQuickTime);
+  SetCommandImplementation(356, CmdPictureSize);
+  SetCommandImplementation(357, InDatabaseFolder<NeedsQuickTime>);
+  SetCommandImplementation(358, InDatabaseFolder<CmdWritePictureToDocument>);
+  SetCommandImplementation(359, InDatabaseFolder<NeedsQuickTime>);
+  SetCommandImplementation(457, CmdPictureProperties);
+  SetCommandImplementation(564, CmdPictureLibraryList);
+  SetCommandImplementation(565, CmdGetPictureFromLibrary);
+  SetCommandImplementation(671, CmdPictureToGif);
+  SetCommandImplementation(678, InDatabaseFolder<CmdReadPictureFile>);
+  SetCommandImplementation(679, CmdCreateThumbnail);
+  SetCommandImplementation(680, InDatabaseFolder<CmdWritePictureFile>);
+  SetCommandImplementation(682, NeedsQuickTime);
+  SetCommandImplementation(692, CmdPictureToBlob);
+}

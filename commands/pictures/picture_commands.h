@@ -1,0 +1,27 @@
+// Picture commands: measure pictures, write and read PICT files (a 512-byte
+// header of zeros, then the picture with its five header words big-endian),
+// thumbnails drawn with the layer's raster core, the structure's picture
+// library ('PIC#' 128 and its 'PICT' resources), and GIF and WBMP data from
+// the encoders of the subsystems above.
+//
+// A picture value is the PICT data followed by 6 bytes (three big-endian
+// 16-bit values of the value's own); its first five 16-bit words (size and
+// frame: top, left, bottom, right) are in machine order in memory.
+//
+// QuickTime is absent here: the commands that need it (compress a picture or
+// a picture file, read a picture from a document through a converter, import
+// a BLOB as a picture) raise error 97 with -9955.
+#pragma once
+
+#include "platform/base/types.h"
+
+void RegisterPictureCommands();
+
+// The encoders above the command library (import and export's GIF encoder,
+// the debugger's WBMP one): each answers a new handle of data, or null. Null
+// entries give no data.
+struct PictureEncoders {
+  Handle (*pictureToGif)(Handle picture);
+  Handle (*pictureToWbmp)(Handle picture);
+};
+void InstallPictureEncoders(const PictureEncoders* encoders);  // null: none

@@ -1,0 +1,309 @@
+// Resource-file entry codes: the resource-file manager's operations on the
+// file a plug-in names at +0, opening a resource file by path with its
+// toolbox companion, and lending the structure file as a toolbox resource
+// file. Failures go to +270 only (the manager's RFError or the toolbox's
+// resource error); nothing is shown.
+//
+// Every operation but 342 and 334 runs inside one frame: the current file is
+// remembered, file +0 made current, the operation run, RFError copied to
+// +270 and the remembered file made current again. The lookups of the
+// manager are called with hidden entries off. A path a plug-in hands in is
+// read up to its terminating zero within kEntryPathLimit bytes, never beyond.
+#include <cstring>
+#include <string>
+
+#include "engine/structure/structure_file.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
+#include "foundation/resources/res_names.h"
+#include "platform/fs/file_locations.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "plugins/host/callback/entry_families.h"
+
+namespace {
+
+constexpr int32_t kEntryPathLimit = 1024;
+constexpr ResType kUnknownResType = FourCC("????");
+constexpr ResType kPluginOnlyType = FourCC("PRez");
+constexpr OSErr kNotAResource = -3;
+constexpr OSErr kNoSuchResource = -5;
+
+ResType BlockType(const EntryParamBlock* b) { return ResType(uint32_t(b->long1)); }
+int16_t BlockId(const EntryParamBlock* b) { return int16_t(b->long2); }
+Handle BlockHandle(const EntryParamBlock* b) { return static_cast<Handle>(b->handle); }
+
+// One file alone for the operations that name "file +0 alone".
+struct OneFile {
+  uint8_t saved = RFOneFileSwitch;
+  OneFile() { RFOneFileSwitch = 1; }
+  ~OneFile() { RFOneFileSwitch = saved; }
+};
+
+void ResCreate(EntryParamBlock* b) {
+  const ResType type = BlockType(b);
+  int16_t id = BlockId(b);
+  if (b->flag) {
+    id = RFUniqueID(type);
+    b->long2 = id;
+  }
+  if (RFAddResource(BlockHandle(b), type, id) == 0 && b->text[0] != 0) RFSetResourceName(type, id, b->text, false);
+}
+
+void ResDelete(EntryParamBlock* b) {
+  if (Handle h = BlockHandle(b)) {
+    RFRemoveResource(h);
+    return;
+  }
+  const ResType type = BlockType(b);
+  int16_t id = BlockId(b);
+  if (id == 0) {
+    id = RFGetNamedResourceID(type, b->text, false);
+    if (RFError) return;  // no resource of that name: nothing removed
+    b->long2 = id;
+  }
+  RFRemoveResourceByID(type, id, false);
+  if (RFError == kNotAResource) RFError = kNoSuchResource;  // the manager's "absent" by id
+}
+
+void ResGet(EntryParamBlock* b) {
+  bool heldByOther = false;
+  Handle h = b->flag ? RFGetResourceHeld(BlockType(b), BlockId(b), &heldByOther, false)
+                     : RFGetResource(BlockType(b), BlockId(b), false);
+  b->handle = h;
+  b->flag = heldByOther ? 1 : 0;
+}
+
+void ResLoad(EntryParamBlock* b) {
+  Handle h = BlockHandle(b);
+  if (!h) {
+    // Only the entry is touched: no data is read for the call.
+    const int16_t load = RFSetResLoad(0);
+    h = RFGetResource(BlockType(b), BlockId(b), false);
+    const OSErr err = RFError;
+    RFSetResLoad(load);
+    RFError = err;
+    b->handle = h;
+  }
+  if (h) RFMakePurgeable(h);
+}
+
+void ResInfo(EntryParamBlock* b) {
+  ResType type = BlockType(b);
+  int16_t id = BlockId(b);
+  if (Handle h = BlockHandle(b)) {
+    RFGetResInfo(h, &id, &type);
+    if (RFError) return;
+    b->long1 = int32_t(type);
+    b->long2 = id;
+    b->shortValue = id;
+    RFGetResourceName(type, id, b->text, false);
+  } else if (id != 0 || b->text[0] == 0) {
+    RFGetResourceName(type, id, b->text, false);
+  } else {
+    id = RFGetNamedResourceID(type, b->text, false);
+    b->long2 = id;
+  }
+  if (RFError) return;
+  b->long3 = RFResourceSize(type, id);
+}
+
+void ResNameSet(EntryParamBlock* b) {
+  ResType type = BlockType(b);
+  int16_t id = BlockId(b);
+  if (Handle h = BlockHandle(b)) {
+    RFGetResInfo(h, &id, &type);
+    if (RFError) return;
+    b->long1 = int32_t(type);
+    b->long2 = id;
+    b->shortValue = id;
+  }
+  RFSetResourceName(type, id, b->text, false);
+}
+
+void ResTypeAt(EntryParamBlock* b) {
+  OneFile one;
+  const intptr_t index = b->long3;
+  const int16_t count = RFCountTypes();
+  if (index < 1 || index > count) {
+    b->long1 = int32_t(kUnknownResType);
+    RFError = 0;
+    return;
+  }
+  b->long1 = int32_t(RFGetIndType(int16_t(index)));
+}
+
+void ResIdsOfType(EntryParamBlock* b) {
+  OneFile one;
+  int16_t count = 0;
+  Handle ids = RFResourceIDs(BlockType(b), &count);
+  if (ids && count == 0) {
+    FreeHandle(ids);
+    ids = nullptr;
+  }
+  b->handle = ids;
+}
+
+// Runs a manager operation on file +0; false for a code of another family.
+bool FileOperation(int16_t code, EntryParamBlock* b) {
+  switch (code) {
+    case 310: ResCreate(b); break;
+    case 311: ResDelete(b); break;
+    case 312: ResGet(b); break;
+    case 313: {
+      OneFile one;
+      b->handle = RFGetIndResource(BlockType(b), BlockId(b), 0);
+      break;
+    }
+    case 314: ResLoad(b); break;
+    case 315: RFDetachResource(BlockHandle(b)); break;
+    case 316: RFChangedResource(BlockHandle(b)); break;
+    case 317: {
+      OneFile one;
+      b->long3 = RFCountResources(BlockType(b), 0);
+      break;
+    }
+    case 318: ResInfo(b); break;
+    case 319: ResNameSet(b); break;
+    case 320: {
+      OneFile one;
+      b->long3 = RFCountTypes();
+      break;
+    }
+    case 321: ResTypeAt(b); break;
+    case 322:
+      if (b->flag) RFLockResource(BlockHandle(b)); else RFUnlockResource(BlockHandle(b));
+      break;
+    case 323: b->flag = uint8_t(RFSetResLoad(b->flag)); break;
+    case 324: ResIdsOfType(b); break;
+    case 325: {
+      OneFile one;
+      b->handle = RFResourceNames(BlockType(b), false);
+      break;
+    }
+    case 326: {
+      OneFile one;
+      Handle types = RFResourceTypes();
+      if (types && HandleByteSize(types) == 0) {
+        FreeHandle(types);
+        types = nullptr;
+      }
+      b->handle = types;
+      break;
+    }
+    case 392: b->long2 = RFUniqueID(BlockType(b)); break;
+    case 417:
+      // The map entry's last four bytes: the manager keeps its time stamp there.
+      if (Handle h = BlockHandle(b)) b->long1 = intptr_t(RFGetStamp(h));
+      else b->long1 = intptr_t(RFGetStampByID(ResType(uint32_t(b->objectValue)), b->shortValue, false));
+      if (RFError && !BlockHandle(b)) RFError = kNoSuchResource;
+      if (RFError) b->long1 = 0;
+      break;
+    case 439:
+      if (Handle h = BlockHandle(b)) RFReleaseHoldByHandle(h); else RFReleaseHold(BlockType(b), BlockId(b));
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+// --- Opening by path --------------------------------------------------------------
+
+// The zero-terminated path a plug-in hands in, read within its limit.
+bool EntryPath(const void* address, std::string* path) {
+  if (!address) return false;
+  const auto* text = static_cast<const char*>(address);
+  const size_t length = strnlen(text, kEntryPathLimit);
+  if (length == 0 || length == size_t(kEntryPathLimit)) return false;
+  path->assign(text, length);
+  return true;
+}
+
+// The companion's path: the extension of up to three characters replaced by RSR.
+std::string CompanionPath(const std::string& path) {
+  const size_t dot = path.find_last_of('.');
+  const size_t slash = path.find_last_of("\\/");
+  std::string base = path;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && path.size() - dot <= 4)
+    base.resize(dot);
+  return base + ".RSR";
+}
+
+void OpenByPath(EntryParamBlock* b) {
+  b->first = -1;
+  b->second = -1;
+  std::string path;
+  if (!EntryPath(b->handle, &path)) {
+    b->error = -43;
+    return;
+  }
+  const int16_t file = RFOpenFileByPath(path.c_str());
+  b->error = RFError;
+  if (file <= 0 || RFError || BlockType(b) == kPluginOnlyType) {
+    b->first = RFError ? -1 : file;
+    return;
+  }
+  const std::string companion = CompanionPath(path);
+  FileSpec spec;
+  OSErr err = companion.size() > 255 ? OSErr(-37) : SpecFromNativePath(companion.c_str(), &spec);
+  int16_t toolbox = -1;
+  if (!err) {
+    toolbox = OpenResourceFileFromSpec(&spec, 3);
+    err = LastResourceError();
+  }
+  b->error = err;
+  if (err || toolbox == -1) {
+    RFCloseFile(file, true);
+    if (!err) b->error = -1;
+    return;
+  }
+  b->first = file;
+  b->second = toolbox;
+}
+
+// --- The structure file as a toolbox resource file ------------------------------------
+
+int32_t gStructureUses = 0;
+int16_t gStructureToolboxFile = -1;
+
+void AcquireStructure(EntryParamBlock* b) {
+  const int16_t current = CurrentResourceFile();
+  if (b->flag) {
+    if (gStructureUses == 0) {
+      const int16_t file = OpenResourceFileFromSpec(&StructureFileSpec, 0);
+      if (file == -1) {
+        b->long1 = 0;
+        if (current >= 0) SelectResourceFile(current);
+        return;
+      }
+      gStructureToolboxFile = file;
+    }
+    ++gStructureUses;
+    b->long1 = gStructureToolboxFile;
+  } else if (gStructureUses > 0 && --gStructureUses == 0) {
+    CloseResourceFile(gStructureToolboxFile);
+    gStructureToolboxFile = -1;
+  }
+  if (current >= 0 && current != gStructureToolboxFile) SelectResourceFile(current);
+}
+
+}  // namespace
+
+bool ResourceFileEntry(int16_t code, EntryParamBlock* block) {
+  if (code == 342) {
+    OpenByPath(block);
+    return true;
+  }
+  if (code == 334) {
+    AcquireStructure(block);
+    return true;
+  }
+  if (!((code >= 310 && code <= 326) || code == 392 || code == 417 || code == 439)) return false;
+  const int16_t previous = RFCurrentFile();
+  RFUseFile(block->first);
+  RFError = 0;
+  FileOperation(code, block);
+  block->error = RFError;
+  RFUseFile(previous);
+  return true;
+}
