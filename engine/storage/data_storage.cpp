@@ -20,6 +20,7 @@
 #include <memory>
 #include <random>
 
+#include "engine/storage/cache_frames.h"
 #include "engine/storage/checkpoint.h"
 #include "engine/storage/commit_scope.h"
 #include "engine/storage/data_root.h"
@@ -552,6 +553,7 @@ OSErr CloseDataStorage(bool discard) {
     err = Checkpoint();
   }
   JournalClose(!discard && !err);
+  if (discard) AbandonCommitScope();
   InstallCacheRelease(false);
   DetachAll(!discard);
   DropCache();

@@ -14,6 +14,7 @@
 #include "engine/storage/journal.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -350,19 +351,28 @@ OSErr JournalCreate(const FileSpec* journal, uint64_t identity) {
   return err;
 }
 
-OSErr JournalAppendPage(PageAddress address, const uint8_t* page) {
+OSErr JournalAppendPage(PageAddress address, const uint8_t* page, int32_t* imageAt) {
   Journal& j = J();
   if (!j.ref) return kErrNotOpen;
-  std::vector<uint8_t> frame(kFrameSize);
+  // Offsets are 32-bit: a journal never grows past them.
+  if (j.end > INT32_MAX - kFrameSize) return qzerr::kDiskFull;
+  static std::vector<uint8_t> frame(kFrameSize);
   FrameHeader(frame.data(), address, 0);
   std::memcpy(frame.data() + kJournalFrameHeaderSize, page, kPageSize);
   uint32_t crc = Crc32c(page, kPageSize, Crc32c(frame.data(), 16, j.chain));
   StoreLE32(frame.data() + 16, crc);
   OSErr err = WriteAt(j.end, frame.data(), kFrameSize);
   if (err) return err;
+  if (imageAt) *imageAt = j.end + kJournalFrameHeaderSize;
   j.chain = crc;
   j.end += kFrameSize;
   return 0;
+}
+
+OSErr JournalReadImage(int32_t imageAt, uint8_t* page) {
+  if (!J().ref) return kErrNotOpen;
+  if (imageAt < kJournalHeaderSize + kJournalFrameHeaderSize || imageAt > J().end - kPageSize) return kErrDamaged;
+  return ReadAt(imageAt, page, kPageSize);
 }
 
 OSErr JournalCommit(SyncMode mode) {

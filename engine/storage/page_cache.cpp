@@ -5,6 +5,7 @@
 // through the checkpoint; a page enters only after CheckPage.
 #include "engine/storage/page_cache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -12,6 +13,7 @@
 #include "engine/storage/checkpoint.h"
 #include "engine/storage/commit_scope.h"
 #include "engine/storage/data_storage.h"
+#include "engine/storage/journal.h"
 #include "engine/storage/segment_head.h"
 #include "engine/storage/space_map.h"
 #include "engine/storage/storage_errors.h"
@@ -31,6 +33,7 @@ struct Cache {
   std::vector<Frame> frames;
   std::vector<int32_t> freeSlots;
   std::unordered_map<PageAddress, int32_t> byAddress;
+  std::unordered_map<PageAddress, int32_t> journalPages;  // address -> image offset
   int32_t hand = 0;
   int32_t limit = 0;
   int32_t live = 0;
@@ -89,18 +92,45 @@ bool EvictOne() {
   return false;
 }
 
+// Spills an eighth of the cache's unpinned scope frames (at least one), in
+// CLOCK order, so that the next misses find room at once.
+OSErr SpillSome() {
+  Cache& c = C();
+  int32_t n = int32_t(c.frames.size());
+  int32_t want = std::max(1, Limit() / 8);
+  int32_t spilled = 0;
+  for (int32_t step = 0; step < 2 * n && spilled < want; ++step) {
+    int32_t i = c.hand;
+    c.hand = n ? (c.hand + 1) % n : 0;
+    Frame& f = c.frames[size_t(i)];
+    if (!f.handle || f.pins > 0 || f.scopeEntry < 0 || f.orphan) continue;
+    if (f.referenced) {
+      f.referenced = false;
+      continue;
+    }
+    if (OSErr err = ScopeSpillFrame(i)) return err;
+    DisposeFrame(i);
+    ++spilled;
+  }
+  return spilled ? OSErr(0) : kErrCacheFull;
+}
+
 // Room for one more frame: a clean frame goes; when only dirty ones are left,
-// a checkpoint makes them clean first.
+// a checkpoint makes them clean first; when the open scope holds the rest,
+// its pages spill to the journal.
 OSErr MakeRoom() {
   Cache& c = C();
   if (c.live < Limit()) return 0;
   if (EvictOne()) return 0;
-  if (!c.checkpointing) {
+  if (c.checkpointing) return kErrCacheFull;
+  if (!ScopeSpilling()) {
     OSErr err = Checkpoint();
     if (err) return err;
     if (EvictOne()) return 0;
+    if (!InCommitScope()) return kErrCacheFull;
+    ScopeStartSpilling();
   }
-  return kErrCacheFull;
+  return SpillSome();
 }
 
 Handle NewFrameHandle() {
@@ -180,13 +210,25 @@ OSErr PinPage(PageAddress address, PageKind kind, PageRef* ref) {
     OSErr err = AddFrame(address, &i);
     if (err) return err;
     Pin(i);
-    err = ReadPageFromFile(address, FrameBytes(i));
+    // The newest image: spilled by the open scope, committed but only in the
+    // journal, or the file's.
+    int32_t spilled = ScopeSpilledImage(address);
+    auto journal = C().journalPages.find(address);
+    if (spilled >= 0) err = JournalReadImage(spilled, FrameBytes(i));
+    else if (journal != C().journalPages.end()) err = JournalReadImage(journal->second, FrameBytes(i));
+    else err = ReadPageFromFile(address, FrameBytes(i));
     if (!err) err = CheckPage(FrameBytes(i), kind, address, DataIdentityLow());
     C().frames[size_t(i)].pins = 0;
     HeapUnlockHandle(C().frames[size_t(i)].handle);
     if (err) {
       DisposeFrame(i);
       return err;
+    }
+    if (spilled >= 0) {
+      ScopeTakeBackSpilled(address, i);
+    } else if (journal != C().journalPages.end()) {
+      C().frames[size_t(i)].dirty = true;
+      C().journalPages.erase(journal);
     }
   }
   Pin(i);
@@ -219,6 +261,14 @@ OSErr CreatePageAt(PageAddress address, PageKind kind, PageRef* ref) {
   *ref = PageRef();
   if (!InCommitScope()) return kErrNoScope;
   int32_t i = Find(address);
+  if (i < 0 && (ScopeSpilledImage(address) >= 0 || C().journalPages.count(address))) {
+    // Its newest image is in the journal: take it back first, so the scope
+    // and the checkpoint see one page.
+    PageRef held;
+    if (OSErr err = PinPage(address, kPageAny, &held)) return err;
+    i = held.frame;
+    UnpinPage(&held);
+  }
   bool fresh = i < 0;
   if (fresh) {
     OSErr err = AddFrame(address, &i);
@@ -258,8 +308,27 @@ OSErr FreePage(PageAddress address) {
   return FreePageAddress(address);
 }
 
+void NoteJournalPage(PageAddress address, int32_t imageAt) { C().journalPages[address] = imageAt; }
+
+std::vector<std::pair<PageAddress, int32_t>> JournalPagesSorted() {
+  std::vector<std::pair<PageAddress, int32_t>> pages(C().journalPages.begin(), C().journalPages.end());
+  std::sort(pages.begin(), pages.end(),
+            [](const auto& a, const auto& b) { return uint32_t(a.first) < uint32_t(b.first); });
+  return pages;
+}
+
+void ClearJournalPages() { C().journalPages.clear(); }
+
+OSErr ReadNewestImage(PageAddress address, uint8_t* page) {
+  int32_t at = ScopeSpilledImage(address);
+  auto journal = C().journalPages.find(address);
+  if (at < 0 && journal != C().journalPages.end()) at = journal->second;
+  return at >= 0 ? JournalReadImage(at, page) : ReadPageFromFile(address, page);
+}
+
 void DropCache() {
   Cache& c = C();
+  c.journalPages.clear();
   for (Frame& f : c.frames)
     if (f.handle) HeapDisposeHandle(f.handle);
   c.frames.clear();
