@@ -162,6 +162,30 @@ OSErr CommitsAfterBreak(int32_t from, int32_t length, uint32_t salt, uint32_t se
   return 0;
 }
 
+// Reads the journal front to back through a window of 1 MiB, so a scan
+// makes one call per window rather than two per frame.
+class WindowReader {
+ public:
+  explicit WindowReader(int32_t length) : length_(length) {}
+  OSErr Read(int32_t position, uint8_t* out, int32_t count) {
+    if (position < start_ || position + count > start_ + int32_t(window_.size())) {
+      int32_t size = std::min<int32_t>(std::max<int32_t>(kWindow, count), length_ - position);
+      if (size < count) return qzerr::kEndOfFile;
+      window_.resize(size_t(size));
+      if (OSErr err = ReadAt(position, window_.data(), size)) return err;
+      start_ = position;
+    }
+    std::memcpy(out, window_.data() + (position - start_), size_t(count));
+    return 0;
+  }
+
+ private:
+  static constexpr int32_t kWindow = 1 << 20;
+  int32_t length_;
+  int32_t start_ = 0;
+  std::vector<uint8_t> window_;
+};
+
 // The committed pages of the journal: address -> offset of its last image.
 OSErr Scan(std::map<PageAddress, int32_t>* pages, RecoveryReport* report) {
   Journal& j = J();
@@ -195,9 +219,10 @@ OSErr Scan(std::map<PageAddress, int32_t>* pages, RecoveryReport* report) {
   std::vector<std::pair<PageAddress, int32_t>> pending;
   std::vector<uint8_t> frame(kFrameSize);
   uint32_t idLow = uint32_t(j.identity);
+  WindowReader reader(length);
   while (position + kJournalFrameHeaderSize <= length) {
     uint8_t* h = frame.data();
-    if (ReadAt(position, h, kJournalFrameHeaderSize)) break;
+    if (reader.Read(position, h, kJournalFrameHeaderSize)) break;
     PageAddress address = PageAddress(LoadLE32(h));
     uint32_t flags = LoadLE32(h + 12);
     uint32_t crc = LoadLE32(h + 16);
@@ -215,7 +240,7 @@ OSErr Scan(std::map<PageAddress, int32_t>* pages, RecoveryReport* report) {
     }
     if (address == 0 || position + kFrameSize > length) break;
     uint8_t* image = h + kJournalFrameHeaderSize;
-    if (ReadAt(position + kJournalFrameHeaderSize, image, kPageSize)) break;
+    if (reader.Read(position + kJournalFrameHeaderSize, image, kPageSize)) break;
     if (Crc32c(image, kPageSize, seed) != crc) break;
     if (CheckPage(image, kPageAny, address, idLow)) break;
     pending.emplace_back(address, position + kJournalFrameHeaderSize);

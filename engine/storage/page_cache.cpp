@@ -34,6 +34,9 @@ struct Cache {
   std::vector<int32_t> freeSlots;
   std::unordered_map<PageAddress, int32_t> byAddress;
   std::unordered_map<PageAddress, int32_t> journalPages;  // address -> image offset
+  // Handles of dropped frames kept for the next miss (no private heap: the
+  // process heap would be asked for 8 KiB at every miss otherwise).
+  std::vector<Handle> spare;
   int32_t hand = 0;
   int32_t limit = 0;
   int32_t live = 0;
@@ -67,7 +70,10 @@ void DisposeFrame(int32_t i) {
   Cache& c = C();
   Frame& f = c.frames[size_t(i)];
   if (!f.orphan) c.byAddress.erase(f.address);
-  if (f.handle) HeapDisposeHandle(f.handle);
+  if (f.handle) {
+    if (!PrivateHeap && int32_t(c.spare.size()) < std::max(64, Limit() / 8)) c.spare.push_back(f.handle);
+    else HeapDisposeHandle(f.handle);
+  }
   f = Frame();
   c.freeSlots.push_back(i);
   --c.live;
@@ -134,6 +140,11 @@ OSErr MakeRoom() {
 }
 
 Handle NewFrameHandle() {
+  if (!PrivateHeap && !C().spare.empty()) {
+    Handle h = C().spare.back();
+    C().spare.pop_back();
+    return h;
+  }
   Handle h = PrivateHeap ? HeapNewHandleOpt(kPageSize, kFrameTag) : HeapNewHandle(kPageSize, kFrameTag);
   while (!h && EvictOne()) h = PrivateHeap ? HeapNewHandleOpt(kPageSize, kFrameTag) : HeapNewHandle(kPageSize, kFrameTag);
   return h;
@@ -332,6 +343,8 @@ void DropCache() {
   for (Frame& f : c.frames)
     if (f.handle) HeapDisposeHandle(f.handle);
   c.frames.clear();
+  for (Handle h : c.spare) HeapDisposeHandle(h);
+  c.spare.clear();
   c.freeSlots.clear();
   c.byAddress.clear();
   c.hand = 0;
