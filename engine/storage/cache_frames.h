@@ -19,6 +19,7 @@ struct Frame {
   bool dirty = false;        // committed changes not yet in the file
   bool referenced = false;   // CLOCK bit
   bool orphan = false;       // left by a rollback while pinned; freed at unpin
+  uint8_t priority = 0;      // above 1: passes the CLOCK hand that many times more
 };
 
 std::vector<Frame>& Frames();

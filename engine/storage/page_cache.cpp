@@ -92,6 +92,10 @@ bool EvictOne() {
       f.referenced = false;
       continue;
     }
+    if (f.priority > 1) {
+      --f.priority;
+      continue;
+    }
     DisposeFrame(i);
     return true;
   }
@@ -317,6 +321,22 @@ OSErr FreePage(PageAddress address) {
   if (!Store().open) return kErrNotOpen;
   if (!InCommitScope()) return kErrNoScope;
   return FreePageAddress(address);
+}
+
+void PreferPage(const PageRef& ref, uint8_t atLeast) {
+  if (!ref.valid()) return;
+  Frame& f = C().frames[size_t(ref.frame)];
+  f.priority = std::max(f.priority, std::min<uint8_t>(atLeast, 10));
+}
+
+void ForEachCachedPage(PageKind kind, void (*visit)(CachedPage& page, void* context), void* context) {
+  for (Frame& f : C().frames) {
+    if (!f.handle || f.orphan) continue;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*f.handle);
+    if (kind != kPageAny && PageKindOf(bytes) != kind) continue;
+    CachedPage page{f.address, bytes, f.pins > 0, &f.priority};
+    visit(page, context);
+  }
 }
 
 void NoteJournalPage(PageAddress address, int32_t imageAt) { C().journalPages[address] = imageAt; }

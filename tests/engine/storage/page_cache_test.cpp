@@ -32,6 +32,28 @@ TEST_F(StorageTest, SmallCacheEvictsAndCheckpointsWithoutLosingPages) {
   ExpectSound();
 }
 
+// A page kept at a higher priority outlasts a stream of other pages through
+// a small cache, where a page at the plain priority does not.
+TEST_F(StorageTest, PreferredPagesOutlastOthers) {
+  StorageOptions options;
+  options.cacheFrameLimit = 12;
+  options.syncMode = kSyncNormal;
+  Create("Base.QZD", options);
+  std::vector<PageAddress> pages;
+  for (uint32_t v = 0; v < 40; ++v) pages.push_back(AddValuePage(v));
+  for (uint8_t priority : {uint8_t(0), uint8_t(10)}) {
+    {
+      PinnedPage hot;
+      ASSERT_EQ(hot.Pin(pages[0], kPageOther), 0);
+      hot.Prefer(priority);
+    }
+    for (uint32_t v = 10; v < 30; ++v) ASSERT_EQ(ValueAt(pages[v]), v);
+    CacheCounters = {};
+    ASSERT_EQ(ValueAt(pages[0]), 0u);
+    EXPECT_EQ(CacheCounters.hits, priority ? 1u : 0u) << int(priority);
+  }
+}
+
 TEST_F(StorageTest, CacheFullOfPinnedFramesIsAnErrorNotACrash) {
   StorageOptions options;
   options.cacheFrameLimit = 6;
