@@ -1,11 +1,13 @@
 #include "engine/indexes/index_key.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/records/record_buffer.h"
+#include "engine/records/stored_record.h"
 #include "engine/structure/field_types.h"
+#include "engine/structure/table_descriptor.h"
 #include "foundation/text/extended80.h"
 #include "foundation/text/text_compare.h"
 #include "platform/base/endian.h"
@@ -295,6 +297,20 @@ OSErr KeyItemFromStoredValue(uint8_t t, int16_t keySize, const uint8_t* at, uint
     case kFieldInteger64: PutOrdered64(item, int64_t(LoadLE64(at))); return 0;
     default: (void)keySize; return kBadFieldRequest;
   }
+}
+
+bool KeyItemFromStoredForm(Handle descriptor, const uint8_t* form, int16_t field, uint8_t t, int16_t keySize,
+                           uint8_t* item) {
+  uint8_t type = 0;
+  const uint8_t* value = nullptr;
+  if (!StoredFieldValue(form, field, &type, &value) || type != t) return false;
+  if (t == kFieldAlpha) {
+    int16_t limit = FieldGet16(descriptor, field, kFieldAlphaLength);
+    if (limit < 1 || limit > kAlphaMaxChars || value[0] > limit) return false;
+    PutAlphaItem(item, keySize, value + 1, value[0]);
+    return true;
+  }
+  return KeyItemFromStoredValue(t, keySize, value, item) == 0;
 }
 
 OSErr KeyItemFromRecord(Handle descriptor, const RecordBuffer* buffer, int16_t field, uint8_t t,

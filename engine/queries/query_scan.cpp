@@ -219,17 +219,8 @@ bool RecordMatchesStoredForm(const std::vector<PreparedLine>& lines, int32_t rec
       // Only a value stored in the field's own type is read here; a missing
       // field or another type (the structure changed since) takes the
       // record buffer's conversions.
-      uint8_t type = 0;
-      const uint8_t* value = nullptr;
-      if (!StoredFieldValue(form, p.field, &type, &value) || type != p.fieldType) return false;
       uint8_t entry[kMaxKeyItemSize] = {};
-      if (type == kFieldAlpha) {
-        int16_t limit = FieldGet16(p.descriptor, p.field, kFieldAlphaLength);
-        if (value[0] > limit) return false;
-        AlphaKeyItem(p.keySize, value + 1, value[0], entry);
-      } else if (KeyItemFromStoredValue(type, p.keySize, value, entry)) {
-        return false;
-      }
+      if (!KeyItemFromStoredForm(p.descriptor, form, p.field, p.fieldType, p.keySize, entry)) return false;
       m = ItemMatches(p, entry);
     }
     found = logic == kLogicExcept ? !m : m;

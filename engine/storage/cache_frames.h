@@ -12,7 +12,8 @@
 namespace storage {
 
 struct Frame {
-  Handle handle = nullptr;   // 8 KiB in the private heap; null for a free slot
+  Handle handle = nullptr;   // 8 KiB in the private heap, when there is one
+  uint8_t* buffer = nullptr; // else 8 KiB of the cache's arena; both null: a free slot
   PageAddress address = 0;
   int32_t pins = 0;
   int32_t scopeEntry = -1;   // index of its before-image in the open scope
@@ -20,6 +21,7 @@ struct Frame {
   bool referenced = false;   // CLOCK bit
   bool orphan = false;       // left by a rollback while pinned; freed at unpin
   uint8_t priority = 0;      // above 1: passes the CLOCK hand that many times more
+  bool Present() const { return handle || buffer; }
 };
 
 std::vector<Frame>& Frames();

@@ -58,7 +58,7 @@ OSErr Checkpoint() {
   std::vector<Frame>& frames = Frames();
   for (int32_t i = 0; i < int32_t(frames.size()); ++i) {
     const Frame& f = frames[size_t(i)];
-    if (!f.handle || f.orphan) continue;
+    if (!f.Present() || f.orphan) continue;
     if (f.scopeEntry >= 0 ? ScopeCommittedImage(i) != nullptr : f.dirty) order.push_back(i);
   }
   std::sort(order.begin(), order.end(),

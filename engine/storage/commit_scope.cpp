@@ -195,6 +195,10 @@ bool InCommitScope() { return S().depth > 0; }
 
 OSErr OnScopeRollBack(ScopeUndoProc proc, void* context) {
   if (S().depth == 0) return kErrNoScope;
+  // Registered once per scope: a big scope would otherwise keep (and run)
+  // one per change.
+  for (const Undo& u : S().undo)
+    if (u.proc == proc && u.context == context) return 0;
   S().undo.push_back({proc, context});
   return 0;
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <unordered_map>
 
 #include "engine/storage/cache_frames.h"
@@ -34,9 +36,11 @@ struct Cache {
   std::vector<int32_t> freeSlots;
   std::unordered_map<PageAddress, int32_t> byAddress;
   std::unordered_map<PageAddress, int32_t> journalPages;  // address -> image offset
-  // Handles of dropped frames kept for the next miss (no private heap: the
-  // process heap would be asked for 8 KiB at every miss otherwise).
-  std::vector<Handle> spare;
+  PageAddress lastRecordMiss = 0;  // record pages missed in a row: a scan reads ahead
+  // Without a private heap the frames' buffers come from slabs of 8 that
+  // the cache keeps until it closes: no allocation per miss.
+  std::vector<std::unique_ptr<uint8_t[]>> slabs;
+  std::vector<uint8_t*> freeBuffers;
   int32_t hand = 0;
   int32_t limit = 0;
   int32_t live = 0;
@@ -64,16 +68,14 @@ CacheLookupKind LookupKindOf(PageKind kind) {
 
 int32_t Limit() { return C().limit > 0 ? C().limit : kDefaultFrameLimit; }
 
-bool Evictable(const Frame& f) { return f.handle && f.pins == 0 && f.scopeEntry < 0 && !f.dirty; }
+bool Evictable(const Frame& f) { return f.Present() && f.pins == 0 && f.scopeEntry < 0 && !f.dirty; }
 
 void DisposeFrame(int32_t i) {
   Cache& c = C();
   Frame& f = c.frames[size_t(i)];
   if (!f.orphan) c.byAddress.erase(f.address);
-  if (f.handle) {
-    if (!PrivateHeap && int32_t(c.spare.size()) < std::max(64, Limit() / 8)) c.spare.push_back(f.handle);
-    else HeapDisposeHandle(f.handle);
-  }
+  if (f.handle) HeapDisposeHandle(f.handle);
+  if (f.buffer) c.freeBuffers.push_back(f.buffer);
   f = Frame();
   c.freeSlots.push_back(i);
   --c.live;
@@ -113,7 +115,7 @@ OSErr SpillSome() {
     int32_t i = c.hand;
     c.hand = n ? (c.hand + 1) % n : 0;
     Frame& f = c.frames[size_t(i)];
-    if (!f.handle || f.pins > 0 || f.scopeEntry < 0 || f.orphan) continue;
+    if (!f.Present() || f.pins > 0 || f.scopeEntry < 0 || f.orphan) continue;
     if (f.referenced) {
       f.referenced = false;
       continue;
@@ -143,12 +145,24 @@ OSErr MakeRoom() {
   return SpillSome();
 }
 
-Handle NewFrameHandle() {
-  if (!PrivateHeap && !C().spare.empty()) {
-    Handle h = C().spare.back();
-    C().spare.pop_back();
-    return h;
+// 64 KiB: below the size the C library maps afresh (and unmaps) for each
+// block, so the memory of a closed cache serves the next one.
+constexpr int32_t kSlabFrames = 8;
+
+uint8_t* NewFrameBuffer() {
+  Cache& c = C();
+  if (c.freeBuffers.empty()) {
+    std::unique_ptr<uint8_t[]> slab(new (std::nothrow) uint8_t[size_t(kSlabFrames) * kPageSize]);
+    if (!slab) return nullptr;
+    for (int32_t k = kSlabFrames; k-- > 0;) c.freeBuffers.push_back(slab.get() + size_t(k) * kPageSize);
+    c.slabs.push_back(std::move(slab));
   }
+  uint8_t* b = c.freeBuffers.back();
+  c.freeBuffers.pop_back();
+  return b;
+}
+
+Handle NewFrameHandle() {
   Handle h = PrivateHeap ? HeapNewHandleOpt(kPageSize, kFrameTag) : HeapNewHandle(kPageSize, kFrameTag);
   while (!h && EvictOne()) h = PrivateHeap ? HeapNewHandleOpt(kPageSize, kFrameTag) : HeapNewHandle(kPageSize, kFrameTag);
   return h;
@@ -157,8 +171,9 @@ Handle NewFrameHandle() {
 OSErr AddFrame(PageAddress address, int32_t* index) {
   OSErr err = MakeRoom();
   if (err) return err;
-  Handle h = NewFrameHandle();
-  if (!h) return qzerr::kMemFull;
+  Handle h = PrivateHeap ? NewFrameHandle() : nullptr;
+  uint8_t* buffer = PrivateHeap ? nullptr : NewFrameBuffer();
+  if (!h && !buffer) return qzerr::kMemFull;
   Cache& c = C();
   int32_t i;
   if (!c.freeSlots.empty()) {
@@ -171,6 +186,7 @@ OSErr AddFrame(PageAddress address, int32_t* index) {
   Frame& f = c.frames[size_t(i)];
   f = Frame();
   f.handle = h;
+  f.buffer = buffer;
   f.address = address;
   f.referenced = true;
   c.byAddress[address] = i;
@@ -181,7 +197,7 @@ OSErr AddFrame(PageAddress address, int32_t* index) {
 
 void Pin(int32_t i) {
   Frame& f = C().frames[size_t(i)];
-  if (f.pins++ == 0) HeapLockHandle(f.handle);
+  if (f.pins++ == 0 && f.handle) HeapLockHandle(f.handle);
   f.referenced = true;
 }
 
@@ -190,11 +206,41 @@ int32_t Find(PageAddress address) {
   return it == C().byAddress.end() ? -1 : it->second;
 }
 
+// A record page missed right after the one before it: a scan. The page and
+// up to 15 after it in its extent are read in one call; those that are
+// sound record pages, not cached and current in the file join the cache
+// unreferenced (first to go when the scan does not reach them), as long as
+// room comes without a checkpoint or a spill.
+OSErr ReadAhead(PageAddress address, uint8_t* page) {
+  constexpr int32_t kAhead = 16;
+  static std::vector<uint8_t> run(size_t(kAhead) * kPageSize);
+  int32_t n = ReadPagesFromFile(address, kAhead, run.data());
+  if (n < 1) return ReadPageFromFile(address, page);
+  std::memcpy(page, run.data(), kPageSize);
+  Cache& c = C();
+  for (int32_t k = 1; k < n; ++k) {
+    PageAddress a = address + k * kPageSize;
+    const uint8_t* bytes = run.data() + size_t(k) * kPageSize;
+    if (Find(a) >= 0 || c.journalPages.count(a) || ScopeSpilledImage(a) >= 0) continue;
+    if (CheckPage(bytes, kPageRecord, a, DataIdentityLow())) continue;
+    if (c.live >= Limit() && !EvictOne()) break;
+    int32_t i = -1;
+    if (AddFrame(a, &i)) break;
+    std::memcpy(FrameBytes(i), bytes, kPageSize);
+    c.frames[size_t(i)].referenced = false;
+    c.lastRecordMiss = a;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::vector<Frame>& Frames() { return C().frames; }
 int32_t FindFrame(PageAddress address) { return Find(address); }
-uint8_t* FrameBytes(int32_t frame) { return reinterpret_cast<uint8_t*>(*C().frames[size_t(frame)].handle); }
+uint8_t* FrameBytes(int32_t frame) {
+  const Frame& f = C().frames[size_t(frame)];
+  return f.buffer ? f.buffer : reinterpret_cast<uint8_t*>(*f.handle);
+}
 
 void ForgetFrame(int32_t frame) {
   Frame& f = C().frames[size_t(frame)];
@@ -231,10 +277,12 @@ OSErr PinPage(PageAddress address, PageKind kind, PageRef* ref) {
     auto journal = C().journalPages.find(address);
     if (spilled >= 0) err = JournalReadImage(spilled, FrameBytes(i));
     else if (journal != C().journalPages.end()) err = JournalReadImage(journal->second, FrameBytes(i));
+    else if (kind == kPageRecord && address == std::exchange(C().lastRecordMiss, address) + kPageSize)
+      err = ReadAhead(address, FrameBytes(i));
     else err = ReadPageFromFile(address, FrameBytes(i));
     if (!err) err = CheckPage(FrameBytes(i), kind, address, DataIdentityLow());
     C().frames[size_t(i)].pins = 0;
-    HeapUnlockHandle(C().frames[size_t(i)].handle);
+    if (C().frames[size_t(i)].handle) HeapUnlockHandle(C().frames[size_t(i)].handle);
     if (err) {
       DisposeFrame(i);
       return err;
@@ -266,7 +314,7 @@ void UnpinPage(PageRef* ref) {
   if (!ref->valid()) return;
   Frame& f = C().frames[size_t(ref->frame)];
   if (f.pins > 0 && --f.pins == 0) {
-    HeapUnlockHandle(f.handle);
+    if (f.handle) HeapUnlockHandle(f.handle);
     if (f.orphan) DisposeFrame(ref->frame);
   }
   *ref = PageRef();
@@ -331,8 +379,8 @@ void PreferPage(const PageRef& ref, uint8_t atLeast) {
 
 void ForEachCachedPage(PageKind kind, void (*visit)(CachedPage& page, void* context), void* context) {
   for (Frame& f : C().frames) {
-    if (!f.handle || f.orphan) continue;
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*f.handle);
+    if (!f.Present() || f.orphan) continue;
+    const uint8_t* bytes = f.buffer ? f.buffer : reinterpret_cast<const uint8_t*>(*f.handle);
     if (kind != kPageAny && PageKindOf(bytes) != kind) continue;
     CachedPage page{f.address, bytes, f.pins > 0, &f.priority};
     visit(page, context);
@@ -363,8 +411,8 @@ void DropCache() {
   for (Frame& f : c.frames)
     if (f.handle) HeapDisposeHandle(f.handle);
   c.frames.clear();
-  for (Handle h : c.spare) HeapDisposeHandle(h);
-  c.spare.clear();
+  c.freeBuffers.clear();
+  c.slabs.clear();
   c.freeSlots.clear();
   c.byAddress.clear();
   c.hand = 0;
@@ -376,12 +424,12 @@ void InstallCacheRelease(bool on) { HeapInstallCacheRelease(on ? &CacheReleaseMe
 int32_t CacheFrameCount() { return C().live; }
 int32_t CacheDirtyCount() {
   int32_t n = 0;
-  for (const Frame& f : C().frames) n += f.handle && (f.dirty || f.scopeEntry >= 0);
+  for (const Frame& f : C().frames) n += f.Present() && (f.dirty || f.scopeEntry >= 0);
   return n;
 }
 int32_t CachePinnedCount() {
   int32_t n = 0;
-  for (const Frame& f : C().frames) n += f.handle && f.pins > 0;
+  for (const Frame& f : C().frames) n += f.Present() && f.pins > 0;
   return n;
 }
 void SetCacheFrameLimit(int32_t frames) { C().limit = frames; }
@@ -399,7 +447,8 @@ bool CacheReleaseMemory(int32_t bytes) {
   int32_t freed = 0;
   for (int32_t i = 0; i < int32_t(c.frames.size()) && freed < bytes; ++i) {
     Frame& f = c.frames[size_t(i)];
-    if (!Evictable(f) || f.handle == resizing) continue;
+    // Only frames in the heap give it memory back.
+    if (!Evictable(f) || !f.handle || f.handle == resizing) continue;
     int32_t footprint = HeapBlockFootprint(f.handle);
     freed += footprint ? footprint : kPageSize;
     // Packing: the highest movable frame above the hole moves into it. During
