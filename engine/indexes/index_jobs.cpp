@@ -85,16 +85,22 @@ OSErr CollectKeys(int16_t table, int16_t field, Handle descriptor, bool yield, K
   int32_t slots = TableSlotCount(table);
   int32_t done = 0;
   uint8_t item[kMaxKeyItemSize];
+  std::vector<uint8_t> form;
   for (int32_t r = 0; r < slots; ++r) {
     int32_t address = 0;
     int32_t at = GetRecordAddress(r, table, &address);
     if (at == 0 || at == -10011) continue;  // a transaction's own number, a deleted record
     if (at < 0) return OSErr(at);           // an address page that cannot be read: no index without it
-    RecordBuffer* buffer = nullptr;
-    if (OSErr err = LoadRecordIntoBuffer(descriptor, &buffer, r, table)) return err;
-    OSErr err = KeyItemFromRecord(descriptor, buffer, field, list->keyType, list->keySize, item);
-    DisposeRecordBuffer(descriptor, buffer);
-    if (err) return err;
+    // The key straight from the stored form; the record buffer only when
+    // the value needs converting.
+    if (OSErr err = LoadStoredForm(table, r, &form)) return err;
+    if (!KeyItemFromStoredForm(descriptor, form.data(), field, list->keyType, list->keySize, item)) {
+      RecordBuffer* buffer = nullptr;
+      if (OSErr err = LoadRecordIntoBuffer(descriptor, &buffer, r, table)) return err;
+      OSErr err = KeyItemFromRecord(descriptor, buffer, field, list->keyType, list->keySize, item);
+      DisposeRecordBuffer(descriptor, buffer);
+      if (err) return err;
+    }
     list->items.insert(list->items.end(), item, item + list->keySize);
     list->records.push_back(r);
     if (yield && ++done % kRecordsPerYield == 0) {

@@ -1,11 +1,13 @@
 #include "engine/indexes/index_key.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/records/record_buffer.h"
+#include "engine/records/stored_record.h"
 #include "engine/structure/field_types.h"
+#include "engine/structure/table_descriptor.h"
 #include "foundation/text/extended80.h"
 #include "foundation/text/text_compare.h"
 #include "platform/base/endian.h"
@@ -270,22 +272,12 @@ void SearchKeyFromKeyItem(uint8_t t, const uint8_t* item, SearchKey* key) {
   }
 }
 
-OSErr KeyItemFromRecord(Handle descriptor, const RecordBuffer* buffer, int16_t field, uint8_t t,
-                        int16_t keySize, uint8_t* item) {
-  (void)descriptor;
-  if (!buffer || field < 1 || field > buffer->fieldCount) return kBadFieldRequest;
-  const RecordFieldEntry& entry = buffer->entries[field - 1];
-  if (entry.type != t) return kBadFieldRequest;
-  const uint8_t* at = buffer->data + entry.offset;
+void AlphaKeyItem(int16_t keySize, const uint8_t* chars, int32_t length, uint8_t* item) {
+  PutAlphaItem(item, keySize, chars, length);
+}
+
+OSErr KeyItemFromStoredValue(uint8_t t, int16_t keySize, const uint8_t* at, uint8_t* item) {
   switch (t) {
-    case kFieldAlpha: {
-      int32_t length = LoadLE16(at);
-      Handle chars = buffer->handles[field - 1];
-      if (!chars || length <= 0) length = 0;
-      if (chars && length > HandleByteSize(chars)) length = HandleByteSize(chars);
-      PutAlphaItem(item, keySize, chars ? reinterpret_cast<const uint8_t*>(*chars) : nullptr, length);
-      return 0;
-    }
     case kFieldReal: {
       Extended80 e;
       std::memcpy(e.bytes, at, 10);
@@ -303,8 +295,40 @@ OSErr KeyItemFromRecord(Handle descriptor, const RecordBuffer* buffer, int16_t f
     case kFieldInteger: PutOrdered16(item, int16_t(LoadLE16(at))); return 0;
     case kFieldLongint: case kFieldTime: PutOrdered32(item, int32_t(LoadLE32(at))); return 0;
     case kFieldInteger64: PutOrdered64(item, int64_t(LoadLE64(at))); return 0;
-    default: return kBadFieldRequest;
+    default: (void)keySize; return kBadFieldRequest;
   }
+}
+
+bool KeyItemFromStoredForm(Handle descriptor, const uint8_t* form, int16_t field, uint8_t t, int16_t keySize,
+                           uint8_t* item) {
+  uint8_t type = 0;
+  const uint8_t* value = nullptr;
+  if (!StoredFieldValue(form, field, &type, &value) || type != t) return false;
+  if (t == kFieldAlpha) {
+    int16_t limit = FieldGet16(descriptor, field, kFieldAlphaLength);
+    if (limit < 1 || limit > kAlphaMaxChars || value[0] > limit) return false;
+    PutAlphaItem(item, keySize, value + 1, value[0]);
+    return true;
+  }
+  return KeyItemFromStoredValue(t, keySize, value, item) == 0;
+}
+
+OSErr KeyItemFromRecord(Handle descriptor, const RecordBuffer* buffer, int16_t field, uint8_t t,
+                        int16_t keySize, uint8_t* item) {
+  (void)descriptor;
+  if (!buffer || field < 1 || field > buffer->fieldCount) return kBadFieldRequest;
+  const RecordFieldEntry& entry = buffer->entries[field - 1];
+  if (entry.type != t) return kBadFieldRequest;
+  const uint8_t* at = buffer->data + entry.offset;
+  if (t == kFieldAlpha) {
+    int32_t length = LoadLE16(at);
+    Handle chars = buffer->handles[field - 1];
+    if (!chars || length <= 0) length = 0;
+    if (chars && length > HandleByteSize(chars)) length = HandleByteSize(chars);
+    PutAlphaItem(item, keySize, chars ? reinterpret_cast<const uint8_t*>(*chars) : nullptr, length);
+    return 0;
+  }
+  return KeyItemFromStoredValue(t, keySize, at, item);
 }
 
 int16_t CompareIndexKey(const uint8_t* key, const uint8_t* keyItem, uint8_t t, int16_t keySize) {

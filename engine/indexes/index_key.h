@@ -54,6 +54,17 @@ OSErr KeyItemFromSearchKey(uint8_t fieldType, int16_t keySize, const SearchKey& 
 void SearchKeyFromKeyItem(uint8_t fieldType, const uint8_t* item, SearchKey* key);
 // The key item of field `field` of a record buffer (descriptor of the
 // buffer's table); -50 for a field without a key.
+// The key item of a fixed-size value as the stored form and the record
+// buffer hold it (not alpha). kBadFieldRequest for another type.
+OSErr KeyItemFromStoredValue(uint8_t fieldType, int16_t keySize, const uint8_t* at, uint8_t* item);
+// The key item of a field read straight from a validated stored form, as
+// KeyItemFromRecord gives it from the record buffer; false when the value is
+// stored in another type, is longer than the field now allows or lies past
+// the offsets (the record buffer's conversions are needed).
+bool KeyItemFromStoredForm(Handle descriptor, const uint8_t* form, int16_t field, uint8_t fieldType, int16_t keySize,
+                           uint8_t* item);
+// The key item of `length` alpha characters.
+void AlphaKeyItem(int16_t keySize, const uint8_t* chars, int32_t length, uint8_t* item);
 OSErr KeyItemFromRecord(Handle descriptor, const RecordBuffer* buffer, int16_t field, uint8_t fieldType,
                         int16_t keySize, uint8_t* item);
 

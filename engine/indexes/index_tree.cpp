@@ -50,6 +50,8 @@ OSErr PinNode(const IndexTree& t, uint32_t at, int32_t level, PinnedPage* p, Nod
       LoadLE16(page + kNodeCount) > Capacity(t, leaf))
     return kErrDamaged;
   *node = Node{page, EntrySize(t, leaf)};
+  // Every lookup passes the interior nodes: they stay in the cache longest.
+  p->Prefer(leaf ? 1 : 3);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/queries/related_record.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_errors.h"
+#include "engine/records/stored_record.h"
 #include "engine/relations/related_records.h"
 #include "engine/selections/record_bitmaps.h"
 #include "engine/structure/engine_host.h"
@@ -106,6 +107,13 @@ bool TextMatches(const PreparedLine& p, const RecordBuffer* buffer) {
   return ComparatorHolds(p.line.comparator, same, order);
 }
 
+bool ItemMatches(const PreparedLine& p, const uint8_t* entry) {
+  bool same = p.pattern ? CompareText(entry + 1, p.item + 1, entry[0], p.item[0], kCompareWithPattern) == kTextsEqual
+                        : SameIndexKey(p.fieldType, p.keySize, p.item, entry);
+  int16_t order = same ? kKeyEqual : CompareIndexKey(p.item, entry, p.fieldType, p.keySize);
+  return ComparatorHolds(p.line.comparator, same, order);
+}
+
 // The same test as an index search makes on its keys.
 OSErr ValueMatches(const PreparedLine& p, const RecordBuffer* buffer, bool* match) {
   if (p.field > buffer->fieldCount) return kBadQueryField;
@@ -115,10 +123,7 @@ OSErr ValueMatches(const PreparedLine& p, const RecordBuffer* buffer, bool* matc
   }
   uint8_t entry[kMaxKeyItemSize] = {};
   if (OSErr err = KeyItemFromRecord(p.descriptor, buffer, p.field, p.fieldType, p.keySize, entry)) return err;
-  bool same = p.pattern ? CompareText(entry + 1, p.item + 1, entry[0], p.item[0], kCompareWithPattern) == kTextsEqual
-                        : SameIndexKey(p.fieldType, p.keySize, p.item, entry);
-  int16_t order = same ? kKeyEqual : CompareIndexKey(p.item, entry, p.fieldType, p.keySize);
-  *match = ComparatorHolds(p.line.comparator, same, order);
+  *match = ItemMatches(p, entry);
   return 0;
 }
 
@@ -189,6 +194,39 @@ bool ProgressAndStopRequested(int32_t done, int32_t total) {
   Host().Progress(done, total);
   Host().Yield();
   return Host().StopRequested();
+}
+
+bool LinesReadStoredForms(const std::vector<PreparedLine>& lines, int16_t table) {
+  for (const PreparedLine& p : lines)
+    if (p.index <= 0 && (p.table != table || p.path.depth != 0 || !p.relation.empty() || !p.keySize ||
+                         p.fieldType == kFieldText))
+      return false;
+  return true;
+}
+
+bool RecordMatchesStoredForm(const std::vector<PreparedLine>& lines, int32_t record, const uint8_t* form,
+                             bool* match) {
+  bool found = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const PreparedLine& p = lines[i];
+    uint8_t logic = i == 0 ? uint8_t(kLogicFirst) : p.line.logic;
+    if ((logic == kLogicAnd || logic == kLogicExcept) && !found) continue;
+    if (logic == kLogicOr && found) continue;
+    bool m = false;
+    if (p.index > 0) {
+      m = record >= 0 && size_t(record) < p.matches.size() * 8 && BitTest(p.matches.data(), record);
+    } else {
+      // Only a value stored in the field's own type is read here; a missing
+      // field or another type (the structure changed since) takes the
+      // record buffer's conversions.
+      uint8_t entry[kMaxKeyItemSize] = {};
+      if (!KeyItemFromStoredForm(p.descriptor, form, p.field, p.fieldType, p.keySize, entry)) return false;
+      m = ItemMatches(p, entry);
+    }
+    found = logic == kLogicExcept ? !m : m;
+  }
+  *match = found;
+  return true;
 }
 
 OSErr RecordMatches(const std::vector<PreparedLine>& lines, int16_t table, int32_t record,

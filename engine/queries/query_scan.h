@@ -59,6 +59,13 @@ OSErr PrepareQueryLines(int16_t table, const uint8_t* lines, const uint8_t* path
                         bool useIndexes, std::vector<PreparedLine>* prepared);
 // Marks the matches of the lines answered by indexes (slots = the table's).
 OSErr SearchLineIndexes(std::vector<PreparedLine>* lines, int32_t slots);
+// Whether the lines can be tested on a record's stored form without a
+// record buffer: fields of the query's table itself, of key types.
+bool LinesReadStoredForms(const std::vector<PreparedLine>& lines, int16_t table);
+// Tests a validated stored form as RecordMatches does; false when this
+// record needs the record buffer after all (a field stored in another type).
+bool RecordMatchesStoredForm(const std::vector<PreparedLine>& lines, int32_t record, const uint8_t* form,
+                             bool* match);
 // Whether every line is answered by an index.
 bool AllLinesIndexed(const std::vector<PreparedLine>& lines);
 // The progress step of a long query or sort loop: reports done of total and

@@ -34,6 +34,9 @@ using Bits = std::vector<uint8_t>;
 struct RecordTest {
   virtual ~RecordTest() = default;
   virtual OSErr Matches(int32_t record, const RecordBuffer* buffer, bool* match) = 0;
+  // Tests on the stored form alone: true when it could (no record buffer).
+  virtual bool ReadsStoredForms() const { return false; }
+  virtual bool MatchesStoredForm(int32_t, const uint8_t*, bool*) { return false; }
 };
 
 Bits SelectionCandidates(int16_t table, int32_t slots) {
@@ -52,12 +55,28 @@ OSErr Scan(int16_t table, const Bits* within, bool load, RecordTest& test, Bits*
   Handle d = TableDescriptorOf(table);
   found->assign(size_t(RecordBitmapBytes(slots)), 0);
   OSErr err = 0;
+  const bool forms = load && test.ReadsStoredForms();
+  std::vector<uint8_t> form;
   for (int32_t r = 0; r < slots && !err; ++r) {
     if (r % kProgressStep == 0 && r && ProgressAndStopRequested(r, slots)) {
       err = kQueryStopped;
       break;
     }
     if (within && (size_t(r) >= within->size() * 8 || !BitTest(within->data(), r))) continue;
+    if (forms) {
+      // The stored form straight from its page, no record buffer.
+      err = LoadStoredForm(table, r, &form);
+      if (err == kRecordDeleted) {
+        err = 0;
+        continue;
+      }
+      bool match = false;
+      if (!err && test.MatchesStoredForm(r, form.data(), &match)) {
+        if (match) BitSet(found->data(), r);
+        continue;
+      }
+      if (err) break;
+    }
     RecordBuffer* buffer = nullptr;
     if (load && (err = LoadRecordIntoBuffer(d, &buffer, r, table))) {
       if (err == kRecordDeleted) err = 0;
@@ -99,8 +118,13 @@ OSErr Fail(OSErr err) {
 struct LinesTest : RecordTest {
   const std::vector<PreparedLine>* lines;
   int16_t table;
+  bool storedForms = false;
   OSErr Matches(int32_t record, const RecordBuffer* buffer, bool* match) override {
     return RecordMatches(*lines, table, record, buffer, match);
+  }
+  bool ReadsStoredForms() const override { return storedForms; }
+  bool MatchesStoredForm(int32_t record, const uint8_t* form, bool* match) override {
+    return RecordMatchesStoredForm(*lines, record, form, match);
   }
 };
 
@@ -179,6 +203,7 @@ OSErr RunQueryLines(int16_t table, const uint8_t* lines, const uint8_t* paths, i
   LinesTest test;
   test.lines = &prepared;
   test.table = table;
+  test.storedForms = LinesReadStoredForms(prepared, table);
   Bits found;
   OSErr err = Scan(table, inSelection ? &within : nullptr, !AllLinesIndexed(prepared), test, &found);
   if (!err) err = Deliver(table, &found);

@@ -12,6 +12,8 @@
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_buffer_store.h"
 #include "engine/records/record_errors.h"
+#include "engine/records/record_store.h"
+#include "engine/records/stored_record.h"
 #include "engine/records/table_state.h"
 #include "engine/relations/related_records.h"
 #include "engine/selections/current_selection.h"
@@ -21,7 +23,9 @@
 #include "engine/structure/table_descriptor.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/private_heap.h"
+#include "foundation/text/extended80.h"
 #include "foundation/text/text_compare.h"
+#include "platform/base/endian.h"
 
 namespace {
 
@@ -159,11 +163,53 @@ int16_t CompareSlots(const uint8_t* a, const uint8_t* b) {
   }
 }
 
+// A level read straight from the stored form: a field of the table itself of
+// a type whose key needs no record buffer.
+bool ReadsStoredForm(int16_t table, const Level& level) {
+  if (!level.criterion->isField || level.table != table || !level.relation.empty()) return false;
+  uint8_t type = FieldTypeOf(level.descriptor, level.criterion->field);
+  return type == kFieldAlpha || type == kFieldReal || type == kFieldInteger || type == kFieldLongint ||
+         type == kFieldTime;
+}
+
+// The level's key from a validated stored form, as LevelKey makes it from
+// the record buffer; false when the value is stored in another type or
+// past the offsets (the record buffer converts it).
+bool StoredFormKey(const uint8_t* form, const Level& level, uint8_t* slot) {
+  int16_t field = level.criterion->field;
+  uint8_t want = FieldTypeOf(level.descriptor, field);
+  uint8_t type = 0;
+  const uint8_t* value = nullptr;
+  if (!StoredFieldValue(form, field, &type, &value) || type != want) return false;
+  switch (type) {
+    case kFieldAlpha: {
+      int16_t limit = FieldGet16(level.descriptor, field, kFieldAlphaLength);
+      if (limit < 1 || limit > kAlphaMaxChars || value[0] > limit) return false;
+      StoreText(slot, value + 1, value[0]);
+      return true;
+    }
+    case kFieldReal: {
+      Extended80 x;
+      std::memcpy(x.bytes, value, 10);
+      double d = 0;
+      Extended80ToDouble(&x, &d);
+      slot[0] = kKeyNumber;
+      std::memcpy(slot + 1, &d, 8);
+      return true;
+    }
+    case kFieldInteger: StoreInteger(slot, int16_t(LoadLE16(value))); return true;
+    default: StoreInteger(slot, int32_t(LoadLE32(value))); return true;
+  }
+}
+
 // Reads every selected record once and fills its entry: the record number,
 // then one key slot per level.
 OSErr FillEntries(int16_t table, int32_t n, const std::vector<Level>& levels, uint8_t* entries, int32_t stride) {
   Handle d = TableDescriptorOf(table);
   OSErr err = 0;
+  bool forms = true;
+  for (const Level& level : levels) forms = forms && ReadsStoredForm(table, level);
+  std::vector<uint8_t> form;
   for (int32_t i = 0; i < n && !err; ++i) {
     if (i % kSortProgressStep == 0 && i && ProgressAndStopRequested(i, n)) {
       err = kQueryStopped;
@@ -172,8 +218,17 @@ OSErr FillEntries(int16_t table, int32_t n, const std::vector<Level>& levels, ui
     uint8_t* entry = entries + int64_t(i) * stride;
     int32_t record = GetSelectedRecord(i, table);
     std::memcpy(entry, &record, 4);
-    RecordBuffer* buffer = nullptr;
     bool stored = record >= 0 && record < kFirstTransactionRecord;
+    if (forms && stored) {
+      // Only the named fields, straight from the stored form.
+      err = LoadStoredForm(table, record, &form);
+      if (err) break;
+      bool done = true;
+      for (size_t l = 0; l < levels.size() && done; ++l)
+        done = StoredFormKey(form.data(), levels[l], entry + levels[l].offset);
+      if (done) continue;
+    }
+    RecordBuffer* buffer = nullptr;
     if (stored) err = LoadRecordIntoBuffer(d, &buffer, record, table);
     for (size_t l = 0; l < levels.size() && !err; ++l)
       err = LevelKey(table, record, buffer, levels[l], entry + levels[l].offset);

@@ -126,7 +126,8 @@ OSErr LoadStoredForm(int16_t table, int32_t record, std::vector<uint8_t>* form) 
   if (OSErr err = 0; TransactionLoadForm(table, record, form, &err)) return err;
   AddressEntry entry;
   if (OSErr err = LiveEntry(table, record, &entry)) return err;
-  std::vector<uint8_t> bytes;
+  // Reused: a scan loads every record through here.
+  static std::vector<uint8_t> bytes;
   if (OSErr err = ReadRecordBytes(table, PlaceOf(entry), entry.Size(), &bytes)) return err;
   if (bytes.size() < size_t(kRecordPrefixSize) || LoadLE16(bytes.data()) != 1 ||
       int32_t(LoadLE32(bytes.data() + 2)) != record)

@@ -89,6 +89,21 @@ void Encode(const StoredRecordImage& image, std::vector<uint8_t>* out) {
   Put32(out, start + 4, uint32_t(out->size() - data));
 }
 
+}  // namespace
+
+bool StoredFieldValue(const uint8_t* form, int16_t field, uint8_t* type, const uint8_t** value) {
+  int32_t count = LoadLE16(form + 2);
+  if (field < 1 || field > count) return false;
+  const uint8_t* entry = form + kStoredHeadSize + kStoredEntrySize * (field - 1);
+  uint16_t offset = LoadLE16(entry + 2);
+  if (offset == 0xFFFF) return false;
+  *type = entry[0];
+  *value = form + kStoredHeadSize + kStoredEntrySize * count + offset;
+  return true;
+}
+
+namespace {
+
 enum class Mode { kRead, kToMachine, kToOther };
 
 // Walks stored forms, checking every count, offset and length before use, and
@@ -108,10 +123,10 @@ class Walker {
     if (extent > avail) return -1;
     int32_t entries = start + kStoredHeadSize;
     int32_t data = entries + kStoredEntrySize * count;
-    std::vector<uint16_t> offsets(static_cast<size_t>(count));
+    uint16_t offsets[511];
     for (int32_t i = 0; i < count; ++i) {
       if (!IsKnownFieldType(b_[entries + 4 * i]) || b_[entries + 4 * i + 1] != 0) return -1;
-      offsets[size_t(i)] = U16(entries + 4 * i + 2);
+      offsets[i] = U16(entries + 4 * i + 2);
     }
     if (image) image->fields.assign(size_t(count), StoredField{});
     int32_t size = int32_t(dataSize);
@@ -120,7 +135,7 @@ class Walker {
       for (int32_t i = 0; i < count; ++i) {
         uint8_t type = b_[entries + 4 * i];
         if (IsVariable(type) != (pass == 1)) continue;
-        if (offsets[size_t(i)] != (p < 0xFFFF ? p : 0xFFFF)) return -1;
+        if (offsets[i] != (p < 0xFFFF ? p : 0xFFFF)) return -1;
         StoredField* f = image ? &image->fields[size_t(i)] : nullptr;
         if (f) f->type = type;
         int32_t used = Field(type, data + p, size - p, depth, f);

@@ -74,6 +74,10 @@ struct StoredRecordImage {
 int32_t StoredRecordSize(const StoredRecordImage& image);
 // Appends the stored form to *out. 0 or -10502 (nothing appended then).
 OSErr EncodeStoredRecord(const StoredRecordImage& image, std::vector<uint8_t>* out);
+// In a form that passed ValidateStoredRecord: where field `field` (from 1)
+// of the top record has its value, and its stored type. False when the form
+// has fewer fields or the value lies past the 64 KiB an offset can name.
+bool StoredFieldValue(const uint8_t* form, int16_t field, uint8_t* type, const uint8_t** value);
 // Checks a stored form of exactly `size` bytes. 0 or -10502.
 OSErr ValidateStoredRecord(const uint8_t* bytes, int32_t size);
 // Checks and decodes a stored form of exactly `size` bytes. 0 or -10502.

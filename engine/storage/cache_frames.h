@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/storage/page_format.h"
@@ -11,13 +12,16 @@
 namespace storage {
 
 struct Frame {
-  Handle handle = nullptr;   // 8 KiB in the private heap; null for a free slot
+  Handle handle = nullptr;   // 8 KiB in the private heap, when there is one
+  uint8_t* buffer = nullptr; // else 8 KiB of the cache's arena; both null: a free slot
   PageAddress address = 0;
   int32_t pins = 0;
   int32_t scopeEntry = -1;   // index of its before-image in the open scope
   bool dirty = false;        // committed changes not yet in the file
   bool referenced = false;   // CLOCK bit
   bool orphan = false;       // left by a rollback while pinned; freed at unpin
+  uint8_t priority = 0;      // above 1: passes the CLOCK hand that many times more
+  bool Present() const { return handle || buffer; }
 };
 
 std::vector<Frame>& Frames();
@@ -35,6 +39,31 @@ OSErr KeepBeforeImage(int32_t frame, bool fresh);
 // for a fresh one; and marks it written to its file.
 const uint8_t* ScopeCommittedImage(int32_t frame);
 void ScopeMarkWritten(int32_t frame);
+// A close that discards (a failure, or a simulated kill): the open scope is
+// forgotten as the cache is, nothing restored.
+void AbandonCommitScope();
+
+// Spilling, for a scope bigger than the cache (commit_scope.cpp). Start
+// only right after a checkpoint: the before-images go, the file holds them.
+bool ScopeSpilling();
+void ScopeStartSpilling();
+// Appends an unpinned scope frame's page to the journal and detaches it from
+// the frame, which the cache then drops.
+OSErr ScopeSpillFrame(int32_t frame);
+// Where the scope's spilled image of a page is in the journal; -1 when none.
+int32_t ScopeSpilledImage(PageAddress address);
+// A spilled page read back into `frame` belongs to the scope again.
+void ScopeTakeBackSpilled(PageAddress address, int32_t frame);
+
+// Committed pages whose image is only in the journal (spilled by a scope
+// that committed), until the checkpoint writes them to their files.
+void NoteJournalPage(PageAddress address, int32_t imageAt);
+std::vector<std::pair<PageAddress, int32_t>> JournalPagesSorted();
+void ClearJournalPages();
+// A page not in the cache as it stands: from the journal when its newest
+// image is there, else from its file (unchecked).
+OSErr ReadNewestImage(PageAddress address, uint8_t* page);
+
 // Set while a checkpoint runs, so that making room in the cache never starts
 // another.
 void SetCheckpointing(bool on);

@@ -43,6 +43,9 @@ void SetFlushNotice(FlushNotice notice) { gNotice = notice; }
 OSErr Checkpoint() {
   if (!DataStorageOpen()) return kErrNotOpen;
   if (CacheFlushRunning) return 0;
+  // A spilling scope began with a checkpoint and nothing outside it is dirty
+  // since; a reset would cut off its spilled frames.
+  if (ScopeSpilling()) return 0;
   CacheFlushRunning = 1;
   if (gNotice) gNotice(kFlushBegins);
   SetCheckpointing(true);
@@ -55,7 +58,7 @@ OSErr Checkpoint() {
   std::vector<Frame>& frames = Frames();
   for (int32_t i = 0; i < int32_t(frames.size()); ++i) {
     const Frame& f = frames[size_t(i)];
-    if (!f.handle || f.orphan) continue;
+    if (!f.Present() || f.orphan) continue;
     if (f.scopeEntry >= 0 ? ScopeCommittedImage(i) != nullptr : f.dirty) order.push_back(i);
   }
   std::sort(order.begin(), order.end(),
@@ -74,6 +77,12 @@ OSErr Checkpoint() {
     SealPage(copy.data());
     err = WritePageToFile(f.address, copy.data());
   }
+  // Pages a big commit left in the journal only: their images from there.
+  for (const auto& [address, imageAt] : JournalPagesSorted()) {
+    if (err) break;
+    err = JournalReadImage(imageAt, copy.data());
+    if (!err) err = WritePageToFile(address, copy.data());
+  }
   if (!err) err = SyncSegmentFiles();
   if (!err) {
     for (int32_t i : order) {
@@ -81,6 +90,7 @@ OSErr Checkpoint() {
       if (f.scopeEntry >= 0) ScopeMarkWritten(i);
       else f.dirty = false;
     }
+    ClearJournalPages();
     err = JournalReset();
   }
   if (!err) {

@@ -29,7 +29,8 @@ bool InCommitScope();
 
 // State kept outside pages (a handle mirroring a page, a counter) registers
 // how to undo itself; the procedure runs on rollback only and is forgotten
-// at the end of the outermost scope.
+// at the end of the outermost scope. A procedure registered again with the
+// same context runs once, at the place of its first registration.
 using ScopeUndoProc = void (*)(void* context);
 OSErr OnScopeRollBack(ScopeUndoProc proc, void* context);
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <random>
 
+#include "engine/storage/cache_frames.h"
 #include "engine/storage/checkpoint.h"
 #include "engine/storage/commit_scope.h"
 #include "engine/storage/data_root.h"
@@ -349,7 +350,11 @@ void ReloadHeadMirrors() {
   }
 }
 
-void AfterRollBack() { ReloadHeadMirrors(); }
+void AfterRollBack() {
+  ReloadHeadMirrors();
+  // Pages put back may have more room than the hints say.
+  for (int16_t i = 1; i <= Store().segmentCount; ++i) Seg(i).roomFrom.fill(0);
+}
 
 OSErr CheckHeadPage(const uint8_t* head, int16_t segment, int32_t fileLength, int32_t rfDataLength) {
   if (LoadLE32(head + kHeadVersion) != kStorageVersion || LoadLE16(head + kHeadSegment) != segment)
@@ -552,6 +557,7 @@ OSErr CloseDataStorage(bool discard) {
     err = Checkpoint();
   }
   JournalClose(!discard && !err);
+  if (discard) AbandonCommitScope();
   InstallCacheRelease(false);
   DetachAll(!discard);
   DropCache();
@@ -670,6 +676,18 @@ OSErr ReadPageFromFile(PageAddress address, uint8_t* page) {
   if (!PageAddressValid(address)) return kErrDamaged;
   OSErr err = ReadAtPosition(Seg(DataAddressSegment(address)).refNum, DataAddressPosition(address), page, kPageSize);
   return err == qzerr::kEndOfFile ? kErrDamaged : err;
+}
+
+int32_t ReadPagesFromFile(PageAddress first, int32_t most, uint8_t* pages) {
+  if (!PageAddressValid(first) || most < 1) return 0;
+  int16_t segment = DataAddressSegment(first);
+  int32_t p = DataAddressPosition(first);
+  for (const Extent& x : Seg(segment).extents) {
+    if (p < x.position || (p - x.position) / kPageSize >= x.pages) continue;
+    int32_t n = std::min(most, x.pages - (p - x.position) / kPageSize);
+    return ReadAtPosition(Seg(segment).refNum, p, pages, n * kPageSize) ? 0 : n;
+  }
+  return 0;
 }
 
 OSErr WritePageToFile(PageAddress address, const uint8_t* page) {

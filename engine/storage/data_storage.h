@@ -92,6 +92,9 @@ OSErr AddDataSegment(const FileSpec* spec, int16_t* segment);
 // recovery and the checkpoint only. The read checks nothing; the address must
 // lie in one of its segment's extents (else kErrDamaged).
 OSErr ReadPageFromFile(PageAddress address, uint8_t* page);
+// Reads up to `most` pages from `first` on, within its extent, in one call;
+// answers how many (0 on any error). Unchecked.
+int32_t ReadPagesFromFile(PageAddress first, int32_t most, uint8_t* pages);
 OSErr WritePageToFile(PageAddress address, const uint8_t* page);
 // Syncs every open segment's data (and the structure file when one is open
 // and named by StructureFileRefNum's owner: see FlushDatabaseFiles).

@@ -14,6 +14,7 @@
 #include "engine/storage/journal.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -161,6 +162,30 @@ OSErr CommitsAfterBreak(int32_t from, int32_t length, uint32_t salt, uint32_t se
   return 0;
 }
 
+// Reads the journal front to back through a window of 1 MiB, so a scan
+// makes one call per window rather than two per frame.
+class WindowReader {
+ public:
+  explicit WindowReader(int32_t length) : length_(length) {}
+  OSErr Read(int32_t position, uint8_t* out, int32_t count) {
+    if (position < start_ || position + count > start_ + int32_t(window_.size())) {
+      int32_t size = std::min<int32_t>(std::max<int32_t>(kWindow, count), length_ - position);
+      if (size < count) return qzerr::kEndOfFile;
+      window_.resize(size_t(size));
+      if (OSErr err = ReadAt(position, window_.data(), size)) return err;
+      start_ = position;
+    }
+    std::memcpy(out, window_.data() + (position - start_), size_t(count));
+    return 0;
+  }
+
+ private:
+  static constexpr int32_t kWindow = 1 << 20;
+  int32_t length_;
+  int32_t start_ = 0;
+  std::vector<uint8_t> window_;
+};
+
 // The committed pages of the journal: address -> offset of its last image.
 OSErr Scan(std::map<PageAddress, int32_t>* pages, RecoveryReport* report) {
   Journal& j = J();
@@ -194,9 +219,10 @@ OSErr Scan(std::map<PageAddress, int32_t>* pages, RecoveryReport* report) {
   std::vector<std::pair<PageAddress, int32_t>> pending;
   std::vector<uint8_t> frame(kFrameSize);
   uint32_t idLow = uint32_t(j.identity);
+  WindowReader reader(length);
   while (position + kJournalFrameHeaderSize <= length) {
     uint8_t* h = frame.data();
-    if (ReadAt(position, h, kJournalFrameHeaderSize)) break;
+    if (reader.Read(position, h, kJournalFrameHeaderSize)) break;
     PageAddress address = PageAddress(LoadLE32(h));
     uint32_t flags = LoadLE32(h + 12);
     uint32_t crc = LoadLE32(h + 16);
@@ -214,7 +240,7 @@ OSErr Scan(std::map<PageAddress, int32_t>* pages, RecoveryReport* report) {
     }
     if (address == 0 || position + kFrameSize > length) break;
     uint8_t* image = h + kJournalFrameHeaderSize;
-    if (ReadAt(position + kJournalFrameHeaderSize, image, kPageSize)) break;
+    if (reader.Read(position + kJournalFrameHeaderSize, image, kPageSize)) break;
     if (Crc32c(image, kPageSize, seed) != crc) break;
     if (CheckPage(image, kPageAny, address, idLow)) break;
     pending.emplace_back(address, position + kJournalFrameHeaderSize);
@@ -350,19 +376,28 @@ OSErr JournalCreate(const FileSpec* journal, uint64_t identity) {
   return err;
 }
 
-OSErr JournalAppendPage(PageAddress address, const uint8_t* page) {
+OSErr JournalAppendPage(PageAddress address, const uint8_t* page, int32_t* imageAt) {
   Journal& j = J();
   if (!j.ref) return kErrNotOpen;
-  std::vector<uint8_t> frame(kFrameSize);
+  // Offsets are 32-bit: a journal never grows past them.
+  if (j.end > INT32_MAX - kFrameSize) return qzerr::kDiskFull;
+  static std::vector<uint8_t> frame(kFrameSize);
   FrameHeader(frame.data(), address, 0);
   std::memcpy(frame.data() + kJournalFrameHeaderSize, page, kPageSize);
   uint32_t crc = Crc32c(page, kPageSize, Crc32c(frame.data(), 16, j.chain));
   StoreLE32(frame.data() + 16, crc);
   OSErr err = WriteAt(j.end, frame.data(), kFrameSize);
   if (err) return err;
+  if (imageAt) *imageAt = j.end + kJournalFrameHeaderSize;
   j.chain = crc;
   j.end += kFrameSize;
   return 0;
+}
+
+OSErr JournalReadImage(int32_t imageAt, uint8_t* page) {
+  if (!J().ref) return kErrNotOpen;
+  if (imageAt < kJournalHeaderSize + kJournalFrameHeaderSize || imageAt > J().end - kPageSize) return kErrDamaged;
+  return ReadAt(imageAt, page, kPageSize);
 }
 
 OSErr JournalCommit(SyncMode mode) {

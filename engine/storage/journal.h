@@ -76,8 +76,13 @@ OSErr DamagedJournalSpec(const FileSpec* journal, FileSpec* aside);
 // The journal of the open storage.
 // Creates (or empties) the journal of a new data file and leaves it open.
 OSErr JournalCreate(const FileSpec* journal, uint64_t identity);
-// Appends one page frame (the page is sealed by the caller).
-OSErr JournalAppendPage(PageAddress address, const uint8_t* page);
+// Appends one page frame (the page is sealed by the caller); *imageAt, when
+// asked, gets the offset of the image in the journal. A frame appended
+// outside a commit (a page spilled from the cache by a scope too big for
+// it) belongs to the next commit frame; recovery ignores it without one.
+OSErr JournalAppendPage(PageAddress address, const uint8_t* page, int32_t* imageAt = nullptr);
+// Reads back a page image appended since the last reset.
+OSErr JournalReadImage(int32_t imageAt, uint8_t* page);
 // Appends the commit frame and, in kSyncFull mode, syncs.
 OSErr JournalCommit(SyncMode mode);
 // Cuts back to the last commit (a commit that failed to write).

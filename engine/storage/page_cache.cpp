@@ -5,13 +5,17 @@
 // through the checkpoint; a page enters only after CheckPage.
 #include "engine/storage/page_cache.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <unordered_map>
 
 #include "engine/storage/cache_frames.h"
 #include "engine/storage/checkpoint.h"
 #include "engine/storage/commit_scope.h"
 #include "engine/storage/data_storage.h"
+#include "engine/storage/journal.h"
 #include "engine/storage/segment_head.h"
 #include "engine/storage/space_map.h"
 #include "engine/storage/storage_errors.h"
@@ -31,6 +35,12 @@ struct Cache {
   std::vector<Frame> frames;
   std::vector<int32_t> freeSlots;
   std::unordered_map<PageAddress, int32_t> byAddress;
+  std::unordered_map<PageAddress, int32_t> journalPages;  // address -> image offset
+  PageAddress lastRecordMiss = 0;  // record pages missed in a row: a scan reads ahead
+  // Without a private heap the frames' buffers come from slabs of 8 that
+  // the cache keeps until it closes: no allocation per miss.
+  std::vector<std::unique_ptr<uint8_t[]>> slabs;
+  std::vector<uint8_t*> freeBuffers;
   int32_t hand = 0;
   int32_t limit = 0;
   int32_t live = 0;
@@ -58,13 +68,14 @@ CacheLookupKind LookupKindOf(PageKind kind) {
 
 int32_t Limit() { return C().limit > 0 ? C().limit : kDefaultFrameLimit; }
 
-bool Evictable(const Frame& f) { return f.handle && f.pins == 0 && f.scopeEntry < 0 && !f.dirty; }
+bool Evictable(const Frame& f) { return f.Present() && f.pins == 0 && f.scopeEntry < 0 && !f.dirty; }
 
 void DisposeFrame(int32_t i) {
   Cache& c = C();
   Frame& f = c.frames[size_t(i)];
   if (!f.orphan) c.byAddress.erase(f.address);
   if (f.handle) HeapDisposeHandle(f.handle);
+  if (f.buffer) c.freeBuffers.push_back(f.buffer);
   f = Frame();
   c.freeSlots.push_back(i);
   --c.live;
@@ -83,24 +94,72 @@ bool EvictOne() {
       f.referenced = false;
       continue;
     }
+    if (f.priority > 1) {
+      --f.priority;
+      continue;
+    }
     DisposeFrame(i);
     return true;
   }
   return false;
 }
 
+// Spills an eighth of the cache's unpinned scope frames (at least one), in
+// CLOCK order, so that the next misses find room at once.
+OSErr SpillSome() {
+  Cache& c = C();
+  int32_t n = int32_t(c.frames.size());
+  int32_t want = std::max(1, Limit() / 8);
+  int32_t spilled = 0;
+  for (int32_t step = 0; step < 2 * n && spilled < want; ++step) {
+    int32_t i = c.hand;
+    c.hand = n ? (c.hand + 1) % n : 0;
+    Frame& f = c.frames[size_t(i)];
+    if (!f.Present() || f.pins > 0 || f.scopeEntry < 0 || f.orphan) continue;
+    if (f.referenced) {
+      f.referenced = false;
+      continue;
+    }
+    if (OSErr err = ScopeSpillFrame(i)) return err;
+    DisposeFrame(i);
+    ++spilled;
+  }
+  return spilled ? OSErr(0) : kErrCacheFull;
+}
+
 // Room for one more frame: a clean frame goes; when only dirty ones are left,
-// a checkpoint makes them clean first.
+// a checkpoint makes them clean first; when the open scope holds the rest,
+// its pages spill to the journal.
 OSErr MakeRoom() {
   Cache& c = C();
   if (c.live < Limit()) return 0;
   if (EvictOne()) return 0;
-  if (!c.checkpointing) {
+  if (c.checkpointing) return kErrCacheFull;
+  if (!ScopeSpilling()) {
     OSErr err = Checkpoint();
     if (err) return err;
     if (EvictOne()) return 0;
+    if (!InCommitScope()) return kErrCacheFull;
+    ScopeStartSpilling();
   }
-  return kErrCacheFull;
+  return SpillSome();
+}
+
+// 64 KiB: below the size the C library maps afresh (and unmaps) for each
+// block, so the memory of a closed cache serves the next one.
+constexpr int32_t kSlabFrames = 8;
+
+uint8_t* NewFrameBuffer() {
+  Cache& c = C();
+  if (c.freeBuffers.empty()) {
+    std::unique_ptr<uint8_t[]> slab(new (std::nothrow) uint8_t[size_t(kSlabFrames) * kPageSize]);
+    if (!slab) return nullptr;
+    for (int32_t k = kSlabFrames; k-- > 0;) c.freeBuffers.push_back(slab.get() + size_t(k) * kPageSize);
+    c.slabs.push_back(std::move(slab));
+  }
+  uint8_t* b = c.freeBuffers.back();
+  c.freeBuffers.pop_back();
+  return b;
 }
 
 Handle NewFrameHandle() {
@@ -112,8 +171,9 @@ Handle NewFrameHandle() {
 OSErr AddFrame(PageAddress address, int32_t* index) {
   OSErr err = MakeRoom();
   if (err) return err;
-  Handle h = NewFrameHandle();
-  if (!h) return qzerr::kMemFull;
+  Handle h = PrivateHeap ? NewFrameHandle() : nullptr;
+  uint8_t* buffer = PrivateHeap ? nullptr : NewFrameBuffer();
+  if (!h && !buffer) return qzerr::kMemFull;
   Cache& c = C();
   int32_t i;
   if (!c.freeSlots.empty()) {
@@ -126,6 +186,7 @@ OSErr AddFrame(PageAddress address, int32_t* index) {
   Frame& f = c.frames[size_t(i)];
   f = Frame();
   f.handle = h;
+  f.buffer = buffer;
   f.address = address;
   f.referenced = true;
   c.byAddress[address] = i;
@@ -136,7 +197,7 @@ OSErr AddFrame(PageAddress address, int32_t* index) {
 
 void Pin(int32_t i) {
   Frame& f = C().frames[size_t(i)];
-  if (f.pins++ == 0) HeapLockHandle(f.handle);
+  if (f.pins++ == 0 && f.handle) HeapLockHandle(f.handle);
   f.referenced = true;
 }
 
@@ -145,11 +206,41 @@ int32_t Find(PageAddress address) {
   return it == C().byAddress.end() ? -1 : it->second;
 }
 
+// A record page missed right after the one before it: a scan. The page and
+// up to 15 after it in its extent are read in one call; those that are
+// sound record pages, not cached and current in the file join the cache
+// unreferenced (first to go when the scan does not reach them), as long as
+// room comes without a checkpoint or a spill.
+OSErr ReadAhead(PageAddress address, uint8_t* page) {
+  constexpr int32_t kAhead = 16;
+  static std::vector<uint8_t> run(size_t(kAhead) * kPageSize);
+  int32_t n = ReadPagesFromFile(address, kAhead, run.data());
+  if (n < 1) return ReadPageFromFile(address, page);
+  std::memcpy(page, run.data(), kPageSize);
+  Cache& c = C();
+  for (int32_t k = 1; k < n; ++k) {
+    PageAddress a = address + k * kPageSize;
+    const uint8_t* bytes = run.data() + size_t(k) * kPageSize;
+    if (Find(a) >= 0 || c.journalPages.count(a) || ScopeSpilledImage(a) >= 0) continue;
+    if (CheckPage(bytes, kPageRecord, a, DataIdentityLow())) continue;
+    if (c.live >= Limit() && !EvictOne()) break;
+    int32_t i = -1;
+    if (AddFrame(a, &i)) break;
+    std::memcpy(FrameBytes(i), bytes, kPageSize);
+    c.frames[size_t(i)].referenced = false;
+    c.lastRecordMiss = a;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::vector<Frame>& Frames() { return C().frames; }
 int32_t FindFrame(PageAddress address) { return Find(address); }
-uint8_t* FrameBytes(int32_t frame) { return reinterpret_cast<uint8_t*>(*C().frames[size_t(frame)].handle); }
+uint8_t* FrameBytes(int32_t frame) {
+  const Frame& f = C().frames[size_t(frame)];
+  return f.buffer ? f.buffer : reinterpret_cast<uint8_t*>(*f.handle);
+}
 
 void ForgetFrame(int32_t frame) {
   Frame& f = C().frames[size_t(frame)];
@@ -180,13 +271,27 @@ OSErr PinPage(PageAddress address, PageKind kind, PageRef* ref) {
     OSErr err = AddFrame(address, &i);
     if (err) return err;
     Pin(i);
-    err = ReadPageFromFile(address, FrameBytes(i));
+    // The newest image: spilled by the open scope, committed but only in the
+    // journal, or the file's.
+    int32_t spilled = ScopeSpilledImage(address);
+    auto journal = C().journalPages.find(address);
+    if (spilled >= 0) err = JournalReadImage(spilled, FrameBytes(i));
+    else if (journal != C().journalPages.end()) err = JournalReadImage(journal->second, FrameBytes(i));
+    else if (kind == kPageRecord && address == std::exchange(C().lastRecordMiss, address) + kPageSize)
+      err = ReadAhead(address, FrameBytes(i));
+    else err = ReadPageFromFile(address, FrameBytes(i));
     if (!err) err = CheckPage(FrameBytes(i), kind, address, DataIdentityLow());
     C().frames[size_t(i)].pins = 0;
-    HeapUnlockHandle(C().frames[size_t(i)].handle);
+    if (C().frames[size_t(i)].handle) HeapUnlockHandle(C().frames[size_t(i)].handle);
     if (err) {
       DisposeFrame(i);
       return err;
+    }
+    if (spilled >= 0) {
+      ScopeTakeBackSpilled(address, i);
+    } else if (journal != C().journalPages.end()) {
+      C().frames[size_t(i)].dirty = true;
+      C().journalPages.erase(journal);
     }
   }
   Pin(i);
@@ -209,7 +314,7 @@ void UnpinPage(PageRef* ref) {
   if (!ref->valid()) return;
   Frame& f = C().frames[size_t(ref->frame)];
   if (f.pins > 0 && --f.pins == 0) {
-    HeapUnlockHandle(f.handle);
+    if (f.handle) HeapUnlockHandle(f.handle);
     if (f.orphan) DisposeFrame(ref->frame);
   }
   *ref = PageRef();
@@ -219,6 +324,14 @@ OSErr CreatePageAt(PageAddress address, PageKind kind, PageRef* ref) {
   *ref = PageRef();
   if (!InCommitScope()) return kErrNoScope;
   int32_t i = Find(address);
+  if (i < 0 && (ScopeSpilledImage(address) >= 0 || C().journalPages.count(address))) {
+    // Its newest image is in the journal: take it back first, so the scope
+    // and the checkpoint see one page.
+    PageRef held;
+    if (OSErr err = PinPage(address, kPageAny, &held)) return err;
+    i = held.frame;
+    UnpinPage(&held);
+  }
   bool fresh = i < 0;
   if (fresh) {
     OSErr err = AddFrame(address, &i);
@@ -258,11 +371,48 @@ OSErr FreePage(PageAddress address) {
   return FreePageAddress(address);
 }
 
+void PreferPage(const PageRef& ref, uint8_t atLeast) {
+  if (!ref.valid()) return;
+  Frame& f = C().frames[size_t(ref.frame)];
+  f.priority = std::max(f.priority, std::min<uint8_t>(atLeast, 10));
+}
+
+void ForEachCachedPage(PageKind kind, void (*visit)(CachedPage& page, void* context), void* context) {
+  for (Frame& f : C().frames) {
+    if (!f.Present() || f.orphan) continue;
+    const uint8_t* bytes = f.buffer ? f.buffer : reinterpret_cast<const uint8_t*>(*f.handle);
+    if (kind != kPageAny && PageKindOf(bytes) != kind) continue;
+    CachedPage page{f.address, bytes, f.pins > 0, &f.priority};
+    visit(page, context);
+  }
+}
+
+void NoteJournalPage(PageAddress address, int32_t imageAt) { C().journalPages[address] = imageAt; }
+
+std::vector<std::pair<PageAddress, int32_t>> JournalPagesSorted() {
+  std::vector<std::pair<PageAddress, int32_t>> pages(C().journalPages.begin(), C().journalPages.end());
+  std::sort(pages.begin(), pages.end(),
+            [](const auto& a, const auto& b) { return uint32_t(a.first) < uint32_t(b.first); });
+  return pages;
+}
+
+void ClearJournalPages() { C().journalPages.clear(); }
+
+OSErr ReadNewestImage(PageAddress address, uint8_t* page) {
+  int32_t at = ScopeSpilledImage(address);
+  auto journal = C().journalPages.find(address);
+  if (at < 0 && journal != C().journalPages.end()) at = journal->second;
+  return at >= 0 ? JournalReadImage(at, page) : ReadPageFromFile(address, page);
+}
+
 void DropCache() {
   Cache& c = C();
+  c.journalPages.clear();
   for (Frame& f : c.frames)
     if (f.handle) HeapDisposeHandle(f.handle);
   c.frames.clear();
+  c.freeBuffers.clear();
+  c.slabs.clear();
   c.freeSlots.clear();
   c.byAddress.clear();
   c.hand = 0;
@@ -274,12 +424,12 @@ void InstallCacheRelease(bool on) { HeapInstallCacheRelease(on ? &CacheReleaseMe
 int32_t CacheFrameCount() { return C().live; }
 int32_t CacheDirtyCount() {
   int32_t n = 0;
-  for (const Frame& f : C().frames) n += f.handle && (f.dirty || f.scopeEntry >= 0);
+  for (const Frame& f : C().frames) n += f.Present() && (f.dirty || f.scopeEntry >= 0);
   return n;
 }
 int32_t CachePinnedCount() {
   int32_t n = 0;
-  for (const Frame& f : C().frames) n += f.handle && f.pins > 0;
+  for (const Frame& f : C().frames) n += f.Present() && f.pins > 0;
   return n;
 }
 void SetCacheFrameLimit(int32_t frames) { C().limit = frames; }
@@ -297,7 +447,8 @@ bool CacheReleaseMemory(int32_t bytes) {
   int32_t freed = 0;
   for (int32_t i = 0; i < int32_t(c.frames.size()) && freed < bytes; ++i) {
     Frame& f = c.frames[size_t(i)];
-    if (!Evictable(f) || f.handle == resizing) continue;
+    // Only frames in the heap give it memory back.
+    if (!Evictable(f) || !f.handle || f.handle == resizing) continue;
     int32_t footprint = HeapBlockFootprint(f.handle);
     freed += footprint ? footprint : kPageSize;
     // Packing: the highest movable frame above the hole moves into it. During

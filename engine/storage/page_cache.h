@@ -1,5 +1,7 @@
 // The buffer pool: pages of the open data file in frames of the private
-// heap (foundation/memory/private_heap.h), one 8 KiB heap handle per frame.
+// heap (foundation/memory/private_heap.h), one 8 KiB heap handle per frame;
+// without a private heap, in 8 KiB buffers of the cache's own arena (slabs
+// of 8, kept until the file closes).
 //
 // Invariants.
 // - A pinned frame is a locked handle: its bytes stay where PageData found
@@ -50,6 +52,22 @@ OSErr NewPage(PageKind kind, int16_t segmentHint, PageRef* ref);
 // elsewhere). Needs a commit scope.
 OSErr FreePage(PageAddress address);
 
+// Cache priority of a pinned page, raised to at least `atLeast` (1 to 10): a
+// frame above 1 loses one each time the CLOCK hand passes it instead of
+// being dropped, so hot pages (interior index nodes) stay.
+void PreferPage(const PageRef& ref, uint8_t atLeast);
+
+// A cached page as the cache walkers see it; `priority` may be changed.
+struct CachedPage {
+  PageAddress address;
+  const uint8_t* bytes;
+  bool pinned;
+  uint8_t* priority;
+};
+// Calls `visit` for every cached page of `kind` (none may be added or
+// dropped meanwhile).
+void ForEachCachedPage(PageKind kind, void (*visit)(CachedPage& page, void* context), void* context);
+
 // A pin that unpins itself.
 class PinnedPage {
  public:
@@ -60,6 +78,7 @@ class PinnedPage {
   OSErr Pin(PageAddress address, PageKind kind) { Release(); return PinPage(address, kind, &ref_); }
   OSErr New(PageKind kind, int16_t segmentHint) { Release(); return NewPage(kind, segmentHint, &ref_); }
   OSErr Dirty() { return MarkPageDirty(ref_); }
+  void Prefer(uint8_t atLeast) { PreferPage(ref_, atLeast); }
   uint8_t* Data() const { return PageData(ref_); }
   PageAddress Address() const { return ref_.address; }
   void Release() { if (ref_.valid()) UnpinPage(&ref_); }

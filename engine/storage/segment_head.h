@@ -14,6 +14,7 @@
 // extents and map pages; the mirror is taken again after a rollback.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -62,6 +63,10 @@ struct Segment {
   std::vector<Extent> spare;
   int32_t rover = 0;
   bool full = false;
+  // roomFrom[u]: no page below this index has u free record units (a hint,
+  // lowered by every map change that frees units, reset by a rollback), so
+  // a search for room does not walk the whole map each time.
+  std::array<int32_t, 128> roomFrom{};
 };
 
 struct StorageState {

@@ -117,6 +117,8 @@ OSErr SetMapByte(PageAddress address, uint8_t value) {
   OSErr err = page.Pin(s->mapPages[size_t(n / kPagesPerMapPage)], kPageSpaceMap);
   if (!err) err = page.Dirty();
   if (!err) page.Data()[kPageHeaderSize + n % kPagesPerMapPage] = value;
+  if (!err && value <= 127)
+    for (int32_t u = 1; u <= value; ++u) s->roomFrom[size_t(u)] = std::min(s->roomFrom[size_t(u)], n);
   return err;
 }
 
@@ -156,10 +158,15 @@ OSErr SetPageFreeUnits(PageAddress address, uint8_t freeUnits) {
 PageAddress FindPageWithUnits(int16_t segment, uint8_t units, PageAddress after) {
   if (!SegmentOf(segment)) return 0;
   int32_t from = after ? SegmentPageIndex(after) + 1 : 0;
-  if (from < 0) return 0;
+  if (from < 0 || units > 127) return 0;
+  Segment* seg = SegmentOf(segment);
+  int32_t& hint = seg->roomFrom[units];
+  bool whole = from <= hint;  // the search covers everything from the hint on
+  from = std::max(from, hint);
+  int32_t total = SegmentPageCount(segment);
   OSErr err = 0;
-  int32_t n = ScanMap(segment, from, SegmentPageCount(segment), &err,
-                      [units](int32_t, uint8_t b) { return b <= 127 && b >= units; });
+  int32_t n = ScanMap(segment, from, total, &err, [units](int32_t, uint8_t b) { return b <= 127 && b >= units; });
+  if (whole && !err) hint = n >= 0 ? n : total;
   return n >= 0 ? SegmentPageAddress(segment, n) : 0;
 }
 

@@ -30,7 +30,7 @@ OSErr CheckedCopy(PageAddress address, uint8_t* copy) {
     std::memcpy(copy, FrameBytes(frame), kPageSize);
     SealPage(copy);
   } else {
-    OSErr err = ReadPageFromFile(address, copy);
+    OSErr err = ReadNewestImage(address, copy);
     if (err) return err;
   }
   return CheckPage(copy, kPageAny, address, DataIdentityLow());

@@ -5,6 +5,7 @@
 #include "engine/indexes/index_access.h"
 #include "engine/indexes/index_selections.h"
 #include "engine/queries/query_scan.h"
+#include "engine/queries/sort_order.h"
 #include "engine/relations/related_records.h"
 #include "engine/selections/record_bitmaps.h"
 #include "foundation/memory/bits.h"
@@ -182,6 +183,34 @@ TEST_F(RunQueryTest, LinesFindWhatABruteForceFindsWithIndexes) {
   LoadPeople(TestSize(16800, 100000));
   IndexPeople({kName, kSalary, kBorn});
   CheckCases(true, true);
+}
+
+// Records stored before their alpha field was shortened: scans and sorts,
+// which read values straight from the stored form, see them cut to the new
+// length as a loaded record shows them.
+TEST_F(RunQueryTest, ValuesStoredLongerThanTheFieldNowIsAreCut) {
+  LoadPeople(600);
+  FieldSet16(TableDescriptorOf(kPeople), kName, kFieldAlphaLength, 2);
+  std::vector<Line> lines = {L(0, On::kName, kEq, "da")};
+  std::vector<int32_t> expected;
+  for (size_t r = 0; r < people_.size(); ++r)
+    if (TextOrder(people_[r].name.substr(0, 2), "da") == 0) expected.push_back(int32_t(r));
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(Run(lines, false), expected);
+  // Cut to two characters, names tie: the stable sort keeps record order
+  // within each.
+  ASSERT_EQ(SelectAllRecords(kPeople), 0);
+  ClearSortOrder(kPeople);
+  ASSERT_EQ(AddSortCriterion(kPeople, true, true, kName, 0, nullptr), 0);
+  ASSERT_EQ(SortSelection(kPeople), 0);
+  std::vector<int32_t> sorted = Selection();
+  std::vector<int32_t> reference(people_.size());
+  for (size_t r = 0; r < reference.size(); ++r) reference[r] = int32_t(r);
+  std::stable_sort(reference.begin(), reference.end(), [&](int32_t a, int32_t b) {
+    std::string x = people_[size_t(a)].name.substr(0, 2), y = people_[size_t(b)].name.substr(0, 2);
+    return CompareText(x.data(), y.data(), int32_t(x.size()), int32_t(y.size()), kCompareForSort) == kTextBefore;
+  });
+  EXPECT_EQ(sorted, reference);
 }
 
 // Through handles, as the language and the request server call it; the

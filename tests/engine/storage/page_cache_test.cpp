@@ -4,6 +4,7 @@
 
 #include "engine/storage/journal.h"
 #include "foundation/memory/private_heap.h"
+#include "platform/testkit/test_sizes.h"
 #include "tests/engine/storage/storage_fixture.h"
 
 using namespace storage;
@@ -31,6 +32,28 @@ TEST_F(StorageTest, SmallCacheEvictsAndCheckpointsWithoutLosingPages) {
   ExpectSound();
 }
 
+// A page kept at a higher priority outlasts a stream of other pages through
+// a small cache, where a page at the plain priority does not.
+TEST_F(StorageTest, PreferredPagesOutlastOthers) {
+  StorageOptions options;
+  options.cacheFrameLimit = 12;
+  options.syncMode = kSyncNormal;
+  Create("Base.QZD", options);
+  std::vector<PageAddress> pages;
+  for (uint32_t v = 0; v < 40; ++v) pages.push_back(AddValuePage(v));
+  for (uint8_t priority : {uint8_t(0), uint8_t(10)}) {
+    {
+      PinnedPage hot;
+      ASSERT_EQ(hot.Pin(pages[0], kPageOther), 0);
+      hot.Prefer(priority);
+    }
+    for (uint32_t v = 10; v < 30; ++v) ASSERT_EQ(ValueAt(pages[v]), v);
+    CacheCounters = {};
+    ASSERT_EQ(ValueAt(pages[0]), 0u);
+    EXPECT_EQ(CacheCounters.hits, priority ? 1u : 0u) << int(priority);
+  }
+}
+
 TEST_F(StorageTest, CacheFullOfPinnedFramesIsAnErrorNotACrash) {
   StorageOptions options;
   options.cacheFrameLimit = 6;
@@ -41,6 +64,103 @@ TEST_F(StorageTest, CacheFullOfPinnedFramesIsAnErrorNotACrash) {
   OSErr last = 0;
   for (size_t i = 0; i < pins.size() && !last; ++i) last = pins[i].Pin(pages[i], kPageOther);
   EXPECT_EQ(last, kErrCacheFull);
+}
+
+// A scope many times bigger than the cache: its pages spill to the journal
+// and read back while it runs; committed, every page holds its new value
+// (before and after the checkpoint, and from the journal alone after a
+// kill); rolled back, every page is as it was, the pages it made are free
+// again and nothing of it is left in the journal.
+class SpillTest : public StorageTest {
+ protected:
+  static constexpr int32_t kFrames = 16;
+  void Fill() {
+    StorageOptions options;
+    options.cacheFrameLimit = kFrames;
+    options.syncMode = kSyncNormal;
+    Create("Base.QZD", options);
+    count_ = TestSize(300, 20000);
+    for (int32_t v = 0; v < count_; ++v) old_.push_back(AddValuePage(uint32_t(v)));
+    ASSERT_EQ(FlushCache(1), 0);
+    freePages_ = SegmentFreePages(1);
+  }
+  // Changes every page to v + 1000000 and makes as many new pages, reading
+  // everything back inside the scope.
+  void BigScope() {
+    ASSERT_EQ(BeginCommitScope(), 0);
+    for (int32_t v = 0; v < count_; ++v) {
+      PinnedPage p;
+      ASSERT_EQ(p.Pin(old_[size_t(v)], kPageOther), 0);
+      ASSERT_EQ(p.Dirty(), 0);
+      StoreLE32(p.Data() + kPageHeaderSize, uint32_t(v + 1000000));
+      PinnedPage n;
+      ASSERT_EQ(n.New(kPageOther, 0), 0);
+      StoreLE32(n.Data() + kPageHeaderSize, uint32_t(v + 2000000));
+      made_.push_back(n.Address());
+    }
+    EXPECT_LE(CacheFrameCount(), kFrames + 2);
+    for (int32_t v = 0; v < count_; ++v) {
+      ASSERT_EQ(ValueAt(old_[size_t(v)]), uint32_t(v + 1000000));
+      ASSERT_EQ(ValueAt(made_[size_t(v)]), uint32_t(v + 2000000));
+    }
+  }
+  void ExpectNewValues() {
+    for (int32_t v = 0; v < count_; ++v) {
+      ASSERT_EQ(ValueAt(old_[size_t(v)]), uint32_t(v + 1000000));
+      ASSERT_EQ(ValueAt(made_[size_t(v)]), uint32_t(v + 2000000));
+    }
+  }
+  int32_t count_ = 0;
+  int32_t freePages_ = 0;
+  std::vector<PageAddress> old_, made_;
+};
+
+TEST_F(SpillTest, ScopeBiggerThanTheCacheCommits) {
+  Fill();
+  BigScope();
+  ASSERT_EQ(CommitScope(), 0);
+  ExpectNewValues();
+  ExpectSound();
+  ASSERT_EQ(FlushCache(1), 0);
+  ExpectNewValues();
+  ExpectSound();
+  // Once more, then a kill before any checkpoint: the journal alone has it.
+  ASSERT_EQ(BeginCommitScope(), 0);
+  for (int32_t v = 0; v < count_; ++v) {
+    PinnedPage p;
+    ASSERT_EQ(p.Pin(made_[size_t(v)], kPageOther), 0);
+    ASSERT_EQ(p.Dirty(), 0);
+    StoreLE32(p.Data() + kPageHeaderSize, uint32_t(v + 3000000));
+  }
+  ASSERT_EQ(CommitScope(), 0);
+  ASSERT_EQ(CloseDataStorage(true), 0);
+  StorageOptions options;
+  options.cacheFrameLimit = kFrames;
+  ASSERT_EQ(Open("Base.QZD", options), 0);
+  for (int32_t v = 0; v < count_; ++v) {
+    ASSERT_EQ(ValueAt(old_[size_t(v)]), uint32_t(v + 1000000));
+    ASSERT_EQ(ValueAt(made_[size_t(v)]), uint32_t(v + 3000000));
+  }
+  ExpectSound();
+}
+
+TEST_F(SpillTest, ScopeBiggerThanTheCacheRollsBackWhole) {
+  Fill();
+  const int32_t journal = JournalBytes();
+  BigScope();
+  EXPECT_GT(JournalBytes(), journal) << "the scope spilled";
+  RollBackScope();
+  EXPECT_EQ(JournalBytes(), journal);
+  for (int32_t v = 0; v < count_; ++v) ASSERT_EQ(ValueAt(old_[size_t(v)]), uint32_t(v));
+  EXPECT_EQ(SegmentFreePages(1), freePages_);
+  ExpectSound();
+  // What a kill leaves after a spilled scope is not replayed either.
+  BigScope();
+  ASSERT_EQ(CloseDataStorage(true), 0);
+  ASSERT_EQ(Open(), 0);
+  for (int32_t v = 0; v < count_; ++v) ASSERT_EQ(ValueAt(old_[size_t(v)]), uint32_t(v));
+  EXPECT_EQ(SegmentFreePages(1), freePages_);
+  ExpectSound();
 }
 
 class CacheHeapTest : public StorageTest {

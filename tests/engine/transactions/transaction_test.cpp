@@ -5,10 +5,12 @@
 
 #include "engine/records/record_locks.h"
 #include "engine/storage/checkpoint.h"
+#include "engine/storage/page_cache.h"
 #include "engine/selections/record_bitmaps.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/private_heap.h"
 #include "foundation/text/error_reporting.h"
+#include "platform/testkit/test_sizes.h"
 #include "transactions_fixture.h"
 
 namespace {
@@ -162,6 +164,38 @@ TEST_F(TransactionsTest, AUniqueKeyRefusedAtValidationCancelsWith9445) {
     EXPECT_EQ(recording.log.back().kind, 6);
     ExpectIndexesSound();
   }
+}
+
+// A transaction far bigger than the cache: its validation spills pages and
+// commits; a second one, refused by its last record's unique key after all
+// the others were copied, leaves every page as it was.
+TEST_F(TransactionsTest, NoTransactionIsTooBigForTheCache) {
+  const int32_t n = TestSize(1500, 1000000);
+  storage::SetCacheFrameLimit(24);
+  auto title = [](int32_t id) { return "note " + std::to_string(id * 7919 % 100003); };
+  ASSERT_EQ(StartTransaction(), 0);
+  for (int32_t id = 0; id < n; ++id) SaveNote(id, title(id));
+  ASSERT_EQ(ValidateTransaction(), 0);
+  EXPECT_EQ(CountRecords(kNotes), n);
+  ASSERT_EQ(StartTransaction(), 0);
+  for (int32_t id = n; id < 2 * n; ++id) SaveNote(id, title(id));
+  SaveNote(n / 2, "clash");
+  EXPECT_EQ(ValidateTransaction(), kTransactionFailed);
+  EXPECT_EQ(EngineError, kUniqueKeyViolation);
+  EXPECT_EQ(CountRecords(kNotes), n);
+  EXPECT_EQ(Find(kId, LongKey(n)), -1);
+  for (int32_t id : {0, n / 2, n - 1}) {
+    int32_t record = Find(kId, LongKey(id));
+    ASSERT_GE(record, 0);
+    EXPECT_EQ(LoadedId(record), id);
+  }
+  EXPECT_EQ(Walk(kTitle).size(), size_t(n));
+  ExpectIndexesSound();
+  storage::SetCacheFrameLimit(0);
+  ReopenAll();
+  EXPECT_EQ(CountRecords(kNotes), n);
+  EXPECT_EQ(Find(kId, LongKey(n - 1)) >= 0, true);
+  ExpectIndexesSound();
 }
 
 TEST_F(TransactionsTest, RecordsThatExchangeUniqueKeysAreValidated) {
