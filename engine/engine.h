@@ -52,6 +52,7 @@
 #include "engine/sets/locked_set.h"
 #include "engine/sets/named_sets.h"
 #include "engine/sets/selection_transfer.h"
+#include "engine/sets/set_document.h"
 
 // Indexes: access, jobs, checks, statistics.
 #include "engine/indexes/index_access.h"

@@ -9,7 +9,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/documents/document_commands.h"
 #include "commands/files/database_folder.h"
-#include "engine/structure/structure_folders.h"
+#include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/value_stream.h"
 #include "foundation/text/error_reporting.h"

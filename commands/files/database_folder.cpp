@@ -1,6 +1,6 @@
 #include "commands/files/database_folder.h"
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "platform/fs/file_locations.h"
 
 DatabaseFolderDefault::DatabaseFolderDefault() {

@@ -8,7 +8,7 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/files/database_folder.h"
-#include "engine/structure/structure_folders.h"
+#include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/text/error_reporting.h"
 #include "language/variables/ok_variable.h"

@@ -9,7 +9,7 @@
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/operators.h"
 #include "language/tokens/token.h"
-#include "language/values/array_storage.h"
+#include "foundation/memory/array_elements.h"
 #include "language/values/value_ops.h"
 #include "language/variables/variable_refs.h"
 #include "language/variables/variable_table.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/res_names.h"
