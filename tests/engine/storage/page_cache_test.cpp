@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/storage/journal.h"
+#include "engine/storage/space_map.h"
 #include "foundation/memory/private_heap.h"
 #include "platform/testkit/test_sizes.h"
 #include "tests/engine/storage/storage_fixture.h"
