@@ -1,0 +1,5 @@
+// Forms: the front header of the forms subsystem.
+#pragma once
+
+#include "forms/model/form_object.h"
+#include "forms/model/object_options.h"
