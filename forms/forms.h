@@ -3,3 +3,6 @@
 
 #include "forms/model/form_object.h"
 #include "forms/model/object_options.h"
+#include "forms/format/form_chunks.h"
+#include "forms/format/form_reader.h"
+#include "forms/format/form_writer.h"
