@@ -6,3 +6,5 @@
 #include "forms/format/form_chunks.h"
 #include "forms/format/form_reader.h"
 #include "forms/format/form_writer.h"
+#include "forms/elements/form_element.h"
+#include "forms/elements/element_pages.h"

@@ -91,6 +91,65 @@ OSErr ReadChunkData(IffContext* child, std::vector<uint8_t>* data) {
 
 int32_t ReadGroupForm(IffContext* context);
 
+// DfSt: a string list for the variable read last, after its "STR#" tag in
+// the writer's order; a reversed tag means the list's count is swapped too.
+OSErr AttachDefaultStyle(FormReadState* s, const std::vector<uint8_t>& data) {
+  if (data.size() < 6) return kFormDamaged;
+  const bool same = std::memcmp(data.data(), "#RTS", 4) == 0;
+  if (!same && std::memcmp(data.data(), "STR#", 4) != 0) return kFormDamaged;
+  if (s->lastObject == nullptr || ObjectHead(s->lastObject)->kind != kObjVariable) return 0;
+  Handle list = AllocHandle(int32_t(data.size()) - 4);
+  if (list == nullptr) return -108;
+  std::memcpy(*list, data.data() + 4, data.size() - 4);
+  if (!same) std::swap((*list)[0], (*list)[1]);
+  auto* v = ObjectAs<VariableObject>(s->lastObject);
+  if (v->defaultStyle != 0) FreeHandle(HandleFromBits(v->defaultStyle));
+  v->defaultStyle = BitsFromHandle(list);
+  return 0;
+}
+
+bool IsScrollableArea(Handle h) {
+  return ObjectHead(h)->kind == kObjVariable && ObjectAs<VariableObject>(h)->displayType == 6;
+}
+
+// The scrollable areas of a group scroll together: they are linked, only the
+// rightmost keeps a scroll bar, and it moves to the end of the chain.
+void GroupScrollableAreas(FormReadState* s, Handle groupRecord) {
+  Handle first = groupRecord != nullptr ? HandleFromBits(ObjectHead(groupRecord)->next) : s->pageFirst;
+  Handle rightmost = nullptr;
+  Handle beforeRightmost = groupRecord;
+  Handle previous = groupRecord;
+  for (Handle h = first; h != nullptr; previous = h, h = HandleFromBits(ObjectHead(h)->next)) {
+    if (!IsScrollableArea(h)) continue;
+    ObjectAs<VariableObject>(h)->hasScrollBar = 0;
+    if (rightmost == nullptr || ObjectHead(h)->rect.right > ObjectHead(rightmost)->rect.right) {
+      rightmost = h;
+      beforeRightmost = previous;
+    }
+  }
+  if (rightmost == nullptr) return;
+  if (rightmost != s->pageLast) {
+    const Handle after = HandleFromBits(ObjectHead(rightmost)->next);
+    if (beforeRightmost != nullptr) {
+      ObjectHead(beforeRightmost)->next = BitsFromHandle(after);
+    } else {
+      s->pageFirst = after;
+    }
+    ObjectHead(s->pageLast)->next = BitsFromHandle(rightmost);
+    ObjectHead(rightmost)->next = 0;
+    s->pageLast = rightmost;
+  }
+  Handle link = nullptr;
+  first = groupRecord != nullptr ? HandleFromBits(ObjectHead(groupRecord)->next) : s->pageFirst;
+  for (Handle h = first; h != nullptr; h = HandleFromBits(ObjectHead(h)->next)) {
+    if (!IsScrollableArea(h)) continue;
+    ObjectAs<VariableObject>(h)->groupLink = BitsFromHandle(link);
+    link = h;
+  }
+  ObjectAs<VariableObject>(rightmost)->hasScrollBar = 1;
+  s->lastObject = rightmost;
+}
+
 OSErr ReadOneChunk(FormReadState* s, IffContext* child, FourCharCode id) {
   if (id == kIffForm) return 0;  // a nested group: read by its handler
   std::vector<uint8_t> data;
@@ -132,6 +191,8 @@ OSErr ReadOneChunk(FormReadState* s, IffContext* child, FourCharCode id) {
     }
     case kChunkFontTable:
       return DecodeFontTable(in, &s->fonts);
+    case kChunkDefaultStyle:
+      return AttachDefaultStyle(s, data);
     default:
       break;
   }
@@ -172,9 +233,15 @@ int32_t ReadGroupForm(IffContext* context) {
   }
   if (context->subtype != kFormGroup) return kIffOk;  // not ours: skipped
   if (s->header == nullptr || s->depth >= kMaxGroupDepth) return kFormDamaged;
+  // The members follow the group's record in the page chain.
+  Handle groupRecord = s->lastObject;
+  if (groupRecord == nullptr || ObjectHead(groupRecord)->kind != kObjGroup || groupRecord != s->pageLast) {
+    return kFormDamaged;
+  }
   ++s->depth;
   const int32_t code = ReadFormBody(context);
   --s->depth;
+  if (code == kIffOk) GroupScrollableAreas(s, groupRecord);
   return code;
 }
 

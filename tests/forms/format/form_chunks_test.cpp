@@ -353,7 +353,7 @@ TEST(FormChunks, DamagedFormsAreRefusedWithNothingKept) {
     ByteSink pages = f.Sink();
     pages.I16(count);
     f.Chunk("PAG#", pages);
-    if (objectChunk) f.Chunk("RECT", std::vector<uint8_t>(8, 0));
+    if (objectChunk) f.Chunk("RECT", std::vector<uint8_t>(7, 0));
     for (int page = 0; page < pagesWritten; ++page) {
       ByteSink p = f.Sink();
       p.I16(int16_t(page));
@@ -376,7 +376,7 @@ TEST(FormChunks, DamagedFormsAreRefusedWithNothingKept) {
       {"more PAGE chunks than pages", withPages(1, 3, false), kFormDamaged},
       {"not a form layout", otherSubtype(), kFormDamaged},
       {"objects before the page table", objectsBeforePages(), kFormDamaged},
-      {"an object that cannot be made", withPages(0, 1, true), kFormObjectFailed},
+      {"an object chunk cut short", withPages(0, 1, true), kFormDamaged},
   };
   for (const Case& c : cases) {
     OSErr err = 0;
