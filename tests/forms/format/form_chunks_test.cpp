@@ -8,13 +8,9 @@
 #include <vector>
 
 #include "platform/mem/handles.h"
+#include "tests/forms/form_test_bytes.h"
 
 namespace {
-
-void SetP(uint8_t* out, const char* text) {
-  out[0] = uint8_t(std::strlen(text));
-  std::memcpy(out + 1, text, out[0]);
-}
 
 FormProperties SampleProperties() {
   FormProperties p;
@@ -34,17 +30,6 @@ FormProperties SampleProperties() {
   p.inheritedTable = 2;
   SetP(p.inheritedFormName, "Base");
   return p;
-}
-
-std::vector<uint8_t> Bytes(Handle h) {
-  const auto* p = reinterpret_cast<const uint8_t*>(*h);
-  return std::vector<uint8_t>(p, p + HandleByteSize(h));
-}
-
-Handle HandleOf(const std::vector<uint8_t>& bytes) {
-  Handle h = AllocHandle(int32_t(bytes.size()));
-  if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
-  return h;
 }
 
 // Our writer's form: two pages without objects.
