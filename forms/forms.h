@@ -8,3 +8,4 @@
 #include "forms/format/form_writer.h"
 #include "forms/elements/form_element.h"
 #include "forms/elements/element_pages.h"
+#include "forms/loading/form_loading.h"

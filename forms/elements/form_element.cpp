@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "forms/loading/form_loading.h"
 #include "forms/model/object_options.h"
 #include "foundation/resources/os_error.h"
 #include "foundation/text/message_strings.h"
@@ -426,6 +427,7 @@ Handle TextElement::MakeFormObject() {
   text = nullptr;
   t->lookProc = ResolveLook(lookNumber, borderStyle);
   t->borderStyle = borderStyle;
+  ExpandTextReference(h);
   return h;
 }
 
@@ -848,7 +850,10 @@ Handle VariableElement::MakeFormObject() {
     FreeIf(options);
     return nullptr;
   }
-  Handle h = NewVariableObject(displayFormat);
+  Str255 format;
+  std::memcpy(format, displayFormat, size_t(displayFormat[0]) + 1);
+  ExpandStringReference(format);
+  Handle h = NewVariableObject(format);
   if (h == nullptr) {
     FreeIf(options);
     FreeIf(style);
