@@ -9,3 +9,4 @@
 #include "forms/elements/form_element.h"
 #include "forms/elements/element_pages.h"
 #include "forms/loading/form_loading.h"
+#include "forms/lists/hlist.h"
