@@ -10,3 +10,4 @@
 #include "forms/elements/element_pages.h"
 #include "forms/loading/form_loading.h"
 #include "forms/lists/hlist.h"
+#include "forms/document/form_document.h"

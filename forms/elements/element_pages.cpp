@@ -1,6 +1,10 @@
 #include "forms/elements/element_pages.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+#include "foundation/text/message_strings.h"
 
 #include "foundation/resources/iff_context.h"
 #include "platform/mem/handles.h"
@@ -10,6 +14,7 @@ namespace {
 struct DocumentReadState {
   FormReadState read;
   FormElementPages* form = nullptr;
+  bool defaultNames = false;
   int32_t page = -1;  // -1 until PAG#
   FormElement* last = nullptr;
   std::vector<FormElement*> groups;  // groups whose members are being read
@@ -30,6 +35,7 @@ OSErr ReadObject(DocumentReadState* s, FourCharCode id, ByteCursor& in) {
     return err;
   }
   element->AdjustToVersion(s->read.version, s->read.options.forProgram);
+  if (s->defaultNames) GiveDefaultName(element, s->form->nameCounters);
   AppendElement(ChainFor(s), element, s->groups.empty() ? nullptr : s->groups.back());
   s->last = element;
   return 0;
@@ -160,8 +166,11 @@ void DeleteChain(FormElement* e) {
 
 }  // namespace
 
-FormElementPages::~FormElementPages() {
+FormElementPages::~FormElementPages() { Clear(); }
+
+void FormElementPages::Clear() {
   for (FormElement* page : pages) DeleteChain(page);
+  pages.clear();
 }
 
 void AppendElement(FormElement** first, FormElement* element, FormElement* parent) {
@@ -178,12 +187,44 @@ void AppendElement(FormElement** first, FormElement* element, FormElement* paren
   element->previous = last;
 }
 
-OSErr ReadFormElements(Handle resource, FormElementPages* out) {
+void GiveDefaultName(FormElement* element, int32_t nameCounters[21]) {
+  if (element->name[0] != 0 || element->IsVariable()) return;
+  int16_t base = 0;
+  switch (element->GetKind()) {
+    case kObjField: base = 33; break;
+    case kObjRect: base = 34; break;
+    case kObjRoundRect: base = 42; break;
+    case kObjOval: base = 41; break;
+    case kObjText: base = 35; break;
+    case kObjLine: base = 36; break;
+    case kObjVariable: base = 37; break;
+    case kObjPicture: base = 38; break;
+    case kObjSubform: base = 39; break;
+    case kObjGroup: base = 43; break;
+    case kObjGrid: base = 40; break;
+    case kObjGroupBox: base = 44; break;
+    default: return;
+  }
+  Str255 text;
+  GetIndexedString(text, 803, base);
+  const int32_t number = ++nameCounters[element->GetKind()];
+  char digits[12];
+  const int n = std::snprintf(digits, sizeof digits, "%d", int(number));
+  const int take = std::min(n, 255 - text[0]);
+  std::memcpy(text + 1 + text[0], digits, size_t(take));
+  text[0] = uint8_t(text[0] + take);
+  const uint8_t length = text[0] > 31 ? 31 : text[0];
+  element->name[0] = length;
+  std::memcpy(element->name + 1, text + 1, length);
+}
+
+OSErr ReadFormElements(Handle resource, FormElementPages* out, bool defaultNames) {
   if (resource == nullptr || !IsChunkForm(reinterpret_cast<const uint8_t*>(*resource), HandleByteSize(resource))) {
     return kFormDamaged;
   }
   DocumentReadState state;
   state.form = out;
+  state.defaultNames = defaultNames;
   IffHandlers handlers{ReadDocumentForm, nullptr, nullptr, nullptr, &state};
   const uint8_t lockState = GetHandleFlags(resource);
   LockHandle(resource);

@@ -13,6 +13,8 @@ struct FormElementPages {
   FormElementPages(const FormElementPages&) = delete;
   FormElementPages& operator=(const FormElementPages&) = delete;
   ~FormElementPages();
+  // Destroys every element of every page and empties the page table.
+  void Clear();
 
   int16_t version = kFormWriteVersion;
   int32_t nameCounters[21] = {};
@@ -25,7 +27,12 @@ struct FormElementPages {
 void AppendElement(FormElement** first, FormElement* element, FormElement* parent);
 
 // Reads a stored form into element chains. An error ends the reading; what
-// was read stays in *out.
-OSErr ReadFormElements(Handle resource, FormElementPages* out);
+// was read stays in *out. With defaultNames every element read without a
+// name gets one numbered from out->nameCounters (GiveDefaultName).
+OSErr ReadFormElements(Handle resource, FormElementPages* out, bool defaultNames = false);
+
+// An element without a name gets the base name of its kind followed by the
+// next number of that kind's counter, cut to 31 characters.
+void GiveDefaultName(FormElement* element, int32_t nameCounters[21]);
 // Writes the pages as a chunk form; the caller owns *out.
 OSErr WriteFormElements(const FormElementPages& form, Handle* out);

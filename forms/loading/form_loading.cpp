@@ -19,8 +19,6 @@
 
 Handle LastLoadedForm = nullptr;
 
-namespace {
-
 // Reads a resource from the open structure, else from the program's own.
 Handle FetchFormResource(ResType type, int16_t id, bool* fromStructure) {
   *fromStructure = StructureFileRefNum > 0;
@@ -31,6 +29,8 @@ Handle FetchFormResource(ResType type, int16_t id, bool* fromStructure) {
   RFUseFile(previous);
   return h;
 }
+
+namespace {
 
 template <typename Visit>
 void ForEachObject(Handle header, Visit visit) {

@@ -16,6 +16,10 @@ constexpr ResType kFontTableType = FourCC("FON#");
 constexpr OSErr kFormUnknownFormat = 9001;
 constexpr int16_t kOldFormVersion = 13;
 
+// A form's resource: from the open structure, else from the program's own
+// resources (*fromStructure tells which).
+Handle FetchFormResource(ResType type, int16_t id, bool* fromStructure);
+
 // The header LoadFormObjects made last (the run time and dialogs read it;
 // it stays its caller's).
 extern Handle LastLoadedForm;

@@ -37,6 +37,7 @@ void FreeOwned(Handle h) {
 void SetDefaultFormRect(const Rect& rect) { gDefaultFormRect = rect; }
 Rect DefaultFormRect() { return gDefaultFormRect; }
 void SetFormEventsOption(bool on) { gFormEventsOption = on; }
+bool FormEventsOption() { return gFormEventsOption; }
 
 Handle NewShapeObject(uint8_t kind) {
   if (kind != kObjRect && kind != kObjRoundRect && kind != kObjOval && kind != kObjLine) {

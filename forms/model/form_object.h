@@ -491,6 +491,7 @@ inline T* ObjectAs(Handle h) {
 void SetDefaultFormRect(const Rect& rect);
 Rect DefaultFormRect();
 void SetFormEventsOption(bool on);
+bool FormEventsOption();
 
 // Allocators, one per kind: a new record, or null with the memory error in
 // LastOSError. Kinds 1 and 9 are grown to hold the display format (a

@@ -275,3 +275,46 @@ TEST_F(FormLoading, OldFormLoadsAndStringReferencesExpand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormLoading, DocumentsGiveDefaultNamesAndSurviveMissingForms) {
+  const int32_t alive = FormDocument::LiveCount();
+  {
+    FormDocument missing(999);
+    missing.Load();
+    EXPECT_EQ(missing.PageElements(1), nullptr);
+    EXPECT_EQ(missing.CurrentPage(), 1);
+    EXPECT_EQ(FormDocument::LiveCount(), alive + 1);
+  }
+  EXPECT_EQ(FormDocument::LiveCount(), alive);
+
+  // A form with a named box and an unnamed oval: the oval is numbered from
+  // the counter of its kind.
+  FormElementPages form;
+  form.nameCounters[kObjOval] = 6;
+  form.pages.assign(2, nullptr);
+  auto* box = new RectElement(nullptr);
+  SetP(box->name, "Box");
+  AppendElement(&form.pages[1], box, nullptr);
+  AppendElement(&form.pages[1], new OvalElement(nullptr), nullptr);
+  Handle bytes = nullptr;
+  ASSERT_EQ(WriteFormElements(form, &bytes), 0);
+  Add(kFormResourceType, 200, Bytes(bytes));
+  FreeHandle(bytes);
+  FormDocument document(200);
+  document.Load();
+  ASSERT_EQ(document.LoadError(), 0);
+  FormElement* first = document.PageElements(-1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->next, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first->name + 1), first->name[0]), "Box");
+  const std::string oval(reinterpret_cast<const char*>(first->next->name + 1), first->next->name[0]);
+  ASSERT_FALSE(oval.empty());
+  EXPECT_EQ(oval.back(), '7');
+  EXPECT_EQ(document.NameCounters()[kObjOval], 7);
+  EXPECT_EQ(document.PageCount(), 1);
+  EXPECT_EQ(document.PageElements(5), nullptr);
+}
+
+}  // namespace
