@@ -14,6 +14,7 @@
 #include "foundation/resources/res_files.h"
 #include "foundation/text/colour_codes.h"
 #include "foundation/text/message_strings.h"
+#include "language/tokens/method_store.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
 
@@ -589,6 +590,15 @@ Handle ResolveFormVariables(Handle header) {
     SetHandleFlags(h, state);
   });
   return header;
+}
+
+Handle LoadFormMethods(int16_t id, bool programDialog, int16_t* count, uint8_t* head) {
+  if (CompiledModeRunning() && !programDialog) {
+    // Compiled code carries the form's methods itself.
+    if (count != nullptr) *count = 1;
+    return nullptr;
+  }
+  return LoadFormCCQZ(id, count, head);
 }
 
 OSErr ReadOldForm(Handle resource, Handle* header) {

@@ -29,6 +29,11 @@ extern Handle LastLoadedForm;
 // error for id 0.
 Handle LoadFormObjects(int16_t id, std::vector<int16_t>* loadedIds, bool withInheritance);
 
+// A form's object methods for use: while the current process runs compiled
+// code outside the program's own dialogs nothing is loaded (count 1, null);
+// otherwise the method blocks of 'CCQZ' id (LoadFormCCQZ).
+Handle LoadFormMethods(int16_t id, bool programDialog, int16_t* count, uint8_t* head);
+
 // The older single-record form (version 13, machine order) into a header.
 OSErr ReadOldForm(Handle resource, Handle* header);
 

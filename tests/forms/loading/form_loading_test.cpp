@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/memory/variable_ref.h"
 #include "foundation/resources/os_error.h"
 #include "framework/core/object/vmem_pool.h"
 #include "platform/mem/handles.h"
@@ -315,6 +316,25 @@ TEST_F(FormLoading, DocumentsGiveDefaultNamesAndSurviveMissingForms) {
   EXPECT_EQ(document.NameCounters()[kObjOval], 7);
   EXPECT_EQ(document.PageCount(), 1);
   EXPECT_EQ(document.PageElements(5), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+bool Yes() { return true; }
+
+TEST_F(FormLoading, CompiledCodeLoadsNoFormMethods) {
+  CompiledCodeHooks hooks{Yes, Yes, nullptr};
+  SetCompiledCodeHooks(&hooks);
+  int16_t count = 0;
+  EXPECT_EQ(LoadFormMethods(7, false, &count, nullptr), nullptr);
+  EXPECT_EQ(count, 1);
+  SetCompiledCodeHooks(nullptr);
+  // Without compiled code a form without methods has none.
+  count = 5;
+  EXPECT_EQ(LoadFormMethods(7, false, &count, nullptr), nullptr);
+  EXPECT_EQ(count, 0);
 }
 
 }  // namespace
