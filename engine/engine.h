@@ -15,6 +15,7 @@
 #include "engine/structure/structure_header.h"
 #include "engine/structure/structure_services.h"
 #include "engine/structure/table_descriptor.h"
+#include "engine/structure/table_form_list.h"
 #include "engine/structure/table_from_definition.h"
 #include "engine/structure/table_titles.h"
 #include "engine/structure/users_and_groups.h"

@@ -20,6 +20,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
+#include "forms/lists/hlist.h"
 #include "impexp/runs/import_export_runs.h"
 #include "impexp/support/user_process_entry.h"
 #include "language/interpreter/executor.h"
@@ -367,6 +368,7 @@ void InstallSubsystems() {
   InstallWebEntryFamily(WebEntry);
   static CommandHigherServices commands = {};
   commands.stopWebServer = StopWebServer;
+  commands.isHierarchicalList = HListIsListToken;
   commands.stopLog = StopLog;
   commands.selectLogFileByName = SelectLogFileByName;
   InstallCommandHigherServices(&commands);

@@ -28,8 +28,10 @@ LAYERS = {
     "commands": ["network"],
     "impexp": ["commands"],
     "plugins": ["commands"],
+    # Forms as stored and loaded stand on the language and the engine.
+    "forms": ["language"],
     # The programs: the build's tools and the service tool.
-    "tools": ["shell"],
+    "tools": ["shell", "forms"],
 }
 
 # The framework root: what the foundation stands on (the object root, its

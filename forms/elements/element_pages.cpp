@@ -1,0 +1,253 @@
+#include "forms/elements/element_pages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/text/message_strings.h"
+
+#include "foundation/resources/iff_context.h"
+#include "platform/mem/handles.h"
+
+namespace {
+
+struct DocumentReadState {
+  FormReadState read;
+  FormElementPages* form = nullptr;
+  bool defaultNames = false;
+  int32_t page = -1;  // -1 until PAG#
+  FormElement* last = nullptr;
+  std::vector<FormElement*> groups;  // groups whose members are being read
+};
+
+FormElement** ChainFor(DocumentReadState* s) {
+  if (!s->groups.empty()) return &static_cast<GroupElement*>(s->groups.back())->firstMember;
+  return &s->form->pages[size_t(s->page)];
+}
+
+OSErr ReadObject(DocumentReadState* s, FourCharCode id, ByteCursor& in) {
+  if (s->page < 0 || s->page >= int32_t(s->form->pages.size())) return kFormDamaged;
+  FormElement* element = NewElementForChunk(id, nullptr);
+  if (element == nullptr) return kFormObjectFailed;
+  OSErr err = element->ReadChunk(s->read, in);
+  if (err != 0) {
+    delete element;
+    return err;
+  }
+  element->AdjustToVersion(s->read.version, s->read.options.forProgram);
+  if (s->defaultNames) GiveDefaultName(element, s->form->nameCounters);
+  AppendElement(ChainFor(s), element, s->groups.empty() ? nullptr : s->groups.back());
+  s->last = element;
+  return 0;
+}
+
+void MapElementFonts(FormElement* chain, const FontNameTable& fonts) {
+  std::vector<FormElement*> work{chain};
+  while (!work.empty()) {
+    FormElement* e = work.back();
+    work.pop_back();
+    for (; e != nullptr; e = e->next) {
+      if (auto* t = dynamic_cast<TextElement*>(e)) t->fontNumber = MapFontNumber(fonts, t->fontNumber);
+      if (auto* a = dynamic_cast<ActiveElement*>(e)) a->fontNumber = MapFontNumber(fonts, a->fontNumber);
+      if (auto* g = dynamic_cast<GroupElement*>(e)) work.push_back(g->firstMember);
+    }
+  }
+}
+
+int32_t ReadDocumentForm(IffContext* context);
+
+OSErr ReadDocumentChunk(DocumentReadState* s, IffContext* child, FourCharCode id) {
+  if (id == kIffForm) return 0;
+  std::vector<uint8_t> data(size_t(child->chunkSize));
+  if (child->chunkSize > 0 && IffReadBytes(child, data.data(), child->chunkSize) != kIffOk) return kFormDamaged;
+  ByteCursor in(data.data(), int32_t(data.size()), s->read.bigEndian);
+  switch (id) {
+    case kChunkVersion:
+      s->read.version = s->form->version = in.I16();
+      return in.Failed() ? kFormDamaged : 0;
+    case kChunkNames:
+      return DecodeNameCounters(in, s->form->nameCounters);
+    case kChunkDraw:
+      return DecodeDraw(in, &s->read.draw);
+    case kChunkFont:
+      return DecodeFont(in, &s->read.font);
+    case kChunkFlag: {
+      bool truncated = false;
+      return DecodeFlag(in, s->read.version, FormReaderKind::kDocument, &s->form->properties, &truncated);
+    }
+    case kChunkOptions: {
+      Handle options = nullptr;
+      OSErr err = LoadObjectOptions(data.data(), int32_t(data.size()), s->read.bigEndian, &options);
+      if (err != 0) return err;
+      if (s->read.pendingOptions != nullptr) FreeHandle(s->read.pendingOptions);
+      s->read.pendingOptions = options;
+      return 0;
+    }
+    case kChunkPageCount: {
+      const int16_t count = in.I16();
+      if (in.Failed() || count < 0 || s->page >= 0) return kFormDamaged;
+      // Each page ends with a PAGE chunk: the count must fit the bytes left.
+      if ((int32_t(count) + 1) * 10 > child->bound - child->position) return kFormDamaged;
+      s->form->pages.assign(size_t(count) + 1, nullptr);
+      s->page = 0;
+      return 0;
+    }
+    case kChunkPage:
+      if (s->page < 0 || s->page >= int32_t(s->form->pages.size()) || !s->groups.empty()) return kFormDamaged;
+      ++s->page;
+      return 0;
+    case kChunkFontTable: {
+      OSErr err = DecodeFontTable(in, &s->form->fonts);
+      if (err != 0) return err;
+      for (FormElement* page : s->form->pages) MapElementFonts(page, s->form->fonts);
+      return 0;
+    }
+    case kChunkDefaultStyle: {
+      auto* v = dynamic_cast<VariableElement*>(s->last);
+      if (data.size() < 6) return kFormDamaged;
+      const bool same = std::memcmp(data.data(), "#RTS", 4) == 0;
+      if (!same && std::memcmp(data.data(), "STR#", 4) != 0) return kFormDamaged;
+      if (v == nullptr) return 0;
+      Handle list = AllocHandle(int32_t(data.size()) - 4);
+      if (list == nullptr) return -108;
+      std::memcpy(*list, data.data() + 4, data.size() - 4);
+      if (!same) std::swap((*list)[0], (*list)[1]);
+      if (v->defaultStyle != nullptr) FreeHandle(v->defaultStyle);
+      v->defaultStyle = list;
+      return 0;
+    }
+    default:
+      break;
+  }
+  if (ObjectChunkKind(id) != 0) return ReadObject(s, id, in);
+  return 0;
+}
+
+int32_t ReadDocumentBody(IffContext* context) {
+  auto* s = static_cast<DocumentReadState*>(context->client->user);
+  IffContext child;
+  int32_t code = IffOpenGroup(context, &child);
+  if (code != kIffOk) return code;
+  int32_t id;
+  OSErr err = 0;
+  while ((id = IffNextChunkDispatch(&child)) > 0) {
+    err = ReadDocumentChunk(s, &child, FourCharCode(id));
+    if (err != 0) break;
+  }
+  IffCloseGroup(&child);
+  if (err != 0) return err;
+  return id == kIffEndOfGroup ? kIffOk : id;
+}
+
+int32_t ReadDocumentForm(IffContext* context) {
+  auto* s = static_cast<DocumentReadState*>(context->client->user);
+  if (context->parent == nullptr) {
+    s->read.bigEndian = context->reversed != 0;
+    if (context->subtype != kFormLayout && context->subtype != kFormObjects) return kFormDamaged;
+    return ReadDocumentBody(context);
+  }
+  if (context->subtype != kFormGroup) return kIffOk;
+  auto* group = dynamic_cast<GroupElement*>(s->last);
+  if (group == nullptr || group->firstMember != nullptr || s->groups.size() >= 64) return kFormDamaged;
+  s->groups.push_back(group);
+  const int32_t code = ReadDocumentBody(context);
+  s->groups.pop_back();
+  s->last = group;
+  return code;
+}
+
+void DeleteChain(FormElement* e) {
+  while (e != nullptr) {
+    FormElement* following = e->next;
+    delete e;
+    e = following;
+  }
+}
+
+}  // namespace
+
+FormElementPages::~FormElementPages() { Clear(); }
+
+void FormElementPages::Clear() {
+  for (FormElement* page : pages) DeleteChain(page);
+  pages.clear();
+}
+
+void AppendElement(FormElement** first, FormElement* element, FormElement* parent) {
+  element->next = nullptr;
+  element->parent = parent;
+  if (*first == nullptr) {
+    element->previous = nullptr;
+    *first = element;
+    return;
+  }
+  FormElement* last = *first;
+  while (last->next != nullptr) last = last->next;
+  last->next = element;
+  element->previous = last;
+}
+
+void GiveDefaultName(FormElement* element, int32_t nameCounters[21]) {
+  if (element->name[0] != 0 || element->IsVariable()) return;
+  int16_t base = 0;
+  switch (element->GetKind()) {
+    case kObjField: base = 33; break;
+    case kObjRect: base = 34; break;
+    case kObjRoundRect: base = 42; break;
+    case kObjOval: base = 41; break;
+    case kObjText: base = 35; break;
+    case kObjLine: base = 36; break;
+    case kObjVariable: base = 37; break;
+    case kObjPicture: base = 38; break;
+    case kObjSubform: base = 39; break;
+    case kObjGroup: base = 43; break;
+    case kObjGrid: base = 40; break;
+    case kObjGroupBox: base = 44; break;
+    default: return;
+  }
+  Str255 text;
+  GetIndexedString(text, 803, base);
+  const int32_t number = ++nameCounters[element->GetKind()];
+  char digits[12];
+  const int n = std::snprintf(digits, sizeof digits, "%d", int(number));
+  const int take = std::min(n, 255 - text[0]);
+  std::memcpy(text + 1 + text[0], digits, size_t(take));
+  text[0] = uint8_t(text[0] + take);
+  const uint8_t length = text[0] > 31 ? 31 : text[0];
+  element->name[0] = length;
+  std::memcpy(element->name + 1, text + 1, length);
+}
+
+OSErr ReadFormElements(Handle resource, FormElementPages* out, bool defaultNames) {
+  if (resource == nullptr || !IsChunkForm(reinterpret_cast<const uint8_t*>(*resource), HandleByteSize(resource))) {
+    return kFormDamaged;
+  }
+  DocumentReadState state;
+  state.form = out;
+  state.defaultNames = defaultNames;
+  IffHandlers handlers{ReadDocumentForm, nullptr, nullptr, nullptr, &state};
+  const uint8_t lockState = GetHandleFlags(resource);
+  LockHandle(resource);
+  IffStream* stream = IffStreamFromHandle(resource, 0);
+  int32_t code = stream != nullptr ? IffReadFile(stream, &handlers) : -108;
+  if (stream != nullptr) IffStreamClose(stream);
+  SetHandleFlags(resource, lockState);
+  if (state.read.pendingOptions != nullptr) FreeHandle(state.read.pendingOptions);
+  if (code == kIffOk) return 0;
+  if (code == -108) return -108;
+  return code < 0 && code >= -9 ? kFormDamaged : OSErr(code);
+}
+
+OSErr WriteFormElements(const FormElementPages& form, Handle* out) {
+  *out = nullptr;
+  if (form.pages.empty()) return -50;
+  FormWriter writer;
+  OSErr err = writer.Begin(form.nameCounters, form.properties, int16_t(form.pages.size() - 1));
+  for (size_t page = 0; err == 0 && page < form.pages.size(); ++page) {
+    for (FormElement* e = form.pages[page]; err == 0 && e != nullptr; e = e->next) err = e->WriteChunk(writer);
+    if (err == 0) err = writer.EndPage(int16_t(page));
+  }
+  if (err != 0) return err;
+  *out = writer.Finish(&err);
+  return err;
+}

@@ -1,0 +1,38 @@
+// A form as element chains, one per page: what the document reader makes of
+// a stored form ("LAYO" or "OBJS") and what the form writer writes back.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "forms/elements/form_element.h"
+#include "forms/format/form_chunks.h"
+
+struct FormElementPages {
+  FormElementPages() = default;
+  FormElementPages(const FormElementPages&) = delete;
+  FormElementPages& operator=(const FormElementPages&) = delete;
+  ~FormElementPages();
+  // Destroys every element of every page and empties the page table.
+  void Clear();
+
+  int16_t version = kFormWriteVersion;
+  int32_t nameCounters[21] = {};
+  FormProperties properties;
+  std::vector<FormElement*> pages;  // first element of each page, owned
+  FontNameTable fonts;
+};
+
+// Appends an element at the end of a chain (sets its links).
+void AppendElement(FormElement** first, FormElement* element, FormElement* parent);
+
+// Reads a stored form into element chains. An error ends the reading; what
+// was read stays in *out. With defaultNames every element read without a
+// name gets one numbered from out->nameCounters (GiveDefaultName).
+OSErr ReadFormElements(Handle resource, FormElementPages* out, bool defaultNames = false);
+
+// An element without a name gets the base name of its kind followed by the
+// next number of that kind's counter, cut to 31 characters.
+void GiveDefaultName(FormElement* element, int32_t nameCounters[21]);
+// Writes the pages as a chunk form; the caller owns *out.
+OSErr WriteFormElements(const FormElementPages& form, Handle* out);
