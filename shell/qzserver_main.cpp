@@ -61,6 +61,8 @@
 #include "plugins/host/loader/plugin_host_install.h"
 #include "shell/processes/foundation_services.h"
 #include "shell/processes/process_neighbours.h"
+#include "shell/processes/process_services.h"
+#include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/start/application_main.h"
@@ -308,7 +310,7 @@ int16_t LoginUser(ConstStringPtr name) {
   return user != 0 ? user : int16_t(-1);
 }
 
-bool ProcessUserInGroup(int16_t, int16_t group) { return UserInGroup(group); }
+bool LoginUserInGroup(int16_t, int16_t group) { return UserInGroup(group); }
 
 int16_t ApiGroup() {
   return StructureHeader && HandleByteSize(StructureHeader) >= kHeaderApiGroup + 2
@@ -363,6 +365,10 @@ void InstallSubsystems() {
   FillWebServerNeighbours(&neighbours);
   neighbours.takeServiceRequest = EachPass;
   InstallSchedulerNeighbours(&neighbours);
+  // Windows, event queues and the process services fill their own slots.
+  InstallProcessWindowNeighbours();
+  InstallProcessServiceNeighbours();
+  InstallProcessGroupTest(UserInGroup);
 
   static RequestLoopHooks loop = {};
   loop.dispatch = RequestDispatch;
@@ -397,7 +403,7 @@ void InstallSubsystems() {
   login.userNumberByName = LoginUser;
   login.checkUserPassword = CheckPassword;
   login.setProcessUser = SetProcessUser;
-  login.userInGroup = ProcessUserInGroup;
+  login.userInGroup = LoginUserInGroup;
   login.apiGroup = ApiGroup;
   login.structureSettings = StructureSettingsWord;
   login.passwordChangeCounter = UsersChangeCount;
