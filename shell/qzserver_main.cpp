@@ -60,6 +60,7 @@
 #include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/plugin_host_install.h"
 #include "shell/processes/foundation_services.h"
+#include "shell/processes/process_events.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/processes/process_services.h"
 #include "shell/processes/process_windows.h"
@@ -368,6 +369,7 @@ void InstallSubsystems() {
   // Windows, event queues and the process services fill their own slots.
   InstallProcessWindowNeighbours();
   InstallProcessServiceNeighbours();
+  InstallProcessEventNeighbours();
   InstallProcessGroupTest(UserInGroup);
 
   static RequestLoopHooks loop = {};

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int16_t kTableGrowth = 10;
-constexpr int16_t kGroupedWindowKind = 14;  // the layer's kind of floating palettes
 constexpr uint16_t kMaskActivate = 0x0100;
 constexpr uint16_t kMaskUpdate = 0x0040;
 constexpr uint16_t kDeactivateModifiers = 128;
@@ -463,6 +462,8 @@ bool NextProcessEvent(int16_t mask, int16_t process, EventRecord* event) {
 bool ActivationPendingFor(int16_t process) {
   return ActivationPendingFor(process, pendingActivate) || ActivationPendingFor(process, pendingDeactivate);
 }
+
+void ForgetLastActivated() { lastActivated = nullptr; }
 
 void FlushProcessInputEvents() {
   if (ProcessRecord* r = LiveProcessRecord(currentProcess)) {

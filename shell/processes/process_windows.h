@@ -26,6 +26,8 @@ constexpr int32_t kFloatingWindow = 2;
 constexpr int32_t kToolWindowKind = 3;
 constexpr int32_t kModalWindow = 4;
 constexpr int32_t kTipsWindowKind = 8;
+// The layer's window kind of floating palettes (not a table kind).
+constexpr int16_t kGroupedWindowKind = 14;
 
 // The system's own event kinds.
 constexpr int16_t kQuitProcessEvent = 33;
@@ -135,6 +137,9 @@ void PostMenuCommand(int16_t process, intptr_t message, uint16_t modifiers);
 bool NextProcessEvent(int16_t mask, int16_t process, EventRecord* event);
 // Whether an activation or deactivation waits for one of its windows.
 bool ActivationPendingFor(int16_t process);
+// Forgets the last activated window, so that its next activation is posted
+// anew (resume).
+void ForgetLastActivated();
 // Drops the current process's mouse, key and kind-38 events and the layer's
 // pending mouse and key events.
 void FlushProcessInputEvents();
