@@ -60,6 +60,7 @@
 #include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/plugin_host_install.h"
 #include "shell/processes/foundation_services.h"
+#include "shell/processes/menu_bar_context.h"
 #include "shell/processes/process_events.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/processes/process_services.h"
@@ -370,6 +371,8 @@ void InstallSubsystems() {
   InstallProcessWindowNeighbours();
   InstallProcessServiceNeighbours();
   InstallProcessEventNeighbours();
+  InstallMenuBarNeighbours();
+  InstallShellWindowServices();
   InstallProcessGroupTest(UserInGroup);
 
   static RequestLoopHooks loop = {};

@@ -1,6 +1,7 @@
 #include "shell/processes/process_services.h"
 
 #include "foundation/memory/engine_error.h"
+#include "foundation/text/dialog_services.h"
 #include "foundation/text/window_input.h"
 #include "language/interpreter/interpreter_globals.h"
 #include "shell/processes/process_context.h"
@@ -168,6 +169,20 @@ void StopActingAsProcess(ActingSaveBlock* save) {
   CurrentMethodNumber = save->methodReference;
   currentProcess = save->process;
   save->acting = false;
+}
+
+void InstallShellWindowServices() {
+  ShellDialogServices services = DialogServices();
+  services.ShowProcessWindow = ShowProcessWindow;
+  services.SelectProcessWindow = [](WindowPtr window) -> int16_t {
+    SelectProcessWindow(window);
+    return 0;
+  };
+  services.SetNextWindowKind = [](int16_t kind) { SetNextWindowKind(kind); };
+  services.CountProcessModal = [](int16_t process, int16_t leaving) {
+    CountProcessModal(process, uint8_t(leaving != 0));
+  };
+  InstallShellDialogServices(&services);
 }
 
 void InstallProcessServiceNeighbours() {

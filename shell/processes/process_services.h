@@ -74,6 +74,11 @@ void ActAsProcessOfWindow(ActingSaveBlock* save, WindowPtr window);
 // The changes made meanwhile go into the process's record.
 void StopActingAsProcess(ActingSaveBlock* save);
 
+// Fills the window and modal entries of the foundation's dialog services
+// (showing, selecting, the next window's kind, the modal count), keeping the
+// others.
+void InstallShellWindowServices();
+
 // Installs the suspending-process and timed-wait neighbours of the scheduler.
 void InstallProcessServiceNeighbours();
 void ResetProcessServices();

@@ -294,6 +294,18 @@ void SetShowPending(WindowPtr window, bool pending) {
   if (WindowEntry* entry = EntryOf(window)) entry->showPending = pending ? 1 : 0;
 }
 
+void SetWindowEntryFlag(WindowPtr window, uint8_t flag) {
+  WindowEntry* entry = EntryOf(window);
+  if (!entry) return;
+  entry->activatable = flag ? 1 : 0;
+  if (flag || !entry->active) return;
+  entry->active = 0;
+  PostKind38(window, false);
+  for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) {
+    if (w != window && ActivateWindow(w, false, false)) return;
+  }
+}
+
 void SetNextWindowKind(int32_t kind) { nextWindowKind = kind; }
 int32_t GetNextWindowKind() { return nextWindowKind; }
 void SetToolWindow(WindowPtr window) { toolWindow = window; }

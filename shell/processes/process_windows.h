@@ -96,6 +96,9 @@ int32_t GetWindowUserValue(WindowPtr window);
 bool IsWindowActivatable(WindowPtr window);
 bool IsWindowActive(WindowPtr window);
 void SetShowPending(WindowPtr window, bool pending);
+// Whether the window takes part in activation; cleared from the active
+// window, the next window that may be activated becomes the active one.
+void SetWindowEntryFlag(WindowPtr window, uint8_t flag);
 void SetNextWindowKind(int32_t kind);
 int32_t GetNextWindowKind();
 // The windows of other parts that the table treats apart (null: none).
