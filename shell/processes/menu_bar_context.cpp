@@ -12,6 +12,9 @@
 namespace {
 
 bool switchingMenuBar = false;
+MenuBarContext* applicationBar = nullptr;
+MenuHandle applicationMenus[5] = {};
+constexpr int32_t kQuitCommand = (400 << 16) | 8;
 
 // Makes a list current for the life of the object.
 class MenuContextScope {
@@ -229,6 +232,51 @@ void DimMenusForModal(int16_t keep, int32_t, int32_t) {
 
 void RestoreMenusAfterModal(int32_t) {
   if (MenuBarContext* bar = CurrentBar()) bar->EnableAll();
+}
+
+void SetApplicationMenus(MenuBarContext* bar, const MenuHandle menus[5]) {
+  applicationBar = bar;
+  for (int i = 0; i < 5; ++i) applicationMenus[i] = menus ? menus[i] : nullptr;
+}
+
+MenuHandle CommandMenu(int32_t command, int16_t* item) {
+  const int16_t id = int16_t(command >> 16);
+  const int16_t number = int16_t(command & 0xFFFF);
+  MenuHandle menu = nullptr;
+  if (id == 262 && applicationBar) menu = applicationBar->FindMenu(262);
+  else if (id >= 400 && id <= 404) menu = applicationMenus[id - 400];
+  if (menu && (number < 1 || number > MenuItemCount(menu))) menu = nullptr;
+  if (item) *item = menu ? number : 0;
+  return menu;
+}
+
+void EnableCommand(int32_t command, bool enable) {
+  int16_t item = 0;
+  if (MenuHandle menu = CommandMenu(command, &item)) {
+    if (enable) UndimMenuItem(menu, item);
+    else DimMenuItem(menu, item);
+  }
+}
+
+bool IsCommandEnabled(int32_t command) {
+  int16_t item = 0;
+  MenuHandle menu = CommandMenu(command, &item);
+  return menu && IsMenuItemEnabled(menu, item);
+}
+
+void CheckCommand(int32_t command, bool checked) {
+  int16_t item = 0;
+  if (MenuHandle menu = CommandMenu(command, &item)) SetMenuItemCheck(menu, item, checked);
+}
+
+void SetCommandText(int32_t command, ConstStringPtr text) {
+  int16_t item = 0;
+  if (MenuHandle menu = CommandMenu(command, &item)) WriteMenuItemText(menu, item, text);
+}
+
+int32_t QuitCommand(bool test) {
+  if (test && !IsCommandEnabled(kQuitCommand)) return 0;
+  return kQuitCommand;
 }
 
 void InstallMenuBarNeighbours() {

@@ -73,6 +73,19 @@ MenuBarContext* GetProcessMenuBar(int16_t process);
 void DimMenusForModal(int16_t keep, int32_t unused1, int32_t unused2);
 void RestoreMenusAfterModal(int32_t unused);
 
+// The application's own menus, changed by command (menu id << 16 | item).
+// The start-up hands over its bar (for menu 262) and menus 400 to 404.
+void SetApplicationMenus(MenuBarContext* applicationBar, const MenuHandle menus[5]);
+// The menu of an accepted command (menus 262 to 404, item 1 to the count),
+// else null; *item is the item, 0 with null.
+MenuHandle CommandMenu(int32_t command, int16_t* item);
+void EnableCommand(int32_t command, bool enable);
+bool IsCommandEnabled(int32_t command);
+void CheckCommand(int32_t command, bool checked);
+void SetCommandText(int32_t command, ConstStringPtr text);
+// Menu 400 item 8; 0 when `test` is set and the item is dimmed.
+int32_t QuitCommand(bool test);
+
 // The scheduler's menu-bar neighbours (one empty bar per process, the bar
 // follows the front window).
 void InstallMenuBarNeighbours();

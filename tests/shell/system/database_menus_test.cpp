@@ -269,4 +269,32 @@ TEST_F(MenuBarContextTest, EachProcessHasItsBarAndTheFrontOneIsInstalled) {
   SetMenuContext(layerBar);  // so that the last release frees the bar's list
 }
 
+TEST_F(MenuBarContextTest, ApplicationCommandsByNumber) {
+  MenuHandle menus[5] = {};
+  for (int i = 0; i < 5; ++i) menus[i] = Menu(int16_t(400 + i), 8);
+  SetApplicationMenus(nullptr, menus);
+  int16_t item = -1;
+  struct Case { int32_t command; MenuHandle menu; int16_t item; } cases[] = {
+      {(400 << 16) | 8, menus[0], 8}, {(404 << 16) | 1, menus[4], 1}, {(400 << 16) | 9, nullptr, 0},
+      {(400 << 16) | 0, nullptr, 0},  {(262 << 16) | 1, nullptr, 0},  {(405 << 16) | 1, nullptr, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CommandMenu(c.command, &item), c.menu) << std::hex << c.command;
+    EXPECT_EQ(item, c.item) << std::hex << c.command;
+  }
+  EXPECT_EQ(QuitCommand(true), (400 << 16) | 8);
+  EnableCommand((400 << 16) | 8, false);
+  EXPECT_FALSE(IsCommandEnabled((400 << 16) | 8));
+  EXPECT_EQ(QuitCommand(true), 0);
+  EXPECT_EQ(QuitCommand(false), (400 << 16) | 8);
+  CheckCommand((401 << 16) | 2, true);
+  EXPECT_EQ(GetMenuItemMark(menus[1], 2), 0x12);
+  SetCommandText((401 << 16) | 2, reinterpret_cast<ConstStringPtr>("\x02" "(x"));
+  Str255 text;
+  ReadMenuItemText(menus[1], 2, text);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "(x");
+  EnableCommand((409 << 16) | 1, false);  // rejected: nothing
+  SetApplicationMenus(nullptr, nullptr);
+  for (MenuHandle m : menus) DisposeMenuRecord(m);
+}
+
 }  // namespace
