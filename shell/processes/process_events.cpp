@@ -9,6 +9,7 @@
 #include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/window_kinds.h"
 
 uint8_t suspensionCancelled = 0;
 
@@ -43,6 +44,7 @@ void PostResumeOrSuspend(const EventRecord& event) {
   const bool resume = event.message & 1;
   WindowPtr front = FrontInputWindow();
   SetApplicationInBackground(!resume);
+  if (!resume) HideGroups();
   if (!front) return;
   EventRecord activation = event;
   activation.kind = kActivateEvent;

@@ -312,6 +312,7 @@ void SetToolWindow(WindowPtr window) { toolWindow = window; }
 void SetTipsWindow(WindowPtr window) { tipsWindow = window; }
 void SetServerMainWindow(WindowPtr window) { serverMainWindow = window; }
 void SetApplicationInBackground(bool background) { inBackground = background; }
+bool ApplicationInBackground() { return inBackground; }
 
 // --- front windows ----------------------------------------------------------------
 

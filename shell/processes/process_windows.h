@@ -62,6 +62,17 @@ struct WindowEntry {
   uint8_t active = 0;
   uint8_t activatable = 0;
   uint8_t showPending = 0;
+  // The window's kind (window_kinds.h): registry index, design window flag,
+  // group value and the one ReplaceWindowGroup saved, kind code, the kind's
+  // update and click routines, hidden because of its group.
+  int16_t kindIndex = 0;
+  uint8_t designWindow = 0;
+  int32_t groupValue = 0;
+  int32_t savedGroupValue = 0;
+  uint32_t kindCode = 0;
+  void (*kindUpdate)(WindowPtr window) = nullptr;
+  void (*kindClick)(const EventRecord* event) = nullptr;
+  uint8_t hiddenByGroup = 0;
 };
 
 // --- The window table -------------------------------------------------------
@@ -107,6 +118,7 @@ void SetTipsWindow(WindowPtr window);
 void SetServerMainWindow(WindowPtr window);
 // The application is behind other programs (suspend).
 void SetApplicationInBackground(bool background);
+bool ApplicationInBackground();
 
 // --- Front windows ------------------------------------------------------------
 
