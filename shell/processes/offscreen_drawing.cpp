@@ -1,6 +1,10 @@
 #include "shell/processes/offscreen_drawing.h"
 
+#include <cstring>
+
+#include "platform/mem/handles.h"
 #include "platform/qd/bit_copy.h"
+#include "platform/qd/picture_player.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
@@ -189,6 +193,91 @@ int16_t KeepOffscreenEnd(int16_t mode) {
 
 int16_t OffscreenOwner() { return off.owner; }
 int16_t OffscreenDepth() { return off.depth; }
+
+namespace {
+
+constexpr int16_t kTransparentMode = 36;
+
+bool Intersect(const Rect& a, const Rect& b, Rect* out) {
+  out->top = a.top > b.top ? a.top : b.top;
+  out->left = a.left > b.left ? a.left : b.left;
+  out->bottom = a.bottom < b.bottom ? a.bottom : b.bottom;
+  out->right = a.right < b.right ? a.right : b.right;
+  return out->top < out->bottom && out->left < out->right;
+}
+
+// Calls place(tileRect) for every tile position from origin that meets area.
+template <typename Place>
+void EachTile(const Rect& origin, int16_t width, int16_t height, const Rect& area, Place place) {
+  for (int32_t v = origin.top; v < area.bottom; v += height) {
+    if (v + height <= area.top) continue;
+    for (int32_t h = origin.left; h < area.right; h += width) {
+      if (h + width <= area.left) continue;
+      place(Rect{int16_t(v), int16_t(h), int16_t(v + height), int16_t(h + width)});
+    }
+  }
+}
+
+}  // namespace
+
+void DrawTiledPicture(PicHandle picture, const Rect* rect, bool transparent) {
+  GrafPtr port = CurrentPort();
+  if (!picture || !rect || !port || HandleByteSize(picture) < 10) return;
+  // The size word and the frame are in machine order in memory.
+  int16_t frame[4];  // top, left, bottom, right
+  std::memcpy(frame, *picture + 2, sizeof(frame));
+  const int16_t width = int16_t(frame[3] - frame[1]);
+  const int16_t height = int16_t(frame[2] - frame[0]);
+  if (width <= 0 || height <= 0) return;
+  Rect visible = port->portRect;
+  if (RgnHandle clip = NewRegion()) {
+    GetClipRegion(clip);
+    Rect bounds;
+    RegionBounds(clip, &bounds);
+    FreeRegion(clip);
+    Rect both;
+    if (!Intersect(visible, bounds, &both)) return;
+    visible = both;
+  }
+  Rect area;
+  if (!Intersect(*rect, visible, &area)) return;
+  const int16_t mode = transparent ? kTransparentMode : kCopyMode;
+  const Rect tileBounds{0, 0, height, width};
+  GrafPtr tile = nullptr;
+  if (NewOffscreenWorld(&tile, 32, &tileBounds, nullptr, nullptr, 0) != 0) return;
+  GrafPtr savedPort;
+  DeviceHandle savedDevice;
+  GetCurrentWorld(&savedPort, &savedDevice);
+  SetCurrentWorld(tile, nullptr);
+  DrawPictureInRect(picture, &tileBounds);
+  SetCurrentWorld(savedPort, savedDevice);
+  const BitMap* tileBits = OffscreenPixels(tile);
+  GrafPtr filled = nullptr;
+  const bool intoOwnBuffer = port == off.buffer && off.owner == currentProcess;
+  if (!intoOwnBuffer && NewOffscreenWorld(&filled, 32, &area, nullptr, nullptr, 0) == 0) {
+    // One copy to the port: the tiles meet in a buffer of the area first.
+    const BitMap* filledBits = OffscreenPixels(filled);
+    EachTile(*rect, width, height, area, [&](const Rect& at) {
+      CopyBitmapArea(tileBits, filledBits, &tileBounds, &at, kCopyMode, nullptr);
+    });
+    CopyBitmapArea(filledBits, &port->portBits, &area, &area, mode, nullptr);
+    DisposeOffscreenWorld(filled);
+  } else {
+    RgnHandle inside = NewRegion();
+    if (inside) SetRectRegion(inside, &area);
+    EachTile(*rect, width, height, area, [&](const Rect& at) {
+      CopyBitmapArea(tileBits, &port->portBits, &tileBounds, &at, mode, inside);
+    });
+    if (inside) FreeRegion(inside);
+  }
+  DisposeOffscreenWorld(tile);
+  SetCurrentPort(port);
+}
+
+bool IsColourPort(GrafPtr port) {
+  // Every screen of the layer has 32 bits per pixel.
+  return port && IsColorPort(port);
+}
 
 ClipScope::ClipScope(const Rect* rect) : port_(CurrentPort()) {
   if (!port_) return;

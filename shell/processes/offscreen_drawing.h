@@ -39,6 +39,14 @@ int16_t KeepOffscreenEnd(int16_t mode);
 int16_t OffscreenOwner();
 int16_t OffscreenDepth();
 
+// Tiles the picture (null: nothing) over the rectangle of the current port,
+// from its top-left corner, each tile the picture's frame size; only the
+// part inside the port's rectangle and clip is drawn. Transparent draws in
+// mode 36, else copy.
+void DrawTiledPicture(PicHandle picture, const Rect* rect, bool transparent);
+// A colour port on a screen of more than one bit per pixel.
+bool IsColourPort(GrafPtr port);
+
 // Keeps the current port and its clip, then clips to the rectangle; both
 // come back at the end of the scope.
 class ClipScope {

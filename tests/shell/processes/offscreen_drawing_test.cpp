@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/gfx/png_io.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/picture_recording.h"
 #include "platform/qd/shapes.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/tbx/window_records.h"
@@ -117,6 +119,30 @@ TEST_F(OffscreenDrawingTest, Modes) {
   EndOffscreenDrawing();
   KeepOffscreenEnd(kOffscreenEachDrawing);
   EXPECT_EQ(GetOffscreenMode(), kOffscreenEachDrawing);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OffscreenDrawingTest, TiledPictureFillsOnlyTheRectangle) {
+  WindowPtr w = Window(100, 100);
+  SetCurrentPort(&w->port);
+  // A 10 by 10 picture whose top-left quarter is black.
+  const Rect frame{0, 0, 10, 10};
+  PicHandle picture = OpenPictureRecording(&frame);
+  ASSERT_NE(picture, nullptr);
+  const Rect quarter{0, 0, 5, 5};
+  PaintRectArea(&quarter);
+  ClosePictureRecording();
+  const Rect target{20, 20, 45, 45};  // global (120..145)
+  DrawTiledPicture(picture, &target, false);
+  struct Case { int32_t x, y; uint32_t pixel; } cases[] = {
+      {122, 122, gfx::kBlack}, {127, 122, gfx::kWhite}, {132, 132, gfx::kBlack},
+      {142, 142, gfx::kBlack}, {147, 142, gfx::kWhite}, {115, 115, gfx::kWhite}};
+  for (const Case& c : cases) EXPECT_EQ(Pixel(c.x, c.y), c.pixel) << c.x << "," << c.y;
+  DrawTiledPicture(nullptr, &target, false);
+  FreeHandle(picture);
 }
 
 }  // namespace
