@@ -21,12 +21,14 @@ constexpr int32_t kActivateOnlyLimit = 500;
 
 using WaitForEventProc = bool (*)(int16_t, EventRecord*, uint32_t, RgnHandle);
 using NextEventProc = bool (*)(int16_t, EventRecord*);
+using CloseWindowProc = void (*)(WindowPtr);
 
 struct SavedEventTraps {
   bool installed = false;
   WaitForEventProc wait = nullptr;
   NextEventProc next = nullptr;
   NextEventProc available = nullptr;
+  CloseWindowProc close = nullptr;
 };
 SavedEventTraps layerTraps;
 // Set while the scheduler's own wait runs with the layer's routines.
@@ -231,6 +233,16 @@ bool ProcessEventAvailable(int16_t mask, EventRecord* event) {
   return false;
 }
 
+// A closed window leaves nothing behind in the table or the queues, so a new
+// window at the same address never inherits its owner.
+void ProcessCloseWindow(WindowPtr window) {
+  ++noInterrupt;
+  ForgetClosingWindow(window);
+  layerTraps.close(window);
+  ActivateAfterClose();
+  --noInterrupt;
+}
+
 void SetEventTraps(bool process) {
   SetTrapRoutine(trap::kWaitForEvent, TrapKind::kToolboxTrap,
                  process ? reinterpret_cast<TrapRoutine>(&ProcessWaitForEvent)
@@ -296,6 +308,8 @@ void InstallTrapPatches() {
     layerTraps = SavedEventTraps{};
     return;
   }
+  layerTraps.close = ToolboxTrap<CloseWindowProc>(trap::kCloseWindow);
+  if (layerTraps.close) SetTrapRoutine(trap::kCloseWindow, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(&ProcessCloseWindow));
   layerTraps.installed = true;
   SetEventTraps(true);
 }
@@ -303,6 +317,7 @@ void InstallTrapPatches() {
 void RemoveTrapPatches() {
   if (!layerTraps.installed) return;
   SetEventTraps(false);
+  if (layerTraps.close) SetTrapRoutine(trap::kCloseWindow, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(layerTraps.close));
   layerTraps = SavedEventTraps{};
   inSchedulerEventPhase = false;
   activateOnlyCalls = 0;

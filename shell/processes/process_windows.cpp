@@ -565,6 +565,36 @@ OSErr HideProcessWindows(int16_t process) {
   return 0;
 }
 
+void ForgetClosingWindow(WindowPtr window) {
+  if (!window) return;
+  UnregisterWindow(window);
+  for (int16_t n = 1; n <= ProcessRecordCount(); ++n) {
+    ProcessRecord* r = GetProcessRecord(n);
+    EventRecord* q = Queue(r);
+    for (int16_t i = int16_t(r->eventCount - 1); i >= 0; --i) {
+      const int16_t k = q[i].kind;
+      if ((k == kUpdateEvent || k == kActivateEvent || k == kActivationChangeEvent) &&
+          ActivationWindow(q[i]) == window) {
+        RemoveQueued(r, i);
+      }
+    }
+  }
+  if (pendingActivate == window) pendingActivate = nullptr;
+  if (pendingDeactivate == window) pendingDeactivate = nullptr;
+  if (lastActivated == window) lastActivated = nullptr;
+  if (tipsWindow == window) tipsWindow = nullptr;
+  if (toolWindow == window) toolWindow = nullptr;
+}
+
+void ActivateAfterClose() {
+  for (int16_t i = 0; i < entryCount; ++i) {
+    if (entries[i].active) return;
+  }
+  for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) {
+    if (ActivateWindow(w, false, false)) return;
+  }
+}
+
 void CloseWindowsOfProcess(int16_t process) {
   DropStaleWindowEntries();
   for (int16_t i = int16_t(entryCount - 1); i >= 0; --i) {

@@ -170,6 +170,12 @@ void ShowProcessWindows(int16_t process);
 // 0, or the engine error 55588 (as set in EngineError) when a window of the
 // process is a layer dialog; numbers 0 and 1 do nothing.
 OSErr HideProcessWindows(int16_t process);
+// What the patched close trap does around the layer's close: the entry and
+// the window's queued update and activation events go, the marks naming it
+// are cleared; afterwards, when no window is active, the first one from the
+// front that accepts activation becomes active.
+void ForgetClosingWindow(WindowPtr window);
+void ActivateAfterClose();
 // Removes and disposes every window of the process but the server's main
 // window (called when its record is removed).
 void CloseWindowsOfProcess(int16_t process);

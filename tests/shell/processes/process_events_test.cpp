@@ -155,6 +155,23 @@ TEST_F(ProcessEventsTest, ASuspendingProcessTakesKeysUntilCancelled) {
   EXPECT_EQ(GetSuspendingProcess(), 0);
 }
 
+TEST_F(ProcessEventsTest, AClosedWindowLeavesNothingBehind) {
+  LiveRecords(2);
+  InstallTrapPatches();
+  WindowPtr back = Window(1, 8, Rect{300, 500, 400, 700});
+  WindowPtr front = Window(2, 8, Rect{100, 100, 250, 400});
+  ASSERT_TRUE(ActivateWindow(front, false, false));
+  EventRecord update = At(kUpdateEvent, 0, 0, reinterpret_cast<intptr_t>(front));
+  PostEventToProcess(&update, 2);
+  const int16_t queued = GetProcessRecord(2)->eventCount;
+  DisposeWindowRecord(front);
+  EXPECT_EQ(WindowEntryCount(), 1);
+  EXPECT_EQ(GetWindowProcess(front), 0);
+  EXPECT_LT(GetProcessRecord(2)->eventCount, queued);  // its update went
+  EXPECT_TRUE(IsWindowActive(back));  // the next window took the activation
+  RemoveTrapPatches();
+}
+
 // A process polling with sleep 0; stops on its own after pollLimit calls.
 int32_t pollCalls = 0;
 int32_t pollEvents = 0;
