@@ -50,7 +50,11 @@
 #include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/plugin_host_install.h"
 #include "shell/processes/foundation_services.h"
+#include "shell/processes/menu_bar_context.h"
+#include "shell/processes/process_events.h"
 #include "shell/processes/process_neighbours.h"
+#include "shell/processes/process_services.h"
+#include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/start/application_main.h"
@@ -299,7 +303,7 @@ int16_t LoginUser(ConstStringPtr name) {
   return user != 0 ? user : int16_t(-1);
 }
 
-bool ProcessUserInGroup(int16_t, int16_t group) { return UserInGroup(group); }
+bool LoginUserInGroup(int16_t, int16_t group) { return UserInGroup(group); }
 
 int16_t ApiGroup() {
   return StructureHeader && HandleByteSize(StructureHeader) >= kHeaderApiGroup + 2
@@ -357,6 +361,13 @@ void InstallSubsystems() {
   FillWebServerNeighbours(&neighbours);
   neighbours.takeServiceRequest = EachPass;
   InstallSchedulerNeighbours(&neighbours);
+  // Windows, event queues and the process services fill their own slots.
+  InstallProcessWindowNeighbours();
+  InstallProcessServiceNeighbours();
+  InstallProcessEventNeighbours();
+  InstallMenuBarNeighbours();
+  InstallShellWindowServices();
+  InstallProcessGroupTest(UserInGroup);
 
   static RequestLoopHooks loop = {};
   loop.dispatch = RequestDispatch;
@@ -394,7 +405,7 @@ void InstallSubsystems() {
   login.userNumberByName = LoginUser;
   login.checkUserPassword = CheckPassword;
   login.setProcessUser = SetProcessUser;
-  login.userInGroup = ProcessUserInGroup;
+  login.userInGroup = LoginUserInGroup;
   login.apiGroup = ApiGroup;
   login.structureSettings = StructureSettingsWord;
   login.passwordChangeCounter = UsersChangeCount;

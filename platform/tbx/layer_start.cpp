@@ -8,6 +8,7 @@
 #include "platform/base/errors.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_messages.h"
+#include "platform/tbx/menus.h"
 #include "platform/tbx/window_records.h"
 #include "platform/ui/native_windows.h"
 #include "platform/ui/window_classes.h"
@@ -38,6 +39,7 @@ OSErr StartToolboxEmulation(int32_t) {
 void StopToolboxEmulation() {
   DisposeAllWindowRecords();
   ResetEventManager();
+  ResetMenuManager();
   SetLayerWindowClassName(nullptr);
   StartStateOf().variables = nullptr;
 }

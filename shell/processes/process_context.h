@@ -90,9 +90,10 @@ struct LanguageProcessState {
 
 // The forms block.
 struct FormsProcessBlock {
-  Handle windowStack;
-  int32_t windowCount;
-  void* currentForm;
+  Handle windowStack;      // WindowStackEntry records (window_stack.h)
+  int32_t windowCount;     // the stack's depth
+  void* currentForm;       // the current window (the top entry's)
+  int16_t openFormCount;   // forms being opened in the current window
 };
 
 // The web block (web connection data handed over at creation).

@@ -30,7 +30,7 @@ int16_t StartupMethodRunning = 0;
 
 namespace {
 
-StartupDatabaseServices services = {};
+StartupDatabaseServices startupServices = {};
 std::vector<std::string> commandLineDocuments;
 
 bool SpecOfPath(const std::string& path, FileSpec* spec) {
@@ -64,11 +64,11 @@ void ConsiderDocument(const FileSpec& document, FileSpec* spec) {
 }
 
 bool OpenChosen(const FileSpec& spec) {
-  if (services.openDatabaseFiles == nullptr) return false;
+  if (startupServices.openDatabaseFiles == nullptr) return false;
   const FileSpec data = PendingDataFile;
   PendingDataFile = FileSpec{};
-  if (services.openDatabaseFiles(&spec, &data) != 0) return false;
-  return !(services.loginCancelled && services.loginCancelled());
+  if (startupServices.openDatabaseFiles(&spec, &data) != 0) return false;
+  return !(startupServices.loginCancelled && startupServices.loginCancelled());
 }
 
 bool SameText(ConstStringPtr a, ConstStringPtr b) { return std::memcmp(a, b, size_t(a[0]) + 1) == 0; }
@@ -76,7 +76,7 @@ bool SameText(ConstStringPtr a, ConstStringPtr b) { return std::memcmp(a, b, siz
 }  // namespace
 
 void InstallStartupDatabaseServices(const StartupDatabaseServices* s) {
-  services = s ? *s : StartupDatabaseServices{};
+  startupServices = s ? *s : StartupDatabaseServices{};
 }
 
 bool SpecPresent(const FileSpec& spec) { return spec.name[0] != 0; }
@@ -120,14 +120,14 @@ bool OpenStartupDatabase() {
   if (SpecPresent(spec)) return OpenChosen(spec);
   for (;;) {
     CloseSplashWindow();
-    if (!CanShowDialogs() || !services.openDatabaseDialog) return false;
+    if (!CanShowDialogs() || !startupServices.openDatabaseDialog) return false;
     FileSpec chosen = {};
     bool otherType = false;
-    const int16_t answer = services.openDatabaseDialog(&chosen, &otherType);
+    const int16_t answer = startupServices.openDatabaseDialog(&chosen, &otherType);
     if (answer == 2) return OpenChosen(chosen);
-    if (answer != 3 || !services.createDatabase) return false;
-    if (services.createDatabase(&chosen, otherType) == 0) {
-      return !(services.loginCancelled && services.loginCancelled());
+    if (answer != 3 || !startupServices.createDatabase) return false;
+    if (startupServices.createDatabase(&chosen, otherType) == 0) {
+      return !(startupServices.loginCancelled && startupServices.loginCancelled());
     }
   }
 }
@@ -160,7 +160,7 @@ bool FindResourceNamedDatabase(FileSpec* spec, bool* failed) {
     *failed = true;
     Str255 message;
     GetIndexedString(message, kNamedDatabaseAlertList, kNamedDatabaseAlertItem);
-    if (services.alert) services.alert(message);
+    if (startupServices.alert) startupServices.alert(message);
   }
   return true;
 }

@@ -117,7 +117,7 @@ void DelayHostProcess(int32_t ticks, int32_t process) {
   SendHostCode(kDelayProcess, &block);
 }
 
-void InstallTrapPatches() { SendEmpty(kInstallPatches); }
+void host::InstallTrapPatches() { SendEmpty(kInstallPatches); }
 void RestoreTrapPatches() { SendEmpty(kRestorePatches); }
 void RestoreAllTrapPatches() { SendEmpty(kRestoreAllPatches); }
 void InstallAllTrapPatches() { SendEmpty(kInstallAllPatches); }
@@ -188,7 +188,7 @@ uint8_t GetWindowFlag2(VFrame* frame) {
   return SendWindow(kGetWindowFlag2, frame, &block) == 0 ? block.flag : 0;
 }
 
-void SetWindowUserValue(WindowPtr window, int32_t value) {
+void host::SetWindowUserValue(WindowPtr window, int32_t value) {
   EntryParamBlock block;
   ClearEntryBlock(&block);
   block.long1 = reinterpret_cast<intptr_t>(window);
@@ -196,7 +196,7 @@ void SetWindowUserValue(WindowPtr window, int32_t value) {
   SendHostCode(kSetUserValue, &block);
 }
 
-int32_t GetWindowUserValue(WindowPtr window) {
+int32_t host::GetWindowUserValue(WindowPtr window) {
   EntryParamBlock block;
   return SendLong(kGetUserValue, reinterpret_cast<intptr_t>(window), &block) == 0 ? int32_t(block.long2) : 0;
 }

@@ -33,7 +33,6 @@ void PauseHostProcess(int32_t process);
 void ResumeHostProcess(int32_t process);
 void BringProcessForward(int32_t process);
 void DelayHostProcess(int32_t ticks, int32_t process);
-void InstallTrapPatches();
 void RestoreTrapPatches();
 void RestoreAllTrapPatches();
 void InstallAllTrapPatches();
@@ -56,8 +55,6 @@ void SetWindowFlag(VFrame* frame, uint8_t value);
 uint8_t GetWindowFlag(VFrame* frame);
 void ActivateHostWindow(VFrame* frame);
 uint8_t GetWindowFlag2(VFrame* frame);
-void SetWindowUserValue(WindowPtr window, int32_t value);
-int32_t GetWindowUserValue(WindowPtr window);
 // Whether the current process has been asked to end (its flag byte).
 uint8_t ProcessFlag();
 
@@ -71,8 +68,13 @@ void AttachTableLink(void* window, intptr_t object, intptr_t data, intptr_t extr
 void DetachLink(void* window, intptr_t object);
 
 // The event calls of the host share their names with the layer's event
-// manager, whose calls they wrap; hence their own namespace.
+// manager, whose calls they wrap, and these window and trap calls theirs with
+// the server's own window table; hence their own namespace.
 namespace host {
+
+void InstallTrapPatches();
+void SetWindowUserValue(WindowPtr window, int32_t value);
+int32_t GetWindowUserValue(WindowPtr window);
 
 // The host's answer at +284.
 int16_t WaitForEvent(int16_t mask, EventRecord* record, int32_t sleepTicks);

@@ -48,7 +48,7 @@ TEST_F(HostProcessesTest, CallsSendTheirCodesAndFields) {
       {[](VFrame*) { ResumeHostProcess(0); }, -88, 0, 0, 0, 0},
       {[](VFrame*) { DelayHostProcess(30, 2); }, -89, 0, 2, 30, 0},
       {[](VFrame*) { BringProcessForward(5); }, -97, 0, 5, 0, 0},
-      {[](VFrame*) { InstallTrapPatches(); }, -143, 0, 0, 0, 0},
+      {[](VFrame*) { host::InstallTrapPatches(); }, -143, 0, 0, 0, 0},
       {[](VFrame*) { RestoreTrapPatches(); }, -144, 0, 0, 0, 0},
       {[](VFrame*) { RestoreAllTrapPatches(); }, -147, 0, 0, 0, 0},
       {[](VFrame*) { InstallAllTrapPatches(); }, -148, 0, 0, 0, 0},
@@ -56,7 +56,7 @@ TEST_F(HostProcessesTest, CallsSendTheirCodesAndFields) {
       {[](VFrame* f) { AttachWindowToProcess(f, 7); }, -92, 0x5000, 7, 0, 0},
       {[](VFrame* f) { SetWindowFlag(f, 1); }, -418, 0x5000, 0, 0, 1},
       {[](VFrame* f) { ActivateHostWindow(f); }, -421, 0x5000, 0, 0, 0},
-      {[](VFrame*) { SetWindowUserValue(reinterpret_cast<WindowPtr>(0x6000), 9); }, -258, 0, 0x6000, 9, 0},
+      {[](VFrame*) { host::SetWindowUserValue(reinterpret_cast<WindowPtr>(0x6000), 9); }, -258, 0, 0x6000, 9, 0},
       {[](VFrame*) { WindowProcess(nullptr, true); }, -90, 0, 0, 1, 0},
       {[](VFrame*) { WindowProcess(nullptr, false); }, -90, 0, 0, 0, 0},
       {[](VFrame*) { AttachFieldLink(reinterpret_cast<void*>(0x7000), 3, 4, 5, 2, 6); }, 501, 0x7000, 3, 4, 0},
@@ -108,7 +108,7 @@ TEST_F(HostProcessesTest, AnswersAndFailureValues) {
   EXPECT_EQ(GetWindowFlag(&frame), 0);
   EXPECT_EQ(GetWindowFlag2(&frame), 0);
   EXPECT_EQ(ProcessFlag(), 0);
-  EXPECT_EQ(GetWindowUserValue(nullptr), 0);
+  EXPECT_EQ(host::GetWindowUserValue(nullptr), 0);
   host_.answers[91] = [](EntryParamBlock* b) { b->long1 = 3; };
   host_.answers[419] = [](EntryParamBlock* b) { b->flag = 1; };
   host_.answers[255] = [](EntryParamBlock* b) { b->long2 = b->long1 * 2; };

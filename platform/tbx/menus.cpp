@@ -1,0 +1,301 @@
+#include "platform/tbx/menus.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/mem/handles.h"
+
+namespace {
+
+constexpr int32_t kMenuHeaderBytes = 6;
+constexpr uint8_t kCheckMarkCharacter = 0x12;
+
+struct MenuItem {
+  std::string text;
+  uint8_t key = 0;
+  uint8_t mark = 0;
+  uint8_t style = 0;
+  int16_t icon = 0;
+};
+
+struct MenuState {
+  std::string title;
+  std::vector<MenuItem> items;
+};
+
+std::map<Handle, MenuState> menuStates;
+Handle layerMenuList = nullptr;
+Handle currentMenuList = nullptr;
+int16_t highlightedTitle = 0;
+int32_t menuBarDraws = 0;
+
+MenuState* MenuStateOf(MenuHandle menu) {
+  auto it = menuStates.find(menu);
+  return it == menuStates.end() ? nullptr : &it->second;
+}
+
+MenuItem* MenuItemOf(MenuHandle menu, int16_t item) {
+  MenuState* s = MenuStateOf(menu);
+  if (!s || item < 1 || item > int16_t(s->items.size())) return nullptr;
+  return &s->items[size_t(item - 1)];
+}
+
+void StoreEnableMask(MenuHandle menu, uint32_t mask) { std::memcpy(*menu + 2, &mask, 4); }
+
+// Enabled bits move with the items when one is removed.
+void ShiftEnableMaskDown(MenuHandle menu, int16_t item) {
+  if (item > 31) return;
+  const uint32_t mask = MenuEnableMask(menu);
+  const uint32_t below = mask & ((1u << item) - 1u);
+  const uint32_t above = item == 31 ? 0 : (mask >> (item + 1)) << item;
+  StoreEnableMask(menu, below | above | 0x80000000u);
+}
+
+Handle ActiveMenuList() {
+  if (!currentMenuList) {
+    layerMenuList = NewMenuList();
+    currentMenuList = layerMenuList;
+  }
+  return currentMenuList;
+}
+
+int16_t MenuListCount(Handle list) {
+  int16_t count = 0;
+  std::memcpy(&count, *list, 2);
+  return count;
+}
+
+MenuHandle MenuListAt(Handle list, int16_t index) {  // 0-based
+  MenuHandle menu = nullptr;
+  std::memcpy(&menu, *list + kMenuListHeaderBytes + sizeof(Handle) * size_t(index), sizeof(Handle));
+  return menu;
+}
+
+void SetMenuListCount(Handle list, int16_t count) { std::memcpy(*list, &count, 2); }
+
+int16_t MenuListIndexOf(Handle list, int16_t id) {
+  for (int16_t i = 0; i < MenuListCount(list); ++i) {
+    if (MenuRecordId(MenuListAt(list, i)) == id) return i;
+  }
+  return -1;
+}
+
+std::string MenuTextFrom(ConstStringPtr text) {
+  return text ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : std::string();
+}
+
+void MenuTextTo(const std::string& s, StringPtr out) {
+  const size_t n = s.size() > 255 ? 255 : s.size();
+  out[0] = uint8_t(n);
+  std::memcpy(out + 1, s.data(), n);
+}
+
+void AppendOneMenuItem(MenuHandle menu, MenuState* s, const std::string& part) {
+  MenuItem item;
+  bool dimmed = false;
+  for (size_t i = 0; i < part.size(); ++i) {
+    const char c = part[i];
+    if (c == '(') dimmed = true;
+    else if (c == '/' && i + 1 < part.size()) item.key = uint8_t(part[++i]);
+    else if (c == '!' && i + 1 < part.size()) item.mark = uint8_t(part[++i]);
+    else item.text += c;
+  }
+  if (item.text == "-") dimmed = true;
+  s->items.push_back(item);
+  const int16_t number = int16_t(s->items.size());
+  if (dimmed) DimMenuItem(menu, number);
+  else UndimMenuItem(menu, number);
+}
+
+}  // namespace
+
+MenuHandle NewMenuRecord(int16_t id, ConstStringPtr title) {
+  Handle menu = AllocZeroedHandle(kMenuHeaderBytes);
+  if (!menu) return nullptr;
+  std::memcpy(*menu, &id, 2);
+  StoreEnableMask(menu, 0xFFFFFFFFu);
+  menuStates[menu].title = MenuTextFrom(title);
+  return menu;
+}
+
+void DisposeMenuRecord(MenuHandle menu) {
+  if (!menu) return;
+  menuStates.erase(menu);
+  FreeHandle(menu);
+}
+
+int16_t MenuRecordId(MenuHandle menu) {
+  int16_t id = 0;
+  if (menu) std::memcpy(&id, *menu, 2);
+  return id;
+}
+
+uint32_t MenuEnableMask(MenuHandle menu) {
+  uint32_t mask = 0;
+  if (menu) std::memcpy(&mask, *menu + 2, 4);
+  return mask;
+}
+
+void GetMenuTitle(MenuHandle menu, StringPtr title) {
+  MenuState* s = MenuStateOf(menu);
+  MenuTextTo(s ? s->title : std::string(), title);
+}
+
+void AppendMenuItems(MenuHandle menu, ConstStringPtr text) {
+  MenuState* s = MenuStateOf(menu);
+  if (!s) return;
+  const std::string all = MenuTextFrom(text);
+  size_t start = 0;
+  for (;;) {
+    const size_t end = all.find(';', start);
+    AppendOneMenuItem(menu, s, all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+}
+
+void WriteMenuItemText(MenuHandle menu, int16_t item, ConstStringPtr text) {
+  if (MenuItem* i = MenuItemOf(menu, item)) i->text = MenuTextFrom(text);
+}
+
+void ReadMenuItemText(MenuHandle menu, int16_t item, StringPtr text) {
+  MenuItem* i = MenuItemOf(menu, item);
+  MenuTextTo(i ? i->text : std::string(), text);
+}
+
+int16_t MenuItemCount(MenuHandle menu) {
+  MenuState* s = MenuStateOf(menu);
+  return s ? int16_t(s->items.size()) : 0;
+}
+
+void RemoveMenuItem(MenuHandle menu, int16_t item) {
+  MenuState* s = MenuStateOf(menu);
+  if (!MenuItemOf(menu, item)) return;
+  s->items.erase(s->items.begin() + (item - 1));
+  ShiftEnableMaskDown(menu, item);
+}
+
+void DimMenuItem(MenuHandle menu, int16_t item) {
+  if (!menu || item < 0 || item > 31) return;
+  StoreEnableMask(menu, MenuEnableMask(menu) & ~(1u << item));
+}
+
+void UndimMenuItem(MenuHandle menu, int16_t item) {
+  if (!menu || item < 0 || item > 31) return;
+  StoreEnableMask(menu, MenuEnableMask(menu) | (1u << item));
+}
+
+bool IsMenuItemEnabled(MenuHandle menu, int16_t item) {
+  if (!menu || item < 0) return false;
+  return item > 31 || ((MenuEnableMask(menu) >> item) & 1u) != 0;
+}
+
+void SetMenuItemKey(MenuHandle menu, int16_t item, uint8_t key) {
+  if (MenuItem* i = MenuItemOf(menu, item)) i->key = key;
+}
+uint8_t GetMenuItemKey(MenuHandle menu, int16_t item) {
+  MenuItem* i = MenuItemOf(menu, item);
+  return i ? i->key : 0;
+}
+void SetMenuItemStyle(MenuHandle menu, int16_t item, uint8_t style) {
+  if (MenuItem* i = MenuItemOf(menu, item)) i->style = style;
+}
+uint8_t GetMenuItemStyle(MenuHandle menu, int16_t item) {
+  MenuItem* i = MenuItemOf(menu, item);
+  return i ? i->style : 0;
+}
+void SetMenuItemMark(MenuHandle menu, int16_t item, uint8_t mark) {
+  if (MenuItem* i = MenuItemOf(menu, item)) i->mark = mark;
+}
+uint8_t GetMenuItemMark(MenuHandle menu, int16_t item) {
+  MenuItem* i = MenuItemOf(menu, item);
+  return i ? i->mark : 0;
+}
+void SetMenuItemCheck(MenuHandle menu, int16_t item, bool checked) {
+  SetMenuItemMark(menu, item, checked ? kCheckMarkCharacter : 0);
+}
+void SetMenuItemIcon(MenuHandle menu, int16_t item, int16_t icon) {
+  if (MenuItem* i = MenuItemOf(menu, item)) i->icon = icon;
+}
+int16_t GetMenuItemIcon(MenuHandle menu, int16_t item) {
+  MenuItem* i = MenuItemOf(menu, item);
+  return i ? i->icon : 0;
+}
+
+void InsertMenuIntoBar(MenuHandle menu, int16_t beforeId) {
+  if (!menu) return;
+  Handle list = ActiveMenuList();
+  if (MenuListIndexOf(list, MenuRecordId(menu)) >= 0) return;
+  const int16_t count = MenuListCount(list);
+  int16_t at = beforeId ? MenuListIndexOf(list, beforeId) : int16_t(-1);
+  if (at < 0) at = count;
+  const int32_t bytes = kMenuListHeaderBytes + int32_t(sizeof(Handle)) * (count + 1);
+  ResizeHandle(list, bytes);
+  if (HandleByteSize(list) < bytes) return;
+  char* slots = *list + kMenuListHeaderBytes;
+  std::memmove(slots + sizeof(Handle) * size_t(at + 1), slots + sizeof(Handle) * size_t(at),
+               sizeof(Handle) * size_t(count - at));
+  std::memcpy(slots + sizeof(Handle) * size_t(at), &menu, sizeof(Handle));
+  SetMenuListCount(list, int16_t(count + 1));
+}
+
+void RemoveMenuFromBar(int16_t id) {
+  Handle list = ActiveMenuList();
+  const int16_t at = MenuListIndexOf(list, id);
+  if (at < 0) return;
+  const int16_t count = MenuListCount(list);
+  char* slots = *list + kMenuListHeaderBytes;
+  std::memmove(slots + sizeof(Handle) * size_t(at), slots + sizeof(Handle) * size_t(at + 1),
+               sizeof(Handle) * size_t(count - at - 1));
+  SetMenuListCount(list, int16_t(count - 1));
+  ResizeHandle(list, kMenuListHeaderBytes + int32_t(sizeof(Handle)) * (count - 1));
+  if (highlightedTitle == id) highlightedTitle = 0;
+}
+
+MenuHandle FindMenuById(int16_t id) {
+  Handle list = ActiveMenuList();
+  const int16_t at = MenuListIndexOf(list, id);
+  return at < 0 ? nullptr : MenuListAt(list, at);
+}
+
+MenuHandle MenuAtIndex(int16_t position) {
+  Handle list = ActiveMenuList();
+  return position >= 1 && position <= MenuListCount(list) ? MenuListAt(list, int16_t(position - 1)) : nullptr;
+}
+
+void ClearMenuList() {
+  Handle list = ActiveMenuList();
+  ResizeHandle(list, kMenuListHeaderBytes);
+  std::memset(*list, 0, kMenuListHeaderBytes);
+  highlightedTitle = 0;
+}
+
+void HighlightMenuTitle(int16_t id) { highlightedTitle = id; }
+int16_t HighlightedMenuTitle() { return highlightedTitle; }
+
+Handle CurrentMenuContext() { return ActiveMenuList(); }
+
+void SetMenuContext(Handle list) {
+  if (list) currentMenuList = list;
+}
+
+Handle NewMenuList() { return AllocZeroedHandle(kMenuListHeaderBytes); }
+
+Handle CopyMenuList() {
+  Handle copy = ActiveMenuList();
+  return CloneHandle(&copy) == 0 ? copy : nullptr;
+}
+
+void RefreshMenuBar() { ++menuBarDraws; }
+void RedrawMenuBar() { ++menuBarDraws; }
+int32_t MenuBarDrawCount() { return menuBarDraws; }
+
+void ResetMenuManager() {
+  if (layerMenuList) FreeHandle(layerMenuList);
+  layerMenuList = currentMenuList = nullptr;
+  menuStates.clear();
+  highlightedTitle = 0;
+  menuBarDraws = 0;
+}

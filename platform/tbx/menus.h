@@ -1,0 +1,82 @@
+// The toolbox menu manager: menu records, menu lists (the menu bar) and the
+// current menu context.
+//
+// A menu is a handle whose first bytes are its 16-bit id (+0) and its 32-bit
+// enable mask (+2, machine order): bit 0 stands for the whole menu, bit n
+// for item n (items 1 to 31; later items are always enabled). Titles and
+// items are kept by the layer beside the handle.
+//
+// A menu list is a handle: a 6-byte header whose first 16-bit word is the
+// menu count, then one pointer-wide menu handle per menu, in bar order. The
+// layer has one current list (the bar on screen), made with an empty list
+// at first use; SetMenuContext makes another list current. A list does not
+// own its menus: DisposeMenuRecord frees a menu, which the lists holding it
+// must have removed first.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+using MenuHandle = Handle;
+
+constexpr int32_t kMenuListHeaderBytes = 6;
+
+// null and -108 in LastMemoryError when memory is short.
+MenuHandle NewMenuRecord(int16_t id, ConstStringPtr title);
+void DisposeMenuRecord(MenuHandle menu);
+int16_t MenuRecordId(MenuHandle menu);
+uint32_t MenuEnableMask(MenuHandle menu);
+void GetMenuTitle(MenuHandle menu, StringPtr title);
+
+// Appends items; the text is split at ';' and each part read with the
+// metacharacters: '(' dims the item, '/' gives the key of the next
+// character, '!' the mark of the next character; "-" or "(-" is a
+// separator line.
+void AppendMenuItems(MenuHandle menu, ConstStringPtr text);
+// Text written as is (no metacharacter).
+void WriteMenuItemText(MenuHandle menu, int16_t item, ConstStringPtr text);
+void ReadMenuItemText(MenuHandle menu, int16_t item, StringPtr text);
+int16_t MenuItemCount(MenuHandle menu);
+void RemoveMenuItem(MenuHandle menu, int16_t item);
+// Item 0: the whole menu.
+void DimMenuItem(MenuHandle menu, int16_t item);
+void UndimMenuItem(MenuHandle menu, int16_t item);
+bool IsMenuItemEnabled(MenuHandle menu, int16_t item);
+void SetMenuItemKey(MenuHandle menu, int16_t item, uint8_t key);
+uint8_t GetMenuItemKey(MenuHandle menu, int16_t item);
+// Style bits: 1 bold, 2 italic, 4 underline.
+void SetMenuItemStyle(MenuHandle menu, int16_t item, uint8_t style);
+uint8_t GetMenuItemStyle(MenuHandle menu, int16_t item);
+void SetMenuItemMark(MenuHandle menu, int16_t item, uint8_t mark);
+uint8_t GetMenuItemMark(MenuHandle menu, int16_t item);
+// The check mark is the mark character 0x12.
+void SetMenuItemCheck(MenuHandle menu, int16_t item, bool checked);
+void SetMenuItemIcon(MenuHandle menu, int16_t item, int16_t icon);
+int16_t GetMenuItemIcon(MenuHandle menu, int16_t item);
+
+// The current list. beforeId 0 (or an id not in the bar) appends; a menu
+// already in the bar stays where it is.
+void InsertMenuIntoBar(MenuHandle menu, int16_t beforeId);
+void RemoveMenuFromBar(int16_t id);
+MenuHandle FindMenuById(int16_t id);
+MenuHandle MenuAtIndex(int16_t position);  // 1-based; null past the end
+void ClearMenuList();
+// Highlights the title of that menu (0: none).
+void HighlightMenuTitle(int16_t id);
+int16_t HighlightedMenuTitle();
+
+Handle CurrentMenuContext();
+void SetMenuContext(Handle list);
+// A new empty list, and a copy of the current one (the menus are shared).
+Handle NewMenuList();
+Handle CopyMenuList();
+// The bar is drawn again: RefreshMenuBar when it changed, RedrawMenuBar at
+// once; both count, so that what redraws can be checked.
+void RefreshMenuBar();
+void RedrawMenuBar();
+int32_t MenuBarDrawCount();
+
+// Frees the layer's own list and forgets every menu (stop, tests). Menus and
+// lists the caller made are the caller's to free first.
+void ResetMenuManager();

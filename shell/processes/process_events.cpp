@@ -1,0 +1,345 @@
+#include "shell/processes/process_events.h"
+
+#include "platform/tbx/trap_table.h"
+#include "platform/tbx/window_records.h"
+#include "platform/time/clock.h"
+#include "shell/processes/process_record.h"
+#include "shell/processes/process_services.h"
+#include "shell/processes/process_waits.h"
+#include "shell/processes/process_windows.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/window_kinds.h"
+
+uint8_t suspensionCancelled = 0;
+
+namespace {
+
+constexpr uint16_t kFourModifiers = kCommandKey | kShiftKey | kOptionKey | kControlKey;
+constexpr uint8_t kEscapeCharacter = 0x1B;
+constexpr int32_t kActivateOnlyLimit = 500;
+
+using WaitForEventProc = bool (*)(int16_t, EventRecord*, uint32_t, RgnHandle);
+using NextEventProc = bool (*)(int16_t, EventRecord*);
+using CloseWindowProc = void (*)(WindowPtr);
+
+struct SavedEventTraps {
+  bool installed = false;
+  WaitForEventProc wait = nullptr;
+  NextEventProc next = nullptr;
+  NextEventProc available = nullptr;
+  CloseWindowProc close = nullptr;
+};
+SavedEventTraps layerTraps;
+// Set while the scheduler's own wait runs with the layer's routines.
+bool inSchedulerEventPhase = false;
+int32_t activateOnlyCalls = 0;
+
+int16_t ProcessOrOne(int16_t process) {
+  if (process) return process;
+  return LiveProcessRecord(1) ? 1 : 0;
+}
+
+// --- routing ------------------------------------------------------------------------
+
+void PostResumeOrSuspend(const EventRecord& event) {
+  const bool resume = event.message & 1;
+  WindowPtr front = FrontInputWindow();
+  SetApplicationInBackground(!resume);
+  if (!resume) HideGroups();
+  if (!front) return;
+  EventRecord activation = event;
+  activation.kind = kActivateEvent;
+  activation.message = reinterpret_cast<intptr_t>(front);
+  activation.modifiers = resume ? 129 : 128;
+  ForgetLastActivated();
+  PostEventToProcess(&activation, GetWindowProcess(front));
+}
+
+int16_t ClickInWindow(const EventRecord& event, WindowPtr window, int16_t part) {
+  if (!CanActivate(window)) return 0;
+  WindowPtr front = nullptr;
+  for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) {
+    if (!w->visible) continue;
+    if (w->windowKind == kGroupedWindowKind && WindowReference(w) != -1111) continue;
+    front = w;
+    break;
+  }
+  if (window != front && part != kInGrow) {
+    if (window->windowKind == kGroupedWindowKind) {
+      SelectProcessWindow(window);
+    } else if (event.kind != kRoutedMouseEvent) {
+      SelectWindowRecord(window);
+      if (GetWindowKindOf(window) != kFloatingWindow) ActivateWindow(window, false, false);
+    }
+  }
+  return GetWindowProcess(window);
+}
+
+int16_t RouteMouseDown(EventRecord* event) {
+  if (const int16_t suspending = GetSuspendingProcess()) return suspending;
+  if (event->point.h == -1) return GetWindowProcess(reinterpret_cast<WindowPtr>(event->message));
+  WindowPtr window = nullptr;
+  const int16_t part = FindWindowPart(event->point, &window);
+  switch (part) {
+    case kInMenuBar: {
+      WindowPtr front = FrontInputWindow();
+      return ProcessOrOne(front ? GetWindowProcess(front) : 0);
+    }
+    case kInSystemWindow:
+    case kInDesk:
+      return 0;
+    case kInContent: {
+      const int16_t process = ClickInWindow(*event, window, part);
+      ActivateWindow(window, false, false);
+      return process;
+    }
+    case kInDrag:
+      if (CanActivate(window) && GetWindowKindOf(window) != kFloatingWindow) {
+        SelectWindowRecord(window);
+        ActivateWindow(window, false, false);
+      }
+      return 0;
+    default:
+      return window ? ClickInWindow(*event, window, part) : 0;
+  }
+}
+
+bool IsEditKey(uint8_t c) {
+  switch (c) {
+    case 'A': case 'a': case 'C': case 'c': case 'V': case 'v':
+    case 'X': case 'x': case 'Z': case 'z': return true;
+    default: return false;
+  }
+}
+
+int16_t RouteKey(const EventRecord& event) {
+  const uint8_t character = uint8_t(event.message & 0xFF);
+  if (character == kEscapeCharacter && (event.modifiers & kControlKey)) return 0;
+  if (const int16_t suspending = GetSuspendingProcess()) {
+    const bool stopKey = character == 8 || character == 0x28;
+    if (stopKey && (event.modifiers & (kCommandKey | kShiftKey)) == (kCommandKey | kShiftKey)) {
+      SetSuspendingProcess(0);
+      suspensionCancelled = 1;
+      return 0;
+    }
+    return suspending;
+  }
+  WindowPtr window = nullptr;
+  if ((event.modifiers & kFourModifiers) == kCommandKey && !IsEditKey(character)) {
+    window = FrontInputWindow();
+  } else {
+    window = FirstFlaggedVisibleWindow();
+  }
+  return ProcessOrOne(window ? GetWindowProcess(window) : 0);
+}
+
+int16_t FrontVisibleProcess() {
+  WindowPtr w = FrontVisibleWindow();
+  return w ? GetWindowProcess(w) : 0;
+}
+
+// --- the patched event calls -------------------------------------------------------
+
+void FillNullEvent(EventRecord* event) {
+  *event = EventRecord{};
+  event->ticks = CurrentTicks();
+  GetMousePoint(&event->point);
+  event->modifiers = CurrentModifiers();
+}
+
+bool GoesToLayer(int16_t mask) {
+  const uint16_t m = uint16_t(mask);
+  return m == 0 || m == 0x100 || m == 0x8100 || m == 0x8140;
+}
+
+// A process that has asked often without getting anything gives way once
+// per call from then on, until an event is routed to it (which resets the
+// count).
+void GiveWayWhenIdle(ProcessRecord* r) {
+  ++r->idleEventCalls;
+  if (r->idleEventCalls <= kIdleEventCalls || CurrentTicks() - r->lastEventTick <= kIdleEventTicks) return;
+  Yield();
+}
+
+bool TakeForProcess(int16_t mask, EventRecord* event, uint32_t sleepTicks) {
+  ProcessRecord* r = runningRecord;
+  if (event->kind == kRegisterWaitMarker) {
+    int16_t waitMask = mask;
+    FillNullEvent(event);
+    RegisterEventWait(event, &waitMask);
+    Yield();
+    return event->kind != kNullEvent;
+  }
+  GiveWayWhenIdle(r);
+  bool got = false;
+  if (sleepTicks) {
+    int16_t waitMask = mask;
+    FillNullEvent(event);
+    DelayProcess(currentProcess, int32_t(sleepTicks));
+    RegisterEventWait(event, &waitMask);
+    Yield();
+    got = event->kind != kNullEvent;
+  } else {
+    got = NextProcessEvent(mask, currentProcess, event);
+  }
+  if (!got) FillNullEvent(event);
+  return got;
+}
+
+bool ProcessWaitForEvent(int16_t mask, EventRecord* event, uint32_t sleepTicks, RgnHandle region) {
+  if (currentProcess == 0 || !runningRecord || inSchedulerEventPhase || GoesToLayer(mask)) {
+    return layerTraps.wait(mask, event, sleepTicks, region);
+  }
+  return TakeForProcess(mask, event, sleepTicks);
+}
+
+bool ProcessNextEvent(int16_t mask, EventRecord* event) {
+  const uint16_t m = uint16_t(mask);
+  if (currentProcess == 0 || !runningRecord || inSchedulerEventPhase || m == 0 || m == 0x100) {
+    if (m != 0x100) {
+      activateOnlyCalls = 0;
+      return layerTraps.next(mask, event);
+    }
+    // A caller that only ever asks for activations gets one made up for the
+    // layer's front window in the end, so that its loop can finish.
+    if (++activateOnlyCalls > kActivateOnlyLimit) {
+      activateOnlyCalls = 0;
+      FillNullEvent(event);
+      event->kind = kActivateEvent;
+      event->message = reinterpret_cast<intptr_t>(FrontWindow());
+      event->modifiers = 1;
+      return true;
+    }
+    return layerTraps.next(mask, event);
+  }
+  activateOnlyCalls = 0;
+  return TakeForProcess(mask, event, 0);
+}
+
+bool ProcessEventAvailable(int16_t mask, EventRecord* event) {
+  ProcessRecord* r = runningRecord;
+  if (currentProcess == 0 || !r || inSchedulerEventPhase) return layerTraps.available(mask, event);
+  const auto* q = reinterpret_cast<const EventRecord*>(r->eventQueue ? *r->eventQueue : nullptr);
+  for (int16_t i = 0; i < r->eventCount; ++i) {
+    const int16_t kind = q[i].kind;
+    const bool wanted = kind >= 0 && kind < 16 ? ((uint16_t(mask) >> kind) & 1u) != 0 : mask == -1;
+    if (wanted) {
+      *event = q[i];
+      return true;
+    }
+  }
+  FillNullEvent(event);
+  return false;
+}
+
+// A closed window leaves nothing behind in the table or the queues, so a new
+// window at the same address never inherits its owner.
+void ProcessCloseWindow(WindowPtr window) {
+  ++noInterrupt;
+  ForgetClosingWindow(window);
+  layerTraps.close(window);
+  ActivateAfterClose();
+  --noInterrupt;
+}
+
+void SetEventTraps(bool process) {
+  SetTrapRoutine(trap::kWaitForEvent, TrapKind::kToolboxTrap,
+                 process ? reinterpret_cast<TrapRoutine>(&ProcessWaitForEvent)
+                         : reinterpret_cast<TrapRoutine>(layerTraps.wait));
+  SetTrapRoutine(trap::kNextEvent, TrapKind::kToolboxTrap,
+                 process ? reinterpret_cast<TrapRoutine>(&ProcessNextEvent)
+                         : reinterpret_cast<TrapRoutine>(layerTraps.next));
+  SetTrapRoutine(trap::kEventAvailable, TrapKind::kToolboxTrap,
+                 process ? reinterpret_cast<TrapRoutine>(&ProcessEventAvailable)
+                         : reinterpret_cast<TrapRoutine>(layerTraps.available));
+}
+
+}  // namespace
+
+bool RouteEvent(EventRecord* event, int16_t* process) {
+  *process = 0;
+  switch (event->kind) {
+    case kOSEvent:
+      if ((event->message >> 24 & 0xFF) == (kSuspendResumeMessage >> 24)) {
+        PostResumeOrSuspend(*event);
+        return true;
+      }
+      *process = FrontVisibleProcess();
+      return true;
+    case kMouseDown:
+    case kRoutedMouseEvent:
+      *process = RouteMouseDown(event);
+      return true;
+    case kMouseUp: {
+      WindowPtr window = nullptr;
+      const int16_t part = FindWindowPart(event->point, &window);
+      if (part != kInSystemWindow && window) *process = GetWindowProcess(window);
+      return true;
+    }
+    case kKeyDown:
+    case kAutoKey:
+      *process = RouteKey(*event);
+      return true;
+    case kUpdateEvent:
+      *process = GetWindowProcess(reinterpret_cast<WindowPtr>(event->message));
+      return false;
+    case kActivateEvent: {
+      auto* window = reinterpret_cast<WindowPtr>(event->message);
+      if ((event->modifiers & kActiveFlag) && !CanActivate(window)) return false;
+      *process = GetWindowProcess(window);
+      return true;
+    }
+    case kHighLevelEvent:
+      *process = ProcessOrOne(0);
+      return true;
+    default:
+      *process = FrontVisibleProcess();
+      return true;
+  }
+}
+
+void InstallTrapPatches() {
+  if (layerTraps.installed) return;
+  layerTraps.wait = ToolboxTrap<WaitForEventProc>(trap::kWaitForEvent);
+  layerTraps.next = ToolboxTrap<NextEventProc>(trap::kNextEvent);
+  layerTraps.available = ToolboxTrap<NextEventProc>(trap::kEventAvailable);
+  if (!layerTraps.wait || !layerTraps.next || !layerTraps.available) {
+    layerTraps = SavedEventTraps{};
+    return;
+  }
+  layerTraps.close = ToolboxTrap<CloseWindowProc>(trap::kCloseWindow);
+  if (layerTraps.close) SetTrapRoutine(trap::kCloseWindow, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(&ProcessCloseWindow));
+  layerTraps.installed = true;
+  SetEventTraps(true);
+}
+
+void RemoveTrapPatches() {
+  if (!layerTraps.installed) return;
+  SetEventTraps(false);
+  if (layerTraps.close) SetTrapRoutine(trap::kCloseWindow, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(layerTraps.close));
+  layerTraps = SavedEventTraps{};
+  inSchedulerEventPhase = false;
+  activateOnlyCalls = 0;
+}
+
+void UseLayerEventTraps() {
+  if (!layerTraps.installed) return;
+  inSchedulerEventPhase = true;
+  SetEventTraps(false);
+}
+
+void UseProcessEventTraps() {
+  if (!layerTraps.installed) return;
+  inSchedulerEventPhase = false;
+  SetEventTraps(true);
+}
+
+void InstallProcessEventNeighbours() {
+  SchedulerNeighbours n = Neighbours();
+  n.routeEvent = RouteEvent;
+  n.installTrapPatches = InstallTrapPatches;
+  n.useLayerEventTraps = UseLayerEventTraps;
+  n.useProcessEventTraps = UseProcessEventTraps;
+  InstallSchedulerNeighbours(&n);
+}

@@ -1,0 +1,72 @@
+#include "shell/processes/window_stack.h"
+
+#include <cstring>
+
+#include "foundation/memory/mem_wrappers.h"
+#include "platform/mem/handles.h"
+#include "shell/processes/process_context.h"
+#include "shell/processes/process_windows.h"
+
+namespace {
+
+struct StackEntry {
+  WindowPtr window;
+  int16_t openFormCount;
+  uint8_t flag;
+};
+
+StackEntry EntryAt(Handle stack, int32_t level) {  // 1-based
+  StackEntry e{};
+  const char* at = *stack + kWindowStackEntryBytes * (level - 1);
+  std::memcpy(&e.window, at, sizeof(WindowPtr));
+  std::memcpy(&e.openFormCount, at + 8, 2);
+  e.flag = uint8_t(at[10]);
+  return e;
+}
+
+}  // namespace
+
+bool PushProcessWindow(WindowPtr window, int16_t savedOpenFormCount, uint8_t flag) {
+  ProcessContext* c = CurrentProcessContext;
+  if (!c) return false;
+  const int32_t bytes = kWindowStackEntryBytes * (c->forms.windowCount + 1);
+  if (!c->forms.windowStack) {
+    c->forms.windowStack = AllocZeroedHandle(bytes);
+    if (!c->forms.windowStack) return false;
+  } else {
+    ResizeHandle(c->forms.windowStack, bytes);
+    if (HandleByteSize(c->forms.windowStack) < bytes) return false;
+  }
+  char* at = *c->forms.windowStack + kWindowStackEntryBytes * c->forms.windowCount;
+  std::memset(at, 0, kWindowStackEntryBytes);
+  std::memcpy(at, &window, sizeof(WindowPtr));
+  std::memcpy(at + 8, &savedOpenFormCount, 2);
+  at[10] = char(flag);
+  ++c->forms.windowCount;
+  c->forms.currentForm = window;
+  return true;
+}
+
+void CloseProcessWindows(int32_t level) {
+  ProcessContext* c = CurrentProcessContext;
+  if (!c || !c->forms.currentForm || c->forms.openFormCount > 0) return;
+  // The debugger's pending window is flushed here once the debugger exists.
+  if (c->forms.windowCount < level || level < 1) return;
+  const int32_t times = c->forms.windowCount - level + 1;
+  for (int32_t k = 0; k < times; ++k) {
+    auto* old = static_cast<WindowPtr>(c->forms.currentForm);
+    WindowPtr next = nullptr;
+    if (--c->forms.windowCount == 0) {
+      c->forms.openFormCount = 0;
+      MemDisposeHandleVar(&c->forms.windowStack);
+    } else {
+      const StackEntry top = EntryAt(c->forms.windowStack, c->forms.windowCount);
+      c->forms.openFormCount = top.openFormCount;
+      next = top.window;
+      SetWindowEntryFlag(next, top.flag);
+    }
+    UnregisterWindow(old);
+    DisposeWindowRecord(old);
+    c->forms.currentForm = next;
+  }
+}

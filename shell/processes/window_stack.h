@@ -1,0 +1,23 @@
+// The current process's stack of form windows: each window opened over the
+// current one is pushed, and closing returns to the one below.
+//
+// The stack handle (ProcessContext::forms.windowStack) holds one 16-byte
+// entry per level, bottom first: the window (pointer-wide, +0), the open-form
+// count saved with it (16-bit, +8) and its flag byte (+10). The top entry's
+// window is the process's current window (forms.currentForm); the depth is
+// forms.windowCount.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/tbx/window_records.h"
+
+constexpr int32_t kWindowStackEntryBytes = 16;
+
+// Pushes a window, which becomes the current one; false when memory is short.
+bool PushProcessWindow(WindowPtr window, int16_t savedOpenFormCount, uint8_t flag);
+// Closes the current process's windows from the top down to and including
+// stack level `level` (1-based). Nothing while a form is being opened in the
+// current window (open-form count above 0) or when there is no current
+// window.
+void CloseProcessWindows(int32_t level);

@@ -1,0 +1,215 @@
+#include "shell/processes/process_events.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testkit/sandbox.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/time/clock.h"
+#include "platform/ui/native_windows.h"
+#include "shell/processes/process_record.h"
+#include "shell/processes/process_services.h"
+#include "shell/processes/process_windows.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_settings.h"
+
+namespace {
+
+class ProcessEventsTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    win::ResetNativeWindows();
+    StartToolboxEmulation(512000);
+    ResetSchedulerState();
+    ResetProcessWindows();
+    ResetProcessServices();
+    InstallSchedulerNeighbours(nullptr);
+    InstallProcessWindowNeighbours();
+    InstallProcessServiceNeighbours();
+    InstallProcessEventNeighbours();
+    suspensionCancelled = 0;
+  }
+  void TearDown() override {
+    RemoveTrapPatches();
+    DisposeProcessRecordTable();
+    ResetProcessWindows();
+    InstallSchedulerNeighbours(nullptr);
+    ResetSchedulerState();
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+  }
+  static void LiveRecords(int count) {
+    NewProcessRecordTable();
+    for (int i = 0; i < count; ++i) GetProcessRecord(TakeProcessRecord())->alive = 1;
+  }
+  static WindowPtr Window(int16_t process, int16_t definition, Rect bounds) {
+    WindowPtr w = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01W"), true, definition,
+                                  reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+    RegisterWindow(0, w, process);
+    return w;
+  }
+};
+
+EventRecord Key(uint8_t c, uint16_t modifiers = 0) {
+  EventRecord e{};
+  e.kind = kKeyDown;
+  e.message = KeyMessage(c, 0);
+  e.modifiers = modifiers;
+  return e;
+}
+
+EventRecord At(int16_t kind, int16_t v, int16_t h, intptr_t message = 0, uint16_t modifiers = 0) {
+  EventRecord e{};
+  e.kind = kind;
+  e.point = Point{v, h};
+  e.message = message;
+  e.modifiers = modifiers;
+  return e;
+}
+
+TEST_F(ProcessEventsTest, RoutingWithoutWindows) {
+  LiveRecords(3);
+  struct Case { const char* name; EventRecord event; int16_t process; } cases[] = {
+      {"a key goes to process 1", Key('k'), 1},
+      {"a command key too", Key('s', kCommandKey), 1},
+      {"a click in the menu bar", At(kMouseDown, 5, 40), 1},
+      {"a click on the desk goes nowhere", At(kMouseDown, 400, 400), 0},
+      {"a high-level event", At(kHighLevelEvent, 0, 0), 1},
+      {"control-escape is dropped", Key(0x1B, kControlKey), 0},
+  };
+  for (Case& c : cases) {
+    int16_t process = -1;
+    RouteEvent(&c.event, &process);
+    EXPECT_EQ(process, c.process) << c.name;
+  }
+  GetProcessRecord(1)->alive = 0;
+  EventRecord key = Key('k');
+  int16_t process = -1;
+  RouteEvent(&key, &process);
+  EXPECT_EQ(process, 0) << "no process 1: nobody";
+}
+
+TEST_F(ProcessEventsTest, KeysAndClicksFindTheirProcess) {
+  LiveRecords(4);
+  WindowPtr back = Window(4, 8, Rect{300, 500, 400, 700});
+  WindowPtr document = Window(2, 8, Rect{100, 100, 250, 400});
+  WindowPtr palette = Window(3, 1984, Rect{60, 600, 160, 760});
+  palette->windowKind = kGroupedWindowKind;  // created as a floating palette
+  ASSERT_TRUE(ActivateWindow(palette, false, true));
+  ASSERT_EQ(FrontInputWindow(), document);
+  struct Case { const char* name; EventRecord event; int16_t process; } cases[] = {
+      {"command-C goes to the active floating window", Key('c', kCommandKey), 3},
+      {"command-Z too", Key('Z', kCommandKey), 3},
+      {"command-S goes to the front input window", Key('s', kCommandKey), 2},
+      {"command-shift-S follows the active window", Key('s', kCommandKey | kShiftKey), 3},
+      {"a plain key follows the active window", Key('x'), 3},
+      {"the menu bar belongs to the front input window", At(kMouseDown, 5, 40), 2},
+      {"a click in a back window goes to it", At(kMouseDown, 350, 600), 4},
+  };
+  for (Case& c : cases) {
+    int16_t process = -1;
+    RouteEvent(&c.event, &process);
+    EXPECT_EQ(process, c.process) << c.name;
+  }
+  // The click brought the back window forward and made it the active one.
+  EXPECT_EQ(FrontInputWindow(), back);
+  EXPECT_TRUE(IsWindowActive(back));
+  EXPECT_FALSE(IsWindowActive(palette));
+}
+
+TEST_F(ProcessEventsTest, AModalDialogKeepsItsPlaceAndRefusesDocuments) {
+  LiveRecords(2);
+  WindowPtr document = Window(1, 8, Rect{100, 100, 250, 400});
+  WindowPtr palette = Window(1, 1984, Rect{60, 600, 160, 760});
+  WindowPtr modal = Window(2, 1, Rect{150, 150, 300, 450});
+  ASSERT_TRUE(ActivateWindow(modal, false, false));
+  // A new floating window goes behind the dialog, a document behind both.
+  EXPECT_EQ(WindowInsertPosition(kFloatingWindow), modal);
+  EXPECT_EQ(WindowInsertPosition(kDocumentWindow), palette);
+  EventRecord activate = At(kActivateEvent, 0, 0, reinterpret_cast<intptr_t>(document), 1);
+  int16_t process = -1;
+  EXPECT_FALSE(RouteEvent(&activate, &process));
+  EXPECT_EQ(process, 0);
+  EventRecord click = At(kMouseDown, 120, 120);  // on the document, outside the dialog
+  RouteEvent(&click, &process);
+  EXPECT_EQ(process, 0);
+  EXPECT_TRUE(IsWindowActive(modal));
+  EXPECT_FALSE(IsWindowActive(document));
+}
+
+TEST_F(ProcessEventsTest, ASuspendingProcessTakesKeysUntilCancelled) {
+  LiveRecords(3);
+  Window(2, 8, Rect{100, 100, 250, 400});
+  SetSuspendingProcess(3);
+  EventRecord key = Key('a');
+  int16_t process = -1;
+  RouteEvent(&key, &process);
+  EXPECT_EQ(process, 3);
+  EventRecord click = At(kMouseDown, 120, 120);
+  RouteEvent(&click, &process);
+  EXPECT_EQ(process, 3);
+  EventRecord stop = Key(8, kCommandKey | kShiftKey);
+  RouteEvent(&stop, &process);
+  EXPECT_EQ(process, 0);
+  EXPECT_EQ(suspensionCancelled, 1);
+  EXPECT_EQ(GetSuspendingProcess(), 0);
+}
+
+TEST_F(ProcessEventsTest, AClosedWindowLeavesNothingBehind) {
+  LiveRecords(2);
+  InstallTrapPatches();
+  WindowPtr back = Window(1, 8, Rect{300, 500, 400, 700});
+  WindowPtr front = Window(2, 8, Rect{100, 100, 250, 400});
+  ASSERT_TRUE(ActivateWindow(front, false, false));
+  EventRecord update = At(kUpdateEvent, 0, 0, reinterpret_cast<intptr_t>(front));
+  PostEventToProcess(&update, 2);
+  const int16_t queued = GetProcessRecord(2)->eventCount;
+  DisposeWindowRecord(front);
+  EXPECT_EQ(WindowEntryCount(), 1);
+  EXPECT_EQ(GetWindowProcess(front), 0);
+  EXPECT_LT(GetProcessRecord(2)->eventCount, queued);  // its update went
+  EXPECT_TRUE(IsWindowActive(back));  // the next window took the activation
+  RemoveTrapPatches();
+}
+
+// A process polling with sleep 0; stops on its own after pollLimit calls.
+int32_t pollCalls = 0;
+int32_t pollEvents = 0;
+int32_t pollLimit = 0;
+int64_t pollStepMicros = 0;
+void Poller() {
+  runningRecord->lastEventTick = CurrentTicks();
+  for (;;) {
+    ++pollCalls;
+    AdvanceClock(pollStepMicros);
+    EventRecord e{};
+    if (WaitForEvent(kEveryEvent, &e, 0, nullptr)) ++pollEvents;
+    if (pollCalls >= pollLimit) {
+      pollLimit = INT32_MAX;
+      Yield();
+    }
+  }
+}
+
+TEST_F(ProcessEventsTest, ASleepZeroLoopGivesWayAfterSixtyCallsAndThirtyTicks) {
+  ReadSchedulerSettings();
+  NewProcessRecordTable();
+  InstallTrapPatches();
+  struct Case { const char* name; int64_t step; int32_t callsAtFirstYield; } cases[] = {
+      {"a tick a call: the 61st call gives way", 16667, 61},
+      {"a quick loop keeps its turn until the time has passed", 500, 300},
+  };
+  for (const Case& c : cases) {
+    pollCalls = pollEvents = 0;
+    pollLimit = 300;
+    pollStepMicros = c.step;
+    const int16_t n = CreateProcessRecord(Poller, 1, 0, false);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(pollCalls, c.callsAtFirstYield) << c.name;
+    EXPECT_EQ(pollEvents, 0) << c.name;
+    KillProcess(n, true);
+    SchedulerPass(0);
+  }
+}
+
+}  // namespace

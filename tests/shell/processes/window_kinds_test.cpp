@@ -1,0 +1,166 @@
+#include "shell/processes/window_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gfx/png_io.h"
+#include "platform/qd/port.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/testkit/input_script.h"
+#include "platform/testkit/sandbox.h"
+#include "platform/time/clock.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/native_windows.h"
+#include "shell/processes/process_context.h"
+#include "shell/processes/process_record.h"
+#include "shell/processes/process_windows.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/scheduler_settings.h"
+
+namespace {
+
+int32_t messagesSeen = 0;
+int32_t CountingKind(WindowPtr, intptr_t, int16_t, ConstStringPtr, void*) { return ++messagesSeen; }
+
+class WindowKindsTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    win::ResetNativeWindows();
+    StartToolboxEmulation(512000);
+    ResetSchedulerState();
+    ResetProcessWindows();
+    InstallSchedulerNeighbours(nullptr);
+    InstallProcessWindowNeighbours();
+    InitWindowKinds();
+    messagesSeen = 0;
+  }
+  void TearDown() override {
+    DisposeProcessRecordTable();
+    DisposeWindowKinds();
+    ResetProcessWindows();
+    InstallSchedulerNeighbours(nullptr);
+    ResetSchedulerState();
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+  }
+  static WindowPtr Window(int32_t group, uint32_t kind = FourCC("PALT")) {
+    Rect bounds{100, 100, 200, 300};
+    WindowPtr w = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01W"), true, 8,
+                                  reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+    RegisterWindow(0, w, 0);
+    if (kind) AttachWindowKind(w, kind, group);
+    return w;
+  }
+  InputScript input_;
+};
+
+TEST_F(WindowKindsTest, RegistryAndMessages) {
+  RegisterWindowKind(FourCC("PALT"), nullptr, CountingKind, 1);
+  EXPECT_EQ(FindWindowKindIndex(kDialogWindowKindCode), 0);
+  EXPECT_EQ(FindWindowKindIndex(FourCC("PALT")), 1);
+  EXPECT_EQ(FindWindowKindIndex(FourCC("NONE")), 0);
+  WindowPtr palette = Window(0);
+  WindowPtr plain = Window(0, 0);
+  WindowPtr unknown = Window(0, FourCC("FORM"));
+  EXPECT_EQ(GetWindowKindCode(palette), FourCC("PALT"));
+  EXPECT_EQ(GetWindowKindCode(plain), 0u);
+  EXPECT_FALSE(SendWindowKindMessage(kKindUpdateMessage, nullptr, plain, nullptr));
+  EXPECT_TRUE(SendWindowKindMessage(kKindUpdateMessage, nullptr, palette, nullptr));
+  EXPECT_EQ(messagesSeen, 1);
+  // An unregistered kind reaches the dialog routine, not ours.
+  EXPECT_TRUE(SendWindowKindMessage(kKindUpdateMessage, nullptr, unknown, nullptr));
+  EXPECT_EQ(messagesSeen, 1);
+  BroadcastKindMessage();
+  EXPECT_EQ(messagesSeen, 2);
+  KindUpdateCallback(palette);
+  EXPECT_EQ(messagesSeen, 3);
+}
+
+TEST_F(WindowKindsTest, GroupsShowTogetherAndReplacementRestores) {
+  WindowPtr a1 = Window(7), a2 = Window(7), b = Window(8), loose = Window(0);
+  ShowGroup(7);
+  EXPECT_TRUE(a1->visible && a2->visible);
+  EXPECT_FALSE(b->visible);
+  EXPECT_TRUE(loose->visible);
+  EXPECT_EQ(FindWindowOfKind(8), b);
+  HideGroups();  // no window has -1: every grouped one hides
+  EXPECT_FALSE(a1->visible || a2->visible || b->visible);
+  EXPECT_TRUE(loose->visible);
+  ReplaceWindowGroup(7, 9, false);
+  ReplaceWindowGroup(8, 9, false);
+  EXPECT_EQ(FindWindowOfKind(7), nullptr);
+  ReplaceWindowGroup(7, 0, true);
+  ReplaceWindowGroup(8, 0, true);
+  EXPECT_NE(FindWindowOfKind(7), nullptr);
+  EXPECT_EQ(FindWindowOfKind(8), b);
+  EXPECT_EQ(FindWindowOfKind(9), nullptr);
+}
+
+uint32_t PixelAt(SandboxTest* test, int32_t x, int32_t y, const std::string& path) {
+  (void)test;
+  gfx::Surface desk;
+  if (win::SaveDesktopPng(path.c_str()) != 0 || gfx::ReadPngFile(path.c_str(), &desk) != 0) return 1;
+  return desk.PixelAt(x, y);
+}
+
+TEST_F(WindowKindsTest, TrackRectClickReleasedOutsideAnswersFalseAndLeavesItAlone) {
+  WindowPtr w = Window(0, 0);
+  SetCurrentPort(&w->port);
+  const Rect button{10, 10, 30, 60};  // global (110..130, 110..160)
+  const std::string path = sandbox_.Path("track.png");
+  const uint32_t before = PixelAt(this, 120, 120, path);
+  input_.Press(130, 120);
+  input_.MoveTo(140, 125);
+  input_.MoveTo(250, 180);
+  input_.Release(250, 180);
+  EXPECT_FALSE(TrackRectClick(&button, Point{10, 20}));
+  EXPECT_EQ(PixelAt(this, 120, 120, path), before);
+  input_.Press(130, 120);
+  input_.MoveTo(250, 180);
+  input_.MoveTo(140, 120);
+  input_.Release(140, 120);
+  EXPECT_TRUE(TrackRectClick(&button, Point{10, 20}));
+  EXPECT_EQ(PixelAt(this, 120, 120, path), before);
+}
+
+int32_t endedOnRequest = 0;
+void EndsWhenAsked() {
+  for (;;) {
+    if (CurrentProcessContext && CurrentProcessContext->abortRequested) {
+      ++endedOnRequest;
+      ExitToScheduler();
+    }
+    AdvanceClock(16667);
+    Yield();
+  }
+}
+void NeverEnds() {
+  for (;;) {
+    AdvanceClock(16667);
+    Yield();
+  }
+}
+
+TEST_F(WindowKindsTest, StopProcessAndWaitKillsOnlyAProcessThatStaysPast600Ticks) {
+  ReadSchedulerSettings();
+  NewProcessRecordTable();
+  ProcessContext* context = AllocProcessContext();
+  ProcessContext* saved = SwitchProcessContext(context);
+  endedOnRequest = 0;
+  const int16_t polite = CreateProcessRecord(EndsWhenAsked, 1, 0, false);
+  ASSERT_GT(polite, 0);
+  const uint32_t start = CurrentTicks();
+  StopProcessAndWait(polite);
+  EXPECT_EQ(endedOnRequest, 1);  // it ended itself: no forced end
+  EXPECT_LT(CurrentTicks() - start, kStopProcessTicks);
+  context->abortRequested = 0;
+  const int16_t stubborn = CreateProcessRecord(NeverEnds, 1, 0, false);
+  ASSERT_GT(stubborn, 0);
+  StopProcessAndWait(stubborn);
+  EXPECT_EQ(LiveProcessRecord(stubborn), nullptr);
+  EXPECT_GE(CurrentTicks() - start, kStopProcessTicks);
+  SwitchProcessContext(saved);
+  FreeProcessContext(context);
+}
+
+}  // namespace
