@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "commands/dispatch/command_frame.h"
+#include "platform/fs/file_locations.h"
 
 class DatabaseFolderDefault {
  public:
@@ -27,3 +28,9 @@ void InDatabaseFolder(CommandFrame* frame) {
   DatabaseFolderDefault rule;
   command(frame);
 }
+
+// The file a command names: a bare name in the database's document folder,
+// or, for an empty name, the user's choice in the open or save dialog under
+// `filter` (pairs of texts ending in an empty one). A file to be saved may
+// not exist yet. On success `name` holds the file's name.
+bool NamedOrChosenFileSpec(bool forSave, const char* filter, StringPtr name, FileSpec* spec);

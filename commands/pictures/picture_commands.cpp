@@ -132,26 +132,8 @@ void CmdWritePictureToDocument(CommandFrame* f) {
 bool PictureFileSpec(CommandFrame* f, bool forSave, StringPtr name, FileSpec* spec) {
   CommandParamText(f, 1, name);
   if (PictureRaised()) return false;
-  if (name[0] != 0) {
-    int16_t volume = 0;
-    int32_t folder = 0;
-    DocumentFolder(name, &volume, &folder);
-    const OSErr err = MakeFileSpec(volume, folder, name, spec);
-    return err == 0 || (forSave && err == -43);
-  }
-  char path[1024] = {0};
-  win::OPENFILENAMEA dialog = {};
-  dialog.structSize = sizeof dialog;
-  const char filter[] = "PICT (*.pct)\0*.pct\0";
-  dialog.filter = filter;
-  dialog.filterIndex = 1;
-  dialog.file = path;
-  dialog.maxFile = sizeof path;
-  if (!(forSave ? win::GetSaveFileNameA(&dialog) : win::GetOpenFileNameA(&dialog))) return false;
-  const OSErr err = SpecFromNativePath(path, spec);
-  if (err != 0 && !(forSave && err == -43)) return false;
-  std::memcpy(name, spec->name, size_t(spec->name[0]) + 1);
-  return true;
+  static const char filter[] = "PICT (*.pct)\0*.pct\0";
+  return NamedOrChosenFileSpec(forSave, filter, name, spec);
 }
 
 void SetDocumentPath(const FileSpec* spec) {

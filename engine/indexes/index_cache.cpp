@@ -37,7 +37,7 @@ bool TableInRange(int16_t table) { return table >= 1 && table <= kMaxTables; }
 int32_t CacheTableStats(int16_t table, int32_t* count) {
   *count = 0;
   if (!storage::DataStorageOpen() || !TableInRange(table)) return 0;
-  TableWalk walk{table, 0};
+  TableWalk walk{table, 0, 0, {}};
   storage::ForEachCachedPage(storage::kPageIndexNode, [](storage::CachedPage& page, void* context) {
     auto* w = static_cast<TableWalk*>(context);
     if (w->Owns(page)) ++w->count;
@@ -48,7 +48,7 @@ int32_t CacheTableStats(int16_t table, int32_t* count) {
 
 int16_t AgeCacheTable(int16_t table, int16_t amount) {
   if (!storage::DataStorageOpen() || !TableInRange(table)) return table;
-  TableWalk walk{table, amount};
+  TableWalk walk{table, amount, 0, {}};
   storage::ForEachCachedPage(storage::kPageIndexNode, [](storage::CachedPage& page, void* context) {
     auto* w = static_cast<TableWalk*>(context);
     if (page.pinned || *page.priority == 0 || !w->Owns(page)) return;

@@ -105,7 +105,6 @@ int16_t ResizeArrayStorage(TaggedValue* array, int32_t count) {
   const int32_t bytes = StorageBytes(tag, count, size);
   if (bytes < 0) return kNoMemory;
   Handle h = ValueArrayElements(array);
-  const int32_t oldBytes = StorageSize(array);
   if (tag == kTagBooleanArray) {
     for (int32_t i = count + 1; i <= old; ++i) SetElementBit(array, i, false);
   } else {

@@ -23,8 +23,6 @@ constexpr int16_t kRefused = int16_t(55545 - 65536);
 constexpr int16_t kUnknownUser = int16_t(55557 - 65536);
 constexpr int16_t kWrongPassword = int16_t(55558 - 65536);
 
-const uint8_t* Text(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
-
 // A 112-byte user record; its password slot scrambled as a client sends it.
 Bytes Record(const std::string& name, const std::string& password, int32_t status = 0) {
   Bytes r(kUserAccountSize, 0);
@@ -384,7 +382,9 @@ TEST_F(UserRequestsTest, OldScrambledPasswordsBecomeKeysUnlessReadOnly) {
     const uint8_t* slot = reinterpret_cast<uint8_t*>(*PositiveUsers[0]) + kAccountPassword;
     EXPECT_EQ(IsPasswordMarker(slot), !readOnly);
     EXPECT_EQ(StoredKeys(0) != nullptr, !readOnly);
-    if (readOnly) EXPECT_FALSE(StoredSlotsMasked(0)) << "a read-only structure is left alone";
+    if (readOnly) {
+      EXPECT_FALSE(StoredSlotsMasked(0)) << "a read-only structure is left alone";
+    }
     const int32_t c = Link(readOnly ? 91 : 90);
     EXPECT_EQ(StatusOf(Ask(c, RQ_LOGIN, LoginBody("Designer", "Old designer"))), 0) << readOnly;
     const int32_t d = Link(readOnly ? 93 : 92);
@@ -516,7 +516,9 @@ TEST_F(PasswordModuleTest, BindingChecksTheStructuresIdentity) {
     SetIdentity(c.identity);
     EXPECT_EQ(BindPasswordModule(c.module, c.newStructure), c.result) << c.what;
     EXPECT_EQ(passwordModuleInUse, c.result == 0 && c.module == path) << c.what;
-    if (c.identity == 0 && c.module) EXPECT_EQ(StoredIdentity(), 4242) << c.what;
+    if (c.identity == 0 && c.module) {
+      EXPECT_EQ(StoredIdentity(), 4242) << c.what;
+    }
   }
   ClosePasswordModule();
   EXPECT_EQ(passwordModuleInUse, 0);
