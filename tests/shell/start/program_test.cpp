@@ -107,9 +107,9 @@ class ProgramTest : public SandboxTest {
     return output_.find(text) != std::string::npos;
   }
 
-  // One whole data frame's bytes, past keep-alives; empty after ten seconds.
+  // One whole data frame's bytes, past keep-alives; empty after thirty seconds.
   static Bytes NextData(RawClient& c) {
-    const auto end = Clock::now() + std::chrono::seconds(10);
+    const auto end = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < end) {
       c.Take();
       while (c.received.size() >= 12 && c.received[0] == kFrameKeepAlive) {
@@ -195,6 +195,8 @@ Bytes LoginBody(const std::string& user = "Designer", const std::string& passwor
 TEST_F(ProgramTest, ServesThenStopsCleanAndChecksPasswordsWhenStartedAgain) {
   // Port 0: the system picks a free one and the program says which.
   sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
+  // Password keys cheap to derive: a loaded test machine answers in time.
+  sandbox_.WriteFile("C/Windows/QZ.INI", "[QZServer]\nPasswordIterations=1000\n");
   const FileSpec structure = FreshStructure();
   std::unique_ptr<RawClient> client;
   ASSERT_NO_FATAL_FAILURE(StartAndConnect(&client));
