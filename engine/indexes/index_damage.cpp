@@ -30,7 +30,7 @@ OSErr NoteIndexDamage(int32_t index, OSErr err) {
                                            : storage::RunInCommitScope([&] { return WriteIndexHeader(index); });
   Handle descriptor = TableDescriptorOf(table);
   if (descriptor) QueueIndexBuild(descriptor, field);
-  char text[160];
+  char text[256];
   std::snprintf(text, sizeof text,
                 "Index %d (table %d, field %d) is damaged (error %d reading its pages); lookups read the records "
                 "until it is rebuilt%s",
