@@ -8,6 +8,7 @@
 #include "commands/dispatch/command_frame.h"
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
+#include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/memory/tagged_value.h"
@@ -16,7 +17,9 @@
 #include "language/values/value_ops.h"
 #include "language/variables/ok_variable.h"
 #include "language/variables/variable_refs.h"
+#include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
+#include "platform/text/charsets.h"
 #include "shell/processes/process_context.h"
 #include "web/http/form_data.h"
 #include "web/http/web_text.h"
@@ -516,6 +519,40 @@ Handle HeaderTextFromLines(Handle text, bool* refused) {
   Handle result = MemNewHandleQuiet(int32_t(out.size()));
   if (result && !out.empty()) std::memcpy(*result, out.data(), out.size());
   return result;
+}
+
+bool ProcessWebFolderPath(Str255 path) {
+  path[0] = 0;
+  WebConnectionFields* f = WebFields();
+  int16_t volume = f ? f->WebFolder.volume : 0;
+  int32_t folder = f ? f->WebFolder.folder : 0;
+  if (volume == 0) {
+    Str255 setting = {};
+    if (WebPathSetting(setting) != 0) return false;
+    Handle text = MemNewHandleQuiet(setting[0]);
+    if (!text) return false;
+    std::memcpy(*text, setting + 1, setting[0]);
+    const int16_t savedVolume = WebFolderVolume;
+    const int32_t savedFolder = WebFolderId;
+    const int16_t error = ResolveWebFolder(text);
+    MemDisposeHandle(text);
+    if (error == 0) {
+      volume = WebFolderVolume;
+      folder = WebFolderId;
+      if (f) f->WebFolder = {volume, folder};
+    }
+    // Only the process's own state takes the folder.
+    WebFolderVolume = savedVolume;
+    WebFolderId = savedFolder;
+    if (error != 0) return false;
+  }
+  std::string native;
+  if (FullPathFromSpec(volume, folder, reinterpret_cast<ConstStringPtr>(""), &native) != 0 || native.empty() ||
+      native.size() > 255)
+    return false;
+  path[0] = uint8_t(native.size());
+  TextFromNative(native.data(), path + 1, int32_t(native.size()));
+  return true;
 }
 
 void RegisterWebCommands() {
