@@ -3,6 +3,7 @@
 #include "commands/blobs/blob_commands.h"
 #include "commands/channels/channel_commands.h"
 #include "commands/clipboard/clipboard_commands.h"
+#include "commands/system/charset_commands.h"
 #include "commands/system/system_commands.h"
 #include "commands/system/text_execution_commands.h"
 #include "commands/files/folder_commands.h"
@@ -63,4 +64,5 @@ void InstallCommandLibrary() {
   RegisterResourceCommands();
   RegisterSystemCommands();
   RegisterTextExecutionCommands();
+  RegisterCharsetCommands();
 }
