@@ -12,6 +12,7 @@
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/memory/tagged_value.h"
+#include "foundation/text/error_reporting.h"
 #include "foundation/text/name_compare.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
