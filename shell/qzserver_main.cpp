@@ -69,6 +69,7 @@
 #include "shell/users/password_module.h"
 #include "shell/users/user_accounts.h"
 #include "web/pages/dynamic_pages.h"
+#include "web/pages/web_commands.h"
 #include "web/server/web_entries.h"
 #include "web/server/web_server.h"
 
@@ -382,6 +383,8 @@ void InstallSubsystems() {
   commands.isHierarchicalList = HListIsListToken;
   commands.stopLog = StopLog;
   commands.selectLogFileByName = SelectLogFileByName;
+  commands.processWebFolder = ProcessWebFolderPath;
+  commands.startWebServer = [] { return StartWebServer(0); };
   InstallCommandHigherServices(&commands);
   InstallImportExport();
   InstallUserProcessEntry();

@@ -3,6 +3,9 @@
 #include "commands/blobs/blob_commands.h"
 #include "commands/channels/channel_commands.h"
 #include "commands/clipboard/clipboard_commands.h"
+#include "commands/system/charset_commands.h"
+#include "commands/system/system_commands.h"
+#include "commands/system/text_execution_commands.h"
 #include "commands/files/folder_commands.h"
 #include "commands/resources/resource_commands.h"
 #include "commands/pictures/picture_commands.h"
@@ -59,4 +62,7 @@ void InstallCommandLibrary() {
   RegisterPictureCommands();
   RegisterClipboardCommands();
   RegisterResourceCommands();
+  RegisterSystemCommands();
+  RegisterTextExecutionCommands();
+  RegisterCharsetCommands();
 }

@@ -52,6 +52,11 @@ struct CommandHigherServices {
   // Plug-in host: the enabled flag of the first package whose command list
   // id is the given one; absent or none: false.
   bool (*packageEnabled)(int32_t commandListId);
+  // Web server: the running process's web folder as a Windows path (the
+  // "WebPath" setting resolved once per process); false when not found.
+  bool (*processWebFolder)(Str255 path);
+  // Web server: starts it; 1 when it runs.
+  uint8_t (*startWebServer)();
 };
 
 // Null restores none. The table is copied.

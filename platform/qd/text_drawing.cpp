@@ -133,6 +133,16 @@ void FontNumberByName(ConstStringPtr name, int16_t* number) {
   *number = int16_t(highest + 1);
 }
 
+std::vector<std::string> FontNameList() {
+  std::vector<std::string> names;
+  for (const FontName& f : FontTable()) {
+    bool seen = false;
+    for (const std::string& n : names) seen = seen || SameName(n, f.name);
+    if (!seen) names.push_back(f.name);
+  }
+  return names;
+}
+
 void FontNameByNumber(int16_t number, StringPtr name) {
   if (!name) return;
   name[0] = 0;

@@ -6,6 +6,9 @@
 // names convert both ways. Glyphs come from the raster core's fonts.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <cstdint>
 
 #include "platform/qd/qd_types.h"
@@ -20,3 +23,6 @@ void GetFontMetrics(FontInfo* info);
 // Font numbers and names (length-prefixed, Mac charset).
 void FontNumberByName(ConstStringPtr name, int16_t* number);
 void FontNameByNumber(int16_t number, StringPtr name);
+// The names of the known fonts in number order of first appearance, each
+// once (names compared ignoring case), Mac charset.
+std::vector<std::string> FontNameList();

@@ -8,20 +8,26 @@
 #include "commands/dispatch/command_frame.h"
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
+#include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/memory/tagged_value.h"
+#include "foundation/text/error_reporting.h"
 #include "foundation/text/name_compare.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "language/variables/ok_variable.h"
 #include "language/variables/variable_refs.h"
+#include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
+#include "platform/text/charsets.h"
 #include "shell/processes/process_context.h"
 #include "web/http/form_data.h"
+#include "web/http/url_decode.h"
 #include "web/http/web_text.h"
 #include "web/http/web_text_search.h"
 #include "web/server/page_cache.h"
+#include "web/server/reply_writing.h"
 #include "web/server/web_connection.h"
 #include "web/server/web_settings.h"
 
@@ -330,6 +336,58 @@ void SendTextCommand(CommandFrame* frame) {
   MemDisposeHandle(empty);
 }
 
+// 619: a text (at most 255 characters) sent as the connection's page, its
+// tags expanded; an empty text drops the page waiting to be sent.
+void SendWebTextCommand(CommandFrame* frame) {
+  SetOKValue(0);
+  Str255 text = {};
+  CommandParamText(frame, 1, text);
+  uint8_t end = 0;
+  CommandParamBooleanIfGiven(frame, 2, &end);
+  WebConnectionFields* f = WebFields();
+  if (LastRuntimeError || !f) return;
+  if (text[0] == 0) {
+    MemDisposeHandleVar(&f->PendingPage);
+    MemDisposeHandleVar(&f->PendingBody);
+    f->PendingIsBlob = 0;
+    f->PendingContentType[0] = 0;
+    SetOKValue(1);
+    return;
+  }
+  Handle source = MemNewHandleQuiet(text[0]);
+  if (!source) {
+    EngineError = -108;
+    return;
+  }
+  std::memcpy(*source, text + 1, text[0]);
+  MemStream page;
+  MemStreamOpen(&page, 0, 0);
+  MemLockHandle(source);
+  const int16_t error = SendHtmlFile(&page, nullptr, 1, source);
+  MemUnlockHandle(source);
+  MemDisposeHandle(source);
+  Handle expanded = error == 0 ? MemStreamTrim(&page) : nullptr;
+  static const uint8_t kHtml[] = "\x09text/html";
+  if (expanded) SendBodyReply(kHtml, expanded, end);
+  MemStreamDispose(&page);
+}
+
+// 519 and 520: a text into the web server's character set and back, by the
+// web character set setting; an empty text when the text cannot be had.
+void WebCharsetCommand(CommandFrame* frame, Handle (*convert)(Handle)) {
+  Handle text = CommandParamTextHandle(frame, 1);
+  if (LastRuntimeError) {
+    MemDisposeHandle(text);
+    return;
+  }
+  Handle converted = text ? convert(text) : nullptr;
+  SetResultTextHandle(frame, converted);
+  if (converted != text) MemDisposeHandle(converted);
+  MemDisposeHandle(text);
+}
+void MacToWebTextCommand(CommandFrame* frame) { WebCharsetCommand(frame, ConvertHandleToWebCharset); }
+void WebToMacTextCommand(CommandFrame* frame) { WebCharsetCommand(frame, ConvertPageText); }
+
 struct FormPairs {
   ArrayBuilder* names;
   ArrayBuilder* values;
@@ -518,7 +576,44 @@ Handle HeaderTextFromLines(Handle text, bool* refused) {
   return result;
 }
 
+bool ProcessWebFolderPath(Str255 path) {
+  path[0] = 0;
+  WebConnectionFields* f = WebFields();
+  int16_t volume = f ? f->WebFolder.volume : 0;
+  int32_t folder = f ? f->WebFolder.folder : 0;
+  if (volume == 0) {
+    Str255 setting = {};
+    if (WebPathSetting(setting) != 0) return false;
+    Handle text = MemNewHandleQuiet(setting[0]);
+    if (!text) return false;
+    std::memcpy(*text, setting + 1, setting[0]);
+    const int16_t savedVolume = WebFolderVolume;
+    const int32_t savedFolder = WebFolderId;
+    const int16_t error = ResolveWebFolder(text);
+    MemDisposeHandle(text);
+    if (error == 0) {
+      volume = WebFolderVolume;
+      folder = WebFolderId;
+      if (f) f->WebFolder = {volume, folder};
+    }
+    // Only the process's own state takes the folder.
+    WebFolderVolume = savedVolume;
+    WebFolderId = savedFolder;
+    if (error != 0) return false;
+  }
+  std::string native;
+  if (FullPathFromSpec(volume, folder, reinterpret_cast<ConstStringPtr>(""), &native) != 0 || native.empty() ||
+      native.size() > 255)
+    return false;
+  path[0] = uint8_t(native.size());
+  TextFromNative(native.data(), path + 1, int32_t(native.size()));
+  return true;
+}
+
 void RegisterWebCommands() {
+  SetCommandImplementation(519, MacToWebTextCommand);
+  SetCommandImplementation(520, WebToMacTextCommand);
+  SetCommandImplementation(619, SendWebTextCommand);
   SetCommandImplementation(620, ListDisplaySettings);
   SetCommandImplementation(622, SessionTimeoutCommand);
   SetCommandImplementation(634, WebFolderCommand);

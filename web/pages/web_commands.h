@@ -28,4 +28,10 @@ Handle NormalizeRedirectUrl(Handle url, uint8_t asGiven);
 // line holds a control byte (refused).
 Handle HeaderTextFromLines(Handle text, bool* refused);
 
+// The running process's web folder as a Windows path with a final
+// backslash: the one it already resolved, else the "WebPath" setting
+// resolved now (and kept in the process's web state). False, path empty,
+// when no folder is found.
+bool ProcessWebFolderPath(Str255 path);
+
 void RegisterWebCommands();

@@ -1,0 +1,59 @@
+#include "commands/system/text_execution_commands.h"
+
+#include "commands/dispatch/command_parameters.h"
+#include "commands/dispatch/command_table.h"
+#include "commands/dispatch/higher_services.h"
+#include "foundation/text/error_reporting.h"
+#include "language/interpreter/eval.h"
+#include "language/interpreter/execution_context.h"
+#include "language/interpreter/executor.h"
+#include "language/interpreter/field_access.h"
+#include "language/interpreter/interpreter_globals.h"
+#include "language/parser/formula_parse.h"
+#include "language/values/value_ops.h"
+#include "language/variables/ok_variable.h"
+#include "platform/mem/handles.h"
+
+namespace {
+
+void CmdExecuteText(CommandFrame* f) {
+  Handle text = CommandParamTextHandle(f, 1);
+  if (LastRuntimeError || !text) {
+    if (text) FreeHandle(text);
+    return;
+  }
+  MethodContext* running = f->savedContext;
+  Handle table = running ? running->tableDescriptor : nullptr;
+  RecordBuffer* record = running ? running->record : nullptr;
+  TokenStream tokens = nullptr;
+  const int16_t parsed =
+      ParseFormula(table, &tokens, reinterpret_cast<const uint8_t*>(*text), HandleByteSize(text), 0);
+  FreeHandle(text);
+  if (parsed != 0 || !tokens) {
+    // Nothing of a text that does not read runs.
+    if (tokens) DisposeTokenStream(tokens);
+    RaiseCommandError(parsed == -108 ? int16_t(-108) : kErrSyntax, f);
+    return;
+  }
+  ++ExecutedTextCount;
+  TaggedValue result;
+  MakeUndefinedValue(&result);
+  Interpret(table, record, running, tokens, 1, &result);
+  --ExecutedTextCount;
+  ClearValue(&result);
+  DisposeTokenStream(tokens);
+  ExecutionContext = running;
+  if (running) RefreshContextRecord();
+}
+
+void CmdStartWebServer(CommandFrame*) {
+  SetOKValue(0);
+  if (CommandHigher().startWebServer && CommandHigher().startWebServer() == 1) SetOKValue(1);
+}
+
+}  // namespace
+
+void RegisterTextExecutionCommands() {
+  SetCommandImplementation(63, CmdExecuteText);
+  SetCommandImplementation(617, CmdStartWebServer);
+}
