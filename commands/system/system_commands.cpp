@@ -25,6 +25,7 @@
 #include "shell/system/event_log_source.h"
 #include "shell/system/program_folders.h"
 #include "shell/users/password_module.h"
+#include "shell/users/user_accounts.h"
 
 namespace {
 
@@ -248,18 +249,7 @@ void CmdUserInGroup(CommandFrame* f) {
   if (userName[0] > 80) userName[0] = 80;
   const int16_t user = FindUserByName(userName);
   const int16_t group = FindGroupByName(groupName);
-  bool member = false;
-  if (user != -1 && group != 0) {
-    std::vector<uint8_t> positive(PositiveGroups.size() + 1, 0), negative(NegativeGroups.size() + 1, 0);
-    member = UserInGroupTree(user, group, positive.data(), negative.data());
-  }
-  SetResultBoolean(f, member ? 1 : 0);
-}
-
-Handle GroupHandle(int16_t group) {
-  if (group > 0 && size_t(group) <= PositiveGroups.size()) return PositiveGroups[size_t(group) - 1];
-  if (group < 0 && size_t(-group) <= NegativeGroups.size()) return NegativeGroups[size_t(-group) - 1];
-  return nullptr;
+  SetResultBoolean(f, user != -1 && group != 0 && GroupContainsUser(group, user) ? 1 : 0);
 }
 
 }  // namespace
@@ -294,32 +284,6 @@ int16_t FindGroupByName(ConstStringPtr name) {
   for (size_t i = 0; i < NegativeGroups.size(); ++i)
     if (named(NegativeGroups[i])) return int16_t(-1 - int(i));
   return 0;
-}
-
-bool UserInGroupTree(int16_t user, int16_t group, uint8_t* visitedPositive, uint8_t* visitedNegative) {
-  std::vector<int16_t> pending{group};
-  while (!pending.empty()) {
-    const int16_t g = pending.back();
-    pending.pop_back();
-    Handle h = GroupHandle(g);
-    if (!h) continue;
-    uint8_t& seen = g > 0 ? visitedPositive[g] : visitedNegative[-g];
-    if (seen) continue;
-    seen = 1;
-    const int32_t size = HandleByteSize(h);
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*h);
-    const int32_t n = int16_t(LoadLE16(bytes + kGroupMemberCount));
-    if (n <= 0 || kGroupHeadSize + 2 * n > size) continue;
-    for (int32_t i = 0; i < n; ++i) {
-      const int16_t code = int16_t(LoadLE16(bytes + kGroupMembers + 2 * i));
-      if (code >= -kMemberGroups && code <= kMemberGroups) {
-        if (code == user) return true;
-      } else {
-        pending.push_back(int16_t(code > 0 ? code - kMemberGroups : code + kMemberGroups));
-      }
-    }
-  }
-  return false;
 }
 
 void RegisterSystemCommands() {

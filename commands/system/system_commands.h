@@ -24,9 +24,5 @@ int32_t HexTextToLongint(const char* eight);
 // The group (1.., -1..) whose name matches, letters compared in upper case;
 // 0 when none does.
 int16_t FindGroupByName(ConstStringPtr name);
-// Whether the user is a member of the group directly or through member
-// groups at any depth; visited groups are marked in the caller's sets (one
-// byte per positive and per negative group), so cycles end.
-bool UserInGroupTree(int16_t user, int16_t group, uint8_t* visitedPositive, uint8_t* visitedNegative);
 
 void RegisterSystemCommands();

@@ -44,39 +44,6 @@ int32_t GroupMemberCount(Handle group) {
   return n > 0 && kGroupHeadSize + 2 * n <= size ? n : 0;
 }
 
-// Whether the current user is a member of group g or of a group nested in
-// it. Each group is looked at once, so cycles end.
-bool GroupContainsUser(int32_t group, int16_t user) {
-  std::vector<uint8_t> seenPositive(PositiveGroups.size() + 1, 0), seenNegative(NegativeGroups.size() + 1, 0);
-  std::vector<int32_t> pending{group};
-  while (!pending.empty()) {
-    const int32_t g = pending.back();
-    pending.pop_back();
-    Handle h = nullptr;
-    if (g > 0 && size_t(g) <= PositiveGroups.size()) {
-      if (seenPositive[size_t(g)]) continue;
-      seenPositive[size_t(g)] = 1;
-      h = PositiveGroups[size_t(g) - 1];
-    } else if (g < 0 && size_t(-g) <= NegativeGroups.size()) {
-      if (seenNegative[size_t(-g)]) continue;
-      seenNegative[size_t(-g)] = 1;
-      h = NegativeGroups[size_t(-g) - 1];
-    }
-    if (!h) continue;
-    const int32_t n = GroupMemberCount(h);
-    for (int32_t i = 0; i < n; ++i) {
-      const int16_t code = int16_t(LoadLE16(AccountBytes(h) + kGroupMembers + 2 * i));
-      if (code >= -kMemberGroupBase && code <= kMemberGroupBase) {
-        if (code == user) return true;
-      } else if (code > kMemberGroupBase) {
-        pending.push_back(code - kMemberGroupBase);
-      } else {
-        pending.push_back(code + kMemberGroupBase);
-      }
-    }
-  }
-  return false;
-}
 
 Handle NewGroupBitmap(size_t groups) { return AllocZeroedHandle(int32_t((groups + 8) / 8 + 2)); }
 
@@ -145,6 +112,38 @@ AccountHooks userAccountHooks = {};
 bool AccountHookCheck(int16_t user, ConstStringPtr typed) { return CheckAccountPassword(user, typed); }
 
 }  // namespace
+
+bool GroupContainsUser(int32_t group, int16_t user) {
+  std::vector<uint8_t> seenPositive(PositiveGroups.size() + 1, 0), seenNegative(NegativeGroups.size() + 1, 0);
+  std::vector<int32_t> pending{group};
+  while (!pending.empty()) {
+    const int32_t g = pending.back();
+    pending.pop_back();
+    Handle h = nullptr;
+    if (g > 0 && size_t(g) <= PositiveGroups.size()) {
+      if (seenPositive[size_t(g)]) continue;
+      seenPositive[size_t(g)] = 1;
+      h = PositiveGroups[size_t(g) - 1];
+    } else if (g < 0 && size_t(-g) <= NegativeGroups.size()) {
+      if (seenNegative[size_t(-g)]) continue;
+      seenNegative[size_t(-g)] = 1;
+      h = NegativeGroups[size_t(-g) - 1];
+    }
+    if (!h) continue;
+    const int32_t n = GroupMemberCount(h);
+    for (int32_t i = 0; i < n; ++i) {
+      const int16_t code = int16_t(LoadLE16(AccountBytes(h) + kGroupMembers + 2 * i));
+      if (code >= -kMemberGroupBase && code <= kMemberGroupBase) {
+        if (code == user) return true;
+      } else if (code > kMemberGroupBase) {
+        pending.push_back(code - kMemberGroupBase);
+      } else {
+        pending.push_back(code + kMemberGroupBase);
+      }
+    }
+  }
+  return false;
+}
 
 void InstallUserAccounts() {
   userAccountHooks.afterRead = LoadPasswordHashes;

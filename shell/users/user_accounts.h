@@ -71,6 +71,9 @@ void SetProcessUser(int16_t user);
 void RebuildProcessGroups();
 // Whether the current process's user belongs to group g.
 bool UserInGroup(int32_t group);
+// Whether `user` is a member of `group` or of a group nested in it, by the
+// stored accounts alone; each group is looked at once, so cycles end.
+bool GroupContainsUser(int32_t group, int16_t user);
 bool UserHasDesignAccess();
 // Whether the current process's user may change users, groups and the log:
 // users 1 and 2, user 0 without a password system, or the module's
