@@ -67,6 +67,8 @@
 #include "web/pages/dynamic_pages.h"
 #include "web/server/web_entries.h"
 #include "web/server/web_server.h"
+#include "web/soap/published_methods.h"
+#include "web/soap/xml_library.h"
 
 namespace {
 
@@ -152,6 +154,8 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   LoadDatabaseMethodTable();
   if (TitlesRegistry == nullptr) NewTableTitles();
   LoadProjectMethods();
+  // The methods offered as SOAP operations, from their stored descriptions.
+  CreatePublishedMethodTable();
   InstallLockedSetHook();
   // Plug-ins load with the data file; a duplicate package stops the open.
   LoadPackageList();
@@ -177,6 +181,7 @@ OSErr OpenChosenDatabase() {
 
 void CloseDatabaseServices() {
   StopWebServer();
+  DisposePublishedMethodTable();
   DisposeRequestLog();
   PackCall(-2, 0);
   UnloadAllPackages();
@@ -485,7 +490,12 @@ int main(int argc, char** argv) {
   services.endSubsystems = CloseDatabaseServices;
   InstallProgramServices(&services);
 
+  // The XML library serves the whole run; when it cannot start, SOAP
+  // answers that it is not loaded.
+  const bool xmlStarted = StartXmlLibrary();
+  if (!xmlStarted) std::fprintf(stderr, "QZServer: the XML library could not be started\n");
   WinMain(programFolder.c_str(), commandLine.c_str(), 1);
+  if (xmlStarted) StopXmlLibrary();
   // A run that never opened its database failed, whatever the quit said.
   if (RunningCopyFound || ImmediateStop != 0) return 0;
   if (!DatabaseStarted) {
