@@ -72,6 +72,8 @@
 #include "web/pages/web_commands.h"
 #include "web/server/web_entries.h"
 #include "web/server/web_server.h"
+#include "web/soap/published_methods.h"
+#include "web/soap/xml_library.h"
 
 namespace {
 
@@ -157,6 +159,8 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   LoadDatabaseMethodTable();
   if (TitlesRegistry == nullptr) NewTableTitles();
   LoadProjectMethods();
+  // The methods offered as SOAP operations, from their stored descriptions.
+  CreatePublishedMethodTable();
   InstallLockedSetHook();
   // Plug-ins load with the data file; a duplicate package stops the open.
   LoadPackageList();
@@ -182,6 +186,7 @@ OSErr OpenChosenDatabase() {
 
 void CloseDatabaseServices() {
   StopWebServer();
+  DisposePublishedMethodTable();
   DisposeRequestLog();
   PackCall(-2, 0);
   UnloadAllPackages();
@@ -499,7 +504,12 @@ int main(int argc, char** argv) {
   services.endSubsystems = CloseDatabaseServices;
   InstallProgramServices(&services);
 
+  // The XML library serves the whole run; when it cannot start, SOAP
+  // answers that it is not loaded.
+  const bool xmlStarted = StartXmlLibrary();
+  if (!xmlStarted) std::fprintf(stderr, "QZServer: the XML library could not be started\n");
   WinMain(programFolder.c_str(), commandLine.c_str(), 1);
+  if (xmlStarted) StopXmlLibrary();
   // A run that never opened its database failed, whatever the quit said.
   if (RunningCopyFound || ImmediateStop != 0) return 0;
   if (!DatabaseStarted) {
