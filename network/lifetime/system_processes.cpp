@@ -12,6 +12,7 @@
 #include "network/requests/connection_limits.h"
 #include "network/lifetime/server_run.h"
 #include "network/lifetime/server_shutdown.h"
+#include "network/lifetime/server_window_model.h"
 #include "shell/users/user_accounts.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
@@ -34,6 +35,8 @@ constexpr int32_t kIdleTicks = 60;
 // The window process waits at most this long for events, so its housekeeping
 // runs at least every two seconds.
 constexpr int32_t kServerWindowWaitTicks = 120;
+// The tasks page is rebuilt at least this often.
+constexpr uint32_t kServerWindowRefreshTicks = 600;
 // How often the database process looks for connections late to log in, and
 // for many processes gone since its last look.
 constexpr uint32_t kLateLoginCheckTicks = 60;
@@ -180,6 +183,10 @@ void ServerWindowProcess() {
   while (!quitFlag) {
     RunServerHousekeeping();
     ShutdownWaitPass(&shutdownState);
+    if (serverWindowModel.refreshRequested ||
+        CurrentTicks() - serverWindowModel.lastRefreshTick > kServerWindowRefreshTicks) {
+      RefreshTasksPage(&serverWindowModel);
+    }
     if (serverQuitRequested) {
       serverQuitRequested = 0;
       QuitApplication(true);

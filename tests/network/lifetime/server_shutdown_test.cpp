@@ -8,6 +8,7 @@
 #include "network/lifetime/connection_groups.h"
 #include "network/lifetime/server_run.h"
 #include "network/lifetime/system_processes.h"
+#include "network/lifetime/server_window_model.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_headers.h"
@@ -209,6 +210,75 @@ TEST_F(ServerShutdownTest, WaitingEndsWithTheLastClientAndZeroMinutesAtOnce) {
     EXPECT_EQ(LiveProcessCount(), 0);
     EXPECT_EQ(connectionGroupCount, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The tasks page: group 1 alone without clients; a row per client group
+// with its processes under it; disconnecting a group row ends every
+// connection of that client.
+TEST_F(ServerShutdownTest, TasksPageListsTheGroupsAndDisconnectsAWholeGroup) {
+  Client a, b;
+  int32_t step = 0;
+  ServerWindowModel empty, two;
+  int32_t asked = 0;
+  bool closedA = false, closedB = false;
+  script = [&] {
+    Tick();
+    if (step == 0 && databaseProcess > 0) {
+      RefreshTasksPage(&serverWindowModel);
+      empty = serverWindowModel;
+      a.c = LoopbackConnect(7);
+      b.c = LoopbackConnect(8);
+      step = 1;
+    } else if (step == 1) {
+      Collect(a);
+      Collect(b);
+      if (a.got.size() < 2 || b.got.size() < 2) return;
+      RefreshTasksPage(&serverWindowModel);
+      two = serverWindowModel;
+      serverWindowModel.selectedGroup = 2;
+      serverWindowModel.selectedProcess = 0;
+      asked = DisconnectSelected(&serverWindowModel);
+      step = 2;
+    } else if (step == 2) {
+      if (!LoopbackServerClosed(a.c) && !LoopbackServerClosed(b.c)) return;
+      closedA = LoopbackServerClosed(a.c);
+      closedB = LoopbackServerClosed(b.c);
+      step = 3;
+      RequestServerQuit();
+    }
+  };
+  ServerRun();
+  int32_t groupRows = 0;
+  for (const TaskRow& r : empty.rows) groupRows += r.process == 0;
+  EXPECT_EQ(groupRows, 1);
+  EXPECT_EQ(empty.rows[0].group, 1);
+  EXPECT_EQ(empty.countUser, 0);
+  EXPECT_EQ(two.countUser, 2);
+  groupRows = 0;
+  for (const TaskRow& r : two.rows) {
+    groupRows += r.process == 0;
+    if (r.process != 0) EXPECT_GE(r.percent, 0);
+  }
+  EXPECT_EQ(groupRows, 3);
+  EXPECT_EQ(asked, 1) << "the group's one connection";
+  EXPECT_NE(closedA, closedB) << "only the selected client is ended";
+}
+
+TEST(CacheCountersTest, NegativeResetsAndPastTwoToTheThirtyHalves) {
+  CacheCounters c = {-1, 5, {1, 2, 3, 4, 5}, {1, 1, 1, 1, 1}};
+  KeepCacheCountersInRange(&c);
+  EXPECT_EQ(c.lookups, 0);
+  EXPECT_EQ(c.kindLookups[4], 0);
+  c = {1073741825, 1073741801, {7, 0, 0, 0, 0}, {3, 0, 0, 0, 0}};
+  KeepCacheCountersInRange(&c);
+  EXPECT_EQ(c.lookups, 536870912);
+  EXPECT_EQ(c.hits, 536870900);
+  EXPECT_EQ(c.kindLookups[0], 3);
+  EXPECT_EQ(c.kindHits[0], 1);
 }
 
 }  // namespace
