@@ -34,6 +34,7 @@
 #include "network/requests/request_log.h"
 #include "network/requests/request_loop.h"
 #include "network/lifetime/server_run.h"
+#include "network/lifetime/server_shutdown.h"
 #include "network/requests/structure_requests.h"
 #include "network/lifetime/system_processes.h"
 #include "network/ssl/ssl_service.h"
@@ -78,7 +79,9 @@
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
-void OnStopSignal(int) { stopSignal = 1; }
+// SIGTERM gives the clients a minute (as a service stop does); SIGINT quits
+// at the next pass.
+void OnStopSignal(int signal) { stopSignal = signal == SIGTERM ? 2 : 1; }
 
 std::string programFolder;   // POSIX
 std::string commandLine;
@@ -270,8 +273,9 @@ void Announce() {
 void EachPass() {
   ServiceIdle();
   if (stopSignal) {
+    const int16_t minutes = stopSignal == 2 ? 1 : 0;
     stopSignal = 0;
-    RequestServerQuit();
+    RequestServerShutdown(minutes);
   }
   Announce();
 }
@@ -289,7 +293,7 @@ OSErr RunStatement(Handle statement, int16_t table, int16_t) {
 }
 
 // A stop or shutdown from the service manager.
-void ServiceShutdown(int16_t) { RequestServerQuit(); }
+void ServiceShutdown(int16_t preset) { RequestServerShutdown(preset); }
 
 void LogServerEvent(uint32_t id, ConstStringPtr message) { LogSystemEvent(id, message); }
 

@@ -9,6 +9,7 @@
 #include "language/tokens/token.h"
 #include "language/variables/ok_variable.h"
 #include "network/lifetime/server_run.h"
+#include "network/lifetime/server_shutdown.h"
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 
@@ -64,7 +65,7 @@ void CMD_QUIT_SERVER(CommandFrame* frame) {
   int32_t wait = -1;
   if (CommandParamLongIfGiven(frame, 1, &wait) && wait < 0) wait = 0;
   QuitWaitTime = wait;
-  RequestServerQuit();  // wakes the server window process
+  RequestServerShutdown(int16_t(wait > 32767 ? 32767 : wait));  // wakes the server window process
   Yield();
 }
 

@@ -19,6 +19,7 @@
 #include "engine/storage/page_cache.h"
 #include "engine/storage/storage_errors.h"
 #include "foundation/resources/data_segments.h"
+#include "foundation/resources/flush_writes.h"
 #include "platform/time/clock.h"
 
 CacheFlagsBlock CacheFlags = {15, 0};
@@ -33,6 +34,13 @@ FlushNotice gNotice = nullptr;
 bool gFlushAsked = false;
 
 constexpr uint32_t kTicksPerMinute = 3600;
+
+// A page goes out through the counted segment write, which the flush's rate
+// reads; an address outside every extent is damage, never written.
+OSErr WriteFlushedPage(PageAddress address, const uint8_t* page) {
+  if (!PageAddressValid(address)) return kErrDamaged;
+  return WriteSegmentBlock(int32_t(address), 0, page, kPageSize);
+}
 
 }  // namespace
 
@@ -54,15 +62,24 @@ OSErr Checkpoint() {
   if (gHook && DirectoryChanged && !InCommitScope()) err = RunInCommitScope(gHook);
   if (!err) err = JournalSync();
 
-  std::vector<int32_t> order;
+  // The flush list: (address, frame) entries in address order.
+  struct FlushEntry {
+    int32_t address;
+    int32_t frame;
+    int32_t unused;
+  };
+  std::vector<FlushEntry> list;
   std::vector<Frame>& frames = Frames();
   for (int32_t i = 0; i < int32_t(frames.size()); ++i) {
     const Frame& f = frames[size_t(i)];
     if (!f.Present() || f.orphan) continue;
-    if (f.scopeEntry >= 0 ? ScopeCommittedImage(i) != nullptr : f.dirty) order.push_back(i);
+    if (f.scopeEntry >= 0 ? ScopeCommittedImage(i) != nullptr : f.dirty) list.push_back({int32_t(f.address), i, 0});
   }
-  std::sort(order.begin(), order.end(),
-            [&frames](int32_t a, int32_t b) { return uint32_t(frames[size_t(a)].address) < uint32_t(frames[size_t(b)].address); });
+  std::sort(list.begin(), list.end(),
+            [](const FlushEntry& a, const FlushEntry& b) { return CompareFlushFirst(&a, &b) < 0; });
+  std::vector<int32_t> order;
+  order.reserve(list.size());
+  for (const FlushEntry& e : list) order.push_back(e.frame);
   std::vector<uint8_t> copy(kPageSize);
   for (size_t k = 0; k < order.size() && !err; ++k) {
     int32_t i = order[k];
@@ -75,13 +92,13 @@ OSErr Checkpoint() {
       std::memcpy(copy.data(), FrameBytes(i), kPageSize);
     }
     SealPage(copy.data());
-    err = WritePageToFile(f.address, copy.data());
+    err = WriteFlushedPage(f.address, copy.data());
   }
   // Pages a big commit left in the journal only: their images from there.
   for (const auto& [address, imageAt] : JournalPagesSorted()) {
     if (err) break;
     err = JournalReadImage(imageAt, copy.data());
-    if (!err) err = WritePageToFile(address, copy.data());
+    if (!err) err = WriteFlushedPage(address, copy.data());
   }
   if (!err) err = SyncSegmentFiles();
   if (!err) {

@@ -22,6 +22,8 @@ std::map<int32_t, uint32_t> peerAddresses;  // by client key
 int32_t nextConnection = 1;
 int16_t protocol = kLoopbackProtocol;
 unsigned char componentName[] = "\x08Loopback";
+// While set, a new client is closed at once instead of announced.
+bool rejecting = false;
 
 // Completes a pending read when its bytes are there or the peer has gone.
 void ServePendingRead(LoopConnection& c) {
@@ -57,6 +59,7 @@ void LoopbackReset() {
   peerAddresses.clear();
   nextConnection = 1;
   protocol = kLoopbackProtocol;
+  rejecting = false;
 }
 
 void LoopbackComponentEntry(NetComponentBlock* block) {
@@ -79,12 +82,20 @@ void LoopbackComponentEntry(NetComponentBlock* block) {
       for (auto& [id, each] : connections) {
         if (!each.announced && !each.serverClosed) {
           each.announced = true;
+          if (rejecting) {
+            each.serverClosed = true;
+            continue;
+          }
           block->connection = id;
           block->link = each.clientKey;
           return;
         }
       }
       block->connection = 0;
+      return;
+    case c_ToggleReject:
+      rejecting = block->optionValue != 0;
+      block->result = 0;
       return;
     case c_Close:
       if ((c = Find(block->connection)) != nullptr) {

@@ -8,6 +8,8 @@
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
 #include "network/lifetime/connection_groups.h"
+#include "network/lifetime/server_shutdown.h"
+#include "network/lifetime/server_window_model.h"
 #include "network/requests/connection_limits.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_headers.h"
@@ -135,6 +137,11 @@ void ServerRun() {
   waitingForDatabase = 0;
   transactionHolder = 0;
   serverQuitRequested = 0;
+  shutdownState = {};
+  shutdownPreset = kShutdownAsk;
+  shutdownRequest = shutdownCancelRequest = shuttingDown = 0;
+  indexingProcess = 0;
+  serverWindowModel = ServerWindowModel{};
 
   if (NcCount() < 1) return;
   NcSetTimeoutAll(ResReadLong(kTimeoutType, 0, 2) * 60);

@@ -4,11 +4,16 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
 #include "foundation/text/message_strings.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
 #include "network/requests/connection_limits.h"
 #include "network/lifetime/server_run.h"
+#include "network/lifetime/server_shutdown.h"
+#include "network/lifetime/server_window_model.h"
+#include "shell/users/user_accounts.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
@@ -27,12 +32,19 @@ namespace {
 // The idle turn of a system process that has nothing to do: a wake-up with
 // DelayProcess(n, 0), or the quit flag, ends the wait early.
 constexpr int32_t kIdleTicks = 60;
+// The window process waits at most this long for events, so its housekeeping
+// runs at least every two seconds.
+constexpr int32_t kServerWindowWaitTicks = 120;
+// The tasks page is rebuilt at least this often.
+constexpr uint32_t kServerWindowRefreshTicks = 600;
 // How often the database process looks for connections late to log in, and
 // for many processes gone since its last look.
 constexpr uint32_t kLateLoginCheckTicks = 60;
 // This many processes fewer than at the last look: their memory is given
 // back to the system.
 constexpr int32_t kProcessesGoneForTrim = 16;
+constexpr int16_t kIndexingProcessNameItem = 4;
+constexpr int32_t kIndexingStackBytes = 524288;
 
 
 bool databaseOpen = false;
@@ -69,7 +81,57 @@ void ReportPublishFailure(int16_t component, int16_t error) {
   ReportServerMessage(message);
 }
 
+// The indexing process: empties the job queue, then ends itself.
+[[noreturn]] void IndexingProcess() {
+  CurrentProcessContext->creatorWaits = 0;
+  const OSErr err = IndexingProcessEntry();
+  if (err) storage::ReportStorageEvent(2, "The indexing process ended on an error.");
+  if (indexingProcess == currentProcess) indexingProcess = 0;
+  EndSelf();
+}
+
 }  // namespace
+
+int16_t indexingProcess = 0;
+
+void RunServerHousekeeping() {
+  if (usersSavePending && StructureFileRefNum) {
+    CurrentFile use(StructureFileRefNum);
+    bool heldByOther = false;
+    RFGetResourceHeld(::kAccountsType, 0, &heldByOther, true);
+    // A process editing the accounts holds them: save at a later pass.
+    if (!heldByOther) {
+      const OSErr err = SaveUsersAndGroups();
+      if (err) storage::ReportStorageEvent(1, "The users and groups could not be saved.");
+      usersUpdatePending = 1;
+      RFReleaseHold(::kAccountsType, 0);
+      usersSavePending = 0;
+    }
+  }
+  if (usersUpdatePending) {
+    usersUpdatePending = 0;
+    if (StructureFileRefNum) {
+      OSErr err = RFUpdateFile(StructureFileRefNum);
+      const OSErr flushed = FlushDatabaseFiles();
+      if (!err) err = flushed;
+      if (err) storage::ReportStorageEvent(1, "The structure file could not be written.");
+    }
+  }
+  if (indexingProcess && LiveProcessContext(indexingProcess) == nullptr) indexingProcess = 0;
+  if (!indexingProcess && databaseOpen && serverStarted[0] && IndexJobCount > 0) {
+    if (serverWindowProcess) DelayProcess(serverWindowProcess, 0);
+    Str255 name;
+    GetIndexedString(name, kServerProcessNamesList, kIndexingProcessNameItem);
+    if (name[0] == 0) std::memcpy(name, "\x08Indexing", 9);
+    indexingProcess = NewProcess(IndexingProcess, 1, kIndexingStackBytes, name, StructureFileRefNum, -10);
+    if (indexingProcess > 0) {
+      SetProcessType(indexingProcess, kProcessTypeIndexing);
+      if (LiveProcessContext(indexingProcess) == nullptr) indexingProcess = 0;
+    } else {
+      indexingProcess = 0;
+    }
+  }
+}
 
 OSErr OpenServerDatabase() {
   if (serverDatabase.structure.name[0] == 0) return -43;
@@ -101,18 +163,57 @@ void CloseServerDatabase() {
 bool ServerDatabaseOpen() { return databaseOpen; }
 
 void ServerWindowProcess() {
-  CurrentProcessContext->creatorWaits = 0;
+  ProcessContext* self = CurrentProcessContext;
+  self->creatorWaits = 0;
+  std::memcpy(self->request.stationName, self->name, size_t(self->name[0]) + 1);
+  Yield();
+  Yield();
+  // A shutdown asked for before the window existed: quit at once, without
+  // waiting for clients.
+  if (shutdownRequest) {
+    shutdownRequest = 0;
+    shutdownPreset = kShutdownAsk;
+    QuitApplication(true);
+    quitFlag = 1;
+    EndSelf();
+  }
   // Headless: nothing to choose or show, so the database may open at once.
   databaseReady = 1;
+  bool byExitTest = false;
   while (!quitFlag) {
+    RunServerHousekeeping();
+    ShutdownWaitPass(&shutdownState);
+    if (serverWindowModel.refreshRequested ||
+        CurrentTicks() - serverWindowModel.lastRefreshTick > kServerWindowRefreshTicks) {
+      RefreshTasksPage(&serverWindowModel);
+    }
     if (serverQuitRequested) {
       serverQuitRequested = 0;
       QuitApplication(true);
       quitFlag = 1;
       break;
     }
-    IdleTurn();
+    // A wait just begun is counted from now: the next pass (with its first
+    // notice) comes at once rather than after the event wait.
+    bool passAtOnce = false;
+    if (shutdownRequest) {
+      shutdownRequest = 0;
+      ShutdownDialog(&shutdownState);
+      passAtOnce = shutdownState.waiting != 0;
+    }
+    if (shutdownCancelRequest) {
+      shutdownCancelRequest = 0;
+      CancelShutdown(&shutdownState);
+    }
+    if (!passAtOnce) DelayProcess(currentProcess, kServerWindowWaitTicks);
+    Yield();
+    if (quitFlag) break;
+    if (ShutdownWaitOver(&shutdownState)) {
+      byExitTest = true;
+      break;
+    }
   }
+  EndServerWindowLoop(&shutdownState, byExitTest);
   EndSelf();
 }
 

@@ -37,6 +37,15 @@ OSErr OpenServerDatabase();
 void CloseServerDatabase();
 bool ServerDatabaseOpen();
 
+// The deferred work that other processes leave to the server window process
+// (run at each of its passes): the users and groups saved when
+// usersSavePending is set and 'PAQZ' 0 is not held by another process, the
+// structure file's map written when usersUpdatePending is set, and the
+// indexing process started while index jobs wait.
+void RunServerHousekeeping();
+// The indexing process's number, 0 when none runs.
+extern int16_t indexingProcess;
+
 // Raised by the server window process once the database may be opened.
 extern uint8_t databaseReady;
 // Raised by the database process while it waits for databaseReady.

@@ -112,9 +112,21 @@ void RebuildAllMemberships() {
 // error.
 OSErr AccountsChanged() {
   ++usersChangeCounter;
-  const OSErr err = SaveUsersAndGroups();
-  usersSavePending = err != 0;
-  usersUpdatePending = 0;
+  OSErr err = 0;
+  int16_t holder = 0;
+  {
+    CurrentFile use(StructureFileRefNum);
+    holder = StructureFileRefNum ? RFResourceHolder(kAccountsType, 0) : int16_t(0);
+  }
+  if (holder != 0 && CurrentProcessContext && holder != CurrentProcessContext->processNumber) {
+    // Another process holds the stored accounts: the server window process
+    // writes them once the hold is gone.
+    usersSavePending = 1;
+  } else {
+    err = SaveUsersAndGroups();
+    usersSavePending = err != 0;
+    usersUpdatePending = 0;
+  }
   RebuildAllMemberships();
   return err;
 }

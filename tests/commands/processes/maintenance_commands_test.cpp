@@ -8,6 +8,7 @@
 #include "commands/dispatch/higher_services.h"
 #include "foundation/memory/engine_error.h"
 #include "network/lifetime/server_run.h"
+#include "network/lifetime/server_shutdown.h"
 #include "tests/commands/dispatch/library_method_fixture.h"
 
 namespace {
@@ -34,13 +35,15 @@ class MaintenanceMethodTest : public LibraryMethodTest {
     higher.stopLog = FakeStopLog;
     higher.selectLogFileByName = FakeSelect;
     InstallCommandHigherServices(&higher);
-    serverQuitRequested = 0;
+    shutdownRequest = 0;
+    shutdownPreset = kShutdownAsk;
     quitInProgress = 0;
     QuitWaitTime = -1;
   }
   void TearDown() override {
     InstallCommandHigherServices(nullptr);
-    serverQuitRequested = 0;
+    shutdownRequest = 0;
+    shutdownPreset = kShutdownAsk;
     quitInProgress = 0;
     QuitWaitTime = -1;
     LibraryMethodTest::TearDown();
@@ -54,18 +57,19 @@ TEST_F(MaintenanceMethodTest, QuitServerAsksOnceWithItsWaitTime) {
   } cases[] = {{"QUIT SERVER", -1}, {"QUIT SERVER(-5)", 0}, {"QUIT SERVER(300)", 300}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    serverQuitRequested = 0;
+    shutdownRequest = 0;
     QuitWaitTime = 99;
     Run(Lines({c.line}));
     EXPECT_EQ(LastRuntimeError, 0);
-    EXPECT_EQ(serverQuitRequested, 1);
+    EXPECT_EQ(shutdownRequest, 1);
+    EXPECT_EQ(shutdownPreset, c.wait) << "the minutes, or -1 to wait for the clients";
     EXPECT_EQ(QuitWaitTime, c.wait);
   }
   // While the server already quits nothing changes.
-  serverQuitRequested = 0;
+  shutdownRequest = 0;
   quitInProgress = 1;
   Run(Lines({"QUIT SERVER(7)"}));
-  EXPECT_EQ(serverQuitRequested, 0);
+  EXPECT_EQ(shutdownRequest, 0);
   EXPECT_EQ(QuitWaitTime, 300);
 }
 

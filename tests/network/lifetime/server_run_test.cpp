@@ -69,6 +69,7 @@ class ServerRunTest : public NetworkServerTest {
     openServerDatabase = FakeOpen;
     script = nullptr;
     passes = opens = 0;
+    acceptedConnections = 0;
     openResult = 0;
     politeEnded = 0;
     stubbornLastTurn = 0;

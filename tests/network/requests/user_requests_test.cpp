@@ -11,6 +11,8 @@
 
 #include "database_fixture.h"
 #include "engine/engine.h"
+#include "foundation/resources/res_neighbours.h"
+#include "network/lifetime/system_processes.h"
 #include "platform/mod/modules.h"
 #include "shell/processes/scheduler.h"
 #include "shell/users/password_hashes.h"
@@ -644,3 +646,51 @@ TEST_F(UserRequestsTest, MalformedBodiesAreRefusedAndTheServerGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+int16_t heldAs = 0;
+}  // namespace
+
+// A change while another process holds the stored accounts is left to the
+// server window process, which writes it once the hold is gone.
+TEST_F(UserRequestsTest, AHeldAccountsResourceIsWrittenByTheWindowProcessLater) {
+  const int32_t admin = As(83, "Admin", "Admin-2");
+  auto stored = [] {
+    CurrentFile use(StructureFileRefNum);
+    uint32_t stamp = 0;
+    Handle copy = RFReadResourceCopy(kAccountsType, 0, &stamp);
+    Bytes bytes = copy ? Bytes(*copy, *copy + HandleByteSize(copy)) : Bytes{};
+    if (copy) FreeHandle(copy);
+    return bytes;
+  };
+  const Bytes before = stored();
+  ASSERT_FALSE(before.empty());
+  {
+    // Process 99 takes the hold.
+    CurrentFile use(StructureFileRefNum);
+    InstallRunningProcess([]() -> int16_t { return heldAs; });
+    heldAs = 99;
+    bool other = true;
+    ASSERT_NE(RFGetResourceHeld(kAccountsType, 0, &other, true), nullptr);
+    ASSERT_FALSE(other);
+    InstallRunningProcess([]() -> int16_t { return CurrentProcessContext ? CurrentProcessContext->processNumber : 0; });
+  }
+  usersSavePending = usersUpdatePending = 0;
+  EXPECT_EQ(Ask(admin, RQ_GROUPS_REPLACE, Cat({Le16(1), Le16(1), Bytes(kGroupHeadSize - 4, 0), Le16(1), Le16(2), Le16(5)})),
+            Reply(0));
+  EXPECT_EQ(usersSavePending, 1);
+  EXPECT_EQ(stored(), before) << "not written over the hold";
+  RunServerHousekeeping();
+  EXPECT_EQ(usersSavePending, 1) << "still held";
+  EXPECT_EQ(stored(), before);
+
+  RFReleaseProcessHolds(99);
+  RunServerHousekeeping();
+  EXPECT_EQ(usersSavePending, 0);
+  EXPECT_EQ(usersUpdatePending, 0);
+  EXPECT_NE(stored(), before);
+  {
+    CurrentFile use(StructureFileRefNum);
+    EXPECT_EQ(RFResourceHolder(kAccountsType, 0), 0) << "the window process keeps no hold";
+  }
+}

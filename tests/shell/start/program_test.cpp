@@ -162,9 +162,12 @@ class ProgramTest : public SandboxTest {
     EXPECT_EQ(NextData(**client), (Bytes{0xFF, 0xFF}));
   }
 
-  // SIGTERM, then the exit within a minute.
-  void Stop() {
+  // SIGTERM gives the clients a minute; the client leaves at once, so the
+  // server quits with the last client gone, well within the minute.
+  void Stop(std::unique_ptr<RawClient>* client) {
     ASSERT_EQ(kill(child_, SIGTERM), 0);
+    usleep(200000);
+    client->reset();
     int status = 0;
     const auto end = Clock::now() + std::chrono::seconds(60);
     pid_t done = 0;
@@ -207,7 +210,7 @@ TEST_F(ProgramTest, ServesThenStopsCleanAndChecksPasswordsWhenStartedAgain) {
   EXPECT_EQ(login[0], 0);
   EXPECT_EQ(login[1], 0);
   EXPECT_EQ(Ask(*client, RQ_PING, {}), (Bytes{0, 0, 1, 0, 0, 0, 1}));
-  ASSERT_NO_FATAL_FAILURE(Stop());
+  ASSERT_NO_FATAL_FAILURE(Stop(&client));
 
   // Reopens clean: the structure, the data file the program made, its directory.
   FileSpec data;
@@ -230,7 +233,7 @@ TEST_F(ProgramTest, ServesThenStopsCleanAndChecksPasswordsWhenStartedAgain) {
   EXPECT_EQ(status(Ask(*client, RQ_PING, {})), status(Bytes{0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(status(Ask(*client, RQ_LOGIN, LoginBody("ANN", "pw"))), 0);
   EXPECT_EQ(Ask(*client, RQ_PING, {}), (Bytes{0, 0, 1, 0, 0, 0, 1}));
-  ASSERT_NO_FATAL_FAILURE(Stop());
+  ASSERT_NO_FATAL_FAILURE(Stop(&client));
 }
 
 }  // namespace
