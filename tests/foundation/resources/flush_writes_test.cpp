@@ -92,7 +92,9 @@ TEST_F(FlushWrites, SegmentBlocksGoToTheirSegmentAndAreCountedEvenWhenRefused) {
     expected += 4;
     EXPECT_EQ(flushedBytes, expected);
     EXPECT_EQ(dataWritten, 1);
-    if (c.file) EXPECT_EQ(Bytes(c.file).substr(c.at, 4), "ABCD");
+    if (c.file) {
+      EXPECT_EQ(Bytes(c.file).substr(c.at, 4), "ABCD");
+    }
   }
   EXPECT_EQ(Bytes("seg1").size(), 4096u);
   EXPECT_EQ(Bytes("seg2").size(), 4096u);

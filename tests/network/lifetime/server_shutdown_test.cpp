@@ -261,7 +261,9 @@ TEST_F(ServerShutdownTest, TasksPageListsTheGroupsAndDisconnectsAWholeGroup) {
   groupRows = 0;
   for (const TaskRow& r : two.rows) {
     groupRows += r.process == 0;
-    if (r.process != 0) EXPECT_GE(r.percent, 0);
+    if (r.process != 0) {
+      EXPECT_GE(r.percent, 0);
+    }
   }
   EXPECT_EQ(groupRows, 3);
   EXPECT_EQ(asked, 1) << "the group's one connection";
