@@ -296,6 +296,7 @@ OSErr RFChangedResource(Handle resource) {
 
 OSErr RFAddResource(Handle resource, ResType type, int16_t id) {
   NotifyResourceWatchers(type, id, kResourceAdded);
+  RFNoteResourcesChanged();
   int16_t file = RFTargetIndex();
   ResFileRec* rec = RFFileAt(file);
   if (!rec) return RFError = kNoFile;
@@ -349,6 +350,7 @@ OSErr RFRemoveResource(Handle resource) {
   ResType type = TypeOfBlock(at.block);
   int16_t id = EntryAt(at).id;
   NotifyResourceWatchers(type, id, kResourceRemoved);
+  RFNoteResourcesChanged();
   RFError = 0;
   RemoveAt(at);
   RFDropResourceName(type, id);
@@ -357,6 +359,7 @@ OSErr RFRemoveResource(Handle resource) {
 
 OSErr RFRemoveResourceByID(ResType type, int16_t id, bool includeHidden) {
   NotifyResourceWatchers(type, id, kResourceRemoved);
+  RFNoteResourcesChanged();
   ResLocation at;
   if (!FindInFile(RFTargetIndex(), type, id, includeHidden, &at)) return RFError = kNotInMap;
   RemoveAt(at);

@@ -11,9 +11,15 @@ std::map<std::pair<int16_t, ResType>, int16_t>& Log() {
   return log;
 }
 
+uint64_t gResourcesGeneration = 1;
+
 }  // namespace
 
+uint64_t RFResourcesGeneration() { return gResourcesGeneration; }
+void RFNoteResourcesChanged() { ++gResourcesGeneration; }
+
 void RFChangeLogAdd(ResType type, int16_t id) {
+  RFNoteResourcesChanged();
   int16_t& count = Log()[{id, type}];
   if (count < INT16_MAX) ++count;
 }
@@ -23,4 +29,7 @@ int16_t RFChangeCount(ResType type, int16_t id) {
   return it == Log().end() ? 0 : it->second;
 }
 
-void RFChangeLogClear() { Log().clear(); }
+void RFChangeLogClear() {
+  RFNoteResourcesChanged();
+  Log().clear();
+}

@@ -11,3 +11,9 @@ void RFChangeLogAdd(ResType type, int16_t id);
 // The count for (type, id), 0 when none.
 int16_t RFChangeCount(ResType type, int16_t id);
 void RFChangeLogClear();
+
+// Counts every change to what the open files hold: a resource added,
+// changed or removed, a file opened or closed. What is kept from a
+// resource between uses (a method's code) is good while this stays put.
+uint64_t RFResourcesGeneration();
+void RFNoteResourcesChanged();

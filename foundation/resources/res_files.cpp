@@ -200,6 +200,7 @@ int16_t Open(const FileSpec* spec, bool readOnly, bool evenIfInUse, bool version
       return Fail(err, 0);
     }
   }
+  RFNoteResourcesChanged();
   RFError = 0;
   return ref;
 }

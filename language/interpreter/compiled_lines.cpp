@@ -698,6 +698,24 @@ bool RunCompiledCall(CompiledLine* line) {
     ReleaseValue(&result);
     return true;
   }
+  // A scalar result goes straight into an existing variable or "$n", as an
+  // assignment of a scalar does; the call may have added or removed
+  // variables, so the target is looked up again.
+  FastScalar scalar;
+  if (ReadScalar(&result, &scalar) && scalar.flag == 0) {
+    ++line->stamp;
+    if (line->target == CompiledLine::kVariableTarget) {
+      Handle variable = ResolveInLine(line, line->variable);
+      if (variable != nullptr && StoreScalarInVariable(variable, scalar)) return true;
+    } else {
+      TaggedValue* slot = ContextParameter(ExecutionContext, line->parameter);
+      if (slot != nullptr && !(slot->flag == 1 && slot->tag != kTagUndefined && slot->tag != scalar.tag)) {
+        if (slot->flag == 1 && slot->tag != kTagUndefined) scalar.flag = 1;
+        WriteScalar(slot, scalar);
+        return true;
+      }
+    }
+  }
   WriteNamedTarget(target, &result);
   return true;
 }

@@ -17,12 +17,19 @@ const DebugHooks kDefaults = {NoRunning, NoEndBreakpoint, KeepMarker, NoBreak, N
                               NoPush,    Nothing,         NotTracing, IgnoreTrace, NoStop};
 DebugHooks gHooks = kDefaults;
 bool gStatementHooksIdle = true;
+bool gDebugHooksIdle = true;
 
 void NoteIdleHooks() {
   gStatementHooksIdle = gHooks.debugCheckStatement == kDefaults.debugCheckStatement &&
                         gHooks.breakIntoDebugger == kDefaults.breakIntoDebugger &&
                         gHooks.traceFlag == kDefaults.traceFlag && gHooks.setTraceFlag == kDefaults.setTraceFlag &&
                         gHooks.mayStop == kDefaults.mayStop;
+  gDebugHooksIdle = gStatementHooksIdle && gHooks.callChainSetRunning == kDefaults.callChainSetRunning &&
+                    gHooks.debugMethodBegin == kDefaults.debugMethodBegin &&
+                    gHooks.debugMethodEnd == kDefaults.debugMethodEnd &&
+                    gHooks.callChainLeaveRunning == kDefaults.callChainLeaveRunning &&
+                    gHooks.callChainPushCode == kDefaults.callChainPushCode &&
+                    gHooks.callChainPop == kDefaults.callChainPop;
 }
 
 template <typename F>
@@ -56,3 +63,4 @@ void InstallDebugHooks(const DebugHooks* hooks) {
 const DebugHooks& CurrentDebugHooks() { return gHooks; }
 
 bool StatementHooksIdle() { return gStatementHooksIdle; }
+bool DebugHooksIdle() { return gDebugHooksIdle; }

@@ -40,3 +40,7 @@ const DebugHooks& CurrentDebugHooks();
 // True while no debugger hook that acts before a statement is installed: the
 // executor's turn before each statement can then do nothing and is skipped.
 bool StatementHooksIdle();
+// True while every hook is the default one: a called method's code may then
+// be kept between calls (method_store.h TakeMethodCode), as nothing marks
+// its statements or keeps its table.
+bool DebugHooksIdle();

@@ -16,6 +16,7 @@
 #include "language/interpreter/eval.h"
 #include "language/interpreter/interpreter_globals.h"
 #include "language/interpreter/method_calls.h"
+#include "language/tokens/method_store.h"
 #include "language/values/value_ops.h"
 #include "language/variables/runtime_error.h"
 #include "language/variables/variable_refs.h"
@@ -104,6 +105,8 @@ struct RunLine {
 struct Jumps {
   std::vector<RunLine> lines;
   int16_t bad = 0;  // the first statement that breaks the structure
+  bool compiledLines = false;  // built with compiled lines in use
+  int16_t count = 0;           // the statement count it was built for
 };
 
 struct OpenBlock {
@@ -512,8 +515,24 @@ void ExecuteMethodCore(MethodContext* context) {
   hooks.callChainSetRunning(context);
   context->endMarker = hooks.debugMethodBegin(context, int16_t(context->statementCount + 1));
   ClearRunningStatement();
-  Jumps jumps;
-  BuildJumps(context, &jumps);
+  // A method's code kept between calls keeps its run form with it; the
+  // form's For figures are set again each time a loop starts.
+  std::shared_ptr<void>* kept = KeptCodeAttachment(context->statements);
+  std::shared_ptr<Jumps> form;
+  if (kept != nullptr) {
+    form = std::static_pointer_cast<Jumps>(*kept);
+    if (form == nullptr || form->compiledLines != CompiledLinesInUse() || form->count != context->statementCount) {
+      form = std::make_shared<Jumps>();
+      BuildJumps(context, form.get());
+      form->compiledLines = CompiledLinesInUse();
+      form->count = context->statementCount;
+      *kept = form;
+    }
+  } else {
+    form = std::make_shared<Jumps>();
+    BuildJumps(context, form.get());
+  }
+  Jumps& jumps = *form;
   if (jumps.bad != 0) {
     context->currentStatement = jumps.bad;
     ErrorMethodHandled = 0;

@@ -40,7 +40,7 @@ bool LoadCode(int16_t number, MethodContext* frame) {
   MethodEntry entry;
   if (!GetMethodEntry(ProjectMethods, number, &entry)) return ReportInRunningMethod(kErrNoSuchMethod), false;
   int16_t count = 0;
-  Handle code = LoadFormCCQZ(entry.id, &count, nullptr);
+  Handle code = TakeMethodCode(entry.id, &count, DebugHooksIdle());
   if (code == nullptr) {
     if (LastOSError == kMethodCodeDamaged) ReportInRunningMethod(kErrSyntax);
     return false;
@@ -54,8 +54,8 @@ bool LoadCode(int16_t number, MethodContext* frame) {
 }
 
 void FreeCode(MethodContext* frame) {
-  int16_t count = frame->statementCount;
-  MemDisposeHandleList(&frame->statements, &count);
+  GiveBackMethodCode(frame->statements, frame->statementCount);
+  frame->statements = nullptr;
   frame->method = nullptr;
 }
 
@@ -76,7 +76,16 @@ int16_t RunProjectMethod(int16_t number, TaggedValue* arguments, int16_t count,
   InitMethodContext(&frame);
   InheritTableContext(&frame);
   if (!LoadCode(number, &frame)) return LastRuntimeError;
-  if (!AllocateParameters(&frame, count < 0 ? 0 : count)) {
+  if (count < 0) count = 0;
+  // Kept code keeps its last call's parameter block: a call with as many
+  // parameters takes it (its values were cleared) in place of a new one.
+  Handle* spare = KeptCodeParameters(frame.statements);
+  if (spare != nullptr && *spare != nullptr && HandleByteSize(*spare) == (int32_t(count) + 1) * kTaggedValueSize) {
+    frame.parameters = *spare;
+    *spare = nullptr;
+    frame.parameterCount = count;
+    for (int16_t n = 0; n <= count; ++n) MakeUndefinedValue(ContextParameter(&frame, n));
+  } else if (!AllocateParameters(&frame, count)) {
     FreeCode(&frame);
     return ReportInRunningMethod(-108);
   }
@@ -89,6 +98,13 @@ int16_t RunProjectMethod(int16_t number, TaggedValue* arguments, int16_t count,
     std::memcpy(result, ContextParameter(&frame, 0), sizeof(TaggedValue));
     MakeUndefinedValue(ContextParameter(&frame, 0));
   }
+  spare = KeptCodeParameters(frame.statements);
+  if (spare != nullptr && *spare == nullptr && frame.parameters != nullptr && !frame.borrowedParameters) {
+    for (int16_t n = 0; n <= frame.parameterCount; ++n) ClearValue(ContextParameter(&frame, n));
+    *spare = frame.parameters;
+    frame.parameters = nullptr;
+    frame.parameterCount = 0;
+  }
   ReleaseMethodContext(&frame);
   FreeCode(&frame);
   return LastRuntimeError;
@@ -96,7 +112,24 @@ int16_t RunProjectMethod(int16_t number, TaggedValue* arguments, int16_t count,
 
 int16_t CallProjectMethod(const Token& method, TaggedValue* arguments, int16_t count,
                           TaggedValue* result) {
-  int16_t number = FindMethodByName(ProjectMethods, ProjectMethodCount, TokenName(method), 1);
+  // The last name looked up is remembered while the list stays as it was:
+  // a loop calls the same method over and over.
+  static uint8_t lastName[256] = {};
+  static int16_t lastNumber = 0;
+  static uint64_t lastGeneration = 0;
+  ConstStringPtr name = TokenName(method);
+  int16_t number = 0;
+  if (lastGeneration == MethodListGeneration() && lastNumber > 0 && name != nullptr &&
+      std::memcmp(lastName, name, size_t(name[0]) + 1) == 0) {
+    number = lastNumber;
+  } else {
+    number = FindMethodByName(ProjectMethods, ProjectMethodCount, name, 1);
+    if (number > 0 && name != nullptr) {
+      std::memcpy(lastName, name, size_t(name[0]) + 1);
+      lastNumber = number;
+      lastGeneration = MethodListGeneration();
+    }
+  }
   if (number <= 0) {
     if (result != nullptr) MakeUndefinedValue(result);
     return ReportInRunningMethod(kErrNoSuchMethod);

@@ -5,7 +5,9 @@
 // A called method runs in a new frame that sees its caller's table context,
 // under a call-chain frame of its own and with CurrentMethodNumber set to
 // its number for the time of the run. Its code is loaded for the call and
-// freed after it.
+// given back after it: kept for the next call while the stored code stays
+// as it was and no debugger hook is installed (method_store.h
+// TakeMethodCode).
 //
 // Errors: an unknown method is reported as kErrNoSuchMethod (eval.h);
 // damaged code as kErrSyntax; a method the user's group may not run is

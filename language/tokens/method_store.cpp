@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "foundation/memory/handle_list_disposal.h"
 #include "foundation/resources/os_error.h"
 #include "foundation/resources/res_access.h"
+#include "foundation/resources/res_change_log.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/text/name_compare.h"
 #include "foundation/text/text_compare.h"
@@ -26,6 +28,7 @@ constexpr int32_t kBlockLengthMax = 0x7FFF;
 
 // Project method numbers sorted by name.
 std::vector<int16_t> MethodIndex;
+uint64_t gMethodListGeneration = 1;
 MethodCodeLoadedHook CodeLoaded = nullptr;
 
 const uint8_t* EntryAt(Handle methods, int16_t number) {
@@ -120,13 +123,18 @@ OSErr UseProjectMethodList(Handle list) {
   return 0;
 }
 
+uint64_t MethodListGeneration() { return gMethodListGeneration; }
+
 void ForgetProjectMethods() {
+  ++gMethodListGeneration;
+  ForgetKeptMethodCode();
   ProjectMethods = nullptr;
   ProjectMethodCount = 0;
   MethodIndex.clear();
 }
 
 void ReloadProcessList(int16_t) {
+  ++gMethodListGeneration;
   MethodIndex.clear();
   if (!ProjectMethods || !*ProjectMethods) return;
   ProjectMethodCount = std::min(ProjectMethodCount, EntryCount(ProjectMethods));
@@ -207,6 +215,115 @@ Handle LoadFormCCQZ(int16_t id, int16_t* count, uint8_t* head) {
 }
 
 void InstallMethodCodeLoadedHook(MethodCodeLoadedHook hook) { CodeLoaded = hook; }
+
+namespace {
+
+// One kept table, with what it was loaded under.
+struct KeptCode {
+  int16_t id = 0;
+  int16_t structure = 0;
+  uint64_t generation = 0;
+  Handle table = nullptr;
+  int16_t count = 0;
+  bool inUse = false;
+  bool stale = false;  // freed when its run ends
+  std::shared_ptr<void> attachment;
+  Handle parameters = nullptr;
+};
+constexpr size_t kMostKeptMethods = 64;
+std::vector<KeptCode>& KeptTables() {
+  static std::vector<KeptCode> kept;
+  return kept;
+}
+
+void DropKept(size_t at) {
+  std::vector<KeptCode>& kept = KeptTables();
+  MemDisposeHandleList(&kept[at].table, &kept[at].count);
+  if (kept[at].parameters != nullptr) FreeHandle(kept[at].parameters);
+  kept.erase(kept.begin() + std::ptrdiff_t(at));
+}
+
+bool KeptIsCurrent(const KeptCode& k) {
+  return !k.stale && k.generation == RFResourcesGeneration() && k.structure == StructureFileRefNum;
+}
+
+}  // namespace
+
+Handle TakeMethodCode(int16_t id, int16_t* count, bool keep) {
+  if (!keep || CodeLoaded != nullptr || id == 0) return LoadFormCCQZ(id, count, nullptr);
+  std::vector<KeptCode>& kept = KeptTables();
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i].id != id) continue;
+    if (KeptIsCurrent(kept[i])) {
+      if (kept[i].inUse) return LoadFormCCQZ(id, count, nullptr);
+      kept[i].inUse = true;
+      *count = kept[i].count;
+      LastOSError = 0;
+      return kept[i].table;
+    }
+    if (kept[i].inUse) {
+      kept[i].stale = true;
+      return LoadFormCCQZ(id, count, nullptr);
+    }
+    DropKept(i);
+    break;
+  }
+  const uint64_t generation = RFResourcesGeneration();
+  Handle table = LoadFormCCQZ(id, count, nullptr);
+  if (table == nullptr) return nullptr;
+  // A full table gives up its oldest entry not in use.
+  if (kept.size() >= kMostKeptMethods) {
+    size_t i = 0;
+    while (i < kept.size() && kept[i].inUse) ++i;
+    if (i == kept.size()) return table;
+    DropKept(i);
+  }
+  KeptCode k;
+  k.id = id;
+  k.structure = StructureFileRefNum;
+  k.generation = generation;
+  k.table = table;
+  k.count = *count;
+  k.inUse = true;
+  kept.push_back(k);
+  return table;
+}
+
+void GiveBackMethodCode(Handle table, int16_t count) {
+  if (table == nullptr) return;
+  std::vector<KeptCode>& kept = KeptTables();
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i].table != table) continue;
+    kept[i].inUse = false;
+    if (!KeptIsCurrent(kept[i])) DropKept(i);
+    return;
+  }
+  MemDisposeHandleList(&table, &count);
+}
+
+std::shared_ptr<void>* KeptCodeAttachment(Handle table) {
+  if (table == nullptr) return nullptr;
+  for (KeptCode& k : KeptTables())
+    if (k.table == table) return &k.attachment;
+  return nullptr;
+}
+
+Handle* KeptCodeParameters(Handle table) {
+  if (table == nullptr) return nullptr;
+  for (KeptCode& k : KeptTables())
+    if (k.table == table) return &k.parameters;
+  return nullptr;
+}
+
+void ForgetKeptMethodCode() {
+  std::vector<KeptCode>& kept = KeptTables();
+  for (size_t i = kept.size(); i-- > 0;) {
+    if (kept[i].inUse)
+      kept[i].stale = true;
+    else
+      DropKept(i);
+  }
+}
 
 OSErr SaveFormCCQZ(int16_t refNum, int16_t* methodId, Handle methodTable, int16_t count,
                    const uint8_t* head) {

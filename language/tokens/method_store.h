@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/base/types.h"
 
@@ -58,6 +59,9 @@ OSErr UseProjectMethodList(Handle list);
 // Rebuilds the sorted name index of the project method list.
 void ReloadProcessList(int16_t flag);
 void ForgetProjectMethods();
+// Changes whenever the project method list is set, rebuilt or forgotten:
+// what is kept from a look-up in it is good while this stays put.
+uint64_t MethodListGeneration();
 
 // Entry `number` (from 1) of a list; false outside it.
 bool GetMethodEntry(Handle methods, int16_t number, MethodEntry* entry);
@@ -78,6 +82,28 @@ Handle LoadFormCCQZ(int16_t id, int16_t* count, uint8_t* head);
 // removes the hook.
 using MethodCodeLoadedHook = void (*)(int16_t id, Handle statements);
 void InstallMethodCodeLoadedHook(MethodCodeLoadedHook hook);
+
+// A called method's code kept between calls: the table of method `id` as
+// LoadFormCCQZ makes it, loaded on the first call and answered again while
+// nothing in the open resource files changed since (RFResourcesGeneration:
+// every save of a method, every resource a client adds, replaces or removes,
+// every file opened or closed). One run at a time uses a kept table; a call
+// made while it is in use (recursion, another process), with `keep` false
+// (the interpreter's debugger hooks are installed) or with the code-loaded
+// hook installed (breakpoints mark the statements of each table loaded) gets
+// a table of its own, as LoadFormCCQZ gives it. Null as LoadFormCCQZ answers
+// null. Every table taken goes back through GiveBackMethodCode.
+Handle TakeMethodCode(int16_t id, int16_t* count, bool keep);
+void GiveBackMethodCode(Handle table, int16_t count);
+// What the interpreter keeps with a kept table (the form it runs the
+// statements from), dropped with the table; null for a table not kept.
+std::shared_ptr<void>* KeptCodeAttachment(Handle table);
+// A parameter block kept with a kept table for its next call (its values
+// cleared), freed with the table; null for a table not kept.
+Handle* KeptCodeParameters(Handle table);
+// Frees the kept tables not in use (the others when their run ends); done
+// when the project method list is forgotten.
+void ForgetKeptMethodCode();
 
 // Writes the blocks into the 'CCQZ' resource *methodId of the resource file
 // refNum, adding one under a new unique id (given back in *methodId) when

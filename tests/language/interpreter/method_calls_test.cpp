@@ -85,3 +85,69 @@ TEST_F(ExecutorTest, AProcessEntryTakesTheParameterBlockOver) {
 }
 
 }  // namespace
+
+namespace {
+
+int gCodeLoads = 0;
+
+TEST_F(ExecutorTest, KeptCodeGivesWayToNewCodeAndIsFreedWithTheList) {
+  // Saves new code for project method `number` under its id.
+  auto saveAnew = [](int16_t number, const std::string& text) {
+    MethodEntry entry;
+    ASSERT_TRUE(GetMethodEntry(ProjectMethods, number, &entry));
+    int16_t id = entry.id;
+    Handle blocks = Parse(text);
+    ASSERT_EQ(SaveFormCCQZ(StructureFileRefNum, &id, blocks, int16_t(StatementCount(blocks)), nullptr), 0);
+    ASSERT_EQ(id, entry.id);
+    DisposeStatementBlocks(blocks);
+  };
+  Methods({{"Pick", Lines({"$0:=$1+1"})}, {"Fact", Lines({"If ($1<=1)", "$0:=1", "Else", "$0:=$1*Fact ($1-1)", "End if"})}});
+  const int64_t before = HandleMemoryInUse();
+  const std::string caller = Lines({"$s:=0", "For ($i;1;5)", "$s:=$s+Pick ($i)", "End for", "$0:=$s+Fact (6)"});
+  EXPECT_EQ(Number(Run(caller)), 20 + 720);
+  // A save of the method's code (as a structure request or the editor
+  // makes it) is seen by the next call, whether compiled lines run or not.
+  saveAnew(1, Lines({"$0:=$1*10"}));
+  EXPECT_EQ(Number(Run(caller)), 150 + 720);
+  UseCompiledLines(false);
+  saveAnew(1, Lines({"$0:=$1*100"}));
+  EXPECT_EQ(Number(Run(caller)), 1500 + 720);
+  UseCompiledLines(true);
+  EXPECT_EQ(Number(Run(caller)), 1500 + 720);
+  EXPECT_EQ(LastRuntimeError, 0);
+  // Nothing of the kept code stays once the list is forgotten (a close).
+  ForgetKeptMethodCode();
+  EXPECT_EQ(HandleMemoryInUse(), before);
+}
+
+TEST_F(ExecutorTest, EveryCallLoadsFreshCodeWhileTheDebuggerWatches) {
+  // Saves new code for project method `number` under its id.
+  auto saveAnew = [](int16_t number, const std::string& text) {
+    MethodEntry entry;
+    ASSERT_TRUE(GetMethodEntry(ProjectMethods, number, &entry));
+    int16_t id = entry.id;
+    Handle blocks = Parse(text);
+    ASSERT_EQ(SaveFormCCQZ(StructureFileRefNum, &id, blocks, int16_t(StatementCount(blocks)), nullptr), 0);
+    ASSERT_EQ(id, entry.id);
+    DisposeStatementBlocks(blocks);
+  };
+  Methods({{"Pick", Lines({"$0:=$1+1"})}});
+  gCodeLoads = 0;
+  InstallMethodCodeLoadedHook([](int16_t, Handle) { ++gCodeLoads; });
+  Run(Lines({"For ($i;1;3)", "$s:=Pick ($i)", "End for"}));
+  InstallMethodCodeLoadedHook(nullptr);
+  // Each loaded table is the debugger's to mark with breakpoints.
+  EXPECT_EQ(gCodeLoads, 3);
+  static bool began = false;
+  DebugHooks hooks = {};
+  hooks.debugMethodBegin = [](MethodContext*, int16_t) -> int16_t { began = true; return 0; };
+  InstallDebugHooks(&hooks);
+  Run(Lines({"$s:=Pick (1)"}));
+  saveAnew(1, Lines({"$0:=$1+2"}));
+  EXPECT_EQ(Number(Run(Lines({"$0:=Pick (1)"}))), 3);
+  InstallDebugHooks(nullptr);
+  EXPECT_TRUE(began);
+  EXPECT_EQ(LastRuntimeError, 0);
+}
+
+}  // namespace
