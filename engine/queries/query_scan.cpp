@@ -207,6 +207,10 @@ bool LinesReadStoredForms(const std::vector<PreparedLine>& lines, int16_t table)
 bool RecordMatchesStoredForm(const std::vector<PreparedLine>& lines, int32_t record, const uint8_t* form,
                              bool* match) {
   bool found = false;
+  // The key item of the last field read: lines often test one field twice
+  // (a range).
+  uint8_t entry[kMaxKeyItemSize] = {};
+  const PreparedLine* read = nullptr;
   for (size_t i = 0; i < lines.size(); ++i) {
     const PreparedLine& p = lines[i];
     uint8_t logic = i == 0 ? uint8_t(kLogicFirst) : p.line.logic;
@@ -219,8 +223,12 @@ bool RecordMatchesStoredForm(const std::vector<PreparedLine>& lines, int32_t rec
       // Only a value stored in the field's own type is read here; a missing
       // field or another type (the structure changed since) takes the
       // record buffer's conversions.
-      uint8_t entry[kMaxKeyItemSize] = {};
-      if (!KeyItemFromStoredForm(p.descriptor, form, p.field, p.fieldType, p.keySize, entry)) return false;
+      if (!read || read->descriptor != p.descriptor || read->field != p.field || read->fieldType != p.fieldType ||
+          read->keySize != p.keySize) {
+        std::memset(entry, 0, sizeof entry);
+        if (!KeyItemFromStoredForm(p.descriptor, form, p.field, p.fieldType, p.keySize, entry)) return false;
+        read = &p;
+      }
       m = ItemMatches(p, entry);
     }
     found = logic == kLogicExcept ? !m : m;

@@ -56,22 +56,28 @@ OSErr Scan(int16_t table, const Bits* within, bool load, RecordTest& test, Bits*
   found->assign(size_t(RecordBitmapBytes(slots)), 0);
   OSErr err = 0;
   const bool forms = load && test.ReadsStoredForms();
-  std::vector<uint8_t> form;
+  StoredFormReader reader(table);
   for (int32_t r = 0; r < slots && !err; ++r) {
-    if (r % kProgressStep == 0 && r && ProgressAndStopRequested(r, slots)) {
-      err = kQueryStopped;
-      break;
+    if (r % kProgressStep == 0 && r) {
+      // Other processes may run (and write) while this one gives way.
+      reader.Release();
+      if (ProgressAndStopRequested(r, slots)) {
+        err = kQueryStopped;
+        break;
+      }
     }
     if (within && (size_t(r) >= within->size() * 8 || !BitTest(within->data(), r))) continue;
     if (forms) {
       // The stored form straight from its page, no record buffer.
-      err = LoadStoredForm(table, r, &form);
+      const uint8_t* form = nullptr;
+      int32_t size = 0;
+      err = reader.Load(r, &form, &size);
       if (err == kRecordDeleted) {
         err = 0;
         continue;
       }
       bool match = false;
-      if (!err && test.MatchesStoredForm(r, form.data(), &match)) {
+      if (!err && test.MatchesStoredForm(r, form, &match)) {
         if (match) BitSet(found->data(), r);
         continue;
       }
@@ -87,6 +93,7 @@ OSErr Scan(int16_t table, const Bits* within, bool load, RecordTest& test, Bits*
     DisposeRecordBuffer(d, buffer);
     if (!err && match) BitSet(found->data(), r);
   }
+  reader.Release();
   Host().Progress(0, 0);
   return err;
 }

@@ -84,6 +84,16 @@ OSErr ReadAddressEntry(int16_t table, int32_t record, AddressEntry* entry) {
   return 0;
 }
 
+OSErr PinAddressLeaf(int16_t table, int32_t record, PinnedPage* leaf) {
+  if (record < 0 || record >= DirGet32(table, kDirSlotCount)) return kRecordOutOfRange;
+  return PinLeaf(table, record, false, leaf);
+}
+
+AddressEntry AddressEntryInLeaf(const uint8_t* leaf, int32_t record) {
+  const uint8_t* e = leaf + kEntriesOffset + 8 * (record % kLeafEntries);
+  return AddressEntry{LoadLE32(e), LoadLE32(e + 4)};
+}
+
 OSErr WriteAddressEntry(int16_t table, int32_t record, const AddressEntry& entry) {
   if (record < 0 || record >= DirGet32(table, kDirSlotCount)) return kRecordOutOfRange;
   PinnedPage leaf;

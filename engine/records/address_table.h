@@ -40,6 +40,14 @@ OSErr WriteAddressEntry(int16_t table, int32_t record, const AddressEntry& entry
 // the end (growing the tree), written as `entry`; its number goes to *record.
 OSErr AppendAddressSlot(int16_t table, const AddressEntry& entry, int32_t* record);
 
+namespace storage {
+class PinnedPage;
+}
+// For reading a run of slots: pins the leaf holding slot `record` (errors as
+// ReadAddressEntry); slot r of the same leaf is then AddressEntryInLeaf.
+OSErr PinAddressLeaf(int16_t table, int32_t record, storage::PinnedPage* leaf);
+AddressEntry AddressEntryInLeaf(const uint8_t* leaf, int32_t record);
+
 // Visits every page of a table's tree (for the verifier): level, address.
 // Stops at the first page that cannot be read and answers its error.
 using AddressPageVisitor = void (*)(void* context, int32_t level, int32_t address);

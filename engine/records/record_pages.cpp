@@ -172,6 +172,17 @@ OSErr ReadRecordBytes(int16_t table, const RecordPlace& place, int32_t size, std
   return 0;
 }
 
+OSErr PinRecordBytes(int16_t table, const RecordPlace& place, int32_t size, PinnedPage* page,
+                     const uint8_t** bytes) {
+  if (place.unit == 0) return kRecordDeleted;
+  if (!page->Data() || page->Address() != place.page)
+    if (OSErr err = page->Pin(place.page, kPageRecord)) return err;
+  const uint8_t* p = page->Data();
+  if (OSErr err = CheckInPage(p, table, place, size)) return err;
+  *bytes = p + place.unit * kUnitSize;
+  return 0;
+}
+
 OSErr RewriteRecordBytes(int16_t table, const RecordPlace& place, int32_t oldSize, const uint8_t* bytes,
                          int32_t size, bool* done) {
   *done = false;

@@ -19,6 +19,10 @@
 
 #include "platform/base/types.h"
 
+namespace storage {
+class PinnedPage;
+}
+
 constexpr int32_t kRecordPrefixSize = 6;
 constexpr int32_t kUnitSize = 64;
 constexpr int32_t kUnitsPerPage = 128;
@@ -43,6 +47,10 @@ OSErr RewriteRecordBytes(int16_t table, const RecordPlace& place, int32_t oldSiz
 // entry gives for a record in a page (a run keeps its own). Everything read
 // is checked against the page: a mismatch answers -10011.
 OSErr ReadRecordBytes(int16_t table, const RecordPlace& place, int32_t size, std::vector<uint8_t>* out);
+// The same for a record within one page (unit > 0), without a copy: *bytes
+// points into *page, pinned here unless it already holds place.page.
+OSErr PinRecordBytes(int16_t table, const RecordPlace& place, int32_t size, storage::PinnedPage* page,
+                     const uint8_t** bytes);
 // Needs a commit scope. Marks the record deleted (its prefix's first word 0)
 // and gives its units or run pages back; an emptied page goes back to the
 // space map.

@@ -5,6 +5,7 @@
 #include "engine/records/record_errors.h"
 #include "engine/records/record_pages.h"
 #include "engine/records/stored_record.h"
+#include "engine/storage/page_cache.h"
 #include "engine/storage/data_storage.h"
 #include "engine/structure/engine_host.h"
 #include "engine/structure/structure_file.h"
@@ -136,6 +137,51 @@ OSErr LoadStoredForm(int16_t table, int32_t record, std::vector<uint8_t>* form) 
     return Refuse(kRecordDamaged, kReportedBadStored);
   form->assign(bytes.begin() + kRecordPrefixSize, bytes.end());
   return 0;
+}
+
+OSErr StoredFormReader::Load(int32_t record, const uint8_t** form, int32_t* size) {
+  // The running transaction's own copies and deletions come first (whether
+  // one runs cannot change while the pins are held).
+  if (transaction_ < 0) transaction_ = TransactionRunning() ? 1 : 0;
+  if (OSErr err = 0; transaction_ && TransactionLoadForm(table_, record, &copy_, &err)) {
+    *form = copy_.data();
+    *size = int32_t(copy_.size());
+    return err;
+  }
+  if (!StoreTableValid(table_)) return Refuse(kTableNotValid, kReportedBadTable);
+  if (record < 0 || record >= DirGet32(table_, kDirSlotCount)) return Refuse(kRecordOutOfRange, kReportedOutOfRange);
+  int32_t leafFirst = record - record % kLeafEntries;
+  if (leafFirst != leafFirst_ || !leaf_.Data()) {
+    leafFirst_ = -1;
+    if (OSErr err = PinAddressLeaf(table_, record, &leaf_)) return err;
+    leafFirst_ = leafFirst;
+  }
+  AddressEntry entry = AddressEntryInLeaf(leaf_.Data(), record);
+  if (entry.Deleted()) return kRecordDeleted;
+  RecordPlace place = PlaceOf(entry);
+  const uint8_t* bytes = nullptr;
+  int32_t stored = entry.Size();
+  if (place.unit == 0) {
+    if (OSErr err = ReadRecordBytes(table_, place, stored, &copy_)) return err;
+    bytes = copy_.data();
+    stored = int32_t(copy_.size());
+  } else if (OSErr err = PinRecordBytes(table_, place, stored, &page_, &bytes)) {
+    return err;
+  }
+  if (stored < kRecordPrefixSize || LoadLE16(bytes) != 1 || int32_t(LoadLE32(bytes + 2)) != record)
+    return kRecordDeleted;
+  if (ValidateStoredRecord(bytes + kRecordPrefixSize, stored - kRecordPrefixSize))
+    return Refuse(kRecordDamaged, kReportedBadStored);
+  *form = bytes + kRecordPrefixSize;
+  *size = stored - kRecordPrefixSize;
+  return 0;
+}
+
+void StoredFormReader::Release() {
+  leafFirst_ = -1;
+  transaction_ = -1;
+  leaf_.Release();
+  page_.Release();
 }
 
 OSErr DeleteStoredRecord(int16_t table, int32_t record) {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/storage/page_cache.h"
 #include "platform/base/types.h"
 
 // Saves a stored form (without prefix) as record *record of a table: -3 (a
@@ -29,6 +30,24 @@
 OSErr SaveStoredForm(int16_t table, int32_t* record, const uint8_t* form, int32_t size);
 // The stored form of a record, checked.
 OSErr LoadStoredForm(int16_t table, int32_t record, std::vector<uint8_t>* form);
+// Reads stored forms one after another (a scan in record order) as
+// LoadStoredForm does, checks included, without copying them: the address
+// table's leaf and the record page of the last read stay pinned for the next
+// one. A form is valid until the next Load or Release; Release before
+// anything else can change the data file (giving way to other processes).
+class StoredFormReader {
+ public:
+  explicit StoredFormReader(int16_t table) : table_(table) {}
+  OSErr Load(int32_t record, const uint8_t** form, int32_t* size);
+  void Release();
+
+ private:
+  int16_t table_;
+  int32_t leafFirst_ = -1;  // the first slot of the pinned leaf
+  int8_t transaction_ = -1;  // whether the process is in a transaction; -1 not known yet
+  storage::PinnedPage leaf_, page_;
+  std::vector<uint8_t> copy_;  // a transaction's own form, or a run's bytes
+};
 // Deletes an existing record.
 OSErr DeleteStoredRecord(int16_t table, int32_t record);
 

@@ -233,8 +233,110 @@ OSErr EncodeStoredRecord(const StoredRecordImage& image, std::vector<uint8_t>* o
   return 0;
 }
 
+namespace {
+
+// How the check reads a field of each type code.
+enum FormClass : uint8_t { kClassUnknown, kClassAlpha, kClassFixed, kClassHandle, kClassSubtable };
+struct FormClasses {
+  uint8_t kind[256];
+  int8_t size[256];
+  FormClasses() {
+    for (int t = 0; t < 256; ++t) {
+      uint8_t type = uint8_t(t);
+      size[t] = 0;
+      if (!IsKnownFieldType(type)) kind[t] = kClassUnknown;
+      else if (type == kFieldAlpha) kind[t] = kClassAlpha;
+      else if (type == kFieldSubtable) kind[t] = kClassSubtable;
+      else if (IsHandleFieldType(type)) kind[t] = kClassHandle;
+      else if (StoredFixedSize(type) < 0) kind[t] = kClassUnknown;
+      else kind[t] = kClassFixed, size[t] = int8_t(StoredFixedSize(type));
+    }
+  }
+};
+const FormClasses& Classes() {
+  static const FormClasses classes;
+  return classes;
+}
+
+int32_t CheckForm(const uint8_t* b, int32_t avail, int16_t depth);
+
+// One field's data; the bytes used or -1 (the walker's rules).
+int32_t CheckField(const FormClasses& c, uint8_t type, const uint8_t* at, int32_t avail, int16_t depth) {
+  switch (c.kind[type]) {
+    case kClassAlpha: {
+      if (avail < 1 || at[0] > kAlphaMaxChars) return -1;
+      int32_t size = (at[0] + 2) & ~1;
+      if (size > avail || (size > at[0] + 1 && at[size - 1] != 0)) return -1;
+      return size;
+    }
+    case kClassFixed: return c.size[type] > avail ? -1 : c.size[type];
+    case kClassHandle: {
+      if (avail < 4) return -1;
+      uint32_t length = LoadLE32(at);
+      return length > uint32_t(avail - 4) ? -1 : 4 + int32_t(length);
+    }
+    case kClassSubtable: {
+      if (avail < 10) return -1;
+      uint32_t count = LoadLE32(at);
+      uint32_t length = LoadLE32(at + 4);
+      if (length > uint32_t(avail - 10) || count > length / kStoredHeadSize) return -1;
+      const uint8_t* q = at + 8;
+      const uint8_t* end = q + length;
+      for (uint32_t k = 0; k < count; ++k) {
+        int32_t used = CheckForm(q, int32_t(end - q), int16_t(depth + 1));
+        if (used < 0) return -1;
+        q += used;
+      }
+      return q != end || LoadLE16(end) != 0 ? -1 : 10 + int32_t(length);
+    }
+    default: return -1;
+  }
+}
+
+// The read-only walk without an image (every read checks a stored form):
+// the same rules as Walker::Record, in a loop a scan can afford per record.
+int32_t CheckForm(const uint8_t* b, int32_t avail, int16_t depth) {
+  if (avail < kStoredHeadSize || depth > kMaxStoredDepth || LoadLE16(b) != kStoredMarker) return -1;
+  int32_t count = LoadLE16(b + 2);
+  uint32_t dataSize = LoadLE32(b + 4);
+  if (count > 511) return -1;
+  int64_t extent = kStoredHeadSize + int64_t(kStoredEntrySize) * count + dataSize;
+  if (extent > avail) return -1;
+  const FormClasses& c = Classes();
+  const uint8_t* entries = b + kStoredHeadSize;
+  const uint8_t* data = entries + kStoredEntrySize * count;
+  int32_t size = int32_t(dataSize);
+  int32_t p = 0;
+  bool variable = false;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* e = entries + 4 * i;
+    uint8_t kind = c.kind[e[0]];
+    if (kind == kClassUnknown || e[1] != 0) return -1;
+    if (kind >= kClassHandle) {
+      variable = true;
+      continue;
+    }
+    if (LoadLE16(e + 2) != (p < 0xFFFF ? p : 0xFFFF)) return -1;
+    int32_t used = CheckField(c, e[0], data + p, size - p, depth);
+    if (used < 0) return -1;
+    p += used;
+  }
+  for (int32_t i = 0; variable && i < count; ++i) {
+    const uint8_t* e = entries + 4 * i;
+    if (c.kind[e[0]] < kClassHandle) continue;
+    if (LoadLE16(e + 2) != (p < 0xFFFF ? p : 0xFFFF)) return -1;
+    int32_t used = CheckField(c, e[0], data + p, size - p, depth);
+    if (used < 0) return -1;
+    p += used;
+  }
+  return p == size ? int32_t(extent) : -1;
+}
+
+}  // namespace
+
 OSErr ValidateStoredRecord(const uint8_t* bytes, int32_t size) {
-  return DecodeStoredRecord(bytes, size, nullptr);
+  if (!bytes || size < 0) return kBadStoredRecord;
+  return CheckForm(bytes, size, 0) == size ? OSErr(0) : kBadStoredRecord;
 }
 
 OSErr DecodeStoredRecord(const uint8_t* bytes, int32_t size, StoredRecordImage* image) {

@@ -187,7 +187,10 @@ TEST(StoredRecord, RandomDamageIsRefusedOrCanonical) {
     for (int k = 0; k < changes; ++k) b[rng() % b.size()] = uint8_t(rng());
     if (rng() % 4 == 0) b.resize(rng() % b.size());
     StoredRecordImage image;
-    if (DecodeStoredRecord(b.data(), int32_t(b.size()), &image) == 0) {
+    OSErr decoded = DecodeStoredRecord(b.data(), int32_t(b.size()), &image);
+    // The reads' quick check takes exactly the forms the decoder takes.
+    ASSERT_EQ(ValidateStoredRecord(b.data(), int32_t(b.size())), decoded) << "round " << round;
+    if (decoded == 0) {
       ASSERT_EQ(Encode(image), b);
     }
     Bytes swapped = b;
