@@ -13,7 +13,7 @@
 #include "platform/time/clock.h"
 
 ServerWindowModel serverWindowModel;
-CacheCounters cacheCounters = {};
+ServerCacheCounters cacheCounters = {};
 
 namespace {
 
@@ -58,7 +58,7 @@ void GroupText(int16_t group, const ConnectionGroup* g, Str255 text) {
 
 }  // namespace
 
-void KeepCacheCountersInRange(CacheCounters* c) {
+void KeepCacheCountersInRange(ServerCacheCounters* c) {
   if (c->lookups < 0) {
     *c = {};
   } else if (c->lookups > 1073741824) {
@@ -77,11 +77,28 @@ void RefreshServerWindow(uint8_t reason) {
   if (serverWindowProcess) DelayProcess(serverWindowProcess, 0);
 }
 
+namespace {
+
+int32_t CounterValue(uint32_t engineCount) { return int32_t(std::min<uint32_t>(engineCount, 0x7FFFFFFF)); }
+
+// The engine counts its cache's lookups and hits; the page shows them.
+void TakeEngineCacheCounters(ServerCacheCounters* c) {
+  c->lookups = CounterValue(CacheCounters.lookups);
+  c->hits = CounterValue(CacheCounters.hits);
+  for (int i = 0; i < 5; ++i) {
+    c->kindLookups[i] = CounterValue(CacheCounters.kindLookups[i]);
+    c->kindHits[i] = CounterValue(CacheCounters.kindHits[i]);
+  }
+}
+
+}  // namespace
+
 void RefreshTasksPage(ServerWindowModel* m) {
   m->refreshTick = CurrentTicks();
   const uint32_t diff = m->refreshTick >= m->lastRefreshTick ? m->refreshTick - m->lastRefreshTick
                                                              : m->lastRefreshTick - m->refreshTick;
   const int32_t elapsed = int32_t(std::max<uint32_t>(1, std::min<uint32_t>(diff, 0x7FFFFFFF)));
+  TakeEngineCacheCounters(&cacheCounters);
   KeepCacheCountersInRange(&cacheCounters);
   m->cacheHit = 100.0 * std::max(cacheCounters.hits, 0) / std::max(cacheCounters.lookups, 1);
   m->countTask = LiveProcessCount();

@@ -47,14 +47,15 @@ struct ServerWindowModel {
 };
 extern ServerWindowModel serverWindowModel;
 
-// Cache counters: a whole-cache pair and five pairs by kind of lookup.
-struct CacheCounters {
+// The page's copy of the engine's cache counters: a whole-cache pair and
+// five pairs by kind of lookup.
+struct ServerCacheCounters {
   int32_t lookups, hits;
   int32_t kindLookups[5], kindHits[5];
 };
-extern CacheCounters cacheCounters;
+extern ServerCacheCounters cacheCounters;
 // Reset when the lookups went negative, halved past 2^30.
-void KeepCacheCountersInRange(CacheCounters* c);
+void KeepCacheCountersInRange(ServerCacheCounters* c);
 
 // Asks for a redraw (and of the files page with a non-zero reason) and wakes
 // the server window process.

@@ -271,7 +271,7 @@ TEST_F(ServerShutdownTest, TasksPageListsTheGroupsAndDisconnectsAWholeGroup) {
 }
 
 TEST(CacheCountersTest, NegativeResetsAndPastTwoToTheThirtyHalves) {
-  CacheCounters c = {-1, 5, {1, 2, 3, 4, 5}, {1, 1, 1, 1, 1}};
+  ServerCacheCounters c = {-1, 5, {1, 2, 3, 4, 5}, {1, 1, 1, 1, 1}};
   KeepCacheCountersInRange(&c);
   EXPECT_EQ(c.lookups, 0);
   EXPECT_EQ(c.kindLookups[4], 0);
