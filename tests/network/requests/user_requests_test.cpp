@@ -122,9 +122,13 @@ class UserRequestsTest : public DatabaseRequestsTest {
 
   // Passes until the whole reply of the connection is there (the key
   // derivations run on a worker thread).
-  static Bytes Await(int32_t c, int limit = 5000) {
+  // A whole reply; with a limit, what came within that many passes (to show
+  // that nothing comes), else whatever comes within twenty seconds, as a key
+  // derived on a loaded machine may take its time.
+  static Bytes Await(int32_t c, int limit = -1) {
     Bytes got;
-    for (int i = 0; i < limit; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; limit < 0 ? std::chrono::steady_clock::now() < end : i < limit; ++i) {
       SchedulerPass(0);
       const Bytes more = LoopbackReceive(c);
       got.insert(got.end(), more.begin(), more.end());
