@@ -138,22 +138,6 @@ VariableTable* TableOfScope(int16_t scope) {
   }
 }
 
-// Binding strength of a binary operator token, 0 for none (as the general
-// evaluator ranks them).
-int32_t CompiledLevelOf(const Token& t) {
-  if (t.kind != kTokenOperator) return 0;
-  switch (TokenCode(t)) {
-    case kOpOr: return 1;
-    case kOpAnd: return 2;
-    case kOpLess: case kOpGreater: case kOpEqual: case kOpNotEqual:
-    case kOpLessEqual: case kOpGreaterEqual: return 3;
-    case kOpShiftLeft: case kOpShiftRight: return 4;
-    case kOpAdd: case kOpSubtract: return 5;
-    case kOpMultiply: case kOpDivide: case kOpModulo: case kOpIntegerDivide: return 6;
-    case kOpPower: return 7;
-    default: return 0;
-  }
-}
 
 bool IsVariableToken(uint8_t kind) {
   return kind == kTokenVariable || kind == kTokenLocal || kind == kTokenInterprocess;
@@ -223,7 +207,7 @@ class LineCompiler {
     int32_t left = Unary();
     if (left < 0) return -1;
     while (pos_ < end_) {
-      const int32_t level = CompiledLevelOf(tokens_[pos_]);
+      const int32_t level = OperatorLevel(tokens_[pos_]);
       if (level == 0 || level < minLevel) break;
       FastNode node;
       node.op = FastNode::kBinary;

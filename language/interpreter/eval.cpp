@@ -19,6 +19,21 @@
 #include "language/variables/variable_refs.h"
 #include "platform/mem/handles.h"
 
+int32_t OperatorLevel(const Token& t) {
+  if (t.kind != kTokenOperator) return 0;
+  switch (TokenCode(t)) {
+    case kOpOr: return 1;
+    case kOpAnd: return 2;
+    case kOpLess: case kOpGreater: case kOpEqual: case kOpNotEqual:
+    case kOpLessEqual: case kOpGreaterEqual: return 3;
+    case kOpShiftLeft: case kOpShiftRight: return 4;
+    case kOpAdd: case kOpSubtract: return 5;
+    case kOpMultiply: case kOpDivide: case kOpModulo: case kOpIntegerDivide: return 6;
+    case kOpPower: return 7;
+    default: return 0;
+  }
+}
+
 namespace {
 
 EvalHooks hooks{};
@@ -41,21 +56,6 @@ int16_t Report(int16_t code) {
   return LastRuntimeError;
 }
 
-// Binding strength of a binary operator, 0 for a token that is none.
-int32_t LevelOf(const Token& t) {
-  if (t.kind != kTokenOperator) return 0;
-  switch (TokenCode(t)) {
-    case kOpOr: return 1;
-    case kOpAnd: return 2;
-    case kOpLess: case kOpGreater: case kOpEqual: case kOpNotEqual:
-    case kOpLessEqual: case kOpGreaterEqual: return 3;
-    case kOpShiftLeft: case kOpShiftRight: return 4;
-    case kOpAdd: case kOpSubtract: return 5;
-    case kOpMultiply: case kOpDivide: case kOpModulo: case kOpIntegerDivide: return 6;
-    case kOpPower: return 7;
-    default: return 0;
-  }
-}
 
 // What an operand names when it can be assigned: a variable, a method
 // parameter, a field, or the variable or field a pointer names; with up to
@@ -202,7 +202,7 @@ class Evaluator {
   bool Binary(int32_t minLevel, TaggedValue* out) {
     if (!Unary(out)) return false;
     while (!AtEnd()) {
-      int32_t level = LevelOf(tokens_[pos_]);
+      int32_t level = OperatorLevel(tokens_[pos_]);
       if (level == 0 || level < minLevel) break;
       uint8_t op = TokenCode(tokens_[pos_++]);
       TaggedValue right;
@@ -878,8 +878,8 @@ bool AppendInPlace(TokenStream block, int32_t start, int32_t assign, int32_t aft
     if (t.kind == kTokenMethod || t.kind == kTokenPluginCommand) return false;
     if (IsOpener(t.kind)) ++depth;
     if (IsCloser(t.kind)) --depth;
-    const int32_t level = LevelOf(t);
-    if (depth == 0 && level != 0 && level <= LevelOf(plus)) return false;
+    const int32_t level = OperatorLevel(t);
+    if (depth == 0 && level != 0 && level <= OperatorLevel(plus)) return false;
   }
   VariableRef ref;
   const int16_t scope = target.kind == kTokenLocal         ? kScopeLocal

@@ -62,6 +62,10 @@ void InstallEvalHooks(const EvalHooks* hooks);
 // Offset of the end of the block's tokens (ReadToken's offset at the end).
 int32_t BlockEnd(TokenStream block);
 
+// Binding strength of a binary operator token, 0 for a token that is none;
+// the general evaluator and the executable forms rank alike.
+int32_t OperatorLevel(const Token& t);
+
 // A block's executable form: its tokens decoded once, with the offset of each
 // (offsets[n] is past the last token), up to the end or the first token that
 // does not read. Kept while the block's token bytes stay as they were: a
