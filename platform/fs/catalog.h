@@ -52,7 +52,7 @@ OSErr ReplaceFileFromSpec(const FileSpec* source, const FileSpec* target);
 OSErr CreateFolder(const FileSpec* spec, int32_t* folderId);
 
 // Aliases (shortcuts) are the file system's symbolic links. Replaces a
-// specification that names one by what the chain of links finally names
+// file spec that names one by what the chain of links finally names
 // (at most 8 links: a longer chain or a loop gives -43, as does a chain that
 // ends nowhere or outside every drive); *wasAlias tells whether it did.
 // Anything that is no link is left as it is.

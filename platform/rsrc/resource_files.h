@@ -46,7 +46,7 @@ void CloseResourceFile(int16_t refNum);
 // and attributes. Nothing happens for a file without changes.
 void UpdateResFile(int16_t refNum);
 
-// The number of the open resource file that is the file the specification
+// The number of the open resource file that is the file `spec`
 // names (the same file on disk, whatever the name), or -1.
 int16_t OpenResourceFileNumber(const FileSpec* spec);
 

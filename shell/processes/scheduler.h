@@ -94,7 +94,7 @@ void RegisterEventWait(EventRecord* event, int16_t* mask);
 // the record is gone.
 void KillProcess(int16_t number, bool dontWait);
 
-// Asks the running scheduler pass loop to end the program (Part of the run
+// Asks the running scheduler pass loop to end the program (the code of the run
 // that owns the main loop decides what ending means).
 void RequestProgramExit();
 bool ProgramExitRequested();

@@ -95,7 +95,7 @@ constexpr int32_t kMimeAsyncCgi = 2048;
 // mimeType (may be null) receives the type with its terminator; 64 bytes do.
 int32_t GetMimeType(Handle name, char* mimeType);
 
-// Resolves the WebPath setting into the default web folder (see the Part's
+// Resolves the WebPath setting into the default web folder (by the web
 // folder rules); with `create` a missing one-element folder is made beside
 // the structure file with an index.html from 'Html' 1.
 void SetUpWebFolder(uint8_t create);
