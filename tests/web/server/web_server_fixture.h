@@ -5,15 +5,20 @@
 #include "web/server/web_server.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <vector>
 #include <string>
 
@@ -29,6 +34,9 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "web/server/web_connection.h"
+#include "web/server/web_settings.h"
+
+extern char** environ;
 
 
 inline uint16_t webPortForTest = 0;
@@ -98,8 +106,51 @@ class Browser {
 
 inline const std::string kServerLine = "Server: QZ_Vesprin_D/7.6\r\n";
 
+// What curl got: the status (0 when none), the status and header lines, the body.
+struct CurlReply {
+  int status = 0;
+  std::string head;
+  std::string body;
+};
+
 class WebServerTest : public SandboxTest {
  protected:
+  // Runs curl on the server while the scheduler passes; "-i" output parsed.
+  CurlReply Curl(const std::string& path, const std::vector<std::string>& extra = {}) {
+    const std::string out = sandbox_.Path("curl.out");
+    std::vector<std::string> words = {"curl", "-s", "-i", "-g", "--path-as-is", "--max-time",
+                                      std::to_string(curlSeconds_), "-o", out};
+    words.insert(words.end(), extra.begin(), extra.end());
+    words.push_back("http://127.0.0.1:" + std::to_string(webPortForTest) + path);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::remove(out.c_str());
+    pid_t child = 0;
+    EXPECT_EQ(posix_spawnp(&child, "curl", nullptr, nullptr, argv.data(), environ), 0);
+    int waitStatus = 0;
+    EXPECT_TRUE(PassUntil([&] { return waitpid(child, &waitStatus, WNOHANG) == child; }, curlPasses_)) << path;
+    const std::string text = Sandbox::ReadFile(out);
+    CurlReply reply;
+    const size_t blank = text.find("\r\n\r\n");
+    reply.head = text.substr(0, blank == std::string::npos ? text.size() : blank + 2);
+    reply.body = blank == std::string::npos ? "" : text.substr(blank + 4);
+    if (text.rfind("HTTP/", 0) == 0) reply.status = std::atoi(text.c_str() + 9);
+    return reply;
+  }
+
+  static std::string Header(const CurlReply& reply, const std::string& name) {
+    std::istringstream lines(reply.head);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind(name + ": ", 0) == 0) return line.substr(name.size() + 2, line.size() - name.size() - 3);
+    }
+    return std::string();
+  }
+
+  // How long curl may take, and how many scheduler passes its run may last.
+  int curlSeconds_ = 10;
+  int32_t curlPasses_ = 40000;
+
   void SetUp() override {
     UseVirtualClock(true);
     ResetSchedulerState();

@@ -37,12 +37,6 @@ namespace {
 
 const char kSecret[] = "SECRET-OUTSIDE-THE-WEB-FOLDER";
 
-struct CurlReply {
-  int status = 0;        // HTTP status, 0 when curl got none
-  std::string head;      // status line and header lines
-  std::string body;
-};
-
 class WebSiteTest : public WebServerTest {
  protected:
   void SetUp() override {
@@ -81,37 +75,6 @@ class WebSiteTest : public WebServerTest {
     WebPath[0] = 0;
     ForgetWebFolderPath();
     if (program_ >= 0) CloseResourceFile(program_);
-  }
-
-  // Runs curl on the server while the scheduler passes; "-i" output parsed.
-  CurlReply Curl(const std::string& path, const std::vector<std::string>& extra = {}) {
-    const std::string out = sandbox_.Path("curl.out");
-    std::vector<std::string> words = {"curl", "-s", "-i", "-g", "--path-as-is", "--max-time", "10", "-o", out};
-    words.insert(words.end(), extra.begin(), extra.end());
-    words.push_back("http://127.0.0.1:" + std::to_string(webPortForTest) + path);
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::remove(out.c_str());
-    pid_t child = 0;
-    EXPECT_EQ(posix_spawnp(&child, "curl", nullptr, nullptr, argv.data(), environ), 0);
-    int waitStatus = 0;
-    EXPECT_TRUE(PassUntil([&] { return waitpid(child, &waitStatus, WNOHANG) == child; }, 40000)) << path;
-    const std::string text = Sandbox::ReadFile(out);
-    CurlReply reply;
-    const size_t blank = text.find("\r\n\r\n");
-    reply.head = text.substr(0, blank == std::string::npos ? text.size() : blank + 2);
-    reply.body = blank == std::string::npos ? "" : text.substr(blank + 4);
-    if (text.rfind("HTTP/", 0) == 0) reply.status = std::atoi(text.c_str() + 9);
-    return reply;
-  }
-
-  static std::string Header(const CurlReply& reply, const std::string& name) {
-    std::istringstream lines(reply.head);
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind(name + ": ", 0) == 0) return line.substr(name.size() + 2, line.size() - name.size() - 3);
-    }
-    return std::string();
   }
 
   // A user with a stored (scrambled) password; user 1 is the Designer.
