@@ -3,6 +3,8 @@
 #include "forms/elements/form_element.h"
 #include "forms/loading/form_loading.h"
 #include "forms/model/form_object.h"
+#include "foundation/resources/res_access.h"
+#include "language/tokens/method_store.h"
 #include "platform/mem/handles.h"
 
 namespace {
@@ -45,8 +47,10 @@ void FormDocument::Load() {
   if (err != 0 || read.pages.size() < 2) {
     // A damaged form leaves nothing half-read in the document.
     loadError_ = err != 0 ? err : kFormDamaged;
+    for (int16_t id : read.methodIds) RFRemoveResourceByID(kMethodCodeType, id, true);
     return;
   }
+  methodIds.insert(methodIds.end(), read.methodIds.begin(), read.methodIds.end());
   std::swap(form_.pages, read.pages);
   form_.properties = read.properties;
   form_.version = read.version;

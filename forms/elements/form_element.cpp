@@ -469,6 +469,10 @@ OSErr GroupElement::WriteChunk(FormWriter& out) {
   if (err == 0) err = out.BeginGroup();
   for (FormElement* member = firstMember; err == 0 && member != nullptr; member = member->next) {
     err = member->WriteChunk(out);
+    if (err == 0 && out.CarriesMethods() && member->IsActive()) {
+      const int16_t method = static_cast<ActiveElement*>(member)->methodId;
+      if (method != 0) err = out.WriteMethod(method);
+    }
   }
   if (err == 0) err = out.EndGroup();
   return err;
