@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "forms/loading/form_loading.h"
 #include "foundation/text/message_strings.h"
 
 #include "foundation/memory/handle_list_disposal.h"
@@ -46,7 +47,7 @@ OSErr ReadObject(DocumentReadState* s, FourCharCode id, ByteCursor& in) {
   return 0;
 }
 
-void MapElementFonts(FormElement* chain, const FontNameTable& fonts) {
+void MapChainFonts(FormElement* chain, const FontNameTable& fonts) {
   std::vector<FormElement*> work{chain};
   while (!work.empty()) {
     FormElement* e = work.back();
@@ -134,7 +135,7 @@ OSErr ReadDocumentChunk(DocumentReadState* s, IffContext* child, FourCharCode id
     case kChunkFontTable: {
       OSErr err = DecodeFontTable(in, &s->form->fonts);
       if (err != 0) return err;
-      for (FormElement* page : s->form->pages) MapElementFonts(page, s->form->fonts);
+      MapElementFonts(*s->form, s->form->fonts);
       return 0;
     }
     case kChunkDefaultStyle: {
@@ -202,6 +203,50 @@ void DeleteChain(FormElement* e) {
 }  // namespace
 
 FormElementPages::~FormElementPages() { Clear(); }
+
+void MapElementFonts(FormElementPages& form, const FontNameTable& fonts) {
+  for (FormElement* page : form.pages) MapChainFonts(page, fonts);
+}
+
+OSErr ReadOldFormElements(Handle resource, FormElementPages* out, bool defaultNames) {
+  out->Clear();
+  const int32_t size = resource != nullptr && *resource != nullptr ? HandleByteSize(resource) : 0;
+  ByteCursor in(size > 0 ? reinterpret_cast<const uint8_t*>(*resource) : nullptr, size, false);
+  const int16_t version = in.I16();
+  const int16_t pageCount = in.I16();
+  if (in.Failed() || version != 13) return kFormUnknownFormat;
+  // Every page ends with at least a 2-byte end record.
+  if (pageCount < 0 || int32_t(pageCount) * 2 > in.Left()) return kFormDamaged;
+  out->pages.assign(size_t(pageCount < 1 ? 1 : pageCount) + 1, nullptr);
+  const uint8_t* bytes = in.Here();
+  int32_t left = in.Left();
+  bool stop = false;
+  for (int16_t page = 1; page <= pageCount && !stop; ++page) {
+    const int32_t used = ReadOldRecordChain(bytes, left, &out->pages[size_t(page)], nullptr, &stop);
+    if (used < 0) {
+      // Nothing is kept of a form whose records cannot all be read.
+      out->Clear();
+      out->pages.assign(2, nullptr);
+      return kFormDamaged;
+    }
+    bytes += used;
+    left -= used;
+  }
+  if (defaultNames) {
+    // In reading order: each element, then its group's members.
+    std::vector<FormElement*> work;
+    for (size_t page = out->pages.size(); page-- > 0;) work.push_back(out->pages[page]);
+    while (!work.empty()) {
+      FormElement* e = work.back();
+      work.pop_back();
+      if (e == nullptr) continue;
+      GiveDefaultName(e, out->nameCounters);
+      work.push_back(e->next);
+      if (auto* g = dynamic_cast<GroupElement*>(e)) work.push_back(g->firstMember);
+    }
+  }
+  return 0;
+}
 
 void FormElementPages::Clear() {
   for (FormElement* page : pages) DeleteChain(page);

@@ -36,6 +36,15 @@ void AppendElement(FormElement** first, FormElement* element, FormElement* paren
 // before it; out->methodIds lists them. A read that fails removes them.
 OSErr ReadFormElements(Handle resource, FormElementPages* out, bool defaultNames = false);
 
+// Reads an older single-record form (version 13) into element chains:
+// pages 1 to its count, page 0 empty. kFormUnknownFormat when the version is
+// not 13; a record that is damaged or runs past the resource leaves nothing
+// but page 0 and one empty page, with kFormDamaged.
+OSErr ReadOldFormElements(Handle resource, FormElementPages* out, bool defaultNames = false);
+// Replaces the font numbers of the texts, fields and variables of every
+// page (groups entered) through a stored font table.
+void MapElementFonts(FormElementPages& form, const FontNameTable& fonts);
+
 // An element without a name gets the base name of its kind followed by the
 // next number of that kind's counter, cut to 31 characters.
 void GiveDefaultName(FormElement* element, int32_t nameCounters[21]);
