@@ -182,12 +182,18 @@ void ActiveTail(ByteSink& c, uint32_t eventMask, uint8_t bits, uint8_t scrollBar
   c.I32(int32_t(eventMask)), c.U8(bits), c.U8(0), c.U8(scrollBar), c.I32(0), c.U8(0), c.I32(extra);
 }
 
-void Scrollable(HandForm& g, const char* variable, Rect r, int16_t method) {
+void Scrollable(HandForm& g, const char* variable, Rect r, int16_t method, bool compact = false) {
   ByteSink c = g.Sink();
   ActiveHead(c, g.big, r, 0, 1, method, "");
-  uint8_t block[8] = {};
-  SetP(block, variable);
-  c.U8(8), c.Raw(block, 8);
+  c.U8(8);
+  if (compact) {
+    // Compiled code's reference: kind 1 and a number in the writer's order.
+    c.U8(5), c.U8(1), c.I32(0x01020304), c.U8(0), c.U8(0);
+  } else {
+    uint8_t block[8] = {};
+    SetP(block, variable);
+    c.Raw(block, 8);
+  }
   c.I32(6), c.I32(0);                  // display type, action
   c.U8(0), c.U8(9), c.U8(4), c.U8(9);  // interprocess, type bytes A, B, C
   c.U8(0), c.U8(0), c.U8(7), c.U8(8), c.I16(300);
@@ -270,7 +276,7 @@ std::vector<uint8_t> ObjectForm(bool big) {
   f.Chunk("GRUP", group);
   HandForm members(big);
   Scrollable(members, "vLeft", {120, 0, 200, 100}, 0);
-  Scrollable(members, "vRight", {120, 100, 200, 300}, 0);
+  Scrollable(members, "vRight", {120, 100, 200, 300}, 0, true);
   const std::vector<uint8_t> nested = members.Done("OBJG");
   f.body.Raw(nested.data(), int32_t(nested.size()));
   f.body.PadEven();
@@ -372,6 +378,8 @@ TEST(FormChunks, ObjectChunksOfBothByteOrdersLoadIntoEqualRecords) {
   EXPECT_EQ(+right->groupLink, BitsFromHandle(a[4]));
   EXPECT_EQ(+right->typeByte1, 7);
   EXPECT_EQ(+right->typeByte2, 8);
+  EXPECT_EQ(std::vector<uint8_t>(right->variableName, right->variableName + 6),
+            (std::vector<uint8_t>{5, 1, 4, 3, 2, 1}));
   const std::vector<uint8_t> picture = Owned(a[6]);
   ASSERT_EQ(picture.size(), 12u);
   EXPECT_EQ(picture[6] | picture[7] << 8, 40);  // frame bottom, in machine order
