@@ -21,6 +21,16 @@
 
 Handle LastLoadedForm = nullptr;
 
+namespace {
+FormLoadedHook gFormLoaded = nullptr;
+// Above 0 while a form is loaded to be inherited: its header is taken
+// apart and freed at once, so it is neither the last loaded form nor shown
+// to the debugger.
+thread_local int32_t gInheritedLoads = 0;
+}  // namespace
+
+void InstallFormLoadedHook(FormLoadedHook hook) { gFormLoaded = hook; }
+
 // Reads a resource from the open structure, else from the program's own.
 Handle FetchFormResource(ResType type, int16_t id, bool* fromStructure) {
   *fromStructure = StructureFileRefNum > 0;
@@ -454,7 +464,9 @@ OSErr Inherit(Handle header, int16_t id, std::vector<int16_t>* loaded) {
     }
   }
   if (formId == 0 || std::find(loaded->begin(), loaded->end(), formId) != loaded->end()) return 0;
+  ++gInheritedLoads;
   Handle inherited = LoadFormObjects(formId, loaded, true);
+  --gInheritedLoads;
   if (inherited == nullptr) return LastOSError;
   auto* from = ObjectAs<FormHeader>(inherited);
   Handle first = nullptr, last = nullptr;
@@ -647,7 +659,10 @@ Handle LoadFormObjects(int16_t id, std::vector<int16_t>* loadedIds, bool withInh
   }
   if (loadedIds == nullptr) SettleSize(header, chunkForm ? &properties : nullptr);
   ResolveFormVariables(header);
-  LastLoadedForm = header;
+  if (gInheritedLoads == 0) {
+    LastLoadedForm = header;
+    if (gFormLoaded != nullptr) gFormLoaded(id, header);
+  }
   LastOSError = 0;
   return header;
 }

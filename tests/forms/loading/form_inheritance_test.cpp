@@ -115,6 +115,24 @@ TEST_F(FormInheritance, InheritedObjectsComeFirstAndEachFormLoadsOnce) {
   EXPECT_EQ(LiveHandleCount(), before);
 }
 
+std::vector<int16_t> gRegistered;
+void NoteForm(int16_t id, Handle) { gRegistered.push_back(id); }
+
+TEST_F(FormInheritance, OnlyTheFormAskedForIsHandedOnAndLastLoaded) {
+  AddForm(401, "A", 1, "B");
+  AddForm(402, "B", 1, "A");
+  gRegistered.clear();
+  InstallFormLoadedHook(NoteForm);
+  Handle header = LoadFormObjects(401, nullptr, true);
+  InstallFormLoadedHook(nullptr);
+  ASSERT_NE(header, nullptr);
+  // B's header was freed once its objects were taken.
+  EXPECT_EQ(gRegistered, (std::vector<int16_t>{401}));
+  EXPECT_EQ(LastLoadedForm, header);
+  DisposeObjectList(header);
+  LastLoadedForm = nullptr;
+}
+
 TEST_F(FormInheritance, ADamagedInheritedFormFailsTheLoad) {
   AddForm(401, "A", 1, "B");
   ASSERT_EQ(RFAddResource(HandleOf({'M', 'R', 'O', 'F', 0, 0, 0, 0}), kFormResourceType, 402), 0);
