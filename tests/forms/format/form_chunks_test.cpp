@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/object/vmem_pool.h"
 #include "platform/mem/handles.h"
+#include "platform/testkit/test_sizes.h"
 #include "tests/forms/form_test_bytes.h"
 
 namespace {
@@ -385,6 +387,33 @@ TEST(FormChunks, ObjectChunksOfBothByteOrdersLoadIntoEqualRecords) {
   EXPECT_EQ(picture[6] | picture[7] << 8, 40);  // frame bottom, in machine order
   DisposeObjectList(ours);
   DisposeObjectList(theirs);
+  EXPECT_EQ(LiveHandleCount(), before);
+}
+
+TEST(FormChunks, RandomDamageOfAFormOfTheOtherOrderIsLoadedOrRefused) {
+  VMemPool pool;
+  gMemPool = &pool;
+  const std::vector<uint8_t> bytes = ObjectForm(true);
+  const int32_t before = LiveHandleCount();
+  std::mt19937 random(86);
+  int32_t refused = 0;
+  for (int32_t round = 0, rounds = TestSize(400, 4000); round < rounds; ++round) {
+    Handle h = HandleOf(Damaged(bytes, random));
+    FormReadResult result;
+    if (ReadChunkForm(h, FormReadOptions{}, &result) != 0) {
+      ++refused;
+      EXPECT_EQ(result.header, nullptr);
+    } else {
+      DisposeObjectList(result.header);
+    }
+    {
+      FormElementPages pages;
+      ReadFormElements(h, &pages);
+    }
+    FreeHandle(h);
+  }
+  gMemPool = nullptr;
+  EXPECT_GT(refused, 0);
   EXPECT_EQ(LiveHandleCount(), before);
 }
 

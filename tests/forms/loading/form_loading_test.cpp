@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/testkit/sandbox.h"
+#include "platform/testkit/test_sizes.h"
 #include "tests/forms/form_test_bytes.h"
 
 namespace {
@@ -403,7 +405,7 @@ TEST_F(FormLoading, OldFormsLoadIntoDocuments) {
   EXPECT_LE(LiveHandleCount(), before + 1);  // the added resource stays
 }
 
-TEST_F(FormLoading, EveryCutOfAnOldFormLeavesADocumentEmpty) {
+TEST_F(FormLoading, DamagedOldFormsLeaveDocumentsEmpty) {
   const std::vector<uint8_t> good = OldForm();
   const int32_t before = LiveHandleCount();
   for (size_t cut = 0; cut + 1 < good.size(); ++cut) {
@@ -411,6 +413,24 @@ TEST_F(FormLoading, EveryCutOfAnOldFormLeavesADocumentEmpty) {
     FormElementPages read;
     EXPECT_NE(ReadOldFormElements(resource, &read, true), 0) << cut;
     for (FormElement* page : read.pages) EXPECT_EQ(page, nullptr) << cut;
+    FreeHandle(resource);
+  }
+  EXPECT_EQ(LiveHandleCount(), before);
+  // Random damage: each load either reads or refuses, and keeps nothing of
+  // what it refuses.
+  std::mt19937 random(13);
+  for (int32_t round = 0, rounds = TestSize(400, 4000); round < rounds; ++round) {
+    Handle resource = HandleOf(Damaged(good, random));
+    Handle header = nullptr;
+    if (ReadOldForm(resource, &header) == 0) {
+      DisposeObjectList(header);
+    } else {
+      EXPECT_EQ(header, nullptr);
+    }
+    FormElementPages read;
+    if (ReadOldFormElements(resource, &read, true) != 0) {
+      for (FormElement* page : read.pages) EXPECT_EQ(page, nullptr);
+    }
     FreeHandle(resource);
   }
   EXPECT_EQ(LiveHandleCount(), before);
