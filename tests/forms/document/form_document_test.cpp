@@ -12,10 +12,13 @@
 #include "foundation/resources/os_error.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
+#include "foundation/resources/resource_byte_order.h"
+#include "foundation/resources/swap_templates.h"
 #include "framework/core/object/vmem_pool.h"
 #include "language/tokens/method_store.h"
 #include "language/tokens/token.h"
 #include "platform/mem/handles.h"
+#include "platform/rsrc/module_resources.h"
 #include "platform/testkit/sandbox.h"
 #include "tests/forms/form_test_bytes.h"
 
@@ -119,6 +122,72 @@ TEST_F(CarriedMethods, MethodsTravelWithTheFormAndComeBackUnderNewIds) {
   ASSERT_EQ(document.Write(&again, true), 0);
   EXPECT_TRUE(Holds(Bytes(again), "ZQCC"));
   FreeHandle(again);
+}
+
+// A chunk as a big-endian machine writes it.
+void BigChunk(ByteSink& out, const char* id, const std::vector<uint8_t>& data) {
+  out.Raw(id, 4);
+  out.I32(int32_t(data.size()));
+  if (!data.empty()) out.Raw(data.data(), int32_t(data.size()));
+  out.PadEven();
+}
+
+TEST_F(CarriedMethods, AMethodFromAFormOfTheOtherOrderIsConverted) {
+  static const bool templates = [] {
+    if (OpenProgramResources() < 0) return false;
+    FileSpec folder;
+    SpecFromNativePath("C:\\carried.QZS", &folder);
+    return LoadSwapTemplates(&folder) == 0;
+  }();
+  ASSERT_TRUE(templates);
+  const int16_t method = SaveMethod(12);
+  Handle code = RFGetResource(kMethodCodeType, method, true);
+  ASSERT_NE(code, nullptr);
+  std::vector<uint8_t> carried = Bytes(code);
+  ASSERT_EQ(SwapResourceToFile(kMethodCodeType, reinterpret_cast<Ptr>(carried.data()), int32_t(carried.size())), 1);
+
+  ByteSink variable(true);
+  variable.I16(0), variable.I16(0), variable.I16(20), variable.I16(80);
+  variable.U8(1), variable.U8(0);  // the entry bytes, exchanged
+  variable.I16(0), variable.I16(0), variable.I16(0);
+  variable.U8(0), variable.U8(0);  // empty format, padded
+  variable.U8(8), variable.Raw("\x02vA\0\0\0\0\0", 8);
+  variable.I32(0), variable.I32(0);
+  for (int i = 0; i < 10; ++i) variable.U8(0);
+  ByteSink members(true);
+  members.Raw("OBJG", 4);
+  BigChunk(members, "VAR ", variable.Bytes());
+  BigChunk(members, "CCQZ", carried);
+  ByteSink body(true);
+  body.Raw("LAYO", 4);
+  BigChunk(body, "Vers", {0, 3});
+  BigChunk(body, "PAG#", {0, 1});
+  BigChunk(body, "PAGE", {0, 0});
+  BigChunk(body, "GRUP", {0, 0, 0, 0, 0, 40, 0, 90});
+  BigChunk(body, "FORM", members.Bytes());
+  BigChunk(body, "PAGE", {0, 1});
+  ByteSink form(true);
+  BigChunk(form, "FORM", body.Bytes());
+  AddForm(310, form.Bytes());
+
+  FormDocument document(310);
+  document.Load();
+  ASSERT_EQ(document.LoadError(), 0);
+  auto* group = dynamic_cast<GroupElement*>(document.PageElements(1));
+  ASSERT_NE(group, nullptr);
+  auto* v = dynamic_cast<VariableElement*>(group->firstMember);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(+v->entryByte1, 0);
+  EXPECT_EQ(+v->entryByte2, 1);
+  ASSERT_EQ(document.methodIds.size(), 1u);
+  int16_t count = 0;
+  uint8_t head[8] = {};
+  Handle table = LoadFormCCQZ(v->methodId, &count, head);
+  ASSERT_NE(table, nullptr) << LastOSError;
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(std::memcmp(head, kHead, 8), 0);
+  EXPECT_EQ(TokenStreamMarker(reinterpret_cast<Handle*>(*table)[0]), 12);
+  MemDisposeHandleList(&table, &count);
 }
 
 TEST_F(CarriedMethods, ADamagedMethodRefusesTheFormAndAddsNothing) {
