@@ -3,6 +3,8 @@
 #include "forms/elements/form_element.h"
 #include "forms/loading/form_loading.h"
 #include "forms/model/form_object.h"
+#include "foundation/resources/res_access.h"
+#include "language/tokens/method_store.h"
 #include "platform/mem/handles.h"
 
 namespace {
@@ -33,27 +35,44 @@ void FormDocument::Load() {
   bool fromStructure = false;
   Handle resource = FetchFormResource(kFormResourceType, resourceId, &fromStructure);
   if (resource == nullptr || *resource == nullptr) return;
-  if (!IsChunkForm(reinterpret_cast<const uint8_t*>(*resource), HandleByteSize(resource))) {
-    // Older single-record forms are loaded for use only (LoadFormObjects).
-    loadError_ = kFormUnknownFormat;
-    return;
-  }
   FormElementPages read;
-  const uint32_t events = form_.properties.eventMask;
-  read.properties.eventMask = events;
-  const OSErr err = ReadFormElements(resource, &read, true);
+  read.properties = form_.properties;
+  const bool chunkForm = IsChunkForm(reinterpret_cast<const uint8_t*>(*resource), HandleByteSize(resource));
+  // Anything that is neither form is refused: read as records it would only
+  // make elements of unrelated bytes.
+  const OSErr err = chunkForm ? ReadFormElements(resource, &read, true) : ReadOldFormElements(resource, &read, true);
   if (err != 0 || read.pages.size() < 2) {
     // A damaged form leaves nothing half-read in the document.
     loadError_ = err != 0 ? err : kFormDamaged;
+    for (int16_t id : read.methodIds) RFRemoveResourceByID(kMethodCodeType, id, true);
     return;
+  }
+  methodIds.insert(methodIds.end(), read.methodIds.begin(), read.methodIds.end());
+  if (!chunkForm && fromStructure) {
+    bool unused = false;
+    Handle fontTable = FetchFormResource(kFontTableType, resourceId, &unused);
+    if (fontTable != nullptr && *fontTable != nullptr) {
+      ByteCursor in(reinterpret_cast<const uint8_t*>(*fontTable), HandleByteSize(fontTable), false);
+      FontNameTable fonts;
+      const OSErr fontErr = DecodeFontTable(in, &fonts);
+      if (fontErr != 0) {
+        // A damaged font table is as damaged as the form it belongs to.
+        loadError_ = fontErr;
+        return;
+      }
+      MapElementFonts(read, fonts);
+      read.fonts = fonts;
+    }
   }
   std::swap(form_.pages, read.pages);
   form_.properties = read.properties;
   form_.version = read.version;
   form_.fonts = read.fonts;
   for (int i = 0; i < 21; ++i) form_.nameCounters[i] = read.nameCounters[i];
-  lookNumber = form_.properties.lookNumber;
-  lookProc = ResolveLook(lookNumber, 0);
+  if (chunkForm) {
+    lookNumber = form_.properties.lookNumber;
+    lookProc = ResolveLook(lookNumber, 0);
+  }
   currentPage_ = 1;
 }
 

@@ -26,8 +26,11 @@ class FormDocument {
   int16_t PageCount() const { return int16_t(form_.pages.empty() ? 0 : form_.pages.size() - 1); }
   // Destroys every element of every page and the page table.
   void CloseAllPages();
-  // Writes the document as a chunk form; the caller owns *out.
-  OSErr Write(Handle* out) const { return WriteFormElements(form_, out); }
+  // Writes the document as a chunk form; the caller owns *out. With
+  // carryMethods the methods of group members travel in the form.
+  OSErr Write(Handle* out, bool carryMethods = false) const {
+    return WriteFormElements(form_, out, carryMethods);
+  }
 
   FormProperties& Properties() { return form_.properties; }
   const int32_t* NameCounters() const { return form_.nameCounters; }

@@ -4,9 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "forms/loading/form_loading.h"
 #include "foundation/text/message_strings.h"
 
+#include "foundation/memory/handle_list_disposal.h"
 #include "foundation/resources/iff_context.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
+#include "foundation/resources/resource_byte_order.h"
+#include "language/tokens/method_store.h"
 #include "platform/mem/handles.h"
 
 namespace {
@@ -41,7 +47,7 @@ OSErr ReadObject(DocumentReadState* s, FourCharCode id, ByteCursor& in) {
   return 0;
 }
 
-void MapElementFonts(FormElement* chain, const FontNameTable& fonts) {
+void MapChainFonts(FormElement* chain, const FontNameTable& fonts) {
   std::vector<FormElement*> work{chain};
   while (!work.empty()) {
     FormElement* e = work.back();
@@ -55,6 +61,34 @@ void MapElementFonts(FormElement* chain, const FontNameTable& fonts) {
 }
 
 int32_t ReadDocumentForm(IffContext* context);
+
+// A method carried in the form: checked whole, then stored under a new id in
+// the current resource file as the method of the active element before it.
+// A chunk that follows no active element has nothing to belong to and is
+// passed over.
+OSErr ReadCarriedMethod(DocumentReadState* s, std::vector<uint8_t>& data) {
+  auto* owner = dynamic_cast<ActiveElement*>(s->last);
+  if (owner == nullptr) return 0;
+  Handle code = AllocHandle(int32_t(data.size()));
+  if (code == nullptr) return -108;
+  if (!data.empty()) std::memcpy(*code, data.data(), data.size());
+  if (s->read.bigEndian && SwapResourceToMachine(kMethodCodeType, *code, int32_t(data.size())) == 0) {
+    FreeHandle(code);
+    return kFormDamaged;
+  }
+  int16_t count = 0;
+  uint8_t head[kMethodCodeHeadSize] = {};
+  Handle table = SplitFormCCQZ(code, &count, head);
+  FreeHandle(code);
+  if (table == nullptr) return LastOSError == -108 ? OSErr(-108) : kFormDamaged;
+  int16_t id = 0;
+  const OSErr err = SaveFormCCQZ(RFCurrentFile(), &id, table, count, head);
+  MemDisposeHandleList(&table, &count);
+  if (err != 0) return err;
+  owner->methodId = id;
+  s->form->methodIds.push_back(id);
+  return 0;
+}
 
 OSErr ReadDocumentChunk(DocumentReadState* s, IffContext* child, FourCharCode id) {
   if (id == kIffForm) return 0;
@@ -96,10 +130,12 @@ OSErr ReadDocumentChunk(DocumentReadState* s, IffContext* child, FourCharCode id
       if (s->page < 0 || s->page >= int32_t(s->form->pages.size()) || !s->groups.empty()) return kFormDamaged;
       ++s->page;
       return 0;
+    case kChunkMethod:
+      return ReadCarriedMethod(s, data);
     case kChunkFontTable: {
       OSErr err = DecodeFontTable(in, &s->form->fonts);
       if (err != 0) return err;
-      for (FormElement* page : s->form->pages) MapElementFonts(page, s->form->fonts);
+      MapElementFonts(*s->form, s->form->fonts);
       return 0;
     }
     case kChunkDefaultStyle: {
@@ -168,6 +204,50 @@ void DeleteChain(FormElement* e) {
 
 FormElementPages::~FormElementPages() { Clear(); }
 
+void MapElementFonts(FormElementPages& form, const FontNameTable& fonts) {
+  for (FormElement* page : form.pages) MapChainFonts(page, fonts);
+}
+
+OSErr ReadOldFormElements(Handle resource, FormElementPages* out, bool defaultNames) {
+  out->Clear();
+  const int32_t size = resource != nullptr && *resource != nullptr ? HandleByteSize(resource) : 0;
+  ByteCursor in(size > 0 ? reinterpret_cast<const uint8_t*>(*resource) : nullptr, size, false);
+  const int16_t version = in.I16();
+  const int16_t pageCount = in.I16();
+  if (in.Failed() || version != 13) return kFormUnknownFormat;
+  // Every page ends with at least a 2-byte end record.
+  if (pageCount < 0 || int32_t(pageCount) * 2 > in.Left()) return kFormDamaged;
+  out->pages.assign(size_t(pageCount < 1 ? 1 : pageCount) + 1, nullptr);
+  const uint8_t* bytes = in.Here();
+  int32_t left = in.Left();
+  bool stop = false;
+  for (int16_t page = 1; page <= pageCount && !stop; ++page) {
+    const int32_t used = ReadOldRecordChain(bytes, left, &out->pages[size_t(page)], nullptr, &stop);
+    if (used < 0) {
+      // Nothing is kept of a form whose records cannot all be read.
+      out->Clear();
+      out->pages.assign(2, nullptr);
+      return kFormDamaged;
+    }
+    bytes += used;
+    left -= used;
+  }
+  if (defaultNames) {
+    // In reading order: each element, then its group's members.
+    std::vector<FormElement*> work;
+    for (size_t page = out->pages.size(); page-- > 0;) work.push_back(out->pages[page]);
+    while (!work.empty()) {
+      FormElement* e = work.back();
+      work.pop_back();
+      if (e == nullptr) continue;
+      GiveDefaultName(e, out->nameCounters);
+      work.push_back(e->next);
+      if (auto* g = dynamic_cast<GroupElement*>(e)) work.push_back(g->firstMember);
+    }
+  }
+  return 0;
+}
+
 void FormElementPages::Clear() {
   for (FormElement* page : pages) DeleteChain(page);
   pages.clear();
@@ -234,14 +314,19 @@ OSErr ReadFormElements(Handle resource, FormElementPages* out, bool defaultNames
   SetHandleFlags(resource, lockState);
   if (state.read.pendingOptions != nullptr) FreeHandle(state.read.pendingOptions);
   if (code == kIffOk) return 0;
+  // A form refused keeps nothing: the methods it brought in go again.
+  for (int16_t id : out->methodIds) RFRemoveResourceByID(kMethodCodeType, id, true);
+  if (!out->methodIds.empty()) RFUpdateFile(RFCurrentFile());
+  out->methodIds.clear();
   if (code == -108) return -108;
   return code < 0 && code >= -9 ? kFormDamaged : OSErr(code);
 }
 
-OSErr WriteFormElements(const FormElementPages& form, Handle* out) {
+OSErr WriteFormElements(const FormElementPages& form, Handle* out, bool carryMethods) {
   *out = nullptr;
   if (form.pages.empty()) return -50;
   FormWriter writer;
+  writer.SetCarryMethods(carryMethods);
   OSErr err = writer.Begin(form.nameCounters, form.properties, int16_t(form.pages.size() - 1));
   for (size_t page = 0; err == 0 && page < form.pages.size(); ++page) {
     for (FormElement* e = form.pages[page]; err == 0 && e != nullptr; e = e->next) err = e->WriteChunk(writer);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "forms/loading/form_loading.h"
 #include "forms/model/object_options.h"
@@ -469,6 +470,10 @@ OSErr GroupElement::WriteChunk(FormWriter& out) {
   if (err == 0) err = out.BeginGroup();
   for (FormElement* member = firstMember; err == 0 && member != nullptr; member = member->next) {
     err = member->WriteChunk(out);
+    if (err == 0 && out.CarriesMethods() && member->IsActive()) {
+      const int16_t method = static_cast<ActiveElement*>(member)->methodId;
+      if (method != 0) err = out.WriteMethod(method);
+    }
   }
   if (err == 0) err = out.EndGroup();
   return err;
@@ -766,6 +771,12 @@ OSErr VariableElement::ReadChunk(FormReadState& state, ByteCursor& in) {
     const uint8_t* block = in.Here();
     // A name longer than its block is no name.
     if (block[0] < blockLength && block[0] <= 31) std::memcpy(variableName, block, size_t(block[0]) + 1);
+    // A compact reference (5 bytes: kind, 32-bit value) of kind 1 or 7
+    // holds a number in the writer's byte order.
+    if (state.bigEndian && variableName[0] == 5 && (variableName[1] == 1 || variableName[1] == 7)) {
+      std::swap(variableName[2], variableName[5]);
+      std::swap(variableName[3], variableName[4]);
+    }
   }
   in.Skip(blockLength);
   displayType = in.I32();

@@ -27,6 +27,10 @@ class FormElement : public VObject {
   ~FormElement() override;
 
   virtual int16_t ClassNumber() const = 0;
+  // The body of an older record (after its kind and spare byte): the bytes
+  // it used, or -1 when it is damaged or refused. Kinds the older format
+  // does not hold refuse.
+  virtual int32_t ReadOldRecord(const uint8_t* bytes, int32_t left) { return -1; }
   virtual OSErr ReadChunk(FormReadState& state, ByteCursor& in) = 0;
   // A new record of the element's kind, or null with LastOSError set.
   virtual Handle MakeFormObject() = 0;
@@ -71,6 +75,7 @@ class FormElement : public VObject {
 
 class ShapeElement : public FormElement {
  public:
+  int32_t ReadOldRecord(const uint8_t* bytes, int32_t left) override;
   using FormElement::FormElement;
   OSErr ReadChunk(FormReadState& state, ByteCursor& in) override;
   Handle MakeFormObject() override;
@@ -124,6 +129,7 @@ class LineElement : public ShapeElement {
 
 class GridElement : public ShapeElement {
  public:
+  int32_t ReadOldRecord(const uint8_t* bytes, int32_t left) override;
   using ShapeElement::ShapeElement;
   int16_t ClassNumber() const override { return 9; }
   uint8_t GetKind() const override { return kObjGrid; }
@@ -139,6 +145,7 @@ class GridElement : public ShapeElement {
 
 class PictureElement : public FormElement {
  public:
+  int32_t ReadOldRecord(const uint8_t* bytes, int32_t left) override;
   using FormElement::FormElement;
   ~PictureElement() override;
   int16_t ClassNumber() const override { return 5; }
@@ -171,6 +178,7 @@ class LibraryPictureElement : public PictureElement {
 
 class TextElement : public FormElement {
  public:
+  int32_t ReadOldRecord(const uint8_t* bytes, int32_t left) override;
   using FormElement::FormElement;
   ~TextElement() override;
   int16_t ClassNumber() const override { return 7; }
@@ -207,6 +215,7 @@ class GroupBoxElement : public TextElement {
 
 class GroupElement : public FormElement {
  public:
+  int32_t ReadOldRecord(const uint8_t* bytes, int32_t left) override;
   using FormElement::FormElement;
   ~GroupElement() override;
   int16_t ClassNumber() const override { return 10; }
@@ -225,6 +234,7 @@ class GroupElement : public FormElement {
 
 class SubformElement : public FormElement {
  public:
+  int32_t ReadOldRecord(const uint8_t* bytes, int32_t left) override;
   using FormElement::FormElement;
   ~SubformElement() override;
   int16_t ClassNumber() const override { return 11; }
@@ -293,6 +303,7 @@ class ActiveElement : public FormElement {
 
 class FieldElement : public ActiveElement {
  public:
+  int32_t ReadOldRecord(const uint8_t* bytes, int32_t left) override;
   using ActiveElement::ActiveElement;
   int16_t ClassNumber() const override { return 12; }
   uint8_t GetKind() const override { return kObjField; }
@@ -311,6 +322,7 @@ class FieldElement : public ActiveElement {
 
 class VariableElement : public ActiveElement {
  public:
+  int32_t ReadOldRecord(const uint8_t* bytes, int32_t left) override;
   explicit VariableElement(FormDocument* document);
   ~VariableElement() override;
   int16_t ClassNumber() const override;
@@ -340,3 +352,13 @@ class VariableElement : public ActiveElement {
 
 // The element class of an object chunk; null for other ids or without memory.
 FormElement* NewElementForChunk(FourCharCode id, FormDocument* document);
+// The element of an older record's kind, null for a kind that format does
+// not hold.
+FormElement* NewElementForOldKind(uint8_t kind, FormDocument* document);
+// Reads older records (each a kind byte, a spare byte and its body) into a
+// chain under `parent`, up to a record of kind 0 (taken) or of a kind the
+// format does not hold (not taken; *stop is set). A field whose number is
+// above its table's field count is dropped. The bytes used, or -1 when a
+// record is damaged or refused or groups nest deeper than 64.
+int32_t ReadOldRecordChain(const uint8_t* bytes, int32_t left, FormElement** chain, FormElement* parent,
+                           bool* stop);

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "forms/loading/form_loading.h"
 #include "forms/model/object_options.h"
+#include "foundation/resources/res_files.h"
+#include "language/tokens/method_store.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/text_drawing.h"
 
@@ -49,6 +52,16 @@ OSErr FormWriter::PutChunk(FourCharCode id, ByteSink& data) {
   const int32_t code = IffPutChunk(&Current(), int32_t(id), int32_t(b.size()), b.empty() ? static_cast<const void*>("") : static_cast<const void*>(b.data()));
   if (code != kIffOk) error_ = WriterError(code);
   return error_;
+}
+
+OSErr FormWriter::WriteMethod(int16_t id) {
+  if (error_ != 0) return error_;
+  bool fromStructure = false;
+  Handle code = FetchFormResource(kMethodCodeType, id, &fromStructure);
+  if (code == nullptr || *code == nullptr) return error_ = fromStructure && RFError != 0 ? RFError : OSErr(-192);
+  ByteSink b(false);
+  b.Raw(*code, HandleByteSize(code));
+  return PutChunk(kChunkMethod, b);
 }
 
 OSErr FormWriter::EndPage(int16_t page) {

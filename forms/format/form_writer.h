@@ -34,6 +34,13 @@ class FormWriter {
   // over (the caller owns the handle). Null with the error in *error.
   Handle Finish(OSErr* error);
 
+  // Group members with a method are followed by a "CCQZ" chunk of it.
+  void SetCarryMethods(bool carry) { carryMethods_ = carry; }
+  bool CarriesMethods() const { return carryMethods_; }
+  // Writes the 'CCQZ' resource of method `id` as a "CCQZ" chunk; a method
+  // that cannot be read fails the write with its error.
+  OSErr WriteMethod(int16_t id);
+
   bool HasDraw() const { return hasDraw_; }
   const FormDraw& LastDraw() const { return draw_; }
 
@@ -50,4 +57,5 @@ class FormWriter {
   bool hasFont_ = false;
   FontNameTable fonts_;
   OSErr error_ = 0;
+  bool carryMethods_ = false;
 };

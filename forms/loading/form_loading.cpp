@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/engine.h"
+#include "forms/format/old_records.h"
 #include "forms/model/form_object.h"
 #include "forms/model/object_options.h"
 #include "foundation/memory/variable_ref.h"
@@ -19,6 +20,16 @@
 #include "platform/rsrc/resources.h"
 
 Handle LastLoadedForm = nullptr;
+
+namespace {
+FormLoadedHook gFormLoaded = nullptr;
+// Above 0 while a form is loaded to be inherited: its header is taken
+// apart and freed at once, so it is neither the last loaded form nor shown
+// to the debugger.
+thread_local int32_t gInheritedLoads = 0;
+}  // namespace
+
+void InstallFormLoadedHook(FormLoadedHook hook) { gFormLoaded = hook; }
 
 // Reads a resource from the open structure, else from the program's own.
 Handle FetchFormResource(ResType type, int16_t id, bool* fromStructure) {
@@ -100,61 +111,25 @@ struct OldReader {
     if (error == 0) error = e;
     return false;
   }
-  bool Rect(::Rect* r) {
-    r->top = in.I16();
-    r->left = in.I16();
-    r->bottom = in.I16();
-    r->right = in.I16();
-    return !in.Failed();
-  }
+  bool Rect(::Rect* r) { return ReadOldRect(in, r); }
   // A text of n bytes padded to an even length, into a new handle.
   Handle TextBytes(int32_t n) {
-    if (n < 0 || n > in.Left()) return Fail(kFormDamaged), nullptr;
-    Handle h = AllocHandle(n);
-    if (h == nullptr) return Fail(-108), nullptr;
-    in.Raw(*h, n);
-    if (n % 2 != 0 && !in.AtEnd()) in.Skip(1);
+    Handle h = nullptr;
+    const OSErr err = ReadOldBytes(in, n, &h);
+    if (err != 0) Fail(err);
     return h;
   }
-  bool PStringEven(uint8_t* out) {
-    if (!in.PString(out)) return Fail(kFormDamaged);
-    if ((1 + out[0]) % 2 != 0 && !in.AtEnd()) in.Skip(1);
-    return true;
-  }
+  bool PStringEven(uint8_t* out) { return ReadOldPString(in, out) || Fail(kFormDamaged); }
   bool FixedPString(uint8_t* out, int32_t bytes, int32_t max) {
-    uint8_t raw[32] = {};
-    if (!in.Raw(raw, bytes) || raw[0] >= bytes || raw[0] > max) return Fail(kFormDamaged);
-    std::memcpy(out, raw, size_t(raw[0]) + 1);
-    return true;
+    return ReadOldFixedPString(in, out, bytes, max) || Fail(kFormDamaged);
   }
   void Colors(int16_t fore, int16_t back, int32_t* foreColor, int32_t* backColor) {
     ResolveColorCode(fore, back, foreColor, backColor);
   }
   // The options part of fields and variables.
   bool Options(Handle* options, int16_t* refNumber) {
-    *options = nullptr;
-    int16_t flag = in.I16();
-    if (flag == -2) {
-      *refNumber = in.I16();
-      flag = in.I16();
-    }
-    if (in.Failed()) return Fail(kFormDamaged);
-    if (flag == 0) return true;
-    // 68 bytes with a fixed 32-byte short text, then the long text: laid
-    // out as the stored block and read through its codec.
-    if (in.Left() < 69) return Fail(kFormDamaged);
-    const uint8_t* block = in.Here();
-    if (block[36] > 31) return Fail(kFormDamaged);
-    const int32_t longLength = block[68];
-    if (69 + longLength > in.Left()) return Fail(kFormDamaged);
-    std::vector<uint8_t> stored(block, block + 36);
-    stored.insert(stored.end(), block + 36, block + 37 + block[36]);
-    stored.insert(stored.end(), block + 68, block + 69 + longLength);
-    const OSErr err = LoadObjectOptions(stored.data(), int32_t(stored.size()), false, options);
-    if (err != 0) return Fail(err);
-    in.Skip(69 + longLength);
-    if ((69 + longLength) % 2 != 0 && !in.AtEnd()) in.Skip(1);
-    return true;
+    const OSErr err = ReadOldOptions(in, options, refNumber);
+    return err == 0 || Fail(err);
   }
 
   Handle Shape(uint8_t kind) {
@@ -489,7 +464,9 @@ OSErr Inherit(Handle header, int16_t id, std::vector<int16_t>* loaded) {
     }
   }
   if (formId == 0 || std::find(loaded->begin(), loaded->end(), formId) != loaded->end()) return 0;
+  ++gInheritedLoads;
   Handle inherited = LoadFormObjects(formId, loaded, true);
+  --gInheritedLoads;
   if (inherited == nullptr) return LastOSError;
   auto* from = ObjectAs<FormHeader>(inherited);
   Handle first = nullptr, last = nullptr;
@@ -682,7 +659,10 @@ Handle LoadFormObjects(int16_t id, std::vector<int16_t>* loadedIds, bool withInh
   }
   if (loadedIds == nullptr) SettleSize(header, chunkForm ? &properties : nullptr);
   ResolveFormVariables(header);
-  LastLoadedForm = header;
+  if (gInheritedLoads == 0) {
+    LastLoadedForm = header;
+    if (gFormLoaded != nullptr) gFormLoaded(id, header);
+  }
   LastOSError = 0;
   return header;
 }

@@ -24,6 +24,12 @@ Handle FetchFormResource(ResType type, int16_t id, bool* fromStructure);
 // it stays its caller's).
 extern Handle LastLoadedForm;
 
+// The debugger learns of every form loaded for a caller (its id and the
+// header; forms loaded only to be inherited are not handed over). Null
+// removes the hook.
+using FormLoadedHook = void (*)(int16_t id, Handle header);
+void InstallFormLoadedHook(FormLoadedHook hook);
+
 // Loads form `id`. loadedIds: the forms loaded so far in an inheritance
 // walk (null at the top). Null with LastOSError set on failure; null and no
 // error for id 0.

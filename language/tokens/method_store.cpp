@@ -199,8 +199,15 @@ Handle LoadFormCCQZ(int16_t id, int16_t* count, uint8_t* head) {
     LastOSError = StructureFileRefNum > 0 ? RFError : -192;
     return nullptr;
   }
+  Handle table = SplitFormCCQZ(code, count, head);
+  if (table && CodeLoaded && StructureFileRefNum > 0) CodeLoaded(id, table);
+  return table;
+}
+
+Handle SplitFormCCQZ(Handle code, int16_t* count, uint8_t* head) {
+  if (count) *count = 0;
   std::vector<Handle> blocks;
-  bool sound = SplitCode(code, &blocks, head);
+  bool sound = code && *code && SplitCode(code, &blocks, head);
   Handle table = sound ? AllocHandle(int32_t(blocks.size() * sizeof(Handle))) : nullptr;
   if (!table) {
     FreeBlocks(&blocks);
@@ -210,7 +217,6 @@ Handle LoadFormCCQZ(int16_t id, int16_t* count, uint8_t* head) {
   if (!blocks.empty()) std::memcpy(*table, blocks.data(), blocks.size() * sizeof(Handle));
   if (count) *count = int16_t(blocks.size());
   LastOSError = 0;
-  if (CodeLoaded && StructureFileRefNum > 0) CodeLoaded(id, table);
   return table;
 }
 

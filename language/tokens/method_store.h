@@ -77,6 +77,10 @@ int16_t FindMethodById(Handle methods, int16_t id);
 // manager's error), null with LastOSError -1 for damaged code. From the
 // structure file while one is open, else from the program's own resources.
 Handle LoadFormCCQZ(int16_t id, int16_t* count, uint8_t* head);
+// The blocks of code bytes held in `code` (machine order, the layout of a
+// 'CCQZ' resource) split as LoadFormCCQZ splits them: a handle of Handles,
+// or null with LastOSError -1 (damaged, nothing kept) or -108.
+Handle SplitFormCCQZ(Handle code, int16_t* count, uint8_t* head);
 // The debugger learns of every structure method table loaded (its id and
 // the table), so that its breakpoints can mark their statements. Null
 // removes the hook.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/mem/handles.h"
@@ -21,4 +22,25 @@ inline Handle HandleOf(const std::vector<uint8_t>& bytes) {
   Handle h = AllocHandle(int32_t(bytes.size()));
   if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
   return h;
+}
+
+// One random damage of a stored form: a cut, a byte anywhere (lengths,
+// counts, texts) or a 32-bit value set to something large or negative.
+inline std::vector<uint8_t> Damaged(const std::vector<uint8_t>& bytes, std::mt19937& random) {
+  std::vector<uint8_t> damaged = bytes;
+  switch (random() % 3) {
+    case 0:
+      damaged.resize(random() % damaged.size());
+      break;
+    case 1:
+      damaged[random() % damaged.size()] = uint8_t(random());
+      break;
+    default: {
+      const size_t at = random() % (damaged.size() - 4);
+      const uint32_t value = (random() % 2) ? 0xFFFFFFF0u : uint32_t(random());
+      std::memcpy(damaged.data() + at, &value, 4);
+      break;
+    }
+  }
+  return damaged;
 }

@@ -381,21 +381,7 @@ TEST_F(FormElements, RandomDamageIsLoadedOrRefusedNeverCrashesOrLeaks) {
   const int32_t rounds = TestSize(400, 4000);
   int32_t refused = 0;
   for (int32_t round = 0; round < rounds; ++round) {
-    std::vector<uint8_t> damaged = bytes;
-    switch (random() % 3) {
-      case 0:  // cut
-        damaged.resize(random() % damaged.size());
-        break;
-      case 1:  // a byte anywhere (lengths, counts, texts)
-        damaged[random() % damaged.size()] = uint8_t(random());
-        break;
-      default: {  // a 32-bit value set to something large or negative
-        const size_t at = random() % (damaged.size() - 4);
-        const uint32_t value = (random() % 2) ? 0xFFFFFFF0u : uint32_t(random());
-        std::memcpy(damaged.data() + at, &value, 4);
-        break;
-      }
-    }
+    const std::vector<uint8_t> damaged = Damaged(bytes, random);
     Handle h = HandleOf(damaged);
     FormReadResult result;
     const OSErr err = ReadChunkForm(h, FormReadOptions{}, &result);

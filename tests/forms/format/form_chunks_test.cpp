@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/object/vmem_pool.h"
 #include "platform/mem/handles.h"
+#include "platform/testkit/test_sizes.h"
 #include "tests/forms/form_test_bytes.h"
 
 namespace {
@@ -159,6 +161,262 @@ TEST(FormChunks, BothByteOrdersLoadIntoEqualHeaders) {
   EXPECT_EQ(LiveHandleCount(), before);
 }
 
+// The same objects as another machine lays them out: a box after its DRAW,
+// a text after its FONT, a field with its SATT options, a group of two
+// scrollable areas (a nested "OBJG"), a picture and the font table.
+void ActiveHead(ByteSink& c, bool big, Rect r, uint8_t entry1, uint8_t entry2, int16_t method,
+                const char* format) {
+  c.I16(r.top), c.I16(r.left), c.I16(r.bottom), c.I16(r.right);
+  // One 16-bit word on the writer's machine: its bytes arrive exchanged.
+  if (big) {
+    c.U8(entry2), c.U8(entry1);
+  } else {
+    c.U8(entry1), c.U8(entry2);
+  }
+  c.I16(0), c.I16(0), c.I16(method);
+  Str255 f;
+  SetP(f, format);
+  c.PString(f);
+  if ((1 + f[0]) % 2 != 0) c.U8(0);
+}
+
+void ActiveTail(ByteSink& c, uint32_t eventMask, uint8_t bits, uint8_t scrollBar, int32_t extra) {
+  c.I32(int32_t(eventMask)), c.U8(bits), c.U8(0), c.U8(scrollBar), c.I32(0), c.U8(0), c.I32(extra);
+}
+
+void Scrollable(HandForm& g, const char* variable, Rect r, int16_t method, bool compact = false) {
+  ByteSink c = g.Sink();
+  ActiveHead(c, g.big, r, 0, 1, method, "");
+  c.U8(8);
+  if (compact) {
+    // Compiled code's reference: kind 1 and a number in the writer's order.
+    c.U8(5), c.U8(1), c.I32(0x01020304), c.U8(0), c.U8(0);
+  } else {
+    uint8_t block[8] = {};
+    SetP(block, variable);
+    c.Raw(block, 8);
+  }
+  c.I32(6), c.I32(0);                  // display type, action
+  c.U8(0), c.U8(9), c.U8(4), c.U8(9);  // interprocess, type bytes A, B, C
+  c.U8(0), c.U8(0), c.U8(7), c.U8(8), c.I16(300);
+  c.I32(0), c.I16(0);
+  Str255 name;
+  SetP(name, variable);
+  c.PString(name);
+  ActiveTail(c, 0x009801FA, 3, 1, 0);
+  c.U8(0), c.U8(1);
+  g.Chunk("VAR ", c);
+}
+
+std::vector<uint8_t> ObjectForm(bool big) {
+  HandForm f(big);
+  ByteSink v = f.Sink();
+  v.I16(3);
+  f.Chunk("Vers", v);
+  ByteSink flag = f.Sink();
+  EncodeFlag(SampleProperties(), flag);
+  f.Chunk("FLAG", flag);
+  ByteSink pages = f.Sink();
+  pages.I16(1);
+  f.Chunk("PAG#", pages);
+  ByteSink page0 = f.Sink();
+  page0.I16(0);
+  f.Chunk("PAGE", page0);
+
+  FormDraw draw;
+  std::memcpy(draw.fillPattern, "\x11\x22\x33\x44\x55\x66\x77\x88", 8);
+  draw.penWidth = 2, draw.penHeight = 3;
+  draw.foreColor = 0x00123456, draw.backColor = 0x00654321;
+  draw.filled = 1, draw.hasFrame = 1;
+  ByteSink d = f.Sink();
+  EncodeDraw(draw, d);
+  f.Chunk("DRAW", d);
+  ByteSink box = f.Sink();
+  box.I16(10), box.I16(20), box.I16(60), box.I16(220);
+  Str255 name;
+  SetP(name, "Box");
+  box.PString(name);
+  box.I32(4), box.I16(2), box.U8(5);
+  f.Chunk("RECT", box);
+
+  FormFont font{20, 12, 1, 2, -1, 0};
+  ByteSink fo = f.Sink();
+  EncodeFont(font, fo);
+  f.Chunk("FONT", fo);
+  ByteSink text = f.Sink();
+  text.I16(70), text.I16(20), text.I16(86), text.I16(220);
+  text.Raw("\0\0\0\0\0\0\0\0", 8), text.U8(0);
+  text.I32(5), text.Raw("Hello", 5);
+  SetP(name, "Label");
+  text.PString(name);
+  text.U8(1), text.I32(0x000000FF), text.I32(0x00FFFFFF), text.I32(0), text.I16(0);
+  f.Chunk("TEXT", text);
+
+  Handle options = NewObjectOptions();
+  auto* o = reinterpret_cast<ObjectOptions*>(*options);
+  o->choiceList = 12;
+  SetRangeReal(&o->rangeMin, 1, -2.5);
+  SetRangeReal(&o->rangeMax, 1, 1e6);
+  std::vector<uint8_t> stored(size_t(StoredObjectOptionsSize(options)));
+  StoreObjectOptions(options, stored.data(), big);
+  FreeHandle(options);
+  f.Chunk("SATT", stored);
+  ByteSink field = f.Sink();
+  ActiveHead(field, big, {90, 20, 106, 220}, 1, 255, 0, "###");
+  field.I16(2), field.I16(1), field.U8(0), field.U8(6);
+  field.I32(0), field.I16(1);
+  SetP(name, "fName");
+  field.PString(name);
+  ActiveTail(field, 0x12345678, 3, 0, 77);
+  f.Chunk("FILD", field);
+
+  ByteSink group = f.Sink();
+  group.I16(120), group.I16(0), group.I16(200), group.I16(300);
+  SetP(name, "Areas");
+  group.PString(name);
+  group.I32(0), group.I16(0), group.U8(0);
+  f.Chunk("GRUP", group);
+  HandForm members(big);
+  Scrollable(members, "vLeft", {120, 0, 200, 100}, 0);
+  Scrollable(members, "vRight", {120, 100, 200, 300}, 0, true);
+  const std::vector<uint8_t> nested = members.Done("OBJG");
+  f.body.Raw(nested.data(), int32_t(nested.size()));
+  f.body.PadEven();
+
+  ByteSink picture = f.Sink();
+  picture.I16(210), picture.I16(0), picture.I16(250), picture.I16(40);
+  picture.I32(12);
+  picture.I16(12), picture.I16(0), picture.I16(0), picture.I16(40), picture.I16(40);  // size and frame
+  picture.Raw("\xAB\xCD", 2);
+  f.Chunk("PICT", picture);
+
+  ByteSink page1 = f.Sink();
+  page1.I16(1);
+  f.Chunk("PAGE", page1);
+  FontNameTable fonts(1);
+  fonts[0].number = 20;
+  SetP(fonts[0].name, "Geneva");
+  ByteSink table = f.Sink();
+  EncodeFontTable(fonts, table);
+  f.Chunk("FON#", table);
+  return f.Done();
+}
+
+// A record's bytes with the handles it holds cut out; what they hold is
+// compared on its own.
+std::vector<uint8_t> RecordWithoutHandles(Handle h) {
+  std::vector<uint8_t> b = Bytes(h);
+  auto clear = [&](size_t at) { std::memset(b.data() + at, 0, 8); };
+  clear(offsetof(FormObjectHead, next));
+  switch (ObjectHead(h)->kind) {
+    case kObjText: clear(offsetof(TextObject, text)); break;
+    case kObjPicture: clear(offsetof(PictureObject, picture)); break;
+    case kObjField: clear(offsetof(FieldObject, options)); break;
+    case kObjVariable:
+      clear(offsetof(VariableObject, options));
+      clear(offsetof(VariableObject, groupLink));
+      break;
+    default: break;
+  }
+  return b;
+}
+
+std::vector<uint8_t> Owned(Handle h) {
+  uint64_t bits = 0;
+  switch (ObjectHead(h)->kind) {
+    case kObjText: bits = ObjectAs<TextObject>(h)->text; break;
+    case kObjPicture: bits = ObjectAs<PictureObject>(h)->picture; break;
+    case kObjField: bits = ObjectAs<FieldObject>(h)->options; break;
+    case kObjVariable: bits = ObjectAs<VariableObject>(h)->options; break;
+    default: break;
+  }
+  return bits != 0 ? Bytes(HandleFromBits(bits)) : std::vector<uint8_t>{};
+}
+
+TEST(FormChunks, ObjectChunksOfBothByteOrdersLoadIntoEqualRecords) {
+  const int32_t before = LiveHandleCount();
+  OSErr err1 = 0, err2 = 0;
+  Handle ours = Read(ObjectForm(false), &err1);
+  Handle theirs = Read(ObjectForm(true), &err2);
+  ASSERT_EQ(err1, 0);
+  ASSERT_EQ(err2, 0);
+  ASSERT_NE(ours, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(Bytes(ours).size(), Bytes(theirs).size());
+  std::vector<Handle> a, b;
+  for (Handle h = HandleFromBits(ObjectAs<FormHeader>(ours)->pages[1].first); h; h = HandleFromBits(ObjectHead(h)->next))
+    a.push_back(h);
+  for (Handle h = HandleFromBits(ObjectAs<FormHeader>(theirs)->pages[1].first); h; h = HandleFromBits(ObjectHead(h)->next))
+    b.push_back(h);
+  ASSERT_EQ(a.size(), 7u);
+  ASSERT_EQ(a.size(), b.size());
+  std::vector<uint8_t> kinds;
+  for (size_t i = 0; i < a.size(); ++i) {
+    kinds.push_back(ObjectHead(a[i])->kind);
+    EXPECT_EQ(RecordWithoutHandles(a[i]), RecordWithoutHandles(b[i])) << "object " << i;
+    EXPECT_EQ(Owned(a[i]), Owned(b[i])) << "object " << i;
+  }
+  // The group's record comes first, its members follow in the page chain.
+  EXPECT_EQ(kinds, (std::vector<uint8_t>{kObjRect, kObjText, kObjField, kObjGroup, kObjVariable, kObjVariable,
+                                         kObjPicture}));
+  const auto* shape = ObjectAs<ShapeObject>(a[0]);
+  EXPECT_EQ(+shape->foreColor, 0x00123456);
+  EXPECT_EQ(+shape->penHeight, 3);
+  EXPECT_EQ(+shape->head.objectFlag, 5);
+  const auto* field = ObjectAs<FieldObject>(a[2]);
+  EXPECT_EQ(+field->entryByte1, 1);
+  EXPECT_EQ(+field->entryByte2, 255);
+  EXPECT_EQ(+field->eventMask, 0x12345678u);
+  EXPECT_EQ(+field->extraValue, 77);
+  ASSERT_NE(+field->options, 0u);
+  const auto* o = reinterpret_cast<const ObjectOptions*>(*HandleFromBits(field->options));
+  EXPECT_EQ(+o->choiceList, 12);
+  EXPECT_DOUBLE_EQ(RangeReal(o->rangeMin), -2.5);
+  // The rightmost scrollable area keeps the scroll bar and links back.
+  const auto* left = ObjectAs<VariableObject>(a[4]);
+  const auto* right = ObjectAs<VariableObject>(a[5]);
+  EXPECT_EQ(+left->hasScrollBar, 0);
+  EXPECT_EQ(+right->hasScrollBar, 1);
+  EXPECT_EQ(+right->groupLink, BitsFromHandle(a[4]));
+  EXPECT_EQ(+right->typeByte1, 7);
+  EXPECT_EQ(+right->typeByte2, 8);
+  EXPECT_EQ(std::vector<uint8_t>(right->variableName, right->variableName + 6),
+            (std::vector<uint8_t>{5, 1, 4, 3, 2, 1}));
+  const std::vector<uint8_t> picture = Owned(a[6]);
+  ASSERT_EQ(picture.size(), 12u);
+  EXPECT_EQ(picture[6] | picture[7] << 8, 40);  // frame bottom, in machine order
+  DisposeObjectList(ours);
+  DisposeObjectList(theirs);
+  EXPECT_EQ(LiveHandleCount(), before);
+}
+
+TEST(FormChunks, RandomDamageOfAFormOfTheOtherOrderIsLoadedOrRefused) {
+  VMemPool pool;
+  gMemPool = &pool;
+  const std::vector<uint8_t> bytes = ObjectForm(true);
+  const int32_t before = LiveHandleCount();
+  std::mt19937 random(86);
+  int32_t refused = 0;
+  for (int32_t round = 0, rounds = TestSize(400, 4000); round < rounds; ++round) {
+    Handle h = HandleOf(Damaged(bytes, random));
+    FormReadResult result;
+    if (ReadChunkForm(h, FormReadOptions{}, &result) != 0) {
+      ++refused;
+      EXPECT_EQ(result.header, nullptr);
+    } else {
+      DisposeObjectList(result.header);
+    }
+    {
+      FormElementPages pages;
+      ReadFormElements(h, &pages);
+    }
+    FreeHandle(h);
+  }
+  gMemPool = nullptr;
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(LiveHandleCount(), before);
+}
+
 // Python's standard chunk module walks a form to its end in either order.
 std::string WalkWithPython(const std::vector<uint8_t>& bytes, bool big) {
   char path[] = "/tmp/qz_form_XXXXXX";
@@ -195,6 +453,10 @@ TEST(FormChunks, PythonChunkModuleWalksBothOrders) {
   // Vers, Nam#, FLAG, PAG# and three PAGE chunks.
   EXPECT_EQ(WalkWithPython(WrittenForm(), false), "7 True\n");
   EXPECT_EQ(WalkWithPython(SampleForm(true), true), "7 True\n");
+  // Vers, FLAG, PAG#, PAGE, DRAW, RECT, FONT, TEXT, SATT, FILD, GRUP, the
+  // nested FORM, PICT, PAGE, FON#.
+  EXPECT_EQ(WalkWithPython(ObjectForm(false), false), "15 True\n");
+  EXPECT_EQ(WalkWithPython(ObjectForm(true), true), "15 True\n");
 }
 
 TEST(FormChunks, FlagTailsAndOldVersions) {

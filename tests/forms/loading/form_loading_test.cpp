@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/testkit/sandbox.h"
+#include "platform/testkit/test_sizes.h"
 #include "tests/forms/form_test_bytes.h"
 
 namespace {
@@ -335,6 +337,120 @@ TEST_F(FormLoading, CompiledCodeLoadsNoFormMethods) {
   count = 5;
   EXPECT_EQ(LoadFormMethods(7, false, &count, nullptr), nullptr);
   EXPECT_EQ(count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormLoading, OldFormsLoadIntoDocuments) {
+  Add(kFormResourceType, 14, OldForm());
+  const int32_t before = LiveHandleCount();
+  {
+    FormDocument document(14);
+    document.Load();
+    ASSERT_EQ(document.LoadError(), 0);
+    EXPECT_EQ(document.PageCount(), 1);
+    EXPECT_EQ(document.PageElements(0), nullptr);
+    std::vector<FormElement*> chain;
+    for (FormElement* e = document.PageElements(1); e != nullptr; e = e->next) chain.push_back(e);
+    std::vector<uint8_t> kinds;
+    for (FormElement* e : chain) kinds.push_back(e->GetKind());
+    // The group keeps its members in its own chain.
+    ASSERT_EQ(kinds, (std::vector<uint8_t>{kObjRect, kObjText, kObjField, kObjGroup, kObjVariable}));
+    auto* box = dynamic_cast<RectElement*>(chain[0]);
+    EXPECT_EQ(+box->framePattern[7], 8);
+    EXPECT_EQ(+box->hasFrame, 1);
+    EXPECT_NE(box->name[0], 0);  // a default name
+    auto* text = dynamic_cast<TextElement*>(chain[1]);
+    ASSERT_NE(text->text, nullptr);
+    EXPECT_EQ(std::string(*text->text, size_t(HandleByteSize(text->text))), "Hello");
+    EXPECT_EQ(text->fontSize, 12);
+    auto* field = dynamic_cast<FieldElement*>(chain[2]);
+    EXPECT_EQ(+field->enterable, 1);
+    EXPECT_EQ(+field->entryByte2, 255);
+    EXPECT_EQ(field->refNumber, 9);
+    EXPECT_EQ(field->eventMask, kDefaultEntryEventMask);
+    ASSERT_NE(field->options, nullptr);
+    EXPECT_EQ(+reinterpret_cast<const ObjectOptions*>(*field->options)->choiceList, 12);
+    auto* group = dynamic_cast<GroupElement*>(chain[3]);
+    auto* a = dynamic_cast<VariableElement*>(group->firstMember);
+    ASSERT_NE(a, nullptr);
+    auto* b = dynamic_cast<VariableElement*>(a->next);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->parent, group);
+    EXPECT_EQ(+a->hasScrollBar, 0);
+    EXPECT_EQ(+b->hasScrollBar, 1);
+    auto* ok = dynamic_cast<VariableElement*>(chain[4]);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ok->variableName + 1), ok->variableName[0]), "vOK");
+    EXPECT_EQ(+ok->interprocess, 1);
+    EXPECT_EQ(ok->fontSize, 10);
+
+    // Written as a chunk form, it loads for use as the records do.
+    Handle bytes = nullptr;
+    ASSERT_EQ(document.Write(&bytes), 0);
+    Add(kFormResourceType, 15, Bytes(bytes));
+    FreeHandle(bytes);
+  }
+  Handle header = LoadFormObjects(15, nullptr, false);
+  ASSERT_NE(header, nullptr) << LastOSError;
+  std::vector<uint8_t> kinds;
+  for (Handle h : Page(header, 1)) kinds.push_back(ObjectHead(h)->kind);
+  EXPECT_EQ(kinds, (std::vector<uint8_t>{2, 5, 1, 18, 9, 9, 9}));
+  const auto* field = ObjectAs<FieldObject>(Page(header, 1)[2]);
+  EXPECT_EQ(+field->refNumber, 9);
+  EXPECT_EQ(+field->entryByte2, 255);
+  DisposeObjectList(header);
+  LastLoadedForm = nullptr;
+  EXPECT_LE(LiveHandleCount(), before + 1);  // the added resource stays
+}
+
+TEST_F(FormLoading, DamagedOldFormsLeaveDocumentsEmpty) {
+  const std::vector<uint8_t> good = OldForm();
+  const int32_t before = LiveHandleCount();
+  for (size_t cut = 0; cut + 1 < good.size(); ++cut) {
+    Handle resource = HandleOf(std::vector<uint8_t>(good.begin(), good.begin() + long(cut)));
+    FormElementPages read;
+    EXPECT_NE(ReadOldFormElements(resource, &read, true), 0) << cut;
+    for (FormElement* page : read.pages) EXPECT_EQ(page, nullptr) << cut;
+    FreeHandle(resource);
+  }
+  EXPECT_EQ(LiveHandleCount(), before);
+  // Random damage: each load either reads or refuses, and keeps nothing of
+  // what it refuses.
+  // Damaged colour numbers and names load resources that stay loaded: the
+  // same damage is done twice and only the second pass is counted.
+  auto damage = [&good] {
+    std::mt19937 random(13);
+    for (int32_t round = 0, rounds = TestSize(400, 4000); round < rounds; ++round) {
+      Handle resource = HandleOf(Damaged(good, random));
+      Handle header = nullptr;
+      if (ReadOldForm(resource, &header) == 0) {
+        DisposeObjectList(header);
+      } else {
+        EXPECT_EQ(header, nullptr);
+      }
+      FormElementPages read;
+      if (ReadOldFormElements(resource, &read, true) != 0) {
+        for (FormElement* page : read.pages) EXPECT_EQ(page, nullptr);
+      }
+      FreeHandle(resource);
+    }
+  };
+  EXPECT_EQ(LiveHandleCount(), before);
+  damage();
+  const int32_t warm = LiveHandleCount();
+  damage();
+  EXPECT_EQ(LiveHandleCount(), warm);
+  // Groups nested past the limit are refused, without a deep stack.
+  ByteSink deep(false);
+  deep.I16(13), deep.I16(1);
+  for (int i = 0; i < 100; ++i) deep.U8(kObjGroup), deep.U8(0), deep.I16(0), deep.I16(0), deep.I16(10), deep.I16(10);
+  for (int i = 0; i <= 100; ++i) deep.U8(0), deep.U8(0);
+  Handle resource = HandleOf(deep.Bytes());
+  FormElementPages read;
+  EXPECT_EQ(ReadOldFormElements(resource, &read, false), kFormDamaged);
+  FreeHandle(resource);
 }
 
 }  // namespace
