@@ -365,6 +365,7 @@ TEST_F(ProgramTest, ShutdownUnderLoadKeepsEveryAcknowledgedRecord) {
     int32_t sentAtAsk = 0;
     Clock::time_point askedAt;
     std::string tool;
+    FILE* toolPipe = nullptr;
     while (Clock::now() < end) {
       bool allDone = true;
       for (auto& c : clients) {
@@ -387,17 +388,20 @@ TEST_F(ProgramTest, ShutdownUnderLoadKeepsEveryAcknowledgedRecord) {
         } else {
           const std::string command = std::string(QZADMIN_PATH) + " -c " + channel +
                                       (mode == kAdminZero ? " shutdown 0" : " shutdown wait") + " 2>&1";
-          FILE* pipe = popen(command.c_str(), "r");
-          ASSERT_NE(pipe, nullptr);
-          char piece[256];
-          size_t n;
-          while ((n = fread(piece, 1, sizeof piece, pipe)) > 0) tool.append(piece, n);
-          EXPECT_EQ(pclose(pipe), 0) << tool;
+          // The tool runs beside the clients, which go on saving.
+          toolPipe = popen(command.c_str(), "r");
+          ASSERT_NE(toolPipe, nullptr);
         }
       }
       usleep(500);
     }
     ASSERT_TRUE(asked);
+    if (toolPipe != nullptr) {
+      char piece[256];
+      size_t n;
+      while ((n = fread(piece, 1, sizeof piece, toolPipe)) > 0) tool.append(piece, n);
+      EXPECT_EQ(pclose(toolPipe), 0) << tool;
+    }
     int status = 0;
     pid_t done = 0;
     const auto stopEnd = Clock::now() + std::chrono::seconds(60);
