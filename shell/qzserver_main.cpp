@@ -554,6 +554,7 @@ std::string AbsolutePath(const char* path) {
 int main(int argc, char** argv) {
   programFolder = ProgramFolder(argv[0]);
   std::vector<std::string> documents;
+  bool serviceSwitch = false;
   // The service manager starts the program as: program -s "C:\path\Base.QZB".
   // "-s" is a switch for the service mode; "-repair" opens a database whose
   // journal is damaged, keeping the journal aside (as "<name>.QZW.damaged");
@@ -563,13 +564,24 @@ int main(int argc, char** argv) {
     const std::string argument = argv[i];
     if (!commandLine.empty()) commandLine += ' ';
     commandLine += argument.find(' ') == std::string::npos ? argument : "\"" + argument + "\"";
-    if (argument.compare(0, 2, "-s") == 0) continue;
+    if (argument.compare(0, 2, "-s") == 0) {
+      serviceSwitch = true;
+      continue;
+    }
     if (argument == "-repair") {
       serverDatabase.repairJournal = true;
       continue;
     }
     const bool windowsPath = (argument.size() > 1 && argument[1] == ':') || argument[0] == '\\';
     documents.push_back(windowsPath ? argument : WindowsPath(AbsolutePath(argv[i])));
+  }
+  // A service runs as a user of its own: as root only where the setting
+  // AllowRootService=1 (section "QZServer" of "QZ.INI") says so.
+  if (serviceSwitch && geteuid() == 0 && ReadServerIniValue("AllowRootService", 0) == 0) {
+    std::fprintf(stderr,
+                 "QZServer: refusing to run as a service as root; run it as its service user "
+                 "(ServiceUser), or set AllowRootService=1 in section QZServer of QZ.INI\n");
+    return 1;
   }
   usingDemo = documents.empty();
   for (const std::string& d : documents) AddCommandLineDocument(d.c_str());

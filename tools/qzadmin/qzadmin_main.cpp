@@ -4,7 +4,8 @@
 //   qzadmin [-c socket]                    runs a command per line of input
 //
 // It connects to the server's administration channel ("admin" in the folder
-// $XDG_RUNTIME_DIR/qzserver, else /tmp/qzserver-<uid>) and prints the
+// $XDG_RUNTIME_DIR/qzserver, else /tmp/qzserver-<uid>; a service's is in
+// /run/qzserver) and prints the
 // answers; an answer starting "error:" goes to the standard error and makes
 // the exit status 1. The server only lets in its own user and root; the tool
 // in turn only talks to a server run by its own user or root.
@@ -75,7 +76,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   int32_t fd = -1;
-  if (const int32_t err = LocalConnect(path, &fd)) {
+  int32_t err = LocalConnect(path, &fd);
+  // A server installed as a service keeps its channel in its runtime folder.
+  if (err != 0 && first == 1) {
+    const std::string service = "/run/qzserver/admin";
+    if (LocalConnect(service, &fd) == 0) {
+      path = service;
+      err = 0;
+    }
+  }
+  if (err != 0) {
     std::fprintf(stderr, "qzadmin: no server answers at %s: %s\n", path.c_str(), std::strerror(err));
     return 2;
   }
