@@ -20,10 +20,14 @@
 #include "engine/engine.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
+#include "language/parser/formula_parse.h"
+#include "language/tokens/method_store.h"
+#include "language/tokens/symbols.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_headers.h"
 #include "platform/mem/handles.h"
+#include "platform/rsrc/module_resources.h"
 #include "platform/testkit/sandbox.h"
 #include "tests/network/tcpip/tcp_test_support.h"
 
@@ -41,8 +45,10 @@ class ProgramTest : public SandboxTest {
     if (out_ >= 0) close(out_);
   }
 
-  // A structure of one table, with no data file yet: the program makes it.
-  FileSpec FreshStructure() {
+  // A structure of one table ("People", with "Name"), with no data file yet:
+  // the program makes it. With `exitMethod`, that text is the database's
+  // exit method.
+  FileSpec FreshStructure(const std::string& exitMethod = std::string()) {
     RFInit();
     FileSpec spec;
     SpecFromNativePath("C:\\Fresh.QZB", &spec);
@@ -51,7 +57,28 @@ class ProgramTest : public SandboxTest {
     EXPECT_EQ(CreateTable(&d, Rect{0, 0, 0, 0}), 0);
     AppendFieldDescriptor(d, "Name", kFieldAlpha, 40);
     ComputeFieldOffsets(d);
+    if (HandleByteSize(TableNames) >= kTableNameSize) {
+      uint8_t* name = reinterpret_cast<uint8_t*>(*TableNames);
+      std::memset(name, 0, kTableNameSize);
+      std::memcpy(name, "\x06People", 7);
+    }
     EXPECT_EQ(SaveTableDefinitions(0), 0);
+    if (!exitMethod.empty()) {
+      Handle statements = nullptr;
+      std::vector<LineProblem> problems;
+      EXPECT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(exitMethod.data()),
+                                int32_t(exitMethod.size()), &statements, &problems),
+                0);
+      for (const LineProblem& p : problems) ADD_FAILURE() << "line " << p.line << " code " << p.code;
+      int16_t id = 0;
+      EXPECT_EQ(SaveFormCCQZ(StructureFileRefNum, &id, statements, int16_t(StatementCount(statements)), nullptr), 0);
+      if (statements) DisposeStatementBlocks(statements);
+      Handle table = AllocHandle(8);
+      std::memset(*table, 0, 8);
+      StoreLE16(*table + 2, uint16_t(id));  // startup, exit, connection, disconnection
+      CurrentFile use(StructureFileRefNum);
+      EXPECT_EQ(RFAddResource(table, kMethodTableType, 0), 0);
+    }
     EXPECT_EQ(CloseStructureFile(), 0);
     return spec;
   }
@@ -100,10 +127,11 @@ class ProgramTest : public SandboxTest {
     fcntl(out_, F_SETFL, O_NONBLOCK);
   }
 
-  // What the child printed until `text` appeared (or a minute passed).
-  bool ReadUntil(const std::string& text) {
+  // What the child printed until `text` appeared at or after `from` (or a
+  // minute passed).
+  bool ReadUntil(const std::string& text, size_t from = 0) {
     const auto end = Clock::now() + std::chrono::seconds(60);
-    while (output_.find(text) == std::string::npos && Clock::now() < end) {
+    while (output_.find(text, from) == std::string::npos && Clock::now() < end) {
       pollfd p = {out_, POLLIN, 0};
       poll(&p, 1, 100);
       char piece[512];
@@ -111,7 +139,7 @@ class ProgramTest : public SandboxTest {
       if (n > 0) output_.append(piece, size_t(n));
       if (n == 0) break;
     }
-    return output_.find(text) != std::string::npos;
+    return output_.find(text, from) != std::string::npos;
   }
 
   // One whole data frame's bytes, past keep-alives; empty after thirty seconds.
@@ -157,7 +185,8 @@ class ProgramTest : public SandboxTest {
   void StartAndConnect(std::unique_ptr<RawClient>* client) {
     Start(sandbox_.Path("C/Fresh.QZB"));
     ASSERT_TRUE(ReadUntil("listening on 127.0.0.1:")) << output_;
-    ASSERT_TRUE(ReadUntil("\n"));
+    // The whole line: the port may come in a later read than its label.
+    ASSERT_TRUE(ReadUntil("\n", output_.find("listening on 127.0.0.1:"))) << output_;
     const size_t at = output_.find("listening on 127.0.0.1:") + std::strlen("listening on 127.0.0.1:");
     const uint16_t port = uint16_t(std::atoi(output_.c_str() + at));
     ASSERT_GT(port, 0);
@@ -455,6 +484,37 @@ TEST_F(ProgramTest, ShutdownUnderLoadKeepsEveryAcknowledgedRecord) {
     EXPECT_EQ(storage::CloseDataStorage(false), 0);
     EXPECT_EQ(CloseStructureFile(), 0);
   }
+}
+
+// The database's exit method runs at the quit, before the data is written:
+// what it saves is there when the files are opened again.
+TEST_F(ProgramTest, ExitMethodRunsAtTheQuitAndItsWorkIsKept) {
+  sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
+  sandbox_.WriteFile("C/Windows/QZ.INI", "[QZServer]\nPasswordIterations=1000\n");
+  // The method text is parsed here, with the program's own symbols.
+  OpenProgramResources();
+  ASSERT_EQ(LoadLanguageSymbols(), 0);
+  const FileSpec structure =
+      FreshStructure("NEW RECORD([People])\r[People]Name:=\"left by the exit method\"\rSAVE RECORD([People])\r");
+  std::unique_ptr<RawClient> client;
+  ASSERT_NO_FATAL_FAILURE(StartAndConnect(&client));
+  ASSERT_NO_FATAL_FAILURE(Stop(&client));
+
+  FileSpec data;
+  SpecFromNativePath("C:\\Fresh.QZD", &data);
+  ASSERT_EQ(OpenStructureFile(&structure), 0);
+  ASSERT_EQ(storage::OpenDataStorage(&data, storage::StorageOptions{}), 0);
+  ASSERT_EQ(OpenDataDirectory(), 0);
+  ASSERT_EQ(TableSlotCount(1), 1);
+  std::vector<uint8_t> form;
+  ASSERT_EQ(LoadStoredForm(1, 0, &form), 0);
+  uint8_t type = 0;
+  const uint8_t* value = nullptr;
+  ASSERT_TRUE(StoredFieldValue(form.data(), 1, &type, &value));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(value + 1), value[0]), "left by the exit method");
+  CloseDataDirectory();
+  EXPECT_EQ(storage::CloseDataStorage(false), 0);
+  EXPECT_EQ(CloseStructureFile(), 0);
 }
 
 }  // namespace
