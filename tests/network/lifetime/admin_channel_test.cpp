@@ -231,4 +231,74 @@ TEST_F(AdminChannelTest, CommandsRunUnderTheirRulesAndShutdownEndsTheRun) {
   EXPECT_EQ(shuttingDown, 0);
 }
 
+// The commands under the program's hooks: a running backup refuses the
+// shutdown (and a second backup); the administrator's shutdown refuses
+// backups from then on; the log and web commands follow their state.
+struct CommandState {
+  static inline bool backup = false, web = false, idle = true;
+  static inline int32_t backupsStarted = 0, webSwitches = 0;
+  static inline OSErr newLogResult = 0;
+  static inline std::vector<std::string> logged;
+};
+
+TEST(AdminCommandsTest, HooksDecideWhatEachCommandMayDo) {
+  CommandState::backup = true;
+  CommandState::logged.clear();
+  ServerCommandHooks hooks = {};
+  hooks.backupPluginPresent = [] { return true; };
+  hooks.backupRunning = [] { return CommandState::backup; };
+  hooks.startBackup = [] { ++CommandState::backupsStarted; };
+  hooks.logFileInUse = [] { return true; };
+  hooks.logFileOpen = [] { return true; };
+  hooks.idle = [] { return CommandState::idle; };
+  hooks.newLogFile = [] { return CommandState::newLogResult; };
+  hooks.webServerRunning = [] { return CommandState::web; };
+  hooks.startWebServer = [] { CommandState::web = true, ++CommandState::webSwitches; };
+  hooks.stopWebServer = [] { CommandState::web = false, ++CommandState::webSwitches; };
+  InstallServerCommandHooks(&hooks);
+  ShutdownHooks shutdown = {};
+  shutdown.backupRunning = [] { return CommandState::backup; };
+  shutdown.logEvent = [](int16_t kind, const char* text) {
+    CommandState::logged.push_back(std::to_string(kind) + " " + text);
+  };
+  InstallShutdownHooks(&shutdown);
+
+  EXPECT_EQ(RunAdminCommand("shutdown 1"), "error: The server cannot quit while a backup is running.\n");
+  EXPECT_EQ(shuttingDown, 0);
+  EXPECT_EQ(RunAdminCommand("backup"), "error: A backup is already running.\n");
+  // A stop asked for elsewhere (the service stop) meets the same refusal.
+  ShutdownState state = {};
+  shutdownPreset = 1;
+  EXPECT_FALSE(ShutdownDialog(&state));
+  EXPECT_EQ(shutdownPreset, kShutdownAsk);
+  EXPECT_EQ(state.waiting, 0);
+  EXPECT_EQ(CommandState::logged, (std::vector<std::string>{"2 The server cannot quit while a backup is running."}));
+
+  CommandState::backup = false;
+  EXPECT_EQ(RunAdminCommand("backup"), "ok\n");
+  EXPECT_EQ(CommandState::backupsStarted, 1);
+  EXPECT_EQ(RunAdminCommand("newlog"), "ok\n");
+  CommandState::newLogResult = -43;
+  EXPECT_EQ(RunAdminCommand("newlog"), "error: The command failed. (-43)\n");
+  EXPECT_EQ(RunAdminCommand("web stop"), "error: This command is not available now.\n");
+  EXPECT_EQ(RunAdminCommand("web start"), "ok\n");
+  EXPECT_EQ(RunAdminCommand("web start"), "error: This command is not available now.\n");
+  EXPECT_EQ(RunAdminCommand("web stop"), "ok\n");
+  EXPECT_EQ(CommandState::webSwitches, 2);
+
+  EXPECT_EQ(RunAdminCommand("shutdown wait"), "ok\n");
+  EXPECT_EQ(shuttingDown, 1);
+  EXPECT_EQ(shutdownPreset, kShutdownWaitForClients);
+  EXPECT_EQ(RunAdminCommand("backup"), "error: This command is not available now.\n");
+  EXPECT_EQ(CommandState::backupsStarted, 1);
+  // Cancelled before the window process took it: nothing was begun.
+  EXPECT_EQ(RunAdminCommand("shutdown cancel"), "ok\n");
+  EXPECT_EQ(shuttingDown, 0);
+  EXPECT_EQ(shutdownRequest, 0);
+  EXPECT_EQ(shutdownPreset, kShutdownAsk);
+
+  InstallServerCommandHooks(nullptr);
+  InstallShutdownHooks(nullptr);
+}
+
 }  // namespace
