@@ -351,14 +351,14 @@ class SavingClient {
 };
 
 // Shutdown under load: four clients save records while the server is told
-// to quit (0 minutes through the administration tool, SIGTERM's minute, or
-// the wait for the clients). Every acknowledged record is in the files when
+// to quit (0 minutes through the administration tool, SIGTERM's minute, the
+// wait for the clients, or SIGPWR's 0 minutes). Every acknowledged record is in the files when
 // they are opened again, field-exact, and no record is partial.
 TEST_F(ProgramTest, ShutdownUnderLoadKeepsEveryAcknowledgedRecord) {
   sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
   sandbox_.WriteFile("C/Windows/QZ.INI", "[QZServer]\nPasswordIterations=1000\n");
-  enum Mode { kAdminZero, kTerminate, kAdminWait };
-  for (Mode mode : {kAdminZero, kTerminate, kAdminWait}) {
+  enum Mode { kAdminZero, kTerminate, kAdminWait, kPowerFail };
+  for (Mode mode : {kAdminZero, kTerminate, kAdminWait, kPowerFail}) {
     SCOPED_TRACE(mode);
     // Each run starts from a fresh structure and no data file.
     for (const auto& entry : std::filesystem::directory_iterator(sandbox_.Path("C"))) {
@@ -401,7 +401,7 @@ TEST_F(ProgramTest, ShutdownUnderLoadKeepsEveryAcknowledgedRecord) {
         c->Step();
         // Waiting for the clients: each leaves after a few more saves.
         // Under SIGTERM each first waits for its countdown notice.
-        if (asked && mode != kAdminZero && !c->Done() && c->sent() > sentAtAsk + 10 &&
+        if (asked && (mode == kTerminate || mode == kAdminWait) && !c->Done() && c->sent() > sentAtAsk + 10 &&
             (mode != kTerminate || !c->notices.empty() || Clock::now() > askedAt + std::chrono::seconds(5))) {
           c->Finish();
         }
@@ -412,8 +412,8 @@ TEST_F(ProgramTest, ShutdownUnderLoadKeepsEveryAcknowledgedRecord) {
         asked = true;
         askedAt = Clock::now();
         sentAtAsk = clients[0]->sent();
-        if (mode == kTerminate) {
-          ASSERT_EQ(kill(child_, SIGTERM), 0);
+        if (mode == kTerminate || mode == kPowerFail) {
+          ASSERT_EQ(kill(child_, mode == kTerminate ? SIGTERM : SIGPWR), 0);
         } else {
           const std::string command = std::string(QZADMIN_PATH) + " -c " + channel +
                                       (mode == kAdminZero ? " shutdown 0" : " shutdown wait") + " 2>&1";
@@ -450,7 +450,7 @@ TEST_F(ProgramTest, ShutdownUnderLoadKeepsEveryAcknowledgedRecord) {
         for (int32_t seconds : c->notices) EXPECT_TRUE(seconds >= 58 && seconds <= 60) << seconds;
       }
     } else {
-      EXPECT_EQ(noticed, 0u) << "no countdown at 0 minutes or without a limit";
+      EXPECT_EQ(noticed, 0u) << "no countdown at 0 minutes (SIGPWR too) or without a limit";
     }
 
     // Reopened: every slot holds a whole record, and every acknowledged
