@@ -3,12 +3,15 @@
 // runs the program start. With no structure on the command line it opens the
 // demo database, made on first start in the "demo" folder beside the program.
 //
-// SIGINT and SIGTERM ask the server run to quit; the quit closes the database
-// (its data written) before the program ends.
+// SIGTERM (the service stop) gives the clients a minute; SIGINT and SIGPWR
+// (the service manager's shutdown) quit at the next pass. The quit closes the
+// database (its data written) before the program ends. The administration
+// channel (qzadmin) is the administration window's menu.
 #include <arpa/inet.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -33,6 +36,8 @@
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_log.h"
 #include "network/requests/request_loop.h"
+#include "network/lifetime/admin_channel.h"
+#include "network/lifetime/server_commands.h"
 #include "network/lifetime/server_run.h"
 #include "network/lifetime/server_shutdown.h"
 #include "network/requests/structure_requests.h"
@@ -42,6 +47,7 @@
 #include "network/tcpip/winsock_binding.h"
 #include "platform/base/endian.h"
 #include "platform/config/windows_folder.h"
+#include "platform/fs/data_forks.h"
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
 #include "plugins/host/backup/backup_run.h"
@@ -60,6 +66,7 @@
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/start/application_main.h"
 #include "shell/start/demo_database.h"
+#include "shell/start/exit_method.h"
 #include "shell/start/program_start.h"
 #include "shell/start/startup_document.h"
 #include "shell/system/database_cache.h"
@@ -79,8 +86,8 @@
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
-// SIGTERM gives the clients a minute (as a service stop does); SIGINT quits
-// at the next pass.
+// SIGTERM gives the clients a minute (as a service stop does); SIGINT and
+// SIGPWR quit at the next pass.
 void OnStopSignal(int signal) { stopSignal = signal == SIGTERM ? 2 : 1; }
 
 std::string programFolder;   // POSIX
@@ -277,6 +284,7 @@ void EachPass() {
     stopSignal = 0;
     RequestServerShutdown(minutes);
   }
+  AdminChannelPoll();
   Announce();
 }
 
@@ -360,6 +368,67 @@ ServerEngineHost serverEngineHost;
 
 int32_t PackageNotice(int16_t selector, int16_t package) { return PackCall(selector, package); }
 
+// A backup run exists from its start until its process ends.
+bool BackupRunsNow() { return BackupRunningFlag != 0 || BackupWaitingForIdle != 0 || BackupProcess != 0; }
+
+// The shutdown's start, cancel and end: to the event log, and to the output
+// for whoever watches the program.
+void LogShutdownEvent(int16_t kind, const char* text) {
+  const uint32_t id = kind == 1 ? kEventCommandError : kind == 2 ? kEventCommandWarning : kEventCommandInformation;
+  Str255 message;
+  const size_t length = std::min<size_t>(std::strlen(text), 255);
+  message[0] = uint8_t(length);
+  std::memcpy(message + 1, text, length);
+  LogSystemEvent(id, static_cast<ConstStringPtr>(message));
+  std::printf("QZServer: %s\n", text);
+  std::fflush(stdout);
+}
+
+bool LogFileOpenNow() { return LogFileRef != 0; }
+
+// The structure header's log-required byte.
+constexpr int32_t kHeaderLogRequiredByte = 6;
+bool LogFileRequired() {
+  return StructureHeader != nullptr && HandleByteSize(StructureHeader) > kHeaderLogRequiredByte &&
+         (*StructureHeader)[kHeaderLogRequiredByte] != 0;
+}
+
+bool LogFileSpecNow(FileSpec* spec) {
+  if (LogFileRef == 0) return false;
+  *spec = LogFileSpec;
+  return true;
+}
+
+// A new log file: the current one is kept beside it (its name with ".2") and
+// a new one with the next log number takes its name, starting with the
+// table list.
+OSErr NewLogFile() {
+  int16_t previous = 0;
+  const int16_t failed = SwitchToNewLogFile(&previous);
+  if (previous != 0) FSClose(previous);
+  return failed == 0 ? OSErr(0) : OSErr(-int16_t(failed));
+}
+
+const ServerCommandHooks& AdministrationCommands() {
+  static ServerCommandHooks hooks = {};
+  hooks.backupPluginPresent = [] { return PackageBackupEntry != nullptr; };
+  hooks.backupRunning = BackupRunsNow;
+  // Started from here, a run asks no client for data.
+  hooks.startBackup = [] { StartBackupByType(1); };
+  hooks.startLogBackup = [] { StartBackupByType(2); };
+  hooks.logFileInUse = LogFileOpenNow;
+  hooks.logFileOpen = LogFileOpenNow;
+  hooks.logFileRequired = LogFileRequired;
+  hooks.logFileSpec = LogFileSpecNow;
+  hooks.newLogFile = NewLogFile;
+  hooks.stopLogFile = StopLog;
+  hooks.idle = [] { return !AnyUserTransaction(); };
+  hooks.webServerRunning = [] { return webServer.ServerProcess > 0; };
+  hooks.startWebServer = [] { StartWebServer(0); };
+  hooks.stopWebServer = StopWebServer;
+  return hooks;
+}
+
 void InstallSubsystems() {
   if (usingDemo) MakeDemo();
   InstallEngineHost(&serverEngineHost);
@@ -406,7 +475,14 @@ void InstallSubsystems() {
   run.enableSecureConnections = EnableSecureConnections;
   run.logSystemEvent = LogServerEvent;
   run.alert = Alert;
+  run.runExitMethod = RunExitMethod;
   InstallServerRunHooks(&run);
+  static ShutdownHooks shutdown = {};
+  shutdown.backupRunning = BackupRunsNow;
+  shutdown.runExitMethod = RunExitMethod;
+  shutdown.logEvent = LogShutdownEvent;
+  InstallShutdownHooks(&shutdown);
+  InstallServerCommandHooks(&AdministrationCommands());
   static WebServerHooks web = {};
   web.webPort = ChosenWebPort;
   InstallWebServerHooks(&web);
@@ -435,6 +511,18 @@ void InstallSubsystems() {
 }
 
 bool QuitStillRunning() { return quitInProgress != 0; }
+
+// The administration channel: qzadmin reaches the server through it. A
+// channel that cannot open leaves the server running without it.
+void OpenAdministration() {
+  const int32_t err = OpenAdminChannel();
+  if (err != 0) {
+    std::fprintf(stderr, "QZServer: the administration channel is not open: %s\n", std::strerror(err));
+  } else {
+    std::printf("QZServer: administration channel %s\n", AdminChannelPath().c_str());
+    std::fflush(stdout);
+  }
+}
 
 // The listening address: QZ_LISTEN_ADDRESS when set, else loopback for the
 // demo (it has no passwords) and every address for a real database.
@@ -466,6 +554,7 @@ std::string AbsolutePath(const char* path) {
 int main(int argc, char** argv) {
   programFolder = ProgramFolder(argv[0]);
   std::vector<std::string> documents;
+  bool serviceSwitch = false;
   // The service manager starts the program as: program -s "C:\path\Base.QZB".
   // "-s" is a switch for the service mode; "-repair" opens a database whose
   // journal is damaged, keeping the journal aside (as "<name>.QZW.damaged");
@@ -475,13 +564,24 @@ int main(int argc, char** argv) {
     const std::string argument = argv[i];
     if (!commandLine.empty()) commandLine += ' ';
     commandLine += argument.find(' ') == std::string::npos ? argument : "\"" + argument + "\"";
-    if (argument.compare(0, 2, "-s") == 0) continue;
+    if (argument.compare(0, 2, "-s") == 0) {
+      serviceSwitch = true;
+      continue;
+    }
     if (argument == "-repair") {
       serverDatabase.repairJournal = true;
       continue;
     }
     const bool windowsPath = (argument.size() > 1 && argument[1] == ':') || argument[0] == '\\';
     documents.push_back(windowsPath ? argument : WindowsPath(AbsolutePath(argv[i])));
+  }
+  // A service runs as a user of its own: as root only where the setting
+  // AllowRootService=1 (section "QZServer" of "QZ.INI") says so.
+  if (serviceSwitch && geteuid() == 0 && ReadServerIniValue("AllowRootService", 0) == 0) {
+    std::fprintf(stderr,
+                 "QZServer: refusing to run as a service as root; run it as its service user "
+                 "(ServiceUser), or set AllowRootService=1 in section QZServer of QZ.INI\n");
+    return 1;
   }
   usingDemo = documents.empty();
   for (const std::string& d : documents) AddCommandLineDocument(d.c_str());
@@ -495,6 +595,7 @@ int main(int argc, char** argv) {
   action.sa_handler = OnStopSignal;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGPWR, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
   static ProgramServices services = {};
@@ -512,7 +613,9 @@ int main(int argc, char** argv) {
   // answers that it is not loaded.
   const bool xmlStarted = StartXmlLibrary();
   if (!xmlStarted) std::fprintf(stderr, "QZServer: the XML library could not be started\n");
+  OpenAdministration();
   WinMain(programFolder.c_str(), commandLine.c_str(), 1);
+  CloseAdminChannel();
   if (xmlStarted) StopXmlLibrary();
   // A run that never opened its database failed, whatever the quit said.
   if (RunningCopyFound || ImmediateStop != 0) return 0;

@@ -215,6 +215,9 @@ void QuitApplication(bool waitForProcesses) {
   }
   quitInProgress = 1;
 
+  // The exit method runs before the processes are asked to end: it may
+  // still need them (a quit from the wait ran it already).
+  if (ServerDatabaseOpen() && runHooks.runExitMethod) runHooks.runExitMethod();
   if (ServerDatabaseOpen()) {
     quitFlag = 1;
     auto others = [&](int16_t slot) { return slot != flushProcess && slot != callerNumber; };

@@ -30,6 +30,9 @@ struct ServerRunHooks {
   bool (*isRunningAsService)();
   void (*logSystemEvent)(uint32_t id, ConstStringPtr message);
   void (*alert)(ConstStringPtr message);
+  // Runs the database's exit method and returns once it has ended (once per
+  // start: a second call returns at once).
+  void (*runExitMethod)();
 };
 void InstallServerRunHooks(const ServerRunHooks* hooks);
 

@@ -79,17 +79,34 @@ void RefreshServerWindow(uint8_t reason) {
 
 namespace {
 
-int32_t CounterValue(uint32_t engineCount) { return int32_t(std::min<uint32_t>(engineCount, 0x7FFFFFFF)); }
+// The engine's counts when the page's counters were last reset: the page
+// shows what was counted since (the engine's own counters are its own).
+CacheCountersBlock cacheCounterBase = {};
+
+int32_t CounterValue(uint32_t engineCount, uint32_t& base) {
+  // The engine's count below the base: its counters started again.
+  if (engineCount < base) base = 0;
+  return int32_t(std::min<uint32_t>(engineCount - base, 0x7FFFFFFF));
+}
 
 // The engine counts its cache's lookups and hits; the page shows them.
 void TakeEngineCacheCounters(ServerCacheCounters* c) {
-  c->lookups = CounterValue(CacheCounters.lookups);
-  c->hits = CounterValue(CacheCounters.hits);
+  c->lookups = CounterValue(CacheCounters.lookups, cacheCounterBase.lookups);
+  c->hits = CounterValue(CacheCounters.hits, cacheCounterBase.hits);
   for (int i = 0; i < 5; ++i) {
-    c->kindLookups[i] = CounterValue(CacheCounters.kindLookups[i]);
-    c->kindHits[i] = CounterValue(CacheCounters.kindHits[i]);
+    c->kindLookups[i] = CounterValue(CacheCounters.kindLookups[i], cacheCounterBase.kindLookups[i]);
+    c->kindHits[i] = CounterValue(CacheCounters.kindHits[i], cacheCounterBase.kindHits[i]);
   }
 }
+
+}  // namespace
+
+void ResetCacheCounters() {
+  cacheCounterBase = CacheCounters;
+  cacheCounters = {};
+}
+
+namespace {
 
 }  // namespace
 

@@ -56,6 +56,8 @@ struct ServerCacheCounters {
 extern ServerCacheCounters cacheCounters;
 // Reset when the lookups went negative, halved past 2^30.
 void KeepCacheCountersInRange(ServerCacheCounters* c);
+// Starts the page's counters from zero (the cache window's option key).
+void ResetCacheCounters();
 
 // Asks for a redraw (and of the files page with a non-zero reason) and wakes
 // the server window process.

@@ -10,6 +10,7 @@
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
 #include "network/requests/connection_limits.h"
+#include "network/lifetime/admin_channel.h"
 #include "network/lifetime/server_run.h"
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
@@ -193,6 +194,8 @@ void ServerWindowProcess() {
       quitFlag = 1;
       break;
     }
+    // The administration channel is the window's menu without a screen.
+    ServeAdminChannel();
     // A wait just begun is counted from now: the next pass (with its first
     // notice) comes at once rather than after the event wait.
     bool passAtOnce = false;

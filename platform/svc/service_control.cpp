@@ -291,6 +291,11 @@ SC_HANDLE CreateServiceA(SC_HANDLE manager, const char* serviceName, const char*
     SetLastError(ValidServiceName(serviceName) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_NAME);
     return nullptr;
   }
+  // A unit could not name such an account: refused before anything is kept.
+  if (AccountIsUser(serviceStartName) && !ValidServiceUser(serviceStartName)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   Config config;
   if (ReadConfig(serviceName, &config)) {
     SetLastError(ERROR_SERVICE_EXISTS);
@@ -311,7 +316,8 @@ SC_HANDLE CreateServiceA(SC_HANDLE manager, const char* serviceName, const char*
   }
   std::string units = ConfiguredUnitFolder();
   if (!units.empty())
-    WriteServiceUnit(units, serviceName, config.displayName.c_str(), config.imagePath.c_str());
+    WriteServiceUnit(units, serviceName, config.displayName.c_str(), config.imagePath.c_str(),
+                     config.objectName.c_str());
   return NewHandle(false, serviceName);
 }
 

@@ -73,25 +73,47 @@ std::string ServiceUnitName(const char* serviceName) {
   return name;
 }
 
+bool ValidServiceUser(const char* name) {
+  if (name == nullptr || !((*name >= 'a' && *name <= 'z') || *name == '_')) return false;
+  size_t length = 0;
+  for (const char* c = name; *c; ++c, ++length) {
+    const bool ok = (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_' || *c == '-';
+    if (!ok || length >= 32) return false;
+  }
+  return true;
+}
+
+bool AccountIsUser(const char* account) {
+  return account != nullptr && *account != 0 && std::strcmp(account, "LocalSystem") != 0;
+}
+
 bool ServiceUnitText(const char* serviceName, const char* displayName, const char* commandLine,
-                     std::string* text) {
+                     std::string* text, const char* account) {
   std::vector<std::string> arguments;
   if (!ServiceArguments(commandLine, &arguments)) return false;
+  std::string user;
+  if (AccountIsUser(account)) {
+    if (!ValidServiceUser(account)) return false;
+    // The server runs unprivileged; its administration channel lies in a
+    // runtime folder only that user can enter.
+    user = std::string("User=") + account + "\nRuntimeDirectory=qzserver\nRuntimeDirectoryMode=0700\n";
+  }
   std::string exec = Quoted(AnsiToUtf8(arguments[0]));
   for (size_t i = 1; i < arguments.size(); ++i) exec += " " + Quoted(AnsiToUtf8(arguments[i]));
   *text = "[Unit]\nDescription=" + PlainValue(AnsiToUtf8(displayName ? displayName : serviceName)) +
-          "\nAfter=network.target\n\n[Service]\nType=notify\nNotifyAccess=main\n" +
+          "\nAfter=network.target\n\n[Service]\nType=notify\nNotifyAccess=main\n" + user +
           "Environment=" + Quoted("QZ_SERVICE=" + AnsiToUtf8(serviceName)) + " " +
-          Quoted("QZ_WINDIR=" + WindowsFolder()) + "\nExecStart=" + exec +
+          Quoted("QZ_WINDIR=" + WindowsFolder()) + (user.empty() ? "" : " \"XDG_RUNTIME_DIR=/run\"") +
+          "\nExecStart=" + exec +
           // The clients get a minute to leave when the service stops.
           "\nKillSignal=SIGTERM\nTimeoutStopSec=90\n\n[Install]\nWantedBy=multi-user.target\n";
   return true;
 }
 
 bool WriteServiceUnit(const std::string& posixFolder, const char* serviceName,
-                      const char* displayName, const char* commandLine) {
+                      const char* displayName, const char* commandLine, const char* account) {
   std::string text;
-  return ServiceUnitText(serviceName, displayName, commandLine, &text) &&
+  return ServiceUnitText(serviceName, displayName, commandLine, &text, account) &&
          ReplaceFile(posixFolder + "/" + ServiceUnitName(serviceName), text, true);
 }
 

@@ -17,12 +17,22 @@ uint64_t ServiceNameHash(const char* serviceName);
 std::string ServiceUnitName(const char* serviceName);
 // The unit's text. `commandLine` is the service's Windows-style command line
 // (a program path, then arguments, some double-quoted); the program path is
-// mapped to its POSIX path. False when it is on no drive.
+// mapped to its POSIX path. `account` is the service's account: a user name
+// of this system runs the service as that user (User=), with its runtime
+// folder /run/qzserver (mode 0700) as XDG_RUNTIME_DIR's child for the
+// administration channel; null, empty or "LocalSystem" names none. False
+// when the program is on no drive or the account is no valid user name.
 bool ServiceUnitText(const char* serviceName, const char* displayName, const char* commandLine,
-                     std::string* text);
+                     std::string* text, const char* account = nullptr);
 // Writes or removes the unit in `posixFolder`; false when it could not.
 bool WriteServiceUnit(const std::string& posixFolder, const char* serviceName,
-                      const char* displayName, const char* commandLine);
+                      const char* displayName, const char* commandLine, const char* account = nullptr);
+// A user name that a unit may carry: a letter or "_", then letters, digits,
+// "_" or "-", 32 characters at most.
+bool ValidServiceUser(const char* name);
+// Whether an account names a user of this system rather than the built-in
+// local system account.
+bool AccountIsUser(const char* account);
 bool RemoveServiceUnit(const std::string& posixFolder, const char* serviceName);
 // The folder named by QZ_SERVICE_UNIT_DIR, empty when unset.
 std::string ConfiguredUnitFolder();

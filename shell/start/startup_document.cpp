@@ -13,6 +13,7 @@
 #include "foundation/text/message_strings.h"
 #include "language/interpreter/executor.h"
 #include "language/tokens/method_store.h"
+#include "shell/start/exit_method.h"
 #include "platform/fs/file_meta.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
@@ -230,4 +231,6 @@ void RunStartupMethod() {
     StartupMethodRunning = 0;
   }
   DatabaseStarted = 1;
+  // A new start: its exit method runs at the next quit.
+  ExitMethodRan = 0;
 }

@@ -1,6 +1,10 @@
 // The service tool: the command-line face of the service table (README.md).
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,13 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/config/profiles.h"
 #include "platform/fs/volumes.h"
 #include "platform/fs/win_files.h"
 #include "platform/svc/service_control.h"
 #include "platform/svc/service_units.h"
+#include "shell/start/program_start.h"
 #include "shell/system/service_names.h"
 
 namespace {
@@ -62,8 +69,71 @@ std::vector<uint8_t> Config(win::SC_HANDLE manager, const std::string& key) {
   return buffer;
 }
 
+// The account the service runs as: "ServiceUser" of section "QZServer" of
+// "QZ.INI", by default a system user of its own.
+std::string ServiceUserSetting() {
+  char name[64] = {};
+  win::GetPrivateProfileStringA("QZServer", "ServiceUser", "qzserver", name, sizeof name, kAppIniFile);
+  return name;
+}
+
+int RunQuietly(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The service's user exists (made as a system user without a login when
+// missing, which needs root), and owns the structure's folder and the files
+// in it, so that the server can write its data, logs and journals there.
+bool PrepareServiceUser(const std::string& user, const std::string& structure) {
+  if (!AccountIsUser(user.c_str())) return true;
+  if (!ValidServiceUser(user.c_str())) {
+    std::fprintf(stderr, "qzsvc: \"%s\" is not a valid user name (setting ServiceUser)\n", user.c_str());
+    return false;
+  }
+  if (getpwnam(user.c_str()) == nullptr) {
+    if (geteuid() != 0) {
+      std::fprintf(stderr, "qzsvc: the user %s does not exist; install as root to have it made\n", user.c_str());
+      return false;
+    }
+    if (RunQuietly({"useradd", "--system", "--user-group", "--no-create-home", "--home-dir", "/nonexistent",
+                    "--shell", "/usr/sbin/nologin", user}) != 0 ||
+        getpwnam(user.c_str()) == nullptr) {
+      std::fprintf(stderr, "qzsvc: the user %s could not be made\n", user.c_str());
+      return false;
+    }
+    std::printf("made the system user %s\n", user.c_str());
+  }
+  const passwd* account = getpwnam(user.c_str());
+  std::string posix;
+  if (geteuid() != 0 || NativeFromWindowsPath(structure.c_str(), &posix) != 0) return true;
+  const std::string folder = posix.substr(0, posix.rfind('/'));
+  // Never a system folder: only a folder of its own is handed over.
+  if (folder.empty() || folder == "/" || folder == "/tmp" || folder == "/usr" || folder == "/etc") return true;
+  std::error_code error;
+  lchown(folder.c_str(), account->pw_uid, account->pw_gid);
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.is_regular_file(error)) lchown(entry.path().c_str(), account->pw_uid, account->pw_gid);
+  }
+  return true;
+}
+
+// As root, the daemon drops to the service's user before it runs.
+bool BecomeServiceUser(const char* accountName) {
+  if (geteuid() != 0 || !AccountIsUser(accountName)) return true;
+  const passwd* account = getpwnam(accountName);
+  return account != nullptr && initgroups(account->pw_name, account->pw_gid) == 0 &&
+         setgid(account->pw_gid) == 0 && setuid(account->pw_uid) == 0;
+}
+
 // Double fork: the service runs in a session of its own, detached from us.
-int StartDaemon(const std::string& key, const char* commandLine) {
+int StartDaemon(const std::string& key, const char* commandLine, const char* account) {
   std::vector<std::string> arguments;
   if (!ServiceArguments(commandLine, &arguments)) {
     std::fprintf(stderr, "qzsvc: the service's program is on no drive\n");
@@ -80,6 +150,11 @@ int StartDaemon(const std::string& key, const char* commandLine) {
     setsid();
     if (fork() != 0) _exit(0);
     setenv("QZ_SERVICE", key.c_str(), 1);
+    if (!BecomeServiceUser(account)) {
+      const int error = errno ? errno : EPERM;
+      (void)!write(report[1], &error, sizeof error);
+      _exit(127);
+    }
     int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
@@ -147,8 +222,10 @@ int main(int argc, char** argv) {
     std::string structure = WindowsPath(argv[3]), key, display;
     if (!MakeServiceKeyName(structure, &key) || !MakeServiceName(structure, &display)) return Fail("naming");
     std::string line = ServiceCommandLine(WindowsPath(argv[2]), structure);
+    const std::string user = ServiceUserSetting();
+    if (!PrepareServiceUser(user, structure)) return 1;
     win::SC_HANDLE service = win::CreateServiceA(manager, key.c_str(), display.c_str(), 0xF01BF, 0x110, 3, 1,
-                                                 line.c_str(), nullptr, nullptr, "Spooler\0", nullptr, nullptr);
+                                                 line.c_str(), nullptr, nullptr, "Spooler\0", user.c_str(), nullptr);
     if (!service) return Fail("install");
     win::CloseServiceHandle(service);
     std::printf("installed %s\n", key.c_str());
@@ -180,14 +257,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "qzsvc: %s already runs (pid %d)\n", key.c_str(), pid);
       return 1;
     }
-    return StartDaemon(key, stored->lpBinaryPathName);
+    return StartDaemon(key, stored->lpBinaryPathName, stored->lpServiceStartName);
   }
   if (command == "stop") return Signal(key, SIGTERM);
   if (command == "shutdown") return Signal(key, SIGPWR);
   if (command == "pause") return Signal(key, SIGUSR1);
   if (command == "continue") return Signal(key, SIGUSR2);
   if (command == "unit" && argc == 4) {
-    if (!WriteServiceUnit(argv[3], key.c_str(), stored->lpDisplayName, stored->lpBinaryPathName))
+    if (!WriteServiceUnit(argv[3], key.c_str(), stored->lpDisplayName, stored->lpBinaryPathName,
+                          stored->lpServiceStartName))
       return Fail("writing the unit");
     std::printf("%s/%s\n", argv[3], ServiceUnitName(key.c_str()).c_str());
     return 0;

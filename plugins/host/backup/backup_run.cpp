@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "foundation/text/message_strings.h"
+#include "network/lifetime/server_shutdown.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
 #include "platform/fs/file_locations.h"
@@ -263,7 +264,7 @@ void StartBackupProcess() { StartRun(BackupRun); }
 void StartLogBackupProcess() { StartRun(LogBackupRun); }
 
 int16_t StartBackupByType(int32_t type) {
-  if (ServerShuttingDown) return -2;
+  if (ServerShuttingDown || shuttingDown) return -2;
   if (BackupProcess) return -1;
   if (type != 1 && type != 2) return 0;
   BackupPendingValue = 0;
@@ -276,7 +277,7 @@ int16_t StartBackupByType(int32_t type) {
 int32_t StartBackupForClient(int32_t type) {
   if (!PackageBackupEntry) return 55576;
   if (BackupProcess) return 55577;
-  if (ServerShuttingDown) return 55574;
+  if (ServerShuttingDown || shuttingDown) return 55574;
   BackupPendingValue = -1;
   BackupPendingPointer = nullptr;
   BackupPendingShort = 0;

@@ -31,7 +31,8 @@ extern int32_t BackupPendingValue;    // -1 while a client request waits
 extern void* BackupPendingPointer;
 extern int16_t BackupPendingShort;
 
-// The server is shutting down (set by the quit sequence).
+// The server is shutting down (set by the quit sequence); the administrator's
+// confirmed shutdown (shuttingDown) refuses backups as well.
 extern uint8_t ServerShuttingDown;
 
 // Failure codes of a log backup and of a request.

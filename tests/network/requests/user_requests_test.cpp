@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "foundation/resources/res_neighbours.h"
 #include "network/lifetime/system_processes.h"
+#include "platform/mem/handles.h"
 #include "platform/mod/modules.h"
 #include "shell/processes/scheduler.h"
 #include "shell/users/password_hashes.h"

@@ -95,6 +95,10 @@ class RawClient {
   void Send(const Bytes& bytes) {
     ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
   }
+  // A send that may fail (the server closed): false then.
+  bool TrySend(const Bytes& bytes) {
+    return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+  }
   // Takes what has arrived without waiting; false when the server closed.
   bool Take() {
     uint8_t piece[8192];

@@ -117,6 +117,34 @@ TEST_F(ServiceTest, UnitWrittenToTheConfiguredFolderAndRemovedWithTheService) {
   EXPECT_TRUE(Sandbox::ReadFile(sandbox_.Path("units/" + ServiceUnitName("QZS C:..b..50%.QZB"))).empty());
 }
 
+// The service's account becomes the unit's user, with a runtime folder of
+// its own; the built-in account names none, and a name a unit cannot carry
+// is refused.
+TEST_F(ServiceTest, UnitRunsAsTheServiceAccount) {
+  struct Case {
+    const char* account;
+    bool valid;
+    bool user;
+  } cases[] = {{"qzserver", true, true}, {"_db-2", true, true}, {"LocalSystem", true, false},
+               {"", true, false},        {nullptr, true, false}, {"Root", false, false},
+               {"a b", false, false},    {"x\nUser=root", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.account ? c.account : "(none)");
+    std::string unit;
+    EXPECT_EQ(ServiceUnitText("QZS x", "x", "C:\\QZ\\QZServer -s x", &unit, c.account), c.valid);
+    if (!c.valid) continue;
+    EXPECT_EQ(unit.find("User=" + std::string(c.account ? c.account : "")) != std::string::npos, c.user) << unit;
+    EXPECT_EQ(unit.find("RuntimeDirectory=qzserver\nRuntimeDirectoryMode=0700\n") != std::string::npos, c.user);
+    EXPECT_EQ(unit.find("\"XDG_RUNTIME_DIR=/run\"") != std::string::npos, c.user);
+  }
+  setenv("QZ_SERVICE_UNIT_DIR", sandbox_.Path("units").c_str(), 1);
+  EXPECT_EQ(win::CreateServiceA(manager_, "QZS y", "y", 0xF01BF, 0x110, 3, 1, "C:\\QZ\\QZServer -s y", nullptr,
+                                nullptr, nullptr, "Bad User", nullptr),
+            nullptr);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);
+  unsetenv("QZ_SERVICE_UNIT_DIR");
+}
+
 TEST_F(ServiceTest, FunctionsBindByNameFromAdvapi) {
   win::HMODULE advapi = win::LoadLibraryA("ADVAPI32.DLL");
   ASSERT_NE(advapi, nullptr);

@@ -4,10 +4,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,10 +20,14 @@
 #include "engine/engine.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
+#include "language/parser/formula_parse.h"
+#include "language/tokens/method_store.h"
+#include "language/tokens/symbols.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_headers.h"
 #include "platform/mem/handles.h"
+#include "platform/rsrc/module_resources.h"
 #include "platform/testkit/sandbox.h"
 #include "tests/network/tcpip/tcp_test_support.h"
 
@@ -38,8 +45,10 @@ class ProgramTest : public SandboxTest {
     if (out_ >= 0) close(out_);
   }
 
-  // A structure of one table, with no data file yet: the program makes it.
-  FileSpec FreshStructure() {
+  // A structure of one table ("People", with "Name"), with no data file yet:
+  // the program makes it. With `exitMethod`, that text is the database's
+  // exit method.
+  FileSpec FreshStructure(const std::string& exitMethod = std::string()) {
     RFInit();
     FileSpec spec;
     SpecFromNativePath("C:\\Fresh.QZB", &spec);
@@ -48,7 +57,28 @@ class ProgramTest : public SandboxTest {
     EXPECT_EQ(CreateTable(&d, Rect{0, 0, 0, 0}), 0);
     AppendFieldDescriptor(d, "Name", kFieldAlpha, 40);
     ComputeFieldOffsets(d);
+    if (HandleByteSize(TableNames) >= kTableNameSize) {
+      uint8_t* name = reinterpret_cast<uint8_t*>(*TableNames);
+      std::memset(name, 0, kTableNameSize);
+      std::memcpy(name, "\x06People", 7);
+    }
     EXPECT_EQ(SaveTableDefinitions(0), 0);
+    if (!exitMethod.empty()) {
+      Handle statements = nullptr;
+      std::vector<LineProblem> problems;
+      EXPECT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(exitMethod.data()),
+                                int32_t(exitMethod.size()), &statements, &problems),
+                0);
+      for (const LineProblem& p : problems) ADD_FAILURE() << "line " << p.line << " code " << p.code;
+      int16_t id = 0;
+      EXPECT_EQ(SaveFormCCQZ(StructureFileRefNum, &id, statements, int16_t(StatementCount(statements)), nullptr), 0);
+      if (statements) DisposeStatementBlocks(statements);
+      Handle table = AllocHandle(8);
+      std::memset(*table, 0, 8);
+      StoreLE16(*table + 2, uint16_t(id));  // startup, exit, connection, disconnection
+      CurrentFile use(StructureFileRefNum);
+      EXPECT_EQ(RFAddResource(table, kMethodTableType, 0), 0);
+    }
     EXPECT_EQ(CloseStructureFile(), 0);
     return spec;
   }
@@ -75,6 +105,7 @@ class ProgramTest : public SandboxTest {
   }
 
   void Start(const std::string& structure) {
+    mkdir(sandbox_.Path("run").c_str(), 0700);
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     child_ = fork();
@@ -84,19 +115,23 @@ class ProgramTest : public SandboxTest {
       close(pipeFds[0]);
       setenv("QZ_WINDIR", sandbox_.Path("C/Windows").c_str(), 1);
       setenv("QZ_LISTEN_ADDRESS", "127.0.0.1", 1);
+      // The administration channel lies in the sandbox.
+      setenv("XDG_RUNTIME_DIR", sandbox_.Path("run").c_str(), 1);
       execl(QZSERVER_PATH, QZSERVER_PATH, structure.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(pipeFds[1]);
     if (out_ >= 0) close(out_);
+    output_.clear();
     out_ = pipeFds[0];
     fcntl(out_, F_SETFL, O_NONBLOCK);
   }
 
-  // What the child printed until `text` appeared (or a minute passed).
-  bool ReadUntil(const std::string& text) {
+  // What the child printed until `text` appeared at or after `from` (or a
+  // minute passed).
+  bool ReadUntil(const std::string& text, size_t from = 0) {
     const auto end = Clock::now() + std::chrono::seconds(60);
-    while (output_.find(text) == std::string::npos && Clock::now() < end) {
+    while (output_.find(text, from) == std::string::npos && Clock::now() < end) {
       pollfd p = {out_, POLLIN, 0};
       poll(&p, 1, 100);
       char piece[512];
@@ -104,7 +139,7 @@ class ProgramTest : public SandboxTest {
       if (n > 0) output_.append(piece, size_t(n));
       if (n == 0) break;
     }
-    return output_.find(text) != std::string::npos;
+    return output_.find(text, from) != std::string::npos;
   }
 
   // One whole data frame's bytes, past keep-alives; empty after thirty seconds.
@@ -150,7 +185,8 @@ class ProgramTest : public SandboxTest {
   void StartAndConnect(std::unique_ptr<RawClient>* client) {
     Start(sandbox_.Path("C/Fresh.QZB"));
     ASSERT_TRUE(ReadUntil("listening on 127.0.0.1:")) << output_;
-    ASSERT_TRUE(ReadUntil("\n"));
+    // The whole line: the port may come in a later read than its label.
+    ASSERT_TRUE(ReadUntil("\n", output_.find("listening on 127.0.0.1:"))) << output_;
     const size_t at = output_.find("listening on 127.0.0.1:") + std::strlen("listening on 127.0.0.1:");
     const uint16_t port = uint16_t(std::atoi(output_.c_str() + at));
     ASSERT_GT(port, 0);
@@ -234,6 +270,251 @@ TEST_F(ProgramTest, ServesThenStopsCleanAndChecksPasswordsWhenStartedAgain) {
   EXPECT_EQ(status(Ask(*client, RQ_LOGIN, LoginBody("ANN", "pw"))), 0);
   EXPECT_EQ(Ask(*client, RQ_PING, {}), (Bytes{0, 0, 1, 0, 0, 0, 1}));
   ASSERT_NO_FATAL_FAILURE(Stop(&client));
+}
+
+// A client that saves records as fast as the server answers: request 55 with
+// a name of its own each time, noting each save the server acknowledged.
+class SavingClient {
+ public:
+  explicit SavingClient(uint16_t port, int index) : raw_(port), index_(index) {}
+  bool Connected() { return raw_.Connected(); }
+  RawClient& raw() { return raw_; }
+
+  // Sends the next save when the last one was answered.
+  void Step() {
+    if (closed_ || finished_) return;
+    Take();
+    if (pending_ || closed_) return;
+    current_ = "c" + std::to_string(index_) + "-" + std::to_string(sent_++);
+    Bytes body = {1, 0};  // table 1
+    const Bytes item = {1, 0, uint8_t(kFieldAlpha), 0, uint8_t(current_.size())};
+    body.insert(body.end(), item.begin(), item.end());
+    body.insert(body.end(), current_.begin(), current_.end());
+    uint8_t wire[kRequestHeaderSize];
+    EncodeRequestHeader({RQ_RECORD_CREATE_FIELDS, int32_t(body.size())}, wire);
+    Bytes frames = Frame(kFrameData, 1, kRequestHeaderSize, Bytes(wire, wire + kRequestHeaderSize));
+    const Bytes second = Frame(kFrameData, 1, uint32_t(body.size()), body);
+    frames.insert(frames.end(), second.begin(), second.end());
+    // The server may have closed meanwhile: a refused send is its end.
+    if (!SendQuietly(frames)) closed_ = true;
+    pending_ = !closed_;
+  }
+  void Finish() {
+    finished_ = true;
+    raw_.Close();
+  }
+  bool Done() const { return closed_ || finished_; }
+  int32_t sent() const { return sent_; }
+
+  std::vector<std::string> acknowledged;
+  std::vector<int32_t> notices;
+
+ private:
+  bool SendQuietly(const Bytes& bytes) {
+    // RawClient asserts on a failed send; a closing server is expected here.
+    return raw_.TrySend(bytes);
+  }
+  // The data frames' payloads as one stream; each whole reply taken from it.
+  void Take() {
+    if (!raw_.Take()) closed_ = true;
+    Bytes& r = raw_.received;
+    for (;;) {
+      if (r.size() < 12) break;
+      const uint32_t length = r[0] == kFrameData ? LoadBE32(&r[4]) : 0;
+      if (r.size() < 12 + length) break;
+      stream_.insert(stream_.end(), r.begin() + 12, r.begin() + 12 + ptrdiff_t(length));
+      r.erase(r.begin(), r.begin() + 12 + ptrdiff_t(length));
+    }
+    while (stream_.size() >= size_t(kReplyHeaderSize)) {
+      const int16_t status = int16_t(LoadLE16(&stream_[0]));
+      const int32_t length = int32_t(LoadLE32(&stream_[2]));
+      if (status == kPushShutdownNotice) {
+        notices.push_back(length);
+        stream_.erase(stream_.begin(), stream_.begin() + kReplyHeaderSize);
+        continue;
+      }
+      if (length < 0 || stream_.size() < size_t(kReplyHeaderSize + length)) break;
+      stream_.erase(stream_.begin(), stream_.begin() + kReplyHeaderSize + length);
+      if (pending_ && status == 0) acknowledged.push_back(current_);
+      pending_ = false;
+    }
+  }
+
+  RawClient raw_;
+  int index_;
+  Bytes stream_;
+  std::string current_;
+  int32_t sent_ = 0;
+  bool pending_ = false;
+  bool closed_ = false;
+  bool finished_ = false;
+};
+
+// Shutdown under load: four clients save records while the server is told
+// to quit (0 minutes through the administration tool, SIGTERM's minute, the
+// wait for the clients, or SIGPWR's 0 minutes). Every acknowledged record is in the files when
+// they are opened again, field-exact, and no record is partial.
+TEST_F(ProgramTest, ShutdownUnderLoadKeepsEveryAcknowledgedRecord) {
+  sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
+  sandbox_.WriteFile("C/Windows/QZ.INI", "[QZServer]\nPasswordIterations=1000\n");
+  enum Mode { kAdminZero, kTerminate, kAdminWait, kPowerFail };
+  for (Mode mode : {kAdminZero, kTerminate, kAdminWait, kPowerFail}) {
+    SCOPED_TRACE(mode);
+    // Each run starts from a fresh structure and no data file.
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox_.Path("C"))) {
+      if (entry.path().filename().string().rfind("Fresh", 0) == 0) std::filesystem::remove(entry.path());
+    }
+    const FileSpec structure = FreshStructure();
+    std::unique_ptr<RawClient> first;
+    ASSERT_NO_FATAL_FAILURE(StartAndConnect(&first));
+    first.reset();
+    const size_t at = output_.find("listening on 127.0.0.1:") + std::strlen("listening on 127.0.0.1:");
+    const uint16_t port = uint16_t(std::atoi(output_.c_str() + at));
+    const std::string channel = sandbox_.Path("run/qzserver/admin");
+
+    std::vector<std::unique_ptr<SavingClient>> clients;
+    for (int k = 0; k < 4; ++k) {
+      clients.push_back(std::make_unique<SavingClient>(port, k));
+      SavingClient& c = *clients.back();
+      ASSERT_TRUE(c.Connected());
+      ASSERT_EQ(c.raw().Receive(72, [] { usleep(1000); }).size(), 72u);
+      c.raw().Send(Frame(kFrameOpen, 1, 0));
+      EXPECT_EQ(NextData(c.raw()), (Bytes{0xFF, 0xFF}));
+      const Bytes login = Ask(c.raw(), RQ_LOGIN, LoginBody());
+      ASSERT_GE(login.size(), 2u);
+      ASSERT_EQ(LoadLE16(&login[0]), 0);
+    }
+    const auto acknowledged = [&] {
+      size_t n = 0;
+      for (auto& c : clients) n += c->acknowledged.size();
+      return n;
+    };
+    const auto end = Clock::now() + std::chrono::seconds(120);
+    bool asked = false;
+    int32_t sentAtAsk = 0;
+    Clock::time_point askedAt;
+    std::string tool;
+    FILE* toolPipe = nullptr;
+    while (Clock::now() < end) {
+      bool allDone = true;
+      for (auto& c : clients) {
+        c->Step();
+        // Waiting for the clients: each leaves after a few more saves.
+        // Under SIGTERM each first waits for its countdown notice.
+        if (asked && (mode == kTerminate || mode == kAdminWait) && !c->Done() && c->sent() > sentAtAsk + 10 &&
+            (mode != kTerminate || !c->notices.empty() || Clock::now() > askedAt + std::chrono::seconds(5))) {
+          c->Finish();
+        }
+        allDone = allDone && c->Done();
+      }
+      if (allDone) break;
+      if (!asked && acknowledged() >= 40) {
+        asked = true;
+        askedAt = Clock::now();
+        sentAtAsk = clients[0]->sent();
+        if (mode == kTerminate || mode == kPowerFail) {
+          ASSERT_EQ(kill(child_, mode == kTerminate ? SIGTERM : SIGPWR), 0);
+        } else {
+          const std::string command = std::string(QZADMIN_PATH) + " -c " + channel +
+                                      (mode == kAdminZero ? " shutdown 0" : " shutdown wait") + " 2>&1";
+          // The tool runs beside the clients, which go on saving.
+          toolPipe = popen(command.c_str(), "r");
+          ASSERT_NE(toolPipe, nullptr);
+        }
+      }
+      usleep(500);
+    }
+    ASSERT_TRUE(asked);
+    if (toolPipe != nullptr) {
+      char piece[256];
+      size_t n;
+      while ((n = fread(piece, 1, sizeof piece, toolPipe)) > 0) tool.append(piece, n);
+      EXPECT_EQ(pclose(toolPipe), 0) << tool;
+    }
+    int status = 0;
+    pid_t done = 0;
+    const auto stopEnd = Clock::now() + std::chrono::seconds(60);
+    while ((done = waitpid(child_, &status, WNOHANG)) == 0 && Clock::now() < stopEnd) usleep(10000);
+    ASSERT_EQ(done, child_) << "the program did not stop";
+    child_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(ReadUntil("stopped")) << output_;
+    EXPECT_NE(output_.find("Server shutdown: the server quits."), std::string::npos) << output_;
+    EXPECT_TRUE(tool.empty()) << tool;
+
+    size_t noticed = 0;
+    for (auto& c : clients) noticed += c->notices.size();
+    if (mode == kTerminate) {
+      EXPECT_GT(noticed, 0u) << "a minute's countdown is told";
+      for (auto& c : clients) {
+        for (int32_t seconds : c->notices) EXPECT_TRUE(seconds >= 58 && seconds <= 60) << seconds;
+      }
+    } else {
+      EXPECT_EQ(noticed, 0u) << "no countdown at 0 minutes (SIGPWR too) or without a limit";
+    }
+
+    // Reopened: every slot holds a whole record, and every acknowledged
+    // name is there once.
+    FileSpec data;
+    SpecFromNativePath("C:\\Fresh.QZD", &data);
+    ASSERT_EQ(OpenStructureFile(&structure), 0);
+    ASSERT_EQ(storage::OpenDataStorage(&data, storage::StorageOptions{}), 0);
+    ASSERT_EQ(OpenDataDirectory(), 0);
+    std::map<std::string, int> found;
+    const int32_t slots = TableSlotCount(1);
+    for (int32_t record = 0; record < slots; ++record) {
+      std::vector<uint8_t> form;
+      ASSERT_EQ(LoadStoredForm(1, record, &form), 0) << record;
+      uint8_t type = 0;
+      const uint8_t* value = nullptr;
+      ASSERT_TRUE(StoredFieldValue(form.data(), 1, &type, &value)) << record;
+      ASSERT_EQ(type, kFieldAlpha);
+      ++found[std::string(reinterpret_cast<const char*>(value + 1), value[0])];
+    }
+    size_t checked = 0;
+    for (auto& c : clients) {
+      for (const std::string& name : c->acknowledged) {
+        EXPECT_EQ(found[name], 1) << name;
+        ++checked;
+      }
+    }
+    EXPECT_GE(checked, 40u);
+    EXPECT_EQ(CountRecords(1), slots);
+    CloseDataDirectory();
+    EXPECT_EQ(storage::CloseDataStorage(false), 0);
+    EXPECT_EQ(CloseStructureFile(), 0);
+  }
+}
+
+// The database's exit method runs at the quit, before the data is written:
+// what it saves is there when the files are opened again.
+TEST_F(ProgramTest, ExitMethodRunsAtTheQuitAndItsWorkIsKept) {
+  sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
+  sandbox_.WriteFile("C/Windows/QZ.INI", "[QZServer]\nPasswordIterations=1000\n");
+  // The method text is parsed here, with the program's own symbols.
+  OpenProgramResources();
+  ASSERT_EQ(LoadLanguageSymbols(), 0);
+  const FileSpec structure =
+      FreshStructure("NEW RECORD([People])\r[People]Name:=\"left by the exit method\"\rSAVE RECORD([People])\r");
+  std::unique_ptr<RawClient> client;
+  ASSERT_NO_FATAL_FAILURE(StartAndConnect(&client));
+  ASSERT_NO_FATAL_FAILURE(Stop(&client));
+
+  FileSpec data;
+  SpecFromNativePath("C:\\Fresh.QZD", &data);
+  ASSERT_EQ(OpenStructureFile(&structure), 0);
+  ASSERT_EQ(storage::OpenDataStorage(&data, storage::StorageOptions{}), 0);
+  ASSERT_EQ(OpenDataDirectory(), 0);
+  ASSERT_EQ(TableSlotCount(1), 1);
+  std::vector<uint8_t> form;
+  ASSERT_EQ(LoadStoredForm(1, 0, &form), 0);
+  uint8_t type = 0;
+  const uint8_t* value = nullptr;
+  ASSERT_TRUE(StoredFieldValue(form.data(), 1, &type, &value));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(value + 1), value[0]), "left by the exit method");
+  CloseDataDirectory();
+  EXPECT_EQ(storage::CloseDataStorage(false), 0);
+  EXPECT_EQ(CloseStructureFile(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "foundation/text/extended80.h"
 #include "platform/mem/handles.h"
+#include "network/lifetime/server_shutdown.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/package_loader.h"
@@ -137,6 +138,16 @@ TEST_F(BackupEntriesTest, FullBackupCallsTheEntryOnceInItsOwnProcess) {
   // Other types start nothing.
   EXPECT_EQ(StartBackupByType(7), 0);
   EXPECT_EQ(BackupProcess, 0);
+}
+
+// The administrator's confirmed shutdown refuses backups, from the server
+// and from a client alike.
+TEST_F(BackupEntriesTest, ShutdownUnderWayRefusesBackups) {
+  shuttingDown = 1;
+  EXPECT_EQ(StartBackupByType(1), -2);
+  EXPECT_EQ(StartBackupForClient(2), 55574);
+  EXPECT_EQ(BackupProcess, 0);
+  shuttingDown = 0;
 }
 
 TEST_F(BackupEntriesTest, FullBackupWaitsForUserTransactionsToEnd) {
