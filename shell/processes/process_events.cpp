@@ -10,6 +10,7 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/window_kinds.h"
+#include "shell/processes/window_traps.h"
 
 uint8_t suspensionCancelled = 0;
 
@@ -21,14 +22,12 @@ constexpr int32_t kActivateOnlyLimit = 500;
 
 using WaitForEventProc = bool (*)(int16_t, EventRecord*, uint32_t, RgnHandle);
 using NextEventProc = bool (*)(int16_t, EventRecord*);
-using CloseWindowProc = void (*)(WindowPtr);
 
 struct SavedEventTraps {
   bool installed = false;
   WaitForEventProc wait = nullptr;
   NextEventProc next = nullptr;
   NextEventProc available = nullptr;
-  CloseWindowProc close = nullptr;
 };
 SavedEventTraps layerTraps;
 // Set while the scheduler's own wait runs with the layer's routines.
@@ -54,6 +53,7 @@ void PostResumeOrSuspend(const EventRecord& event) {
   activation.modifiers = resume ? 129 : 128;
   ForgetLastActivated();
   PostEventToProcess(&activation, GetWindowProcess(front));
+  if (FrontWindow() != front) front->hilited = resume ? 1 : 0;
 }
 
 int16_t ClickInWindow(const EventRecord& event, WindowPtr window, int16_t part) {
@@ -78,7 +78,13 @@ int16_t ClickInWindow(const EventRecord& event, WindowPtr window, int16_t part) 
 
 int16_t RouteMouseDown(EventRecord* event) {
   if (const int16_t suspending = GetSuspendingProcess()) return suspending;
-  if (event->point.h == -1) return GetWindowProcess(reinterpret_cast<WindowPtr>(event->message));
+  if (event->point.h == -1) {
+    // The layer's report of a click tracked in a window: its track routine
+    // takes it when it has one.
+    auto* window = reinterpret_cast<WindowPtr>(event->message);
+    if (RunWindowTrackCall(window)) return 0;
+    return GetWindowProcess(window);
+  }
   WindowPtr window = nullptr;
   const int16_t part = FindWindowPart(event->point, &window);
   switch (part) {
@@ -233,16 +239,6 @@ bool ProcessEventAvailable(int16_t mask, EventRecord* event) {
   return false;
 }
 
-// A closed window leaves nothing behind in the table or the queues, so a new
-// window at the same address never inherits its owner.
-void ProcessCloseWindow(WindowPtr window) {
-  ++noInterrupt;
-  ForgetClosingWindow(window);
-  layerTraps.close(window);
-  ActivateAfterClose();
-  --noInterrupt;
-}
-
 void SetEventTraps(bool process) {
   SetTrapRoutine(trap::kWaitForEvent, TrapKind::kToolboxTrap,
                  process ? reinterpret_cast<TrapRoutine>(&ProcessWaitForEvent)
@@ -270,6 +266,7 @@ bool RouteEvent(EventRecord* event, int16_t* process) {
     case kMouseDown:
     case kRoutedMouseEvent:
       *process = RouteMouseDown(event);
+      RefreshWindowHighlights();
       return true;
     case kMouseUp: {
       WindowPtr window = nullptr;
@@ -281,9 +278,16 @@ bool RouteEvent(EventRecord* event, int16_t* process) {
     case kAutoKey:
       *process = RouteKey(*event);
       return true;
-    case kUpdateEvent:
-      *process = GetWindowProcess(reinterpret_cast<WindowPtr>(event->message));
+    case kUpdateEvent: {
+      // Offered window by window, so that a window nobody redraws cannot
+      // keep the ones behind it waiting.
+      WindowPtr window = NextUpdateWindow(reinterpret_cast<WindowPtr>(event->message));
+      if (!window) return false;
+      event->message = reinterpret_cast<intptr_t>(window);
+      if (RunWindowDrawCall(window)) return false;
+      *process = GetWindowProcess(window);
       return false;
+    }
     case kActivateEvent: {
       auto* window = reinterpret_cast<WindowPtr>(event->message);
       if ((event->modifiers & kActiveFlag) && !CanActivate(window)) return false;
@@ -308,16 +312,15 @@ void InstallTrapPatches() {
     layerTraps = SavedEventTraps{};
     return;
   }
-  layerTraps.close = ToolboxTrap<CloseWindowProc>(trap::kCloseWindow);
-  if (layerTraps.close) SetTrapRoutine(trap::kCloseWindow, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(&ProcessCloseWindow));
   layerTraps.installed = true;
   SetEventTraps(true);
+  InstallWindowTrapPatches();
 }
 
 void RemoveTrapPatches() {
   if (!layerTraps.installed) return;
+  RemoveWindowTrapPatches();
   SetEventTraps(false);
-  if (layerTraps.close) SetTrapRoutine(trap::kCloseWindow, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(layerTraps.close));
   layerTraps = SavedEventTraps{};
   inSchedulerEventPhase = false;
   activateOnlyCalls = 0;

@@ -160,7 +160,7 @@ TEST_F(ProcessEventsTest, AClosedWindowLeavesNothingBehind) {
   InstallTrapPatches();
   WindowPtr back = Window(1, 8, Rect{300, 500, 400, 700});
   WindowPtr front = Window(2, 8, Rect{100, 100, 250, 400});
-  ASSERT_TRUE(ActivateWindow(front, false, false));
+  ASSERT_TRUE(IsWindowActive(front));  // made visible in front, it was activated
   EventRecord update = At(kUpdateEvent, 0, 0, reinterpret_cast<intptr_t>(front));
   PostEventToProcess(&update, 2);
   const int16_t queued = GetProcessRecord(2)->eventCount;
