@@ -47,7 +47,7 @@ int32_t KindForNewWindow(int16_t definition) {
   return kDocumentWindow;
 }
 
-int16_t GlobalContentTop(WindowPtr w) { return int16_t(w->port.portRect.top - w->port.portBits.bounds.top); }
+int16_t GlobalContentTop(WindowPtr w) { return w->contRgn->Bounds().top; }
 
 // After the front document window changed: the layer hands out the
 // activation pair, the new front is activated unless it floats, and the
