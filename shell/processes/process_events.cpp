@@ -1,5 +1,13 @@
 #include "shell/processes/process_events.h"
 
+#include <cstring>
+
+#include "foundation/text/dialog_services.h"
+#include "foundation/text/drawing_wrappers.h"
+#include "foundation/text/name_compare.h"
+#include "foundation/text/window_input.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resources.h"
 #include "platform/tbx/trap_table.h"
 #include "platform/tbx/window_records.h"
 #include "platform/time/clock.h"
@@ -33,6 +41,71 @@ SavedEventTraps layerTraps;
 // Set while the scheduler's own wait runs with the layer's routines.
 bool inSchedulerEventPhase = false;
 int32_t activateOnlyCalls = 0;
+
+// --- the typed word -----------------------------------------------------------------
+
+constexpr uint8_t kTypedLimit = 20;
+const uint8_t kTypedWord[] = {5, 'q', 'u', 'e', 'r', 'y'};
+constexpr int16_t kTypedWordPictureId = 254;
+uint8_t typedLetters[kTypedLimit + 1] = {0};
+// The picture, kept once fetched: the module's own copy with its size and
+// frame in machine order.
+Handle typedWordPicture = nullptr;
+
+uint16_t BigEndianWord(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+Handle LoadTypedWordPicture() {
+  if (typedWordPicture) return typedWordPicture;
+  Handle stored = FetchResource(FourCC("ISO "), kTypedWordPictureId);
+  if (!stored || !*stored || HandleByteSize(stored) < 10) return nullptr;
+  Handle copy = AllocHandle(HandleByteSize(stored));
+  if (!copy) return nullptr;
+  std::memcpy(*copy, *stored, size_t(HandleByteSize(stored)));
+  ReleaseResourceData(stored);
+  auto* bytes = reinterpret_cast<uint8_t*>(*copy);
+  for (int i = 0; i < 5; ++i) {
+    const uint16_t word = BigEndianWord(bytes + 2 * i);
+    std::memcpy(bytes + 2 * i, &word, 2);
+  }
+  typedWordPicture = copy;
+  return copy;
+}
+
+// Shown in front of everything for as long as shift is held; nothing else
+// runs meanwhile. Without the picture nothing is shown.
+void ShowTypedWordPicture() {
+  Handle picture = LoadTypedWordPicture();
+  if (!picture) return;
+  int16_t frame[4];  // top, left, bottom, right
+  std::memcpy(frame, *picture + 2, sizeof(frame));
+  const int16_t width = int16_t(frame[3] - frame[1]);
+  const int16_t height = int16_t(frame[2] - frame[0]);
+  const Rect screen = MainScreenRect();
+  const int16_t left = int16_t(screen.left + (screen.right - screen.left - width) / 2);
+  const int16_t top = int16_t(screen.top + (screen.bottom - screen.top - height) / 2);
+  const Rect bounds{top, left, int16_t(top + height), int16_t(left + width)};
+  GrafPtr saved = CurrentPort();
+  SetNextWindowKind(kTipsWindowKind);
+  static const uint8_t kNoTitle[] = {0};
+  WindowPtr w = NewWindowRecord(nullptr, &bounds, kNoTitle, true, 3, reinterpret_cast<WindowPtr>(intptr_t(-1)),
+                                false, 0);
+  if (w) {
+    SetCurrentPort(&w->port);
+    const Rect local{0, 0, height, width};
+    DrawPictureGuarded(picture, &local);
+    while (PollModifiers() & kShiftKey) {
+    }
+    DisposeWindowRecord(w);
+  }
+  SetCurrentPort(saved);
+}
+
+// Collecting takes nothing from the keys: each is routed as usual after.
+void CollectTypedLetter(const EventRecord& event) {
+  if (typedLetters[0] >= kTypedLimit) return;
+  typedLetters[++typedLetters[0]] = uint8_t(event.message & 0xFF);
+  if (NameCompare(typedLetters, kTypedWord) == 0 && ShiftKeyDown()) ShowTypedWordPicture();
+}
 
 int16_t ProcessOrOne(int16_t process) {
   if (process) return process;
@@ -265,6 +338,7 @@ bool RouteEvent(EventRecord* event, int16_t* process) {
       return true;
     case kMouseDown:
     case kRoutedMouseEvent:
+      typedLetters[0] = 0;
       *process = RouteMouseDown(event);
       RefreshWindowHighlights();
       return true;
@@ -276,6 +350,7 @@ bool RouteEvent(EventRecord* event, int16_t* process) {
     }
     case kKeyDown:
     case kAutoKey:
+      CollectTypedLetter(*event);
       *process = RouteKey(*event);
       return true;
     case kUpdateEvent: {
@@ -324,6 +399,9 @@ void RemoveTrapPatches() {
   layerTraps = SavedEventTraps{};
   inSchedulerEventPhase = false;
   activateOnlyCalls = 0;
+  typedLetters[0] = 0;
+  if (typedWordPicture) FreeHandle(typedWordPicture);
+  typedWordPicture = nullptr;
 }
 
 void UseLayerEventTraps() {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/text/window_input.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "platform/testkit/input_script.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/time/clock.h"
@@ -170,6 +175,53 @@ TEST_F(ProcessEventsTest, AClosedWindowLeavesNothingBehind) {
   EXPECT_LT(GetProcessRecord(2)->eventCount, queued);  // its update went
   EXPECT_TRUE(IsWindowActive(back));  // the next window took the activation
   RemoveTrapPatches();
+}
+
+TEST_F(ProcessEventsTest, TheTypedWordWithShiftShowsItsPictureUntilShiftIsReleased) {
+  LiveRecords(1);
+  static const uint8_t kFile[] = "\x0B" "C:\\word.rsr";
+  CreateResourceFile(kFile);
+  const int16_t file = OpenResourceFile(kFile);
+  ASSERT_GT(file, 0);
+  // Size and frame (0, 0, 20, 30) big-endian as stored, then an end.
+  const uint8_t picture[] = {0, 16, 0, 0, 0, 0, 0, 20, 0, 30, 0x00, 0x11, 0x02, 0xFF, 0x00, 0xFF};
+  Handle h = AllocHandle(sizeof(picture));
+  std::memcpy(*h, picture, sizeof(picture));
+  AddResourceEntry(h, FourCC("ISO "), 254, reinterpret_cast<ConstStringPtr>("\x00"));
+  ASSERT_EQ(LastResourceError(), 0);
+  InputScript input;
+  struct Case {
+    const char* name;
+    std::string before;  // typed after the click, before the last letter
+    bool shown;
+  } cases[] = {
+      {"the word alone, shift on its last letter", "quer", true},
+      {"a stray key before the word", "xquer", false},
+      {"the word in capitals", "QUER", true},
+      {"a shorter word", "que", false},
+  };
+  for (const Case& c : cases) {
+    EventRecord click = At(kMouseDown, 500, 700);
+    int16_t process = -1;
+    RouteEvent(&click, &process);
+    for (char letter : c.before) {
+      EventRecord key = Key(uint8_t(letter));
+      RouteEvent(&key, &process);
+    }
+    input.KeyDown(win::VK_SHIFT);
+    PollModifiers();
+    ASSERT_TRUE(ShiftKeyDown()) << c.name;
+    input.KeyUp(win::VK_SHIFT);  // waits until something reads it
+    EventRecord last = Key('Y', kShiftKey);
+    RouteEvent(&last, &process);
+    EXPECT_EQ(process, 1) << c.name;  // the last letter is routed as usual
+    // Only the picture's wait takes the release of shift.
+    EXPECT_EQ(ShiftKeyDown(), !c.shown) << c.name;
+    PollModifiers();
+    EXPECT_EQ(WindowEntryCount(), 0) << c.name;  // its window is gone
+  }
+  RemoveTrapPatches();
+  CloseResourceFile(file);
 }
 
 // A process polling with sleep 0; stops on its own after pollLimit calls.
