@@ -2,8 +2,11 @@
 
 #include <vector>
 
+#include <algorithm>
 #include <cstring>
 
+#include "engine/engine.h"
+#include "foundation/text/descriptor_walks.h"
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/window_placement.h"
 #include "platform/gfx/raster_ops.h"
@@ -370,5 +373,32 @@ void StopProcessAndWait(int16_t process) {
   if (running()) KillProcess(process, false);
   SwitchProcessContext(saved);
 }
+
+namespace {
+
+// A damaged structure (subtables nested in a cycle) ends the walk at the
+// nesting bound instead of recursing without end.
+void FreeFieldHandles(Handle definition, Handle buffers, int32_t depth) {
+  if (!buffers) return;
+  if (definition && *buffers && depth < kMaxSubtableNesting) {
+    const int32_t slots = HandleByteSize(buffers) / int32_t(sizeof(Handle));
+    const int16_t fields = int16_t(std::min<int32_t>(DescriptorFieldCount(definition), slots));
+    for (int16_t field = 1; field <= fields; ++field) {
+      Handle h = nullptr;
+      std::memcpy(&h, *buffers + size_t(field - 1) * sizeof(Handle), sizeof(Handle));
+      if (!h) continue;
+      if (FieldTypeOf(definition, field) == kSubtableFieldType) {
+        FreeFieldHandles(SubtableDescriptor(definition, field), h, depth + 1);
+      } else {
+        FreeHandle(h);
+      }
+    }
+  }
+  FreeHandle(buffers);
+}
+
+}  // namespace
+
+void FreeSubtableBuffers(Handle definition, Handle buffers) { FreeFieldHandles(definition, buffers, 0); }
 
 void DisposeWindowKinds() { kindRegistry.clear(); }

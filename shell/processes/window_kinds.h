@@ -94,5 +94,11 @@ void ZoomCurrentWindow(Rect* rect);
 // to kStopProcessTicks; kills it when it is still running then.
 void StopProcessAndWait(int16_t process);
 
+// Frees a handle of per-field handles (one pointer-wide slot per field of
+// the definition, fields from 1) and, below a subtable field, the subtable's
+// handle of per-field handles in the same way, following its definition.
+// A subtable whose definition is missing has its handle freed alone.
+void FreeSubtableBuffers(Handle definition, Handle buffers);
+
 // Empties the registry (tests, the end of the program).
 void DisposeWindowKinds();

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <tuple>
 
+#include "engine/engine.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
 #include "foundation/text/dialog_services.h"
+#include "platform/fs/file_locations.h"
+#include "platform/mem/handles.h"
 #include "platform/gfx/png_io.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/layer_start.h"
@@ -186,6 +193,47 @@ TEST_F(WindowKindsTest, ControlHelpers) {
   EXPECT_EQ(RedrawVisibleControl(plain), plain);
   DisposeControlRecord(marked);
   DisposeControlRecord(plain);
+}
+
+Handle Slots(std::initializer_list<Handle> handles) {
+  Handle h = AllocHandle(int32_t(handles.size() * sizeof(Handle)));
+  size_t i = 0;
+  for (Handle each : handles) std::memcpy(*h + i++ * sizeof(Handle), &each, sizeof(Handle));
+  return h;
+}
+
+TEST_F(WindowKindsTest, FreeSubtableBuffersFollowsTheDefinitionDownTheSubtables) {
+  RFInit();
+  FileSpec spec;
+  SpecFromNativePath("C:\\fields.4DB", &spec);
+  const int16_t file = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
+  ASSERT_GT(file, 0);
+  const int16_t savedStructure = StructureFileRefNum;
+  StructureFileRefNum = file;
+  const Rect box{0, 0, 10, 10};
+  Handle inner = NewTableDescriptor(0, 0, box);
+  AppendFieldDescriptor(inner, "name", kFieldAlpha, 20);
+  AppendFieldDescriptor(inner, "note", kFieldText, 0);
+  ComputeFieldOffsets(inner);
+  ASSERT_EQ(RFAddResource(inner, kDescriptorType, 3001), 0);
+  Handle table = NewTableDescriptor(1, 0, box);
+  AppendFieldDescriptor(table, "title", kFieldAlpha, 20);
+  const int16_t kids = AppendFieldDescriptor(table, "kids", kFieldSubtable, 0);
+  AppendFieldDescriptor(table, "picture", kFieldText, 0);
+  FieldSet16(table, kids, kFieldSubtableId, 3001);
+  ComputeFieldOffsets(table);
+  ASSERT_NE(SubtableDescriptor(table, kids), nullptr);
+
+  const int32_t before = LiveHandleCount();
+  Handle buffers = Slots({AllocHandle(8), Slots({AllocHandle(4), AllocHandle(6)}), nullptr});
+  ASSERT_EQ(LiveHandleCount(), before + 5);
+  FreeSubtableBuffers(table, buffers);
+  EXPECT_EQ(LiveHandleCount(), before);
+  FreeSubtableBuffers(table, nullptr);  // nothing
+
+  StructureFileRefNum = savedStructure;
+  FreeHandle(table);
+  while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
 }
 
 int32_t endedOnRequest = 0;
