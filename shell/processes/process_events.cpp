@@ -27,6 +27,7 @@ namespace {
 constexpr uint16_t kFourModifiers = kCommandKey | kShiftKey | kOptionKey | kControlKey;
 constexpr uint8_t kEscapeCharacter = 0x1B;
 constexpr int32_t kActivateOnlyLimit = 500;
+constexpr int16_t kUpdateAndActivateMask = 0x140;
 
 using WaitForEventProc = bool (*)(int16_t, EventRecord*, uint32_t, RgnHandle);
 using NextEventProc = bool (*)(int16_t, EventRecord*);
@@ -234,11 +235,19 @@ bool GoesToLayer(int16_t mask) {
 
 // A process that has asked often without getting anything gives way once
 // per call from then on, until an event is routed to it (which resets the
-// count).
-void GiveWayWhenIdle(ProcessRecord* r) {
+// count). Inside a network component call it must not switch away: it takes
+// the layer's updates and activations directly instead (true, the answer in
+// *event and *got).
+bool GiveWayWhenIdle(ProcessRecord* r, EventRecord* event, bool* got) {
   ++r->idleEventCalls;
-  if (r->idleEventCalls <= kIdleEventCalls || CurrentTicks() - r->lastEventTick <= kIdleEventTicks) return;
+  if (r->idleEventCalls <= kIdleEventCalls || CurrentTicks() - r->lastEventTick <= kIdleEventTicks) return false;
+  const SchedulerNeighbours& n = Neighbours();
+  if (n.componentCallActive && n.componentCallActive()) {
+    *got = layerTraps.next(kUpdateAndActivateMask, event);
+    return true;
+  }
   Yield();
+  return false;
 }
 
 bool TakeForProcess(int16_t mask, EventRecord* event, uint32_t sleepTicks) {
@@ -250,8 +259,8 @@ bool TakeForProcess(int16_t mask, EventRecord* event, uint32_t sleepTicks) {
     Yield();
     return event->kind != kNullEvent;
   }
-  GiveWayWhenIdle(r);
   bool got = false;
+  if (GiveWayWhenIdle(r, event, &got)) return got;
   if (sleepTicks) {
     int16_t waitMask = mask;
     FillNullEvent(event);

@@ -247,11 +247,16 @@ TEST_F(ProcessEventsTest, ASleepZeroLoopGivesWayAfterSixtyCallsAndThirtyTicks) {
   ReadSchedulerSettings();
   NewProcessRecordTable();
   InstallTrapPatches();
-  struct Case { const char* name; int64_t step; int32_t callsAtFirstYield; } cases[] = {
-      {"a tick a call: the 61st call gives way", 16667, 61},
-      {"a quick loop keeps its turn until the time has passed", 500, 300},
+  struct Case { const char* name; int64_t step; bool inComponentCall; int32_t callsAtFirstYield; } cases[] = {
+      {"a tick a call: the 61st call gives way", 16667, false, 61},
+      {"a quick loop keeps its turn until the time has passed", 500, false, 300},
+      {"inside a network component call it asks the layer instead", 16667, true, 300},
   };
   for (const Case& c : cases) {
+    SchedulerNeighbours neighbours = Neighbours();
+    neighbours.componentCallActive = nullptr;
+    if (c.inComponentCall) neighbours.componentCallActive = [] { return true; };
+    InstallSchedulerNeighbours(&neighbours);
     pollCalls = pollEvents = 0;
     pollLimit = 300;
     pollStepMicros = c.step;
