@@ -835,6 +835,7 @@ bool RunWindowTrackCall(WindowPtr window) {
 void RunInterruptCalls(bool drop) {
   ProcessRecord* r = runningRecord;
   if (!r || currentProcess == 0) return;
+  bool ran = false;
   if (drawCall.routine && drawCall.process == currentProcess) {
     const DrawCallSlot call = drawCall;
     drawCall = DrawCallSlot{};
@@ -845,6 +846,7 @@ void RunInterruptCalls(bool drop) {
       EngineError = savedError;
     }
     r->globals.inInterruptCall = 0;
+    ran = true;
   }
   if (trackCall.routine && trackCall.process == currentProcess) {
     const TrackCallSlot call = trackCall;
@@ -855,7 +857,11 @@ void RunInterruptCalls(bool drop) {
       EngineError = savedError;
     }
     r->globals.inTrackCall = 0;
+    ran = true;
   }
+  // The process was switched to for the call from inside an event wait:
+  // the wait goes on, so its event record is only ever filled while it waits.
+  if (ran && r->waitingForEvent) Yield();
 }
 
 int16_t DrawWindowNow(WindowPtr window) {

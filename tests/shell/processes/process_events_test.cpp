@@ -224,6 +224,49 @@ TEST_F(ProcessEventsTest, TheTypedWordWithShiftShowsItsPictureUntilShiftIsReleas
   CloseResourceFile(file);
 }
 
+int32_t waiterDrawCalls = 0;
+int16_t waiterDrawnIn = -1;
+void WaiterDrawRecorder(WindowPtr, int32_t) {
+  ++waiterDrawCalls;
+  waiterDrawnIn = currentProcess;
+}
+void WaitsForEvents() {
+  for (;;) {
+    EventRecord e{};
+    WaitForEvent(kEveryEvent, &e, 600, nullptr);
+  }
+}
+
+TEST_F(ProcessEventsTest, AnUpdateFromTheSchedulerRunsTheDrawRoutineInsideTheWaitingProcess) {
+  ReadSchedulerSettings();
+  NewProcessRecordTable();
+  InstallTrapPatches();
+  const int16_t n = CreateProcessRecord(WaitsForEvents, 1, 0, false);
+  ASSERT_GT(n, 0);
+  ProcessRecord* r = GetProcessRecord(n);
+  ASSERT_EQ(r->waitingForEvent, 1);
+  Rect bounds{100, 100, 200, 300};
+  WindowPtr w = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01W"), true, 8,
+                                reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  RegisterWindow(0, w, n);
+  int32_t data = 5;
+  SetWindowDrawProc(w, WaiterDrawRecorder, &data);
+  waiterDrawCalls = 0;
+  *w->updateRgn = gfx::Region(Rect{110, 110, 120, 120});
+  EventRecord update = At(kUpdateEvent, 0, 0, reinterpret_cast<intptr_t>(w));
+  int16_t process = -1;
+  RouteEvent(&update, &process);
+  EXPECT_EQ(waiterDrawCalls, 1);
+  EXPECT_EQ(waiterDrawnIn, n);     // in the owner's own turn
+  EXPECT_EQ(process, 0);     // the event itself goes to nobody
+  EXPECT_EQ(r->waitingForEvent, 1);  // and the process goes on waiting
+  EXPECT_EQ(r->globals.inInterruptCall, 0);
+  EXPECT_EQ(currentProcess, 0);
+  KillProcess(n, true);
+  SchedulerPass(0);
+  DisposeWindowRecord(w);
+}
+
 // A process polling with sleep 0; stops on its own after pollLimit calls.
 int32_t pollCalls = 0;
 int32_t pollEvents = 0;
