@@ -237,6 +237,7 @@ void NcToggleReject(int16_t index, int16_t flag) {
 void FillNetworkNeighbours(SchedulerNeighbours* neighbours) {
   neighbours->pollPending = PollPendingForScheduler;
   neighbours->idleAll = NcIdleAll;
+  neighbours->componentCallActive = [] { return ncCallNesting > 0; };
 }
 
 int16_t NcFindAddress(ConstStringPtr name, intptr_t* addressRecord, int16_t index) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/tbx/trap_table.h"
+
 namespace {
 
 Cursor MakeArrow() {
@@ -28,7 +30,16 @@ const Cursor& ArrowCursor() {
   return arrow;
 }
 
-void SetCursor(const Cursor* cursor) { gCurrent = cursor ? *cursor : ArrowCursor(); }
+void LayerSetCursor(const Cursor* cursor) { gCurrent = cursor ? *cursor : ArrowCursor(); }
+
+void SetCursor(const Cursor* cursor) {
+  using SetCursorProc = void (*)(const Cursor*);
+  if (auto routine = ToolboxTrap<SetCursorProc>(trap::kSetCursor)) {
+    routine(cursor);
+  } else {
+    LayerSetCursor(cursor);
+  }
+}
 
 void GetCurrentCursor(Cursor* cursor) {
   if (cursor) *cursor = gCurrent;

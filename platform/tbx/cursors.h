@@ -15,8 +15,10 @@ static_assert(sizeof(Cursor) == 68, "cursors are stored as 68 bytes");
 
 // The layer's arrow.
 const Cursor& ArrowCursor();
-// Null sets the arrow.
+// Null sets the arrow. SetCursor goes through the trap table (0xA851);
+// LayerSetCursor is the layer's own routine behind it.
 void SetCursor(const Cursor* cursor);
+void LayerSetCursor(const Cursor* cursor);
 void GetCurrentCursor(Cursor* cursor);
 
 // A beep of that many ticks; there is no sound here, the layer counts them.

@@ -255,6 +255,11 @@ void ReadKeyboardState(KeyMap keys) {
   }
 }
 
+uint16_t PollModifiers() {
+  PumpNativeMessages();
+  return CurrentModifiers();
+}
+
 void GiveTimeToSystem() {
   PumpNativeMessages();
   SystemTask();

@@ -90,6 +90,9 @@ using KeyMap = uint8_t[16];
 void ReadKeyboardState(KeyMap keys);
 // The modifier bits of the keys and button held now.
 uint16_t CurrentModifiers();
+// The same after letting the waiting native messages and one input record
+// through, for a loop that watches a key without taking events.
+uint16_t PollModifiers();
 
 // Delivers the native messages that wait (posted ones, paints, and one input
 // record), then runs SystemTask (trap 0xA9B4).

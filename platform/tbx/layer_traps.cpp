@@ -1,5 +1,7 @@
 #include "platform/tbx/layer_traps.h"
 
+#include "platform/tbx/cursors.h"
+
 namespace {
 
 template <typename Fn>
@@ -25,6 +27,7 @@ const LayerTrap kLayerTraps[] = {
     {trap::kEndUpdate, R(&LayerEndUpdate)},
     {trap::kInvalRect, R(&LayerInvalRect)},
     {trap::kInvalRgn, R(&LayerInvalRgn)},
+    {trap::kSetCursor, R(&LayerSetCursor)},
 };
 
 }  // namespace

@@ -279,6 +279,30 @@ WindowPtr LayerFrontWindow() {
   return nullptr;
 }
 
+void PlaceWindowBehind(WindowPtr w, WindowPtr behind) {
+  if (!IsLiveWindowRecord(w) || w == behind) return;
+  WindowPtr oldFront = LayerFrontWindow();
+  auto& l = List().frontFirst;
+  l.erase(std::find(l.begin(), l.end(), w));
+  auto it = std::find(l.begin(), l.end(), behind);
+  if (behind == reinterpret_cast<WindowPtr>(intptr_t(-1)) || it == l.end()) {
+    l.insert(l.begin(), w);
+    win::BringWindowToTop(w->state->native);
+  } else {
+    l.insert(it + 1, w);
+    win::SetWindowPos(w->state->native, behind->state->native, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+  }
+  RefreshAllPorts();
+  FollowFront(oldFront);
+}
+
+bool IsLiveWindow(WindowPtr w) { return w && IsLiveWindowRecord(w); }
+
+void PostWindowActivation(WindowPtr deactivated, WindowPtr activated) {
+  PostActivation(IsLiveWindow(deactivated) ? deactivated : nullptr,
+                 IsLiveWindow(activated) ? activated : nullptr);
+}
+
 void ShowWindowRecord(WindowPtr w) { ToolboxTrap<WindowProc>(trap::kShowWindow)(w); }
 void HideWindowRecord(WindowPtr w) { ToolboxTrap<WindowProc>(trap::kHideWindow)(w); }
 void SelectWindowRecord(WindowPtr w) { ToolboxTrap<WindowProc>(trap::kSelectWindow)(w); }

@@ -79,6 +79,16 @@ void DisposeWindowRecord(WindowPtr window);
 void ShowWindowRecord(WindowPtr window);
 void HideWindowRecord(WindowPtr window);
 void SelectWindowRecord(WindowPtr window);
+// Moves the window in the list just behind `behind` ((WindowPtr)-1 or a
+// window not in the list: the front), without showing or activating it.
+void PlaceWindowBehind(WindowPtr window, WindowPtr behind);
+// Whether the pointer is a window record of the list (a port may be an
+// off-screen world instead).
+bool IsLiveWindow(WindowPtr window);
+// Makes the activate and deactivate events the layer hands out next (either
+// may be null); the program's window routines use it when the front window
+// of its own kind order changed.
+void PostWindowActivation(WindowPtr deactivated, WindowPtr activated);
 // The first visible window of the list, null when none.
 WindowPtr FrontWindow();
 // The list, front first: the first window, then each one's next.

@@ -144,6 +144,25 @@ void BeginOffscreenDrawing(const Rect* rect) {
   if (--off.depth == 0) off.owner = kNoOwner;
 }
 
+void SetProcessDrawingClip(const Rect* rect) {
+  if (ProcessContext* c = CurrentProcessContext) c->forms.drawingClip = rect ? *rect : Rect{0, 0, 0, 0};
+}
+
+Rect GetProcessDrawingClip() {
+  ProcessContext* c = CurrentProcessContext;
+  return c ? c->forms.drawingClip : Rect{0, 0, 0, 0};
+}
+
+void BeginFormOffscreen() {
+  ProcessContext* c = CurrentProcessContext;
+  auto* window = c ? static_cast<WindowPtr>(c->forms.currentForm) : nullptr;
+  if (!IsLiveWindow(window)) return;
+  Rect clip = c->forms.drawingClip;
+  if (gfx::RectIsEmpty(clip)) clip = window->port.portRect;
+  SetCurrentPort(&window->port);
+  BeginOffscreenDrawing(&clip);
+}
+
 void EndOffscreenDrawing() { EndLevel(true); }
 void CancelOffscreenDrawing() { EndLevel(false); }
 

@@ -22,6 +22,13 @@ constexpr int16_t kOffscreenNone = -3;
 constexpr int16_t kOffscreenShared = -5;
 
 void BeginOffscreenDrawing(const Rect* rect);
+// The same for the current process's current form window over its drawing
+// clip (the window's port rectangle while none is set). The window's port
+// is left current when no buffer could be made.
+void BeginFormOffscreen();
+// The current process's drawing clip (window coordinates).
+void SetProcessDrawingClip(const Rect* rect);
+Rect GetProcessDrawingClip();
 void EndOffscreenDrawing();
 void CancelOffscreenDrawing();
 // While active: copies part of the buffer to the window (target in window

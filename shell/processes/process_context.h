@@ -94,6 +94,7 @@ struct FormsProcessBlock {
   int32_t windowCount;     // the stack's depth
   void* currentForm;       // the current window (the top entry's)
   int16_t openFormCount;   // forms being opened in the current window
+  Rect drawingClip;        // where the process draws in it (empty: the whole port)
 };
 
 // The web block (web connection data handed over at creation).

@@ -1,5 +1,13 @@
 #include "shell/processes/process_events.h"
 
+#include <cstring>
+
+#include "foundation/text/dialog_services.h"
+#include "foundation/text/drawing_wrappers.h"
+#include "foundation/text/name_compare.h"
+#include "foundation/text/window_input.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resources.h"
 #include "platform/tbx/trap_table.h"
 #include "platform/tbx/window_records.h"
 #include "platform/time/clock.h"
@@ -10,6 +18,7 @@
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/processes/window_kinds.h"
+#include "shell/processes/window_traps.h"
 
 uint8_t suspensionCancelled = 0;
 
@@ -18,22 +27,86 @@ namespace {
 constexpr uint16_t kFourModifiers = kCommandKey | kShiftKey | kOptionKey | kControlKey;
 constexpr uint8_t kEscapeCharacter = 0x1B;
 constexpr int32_t kActivateOnlyLimit = 500;
+constexpr int16_t kUpdateAndActivateMask = 0x140;
 
 using WaitForEventProc = bool (*)(int16_t, EventRecord*, uint32_t, RgnHandle);
 using NextEventProc = bool (*)(int16_t, EventRecord*);
-using CloseWindowProc = void (*)(WindowPtr);
 
 struct SavedEventTraps {
   bool installed = false;
   WaitForEventProc wait = nullptr;
   NextEventProc next = nullptr;
   NextEventProc available = nullptr;
-  CloseWindowProc close = nullptr;
 };
 SavedEventTraps layerTraps;
 // Set while the scheduler's own wait runs with the layer's routines.
 bool inSchedulerEventPhase = false;
 int32_t activateOnlyCalls = 0;
+
+// --- the typed word -----------------------------------------------------------------
+
+constexpr uint8_t kTypedLimit = 20;
+const uint8_t kTypedWord[] = {5, 'q', 'u', 'e', 'r', 'y'};
+constexpr int16_t kTypedWordPictureId = 254;
+uint8_t typedLetters[kTypedLimit + 1] = {0};
+// The picture, kept once fetched: the module's own copy with its size and
+// frame in machine order.
+Handle typedWordPicture = nullptr;
+
+uint16_t BigEndianWord(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+Handle LoadTypedWordPicture() {
+  if (typedWordPicture) return typedWordPicture;
+  Handle stored = FetchResource(FourCC("ISO "), kTypedWordPictureId);
+  if (!stored || !*stored || HandleByteSize(stored) < 10) return nullptr;
+  Handle copy = AllocHandle(HandleByteSize(stored));
+  if (!copy) return nullptr;
+  std::memcpy(*copy, *stored, size_t(HandleByteSize(stored)));
+  ReleaseResourceData(stored);
+  auto* bytes = reinterpret_cast<uint8_t*>(*copy);
+  for (int i = 0; i < 5; ++i) {
+    const uint16_t word = BigEndianWord(bytes + 2 * i);
+    std::memcpy(bytes + 2 * i, &word, 2);
+  }
+  typedWordPicture = copy;
+  return copy;
+}
+
+// Shown in front of everything for as long as shift is held; nothing else
+// runs meanwhile. Without the picture nothing is shown.
+void ShowTypedWordPicture() {
+  Handle picture = LoadTypedWordPicture();
+  if (!picture) return;
+  int16_t frame[4];  // top, left, bottom, right
+  std::memcpy(frame, *picture + 2, sizeof(frame));
+  const int16_t width = int16_t(frame[3] - frame[1]);
+  const int16_t height = int16_t(frame[2] - frame[0]);
+  const Rect screen = MainScreenRect();
+  const int16_t left = int16_t(screen.left + (screen.right - screen.left - width) / 2);
+  const int16_t top = int16_t(screen.top + (screen.bottom - screen.top - height) / 2);
+  const Rect bounds{top, left, int16_t(top + height), int16_t(left + width)};
+  GrafPtr saved = CurrentPort();
+  SetNextWindowKind(kTipsWindowKind);
+  static const uint8_t kNoTitle[] = {0};
+  WindowPtr w = NewWindowRecord(nullptr, &bounds, kNoTitle, true, 3, reinterpret_cast<WindowPtr>(intptr_t(-1)),
+                                false, 0);
+  if (w) {
+    SetCurrentPort(&w->port);
+    const Rect local{0, 0, height, width};
+    DrawPictureGuarded(picture, &local);
+    while (PollModifiers() & kShiftKey) {
+    }
+    DisposeWindowRecord(w);
+  }
+  SetCurrentPort(saved);
+}
+
+// Collecting takes nothing from the keys: each is routed as usual after.
+void CollectTypedLetter(const EventRecord& event) {
+  if (typedLetters[0] >= kTypedLimit) return;
+  typedLetters[++typedLetters[0]] = uint8_t(event.message & 0xFF);
+  if (NameCompare(typedLetters, kTypedWord) == 0 && ShiftKeyDown()) ShowTypedWordPicture();
+}
 
 int16_t ProcessOrOne(int16_t process) {
   if (process) return process;
@@ -54,6 +127,7 @@ void PostResumeOrSuspend(const EventRecord& event) {
   activation.modifiers = resume ? 129 : 128;
   ForgetLastActivated();
   PostEventToProcess(&activation, GetWindowProcess(front));
+  if (FrontWindow() != front) front->hilited = resume ? 1 : 0;
 }
 
 int16_t ClickInWindow(const EventRecord& event, WindowPtr window, int16_t part) {
@@ -78,7 +152,13 @@ int16_t ClickInWindow(const EventRecord& event, WindowPtr window, int16_t part) 
 
 int16_t RouteMouseDown(EventRecord* event) {
   if (const int16_t suspending = GetSuspendingProcess()) return suspending;
-  if (event->point.h == -1) return GetWindowProcess(reinterpret_cast<WindowPtr>(event->message));
+  if (event->point.h == -1) {
+    // The layer's report of a click tracked in a window: its track routine
+    // takes it when it has one.
+    auto* window = reinterpret_cast<WindowPtr>(event->message);
+    if (RunWindowTrackCall(window)) return 0;
+    return GetWindowProcess(window);
+  }
   WindowPtr window = nullptr;
   const int16_t part = FindWindowPart(event->point, &window);
   switch (part) {
@@ -155,11 +235,19 @@ bool GoesToLayer(int16_t mask) {
 
 // A process that has asked often without getting anything gives way once
 // per call from then on, until an event is routed to it (which resets the
-// count).
-void GiveWayWhenIdle(ProcessRecord* r) {
+// count). Inside a network component call it must not switch away: it takes
+// the layer's updates and activations directly instead (true, the answer in
+// *event and *got).
+bool GiveWayWhenIdle(ProcessRecord* r, EventRecord* event, bool* got) {
   ++r->idleEventCalls;
-  if (r->idleEventCalls <= kIdleEventCalls || CurrentTicks() - r->lastEventTick <= kIdleEventTicks) return;
+  if (r->idleEventCalls <= kIdleEventCalls || CurrentTicks() - r->lastEventTick <= kIdleEventTicks) return false;
+  const SchedulerNeighbours& n = Neighbours();
+  if (n.componentCallActive && n.componentCallActive()) {
+    *got = layerTraps.next(kUpdateAndActivateMask, event);
+    return true;
+  }
   Yield();
+  return false;
 }
 
 bool TakeForProcess(int16_t mask, EventRecord* event, uint32_t sleepTicks) {
@@ -171,8 +259,8 @@ bool TakeForProcess(int16_t mask, EventRecord* event, uint32_t sleepTicks) {
     Yield();
     return event->kind != kNullEvent;
   }
-  GiveWayWhenIdle(r);
   bool got = false;
+  if (GiveWayWhenIdle(r, event, &got)) return got;
   if (sleepTicks) {
     int16_t waitMask = mask;
     FillNullEvent(event);
@@ -233,16 +321,6 @@ bool ProcessEventAvailable(int16_t mask, EventRecord* event) {
   return false;
 }
 
-// A closed window leaves nothing behind in the table or the queues, so a new
-// window at the same address never inherits its owner.
-void ProcessCloseWindow(WindowPtr window) {
-  ++noInterrupt;
-  ForgetClosingWindow(window);
-  layerTraps.close(window);
-  ActivateAfterClose();
-  --noInterrupt;
-}
-
 void SetEventTraps(bool process) {
   SetTrapRoutine(trap::kWaitForEvent, TrapKind::kToolboxTrap,
                  process ? reinterpret_cast<TrapRoutine>(&ProcessWaitForEvent)
@@ -269,7 +347,9 @@ bool RouteEvent(EventRecord* event, int16_t* process) {
       return true;
     case kMouseDown:
     case kRoutedMouseEvent:
+      typedLetters[0] = 0;
       *process = RouteMouseDown(event);
+      RefreshWindowHighlights();
       return true;
     case kMouseUp: {
       WindowPtr window = nullptr;
@@ -279,11 +359,19 @@ bool RouteEvent(EventRecord* event, int16_t* process) {
     }
     case kKeyDown:
     case kAutoKey:
+      CollectTypedLetter(*event);
       *process = RouteKey(*event);
       return true;
-    case kUpdateEvent:
-      *process = GetWindowProcess(reinterpret_cast<WindowPtr>(event->message));
+    case kUpdateEvent: {
+      // Offered window by window, so that a window nobody redraws cannot
+      // keep the ones behind it waiting.
+      WindowPtr window = NextUpdateWindow(reinterpret_cast<WindowPtr>(event->message));
+      if (!window) return false;
+      event->message = reinterpret_cast<intptr_t>(window);
+      if (RunWindowDrawCall(window)) return false;
+      *process = GetWindowProcess(window);
       return false;
+    }
     case kActivateEvent: {
       auto* window = reinterpret_cast<WindowPtr>(event->message);
       if ((event->modifiers & kActiveFlag) && !CanActivate(window)) return false;
@@ -308,19 +396,21 @@ void InstallTrapPatches() {
     layerTraps = SavedEventTraps{};
     return;
   }
-  layerTraps.close = ToolboxTrap<CloseWindowProc>(trap::kCloseWindow);
-  if (layerTraps.close) SetTrapRoutine(trap::kCloseWindow, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(&ProcessCloseWindow));
   layerTraps.installed = true;
   SetEventTraps(true);
+  InstallWindowTrapPatches();
 }
 
 void RemoveTrapPatches() {
   if (!layerTraps.installed) return;
+  RemoveWindowTrapPatches();
   SetEventTraps(false);
-  if (layerTraps.close) SetTrapRoutine(trap::kCloseWindow, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(layerTraps.close));
   layerTraps = SavedEventTraps{};
   inSchedulerEventPhase = false;
   activateOnlyCalls = 0;
+  typedLetters[0] = 0;
+  if (typedWordPicture) FreeHandle(typedWordPicture);
+  typedWordPicture = nullptr;
 }
 
 void UseLayerEventTraps() {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "foundation/memory/engine_error.h"
 #include "platform/mem/handles.h"
@@ -11,6 +12,7 @@
 #include "shell/processes/process_record.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "shell/processes/time_categories.h"
 
 namespace {
 
@@ -34,6 +36,35 @@ WindowPtr pendingActivate = nullptr;
 WindowPtr pendingDeactivate = nullptr;
 WindowPtr lastActivated = nullptr;
 int16_t frontMenuProcess = 0;
+
+// Areas waiting to be redrawn, one node per window, global coordinates.
+struct InvalNode {
+  WindowPtr window;
+  gfx::Region area;
+};
+std::vector<InvalNode> invalList;
+// Windows offered the layer's update since the marks were last reset.
+std::vector<WindowPtr> updateOffered;
+void (*layerBeginUpdate)(WindowPtr) = nullptr;
+void (*layerEndUpdate)(WindowPtr) = nullptr;
+
+// The interrupt slots: one draw call and one track call waiting for the
+// process that owns their window.
+struct DrawCallSlot {
+  WindowDrawProc routine = nullptr;
+  WindowPtr window = nullptr;
+  int32_t data = 0;
+  int16_t process = 0;
+};
+struct TrackCallSlot {
+  WindowTrackProc routine = nullptr;
+  WindowPtr window = nullptr;
+  int32_t data = 0;
+  int16_t process = 0;
+};
+DrawCallSlot drawCall;
+TrackCallSlot trackCall;
+int16_t schedulerModalCount = 0;
 
 // --- the table ---------------------------------------------------------------
 
@@ -135,8 +166,79 @@ void PostActivateEvent(const EventRecord& event) {
   pendingDeactivate = window;
 }
 
+InvalNode* NodeOf(WindowPtr window) {
+  for (InvalNode& n : invalList) {
+    if (n.window == window) return &n;
+  }
+  return nullptr;
+}
+
+InvalNode& TakeNode(WindowPtr window) {
+  if (InvalNode* n = NodeOf(window)) return *n;
+  invalList.push_back(InvalNode{window, gfx::Region()});
+  return invalList.back();
+}
+
+void DropNode(WindowPtr window) {
+  for (size_t i = 0; i < invalList.size(); ++i) {
+    if (invalList[i].window == window) {
+      invalList.erase(invalList.begin() + long(i));
+      return;
+    }
+  }
+}
+
+void LayerBegin(WindowPtr w) { (layerBeginUpdate ? layerBeginUpdate : BeginWindowUpdate)(w); }
+void LayerEnd(WindowPtr w) { (layerEndUpdate ? layerEndUpdate : EndWindowUpdate)(w); }
+
+// The layer's update region moves into the window's node: the layer then
+// reports no update for it until something new is invalidated.
+void TakeLayerUpdateRegion(WindowPtr window) {
+  if (!IsLiveWindow(window) || window->updateRgn->IsEmpty()) return;
+  InvalNode& node = TakeNode(window);
+  node.area = gfx::UnionRegions(node.area, *window->updateRgn);
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(&window->port);
+  LayerBegin(window);
+  LayerEnd(window);
+  SetCurrentPort(saved);
+}
+
+bool HasQueuedUpdate(ProcessRecord* r, WindowPtr window) {
+  const EventRecord* q = Queue(r);
+  for (int16_t i = 0; i < r->eventCount; ++i) {
+    if (q[i].kind == kUpdateEvent && ActivationWindow(q[i]) == window) return true;
+  }
+  return false;
+}
+
+// Idle enough to take a call from the scheduler: nothing of its own going on.
+bool ProcessTakesCall(ProcessRecord* r) {
+  if (r->waitCount && *r->waitCount) return false;
+  if (r->globals.inInterruptCall || r->globals.inTrackCall) return false;
+  if (r->paused || r->hidden || r->killRequested || r->killInProgress || r->endRequested) return false;
+  if (noInterrupt || r->modalCount) return false;
+  return r->machineState.context != nullptr;
+}
+
+// Nothing global names a window that goes.
+void ForgetWindowMarks(WindowPtr window) {
+  if (pendingActivate == window) pendingActivate = nullptr;
+  if (pendingDeactivate == window) pendingDeactivate = nullptr;
+  if (lastActivated == window) lastActivated = nullptr;
+  if (tipsWindow == window) tipsWindow = nullptr;
+  if (toolWindow == window) toolWindow = nullptr;
+  DropNode(window);
+  for (size_t i = updateOffered.size(); i-- > 0;) {
+    if (updateOffered[i] == window) updateOffered.erase(updateOffered.begin() + long(i));
+  }
+  if (drawCall.window == window) drawCall.window = nullptr;
+  if (trackCall.window == window) trackCall.window = nullptr;
+}
+
 // Collapses a window's update events into the newest.
 void QueueUpdateEvent(ProcessRecord* r, const EventRecord& event) {
+  TakeLayerUpdateRegion(ActivationWindow(event));
   EventRecord* q = Queue(r);
   for (int16_t i = 0; i < r->eventCount; ++i) {
     if (q[i].kind == kUpdateEvent && q[i].message == event.message) {
@@ -311,6 +413,14 @@ int32_t GetNextWindowKind() { return nextWindowKind; }
 void SetToolWindow(WindowPtr window) { toolWindow = window; }
 void SetTipsWindow(WindowPtr window) { tipsWindow = window; }
 void SetServerMainWindow(WindowPtr window) { serverMainWindow = window; }
+WindowPtr ToolWindow() { return toolWindow; }
+
+void RefreshWindowHighlights() {
+  for (int16_t i = 0; i < entryCount; ++i) {
+    WindowPtr w = entries[i].window;
+    if (w->visible) w->hilited = entries[i].active && !inBackground ? 1 : 0;
+  }
+}
 void SetApplicationInBackground(bool background) { inBackground = background; }
 bool ApplicationInBackground() { return inBackground; }
 
@@ -579,11 +689,7 @@ void ForgetClosingWindow(WindowPtr window) {
       }
     }
   }
-  if (pendingActivate == window) pendingActivate = nullptr;
-  if (pendingDeactivate == window) pendingDeactivate = nullptr;
-  if (lastActivated == window) lastActivated = nullptr;
-  if (tipsWindow == window) tipsWindow = nullptr;
-  if (toolWindow == window) toolWindow = nullptr;
+  ForgetWindowMarks(window);
 }
 
 void ActivateAfterClose() {
@@ -601,14 +707,273 @@ void CloseWindowsOfProcess(int16_t process) {
     if (i >= entryCount || entries[i].process != process || entries[i].window == serverMainWindow) continue;
     WindowPtr window = entries[i].window;
     RemoveEntryAt(i);
-    if (pendingActivate == window) pendingActivate = nullptr;
-    if (pendingDeactivate == window) pendingDeactivate = nullptr;
-    if (lastActivated == window) lastActivated = nullptr;
-    if (tipsWindow == window) tipsWindow = nullptr;
-    if (toolWindow == window) toolWindow = nullptr;
+    ForgetWindowMarks(window);
     DisposeWindowRecord(window);
   }
 }
+
+// --- update handling -------------------------------------------------------------------
+
+bool InvalWindowArea(WindowPtr window, const gfx::Region& globalArea) {
+  ProcessRecord* r = LiveProcessRecord(GetWindowProcess(window));
+  if (!r || !IsLiveWindow(window)) return false;
+  const gfx::Region area = gfx::SectRegions(globalArea, *window->contRgn);
+  if (area.IsEmpty()) return true;
+  InvalNode& node = TakeNode(window);
+  node.area = gfx::UnionRegions(node.area, area);
+  if (HasQueuedUpdate(r, window)) return true;
+  EventRecord event{};
+  event.kind = kUpdateEvent;
+  event.message = reinterpret_cast<intptr_t>(window);
+  event.ticks = CurrentTicks();
+  AppendQueued(r, event);
+  return true;
+}
+
+gfx::Region PendingInvalArea(WindowPtr window) {
+  InvalNode* node = NodeOf(window);
+  return node ? node->area : gfx::Region();
+}
+
+void NoteUpdateBegins(WindowPtr window) {
+  WindowEntry* entry = EntryOf(window);
+  if (entry) ++entry->updateCount;
+  if (InvalNode* node = NodeOf(window)) {
+    if (IsLiveWindow(window)) *window->updateRgn = gfx::UnionRegions(*window->updateRgn, node->area);
+    DropNode(window);
+  }
+  for (int16_t n = 1; n <= ProcessRecordCount(); ++n) {
+    ProcessRecord* r = GetProcessRecord(n);
+    const EventRecord* q = Queue(r);
+    for (int16_t i = int16_t(r->eventCount - 1); i >= 0; --i) {
+      if (q[i].kind == kUpdateEvent && ActivationWindow(q[i]) == window) RemoveQueued(r, i);
+    }
+  }
+}
+
+void NoteUpdateEnds(WindowPtr window) {
+  WindowEntry* entry = EntryOf(window);
+  if (entry && entry->updateCount > 0) --entry->updateCount;
+}
+
+void FreeInvalList() {
+  invalList.clear();
+  invalList.shrink_to_fit();
+  updateOffered.clear();
+  updateOffered.shrink_to_fit();
+}
+
+void SetLayerUpdateRoutines(void (*begin)(WindowPtr), void (*end)(WindowPtr)) {
+  layerBeginUpdate = begin;
+  layerEndUpdate = end;
+}
+
+WindowPtr NextUpdateWindow(WindowPtr reported) {
+  auto offered = [](WindowPtr w) {
+    for (WindowPtr o : updateOffered) {
+      if (o == w) return true;
+    }
+    return false;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) {
+      if (!w->visible || w->updateRgn->IsEmpty() || offered(w)) continue;
+      updateOffered.push_back(w);
+      return w;
+    }
+    updateOffered.clear();
+  }
+  return IsLiveWindow(reported) ? reported : nullptr;
+}
+
+// --- window callbacks ------------------------------------------------------------------
+
+bool RunWindowDrawCall(WindowPtr window) {
+  WindowEntry* entry = EntryOf(window);
+  if (!entry || !entry->drawProc || entry->updateCount) return false;
+  const int16_t owner = GetWindowProcess(window);
+  ProcessRecord* r = LiveProcessRecord(owner);
+  if (!r) return false;
+  if (currentProcess == owner) {
+    WindowDrawProc routine = entry->drawProc;
+    const int32_t data = entry->drawData;
+    BeginTimeCategory(4);
+    routine(window, data);
+    EndTimeCategory();
+    return true;
+  }
+  if (currentProcess != 0 || drawCall.routine || !ProcessTakesCall(r)) return false;
+  drawCall = DrawCallSlot{entry->drawProc, window, entry->drawData, owner};
+  r->globals.inInterruptCall = 1;
+  PassBlock block{owner, nullptr};
+  SwitchToProcess(&block);
+  return true;
+}
+
+bool RunWindowTrackCall(WindowPtr window) {
+  WindowEntry* entry = EntryOf(window);
+  if (!entry || !entry->trackProc) return false;
+  const int16_t owner = GetWindowProcess(window);
+  ProcessRecord* r = LiveProcessRecord(owner);
+  if (!r) return false;
+  if (currentProcess == owner) {
+    WindowTrackProc routine = entry->trackProc;
+    const int32_t data = entry->trackData;
+    BeginTimeCategory(4);
+    routine(window, data);
+    EndTimeCategory();
+    return true;
+  }
+  if (currentProcess != 0 || trackCall.routine || !ProcessTakesCall(r)) return false;
+  trackCall = TrackCallSlot{entry->trackProc, window, entry->trackData, owner};
+  r->globals.inTrackCall = 1;
+  PassBlock block{owner, nullptr};
+  SwitchToProcess(&block);
+  return true;
+}
+
+void RunInterruptCalls(bool drop) {
+  ProcessRecord* r = runningRecord;
+  if (!r || currentProcess == 0) return;
+  bool ran = false;
+  if (drawCall.routine && drawCall.process == currentProcess) {
+    const DrawCallSlot call = drawCall;
+    drawCall = DrawCallSlot{};
+    // The window may have gone while the call waited.
+    if (!drop && EntryOf(call.window)) {
+      const OSErr savedError = EngineError;
+      call.routine(call.window, call.data);
+      EngineError = savedError;
+    }
+    r->globals.inInterruptCall = 0;
+    ran = true;
+  }
+  if (trackCall.routine && trackCall.process == currentProcess) {
+    const TrackCallSlot call = trackCall;
+    trackCall = TrackCallSlot{};
+    if (!drop && EntryOf(call.window)) {
+      const OSErr savedError = EngineError;
+      call.routine(call.window, call.data);
+      EngineError = savedError;
+    }
+    r->globals.inTrackCall = 0;
+    ran = true;
+  }
+  // The process was switched to for the call from inside an event wait:
+  // the wait goes on, so its event record is only ever filled while it waits.
+  if (ran && r->waitingForEvent) Yield();
+}
+
+int16_t DrawWindowNow(WindowPtr window) {
+  if (window && window == serverMainWindow) return 0;
+  if (noInterrupt) return 1;
+  const int16_t owner = GetWindowProcess(window);
+  ProcessRecord* r = LiveProcessRecord(owner);
+  if (!r || r->modalCount) return 1;
+  if (currentProcess == 0 && !ProcessTakesCall(r)) {
+    SchedulerPass(0);
+    r = LiveProcessRecord(owner);
+    if (!r || !ProcessTakesCall(r)) return 1;
+  }
+  if (!RunWindowDrawCall(window)) {
+    // No routine takes it: the window's process gets an update event.
+    EventRecord event{};
+    event.kind = kUpdateEvent;
+    event.message = reinterpret_cast<intptr_t>(window);
+    event.ticks = CurrentTicks();
+    PostEventToProcess(&event, owner);
+  }
+  return 0;
+}
+
+// --- modal runs and the front window ------------------------------------------------------
+
+void EnterModalRun() {
+  ProcessRecord* r = runningRecord;
+  if (currentProcess == 0 || !r) {
+    ++schedulerModalCount;
+    return;
+  }
+  ++r->modalDepth;
+  while (r->hidden && r->alive) Yield();
+}
+
+void LeaveModalRun() {
+  ProcessRecord* r = runningRecord;
+  if (currentProcess == 0 || !r) {
+    if (schedulerModalCount > 0) --schedulerModalCount;
+    return;
+  }
+  if (r->modalDepth > 0) --r->modalDepth;
+}
+
+int16_t SchedulerModalCount() { return schedulerModalCount; }
+
+WindowPtr ProcessFrontWindow(WindowPtr layerFront, bool creating) {
+  if (creating) return layerFront;
+  WindowPtr base = nullptr;
+  for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) {
+    if (!w->visible) continue;
+    if (w->windowKind == kGroupedWindowKind && currentProcess && GetWindowProcess(w) != currentProcess) continue;
+    base = w;
+    break;
+  }
+  if (!base) return layerFront;
+  int16_t wanted = -1;
+  if (currentProcess && runningRecord && runningRecord->modalDepth > 0) {
+    wanted = currentProcess;
+  } else if (currentProcess == 0 && schedulerModalCount > 0) {
+    wanted = 0;
+  }
+  if (wanted < 0) return base;
+  for (WindowPtr w = base; w; w = w->nextWindow) {
+    if (w->visible && GetWindowProcess(w) == wanted) return w;
+  }
+  return base;
+}
+
+// --- small queries and wrappers --------------------------------------------------------------
+
+bool WindowKindIs14(WindowPtr window) { return window && window->windowKind == kGroupedWindowKind; }
+
+bool IsPortWindowActive() {
+  auto* window = reinterpret_cast<WindowPtr>(CurrentPort());
+  return IsLiveWindow(window) && IsWindowActive(window);
+}
+
+bool IsFrontWindowOfCurrentProcess() {
+  WindowPtr front = FrontWindow();
+  return front && GetWindowProcess(front) == currentProcess;
+}
+
+void CopyWindowVisRegion(WindowPtr window, RgnHandle region) {
+  if (!IsLiveWindow(window) || !region) return;
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(&window->port);
+  *region = *window->port.visRegion;
+  SetCurrentPort(saved);
+}
+
+void InvalWindowRectInPort(WindowPtr window, const Rect* rect) {
+  if (!IsLiveWindow(window) || !rect) return;
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(&window->port);
+  InvalRect(rect);
+  SetCurrentPort(saved);
+}
+
+void InvalWindowRgn(WindowPtr window, RgnHandle region) {
+  if (!IsLiveWindow(window) || !region) return;
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(&window->port);
+  InvalRgn(region);
+  SetCurrentPort(saved);
+}
+
+void InvalWindowRect(WindowPtr window, const Rect* rect) { InvalWindowRectInPort(window, rect); }
+void WindowDispose(WindowPtr window) { DisposeWindowRecord(window); }
+void UpdateBegin(WindowPtr window) { BeginWindowUpdate(window); }
+void UpdateEnd(WindowPtr window) { EndWindowUpdate(window); }
 
 int16_t FrontMenuProcess() { return frontMenuProcess; }
 void SetFrontMenuProcess(int16_t process) { frontMenuProcess = process; }
@@ -619,6 +984,7 @@ void InstallProcessWindowNeighbours() {
   n.activationPending = [](int16_t process) { return ActivationPendingFor(process); };
   n.postEventToProcess = PostEventFromNeighbour;
   n.closeWindowsOfProcess = CloseWindowsOfProcess;
+  n.runInterruptCalls = RunInterruptCalls;
   InstallSchedulerNeighbours(&n);
 }
 
@@ -631,4 +997,9 @@ void ResetProcessWindows() {
   inBackground = false;
   pendingActivate = pendingDeactivate = lastActivated = nullptr;
   frontMenuProcess = 0;
+  FreeInvalList();
+  layerBeginUpdate = layerEndUpdate = nullptr;
+  drawCall = DrawCallSlot{};
+  trackCall = TrackCallSlot{};
+  schedulerModalCount = 0;
 }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "platform/gfx/region.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 
@@ -116,6 +117,10 @@ int32_t GetNextWindowKind();
 void SetToolWindow(WindowPtr window);
 void SetTipsWindow(WindowPtr window);
 void SetServerMainWindow(WindowPtr window);
+WindowPtr ToolWindow();
+// Each visible window with an entry is highlighted exactly when it is the
+// active one (none while the application is in the background).
+void RefreshWindowHighlights();
 // The application is behind other programs (suspend).
 void SetApplicationInBackground(bool background);
 bool ApplicationInBackground();
@@ -179,6 +184,71 @@ void ActivateAfterClose();
 // Removes and disposes every window of the process but the server's main
 // window (called when its record is removed).
 void CloseWindowsOfProcess(int16_t process);
+
+// --- Update handling ------------------------------------------------------------
+
+// The program keeps the areas waiting to be redrawn itself, one node per
+// window, in global coordinates (so that moving a port's origin needs no
+// correction). Adding an area queues one update event for the window's
+// process; a window of no process is left to the layer (false).
+bool InvalWindowArea(WindowPtr window, const gfx::Region& globalArea);
+// The node's area (empty when none), for the tests and DrawWindowNow.
+gfx::Region PendingInvalArea(WindowPtr window);
+// The update of the window begins: its count rises, the node's area joins
+// the layer's update region (then the node goes), and the window's queued
+// update events are removed. End lowers the count.
+void NoteUpdateBegins(WindowPtr window);
+void NoteUpdateEnds(WindowPtr window);
+void FreeInvalList();
+// The layer's begin and end update routines (the trap patches set them;
+// BeginWindowUpdate/EndWindowUpdate until then).
+void SetLayerUpdateRoutines(void (*begin)(WindowPtr), void (*end)(WindowPtr));
+// The window the layer's update event is offered to: from the front, the
+// next visible window with a non-empty update region not offered since the
+// marks were last reset (all offered: the marks are reset). Null when none.
+WindowPtr NextUpdateWindow(WindowPtr reported);
+
+// --- Window callbacks -------------------------------------------------------------
+
+// An update for a window with a drawProc whose update has not begun runs the
+// routine in the owning process instead of being delivered: from the
+// scheduler only when the process is idle (stored in the interrupt slot,
+// run when the process returns from its yield), from the owning process at
+// once. True when the routine ran or was handed to the process.
+bool RunWindowDrawCall(WindowPtr window);
+// The same for a window's trackProc (a click the layer reports at -1 with
+// part -5).
+bool RunWindowTrackCall(WindowPtr window);
+// The running process takes (or, with drop, forgets) its pending calls.
+void RunInterruptCalls(bool drop);
+// 0 when the window was drawn, 1 when it is left to the layer.
+int16_t DrawWindowNow(WindowPtr window);
+
+// --- Modal interaction and the front window -------------------------------------
+
+// The counting of a modal dialog's run: a process's modalDepth (it waits
+// while it is hidden), or from the scheduler the global modal count.
+void EnterModalRun();
+void LeaveModalRun();
+int16_t SchedulerModalCount();
+// FrontWindow as processes see it (see the rules in the source). `creating`
+// answers the layer's own front window.
+WindowPtr ProcessFrontWindow(WindowPtr layerFront, bool creating);
+
+// --- Small queries and wrappers ---------------------------------------------------
+
+bool WindowKindIs14(WindowPtr window);
+bool IsPortWindowActive();
+bool IsFrontWindowOfCurrentProcess();
+// Each saves the port, makes the window current, does its work and
+// restores the port; rectangles and regions are the window's local ones.
+void CopyWindowVisRegion(WindowPtr window, RgnHandle region);
+void InvalWindowRectInPort(WindowPtr window, const Rect* rect);
+void InvalWindowRgn(WindowPtr window, RgnHandle region);
+void InvalWindowRect(WindowPtr window, const Rect* rect);
+void WindowDispose(WindowPtr window);
+void UpdateBegin(WindowPtr window);
+void UpdateEnd(WindowPtr window);
 
 // The process whose menu bar is shown (0 none yet).
 int16_t FrontMenuProcess();

@@ -47,6 +47,9 @@ struct SchedulerNeighbours {
   // component its idle call (0, 1 or 2); the web listener's idle call and
   // listen (level, or 2 with a pending raw connection and its four words).
   bool (*pollPending)(int16_t* component, int32_t* connection, int32_t* clientKey);
+  // A network component call is running (a process waiting for events then
+  // takes only updates and activations from the layer instead of yielding).
+  bool (*componentCallActive)();
   int16_t (*idleAll)();
   bool (*webListenerInstalled)();
   int16_t (*callWebListener)();

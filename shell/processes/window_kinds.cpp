@@ -2,7 +2,18 @@
 
 #include <vector>
 
+#include <algorithm>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "foundation/text/descriptor_walks.h"
+#include "foundation/text/dialog_services.h"
+#include "foundation/text/window_placement.h"
+#include "platform/gfx/raster_ops.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/picture_player.h"
 #include "platform/qd/port.h"
+#include "platform/rsrc/resources.h"
 #include "platform/qd/shapes.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
@@ -233,6 +244,117 @@ void InvalCurrentWindow(WindowPtr window) {
   SetCurrentPort(saved);
 }
 
+WindowPtr CurrentFormWindow() {
+  ProcessContext* c = CurrentProcessContext;
+  auto* w = c ? static_cast<WindowPtr>(c->forms.currentForm) : nullptr;
+  return IsLiveWindow(w) ? w : nullptr;
+}
+
+void DrawGrowBox() {
+  WindowPtr w = CurrentFormWindow();
+  if (!w) return;
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(&w->port);
+  gfx::Region clip;
+  GetClipRegion(&clip);
+  PenState pen;
+  SavePenState(&pen);
+  const Rect& pr = w->port.portRect;
+  const Rect box{int16_t(pr.bottom - kGrowBoxSide), int16_t(pr.right - kGrowBoxSide), pr.bottom, pr.right};
+  ClipToRect(&box);
+  ResetPen();
+  // The box and the small square of its lower right corner.
+  OutlineRect(&box);
+  const Rect inner{int16_t(box.top + 4), int16_t(box.left + 4), int16_t(box.bottom - 2), int16_t(box.right - 2)};
+  OutlineRect(&inner);
+  RestorePenState(&pen);
+  SetClipRegion(&clip);
+  SetCurrentPort(saved);
+}
+
+ControlHandle RedrawVisibleControl(ControlHandle control) {
+  if (control && control->visible) DrawControlRecord(control);
+  return control;
+}
+
+void DimControl(ControlHandle control, bool dim) {
+  if (control) HiliteControlRecord(control, dim ? kControlInactive : 0);
+}
+
+bool ControlHasMarkerTitle(ControlHandle control) {
+  if (!control) return false;
+  static const uint8_t kMarker[] = {3, 0xC5, 0xB9, 0xBE};
+  return std::memcmp(control->title, kMarker, sizeof(kMarker)) == 0;
+}
+
+void DrawIconButton(const Rect* rect, bool pushed) {
+  if (!rect) return;
+  PicHandle picture = FetchResource(FourCC("PICT"), pushed ? 400 : 401);
+  if (picture && *picture && HandleByteSize(picture) >= 10) {
+    int16_t frame[4];  // top, left, bottom, right, machine order in memory
+    std::memcpy(frame, *picture + 2, sizeof(frame));
+    const int16_t width = int16_t(frame[3] - frame[1]);
+    const int16_t height = int16_t(frame[2] - frame[0]);
+    const int16_t left = int16_t(rect->left + (rect->right - rect->left - width) / 2);
+    const int16_t top = int16_t(rect->top + (rect->bottom - rect->top - height) / 2);
+    const Rect at{top, left, int16_t(top + height), int16_t(left + width)};
+    DrawPictureInRect(picture, &at);
+  }
+  PenState pen;
+  SavePenState(&pen);
+  ResetPen();
+  SetPenMode(gfx::kPatCopy);
+  OutlineRect(rect);
+  RestorePenState(&pen);
+}
+
+namespace {
+
+bool GrowTo(WindowPtr w, const EventRecord* event, const Rect& limits) {
+  if (!w || !event) return false;
+  const int32_t size = TrackWindowGrow(w, event->point, &limits);
+  if (size == 0) return false;
+  ResizeWindowRecord(w, int16_t(size & 0xFFFF), int16_t(size >> 16), true);
+  InvalCurrentWindow(w);
+  return true;
+}
+
+Rect ZoomedArea() {
+  const Rect screen = MainScreenRect();
+  return Rect{int16_t(screen.top + MenuBarHeight() + FrameTopOffset() + 2), int16_t(screen.left + 3),
+              int16_t(screen.bottom - 4), int16_t(screen.right - 5)};
+}
+
+}  // namespace
+
+bool GrowCurrentWindow(const EventRecord* event, const Rect* limits) {
+  Rect l{0, 0, kLargestGrowSize, kLargestGrowSize};
+  if (limits) {
+    l.left = limits->left;
+    l.top = limits->top;
+  }
+  return GrowTo(CurrentFormWindow(), event, l);
+}
+
+bool GrowCurrentWindowLimited(const EventRecord* event, int16_t minWidth, int16_t maxWidth, int16_t minHeight,
+                              int16_t maxHeight) {
+  return GrowTo(CurrentFormWindow(), event, Rect{minHeight, minWidth, maxHeight, maxWidth});
+}
+
+void ZoomCurrentWindow(Rect* rect) {
+  WindowPtr w = CurrentFormWindow();
+  if (!w || !rect) return;
+  const Rect current = w->contRgn->Bounds();
+  const Rect zoomed = ZoomedArea();
+  const bool fills = std::memcmp(&current, &zoomed, sizeof(Rect)) == 0;
+  const Rect target = fills ? *rect : zoomed;
+  if (!fills) *rect = current;
+  if (std::memcmp(&target, &current, sizeof(Rect)) == 0) return;
+  MoveWindowRecord(w, target.left, target.top, false);
+  ResizeWindowRecord(w, int16_t(target.right - target.left), int16_t(target.bottom - target.top), true);
+  InvalCurrentWindow(w);
+}
+
 void StopProcessAndWait(int16_t process) {
   ProcessRecord* r = LiveProcessRecord(process);
   if (!r) return;
@@ -251,5 +373,32 @@ void StopProcessAndWait(int16_t process) {
   if (running()) KillProcess(process, false);
   SwitchProcessContext(saved);
 }
+
+namespace {
+
+// A damaged structure (subtables nested in a cycle) ends the walk at the
+// nesting bound instead of recursing without end.
+void FreeFieldHandles(Handle definition, Handle buffers, int32_t depth) {
+  if (!buffers) return;
+  if (definition && *buffers && depth < kMaxSubtableNesting) {
+    const int32_t slots = HandleByteSize(buffers) / int32_t(sizeof(Handle));
+    const int16_t fields = int16_t(std::min<int32_t>(DescriptorFieldCount(definition), slots));
+    for (int16_t field = 1; field <= fields; ++field) {
+      Handle h = nullptr;
+      std::memcpy(&h, *buffers + size_t(field - 1) * sizeof(Handle), sizeof(Handle));
+      if (!h) continue;
+      if (FieldTypeOf(definition, field) == kSubtableFieldType) {
+        FreeFieldHandles(SubtableDescriptor(definition, field), h, depth + 1);
+      } else {
+        FreeHandle(h);
+      }
+    }
+  }
+  FreeHandle(buffers);
+}
+
+}  // namespace
+
+void FreeSubtableBuffers(Handle definition, Handle buffers) { FreeFieldHandles(definition, buffers, 0); }
 
 void DisposeWindowKinds() { kindRegistry.clear(); }

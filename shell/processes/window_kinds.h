@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/tbx/controls.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 
@@ -62,9 +63,42 @@ void ReplaceWindowGroup(int32_t oldValue, int32_t newValue, bool restore);
 // released inside. The rectangle is left as it was.
 bool TrackRectClick(const Rect* rect, Point start);
 void InvalCurrentWindow(WindowPtr window);
+
+// The current process's current form window (null when none).
+WindowPtr CurrentFormWindow();
+// The grow box of the current form window: the 15 by 15 square at the
+// bottom right of its port rectangle, outlined with a 1 by 1 normal pen.
+void DrawGrowBox();
+ControlHandle RedrawVisibleControl(ControlHandle control);
+// Highlight 255 (inactive) when dim, else 0; nothing for null.
+void DimControl(ControlHandle control, bool dim);
+// The title is the three bytes 0xC5 0xB9 0xBE.
+bool ControlHasMarkerTitle(ControlHandle control);
+// Picture 400 (pushed) or 401 centred in the rectangle, then the rectangle
+// outlined with a 1 by 1 pen in copy mode (the outline alone when the
+// picture is absent).
+void DrawIconButton(const Rect* rect, bool pushed);
+constexpr int16_t kLargestGrowSize = 32000;
+// Lets the user grow the current form window from the event's point (limits:
+// left, top the smallest width and height); resizes and redraws it when the
+// size changed, answering whether it did.
+bool GrowCurrentWindow(const EventRecord* event, const Rect* limits);
+bool GrowCurrentWindowLimited(const EventRecord* event, int16_t minWidth, int16_t maxWidth, int16_t minHeight,
+                              int16_t maxHeight);
+// Toggles the current form window between the main screen area and the
+// caller's rectangle (global content coordinates): a window filling the
+// zoomed area goes back to the rectangle, any other is zoomed and its
+// rectangle goes to the caller.
+void ZoomCurrentWindow(Rect* rect);
 // Asks the process to end (resumed, woken, its abort flag set) and waits up
 // to kStopProcessTicks; kills it when it is still running then.
 void StopProcessAndWait(int16_t process);
+
+// Frees a handle of per-field handles (one pointer-wide slot per field of
+// the definition, fields from 1) and, below a subtable field, the subtable's
+// handle of per-field handles in the same way, following its definition.
+// A subtable whose definition is missing has its handle freed alone.
+void FreeSubtableBuffers(Handle definition, Handle buffers);
 
 // Empties the registry (tests, the end of the program).
 void DisposeWindowKinds();

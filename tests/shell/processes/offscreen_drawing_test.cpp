@@ -13,6 +13,7 @@
 #include "platform/testkit/sandbox.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/native_windows.h"
+#include "shell/processes/process_context.h"
 #include "shell/processes/scheduler.h"
 
 namespace {
@@ -65,6 +66,30 @@ TEST_F(OffscreenDrawingTest, NestedBeginsReachTheWindowOnceAtTheOutermostEnd) {
   EXPECT_EQ(Pixel(125, 125), gfx::kWhite);
   EXPECT_EQ(OffscreenOwner(), -1);
   EXPECT_EQ(CurrentPort(), &w->port);
+}
+
+TEST_F(OffscreenDrawingTest, TheFormWindowIsBufferedOverTheProcessDrawingClip) {
+  WindowPtr w = Window(100, 100);
+  ProcessContext* c = AllocProcessContext();
+  ProcessContext* saved = CurrentProcessContext;
+  CurrentProcessContext = c;
+  BeginFormOffscreen();  // no current form window: nothing
+  EXPECT_EQ(OffscreenOwner(), -1);
+  c->forms.currentForm = w;
+  const Rect clip{0, 0, 30, 40};
+  SetProcessDrawingClip(&clip);
+  BeginFormOffscreen();
+  ASSERT_NE(GetOffscreenWorld(), nullptr);
+  EXPECT_EQ(RealPortOf(CurrentPort()), &w->port);
+  const Rect inside{5, 5, 15, 15};     // global (105, 105)
+  const Rect outside{50, 50, 60, 60};  // global (150, 150), beyond the clip
+  PaintRectArea(&inside);
+  PaintRectArea(&outside);
+  EndOffscreenDrawing();
+  EXPECT_EQ(Pixel(110, 110), gfx::kBlack);
+  EXPECT_EQ(Pixel(155, 155), gfx::kWhite);  // only the clip is copied
+  CurrentProcessContext = saved;
+  FreeProcessContext(c);
 }
 
 TEST_F(OffscreenDrawingTest, AnotherProcessDrawsStraightToItsWindowAndLeavesTheOwnersBuffer) {

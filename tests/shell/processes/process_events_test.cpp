@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/text/window_input.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "platform/testkit/input_script.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/time/clock.h"
@@ -160,7 +165,7 @@ TEST_F(ProcessEventsTest, AClosedWindowLeavesNothingBehind) {
   InstallTrapPatches();
   WindowPtr back = Window(1, 8, Rect{300, 500, 400, 700});
   WindowPtr front = Window(2, 8, Rect{100, 100, 250, 400});
-  ASSERT_TRUE(ActivateWindow(front, false, false));
+  ASSERT_TRUE(IsWindowActive(front));  // made visible in front, it was activated
   EventRecord update = At(kUpdateEvent, 0, 0, reinterpret_cast<intptr_t>(front));
   PostEventToProcess(&update, 2);
   const int16_t queued = GetProcessRecord(2)->eventCount;
@@ -170,6 +175,96 @@ TEST_F(ProcessEventsTest, AClosedWindowLeavesNothingBehind) {
   EXPECT_LT(GetProcessRecord(2)->eventCount, queued);  // its update went
   EXPECT_TRUE(IsWindowActive(back));  // the next window took the activation
   RemoveTrapPatches();
+}
+
+TEST_F(ProcessEventsTest, TheTypedWordWithShiftShowsItsPictureUntilShiftIsReleased) {
+  LiveRecords(1);
+  static const uint8_t kFile[] = "\x0B" "C:\\word.rsr";
+  CreateResourceFile(kFile);
+  const int16_t file = OpenResourceFile(kFile);
+  ASSERT_GT(file, 0);
+  // Size and frame (0, 0, 20, 30) big-endian as stored, then an end.
+  const uint8_t picture[] = {0, 16, 0, 0, 0, 0, 0, 20, 0, 30, 0x00, 0x11, 0x02, 0xFF, 0x00, 0xFF};
+  Handle h = AllocHandle(sizeof(picture));
+  std::memcpy(*h, picture, sizeof(picture));
+  AddResourceEntry(h, FourCC("ISO "), 254, reinterpret_cast<ConstStringPtr>("\x00"));
+  ASSERT_EQ(LastResourceError(), 0);
+  InputScript input;
+  struct Case {
+    const char* name;
+    std::string before;  // typed after the click, before the last letter
+    bool shown;
+  } cases[] = {
+      {"the word alone, shift on its last letter", "quer", true},
+      {"a stray key before the word", "xquer", false},
+      {"the word in capitals", "QUER", true},
+      {"a shorter word", "que", false},
+  };
+  for (const Case& c : cases) {
+    EventRecord click = At(kMouseDown, 500, 700);
+    int16_t process = -1;
+    RouteEvent(&click, &process);
+    for (char letter : c.before) {
+      EventRecord key = Key(uint8_t(letter));
+      RouteEvent(&key, &process);
+    }
+    input.KeyDown(win::VK_SHIFT);
+    PollModifiers();
+    ASSERT_TRUE(ShiftKeyDown()) << c.name;
+    input.KeyUp(win::VK_SHIFT);  // waits until something reads it
+    EventRecord last = Key('Y', kShiftKey);
+    RouteEvent(&last, &process);
+    EXPECT_EQ(process, 1) << c.name;  // the last letter is routed as usual
+    // Only the picture's wait takes the release of shift.
+    EXPECT_EQ(ShiftKeyDown(), !c.shown) << c.name;
+    PollModifiers();
+    EXPECT_EQ(WindowEntryCount(), 0) << c.name;  // its window is gone
+  }
+  RemoveTrapPatches();
+  CloseResourceFile(file);
+}
+
+int32_t waiterDrawCalls = 0;
+int16_t waiterDrawnIn = -1;
+void WaiterDrawRecorder(WindowPtr, int32_t) {
+  ++waiterDrawCalls;
+  waiterDrawnIn = currentProcess;
+}
+void WaitsForEvents() {
+  for (;;) {
+    EventRecord e{};
+    WaitForEvent(kEveryEvent, &e, 600, nullptr);
+  }
+}
+
+TEST_F(ProcessEventsTest, AnUpdateFromTheSchedulerRunsTheDrawRoutineInsideTheWaitingProcess) {
+  ReadSchedulerSettings();
+  NewProcessRecordTable();
+  InstallTrapPatches();
+  const int16_t n = CreateProcessRecord(WaitsForEvents, 1, 0, false);
+  ASSERT_GT(n, 0);
+  ProcessRecord* r = GetProcessRecord(n);
+  ASSERT_EQ(r->waitingForEvent, 1);
+  Rect bounds{100, 100, 200, 300};
+  WindowPtr w = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01W"), true, 8,
+                                reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  RegisterWindow(0, w, n);
+  int32_t data = 5;
+  SetWindowDrawProc(w, WaiterDrawRecorder, &data);
+  waiterDrawCalls = 0;
+  *w->updateRgn = gfx::Region(Rect{110, 110, 120, 120});
+  EventRecord update = At(kUpdateEvent, 0, 0, reinterpret_cast<intptr_t>(w));
+  int16_t process = -1;
+  RouteEvent(&update, &process);
+  EXPECT_EQ(waiterDrawCalls, 1);
+  EXPECT_EQ(waiterDrawnIn, n);     // in the owner's own turn
+  EXPECT_EQ(process, 0);     // the event itself goes to nobody
+  EXPECT_EQ(r->waitingForEvent, 1);  // and the process goes on waiting
+  EXPECT_EQ(r->globals.inInterruptCall, 0);
+  EXPECT_EQ(currentProcess, 0);
+  KillProcess(n, true);
+  SchedulerPass(0);
+  DisposeWindowRecord(w);
 }
 
 // A process polling with sleep 0; stops on its own after pollLimit calls.
@@ -195,11 +290,16 @@ TEST_F(ProcessEventsTest, ASleepZeroLoopGivesWayAfterSixtyCallsAndThirtyTicks) {
   ReadSchedulerSettings();
   NewProcessRecordTable();
   InstallTrapPatches();
-  struct Case { const char* name; int64_t step; int32_t callsAtFirstYield; } cases[] = {
-      {"a tick a call: the 61st call gives way", 16667, 61},
-      {"a quick loop keeps its turn until the time has passed", 500, 300},
+  struct Case { const char* name; int64_t step; bool inComponentCall; int32_t callsAtFirstYield; } cases[] = {
+      {"a tick a call: the 61st call gives way", 16667, false, 61},
+      {"a quick loop keeps its turn until the time has passed", 500, false, 300},
+      {"inside a network component call it asks the layer instead", 16667, true, 300},
   };
   for (const Case& c : cases) {
+    SchedulerNeighbours neighbours = Neighbours();
+    neighbours.componentCallActive = nullptr;
+    if (c.inComponentCall) neighbours.componentCallActive = [] { return true; };
+    InstallSchedulerNeighbours(&neighbours);
     pollCalls = pollEvents = 0;
     pollLimit = 300;
     pollStepMicros = c.step;

@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
+#include <tuple>
+
+#include "engine/engine.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
+#include "foundation/text/dialog_services.h"
+#include "platform/fs/file_locations.h"
+#include "platform/mem/handles.h"
 #include "platform/gfx/png_io.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/layer_start.h"
@@ -121,6 +131,109 @@ TEST_F(WindowKindsTest, TrackRectClickReleasedOutsideAnswersFalseAndLeavesItAlon
   input_.Release(140, 120);
   EXPECT_TRUE(TrackRectClick(&button, Point{10, 20}));
   EXPECT_EQ(PixelAt(this, 120, 120, path), before);
+}
+
+void TestScreen(Rect* rect, bool) { *rect = Rect{0, 0, 600, 800}; }
+std::tuple<int16_t, int16_t, int16_t, int16_t> Sides(const Rect& r) {
+  return std::make_tuple(r.top, r.left, r.bottom, r.right);
+}
+
+TEST_F(WindowKindsTest, GrowAndZoomTheCurrentFormWindow) {
+  WindowPtr w = Window(0, 0);  // content (100, 100) to (200, 300), global
+  ProcessContext* c = AllocProcessContext();
+  c->forms.currentForm = w;
+  ProcessContext* saved = CurrentProcessContext;
+  CurrentProcessContext = c;
+  EventRecord click{};
+  click.kind = kMouseDown;
+  click.point = Point{195, 295};
+  // Dragged by (50, 30): the width is held at its largest, 220.
+  input_.Press(295, 195);
+  input_.MoveTo(345, 225);
+  input_.Release(345, 225);
+  EXPECT_TRUE(GrowCurrentWindowLimited(&click, 50, 220, 50, 400));
+  EXPECT_EQ(Sides(w->contRgn->Bounds()), Sides(Rect{100, 100, 230, 320}));
+  // Released where it started: nothing changes.
+  click.point = Point{225, 315};
+  input_.Press(315, 225);
+  input_.Release(315, 225);
+  EXPECT_FALSE(GrowCurrentWindow(&click, nullptr));
+  EXPECT_EQ(Sides(w->contRgn->Bounds()), Sides(Rect{100, 100, 230, 320}));
+
+  ShellDialogServices services = DialogServices();
+  ShellDialogServices ours = services;
+  ours.GetMainScreenRect = TestScreen;
+  InstallShellDialogServices(&ours);
+  Rect kept{0, 0, 0, 0};
+  ZoomCurrentWindow(&kept);  // zoomed: the caller keeps the old rectangle
+  EXPECT_EQ(Sides(kept), Sides(Rect{100, 100, 230, 320}));
+  EXPECT_EQ(Sides(w->contRgn->Bounds()), Sides(Rect{int16_t(kMenuBarHeight + 2), 3, 596, 795}));
+  ZoomCurrentWindow(&kept);  // filling the area: back to the rectangle
+  EXPECT_EQ(Sides(w->contRgn->Bounds()), Sides(Rect{100, 100, 230, 320}));
+  InstallShellDialogServices(&services);
+  CurrentProcessContext = saved;
+  FreeProcessContext(c);
+}
+
+TEST_F(WindowKindsTest, ControlHelpers) {
+  WindowPtr w = Window(0, 0);
+  const Rect r{10, 10, 30, 80};
+  ControlHandle marked = NewControlRecord(w, &r, reinterpret_cast<ConstStringPtr>("\x03\xC5\xB9\xBE"), true, 0, 0, 1,
+                                          0, 0);
+  ControlHandle plain = NewControlRecord(w, &r, reinterpret_cast<ConstStringPtr>("\x02OK"), false, 0, 0, 1, 0, 0);
+  ASSERT_TRUE(marked && plain);
+  EXPECT_TRUE(ControlHasMarkerTitle(marked));
+  EXPECT_FALSE(ControlHasMarkerTitle(plain));
+  EXPECT_FALSE(ControlHasMarkerTitle(nullptr));
+  DimControl(marked, true);
+  EXPECT_EQ(marked->hilite, kControlInactive);
+  DimControl(marked, false);
+  EXPECT_EQ(marked->hilite, 0);
+  DimControl(nullptr, true);  // nothing
+  EXPECT_EQ(RedrawVisibleControl(plain), plain);
+  DisposeControlRecord(marked);
+  DisposeControlRecord(plain);
+}
+
+Handle Slots(std::initializer_list<Handle> handles) {
+  Handle h = AllocHandle(int32_t(handles.size() * sizeof(Handle)));
+  size_t i = 0;
+  for (Handle each : handles) std::memcpy(*h + i++ * sizeof(Handle), &each, sizeof(Handle));
+  return h;
+}
+
+TEST_F(WindowKindsTest, FreeSubtableBuffersFollowsTheDefinitionDownTheSubtables) {
+  RFInit();
+  FileSpec spec;
+  SpecFromNativePath("C:\\fields.4DB", &spec);
+  const int16_t file = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
+  ASSERT_GT(file, 0);
+  const int16_t savedStructure = StructureFileRefNum;
+  StructureFileRefNum = file;
+  const Rect box{0, 0, 10, 10};
+  Handle inner = NewTableDescriptor(0, 0, box);
+  AppendFieldDescriptor(inner, "name", kFieldAlpha, 20);
+  AppendFieldDescriptor(inner, "note", kFieldText, 0);
+  ComputeFieldOffsets(inner);
+  ASSERT_EQ(RFAddResource(inner, kDescriptorType, 3001), 0);
+  Handle table = NewTableDescriptor(1, 0, box);
+  AppendFieldDescriptor(table, "title", kFieldAlpha, 20);
+  const int16_t kids = AppendFieldDescriptor(table, "kids", kFieldSubtable, 0);
+  AppendFieldDescriptor(table, "picture", kFieldText, 0);
+  FieldSet16(table, kids, kFieldSubtableId, 3001);
+  ComputeFieldOffsets(table);
+  ASSERT_NE(SubtableDescriptor(table, kids), nullptr);
+
+  const int32_t before = LiveHandleCount();
+  Handle buffers = Slots({AllocHandle(8), Slots({AllocHandle(4), AllocHandle(6)}), nullptr});
+  ASSERT_EQ(LiveHandleCount(), before + 5);
+  FreeSubtableBuffers(table, buffers);
+  EXPECT_EQ(LiveHandleCount(), before);
+  FreeSubtableBuffers(table, nullptr);  // nothing
+
+  StructureFileRefNum = savedStructure;
+  FreeHandle(table);
+  while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
 }
 
 int32_t endedOnRequest = 0;
