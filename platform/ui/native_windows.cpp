@@ -504,6 +504,7 @@ int32_t GetSystemMetrics(int32_t index) {
     case SM_CYSCREEN: return Height(d);
     case SM_CYCAPTION: return kCaptionHeight;
     case SM_CYMENU: return kMenuBarHeight;
+    case 2: case 10: case 21: return 16;  // scroll bar arrows and thumb
     default: return 0;
   }
 }
