@@ -2,6 +2,7 @@
 // ellipses, region fills, text and bit copies. Everything goes through
 // PaintArea (pens and brushes) or the raster core's text and copy paths,
 // clipped to what the context may draw into.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gdi/gdi_internal.h"
@@ -39,29 +40,30 @@ gfx::Region PenStroke(const PenObject& pen, win::POINT from, win::POINT to) {
       line = gfx::DiffRegions(line, gfx::Region(Rect{C16(to.y), C16(to.x), C16(to.y + 1), C16(to.x + 1)}));
     return line;
   }
-  // Geometric pens are centred on the line through the pixel centres.
-  const double x0 = from.x + 0.5, y0 = from.y + 0.5, x1 = to.x + 0.5, y1 = to.y + 0.5;
+  // Geometric pens are centred on the line between the points, which lie on
+  // pixel corners: a width-6 pen on row 15 covers rows 12 to 17.
+  const double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
   const double dx = x1 - x0, dy = y1 - y0, length = std::sqrt(dx * dx + dy * dy);
   const bool round = (pen.style & win::PS_ENDCAP_MASK) == win::PS_ENDCAP_ROUND;
+  const double half = pen.width / 2.0;
   gfx::Region stroke;
-  if (length > 0) {
-    const double nx = -dy / length * pen.width / 2.0, ny = dx / length * pen.width / 2.0;
-    const Point body[4] = {{C16(y0 + ny - 0.5), C16(x0 + nx - 0.5)}, {C16(y1 + ny - 0.5), C16(x1 + nx - 0.5)},
-                           {C16(y1 - ny - 0.5), C16(x1 - nx - 0.5)}, {C16(y0 - ny - 0.5), C16(x0 - nx - 0.5)}};
-    // The outline runs through pixel corners: shift it by half a pixel so
-    // the covered centres are those of the centred stroke.
+  if (dx == 0 && dy == 0) {
+    // A point: only round ends show.
+  } else if (dx == 0 || dy == 0) {
+    const double left = dy == 0 ? std::min(x0, x1) : x0 - half;
+    const double right = dy == 0 ? std::max(x0, x1) : x0 + half;
+    const double top = dx == 0 ? std::min(y0, y1) : y0 - half;
+    const double bottom = dx == 0 ? std::max(y0, y1) : y0 + half;
+    stroke = gfx::Region(Rect{C16(top), C16(left), C16(bottom), C16(right)});
+  } else {
+    const double nx = -dy / length * half, ny = dx / length * half;
+    const Point body[4] = {{C16(y0 + ny), C16(x0 + nx)}, {C16(y1 + ny), C16(x1 + nx)},
+                           {C16(y1 - ny), C16(x1 - nx)}, {C16(y0 - ny), C16(x0 - nx)}};
     stroke = gfx::PolygonRegion(body, 4, gfx::FillRule::kWinding);
-    if (dx == 0 || dy == 0) {
-      // Axis-aligned strokes as exact rectangles.
-      const double half = pen.width / 2.0;
-      const double left = std::min(x0, x1) - (dy == 0 ? 0.5 : half), right = std::max(x0, x1) + (dy == 0 ? -0.5 : half);
-      const double top = std::min(y0, y1) - (dx == 0 ? 0.5 : half), bottom = std::max(y0, y1) + (dx == 0 ? -0.5 : half);
-      stroke = gfx::Region(Rect{C16(top), C16(left), C16(bottom), C16(right)});
-    }
   }
   if (round) {
-    stroke = gfx::UnionRegions(stroke, RoundCap(x0 - 0.5, y0 - 0.5, pen.width));
-    stroke = gfx::UnionRegions(stroke, RoundCap(x1 - 0.5, y1 - 0.5, pen.width));
+    stroke = gfx::UnionRegions(stroke, RoundCap(x0, y0, pen.width));
+    stroke = gfx::UnionRegions(stroke, RoundCap(x1, y1, pen.width));
   }
   return stroke;
 }
