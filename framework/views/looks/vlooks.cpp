@@ -38,7 +38,6 @@ constexpr int32_t kPictureGreys[22] = {
 
 uint16_t gLayerRed = 0, gLayerGreen = 0, gLayerBlue = 0;
 
-int32_t SystemVersion() { return gSystem ? gSystem->GetSystemVersion() : 7; }
 
 // Fonts of the plain and picture looks.
 bool FixedFont(int16_t kind, VString* face, int16_t* size, uint8_t* bold, uint8_t* italic) {
@@ -139,9 +138,9 @@ int32_t VSystemLook::GetColor(int16_t index) {
     case 28: sys = win::COLOR_HIGHLIGHTTEXT; break;
     case 29: sys = win::COLOR_GRAYTEXT; break;
     case 30: sys = win::COLOR_HIGHLIGHT; break;
-    case 31: sys = SystemVersion() == 4 ? win::COLOR_MENUTEXT : win::COLOR_BTNTEXT; break;
+    case 31: sys = GetSystemVersion() == 4 ? win::COLOR_MENUTEXT : win::COLOR_BTNTEXT; break;
     case 32: sys = win::COLOR_HIGHLIGHTTEXT; break;
-    case 33: sys = SystemVersion() == 7 ? win::COLOR_BTNFACE : win::COLOR_MENU; break;
+    case 33: sys = GetSystemVersion() == 7 ? win::COLOR_BTNFACE : win::COLOR_MENU; break;
     case 34: sys = win::COLOR_HIGHLIGHT; break;
     case 35: sys = win::COLOR_INFOTEXT; break;
     case 36: sys = win::COLOR_INFOBK; break;

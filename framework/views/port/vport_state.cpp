@@ -383,7 +383,7 @@ win::HPEN VPort::CreatePen() {
   if (allZeros) {
     brush.lbStyle = win::BS_NULL;
   } else if (!allOnes) {
-    const int32_t version = gSystem ? gSystem->GetSystemVersion() : 7;
+    const int32_t version = GetSystemVersion();
     if (version == 3 || version == 5) {
       pixelPen_ = 1;  // drawn point by point
     } else {
