@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "framework/views/port/vport.h"
@@ -36,6 +39,8 @@ class GoldenSheets : public ViewsTest {
     win::TextOutA(dc_, 0, 0, text.data(), int32_t(text.size()));
   }
 
+  void DrawFontSheet();
+
   gfx::Surface surface_;
   win::HDC dc_ = nullptr;
 };
@@ -63,6 +68,26 @@ TEST_F(GoldenSheets, ColourIndexesOfEveryLook) {
 
 // The system fonts of each kind in the two looks a port can use.
 TEST_F(GoldenSheets, SystemFontsOfThePortLooks) {
+  DrawFontSheet();
+  EXPECT_TRUE(Matches("look_fonts"));
+}
+
+// The machine's fontconfig settings play no part: an empty configuration
+// named before the first text gives the same sheet (a suite of its own, so
+// that its process starts its fonts after the variable is set).
+class GoldenSheetsWithEmptyFontconfig : public GoldenSheets {};
+
+TEST_F(GoldenSheetsWithEmptyFontconfig, SystemFontsAreTheSame) {
+  const std::string empty = std::string(QZ_VIEWS_IMAGES) + "/empty-fonts.conf";
+  std::filesystem::create_directories(QZ_VIEWS_IMAGES);
+  std::ofstream(empty) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  setenv("FONTCONFIG_FILE", empty.c_str(), 1);
+  DrawFontSheet();
+  unsetenv("FONTCONFIG_FILE");
+  EXPECT_TRUE(Matches("look_fonts"));
+}
+
+void GoldenSheets::DrawFontSheet() {
   Draw(360, 8 * 18 + 6);
   VPort port(dc_, true);
   for (int16_t column = 0; column < 2; ++column) {
@@ -77,7 +102,6 @@ TEST_F(GoldenSheets, SystemFontsOfThePortLooks) {
            std::to_string(kind) + " " + name + " " + std::to_string(int32_t(port.GetTextSize())));
     }
   }
-  EXPECT_TRUE(Matches("look_fonts"));
 }
 
 // The thirteen patterns in the fill colour over the back colour, pens of
