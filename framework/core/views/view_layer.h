@@ -2,9 +2,11 @@
 // views exist: for the window base, the window processes and the framework's
 // start and stop, the looks, key shortcuts and the file and folder choosers.
 // Each answers as the views would with nothing to show: frames do nothing
-// unless a subclass says otherwise, tracking gives in at once, no look is
-// chosen, every chooser is cancelled, and the start and stop services keep
-// their place in the order. The views replace this file when they arrive.
+// unless a subclass says otherwise, tracking gives in at once, every chooser
+// is cancelled, and the start and stop services keep their place in the
+// order. The looks and the graphics start and end are the views' own
+// (framework/views), reached through the hooks they install; without them
+// there is no look and no graphics start.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The look table and the framework's graphics start and end. The views
-// install both into the framework core when this file is linked, so the
-// core's start and end run them and its standard colours come from a look.
+// install both into the framework core (UseFrameworkViews, also done when
+// this file is linked in), so the core's start and end run them and its
+// standard colours come from a look.
 #include "framework/core/system/standard_colors.h"
 #include "framework/views/looks/vlooks.h"
 #include "platform/mod/modules.h"
@@ -14,13 +15,17 @@ win::HMODULE gMsimg32 = nullptr;
 TransparentBltProc gTransparentBlt = nullptr;
 
 const bool gInstalled = [] {
-  InstallViewGraphics(ViewGraphicsHooks{&StartGraphics, &EndGraphics, &GetHostLook});
+  UseFrameworkViews();
   return true;
 }();
 
 }  // namespace
 
 void ForgetPortPalette();  // the ports' copy of the emulation palette
+
+void UseFrameworkViews() {
+  InstallViewGraphics(ViewGraphicsHooks{&StartGraphics, &EndGraphics, &GetHostLook});
+}
 
 VLook* GetLook(int16_t index) { return gLooks[index >= 0 && index <= 4 ? index : 2]; }
 

@@ -64,6 +64,11 @@ VLook* GetHostLook();
 void SetHostLookIndex(int16_t index);
 void GetStandardColorComponents(int16_t index, uint8_t* red, uint8_t* green, uint8_t* blue);
 
+// Makes the framework's start and end run the graphics start and end below
+// and its standard colours come from the interface look. A program calls it
+// before the framework starts.
+void UseFrameworkViews();
+
 // The framework's graphics start and end (called from its own start and end):
 // the looks, the screen's pixels per inch, "msimg32.dll" and TransparentBlt.
 void StartGraphics();
