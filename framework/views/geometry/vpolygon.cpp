@@ -9,6 +9,13 @@ namespace {
 
 constexpr FourCharCode kPolyTag = FourCC("POLY");
 
+// Toward zero, held to 32 bits.
+int32_t ScaledCoordinate(double v) {
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return int32_t(v);
+}
+
 }  // namespace
 
 VPolygon::VPolygon() { points_ = gMemoryMgr ? gMemoryMgr->NewHandle(0, 0) : nullptr; }
@@ -90,12 +97,12 @@ void VPolygon::SetSize(int32_t newWidth, int32_t newHeight) {
   for (int32_t i = 0; i < count_; ++i) {
     int32_t pair[2];
     std::memcpy(pair, *points_ + 8 * i, 8);
-    pair[0] = int32_t((pair[0] - minX_) * fx + minX_);
-    pair[1] = int32_t((pair[1] - minY_) * fy + minY_);
+    pair[0] = ScaledCoordinate((double(pair[0]) - minX_) * fx + minX_);
+    pair[1] = ScaledCoordinate((double(pair[1]) - minY_) * fy + minY_);
     std::memcpy(*points_ + 8 * i, pair, 8);
   }
-  maxX_ = int32_t((maxX_ - minX_) * fx + minX_);
-  maxY_ = int32_t((maxY_ - minY_) * fy + minY_);
+  maxX_ = ScaledCoordinate((double(maxX_) - minX_) * fx + minX_);
+  maxY_ = ScaledCoordinate((double(maxY_) - minY_) * fy + minY_);
   width = newWidth;
   height = newHeight;
 }

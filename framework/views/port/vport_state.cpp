@@ -10,7 +10,9 @@
 
 namespace {
 
+// Toward zero, held to 32 bits (a zero scale must not make it undefined).
 int32_t Trunc(double v) {
+  if (v != v) return 0;
   if (v >= 2147483647.0) return INT32_MAX;
   if (v <= -2147483648.0) return INT32_MIN;
   return int32_t(v);
