@@ -1,4 +1,6 @@
-// Faces come from fontconfig and are opened once per file; a Font is a face
+// Faces come from the layer's own fonts (platform/gfx/fonts) through a
+// fontconfig configuration that sees only them, whatever the machine's fonts
+// and its FONTCONFIG_FILE say; they are opened once per file; a Font is a face
 // at one size and style with its glyphs rendered one-bit on first use. All of
 // it is kept until the process ends (the layer runs its drawing on one
 // thread, so the caches take no lock).
@@ -8,8 +10,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -45,11 +50,15 @@ namespace {
 struct Libraries {
   FT_Library ft = nullptr;
   std::map<std::pair<std::string, int>, FT_Face> faces;
-  bool fcStarted = false;
+  FcConfig* config = nullptr;
+  bool configTried = false;
   ~Libraries() {
     for (auto& entry : faces) FT_Done_Face(entry.second);
     if (ft) FT_Done_FreeType(ft);
-    if (fcStarted) FcFini();
+    if (config) {
+      FcConfigDestroy(config);
+      FcFini();
+    }
   }
 };
 
@@ -60,33 +69,56 @@ Libraries& Libs() {
 
 FT_Library Library() {
   Libraries& l = Libs();
-  if (!l.ft && FT_Init_FreeType(&l.ft)) l.ft = nullptr;
+  if (!l.ft) {
+    if (FT_Init_FreeType(&l.ft)) {
+      l.ft = nullptr;
+    } else {
+      // The hinting interpreter is fixed, not left to FreeType's build.
+      FT_UInt version = TT_INTERPRETER_VERSION_40;
+      FT_Property_Set(l.ft, "truetype", "interpreter-version", &version);
+    }
+  }
   return l.ft;
 }
 
-// The system's classic names and the installed family each stands for, with
-// the generic family fontconfig falls back to.
+// The layer's private configuration: its font folder and no rules.
+FcConfig* Config() {
+  Libraries& l = Libs();
+  if (!l.configTried) {
+    l.configTried = true;
+    const char* dir = std::getenv("QZ_FONTS_DIR");
+    if (!dir || !*dir) dir = QZ_FONTS_DIR;
+    FcConfig* config = FcConfigCreate();
+    if (config && FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(dir))) l.config = config;
+    else if (config) FcConfigDestroy(config);
+  }
+  return l.config;
+}
+
+// The system's classic names and the shipped family each stands for, with
+// the family to fall back to (the private configuration has no generic
+// aliases of its own).
 struct NameMap {
   const char* name;
   const char* family;
   const char* generic;
 };
 constexpr NameMap kNames[] = {
-    {"geneva", "Liberation Sans", "sans-serif"},
-    {"helvetica", "Liberation Sans", "sans-serif"},
-    {"arial", "Liberation Sans", "sans-serif"},
-    {"ms sans serif", "Liberation Sans", "sans-serif"},
-    {"ms shell dlg", "Liberation Sans", "sans-serif"},
-    {"chicago", "Liberation Sans", "sans-serif"},
-    {"system", "Liberation Sans", "sans-serif"},
-    {"tahoma", "Liberation Sans", "sans-serif"},
-    {"times", "Liberation Serif", "serif"},
-    {"times new roman", "Liberation Serif", "serif"},
-    {"new york", "Liberation Serif", "serif"},
-    {"ms serif", "Liberation Serif", "serif"},
-    {"courier", "Liberation Mono", "monospace"},
-    {"courier new", "Liberation Mono", "monospace"},
-    {"monaco", "Liberation Mono", "monospace"},
+    {"geneva", "Liberation Sans", "Liberation Sans"},
+    {"helvetica", "Liberation Sans", "Liberation Sans"},
+    {"arial", "Liberation Sans", "Liberation Sans"},
+    {"ms sans serif", "Liberation Sans", "Liberation Sans"},
+    {"ms shell dlg", "Liberation Sans", "Liberation Sans"},
+    {"chicago", "Liberation Sans", "Liberation Sans"},
+    {"system", "Liberation Sans", "Liberation Sans"},
+    {"tahoma", "Liberation Sans", "Liberation Sans"},
+    {"times", "Liberation Serif", "Liberation Serif"},
+    {"times new roman", "Liberation Serif", "Liberation Serif"},
+    {"new york", "Liberation Serif", "Liberation Serif"},
+    {"ms serif", "Liberation Serif", "Liberation Serif"},
+    {"courier", "Liberation Mono", "Liberation Mono"},
+    {"courier new", "Liberation Mono", "Liberation Mono"},
+    {"monaco", "Liberation Mono", "Liberation Mono"},
 };
 
 std::string Folded(std::string_view name) {
@@ -103,11 +135,11 @@ struct Match {
 };
 
 bool MatchFace(std::string_view name, uint8_t style, Match* out) {
-  if (!FcInit()) return false;
-  Libs().fcStarted = true;
+  FcConfig* config = Config();
+  if (!config) return false;
   FcPattern* pat = FcPatternCreate();
   std::string folded = Folded(name);
-  const char* generic = "sans-serif";
+  const char* generic = "DejaVu Sans";
   bool mapped = false;
   for (const NameMap& m : kNames) {
     if (folded == m.name) {
@@ -125,10 +157,10 @@ bool MatchFace(std::string_view name, uint8_t style, Match* out) {
   FcPatternAddInteger(pat, FC_WEIGHT, style & kBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pat, FC_SLANT, style & kItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcConfigSubstitute(config, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(nullptr, pat, &result);
+  FcPattern* found = FcFontMatch(config, pat, &result);
   FcPatternDestroy(pat);
   if (!found) return false;
   FcChar8* file = nullptr;
@@ -260,11 +292,11 @@ std::string FontFilePath(const Font& font) { return font.path; }
 
 std::vector<FontFamilyEntry> ListFontFamilies() {
   std::vector<FontFamilyEntry> families;
-  if (!FcInit()) return families;
-  Libs().fcStarted = true;
+  FcConfig* config = Config();
+  if (!config) return families;
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, nullptr);
-  FcFontSet* set = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+  FcFontSet* set = pattern && objects ? FcFontList(config, pattern, objects) : nullptr;
   std::map<std::string, bool> seen;
   for (int i = 0; set && i < set->nfont; ++i) {
     FcChar8* family = nullptr;

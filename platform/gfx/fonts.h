@@ -1,10 +1,11 @@
-// Fonts: a face found by name through fontconfig, sized and styled, with its
+// Fonts: a face found by name among the layer's own fonts (platform/gfx/fonts,
+// through a private fontconfig configuration), sized and styled, with its
 // metrics and glyph advances from FreeType. The system's classic names map to
-// installed faces ("Geneva", "Helvetica", "Arial", "MS Sans Serif", "Chicago"
+// shipped faces ("Geneva", "Helvetica", "Arial", "MS Sans Serif", "Chicago"
 // and "System" to a sans face; "Times", "New York" to a serif face; "Courier",
 // "Monaco" to a monospaced face); other names go to fontconfig as they are,
-// and a name it does not know gets its default face, so a lookup only fails
-// when no font is installed at all.
+// and a name it does not know gets DejaVu Sans, so a lookup only fails when
+// the font folder cannot be read.
 //
 // Sizes are pixels per em (a point is a pixel here); size 0 or less means 12.
 // Glyphs are hinted for one-bit output, so metrics and pixels repeat exactly.
@@ -69,7 +70,7 @@ int32_t MeasureText(const Font& font, std::u16string_view text);
 std::string FontFamilyName(const Font& font);
 std::string FontFilePath(const Font& font);
 
-// The installed families, each once under fontconfig's first name for it
+// The families of the layer's fonts, each once under fontconfig's first name for it
 // (UTF-8), sorted by name. A family is scalable when any of its faces is an
 // outline face. Empty when fontconfig cannot start.
 struct FontFamilyEntry {

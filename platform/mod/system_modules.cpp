@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gdi/msimg32_exports.h"
 #include "platform/net/winsock_exports.h"
 #include "platform/svc/advapi_exports.h"
 
@@ -23,6 +24,8 @@ const SystemModuleTable& Table() {
     const SystemExport* winsock = WinsockExports(&winsockCount);
     int32_t advapiCount = 0;
     const SystemExport* advapi = AdvapiExports(&advapiCount);
+    int32_t msimgCount = 0;
+    const SystemExport* msimg = Msimg32Exports(&msimgCount);
     return SystemModuleTable{{{"ws2_32.dll", winsock, winsockCount},
                               {"wsock32.dll", winsock, winsockCount},
                               {"advapi32.dll", advapi, advapiCount},
@@ -30,7 +33,7 @@ const SystemModuleTable& Table() {
                               {"user32.dll", nullptr, 0},
                               {"shell32.dll", nullptr, 0},
                               {"shfolder.dll", nullptr, 0},
-                              {"msimg32.dll", nullptr, 0}},
+                              {"msimg32.dll", msimg, msimgCount}},
                              8};
   }();
   return table;

@@ -197,6 +197,8 @@ namespace win {
 
 LCID GetUserDefaultLCID() { return LcidFromLocaleName(EnvironmentLocale(true)); }
 
+uint16_t GetUserDefaultLangID() { return uint16_t(GetUserDefaultLCID() & 0xFFFF); }
+
 LCID GetSystemDefaultLCID() { return LcidFromLocaleName(EnvironmentLocale(false)); }
 
 int32_t CompareStringW(LCID locale, uint32_t flags, const char16_t* text1, int32_t count1,

@@ -32,6 +32,8 @@ constexpr int32_t CSTR_EQUAL = 2;
 constexpr int32_t CSTR_GREATER_THAN = 3;
 
 LCID GetUserDefaultLCID();
+// The language part of the user's locale id (its low 16 bits).
+uint16_t GetUserDefaultLangID();
 LCID GetSystemDefaultLCID();
 
 // A count of -1 reads the text up to its 0 unit.

@@ -5,6 +5,8 @@
 #include <memory>
 #include <unordered_set>
 
+#include "platform/gfx/fonts.h"
+#include "platform/gfx/text_run.h"
 #include "platform/text/charsets.h"
 #include "platform/ui/native_window.h"
 #include "platform/ui/window_classes.h"
@@ -19,6 +21,8 @@ constexpr int32_t kSizingBorder = 4;
 constexpr int32_t kButtonSide = 16;
 constexpr gfx::Color kFrameColor = 0x808080;
 constexpr gfx::Color kCaptionColor = 0x000080;
+constexpr gfx::Color kCaptionTextColor = 0xFFFFFF;
+constexpr gfx::Color kClientColor = 0xFFFFFF;
 
 struct Desktop {
   NativeWindow root;
@@ -72,16 +76,43 @@ void DrawNonClient(NativeWindow& w) {
       w.surface.SetPixelAt(h, v, caption ? kCaptionColor : kFrameColor);
     }
   }
+  if ((w.style & WS_CAPTION) != WS_CAPTION || w.title.empty()) return;
+  // The title, bold, in the caption's text colour, clipped to the caption.
+  const gfx::Font* font = nullptr;
+  if (gfx::FindFont("MS Sans Serif", 11, gfx::kBold, &font) != 0 || !font) return;
+  std::u16string title;
+  for (char ch : w.title) title.push_back(AnsiToUnicode(uint8_t(ch)));
+  const gfx::FontMetrics m = gfx::GetFontMetrics(*font);
+  const int32_t top = c.top - kCaptionHeight;
+  const int32_t baseline = top + (kCaptionHeight + m.ascent - m.descent) / 2;
+  const gfx::Region caption(ToRect(RECT{c.left, top, c.right, c.top}));
+  gfx::InkColors ink;
+  ink.fore = kCaptionTextColor;
+  ink.back = kCaptionColor;
+  gfx::DrawTextRun(w.surface, *font, Point{int16_t(baseline), int16_t(c.left + 3)}, title,
+                   gfx::kSrcOr, ink, &caption);
 }
 
+// A new surface of the window's size: the client pixels that lie in both
+// the old and the new client area are kept, the rest of the client area is
+// blank until the window draws it, and the frame is drawn anew (no old frame
+// lines are left inside the content).
 void SizeSurface(NativeWindow& w) {
   int32_t wd = std::max(0, Width(w.rect)), ht = std::max(0, Height(w.rect));
   if (w.surface.Width() == wd && w.surface.Height() == ht) return;
   gfx::Surface fresh;
-  if (fresh.Create(wd, ht) != 0) return;
-  for (int32_t v = 0; v < std::min(ht, w.surface.Height()); ++v) {
-    std::memcpy(fresh.Row(v), w.surface.Row(v),
-                size_t(std::min(wd, w.surface.Width())) * sizeof(uint32_t));
+  if (fresh.Create(wd, ht, kClientColor) != 0) return;
+  const RECT now = ClientAreaOf(w);
+  if (w.surface.Width() > 0) {
+    // The old client area had the same insets (the style is unchanged).
+    const RECT old{now.left, now.top, w.surface.Width() - (wd - now.right),
+                   w.surface.Height() - (ht - now.bottom)};
+    const int32_t right = std::min(now.right, old.right), bottom = std::min(now.bottom, old.bottom);
+    for (int32_t v = now.top; v < bottom; ++v) {
+      if (right > now.left)
+        std::memcpy(fresh.Row(v) + now.left, w.surface.Row(v) + now.left,
+                    size_t(right - now.left) * sizeof(uint32_t));
+    }
   }
   w.surface = std::move(fresh);
   DrawNonClient(w);
@@ -379,6 +410,7 @@ BOOL SetWindowTextA(HWND hwnd, const char* text) {
   NativeWindow* w = LiveWindow(hwnd);
   if (!w) return 0;
   w->title = text ? text : "";
+  if (IsTopLevel(w)) DrawNonClient(*w);
   return 1;
 }
 
@@ -504,6 +536,7 @@ int32_t GetSystemMetrics(int32_t index) {
     case SM_CYSCREEN: return Height(d);
     case SM_CYCAPTION: return kCaptionHeight;
     case SM_CYMENU: return kMenuBarHeight;
+    case 2: case 10: case 21: return 16;  // scroll bar arrows and thumb
     default: return 0;
   }
 }

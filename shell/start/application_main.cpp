@@ -11,6 +11,7 @@
 #include "foundation/text/text_settings.h"
 #include "framework/core/io/object_streams.h"
 #include "framework/core/system/framework_start.h"
+#include "framework/views/looks/vlooks.h"
 #include "language/tokens/symbols.h"
 #include "platform/base/endian.h"
 #include "platform/config/registry.h"
@@ -184,6 +185,7 @@ void StartupInit() {
 }
 
 void ApplicationMain() {
+  UseFrameworkViews();  // the framework's start then starts its graphics
   InitFramework(services.hostEntry ? services.hostEntry : NoHostEntry);
   QuitKeyFlag = 1;
   RFInit();

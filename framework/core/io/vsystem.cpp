@@ -113,6 +113,11 @@ void VSystem::GetListText(bool flag, VString* out) {
   if (out) out->SetString(flag ? &trueText_ : &falseText_);
 }
 
+int32_t GetSystemVersion() {
+  if (gSystemVersion == 0) gSystemVersion = kSystemVersionNT;
+  return gSystemVersion;
+}
+
 int32_t VSystem::GetSystemVersion() const {
   if (gSystemVersion == 0) gSystemVersion = kSystemVersionNT;
   return gSystemVersion;

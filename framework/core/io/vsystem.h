@@ -23,6 +23,11 @@
 #include "framework/core/values/vvalue.h"
 #include "platform/base/types.h"
 
+// The OS kind (see above); tests may set it to take another system's paths.
+extern int32_t gSystemVersion;
+// The OS kind, decided once (7 here) and then kept; never fails.
+int32_t GetSystemVersion();
+
 class VLongArray;
 class VBooleanArray;
 class VStringArray;

@@ -19,7 +19,10 @@ constexpr uint32_t kStandardColors[] = {
 }  // namespace
 
 int32_t GetStandardColor(int16_t index) {
-  if (VLook* look = GetCurrentLook()) return look->GetStandardColor(index);
+  if (VLook* look = GetCurrentLook()) {
+    const int32_t color = look->GetColor(index);
+    if (color != -1) return color;
+  }
   if (index < 0 || index >= int16_t(sizeof kStandardColors / sizeof kStandardColors[0])) return -1;
   return int32_t(kStandardColors[index]);
 }
@@ -28,6 +31,7 @@ uint32_t GrayLevelColor(uint8_t level) { return Rgb(level, level, level); }
 
 int32_t CallLookElement(void* deviceContext, int16_t element, const char* text, const void* rect,
                         uint8_t* flagA, uint8_t* flagB) {
-  VLook* look = GetCurrentLook();
-  return look ? look->DrawElement(deviceContext, element, text, rect, flagA, flagB) : 0;
+  // Looks draw standard items through a port; a bare context has none.
+  (void)deviceContext, (void)element, (void)text, (void)rect, (void)flagA, (void)flagB;
+  return 0;
 }

@@ -10,6 +10,6 @@ class VLook;
 
 int32_t GetStandardColor(int16_t index);
 uint32_t GrayLevelColor(uint8_t level);
-// The look's element operation; 0 without a look.
+// Element drawing on a bare device context: no look draws there (0).
 int32_t CallLookElement(void* deviceContext, int16_t element, const char* text, const void* rect,
                         uint8_t* flagA, uint8_t* flagB);

@@ -19,7 +19,19 @@ void WindowMouseMoved(VWindow*, const EventRecord&) {}
 void DrawFrameWindow(VWindow*, int32_t) {}
 void WindowMessage(VWindow*, int32_t) {}
 
-void BindTransparentBlt() {}
+namespace {
+
+ViewGraphicsHooks gGraphicsHooks{nullptr, nullptr, nullptr};
+
+}  // namespace
+
+void InstallViewGraphics(const ViewGraphicsHooks& hooks) { gGraphicsHooks = hooks; }
+
+// The graphics start of the views (looks, screen resolution, the transparent
+// copy), in the place of the framework's start that binds the copy.
+void BindTransparentBlt() {
+  if (gGraphicsHooks.startGraphics) gGraphicsHooks.startGraphics();
+}
 void InitCursorHolder() { gCursor = new VCursor(); }
 void InitViewService() { gViewService = new VViewService(); }
 void InitControlsService() { gViewLongArray = new VLongArray(); }
@@ -34,7 +46,9 @@ void ReleaseControlResources() {
   delete gViewLongArray;
   gViewLongArray = nullptr;
 }
-void ReleaseGraphicsCaches() {}
+void ReleaseGraphicsCaches() {
+  if (gGraphicsHooks.endGraphics) gGraphicsHooks.endGraphics();
+}
 void DeleteViewService() {
   delete gViewService;
   gViewService = nullptr;
@@ -50,7 +64,7 @@ VKeyShortcut::VKeyShortcut(int32_t command, uint8_t character, bool flag7, bool 
       character_(character),
       flags_(uint8_t(flag7 << 7 | flag6 << 6 | flag5 << 5 | flag4 << 4)) {}
 
-VLook* GetCurrentLook() { return nullptr; }
+VLook* GetCurrentLook() { return gGraphicsHooks.currentLook ? gGraphicsHooks.currentLook() : nullptr; }
 
 VFileSystemItem* ChooseFileDialog(VFileDialogDesc*) { return nullptr; }
 

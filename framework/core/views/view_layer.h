@@ -2,9 +2,11 @@
 // views exist: for the window base, the window processes and the framework's
 // start and stop, the looks, key shortcuts and the file and folder choosers.
 // Each answers as the views would with nothing to show: frames do nothing
-// unless a subclass says otherwise, tracking gives in at once, no look is
-// chosen, every chooser is cancelled, and the start and stop services keep
-// their place in the order. The views replace this file when they arrive.
+// unless a subclass says otherwise, tracking gives in at once, every chooser
+// is cancelled, and the start and stop services keep their place in the
+// order. The looks and the graphics start and end are the views' own
+// (framework/views), reached through the hooks they install; without them
+// there is no look and no graphics start.
 #pragma once
 
 #include <cstdint>
@@ -93,14 +95,39 @@ class VFileDialogDesc;
 class VFileSystemItem;
 class VFolder;
 
-// The appearance object: its standard colours and its element drawing.
-class VLook {
+class VPort;
+namespace win {
+struct DeviceContext;
+}
+
+// The appearance object of the views (their looks): colours by index,
+// system fonts by kind, item sizes, and the drawing of standard items.
+// The views make the looks; the core only asks the current one.
+class VLook : public VObject {
  public:
-  virtual ~VLook() = default;
-  virtual int32_t GetStandardColor(int16_t index) = 0;
-  virtual int32_t DrawElement(void* deviceContext, int16_t element, const char* text,
-                              const void* rect, uint8_t* flagA, uint8_t* flagB) = 0;
+  ~VLook() override = default;
+  // True when the look drew the item.
+  virtual bool DrawStandardItem(VPort* port, int16_t kind, int16_t state, int32_t x, int32_t y,
+                                int32_t width, int32_t height, const VString* text,
+                                int32_t extra) = 0;
+  // A COLORREF (red in the low byte), or -1 when the look has no colour.
+  virtual int32_t GetColor(int16_t index) = 0;
+  // True when the look has a font of that kind; size in points.
+  virtual bool GetSystemFont(win::DeviceContext* dc, int16_t kind, VString* face, int16_t* size,
+                             uint8_t* bold, uint8_t* italic) = 0;
+  // Pixels; 0 for kinds the look does not know.
+  virtual int32_t GetItemMetric(int16_t kind) = 0;
 };
+
+// What the views install so that the framework's start and end run their
+// graphics start and end, and the core can reach the current look. Until
+// they are installed the core runs without graphics and without a look.
+struct ViewGraphicsHooks {
+  void (*startGraphics)();
+  void (*endGraphics)();
+  VLook* (*currentLook)();
+};
+void InstallViewGraphics(const ViewGraphicsHooks& hooks);
 
 // A key shortcut: a command and the key (character and flag byte) that
 // gives it. The four flags of the constructor are bits 7, 6, 5 and 4 of the
@@ -121,7 +148,7 @@ class VKeyShortcut {
   uint8_t flags_;
 };
 
-// Null: no look is ever chosen without the views.
+// The look the interface uses; null without the views' graphics.
 VLook* GetCurrentLook();
 
 // The open dialog built from a description; the chosen item (the caller's)

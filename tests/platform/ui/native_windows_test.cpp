@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gfx/png_io.h"
+#include "platform/gfx/surface_compare.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/input.h"
@@ -189,4 +190,36 @@ TEST_F(NativeWindowsTest, MetricsOfTheVirtualScreen) {
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
   EXPECT_GT(GetSystemMetrics(SM_CYMENU), 0);
   EXPECT_EQ(GetSystemMetrics(-1), 0);
+}
+
+TEST_F(NativeWindowsTest, TheCaptionShowsTheTitle) {
+  HWND w = CreateWindowExA(0, "plain", "Report", WS_CAPTION | WS_VISIBLE, 0, 0, 120, 60, nullptr,
+                           nullptr, nullptr, nullptr);
+  gfx::Surface* s = nullptr;
+  POINT origin{0, 0};
+  ASSERT_TRUE(NativeDrawTarget(w, &s, &origin, nullptr));
+  const Rect caption{int16_t(origin.y - 18), int16_t(origin.x), int16_t(origin.y), int16_t(120 - origin.x)};
+  EXPECT_GT(gfx::CountPixelsOfColor(*s, caption, 0xFFFFFF), 20);  // the title's letters
+  SetWindowTextA(w, "");
+  EXPECT_EQ(gfx::CountPixelsOfColor(*s, caption, 0xFFFFFF), 0);
+}
+
+TEST_F(NativeWindowsTest, GrowingKeepsTheContentAndLeavesNoOldFrameInIt) {
+  HWND w = Make(WS_CAPTION | WS_THICKFRAME | WS_VISIBLE, 0, 0, 60, 60);
+  gfx::Surface* s = nullptr;
+  POINT origin{0, 0};
+  ASSERT_TRUE(NativeDrawTarget(w, &s, &origin, nullptr));
+  RECT client;
+  GetClientRect(w, &client);
+  for (int32_t v = 0; v < client.bottom; ++v)
+    for (int32_t h = 0; h < client.right; ++h) s->SetPixelAt(origin.x + h, origin.y + v, 0xFF0000);
+  ASSERT_TRUE(SetWindowPos(w, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER));
+  ASSERT_TRUE(NativeDrawTarget(w, &s, &origin, nullptr));
+  EXPECT_EQ(s->PixelAt(origin.x + 5, origin.y + 5), 0xFF0000u);  // kept
+  // Where the old right and bottom frame lay, the content is blank.
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(s->PixelAt(origin.x + client.right + i, origin.y + 5), 0xFFFFFFu) << i;
+    EXPECT_EQ(s->PixelAt(origin.x + 5, origin.y + client.bottom + i), 0xFFFFFFu) << i;
+  }
+  EXPECT_EQ(s->PixelAt(99, 50), 0x808080u);  // the new frame
 }

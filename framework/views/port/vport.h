@@ -1,0 +1,305 @@
+// VPort: the framework's drawing surface over one GDI device context. It
+// carries a look, an origin offset in device pixels, a user scale (through
+// the scale stack) and a device scale (printers), pen, fill, back, text and
+// copy colours, patterns, a font by face, size and style bits, a text
+// position, and stacks for saved objects, flags, origins, clips, text
+// positions and scales.
+//
+// Coordinates given to the port are port units relative to the origin
+// offset. Form 1: device = trunc(origin + value x factor); form 2:
+// trunc(value x factor) + origin; the factor of an axis is its device scale
+// times its user scale, and with neither flag set the origin is added as an
+// integer. Everything truncates toward zero.
+//
+// GDI objects are built lazily: setters only mark, the next drawing of that
+// kind builds and selects once. The port deletes only objects it made; the
+// objects a context had before the port selected its own are put back when
+// it detaches. A port never deletes a context it was given.
+//
+// In palette mode (decided once per process by the first context attached:
+// a device that reports a palette) every stored colour gets the
+// palette-relative flag 0x2000000; getters answer the low 24 bits, except
+// GetPenColor, which keeps the flag.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/object/vptr_stack.h"
+#include "framework/core/strings/vuni_string.h"
+#include "framework/views/geometry/vregion.h"
+#include "platform/gdi/gdi.h"
+
+class VLook;
+class VPort;
+
+// A font of a port: the shared font record it was made from, its height and
+// style, metrics (-1 until read) and pages of cached character widths.
+class VPortFont : public VObject {
+ public:
+  VPortFont(int32_t portNumber, win::LOGFONTA* record, int16_t height, uint8_t style);
+  ~VPortFont() override;
+  win::LOGFONTA* GetRecord() const { return record_; }
+  int16_t GetHeight() const { return height_; }
+  uint8_t GetStyle() const { return style_; }
+  int16_t GetAscent() const { return ascent_; }
+  int16_t GetDescent() const { return descent_; }
+  int16_t GetLeading() const { return leading_; }
+  int16_t GetLineHeight() const { return int16_t(ascent_ + descent_ + leading_); }
+  void SetMetrics(int16_t ascent, int16_t descent, int16_t leading);
+  int32_t GetPortNumber() const { return portNumber_; }
+  uint32_t GetLastUse() const { return lastUse_; }
+  void Touch(uint32_t ticks) { lastUse_ = ticks; }
+  // The 256 widths of a page (the high byte of the character), -1 where not
+  // yet measured; made on first use when create is set; null without memory.
+  int16_t* WidthPage(uint8_t page, bool create);
+
+ private:
+  uint32_t lastUse_ = 0;
+  win::LOGFONTA* record_;
+  int16_t height_;
+  uint8_t style_;
+  int16_t ascent_ = -1, descent_ = -1, leading_ = -1;
+  int32_t portNumber_;
+  int16_t* pages_[256] = {};
+};
+
+class VPort : public VObject {
+ public:
+  VPort(win::HDC dc, bool managesState);
+  VPort();
+  ~VPort() override;
+  VPort(const VPort&) = delete;
+  VPort& operator=(const VPort&) = delete;
+
+  virtual void BeginBuffering(VObject* frame) { (void)frame; }
+  virtual void EndBufferingInRegion(VRegion* region, bool keep) { (void)region, (void)keep; }
+  virtual void EndBufferingInRect(const VRect* rect, bool keep) { (void)rect, (void)keep; }
+  virtual void EndBuffering(bool keep) { (void)keep; }
+  virtual void Close();
+  virtual void CancelBuffering() {}
+  virtual bool IsMetafile() { return false; }
+  virtual bool IsPrinting() { return false; }
+  virtual int32_t GetWidth() { return 0; }
+  virtual int32_t GetHeight() { return 0; }
+
+  void AttachDC(win::HDC dc);
+  void DetachDC();
+  void ResetDrawingState();
+  bool IsBuffering() const { return currentDC_ != attachedDC_; }
+  win::HDC GetDC() const { return currentDC_; }
+  win::HDC GetAttachedDC() const { return attachedDC_; }
+  int32_t GetPortNumber() const { return portNumber_; }
+
+  // Look and colours.
+  int16_t SetLook(int16_t index);
+  int16_t GetLookIndex() const { return lookIndex_; }
+  VLook* GetLook() const { return look_; }
+  void SetPenColor(int16_t index);
+  void SetFillColor(int16_t index);
+  void SetBackColor(int16_t index);
+  void SetTextColor(int16_t index);
+  void SetCopyForeColor(int16_t index);
+  void SetCopyBackColor(int16_t index);
+  void SetPenRGB(uint32_t rgb);
+  void SetFillRGB(uint32_t rgb);
+  void SetBackRGB(uint32_t rgb);
+  void SetTextRGB(uint32_t rgb);
+  void SetCopyForeRGB(uint32_t rgb);
+  void SetCopyBackRGB(uint32_t rgb);
+  void SetPenRGB(uint8_t r, uint8_t g, uint8_t b) { SetPenRGB(Pack(r, g, b)); }
+  void SetFillRGB(uint8_t r, uint8_t g, uint8_t b) { SetFillRGB(Pack(r, g, b)); }
+  void SetBackRGB(uint8_t r, uint8_t g, uint8_t b) { SetBackRGB(Pack(r, g, b)); }
+  void SetTextRGB(uint8_t r, uint8_t g, uint8_t b) { SetTextRGB(Pack(r, g, b)); }
+  void SetCopyForeRGB(uint8_t r, uint8_t g, uint8_t b) { SetCopyForeRGB(Pack(r, g, b)); }
+  void SetCopyBackRGB(uint8_t r, uint8_t g, uint8_t b) { SetCopyBackRGB(Pack(r, g, b)); }
+  uint32_t GetPenColor() const { return penColor_ & 0x2FFFFFF; }
+  uint32_t GetFillRGB() const { return fillColor_ & 0xFFFFFF; }
+  uint32_t GetBackRGB() const { return backColor_ & 0xFFFFFF; }
+  uint32_t GetCopyForeRGB() const { return copyFore_ & 0xFFFFFF; }
+  uint32_t GetCopyBackRGB() const { return copyBack_ & 0xFFFFFF; }
+  void GetPenRGBComponents(uint8_t* r, uint8_t* g, uint8_t* b) const;
+  void GetFillRGBComponents(uint8_t* r, uint8_t* g, uint8_t* b) const;
+  void GetBackRGBComponents(uint8_t* r, uint8_t* g, uint8_t* b) const;
+  void GetTextRGBComponents(uint8_t* r, uint8_t* g, uint8_t* b) const;
+
+  // Pen, fill and modes.
+  void SetPenWidth(double width);
+  double GetPenWidth() const { return penWidth_; }
+  void SetPenPattern(int16_t index);
+  void SetPenPatternBytes(const uint8_t rows[8]);
+  void GetPenPattern(uint8_t rows[8]) const;
+  void SetPenStyle(uint8_t style);
+  uint8_t GetPenStyle() const { return penStyle_; }
+  void SetFillPattern(int16_t index);
+  void SetFillPatternBytes(const uint8_t rows[8]);
+  void GetFillPattern(uint8_t rows[8]) const;
+  int16_t SetPenMode(int16_t mode);
+  int16_t GetPenMode() const { return penMode_; }
+  int16_t SetTextMode(int16_t mode);
+  int16_t GetTextMode() const { return textMode_; }
+  void SetDrawMode(int16_t mode);
+  int16_t GetDrawMode() const { return drawMode_; }
+  bool IsPenDrawnByPixels() const { return pixelPen_ != 0; }
+
+  // Origin, scale and clipping.
+  void PushOriginOffset(int32_t dh, int32_t dv);
+  void PopOriginOffset();
+  void GetOrigin(int32_t* h, int32_t* v) const { *h = originH_, *v = originV_; }
+  void PushScale(double sh, double sv);
+  void PopScale();
+  void SetDeviceScale(double sh, double sv);
+  void GetScale(double* sh, double* sv) const { *sh = userScaleH_, *sv = userScaleV_; }
+  void GetDeviceOrigin(int32_t* x, int32_t* y) const;
+  void SaveClip(bool exclude);
+  void RestoreClip();
+  bool ClipIntersects(const VRegion& region);
+  void SetClipRegionDirect(VRegion& region);
+  void GetClipRegion(VRegion* region);
+  void SetClipRegion(VRegion& region, bool intersect);
+  void ClipToRect(const VRect& rect, bool intersect);
+  void ClipToRegion(const VRegion& region, bool intersect);
+  void ClipToDeviceRect(const VRect& rect, bool intersect);
+  bool IsRectVisible(const VRect& rect);
+  bool IsDeviceRectVisible(const VRect& rect);
+  // Form 1 of the conversions, for the drawing operations.
+  int32_t ToDeviceH(double x) const;
+  int32_t ToDeviceV(double y) const;
+  double FactorH() const;
+  double FactorV() const;
+
+  // Text state.
+  void SetFontName(const VString* name);
+  void GetFontName(VString* name) const;
+  void SetTextSize(double size, uint8_t sizeIsPixels);
+  double GetTextSize() const { return textSize_; }
+  void SetTextFace(uint8_t style);
+  void GetTextFace(uint8_t* style) const { *style = textStyle_; }
+  void ClearTextFace();
+  uint8_t SetBold(bool on) { return SetStyleBit(0, on); }
+  uint8_t SetItalic(bool on) { return SetStyleBit(1, on); }
+  uint8_t SetUnderline(bool on) { return SetStyleBit(2, on); }
+  uint8_t SetOutline(bool on) { return SetStyleBit(3, on); }
+  uint8_t SetShadow(bool on) { return SetStyleBit(4, on); }
+  uint8_t SetCondense(bool on) { return SetStyleBit(5, on); }
+  uint8_t SetExtend(bool on) { return SetStyleBit(6, on); }
+  bool IsBold() const { return textStyle_ & 1; }
+  bool IsItalic() const { return textStyle_ & 2; }
+  bool IsUnderline() const { return textStyle_ & 4; }
+  bool IsOutline() const { return textStyle_ & 8; }
+  bool IsShadow() const { return textStyle_ & 16; }
+  bool IsCondense() const { return textStyle_ & 32; }
+  bool IsExtend() const { return textStyle_ & 64; }
+  void SetTextAngle(float degrees);
+  float GetTextAngle() const { return textAngle_; }
+  void UseSystemFont(int16_t kind);
+  void MoveTextTo(double x, double y, bool resetFraction);
+  void MoveTextBy(int32_t dh, int32_t dv);
+  void AdvanceText(float dx);
+  void GetTextPosition(double* x, double* y) const;
+  void PushTextPosition();
+  void PopTextPosition();
+  void SetCallerFlag(uint8_t flag);
+  void PopCallerFlag();
+  uint8_t GetCallerFlag() const { return callerFlag_; }
+  // Bit 0 font object, 1 GDI font, 2 metrics (2 implies 1, 1 implies 0).
+  VPortFont* UpdateFont(int16_t needs);
+  int16_t GetFontRebuildBits() const { return fontBits_; }
+  void SaveFont() {}
+  void RestoreFont() {}
+  void ScrollRect(const VRect&, int32_t, int32_t) {}
+
+  // Drawing set-up.
+  void BeginPen(bool withNullBrush);
+  void EndPen(bool popped);
+  void BeginFill(bool withNullPen);
+  void EndFill(bool popped);
+  void BeginErase();
+  void EndErase();
+  // A pen or brush from the port's pattern and colour, as the drawing set-up
+  // makes them; the caller deletes them (stock brushes ignore deletion).
+  win::HPEN CreatePen();
+  win::HBRUSH CreatePatternBrush(const uint8_t pattern[8], uint32_t color);
+  // The brush that frames regions (pen pattern and colour), cached.
+  win::HBRUSH GetRegionFrameBrush();
+
+ protected:
+  void SetDeviceScaleOnly(double sh, double sv) { SetDeviceScale(sh, sv); }
+
+ private:
+  static uint32_t Pack(uint8_t r, uint8_t g, uint8_t b) { return r | uint32_t(g) << 8 | uint32_t(b) << 16; }
+  uint32_t Stored(uint32_t rgb) const;
+  int32_t LookColor(int16_t index) const;
+  uint8_t SetStyleBit(int32_t bit, bool on);
+  void SelectOwn(win::HGDIOBJ made, win::HGDIOBJ* own, win::HGDIOBJ* kept);
+  void DecidePaletteMode(win::HDC dc);
+  void BuildFontObject();
+  int32_t LogPixelsY() const;
+  void ReleaseClips();
+
+  int32_t portNumber_;
+  win::HDC currentDC_ = nullptr;
+  win::HDC attachedDC_ = nullptr;
+  int16_t lookIndex_ = -3;
+  VLook* look_ = nullptr;
+  VPtrStack objectStack_{int32_t(sizeof(void*))};
+  VByteStack flagStack_;
+  VLongStack originStack_;
+  VPtrStack clipStack_{int32_t(sizeof(void*))};
+  VDoubleStack textStack_;
+  uint8_t sizeMode_ = 0;
+  VDoubleStack scaleStack_;
+  uint8_t penStyle_ = 0;
+  uint8_t managesState_ = 0;
+  double penWidth_ = 1.0;
+  uint32_t penColor_ = 0xFFFFFFFF;
+  uint8_t penPattern_[8] = {};
+  uint8_t pixelPen_ = 0;
+  uint8_t fillPattern_[8] = {};
+  uint32_t fillColor_ = 0xFFFFFFFF, backColor_ = 0xFFFFFFFF, textColor_ = 0xFFFFFFFF;
+  uint32_t copyFore_ = 0, copyBack_ = 0xFFFFFF;
+  int16_t penMode_ = 0;
+  int16_t textMode_ = 0;
+  VStr<80> faceName_;
+  uint8_t textStyle_ = 0;
+  double textSize_ = -1.0;
+  double refRatioH_ = 1.0, refRatioV_ = 1.0;
+  VPortFont* font_ = nullptr;
+  int16_t fontBits_ = 7;
+  double textH_ = 0, textV_ = 0;
+  float textAngle_ = 0;
+  uint8_t callerFlag_ = 0;
+  uint8_t scaleFlag_ = 0;
+  double userScaleH_ = 1.0, userScaleV_ = 1.0;
+  int32_t originH_ = 0, originV_ = 0;
+  uint8_t deviceFlag_ = 0;
+  double deviceScaleH_ = 1.0, deviceScaleV_ = 1.0;
+  uint8_t penDirty_ = 1, fillDirty_ = 1, backDirty_ = 1;
+  win::HBRUSH frameBrush_ = nullptr;
+  uint8_t frameBrushPattern_[8];
+  uint32_t frameBrushColor_ = 0xFFFFFFFF;
+  win::HBRUSH backBrush_ = nullptr;
+  int16_t drawMode_ = 0;
+  uint32_t savedAlign_ = 0;
+  float fraction_ = 0;
+  // The objects the port made and has selected, and what they replaced.
+  win::HGDIOBJ ownPen_ = nullptr, ownFill_ = nullptr, ownFont_ = nullptr;
+  win::HGDIOBJ keptPen_ = nullptr, keptBrush_ = nullptr, keptFont_ = nullptr;
+  win::COLORREF keptText_ = 0, keptBack_ = 0;
+};
+
+// A port on a printer context: it answers IsPrinting and may draw at the
+// printer's resolution through a device scale.
+class VPrinterPort : public VPort {
+ public:
+  explicit VPrinterPort(win::HDC dc) : VPort(dc, true) {}
+  VPrinterPort(win::HDC dc, double scaleH, double scaleV) : VPort(dc, true) {
+    SetDeviceScale(scaleH, scaleV);
+  }
+  bool IsPrinting() override { return true; }
+};
+
+// Process-wide: the palette entry count (0 undecided, -1 no palette), the
+// entries kept when at most 256, and forgetting them at graphics end.
+int32_t PortPaletteCount();
+const win::PALETTEENTRY* PortPaletteEntries();
+void ForgetPortPalette();

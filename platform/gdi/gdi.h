@@ -1,0 +1,273 @@
+// The GDI front end of the layer: device contexts over the raster core's
+// surfaces and the graphics objects drawn with them (pens, brushes, fonts,
+// bitmaps, regions, palettes), under the Windows names and argument orders
+// their callers use.
+//
+// Handles are opaque pointers to objects of this module; every call checks a
+// handle against the live objects first, so a stale or foreign handle fails
+// (0, null or ERROR) and never touches memory. Stock objects live for the
+// whole process: selecting them works, deleting them does nothing.
+//
+// Ownership as in Windows: the creator deletes what it creates
+// (DeleteObject, DeleteDC); an object selected into a context is not deleted
+// (DeleteObject answers FALSE) until it is selected out. Coordinates are
+// device pixels in 32 bits; regions keep the raster core's 16-bit plane and
+// clamp to it.
+//
+// Colours are COLORREF (0x00BBGGRR); the palette-relative flag 0x02000000 is
+// accepted and resolves to the colour itself on the 32-bit surfaces.
+//
+// Screen: 96 pixels per inch, 32 bits a pixel. A test can make screen-
+// compatible contexts report an 8-bit palette device (SetPaletteScreen),
+// with an emulation palette of 256 entries that GetEmulationPalette answers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/surface.h"
+#include "platform/ui/native_types.h"
+#include "platform/ui/system_settings.h"
+
+namespace win {
+
+struct DeviceContext;
+using HDC = DeviceContext*;
+using HGDIOBJ = void*;
+using HPEN = void*;
+using HFONT = void*;
+using HBITMAP = void*;
+using HRGN = void*;
+using HPALETTE = void*;
+
+struct SIZE {
+  int32_t cx;
+  int32_t cy;
+};
+
+struct LOGBRUSH {
+  UINT lbStyle;
+  COLORREF lbColor;
+  uintptr_t lbHatch;  // hatch style, or the bitmap of BS_PATTERN
+};
+
+struct PALETTEENTRY {
+  uint8_t peRed;
+  uint8_t peGreen;
+  uint8_t peBlue;
+  uint8_t peFlags;
+};
+
+struct LOGPALETTE {
+  uint16_t palVersion;
+  uint16_t palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+
+struct TEXTMETRICA {
+  int32_t tmHeight;
+  int32_t tmAscent;
+  int32_t tmDescent;
+  int32_t tmInternalLeading;
+  int32_t tmExternalLeading;
+  int32_t tmAveCharWidth;
+  int32_t tmMaxCharWidth;
+  int32_t tmWeight;
+  int32_t tmOverhang;
+  int32_t tmDigitizedAspectX;
+  int32_t tmDigitizedAspectY;
+  uint8_t tmFirstChar;
+  uint8_t tmLastChar;
+  uint8_t tmDefaultChar;
+  uint8_t tmBreakChar;
+  uint8_t tmItalic;
+  uint8_t tmUnderlined;
+  uint8_t tmStruckOut;
+  uint8_t tmPitchAndFamily;
+  uint8_t tmCharSet;
+};
+
+// Region data: a 32-byte header, then nCount rectangles of four int32.
+struct RGNDATAHEADER {
+  uint32_t dwSize;   // 32
+  uint32_t iType;    // RDH_RECTANGLES
+  uint32_t nCount;
+  uint32_t nRgnSize;
+  RECT rcBound;
+};
+constexpr uint32_t RDH_RECTANGLES = 1;
+
+// Stock objects.
+constexpr int32_t WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3,
+                  BLACK_BRUSH = 4, NULL_BRUSH = 5, WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8,
+                  SYSTEM_FONT = 13, DEFAULT_PALETTE = 15;
+
+// Pen styles for ExtCreatePen.
+constexpr uint32_t PS_SOLID = 0, PS_NULL = 5, PS_ENDCAP_ROUND = 0x000, PS_ENDCAP_SQUARE = 0x100,
+                   PS_ENDCAP_FLAT = 0x200, PS_JOIN_ROUND = 0x0000, PS_JOIN_BEVEL = 0x1000,
+                   PS_JOIN_MITER = 0x2000, PS_COSMETIC = 0, PS_GEOMETRIC = 0x10000,
+                   PS_STYLE_MASK = 0xF, PS_ENDCAP_MASK = 0xF00, PS_JOIN_MASK = 0xF000,
+                   PS_TYPE_MASK = 0xF0000;
+// Brush styles and hatches.
+constexpr UINT BS_SOLID = 0, BS_NULL = 1, BS_HOLLOW = 1, BS_HATCHED = 2, BS_PATTERN = 3;
+constexpr int32_t HS_HORIZONTAL = 0, HS_VERTICAL = 1, HS_FDIAGONAL = 2, HS_BDIAGONAL = 3,
+                  HS_CROSS = 4, HS_DIAGCROSS = 5;
+// Mixing of pens and brushes with the destination.
+constexpr int32_t R2_BLACK = 1, R2_NOTMERGEPEN = 2, R2_MASKNOTPEN = 3, R2_NOTCOPYPEN = 4,
+                  R2_MASKPENNOT = 5, R2_NOT = 6, R2_XORPEN = 7, R2_NOTMASKPEN = 8, R2_MASKPEN = 9,
+                  R2_NOTXORPEN = 10, R2_NOP = 11, R2_MERGENOTPEN = 12, R2_COPYPEN = 13,
+                  R2_MERGEPENNOT = 14, R2_MERGEPEN = 15, R2_WHITE = 16;
+constexpr int32_t TRANSPARENT = 1, OPAQUE = 2;
+constexpr UINT TA_NOUPDATECP = 0, TA_UPDATECP = 1, TA_LEFT = 0, TA_TOP = 0, TA_BASELINE = 24,
+               TA_BOTTOM = 8;
+// Region combinations and results.
+constexpr int32_t RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5;
+constexpr int32_t RGN_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3;
+constexpr int32_t ALTERNATE = 1, WINDING = 2;
+// GetDeviceCaps indexes and the raster capability bit of palette devices.
+constexpr int32_t HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14, NUMCOLORS = 24,
+                  RASTERCAPS = 38, LOGPIXELSX = 88, LOGPIXELSY = 90, SIZEPALETTE = 104;
+constexpr int32_t RC_PALETTE = 0x0100;
+constexpr int32_t FW_NORMAL = 400, FW_BOLD = 700;
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+constexpr COLORREF kPaletteRelative = 0x02000000;
+
+constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
+  return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
+}
+
+// Objects.
+HGDIOBJ GetStockObject(int32_t index);
+BOOL DeleteObject(HGDIOBJ object);
+// Selects a pen, brush, font or bitmap and answers the object it replaces;
+// a region becomes the clip region (answering its kind, as an integer in the
+// pointer). Null on failure (a bitmap into a context that is not a memory
+// context, or a bitmap already selected elsewhere).
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// For a palette: the number of entries into an int16 (size 2). For a
+// bitmap: width, height and bits per pixel into three int32 (size 12).
+int32_t GetObjectA(HGDIOBJ object, int32_t size, void* out);
+
+HPEN CreatePen(int32_t style, int32_t width, COLORREF color);
+// Geometric pens of any width with end caps and joins; the brush gives the
+// colour, or nothing (BS_NULL), or an 8x8 one-bit pattern (BS_PATTERN).
+HPEN ExtCreatePen(uint32_t style, uint32_t width, const LOGBRUSH* brush, uint32_t styleCount,
+                  const uint32_t* styles);
+HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH CreateHatchBrush(int32_t hatch, COLORREF color);
+// The top-left 8x8 pixels of a bitmap; for a one-bit bitmap, clear bits draw
+// in the text colour and set bits in the background colour.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
+HFONT CreateFontIndirectA(const LOGFONTA* font);
+// bits: rows of (width + 15) / 16 * 2 bytes, the top bit leftmost; one plane
+// of 1 or 32 bits a pixel. Null bits give a cleared bitmap.
+HBITMAP CreateBitmap(int32_t width, int32_t height, UINT planes, UINT bitsPerPixel,
+                     const void* bits);
+HBITMAP CreateCompatibleBitmap(HDC dc, int32_t width, int32_t height);
+HPALETTE CreatePalette(const LOGPALETTE* palette);
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
+
+// Contexts. A null dc for CreateCompatibleDC means the screen; a memory
+// context starts with a 1x1 one-bit bitmap. GetDC (null: the desktop) draws
+// into the window's client area, clipped to its visible part.
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+HDC GetDC(HWND hwnd);
+int32_t ReleaseDC(HWND hwnd, HDC dc);
+int32_t GetDeviceCaps(HDC dc, int32_t index);
+HGDIOBJ GetCurrentObject(HDC dc, UINT kind);
+int32_t SetROP2(HDC dc, int32_t mode);
+int32_t GetROP2(HDC dc);
+int32_t SetBkMode(HDC dc, int32_t mode);
+int32_t GetBkMode(HDC dc);
+COLORREF SetBkColor(HDC dc, COLORREF color);
+COLORREF GetBkColor(HDC dc);
+COLORREF SetTextColor(HDC dc, COLORREF color);
+COLORREF GetTextColor(HDC dc);
+UINT SetTextAlign(HDC dc, UINT align);
+UINT GetTextAlign(HDC dc);
+BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+BOOL GdiFlush();
+// The pixels a context draws into (for tests and for copying out); null for
+// a context without a surface.
+gfx::Surface* DeviceSurface(HDC dc);
+
+// Clipping, in device coordinates. GetClipRgn copies the clip region into
+// an existing region and answers 1, or 0 when the context has none.
+int32_t SelectClipRgn(HDC dc, HRGN region);
+int32_t ExtSelectClipRgn(HDC dc, HRGN region, int32_t mode);
+int32_t GetClipRgn(HDC dc, HRGN region);
+int32_t IntersectClipRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+int32_t ExcludeClipRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+BOOL RectVisible(HDC dc, const RECT* rect);
+int32_t GetClipBox(HDC dc, RECT* rect);
+
+// Regions.
+HRGN CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);
+HRGN CreateRectRgnIndirect(const RECT* rect);
+HRGN CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);
+HRGN CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        int32_t ellipseWidth, int32_t ellipseHeight);
+HRGN CreatePolygonRgn(const POINT* points, int32_t count, int32_t fillMode);
+BOOL SetRectRgn(HRGN region, int32_t left, int32_t top, int32_t right, int32_t bottom);
+int32_t CombineRgn(HRGN destination, HRGN source1, HRGN source2, int32_t mode);
+int32_t OffsetRgn(HRGN region, int32_t dx, int32_t dy);
+int32_t GetRgnBox(HRGN region, RECT* box);
+BOOL PtInRegion(HRGN region, int32_t x, int32_t y);
+BOOL RectInRegion(HRGN region, const RECT* rect);
+BOOL EqualRgn(HRGN a, HRGN b);
+// With a null buffer (or one too small) answers the size needed; else
+// fills the buffer and answers the size written; 0 for a bad region.
+uint32_t GetRegionData(HRGN region, uint32_t size, void* data);
+// Checks the header, the count against the size and every rectangle;
+// null for data that does not hold together.
+HRGN ExtCreateRegion(const void* transform, uint32_t size, const void* data);
+
+// Drawing with the selected pen and brush under the context's mixing mode.
+BOOL MoveToEx(HDC dc, int32_t x, int32_t y, POINT* previous);
+BOOL LineTo(HDC dc, int32_t x, int32_t y);
+BOOL Rectangle(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+BOOL Ellipse(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+int32_t FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush);
+BOOL PaintRgn(HDC dc, HRGN region);
+// Text in the selected font and text colour; the background of the text
+// cell in the background colour when the mode is OPAQUE. With TA_UPDATECP
+// the current position is used and advanced.
+BOOL TextOutW(HDC dc, int32_t x, int32_t y, const char16_t* text, int32_t count);
+BOOL TextOutA(HDC dc, int32_t x, int32_t y, const char* text, int32_t count);
+BOOL GetTextExtentPoint32W(HDC dc, const char16_t* text, int32_t count, SIZE* size);
+BOOL BitBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
+            int32_t srcY, uint32_t rop);
+constexpr uint32_t SRCCOPY = 0x00CC0020;
+// Copies, scaled by nearest pixel, every source pixel that is not the
+// transparent colour.
+BOOL TransparentBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src,
+                    int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
+                    UINT transparent);
+
+}  // namespace win
+
+namespace gdi {
+
+// A test's view into the module.
+// Every call on objects and contexts appends one line to the trace while
+// one is set ("ExtCreatePen 0x12200 6 brush 0 000000", "SelectObject pen",
+// "GetStockObject 0", ...). Null stops tracing.
+void SetTrace(std::vector<std::string>* trace);
+// Objects and contexts alive, stock objects not counted.
+int32_t LiveObjectCount();
+// Screen-compatible contexts report an 8-bit palette device while on.
+void SetPaletteScreen(bool on);
+bool PaletteScreen();
+// The emulation layer's palette (256 entries, made on first use).
+win::HPALETTE GetEmulationPalette();
+// A memory context drawing into a caller's surface (which must outlive it);
+// its bitmap cannot be changed. For tests and window stand-ins.
+win::HDC CreateSurfaceDC(gfx::Surface* surface);
+// Whether "msimg32.dll" exports TransparentBlt (on by default).
+void SetTransparentBltPresent(bool on);
+
+}  // namespace gdi

@@ -1,0 +1,246 @@
+// Drawing on a context: lines with cosmetic and geometric pens, rectangles,
+// ellipses, region fills, text and bit copies. Everything goes through
+// PaintArea (pens and brushes) or the raster core's text and copy paths,
+// clipped to what the context may draw into.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/gfx/shapes.h"
+#include "platform/gfx/text_run.h"
+
+namespace gdi {
+
+namespace {
+
+int16_t C16(double v) {
+  const double r = std::floor(v + 0.5);
+  return int16_t(r < -32768 ? -32768 : r > 32767 ? 32767 : r);
+}
+
+int16_t C16(int32_t v) { return int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+
+bool PenDraws(const PenObject* pen) {
+  return pen && (pen->style & win::PS_STYLE_MASK) != win::PS_NULL && pen->brush.style != win::BS_NULL;
+}
+
+// A square of the pen's width centred on a point, as a disc.
+gfx::Region RoundCap(double x, double y, int32_t width) {
+  const double half = width / 2.0;
+  return gfx::OvalRegion(Rect{C16(y - half), C16(x - half), C16(y - half + width), C16(x - half + width)});
+}
+
+// The pixels a pen covers from one point to the next, the end point
+// excluded for thin pens as GDI leaves it out.
+gfx::Region PenStroke(const PenObject& pen, win::POINT from, win::POINT to) {
+  if (pen.width <= 1) {
+    gfx::Region line = gfx::LineRegion(Point{C16(from.y), C16(from.x)}, Point{C16(to.y), C16(to.x)},
+                                       Point{1, 1});
+    if (from.x != to.x || from.y != to.y)
+      line = gfx::DiffRegions(line, gfx::Region(Rect{C16(to.y), C16(to.x), C16(to.y + 1), C16(to.x + 1)}));
+    return line;
+  }
+  // Geometric pens are centred on the line between the points, which lie on
+  // pixel corners: a width-6 pen on row 15 covers rows 12 to 17.
+  const double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
+  const double dx = x1 - x0, dy = y1 - y0, length = std::sqrt(dx * dx + dy * dy);
+  const bool round = (pen.style & win::PS_ENDCAP_MASK) == win::PS_ENDCAP_ROUND;
+  const double half = pen.width / 2.0;
+  gfx::Region stroke;
+  if (dx == 0 && dy == 0) {
+    // A point: only round ends show.
+  } else if (dx == 0 || dy == 0) {
+    const double left = dy == 0 ? std::min(x0, x1) : x0 - half;
+    const double right = dy == 0 ? std::max(x0, x1) : x0 + half;
+    const double top = dx == 0 ? std::min(y0, y1) : y0 - half;
+    const double bottom = dx == 0 ? std::max(y0, y1) : y0 + half;
+    stroke = gfx::Region(Rect{C16(top), C16(left), C16(bottom), C16(right)});
+  } else {
+    const double nx = -dy / length * half, ny = dx / length * half;
+    const Point body[4] = {{C16(y0 + ny), C16(x0 + nx)}, {C16(y1 + ny), C16(x1 + nx)},
+                           {C16(y1 - ny), C16(x1 - nx)}, {C16(y0 - ny), C16(x0 - nx)}};
+    stroke = gfx::PolygonRegion(body, 4, gfx::FillRule::kWinding);
+  }
+  if (round) {
+    stroke = gfx::UnionRegions(stroke, RoundCap(x0, y0, pen.width));
+    stroke = gfx::UnionRegions(stroke, RoundCap(x1, y1, pen.width));
+  }
+  return stroke;
+}
+
+void StrokeRegion(win::DeviceContext& dc, const gfx::Region& area) {
+  if (PenDraws(dc.pen)) PaintArea(dc, area, dc.pen->brush, true);
+}
+
+}  // namespace
+
+}  // namespace gdi
+
+namespace win {
+
+using namespace gdi;
+
+BOOL MoveToEx(HDC dc, int32_t x, int32_t y, POINT* previous) {
+  DeviceContext* c = AsDC(dc);
+  if (!c) return 0;
+  if (previous) *previous = c->position;
+  c->position = POINT{x, y};
+  return 1;
+}
+
+BOOL LineTo(HDC dc, int32_t x, int32_t y) {
+  DeviceContext* c = AsDC(dc);
+  if (!c) return 0;
+  Trace("LineTo " + std::to_string(x) + " " + std::to_string(y));
+  if (c->pen) StrokeRegion(*c, PenStroke(*c->pen, c->position, POINT{x, y}));
+  c->position = POINT{x, y};
+  return 1;
+}
+
+BOOL Rectangle(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  DeviceContext* c = AsDC(dc);
+  if (!c) return 0;
+  Trace("Rectangle " + std::to_string(left) + " " + std::to_string(top) + " " +
+        std::to_string(right) + " " + std::to_string(bottom));
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (!PenDraws(c->pen)) {
+    // Without a pen the filled area loses its right column and bottom row.
+    if (c->brush) PaintArea(*c, gfx::Region(Rect{C16(top), C16(left), C16(bottom - 1), C16(right - 1)}), *c->brush, true);
+    return 1;
+  }
+  const int32_t w = c->pen->width < 1 ? 1 : c->pen->width;
+  if (c->brush)
+    PaintArea(*c, gfx::Region(Rect{C16(top + 1), C16(left + 1), C16(bottom - 1), C16(right - 1)}), *c->brush, true);
+  const int32_t outer = w / 2;
+  const Rect out{C16(top - outer), C16(left - outer), C16(bottom - 1 - outer + w), C16(right - 1 - outer + w)};
+  const Rect in{C16(out.top + w), C16(out.left + w), C16(out.bottom - w), C16(out.right - w)};
+  StrokeRegion(*c, gfx::DiffRegions(gfx::Region(out), gfx::Region(in)));
+  return 1;
+}
+
+BOOL Ellipse(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  DeviceContext* c = AsDC(dc);
+  if (!c) return 0;
+  const Rect r{C16(top), C16(left), C16(bottom), C16(right)};
+  if (c->brush) PaintArea(*c, gfx::OvalRegion(r), *c->brush, true);
+  if (PenDraws(c->pen)) {
+    const int16_t w = int16_t(c->pen->width < 1 ? 1 : c->pen->width);
+    StrokeRegion(*c, gfx::FrameOvalRegion(r, Point{w, w}));
+  }
+  return 1;
+}
+
+int32_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  DeviceContext* c = AsDC(dc);
+  auto* b = As<BrushObject>(brush, Kind::kBrush);
+  if (!c || !rect || !b) return 0;
+  PaintArea(*c, gfx::Region(Rect{C16(rect->top), C16(rect->left), C16(rect->bottom), C16(rect->right)}), *b, false);
+  return 1;
+}
+
+BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
+  DeviceContext* c = AsDC(dc);
+  auto* r = As<RegionObject>(region, Kind::kRegion);
+  auto* b = As<BrushObject>(brush, Kind::kBrush);
+  if (!c || !r || !b) return 0;
+  PaintArea(*c, r->region, *b, true);
+  return 1;
+}
+
+BOOL PaintRgn(HDC dc, HRGN region) {
+  DeviceContext* c = AsDC(dc);
+  auto* r = As<RegionObject>(region, Kind::kRegion);
+  if (!c || !r) return 0;
+  if (c->brush) PaintArea(*c, r->region, *c->brush, true);
+  return 1;
+}
+
+BOOL GetTextExtentPoint32W(HDC dc, const char16_t* text, int32_t count, SIZE* size) {
+  DeviceContext* c = AsDC(dc);
+  if (!c || !size || count < 0 || (count > 0 && !text)) return 0;
+  const gfx::Font* font = FontOf(c->font);
+  if (!font) return 0;
+  const gfx::FontMetrics m = gfx::GetFontMetrics(*font);
+  size->cx = gfx::MeasureText(*font, std::u16string_view(text, size_t(count)));
+  size->cy = m.ascent + m.descent;
+  return 1;
+}
+
+BOOL TextOutW(HDC dc, int32_t x, int32_t y, const char16_t* text, int32_t count) {
+  DeviceContext* c = AsDC(dc);
+  if (!c || count < 0 || (count > 0 && !text)) return 0;
+  const gfx::Font* font = FontOf(c->font);
+  if (!font) return 0;
+  const std::u16string_view run(text, size_t(count));
+  if (c->textAlign & TA_UPDATECP) {
+    x = c->position.x;
+    y = c->position.y;
+  }
+  const gfx::FontMetrics m = gfx::GetFontMetrics(*font);
+  const int32_t width = gfx::MeasureText(*font, run);
+  const UINT horizontal = c->textAlign & 6;  // TA_RIGHT 2, TA_CENTER 6
+  int32_t left = x;
+  if (horizontal == 2) left = x - width;
+  else if (horizontal == 6) left = x - width / 2;
+  int32_t baseline = y;
+  if ((c->textAlign & TA_BASELINE) == TA_BASELINE) baseline = y;
+  else if (c->textAlign & TA_BOTTOM) baseline = y - m.descent;
+  else baseline = y + m.ascent;
+  if (c->surface) {
+    gfx::Region clip = DrawableArea(*c);
+    clip.Offset(c->originH, c->originV);
+    gfx::InkColors ink;
+    ink.fore = ToColor(c->textColor);
+    ink.back = ToColor(c->bkColor);
+    gfx::DrawTextRun(*c->surface, *font, Point{C16(baseline + c->originV), C16(left + c->originH)}, run,
+                     c->bkMode == OPAQUE ? gfx::kSrcCopy : gfx::kSrcOr, ink, &clip);
+  }
+  if (c->textAlign & TA_UPDATECP) c->position.x += horizontal == 2 ? -width : width;
+  return 1;
+}
+
+BOOL TextOutA(HDC dc, int32_t x, int32_t y, const char* text, int32_t count) {
+  if (count < 0 || (count > 0 && !text)) return 0;
+  std::u16string wide;
+  for (int32_t i = 0; i < count; ++i) wide.push_back(char16_t(uint8_t(text[i])));
+  return TextOutW(dc, x, y, wide.data(), count);
+}
+
+BOOL BitBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
+            int32_t srcY, uint32_t rop) {
+  DeviceContext* d = AsDC(dst);
+  DeviceContext* s = AsDC(src);
+  if (!d || !s || rop != SRCCOPY || !d->surface || !s->surface) return 0;
+  return TransparentBlt(dst, x, y, width, height, src, srcX, srcY, width, height, CLR_INVALID);
+}
+
+BOOL TransparentBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src,
+                    int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
+                    UINT transparent) {
+  DeviceContext* d = AsDC(dst);
+  DeviceContext* s = AsDC(src);
+  if (!d || !s || !d->surface || !s->surface || width <= 0 || height <= 0 || srcWidth <= 0 ||
+      srcHeight <= 0)
+    return 0;
+  Trace("TransparentBlt " + std::to_string(width) + " " + std::to_string(height));
+  const gfx::Region area = DrawableArea(*d);
+  const bool keyed = transparent != CLR_INVALID;
+  const gfx::Color key = ToColor(transparent);
+  for (int32_t j = 0; j < height; ++j) {
+    const int32_t sv = srcY + int32_t((int64_t(2 * j + 1) * srcHeight) / (2 * height)) + s->originV;
+    for (int32_t i = 0; i < width; ++i) {
+      const int32_t dh = x + i, dv = y + j;
+      if (dh < -32768 || dh > 32767 || dv < -32768 || dv > 32767 ||
+          !area.Contains(Point{int16_t(dv), int16_t(dh)}))
+        continue;
+      const int32_t sh = srcX + int32_t((int64_t(2 * i + 1) * srcWidth) / (2 * width)) + s->originH;
+      const gfx::Color p = s->surface->PixelAt(sh, sv);
+      if (keyed && p == key) continue;
+      d->surface->SetPixelAt(dh + d->originH, dv + d->originV, p);
+    }
+  }
+  return 1;
+}
+
+}  // namespace win

@@ -1,0 +1,126 @@
+// The objects behind the GDI handles, shared by the files of this module.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/errors.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gfx/fonts.h"
+#include "platform/gfx/pattern.h"
+#include "platform/gfx/region.h"
+#include "platform/gfx/surface.h"
+
+namespace gdi {
+
+enum class Kind : uint8_t { kPen, kBrush, kFont, kBitmap, kRegion, kPalette };
+
+struct Object {
+  explicit Object(Kind k) : kind(k) {}
+  virtual ~Object() = default;
+  Kind kind;
+  bool stock = false;
+  int32_t selections = 0;  // contexts it is selected into
+};
+
+// An 8x8 one-bit pattern: a set bit draws in the text colour, a clear bit
+// in the background colour (GDI's sense for brushes made of bitmaps is the
+// reverse: those bits are inverted when the brush is made).
+struct BrushObject : Object {
+  BrushObject() : Object(Kind::kBrush) {}
+  win::UINT style = win::BS_SOLID;
+  win::COLORREF color = 0;
+  int32_t hatch = 0;
+  gfx::Pattern pattern{};
+};
+
+struct PenObject : Object {
+  PenObject() : Object(Kind::kPen) {}
+  uint32_t style = 0;
+  int32_t width = 1;
+  BrushObject brush;  // what the pen's pixels are painted with
+};
+
+struct FontObject : Object {
+  FontObject() : Object(Kind::kFont) {}
+  win::LOGFONTA logFont{};
+};
+
+struct BitmapObject : Object {
+  BitmapObject() : Object(Kind::kBitmap) {}
+  gfx::Surface pixels;
+  bool mono = false;
+};
+
+struct RegionObject : Object {
+  RegionObject() : Object(Kind::kRegion) {}
+  gfx::Region region;
+};
+
+struct PaletteObject : Object {
+  PaletteObject() : Object(Kind::kPalette) {}
+  std::vector<win::PALETTEENTRY> entries;
+};
+
+}  // namespace gdi
+
+namespace win {
+
+struct DeviceContext {
+  gfx::Surface* surface = nullptr;    // target pixels
+  int32_t originH = 0, originV = 0;   // device (0, 0) in surface pixels
+  bool hasVisible = false;            // a window's visible part, surface pixels
+  gfx::Region visible;
+  bool hasClip = false;               // the application's clip, device pixels
+  gfx::Region clip;
+  bool memory = false;
+  bool fixedSurface = false;          // a surface context: no bitmap swaps
+  bool screenCompatible = true;
+  HWND window = nullptr;
+  gdi::PenObject* pen = nullptr;
+  gdi::BrushObject* brush = nullptr;
+  gdi::FontObject* font = nullptr;
+  gdi::BitmapObject* bitmap = nullptr;
+  gdi::PaletteObject* palette = nullptr;
+  gdi::BitmapObject* defaultBitmap = nullptr;  // owned: the 1x1 one-bit start
+  int32_t rop2 = R2_COPYPEN;
+  int32_t bkMode = OPAQUE;
+  COLORREF bkColor = 0xFFFFFF;
+  COLORREF textColor = 0;
+  UINT textAlign = 0;
+  POINT position{0, 0};
+};
+
+}  // namespace win
+
+namespace gdi {
+
+void Trace(const std::string& line);
+bool IsLive(const void* p);
+void Register(const void* p);
+void Unregister(const void* p);
+template <typename T>
+T* As(void* handle, Kind kind) {
+  if (!handle || !IsLive(handle)) return nullptr;
+  auto* o = static_cast<Object*>(handle);
+  return o->kind == kind ? static_cast<T*>(o) : nullptr;
+}
+win::DeviceContext* AsDC(win::HDC dc);
+int32_t LiveContextCount();
+
+// 0x00BBGGRR (flags dropped) to the raster core's 0x00RRGGBB.
+gfx::Color ToColor(win::COLORREF c);
+std::string Hex6(win::COLORREF c);
+const gfx::Font* FontOf(const FontObject* font);
+
+// Paints a device-coordinate area with a brush under the context's mix,
+// inside its clip and visible part.
+void PaintArea(win::DeviceContext& dc, const gfx::Region& area, const BrushObject& brush,
+               bool useRop2);
+// The area a context may draw into, in device coordinates; *all when nothing
+// limits it but the surface.
+gfx::Region DrawableArea(const win::DeviceContext& dc);
+
+}  // namespace gdi
