@@ -47,13 +47,6 @@ void ReleaseMethodContext(MethodContext* context) {
   ClearVariableTable(&context->locals);
 }
 
-TaggedValue* ContextParameter(MethodContext* context, int16_t n) {
-  if (context == nullptr || context->parameters == nullptr || n < 0 ||
-      n > context->parameterCount)
-    return nullptr;
-  return reinterpret_cast<TaggedValue*>(*context->parameters + int32_t(n) * kTaggedValueSize);
-}
-
 void GetContextParameter(MethodContext* context, int16_t n, TaggedValue* value) {
   const TaggedValue* slot = ContextParameter(context, n);
   if (slot == nullptr)

@@ -20,6 +20,7 @@
 #include "language/values/value_ops.h"
 #include "language/variables/runtime_error.h"
 #include "language/variables/variable_refs.h"
+#include "language/variables/variable_table.h"
 #include "platform/mem/handles.h"
 
 int32_t StackMarginReduction = 0;
@@ -617,6 +618,8 @@ int16_t Interpret(Handle table, RecordBuffer* record, MethodContext* given, Toke
   if (given != nullptr) {
     std::memcpy(&frame, given, sizeof(MethodContext));
     frame.borrowedParameters = 1;
+    // The given context's locals are this frame's table for the run.
+    NoteVariableTablesChanged();
   } else {
     InheritTableContext(&frame);
     frame.tableDescriptor = table;
@@ -651,6 +654,7 @@ int16_t Interpret(Handle table, RecordBuffer* record, MethodContext* given, Toke
   FreeHandle(statements);
   if (given != nullptr) {
     given->locals = frame.locals;  // variables the run created stay the context's
+    NoteVariableTablesChanged();
   } else {
     ReleaseMethodContext(&frame);
   }

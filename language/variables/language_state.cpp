@@ -24,6 +24,8 @@ LanguageStateSource gSource = {SingleState, SingleStateOf};
 }  // namespace
 
 void InitLanguageState(LanguageState* state) {
+  // Whatever tables the state held are gone from it.
+  NoteVariableTablesChanged();
   std::memset(state, 0, sizeof *state);
   state->notedScope = kScopeProcess;
   state->notedElement = -1;
@@ -35,11 +37,13 @@ void InitLanguageState(LanguageState* state) {
 void ReleaseLanguageState(LanguageState* state) {
   if (state->variables.count != kSharedProcessVariables) ClearVariableTable(&state->variables);
   state->variables = VariableTable{nullptr, 0};
+  NoteVariableTablesChanged();
   ClearValue(&state->newValue);
   ClearValue(&state->currentValue);
 }
 
 void InstallLanguageStateSource(const LanguageStateSource* source) {
+  NoteVariableTablesChanged();
   gSource = LanguageStateSource{SingleState, SingleStateOf};
   if (source && source->current) gSource.current = source->current;
   if (source && source->ofProcess) gSource.ofProcess = source->ofProcess;
@@ -55,6 +59,7 @@ VariableTable* ProcessVariableTable() {
     if (first && first != state && first->variables.count != kSharedProcessVariables)
       return &first->variables;
     state->variables.count = 0;
+    NoteVariableTablesChanged();
   }
   return &state->variables;
 }
