@@ -9,11 +9,8 @@
 MethodContext* ExecutionContext = nullptr;
 
 MethodContext* NeutralContext() {
-  static MethodContext neutral = [] {
-    MethodContext c;
-    InitMethodContext(&c);
-    return c;
-  }();
+  // All zero, as InitMethodContext leaves a frame.
+  static constinit MethodContext neutral{};
   return &neutral;
 }
 

@@ -8,14 +8,21 @@ VariableTable InterprocessVariables = {nullptr, 0};
 
 namespace {
 
-LanguageState* SingleState() {
-  static LanguageState state = [] {
-    LanguageState s;
-    InitLanguageState(&s);
-    return s;
-  }();
-  return &state;
+// The start values InitLanguageState gives, made at compile time: the
+// single state needs no first-use check on every look-up.
+constexpr LanguageState StartState() {
+  LanguageState s{};
+  s.notedScope = kScopeProcess;
+  s.notedElement = -1;
+  s.notedSecondIndex = -1;
+  s.newValue.tag = kTagUndefined;
+  s.currentValue.tag = kTagUndefined;
+  return s;
 }
+
+constinit LanguageState gSingleState = StartState();
+
+LanguageState* SingleState() { return &gSingleState; }
 
 LanguageState* SingleStateOf(int16_t) { return SingleState(); }
 
