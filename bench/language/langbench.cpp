@@ -2,7 +2,9 @@
 // Each case runs a method through the real parser, executor and command
 // library, then python3 runs the equivalent script (which times its own
 // loop, so the interpreter's start-up is not counted); the line printed is
-// the case, both times in seconds and their ratio (QZ / python3).
+// the case, both times in seconds and their ratio (QZ / python3). Each side
+// runs three times, the two taking turns, and its best time counts: other
+// programs' load then slows neither side alone.
 //
 //   qzlangbench            the sizes of the cases as listed
 //   qzlangbench --quick    every size divided by 10
@@ -172,10 +174,16 @@ int main(int argc, char** argv) {
        "def add2(a, b):\n    return a + b\ns = 0\nfor i in range(1, " + calls + " + 1):\n    s = add2(s, i)\n"},
   };
   std::printf("case\tqz_s\tpython3_s\tratio\n");
+  constexpr int kTurns = 3;
   for (const LanguageCase& c : cases) {
     if (only != nullptr && std::strstr(c.name, only) == nullptr) continue;
-    double qz = RunMethod(c.method);
-    double py = RunPython(c.python, folder);
+    double qz = -1, py = -1;
+    for (int turn = 0; turn < kTurns; ++turn) {
+      const double q = RunMethod(c.method);
+      if (qz < 0 || q < qz) qz = q;
+      const double p = RunPython(c.python, folder);
+      if (p > 0 && (py < 0 || p < py)) py = p;
+    }
     if (py > 0)
       std::printf("%s\t%.3f\t%.3f\t%.2f\n", c.name, qz, py, qz / py);
     else

@@ -8,6 +8,7 @@
 #include "language/values/value_ops.h"
 #include "language/variables/language_state.h"
 #include "language/variables/variable_refs.h"
+#include "language/variables/variable_table.h"
 #include "shell/processes/process_table.h"
 
 namespace {
@@ -39,11 +40,13 @@ class InTargetProcess {
     if (!swapped_) return;
     saved_ = *own_;
     *own_ = *target_;
+    NoteVariableTablesChanged();
   }
   ~InTargetProcess() {
     if (!swapped_) return;
     *target_ = *own_;
     *own_ = saved_;
+    NoteVariableTablesChanged();
   }
   InTargetProcess(const InTargetProcess&) = delete;
   InTargetProcess& operator=(const InTargetProcess&) = delete;

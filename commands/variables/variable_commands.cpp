@@ -61,6 +61,7 @@ void ClearVariableGroup(ConstStringPtr prefix) {
   std::memmove(entries + first - 1, entries + last, size_t(table->count - last) * sizeof(Handle));
   table->count -= removed;
   ResizeHandle(table->entries, table->count * int32_t(sizeof(Handle)));
+  NoteVariableTablesChanged();
   // What the last read by name noted may be gone now.
   LanguageState* state = CurrentLanguageState();
   state->foundTable = nullptr;

@@ -32,6 +32,18 @@ namespace {
 // As deep as the general evaluator goes; deeper lines run as tokens.
 constexpr int32_t kCompiledDepthMax = 128;
 
+// A line's run starts: its resolved variables stay good while the process,
+// its locals and the tables are as they were.
+void BeginLineRun(CompiledLine* line) {
+  const LanguageState* state = CurrentLanguageState();
+  if (line->seen == VariableTablesChanged && line->state == state && line->locals == state->localVariables)
+    return;
+  line->seen = VariableTablesChanged;
+  line->state = state;
+  line->locals = state->localVariables;
+  ++line->stamp;
+}
+
 Handle ResolveInLine(CompiledLine* line, int32_t index) {
   CompiledVariable& variable = line->variables[size_t(index)];
   if (variable.stamp != line->stamp) {
@@ -102,11 +114,10 @@ bool OwnsNothing(uint8_t tag) { return tag == kTagUndefined || IsFastTag(tag); }
 // held a scalar or nothing has no bytes in use past the first sixteen.
 void WriteScalar(TaggedValue* value, const FastScalar& scalar) {
   if (OwnsNothing(value->tag)) {
-    uint8_t head[16] = {};
-    head[0] = scalar.tag;
-    head[1] = scalar.flag;
-    std::memcpy(head + 2, scalar.raw, sizeof scalar.raw);
-    std::memcpy(value, head, sizeof head);
+    value->tag = scalar.tag;
+    value->flag = scalar.flag;
+    std::memcpy(value->payload, scalar.raw, sizeof scalar.raw);
+    std::memset(value->payload + sizeof scalar.raw, 0, 16 - 2 - sizeof scalar.raw);
     return;
   }
   ClearValue(value);
@@ -502,7 +513,7 @@ bool StoreElement(Handle variable, int64_t i, const FastScalar& value) {
     default:
       return false;
   }
-  MarkVariableStored(variable);
+  MarkVariableStoredFast(variable);
   return true;
 }
 
@@ -524,11 +535,14 @@ bool MakeCompiledVariable(const uint8_t* name, int16_t scope, CompiledVariable* 
   std::memcpy(variable->bare, bare, sizeof bare);
   variable->table = nullptr;
   variable->entry = 0;
+  variable->seen = 0;
+  variable->found = nullptr;
   return true;
 }
 
-Handle ResolveCompiledVariable(CompiledVariable* variable) {
-  const VariableTable* table = TableOfScope(variable->scope);
+namespace {
+
+Handle LookUpCompiledVariable(CompiledVariable* variable, const VariableTable* table) {
   if (table == nullptr || table->entries == nullptr) return nullptr;
   if (variable->table == table && variable->entry >= 1 && variable->entry <= table->count) {
     Handle held = reinterpret_cast<Handle*>(*table->entries)[variable->entry - 1];
@@ -536,9 +550,19 @@ Handle ResolveCompiledVariable(CompiledVariable* variable) {
   }
   const int32_t n = FindInVariableTable(table, variable->bare);
   if (n <= 0) return nullptr;
-  variable->table = table;
   variable->entry = n;
   return VariableEntry(table, n);
+}
+
+}  // namespace
+
+Handle ResolveCompiledVariable(CompiledVariable* variable) {
+  const VariableTable* table = TableOfScope(variable->scope);
+  if (variable->seen == VariableTablesChanged && variable->table == table) return variable->found;
+  variable->found = LookUpCompiledVariable(variable, table);
+  variable->table = table;
+  variable->seen = VariableTablesChanged;
+  return variable->found;
 }
 
 bool StoreScalarInVariable(Handle variable, const FastScalar& value) {
@@ -546,7 +570,7 @@ bool StoreScalarInVariable(Handle variable, const FastScalar& value) {
   const bool declared = (VariableAttributes(variable) & kVariableDeclared) != 0;
   if (declared && held->tag != kTagUndefined && held->tag != value.tag) return false;
   WriteScalar(held, value);
-  MarkVariableStored(variable);
+  MarkVariableStoredFast(variable);
   return true;
 }
 
@@ -659,15 +683,6 @@ bool RunCompiledCall(CompiledLine* line) {
   FastScalar scalars[kMostArguments];
   for (size_t i = 0; i < count; ++i)
     if (!EvaluateRoot(line, line->arguments[i], &scalars[i])) return false;
-  NamedTarget target;
-  if (line->target == CompiledLine::kParameterTarget) {
-    target.kind = NamedTarget::kParameter;
-    target.parameter = line->parameter;
-  } else {
-    const CompiledVariable& v = line->variables[size_t(line->variable)];
-    target.kind = NamedTarget::kVariable;
-    MakeNamedVariableRef(v.name, v.tokenScope, &target.variable);
-  }
   TaggedValue arguments[kMostArguments];
   for (size_t i = 0; i < count; ++i) {
     MakeUndefinedValue(&arguments[i]);
@@ -687,7 +702,7 @@ bool RunCompiledCall(CompiledLine* line) {
   // variables, so the target is looked up again.
   FastScalar scalar;
   if (ReadScalar(&result, &scalar) && scalar.flag == 0) {
-    ++line->stamp;
+    BeginLineRun(line);
     if (line->target == CompiledLine::kVariableTarget) {
       Handle variable = ResolveInLine(line, line->variable);
       if (variable != nullptr && StoreScalarInVariable(variable, scalar)) return true;
@@ -699,6 +714,15 @@ bool RunCompiledCall(CompiledLine* line) {
         return true;
       }
     }
+  }
+  NamedTarget target;
+  if (line->target == CompiledLine::kParameterTarget) {
+    target.kind = NamedTarget::kParameter;
+    target.parameter = line->parameter;
+  } else {
+    const CompiledVariable& v = line->variables[size_t(line->variable)];
+    target.kind = NamedTarget::kVariable;
+    MakeNamedVariableRef(v.name, v.tokenScope, &target.variable);
   }
   WriteNamedTarget(target, &result);
   return true;
@@ -717,7 +741,7 @@ int32_t CompiledLine::AddVariable(const CompiledVariable& variable) {
 
 bool RunCompiledAssignment(CompiledLine* line) {
   if (line->target == CompiledLine::kNoTarget) return false;
-  ++line->stamp;
+  BeginLineRun(line);
   if (line->call) return RunCompiledCall(line);
   if (line->target == CompiledLine::kAppendTarget) {
     Handle variable = ResolveInLine(line, line->variable);
@@ -725,7 +749,7 @@ bool RunCompiledAssignment(CompiledLine* line) {
     if (!AppendValueTextBytes(VariableValue(variable), line->appended.data(), int32_t(line->appended.size()),
                               kMaxJoinedTextLength))
       return false;
-    MarkVariableStored(variable);
+    MarkVariableStoredFast(variable);
     return true;
   }
   FastScalar value;
@@ -793,7 +817,7 @@ bool StoreCompiledScalar(CompiledVariable* variable, const FastScalar& value) {
 }
 
 bool EvaluateCompiledCondition(CompiledLine* line, bool* holds) {
-  ++line->stamp;
+  BeginLineRun(line);
   FastScalar value;
   if (!EvaluateRoot(line, line->condition, &value) || value.tag != kTagBoolean) return false;
   *holds = value.boolean != 0;

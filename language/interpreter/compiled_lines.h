@@ -39,7 +39,11 @@ struct CompiledVariable {
   int16_t tokenScope = 0;
   const VariableTable* table = nullptr;
   int32_t entry = 0;
-  // Resolved during the line's current run (stamp equal to the line's).
+  // What the last look-up in `table` answered (null: no such variable),
+  // good while VariableTablesChanged equals `seen`.
+  uint64_t seen = 0;
+  Handle found = nullptr;
+  // Resolved for the line's current tables (stamp equal to the line's).
   uint64_t stamp = 0;
   Handle handle = nullptr;
 };
@@ -87,10 +91,15 @@ struct CompiledLine {
   // expression after the keyword.
   CompiledExpression condition;
   std::vector<CompiledVariable> variables;
-  // Counts the line's runs: a variable named twice in one run (read, then
-  // assigned) is resolved once. Nothing a compiled run does adds or removes
-  // variables before its store.
+  // Counts the changes of the tables the line's variables were resolved
+  // in: while the process, its locals and VariableTablesChanged stay as they
+  // were, every variable keeps the handle it was resolved to (a variable
+  // named twice is resolved once). Nothing a compiled run does adds or
+  // removes variables before its store.
   uint64_t stamp = 0;
+  uint64_t seen = 0;
+  const LanguageState* state = nullptr;
+  const VariableTable* locals = nullptr;
   // The index of a variable in variables, added when not there yet.
   int32_t AddVariable(const CompiledVariable& variable);
 };
@@ -112,8 +121,9 @@ bool RunCompiledAssignment(CompiledLine* line);
 // Evaluates a compiled condition; false when the general evaluator must.
 bool EvaluateCompiledCondition(CompiledLine* line, bool* holds);
 
-// The handle of a variable (resolved through its remembered entry, looked up
-// by name when that entry holds another); null when it does not exist.
+// The handle of a variable: the one last found while no table changed, else
+// through its remembered entry, else looked up by name; null when it does
+// not exist.
 Handle ResolveCompiledVariable(CompiledVariable* variable);
 // Makes a compiled variable from a token's name and scope; false for names
 // that are no plain variable (ERROR, compact references, empty names).

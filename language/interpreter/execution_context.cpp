@@ -9,11 +9,8 @@
 MethodContext* ExecutionContext = nullptr;
 
 MethodContext* NeutralContext() {
-  static MethodContext neutral = [] {
-    MethodContext c;
-    InitMethodContext(&c);
-    return c;
-  }();
+  // All zero, as InitMethodContext leaves a frame.
+  static constinit MethodContext neutral{};
   return &neutral;
 }
 
@@ -45,13 +42,6 @@ void ReleaseMethodContext(MethodContext* context) {
   context->parameters = nullptr;
   context->parameterCount = 0;
   ClearVariableTable(&context->locals);
-}
-
-TaggedValue* ContextParameter(MethodContext* context, int16_t n) {
-  if (context == nullptr || context->parameters == nullptr || n < 0 ||
-      n > context->parameterCount)
-    return nullptr;
-  return reinterpret_cast<TaggedValue*>(*context->parameters + int32_t(n) * kTaggedValueSize);
 }
 
 void GetContextParameter(MethodContext* context, int16_t n, TaggedValue* value) {

@@ -67,7 +67,11 @@ void ReleaseMethodContext(MethodContext* context);
 
 // Slot n of the frame ($0 the result); null outside 0..parameterCount.
 // The pointer is valid until the handle changes.
-TaggedValue* ContextParameter(MethodContext* context, int16_t n);
+inline TaggedValue* ContextParameter(MethodContext* context, int16_t n) {
+  if (context == nullptr || context->parameters == nullptr || n < 0 || n > context->parameterCount)
+    return nullptr;
+  return reinterpret_cast<TaggedValue*>(*context->parameters + int32_t(n) * kTaggedValueSize);
+}
 // Reads share handles with the slot; a store hands the value's handles to
 // the slot after releasing the old value. Outside the slots a read gives
 // undefined and a store releases the value.

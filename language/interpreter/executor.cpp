@@ -20,6 +20,7 @@
 #include "language/values/value_ops.h"
 #include "language/variables/runtime_error.h"
 #include "language/variables/variable_refs.h"
+#include "language/variables/variable_table.h"
 #include "platform/mem/handles.h"
 
 int32_t StackMarginReduction = 0;
@@ -517,20 +518,25 @@ void ExecuteMethodCore(MethodContext* context) {
   ClearRunningStatement();
   // A method's code kept between calls keeps its run form with it; the
   // form's For figures are set again each time a loop starts.
+  // Kept code is this run's own until it is given back (a second run of the
+  // same method loads a copy), so its form stays while the run lasts.
   std::shared_ptr<void>* kept = KeptCodeAttachment(context->statements);
-  std::shared_ptr<Jumps> form;
+  std::unique_ptr<Jumps> own;
+  Jumps* form = nullptr;
   if (kept != nullptr) {
-    form = std::static_pointer_cast<Jumps>(*kept);
+    form = static_cast<Jumps*>(kept->get());
     if (form == nullptr || form->compiledLines != CompiledLinesInUse() || form->count != context->statementCount) {
-      form = std::make_shared<Jumps>();
-      BuildJumps(context, form.get());
-      form->compiledLines = CompiledLinesInUse();
-      form->count = context->statementCount;
-      *kept = form;
+      std::shared_ptr<Jumps> made = std::make_shared<Jumps>();
+      BuildJumps(context, made.get());
+      made->compiledLines = CompiledLinesInUse();
+      made->count = context->statementCount;
+      *kept = made;
+      form = made.get();
     }
   } else {
-    form = std::make_shared<Jumps>();
-    BuildJumps(context, form.get());
+    own = std::make_unique<Jumps>();
+    BuildJumps(context, own.get());
+    form = own.get();
   }
   Jumps& jumps = *form;
   if (jumps.bad != 0) {
@@ -617,6 +623,8 @@ int16_t Interpret(Handle table, RecordBuffer* record, MethodContext* given, Toke
   if (given != nullptr) {
     std::memcpy(&frame, given, sizeof(MethodContext));
     frame.borrowedParameters = 1;
+    // The given context's locals are this frame's table for the run.
+    NoteVariableTablesChanged();
   } else {
     InheritTableContext(&frame);
     frame.tableDescriptor = table;
@@ -651,6 +659,7 @@ int16_t Interpret(Handle table, RecordBuffer* record, MethodContext* given, Toke
   FreeHandle(statements);
   if (given != nullptr) {
     given->locals = frame.locals;  // variables the run created stay the context's
+    NoteVariableTablesChanged();
   } else {
     ReleaseMethodContext(&frame);
   }

@@ -78,29 +78,25 @@ int16_t RunProjectMethod(int16_t number, TaggedValue* arguments, int16_t count,
   if (!LoadCode(number, &frame)) return LastRuntimeError;
   if (count < 0) count = 0;
   // Kept code keeps its last call's parameter block: a call with as many
-  // parameters takes it (its values were cleared) in place of a new one.
+  // parameters takes it (every slot was emptied when it was kept) in place
+  // of a new one.
   Handle* spare = KeptCodeParameters(frame.statements);
   if (spare != nullptr && *spare != nullptr && HandleByteSize(*spare) == (int32_t(count) + 1) * kTaggedValueSize) {
     frame.parameters = *spare;
     *spare = nullptr;
     frame.parameterCount = count;
-    for (int16_t n = 0; n <= count; ++n) MakeUndefinedValue(ContextParameter(&frame, n));
   } else if (!AllocateParameters(&frame, count)) {
     FreeCode(&frame);
     return ReportInRunningMethod(-108);
   }
-  for (int16_t n = 1; n <= frame.parameterCount; ++n) {
-    std::memcpy(ContextParameter(&frame, n), &arguments[n - 1], sizeof(TaggedValue));
-    MakeUndefinedValue(&arguments[n - 1]);
-  }
+  TaggedValue* slots = ContextParameter(&frame, 0);
+  for (int16_t n = 1; n <= frame.parameterCount; ++n) MoveValueInto(&arguments[n - 1], &slots[n]);
   RunInChain(&frame, number);
-  if (result != nullptr) {
-    std::memcpy(result, ContextParameter(&frame, 0), sizeof(TaggedValue));
-    MakeUndefinedValue(ContextParameter(&frame, 0));
-  }
+  slots = ContextParameter(&frame, 0);
+  if (result != nullptr && slots != nullptr) MoveValueInto(&slots[0], result);
   spare = KeptCodeParameters(frame.statements);
   if (spare != nullptr && *spare == nullptr && frame.parameters != nullptr && !frame.borrowedParameters) {
-    for (int16_t n = 0; n <= frame.parameterCount; ++n) ClearValue(ContextParameter(&frame, n));
+    for (int16_t n = 0; n <= frame.parameterCount; ++n) EmptyValue(&slots[n]);
     *spare = frame.parameters;
     frame.parameters = nullptr;
     frame.parameterCount = 0;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/memory/tagged_value.h"
 
@@ -95,6 +96,41 @@ void MakeTimeValue(TaggedValue* value, int32_t seconds);
 void MakeBooleanValue(TaggedValue* value, bool b);
 void MakeDateValue(TaggedValue* value, const DateRec& date);
 void MakeUndefinedValue(TaggedValue* value);
+
+// Numbers, booleans, dates, times and nothing own no handles and keep their
+// bytes within a record's first sixteen; the constructors leave the rest
+// zero. Moving or emptying such a record touches those sixteen only.
+constexpr size_t kShortValueBytes = 16;
+inline bool IsShortValueTag(uint8_t tag) {
+  switch (tag) {
+    case kTagReal: case kTagRealAlt: case kTagInteger: case kTagLongint: case kTagTime:
+    case kTagBoolean: case kTagDate: case kTagUndefined: case kTagEightByte:
+      return true;
+    default:
+      return false;
+  }
+}
+// Moves a value into an undefined record and leaves the source undefined
+// (a whole-record copy, then MakeUndefinedValue on the source).
+inline void MoveValueInto(TaggedValue* from, TaggedValue* into) {
+  if (IsShortValueTag(from->tag)) {
+    std::memcpy(into, from, kShortValueBytes);
+    std::memset(from, 0, kShortValueBytes);
+    from->tag = kTagUndefined;
+    return;
+  }
+  std::memcpy(into, from, sizeof(TaggedValue));
+  MakeUndefinedValue(from);
+}
+// ClearValue, touching only the bytes a short value uses.
+inline void EmptyValue(TaggedValue* value) {
+  if (!IsShortValueTag(value->tag)) {
+    ClearValue(value);
+    return;
+  }
+  std::memset(value, 0, kShortValueBytes);
+  value->tag = kTagUndefined;
+}
 // An alpha value (tag 0) of at most 80 characters.
 void MakeAlphaValue(TaggedValue* value, ConstStringPtr text);
 // A fixed-length string (tag 24) of that declared length (1..255), cut to it.

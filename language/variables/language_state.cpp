@@ -8,14 +8,21 @@ VariableTable InterprocessVariables = {nullptr, 0};
 
 namespace {
 
-LanguageState* SingleState() {
-  static LanguageState state = [] {
-    LanguageState s;
-    InitLanguageState(&s);
-    return s;
-  }();
-  return &state;
+// The start values InitLanguageState gives, made at compile time: the
+// single state needs no first-use check on every look-up.
+constexpr LanguageState StartState() {
+  LanguageState s{};
+  s.notedScope = kScopeProcess;
+  s.notedElement = -1;
+  s.notedSecondIndex = -1;
+  s.newValue.tag = kTagUndefined;
+  s.currentValue.tag = kTagUndefined;
+  return s;
 }
+
+constinit LanguageState gSingleState = StartState();
+
+LanguageState* SingleState() { return &gSingleState; }
 
 LanguageState* SingleStateOf(int16_t) { return SingleState(); }
 
@@ -24,6 +31,8 @@ LanguageStateSource gSource = {SingleState, SingleStateOf};
 }  // namespace
 
 void InitLanguageState(LanguageState* state) {
+  // Whatever tables the state held are gone from it.
+  NoteVariableTablesChanged();
   std::memset(state, 0, sizeof *state);
   state->notedScope = kScopeProcess;
   state->notedElement = -1;
@@ -35,11 +44,13 @@ void InitLanguageState(LanguageState* state) {
 void ReleaseLanguageState(LanguageState* state) {
   if (state->variables.count != kSharedProcessVariables) ClearVariableTable(&state->variables);
   state->variables = VariableTable{nullptr, 0};
+  NoteVariableTablesChanged();
   ClearValue(&state->newValue);
   ClearValue(&state->currentValue);
 }
 
 void InstallLanguageStateSource(const LanguageStateSource* source) {
+  NoteVariableTablesChanged();
   gSource = LanguageStateSource{SingleState, SingleStateOf};
   if (source && source->current) gSource.current = source->current;
   if (source && source->ofProcess) gSource.ofProcess = source->ofProcess;
@@ -55,6 +66,7 @@ VariableTable* ProcessVariableTable() {
     if (first && first != state && first->variables.count != kSharedProcessVariables)
       return &first->variables;
     state->variables.count = 0;
+    NoteVariableTablesChanged();
   }
   return &state->variables;
 }

@@ -7,6 +7,7 @@
 #include "foundation/text/name_compare.h"
 
 uint8_t AlwaysMarkChanges = 1;
+uint64_t VariableTablesChanged = 1;
 
 namespace {
 
@@ -31,6 +32,7 @@ void CutName(ConstStringPtr name, StringPtr out) {
 int32_t SearchVariableTable(const VariableTable* table, ConstStringPtr key);
 
 uint32_t NewChangeWord(uint32_t old) {
+  if (AlwaysMarkChanges) return kVariableChanged;
   int16_t level = gEventLevel ? gEventLevel() : 0;
   return (level < 32 || AlwaysMarkChanges) ? kVariableChanged : old;
 }
@@ -125,6 +127,7 @@ int32_t InsertVariable(VariableTable* table, int32_t place, ConstStringPtr name,
   std::memmove(entries + place, entries + place - 1, size_t(count - place + 1) * sizeof(Handle));
   entries[place - 1] = variable;
   table->count = count + 1;
+  NoteVariableTablesChanged();
   return place;
 }
 
@@ -141,6 +144,8 @@ void MarkVariableStored(Handle variable) {
 
 void ClearVariableTable(VariableTable* table) {
   if (!table) return;
+  // An empty table holds nothing anyone could have found.
+  if (table->count > 0 || table->entries != nullptr) NoteVariableTablesChanged();
   for (int32_t n = 1; n <= table->count; ++n) {
     Handle variable = VariableEntry(table, n);
     TaggedValue value;

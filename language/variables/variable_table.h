@@ -8,12 +8,20 @@
 // declared mark), its change word (all ones when changed; for interprocess
 // variables bit n is process n's) and its TaggedValue.
 //
+// Changes: VariableTablesChanged counts every change to which variables a
+// table holds or where it keeps them (a variable added or removed, a table
+// emptied, swapped, copied or dropped). A handle found in a table stays that
+// table's variable while the count is unchanged, so code that found it may
+// keep it without looking again; whoever edits a table other than through
+// these functions calls NoteVariableTablesChanged.
+//
 // Ownership: a variable owns the handles of its value. Storing a value hands
 // its handles to the variable and does not release the value it replaces:
 // whoever replaces a value released the one it read (reads share handles).
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/memory/tagged_value.h"
 #include "language/variables/language_state.h"
@@ -34,6 +42,9 @@ extern uint8_t AlwaysMarkChanges;
 // The forms install the reader of the current event level; 0 without one.
 void SetEventLevelReader(int16_t (*reader)());
 
+extern uint64_t VariableTablesChanged;
+inline void NoteVariableTablesChanged() { ++VariableTablesChanged; }
+
 // 1-based entry of the name, or minus the place where it would be inserted
 // (-1 for an empty table). Names are compared on at most 31 characters.
 int32_t FindInVariableTable(const VariableTable* table, ConstStringPtr name);
@@ -51,6 +62,15 @@ void StoreVariableValue(VariableTable* table, int32_t n, const TaggedValue* valu
 // Marks a variable changed as a store does (see AlwaysMarkChanges), for code
 // that wrote its value in place.
 void MarkVariableStored(Handle variable);
+// The same, inline for the interpreter's stores: with AlwaysMarkChanges set
+// the event level does not matter.
+inline void MarkVariableStoredFast(Handle variable) {
+  if (AlwaysMarkChanges) {
+    std::memset(*variable + kVariableNameSize + 2, 0xFF, 4);
+    return;
+  }
+  MarkVariableStored(variable);
+}
 // Releases every value and variable and empties the table (a process end).
 void ClearVariableTable(VariableTable* table);
 

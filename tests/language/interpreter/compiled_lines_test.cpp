@@ -4,6 +4,8 @@
 #include "language/interpreter/compiled_lines.h"
 
 #include "language/values/value_ops.h"
+#include "language/variables/variable_table.h"
+#include "language/variables/variables.h"
 #include "tests/language/interpreter/executor_fixture.h"
 
 namespace {
@@ -131,6 +133,31 @@ TEST_F(CompiledLinesTest, ComparisonsFollowTheRealTolerance) {
     EXPECT_EQ(std::memcmp(compiled.payload, tokens.payload, sizeof tokens.payload), 0) << tolerance;
     EXPECT_EQ(compiled.tag, tokens.tag);
   }
+}
+
+// A variable found once is kept only while no table changes: emptied, its
+// table answers nothing; made again, the new variable is found.
+TEST_F(CompiledLinesTest, AFoundVariableIsLookedUpAgainAfterItsTableChanges) {
+  Reset();
+  TaggedValue value;
+  MakeLongintValue(&value, 1);
+  SetProcessVariable(P("vKept"), &value);
+  CompiledVariable variable;
+  ASSERT_TRUE(MakeCompiledVariable(P("vKept"), kScopeProcess, &variable));
+  const Handle first = ResolveCompiledVariable(&variable);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(ResolveCompiledVariable(&variable), first);
+  ClearVariableTable(ProcessVariableTable());
+  EXPECT_EQ(ResolveCompiledVariable(&variable), nullptr);
+  MakeLongintValue(&value, 2);
+  SetProcessVariable(P("vAhead"), &value);  // takes the first entry
+  MakeLongintValue(&value, 3);
+  SetProcessVariable(P("vKept"), &value);
+  const Handle again = ResolveCompiledVariable(&variable);
+  ASSERT_NE(again, nullptr);
+  double number = 0;
+  EXPECT_TRUE(ReadVariableNumber(again, &number));
+  EXPECT_EQ(number, 3);
 }
 
 }  // namespace
