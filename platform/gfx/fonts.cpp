@@ -1,6 +1,7 @@
-// Faces come from the layer's own fonts (platform/gfx/fonts) through a
-// fontconfig configuration that sees only them, whatever the machine's fonts
-// and its FONTCONFIG_FILE say; they are opened once per file; a Font is a face
+// Faces come from a fixed set of font files (Liberation 2 and DejaVu Sans,
+// from their Debian packages) through a fontconfig configuration that sees
+// only them, whatever else the machine has and its FONTCONFIG_FILE say, so a
+// drawing gives the same pixels everywhere; they are opened once per file; a Font is a face
 // at one size and style with its glyphs rendered one-bit on first use. All of
 // it is kept until the process ends (the layer runs its drawing on one
 // thread, so the caches take no lock).
@@ -81,15 +82,35 @@ FT_Library Library() {
   return l.ft;
 }
 
-// The layer's private configuration: its font folder and no rules.
+// The faces the layer draws with: the classic names map onto these families.
+constexpr const char* kFontFiles[] = {
+    QZ_FONTS_LIBERATION "/LiberationSans-Regular.ttf",  QZ_FONTS_LIBERATION "/LiberationSans-Bold.ttf",
+    QZ_FONTS_LIBERATION "/LiberationSans-Italic.ttf",   QZ_FONTS_LIBERATION "/LiberationSans-BoldItalic.ttf",
+    QZ_FONTS_LIBERATION "/LiberationSerif-Regular.ttf", QZ_FONTS_LIBERATION "/LiberationSerif-Bold.ttf",
+    QZ_FONTS_LIBERATION "/LiberationSerif-Italic.ttf",  QZ_FONTS_LIBERATION "/LiberationSerif-BoldItalic.ttf",
+    QZ_FONTS_LIBERATION "/LiberationMono-Regular.ttf",  QZ_FONTS_LIBERATION "/LiberationMono-Bold.ttf",
+    QZ_FONTS_LIBERATION "/LiberationMono-Italic.ttf",   QZ_FONTS_LIBERATION "/LiberationMono-BoldItalic.ttf",
+    QZ_FONTS_DEJAVU "/DejaVuSans.ttf",                  QZ_FONTS_DEJAVU "/DejaVuSans-Bold.ttf",
+    QZ_FONTS_DEJAVU "/DejaVuSans-Oblique.ttf",          QZ_FONTS_DEJAVU "/DejaVuSans-BoldOblique.ttf",
+};
+
+// The layer's private configuration: those files (or the folder QZ_FONTS_DIR
+// names) and no rules. A missing file leaves the configuration unmade, so
+// text fails visibly rather than drawing with another face.
 FcConfig* Config() {
   Libraries& l = Libs();
   if (!l.configTried) {
     l.configTried = true;
-    const char* dir = std::getenv("QZ_FONTS_DIR");
-    if (!dir || !*dir) dir = QZ_FONTS_DIR;
     FcConfig* config = FcConfigCreate();
-    if (config && FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(dir))) l.config = config;
+    bool ok = config != nullptr;
+    const char* dir = std::getenv("QZ_FONTS_DIR");
+    if (ok && dir && *dir) {
+      ok = FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(dir));
+    } else {
+      for (const char* file : kFontFiles)
+        if (ok) ok = FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file));
+    }
+    if (ok) l.config = config;
     else if (config) FcConfigDestroy(config);
   }
   return l.config;

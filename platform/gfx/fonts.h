@@ -1,5 +1,5 @@
-// Fonts: a face found by name among the layer's own fonts (platform/gfx/fonts,
-// through a private fontconfig configuration), sized and styled, with its
+// Fonts: a face found by name among the layer's fixed font files (Liberation 2
+// and DejaVu Sans, through a private fontconfig configuration), sized and styled, with its
 // metrics and glyph advances from FreeType. The system's classic names map to
 // shipped faces ("Geneva", "Helvetica", "Arial", "MS Sans Serif", "Chicago"
 // and "System" to a sans face; "Times", "New York" to a serif face; "Courier",
