@@ -27,7 +27,7 @@ void WaitFor(NetComponentBlock* block, bool withAbort, int16_t index) {
     } else {
       NcIdleAll();
       // Outside a process no scheduler pass moves the raw connections.
-      if (!inProcess) NcAltIdle();
+      if (!inProcess && block->result > 0) NcAltIdle();
     }
     if (withAbort && ConnectionLost()) break;
   } while (block->result > 0);

@@ -9,7 +9,7 @@
 #include "language/tokens/method_store.h"
 #include "platform/mem/handles.h"
 #include "shell/processes/process_context.h"
-#include "engine/structure/structure_services.h"
+#include "engine/engine.h"
 #include "web/http/http_body_parts.h"
 #include "web/http/http_date.h"
 #include "web/http/request_headers.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/structure/users_and_groups.h"
+#include "engine/engine.h"
 #include "tests/framework/core/object/framework_memory.h"
 #include "tests/web/pages/dynamic_pages_fixture.h"
 #include "web/soap/published_methods.h"
