@@ -76,6 +76,7 @@
 #include "shell/users/password_hashes.h"
 #include "shell/users/password_module.h"
 #include "shell/users/user_accounts.h"
+#include "web/http/http_client.h"
 #include "web/pages/dynamic_pages.h"
 #include "web/pages/web_commands.h"
 #include "web/server/web_entries.h"
@@ -612,6 +613,8 @@ int main(int argc, char** argv) {
   // The XML library serves the whole run; when it cannot start, SOAP
   // answers that it is not loaded.
   const bool xmlStarted = StartXmlLibrary();
+  // The SOAP client's proxy, read once for the run.
+  LoadProxySettings();
   if (!xmlStarted) std::fprintf(stderr, "QZServer: the XML library could not be started\n");
   OpenAdministration();
   WinMain(programFolder.c_str(), commandLine.c_str(), 1);

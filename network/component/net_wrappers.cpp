@@ -22,10 +22,13 @@ void WaitFor(NetComponentBlock* block, bool withAbort, int16_t index) {
   if (inProcess) SetProcessNetWait(&block->result);
   if (block->result > 0) RequestNetworkPoll();
   do {
-    if (inProcess && !noYield)
+    if (inProcess && !noYield) {
       Yield();
-    else
+    } else {
       NcIdleAll();
+      // Outside a process no scheduler pass moves the raw connections.
+      if (!inProcess && block->result > 0) NcAltIdle();
+    }
     if (withAbort && ConnectionLost()) break;
   } while (block->result > 0);
   if (inProcess) SetProcessNetWait(nullptr);

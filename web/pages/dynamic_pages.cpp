@@ -4,6 +4,7 @@
 #include "web/pages/web_commands.h"
 #include "web/pages/web_methods.h"
 #include "web/server/url_dispatch.h"
+#include "web/soap/soap_server.h"
 
 namespace {
 
@@ -20,5 +21,6 @@ void InstallDynamicPages() {
   webUrlHandlers.runPostedMethod = RunPostedUrl;
   webUrlHandlers.runCgiRequest = RunCgiRequest;
   webUrlHandlers.assignTunnelledForm = AssignPostedForm;
+  InstallSoapServer();
   RegisterWebCommands();
 }

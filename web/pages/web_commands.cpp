@@ -8,6 +8,7 @@
 #include "commands/dispatch/command_frame.h"
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
+#include "commands/values/value_commands.h"
 #include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/mem_wrappers.h"
@@ -29,6 +30,7 @@
 #include "web/server/page_cache.h"
 #include "web/server/reply_writing.h"
 #include "web/server/web_connection.h"
+#include "web/soap/soap_envelope.h"
 #include "web/server/web_settings.h"
 
 namespace {
@@ -478,6 +480,43 @@ void SecureCommand(CommandFrame* frame) {
   SetResultBoolean(frame, f && f->SecureConnection ? 1 : 0);
 }
 
+// 781: the fault the current SOAP call answers with (kind 1 the client's,
+// any other the server's); nothing outside a SOAP call.
+void SoapFaultCommand(CommandFrame* frame) {
+  const int32_t kind = CommandParamLong(frame, 1);
+  Handle text = CommandParamTextHandle(frame, 2);
+  WebConnectionFields* f = WebFields();
+  if (f && f->CurrentSoapRequest) f->CurrentSoapRequest->SetFaultToSend(kind == 1 ? 3 : 4, text);
+  MemDisposeHandle(text);
+}
+
+// 782: the SOAP declaration is read from the method's text; it does nothing
+// when the method runs.
+void SoapDeclarationCommand(CommandFrame*) {}
+
+// 783: true while the process serves a SOAP call.
+void InSoapCallCommand(CommandFrame* frame) {
+  WebConnectionFields* f = WebFields();
+  SetResultBoolean(frame, f && f->CurrentSoapRequest ? 1 : 0);
+}
+
+// 784: what the current SOAP call carries: 1 the method element's name, 2 an
+// empty text, 3 the request's body.
+void SoapInfoCommand(CommandFrame* frame) {
+  const int32_t selector = CommandParamLong(frame, 1);
+  WebConnectionFields* f = WebFields();
+  if (!f || !f->CurrentSoapRequest) return;
+  if (selector == 1) {
+    const std::string& name = f->CurrentSoapRequest->WrapperName();
+    SetResultTextBytes(frame, name.data(), int32_t(name.size()));
+  } else if (selector == 2) {
+    SetResultTextBytes(frame, nullptr, 0);
+  } else if (selector == 3) {
+    Handle body = f->request.Query;
+    SetResultTextBytes(frame, body ? *body : nullptr, body ? HandleByteSize(body) : 0);
+  }
+}
+
 }  // namespace
 
 void SendBodyReply(ConstStringPtr type, Handle body, uint8_t endAfterReply) {
@@ -628,4 +667,8 @@ void RegisterWebCommands() {
   SetCommandImplementation(683, FormVariablesCommand);
   SetCommandImplementation(697, RequestHeaderCommand);
   SetCommandImplementation(698, SecureCommand);
+  SetCommandImplementation(781, SoapFaultCommand);
+  SetCommandImplementation(782, SoapDeclarationCommand);
+  SetCommandImplementation(783, InSoapCallCommand);
+  SetCommandImplementation(784, SoapInfoCommand);
 }

@@ -23,6 +23,8 @@
 #include "web/pages/web_values.h"
 #include "web/server/url_dispatch.h"
 #include "web/server/web_connection.h"
+#include "web/soap/soap_envelope.h"
+#include "web/soap/soap_server.h"
 
 namespace {
 
@@ -200,12 +202,16 @@ int16_t RunWebMethod(Handle url, Handle* result, uint8_t* resultTag) {
   int16_t number = 0, id = 0, group = 0;
   uint8_t attributes = 0;
   int16_t languageError = 0;
+  SoapEnvelopeReader* soap = f ? f->CurrentSoapRequest : nullptr;
   if (!WebAuthenticateSessionless(&user)) {
     if (f) f->AuthRefused = 1;
     outcome = kWebMethodRefused;
   } else {
     if (CurrentProcessContext) CurrentProcessContext->request.userNumber = user;
-    if (!FindWebMethod(name, &number, &id, &group, &attributes) || (attributes & kMethodNoWebUrl)) {
+    // A SOAP call needs the published bit; the bar on plain web calls does not apply to it.
+    const bool found = FindWebMethod(name, &number, &id, &group, &attributes);
+    const bool callable = soap ? (attributes & kMethodWebService) != 0 : (attributes & kMethodNoWebUrl) == 0;
+    if (!found || !callable) {
       outcome = kWebMethodMissing;
       error = -43;
     } else if (group != 0 && !UserInGroup(group)) {
@@ -213,7 +219,21 @@ int16_t RunWebMethod(Handle url, Handle* result, uint8_t* resultTag) {
       error = -43;
     }
   }
-  if (outcome == 0) {
+  if (outcome == 0 && soap && soap->method) {
+    int16_t count = 0;
+    Handle parameters = BindSoapArguments(soap, soap->method, &count);
+    if (!parameters) return -108;
+    languageError = RunProjectMethod(number, id, parameters, count);
+    TaggedValue* slots = reinterpret_cast<TaggedValue*>(*parameters);
+    if (result && languageError == 0) {
+      *result = SoapResultOfSlot(&slots[0], resultTag ? resultTag : &attributes);
+      if (!*result) error = -108;
+    }
+    // The caller learns of a failed run through the status.
+    if (languageError != 0) error = languageError;
+    for (int32_t k = 0; k <= count; ++k) ClearValue(&slots[k]);
+    FreeHandle(parameters);
+  } else if (outcome == 0) {
     Handle parameters = AllocZeroedHandle(2 * kTaggedValueSize);
     if (!parameters) return -108;
     TaggedValue* slots = reinterpret_cast<TaggedValue*>(*parameters);

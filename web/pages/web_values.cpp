@@ -24,7 +24,9 @@
 #include "language/variables/variables.h"
 #include "platform/mem/handles.h"
 #include "shell/processes/process_context.h"
+#include "shell/users/user_accounts.h"
 #include "web/server/web_connection.h"
+#include "web/server/web_server.h"
 #include "web/server/web_settings.h"
 
 namespace {
@@ -349,7 +351,19 @@ bool IsProjectMethodName(Handle name) {
 
 bool WebAuthenticateSessionless(int16_t* user) {
   *user = int16_t(WebGenUser);
-  return WebDvPass == 0;
+  if (WebDvPass == 0) return true;
+  // Passwords asked: the request's Basic credentials must name a live
+  // account with its password (there is no web authentication method here).
+  WebConnectionFields* f = CurrentWebFields();
+  if (!f || f->WebUserName[0] == 0 || !WebQuzenPass || !PasswordSystemInUse()) return false;
+  const int16_t account = LoginUserNumber(f->WebUserName);
+  if (account == 0) return false;
+  if (!CheckAccountPassword(account, f->WebPassword)) {
+    ++webServer.RefusedLogins;
+    return false;
+  }
+  *user = account;
+  return true;
 }
 
 bool FindWebMethod(ConstStringPtr name, int16_t* number, int16_t* id, int16_t* accessGroup, uint8_t* attributes) {

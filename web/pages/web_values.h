@@ -69,7 +69,8 @@ constexpr int32_t kLoopMethodError = 6;
 bool CallLoopMethod(Handle name, int32_t index, int32_t* status);
 
 // The user a sessionless request runs methods under: WebGenUser while
-// WebDvPass is off; false (the request is refused) while it is on.
+// WebDvPass is off; while it is on, the live account that the request's
+// Basic name and password match (false, refused, when none does).
 bool WebAuthenticateSessionless(int16_t* user);
 // Finds a project method by name (at most 31 characters are compared):
 // its number, id, access group and attribute byte; false when none.

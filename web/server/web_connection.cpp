@@ -418,6 +418,7 @@ void ResetWebFieldsAfterRequest(WebConnectionFields* f) {
   MemDisposeHandleVar(&f->WorkHandle);
   DisposeStream(&f->WorkStream);
   f->PageRequestFlag = 0;
+  f->CurrentSoapRequest = nullptr;
   f->OwnSessionNumber = f->OldestAcceptedPage = 0;
   f->SessionHandshake = {};
   f->SessionOwner = 0;

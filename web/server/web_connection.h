@@ -21,6 +21,7 @@
 #include "web/server/reply_sending.h"
 
 struct ProcessContext;
+class SoapEnvelopeReader;
 
 struct WebSessionHandshake {
   int16_t Waiting;
@@ -92,6 +93,9 @@ struct WebConnectionFields {
   // The web process's mode word and flag that a reply filter runs under.
   int32_t filterMode;
   uint8_t filterFlag;
+  // The SOAP call being served (not owned: the call deletes it); null
+  // outside a call.
+  SoapEnvelopeReader* CurrentSoapRequest;
 };
 
 // The fields of a live process (made on first use); null for a slot that is

@@ -139,7 +139,8 @@ void SoapEnvelopeReader::startElement(const XMLCh* const uri, const XMLCh* const
       }
       state = 8;
       wrapperName = name;
-      wrapperNamespace = Lower(MacText(uri));
+      // Kept as received: the response echoes it, and namespaces compare exactly.
+      wrapperNamespace = MacText(uri);
       break;
     }
     case 4:

@@ -19,6 +19,8 @@
 #include "framework/core/object/vobject.h"
 #include "platform/base/types.h"
 
+class PublishedMethod;
+
 constexpr int32_t kSoapParameterSlots = 100;
 // Most items an array parameter can hold, whatever its arrayType says.
 constexpr int32_t kSoapArrayItemsMax = 1 << 20;
@@ -79,6 +81,9 @@ class SoapEnvelopeReader : public VObject, public xercesc::DefaultHandler {
   void SetFaultToSend(int32_t kind, Handle text);
   int32_t FaultKindToSend() const { return faultKindToSend; }
   const std::string& FaultTextToSend() const { return faultTextToSend; }
+
+  // Server side: the published method the call names (set by the server).
+  PublishedMethod* method = nullptr;
 
   // Adds a message line (the reader's own and its caller's).
   void AddMessage(const std::string& line) { messages += line + "\r"; }

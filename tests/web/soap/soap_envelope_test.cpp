@@ -40,7 +40,7 @@ TEST_F(SoapEnvelopeTest, ResponsesAndArrays) {
                  "<Other xsi:type=\"xsd:dateTime\">x</Other></m:addResponse>");
   EXPECT_EQ(r->ErrorState(), kSoapReadOk) << r->Messages();
   EXPECT_EQ(r->WrapperName(), "addresponse");
-  EXPECT_EQ(r->WrapperNamespace(), "urn:calc");
+  EXPECT_EQ(r->WrapperNamespace(), "urn:Calc");  // as received
   ASSERT_EQ(r->ParameterCount(), 2);
   EXPECT_EQ(r->Slot(0).name, "result");
   EXPECT_EQ(r->Slot(0).tag, 9);
