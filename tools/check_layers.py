@@ -23,11 +23,13 @@ LAYERS = {
     "language": ["engine"],
     "shell": ["language"],
     "network": ["shell"],
+    # The command library stands on the language alone: it reaches the
+    # shell and the network through the services the program installs.
+    "commands": ["language"],
     # The web's own language commands stand on the command library.
-    "web": ["commands"],
-    "commands": ["network"],
-    "impexp": ["commands"],
-    "plugins": ["commands"],
+    "web": ["commands", "network"],
+    "impexp": ["commands", "network"],
+    "plugins": ["commands", "network"],
     # Forms as stored and loaded stand on the language and the engine.
     "forms": ["language"],
     # The programs: the build's tools and the service tool.
@@ -50,8 +52,9 @@ ROOT_FILES = {
     "framework/core/io/swap_rsrc.cpp",
 }
 
-# The program's entry point stands above every layer: it wires them together.
-PROGRAM_FILES = {"shell/qzserver_main.cpp"}
+# The program's entry point and its wiring of the command library stand
+# above every layer: they join the layers together.
+PROGRAM_FILES = {"shell/qzserver_main.cpp", "shell/command_wiring.h", "shell/command_wiring.cpp"}
 
 # The engine's front header(s): the only engine headers code outside the
 # engine includes.
