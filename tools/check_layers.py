@@ -45,7 +45,7 @@ ROOT_FILES = {
     "framework/core/object/vmem_pool.h",
     "framework/core/object/vmem_pool.cpp",
     "framework/core/object/verrors.h",
-    "framework/core/object/vstream.h",
+    "framework/core/object/vbyte_channel.h",
     "framework/core/io/stream_makers.h",
     "framework/core/io/stream_makers.cpp",
     "framework/core/io/swap_rsrc.h",

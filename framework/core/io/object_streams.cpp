@@ -6,9 +6,9 @@
 
 namespace {
 
-VStream* MakeHandleStream(Handle* handleVariable) { return new VHandleStream(handleVariable); }
+VByteChannel* MakeHandleStream(Handle* handleVariable) { return new VHandleStream(handleVariable); }
 
-VStream* MakeBlockStream(const void* data, int32_t byteCount) { return new VBlockStream(data, byteCount); }
+VByteChannel* MakeBlockStream(const void* data, int32_t byteCount) { return new VBlockStream(data, byteCount); }
 
 }  // namespace
 

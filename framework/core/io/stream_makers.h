@@ -10,13 +10,13 @@
 
 #include "platform/base/types.h"
 
-class VStream;
+class VByteChannel;
 
 // A new closed stream over the handle in *handleVariable (a null variable
 // receives a new empty handle) or over byteCount bytes of caller memory; null
 // when there is no memory. Streams never dispose memory they were given.
-using VHandleStreamMaker = VStream* (*)(Handle* handleVariable);
-using VBlockStreamMaker = VStream* (*)(const void* data, int32_t byteCount);
+using VHandleStreamMaker = VByteChannel* (*)(Handle* handleVariable);
+using VBlockStreamMaker = VByteChannel* (*)(const void* data, int32_t byteCount);
 
 void SetObjectStreamMakers(VHandleStreamMaker handleMaker, VBlockStreamMaker blockMaker);
 VHandleStreamMaker GetHandleStreamMaker();

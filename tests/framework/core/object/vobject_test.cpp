@@ -119,13 +119,13 @@ class LogStream : public VStream {
 
 Handle gSeenHandle = nullptr;
 
-VStream* MakeHandleStream(Handle* var) {
+VByteChannel* MakeHandleStream(Handle* var) {
   if (!*var) *var = AllocHandle(0);
   gSeenHandle = *var;
   return new LogStream;
 }
-VStream* MakeBlockStream(const void*, int32_t) { return new LogStream; }
-VStream* MakeNothing(Handle*) { return nullptr; }
+VByteChannel* MakeBlockStream(const void*, int32_t) { return new LogStream; }
+VByteChannel* MakeNothing(Handle*) { return nullptr; }
 
 TEST_F(VObjectTest, PersistenceOpensCallsClosesAndDeletesTheStream) {
   struct Case {
