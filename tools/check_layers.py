@@ -13,7 +13,7 @@ import sys
 
 # Each layer with the layers directly below it; a layer may include from
 # every layer it stands on, directly or not. A layer is a top-level folder
-# or, for the framework root, the files named in ROOT_FILES.
+# or, for the framework root, its own folder below framework/ (ROOT_FOLDER).
 LAYERS = {
     "platform": [],
     "framework root": ["platform"],
@@ -36,21 +36,10 @@ LAYERS = {
     "tools": ["shell", "forms"],
 }
 
-# The framework root: what the foundation stands on (the object root, its
-# pool, the stream interface and its makers, the swapping of framework
-# resources); built as qz_framework_object below the foundation.
-ROOT_FILES = {
-    "framework/core/object/vobject.h",
-    "framework/core/object/vobject.cpp",
-    "framework/core/object/vmem_pool.h",
-    "framework/core/object/vmem_pool.cpp",
-    "framework/core/object/verrors.h",
-    "framework/core/object/vbyte_channel.h",
-    "framework/core/io/stream_makers.h",
-    "framework/core/io/stream_makers.cpp",
-    "framework/core/io/swap_rsrc.h",
-    "framework/core/io/swap_rsrc.cpp",
-}
+# The framework root: the object root and its pool, the stream channel and
+# its makers, the swapping of framework resources; what the foundation
+# stands on, built as qz_framework_root.
+ROOT_FOLDER = "framework/root/"
 
 # The program's entry point and its wiring of the command library stand
 # above every layer: they join the layers together.
@@ -72,7 +61,7 @@ SKIPPED_DIRS = {"build", ".git"}
 
 
 def layer_of(path):
-    if path in ROOT_FILES:
+    if path.startswith(ROOT_FOLDER):
         return "framework root"
     top = path.split("/", 1)[0]
     return top if top in LAYERS else None

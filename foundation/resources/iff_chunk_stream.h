@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "foundation/resources/iff_context.h"
-#include "framework/core/object/vbyte_channel.h"
+#include "framework/root/vbyte_channel.h"
 #include "platform/mem/handles.h"
 
 // Adapts a framework stream, from a start offset on, to the chunk routines.

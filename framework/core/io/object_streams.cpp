@@ -1,6 +1,6 @@
 #include "framework/core/io/object_streams.h"
 
-#include "framework/core/io/stream_makers.h"
+#include "framework/root/stream_makers.h"
 #include "framework/core/io/vblock_stream.h"
 #include "framework/core/io/vhandle_stream.h"
 

@@ -31,10 +31,10 @@
 
 #include <cstdint>
 
-#include "framework/core/io/stream_makers.h"
-#include "framework/core/object/vbyte_channel.h"
-#include "framework/core/object/verrors.h"
-#include "framework/core/object/vobject.h"
+#include "framework/root/stream_makers.h"
+#include "framework/root/vbyte_channel.h"
+#include "framework/root/verrors.h"
+#include "framework/root/vobject.h"
 #include "platform/base/types.h"
 
 class VValue;

@@ -1,11 +1,11 @@
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "framework/core/object/verrors.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/verrors.h"
+#include "framework/root/vmem_pool.h"
 #include "framework/core/object/vstream.h"
 #include "platform/mem/handles.h"
 

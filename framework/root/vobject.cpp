@@ -1,9 +1,9 @@
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 
-#include "framework/core/object/verrors.h"
-#include "framework/core/object/vmem_pool.h"
-#include "framework/core/io/stream_makers.h"
-#include "framework/core/object/vbyte_channel.h"
+#include "framework/root/verrors.h"
+#include "framework/root/vmem_pool.h"
+#include "framework/root/stream_makers.h"
+#include "framework/root/vbyte_channel.h"
 #include "platform/mem/handles.h"
 
 namespace {

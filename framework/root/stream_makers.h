@@ -1,7 +1,7 @@
 // The object root's stream makers: how VObject's handle and block persistence
 // gets a stream without depending on the stream library.
 //
-// The registry lives in the root library (qz_framework_object); the stream
+// The registry lives in the root library (qz_framework_root); the stream
 // library installs its makers at framework start (InstallObjectStreams).
 // Without makers the root's persistence answers verr::kNotSupported.
 #pragma once

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "framework/core/object/verrors.h"
-#include "framework/core/object/vobject.h"
+#include "framework/root/verrors.h"
+#include "framework/root/vobject.h"
 #include "platform/base/types.h"
 
 namespace verr {
