@@ -56,6 +56,7 @@
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/plugin_host_install.h"
+#include "shell/command_wiring.h"
 #include "shell/processes/foundation_services.h"
 #include "shell/processes/menu_bar_context.h"
 #include "shell/processes/process_events.h"
@@ -454,6 +455,7 @@ void InstallSubsystems() {
   loop.logRequest = RequestLogWrite;
   InstallRequestLoopHooks(&loop);
 
+  InstallCommandServices();  // before the commands register: they install the document closer
   InstallCommandLibrary();
   InstallPluginHost();
   InstallWebEntryFamily(WebEntry);

@@ -13,7 +13,7 @@ import sys
 
 # Each layer with the layers directly below it; a layer may include from
 # every layer it stands on, directly or not. A layer is a top-level folder
-# or, for the framework root, the files named in ROOT_FILES.
+# or, for the framework root, its own folder below framework/ (ROOT_FOLDER).
 LAYERS = {
     "platform": [],
     "framework root": ["platform"],
@@ -23,35 +23,27 @@ LAYERS = {
     "language": ["engine"],
     "shell": ["language"],
     "network": ["shell"],
+    # The command library stands on the language alone: it reaches the
+    # shell and the network through the services the program installs.
+    "commands": ["language"],
     # The web's own language commands stand on the command library.
-    "web": ["commands"],
-    "commands": ["network"],
-    "impexp": ["commands"],
-    "plugins": ["commands"],
+    "web": ["commands", "network"],
+    "impexp": ["commands", "network"],
+    "plugins": ["commands", "network"],
     # Forms as stored and loaded stand on the language and the engine.
     "forms": ["language"],
     # The programs: the build's tools and the service tool.
     "tools": ["shell", "forms"],
 }
 
-# The framework root: what the foundation stands on (the object root, its
-# pool, the stream interface and its makers, the swapping of framework
-# resources); built as qz_framework_object below the foundation.
-ROOT_FILES = {
-    "framework/core/object/vobject.h",
-    "framework/core/object/vobject.cpp",
-    "framework/core/object/vmem_pool.h",
-    "framework/core/object/vmem_pool.cpp",
-    "framework/core/object/verrors.h",
-    "framework/core/object/vstream.h",
-    "framework/core/io/stream_makers.h",
-    "framework/core/io/stream_makers.cpp",
-    "framework/core/io/swap_rsrc.h",
-    "framework/core/io/swap_rsrc.cpp",
-}
+# The framework root: the object root and its pool, the stream channel and
+# its makers, the swapping of framework resources; what the foundation
+# stands on, built as qz_framework_root.
+ROOT_FOLDER = "framework/root/"
 
-# The program's entry point stands above every layer: it wires them together.
-PROGRAM_FILES = {"shell/qzserver_main.cpp"}
+# The program's entry point and its wiring of the command library stand
+# above every layer: they join the layers together.
+PROGRAM_FILES = {"shell/qzserver_main.cpp", "shell/command_wiring.h", "shell/command_wiring.cpp"}
 
 # The engine's front header(s): the only engine headers code outside the
 # engine includes.
@@ -69,7 +61,7 @@ SKIPPED_DIRS = {"build", ".git"}
 
 
 def layer_of(path):
-    if path in ROOT_FILES:
+    if path.startswith(ROOT_FOLDER):
         return "framework root"
     top = path.split("/", 1)[0]
     return top if top in LAYERS else None

@@ -19,9 +19,9 @@
 
 #include "bench/engine/peer.h"
 #include "engine/engine.h"
-#include "framework/core/io/swap_rsrc.h"
+#include "framework/root/swap_rsrc.h"
 #include "framework/core/io/vsystem.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/object/vtoolbox_memory_mgr.h"
 #include "framework/core/strings/vtext_converter.h"

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/value_stream.h"
+#include "foundation/resources/program_identity.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/extended80.h"
 #include "language/values/value_ops.h"
@@ -20,7 +21,6 @@
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
 #include "platform/mem/handles.h"
-#include "shell/start/application_main.h"
 
 namespace {
 

@@ -6,13 +6,16 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/dispatch_command.h"
+#include "commands/dispatch/shell_services.h"
 #include "commands/documents/document_commands.h"
 #include "commands/documents/document_list.h"
 #include "commands/values/value_commands.h"
 #include "engine/engine.h"
 #include "foundation/resources/data_file.h"
+#include "foundation/resources/program_identity.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/extended80.h"
+#include "language/interpreter/command_process_block.h"
 #include "language/interpreter/field_access.h"
 #include "language/tokens/token.h"
 #include "language/values/value_ops.h"
@@ -23,10 +26,6 @@
 #include "platform/fs/data_forks.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
-#include "shell/start/application_main.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ constexpr uint8_t kEncodeBase = 0x40;
 
 CommandProcessBlock* Channel() { return CurrentCommandBlock(); }
 
-int16_t ProcessKey() { return CurrentProcessContext ? CurrentProcessContext->processNumber : 0; }
+int16_t ProcessKey() { return CommandShell().processNumber(); }
 
 bool IsDocumentChannel(const CommandProcessBlock* c) { return c->channelDocument != 0; }
 
@@ -95,7 +94,7 @@ bool SendChannelBytes(const ChannelView& ch, const std::string& bytes) {
   const uint32_t start = CurrentTicks();
   SerWriteN(ProcessKey(), &count, copy.data());
   if (!DriverOutcome()) return false;
-  Yield();
+  CommandShell().yield();
   if (timeout > 0 && CurrentTicks() - start > uint32_t(timeout)) {
     RaiseError(kMsgChannel, kTimedOut);
     return false;
@@ -105,9 +104,9 @@ bool SendChannelBytes(const ChannelView& ch, const std::string& bytes) {
 }
 
 void WaitForBytes() {
-  if (CurrentProcessContext && CurrentProcessContext->processNumber > 0) {
-    DelayProcess(CurrentProcessContext->processNumber, kWaitTicks);
-    Yield();
+  if (const int16_t number = CommandShell().processNumber(); number > 0) {
+    CommandShell().delayProcess(number, kWaitTicks);
+    CommandShell().yield();
   } else {
     DelayTicks(1);
   }

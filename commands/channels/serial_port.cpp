@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/resources/program_identity.h"
 #include "platform/config/profiles.h"
 #include "platform/time/clock.h"
-#include "shell/start/program_start.h"
 
 namespace {
 

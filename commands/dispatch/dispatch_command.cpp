@@ -6,14 +6,13 @@
 #include "commands/dispatch/command_frame.h"
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
+#include "commands/dispatch/shell_services.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/text/error_reporting.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/interpreter_globals.h"
 #include "language/interpreter/method_calls.h"
-#include "shell/processes/process_context.h"
 #include "platform/time/clock.h"
-#include "shell/processes/scheduler.h"
 
 void RunInternalOperation(int16_t number, void** parameters, int16_t count);  // internal_operations.cpp
 
@@ -98,7 +97,7 @@ void AfterCompiledError() {
 void CommonExit(const CommandFrame& frame) {
   AnimateBusyCursor();
   AfterCompiledError();
-  if (!frame.noYield) (gYield ? gYield : YieldIfDue)();
+  if (!frame.noYield) (gYield ? gYield : CommandShell().yieldIfDue)();
 }
 
 }  // namespace
@@ -106,7 +105,8 @@ void CommonExit(const CommandFrame& frame) {
 int16_t BusyCursorSetting = 0;
 
 CommandProcessBlock* CurrentCommandBlock() {
-  return CurrentProcessContext ? &CurrentProcessContext->commands : &gSingleProcess;
+  CommandProcessBlock* block = CommandShell().commandBlock();
+  return block ? block : &gSingleProcess;
 }
 
 void SetCompiledCommandHooks(const CompiledCommandHooks* hooks) {
@@ -151,7 +151,7 @@ void DispatchCommand(void** parameters, int16_t count) {
   if (!implementation) {
     RaiseCommandError(kErrCommandUnavailable, &frame);
   } else if (CommandsStopRequested(number)) {
-    Yield();
+    CommandShell().yield();
   } else {
     implementation(&frame);
   }

@@ -7,6 +7,8 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/dispatch/higher_services.h"
+#include "commands/dispatch/network_services.h"
+#include "commands/dispatch/shell_services.h"
 #include "engine/engine.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/text/error_reporting.h"
@@ -18,13 +20,7 @@
 #include "language/variables/language_state.h"
 #include "language/variables/ok_variable.h"
 #include "language/variables/pointer_value.h"
-#include "network/ssl/command_parameters.h"
-#include "network/ssl/ssl_service.h"
 #include "platform/base/random_number.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
 
 namespace {
 
@@ -91,10 +87,10 @@ void IsVariablePointer(CommandFrame* f) {
 }
 
 void ResetRuntimeCell(CommandFrame*) { gRuntimeCell = 0; }
-void CountProcesses(CommandFrame* f) { SetResultLong(f, ProcessSlotCount()); }
+void CountProcesses(CommandFrame* f) { SetResultLong(f, CommandShell().processSlotCount()); }
 
 void InTransaction(CommandFrame* f) {
-  SetResultBoolean(f, CurrentProcessContext && CurrentProcessContext->engine.inTransaction);
+  SetResultBoolean(f, CommandShell().inTransaction());
 }
 
 void StopRequested(CommandFrame* f) { SetResultBoolean(f, CurrentCommandBlock()->stopRequested); }
@@ -143,11 +139,11 @@ void MoveSubrecord(CommandFrame* f, bool toLast) {
 void PreviousSubrecord(CommandFrame* f) { MoveSubrecord(f, false); }
 void LastSubrecord(CommandFrame* f) { MoveSubrecord(f, true); }
 
-void CurrentProcess(CommandFrame* f) { SetResultLong(f, currentProcess); }
+void CurrentProcess(CommandFrame* f) { SetResultLong(f, CommandShell().runningProcess()); }
 void ResumeProcessCommand(CommandFrame* f) {
   // A number that no 16-bit process number equals names no process.
   int32_t n = CommandParamLong(f, 1);
-  if (n >= INT16_MIN && n <= INT16_MAX) ResumeProcess(int16_t(n));
+  if (n >= INT16_MIN && n <= INT16_MAX) CommandShell().resumeProcess(int16_t(n));
 }
 
 void ExecutionPhase(CommandFrame* f) { SetResultLong(f, ExecutionContext ? ExecutionContext->phase : 0); }
@@ -174,8 +170,7 @@ void IsHierarchicalList(CommandFrame* f) {
 
 void SslOperation(CommandFrame* f) {
   CurrentLanguageState()->okValue = 0;
-  CommandParameterBlock block{f->count, reinterpret_cast<TaggedValue**>(f->parameters)};
-  DispatchSslCommand(f->number, &block);
+  CommandNetwork().sslCommand(f->number, f->count, reinterpret_cast<TaggedValue**>(f->parameters));
 }
 
 // The property commands name their objects by an object name (a keyword

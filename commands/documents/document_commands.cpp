@@ -11,10 +11,12 @@
 #include "commands/documents/file_types.h"
 #include "engine/engine.h"
 #include "foundation/resources/data_file.h"
+#include "foundation/resources/program_identity.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/extended80.h"
 #include "foundation/text/file_length.h"
 #include "foundation/text/real_math.h"
+#include "language/interpreter/command_process_block.h"
 #include "language/values/value_ops.h"
 #include "language/variables/language_state.h"
 #include "language/variables/ok_variable.h"
@@ -26,8 +28,6 @@
 #include "platform/mem/handles.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/text/charsets.h"
-#include "shell/processes/process_context.h"
-#include "shell/start/application_main.h"
 
 namespace {
 

@@ -2,10 +2,9 @@
 
 #include <vector>
 
+#include "commands/dispatch/shell_services.h"
 #include "commands/resources/resource_commands.h"
 #include "foundation/resources/data_file.h"
-#include "shell/processes/process_context.h"
-#include "shell/processes/process_neighbours.h"
 
 namespace {
 
@@ -19,12 +18,12 @@ std::vector<ListedDocument>& Documents() {
   return documents;
 }
 
-int16_t CurrentOwner() { return CurrentProcessContext ? CurrentProcessContext->processNumber : 0; }
+int16_t CurrentOwner() { return CommandShell().processNumber(); }
 
-// A context of null at quit: every document.
-void CloseForContext(ProcessContext* context) {
-  if (context) {
-    CloseDocumentsOfProcess(context->processNumber);
+// The documents of an ending process; every document at the quit.
+void CloseForProcess(bool every, int16_t process) {
+  if (!every) {
+    CloseDocumentsOfProcess(process);
   } else {
     CloseAllDocuments();
     CloseCommandResourceFiles();
@@ -72,4 +71,4 @@ void CloseAllDocuments() {
 
 int32_t ListedDocumentCount() { return int32_t(Documents().size()); }
 
-void InstallDocumentClosers() { InstallProcessDocumentsCloser(CloseForContext); }
+void InstallDocumentClosers() { CommandShell().installDocumentsCloser(CloseForProcess); }

@@ -11,6 +11,8 @@
 #include "commands/files/database_folder.h"
 #include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
+#include "foundation/resources/data_file.h"
+#include "foundation/resources/program_identity.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/text/error_reporting.h"
@@ -26,7 +28,6 @@
 #include "platform/qd/picture_player.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/shapes.h"
-#include "shell/start/application_main.h"
 
 namespace {
 

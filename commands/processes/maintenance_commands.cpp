@@ -3,15 +3,13 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/higher_services.h"
+#include "commands/dispatch/network_services.h"
+#include "commands/dispatch/shell_services.h"
 #include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/text/error_reporting.h"
 #include "language/tokens/token.h"
 #include "language/variables/ok_variable.h"
-#include "network/lifetime/server_run.h"
-#include "network/lifetime/server_shutdown.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
 
 int32_t QuitWaitTime = -1;
 int16_t FlushRequestCount = 0;
@@ -27,7 +25,7 @@ int16_t Percentage(CommandFrame* frame, int16_t n) {
 
 // Makes the cache flush process write at its next turn and lets it run.
 void WakeFlushProcess() {
-  if (flushProcess) DelayProcess(flushProcess, 0);
+  if (const int16_t flush = CommandShell().cacheFlushProcess()) CommandShell().delayProcess(flush, 0);
   FlushCache(0);
 }
 
@@ -53,26 +51,27 @@ bool FieldIndexed(int16_t table, int16_t field) {
 void WaitForIndexJobs() {
   if (!IndexingRunning()) IndexingProcessEntry();
   if (IndexJobCount == 0) return;
-  WaitOnFlag(&IndexJobCount);
-  while (IndexJobCount > 0) Yield();
-  WaitOnFlag(nullptr);
+  const CommandShellServices& shell = CommandShell();
+  shell.waitOnFlag(&IndexJobCount);
+  while (IndexJobCount > 0) shell.yield();
+  shell.waitOnFlag(nullptr);
 }
 
 }  // namespace
 
 void CMD_QUIT_SERVER(CommandFrame* frame) {
-  if (quitInProgress || quitFlag) return;
+  if (CommandNetwork().quitUnderWay()) return;
   int32_t wait = -1;
   if (CommandParamLongIfGiven(frame, 1, &wait) && wait < 0) wait = 0;
   QuitWaitTime = wait;
-  RequestServerShutdown(int16_t(wait > 32767 ? 32767 : wait));  // wakes the server window process
-  Yield();
+  CommandNetwork().requestServerShutdown(int16_t(wait > 32767 ? 32767 : wait));  // wakes the server window process
+  CommandShell().yield();
 }
 
 void CMD_FLUSH_CACHE(CommandFrame*) {
   ++FlushRequestCount;
   WakeFlushProcess();
-  Yield();
+  CommandShell().yield();
   --FlushRequestCount;
 }
 
@@ -91,14 +90,14 @@ void CMD_SET_FIELD_INDEX(CommandFrame* frame) {
   if (!IndexableField(frame, &table, &field)) return;
   if (CommandParamBoolean(frame, 2)) {
     if (FieldIndexed(table, field)) return;
-    if (wait && CountRecordLocks(table, currentProcess, 1) != 0) wait = false;
+    if (wait && CountRecordLocks(table, CommandShell().runningProcess(), 1) != 0) wait = false;
     QueueIndexJob(FieldJobKey(table, field), 0, percentage, flag);
   } else {
     if (!FieldIndexed(table, field) || FieldIndexNumber(table, field) < 0) return;
     DeleteFieldIndex(table, field);
   }
   if (!wait) return;
-  if (serverWindowProcess) ResumeProcess(serverWindowProcess);
+  if (const int16_t window = CommandNetwork().serverWindowProcess()) CommandShell().resumeProcess(window);
   WaitForIndexJobs();
 }
 

@@ -5,6 +5,8 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/dispatch_command.h"
+#include "commands/dispatch/network_services.h"
+#include "commands/dispatch/shell_services.h"
 #include "engine/engine.h"
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/error_reporting.h"
@@ -14,11 +16,7 @@
 #include "language/tokens/method_store.h"
 #include "language/tokens/token.h"
 #include "language/values/value_ops.h"
-#include "network/lifetime/connection_groups.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
 
 namespace {
 
@@ -66,12 +64,11 @@ void FreeParameterBlock(Handle block, int16_t count) {
 // The new process's entry: the method runner takes the block, then the
 // process ends itself.
 void LanguageProcessEntry() {
-  CurrentProcessContext->creatorWaits = 0;
   // The table notes the number only once the first turn is over; what the
   // method does before its first yield (take a semaphore) must see it.
-  CurrentProcessContext->processNumber = currentProcess;
+  CommandShell().processStarted();
   MethodProcessEntry();
-  EndProcess(int16_t(-currentProcess));
+  CommandShell().endProcess(int16_t(-CommandShell().runningProcess()));
 }
 
 void FlushPendingWindow() {
@@ -97,13 +94,13 @@ void CMD_NEW_PROCESS(CommandFrame* frame) {
   int16_t count = 0;
   Handle block = ParameterBlock(frame, &count, &unique);
   int16_t number = 0;
-  if (unique) number = FindProcessByName(name);
+  if (unique) number = CommandShell().findProcessByName(name);
   int16_t methodNumber = 0;
   if (number == 0) methodNumber = FindMethodByName(ProjectMethods, ProjectMethodCount, method, 1);
   if (number == 0 && methodNumber > 0 && processStarter) {
     bool entered = false;
     number = processStarter(methodNumber, &block, count, name, stack, &entered);
-    if (number > 0) SetProcessType(number, kProcessTypeLanguage);
+    if (number > 0) CommandShell().setLanguageProcess(number);
     else if (!entered) RaiseError(kMessageNoProcess, -108);
   } else if (number == 0 && methodNumber > 0) {
     // The entry takes these over when the process starts, before NewProcess
@@ -112,7 +109,7 @@ void CMD_NEW_PROCESS(CommandFrame* frame) {
     CurrentMethodNumber = methodNumber;
     EntryParams = block;
     EntryParamCount = count;
-    number = NewProcess(LanguageProcessEntry, 1, stack, name, 0, kProcessTypeUnset);
+    number = CommandShell().newProcess(LanguageProcessEntry, stack, name);
     CurrentMethodNumber = callerMethod;
     if (EntryParams == block) {  // never started: the block is still ours
       EntryParams = nullptr;
@@ -120,7 +117,7 @@ void CMD_NEW_PROCESS(CommandFrame* frame) {
     } else {
       block = nullptr;
     }
-    if (number > 0) SetProcessType(number, kProcessTypeLanguage);
+    if (number > 0) CommandShell().setLanguageProcess(number);
     else RaiseError(kMessageNoProcess, -108);
   }
   FreeParameterBlock(block, count);
@@ -131,8 +128,8 @@ void CMD_PAUSE_PROCESS(CommandFrame* frame) {
   int32_t number = CommandParamLong(frame, 1);
   if (number < kFirstUserProcess || number > INT16_MAX) return;
   FlushPendingWindow();
-  PauseProcess(int16_t(number));
-  Yield();
+  CommandShell().pauseProcess(int16_t(number));
+  CommandShell().yield();
 }
 
 void CMD_DELAY_PROCESS(CommandFrame* frame) {
@@ -140,26 +137,28 @@ void CMD_DELAY_PROCESS(CommandFrame* frame) {
   int32_t ticks = CommandParamLong(frame, 2);
   if (number < kFirstUserProcess || number > INT16_MAX) return;
   FlushPendingWindow();
-  DelayProcess(int16_t(number), ticks);
-  Yield();
+  CommandShell().delayProcess(int16_t(number), ticks);
+  CommandShell().yield();
 }
 
 namespace {
 int16_t ProcessNumberParam(CommandFrame* frame) {
   int32_t number = CommandParamLong(frame, 1);
-  return number < 1 || number > ProcessSlotCount() ? 0 : int16_t(number);
+  return number < 1 || number > CommandShell().processSlotCount() ? 0 : int16_t(number);
 }
 }  // namespace
 
 void CMD_PROCESS_STATE(CommandFrame* frame) {
   int16_t number = ProcessNumberParam(frame);
-  SetResultLong(frame, number ? GetProcessState(number) : kNoSuchProcess);
+  SetResultLong(frame, number ? CommandShell().processState(number) : kNoSuchProcess);
 }
 
 void CMD_PROCESS_PROPERTIES(CommandFrame* frame) {
   int16_t number = ProcessNumberParam(frame);
-  ProcessContext* context = number ? ProcessContextAt(number) : nullptr;
-  if (!context) {
+  const CommandShellServices& shell = CommandShell();
+  Str31 name = {0};
+  int32_t serial = 0;
+  if (!number || !shell.processNameAndSerial(number, name, &serial)) {
     Str255 empty = {0};
     SetTextVariable(frame, 2, empty);
     SetParamVariableLong(frame, 3, kNoSuchProcess);
@@ -168,21 +167,20 @@ void CMD_PROCESS_PROPERTIES(CommandFrame* frame) {
     if (frame->count >= 7) SetParamVariableLong(frame, 7, 0);
     return;
   }
-  SetTextVariable(frame, 2, context->name);
-  SetParamVariableLong(frame, 3, GetProcessState(number));
+  SetTextVariable(frame, 2, name);
+  SetParamVariableLong(frame, 3, shell.processState(number));
   int32_t counter = -1;
-  SetParamVariableLong(frame, 4, GetProcessTime(number, &counter));
-  ProcessRecord* record = GetProcessRecord(number);
-  if (frame->count >= 5) SetParamVariableBoolean(frame, 5, record && !record->hidden);
-  if (frame->count >= 6) SetParamVariableLong(frame, 6, context->serial);
+  SetParamVariableLong(frame, 4, shell.processTime(number, &counter));
+  if (frame->count >= 5) SetParamVariableBoolean(frame, 5, shell.processVisible(number));
+  if (frame->count >= 6) SetParamVariableLong(frame, 6, serial);
   // Processes keep no origin value of their own yet: every process here is
   // made with origin 0.
   if (frame->count >= 7) SetParamVariableLong(frame, 7, 0);
 }
 
-void CMD_COUNT_CLIENTS(CommandFrame* frame) { SetResultLong(frame, int32_t(connectionGroupCount) - 2); }
+void CMD_COUNT_CLIENTS(CommandFrame* frame) { SetResultLong(frame, int32_t(CommandNetwork().connectionGroupCount()) - 2); }
 
-void CMD_COUNT_USER_PROCESSES(CommandFrame* frame) { SetResultLong(frame, int32_t(LiveProcessCount()) - 1); }
+void CMD_COUNT_USER_PROCESSES(CommandFrame* frame) { SetResultLong(frame, int32_t(CommandShell().liveProcessCount()) - 1); }
 
 void CMD_RECORD_LOCKED_BY(CommandFrame* frame) {
   int16_t first = 1;
@@ -203,8 +201,10 @@ void CMD_RECORD_LOCKED_BY(CommandFrame* frame) {
   if (record >= 0) {
     holder = RecordLockHolder(table, record);
     if (holder < -1) holder = -holder;  // a read lock names its holder too
-    ProcessContext* context = holder > 0 ? ProcessContextAt(int16_t(holder)) : nullptr;
-    if (context) std::memcpy(holderName, context->name, size_t(context->name[0]) + 1);
+    Str31 name = {0};
+    int32_t serial = 0;
+    if (holder > 0 && holder <= INT16_MAX && CommandShell().processNameAndSerial(int16_t(holder), name, &serial))
+      std::memcpy(holderName, name, size_t(name[0]) + 1);
   }
   SetParamVariableLong(frame, first, holder);
   SetTextVariable(frame, int16_t(first + 1), empty);
@@ -215,7 +215,7 @@ void CMD_RECORD_LOCKED_BY(CommandFrame* frame) {
 void CMD_PROCESS_NUMBER(CommandFrame* frame) {
   Str255 name;
   ReadName(frame, 1, name, kProcessNameRead);
-  SetResultLong(frame, FindProcessByName(name));
+  SetResultLong(frame, CommandShell().findProcessByName(name));
 }
 
 void CMD_SEMAPHORE(CommandFrame* frame) {

@@ -9,11 +9,11 @@
 
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
+#include "commands/dispatch/network_services.h"
 #include "commands/records/array_results.h"
 #include "foundation/memory/mem_stream.h"
 #include "foundation/memory/value_stream.h"
 #include "language/variables/ok_variable.h"
-#include "network/requests/client_calls.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void CmdGetRegisteredClients(CommandFrame* frame) {
   SetOKValue(0);
   std::vector<std::string> names;
   std::vector<int32_t> numbers;
-  for (const RegisteredClient& c : RegisteredClients()) {
+  for (const CommandClientEntry& c : CommandNetwork().registeredClients()) {
     names.emplace_back(reinterpret_cast<const char*>(c.name + 1), c.name[0]);
     numbers.push_back(c.number);
   }
@@ -65,7 +65,7 @@ void CmdExecuteOnClient(CommandFrame* frame) {
   }
   if (stream.firstError) return MemStreamDispose(&stream);
   Handle message = MemStreamTrim(&stream);  // still the stream's
-  if (message) QueueClientCall(message);
+  if (message) CommandNetwork().queueClientCall(message);
   MemStreamDispose(&stream);
   if (message) SetOKValue(1);
 }

@@ -14,6 +14,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/dispatch/higher_services.h"
+#include "commands/dispatch/shell_services.h"
 #include "commands/records/record_command_state.h"
 #include "commands/records/table_parameters.h"
 #include "engine/engine.h"
@@ -26,8 +27,6 @@
 #include "language/tokens/token.h"
 #include "language/values/value_ops.h"
 #include "language/variables/ok_variable.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
 
 namespace {
 
@@ -97,8 +96,8 @@ void DuplicateCurrent(int16_t table, TableState* state) {
 // The list windows run deep in the forms run time: with too little stack
 // left (and no compiled code, whose frames are small) they are refused.
 bool StackAllowsListWindow() {
-  if (CompiledCodeLoaded() || !CurrentProcessContext) return true;
-  if (StackSpaceLeft() >= kListWindowStackNeed) return true;
+  if (CompiledCodeLoaded() || !CommandShell().commandBlock()) return true;
+  if (CommandShell().stackSpaceLeft() >= kListWindowStackNeed) return true;
   RaiseError(kStackTooSmallMessage, kStackTooSmallCode);
   return false;
 }
@@ -190,7 +189,7 @@ void CmdRecordSelector(CommandFrame* frame) {
   EngineError = 0;
   RecordSelector selector = SelectorOf(frame->number);
   if ((selector == kSelDisplaySelection || selector == kSelModifySelection) && CurrentCommandBlock()->stopRequested)
-    return YieldIfDue();
+    return CommandShell().yieldIfDue();
   int16_t table = 0;
   bool tableGiven = CommandParamTable(frame, 1, &table) && table > 0;
   bool star = CommandParamKeyword(frame, 1) == kOpMultiply || (tableGiven && frame->count >= 2);
@@ -207,7 +206,7 @@ void CmdRecordSelector(CommandFrame* frame) {
 
 // ADD RECORD and MODIFY RECORD: the record window of a web connection process.
 void CmdRecordWindow(CommandFrame* frame) {
-  if (CurrentCommandBlock()->stopRequested) return YieldIfDue();
+  if (CurrentCommandBlock()->stopRequested) return CommandShell().yieldIfDue();
   if (!InWebProcess()) return RaiseCommandError(kErrCommandUnavailable, frame);
   int16_t table = TableOrDefault(frame);
   if (table <= 0) return RaiseCommandError(kErrNoTable, frame);

@@ -9,10 +9,10 @@
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/dispatch/import_export_service.h"
 #include "engine/engine.h"
+#include "language/interpreter/command_process_block.h"
 #include "language/tokens/token.h"
 #include "language/variables/language_state.h"
 #include "language/variables/ok_variable.h"
-#include "shell/processes/process_context.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/higher_services.h"
+#include "commands/dispatch/shell_services.h"
 #include "commands/records/record_command_state.h"
 #include "commands/records/table_parameters.h"
 #include "engine/engine.h"
@@ -36,7 +37,6 @@
 #include "language/variables/ok_variable.h"
 #include "language/variables/variable_refs.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
 
 namespace {
 
@@ -665,7 +665,7 @@ void CmdOrderByFormula(CommandFrame* frame) {
     at = next;
   }
   if (frame->number == 296) {
-    ListAlert(kSortNoticeList, CurrentProcessContext && CurrentProcessContext->engine.inTransaction ? 4 : 3, 0, 0);
+    ListAlert(kSortNoticeList, CommandShell().inTransaction() ? 4 : 3, 0, 0);
     SetOKValue(1);
   } else {
     SortSelection(a.table);

@@ -9,6 +9,7 @@
 
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
+#include "commands/dispatch/shell_services.h"
 #include "commands/records/record_command_state.h"
 #include "commands/records/table_parameters.h"
 #include "engine/engine.h"
@@ -18,7 +19,6 @@
 #include "language/values/value_ops.h"
 #include "language/variables/pointer_value.h"
 #include "language/variables/runtime_error.h"
-#include "shell/processes/process_context.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ int32_t RoundParam(CommandFrame* frame, int16_t n) {
   return RealToLong(&x);
 }
 
-bool InTransaction() { return CurrentProcessContext && CurrentProcessContext->engine.inTransaction; }
+bool InTransaction() { return CommandShell().inTransaction(); }
 
 void CmdSelectionState(CommandFrame* frame) {
   int16_t table = TableOrDefault(frame);

@@ -2,11 +2,11 @@
 
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/dispatch_command.h"
+#include "commands/dispatch/shell_services.h"
 #include "engine/engine.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/field_access.h"
 #include "language/tokens/token.h"
-#include "shell/processes/process_context.h"
 
 int16_t CommandParamKeyword(CommandFrame* frame, int16_t n) {
   Token* t = CommandParamToken(frame, n);
@@ -34,7 +34,7 @@ int16_t TableOrDefault(CommandFrame* frame) {
   return DefaultTable();
 }
 
-bool InWebProcess() { return CurrentProcessContext && CurrentProcessContext->webFlag; }
+bool InWebProcess() { return CommandShell().webProcess(); }
 
 void LoadFirstSelected(int16_t table) {
   const TableState* state = CurrentTableState(table);

@@ -26,8 +26,6 @@
 #include "language/variables/ok_variable.h"
 #include "language/variables/pointer_value.h"
 #include "language/variables/variable_refs.h"
-#include "shell/processes/process_waits.h"
-#include "shell/processes/scheduler.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
+#include "commands/dispatch/shell_services.h"
 #include "commands/records/array_results.h"
 #include "engine/engine.h"
 #include "foundation/text/error_reporting.h"
@@ -30,8 +31,6 @@
 #include "language/variables/ok_variable.h"
 #include "language/variables/variable_refs.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
-#include "shell/users/user_accounts.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ bool ModuleInUse() {
   return p.passwordModuleInUse && p.passwordModuleInUse();
 }
 
-int16_t CurrentUser() { return CurrentProcessContext ? CurrentProcessContext->request.userNumber : 0; }
+int16_t CurrentUser() { return CommandShell().processUser(); }
 bool Privileged(int16_t user) { return user >= 0 && user <= 2; }
 
 uint8_t* Bytes(Handle h) { return reinterpret_cast<uint8_t*>(*h); }
@@ -111,7 +110,7 @@ int32_t GroupNumber(bool negative, size_t index) {
 
 void Save(CommandFrame* frame) {
   (void)frame;
-  ++usersChangeCounter;
+  CommandShell().usersChanged();
   if (OSErr err = SaveUsersAndGroups()) RaiseError(kChangeRefused, err);
 }
 
@@ -345,7 +344,7 @@ void CmdSetUserPassword(CommandFrame* frame) {
 // login counts as cancelled.
 void CmdChangeCurrentUser(CommandFrame*) {
   SetOKValue(1);
-  if (CurrentProcessContext && CurrentProcessContext->webFlag) return;
+  if (CommandShell().webProcess()) return;
   Handle designer = GetUserAccount(1);
   bool asks = ModuleInUse() || LoginBarred || (designer && Bytes(designer)[kAccountPassword] != 0);
   if (asks) SetOKValue(0);

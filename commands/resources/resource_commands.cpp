@@ -7,9 +7,11 @@
 #include "commands/dispatch/array_parameters.h"
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
+#include "commands/dispatch/shell_services.h"
 #include "commands/files/database_folder.h"
 #include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
+#include "foundation/resources/data_file.h"
 #include "foundation/text/error_reporting.h"
 #include "language/variables/ok_variable.h"
 #include "platform/base/endian.h"
@@ -19,7 +21,6 @@
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
-#include "shell/start/application_main.h"
 
 Handle CommandResourceFileList = nullptr;
 
@@ -55,7 +56,7 @@ int32_t ListedIndex(int16_t file) {
   return -1;
 }
 
-bool Protected(int16_t file) { return file == 0 || file == 2 || file == ApplicationResourceFile; }
+bool Protected(int16_t file) { return file == 0 || file == 2 || file == CommandShell().applicationResourceFile(); }
 
 void ListFile(int16_t file, bool wasOpen) {
   if (ListedIndex(file) >= 0) return;

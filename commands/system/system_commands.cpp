@@ -1,3 +1,4 @@
+#include "commands/dispatch/shell_services.h"
 #include "commands/system/system_commands.h"
 #include "foundation/text/error_reporting.h"
 
@@ -22,10 +23,6 @@
 #include "platform/mem/handles.h"
 #include "platform/mod/modules.h"
 #include "platform/text/charsets.h"
-#include "shell/system/event_log_source.h"
-#include "shell/system/program_folders.h"
-#include "shell/users/password_module.h"
-#include "shell/users/user_accounts.h"
 
 namespace {
 
@@ -131,7 +128,7 @@ bool sharedFolderKept = false;
 
 void CmdSharedFolder(CommandFrame* f) {
   if (!sharedFolderKept) {
-    const std::string path = FolderPathByKind(4, false);
+    const std::string path = CommandShell().folderPath(4, false);
     NativeToResult(path, true, keptSharedFolder);
     sharedFolderKept = !path.empty();
   }
@@ -213,7 +210,7 @@ void CmdLogEvent(CommandFrame* f) {
   CommandParamLongIfGiven(f, 2, &kind);
   if (LastRuntimeError) return;
   const uint32_t id = kind == 1 ? kEventWarning : kind == 2 ? kEventError : kEventInformation;
-  LogSystemEvent(id, text);
+  CommandShell().logSystemEvent(id, text);
 }
 
 void CmdWebFolder(CommandFrame* f) {
@@ -245,11 +242,11 @@ void CmdUserInGroup(CommandFrame* f) {
   CommandParamText(f, 1, userName);
   CommandParamText(f, 2, groupName);
   if (LastRuntimeError) return;
-  if (passwordModuleInUse) return SetResultBoolean(f, 0);
+  if (CommandShell().passwordModuleInUse()) return SetResultBoolean(f, 0);
   if (userName[0] > 80) userName[0] = 80;
   const int16_t user = FindUserByName(userName);
   const int16_t group = FindGroupByName(groupName);
-  SetResultBoolean(f, user != -1 && group != 0 && GroupContainsUser(group, user) ? 1 : 0);
+  SetResultBoolean(f, user != -1 && group != 0 && CommandShell().groupContainsUser(group, user) ? 1 : 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
+#include "commands/dispatch/shell_services.h"
 #include "commands/values/value_commands.h"
 #include "foundation/text/real_math.h"
 #include "foundation/text/real_text.h"
@@ -17,7 +18,6 @@
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
-#include "shell/start/application_main.h"
 
 namespace {
 
@@ -275,7 +275,7 @@ bool IsEuro(ConstStringPtr code) {
 void EuroConvert(CommandFrame* f) {
   TypeNumericResult(f);
   const int16_t previous = CurrentResourceFile();
-  if (ApplicationResourceFile > 0) SelectResourceFile(ApplicationResourceFile);
+  if (const int16_t program = CommandShell().applicationResourceFile(); program > 0) SelectResourceFile(program);
   double amount = CommandParamReal(f, 1);
   Str255 source, target;
   CommandParamText(f, 2, source);

@@ -2,6 +2,7 @@
 
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/command_table.h"
+#include "commands/dispatch/shell_services.h"
 #include "commands/variables/held_variable.h"
 #include "commands/variables/truncated_param.h"
 #include "foundation/text/error_reporting.h"
@@ -9,7 +10,6 @@
 #include "language/variables/language_state.h"
 #include "language/variables/variable_refs.h"
 #include "language/variables/variable_table.h"
-#include "shell/processes/process_table.h"
 
 namespace {
 
@@ -19,14 +19,15 @@ VariableTable* TargetTable(CommandFrame* frame) {
   if (frame->count < 2) return nullptr;
   int32_t number = TruncatedLongParam(frame, 1);
   if (number < 0) number = number == INT32_MIN ? INT32_MAX : -number;
-  if (number < 1 || number > ProcessSlotCount()) return nullptr;
-  ProcessContext* target = LiveProcessContext(int16_t(number));
+  const CommandShellServices& shell = CommandShell();
+  if (number < 1 || number > shell.processSlotCount()) return nullptr;
+  LanguageState* target = shell.liveLanguageState(int16_t(number));
   if (target == nullptr) return nullptr;
-  VariableTable* table = &target->language.state.variables;
+  VariableTable* table = &target->variables;
   if (table->count == kSharedProcessVariables) {
-    ProcessContext* first = LiveProcessContext(1);
-    if (first == nullptr || first->language.state.variables.count == kSharedProcessVariables) return nullptr;
-    table = &first->language.state.variables;
+    LanguageState* first = shell.liveLanguageState(1);
+    if (first == nullptr || first->variables.count == kSharedProcessVariables) return nullptr;
+    table = &first->variables;
   }
   return table;
 }

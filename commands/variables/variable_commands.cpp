@@ -9,6 +9,7 @@
 #include "foundation/memory/variable_ref.h"
 #include "foundation/strings/pstring_names.h"
 #include "foundation/text/text_compare.h"
+#include "language/interpreter/command_process_block.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/field_access.h"
 #include "language/tokens/token.h"
@@ -18,7 +19,6 @@
 #include "language/variables/variable_refs.h"
 #include "language/variables/variable_table.h"
 #include "platform/mem/handles.h"
-#include "shell/processes/process_context.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "framework/core/values/varray_list.h"
 
 using XMLBuilderReleaser = void (*)(void* builder);

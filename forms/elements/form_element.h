@@ -10,7 +10,7 @@
 #include "forms/format/form_reader.h"
 #include "forms/format/form_writer.h"
 #include "forms/model/form_object.h"
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "platform/base/types.h"
 
 class FormDocument;

@@ -1,6 +1,6 @@
 #include "foundation/memory/owning_list.h"
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 
 OwningList::OwningList(int16_t growthStep)
     : HandleArray(int16_t(sizeof(VObject*)), growthStep, 0) {}

@@ -15,7 +15,7 @@
 
 #include "foundation/memory/byte_array.h"
 #include "foundation/memory/int32_array.h"
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 
 class PackedList : public VObject {
  public:

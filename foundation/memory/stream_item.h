@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 
 class ItemStream;
 

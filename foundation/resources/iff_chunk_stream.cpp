@@ -34,7 +34,7 @@ int32_t PropHandler(IffContext* context) { return Owner(context)->HandleProp(con
 
 }  // namespace
 
-IffChunkStream::IffChunkStream(VStream* stream) : stream_(stream) {
+IffChunkStream::IffChunkStream(VByteChannel* stream) : stream_(stream) {
   source_.stream = stream;
   handlers_ = IffHandlers{FormHandler, CatHandler, ListHandler, PropHandler, this};
 }

@@ -19,13 +19,13 @@
 #include <cstdint>
 
 #include "foundation/resources/iff_context.h"
-#include "framework/core/object/vstream.h"
+#include "framework/root/vbyte_channel.h"
 #include "platform/mem/handles.h"
 
 // Adapts a framework stream, from a start offset on, to the chunk routines.
 class IffVStreamSource : public IffSource {
  public:
-  VStream* stream = nullptr;
+  VByteChannel* stream = nullptr;
   int32_t start = 0;
   int32_t SourceSize() override;
   OSErr SourceSeek(int32_t position) override;
@@ -35,7 +35,7 @@ class IffVStreamSource : public IffSource {
 
 class IffChunkStream {
  public:
-  explicit IffChunkStream(VStream* stream);
+  explicit IffChunkStream(VByteChannel* stream);
   virtual ~IffChunkStream();
   IffChunkStream(const IffChunkStream&) = delete;
   IffChunkStream& operator=(const IffChunkStream&) = delete;
@@ -89,7 +89,7 @@ class IffChunkStream {
   int32_t WriteText(const void* text, int32_t byteCount, int32_t charSet);
   void DropLevels();
 
-  VStream* stream_;
+  VByteChannel* stream_;
   bool open_ = false;
   IffContext root_;
   IffContext* context_ = &root_;

@@ -3,7 +3,7 @@
 #include "foundation/resources/swap_layout.h"
 #include "foundation/resources/swap_templates.h"
 #include "foundation/resources/token_stream_swap.h"
-#include "framework/core/io/swap_rsrc.h"
+#include "framework/root/swap_rsrc.h"
 #include "platform/base/endian.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "platform/base/types.h"
 
 // Flags of a progress.

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "foundation/resources/program_identity.h"
 #include "framework/core/host/entry_param_block.h"
 #include "platform/base/types.h"
 
@@ -23,7 +24,6 @@ constexpr int32_t kAppSettingsSize = 92;
 constexpr int32_t kInterfaceSettingsSize = 34;
 constexpr int32_t kRequiredMemoryFloor = 300000;
 constexpr int32_t kAvailableMemoryOnOldSystems = 6000000;
-constexpr ResType kServerCreator = FourCC("QZ>6");
 constexpr int16_t kPluginFolderNamesList = 10135;
 
 // The fields of 'CUST' 0 that the shell uses (offsets of the resource).

@@ -13,13 +13,13 @@
 
 #include <cstdint>
 
+#include "foundation/resources/program_identity.h"
 #include "platform/base/types.h"
 #include "platform/ui/native_types.h"
 
 // Name of the lock file that marks a running copy in the program's folder.
 constexpr char kRunningCopyLockName[] = "QZServer.lock";
 constexpr char kDebugOptionsFile[] = "DAVODOD.INI";
-constexpr char kAppIniFile[] = "QZ.INI";
 constexpr uint32_t kLayerOptionsAtLoad = 0x00010829u;
 constexpr uint32_t kLayerOptionMdi = 1u << 0;
 constexpr uint32_t kLayerOptionNoDebugStrings = 1u << 17;

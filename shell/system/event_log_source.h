@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "platform/base/types.h"
 
 // Event ids (severity in the top two bits) and their event types.

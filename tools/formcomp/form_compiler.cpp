@@ -7,7 +7,7 @@
 
 #include "forms/elements/element_pages.h"
 #include "forms/elements/form_element.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/text_drawing.h"
 

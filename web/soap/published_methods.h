@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "platform/base/types.h"
 
 constexpr ResType kDeclarationsType = FourCC("PrTo");

@@ -16,7 +16,7 @@
 
 #include <xercesc/sax2/DefaultHandler.hpp>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "platform/base/types.h"
 
 class PublishedMethod;

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/typed_arrays.h"
 #include "framework/core/values/varray_list.h"

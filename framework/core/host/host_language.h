@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "foundation/memory/tagged_value.h"
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "framework/core/strings/vuni_string.h"
 
 class VLongArray;

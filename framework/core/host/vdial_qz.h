@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/vchain_list.h"
 

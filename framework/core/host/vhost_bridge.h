@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "framework/core/host/entry_param_block.h"
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/vchain_list.h"
 

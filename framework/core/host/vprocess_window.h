@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/views/vwindow.h"
 #include "platform/tbx/events.h"

@@ -1,14 +1,14 @@
 #include "framework/core/io/object_streams.h"
 
-#include "framework/core/io/stream_makers.h"
+#include "framework/root/stream_makers.h"
 #include "framework/core/io/vblock_stream.h"
 #include "framework/core/io/vhandle_stream.h"
 
 namespace {
 
-VStream* MakeHandleStream(Handle* handleVariable) { return new VHandleStream(handleVariable); }
+VByteChannel* MakeHandleStream(Handle* handleVariable) { return new VHandleStream(handleVariable); }
 
-VStream* MakeBlockStream(const void* data, int32_t byteCount) { return new VBlockStream(data, byteCount); }
+VByteChannel* MakeBlockStream(const void* data, int32_t byteCount) { return new VBlockStream(data, byteCount); }
 
 }  // namespace
 

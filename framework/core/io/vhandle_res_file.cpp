@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "framework/core/io/swap_rsrc.h"
+#include "framework/root/swap_rsrc.h"
 #include "framework/core/io/vsystem.h"
-#include "framework/core/object/verrors.h"
+#include "framework/root/verrors.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/strings/vuni_string.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "framework/core/object/verrors.h"
+#include "framework/root/verrors.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vstring.h"
 #include "framework/core/strings/vuni_string.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "framework/core/io/swap_rsrc.h"
+#include "framework/root/swap_rsrc.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vstring.h"
 #include "framework/core/strings/vuni_string.h"

@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "framework/core/values/varray_list.h"
 #include "platform/base/types.h"
 

@@ -5,7 +5,7 @@
 // A manager argument of null means the framework's manager (gMemoryMgr).
 #pragma once
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 
 class VMemoryMgr;
 

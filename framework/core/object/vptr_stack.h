@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 
 class VPtrStack : public VObject {
  public:

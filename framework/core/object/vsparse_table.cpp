@@ -1,7 +1,7 @@
 #include "framework/core/object/vsparse_table.h"
 
 #include "framework/core/object/vmemory_mgr.h"
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 
 namespace {
 

@@ -24,26 +24,23 @@
 // verr::kNotSupported (-2), so that small test streams need implement only
 // what they use; every real stream overrides all of them.
 //
-// The class's code lives in qz_framework_core; the object root below it only
-// calls the virtual open and close operations of streams from the makers.
-// So that the root links without this library, every virtual operation here
-// is defined in this header (the class has no key function): its type
-// information is then emitted wherever it is used, the root included.
+// The transfer operations and the error are the channel's (vbyte_channel.h),
+// which the object root and the foundation use; the typed operations here
+// are the framework core's.
 #pragma once
 
 #include <cstdint>
 
-#include "framework/core/io/stream_makers.h"
-#include "framework/core/object/verrors.h"
-#include "framework/core/object/vobject.h"
+#include "framework/root/stream_makers.h"
+#include "framework/root/vbyte_channel.h"
+#include "framework/root/verrors.h"
+#include "framework/root/vobject.h"
 #include "platform/base/types.h"
 
 class VValue;
 
 namespace verr {
 constexpr int16_t kStreamLockFailed = 103;
-constexpr int16_t kEndOfData = 200;
-constexpr int16_t kNotOpen = 201;
 constexpr int16_t kAlreadyOpen = 202;
 constexpr int16_t kCannotGrow = 203;
 constexpr int16_t kLockedElsewhere = 204;
@@ -71,39 +68,11 @@ class VStreamSizeGuard : public VObject {
   virtual bool RefuseTransfer(int32_t byteCount) = 0;
 };
 
-class VStream : public VObject {
+class VStream : public VByteChannel {
  public:
   VStream() = default;
   ~VStream() override = default;
-
-  // Each answers 0 or an error code.
-  virtual int16_t OpenForRead() = 0;
-  virtual int16_t OpenForWrite() = 0;
-  // Both answer the error the stream held before closing.
-  virtual int16_t CloseRead() = 0;
-  // With trim, the data is cut to the stream's size.
-  virtual int16_t CloseWrite(bool trim) = 0;
-  virtual int16_t Write(const void* data, int32_t count) { return verr::kNotSupported; }
-  // *count in: bytes wanted; out: bytes delivered.
-  virtual int16_t Read(void* buffer, int32_t* count) { return verr::kNotSupported; }
-  virtual int32_t GetSize() { return 0; }
-  // -1 unless open with an error of 200 or less.
-  virtual int32_t GetPosition() { return -1; }
-  virtual int16_t Resize(int32_t byteCount) { return verr::kNotSupported; }
-  virtual int16_t SetPosition(int32_t position) { return verr::kNotSupported; }
-  // SetPosition(GetPosition() + offset); an offset that leaves the 32-bit
-  // range is end of data.
-  virtual int16_t Skip(int32_t offset) {
-    if (error_ > verr::kEndOfData) return error_;
-    int64_t target = int64_t(GetPosition()) + offset;
-    if (target < 0 || target > INT32_MAX) return error_ = verr::kEndOfData;
-    return SetPosition(int32_t(target));
-  }
-  // 1-based offset of the first match at or after the position, 0 for none
-  // or in error. Values are compared as raw bytes, never converted.
-  virtual int32_t FindByte(uint8_t value) { return 0; }
-  virtual int32_t FindShort(int16_t value) { return 0; }
-  virtual int32_t FindLong(int32_t value) { return 0; }
+  VStream* AsStream() override { return this; }
 
   // Settings. SetByteOrder: -1 means 2, -2 means 1, -3 keeps; other values
   // are stored as given. SetCharWidths: -2 keeps.
@@ -111,7 +80,6 @@ class VStream : public VObject {
   void GetByteOrders(int16_t* source, int16_t* target) const;
   void SetCharWidths(int16_t source, int16_t target);
   void GetCharWidths(int16_t* source, int16_t* target) const;
-  int16_t GetError() const { return error_; }
   // The stream does not own the guard.
   void SetSizeGuard(VStreamSizeGuard* guard) { guard_ = guard; }
   bool NeedsSwap() const;
@@ -204,8 +172,6 @@ class VStream : public VObject {
   // are found within size; 0 when none or when the stream is in error.
   int32_t FindInData(const uint8_t* data, int32_t size, int32_t position, uint32_t value, int32_t width) const;
 
-  // Subclasses keep the error here: 201 until opened, 201 after closing.
-  int16_t error_ = verr::kNotOpen;
 
  private:
   // Shared steps of the typed operations.

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "framework/core/strings/vuni_string.h"
 #include "platform/base/types.h"
 

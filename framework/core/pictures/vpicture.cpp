@@ -1,6 +1,6 @@
 #include "framework/core/pictures/vpicture.h"
 
-#include "framework/core/object/verrors.h"
+#include "framework/root/verrors.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/values/value_kinds.h"

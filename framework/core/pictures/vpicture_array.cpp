@@ -1,6 +1,6 @@
 #include "framework/core/pictures/vpicture_array.h"
 
-#include "framework/core/object/verrors.h"
+#include "framework/root/verrors.h"
 #include "framework/core/values/value_kinds.h"
 
 VPictureArray::VPictureArray() = default;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 
 class VPicture;
 class VResFileBase;

@@ -8,7 +8,7 @@
 // fetched once, detached (the converter owns and disposes them) and checked
 // against their size when loaded: a damaged table counts as missing.
 // Table data are used in machine order, so the file that carries them must
-// convert them when read (SwapRsrcProc of framework/core/io/swap_rsrc.h).
+// convert them when read (SwapRsrcProc of framework/root/swap_rsrc.h).
 // Tables are locked only while an operation uses them.
 //
 // The tables are generated at build time (tools/convtables) and, with the
@@ -29,7 +29,7 @@
 
 #include <cstdint>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "platform/base/types.h"
 
 class VString;

@@ -1,6 +1,6 @@
 #include "framework/core/values/vnull_value.h"
 
-#include "framework/core/object/verrors.h"
+#include "framework/root/verrors.h"
 #include "framework/core/object/vstream.h"
 #include "framework/core/values/value_kinds.h"
 

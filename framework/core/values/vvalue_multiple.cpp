@@ -1,6 +1,6 @@
 #include "framework/core/values/vvalue_multiple.h"
 
-#include "framework/core/object/verrors.h"
+#include "framework/root/verrors.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/values/varray_list.h"
 #include "framework/core/values/vitem_ref.h"

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 

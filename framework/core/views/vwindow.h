@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "framework/core/values/vchain_list.h"
 
 class VFrame;

@@ -16,7 +16,7 @@
 #include "engine/engine.h"
 #include "foundation/resources/data_segments.h"
 #include "platform/base/endian.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "platform/config/registry.h"
 #include "platform/config/windows_folder.h"
 #include "platform/fs/volumes.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "commands/xml/xml_document_record.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "framework/core/object/vtoolbox_memory_mgr.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/records/record_buffer.h"
 #include "engine/records/table_state_saver.h"
 #include "engine/structure/field_types.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "process_tables_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "platform/mem/handles.h"
 #include "tests/forms/form_test_bytes.h"
 #include "platform/qd/text_drawing.h"

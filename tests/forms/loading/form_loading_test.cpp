@@ -9,7 +9,7 @@
 
 #include "foundation/memory/variable_ref.h"
 #include "foundation/resources/os_error.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"

@@ -7,7 +7,7 @@
 
 #include "foundation/memory/item_stream.h"
 #include "foundation/memory/owning_list.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 

@@ -10,7 +10,7 @@
 
 #include "foundation/resources/res_neighbours.h"
 #include "foundation/text/process_services.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "tests/foundation/strings/pstring_test_util.h"
 
 namespace {

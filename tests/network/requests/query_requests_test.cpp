@@ -11,7 +11,7 @@
 #include "engine/engine.h"
 #include "foundation/memory/mem_stream.h"
 #include "foundation/memory/value_stream.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "platform/mem/handles.h"
 #include "network/requests/selection_requests.h"
 #include "people_fixture.h"

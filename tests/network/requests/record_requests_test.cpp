@@ -6,7 +6,7 @@
 
 #include "database_fixture.h"
 #include "engine/engine.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "shell/progress/progress_indicator.h"
 #include "network/lifetime/server_run.h"
 #include "network/lifetime/system_processes.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "platform/base/endian.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "platform/config/registry.h"
 #include "platform/fs/volumes.h"
 #include "platform/svc/event_log.h"

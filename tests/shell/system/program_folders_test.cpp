@@ -7,7 +7,7 @@
 
 #include "foundation/resources/preferences_file.h"
 #include "framework/core/files/vfolder.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "platform/fs/volumes.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"

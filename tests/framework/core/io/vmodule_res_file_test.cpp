@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/core/object/verrors.h"
+#include "framework/root/verrors.h"
 #include "platform/fs/volumes.h"
 #include "tests/framework/core/io/res_file_fixture.h"
 

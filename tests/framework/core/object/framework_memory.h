@@ -3,7 +3,7 @@
 // framework's for the life of the object, then puts back what was there.
 #pragma once
 
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/object/vtoolbox_memory_mgr.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "platform/mem/handles.h"
 #include "tests/framework/core/object/framework_memory.h"
 

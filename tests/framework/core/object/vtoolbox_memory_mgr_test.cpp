@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "framework/core/object/verrors.h"
+#include "framework/root/verrors.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 

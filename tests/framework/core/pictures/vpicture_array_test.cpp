@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "framework/core/object/verrors.h"
+#include "framework/root/verrors.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/pictures/vpicture_array.h"

@@ -5,7 +5,7 @@
 // (English by default). Everything is put back at the end.
 #pragma once
 
-#include "framework/core/io/swap_rsrc.h"
+#include "framework/root/swap_rsrc.h"
 #include "framework/core/strings/vtext_converter.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"

@@ -5,7 +5,7 @@
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vclipboard.h"
 #include "framework/core/io/vsystem.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vtext_converter.h"
 #include "framework/core/views/view_layer.h"

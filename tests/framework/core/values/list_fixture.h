@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 
 // Names of the objects deleted so far, in order.
 inline std::string gDeleted;

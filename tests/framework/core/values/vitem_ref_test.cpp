@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/core/object/verrors.h"
+#include "framework/root/verrors.h"
 #include "framework/core/values/varray_list.h"
 #include "tests/framework/core/object/framework_memory.h"
 

@@ -1,11 +1,11 @@
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "framework/core/object/verrors.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/verrors.h"
+#include "framework/root/vmem_pool.h"
 #include "framework/core/object/vstream.h"
 #include "platform/mem/handles.h"
 
@@ -119,13 +119,13 @@ class LogStream : public VStream {
 
 Handle gSeenHandle = nullptr;
 
-VStream* MakeHandleStream(Handle* var) {
+VByteChannel* MakeHandleStream(Handle* var) {
   if (!*var) *var = AllocHandle(0);
   gSeenHandle = *var;
   return new LogStream;
 }
-VStream* MakeBlockStream(const void*, int32_t) { return new LogStream; }
-VStream* MakeNothing(Handle*) { return nullptr; }
+VByteChannel* MakeBlockStream(const void*, int32_t) { return new LogStream; }
+VByteChannel* MakeNothing(Handle*) { return nullptr; }
 
 TEST_F(VObjectTest, PersistenceOpensCallsClosesAndDeletesTheStream) {
   struct Case {

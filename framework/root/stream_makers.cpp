@@ -1,4 +1,4 @@
-#include "framework/core/io/stream_makers.h"
+#include "framework/root/stream_makers.h"
 
 namespace {
 VHandleStreamMaker gHandleMaker = nullptr;

@@ -1,24 +1,28 @@
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 
-#include "framework/core/object/verrors.h"
-#include "framework/core/object/vmem_pool.h"
-#include "framework/core/object/vstream.h"
+#include "framework/root/verrors.h"
+#include "framework/root/vmem_pool.h"
+#include "framework/root/stream_makers.h"
+#include "framework/root/vbyte_channel.h"
 #include "platform/mem/handles.h"
 
 namespace {
 
 // Opens the stream, lets the object read or write itself, closes and deletes
 // the stream. The object's own error wins over the close's.
-int32_t RunStream(VObject* object, VStream* stream, bool writing, FourCharCode tag) {
-  if (!stream) return verr::kNoMemory;
-  int32_t err = writing ? stream->OpenForWrite() : stream->OpenForRead();
+int32_t RunStream(VObject* object, VByteChannel* channel, bool writing, FourCharCode tag) {
+  if (!channel) return verr::kNoMemory;
+  int32_t err = writing ? channel->OpenForWrite() : channel->OpenForRead();
   if (err != 0) {
-    delete stream;
+    delete channel;
     return err;
   }
-  int32_t result = writing ? object->WriteToStream(stream, tag) : object->ReadFromStream(stream, tag);
-  int32_t closed = writing ? stream->CloseWrite(true) : stream->CloseRead();
-  delete stream;
+  VStream* stream = channel->AsStream();
+  int32_t result = !stream    ? verr::kNotSupported
+                   : writing ? object->WriteToStream(stream, tag)
+                             : object->ReadFromStream(stream, tag);
+  int32_t closed = writing ? channel->CloseWrite(true) : channel->CloseRead();
+  delete channel;
   return result != 0 ? result : closed;
 }
 

@@ -1,7 +1,7 @@
 // The object root's stream makers: how VObject's handle and block persistence
 // gets a stream without depending on the stream library.
 //
-// The registry lives in the root library (qz_framework_object); the stream
+// The registry lives in the root library (qz_framework_root); the stream
 // library installs its makers at framework start (InstallObjectStreams).
 // Without makers the root's persistence answers verr::kNotSupported.
 #pragma once
@@ -10,13 +10,13 @@
 
 #include "platform/base/types.h"
 
-class VStream;
+class VByteChannel;
 
 // A new closed stream over the handle in *handleVariable (a null variable
 // receives a new empty handle) or over byteCount bytes of caller memory; null
 // when there is no memory. Streams never dispose memory they were given.
-using VHandleStreamMaker = VStream* (*)(Handle* handleVariable);
-using VBlockStreamMaker = VStream* (*)(const void* data, int32_t byteCount);
+using VHandleStreamMaker = VByteChannel* (*)(Handle* handleVariable);
+using VBlockStreamMaker = VByteChannel* (*)(const void* data, int32_t byteCount);
 
 void SetObjectStreamMakers(VHandleStreamMaker handleMaker, VBlockStreamMaker blockMaker);
 VHandleStreamMaker GetHandleStreamMaker();

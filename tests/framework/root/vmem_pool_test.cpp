@@ -1,4 +1,4 @@
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/core/io/swap_rsrc.h"
+#include "framework/root/swap_rsrc.h"
 
 #include <gtest/gtest.h>
 

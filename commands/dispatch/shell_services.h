@@ -1,0 +1,92 @@
+// What the built-in commands ask of the shell (the running process and its
+// cells, the scheduler, the process table, the program's resources, the
+// users' accounts, the system's event log and folders), as one table of
+// routines that the program's main installs at start, as it installs the
+// higher services. The command library stands above the shell but includes
+// none of its headers: this table is its only door.
+//
+// The table is copied. Until one is installed, and for every routine a table
+// leaves null, the commands see a server of one process and nothing else:
+// there are no process cells (the commands keep one set for everybody), no
+// process number, transaction, web process or user; yields and waits do
+// nothing; no other process exists or can be made; no resource file, user
+// change, password module or event log is there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "language/interpreter/command_process_block.h"
+#include "platform/base/types.h"
+
+struct LanguageState;
+
+// Closes the documents of a process when it ends, or every document at the
+// quit (every true, process unused).
+using CommandDocumentsCloser = void (*)(bool every, int16_t process);
+
+struct CommandShellServices {
+  // The running process: its command cells (null outside any process), its
+  // number as its context notes it and as the scheduler runs it (0 for the
+  // scheduler), whether it is inside a transaction, serves a web visitor,
+  // and its user (0 none).
+  CommandProcessBlock* (*commandBlock)();
+  int16_t (*processNumber)();
+  int16_t (*runningProcess)();
+  bool (*inTransaction)();
+  bool (*webProcess)();
+  int16_t (*processUser)();
+  // The first thing a process made by newProcess does: its creator stops
+  // waiting and its context takes the scheduler's number at once.
+  void (*processStarted)();
+
+  // The scheduler.
+  void (*yield)();
+  void (*yieldIfDue)();
+  int32_t (*stackSpaceLeft)();  // bytes left on the running stack
+  void (*delayProcess)(int16_t process, int32_t ticks);
+  void (*pauseProcess)(int16_t process);
+  void (*resumeProcess)(int16_t process);  // a negative number: as the scheduler's ResumeProcess
+  int16_t (*waitOnFlag)(int16_t* flag);    // null ends the wait
+  int16_t (*processState)(int16_t process);
+  int32_t (*processTime)(int16_t process, int32_t* counter);
+  bool (*processVisible)(int16_t process);  // it has a scheduler record that is not hidden
+  int16_t (*cacheFlushProcess)();           // 0 none
+
+  // The process table. newProcess starts a language process running entry
+  // (which ends with endProcess(-its number)) on a stack of that size, named
+  // name; 0 when none could be made. setLanguageProcess marks a process made
+  // for a method as a language process.
+  int16_t (*newProcess)(void (*entry)(), int32_t stackSize, ConstStringPtr name);
+  void (*setLanguageProcess)(int16_t process);
+  void (*endProcess)(int16_t process);
+  int16_t (*findProcessByName)(ConstStringPtr name);
+  int16_t (*processSlotCount)();
+  int16_t (*liveProcessCount)();
+  // The name and serial of a slot's process (ended ones too); false outside
+  // the table.
+  bool (*processNameAndSerial)(int16_t slot, Str31 name, int32_t* serial);
+  // The language state of a live process; null when the slot has ended.
+  LanguageState* (*liveLanguageState)(int16_t slot);
+  // Called with each ending process's number, and once at the quit.
+  void (*installDocumentsCloser)(CommandDocumentsCloser closer);
+
+  // The program's resource file (0 none).
+  int16_t (*applicationResourceFile)();
+
+  // Users: a change of users, groups or passwords is counted for the
+  // clients; the outside password module; membership by the stored accounts.
+  void (*usersChanged)();
+  bool (*passwordModuleInUse)();
+  bool (*groupContainsUser)(int32_t group, int16_t user);
+
+  // The system: a message for the event log (0, or 0xFFFF when nothing was
+  // reported); a program folder's Windows path by kind (program_folders).
+  int32_t (*logSystemEvent)(uint32_t eventId, ConstStringPtr text);
+  std::string (*folderPath)(int16_t kind, bool create);
+};
+
+// Null restores none. The table is copied.
+void InstallCommandShellServices(const CommandShellServices* services);
+// The installed table, every routine present.
+const CommandShellServices& CommandShell();
