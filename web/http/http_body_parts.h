@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "foundation/memory/mem_stream.h"
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "platform/base/types.h"
 
 constexpr int32_t kPartSentAsIs = 0;

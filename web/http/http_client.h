@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "foundation/memory/mem_stream.h"
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "platform/base/types.h"
 
 class HttpBodyParts;

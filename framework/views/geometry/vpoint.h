@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 
 class VPoint : public VObject {
  public:

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "framework/core/object/vobject.h"
+#include "framework/root/vobject.h"
 #include "framework/views/geometry/vpoint.h"
 
 class VShape : public VObject {

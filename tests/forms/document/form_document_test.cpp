@@ -14,7 +14,7 @@
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/resource_byte_order.h"
 #include "foundation/resources/swap_templates.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "language/tokens/method_store.h"
 #include "language/tokens/token.h"
 #include "platform/mem/handles.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "platform/mem/handles.h"
 #include "platform/testkit/test_sizes.h"
 #include "tests/forms/form_test_bytes.h"

@@ -9,7 +9,7 @@
 #include "foundation/resources/os_error.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
-#include "framework/core/object/vmem_pool.h"
+#include "framework/root/vmem_pool.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/testkit/sandbox.h"

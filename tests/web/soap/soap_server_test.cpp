@@ -60,7 +60,6 @@ TEST_F(SoapServerTest, RefusedRequestsGetTheirFaults) {
   Start();
   struct Case {
     std::string path, body, code, text;
-    std::vector<std::string> extra;
   };
   const std::string padded = Envelope("Add", "urn:QZ-Tests", "");
   const std::vector<Case> cases = {
@@ -82,7 +81,7 @@ TEST_F(SoapServerTest, RefusedRequestsGetTheirFaults) {
                   "</SOAP-ENV:Envelope>", "Client", "Bad Request."},
   };
   for (const Case& c : cases) {
-    const CurlReply reply = Post(c.path, c.body, c.extra);
+    const CurlReply reply = Post(c.path, c.body, {});
     if (c.code.empty()) {
       // A huge declared count is only a bound: the call goes on.
       EXPECT_NE(reply.status, 0) << c.body;
