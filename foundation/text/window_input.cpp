@@ -16,17 +16,19 @@ bool KeyMapBit(int16_t k) {
 
 }  // namespace
 
+WindowPtr WindowUnderMouse() {
+  Point mouse;
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(nullptr);
+  GetMousePoint(&mouse);
+  SetCurrentPort(saved);
+  WindowPtr under = nullptr;
+  FindWindowPart(mouse, &under);
+  return under;
+}
+
 void SetCursorForWindow(const Cursor* cursor, WindowPtr window) {
-  if (window) {
-    Point mouse;
-    GrafPtr saved = CurrentPort();
-    SetCurrentPort(nullptr);
-    GetMousePoint(&mouse);
-    SetCurrentPort(saved);
-    WindowPtr under = nullptr;
-    FindWindowPart(mouse, &under);
-    if (under != window) return;
-  }
+  if (window && WindowUnderMouse() != window) return;
   SetCursor(cursor);
 }
 

@@ -13,6 +13,9 @@
 // The arrow when cursor is null. With a window, only while the window under
 // the mouse is that window.
 void SetCursorForWindow(const Cursor* cursor, WindowPtr window);
+// The window under the mouse (global coordinates, whatever the current
+// port), or null.
+WindowPtr WindowUnderMouse();
 void GetArrowCursor(Cursor* destination);
 
 // Whether the mouse button is still down; the port (when given) is made

@@ -1,5 +1,7 @@
 #include "shell/processes/window_traps.h"
 
+#include "foundation/text/window_input.h"
+
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/trap_table.h"
@@ -223,13 +225,7 @@ void PatchedEndUpdate(WindowPtr w) {
 // A process sets the cursor only over its own windows: the floating window
 // under the mouse decides, else the front input window.
 void PatchedSetCursor(const Cursor* cursor) {
-  Point mouse;
-  GrafPtr saved = CurrentPort();
-  SetCurrentPort(nullptr);
-  GetMousePoint(&mouse);
-  SetCurrentPort(saved);
-  WindowPtr under = nullptr;
-  FindWindowPart(mouse, &under);
+  WindowPtr under = WindowUnderMouse();
   WindowPtr deciding = under && GetWindowKindOf(under) == kFloatingWindow ? under : FrontInputWindow();
   if (!deciding || GetWindowProcess(deciding) == currentProcess) layerWindowTraps.setCursor(cursor);
 }
