@@ -21,6 +21,8 @@ struct Frame {
   bool referenced = false;   // CLOCK bit
   bool orphan = false;       // left by a rollback while pinned; freed at unpin
   uint8_t priority = 0;      // above 1: passes the CLOCK hand that many times more
+  uint8_t scan = 0;          // read by a sequential scan: 1 kept, 2 passing through
+  bool used = false;         // pinned since it came in (false: read ahead only)
   bool Present() const { return handle || buffer; }
 };
 

@@ -108,7 +108,7 @@ OSErr Checkpoint() {
       else f.dirty = false;
     }
     ClearJournalPages();
-    err = JournalReset();
+    err = JournalReset(true);
   }
   if (!err) {
     UnsavedChanges = 0;

@@ -49,8 +49,15 @@ struct Journal {
   int32_t end = kJournalHeaderSize;
   int32_t committedEnd = kJournalHeaderSize;
   uint32_t committedChain = 0;
+  // Frames appended but not yet written, from file offset `pendingAt`: a
+  // commit's frames go out in one write with its commit frame.
+  std::vector<uint8_t> pending;
+  int32_t pendingAt = kJournalHeaderSize;
   RecoveryReport last;
 };
+
+// Past this the appended frames are written before the commit comes.
+constexpr size_t kPendingBytes = size_t(1) << 20;
 
 Journal& J() {
   static Journal journal;
@@ -97,6 +104,17 @@ void FrameHeader(uint8_t* h, PageAddress address, uint32_t flags) {
   StoreLE32(h + 4, J().sequence);
   StoreLE32(h + 8, J().salt);
   StoreLE32(h + 12, flags);
+}
+
+// Writes the frames appended since the last write.
+OSErr WritePending() {
+  Journal& j = J();
+  if (j.pending.empty()) return 0;
+  OSErr err = WriteAt(j.pendingAt, j.pending.data(), int32_t(j.pending.size()));
+  if (err) return err;
+  j.pendingAt += int32_t(j.pending.size());
+  j.pending.clear();
+  return 0;
 }
 
 OSErr OpenOrCreate(const FileSpec* spec) {
@@ -282,7 +300,7 @@ void LogRecovery(const FileSpec& journal, const RecoveryReport& r, OSErr err) {
   if (!r.commitsReplayed && !r.tailIgnored && !r.foreign) return;
   std::snprintf(text, sizeof text, "Journal %s: %d commits replayed (%d pages)%s%s.", name.c_str(),
                 int(r.commitsReplayed), int(r.pagesWritten),
-                r.tailIgnored ? ", an unfinished commit at its end ignored" : "",
+                r.tailIgnored ? ", frames after its last commit ignored (unfinished or of an older generation)" : "",
                 r.foreign ? ", a journal of another database ignored" : "");
   ReportStorageEvent(4, text);
 }
@@ -345,7 +363,7 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
   }
   // The journal is emptied only once its pages are safely in the files; on
   // an error it stays for the next open to replay again.
-  if (!err) err = JournalReset();
+  if (!err) err = JournalReset(false);
   if (err && j.ref) {
     FSClose(j.ref);
     j.ref = 0;
@@ -372,7 +390,7 @@ OSErr JournalCreate(const FileSpec* journal, uint64_t identity) {
   j.spec = *journal;
   j.identity = identity;
   OSErr err = OpenOrCreate(journal);
-  if (!err) err = JournalReset();
+  if (!err) err = JournalReset(false);
   return err;
 }
 
@@ -381,13 +399,15 @@ OSErr JournalAppendPage(PageAddress address, const uint8_t* page, int32_t* image
   if (!j.ref) return kErrNotOpen;
   // Offsets are 32-bit: a journal never grows past them.
   if (j.end > INT32_MAX - kFrameSize) return qzerr::kDiskFull;
-  static std::vector<uint8_t> frame(kFrameSize);
-  FrameHeader(frame.data(), address, 0);
-  std::memcpy(frame.data() + kJournalFrameHeaderSize, page, kPageSize);
-  uint32_t crc = Crc32c(page, kPageSize, Crc32c(frame.data(), 16, j.chain));
-  StoreLE32(frame.data() + 16, crc);
-  OSErr err = WriteAt(j.end, frame.data(), kFrameSize);
-  if (err) return err;
+  if (j.pending.size() >= kPendingBytes)
+    if (OSErr err = WritePending()) return err;
+  size_t at = j.pending.size();
+  j.pending.resize(at + size_t(kFrameSize));
+  uint8_t* frame = j.pending.data() + at;
+  FrameHeader(frame, address, 0);
+  std::memcpy(frame + kJournalFrameHeaderSize, page, kPageSize);
+  uint32_t crc = Crc32c(page, kPageSize, Crc32c(frame, 16, j.chain));
+  StoreLE32(frame + 16, crc);
   if (imageAt) *imageAt = j.end + kJournalFrameHeaderSize;
   j.chain = crc;
   j.end += kFrameSize;
@@ -396,20 +416,31 @@ OSErr JournalAppendPage(PageAddress address, const uint8_t* page, int32_t* image
 
 OSErr JournalReadImage(int32_t imageAt, uint8_t* page) {
   if (!J().ref) return kErrNotOpen;
-  if (imageAt < kJournalHeaderSize + kJournalFrameHeaderSize || imageAt > J().end - kPageSize) return kErrDamaged;
+  Journal& j = J();
+  if (imageAt < kJournalHeaderSize + kJournalFrameHeaderSize || imageAt > j.end - kPageSize) return kErrDamaged;
+  if (imageAt >= j.pendingAt) {
+    std::memcpy(page, j.pending.data() + (imageAt - j.pendingAt), kPageSize);
+    return 0;
+  }
   return ReadAt(imageAt, page, kPageSize);
 }
 
 OSErr JournalCommit(SyncMode mode) {
   Journal& j = J();
   if (!j.ref) return kErrNotOpen;
-  uint8_t frame[kJournalFrameHeaderSize];
+  size_t at = j.pending.size();
+  j.pending.resize(at + size_t(kJournalFrameHeaderSize));
+  uint8_t* frame = j.pending.data() + at;
   FrameHeader(frame, 0, 1);
   uint32_t crc = Crc32c(frame, 16, j.chain);
   StoreLE32(frame + 16, crc);
-  OSErr err = WriteAt(j.end, frame, kJournalFrameHeaderSize);
+  OSErr err = WritePending();
   if (!err && mode == kSyncFull) err = SegmentFileSync(j.ref, 0);
-  if (err) return err;
+  if (err) {
+    // The commit frame is not the journal's until it is written and synced.
+    j.pending.resize(std::min(j.pending.size(), at));
+    return err;
+  }
   j.chain = crc;
   j.end += kJournalFrameHeaderSize;
   j.committedEnd = j.end;
@@ -421,26 +452,37 @@ OSErr JournalCommit(SyncMode mode) {
 OSErr JournalDropUncommitted() {
   Journal& j = J();
   if (!j.ref) return kErrNotOpen;
-  j.end = j.committedEnd;
+  j.end = j.pendingAt = j.committedEnd;
   j.chain = j.committedChain;
+  j.pending.clear();
   return SetFileLength(j.ref, j.end);
 }
 
-OSErr JournalSync() { return J().ref ? SegmentFileSync(J().ref, 0) : OSErr(kErrNotOpen); }
+OSErr JournalSync() {
+  if (!J().ref) return kErrNotOpen;
+  OSErr err = WritePending();
+  return err ? err : SegmentFileSync(J().ref, 0);
+}
 
-OSErr JournalReset() {
+OSErr JournalReset(bool keepLength) {
   Journal& j = J();
   if (!j.ref) return kErrNotOpen;
   uint8_t header[kJournalHeaderSize];
   j.salt = NewSalt();
   EncodeHeader(header, j.identity, j.salt);
   OSErr err = WriteAt(0, header, kJournalHeaderSize);
-  if (!err) err = SetFileLength(j.ref, kJournalHeaderSize);
+  // A kept length lets the next commits overwrite blocks the file already
+  // has, so their syncs need not also commit a new file size. What stays
+  // behind the header is of the old salt: recovery stops at it.
+  int32_t length = 0;
+  if (!err && keepLength) err = GetEOF(j.ref, &length);
+  if (!err && (!keepLength || length > kJournalKeptBytes)) err = SetFileLength(j.ref, kJournalHeaderSize);
   if (!err) err = SegmentFileSync(j.ref, 0);
   if (err) return err;
   j.sequence = 1;
   j.chain = LoadLE32(header + 28);
-  j.end = j.committedEnd = kJournalHeaderSize;
+  j.end = j.committedEnd = j.pendingAt = kJournalHeaderSize;
+  j.pending.clear();
   j.committedChain = j.chain;
   return 0;
 }
@@ -451,6 +493,8 @@ uint32_t JournalCommitSequence() { return J().sequence; }
 OSErr JournalClose(bool remove) {
   Journal& j = J();
   if (!j.ref) return 0;
+  // Frames never committed are not written: recovery would ignore them.
+  j.pending.clear();
   OSErr err = FSClose(j.ref);
   j.ref = 0;
   if (!err && remove) err = DeleteFileFromSpec(&j.spec);

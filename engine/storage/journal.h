@@ -89,8 +89,11 @@ OSErr JournalCommit(SyncMode mode);
 OSErr JournalDropUncommitted();
 // Syncs the journal (the checkpoint's first step).
 OSErr JournalSync();
-// Empties the journal (new salt) and syncs; after a checkpoint.
-OSErr JournalReset();
+// Empties the journal (new salt) and syncs; after a checkpoint. With
+// `keepLength` the file keeps its blocks (up to kJournalKeptBytes) for the
+// next commits to overwrite; the frames left in them are of the old salt.
+OSErr JournalReset(bool keepLength);
+constexpr int32_t kJournalKeptBytes = 72 * 1024 * 1024;
 int32_t JournalBytes();
 uint32_t JournalCommitSequence();
 // Closes; with `remove` the file is deleted.

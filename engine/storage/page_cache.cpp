@@ -36,11 +36,18 @@ struct Cache {
   std::vector<int32_t> freeSlots;
   std::unordered_map<PageAddress, int32_t> byAddress;
   std::unordered_map<PageAddress, int32_t> journalPages;  // address -> image offset
-  PageAddress lastRecordMiss = 0;  // record pages missed in a row: a scan reads ahead
+  PageAddress lastRecordPin = 0;  // record pages pinned in a row: a scan, which reads ahead
   // Without a private heap the frames' buffers come from slabs of 8 that
   // the cache keeps until it closes: no allocation per miss.
   std::vector<std::unique_ptr<uint8_t[]>> slabs;
   std::vector<uint8_t*> freeBuffers;
+  // Frames of pages a sequential scan passed through, in the order read
+  // (entries of frames gone since are dropped as they are met); how many
+  // frames scans keep.
+  std::vector<std::pair<int32_t, PageAddress>> passing;
+  int32_t scanKept = 0;
+  uint32_t scanTurn = 0;
+  int64_t pagesRead = 0;  // from the files, for a page missed
   int32_t hand = 0;
   int32_t limit = 0;
   int32_t live = 0;
@@ -76,6 +83,7 @@ void DisposeFrame(int32_t i) {
   if (!f.orphan) c.byAddress.erase(f.address);
   if (f.handle) HeapDisposeHandle(f.handle);
   if (f.buffer) c.freeBuffers.push_back(f.buffer);
+  if (f.scan == 1) --c.scanKept;
   f = Frame();
   c.freeSlots.push_back(i);
   --c.live;
@@ -102,6 +110,54 @@ bool EvictOne() {
     return true;
   }
   return false;
+}
+
+// A sequential scan keeps at most three quarters of the cache. The pages it
+// reads past that pass through: each takes the frame of the latest one
+// already used, not the oldest page, so what the scan read first stays for
+// the next scan of the same table, where plain CLOCK would evict, in a table
+// bigger than the cache, each page just before the next scan needs it. One
+// passing page in 16 takes a CLOCK victim instead, so the kept pages turn
+// over slowly when other tables are scanned. False: no passing frame to take.
+bool EvictScanned() {
+  Cache& c = C();
+  if (c.scanKept < Limit() / 4 * 3 || (++c.scanTurn & 15) == 0) return false;
+  constexpr int32_t kLook = 64;
+  for (size_t k = c.passing.size(), looked = 0; k-- > 0 && looked < kLook;) {
+    auto [i, address] = c.passing[k];
+    const Frame& f = c.frames[size_t(i)];
+    if (!f.Present() || f.scan != 2 || f.address != address) {
+      c.passing.erase(c.passing.begin() + std::ptrdiff_t(k));
+      continue;
+    }
+    ++looked;
+    // Pinned, changed, or read ahead and not used yet: left.
+    if (!Evictable(f) || !f.used) continue;
+    c.passing.erase(c.passing.begin() + std::ptrdiff_t(k));
+    DisposeFrame(i);
+    return true;
+  }
+  return false;
+}
+
+void NoteScanned(int32_t i) {
+  Cache& c = C();
+  Frame& f = c.frames[size_t(i)];
+  if (f.scan) return;
+  if (c.scanKept < Limit() / 4 * 3) {
+    f.scan = 1;
+    ++c.scanKept;
+    return;
+  }
+  f.scan = 2;
+  if (c.passing.size() >= size_t(2 * std::max(Limit(), c.live))) {
+    // Entries of frames gone since: dropped, so the list stays near the cache's size.
+    std::erase_if(c.passing, [&](const std::pair<int32_t, PageAddress>& e) {
+      const Frame& g = c.frames[size_t(e.first)];
+      return !g.Present() || g.scan != 2 || g.address != e.second;
+    });
+  }
+  c.passing.emplace_back(i, f.address);
 }
 
 // Spills an eighth of the cache's unpinned scope frames (at least one), in
@@ -168,8 +224,9 @@ Handle NewFrameHandle() {
   return h;
 }
 
-OSErr AddFrame(PageAddress address, int32_t* index) {
-  OSErr err = MakeRoom();
+// `scan`: for a sequential scan, which makes room by EvictScanned first.
+OSErr AddFrame(PageAddress address, int32_t* index, bool scan = false) {
+  OSErr err = scan && C().live >= Limit() && EvictScanned() ? OSErr(0) : MakeRoom();
   if (err) return err;
   Handle h = PrivateHeap ? NewFrameHandle() : nullptr;
   uint8_t* buffer = PrivateHeap ? nullptr : NewFrameBuffer();
@@ -199,6 +256,7 @@ void Pin(int32_t i) {
   Frame& f = C().frames[size_t(i)];
   if (f.pins++ == 0 && f.handle) HeapLockHandle(f.handle);
   f.referenced = true;
+  f.used = true;
 }
 
 int32_t Find(PageAddress address) {
@@ -206,29 +264,30 @@ int32_t Find(PageAddress address) {
   return it == C().byAddress.end() ? -1 : it->second;
 }
 
-// A record page missed right after the one before it: a scan. The page and
-// up to 15 after it in its extent are read in one call; those that are
-// sound record pages, not cached and current in the file join the cache
-// unreferenced (first to go when the scan does not reach them), as long as
-// room comes without a checkpoint or a spill.
+// A record page missed right after the record page pinned before it: a
+// scan. The page and up to 15 after it in its extent are read in one call;
+// those that are sound record pages, not cached and current in the file
+// join the cache (as recently used, so that CLOCK leaves them for the scan
+// to reach), as long as room comes without a checkpoint or a spill.
 OSErr ReadAhead(PageAddress address, uint8_t* page) {
+  Cache& c = C();
   constexpr int32_t kAhead = 16;
   static std::vector<uint8_t> run(size_t(kAhead) * kPageSize);
   int32_t n = ReadPagesFromFile(address, kAhead, run.data());
+  ++c.pagesRead;
   if (n < 1) return ReadPageFromFile(address, page);
+  c.pagesRead += n - 1;
   std::memcpy(page, run.data(), kPageSize);
-  Cache& c = C();
   for (int32_t k = 1; k < n; ++k) {
     PageAddress a = address + k * kPageSize;
     const uint8_t* bytes = run.data() + size_t(k) * kPageSize;
     if (Find(a) >= 0 || c.journalPages.count(a) || ScopeSpilledImage(a) >= 0) continue;
     if (CheckPage(bytes, kPageRecord, a, DataIdentityLow())) continue;
-    if (c.live >= Limit() && !EvictOne()) break;
+    if (c.live >= Limit() && !EvictScanned() && !EvictOne()) break;
     int32_t i = -1;
     if (AddFrame(a, &i)) break;
     std::memcpy(FrameBytes(i), bytes, kPageSize);
-    c.frames[size_t(i)].referenced = false;
-    c.lastRecordMiss = a;
+    NoteScanned(i);
   }
   return 0;
 }
@@ -260,6 +319,7 @@ OSErr PinPage(PageAddress address, PageKind kind, PageRef* ref) {
   CacheLookupKind lookup = LookupKindOf(kind);
   ++CacheCounters.lookups;
   ++CacheCounters.kindLookups[lookup];
+  const bool sequential = kind == kPageRecord && address == std::exchange(C().lastRecordPin, address) + kPageSize;
   int32_t i = Find(address);
   if (i >= 0) {
     const uint8_t* bytes = FrameBytes(i);
@@ -268,7 +328,7 @@ OSErr PinPage(PageAddress address, PageKind kind, PageRef* ref) {
     ++CacheCounters.kindHits[lookup];
   } else {
     if (!PageAddressValid(address)) return kErrDamaged;
-    OSErr err = AddFrame(address, &i);
+    OSErr err = AddFrame(address, &i, sequential);
     if (err) return err;
     Pin(i);
     // The newest image: spilled by the open scope, committed but only in the
@@ -277,9 +337,14 @@ OSErr PinPage(PageAddress address, PageKind kind, PageRef* ref) {
     auto journal = C().journalPages.find(address);
     if (spilled >= 0) err = JournalReadImage(spilled, FrameBytes(i));
     else if (journal != C().journalPages.end()) err = JournalReadImage(journal->second, FrameBytes(i));
-    else if (kind == kPageRecord && address == std::exchange(C().lastRecordMiss, address) + kPageSize)
+    else if (sequential) {
       err = ReadAhead(address, FrameBytes(i));
-    else err = ReadPageFromFile(address, FrameBytes(i));
+      if (!err) NoteScanned(i);
+    }
+    else {
+      ++C().pagesRead;
+      err = ReadPageFromFile(address, FrameBytes(i));
+    }
     if (!err) err = CheckPage(FrameBytes(i), kind, address, DataIdentityLow());
     C().frames[size_t(i)].pins = 0;
     if (C().frames[size_t(i)].handle) HeapUnlockHandle(C().frames[size_t(i)].handle);
@@ -415,6 +480,8 @@ void DropCache() {
   c.slabs.clear();
   c.freeSlots.clear();
   c.byAddress.clear();
+  c.passing.clear();
+  c.scanKept = 0;
   c.hand = 0;
   c.live = 0;
 }
@@ -422,6 +489,7 @@ void DropCache() {
 void InstallCacheRelease(bool on) { HeapInstallCacheRelease(on ? &CacheReleaseMemory : nullptr); }
 
 int32_t CacheFrameCount() { return C().live; }
+int64_t CachePagesRead() { return C().pagesRead; }
 int32_t CacheDirtyCount() {
   int32_t n = 0;
   for (const Frame& f : C().frames) n += f.Present() && (f.dirty || f.scopeEntry >= 0);

@@ -119,6 +119,8 @@ namespace storage {
 int32_t CacheFrameCount();
 int32_t CacheDirtyCount();
 int32_t CachePinnedCount();
+// Pages read from the files for misses since the process started.
+int64_t CachePagesRead();
 // Sets the frame limit (0 = as the heap allows).
 void SetCacheFrameLimit(int32_t frames);
 }  // namespace storage

@@ -65,6 +65,45 @@ TEST_F(RecordsTest, ManyRecordsRoundTripAndDeletedNumbersAreReused) {
   ExpectVerified();
 }
 
+// Scans of a table twice the cache's size, one after the other: the second
+// finds what the first read first still cached and reads from the file
+// little more than what did not fit, where evicting the oldest page first
+// would read the whole table again each time.
+TEST_F(RecordsTest, RepeatedScansOfATableBiggerThanTheCacheKeepItsFirstPages) {
+  constexpr int32_t kFrames = 256;
+  constexpr int32_t kPerPage = 4;  // 31 units a record
+  constexpr int32_t kCount = 2 * kFrames * kPerPage;
+  auto form = [](int32_t i) {
+    StoredRecordImage image{{StoredField::Longint(i), StoredField::Bytes(2, std::string(1900, char('a' + i % 26)))}};
+    std::vector<uint8_t> bytes;
+    EncodeStoredRecord(image, &bytes);
+    return bytes;
+  };
+  ASSERT_EQ(RunDirectoryScope([&] {
+              for (int32_t i = 0; i < kCount; ++i) {
+                std::vector<uint8_t> bytes = form(i);
+                int32_t record = kNewRecord;
+                if (OSErr err = SaveStoredForm(kNotes, &record, bytes.data(), int32_t(bytes.size()))) return err;
+              }
+              return OSErr(0);
+            }),
+            0);
+  Reopen();
+  storage::SetCacheFrameLimit(kFrames);
+  int64_t read[3];
+  for (int64_t& r : read) {
+    const int64_t before = storage::CachePagesRead();
+    for (int32_t i = 0; i < kCount; ++i) ASSERT_EQ(Load(kNotes, i), form(i)) << i;
+    r = storage::CachePagesRead() - before;
+  }
+  EXPECT_GE(read[0], 2 * kFrames);
+  for (int k : {1, 2}) {
+    EXPECT_LE(read[k], read[0] - kFrames / 2) << k << " (" << read[0] << " in the first)";
+    EXPECT_GE(read[k], kFrames) << k << ": the rest is read again";
+  }
+  ExpectVerified();
+}
+
 TEST_F(RecordsTest, NumbersAddressesAndCounts) {
   for (int32_t i = 0; i < 10; ++i) ASSERT_EQ(SaveNew(kNotes, Note(i)), i);
   ASSERT_EQ(DeleteStoredRecord(kNotes, 3), 0);

@@ -158,4 +158,53 @@ TEST_F(StorageTest, CheckpointWritesPagesAndEmptiesTheJournal) {
   EXPECT_EQ(ValueAt(a), 8u);
 }
 
+// A checkpoint keeps the journal's blocks for the next commits to overwrite.
+// What the older generation left behind the new frames is never replayed:
+// not after a kill, not when the new frames are cut short or the first of
+// them torn, and an old frame is not taken for damage.
+TEST_F(StorageTest, AKeptJournalReplaysOnlyItsOwnGeneration) {
+  struct Case {
+    const char* name;
+    int32_t newCommits;   // after the checkpoint
+    size_t cutFromEnd;    // bytes of the new frames lost (0: none)
+    int32_t replayed;
+    uint32_t a;           // page a afterwards
+  } cases[] = {
+      {"no commit since the checkpoint", 0, 0, 0, 5},
+      {"one commit since", 1, 0, 1, 10},
+      {"two commits since", 2, 0, 2, 11},
+      {"the last commit's frame lost", 2, size_t(kJournalFrameHeaderSize), 1, 10},
+  };
+  for (const Case& c : cases) {
+    Create();
+    PageAddress a = AddValuePage(1);
+    for (uint32_t v = 2; v <= 5; ++v) ASSERT_EQ(SetValue(a, v), 0);
+    ASSERT_EQ(FlushCache(0), 0);
+    OSErr err = 0;
+    ASSERT_TRUE(CacheFlushTurn(&err)) << c.name;
+    ASSERT_EQ(err, 0);
+    const size_t kept = Bytes("Base.QZD.QZW").size();
+    EXPECT_GT(kept, size_t(kJournalHeaderSize)) << c.name << ": the blocks are kept";
+    for (int32_t k = 0; k < c.newCommits; ++k) ASSERT_EQ(SetValue(a, uint32_t(10 + k)), 0);
+    const int32_t written = JournalBytes();
+    ASSERT_EQ(CloseDataStorage(true), 0);
+    std::string journal = Bytes("Base.QZD.QZW");
+    ASSERT_EQ(journal.size(), kept) << c.name << ": overwritten in place";
+    if (c.cutFromEnd) {
+      // The new generation's last frame as a power cut may leave it: the old
+      // generation's bytes still there.
+      journal.replace(size_t(written) - c.cutFromEnd, c.cutFromEnd, std::string(c.cutFromEnd, '\x5A'));
+      sandbox_.WriteFile("C/Base.QZD.QZW", journal);
+    }
+    ASSERT_EQ(Open(), 0) << c.name;
+    EXPECT_EQ(LastRecovery().commitsReplayed, c.replayed) << c.name;
+    EXPECT_FALSE(LastRecovery().damaged) << c.name;
+    EXPECT_EQ(ValueAt(a), c.a) << c.name;
+    ExpectSound();
+    ASSERT_EQ(CloseDataStorage(false), 0);
+    std::remove(Posix("Base.QZD").c_str());
+    std::remove(Posix("Base.QZD.QZW").c_str());
+  }
+}
+
 }  // namespace
