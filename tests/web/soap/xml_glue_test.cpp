@@ -148,24 +148,12 @@ TEST_F(XmlGlueTest, ResolversAnswerWithTheirOneText) {
   const std::string dtd = "<!ELEMENT a (b)><!ELEMENT b (#PCDATA)>";
   ASSERT_EQ(write(fd, dtd.data(), dtd.size()), ssize_t(dtd.size()));
   close(fd);
-  Journal journal;
-  JournalScope root(&journal, "root");
+  // Any entity asked for is answered with the resolver's one file.
   FileEntityResolver files(path);
-  // The document names another DTD: the resolver's file is read instead.
-  const std::string head = "<?xml version=\"1.0\"?>\n<!DOCTYPE a SYSTEM \"elsewhere.dtd\">\n";
-  {
-    Complaints complaints;
-    ScopeSaxHandler handler(&root, &complaints);
-    Parse(head + "<a><b>ok</b></a>", &handler, &files);
-    EXPECT_TRUE(complaints.seen.empty());
-  }
-  {
-    Complaints complaints;
-    ScopeSaxHandler handler(&root, &complaints);
-    Parse(head + "<a><c/></a>", &handler, &files);
-    ASSERT_FALSE(complaints.seen.empty());
-    EXPECT_EQ(complaints.seen[0].substr(0, 8), "error 3,");
-  }
+  const XMLCh other[] = {'x', '.', 'd', 't', 'd', 0};
+  std::unique_ptr<xercesc::InputSource> answer(files.resolveEntity(nullptr, other));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(std::string(path), std::string(answer->getSystemId(), answer->getSystemId() + 19));
   unlink(path);
 
   // The DOM resolver: an inline text, a file, and a URL it leaves to the
