@@ -82,6 +82,7 @@
 #include "web/pages/web_commands.h"
 #include "web/server/web_entries.h"
 #include "web/server/web_server.h"
+#include "foundation/resources/res_neighbours.h"
 #include "web/soap/published_methods.h"
 #include "web/soap/xml_library.h"
 
@@ -362,6 +363,8 @@ class ServerEngineHost : public ShellEngineHost {
     LogWriteRecord(uint8_t(kind), data, length, table, record);
   }
   bool BackupRunning() override { return BackupRunningFlag != 0; }
+  // A new structure offers no method yet: its table starts empty with it.
+  void StructureCreated() override { CreatePublishedMethodTable(); }
   // Table and field access groups are checked against the accounts of the
   // process's user.
   bool UserInGroup(int16_t group) override { return ::UserInGroup(group); }
@@ -434,6 +437,9 @@ const ServerCommandHooks& AdministrationCommands() {
 void InstallSubsystems() {
   if (usingDemo) MakeDemo();
   InstallEngineHost(&serverEngineHost);
+  // A method's stored SOAP description, saved by a client, updates the
+  // published method and so the WSDL.
+  AddResourceListener(kDeclarationsType, OnDeclarationsResourceChanged);
   InstallUserAccounts();
   InstallPackageNoticeCall(PackageNotice);
   InstallRequestProgress();

@@ -50,6 +50,9 @@ class EngineHost {
   // Tells the connected clients that a structure resource changed (kind 1
   // replaced, 2 added, 3 removed).
   virtual void NotifyStructureChange(ResType type, int16_t id, int16_t kind) {}
+  // A new structure file was made and opened (its tables of published
+  // things start empty with it).
+  virtual void StructureCreated() {}
   // The stem of a new table's name (the shell's string list 22, item 15),
   // as a length-prefixed text; the table number is appended to it.
   virtual void DefaultTableNameStem(Str255 stem);

@@ -194,7 +194,9 @@ OSErr CreateStructureFile(const FileSpec* spec) {
     return err;
   }
   RFCloseFile(ref, true);
-  return OpenStructureFile(spec);
+  const OSErr err = OpenStructureFile(spec);
+  if (err == 0) Host().StructureCreated();
+  return err;
 }
 
 OSErr CheckStructureForms(int16_t refNum) {

@@ -3,6 +3,11 @@
 namespace {
 RunningProcessProc runningProcess = nullptr;
 ResourceWatchersProc watchers = nullptr;
+struct ResourceListener {
+  ResType type;
+  ResourceWatchersProc proc;
+};
+ResourceListener listeners[kMaxResourceListeners] = {};
 }  // namespace
 
 void InstallRunningProcess(RunningProcessProc proc) { runningProcess = proc; }
@@ -13,4 +18,22 @@ void InstallResourceWatchers(ResourceWatchersProc proc) { watchers = proc; }
 
 void NotifyResourceWatchers(ResType type, int16_t id, int16_t kind) {
   if (watchers) watchers(type, id, kind);
+  for (const ResourceListener& l : listeners)
+    if (l.proc && l.type == type) l.proc(type, id, kind);
+}
+
+bool AddResourceListener(ResType type, ResourceWatchersProc proc) {
+  ResourceListener* free = nullptr;
+  for (ResourceListener& l : listeners) {
+    if (l.proc == proc && l.type == type) return true;
+    if (!l.proc && !free) free = &l;
+  }
+  if (!free) return false;
+  *free = {type, proc};
+  return true;
+}
+
+void RemoveResourceListener(ResType type, ResourceWatchersProc proc) {
+  for (ResourceListener& l : listeners)
+    if (l.proc == proc && l.type == type) l = {};
 }

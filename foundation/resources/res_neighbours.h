@@ -19,3 +19,9 @@ constexpr int16_t kResourceRemoved = 3;
 using ResourceWatchersProc = void (*)(ResType type, int16_t id, int16_t kind);
 void InstallResourceWatchers(ResourceWatchersProc proc);
 void NotifyResourceWatchers(ResType type, int16_t id, int16_t kind);
+// Listeners for one resource type (kind 3: the resource was removed), told
+// after the watchers. A listener registered twice is kept once; false when
+// the table of listeners is full.
+constexpr int32_t kMaxResourceListeners = 16;
+bool AddResourceListener(ResType type, ResourceWatchersProc proc);
+void RemoveResourceListener(ResType type, ResourceWatchersProc proc);

@@ -14,6 +14,8 @@ resource 'STR#' 440 "Import/export run messages" purgeable
     "Importing "
     " into "
     "Line"
+    "" "" "" ""
+    "Column"
   end
 end
 

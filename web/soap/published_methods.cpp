@@ -514,7 +514,12 @@ void PublishedMethodTable::ReadMethodDeclarations(PublishedMethod* method, bool 
       if (streams[i]) ReadDeclarationStatement(method, streams[i]);
     MemDisposeHandleList(&table, &blocks);
   }
-  if (write) method->WriteDeclarations();
+  if (!write) return;
+  // The table's own write is not news to its listener: hearing it would
+  // read a half-stored description back, or rebuild the entry without end.
+  ++writing;
+  method->WriteDeclarations();
+  --writing;
 }
 
 PublishedMethod* PublishedMethodTable::BuildFromText(int16_t id, ConstStringPtr methodName, bool write) {
@@ -630,7 +635,7 @@ void DisposePublishedMethodTable() {
 }
 
 void OnDeclarationsResourceChanged(ResType type, int16_t id, int16_t kind) {
-  if (type != kDeclarationsType || !gPublishedMethods) return;
+  if (type != kDeclarationsType || !gPublishedMethods || gPublishedMethods->writing) return;
   if (kind == 3) gPublishedMethods->Remove(id);
   else gPublishedMethods->Refresh(id);
 }

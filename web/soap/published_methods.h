@@ -126,6 +126,8 @@ class PublishedMethodTable : public VObject {
   int32_t wsdlCursor = -1;
   int32_t publishedCursor = -1;
   int32_t logging = 0;
+  // Above 0 while the table stores a description itself.
+  int32_t writing = 0;
 
  private:
   int32_t NextWithAttributes(int32_t from, uint8_t attributes, bool checkName);

@@ -100,8 +100,14 @@ TEST_F(StructureFile, TwoTablesSurviveCloseAndReopen) {
 }
 
 TEST_F(StructureFile, NewStructureHasItsDefaults) {
+  struct CreationHost : EngineHost {
+    int created = 0;
+    void StructureCreated() override { ++created; }
+  } creation;
+  InstallEngineHost(&creation);
   FileSpec spec = Spec("New.QZB");
   ASSERT_EQ(CreateStructureFile(&spec), 0);
+  EXPECT_EQ(creation.created, 1);
   EXPECT_EQ(TableCount(), 0);
   EXPECT_EQ(StructureLineHeight, 13);
   EXPECT_EQ(StructureTitleHeight, 16);
@@ -111,6 +117,8 @@ TEST_F(StructureFile, NewStructureHasItsDefaults) {
   // A second creation at the same place leaves the file alone.
   EXPECT_EQ(CreateStructureFile(&spec), -48);
   EXPECT_EQ(StructureHeader, nullptr);
+  EXPECT_EQ(creation.created, 1);
+  InstallEngineHost(&host_);
 }
 
 TEST_F(StructureFile, DamagedStructuresAreRefusedUntouched) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "foundation/resources/res_neighbours.h"
 #include "tests/web/soap/soap_server_fixture.h"
 
 namespace {
@@ -133,6 +134,47 @@ TEST_F(WsdlTest, TheDocumentsEdgeCases) {
   sandbox_.WriteFile("none.wsdl", none.body);
   Run({"xmllint", "--noout", sandbox_.Path("none.wsdl")}, &code);
   EXPECT_EQ(code, 0);
+}
+
+// A client saves a method's new text and its new description: the server
+// hears of the description through its listener and the WSDL follows.
+TEST_F(WsdlTest, AChangedMethodShowsInTheWsdl) {
+  ASSERT_TRUE(AddResourceListener(kDeclarationsType, OnDeclarationsResourceChanged));
+  Start();
+  const std::string before = Wsdl().body;
+  EXPECT_NE(before.find("\t<message name=\"AddRequest\">\n\t\t<part name=\"Quzen_arg1\" type=\"xsd:int\"/>"),
+            std::string::npos)
+      << before;
+  MethodEntry entry;
+  ASSERT_TRUE(GetMethodEntry(ProjectMethods, 1, &entry));
+  const std::string text = "DECLARE LONGINT($0)\rDECLARE TEXT($1)\rDECLARE LONGINT($2)\r$0:=$2\r";
+  Handle blocks = nullptr;
+  std::vector<LineProblem> problems;
+  ASSERT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), &blocks,
+                            &problems),
+            0);
+  ASSERT_TRUE(problems.empty());
+  int16_t id = entry.id;
+  ASSERT_EQ(SaveFormCCQZ(StructureFileRefNum, &id, blocks, int16_t(StatementCount(blocks)), nullptr), 0);
+  DisposeStatementBlocks(blocks);
+  ASSERT_EQ(id, entry.id);
+  // The client's copy of the description, written as the design side does.
+  PublishedMethodTable clientSide;
+  PublishedMethod written;
+  written.id = entry.id;
+  clientSide.ReadMethodDeclarations(&written, true);
+  const std::string after = Wsdl().body;
+  EXPECT_NE(after.find("\t<message name=\"AddRequest\">\n\t\t<part name=\"Quzen_arg1\" type=\"xsd:string\"/>"),
+            std::string::npos)
+      << after;
+  // A removed description takes the method out of the table and the WSDL.
+  Handle stored = RFGetResource(kDeclarationsType, entry.id, true);
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(RFRemoveResource(stored), 0);
+  FreeHandle(stored);
+  EXPECT_EQ(gPublishedMethods->FindByName("Add"), nullptr);
+  EXPECT_EQ(Wsdl().body.find("AddRequest"), std::string::npos);
+  RemoveResourceListener(kDeclarationsType, OnDeclarationsResourceChanged);
 }
 
 }  // namespace
