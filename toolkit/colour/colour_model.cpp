@@ -1,7 +1,5 @@
 #include "toolkit/colour/colour_model.h"
 
-#include "platform/qd/port.h"
-
 namespace {
 
 // 1/65535: a component becomes a fraction by this product, not by a division,
@@ -131,14 +129,4 @@ void ShadeOf(const RGBColor* colour, int16_t rampIndex, RGBColor* out) {
   RGBToHSL(colour, &hsl);
   hsl.lightness = kGreySteps[rampIndex & 15];
   HSLToRGB(&hsl, out);
-}
-
-void SavePortColours(SavedPortColours* saved) {
-  GetForeRGB(&saved->fore);
-  GetBackRGB(&saved->back);
-}
-
-void RestorePortColours(const SavedPortColours* saved) {
-  SetForeRGB(&saved->fore);
-  SetBackRGB(&saved->back);
 }

@@ -38,25 +38,3 @@ void HSLToRGB(const HSLColor* in, RGBColor* out);
 
 // The colour's hue and saturation with the lightness of GreyRamp entry `rampIndex`.
 void ShadeOf(const RGBColor* colour, int16_t rampIndex, RGBColor* out);
-
-// The port's foreground and background, read before a drawing routine sets
-// its own and put back before it returns.
-struct SavedPortColours {
-  RGBColor fore;
-  RGBColor back;
-};
-void SavePortColours(SavedPortColours* saved);
-void RestorePortColours(const SavedPortColours* saved);
-
-// Saves on construction and restores on destruction, for routines with
-// several exits.
-class PortColoursKeeper {
- public:
-  PortColoursKeeper() { SavePortColours(&saved_); }
-  ~PortColoursKeeper() { RestorePortColours(&saved_); }
-  PortColoursKeeper(const PortColoursKeeper&) = delete;
-  PortColoursKeeper& operator=(const PortColoursKeeper&) = delete;
-
- private:
-  SavedPortColours saved_;
-};
