@@ -68,6 +68,30 @@ const LookPartProc DialogLookRoutine = Look3Routine;
 
 void SetLookPreference(Handle preference) { g_lookPreference = preference; }
 
+namespace {
+
+// The preference byte; false when there is none.
+bool LookPreferenceByte(uint8_t* byte) {
+  if (!g_lookPreference || !*g_lookPreference) return false;
+  *byte = **reinterpret_cast<uint8_t**>(g_lookPreference);
+  return true;
+}
+
+constexpr bool kSystemVersion4 = true;
+
+}  // namespace
+
+bool ThreeDLookInUse() {
+  uint8_t byte = 255;
+  if (!LookPreferenceByte(&byte) || byte == 255) return kSystemVersion4;
+  return byte == 2 || byte == 3;
+}
+
+bool LookPreferenceNotFirst() {
+  uint8_t byte = 0;
+  return !LookPreferenceByte(&byte) || byte != 0;
+}
+
 LookPartProc CurrentLookRoutine() { return g_currentLook; }
 
 int16_t PlatformDefaultLook(int16_t platform) {
@@ -95,8 +119,8 @@ LookPartProc SetCurrentLook(uint8_t preference) {
 int32_t LookDraw(LookPart* part) {
   if (!g_currentLook) {
     int16_t look = -1;
-    if (g_lookPreference && *g_lookPreference && **reinterpret_cast<uint8_t**>(g_lookPreference) != 255)
-      look = int16_t(**reinterpret_cast<uint8_t**>(g_lookPreference) + 1);
+    uint8_t byte = 255;
+    if (LookPreferenceByte(&byte) && byte != 255) look = int16_t(byte + 1);
     g_currentLook = LookRoutineFor(look);
     if (!g_currentLook) return 0;
   }

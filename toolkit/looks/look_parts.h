@@ -81,3 +81,8 @@ void LookSetPartColors(LookPart* part, int16_t lookIndex);
 // The structure's look preference (one byte; null for none): set when a
 // database is opened, read by LookDraw when no look is current.
 void SetLookPreference(Handle preference);
+// Preferences 2 and 3 (looks 3 and 4); the platform default (255) or no
+// preference too, as this system's major version is 4 or more.
+bool ThreeDLookInUse();
+// No preference, or a byte other than 0.
+bool LookPreferenceNotFirst();

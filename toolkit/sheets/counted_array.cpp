@@ -53,7 +53,7 @@ void GrowCountedArray(Handle array, int16_t n) {
   int32_t size = HandleByteSize(array);
   int32_t count = CountedItemCount(array);
   int32_t itemSize = CountedItemSize(array);
-  if (count + n > 0x7FFF) {
+  if (count + n > 0x7FFF || itemSize < 0) {
     // The count is a 16-bit field: more would wrap it.
     NoteMemoryShortage(array);
     return;
@@ -76,6 +76,11 @@ void DeleteCountedItems(Handle array, int32_t index, int32_t n) {
   if (!array) return;
   int32_t count = CountedItemCount(array);
   int32_t itemSize = CountedItemSize(array);
+  if (itemSize <= 0) return;
+  // A damaged head may claim more items than the block holds: only the
+  // stored ones move.
+  int32_t stored = (HandleByteSize(array) - kCountedArrayHead) / itemSize;
+  if (count > stored) count = stored;
   if (index < 0) index = 0;
   if (index >= count || n <= 0) return;
   if (n > count - index) n = count - index;

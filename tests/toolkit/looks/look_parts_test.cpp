@@ -58,6 +58,19 @@ TEST_F(LookParts, ChoosingTheLook) {
   part.subKind = 4;
   LookDraw(&part);
   EXPECT_EQ(LookIndexForRoutine(CurrentLookRoutine()), 2);
+
+  // The preference tests: byte, 3-D look in use, not the first look.
+  struct Case {
+    int16_t byte;  // -1: no preference
+    bool threeD, notFirst;
+  } cases[] = {{-1, true, true}, {255, true, true}, {0, false, false},
+               {1, false, true}, {2, true, true},   {3, true, true}, {4, false, true}};
+  for (const auto& c : cases) {
+    if (c.byte >= 0) **reinterpret_cast<uint8_t**>(preference) = uint8_t(c.byte);
+    SetLookPreference(c.byte >= 0 ? preference : nullptr);
+    EXPECT_EQ(ThreeDLookInUse(), c.threeD) << c.byte;
+    EXPECT_EQ(LookPreferenceNotFirst(), c.notFirst) << c.byte;
+  }
   SetLookPreference(nullptr);
   FreeHandle(preference);
 }

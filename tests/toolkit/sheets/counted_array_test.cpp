@@ -76,6 +76,11 @@ TEST(CountedArray, CountBeyondStoredBytesYieldsNoItem) {
   EXPECT_NE(CountedItem(h, 1), nullptr);
   EXPECT_EQ(CountedItem(h, 2), nullptr);
   EXPECT_EQ(CountedItem(h, -1), nullptr);
+  // Deleting works on the stored items only.
+  DeleteCountedItems(h, 0, 1);
+  EXPECT_EQ(CountedItemCount(h), 1);
+  EXPECT_EQ(HandleByteSize(h), kCountedArrayHead + 2);
+  EXPECT_EQ(CountedItem(h, 0)[0], 1);
   FreeHandle(h);
 }
 
