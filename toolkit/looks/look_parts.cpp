@@ -1,0 +1,207 @@
+#include "toolkit/looks/look_parts.h"
+
+#include "foundation/resources/resource_values.h"
+#include "framework/views/looks/vlooks.h"
+#include "platform/qd/port.h"
+#include "toolkit/colour/colour_model.h"
+#include "toolkit/colour/standard_colours.h"
+
+namespace {
+
+LookPartProc g_currentLook = nullptr;
+Handle g_lookPreference = nullptr;
+
+int32_t LookDispatch(LookPart* part, int16_t lookIndex);
+
+int32_t Look1Routine(LookPart* part) { return LookDispatch(part, 0); }
+int32_t Look2Routine(LookPart* part) { return LookDispatch(part, 1); }
+int32_t Look3Routine(LookPart* part) { return LookDispatch(part, 2); }
+int32_t Look4Routine(LookPart* part) { return LookDispatch(part, 3); }
+// Look 5 draws as look 4; only its number (and so its VLook) differs.
+int32_t Look5Routine(LookPart* part) { return Look4Routine(part); }
+
+constexpr LookPartProc kLookRoutines[5] = {Look1Routine, Look2Routine, Look3Routine,
+                                           Look4Routine, Look5Routine};
+
+// Kind 6: whether the sub-kind tracks as a toggle (1) or a press (0).
+void AnswerTrackingQuery(LookPart* part, int16_t lookIndex) {
+  bool classicPress = lookIndex == 1 || lookIndex == 2;
+  switch (part->subKind) {
+    case 4: part->result = classicPress ? 1 : 0; break;
+    case 5: case 6: case 7: part->result = 1; break;
+    case 15: case 16: part->result = 0; break;
+    default: break;
+  }
+}
+
+int32_t LookDispatch(LookPart* part, int16_t lookIndex) {
+  switch (part->kind) {
+    case kLookPartColours:
+      LookSetPartColors(part, lookIndex);
+      return 0;
+    case kLookTrackingQuery:
+      AnswerTrackingQuery(part, lookIndex);
+      return 0;
+    case kLookDrawPart:
+      // The part routines of the looks are not here yet: the caller is told
+      // to draw the part itself rather than seeing it silently skipped.
+      part->notDrawn = 1;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+RGBColor Grey(uint16_t v) { return RGBColor{v, v, v}; }
+
+// The VLook colour (0x00BBGGRR) of a look index; false before graphics start.
+bool VLookColour(int16_t lookIndex, int16_t colourIndex, RGBColor* out) {
+  VLook* look = GetLook(lookIndex);
+  if (!look) return false;
+  *out = RGBFromPacked(PackedBGR(uint32_t(look->GetColor(colourIndex))));
+  return true;
+}
+
+}  // namespace
+
+const LookPartProc DialogLookRoutine = Look3Routine;
+
+void SetLookPreference(Handle preference) { g_lookPreference = preference; }
+
+namespace {
+
+// The preference byte; false when there is none.
+bool LookPreferenceByte(uint8_t* byte) {
+  if (!g_lookPreference || !*g_lookPreference) return false;
+  *byte = **reinterpret_cast<uint8_t**>(g_lookPreference);
+  return true;
+}
+
+constexpr bool kSystemVersion4 = true;
+
+}  // namespace
+
+bool ThreeDLookInUse() {
+  uint8_t byte = 255;
+  if (!LookPreferenceByte(&byte) || byte == 255) return kSystemVersion4;
+  return byte == 2 || byte == 3;
+}
+
+bool LookPreferenceNotFirst() {
+  uint8_t byte = 0;
+  return !LookPreferenceByte(&byte) || byte != 0;
+}
+
+LookPartProc CurrentLookRoutine() { return g_currentLook; }
+
+int16_t PlatformDefaultLook(int16_t platform) {
+  if (platform == -1) platform = 2;
+  if (platform != 2 && platform != 3) return 5;
+  uint8_t stored = 0;
+  ResType type = FourCC("Look");
+  if (ResReadBytes(type, platform, &stored, 1, true) != 0) return platform == 2 ? 3 : 1;
+  if (stored == 255) return platform == 2 ? 3 : 5;
+  return stored;
+}
+
+LookPartProc LookRoutineFor(int16_t look) {
+  if (look == -1) look = PlatformDefaultLook(-1);
+  if (look < 1 || look > 5) return nullptr;
+  return kLookRoutines[look - 1];
+}
+
+LookPartProc SetCurrentLook(uint8_t preference) {
+  int16_t look = preference == 255 ? PlatformDefaultLook(-1) : int16_t(preference + 1);
+  g_currentLook = LookRoutineFor(look);
+  return g_currentLook;
+}
+
+int32_t LookDraw(LookPart* part) {
+  if (!g_currentLook) {
+    int16_t look = -1;
+    uint8_t byte = 255;
+    if (LookPreferenceByte(&byte) && byte != 255) look = int16_t(byte + 1);
+    g_currentLook = LookRoutineFor(look);
+    if (!g_currentLook) return 0;
+  }
+  return g_currentLook(part);
+}
+
+int16_t LookIndexForRoutine(LookPartProc routine) {
+  if (reinterpret_cast<intptr_t>(routine) == -1) return PlatformDefaultLook(-1);
+  if (!routine) routine = g_currentLook;
+  for (int16_t i = 0; i < 5; ++i)
+    if (kLookRoutines[i] == routine) return int16_t(i + 1);
+  return 1;
+}
+
+void LookRoleColor(int32_t code, RGBColor* out, int16_t lookIndex) {
+  if (lookIndex < 0 || lookIndex > 4) return;
+  if (code > -1 || code < -6) {
+    *out = RGBFromPacked(PackedRGB(uint32_t(code)));
+    return;
+  }
+  if (lookIndex >= 3) {
+    static const int16_t kRampOfRole[6] = {0, 3, 8, 1, 3, 2};  // roles -1 to -6
+    GreyRampColor(kRampOfRole[-code - 1], out);
+    return;
+  }
+  switch (code) {
+    case -1: *out = StdBlackRGB; break;
+    case -2: *out = lookIndex == 2 ? StdFaceRGB : StdWhiteRGB; break;
+    case -3:
+      if (lookIndex == 0) {
+        *out = RGBColor{uint16_t((StdBlackRGB.red + StdWhiteRGB.red) / 2),
+                        uint16_t((StdBlackRGB.green + StdWhiteRGB.green) / 2),
+                        uint16_t((StdBlackRGB.blue + StdWhiteRGB.blue) / 2)};
+      } else {
+        *out = StdShadowRGB;
+      }
+      break;
+    case -5: *out = Grey(0xAAAA); break;
+    default: *out = StdWhiteRGB; break;  // -4, -6
+  }
+}
+
+void LookSetForeRole(int32_t code, LookPartProc routine) {
+  RGBColor c;
+  GetForeRGB(&c);
+  LookRoleColor(code, &c, int16_t(LookIndexForRoutine(routine) - 1));
+  SetForeRGB(&c);
+}
+
+void LookTranslateColor(int16_t index, LookPartProc routine) {
+  RGBColor c;
+  if (VLookColour(int16_t(LookIndexForRoutine(routine) - 1), index, &c)) SetForeRGB(&c);
+}
+
+void LookTranslateBackColor(int16_t index, LookPartProc routine) {
+  RGBColor c;
+  if (VLookColour(int16_t(LookIndexForRoutine(routine) - 1), index, &c)) SetBackRGB(&c);
+}
+
+void LookSetPartColors(LookPart* part, int16_t lookIndex) {
+  RGBColor c;
+  if (part->foreColor == -1) {
+    int16_t index = (part->subKind == 0 || part->subKind == 4) ? 26 : 25;
+    if (VLookColour(lookIndex, index, &c)) SetForeRGB(&c);
+  } else {
+    GetForeRGB(&c);
+    LookRoleColor(part->foreColor, &c, lookIndex);
+    SetForeRGB(&c);
+  }
+  if (part->backColor != -2) {
+    GetBackRGB(&c);
+    LookRoleColor(part->backColor, &c, lookIndex);
+    SetBackRGB(&c);
+    return;
+  }
+  int16_t index = 17;
+  if (part->subKind == 8) {
+    switch (part->objectType) {
+      case 0: case 6: case 23: case 25: case 26: case 255: index = 27; break;
+      default: break;
+    }
+  }
+  if (VLookColour(lookIndex, index, &c)) SetBackRGB(&c);
+}

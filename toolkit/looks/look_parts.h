@@ -1,0 +1,88 @@
+// Looks: the five routines through which every self-drawn control is drawn,
+// tracked and coloured, the choice of the current one, and the colour roles.
+//
+// A caller zero-fills a LookPart, sets its fields and hands it to LookDraw (the
+// current look) or to a routine it was given. One look is current for the
+// whole program; none is until the first LookDraw or SetCurrentLook.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+#include "platform/qd/qd_types.h"
+
+// Part kinds.
+enum : int16_t {
+  kLookStartNotice = 0,
+  kLookQuitNotice = 1,
+  kLookTexts = 2,
+  kLookDrawPart = 3,
+  kLookTrackPart = 4,
+  kLookPartColours = 5,
+  kLookTrackingQuery = 6,
+};
+
+// Bits of LookPart::state.
+constexpr uint8_t kLookEnabled = 0x02;
+constexpr uint8_t kLookFocused = 0x08;
+constexpr uint8_t kLookValueSet = 0x10;
+constexpr uint8_t kLookDefaultButton = 0x20;
+constexpr uint8_t kLookPictureNearOnly = 0x40;
+constexpr uint8_t kLookThreeState = 0x80;
+
+struct LookPart {
+  int16_t kind;
+  uint16_t notDrawn;  // out: 1 when the caller must draw the border style itself
+  int16_t subKind;    // 0 to 17
+  int16_t variant;    // line or border style 1 to 5
+  Rect bounds;        // local coordinates of the current port
+  uint8_t state;
+  uint8_t state2;
+  ConstStringPtr text;
+  int16_t justification;
+  int16_t value;
+  uint8_t objectType;
+  uint8_t lineRising;
+  intptr_t result;    // 0 or 1; for indicators of kind 3 an IndicatorRange pointer
+  int32_t foreColor;  // -1 default, -2 to -6 a role, else 0x00RRGGBB
+  int32_t backColor;  // -2 default, -1 and -3 to -6 a role, else 0x00RRGGBB
+  Handle textHandle;
+  double currentValue;
+};
+
+using LookPartProc = int32_t (*)(LookPart* part);
+
+// Hands the part to the current look, choosing one first when none is.
+int32_t LookDraw(LookPart* part);
+// The routine of look 1 to 5; -1 the platform default; null otherwise.
+LookPartProc LookRoutineFor(int16_t look);
+// 255 the platform default, v look v + 1; null (and no current look) outside 1 to 5.
+LookPartProc SetCurrentLook(uint8_t preference);
+LookPartProc CurrentLookRoutine();
+// 1 to 5; null is the current routine, the value -1 the platform default, any
+// other routine look 1.
+int16_t LookIndexForRoutine(LookPartProc routine);
+// 2 (this system, also -1) reads "Look" 2 of the structure, 3 "Look" 3; other
+// platforms give 5.
+int16_t PlatformDefaultLook(int16_t platform);
+// The look 3 routine, for dialogs and widgets whatever look is current.
+extern const LookPartProc DialogLookRoutine;
+
+// The colour of a code for look index 0 to 4: -6 to -1 a role, else packed
+// 0x00RRGGBB. Nothing is written for another look index.
+void LookRoleColor(int32_t code, RGBColor* out, int16_t lookIndex);
+void LookSetForeRole(int32_t code, LookPartProc routine);
+// Foreground or background from colour `index` of the routine's VLook.
+void LookTranslateColor(int16_t index, LookPartProc routine);
+void LookTranslateBackColor(int16_t index, LookPartProc routine);
+// Kind 5: the part's foreground and background for look index 0 to 4.
+void LookSetPartColors(LookPart* part, int16_t lookIndex);
+
+// The structure's look preference (one byte; null for none): set when a
+// database is opened, read by LookDraw when no look is current.
+void SetLookPreference(Handle preference);
+// Preferences 2 and 3 (looks 3 and 4); the platform default (255) or no
+// preference too, as this system's major version is 4 or more.
+bool ThreeDLookInUse();
+// No preference, or a byte other than 0.
+bool LookPreferenceNotFirst();
