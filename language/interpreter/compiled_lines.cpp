@@ -683,9 +683,12 @@ bool RunCompiledCall(CompiledLine* line) {
   FastScalar scalars[kMostArguments];
   for (size_t i = 0; i < count; ++i)
     if (!EvaluateRoot(line, line->arguments[i], &scalars[i])) return false;
+  // A scalar uses a record's first sixteen bytes only, and the call moves
+  // and empties such records by those sixteen (value_ops.h): the rest of
+  // each 260-byte record is neither written nor read.
   TaggedValue arguments[kMostArguments];
   for (size_t i = 0; i < count; ++i) {
-    MakeUndefinedValue(&arguments[i]);
+    arguments[i].tag = kTagUndefined;
     WriteScalar(&arguments[i], scalars[i]);
   }
   Token method;

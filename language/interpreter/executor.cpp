@@ -513,8 +513,14 @@ void ExecuteMethodCore(MethodContext* context) {
   const DebugHooks& hooks = CurrentDebugHooks();
   context->caller = ExecutionContext;
   MethodContext* previous = EnterContext(context);
-  hooks.callChainSetRunning(context);
-  context->endMarker = hooks.debugMethodBegin(context, int16_t(context->statementCount + 1));
+  // With every hook the default one (they do nothing, no end breakpoint)
+  // the calls are skipped; a called method runs this for each call.
+  if (DebugHooksIdle()) {
+    context->endMarker = 0;
+  } else {
+    hooks.callChainSetRunning(context);
+    context->endMarker = hooks.debugMethodBegin(context, int16_t(context->statementCount + 1));
+  }
   ClearRunningStatement();
   // A method's code kept between calls keeps its run form with it; the
   // form's For figures are set again each time a loop starts.
@@ -553,8 +559,10 @@ void ExecuteMethodCore(MethodContext* context) {
   }
   // The caller's statement goes on through the kept forms.
   ClearRunningStatement();
-  hooks.debugMethodEnd(context->endMarker > 0 ? context->endMarker : 0);
-  hooks.callChainLeaveRunning();
+  if (!DebugHooksIdle()) {
+    hooks.debugMethodEnd(context->endMarker > 0 ? context->endMarker : 0);
+    hooks.callChainLeaveRunning();
+  }
   RestoreContext(previous);
 }
 

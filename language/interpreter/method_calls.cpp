@@ -28,19 +28,20 @@ void RunInChain(MethodContext* frame, int16_t number) {
   const DebugHooks& hooks = CurrentDebugHooks();
   int16_t savedNumber = CurrentMethodNumber;
   CurrentMethodNumber = number;
-  hooks.callChainPushCode(number, 0);
+  // The default hooks keep no call chain: nothing to call then.
+  if (!DebugHooksIdle()) hooks.callChainPushCode(number, 0);
   ExecuteMethodCore(frame);
-  hooks.callChainPop();
+  if (!DebugHooksIdle()) hooks.callChainPop();
   CurrentMethodNumber = savedNumber;
 }
 
 // Loads method `number`'s code into the frame; false when it has none or
 // its code is damaged (reported).
 bool LoadCode(int16_t number, MethodContext* frame) {
-  MethodEntry entry;
-  if (!GetMethodEntry(ProjectMethods, number, &entry)) return ReportInRunningMethod(kErrNoSuchMethod), false;
+  int16_t id = 0;
+  if (!MethodEntryId(ProjectMethods, number, &id)) return ReportInRunningMethod(kErrNoSuchMethod), false;
   int16_t count = 0;
-  Handle code = TakeMethodCode(entry.id, &count, DebugHooksIdle());
+  Handle code = TakeMethodCode(id, &count, DebugHooksIdle());
   if (code == nullptr) {
     if (LastOSError == kMethodCodeDamaged) ReportInRunningMethod(kErrSyntax);
     return false;
@@ -48,7 +49,7 @@ bool LoadCode(int16_t number, MethodContext* frame) {
   frame->statements = code;
   frame->method = code;
   frame->statementCount = count;
-  frame->resourceId = entry.id;
+  frame->resourceId = id;
   frame->methodNumber = number;
   return true;
 }

@@ -156,6 +156,12 @@ bool GetMethodEntry(Handle methods, int16_t number, MethodEntry* entry) {
   return true;
 }
 
+bool MethodEntryId(Handle methods, int16_t number, int16_t* id) {
+  if (number < 1 || number > EntryCount(methods)) return false;
+  *id = int16_t(LoadLE16(EntryAt(methods, number) + 32));
+  return true;
+}
+
 int16_t FindMethodByName(Handle methods, int16_t count, ConstStringPtr name, int16_t exact) {
   if (!name || name[0] == 0 || !methods || !*methods) return 0;
   // An exact look-up takes the name as a name, never as a pattern.

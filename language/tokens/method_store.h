@@ -65,6 +65,9 @@ uint64_t MethodListGeneration();
 
 // Entry `number` (from 1) of a list; false outside it.
 bool GetMethodEntry(Handle methods, int16_t number, MethodEntry* entry);
+// The code id of entry `number` alone, as GetMethodEntry reads it (the
+// call path reads nothing else); false outside the list.
+bool MethodEntryId(Handle methods, int16_t number, int16_t* id);
 // The number of the method of that name, 0 when none. exact: names compare
 // equal (case and diacritics aside); otherwise as patterns ("@").
 // On the project method list the sorted index is searched by halves.
