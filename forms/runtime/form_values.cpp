@@ -152,8 +152,7 @@ int16_t FillFontSizeMenu(FormDialog dialog, const char* object, int16_t currentS
     while (count > 0) current[++current[0]] = uint8_t(digits[--count]);
     error = SetArrayFirstText(current, &sizes);
   }
-  if (error == 0 && DialogServices().DlgSetValue)
-    DialogServices().DlgSetValue(dialog, object, &sizes);
+  if (error == 0 && gFormProcessHost.dlgSetValue) gFormProcessHost.dlgSetValue(dialog, object, &sizes);
   ClearValue(&sizes);
   return error;
 }

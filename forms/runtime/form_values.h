@@ -3,9 +3,10 @@
 //
 // The process numbers these read come from the running process (the shell's
 // ProcessFields) and from FormProcessHost, which the shell installs: the
-// process whose variables are in use and the shell's special process that
-// also sees invisible tables. Without a host both are the running process's
-// number and no special process (0).
+// process whose variables are in use, the shell's special process that also
+// sees invisible tables, and the dialogs' value setter. Without a host the
+// variables are the running process's, there is no special process (0) and
+// no dialog receives a value.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@
 struct FormProcessHost {
   int16_t (*variablesProcess)();  // the process whose variables are in use
   int16_t (*specialProcess)();    // sees invisible tables; 0 for none
+  // Gives a dialog's object a language value (a copy: the caller keeps its own).
+  void (*dlgSetValue)(FormDialog dialog, const char* object, const TaggedValue* value);
 };
 // Null uninstalls (tests). The table is copied.
 void InstallFormProcessHost(const FormProcessHost* host);

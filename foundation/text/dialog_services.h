@@ -18,7 +18,6 @@
 #include "platform/base/types.h"
 #include "platform/tbx/window_records.h"
 
-struct TaggedValue;
 struct DialogRecord;  // the shell's dialog record, filled before DlgOpen
 struct ChosenDocument;  // alerts.h
 using FormDialog = void*;
@@ -46,8 +45,6 @@ struct ShellDialogServices {
                             void* filter);
   void (*DlgGetText)(FormDialog dialog, const char* object, StringPtr text);
   void (*DlgClose)(FormDialog dialog);
-  // Gives an object of the dialog a language value (a copy; the caller keeps its value).
-  void (*DlgSetValue)(FormDialog dialog, const char* object, const TaggedValue* value);
 
   // The scheduler's window calls.
   void (*GetMainScreenRect)(Rect* rect, bool wholeScreen);

@@ -43,7 +43,9 @@ class FormValues : public ::testing::Test {
       text[0] = uint8_t(gDialogText.size());
       std::memcpy(text + 1, gDialogText.data(), gDialogText.size());
     };
-    shell.DlgSetValue = [](FormDialog, const char* object, const TaggedValue* value) {
+    InstallShellDialogServices(&shell);
+    FormProcessHost host{};
+    host.dlgSetValue = [](FormDialog, const char* object, const TaggedValue* value) {
       ASSERT_STREQ(object, "size");
       gShownSizes.clear();
       for (int32_t i = 0; i <= ValueArraySize(value); ++i) {
@@ -52,7 +54,7 @@ class FormValues : public ::testing::Test {
         gShownSizes.emplace_back(reinterpret_cast<const char*>(s + 1), s[0]);
       }
     };
-    InstallShellDialogServices(&shell);
+    InstallFormProcessHost(&host);
     handlesBefore_ = LiveHandleCount();
   }
   void TearDown() override {
@@ -90,8 +92,9 @@ TEST_F(FormValues, ObjectValueStateAndChangeMarksPerProcess) {
   // Cleared for this process only: another process still has it to see.
   ASSERT_TRUE(GetObjectValue(local, &value, &state, &interprocess, &changed, false));
   EXPECT_FALSE(changed);
-  static const FormProcessHost host{[] { return int16_t(4); }, nullptr};
-  InstallFormProcessHost(&host);
+  FormProcessHost other{};
+  other.variablesProcess = [] { return int16_t(4); };
+  InstallFormProcessHost(&other);
   ASSERT_TRUE(GetObjectValue(local, &value, nullptr, nullptr, &changed, false));
   EXPECT_TRUE(changed);
   InstallFormProcessHost(nullptr);

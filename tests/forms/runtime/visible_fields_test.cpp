@@ -112,7 +112,8 @@ TEST_F(VisibleFields, RegistryOrderAndItsOwnHiddenFlagsDecide) {
   EXPECT_EQ(Listed(false), (Tables{{1, {1, 4}}}));
 
   // The shell's special process sees every registry entry, in its order.
-  static const FormProcessHost host{nullptr, [] { return int16_t(7); }};
+  FormProcessHost host{};
+  host.specialProcess = [] { return int16_t(7); };
   InstallFormProcessHost(&host);
   EXPECT_EQ(Listed(true), (Tables{{1, {3, 1}}}));
   gRunningProcess = 7;
