@@ -11,3 +11,8 @@
 #include "forms/loading/form_loading.h"
 #include "forms/lists/hlist.h"
 #include "forms/document/form_document.h"
+#include "forms/runtime/form_values.h"
+#include "forms/runtime/visible_fields.h"
+#include "forms/runtime/form_window.h"
+#include "forms/runtime/form_event_context.h"
+#include "forms/runtime/form_events.h"

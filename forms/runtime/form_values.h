@@ -1,0 +1,85 @@
+// Values shown by form objects and small helpers shared by the form run time,
+// the commands and the dialogs.
+//
+// The process numbers these read come from the running process (the shell's
+// ProcessFields) and from FormProcessHost, which the shell installs: the
+// process whose variables are in use, the shell's special process that also
+// sees invisible tables, and the dialogs' value setter. Without a host the
+// variables are the running process's, there is no special process (0) and
+// no dialog receives a value.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/memory/tagged_value.h"
+#include "foundation/text/dialog_services.h"
+#include "platform/base/types.h"
+
+struct FormProcessHost {
+  int16_t (*variablesProcess)();  // the process whose variables are in use
+  int16_t (*specialProcess)();    // sees invisible tables; 0 for none
+  // Gives a dialog's object a language value (a copy: the caller keeps its own).
+  void (*dlgSetValue)(FormDialog dialog, const char* object, const TaggedValue* value);
+};
+// Null uninstalls (tests). The table is copied.
+void InstallFormProcessHost(const FormProcessHost* host);
+int16_t FormVariablesProcess();
+int16_t FormSpecialProcess();
+
+// The value shown by a variable object (kind 9, locked by the caller). The
+// value starts undefined and receives a shallow copy of the variable's value
+// (its handles stay the variable's). `state` is the sign bit of the
+// variable's attribute word, `interprocess` the object's, `changed` whether
+// the process has not yet seen the latest change (a process above 31, a
+// missing variable or a set bit; `clear` clears the bit). Any output may be
+// null. True when the value is defined.
+bool GetFormObjectValue(const uint8_t* object, TaggedValue* value, bool* state, bool* interprocess,
+                        bool* changed, bool clear);
+// The same for a form object handle: kind 9 only (locked for the call, its
+// lock state kept); other kinds leave the value undefined.
+bool GetObjectValue(Handle object, TaggedValue* value, bool* state, bool* interprocess,
+                    bool* changed, bool clear);
+
+// Longint 32 bits, integer 16 bits, a real truncated towards zero (clamped
+// to the 32-bit range; NaN gives 0), an array its selected element; 0 else.
+int32_t ValueAsLong(const TaggedValue* value);
+
+// Element 0 of a text (18) or fixed string (21) array receives the text and
+// becomes the selected element. 0, 52 for no such array, or the memory error.
+int16_t SetArrayFirstText(ConstStringPtr text, TaggedValue* array);
+
+// Gives the dialog's object the text array of font sizes, element 0 showing
+// the current size. 0 or the error met (a skipped dialog call is no error).
+int16_t FillFontSizeMenu(FormDialog dialog, const char* object, int16_t currentSize);
+
+// The digits of the object's text read as an unsigned 16-bit decimal number
+// (wrapping as 16 bits do); other characters are dropped.
+uint16_t DialogTextDigits(FormDialog dialog, const char* object);
+// The same on a text in hand.
+uint16_t TextDigits(ConstStringPtr text);
+
+// The number formed by the digits ending a text and 10 to the power of their
+// count; (0, 1) when the text does not end in a digit. Runs of more than nine
+// digits keep their last nine (the number fits 32 bits).
+void TrailingNumber(ConstStringPtr text, int32_t* value, int32_t* power);
+
+// Writes `longValue` at size - 6 and `shortValue` at size - 2 (machine order).
+// False, writing nothing, for a handle shorter than 6 bytes.
+bool SetHandleTrailer(Handle h, int16_t shortValue, int32_t longValue);
+
+// The application's "CUST" 0 padded with zeros to at least 92 bytes; null
+// when the application has none. Owned here.
+constexpr int32_t kCustomSettingsSize = 92;
+extern Handle CustomSettings;
+// Reads it again from the open resource files; frees the old handle when the
+// resource is missing. 0, or the error met (the handle then freed).
+int16_t LoadCustomSettings();
+void ReleaseCustomSettings();
+
+// The event mask given to field and variable objects stored without one.
+constexpr uint32_t kDefaultEventMaskFlagged = 0x009801F0;
+constexpr uint32_t kDefaultEventMask = 0x009801FA;
+uint32_t DefaultEventMask(int16_t displayType, bool flag);
+
+// A call-back that answers -1.
+int32_t AlwaysMinusOne();
