@@ -78,8 +78,8 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_RECORD_DELETE", ServeRecordDelete, 0, false},  // 8
     {"RQ_RECORD_DELETE_CURRENT", ServeRecordDelete, 1, false},  // 9
     {"RQ_RECORD_UNLOAD", ServeRecordUnload, 0, false},  // 10
-    {"RQ_TRANSACTION_START", nullptr, 0, false},  // 11
-    {"RQ_TRANSACTION_VALIDATE", nullptr, 0, false},  // 12
+    {"RQ_TRANSACTION_START", ServeTransactionStart, 0, false},  // 11
+    {"RQ_TRANSACTION_VALIDATE", ServeTransactionValidate, 0, false},  // 12
     {"RQ_TRANSACTION_CANCEL", ServeTransactionCancel, 0, false},  // 13
     {"RQ_NAMED_FLAG_SET", nullptr, 0, false},  // 14
     {"RQ_NAMED_FLAG_CLEAR", nullptr, 0, false},  // 15

@@ -8,9 +8,11 @@
 #include "engine/records/sequence_numbers.h"
 #include "engine/records/table_state_changes.h"
 #include "engine/selections/table_mask.h"
+#include "engine/transactions/transaction.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/record_requests.h"
 #include "network/requests/request_body.h"
+#include "network/requests/request_dispatcher.h"
 #include "network/requests/request_loop.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
@@ -23,6 +25,10 @@ namespace {
 constexpr int32_t kPageHeadSize = 12;
 constexpr int32_t kPageItemSize = 6;
 constexpr int16_t kEveryTable = -1;
+// Request 12's marker: the client tells which of its current records it
+// loaded read-only, by numbers raised by kReadOnlyRecordBias.
+constexpr uint32_t kValidateMarker = 0x44556677;
+constexpr int32_t kReadOnlyRecordBias = 32000000;
 
 void AnswerState(int16_t status) { ReplyToClient(nullptr, 0, status); }
 
@@ -266,4 +272,57 @@ void ServeTransactionNewCount(int32_t) {
   uint8_t reply[4];
   StoreLE32(reply, uint32_t(InTransaction() ? state->newTransactionRecords : 0));
   ReplyToClient(reply, 4, 0);
+}
+
+void ServeTransactionStart(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  if (!body || length < 2) return AnswerState(kStatusBadBody);
+  // Waits while a backup runs or another process holds the gate; inside a
+  // transaction already only the engine error is set.
+  StartTransaction(LoadLE16(body) != 0 ? 1 : 0);
+  AnswerState(0);
+}
+
+void ServeTransactionValidate(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  const int16_t tables = TableCount();
+  if (body && length > 0) {
+    if (length < 4 + 4 * int32_t(tables)) return AnswerState(kStatusBadBody);
+    const bool marked = LoadLE32(body) == kValidateMarker;
+    // Checked whole before any table changes: a record number the server
+    // cannot take leaves every table as it was.
+    std::vector<std::pair<int32_t, bool>> current(size_t(tables) + 1, {-1, false});
+    for (int16_t t = 1; t <= tables; ++t) {
+      int32_t v = int32_t(LoadLE32(body + 4 * t));
+      bool elsewhere = false;
+      if (marked && v > kReadOnlyRecordBias) {
+        v -= kReadOnlyRecordBias;
+        elsewhere = true;
+      }
+      const TableState* state = StateOfTable(t);
+      if (state && state->currentRecord != v) {
+        if (state->recordBuffer || state->loaded) return AnswerState(kStatusBadBody);
+        const bool named = v == -1 || (v >= 0 && v < TableSlotCount(t)) ||
+                           (InTransaction() && v >= kFirstTransactionRecord &&
+                            v - kFirstTransactionRecord < state->newTransactionRecords);
+        if (!named) return AnswerState(kStatusBadRecord);
+      }
+      current[size_t(t)] = {v, elsewhere};
+    }
+    for (int16_t t = 1; t <= tables; ++t) {
+      if (!CurrentTableState(t)) continue;
+      SetCurrentRecordNumber(t, current[size_t(t)].first);
+      if (marked) SetCurrentRecordLockedElsewhere(t, current[size_t(t)].second);
+    }
+  }
+  requestSaveError = ValidateTransaction();
+  std::vector<uint8_t> reply;
+  Put32(&reply, uint32_t(int32_t(requestSaveError)));
+  for (int16_t t = 1; t <= tables; ++t) {
+    const TableState* state = CurrentTableState(t);
+    Put32(&reply, uint32_t(state ? state->currentRecord : -1));
+  }
+  ReplyToClient(reply.data(), int32_t(reply.size()), 0);
 }

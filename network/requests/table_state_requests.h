@@ -28,3 +28,11 @@ void ServeSequenceState(int32_t argument);      // 134
 void ServeTableReadOnly(int32_t readWrite);     // 95, 96 (argument 1: read-write)
 void ServeAutomaticRelations(int32_t argument); // 128
 void ServeTransactionNewCount(int32_t argument);// 142
+// 11: {16-bit: non-zero takes the request gate}. 12: an optional body
+// {32-bit marker, one 32-bit current record number per table}; with the
+// marker 'DUfw' a number above 32000000 is a record loaded read-only. A
+// number other than a record loaded here answers -50, one that names no
+// record of the table (nor of the transaction) 55573; both change nothing.
+// 12 answers {32-bit save error, one 32-bit current record per table}.
+void ServeTransactionStart(int32_t argument);    // 11
+void ServeTransactionValidate(int32_t argument); // 12

@@ -168,3 +168,46 @@ TEST_F(TableStateRequestsTest, SwitchesAndCountsCheckTheirBodies) {
 }
 
 }  // namespace
+
+namespace {
+
+class TransactionRequestsTest : public TableStateRequestsTest {};
+
+TEST_F(TransactionRequestsTest, AValidatedTransactionRenumbersItsNewRecordsAndOthersSeeThemOnlyThen) {
+  const int32_t a = Connected(1);
+  const int32_t b = Connected(2);
+  ASSERT_EQ(SaveNew(a, Form("Ada", 1, "", 1)), 0);
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_START, Le16(0)), Reply(0));
+  const int32_t inside = SaveNew(a, Form("Bo", 2, "", 2));
+  EXPECT_GE(inside, 18000000) << "a transaction's own number";
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_NEW_COUNT, Le16(kPeople)), Reply(0, Le32(1)));
+  EXPECT_EQ(Exchange(b, RQ_TABLE_RECORD_COUNT, Le16(kPeople)), Reply(0, Le32(1))) << "not yet seen elsewhere";
+
+  // The client names the new record as its current one.
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_VALIDATE, Cat({Le32(0), Le32(inside), Le32(-1)})),
+            Reply(0, Cat({Le32(0), Le32(1), Le32(-1)})));
+  EXPECT_EQ(Exchange(b, RQ_TABLE_RECORD_COUNT, Le16(kPeople)), Reply(0, Le32(2)));
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_NEW_COUNT, Le16(kPeople)), Reply(0, Le32(0)));
+  // Outside a transaction validation is harmless and answers the current records.
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_VALIDATE), Reply(0, Cat({Le32(0), Le32(1), Le32(-1)})));
+}
+
+TEST_F(TransactionRequestsTest, TheMarkerTellsRecordsLoadedReadOnlyAndABadBodyChangesNothing) {
+  const int32_t a = Connected(1);
+  ASSERT_EQ(SaveNew(a, Form("Ada", 1, "", 1)), 0);
+  ASSERT_EQ(SaveNew(a, Form("Bo", 1, "", 1)), 1);
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_START, Le16(1)), Reply(0));
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_START, Le16(1)), Reply(0)) << "inside one already";
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_VALIDATE, Cat({Le32(0), Le32(0)})), Reply(kStatusBadBody))
+      << "one number per table";
+  ASSERT_EQ(StatusOf(Exchange(a, RQ_TRANSACTION_NEW_COUNT, Le16(kPeople))), 0);
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_VALIDATE, Cat({Le32(0x44556677), Le32(32000000), Le32(-1)})),
+            Reply(kStatusBadRecord)) << "32000000 is no read-only mark: it names no record";
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_VALIDATE, Cat({Le32(0), Le32(5), Le32(-1)})), Reply(kStatusBadRecord));
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_NEW_COUNT, Le16(kPeople)), Reply(0, Le32(0))) << "still inside";
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_VALIDATE, Cat({Le32(0x44556677), Le32(32000000 + 1), Le32(-1)})),
+            Reply(0, Cat({Le32(0), Le32(1), Le32(-1)})));
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_START, {}), Reply(kStatusBadBody));
+}
+
+}  // namespace
