@@ -30,6 +30,15 @@ void SetTableReadOnly(int16_t table, bool readOnly) {
   if (TableState* state = CurrentTableState(table)) state->readOnly = readOnly ? 1 : 0;
 }
 
+bool SetCurrentRecordNumber(int16_t table, int32_t record) {
+  TableState* state = CurrentTableState(table);
+  if (!state) return false;
+  if (state->currentRecord == record) return true;
+  if (state->recordBuffer || state->loaded) return false;
+  state->currentRecord = record;
+  return true;
+}
+
 void ResetTableChangeCounter(int16_t table) {
   if (TableState* state = CurrentTableState(table)) state->changeCounter = 0;
 }

@@ -49,6 +49,10 @@ void ReplaceCurrentRecordBuffer(int16_t table, RecordBuffer* buffer);
 void SetCurrentRecordLocked(int16_t table, bool locked);
 // Whether the current record came read-only because another process holds it.
 void SetCurrentRecordLockedElsewhere(int16_t table, bool elsewhere);
+// The number of the record a client keeps current on its side (a validation
+// renumbers it with the others); only while no record is loaded here, so a
+// loaded buffer never goes with another number. False when refused.
+bool SetCurrentRecordNumber(int16_t table, int32_t record);
 // The current record becomes a new record with the same contents: the write
 // lock this process held on it is released.
 void MakeCurrentRecordNew(int16_t table);

@@ -12,6 +12,7 @@
 #include "network/requests/selection_requests.h"
 #include "network/requests/server_requests.h"
 #include "network/requests/structure_requests.h"
+#include "network/requests/table_state_requests.h"
 #include "network/requests/user_requests.h"
 #include "platform/base/endian.h"
 #include "platform/time/clock.h"
@@ -77,8 +78,8 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_RECORD_DELETE", ServeRecordDelete, 0, false},  // 8
     {"RQ_RECORD_DELETE_CURRENT", ServeRecordDelete, 1, false},  // 9
     {"RQ_RECORD_UNLOAD", ServeRecordUnload, 0, false},  // 10
-    {"RQ_TRANSACTION_START", nullptr, 0, false},  // 11
-    {"RQ_TRANSACTION_VALIDATE", nullptr, 0, false},  // 12
+    {"RQ_TRANSACTION_START", ServeTransactionStart, 0, false},  // 11
+    {"RQ_TRANSACTION_VALIDATE", ServeTransactionValidate, 0, false},  // 12
     {"RQ_TRANSACTION_CANCEL", ServeTransactionCancel, 0, false},  // 13
     {"RQ_NAMED_FLAG_SET", nullptr, 0, false},  // 14
     {"RQ_NAMED_FLAG_CLEAR", nullptr, 0, false},  // 15
@@ -154,15 +155,15 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_NAMED_SELECTION_CLEAR", nullptr, 0, false},  // 85
     {"RQ_NAMED_SELECTION_CUT", nullptr, 0, false},  // 86
     {nullptr, nullptr, 0, false},  // 87
-    {"RQ_SEQUENCE_NEXT", nullptr, 0, false},  // 88
+    {"RQ_SEQUENCE_NEXT", ServeSequenceNext, 0, false},  // 88
     {"RQ_RECORD_GOTO", ServeRecordGoto, 0, false},  // 89
-    {"RQ_RECORDS_LOAD_PAGE", nullptr, 0, false},  // 90
+    {"RQ_RECORDS_LOAD_PAGE", ServeRecordPage, 0, false},  // 90
     {"RQ_SELECTION_VALUES", ServeSelectionValues, 0, false},  // 91
     {"RQ_VALUES_TO_RECORDS", ServeValuesToRecords, 0, false},  // 92
     {"RQ_RELATE_MANY", nullptr, 0, false},  // 93
     {"RQ_DISTINCT_VALUES_TEXT", nullptr, 0, false},  // 94
-    {"RQ_TABLE_READ_ONLY", nullptr, 0, false},  // 95
-    {"RQ_TABLE_READ_WRITE", nullptr, 1, false},  // 96
+    {"RQ_TABLE_READ_ONLY", ServeTableReadOnly, 0, false},  // 95
+    {"RQ_TABLE_READ_WRITE", ServeTableReadOnly, 1, false},  // 96
     {"RQ_QUERY_ITEMS_IN_SELECTION", ServeQueryItems, 1, false},  // 97
     {nullptr, nullptr, 0, false},  // 98
     {"RQ_TABLE_NAMES", ServeTableNames, 0, false},  // 99
@@ -194,13 +195,13 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_RECORD_LOCK_HOLDER", ServeRecordLockHolder, 0, false},  // 125
     {"RQ_SERVER_DATE", nullptr, 0, false},  // 126
     {"RQ_SERVER_TIME", nullptr, 0, false},  // 127
-    {"RQ_AUTO_RELATIONS", nullptr, 0, false},  // 128
+    {"RQ_AUTO_RELATIONS", ServeAutomaticRelations, 0, false},  // 128
     {"RQ_SELECTION_AS_LIST", nullptr, 0, false},  // 129
     {"RQ_TABLE_MASK_SET", ServeTableMaskSet, 0, false},  // 130
     {"RQ_SELECTION_ADD_RECORD", ServeSelectionAddRecord, 0, false},  // 131
     {"RQ_PACKAGE_GROUP_RELOAD", nullptr, 0, false},  // 132
     {"RQ_DATABASE_FILE_EXISTS", nullptr, 0, false},  // 133
-    {"RQ_SEQUENCE_STATE", nullptr, 0, false},  // 134
+    {"RQ_SEQUENCE_STATE", ServeSequenceState, 0, false},  // 134
     {"RQ_RECORD_LOCK", ServeRecordLock, 0, false},  // 135
     {"RQ_RECORD_LOCK_TO_READ", ServeRecordLockToRead, 0, false},  // 136
     {"RQ_RECORD_LOCK_TO_WRITE", ServeRecordLockToWrite, 0, false},  // 137
@@ -208,7 +209,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {nullptr, nullptr, 0, false},  // 139
     {"RQ_REFUSED", ServeRefused, 0, false},  // 140
     {"RQ_CURRENT_RECORD_TEXTS", ServeCurrentRecordValues, 1, false},  // 141
-    {"RQ_TRANSACTION_NEW_COUNT", nullptr, 0, false},  // 142
+    {"RQ_TRANSACTION_NEW_COUNT", ServeTransactionNewCount, 0, false},  // 142
     {"RQ_PLUGIN_FOLDER_LIST", nullptr, 0, true},  // 143
     {"RQ_PLUGIN_FILE_GET", nullptr, 0, true},  // 144
     {nullptr, nullptr, 0, false},  // 145
@@ -255,7 +256,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {nullptr, nullptr, 0, false},  // 186
     {"RQ_INSTALLATION_OWNER", nullptr, 0, false},  // 187
     {nullptr, nullptr, 0, false},  // 188
-    {"RQ_RECORDS_LOAD_PAGE_TRACKED", nullptr, 0, false},  // 189
+    {"RQ_RECORDS_LOAD_PAGE_TRACKED", ServeRecordPage, 1, false},  // 189
     {"RQ_SEGMENT_FULL", nullptr, 0, false},  // 190
     {nullptr, nullptr, 0, false},  // 191
     {"RQ_STRUCTURE_CODE_STATE", ServeStructureCodeState, 0, true},  // 192
