@@ -20,6 +20,8 @@ LAYERS = {
     "foundation": ["framework root"],
     "framework": ["foundation"],
     "engine": ["framework"],
+    # The toolkit's looks, colours and style sheets stand on the framework.
+    "toolkit": ["framework"],
     "language": ["engine"],
     "shell": ["language"],
     "network": ["shell"],

@@ -5,10 +5,6 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/records/sequence_numbers.h"
-#include "engine/records/table_state_changes.h"
-#include "engine/selections/table_mask.h"
-#include "engine/transactions/transaction.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/record_requests.h"
 #include "network/requests/request_body.h"

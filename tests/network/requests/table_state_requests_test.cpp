@@ -4,7 +4,6 @@
 
 #include "database_fixture.h"
 #include "engine/engine.h"
-#include "engine/records/sequence_numbers.h"
 #include "network/requests/record_requests.h"
 #include "platform/base/errors.h"
 
