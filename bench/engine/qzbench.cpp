@@ -14,7 +14,10 @@
 // Other options go to Google Benchmark (--benchmark_filter=...).
 #include <benchmark/benchmark.h>
 #include <signal.h>
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,7 +80,49 @@ bool Nothing(Peer&) { return true; }
 
 std::string Folder(const Peer& peer, const char* use) { return gSettings.folder + "/" + peer.Name() + "-" + use; }
 
-// One warm-up, then `prepare` untimed and `work` timed per repetition.
+// User-mode instructions this thread runs: the machine is shared, and a
+// count, unlike the clock, does not move with the load. -1: not allowed here.
+class InstructionCounter {
+ public:
+  InstructionCounter() {
+    perf_event_attr attr = {};
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.size = sizeof attr;
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    fd_ = int(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+  }
+  ~InstructionCounter() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int64_t Read() const {
+    long long n = 0;
+    return fd_ >= 0 && read(fd_, &n, sizeof n) == ssize_t(sizeof n) ? int64_t(n) : -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Blocks read from storage by this process (what a cold read costs).
+int64_t BlocksRead() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_inblock;
+}
+
+// Processor time of this thread in seconds: where the instruction count is
+// not to be had, the next best figure that the load moves little.
+double ThreadSeconds() {
+  struct rusage usage;
+  getrusage(RUSAGE_THREAD, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// One warm-up, then `prepare` untimed and `work` timed per repetition; the
+// instructions and blocks read of the timed part go beside the time.
 void Measure(benchmark::State& state, bool* warmed, const std::function<bool()>& prepare,
              const std::function<bool()>& work) {
   for (auto _ : state) {
@@ -90,9 +135,15 @@ void Measure(benchmark::State& state, bool* warmed, const std::function<bool()>&
       state.SkipWithError(LastFailure().c_str());
       break;
     }
+    static InstructionCounter instructions;
+    int64_t instructionsBefore = instructions.Read(), blocksBefore = BlocksRead();
+    double cpuBefore = ThreadSeconds();
     auto start = std::chrono::steady_clock::now();
     bool ok = work();
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (instructionsBefore >= 0) state.counters["Minstr"] = double(instructions.Read() - instructionsBefore) / 1e6;
+    state.counters["blocks"] = double(BlocksRead() - blocksBefore);
+    state.counters["cpu_ms"] = (ThreadSeconds() - cpuBefore) * 1e3;
     if (!ok) {
       state.SkipWithError(LastFailure().c_str());
       break;
@@ -238,7 +289,11 @@ class TableReporter : public benchmark::BenchmarkReporter {
       } else {
         continue;
       }
-      std::fprintf(stderr, "%-14s %.4f %s\n", name.c_str(), r.value, r.note.c_str());
+      std::string counts;
+      for (const char* counter : {"Minstr", "blocks", "cpu_ms"})
+        if (auto c = run.counters.find(counter); c != run.counters.end())
+          counts += " " + std::string(counter) + "=" + std::to_string(int64_t(c->second.value));
+      std::fprintf(stderr, "%-14s %.4f%s %s\n", name.c_str(), r.value, counts.c_str(), r.note.c_str());
     }
   }
   void Finalize() override {

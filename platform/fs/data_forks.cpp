@@ -28,6 +28,10 @@ struct ForkFile {
   bool canWrite = false;
   int32_t shareId = 0;
   int64_t mark = 0;
+  // The length, kept by a writer: no other descriptor changes the file while
+  // it is open for writing here (one writer in the process, a lock against
+  // other programs), so a read or write need not ask the system. -1: ask.
+  int64_t length = -1;
   int32_t failingReads = 0;   // test support: calls still to fail
   int32_t failingWrites = 0;
   int32_t passingReads = 0;   // and calls to let through first
@@ -48,9 +52,12 @@ ForkFile* Find(int16_t fileNumber) {
   return f->fd < 0 ? nullptr : f;
 }
 
-int64_t LengthOf(const ForkFile* f) {
+int64_t LengthOf(ForkFile* f) {
+  if (f->length >= 0) return f->length;
   struct stat st;
-  return fstat(f->fd, &st) == 0 ? int64_t(st.st_size) : -1;
+  if (fstat(f->fd, &st) != 0) return -1;
+  if (f->canWrite) f->length = int64_t(st.st_size);
+  return int64_t(st.st_size);
 }
 
 // The power-cut recorder (test support): per file (device, inode) what its
@@ -152,6 +159,8 @@ int32_t PowerCut(uint32_t seed) {
     close(fd);
   }
   r = CutRecorder();
+  // Lengths changed behind the open files' backs.
+  for (ForkFile& f : Files()) f.length = -1;
   return putBack;
 }
 
@@ -266,6 +275,7 @@ OSErr FSWrite(int16_t fileNumber, int32_t* count, const void* buffer) {
     done += n;
   }
   f->mark += done;
+  if (f->length >= 0 && f->mark > f->length) f->length = f->mark;
   *count = int32_t(done);
   return err;
 }
@@ -320,7 +330,9 @@ OSErr SetFileLength(int16_t fileNumber, int32_t length) {
     int64_t now = LengthOf(f);
     KeepBlocksBefore(f, std::min<int64_t>(now, length), std::max<int64_t>(now, length));
   }
+  f->length = -1;
   if (ftruncate(f->fd, off_t(length)) != 0) return ErrorFromErrno(errno);
+  f->length = length;
   if (f->mark > length) f->mark = length;
   return 0;
 }

@@ -96,7 +96,11 @@ TEST_F(RecordsTest, RepeatedScansOfATableBiggerThanTheCacheKeepItsFirstPages) {
     for (int32_t i = 0; i < kCount; ++i) ASSERT_EQ(Load(kNotes, i), form(i)) << i;
     r = storage::CachePagesRead() - before;
   }
+  // The first scan, from an empty cache, reads each page once: the 512
+  // record pages, the address-table pages and what the last read-ahead
+  // brings past them (528 pages in all).
   EXPECT_GE(read[0], 2 * kFrames);
+  EXPECT_LE(read[0], 2 * kFrames + kFrames / 8);
   for (int k : {1, 2}) {
     EXPECT_LE(read[k], read[0] - kFrames / 2) << k << " (" << read[0] << " in the first)";
     EXPECT_GE(read[k], kFrames) << k << ": the rest is read again";

@@ -84,6 +84,42 @@ TEST_F(DataForks, WritingAndLength) {
   EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/w")), std::string("ab\0\0", 4));
 }
 
+// The writer keeps the length itself; a reader of the same file must still
+// see each change the writer makes, and the writer its own.
+TEST_F(DataForks, LengthChangesAreSeenByTheWriterAndAReader) {
+  int16_t writer = Open("grow", "0123", 3);
+  FileSpec spec = Spec("grow");
+  int16_t reader = 0;
+  ASSERT_EQ(OpenDataForkFromSpec(&spec, 1, &reader), 0);
+  auto end = [](int16_t ref) {
+    int32_t mark = -1;
+    EXPECT_EQ(SetFPos(ref, 2, 0), 0);
+    GetFilePosition(ref, &mark);
+    return mark;
+  };
+  EXPECT_EQ(end(writer), 4);
+  int32_t count = 3;
+  ASSERT_EQ(FSWrite(writer, &count, "abc"), 0);
+  EXPECT_EQ(end(writer), 7);
+  EXPECT_EQ(end(reader), 7);
+  ASSERT_EQ(SetFileLength(writer, 2), 0);
+  for (int16_t ref : {writer, reader}) {
+    EXPECT_EQ(SetFPos(ref, 1, 3), qzerr::kEndOfFile);
+    EXPECT_EQ(end(ref), 2);
+  }
+  ASSERT_EQ(SetFPos(writer, 1, 5), qzerr::kEndOfFile);  // at 2: a write there grows the file
+  count = 2;
+  ASSERT_EQ(FSWrite(writer, &count, "yz"), 0);
+  EXPECT_EQ(SetFPos(writer, 1, 4), 0);
+  EXPECT_EQ(SetFPos(reader, 1, 4), 0);
+  int32_t length = 0;
+  EXPECT_EQ(GetEOF(writer, &length), 0);
+  EXPECT_EQ(length, 4);
+  FSClose(reader);
+  FSClose(writer);
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/grow")), "01yz");
+}
+
 TEST_F(DataForks, OpeningErrors) {
   sandbox_.WriteFile("C/x", "x");
   FileSpec missing = Spec("nope");
