@@ -4,6 +4,7 @@
 // clipped to what the context may draw into.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gfx/shapes.h"
@@ -92,7 +93,8 @@ BOOL LineTo(HDC dc, int32_t x, int32_t y) {
   DeviceContext* c = AsDC(dc);
   if (!c) return 0;
   Trace("LineTo " + std::to_string(x) + " " + std::to_string(y));
-  if (c->pen) StrokeRegion(*c, PenStroke(*c->pen, c->position, POINT{x, y}));
+  if (c->inPath) c->path.emplace_back(c->position, POINT{x, y});
+  else if (c->pen) StrokeRegion(*c, PenStroke(*c->pen, c->position, POINT{x, y}));
   c->position = POINT{x, y};
   return 1;
 }
@@ -209,10 +211,16 @@ BOOL TextOutA(HDC dc, int32_t x, int32_t y, const char* text, int32_t count) {
 
 BOOL BitBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
             int32_t srcY, uint32_t rop) {
-  DeviceContext* d = AsDC(dst);
-  DeviceContext* s = AsDC(src);
-  if (!d || !s || rop != SRCCOPY || !d->surface || !s->surface) return 0;
-  return TransparentBlt(dst, x, y, width, height, src, srcX, srcY, width, height, CLR_INVALID);
+  Trace("BitBlt " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
+        std::to_string(height) + " " + Hex6(rop));
+  return gdi::Blit(dst, x, y, width, height, src, srcX, srcY, width, height, rop);
+}
+
+BOOL StretchBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
+                int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop) {
+  Trace("StretchBlt " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) +
+        " " + std::to_string(height) + " " + Hex6(rop));
+  return gdi::Blit(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop);
 }
 
 BOOL TransparentBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src,
@@ -240,6 +248,76 @@ BOOL TransparentBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height
       d->surface->SetPixelAt(dh + d->originH, dv + d->originV, p);
     }
   }
+  return 1;
+}
+
+}  // namespace win
+
+namespace win {
+
+BOOL RoundRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ovalWidth,
+               int32_t ovalHeight) {
+  DeviceContext* c = AsDC(dc);
+  if (!c) return 0;
+  Trace("RoundRect " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) +
+        " " + std::to_string(bottom) + " " + std::to_string(ovalWidth) + " " + std::to_string(ovalHeight));
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  const bool pen = PenDraws(c->pen);
+  // Like rectangles, a shape without a pen loses its right column and bottom row.
+  const Rect r{C16(top), C16(left), C16(pen ? bottom : bottom - 1), C16(pen ? right : right - 1)};
+  if (c->brush) PaintArea(*c, gfx::RoundRectRegion(r, C16(ovalWidth), C16(ovalHeight)), *c->brush, true);
+  if (pen) {
+    const int16_t w = int16_t(c->pen->width < 1 ? 1 : c->pen->width);
+    StrokeRegion(*c, gfx::FrameRoundRectRegion(r, C16(ovalWidth), C16(ovalHeight), Point{w, w}));
+  }
+  return 1;
+}
+
+BOOL Polygon(HDC dc, const POINT* points, int32_t count) {
+  DeviceContext* c = AsDC(dc);
+  if (!c || !points || count < 2) return 0;
+  Trace("Polygon " + std::to_string(count));
+  std::vector<Point> pts;
+  pts.reserve(size_t(count));
+  for (int32_t i = 0; i < count; ++i) pts.push_back(Point{C16(points[i].y), C16(points[i].x)});
+  if (c->brush) PaintArea(*c, gfx::PolygonRegion(pts.data(), count, gfx::FillRule::kEvenOdd), *c->brush, true);
+  if (PenDraws(c->pen)) {
+    gfx::Region outline;
+    for (int32_t i = 0; i < count; ++i)
+      outline = gfx::UnionRegions(outline, PenStroke(*c->pen, points[i], points[(i + 1) % count]));
+    StrokeRegion(*c, outline);
+  }
+  return 1;
+}
+
+BOOL BeginPath(HDC dc) {
+  DeviceContext* c = AsDC(dc);
+  if (!c) return 0;
+  c->inPath = true;
+  c->path.clear();
+  return 1;
+}
+
+BOOL EndPath(HDC dc) {
+  DeviceContext* c = AsDC(dc);
+  if (!c || !c->inPath) return 0;
+  c->inPath = false;
+  return 1;
+}
+
+BOOL StrokePath(HDC dc) {
+  DeviceContext* c = AsDC(dc);
+  if (!c || c->inPath) return 0;
+  for (const auto& segment : c->path)
+    Trace("StrokePath " + std::to_string(segment.first.x) + " " + std::to_string(segment.first.y) + " " +
+          std::to_string(segment.second.x) + " " + std::to_string(segment.second.y));
+  if (c->pen) {
+    gfx::Region all;
+    for (const auto& segment : c->path) all = gfx::UnionRegions(all, PenStroke(*c->pen, segment.first, segment.second));
+    StrokeRegion(*c, all);
+  }
+  c->path.clear();
   return 1;
 }
 
