@@ -239,6 +239,21 @@ BOOL PaintRgn(HDC dc, HRGN region);
 BOOL TextOutW(HDC dc, int32_t x, int32_t y, const char16_t* text, int32_t count);
 BOOL TextOutA(HDC dc, int32_t x, int32_t y, const char* text, int32_t count);
 BOOL GetTextExtentPoint32W(HDC dc, const char16_t* text, int32_t count, SIZE* size);
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int32_t count, SIZE* size);
+// Also the number of characters whose extent fits in maxExtent and the
+// extent of every prefix (either may be null).
+BOOL GetTextExtentExPointW(HDC dc, const char16_t* text, int32_t count, int32_t maxExtent, int32_t* fit,
+                           int32_t* extents, SIZE* size);
+BOOL GetTextExtentExPointA(HDC dc, const char* text, int32_t count, int32_t maxExtent, int32_t* fit,
+                           int32_t* extents, SIZE* size);
+constexpr UINT ETO_OPAQUE = 2, ETO_CLIPPED = 4;
+constexpr UINT TA_RIGHT = 2, TA_CENTER = 6;
+// TextOut clipped to the rectangle with ETO_CLIPPED; advances (may be null)
+// place each character.
+BOOL ExtTextOutW(HDC dc, int32_t x, int32_t y, UINT options, const RECT* rect, const char16_t* text,
+                 int32_t count, const int32_t* advances);
+BOOL ExtTextOutA(HDC dc, int32_t x, int32_t y, UINT options, const RECT* rect, const char* text, int32_t count,
+                 const int32_t* advances);
 BOOL BitBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
             int32_t srcY, uint32_t rop);
 // Ternary raster operations: the index byte (bits 16-23) says, for each

@@ -322,3 +322,89 @@ BOOL StrokePath(HDC dc) {
 }
 
 }  // namespace win
+
+namespace win {
+
+namespace {
+
+std::u16string Widened(const char* text, int32_t count) {
+  std::u16string wide;
+  for (int32_t i = 0; i < count; ++i) wide.push_back(char16_t(uint8_t(text[i])));
+  return wide;
+}
+
+}  // namespace
+
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int32_t count, SIZE* size) {
+  if (count < 0 || (count > 0 && !text)) return 0;
+  const std::u16string wide = Widened(text, count);
+  return GetTextExtentPoint32W(dc, wide.data(), count, size);
+}
+
+BOOL GetTextExtentExPointW(HDC dc, const char16_t* text, int32_t count, int32_t maxExtent, int32_t* fit,
+                           int32_t* extents, SIZE* size) {
+  DeviceContext* c = AsDC(dc);
+  if (!c || !size || count < 0 || (count > 0 && !text)) return 0;
+  const gfx::Font* font = FontOf(c->font);
+  if (!font) return 0;
+  int32_t fitted = 0;
+  for (int32_t i = 1; i <= count; ++i) {
+    const int32_t w = gfx::MeasureText(*font, std::u16string_view(text, size_t(i)));
+    if (extents) extents[i - 1] = w;
+    if (w <= maxExtent) fitted = i;
+  }
+  if (fit) *fit = fitted;
+  return GetTextExtentPoint32W(dc, text, count, size);
+}
+
+BOOL GetTextExtentExPointA(HDC dc, const char* text, int32_t count, int32_t maxExtent, int32_t* fit,
+                           int32_t* extents, SIZE* size) {
+  if (count < 0 || (count > 0 && !text)) return 0;
+  const std::u16string wide = Widened(text, count);
+  return GetTextExtentExPointW(dc, wide.data(), count, maxExtent, fit, extents, size);
+}
+
+BOOL ExtTextOutW(HDC dc, int32_t x, int32_t y, UINT options, const RECT* rect, const char16_t* text,
+                 int32_t count, const int32_t* advances) {
+  DeviceContext* c = AsDC(dc);
+  if (!c || count < 0 || (count > 0 && !text)) return 0;
+  Trace("ExtTextOut " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(count));
+  const bool kept = c->hasClip;
+  const gfx::Region keptClip = c->clip;
+  if ((options & ETO_CLIPPED) && rect) {
+    const gfx::Region box(Rect{C16(rect->top), C16(rect->left), C16(rect->bottom), C16(rect->right)});
+    c->clip = kept ? gfx::SectRegions(keptClip, box) : box;
+    c->hasClip = true;
+  }
+  BOOL ok = 1;
+  if (!advances) {
+    ok = TextOutW(dc, x, y, text, count);
+  } else {
+    // One character at a time at the given advances; with the current
+    // position in use it moves by the sum of them.
+    const bool update = c->textAlign & TA_UPDATECP;
+    const POINT start = update ? c->position : POINT{x, y};
+    c->textAlign &= ~TA_UPDATECP;
+    int32_t offset = 0;
+    for (int32_t i = 0; i < count && ok; ++i) {
+      ok = TextOutW(dc, start.x + offset, start.y, text + i, 1);
+      offset += advances[i];
+    }
+    if (update) {
+      c->textAlign |= TA_UPDATECP;
+      c->position.x = start.x + offset;
+    }
+  }
+  c->hasClip = kept;
+  c->clip = keptClip;
+  return ok;
+}
+
+BOOL ExtTextOutA(HDC dc, int32_t x, int32_t y, UINT options, const RECT* rect, const char* text, int32_t count,
+                 const int32_t* advances) {
+  if (count < 0 || (count > 0 && !text)) return 0;
+  const std::u16string wide = Widened(text, count);
+  return ExtTextOutW(dc, x, y, options, rect, wide.data(), count, advances);
+}
+
+}  // namespace win

@@ -36,6 +36,15 @@ class VOval;
 class VPolygon;
 class VPort;
 class VRoundRect;
+class VString;
+
+// Bits that VPort::RotateBitmap made, with where their corner lies relative
+// to the unrotated corner.
+struct RotatedBits {
+  std::vector<uint8_t> bits;
+  int32_t width = 0, height = 0, rowBytes = 0;
+  int32_t offsetH = 0, offsetV = 0;
+};
 
 // A font of a port: the shared font record it was made from, its height and
 // style, metrics (-1 until read) and pages of cached character widths.
@@ -292,6 +301,29 @@ class VPort : public VObject {
   // A new bitmap of the same size and format, or null.
   win::HBITMAP CopyBitmap(win::HBITMAP bitmap);
 
+  // Text. Kinds: 0 Mac character set, 1 ANSI, 2 UTF-16.
+  void PrepareText();
+  void DrawChars(const void* chars, int32_t count, int32_t kind);
+  void DrawString(VString& text);
+  void DrawTextInRect(VString& text, int16_t hAlign, int16_t vAlign, int32_t x, int32_t y, int32_t width,
+                      int32_t height, bool singleLine);
+  void DrawTextInVRect(VString& text, int16_t hAlign, int16_t vAlign, const VRect& r, bool singleLine);
+  // Widths in port units (the device scale divided out, the user scale kept).
+  float MeasureText(const void* chars, int32_t count, int32_t kind);
+  float GetTextWidth(VString& text);
+  float MeasureChar(char16_t character, int32_t kind);
+  int16_t GetCharWidth(char16_t character);
+  int16_t GetFontAscent();
+  int16_t GetFontDescent();
+  int16_t GetFontLeading();
+  int16_t GetFontHeight();
+  int16_t GetLineHeight();
+  // Turns pixels of 1 to 32 bits counter-clockwise by the angle; 90, 180
+  // and 270 (within 0.01) exactly. One-bit results start white and take
+  // only the ink; deeper ones start with the fill byte. False without memory.
+  static bool RotateBitmap(const uint8_t* source, int32_t rowBytes, int32_t width, int32_t height, int32_t depth,
+                           double degrees, int32_t alignment, uint8_t fill, RotatedBits* out);
+
  protected:
   void SetDeviceScaleOnly(double sh, double sv) { SetDeviceScale(sh, sv); }
 
@@ -314,6 +346,7 @@ class VPort : public VObject {
   bool PolygonPoints(const VPolygon& polygon, std::vector<win::POINT>* points) const;
   void DrawPolygonShape(const VPolygon& polygon);
   void PaintRegionWith(VRegion& region, bool erase);
+  void DrawRotatedChars(const void* chars, int32_t count, int32_t kind);
 
   int32_t portNumber_;
   win::HDC currentDC_ = nullptr;
