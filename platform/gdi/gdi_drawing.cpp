@@ -174,6 +174,7 @@ BOOL TextOutW(HDC dc, int32_t x, int32_t y, const char16_t* text, int32_t count)
   if (!c || count < 0 || (count > 0 && !text)) return 0;
   const gfx::Font* font = FontOf(c->font);
   if (!font) return 0;
+  Trace("TextOutW " + std::to_string(count));
   const std::u16string_view run(text, size_t(count));
   if (c->textAlign & TA_UPDATECP) {
     x = c->position.x;
