@@ -239,9 +239,61 @@ BOOL PaintRgn(HDC dc, HRGN region);
 BOOL TextOutW(HDC dc, int32_t x, int32_t y, const char16_t* text, int32_t count);
 BOOL TextOutA(HDC dc, int32_t x, int32_t y, const char* text, int32_t count);
 BOOL GetTextExtentPoint32W(HDC dc, const char16_t* text, int32_t count, SIZE* size);
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int32_t count, SIZE* size);
+// Also the number of characters whose extent fits in maxExtent and the
+// extent of every prefix (either may be null).
+BOOL GetTextExtentExPointW(HDC dc, const char16_t* text, int32_t count, int32_t maxExtent, int32_t* fit,
+                           int32_t* extents, SIZE* size);
+BOOL GetTextExtentExPointA(HDC dc, const char* text, int32_t count, int32_t maxExtent, int32_t* fit,
+                           int32_t* extents, SIZE* size);
+constexpr UINT ETO_OPAQUE = 2, ETO_CLIPPED = 4;
+constexpr UINT TA_RIGHT = 2, TA_CENTER = 6;
+// TextOut clipped to the rectangle with ETO_CLIPPED; advances (may be null)
+// place each character.
+BOOL ExtTextOutW(HDC dc, int32_t x, int32_t y, UINT options, const RECT* rect, const char16_t* text,
+                 int32_t count, const int32_t* advances);
+BOOL ExtTextOutA(HDC dc, int32_t x, int32_t y, UINT options, const RECT* rect, const char* text, int32_t count,
+                 const int32_t* advances);
 BOOL BitBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
             int32_t srcY, uint32_t rop);
-constexpr uint32_t SRCCOPY = 0x00CC0020;
+// Ternary raster operations: the index byte (bits 16-23) says, for each
+// combination of pattern (4), source (2) and destination (1) bits, the
+// result bit. One-bit sources draw clear bits in the destination's text
+// colour and set bits in its background colour; colour sources copied into
+// one bit become white where they have their own background colour.
+constexpr uint32_t SRCCOPY = 0x00CC0020, SRCPAINT = 0x00EE0086, SRCAND = 0x008800C6,
+                   SRCINVERT = 0x00660046, SRCERASE = 0x00440328, NOTSRCCOPY = 0x00330008,
+                   NOTSRCERASE = 0x001100A6, MERGECOPY = 0x00C000CA, MERGEPAINT = 0x00BB0226,
+                   PATCOPY = 0x00F00021, PATPAINT = 0x00FB0A09, PATINVERT = 0x005A0049,
+                   DSTINVERT = 0x00550009, BLACKNESS = 0x00000042, WHITENESS = 0x00FF0062;
+BOOL StretchBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
+                int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop);
+constexpr int32_t BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4;
+int32_t SetStretchBltMode(HDC dc, int32_t mode);
+int32_t GetStretchBltMode(HDC dc);
+BOOL RoundRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ovalWidth,
+               int32_t ovalHeight);
+// Filled with alternate (even-odd) filling.
+BOOL Polygon(HDC dc, const POINT* points, int32_t count);
+BOOL InvertRect(HDC dc, const RECT* rect);
+BOOL InvertRgn(HDC dc, HRGN region);
+// The region's edge, width by height pixels thick inside it, in the brush.
+BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int32_t width, int32_t height);
+// CLR_INVALID outside what the context may draw into.
+COLORREF SetPixel(HDC dc, int32_t x, int32_t y, COLORREF color);
+COLORREF GetPixel(HDC dc, int32_t x, int32_t y);
+// Calls step for every point of the line, the end point left out.
+BOOL LineDDA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, void (*step)(int32_t, int32_t, void*),
+             void* data);
+constexpr UINT FLOODFILLBORDER = 0, FLOODFILLSURFACE = 1;
+// Fills with the selected brush the connected area of the colour
+// (FLOODFILLSURFACE) or bounded by it (FLOODFILLBORDER).
+BOOL ExtFloodFill(HDC dc, int32_t x, int32_t y, COLORREF color, UINT type);
+// Paths of lines: between BeginPath and EndPath, MoveToEx and LineTo are
+// recorded; StrokePath draws them with the selected pen and forgets them.
+BOOL BeginPath(HDC dc);
+BOOL EndPath(HDC dc);
+BOOL StrokePath(HDC dc);
 // Copies, scaled by nearest pixel, every source pixel that is not the
 // transparent colour.
 BOOL TransparentBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src,

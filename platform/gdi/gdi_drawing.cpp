@@ -4,6 +4,7 @@
 // clipped to what the context may draw into.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gfx/shapes.h"
@@ -92,7 +93,8 @@ BOOL LineTo(HDC dc, int32_t x, int32_t y) {
   DeviceContext* c = AsDC(dc);
   if (!c) return 0;
   Trace("LineTo " + std::to_string(x) + " " + std::to_string(y));
-  if (c->pen) StrokeRegion(*c, PenStroke(*c->pen, c->position, POINT{x, y}));
+  if (c->inPath) c->path.emplace_back(c->position, POINT{x, y});
+  else if (c->pen) StrokeRegion(*c, PenStroke(*c->pen, c->position, POINT{x, y}));
   c->position = POINT{x, y};
   return 1;
 }
@@ -172,6 +174,7 @@ BOOL TextOutW(HDC dc, int32_t x, int32_t y, const char16_t* text, int32_t count)
   if (!c || count < 0 || (count > 0 && !text)) return 0;
   const gfx::Font* font = FontOf(c->font);
   if (!font) return 0;
+  Trace("TextOutW " + std::to_string(count));
   const std::u16string_view run(text, size_t(count));
   if (c->textAlign & TA_UPDATECP) {
     x = c->position.x;
@@ -209,10 +212,16 @@ BOOL TextOutA(HDC dc, int32_t x, int32_t y, const char* text, int32_t count) {
 
 BOOL BitBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
             int32_t srcY, uint32_t rop) {
-  DeviceContext* d = AsDC(dst);
-  DeviceContext* s = AsDC(src);
-  if (!d || !s || rop != SRCCOPY || !d->surface || !s->surface) return 0;
-  return TransparentBlt(dst, x, y, width, height, src, srcX, srcY, width, height, CLR_INVALID);
+  Trace("BitBlt " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
+        std::to_string(height) + " " + Hex6(rop));
+  return gdi::Blit(dst, x, y, width, height, src, srcX, srcY, width, height, rop);
+}
+
+BOOL StretchBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
+                int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop) {
+  Trace("StretchBlt " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) +
+        " " + std::to_string(height) + " " + Hex6(rop));
+  return gdi::Blit(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop);
 }
 
 BOOL TransparentBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src,
@@ -241,6 +250,162 @@ BOOL TransparentBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height
     }
   }
   return 1;
+}
+
+}  // namespace win
+
+namespace win {
+
+BOOL RoundRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ovalWidth,
+               int32_t ovalHeight) {
+  DeviceContext* c = AsDC(dc);
+  if (!c) return 0;
+  Trace("RoundRect " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) +
+        " " + std::to_string(bottom) + " " + std::to_string(ovalWidth) + " " + std::to_string(ovalHeight));
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  const bool pen = PenDraws(c->pen);
+  // Like rectangles, a shape without a pen loses its right column and bottom row.
+  const Rect r{C16(top), C16(left), C16(pen ? bottom : bottom - 1), C16(pen ? right : right - 1)};
+  if (c->brush) PaintArea(*c, gfx::RoundRectRegion(r, C16(ovalWidth), C16(ovalHeight)), *c->brush, true);
+  if (pen) {
+    const int16_t w = int16_t(c->pen->width < 1 ? 1 : c->pen->width);
+    StrokeRegion(*c, gfx::FrameRoundRectRegion(r, C16(ovalWidth), C16(ovalHeight), Point{w, w}));
+  }
+  return 1;
+}
+
+BOOL Polygon(HDC dc, const POINT* points, int32_t count) {
+  DeviceContext* c = AsDC(dc);
+  if (!c || !points || count < 2) return 0;
+  Trace("Polygon " + std::to_string(count));
+  std::vector<Point> pts;
+  pts.reserve(size_t(count));
+  for (int32_t i = 0; i < count; ++i) pts.push_back(Point{C16(points[i].y), C16(points[i].x)});
+  if (c->brush) PaintArea(*c, gfx::PolygonRegion(pts.data(), count, gfx::FillRule::kEvenOdd), *c->brush, true);
+  if (PenDraws(c->pen)) {
+    gfx::Region outline;
+    for (int32_t i = 0; i < count; ++i)
+      outline = gfx::UnionRegions(outline, PenStroke(*c->pen, points[i], points[(i + 1) % count]));
+    StrokeRegion(*c, outline);
+  }
+  return 1;
+}
+
+BOOL BeginPath(HDC dc) {
+  DeviceContext* c = AsDC(dc);
+  if (!c) return 0;
+  c->inPath = true;
+  c->path.clear();
+  return 1;
+}
+
+BOOL EndPath(HDC dc) {
+  DeviceContext* c = AsDC(dc);
+  if (!c || !c->inPath) return 0;
+  c->inPath = false;
+  return 1;
+}
+
+BOOL StrokePath(HDC dc) {
+  DeviceContext* c = AsDC(dc);
+  if (!c || c->inPath) return 0;
+  for (const auto& segment : c->path)
+    Trace("StrokePath " + std::to_string(segment.first.x) + " " + std::to_string(segment.first.y) + " " +
+          std::to_string(segment.second.x) + " " + std::to_string(segment.second.y));
+  if (c->pen) {
+    gfx::Region all;
+    for (const auto& segment : c->path) all = gfx::UnionRegions(all, PenStroke(*c->pen, segment.first, segment.second));
+    StrokeRegion(*c, all);
+  }
+  c->path.clear();
+  return 1;
+}
+
+}  // namespace win
+
+namespace win {
+
+namespace {
+
+std::u16string Widened(const char* text, int32_t count) {
+  std::u16string wide;
+  for (int32_t i = 0; i < count; ++i) wide.push_back(char16_t(uint8_t(text[i])));
+  return wide;
+}
+
+}  // namespace
+
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int32_t count, SIZE* size) {
+  if (count < 0 || (count > 0 && !text)) return 0;
+  const std::u16string wide = Widened(text, count);
+  return GetTextExtentPoint32W(dc, wide.data(), count, size);
+}
+
+BOOL GetTextExtentExPointW(HDC dc, const char16_t* text, int32_t count, int32_t maxExtent, int32_t* fit,
+                           int32_t* extents, SIZE* size) {
+  DeviceContext* c = AsDC(dc);
+  if (!c || !size || count < 0 || (count > 0 && !text)) return 0;
+  const gfx::Font* font = FontOf(c->font);
+  if (!font) return 0;
+  int32_t fitted = 0;
+  for (int32_t i = 1; i <= count; ++i) {
+    const int32_t w = gfx::MeasureText(*font, std::u16string_view(text, size_t(i)));
+    if (extents) extents[i - 1] = w;
+    if (w <= maxExtent) fitted = i;
+  }
+  if (fit) *fit = fitted;
+  return GetTextExtentPoint32W(dc, text, count, size);
+}
+
+BOOL GetTextExtentExPointA(HDC dc, const char* text, int32_t count, int32_t maxExtent, int32_t* fit,
+                           int32_t* extents, SIZE* size) {
+  if (count < 0 || (count > 0 && !text)) return 0;
+  const std::u16string wide = Widened(text, count);
+  return GetTextExtentExPointW(dc, wide.data(), count, maxExtent, fit, extents, size);
+}
+
+BOOL ExtTextOutW(HDC dc, int32_t x, int32_t y, UINT options, const RECT* rect, const char16_t* text,
+                 int32_t count, const int32_t* advances) {
+  DeviceContext* c = AsDC(dc);
+  if (!c || count < 0 || (count > 0 && !text)) return 0;
+  Trace("ExtTextOut " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(count));
+  const bool kept = c->hasClip;
+  const gfx::Region keptClip = c->clip;
+  if ((options & ETO_CLIPPED) && rect) {
+    const gfx::Region box(Rect{C16(rect->top), C16(rect->left), C16(rect->bottom), C16(rect->right)});
+    c->clip = kept ? gfx::SectRegions(keptClip, box) : box;
+    c->hasClip = true;
+  }
+  BOOL ok = 1;
+  if (!advances) {
+    ok = TextOutW(dc, x, y, text, count);
+  } else {
+    // One character at a time at the given advances; with the current
+    // position in use it moves by the sum of them.
+    const bool update = c->textAlign & TA_UPDATECP;
+    const POINT start = update ? c->position : POINT{x, y};
+    c->textAlign &= ~TA_UPDATECP;
+    int32_t offset = 0;
+    for (int32_t i = 0; i < count && ok; ++i) {
+      ok = TextOutW(dc, start.x + offset, start.y, text + i, 1);
+      offset += advances[i];
+    }
+    if (update) {
+      c->textAlign |= TA_UPDATECP;
+      c->position.x = start.x + offset;
+    }
+  }
+  c->hasClip = kept;
+  c->clip = keptClip;
+  return ok;
+}
+
+BOOL ExtTextOutA(HDC dc, int32_t x, int32_t y, UINT options, const RECT* rect, const char* text, int32_t count,
+                 const int32_t* advances) {
+  if (count < 0 || (count > 0 && !text)) return 0;
+  const std::u16string wide = Widened(text, count);
+  return ExtTextOutW(dc, x, y, options, rect, wide.data(), count, advances);
 }
 
 }  // namespace win

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,9 @@ struct DeviceContext {
   COLORREF textColor = 0;
   UINT textAlign = 0;
   POINT position{0, 0};
+  int32_t stretchMode = 1;            // BLACKONWHITE
+  bool inPath = false;                // lines are recorded, not drawn
+  std::vector<std::pair<POINT, POINT>> path;
 };
 
 }  // namespace win
@@ -122,5 +126,9 @@ void PaintArea(win::DeviceContext& dc, const gfx::Region& area, const BrushObjec
 // The area a context may draw into, in device coordinates; *all when nothing
 // limits it but the surface.
 gfx::Region DrawableArea(const win::DeviceContext& dc);
+// Copies (scaled by nearest pixel) under a ternary raster operation; the
+// source may be null when the operation does not read it.
+win::BOOL Blit(win::HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, win::HDC src,
+               int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop);
 
 }  // namespace gdi

@@ -23,14 +23,28 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/core/object/vptr_stack.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/views/geometry/vregion.h"
 #include "platform/gdi/gdi.h"
 
+class VLine;
 class VLook;
+class VOval;
+class VPolygon;
 class VPort;
+class VRoundRect;
+class VString;
+
+// Bits that VPort::RotateBitmap made, with where their corner lies relative
+// to the unrotated corner.
+struct RotatedBits {
+  std::vector<uint8_t> bits;
+  int32_t width = 0, height = 0, rowBytes = 0;
+  int32_t offsetH = 0, offsetV = 0;
+};
 
 // A font of a port: the shared font record it was made from, its height and
 // style, metrics (-1 until read) and pages of cached character widths.
@@ -222,6 +236,94 @@ class VPort : public VObject {
   // The brush that frames regions (pen pattern and colour), cached.
   win::HBRUSH GetRegionFrameBrush();
 
+  // Lines: values converted by form 2 (truncate(value x factor) + origin).
+  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  void DrawLineBy(int32_t x, int32_t y, int32_t dx, int32_t dy);
+  void DrawLines(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
+  void DrawLinesBy(int32_t x, int32_t y, int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2);
+  // Relative int32 steps after the start, ended by a step of (0, 0).
+  void DrawPolyLine(int32_t x, int32_t y, ...);
+  void DrawLineShape(const VLine& line);
+  // Device pixels; wide pens (and systems 3 and 5) also cover the end point.
+  void StrokeLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+  // Shapes. Paint and erase of rectangles cover exactly width x height.
+  void FrameRect(const VRect& r);
+  void FrameRectValues(int32_t x, int32_t y, int32_t w, int32_t h);
+  void FrameRoundRect(const VRoundRect& r);
+  void FrameOval(const VOval& o);
+  void FrameOvalValues(int32_t x, int32_t y, int32_t w, int32_t h);
+  void FramePolygon(const VPolygon& p);
+  void FrameRegion(VRegion& region);  // nothing on a scaled port
+  void PaintRect(int32_t x, int32_t y, int32_t w, int32_t h);
+  void PaintVRect(const VRect& r);
+  void PaintRoundRect(const VRoundRect& r);
+  void PaintOval(const VOval& o);
+  void PaintOvalValues(int32_t x, int32_t y, int32_t w, int32_t h);
+  void PaintPolygon(const VPolygon& p);
+  void PaintRegion(VRegion& region);
+  void EraseRect(int32_t x, int32_t y, int32_t w, int32_t h);
+  void EraseVRect(const VRect& r);
+  void EraseRoundRect(const VRoundRect& r);
+  void EraseOval(const VOval& o);
+  void ErasePolygon(const VPolygon& p);
+  void EraseRegion(VRegion& region);
+  void FillFrameRect(const VRect& r);
+  void FillFrameRectValues(int32_t x, int32_t y, int32_t w, int32_t h);
+  void FillFrameRoundRect(const VRoundRect& r);
+  void FillFrameOval(const VOval& o);
+  void FillFramePolygon(const VPolygon& p);
+  // Inversions add the origin and ignore the scales.
+  void InvertRect(int32_t x, int32_t y, int32_t w, int32_t h);
+  void InvertVRect(const VRect& r);
+  void InvertPolygon(const VPolygon& p);
+  void InvertRegion(VRegion& region);
+  void InvertArea(int32_t x, int32_t y, int32_t w, int32_t h) { InvertRect(x, y, w, h); }
+  void XorFrameRect(int32_t x, int32_t y, int32_t w, int32_t h);
+  void XorFrameRegion(VRegion& region);
+
+  // Pixels at the position plus the origin (no scaling).
+  void SetPixel(int32_t x, int32_t y, win::COLORREF color);
+  win::COLORREF GetPixel(int32_t x, int32_t y);
+  // Fills the connected area of the colour under (x, y) with rgb.
+  void FloodFill(int32_t x, int32_t y, uint32_t rgb, int32_t unused);
+  void PaintCheckered(const VRect& rect);
+
+  // Bit copies; modes are the transfer modes (RasterOperation).
+  static uint32_t RasterOperation(int16_t mode);
+  void CopyBitsToPort(const VRect& source, VPort* destination, const VRect& target, int16_t mode);
+  void CopyBits(const VRect& source, VPort* destination, const VRect& target, int16_t mode) {
+    CopyBitsToPort(source, destination, target, mode);
+  }
+  // White of the source is transparent.
+  void TransparentCopy(win::HDC destination, int32_t x, int32_t y, int32_t w, int32_t h, win::HDC source,
+                       int32_t sx, int32_t sy);
+  // A new bitmap of the same size and format, or null.
+  win::HBITMAP CopyBitmap(win::HBITMAP bitmap);
+
+  // Text. Kinds: 0 Mac character set, 1 ANSI, 2 UTF-16.
+  void PrepareText();
+  void DrawChars(const void* chars, int32_t count, int32_t kind);
+  void DrawString(VString& text);
+  void DrawTextInRect(VString& text, int16_t hAlign, int16_t vAlign, int32_t x, int32_t y, int32_t width,
+                      int32_t height, bool singleLine);
+  void DrawTextInVRect(VString& text, int16_t hAlign, int16_t vAlign, const VRect& r, bool singleLine);
+  // Widths in port units (the device scale divided out, the user scale kept).
+  float MeasureText(const void* chars, int32_t count, int32_t kind);
+  float GetTextWidth(VString& text);
+  float MeasureChar(char16_t character, int32_t kind);
+  int16_t GetCharWidth(char16_t character);
+  int16_t GetFontAscent();
+  int16_t GetFontDescent();
+  int16_t GetFontLeading();
+  int16_t GetFontHeight();
+  int16_t GetLineHeight();
+  // Turns pixels of 1 to 32 bits counter-clockwise by the angle; 90, 180
+  // and 270 (within 0.01) exactly. One-bit results start white and take
+  // only the ink; deeper ones start with the fill byte. False without memory.
+  static bool RotateBitmap(const uint8_t* source, int32_t rowBytes, int32_t width, int32_t height, int32_t depth,
+                           double degrees, int32_t alignment, uint8_t fill, RotatedBits* out);
+
  protected:
   void SetDeviceScaleOnly(double sh, double sv) { SetDeviceScale(sh, sv); }
 
@@ -235,6 +337,16 @@ class VPort : public VObject {
   void BuildFontObject();
   int32_t LogPixelsY() const;
   void ReleaseClips();
+  int32_t LineH(int32_t v) const;
+  int32_t LineV(int32_t v) const;
+  win::RECT ShapeCorners(int32_t x, int32_t y, int32_t w, int32_t h, int32_t extra) const;
+  void DrawRectangle(int32_t x, int32_t y, int32_t w, int32_t h, int32_t extra);
+  void DrawRoundRectangle(const VRoundRect& rect);
+  void DrawEllipse(int32_t x, int32_t y, int32_t w, int32_t h);
+  bool PolygonPoints(const VPolygon& polygon, std::vector<win::POINT>* points) const;
+  void DrawPolygonShape(const VPolygon& polygon);
+  void PaintRegionWith(VRegion& region, bool erase);
+  void DrawRotatedChars(const void* chars, int32_t count, int32_t kind);
 
   int32_t portNumber_;
   win::HDC currentDC_ = nullptr;
