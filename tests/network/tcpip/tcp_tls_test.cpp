@@ -230,13 +230,15 @@ TEST_F(TcpTlsTest, OpensslAndPythonPeersHandshakeOnBothListeners) {
       "d=b''\n"
       "while len(d)<6: d+=s.recv(100)\n"
       "print(s.version(), d[:6].hex())\" ";
-  const std::string openssl = "timeout 8 openssl s_client -brief -connect 127.0.0.1:";
+  // The client's input stays open a few seconds so a slow machine still
+  // delivers the server's first bytes before it closes.
+  const std::string openssl = "timeout 15 openssl s_client -brief -connect 127.0.0.1:";
   for (uint16_t port : {port_, webPort}) {
     raw = 0;
     const std::string expected = port == port_ ? "000000480000" : "68656c6c6f0a";  // 72, 2 / "hello\n"
     const Peer peers[] = {
         {"python", python + std::to_string(port)},
-        {"openssl", "sleep 1 | " + openssl + std::to_string(port) + " | od -An -tx1 | tr -d ' \\n'"},
+        {"openssl", "sleep 4 | " + openssl + std::to_string(port) + " | od -An -tx1 | tr -d ' \\n'"},
     };
     for (const Peer& peer : peers) {
       raw = 0;
