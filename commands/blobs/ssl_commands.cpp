@@ -16,7 +16,8 @@
 #include "language/variables/ok_variable.h"
 #include "platform/mem/handles.h"
 
-namespace {
+// A namespace of its own: the folder is built in batches.
+namespace ssl_language {
 
 constexpr int16_t kCmdGenerateKeys = 688;
 constexpr int16_t kCmdEncrypt = 689;
@@ -187,30 +188,32 @@ void OnBlock(CommandParameterBlock* params, void (*command)(CommandFrame*)) {
   command(&own);
 }
 
-}  // namespace
+}  // namespace ssl_language
 
-void InstallCommandSslPort(const CommandSslPort* port) { ssl = port ? *port : CommandSslPort{}; }
+namespace sl = ssl_language;
 
-const CommandSslPort& CommandSsl() { return ssl; }
+void InstallCommandSslPort(const CommandSslPort* port) { sl::ssl = port ? *port : CommandSslPort{}; }
+
+const CommandSslPort& CommandSsl() { return sl::ssl; }
 
 bool RunSslCommand(CommandFrame* frame) {
   const int16_t command = frame ? frame->number : 0;
-  if (command < kCmdGenerateKeys || command > kCmdCertificateRequest) return false;
+  if (command < sl::kCmdGenerateKeys || command > sl::kCmdCertificateRequest) return false;
   SetOKValue(0);
-  if (!PortReady()) {
+  if (!sl::PortReady()) {
     RaiseError(kSslCommandErrorMessage, kSslCommandErrorCode);
     return true;
   }
   switch (command) {
-    case kCmdGenerateKeys: GenerateKeyPair(frame); break;
-    case kCmdEncrypt: EncryptBlob(frame); break;
-    case kCmdDecrypt: DecryptBlob(frame); break;
-    default: CertificateRequest(frame); break;
+    case sl::kCmdGenerateKeys: sl::GenerateKeyPair(frame); break;
+    case sl::kCmdEncrypt: sl::EncryptBlob(frame); break;
+    case sl::kCmdDecrypt: sl::DecryptBlob(frame); break;
+    default: sl::CertificateRequest(frame); break;
   }
   return true;
 }
 
-void GenerateKeyPairOnBlock(CommandParameterBlock* params) { OnBlock(params, GenerateKeyPair); }
-void EncryptBlobOnBlock(CommandParameterBlock* params) { OnBlock(params, EncryptBlob); }
-void DecryptBlobOnBlock(CommandParameterBlock* params) { OnBlock(params, DecryptBlob); }
-void CertificateRequestOnBlock(CommandParameterBlock* params) { OnBlock(params, CertificateRequest); }
+void GenerateKeyPairOnBlock(CommandParameterBlock* params) { sl::OnBlock(params, sl::GenerateKeyPair); }
+void EncryptBlobOnBlock(CommandParameterBlock* params) { sl::OnBlock(params, sl::EncryptBlob); }
+void DecryptBlobOnBlock(CommandParameterBlock* params) { sl::OnBlock(params, sl::DecryptBlob); }
+void CertificateRequestOnBlock(CommandParameterBlock* params) { sl::OnBlock(params, sl::CertificateRequest); }

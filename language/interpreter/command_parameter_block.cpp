@@ -2,21 +2,20 @@
 
 namespace {
 
-CommandParameterReader NoReader() {
-  CommandParameterReader r{};
-  r.number = [](CommandParameterBlock*, int16_t) -> int32_t { return 0; };
-  r.blob = [](CommandParameterBlock*, int16_t) -> Handle { return nullptr; };
-  r.storeBlob = [](CommandParameterBlock*, int16_t, Handle) { return false; };
-  r.count = [](CommandParameterBlock*) -> int16_t { return 0; };
-  return r;
-}
+int32_t NoNumber(CommandParameterBlock*, int16_t) { return 0; }
+Handle NoBlob(CommandParameterBlock*, int16_t) { return nullptr; }
+bool NoStore(CommandParameterBlock*, int16_t, Handle) { return false; }
+int16_t NoCount(CommandParameterBlock*) { return 0; }
 
-CommandParameterReader installed = NoReader();
+// Constant-initialised: the wiring may install a reader from another file's
+// static initialisation, before this file's would run.
+constexpr CommandParameterReader kNoReader{NoNumber, NoBlob, NoStore, NoCount};
+CommandParameterReader installed = kNoReader;
 
 }  // namespace
 
 void InstallCommandParameterReader(const CommandParameterReader* reader) {
-  installed = reader ? *reader : NoReader();
+  installed = reader ? *reader : kNoReader;
 }
 
 const CommandParameterReader& CommandParameterReading() { return installed; }
