@@ -232,7 +232,9 @@ TEST_F(SslCommandTest, TheServiceObjectsCommandEntriesRunTheCommands) {
 }
 
 // Entries 28 to 31 read with the command library's parameter reader.
-TEST_F(SslTest, TheServiceObjectReadsParametersWithTheCommandReader) {
+class SslParameterReaderTest : public SslTest {};
+
+TEST_F(SslParameterReaderTest, TheServiceObjectReadsParametersWithTheCommandReader) {
   Handle h = AllocHandle(12);
   EXPECT_EQ(service_->HandleByteSize(h), 12);
   EXPECT_EQ(service_->HandleByteSize(nullptr), 0);
