@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "commands/blobs/ssl_commands.h"
+#include "commands/blobs/ssl_port.h"
+#include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/network_services.h"
 #include "commands/dispatch/shell_services.h"
 #include "network/lifetime/connection_groups.h"
@@ -105,11 +108,64 @@ CommandNetworkServices NetworkServices() {
   s.serverWindowProcess = [] { return serverWindowProcess; };
   s.quitUnderWay = [] { return quitInProgress != 0 || quitFlag != 0; };
   s.requestServerShutdown = RequestServerShutdown;
-  s.sslCommand = [](int16_t command, int16_t count, TaggedValue** values) {
-    CommandParameterBlock block{count, values};
-    return DispatchSslCommand(command, &block);
-  };
   return s;
+}
+
+// The SSL library's keys and requests as the command library's SSL port sees
+// them: the port's opaque types are the library's objects.
+SslRsaKey* KeyOf(CommandSslKey* key) { return reinterpret_cast<SslRsaKey*>(key); }
+CommandSslKey* PortKey(SslRsaKey* key) { return reinterpret_cast<CommandSslKey*>(key); }
+SslCertificateRequest* RequestOf(CommandSslRequest* r) { return reinterpret_cast<SslCertificateRequest*>(r); }
+
+CommandSslPort SslPort() {
+  CommandSslPort p{};
+  p.loaded = [] { return SslService() != nullptr; };
+  p.createKey = [](int32_t bits) {
+    return PortKey(SslService()->CreateRsaKey(bits > 0 ? bits : kSslDefaultKeyBits));
+  };
+  p.destroyKey = [](CommandSslKey* key) {
+    if (key && SslService()) SslService()->DestroyRsaKey(KeyOf(key));
+  };
+  p.keyFromPrivateBlob = [](CommandParameterBlock* params, int16_t index) {
+    return PortKey(SslService()->KeyFromPrivateBlob(params, index));
+  };
+  p.keyFromPublicBlob = [](CommandParameterBlock* params, int16_t index) {
+    return PortKey(SslService()->KeyFromPublicBlob(params, index));
+  };
+  p.writePrivateKeyBlob = [](CommandParameterBlock* params, int16_t index, CommandSslKey* key) {
+    return SslService()->WritePrivateKeyBlob(params, index, KeyOf(key));
+  };
+  p.writePublicKeyBlob = [](CommandParameterBlock* params, int16_t index, CommandSslKey* key) {
+    return SslService()->WritePublicKeyBlob(params, index, KeyOf(key));
+  };
+  p.keyBytes = [](CommandSslKey* key) { return key ? KeyOf(key)->Bytes() : 0; };
+  p.keyStep = [](CommandSslKey* key, CommandSslStep step, const uint8_t* in, int32_t length, uint8_t* out,
+                 int32_t* produced) {
+    SslRsaKey* k = KeyOf(key);
+    switch (step) {
+      case CommandSslStep::kPrivateEncrypt: return k->PrivateEncrypt(in, length, out, produced);
+      case CommandSslStep::kPublicEncrypt: return k->PublicEncrypt(in, length, out, produced);
+      case CommandSslStep::kPrivateDecrypt: return k->PrivateDecrypt(in, length, out, produced);
+      case CommandSslStep::kPublicDecrypt: return k->PublicDecrypt(in, length, out, produced);
+    }
+    return int32_t(-1);
+  };
+  p.createRequest = [] {
+    return reinterpret_cast<CommandSslRequest*>(SslService()->CreateCertificateRequest());
+  };
+  p.destroyRequest = [](CommandSslRequest* request) {
+    if (request && SslService()) SslService()->DestroyCertificateRequest(RequestOf(request));
+  };
+  p.addRequestField = [](CommandSslRequest* request, int32_t code, const char* text) {
+    return RequestOf(request)->AddField(code, text);
+  };
+  p.signRequest = [](CommandSslRequest* request, CommandSslKey* key) {
+    return RequestOf(request)->Sign(KeyOf(key));
+  };
+  p.writeRequestBlob = [](CommandParameterBlock* params, int16_t index, CommandSslRequest* request) {
+    return SslService()->WriteRequestBlob(params, index, RequestOf(request));
+  };
+  return p;
 }
 
 }  // namespace
@@ -119,4 +175,10 @@ void InstallCommandServices() {
   InstallCommandShellServices(&shell);
   const CommandNetworkServices network = NetworkServices();
   InstallCommandNetworkServices(&network);
+  InstallCommandBlockReader();
+  const CommandSslPort ssl = SslPort();
+  InstallCommandSslPort(&ssl);
+  const SslCommandRoutines routines{GenerateKeyPairOnBlock, EncryptBlobOnBlock, DecryptBlobOnBlock,
+                                    CertificateRequestOnBlock};
+  InstallSslCommandRoutines(&routines);
 }

@@ -1,11 +1,13 @@
 #include "commands/dispatch/command_parameters.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/engine.h"
 #include "foundation/memory/variable_ref.h"
 #include "framework/core/values/value_cells.h"
 #include "foundation/text/real_math.h"
+#include "language/interpreter/command_parameter_block.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/field_access.h"
 #include "language/tokens/token.h"
@@ -749,4 +751,81 @@ void SetDocumentVariable(ConstStringPtr text) {
     SetValueText(&v, text);
   }
   SetProcessVariable(kDocument, &v);
+}
+
+bool CommandParamWholeNumber(CommandFrame* frame, int16_t n, int32_t* out) {
+  const TaggedValue* v = CommandParamValue(frame, n);
+  if (!v || !out) return false;
+  switch (v->tag) {
+    case kTagInteger:
+      *out = ValueInteger(v);
+      return true;
+    case kTagLongint:
+    case kTagTime:
+      *out = ValueLongint(v);
+      return true;
+    case kTagReal:
+    case kTagRealAlt: {
+      const double d = ValueReal(v);
+      // Out of range or not a number reads as 0 rather than wrapping.
+      *out = std::isfinite(d) && d >= INT32_MIN && d <= INT32_MAX ? int32_t(d) : 0;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+Handle CommandParamBlobValue(CommandFrame* frame, int16_t n) {
+  TaggedValue* v = CommandParamValue(frame, n);
+  return v && v->tag == kTagBlob ? ValueDataHandle(v) : nullptr;
+}
+
+bool StoreBlobInParamValue(CommandFrame* frame, int16_t n, Handle handle) {
+  TaggedValue* v = CommandParamValue(frame, n);
+  if (!v) return false;
+  if (v->tag == kTagBlob && ValueDataHandle(v) == handle) {
+    SetValueDataSize(v, uint32_t(HandleByteSize(handle)));
+    return true;
+  }
+  ClearValue(v);
+  v->tag = kTagBlob;
+  SetValueDataSize(v, handle ? uint32_t(HandleByteSize(handle)) : 0);
+  SetValueDataHandle(v, handle);
+  return true;
+}
+
+namespace {
+
+// The block's own frame, else one over its values for the time of a read.
+struct BlockFrame {
+  explicit BlockFrame(CommandParameterBlock* params) {
+    if (params && params->frame) {
+      frame = params->frame;
+      return;
+    }
+    own.parameters = params ? reinterpret_cast<void**>(params->values) : nullptr;
+    own.count = params ? params->count : 0;
+    frame = &own;
+  }
+  CommandFrame own{};
+  CommandFrame* frame;
+};
+
+}  // namespace
+
+void InstallCommandBlockReader() {
+  CommandParameterReader r{};
+  r.number = [](CommandParameterBlock* params, int16_t index) {
+    int32_t value = 0;
+    return CommandParamWholeNumber(BlockFrame(params).frame, index, &value) ? value : 0;
+  };
+  r.blob = [](CommandParameterBlock* params, int16_t index) {
+    return CommandParamBlobValue(BlockFrame(params).frame, index);
+  };
+  r.storeBlob = [](CommandParameterBlock* params, int16_t index, Handle handle) {
+    return StoreBlobInParamValue(BlockFrame(params).frame, index, handle);
+  };
+  r.count = [](CommandParameterBlock* params) -> int16_t { return BlockFrame(params).frame->count; };
+  InstallCommandParameterReader(&r);
 }

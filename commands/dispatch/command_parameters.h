@@ -74,6 +74,10 @@ void CommandParamTime(CommandFrame* frame, int16_t n, DateTimeRec* out);
 bool CommandParamTimeIfGiven(CommandFrame* frame, int16_t n, DateTimeRec* out);
 // Parameter n is the keyword "*" given in the command's place.
 bool CommandParamIsKeyword(CommandFrame* frame, int16_t n);
+// A numeric value (integer, longint, real, time) as a 32-bit integer, a real
+// truncated toward zero (out of range or not a number: 0); false, *out
+// untouched, for a missing parameter or one of another kind.
+bool CommandParamWholeNumber(CommandFrame* frame, int16_t n, int32_t* out);
 
 // --- Writing the result ---------------------------------------------------
 // All do nothing without a result value.
@@ -135,6 +139,17 @@ void StorePictureInParam(CommandFrame* frame, int16_t n, Handle handle);
 // kind non-zero; neither raises nor disposes.
 int16_t StoreHandleInParamValue(CommandFrame* frame, int16_t n, Handle handle, uint8_t kind,
                                 TaggedValue* value);
+
+// --- BLOBs given as values ---------------------------------------------------
+// The handle of a BLOB value (tag 30) given as parameter n, or null.
+Handle CommandParamBlobValue(CommandFrame* frame, int16_t n);
+// Makes the value given as parameter n a BLOB holding the handle (its old
+// contents freed); the value owns the handle from then on. False, the handle
+// still the caller's, for a missing parameter.
+bool StoreBlobInParamValue(CommandFrame* frame, int16_t n, Handle handle);
+// Installs the reader of CommandParameterBlock (language/interpreter/
+// command_parameter_block.h) built on the operations above.
+void InstallCommandBlockReader();
 
 // --- Shared by the families -------------------------------------------------
 // Empty the variable named by the token as a text (or number) array.

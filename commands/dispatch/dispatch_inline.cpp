@@ -7,6 +7,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "commands/dispatch/higher_services.h"
+#include "commands/blobs/ssl_commands.h"
 #include "commands/dispatch/network_services.h"
 #include "commands/dispatch/shell_services.h"
 #include "engine/engine.h"
@@ -170,7 +171,7 @@ void IsHierarchicalList(CommandFrame* f) {
 
 void SslOperation(CommandFrame* f) {
   CurrentLanguageState()->okValue = 0;
-  CommandNetwork().sslCommand(f->number, f->count, reinterpret_cast<TaggedValue**>(f->parameters));
+  RunSslCommand(f);
 }
 
 // The property commands name their objects by an object name (a keyword

@@ -30,9 +30,6 @@ struct CommandNetworkServices {
   // Whether the server's quit is under way or asked for.
   bool (*quitUnderWay)();
   void (*requestServerShutdown)(int16_t preset);
-  // The SSL library's commands 688 to 691 on the command's parameters; false
-  // for another number. Absent: the commands' error (message 113, code 1).
-  bool (*sslCommand)(int16_t command, int16_t count, TaggedValue** values);
 };
 
 // Null restores none. The table is copied.

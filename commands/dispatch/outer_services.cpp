@@ -46,9 +46,6 @@ CommandShellServices LoneShell() {
   return s;
 }
 
-constexpr int16_t kSslCommandErrorMessage = 113;
-constexpr int16_t kSslCommandErrorCode = 1;
-
 CommandNetworkServices LoneNetwork() {
   CommandNetworkServices s{};
   s.registeredClients = [] { return std::vector<CommandClientEntry>(); };
@@ -57,12 +54,6 @@ CommandNetworkServices LoneNetwork() {
   s.serverWindowProcess = []() -> int16_t { return 0; };
   s.quitUnderWay = [] { return false; };
   s.requestServerShutdown = [](int16_t) {};
-  s.sslCommand = [](int16_t command, int16_t, TaggedValue**) {
-    if (command < 688 || command > 691) return false;
-    SetOKValue(0);
-    RaiseError(kSslCommandErrorMessage, kSslCommandErrorCode);
-    return true;
-  };
   return s;
 }
 

@@ -28,6 +28,7 @@ constexpr char kKeyFileName[] = "key.pem";
 std::string extensionsFolder;
 SslLibrary library;
 SslServiceObject* service = nullptr;
+SslCommandRoutines commandRoutines{};
 
 char certificatePath[kSslPathMax];
 char keyPath[kSslPathMax];
@@ -83,7 +84,7 @@ SslRsaKey* KeyFromBlob(SslServiceObject* service, Handle blob, KeyReader read) {
 
 bool StoreWritten(CommandParameterBlock* params, int16_t index, Handle h) {
   if (!h) return false;
-  if (StoreBlobParameterHandle(params, index, h)) return true;
+  if (CommandParameterReading().storeBlob(params, index, h)) return true;
   FreeHandle(h);
   return false;
 }
@@ -222,19 +223,40 @@ bool SslServiceObject::WriteRequestBlob(CommandParameterBlock* params, int16_t i
 }
 
 int32_t SslServiceObject::NumericParameter(CommandParameterBlock* params, int16_t index) {
-  int32_t value = 0;
-  return LongParameter(params, index, &value) ? value : 0;
+  return CommandParameterReading().number(params, index);
 }
 
 Handle SslServiceObject::BlobParameter(CommandParameterBlock* params, int16_t index) {
-  return BlobParameterHandle(params, index);
+  return CommandParameterReading().blob(params, index);
 }
 
 bool SslServiceObject::StoreBlobParameter(CommandParameterBlock* params, int16_t index, Handle h) {
-  return StoreBlobParameterHandle(params, index, h);
+  return CommandParameterReading().storeBlob(params, index, h);
 }
 
-int16_t SslServiceObject::ParameterCount(CommandParameterBlock* params) { return params ? params->count : 0; }
+int16_t SslServiceObject::ParameterCount(CommandParameterBlock* params) {
+  return CommandParameterReading().count(params);
+}
+
+void InstallSslCommandRoutines(const SslCommandRoutines* routines) {
+  commandRoutines = routines ? *routines : SslCommandRoutines{};
+}
+
+void SslServiceObject::GenerateKeyPairCommand(CommandParameterBlock* params) {
+  if (commandRoutines.generateKeyPair) commandRoutines.generateKeyPair(params);
+}
+
+void SslServiceObject::EncryptBlobCommand(CommandParameterBlock* params) {
+  if (commandRoutines.encryptBlob) commandRoutines.encryptBlob(params);
+}
+
+void SslServiceObject::DecryptBlobCommand(CommandParameterBlock* params) {
+  if (commandRoutines.decryptBlob) commandRoutines.decryptBlob(params);
+}
+
+void SslServiceObject::CertificateRequestCommand(CommandParameterBlock* params) {
+  if (commandRoutines.certificateRequest) commandRoutines.certificateRequest(params);
+}
 
 int32_t SslServiceObject::RsaOutputSize(int32_t keyBytes, int32_t dataBytes) {
   const int64_t block = int64_t(keyBytes) - 11;

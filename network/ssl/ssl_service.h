@@ -7,15 +7,18 @@
 // operations below is a binary interface: entry n is the n-th operation after
 // the destructor. Objects made through entries 1, 3, 5, 7 and 9 (and 15 to
 // 18, 23, 24) belong to the caller, who gives them back through the matching
-// destroy entry. Entries 11 to 14 are the language commands 688 to 691; they
+// destroy entry. Entries 11 to 14 are the language commands 688 to 691, which
+// the command library runs (installed with InstallSslCommandRoutines); they
 // report failure through the language (error message 113, code 1) and OK.
+// Entries 28 to 31 read and store parameters with the command library's one
+// parameter reader (language/interpreter/command_parameter_block.h).
 // A library that is missing or lacks one of its twelve names is not used at
 // all, silently.
 #pragma once
 
 #include <cstdint>
 
-#include "network/ssl/command_parameters.h"
+#include "language/interpreter/command_parameter_block.h"
 #include "network/ssl/ssl_objects.h"
 #include "platform/base/types.h"
 
@@ -24,8 +27,6 @@ constexpr ResType kPrivateKeyResourceType = FourCC("PKEY");
 constexpr int16_t kSslResourceId = 485;
 constexpr ResType kSslSwitchType = FourCC("eSSL");
 constexpr int16_t kSslSwitchId = -2;
-constexpr int16_t kSslCommandErrorMessage = 113;
-constexpr int16_t kSslCommandErrorCode = 1;
 constexpr int16_t kSslPathMax = 256;  // bytes of each path buffer, with its zero
 
 class SslServiceObject {
@@ -93,7 +94,13 @@ void SetSecureWebListener(bool on);
 // Set by a host before it opens a connection to a server published with '^'.
 void SetSecureOpening(bool on);
 
-// The command library's door for commands 688 to 691: calls the service's
-// entry when the library is loaded, else raises error message 113, code 1.
-// False for any other command number.
-bool DispatchSslCommand(int16_t command, CommandParameterBlock* params);
+// The routines behind entries 11 to 14, installed by the program's wiring
+// from the command library. The table is copied; null (or a null routine)
+// leaves the entry doing nothing.
+struct SslCommandRoutines {
+  void (*generateKeyPair)(CommandParameterBlock* params);
+  void (*encryptBlob)(CommandParameterBlock* params);
+  void (*decryptBlob)(CommandParameterBlock* params);
+  void (*certificateRequest)(CommandParameterBlock* params);
+};
+void InstallSslCommandRoutines(const SslCommandRoutines* routines);

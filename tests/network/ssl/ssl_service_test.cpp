@@ -119,27 +119,4 @@ TEST_F(SslTest, RsaOutputSize) {
   }
 }
 
-TEST_F(SslTest, HandleSizeAndParameterHelpers) {
-  Handle h = AllocHandle(12);
-  EXPECT_EQ(service_->HandleByteSize(h), 12);
-  EXPECT_EQ(service_->HandleByteSize(nullptr), 0);
-
-  TaggedValue blob{}, number{}, text{};
-  blob.tag = kTagBlob;
-  number.tag = kTagLongint;
-  SetValueLongint(&number, 4096);
-  text.tag = kTagUndefined;
-  TaggedValue* values[] = {&blob, &number, &text};
-  CommandParameterBlock params{3, values};
-  EXPECT_EQ(service_->ParameterCount(&params), 3);
-  EXPECT_EQ(service_->NumericParameter(&params, 2), 4096);
-  EXPECT_EQ(service_->NumericParameter(&params, 4), 0) << "absent";
-  EXPECT_EQ(service_->BlobParameter(&params, 1), nullptr);
-  EXPECT_TRUE(service_->StoreBlobParameter(&params, 3, h));
-  EXPECT_EQ(service_->BlobParameter(&params, 3), h);
-  EXPECT_EQ(ValueDataSize(&text), 12u);
-  EXPECT_FALSE(service_->StoreBlobParameter(&params, 0, h));
-  ClearValue(&text);
-}
-
 }  // namespace

@@ -1,11 +1,14 @@
+#include <cmath>
 #include <cstring>
 #include <string>
 
+#include "../../network/ssl/ssl_fixture.h"
+#include "commands/blobs/ssl_commands.h"
+#include "commands/dispatch/command_parameters.h"
 #include "foundation/text/error_reporting.h"
 #include "language/values/array_value.h"
 #include "language/variables/language_state.h"
 #include "platform/mem/handles.h"
-#include "ssl_fixture.h"
 
 namespace {
 
@@ -48,9 +51,20 @@ class Params {
     return *this;
   }
   std::string BlobAt(int16_t index) {
-    Handle h = BlobParameterHandle(Block(), index);
+    Handle h = CommandParamBlobValue(Frame(0), index);
     return h ? std::string(reinterpret_cast<char*>(*h), size_t(HandleByteSize(h))) : std::string();
   }
+  // The parameters as a command's frame, as the dispatcher hands them over.
+  CommandFrame* Frame(int16_t command) {
+    for (int16_t i = 0; i < count_; ++i) pointers_[i] = &values_[i];
+    frame_ = CommandFrame{};
+    frame_.number = command;
+    frame_.parameters = reinterpret_cast<void**>(pointers_);
+    frame_.count = count_;
+    return &frame_;
+  }
+  // The parameters as a block without a frame, as a component hands them to
+  // the SSL service object.
   CommandParameterBlock* Block() {
     for (int16_t i = 0; i < count_; ++i) pointers_[i] = &values_[i];
     block_ = {count_, pointers_};
@@ -62,6 +76,7 @@ class Params {
   TaggedValue values_[4] = {};
   TaggedValue* pointers_[4] = {};
   int16_t count_ = 0;
+  CommandFrame frame_{};
   CommandParameterBlock block_{};
 };
 
@@ -70,7 +85,7 @@ class SslCommandTest : public SslTest {
   // Runs a command; answers the OK value it left and whether it raised.
   int16_t Run(int16_t command, Params& params) {
     LastRuntimeError = 0;
-    EXPECT_TRUE(DispatchSslCommand(command, params.Block()));
+    EXPECT_TRUE(RunSslCommand(params.Frame(command)));
     raised_ = LastRuntimeError == kSslCommandErrorCode;
     return CurrentLanguageState()->okValue;
   }
@@ -192,15 +207,89 @@ TEST_F(SslCommandTest, CertificateRequestFromFieldsSignedWithTheKey) {
   EXPECT_EQ(Run(kRequest, noKey), 0);
 }
 
+// Components reach the commands through the service object's entries 11 to
+// 14 with a block of values: the same commands run.
+TEST_F(SslCommandTest, TheServiceObjectsCommandEntriesRunTheCommands) {
+  Params keys;
+  keys.Blob("").Blob("").Long(1024);
+  LastRuntimeError = 0;
+  service_->GenerateKeyPairCommand(keys.Block());
+  ASSERT_EQ(CurrentLanguageState()->okValue, 1);
+  Params sealed;
+  sealed.Blob("through the entries").Blob(keys.BlobAt(1));
+  service_->EncryptBlobCommand(sealed.Block());
+  ASSERT_EQ(CurrentLanguageState()->okValue, 1);
+  Params open;
+  open.Blob(sealed.BlobAt(1)).Blob(keys.BlobAt(2));
+  EXPECT_EQ(Run(kDecrypt, open), 1);
+  EXPECT_EQ(open.BlobAt(1), "through the entries");
+  Params bad;
+  bad.Blob("x").Blob("not a key");
+  service_->DecryptBlobCommand(bad.Block());
+  EXPECT_EQ(CurrentLanguageState()->okValue, 0);
+  EXPECT_EQ(LastRuntimeError, kSslCommandErrorCode);
+  EXPECT_EQ(bad.BlobAt(1), "x");
+}
+
+// Entries 28 to 31 read with the command library's parameter reader.
+class SslParameterReaderTest : public SslTest {};
+
+TEST_F(SslParameterReaderTest, TheServiceObjectReadsParametersWithTheCommandReader) {
+  Handle h = AllocHandle(12);
+  EXPECT_EQ(service_->HandleByteSize(h), 12);
+  EXPECT_EQ(service_->HandleByteSize(nullptr), 0);
+
+  TaggedValue blob{}, number{}, text{};
+  blob.tag = kTagBlob;
+  number.tag = kTagLongint;
+  SetValueLongint(&number, 4096);
+  text.tag = kTagUndefined;
+  TaggedValue* values[] = {&blob, &number, &text};
+  CommandParameterBlock params{3, values};
+  EXPECT_EQ(service_->ParameterCount(&params), 3);
+  EXPECT_EQ(service_->NumericParameter(&params, 2), 4096);
+  EXPECT_EQ(service_->NumericParameter(&params, 4), 0) << "absent";
+  EXPECT_EQ(service_->BlobParameter(&params, 1), nullptr);
+  EXPECT_TRUE(service_->StoreBlobParameter(&params, 3, h));
+  EXPECT_EQ(service_->BlobParameter(&params, 3), h);
+  EXPECT_EQ(ValueDataSize(&text), 12u);
+  EXPECT_FALSE(service_->StoreBlobParameter(&params, 0, h));
+  ClearValue(&text);
+
+  // Numbers: a real is truncated toward zero; out of range, not a number or
+  // another kind reads as 0.
+  struct Case {
+    uint8_t tag;
+    double real;
+    int32_t expected;
+  } cases[] = {
+      {kTagReal, 1023.9, 1023},      {kTagReal, -7.5, -7},       {kTagReal, 3e10, 0},
+      {kTagReal, std::nan(""), 0},   {kTagInteger, 12, 12},      {kTagTime, 3600, 3600},
+      {kTagBoolean, 1, 0},
+  };
+  for (const Case& c : cases) {
+    TaggedValue v{};
+    v.tag = c.tag;
+    if (c.tag == kTagReal) SetValueReal(&v, c.real);
+    else if (c.tag == kTagInteger) SetValueInteger(&v, int16_t(c.real));
+    else if (c.tag == kTagTime) SetValueLongint(&v, int32_t(c.real));
+    TaggedValue* one[] = {&v};
+    CommandParameterBlock block{1, one};
+    EXPECT_EQ(service_->NumericParameter(&block, 1), c.expected) << int(c.tag) << " " << c.real;
+  }
+}
+
 TEST(SslCommandWithoutLibrary, RaisesTheCommandError) {
-  ASSERT_FALSE(SslIsLoaded());
-  CommandParameterBlock none{0, nullptr};
+  ASSERT_EQ(SslService(), nullptr);
+  CommandFrame frame{};
+  frame.number = kEncrypt;
   LastRuntimeError = 0;
   CurrentLanguageState()->okValue = 1;
-  EXPECT_TRUE(DispatchSslCommand(kEncrypt, &none));
+  EXPECT_TRUE(RunSslCommand(&frame));
   EXPECT_EQ(LastRuntimeError, kSslCommandErrorCode);
   EXPECT_EQ(CurrentLanguageState()->okValue, 0);
-  EXPECT_FALSE(DispatchSslCommand(687, &none)) << "not an SSL command";
+  frame.number = 687;
+  EXPECT_FALSE(RunSslCommand(&frame)) << "not an SSL command";
 }
 
 }  // namespace
