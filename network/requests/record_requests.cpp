@@ -34,18 +34,6 @@ const uint8_t* BodyOf(int32_t needed, int32_t* length = nullptr) {
   return nullptr;
 }
 
-// The process's state of a table a client names (made when the structure
-// grew since the process started); null for a table outside the structure.
-TableState* ClientTable(int16_t table) {
-  if (table < 1 || table > TableCount() || !TableDescriptorOf(table)) return nullptr;
-  TableState* state = CurrentTableState(table);
-  if (!state) {
-    NewTableStatesForProcess(0);
-    state = CurrentTableState(table);
-  }
-  return state;
-}
-
 // Like ClientTable, answering 55564 for a table outside the structure.
 TableState* TableOrAnswer(int16_t table) {
   TableState* state = ClientTable(table);
@@ -116,6 +104,16 @@ OSErr LoadForClient(int16_t table, int32_t record, bool noLock, std::vector<uint
 }
 
 }  // namespace
+
+TableState* ClientTable(int16_t table) {
+  if (table < 1 || table > TableCount() || !TableDescriptorOf(table)) return nullptr;
+  TableState* state = CurrentTableState(table);
+  if (!state) {
+    NewTableStatesForProcess(0);
+    state = CurrentTableState(table);
+  }
+  return state;
+}
 
 void ServeRecordLoad(int32_t select) {
   const uint8_t* body = BodyOf(kRecordAddressSize);

@@ -45,6 +45,11 @@ constexpr int32_t kFindByKeyIndexOffset = 88;
 constexpr int32_t kFindByKeyBodySize = 90;
 constexpr int32_t kFindByKeyTextReplySize = 86;
 
+struct TableState;
+// The process's state of a table a client names (made when the structure grew
+// since the process started); null for a table outside the structure.
+TableState* ClientTable(int16_t table);
+
 void ServeRecordLoad(int32_t argument);          // 2, 3 (argument 1: select it)
 void ServeRecordSave(int32_t argument);          // 4
 void ServeRecordFieldValues(int32_t argument);   // 52

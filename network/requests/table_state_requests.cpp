@@ -28,18 +28,6 @@ constexpr int32_t kReadOnlyRecordBias = 32000000;
 
 void AnswerState(int16_t status) { ReplyToClient(nullptr, 0, status); }
 
-// The process's state of a table the client names (made when the structure
-// grew since the process started); null outside the structure.
-TableState* StateOfTable(int16_t table) {
-  if (table < 1 || table > TableCount() || !TableDescriptorOf(table)) return nullptr;
-  TableState* state = CurrentTableState(table);
-  if (!state) {
-    NewTableStatesForProcess(0);
-    state = CurrentTableState(table);
-  }
-  return state;
-}
-
 // The bytes of a value's fixed part in a page's value record; 0 for text,
 // picture, BLOB and subtable (-1: a type that has none).
 int32_t FixedPartSize(uint8_t type) {
@@ -121,7 +109,7 @@ void ServeRecordPage(int32_t tracked) {
   const int32_t first = int32_t(LoadLE32(body + 4));
   const int32_t positions = int32_t(LoadLE32(body + 8));
   if (count < 0 || length < kPageHeadSize + kPageItemSize * int32_t(count)) return AnswerState(kStatusBadBody);
-  TableState* state = StateOfTable(table);
+  TableState* state = ClientTable(table);
   if (!state) return AnswerState(kBadTableNumber);
   struct Item {
     int16_t table;
@@ -133,7 +121,7 @@ void ServeRecordPage(int32_t tracked) {
   for (int16_t i = 0; i < count; ++i) {
     const uint8_t* at = body + kPageHeadSize + kPageItemSize * i;
     Item item{int16_t(LoadLE16(at)), int16_t(LoadLE16(at + 2)), 0};
-    if (!StateOfTable(item.table)) return AnswerState(kBadTableNumber);
+    if (!ClientTable(item.table)) return AnswerState(kBadTableNumber);
     Handle d = TableDescriptorOf(item.table);
     if (item.field < 0 || item.field > DescriptorFieldCount(d)) return AnswerState(kStatusBadField);
     // Field 0 names no field: its record carries no value (type 0, s = 0).
@@ -212,7 +200,7 @@ void ServeSequenceNext(int32_t) {
   if (!body || length < 2) return AnswerState(kStatusBadBody);
   const int16_t t = int16_t(LoadLE16(body));
   const int16_t table = t < 0 ? int16_t(-t) : t;
-  if (t == -32768 || !StateOfTable(table)) return AnswerState(kBadTableNumber);
+  if (t == -32768 || !ClientTable(table)) return AnswerState(kBadTableNumber);
   if (t < 0) {
     MarkSequenceDeferred(table);
     return AnswerState(0);
@@ -230,7 +218,7 @@ void ServeSequenceState(int32_t) {
   if (!body || length < 2) return AnswerState(kStatusBadBody);
   const int16_t t = int16_t(LoadLE16(body));
   const int16_t table = t < 1 ? int16_t(-t) : t;
-  if (t == -32768 || !StateOfTable(table)) return AnswerState(kBadTableNumber);
+  if (t == -32768 || !ClientTable(table)) return AnswerState(kBadTableNumber);
   if (t < 1) MarkSequenceRelease(table);
   else ClearSequenceReservation(table);
   AnswerState(0);
@@ -243,10 +231,10 @@ void ServeTableReadOnly(int32_t readWrite) {
   const int16_t t = int16_t(LoadLE16(body));
   if (t == kEveryTable) {
     for (int16_t table = 1; table <= TableCount(); ++table)
-      if (StateOfTable(table)) SetTableReadOnly(table, readWrite == 0);
+      if (ClientTable(table)) SetTableReadOnly(table, readWrite == 0);
     return AnswerState(0);
   }
-  if (!StateOfTable(t)) return AnswerState(kBadTableNumber);
+  if (!ClientTable(t)) return AnswerState(kBadTableNumber);
   SetTableReadOnly(t, readWrite == 0);
   AnswerState(0);
 }
@@ -263,7 +251,7 @@ void ServeTransactionNewCount(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   if (!body || length < 2) return AnswerState(kStatusBadBody);
-  const TableState* state = StateOfTable(int16_t(LoadLE16(body)));
+  const TableState* state = ClientTable(int16_t(LoadLE16(body)));
   if (!state) return AnswerState(kBadTableNumber);
   uint8_t reply[4];
   StoreLE32(reply, uint32_t(InTransaction() ? state->newTransactionRecords : 0));
@@ -297,7 +285,7 @@ void ServeTransactionValidate(int32_t) {
         v -= kReadOnlyRecordBias;
         elsewhere = true;
       }
-      const TableState* state = StateOfTable(t);
+      const TableState* state = ClientTable(t);
       if (state && state->currentRecord != v) {
         if (state->recordBuffer || state->loaded) return AnswerState(kStatusBadBody);
         const bool named = v == -1 || (v >= 0 && v < TableSlotCount(t)) ||

@@ -23,19 +23,6 @@ constexpr char kSchemaInstance2001[] = "http://www.w3.org/2001/xmlschema-instanc
 // Entities a document may expand in all (it cannot declare any: no DOCTYPE).
 constexpr XMLSize_t kEntityExpansionLimit = 100;
 
-// UTF-16 to the Mac character set ('?' for what it cannot hold).
-std::string MacText(const XMLCh* text, XMLSize_t length) {
-  std::string out;
-  out.reserve(length);
-  for (XMLSize_t i = 0; i < length; ++i) {
-    const int32_t c = UnicodeToMac(char16_t(text[i]));
-    out.push_back(c < 0 ? '?' : char(c));
-  }
-  return out;
-}
-
-std::string MacText(const XMLCh* text) { return text ? MacText(text, xercesc::XMLString::stringLen(text)) : ""; }
-
 std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = char(c + 32);
@@ -47,9 +34,9 @@ bool Has(const std::string& s, const char* part) { return s.find(part) != std::s
 // The attribute of that local name (any namespace), and its namespace.
 bool FindAttribute(const xercesc::Attributes& attrs, const char* name, std::string* value, std::string* uri) {
   for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-    if (Lower(MacText(attrs.getLocalName(i))) != name) continue;
-    *value = MacText(attrs.getValue(i));
-    if (uri) *uri = Lower(MacText(attrs.getURI(i)));
+    if (Lower(XmlToMacText(attrs.getLocalName(i))) != name) continue;
+    *value = XmlToMacText(attrs.getValue(i));
+    if (uri) *uri = Lower(XmlToMacText(attrs.getURI(i)));
     return true;
   }
   return false;
@@ -108,8 +95,8 @@ void SoapEnvelopeReader::Unsupported(const char* message) {
 
 void SoapEnvelopeReader::startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const,
                                       const xercesc::Attributes& attrs) {
-  const std::string name = Lower(MacText(localname));
-  const bool inEnvelope = Lower(MacText(uri)) == kEnvelopeNamespace;
+  const std::string name = Lower(XmlToMacText(localname));
+  const bool inEnvelope = Lower(XmlToMacText(uri)) == kEnvelopeNamespace;
   std::string value, attrUri;
   switch (state) {
     case 0:
@@ -140,7 +127,7 @@ void SoapEnvelopeReader::startElement(const XMLCh* const uri, const XMLCh* const
       state = 8;
       wrapperName = name;
       // Kept as received: the response echoes it, and namespaces compare exactly.
-      wrapperNamespace = MacText(uri);
+      wrapperNamespace = XmlToMacText(uri);
       break;
     }
     case 4:
@@ -183,7 +170,7 @@ void SoapEnvelopeReader::characters(const XMLCh* const chars, const XMLSize_t le
   switch (state) {
     case 9: {
       SoapParameterSlot& slot = slots[current];
-      if (!slot.isArray && !overflow) slot.value += MacText(chars, length);
+      if (!slot.isArray && !overflow) slot.value += XmlToMacText(chars, length);
       break;
     }
     case 11:
@@ -197,12 +184,12 @@ void SoapEnvelopeReader::characters(const XMLCh* const chars, const XMLSize_t le
       // Items past the declared count are not stored.
       if (item >= slot.count) break;
       if (int32_t(slot.items.size()) <= item) slot.items.resize(size_t(item) + 1);
-      slot.items[size_t(item)] += MacText(chars, length);
+      slot.items[size_t(item)] += XmlToMacText(chars, length);
       break;
     }
     case 5:
     case 6: {
-      const std::string text = Lower(MacText(chars, length));
+      const std::string text = Lower(XmlToMacText(chars, length));
       if (Has(text, "versionmismatch")) faultKind = kSoapFaultVersionMismatch;
       if (Has(text, "understand")) faultKind = kSoapFaultMustUnderstand;
       if (Has(text, "client") || Has(text, "sender")) faultKind = kSoapFaultClient;
@@ -210,14 +197,14 @@ void SoapEnvelopeReader::characters(const XMLCh* const chars, const XMLSize_t le
       if (Has(text, "encoding")) faultKind = kSoapFaultUnknownEncoding;
       break;
     }
-    case 7: faultString += MacText(chars, length); break;
+    case 7: faultString += XmlToMacText(chars, length); break;
     default: break;
   }
 }
 
 void SoapEnvelopeReader::endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const) {
-  const std::string name = Lower(MacText(localname));
-  const bool inEnvelope = Lower(MacText(uri)) == kEnvelopeNamespace;
+  const std::string name = Lower(XmlToMacText(localname));
+  const bool inEnvelope = Lower(XmlToMacText(uri)) == kEnvelopeNamespace;
   if (state == 1 && name == "envelope" && inEnvelope) {
     state = 0;
     return;
@@ -256,7 +243,7 @@ void SoapEnvelopeReader::ignorableWhitespace(const XMLCh* const, const XMLSize_t
 
 void SoapEnvelopeReader::fatalError(const xercesc::SAXParseException& exception) {
   errorState = kSoapNotWellFormed;
-  std::string message = MacText(exception.getMessage());
+  std::string message = XmlToMacText(exception.getMessage());
   if (message.size() > 127) message.resize(127);
   char where[96];
   std::snprintf(where, sizeof where, "error at line %lld, column %lld: ",
@@ -301,7 +288,7 @@ SoapEnvelopeReader* ParseSoapEnvelope(const void* bytes, int32_t length) {
   } catch (const xercesc::SAXParseException& e) {
     reader->fatalError(e);
   } catch (const xercesc::XMLException& e) {
-    reader->SetNotWellFormed("error: " + MacText(e.getMessage()));
+    reader->SetNotWellFormed("error: " + XmlToMacText(e.getMessage()));
   } catch (const SoapDoctypeRefused&) {
     // startDTD said why.
   } catch (const std::bad_alloc&) {

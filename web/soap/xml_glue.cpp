@@ -13,27 +13,13 @@
 #include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
+#include "web/soap/xml_library.h"
 
 namespace {
 
 constexpr int16_t kRunMessages = 440;
 constexpr int16_t kLineWord = 9;
 constexpr int16_t kColumnWord = 14;
-
-// UTF-16 to the Mac character set ('?' for what it cannot hold).
-std::string GlueMacText(const XMLCh* text, XMLSize_t length) {
-  std::string out;
-  out.reserve(length);
-  for (XMLSize_t i = 0; i < length; ++i) {
-    const int32_t c = UnicodeToMac(char16_t(text[i]));
-    out.push_back(c < 0 ? '?' : char(c));
-  }
-  return out;
-}
-
-std::string GlueMacText(const XMLCh* text) {
-  return text ? GlueMacText(text, xercesc::XMLString::stringLen(text)) : std::string();
-}
 
 // A UTF-16 copy of a zero-terminated path (Mac character set), for the
 // library; empty on a bad path.
@@ -60,7 +46,7 @@ void ScopeSaxHandler::UnwindToRoot() {
 }
 
 void ScopeSaxHandler::startElement(const XMLCh* const name, xercesc::AttributeList& attributes) {
-  const std::string elementName = GlueMacText(name);
+  const std::string elementName = XmlToMacText(name);
   ElementScope* scope = current_ ? current_->StartChild(elementName) : nullptr;
   if (!scope) scope = new ElementScope;  // null when memory runs out
   if (!scope) {
@@ -70,13 +56,13 @@ void ScopeSaxHandler::startElement(const XMLCh* const name, xercesc::AttributeLi
   }
   scope->parent = current_;
   for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
-    scope->AddAttribute(GlueMacText(attributes.getName(i)), GlueMacText(attributes.getValue(i)));
+    scope->AddAttribute(XmlToMacText(attributes.getName(i)), XmlToMacText(attributes.getValue(i)));
   current_ = scope;
 }
 
 void ScopeSaxHandler::characters(const XMLCh* const chars, const XMLSize_t length) {
   if (!current_) return;
-  const std::string text = GlueMacText(chars, length);
+  const std::string text = XmlToMacText(chars, length);
   current_->AddCharacters(text.data(), int32_t(text.size()));
 }
 
@@ -91,20 +77,20 @@ void ScopeSaxHandler::endDocument() { UnwindToRoot(); }
 
 void ScopeSaxHandler::warning(const xercesc::SAXParseException& e) {
   if (listener_)
-    listener_->Warning(GlueMacText(e.getSystemId()), int64_t(e.getLineNumber()), int64_t(e.getColumnNumber()),
-                       GlueMacText(e.getMessage()));
+    listener_->Warning(XmlToMacText(e.getSystemId()), int64_t(e.getLineNumber()), int64_t(e.getColumnNumber()),
+                       XmlToMacText(e.getMessage()));
 }
 
 void ScopeSaxHandler::error(const xercesc::SAXParseException& e) {
   if (listener_)
-    listener_->Error(GlueMacText(e.getSystemId()), int64_t(e.getLineNumber()), int64_t(e.getColumnNumber()),
-                     GlueMacText(e.getMessage()));
+    listener_->Error(XmlToMacText(e.getSystemId()), int64_t(e.getLineNumber()), int64_t(e.getColumnNumber()),
+                     XmlToMacText(e.getMessage()));
 }
 
 void ScopeSaxHandler::fatalError(const xercesc::SAXParseException& e) {
   if (listener_)
-    listener_->FatalError(GlueMacText(e.getSystemId()), int64_t(e.getLineNumber()), int64_t(e.getColumnNumber()),
-                          GlueMacText(e.getMessage()));
+    listener_->FatalError(XmlToMacText(e.getSystemId()), int64_t(e.getLineNumber()), int64_t(e.getColumnNumber()),
+                          XmlToMacText(e.getMessage()));
 }
 
 xercesc::DOMLSInput* WrapMemoryBlock(Handle handle) {

@@ -2,6 +2,9 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include "platform/text/charsets.h"
 
 namespace {
 int xmlStarts = 0;
@@ -27,3 +30,17 @@ void StopXmlLibrary() {
 bool XmlLibraryLoaded() { return xmlStarts > 0 && !xmlMarkedNotLoaded; }
 
 void MarkXmlLibraryNotLoaded(bool notLoaded) { xmlMarkedNotLoaded = notLoaded; }
+
+std::string XmlToMacText(const XMLCh* text, XMLSize_t length) {
+  std::string out;
+  out.reserve(length);
+  for (XMLSize_t i = 0; i < length; ++i) {
+    const int32_t c = UnicodeToMac(char16_t(text[i]));
+    out.push_back(c < 0 ? '?' : char(c));
+  }
+  return out;
+}
+
+std::string XmlToMacText(const XMLCh* text) {
+  return text ? XmlToMacText(text, xercesc::XMLString::stringLen(text)) : std::string();
+}

@@ -3,6 +3,10 @@
 // call that needs it answers its failure instead of touching the library.
 #pragma once
 
+#include <string>
+
+#include <xercesc/util/XercesDefs.hpp>
+
 // Starts the library; false when it cannot be started. Calls nest: each
 // successful start needs one stop.
 bool StartXmlLibrary();
@@ -12,3 +16,8 @@ bool XmlLibraryLoaded();
 // Makes XmlLibraryLoaded answer false (the library stays as it is), so the
 // "not loaded" answers can be reached.
 void MarkXmlLibraryNotLoaded(bool notLoaded);
+
+// UTF-16 from the library to the Mac character set ('?' for what it cannot
+// hold); a null text gives "".
+std::string XmlToMacText(const XMLCh* text, XMLSize_t length);
+std::string XmlToMacText(const XMLCh* text);
