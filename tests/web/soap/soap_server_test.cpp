@@ -81,7 +81,7 @@ TEST_F(SoapServerTest, RefusedRequestsGetTheirFaults) {
                   "</SOAP-ENV:Envelope>", "Client", "Bad Request."},
   };
   for (const Case& c : cases) {
-    const CurlReply reply = Post(c.path, c.body, {});
+    const CurlReply reply = Post(c.path, c.body);
     if (c.code.empty()) {
       // A huge declared count is only a bound: the call goes on.
       EXPECT_NE(reply.status, 0) << c.body;
