@@ -246,6 +246,9 @@ void WriteSoapHttpHead(MemStream* stream, int32_t status, const char* reason, in
   FormatHttpDate(line, kHttpDateNow, f ? f->SessionTimeout : 0);
   MemStreamWrite(stream, line + 1, line[0]);
   MemStreamWriteCString(stream, "\r\n");
+  // The connection closes after this reply; an HTTP/1.1 client not told so
+  // would send its next call on it and lose that call.
+  MemStreamWriteCString(stream, "Connection: close\r\n");
   if (status == 401) {
     MemStreamWriteCString(stream, "WWW-Authenticate: Basic realm=\"");
     Handle realm = HtmlEncodeText(StructureFileSpec.name + 1, StructureFileSpec.name[0]);

@@ -44,6 +44,31 @@ TEST_F(SoapServerTest, CallsAnswerWithTheResponseEnvelope) {
       << nothing.body;
 }
 
+// Each connection carries one reply; an HTTP/1.1 client keeps a connection
+// open unless the reply says it closes, and its next call on the closed
+// connection would be lost. Python's http.client reuses one connection object
+// for three calls, reconnecting only when told.
+TEST_F(SoapServerTest, AKeepAliveClientIsToldTheConnectionCloses) {
+  Start();
+  const CurlReply add = Post("/QZSOAP", Envelope("Add", "urn:QZ-Tests", "<Quzen_arg1>1</Quzen_arg1><Quzen_arg2>2</Quzen_arg2>"));
+  EXPECT_EQ(Header(add, "Connection"), "close") << add.head;
+  sandbox_.WriteFile("envelope.xml", Envelope("Add", "urn:QZ-Tests", "<Quzen_arg1>40</Quzen_arg1><Quzen_arg2>2</Quzen_arg2>"));
+  sandbox_.WriteFile("client.py",
+                     "import sys, http.client\n"
+                     "body = open(sys.argv[2], 'rb').read()\n"
+                     "c = http.client.HTTPConnection('127.0.0.1', int(sys.argv[1]), timeout=30)\n"
+                     "for k in range(3):\n"
+                     "    c.request('POST', '/QZSOAP', body, {'Content-Type': 'text/xml', 'SOAPAction': '\"x\"'})\n"
+                     "    r = c.getresponse()\n"
+                     "    print(r.status, b'>42<' in r.read())\n");
+  int code = -1;
+  const std::string out = Run({"/usr/bin/python3", sandbox_.Path("client.py"), std::to_string(webPortForTest),
+                               sandbox_.Path("envelope.xml")},
+                              &code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(out, "200 True\n200 True\n200 True\n");
+}
+
 TEST_F(SoapServerTest, ATextArrayTravelsByReference) {
   Start();
   const CurlReply items = Post("/QZSOAP", Envelope("Items", "urn:QZ-Tests", ""));
