@@ -87,7 +87,7 @@ class DatabaseMenusTest : public SandboxTest {
     StartToolboxEmulation(512000);
     RFInit();
     FileSpec spec;
-    SpecFromNativePath("C:\\menus.4DB", &spec);
+    SpecFromNativePath("C:\\menus.QZB", &spec);
     file_ = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
     ASSERT_GT(file_, 0);
     using I = Item;
