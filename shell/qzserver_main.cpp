@@ -24,6 +24,7 @@
 #include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
 #include "forms/lists/hlist.h"
+#include "forms/runtime/form_dispatch.h"
 #include "impexp/runs/import_export_runs.h"
 #include "impexp/support/user_process_entry.h"
 #include "language/interpreter/executor.h"
@@ -472,6 +473,8 @@ void InstallSubsystems() {
   commands.selectLogFileByName = SelectLogFileByName;
   commands.processWebFolder = ProcessWebFolderPath;
   commands.startWebServer = [] { return StartWebServer(0); };
+  commands.setRequestedPage = FormSetRequestedPage;
+  commands.cancelEntry = FormCancelEntry;
   InstallCommandHigherServices(&commands);
   InstallImportExport();
   InstallUserProcessEntry();
