@@ -40,4 +40,4 @@ const FormShellHooks& FormShell() { return gShell; }
 void InstallFormRunHandlers(const FormRunHandlers* handlers) { gRun = handlers ? *handlers : FormRunHandlers{}; }
 const FormRunHandlers& FormRun() { return gRun; }
 
-FormWindow* CurrentFormWindow() { return CurrentFormRunState()->currentFormWindow; }
+FormWindow* RunningFormWindow() { return CurrentFormRunState()->currentFormWindow; }

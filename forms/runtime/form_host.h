@@ -147,4 +147,4 @@ void InstallFormRunHandlers(const FormRunHandlers* handlers);  // copied; null: 
 const FormRunHandlers& FormRun();
 
 // The form window the running process serves (null outside form events).
-FormWindow* CurrentFormWindow();
+FormWindow* RunningFormWindow();
