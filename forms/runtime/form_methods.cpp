@@ -123,8 +123,7 @@ void RunObjectMethod(Handle object, int16_t event, const RunSetting& s) {
   ObjectMethodRef(object, &reference, s.tableNumber);
   state->runningObjectMethod = &reference;
   int16_t count = 0;
-  uint8_t head = 0;
-  Handle code = LoadFormCCQZ(methodId, &count, &head);
+  Handle code = LoadFormCCQZ(methodId, &count, nullptr);
   const FormShellHooks& shell = FormShell();
   if (s.push == ChainPush::kObjectMethod) {
     if (shell.callChainPushObjectMethod) shell.callChainPushObjectMethod(s.table, s.formNumber, object);
@@ -144,8 +143,7 @@ void RunContextMethod(int16_t methodId, bool tableMethod, int16_t formNumber, Ha
                       RecordBuffer** record, Handle objectList, int16_t tableNumber, int16_t event,
                       FormWindow* window) {
   int16_t count = 0;
-  uint8_t head = 0;
-  Handle code = LoadFormCCQZ(methodId, &count, &head);
+  Handle code = LoadFormCCQZ(methodId, &count, nullptr);
   if (!code) return;
   FormRunState* state = CurrentFormRunState();
   const ObjectMethodReference* saved = state->runningObjectMethod;
