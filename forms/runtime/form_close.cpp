@@ -192,7 +192,9 @@ void ReleaseOpenedForm(FormEventContext* context) {
   form->pageControls = nullptr;
   DisposeCode(form->tableCode, form->tableCodeCount);
   DisposeCode(form->formCode, form->formCodeCount);
-  // The page's objects are the form's own chains.
+  // The page's objects are the form's own chains; page 0 linked to the page
+  // shown would have that page's objects freed twice.
+  if (form->formHeader) FormPageObjects(form->formHeader, 0);
   DisposeObjects(form->formHeader);
   form->objects = nullptr;
   DisposeObjects(form->extraObjects);
