@@ -1,6 +1,7 @@
 #include "forms/runtime/form_dispatch.h"
 
 #include "foundation/text/dialog_services.h"
+#include "platform/qd/port.h"
 #include "tests/forms/runtime/form_run_fixture.h"
 
 namespace {
@@ -76,6 +77,17 @@ class FormDispatch : public FormRunTest {
     run.menuCommand = [](FormEventContext*, int32_t command) { Note("menu " + std::to_string(command)); };
     run.runFormEvent = [](FormEventContext*, int16_t event) { Note("form event " + std::to_string(event)); };
     run.detailEvent = [](FormEventContext*) { Note("detail"); };
+    run.deliverDrop = [](FormEventContext* c) {
+      Note(c->formWindow->dropRecord.dropDelivering ? "drop" : "drop outside delivery");
+    };
+    run.applyPendingObject = [](FormWindow*, void*) { Note("apply"); };
+    run.deletePendingObject = [](void*) { Note("delete"); };
+    run.selectText = [](FormEventContext*, int16_t start, int16_t end) {
+      Note("select " + std::to_string(start) + "-" + std::to_string(end));
+    };
+    run.update = [](FormEventContext* c) {
+      Note(c->event->message == reinterpret_cast<intptr_t>(c->formWindow->window) ? "update" : "update elsewhere");
+    };
     InstallFormRunHandlers(&run);
 
     FormShellHooks shell{};
@@ -268,6 +280,77 @@ TEST_F(FormDispatch, KindsReachTheirRoutines) {
   mainProcess = true;
   Send(kFormEventHighLevel, FourCC("QUIT"));
   EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(FormDispatch, RequestsLeftInTheFormAreServedAfterTheEvent) {
+  struct Case {
+    const char* what;
+    void (*set)(FormWindow*);
+    int16_t kind;
+    const char* calls;
+  };
+  static int dummy;
+  const Case cases[] = {
+      {"drop", [](FormWindow* f) { f->dropRecord.dropPending = 1; }, kFormEventIdle, "idle, drop"},
+      {"no drop from kind 30 on", [](FormWindow* f) { f->dropRecord.dropPending = 1; }, kFormEventServeRequests, ""},
+      {"drop while editing a list", [](FormWindow* f) { f->dropRecord.dropPending = 1, f->listEditing = 1; },
+       kFormEventIdle, "idle"},
+      {"no drop at an update", [](FormWindow* f) { f->dropRecord.dropPending = 1; }, kUpdateEvent, "update"},
+      {"pending object", [](FormWindow* f) { f->pendingObject = &dummy; }, kFormEventServeRequests, "apply, delete"},
+      {"selection", [](FormWindow* f) { f->requestedSelStart = 2, f->requestedSelEnd = 5; f->entryEditor = reinterpret_cast<Handle>(&dummy); },
+       kFormEventServeRequests, "select 2-5"},
+      {"selection ending before it starts", [](FormWindow* f) { f->requestedSelStart = 5, f->requestedSelEnd = 2; f->entryEditor = reinterpret_cast<Handle>(&dummy); },
+       kFormEventServeRequests, ""},
+      {"nothing while a method of the form runs",
+       [](FormWindow* f) { f->methodRunning = 1, f->pendingObject = &dummy, f->requestedPageNumber = 2; },
+       kFormEventServeRequests, ""},
+      {"an update that waited", [](FormWindow* f) { f->updatePending = 1, f->readyForEvents = 1; },
+       kFormEventServeRequests, "update"},
+  };
+  WindowRecord window{};
+  OpenPortRecord(&window.port);
+  for (const Case& c : cases) {
+    FormWindow form{};
+    Open(&form);
+    c.set(&form);
+    if (std::string(c.what) == "an update that waited") form.window = &window;
+    calls.clear();
+    event_ = EventRecord{};
+    event_.kind = c.kind;
+    FormHandleEvent(&form, &event_);
+    EXPECT_EQ(Calls(), c.calls) << c.what;
+    EXPECT_EQ(form.dropRecord.dropDelivering, 0) << c.what;
+    if (!form.methodRunning) {
+      EXPECT_EQ(form.pendingObject, nullptr) << c.what;
+      EXPECT_EQ(form.requestedSelStart, -1) << c.what;
+      EXPECT_EQ(form.requestedSelEnd, -1) << c.what;
+    } else {
+      EXPECT_EQ(form.requestedPageNumber, 2) << c.what;
+    }
+    form.entryEditor = nullptr;
+  }
+  ClosePortRecord(&window.port);
+}
+
+TEST_F(FormDispatch, PackageWindowsSeeLowKindsFirstAndMayConsumeThem) {
+  static bool consume = true;
+  FormShellHooks shell{};
+  shell.packageWindowsPresent = [] { return true; };
+  shell.packageWindowsEventHook = [](EventRecord* e) {
+    Note("packages " + std::to_string(e->kind));
+    return consume;
+  };
+  shell.hiliteProcessMenu = [](int16_t) { Note("menu off"); };
+  InstallFormShellHooks(&shell);
+  Send(kMouseDown);
+  EXPECT_EQ(Calls(), "packages 1");  // consumed: no handling, no menu step
+  calls.clear();
+  consume = false;
+  Send(kMouseDown);
+  EXPECT_EQ(Calls(), "packages 1, mouse, refresh, menu off");
+  calls.clear();
+  Send(kFormEventServeRequests);
+  EXPECT_EQ(Calls(), "menu off");  // kinds from 16 on pass them by
 }
 
 TEST_F(FormDispatch, AKeyBetweenTwoClicksPreventsTheDoubleClick) {
