@@ -90,6 +90,17 @@ struct FormShellHooks {
   void (*callChainPushItem)(Handle table, int16_t form);  // a form method
   void (*callChainPop)();
 
+  // Plug-in areas (the plug-in host). sendAreaEvent hands the area its
+  // event with the data given and answers the plug-in's reply.
+  bool (*areaWantsEvents)(Handle area);
+  intptr_t (*sendAreaEvent)(Handle area, int16_t event, const void* data);
+  uint8_t (*areaQueryFlag)(Handle area);
+  void (*areaData)(Handle area, void** data, int32_t* size);
+  int32_t (*lookColorRole)(Handle area);
+  void (*setAreaPort)(Handle area, int16_t formWindowIndex);  // that window's port
+  void (*beginOffscreenDrawing)(const Rect* area);
+  void (*endOffscreenDrawing)();
+
   // The web form server.
   void (*openWebForm)(FormEventContext* context);
   void (*closeWebForm)(FormWindow* form);
@@ -141,6 +152,7 @@ struct FormRunHandlers {
   void (*endListItemEditing)(FormWindow* form);  // the focused hierarchical list's own editor
   void (*detachObjectLists)(FormWindow* form);   // lists shown by active objects of types 16, 23, 24
   void (*detachObjectControl)(FormWindow* form, Handle control);
+  void (*drawFormObjects)(Handle objects, FormWindow* form);
   void (*disposeEntryFilter)(Handle filter);  // null: the handle is freed
 };
 void InstallFormRunHandlers(const FormRunHandlers* handlers);  // copied; null: none
