@@ -468,8 +468,8 @@ void FormHandleEvent(FormWindow* form, EventRecord* event) {
     bool toE1 = !web && (kind == kFormEventOpen || kind == kFormEventClose || kind == kFormEventRecordLoaded ||
                          kind == kFormEventRecordUnloading || !FormIsOpen(form));
     if (!toE2 && !toE1) {
+      context.savedPort = CurrentPort();
       PortScope port(form);
-      context.savedPort = nullptr;
       if (!form->methodRunning) ServeRequests(&context, kind);
     }
     if (!toE2) {

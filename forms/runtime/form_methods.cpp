@@ -145,6 +145,7 @@ void RunContextMethod(int16_t methodId, bool tableMethod, int16_t formNumber, Ha
   int16_t count = 0;
   Handle code = LoadFormCCQZ(methodId, &count, nullptr);
   if (!code) return;
+  RuntimeErrorCode = 0;  // what the method reads is its own error
   FormRunState* state = CurrentFormRunState();
   const ObjectMethodReference* saved = state->runningObjectMethod;
   state->runningObjectMethod = nullptr;
