@@ -9,6 +9,7 @@
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
+#include "foundation/strings/pstring_names.h"
 #include "foundation/text/name_compare.h"
 #include "language/interpreter/executor.h"
 #include "language/interpreter/method_calls.h"
@@ -296,12 +297,33 @@ Handle FocusTarget(FormEventContext* context) {
     return nullptr;
   }
   if (form->requestedVariable[0] != 0) {
+    // The request names an interprocess variable with its prefix (or mark);
+    // the object keeps the bare name and a flag.
+    Str31 wanted;
+    std::memcpy(wanted, form->requestedVariable, sizeof wanted);
+    if (wanted[0] > 31) wanted[0] = 31;
+    uint8_t interprocess = 0;
+    ConstStringPtr prefix = InterprocessPrefix();
+    size_t skip = 0;
+    if (wanted[0] >= 1 && wanted[1] == kInterprocessMark) {
+      skip = 1;
+    } else if (prefix[0] > 0 && wanted[0] > prefix[0] && std::memcmp(wanted + 1, prefix + 1, prefix[0]) == 0) {
+      skip = prefix[0];
+    }
+    if (skip > 0) {
+      interprocess = 1;
+      std::memmove(wanted + 1, wanted + 1 + skip, wanted[0] - skip);
+      wanted[0] = uint8_t(wanted[0] - skip);
+    }
     for (Handle o = form->objects; o; o = HandleFromBits(ObjectHead(o)->next)) {
       if (ObjectHead(o)->kind != kObjVariable || HandleByteSize(o) < int32_t(sizeof(VariableObject))) continue;
+      const VariableObject* variable = ObjectAs<VariableObject>(o);
       Str31 name;
-      std::memcpy(name, ObjectAs<VariableObject>(o)->variableName, sizeof name);
+      std::memcpy(name, variable->variableName, sizeof name);
       if (name[0] > 31) name[0] = 31;
-      if (NameCompareNumeric(name, form->requestedVariable) == 0 && Enterable(context, o)) return o;
+      if ((variable->interprocess != 0) == (interprocess != 0) && NameCompareNumeric(name, wanted) == 0 &&
+          Enterable(context, o))
+        return o;
     }
     return nullptr;
   }

@@ -106,7 +106,9 @@ class FormDispatch : public FormRunTest {
     field_ = Field(2, 0, 0);
     other_ = Variable("vOther", 0, 0);
     target_ = Variable("vTarget", 0, 0);
-    header_ = Form(0, {{field_, other_, target_}, {NewShapeObject(kObjRect)}, {NewShapeObject(kObjRect)}});
+    shared_ = Variable("vShared", 0, 0);
+    ObjectAs<VariableObject>(shared_)->interprocess = 1;
+    header_ = Form(0, {{field_, other_, target_, shared_}, {NewShapeObject(kObjRect)}, {NewShapeObject(kObjRect)}});
     Open(&form_);
   }
   void TearDown() override {
@@ -137,7 +139,7 @@ class FormDispatch : public FormRunTest {
     return all;
   }
 
-  Handle header_ = nullptr, field_ = nullptr, other_ = nullptr, target_ = nullptr;
+  Handle header_ = nullptr, field_ = nullptr, other_ = nullptr, target_ = nullptr, shared_ = nullptr;
   FormWindow form_{};
   EventRecord event_{};
 };
@@ -193,6 +195,7 @@ TEST_F(FormDispatch, GoToObjectFocusesTheNamedObjectAsAProgramClick) {
   };
   const Case cases[] = {
       {"variable", 0, "vTarget", target_},
+      {"interprocess variable by its prefix", 0, "<>vShared", shared_},
       {"field of the form's table", 2, "", field_},
   };
   for (const Case& c : cases) {
@@ -208,11 +211,14 @@ TEST_F(FormDispatch, GoToObjectFocusesTheNamedObjectAsAProgramClick) {
     EXPECT_EQ(form_.requestedField, 0);
     EXPECT_EQ(form_.requestedVariable[0], 0);
   }
-  // A name no object has only leaves the entry.
-  calls.clear();
-  SetP(form_.requestedVariable, "vNobody");
-  Send(kFormEventServeRequests);
-  EXPECT_EQ(Calls(), "leave");
+  // A name no object has only leaves the entry; so does an interprocess
+  // object asked for without its prefix.
+  for (const char* name : {"vNobody", "vShared"}) {
+    calls.clear();
+    SetP(form_.requestedVariable, name);
+    Send(kFormEventServeRequests);
+    EXPECT_EQ(Calls(), "leave") << name;
+  }
 }
 
 int16_t processErrorCleared = 0;
