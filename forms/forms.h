@@ -16,3 +16,6 @@
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_events.h"
+#include "forms/runtime/form_host.h"
+#include "forms/runtime/form_methods.h"
+#include "forms/runtime/form_dispatch.h"

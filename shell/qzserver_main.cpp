@@ -24,6 +24,8 @@
 #include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
 #include "forms/lists/hlist.h"
+#include "forms/runtime/form_dispatch.h"
+#include "forms/runtime/form_host.h"
 #include "impexp/runs/import_export_runs.h"
 #include "impexp/support/user_process_entry.h"
 #include "language/interpreter/executor.h"
@@ -59,6 +61,7 @@
 #include "shell/command_wiring.h"
 #include "shell/processes/foundation_services.h"
 #include "shell/processes/menu_bar_context.h"
+#include "shell/processes/process_context.h"
 #include "shell/processes/process_events.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/processes/process_services.h"
@@ -472,7 +475,22 @@ void InstallSubsystems() {
   commands.selectLogFileByName = SelectLogFileByName;
   commands.processWebFolder = ProcessWebFolderPath;
   commands.startWebServer = [] { return StartWebServer(0); };
+  commands.setRequestedPage = FormSetRequestedPage;
+  commands.cancelEntry = FormCancelEntry;
   InstallCommandHigherServices(&commands);
+  // The form run time reaches the running process through these; the rest
+  // of its hooks are installed by the parts that provide them.
+  static FormShellHooks forms = {};
+  forms.processNumber = [] { return currentProcess; };
+  forms.webProcess = [] { return CurrentProcessContext != nullptr && CurrentProcessContext->webFlag != 0; };
+  forms.aborting = [] { return CurrentProcessContext != nullptr && CurrentProcessContext->abortRequested != 0; };
+  forms.stopping = [] { return quitFlag != 0; };
+  forms.userNumber = [] {
+    return CurrentProcessContext != nullptr && CurrentProcessContext->request.userNumber > 0
+               ? CurrentProcessContext->request.userNumber
+               : int16_t(1);
+  };
+  InstallFormShellHooks(&forms);
   InstallImportExport();
   InstallUserProcessEntry();
   InstallDynamicPages();

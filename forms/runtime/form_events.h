@@ -5,9 +5,9 @@
 
 #include "platform/base/types.h"
 
-// Form event codes named here.
-constexpr int16_t kFormEventLoad = 1;
-constexpr int16_t kFormEventClose = 24;
+// Form event codes (what methods receive) named here.
+constexpr int16_t kOnLoad = 1;
+constexpr int16_t kOnCloseForm = 24;
 
 // The 32-bit event mask of a field (kind 1), variable (kind 9) or form header
 // (kind 17) object; 0 for any other kind, a null handle or a record too short

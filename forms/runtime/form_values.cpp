@@ -4,6 +4,12 @@
 #include <cstring>
 
 #include "forms/model/form_object.h"
+#include "forms/runtime/form_dispatch.h"
+#include "forms/runtime/form_host.h"
+#include "forms/runtime/form_window.h"
+#include "framework/core/host/entry_param_block.h"
+#include "platform/qd/port.h"
+#include "platform/tbx/window_records.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "language/variables/variable_table.h"
@@ -226,3 +232,108 @@ uint32_t DefaultEventMask(int16_t /*displayType*/, bool flag) {
 }
 
 int32_t AlwaysMinusOne() { return -1; }
+
+void StoreFormNumber(TaggedValue* value, int32_t number) {
+  switch (value->tag) {
+    case kTagLongint:
+    case kTagEightByte: SetLongintValue(number, value); break;
+    case kTagInteger:
+      MakeIntegerValue(value, int16_t(number < INT16_MIN ? INT16_MIN : number > INT16_MAX ? INT16_MAX : number));
+      break;
+    case kTagReal: MakeRealValue(value, double(number)); break;
+    case kTagTime: MakeTimeValue(value, number); break;
+    case kTagBoolean: MakeBooleanValue(value, number != 0); break;
+    default:
+      ClearValue(value);
+      MakeRealValue(value, double(number));
+      break;
+  }
+}
+
+namespace {
+
+bool IsPluginArea(Handle object) {
+  return object && *object && HandleByteSize(object) >= int32_t(sizeof(VariableObject)) &&
+         ObjectHead(object)->kind == kObjVariable &&
+         (ObjectAs<VariableObject>(object)->displayType == 10 || ObjectAs<VariableObject>(object)->displayType == 11);
+}
+
+constexpr int16_t kAreaContextEvent = 602;
+constexpr int16_t kAreaContextAgainEvent = 607;
+constexpr intptr_t kAreaAsksAgain = 2304;
+constexpr intptr_t kAreaWantsNoValue = 1536;
+constexpr int16_t kAreaValueEvent = 16;
+
+void TellArea(Handle area, const AreaValueEvent& event) {
+  const FormShellHooks& shell = FormShell();
+  if (!shell.sendAreaEvent || !shell.areaWantsEvents || !shell.areaWantsEvents(area)) return;
+  AreaContext context;
+  FillAreaContext(area, &context);
+  intptr_t answer = shell.sendAreaEvent(area, kAreaContextEvent, &context);
+  if (answer == kAreaAsksAgain) answer = shell.sendAreaEvent(area, kAreaContextAgainEvent, &context);
+  if (answer != kAreaWantsNoValue) shell.sendAreaEvent(area, kAreaValueEvent, &event);
+}
+
+}  // namespace
+
+void FillAreaContext(Handle area, AreaContext* record) {
+  std::memset(record, 0, sizeof *record);
+  record->code = kAreaContextCode;
+  if (IsPluginArea(area)) {
+    const VariableObject* v = ObjectAs<VariableObject>(area);
+    record->fontNumber = v->fontNumber;
+    record->justification = v->justification;
+    record->textStyle = v->textStyle;
+    record->fontSize = v->fontSize;
+    record->foreColor = v->foreColor;
+    record->backColor = v->backColor;
+    record->backColorAgain = v->backColor;
+  }
+  const FormShellHooks& shell = FormShell();
+  if (shell.areaData) shell.areaData(area, &record->data, &record->dataSize);
+  if (!record->data) record->dataSize = 0;
+  if (shell.lookColorRole) record->lookColorRole = shell.lookColorRole(area);
+  if (shell.areaQueryFlag) record->queryFlag = shell.areaQueryFlag(area);
+  GrafPtr port = CurrentPort();
+  if (port && !port->pictureSave) {
+    record->port = port;
+    WindowPtr window = reinterpret_cast<WindowPtr>(port);
+    if (IsLiveWindow(window)) record->nativeWindow = reinterpret_cast<void*>(NativeWindowHandle(window));
+  }
+}
+
+void SendAreaValueEvent(Handle area, intptr_t value, intptr_t secondValue, int16_t index, int16_t scope) {
+  const AreaValueEvent event{value, secondValue, index, scope};
+  TellArea(area, event);
+  if (scope == -1 && area) {
+    for (Handle o = HandleFromBits(ObjectHead(area)->next); o; o = HandleFromBits(ObjectHead(o)->next))
+      if (IsPluginArea(o)) TellArea(o, event);
+  }
+  if (index > 0 && FormShell().setAreaPort) FormShell().setAreaPort(area, index);
+}
+
+void DrawObjectOffset(Handle area, Handle object) {
+  FormRunState* state = CurrentFormRunState();
+  FormWindow* form = state->currentFormWindow;
+  if (!object || !*object) return;
+  Rect r = ObjectHead(object)->rect;
+  r.left = int16_t(r.left + FormOriginH);
+  r.right = int16_t(r.right + FormOriginH);
+  r.top = int16_t(r.top + FormOriginV);
+  r.bottom = int16_t(r.bottom + FormOriginV);
+  const Rect saved = state->drawClip;
+  state->drawClip = r;
+  const FormShellHooks& shell = FormShell();
+  if (shell.beginOffscreenDrawing) shell.beginOffscreenDrawing(&r);
+  uint8_t* mode = nullptr;
+  uint8_t savedMode = 0;
+  if (ObjectHead(object)->kind == kObjVariable && HandleByteSize(object) >= int32_t(sizeof(VariableObject))) {
+    mode = &ObjectAs<VariableObject>(object)->displayType;
+    savedMode = *mode;
+    *mode = 7;
+  }
+  if (FormRun().drawFormObjects) FormRun().drawFormObjects(form ? form->objects : area, form);
+  if (mode) ObjectAs<VariableObject>(object)->displayType = savedMode;
+  if (shell.endOffscreenDrawing) shell.endOffscreenDrawing();
+  CurrentFormRunState()->drawClip = saved;
+}

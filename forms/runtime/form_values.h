@@ -83,3 +83,29 @@ uint32_t DefaultEventMask(int16_t displayType, bool flag);
 
 // A call-back that answers -1.
 int32_t AlwaysMinusOne();
+
+// The one writer of numbers the forms put into a variable's value: the value
+// keeps its type. A longint or an eight-byte number takes it sign-extended
+// (never shifted into the upper half), an integer clamped to 16 bits, a real
+// or a time as it is, a boolean as n != 0; an undefined value or any other
+// type is released and becomes a real.
+void StoreFormNumber(TaggedValue* value, int32_t number);
+
+// The record that describes a plug-in area to its plug-in, from the area
+// object (kind 9) and the current port.
+struct AreaContext;
+void FillAreaContext(Handle area, AreaContext* record);
+// What area event 16 carries after a value was given to an area.
+struct AreaValueEvent {
+  intptr_t value;
+  intptr_t secondValue;
+  int16_t index;
+  int16_t scope;  // -1: every area of the current form after this one is told too
+};
+// Area events with the context (602, 607 when the plug-in answers 2304),
+// then, unless it answers 1536, event 16 with the value. With an index above
+// 0 the area then draws into that form window's port.
+void SendAreaValueEvent(Handle area, intptr_t value, intptr_t secondValue, int16_t index, int16_t scope);
+// Draws the form's objects off screen within the object's rectangle moved by
+// the form's origin, the object drawn in mode 7 meanwhile.
+void DrawObjectOffset(Handle area, Handle object);

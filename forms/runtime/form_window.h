@@ -128,7 +128,7 @@ struct FormWindow {
   int16_t tableCodeId;
   Handle objectControls;
   int16_t objectControlCount;
-  void* pageControls;
+  Handle pageControls;  // entries of controls attached to pages; made on first use
   uint8_t savedStackByte;
   Rect windowRect;
   Rect contentRect;
@@ -144,7 +144,7 @@ struct FormWindow {
   Handle formHeader;
   int16_t detailRowIndex;
   uint8_t detailShown;
-  FormWindow* detailWindow;
+  FormWindow* detailWindow;  // made with new at open, deleted at close
   int16_t listHeaderBottom;
   int16_t listDetailBottom;
   int16_t formResourceId;
@@ -226,6 +226,26 @@ struct FormWindow {
   void* pendingObject;
   Handle savedMenuStates;
 };
+
+struct FormEventContext;
+
+// The close step, run by the event handler for the close event: the form's
+// event 24 methods, the window position saved for the user, then, for a form
+// that was opened, everything the record owns released. A form whose open
+// failed releases only the position and the process's marks. The caller
+// frees the record itself afterwards.
+void CloseFormWindow(FormEventContext* context);
+// Hides and disposes the focused object's text editor, its undo copy and its
+// entry filter.
+void DisposeEntryEditor(FormWindow* form);
+// A fresh undo copy of the focused object's text (an earlier one released
+// first); null when no object with an editor has the focus or memory is out.
+Handle TakeEntryTextCopy(FormWindow* form);
+// Brings the running process's menus up to date unless the form is its own.
+void EnsureOwnProcess(FormWindow* form);
+// Starts a transaction unless the process is in one (before a subform row is
+// committed). Answers the engine's error.
+OSErr EnsureTransaction(int32_t value);
 
 // 66 with the information banner shown, else 0.
 int16_t BannerHeight(const FormWindow* form);

@@ -24,6 +24,7 @@
 #include "platform/mem/handles.h"
 
 int32_t StackMarginReduction = 0;
+int16_t MethodAbortCode = 0;
 
 namespace {
 
@@ -590,6 +591,7 @@ void ExecuteMethod(Handle code, int16_t blockCount, Handle table, RecordBuffer* 
   uint8_t replying = gProcessPort.replyProgress ? gProcessPort.replyProgress() : 0;
   if (gProcessPort.setReplyProgress) gProcessPort.setReplyProgress(0);
   ExecuteMethodCore(&frame);
+  if (LastRuntimeError != 0) MethodAbortCode = LastRuntimeError;
   if (gProcessPort.setReplyProgress) gProcessPort.setReplyProgress(replying);
   if (result != nullptr) {
     TaggedValue* into = reinterpret_cast<TaggedValue*>(*result);

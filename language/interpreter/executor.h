@@ -41,6 +41,11 @@ constexpr int16_t kUserAbortCode = -1000;
 // Lowers the stack margin, while the error method of a stack error runs.
 extern int32_t StackMarginReduction;
 
+// The code that stopped the last method ExecuteMethod ran (its run-time
+// error, an abort among them); never cleared here. Callers running a series
+// of methods clear it first and stop the series when it becomes non-zero.
+extern int16_t MethodAbortCode;
+
 // What the executor needs of the running process, installed by the shell.
 // Any member may be null: the stack left is then measured on the running
 // thread, the process serves no connection, the engine host's yield and

@@ -68,6 +68,27 @@ struct EntryParamBlock {
   uint8_t items[1][kEntryListItemSize];  // +402; a list block has itemCount of them
 };
 
+// The record that describes a plug-in area to its plug-in (area event 602):
+// the fields and order of the host interface, pointers widened.
+constexpr int16_t kAreaContextCode = 1542;
+struct AreaContext {
+  int16_t code;            // kAreaContextCode
+  int16_t fontNumber;
+  uint8_t justification;
+  uint8_t textStyle;
+  int16_t fontSize;
+  int32_t foreColor;
+  int32_t backColor;
+  void* data;              // the area's data, null when it has no data handle
+  int32_t dataSize;        // its bytes, 0 then
+  int32_t backColorAgain;
+  int32_t lookColorRole;
+  uint8_t queryFlag;       // the area's answer to the plug-in query "1, 0"
+  void* port;              // null while a picture is being recorded
+  void* nativeWindow;      // likewise
+  void* deviceContext;
+};
+
 using HostEntryProc = void (*)(int16_t code, EntryParamBlock* block);
 
 // The program's entry function; set by the host bridge.

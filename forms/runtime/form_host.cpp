@@ -1,0 +1,43 @@
+#include "forms/runtime/form_host.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+FormShellHooks gShell = {};
+FormRunHandlers gRun = {};
+
+// One state per process number; index 0 serves the scheduler and every
+// number below 1. Grown on first use of a number, never shrunk: the blocks
+// are plain data and a few dozen bytes each. Each block stays where it is
+// while the table grows, so a pointer taken before a yield stays valid.
+std::vector<std::unique_ptr<FormRunState>>& States() {
+  static std::vector<std::unique_ptr<FormRunState>> states;
+  return states;
+}
+
+}  // namespace
+
+FormRunState* CurrentFormRunState() {
+  int16_t process = gShell.processNumber ? gShell.processNumber() : 0;
+  if (process < 0) process = 0;
+  std::vector<std::unique_ptr<FormRunState>>& states = States();
+  if (size_t(process) >= states.size()) states.resize(size_t(process) + 1);
+  if (!states[size_t(process)]) states[size_t(process)] = std::make_unique<FormRunState>();
+  return states[size_t(process)].get();
+}
+
+void ResetFormRunState(int16_t process) {
+  std::vector<std::unique_ptr<FormRunState>>& states = States();
+  if (process >= 0 && size_t(process) < states.size() && states[size_t(process)])
+    *states[size_t(process)] = FormRunState{};
+}
+
+void InstallFormShellHooks(const FormShellHooks* hooks) { gShell = hooks ? *hooks : FormShellHooks{}; }
+const FormShellHooks& FormShell() { return gShell; }
+
+void InstallFormRunHandlers(const FormRunHandlers* handlers) { gRun = handlers ? *handlers : FormRunHandlers{}; }
+const FormRunHandlers& FormRun() { return gRun; }
+
+FormWindow* RunningFormWindow() { return CurrentFormRunState()->currentFormWindow; }

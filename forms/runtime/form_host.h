@@ -1,0 +1,162 @@
+// What the form run time needs from the layers above it, and the per-process
+// state it keeps.
+//
+// Forms stand on the language: the shell's processes, windows and menus, the
+// web form server and the plug-in areas sit above. The program installs
+// FormShellHooks at start (like the command library's higher services); a
+// hook left null answers as a process of a server without a screen: process
+// 1, the owner of every form, not on the web, not stopping, no package
+// windows, no dialog context, user 1, no pending error, nothing to call.
+//
+// FormRunHandlers are the steps of the run time that the event dispatch hands
+// an event to: opening, drawing, clicks, keys, activation, layout, entry and
+// checks. Each is installed by the code that provides it; a null one does
+// nothing (leaving an entry and the checks then succeed, every object is
+// enterable and no method touched the entry object).
+//
+// FormRunState is the run time's part of a process (current form window,
+// whether a form event runs, dialog form mode, the object method running).
+// It is kept per process number as the hooks answer it; its fields are
+// saved and restored around every use, so a process starts from a clear one.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/window_records.h"
+
+struct FormWindow;
+struct FormEventContext;
+struct ObjectMethodReference;
+
+struct FormRunState {
+  FormWindow* currentFormWindow;
+  uint8_t inFormEvent;
+  uint8_t dialogFormMode;  // a dialog form that belongs to no table is shown
+  const ObjectMethodReference* runningObjectMethod;  // null while a form or table method runs
+  uint8_t secondButton[2];  // set by the scheduler for a second-button mouse event
+  int16_t formResourceId;   // the current form's resource, while a wheel is handled
+  Handle subformBeingDrawn;
+  uint8_t losingFocus;      // set while form event 14 runs
+  Rect drawClip;            // where the process draws in the form's port
+};
+// The running process's state (process number from the hooks; numbers below
+// 1 share the state of process 0).
+FormRunState* CurrentFormRunState();
+// Clears a process's state (a new process with a reused number).
+void ResetFormRunState(int16_t process);
+
+struct FormShellHooks {
+  // The running process.
+  int16_t (*processNumber)();
+  int16_t (*ownerProcess)();  // the run time's shared owner number (sign ignored)
+  bool (*webProcess)();       // serves a browser connection
+  bool (*mainProcess)();      // the application's main process
+  bool (*aborting)();         // the process is aborting
+  bool (*stopping)();         // the server quits or the global stop flag is set
+  bool (*inDialogContext)();
+  int16_t (*userNumber)();
+  int16_t (*pendingErrorCode)();  // the process's pending error code; 0 none
+
+  // Windows and menus of the process.
+  bool (*packageWindowsPresent)();
+  bool (*packageWindowsEventHook)(EventRecord* event);  // true: consumed
+  int16_t (*packageWindowsKeyTest)(WindowPtr window);
+  WindowPtr (*firstFlaggedVisibleWindow)();
+  bool (*frontOfProcessStack)(WindowPtr window);
+  WindowPtr (*auxiliaryWindow)();
+  bool (*formWindowOfProcess)(WindowPtr window);  // belongs to a form window of the stack
+  void (*bringWindowForward)(WindowPtr window);
+  void (*hiliteProcessMenu)(int16_t menu);
+  void (*updateProcessMenus)();       // the running process's menus brought up to date
+  int32_t (*quitMenuCommand)();       // the command of the quit menu item
+  void (*highLevelEvent)(EventRecord* event);  // the shell's handler ("HELP" shows the help)
+  bool (*isCacheFlushShortcut)(uint8_t character);  // upper case
+  // Close step: the window stack and the window's registrations.
+  bool (*headsProcessStack)(FormWindow* form);  // current window or top of the stack
+  void (*popWindowStack)(FormWindow* form);     // restores the saved stack byte, value, window
+  void (*removeTableInUse)(int16_t table);
+  void (*removeWindowRegistration)(FormWindow* form);
+  void (*removeWindowHooks)(FormWindow* form);
+  void (*restoreMenuStates)(Handle states);
+  void (*removeMenuBar)(FormWindow* form);
+  void (*formsOpenedWhileStoppingDone)();  // the global count goes down by one
+
+  // The debugger's call chain around each method a form runs.
+  void (*callChainPushObjectMethod)(Handle table, int16_t form, Handle object);
+  void (*callChainPushObject)(Handle table, Handle objects, Handle object);
+  void (*callChainPushContext)(Handle table);  // a table method
+  void (*callChainPushItem)(Handle table, int16_t form);  // a form method
+  void (*callChainPop)();
+
+  // Plug-in areas (the plug-in host). sendAreaEvent hands the area its
+  // event with the data given and answers the plug-in's reply.
+  bool (*areaWantsEvents)(Handle area);
+  intptr_t (*sendAreaEvent)(Handle area, int16_t event, const void* data);
+  uint8_t (*areaQueryFlag)(Handle area);
+  void (*areaData)(Handle area, void** data, int32_t* size);
+  int32_t (*lookColorRole)(Handle area);
+  void (*setAreaPort)(Handle area, int16_t formWindowIndex);  // that window's port
+  void (*beginOffscreenDrawing)(const Rect* area);
+  void (*endOffscreenDrawing)();
+
+  // The web form server.
+  void (*openWebForm)(FormEventContext* context);
+  void (*closeWebForm)(FormWindow* form);
+  void (*webFormSubmitted)(FormWindow* form);
+  void (*webFormCancelled)(FormWindow* form);
+};
+void InstallFormShellHooks(const FormShellHooks* hooks);  // copied; null: none
+const FormShellHooks& FormShell();
+
+struct FormRunHandlers {
+  void (*open)(FormEventContext* context);             // kind 16
+  void (*update)(FormEventContext* context);           // redraw (6, deferred updates)
+  void (*mouseDown)(FormEventContext* context);        // routed by window part
+  void (*key)(FormEventContext* context);              // 3, 5
+  void (*forgetTip)(FormEventContext* context);
+  void (*activate)(FormEventContext* context);         // activation routing
+  void (*idle)(FormEventContext* context);             // idle processing
+  void (*recordLoaded)(FormEventContext* context);     // 21
+  void (*recordUnloading)(FormEventContext* context);  // 22
+  bool (*leaveEntry)(FormEventContext* context);       // including the subform row; true: left
+  bool (*checkRecord)(FormEventContext* context);      // mandatory fields, related records; true: accepted
+  bool (*validateEntry)(FormEventContext* context);    // 34; true: valid
+  void (*prepareValues)(FormEventContext* context);    // 31
+  void (*refreshObjects)(FormEventContext* context);   // 32
+  void (*outsideCall)(FormEventContext* context);      // 33
+  void (*layout)(FormEventContext* context);           // 35
+  void (*menuCommand)(FormEventContext* context, int32_t command);  // 36, quit
+  void (*menuStates)(FormEventContext* context);       // menu states at the prologue
+  void (*wheel)(FormEventContext* context);            // 39
+  void (*areasRefresh)(FormEventContext* context);     // 70
+  void (*detailEvent)(FormEventContext* context);      // the full-page detail display
+  void (*releaseLists)(FormEventContext* context);     // hierarchical lists of all pages
+  void (*goToPage)(FormEventContext* context, int16_t page);
+  bool (*objectNotTouched)(FormEventContext* context);  // the last method left the entry object alone
+  bool (*enterable)(FormEventContext* context, Handle object);
+  void (*enterObject)(FormEventContext* context, Handle object);
+  void (*scrollToEntryObject)(FormEventContext* context);
+  void (*objectClick)(FormEventContext* context);
+  void (*deliverDrop)(FormEventContext* context);
+  void (*selectText)(FormEventContext* context, int16_t start, int16_t end);
+  void (*refresh)(FormEventContext* context);           // automatic buttons, menus, redraw
+  void (*runFormEvent)(FormEventContext* context, int16_t event);  // for the whole form
+  void (*applyPendingObject)(FormWindow* form, void* object);  // then deleted by its owner
+  void (*deletePendingObject)(void* object);
+  void (*releaseFormObjects)(FormWindow* form);
+  void (*deactivateTextEditor)(Handle editor);
+  void (*disposeTextEditor)(Handle editor);  // null: the handle is freed
+  Handle (*copyEditorText)(Handle editor);   // a new handle of the editor's text
+  void (*endListItemEditing)(FormWindow* form);  // the focused hierarchical list's own editor
+  void (*detachObjectLists)(FormWindow* form);   // lists shown by active objects of types 16, 23, 24
+  void (*detachObjectControl)(FormWindow* form, Handle control);
+  void (*drawFormObjects)(Handle objects, FormWindow* form);
+  void (*disposeEntryFilter)(Handle filter);  // null: the handle is freed
+};
+void InstallFormRunHandlers(const FormRunHandlers* handlers);  // copied; null: none
+const FormRunHandlers& FormRun();
+
+// The form window the running process serves (null outside form events).
+FormWindow* RunningFormWindow();

@@ -1,0 +1,74 @@
+// Form, table and object methods run for a form event: the object methods of
+// the objects that ask for the event (included subforms descending into the
+// subrecords of subtable fields), then, under conditions, the table method,
+// then the form method. The language executes each method synchronously in
+// the running process; a method may yield to other processes, so the
+// process's state is kept in locals and put back around each method, and the
+// form window's port and origin are set again after each one.
+//
+// A method that stops with a run-time error leaves its code in
+// MethodAbortCode (language); the object loops stop at the next object and
+// included subforms at the next subrecord, the table and form methods still
+// run. The error itself is cleared for the methods that follow.
+//
+// Ownership: a form the runners load is disposed before they return; a form
+// handed in stays the caller's. Method code is loaded for each call and freed
+// after it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+struct FormWindow;
+struct RecordBuffer;
+
+// What an object method sees as its object: a field object's table (the
+// absolute table number, the subtable path when one is in use) and field, or
+// a variable object's name and interprocess flag.
+struct ObjectMethodReference {
+  Handle object;
+  uint8_t kind;
+  int16_t tableNumber;
+  int16_t pathDepth;
+  uint16_t path[32];
+  int16_t fieldNumber;
+  Str31 variableName;
+  uint8_t interprocess;
+};
+void ObjectMethodRef(Handle object, ObjectMethodReference* reference, int16_t tableNumber);
+
+// The table method runs with form events (database option, read when the
+// database opens).
+extern uint8_t TableMethodInForms;
+
+// For a form header: links the end of page 0's chain to the start of the
+// page's chain and answers the first object (page 0 alone for page 0, which
+// unlinks it). Any other object is answered unchanged.
+Handle FormPageObjects(Handle form, int16_t page);
+
+// The window argument of RunFormEventMethods meaning no window and, besides,
+// no table method.
+inline FormWindow* const kNoWindowNoTableMethod = reinterpret_cast<FormWindow*>(intptr_t(-1));
+
+// Runs `event` for the objects of form `objectsForm` (form given, else loaded
+// by the form list's resource number) and the form method of `methodForm`.
+// `record` is the caller's record variable: it receives the table's current
+// record after each method.
+void RunLoadedFormEventMethods(Handle table, RecordBuffer** record, int16_t objectsForm,
+                               int16_t methodForm, int16_t tableNumber, int16_t event,
+                               Handle form, FormWindow* window);
+// Event 1 for form `formNumber`, loaded here. When the form's own mask lacks
+// event 1 nothing runs. kNoWindowNoTableMethod: no window and no table method.
+void RunFormEventMethods(Handle table, RecordBuffer** record, int16_t formNumber,
+                         int32_t passThrough, int16_t tableNumber, Handle objectList,
+                         FormWindow* window);
+// Event for the objects whose vertical extent meets top..bottom; with
+// fieldNumber non-zero only field objects of that field. No table or form method.
+void RunBandEventMethods(Handle table, RecordBuffer** record, Handle objects, uint8_t objectsGiven,
+                         int16_t tableNumber, int16_t event, int16_t top, int16_t bottom,
+                         int16_t fieldNumber);
+// Event 1 for a dialog form: its variable objects' methods, then the form
+// method whose code the window holds. 0 when the form's mask lacks event 1.
+uint8_t RunDialogFormLoadMethods(Handle form, Handle formCode, int16_t formCodeCount,
+                                 int16_t formCodeId, Handle objectList, FormWindow* window);
