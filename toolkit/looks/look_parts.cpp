@@ -205,3 +205,20 @@ void LookSetPartColors(LookPart* part, int16_t lookIndex) {
   }
   if (VLookColour(lookIndex, index, &c)) SetBackRGB(&c);
 }
+
+namespace {
+
+int32_t LookDefaultColour(int16_t background) {
+  LookPartProc routine = CurrentLookRoutine();
+  int16_t look = routine ? LookIndexForRoutine(routine) : PlatformDefaultLook(-1);
+  RGBColor c = background ? StdWhiteRGB : StdBlackRGB;
+  VLookColour(int16_t(look - 1), background ? 17 : 25, &c);
+  return int32_t((uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8));
+}
+
+}  // namespace
+
+void InstallToolkitLooks() {
+  static const LookServices services{LookDraw, LookDefaultColour};
+  InstallLookServices(&services);
+}
