@@ -5,6 +5,7 @@
 #include "platform/qd/port.h"
 #include "toolkit/colour/colour_model.h"
 #include "toolkit/colour/standard_colours.h"
+#include "toolkit/looks/look_drawing.h"
 
 namespace {
 
@@ -43,9 +44,16 @@ int32_t LookDispatch(LookPart* part, int16_t lookIndex) {
       AnswerTrackingQuery(part, lookIndex);
       return 0;
     case kLookDrawPart:
-      // The part routines of the looks are not here yet: the caller is told
-      // to draw the part itself rather than seeing it silently skipped.
-      part->notDrawn = 1;
+      if (lookIndex < 3)
+        looks::ClassicDraw(part, lookIndex);
+      else
+        looks::GreyRampDraw(part);
+      return 0;
+    case kLookTrackPart:
+      if (lookIndex < 3)
+        looks::ClassicTrack(part, lookIndex);
+      else
+        looks::GreyRampTrack(part);
       return 0;
     default:
       return 0;
