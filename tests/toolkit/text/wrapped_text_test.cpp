@@ -5,6 +5,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
+#include "platform/testkit/golden_images.h"
 #include "tests/toolkit/drawing_fixture.h"
 
 namespace {
@@ -179,6 +180,36 @@ TEST_F(WrappedText, Truncated) {
     GetPenPoint(&pen);
     EXPECT_EQ(pen.h - 10, c.penAdvance) << c.text << " in " << c.width;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// One sheet of wrapped, justified and truncated texts in the system face.
+class WrappedTextSheet : public DrawingTest {};
+
+TEST_F(WrappedTextSheet, WrappedJustifiedAndTruncated) {
+  MakeWorld(420, 200);
+  SetTextFont(0);
+  SetTextSize(12);
+  const std::string text = "The quick brown fox jumps over the lazy dog.\rA second paragraph, "
+                           "with a word far too long: Supercalifragilisticexpialidocious.";
+  const int16_t justifications[4] = {kJustifyLeft, kJustifyCentre, kJustifyRight, kJustifyDefault};
+  for (int16_t i = 0; i < 4; ++i) {
+    Rect r{10, int16_t(10 + i * 100), 150, int16_t(100 + i * 100)};
+    OutlineRect(&r);
+    DrawWrappedText(Bytes(text), int32_t(text.size()), r, justifications[i]);
+  }
+  const int16_t widths[3] = {400, 160, 60};
+  for (int16_t i = 0; i < 3; ++i) {
+    MovePenTo(10, int16_t(165 + i * 14));
+    DrawTruncatedText(Bytes(text), 44, widths[i]);
+  }
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(Pixels(), QZ_TOOLKIT_GOLDEN, QZ_TOOLKIT_IMAGES, "wrapped_texts", options));
 }
 
 }  // namespace
