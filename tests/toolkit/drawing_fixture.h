@@ -8,7 +8,10 @@
 #include "platform/gfx/surface.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
 #include "toolkit/colour/standard_colours.h"
+#include "toolkit/icons/resource_cache.h"
 
 class DrawingTest : public ::testing::Test {
  protected:
@@ -19,7 +22,20 @@ class DrawingTest : public ::testing::Test {
     SetCurrentWorld(world_, nullptr);
     InitStandardColours();
   }
+  // The program's resources open and an icon cache of the test's own, for
+  // drawing that plots the looks' icons.
+  void UseProgramIcons() {
+    program_ = OpenProgramResources();
+    ASSERT_GT(program_, 0);
+    SetIconCache(&icons_);
+  }
   void TearDown() override {
+    if (program_ > 0) {
+      SetIconCache(nullptr);
+      icons_.FreeAll();
+      CloseResourceFile(program_);
+      program_ = -1;
+    }
     if (!world_) return;
     SetCurrentWorld(savedPort_, savedDevice_);
     DisposeOffscreenWorld(world_);
@@ -43,6 +59,8 @@ class DrawingTest : public ::testing::Test {
     return box;
   }
 
+  IconCache icons_;
+  int16_t program_ = -1;
   GrafPtr world_ = nullptr;
   GrafPtr savedPort_ = nullptr;
   DeviceHandle savedDevice_ = nullptr;

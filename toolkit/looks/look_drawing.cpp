@@ -13,6 +13,7 @@
 #include "platform/qd/text_drawing.h"
 #include "toolkit/colour/colour_model.h"
 #include "toolkit/colour/standard_colours.h"
+#include "toolkit/icons/resource_cache.h"
 #include "toolkit/looks/indicator_range.h"
 #include "toolkit/text/wrapped_text.h"
 
@@ -185,79 +186,10 @@ int16_t GreyRampGlyphId(GlyphKind kind, const GlyphState& s) {
   return int16_t(base + on + (s.disabled ? 2 : 0));
 }
 
-namespace {
-
-// A glyph image: 12 by 12, frame, face and mark colours by state; the
-// images are this program's own.
-struct GlyphLook {
-  bool radio;
-  int16_t value;  // 0 off, 1 on, 2 mixed
-  RGBColor frame, face, mark;
-};
-
-bool GlyphLookOf(int16_t id, GlyphLook* look) {
-  const RGBColor black = GreyOf(0), white = GreyOf(0xFFFF);
-  if (id >= 880 && id <= 897) {
-    int16_t n = int16_t(id - 880);
-    bool radio = n < 6 || (n >= 12 && n < 15);
-    int16_t value, state;  // state 0 normal, 1 disabled, 2 pressed
-    if (n >= 12) {
-      value = 2;
-      state = int16_t((n - 12) % 3);
-    } else {
-      int16_t m = int16_t(n % 6);
-      value = int16_t(m % 2);
-      state = int16_t(m / 2);
-    }
-    look->radio = radio;
-    look->value = value;
-    look->frame = state == 1 ? RampGrey(7) : black;
-    look->face = state == 1 ? RampGrey(3) : state == 2 ? RampGrey(6) : white;
-    look->mark = state == 1 ? RampGrey(7) : RampBlue(12);
-    return true;
-  }
-  if (id >= 130 && id <= 137) {
-    int16_t n = int16_t(id - 130);
-    look->radio = n >= 4;
-    bool dimmed = (n & 2) != 0;
-    // 132 also stands for a mixed three-state check box: one image, dimmed off.
-    look->value = int16_t(n & 1);
-    look->frame = dimmed ? StdShadowRGB : black;
-    look->face = dimmed ? StdFaceRGB : white;
-    look->mark = dimmed ? StdShadowRGB : black;
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void DrawGlyph(int16_t id, int16_t h, int16_t v) {
-  GlyphLook look;
-  if (!GlyphLookOf(id, &look)) return;
-  RGBColor kept;
-  GetForeRGB(&kept);
-  for (int16_t y = 0; y < 12; ++y) {
-    for (int16_t x = 0; x < 12; ++x) {
-      const RGBColor* c = nullptr;
-      if (look.radio) {
-        int32_t dx = 2 * x - 11, dy = 2 * y - 11, d = dx * dx + dy * dy;  // doubled offsets
-        if (d > 144) continue;
-        c = d > 100 ? &look.frame : &look.face;
-        if (look.value == 1 && d <= 26) c = &look.mark;
-        if (look.value == 2 && y >= 5 && y <= 6 && x >= 3 && x <= 8) c = &look.mark;
-      } else {
-        bool edge = x == 0 || y == 0 || x == 11 || y == 11;
-        c = edge ? &look.frame : &look.face;
-        if (look.value == 1 && !edge && x >= 2 && x <= 9 && (x == y || x + y == 11 || x + 1 == y || x + y == 10))
-          c = &look.mark;
-        if (look.value == 2 && y >= 5 && y <= 6 && x >= 3 && x <= 8) c = &look.mark;
-      }
-      Fore(*c);
-      Pixel(int16_t(h + x), int16_t(v + y));
-    }
-  }
-  Fore(kept);
+  PixmapRef icon(id, false);
+  Rect r{v, h, int16_t(v + 12), int16_t(h + 12)};
+  icon.Draw(r, false, false);
 }
 
 namespace {

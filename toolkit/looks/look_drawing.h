@@ -70,7 +70,8 @@ struct GlyphState {
 // The grey-ramp look's glyph resource id (880 to 897) and the classic
 // look-drawn icon id (130 to 137).
 int16_t GreyRampGlyphId(GlyphKind kind, const GlyphState& state);
-// Draws the image of a glyph id with its top-left at (h, v).
+// Draws the colour icon of a glyph id, 12 by 12, with its top-left at (h, v)
+// (nothing without the program's icon cache or the icon).
 void DrawGlyph(int16_t id, int16_t h, int16_t v);
 
 // The line of sub-kind 1 (and separators) for a look index: 0 to 2 classic,

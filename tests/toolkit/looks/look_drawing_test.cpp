@@ -28,6 +28,7 @@ class LookDrawing : public DrawingTest {
   void SetUp() override {
     StartGraphics();
     MakeWorld(300, 120);
+    UseProgramIcons();
     SetTextFont(0);
     SetTextSize(12);
   }
@@ -299,7 +300,6 @@ TEST_F(LookDrawing, CheckBoxTitleWithAReturnIsWrapped) {
 }
 
 TEST_F(LookDrawing, KindTwoTextsAndTheLookServices) {
-  int16_t program = OpenProgramResources();
   LookPart part{};
   part.kind = kLookTexts;
   part.notDrawn = 1;
@@ -341,7 +341,6 @@ TEST_F(LookDrawing, KindTwoTextsAndTheLookServices) {
   EXPECT_EQ(back.red, 0xDDDD);
   InstallLookServices(nullptr);
   SetCurrentLook(200);
-  if (program > 0) CloseResourceFile(program);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ class LookSheets : public DrawingTest {
     StartGraphics();
     ASSERT_NE(GetLook(2), nullptr);
     MakeWorld(kCellWidth * kColumns, kCellHeight * kSubKinds);
+    UseProgramIcons();
     SetTextFont(0);
     SetTextSize(12);
     groupTitle_ = AllocZeroedHandle(5);

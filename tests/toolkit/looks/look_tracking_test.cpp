@@ -12,7 +12,10 @@
 #include "platform/testkit/input_script.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/ui/native_windows.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
 #include "toolkit/colour/standard_colours.h"
+#include "toolkit/icons/resource_cache.h"
 #include "toolkit/looks/look_parts.h"
 
 namespace {
@@ -72,10 +75,15 @@ class LookTracking : public SandboxTest {
     DrainEvents();
     SetCurrentPort(reinterpret_cast<GrafPtr>(window_));
     InitStandardColours();
+    program_ = OpenProgramResources();
+    SetIconCache(&icons_);
     SetTextFont(0);
     SetTextSize(12);
   }
   void TearDown() override {
+    SetIconCache(nullptr);
+    icons_.FreeAll();
+    if (program_ > 0) CloseResourceFile(program_);
     StopToolboxEmulation();
     ResetNativeWindows();
   }
@@ -113,6 +121,8 @@ class LookTracking : public SandboxTest {
     return part;
   }
 
+  IconCache icons_;
+  int16_t program_ = -1;
   WindowPtr window_ = nullptr;
   InputScript input_;
 };
