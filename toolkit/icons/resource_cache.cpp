@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "foundation/memory/low_memory.h"
 #include "foundation/resources/resource_values.h"
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
@@ -113,7 +114,11 @@ IconCache* g_iconCache = nullptr;
 }  // namespace
 
 IconCache* PixmapCacheInstance() {
-  if (!g_iconCache) g_iconCache = new (std::nothrow) IconCache;
+  if (!g_iconCache) {
+    g_iconCache = new (std::nothrow) IconCache;
+    // Unused icons are given back when memory runs low.
+    if (g_iconCache) InstallLowMemoryStep(kPixmapCacheStep, PixmapCachePurge);
+  }
   return g_iconCache;
 }
 
