@@ -89,11 +89,11 @@ OSErr DecodeColorIcon(const uint8_t* bytes, int32_t size, ColorIconRecord* icon)
   ColorIconRecord out;
   out.width = int16_t(width);
   out.height = int16_t(height);
-  std::vector<RGBColor> byValue(size_t(1) << depth, RGBColor{0, 0, 0});
+  std::vector<RGBColor>& byValue = out.colours;
+  byValue.assign(size_t(1) << depth, RGBColor{0, 0, 0});
   for (int32_t i = 0; i <= lastIndex; ++i) {
     const uint8_t* e = table + i * 8;
     RGBColor c{LoadBE16(e + 2), LoadBE16(e + 4), LoadBE16(e + 6)};
-    out.colours.push_back(c);
     // The entry's value names the pixel value it colours (an index table
     // numbers them in order).
     int32_t value = (LoadBE16(tableHead + 4) & 0x8000) ? i : LoadBE16(e);
@@ -101,7 +101,7 @@ OSErr DecodeColorIcon(const uint8_t* bytes, int32_t size, ColorIconRecord* icon)
   }
   std::vector<uint8_t> maskRows(mask, mask + maskRowBytes * height);
   std::vector<uint8_t> bitRows(bits, bits + bitsRowBytes * height);
-  out.pixels.resize(size_t(width * height));
+  out.values.resize(size_t(width * height));
   out.mask.resize(size_t(width * height));
   out.oneBit.resize(size_t(width * height));
   for (int32_t v = 0; v < height; ++v) {
@@ -109,8 +109,7 @@ OSErr DecodeColorIcon(const uint8_t* bytes, int32_t size, ColorIconRecord* icon)
       int32_t bit = h * depth;
       uint8_t byte = pixels[v * pixelRowBytes + bit / 8];
       int32_t value = (byte >> (8 - depth - bit % 8)) & ((1 << depth) - 1);
-      const RGBColor& c = byValue[size_t(value)];
-      out.pixels[size_t(v * width + h)] = (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | (c.blue >> 8);
+      out.values[size_t(v * width + h)] = uint8_t(value);
       out.mask[size_t(v * width + h)] = Bit(maskRows, maskRowBytes, h, v) ? 1 : 0;
       out.oneBit[size_t(v * width + h)] = Bit(bitRows, bitsRowBytes, h, v) ? 1 : 0;
     }
@@ -120,13 +119,16 @@ OSErr DecodeColorIcon(const uint8_t* bytes, int32_t size, ColorIconRecord* icon)
 }
 
 void PlotColorIcon(const Rect* rect, const ColorIconRecord* icon) {
+  if (icon) PlotColorIconWithTable(rect, icon, icon->colours);
+}
+
+void PlotColorIconWithTable(const Rect* rect, const ColorIconRecord* icon,
+                            const std::vector<RGBColor>& colours) {
   if (!icon) return;
   PlotRuns(rect, icon->width, icon->height, [&](int32_t h, int32_t v, RGBColor* c) {
     size_t i = size_t(v * icon->width + h);
-    if (!icon->mask[i]) return false;
-    uint32_t p = icon->pixels[i];
-    *c = RGBColor{uint16_t(((p >> 16) & 0xFF) * 257), uint16_t(((p >> 8) & 0xFF) * 257),
-                  uint16_t((p & 0xFF) * 257)};
+    if (!icon->mask[i] || icon->values[i] >= colours.size()) return false;
+    *c = colours[icon->values[i]];
     return true;
   });
 }

@@ -20,16 +20,19 @@
 struct ColorIconRecord {
   int16_t width = 0;
   int16_t height = 0;
-  std::vector<uint32_t> pixels;  // xRGB, row by row
-  std::vector<uint8_t> mask;     // 1 where the icon is drawn
-  std::vector<uint8_t> oneBit;   // 1 for a black pixel of the one-bit image
-  std::vector<RGBColor> colours; // the colour table, cloneable with the record
+  std::vector<uint8_t> values;    // the pixel value of each pixel, row by row
+  std::vector<uint8_t> mask;      // 1 where the icon is drawn
+  std::vector<uint8_t> oneBit;    // 1 for a black pixel of the one-bit image
+  std::vector<RGBColor> colours;  // the colour of each pixel value (2 ^ depth entries)
 };
 
 OSErr DecodeColorIcon(const uint8_t* bytes, int32_t size, ColorIconRecord* icon);
 // Scaled to the rectangle by nearest pixel; only masked pixels are drawn, in
 // the port's clip, through its line drawing. The port's colours are kept.
 void PlotColorIcon(const Rect* rect, const ColorIconRecord* icon);
+// The same with another colour table (a recoloured clone of the icon's).
+void PlotColorIconWithTable(const Rect* rect, const ColorIconRecord* icon,
+                            const std::vector<RGBColor>& colours);
 // The one-bit image (or the mask) in the foreground colour, clear pixels
 // untouched.
 void PlotIconBits(const Rect* rect, const ColorIconRecord* icon, bool useMask);

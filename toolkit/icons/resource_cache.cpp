@@ -103,7 +103,7 @@ void* IconCache::LoadResource(int16_t id, int32_t) {
 
 int32_t IconCache::FreeResource(void* resource, int16_t) {
   auto* icon = static_cast<ColorIconRecord*>(resource);
-  int32_t bytes = int32_t(sizeof(ColorIconRecord) + icon->pixels.size() * 4 + icon->mask.size() +
+  int32_t bytes = int32_t(sizeof(ColorIconRecord) + icon->values.size() + icon->mask.size() +
                           icon->oneBit.size() + icon->colours.size() * sizeof(RGBColor));
   delete icon;
   return bytes;

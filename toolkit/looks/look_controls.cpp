@@ -12,6 +12,7 @@
 #include "toolkit/colour/standard_colours.h"
 #include "toolkit/looks/indicator_range.h"
 #include "toolkit/looks/look_drawing.h"
+#include "toolkit/ports/port_geometry.h"
 #include "toolkit/text/wrapped_text.h"
 
 using looks::Fore;
@@ -366,7 +367,9 @@ void LookFrameRect(const Rect& rect, LookPartProc routine) {
   LookPart part{};
   part.kind = kLookDrawPart;
   part.bounds = rect;
-  if (routine)
+  if (PrintPort && CurrentPort() == PrintPort)
+    LookRoutineFor(1)(&part);  // printing draws the plain look
+  else if (routine)
     routine(&part);
   else
     LookDraw(&part);

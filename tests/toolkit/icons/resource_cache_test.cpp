@@ -143,8 +143,9 @@ TEST(ColorIcons, DamagedRecordsAreRefused) {
   bytes.insert(bytes.end(), rest, rest + sizeof(rest));
   ColorIconRecord icon;
   ASSERT_EQ(DecodeColorIcon(bytes.data(), int32_t(bytes.size()), &icon), 0);
-  EXPECT_EQ(icon.pixels[0] & 0xFFFFFF, 0u);         // value 1: black
-  EXPECT_EQ(icon.pixels[1] & 0xFFFFFF, 0xFFFFFFu);  // value 0: white
+  EXPECT_EQ(icon.values[0], 1);
+  EXPECT_EQ(icon.colours[1].red, 0);       // value 1: black
+  EXPECT_EQ(icon.colours[0].red, 0xFFFF);  // value 0: white
   EXPECT_EQ(icon.mask[1], 1);
   EXPECT_EQ(icon.oneBit[3], 1);
 
