@@ -21,7 +21,7 @@ const ResourceCache::Entry* ResourceCache::Find(int16_t id) const {
   return const_cast<ResourceCache*>(this)->FindEntry(id);
 }
 
-void* ResourceCache::AcquireCounted(int16_t id, int32_t flags, bool permanent) {
+void* ResourceCache::AcquireCounted(int16_t id, intptr_t flags, bool permanent) {
   Entry* entry = FindEntry(id);
   if (!entry) {
     void* resource = LoadResource(id, flags);
@@ -50,9 +50,9 @@ void* ResourceCache::AcquireCounted(int16_t id, int32_t flags, bool permanent) {
   return entry->resource;
 }
 
-void* ResourceCache::Acquire(int16_t id, int32_t flags) { return AcquireCounted(id, flags, false); }
+void* ResourceCache::Acquire(int16_t id, intptr_t flags) { return AcquireCounted(id, flags, false); }
 
-void* ResourceCache::AcquirePermanent(int16_t id, int32_t flags) {
+void* ResourceCache::AcquirePermanent(int16_t id, intptr_t flags) {
   return AcquireCounted(id, flags, true);
 }
 
@@ -89,7 +89,7 @@ void ResourceCache::FreeAll() {
   }
 }
 
-void* IconCache::LoadResource(int16_t id, int32_t) {
+void* IconCache::LoadResource(int16_t id, intptr_t) {
   Handle data = FetchResource(FourCC("cicn"), id);
   if (!data || !*data) return nullptr;
   auto* icon = new (std::nothrow) ColorIconRecord;

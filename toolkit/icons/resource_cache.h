@@ -24,9 +24,9 @@ class ResourceCache {
 
   // The loaded resource of the id (loaded when needed), counted; null when
   // it cannot be loaded or kept.
-  void* Acquire(int16_t id, int32_t flags);
-  void* AcquirePermanent(int16_t id, int32_t flags);
-  void* AcquirePinned(int16_t id, int32_t flags) { return AcquirePermanent(id, flags); }
+  void* Acquire(int16_t id, intptr_t flags);
+  void* AcquirePermanent(int16_t id, intptr_t flags);
+  void* AcquirePinned(int16_t id, intptr_t flags) { return AcquirePermanent(id, flags); }
   // By id, or (id not found) by the resource `key`; true when the count
   // reached 0.
   bool Release(int16_t id, const void* key = nullptr);
@@ -44,11 +44,11 @@ class ResourceCache {
   int32_t Count() const { return int32_t(entries_.size()); }
 
  protected:
-  virtual void* LoadResource(int16_t id, int32_t flags) = 0;
+  virtual void* LoadResource(int16_t id, intptr_t flags) = 0;
   virtual int32_t FreeResource(void* resource, int16_t id) = 0;
 
  private:
-  void* AcquireCounted(int16_t id, int32_t flags, bool permanent);
+  void* AcquireCounted(int16_t id, intptr_t flags, bool permanent);
   Entry* FindEntry(int16_t id);
 
   std::vector<Entry> entries_;  // sorted by id
@@ -62,7 +62,7 @@ class IconCache : public ResourceCache {
   ~IconCache() override { FreeAll(); }
 
  protected:
-  void* LoadResource(int16_t id, int32_t flags) override;
+  void* LoadResource(int16_t id, intptr_t flags) override;
   int32_t FreeResource(void* resource, int16_t id) override;
 };
 

@@ -19,7 +19,7 @@ class CountingCache : public ResourceCache {
   int32_t loads = 0, frees = 0;
 
  protected:
-  void* LoadResource(int16_t id, int32_t) override {
+  void* LoadResource(int16_t id, intptr_t) override {
     if (id == 404) return nullptr;
     ++loads;
     return new int16_t(id);
