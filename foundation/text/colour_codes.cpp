@@ -35,12 +35,18 @@ int32_t LookDefault(int16_t background) {
   return background ? 0xFFFFFF : 0x000000;
 }
 
-void SendColorRequest(int32_t fg, int32_t bg, int16_t partKind, LookRoutine look) {
-  LookPartRecord record{kColorRequest, partKind, fg, bg};
+void SendColorRequest(int32_t fg, int32_t bg, int16_t partKind, LookRoutine look,
+                      uint8_t objectType = 0) {
+  LookPart part{};
+  part.kind = kColorRequest;
+  part.subKind = partKind;
+  part.foreColor = fg;
+  part.backColor = bg;
+  part.objectType = objectType;
   if (look)
-    look(&record);
+    look(&part);
   else if (gLook.LookDraw)
-    gLook.LookDraw(&record);
+    gLook.LookDraw(&part);
 }
 
 void SetPortColors(int32_t fg, int32_t bg) {
@@ -191,7 +197,7 @@ void SetObjectColorsTyped(int32_t foreground, int32_t background, int16_t object
     case 29: partKind = 17; break;
     default: partKind = 8; break;
   }
-  SendColorRequest(foreground, background, partKind, look);
+  SendColorRequest(foreground, background, partKind, look, uint8_t(objectType));
 }
 
 void SetBlackOnWhite() {

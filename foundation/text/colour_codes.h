@@ -34,17 +34,33 @@ void SetColorsByCode(int16_t foreground, int16_t background);
 void SetBlackOnWhite();
 void ScrollRectWithLookBackground(const Rect* rect, int16_t dh, int16_t dv, bool useLook);
 
-// The look's part. A part record as the look draws it: kind 5 asks it to set
-// the colours of a part kind.
-struct LookPartRecord {
-  int16_t request;
-  int16_t partKind;
-  int32_t foreground;
-  int32_t background;
+// The look's part: the record every look routine takes (the interface
+// toolkit's looks draw, track and colour from it). The caller zero-fills it
+// and owns it. Kind 5 asks for the colours of a part.
+struct LookPart {
+  int16_t kind;       // 0 start-up, 1 quit, 2 texts, 3 draw, 4 track, 5 colours, 6 query
+  uint16_t notDrawn;  // out: 1 when the caller must draw the border style itself
+  int16_t subKind;    // 0 to 17
+  int16_t variant;    // line or border style 1 to 5
+  Rect bounds;        // local coordinates of the current port
+  uint8_t state;
+  uint8_t state2;
+  ConstStringPtr text;
+  int16_t justification;
+  int16_t value;
+  uint8_t objectType;
+  uint8_t lineRising;
+  intptr_t result;    // 0 or 1; for indicators of kind 3 an IndicatorRange pointer
+  int32_t foreColor;  // -1 default, -2 to -6 a role, else 0x00RRGGBB
+  int32_t backColor;  // -2 default, -1 and -3 to -6 a role, else 0x00RRGGBB
+  Handle textHandle;
+  double currentValue;
 };
-using LookRoutine = void (*)(LookPartRecord* record);
+using LookPartRecord = LookPart;
+using LookRoutine = int32_t (*)(LookPart* part);
 struct LookServices {
-  void (*LookDraw)(LookPartRecord* record);
+  int32_t (*LookDraw)(LookPart* part);
+  // The current look's default colour (0xRRGGBB) of text (0) or background (1).
   int32_t (*LookDefaultColor)(int16_t background);
 };
 void InstallLookServices(const LookServices* services);
@@ -59,5 +75,6 @@ struct ColorObject {
 void SetObjectColors(int32_t foreground, int32_t background, const ColorObject* object,
                      const void* form);
 void ApplyObjectColors(int32_t foreground, int32_t background, LookRoutine look);
+// Kind 5 for the object type's part (sub-kind 8 passes the type on).
 void SetObjectColorsTyped(int32_t foreground, int32_t background, int16_t objectType,
                           LookRoutine look);

@@ -104,6 +104,19 @@ int16_t MeasureTextRun(const void* text, int16_t first, int16_t count) {
   return int16_t(std::min<int32_t>(w, 32767));
 }
 
+void MeasureCharPositions(int16_t count, const void* text, int16_t* positions) {
+  if (!positions || count < 0) return;
+  positions[0] = 0;
+  GrafPtr port = CurrentPort();
+  const gfx::Font* font = port && text ? PortFont(port) : nullptr;
+  const uint8_t* bytes = static_cast<const uint8_t*>(text);
+  int32_t x = 0;
+  for (int16_t i = 0; i < count; ++i) {
+    if (font) x = std::min<int32_t>(x + gfx::CharWidth(*font, MacToUnicode(bytes[i])), 32767);
+    positions[i + 1] = int16_t(x);
+  }
+}
+
 void GetFontMetrics(FontInfo* info) {
   if (!info) return;
   *info = {0, 0, 0, 0};

@@ -19,6 +19,10 @@ void DrawTextRun(const void* text, int16_t first, int16_t count);
 // Width in pixels of the bytes in the port's text state (0 without a port).
 int16_t MeasureTextRun(const void* text, int16_t first, int16_t count);
 void GetFontMetrics(FontInfo* info);
+// The pen offset of every byte boundary of count bytes: positions[0] is 0 and
+// positions[i] the width of the first i bytes (count + 1 entries; all 0
+// without a port).
+void MeasureCharPositions(int16_t count, const void* text, int16_t* positions);
 
 // Font numbers and names (length-prefixed, Mac charset).
 void FontNumberByName(ConstStringPtr name, int16_t* number);

@@ -12,3 +12,5 @@ int32_t ScriptSystemVariable(int16_t selector) {
 }
 
 int16_t ByteKindInScript(const void*, int32_t, int16_t) { return kByteSingle; }
+
+int16_t SystemTextDirection() { return 0; }

@@ -25,3 +25,7 @@ int32_t ScriptSystemVariable(int16_t selector);
 // The kind of the byte at a 0-based offset of a text in the given script
 // (kSystemScript for the system's). Always kByteSingle for Roman.
 int16_t ByteKindInScript(const void* text, int32_t offset, int16_t script);
+
+// The system's text direction: 0 left to right, -1 right to left. Roman runs
+// left to right.
+int16_t SystemTextDirection();

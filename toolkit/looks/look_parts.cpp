@@ -1,12 +1,20 @@
 #include "toolkit/looks/look_parts.h"
 
+#include <cstring>
+#include <initializer_list>
+
 #include "foundation/resources/resource_values.h"
+#include "foundation/text/message_strings.h"
+#include "platform/mem/handles.h"
 #include "framework/views/looks/vlooks.h"
 #include "platform/qd/port.h"
 #include "toolkit/colour/colour_model.h"
 #include "toolkit/colour/standard_colours.h"
+#include "toolkit/looks/look_drawing.h"
 
 namespace {
+
+constexpr int16_t kLookTextList = 803;
 
 LookPartProc g_currentLook = nullptr;
 Handle g_lookPreference = nullptr;
@@ -34,8 +42,49 @@ void AnswerTrackingQuery(LookPart* part, int16_t lookIndex) {
   }
 }
 
+// Kind 2: the texts of list 803 a part offers, built once and kept for the
+// life of the program.
+Handle g_lookTexts[3] = {nullptr, nullptr, nullptr};
+
+Handle BuildTextList(std::initializer_list<int16_t> items) {
+  Handle list = AllocHandle(1000);
+  if (!list) return nullptr;
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(*list);
+  int16_t count = 0;
+  int32_t used = 2;
+  for (int16_t item : items) {
+    Str255 text;
+    GetIndexedString(text, kLookTextList, item);
+    if (used + 1 + text[0] > 1000) break;
+    memcpy(bytes + used, text, size_t(text[0]) + 1);
+    used += 1 + text[0];
+    ++count;
+  }
+  memcpy(bytes, &count, 2);
+  ResizeHandle(list, used);
+  return list;
+}
+
+void AnswerTexts(LookPart* part) {
+  part->notDrawn = 0;
+  if (!g_lookTexts[0]) {
+    g_lookTexts[0] = BuildTextList({24, 25, 26});
+    g_lookTexts[1] = BuildTextList({27, 28, 29, 25, 26});
+    g_lookTexts[2] = BuildTextList({27});
+  }
+  switch (part->subKind) {
+    case 1: case 2: case 3: part->textHandle = g_lookTexts[0]; break;
+    case 8: part->textHandle = g_lookTexts[1]; break;
+    case 0: case 4: case 5: case 6: case 7: part->textHandle = g_lookTexts[2]; break;
+    default: break;
+  }
+}
+
 int32_t LookDispatch(LookPart* part, int16_t lookIndex) {
   switch (part->kind) {
+    case kLookTexts:
+      AnswerTexts(part);
+      return 0;
     case kLookPartColours:
       LookSetPartColors(part, lookIndex);
       return 0;
@@ -43,9 +92,16 @@ int32_t LookDispatch(LookPart* part, int16_t lookIndex) {
       AnswerTrackingQuery(part, lookIndex);
       return 0;
     case kLookDrawPart:
-      // The part routines of the looks are not here yet: the caller is told
-      // to draw the part itself rather than seeing it silently skipped.
-      part->notDrawn = 1;
+      if (lookIndex < 3)
+        looks::ClassicDraw(part, lookIndex);
+      else
+        looks::GreyRampDraw(part);
+      return 0;
+    case kLookTrackPart:
+      if (lookIndex < 3)
+        looks::ClassicTrack(part, lookIndex);
+      else
+        looks::GreyRampTrack(part);
       return 0;
     default:
       return 0;
@@ -204,4 +260,21 @@ void LookSetPartColors(LookPart* part, int16_t lookIndex) {
     }
   }
   if (VLookColour(lookIndex, index, &c)) SetBackRGB(&c);
+}
+
+namespace {
+
+int32_t LookDefaultColour(int16_t background) {
+  LookPartProc routine = CurrentLookRoutine();
+  int16_t look = routine ? LookIndexForRoutine(routine) : PlatformDefaultLook(-1);
+  RGBColor c = background ? StdWhiteRGB : StdBlackRGB;
+  VLookColour(int16_t(look - 1), background ? 17 : 25, &c);
+  return int32_t((uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8));
+}
+
+}  // namespace
+
+void InstallToolkitLooks() {
+  static const LookServices services{LookDraw, LookDefaultColour};
+  InstallLookServices(&services);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "foundation/text/colour_codes.h"
 #include "platform/qd/qd_types.h"
 
 // Part kinds.
@@ -30,27 +31,7 @@ constexpr uint8_t kLookDefaultButton = 0x20;
 constexpr uint8_t kLookPictureNearOnly = 0x40;
 constexpr uint8_t kLookThreeState = 0x80;
 
-struct LookPart {
-  int16_t kind;
-  uint16_t notDrawn;  // out: 1 when the caller must draw the border style itself
-  int16_t subKind;    // 0 to 17
-  int16_t variant;    // line or border style 1 to 5
-  Rect bounds;        // local coordinates of the current port
-  uint8_t state;
-  uint8_t state2;
-  ConstStringPtr text;
-  int16_t justification;
-  int16_t value;
-  uint8_t objectType;
-  uint8_t lineRising;
-  intptr_t result;    // 0 or 1; for indicators of kind 3 an IndicatorRange pointer
-  int32_t foreColor;  // -1 default, -2 to -6 a role, else 0x00RRGGBB
-  int32_t backColor;  // -2 default, -1 and -3 to -6 a role, else 0x00RRGGBB
-  Handle textHandle;
-  double currentValue;
-};
-
-using LookPartProc = int32_t (*)(LookPart* part);
+using LookPartProc = LookRoutine;
 
 // Hands the part to the current look, choosing one first when none is.
 int32_t LookDraw(LookPart* part);
@@ -86,3 +67,7 @@ void SetLookPreference(Handle preference);
 bool ThreeDLookInUse();
 // No preference, or a byte other than 0.
 bool LookPreferenceNotFirst();
+
+// Installs the looks as the colour codes' look services: object colour
+// requests go to LookDraw and the default colours come from the current look.
+void InstallToolkitLooks();

@@ -1,5 +1,7 @@
 #include "toolkit/ports/port_geometry.h"
 
+#include "foundation/text/colour_codes.h"
+#include "framework/core/system/toolbox_shims.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/ui/native_windows.h"
@@ -79,3 +81,28 @@ int32_t SetIfZero(int32_t value, int32_t* slot) {
 }
 
 int32_t DefaultMemoryValue() { return 6000000; }
+
+GrafPtr PrintPort = nullptr;
+
+void ResetPenAndColors() {
+  ResetPen();
+  const uint8_t* runtime = GetRuntimePattern();
+  bool set = false;
+  for (int i = 0; i < 8 && runtime; ++i) set = set || runtime[i] != 0;
+  // Until the program sets its patterns up, the plain black pattern.
+  SetPenPattern(set ? reinterpret_cast<const Pattern*>(runtime) : &gfx::kBlackPattern);
+  SetBlackOnWhite();
+}
+
+void GetPortGlobalRect(GrafPtr port, Rect* rect) {
+  *rect = Rect{0, 0, 0, 0};
+  if (!port) return;
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(port);
+  Point topLeft{port->portRect.top, port->portRect.left};
+  Point bottomRight{port->portRect.bottom, port->portRect.right};
+  LocalToGlobalPoint(&topLeft);
+  LocalToGlobalPoint(&bottomRight);
+  *rect = Rect{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
+  SetCurrentPort(saved);
+}

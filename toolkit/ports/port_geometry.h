@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/qd/port.h"
 #include "platform/qd/qd_types.h"
 
 // The port's clip becomes rect ∩ region (through a temporary region).
@@ -20,6 +21,14 @@ bool IsTitleBarOnScreen(const Rect* rect);
 void CenterRectOnScreen(Rect* rect);
 // The width of a vertical scroll bar in pixels.
 int16_t ScrollBarWidth();
+
+// When the current port is the print job's, frames and icons take their
+// printing paths; null when nothing prints.
+extern GrafPtr PrintPort;
+// The pen reset, the program's run-time pattern as the pen's, black on white.
+void ResetPenAndColors();
+// The port's rectangle in global coordinates (the current port is kept).
+void GetPortGlobalRect(GrafPtr port, Rect* rect);
 
 // Stores `value` only into a slot that holds 0; answers the slot's value.
 int32_t SetIfZero(int32_t value, int32_t* slot);

@@ -65,3 +65,15 @@ void SetPortFontForStyle(int16_t id, uint8_t extraFace);
 // With the style's font in the port: ascent + descent + leading + 1, and
 // descent + leading. The port's font is left set to the style.
 void StyleLineHeight(int16_t id, int16_t* lineHeight, int16_t* belowBaseline);
+
+// The structure's list ('Stlx' 128), installed and cached: converted from
+// 'Styl' 128 when only that exists, else started from the first record of
+// the application's 'Styl' 803; what was made is added to the structure as
+// 'Stlx' 128. The head says 376-byte items. Null when nothing can be had.
+Handle LoadStyleSheets();
+// While a dialog of another resource file is open: its 'Stlx' id (or
+// 'Stl#' id), converted and resolved, is installed; answers the previous
+// list for SetStyleSheets to put back. A converted copy is handed out in
+// *loaded for the caller to free afterwards (null otherwise). Nothing
+// changes when there is no usable list.
+Handle LoadStyleSheetsFrom(int16_t id, Handle* loaded);

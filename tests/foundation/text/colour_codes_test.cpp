@@ -74,20 +74,24 @@ TEST_F(ColourCodesTest, SetColorsByCodeUsesClassicCodesAndThePalette) {
 }
 
 TEST_F(ColourCodesTest, NegativeObjectColoursGoToTheLookWithThePartKind) {
-  static LookPartRecord seen;
-  LookRoutine own = [](LookPartRecord* r) { seen = *r; };
+  static LookPart seen;
+  LookRoutine own = [](LookPart* r) {
+    seen = *r;
+    return int32_t(0);
+  };
   ColorObject field{3, 0, 1, nullptr}, active{9, 21, 0, own};
   LookServices look{own, nullptr};
   InstallLookServices(&look);
   SetObjectColors(-1, 0, &field, nullptr);
-  EXPECT_EQ(seen.partKind, 7);
+  EXPECT_EQ(seen.subKind, 7);
   SetObjectColors(-1, 0, &active, nullptr);
-  EXPECT_EQ(seen.partKind, 14);
+  EXPECT_EQ(seen.subKind, 14);
   SetObjectColorsTyped(-1, -2, 21, own);
-  EXPECT_EQ(seen.partKind, 8);
-  EXPECT_EQ(seen.request, 5);
+  EXPECT_EQ(seen.subKind, 8);
+  EXPECT_EQ(seen.kind, 5);
+  EXPECT_EQ(seen.objectType, 21);  // sub-kind 8 colours by object type
   ApplyObjectColors(-1, 0, nullptr);
-  EXPECT_EQ(seen.partKind, 0);
+  EXPECT_EQ(seen.subKind, 0);
   SetObjectColors(0x112233, 0, nullptr, nullptr);
   EXPECT_EQ(Fore(), 0x112233);
   InstallLookServices(nullptr);

@@ -1,0 +1,211 @@
+// Tracking by the looks with a scripted mouse: a toolbox window in the
+// program's frame, a click taken as the form would take it, then the look's
+// kind 4 follows the scripted moves and the release.
+#include <gtest/gtest.h>
+
+#include "platform/qd/port.h"
+#include "platform/qd/text_drawing.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/layer_messages.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/tbx/window_records.h"
+#include "platform/testkit/input_script.h"
+#include "platform/testkit/sandbox.h"
+#include "platform/ui/native_windows.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
+#include "toolkit/colour/standard_colours.h"
+#include "toolkit/icons/resource_cache.h"
+#include "toolkit/looks/look_parts.h"
+
+namespace {
+
+using namespace win;
+
+LRESULT TrackingSubWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCHITTEST: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_MOUSEMOVE:
+    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP:
+      return LayerMouseMessage(hwnd, message, wParam, lParam);
+    case WM_PAINT:
+      return LayerPaintMessage(hwnd) ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
+    default: {
+      bool runDefault = true;
+      LRESULT r = LayerGeneralMessage(hwnd, message, wParam, lParam, &runDefault);
+      return runDefault ? DefWindowProcA(hwnd, message, wParam, lParam) : r;
+    }
+  }
+}
+
+// A local point by its horizontal and vertical coordinates.
+Point At(int16_t h, int16_t v) { return Point{v, h}; }
+
+// The frame sits at screen (50, 40) and the window's content at global
+// (100, 100): local (h, v) is screen (h + 150, v + 140).
+constexpr int32_t kScreenH = 150, kScreenV = 140;
+
+class LookTracking : public SandboxTest {
+ protected:
+  void SetUp() override {
+    ResetNativeWindows();
+    StartToolboxEmulation(512000);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &DefWindowProcA;
+    wc.lpszClassName = "Frame";
+    RegisterClassA(&wc);
+    wc.lpfnWndProc = &TrackingSubWindowProc;
+    wc.cbWndExtra = 36;
+    wc.lpszClassName = "ProgramSub";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, "Frame", "", WS_POPUP | WS_VISIBLE, 50, 40, 800, 600, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND client = CreateWindowExA(0, "Frame", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame,
+                                  nullptr, nullptr, nullptr);
+    LayerStartBlock block{};
+    block.size = kLayerStartBlockSize;
+    block.version = kLayerStartBlockVersion;
+    block.frame = frame;
+    block.client = client;
+    block.subWindowClass = "ProgramSub";
+    ASSERT_EQ(StartLayerWindows(&block), 0);
+    Rect bounds{100, 100, 300, 500};
+    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x03" "Doc"), true,
+                              8, reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+    ASSERT_NE(window_, nullptr);
+    DrainEvents();
+    SetCurrentPort(reinterpret_cast<GrafPtr>(window_));
+    InitStandardColours();
+    program_ = OpenProgramResources();
+    SetIconCache(&icons_);
+    SetTextFont(0);
+    SetTextSize(12);
+  }
+  void TearDown() override {
+    SetIconCache(nullptr);
+    icons_.FreeAll();
+    if (program_ > 0) CloseResourceFile(program_);
+    StopToolboxEmulation();
+    ResetNativeWindows();
+  }
+  void DrainEvents() {
+    EventRecord e;
+    while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) {
+      if (e.kind == kUpdateEvent) {
+        BeginWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
+        EndWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
+      }
+    }
+  }
+  // Presses at local `down`, moves through `path`, releases at local `up`,
+  // takes the mouse-down as the form would and hands the part to the look.
+  void Click(LookPartProc look, LookPart* part, Point down, Point up,
+             std::initializer_list<Point> path = {}) {
+    input_.Press(down.h + kScreenH, down.v + kScreenV);
+    for (Point p : path) input_.MoveTo(p.h + kScreenH, p.v + kScreenV);
+    input_.Release(up.h + kScreenH, up.v + kScreenV);
+    EventRecord e;
+    ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
+    part->kind = kLookTrackPart;
+    part->result = 0;
+    look(part);
+    DrainEvents();
+  }
+  static LookPart Part(int16_t subKind, Rect bounds, const char* title) {
+    LookPart part{};
+    part.subKind = subKind;
+    part.bounds = bounds;
+    part.state = kLookEnabled;
+    part.text = reinterpret_cast<ConstStringPtr>(title);
+    part.foreColor = -1;
+    part.backColor = -2;
+    return part;
+  }
+
+  IconCache icons_;
+  int16_t program_ = -1;
+  WindowPtr window_ = nullptr;
+  InputScript input_;
+};
+
+TEST_F(LookTracking, ThreeStateCheckBoxStepsThroughItsValues) {
+  for (int16_t look : {1, 3, 4}) {
+    LookPart box = Part(6, Rect{20, 20, 40, 200}, "\x05" "Check");
+    box.state |= kLookThreeState;
+    int16_t seen[3];
+    for (int16_t& value : seen) {
+      Click(LookRoutineFor(look), &box, At(30, 26), At(30, 28));
+      EXPECT_EQ(box.result, 1);
+      value = box.value;
+    }
+    EXPECT_EQ(seen[0], 1) << look;
+    EXPECT_EQ(seen[1], 2) << look;
+    EXPECT_EQ(seen[2], 0) << look;
+    // A two-state box toggles; released outside, nothing changes.
+    box.state = kLookEnabled;
+    Click(LookRoutineFor(look), &box, At(30, 26), At(30, 26));
+    EXPECT_EQ(box.value, 1) << look;
+    Click(LookRoutineFor(look), &box, At(30, 26), At(30, 90), {At(30, 60)});
+    EXPECT_EQ(box.result, 0) << look;
+    EXPECT_EQ(box.value, 1) << look;
+  }
+}
+
+TEST_F(LookTracking, RadioPairReleasedOnEitherButton) {
+  for (int16_t look : {1, 2, 4}) {
+    LookPart pair = Part(7, Rect{20, 20, 40, 380}, "\x06" "Yes;No");
+    pair.value = 1;
+    // The second button starts 40 pixels and the width of "Yes" after the
+    // first one's left edge (look 2: 40 pixels after the first title's end).
+    const int16_t yes = MeasureTextRun("Yes", 0, 3);
+    const int16_t second = int16_t(look == 2 ? 20 + 20 + yes + 40 + 5 : 20 + 40 + yes + 5);
+    Click(LookRoutineFor(look), &pair, At(second, 30), At(int16_t(second + 1), 30));
+    EXPECT_EQ(pair.result, 1) << look;
+    EXPECT_EQ(pair.value, 0) << look;
+    pair.subKind = 7;
+    Click(LookRoutineFor(look), &pair, At(25, 30), At(26, 30));
+    EXPECT_EQ(pair.value, 1) << look;
+    // Pressed on the second, released outside: unchanged.
+    pair.subKind = 7;
+    Click(LookRoutineFor(look), &pair, At(second, 30), At(second, 120), {At(second, 80)});
+    EXPECT_EQ(pair.result, 0) << look;
+    EXPECT_EQ(pair.value, 1) << look;
+  }
+}
+
+TEST_F(LookTracking, PushButtonsPictureButtonsAndGrids) {
+  for (int16_t look : {1, 3, 4}) {
+    LookPart button = Part(4, Rect{20, 20, 44, 120}, "\x02OK");
+    Click(LookRoutineFor(look), &button, At(50, 30), At(60, 32), {At(200, 100), At(55, 30)});
+    EXPECT_EQ(button.result, 1) << look;
+    EXPECT_EQ(button.value, 1) << look;
+    button.value = 0;
+    Click(LookRoutineFor(look), &button, At(50, 30), At(200, 100), {At(150, 90)});
+    EXPECT_EQ(button.result, 0) << look;
+    EXPECT_EQ(button.value, 0) << look;
+
+    // A toggling picture button flips on a release inside.
+    LookPart picture = Part(15, Rect{60, 20, 100, 60}, nullptr);
+    Click(LookRoutineFor(look), &picture, At(30, 70), At(31, 71));
+    EXPECT_EQ(picture.value, 1) << look;
+    EXPECT_EQ(picture.result, 1) << look;
+    Click(LookRoutineFor(look), &picture, At(30, 70), At(31, 71));
+    EXPECT_EQ(picture.value, 0) << look;
+    // One that stays down, set at once without tracking.
+    picture.state2 = 3;
+    Click(LookRoutineFor(look), &picture, At(30, 70), At(300, 150));
+    EXPECT_EQ(picture.value, 1) << look;
+    EXPECT_EQ(picture.result, 1) << look;
+
+    // A grid of 3 by 2 cells over 120 by 60 pixels: the cell under the release.
+    LookPart grid = Part(16, Rect{110, 20, 170, 140}, "\x03" "3;2");
+    grid.value = 1;
+    Click(LookRoutineFor(look), &grid, At(30, 120), At(70, 160), {At(110, 125)});
+    EXPECT_EQ(grid.value, 5) << look;
+    EXPECT_EQ(grid.result, 1) << look;
+    Click(LookRoutineFor(look), &grid, At(70, 160), At(300, 160));
+    EXPECT_EQ(grid.value, 0) << look;
+    EXPECT_EQ(grid.result, 1) << look;
+  }
+}
+
+}  // namespace
