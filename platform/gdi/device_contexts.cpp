@@ -335,7 +335,10 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
   return 1;
 }
 
-BOOL GdiFlush() { return 1; }
+BOOL GdiFlush() {
+  SyncDibSections();
+  return 1;
+}
 
 gfx::Surface* DeviceSurface(HDC dc) { return AsDC(dc) ? dc->surface : nullptr; }
 

@@ -49,11 +49,25 @@ struct FontObject : Object {
   win::LOGFONTA logFont{};
 };
 
+// The packed form of a DIB section, kept beside the surface it draws into.
+struct DibData {
+  int32_t depth = 0;
+  int32_t rowBytes = 0;
+  std::vector<uint8_t> bits;
+  std::vector<win::RGBQUAD> colors;
+  win::BITMAPINFOHEADER header{};
+};
+
 struct BitmapObject : Object {
   BitmapObject() : Object(Kind::kBitmap) {}
+  ~BitmapObject() override;
   gfx::Surface pixels;
   bool mono = false;
+  std::unique_ptr<DibData> dib;
 };
+
+// Packs the surfaces of all DIB sections into their bits.
+void SyncDibSections();
 
 struct RegionObject : Object {
   RegionObject() : Object(Kind::kRegion) {}
