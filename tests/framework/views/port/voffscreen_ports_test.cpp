@@ -16,7 +16,8 @@
 #include "platform/qd/pack_bits.h"
 #include "tests/framework/views/views_fixture.h"
 
-namespace {
+// Named, so that the unity build's neighbours cannot clash with it.
+namespace offscreen_ports_test {
 
 // A frame placed at (x, y) in the window, optionally scrolled.
 class TestFrame : public VObject, public VBufferGeometry {
@@ -391,4 +392,4 @@ TEST_F(OffscreenPort, MeasuringPortMeasuresWithoutAWindow) {
   port.PaintRect(0, 0, 100, 100);
 }
 
-}  // namespace
+}  // namespace offscreen_ports_test
