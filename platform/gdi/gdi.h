@@ -126,7 +126,7 @@ constexpr int32_t RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY =
 constexpr int32_t RGN_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3;
 constexpr int32_t ALTERNATE = 1, WINDING = 2;
 // GetDeviceCaps indexes and the raster capability bit of palette devices.
-constexpr int32_t HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14, NUMCOLORS = 24,
+constexpr int32_t HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14, NUMCOLORS = 24,
                   RASTERCAPS = 38, LOGPIXELSX = 88, LOGPIXELSY = 90, SIZEPALETTE = 104;
 constexpr int32_t RC_PALETTE = 0x0100;
 constexpr int32_t FW_NORMAL = 400, FW_BOLD = 700;
@@ -351,6 +351,29 @@ BOOL StrokePath(HDC dc);
 BOOL TransparentBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src,
                     int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
                     UINT transparent);
+
+// Enhanced metafiles. A metafile context draws into a canvas the size of
+// its frame (0.01 mm, at the screen's 96 pixels per inch); closing it makes
+// a metafile of a header, one EMR_STRETCHDIBITS record of the canvas and the
+// end record, and deletes the context. Playing walks the records within
+// their sizes, draws the bitmap records stretched from the header's bounds
+// to the rectangle and skips other records; data that does not hold
+// together is refused (null or FALSE).
+using HENHMETAFILE = void*;
+HDC CreateEnhMetaFileA(HDC reference, const char* fileName, const RECT* frame, const char* description);
+HENHMETAFILE CloseEnhMetaFile(HDC dc);
+BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);
+HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE metafile, const char* fileName);
+// With a null buffer answers the size; else copies up to size bytes.
+uint32_t GetEnhMetaFileBits(HENHMETAFILE metafile, uint32_t size, uint8_t* buffer);
+HENHMETAFILE SetEnhMetaFileBits(uint32_t size, const uint8_t* bytes);
+BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT* rect);
+constexpr int32_t GM_COMPATIBLE = 1, GM_ADVANCED = 2, MM_TEXT = 1;
+int32_t SetGraphicsMode(HDC dc, int32_t mode);
+int32_t SetMapMode(HDC dc, int32_t mode);
+// The window origin: logical (x, y) lands on device (0, 0).
+BOOL SetWindowOrgEx(HDC dc, int32_t x, int32_t y, POINT* previous);
+BOOL SetWindowExtEx(HDC dc, int32_t x, int32_t y, SIZE* previous);
 
 }  // namespace win
 

@@ -16,7 +16,7 @@
 
 namespace gdi {
 
-enum class Kind : uint8_t { kPen, kBrush, kFont, kBitmap, kRegion, kPalette };
+enum class Kind : uint8_t { kPen, kBrush, kFont, kBitmap, kRegion, kPalette, kMetafile };
 
 struct Object {
   explicit Object(Kind k) : kind(k) {}
@@ -69,6 +69,20 @@ struct BitmapObject : Object {
 // Packs the surfaces of all DIB sections into their bits.
 void SyncDibSections();
 
+// An enhanced metafile: its bytes, checked when made.
+struct MetafileObject : Object {
+  MetafileObject() : Object(Kind::kMetafile) {}
+  std::vector<uint8_t> bytes;
+};
+
+// What a metafile context records until it is closed.
+struct MetafileRecording {
+  win::RECT frame{};           // 0.01 mm
+  std::u16string description;
+  BitmapObject* canvas = nullptr;  // owned
+};
+void DiscardRecording(win::DeviceContext* dc);
+
 struct RegionObject : Object {
   RegionObject() : Object(Kind::kRegion) {}
   gfx::Region region;
@@ -107,6 +121,7 @@ struct DeviceContext {
   UINT textAlign = 0;
   POINT position{0, 0};
   int32_t stretchMode = 1;            // BLACKONWHITE
+  gdi::MetafileRecording* recording = nullptr;  // a metafile context's, owned
   bool inPath = false;                // lines are recorded, not drawn
   std::vector<std::pair<POINT, POINT>> path;
 };

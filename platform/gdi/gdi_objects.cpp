@@ -89,6 +89,7 @@ const char* KindName(Kind k) {
     case Kind::kBitmap: return "bitmap";
     case Kind::kRegion: return "region";
     case Kind::kPalette: return "palette";
+    case Kind::kMetafile: return "metafile";
   }
   return "?";
 }

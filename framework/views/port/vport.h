@@ -33,6 +33,7 @@
 class VLine;
 class VLook;
 class VOval;
+class VPictureShape;
 class VPolygon;
 class VPort;
 class VRoundRect;
@@ -300,6 +301,13 @@ class VPort : public VObject {
                        int32_t sx, int32_t sy);
   // A new bitmap of the same size and format, or null.
   win::HBITMAP CopyBitmap(win::HBITMAP bitmap);
+
+  // Pictures. LayoutPicture places the picture by the shape's draw mode and
+  // answers the picture and the shape (frame) rectangles in device pixels;
+  // zeros without a picture. DrawPicture draws enhanced metafiles, and PICT
+  // pictures through their cached metafile conversion; other kinds not.
+  void LayoutPicture(const VPictureShape& placement, win::RECT* picture, win::RECT* frame) const;
+  void DrawPicture(VPictureShape& placement);
 
   // Text. Kinds: 0 Mac character set, 1 ANSI, 2 UTF-16.
   void PrepareText();
