@@ -59,6 +59,12 @@ class VPICTPicture : public VPicture {
   // picture is left empty.
   int32_t ReadFromStream(VStream* stream, FourCharCode tag) override;
   int32_t WriteToStream(VStream* stream, FourCharCode tag) override;
+  // Imported through QuickTime, else through the reader of the file type's
+  // kind; an import's failure (100, 600) is recorded with SetError.
+  void LoadFromFile(VFile& file) override;
+  // Image bytes of a kind (BMP, GIF, JPEG, TIFF, MacPaint, Photoshop, PICT)
+  // through the kind's QuickTime importer; a kind without one records 600.
+  void SetFromImageBytes(int32_t kind, const void* bytes, int32_t count);
 
   // The enhanced metafile the port draws this picture through, made on the
   // first drawing; dropped whenever the data is released.
@@ -91,7 +97,12 @@ class VEMFPicture : public VPicture {
   int16_t WriteHex(VStream* stream) const override;
   // The count, then the metafile bits; a count of 0 gives an empty picture.
   int32_t ReadFromStream(VStream* stream, FourCharCode tag) override;
+  // Through the reader of the file type's kind.
+  void LoadFromFile(VFile& file) override;
 };
+
+// The QuickTime importer subtype of a picture kind, 0 for none.
+OSType ImporterSubtypeForKind(int32_t kind);
 
 // The host's conversion of PICT data into a Windows metafile: a new handle
 // the caller owns, or null. Installed by the host bridge; none until then.

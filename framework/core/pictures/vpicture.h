@@ -23,6 +23,7 @@ constexpr int32_t kPictureKindWMF = 3;
 constexpr int32_t kPictureKindQuickTime = 105;
 constexpr int32_t kPictureKindRaw = 106;
 
+class VFile;
 class VStream;
 
 class VPicture : public VValue {
@@ -59,6 +60,9 @@ class VPicture : public VValue {
   virtual int32_t ConvertFrom(const VPicture& other);
   // Bytes of the native data.
   virtual int32_t GetPictureSize() const;
+  // Replaces the data by the picture read from the file; the base reads
+  // nothing.
+  virtual void LoadFromFile(VFile& file);
   // The native data as hexadecimal text (upper-case digit pairs); pictures
   // without a hexadecimal form write nothing.
   virtual int16_t WriteHex(VStream* stream) const;
