@@ -34,8 +34,9 @@ class VPICTPicture : public VPicture {
   int32_t GetKind() const override;
   int32_t GetWidth() const override;
   int32_t GetHeight() const override;
-  // From PICT only; an enhanced metafile needs the drawing conversion, which
-  // is not here yet (-2); other kinds answer their kind minus 2.
+  // From PICT (a copy) and from an enhanced metafile (drawn into a picture
+  // through the installed conversion; -2 without one); other kinds answer
+  // their kind minus 2.
   int32_t ConvertFrom(const VPicture& other) override;
 
   // The data's handle under the names the QuickTime glue uses
@@ -108,6 +109,11 @@ OSType ImporterSubtypeForKind(int32_t kind);
 // the caller owns, or null. Installed by the host bridge; none until then.
 using PictureConversion = Handle (*)(Handle picture);
 void SetPictureToWMFHook(PictureConversion convert);
+// The drawing of enhanced-metafile bits into a picture: new PICT data (the
+// caller's, header in machine order) or null. Installed by the graphics
+// start of the views; none until then.
+void SetMetafileToPictHook(PictureConversion convert);
+PictureConversion GetMetafileToPictHook();
 
 class VWMFPicture : public VPicture {
  public:

@@ -1,6 +1,7 @@
 #include "framework/views/port/voffscreen_ports.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "framework/core/object/vmemory_mgr.h"
@@ -385,4 +386,32 @@ VMeasuringPort::~VMeasuringPort() {
     win::DeleteObject(bitmap_);
   }
   win::DeleteDC(memory);
+}
+
+Handle DrawMetafileAsPict(Handle metafileBits) {
+  if (!metafileBits || !*metafileBits || !gMemoryMgr) return nullptr;
+  int32_t width = 0, height = 0;
+  {
+    VEMFPicture sized(metafileBits, false);
+    sized.GetSize(&width, &height);
+    sized.DetachData();
+  }
+  if (width < 1 || height < 1) return nullptr;
+  win::HENHMETAFILE metafile = win::SetEnhMetaFileBits(uint32_t(gMemoryMgr->GetHandleSize(metafileBits)),
+                                                       reinterpret_cast<const uint8_t*>(*metafileBits));
+  if (!metafile) return nullptr;
+  Handle data = nullptr;
+  {
+    VOffscreenPort port(width, height, 32);
+    if (win::HDC dc = port.GetDC()) {
+      const win::RECT all{0, 0, width, height};
+      win::FillRect(dc, &all, static_cast<win::HBRUSH>(win::GetStockObject(win::WHITE_BRUSH)));
+      if (win::PlayEnhMetaFile(dc, metafile, &all)) {
+        std::unique_ptr<VPICTPicture> picture(port.MakePicture());
+        if (picture) data = picture->DetachData();
+      }
+    }
+  }
+  win::DeleteEnhMetaFile(metafile);
+  return data;
 }

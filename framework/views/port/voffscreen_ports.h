@@ -99,3 +99,8 @@ class VMeasuringPort : public VPort {
 // The PICT writer's parts, for tests: one row packed as the picture keeps
 // it, its byte count first (2 bytes when the row exceeds 250 bytes).
 void AppendPackedPictRow(const uint8_t* row, int32_t rowBytes, std::vector<uint8_t>* out);
+
+// Enhanced-metafile bits drawn into a 32-bit off-screen port of the
+// metafile's size and made a PICT: new PICT data (header in machine order)
+// or null. The framework's conversion of metafiles into PICT pictures.
+Handle DrawMetafileAsPict(Handle metafileBits);

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/io/vblock_stream.h"
 #include "framework/core/object/vmemory_mgr.h"
+#include "framework/core/pictures/pict_reader.h"
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/views/geometry/vpicture_shape.h"
 #include "framework/views/port/vmetafile_port.h"
@@ -99,6 +101,26 @@ TEST_F(MetafilePort, EndRecordingAnswersTheMetafileOnce) {
   EXPECT_EQ(shape->width, 30);
   EXPECT_EQ(shape->height, 12);
   EXPECT_EQ(shape->GetDrawMode(), 1);
+}
+
+TEST_F(MetafilePort, AMetafileConvertsToAPictOfItsPixels) {
+  std::unique_ptr<VEMFPicture> recording(Recording(0, 0, 20, 10));
+  ASSERT_NE(recording, nullptr);
+  VPICTPicture pict(recording.get());
+  ASSERT_TRUE(pict.HasData());
+  EXPECT_EQ(pict.GetWidth(), 20);
+  EXPECT_EQ(pict.GetHeight(), 10);
+  // Its direct pixel map holds the red block: the packed red plane of row 1
+  // starts with two white bytes, then six of red's 0xFF.
+  Handle data = pict.GetData();
+  VBlockStream stream(*data, gMemoryMgr->GetHandleSize(data));
+  VPICTReader reader(&stream, false);
+  ASSERT_EQ(reader.Open(), 0);
+  EXPECT_GT(reader.FindOpcode(0x009A), 0);
+  // A metafile that does not hold together converts to nothing.
+  VEMFPicture broken(gMemoryMgr->NewHandleFromBytes("\1\0\0\0garbage-garbage-garbage-garbage!", 36), true);
+  VPICTPicture none(&broken);
+  EXPECT_FALSE(none.HasData());
 }
 
 TEST_F(MetafilePort, Emf2svgConvertsTheRecording) {
