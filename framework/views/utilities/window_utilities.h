@@ -29,7 +29,7 @@ int32_t MenuBarHeight(win::HWND window);
 // owns the palette; null without memory.
 win::HPALETTE CreateStandardPalette();
 
-// The first usable entry of a folder given by a specification (an alias
+// The first usable entry of a folder given by its file location (an alias
 // chain to a folder is followed): the first alias, or the first entry that
 // is not invisible (the hidden flag or a name starting with a dot), itself
 // resolved. False, with the output untouched, when the input is no folder,
