@@ -164,6 +164,7 @@ BOOL DeleteDC(HDC dc) {
     Unregister(c->defaultBitmap);
     delete c->defaultBitmap;
   }
+  if (c->recording) DiscardRecording(c);
   Contexts().erase(c);
   delete c;
   return 1;
@@ -204,6 +205,9 @@ int32_t GetDeviceCaps(HDC dc, int32_t index) {
     case RASTERCAPS: return palette ? RC_PALETTE : 0;
     case HORZRES: return c->surface ? c->surface->Width() : 0;
     case VERTRES: return c->surface ? c->surface->Height() : 0;
+    // Millimetres at 96 pixels per inch.
+    case HORZSIZE: return c->surface ? c->surface->Width() * 254 / 960 : 0;
+    case VERTSIZE: return c->surface ? c->surface->Height() * 254 / 960 : 0;
     default: return 0;
   }
 }
@@ -228,6 +232,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     case Kind::kRegion:
       return reinterpret_cast<HGDIOBJ>(intptr_t(SelectClipRgn(dc, object)));
     case Kind::kPalette: return SelectPalette(dc, object, 0);
+    case Kind::kMetafile: return nullptr;
   }
   static const char* const kNames[] = {"pen", "brush", "font", "bitmap"};
   Trace(std::string("SelectObject ") + kNames[int(o->kind)]);
@@ -335,7 +340,10 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
   return 1;
 }
 
-BOOL GdiFlush() { return 1; }
+BOOL GdiFlush() {
+  SyncDibSections();
+  return 1;
+}
 
 gfx::Surface* DeviceSurface(HDC dc) { return AsDC(dc) ? dc->surface : nullptr; }
 

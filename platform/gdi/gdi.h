@@ -101,7 +101,7 @@ constexpr uint32_t RDH_RECTANGLES = 1;
 // Stock objects.
 constexpr int32_t WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3,
                   BLACK_BRUSH = 4, NULL_BRUSH = 5, WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8,
-                  SYSTEM_FONT = 13, DEFAULT_PALETTE = 15;
+                  SYSTEM_FONT = 13, DEFAULT_PALETTE = 15, DEFAULT_GUI_FONT = 17;
 
 // Pen styles for ExtCreatePen.
 constexpr uint32_t PS_SOLID = 0, PS_NULL = 5, PS_ENDCAP_ROUND = 0x000, PS_ENDCAP_SQUARE = 0x100,
@@ -126,7 +126,7 @@ constexpr int32_t RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY =
 constexpr int32_t RGN_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3;
 constexpr int32_t ALTERNATE = 1, WINDING = 2;
 // GetDeviceCaps indexes and the raster capability bit of palette devices.
-constexpr int32_t HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14, NUMCOLORS = 24,
+constexpr int32_t HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14, NUMCOLORS = 24,
                   RASTERCAPS = 38, LOGPIXELSX = 88, LOGPIXELSY = 90, SIZEPALETTE = 104;
 constexpr int32_t RC_PALETTE = 0x0100;
 constexpr int32_t FW_NORMAL = 400, FW_BOLD = 700;
@@ -146,7 +146,8 @@ BOOL DeleteObject(HGDIOBJ object);
 // context, or a bitmap already selected elsewhere).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // For a palette: the number of entries into an int16 (size 2). For a
-// bitmap: width, height and bits per pixel into three int32 (size 12).
+// bitmap: width, height and bits per pixel into three int32 (size 12); a
+// DIB section also fills a DIBSECTION (its size), a bitmap a BITMAP.
 int32_t GetObjectA(HGDIOBJ object, int32_t size, void* out);
 
 HPEN CreatePen(int32_t style, int32_t width, COLORREF color);
@@ -166,6 +167,56 @@ HBITMAP CreateBitmap(int32_t width, int32_t height, UINT planes, UINT bitsPerPix
                      const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC dc, int32_t width, int32_t height);
 HPALETTE CreatePalette(const LOGPALETTE* palette);
+
+// Device-independent bitmaps. The header is 40 bytes; a negative height
+// means rows run top-down. Colour tables hold blue, green, red, 0.
+struct BITMAPINFOHEADER {
+  uint32_t biSize;
+  int32_t biWidth;
+  int32_t biHeight;
+  uint16_t biPlanes;
+  uint16_t biBitCount;
+  uint32_t biCompression;
+  uint32_t biSizeImage;
+  int32_t biXPelsPerMeter;
+  int32_t biYPelsPerMeter;
+  uint32_t biClrUsed;
+  uint32_t biClrImportant;
+};
+struct RGBQUAD {
+  uint8_t rgbBlue;
+  uint8_t rgbGreen;
+  uint8_t rgbRed;
+  uint8_t rgbReserved;
+};
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+struct BITMAP {
+  int32_t bmType;
+  int32_t bmWidth;
+  int32_t bmHeight;
+  int32_t bmWidthBytes;
+  uint16_t bmPlanes;
+  uint16_t bmBitsPixel;
+  void* bmBits;
+};
+struct DIBSECTION {
+  BITMAP dsBm;
+  BITMAPINFOHEADER dsBmih;
+  uint32_t dsBitfields[3];
+  void* dshSection;
+  uint32_t dsOffset;
+};
+constexpr uint32_t BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
+// Depths 1, 2, 4, 8, 16 (5-5-5), 24 and 32 with BI_RGB. Drawing goes into a
+// 32-bit surface; the bits (rows 4-byte aligned, zero at the start) show what
+// was drawn after GdiFlush, colours of indexed depths taken to the nearest
+// table entry. Null for another depth or size, or without memory.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section,
+                         uint32_t offset);
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
 
@@ -189,6 +240,7 @@ COLORREF GetTextColor(HDC dc);
 UINT SetTextAlign(HDC dc, UINT align);
 UINT GetTextAlign(HDC dc);
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+// Brings the bits of every DIB section up to date with its drawing.
 BOOL GdiFlush();
 // The pixels a context draws into (for tests and for copying out); null for
 // a context without a surface.
@@ -299,6 +351,29 @@ BOOL StrokePath(HDC dc);
 BOOL TransparentBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src,
                     int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
                     UINT transparent);
+
+// Enhanced metafiles. A metafile context draws into a canvas the size of
+// its frame (0.01 mm, at the screen's 96 pixels per inch); closing it makes
+// a metafile of a header, one EMR_STRETCHDIBITS record of the canvas and the
+// end record, and deletes the context. Playing walks the records within
+// their sizes, draws the bitmap records stretched from the header's bounds
+// to the rectangle and skips other records; data that does not hold
+// together is refused (null or FALSE).
+using HENHMETAFILE = void*;
+HDC CreateEnhMetaFileA(HDC reference, const char* fileName, const RECT* frame, const char* description);
+HENHMETAFILE CloseEnhMetaFile(HDC dc);
+BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);
+HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE metafile, const char* fileName);
+// With a null buffer answers the size; else copies up to size bytes.
+uint32_t GetEnhMetaFileBits(HENHMETAFILE metafile, uint32_t size, uint8_t* buffer);
+HENHMETAFILE SetEnhMetaFileBits(uint32_t size, const uint8_t* bytes);
+BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT* rect);
+constexpr int32_t GM_COMPATIBLE = 1, GM_ADVANCED = 2, MM_TEXT = 1;
+int32_t SetGraphicsMode(HDC dc, int32_t mode);
+int32_t SetMapMode(HDC dc, int32_t mode);
+// The window origin: logical (x, y) lands on device (0, 0).
+BOOL SetWindowOrgEx(HDC dc, int32_t x, int32_t y, POINT* previous);
+BOOL SetWindowExtEx(HDC dc, int32_t x, int32_t y, SIZE* previous);
 
 }  // namespace win
 

@@ -16,7 +16,7 @@
 
 namespace gdi {
 
-enum class Kind : uint8_t { kPen, kBrush, kFont, kBitmap, kRegion, kPalette };
+enum class Kind : uint8_t { kPen, kBrush, kFont, kBitmap, kRegion, kPalette, kMetafile };
 
 struct Object {
   explicit Object(Kind k) : kind(k) {}
@@ -49,11 +49,39 @@ struct FontObject : Object {
   win::LOGFONTA logFont{};
 };
 
+// The packed form of a DIB section, kept beside the surface it draws into.
+struct DibData {
+  int32_t depth = 0;
+  int32_t rowBytes = 0;
+  std::vector<uint8_t> bits;
+  std::vector<win::RGBQUAD> colors;
+  win::BITMAPINFOHEADER header{};
+};
+
 struct BitmapObject : Object {
   BitmapObject() : Object(Kind::kBitmap) {}
+  ~BitmapObject() override;
   gfx::Surface pixels;
   bool mono = false;
+  std::unique_ptr<DibData> dib;
 };
+
+// Packs the surfaces of all DIB sections into their bits.
+void SyncDibSections();
+
+// An enhanced metafile: its bytes, checked when made.
+struct MetafileObject : Object {
+  MetafileObject() : Object(Kind::kMetafile) {}
+  std::vector<uint8_t> bytes;
+};
+
+// What a metafile context records until it is closed.
+struct MetafileRecording {
+  win::RECT frame{};           // 0.01 mm
+  std::u16string description;
+  BitmapObject* canvas = nullptr;  // owned
+};
+void DiscardRecording(win::DeviceContext* dc);
 
 struct RegionObject : Object {
   RegionObject() : Object(Kind::kRegion) {}
@@ -93,6 +121,7 @@ struct DeviceContext {
   UINT textAlign = 0;
   POINT position{0, 0};
   int32_t stretchMode = 1;            // BLACKONWHITE
+  gdi::MetafileRecording* recording = nullptr;  // a metafile context's, owned
   bool inPath = false;                // lines are recorded, not drawn
   std::vector<std::pair<POINT, POINT>> path;
 };

@@ -37,8 +37,8 @@ PenObject* MakeStockPen(uint32_t style, win::COLORREF color) {
 }
 
 Object* StockObject(int32_t index) {
-  static Object* stock[16] = {};
-  if (index < 0 || index >= 16) return nullptr;
+  static Object* stock[18] = {};
+  if (index < 0 || index >= 18) return nullptr;
   if (stock[index]) return stock[index];
   Object* made = nullptr;
   switch (index) {
@@ -51,12 +51,13 @@ Object* StockObject(int32_t index) {
     case win::WHITE_PEN: made = MakeStockPen(win::PS_SOLID, 0xFFFFFF); break;
     case win::BLACK_PEN: made = MakeStockPen(win::PS_SOLID, 0); break;
     case win::NULL_PEN: made = MakeStockPen(win::PS_NULL, 0); break;
-    case win::SYSTEM_FONT: {
+    case win::SYSTEM_FONT:
+    case win::DEFAULT_GUI_FONT: {
       auto* f = new FontObject();
       f->stock = true;
-      f->logFont.lfHeight = -13;
-      f->logFont.lfWeight = win::FW_BOLD;
-      std::strcpy(f->logFont.lfFaceName, "System");
+      f->logFont.lfHeight = index == win::SYSTEM_FONT ? -13 : -11;
+      f->logFont.lfWeight = index == win::SYSTEM_FONT ? win::FW_BOLD : win::FW_NORMAL;
+      std::strcpy(f->logFont.lfFaceName, index == win::SYSTEM_FONT ? "System" : "MS Shell Dlg");
       made = f;
       break;
     }
@@ -88,6 +89,7 @@ const char* KindName(Kind k) {
     case Kind::kBitmap: return "bitmap";
     case Kind::kRegion: return "region";
     case Kind::kPalette: return "palette";
+    case Kind::kMetafile: return "metafile";
   }
   return "?";
 }
@@ -323,9 +325,25 @@ int32_t GetObjectA(HGDIOBJ object, int32_t size, void* out) {
     return 2;
   }
   if (o->kind == Kind::kBitmap) {
+    auto* b = static_cast<BitmapObject*>(o);
+    if (out && (size == int32_t(sizeof(DIBSECTION)) || size == int32_t(sizeof(BITMAP)))) {
+      DIBSECTION ds{};
+      ds.dsBm.bmWidth = b->pixels.Width();
+      ds.dsBm.bmHeight = b->pixels.Height();
+      ds.dsBm.bmPlanes = 1;
+      ds.dsBm.bmBitsPixel = uint16_t(b->dib ? b->dib->depth : b->mono ? 1 : 32);
+      ds.dsBm.bmWidthBytes = b->dib ? b->dib->rowBytes : (b->mono ? (ds.dsBm.bmWidth + 15) / 16 * 2 : ds.dsBm.bmWidth * 4);
+      if (b->dib) {
+        ds.dsBm.bmBits = b->dib->bits.data();
+        ds.dsBmih = b->dib->header;
+      } else if (size == int32_t(sizeof(DIBSECTION))) {
+        size = int32_t(sizeof(BITMAP));  // a plain bitmap answers only its BITMAP
+      }
+      std::memcpy(out, &ds, size_t(size));
+      return size;
+    }
     if (!out) return 12;
     if (size < 12) return 0;
-    auto* b = static_cast<BitmapObject*>(o);
     const int32_t v[3] = {b->pixels.Width(), b->pixels.Height(), b->mono ? 1 : 32};
     std::memcpy(out, v, 12);
     return 12;

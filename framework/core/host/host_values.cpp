@@ -623,6 +623,11 @@ void StringToCutPString(const VString* text, uint8_t* out, int32_t room) {
 }
 
 Handle PictureToPictHandle(VPicture* picture, bool copy) {
+  if (picture && picture->GetKind() == kPictureKindEMF && picture->GetData()) {
+    // Drawn into a new picture, which is always the caller's.
+    VPICTPicture converted;
+    return converted.ConvertFrom(*picture) == 0 ? converted.DetachData() : nullptr;
+  }
   if (!picture || picture->GetKind() != kPictureKindPICT || !picture->GetData()) return nullptr;
   if (!copy) return picture->DetachData();
   Handle h = picture->GetData();

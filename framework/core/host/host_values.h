@@ -63,8 +63,9 @@ void FreeTextPair(uint8_t* pair);
 void StringToCutPString(const VString* text, uint8_t* out, int32_t room);
 
 // A PICT picture's handle: a clone with copy, otherwise its own handle, which
-// the picture gives up. Null for other kinds (an enhanced metafile would have
-// to be drawn, which the framework core cannot do).
+// the picture gives up. An enhanced metafile gives a new PICT drawn from it
+// (through the views' conversion; null while the views have not started).
+// Null for other kinds.
 Handle PictureToPictHandle(VPicture* picture, bool copy);
 // A copy in the host's picture form, or null.
 Handle PictureToHostPicture(VPicture* picture);

@@ -1,5 +1,6 @@
 // The stream's value factory: reads the 'VVAL' header and makes the value.
 #include "framework/core/object/vstream.h"
+#include "framework/core/pictures/vpicture.h"
 #include "framework/core/strings/vstring.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/values/vlong8.h"
@@ -51,10 +52,17 @@ VValue* VStream::ReadNewValue() {
     if (error_ != 0) return nullptr;
     value = NewStringOfKind(storageKind);
   } else if (kind == kValueKindPicture) {
-    // The picture kind is read so the header is consumed; pictures are not
-    // made by this build.
-    ReadLong();
-    return nullptr;
+    const int32_t pictureKind = ReadLong();
+    if (error_ != 0) return nullptr;
+    VPicture* picture = VPicture::NewOfKind(pictureKind);
+    if (!picture) return nullptr;
+    // A picture that cannot read its data (a kind that is only written, a
+    // damaged count) is no value.
+    if (picture->ReadFromStream(this, 0) != 0) {
+      delete picture;
+      return nullptr;
+    }
+    return picture;
   }
   if (!value) return nullptr;
   value->ReadFromStream(this, 0);

@@ -14,6 +14,7 @@ constexpr int32_t kFrameBottom = 6;
 constexpr int32_t kFrameRight = 8;
 
 PictureConversion gPictureToWMF = nullptr;
+PictureConversion gMetafileToPict = nullptr;
 
 // One frame field of the header, in the order the class keeps it; 0 when
 // the data is shorter than the header.
@@ -37,6 +38,8 @@ Handle BigEndianCopy(Handle pict) {
 }  // namespace
 
 void SetPictureToWMFHook(PictureConversion convert) { gPictureToWMF = convert; }
+void SetMetafileToPictHook(PictureConversion convert) { gMetafileToPict = convert; }
+PictureConversion GetMetafileToPictHook() { return gMetafileToPict; }
 
 // --- PICT ---------------------------------------------------------------------
 
@@ -68,7 +71,11 @@ int32_t VPICTPicture::ConvertFrom(const VPicture& other) {
   if (!other.HasData()) return 0;
   switch (other.GetKind()) {
     case kPictureKindPICT: return CopyDataOf(other) ? 0 : verr::kNoMemory;
-    case kPictureKindEMF: return verr::kNotSupported;
+    case kPictureKindEMF:
+      if (!gMetafileToPict) return verr::kNotSupported;
+      data_ = gMetafileToPict(other.GetData());
+      owned_ = data_ ? 1 : 0;
+      return data_ ? 0 : verr::kNoMemory;
     default: return other.GetKind() - 2;
   }
 }

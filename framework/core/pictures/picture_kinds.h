@@ -34,8 +34,9 @@ class VPICTPicture : public VPicture {
   int32_t GetKind() const override;
   int32_t GetWidth() const override;
   int32_t GetHeight() const override;
-  // From PICT only; an enhanced metafile needs the drawing conversion, which
-  // is not here yet (-2); other kinds answer their kind minus 2.
+  // From PICT (a copy) and from an enhanced metafile (drawn into a picture
+  // through the installed conversion; -2 without one); other kinds answer
+  // their kind minus 2.
   int32_t ConvertFrom(const VPicture& other) override;
 
   // The data's handle under the names the QuickTime glue uses
@@ -50,9 +51,32 @@ class VPICTPicture : public VPicture {
   // turned to machine order. -50 for another character or an odd count of
   // digits, the stream's error when the end never comes; the data is then
   // unchanged.
-  int16_t ReadHex(VStream* stream, char16_t end, bool nativeOrder);
+  int16_t ReadHex(VStream* stream, char16_t end, bool nativeOrder) override;
   // The data with its header words in big-endian order.
   int16_t WriteData(VStream* stream) const;
+  int16_t WriteHex(VStream* stream) const override;
+  // The count, then the bytes (header turned to machine order). 100 when the
+  // data cannot take the count; else the stream's error. On an error the
+  // picture is left empty.
+  int32_t ReadFromStream(VStream* stream, FourCharCode tag) override;
+  int32_t WriteToStream(VStream* stream, FourCharCode tag) override;
+  // Imported through QuickTime, else through the reader of the file type's
+  // kind; an import's failure (100, 600) is recorded with SetError.
+  void LoadFromFile(VFile& file) override;
+  // Image bytes of a kind (BMP, GIF, JPEG, TIFF, MacPaint, Photoshop, PICT)
+  // through the kind's QuickTime importer; a kind without one records 600.
+  void SetFromImageBytes(int32_t kind, const void* bytes, int32_t count);
+
+  // The enhanced metafile the port draws this picture through, made on the
+  // first drawing; dropped whenever the data is released.
+  void SetDrawingCache(VPicture* cache);
+  VPicture* GetDrawingCache() const { return drawingCache_; }
+
+ protected:
+  void Release() override;
+
+ private:
+  VPicture* drawingCache_ = nullptr;
 };
 
 class VEMFPicture : public VPicture {
@@ -67,12 +91,29 @@ class VEMFPicture : public VPicture {
   int32_t GetKind() const override;
   // From another enhanced metafile only; other kinds: -2.
   int32_t ConvertFrom(const VPicture& other) override;
+  // From the metafile header's frame (0.01 mm) at the screen's 96 pixels
+  // per 25.4 mm, rounded up; 0 without a readable header.
+  int32_t GetWidth() const override;
+  int32_t GetHeight() const override;
+  int16_t WriteHex(VStream* stream) const override;
+  // The count, then the metafile bits; a count of 0 gives an empty picture.
+  int32_t ReadFromStream(VStream* stream, FourCharCode tag) override;
+  // Through the reader of the file type's kind.
+  void LoadFromFile(VFile& file) override;
 };
+
+// The QuickTime importer subtype of a picture kind, 0 for none.
+OSType ImporterSubtypeForKind(int32_t kind);
 
 // The host's conversion of PICT data into a Windows metafile: a new handle
 // the caller owns, or null. Installed by the host bridge; none until then.
 using PictureConversion = Handle (*)(Handle picture);
 void SetPictureToWMFHook(PictureConversion convert);
+// The drawing of enhanced-metafile bits into a picture: new PICT data (the
+// caller's, header in machine order) or null. Installed by the graphics
+// start of the views; none until then.
+void SetMetafileToPictHook(PictureConversion convert);
+PictureConversion GetMetafileToPictHook();
 
 class VWMFPicture : public VPicture {
  public:
@@ -92,6 +133,7 @@ class VWMFPicture : public VPicture {
   void SetData(Handle data, bool owned) override;
   bool SetFromBytes(const void* data, int32_t byteCount) override;
   int32_t GetPictureSize() const override;
+  int16_t WriteHex(VStream* stream) const override;
   Handle GetMetafile() const { return metafile_; }
 
  private:
@@ -115,6 +157,8 @@ class VQTPicture : public VPicture {
   int32_t GetHeight() const override;
   // From PICT (header turned big-endian) and QuickTime; others: -2.
   int32_t ConvertFrom(const VPicture& other) override;
+  // Not supported (-2); the picture stays as it was.
+  int32_t ReadFromStream(VStream* stream, FourCharCode tag) override;
 };
 
 class VRawPicture : public VPicture {
@@ -131,6 +175,9 @@ class VRawPicture : public VPicture {
   // Nothing: the class does not know the form.
   bool SetFromBytes(const void* data, int32_t byteCount) override;
   int32_t GetPictureSize() const override;
+  // Neither is supported (-2): the class does not know the form.
+  int32_t ReadFromStream(VStream* stream, FourCharCode tag) override;
+  int32_t WriteToStream(VStream* stream, FourCharCode tag) override;
 
  protected:
   // Forgets the data without disposing of it.

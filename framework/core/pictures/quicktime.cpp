@@ -171,9 +171,35 @@ VFile* AskPictureFile() { return nullptr; }
 
 Handle PictureFromImageData(Handle) { return nullptr; }
 
-QTHandle PictureFromImageBytes(const void*, int32_t, OSType, int16_t* error) {
+QTHandle PictureFromImageBytes(const void*, int32_t, OSType importerSubtype, int16_t* error) {
+  if (importerSubtype == 0) return nullptr;
   if (error) *error = kImportOtherError;
   return nullptr;
+}
+
+QTHandle ImportPictureFile(const char*, int16_t* error) {
+  // No importer is found for any file.
+  if (error) *error = kImportOtherError;
+  return nullptr;
+}
+
+void AskPictureFile(char* buffer, int32_t maximumLength) {
+  if (buffer && maximumLength > 0) buffer[0] = 0;
+}
+
+int16_t ExportPicture(char* path, int32_t, QTHandle picture, OSType, bool) {
+  if (!picture || !path) return 0;
+  // Opening the exporter (or the importer of the dialog route) fails.
+  return kQuickTimeAbsent;
+}
+
+QTHandle ExportPictureToHandle(QTHandle, OSType) { return nullptr; }
+QTHandle PictureFromImageHandle(QTHandle) { return nullptr; }
+
+void SnapCodecQuality(int32_t* quality) {
+  if (!quality) return;
+  const int32_t q = *quality;
+  *quality = q < 256 ? 0 : q < 512 ? 256 : q < 768 ? 512 : q < 1023 ? 768 : q == 1023 ? 1023 : 1024;
 }
 
 int16_t FormatCodeForType(OSType type) {

@@ -105,8 +105,24 @@ int16_t SavePictureToFile(VFile* file, VPicture* picture, OSType exporterSubtype
 Handle LoadPictureFromFile(VFile* file, int16_t* error);
 VFile* AskPictureFile();
 Handle PictureFromImageData(Handle imageData);
+// A zero subtype answers null at once (the error untouched).
 QTHandle PictureFromImageBytes(const void* bytes, int32_t size, OSType importerSubtype,
                                int16_t* error);
+
+// The thin routines over QuickTime's importers and exporters; without
+// QuickTime each takes its failing path: no picture (error 600), an empty
+// path, kQuickTimeAbsent, no handle.
+QTHandle ImportPictureFile(const char* nativePath, int16_t* error);
+// The chosen file's native path, or an empty string.
+void AskPictureFile(char* buffer, int32_t maximumLength);
+// 0 at once for a null handle or buffer.
+int16_t ExportPicture(char* path, int32_t maximumLength, QTHandle picture, OSType exporterSubtype,
+                      bool askSettings);
+QTHandle ExportPictureToHandle(QTHandle picture, OSType exporterSubtype);
+QTHandle PictureFromImageHandle(QTHandle imageData);
+// Codec quality to its level: below 256 -> 0, 512 -> 256, 768 -> 512,
+// 1023 -> 768; 1023 stays; 1024 and above -> 1024.
+void SnapCodecQuality(int32_t* quality);
 
 // Compresses the source into the destination (or in place), then, for the
 // JPEG export, keeps only the JPEG stream of the compressed picture.

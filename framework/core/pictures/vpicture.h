@@ -23,6 +23,9 @@ constexpr int32_t kPictureKindWMF = 3;
 constexpr int32_t kPictureKindQuickTime = 105;
 constexpr int32_t kPictureKindRaw = 106;
 
+class VFile;
+class VStream;
+
 class VPicture : public VValue {
  public:
   VPicture() = default;
@@ -57,12 +60,27 @@ class VPicture : public VValue {
   virtual int32_t ConvertFrom(const VPicture& other);
   // Bytes of the native data.
   virtual int32_t GetPictureSize() const;
+  // Replaces the data by the picture read from the file; the base reads
+  // nothing.
+  virtual void LoadFromFile(VFile& file);
+  // The native data as hexadecimal text (upper-case digit pairs); pictures
+  // without a hexadecimal form write nothing.
+  virtual int16_t WriteHex(VStream* stream) const;
+  // Hexadecimal text back into data up to the end character; only PICT
+  // pictures read it, the others answer 0 and change nothing.
+  virtual int16_t ReadHex(VStream* stream, char16_t end, bool nativeOrder);
+  // On a framework stream: with the tag kValueTag the value kind 10 and the
+  // picture kind first, then an int32 byte count and the native bytes.
+  // Reading (by the object made for the kind) reads the count and bytes.
+  int32_t WriteToStream(VStream* stream, FourCharCode tag) override;
   void SetError(int32_t code);
   int32_t GetFirstError() const { return firstError_; }
   int32_t GetLastError() const { return lastError_; }
   bool IsOwned() const { return owned_ != 0; }
 
  protected:
+  // The kind words of the tagged form; the stream's error.
+  int16_t WriteKindWords(VStream* stream, FourCharCode tag) const;
   // Disposes the data when owned, then forgets it.
   virtual void Release();
   // Release, then a copy of the other's handle, owned. False when the other

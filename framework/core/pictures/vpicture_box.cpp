@@ -3,6 +3,7 @@
 #include "framework/core/io/vres_file_base.h"
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/strings/vstring.h"
+#include "platform/base/endian.h"
 
 namespace {
 constexpr ResType kPictType = FourCC("PICT");
@@ -23,7 +24,17 @@ VPictureBox::VPictureBox(VResFileBase* file, int16_t id, const VString* name) {
   Handle resource = file->GetResource(kPictType, id, nullptr);
   if (!resource) return;
   const void* bytes = file->LockResourceData(resource);
-  if (bytes) Adopt(new VPICTPicture(bytes, file->GetResourceSize(resource)));
+  if (bytes) {
+    // A resource holds the picture as a file does, big-endian throughout;
+    // the picture keeps its size word and frame in machine order.
+    auto* picture = new VPICTPicture(bytes, file->GetResourceSize(resource));
+    Handle data = picture->GetData();
+    if (data && picture->GetByteSize() >= 10) {
+      auto* header = reinterpret_cast<uint8_t*>(*data);
+      for (int32_t i = 0; i < 10; i += 2) StoreLE16(header + i, LoadBE16(header + i));
+    }
+    Adopt(picture);
+  }
   file->UnlockResourceData(resource);
   file->ReleaseResourceHandle(resource);
 }

@@ -3,7 +3,9 @@
 // this file is linked in), so the core's start and end run them and its
 // standard colours come from a look.
 #include "framework/core/system/standard_colors.h"
+#include "framework/core/pictures/picture_kinds.h"
 #include "framework/views/looks/vlooks.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "platform/mod/modules.h"
 
 namespace {
@@ -42,6 +44,7 @@ void GetStandardColorComponents(int16_t index, uint8_t* red, uint8_t* green, uin
 
 void StartGraphics() {
   (void)gInstalled;
+  SetMetafileToPictHook(DrawMetafileAsPict);
   gLooks[0] = new VPlainLook();
   gLooks[1] = new VSystemLook();
   gLooks[2] = new VSystemLook();
@@ -69,6 +72,7 @@ void EndGraphics() {
     gMsimg32 = nullptr;
   }
   gTransparentBlt = nullptr;
+  SetMetafileToPictHook(nullptr);
 }
 
 TransparentBltProc GetTransparentBlt() { return gTransparentBlt; }

@@ -159,6 +159,29 @@ void VPort::DetachDC() {
   attachedDC_ = currentDC_ = nullptr;
 }
 
+void VPort::MarkDrawingObjects() {
+  penDirty_ = fillDirty_ = backDirty_ = 1;
+  fontBits_ = 7;
+}
+
+void VPort::DropOwnObjects() {
+  if (currentDC_) {
+    for (int32_t stock : {win::WHITE_BRUSH, win::BLACK_PEN, win::DEFAULT_GUI_FONT}) {
+      win::HGDIOBJ replaced = win::SelectObject(currentDC_, win::GetStockObject(stock));
+      for (win::HGDIOBJ* own : {&ownPen_, &ownFill_, &ownFont_})
+        if (replaced && replaced == *own) {
+          win::DeleteObject(replaced);
+          *own = nullptr;
+        }
+    }
+  }
+  for (win::HGDIOBJ* own : {&ownPen_, &ownFill_, &ownFont_}) {
+    if (*own) win::DeleteObject(*own);
+    *own = nullptr;
+  }
+  MarkDrawingObjects();
+}
+
 void VPort::ResetDrawingState() {
   if (!currentDC_) return;
   SetBackColor(0);

@@ -33,6 +33,7 @@
 class VLine;
 class VLook;
 class VOval;
+class VPictureShape;
 class VPolygon;
 class VPort;
 class VRoundRect;
@@ -301,6 +302,13 @@ class VPort : public VObject {
   // A new bitmap of the same size and format, or null.
   win::HBITMAP CopyBitmap(win::HBITMAP bitmap);
 
+  // Pictures. LayoutPicture places the picture by the shape's draw mode and
+  // answers the picture and the shape (frame) rectangles in device pixels;
+  // zeros without a picture. DrawPicture draws enhanced metafiles, and PICT
+  // pictures through their cached metafile conversion; other kinds not.
+  void LayoutPicture(const VPictureShape& placement, win::RECT* picture, win::RECT* frame) const;
+  void DrawPicture(VPictureShape& placement);
+
   // Text. Kinds: 0 Mac character set, 1 ANSI, 2 UTF-16.
   void PrepareText();
   void DrawChars(const void* chars, int32_t count, int32_t kind);
@@ -308,6 +316,10 @@ class VPort : public VObject {
   void DrawTextInRect(VString& text, int16_t hAlign, int16_t vAlign, int32_t x, int32_t y, int32_t width,
                       int32_t height, bool singleLine);
   void DrawTextInVRect(VString& text, int16_t hAlign, int16_t vAlign, const VRect& r, bool singleLine);
+  // The look draws the item when it can; else a filled, framed box with
+  // the text left aligned, centred vertically and wrapped.
+  void DrawBoxedText(int16_t kind, int16_t state, int32_t x, int32_t y, int32_t width, int32_t height,
+                     VString* text, int32_t extra);
   // Widths in port units (the device scale divided out, the user scale kept).
   float MeasureText(const void* chars, int32_t count, int32_t kind);
   float GetTextWidth(VString& text);
@@ -326,6 +338,19 @@ class VPort : public VObject {
 
  protected:
   void SetDeviceScaleOnly(double sh, double sv) { SetDeviceScale(sh, sv); }
+  // For the ports that draw into a context of their own for a while
+  // (buffering): the drawing context changes, the attached one stays.
+  void SetCurrentDC(win::HDC dc) { currentDC_ = dc; }
+  VPtrStack& ObjectStack() { return objectStack_; }
+  void PushSavedClip(void* region) { clipStack_.Push(region); }
+  void* PopSavedClip() { return clipStack_.IsEmpty() ? nullptr : clipStack_.Pop(); }
+  void ResetFraction() { fraction_ = 0; }
+  // Pen, fill brush, back brush and font are made again on next use.
+  void MarkDrawingObjects();
+  // Selects the stock white brush, black pen and GUI font into the drawing
+  // context and deletes the port's own objects they replace, so that each
+  // object the port made is selected into one context at most.
+  void DropOwnObjects();
 
  private:
   static uint32_t Pack(uint8_t r, uint8_t g, uint8_t b) { return r | uint32_t(g) << 8 | uint32_t(b) << 16; }
@@ -400,7 +425,9 @@ class VPort : public VObject {
 };
 
 // A port on a printer context: it answers IsPrinting and may draw at the
-// printer's resolution through a device scale.
+// printer's resolution through a device scale (printer resolution over the
+// screen's per axis), so that callers keep screen units. The context
+// belongs to the printing code.
 class VPrinterPort : public VPort {
  public:
   explicit VPrinterPort(win::HDC dc) : VPort(dc, true) {}

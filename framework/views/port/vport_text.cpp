@@ -10,6 +10,7 @@
 #include "framework/core/io/vsystem.h"
 #include "framework/core/strings/vstring.h"
 #include "framework/core/strings/vtext_converter.h"
+#include "framework/views/looks/vlooks.h"
 #include "framework/views/port/vport.h"
 
 namespace {
@@ -413,4 +414,16 @@ void VPort::DrawTextInRect(VString& text, int16_t hAlign, int16_t vAlign, int32_
 
 void VPort::DrawTextInVRect(VString& text, int16_t hAlign, int16_t vAlign, const VRect& r, bool singleLine) {
   DrawTextInRect(text, hAlign, vAlign, r.x, r.y, r.width, r.height, singleLine);
+}
+
+void VPort::DrawBoxedText(int16_t kind, int16_t state, int32_t x, int32_t y, int32_t width, int32_t height,
+                          VString* text, int32_t extra) {
+  if (look_ && look_->DrawStandardItem(this, kind, state, x, y, width, height, text, extra)) return;
+  SetFillColor(0);
+  SetPenColor(10);
+  FillFrameRectValues(x, y, width, height);
+  if (text) {
+    SetTextColor(10);
+    DrawTextInRect(*text, 0, 1, x, y, width, height, false);
+  }
 }

@@ -81,7 +81,7 @@ TEST_F(VStreamValuesTest, KindsWithoutAClassHereGiveNoValue) {
       {"binary", {0, 0, 0, 9, 9, 9, 9, 9}, 4},
       {"fixed point", {0, 0, 0, 11, 9, 9, 9, 9}, 4},
       {"unknown", {0, 0, 0, 77, 9, 9, 9, 9}, 4},
-      {"picture, with its picture kind", {0, 0, 0, 10, 0, 0, 0, 1}, 8},
+      {"picture of a kind without a class", {0, 0, 0, 10, 0, 0, 0, 3}, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

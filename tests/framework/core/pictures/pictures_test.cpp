@@ -141,11 +141,16 @@ TEST_F(PicturesTest, BoxesTakeThePictureAndItsSize) {
   Handle image = gMemoryMgr->NewHandle(0, 0);
   {
     VHandleResFile file(image, true);
-    ASSERT_EQ(file.AddResource(FourCC("PICT"), 128, nullptr, bytes.data(), int32_t(bytes.size())), 128);
+    // A resource holds the picture big-endian throughout.
+    std::vector<uint8_t> stored = bytes;
+    for (size_t i = 0; i < 10; i += 2) StoreBE16(&stored[i], LoadLE16(&bytes[i]));
+    ASSERT_EQ(file.AddResource(FourCC("PICT"), 128, nullptr, stored.data(), int32_t(stored.size())), 128);
     VPictureBox fromResource(&file, 128, nullptr);
     ASSERT_NE(fromResource.GetPicture(), nullptr);
     EXPECT_EQ(fromResource.GetPicture()->GetKind(), kPictureKindPICT);
     EXPECT_EQ(fromResource.GetWidth(), 40);
+    EXPECT_EQ(fromResource.GetHeight(), 30);
+    EXPECT_EQ(BytesOf(fromResource.GetPicture()->GetData()), bytes) << "the header in machine order";
     VPictureBox missing(&file, 129, nullptr);
     EXPECT_EQ(missing.GetPicture(), nullptr);
   }

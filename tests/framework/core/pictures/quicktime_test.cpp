@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/core/files/vfile.h"
+#include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/values/varray_list.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -172,3 +173,48 @@ TEST_F(JpegExtractTest, ExportWithoutQuickTimeChangesNothing) {
 }
 
 }  // namespace
+
+// Named, so that the unity build's neighbours cannot clash with it.
+namespace quicktime_routines_test {
+
+TEST(QuickTimeRoutines, CodecQualitySnapsToItsLevels) {
+  const int32_t cases[][2] = {{0, 0},       {255, 0},     {256, 256},   {511, 256},   {512, 512},
+                              {1000, 768},  {1022, 768},  {1023, 1023}, {1024, 1024}, {5000, 1024}};
+  for (const auto& c : cases) {
+    int32_t quality = c[0];
+    SnapCodecQuality(&quality);
+    EXPECT_EQ(quality, c[1]) << c[0];
+  }
+}
+
+TEST(QuickTimeRoutines, AbsentQuickTimeTakesEachFailingPath) {
+  FrameworkMemory memory;
+  int16_t error = 7;
+  EXPECT_EQ(PictureFromImageBytes("x", 1, 0, &error), nullptr);
+  EXPECT_EQ(error, 7) << "a zero subtype never reaches QuickTime";
+  EXPECT_EQ(ImportPictureFile("C:\\a.jpg", &error), nullptr);
+  EXPECT_EQ(error, 600);
+  char path[16] = "stale";
+  AskPictureFile(path, sizeof path);
+  EXPECT_EQ(path[0], 0);
+  Handle picture = AllocHandle(16);
+  EXPECT_EQ(ExportPicture(path, sizeof path, nullptr, FourCC("PNGf"), false), 0);
+  EXPECT_EQ(ExportPicture(path, sizeof path, picture, FourCC("PNGf"), true), kQuickTimeAbsent);
+  EXPECT_EQ(HandleByteSize(picture), 16) << "the picture is not grown without an importer";
+  EXPECT_EQ(ExportPictureToHandle(picture, FourCC("PNGf")), nullptr);
+  EXPECT_EQ(PictureFromImageHandle(picture), nullptr);
+  FreeHandle(picture);
+
+  // The PICT class records the failures.
+  VPICTPicture imported;
+  imported.SetFromImageBytes(103, "jpeg", 4);
+  EXPECT_FALSE(imported.HasData());
+  EXPECT_EQ(imported.GetLastError(), 600);
+  VPICTPicture noImporter;
+  noImporter.SetFromImageBytes(102, "pcx", 3);  // PCX has no importer
+  EXPECT_EQ(noImporter.GetFirstError(), 600);
+  EXPECT_EQ(ImporterSubtypeForKind(108), FourCC("8BPS"));
+  EXPECT_EQ(ImporterSubtypeForKind(2), 0u);
+}
+
+}  // namespace quicktime_routines_test

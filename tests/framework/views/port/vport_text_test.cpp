@@ -153,3 +153,19 @@ TEST_F(PortText, RotationTakesTheExactQuarterPathAndKeepsTheOutsideWhite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PortText, BoxedTextFallsBackToAFramedBoxWithWrappedText) {
+  VPort port(dc_, true);
+  VUniString text;
+  text.SetCString("Label", 0);
+  gdi::SetTrace(&trace_);
+  port.DrawBoxedText(0, 0, 2, 2, 80, 30, &text, 0);
+  gdi::SetTrace(nullptr);
+  EXPECT_EQ(Lines("Rectangle"), std::vector<std::string>{"Rectangle 2 2 82 32"});
+  EXPECT_EQ(Lines("ExtTextOut").size(), 1u);
+  EXPECT_GT(InkIn(3, 3, 81, 31), 0);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// DIB sections: a 32-bit surface to draw into and the packed bits a caller
+// reads, brought up to date by GdiFlush.
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/gdi/gdi_internal.h"
+
+namespace gdi {
+
+namespace {
+
+std::unordered_set<BitmapObject*>& DibSections() {
+  static auto* sections = new std::unordered_set<BitmapObject*>();
+  return *sections;
+}
+
+gfx::Color TableColor(const win::RGBQUAD& q) {
+  return gfx::Color(q.rgbRed) << 16 | gfx::Color(q.rgbGreen) << 8 | q.rgbBlue;
+}
+
+// The nearest table entry by squared distance; the first of equals wins.
+uint8_t NearestIndex(const std::vector<win::RGBQUAD>& table, gfx::Color c,
+                     std::unordered_map<gfx::Color, uint8_t>* memo) {
+  auto found = memo->find(c);
+  if (found != memo->end()) return found->second;
+  const int32_t r = int32_t(c >> 16 & 0xFF), g = int32_t(c >> 8 & 0xFF), b = int32_t(c & 0xFF);
+  int32_t best = 0, bestDistance = 1 << 30;
+  for (size_t i = 0; i < table.size(); ++i) {
+    const int32_t dr = r - table[i].rgbRed, dg = g - table[i].rgbGreen, db = b - table[i].rgbBlue;
+    const int32_t d = dr * dr + dg * dg + db * db;
+    if (d < bestDistance) bestDistance = d, best = int32_t(i);
+  }
+  (*memo)[c] = uint8_t(best);
+  return uint8_t(best);
+}
+
+void Pack(BitmapObject& bitmap) {
+  DibData& dib = *bitmap.dib;
+  const gfx::Surface& s = bitmap.pixels;
+  std::unordered_map<gfx::Color, uint8_t> memo;
+  for (int32_t v = 0; v < s.Height(); ++v) {
+    uint8_t* row = dib.bits.data() + size_t(v) * size_t(dib.rowBytes);
+    std::memset(row, 0, size_t(dib.rowBytes));
+    const uint32_t* pixels = s.Row(v);
+    for (int32_t h = 0; h < s.Width(); ++h) {
+      const gfx::Color c = pixels[h] & 0xFFFFFF;
+      const uint8_t r = uint8_t(c >> 16), g = uint8_t(c >> 8), b = uint8_t(c);
+      switch (dib.depth) {
+        case 1:
+        case 2:
+        case 4:
+        case 8: {
+          const int32_t perByte = 8 / dib.depth;
+          const int32_t shift = 8 - dib.depth * (h % perByte + 1);
+          row[h / perByte] |= uint8_t(NearestIndex(dib.colors, c, &memo) << shift);
+          break;
+        }
+        case 16: {
+          const uint16_t word = uint16_t((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+          row[h * 2] = uint8_t(word), row[h * 2 + 1] = uint8_t(word >> 8);
+          break;
+        }
+        case 24: row[h * 3] = b, row[h * 3 + 1] = g, row[h * 3 + 2] = r; break;
+        default: row[h * 4] = b, row[h * 4 + 1] = g, row[h * 4 + 2] = r; break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+BitmapObject::~BitmapObject() {
+  if (dib) DibSections().erase(this);
+}
+
+void SyncDibSections() {
+  for (BitmapObject* bitmap : DibSections()) Pack(*bitmap);
+}
+
+}  // namespace gdi
+
+namespace win {
+
+using namespace gdi;
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, void*, uint32_t) {
+  if (bits) *bits = nullptr;
+  if (!info || usage != DIB_RGB_COLORS) return nullptr;
+  const BITMAPINFOHEADER& header = info->bmiHeader;
+  const int32_t depth = header.biBitCount;
+  if (header.biSize < 40 || header.biPlanes != 1 || header.biCompression != BI_RGB) return nullptr;
+  if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
+    return nullptr;
+  const int32_t width = header.biWidth;
+  const int32_t height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+  if (width < 1 || height < 1 || width > gfx::kMaxSurfaceSide || height > gfx::kMaxSurfaceSide) return nullptr;
+  auto dib = std::make_unique<DibData>();
+  dib->depth = depth;
+  dib->header = header;
+  dib->rowBytes = int32_t((int64_t(width) * depth + 31) / 32 * 4);
+  if (depth <= 8) {
+    const uint32_t entries = 1u << depth;
+    const uint32_t given = header.biClrUsed == 0 || header.biClrUsed > entries ? entries : header.biClrUsed;
+    dib->colors.assign(info->bmiColors, info->bmiColors + given);
+    dib->colors.resize(entries, RGBQUAD{0, 0, 0, 0});
+  }
+  dib->bits.assign(size_t(dib->rowBytes) * size_t(height), 0);
+  auto* b = new BitmapObject();
+  // Zero bits are colour 0 of the table, or black.
+  const gfx::Color start = depth <= 8 ? TableColor(dib->colors[0]) : gfx::kBlack;
+  if (b->pixels.Create(width, height, start) != qzerr::kNone) {
+    delete b;
+    return nullptr;
+  }
+  b->dib = std::move(dib);
+  DibSections().insert(b);
+  Register(b);
+  Trace("CreateDIBSection " + std::to_string(width) + " " + std::to_string(height) + " " +
+        std::to_string(depth));
+  if (bits) *bits = b->dib->bits.data();
+  return b;
+}
+
+}  // namespace win
