@@ -9,6 +9,7 @@
 #include "engine/storage/commit_scope.h"
 #include "engine/storage/page_cache.h"
 #include "engine/structure/table_from_definition.h"
+#include "foundation/text/text_compare.h"
 #include "indexes_fixture.h"
 #include "platform/mem/handles.h"
 #include "platform/base/endian.h"
@@ -111,6 +112,35 @@ TEST_F(IndexesTest, ManyRecordsAgreeBuiltWholeAndKeptBySaves) {
   EXPECT_EQ(Walk(kId), byId);
   EXPECT_EQ(Find(kTitle, AlphaKey(Title(4242))), 4242);
   EXPECT_TRUE(CheckFieldIndex(FieldIndexNumber(kNotes, kTitle)));
+  ExpectIndexesSound();
+}
+
+// A build over saved records orders spellings the comparison holds equal
+// (other capitals, accents) by record, negative keys before positive, as
+// the saves' upkeep would have placed them.
+TEST_F(IndexesTest, ABuildOrdersKeysAsTheComparisonThenByRecord) {
+  const char* titles[] = {"pear", "Apple", "fig", "apple", "PEAR", "\x80pple", "Pea", "pear "};
+  std::vector<std::pair<std::string, int32_t>> saved;  // title, id
+  for (int32_t i = 0; i < 400; ++i) {
+    std::string title = titles[(i * 5) % 8];
+    int32_t id = (i * 37) % 400 - 200;  // unique: the id index refuses repeats
+    OSErr err = 0;
+    ASSERT_EQ(SaveNote(id, title, &err), i);
+    ASSERT_EQ(err, 0);
+    saved.push_back({title, id});
+  }
+  BuildNoteIndexes();
+  std::vector<int32_t> records(saved.size());
+  for (size_t r = 0; r < records.size(); ++r) records[r] = int32_t(r);
+  std::vector<int32_t> byTitle = records, byId = records;
+  std::stable_sort(byTitle.begin(), byTitle.end(), [&](int32_t a, int32_t b) {
+    const std::string &x = saved[size_t(a)].first, &y = saved[size_t(b)].first;
+    return CompareText(x.data(), y.data(), int32_t(x.size()), int32_t(y.size()), kCompareForSort) == kTextBefore;
+  });
+  std::stable_sort(byId.begin(), byId.end(),
+                   [&](int32_t a, int32_t b) { return saved[size_t(a)].second < saved[size_t(b)].second; });
+  EXPECT_EQ(Walk(kTitle), byTitle);
+  EXPECT_EQ(Walk(kId), byId);
   ExpectIndexesSound();
 }
 
