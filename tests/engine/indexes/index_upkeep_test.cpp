@@ -6,6 +6,9 @@
 #include <map>
 
 #include "engine/indexes/index_tree.h"
+#include "engine/indexes/index_upkeep.h"
+#include "engine/records/record_store.h"
+#include "engine/records/stored_record.h"
 #include "engine/storage/commit_scope.h"
 #include "engine/storage/page_cache.h"
 #include "engine/structure/table_from_definition.h"
@@ -141,6 +144,30 @@ TEST_F(IndexesTest, ABuildOrdersKeysAsTheComparisonThenByRecord) {
                    [&](int32_t a, int32_t b) { return saved[size_t(a)].second < saved[size_t(b)].second; });
   EXPECT_EQ(Walk(kTitle), byTitle);
   EXPECT_EQ(Walk(kId), byId);
+  ExpectIndexesSound();
+}
+
+// Keys from a kept stored form: a value stored in another type (an id as an
+// integer) or missing (no title) takes the record buffer's conversion; the
+// unique check still refuses a repeat.
+TEST_F(IndexesTest, KeysFromAStoredFormFallBackToTheRecordBuffer) {
+  BuildNoteIndexes();
+  auto saveForm = [](const StoredRecordImage& image, int32_t* record) {
+    std::vector<uint8_t> form;
+    EXPECT_EQ(EncodeStoredRecord(image, &form), 0);
+    return RunDirectoryScope([&] {
+      *record = kNewRecord;
+      if (OSErr err = SaveStoredForm(kNotes, record, form.data(), int32_t(form.size()))) return err;
+      return UpdateRecordIndexesFromForm(kNotes, *record, form.data(), int32_t(form.size()));
+    });
+  };
+  int32_t first = -1, second = -1;
+  ASSERT_EQ(saveForm(StoredRecordImage{{StoredField::Integer(77)}}, &first), 0);
+  EXPECT_EQ(Find(kId, LongKey(77)), first);
+  EXPECT_EQ(Find(kTitle, AlphaKey("")), first);
+  EXPECT_EQ(saveForm(StoredRecordImage{{StoredField::Longint(77), StoredField::Alpha("x")}}, &second),
+            kUniqueKeyViolation);
+  EXPECT_EQ(Walk(kTitle), std::vector<int32_t>{first});
   ExpectIndexesSound();
 }
 
