@@ -239,6 +239,7 @@ bool StoredFormKey(const uint8_t* form, const Level& level, uint8_t* slot) {
 // record number.
 struct EntryLayout {
   bool normalised;
+  bool radix;  // normalised keys sorted by radix (needs its scratch)
   int32_t keyWidth;  // bytes compared, the position included
   int32_t stride;
   int32_t RecordAt() const { return normalised ? keyWidth : 0; }
@@ -307,7 +308,7 @@ bool SortAlongIndex(int16_t table, const std::vector<Level>& levels) {
 }
 
 OSErr SortByKeys(int16_t table, int32_t n, const std::vector<Level>& levels, const EntryLayout& layout) {
-  int64_t scratch = layout.normalised ? FixedKeySortScratchBytes(n) : 0;
+  int64_t scratch = layout.radix ? FixedKeySortScratchBytes(n) : 0;
   int64_t bytes = scratch + int64_t(n) * (layout.stride + 4);
   if (bytes > INT32_MAX) return kNotEnoughMemoryToSort;
   // Kept inside the private heap when there is one: a sort must not take the
@@ -323,8 +324,15 @@ OSErr SortByKeys(int16_t table, int32_t n, const std::vector<Level>& levels, con
   uint8_t* entries = base + scratch + int64_t(n) * 4;
   int32_t stride = layout.stride;
   OSErr err = FillEntries(table, n, levels, entries, layout);
-  if (!err && layout.normalised) {
+  if (!err && layout.radix) {
     SortFixedKeys(entries, n, stride, layout.keyWidth, base, order);
+  } else if (!err && layout.normalised) {
+    // Every key ends with its position: no two are equal.
+    for (int32_t i = 0; i < n; ++i) order[i] = i;
+    size_t width = size_t(layout.keyWidth);
+    std::sort(order, order + n, [&](int32_t x, int32_t y) {
+      return std::memcmp(entries + int64_t(x) * stride, entries + int64_t(y) * stride, width) < 0;
+    });
   } else if (!err) {
     for (int32_t i = 0; i < n; ++i) order[i] = i;
     std::stable_sort(order, order + n, [&](int32_t x, int32_t y) {
@@ -398,18 +406,27 @@ OSErr SortSelection(int16_t table, int16_t, int16_t editorFlag, int16_t) {
     state->position = 0;
     return 0;
   }
-  std::vector<Level> levels(list->size());
-  EntryLayout layout{TextSortKeysAvailable(), 0, 0};
-  int32_t at = layout.normalised ? 0 : 4;
-  for (size_t l = 0; l < list->size(); ++l) {
-    if (OSErr err = PrepareLevel(table, (*list)[l], layout.normalised, &levels[l])) return SortFail(err);
-    levels[l].offset = at;
-    at += levels[l].width;
+  // From the fastest form to the smallest, as memory allows: normalised keys
+  // sorted by radix, the same keys without the radix's scratch, the values
+  // as they are (narrower for long texts). 55540 when none fits.
+  OSErr err = kNotEnoughMemoryToSort;
+  for (int form = TextSortKeysAvailable() ? 0 : 2; form < 3 && err == kNotEnoughMemoryToSort; ++form) {
+    std::vector<Level> levels(list->size());
+    EntryLayout layout{form < 2, form == 0, 0, 0};
+    int32_t at = layout.normalised ? 0 : 4;
+    for (size_t l = 0; l < list->size(); ++l) {
+      if (OSErr e = PrepareLevel(table, (*list)[l], layout.normalised, &levels[l])) return SortFail(e);
+      levels[l].offset = at;
+      at += levels[l].width;
+    }
+    layout.keyWidth = layout.normalised ? at + 4 : at;
+    layout.stride = layout.normalised ? at + 8 : at;
+    if (SortAlongIndex(table, levels)) {
+      err = IndexSort(table, levels[0].criterion->field, levels[0].criterion->ascending);
+      break;
+    }
+    err = SortByKeys(table, n, levels, layout);
   }
-  layout.keyWidth = layout.normalised ? at + 4 : at;
-  layout.stride = layout.normalised ? at + 8 : at;
-  OSErr err = SortAlongIndex(table, levels) ? IndexSort(table, levels[0].criterion->field, levels[0].criterion->ascending)
-                                            : SortByKeys(table, n, levels, layout);
   if (err) return SortFail(err);
   state->position = 0;
   return 0;

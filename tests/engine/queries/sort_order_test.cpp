@@ -85,6 +85,40 @@ TEST_F(SortOrderTest, ASelectionTooLargeForMemoryGives55540) {
   EXPECT_EQ(GetSelectedRecord(0, kPeople), 4);
 }
 
+// A private heap too small for the fastest form of the keys still sorts in
+// a smaller one, to the same order: sizes where only the values as they
+// are fit, where the normalised keys fit without the radix's scratch, and
+// where everything fits.
+TEST_F(SortOrderTest, ASmallerHeapSortsInASmallerFormToTheSameOrder) {
+  LoadPeople(50);
+  constexpr int32_t kCount = 20000;
+  std::vector<int32_t> records(kCount);
+  for (int32_t i = 0; i < kCount; ++i) records[size_t(i)] = (i * 7) % 50;
+  std::vector<int32_t> expected = records;
+  std::stable_sort(expected.begin(), expected.end(), [&](int32_t x, int32_t y) {
+    if (int32_t c = Order(people_[size_t(x)].name, people_[size_t(y)].name)) return c < 0;
+    return Order(people_[size_t(x)].notes, people_[size_t(y)].notes) > 0;
+  });
+  // Per entry (a 40-character name, a text): radix 288 bytes, normalised
+  // 256, as they are 172.
+  for (int32_t kilobytes : {4096, 5600, 8192}) {
+    SCOPED_TRACE(kilobytes);
+    area_.assign(size_t(kilobytes) << 10, 0);
+    PrivateHeap = reinterpret_cast<Ptr>(area_.data());
+    ASSERT_TRUE(HeapInit(int32_t(area_.size())));
+    SelectRecords(records);
+    ClearSortOrder(kPeople);
+    ASSERT_EQ(AddSortCriterion(kPeople, true, true, kName, 0, nullptr), 0);
+    ASSERT_EQ(AddSortCriterion(kPeople, true, false, kNotesText, 0, nullptr), 0);
+    ASSERT_EQ(SortSelection(kPeople), 0);
+    EXPECT_EQ(Selection(), expected);
+    ClearSortOrder(kPeople);
+    PrivateHeap = nullptr;
+    HeapInit(0);
+  }
+  area_.clear();
+}
+
 TEST_F(SortOrderTest, CriteriaAreLimitedAndOwnTheirFormulas) {
   LoadPeople(12);
   SelectRecords({3, 1, 2, 0});
