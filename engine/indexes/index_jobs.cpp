@@ -23,8 +23,11 @@
 #include "engine/storage/space_map.h"
 #include "engine/storage/storage_errors.h"
 #include "engine/structure/engine_host.h"
+#include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
+#include "foundation/memory/fixed_key_sort.h"
+#include "foundation/text/text_compare.h"
 #include "platform/base/endian.h"
 
 int16_t IndexJobCount = 0;
@@ -119,18 +122,48 @@ OSErr CollectKeys(int16_t table, int16_t field, Handle descriptor, bool yield, K
 
 // Sorts the list by (key, record); kUniqueKeyViolation when `unique` and a
 // key repeats.
+// (Key, record) as bytes: an alpha item by its text sort key, any other
+// item as it is (already ordered as bytes), then the record big-endian.
+// False when the collation in force has no byte form for texts.
+bool ByteOrderedKeys(const KeyList& list, std::vector<uint8_t>* keys, int32_t* width) {
+  bool alpha = list.keyType == kFieldAlpha;
+  if (alpha && !TextSortKeysAvailable()) return false;
+  int32_t size = list.keySize;
+  int32_t chars = size - 1;
+  int32_t keyBytes = alpha ? TextSortKeyBytes(chars) : size;
+  *width = keyBytes + 4;
+  size_t n = list.records.size();
+  keys->resize(n * size_t(*width));
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* item = list.items.data() + i * size_t(size);
+    uint8_t* key = keys->data() + i * size_t(*width);
+    if (alpha) TextSortKey(item + 1, item[0] < chars ? item[0] : chars, chars, key);
+    else std::memcpy(key, item, size_t(size));
+    StoreBE32(key + keyBytes, uint32_t(list.records[i]) ^ 0x80000000u);
+  }
+  return true;
+}
+
 OSErr SortKeys(KeyList* list, bool unique) {
   size_t n = list->records.size();
   std::vector<int32_t> order(n);
-  std::iota(order.begin(), order.end(), 0);
   const uint8_t* items = list->items.data();
   int16_t size = list->keySize;
   uint8_t type = list->keyType;
   auto itemAt = [&](int32_t i) { return items + size_t(i) * size_t(size); };
-  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-    int16_t c = CompareIndexKey(itemAt(a), itemAt(b), type, size);
-    return c == kKeyBefore || (c == kKeyEqual && list->records[size_t(a)] < list->records[size_t(b)]);
-  });
+  std::vector<uint8_t> keys;
+  int32_t width = 0;
+  if (n > 1 && ByteOrderedKeys(*list, &keys, &width)) {
+    std::vector<uint64_t> scratch(size_t(FixedKeySortScratchBytes(int32_t(n)) / 8));
+    SortFixedKeys(keys.data(), int32_t(n), width, width, scratch.data(), order.data());
+  } else {
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+      int16_t c = CompareIndexKey(itemAt(a), itemAt(b), type, size);
+      return c == kKeyBefore || (c == kKeyEqual && list->records[size_t(a)] < list->records[size_t(b)]);
+    });
+  }
+  keys = std::vector<uint8_t>();
   std::vector<uint8_t> sortedItems(list->items.size());
   std::vector<int32_t> sortedRecords(n);
   for (size_t i = 0; i < n; ++i) {

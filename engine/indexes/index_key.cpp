@@ -54,7 +54,7 @@ void PutAlphaItem(uint8_t* item, int16_t keySize, const uint8_t* chars, int32_t 
   if (length > room) length = room;
   std::memset(item, 0, size_t(keySize));
   item[0] = uint8_t(length);
-  std::memcpy(item + 1, chars, size_t(length));
+  if (length > 0) std::memcpy(item + 1, chars, size_t(length));  // an empty value has no characters
 }
 
 // The integer carried by a search key of an integer kind, for keys whose

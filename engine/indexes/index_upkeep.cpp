@@ -9,6 +9,7 @@
 #include "engine/indexes/index_jobs.h"
 #include "engine/indexes/index_key.h"
 #include "engine/indexes/index_tree.h"
+#include "engine/records/buffer_stored_form.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_buffer_store.h"
 #include "engine/records/record_saving.h"
@@ -66,22 +67,56 @@ OSErr ApplyKeyChange(int32_t index, const uint8_t* oldKey, const uint8_t* newKey
   return WriteIndexHeader(index);
 }
 
-}  // namespace
+// The keys of a record being written: from its stored form where the value
+// lies there as the index keeps it, else from a record buffer (the caller's,
+// or one made from the form on first need).
+class NewKeys {
+ public:
+  NewKeys(Handle descriptor, const RecordBuffer* buffer, const uint8_t* form, int32_t size)
+      : descriptor_(descriptor), buffer_(buffer), form_(form), size_(size) {}
+  ~NewKeys() {
+    if (own_) DisposeRecordBuffer(descriptor_, own_);
+  }
+  NewKeys(const NewKeys&) = delete;
+  NewKeys& operator=(const NewKeys&) = delete;
 
-uint32_t TableIndexChanges(int16_t table) { return gChanges[table]; }
+  // True with the key in `item`; false when the field gives none, or when
+  // the form cannot be read (then *err is set).
+  bool Key(int16_t field, uint8_t type, int16_t keySize, uint8_t* item, OSErr* err) {
+    if (form_ && KeyItemFromStoredForm(descriptor_, form_, field, type, keySize, item)) return true;
+    if (!buffer_ && form_) {
+      if (OSErr e = ReadStoredRecord(descriptor_, &own_, form_, size_)) {
+        *err = e;
+        return false;
+      }
+      buffer_ = own_;
+    }
+    return buffer_ && KeyItemFromRecord(descriptor_, buffer_, field, type, keySize, item) == 0;
+  }
 
-OSErr CheckUniqueKeys(int16_t table, int32_t record, const RecordBuffer* buffer, int16_t* field) {
+ private:
+  Handle descriptor_;
+  const RecordBuffer* buffer_;
+  const uint8_t* form_;
+  int32_t size_;
+  RecordBuffer* own_ = nullptr;
+};
+
+OSErr CheckUniqueKeysOf(int16_t table, int32_t record, NewKeys* keys, int16_t* field) {
   *field = 0;
-  Handle descriptor = TableDescriptorOf(table);
   for (int32_t index = 1; index <= IndexSlotCount(); ++index) {
     IndexSlot* slot = IndexSlotOf(index);
     // A damaged unique index still refuses a repeated key, through the records.
     if (!slot || slot->header.table != table || !slot->header.unique) continue;
     const IndexHeader h = slot->header;
     uint8_t key[kMaxKeyItemSize];
-    if (KeyItemFromRecord(descriptor, buffer, h.field, h.tree.keyType, h.tree.keySize, key)) continue;
+    OSErr err = 0;
+    if (!keys->Key(h.field, h.tree.keyType, h.tree.keySize, key, &err)) {
+      if (err) return err;
+      continue;
+    }
     int32_t other = -1;
-    OSErr err = h.damaged ? OSErr(0) : TreeFindKey(h.tree, key, record, &other);
+    err = h.damaged ? OSErr(0) : TreeFindKey(h.tree, key, record, &other);
     if (err && !IsIndexDamageError(NoteIndexDamage(index, err))) return err;
     if (h.damaged || err) err = ScanOtherRecordOfKey(h, key, record, &other);
     if (err) return err;
@@ -93,16 +128,17 @@ OSErr CheckUniqueKeys(int16_t table, int32_t record, const RecordBuffer* buffer,
   return 0;
 }
 
-OSErr UpdateRecordIndexes(int16_t table, int32_t record, const RecordBuffer* buffer, int16_t kind) {
+// `keys` null for a deletion.
+OSErr UpdateIndexes(int16_t table, int32_t record, NewKeys* keys, int16_t kind) {
   ++gChanges[table];
   std::vector<int32_t> indexes = TableIndexes(table);
   if (indexes.empty()) return 0;
   Handle descriptor = TableDescriptorOf(table);
   if (!descriptor) return 0;
-  if (kind != kTriggerDelete) {
+  if (kind != kTriggerDelete && keys) {
     int16_t field;
     // The record itself, new or not, is already written: it is not "another".
-    if (OSErr err = CheckUniqueKeys(table, record, buffer, &field)) return err;
+    if (OSErr err = CheckUniqueKeysOf(table, record, keys, &field)) return err;
   }
   // The record as stored before this write.
   RecordBuffer* old = nullptr;
@@ -122,8 +158,8 @@ OSErr UpdateRecordIndexes(int16_t table, int32_t record, const RecordBuffer* buf
     int16_t f = slot->header.field;
     uint8_t oldKey[kMaxKeyItemSize], newKey[kMaxKeyItemSize];
     bool hasOld = old && !KeyItemFromRecord(descriptor, old, f, t.keyType, t.keySize, oldKey);
-    bool hasNew = kind != kTriggerDelete && buffer &&
-                  !KeyItemFromRecord(descriptor, buffer, f, t.keyType, t.keySize, newKey);
+    bool hasNew = kind != kTriggerDelete && keys && keys->Key(f, t.keyType, t.keySize, newKey, &err);
+    if (err) break;
     if (hasOld && hasNew && std::memcmp(oldKey, newKey, size_t(t.keySize)) == 0) continue;
     if (!hasOld && !hasNew) continue;
     err = ApplyKeyChange(index, hasOld ? oldKey : nullptr, hasNew ? newKey : nullptr, record);
@@ -131,4 +167,23 @@ OSErr UpdateRecordIndexes(int16_t table, int32_t record, const RecordBuffer* buf
   }
   DisposeRecordBuffer(descriptor, old);
   return err;
+}
+
+}  // namespace
+
+uint32_t TableIndexChanges(int16_t table) { return gChanges[table]; }
+
+OSErr CheckUniqueKeys(int16_t table, int32_t record, const RecordBuffer* buffer, int16_t* field) {
+  NewKeys keys(TableDescriptorOf(table), buffer, nullptr, 0);
+  return CheckUniqueKeysOf(table, record, &keys, field);
+}
+
+OSErr UpdateRecordIndexes(int16_t table, int32_t record, const RecordBuffer* buffer, int16_t kind) {
+  NewKeys keys(TableDescriptorOf(table), buffer, nullptr, 0);
+  return UpdateIndexes(table, record, buffer ? &keys : nullptr, kind);
+}
+
+OSErr UpdateRecordIndexesFromForm(int16_t table, int32_t record, const uint8_t* form, int32_t size) {
+  NewKeys keys(TableDescriptorOf(table), nullptr, form, size);
+  return UpdateIndexes(table, record, &keys, kTriggerSaveNew);
 }

@@ -22,5 +22,10 @@ struct RecordBuffer;
 // `record` (-3: a new record). 0 or kUniqueKeyViolation; *field gets the
 // field refused.
 OSErr CheckUniqueKeys(int16_t table, int32_t record, const RecordBuffer* buffer, int16_t* field);
+// UpdateRecordIndexes for a new record (or a changed one whose old keys are
+// gone) from its validated stored form: each key is read from the form where
+// the value lies there as the index keeps it, a record buffer is made from
+// the form only for the others.
+OSErr UpdateRecordIndexesFromForm(int16_t table, int32_t record, const uint8_t* form, int32_t size);
 // Saves and deletions of the table since the data file was opened.
 uint32_t TableIndexChanges(int16_t table);

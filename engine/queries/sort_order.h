@@ -12,7 +12,10 @@
 // Keys: alpha and text by the database's text order (text by its first 80
 // characters), numbers, dates and booleans by value, formula results by
 // their kind. A single field level of the table with a usable index is
-// sorted along the index. The keys of the whole selection are built in the
+// sorted along the index. Each record's keys are built once; under the
+// layer's collation they are normalised to bytes and sorted by radix
+// (fixed_key_sort.h), under resource tables compared level by level with a
+// stable merge sort. The keys of the whole selection are built in the
 // private heap first: when they do not fit, the sort fails with 55540 and
 // the selection stays as it was, as it does when the host asks the sort to
 // stop while the keys are read (kQueryStopped).

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/indexes/index_upkeep.h"
 #include "engine/records/buffer_stored_form.h"
 #include "engine/records/current_record.h"
 #include "engine/records/data_directory.h"
@@ -37,26 +38,6 @@ void LogTransaction(int16_t kind, int16_t process) {
 // Real numbers of a table's new transaction records (-1: deleted again).
 using NewNumbers = std::vector<int32_t>;
 
-// Decodes a copy for the index upkeep, which works on buffers.
-class CopyBuffer {
- public:
-  CopyBuffer(int16_t table, const StoredForm& form) : descriptor_(TableDescriptorOf(table)) {
-    err_ = ReadStoredRecord(descriptor_, &buffer_, form.data(), int32_t(form.size()));
-  }
-  ~CopyBuffer() {
-    if (buffer_) DisposeRecordBuffer(descriptor_, buffer_);
-  }
-  CopyBuffer(const CopyBuffer&) = delete;
-  CopyBuffer& operator=(const CopyBuffer&) = delete;
-  OSErr Error() const { return err_; }
-  const RecordBuffer* Buffer() const { return buffer_; }
-
- private:
-  Handle descriptor_;
-  RecordBuffer* buffer_ = nullptr;
-  OSErr err_ = 0;
-};
-
 OSErr CopyTable(int16_t table, const TransactionTable& work, NewNumbers* numbers) {
   if (work.sequenceAdvance) DirSet32(table, kDirSequence, DirGet32(table, kDirSequence) + work.sequenceAdvance);
   for (int32_t record : work.deleted) {
@@ -67,22 +48,20 @@ OSErr CopyTable(int16_t table, const TransactionTable& work, NewNumbers* numbers
   // records that exchanged unique keys are not refused.
   for (const auto& entry : work.changed)
     if (OSErr err = UpdateRecordIndexes(table, entry.first, nullptr, kTriggerDelete)) return err;
+  // The keys come from the kept forms (validated by the save); a record
+  // buffer is made only for a value the form does not hold as an index does.
   for (const auto& [record, form] : work.changed) {
-    CopyBuffer copy(table, form);
-    if (copy.Error()) return copy.Error();
     int32_t number = record;
     if (OSErr err = SaveStoredForm(table, &number, form.data(), int32_t(form.size()))) return err;
-    if (OSErr err = UpdateRecordIndexes(table, record, copy.Buffer(), kTriggerSaveNew)) return err;
+    if (OSErr err = UpdateRecordIndexesFromForm(table, record, form.data(), int32_t(form.size()))) return err;
   }
   numbers->assign(work.created.size(), kNoRecord);
   for (size_t n = 0; n < work.created.size(); ++n) {
     const StoredForm& form = work.created[n];
     if (form.empty()) continue;
-    CopyBuffer copy(table, form);
-    if (copy.Error()) return copy.Error();
     int32_t number = kNewRecord;
     if (OSErr err = SaveStoredForm(table, &number, form.data(), int32_t(form.size()))) return err;
-    if (OSErr err = UpdateRecordIndexes(table, number, copy.Buffer(), kTriggerSaveNew)) return err;
+    if (OSErr err = UpdateRecordIndexesFromForm(table, number, form.data(), int32_t(form.size()))) return err;
     (*numbers)[n] = number;
   }
   return 0;

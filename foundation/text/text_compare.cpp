@@ -246,6 +246,47 @@ int16_t CompareText(const void* first, const void* second, int32_t firstLength,
   return FromOrder(CompareTextOrder(a, b, la, lb));
 }
 
+namespace {
+
+// Per byte: the rank of its class (compared first) and its own rank.
+struct SortKeyRanks {
+  uint8_t primary[256];
+  uint8_t secondary[256];
+  SortKeyRanks() {
+    for (int c = 0; c < 256; ++c) {
+      primary[c] = CharacterRank(CharacterClass(uint8_t(c)));
+      secondary[c] = CharacterRank(uint8_t(c));
+    }
+  }
+};
+
+}  // namespace
+
+bool TextSortKeysAvailable() { return !ResourceCollationInUse; }
+
+// CompareTextOrder compares classes over the common length, then the
+// shorter text first, then the ranks of the first differing characters:
+// class ranks padded with zeros, then the length, then the ranks give
+// that order byte by byte (a zero pad sorts a prefix first).
+bool TextSortKey(const void* text, int32_t length, int32_t chars, uint8_t* key) {
+  if (!TextSortKeysAvailable() || chars < 0 || chars > 255) return false;
+  static const SortKeyRanks table;
+  const SortKeyRanks* ranks = &table;
+  const uint8_t* t = static_cast<const uint8_t*>(text);
+  int32_t n = NonNegative(length) < chars ? NonNegative(length) : chars;
+  uint8_t* second = key + chars + 1;
+  for (int32_t i = 0; i < n; ++i) {
+    key[i] = ranks->primary[t[i]];
+    second[i] = ranks->secondary[t[i]];
+  }
+  if (n < chars) {
+    std::memset(key + n, 0, size_t(chars - n));
+    std::memset(second + n, 0, size_t(chars - n));
+  }
+  key[chars] = uint8_t(n);
+  return true;
+}
+
 int16_t CompareTextMode1(const void* first, const void* second, int32_t firstLength,
                          int32_t secondLength) {
   return CompareText(first, second, firstLength, secondLength, kCompareWithPattern);

@@ -34,6 +34,16 @@ int16_t CompareText(const void* first, const void* second, int32_t firstLength,
                     int32_t secondLength, uint8_t mode);
 int16_t CompareTextMode1(const void* first, const void* second, int32_t firstLength,
                          int32_t secondLength);
+// The form of a text that sorts as plain bytes: two keys made with the same
+// `chars` compare (memcmp) as CompareText mode 0 compares the texts cut to
+// `chars` characters. TextSortKeyBytes(chars) bytes: the characters' class
+// ranks, the length, the characters' own ranks, each padded with zeros.
+// False (the key left as it was) when the collation in force has no such
+// form (the resource tables order a character by itself, not by its class).
+constexpr int32_t TextSortKeyBytes(int32_t chars) { return 2 * chars + 1; }
+bool TextSortKeysAvailable();
+bool TextSortKey(const void* text, int32_t length, int32_t chars, uint8_t* key);
+
 int16_t ComparePStrText(ConstStringPtr first, ConstStringPtr second, uint8_t mode);
 int16_t ComparePStrTextMode1(ConstStringPtr first, ConstStringPtr second);
 

@@ -6,9 +6,13 @@
 #include <map>
 
 #include "engine/indexes/index_tree.h"
+#include "engine/indexes/index_upkeep.h"
+#include "engine/records/record_store.h"
+#include "engine/records/stored_record.h"
 #include "engine/storage/commit_scope.h"
 #include "engine/storage/page_cache.h"
 #include "engine/structure/table_from_definition.h"
+#include "foundation/text/text_compare.h"
 #include "indexes_fixture.h"
 #include "platform/mem/handles.h"
 #include "platform/base/endian.h"
@@ -111,6 +115,59 @@ TEST_F(IndexesTest, ManyRecordsAgreeBuiltWholeAndKeptBySaves) {
   EXPECT_EQ(Walk(kId), byId);
   EXPECT_EQ(Find(kTitle, AlphaKey(Title(4242))), 4242);
   EXPECT_TRUE(CheckFieldIndex(FieldIndexNumber(kNotes, kTitle)));
+  ExpectIndexesSound();
+}
+
+// A build over saved records orders spellings the comparison holds equal
+// (other capitals, accents) by record, negative keys before positive, as
+// the saves' upkeep would have placed them.
+TEST_F(IndexesTest, ABuildOrdersKeysAsTheComparisonThenByRecord) {
+  const char* titles[] = {"pear", "Apple", "fig", "apple", "PEAR", "\x80pple", "Pea", "pear "};
+  std::vector<std::pair<std::string, int32_t>> saved;  // title, id
+  for (int32_t i = 0; i < 400; ++i) {
+    std::string title = titles[(i * 5) % 8];
+    int32_t id = (i * 37) % 400 - 200;  // unique: the id index refuses repeats
+    OSErr err = 0;
+    ASSERT_EQ(SaveNote(id, title, &err), i);
+    ASSERT_EQ(err, 0);
+    saved.push_back({title, id});
+  }
+  BuildNoteIndexes();
+  std::vector<int32_t> records(saved.size());
+  for (size_t r = 0; r < records.size(); ++r) records[r] = int32_t(r);
+  std::vector<int32_t> byTitle = records, byId = records;
+  std::stable_sort(byTitle.begin(), byTitle.end(), [&](int32_t a, int32_t b) {
+    const std::string &x = saved[size_t(a)].first, &y = saved[size_t(b)].first;
+    return CompareText(x.data(), y.data(), int32_t(x.size()), int32_t(y.size()), kCompareForSort) == kTextBefore;
+  });
+  std::stable_sort(byId.begin(), byId.end(),
+                   [&](int32_t a, int32_t b) { return saved[size_t(a)].second < saved[size_t(b)].second; });
+  EXPECT_EQ(Walk(kTitle), byTitle);
+  EXPECT_EQ(Walk(kId), byId);
+  ExpectIndexesSound();
+}
+
+// Keys from a kept stored form: a value stored in another type (an id as an
+// integer) or missing (no title) takes the record buffer's conversion; the
+// unique check still refuses a repeat.
+TEST_F(IndexesTest, KeysFromAStoredFormFallBackToTheRecordBuffer) {
+  BuildNoteIndexes();
+  auto saveForm = [](const StoredRecordImage& image, int32_t* record) {
+    std::vector<uint8_t> form;
+    EXPECT_EQ(EncodeStoredRecord(image, &form), 0);
+    return RunDirectoryScope([&] {
+      *record = kNewRecord;
+      if (OSErr err = SaveStoredForm(kNotes, record, form.data(), int32_t(form.size()))) return err;
+      return UpdateRecordIndexesFromForm(kNotes, *record, form.data(), int32_t(form.size()));
+    });
+  };
+  int32_t first = -1, second = -1;
+  ASSERT_EQ(saveForm(StoredRecordImage{{StoredField::Integer(77)}}, &first), 0);
+  EXPECT_EQ(Find(kId, LongKey(77)), first);
+  EXPECT_EQ(Find(kTitle, AlphaKey("")), first);
+  EXPECT_EQ(saveForm(StoredRecordImage{{StoredField::Longint(77), StoredField::Alpha("x")}}, &second),
+            kUniqueKeyViolation);
+  EXPECT_EQ(Walk(kTitle), std::vector<int32_t>{first});
   ExpectIndexesSound();
 }
 

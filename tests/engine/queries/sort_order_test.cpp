@@ -1,11 +1,14 @@
 #include "engine/queries/sort_order.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <random>
 
 #include "engine/queries/query_scan.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/private_heap.h"
+#include "foundation/text/collation_tables.h"
 #include "queries_fixture.h"
 #include "platform/testkit/test_sizes.h"
 
@@ -80,6 +83,40 @@ TEST_F(SortOrderTest, ASelectionTooLargeForMemoryGives55540) {
   EXPECT_EQ(EngineError, kNotEnoughMemoryToSort);
   EXPECT_EQ(CurrentTableState(kPeople)->recordCount, 300000);
   EXPECT_EQ(GetSelectedRecord(0, kPeople), 4);
+}
+
+// A private heap too small for the fastest form of the keys still sorts in
+// a smaller one, to the same order: sizes where only the values as they
+// are fit, where the normalised keys fit without the radix's scratch, and
+// where everything fits.
+TEST_F(SortOrderTest, ASmallerHeapSortsInASmallerFormToTheSameOrder) {
+  LoadPeople(50);
+  constexpr int32_t kCount = 20000;
+  std::vector<int32_t> records(kCount);
+  for (int32_t i = 0; i < kCount; ++i) records[size_t(i)] = (i * 7) % 50;
+  std::vector<int32_t> expected = records;
+  std::stable_sort(expected.begin(), expected.end(), [&](int32_t x, int32_t y) {
+    if (int32_t c = Order(people_[size_t(x)].name, people_[size_t(y)].name)) return c < 0;
+    return Order(people_[size_t(x)].notes, people_[size_t(y)].notes) > 0;
+  });
+  // Per entry (a 40-character name, a text): radix 288 bytes, normalised
+  // 256, as they are 172.
+  for (int32_t kilobytes : {4096, 5600, 8192}) {
+    SCOPED_TRACE(kilobytes);
+    area_.assign(size_t(kilobytes) << 10, 0);
+    PrivateHeap = reinterpret_cast<Ptr>(area_.data());
+    ASSERT_TRUE(HeapInit(int32_t(area_.size())));
+    SelectRecords(records);
+    ClearSortOrder(kPeople);
+    ASSERT_EQ(AddSortCriterion(kPeople, true, true, kName, 0, nullptr), 0);
+    ASSERT_EQ(AddSortCriterion(kPeople, true, false, kNotesText, 0, nullptr), 0);
+    ASSERT_EQ(SortSelection(kPeople), 0);
+    EXPECT_EQ(Selection(), expected);
+    ClearSortOrder(kPeople);
+    PrivateHeap = nullptr;
+    HeapInit(0);
+  }
+  area_.clear();
 }
 
 TEST_F(SortOrderTest, CriteriaAreLimitedAndOwnTheirFormulas) {
@@ -168,4 +205,94 @@ TEST_F(SortOrderTest, OneIndexedLevelSortsAlongTheIndex) {
     EXPECT_GE(people_[size_t(sorted[i - 1])].salary, people_[size_t(sorted[i])].salary);
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(sorted, records);
+}
+
+// Levels of every kind, ascending and descending, give the same order
+// whether the keys are normalised to bytes (the layer's collation) or
+// compared level by level (resource tables, here equal to the layer's): a
+// formula level of mixed kinds sorts by kind (none, real, integer, text),
+// then by value, -0 with 0; ties fall to the next level, then to the
+// selection's order.
+TEST_F(SortOrderTest, LevelsOfEveryKindOrderAlikeUnderBothCollations) {
+  LoadPeople(600);
+  struct MixedKinds : SwitchingHost {
+    OSErr EvaluateFormula(Handle, int16_t, int32_t r, TaggedValue* result) override {
+      switch (r % 5) {
+        case 0: result->tag = kTagReal; SetValueReal(result, r % 20 == 0 ? -0.0 : (r % 3 - 1) * (r % 40) * 0.25); break;
+        case 1: result->tag = kTagLongint; SetValueLongint(result, (r * 37) % 11 - 5); break;
+        case 2: *result = MakeAlphaValue(r % 4 ? "Bo" : "bo"); break;
+        case 3: result->tag = kTagBoolean; SetValueBoolean(result, r % 2); break;
+        default: result->tag = kTagUndefined; break;  // no order: sorts as none
+      }
+      return 0;
+    }
+    static TaggedValue MakeAlphaValue(const char* s) {
+      TaggedValue v{};
+      v.tag = kTagAlpha;
+      uint8_t* p = ValueString(&v);
+      p[0] = uint8_t(std::strlen(s));
+      std::memcpy(p + 1, s, p[0]);
+      return v;
+    }
+  } language;
+  language.process = host.process;
+  InstallEngineHost(&language);
+  struct Key {
+    int kind;
+    double number;
+    std::string text;
+  };
+  auto formula = [](int32_t r) -> Key {
+    switch (r % 5) {
+      case 0: return {1, r % 20 == 0 ? 0.0 : (r % 3 - 1) * (r % 40) * 0.25, ""};
+      case 1: return {2, double((r * 37) % 11 - 5), ""};
+      case 2: return {3, 0, r % 4 ? "Bo" : "bo"};
+      case 3: return {2, double(r % 2), ""};
+      default: return {0, 0, ""};
+    }
+  };
+  struct Levels {
+    const char* name;
+    bool formulaFirst, firstAscending, secondAscending;
+  };
+  const Levels cases[] = {{"formula desc, name asc", true, false, true},
+                          {"name desc, formula asc", false, false, true},
+                          {"formula asc, name desc", true, true, false}};
+  std::vector<int32_t> records;
+  for (int32_t r = 0; r < 600; ++r) records.push_back((r * 241) % 600);
+  ResourceCollation = DefaultCollationTables();
+  for (bool resource : {false, true}) {
+    ResourceCollationInUse = resource;
+    for (const Levels& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (resource ? ", resource tables" : ""));
+      SelectRecords(records);
+      ClearSortOrder(kPeople);
+      auto addFormula = [&](bool ascending) {
+        ASSERT_EQ(AddSortCriterion(kPeople, false, ascending, 0, 0, HeapNewHandle(8, 0)), 0);
+      };
+      auto addName = [&](bool ascending) {
+        ASSERT_EQ(AddSortCriterion(kPeople, true, ascending, kName, 0, nullptr), 0);
+      };
+      if (c.formulaFirst) addFormula(c.firstAscending), addName(c.secondAscending);
+      else addName(c.firstAscending), addFormula(c.secondAscending);
+      ASSERT_EQ(SortSelection(kPeople), 0);
+      auto compareFormula = [&](int32_t x, int32_t y) {
+        Key a = formula(x), b = formula(y);
+        if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
+        if (a.kind == 3) return Order(a.text, b.text);
+        return a.number < b.number ? -1 : b.number < a.number ? 1 : 0;
+      };
+      auto compareName = [&](int32_t x, int32_t y) { return Order(people_[size_t(x)].name, people_[size_t(y)].name); };
+      std::vector<int32_t> expected = records;
+      std::stable_sort(expected.begin(), expected.end(), [&](int32_t x, int32_t y) {
+        int32_t first = c.formulaFirst ? compareFormula(x, y) : compareName(x, y);
+        if (first) return c.firstAscending ? first < 0 : first > 0;
+        int32_t second = c.formulaFirst ? compareName(x, y) : compareFormula(x, y);
+        return c.secondAscending ? second < 0 : second > 0;
+      });
+      EXPECT_EQ(Selection(), expected);
+    }
+  }
+  ResourceCollationInUse = false;
+  InstallEngineHost(&host);
 }

@@ -16,7 +16,7 @@ std::vector<uint8_t> Bytes(Handle h) {
   return std::vector<uint8_t>(p, p + HandleByteSize(h));
 }
 
-Handle HandleOf(const std::vector<uint8_t>& bytes) {
+Handle IffHandleOf(const std::vector<uint8_t>& bytes) {
   Handle h = AllocHandle(int32_t(bytes.size()));
   if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
   return h;
@@ -89,7 +89,7 @@ TEST(IffContext, WrittenFileIsMachineOrderPaddedAndReadsBack) {
 
 TEST(IffContext, BigEndianFileIsReadReversed) {
   // A standard file: FORM 'TEST' { 'VALS' 0x1234 0xFFFF } in big-endian order.
-  Handle h = HandleOf({'F', 'O', 'R', 'M', 0, 0, 0, 16, 'T', 'E', 'S', 'T',
+  Handle h = IffHandleOf({'F', 'O', 'R', 'M', 0, 0, 0, 16, 'T', 'E', 'S', 'T',
                        'V', 'A', 'L', 'S', 0, 0, 0, 4, 0x12, 0x34, 0xFF, 0xFF});
   Seen seen;
   IffHandlers handlers{ReadForm, nullptr, nullptr, nullptr, &seen};
@@ -122,7 +122,7 @@ TEST(IffContext, ReadingErrors) {
        kIffMalformed},
   };
   for (const Case& c : cases) {
-    Handle h = HandleOf(c.bytes);
+    Handle h = IffHandleOf(c.bytes);
     Seen seen;
     IffHandlers handlers{ReadForm, nullptr, nullptr, nullptr, &seen};
     IffStream* s = IffStreamFromHandle(h, 0);
@@ -133,7 +133,7 @@ TEST(IffContext, ReadingErrors) {
 }
 
 TEST(IffContext, ReadPastTheChunkReadsNothing) {
-  Handle h = HandleOf({'M', 'R', 'O', 'F', 20, 0, 0, 0, 'T', 'S', 'E', 'T',
+  Handle h = IffHandleOf({'M', 'R', 'O', 'F', 20, 0, 0, 0, 'T', 'S', 'E', 'T',
                        'A', 'T', 'A', 'D', 8, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8});
   IffStream* s = IffStreamFromHandle(h, 0);
   IffContext top, form;
@@ -274,7 +274,7 @@ TEST(IffContext, ListsTakePropsOnlyAtTheirStart) {
 }
 
 TEST(IffContext, PascalStringsArePaddedToAnEvenWhole) {
-  Handle h = HandleOf({'M', 'R', 'O', 'F', 18, 0, 0, 0, 'T', 'S', 'E', 'T',
+  Handle h = IffHandleOf({'M', 'R', 'O', 'F', 18, 0, 0, 0, 'T', 'S', 'E', 'T',
                        'E', 'M', 'A', 'N', 6, 0, 0, 0, 2, 'h', 'i', 0, 3, 'a'});
   IffStream* s = IffStreamFromHandle(h, 0);
   IffContext top, form;

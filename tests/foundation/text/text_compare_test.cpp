@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "foundation/text/collation_tables.h"
 #include "foundation/text/name_compare.h"
@@ -124,6 +126,45 @@ TEST_F(TextCompareTest, ResourceTablesTakeOverWhenAllFourArePresent) {
   InitCollationTables();
   EXPECT_FALSE(ResourceCollationInUse);
   EXPECT_EQ(Compare("b", "a", kCompareForSort), kTextAfter);
+}
+
+// Sort keys compared as bytes must order texts as the comparison does,
+// including the edges of its two passes: a class prefix with a zero-rank
+// character after it, equal classes of other lengths, case and accents as
+// the tie-break, texts cut at the key's width.
+TEST_F(TextCompareTest, SortKeysOrderAsTheSortComparison) {
+  const std::string texts[] = {"",      "a",     "A",       "\x87",   "b",    "ab",     "AB",
+                               "aB",    "abc",   "ab\xA7", "ab\x80", "abz",  "abcdef", "abcdeg",
+                               "ABCDEF", "zz",   "a b",     "a-b",    "ab ", "9",     "10"};
+  std::vector<std::string> all(std::begin(texts), std::end(texts));
+  all.push_back(std::string("a\0", 2));
+  all.push_back(std::string("a\0b", 3));
+  all.push_back(std::string("\0", 1));
+  for (int32_t chars : {5, 8}) {
+    SCOPED_TRACE(chars);
+    int32_t width = TextSortKeyBytes(chars);
+    for (const std::string& x : all) {
+      for (const std::string& y : all) {
+        std::vector<uint8_t> kx(size_t(width), 0xEE), ky(size_t(width), 0xEE);
+        ASSERT_TRUE(TextSortKey(x.data(), int32_t(x.size()), chars, kx.data()));
+        ASSERT_TRUE(TextSortKey(y.data(), int32_t(y.size()), chars, ky.data()));
+        int c = std::memcmp(kx.data(), ky.data(), size_t(width));
+        int16_t want = CompareText(x.data(), y.data(), std::min<int32_t>(int32_t(x.size()), chars),
+                                   std::min<int32_t>(int32_t(y.size()), chars), kCompareForSort);
+        EXPECT_EQ(c < 0 ? kTextBefore : c > 0 ? kTextAfter : kTextsEqual, want) << "'" << x << "' '" << y << "'";
+      }
+    }
+  }
+  // Resource tables order a character by itself: no byte form then.
+  std::string identity(256, '\0');
+  for (int i = 0; i < 256; ++i) identity[i] = char(i);
+  LayerImage tables({{"TRIC", 0, identity}, {"TRIC", 1, identity}, {"TRIC", 2, identity},
+                     {"TRI2", 3, std::string("\x00\x07", 2)}});
+  InitCollationTables();
+  uint8_t key[TextSortKeyBytes(4)] = {7};
+  EXPECT_FALSE(TextSortKeysAvailable());
+  EXPECT_FALSE(TextSortKey("ab", 2, 4, key));
+  EXPECT_EQ(key[0], 7);
 }
 
 TEST_F(TextCompareTest, HandleTextsAreComparedLockedAndPutBack) {
