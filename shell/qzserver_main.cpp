@@ -271,6 +271,11 @@ bool EnableSecureConnections() {
 // Where the framed protocol listens, once the database process has published.
 void Announce() {
   if (announced || databaseProcess <= 0) return;
+  // The database process exists a few passes before it has published: a
+  // port of 0 would be announced.
+  for (int16_t i = 1; i <= NcCount(); ++i) {
+    if (NcProtocolCode(i) == 2 && TcpListenerPort(NcSlot(i)->context) == 0) return;
+  }
   announced = true;
   in_addr address;
   address.s_addr = SocketLayerAnyAddress();
