@@ -4,6 +4,7 @@
 #include "foundation/memory/engine_error.h"
 #include "network/component/net_registry.h"
 #include "network/lifetime/connection_groups.h"
+#include "network/requests/bulk_transfer_requests.h"
 #include "network/requests/engine_service_requests.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/query_requests.h"
@@ -162,7 +163,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_SELECTION_VALUES", ServeSelectionValues, 0, false},  // 91
     {"RQ_VALUES_TO_RECORDS", ServeValuesToRecords, 0, false},  // 92
     {"RQ_RELATE_MANY", ServeRelateMany, 0, false},  // 93
-    {"RQ_DISTINCT_VALUES_TEXT", nullptr, 0, false},  // 94
+    {"RQ_DISTINCT_VALUES_TEXT", ServeDistinctValuesText, 0, false},  // 94
     {"RQ_TABLE_READ_ONLY", ServeTableReadOnly, 0, false},  // 95
     {"RQ_TABLE_READ_WRITE", ServeTableReadOnly, 1, false},  // 96
     {"RQ_QUERY_ITEMS_IN_SELECTION", ServeQueryItems, 1, false},  // 97
@@ -182,7 +183,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_LOG_SELECT", ServeLogSelectGuarded, 0, false},  // 111
     {"RQ_BACKUP_START", nullptr, 0, false},  // 112
     {"RQ_BACKUP_START_ALT", nullptr, 1, false},  // 113
-    {"RQ_SELECTION_RANGE_BITMAP", nullptr, 0, false},  // 114
+    {"RQ_SELECTION_RANGE_BITMAP", ServeSelectionRangeBitmap, 0, false},  // 114
     {"RQ_INDEX_BUILD_CANCEL", ServeIndexBuildCancel, 0, false},  // 115
     {"RQ_BACKUP_BLOCK", nullptr, 0, false},  // 116
     {"RQ_STRUCTURE_STAMP", nullptr, 0, true},  // 117
@@ -234,7 +235,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_BROADCAST_ITEMS", ServeBroadcastItems, 0, false},  // 163
     {"RQ_SET_LIST", nullptr, 0, false},  // 164
     {"RQ_NAMED_SELECTION_LIST", nullptr, 1, false},  // 165
-    {"RQ_DISTINCT_VALUES_ARRAY", nullptr, 0, false},  // 166
+    {"RQ_DISTINCT_VALUES_ARRAY", ServeDistinctValuesArray, 0, false},  // 166
     {"RQ_SET_TABLE", nullptr, 0, false},  // 167
     {"RQ_RESOURCE_ID_BY_NAME", ServeResourceIdByName, 0, true},  // 168
     {"RQ_RESOURCE_NAME", ServeResourceName, 0, true},  // 169

@@ -248,7 +248,9 @@ TEST_F(EngineServiceRequestsTest, FieldStatisticsEqualSqliteByIndexAndByScan) {
   } figures[] = {{RQ_FIELD_SUM, "SUM"}, {RQ_FIELD_AVERAGE, "AVG"}, {RQ_FIELD_MIN, "MIN"}, {RQ_FIELD_MAX, "MAX"}};
   for (const int32_t rows : {5, 4}) {  // 5: along Age's index; 4: a scan
     EXPECT_EQ(Exchange(a, RQ_SELECT_ALL, Le16(kPeople)), Reply(0, Le32(5)));
-    if (rows < 5) ASSERT_EQ(Exchange(a, RQ_SELECTION_REDUCE, Cat({Le32(rows), Le16(kPeople)})), Reply(0));
+    if (rows < 5) {
+      ASSERT_EQ(Exchange(a, RQ_SELECTION_REDUCE, Cat({Le32(rows), Le16(kPeople)})), Reply(0));
+    }
     for (const auto& f : figures) {
       for (const auto& [field, column] : {std::pair<int16_t, const char*>{4, "age"}, {2, "salary"}}) {
         const double start = 1000;
