@@ -282,3 +282,60 @@ TEST_F(BulkTransferRequestsTest, AnApiClientWritesRowsIntoTheSelectionAndNewReco
 }
 
 }  // namespace
+
+namespace {
+
+// The engine asks the program whether the process's user is in a table's
+// access group; here: the designer always, "ann" (5) in group 3 only.
+class AccessGroupRequestsTest : public BulkTransferRequestsTest {
+ protected:
+  struct GroupHost : Host {
+    bool UserInGroup(int16_t group) override {
+      const int16_t user = CurrentProcessContext ? CurrentProcessContext->request.userNumber : 0;
+      return group == 0 || user == 1 || (user == 5 && group == 3);
+    }
+  };
+  void SetUp() override {
+    BulkTransferRequestsTest::SetUp();
+    InstallEngineHost(&groups_);
+  }
+  static void SetAccessGroup(int16_t table, int16_t which, int16_t group) {
+    uint8_t* entry = reinterpret_cast<uint8_t*>(*StructureHeader) + HeaderEntryOffset(table);
+    StoreLE16(entry + kEntryAccessGroups + 2 * (which - 1), uint16_t(group));
+  }
+  GroupHost groups_;
+};
+
+TEST_F(AccessGroupRequestsTest, ASaveOutsideTheTablesGroupIsRefusedAndLeavesTheRecords) {
+  UseServices(true);
+  int16_t designerProcess = 0, annProcess = 0;
+  const int32_t designer = Client(1, &designerProcess);
+  LogIn(designer, LoginBody("sxexcxrxextx", "secret"));
+  const int32_t ann = Client(2, &annProcess);
+  LogIn(ann, LoginBody("ann", "pw", true));
+  ASSERT_EQ(LiveProcessContext(annProcess)->request.userNumber, 5);
+  ASSERT_EQ(SaveNew(designer, "Ada", 1, 1), 0);
+  SetAccessGroup(kPeople, 2, 3);  // modify: group 3
+  SetAccessGroup(kPeople, 3, 7);  // create: group 7
+
+  const Bytes ages = Cat({Le16(1), Le16(kPeople), Le16(0), Le16(4), {9, 0}, Le32(2), Le32(40), Le32(41)});
+  EXPECT_EQ(Exchange(ann, RQ_SELECT_ALL, Le16(kPeople)), Reply(0, Le32(1)));
+  // Row 0 changes Ada (ann may modify); row 1 would make a record (she may not).
+  EXPECT_EQ(Exchange(ann, RQ_VALUES_TO_RECORDS, ages), Reply(kAccessRefused));
+  EXPECT_EQ(Exchange(ann, RQ_TABLE_RECORD_COUNT, Le16(kPeople)), Reply(0, Le32(1)));
+  EXPECT_EQ(Stored(0).fields[3], StoredField::Longint(40)) << "rows already saved stay saved";
+  EXPECT_EQ(Selected(annProcess, kPeople), (std::vector<int32_t>{0}));
+
+  SetAccessGroup(kPeople, 2, 7);
+  const Bytes one = Cat({Le16(1), Le16(kPeople), Le16(0), Le16(4), {9, 0}, Le32(1), Le32(50)});
+  EXPECT_EQ(Exchange(ann, RQ_VALUES_TO_RECORDS, one), Reply(kAccessRefused));
+  EXPECT_EQ(Stored(0).fields[3], StoredField::Longint(40));
+  // In the groups, both rows are saved.
+  SetAccessGroup(kPeople, 2, 3);
+  SetAccessGroup(kPeople, 3, 3);
+  EXPECT_EQ(Exchange(ann, RQ_VALUES_TO_RECORDS, ages), Reply(0));
+  EXPECT_EQ(Exchange(designer, RQ_TABLE_RECORD_COUNT, Le16(kPeople)), Reply(0, Le32(2)));
+  EXPECT_EQ(Selected(annProcess, kPeople), (std::vector<int32_t>{0, 1}));
+}
+
+}  // namespace
