@@ -300,6 +300,7 @@ void MaskForItems(int16_t t, const std::vector<Item>& items) {
 class ValueReader {
  public:
   ValueReader(const uint8_t* at, int32_t length) : at_(at), left_(length) {}
+  int32_t Left() const { return left_; }
   bool Take(int32_t n, const uint8_t** bytes) {
     if (n < 0 || n > left_) return false;
     *bytes = at_;
@@ -655,13 +656,18 @@ void ServeApiValuesToRecords() {
   if (rows < 0) return ReplyToClient(nullptr, 0, kStatusBadBody);
   // Every row is read before any record changes: a short body changes nothing.
   std::vector<std::vector<std::optional<StoredField>>> values;
-  ValueReader in(body + 8 + 6 * n, length - 8 - 6 * int32_t(n));
+  const int32_t rowBytes = length - 8 - 6 * int32_t(n);
+  ValueReader in(body + 8 + 6 * n, rowBytes);
   try {
     for (int32_t r = 0; r < rows; ++r) {
       values.emplace_back(items.size());
       for (size_t i = 0; i < items.size(); ++i)
         if (!ReadItemValue(&in, items[i].type, items[i].valueType, &values.back()[i]))
           return ReplyToClient(nullptr, 0, kStatusBadBody);
+      // Whether a row reads bytes depends on the items alone: rows that
+      // carry nothing would make new records out of no data, without bound.
+      if (r == 0 && in.Left() == rowBytes && rows > CurrentTableState(table)->recordCount)
+        return ReplyToClient(nullptr, 0, kStatusBadBody);
     }
   } catch (const std::bad_alloc&) {
     return ReplyToClient(nullptr, 0, qzerr::kMemFull);
