@@ -580,6 +580,11 @@ bool DataStorageOpen() { return Store().open; }
 uint64_t DataIdentity() { return Store().identity; }
 uint32_t DataIdentityLow() { return uint32_t(Store().identity); }
 int16_t StorageSegmentCount() { return Store().segmentCount; }
+bool AnySegmentFull() {
+  for (int16_t segment = 1; segment <= Store().segmentCount; ++segment)
+    if (Seg(segment).full) return true;
+  return false;
+}
 int16_t SegmentRefNum(int16_t segment) {
   return segment >= 1 && segment <= Store().segmentCount ? Seg(segment).refNum : 0;
 }

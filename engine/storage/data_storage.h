@@ -66,6 +66,8 @@ uint32_t DataIdentityLow();
 // The resource-file reference number of a segment (1-based), 0 when absent.
 int16_t SegmentRefNum(int16_t segment);
 int16_t StorageSegmentCount();
+// Whether a segment has been found full: no extent can be added to it.
+bool AnySegmentFull();
 
 // Root slots: 32 values kept in the superblock, each owned by one layer
 // above (what a slot holds is its owner's business). Setting one dirties the

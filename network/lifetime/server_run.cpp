@@ -1,10 +1,13 @@
 #include "network/lifetime/server_run.h"
 
+#include "foundation/text/semaphores.h"
+
 #include <cstring>
 
 #include "foundation/memory/engine_error.h"
 #include "foundation/resources/resource_values.h"
 #include "foundation/text/message_strings.h"
+#include "foundation/text/semaphores.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
 #include "network/lifetime/connection_groups.h"
@@ -142,6 +145,8 @@ void ServerRun() {
   shutdownRequest = shutdownCancelRequest = shuttingDown = 0;
   indexingProcess = 0;
   serverWindowModel = ServerWindowModel{};
+  // The named flags that connections share (requests 14 and 15).
+  InitSemaphoreList();
 
   if (NcCount() < 1) return;
   NcSetTimeoutAll(ResReadLong(kTimeoutType, 0, 2) * 60);
@@ -251,6 +256,7 @@ void QuitApplication(bool waitForProcesses) {
   }
 
   transactionHolder = 0;
+  DisposeSemaphoreList();
   flushMayEnd = 1;
   quitInProgress = 0;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "network/requests/bulk_transfer_requests.h"
 #include "foundation/memory/mem_stream.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/request_body.h"
@@ -29,7 +30,6 @@ constexpr int32_t kValuesHeaderSize = 6;
 constexpr int32_t kFieldPairSize = 4;
 
 void ReplyEmpty(int16_t status = 0) { ReplyToClient(nullptr, 0, status); }
-void ReplyNotServed() { ReplyToClient(nullptr, -1, 0); }
 
 bool ApiClient() { return CurrentProcessContext && CurrentProcessContext->request.apiClient; }
 
@@ -150,7 +150,7 @@ void ServeSelectionSort(int32_t) {
 }
 
 void ServeSelectionValues(int32_t) {
-  if (ApiClient()) return ReplyNotServed();
+  if (ApiClient()) return ServeApiSelectionValues();
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   if (!body || length < kSelectionValuesMinBody) return ReplyEmpty();
@@ -187,7 +187,7 @@ void ServeSelectionValues(int32_t) {
 }
 
 void ServeValuesToRecords(int32_t) {
-  if (ApiClient()) return ReplyNotServed();
+  if (ApiClient()) return ServeApiValuesToRecords();
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   if (!body || length < kValuesToRecordsMinBody) return ReplyEmpty();

@@ -4,6 +4,8 @@
 #include "foundation/memory/engine_error.h"
 #include "network/component/net_registry.h"
 #include "network/lifetime/connection_groups.h"
+#include "network/requests/bulk_transfer_requests.h"
+#include "network/requests/engine_service_requests.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/query_requests.h"
 #include "network/requests/record_requests.h"
@@ -81,8 +83,8 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_TRANSACTION_START", ServeTransactionStart, 0, false},  // 11
     {"RQ_TRANSACTION_VALIDATE", ServeTransactionValidate, 0, false},  // 12
     {"RQ_TRANSACTION_CANCEL", ServeTransactionCancel, 0, false},  // 13
-    {"RQ_NAMED_FLAG_SET", nullptr, 0, false},  // 14
-    {"RQ_NAMED_FLAG_CLEAR", nullptr, 0, false},  // 15
+    {"RQ_NAMED_FLAG_SET", ServeNamedFlagSet, 0, false},  // 14
+    {"RQ_NAMED_FLAG_CLEAR", ServeNamedFlagClear, 0, false},  // 15
     {"RQ_SELECTION_DELETE", ServeSelectionDelete, 0, false},  // 16
     {"RQ_SELECT_ALL", ServeSelectAll, 0, false},  // 17
     {"RQ_TABLE_RECORD_COUNT", ServeTableRecordCount, 0, false},  // 18
@@ -114,8 +116,8 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_LOGIN", ServeLogin, 0, true},  // 44
     {"RQ_RESOURCE_HOLDER", ServeResourceHolder, 0, false},  // 45
     {"RQ_PROCESS_INFO", ServeProcessInfo, 0, false},  // 46
-    {"RQ_INDEX_DELETE", nullptr, 0, false},  // 47
-    {"RQ_INDEX_BUILD", nullptr, 0, false},  // 48
+    {"RQ_INDEX_DELETE", ServeIndexDelete, 0, false},  // 47
+    {"RQ_INDEX_BUILD", ServeIndexBuild, 0, false},  // 48
     {"RQ_SELECTION_SET_POSITION", ServeSelectionSetPosition, 0, false},  // 49
     {"RQ_TABLE_DEFINITION", ServeTableDefinition, 0, false},  // 50
     {"RQ_TABLE_COUNT", ServeTableCount, 0, false},  // 51
@@ -132,7 +134,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {nullptr, nullptr, 0, false},  // 62
     {"RQ_RESOURCE_ID_OF_NAME", nullptr, 0, true},  // 63
     {"RQ_CURRENT_RECORD_VALUES", ServeCurrentRecordValues, 0, false},  // 64
-    {"RQ_FIELD_NUMBERS", nullptr, 0, false},  // 65
+    {"RQ_FIELD_NUMBERS", ServeFieldNumbers, 0, false},  // 65
     {"RQ_TABLE_CREATE", ServeTableCreate, 0, false},  // 66
     {"RQ_TABLE_CREATE_DEFINED", ServeTableCreateDefined, 0, false},  // 67
     {"RQ_TABLE_DEFINITION_REBUILD", ServeTableDefinitionRebuild, 0, false},  // 68
@@ -160,8 +162,8 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_RECORDS_LOAD_PAGE", ServeRecordPage, 0, false},  // 90
     {"RQ_SELECTION_VALUES", ServeSelectionValues, 0, false},  // 91
     {"RQ_VALUES_TO_RECORDS", ServeValuesToRecords, 0, false},  // 92
-    {"RQ_RELATE_MANY", nullptr, 0, false},  // 93
-    {"RQ_DISTINCT_VALUES_TEXT", nullptr, 0, false},  // 94
+    {"RQ_RELATE_MANY", ServeRelateMany, 0, false},  // 93
+    {"RQ_DISTINCT_VALUES_TEXT", ServeDistinctValuesText, 0, false},  // 94
     {"RQ_TABLE_READ_ONLY", ServeTableReadOnly, 0, false},  // 95
     {"RQ_TABLE_READ_WRITE", ServeTableReadOnly, 1, false},  // 96
     {"RQ_QUERY_ITEMS_IN_SELECTION", ServeQueryItems, 1, false},  // 97
@@ -170,10 +172,10 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {nullptr, nullptr, 0, false},  // 100
     {"RQ_CLIENT_COUNT", ServeClientCount, 0, false},  // 101
     {"RQ_USER_PROCESS_COUNT", nullptr, 0, false},  // 102
-    {"RQ_FIELD_SUM", nullptr, 1, false},  // 103
-    {"RQ_FIELD_AVERAGE", nullptr, 2, false},  // 104
-    {"RQ_FIELD_MIN", nullptr, 4, false},  // 105
-    {"RQ_FIELD_MAX", nullptr, 3, false},  // 106
+    {"RQ_FIELD_SUM", ServeFieldStatistic, 1, false},  // 103
+    {"RQ_FIELD_AVERAGE", ServeFieldStatistic, 2, false},  // 104
+    {"RQ_FIELD_MIN", ServeFieldStatistic, 4, false},  // 105
+    {"RQ_FIELD_MAX", ServeFieldStatistic, 3, false},  // 106
     {"RQ_DATABASE_FILE_GET", nullptr, 0, false},  // 107
     {"RQ_DATABASE_FILE_PUT", nullptr, 0, false},  // 108
     {"RQ_SEGMENT_READ", nullptr, 0, false},  // 109
@@ -181,8 +183,8 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_LOG_SELECT", ServeLogSelectGuarded, 0, false},  // 111
     {"RQ_BACKUP_START", nullptr, 0, false},  // 112
     {"RQ_BACKUP_START_ALT", nullptr, 1, false},  // 113
-    {"RQ_SELECTION_RANGE_BITMAP", nullptr, 0, false},  // 114
-    {"RQ_INDEX_BUILD_CANCEL", nullptr, 0, false},  // 115
+    {"RQ_SELECTION_RANGE_BITMAP", ServeSelectionRangeBitmap, 0, false},  // 114
+    {"RQ_INDEX_BUILD_CANCEL", ServeIndexBuildCancel, 0, false},  // 115
     {"RQ_BACKUP_BLOCK", nullptr, 0, false},  // 116
     {"RQ_STRUCTURE_STAMP", nullptr, 0, true},  // 117
     {nullptr, nullptr, 0, false},  // 118
@@ -191,12 +193,12 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_STRUCTURE_FILE", nullptr, 0, true},  // 121
     {"RQ_RELATION_LOOKUP", ServeRelationLookup, 0, false},  // 122
     {"RQ_SELECTION_REDUCE", ServeSelectionReduce, 0, false},  // 123
-    {"RQ_SELECT_BY_INDEX_RANGE", nullptr, 0, false},  // 124
+    {"RQ_SELECT_BY_INDEX_RANGE", ServeSelectByIndexRange, 0, false},  // 124
     {"RQ_RECORD_LOCK_HOLDER", ServeRecordLockHolder, 0, false},  // 125
     {"RQ_SERVER_DATE", nullptr, 0, false},  // 126
     {"RQ_SERVER_TIME", nullptr, 0, false},  // 127
     {"RQ_AUTO_RELATIONS", ServeAutomaticRelations, 0, false},  // 128
-    {"RQ_SELECTION_AS_LIST", nullptr, 0, false},  // 129
+    {"RQ_SELECTION_AS_LIST", ServeSelectionAsList, 0, false},  // 129
     {"RQ_TABLE_MASK_SET", ServeTableMaskSet, 0, false},  // 130
     {"RQ_SELECTION_ADD_RECORD", ServeSelectionAddRecord, 0, false},  // 131
     {"RQ_PACKAGE_GROUP_RELOAD", nullptr, 0, false},  // 132
@@ -233,13 +235,13 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_BROADCAST_ITEMS", ServeBroadcastItems, 0, false},  // 163
     {"RQ_SET_LIST", nullptr, 0, false},  // 164
     {"RQ_NAMED_SELECTION_LIST", nullptr, 1, false},  // 165
-    {"RQ_DISTINCT_VALUES_ARRAY", nullptr, 0, false},  // 166
+    {"RQ_DISTINCT_VALUES_ARRAY", ServeDistinctValuesArray, 0, false},  // 166
     {"RQ_SET_TABLE", nullptr, 0, false},  // 167
     {"RQ_RESOURCE_ID_BY_NAME", ServeResourceIdByName, 0, true},  // 168
     {"RQ_RESOURCE_NAME", ServeResourceName, 0, true},  // 169
     {"RQ_RESOURCE_SET_NAME", ServeResourceSetName, 0, true},  // 170
     {"RQ_RECORDS_TO_SELECTION", nullptr, 0, false},  // 171
-    {"RQ_DATABASE_PARAMETER", nullptr, 0, false},  // 172
+    {"RQ_DATABASE_PARAMETER", ServeDatabaseParameter, 0, false},  // 172
     {"RQ_MESSAGE_REGISTER", nullptr, 0, false},  // 173
     {"RQ_MESSAGE_UNREGISTER", nullptr, 0, false},  // 174
     {"RQ_MESSAGE_RECEIVERS", nullptr, 0, false},  // 175
@@ -257,7 +259,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_INSTALLATION_OWNER", nullptr, 0, false},  // 187
     {nullptr, nullptr, 0, false},  // 188
     {"RQ_RECORDS_LOAD_PAGE_TRACKED", ServeRecordPage, 1, false},  // 189
-    {"RQ_SEGMENT_FULL", nullptr, 0, false},  // 190
+    {"RQ_SEGMENT_FULL", ServeSegmentFull, 0, false},  // 190
     {nullptr, nullptr, 0, false},  // 191
     {"RQ_STRUCTURE_CODE_STATE", ServeStructureCodeState, 0, true},  // 192
     {"RQ_COMPILED_MODE", ServeCompiledMode, 0, true},  // 193
@@ -288,7 +290,10 @@ const RequestEntry* RequestEntryOf(int16_t code) {
 
 void RequestDispatch() {
   ProcessContext* self = CurrentProcessContext;
-  while (transactionHolder != 0 && transactionHolder != self->processNumber) Yield();
+  // Another process's transaction holds the server; past the time limit the
+  // request is answered busy rather than left waiting.
+  const bool gateOpen = WaitForTransactionGate();
+  self = CurrentProcessContext;
 
   const int16_t code = self->request.requestCode;
   self->request.requestInProgress = 1;
@@ -303,7 +308,9 @@ void RequestDispatch() {
       self->request.userNumber == -1 && (entry == nullptr || !entry->preLogin);
   if (code != RQ_NOTIFICATIONS_POLL) requestActivity = 1;
 
-  if (self->request.userNumber == -1 && WithheldBeforeLogin(code)) {
+  if (!gateOpen) {
+    ReplyToClient(nullptr, 0, kStatusTransactionBusy);
+  } else if (self->request.userNumber == -1 && WithheldBeforeLogin(code)) {
     // No structure, user or file data for a connection without a login.
     ReplyToClient(nullptr, 0, kStatusNotLoggedIn);
   } else if (refusedBeforeLogin || entry == nullptr || entry->handler == nullptr) {

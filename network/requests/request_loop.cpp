@@ -337,6 +337,21 @@ void ReplyToClient(const void* data, int32_t length, int16_t status) {
   }
 }
 
+void StreamReplyToClient(const void* data, int32_t length) {
+  uint8_t head[4];
+  StoreLE32(head, uint32_t(length));
+  // A begun write goes out with the write that follows it.
+  if (length <= 0 || !data) return NoteResult(NcWrite(Connection(), head, 4, Component()));
+  NoteResult(NcWriteBegin(Connection(), head, 4, Component()));
+  if (lastNetworkResult == 0) NoteResult(NcWrite(Connection(), data, length, Component()));
+}
+
+void StreamFailureToClient(int16_t error) {
+  uint8_t head[4];
+  StoreLE32(head, uint32_t(error < 0 ? int32_t(error) : -1));
+  NoteResult(NcWrite(Connection(), head, 4, Component()));
+}
+
 void WriteMoreToClient(const void* data, int32_t length) {
   if (CurrentProcessContext->request.apiClient) return;
   NoteResult(NcWrite(Connection(), data, length, Component()));

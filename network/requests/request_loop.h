@@ -59,6 +59,13 @@ void RefuseConnection(int16_t component, int32_t connection, int16_t answer);
 
 void ReplyToClient(const void* data, int32_t length, int16_t status);
 void WriteMoreToClient(const void* data, int32_t length);
+// The streamed reply of a network client (no reply header, no word mask):
+// the 32-bit data length as 4 raw bytes, then the data. A failure goes as
+// the 4 raw bytes of the error widened as a signed value (negative; a
+// positive code goes as -1), so the sign of the first 4 bytes tells them
+// apart.
+void StreamReplyToClient(const void* data, int32_t length);
+void StreamFailureToClient(int16_t error);
 int16_t ReadFromClient(void* buffer, int32_t length);
 void CloseClientConnection();
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "network/requests/engine_service_requests.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/record_requests.h"
 #include "network/requests/request_body.h"
@@ -262,8 +263,10 @@ void ServeTransactionStart(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   if (!body || length < 2) return AnswerState(kStatusBadBody);
-  // Waits while a backup runs or another process holds the gate; inside a
-  // transaction already only the engine error is set.
+  // Another process's transaction is waited for at most the gate's time
+  // limit; a backup is waited for to its end. Inside a transaction already
+  // only the engine error is set.
+  if (!InTransaction() && !WaitForTransactionGate()) return AnswerState(kStatusTransactionBusy);
   StartTransaction(LoadLE16(body) != 0 ? 1 : 0);
   AnswerState(0);
 }

@@ -176,8 +176,8 @@ TEST_F(QueryRequestsTest, AnApiClientGetsPlainReplies) {
   EXPECT_EQ(Exchange(c_, RQ_QUERY_ITEMS, Lines(1, kPeople, {Line(kAge, 0, kCompareEqual, 3)})),
             Reply(0, Answer(300, 3000)));
   EXPECT_EQ(Exchange(c_, RQ_SELECTION_SORT, Lines(1, kPeople, {Line(kName, 0, 1)})), Reply(0));
-  // Its array requests are another handler's.
-  EXPECT_EQ(Exchange(c_, RQ_SELECTION_VALUES, Bytes(20, 0)), kNotServed);
+  // Its value requests take the API client's form (here: table 0).
+  EXPECT_EQ(Exchange(c_, RQ_SELECTION_VALUES, Bytes(20, 0)), Reply(kStatusTableNotValid));
 }
 
 TEST_F(QueryRequestsTest, AQueryInTheSelectionFindsOnlySelectedRecords) {

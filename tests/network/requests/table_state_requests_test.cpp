@@ -210,3 +210,48 @@ TEST_F(TransactionRequestsTest, TheMarkerTellsRecordsLoadedReadOnlyAndABadBodyCh
 }
 
 }  // namespace
+
+namespace {
+
+class TransactionQuitTest : public TableStateRequestsTest {};
+
+// The server quits with one client's transaction validated and another's
+// open: its processes end, the data file closes and opens again.
+TEST_F(TransactionQuitTest, AfterAQuitValidatedTransactionsStayWholeAndOpenOnesLeaveNothing) {
+  int16_t pa = 0, pb = 0;
+  const int32_t a = Connected(1, &pa);
+  const int32_t b = Connected(2, &pb);
+  ASSERT_EQ(SaveNew(a, Form("Ada", 1, "", 1)), 0);
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_START, Le16(0)), Reply(0));
+  EXPECT_GE(SaveNew(a, Form("Bo", 2, "", 2)), 18000000);
+  EXPECT_GE(SaveNew(a, Form("Cy", 3, "", 3)), 18000000);
+  ASSERT_EQ(StatusOf(Exchange(a, RQ_TRANSACTION_VALIDATE)), 0);
+  EXPECT_EQ(Exchange(b, RQ_TRANSACTION_START, Le16(0)), Reply(0));
+  EXPECT_GE(SaveNew(b, Form("Dee", 4, "", 4)), 18000000);
+  EXPECT_GE(SaveNew(b, Form("Eve", 5, "", 5)), 18000000);
+  EXPECT_EQ(Exchange(b, RQ_TRANSACTION_NEW_COUNT, Le16(kPeople)), Reply(0, Le32(2)));
+
+  KillClientProcess(pb);
+  KillClientProcess(pa);
+  Passes();
+  CloseDataDirectory();
+  ASSERT_EQ(storage::CloseDataStorage(false), 0);
+  FileSpec data = Spec("Base.QZD");
+  ASSERT_EQ(storage::OpenDataStorage(&data, storage::StorageOptions{}), 0);
+  ASSERT_EQ(OpenDataDirectory(), 0);
+
+  const int32_t c = Connected(3);
+  EXPECT_EQ(Exchange(c, RQ_TABLE_RECORD_COUNT, Le16(kPeople)), Reply(0, Le32(3)));
+  const char* names[] = {"Ada", "Bo", "Cy"};
+  for (int32_t r = 0; r < 3; ++r) {
+    Bytes form;
+    ASSERT_EQ(LoadStoredForm(kPeople, r, &form), 0) << r;
+    StoredRecordImage image;
+    ASSERT_EQ(DecodeStoredRecord(form.data(), int32_t(form.size()), &image), 0);
+    EXPECT_EQ(image.fields[0], StoredField::Alpha(names[r])) << r;
+  }
+  Bytes none;
+  EXPECT_NE(LoadStoredForm(kPeople, 3, &none), 0) << "nothing of the open transaction";
+}
+
+}  // namespace
