@@ -72,9 +72,10 @@ uint32_t SetFilePointer(HANDLE file, int32_t distance, int32_t* high, uint32_t m
 BOOL SetEndOfFile(HANDLE file);
 uint32_t GetFileSize(HANDLE file, uint32_t* high);
 BOOL FlushFileBuffers(HANDLE file);
-// This machine keeps no creation time that can be set: SetFileTime takes the
-// access and write times, and GetFileTime reports the older of the change
-// and write times as creation.
+// File systems here keep no creation time that can be set: SetFileTime keeps
+// a given creation time with the file's information (file_meta.h), and
+// GetFileTime (like GetFileAttributesExA) reports it, or else the older of
+// the change and write times.
 BOOL GetFileTime(HANDLE file, FILETIME* created, FILETIME* accessed, FILETIME* written);
 BOOL SetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed,
                  const FILETIME* written);

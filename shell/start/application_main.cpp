@@ -26,6 +26,7 @@
 #include "shell/system/event_log_source.h"
 #include "shell/system/program_folders.h"
 #include "shell/system/service_mode.h"
+#include "shell/ui/file_type_registration.h"
 
 AppSettingsRecord AppSettings = {};
 int16_t ApplicationResourceFile = 0;
@@ -170,6 +171,7 @@ void StartupInit() {
   quitFlag = 0;
   LoadTextSettings();
   InitCollationTables();
+  RegisterServerFileType();
   LoadLanguageSymbols();
   StartLowMemoryCallback();
   InstallObjectStreams();
