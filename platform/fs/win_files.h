@@ -22,6 +22,10 @@
 namespace win {
 
 using BOOL = int32_t;
+// Results of the shell's calls (shell_folders.h, shell_links.h).
+using HRESULT = int32_t;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_FAIL = int32_t(0x80004005u);
 using HANDLE = void*;
 // All bits set, as the calls answer on failure.
 extern const HANDLE INVALID_HANDLE_VALUE;

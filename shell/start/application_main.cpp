@@ -22,6 +22,7 @@
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
 #include "shell/start/program_start.h"
+#include "shell/system/collation_lists.h"
 #include "shell/system/database_cache.h"
 #include "shell/system/event_log_source.h"
 #include "shell/system/program_folders.h"
@@ -171,6 +172,7 @@ void StartupInit() {
   quitFlag = 0;
   LoadTextSettings();
   InitCollationTables();
+  BuildCollationTables();
   RegisterServerFileType();
   LoadLanguageSymbols();
   StartLowMemoryCallback();
@@ -211,6 +213,7 @@ void ApplicationMain() {
   }
   if (services.endSubsystems) services.endSubsystems();
   ReleaseDatabaseCache();
+  DisposeCollationLists();
   CloseEventLog();
   EndServiceMode();
   DisposeProcessTable();
