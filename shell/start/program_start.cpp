@@ -13,6 +13,7 @@
 #include "shell/start/application_main.h"
 #include "shell/start/startup_document.h"
 #include "shell/system/splash_window.h"
+#include "shell/ui/emulation_globals.h"
 
 char StartupFolder[256] = {0};
 char FrameClassName[256] = {0};
@@ -199,6 +200,9 @@ bool StartFrame(int32_t showCommand) {
   win::GetProfileStringA("QZServer", "MDI", "", saved, sizeof saved);
   FrameRect = ChooseFrameRect(saved, kDesktop);
   FrameExists = true;
+  // The layer shares the program's system variables from here on; without
+  // them it cannot run.
+  if (!InitEmulationGlobals()) return false;
   LookFlag = (LayerOptionFlags & kLayerOptionSystemLook) ? 1 : 0;
   ReadAppIniOptions();
   return true;
