@@ -27,6 +27,7 @@
 #include "shell/system/event_log_source.h"
 #include "shell/system/program_folders.h"
 #include "shell/system/service_mode.h"
+#include "shell/ui/clipboard_hook.h"
 #include "shell/ui/file_type_registration.h"
 
 AppSettingsRecord AppSettings = {};
@@ -203,6 +204,8 @@ void ApplicationMain() {
   LoadInterfaceSettings();
   quitFlag = 0;
   StartupInit();
+  // Clipboard changes are taken as they come from here on.
+  ClipboardMainStarted = true;
   if (services.loadSslLibrary) services.loadSslLibrary();
   if (services.loadNetworkComponents) services.loadNetworkComponents();
   if (services.serverRun) services.serverRun();

@@ -10,9 +10,11 @@
 
 #include "platform/config/profiles.h"
 #include "platform/tbx/layer_start.h"
+#include "platform/ui/clipboard_store.h"
 #include "shell/start/application_main.h"
 #include "shell/start/startup_document.h"
 #include "shell/system/splash_window.h"
+#include "shell/ui/clipboard_hook.h"
 #include "shell/ui/emulation_globals.h"
 
 char StartupFolder[256] = {0};
@@ -203,12 +205,14 @@ bool StartFrame(int32_t showCommand) {
   // The layer shares the program's system variables from here on; without
   // them it cannot run.
   if (!InitEmulationGlobals()) return false;
+  SetScrapHook(ClipboardHook);
   LookFlag = (LayerOptionFlags & kLayerOptionSystemLook) ? 1 : 0;
   ReadAppIniOptions();
   return true;
 }
 
 void TearDownShell() {
+  SetScrapHook(nullptr);
   CloseSplashWindow();
   SaveFramePlacement();
   FrameExists = false;

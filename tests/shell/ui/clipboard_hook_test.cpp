@@ -8,6 +8,7 @@
 
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "platform/ui/clipboard_store.h"
 #include "platform/ui/win_clipboard.h"
 #include "shell/ui/emulation_globals.h"
 
@@ -195,6 +196,28 @@ TEST_F(ClipboardHookTest, EnhancedMetafileAndDamagedPictures) {
   // Too short or without the signature: a plain picture.
   EXPECT_EQ(PictureNativeKind(p, 70), 0);
   EXPECT_EQ(PictureNativeKind(reinterpret_cast<const uint8_t*>(std::string(100, 'x').data()), 100), 0);
+}
+
+TEST_F(ClipboardHookTest, TheScrapGoesThroughTheHook) {
+  SetScrapHook(ClipboardHook);
+  ClearClipboard();
+  ASSERT_EQ(WriteClipboard(3, FourCC("TEXT"), "a\rb"), 0);
+  EXPECT_EQ(Block(win::CF_TEXT), std::string("a\r\nb\0", 5));
+  // A type that only the system's clipboard holds joins the scrap when read.
+  const uint32_t styl = ClipboardFormatForType(FourCC("styl"));
+  Handle block = AllocHandle(7);
+  std::memcpy(*block, "\3\0\0\0xyz", 7);
+  ASSERT_TRUE(win::SetClipboardData(styl, block));
+  Handle into = AllocHandle(0);
+  int32_t offset = 0;
+  EXPECT_EQ(ReadClipboard(into, FourCC("styl"), &offset), 3);
+  EXPECT_EQ(std::string(*into, 3), "xyz");
+  EXPECT_EQ(ReadClipboard(into, FourCC("zzzz"), &offset), -102);
+  FreeHandle(into);
+  // Emptying the scrap empties the system's clipboard.
+  ClearClipboard();
+  EXPECT_FALSE(win::IsClipboardFormatAvailable(win::CF_TEXT));
+  SetScrapHook(nullptr);
 }
 
 TEST(MetafileFrames, MappingModes) {
