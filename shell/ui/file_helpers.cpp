@@ -85,12 +85,20 @@ void FileTimeToDateTime(const win::FILETIME& fileTime, DateTimeRecord* record) {
              int16_t(s.second)};
 }
 
-void DateTimeToFileTime(const DateTimeRecord* record, win::FILETIME* fileTime) {
-  if (!record) return;
-  win::SYSTEMTIME s = {uint16_t(record->year), uint16_t(record->month), 0, uint16_t(record->day),
-                       uint16_t(record->hour), uint16_t(record->minute), uint16_t(record->second), 0};
+namespace {
+
+bool RecordToFileTime(const DateTimeRecord& record, win::FILETIME* fileTime) {
+  win::SYSTEMTIME s = {uint16_t(record.year), uint16_t(record.month), 0, uint16_t(record.day),
+                       uint16_t(record.hour), uint16_t(record.minute), uint16_t(record.second), 0};
   win::FILETIME local;
-  if (win::SystemTimeToFileTime(&s, &local)) win::LocalFileTimeToFileTime(&local, fileTime);
+  return win::SystemTimeToFileTime(&s, &local) && win::LocalFileTimeToFileTime(&local, fileTime);
+}
+
+}  // namespace
+
+void DateTimeToFileTime(const DateTimeRecord* record, win::FILETIME* fileTime) {
+  win::FILETIME converted;
+  if (record && RecordToFileTime(*record, &converted)) *fileTime = converted;
 }
 
 OSErr GetFileSize64(ConstStringPtr path, double* size) {
@@ -112,13 +120,15 @@ OSErr GetFileDates(ConstStringPtr path, DateTimeRecord* created, DateTimeRecord*
 
 OSErr SetFileDates(ConstStringPtr path, const DateTimeRecord* created, const DateTimeRecord* modified) {
   const std::string p = NativeText(path);
+  // A date that is no date would set the file to 1601: refused before anything changes.
+  win::FILETIME creation{}, written{};
+  if ((created && !RecordToFileTime(*created, &creation)) || (modified && !RecordToFileTime(*modified, &written))) {
+    return qzerr::kParam;
+  }
   win::HANDLE file = win::CreateFileA(p.c_str(), win::GENERIC_WRITE,
                                       win::FILE_SHARE_READ | win::FILE_SHARE_WRITE, nullptr,
                                       win::OPEN_EXISTING, 0, nullptr);
   if (file == win::INVALID_HANDLE_VALUE) return PathFailure(p, qzerr::kFileNotFound);
-  win::FILETIME creation{}, written{};
-  DateTimeToFileTime(created, &creation);
-  DateTimeToFileTime(modified, &written);
   const bool ok = win::SetFileTime(file, created ? &creation : nullptr, modified ? &written : nullptr,
                                    modified ? &written : nullptr);
   win::CloseHandle(file);

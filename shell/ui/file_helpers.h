@@ -35,7 +35,8 @@ void DateTimeToFileTime(const DateTimeRecord* record, win::FILETIME* fileTime);
 // Size in bytes as a double (files above 4 GiB keep every byte). A folder is 0.
 OSErr GetFileSize64(ConstStringPtr path, double* size);
 OSErr GetFileDates(ConstStringPtr path, DateTimeRecord* created, DateTimeRecord* modified);
-// The modification time goes to both the last access and the last write.
+// The modification time goes to both the last access and the last write; a
+// record that is no date (month 13, before 1601) gives -50 and changes nothing.
 OSErr SetFileDates(ConstStringPtr path, const DateTimeRecord* created, const DateTimeRecord* modified);
 // Locked is the file without write permission; hidden is the kept flag.
 OSErr GetFileFlags(ConstStringPtr path, bool* locked, bool* hidden);

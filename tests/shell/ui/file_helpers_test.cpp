@@ -72,6 +72,12 @@ TEST_F(FileHelpersTest, DatesRoundTripInLocalTime) {
   ASSERT_EQ(GetFileDates(path.bytes, &c, &m), 0);
   EXPECT_EQ(std::memcmp(&c, &created, sizeof c), 0);
   EXPECT_EQ(m.year, 2025);
+  // Not a date: refused, nothing changed.
+  const DateTimeRecord bad{2025, 13, 1, 0, 0, 0};
+  EXPECT_EQ(SetFileDates(path.bytes, &bad, &modified), -50);
+  ASSERT_EQ(GetFileDates(path.bytes, &c, &m), 0);
+  EXPECT_EQ(std::memcmp(&c, &created, sizeof c), 0);
+  EXPECT_EQ(m.year, 2025);
 }
 
 TEST_F(FileHelpersTest, LockedAndHiddenChangeOnlyWhenDifferent) {
