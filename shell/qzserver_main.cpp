@@ -55,6 +55,7 @@
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/loader/chart_package.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/plugin_host_install.h"
@@ -77,6 +78,7 @@
 #include "shell/system/event_log_source.h"
 #include "shell/system/service_mode.h"
 #include "shell/system/splash_window.h"
+#include "shell/ui/chart_helpers.h"
 #include "shell/users/password_hashes.h"
 #include "shell/users/password_module.h"
 #include "shell/users/user_accounts.h"
@@ -450,6 +452,8 @@ void InstallSubsystems() {
   AddResourceListener(kDeclarationsType, OnDeclarationsResourceChanged);
   InstallUserAccounts();
   InstallPackageNoticeCall(PackageNotice);
+  // The chart command's reset goes to the chart area package.
+  InstallChartArea(ChartAreaEntry, &ChartPackageData);
   InstallRequestProgress();
   static SchedulerNeighbours neighbours = {};
   FillNetworkNeighbours(&neighbours);

@@ -23,8 +23,6 @@
 
 namespace win {
 
-constexpr int32_t S_OK = 0;
-constexpr int32_t E_FAIL = int32_t(0x80004005u);
 constexpr int32_t kMaxPath = 260;
 
 // Writes the folder (without a trailing backslash, zero-terminated, at most

@@ -20,7 +20,10 @@ struct Item {
 };
 const Item kAfpInfo = {"user.qz.afpinfo", "afpinfo"};
 const Item kHidden = {"user.qz.hidden", "hidden"};
-const Item kItems[] = {kAfpInfo, kHidden};
+// A creation time set on purpose (a file time, 8 bytes little-endian): this
+// machine's file systems keep no creation time that can be set.
+const Item kCreated = {"user.qz.created", "created"};
+const Item kItems[] = {kAfpInfo, kHidden, kCreated};
 
 bool g_sideFilesOnly = false;
 
@@ -134,6 +137,20 @@ OSErr SetHiddenFlag(const std::string& posixPath, bool hidden) {
     return 0;
   }
   return Write(posixPath, kHidden, {1});
+}
+
+bool GetCreationFileTime(const std::string& posixPath, uint64_t* fileTime) {
+  std::vector<uint8_t> b;
+  if (!Read(posixPath, kCreated, &b) || b.size() != 8) return false;
+  *fileTime = (uint64_t(LoadLE32(&b[4])) << 32) | LoadLE32(&b[0]);
+  return true;
+}
+
+OSErr SetCreationFileTime(const std::string& posixPath, uint64_t fileTime) {
+  std::vector<uint8_t> b(8);
+  StoreLE32(&b[0], uint32_t(fileTime));
+  StoreLE32(&b[4], uint32_t(fileTime >> 32));
+  return Write(posixPath, kCreated, b);
 }
 
 void MoveFileMeta(const std::string& from, const std::string& to) {

@@ -1,6 +1,7 @@
 // Information the system keeps with a file beyond its bytes: the Mac file type
 // and creator, inside the 60-byte "AFP info" record that Windows keeps in the
-// named stream ":AFP_AfpInfo", and the Windows hidden flag.
+// named stream ":AFP_AfpInfo", the Windows hidden flag and a creation time
+// that was set on purpose.
 //
 // Each item is an extended attribute of the file ("user.qz.afpinfo" holds the
 // record's bytes exactly as the stream has them; "user.qz.hidden" one byte).
@@ -35,6 +36,11 @@ OSErr SetTypeAndCreator(const std::string& posixPath, OSType type, OSType creato
 
 bool GetHiddenFlag(const std::string& posixPath);
 OSErr SetHiddenFlag(const std::string& posixPath, bool hidden);
+
+// A creation time kept for the file (100-ns units since 1601, as a Windows
+// file time); false when none was set.
+bool GetCreationFileTime(const std::string& posixPath, uint64_t* fileTime);
+OSErr SetCreationFileTime(const std::string& posixPath, uint64_t fileTime);
 
 // Carry the information of one file to another (rename, copy) or drop it.
 void MoveFileMeta(const std::string& from, const std::string& to);

@@ -15,9 +15,6 @@
 
 namespace win {
 
-using HRESULT = int32_t;
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT E_FAIL = int32_t(0x80004005u);
 constexpr HRESULT E_NOINTERFACE = int32_t(0x80004002u);
 constexpr HRESULT E_INVALIDARG = int32_t(0x80070057u);
 constexpr HRESULT REGDB_E_CLASSNOTREG = int32_t(0x80040154u);

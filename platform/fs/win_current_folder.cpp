@@ -1,5 +1,7 @@
 #include "platform/fs/win_current_folder.h"
 
+#include <time.h>
+
 #include <cstring>
 #include <string>
 
@@ -61,6 +63,87 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime) {
   systemTime->second = uint16_t(milliseconds / 1000 % 60);
   systemTime->milliseconds = uint16_t(milliseconds % 1000);
   return 1;
+}
+
+namespace {
+
+constexpr uint64_t kTicksPerSecond = 10000000ull;
+// Seconds between 1601-01-01 and 1970-01-01.
+constexpr int64_t kSecondsTo1970 = 11644473600ll;
+
+// The local zone's offset from universal time, in seconds, at a moment given
+// in seconds since 1970.
+int64_t ZoneOffsetAt(int64_t unixSeconds) {
+  time_t t = time_t(unixSeconds);
+  struct tm local;
+  if (localtime_r(&t, &local) == nullptr) return 0;
+  return local.tm_gmtoff;
+}
+
+uint64_t TicksOf(const FILETIME* f) { return (uint64_t(f->highDateTime) << 32) | f->lowDateTime; }
+
+BOOL StoreTicks(int64_t ticks, FILETIME* out) {
+  if (ticks < 0) {
+    SetLastError(87);
+    return 0;
+  }
+  out->lowDateTime = uint32_t(uint64_t(ticks));
+  out->highDateTime = uint32_t(uint64_t(ticks) >> 32);
+  return 1;
+}
+
+}  // namespace
+
+BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime) {
+  if (systemTime == nullptr || fileTime == nullptr) {
+    SetLastError(87);
+    return 0;
+  }
+  const SYSTEMTIME& s = *systemTime;
+  static const uint8_t kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (s.year < 1601 || s.year > 30827 || s.month < 1 || s.month > 12 || s.day < 1 ||
+      s.day > kDays[s.month - 1] || s.hour > 23 || s.minute > 59 || s.second > 59 ||
+      s.milliseconds > 999) {
+    SetLastError(87);
+    return 0;
+  }
+  const bool leap = (s.year % 4 == 0 && s.year % 100 != 0) || s.year % 400 == 0;
+  if (s.month == 2 && s.day == 29 && !leap) {
+    SetLastError(87);
+    return 0;
+  }
+  // Days since 1970 of a civil date (years starting on 1 March).
+  const int64_t y = int64_t(s.year) - (s.month <= 2 ? 1 : 0);
+  const int64_t era = y / 400;
+  const int64_t yearOfEra = y - era * 400;
+  const int64_t monthIndex = s.month > 2 ? s.month - 3 : s.month + 9;
+  const int64_t dayOfYear = (153 * monthIndex + 2) / 5 + s.day - 1;
+  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const int64_t days = era * 146097 + dayOfEra - 719468;
+  const int64_t seconds = days * 86400 + s.hour * 3600 + s.minute * 60 + s.second + kSecondsTo1970;
+  return StoreTicks(seconds * int64_t(kTicksPerSecond) + int64_t(s.milliseconds) * 10000, fileTime);
+}
+
+BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localTime) {
+  if (fileTime == nullptr || localTime == nullptr) {
+    SetLastError(87);
+    return 0;
+  }
+  const int64_t ticks = int64_t(TicksOf(fileTime));
+  const int64_t unixSeconds = ticks / int64_t(kTicksPerSecond) - kSecondsTo1970;
+  return StoreTicks(ticks + ZoneOffsetAt(unixSeconds) * int64_t(kTicksPerSecond), localTime);
+}
+
+BOOL LocalFileTimeToFileTime(const FILETIME* localTime, FILETIME* fileTime) {
+  if (fileTime == nullptr || localTime == nullptr) {
+    SetLastError(87);
+    return 0;
+  }
+  const int64_t ticks = int64_t(TicksOf(localTime));
+  const int64_t localSeconds = ticks / int64_t(kTicksPerSecond) - kSecondsTo1970;
+  // The offset in force at the universal moment the local time stands for.
+  const int64_t guess = localSeconds - ZoneOffsetAt(localSeconds);
+  return StoreTicks(ticks - ZoneOffsetAt(guess) * int64_t(kTicksPerSecond), fileTime);
 }
 
 }  // namespace win

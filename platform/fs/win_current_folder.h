@@ -30,5 +30,12 @@ struct SYSTEMTIME {
 
 // Universal time, no zone applied. Times past the year 30827 give 87.
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
+// The reverse; the day of the week is not read. A field out of its range
+// (or a date before 1601) gives 87.
+BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
+// Between universal time and the local zone's time (the offset in force at
+// that moment, daylight saving included).
+BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localTime);
+BOOL LocalFileTimeToFileTime(const FILETIME* localTime, FILETIME* fileTime);
 
 }  // namespace win

@@ -33,6 +33,8 @@ struct FileObject {
   int64_t pointer = 0;
   // The AFP info stream: its bytes live here and go back on every change.
   bool isStream = false;
+  // The file's POSIX path, where its kept creation time lives.
+  std::string path;
   std::string streamOwner;
   std::vector<uint8_t> stream;
 };
@@ -215,6 +217,7 @@ HANDLE CreateFileA(const char* name, uint32_t access, uint32_t share, void* secu
   if (!existed) RemoveFileMeta(posix);  // side files of an earlier file of this name
   auto* f = new FileObject;
   f->fd = fd;
+  f->path = posix;
   f->shareId = shareId;
   f->canRead = read;
   f->canWrite = write;
@@ -353,7 +356,15 @@ BOOL GetFileTime(HANDLE file, FILETIME* created, FILETIME* accessed, FILETIME* w
       (!f->isStream || stat(f->streamOwner.c_str(), &st) != 0))
     return FailWithErrno(errno);
   const struct timespec& older = st.st_mtim.tv_sec < st.st_ctim.tv_sec ? st.st_mtim : st.st_ctim;
-  if (created) *created = FileTimeFromUnix(older.tv_sec, older.tv_nsec);
+  if (created) {
+    uint64_t kept = 0;
+    const std::string& owner = f->isStream ? f->streamOwner : f->path;
+    if (GetCreationFileTime(owner, &kept)) {
+      *created = {uint32_t(kept), uint32_t(kept >> 32)};
+    } else {
+      *created = FileTimeFromUnix(older.tv_sec, older.tv_nsec);
+    }
+  }
   if (accessed) *accessed = FileTimeFromUnix(st.st_atim.tv_sec, st.st_atim.tv_nsec);
   if (written) *written = FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
   return 1;
@@ -374,7 +385,12 @@ BOOL SetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed,
     times[i].tv_sec = time_t(seconds);
     times[i].tv_nsec = (t - seconds * 10000000) * 100;
   }
-  return futimens(f->fd, times) == 0 ? 1 : FailWithErrno(errno);
+  if (futimens(f->fd, times) != 0) return FailWithErrno(errno);
+  if (created && SetCreationFileTime(f->path, (uint64_t(created->highDateTime) << 32) |
+                                                  created->lowDateTime) != 0) {
+    return Refuse(ERROR_ACCESS_DENIED);
+  }
+  return 1;
 }
 
 BOOL CloseHandle(HANDLE object) {

@@ -22,6 +22,10 @@
 namespace win {
 
 using BOOL = int32_t;
+// Results of the shell's calls (shell_folders.h, shell_links.h).
+using HRESULT = int32_t;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_FAIL = int32_t(0x80004005u);
 using HANDLE = void*;
 // All bits set, as the calls answer on failure.
 extern const HANDLE INVALID_HANDLE_VALUE;
@@ -72,9 +76,10 @@ uint32_t SetFilePointer(HANDLE file, int32_t distance, int32_t* high, uint32_t m
 BOOL SetEndOfFile(HANDLE file);
 uint32_t GetFileSize(HANDLE file, uint32_t* high);
 BOOL FlushFileBuffers(HANDLE file);
-// This machine keeps no creation time that can be set: SetFileTime takes the
-// access and write times, and GetFileTime reports the older of the change
-// and write times as creation.
+// File systems here keep no creation time that can be set: SetFileTime keeps
+// a given creation time with the file's information (file_meta.h), and
+// GetFileTime (like GetFileAttributesExA) reports it, or else the older of
+// the change and write times.
 BOOL GetFileTime(HANDLE file, FILETIME* created, FILETIME* accessed, FILETIME* written);
 BOOL SetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed,
                  const FILETIME* written);

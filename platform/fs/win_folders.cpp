@@ -50,7 +50,9 @@ uint32_t AttributesOf(const std::string& posix, const struct stat& st) {
 void FillInfo(const std::string& posix, const struct stat& st, WIN32_FILE_ATTRIBUTE_DATA* d) {
   d->fileAttributes = AttributesOf(posix, st);
   const struct timespec& older = st.st_mtim.tv_sec < st.st_ctim.tv_sec ? st.st_mtim : st.st_ctim;
-  d->creationTime = FileTimeFromUnix(older.tv_sec, older.tv_nsec);
+  uint64_t kept = 0;
+  d->creationTime = GetCreationFileTime(posix, &kept) ? FILETIME{uint32_t(kept), uint32_t(kept >> 32)}
+                                                      : FileTimeFromUnix(older.tv_sec, older.tv_nsec);
   d->lastAccessTime = FileTimeFromUnix(st.st_atim.tv_sec, st.st_atim.tv_nsec);
   d->lastWriteTime = FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
   uint64_t size = S_ISDIR(st.st_mode) ? 0 : uint64_t(st.st_size);
@@ -58,8 +60,19 @@ void FillInfo(const std::string& posix, const struct stat& st, WIN32_FILE_ATTRIB
   d->fileSizeLow = uint32_t(size);
 }
 
-// Copies the bytes of one open file into another.
+// Copies the bytes of one open file into another: in the kernel where it can
+// (holes and shared extents stay cheap), else through a buffer.
 bool CopyBytes(int from, int to) {
+  for (;;) {
+    ssize_t n = copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) return true;
+    if (n < 0) {
+      // Not served between these files: copy what is left by hand.
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+      break;
+    }
+  }
   char buffer[65536];
   for (;;) {
     ssize_t n = read(from, buffer, sizeof buffer);
@@ -78,6 +91,8 @@ BOOL CopyFile(const std::string& from, const struct stat& st, const std::string&
   struct stat dst;
   if (stat(to.c_str(), &dst) == 0) {
     if (!replace) return RefuseFolder(ERROR_FILE_EXISTS);
+    // Opening the source again for writing would empty it before it is read.
+    if (dst.st_dev == st.st_dev && dst.st_ino == st.st_ino) return RefuseFolder(ERROR_SHARING_VIOLATION);
     if (S_ISDIR(dst.st_mode) || !(dst.st_mode & S_IWUSR)) return RefuseFolder(ERROR_ACCESS_DENIED);
     if (IsFileInUse(dst)) return RefuseFolder(ERROR_SHARING_VIOLATION);
   }

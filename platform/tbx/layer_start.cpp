@@ -78,7 +78,14 @@ int32_t EmulationOption(int16_t group, int16_t option, int32_t value) {
   return std::exchange(slot, value);
 }
 
+namespace {
+int16_t systemVariablesRefusal = 0;
+}  // namespace
+
+void RefuseSystemVariables(int16_t code) { systemVariablesRefusal = code; }
+
 int16_t RegisterSystemVariables(SystemVariableBlock* block) {
+  if (systemVariablesRefusal != 0) return systemVariablesRefusal;
   if (!block || block->size != kSystemVariableBlockSize ||
       block->version != kSystemVariableBlockVersion) {
     return 1;

@@ -81,5 +81,8 @@ OSErr StartLayerWindows(LayerStartBlock* block);
 int32_t EmulationOption(int16_t group, int16_t option, int32_t value);
 // 0 when taken; 1 for a block of another size or version.
 int16_t RegisterSystemVariables(SystemVariableBlock* block);
+// Tests: RegisterSystemVariables answers `code` instead of taking the block,
+// as a layer that cannot start would; 0 ends that.
+void RefuseSystemVariables(int16_t code);
 // True once the system variables are registered.
 bool CompleteEmulationStart();

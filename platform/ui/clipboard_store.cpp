@@ -5,6 +5,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/mem/handles.h"
+#include "platform/ui/win_clipboard.h"
 
 namespace {
 
@@ -20,9 +21,36 @@ std::vector<ScrapEntry>& Scrap() {
 
 constexpr int32_t kNoTypeError = -102;
 
+ScrapHook scrapHook = nullptr;
+
+// Asks the hook for the type from each format on the system's clipboard in
+// turn; the first that serves it is kept in the scrap.
+bool ScrapFromSystem(OSType type) {
+  Handle h = AllocHandle(0);
+  if (!h) return false;
+  bool found = false;
+  for (win::UINT f = win::EnumClipboardFormats(0); f != 0 && !found; f = win::EnumClipboardFormats(f)) {
+    int32_t length = 0;
+    if (scrapHook(0, f, nullptr, h, type, nullptr, &length) && length >= 0 && length == HandleByteSize(h)) {
+      std::vector<uint8_t> bytes(*h, *h + length);
+      Scrap().push_back(ScrapEntry{type, std::move(bytes)});
+      found = true;
+    }
+  }
+  FreeHandle(h);
+  return found;
+}
+
 }  // namespace
 
+void SetScrapHook(ScrapHook hook) { scrapHook = hook; }
+
 int32_t ReadClipboard(Handle handle, OSType type, int32_t* offset) {
+  if (scrapHook) {
+    bool there = false;
+    for (const ScrapEntry& entry : Scrap()) there = there || entry.type == type;
+    if (!there) ScrapFromSystem(type);
+  }
   int64_t place = 0;
   for (const ScrapEntry& entry : Scrap()) {
     int64_t size = int64_t(entry.bytes.size());
@@ -47,14 +75,29 @@ OSErr WriteClipboard(int32_t byteCount, OSType type, const void* data) {
   if (byteCount < 0 || (byteCount > 0 && data == nullptr)) return qzerr::kParam;
   const uint8_t* from = static_cast<const uint8_t*>(data);
   std::vector<uint8_t> bytes(from, from + byteCount);
+  bool replaced = false;
   for (ScrapEntry& entry : Scrap()) {
     if (entry.type == type) {
       entry.bytes.swap(bytes);
-      return qzerr::kNone;
+      replaced = true;
+      break;
     }
   }
-  Scrap().push_back(ScrapEntry{type, std::move(bytes)});
+  if (!replaced) Scrap().push_back(ScrapEntry{type, std::move(bytes)});
+  if (scrapHook) {
+    int32_t length = byteCount;
+    scrapHook(1, 0, nullptr, nullptr, type, data, &length);
+  }
   return qzerr::kNone;
 }
 
-void ClearClipboard() { Scrap().clear(); }
+void ClearClipboard() {
+  Scrap().clear();
+  if (scrapHook) {
+    win::OpenClipboard(nullptr);
+    win::EmptyClipboard();
+    win::CloseClipboard();
+    int32_t length = 0;
+    scrapHook(-1, 0, nullptr, nullptr, 0, nullptr, &length);
+  }
+}

@@ -17,4 +17,14 @@ int32_t ReadClipboard(Handle handle, OSType type, int32_t* offset);
 // Adds or replaces the type's data; -50 for a negative count, or for null
 // data with a positive count.
 OSErr WriteClipboard(int32_t byteCount, OSType type, const void* data);
+// Empties the scrap (and, with a hook, the system's clipboard).
 void ClearClipboard();
+
+// The program's clipboard hook, between the scrap and the system's clipboard
+// (win_clipboard.h): operation 1 after each write, 0 for each format of the
+// system's clipboard when a type is read that the scrap lacks (what it
+// finds joins the scrap), -1 when the scrap is emptied. Arguments: operation,
+// format, device context, destination handle, type, data, in/out length.
+using ScrapHook = int32_t (*)(int16_t operation, uint32_t format, void* dc, Handle destination,
+                              OSType type, const void* data, int32_t* length);
+void SetScrapHook(ScrapHook hook);

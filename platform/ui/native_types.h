@@ -193,5 +193,10 @@ constexpr int32_t SM_CXSCREEN = 0;
 constexpr int32_t SM_CYSCREEN = 1;
 constexpr int32_t SM_CYCAPTION = 4;
 constexpr int32_t SM_CYMENU = 15;
+// The client area of a window maximised on the screen (no task bar here).
+constexpr int32_t SM_CXFULLSCREEN = 16;
+constexpr int32_t SM_CYFULLSCREEN = 17;
+// Non-zero when the mouse buttons are swapped: never on this desktop.
+constexpr int32_t SM_SWAPBUTTON = 23;
 
 }  // namespace win

@@ -536,6 +536,8 @@ int32_t GetSystemMetrics(int32_t index) {
     case SM_CYSCREEN: return Height(d);
     case SM_CYCAPTION: return kCaptionHeight;
     case SM_CYMENU: return kMenuBarHeight;
+    case SM_CXFULLSCREEN: return Width(d);
+    case SM_CYFULLSCREEN: return Height(d) - kCaptionHeight;
     case 2: case 10: case 21: return 16;  // scroll bar arrows and thumb
     default: return 0;
   }

@@ -22,10 +22,13 @@
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
 #include "shell/start/program_start.h"
+#include "shell/system/collation_lists.h"
 #include "shell/system/database_cache.h"
 #include "shell/system/event_log_source.h"
 #include "shell/system/program_folders.h"
 #include "shell/system/service_mode.h"
+#include "shell/ui/clipboard_hook.h"
+#include "shell/ui/file_type_registration.h"
 
 AppSettingsRecord AppSettings = {};
 int16_t ApplicationResourceFile = 0;
@@ -170,6 +173,8 @@ void StartupInit() {
   quitFlag = 0;
   LoadTextSettings();
   InitCollationTables();
+  BuildCollationTables();
+  RegisterServerFileType();
   LoadLanguageSymbols();
   StartLowMemoryCallback();
   InstallObjectStreams();
@@ -199,6 +204,8 @@ void ApplicationMain() {
   LoadInterfaceSettings();
   quitFlag = 0;
   StartupInit();
+  // Clipboard changes are taken as they come from here on.
+  ClipboardMainStarted = true;
   if (services.loadSslLibrary) services.loadSslLibrary();
   if (services.loadNetworkComponents) services.loadNetworkComponents();
   if (services.serverRun) services.serverRun();
@@ -209,6 +216,7 @@ void ApplicationMain() {
   }
   if (services.endSubsystems) services.endSubsystems();
   ReleaseDatabaseCache();
+  DisposeCollationLists();
   CloseEventLog();
   EndServiceMode();
   DisposeProcessTable();

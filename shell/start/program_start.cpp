@@ -10,9 +10,12 @@
 
 #include "platform/config/profiles.h"
 #include "platform/tbx/layer_start.h"
+#include "platform/ui/clipboard_store.h"
 #include "shell/start/application_main.h"
 #include "shell/start/startup_document.h"
 #include "shell/system/splash_window.h"
+#include "shell/ui/clipboard_hook.h"
+#include "shell/ui/emulation_globals.h"
 
 char StartupFolder[256] = {0};
 char FrameClassName[256] = {0};
@@ -199,12 +202,17 @@ bool StartFrame(int32_t showCommand) {
   win::GetProfileStringA("QZServer", "MDI", "", saved, sizeof saved);
   FrameRect = ChooseFrameRect(saved, kDesktop);
   FrameExists = true;
+  // The layer shares the program's system variables from here on; without
+  // them it cannot run.
+  if (!InitEmulationGlobals()) return false;
+  SetScrapHook(ClipboardHook);
   LookFlag = (LayerOptionFlags & kLayerOptionSystemLook) ? 1 : 0;
   ReadAppIniOptions();
   return true;
 }
 
 void TearDownShell() {
+  SetScrapHook(nullptr);
   CloseSplashWindow();
   SaveFramePlacement();
   FrameExists = false;

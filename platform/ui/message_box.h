@@ -1,0 +1,28 @@
+// The system's message box on a desktop without a screen: the text goes to
+// the process's error output (where a service's journal keeps it) and the box
+// answers its default button at once. The last box shown is kept for tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/native_types.h"
+
+namespace win {
+
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_ICONSTOP = 0x10;
+constexpr int32_t IDOK = 1;
+
+int32_t MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+
+struct MessageBoxRecord {
+  std::string text;
+  std::string caption;
+  UINT type = 0;
+  int32_t count = 0;  // boxes shown since the last reset
+};
+const MessageBoxRecord& LastMessageBox();
+void ResetMessageBoxes();
+
+}  // namespace win
