@@ -426,6 +426,10 @@ inline bool EvaluateOperand(CompiledLine* line, const CompiledExpression& e, int
     Handle variable = ResolveInLine(line, node.variable);
     return variable != nullptr && ReadScalar(VariableValue(variable), out);
   }
+  if (node.op == FastNode::kParameter) {
+    const TaggedValue* slot = ContextParameter(ExecutionContext, node.parameter);
+    return slot != nullptr && ReadScalar(slot, out);
+  }
   return Evaluate(line, e, n, out);
 }
 
@@ -688,17 +692,31 @@ bool RunCompiledCall(CompiledLine* line) {
   // each 260-byte record is neither written nor read.
   TaggedValue arguments[kMostArguments];
   for (size_t i = 0; i < count; ++i) {
-    arguments[i].tag = kTagUndefined;
-    WriteScalar(&arguments[i], scalars[i]);
+    arguments[i].tag = scalars[i].tag;
+    arguments[i].flag = scalars[i].flag;
+    std::memcpy(arguments[i].payload, scalars[i].raw, sizeof scalars[i].raw);
+    std::memset(arguments[i].payload + sizeof scalars[i].raw, 0, kShortValueBytes - 2 - sizeof scalars[i].raw);
   }
-  Token method;
-  std::memcpy(&method, line->method.data(), sizeof method);
+  const Token& method = *reinterpret_cast<const Token*>(line->method.data());
   TaggedValue result;
-  const int16_t err = CallMethodHook(method, arguments, int16_t(count), &result);
-  for (size_t i = 0; i < count; ++i) ReleaseValue(&arguments[i]);
-  if (err != 0 || LastRuntimeError != 0) {
-    ReleaseValue(&result);
-    return true;
+  // The project method call of the executor: kept code runs without the
+  // look-ups of a call by name; $0 comes back in the result's first bytes
+  // when it is a short value.
+  bool shortResult = false;
+  if (InstalledMethodCallHook() == CallProjectMethod &&
+      CallKeptMethod(&line->site, method, arguments, int16_t(count), &result)) {
+    if (LastRuntimeError != 0) {
+      ReleaseValue(&result);
+      return true;
+    }
+    shortResult = IsShortValueTag(result.tag);
+  } else {
+    const int16_t err = CallMethodHook(method, arguments, int16_t(count), &result);
+    for (size_t i = 0; i < count; ++i) ReleaseValue(&arguments[i]);
+    if (err != 0 || LastRuntimeError != 0) {
+      ReleaseValue(&result);
+      return true;
+    }
   }
   // A scalar result goes straight into an existing variable or "$n", as an
   // assignment of a scalar does; the call may have added or removed
@@ -717,6 +735,13 @@ bool RunCompiledCall(CompiledLine* line) {
         return true;
       }
     }
+  }
+  if (shortResult) {
+    // The rest of the record as a full value has it.
+    TaggedValue held;
+    std::memcpy(&held, &result, kShortValueBytes);
+    MakeUndefinedValue(&result);
+    std::memcpy(&result, &held, kShortValueBytes);
   }
   NamedTarget target;
   if (line->target == CompiledLine::kParameterTarget) {

@@ -1,5 +1,6 @@
 #include "language/interpreter/execution_context.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "language/values/value_ops.h"
@@ -74,6 +75,15 @@ void InheritTableContext(MethodContext* frame) {
   std::memcpy(frame->path, from->path, sizeof(frame->path));
   frame->form = from->form;
   frame->formWindow = from->formWindow;
+}
+
+void InitCalledContext(MethodContext* frame) {
+  const MethodContext* from = ExecutionContext;
+  if (from == nullptr) return InitMethodContext(frame);
+  // The table part is the caller's, everything after it starts empty.
+  constexpr size_t kTablePart = offsetof(MethodContext, formWindow) + sizeof(void*);
+  std::memcpy(static_cast<void*>(frame), from, kTablePart);
+  std::memset(reinterpret_cast<uint8_t*>(frame) + kTablePart, 0, sizeof(MethodContext) - kTablePart);
 }
 
 MethodContext* EnterContext(MethodContext* context) {

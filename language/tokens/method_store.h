@@ -108,6 +108,32 @@ std::shared_ptr<void>* KeptCodeAttachment(Handle table);
 // A parameter block kept with a kept table for its next call (its values
 // cleared), freed with the table; null for a table not kept.
 Handle* KeptCodeParameters(Handle table);
+// A kept table's record, for a caller that runs the same method over and
+// over: it stays at its address until it is dropped, which changes
+// KeptMethodCodeDrops. Its table and parameter block are those above.
+struct KeptMethodCode {
+  int16_t id = 0;
+  int16_t structure = 0;
+  uint64_t generation = 0;  // RFResourcesGeneration when loaded
+  Handle table = nullptr;
+  int16_t count = 0;
+  bool countHeld = false;  // the table holds count statements
+  bool inUse = false;
+  bool stale = false;  // freed when its run ends
+  std::shared_ptr<void> attachment;
+  Handle parameters = nullptr;
+  int16_t parameterCount = 0;  // $1..$n of the kept parameter block
+};
+uint64_t KeptMethodCodeDrops();
+// The record of kept code `id`, null when none is kept.
+KeptMethodCode* FindKeptMethodCode(int16_t id);
+// The record of a kept table, null for a table not kept.
+KeptMethodCode* KeptCodeRecord(Handle table);
+// Takes a kept table as TakeMethodCode would hand it over; false, nothing
+// done, when it would load a copy instead (in use, stale, the code-loaded
+// hook installed). A table taken goes back through GiveBackKeptMethodCode.
+bool TakeKeptMethodCode(KeptMethodCode* kept);
+void GiveBackKeptMethodCode(KeptMethodCode* kept);
 // Frees the kept tables not in use (the others when their run ends); done
 // when the project method list is forgotten.
 void ForgetKeptMethodCode();
