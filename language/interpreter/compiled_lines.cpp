@@ -44,7 +44,7 @@ void BeginLineRun(CompiledLine* line) {
   ++line->stamp;
 }
 
-Handle ResolveInLine(CompiledLine* line, int32_t index) {
+inline Handle ResolveInLine(CompiledLine* line, int32_t index) {
   CompiledVariable& variable = line->variables[size_t(index)];
   if (variable.stamp != line->stamp) {
     variable.handle = ResolveCompiledVariable(&variable);
@@ -112,7 +112,7 @@ bool OwnsNothing(uint8_t tag) { return tag == kTagUndefined || IsFastTag(tag); }
 
 // Writes a scalar over a value record, releasing what it held. A record that
 // held a scalar or nothing has no bytes in use past the first sixteen.
-void WriteScalar(TaggedValue* value, const FastScalar& scalar) {
+inline void WriteScalar(TaggedValue* value, const FastScalar& scalar) {
   if (OwnsNothing(value->tag)) {
     value->tag = scalar.tag;
     value->flag = scalar.flag;
@@ -684,18 +684,17 @@ bool RunCompiledCall(CompiledLine* line) {
   constexpr size_t kMostArguments = 8;
   const size_t count = line->arguments.size();
   if (count > kMostArguments || line->target == CompiledLine::kElementTarget) return false;
-  FastScalar scalars[kMostArguments];
-  for (size_t i = 0; i < count; ++i)
-    if (!EvaluateRoot(line, line->arguments[i], &scalars[i])) return false;
   // A scalar uses a record's first sixteen bytes only, and the call moves
   // and empties such records by those sixteen (value_ops.h): the rest of
   // each 260-byte record is neither written nor read.
   TaggedValue arguments[kMostArguments];
   for (size_t i = 0; i < count; ++i) {
-    arguments[i].tag = scalars[i].tag;
-    arguments[i].flag = scalars[i].flag;
-    std::memcpy(arguments[i].payload, scalars[i].raw, sizeof scalars[i].raw);
-    std::memset(arguments[i].payload + sizeof scalars[i].raw, 0, kShortValueBytes - 2 - sizeof scalars[i].raw);
+    FastScalar scalar;
+    if (!EvaluateRoot(line, line->arguments[i], &scalar)) return false;
+    arguments[i].tag = scalar.tag;
+    arguments[i].flag = scalar.flag;
+    std::memcpy(arguments[i].payload, scalar.raw, sizeof scalar.raw);
+    std::memset(arguments[i].payload + sizeof scalar.raw, 0, kShortValueBytes - 2 - sizeof scalar.raw);
   }
   const Token& method = *reinterpret_cast<const Token*>(line->method.data());
   TaggedValue result;

@@ -9,11 +9,12 @@
 
 MethodContext* ExecutionContext = nullptr;
 
-MethodContext* NeutralContext() {
-  // All zero, as InitMethodContext leaves a frame.
-  static constinit MethodContext neutral{};
-  return &neutral;
-}
+namespace {
+// All zero, as InitMethodContext leaves a frame.
+constinit MethodContext gNeutralContext{};
+}  // namespace
+
+MethodContext* NeutralContext() { return &gNeutralContext; }
 
 void InitMethodContext(MethodContext* context) {
   std::memset(context, 0, sizeof(MethodContext));
@@ -90,7 +91,7 @@ MethodContext* EnterContext(MethodContext* context) {
   MethodContext* previous = ExecutionContext;
   ExecutionContext = context;
   CurrentLanguageState()->localVariables =
-      context != nullptr && context != NeutralContext() ? &context->locals : nullptr;
+      context != nullptr && context != &gNeutralContext ? &context->locals : nullptr;
   return previous;
 }
 
