@@ -322,11 +322,6 @@ std::shared_ptr<void>* KeptCodeAttachment(Handle table) {
   return k != nullptr ? &k->attachment : nullptr;
 }
 
-Handle* KeptCodeParameters(Handle table) {
-  KeptMethodCode* k = KeptCodeRecord(table);
-  return k != nullptr ? &k->parameters : nullptr;
-}
-
 uint64_t KeptMethodCodeDrops() { return gKeptDrops; }
 
 KeptMethodCode* FindKeptMethodCode(int16_t id) {
