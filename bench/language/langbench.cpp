@@ -5,7 +5,7 @@
 // the case, both times in seconds and their ratio (QZ / python3). The times
 // are CPU times of the running thread (the loops are single-threaded on both
 // sides): time spent waiting for a core on a loaded machine counts for
-// neither. Each side runs three times, the two taking turns, and its best
+// neither. Each side runs seven times, the two taking turns, and its best
 // time counts, so that what load still costs (shared caches) slows neither
 // side alone.
 //
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
        "def add2(a, b):\n    return a + b\ns = 0\nfor i in range(1, " + calls + " + 1):\n    s = add2(s, i)\n"},
   };
   std::printf("case\tqz_s\tpython3_s\tratio\n");
-  constexpr int kTurns = 3;
+  constexpr int kTurns = 7;
   for (const LanguageCase& c : cases) {
     if (only != nullptr && std::strstr(c.name, only) == nullptr) continue;
     double qz = -1, py = -1;

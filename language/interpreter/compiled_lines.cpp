@@ -355,6 +355,19 @@ bool IsNumberOrTime(uint8_t tag) { return tag == kTagReal || IsWholeTag(tag) || 
 // What the operators answer for two scalars, where that needs no more than
 // numbers and booleans; false for everything else.
 bool ApplyFast(uint8_t op, const FastScalar& a, const FastScalar& b, FastScalar* out) {
+  // Two reals (constants, most variables), as below, in fewer steps.
+  if (a.tag == kTagReal && b.tag == kTagReal) {
+    switch (op) {
+      case kOpAdd: SetReal(out, a.real + b.real); return true;
+      case kOpSubtract: SetReal(out, a.real - b.real); return true;
+      case kOpMultiply: SetReal(out, a.real * b.real); return true;
+      case kOpLess: case kOpGreater: case kOpEqual: case kOpNotEqual: case kOpLessEqual: case kOpGreaterEqual:
+        SetBoolean(out, Holds(op, NumberOrder(a.real, b.real)));
+        return true;
+      default:
+        break;
+    }
+  }
   switch (op) {
     case kOpLess: case kOpGreater: case kOpEqual: case kOpNotEqual: case kOpLessEqual: case kOpGreaterEqual:
       if (IsNumberOrTime(a.tag) && IsNumberOrTime(b.tag)) {
@@ -416,7 +429,7 @@ bool IndexOf(const FastScalar& index, int64_t* n) {
 bool Evaluate(CompiledLine* line, const CompiledExpression& e, int32_t n, FastScalar* out);
 
 // An operand: constants and variables without a call.
-inline bool EvaluateOperand(CompiledLine* line, const CompiledExpression& e, int32_t n, FastScalar* out) {
+[[gnu::always_inline]] inline bool EvaluateOperand(CompiledLine* line, const CompiledExpression& e, int32_t n, FastScalar* out) {
   const FastNode& node = e.nodes[size_t(n)];
   if (node.op == FastNode::kConstant) {
     *out = node.constant;
@@ -571,7 +584,10 @@ Handle ResolveCompiledVariable(CompiledVariable* variable) {
 
 bool StoreScalarInVariable(Handle variable, const FastScalar& value) {
   TaggedValue* held = VariableValue(variable);
-  const bool declared = (VariableAttributes(variable) & kVariableDeclared) != 0;
+  // The attribute word follows the name (VariableAttributes).
+  uint16_t attributes = 0;
+  std::memcpy(&attributes, *variable + kVariableNameSize, sizeof attributes);
+  const bool declared = (attributes & kVariableDeclared) != 0;
   if (declared && held->tag != kTagUndefined && held->tag != value.tag) return false;
   WriteScalar(held, value);
   MarkVariableStoredFast(variable);
