@@ -2,9 +2,12 @@
 // Each case runs a method through the real parser, executor and command
 // library, then python3 runs the equivalent script (which times its own
 // loop, so the interpreter's start-up is not counted); the line printed is
-// the case, both times in seconds and their ratio (QZ / python3). Each side
-// runs three times, the two taking turns, and its best time counts: other
-// programs' load then slows neither side alone.
+// the case, both times in seconds and their ratio (QZ / python3). The times
+// are CPU times of the running thread (the loops are single-threaded on both
+// sides): time spent waiting for a core on a loaded machine counts for
+// neither. Each side runs seven times, the two taking turns, and its best
+// time counts, so that what load still costs (shared caches) slows neither
+// side alone.
 //
 //   qzlangbench            the sizes of the cases as listed
 //   qzlangbench --quick    every size divided by 10
@@ -13,9 +16,9 @@
 // Texts of the language hold at most 32,767 characters: the appending case
 // keeps appending to a full text (each append is then cut), as a method
 // building a long text would.
+#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -88,13 +91,20 @@ bool InstallAdd2() {
   return UseProjectMethodList(gMethodList) == 0;
 }
 
+// The running thread's CPU time.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double RunMethod(const std::string& text) {
   Handle blocks = ParseOrDie(text);
   LastRuntimeError = 0;
-  auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   ExecuteMethod(blocks, int16_t(StatementCount(blocks)), nullptr, nullptr, nullptr, 0, 0, 0, nullptr, -1,
                 nullptr, 0);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = ThreadSeconds() - start;
   DisposeStatementBlocks(blocks);
   if (LastRuntimeError != 0) {
     std::fprintf(stderr, "qzlangbench: the method stopped with error %d\n", int(LastRuntimeError));
@@ -114,7 +124,7 @@ double RunPython(const std::string& body, const std::string& folder) {
     indented += c;
     if (c == '\n') indented += "    ";
   }
-  std::fprintf(f, "%s\nstart = time.perf_counter()\nrun()\nprint(time.perf_counter() - start)\n",
+  std::fprintf(f, "%s\nstart = time.thread_time()\nrun()\nprint(time.thread_time() - start)\n",
                indented.c_str());
   std::fclose(f);
   std::string command = "python3 " + script;
@@ -174,7 +184,7 @@ int main(int argc, char** argv) {
        "def add2(a, b):\n    return a + b\ns = 0\nfor i in range(1, " + calls + " + 1):\n    s = add2(s, i)\n"},
   };
   std::printf("case\tqz_s\tpython3_s\tratio\n");
-  constexpr int kTurns = 3;
+  constexpr int kTurns = 7;
   for (const LanguageCase& c : cases) {
     if (only != nullptr && std::strstr(c.name, only) == nullptr) continue;
     double qz = -1, py = -1;

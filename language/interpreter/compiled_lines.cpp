@@ -44,7 +44,7 @@ void BeginLineRun(CompiledLine* line) {
   ++line->stamp;
 }
 
-Handle ResolveInLine(CompiledLine* line, int32_t index) {
+inline Handle ResolveInLine(CompiledLine* line, int32_t index) {
   CompiledVariable& variable = line->variables[size_t(index)];
   if (variable.stamp != line->stamp) {
     variable.handle = ResolveCompiledVariable(&variable);
@@ -112,7 +112,7 @@ bool OwnsNothing(uint8_t tag) { return tag == kTagUndefined || IsFastTag(tag); }
 
 // Writes a scalar over a value record, releasing what it held. A record that
 // held a scalar or nothing has no bytes in use past the first sixteen.
-void WriteScalar(TaggedValue* value, const FastScalar& scalar) {
+inline void WriteScalar(TaggedValue* value, const FastScalar& scalar) {
   if (OwnsNothing(value->tag)) {
     value->tag = scalar.tag;
     value->flag = scalar.flag;
@@ -355,6 +355,19 @@ bool IsNumberOrTime(uint8_t tag) { return tag == kTagReal || IsWholeTag(tag) || 
 // What the operators answer for two scalars, where that needs no more than
 // numbers and booleans; false for everything else.
 bool ApplyFast(uint8_t op, const FastScalar& a, const FastScalar& b, FastScalar* out) {
+  // Two reals (constants, most variables), as below, in fewer steps.
+  if (a.tag == kTagReal && b.tag == kTagReal) {
+    switch (op) {
+      case kOpAdd: SetReal(out, a.real + b.real); return true;
+      case kOpSubtract: SetReal(out, a.real - b.real); return true;
+      case kOpMultiply: SetReal(out, a.real * b.real); return true;
+      case kOpLess: case kOpGreater: case kOpEqual: case kOpNotEqual: case kOpLessEqual: case kOpGreaterEqual:
+        SetBoolean(out, Holds(op, NumberOrder(a.real, b.real)));
+        return true;
+      default:
+        break;
+    }
+  }
   switch (op) {
     case kOpLess: case kOpGreater: case kOpEqual: case kOpNotEqual: case kOpLessEqual: case kOpGreaterEqual:
       if (IsNumberOrTime(a.tag) && IsNumberOrTime(b.tag)) {
@@ -416,7 +429,7 @@ bool IndexOf(const FastScalar& index, int64_t* n) {
 bool Evaluate(CompiledLine* line, const CompiledExpression& e, int32_t n, FastScalar* out);
 
 // An operand: constants and variables without a call.
-inline bool EvaluateOperand(CompiledLine* line, const CompiledExpression& e, int32_t n, FastScalar* out) {
+[[gnu::always_inline]] inline bool EvaluateOperand(CompiledLine* line, const CompiledExpression& e, int32_t n, FastScalar* out) {
   const FastNode& node = e.nodes[size_t(n)];
   if (node.op == FastNode::kConstant) {
     *out = node.constant;
@@ -425,6 +438,10 @@ inline bool EvaluateOperand(CompiledLine* line, const CompiledExpression& e, int
   if (node.op == FastNode::kVariable) {
     Handle variable = ResolveInLine(line, node.variable);
     return variable != nullptr && ReadScalar(VariableValue(variable), out);
+  }
+  if (node.op == FastNode::kParameter) {
+    const TaggedValue* slot = ContextParameter(ExecutionContext, node.parameter);
+    return slot != nullptr && ReadScalar(slot, out);
   }
   return Evaluate(line, e, n, out);
 }
@@ -567,7 +584,10 @@ Handle ResolveCompiledVariable(CompiledVariable* variable) {
 
 bool StoreScalarInVariable(Handle variable, const FastScalar& value) {
   TaggedValue* held = VariableValue(variable);
-  const bool declared = (VariableAttributes(variable) & kVariableDeclared) != 0;
+  // The attribute word follows the name (VariableAttributes).
+  uint16_t attributes = 0;
+  std::memcpy(&attributes, *variable + kVariableNameSize, sizeof attributes);
+  const bool declared = (attributes & kVariableDeclared) != 0;
   if (declared && held->tag != kTagUndefined && held->tag != value.tag) return false;
   WriteScalar(held, value);
   MarkVariableStoredFast(variable);
@@ -680,25 +700,38 @@ bool RunCompiledCall(CompiledLine* line) {
   constexpr size_t kMostArguments = 8;
   const size_t count = line->arguments.size();
   if (count > kMostArguments || line->target == CompiledLine::kElementTarget) return false;
-  FastScalar scalars[kMostArguments];
-  for (size_t i = 0; i < count; ++i)
-    if (!EvaluateRoot(line, line->arguments[i], &scalars[i])) return false;
   // A scalar uses a record's first sixteen bytes only, and the call moves
   // and empties such records by those sixteen (value_ops.h): the rest of
   // each 260-byte record is neither written nor read.
   TaggedValue arguments[kMostArguments];
   for (size_t i = 0; i < count; ++i) {
-    arguments[i].tag = kTagUndefined;
-    WriteScalar(&arguments[i], scalars[i]);
+    FastScalar scalar;
+    if (!EvaluateRoot(line, line->arguments[i], &scalar)) return false;
+    arguments[i].tag = scalar.tag;
+    arguments[i].flag = scalar.flag;
+    std::memcpy(arguments[i].payload, scalar.raw, sizeof scalar.raw);
+    std::memset(arguments[i].payload + sizeof scalar.raw, 0, kShortValueBytes - 2 - sizeof scalar.raw);
   }
-  Token method;
-  std::memcpy(&method, line->method.data(), sizeof method);
+  const Token& method = *reinterpret_cast<const Token*>(line->method.data());
   TaggedValue result;
-  const int16_t err = CallMethodHook(method, arguments, int16_t(count), &result);
-  for (size_t i = 0; i < count; ++i) ReleaseValue(&arguments[i]);
-  if (err != 0 || LastRuntimeError != 0) {
-    ReleaseValue(&result);
-    return true;
+  // The project method call of the executor: kept code runs without the
+  // look-ups of a call by name; $0 comes back in the result's first bytes
+  // when it is a short value.
+  bool shortResult = false;
+  if (InstalledMethodCallHook() == CallProjectMethod &&
+      CallKeptMethod(&line->site, method, arguments, int16_t(count), &result)) {
+    if (LastRuntimeError != 0) {
+      ReleaseValue(&result);
+      return true;
+    }
+    shortResult = IsShortValueTag(result.tag);
+  } else {
+    const int16_t err = CallMethodHook(method, arguments, int16_t(count), &result);
+    for (size_t i = 0; i < count; ++i) ReleaseValue(&arguments[i]);
+    if (err != 0 || LastRuntimeError != 0) {
+      ReleaseValue(&result);
+      return true;
+    }
   }
   // A scalar result goes straight into an existing variable or "$n", as an
   // assignment of a scalar does; the call may have added or removed
@@ -717,6 +750,13 @@ bool RunCompiledCall(CompiledLine* line) {
         return true;
       }
     }
+  }
+  if (shortResult) {
+    // The rest of the record as a full value has it.
+    TaggedValue held;
+    std::memcpy(&held, &result, kShortValueBytes);
+    MakeUndefinedValue(&result);
+    std::memcpy(&result, &held, kShortValueBytes);
   }
   NamedTarget target;
   if (line->target == CompiledLine::kParameterTarget) {

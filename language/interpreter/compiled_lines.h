@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "foundation/memory/tagged_value.h"
+#include "language/interpreter/method_calls.h"
 #include "language/variables/language_state.h"
 
 struct DecodedBlock;
@@ -80,6 +81,7 @@ struct CompiledLine {
   bool call = false;
   std::vector<uint8_t> method;  // the Token record
   std::vector<CompiledExpression> arguments;
+  KeptCallSite site;
   int16_t parameter = 0;
   int32_t variable = -1;  // index into variables
   CompiledExpression index;

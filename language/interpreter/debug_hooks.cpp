@@ -1,5 +1,8 @@
 #include "language/interpreter/debug_hooks.h"
 
+bool StatementHooksIdleFlag = true;
+bool DebugHooksIdleFlag = true;
+
 namespace {
 
 void NoRunning(MethodContext*) {}
@@ -16,15 +19,13 @@ bool NoStop() { return false; }
 const DebugHooks kDefaults = {NoRunning, NoEndBreakpoint, KeepMarker, NoBreak, NoEnd, Nothing,
                               NoPush,    Nothing,         NotTracing, IgnoreTrace, NoStop};
 DebugHooks gHooks = kDefaults;
-bool gStatementHooksIdle = true;
-bool gDebugHooksIdle = true;
 
 void NoteIdleHooks() {
-  gStatementHooksIdle = gHooks.debugCheckStatement == kDefaults.debugCheckStatement &&
+  StatementHooksIdleFlag = gHooks.debugCheckStatement == kDefaults.debugCheckStatement &&
                         gHooks.breakIntoDebugger == kDefaults.breakIntoDebugger &&
                         gHooks.traceFlag == kDefaults.traceFlag && gHooks.setTraceFlag == kDefaults.setTraceFlag &&
                         gHooks.mayStop == kDefaults.mayStop;
-  gDebugHooksIdle = gStatementHooksIdle && gHooks.callChainSetRunning == kDefaults.callChainSetRunning &&
+  DebugHooksIdleFlag = StatementHooksIdleFlag && gHooks.callChainSetRunning == kDefaults.callChainSetRunning &&
                     gHooks.debugMethodBegin == kDefaults.debugMethodBegin &&
                     gHooks.debugMethodEnd == kDefaults.debugMethodEnd &&
                     gHooks.callChainLeaveRunning == kDefaults.callChainLeaveRunning &&
@@ -62,5 +63,4 @@ void InstallDebugHooks(const DebugHooks* hooks) {
 
 const DebugHooks& CurrentDebugHooks() { return gHooks; }
 
-bool StatementHooksIdle() { return gStatementHooksIdle; }
-bool DebugHooksIdle() { return gDebugHooksIdle; }
+

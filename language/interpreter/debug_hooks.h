@@ -39,8 +39,11 @@ void InstallDebugHooks(const DebugHooks* hooks);
 const DebugHooks& CurrentDebugHooks();
 // True while no debugger hook that acts before a statement is installed: the
 // executor's turn before each statement can then do nothing and is skipped.
-bool StatementHooksIdle();
+// (Read inline: the executor asks before every statement.)
+extern bool StatementHooksIdleFlag;
+extern bool DebugHooksIdleFlag;
+inline bool StatementHooksIdle() { return StatementHooksIdleFlag; }
 // True while every hook is the default one: a called method's code may then
 // be kept between calls (method_store.h TakeMethodCode), as nothing marks
 // its statements or keeps its table.
-bool DebugHooksIdle();
+inline bool DebugHooksIdle() { return DebugHooksIdleFlag; }

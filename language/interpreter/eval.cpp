@@ -657,6 +657,7 @@ class Evaluator {
 }  // namespace
 
 void InstallEvalHooks(const EvalHooks* table) { hooks = table ? *table : EvalHooks{}; }
+decltype(EvalHooks::callMethod) InstalledMethodCallHook() { return hooks.callMethod; }
 
 int32_t BlockEnd(TokenStream block) { return TokenStreamUsed(block); }
 
@@ -728,7 +729,7 @@ void SetRunningStatementForm(TokenStream block, const std::shared_ptr<const Deco
 
 void ClearRunningStatement() {
   gRunningBlock = nullptr;
-  gRunningForm.reset();
+  if (gRunningForm != nullptr) gRunningForm.reset();
   gRunningOwner = nullptr;
 }
 

@@ -58,6 +58,8 @@ struct EvalHooks {
 };
 // The table is copied; null restores the empty one.
 void InstallEvalHooks(const EvalHooks* hooks);
+// The installed callMethod member.
+decltype(EvalHooks::callMethod) InstalledMethodCallHook();
 
 // Offset of the end of the block's tokens (ReadToken's offset at the end).
 int32_t BlockEnd(TokenStream block);

@@ -1,5 +1,6 @@
 #include "language/interpreter/execution_context.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "language/values/value_ops.h"
@@ -8,11 +9,12 @@
 
 MethodContext* ExecutionContext = nullptr;
 
-MethodContext* NeutralContext() {
-  // All zero, as InitMethodContext leaves a frame.
-  static constinit MethodContext neutral{};
-  return &neutral;
-}
+namespace {
+// All zero, as InitMethodContext leaves a frame.
+constinit MethodContext gNeutralContext{};
+}  // namespace
+
+MethodContext* NeutralContext() { return &gNeutralContext; }
 
 void InitMethodContext(MethodContext* context) {
   std::memset(context, 0, sizeof(MethodContext));
@@ -76,11 +78,20 @@ void InheritTableContext(MethodContext* frame) {
   frame->formWindow = from->formWindow;
 }
 
+void InitCalledContext(MethodContext* frame) {
+  const MethodContext* from = ExecutionContext;
+  if (from == nullptr) return InitMethodContext(frame);
+  // The table part is the caller's, everything after it starts empty.
+  constexpr size_t kTablePart = offsetof(MethodContext, formWindow) + sizeof(void*);
+  std::memcpy(static_cast<void*>(frame), from, kTablePart);
+  std::memset(reinterpret_cast<uint8_t*>(frame) + kTablePart, 0, sizeof(MethodContext) - kTablePart);
+}
+
 MethodContext* EnterContext(MethodContext* context) {
   MethodContext* previous = ExecutionContext;
   ExecutionContext = context;
   CurrentLanguageState()->localVariables =
-      context != nullptr && context != NeutralContext() ? &context->locals : nullptr;
+      context != nullptr && context != &gNeutralContext ? &context->locals : nullptr;
   return previous;
 }
 

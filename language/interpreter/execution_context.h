@@ -82,6 +82,9 @@ void SetContextParameter(MethodContext* context, int16_t n, TaggedValue* value);
 // methods): table, record, subtable path, form and window.
 void InheritTableContext(MethodContext* frame);
 
+// InitMethodContext and InheritTableContext in one: a called method's frame.
+void InitCalledContext(MethodContext* frame);
+
 // Makes a frame current (ExecutionContext, the process's local table) and
 // answers the previous one; RestoreContext puts that one back.
 MethodContext* EnterContext(MethodContext* context);

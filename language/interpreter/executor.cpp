@@ -502,13 +502,15 @@ bool CheckMethodStack() {
   return false;
 }
 
-void ExecuteMethodCore(MethodContext* context) {
+void ExecuteMethodCore(MethodContext* context, std::shared_ptr<void>* keptForm) {
   if (LastRuntimeError != 0 || context->statements == nullptr || context->statementCount <= 0)
     return;
-  int32_t held = HandleByteSize(context->statements) / int32_t(sizeof(TokenStream));
-  // The end position (count + 1) must stay a statement number.
-  if (held > INT16_MAX - 1) held = INT16_MAX - 1;
-  if (context->statementCount > held) context->statementCount = int16_t(held);
+  if (keptForm == nullptr) {
+    int32_t held = HandleByteSize(context->statements) / int32_t(sizeof(TokenStream));
+    // The end position (count + 1) must stay a statement number.
+    if (held > INT16_MAX - 1) held = INT16_MAX - 1;
+    if (context->statementCount > held) context->statementCount = int16_t(held);
+  }
   if (!CheckMethodStack()) return;
   InstallEvalHooks(&kEvalHooks);
   const DebugHooks& hooks = CurrentDebugHooks();
@@ -527,7 +529,7 @@ void ExecuteMethodCore(MethodContext* context) {
   // form's For figures are set again each time a loop starts.
   // Kept code is this run's own until it is given back (a second run of the
   // same method loads a copy), so its form stays while the run lasts.
-  std::shared_ptr<void>* kept = KeptCodeAttachment(context->statements);
+  std::shared_ptr<void>* kept = keptForm != nullptr ? keptForm : KeptCodeAttachment(context->statements);
   std::unique_ptr<Jumps> own;
   Jumps* form = nullptr;
   if (kept != nullptr) {

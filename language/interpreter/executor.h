@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/memory/tagged_value.h"
 #include "language/interpreter/execution_context.h"
@@ -79,8 +80,10 @@ bool CheckMethodStack();
 
 // Runs context->statements (statementCount blocks) with the context current;
 // the caller has set up the context. Runs nothing while LastRuntimeError is
-// set or without stack.
-void ExecuteMethodCore(MethodContext* context);
+// set or without stack. keptForm, when given, is the attachment of the kept
+// code the context runs (method_store.h), whose table holds statementCount
+// statements: the run form is kept there without a look-up.
+void ExecuteMethodCore(MethodContext* context, std::shared_ptr<void>* keptForm = nullptr);
 
 // Runs code (a handle of blockCount token streams) with the given table
 // context; a negative tableNumber names table -tableNumber reached through

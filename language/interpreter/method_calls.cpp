@@ -1,9 +1,11 @@
 #include "language/interpreter/method_calls.h"
 
 #include <cstring>
+#include <memory>
 
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/resources/os_error.h"
+#include "foundation/resources/res_change_log.h"
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/error_reporting.h"
 #include "language/interpreter/debug_hooks.h"
@@ -14,6 +16,7 @@
 #include "language/tokens/token.h"
 #include "language/values/value_ops.h"
 #include "language/variables/runtime_error.h"
+#include "language/variables/variable_table.h"
 #include "platform/mem/handles.h"
 
 Handle EntryParams = nullptr;
@@ -23,14 +26,15 @@ namespace {
 
 constexpr int32_t kErrorMethodStackAllowance = 4000;
 
-// Runs the frame's code under a call-chain frame with CurrentMethodNumber.
-void RunInChain(MethodContext* frame, int16_t number) {
+// Runs the frame's code under a call-chain frame with CurrentMethodNumber;
+// keptForm as ExecuteMethodCore takes it.
+void RunInChain(MethodContext* frame, int16_t number, std::shared_ptr<void>* keptForm) {
   const DebugHooks& hooks = CurrentDebugHooks();
   int16_t savedNumber = CurrentMethodNumber;
   CurrentMethodNumber = number;
   // The default hooks keep no call chain: nothing to call then.
   if (!DebugHooksIdle()) hooks.callChainPushCode(number, 0);
-  ExecuteMethodCore(frame);
+  ExecuteMethodCore(frame, keptForm);
   if (!DebugHooksIdle()) hooks.callChainPop();
   CurrentMethodNumber = savedNumber;
 }
@@ -74,17 +78,16 @@ int16_t RunProjectMethod(int16_t number, TaggedValue* arguments, int16_t count,
   if (result != nullptr) MakeUndefinedValue(result);
   if (LastRuntimeError != 0) return LastRuntimeError;
   MethodContext frame;
-  InitMethodContext(&frame);
-  InheritTableContext(&frame);
+  InitCalledContext(&frame);
   if (!LoadCode(number, &frame)) return LastRuntimeError;
   if (count < 0) count = 0;
   // Kept code keeps its last call's parameter block: a call with as many
   // parameters takes it (every slot was emptied when it was kept) in place
-  // of a new one.
-  Handle* spare = KeptCodeParameters(frame.statements);
-  if (spare != nullptr && *spare != nullptr && HandleByteSize(*spare) == (int32_t(count) + 1) * kTaggedValueSize) {
-    frame.parameters = *spare;
-    *spare = nullptr;
+  // of a new one. The record stays while its table is in use.
+  KeptMethodCode* kept = KeptCodeRecord(frame.statements);
+  if (kept != nullptr && kept->parameters != nullptr && kept->parameterCount == count) {
+    frame.parameters = kept->parameters;
+    kept->parameters = nullptr;
     frame.parameterCount = count;
   } else if (!AllocateParameters(&frame, count)) {
     FreeCode(&frame);
@@ -92,19 +95,71 @@ int16_t RunProjectMethod(int16_t number, TaggedValue* arguments, int16_t count,
   }
   TaggedValue* slots = ContextParameter(&frame, 0);
   for (int16_t n = 1; n <= frame.parameterCount; ++n) MoveValueInto(&arguments[n - 1], &slots[n]);
-  RunInChain(&frame, number);
+  RunInChain(&frame, number, kept != nullptr && kept->countHeld ? &kept->attachment : nullptr);
   slots = ContextParameter(&frame, 0);
   if (result != nullptr && slots != nullptr) MoveValueInto(&slots[0], result);
-  spare = KeptCodeParameters(frame.statements);
-  if (spare != nullptr && *spare == nullptr && frame.parameters != nullptr && !frame.borrowedParameters) {
+  if (kept != nullptr && kept->parameters == nullptr && frame.parameters != nullptr && !frame.borrowedParameters) {
     for (int16_t n = 0; n <= frame.parameterCount; ++n) EmptyValue(&slots[n]);
-    *spare = frame.parameters;
+    kept->parameters = frame.parameters;
+    kept->parameterCount = frame.parameterCount;
     frame.parameters = nullptr;
     frame.parameterCount = 0;
   }
   ReleaseMethodContext(&frame);
   FreeCode(&frame);
   return LastRuntimeError;
+}
+
+bool CallKeptMethod(KeptCallSite* site, const Token& method, const TaggedValue* arguments, int16_t count,
+                    TaggedValue* result) {
+  if (LastRuntimeError != 0 || count < 0 || !DebugHooksIdle()) return false;
+  // The number as CallProjectMethod finds it and its code's id, while the
+  // list and the resources (a client's change of the list's resource) stay
+  // as they were.
+  if (site->number <= 0 || site->listGeneration != MethodListGeneration() ||
+      site->resources != RFResourcesGeneration()) {
+    const int16_t number = FindMethodByName(ProjectMethods, ProjectMethodCount, TokenName(method), 1);
+    int16_t id = 0;
+    if (number <= 0 || !MethodEntryId(ProjectMethods, number, &id)) return false;
+    site->number = number;
+    site->id = id;
+    site->listGeneration = MethodListGeneration();
+    site->resources = RFResourcesGeneration();
+    site->kept = nullptr;
+  }
+  const int16_t id = site->id;
+  if (site->kept == nullptr || site->drops != KeptMethodCodeDrops() || site->kept->id != id) {
+    site->kept = FindKeptMethodCode(id);
+    site->drops = KeptMethodCodeDrops();
+    if (site->kept == nullptr) return false;
+  }
+  KeptMethodCode* kept = site->kept;
+  // The first call keeps the code and a parameter block of this size.
+  if (kept->parameters == nullptr || kept->parameterCount != count || !TakeKeptMethodCode(kept)) return false;
+  MethodContext frame;
+  InitCalledContext(&frame);
+  frame.statements = kept->table;
+  frame.method = kept->table;
+  frame.statementCount = kept->count;
+  frame.resourceId = id;
+  frame.methodNumber = site->number;
+  frame.parameters = kept->parameters;
+  frame.parameterCount = count;
+  kept->parameters = nullptr;
+  // Every slot was emptied when the block was kept: a short argument is its
+  // first bytes, as MoveValueInto moves it.
+  TaggedValue* slots = ContextParameter(&frame, 0);
+  for (int16_t n = 1; n <= count; ++n) std::memcpy(&slots[n], &arguments[n - 1], kShortValueBytes);
+  RunInChain(&frame, site->number, &kept->attachment);
+  slots = ContextParameter(&frame, 0);
+  MoveValueInto(&slots[0], result);
+  for (int16_t n = 1; n <= count; ++n) EmptyValue(&slots[n]);
+  kept->parameters = frame.parameters;
+  kept->parameterCount = count;
+  // The frame owns nothing else but its locals, if the method made any.
+  if (frame.locals.count > 0 || frame.locals.entries != nullptr) ClearVariableTable(&frame.locals);
+  GiveBackKeptMethodCode(kept);
+  return true;
 }
 
 int16_t CallProjectMethod(const Token& method, TaggedValue* arguments, int16_t count,

@@ -31,6 +31,28 @@ int16_t CallProjectMethod(const Token& method, TaggedValue* arguments, int16_t c
 int16_t RunProjectMethod(int16_t number, TaggedValue* arguments, int16_t count,
                          TaggedValue* result);
 
+// One place that calls a method (a compiled line): the method number and
+// kept code it found last.
+struct KeptMethodCode;
+struct KeptCallSite {
+  uint64_t listGeneration = 0;
+  uint64_t resources = 0;  // RFResourcesGeneration when `id` was read
+  int16_t number = 0;
+  int16_t id = 0;  // the number's code
+  uint64_t drops = 0;  // KeptMethodCodeDrops when `kept` was found
+  KeptMethodCode* kept = nullptr;
+};
+// CallProjectMethod for a place that calls the same method over and over,
+// with arguments that are short values (value_ops.h: their first bytes hold
+// them, they own nothing): the kept code's record is found once, the
+// arguments go straight into its kept parameter block, $0 is moved into
+// *result (only its first bytes for a short value). The run is the same as
+// through CallProjectMethod. False, nothing done, where the call must take
+// that way: an unknown method, code not kept yet or in use (recursion), a
+// parameter block kept for another count, debugger hooks installed.
+bool CallKeptMethod(KeptCallSite* site, const Token& method, const TaggedValue* arguments, int16_t count,
+                    TaggedValue* result);
+
 // Runs the named project method when the user belongs to its access group,
 // then clears the process's pending error code. *ran tells whether it ran.
 void RunMethodByName(ConstStringPtr name, bool* ran);

@@ -1,6 +1,7 @@
 #include "language/tokens/method_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -230,32 +231,25 @@ void InstallMethodCodeLoadedHook(MethodCodeLoadedHook hook) { CodeLoaded = hook;
 
 namespace {
 
-// One kept table, with what it was loaded under.
-struct KeptCode {
-  int16_t id = 0;
-  int16_t structure = 0;
-  uint64_t generation = 0;
-  Handle table = nullptr;
-  int16_t count = 0;
-  bool inUse = false;
-  bool stale = false;  // freed when its run ends
-  std::shared_ptr<void> attachment;
-  Handle parameters = nullptr;
-};
 constexpr size_t kMostKeptMethods = 64;
-std::vector<KeptCode>& KeptTables() {
-  static std::vector<KeptCode> kept;
+// Each record stays at its address until it is dropped (a caller may hold it
+// while KeptMethodCodeDrops stays as it was).
+std::vector<std::unique_ptr<KeptMethodCode>>& KeptTables() {
+  static std::vector<std::unique_ptr<KeptMethodCode>> kept;
   return kept;
 }
+uint64_t gKeptDrops = 1;
 
 void DropKept(size_t at) {
-  std::vector<KeptCode>& kept = KeptTables();
-  MemDisposeHandleList(&kept[at].table, &kept[at].count);
-  if (kept[at].parameters != nullptr) FreeHandle(kept[at].parameters);
+  std::vector<std::unique_ptr<KeptMethodCode>>& kept = KeptTables();
+  KeptMethodCode& k = *kept[at];
+  MemDisposeHandleList(&k.table, &k.count);
+  if (k.parameters != nullptr) FreeHandle(k.parameters);
   kept.erase(kept.begin() + std::ptrdiff_t(at));
+  ++gKeptDrops;
 }
 
-bool KeptIsCurrent(const KeptCode& k) {
+bool KeptIsCurrent(const KeptMethodCode& k) {
   return !k.stale && k.generation == RFResourcesGeneration() && k.structure == StructureFileRefNum;
 }
 
@@ -263,18 +257,19 @@ bool KeptIsCurrent(const KeptCode& k) {
 
 Handle TakeMethodCode(int16_t id, int16_t* count, bool keep) {
   if (!keep || CodeLoaded != nullptr || id == 0) return LoadFormCCQZ(id, count, nullptr);
-  std::vector<KeptCode>& kept = KeptTables();
+  std::vector<std::unique_ptr<KeptMethodCode>>& kept = KeptTables();
   for (size_t i = 0; i < kept.size(); ++i) {
-    if (kept[i].id != id) continue;
-    if (KeptIsCurrent(kept[i])) {
-      if (kept[i].inUse) return LoadFormCCQZ(id, count, nullptr);
-      kept[i].inUse = true;
-      *count = kept[i].count;
+    KeptMethodCode& k = *kept[i];
+    if (k.id != id) continue;
+    if (KeptIsCurrent(k)) {
+      if (k.inUse) return LoadFormCCQZ(id, count, nullptr);
+      k.inUse = true;
+      *count = k.count;
       LastOSError = 0;
-      return kept[i].table;
+      return k.table;
     }
-    if (kept[i].inUse) {
-      kept[i].stale = true;
+    if (k.inUse) {
+      k.stale = true;
       return LoadFormCCQZ(id, count, nullptr);
     }
     DropKept(i);
@@ -286,52 +281,75 @@ Handle TakeMethodCode(int16_t id, int16_t* count, bool keep) {
   // A full table gives up its oldest entry not in use.
   if (kept.size() >= kMostKeptMethods) {
     size_t i = 0;
-    while (i < kept.size() && kept[i].inUse) ++i;
+    while (i < kept.size() && kept[i]->inUse) ++i;
     if (i == kept.size()) return table;
     DropKept(i);
   }
-  KeptCode k;
-  k.id = id;
-  k.structure = StructureFileRefNum;
-  k.generation = generation;
-  k.table = table;
-  k.count = *count;
-  k.inUse = true;
-  kept.push_back(k);
+  auto k = std::make_unique<KeptMethodCode>();
+  k->id = id;
+  k->structure = StructureFileRefNum;
+  k->generation = generation;
+  k->table = table;
+  k->count = *count;
+  // The table holds a statement for each of its count (the run checks no more).
+  k->countHeld = *count > 0 && *count < INT16_MAX && HandleByteSize(table) >= int32_t(*count) * int32_t(sizeof(Handle));
+  k->inUse = true;
+  kept.push_back(std::move(k));
   return table;
 }
 
 void GiveBackMethodCode(Handle table, int16_t count) {
   if (table == nullptr) return;
-  std::vector<KeptCode>& kept = KeptTables();
+  std::vector<std::unique_ptr<KeptMethodCode>>& kept = KeptTables();
   for (size_t i = 0; i < kept.size(); ++i) {
-    if (kept[i].table != table) continue;
-    kept[i].inUse = false;
-    if (!KeptIsCurrent(kept[i])) DropKept(i);
+    if (kept[i]->table != table) continue;
+    kept[i]->inUse = false;
+    if (!KeptIsCurrent(*kept[i])) DropKept(i);
     return;
   }
   MemDisposeHandleList(&table, &count);
 }
 
-std::shared_ptr<void>* KeptCodeAttachment(Handle table) {
+KeptMethodCode* KeptCodeRecord(Handle table) {
   if (table == nullptr) return nullptr;
-  for (KeptCode& k : KeptTables())
-    if (k.table == table) return &k.attachment;
+  for (const std::unique_ptr<KeptMethodCode>& k : KeptTables())
+    if (k->table == table) return k.get();
   return nullptr;
 }
 
-Handle* KeptCodeParameters(Handle table) {
-  if (table == nullptr) return nullptr;
-  for (KeptCode& k : KeptTables())
-    if (k.table == table) return &k.parameters;
+std::shared_ptr<void>* KeptCodeAttachment(Handle table) {
+  KeptMethodCode* k = KeptCodeRecord(table);
+  return k != nullptr ? &k->attachment : nullptr;
+}
+
+uint64_t KeptMethodCodeDrops() { return gKeptDrops; }
+
+KeptMethodCode* FindKeptMethodCode(int16_t id) {
+  for (const std::unique_ptr<KeptMethodCode>& k : KeptTables())
+    if (k->id == id) return k.get();
   return nullptr;
+}
+
+bool TakeKeptMethodCode(KeptMethodCode* k) {
+  if (k->inUse || CodeLoaded != nullptr || !k->countHeld || !KeptIsCurrent(*k)) return false;
+  k->inUse = true;
+  LastOSError = 0;
+  return true;
+}
+
+void GiveBackKeptMethodCode(KeptMethodCode* k) {
+  k->inUse = false;
+  if (KeptIsCurrent(*k)) return;
+  std::vector<std::unique_ptr<KeptMethodCode>>& kept = KeptTables();
+  for (size_t i = 0; i < kept.size(); ++i)
+    if (kept[i].get() == k) return DropKept(i);
 }
 
 void ForgetKeptMethodCode() {
-  std::vector<KeptCode>& kept = KeptTables();
+  std::vector<std::unique_ptr<KeptMethodCode>>& kept = KeptTables();
   for (size_t i = kept.size(); i-- > 0;) {
-    if (kept[i].inUse)
-      kept[i].stale = true;
+    if (kept[i]->inUse)
+      kept[i]->stale = true;
     else
       DropKept(i);
   }

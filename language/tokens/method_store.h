@@ -105,9 +105,36 @@ void GiveBackMethodCode(Handle table, int16_t count);
 // What the interpreter keeps with a kept table (the form it runs the
 // statements from), dropped with the table; null for a table not kept.
 std::shared_ptr<void>* KeptCodeAttachment(Handle table);
-// A parameter block kept with a kept table for its next call (its values
-// cleared), freed with the table; null for a table not kept.
-Handle* KeptCodeParameters(Handle table);
+// A kept table's record, for a caller that runs the same method over and
+// over: it stays at its address until it is dropped, which changes
+// KeptMethodCodeDrops. Its table and attachment are those above.
+struct KeptMethodCode {
+  int16_t id = 0;
+  int16_t structure = 0;
+  uint64_t generation = 0;  // RFResourcesGeneration when loaded
+  Handle table = nullptr;
+  int16_t count = 0;
+  bool countHeld = false;  // the table holds count statements
+  bool inUse = false;
+  bool stale = false;  // freed when its run ends
+  std::shared_ptr<void> attachment;
+  // A parameter block kept for the next call (its values cleared, $1..$n
+  // for parameterCount), freed with the table.
+  Handle parameters = nullptr;
+  int16_t parameterCount = 0;
+};
+uint64_t KeptMethodCodeDrops();
+// The record of kept code `id`, null when none is kept.
+KeptMethodCode* FindKeptMethodCode(int16_t id);
+// The record of a kept table, null for a table not kept.
+KeptMethodCode* KeptCodeRecord(Handle table);
+// Takes a kept table as TakeMethodCode would hand it over; false, nothing
+// done, where TakeMethodCode would do more than hand it over (in use, no
+// longer current, the code-loaded hook installed) or the table holds fewer
+// statements than its count. A table taken goes back through
+// GiveBackKeptMethodCode.
+bool TakeKeptMethodCode(KeptMethodCode* kept);
+void GiveBackKeptMethodCode(KeptMethodCode* kept);
 // Frees the kept tables not in use (the others when their run ends); done
 // when the project method list is forgotten.
 void ForgetKeptMethodCode();

@@ -89,14 +89,16 @@ TEST_F(FolderCommandsTest, DeleteFolderRemovesOnlyAnEmptyFolderAndNeverFollowsAL
 
 TEST_F(FolderCommandsTest, DocumentTypesRenameWithinTheFolder) {
   sandbox_.WriteFile("C/data.txt", "x");
-  RunOk({"SET DOCUMENT TYPE(\"data.txt\";\"ABCD\")", "vOk:=OK", "vType:=GET DOCUMENT TYPE(\"data.ABC\")"});
+  // A type no test maps to an extension (the table lasts as long as the
+  // process, and document tests map "ABCD").
+  RunOk({"SET DOCUMENT TYPE(\"data.txt\";\"QRST\")", "vOk:=OK", "vType:=GET DOCUMENT TYPE(\"data.QRS\")"});
   EXPECT_EQ(Variable("vOk"), 1);
-  EXPECT_TRUE(fs::exists(InDb("data.ABC")));
-  EXPECT_EQ(TextOf("vType"), "ABC");
+  EXPECT_TRUE(fs::exists(InDb("data.QRS")));
+  EXPECT_EQ(TextOf("vType"), "QRS");
   // A type whose extension would name another folder is refused.
-  Run(Lines({"SET DOCUMENT TYPE(\"data.ABC\";\"..\\\\x\")"}));
+  Run(Lines({"SET DOCUMENT TYPE(\"data.QRS\";\"..\\\\x\")"}));
   EXPECT_NE(LastRuntimeError, 0);
-  EXPECT_TRUE(fs::exists(InDb("data.ABC")));
+  EXPECT_TRUE(fs::exists(InDb("data.QRS")));
 }
 
 TEST_F(FolderCommandsTest, PropertiesAreSetWithTheLockLastAndReadBack) {

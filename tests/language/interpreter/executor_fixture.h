@@ -35,6 +35,10 @@ class ExecutorTest : public ParserTest {
   }
   void TearDown() override {
     Reset();
+    // The fake command and the method names are this fixture's: later suites
+    // in the same process run the real command library.
+    InstallCommandDispatcher(nullptr);
+    InstallMethodNameLookup(nullptr);
     ForgetProjectMethods();
     FreeHandle(methodList());
     methodList() = nullptr;

@@ -223,7 +223,9 @@ namespace {
 
 TEST_F(Variables, AShortageOnCreationRaisesTheMemoryErrorAndKeepsTheTable) {
   Assign("vFirst", 1);
-  SetMemoryBudget(MemoryInUse());
+  // A budget of what is in use would still let purgeable data (resources
+  // another test loaded) make room: none at all leaves the creation short.
+  SetMemoryBudget(0);
   TaggedValue v;
   MakeLongintValue(&v, 2);
   AssignVariable(P("vSecond"), &v);
