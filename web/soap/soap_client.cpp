@@ -1,0 +1,3 @@
+#include "web/soap/soap_client.h"
+
+void RegisterSoapClientCommands() {}
