@@ -5,3 +5,5 @@
 #pragma once
 
 void RegisterSoapClientCommands();
+// Drops every process's client (tests, and the program's end).
+void ForgetSoapClients();

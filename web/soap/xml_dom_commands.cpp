@@ -36,7 +36,11 @@
 #include "web/soap/xml_glue.h"
 #include "web/soap/xml_library.h"
 
+namespace xmldom {
 using namespace xercesc;
+
+std::string ElementReferenceTextImpl(uint32_t entry, uint32_t element);
+bool DecodeElementReferenceImpl(const char* text, int32_t length, uint32_t* entry, uint32_t* element);
 
 namespace {
 
@@ -175,7 +179,7 @@ DOMElement* ElementOf(XMLDocumentRecord* record, uint32_t token) {
 // The result value takes the reference (see WriteElementReference below).
 void WriteElementReference(TaggedValue* result, uint32_t entry, uint32_t element) {
   if (!result) return;
-  const std::string text = ElementReferenceText(entry, element);
+  const std::string text = ElementReferenceTextImpl(entry, element);
   if (result->tag == kTagUndefined || result->tag == kTagFixedString) {
     Str255 p;
     p[0] = kReferenceLength;
@@ -198,10 +202,10 @@ void ReadElementReference(const TaggedValue* value, uint32_t* entry, uint32_t* e
   if (value->tag == kTagText) {
     Handle h = ValueTextHandle(value);
     const int32_t length = ValueTextLength(value);
-    if (h && length >= kReferenceLength) DecodeElementReference(*h, length, entry, element);
+    if (h && length >= kReferenceLength) DecodeElementReferenceImpl(*h, length, entry, element);
   } else if (value->tag == kTagFixedString || value->tag == kTagAlpha) {
     ConstStringPtr s = ValueString(value);
-    if (s[0] >= kReferenceLength) DecodeElementReference(reinterpret_cast<const char*>(s + 1), s[0], entry, element);
+    if (s[0] >= kReferenceLength) DecodeElementReferenceImpl(reinterpret_cast<const char*>(s + 1), s[0], entry, element);
   }
 }
 
@@ -541,26 +545,24 @@ bool FetchUrl(const std::string& url, Handle* body) {
     ParseError(kItemParseError, kErrParse, url + " : only http and https URLs are read");
     return false;
   }
-  auto* request = new HttpRequest(url.c_str(), false, "", true, false, true);
-  if (!request) return false;
-  request->bodyParts = new HttpBodyParts;
-  if (!request->bodyParts || !request->bodyParts->AddStreamPart(kPartSentAsIs) ||
-      request->WriteRequestText(false) != 0 || request->Exchange() != 0) {
-    delete request;
+  HttpRequest request(url.c_str(), false, nullptr, true, false, true);
+  HttpBodyParts parts;
+  request.bodyParts = &parts;
+  const bool exchanged = !request.failed && parts.AddStreamPart(kPartSentAsIs) &&
+                         request.WriteRequestText(false) == 0 && request.Exchange() == 0;
+  request.bodyParts = nullptr;
+  if (!exchanged) {
     ParseError(kItemParseError, kErrParse, url + " : the document could not be fetched");
     return false;
   }
-  const int32_t status = request->GetStatusCode();
-  if (status != 200 || !request->replyBody) {
+  if (request.GetStatusCode() != 200 || !request.replyBody) {
     Str255 line;
-    request->GetStatusLine(line);
-    delete request;
+    request.GetStatusLine(line);
     ParseError(kItemParseError, kErrParse, url + " : " + std::string(reinterpret_cast<char*>(line + 1), line[0]));
     return false;
   }
-  *body = AllocHandle(request->replyBodyLength);
-  if (*body) std::memcpy(**body, request->replyBody, size_t(request->replyBodyLength));
-  delete request;
+  *body = AllocHandle(request.replyBodyLength);
+  if (*body) std::memcpy(**body, request.replyBody, size_t(request.replyBodyLength));
   return *body != nullptr;
 }
 
@@ -804,7 +806,7 @@ void ParseErrorCommand(CommandFrame* frame) {
 
 }  // namespace
 
-std::string ElementReferenceText(uint32_t entry, uint32_t element) {
+std::string ElementReferenceTextImpl(uint32_t entry, uint32_t element) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string text(kReferenceLength, '0');
   for (int i = 0; i < 8; ++i) {
@@ -814,7 +816,7 @@ std::string ElementReferenceText(uint32_t entry, uint32_t element) {
   return text;
 }
 
-bool DecodeElementReference(const char* text, int32_t length, uint32_t* entry, uint32_t* element) {
+bool DecodeElementReferenceImpl(const char* text, int32_t length, uint32_t* entry, uint32_t* element) {
   *entry = 0;
   *element = 0;
   if (!text || length < kReferenceLength) return false;
@@ -833,9 +835,9 @@ bool DecodeElementReference(const char* text, int32_t length, uint32_t* entry, u
   return true;
 }
 
-int32_t OpenXmlDocumentCount() { return int32_t(OpenDocuments().size()); }
+int32_t OpenXmlDocumentCountImpl() { return int32_t(OpenDocuments().size()); }
 
-void RegisterXmlCommands() {
+void RegisterXmlCommandsImpl() {
   InstallXMLBuilderReleaser(ReleaseBuilder);
   SetCommandImplementation(719, ParseFileCommand);
   SetCommandImplementation(720, ParseBlobCommand);
@@ -853,3 +855,14 @@ void RegisterXmlCommands() {
   SetCommandImplementation(732, ParseErrorCommand);
   RegisterSoapClientCommands();
 }
+
+}  // namespace xmldom
+
+std::string ElementReferenceText(uint32_t entry, uint32_t element) {
+  return xmldom::ElementReferenceTextImpl(entry, element);
+}
+bool DecodeElementReference(const char* text, int32_t length, uint32_t* entry, uint32_t* element) {
+  return xmldom::DecodeElementReferenceImpl(text, length, entry, element);
+}
+int32_t OpenXmlDocumentCount() { return xmldom::OpenXmlDocumentCountImpl(); }
+void RegisterXmlCommands() { xmldom::RegisterXmlCommandsImpl(); }
