@@ -132,6 +132,9 @@ std::vector<TestMethod> ClientMethods() {
                       "COMMAND 777(\"r\";aR)", "COMMAND 786(\"ann\";\"s3cret\")",
                       "COMMAND 778(<>vPy+\"/echo\";\"urn:t#Echo\";\"Echo\";\"urn:t\")", "vReq:=\"\"",
                       "COMMAND 779(vReq;\"req\")", "COMMAND 677(vReq)"}});
+  methods.push_back({"CallRaw",
+                     {start, "vNote:=\"\"", "COMMAND 778(<>vPy+\"/results\";\"urn:t#Get\";\"Get\";\"urn:t\";2)",
+                      "COMMAND 779(vX)", "COMMAND 654(vX;\"text/xml\")"}});
   methods.push_back({"CallBadArgument", {start, "vNote:=\"\"", "vA:=0x5", "COMMAND 777(\"a b\";vA)"}});
   methods.push_back({"CallBadMethod", {start, "vNote:=\"\"", "COMMAND 778(<>vPy+\"/echo\";\"x\";\"1abc\";\"urn:t\")"}});
   return methods;
@@ -222,6 +225,11 @@ TEST_F(SoapClientTest, ResultsAreReadByNameAndClearedAfterReading) {
   // that the first read cleared finds nothing.
   EXPECT_EQ(Body(Curl("/QZACTION/CallFlags")),
             "caught:12.5|FFT|9914||The SOAP reply holds no result of that name : total|200");
+  // In mode 2 the Body's one element comes back as XML in a BLOB.
+  const std::string raw = Body(Curl("/QZACTION/CallRaw"));
+  EXPECT_EQ(raw.rfind("<ns:GetResponse", 0), 0u) << raw;
+  EXPECT_NE(raw.find(">12.5</total>"), std::string::npos) << raw;
+  EXPECT_EQ(raw.find("Envelope"), std::string::npos) << raw;
   // A multi-reference array fills a longint array.
   EXPECT_EQ(Body(Curl("/QZACTION/CallArray")), "3:321");
 }

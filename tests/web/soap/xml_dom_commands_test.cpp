@@ -243,6 +243,18 @@ TEST_F(XmlDomCommandsTest, WithoutTheLibraryEveryCommandSaysSo) {
   EXPECT_EQ(OpenXmlDocumentCount(), 0);
 }
 
+TEST_F(XmlDomCommandsTest, PictureFormatsAreListedAndQuickReportCellsAreNotThereYet) {
+  RunOk({"ARRAY TEXT(aCodes;0)", "ARRAY TEXT(aNames;0)", "COMMAND 681(aCodes;aNames)",
+         "vCount:=SIZE OF ARRAY(aCodes)", "vFirst:=aCodes{1}", "vName:=aNames{2}"});
+  EXPECT_EQ(Variable("vCount"), 3);
+  EXPECT_EQ(TextOf("vFirst"), "PICT");
+  EXPECT_EQ(TextOf("vName"), "GIF");
+  for (const std::string line : {"COMMAND 767(1;1;1;\"x\")", "COMMAND 790(0;\"name\")"}) {
+    const Outcome o = RunLines({line});
+    EXPECT_EQ(o.error, 9850) << line;
+  }
+}
+
 TEST(ElementReferenceTest, ReferencesAreSixteenUpperCaseHexDigits) {
   EXPECT_EQ(ElementReferenceText(0x1A, 0xBEEF0001), "0000001ABEEF0001");
   uint32_t entry = 0, element = 0;
