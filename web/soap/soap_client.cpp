@@ -623,8 +623,18 @@ void RegisterSoapClientCommandsImpl() {
 
 void ForgetSoapClientsImpl() { Clients().clear(); }
 
+void ForgetCurrentSoapClientImpl() {
+  std::vector<ProcessClient>& clients = Clients();
+  for (size_t i = 0; i < clients.size(); ++i) {
+    if (clients[i].context != CurrentProcessContext) continue;
+    clients.erase(clients.begin() + ptrdiff_t(i));
+    return;
+  }
+}
+
 }  // namespace soapclient
 
 void RegisterSoapClientCommands() { soapclient::RegisterSoapClientCommandsImpl(); }
 void ForgetSoapClients() { soapclient::ForgetSoapClientsImpl(); }
+void ForgetCurrentSoapClient() { soapclient::ForgetCurrentSoapClientImpl(); }
 

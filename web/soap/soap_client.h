@@ -7,3 +7,5 @@
 void RegisterSoapClientCommands();
 // Drops every process's client (tests, and the program's end).
 void ForgetSoapClients();
+// Drops the running process's client as the process ends.
+void ForgetCurrentSoapClient();

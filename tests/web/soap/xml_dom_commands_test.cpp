@@ -55,6 +55,9 @@ class XmlDomCommandsTest : public LibraryMethodTest {
     gMemPool = savedPool_;
     gMemoryMgr = savedManager_;
     LibraryMethodTest::TearDown();
+    // The interpreter fixture leaves its own test dispatcher behind; the web
+    // suites after this one run real methods.
+    InstallCommandDispatcher(nullptr);
   }
   static void SetText(const char* name, const std::string& text) {
     SetVariableTo(name, [&](TaggedValue* v) { SetValueTextBytes(v, text.data(), int32_t(text.size())); });
