@@ -18,7 +18,7 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/files/database_folder.h"
 #include "commands/xml/xml_document_record.h"
-#include "engine/structure/structure_folders.h"
+#include "engine/engine.h"
 #include "foundation/memory/tagged_value.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/error_reporting.h"

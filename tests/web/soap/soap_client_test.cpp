@@ -10,6 +10,7 @@
 
 #include "language/values/value_ops.h"
 #include "language/variables/variables.h"
+#include "tests/web/soap/program_memory.h"
 #include "tests/web/soap/soap_server_fixture.h"
 #include "web/soap/soap_client.h"
 
@@ -135,6 +136,12 @@ std::vector<TestMethod> ClientMethods() {
   methods.push_back({"CallRaw",
                      {start, "vNote:=\"\"", "COMMAND 778(<>vPy+\"/results\";\"urn:t#Get\";\"Get\";\"urn:t\";2)",
                       "COMMAND 779(vX)", "COMMAND 654(vX;\"text/xml\")"}});
+  methods.push_back({"ParseUrl",
+                     {start, "vNote:=\"\"", "vRef:=COMMAND 719(<>vPy+\"/multiref\")", "COMMAND 730(vRef;vName)",
+                      "vCount:=COMMAND 727(vRef)", "COMMAND 722(vRef)",
+                      "COMMAND 677(vName+\"|\"+TO TEXT(vCount)+\"|\"+TO TEXT(OK))"}});
+  methods.push_back({"ParseOtherUrl", {start, "vNote:=\"other\"", "vRef:=COMMAND 719(\"file:///etc/hostname\")",
+                                      "COMMAND 677(\"read\")"}});
   methods.push_back({"CallBadArgument", {start, "vNote:=\"\"", "vA:=0x5", "COMMAND 777(\"a b\";vA)"}});
   methods.push_back({"CallBadMethod", {start, "vNote:=\"\"", "COMMAND 778(<>vPy+\"/echo\";\"x\";\"1abc\";\"urn:t\")"}});
   return methods;
@@ -252,6 +259,13 @@ TEST_F(SoapClientTest, TheEnvelopeCarriesTypedEscapedArgumentsAndTheHeaders) {
       << sent;
   EXPECT_NE(sent.find("xmlns:xsd=\"http://www.w3.org/1999/XMLSchema\""), std::string::npos) << sent;
   EXPECT_EQ(sent.find("<?xml"), std::string::npos) << sent;
+}
+
+TEST_F(SoapClientTest, TheDomReadsHttpDocumentsAndNoOtherUrls) {
+  ProgramLifetimeMemory memory;
+  Begin();
+  EXPECT_EQ(Body(Curl("/QZACTION/ParseUrl")), "SOAP-ENV:Envelope|4|1");
+  EXPECT_EQ(Body(Curl("/QZACTION/ParseOtherUrl")).rfind("caught:other|", 0), 0u);
 }
 
 TEST_F(SoapClientTest, BadNamesAreRefusedAndNothingIsSent) {

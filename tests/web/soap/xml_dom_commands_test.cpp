@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "framework/core/object/vtoolbox_memory_mgr.h"
-#include "framework/root/vmem_pool.h"
 #include "platform/mem/handles.h"
 #include "tests/commands/dispatch/library_method_fixture.h"
+#include "tests/web/soap/program_memory.h"
 #include "web/soap/xml_dom_commands.h"
 #include "web/soap/xml_library.h"
 
@@ -37,13 +37,7 @@ class XmlDomCommandsTest : public LibraryMethodTest {
  protected:
   void SetUp() override {
     LibraryMethodTest::SetUp();
-    // The document registry lives for the program: so does the memory it comes from.
-    static VMemPool pool;
-    static VToolboxMemoryMgr manager;
-    savedPool_ = gMemPool;
-    savedManager_ = gMemoryMgr;
-    gMemPool = &pool;
-    gMemoryMgr = &manager;
+    memory_.reset(new ProgramLifetimeMemory);
     ASSERT_TRUE(StartXmlLibrary());
     RegisterXmlCommands();
     startHandles_ = 0;
@@ -52,8 +46,7 @@ class XmlDomCommandsTest : public LibraryMethodTest {
     EXPECT_EQ(OpenXmlDocumentCount(), 0) << "a test left a document open";
     MarkXmlLibraryNotLoaded(false);
     StopXmlLibrary();
-    gMemPool = savedPool_;
-    gMemoryMgr = savedManager_;
+    memory_.reset();
     LibraryMethodTest::TearDown();
     // The interpreter fixture leaves its own test dispatcher behind; the web
     // suites after this one run real methods.
@@ -101,8 +94,7 @@ class XmlDomCommandsTest : public LibraryMethodTest {
     ASSERT_EQ(o.error, 0);
   }
   int32_t startHandles_;
-  VMemPool* savedPool_ = nullptr;
-  VMemoryMgr* savedManager_ = nullptr;
+  std::unique_ptr<ProgramLifetimeMemory> memory_;
 };
 
 TEST_F(XmlDomCommandsTest, ADocumentIsWalkedAndReadIntoVariablesOfTheirKinds) {
@@ -229,8 +221,9 @@ TEST_F(XmlDomCommandsTest, ParseAndValidationErrorsKeepNoDocumentAndNameThePlace
   }
   // A valid document is kept, with nothing reported.
   RunOk({"vGood:=COMMAND 719(\"good.xml\";TRUE;\"people.dtd\")", "vOk:=OK", "COMMAND 732(vGood;vMsg;vLine;vCol)",
-         "COMMAND 722(vGood)"});
+         "COMMAND 722(vGood)", "vOwn:=COMMAND 719(\"good.xml\";TRUE)", "vOwnOk:=OK", "COMMAND 722(vOwn)"});
   EXPECT_EQ(Variable("vOk"), 1);
+  EXPECT_EQ(Variable("vOwnOk"), 1);  // the DOCTYPE's own DTD, found beside the document
   EXPECT_EQ(Variable("vLine"), 0);  // nothing was reported
 }
 
