@@ -2,6 +2,7 @@
 
 #include "web/pages/cgi_programs.h"
 #include "web/pages/web_commands.h"
+#include "web/soap/xml_dom_commands.h"
 #include "web/pages/web_methods.h"
 #include "web/server/url_dispatch.h"
 #include "web/soap/soap_server.h"
@@ -23,4 +24,5 @@ void InstallDynamicPages() {
   webUrlHandlers.assignTunnelledForm = AssignPostedForm;
   InstallSoapServer();
   RegisterWebCommands();
+  RegisterXmlCommands();
 }

@@ -28,6 +28,7 @@
 #include "web/server/url_dispatch.h"
 #include "web/server/web_log.h"
 #include "web/server/web_settings.h"
+#include "web/soap/soap_client.h"
 
 WebStatusPageProc sendStatusPage = SendStatusPage;
 
@@ -466,6 +467,7 @@ void WebConnectionProcess() {
   CloseConnection(context);
   FlushWebLog(1);
   ReleaseWebFields(own);
+  ForgetCurrentSoapClient();
   EndProcess(int16_t(-own));
   ExitToScheduler();
 }
