@@ -134,7 +134,7 @@ TEST_F(CompanionResourcesTest, TypeFromTheOwnersIdAndTheItemAsId) {
   EXPECT_EQ(CompanionResourceType(0x1234), (ResType('F') << 24) | (ResType('i') << 16) | 0x1234u);
   RFInit();
   FileSpec spec;
-  SpecFromNativePath("C:\\companions.4DB", &spec);
+  SpecFromNativePath("C:\\companions.QZB", &spec);
   const int16_t file = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
   ASSERT_GT(file, 0);
   Handle table = AllocHandle(4);

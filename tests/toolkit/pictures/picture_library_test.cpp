@@ -11,7 +11,7 @@ class PictureLibrary : public ResFileTest {
  protected:
   void SetUp() override {
     ResFileTest::SetUp();
-    structure_ = Create("Base.4DB");
+    structure_ = Create("Base.QZB");
     Add(FourCC("PICT"), 10, "ten");
     Add(FourCC("PICT"), 12, "twelve");
     // The directory: "Logo" is picture 12.

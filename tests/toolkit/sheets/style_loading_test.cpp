@@ -12,7 +12,7 @@ class StyleLoading : public ResFileTest {
   void SetUp() override {
     ResFileTest::SetUp();
     SetStyleSheets(nullptr);
-    Create("Base.4DB");
+    Create("Base.QZB");
   }
   void TearDown() override {
     SetStyleSheets(nullptr);
