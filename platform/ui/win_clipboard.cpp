@@ -42,7 +42,7 @@ void DropClipboardBlock(UINT format, Handle data) {
   if (data && *data && format == CF_METAFILEPICT && HandleByteSize(data) >= 16) {
     DeleteMetaFile(LoadLE32(*data + 12));
   } else if (data && *data && format == CF_ENHMETAFILE && HandleByteSize(data) >= 4) {
-    DeleteEnhMetaFile(LoadLE32(*data));
+    ForgetEnhMetafile(LoadLE32(*data));
   }
   if (data) FreeHandle(data);
 }
@@ -151,18 +151,18 @@ uint32_t GetMetaFileBitsEx(HMETAFILE metafile, uint32_t size, uint8_t* bits) {
 
 BOOL DeleteMetaFile(HMETAFILE metafile) { return ForgetMetafile(metafile, 0); }
 
-HENHMETAFILE SetEnhMetaFileBits(uint32_t size, const uint8_t* bits) {
+ClipboardEnhMetafile KeepEnhMetafileBits(uint32_t size, const uint8_t* bits) {
   if (!bits || size < 88 || LoadLE32(bits) != 1 || LoadLE32(bits + 40) != 0x464D4520u) return 0;
   return KeepMetafile(size, bits, kEnhancedTokenBit);
 }
 
-uint32_t GetEnhMetaFileBits(HENHMETAFILE metafile, uint32_t size, uint8_t* bits) {
+uint32_t ClipboardEnhMetafileBits(ClipboardEnhMetafile metafile, uint32_t size, uint8_t* bits) {
   return CopyMetafile(metafile, kEnhancedTokenBit, size, bits);
 }
 
-BOOL DeleteEnhMetaFile(HENHMETAFILE metafile) { return ForgetMetafile(metafile, kEnhancedTokenBit); }
+BOOL ForgetEnhMetafile(ClipboardEnhMetafile metafile) { return ForgetMetafile(metafile, kEnhancedTokenBit); }
 
-BOOL GetEnhMetaFileBounds(HENHMETAFILE metafile, RECT* bounds) {
+BOOL ClipboardEnhMetafileBounds(ClipboardEnhMetafile metafile, RECT* bounds) {
   auto it = WinClipboardState().metafiles.find(metafile);
   if (!bounds || (metafile & kEnhancedTokenBit) == 0 || it == WinClipboardState().metafiles.end()) return 0;
   const uint8_t* b = it->second.data();

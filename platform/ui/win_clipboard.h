@@ -46,9 +46,11 @@ int32_t GetClipboardFormatNameA(UINT format, char* name, int32_t size);
 uint32_t GetClipboardSequenceNumber();
 
 // Metafiles: their bytes kept as given, named by a 32-bit token (a stale
-// token names nothing).
+// token names nothing). The enhanced ones a block names are the clipboard's
+// own holders of bytes, apart from the GDI's drawable metafiles (gdi.h),
+// which stand above this layer.
 using HMETAFILE = uint32_t;
-using HENHMETAFILE = uint32_t;
+using ClipboardEnhMetafile = uint32_t;
 HMETAFILE SetMetaFileBitsEx(uint32_t size, const uint8_t* bits);
 // Copies up to `size` bytes (none when bits is null); answers the full size,
 // 0 for a bad token.
@@ -56,11 +58,11 @@ uint32_t GetMetaFileBitsEx(HMETAFILE metafile, uint32_t size, uint8_t* bits);
 BOOL DeleteMetaFile(HMETAFILE metafile);
 // An enhanced metafile must start with its header record (type 1, the
 // signature " EMF" at 40): 0 otherwise.
-HENHMETAFILE SetEnhMetaFileBits(uint32_t size, const uint8_t* bits);
-uint32_t GetEnhMetaFileBits(HENHMETAFILE metafile, uint32_t size, uint8_t* bits);
-BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);
+ClipboardEnhMetafile KeepEnhMetafileBits(uint32_t size, const uint8_t* bits);
+uint32_t ClipboardEnhMetafileBits(ClipboardEnhMetafile metafile, uint32_t size, uint8_t* bits);
+BOOL ForgetEnhMetafile(ClipboardEnhMetafile metafile);
 // The header's bounds (left, top, right, bottom, inclusive device units).
-BOOL GetEnhMetaFileBounds(HENHMETAFILE metafile, RECT* bounds);
+BOOL ClipboardEnhMetafileBounds(ClipboardEnhMetafile metafile, RECT* bounds);
 // Tests: metafiles that exist.
 int32_t LiveMetafileCount();
 

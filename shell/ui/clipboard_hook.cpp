@@ -161,12 +161,12 @@ bool PutPictureAsMetafile(const uint8_t* picture, int32_t size) {
 bool PutPictureAsEnhMetafile(const uint8_t* picture, int32_t size) {
   std::vector<uint8_t> bits;
   if (!PictureNativeData(picture, size, &bits)) return false;
-  const win::HENHMETAFILE metafile = win::SetEnhMetaFileBits(uint32_t(bits.size()), bits.data());
+  const win::ClipboardEnhMetafile metafile = win::KeepEnhMetafileBits(uint32_t(bits.size()), bits.data());
   if (!metafile) return false;
   uint8_t token[4];
   StoreLE32(token, metafile);
   if (Put(win::CF_ENHMETAFILE, token, 4, false)) return true;
-  win::DeleteEnhMetaFile(metafile);
+  win::ForgetEnhMetafile(metafile);
   return false;
 }
 
@@ -487,12 +487,12 @@ int32_t EnhMetafileToPicture() {
   RegisterStandardFormats();
   Handle block = win::GetClipboardData(win::CF_ENHMETAFILE);
   if (!block || !*block || HandleByteSize(block) < 4) return 0;
-  const win::HENHMETAFILE metafile = LoadLE32(*block);
-  const uint32_t size = win::GetEnhMetaFileBits(metafile, 0, nullptr);
+  const win::ClipboardEnhMetafile metafile = LoadLE32(*block);
+  const uint32_t size = win::ClipboardEnhMetafileBits(metafile, 0, nullptr);
   win::RECT bounds;
-  if (size == 0 || !win::GetEnhMetaFileBounds(metafile, &bounds)) return 0;
+  if (size == 0 || !win::ClipboardEnhMetafileBounds(metafile, &bounds)) return 0;
   std::vector<uint8_t> bits(size);
-  win::GetEnhMetaFileBits(metafile, size, bits.data());
+  win::ClipboardEnhMetafileBits(metafile, size, bits.data());
   const int16_t frame[4] = {int16_t(bounds.top), int16_t(bounds.left), int16_t(bounds.bottom),
                             int16_t(bounds.right)};
   return PutNativePicture(bits, kNativeEnhMetafile, frame);

@@ -82,7 +82,9 @@ TEST_F(CollationListsTest, SystemOrderIsTheComparisonsOrder) {
   ASSERT_GT(firstOther, 0);
   for (int c = 1; c < 256; ++c) {
     const uint8_t a = uint8_t(c), b = uint8_t(firstOther);
-    if (c != firstOther) EXPECT_LT(CompareTextOrder(&b, &a, 1, 1), 0) << c;
+    if (c != firstOther) {
+      EXPECT_LT(CompareTextOrder(&b, &a, 1, 1), 0) << c;
+    }
   }
   // Every pair of characters but 0 compares by rank exactly as the text
   // comparison sorts them, so no index changes its order.

@@ -166,7 +166,7 @@ TEST_F(ClipboardHookTest, EnhancedMetafileAndDamagedPictures) {
   StoreLE32(&emf[20], 220);
   StoreLE32(&emf[40], 0x464D4520u);
   emf[99] = 0x5A;  // an odd piece still comes back whole
-  const win::HENHMETAFILE e = win::SetEnhMetaFileBits(99, emf.data());
+  const win::ClipboardEnhMetafile e = win::KeepEnhMetafileBits(99, emf.data());
   ASSERT_NE(e, 0u);
   Handle block = AllocHandle(4);
   StoreLE32(*block, e);

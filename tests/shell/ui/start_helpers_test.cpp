@@ -41,8 +41,11 @@ TEST_F(EmulationGlobalsTest, BlockHandedOverWithItsSlots) {
   EXPECT_EQ(SystemVariables.slots[20], static_cast<void*>(&TheScrapRecord));
   // Every filled slot is a variable of its own.
   for (int a = 0; a < 57; ++a)
-    for (int b = a + 1; b < 57; ++b)
-      if (SystemVariables.slots[a]) EXPECT_NE(SystemVariables.slots[a], SystemVariables.slots[b]) << a << " " << b;
+    for (int b = a + 1; b < 57; ++b) {
+      if (SystemVariables.slots[a]) {
+        EXPECT_NE(SystemVariables.slots[a], SystemVariables.slots[b]) << a << " " << b;
+      }
+    }
   EXPECT_EQ(win::LastMessageBox().count, 0);
 }
 

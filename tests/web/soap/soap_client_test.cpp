@@ -245,7 +245,7 @@ TEST_F(SoapClientTest, TheEnvelopeCarriesTypedEscapedArgumentsAndTheHeaders) {
   Begin();
   // The service echoes the request inside an XML text, so its CR LF read as LF.
   const std::string sent = Body(Curl("/QZACTION/CallEcho"));
-  for (const std::string& line :
+  for (const char* line :
        {"POST /echo HTTP/1.1\n", "User-Agent: QZ built-in SOAP Client\n", "Content-Type: text/xml; charset=utf-8\n",
         "Connection: Close\n", "SoapAction: \"urn:t#Echo\"\n", "Authorization: Basic YW5uOnMzY3JldA==\n"})
     EXPECT_NE(sent.find(line), std::string::npos) << line << sent;

@@ -332,7 +332,9 @@ TEST_F(PictScanner, ReadersByKind) {
     if (!reader) continue;
     EXPECT_EQ(reader->ReadPicture(), nullptr);
     EXPECT_EQ(reader->ReadAsPICT(), nullptr);
-    if (kind != 1 && kind != 105) EXPECT_EQ(reader->Open(), -2) << kind;
+    if (kind != 1 && kind != 105) {
+      EXPECT_EQ(reader->Open(), -2) << kind;
+    }
   }
 }
 
