@@ -15,6 +15,7 @@
 #include "network/lifetime/system_processes.h"
 #include "platform/mem/handles.h"
 #include "platform/mod/modules.h"
+#include "shell/processes/process_record.h"
 #include "shell/processes/scheduler.h"
 #include "shell/users/password_hashes.h"
 #include "shell/users/password_module.h"
@@ -158,6 +159,20 @@ class UserRequestsTest : public DatabaseRequestsTest {
     EXPECT_EQ(StatusOf(reply), 0) << name;
     if (process) *process = number;
     return c;
+  }
+  // Passes until the process sits in its answer's wait, the key derived (on
+  // a loaded machine that takes a while of real time; the wait is counted on
+  // the test's clock from then): true when it got there with nothing sent.
+  static bool ReachesAnswerWait(int32_t c, int16_t process) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+      SchedulerPass(0);
+      if (!LoopbackReceive(c).empty()) return false;
+      const ProcessRecord* r = LiveProcessRecord(process);
+      if (r && r->delay != 0) return true;
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return false;
   }
   static int32_t Link(int32_t key) {
     int16_t process = 0;
@@ -441,14 +456,15 @@ TEST_F(UserRequestsTest, NoPasswordReachesTheOutput) {
 }
 
 TEST_F(UserRequestsTest, WrongPasswordsSlowTheirLinkOnly) {
-  const int32_t slow = Link(110);
+  int16_t slowProcess = 0;
+  const int32_t slow = Client(110, &slowProcess);
   const int32_t other = As(111, "ann", "ann pw");
   for (int i = 0; i < kWrongPasswordsFree; ++i)
     EXPECT_EQ(StatusOf(Ask(slow, RQ_LOGIN, LoginBody("ann", "guess"))), kWrongPassword) << i;
   // The sixth wrong one answers a second later; the other link is served
   // meanwhile.
   Send(slow, RQ_LOGIN, LoginBody("ann", "guess"));
-  EXPECT_TRUE(Await(slow, 300).empty());
+  EXPECT_TRUE(ReachesAnswerWait(slow, slowProcess));
   EXPECT_EQ(Ask(other, RQ_PING), Reply(0, {1}));
   AdvanceClock(900000);
   EXPECT_TRUE(Await(slow, 50).empty());
@@ -459,14 +475,14 @@ TEST_F(UserRequestsTest, WrongPasswordsSlowTheirLinkOnly) {
   PutText(&check, 0, "guess");
   StoreLE16(check.data() + kPasswordSlotSize, 3);
   Send(slow, RQ_PASSWORD_CHECK, check);
-  EXPECT_TRUE(Await(slow, 300).empty());
+  EXPECT_TRUE(ReachesAnswerWait(slow, slowProcess));
   AdvanceClock(1500000);
   EXPECT_TRUE(Await(slow, 50).empty());
   AdvanceClock(600000);
   EXPECT_EQ(Await(slow), Reply(0));
   // A right password still waits its turn, then clears the count.
   Send(slow, RQ_LOGIN, LoginBody("ann", "ann pw"));
-  EXPECT_TRUE(Await(slow, 300).empty());
+  EXPECT_TRUE(ReachesAnswerWait(slow, slowProcess));
   AdvanceClock(2100000);
   EXPECT_EQ(StatusOf(Await(slow)), 0);
   EXPECT_EQ(StatusOf(Ask(slow, RQ_LOGIN, LoginBody("ann", "guess"))), kWrongPassword);

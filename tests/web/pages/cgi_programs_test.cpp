@@ -69,6 +69,9 @@ TEST_F(CgiProgramsTest, TheProgramSeesTheCgiVariablesAndNothingOfTheServer) {
 }
 
 TEST_F(CgiProgramsTest, AMegabyteBodyReachesTheProgram) {
+  // A megabyte through the server and a program takes a while on a loaded machine.
+  curlSeconds_ = 90;
+  curlPasses_ = 1000000;
   const std::string file = sandbox_.Path("big.bin");
   std::ofstream(file) << std::string(1 << 20, 'x');
   const CurlReply reply = Curl("/cgi-bin/env.pl", {"--data-binary", "@" + file, "-H", "Content-Type: application/x"});
