@@ -80,6 +80,8 @@ bench: deps
 	cat build/bench/impexpbench.tsv
 	./build/bench/bench/language/qzlangbench $(LANG_BENCH_ARGS) > build/bench/qzlangbench.tsv
 	cat build/bench/qzlangbench.tsv
+	./build/bench/bench/network/qznetbench $(filter --records=%,$(BENCH_ARGS)) > build/bench/qznetbench.tsv
+	cat build/bench/qznetbench.tsv
 
 # The server under 1, 50 and 500 clients against PostgreSQL's pgbench.
 bench-server: deps
