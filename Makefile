@@ -70,7 +70,8 @@ run: release
 
 # The engine against SQLite; `make bench BENCH_ARGS=--full` for the 1M sizes.
 # Then the language's interpreter against python3 (LANG_BENCH_ARGS=--quick
-# for a tenth of the sizes).
+# for a tenth of the sizes), then bulk transfers through the TCP/IP component
+# against SQLite (qznetbench).
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_BENCH=ON
 	cmake --build build/bench -j $(JOBS)

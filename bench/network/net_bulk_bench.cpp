@@ -4,15 +4,14 @@
 //   W92  the rows written by an API client with request 92 in pages of
 //        `--page` rows, inside one transaction (11 ... 12); SQLite inserts
 //        them with a prepared statement in one transaction. Both sync at
-//        the commit. Before each run the records of the last one go
-//        (untimed: the server's selection deleted, SQLite's database made
-//        anew).
+//        the commit. The server's write runs once, into the empty table;
+//        SQLite's runs `--runs` times, each into a new database.
 //   R90  every record's 8 fields read by a network client with request 90 in
 //        pages of `--page` positions of its selection of all records.
 //   R91  the same with request 91 by an API client, one request.
 //   SQLite's reads: a prepared SELECT of the 8 columns over all rows, warm.
 //
-// Each workload runs once to warm up and then `--runs` timed times; the table
+// Each read runs once to warm up and then `--runs` timed times; the table
 // (TSV on standard output) gives the median seconds, records per second and
 // the ratio server / SQLite beside the goal (reads: 5 at most). Google
 // Benchmark's own report goes to standard error.
@@ -137,13 +136,6 @@ bool ServerWrite() {
   return Ask(gApi, RQ_TRANSACTION_VALIDATE, {});
 }
 
-bool ServerClear() {
-  int64_t count = 0;
-  if (!SelectAll(gApi, &count)) return false;
-  if (count > 0 && !Ask(gApi, RQ_SELECTION_DELETE, Table16(kNetTable))) return false;
-  return SelectAll(gApi, &count) && (count == 0 || Failed("clear: " + std::to_string(count) + " records left"));
-}
-
 // Walks one page of 90's answer: per position the current record number, then
 // per item {16-bit s + 2, type, 0, s bytes, and for text, picture and BLOB a
 // 32-bit size and the data}. Answers the positions read, -1 when malformed.
@@ -216,38 +208,46 @@ bool SqliteRead(const char* id) {
 }
 
 // One warm-up, then per run `prepare` untimed and `work` timed.
-// Google Benchmark calls the body once per repetition: the warm-up goes once.
-void Register(const std::string& name, std::function<bool()> prepare, std::function<bool()> work) {
-  auto warmed = std::make_shared<bool>(false);
+// Google Benchmark calls the body once per repetition: the warm-up goes once
+// (none when `warm` is false).
+void Register(const std::string& name, std::function<bool()> prepare, std::function<bool()> work, bool warm = true,
+              int32_t runs = gSettings.runs) {
+  auto warmed = std::make_shared<bool>(!warm);
   benchmark::RegisterBenchmark(name.c_str(),
                                [=](benchmark::State& state) {
                                  bool ok = *warmed || (prepare() && work());
                                  *warmed = true;
                                  for (auto _ : state) {
-                                   if (!ok || !prepare()) break;
-                                   const auto start = std::chrono::steady_clock::now();
-                                   ok = work();
-                                   const std::chrono::duration<double> took =
-                                       std::chrono::steady_clock::now() - start;
-                                   if (!ok) break;
-                                   gTimes[name].push_back(took.count());
-                                   state.SetIterationTime(took.count());
-                                 }
-                                 if (!ok) {
-                                   gFailed = true;
-                                   state.SkipWithError(LastFailure().c_str());
+                                   if (ok && prepare()) {
+                                     const auto start = std::chrono::steady_clock::now();
+                                     ok = work();
+                                     const std::chrono::duration<double> took =
+                                         std::chrono::steady_clock::now() - start;
+                                     gTimes[name].push_back(took.count());
+                                     state.SetIterationTime(took.count());
+                                   } else {
+                                     ok = false;
+                                   }
+                                   if (!ok) {
+                                     gFailed = true;
+                                     state.SkipWithError(LastFailure().c_str());
+                                     break;
+                                   }
                                  }
                                })
       ->Iterations(1)
-      ->Repetitions(gSettings.runs)
+      ->Repetitions(runs)
       ->ReportAggregatesOnly(true)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
 }
 
+// The server's write runs once, into the empty table: the unique id refuses
+// the same rows twice, and deleting 100k records between runs (request 16)
+// lost the connection in a first version of this program.
 void RegisterWorkloads() {
   const std::string sqliteFolder = gSettings.folder + "/sqlite";
-  Register("W92/qz", ServerClear, ServerWrite);
+  Register("W92/qz", [] { return true; }, ServerWrite, false, 1);
   Register("W92/sqlite", [=] { return gSqlite->Create(sqliteFolder, true); },
            [] { return gSqlite->Insert(gRows, 0, int32_t(gRows.size()), int32_t(gRows.size())); });
   Register("R90/qz", [] { return true; }, ServerRead90);
