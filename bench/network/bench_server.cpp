@@ -64,11 +64,10 @@ struct BenchHost : EngineHost {
 };
 BenchHost gServerHost;
 
-// No password system; the structure's API group is 3 and nobody is in it,
-// which leaves API clients to the designer's rules as in the network tests.
+// No password system (anyone logs in as the designer) and a structure that
+// leaves API clients in; the cache flush's interval as the tests have it.
 LoginServices BenchLoginServices() {
   LoginServices s = {};
-  s.apiGroup = []() -> int16_t { return 3; };
   s.autoSaveInterval = []() -> int32_t { return 2; };
   return s;
 }
