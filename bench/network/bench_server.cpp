@@ -16,7 +16,6 @@
 #include <thread>
 
 #include "engine/engine.h"
-#include "engine/structure/engine_host.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/res_neighbours.h"
 #include "network/component/net_registry.h"

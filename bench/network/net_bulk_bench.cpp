@@ -32,7 +32,7 @@
 #include <memory>
 
 #include "bench_server.h"
-#include "engine/structure/field_types.h"
+#include "engine/engine.h"
 #include "foundation/text/extended80.h"
 #include "network/requests/request_codes.h"
 #include "peer.h"
