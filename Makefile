@@ -70,7 +70,8 @@ run: release
 
 # The engine against SQLite; `make bench BENCH_ARGS=--full` for the 1M sizes.
 # Then the language's interpreter against python3 (LANG_BENCH_ARGS=--quick
-# for a tenth of the sizes).
+# for a tenth of the sizes), then bulk transfers through the TCP/IP component
+# against SQLite (qznetbench).
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
@@ -80,6 +81,8 @@ bench: deps
 	cat build/bench/impexpbench.tsv
 	./build/bench/bench/language/qzlangbench $(LANG_BENCH_ARGS) > build/bench/qzlangbench.tsv
 	cat build/bench/qzlangbench.tsv
+	./build/bench/bench/network/qznetbench $(filter --records=%,$(BENCH_ARGS)) > build/bench/qznetbench.tsv
+	cat build/bench/qznetbench.tsv
 
 # The server under 1, 50 and 500 clients against PostgreSQL's pgbench.
 bench-server: deps

@@ -68,6 +68,14 @@ class Peer {
   // From now on the journal is never folded into the data file (the
   // recovery workload's writer lets it grow).
   virtual void HoldCheckpoints() = 0;
+  // Reads the 8 fields of every record in storage order; adds the integer
+  // field and the text lengths into *sum and the records into *count.
+  // Only SQLite's side has it (the network benchmark's local reference).
+  virtual bool ReadAll(int64_t* sum, int64_t* count) {
+    (void)sum;
+    (void)count;
+    return false;
+  }
 };
 
 // The last failure a side reported ("engine: save: error ..."), for the

@@ -2,6 +2,8 @@
 // statements, WAL journal, exclusive locking, no memory mapping.
 #include <sqlite3.h>
 
+#include <algorithm>
+
 
 #include "peer.h"
 
@@ -83,6 +85,19 @@ class SqlitePeer : public Peer {
     sqlite3_stmt* s = Prepare(kSort, "SELECT rowid FROM t ORDER BY a, r DESC");
     return s && Collect(s, sorted);
   }
+  bool ReadAll(int64_t* sum, int64_t* count) override {
+    sqlite3_stmt* s = Prepare(kReadAll, "SELECT id, a, b, r, d, f, i, x FROM t");
+    if (!s) return false;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      *sum += sqlite3_column_int(s, 0) + sqlite3_column_bytes(s, 1) + sqlite3_column_bytes(s, 2) +
+              int64_t(sqlite3_column_double(s, 3)) + sqlite3_column_int(s, 4) + sqlite3_column_int(s, 5) +
+              sqlite3_column_int(s, 6) + sqlite3_column_bytes(s, 7);
+      ++*count;
+    }
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE || Fail("read all");
+  }
   bool BuildAlphaIndex() override { return Exec("CREATE INDEX t_a ON t(a)"); }
   bool DropAlphaIndex() override { return Exec("DROP INDEX IF EXISTS t_a"); }
 
@@ -93,7 +108,7 @@ class SqlitePeer : public Peer {
   void HoldCheckpoints() override { Exec("PRAGMA wal_autocheckpoint=0"); }
 
  private:
-  enum { kInsert, kLookup, kScan, kSort, kStatements };
+  enum { kInsert, kLookup, kScan, kSort, kReadAll, kStatements };
 
   bool OpenFile(const std::string& folder, bool fullSync) {
     path_ = folder + "/bench.db";
