@@ -123,6 +123,25 @@ GrafPtr PortOfPixels(const BitMap* bits) {
   return it == owners.end() || !it->second->state ? nullptr : it->second;
 }
 
+bool ReadPixelRowsArea(const BitMap* src, const Rect& srcRect, gfx::Surface* into) {
+  if (!src || !into || !IsPixelRows(src)) return false;
+  GrafPtr port = PortOfPixels(src);
+  const int32_t width = srcRect.right - srcRect.left, height = srcRect.bottom - srcRect.top;
+  if (!port || !port->state->surface || width <= 0 || height <= 0) return false;
+  if (into->Create(width, height, gfx::kWhite) != 0) return false;
+  const gfx::Surface* from = port->state->surface;
+  const Point off = SurfaceOffset(port);
+  for (int32_t y = 0; y < height; ++y) {
+    const int32_t sv = srcRect.top + y - off.v;
+    if (sv < 0 || sv >= from->Height()) continue;
+    for (int32_t x = 0; x < width; ++x) {
+      const int32_t sh = srcRect.left + x - off.h;
+      if (sh >= 0 && sh < from->Width()) into->SetPixelAt(x, y, from->PixelAt(sh, sv));
+    }
+  }
+  return true;
+}
+
 void DrawBitsToPort(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode,
                     RgnHandle mask) {
   GrafPtr port = CurrentPort();

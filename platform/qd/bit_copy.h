@@ -24,3 +24,8 @@ void RegisterPortPixels(GrafPtr port);
 void ForgetPortPixels(GrafPtr port);
 // The port whose pixels a pixel-rows bit map names, or null.
 GrafPtr PortOfPixels(const BitMap* bits);
+// The pixels of srcRect (the bit map's coordinates) of a pixel-rows bit map,
+// as they are (no colouring), into `into`, made the rectangle's size; what
+// lies outside the source's pixels reads white. False (nothing made) when
+// the bit map names no port's pixels or the rectangle is empty.
+bool ReadPixelRowsArea(const BitMap* src, const Rect& srcRect, gfx::Surface* into);

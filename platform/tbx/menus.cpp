@@ -30,6 +30,8 @@ Handle layerMenuList = nullptr;
 Handle currentMenuList = nullptr;
 int16_t highlightedTitle = 0;
 int32_t menuBarDraws = 0;
+MenuResponderProc menuResponder = nullptr;
+void* menuResponderContext = nullptr;
 
 MenuState* MenuStateOf(MenuHandle menu) {
   auto it = menuStates.find(menu);
@@ -291,6 +293,75 @@ Handle CopyMenuList() {
 void RefreshMenuBar() { ++menuBarDraws; }
 void RedrawMenuBar() { ++menuBarDraws; }
 int32_t MenuBarDrawCount() { return menuBarDraws; }
+
+void SetMenuResponder(MenuResponderProc responder, void* context) {
+  menuResponder = responder;
+  menuResponderContext = responder ? context : nullptr;
+}
+
+namespace {
+
+int32_t AskMenuResponder(const MenuQuestion& question) {
+  return menuResponder ? menuResponder(question, menuResponderContext) : kMenuQuestionDeclined;
+}
+
+bool IsChoosable(MenuHandle menu, int16_t item) {
+  return item >= 1 && item <= MenuItemCount(menu) && IsMenuItemEnabled(menu, 0) &&
+         IsMenuItemEnabled(menu, item);
+}
+
+uint8_t FoldKey(uint8_t key) { return key >= 'a' && key <= 'z' ? uint8_t(key - 'a' + 'A') : key; }
+
+constexpr uint8_t kSubmenuKey = 27;
+constexpr uint8_t kSmallIconKey = 30;
+
+}  // namespace
+
+int32_t PopUpMenuChoice(MenuHandle menu, Point where, int16_t item, int16_t font, int16_t size,
+                        bool markItem) {
+  if (!MenuStateOf(menu)) return 0;
+  MenuItem* marked = markItem ? MenuItemOf(menu, item) : nullptr;
+  const uint8_t previousMark = marked ? marked->mark : 0;
+  if (marked) marked->mark = kCheckMarkCharacter;
+  MenuQuestion question;
+  question.kind = MenuQuestion::kPopUp;
+  question.menu = menu;
+  question.where = where;
+  question.item = item;
+  question.font = font;
+  question.size = size;
+  const int32_t answer = AskMenuResponder(question);
+  if (marked) marked->mark = previousMark;
+  if (answer <= 0) return 0;
+  const int16_t id = int16_t(answer >> 16);
+  const int16_t chosen = int16_t(answer & 0xFFFF);
+  if (id != MenuRecordId(menu) || !IsChoosable(menu, chosen)) return 0;
+  return answer;
+}
+
+int32_t MenuKeyChoice(uint8_t key, bool shift, bool option) {
+  MenuQuestion question;
+  question.kind = MenuQuestion::kKey;
+  question.key = key;
+  question.shift = shift;
+  question.option = option;
+  const int32_t answer = AskMenuResponder(question);
+  if (answer != kMenuQuestionDeclined) return answer < 0 ? 0 : answer;
+  if (key == 0 || key == kSubmenuKey || key == kSmallIconKey) return 0;
+  Handle list = ActiveMenuList();
+  for (int16_t m = 0; m < MenuListCount(list); ++m) {
+    MenuHandle menu = MenuListAt(list, m);
+    const int16_t count = MenuItemCount(menu);
+    for (int16_t i = 1; i <= count; ++i) {
+      const uint8_t itemKey = GetMenuItemKey(menu, i);
+      if (itemKey == 0 || itemKey == kSubmenuKey || itemKey == kSmallIconKey) continue;
+      if (FoldKey(itemKey) != FoldKey(key)) continue;
+      if (!IsChoosable(menu, i)) return 0;
+      return (int32_t(MenuRecordId(menu)) << 16) | i;
+    }
+  }
+  return 0;
+}
 
 void ResetMenuManager() {
   if (layerMenuList) FreeHandle(layerMenuList);

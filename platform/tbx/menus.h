@@ -77,6 +77,40 @@ void RefreshMenuBar();
 void RedrawMenuBar();
 int32_t MenuBarDrawCount();
 
+// Choices: (menu id << 16) | item, 0 when nothing was chosen.
+//
+// The layer draws no menus of its own: a pop-up is put as a question to the
+// menu responder (a display, or the testkit's scripted one). Without one, or
+// when it declines, a pop-up chooses nothing. An answer naming a dimmed
+// item, an item the menu lacks or another menu is refused (0): nobody can
+// pick those. Key choices are the layer's own: the current bar is searched.
+struct MenuQuestion {
+  enum Kind : uint8_t { kPopUp, kKey } kind = kPopUp;
+  MenuHandle menu = nullptr;  // the pop-up's menu
+  Point where{};              // the pop-up's top-left, global
+  int16_t item = 0;           // the pop-up's item under the mouse
+  int16_t font = 0;
+  int16_t size = 0;
+  uint8_t key = 0;            // the key's character
+  bool shift = false;
+  bool option = false;
+};
+constexpr int32_t kMenuQuestionDeclined = -1;
+// Answers a choice or kMenuQuestionDeclined.
+using MenuResponderProc = int32_t (*)(const MenuQuestion& question, void* context);
+// Null removes the responder.
+void SetMenuResponder(MenuResponderProc responder, void* context);
+
+// The menu pops up with its top-left at `where` (global) and `item` under
+// the mouse; with `markItem` that item carries the check mark while shown.
+int32_t PopUpMenuChoice(MenuHandle menu, Point where, int16_t item, int16_t font, int16_t size,
+                        bool markItem);
+// The first item of the bar, menus in bar order, whose key equals `key`
+// (letters in either case; 0, 27 and 30 are marks, not keys). Its menu and
+// the item must be enabled, else 0. The records keep one character per
+// item, so shift and option only reach a responder.
+int32_t MenuKeyChoice(uint8_t key, bool shift, bool option);
+
 // Frees the layer's own list and forgets every menu (stop, tests). Menus and
 // lists the caller made are the caller's to free first.
 void ResetMenuManager();

@@ -19,3 +19,29 @@ void DimColor(RGBColor* c);
 // picture. colours: an object's foreground and background codes, or null
 // for the standard face and shadow.
 void DrawAreaDisabled(const Rect& rect, const int32_t* colours);
+
+// A port's bits procedure patched for one drawing: the Begin routines fill
+// the state, EndPatchedBits undoes exactly that patch. On the print port
+// both do nothing. A port with its own procedures keeps them, only their
+// bits entry is swapped; a port without gets a shared record, taken away
+// again at the end.
+struct SavedBitsState {
+  GrafPtr port = nullptr;
+  void (*previousBits)(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode,
+                       RgnHandle mask) = nullptr;
+  bool patched = false;
+  bool portHadProcs = false;  // else the shared record is taken away again
+};
+// Every transfer in mode 36: pixels of the background colour stay unpainted.
+void BeginTransparentBits(SavedBitsState* saved);
+// Pixels of the face grey (same top four bits per component) turn halfway
+// to the highlight colour; one-bit images pass unchanged.
+void BeginLightenFaceBits(SavedBitsState* saved);
+void EndPatchedBits(const SavedBitsState& saved);
+void TransparentBitsProc(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode,
+                         RgnHandle mask);
+void LightenFaceBitsProc(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode,
+                         RgnHandle mask);
+// With `transparent`, the picture's white background is left out (its
+// pixels of the background colour, white while it draws, are not painted).
+OSErr DrawPictureTransparent(PicHandle picture, const Rect& rect, bool transparent);

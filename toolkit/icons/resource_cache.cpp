@@ -1,5 +1,7 @@
 #include "toolkit/icons/resource_cache.h"
 
+#include "toolkit/icons/icon_drawing.h"
+
 #include <algorithm>
 #include <new>
 
@@ -178,6 +180,14 @@ void PixmapRef::Draw(const Rect& rect, bool engraved, bool centred) const {
   SetForeRGB(&StdShadowRGB);
   PlotIconBits(&r, icon_, true);
   SetForeRGB(&kept);
+}
+
+void PixmapRef::DrawDimmed(const Rect& rect, bool centred, bool lighten) const {
+  if (icon_) DrawDimmedIcon(Placed(rect, centred), icon_, lighten);
+}
+
+void PixmapRef::DrawInLookColors(const Rect& rect, bool centred) const {
+  if (icon_) DrawIconInLookColors(Placed(rect, centred), icon_);
 }
 
 void PixmapRef::DrawOneBit(const Rect& rect, bool mask) const {

@@ -84,6 +84,10 @@ class PixmapRef {
   // Centred: the icon at its own size in the middle of the rectangle.
   // Engraved: the mask in white one pixel down and right, then in grey.
   void Draw(const Rect& rect, bool engraved, bool centred) const;
+  // The same placement, drawn lighter (lighten) or darker.
+  void DrawDimmed(const Rect& rect, bool centred, bool lighten) const;
+  // The same placement, its black, white and greys in the standard colours.
+  void DrawInLookColors(const Rect& rect, bool centred) const;
   void DrawOneBit(const Rect& rect, bool mask) const;
   // The colour pixels without mask.
   void CopyTo(const Rect& rect) const;

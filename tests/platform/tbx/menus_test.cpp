@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/testkit/menu_responder.h"
 #include "tbx_fixture.h"
 
 namespace {
@@ -66,6 +67,80 @@ TEST_F(MenusTest, TheBarAndItsContexts) {
   FreeHandle(copy);
   ClearMenuList();
   for (MenuHandle m : {a, b, c}) DisposeMenuRecord(m);
+}
+
+
+ConstStringPtr MenuPString(const char* s) { return reinterpret_cast<ConstStringPtr>(s); }
+
+TEST_F(MenusTest, PopUpChoicesComeFromTheResponderAndOnlyChoosableItemsCount) {
+  MenuHandle m = NewMenuRecord(400, MenuPString("\x05" "Sizes"));
+  AppendMenuItems(m, MenuPString("\x0c" "9;(10;12;-;14"));
+  SetMenuItemMark(m, 3, 'x');
+  Point where;
+  where.v = 30;
+  where.h = 40;
+  EXPECT_EQ(PopUpMenuChoice(m, where, 3, 3, 12, false), 0);  // no responder: nothing chosen
+  MenuResponder responder;
+  struct Case { int32_t answer; bool ofShownMenu; int32_t choice; const char* why; } cases[] = {
+      {1, true, (400 << 16) | 1, "an enabled item"},
+      {2, true, 0, "a dimmed item"},
+      {4, true, 0, "the separator"},
+      {6, true, 0, "past the last item"},
+      {0, true, 0, "dismissed"},
+      {(401 << 16) | 1, false, 0, "another menu's id"},
+  };
+  for (const Case& c : cases) {
+    if (c.ofShownMenu) responder.ChoosePopUpItem(int16_t(c.answer)); else responder.AnswerPopUp(c.answer);
+    EXPECT_EQ(PopUpMenuChoice(m, where, 3, 3, 12, false), c.choice) << c.why;
+  }
+  // With the whole menu dimmed nothing is chosen.
+  DimMenuItem(m, 0);
+  responder.ChoosePopUpItem(1);
+  EXPECT_EQ(PopUpMenuChoice(m, where, 1, 3, 12, false), 0);
+  UndimMenuItem(m, 0);
+  // The marked item carries the check while shown, then gets its own mark back.
+  responder.ChoosePopUpItem(5);
+  EXPECT_EQ(PopUpMenuChoice(m, where, 3, 4, 10, true), (400 << 16) | 5);
+  const MenuResponder::Asked& last = responder.Questions().back();
+  EXPECT_EQ(last.question.where.h, 40);
+  EXPECT_EQ(last.question.where.v, 30);
+  EXPECT_EQ(last.question.item, 3);
+  EXPECT_EQ(last.question.font, 4);
+  EXPECT_EQ(last.question.size, 10);
+  ASSERT_EQ(last.itemCount, 5);
+  EXPECT_EQ(last.marks[2], 0x12);
+  EXPECT_EQ(last.marks[0], 0);
+  EXPECT_EQ(GetMenuItemMark(m, 3), 'x');
+  DisposeMenuRecord(m);
+}
+
+TEST_F(MenusTest, KeyChoicesSearchTheBarInOrderIgnoringCase) {
+  MenuHandle file = NewMenuRecord(1, MenuPString("\x04" "File"));
+  AppendMenuItems(file, MenuPString("\x10" "New/N;Open/O;Sub"));
+  SetMenuItemKey(file, 3, 27);  // a sub-menu's mark, not a key
+  MenuHandle edit = NewMenuRecord(2, MenuPString("\x04" "Edit"));
+  AppendMenuItems(edit, MenuPString("\x13" "(Undo/Z;Copy/C;Re/n"));
+  InsertMenuIntoBar(file, 0);
+  InsertMenuIntoBar(edit, 0);
+  struct Case { uint8_t key; int32_t choice; } cases[] = {
+      {'o', (1 << 16) | 2}, {'O', (1 << 16) | 2}, {'c', (2 << 16) | 2},
+      {'n', (1 << 16) | 1},   // the first menu in the bar wins
+      {'z', 0},               // its item is dimmed
+      {'q', 0}, {27, 0}, {0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MenuKeyChoice(c.key, false, false), c.choice) << int(c.key);
+  DimMenuItem(file, 0);
+  EXPECT_EQ(MenuKeyChoice('o', false, false), 0);
+  // A responder's answer stands over the bar; it sees shift and option.
+  MenuResponder responder;
+  responder.AnswerKey((7 << 16) | 3);
+  EXPECT_EQ(MenuKeyChoice('c', true, true), (7 << 16) | 3);
+  EXPECT_TRUE(responder.Questions().back().question.shift);
+  EXPECT_TRUE(responder.Questions().back().question.option);
+  EXPECT_EQ(MenuKeyChoice('c', false, false), (2 << 16) | 2);  // nothing queued: the bar
+  ClearMenuList();
+  DisposeMenuRecord(file);
+  DisposeMenuRecord(edit);
 }
 
 }  // namespace
