@@ -273,17 +273,15 @@ bool EnableSecureConnections() {
 // Where the framed protocol listens, once the database process has published.
 void Announce() {
   if (announced || databaseProcess <= 0) return;
-  // The database process exists a few passes before it has published: a
-  // port of 0 would be announced.
-  for (int16_t i = 1; i <= NcCount(); ++i) {
-    if (NcProtocolCode(i) == 2 && TcpListenerPort(NcSlot(i)->context) == 0) return;
-  }
   announced = true;
   in_addr address;
   address.s_addr = SocketLayerAnyAddress();
   for (int16_t i = 1; i <= NcCount(); ++i) {
     if (NcProtocolCode(i) != 2) continue;
-    std::printf("QZServer: listening on %s:%u\n", inet_ntoa(address), TcpListenerPort(NcSlot(i)->context));
+    // A component whose publication failed (its port taken by another
+    // program, say) has no listener: its failure has been reported.
+    const uint16_t port = TcpListenerPort(NcSlot(i)->context);
+    if (port != 0) std::printf("QZServer: listening on %s:%u\n", inet_ntoa(address), port);
   }
   if (webServer.ServerProcess > 0) std::printf("QZServer: web server on %s:%u\n", inet_ntoa(address), uint16_t(ChosenWebPort()));
   std::fflush(stdout);
