@@ -243,7 +243,7 @@ Handle PictureToDib(const uint8_t* picture, int32_t size, OSErr* error) {
   win::BITMAPINFO info{};
   info.bmiHeader.biSize = 40;
   info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biHeight = -height;  // rows top down, turned when packed
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
@@ -265,7 +265,10 @@ Handle PictureToDib(const uint8_t* picture, int32_t size, OSErr* error) {
       StoreLE32(&dib[20], uint32_t(bitsBytes));
       // The picture's size on paper, at the screen's 96 pixels an inch.
       StoreLE32(&dib[24], kPixelsPerMeter96), StoreLE32(&dib[28], kPixelsPerMeter96);
-      std::memcpy(&dib[40], bits, bitsBytes);
+      const auto* top = static_cast<const uint8_t*>(bits);
+      for (int32_t v = 0; v < height; ++v)
+        std::memcpy(&dib[40 + size_t(height - 1 - v) * size_t(width) * 4], top + size_t(v) * size_t(width) * 4,
+                    size_t(width) * 4);
       out = ToHandle(dib, error);
     }
     win::SelectObject(dc, old);
@@ -306,18 +309,17 @@ bool PutEmulationPalette() {
 win::HENHMETAFILE PictureToEnhMetafile(const uint8_t* picture, int32_t size) {
   int32_t width, height;
   if (!PictureFrame(picture, size, &width, &height)) return nullptr;
-  win::HDC screen = win::GetDC(nullptr);
+  // The frame in 0.01 mm at the screen's pixels per inch, so the metafile's
+  // canvas has the picture's size in pixels.
+  win::HDC screen = win::CreateCompatibleDC(nullptr);
   if (!screen) return nullptr;
-  // The frame in 0.01 mm by the screen's millimetres per pixel.
-  const int32_t mmX = win::GetDeviceCaps(screen, win::HORZSIZE), mmY = win::GetDeviceCaps(screen, win::VERTSIZE);
-  const int32_t resX = win::GetDeviceCaps(screen, win::HORZRES), resY = win::GetDeviceCaps(screen, win::VERTRES);
-  if (resX <= 0 || resY <= 0) {
-    win::ReleaseDC(nullptr, screen);
-    return nullptr;
-  }
-  const win::RECT frame{0, 0, int32_t(int64_t(width) * mmX * 100 / resX), int32_t(int64_t(height) * mmY * 100 / resY)};
+  int32_t ppiX = win::GetDeviceCaps(screen, win::LOGPIXELSX), ppiY = win::GetDeviceCaps(screen, win::LOGPIXELSY);
+  if (ppiX <= 0) ppiX = 96;
+  if (ppiY <= 0) ppiY = 96;
+  const win::RECT frame{0, 0, int32_t((int64_t(width) * 2540 + ppiX / 2) / ppiX),
+                        int32_t((int64_t(height) * 2540 + ppiY / 2) / ppiY)};
   win::HDC dc = win::CreateEnhMetaFileA(screen, nullptr, &frame, nullptr);
-  win::ReleaseDC(nullptr, screen);
+  win::DeleteDC(screen);
   if (!dc) return nullptr;
   win::SetGraphicsMode(dc, win::GM_COMPATIBLE);
   win::SetStretchBltMode(dc, win::COLORONCOLOR);
