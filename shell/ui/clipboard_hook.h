@@ -21,6 +21,7 @@
 
 #include "platform/base/types.h"
 #include "platform/gdi/gdi.h"
+#include "platform/ui/win_clipboard.h"
 #include "platform/ui/native_types.h"
 
 constexpr int32_t kNativePieceBytes = 32000;
@@ -90,6 +91,19 @@ bool PutEmulationPalette();
 // A picture drawn into an enhanced metafile of its frame; null when it
 // cannot be drawn.
 win::HENHMETAFILE PictureToEnhMetafile(const uint8_t* picture, int32_t size);
+
+// The metafile picture record: mapping mode, extents, metafile.
+struct MetafilePictRecord {
+  int32_t mappingMode;
+  int32_t xExtent;
+  int32_t yExtent;
+  win::HMETAFILE metafile;
+};
+// A picture drawn into a Windows metafile: its window is the frame where it
+// lies, holding the drawing as one stretched bitmap; the record is {1,
+// width, height, metafile} (the caller deletes the metafile). False, and a
+// zero record, when it cannot be drawn.
+bool PictureToMetafile(MetafilePictRecord* out, const uint8_t* picture, int32_t size);
 
 // Tests: forgets the formats, the private table, the cache and the flags.
 void ResetClipboardHook();

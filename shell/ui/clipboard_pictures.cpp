@@ -334,3 +334,35 @@ win::HENHMETAFILE PictureToEnhMetafile(const uint8_t* picture, int32_t size) {
   }
   return metafile;
 }
+
+bool PictureToMetafile(MetafilePictRecord* out, const uint8_t* picture, int32_t size) {
+  if (!out) return false;
+  *out = MetafilePictRecord{};
+  int16_t frame[4];
+  if (!picture || size < 12) return false;
+  std::memcpy(frame, picture + 2, sizeof(frame));
+  Handle dib = PictureToDib(picture, size, nullptr);
+  if (!dib) return false;
+  const int32_t dibBytes = HandleByteSize(dib);
+  const int32_t width = int32_t(LoadLE32(*dib + 4)), height = int32_t(LoadLE32(*dib + 8));
+  // Header, window origin and extent (the frame where it lies), the drawn
+  // bitmap stretched onto the frame, end; sizes count 16-bit words.
+  std::vector<uint8_t> m;
+  auto word = [&](uint32_t v) { m.push_back(uint8_t(v)), m.push_back(uint8_t(v >> 8)); };
+  auto dword = [&](uint32_t v) { word(v & 0xFFFF), word(v >> 16); };
+  const uint32_t stretchWords = 3 + 2 + 1 + 8 + uint32_t(dibBytes) / 2;
+  const uint32_t totalWords = 9 + 5 + 5 + stretchWords + 3;
+  word(1), word(9), word(0x0300), dword(totalWords), word(0), dword(stretchWords), word(0);
+  dword(5), word(0x020B), word(uint16_t(frame[0])), word(uint16_t(frame[1]));  // window origin y, x
+  dword(5), word(0x020C), word(uint32_t(height)), word(uint32_t(width));      // window extent y, x
+  dword(stretchWords), word(0x0F43), dword(win::SRCCOPY), word(0);
+  word(uint32_t(height)), word(uint32_t(width)), word(0), word(0);  // source
+  word(uint32_t(height)), word(uint32_t(width)), word(uint16_t(frame[0])), word(uint16_t(frame[1]));
+  m.insert(m.end(), reinterpret_cast<const uint8_t*>(*dib), reinterpret_cast<const uint8_t*>(*dib) + dibBytes);
+  FreeHandle(dib);
+  dword(3), word(0);
+  const win::HMETAFILE metafile = win::SetMetaFileBitsEx(uint32_t(m.size()), m.data());
+  if (!metafile) return false;
+  *out = MetafilePictRecord{1, width, height, metafile};
+  return true;
+}

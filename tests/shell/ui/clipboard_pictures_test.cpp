@@ -1,6 +1,6 @@
 // Pictures to and from bitmaps and into enhanced metafiles, checked against
 // real readers: python3-pil makes the bitmap, ImageMagick reads the picture,
-// emf2svg-conv reads the metafile.
+// emf2svg-conv and wmf2svg read the metafiles.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -329,6 +329,33 @@ TEST_F(ClipboardPicturesTest, PictureDrawnIntoAnEnhancedMetafileThatEmf2svgReads
   // A picture without a frame makes no metafile.
   const std::string empty(12, '\0');
   EXPECT_EQ(PictureToEnhMetafile(reinterpret_cast<const uint8_t*>(empty.data()), 12), nullptr);
+}
+
+TEST_F(ClipboardPicturesTest, PictureDrawnIntoAMetafileThatWmf2svgReads) {
+  RecordedPicture picture;
+  ASSERT_TRUE(picture.Ok());
+  MetafilePictRecord record{};
+  ASSERT_TRUE(PictureToMetafile(&record, picture.Bytes(), picture.Size()));
+  EXPECT_EQ(record.mappingMode, 1);
+  EXPECT_EQ(record.xExtent, 40);
+  EXPECT_EQ(record.yExtent, 20);
+  const uint32_t size = win::GetMetaFileBitsEx(record.metafile, 0, nullptr);
+  std::string bits(size, '\0');
+  win::GetMetaFileBitsEx(record.metafile, size, reinterpret_cast<uint8_t*>(bits.data()));
+  win::DeleteMetaFile(record.metafile);
+  // The header's size in words is the whole.
+  EXPECT_EQ(LoadLE32(bits.data() + 6) * 2, size);
+  sandbox_.WriteFile("out.wmf", bits);
+  int code = -1;
+  const std::string out = Run({"wmf2svg", "-o", sandbox_.Path("out.svg"), sandbox_.Path("out.wmf")}, &code);
+  ASSERT_EQ(code, 0) << out;
+  const std::string svg = Sandbox::ReadFile(sandbox_.Path("out.svg"));
+  EXPECT_NE(svg.find("<svg"), std::string::npos) << svg.substr(0, 400);
+  EXPECT_NE(svg.find("<image"), std::string::npos) << svg.substr(0, 600);
+  // Nothing for a picture without a frame.
+  const std::string empty(12, '\0');
+  EXPECT_FALSE(PictureToMetafile(&record, reinterpret_cast<const uint8_t*>(empty.data()), 12));
+  EXPECT_EQ(record.metafile, 0u);
 }
 
 }  // namespace
