@@ -23,6 +23,8 @@ constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_BITMAP = 2;
 constexpr UINT CF_METAFILEPICT = 3;
 constexpr UINT CF_OEMTEXT = 7;
+// A packed device-independent bitmap: its 40-byte header, colour table, rows.
+constexpr UINT CF_DIB = 8;
 constexpr UINT CF_PALETTE = 9;
 constexpr UINT CF_ENHMETAFILE = 14;
 constexpr UINT CF_DSPTEXT = 0x81;

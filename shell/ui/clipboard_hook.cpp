@@ -178,7 +178,9 @@ bool WritePicture(const uint8_t* data, int32_t length) {
   switch (PictureNativeKind(data, length)) {
     case kNativeMetafile: return PutPictureAsMetafile(data, length);
     case kNativeEnhMetafile: return PutPictureAsEnhMetafile(data, length);
-    default: return true;  // the bitmap form is not made here
+    default:
+      PutEmulationPalette();
+      return PutPictureAsBitmap(data, length);
   }
 }
 
@@ -258,10 +260,11 @@ bool ReadClipboardFormat(uint32_t format, void*, Handle destination, OSType type
   if ((format == win::CF_TEXT || format == win::CF_OEMTEXT || format == win::CF_DSPTEXT) && type == kTextType) {
     return ReadText(format, destination, length);
   }
-  const bool pictureFormat = format == win::CF_BITMAP || format == win::CF_METAFILEPICT ||
+  const bool pictureFormat = format == win::CF_BITMAP || format == win::CF_DIB || format == win::CF_METAFILEPICT ||
                              format == win::CF_ENHMETAFILE || format == macPictFormat;
   if (pictureFormat && type == kPictType) {
-    if (!win::IsClipboardFormatAvailable(macPictFormat) && MetafileToPicture() == 0) EnhMetafileToPicture();
+    if (!win::IsClipboardFormatAvailable(macPictFormat) && PutBitmapAsPicture() == 0 && MetafileToPicture() == 0)
+      EnhMetafileToPicture();
     const uint8_t* bytes = nullptr;
     int32_t size = 0;
     if (!MacPictureBytes(&bytes, &size)) {
@@ -309,7 +312,7 @@ int32_t ClipboardChanged(uint32_t format) {
     TheScrapRecord.flag = 1;
     return 1;
   }
-  return format == win::CF_BITMAP || format == win::CF_METAFILEPICT || format == win::CF_ENHMETAFILE ? 1 : 0;
+  return format == win::CF_BITMAP || format == win::CF_DIB || format == win::CF_METAFILEPICT || format == win::CF_ENHMETAFILE ? 1 : 0;
 }
 
 int32_t RenderClipboardFormat(uint32_t) { return 0; }

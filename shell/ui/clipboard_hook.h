@@ -11,15 +11,17 @@
 // 32000 bytes, end) and goes back out byte for byte when that picture is
 // written again.
 //
-// Left out here: pictures to and from bitmaps (format 2) and the drawing of
-// a plain picture into a metafile; a plain picture goes out as "Mac-PICT"
-// alone.
+// A plain picture also goes out as a packed bitmap (CF_DIB, 32 bits a
+// pixel, drawn on white) with the emulation palette; a bitmap that arrives
+// becomes a picture of its pixel map.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/gdi/gdi.h"
+#include "platform/ui/win_clipboard.h"
 #include "platform/ui/native_types.h"
 
 constexpr int32_t kNativePieceBytes = 32000;
@@ -69,6 +71,39 @@ void MetafileFrame(int32_t mappingMode, int32_t xExtent, int32_t yExtent, int16_
 // size, 0 when there is none.
 int32_t MetafileToPicture();
 int32_t EnhMetafileToPicture();
+
+// A picture of a packed DIB (depths 1, 4, 8, 16, 24, 32, uncompressed): a
+// copy of its pixel map onto itself, rows top to bottom; 4 and 8 bits keep
+// the DIB's colour table (2^depth entries), 16 and 24 bits become 32. Null
+// and kParam for a damaged DIB or one above 15000 pixels or row bytes,
+// kMemFull without memory.
+Handle BitmapToPicture(const uint8_t* dib, int32_t size, OSErr* error);
+// The clipboard's CF_DIB under "Mac-PICT" (picture bytes only): the
+// picture's size, 0 when there is none or it is not converted.
+int32_t PutBitmapAsPicture();
+// A picture drawn on white into a 32-bit bottom-up packed DIB of its frame;
+// null and kParam for a picture without a frame or one the player refuses.
+Handle PictureToDib(const uint8_t* picture, int32_t size, OSErr* error);
+bool PutPictureAsBitmap(const uint8_t* picture, int32_t size);
+// Up to 256 entries of the emulation palette as a logical palette (version
+// 0x300) under CF_PALETTE; nothing without entries.
+bool PutEmulationPalette();
+// A picture drawn into an enhanced metafile of its frame; null when it
+// cannot be drawn.
+win::HENHMETAFILE PictureToEnhMetafile(const uint8_t* picture, int32_t size);
+
+// The metafile picture record: mapping mode, extents, metafile.
+struct MetafilePictRecord {
+  int32_t mappingMode;
+  int32_t xExtent;
+  int32_t yExtent;
+  win::HMETAFILE metafile;
+};
+// A picture drawn into a Windows metafile: its window is the frame where it
+// lies, holding the drawing as one stretched bitmap; the record is {1,
+// width, height, metafile} (the caller deletes the metafile). False, and a
+// zero record, when it cannot be drawn.
+bool PictureToMetafile(MetafilePictRecord* out, const uint8_t* picture, int32_t size);
 
 // Tests: forgets the formats, the private table, the cache and the flags.
 void ResetClipboardHook();
