@@ -272,8 +272,8 @@ void XmlFormat::WriteDoctype() {
   }
   std::string identifier;
   VFile* out = new VFile(temporary, kDtdFileType, kImportExportCreator, 1);
-  VFile* final = new VFile(dtdPath, kDtdFileType, kImportExportCreator, 1);
-  if (out && final && out->Create(true) == 0) {
+  VFile* placed = new VFile(dtdPath, kDtdFileType, kImportExportCreator, 1);
+  if (out && placed && out->Create(true) == 0) {
     out->Close(false);
     VFileStream* stream = new VFileStream(out, 0);
     bool written = false;
@@ -294,7 +294,7 @@ void XmlFormat::WriteDoctype() {
     }
     delete stream;
     out->Close(false);
-    if (written && win::MoveFileExA(out->GetAnsiPath().c_str(), final->GetAnsiPath().c_str(),
+    if (written && win::MoveFileExA(out->GetAnsiPath().c_str(), placed->GetAnsiPath().c_str(),
                                     win::MOVEFILE_REPLACE_EXISTING) != 0) {
       const size_t slash = std::string(reinterpret_cast<const char*>(dtdPath + 1), dtdPath[0]).find_last_of("\\:");
       identifier.assign(reinterpret_cast<const char*>(dtdPath + 1), dtdPath[0]);
@@ -307,7 +307,7 @@ void XmlFormat::WriteDoctype() {
     ShowImportExportAlert(kAlertCannotCreate, -36, dtdPath, nullptr);
   }
   delete out;
-  delete final;
+  delete placed;
   Put("<!DOCTYPE ");
   PutP(table);
   Put(" SYSTEM \"");
