@@ -6,9 +6,11 @@
 
 #include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/util/XMLChar.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/text/message_strings.h"
 #include "framework/core/files/vfile.h"
 #include "framework/core/files/vfile_stream.h"
@@ -16,7 +18,6 @@
 #include "impexp/runs/import_export_settings.h"
 #include "platform/fs/win_folders.h"
 #include "platform/text/charsets.h"
-#include "web/soap/xml_library.h"
 
 // Puts the formatters' bytes to the format object's current writer, which
 // the DTD file replaces for its duration.
@@ -67,7 +68,9 @@ std::string QuotedPath(ConstStringPtr path) {
 }  // namespace
 
 XmlFormat::XmlFormat(ImportExportSettings* s) : ImportExportFormat(s) {
-  if (!XmlLibraryLoaded()) return;
+  // The library's transcoding service exists only while the program has
+  // started the library; without it nothing can be written.
+  if (!xercesc::XMLPlatformUtils::fgTransService) return;
   std::string encoding = s->encoding[0] ? Upper(s->encoding) : std::string("UTF-8");
   utf16_ = encoding == "UTF-16";
   // The byte-order mark written first says little-endian: the formatter

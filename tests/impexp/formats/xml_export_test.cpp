@@ -8,11 +8,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+
+#include <xercesc/util/PlatformUtils.hpp>
 #include <string>
 
 #include "impexp/columns/import_export_column.h"
 #include "tests/impexp/impexp_fixture.h"
-#include "web/soap/xml_library.h"
 
 namespace {
 
@@ -25,10 +26,10 @@ class XmlExportTest : public ImportExportTest {
  protected:
   void SetUp() override {
     ImportExportTest::SetUp();
-    ASSERT_TRUE(StartXmlLibrary());
+    xercesc::XMLPlatformUtils::Initialize();
   }
   void TearDown() override {
-    StopXmlLibrary();
+    xercesc::XMLPlatformUtils::Terminate();
     ImportExportTest::TearDown();
   }
 
@@ -196,14 +197,10 @@ TEST_F(XmlExportTest, NamesBecomeXmlNamesOnlyWhenAsked) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(dtd + 1), dtd[0]), "C:\\same.dtd.dtd");
 }
 
-TEST_F(XmlExportTest, WithoutTheLibraryOrItsEncodingNothingIsWrittenAndTheOldFileStays) {
+TEST_F(XmlExportTest, WithoutItsEncodingNothingIsWrittenAndTheOldFileStays) {
   AddRows();
   Put("kept.xml", "old");
   ASSERT_EQ(Export("kept.xml", [](ImportExportSettings& s) { SetP(s.encoding, "NO-SUCH-SET"); }), 0);
-  EXPECT_EQ(Get("kept.xml"), "old");
-  MarkXmlLibraryNotLoaded(true);
-  EXPECT_EQ(Export("kept.xml", [](ImportExportSettings&) {}), 0);
-  MarkXmlLibraryNotLoaded(false);
   EXPECT_EQ(Get("kept.xml"), "old");
   EXPECT_FALSE(OnDisk("kept.xml.tmp"));
 }
