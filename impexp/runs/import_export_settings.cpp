@@ -13,6 +13,7 @@
 #include "impexp/columns/import_export_column.h"
 #include "impexp/formats/import_export_format.h"
 #include "impexp/formats/text_formats.h"
+#include "impexp/formats/xml_format.h"
 #include "impexp/runs/form_columns.h"
 #include "language/variables/delimiter_variables.h"
 #include "language/variables/language_state.h"
@@ -685,5 +686,6 @@ ImportExportFormat* NewTextFormat(uint8_t kind, ImportExportSettings* settings, 
 ImportExportFormat* NewFormatWriter(uint8_t kind, ImportExportSettings* settings) {
   if (kind == kFormatDelimited) return new (std::nothrow) DelimitedTextFormat(settings);
   if (kind == kFormatFixed) return new (std::nothrow) FixedWidthTextFormat(settings);
+  if (kind == kFormatXml) return new (std::nothrow) XmlFormat(settings);
   return nullptr;
 }

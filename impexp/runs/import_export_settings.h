@@ -159,5 +159,5 @@ class ImportExportSettings {
 
 // A new reader of a text kind on the settings' stream, or null.
 ImportExportFormat* NewTextFormat(uint8_t kind, ImportExportSettings* settings, int32_t fileSize);
-// A new writer of a kind (0 and 1 here; other kinds have no class yet: null).
+// A new writer of a kind (0, 1 and 6 here; other kinds have no class yet: null).
 ImportExportFormat* NewFormatWriter(uint8_t kind, ImportExportSettings* settings);

@@ -14,7 +14,9 @@ resource 'STR#' 440 "Import/export run messages" purgeable
     "Importing "
     " into "
     "Line"
-    "" "" "" ""
+    "" ""
+    "Records exported by QZ Server"
+    "Element types of records exported by QZ Server"
     "Column"
   end
 end
