@@ -48,7 +48,9 @@ void DeclareParameters(int16_t number, uint8_t tag, int16_t length) {
   if (context == nullptr) return;
   const int16_t count = context->parameterCount;
   const int16_t first = number < 0 ? int16_t(-number) : number;
-  if (first < 1 || first > count) return;
+  // $0, the result, holds its declared type like the parameters: the type a
+  // published method declares for it is the one its callers are told.
+  if (first > count || (first < 1 && number != 0)) return;
   const int16_t last = number < 0 ? count : first;
   for (int16_t n = first; n <= last; ++n) {
     TaggedValue* slot = ContextParameter(context, n);

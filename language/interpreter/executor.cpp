@@ -599,6 +599,7 @@ void ExecuteMethod(Handle code, int16_t blockCount, Handle table, RecordBuffer* 
     TaggedValue* into = reinterpret_cast<TaggedValue*>(*result);
     ClearValue(into);
     std::memcpy(into, ContextParameter(&frame, 0), sizeof(TaggedValue));
+    into->flag = 0;  // the declared mark stays with the method
     MakeUndefinedValue(ContextParameter(&frame, 0));
   }
   ReleaseMethodContext(&frame);

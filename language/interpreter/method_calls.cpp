@@ -94,10 +94,18 @@ int16_t RunProjectMethod(int16_t number, TaggedValue* arguments, int16_t count,
     return ReportInRunningMethod(-108);
   }
   TaggedValue* slots = ContextParameter(&frame, 0);
-  for (int16_t n = 1; n <= frame.parameterCount; ++n) MoveValueInto(&arguments[n - 1], &slots[n]);
+  // A declared mark is the declaring method's own: a declared parameter or
+  // result passed on arrives, or comes back, as a plain value.
+  for (int16_t n = 1; n <= frame.parameterCount; ++n) {
+    MoveValueInto(&arguments[n - 1], &slots[n]);
+    slots[n].flag = 0;
+  }
   RunInChain(&frame, number, kept != nullptr && kept->countHeld ? &kept->attachment : nullptr);
   slots = ContextParameter(&frame, 0);
-  if (result != nullptr && slots != nullptr) MoveValueInto(&slots[0], result);
+  if (result != nullptr && slots != nullptr) {
+    MoveValueInto(&slots[0], result);
+    result->flag = 0;
+  }
   if (kept != nullptr && kept->parameters == nullptr && frame.parameters != nullptr && !frame.borrowedParameters) {
     for (int16_t n = 0; n <= frame.parameterCount; ++n) EmptyValue(&slots[n]);
     kept->parameters = frame.parameters;
@@ -149,10 +157,14 @@ bool CallKeptMethod(KeptCallSite* site, const Token& method, const TaggedValue* 
   // Every slot was emptied when the block was kept: a short argument is its
   // first bytes, as MoveValueInto moves it.
   TaggedValue* slots = ContextParameter(&frame, 0);
-  for (int16_t n = 1; n <= count; ++n) std::memcpy(&slots[n], &arguments[n - 1], kShortValueBytes);
+  for (int16_t n = 1; n <= count; ++n) {
+    std::memcpy(&slots[n], &arguments[n - 1], kShortValueBytes);
+    slots[n].flag = 0;
+  }
   RunInChain(&frame, site->number, &kept->attachment);
   slots = ContextParameter(&frame, 0);
   MoveValueInto(&slots[0], result);
+  result->flag = 0;
   for (int16_t n = 1; n <= count; ++n) EmptyValue(&slots[n]);
   kept->parameters = frame.parameters;
   kept->parameterCount = count;

@@ -31,6 +31,7 @@ inline const std::vector<TestMethod> kSoapMethods = {
     {"Broken", {"DECLARE LONGINT($0)", "ARRAY LONGINT(aNone;2)", "$0:=aNone{7}"}, 0x06},
     {"Refuse", {"If (COMMAND 783)", "COMMAND 781(1;\"no <thanks>\"+CHARACTER(9)+\"today\")", "End if"}, 0x06},
     {"Hidden", {"DECLARE LONGINT($0)", "$0:=7"}, 0x00},
+    {"Rounded", {"DECLARE LONGINT($0)", "$0:=7.6"}, 0x02},
 };
 
 class SoapServerTest : public DynamicPagesTest {

@@ -25,6 +25,10 @@ TEST_F(SoapServerTest, CallsAnswerWithTheResponseEnvelope) {
   // The namespace comes back as it was sent.
   EXPECT_NE(add.body.find("<ns1:AddResponse xmlns:ns1=\"urn:Mixed-Case\""), std::string::npos) << add.body;
   EXPECT_NE(add.body.find("\t<Quzen_arg0 xsi:type=\"xsd:int\">42</Quzen_arg0>\n"), std::string::npos) << add.body;
+  // A real given to a result declared longint answers as the declared type.
+  const CurlReply rounded = Post("/QZSOAP", Envelope("Rounded", "urn:QZ-Tests", ""));
+  EXPECT_NE(rounded.body.find("\t<Quzen_arg0 xsi:type=\"xsd:int\">8</Quzen_arg0>\n"), std::string::npos)
+      << rounded.body;
   EXPECT_EQ(add.body.substr(add.body.size() - 20), "</SOAP-ENV:Envelope>");
 
   const CurlReply describe = Post(
