@@ -217,6 +217,13 @@ constexpr UINT DIB_RGB_COLORS = 0;
 // table entry. Null for another depth or size, or without memory.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section,
                          uint32_t offset);
+// A bitmap compatible with the context, its pixels taken from the DIB when
+// init is CBM_INIT: depths 1, 4, 8 (through the colour table), 24 and 32
+// with BI_RGB; a positive height means the rows run bottom-up. Null for
+// another form or without memory.
+constexpr uint32_t CBM_INIT = 4;
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, uint32_t init, const void* bits,
+                       const BITMAPINFO* info, UINT usage);
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
 
