@@ -359,6 +359,27 @@ BOOL TransparentBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height
                     int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
                     UINT transparent);
 
+// Icons: a mask (set bits keep the destination) and a colour image that is
+// combined with it by exclusive or. Without a colour image the mask bitmap
+// is twice as tall: the mask above, a one-bit image below. The icon keeps
+// copies of the bitmaps it is made from.
+using HICON = void*;
+struct ICONINFO {
+  BOOL fIcon;
+  uint32_t xHotspot;
+  uint32_t yHotspot;
+  HBITMAP hbmMask;
+  HBITMAP hbmColor;
+};
+constexpr UINT DI_MASK = 1, DI_IMAGE = 2, DI_NORMAL = 3;
+HICON CreateIconIndirect(const ICONINFO* info);
+BOOL DestroyIcon(HICON icon);
+// Draws at (x, y), stretched to width x height (0 for the icon's own size);
+// with a flicker-free brush the icon is first composed over that brush off
+// screen and the result copied. The step is not used (icons have one image).
+BOOL DrawIconEx(HDC dc, int32_t x, int32_t y, HICON icon, int32_t width, int32_t height, UINT step,
+                HBRUSH flickerFreeBrush, UINT flags);
+
 // Enhanced metafiles. A metafile context draws into a canvas the size of
 // its frame (0.01 mm, at the screen's 96 pixels per inch); closing it makes
 // a metafile of a header, one EMR_STRETCHDIBITS record of the canvas and the
