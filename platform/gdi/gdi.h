@@ -313,6 +313,16 @@ BOOL ExtTextOutW(HDC dc, int32_t x, int32_t y, UINT options, const RECT* rect, c
                  int32_t count, const int32_t* advances);
 BOOL ExtTextOutA(HDC dc, int32_t x, int32_t y, UINT options, const RECT* rect, const char* text, int32_t count,
                  const int32_t* advances);
+// Text in a rectangle, one line per carriage return or line feed (a pair
+// counts once), each aligned left, centred or right, from the top; clipped
+// to the rectangle. Unless DT_NOPREFIX, "&&" stands for "&" and a lone "&"
+// is dropped (the character after it is not underlined). DT_CALCRECT draws
+// nothing and sets right and bottom to the text's extent. Answers the
+// text's height; 0 on failure. A count of -1 means up to the terminating 0.
+// Lines are not wrapped (no DT_WORDBREAK) and DT_EDITCONTROL changes nothing.
+constexpr UINT DT_LEFT = 0, DT_CENTER = 1, DT_RIGHT = 2, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800,
+               DT_EDITCONTROL = 0x2000;
+int32_t DrawTextExA(HDC dc, const char* text, int32_t count, RECT* rect, UINT format, void* params);
 BOOL BitBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
             int32_t srcY, uint32_t rop);
 // Ternary raster operations: the index byte (bits 16-23) says, for each

@@ -336,6 +336,12 @@ class VPort : public VObject {
   void DrawTextInRect(VString& text, int16_t hAlign, int16_t vAlign, int32_t x, int32_t y, int32_t width,
                       int32_t height, bool singleLine);
   void DrawTextInVRect(VString& text, int16_t hAlign, int16_t vAlign, const VRect& r, bool singleLine);
+  // Lines broken at carriage returns, justified 0 left, 1 centred, 2 right,
+  // placed 0 at the top, 1 in the middle, 2 at the bottom of the box inset
+  // by a pixel, and clipped to it.
+  void DrawTextBox(VString& text, int16_t justification, int16_t vAlign, const VRect& r);
+  // The extent of such lines in port units; (0, 0) for an empty text.
+  void MeasureWrappedText(VString& text, int32_t* width, int32_t* height);
   // The look draws the item when it can; else a filled, framed box with
   // the text left aligned, centred vertically and wrapped.
   void DrawBoxedText(int16_t kind, int16_t state, int32_t x, int32_t y, int32_t width, int32_t height,
