@@ -232,7 +232,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     case Kind::kRegion:
       return reinterpret_cast<HGDIOBJ>(intptr_t(SelectClipRgn(dc, object)));
     case Kind::kPalette: return SelectPalette(dc, object, 0);
-    case Kind::kMetafile: return nullptr;
+    case Kind::kMetafile:
+    case Kind::kIcon: return nullptr;
   }
   static const char* const kNames[] = {"pen", "brush", "font", "bitmap"};
   Trace(std::string("SelectObject ") + kNames[int(o->kind)]);

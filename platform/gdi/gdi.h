@@ -217,6 +217,13 @@ constexpr UINT DIB_RGB_COLORS = 0;
 // table entry. Null for another depth or size, or without memory.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section,
                          uint32_t offset);
+// A bitmap compatible with the context, its pixels taken from the DIB when
+// init is CBM_INIT: depths 1, 4, 8 (through the colour table), 24 and 32
+// with BI_RGB; a positive height means the rows run bottom-up. Null for
+// another form or without memory.
+constexpr uint32_t CBM_INIT = 4;
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, uint32_t init, const void* bits,
+                       const BITMAPINFO* info, UINT usage);
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
 
@@ -306,6 +313,16 @@ BOOL ExtTextOutW(HDC dc, int32_t x, int32_t y, UINT options, const RECT* rect, c
                  int32_t count, const int32_t* advances);
 BOOL ExtTextOutA(HDC dc, int32_t x, int32_t y, UINT options, const RECT* rect, const char* text, int32_t count,
                  const int32_t* advances);
+// Text in a rectangle, one line per carriage return or line feed (a pair
+// counts once), each aligned left, centred or right, from the top; clipped
+// to the rectangle. Unless DT_NOPREFIX, "&&" stands for "&" and a lone "&"
+// is dropped (the character after it is not underlined). DT_CALCRECT draws
+// nothing and sets right and bottom to the text's extent. Answers the
+// text's height; 0 on failure. A count of -1 means up to the terminating 0.
+// Lines are not wrapped (no DT_WORDBREAK) and DT_EDITCONTROL changes nothing.
+constexpr UINT DT_LEFT = 0, DT_CENTER = 1, DT_RIGHT = 2, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800,
+               DT_EDITCONTROL = 0x2000;
+int32_t DrawTextExA(HDC dc, const char* text, int32_t count, RECT* rect, UINT format, void* params);
 BOOL BitBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
             int32_t srcY, uint32_t rop);
 // Ternary raster operations: the index byte (bits 16-23) says, for each
@@ -351,6 +368,27 @@ BOOL StrokePath(HDC dc);
 BOOL TransparentBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src,
                     int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
                     UINT transparent);
+
+// Icons: a mask (set bits keep the destination) and a colour image that is
+// combined with it by exclusive or. Without a colour image the mask bitmap
+// is twice as tall: the mask above, a one-bit image below. The icon keeps
+// copies of the bitmaps it is made from.
+using HICON = void*;
+struct ICONINFO {
+  BOOL fIcon;
+  uint32_t xHotspot;
+  uint32_t yHotspot;
+  HBITMAP hbmMask;
+  HBITMAP hbmColor;
+};
+constexpr UINT DI_MASK = 1, DI_IMAGE = 2, DI_NORMAL = 3;
+HICON CreateIconIndirect(const ICONINFO* info);
+BOOL DestroyIcon(HICON icon);
+// Draws at (x, y), stretched to width x height (0 for the icon's own size);
+// with a flicker-free brush the icon is first composed over that brush off
+// screen and the result copied. The step is not used (icons have one image).
+BOOL DrawIconEx(HDC dc, int32_t x, int32_t y, HICON icon, int32_t width, int32_t height, UINT step,
+                HBRUSH flickerFreeBrush, UINT flags);
 
 // Enhanced metafiles. A metafile context draws into a canvas the size of
 // its frame (0.01 mm, at the screen's 96 pixels per inch); closing it makes

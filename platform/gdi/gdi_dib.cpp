@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/gdi/gdi_internal.h"
 
@@ -120,6 +121,55 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
         std::to_string(depth));
   if (bits) *bits = b->dib->bits.data();
   return b;
+}
+
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, uint32_t init, const void* bits,
+                       const BITMAPINFO* info, UINT usage) {
+  if (!header || header->biSize < 40 || header->biWidth < 1 || header->biHeight == 0) return nullptr;
+  const int32_t width = header->biWidth;
+  const bool bottomUp = header->biHeight > 0;
+  const int32_t height = bottomUp ? header->biHeight : -header->biHeight;
+  if (width > gfx::kMaxSurfaceSide || height > gfx::kMaxSurfaceSide) return nullptr;
+  HBITMAP made = CreateCompatibleBitmap(dc, width, height);
+  if (!made || !(init & CBM_INIT)) return made;
+  const int32_t depth = header->biBitCount;
+  const bool indexed = depth == 1 || depth == 4 || depth == 8;
+  if (!bits || !info || usage != DIB_RGB_COLORS || header->biCompression != BI_RGB || header->biPlanes != 1 ||
+      (!indexed && depth != 24 && depth != 32)) {
+    DeleteObject(made);
+    return nullptr;
+  }
+  std::vector<gfx::Color> table;
+  if (indexed) {
+    const uint32_t entries = 1u << depth;
+    const uint32_t given = info->bmiHeader.biClrUsed == 0 || info->bmiHeader.biClrUsed > entries
+                               ? entries
+                               : info->bmiHeader.biClrUsed;
+    for (uint32_t i = 0; i < given; ++i) table.push_back(TableColor(info->bmiColors[i]));
+    table.resize(entries, gfx::kBlack);
+  }
+  auto* b = As<BitmapObject>(made, Kind::kBitmap);
+  const int32_t rowBytes = int32_t((int64_t(width) * depth + 31) / 32 * 4);
+  const auto* bytes = static_cast<const uint8_t*>(bits);
+  for (int32_t v = 0; v < height; ++v) {
+    const uint8_t* row = bytes + size_t(bottomUp ? height - 1 - v : v) * size_t(rowBytes);
+    for (int32_t h = 0; h < width; ++h) {
+      gfx::Color c;
+      if (indexed) {
+        const int32_t perByte = 8 / depth;
+        const int32_t shift = 8 - depth * (h % perByte + 1);
+        c = table[(row[h / perByte] >> shift) & ((1 << depth) - 1)];
+      } else {
+        const uint8_t* p = row + h * (depth / 8);
+        c = gfx::Color(p[2]) << 16 | gfx::Color(p[1]) << 8 | p[0];
+      }
+      // A one-bit bitmap keeps white for the light half, black for the rest.
+      if (b->mono) c = ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) >= 384 ? gfx::kWhite : gfx::kBlack;
+      b->pixels.SetPixelAt(h, v, c);
+    }
+  }
+  Trace("CreateDIBitmap " + std::to_string(width) + " " + std::to_string(height) + " " + std::to_string(depth));
+  return made;
 }
 
 }  // namespace win

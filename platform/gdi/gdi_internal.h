@@ -16,7 +16,7 @@
 
 namespace gdi {
 
-enum class Kind : uint8_t { kPen, kBrush, kFont, kBitmap, kRegion, kPalette, kMetafile };
+enum class Kind : uint8_t { kPen, kBrush, kFont, kBitmap, kRegion, kPalette, kMetafile, kIcon };
 
 struct Object {
   explicit Object(Kind k) : kind(k) {}

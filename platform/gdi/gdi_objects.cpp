@@ -90,6 +90,7 @@ const char* KindName(Kind k) {
     case Kind::kRegion: return "region";
     case Kind::kPalette: return "palette";
     case Kind::kMetafile: return "metafile";
+    case Kind::kIcon: return "icon";
   }
   return "?";
 }

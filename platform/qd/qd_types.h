@@ -36,6 +36,31 @@ struct BitMap {
 };
 constexpr int16_t kPixelRowsFlag = int16_t(0x8000);
 
+// A pixel map as a caller lays it out in memory (machine order): the pixel
+// rows at baseAddr, their colour table as entries of value and colour, and
+// the number of bytes readable at baseAddr, which bounds every row read.
+struct ColorSpec {
+  int16_t value;
+  RGBColor rgb;
+};
+struct PixMap {
+  Ptr baseAddr;
+  int16_t rowBytes;  // the top bits flag a pixel map
+  Rect bounds;
+  int16_t pmVersion;
+  int16_t packType;
+  int32_t packSize;
+  int32_t hRes, vRes;
+  int16_t pixelType;  // 0 indexed, 16 direct
+  int16_t pixelSize;
+  int16_t cmpCount;
+  int16_t cmpSize;
+  int32_t planeBytes;
+  const ColorSpec* pmTable;
+  int32_t pmTableCount;
+  int32_t dataSize;
+};
+
 // The pen as SavePenState keeps it: 18 bytes, sizes vertical first.
 struct PenState {
   Point penLoc;

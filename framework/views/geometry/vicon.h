@@ -34,6 +34,10 @@ class VIcon : public VShape {
   int16_t GetResourceId() const { return resourceId_; }
   Handle GetData() const { return data_; }
   void DeleteBitmaps();
+  // Builds the mask and one-bit bitmaps and the colour bitmap for the port
+  // from the icon's bytes; a map whose rows or colour table run past the
+  // bytes gets no bitmap.
+  void MakeBitmaps(VPort* port, const uint8_t* bytes, int32_t size);
 
   // The port's cache of the icon as bitmaps.
   win::HBITMAP bwBitmap = nullptr;

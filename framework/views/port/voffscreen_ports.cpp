@@ -415,3 +415,17 @@ Handle DrawMetafileAsPict(Handle metafileBits) {
   win::DeleteEnhMetaFile(metafile);
   return data;
 }
+
+Handle VOffscreenPort::PictureFromIcon(win::HICON icon) {
+  win::HDC dc = GetDC();
+  if (!dc) return nullptr;
+  win::HBRUSH white = win::CreateSolidBrush(0xFFFFFF);
+  const bool drawn = win::DrawIconEx(dc, 0, 0, icon, 0, 0, 0, white, win::DI_NORMAL);
+  if (white) win::DeleteObject(white);
+  if (!drawn) return nullptr;
+  VPICTPicture* picture = MakePicture();
+  if (!picture) return nullptr;
+  Handle data = picture->DetachData();
+  delete picture;
+  return data;
+}

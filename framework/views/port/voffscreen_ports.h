@@ -74,6 +74,9 @@ class VOffscreenPort : public VPort {
   // Depths 2 to 8 are written as packed indexed rows with the port's colour
   // table, 16 to 32 as direct rows; a 1-bit picture holds no pixels.
   VPICTPicture* MakePicture();
+  // The icon drawn at (0, 0) in its own size over white, as the data of a
+  // PICT the caller owns; null when the icon cannot be drawn.
+  Handle PictureFromIcon(win::HICON icon);
 
  private:
   void* pixels_ = nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/core/io/vsystem.h"
+#include "framework/views/geometry/vicon.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/port_internal.h"
 
@@ -68,6 +69,7 @@ VPort::VPort() : portNumber_(gPortCounter++) {
 }
 
 VPort::~VPort() {
+  delete sizeBoxIcon_;
   delete font_;
   font_ = nullptr;
   DetachDC();
@@ -137,6 +139,7 @@ void VPort::AttachDC(win::HDC dc) {
 }
 
 void VPort::DetachDC() {
+  ReleaseIconContext();
   win::HDC dc = attachedDC_;
   if (dc) {
     if (managesState_) {

@@ -29,7 +29,9 @@
 #include "framework/core/strings/vuni_string.h"
 #include "framework/views/geometry/vregion.h"
 #include "platform/gdi/gdi.h"
+#include "platform/qd/qd_types.h"
 
+class VIcon;
 class VLine;
 class VLook;
 class VOval;
@@ -302,6 +304,24 @@ class VPort : public VObject {
   // A new bitmap of the same size and format, or null.
   win::HBITMAP CopyBitmap(win::HBITMAP bitmap);
 
+  // Icons. DrawIcon modes: 0 the colour image through its mask, 1 dimmed,
+  // 2 shadowed, 3 the mask of the one-bit image only. The icon's bitmaps
+  // are built for this port when any is missing, and given back afterwards
+  // on systems that are short of GDI resources.
+  void DrawIcon(VIcon& icon, int16_t mode);
+  void DrawIconDimmed(VIcon& icon) { DrawIcon(icon, 1); }
+  void DrawIconShadowed(VIcon& icon) { DrawIcon(icon, 2); }
+  void DrawIconMask(VIcon& icon) { DrawIcon(icon, 3); }
+  // The 16 x 16 size box of a window at (x, y).
+  void DrawSizeBox(int32_t x, int32_t y);
+  // A one-bit GDI bitmap of a toolbox bit map (a set toolbox bit is black,
+  // a set GDI bit white); the caller vouches for the bit map's rows.
+  win::HBITMAP MakeMonoBitmap(const BitMap& bits);
+  // A bitmap for this port's context from an indexed (8 bits) or direct
+  // (24 bits) pixel map; null for other pixel maps, rows that run past the
+  // map's data, or without memory.
+  win::HBITMAP MakeColorBitmap(const PixMap& pixels);
+
   // Pictures. LayoutPicture places the picture by the shape's draw mode and
   // answers the picture and the shape (frame) rectangles in device pixels;
   // zeros without a picture. DrawPicture draws enhanced metafiles, and PICT
@@ -316,6 +336,12 @@ class VPort : public VObject {
   void DrawTextInRect(VString& text, int16_t hAlign, int16_t vAlign, int32_t x, int32_t y, int32_t width,
                       int32_t height, bool singleLine);
   void DrawTextInVRect(VString& text, int16_t hAlign, int16_t vAlign, const VRect& r, bool singleLine);
+  // Lines broken at carriage returns, justified 0 left, 1 centred, 2 right,
+  // placed 0 at the top, 1 in the middle, 2 at the bottom of the box inset
+  // by a pixel, and clipped to it.
+  void DrawTextBox(VString& text, int16_t justification, int16_t vAlign, const VRect& r);
+  // The extent of such lines in port units; (0, 0) for an empty text.
+  void MeasureWrappedText(VString& text, int32_t* width, int32_t* height);
   // The look draws the item when it can; else a filled, framed box with
   // the text left aligned, centred vertically and wrapped.
   void DrawBoxedText(int16_t kind, int16_t state, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -372,6 +398,7 @@ class VPort : public VObject {
   void DrawPolygonShape(const VPolygon& polygon);
   void PaintRegionWith(VRegion& region, bool erase);
   void DrawRotatedChars(const void* chars, int32_t count, int32_t kind);
+  void ReleaseIconContext();
 
   int32_t portNumber_;
   win::HDC currentDC_ = nullptr;
@@ -411,6 +438,10 @@ class VPort : public VObject {
   uint8_t deviceFlag_ = 0;
   double deviceScaleH_ = 1.0, deviceScaleV_ = 1.0;
   uint8_t penDirty_ = 1, fillDirty_ = 1, backDirty_ = 1;
+  win::HDC iconDC_ = nullptr;  // made on the first icon drawn
+  VIcon* sizeBoxIcon_ = nullptr;
+  bool sizeBoxDecided_ = false;
+  win::HPALETTE iconKeptPalette_ = nullptr;
   win::HBRUSH frameBrush_ = nullptr;
   uint8_t frameBrushPattern_[8];
   uint32_t frameBrushColor_ = 0xFFFFFFFF;

@@ -412,6 +412,64 @@ void VPort::DrawTextInRect(VString& text, int16_t hAlign, int16_t vAlign, int32_
   win::SetTextAlign(currentDC_, keptAlign);
 }
 
+// ---- text boxes drawn by the system's text layout
+
+void VPort::DrawTextBox(VString& text, int16_t justification, int16_t vAlign, const VRect& r) {
+  if (text.GetLength() == 0 || !currentDC_) return;
+  UpdateFont(7);
+  PrepareText();
+  const std::u16string wide = Utf16Of(text);
+  const std::string ansi = Utf16ToAnsi(wide.data(), int32_t(wide.size()));
+  win::RECT box;
+  box.left = ToDeviceH(r.x);
+  box.top = ToDeviceV(r.y);
+  box.right = TextTrunc(r.width * FactorH() + box.left);
+  box.bottom = TextTrunc(r.height * FactorV() + box.top);
+  if (deviceFlag_) {
+    box.bottom -= TextTrunc(deviceScaleV_), box.left += TextTrunc(deviceScaleH_), box.right -= TextTrunc(deviceScaleH_);
+  } else {
+    box.bottom -= 1, box.left += 1, box.right -= 1;
+  }
+  const win::UINT format = win::DT_EDITCONTROL | (justification == 1   ? win::DT_CENTER
+                                                  : justification == 2 ? win::DT_RIGHT
+                                                                       : win::DT_LEFT);
+  const win::UINT keptAlign = win::SetTextAlign(currentDC_, 0);
+  const win::RECT clip = box;
+  if (vAlign == 1 || vAlign == 2) {
+    win::RECT measured = box;
+    const int32_t textHeight =
+        win::DrawTextExA(currentDC_, ansi.data(), int32_t(ansi.size()), &measured, format | win::DT_CALCRECT, nullptr);
+    box.top = vAlign == 1 ? box.top + (box.bottom - textHeight - box.top) / 2 : box.bottom - textHeight;
+  }
+  win::HRGN kept = win::CreateRectRgn(0, 0, 0, 0);
+  const bool hadClip = kept && win::GetClipRgn(currentDC_, kept) == 1;
+  if (win::HRGN area = win::CreateRectRgnIndirect(&clip)) {
+    win::ExtSelectClipRgn(currentDC_, area, hadClip ? win::RGN_AND : win::RGN_COPY);
+    win::DeleteObject(area);
+  }
+  win::DrawTextExA(currentDC_, ansi.data(), int32_t(ansi.size()), &box, format, nullptr);
+  win::SelectClipRgn(currentDC_, hadClip ? kept : nullptr);
+  if (kept) win::DeleteObject(kept);
+  win::SetTextAlign(currentDC_, keptAlign);
+}
+
+void VPort::MeasureWrappedText(VString& text, int32_t* width, int32_t* height) {
+  *width = *height = 0;
+  if (text.GetLength() == 0 || !currentDC_) return;
+  UpdateFont(7);
+  PrepareText();
+  const std::u16string wide = Utf16Of(text);
+  const std::string ansi = Utf16ToAnsi(wide.data(), int32_t(wide.size()));
+  win::RECT box{originH_, originV_, originH_ + 10000, originV_ + 10000};
+  const win::UINT keptAlign = win::SetTextAlign(currentDC_, 0);
+  win::DrawTextExA(currentDC_, ansi.data(), int32_t(ansi.size()), &box,
+                   win::DT_CALCRECT | win::DT_NOPREFIX | win::DT_EDITCONTROL, nullptr);
+  win::SetTextAlign(currentDC_, keptAlign);
+  *width = box.right - box.left;
+  *height = box.bottom - box.top;
+  if (deviceFlag_) *width = TextTrunc(*width / deviceScaleH_), *height = TextTrunc(*height / deviceScaleV_);
+}
+
 void VPort::DrawTextInVRect(VString& text, int16_t hAlign, int16_t vAlign, const VRect& r, bool singleLine) {
   DrawTextInRect(text, hAlign, vAlign, r.x, r.y, r.width, r.height, singleLine);
 }

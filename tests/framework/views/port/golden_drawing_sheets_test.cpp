@@ -105,4 +105,44 @@ TEST_F(DrawingSheets, TextLayouts) {
   EXPECT_TRUE(Matches("text_layouts"));
 }
 
+// Text boxes: two lines in every justification (columns) and vertical
+// placement (rows), each box framed; a last box too small for its lines
+// clips them.
+TEST_F(DrawingSheets, TextBoxes) {
+  Draw(230, 150);
+  VPort port(dc_, true);
+  port.SetPenRGB(200, 200, 200);
+  VUniString text;
+  text.SetCString("Two\rlines", 0);
+  for (int16_t v = 0; v < 3; ++v)
+    for (int16_t j = 0; j < 3; ++j) {
+      const VRect box(4 + j * 56, 4 + v * 46, 52, 42);
+      port.FrameRect(VRect(box.x - 1, box.y - 1, box.width + 2, box.height + 2));
+      port.DrawTextBox(text, j, v, box);
+    }
+  const VRect small(174, 4, 40, 16);
+  port.FrameRect(VRect(small.x - 1, small.y - 1, small.width + 2, small.height + 2));
+  VUniString tall;
+  tall.SetCString("Cut\rbelow", 0);
+  port.DrawTextBox(tall, 0, 0, small);
+  EXPECT_TRUE(Matches("text_boxes"));
+}
+
+// The measured extent is that of the widest line by the number of lines;
+// an empty text measures nothing.
+TEST_F(DrawingSheets, WrappedTextMeasures) {
+  Draw(10, 10);
+  VPort port(dc_, true);
+  VUniString text, widest, empty;
+  text.SetCString("Two\rlines", 0);
+  widest.SetCString("lines", 0);
+  int32_t w = -1, h = -1;
+  port.MeasureWrappedText(text, &w, &h);
+  EXPECT_EQ(w, int32_t(port.GetTextWidth(widest)));
+  EXPECT_EQ(h, 2 * (port.GetFontAscent() + port.GetFontDescent()));
+  port.MeasureWrappedText(empty, &w, &h);
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, 0);
+}
+
 }  // namespace golden_drawing_sheets_test

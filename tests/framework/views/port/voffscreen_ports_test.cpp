@@ -380,6 +380,42 @@ TEST_P(OffscreenDecoded, PicturesDecodeToThePortsPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, OffscreenDecoded, ::testing::Values(8, 24, 32));
 
+// An icon of a mask and a colour image: its transparent pixels come out
+// white, the others as the image; a handle that is no icon gives nothing.
+TEST_F(OffscreenPort, PictureFromIconDrawsOverWhite) {
+  constexpr int32_t kW = 8, kH = 2;
+  // Mask rows (set bits transparent): the left half of row 0 shows.
+  const uint8_t maskBits[] = {0x0F, 0x00, 0xFF, 0x00};
+  const uint32_t colours[kW * kH] = {0xFF0000, 0x00FF00, 0x0000FF, 0x336699, 0, 0, 0, 0,
+                                     0,        0,        0,        0,        0, 0, 0, 0};
+  win::HBITMAP mask = win::CreateBitmap(kW, kH, 1, 1, maskBits);
+  win::HBITMAP colour = win::CreateBitmap(kW, kH, 1, 32, colours);
+  const win::ICONINFO info{1, 0, 0, mask, colour};
+  win::HICON icon = win::CreateIconIndirect(&info);
+  win::DeleteObject(mask);  // the icon keeps copies
+  win::DeleteObject(colour);
+  ASSERT_NE(icon, nullptr);
+
+  VOffscreenPort port(kW, kH, 32);
+  port.SetFillRGB(0, 0, 0);
+  port.PaintRect(0, 0, kW, kH);
+  Handle data = port.PictureFromIcon(icon);
+  ASSERT_NE(data, nullptr);
+  VPICTPicture picture;
+  picture.SetData(data, true);
+  int32_t w = 0, h = 0;
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(SmallPictDecoder(BigEndianBytes(picture)).Decode(&w, &h, &pixels));
+  ASSERT_EQ(w, kW);
+  ASSERT_EQ(h, kH);
+  for (int32_t i = 0; i < kW * kH; ++i)
+    EXPECT_EQ(pixels[size_t(i)], i < 4 ? colours[i] : 0xFFFFFFu) << i;
+
+  EXPECT_TRUE(win::DestroyIcon(icon));
+  EXPECT_EQ(port.PictureFromIcon(icon), nullptr);  // destroyed
+  EXPECT_EQ(port.PictureFromIcon(nullptr), nullptr);
+}
+
 TEST_F(OffscreenPort, MeasuringPortMeasuresWithoutAWindow) {
   VMeasuringPort port;
   ASSERT_NE(port.GetDC(), nullptr);
