@@ -32,6 +32,7 @@
 #include "foundation/resources/res_files.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
+#include "bench_table.h"
 #include "peer.h"
 
 namespace bench {
@@ -89,15 +90,7 @@ class EnginePeer : public Peer {
     if (!Check(CreateStructureFile(&structure), "create structure")) return false;
     Handle d = nullptr;
     if (!Check(CreateTable(&d, Rect{0, 0, 0, 0}), "create table")) return false;
-    AppendFieldDescriptor(d, "Id", kFieldLongint, 0);
-    AppendFieldDescriptor(d, "Name", kFieldAlpha, 30);
-    AppendFieldDescriptor(d, "Code", kFieldAlpha, 20);
-    AppendFieldDescriptor(d, "Amount", kFieldReal, 0);
-    AppendFieldDescriptor(d, "Day", kFieldDate, 0);
-    AppendFieldDescriptor(d, "Flag", kFieldBoolean, 0);
-    AppendFieldDescriptor(d, "Count", kFieldInteger, 0);
-    AppendFieldDescriptor(d, "Notes", kFieldText, 0);
-    ComputeFieldOffsets(d);
+    AppendBenchFields(d);
     FieldSet16(d, kId, kFieldFlags, int16_t(kFieldIndexed | kFieldUnique));
     if (!Check(SaveTableDefinitions(0), "save definitions")) return false;
     FileSpec data = SpecOf(dataPath_);

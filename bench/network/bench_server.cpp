@@ -1,6 +1,8 @@
 // The benchmark's server thread and its blocking client.
 #include "bench_server.h"
 
+#include "bench_table.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -92,15 +94,7 @@ bool CreateDatabase() {
   if (!CheckServer(CreateStructureFile(&structure), "create structure")) return false;
   Handle d = nullptr;
   if (!CheckServer(CreateTable(&d, Rect{0, 0, 0, 0}), "create table")) return false;
-  AppendFieldDescriptor(d, "Id", kFieldLongint, 0);
-  AppendFieldDescriptor(d, "Name", kFieldAlpha, 30);
-  AppendFieldDescriptor(d, "Code", kFieldAlpha, 20);
-  AppendFieldDescriptor(d, "Amount", kFieldReal, 0);
-  AppendFieldDescriptor(d, "Day", kFieldDate, 0);
-  AppendFieldDescriptor(d, "Flag", kFieldBoolean, 0);
-  AppendFieldDescriptor(d, "Count", kFieldInteger, 0);
-  AppendFieldDescriptor(d, "Notes", kFieldText, 0);
-  ComputeFieldOffsets(d);
+  bench::AppendBenchFields(d);
   // The id is unique and indexed, as SQLite's side has it.
   FieldSet16(d, kNetId, kFieldFlags, int16_t(kFieldIndexed | kFieldUnique));
   if (!CheckServer(SaveTableDefinitions(0), "save definitions")) return false;
