@@ -8,6 +8,8 @@
 
 #include "framework/views/looks/vlooks.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gfx/surface.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/mem/handles.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 
@@ -24,4 +26,24 @@ class ViewsTest : public ::testing::Test {
 
   ConverterFixture converter_;  // the framework's memory and its text converter
   int32_t gdiBefore_ = 0;
+};
+
+// A white surface of the size a test asks for with a device context on it,
+// compared with the committed reference images by name.
+class SurfaceViewsTest : public ViewsTest {
+ protected:
+  void Draw(int32_t width, int32_t height) {
+    ASSERT_EQ(surface_.Create(width, height, gfx::kWhite), 0);
+    dc_ = gdi::CreateSurfaceDC(&surface_);
+  }
+  void TearDown() override {
+    if (dc_) win::DeleteDC(dc_);
+    dc_ = nullptr;
+    ViewsTest::TearDown();
+  }
+  ::testing::AssertionResult Matches(const char* name) {
+    return testkit::MatchesGolden(surface_, QZ_VIEWS_GOLDEN, QZ_VIEWS_IMAGES, name);
+  }
+  gfx::Surface surface_;
+  win::HDC dc_ = nullptr;
 };

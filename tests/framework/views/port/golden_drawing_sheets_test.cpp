@@ -13,21 +13,8 @@
 // Named, so that the unity build's neighbours cannot clash with it.
 namespace golden_drawing_sheets_test {
 
-class DrawingSheets : public ViewsTest {
+class DrawingSheets : public SurfaceViewsTest {
  protected:
-  void Draw(int32_t width, int32_t height) {
-    ASSERT_EQ(surface_.Create(width, height, gfx::kWhite), 0);
-    dc_ = gdi::CreateSurfaceDC(&surface_);
-  }
-  void TearDown() override {
-    if (dc_) win::DeleteDC(dc_);
-    ViewsTest::TearDown();
-  }
-  ::testing::AssertionResult Matches(const char* name) {
-    return testkit::MatchesGolden(surface_, QZ_VIEWS_GOLDEN, QZ_VIEWS_IMAGES, name);
-  }
-  gfx::Surface surface_;
-  win::HDC dc_ = nullptr;
 };
 
 // Rows: pen modes copy, or (mask) and not-xor; columns: framed and painted

@@ -12,19 +12,8 @@
 
 namespace {
 
-class GoldenSheets : public ViewsTest {
+class GoldenSheets : public SurfaceViewsTest {
  protected:
-  void Draw(int32_t width, int32_t height) {
-    ASSERT_EQ(surface_.Create(width, height, gfx::kWhite), 0);
-    dc_ = gdi::CreateSurfaceDC(&surface_);
-  }
-  void TearDown() override {
-    if (dc_) win::DeleteDC(dc_);
-    ViewsTest::TearDown();
-  }
-  ::testing::AssertionResult Matches(const char* name) {
-    return testkit::MatchesGolden(surface_, QZ_VIEWS_GOLDEN, QZ_VIEWS_IMAGES, name);
-  }
   // A filled square through the port's fill set-up; no pen, so the right
   // column and bottom row of the given box stay out.
   void Swatch(VPort& port, int32_t x, int32_t y, int32_t side) {
@@ -41,8 +30,6 @@ class GoldenSheets : public ViewsTest {
 
   void DrawFontSheet();
 
-  gfx::Surface surface_;
-  win::HDC dc_ = nullptr;
 };
 
 // Every colour index of every look: a row per look, a column per index; an

@@ -18,21 +18,16 @@ namespace vport_icons_test {
 
 // The gems of the test resources: 8 x 8, a 4-bit indexed one (131) and the
 // same colours as direct pixels packed by planes (132) and unpacked (133).
-class PortIcons : public ViewsTest {
+class PortIcons : public SurfaceViewsTest {
  protected:
   void SetUp() override {
-    ViewsTest::SetUp();
+    SurfaceViewsTest::SetUp();
     file_ = new VResFile(CurrentResourceFile());
   }
   void TearDown() override {
     gSystemVersion = 0;
-    if (dc_) win::DeleteDC(dc_);
     delete file_;
-    ViewsTest::TearDown();
-  }
-  void Draw(int32_t width, int32_t height) {
-    ASSERT_EQ(surface_.Create(width, height, gfx::kWhite), 0);
-    dc_ = gdi::CreateSurfaceDC(&surface_);
+    SurfaceViewsTest::TearDown();
   }
   // The icon's bytes copied into a block of exactly size bytes, so that a
   // read past them is caught.
@@ -43,8 +38,6 @@ class PortIcons : public ViewsTest {
   gfx::Color At(int32_t x, int32_t y) const { return surface_.Row(y)[x] & 0xFFFFFF; }
 
   VResFile* file_ = nullptr;
-  gfx::Surface surface_;
-  win::HDC dc_ = nullptr;
 };
 
 // Rows: the indexed gem, the packed direct gem, and the size box; columns:
@@ -73,7 +66,7 @@ TEST_F(PortIcons, ModesFromIndexedAndDirectPixelMaps) {
   gHostResFile = file_;  // the size box's icon comes from the framework's file
   port.DrawSizeBox(4 * 30, 60);
   gHostResFile = keptHost;
-  EXPECT_TRUE(testkit::MatchesGolden(surface_, QZ_VIEWS_GOLDEN, QZ_VIEWS_IMAGES, "icon_modes"));
+  EXPECT_TRUE(Matches("icon_modes"));
 }
 
 // Planes packed with counted runs, unpacked direct rows and the indexed
