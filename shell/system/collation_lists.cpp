@@ -1,5 +1,6 @@
 #include "shell/system/collation_lists.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -122,16 +123,27 @@ void BuildCommandLists() {
 
   const int16_t n = ThemeListCount(kCommandThemeList);
   CommandThemeTable = AllocHandle(2 + n * kThemeEntryBytes);
-  if (!CommandThemeTable) return;
+  if (!CommandThemeTable) {
+    std::fprintf(stderr, "QZServer: no memory for the command themes; the themes stay empty\n");
+    return;
+  }
   std::memset(*CommandThemeTable, 0, size_t(2 + n * kThemeEntryBytes));
   ListPut16(CommandThemeTable, 0, n);
   for (int32_t i = 1; i <= themeBytes && i <= 32767; ++i) {
     const uint8_t t = TableBytes(themes)[i - 1];
-    // A theme past the list, or a 51st command of a theme, has no place.
-    if (t == 0 || t > n) continue;
+    if (t == 0) continue;
+    // A theme past the list, or a command past a theme's slots, has no
+    // place: said, so a changed resource does not lose commands unseen.
+    if (t > n) {
+      std::fprintf(stderr, "QZServer: command %d names theme %d, past the %d themes; left out\n", int(i), int(t), int(n));
+      continue;
+    }
     const int32_t entry = 2 + (t - 1) * kThemeEntryBytes;
     const int16_t count = ListGet16(CommandThemeTable, entry);
-    if (count >= kThemeSlots) continue;
+    if (count >= kThemeSlots) {
+      std::fprintf(stderr, "QZServer: theme %d is full (%d commands); command %d left out\n", int(t), int(kThemeSlots), int(i));
+      continue;
+    }
     ListPut16(CommandThemeTable, entry, int16_t(count + 1));
     ListPut16(CommandThemeTable, entry + 2 + 2 * count, int16_t(i));
   }
