@@ -113,7 +113,8 @@ class SslSocket {
   // socket; the objects stay the caller's.
   virtual int32_t Listen(SslCertificate* certificate, SslRsaKey* key, int32_t backlog) = 0;
   // A new socket whose handshake goes on in its first Receive/Send, or null
-  // (LastError kSslWouldBlock when nothing waits).
+  // (LastError kSslWouldBlock when nothing waits, or when the one waiting was
+  // lost to an abort or a passing shortage: the listener stays usable).
   virtual SslSocket* Accept() = 0;
   // Starts the connection; 0 or kSslWouldBlock while it goes on.
   virtual int32_t Connect(uint16_t port, uint32_t address) = 0;

@@ -1,6 +1,7 @@
 #include "network/tcpip/tcp_socket.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "network/ssl/ssl_service.h"
@@ -153,6 +154,36 @@ uint16_t TcpSocket::LocalPort() {
   return Swap(a.sin_port);
 }
 
+namespace {
+
+bool descriptorsShortNoted = false;
+
+// Errors that concern one connection, or a shortage that passes, leave the
+// listener open: the next pass tries again. Closing it would stop the server
+// from taking any connection until it restarts.
+bool AcceptErrorPasses(int32_t e) {
+  switch (e) {
+    case ws::WSAEWOULDBLOCK:
+    case ws::WSAENOBUFS:
+    case ws::WSAECONNABORTED:
+    case ws::WSAECONNRESET:
+    case ws::WSAEINTR:
+      return true;
+    case ws::WSAEMFILE:
+      // The waiting connection stays queued until a descriptor is free; said
+      // once for each shortage so the log is not flooded on every pass.
+      if (!descriptorsShortNoted) {
+        std::fprintf(stderr, "QZServer: too many open files; new connections wait until some close\n");
+        descriptorsShortNoted = true;
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 TcpSocket* TcpSocket::Accept(ws::sockaddr_in* peer, int16_t* error) {
   *error = 0;
   if (secure_) {
@@ -178,10 +209,11 @@ TcpSocket* TcpSocket::Accept(ws::sockaddr_in* peer, int16_t* error) {
   int32_t length = int32_t(sizeof *peer);
   ws::SOCKET s = Winsock().accept(Descriptor(), reinterpret_cast<ws::sockaddr*>(peer), &length);
   if (s == ws::kInvalidSocket) {
-    int32_t e = NoteSocketError();
-    if (e != ws::WSAEWOULDBLOCK && e != ws::WSAENOBUFS) *error = kTcpErrState;
+    const int32_t e = NoteSocketError();
+    if (!AcceptErrorPasses(e)) *error = kTcpErrState;
     return nullptr;
   }
+  descriptorsShortNoted = false;
   int32_t index = reject ? -1 : SocketTableAdopt(s, ws::kIpProtoTcp);
   if (index < 0) {
     Winsock().closesocket(s);

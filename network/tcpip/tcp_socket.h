@@ -52,8 +52,9 @@ class TcpSocket {
   void SetOptions(int32_t type);
 
   // A new connection or null. *error is 0 when none is waiting (or the reject
-  // flag closed it at once) and -10001 when the listener failed. `peer`
-  // receives the peer's address.
+  // flag closed it at once, or the one waiting was aborted, or descriptors
+  // ran short: it is taken on a later call) and -10001 when the listener
+  // failed. `peer` receives the peer's address.
   TcpSocket* Accept(ws::sockaddr_in* peer, int16_t* error);
   // 0 connected, 1 in progress, 2 gave up after kConnectLimitTicks (the socket
   // is closed), -1 failed.

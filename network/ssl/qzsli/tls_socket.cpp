@@ -202,7 +202,12 @@ SslSocket* TlsSocket::Accept() {
   }
   const int accepted = ::accept4(descriptor_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
   if (accepted < 0) {
-    Fail(errno == EAGAIN || errno == EWOULDBLOCK ? kSslWouldBlock : kSslFailed);
+    // One aborted connection or a passing shortage of descriptors or memory
+    // is "nothing now": the listener must stay open for the next client.
+    const bool passing = errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED ||
+                         errno == EINTR || errno == EMFILE || errno == ENFILE ||
+                         errno == ENOBUFS || errno == ENOMEM || errno == EPROTO;
+    Fail(passing ? kSslWouldBlock : kSslFailed);
     return nullptr;
   }
   auto* made = new (std::nothrow) TlsSocket;
@@ -215,8 +220,9 @@ SslSocket* TlsSocket::Accept() {
   SSL_CTX_up_ref(context_);
   made->context_ = context_;
   if (made->StartSession(true, nullptr, 0) != 0) {
+    // Only this connection is lost (it is closed); the listener goes on.
     delete made;
-    Fail(kSslFailed);
+    Fail(kSslWouldBlock);
     return nullptr;
   }
   return made;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <memory>
 
 #include "platform/testkit/sandbox.h"
@@ -62,6 +64,32 @@ TEST_F(TcpSocketTest, RejectFlagClosesAcceptedConnectionsAtOnce) {
     return !client.Take();
   }));
   EXPECT_EQ(error, 0);
+}
+
+TEST_F(TcpSocketTest, ListenerOutlivesARunOutOfDescriptors) {
+  RawClient client(listener_.LocalPort());
+  ASSERT_TRUE(client.Connected());
+  // The lowest free descriptor becomes the limit, so the accept cannot get one.
+  const int lowest = dup(0);
+  ASSERT_GE(lowest, 0);
+  close(lowest);
+  rlimit saved = {};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = rlim_t(lowest);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  ws::sockaddr_in peer = {};
+  int16_t error = 0;
+  TcpSocket* none = listener_.Accept(&peer, &error);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(error, 0);
+  // The connection waited in the queue and is taken once descriptors are free.
+  std::unique_ptr<TcpSocket> s = AcceptOne();
+  ASSERT_NE(s, nullptr);
+  const uint8_t hello[2] = {'h', 'i'};
+  ASSERT_EQ(s->Send(hello, 2), 0);
+  EXPECT_EQ(client.Receive(2, [] {}), Bytes({'h', 'i'}));
 }
 
 TEST_F(TcpSocketTest, ConnectGivesUpAfterTwentySeconds) {
