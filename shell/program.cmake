@@ -7,7 +7,7 @@
 add_library(qz_command_wiring STATIC ${CMAKE_SOURCE_DIR}/shell/command_wiring.cpp)
 target_link_libraries(qz_command_wiring PUBLIC qz_commands qz_network qz_shell)
 add_executable(QZServer ${CMAKE_SOURCE_DIR}/shell/qzserver_main.cpp)
-target_link_libraries(QZServer PRIVATE qz_command_wiring qz_plugin_host qz_impexp qz_commands qz_web qz_network qz_shell qz_forms)
+target_link_libraries(QZServer PRIVATE qz_command_wiring qz_plugin_host qz_impexp qz_commands qz_web qz_network qz_shell qz_forms qz_toolkit)
 set_target_properties(QZServer PROPERTIES ENABLE_EXPORTS ON
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/shell)
 qz_program_resources(QZServer)

@@ -82,6 +82,7 @@
 #include "shell/users/password_hashes.h"
 #include "shell/users/password_module.h"
 #include "shell/users/user_accounts.h"
+#include "toolkit/looks/look_parts.h"
 #include "web/http/http_client.h"
 #include "web/pages/dynamic_pages.h"
 #include "web/pages/web_commands.h"
@@ -174,6 +175,9 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   }
   CompiledModeFlag();
   LoadDatabaseLook();
+  // The structure's look becomes current; its header's byte at +74 chooses
+  // look 5 over look 1 as the default of the other platform.
+  UseStructureLook(DatabaseLook, StructureHeader != nullptr && (*StructureHeader)[74] != 0);
   LoadDatabaseMethodTable();
   if (TitlesRegistry == nullptr) NewTableTitles();
   LoadProjectMethods();
@@ -219,6 +223,7 @@ void CloseDatabaseServices() {
   ResetRecordLocks();
   ResetDatabaseParameters();
   ReleaseDatabaseLook();
+  ForgetStructureLook();
   ForgetProjectMethods();
   // With the structure closed these read "no method" and "interpreted".
   LoadDatabaseMethodTable();
@@ -465,6 +470,10 @@ void InstallSubsystems() {
   InstallMenuBarNeighbours();
   InstallShellWindowServices();
   InstallProcessGroupTest(UserInGroup);
+  // The looks colour and draw the parts of forms; they hear of the start now
+  // and of the quit when the run ends.
+  InstallToolkitLooks();
+  SendLookStartNotice();
 
   static RequestLoopHooks loop = {};
   loop.dispatch = RequestDispatch;
@@ -651,6 +660,7 @@ int main(int argc, char** argv) {
   if (!xmlStarted) std::fprintf(stderr, "QZServer: the XML library could not be started\n");
   OpenAdministration();
   WinMain(programFolder.c_str(), commandLine.c_str(), 1);
+  SendLookQuitNotice();
   CloseAdminChannel();
   if (xmlStarted) StopXmlLibrary();
   // A run that never opened its database failed, whatever the quit said.

@@ -15,6 +15,7 @@
 #include "platform/qd/text_drawing.h"
 #include "toolkit/colour/colour_model.h"
 #include "toolkit/colour/standard_colours.h"
+#include "toolkit/icons/icon_drawing.h"
 #include "toolkit/looks/indicator_range.h"
 #include "toolkit/looks/look_drawing.h"
 
@@ -423,13 +424,9 @@ void DrawIndicator(LookPart* part, int16_t look) {
     case 13: DrawDial(part, look); break;
     default: return;
   }
-  if (!(part->state & kLookEnabled)) {
-    // The disabled look over the whole indicator.
-    SetPenMode(gfx::kPatBic);
-    SetPenPattern(&gfx::kGrayPattern);
-    Back(StdFaceRGB);
-    PaintRectArea(&part->bounds);
-  }
+  // A disabled indicator takes the disabled look of what was drawn, over its
+  // whole bounds.
+  if (!(part->state & kLookEnabled)) DrawAreaDisabled(part->bounds, nullptr);
 }
 
 }  // namespace looks

@@ -18,6 +18,7 @@ constexpr int16_t kLookTextList = 803;
 
 LookPartProc g_currentLook = nullptr;
 Handle g_lookPreference = nullptr;
+bool g_platformThreeFlag = false;
 
 int32_t LookDispatch(LookPart* part, int16_t lookIndex);
 
@@ -121,14 +122,35 @@ bool VLookColour(int16_t lookIndex, int16_t colourIndex, RGBColor* out) {
 }  // namespace
 
 const LookPartProc DialogLookRoutine = Look3Routine;
+Point FormScrollOffset = {0, 0};
 
 void SetLookPreference(Handle preference) { g_lookPreference = preference; }
+
+void SetPlatformThreeLookFlag(bool set) { g_platformThreeFlag = set; }
+
+void ForgetStructureLook() {
+  SetLookPreference(nullptr);
+  SetPlatformThreeLookFlag(false);
+}
+
+namespace {
+
+void SendLookNotice(int16_t kind) {
+  LookPart part{};
+  part.kind = kind;
+  Look4Routine(&part);
+}
+
+}  // namespace
+
+void SendLookStartNotice() { SendLookNotice(kLookStartNotice); }
+void SendLookQuitNotice() { SendLookNotice(kLookQuitNotice); }
 
 namespace {
 
 // The preference byte; false when there is none.
 bool LookPreferenceByte(uint8_t* byte) {
-  if (!g_lookPreference || !*g_lookPreference) return false;
+  if (!g_lookPreference || !*g_lookPreference || HandleByteSize(g_lookPreference) < 1) return false;
   *byte = **reinterpret_cast<uint8_t**>(g_lookPreference);
   return true;
 }
@@ -136,6 +158,14 @@ bool LookPreferenceByte(uint8_t* byte) {
 constexpr bool kSystemVersion4 = true;
 
 }  // namespace
+
+LookPartProc UseStructureLook(Handle preference, bool platformThreeFlag) {
+  SetLookPreference(preference);
+  SetPlatformThreeLookFlag(platformThreeFlag);
+  uint8_t byte = 255;
+  LookPreferenceByte(&byte);
+  return SetCurrentLook(byte);
+}
 
 bool ThreeDLookInUse() {
   uint8_t byte = 255;
@@ -155,7 +185,10 @@ int16_t PlatformDefaultLook(int16_t platform) {
   if (platform != 2 && platform != 3) return 5;
   uint8_t stored = 0;
   ResType type = FourCC("Look");
-  if (ResReadBytes(type, platform, &stored, 1, true) != 0) return platform == 2 ? 3 : 1;
+  if (ResReadBytes(type, platform, &stored, 1, true) != 0) {
+    if (platform == 2) return 3;
+    return g_platformThreeFlag ? 5 : 1;
+  }
   if (stored == 255) return platform == 2 ? 3 : 5;
   return stored;
 }

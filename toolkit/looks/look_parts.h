@@ -62,6 +62,27 @@ void LookSetPartColors(LookPart* part, int16_t lookIndex);
 // The structure's look preference (one byte; null for none): set when a
 // database is opened, read by LookDraw when no look is current.
 void SetLookPreference(Handle preference);
+// The structure header's flag that makes look 5 (set) rather than look 1 the
+// default of platform 3 when the structure has no "Look" 3. Set only while a
+// structure is open: with none open platform 3's default is look 1.
+void SetPlatformThreeLookFlag(bool set);
+// Opening a database: notes its preference ('Look' 128; the handle stays the
+// structure's, null when it has none) and its header's platform-3 flag, and
+// makes the look they choose current. Answers that look's routine.
+LookPartProc UseStructureLook(Handle preference, bool platformThreeFlag);
+// Closing it: both are forgotten (the preference handle goes with the
+// structure); the current look stays.
+void ForgetStructureLook();
+
+// The form's scroll offset (horizontal in h, vertical in v) by which picture
+// grids shift their bounds before they are tracked: the form run time keeps
+// it for the form whose objects it hands over in form coordinates.
+extern Point FormScrollOffset;
+
+// The start-up and quit notices, sent straight to the look 4 routine; they
+// change nothing and choose no look.
+void SendLookStartNotice();
+void SendLookQuitNotice();
 // Preferences 2 and 3 (looks 3 and 4); the platform default (255) or no
 // preference too, as this system's major version is 4 or more.
 bool ThreeDLookInUse();

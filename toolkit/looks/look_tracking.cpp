@@ -73,6 +73,11 @@ void TrackPictureButton(LookPart* part, const std::function<void(bool pressed)>&
 }
 
 void TrackPictureGrid(LookPart* part, bool lessOne, const std::function<void(int16_t, bool)>& drawCell) {
+  // The grid's bounds come in form coordinates; the mouse and the cells drawn
+  // meanwhile are where the scrolled form shows them. The caller's bounds
+  // come back as they were.
+  const Rect given = part->bounds;
+  part->bounds = Moved(given, FormScrollOffset.h, FormScrollOffset.v);
   int16_t columns = 0, rows = 0;
   GridSize(part->text, &columns, &rows);
   const int16_t start = part->value;
@@ -92,6 +97,7 @@ void TrackPictureGrid(LookPart* part, bool lessOne, const std::function<void(int
   cell = follow();
   part->value = cell;
   part->result = cell != start ? 1 : 0;
+  part->bounds = given;
 }
 
 }  // namespace looks

@@ -2,10 +2,13 @@
 // one or started from the application's default when it has none, and the
 // lists of other resource files while their dialogs are open.
 #include <cstring>
+#include <string>
 
 #include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
 #include "foundation/resources/resource_values.h"
 #include "platform/mem/handles.h"
+#include "platform/mod/modules.h"
 #include "platform/rsrc/resources.h"
 #include "toolkit/sheets/counted_array.h"
 #include "toolkit/sheets/style_sheets.h"
@@ -43,11 +46,80 @@ Handle DefaultList() {
   return list;
 }
 
+// A lookup confined to the current file for the time of one call.
+class OneFileLookup {
+ public:
+  OneFileLookup() : saved_(RFOneFileSwitch) { RFOneFileSwitch = 1; }
+  ~OneFileLookup() { RFOneFileSwitch = saved_; }
+
+ private:
+  uint8_t saved_;
+};
+
 }  // namespace
+
+bool StyleAddOnFileSpec(FileSpec* spec) {
+  char program[1024];
+  const uint32_t length = win::GetModuleFileNameA(nullptr, program, sizeof program);
+  if (length == 0 || length >= sizeof program) return false;
+  std::string path(program, length);
+  const size_t folderEnd = path.rfind('\\');
+  if (folderEnd == std::string::npos) return false;
+  path.resize(folderEnd + 1);
+  path += kStyleAddOnFileName;
+  const OSErr err = PathToFileSpec(path.c_str(), spec);
+  return err == 0 || err == -43;  // a missing file is for the open to find
+}
+
+OSErr CopyAddOnStyleSheets(const FileSpec* addOn) {
+  const ResType stlx = FourCC("Stlx");
+  const int16_t structure = RFCurrentFile();
+  const int16_t addOnFile = RFOpenFile(addOn, true, true);
+  if (addOnFile <= 0) return 0;  // no add-on file: nothing to copy
+  Handle list = nullptr;
+  {
+    OneFileLookup onlyTheAddOn;
+    RFUseFile(addOnFile);
+    list = RFGetResource(stlx, kStructureStylesId, false);
+    // The list leaves the add-on file's map: it becomes the structure's.
+    if (list && RFDetachResource(list) != 0) list = nullptr;
+    // A damaged list would take the place of a sound one: it is not copied.
+    if (list && !IsCurrentStyleList(list)) {
+      FreeHandle(list);
+      list = nullptr;
+    }
+    RFUseFile(structure);
+  }
+  RFCloseFile(addOnFile, false);
+  if (!list) return 0;
+
+  OSErr err = 0;
+  {
+    OneFileLookup onlyTheStructure;
+    // The add-on's list takes the place of the structure's own.
+    if (Handle own = RFGetResource(stlx, kStructureStylesId, true)) {
+      err = RFRemoveResource(own);
+      if (err == 0) FreeHandle(own);
+    }
+  }
+  if (err == 0) err = RFAddResource(list, stlx, kStructureStylesId);
+  if (err != 0) {
+    FreeHandle(list);
+    return err;
+  }
+  err = RFChangedResource(list);
+  // Detaching writes the changed list into the structure first; the map
+  // then reads it again as the structure's list.
+  if (err == 0) err = RFDetachResource(list);
+  if (err == 0) FreeHandle(list);
+  return err;
+}
 
 Handle LoadStyleSheets() {
   if (Handle cached = CurrentStyleSheets()) return cached;
   const ResType stlx = FourCC("Stlx");
+  FileSpec addOn;
+  if (StyleAddOnFileSpec(&addOn)) CopyAddOnStyleSheets(&addOn);
   Handle list = RFGetResource(stlx, kStructureStylesId, false);
   if (list && !IsCurrentStyleList(list)) list = nullptr;  // a damaged list is not used
   if (!list) {

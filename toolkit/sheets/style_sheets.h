@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/fs/file_locations.h"
 
 constexpr int16_t kStyleSheetRecordSize = 376;
 constexpr int16_t kOldStyleSheetRecordSize = 238;
@@ -66,7 +67,19 @@ void SetPortFontForStyle(int16_t id, uint8_t extraFace);
 // descent + leading. The port's font is left set to the style.
 void StyleLineHeight(int16_t id, int16_t* lineHeight, int16_t* belowBaseline);
 
-// The structure's list ('Stlx' 128), installed and cached: converted from
+// The add-on resource file in the program's folder whose 'Stlx' 128, when it
+// has one, replaces the structure's list at the first load.
+constexpr char kStyleAddOnFileName[] = "QZStyles.RSR";
+// Its specification; false when the program's folder is not known.
+bool StyleAddOnFileSpec(FileSpec* spec);
+// Opens the add-on read-only; when it holds 'Stlx' 128 the list is put into
+// the current resource file (the structure) in place of its own, marked
+// changed, written and detached. The add-on is closed again. 0 also when
+// there is no add-on or no list in it; else the resource manager's error.
+OSErr CopyAddOnStyleSheets(const FileSpec* addOn);
+
+// The structure's list ('Stlx' 128), installed and cached: first the add-on
+// file's list is copied in (above); then the list is converted from
 // 'Styl' 128 when only that exists, else started from the first record of
 // the application's 'Styl' 803; what was made is added to the structure as
 // 'Stlx' 128. The head says 376-byte items. Null when nothing can be had.

@@ -205,6 +205,17 @@ TEST_F(LookTracking, PushButtonsPictureButtonsAndGrids) {
     Click(LookRoutineFor(look), &grid, At(70, 160), At(300, 160));
     EXPECT_EQ(grid.value, 0) << look;
     EXPECT_EQ(grid.result, 1) << look;
+
+    // The same grid in form coordinates on a form scrolled 20 pixels to the
+    // left and 30 up: hit where the window shows it; the bounds come back.
+    LookPart scrolled = Part(16, Rect{140, 40, 200, 160}, "\x03" "3;2");
+    scrolled.value = 1;
+    FormScrollOffset = Point{-30, -20};
+    Click(LookRoutineFor(look), &scrolled, At(30, 120), At(70, 160), {At(110, 125)});
+    FormScrollOffset = Point{0, 0};
+    EXPECT_EQ(scrolled.value, 5) << look;
+    EXPECT_EQ(scrolled.bounds.top, 140) << look;
+    EXPECT_EQ(scrolled.bounds.left, 40) << look;
   }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/qd/port.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/tbx/window_records.h"
+#include "platform/testkit/sandbox.h"
 #include "platform/ui/native_windows.h"
 
 namespace {
@@ -45,6 +49,61 @@ TEST(PortGeometry, SmallValues) {
   EXPECT_EQ(SetIfZero(9, &slot), 7);
   EXPECT_EQ(DefaultMemoryValue(), 6000000);
   EXPECT_GT(ScrollBarWidth(), 0);
+}
+
+// The layer's global coordinates are those of its desk, the program's frame
+// window, in which windows are placed: a port's global rectangle is where
+// its window was put, wherever the frame lies on the screen and whatever
+// frame (title bar, border) the window has around its content.
+class PortGlobalRect : public SandboxTest {
+ protected:
+  void SetUp() override {
+    win::ResetNativeWindows();
+    StartToolboxEmulation(512000);
+    win::WNDCLASSA wc{};
+    wc.lpfnWndProc = &win::DefWindowProcA;
+    wc.lpszClassName = "GeometryFrame";
+    win::RegisterClassA(&wc);
+    wc.cbWndExtra = 36;
+    wc.lpszClassName = "GeometrySub";
+    win::RegisterClassA(&wc);
+    win::HWND frame = win::CreateWindowExA(0, "GeometryFrame", "", win::WS_POPUP | win::WS_VISIBLE, 50, 40,
+                                           800, 600, nullptr, nullptr, nullptr, nullptr);
+    win::HWND client = win::CreateWindowExA(0, "GeometryFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0,
+                                            800, 600, frame, nullptr, nullptr, nullptr);
+    LayerStartBlock block{};
+    block.size = kLayerStartBlockSize;
+    block.version = kLayerStartBlockVersion;
+    block.frame = frame;
+    block.client = client;
+    block.subWindowClass = "GeometrySub";
+    ASSERT_EQ(StartLayerWindows(&block), 0);
+  }
+  void TearDown() override {
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+  }
+};
+
+TEST_F(PortGlobalRect, IsWhereTheWindowWasPlaced) {
+  for (int16_t definition : {8, 2}) {  // with a title bar and grow box; a plain dialog
+    Rect bounds{100, 120, 300, 520};
+    WindowPtr window = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01W"), true,
+                                       definition, reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+    ASSERT_NE(window, nullptr);
+    GrafPtr other = CurrentPort();
+    Rect global;
+    GetPortGlobalRect(reinterpret_cast<GrafPtr>(window), &global);
+    EXPECT_TRUE(SameRect(global, bounds)) << definition << ": " << global.top << "," << global.left;
+    EXPECT_EQ(CurrentPort(), other);
+    MoveWindowRecord(window, 30, 60, false);
+    GetPortGlobalRect(reinterpret_cast<GrafPtr>(window), &global);
+    EXPECT_TRUE(SameRect(global, Rect{60, 30, 260, 430})) << definition;
+    DisposeWindowRecord(window);
+  }
+  Rect none{1, 1, 1, 1};
+  GetPortGlobalRect(nullptr, &none);
+  EXPECT_TRUE(SameRect(none, Rect{0, 0, 0, 0}));
 }
 
 }  // namespace

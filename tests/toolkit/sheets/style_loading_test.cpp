@@ -1,6 +1,7 @@
 #include <string>
 
 #include "foundation/resources/resource_values.h"
+#include "platform/fs/catalog.h"
 #include "tests/foundation/resources/res_fixture.h"
 #include "toolkit/sheets/counted_array.h"
 #include "toolkit/sheets/style_sheets.h"
@@ -38,6 +39,35 @@ class StyleLoading : public ResFileTest {
     }
     return list;
   }
+  // A current list of one record with the given id, or damaged: a record
+  // area that no record size divides.
+  static std::string CurrentList(int16_t id, bool damaged = false) {
+    std::string list(4 + kStyleSheetRecordSize + (damaged ? 3 : 0), '\0');
+    list[0] = 1;
+    list[2] = char(kStyleSheetRecordSize & 0xFF);
+    list[3] = char(kStyleSheetRecordSize >> 8);
+    list[4 + kStyleIdOffset] = char(id);
+    list[4 + kStyleVersionOffset] = kStyleSheetVersion;
+    return list;
+  }
+  // An add-on file holding `list` as 'Stlx' 128 (none when empty), closed;
+  // the structure is current again.
+  FileSpec AddOn(const std::string& list) {
+    const int16_t structure = RFCurrentFile();
+    const int16_t file = Create(kStyleAddOnFileName);
+    RFUseFile(file);
+    if (!list.empty()) {
+      EXPECT_EQ(RFAddResource(NewData(list), FourCC("Stlx"), 128), 0);
+    }
+    EXPECT_EQ(RFCloseFile(file, true), 0);
+    RFUseFile(structure);
+    return Spec(kStyleAddOnFileName);
+  }
+  static bool HasStyle(int16_t id) {
+    int16_t font = 0, size = 0;
+    uint8_t face = 0;
+    return StyleById(id, &font, &size, &face) != nullptr;
+  }
 };
 
 TEST_F(StyleLoading, AnOldListBecomesTheStructuresCurrentOne) {
@@ -74,6 +104,33 @@ TEST_F(StyleLoading, AnotherFilesListWhileItsDialogIsOpen) {
   // No such list: nothing changes.
   EXPECT_EQ(LoadStyleSheetsFrom(301, &loaded), previous);
   EXPECT_EQ(loaded, nullptr);
+}
+
+TEST_F(StyleLoading, TheAddOnFilesListTakesThePlaceOfTheStructures) {
+  ASSERT_EQ(RFAddResource(NewData(CurrentList(3)), FourCC("Stlx"), 128), 0);
+  const int16_t files = RFFileCount();
+  const FileSpec none = Spec("None.RSR");
+  ASSERT_EQ(CopyAddOnStyleSheets(&none), 0);  // no add-on: nothing
+  FileSpec addOn = AddOn(CurrentList(9));
+  ASSERT_EQ(CopyAddOnStyleSheets(&addOn), 0);
+  EXPECT_EQ(RFFileCount(), files);  // the add-on is closed again
+  ASSERT_NE(LoadStyleSheets(), nullptr);
+  EXPECT_TRUE(HasStyle(9));
+  EXPECT_FALSE(HasStyle(3));
+  EXPECT_EQ(RFCountResources(FourCC("Stlx"), 0), 1);
+}
+
+TEST_F(StyleLoading, AnAddOnWithoutASoundListChangesNothing) {
+  ASSERT_EQ(RFAddResource(NewData(CurrentList(3)), FourCC("Stlx"), 128), 0);
+  for (const std::string& list : {std::string(), CurrentList(9, true)}) {
+    FileSpec addOn = AddOn(list);
+    EXPECT_EQ(CopyAddOnStyleSheets(&addOn), 0);
+    SetStyleSheets(nullptr);
+    ASSERT_NE(LoadStyleSheets(), nullptr);
+    EXPECT_TRUE(HasStyle(3)) << list.size();
+    EXPECT_FALSE(HasStyle(9)) << list.size();
+    EXPECT_EQ(DeleteFileFromSpec(&addOn), 0);
+  }
 }
 
 }  // namespace
