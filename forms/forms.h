@@ -3,6 +3,7 @@
 
 #include "forms/model/form_object.h"
 #include "forms/model/object_options.h"
+#include "forms/model/library_pictures.h"
 #include "forms/format/form_chunks.h"
 #include "forms/format/form_reader.h"
 #include "forms/format/form_writer.h"

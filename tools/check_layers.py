@@ -33,7 +33,7 @@ LAYERS = {
     "impexp": ["commands", "network"],
     "plugins": ["commands", "network"],
     # Forms as stored and loaded stand on the language and the engine.
-    "forms": ["language"],
+    "forms": ["language", "toolkit"],
     # The programs: the build's tools and the service tool.
     "tools": ["shell", "forms"],
 }
