@@ -197,6 +197,28 @@ TEST_F(XmlExportTest, NamesBecomeXmlNamesOnlyWhenAsked) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(dtd + 1), dtd[0]), "C:\\same.dtd.dtd");
 }
 
+TEST_F(XmlExportTest, ColumnsOfOneNameOrNamedLikeTheTableGetUniqueElements) {
+  AddRows();
+  ASSERT_EQ(Export("twice.xml",
+                   [](ImportExportSettings& s) {
+                     s.generateDTD = 1;
+                     s.dtdInside = 1;
+                     ImportExportColumn** tail = &s.exportColumns;
+                     while (*tail) tail = &(*tail)->next;
+                     for (const char* name : {"Name", "Kinds", "Name"}) {
+                       *tail = new ImportExportColumn(nullptr, ColumnSource(0, 0, P(name)));
+                       tail = &(*tail)->next;
+                     }
+                   }),
+            1);
+  EXPECT_EQ(Xmllint("twice.xml"), "");
+  const std::string bytes = Get("twice.xml");
+  EXPECT_NE(bytes.find("<!ELEMENT Kinds (Kinds*, Name?, Amount?, Born?, Notes?, Flag?, Small?, Count?, At?, Name_2?, "
+                       "Kinds_2?, Name_3?)>"),
+            std::string::npos);
+  EXPECT_NE(bytes.find("<Name_2></Name_2>\r\n\t\t<Kinds_2></Kinds_2>\r\n\t\t<Name_3></Name_3>"), std::string::npos);
+}
+
 TEST_F(XmlExportTest, WithoutItsEncodingNothingIsWrittenAndTheOldFileStays) {
   AddRows();
   Put("kept.xml", "old");
