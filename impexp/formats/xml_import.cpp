@@ -501,6 +501,12 @@ int16_t XmlFormat::RunImport() {
     return 0;
   }
   reported_ = false;
+  // A document that can no longer be read from its start is a failed run,
+  // not an empty one.
+  if (RewindRecords() != 0) {
+    EngineError = 0;
+    return 0;
+  }
   const int16_t result = ImportExportFormat::RunImport();
   StopParse();
   return result;

@@ -118,15 +118,18 @@ TEST_F(XmlImportTest, AnExportReadsBackInEachEncodingWithAndWithoutValidation) {
   for (const Row& r : rows) AddRow(r);
   struct Case {
     const char* encoding;
-    bool dtdInside, validate;
-  } cases[] = {
-      {"UTF-8", true, true}, {"UTF-16", true, true}, {"ISO-8859-1", false, false}, {"UTF-16", false, false}};
+    bool dtd, dtdInside, validate;
+  } cases[] = {{"UTF-8", true, true, true},
+               {"UTF-16", true, true, true},
+               {"UTF-8", true, false, true},  // the DTD in a file beside the document
+               {"ISO-8859-1", false, false, false},
+               {"UTF-16", false, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.encoding) + (c.validate ? " validated" : ""));
     ASSERT_EQ(Export("back.xml",
                      [&](ImportExportSettings& s) {
                        SetImportP(s.encoding, c.encoding);
-                       s.generateDTD = c.dtdInside;
+                       s.generateDTD = c.dtd;
                        s.dtdInside = c.dtdInside;
                      }),
               1);
