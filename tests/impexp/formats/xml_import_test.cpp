@@ -191,8 +191,9 @@ TEST_F(XmlImportTest, ColumnsComeFromTheFirstRecordAndValuesGoByPosition) {
        {"Name", "Amount"},
        {"Ann", "Bob", ""}},
       {"a long first value makes a text column",
-       "<list><r><Notes>" + std::string(256, 'x') + "</Notes><Flag>True</Flag><When>12:30:00</When></r></list>",
-       {"Notes", "Flag", "When"},
+       "<list><r><Notes>" + std::string(256, 'x') + "</Notes><Flag>True</Flag><When>12:30:00</When><Short>" +
+           std::string(255, 'x') + "</Short></r></list>",
+       {"Notes", "Flag", "When", "Short"},
        {"*"}},
       {"no records", "<?xml version=\"1.0\"?><list/>", {}, {}},
   };
@@ -223,6 +224,7 @@ TEST_F(XmlImportTest, ColumnsComeFromTheFirstRecordAndValuesGoByPosition) {
   EXPECT_EQ(s.importColumns->type, kFieldText);
   EXPECT_EQ(s.importColumns->next->type, kFieldBoolean);
   EXPECT_EQ(s.importColumns->next->next->type, kFieldTime);
+  EXPECT_EQ(s.importColumns->next->next->next->type, kFieldAlpha);  // 255 characters: the guess decides
   // Records are found by number in either direction.
   Put("doc.xml", cases[1].document);
   ASSERT_TRUE(s.OpenImportFile(new VFile(P("C:\\doc.xml"), FourCC("QXML"), kImportExportCreator, 1), false));
