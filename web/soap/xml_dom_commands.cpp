@@ -28,7 +28,6 @@
 #include "language/values/value_ops.h"
 #include "language/variables/ok_variable.h"
 #include "platform/fs/file_locations.h"
-#include "platform/fs/win_file_dialogs.h"
 #include "language/values/array_value.h"
 #include "language/variables/variable_refs.h"
 #include "platform/mem/handles.h"
@@ -596,15 +595,7 @@ void ParseFileCommand(CommandFrame* frame) {
   if (name[0] == 0) {
     // The file chooser, titled like the import's.
     static const char kFilter[] = "XML\0*.xml\0All\0*.*\0";
-    char chosen[1024] = {0};
-    win::OPENFILENAMEA dialog = {};
-    dialog.structSize = sizeof dialog;
-    dialog.filter = kFilter;
-    dialog.filterIndex = 1;
-    dialog.file = chosen;
-    dialog.maxFile = sizeof chosen;
-    dialog.title = "Import data XML";
-    if (!win::GetOpenFileNameA(&dialog) || SpecFromNativePath(chosen, &spec) != 0 ||
+    if (!NamedOrChosenFileSpec(false, kFilter, name, &spec, "Import data XML") ||
         NativePathOfSpec(&spec, &posix) != 0) {
       SetOKValue(0);
       return WriteElementReference(frame->result, 0, 0);

@@ -7,15 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <xercesc/util/PlatformUtils.hpp>
-
 #include <string>
+#include <vector>
 
 #include "framework/core/files/vfile.h"
 #include "framework/core/object/vstream.h"
-#include "impexp/columns/import_export_column.h"
-#include "impexp/formats/import_export_format.h"
-#include "tests/impexp/impexp_fixture.h"
+#include "tests/impexp/formats/xml_run_fixture.h"
 
 // The XML library (Xerces-C 3.2.4) keeps about 120 bytes of every external
 // DTD it reads (inside its prolog scan); this program's leaks are still all
@@ -23,11 +20,6 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:xercesc_3_2::XMLScanner::scanProlog\n"; }
 
 namespace {
-
-void SetImportP(StringPtr to, const std::string& text) {
-  to[0] = uint8_t(text.size());
-  std::memcpy(to + 1, text.data(), text.size());
-}
 
 struct ImportOutcome {
   bool opened = false;  // a reader was found for the file
@@ -38,35 +30,11 @@ struct ImportOutcome {
   int64_t line = 0, column = 0;
 };
 
-class XmlImportTest : public ImportExportTest {
+class XmlImportTest : public XmlRunTest {
  protected:
   void SetUp() override {
-    ImportExportTest::SetUp();
-    xercesc::XMLPlatformUtils::Initialize();
+    XmlRunTest::SetUp();
     LastRuntimeError = 0;
-  }
-  void TearDown() override {
-    xercesc::XMLPlatformUtils::Terminate();
-    ImportExportTest::TearDown();
-  }
-
-  template <typename Adjust>
-  int16_t Export(const std::string& name, Adjust adjust) {
-    ImportExportSettings s(0);
-    s.tableNumber = kKinds;
-    s.format = kFormatXml;
-    SetImportP(s.encoding, "UTF-8");
-    EXPECT_TRUE(s.SetFilePath(P(("C:\\" + name).c_str())));
-    s.ExportColumnsFromFields();
-    adjust(s);
-    ImportExportFormat* writer = NewFormatWriter(kFormatXml, &s);
-    if (!writer) return -1;
-    for (ImportExportColumn* c = s.exportColumns; c; c = c->next) c->format = writer;
-    writer->RewindRecords();
-    const int16_t result = RunExport(&s, writer);
-    delete writer;
-    s.CloseFile();
-    return result;
   }
 
   // Opens C:\<name> as the import-data command does (format detected, the
@@ -128,7 +96,7 @@ TEST_F(XmlImportTest, AnExportReadsBackInEachEncodingWithAndWithoutValidation) {
     SCOPED_TRACE(std::string(c.encoding) + (c.validate ? " validated" : ""));
     ASSERT_EQ(Export("back.xml",
                      [&](ImportExportSettings& s) {
-                       SetImportP(s.encoding, c.encoding);
+                       SetP(s.encoding, c.encoding);
                        s.generateDTD = c.dtd;
                        s.dtdInside = c.dtdInside;
                      }),
@@ -322,7 +290,7 @@ TEST_F(XmlImportTest, AnAlternateDtdReplacesTheDocumentsOwn) {
     out = Import("doc.xml", [&](ImportExportSettings& s) {
       s.validate = 1;
       s.referAlternateDTD = 1;
-      SetImportP(s.alternateDTDPath, c.dtd);
+      SetP(s.alternateDTDPath, c.dtd);
     });
     EXPECT_EQ(out.stored, c.stored);
     EXPECT_EQ(LastRuntimeError, c.code) << out.problem;
