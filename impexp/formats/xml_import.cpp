@@ -468,7 +468,9 @@ int16_t XmlFormat::SeekRecord(int32_t n) {
     return 0;
   }
   if (!parser_) return kNotThisFormat;
-  if (n < nextRecord || n == 0 || !parsing_) {
+  // Before any record has started the parse already stands at the first
+  // one: no new start (which would read the DTD again).
+  if (n < nextRecord || !parsing_ || errorFlag != 0) {
     errorFlag = 0;
     reported_ = false;
     if (!StartParse()) return kNotThisFormat;
