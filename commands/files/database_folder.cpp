@@ -18,7 +18,7 @@ DatabaseFolderDefault::~DatabaseFolderDefault() {
   if (haveSaved_) SetDefaultVolume(saved_);
 }
 
-bool NamedOrChosenFileSpec(bool forSave, const char* filter, StringPtr name, FileSpec* spec) {
+bool NamedOrChosenFileSpec(bool forSave, const char* filter, StringPtr name, FileSpec* spec, const char* title) {
   if (name[0] != 0) {
     int16_t volume = 0;
     int32_t folder = 0;
@@ -33,6 +33,7 @@ bool NamedOrChosenFileSpec(bool forSave, const char* filter, StringPtr name, Fil
   dialog.filterIndex = 1;
   dialog.file = path;
   dialog.maxFile = sizeof path;
+  dialog.title = title;
   if (!(forSave ? win::GetSaveFileNameA(&dialog) : win::GetOpenFileNameA(&dialog))) return false;
   const OSErr err = SpecFromNativePath(path, spec);
   if (err != 0 && !(forSave && err == -43)) return false;

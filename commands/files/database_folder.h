@@ -32,5 +32,7 @@ void InDatabaseFolder(CommandFrame* frame) {
 // The file a command names: a bare name in the database's document folder,
 // or, for an empty name, the user's choice in the open or save dialog under
 // `filter` (pairs of texts ending in an empty one). A file to be saved may
-// not exist yet. On success `name` holds the file's name.
-bool NamedOrChosenFileSpec(bool forSave, const char* filter, StringPtr name, FileSpec* spec);
+// not exist yet. On success `name` holds the file's name. `title` (when
+// given) titles the dialog.
+bool NamedOrChosenFileSpec(bool forSave, const char* filter, StringPtr name, FileSpec* spec,
+                           const char* title = nullptr);

@@ -492,13 +492,19 @@ win::IShellLinkA* NewShellLink() {
   return static_cast<win::IShellLinkA*>(object);
 }
 
+// A shortcut's name ends with ".lnk" (in any case); one is added when it
+// does not.
+void WithShortcutEnding(std::string* link) {
+  if (link->size() < 4 || !EqualAnsiIgnoringCase(link->substr(link->size() - 4), ".lnk")) *link += ".lnk";
+}
+
 void CmdCreateShortcut(CommandFrame* f) {
   SetOKValue(0);
   Str255 target, shortcut;
   std::string to, link;
   if (!PathParam(f, 1, target, &to) || !PathParam(f, 2, shortcut, &link)) return;
   if (to.empty() || link.empty()) return;
-  if (link.size() < 4 || !EqualAnsiIgnoringCase(link.substr(link.size() - 4), ".lnk")) link += ".lnk";
+  WithShortcutEnding(&link);
   std::string fullTarget, fullLink;
   if (FullWindowsPath(to.c_str(), &fullTarget) || FullWindowsPath(link.c_str(), &fullLink)) return;
   if (win::GetFileAttributesA(fullTarget.c_str()) == win::INVALID_FILE_ATTRIBUTES) return;
@@ -520,7 +526,11 @@ void CmdResolveShortcut(CommandFrame* f) {
   SetOKValue(0);
   Str255 shortcut;
   std::string link, fullLink;
-  if (!PathParam(f, 1, shortcut, &link) || link.empty() || FullWindowsPath(link.c_str(), &fullLink)) return;
+  if (!PathParam(f, 1, shortcut, &link) || link.empty()) return;
+  static const uint8_t kEmpty[1] = {0};
+  SetParamVariablePString(f, 2, kEmpty);  // emptied first, found or not
+  WithShortcutEnding(&link);
+  if (FullWindowsPath(link.c_str(), &fullLink)) return;
   win::IShellLinkA* shell = NewShellLink();
   if (!shell) return;
   void* persist = nullptr;

@@ -1,10 +1,15 @@
 #include "impexp/formats/xml_format.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string>
 
 #include <xercesc/framework/XMLFormatter.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
+#include <xercesc/parsers/SAXParser.hpp>
+#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLChar.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>
@@ -15,6 +20,7 @@
 #include "framework/core/files/vfile.h"
 #include "framework/core/files/vfile_stream.h"
 #include "impexp/columns/import_export_column.h"
+#include "impexp/formats/xml_import.h"
 #include "impexp/runs/import_export_settings.h"
 #include "platform/fs/win_folders.h"
 #include "platform/text/charsets.h"
@@ -39,6 +45,9 @@ constexpr int16_t kXmlRunMessages = 440;
 constexpr int16_t kDocumentCommentItem = 12;
 constexpr int16_t kDtdCommentItem = 13;
 constexpr OSType kDtdFileType = FourCC("QZTD");
+constexpr uint8_t kXmlWriteCR = 13;
+constexpr uint8_t kXmlWriteLF = 10;
+constexpr uint8_t kXmlWriteTab = 9;
 
 std::string Upper(ConstStringPtr text) {
   std::string s(reinterpret_cast<const char*>(text + 1), text[0]);
@@ -120,13 +129,31 @@ bool XmlFormat::WriteEscaped(const uint8_t* bytes, int32_t count) {
 }
 
 bool XmlFormat::WriteLineEnd() {
-  static const uint8_t crlf[2] = {kCR, kLF};
+  static const uint8_t crlf[2] = {kXmlWriteCR, kXmlWriteLF};
   return Format(escaping_.get(), crlf, settings->platform == 2 ? 2 : 1);
 }
 
 bool XmlFormat::WriteTab() {
   static const uint8_t tab = 9;
   return Format(escaping_.get(), &tab, 1);
+}
+
+// XML 1.0 cannot carry a control character other than tab, CR and LF, not
+// even as a reference: it is left out (and counted for the run's log). A CR
+// goes as a reference, or the parser would make a LF of it.
+bool XmlFormat::WriteValue(const uint8_t* bytes, int32_t count) {
+  static const uint8_t kCrReference[] = "&#13;";
+  int32_t from = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t c = bytes[i];
+    if (c >= 32 || c == kXmlWriteTab || c == kXmlWriteLF) continue;
+    if (i > from) WriteEscaped(bytes + from, i - from);
+    if (c == kXmlWriteCR) WriteText(kCrReference, 5);
+    else ++droppedControls_;
+    from = i + 1;
+  }
+  if (count > from) WriteEscaped(bytes + from, count - from);
+  return !writeFailed;
 }
 
 void XmlFormat::Put(const char* text) { WriteText(reinterpret_cast<const uint8_t*>(text), int32_t(std::strlen(text))); }
@@ -212,13 +239,30 @@ void XmlFormat::WriteDeclaration() {
   WriteProcessingInstruction(p);
 }
 
-void XmlFormat::WriteElementDeclarations() {
+void XmlFormat::MakeColumnNames() {
   Str255 table, name;
   TableElementName(table);
+  std::set<std::string> used = {std::string(reinterpret_cast<const char*>(table + 1), table[0])};
+  columnNames_.clear();
   for (ImportExportColumn* c = settings->exportColumns; c; c = c->next) {
     ColumnElementName(c, name);
+    const std::string base(reinterpret_cast<const char*>(name + 1), name[0]);
+    std::string unique = base;
+    for (int32_t n = 2; used.count(unique) != 0; ++n) {
+      const std::string suffix = "_" + std::to_string(n);
+      unique = base.substr(0, 255 - suffix.size()) + suffix;
+    }
+    used.insert(unique);
+    columnNames_.push_back(unique);
+  }
+}
+
+void XmlFormat::WriteElementDeclarations() {
+  Str255 table;
+  TableElementName(table);
+  for (const std::string& name : columnNames_) {
     Put("<!ELEMENT ");
-    PutP(name);
+    Put(name.c_str());
     Put(" (#PCDATA)>");
     WriteLineEnd();
   }
@@ -227,10 +271,9 @@ void XmlFormat::WriteElementDeclarations() {
   Put(" (");
   PutP(table);
   Put("*");
-  for (ImportExportColumn* c = settings->exportColumns; c; c = c->next) {
-    ColumnElementName(c, name);
+  for (const std::string& name : columnNames_) {
     Put(", ");
-    PutP(name);
+    Put(name.c_str());
     Put("?");
   }
   Put(")>");
@@ -323,6 +366,8 @@ bool XmlFormat::WriteHeader() {
   if (!CanWrite()) return false;
   Str255 table;
   TableElementName(table);
+  MakeColumnNames();
+  droppedControls_ = 0;
   WriteDeclaration();
   Str255 comment;
   GetIndexedString(comment, kXmlRunMessages, kDocumentCommentItem);
@@ -352,15 +397,22 @@ bool XmlFormat::WriteRecord(int32_t n) {
   Str255 table, name;
   TableElementName(table);
   WriteStartTag(table, 1, true);
-  for (ImportExportColumn* c = settings->exportColumns; c && !writeFailed; c = c->next) {
-    c->GetName(name);
+  size_t k = 0;
+  for (ImportExportColumn* c = settings->exportColumns; c && !writeFailed; c = c->next, ++k) {
+    // The names of the header; a name made valid stays as it is.
+    if (k < columnNames_.size()) {
+      name[0] = uint8_t(columnNames_[k].size());
+      std::memcpy(name + 1, columnNames_[k].data(), name[0]);
+    } else {
+      ColumnElementName(c, name);
+    }
     WriteStartTag(name, 2, false);
     Str255 text;
     Handle handle = nullptr;
     int32_t length = 0;
     c->GetValueText(text, n, &handle, &length, false, false);
-    if (handle) WriteEscaped(reinterpret_cast<const uint8_t*>(*handle), length);
-    else WriteEscaped(text + 1, text[0]);
+    if (handle) WriteValue(reinterpret_cast<const uint8_t*>(*handle), length);
+    else WriteValue(text + 1, text[0]);
     WriteEndTag(name, 0);
   }
   WriteEndTag(table, 1);
@@ -372,5 +424,8 @@ bool XmlFormat::WriteFooter() {
   Str255 table;
   TableElementName(table);
   WriteEndTag(table, 0);
+  if (droppedControls_ > 0)
+    std::fprintf(stderr, "QZServer: XML export: %d control characters left out of the values (XML cannot hold them)\n",
+                 int(droppedControls_));
   return !writeFailed;
 }

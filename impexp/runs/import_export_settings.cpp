@@ -323,15 +323,17 @@ void ImportExportSettings::DetectFormat(int32_t fileSize, OSType fileType, bool 
   DeleteFormatObject();
   if (!stream) return;
   // A text that opens with a UTF-16 byte-order mark is no text of ours:
-  // reading it as bytes would store every other byte as a zero.
+  // reading it as bytes would store every other byte as a zero. Only XML
+  // reads it.
   uint8_t mark[2] = {0, 0};
   int32_t count = 2;
   stream->SetPosition(0);
   stream->Read(mark, &count);
   stream->SetPosition(0);
-  if (count == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF))) return;
+  const bool wide = count == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF));
 
   auto attempt = [&](uint8_t kind) -> bool {
+    if (wide) return false;
     ImportExportFormat* f = NewTextFormat(kind, this, fileSize);
     if (!f) return false;
     f->MoveReader(0);
@@ -344,6 +346,7 @@ void ImportExportSettings::DetectFormat(int32_t fileSize, OSType fileType, bool 
     return false;
   };
   auto attemptFixed = [&]() -> bool {
+    if (wide) return false;
     uint8_t saved = fieldEnd[0];
     const bool wasFixed = format == kFormatFixed;
     fieldEnd[0] = 0;
@@ -362,19 +365,36 @@ void ImportExportSettings::DetectFormat(int32_t fileSize, OSType fileType, bool 
     fieldEnd[0] = saved;
     return false;
   };
-  // Only the text formats have classes yet; SYLK, DIF, DBF, QZIE and XML
-  // attempts find no reader.
+  // True when XML decided: the reader is kept, or the document was refused
+  // (it is XML that cannot be read: no text format is to store its lines).
+  auto attemptXml = [&]() -> bool {
+    XmlFormat* f = new (std::nothrow) XmlFormat(this, fileSize);
+    if (!f) return false;
+    if (f->ProbeXml() == 0 && f->ReadHeader() == 0) {
+      formatObject = f;
+      format = kFormatXml;
+      return true;
+    }
+    const bool refused = f->Refused();
+    delete f;
+    stream->SetPosition(0);
+    return refused;
+  };
+  // SYLK, DIF, DBF and QZIE have no classes yet: their attempts find no
+  // reader. A command of the text group never tries XML.
   switch (fileType) {
     case FourCC("SYLK"): case FourCC("DIFF"): case FourCC("DBFF"): case FourCC("BINA"): case FourCC("QZIE"): return;
     case FourCC("TEXT"): case FourCC("QCSV"): case FourCC("QPRN"): case FourCC("QXML"):
       if (probeText && format == kFormatDelimited && attempt(kFormatDelimited)) return;
       if (!plainCommand) {
+        if (attemptXml()) return;
         if (attempt(kFormatDelimited)) return;
         if (attemptFixed()) return;
       }
       attempt(kFormatDelimited);
       return;
     default:
+      if (!plainCommand && attemptXml()) return;
       if (attemptFixed()) return;
       attempt(kFormatDelimited);
       return;

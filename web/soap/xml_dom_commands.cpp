@@ -593,8 +593,10 @@ void ParseFileCommand(CommandFrame* frame) {
   FileSpec spec{};
   std::string posix;
   if (name[0] == 0) {
+    // The file chooser, titled like the import's.
     static const char kFilter[] = "XML\0*.xml\0All\0*.*\0";
-    if (!NamedOrChosenFileSpec(false, kFilter, name, &spec) || NativePathOfSpec(&spec, &posix) != 0) {
+    if (!NamedOrChosenFileSpec(false, kFilter, name, &spec, "Import data XML") ||
+        NativePathOfSpec(&spec, &posix) != 0) {
       SetOKValue(0);
       return WriteElementReference(frame->result, 0, 0);
     }

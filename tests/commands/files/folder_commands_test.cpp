@@ -126,6 +126,24 @@ TEST_F(FolderCommandsTest, ShortcutsAreLinksThatResolveToTheirTarget) {
   EXPECT_EQ(Variable("vOk2"), 1);
   EXPECT_TRUE(fs::is_symlink(InDb("short.lnk")));
   EXPECT_EQ(TextOf("vTarget"), "C:\\target.txt");
+  // The ending is added unless the name ends with it, in any case; the
+  // resolving command adds it the same way and empties its variable first.
+  struct Case {
+    const char* given;
+    const char* made;
+  } cases[] = {{"One.LNK", "One.LNK"}, {"Two.lnk", "Two.lnk"}, {"Three", "Three.lnk"}, {"a.lnk.b", "a.lnk.b.lnk"}};
+  for (const Case& c : cases) {
+    const std::string given = c.given;
+    RunOk({"CREATE SHORTCUT(\"target.txt\";\"" + given + "\")", "vOk1:=OK", "vTarget:=\"x\"",
+           "RESOLVE SHORTCUT(\"" + given + "\";vTarget)", "vOk2:=OK"});
+    EXPECT_EQ(Variable("vOk1"), 1) << c.given;
+    EXPECT_TRUE(fs::is_symlink(InDb(c.made))) << c.given;
+    EXPECT_EQ(Variable("vOk2"), 1) << c.given;
+    EXPECT_EQ(TextOf("vTarget"), "C:\\target.txt") << c.given;
+  }
+  RunOk({"vTarget:=\"x\"", "RESOLVE SHORTCUT(\"none\";vTarget)", "vOk2:=OK"});
+  EXPECT_EQ(Variable("vOk2"), 0);
+  EXPECT_EQ(TextOf("vTarget"), "");
 }
 
 }  // namespace

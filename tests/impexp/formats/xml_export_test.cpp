@@ -7,66 +7,15 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
-
-#include <xercesc/util/PlatformUtils.hpp>
 #include <string>
 
 #include "impexp/columns/import_export_column.h"
-#include "tests/impexp/impexp_fixture.h"
+#include "tests/impexp/formats/xml_run_fixture.h"
 
 namespace {
 
-void SetP(StringPtr to, const std::string& text) {
-  to[0] = uint8_t(text.size());
-  std::memcpy(to + 1, text.data(), text.size());
-}
-
-class XmlExportTest : public ImportExportTest {
+class XmlExportTest : public XmlRunTest {
  protected:
-  void SetUp() override {
-    ImportExportTest::SetUp();
-    xercesc::XMLPlatformUtils::Initialize();
-  }
-  void TearDown() override {
-    xercesc::XMLPlatformUtils::Terminate();
-    ImportExportTest::TearDown();
-  }
-
-  // Exports the selection of Kinds to C:\<name> with the options set by
-  // `adjust`; answers the run's result.
-  template <typename Adjust>
-  int16_t Export(const std::string& name, Adjust adjust) {
-    ImportExportSettings s(0);
-    s.tableNumber = kKinds;
-    s.format = kFormatXml;
-    SetP(s.encoding, "UTF-8");
-    EXPECT_TRUE(s.SetFilePath(P(("C:\\" + name).c_str())));
-    s.ExportColumnsFromFields();
-    adjust(s);
-    ImportExportFormat* writer = NewFormatWriter(kFormatXml, &s);
-    EXPECT_NE(writer, nullptr);
-    if (!writer) return -1;
-    for (ImportExportColumn* c = s.exportColumns; c; c = c->next) c->format = writer;
-    writer->RewindRecords();
-    const int16_t result = RunExport(&s, writer);
-    delete writer;
-    s.CloseFile();
-    return result;
-  }
-
-  // xmllint's verdict on a file of the sandbox's drive: "" when valid.
-  std::string Xmllint(const std::string& name) {
-    const std::string command = "xmllint --valid --noout '" + sandbox_.Path("C/" + name) + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "cannot run xmllint";
-    std::string out;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    const int status = pclose(pipe);
-    return status == 0 ? out : "exit " + std::to_string(status) + ": " + out;
-  }
-
   void AddRows() {
     Row a = MakeRow(1);
     a.name = "Caf\x8E <&> \"q\"";  // Mac e-acute and the markup characters
@@ -195,6 +144,28 @@ TEST_F(XmlExportTest, NamesBecomeXmlNamesOnlyWhenAsked) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(dtd + 1), dtd[0]), "C:\\dir.v2\\out.dtd");
   XmlFormat::DtdPathFor(P("C:\\same.dtd"), dtd);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(dtd + 1), dtd[0]), "C:\\same.dtd.dtd");
+}
+
+TEST_F(XmlExportTest, ColumnsOfOneNameOrNamedLikeTheTableGetUniqueElements) {
+  AddRows();
+  ASSERT_EQ(Export("twice.xml",
+                   [](ImportExportSettings& s) {
+                     s.generateDTD = 1;
+                     s.dtdInside = 1;
+                     ImportExportColumn** tail = &s.exportColumns;
+                     while (*tail) tail = &(*tail)->next;
+                     for (const char* name : {"Name", "Kinds", "Name"}) {
+                       *tail = new ImportExportColumn(nullptr, ColumnSource(0, 0, P(name)));
+                       tail = &(*tail)->next;
+                     }
+                   }),
+            1);
+  EXPECT_EQ(Xmllint("twice.xml"), "");
+  const std::string bytes = Get("twice.xml");
+  EXPECT_NE(bytes.find("<!ELEMENT Kinds (Kinds*, Name?, Amount?, Born?, Notes?, Flag?, Small?, Count?, At?, Name_2?, "
+                       "Kinds_2?, Name_3?)>"),
+            std::string::npos);
+  EXPECT_NE(bytes.find("<Name_2></Name_2>\r\n\t\t<Kinds_2></Kinds_2>\r\n\t\t<Name_3></Name_3>"), std::string::npos);
 }
 
 TEST_F(XmlExportTest, WithoutItsEncodingNothingIsWrittenAndTheOldFileStays) {

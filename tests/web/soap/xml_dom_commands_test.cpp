@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/win_file_dialogs.h"
 #include "platform/mem/handles.h"
 #include "tests/commands/dispatch/library_method_fixture.h"
 #include "tests/web/soap/program_memory.h"
@@ -158,6 +159,17 @@ TEST_F(XmlDomCommandsTest, BlobsFilesAndRepeatedParsesGiveDocumentsOfTheirOwn) {
   EXPECT_NE(TextOf("vUri").find("doc.xml"), std::string::npos);
   EXPECT_EQ(OpenXmlDocumentCount(), 4);
   RunOk({"COMMAND 722(vR1)", "COMMAND 722(vR2)", "COMMAND 722(vR3)", "COMMAND 722(vR4)"});
+  // An empty path asks for the file, with the import's title; a cancelled
+  // chooser parses nothing.
+  win::QueueFileDialogAnswer("C:\\doc.xml", 1);
+  RunOk({"vR5:=COMMAND 719(\"\")", "vOk5:=OK", "$e:=COMMAND 723(vR5;vN;vT5)", "COMMAND 722(vR5)",
+         "vR6:=COMMAND 719(\"\")", "vOk6:=OK"});
+  EXPECT_EQ(win::LastFileDialogRequest().title, "Import data XML");
+  EXPECT_EQ(Variable("vOk5"), 1);
+  EXPECT_EQ(TextOf("vT5"), "file");
+  EXPECT_EQ(Variable("vOk6"), 0);
+  EXPECT_EQ(TextOf("vR6"), "0000000000000000");
+  EXPECT_EQ(OpenXmlDocumentCount(), 0);
 }
 
 TEST_F(XmlDomCommandsTest, BadReferencesAndFailedSearchesRaiseTheirCodes) {
