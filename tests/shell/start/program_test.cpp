@@ -181,6 +181,15 @@ class ProgramTest : public SandboxTest {
     return reply;
   }
 
+  // Port 0 in "tcp.opt": the system picks a free port and the program says
+  // which. The file goes where the program looks for it: the shared QZ
+  // folder, which the preferences file makes at start.
+  void WritePortZeroOptions() {
+    std::filesystem::create_directories(sandbox_.Path("C/Windows/All Users/Application Data/QZ"));
+    sandbox_.WriteFile("C/Windows/All Users/Application Data/QZ/tcp.opt",
+                       std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
+  }
+
   // Starts the program on the structure and connects; the port it printed.
   void StartAndConnect(std::unique_ptr<RawClient>* client) {
     Start(sandbox_.Path("C/Fresh.QZB"));
@@ -232,8 +241,7 @@ Bytes LoginBody(const std::string& user = "Designer", const std::string& passwor
 // One test, so that no two copies of the program run from its folder at once:
 // the second would find the first's lock and end.
 TEST_F(ProgramTest, ServesThenStopsCleanAndChecksPasswordsWhenStartedAgain) {
-  // Port 0: the system picks a free one and the program says which.
-  sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
+  WritePortZeroOptions();
   // Password keys cheap to derive: a loaded test machine answers in time.
   sandbox_.WriteFile("C/Windows/QZ.INI", "[QZServer]\nPasswordIterations=1000\n");
   const FileSpec structure = FreshStructure();
@@ -355,7 +363,7 @@ class SavingClient {
 // wait for the clients, or SIGPWR's 0 minutes). Every acknowledged record is in the files when
 // they are opened again, field-exact, and no record is partial.
 TEST_F(ProgramTest, ShutdownUnderLoadKeepsEveryAcknowledgedRecord) {
-  sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
+  WritePortZeroOptions();
   sandbox_.WriteFile("C/Windows/QZ.INI", "[QZServer]\nPasswordIterations=1000\n");
   enum Mode { kAdminZero, kTerminate, kAdminWait, kPowerFail };
   for (Mode mode : {kAdminZero, kTerminate, kAdminWait, kPowerFail}) {
@@ -489,7 +497,7 @@ TEST_F(ProgramTest, ShutdownUnderLoadKeepsEveryAcknowledgedRecord) {
 // The database's exit method runs at the quit, before the data is written:
 // what it saves is there when the files are opened again.
 TEST_F(ProgramTest, ExitMethodRunsAtTheQuitAndItsWorkIsKept) {
-  sandbox_.WriteFile("C/Windows/tcp.opt", std::string("VERS\0\0\0\x04\0\0\x06\x50PORT\0\0\0\x02\0\0", 22));
+  WritePortZeroOptions();
   sandbox_.WriteFile("C/Windows/QZ.INI", "[QZServer]\nPasswordIterations=1000\n");
   // The method text is parsed here, with the program's own symbols.
   OpenProgramResources();
