@@ -447,6 +447,24 @@ void MetafilePlayer::PlayStretch(size_t at) {
   win::DeleteDC(from);
 }
 
+// Whether the metafile, played onto white, gives the canvas's pixels (the
+// trace is left out of the check).
+bool ReplaysToCanvas(win::HENHMETAFILE metafile, const gfx::Surface& canvas) {
+  gfx::Surface check;
+  if (check.Create(canvas.Width(), canvas.Height(), gfx::kWhite) != qzerr::kNone) return false;
+  std::vector<std::string>* trace = CurrentTrace();
+  SetTrace(nullptr);
+  win::HDC dc = CreateSurfaceDC(&check);
+  const win::RECT all{0, 0, canvas.Width(), canvas.Height()};
+  bool same = dc && win::PlayEnhMetaFile(dc, metafile, &all);
+  if (dc) win::DeleteDC(dc);
+  SetTrace(trace);
+  for (int32_t v = 0; same && v < canvas.Height(); ++v)
+    for (int32_t h = 0; same && h < canvas.Width(); ++h)
+      same = (check.Row(v)[h] & gfx::kColorMask) == (canvas.Row(v)[h] & gfx::kColorMask);
+  return same;
+}
+
 }  // namespace
 
 void DiscardRecording(win::DeviceContext* dc) {
@@ -515,6 +533,14 @@ HENHMETAFILE CloseEnhMetaFile(HDC dc) {
   DeviceContext* c = AsDC(dc);
   if (!c || !c->recording) return nullptr;
   HENHMETAFILE made = NewMetafile(BuildMetafile(*c->recording));
+  // Pixels that reached the canvas other than through the recorded calls
+  // (written into its surface directly) would be lost: then the canvas as
+  // it is becomes the picture.
+  if (!ReplaysToCanvas(made, c->recording->canvas->pixels)) {
+    DeleteEnhMetaFile(made);
+    RecordSnapshot(*c);
+    made = NewMetafile(BuildMetafile(*c->recording));
+  }
   c->recording->canvas->selections--;
   DiscardRecording(c);
   DeleteDC(dc);

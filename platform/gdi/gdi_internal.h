@@ -177,6 +177,8 @@ struct DeviceContext {
 namespace gdi {
 
 void Trace(const std::string& line);
+// The trace set by SetTrace, or null.
+std::vector<std::string>* CurrentTrace();
 bool IsLive(const void* p);
 void Register(const void* p);
 void Unregister(const void* p);

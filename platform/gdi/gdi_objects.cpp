@@ -116,6 +116,7 @@ gfx::Pattern HatchPattern(int32_t hatch) {
 }  // namespace
 
 void SetTrace(std::vector<std::string>* trace) { gTrace = trace; }
+std::vector<std::string>* CurrentTrace() { return gTrace; }
 
 void Trace(const std::string& line) {
   if (gTrace) gTrace->push_back(line);

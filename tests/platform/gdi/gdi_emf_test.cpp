@@ -194,6 +194,32 @@ TEST_F(EnhancedMetafiles, AFloodFillTurnsThePictureSoFarIntoABitmap) {
   win::DeleteDC(target);
 }
 
+// Pixels written into the canvas other than by drawing calls are not lost:
+// the metafile becomes the canvas as a bitmap.
+TEST_F(EnhancedMetafiles, PixelsWrittenStraightIntoTheCanvasAreKept) {
+  const win::RECT frame{0, 0, 20 * 2540 / 96, 10 * 2540 / 96};
+  win::HDC dc = win::CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+  win::HBRUSH red = win::CreateSolidBrush(win::RGB(255, 0, 0));
+  const win::RECT left{0, 0, 5, 5};
+  win::FillRect(dc, &left, red);
+  win::DeleteObject(red);
+  gfx::Surface* canvas = win::DeviceSurface(dc);
+  ASSERT_NE(canvas, nullptr);
+  canvas->SetPixelAt(15, 7, 0x00FF00);
+  win::HENHMETAFILE metafile = win::CloseEnhMetaFile(dc);
+  EXPECT_EQ(Types(Bytes(metafile)).count(81u), 1u);
+  gfx::Surface s;
+  ASSERT_EQ(s.Create(20, 10, gfx::kBlack), 0);
+  win::HDC target = gdi::CreateSurfaceDC(&s);
+  const win::RECT all{0, 0, 20, 10};
+  ASSERT_TRUE(win::PlayEnhMetaFile(target, metafile, &all));
+  EXPECT_EQ(s.PixelAt(2, 2), 0xFF0000u);
+  EXPECT_EQ(s.PixelAt(15, 7), 0x00FF00u);
+  EXPECT_EQ(s.PixelAt(10, 2), 0xFFFFFFu);
+  win::DeleteEnhMetaFile(metafile);
+  win::DeleteDC(target);
+}
+
 // Played into a rectangle twice the size, shapes land at twice their place
 // and size, inside the rectangle's offset.
 TEST_F(EnhancedMetafiles, PlayingScalesToTheRectangle) {
