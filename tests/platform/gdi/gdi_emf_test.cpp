@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -162,6 +167,30 @@ TEST_F(EnhancedMetafiles, ARecordingIsDrawingRecordsThatReplayToTheSamePixels) {
   win::DeleteEnhMetaFile(metafile);
   win::DeleteDC(directDC);
   win::DeleteDC(target);
+}
+
+// The records read as shapes and text by another program.
+TEST_F(EnhancedMetafiles, Emf2svgReadsTheRecords) {
+  win::HENHMETAFILE metafile = Record();
+  const std::vector<uint8_t> bytes = Bytes(metafile);
+  win::DeleteEnhMetaFile(metafile);
+  const std::string emf = ::testing::TempDir() + "gdi_emf_scene.emf", svg = ::testing::TempDir() + "gdi_emf_scene.svg";
+  {
+    std::ofstream out(emf, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  std::remove(svg.c_str());
+  const std::string command = "emf2svg-conv -i " + emf + " -o " + svg + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(svg);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("<svg"), std::string::npos);
+  EXPECT_NE(text.find("Vector"), std::string::npos) << "the text";
+  EXPECT_NE(text.find("<ellipse"), std::string::npos);
+  EXPECT_NE(text.find("<rect"), std::string::npos);
+  EXPECT_NE(text.find("<image"), std::string::npos) << "the copied bitmaps";
+  std::remove(emf.c_str());
+  std::remove(svg.c_str());
 }
 
 // What has no record of its own makes the picture so far one bitmap record;
