@@ -154,6 +154,7 @@ struct DeviceContext {
   bool fixedSurface = false;          // a surface context: no bitmap swaps
   bool screenCompatible = true;
   HWND window = nullptr;
+  bool fromGetDC = false;             // made by GetDC (also for the desktop)
   gdi::PenObject* pen = nullptr;
   gdi::BrushObject* brush = nullptr;
   gdi::FontObject* font = nullptr;
@@ -190,6 +191,9 @@ T* As(void* handle, Kind kind) {
 }
 win::DeviceContext* AsDC(win::HDC dc);
 int32_t LiveContextCount();
+// The contexts the layer keeps for ports and the fallback, with the objects
+// they own (gdi_native.cpp).
+int32_t KeptObjectCount();
 
 // 0x00BBGGRR (flags dropped) to the raster core's 0x00RRGGBB.
 gfx::Color ToColor(win::COLORREF c);

@@ -131,7 +131,7 @@ int32_t LiveObjectCount() {
   for (const void* p : Live()) {
     if (!static_cast<const Object*>(p)->stock) ++n;
   }
-  return n + LiveContextCount();
+  return n + LiveContextCount() - KeptObjectCount();
 }
 
 void SetPaletteScreen(bool on) { gPaletteScreen = on; }
