@@ -177,6 +177,7 @@ HDC GetDC(HWND hwnd) {
   if (!NativeDrawTarget(hwnd, &surface, &origin, &visible)) return nullptr;
   DeviceContext* c = NewContext();
   c->window = hwnd;
+  c->fromGetDC = true;
   c->surface = surface;
   c->originH = origin.x;
   c->originV = origin.y;
@@ -187,7 +188,7 @@ HDC GetDC(HWND hwnd) {
 
 int32_t ReleaseDC(HWND, HDC dc) {
   DeviceContext* c = AsDC(dc);
-  if (!c || !c->window) return 0;
+  if (!c || !c->fromGetDC) return 0;
   return DeleteDC(dc);
 }
 

@@ -391,12 +391,19 @@ BOOL DrawIconEx(HDC dc, int32_t x, int32_t y, HICON icon, int32_t width, int32_t
                 HBRUSH flickerFreeBrush, UINT flags);
 
 // Enhanced metafiles. A metafile context draws into a canvas the size of
-// its frame (0.01 mm, at the screen's 96 pixels per inch); closing it makes
-// a metafile of a header, one EMR_STRETCHDIBITS record of the canvas and the
-// end record, and deletes the context. Playing walks the records within
-// their sizes, draws the bitmap records stretched from the header's bounds
-// to the rectangle and skips other records; data that does not hold
-// together is refused (null or FALSE).
+// its frame (0.01 mm, at the screen's 96 pixels per inch) and records every
+// drawing call as metafile records: lines and paths, rectangles, ellipses,
+// rounded rectangles, polygons, region fills, frames and inversions, pixels,
+// text (with each character's advance) and copies (the source's pixels as a
+// bitmap record), each after the records of the objects, colours, modes,
+// clip and window origin it uses that changed. A call without a record of
+// its own (flood fill, transparent copy) turns the picture so far into one
+// bitmap record of the canvas. Closing makes the metafile and deletes the
+// context. Playing checks every record's fields against its size first,
+// then draws the records mapped from the header's bounds onto the rectangle
+// (pens, fonts and frames scaled) and skips other records by their size;
+// the context's objects, colours, modes and clip are put back afterwards.
+// Data that does not hold together is refused (null or FALSE).
 using HENHMETAFILE = void*;
 HDC CreateEnhMetaFileA(HDC reference, const char* fileName, const RECT* frame, const char* description);
 HENHMETAFILE CloseEnhMetaFile(HDC dc);

@@ -2,6 +2,7 @@
 // inversion, region frames, single pixels, line stepping and flood fill.
 #include <vector>
 
+#include "platform/gdi/emf_records.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gfx/shapes.h"
 
@@ -113,9 +114,9 @@ BOOL InvertRect(HDC dc, const RECT* rect) {
   if (!c || !rect) return 0;
   Trace("InvertRect " + std::to_string(rect->left) + " " + std::to_string(rect->top) + " " +
         std::to_string(rect->right) + " " + std::to_string(rect->bottom));
-  if (c->surface)
-    ForDrawablePixels(*c, gfx::Region(Rect{BitsClamp16(rect->top), BitsClamp16(rect->left), BitsClamp16(rect->bottom), BitsClamp16(rect->right)}),
-                      InvertPixel);
+  const gfx::Region area(Rect{BitsClamp16(rect->top), BitsClamp16(rect->left), BitsClamp16(rect->bottom), BitsClamp16(rect->right)});
+  if (c->surface) ForDrawablePixels(*c, area, InvertPixel);
+  RecordRegion(*c, emf::kInvertRgn, area, nullptr, 0, 0, -1);
   return 1;
 }
 
@@ -125,6 +126,7 @@ BOOL InvertRgn(HDC dc, HRGN region) {
   if (!c || !r) return 0;
   Trace("InvertRgn");
   if (c->surface) ForDrawablePixels(*c, r->region, InvertPixel);
+  RecordRegion(*c, emf::kInvertRgn, r->region, nullptr, 0, 0, -1);
   return 1;
 }
 
@@ -135,6 +137,7 @@ BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int32_t width, int32_t height) 
   if (!c || !r || !b || width < 1 || height < 1) return 0;
   Trace("FrameRgn " + std::to_string(width) + " " + std::to_string(height));
   PaintArea(*c, gfx::FrameRegionRegion(r->region, Point{BitsClamp16(height), BitsClamp16(width)}), *b, true);
+  RecordRegion(*c, emf::kFrameRgn, r->region, b, width, height, -1);
   return 1;
 }
 
@@ -145,6 +148,7 @@ COLORREF SetPixel(HDC dc, int32_t x, int32_t y, COLORREF color) {
   gfx::Color out = ToColor(color);
   if (IsMono(*c)) out = out == gfx::kBlack ? gfx::kBlack : gfx::kWhite;
   c->surface->SetPixelAt(x + c->originH, y + c->originV, out);
+  RecordPixel(*c, x, y, color);
   return color & 0xFFFFFF;
 }
 
@@ -214,6 +218,7 @@ BOOL ExtFloodFill(HDC dc, int32_t x, int32_t y, COLORREF color, UINT type) {
     fill = gfx::UnionRegions(fill, gfx::Region(Rect{int16_t(p.y), int16_t(left), int16_t(p.y + 1), int16_t(right + 1)}));
   }
   PaintArea(*c, fill, *c->brush, true);
+  if (c->recording) RecordSnapshot(*c);
   return 1;
 }
 

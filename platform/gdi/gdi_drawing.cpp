@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/gdi/emf_records.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gfx/shapes.h"
 #include "platform/gfx/text_run.h"
@@ -13,6 +14,24 @@
 namespace gdi {
 
 namespace {
+
+// A copy, recorded first when the destination records a metafile (the
+// source is read before the copy may change it); one that cannot be
+// recorded leaves the canvas as the picture so far.
+win::BOOL RecordedBlit(win::HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, win::HDC src, int32_t srcX,
+                       int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop) {
+  win::DeviceContext* d = AsDC(dst);
+  const uint8_t op = uint8_t(rop >> 16);
+  const bool readsSource = ((op >> 2) & 0x33) != (op & 0x33);
+  bool recorded = false;
+  if (d && d->recording) {
+    recorded = readsSource ? RecordCopy(*d, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop)
+                           : RecordCopy(*d, x, y, width, height, dst, 0, 0, 1, 1, rop);
+  }
+  const win::BOOL ok = Blit(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop);
+  if (d && d->recording && ok && !recorded) RecordSnapshot(*d);
+  return ok;
+}
 
 int16_t C16(double v) {
   const double r = std::floor(v + 0.5);
@@ -93,8 +112,12 @@ BOOL LineTo(HDC dc, int32_t x, int32_t y) {
   DeviceContext* c = AsDC(dc);
   if (!c) return 0;
   Trace("LineTo " + std::to_string(x) + " " + std::to_string(y));
-  if (c->inPath) c->path.emplace_back(c->position, POINT{x, y});
-  else if (c->pen) StrokeRegion(*c, PenStroke(*c->pen, c->position, POINT{x, y}));
+  if (c->inPath) {
+    c->path.emplace_back(c->position, POINT{x, y});
+  } else if (c->pen) {
+    StrokeRegion(*c, PenStroke(*c->pen, c->position, POINT{x, y}));
+    RecordLine(*c, c->position, POINT{x, y});
+  }
   c->position = POINT{x, y};
   return 1;
 }
@@ -109,6 +132,7 @@ BOOL Rectangle(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom)
   if (!PenDraws(c->pen)) {
     // Without a pen the filled area loses its right column and bottom row.
     if (c->brush) PaintArea(*c, gfx::Region(Rect{C16(top), C16(left), C16(bottom - 1), C16(right - 1)}), *c->brush, true);
+    RecordBox(*c, emf::kRectangle, left, top, right, bottom, 0, 0);
     return 1;
   }
   const int32_t w = c->pen->width < 1 ? 1 : c->pen->width;
@@ -118,6 +142,7 @@ BOOL Rectangle(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom)
   const Rect out{C16(top - outer), C16(left - outer), C16(bottom - 1 - outer + w), C16(right - 1 - outer + w)};
   const Rect in{C16(out.top + w), C16(out.left + w), C16(out.bottom - w), C16(out.right - w)};
   StrokeRegion(*c, gfx::DiffRegions(gfx::Region(out), gfx::Region(in)));
+  RecordBox(*c, emf::kRectangle, left, top, right, bottom, 0, 0);
   return 1;
 }
 
@@ -130,6 +155,7 @@ BOOL Ellipse(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     const int16_t w = int16_t(c->pen->width < 1 ? 1 : c->pen->width);
     StrokeRegion(*c, gfx::FrameOvalRegion(r, Point{w, w}));
   }
+  RecordBox(*c, emf::kEllipse, left, top, right, bottom, 0, 0);
   return 1;
 }
 
@@ -137,7 +163,9 @@ int32_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   DeviceContext* c = AsDC(dc);
   auto* b = As<BrushObject>(brush, Kind::kBrush);
   if (!c || !rect || !b) return 0;
-  PaintArea(*c, gfx::Region(Rect{C16(rect->top), C16(rect->left), C16(rect->bottom), C16(rect->right)}), *b, false);
+  const gfx::Region area(Rect{C16(rect->top), C16(rect->left), C16(rect->bottom), C16(rect->right)});
+  PaintArea(*c, area, *b, false);
+  RecordRegion(*c, emf::kFillRgn, area, b, 0, 0, R2_COPYPEN);
   return 1;
 }
 
@@ -147,6 +175,7 @@ BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
   auto* b = As<BrushObject>(brush, Kind::kBrush);
   if (!c || !r || !b) return 0;
   PaintArea(*c, r->region, *b, true);
+  RecordRegion(*c, emf::kFillRgn, r->region, b, 0, 0, -1);
   return 1;
 }
 
@@ -155,6 +184,7 @@ BOOL PaintRgn(HDC dc, HRGN region) {
   auto* r = As<RegionObject>(region, Kind::kRegion);
   if (!c || !r) return 0;
   if (c->brush) PaintArea(*c, r->region, *c->brush, true);
+  RecordRegion(*c, emf::kPaintRgn, r->region, nullptr, 0, 0, -1);
   return 1;
 }
 
@@ -199,6 +229,13 @@ BOOL TextOutW(HDC dc, int32_t x, int32_t y, const char16_t* text, int32_t count)
     gfx::DrawTextRun(*c->surface, *font, Point{C16(baseline + c->originV), C16(left + c->originH)}, run,
                      c->bkMode == OPAQUE ? gfx::kSrcCopy : gfx::kSrcOr, ink, &clip);
   }
+  if (c->recording && count > 0) {
+    std::vector<int32_t> extents(static_cast<size_t>(count)), advances(static_cast<size_t>(count));
+    SIZE all{0, 0};
+    GetTextExtentExPointW(dc, text, count, 0, nullptr, extents.data(), &all);
+    for (int32_t i = 0; i < count; ++i) advances[size_t(i)] = extents[size_t(i)] - (i ? extents[size_t(i - 1)] : 0);
+    RecordText(*c, x, y, run, advances.data());
+  }
   if (c->textAlign & TA_UPDATECP) c->position.x += horizontal == 2 ? -width : width;
   return 1;
 }
@@ -214,14 +251,14 @@ BOOL BitBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC sr
             int32_t srcY, uint32_t rop) {
   Trace("BitBlt " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
         std::to_string(height) + " " + Hex6(rop));
-  return gdi::Blit(dst, x, y, width, height, src, srcX, srcY, width, height, rop);
+  return RecordedBlit(dst, x, y, width, height, src, srcX, srcY, width, height, rop);
 }
 
 BOOL StretchBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
                 int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop) {
   Trace("StretchBlt " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) +
         " " + std::to_string(height) + " " + Hex6(rop));
-  return gdi::Blit(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop);
+  return RecordedBlit(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop);
 }
 
 BOOL TransparentBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src,
@@ -249,6 +286,7 @@ BOOL TransparentBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height
       d->surface->SetPixelAt(dh + d->originH, dv + d->originV, p);
     }
   }
+  if (d->recording) RecordSnapshot(*d);
   return 1;
 }
 
@@ -272,6 +310,7 @@ BOOL RoundRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
     const int16_t w = int16_t(c->pen->width < 1 ? 1 : c->pen->width);
     StrokeRegion(*c, gfx::FrameRoundRectRegion(r, C16(ovalWidth), C16(ovalHeight), Point{w, w}));
   }
+  RecordBox(*c, emf::kRoundRect, left, top, right, bottom, ovalWidth, ovalHeight);
   return 1;
 }
 
@@ -289,6 +328,7 @@ BOOL Polygon(HDC dc, const POINT* points, int32_t count) {
       outline = gfx::UnionRegions(outline, PenStroke(*c->pen, points[i], points[(i + 1) % count]));
     StrokeRegion(*c, outline);
   }
+  RecordPolygon(*c, points, count);
   return 1;
 }
 
@@ -317,6 +357,7 @@ BOOL StrokePath(HDC dc) {
     gfx::Region all;
     for (const auto& segment : c->path) all = gfx::UnionRegions(all, PenStroke(*c->pen, segment.first, segment.second));
     StrokeRegion(*c, all);
+    RecordStroke(*c, c->path);
   }
   c->path.clear();
   return 1;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/errors.h"
@@ -75,13 +76,58 @@ struct MetafileObject : Object {
   std::vector<uint8_t> bytes;
 };
 
-// What a metafile context records until it is closed.
+// The state the records written so far leave a player in; unknown at the
+// start and after a bitmap of the canvas replaced the records.
+struct RecordedState {
+  bool known = false;
+  win::POINT org{0, 0};
+  bool hasClip = false;
+  gfx::Region clip;  // canvas pixels
+  std::vector<uint8_t> pen, brush, font;  // their object records, handle left out
+  uint32_t penHandle = 0, brushHandle = 0, fontHandle = 0;  // 0: a stock object
+  uint32_t text = 0, back = 0, bkMode = 0, rop2 = 0, align = 0, stretch = 0;
+};
+
+// What a metafile context records until it is closed: the drawing records
+// (a player draws them) and the canvas (the context's own pixels, read by
+// copies from it and by the calls that have no record).
 struct MetafileRecording {
   win::RECT frame{};           // 0.01 mm
   std::u16string description;
   BitmapObject* canvas = nullptr;  // owned
+  std::vector<uint8_t> records;
+  uint32_t count = 0;
+  uint32_t nextHandle = 1;
+  std::vector<uint32_t> freeHandles;
+  RecordedState state;
 };
 void DiscardRecording(win::DeviceContext* dc);
+
+// The recorder (gdi_emf_recording.cpp). Each call adds the records of one
+// drawing call of a metafile context (after the state records it needs);
+// coordinates are the context's. A context that is not recording is left
+// alone.
+void RecordLine(win::DeviceContext& c, win::POINT from, win::POINT to);
+void RecordStroke(win::DeviceContext& c, const std::vector<std::pair<win::POINT, win::POINT>>& path);
+// Rectangle, ellipse and rounded rectangle (corner size cw x ch).
+void RecordBox(win::DeviceContext& c, uint32_t type, int32_t l, int32_t t, int32_t r, int32_t b, int32_t cw,
+               int32_t ch);
+void RecordPolygon(win::DeviceContext& c, const win::POINT* points, int32_t count);
+// Region fill (with the brush), paint (selected brush), inversion or frame
+// (brush, width x height); rop2 >= 0 stands for the context's mix.
+void RecordRegion(win::DeviceContext& c, uint32_t type, const gfx::Region& area, const BrushObject* brush,
+                  int32_t width, int32_t height, int32_t rop2);
+// Text at its reference point, with each character's advance.
+void RecordText(win::DeviceContext& c, int32_t x, int32_t y, std::u16string_view text, const int32_t* advances);
+void RecordPixel(win::DeviceContext& c, int32_t x, int32_t y, win::COLORREF color);
+// A copy from another context (read now); false when it cannot be
+// recorded, which the caller answers with a snapshot after drawing.
+bool RecordCopy(win::DeviceContext& c, int32_t x, int32_t y, int32_t width, int32_t height, win::HDC src,
+                int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop);
+// The canvas as it is now replaces the records so far.
+void RecordSnapshot(win::DeviceContext& c);
+// A bitmap record of a whole surface placed at (x, y).
+std::vector<uint8_t> CanvasRecord(const gfx::Surface& s, int32_t x, int32_t y);
 
 struct RegionObject : Object {
   RegionObject() : Object(Kind::kRegion) {}
@@ -108,6 +154,7 @@ struct DeviceContext {
   bool fixedSurface = false;          // a surface context: no bitmap swaps
   bool screenCompatible = true;
   HWND window = nullptr;
+  bool fromGetDC = false;             // made by GetDC (also for the desktop)
   gdi::PenObject* pen = nullptr;
   gdi::BrushObject* brush = nullptr;
   gdi::FontObject* font = nullptr;
@@ -131,6 +178,8 @@ struct DeviceContext {
 namespace gdi {
 
 void Trace(const std::string& line);
+// The trace set by SetTrace, or null.
+std::vector<std::string>* CurrentTrace();
 bool IsLive(const void* p);
 void Register(const void* p);
 void Unregister(const void* p);
@@ -142,6 +191,9 @@ T* As(void* handle, Kind kind) {
 }
 win::DeviceContext* AsDC(win::HDC dc);
 int32_t LiveContextCount();
+// The contexts the layer keeps for ports and the fallback, with the objects
+// they own (gdi_native.cpp).
+int32_t KeptObjectCount();
 
 // 0x00BBGGRR (flags dropped) to the raster core's 0x00RRGGBB.
 gfx::Color ToColor(win::COLORREF c);

@@ -116,6 +116,7 @@ gfx::Pattern HatchPattern(int32_t hatch) {
 }  // namespace
 
 void SetTrace(std::vector<std::string>* trace) { gTrace = trace; }
+std::vector<std::string>* CurrentTrace() { return gTrace; }
 
 void Trace(const std::string& line) {
   if (gTrace) gTrace->push_back(line);
@@ -130,7 +131,7 @@ int32_t LiveObjectCount() {
   for (const void* p : Live()) {
     if (!static_cast<const Object*>(p)->stock) ++n;
   }
-  return n + LiveContextCount();
+  return n + LiveContextCount() - KeptObjectCount();
 }
 
 void SetPaletteScreen(bool on) { gPaletteScreen = on; }

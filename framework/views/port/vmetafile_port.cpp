@@ -5,6 +5,7 @@
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/views/geometry/vpicture_shape.h"
+#include "platform/gdi/native_contexts.h"
 
 namespace {
 
@@ -25,8 +26,14 @@ void ReferenceAxis(win::HDC reference, int32_t sizeIndex, int32_t resIndex, int6
 VMetafilePort::VMetafilePort(win::HDC reference, int32_t x, int32_t y, int32_t width, int32_t height, bool useScreen)
     : VPort(nullptr, true) {
   recording_ = 1;
-  // Without a toolbox port here, no reference means the screen.
-  (void)useScreen;
+  // No reference: the current toolbox port's context, or the screen's when
+  // that is the layer's fallback and the screen is asked for.
+  win::HDC screen = nullptr;
+  if (!reference) {
+    reference = NativeDeviceContext(CurrentPort());
+    if (reference == FallbackDeviceContext() && useScreen && (screen = win::GetDC(nullptr)) != nullptr)
+      reference = screen;
+  }
   int64_t hMm = 0, hPx = 0, vMm = 0, vPx = 0;
   ReferenceAxis(reference, win::HORZSIZE, win::HORZRES, &hMm, &hPx);
   ReferenceAxis(reference, win::VERTSIZE, win::VERTRES, &vMm, &vPx);
@@ -36,6 +43,7 @@ VMetafilePort::VMetafilePort(win::HDC reference, int32_t x, int32_t y, int32_t w
   win::HDC dc = win::CreateEnhMetaFileA(nullptr, nullptr, &frame, kDescription);
   if (!dc) {
     recording_ = 0;
+    if (screen) win::ReleaseDC(nullptr, screen);
     return;
   }
   if (reference && win::GetDeviceCaps(reference, win::NUMCOLORS) != -1) {
@@ -44,6 +52,7 @@ VMetafilePort::VMetafilePort(win::HDC reference, int32_t x, int32_t y, int32_t w
     win::SelectPalette(reference, current, 0);
     oldPalette_ = win::SelectPalette(dc, current, 0);
   }
+  if (screen) win::ReleaseDC(nullptr, screen);
   AttachDC(dc);
   win::SetGraphicsMode(dc, win::GM_ADVANCED);
   win::SetMapMode(dc, win::MM_TEXT);

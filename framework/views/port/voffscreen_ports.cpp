@@ -8,6 +8,7 @@
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/views/geometry/vregion.h"
 #include "framework/views/geometry/vshape.h"
+#include "platform/gdi/native_contexts.h"
 #include "platform/qd/pack_bits.h"
 
 namespace {
@@ -226,7 +227,9 @@ void VBufferedPort::CancelBuffering() {
 // ---- off-screen port
 
 VOffscreenPort::VOffscreenPort(int32_t width, int32_t height, int32_t bitsPerPixel) : VPort(nullptr, true) {
-  win::HDC memory = win::CreateCompatibleDC(nullptr);
+  // Compatible with the current toolbox port's context (the layer's
+  // fallback context when the port has no pixels).
+  win::HDC memory = win::CreateCompatibleDC(NativeDeviceContext(CurrentPort()));
   if (!memory) return;
   if (bitsPerPixel == 0) bitsPerPixel = win::GetDeviceCaps(memory, win::BITSPIXEL);
   width_ = width, height_ = height;

@@ -6,8 +6,27 @@
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/views/geometry/vpicture_shape.h"
 #include "framework/views/port/vport.h"
+#include "platform/gdi/gdi_pictures.h"
 
 namespace {
+
+// The layer's own drawing of PICT data into an enhanced metafile, for when
+// the host has no conversion to give; a damaged picture records the layer's
+// error on the picture and gives none.
+VEMFPicture* PictToMetafilePicture(VPICTPicture* pict) {
+  win::HENHMETAFILE metafile = nullptr;
+  const OSErr err = gdi::PictureToMetafile(pict->GetData(), &metafile);
+  if (err != 0 || !metafile) {
+    pict->SetError(err != 0 ? err : verr::kNoMemory);
+    return nullptr;
+  }
+  const uint32_t size = win::GetEnhMetaFileBits(metafile, 0, nullptr);
+  std::vector<uint8_t> bits(size);
+  win::GetEnhMetaFileBits(metafile, size, bits.data());
+  win::DeleteEnhMetaFile(metafile);
+  Handle data = gMemoryMgr ? gMemoryMgr->NewHandleFromBytes(bits.data(), int32_t(size)) : nullptr;
+  return data ? new VEMFPicture(data, true) : nullptr;
+}
 
 // The metafile a picture is drawn through (the caller deletes it), or null.
 win::HENHMETAFILE PlayableMetafile(VPicture* picture) {
@@ -23,6 +42,8 @@ win::HENHMETAFILE PlayableMetafile(VPicture* picture) {
         pict->SetDrawingCache(converted);
       } else {
         delete converted;
+        converted = PictToMetafilePicture(pict);
+        if (converted) pict->SetDrawingCache(converted);
       }
     }
     emf = pict->GetDrawingCache();

@@ -1,8 +1,8 @@
 // The port's text: drawing characters at the text position, strings in a
 // rectangle (ellipsis on one line, breaks at spaces on several), measuring
 // and font metrics, and the rotation of bitmaps for turned text.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 #include <string>
@@ -187,7 +187,8 @@ void VPort::DrawString(VString& text) {
 }
 
 // Turned text: drawn black on white into a one-bit bitmap, rotated, and
-// laid onto the port in two passes so that only the ink changes it.
+// laid onto the port in two passes so that only the ink changes it; the text
+// position moves along the turned baseline by the text's width.
 void VPort::DrawRotatedChars(const void* chars, int32_t count, int32_t kind) {
   std::u16string wide;
   if (kind == 1) {
@@ -242,6 +243,11 @@ void VPort::DrawRotatedChars(const void* chars, int32_t count, int32_t kind) {
     win::SetBkColor(currentDC_, back);
     win::SetTextColor(currentDC_, text);
     win::SelectObject(memory, keptRotated);
+    // The next run goes on where this one ends: its width along the turned
+    // direction, in port units.
+    const double radians = double(textAngle_) * 0.017453292519943295;
+    textH_ += double(w) * std::cos(radians) / FactorH();
+    textV_ -= double(w) * std::sin(radians) / FactorV();
   }
   if (rotated) win::DeleteObject(rotated);
   win::DeleteDC(memory);

@@ -13,6 +13,7 @@
 #include "framework/core/pictures/pict_reader.h"
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/views/geometry/vpicture_shape.h"
+#include "framework/views/geometry/vpolygon.h"
 #include "framework/views/port/vmetafile_port.h"
 #include "platform/base/endian.h"
 #include "platform/testkit/golden_images.h"
@@ -140,28 +141,72 @@ TEST_F(MetafilePort, Emf2svgConvertsTheRecording) {
   std::ifstream in(svg);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("<svg"), std::string::npos);
-  EXPECT_NE(text.find("<image"), std::string::npos) << "the bitmap record became an image";
+  // The shapes arrive as shapes, not as a picture of their pixels.
+  EXPECT_NE(text.find("<rect"), std::string::npos) << "the painted rectangle";
+  EXPECT_NE(text.find("<path"), std::string::npos) << "the line";
+  EXPECT_EQ(text.find("<image"), std::string::npos);
+}
+
+// The offset of the first record of a type (1: the header), or 0.
+size_t FirstRecord(const std::vector<uint8_t>& bytes, uint32_t type) {
+  for (size_t at = 0; at + 8 <= bytes.size(); at += LoadLE32(&bytes[at + 4])) {
+    if (LoadLE32(&bytes[at]) == type) return at;
+    if (LoadLE32(&bytes[at + 4]) == 0) break;
+  }
+  return 0;
 }
 
 TEST_F(MetafilePort, DamagedMetafilesAreRefused) {
-  std::unique_ptr<VEMFPicture> picture(Recording(0, 0, 6, 4));
-  ASSERT_NE(picture, nullptr);
-  const std::vector<uint8_t> good = Bits(*picture);
-  const size_t header = LoadLE32(&good[4]);
+  // Shapes, text, a region and a copied bitmap, so that every kind of
+  // record with counts and offsets inside it is there.
+  std::vector<uint8_t> good;
+  {
+    VMetafilePort port(nullptr, 0, 0, 12, 8, true);
+    Scene(port, 0, 0);
+    VPolygon triangle;
+    triangle.AddPoint(1, 1), triangle.AddPoint(5, 1), triangle.AddPoint(3, 4);
+    port.PaintPolygon(triangle);
+    win::HDC dc = port.GetDC();
+    win::TextOutW(dc, 1, 7, u"ab", 2);
+    win::HRGN region = win::CreateRectRgn(6, 5, 9, 7);
+    win::InvertRgn(dc, region);
+    win::DeleteObject(region);
+    win::HDC memory = win::CreateCompatibleDC(dc);
+    win::HBITMAP bitmap = win::CreateCompatibleBitmap(dc, 3, 2);
+    win::HGDIOBJ kept = win::SelectObject(memory, bitmap);
+    win::BitBlt(dc, 8, 1, 3, 2, memory, 0, 0, win::SRCCOPY);
+    win::SelectObject(memory, kept);
+    win::DeleteObject(bitmap);
+    win::DeleteDC(memory);
+    std::unique_ptr<VEMFPicture> picture(port.MakePicture());
+    ASSERT_NE(picture, nullptr);
+    good = Bits(*picture);
+  }
+  const size_t header = FirstRecord(good, 1), stretch = FirstRecord(good, 81), polygon = FirstRecord(good, 3);
+  const size_t text = FirstRecord(good, 84), invert = FirstRecord(good, 73), clip = FirstRecord(good, 75);
+  const size_t first = LoadLE32(&good[4]);
+  ASSERT_TRUE(stretch && polygon && text && invert && clip);
   struct Case {
     const char* name;
     size_t at;
     uint32_t value;
     bool made, plays;
   } cases[] = {
-      {"as recorded", 0, 1, true, true},
-      {"not a header first", 0, 2, false, false},
-      {"no signature", 40, 0, false, false},
-      {"record size not a multiple of 4", header + 4, 30, false, false},
-      {"record size past the end", header + 4, 0x7FFFFFF0, false, false},
-      {"bits offset past the record", header + 56, 0x10000, true, false},
-      {"source wider than the bitmap", header + 40, 7, true, false},
-      {"unknown record type, skipped", header, 70, true, true},
+      {"as recorded", header, 1, true, true},
+      {"not a header first", header, 2, false, false},
+      {"no signature", header + 40, 0, false, false},
+      {"record size not a multiple of 4", first + 4, 30, false, false},
+      {"record size past the end", first + 4, 0x7FFFFFF0, false, false},
+      {"bits offset past the record", stretch + 56, 0x10000, false, false},
+      {"source wider than the bitmap", stretch + 40, 7, false, false},
+      {"polygon count past the record", polygon + 24, 1000, false, false},
+      {"region count past its data", invert + 28 + 8, 1000, false, false},
+      {"region data of another kind", invert + 28 + 4, 2, false, false},
+      {"region data past the record", invert + 24, 0x10000, false, false},
+      {"clip region past the record", clip + 8, 0x10000, false, false},
+      {"text past the record", text + 44, 1000, false, false},
+      {"string offset past the record", text + 48, 0x10000, false, false},
+      {"unknown record type, skipped", first, 70, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,9 +216,9 @@ TEST_F(MetafilePort, DamagedMetafilesAreRefused) {
     ASSERT_EQ(metafile != nullptr, c.made);
     if (!metafile) continue;
     gfx::Surface target;
-    ASSERT_EQ(target.Create(6, 4, gfx::kWhite), 0);
+    ASSERT_EQ(target.Create(12, 8, gfx::kWhite), 0);
     win::HDC dc = gdi::CreateSurfaceDC(&target);
-    const win::RECT all{0, 0, 6, 4};
+    const win::RECT all{0, 0, 12, 8};
     EXPECT_EQ(win::PlayEnhMetaFile(dc, metafile, &all) != 0, c.plays);
     win::DeleteDC(dc);
     win::DeleteEnhMetaFile(metafile);

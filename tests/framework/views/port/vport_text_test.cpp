@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,29 @@ TEST_F(PortText, CharsAdvanceTheTextPosition) {
   EXPECT_GT(InkIn(15, 10, 15 + int32_t(w), 35), 0);
   EXPECT_EQ(InkIn(0, 0, 14, 60), 0);
   port.PopOriginOffset();
+}
+
+// Turned runs follow one another along their direction instead of piling
+// up at the start.
+TEST_F(PortText, TurnedTextMovesThePositionAlongItsDirection) {
+  VPort port(dc_, true);
+  const double w = double(int32_t(port.MeasureText("Hi", 2, 0)));
+  ASSERT_GT(w, 0);
+  struct Case {
+    float angle;
+    double dx, dy;
+  } cases[] = {{90.0f, 0, -w}, {180.0f, -w, 0}, {270.0f, 0, w}, {45.0f, w * std::cos(0.785398163), -w * std::sin(0.785398163)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    port.SetTextAngle(c.angle);
+    port.MoveTextTo(60, 60, true);
+    port.DrawChars("Hi", 2, 0);
+    double x, y;
+    port.GetTextPosition(&x, &y);
+    EXPECT_NEAR(x, 60 + c.dx, 1e-3);
+    EXPECT_NEAR(y, 60 + c.dy, 1e-3);
+  }
+  port.SetTextAngle(0);
 }
 
 TEST_F(PortText, OneLineEndsInAnEllipsisOnlyWhenItDoesNotFit) {
