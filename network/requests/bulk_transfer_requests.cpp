@@ -19,6 +19,7 @@
 #include "foundation/text/time_text.h"
 #include "language/values/array_value.h"
 #include "network/requests/login_requests.h"
+#include "network/requests/record_request_values.h"
 #include "network/requests/record_requests.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_dispatcher.h"
@@ -240,29 +241,31 @@ struct Item {
 };
 
 // The value of 91 by the field's class, without a size field.
-void PutItemValue(std::vector<uint8_t>* out, uint8_t type, const std::vector<uint8_t>& bytes) {
-  auto fixed = [&](size_t n) {
+void PutItemValue(std::vector<uint8_t>* out, uint8_t type, FieldBytes bytes) {
+  const uint8_t* data = bytes.data;
+  auto fixed = [&](int32_t n) {
     const size_t at = out->size();
-    out->resize(at + n, 0);
-    if (bytes.size() == n) std::memcpy(out->data() + at, bytes.data(), n);
+    out->resize(at + size_t(n), 0);
+    // A value of another size (never written by the engine) stays 0.
+    if (bytes.size == n) std::memcpy(out->data() + at, data, size_t(n));
   };
   switch (type) {
     case kFieldAlpha: {
-      const size_t n = bytes.size() > 255 ? 255 : bytes.size();
+      const int32_t n = std::min<int32_t>(bytes.size, 255);
       out->push_back(uint8_t(n));
-      out->insert(out->end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+      out->insert(out->end(), data, data + n);
       return;
     }
     case kFieldText: {
-      const size_t n = bytes.size() > 0xFFFF ? 0xFFFF : bytes.size();
+      const int32_t n = std::min<int32_t>(bytes.size, 0xFFFF);
       PutBulk16(out, uint16_t(n));
-      out->insert(out->end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+      out->insert(out->end(), data, data + n);
       return;
     }
     case kFieldPicture:
     case kFieldBlob:
-      PutBulk32(out, uint32_t(bytes.size()));
-      out->insert(out->end(), bytes.begin(), bytes.end());
+      PutBulk32(out, uint32_t(bytes.size));
+      out->insert(out->end(), data, data + bytes.size);
       return;
     case kFieldReal: return fixed(10);
     case kFieldDate: return fixed(6);
@@ -272,6 +275,24 @@ void PutItemValue(std::vector<uint8_t>* out, uint8_t type, const std::vector<uin
     case kFieldTime: return fixed(4);
     case kFieldInteger64: return fixed(8);
     default: return;  // subtables send nothing
+  }
+}
+
+// Room for an answer of `records` records whose first made it
+// `sizeAfterFirst` bytes long (a 4-byte count first), with an eighth more
+// for values of varying size; at most kBulkReserveLimit, beyond which the
+// block grows as it fills.
+constexpr size_t kBulkReserveLimit = size_t(256) << 20;
+size_t EstimatedReplyBytes(size_t sizeAfterFirst, int32_t records) {
+  const double perRecord = double(sizeAfterFirst > 4 ? sizeAfterFirst - 4 : 0);
+  const double estimate = 4 + perRecord * double(records) * 1.125;
+  return estimate < double(kBulkReserveLimit) ? size_t(estimate) : kBulkReserveLimit;
+}
+// Room taken ahead when memory allows; else the block grows as it fills.
+void TryReserve(std::vector<uint8_t>* out, size_t bytes) {
+  try {
+    out->reserve(bytes);
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -598,26 +619,20 @@ void ServeApiSelectionValues() {
       err = GotoRecord(GetSelectedRecord(p, table), table, otherTables ? 1 : 0);
       SetTableReadOnly(table, wasReadOnly);
       if (err) break;
-      std::vector<std::pair<int16_t, StoredRecordImage>> images;
+      // The values are read in place from the loaded records.
       for (const Item& item : items) {
         const TableState* ts = CurrentTableState(item.table);
         if (item.field == 0) {
           PutBulk32(&reply, uint32_t(ts ? ts->currentRecord : -1));
           continue;
         }
-        const StoredRecordImage* image = nullptr;
-        for (const auto& [it, im] : images)
-          if (it == item.table) image = &im;
-        if (!image && ts && ts->recordBuffer) {
-          images.emplace_back(item.table, StoredRecordImage{});
-          if ((err = RecordBufferImage(TableDescriptorOf(item.table), ts->recordBuffer, &images.back().second))) break;
-          image = &images.back().second;
-        }
-        static const std::vector<uint8_t> kNone;
-        const std::vector<uint8_t>& bytes =
-            image && size_t(item.field) <= image->fields.size() ? image->fields[size_t(item.field - 1)].value : kNone;
-        PutItemValue(&reply, item.type, bytes);
+        PutItemValue(&reply, item.type, LoadedFieldBytes(ts ? ts->recordBuffer : nullptr, item.field));
       }
+      // The whole answer is kept in one block: once the first record tells
+      // its size, room for all is taken at once instead of by doublings.
+      if (p == first && last > first) TryReserve(&reply, EstimatedReplyBytes(reply.size(), last - first + 1));
+      // The reply header carries a 32-bit length.
+      if (reply.size() > size_t(std::numeric_limits<int32_t>::max())) err = qzerr::kMemFull;
       if (lastNetworkResult != 0) break;  // the connection is closing
     }
   } catch (const std::bad_alloc&) {

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "network/requests/engine_service_requests.h"
 #include "network/requests/login_requests.h"
+#include "network/requests/record_request_values.h"
 #include "network/requests/record_requests.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_dispatcher.h"
@@ -54,18 +55,17 @@ void Put32(std::vector<uint8_t>* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out->push_back(uint8_t(v >> (8 * i)));
 }
 
-// One value record; a null value (no record current in the item's table)
-// is the empty value of the field's type.
-void PutValueRecord(std::vector<uint8_t>* out, uint8_t type, const StoredField* value) {
-  const std::vector<uint8_t> none;
-  const std::vector<uint8_t>& bytes = value ? value->value : none;
+// One value record, from the value's bytes in the loaded record (none: no
+// record current in the item's table, the empty value of the field's type).
+void PutValueRecord(std::vector<uint8_t>* out, uint8_t type, FieldBytes bytes) {
+  const uint8_t* data = bytes.data;
   if (type == kFieldAlpha) {
-    const size_t length = bytes.size() > 255 ? 255 : bytes.size();
+    const int32_t length = bytes.size > 255 ? 255 : bytes.size;
     Put16(out, uint16_t(length + 1 + 2));
     out->push_back(type);
     out->push_back(0);
     out->push_back(uint8_t(length));
-    out->insert(out->end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(length));
+    out->insert(out->end(), data, data + length);
     return;
   }
   const int32_t fixed = FixedPartSize(type);
@@ -76,11 +76,11 @@ void PutValueRecord(std::vector<uint8_t>* out, uint8_t type, const StoredField* 
     const size_t at = out->size();
     out->resize(at + size_t(fixed), 0);
     // A stored value of another size (never written by the engine) stays 0.
-    if (bytes.size() == size_t(fixed)) std::memcpy(out->data() + at, bytes.data(), size_t(fixed));
+    if (bytes.size == fixed) std::memcpy(out->data() + at, data, size_t(fixed));
   }
   if (CarriesData(type)) {
-    Put32(out, uint32_t(bytes.size()));
-    out->insert(out->end(), bytes.begin(), bytes.end());
+    Put32(out, uint32_t(bytes.size));
+    out->insert(out->end(), data, data + bytes.size);
   }
 }
 
@@ -154,15 +154,11 @@ void ServeRecordPage(int32_t tracked) {
       err = GotoRecord(GetSelectedRecord(p, table), table, 1);
       SetTableReadOnly(table, wasReadOnly);
       if (err) break;
-      std::vector<std::pair<int16_t, StoredRecordImage>> images;
       for (int16_t t : tables) {
         const TableState* ts = CurrentTableState(t);
         Put32(&reply, uint32_t(ts ? ts->currentRecord : -1));
-        images.emplace_back(t, StoredRecordImage{});
-        if (ts && ts->recordBuffer && (err = RecordBufferImage(TableDescriptorOf(t), ts->recordBuffer, &images.back().second)))
-          break;
       }
-      if (err) break;
+      // The values are read in place from the loaded records.
       for (const Item& item : items) {
         if (item.field == 0) {
           Put16(&reply, 2);
@@ -170,10 +166,8 @@ void ServeRecordPage(int32_t tracked) {
           reply.push_back(0);
           continue;
         }
-        const StoredField* value = nullptr;
-        for (const auto& [t, image] : images)
-          if (t == item.table && size_t(item.field) <= image.fields.size()) value = &image.fields[size_t(item.field - 1)];
-        PutValueRecord(&reply, item.type, value);
+        const TableState* ts = CurrentTableState(item.table);
+        PutValueRecord(&reply, item.type, LoadedFieldBytes(ts ? ts->recordBuffer : nullptr, item.field));
       }
       YieldIfDue();
     }
