@@ -10,6 +10,7 @@
 #include "foundation/text/semaphores.h"
 #include "network/lifetime/server_run.h"
 #include "network/requests/login_requests.h"
+#include "network/requests/login_services.h"
 #include "network/requests/record_requests.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_loop.h"
@@ -74,6 +75,22 @@ void PutServiceLE16(std::vector<uint8_t>* out, int16_t v) {
 }
 
 }  // namespace
+
+uint8_t logFileSwitchHeld = 0;
+
+bool LogFileSwitchInProgress() {
+  const LoginServices& services = InstalledLoginServices();
+  return logFileSwitchHeld != 0 || (services.logFileSwitching && services.logFileSwitching());
+}
+
+bool WaitForLogFileSwitch() {
+  const uint32_t start = CurrentTicks();
+  while (LogFileSwitchInProgress()) {
+    if (CurrentTicks() - start >= uint32_t(transactionGateTicks < 0 ? 0 : transactionGateTicks)) return false;
+    Yield();
+  }
+  return true;
+}
 
 bool WaitForTransactionGate() {
   const int16_t self = CurrentProcessContext ? CurrentProcessContext->processNumber : 0;

@@ -257,10 +257,12 @@ void ServeTransactionStart(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   if (!body || length < 2) return AnswerState(kStatusBadBody);
-  // Another process's transaction is waited for at most the gate's time
-  // limit; a backup is waited for to its end. Inside a transaction already
-  // only the engine error is set.
-  if (!InTransaction() && !WaitForTransactionGate()) return AnswerState(kStatusTransactionBusy);
+  // A log-file switch and another process's transaction are waited for at
+  // most the gate's time limit; a backup is waited for to its end. Inside a
+  // transaction already only the engine error is set: such a request does
+  // not wait for a switch that waits for its transaction.
+  if (!InTransaction() && (!WaitForLogFileSwitch() || !WaitForTransactionGate()))
+    return AnswerState(kStatusTransactionBusy);
   StartTransaction(LoadLE16(body) != 0 ? 1 : 0);
   AnswerState(0);
 }

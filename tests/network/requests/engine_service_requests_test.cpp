@@ -41,6 +41,7 @@ class EngineServiceRequestsTest : public DatabaseRequestsTest {
     InstallProcessServices(nullptr);
     if (gMemPool == &pool_) gMemPool = nullptr;
     transactionGateTicks = kDefaultTransactionGateTicks;
+    logFileSwitchHeld = 0;
   }
 
   static int32_t SaveNew(int32_t c, const std::string& name, double salary, int32_t age) {
@@ -347,6 +348,42 @@ TEST_F(EngineServiceRequestsTest, ARequestHeldAtAnotherTransactionsGateAnswersBu
   // Once the transaction ends, b is served again.
   EXPECT_EQ(StatusOf(Exchange(a, RQ_TRANSACTION_VALIDATE)), 0);
   EXPECT_EQ(StatusOf(Exchange(b, RQ_PING)), 0);
+}
+
+// A log-file switch waits for no transaction to be open: new transactions
+// wait for it to end, at most the gate's limit. One already inside a
+// transaction is not held, or the switch and the request would wait for
+// each other.
+TEST_F(EngineServiceRequestsTest, ATransactionStartsAfterALogFileSwitch) {
+  int16_t pa = 0;
+  const int32_t a = Connected(1, &pa);
+  const int32_t b = Connected(2);
+  static bool backupSwitching = false;
+  services_.logFileSwitching = [] { return backupSwitching; };
+  InstallLoginServices(&services_);
+  EXPECT_EQ(Exchange(b, RQ_TRANSACTION_START, Le16(0)), Reply(0));
+  for (const bool administration : {true, false}) {
+    const char* who = administration ? "the administration's new log" : "a log backup";
+    if (administration) logFileSwitchHeld = 1;
+    else backupSwitching = true;
+    Send(a, RQ_TRANSACTION_START, Le16(0));
+    EXPECT_TRUE(Await(a, 60).empty()) << who << ": held while the switch runs";
+    EXPECT_EQ(Exchange(b, RQ_TRANSACTION_START, Le16(0)), Reply(0)) << who << ": inside one already";
+    logFileSwitchHeld = 0;
+    backupSwitching = false;
+    EXPECT_EQ(Await(a, 5), Reply(0)) << who;
+    EXPECT_EQ(StatusOf(Exchange(a, RQ_TRANSACTION_VALIDATE)), 0) << who;
+  }
+
+  transactionGateTicks = 120;
+  logFileSwitchHeld = 1;
+  Send(a, RQ_TRANSACTION_START, Le16(0));
+  EXPECT_EQ(Await(a, 200), Reply(kStatusTransactionBusy)) << "a switch past the limit";
+  logFileSwitchHeld = 0;
+  ProcessContext* saved = SwitchProcessContext(LiveProcessContext(pa));
+  EXPECT_FALSE(InTransaction()) << "none was started";
+  SwitchProcessContext(saved);
+  EXPECT_EQ(StatusOf(Exchange(b, RQ_TRANSACTION_VALIDATE)), 0);
 }
 
 }  // namespace
