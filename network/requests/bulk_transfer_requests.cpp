@@ -34,12 +34,16 @@
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/table_state.h"
+#include "shell/progress/progress.h"
 
 namespace {
 
 constexpr uint16_t kIndexSuspended = 0x0200;
 constexpr int32_t kMaxAlphaCharacters = 80;
 constexpr int16_t kStatusNoIndex = int16_t(55566 - 65536);
+// 94's walk stopped by the user; its progress has the kind of no title.
+constexpr OSErr kDistinctWalkStopped = -1;
+constexpr uint8_t kDistinctProgressKind = 0;
 
 bool Api() { return CurrentProcessContext->request.apiClient != 0; }
 
@@ -177,10 +181,10 @@ void KeyText(const TaggedValue& key, uint8_t keyType, Str255 text) {
 }
 
 // Walks the index in key order and appends the text of each key that a
-// selected record holds, once per distinct key.
-OSErr AppendDistinctTexts(const DistinctSource& source, std::vector<uint8_t>* reply, int32_t* count) {
-  IndexInfo info;
-  if (!GetIndexInfo(source.index, &info)) return kStatusNoIndex;
+// selected record holds, once per distinct key; the progress advances once
+// per key, and a stop asked for ends the walk with -1.
+OSErr AppendDistinctTexts(const DistinctSource& source, const IndexInfo& info, int32_t total,
+                          std::vector<uint8_t>* reply, int32_t* count) {
   Handle bits = AllocEmptyHandle();
   if (!bits) return qzerr::kMemFull;
   OSErr err = InitRecordBitmap(bits, source.table);
@@ -199,7 +203,13 @@ OSErr AppendDistinctTexts(const DistinctSource& source, std::vector<uint8_t>* re
   int32_t walked = 0;
   try {
     while (!err && cursor.Next()) {
-      if (++walked % 64 == 0) YieldIfDue();
+      // The update yields when the time slice is spent.
+      if (total > 0) ProgressUpdate(++walked, total, 0);
+      else if (++walked % 64 == 0) YieldIfDue();
+      if (progressStopRequested) {
+        err = kDistinctWalkStopped;
+        break;
+      }
       const int32_t record = cursor.Record();
       const int32_t size = HandleByteSize(bits);
       if (record < 0 || record / 8 >= size) continue;
@@ -482,11 +492,30 @@ void ServeDistinctValuesText(int32_t) {
   const uint8_t* body = BulkBody(&length);
   DistinctSource source;
   if (int16_t status = ReadDistinctSource(body, length, &source)) return AnswerDistinct(nullptr, 0, status);
+  IndexInfo info;
+  if (!GetIndexInfo(source.index, &info)) return AnswerDistinct(nullptr, 0, kStatusNoIndex);
+  // A progress over the index's pages (none for an empty index). It reports
+  // to no client: a network client's answer is a stream with no reply
+  // header before it. A progress window, where the process may show one,
+  // and the stop asked for there work as for other long operations.
+  const int32_t total = info.pages > 0 && info.pages <= INT32_MAX / 64 ? info.pages * 64 : 0;
+  const uint8_t replyProgress = ReplyProgress();
+  SetReplyProgress(0);
+  progressStopRequested = 0;
+  if (total > 0) ProgressStart(nullptr, kDistinctProgressKind, 0, 255);
   std::vector<uint8_t> reply;
   int32_t count = 0;
-  if (CurrentTableState(source.table)->recordCount > 0)
-    if (OSErr err = AppendDistinctTexts(source, &reply, &count)) return AnswerDistinct(nullptr, 0, err);
-  PutBulk32(&reply, uint32_t(count));
+  OSErr err = 0;
+  if (CurrentTableState(source.table)->recordCount > 0) err = AppendDistinctTexts(source, info, total, &reply, &count);
+  if (total > 0) ProgressEnd();
+  SetReplyProgress(replyProgress);
+  progressStopRequested = 0;
+  if (err) return AnswerDistinct(nullptr, 0, err);
+  try {
+    PutBulk32(&reply, uint32_t(count));
+  } catch (const std::bad_alloc&) {
+    return AnswerDistinct(nullptr, 0, qzerr::kMemFull);
+  }
   AnswerDistinct(reply.data(), int32_t(reply.size()), 0);
 }
 
