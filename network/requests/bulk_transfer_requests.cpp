@@ -18,6 +18,7 @@
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
 #include "language/values/array_value.h"
+#include "network/requests/courtesy_pause.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/record_request_values.h"
 #include "network/requests/record_requests.h"
@@ -30,8 +31,6 @@
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/table_state.h"
 #include "shell/progress/progress.h"
@@ -59,33 +58,6 @@ void PutBulk16(std::vector<uint8_t>* out, uint16_t v) {
 void PutBulk32(std::vector<uint8_t>* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out->push_back(uint8_t(v >> (8 * i)));
 }
-
-// ---- The courtesy pause of long transfers ----
-
-// A connection accepted a few ticks ago makes a long request step aside for
-// a moment, so that the new client is served.
-class CourtesyPause {
- public:
-  explicit CourtesyPause(int32_t delayTicks) : delay_(delayTicks), pauseTick_(CurrentTicks()) {}
-  void BeforeRecord() {
-    const uint32_t now = CurrentTicks();
-    if (now - pauseTick_ < 61 || !JustAccepted(now)) return YieldIfDue();
-    DelayProcess(CurrentProcessContext->processNumber, delay_);
-    Yield();
-    pauseTick_ = CurrentTicks();
-  }
-
- private:
-  static bool JustAccepted(uint32_t now) {
-    for (int16_t slot = 1; slot <= ProcessSlotCount(); ++slot) {
-      const ProcessContext* c = LiveProcessContext(slot);
-      if (c && c->request.acceptTick != 0 && now - c->request.acceptTick < 5) return true;
-    }
-    return false;
-  }
-  int32_t delay_;
-  uint32_t pauseTick_;
-};
 
 // ---- 94 and 166: distinct values ----
 

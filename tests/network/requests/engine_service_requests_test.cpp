@@ -337,6 +337,35 @@ TEST_F(EngineServiceRequestsTest, RelatedRecordsParametersAndSegments) {
   EXPECT_EQ(Exchange(a, RQ_SEGMENT_FULL), Reply(0, {0}));
 }
 
+// A statistic reads the selected records without making them current: no
+// load trigger fires for them, by a scan or along the index (the engine's
+// statistics nesting counter, one for all processes, stays down, so no
+// other process's trigger is silenced while the scan yields).
+TEST_F(EngineServiceRequestsTest, FieldStatisticsFireNoLoadTriggers) {
+  const int32_t a = Connected(1);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(SaveNew(a, "P" + std::to_string(i), 100 + i, 20 + i), i);
+  IndexPeople(4);
+  struct TriggerHost : Host {
+    int loads = 0;
+    int16_t RunTableTrigger(int16_t, int16_t kind) override {
+      if (kind == kTriggerLoad) ++loads;
+      return 0;
+    }
+  } counting;
+  uint8_t* triggers = reinterpret_cast<uint8_t*>(*TableDescriptorOf(kPeople)) + kDescTriggers;
+  triggers[kTriggerLoad - 1] = 1;
+  InstallEngineHost(&counting);
+  EXPECT_EQ(Exchange(a, RQ_SELECT_ALL, Le16(kPeople)), Reply(0, Le32(4)));
+  EXPECT_EQ(RealOf(Exchange(a, RQ_FIELD_SUM, Cat({Le16(4), Le16(kPeople), Real10(0), Le32(-1)}))), 86);
+  ASSERT_EQ(Exchange(a, RQ_SELECTION_REDUCE, Cat({Le32(3), Le16(kPeople)})), Reply(0));
+  EXPECT_EQ(RealOf(Exchange(a, RQ_FIELD_MAX, Cat({Le16(2), Le16(kPeople), Real10(0), Le32(-1)}))), 102);
+  EXPECT_EQ(counting.loads, 0);
+  EXPECT_EQ(StatusOf(Exchange(a, RQ_RECORD_LOAD, Cat({Le32(0), Le16(kPeople)}))), 0);
+  EXPECT_EQ(counting.loads, 1) << "the client's own load fires it";
+  InstallEngineHost(&host_);
+  triggers[kTriggerLoad - 1] = 0;
+}
+
 TEST_F(EngineServiceRequestsTest, ARequestHeldAtAnotherTransactionsGateAnswersBusyAfterTheLimit) {
   const int32_t a = Connected(1);
   const int32_t b = Connected(2);
