@@ -22,6 +22,7 @@
 #include "network/requests/login_requests.h"
 #include "network/requests/record_request_values.h"
 #include "network/requests/record_requests.h"
+#include "network/requests/reply_bytes.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_loop.h"
@@ -51,10 +52,6 @@ const uint8_t* BulkBody(int32_t* length) {
   return body ? body : reinterpret_cast<const uint8_t*>("");
 }
 
-void PutBulk16(std::vector<uint8_t>* out, uint16_t v) {
-  out->push_back(uint8_t(v));
-  out->push_back(uint8_t(v >> 8));
-}
 void PutBulk32(std::vector<uint8_t>* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out->push_back(uint8_t(v >> (8 * i)));
 }
@@ -223,31 +220,30 @@ struct Item {
 };
 
 // The value of 91 by the field's class, without a size field.
-void PutItemValue(std::vector<uint8_t>* out, uint8_t type, FieldBytes bytes) {
-  const uint8_t* data = bytes.data;
+void PutItemValue(ReplyBytes* out, uint8_t type, FieldBytes bytes) {
   auto fixed = [&](int32_t n) {
-    const size_t at = out->size();
-    out->resize(at + size_t(n), 0);
-    // A value of another size (never written by the engine) stays 0.
-    if (bytes.size == n) std::memcpy(out->data() + at, data, size_t(n));
+    // A value of another size (never written by the engine) goes as zeros.
+    if (bytes.size == n) out->Append(bytes.data, size_t(n));
+    else out->Zeros(size_t(n));
   };
   switch (type) {
     case kFieldAlpha: {
       const int32_t n = std::min<int32_t>(bytes.size, 255);
-      out->push_back(uint8_t(n));
-      out->insert(out->end(), data, data + n);
+      uint8_t* at = out->Claim(size_t(n) + 1);
+      at[0] = uint8_t(n);
+      if (n) std::memcpy(at + 1, bytes.data, size_t(n));
       return;
     }
     case kFieldText: {
       const int32_t n = std::min<int32_t>(bytes.size, 0xFFFF);
-      PutBulk16(out, uint16_t(n));
-      out->insert(out->end(), data, data + n);
+      out->Put16(uint16_t(n));
+      out->Append(bytes.data, size_t(n));
       return;
     }
     case kFieldPicture:
     case kFieldBlob:
-      PutBulk32(out, uint32_t(bytes.size));
-      out->insert(out->end(), data, data + bytes.size);
+      out->Put32(uint32_t(bytes.size));
+      out->Append(bytes.data, size_t(bytes.size));
       return;
     case kFieldReal: return fixed(10);
     case kFieldDate: return fixed(6);
@@ -257,24 +253,6 @@ void PutItemValue(std::vector<uint8_t>* out, uint8_t type, FieldBytes bytes) {
     case kFieldTime: return fixed(4);
     case kFieldInteger64: return fixed(8);
     default: return;  // subtables send nothing
-  }
-}
-
-// Room for an answer of `records` records whose first made it
-// `sizeAfterFirst` bytes long (a 4-byte count first), with an eighth more
-// for values of varying size; at most kBulkReserveLimit, beyond which the
-// block grows as it fills.
-constexpr size_t kBulkReserveLimit = size_t(256) << 20;
-size_t EstimatedReplyBytes(size_t sizeAfterFirst, int32_t records) {
-  const double perRecord = double(sizeAfterFirst > 4 ? sizeAfterFirst - 4 : 0);
-  const double estimate = 4 + perRecord * double(records) * 1.125;
-  return estimate < double(kBulkReserveLimit) ? size_t(estimate) : kBulkReserveLimit;
-}
-// Room taken ahead when memory allows; else the block grows as it fills.
-void TryReserve(std::vector<uint8_t>* out, size_t bytes) {
-  try {
-    out->reserve(bytes);
-  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -605,14 +583,14 @@ void ServeApiSelectionValues() {
   uint8_t savedMask[kTableMaskBytes];
   GetTableMask(savedMask);
   MaskForItems(table, items);
-  std::vector<uint8_t> reply;
+  ReplyBytes reply;
   OSErr err = 0;
   UnloadRecord(int16_t(-table));
   CourtesyPause pause(120);
   try {
-    reply.reserve(2048);
-    PutBulk32(&reply, uint32_t(last - first + 1));
+    reply.Put32(uint32_t(last - first + 1));
     for (int32_t p = first; p <= last && !err; ++p) {
+      const size_t before = reply.size();
       pause.BeforeRecord();
       const TableState* s = CurrentTableState(table);
       const bool wasReadOnly = s && s->readOnly;
@@ -624,14 +602,12 @@ void ServeApiSelectionValues() {
       for (const Item& item : items) {
         const TableState* ts = CurrentTableState(item.table);
         if (item.field == 0) {
-          PutBulk32(&reply, uint32_t(ts ? ts->currentRecord : -1));
+          reply.Put32(uint32_t(ts ? ts->currentRecord : -1));
           continue;
         }
         PutItemValue(&reply, item.type, LoadedFieldBytes(ts ? ts->recordBuffer : nullptr, item.field));
       }
-      // The whole answer is kept in one block: once the first record tells
-      // its size, room for all is taken at once instead of by doublings.
-      if (p == first && last > first) TryReserve(&reply, EstimatedReplyBytes(reply.size(), last - first + 1));
+      if (p == first) reply.ReserveForRecords(reply.size() - before, last - first + 1);
       // The reply header carries a 32-bit length.
       if (reply.size() > size_t(std::numeric_limits<int32_t>::max())) err = qzerr::kMemFull;
       if (lastNetworkResult != 0) break;  // the connection is closing

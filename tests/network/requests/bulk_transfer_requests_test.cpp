@@ -265,6 +265,19 @@ TEST_F(BulkTransferRequestsTest, AnApiClientReadsTheValuesOfARangeOfTheSelection
             Reply(0, Cat({Le32(1), Le32(0)})));
   EXPECT_EQ(Selected(process, kPeople), (std::vector<int32_t>{2, 0, 1})) << "the selection stays";
 
+  // An answer that outgrows the room its first record called for (a long
+  // text after a short one) grows as it fills.
+  const std::string longText(9000, 'x');
+  StoredRecordImage dee{{StoredField::Alpha("Dee"), StoredField::Real(4), StoredField::Bytes(kFieldText, longText),
+                         StoredField::Longint(4)}};
+  Bytes form;
+  ASSERT_EQ(EncodeStoredRecord(dee, &form), 0);
+  ASSERT_EQ(Exchange(a, RQ_RECORD_SAVE, Cat({Le32(-1), Le16(kPeople), form})), Reply(0, Le32(3)));
+  Select(a, {2, 3});
+  EXPECT_EQ(Exchange(a, RQ_SELECTION_VALUES, all),
+            Reply(0, Cat({Le32(2), cy, Pascal("Dee"), Real10(4), Short(longText), Le32(4), Le32(3)})));
+  Select(a, {2, 0, 1});
+
   const struct {
     Bytes body;
     int16_t status;
