@@ -459,7 +459,8 @@ void ServeDistinctValuesText(int32_t) {
   if (CurrentTableState(source.table)->recordCount > 0) err = AppendDistinctTexts(source, info, total, &reply, &count);
   if (total > 0) ProgressEnd();
   SetReplyProgress(replyProgress);
-  progressStopRequested = 0;
+  // The stop is taken: it ends this request only.
+  if (err == kDistinctWalkStopped) progressStopRequested = 0;
   if (err) return AnswerDistinct(nullptr, 0, err);
   try {
     PutBulk32(&reply, uint32_t(count));
