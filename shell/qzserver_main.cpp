@@ -540,6 +540,7 @@ void InstallSubsystems() {
   login.apiGroup = ApiGroup;
   login.structureSettings = StructureSettingsWord;
   login.passwordChangeCounter = UsersChangeCount;
+  login.logFileSwitching = [] { return BackupWaitingForIdle != 0; };
   InstallLoginServices(&login);
 
   static StartupDatabaseServices startup = {};

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -245,8 +246,12 @@ bool BenchClient::Exchange(int16_t code, const std::vector<uint8_t>& body, int16
 
 bool BenchClient::ReadExactly(size_t count, std::vector<uint8_t>* out) {
   out->resize(count);
+  return ReadInto(out->data(), count);
+}
+
+bool BenchClient::ReadInto(uint8_t* bytes, size_t count) {
   for (size_t got = 0; got < count;) {
-    const ssize_t n = recv(fd_, out->data() + got, count - got, 0);
+    const ssize_t n = recv(fd_, bytes + got, count - got, 0);
     if (n <= 0) {
       std::fprintf(stderr, "client: the server closed the connection\n");
       return false;
@@ -276,16 +281,33 @@ bool BenchClient::SendFrame(uint8_t type, uint32_t value, const uint8_t* data, s
 }
 
 bool BenchClient::StreamBytes(size_t count, std::vector<uint8_t>* out) {
-  // Data frames carry the stream; keep-alives and others carry nothing.
-  while (stream_.size() < count) {
-    std::vector<uint8_t> frame, payload;
-    if (!ReadExactly(size_t(kFrameHeaderSize), &frame)) return false;
-    if (frame[0] != kFrameData) continue;
-    if (!ReadExactly(LoadBE32(&frame[4]), &payload)) return false;
-    stream_.insert(stream_.end(), payload.begin(), payload.end());
+  // What a frame brought beyond the last answer comes first; the rest is
+  // read from the data frames straight into the answer, as a client that
+  // keeps large answers would (keep-alives and others carry nothing).
+  out->clear();
+  out->reserve(count);
+  const size_t buffered = std::min(count, stream_.size() - head_);
+  out->insert(out->end(), stream_.begin() + std::ptrdiff_t(head_), stream_.begin() + std::ptrdiff_t(head_ + buffered));
+  head_ += buffered;
+  if (head_ == stream_.size()) {
+    stream_.clear();
+    head_ = 0;
   }
-  out->assign(stream_.begin(), stream_.begin() + std::ptrdiff_t(count));
-  stream_.erase(stream_.begin(), stream_.begin() + std::ptrdiff_t(count));
+  while (out->size() < count) {
+    uint8_t frame[kFrameHeaderSize];
+    if (!ReadInto(frame, sizeof frame)) return false;
+    if (frame[0] != kFrameData) continue;
+    const size_t length = LoadBE32(&frame[4]);
+    const size_t direct = std::min(length, count - out->size());
+    const size_t at = out->size();
+    out->resize(at + direct);
+    if (!ReadInto(out->data() + at, direct)) return false;
+    if (length > direct) {
+      const size_t kept = stream_.size();
+      stream_.resize(kept + length - direct);
+      if (!ReadInto(stream_.data() + kept, length - direct)) return false;
+    }
+  }
   return true;
 }
 

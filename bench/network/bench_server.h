@@ -33,13 +33,15 @@ class BenchClient {
 
  private:
   bool ReadExactly(size_t count, std::vector<uint8_t>* out);
+  bool ReadInto(uint8_t* bytes, size_t count);
   bool SendAll(const uint8_t* bytes, size_t count);
   bool SendFrame(uint8_t type, uint32_t value, const uint8_t* data, size_t count);
   // The payload stream of the data frames received.
   bool StreamBytes(size_t count, std::vector<uint8_t>* out);
 
   int fd_ = -1;
-  std::vector<uint8_t> stream_;
+  std::vector<uint8_t> stream_;  // bytes of data frames not yet taken, from head_
+  size_t head_ = 0;
 };
 
 void PutLe16(std::vector<uint8_t>* out, int32_t v);

@@ -243,8 +243,8 @@ void Register(const std::string& name, std::function<bool()> prepare, std::funct
 }
 
 // The server's write runs once, into the empty table: the unique id refuses
-// the same rows twice, and deleting 100k records between runs (request 16)
-// lost the connection in a first version of this program.
+// the same rows twice, and deleting 100k records between runs (request 16,
+// one synced commit per record) takes most of a minute.
 void RegisterWorkloads() {
   const std::string sqliteFolder = gSettings.folder + "/sqlite";
   Register("W92/qz", [] { return true; }, ServerWrite, false, 1);

@@ -10,6 +10,7 @@
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
 #include "network/lifetime/system_processes.h"
+#include "network/requests/engine_service_requests.h"
 #include "network/requests/request_log.h"
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
@@ -59,8 +60,14 @@ int16_t CmdStartBackupCommand(bool logBackup) {
 
 int16_t CmdNewLogCommand() {
   if (!CmdHook(CmdCommandHooks.logFileInUse) || CmdCommandHooks.newLogFile == nullptr) return kCommandNoLogFile;
-  if (!CmdWaitUntilIdle()) return kCommandBusy;
+  // New transactions wait meanwhile, so the wait for none open can end.
+  logFileSwitchHeld = 1;
+  if (!CmdWaitUntilIdle()) {
+    logFileSwitchHeld = 0;
+    return kCommandBusy;
+  }
   const OSErr err = CmdCommandHooks.newLogFile();
+  logFileSwitchHeld = 0;
   RefreshServerWindow(1);
   if (err != 0) {
     serverCommandError = err;

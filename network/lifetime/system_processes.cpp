@@ -268,7 +268,19 @@ void CacheFlushProcess() {
   CurrentProcessContext->creatorWaits = 0;
   // With no database open there is nothing to write, so a quit need not wait
   // for the quit sequence's permission.
-  while (!(quitFlag && (flushMayEnd || !databaseOpen))) IdleTurn();
+  // Each turn checkpoints when one is due (asked for, the interval passed,
+  // or the journal grown past its limit): without it every commit since the
+  // start stays in the journal until the quit, and a long run fills it.
+  OSErr reported = 0;
+  while (!(quitFlag && (flushMayEnd || !databaseOpen))) {
+    OSErr err = 0;
+    if (storage::CacheFlushTurn(&err)) {
+      // One report per failure in a row, not one per turn.
+      if (err && err != reported) storage::ReportStorageEvent(1, "The cache could not be written to the data file.");
+      reported = err;
+    }
+    IdleTurn();
+  }
   flushProcess = 0;
   EndSelf();
 }

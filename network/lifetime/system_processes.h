@@ -5,8 +5,10 @@
 // - DatabaseProcess: opens the database, publishes the server on every
 //   component, hands pending connections to AcceptConnection, and raises the
 //   quit flag when it ends (also when the database cannot be opened).
-// - CacheFlushProcess: idles until the quit flag and the flush's permission
-//   to end are both set, then ends.
+// - CacheFlushProcess: checkpoints the data storage at each turn a flush is
+//   due (asked for, the interval passed, or the journal past its limit)
+//   until the quit flag and the flush's permission to end are both set,
+//   then ends.
 // Each ends itself with EndProcess and ExitToScheduler.
 #pragma once
 

@@ -18,8 +18,11 @@
 #include "foundation/text/real_text.h"
 #include "foundation/text/time_text.h"
 #include "language/values/array_value.h"
+#include "network/requests/courtesy_pause.h"
 #include "network/requests/login_requests.h"
+#include "network/requests/record_request_values.h"
 #include "network/requests/record_requests.h"
+#include "network/requests/reply_bytes.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_loop.h"
@@ -29,16 +32,18 @@
 #include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/table_state.h"
+#include "shell/progress/progress.h"
 
 namespace {
 
 constexpr uint16_t kIndexSuspended = 0x0200;
 constexpr int32_t kMaxAlphaCharacters = 80;
 constexpr int16_t kStatusNoIndex = int16_t(55566 - 65536);
+// 94's walk stopped by the user; its progress has the kind of no title.
+constexpr OSErr kDistinctWalkStopped = -1;
+constexpr uint8_t kDistinctProgressKind = 0;
 
 bool Api() { return CurrentProcessContext->request.apiClient != 0; }
 
@@ -47,40 +52,9 @@ const uint8_t* BulkBody(int32_t* length) {
   return body ? body : reinterpret_cast<const uint8_t*>("");
 }
 
-void PutBulk16(std::vector<uint8_t>* out, uint16_t v) {
-  out->push_back(uint8_t(v));
-  out->push_back(uint8_t(v >> 8));
-}
 void PutBulk32(std::vector<uint8_t>* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out->push_back(uint8_t(v >> (8 * i)));
 }
-
-// ---- The courtesy pause of long transfers ----
-
-// A connection accepted a few ticks ago makes a long request step aside for
-// a moment, so that the new client is served.
-class CourtesyPause {
- public:
-  explicit CourtesyPause(int32_t delayTicks) : delay_(delayTicks), pauseTick_(CurrentTicks()) {}
-  void BeforeRecord() {
-    const uint32_t now = CurrentTicks();
-    if (now - pauseTick_ < 61 || !JustAccepted(now)) return YieldIfDue();
-    DelayProcess(CurrentProcessContext->processNumber, delay_);
-    Yield();
-    pauseTick_ = CurrentTicks();
-  }
-
- private:
-  static bool JustAccepted(uint32_t now) {
-    for (int16_t slot = 1; slot <= ProcessSlotCount(); ++slot) {
-      const ProcessContext* c = LiveProcessContext(slot);
-      if (c && c->request.acceptTick != 0 && now - c->request.acceptTick < 5) return true;
-    }
-    return false;
-  }
-  int32_t delay_;
-  uint32_t pauseTick_;
-};
 
 // ---- 94 and 166: distinct values ----
 
@@ -176,10 +150,10 @@ void KeyText(const TaggedValue& key, uint8_t keyType, Str255 text) {
 }
 
 // Walks the index in key order and appends the text of each key that a
-// selected record holds, once per distinct key.
-OSErr AppendDistinctTexts(const DistinctSource& source, std::vector<uint8_t>* reply, int32_t* count) {
-  IndexInfo info;
-  if (!GetIndexInfo(source.index, &info)) return kStatusNoIndex;
+// selected record holds, once per distinct key; the progress advances once
+// per key, and a stop asked for ends the walk with -1.
+OSErr AppendDistinctTexts(const DistinctSource& source, const IndexInfo& info, int32_t total,
+                          std::vector<uint8_t>* reply, int32_t* count) {
   Handle bits = AllocEmptyHandle();
   if (!bits) return qzerr::kMemFull;
   OSErr err = InitRecordBitmap(bits, source.table);
@@ -198,7 +172,13 @@ OSErr AppendDistinctTexts(const DistinctSource& source, std::vector<uint8_t>* re
   int32_t walked = 0;
   try {
     while (!err && cursor.Next()) {
-      if (++walked % 64 == 0) YieldIfDue();
+      // The update yields when the time slice is spent.
+      if (total > 0) ProgressUpdate(++walked, total, 0);
+      else if (++walked % 64 == 0) YieldIfDue();
+      if (progressStopRequested) {
+        err = kDistinctWalkStopped;
+        break;
+      }
       const int32_t record = cursor.Record();
       const int32_t size = HandleByteSize(bits);
       if (record < 0 || record / 8 >= size) continue;
@@ -240,29 +220,30 @@ struct Item {
 };
 
 // The value of 91 by the field's class, without a size field.
-void PutItemValue(std::vector<uint8_t>* out, uint8_t type, const std::vector<uint8_t>& bytes) {
-  auto fixed = [&](size_t n) {
-    const size_t at = out->size();
-    out->resize(at + n, 0);
-    if (bytes.size() == n) std::memcpy(out->data() + at, bytes.data(), n);
+void PutItemValue(ReplyBytes* out, uint8_t type, FieldBytes bytes) {
+  auto fixed = [&](int32_t n) {
+    // A value of another size (never written by the engine) goes as zeros.
+    if (bytes.size == n) out->Append(bytes.data, size_t(n));
+    else out->Zeros(size_t(n));
   };
   switch (type) {
     case kFieldAlpha: {
-      const size_t n = bytes.size() > 255 ? 255 : bytes.size();
-      out->push_back(uint8_t(n));
-      out->insert(out->end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+      const int32_t n = std::min<int32_t>(bytes.size, 255);
+      uint8_t* at = out->Claim(size_t(n) + 1);
+      at[0] = uint8_t(n);
+      if (n) std::memcpy(at + 1, bytes.data, size_t(n));
       return;
     }
     case kFieldText: {
-      const size_t n = bytes.size() > 0xFFFF ? 0xFFFF : bytes.size();
-      PutBulk16(out, uint16_t(n));
-      out->insert(out->end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+      const int32_t n = std::min<int32_t>(bytes.size, 0xFFFF);
+      out->Put16(uint16_t(n));
+      out->Append(bytes.data, size_t(n));
       return;
     }
     case kFieldPicture:
     case kFieldBlob:
-      PutBulk32(out, uint32_t(bytes.size()));
-      out->insert(out->end(), bytes.begin(), bytes.end());
+      out->Put32(uint32_t(bytes.size));
+      out->Append(bytes.data, size_t(bytes.size));
       return;
     case kFieldReal: return fixed(10);
     case kFieldDate: return fixed(6);
@@ -461,11 +442,31 @@ void ServeDistinctValuesText(int32_t) {
   const uint8_t* body = BulkBody(&length);
   DistinctSource source;
   if (int16_t status = ReadDistinctSource(body, length, &source)) return AnswerDistinct(nullptr, 0, status);
+  IndexInfo info;
+  if (!GetIndexInfo(source.index, &info)) return AnswerDistinct(nullptr, 0, kStatusNoIndex);
+  // A progress over the index's pages (none for an empty index). It reports
+  // to no client: a network client's answer is a stream with no reply
+  // header before it. A progress window, where the process may show one,
+  // and the stop asked for there work as for other long operations.
+  const int32_t total = info.pages > 0 && info.pages <= INT32_MAX / 64 ? info.pages * 64 : 0;
+  const uint8_t replyProgress = ReplyProgress();
+  SetReplyProgress(0);
+  progressStopRequested = 0;
+  if (total > 0) ProgressStart(nullptr, kDistinctProgressKind, 0, 255);
   std::vector<uint8_t> reply;
   int32_t count = 0;
-  if (CurrentTableState(source.table)->recordCount > 0)
-    if (OSErr err = AppendDistinctTexts(source, &reply, &count)) return AnswerDistinct(nullptr, 0, err);
-  PutBulk32(&reply, uint32_t(count));
+  OSErr err = 0;
+  if (CurrentTableState(source.table)->recordCount > 0) err = AppendDistinctTexts(source, info, total, &reply, &count);
+  if (total > 0) ProgressEnd();
+  SetReplyProgress(replyProgress);
+  // The stop is taken: it ends this request only.
+  if (err == kDistinctWalkStopped) progressStopRequested = 0;
+  if (err) return AnswerDistinct(nullptr, 0, err);
+  try {
+    PutBulk32(&reply, uint32_t(count));
+  } catch (const std::bad_alloc&) {
+    return AnswerDistinct(nullptr, 0, qzerr::kMemFull);
+  }
   AnswerDistinct(reply.data(), int32_t(reply.size()), 0);
 }
 
@@ -583,14 +584,14 @@ void ServeApiSelectionValues() {
   uint8_t savedMask[kTableMaskBytes];
   GetTableMask(savedMask);
   MaskForItems(table, items);
-  std::vector<uint8_t> reply;
+  ReplyBytes reply;
   OSErr err = 0;
   UnloadRecord(int16_t(-table));
   CourtesyPause pause(120);
   try {
-    reply.reserve(2048);
-    PutBulk32(&reply, uint32_t(last - first + 1));
+    reply.Put32(uint32_t(last - first + 1));
     for (int32_t p = first; p <= last && !err; ++p) {
+      const size_t before = reply.size();
       pause.BeforeRecord();
       const TableState* s = CurrentTableState(table);
       const bool wasReadOnly = s && s->readOnly;
@@ -598,26 +599,18 @@ void ServeApiSelectionValues() {
       err = GotoRecord(GetSelectedRecord(p, table), table, otherTables ? 1 : 0);
       SetTableReadOnly(table, wasReadOnly);
       if (err) break;
-      std::vector<std::pair<int16_t, StoredRecordImage>> images;
+      // The values are read in place from the loaded records.
       for (const Item& item : items) {
         const TableState* ts = CurrentTableState(item.table);
         if (item.field == 0) {
-          PutBulk32(&reply, uint32_t(ts ? ts->currentRecord : -1));
+          reply.Put32(uint32_t(ts ? ts->currentRecord : -1));
           continue;
         }
-        const StoredRecordImage* image = nullptr;
-        for (const auto& [it, im] : images)
-          if (it == item.table) image = &im;
-        if (!image && ts && ts->recordBuffer) {
-          images.emplace_back(item.table, StoredRecordImage{});
-          if ((err = RecordBufferImage(TableDescriptorOf(item.table), ts->recordBuffer, &images.back().second))) break;
-          image = &images.back().second;
-        }
-        static const std::vector<uint8_t> kNone;
-        const std::vector<uint8_t>& bytes =
-            image && size_t(item.field) <= image->fields.size() ? image->fields[size_t(item.field - 1)].value : kNone;
-        PutItemValue(&reply, item.type, bytes);
+        PutItemValue(&reply, item.type, LoadedFieldBytes(ts ? ts->recordBuffer : nullptr, item.field));
       }
+      if (p == first) reply.ReserveForRecords(reply.size() - before, last - first + 1);
+      // The reply header carries a 32-bit length.
+      if (reply.size() > size_t(std::numeric_limits<int32_t>::max())) err = qzerr::kMemFull;
       if (lastNetworkResult != 0) break;  // the connection is closing
     }
   } catch (const std::bad_alloc&) {

@@ -1,5 +1,6 @@
 #include "network/requests/engine_service_requests.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "foundation/text/name_compare.h"
 #include "foundation/text/semaphores.h"
 #include "network/lifetime/server_run.h"
+#include "network/requests/courtesy_pause.h"
 #include "network/requests/login_requests.h"
+#include "network/requests/login_services.h"
 #include "network/requests/record_requests.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_loop.h"
@@ -33,6 +36,8 @@ constexpr int16_t kWaitBias = -10;
 constexpr int32_t kFieldNamePairSize = 64;
 constexpr int16_t kStatusNameNotFound = int16_t(55555 - 65536);
 constexpr int32_t kStatisticBodySize = 18;
+// The delay of the statistics scan's courtesy pause.
+constexpr int32_t kStatisticPauseTicks = 120;
 constexpr uint16_t kFieldIndexSuspended = 0x0200;
 
 void AnswerService(int16_t status) { ReplyToClient(nullptr, 0, status); }
@@ -73,7 +78,54 @@ void PutServiceLE16(std::vector<uint8_t>* out, int16_t v) {
   out->push_back(uint8_t(uint16_t(v) >> 8));
 }
 
+// The scan of 103-106 over the selection, as the engine's statistics scan
+// reads it (the record left out and a transaction's new records skipped;
+// the records are read, not made current, so none is locked and no trigger
+// runs), with the courtesy pause before each record.
+double ScanFieldStatistic(int16_t mode, int16_t table, int16_t field, int32_t leftOut, double start, OSErr* err) {
+  Handle d = TableDescriptorOf(table);
+  const int32_t count = CurrentTableState(table)->recordCount;
+  double result = leftOut >= 0                   ? start
+                  : mode == kStatisticMaximum    ? -1e200
+                  : mode == kStatisticMinimum    ? 1e200
+                                                 : 0;
+  CourtesyPause pause(kStatisticPauseTicks);
+  for (int32_t position = 0; position < count; ++position) {
+    pause.BeforeRecord();
+    const int32_t record = GetSelectedRecord(position, table);
+    if (record < 0 || record >= kFirstTransactionRecord || record == leftOut) continue;
+    RecordBuffer* buffer = nullptr;
+    if ((*err = LoadRecordIntoBuffer(d, &buffer, record, table)) != 0) return 0;
+    TaggedValue value{};
+    *err = GetFieldValue(d, buffer, field, &value);
+    DisposeRecordBuffer(d, buffer);
+    const double x = ValueAsNumber(&value);
+    ClearValue(&value);
+    if (*err) return 0;
+    if (mode == kStatisticMaximum) result = std::max(result, x);
+    else if (mode == kStatisticMinimum) result = std::min(result, x);
+    else result += x;
+  }
+  return mode == kStatisticAverage && count > 0 ? result / count : result;
+}
+
 }  // namespace
+
+uint8_t logFileSwitchHeld = 0;
+
+bool LogFileSwitchInProgress() {
+  const LoginServices& services = InstalledLoginServices();
+  return logFileSwitchHeld != 0 || (services.logFileSwitching && services.logFileSwitching());
+}
+
+bool WaitForLogFileSwitch() {
+  const uint32_t start = CurrentTicks();
+  while (LogFileSwitchInProgress()) {
+    if (CurrentTicks() - start >= uint32_t(transactionGateTicks < 0 ? 0 : transactionGateTicks)) return false;
+    Yield();
+  }
+  return true;
+}
 
 bool WaitForTransactionGate() {
   const int16_t self = CurrentProcessContext ? CurrentProcessContext->processNumber : 0;
@@ -261,7 +313,9 @@ void ServeFieldStatistic(int32_t mode) {
     EndIndexAccess();
   } else {
     EngineError = 0;
-    result = FieldStatistics(int16_t(mode), table, field, leftOut, start);
+    OSErr err = 0;
+    result = ScanFieldStatistic(int16_t(mode), table, field, leftOut, start, &err);
+    if (err) return AnswerService(err);
   }
   if (EngineError) return AnswerService(EngineError);
   Extended80 out;

@@ -42,6 +42,14 @@ constexpr int16_t kStatusTransactionBusy = int16_t(55556 - 65536);
 // Waits while another process holds the transaction gate, at most
 // transactionGateTicks; false when the time ran out.
 bool WaitForTransactionGate();
+// Held around a log-file switch by the administration's new log file (a log
+// backup's switch is told by the installed services): a new transaction
+// waits for its end, so that the switch's wait for no transaction ends.
+extern uint8_t logFileSwitchHeld;
+bool LogFileSwitchInProgress();
+// Waits while a log-file switch is in progress, at most transactionGateTicks;
+// false when the time ran out.
+bool WaitForLogFileSwitch();
 
 void ServeNamedFlagSet(int32_t argument);      // 14
 void ServeNamedFlagClear(int32_t argument);    // 15

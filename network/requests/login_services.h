@@ -38,6 +38,9 @@ struct LoginServices {
   // The database log (plug-in host): select a file by its Windows path, stop.
   int16_t (*selectLogFile)(const char* path);
   void (*stopLog)();
+  // A log backup is switching log files (it waits for no transaction to
+  // be open): new transactions wait for it.
+  bool (*logFileSwitching)();
   // The emulation layer's script system (selector 18).
   int32_t (*scriptSystem)();
   // The engine's per-process table mask (32 bytes) and query limit.

@@ -11,6 +11,7 @@
 #include "network/requests/login_requests.h"
 #include "network/requests/record_requests.h"
 #include "platform/base/endian.h"
+#include "platform/mem/handles.h"
 
 namespace {
 
@@ -45,6 +46,25 @@ void AppendValue(const FieldValueRef& ref, std::vector<uint8_t>* out) {
 }
 
 }  // namespace
+
+FieldBytes LoadedFieldBytes(const RecordBuffer* buffer, int16_t field) {
+  if (!buffer || field < 1 || field > buffer->fieldCount) return {nullptr, 0};
+  const uint8_t type = buffer->entries[field - 1].type;
+  const uint8_t* slot = buffer->data + buffer->entries[field - 1].offset;
+  Handle h = buffer->handles[field - 1];
+  if (type == kFieldAlpha) {
+    uint16_t length = 0;
+    std::memcpy(&length, slot, 2);
+    if (!h || length == 0 || length > HandleByteSize(h)) return {nullptr, 0};
+    return {reinterpret_cast<const uint8_t*>(*h), length};
+  }
+  if (IsHandleFieldType(type)) {
+    const int32_t size = h ? HandleByteSize(h) : 0;
+    return size > 0 ? FieldBytes{reinterpret_cast<const uint8_t*>(*h), size} : FieldBytes{nullptr, 0};
+  }
+  if (type == kFieldSubtable) return {nullptr, 0};
+  return {slot, FieldDataSize(type)};
+}
 
 bool ValueField(Handle descriptor, int16_t field) {
   return field >= 1 && field <= DescriptorFieldCount(descriptor) && FieldTypeOf(descriptor, field) != kFieldSubtable;

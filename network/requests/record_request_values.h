@@ -27,6 +27,17 @@ struct FieldValueItem {
   std::vector<uint8_t> value;  // as StoredField keeps it
 };
 
+// Field n of a loaded record, read in place: the bytes its stored image
+// holds (alpha its characters, text, picture and BLOB the handle's bytes,
+// other types their fixed bytes in the data area); none for a subtable, an
+// empty value or a field past the buffer's own. Valid until the record
+// changes or is unloaded.
+struct FieldBytes {
+  const uint8_t* data;
+  int32_t size;
+};
+FieldBytes LoadedFieldBytes(const RecordBuffer* buffer, int16_t field);
+
 // A field whose value a client may read or write: 1..count, not a subtable.
 bool ValueField(Handle descriptor, int16_t field);
 void EncodeValuesBlock(const std::vector<FieldValueRef>& values, std::vector<uint8_t>* block);

@@ -7,7 +7,9 @@
 #include "engine/engine.h"
 #include "network/requests/engine_service_requests.h"
 #include "network/requests/login_requests.h"
+#include "network/requests/record_request_values.h"
 #include "network/requests/record_requests.h"
+#include "network/requests/reply_bytes.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_loop.h"
@@ -46,41 +48,36 @@ int32_t FixedPartSize(uint8_t type) {
 
 bool CarriesData(uint8_t type) { return type == kFieldText || type == kFieldPicture || type == kFieldBlob; }
 
-void Put16(std::vector<uint8_t>* out, uint16_t v) {
-  out->push_back(uint8_t(v));
-  out->push_back(uint8_t(v >> 8));
-}
 void Put32(std::vector<uint8_t>* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out->push_back(uint8_t(v >> (8 * i)));
 }
 
-// One value record; a null value (no record current in the item's table)
-// is the empty value of the field's type.
-void PutValueRecord(std::vector<uint8_t>* out, uint8_t type, const StoredField* value) {
-  const std::vector<uint8_t> none;
-  const std::vector<uint8_t>& bytes = value ? value->value : none;
+// One value record, from the value's bytes in the loaded record (none: no
+// record current in the item's table, the empty value of the field's type).
+void PutValueRecord(ReplyBytes* out, uint8_t type, FieldBytes bytes) {
   if (type == kFieldAlpha) {
-    const size_t length = bytes.size() > 255 ? 255 : bytes.size();
-    Put16(out, uint16_t(length + 1 + 2));
-    out->push_back(type);
-    out->push_back(0);
-    out->push_back(uint8_t(length));
-    out->insert(out->end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(length));
+    const int32_t length = bytes.size > 255 ? 255 : bytes.size;
+    uint8_t* at = out->Claim(size_t(length) + 5);
+    StoreLE16(at, uint16_t(length + 1 + 2));
+    at[2] = type;
+    at[3] = 0;
+    at[4] = uint8_t(length);
+    if (length) std::memcpy(at + 5, bytes.data, size_t(length));
     return;
   }
   const int32_t fixed = FixedPartSize(type);
-  Put16(out, uint16_t(fixed + 2));
-  out->push_back(type);
-  out->push_back(0);
+  uint8_t* head = out->Claim(4);
+  StoreLE16(head, uint16_t(fixed + 2));
+  head[2] = type;
+  head[3] = 0;
   if (fixed > 0) {
-    const size_t at = out->size();
-    out->resize(at + size_t(fixed), 0);
     // A stored value of another size (never written by the engine) stays 0.
-    if (bytes.size() == size_t(fixed)) std::memcpy(out->data() + at, bytes.data(), size_t(fixed));
+    if (bytes.size == fixed) out->Append(bytes.data, size_t(fixed));
+    else out->Zeros(size_t(fixed));
   }
   if (CarriesData(type)) {
-    Put32(out, uint32_t(bytes.size()));
-    out->insert(out->end(), bytes.begin(), bytes.end());
+    out->Put32(uint32_t(bytes.size));
+    out->Append(bytes.data, size_t(bytes.size));
   }
 }
 
@@ -141,12 +138,12 @@ void ServeRecordPage(int32_t tracked) {
   if (tracked)
     for (int16_t t = 1; t <= TableCount(); ++t) before.push_back(MarkOf(t));
 
-  std::vector<uint8_t> reply;
+  ReplyBytes reply;
   OSErr err = 0;
   UnloadRecord(int16_t(-table));
   try {
-    reply.reserve(2048);
     for (int32_t p = first; p < first + positions; ++p) {
+      const size_t before = reply.size();
       // The page is read, never locked: the read-only state only for the load.
       const TableState* s = CurrentTableState(table);
       const bool wasReadOnly = s && s->readOnly;
@@ -154,27 +151,23 @@ void ServeRecordPage(int32_t tracked) {
       err = GotoRecord(GetSelectedRecord(p, table), table, 1);
       SetTableReadOnly(table, wasReadOnly);
       if (err) break;
-      std::vector<std::pair<int16_t, StoredRecordImage>> images;
       for (int16_t t : tables) {
         const TableState* ts = CurrentTableState(t);
-        Put32(&reply, uint32_t(ts ? ts->currentRecord : -1));
-        images.emplace_back(t, StoredRecordImage{});
-        if (ts && ts->recordBuffer && (err = RecordBufferImage(TableDescriptorOf(t), ts->recordBuffer, &images.back().second)))
-          break;
+        reply.Put32(uint32_t(ts ? ts->currentRecord : -1));
       }
-      if (err) break;
+      // The values are read in place from the loaded records.
       for (const Item& item : items) {
         if (item.field == 0) {
-          Put16(&reply, 2);
-          reply.push_back(0);
-          reply.push_back(0);
+          uint8_t* none = reply.Claim(4);
+          StoreLE16(none, 2);
+          none[2] = 0;
+          none[3] = 0;
           continue;
         }
-        const StoredField* value = nullptr;
-        for (const auto& [t, image] : images)
-          if (t == item.table && size_t(item.field) <= image.fields.size()) value = &image.fields[size_t(item.field - 1)];
-        PutValueRecord(&reply, item.type, value);
+        const TableState* ts = CurrentTableState(item.table);
+        PutValueRecord(&reply, item.type, LoadedFieldBytes(ts ? ts->recordBuffer : nullptr, item.field));
       }
+      if (p == first) reply.ReserveForRecords(reply.size() - before, positions);
       YieldIfDue();
     }
     UnloadRecord(table);
@@ -183,8 +176,8 @@ void ServeRecordPage(int32_t tracked) {
       std::vector<int32_t> changed;
       for (int16_t t = 1; t <= TableCount() && size_t(t) <= before.size(); ++t)
         if (!SameMark(before[size_t(t - 1)], MarkOf(t))) changed.push_back(t - 1);
-      Put32(&reply, uint32_t(changed.size()));
-      for (int32_t index : changed) Put32(&reply, uint32_t(index));
+      reply.Put32(uint32_t(changed.size()));
+      for (int32_t index : changed) reply.Put32(uint32_t(index));
     }
   } catch (const std::bad_alloc&) {
     err = qzerr::kMemFull;
@@ -263,10 +256,12 @@ void ServeTransactionStart(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   if (!body || length < 2) return AnswerState(kStatusBadBody);
-  // Another process's transaction is waited for at most the gate's time
-  // limit; a backup is waited for to its end. Inside a transaction already
-  // only the engine error is set.
-  if (!InTransaction() && !WaitForTransactionGate()) return AnswerState(kStatusTransactionBusy);
+  // A log-file switch and another process's transaction are waited for at
+  // most the gate's time limit; a backup is waited for to its end. Inside a
+  // transaction already only the engine error is set: such a request does
+  // not wait for a switch that waits for its transaction.
+  if (!InTransaction() && (!WaitForLogFileSwitch() || !WaitForTransactionGate()))
+    return AnswerState(kStatusTransactionBusy);
   StartTransaction(LoadLE16(body) != 0 ? 1 : 0);
   AnswerState(0);
 }

@@ -8,8 +8,10 @@
 #include "foundation/memory/mem_stream.h"
 #include "foundation/memory/value_stream.h"
 #include "foundation/text/extended80.h"
+#include "framework/root/vmem_pool.h"
 #include "language/values/array_value.h"
 #include "network/requests/record_requests.h"
+#include "shell/progress/progress.h"
 
 namespace {
 
@@ -129,6 +131,50 @@ TEST_F(BulkTransferRequestsTest, DistinctKeysOfTheSelectionGoOutAsTextsInIndexOr
   }
 }
 
+// 94 runs a progress over the index. Where the process may show a progress
+// window, a stop asked for there ends the walk with -1 (a network client
+// reads its 4 raw bytes, an API client the status); no progress record
+// reaches the client, and the stop does not outlive its request.
+TEST_F(BulkTransferRequestsTest, AStopAtTheProgressWindowEndsTheDistinctKeysWalk) {
+  int16_t process = 0, api = 0;
+  const int32_t c = Connected(1, &process);
+  const int32_t a = ApiConnected(2, &api);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(SaveNew(c, "P" + std::to_string(i), 0, i), i);
+  IndexPeople(1);
+  // Progress objects live in the framework's private heap.
+  VMemPool pool;
+  VMemPool* const savedPool = gMemPool;
+  gMemPool = &pool;
+  static int updates = 0;
+  static bool stopAsked = false;
+  updates = 0;
+  ASSERT_TRUE(InstallProgressHook(
+      [](void* message, void**, ConstStringPtr, int32_t*, int32_t*, int32_t*, int16_t*) {
+        if (*static_cast<const int16_t*>(message) != kHookUpdate) return;
+        ++updates;
+        if (stopAsked) progressStopRequested = 1;  // the user's click on the stop button
+      },
+      0));
+  for (int16_t p : {process, api}) {
+    ProcessContext* saved = SwitchProcessContext(LiveProcessContext(p));
+    SetProgressWindowAllowed(1);
+    SwitchProcessContext(saved);
+  }
+  const Bytes body = Cat({Le16(-kPeople), Le16(1)});
+  ASSERT_EQ(Exchange(c, RQ_SELECT_ALL, Le16(kPeople)), Reply(0, Le32(3)));
+  ASSERT_EQ(Exchange(a, RQ_SELECT_ALL, Le16(kPeople)), Reply(0, Le32(3)));
+  stopAsked = true;
+  EXPECT_EQ(Exchange(c, RQ_DISTINCT_VALUES_TEXT, body), Le32(-1));
+  EXPECT_EQ(Exchange(a, RQ_DISTINCT_VALUES_TEXT, body), Reply(-1));
+  EXPECT_EQ(updates, 2) << "each walk stopped at its first key";
+  stopAsked = false;
+  const Bytes all = Texts({"P0", "P1", "P2"});
+  EXPECT_EQ(Exchange(c, RQ_DISTINCT_VALUES_TEXT, body), Streamed(all));
+  EXPECT_EQ(Exchange(a, RQ_DISTINCT_VALUES_TEXT, body), Reply(0, all));
+  EXPECT_TRUE(InstallProgressHook(nullptr, 0));
+  gMemPool = savedPool;
+}
+
 TEST_F(BulkTransferRequestsTest, DistinctKeysAsAnArrayValueOfTheKindAsked) {
   int16_t process = 0;
   const int32_t c = Connected(1, &process);
@@ -218,6 +264,19 @@ TEST_F(BulkTransferRequestsTest, AnApiClientReadsTheValuesOfARangeOfTheSelection
   EXPECT_EQ(Exchange(a, RQ_SELECTION_VALUES, Cat({items(-kPeople, {{kPeople, 4}}), Le32(-5), Le32(0)})),
             Reply(0, Cat({Le32(1), Le32(0)})));
   EXPECT_EQ(Selected(process, kPeople), (std::vector<int32_t>{2, 0, 1})) << "the selection stays";
+
+  // An answer that outgrows the room its first record called for (a long
+  // text after a short one) grows as it fills.
+  const std::string longText(9000, 'x');
+  StoredRecordImage dee{{StoredField::Alpha("Dee"), StoredField::Real(4), StoredField::Bytes(kFieldText, longText),
+                         StoredField::Longint(4)}};
+  Bytes form;
+  ASSERT_EQ(EncodeStoredRecord(dee, &form), 0);
+  ASSERT_EQ(Exchange(a, RQ_RECORD_SAVE, Cat({Le32(-1), Le16(kPeople), form})), Reply(0, Le32(3)));
+  Select(a, {2, 3});
+  EXPECT_EQ(Exchange(a, RQ_SELECTION_VALUES, all),
+            Reply(0, Cat({Le32(2), cy, Pascal("Dee"), Real10(4), Short(longText), Le32(4), Le32(3)})));
+  Select(a, {2, 0, 1});
 
   const struct {
     Bytes body;

@@ -41,6 +41,7 @@ class EngineServiceRequestsTest : public DatabaseRequestsTest {
     InstallProcessServices(nullptr);
     if (gMemPool == &pool_) gMemPool = nullptr;
     transactionGateTicks = kDefaultTransactionGateTicks;
+    logFileSwitchHeld = 0;
   }
 
   static int32_t SaveNew(int32_t c, const std::string& name, double salary, int32_t age) {
@@ -336,6 +337,35 @@ TEST_F(EngineServiceRequestsTest, RelatedRecordsParametersAndSegments) {
   EXPECT_EQ(Exchange(a, RQ_SEGMENT_FULL), Reply(0, {0}));
 }
 
+// A statistic reads the selected records without making them current: no
+// load trigger fires for them, by a scan or along the index (the engine's
+// statistics nesting counter, one for all processes, stays down, so no
+// other process's trigger is silenced while the scan yields).
+TEST_F(EngineServiceRequestsTest, FieldStatisticsFireNoLoadTriggers) {
+  const int32_t a = Connected(1);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(SaveNew(a, "P" + std::to_string(i), 100 + i, 20 + i), i);
+  IndexPeople(4);
+  struct TriggerHost : Host {
+    int loads = 0;
+    int16_t RunTableTrigger(int16_t, int16_t kind) override {
+      if (kind == kTriggerLoad) ++loads;
+      return 0;
+    }
+  } counting;
+  uint8_t* triggers = reinterpret_cast<uint8_t*>(*TableDescriptorOf(kPeople)) + kDescTriggers;
+  triggers[kTriggerLoad - 1] = 1;
+  InstallEngineHost(&counting);
+  EXPECT_EQ(Exchange(a, RQ_SELECT_ALL, Le16(kPeople)), Reply(0, Le32(4)));
+  EXPECT_EQ(RealOf(Exchange(a, RQ_FIELD_SUM, Cat({Le16(4), Le16(kPeople), Real10(0), Le32(-1)}))), 86);
+  ASSERT_EQ(Exchange(a, RQ_SELECTION_REDUCE, Cat({Le32(3), Le16(kPeople)})), Reply(0));
+  EXPECT_EQ(RealOf(Exchange(a, RQ_FIELD_MAX, Cat({Le16(2), Le16(kPeople), Real10(0), Le32(-1)}))), 102);
+  EXPECT_EQ(counting.loads, 0);
+  EXPECT_EQ(StatusOf(Exchange(a, RQ_RECORD_LOAD, Cat({Le32(0), Le16(kPeople)}))), 0);
+  EXPECT_EQ(counting.loads, 1) << "the client's own load fires it";
+  InstallEngineHost(&host_);
+  triggers[kTriggerLoad - 1] = 0;
+}
+
 TEST_F(EngineServiceRequestsTest, ARequestHeldAtAnotherTransactionsGateAnswersBusyAfterTheLimit) {
   const int32_t a = Connected(1);
   const int32_t b = Connected(2);
@@ -347,6 +377,42 @@ TEST_F(EngineServiceRequestsTest, ARequestHeldAtAnotherTransactionsGateAnswersBu
   // Once the transaction ends, b is served again.
   EXPECT_EQ(StatusOf(Exchange(a, RQ_TRANSACTION_VALIDATE)), 0);
   EXPECT_EQ(StatusOf(Exchange(b, RQ_PING)), 0);
+}
+
+// A log-file switch waits for no transaction to be open: new transactions
+// wait for it to end, at most the gate's limit. One already inside a
+// transaction is not held, or the switch and the request would wait for
+// each other.
+TEST_F(EngineServiceRequestsTest, ATransactionStartsAfterALogFileSwitch) {
+  int16_t pa = 0;
+  const int32_t a = Connected(1, &pa);
+  const int32_t b = Connected(2);
+  static bool backupSwitching = false;
+  services_.logFileSwitching = [] { return backupSwitching; };
+  InstallLoginServices(&services_);
+  EXPECT_EQ(Exchange(b, RQ_TRANSACTION_START, Le16(0)), Reply(0));
+  for (const bool administration : {true, false}) {
+    const char* who = administration ? "the administration's new log" : "a log backup";
+    if (administration) logFileSwitchHeld = 1;
+    else backupSwitching = true;
+    Send(a, RQ_TRANSACTION_START, Le16(0));
+    EXPECT_TRUE(Await(a, 60).empty()) << who << ": held while the switch runs";
+    EXPECT_EQ(Exchange(b, RQ_TRANSACTION_START, Le16(0)), Reply(0)) << who << ": inside one already";
+    logFileSwitchHeld = 0;
+    backupSwitching = false;
+    EXPECT_EQ(Await(a, 5), Reply(0)) << who;
+    EXPECT_EQ(StatusOf(Exchange(a, RQ_TRANSACTION_VALIDATE)), 0) << who;
+  }
+
+  transactionGateTicks = 120;
+  logFileSwitchHeld = 1;
+  Send(a, RQ_TRANSACTION_START, Le16(0));
+  EXPECT_EQ(Await(a, 200), Reply(kStatusTransactionBusy)) << "a switch past the limit";
+  logFileSwitchHeld = 0;
+  ProcessContext* saved = SwitchProcessContext(LiveProcessContext(pa));
+  EXPECT_FALSE(InTransaction()) << "none was started";
+  SwitchProcessContext(saved);
+  EXPECT_EQ(StatusOf(Exchange(b, RQ_TRANSACTION_VALIDATE)), 0);
 }
 
 }  // namespace

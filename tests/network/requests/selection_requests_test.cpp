@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "network/lifetime/system_processes.h"
 #include "people_fixture.h"
+#include "shell/processes/process_table.h"
 
 namespace {
 
@@ -154,6 +156,55 @@ TEST_F(SelectionRequestsTest, DeletingASelectionLeavesLockedRecordsInLockedSet) 
   EXPECT_EQ(Exchange(c_, RQ_SELECTION_DELETE, Le16(kPeople)), Reply(0));
   EXPECT_EQ(AsProcess(process_, [&] { return FindNamedSet(locked); }), nullptr);
   EXPECT_EQ(Exchange(c_, RQ_SELECTION_DELETE, Le16(0)), Reply(kStatusTableNotValid));
+}
+
+// The cache flush process checkpoints whenever a flush is due, also between
+// the records of a long request. Without it every commit stayed in the
+// journal until the quit, and deleting a large selection filled the journal
+// (-34) part way through.
+TEST_F(SelectionRequestsTest, AFlushAskedDuringALongDeletionRunsBetweenItsRecords) {
+  AddPeople(60);
+  ASSERT_EQ(StatusOf(Exchange(c_, RQ_SELECT_ALL, Le16(kPeople))), 0);
+  const int32_t total = CountRecords(kPeople);
+  static const unsigned char kName[] = "\x05" "Flush";
+  const int16_t flusher =
+      NewProcess(CacheFlushProcess, 1, GetProcessStackSize(kStackKindSystem), kName, 0, kProcessTypeCacheFlush);
+  ASSERT_GT(flusher, 0);
+  Passes();
+  // The deletion yields once per record; at its tenth yield a flush is asked
+  // for and the flush process woken, as the administration does.
+  struct FlushHost : Host {
+    int16_t flusher = 0;
+    int32_t yields = 0;
+    std::vector<int32_t> recordsAtFlush;
+    void Yield() override {
+      if (++yields == 10) {
+        FlushCache(0);
+        DelayProcess(flusher, 0);
+      }
+      ::Yield();
+    }
+    void LogWrite(int16_t kind, const void*, int32_t, int16_t, int32_t) override {
+      if (kind == storage::kFlushEnds) recordsAtFlush.push_back(CountRecords(kPeople));
+    }
+  } host;
+  host.flusher = flusher;
+  InstallEngineHost(&host);
+  Bytes wire(kRequestHeaderSize);
+  EncodeRequestHeader({RQ_SELECTION_DELETE, 2}, wire.data());
+  wire = Cat({wire, Le16(kPeople)});
+  LoopbackSend(c_, wire.data(), int32_t(wire.size()));
+  Bytes reply;
+  for (int pass = 0; pass < 10 * total && reply.empty(); ++pass) {
+    SchedulerPass(0);
+    reply = LoopbackReceive(c_);
+  }
+  InstallEngineHost(&host_);
+  EXPECT_EQ(reply, Reply(0));
+  EXPECT_EQ(CountRecords(kPeople), 0);
+  ASSERT_EQ(host.recordsAtFlush.size(), 1u) << "one checkpoint, while the deletion ran";
+  EXPECT_GT(host.recordsAtFlush[0], 0);
+  EXPECT_LT(host.recordsAtFlush[0], total);
 }
 
 }  // namespace
