@@ -541,6 +541,9 @@ void InstallSubsystems() {
   login.structureSettings = StructureSettingsWord;
   login.passwordChangeCounter = UsersChangeCount;
   login.logFileSwitching = [] { return BackupWaitingForIdle != 0; };
+  login.wakeCacheFlush = WakeCacheFlush;
+  // The same interval the periodic flush uses, in minutes.
+  login.autoSaveInterval = [] { return int32_t(CacheFlags.intervalMinutes > 0 ? CacheFlags.intervalMinutes : 15); };
   InstallLoginServices(&login);
 
   static StartupDatabaseServices startup = {};

@@ -264,6 +264,11 @@ void DatabaseProcess() {
   EndSelf();
 }
 
+void WakeCacheFlush(uint32_t ticksBack) {
+  CacheFlags.lastFlushTick -= ticksBack;
+  if (flushProcess) DelayProcess(flushProcess, 0);
+}
+
 void CacheFlushProcess() {
   CurrentProcessContext->creatorWaits = 0;
   // With no database open there is nothing to write, so a quit need not wait

@@ -20,6 +20,10 @@
 [[noreturn]] void ServerWindowProcess();
 [[noreturn]] void DatabaseProcess();
 [[noreturn]] void CacheFlushProcess();
+// A client's request to flush soon: the last flush's tick moves back by
+// `ticksBack` (so the periodic flush falls due when there are unsaved
+// changes) and the cache flush process, when it runs, is woken.
+void WakeCacheFlush(uint32_t ticksBack);
 
 // The database the run opens: its structure file and its data file. The
 // program start sets it; without a structure name the opening fails.
