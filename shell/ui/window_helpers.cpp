@@ -358,3 +358,13 @@ OSErr RequestShellOpen(const char* path) {
                PackDDElParam(WM_DDE_EXECUTE, 0, reinterpret_cast<uintptr_t>(c->command)));
   return 0;
 }
+
+const char* ShellOpenErrorText(OSErr err) {
+  switch (err) {
+    case qzerr::kFileNotFound: return "no such file";
+    case qzerr::kAccessDenied: return "the file cannot be read";
+    case qzerr::kBadName: return "the path cannot be carried";
+    case qzerr::kMemFull: return "not enough memory";
+    default: return "no frame window takes the request";
+  }
+}

@@ -80,3 +80,5 @@ void WaitForShellOpen();
 // -37 (a name the request cannot carry: too long or with control
 // characters), -50 (no frame to take it).
 OSErr RequestShellOpen(const char* path);
+// What a code of RequestShellOpen means, in a few words.
+const char* ShellOpenErrorText(OSErr err);
