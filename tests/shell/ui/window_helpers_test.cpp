@@ -1,0 +1,219 @@
+#include "shell/ui/window_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "network/lifetime/admin_channel.h"
+#include "platform/mem/handles.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/testkit/sandbox.h"
+#include "platform/time/clock.h"
+#include "platform/ui/dde.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/native_windows.h"
+#include "shell/start/program_start.h"
+#include "shell/start/startup_document.h"
+#include "shell/start/window_procedures.h"
+
+namespace {
+
+using namespace win;
+
+class WindowHelpersTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    ResetNativeWindows();
+    StartToolboxEmulation(512000);
+    ResetWindowProcedures();
+    StartupDocumentBuffer[0] = 0;
+    std::snprintf(FrameClassName, sizeof FrameClassName, "%s", "/opt/qz");
+    UseVirtualClock(true);
+    ASSERT_TRUE(StartFrame(1));
+  }
+  void TearDown() override {
+    DestroyFrameWindow();
+    ResetWindowProcedures();
+    StopToolboxEmulation();
+    ResetNativeWindows();
+    UseVirtualClock(false);
+    ResetDde();
+  }
+};
+
+TEST_F(WindowHelpersTest, ASecondStartsOpenRequestReachesTheStartupDocument) {
+  sandbox_.WriteFile("C/Bases/Stock Items.QZB", "s");
+  const int32_t handles = LiveHandleCount();
+  const std::string posix = sandbox_.Path("C/Bases/Stock Items.QZB");
+  ASSERT_EQ(RunAdminCommand("open " + posix + "  "), "ok\n");
+  WaitForShellOpen();
+  EXPECT_STREQ(StartupDocumentBuffer, "[open(C:\\Bases\\Stock Items.QZB)]");
+  EXPECT_EQ(FrameDde.executesAcknowledged, 1);
+  // The rest of the conversation runs as the messages are delivered; then its
+  // window, command memory and atoms are gone.
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(LiveHandleCount(), handles);
+  EXPECT_EQ(LiveAtomCount(), 0);
+  EXPECT_EQ(FindWindowA("QZShellOpenClient", nullptr), nullptr);
+}
+
+TEST_F(WindowHelpersTest, OpenRequestsForWhatTheServerCannotOpenAreRefused) {
+  sandbox_.WriteFile("C/Bases/Stock.QZB", "s");
+  sandbox_.WriteFile("C/Bases/Locked.QZB", "s");
+  chmod(sandbox_.Path("C/Bases/Locked.QZB").c_str(), 0);
+  const std::string longName = std::string(250, 'a') + ".QZB";
+  sandbox_.WriteFile("C/Bases/" + longName, "s");
+  struct Case {
+    std::string path;
+    OSErr expected;
+  } cases[] = {
+      {sandbox_.Path("C/Bases/Gone.QZB"), -43},
+      {sandbox_.Path("C/Bases"), -43},                        // a folder
+      {"C:\\Bases\\Gone.QZB", -43},
+      {"C:\\Bases\\Stock.QZB\n[open(C:\\x)]", -37},           // a second command smuggled in
+      {"C:\\Bases\\" + longName, -37},  // past the 255 of a command
+      {"", -37},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RequestShellOpen(c.path.c_str()), c.expected) << c.path;
+  // Root reads every file; anyone else cannot read a file without rights.
+  if (geteuid() != 0) {
+    EXPECT_EQ(RequestShellOpen(sandbox_.Path("C/Bases/Locked.QZB").c_str()), -5000);
+  }
+  EXPECT_EQ(RunAdminCommand("open " + sandbox_.Path("C/Bases/Gone.QZB")), "error: no such file\n");
+  EXPECT_STREQ(StartupDocumentBuffer, "");
+  // The system's form is taken as well; without a frame nothing is sent.
+  EXPECT_EQ(RequestShellOpen("C:\\Bases\\Stock.QZB"), 0);
+  DestroyFrameWindow();
+  EXPECT_EQ(RequestShellOpen("C:\\Bases\\Stock.QZB"), -50);
+}
+
+TEST_F(WindowHelpersTest, WithoutARequestTheWaitGivesUpAfterFiftyTicks) {
+  const uint32_t start = CurrentTicks();
+  WaitForShellOpen();
+  EXPECT_EQ(CurrentTicks() - start, 50u);
+  EXPECT_STREQ(StartupDocumentBuffer, "");
+}
+
+TEST_F(WindowHelpersTest, NextWindowStyleShapesTheNextToolboxWindowOnce) {
+  auto make = [](int16_t definition) {
+    Rect bounds{100, 100, 200, 300};
+    return NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01W"), true, definition,
+                           reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  };
+  struct Case {
+    int32_t kind;
+    int16_t definition;
+    DWORD style;  // 0: the layer's own form
+    int32_t byte;
+  } cases[] = {
+      {0, -42, WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX, 0},
+      {0, 4, 0, 0},
+      {1, 5, 0, 0},  // no front window of kind 5 or more
+      {3, 2, WS_CHILD | WS_CLIPSIBLINGS, 0},
+      {8, 2, WS_POPUP | WS_BORDER, 1},
+      {5, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EmulationOption(1, kNextWindowByteOption, 7);
+    SetNextWindowStyle(c.kind, 0, c.definition);
+    WindowPtr w = make(c.definition);
+    HWND native = NativeWindowHandle(w);
+    const DWORD style = DWORD(GetWindowLongA(native, GWL_STYLE)) & ~WS_VISIBLE;
+    if (c.style) {
+      EXPECT_EQ(style, c.style) << c.kind;
+      EXPECT_EQ(EmulationOptionValue(1, kNextWindowByteOption), c.byte) << c.kind;
+      if (!(c.style & WS_CHILD)) {
+        EXPECT_EQ(GetParent(native), FrameWindow) << "owned by the frame";
+      }
+      // The content stays where asked, in the client's coordinates.
+      Rect bounds{100, 100, 200, 300};
+      POINT p{0, 0};
+      ClientToScreen(native, &p);
+      ScreenToClient(ClientWindow, &p);
+      EXPECT_EQ(p.x, bounds.left) << c.kind;
+      EXPECT_EQ(p.y, bounds.top) << c.kind;
+    } else {
+      EXPECT_EQ(GetParent(native), ClientWindow) << c.kind;
+      EXPECT_EQ(EmulationOptionValue(1, kNextWindowByteOption), 7) << c.kind;
+    }
+    // Used once: the next window has the layer's own form.
+    WindowPtr after = make(c.definition);
+    EXPECT_EQ(GetParent(NativeWindowHandle(after)), ClientWindow) << c.kind;
+    DisposeWindowRecord(after);
+    DisposeWindowRecord(w);
+  }
+}
+
+TEST_F(WindowHelpersTest, PlacementOfMaximisedAndMinimisedWindows) {
+  Rect screen;
+  GetMainScreenRect(&screen, true);
+  EXPECT_EQ(screen.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(screen.bottom, GetSystemMetrics(SM_CYSCREEN));
+  RECT client;
+  GetClientRect(FrameWindow, &client);
+  Rect main;
+  GetMainScreenRect(&main, false);
+  EXPECT_EQ(main.right, client.right);
+  EXPECT_EQ(main.bottom, client.bottom + 20);
+
+  // A minimised frame counts with its restored placement.
+  RECT before;
+  GetWindowRect(FrameWindow, &before);
+  ShowWindow(FrameWindow, SW_MINIMIZE);
+  EXPECT_TRUE(IsWindowMinimized(FrameWindow));
+  GetMainScreenRect(&main, false);
+  EXPECT_EQ(main.right, (before.right - before.left) - 8);
+  EXPECT_EQ(main.bottom, (before.bottom - before.top) - 46 + 20);
+  RestoreFrameIfMinimized();
+  RECT after;
+  GetWindowRect(FrameWindow, &after);
+  EXPECT_FALSE(IsWindowMinimized(FrameWindow));
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
+
+  // Kind 8 maximises a window with a maximise box; other kinds restore it.
+  Rect bounds{100, 100, 200, 300};
+  WindowPtr w = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01W"), true, 8,
+                                reinterpret_cast<WindowPtr>(intptr_t(-1)), true, 0);
+  HWND native = NativeWindowHandle(w);
+  ASSERT_TRUE(GetWindowLongA(native, GWL_STYLE) & WS_MAXIMIZEBOX);
+  MaximizeOrRestore(w, 8);
+  EXPECT_TRUE(IsZoomed(native));
+  RECT full;
+  GetClientRect(ClientWindow, &full);
+  RECT zoomed;
+  GetWindowRect(native, &zoomed);
+  EXPECT_EQ(zoomed.right - zoomed.left, full.right);
+  // The zoomed rectangle is moved by the restored placement.
+  Rect r{0, 0, 10, 10};
+  GetZoomedWindowRect(w, &r);
+  WINDOWPLACEMENT p{};
+  GetWindowPlacement(native, &p);
+  EXPECT_EQ(r.left, p.rcNormalPosition.left);
+  EXPECT_EQ(r.top, p.rcNormalPosition.top);
+  MaximizeOrRestore(w, 1);
+  EXPECT_FALSE(IsZoomed(native));
+  DisposeWindowRecord(w);
+}
+
+TEST_F(WindowHelpersTest, MagentaBecomesTheFaceColour) {
+  uint32_t pixels[] = {0x00FF00FF, 0x00FF00FE, 0xFFFF00FF, 0x00000000};
+  LookFlag = 0;
+  DrawBitsWithFaceColor(pixels, 4);
+  EXPECT_EQ(pixels[0], 0x00FFFFFFu) << "white without the system look";
+  EXPECT_EQ(pixels[1], 0x00FF00FEu);
+  EXPECT_EQ(pixels[2], 0xFFFFFFFFu) << "the high byte is kept";
+  LookFlag = 1;
+  LookFaceColor = 0x00112233;  // 0x00BBGGRR
+  uint32_t more[] = {0x00FF00FF};
+  DrawBitsWithFaceColor(more, 1);
+  EXPECT_EQ(more[0], 0x00332211u);
+}
+
+}  // namespace
