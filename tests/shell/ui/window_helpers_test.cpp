@@ -202,6 +202,45 @@ TEST_F(WindowHelpersTest, PlacementOfMaximisedAndMinimisedWindows) {
   DisposeWindowRecord(w);
 }
 
+int32_t commandsToParent = 0;
+intptr_t lastCommandId = 0;
+
+TEST_F(WindowHelpersTest, MnemonicsPressTheFrontWindowsButtons) {
+  Rect bounds{100, 100, 200, 300};
+  WindowPtr w = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01W"), true, 8,
+                                reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  HWND window = NativeWindowHandle(w);
+  // The window's procedure hears its buttons' commands.
+  static WNDPROC layerProc = nullptr;
+  layerProc = reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC));
+  SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<intptr_t>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_COMMAND) ++commandsToParent, lastCommandId = intptr_t(LOWORD(wp));
+    return CallWindowProcA(layerProc, h, m, wp, lp);
+  }));
+  WNDCLASSA wc{};
+  wc.lpszClassName = "Button";
+  wc.lpfnWndProc = DefWindowProcA;
+  RegisterClassA(&wc);
+  struct Button {
+    const char* title;
+    intptr_t id;
+  } buttons[] = {{"&Save", 1}, {"S&how", 2}, {"&save as", 3}, {"Cancel", 4}};
+  for (const Button& b : buttons) {
+    CreateWindowExA(0, "Button", b.title, WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, window,
+                    reinterpret_cast<HMENU>(b.id), nullptr, nullptr);
+  }
+  commandsToParent = 0;
+  EXPECT_EQ(PressMnemonic('s'), 2) << "both buttons marked S, whatever their case";
+  EXPECT_EQ(commandsToParent, 2);
+  EXPECT_EQ(PressMnemonic('h'), 1);
+  EXPECT_EQ(lastCommandId, 2);
+  EXPECT_EQ(PressMnemonic('c'), 0) << "Cancel has no mnemonic";
+  // Through the window: a system character the buttons take is not passed on.
+  EXPECT_EQ(SendMessageA(window, WM_SYSCHAR, 'h', 0), 0);
+  EXPECT_EQ(lastCommandId, 2);
+  DisposeWindowRecord(w);
+}
+
 TEST_F(WindowHelpersTest, MagentaBecomesTheFaceColour) {
   uint32_t pixels[] = {0x00FF00FF, 0x00FF00FE, 0xFFFF00FF, 0x00000000};
   LookFlag = 0;
