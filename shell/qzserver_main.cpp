@@ -39,6 +39,8 @@
 #include "network/requests/request_log.h"
 #include "network/requests/request_loop.h"
 #include "network/lifetime/admin_channel.h"
+#include "platform/net/local_channel.h"
+#include "shell/start/window_procedures.h"
 #include "network/lifetime/server_commands.h"
 #include "network/lifetime/server_run.h"
 #include "network/lifetime/server_shutdown.h"
@@ -520,6 +522,12 @@ void InstallSubsystems() {
   run.alert = Alert;
   run.runExitMethod = RunExitMethod;
   InstallServerRunHooks(&run);
+  // The frame's quit request goes to the server window process; a session
+  // that ends has the server run quit.
+  static FrameServices frame = {};
+  frame.serverWindowProcess = [] { return serverWindowProcess; };
+  frame.raiseApplicationQuitting = RequestServerQuit;
+  InstallFrameServices(&frame);
   static ShutdownHooks shutdown = {};
   shutdown.backupRunning = BackupRunsNow;
   shutdown.runExitMethod = RunExitMethod;
@@ -568,6 +576,38 @@ void OpenAdministration() {
   } else {
     std::printf("QZServer: administration channel %s\n", AdminChannelPath().c_str());
     std::fflush(stdout);
+  }
+}
+
+// A second start with a document: the running server gets the shell's open
+// request for it through its administration channel, as the system's shell
+// would ask the running program.
+void ForwardOpenRequest(const std::string& document) {
+  int32_t fd = -1;
+  const std::string path = LocalChannelFolder(kAdminChannelName) + "/" + kAdminSocketName;
+  uint32_t uid = 0;
+  if (LocalConnect(path, &fd) != 0) {
+    std::fprintf(stderr, "QZServer: the running copy's administration channel does not answer\n");
+    return;
+  }
+  if (LocalPeerUid(fd, &uid) != 0 || !LocalPeerAllowed(uid)) {
+    std::fprintf(stderr, "QZServer: the administration channel belongs to another user\n");
+    close(fd);
+    return;
+  }
+  const std::string line = "open " + document + "\n";
+  std::string answer;
+  if (write(fd, line.data(), line.size()) == ssize_t(line.size())) {
+    char buffer[512];
+    ssize_t n = 0;
+    while (answer.find("\n\n") == std::string::npos && (n = read(fd, buffer, sizeof buffer)) > 0) {
+      answer.append(buffer, size_t(n));
+    }
+  }
+  close(fd);
+  if (answer.compare(0, 3, "ok\n") != 0) {
+    std::fprintf(stderr, "QZServer: the running copy refused to open %s: %s", document.c_str(),
+                 answer.empty() ? "no answer\n" : answer.c_str());
   }
 }
 
@@ -666,6 +706,7 @@ int main(int argc, char** argv) {
   WinMain(programFolder.c_str(), commandLine.c_str(), 1);
   SendLookQuitNotice();
   CloseAdminChannel();
+  if (RunningCopyFound && !usingDemo) ForwardOpenRequest(documents.back());
   if (xmlStarted) StopXmlLibrary();
   // A run that never opened its database failed, whatever the quit said.
   if (RunningCopyFound || ImmediateStop != 0) return 0;

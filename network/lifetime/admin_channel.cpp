@@ -23,6 +23,7 @@
 #include "shell/processes/process_waits.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_sleep.h"
+#include "shell/ui/window_helpers.h"
 
 namespace {
 
@@ -312,6 +313,13 @@ std::string RunAdminCommand(const std::string& line) {
   if (n == 1 && verb == "stoplog") return AdminAnswer(DoServerCommand(kCmdStopLogFile));
   if (verb == "web" && n == 2 && (w[1] == "start" || w[1] == "stop")) {
     return AdminAnswer(DoServerCommand(w[1] == "start" ? kCmdStartWeb : kCmdStopWeb));
+  }
+  // The shell's open request: the rest of the line is one path, spaces and all.
+  if (verb == "open" && n >= 2) {
+    const size_t start = line.find_first_not_of(" \t", line.find("open") + 4);
+    const size_t end = line.find_last_not_of(" \t\r");
+    const OSErr err = RequestShellOpen(line.substr(start, end + 1 - start).c_str());
+    return err == 0 ? std::string("ok\n") : std::string("error: ") + ShellOpenErrorText(err) + "\n";
   }
   if (verb == "cache" && (n == 1 || (n == 2 && w[1] == "reset"))) {
     double rates[5];

@@ -13,6 +13,9 @@
 //   backup | logbackup | newlog | stoplog
 //   web start | stop
 //   cache [reset]                the cache window's hit rates
+//   open PATH                    the shell's open request for a document (a
+//                                readable regular file), as a second start
+//                                makes it
 // A line longer than kAdminLineLimit ends the connection.
 //
 // The window process serves the channel at each of its passes; the program

@@ -1,13 +1,19 @@
 #include "platform/tbx/layer_messages.h"
 
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_traps.h"
 #include "platform/text/charsets.h"
 #include "platform/time/clock.h"
 #include "platform/ui/input.h"
+#include "platform/ui/clipboard_store.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/native_windows.h"
+#include "platform/ui/win_clipboard.h"
+#include "platform/tbx/window_records.h"
 
 namespace {
 
@@ -16,6 +22,12 @@ constexpr const char* kBuiltInClass = "QZLayerWindow";
 struct MessageState {
   std::string className;
   uint8_t lastKeyCode = 0xFF;  // of the key down whose character follows
+  std::deque<int32_t> menuCommands;
+  std::vector<std::string> openDocuments;
+  int32_t openDocumentBegins = 0;
+  bool sessionEnding = false;
+  int32_t fullFrameWidth = 0;
+  int32_t fullFrameHeight = 0;
 };
 
 MessageState& State() {
@@ -197,4 +209,111 @@ win::LRESULT LayerGeneralMessage(win::HWND hwnd, win::UINT message, win::WPARAM,
   bool toolbox = WindowFromNative(hwnd) != nullptr;
   *runDefault = !(toolbox && (message == win::WM_CLOSE || message == win::WM_SYSCOMMAND));
   return 0;
+}
+
+win::LRESULT LayerActivationMessage(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
+                                    win::LPARAM lParam) {
+  switch (message) {
+    case win::WM_ACTIVATEAPP: return LayerActivateMessage(hwnd, message, wParam, lParam);
+    case win::WM_MOUSEACTIVATE: return 1;  // activate
+    case win::WM_NCACTIVATE: return 1;     // go on with the change
+    default: return 0;
+  }
+}
+
+win::LRESULT LayerNonClientMessage(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
+                                   win::LPARAM lParam) {
+  if (message == win::WM_NCACTIVATE) return 1;
+  return win::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+win::LRESULT LayerSizingMessage(win::HWND hwnd, win::UINT message, win::WPARAM, win::LPARAM,
+                                bool* taken) {
+  *taken = message != win::WM_GETMINMAXINFO;
+  if (message == win::WM_ERASEBKGND) return WindowFromNative(hwnd) ? 1 : 0;
+  return 0;
+}
+
+win::LRESULT LayerMenuDrawMessage(win::HWND, win::UINT, win::WPARAM, win::LPARAM) { return 0; }
+win::LRESULT LayerMenuSelectMessage(win::HWND, win::WPARAM, win::LPARAM) { return 0; }
+win::LRESULT LayerMenuIdleMessage(win::HWND, win::WPARAM, win::LPARAM) { return 0; }
+
+win::LRESULT LayerMenuCommand(win::HWND, win::WPARAM wParam, int32_t flag) {
+  const uint32_t id = win::LOWORD(wParam);
+  const int32_t menu = int32_t(id >> 8), item = int32_t(id & 0xFF);
+  if (menu == 0 || item == 0) return 0;
+  if (flag != 0) State().menuCommands.push_back((menu << 16) | item);
+  return 1;
+}
+
+bool TakeLayerMenuCommand(int32_t* command) {
+  auto& q = State().menuCommands;
+  if (q.empty()) return false;
+  if (command) *command = q.front();
+  q.pop_front();
+  return true;
+}
+
+win::LRESULT LayerSystemCommand(win::HWND, win::WPARAM, win::LPARAM, int32_t) { return 0; }
+bool LayerWindowSystemCommandHook(win::HWND, win::WPARAM, win::LPARAM) { return false; }
+
+win::LRESULT LayerMenuSetup(win::HWND, win::WPARAM, win::LPARAM, win::HWND* focus) {
+  if (focus) *focus = nullptr;
+  return 0;
+}
+
+win::LRESULT LayerControlColourMessage(win::HWND, win::UINT, win::WPARAM, win::LPARAM) { return 0; }
+win::LRESULT LayerOwnerDrawMessage(win::HWND, win::UINT, win::WPARAM, win::LPARAM) { return 0; }
+win::LRESULT LayerCommandMessage(win::HWND, win::WPARAM, win::LPARAM) { return 0; }
+win::LRESULT LayerSystemColourChange() { return 0; }
+win::LRESULT LayerSettingsChange(const char*) { return 0; }
+win::LRESULT LayerPaletteMessage(win::HWND, win::UINT, win::WPARAM, win::LPARAM) { return 0; }
+
+win::LRESULT LayerClipboardChanged() {
+  win::LRESULT taken = 0;
+  for (win::UINT f = win::EnumClipboardFormats(0); f != 0; f = win::EnumClipboardFormats(f)) {
+    taken += ScrapClipboardChanged(f);
+  }
+  return taken;
+}
+
+win::LRESULT LayerFrameMoved(win::HWND, int32_t) { return 0; }
+
+void LayerReactivateFrontWindow() {
+  WindowPtr front = FrontWindow();
+  if (front) PostWindowActivation(nullptr, front);
+}
+
+bool LayerRunsNatively() { return false; }
+
+void LayerBeginOpenDocuments() { ++State().openDocumentBegins; }
+void LayerOpenDocument(const char* path) { State().openDocuments.emplace_back(path ? path : ""); }
+int32_t LayerOpenDocumentBegins() { return State().openDocumentBegins; }
+int32_t LayerOpenDocumentCount() { return int32_t(State().openDocuments.size()); }
+const char* LayerOpenDocumentAt(int32_t index) {
+  const auto& d = State().openDocuments;
+  return index >= 0 && size_t(index) < d.size() ? d[size_t(index)].c_str() : nullptr;
+}
+void ClearLayerOpenDocuments() {
+  State().openDocuments.clear();
+  State().openDocumentBegins = 0;
+}
+
+void SetLayerSessionEnding(bool on) { State().sessionEnding = on; }
+bool LayerSessionEnding() { return State().sessionEnding; }
+
+void LayerUpdateWindows() {
+  for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) {
+    if (!win::NativeUpdateRegion(NativeWindowHandle(w)).IsEmpty()) TakeNativeUpdate(w);
+  }
+}
+
+void SetLayerFullFrameSize(int32_t width, int32_t height) {
+  State().fullFrameWidth = width;
+  State().fullFrameHeight = height;
+}
+
+void GetLayerFullFrameSize(int32_t* width, int32_t* height) {
+  if (width) *width = State().fullFrameWidth;
+  if (height) *height = State().fullFrameHeight;
 }

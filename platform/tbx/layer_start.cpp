@@ -20,6 +20,7 @@ struct StartState {
   std::vector<FileTypeEntry> fileTypes;
   uint8_t fileTypeOptions[72] = {};
   std::map<std::pair<int16_t, int16_t>, int32_t> options;
+  std::map<std::pair<int16_t, int16_t>, std::vector<uint8_t>> optionRecords;
   SystemVariableBlock* variables = nullptr;
 };
 
@@ -76,6 +77,29 @@ OSErr StartLayerWindows(LayerStartBlock* block) {
 int32_t EmulationOption(int16_t group, int16_t option, int32_t value) {
   int32_t& slot = StartStateOf().options[{group, option}];
   return std::exchange(slot, value);
+}
+
+int32_t EmulationOptionValue(int16_t group, int16_t option) {
+  const auto& o = StartStateOf().options;
+  auto it = o.find({group, option});
+  return it == o.end() ? 0 : it->second;
+}
+
+OSErr EmulationOptionRecord(int16_t group, int16_t option, const void* record, int32_t size) {
+  if (!record || size <= 0 || size > 1024) return qzerr::kParam;
+  const auto* bytes = static_cast<const uint8_t*>(record);
+  StartStateOf().optionRecords[{group, option}].assign(bytes, bytes + size);
+  return qzerr::kNone;
+}
+
+bool TakeEmulationOptionRecord(int16_t group, int16_t option, void* record, int32_t size) {
+  auto& kept = StartStateOf().optionRecords;
+  auto it = kept.find({group, option});
+  if (it == kept.end()) return false;
+  const bool fits = record && size > 0 && it->second.size() == size_t(size);
+  if (fits) std::memcpy(record, it->second.data(), size_t(size));
+  kept.erase(it);
+  return fits;
 }
 
 namespace {

@@ -73,12 +73,41 @@ bool HeapCheckingOn();
 void SetFileTypeTable(const FileTypeEntry* table, const void* options);
 int32_t FileTypeCount();
 const FileTypeEntry* FileTypeAt(int32_t index);
+// Option 86 of group 1 carries this record: the native form of the next
+// toolbox window the layer makes, used once. Fields in the program's order,
+// the owner widened to a pointer. The layer uses the owner (for a window
+// that is not a child) and the style; the other values are kept with it.
+struct NextWindowStyleRecord {
+  win::HWND owner;
+  uint32_t style;
+  int32_t flag;
+  int16_t valueA;
+  int16_t valueB;
+  int16_t valueC;
+  int32_t reserved;  // 0
+  int32_t flagD;
+  int32_t flagE;
+};
+constexpr int16_t kNextWindowStyleOption = 86;
+// Option 159 of group 1: a byte given with the record (1 for a tips window).
+constexpr int16_t kNextWindowByteOption = 159;
+
 // kParam for a block of another size or version, or a client window that
 // does not exist.
 OSErr StartLayerWindows(LayerStartBlock* block);
 // Sets one of the layer's options and answers its previous value (0 when
 // never set).
 int32_t EmulationOption(int16_t group, int16_t option, int32_t value);
+// The value an option holds (0 when never set), without changing it.
+int32_t EmulationOptionValue(int16_t group, int16_t option);
+// The option call for options that carry a record: the layer keeps a copy
+// of the bytes (replacing one kept before). kParam for a null record or a
+// size outside 1..1024; a record the option does not know is kept unused.
+OSErr EmulationOptionRecord(int16_t group, int16_t option, const void* record, int32_t size);
+// Takes the kept record of an option out: true and a copy of exactly `size`
+// bytes when one of that size was kept (it is then forgotten), else false
+// (a record of another size is forgotten too: it cannot be read).
+bool TakeEmulationOptionRecord(int16_t group, int16_t option, void* record, int32_t size);
 // 0 when taken; 1 for a block of another size or version.
 int16_t RegisterSystemVariables(SystemVariableBlock* block);
 // Tests: RegisterSystemVariables answers `code` instead of taking the block,

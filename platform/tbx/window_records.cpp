@@ -8,6 +8,7 @@
 
 #include "platform/mem/handles.h"
 #include "platform/tbx/layer_messages.h"
+#include "platform/tbx/layer_start.h"
 #include "platform/tbx/layer_traps.h"
 #include "platform/text/charsets.h"
 #include "platform/ui/input.h"
@@ -158,9 +159,21 @@ Point ScreenToGlobal(win::POINT p) {
 WindowPtr LayerNewWindow(void* storage, const Rect* bounds, ConstStringPtr title, bool visible,
                          int16_t definition, WindowPtr behind, bool goAwayFlag, intptr_t refCon) {
   if (!bounds) return nullptr;
-  win::HWND native = win::CreateWindowExA(0, LayerWindowClassName(), "", StyleFor(definition, goAwayFlag),
+  // The program may have named the native form of this window: a child of
+  // the desk, or a window of the screen owned by the program's frame.
+  win::DWORD style = StyleFor(definition, goAwayFlag);
+  win::HWND parent = List().desk;
+  NextWindowStyleRecord next{};
+  if (TakeEmulationOptionRecord(1, kNextWindowStyleOption, &next, int32_t(sizeof next))) {
+    const bool child = (next.style & win::WS_CHILD) != 0;
+    if (!child || List().desk) {
+      style = next.style;
+      if (!child) parent = win::IsWindow(next.owner) ? next.owner : nullptr;
+    }
+  }
+  win::HWND native = win::CreateWindowExA(0, LayerWindowClassName(), "", style,
                                           bounds->left, bounds->top, bounds->right - bounds->left,
-                                          bounds->bottom - bounds->top, List().desk, nullptr,
+                                          bounds->bottom - bounds->top, parent, nullptr,
                                           nullptr, nullptr);
   if (!native) return nullptr;
   auto* w = static_cast<WindowPtr>(storage ? storage : std::calloc(1, sizeof(WindowRecord)));
@@ -183,6 +196,7 @@ WindowPtr LayerNewWindow(void* storage, const Rect* bounds, ConstStringPtr title
   win::POINT offset, extra;
   FrameOf(native, &offset, &extra);
   win::POINT at{bounds->left, bounds->top};  // parent client = global
+  if (!(style & win::WS_CHILD)) at = GlobalToScreen(Point{bounds->top, bounds->left});
   win::SetWindowPos(native, nullptr, at.x - offset.x, at.y - offset.y,
                     bounds->right - bounds->left + extra.x, bounds->bottom - bounds->top + extra.y,
                     win::SWP_NOZORDER);
@@ -319,6 +333,9 @@ void MoveWindowRecord(WindowPtr w, int16_t h, int16_t v, bool front) {
   win::POINT offset, extra;
   FrameOf(w->state->native, &offset, &extra);
   win::POINT at{h, v};  // parent client = global
+  if (!(win::GetWindowLongA(w->state->native, win::GWL_STYLE) & win::WS_CHILD)) {
+    at = GlobalToScreen(Point{v, h});
+  }
   win::SetWindowPos(w->state->native, nullptr, at.x - offset.x, at.y - offset.y, 0, 0,
                     win::SWP_NOSIZE | win::SWP_NOZORDER);
   if (front) SelectWindowRecord(w);

@@ -45,6 +45,12 @@ bool ScrapFromSystem(OSType type) {
 
 void SetScrapHook(ScrapHook hook) { scrapHook = hook; }
 
+int32_t ScrapClipboardChanged(uint32_t format) {
+  if (!scrapHook) return 0;
+  int32_t length = 0;
+  return scrapHook(2, format, nullptr, nullptr, 0, nullptr, &length);
+}
+
 int32_t ReadClipboard(Handle handle, OSType type, int32_t* offset) {
   if (scrapHook) {
     bool there = false;

@@ -28,3 +28,6 @@ void ClearClipboard();
 using ScrapHook = int32_t (*)(int16_t operation, uint32_t format, void* dc, Handle destination,
                               OSType type, const void* data, int32_t* length);
 void SetScrapHook(ScrapHook hook);
+// Tells the hook that the system's clipboard now holds a format (operation
+// 2); answers the hook's answer, 0 without a hook.
+int32_t ScrapClipboardChanged(uint32_t format);

@@ -93,6 +93,70 @@ constexpr UINT WM_MOUSEWHEEL = 522;
 constexpr UINT WM_CAPTURECHANGED = 533;
 constexpr UINT WM_QUIT = 18;
 constexpr UINT WM_USER = 1024;
+constexpr UINT WM_QUERYENDSESSION = 17;
+constexpr UINT WM_SYSCOLORCHANGE = 21;
+constexpr UINT WM_SETTINGCHANGE = 26;
+constexpr UINT WM_ACTIVATEAPP = 28;
+constexpr UINT WM_CHILDACTIVATE = 34;
+constexpr UINT WM_GETMINMAXINFO = 36;
+constexpr UINT WM_DRAWITEM = 43;
+constexpr UINT WM_MEASUREITEM = 44;
+constexpr UINT WM_WINDOWPOSCHANGING = 70;
+constexpr UINT WM_NCCALCSIZE = 131;
+constexpr UINT WM_NCACTIVATE = 134;
+constexpr UINT WM_HSCROLL = 276;
+constexpr UINT WM_VSCROLL = 277;
+constexpr UINT WM_INITMENU = 278;
+constexpr UINT WM_INITMENUPOPUP = 279;
+constexpr UINT WM_MENUSELECT = 287;
+constexpr UINT WM_MENUCHAR = 288;
+constexpr UINT WM_ENTERIDLE = 289;
+constexpr UINT WM_CTLCOLORFIRST = 306;  // the control colour messages, 306 to 312
+constexpr UINT WM_CTLCOLORLAST = 312;
+constexpr UINT WM_EXITMENULOOP = 530;
+constexpr UINT WM_MOVING = 534;
+constexpr UINT WM_MDIACTIVATE = 546;
+constexpr UINT WM_ENTERSIZEMOVE = 561;
+constexpr UINT WM_EXITSIZEMOVE = 562;
+constexpr UINT WM_DROPFILES = 563;
+constexpr UINT WM_IME_REPORT = 640;
+constexpr UINT WM_RENDERFORMAT = 773;
+constexpr UINT WM_RENDERALLFORMATS = 774;
+constexpr UINT WM_DRAWCLIPBOARD = 776;
+constexpr UINT WM_CHANGECBCHAIN = 781;
+constexpr UINT WM_QUERYNEWPALETTE = 783;
+constexpr UINT WM_PALETTECHANGED = 785;
+// Dynamic data exchange (dde.h).
+constexpr UINT WM_DDE_INITIATE = 992;
+constexpr UINT WM_DDE_TERMINATE = 993;
+constexpr UINT WM_DDE_ADVISE = 994;
+constexpr UINT WM_DDE_UNADVISE = 995;
+constexpr UINT WM_DDE_ACK = 996;
+constexpr UINT WM_DDE_DATA = 997;
+constexpr UINT WM_DDE_REQUEST = 998;
+constexpr UINT WM_DDE_POKE = 999;
+constexpr UINT WM_DDE_EXECUTE = 1000;
+
+// The record of WM_GETMINMAXINFO.
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
+
+// The record of WM_WINDOWPOSCHANGING: what the change will do, which the
+// window procedure may alter.
+struct WINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int32_t x;
+  int32_t y;
+  int32_t cx;
+  int32_t cy;
+  UINT flags;
+};
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0;
@@ -111,6 +175,8 @@ constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+// Extended style: the window takes dropped files (dropped_files.h).
+constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
 
 // Hit-test answers of WM_NCHITTEST.
 constexpr int32_t HTNOWHERE = 0;
@@ -131,6 +197,7 @@ constexpr int32_t HTCLOSE = 20;
 
 // System commands (WM_SYSCOMMAND).
 constexpr WPARAM SC_CLOSE = 0xF060;
+constexpr WPARAM SC_RESTORE = 0xF120;
 
 // Virtual keys.
 constexpr int32_t VK_LBUTTON = 0x01;
@@ -165,6 +232,9 @@ constexpr WPARAM MK_CONTROL = 0x08;
 constexpr int32_t SW_HIDE = 0;
 constexpr int32_t SW_SHOWNORMAL = 1;
 constexpr int32_t SW_SHOW = 5;
+constexpr int32_t SW_SHOWMAXIMIZED = 3;
+constexpr int32_t SW_MINIMIZE = 6;
+constexpr int32_t SW_RESTORE = 9;
 constexpr int32_t SW_SHOWNA = 8;
 
 // SetWindowPos flags and special insert-after windows.
@@ -172,6 +242,7 @@ constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_NOZORDER = 0x0004;
 constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 inline const HWND HWND_TOP = nullptr;

@@ -28,6 +28,7 @@ struct NativeWindow {
   gfx::Region update;                // client coordinates
   gfx::Surface surface;              // top-level windows only
   bool destroying = false;
+  RECT restored{0, 0, 0, 0};         // the placement before maximising or minimising
 };
 
 // Live-handle check and the tree, for the module's other files.

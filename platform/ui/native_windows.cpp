@@ -241,10 +241,67 @@ HWND GetParent(HWND hwnd) {
   return IsTopLevel(w) ? w->owner : w->parent;
 }
 
+namespace {
+
+constexpr int32_t kMinimisedWidth = 160;
+constexpr int32_t kMinimisedHeight = 24;
+
+void PlaceForShow(NativeWindow* w, int32_t command) {
+  const bool minimised = w->style & WS_MINIMIZE, maximised = w->style & WS_MAXIMIZE;
+  const RECT now = w->rect;
+  RECT target = now;
+  if (command == SW_SHOWMAXIMIZED && !maximised) {
+    if (!minimised) w->restored = now;
+    w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+    RECT area{0, 0, 0, 0};
+    GetClientRect(w->parent, &area);
+    target = area;
+  } else if ((command == SW_MINIMIZE || command == 2 || command == 7) && !minimised) {
+    if (!maximised) w->restored = now;
+    w->style = (w->style & ~WS_MAXIMIZE) | WS_MINIMIZE;
+    target = RECT{w->restored.left, w->restored.top, w->restored.left + kMinimisedWidth,
+                  w->restored.top + kMinimisedHeight};
+  } else if ((command == SW_RESTORE || command == SW_SHOWNORMAL) && (minimised || maximised)) {
+    w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+    target = w->restored;
+  } else {
+    return;
+  }
+  SetWindowPos(w, nullptr, target.left, target.top, Width(target), Height(target),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+BOOL IsIconic(HWND hwnd) {
+  NativeWindow* w = LiveWindow(hwnd);
+  return w && (w->style & WS_MINIMIZE) ? 1 : 0;
+}
+
+BOOL IsZoomed(HWND hwnd) {
+  NativeWindow* w = LiveWindow(hwnd);
+  return w && (w->style & WS_MAXIMIZE) ? 1 : 0;
+}
+
+BOOL OpenIcon(HWND hwnd) { return IsIconic(hwnd) ? (ShowWindow(hwnd, SW_RESTORE), 1) : 0; }
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w || !placement) return 0;
+  *placement = WINDOWPLACEMENT{};
+  placement->length = sizeof(WINDOWPLACEMENT);
+  const bool changed = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
+  placement->showCmd = (w->style & WS_MINIMIZE) ? 2 : (w->style & WS_MAXIMIZE) ? 3 : 1;
+  placement->rcNormalPosition = changed ? w->restored : w->rect;
+  return 1;
+}
+
 BOOL ShowWindow(HWND hwnd, int32_t command) {
   NativeWindow* w = LiveWindow(hwnd);
   if (!w) return 0;
   BOOL was = (w->style & WS_VISIBLE) ? 1 : 0;
+  PlaceForShow(w, command);
+  if (!LiveWindow(w)) return was;
   bool show = command != SW_HIDE;
   if (bool(was) == show) return was;
   SendMessageA(w, WM_SHOWWINDOW, show ? 1 : 0, 0);
@@ -404,6 +461,16 @@ HWND GetNextSibling(HWND hwnd) {
   auto& kids = w->parent->children;
   auto it = std::find(kids.begin(), kids.end(), w);
   return it != kids.end() && it + 1 != kids.end() ? *(it + 1) : nullptr;
+}
+
+int32_t GetClassNameA(HWND hwnd, char* buffer, int32_t size) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w || !w->windowClass || !buffer || size <= 0) return 0;
+  const std::string& name = w->windowClass->name;
+  const int32_t n = std::min<int32_t>(size - 1, int32_t(name.size()));
+  std::memcpy(buffer, name.data(), size_t(n));
+  buffer[n] = 0;
+  return n;
 }
 
 BOOL SetWindowTextA(HWND hwnd, const char* text) {

@@ -58,8 +58,24 @@ HWND GetDesktopWindow();
 // The parent of a child, the owner of a top-level window.
 HWND GetParent(HWND hwnd);
 
-// Answers whether it was visible before.
+// Answers whether it was visible before. SW_SHOWMAXIMIZED fills the
+// parent's client area (the screen for a top-level window), SW_MINIMIZE
+// leaves a 160 x 24 window at the same top-left, SW_RESTORE and
+// SW_SHOWNORMAL put a maximised or minimised window back where it was.
 BOOL ShowWindow(HWND hwnd, int32_t command);
+BOOL IsIconic(HWND hwnd);
+BOOL IsZoomed(HWND hwnd);
+BOOL OpenIcon(HWND hwnd);  // restores a minimised window
+
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;  // the restored placement, in the parent's coordinates
+};
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
                   UINT flags);
 BOOL MoveWindow(HWND hwnd, int32_t x, int32_t y, int32_t width, int32_t height, BOOL repaint);
@@ -79,6 +95,9 @@ HWND FindWindowA(const char* className, const char* title);
 // The windows directly inside a window, front first.
 HWND GetTopChild(HWND parent);
 HWND GetNextSibling(HWND hwnd);
+
+// The window's class name, cut to size - 1; answers its length.
+int32_t GetClassNameA(HWND hwnd, char* buffer, int32_t size);
 
 BOOL SetWindowTextA(HWND hwnd, const char* text);
 int32_t GetWindowTextA(HWND hwnd, char* buffer, int32_t size);

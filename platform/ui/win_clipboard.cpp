@@ -9,6 +9,7 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/text/charsets.h"
+#include "platform/ui/native_windows.h"
 
 namespace win {
 
@@ -24,6 +25,8 @@ struct ClipboardState {
   uint32_t nextMetafile = 1;
   uint32_t sequence = 1;
   bool open = false;
+  uint32_t sequenceAtOpen = 0;
+  HWND viewer = nullptr;  // the first window of the viewer chain
 };
 
 ClipboardState& WinClipboardState() {
@@ -72,12 +75,18 @@ BOOL ForgetMetafile(uint32_t token, uint32_t kind) {
 BOOL OpenClipboard(HWND) {
   if (WinClipboardState().open) return 0;
   WinClipboardState().open = true;
+  WinClipboardState().sequenceAtOpen = WinClipboardState().sequence;
   return 1;
 }
 
 BOOL CloseClipboard() {
   const bool was = WinClipboardState().open;
   WinClipboardState().open = false;
+  // The viewers learn of a change once the writer is done with it.
+  const ClipboardState& now = WinClipboardState();
+  if (was && now.sequence != now.sequenceAtOpen && IsWindow(now.viewer)) {
+    SendMessageA(now.viewer, WM_DRAWCLIPBOARD, 0, 0);
+  }
   return was ? 1 : 0;
 }
 
@@ -172,6 +181,28 @@ BOOL ClipboardEnhMetafileBounds(ClipboardEnhMetafile metafile, RECT* bounds) {
 }
 
 int32_t LiveMetafileCount() { return int32_t(WinClipboardState().metafiles.size()); }
+
+HWND SetClipboardViewer(HWND hwnd) {
+  if (!IsWindow(hwnd)) return nullptr;
+  HWND next = WinClipboardState().viewer;
+  WinClipboardState().viewer = hwnd;
+  return IsWindow(next) ? next : nullptr;
+}
+
+HWND GetClipboardViewer() {
+  HWND v = WinClipboardState().viewer;
+  return IsWindow(v) ? v : nullptr;
+}
+
+BOOL ChangeClipboardChain(HWND remove, HWND next) {
+  ClipboardState& s = WinClipboardState();
+  if (s.viewer == remove) {
+    s.viewer = next;
+    return 1;
+  }
+  if (IsWindow(s.viewer)) SendMessageA(s.viewer, WM_CHANGECBCHAIN, WPARAM(remove), LPARAM(next));
+  return 1;
+}
 
 void ResetWinClipboard() {
   EmptyClipboard();

@@ -68,6 +68,16 @@ BOOL ClipboardEnhMetafileBounds(ClipboardEnhMetafile metafile, RECT* bounds);
 // Tests: metafiles that exist.
 int32_t LiveMetafileCount();
 
+// The viewer chain: each viewer keeps the next one and passes the messages
+// on. The first viewer gets WM_DRAWCLIPBOARD when the clipboard is closed
+// after a change; SetClipboardViewer answers the viewer that was first
+// (the new one's next). ChangeClipboardChain takes `remove` out: when it is
+// the first, `next` becomes first, else the first gets WM_CHANGECBCHAIN
+// (word parameter: the window leaving; long parameter: its next).
+HWND SetClipboardViewer(HWND hwnd);
+HWND GetClipboardViewer();
+BOOL ChangeClipboardChain(HWND remove, HWND next);
+
 // Tests: forgets every block, registered name and metafile.
 void ResetWinClipboard();
 

@@ -11,11 +11,15 @@
 #include "platform/config/profiles.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/ui/clipboard_store.h"
+#include "platform/ui/native_windows.h"
+#include "platform/ui/window_classes.h"
 #include "shell/start/application_main.h"
 #include "shell/start/startup_document.h"
+#include "shell/start/window_procedures.h"
 #include "shell/system/splash_window.h"
 #include "shell/ui/clipboard_hook.h"
 #include "shell/ui/emulation_globals.h"
+#include "shell/ui/system_helpers.h"
 
 char StartupFolder[256] = {0};
 char FrameClassName[256] = {0};
@@ -37,6 +41,8 @@ bool PostScriptDontErase = false;
 win::RECT FrameRect = {0, 0, 0, 0};
 bool FrameExists = false;
 bool RunningCopyFound = false;
+LayerCallback LayerFirstCallback = nullptr;
+LayerCallback LayerSecondCallback = nullptr;
 
 namespace {
 
@@ -81,7 +87,98 @@ void SetBuiltInFileTypes() {
   SetFileTypeTable(table, options);
 }
 
+// The layer's two call-backs: the first gives its argument back, the second
+// does nothing.
+intptr_t LayerFirstCall(intptr_t value) { return value; }
+void LayerSecondCall() {}
+
+bool RegisterOneClass(const char* name, win::WNDPROC proc, int32_t extraBytes) {
+  // A class already registered by an earlier start of this process stays.
+  if (win::FindWindowClass(name)) return true;
+  win::WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = extraBytes;
+  wc.lpszClassName = name;
+  return win::RegisterClassA(&wc) != 0;
+}
+
+constexpr int32_t kSubWindowExtraBytes = 36;
+constexpr win::DWORD kFrameStyle = 0x06CF0000;
+constexpr win::DWORD kClientStyle = 0x46000000;
+constexpr int16_t kProgramTitleString = 2176;
+
 }  // namespace
+
+void ClearLayerCallbacks() {
+  LayerFirstCallback = nullptr;
+  LayerSecondCallback = nullptr;
+}
+
+bool RegisterWindowClasses() {
+  const bool mdi = (LayerOptionFlags & kLayerOptionMdi) != 0;
+  return RegisterOneClass(FrameClassName, &FrameWindowProc, 0) &&
+         RegisterOneClass(kSubWindowClassName, &SubWindowClassProc, kSubWindowExtraBytes) &&
+         RegisterOneClass(kDialogWindowClassName, &SubWindowClassProc, kSubWindowExtraBytes) &&
+         (!mdi || (RegisterOneClass(kMdiSubWindowClassName, &MdiSubWindowClassProc, kSubWindowExtraBytes) &&
+                   RegisterOneClass(kGrayMdiWindowClassName, &GrayMdiWindowClassProc, kSubWindowExtraBytes)));
+}
+
+void DestroyFrameWindow() {
+  if (win::IsWindow(FrameWindow)) win::DestroyWindow(FrameWindow);
+  FrameWindow = nullptr;
+  ClientWindow = nullptr;
+}
+
+bool CreateFrameWindow(const char* title, int32_t showCommand) {
+  DestroyFrameWindow();
+  const win::RECT r = FrameRect;
+  FrameWindow = win::CreateWindowExA(0, FrameClassName, title, kFrameStyle, r.left, r.top, r.right - r.left,
+                                     r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+  if (!FrameWindow) return false;
+  // The layer has no MDI client: the client is always the plain child
+  // window of the frame's class.
+  win::RECT area{};
+  win::GetClientRect(FrameWindow, &area);
+  ClientWindow = win::CreateWindowExA(0, FrameClassName, "", kClientStyle, 0, 0, area.right, area.bottom,
+                                      FrameWindow, nullptr, nullptr, nullptr);
+  if (!ClientWindow) return false;
+  win::ShowWindow(ClientWindow, win::SW_SHOW);
+  LayerFirstCallback = reinterpret_cast<LayerCallback>(&LayerFirstCall);
+  LayerSecondCallback = &LayerSecondCall;
+  LayerStartBlock block{};
+  block.size = kLayerStartBlockSize;
+  block.version = kLayerStartBlockVersion;
+  block.frame = FrameWindow;
+  block.client = ClientWindow;
+  block.optionFlags = LayerOptionFlags;
+  block.firstCallback = LayerFirstCallback;
+  block.secondCallback = LayerSecondCallback;
+  block.clipboardHook = reinterpret_cast<LayerCallback>(&ClipboardHook);
+  block.commandLine = ProgramCommandLine;
+  void (*const fileDialogHook)(int16_t, int32_t, int32_t, void*) = &FileDialogHook;
+  block.fileDialogHook = reinterpret_cast<LayerCallback>(fileDialogHook);
+  block.startupFolder = StartupFolder;
+  block.frameClass = FrameClassName;
+  block.subWindowClass = kSubWindowClassName;
+  block.mdiSubWindowClass = kMdiSubWindowClassName;
+  block.layerResourceFile = "TBXPORT.RSR";
+  block.dialogClass = kDialogWindowClassName;
+  if (StartLayerWindows(&block) != 0) return false;
+  LayerOptionFlags = block.optionFlags;
+  // No version information in this program file: the title is the table's.
+  win::SetWindowTextA(FrameWindow, ProgramTableString(kProgramTitleString));
+  LookFlag = (LayerOptionFlags & kLayerOptionSystemLook) ? 1 : 0;
+  ReadAppIniOptions();
+  EmulationOption(1, 24, 1);
+  // The layer shares the program's system variables from here on; without
+  // them it cannot run.
+  if (!InitEmulationGlobals()) return false;
+  win::ShowWindow(FrameWindow, showCommand);
+  JoinClipboardChain(FrameWindow);
+  // Shown, the frame is the active application's, as the system tells it.
+  win::SendMessageA(FrameWindow, win::WM_ACTIVATEAPP, 1, 0);
+  return true;
+}
 
 void ReadDebugOptions(WindowsFlavour flavour) {
   const bool modern = flavour != kFlavourOlder;
@@ -202,12 +299,8 @@ bool StartFrame(int32_t showCommand) {
   win::GetProfileStringA("QZServer", "MDI", "", saved, sizeof saved);
   FrameRect = ChooseFrameRect(saved, kDesktop);
   FrameExists = true;
-  // The layer shares the program's system variables from here on; without
-  // them it cannot run.
-  if (!InitEmulationGlobals()) return false;
+  if (!RegisterWindowClasses() || !CreateFrameWindow("", showCommand)) return false;
   SetScrapHook(ClipboardHook);
-  LookFlag = (LayerOptionFlags & kLayerOptionSystemLook) ? 1 : 0;
-  ReadAppIniOptions();
   return true;
 }
 
@@ -216,6 +309,7 @@ void TearDownShell() {
   CloseSplashWindow();
   SaveFramePlacement();
   FrameExists = false;
+  DestroyFrameWindow();
   StopToolboxEmulation();
   ReleaseRunningCopyLock();
 }

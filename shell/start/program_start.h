@@ -15,6 +15,7 @@
 
 #include "foundation/resources/program_identity.h"
 #include "platform/base/types.h"
+#include "platform/tbx/layer_start.h"
 #include "platform/ui/native_types.h"
 
 // Name of the lock file that marks a running copy in the program's folder.
@@ -80,6 +81,20 @@ void SaveFramePlacement();
 // Makes the frame record (the placement read back, the built-in file types
 // handed to the layer); false when the layer's windows cannot start.
 bool StartFrame(int32_t showCommand);
+
+// The layer's two call-backs of the start block, kept while the frame lives.
+extern LayerCallback LayerFirstCallback;
+extern LayerCallback LayerSecondCallback;
+void ClearLayerCallbacks();
+// The frame's class (the program's folder), the layer's sub-window and
+// dialog-window classes, and in MDI mode its two MDI classes. A class this
+// process registered before stays registered.
+bool RegisterWindowClasses();
+// The frame and its client window, the layer bound to them, the title, the
+// emulation's system variables; false when one of these fails.
+bool CreateFrameWindow(const char* title, int32_t showCommand);
+// Destroys the frame (and its client window) when there is one.
+void DestroyFrameWindow();
 
 // The exit tail for paths that end without returning through WinMain.
 void TearDownShell();

@@ -21,6 +21,7 @@
 #include "platform/text/charset_tables.h"
 #include "shell/system/service_mode.h"
 #include "shell/system/splash_window.h"
+#include "shell/ui/window_helpers.h"
 
 char StartupDocumentBuffer[256] = {0};
 FileSpec PendingDataFile = {};
@@ -168,6 +169,7 @@ bool FindResourceNamedDatabase(FileSpec* spec, bool* failed) {
 
 bool FindStartupDocument(FileSpec* spec) {
   *spec = FileSpec{};
+  WaitForShellOpen();
   const size_t length = std::strlen(StartupDocumentBuffer);
   if (length > 0) {
     // "[open(" ... ")]" around the path.

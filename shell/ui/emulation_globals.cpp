@@ -28,6 +28,8 @@ constexpr TableString kTable[] = {
     {2051, "Windows must be in enhanced and protected mode."},
     {2054, "Not enough free memory to run \"QZ Server \"."},
     {2056, "Problem during initialization. \"QZ Server \" cannot be run."},
+    {2176, "QZ Server"},
+    {2177, "QZServer.HLP"},
 };
 
 }  // namespace

@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
   if (first < argc && (std::strcmp(argv[first], "-h") == 0 || std::strcmp(argv[first], "--help") == 0)) {
     std::puts("usage: qzadmin [-c socket] [command words...]\n"
               "commands: status | shutdown N|wait|cancel | disconnect G[.P] | requestlog on|off |\n"
-              "          backup | logbackup | newlog | stoplog | web start|stop | cache [reset]");
+              "          backup | logbackup | newlog | stoplog | web start|stop | cache [reset] |\n"
+              "          open PATH");
     return 0;
   }
   int32_t fd = -1;

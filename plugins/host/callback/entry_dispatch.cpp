@@ -72,7 +72,7 @@ void HostEntryDispatch(int16_t code, EntryParamBlock* block) {
                 LanguageEntry(c, block) || ProcessEntry(c, block) || BackupLogEntry(c, block) ||
                 LanguageServiceEntry(c, block) || ProcessWindowEntry(c, block) || HandleEntry(c, block) ||
                 SubrecordEntry(c, block) || HostServiceEntry(c, block) ||
-                MemoryRead(c, block) || CompressEntry(c, block) || ResourceFileEntry(c, block) ||
+                MemoryRead(c, block) || CompressEntry(c, block) || ResourceFileEntry(c, block) || PictureEntry(c, block) ||
                 (gWebFamily && gWebFamily(c, block));
   if (!served) block->error = kHostCodeNotServed;
   if (gGuard && gGuard->setHoldCount) gGuard->setHoldCount(hold);

@@ -21,6 +21,7 @@ bool SubrecordEntry(int16_t code, EntryParamBlock* block);
 bool HostServiceEntry(int16_t code, EntryParamBlock* block);
 bool CompressEntry(int16_t code, EntryParamBlock* block);
 bool ResourceFileEntry(int16_t code, EntryParamBlock* block);
+bool PictureEntry(int16_t code, EntryParamBlock* block);
 
 // Whether the record guard holds for an operation of that kind: it then
 // does nothing and leaves the error at 0.

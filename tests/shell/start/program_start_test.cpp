@@ -19,6 +19,7 @@ class ProgramStartTest : public SandboxTest {
     std::snprintf(DebugOptionsFileName, sizeof DebugOptionsFileName, "%s", kDebugOptionsFile);
     LayerOptionFlags = kLayerOptionsAtLoad;
   }
+  void TearDown() override { DestroyFrameWindow(); }
   void Ini(const std::string& file, const std::string& text) { sandbox_.WriteFile("C/Windows/" + file, text); }
 };
 

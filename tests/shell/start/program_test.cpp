@@ -223,6 +223,25 @@ class ProgramTest : public SandboxTest {
     EXPECT_TRUE(ReadUntil("stopped")) << output_;
   }
 
+  // A second start from the same folder with a document: it leaves at once
+  // and hands the running copy the shell's open request. Its error output.
+  std::string SecondStart(const std::string& document) {
+    const std::string err = sandbox_.Path("second.err");
+    const pid_t second = fork();
+    if (second == 0) {
+      freopen(err.c_str(), "w", stderr);
+      freopen("/dev/null", "w", stdout);
+      setenv("QZ_WINDIR", sandbox_.Path("C/Windows").c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", sandbox_.Path("run").c_str(), 1);
+      execl(QZSERVER_PATH, QZSERVER_PATH, document.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(second, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return Sandbox::ReadFile(err);
+  }
+
   pid_t child_ = -1;
   int out_ = -1;
   std::string output_;
@@ -254,6 +273,12 @@ TEST_F(ProgramTest, ServesThenStopsCleanAndChecksPasswordsWhenStartedAgain) {
   EXPECT_EQ(login[0], 0);
   EXPECT_EQ(login[1], 0);
   EXPECT_EQ(Ask(*client, RQ_PING, {}), (Bytes{0, 0, 1, 0, 0, 0, 1}));
+  // A second start's document reaches the running copy as an open request;
+  // one it cannot read is refused and said.
+  EXPECT_EQ(SecondStart(sandbox_.Path("C/Fresh.QZB")).find("refused"), std::string::npos);
+  const std::string refused = SecondStart(sandbox_.Path("C/Gone.QZB"));
+  EXPECT_NE(refused.find("refused to open"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("no such file"), std::string::npos) << refused;
   ASSERT_NO_FATAL_FAILURE(Stop(&client));
 
   // Reopens clean: the structure, the data file the program made, its directory.

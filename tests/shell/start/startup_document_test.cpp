@@ -47,6 +47,7 @@ class StartupDocumentTest : public SandboxTest {
     InstallStartupDatabaseServices(&services);
   }
   void TearDown() override {
+    DestroyFrameWindow();
     InstallStartupDatabaseServices(nullptr);
     ClearCommandLineDocuments();
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);

@@ -163,6 +163,30 @@ TEST_F(CollationListsTest, CommandsAndThemesSorted) {
   EXPECT_EQ(LanguageWordList, 8);
 }
 
+TEST_F(CollationListsTest, CommandsWithoutAPlaceInTheThemesAreSaid) {
+  // 52 commands of theme 1 (two past its 50 slots), then one of theme 9 of 2.
+  std::vector<std::string> names;
+  for (int i = 1; i <= 53; ++i) names.push_back("cmd" + std::to_string(i));
+  AddList(8, names);
+  AddList(4, {"One", "Two"});
+  std::vector<uint8_t> themes(52, 1);
+  themes.push_back(9);
+  Add(FourCC("FON#"), 4, themes);
+  testing::internal::CaptureStderr();
+  BuildCollationTables();
+  const std::string said = testing::internal::GetCapturedStderr();
+  for (const char* line : {"theme 1 is full (50 commands); command 51 left out\n",
+                           "theme 1 is full (50 commands); command 52 left out\n",
+                           "command 53 names theme 9, past the 2 themes; left out\n"}) {
+    EXPECT_NE(said.find(line), std::string::npos) << line << said;
+  }
+  int16_t count;
+  std::memcpy(&count, *CommandThemeTable + 2, 2);
+  EXPECT_EQ(count, 50);
+  // Every command is still listed by name.
+  EXPECT_EQ(Items(SortedCommandList).size(), 53u);
+}
+
 TEST_F(CollationListsTest, MissingListsGiveEmptyTables) {
   BuildCollationTables();
   EXPECT_TRUE(Items(SortedCommandList).empty());

@@ -24,6 +24,7 @@ class EmulationGlobalsTest : public SandboxTest {
     win::ResetMessageBoxes();
   }
   void TearDown() override {
+    DestroyFrameWindow();
     RefuseSystemVariables(0);
     StopToolboxEmulation();
   }

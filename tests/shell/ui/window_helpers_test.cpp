@@ -1,0 +1,258 @@
+#include "shell/ui/window_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "network/lifetime/admin_channel.h"
+#include "platform/mem/handles.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/testkit/sandbox.h"
+#include "platform/time/clock.h"
+#include "platform/ui/dde.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/native_windows.h"
+#include "shell/start/program_start.h"
+#include "shell/start/startup_document.h"
+#include "shell/start/window_procedures.h"
+
+namespace {
+
+using namespace win;
+
+class WindowHelpersTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    ResetNativeWindows();
+    StartToolboxEmulation(512000);
+    ResetWindowProcedures();
+    StartupDocumentBuffer[0] = 0;
+    std::snprintf(FrameClassName, sizeof FrameClassName, "%s", "/opt/qz");
+    UseVirtualClock(true);
+    ASSERT_TRUE(StartFrame(1));
+  }
+  void TearDown() override {
+    DestroyFrameWindow();
+    ResetWindowProcedures();
+    StopToolboxEmulation();
+    ResetNativeWindows();
+    UseVirtualClock(false);
+    ResetDde();
+  }
+};
+
+TEST_F(WindowHelpersTest, ASecondStartsOpenRequestReachesTheStartupDocument) {
+  sandbox_.WriteFile("C/Bases/Stock Items.QZB", "s");
+  const int32_t handles = LiveHandleCount();
+  const std::string posix = sandbox_.Path("C/Bases/Stock Items.QZB");
+  ASSERT_EQ(RunAdminCommand("open " + posix + "  "), "ok\n");
+  WaitForShellOpen();
+  EXPECT_STREQ(StartupDocumentBuffer, "[open(C:\\Bases\\Stock Items.QZB)]");
+  EXPECT_EQ(FrameDde.executesAcknowledged, 1);
+  // The rest of the conversation runs as the messages are delivered; then its
+  // window, command memory and atoms are gone.
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(LiveHandleCount(), handles);
+  EXPECT_EQ(LiveAtomCount(), 0);
+  EXPECT_EQ(FindWindowA("QZShellOpenClient", nullptr), nullptr);
+}
+
+TEST_F(WindowHelpersTest, OpenRequestsForWhatTheServerCannotOpenAreRefused) {
+  sandbox_.WriteFile("C/Bases/Stock.QZB", "s");
+  sandbox_.WriteFile("C/Bases/Locked.QZB", "s");
+  chmod(sandbox_.Path("C/Bases/Locked.QZB").c_str(), 0);
+  const std::string longName = std::string(250, 'a') + ".QZB";
+  sandbox_.WriteFile("C/Bases/" + longName, "s");
+  struct Case {
+    std::string path;
+    OSErr expected;
+  } cases[] = {
+      {sandbox_.Path("C/Bases/Gone.QZB"), -43},
+      {sandbox_.Path("C/Bases"), -43},                        // a folder
+      {"C:\\Bases\\Gone.QZB", -43},
+      {"C:\\Bases\\Stock.QZB\n[open(C:\\x)]", -37},           // a second command smuggled in
+      {"C:\\Bases\\" + longName, -37},  // past the 255 of a command
+      {"", -37},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RequestShellOpen(c.path.c_str()), c.expected) << c.path;
+  // Root reads every file; anyone else cannot read a file without rights.
+  if (geteuid() != 0) {
+    EXPECT_EQ(RequestShellOpen(sandbox_.Path("C/Bases/Locked.QZB").c_str()), -5000);
+  }
+  EXPECT_EQ(RunAdminCommand("open " + sandbox_.Path("C/Bases/Gone.QZB")), "error: no such file\n");
+  EXPECT_STREQ(StartupDocumentBuffer, "");
+  // The system's form is taken as well; without a frame nothing is sent.
+  EXPECT_EQ(RequestShellOpen("C:\\Bases\\Stock.QZB"), 0);
+  DestroyFrameWindow();
+  EXPECT_EQ(RequestShellOpen("C:\\Bases\\Stock.QZB"), -50);
+}
+
+TEST_F(WindowHelpersTest, WithoutARequestTheWaitGivesUpAfterFiftyTicks) {
+  const uint32_t start = CurrentTicks();
+  WaitForShellOpen();
+  EXPECT_EQ(CurrentTicks() - start, 50u);
+  EXPECT_STREQ(StartupDocumentBuffer, "");
+}
+
+TEST_F(WindowHelpersTest, NextWindowStyleShapesTheNextToolboxWindowOnce) {
+  auto make = [](int16_t definition) {
+    Rect bounds{100, 100, 200, 300};
+    return NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01W"), true, definition,
+                           reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  };
+  struct Case {
+    int32_t kind;
+    int16_t definition;
+    DWORD style;  // 0: the layer's own form
+    int32_t byte;
+  } cases[] = {
+      {0, -42, WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX, 0},
+      {0, 4, 0, 0},
+      {1, 5, 0, 0},  // no front window of kind 5 or more
+      {3, 2, WS_CHILD | WS_CLIPSIBLINGS, 0},
+      {8, 2, WS_POPUP | WS_BORDER, 1},
+      {5, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EmulationOption(1, kNextWindowByteOption, 7);
+    SetNextWindowStyle(c.kind, 0, c.definition);
+    WindowPtr w = make(c.definition);
+    HWND native = NativeWindowHandle(w);
+    const DWORD style = DWORD(GetWindowLongA(native, GWL_STYLE)) & ~WS_VISIBLE;
+    if (c.style) {
+      EXPECT_EQ(style, c.style) << c.kind;
+      EXPECT_EQ(EmulationOptionValue(1, kNextWindowByteOption), c.byte) << c.kind;
+      if (!(c.style & WS_CHILD)) {
+        EXPECT_EQ(GetParent(native), FrameWindow) << "owned by the frame";
+      }
+      // The content stays where asked, in the client's coordinates.
+      Rect bounds{100, 100, 200, 300};
+      POINT p{0, 0};
+      ClientToScreen(native, &p);
+      ScreenToClient(ClientWindow, &p);
+      EXPECT_EQ(p.x, bounds.left) << c.kind;
+      EXPECT_EQ(p.y, bounds.top) << c.kind;
+    } else {
+      EXPECT_EQ(GetParent(native), ClientWindow) << c.kind;
+      EXPECT_EQ(EmulationOptionValue(1, kNextWindowByteOption), 7) << c.kind;
+    }
+    // Used once: the next window has the layer's own form.
+    WindowPtr after = make(c.definition);
+    EXPECT_EQ(GetParent(NativeWindowHandle(after)), ClientWindow) << c.kind;
+    DisposeWindowRecord(after);
+    DisposeWindowRecord(w);
+  }
+}
+
+TEST_F(WindowHelpersTest, PlacementOfMaximisedAndMinimisedWindows) {
+  Rect screen;
+  GetMainScreenRect(&screen, true);
+  EXPECT_EQ(screen.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(screen.bottom, GetSystemMetrics(SM_CYSCREEN));
+  RECT client;
+  GetClientRect(FrameWindow, &client);
+  Rect main;
+  GetMainScreenRect(&main, false);
+  EXPECT_EQ(main.right, client.right);
+  EXPECT_EQ(main.bottom, client.bottom + 20);
+
+  // A minimised frame counts with its restored placement.
+  RECT before;
+  GetWindowRect(FrameWindow, &before);
+  ShowWindow(FrameWindow, SW_MINIMIZE);
+  EXPECT_TRUE(IsWindowMinimized(FrameWindow));
+  GetMainScreenRect(&main, false);
+  EXPECT_EQ(main.right, (before.right - before.left) - 8);
+  EXPECT_EQ(main.bottom, (before.bottom - before.top) - 46 + 20);
+  RestoreFrameIfMinimized();
+  RECT after;
+  GetWindowRect(FrameWindow, &after);
+  EXPECT_FALSE(IsWindowMinimized(FrameWindow));
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
+
+  // Kind 8 maximises a window with a maximise box; other kinds restore it.
+  Rect bounds{100, 100, 200, 300};
+  WindowPtr w = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01W"), true, 8,
+                                reinterpret_cast<WindowPtr>(intptr_t(-1)), true, 0);
+  HWND native = NativeWindowHandle(w);
+  ASSERT_TRUE(GetWindowLongA(native, GWL_STYLE) & WS_MAXIMIZEBOX);
+  MaximizeOrRestore(w, 8);
+  EXPECT_TRUE(IsZoomed(native));
+  RECT full;
+  GetClientRect(ClientWindow, &full);
+  RECT zoomed;
+  GetWindowRect(native, &zoomed);
+  EXPECT_EQ(zoomed.right - zoomed.left, full.right);
+  // The zoomed rectangle is moved by the restored placement.
+  Rect r{0, 0, 10, 10};
+  GetZoomedWindowRect(w, &r);
+  WINDOWPLACEMENT p{};
+  GetWindowPlacement(native, &p);
+  EXPECT_EQ(r.left, p.rcNormalPosition.left);
+  EXPECT_EQ(r.top, p.rcNormalPosition.top);
+  MaximizeOrRestore(w, 1);
+  EXPECT_FALSE(IsZoomed(native));
+  DisposeWindowRecord(w);
+}
+
+int32_t commandsToParent = 0;
+intptr_t lastCommandId = 0;
+
+TEST_F(WindowHelpersTest, MnemonicsPressTheFrontWindowsButtons) {
+  Rect bounds{100, 100, 200, 300};
+  WindowPtr w = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01W"), true, 8,
+                                reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  HWND window = NativeWindowHandle(w);
+  // The window's procedure hears its buttons' commands.
+  static WNDPROC layerProc = nullptr;
+  layerProc = reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC));
+  SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<intptr_t>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_COMMAND) ++commandsToParent, lastCommandId = intptr_t(LOWORD(wp));
+    return CallWindowProcA(layerProc, h, m, wp, lp);
+  }));
+  WNDCLASSA wc{};
+  wc.lpszClassName = "Button";
+  wc.lpfnWndProc = DefWindowProcA;
+  RegisterClassA(&wc);
+  struct Button {
+    const char* title;
+    intptr_t id;
+  } buttons[] = {{"&Save", 1}, {"S&how", 2}, {"&save as", 3}, {"Cancel", 4}};
+  for (const Button& b : buttons) {
+    CreateWindowExA(0, "Button", b.title, WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, window,
+                    reinterpret_cast<HMENU>(b.id), nullptr, nullptr);
+  }
+  commandsToParent = 0;
+  EXPECT_EQ(PressMnemonic('s'), 2) << "both buttons marked S, whatever their case";
+  EXPECT_EQ(commandsToParent, 2);
+  EXPECT_EQ(PressMnemonic('h'), 1);
+  EXPECT_EQ(lastCommandId, 2);
+  EXPECT_EQ(PressMnemonic('c'), 0) << "Cancel has no mnemonic";
+  // Through the window: a system character the buttons take is not passed on.
+  EXPECT_EQ(SendMessageA(window, WM_SYSCHAR, 'h', 0), 0);
+  EXPECT_EQ(lastCommandId, 2);
+  DisposeWindowRecord(w);
+}
+
+TEST_F(WindowHelpersTest, MagentaBecomesTheFaceColour) {
+  uint32_t pixels[] = {0x00FF00FF, 0x00FF00FE, 0xFFFF00FF, 0x00000000};
+  LookFlag = 0;
+  DrawBitsWithFaceColor(pixels, 4);
+  EXPECT_EQ(pixels[0], 0x00FFFFFFu) << "white without the system look";
+  EXPECT_EQ(pixels[1], 0x00FF00FEu);
+  EXPECT_EQ(pixels[2], 0xFFFFFFFFu) << "the high byte is kept";
+  LookFlag = 1;
+  LookFaceColor = 0x00112233;  // 0x00BBGGRR
+  uint32_t more[] = {0x00FF00FF};
+  DrawBitsWithFaceColor(more, 1);
+  EXPECT_EQ(more[0], 0x00332211u);
+}
+
+}  // namespace
