@@ -329,7 +329,7 @@ OSErr SelectionArrayTransfer::WriteRecord(int16_t table, int32_t record, int32_t
   return record == kNewRecord ? SaveNewRecord(table) : SaveRecord(table);
 }
 
-OSErr SelectionArrayTransfer::CopyArraysToSelection(int16_t createNew, int16_t) {
+OSErr SelectionArrayTransfer::CopyArraysToSelection(int16_t createNew, int16_t, std::vector<int32_t>* created) {
   TableState* state = CurrentTableState(table_);
   if (!state || !TableDescriptorOf(table_)) return kTableNotValid;
   int32_t values = 0;
@@ -353,6 +353,8 @@ OSErr SelectionArrayTransfer::CopyArraysToSelection(int16_t createNew, int16_t) 
     state = CurrentTableState(table_);
     if (!err && state->lockedElsewhere) err = kRecordLocked;
     if (!err) err = WriteRecord(table_, record, i + 1);
+    // A saved new record is current under its number until it is unloaded.
+    if (!err && record == kNewRecord && created) created->push_back(state->currentRecord);
     if (err == kRecordLocked)
       locked.push_back(record);
     else if (err && !firstError)

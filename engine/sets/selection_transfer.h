@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/memory/handle_array.h"
 #include "foundation/memory/mem_stream.h"
@@ -53,8 +54,9 @@ class SelectionArrayTransfer : public HandleArray {
   // clipped to the selection; an empty range gives empty arrays).
   OSErr CopySelectionToArrays(int32_t first, int32_t last, int16_t option = 0);
   // Writes the arrays into the selection's records in order; with
-  // createNew, elements past the selection become new records.
-  OSErr CopyArraysToSelection(int16_t createNew = 0, int16_t option = 0);
+  // createNew, elements past the selection become new records, whose
+  // numbers go to the end of *created (when given) in element order.
+  OSErr CopyArraysToSelection(int16_t createNew = 0, int16_t option = 0, std::vector<int32_t>* created = nullptr);
 
   // The arrays, in item order, as language values in the stream.
   OSErr WriteArrays(MemStream* stream);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "commands/dispatch/import_export_service.h"
 #include "engine/engine.h"
@@ -153,8 +154,10 @@ class ImportCommit {
 
 // The whole batch of the import columns into new records through one
 // engine transfer; a column without a field, or a field the transfer
-// refuses, cancels the batch. Answers the records of the batch.
-int32_t StoreImportedBatchByArrays(ImportExportSettings* s, ImportExportFormat* f, int32_t total, OSErr* failure) {
+// refuses, cancels the batch. The records it creates are added to *stored
+// in order. Answers the records of the batch.
+int32_t StoreImportedBatchByArrays(ImportExportSettings* s, ImportExportFormat* f, int32_t total,
+                                   std::vector<int32_t>* stored, OSErr* failure) {
   const int16_t table = s->tableNumber;
   // The records read: a batch is whole unless the file ended inside it.
   int32_t inBatch = std::min(f->BatchSize(), total - f->batchStart);
@@ -169,8 +172,16 @@ int32_t StoreImportedBatchByArrays(ImportExportSettings* s, ImportExportFormat* 
     if (ResizeArrayValue(&c->values, c->values.tag, inBatch, 0) != 0) return inBatch;
     if (transfer.AddTransferField(table, c->source->field, &c->values) < 0) return inBatch;
   }
-  if (OSErr err = transfer.CopyArraysToSelection(1); err != 0 && *failure == 0) *failure = err;
+  // The selection stays empty meanwhile: the transfer would write the
+  // batch into the records it holds rather than create new ones.
+  if (OSErr err = transfer.CopyArraysToSelection(1, 0, stored); err != 0 && *failure == 0) *failure = err;
   return inBatch;
+}
+
+// The records stored by batches become the selection once the run ends, as
+// those stored one by one are appended to it as they come.
+OSErr SelectBatchStoredRecords(int16_t table, const std::vector<int32_t>& stored) {
+  return StoreRecordList(table, nullptr, kRecordListSelection, int32_t(stored.size()), stored.data());
 }
 
 // The batch of export records through one engine transfer from the
@@ -269,6 +280,7 @@ int16_t ImportExportFormat::RunImport() {
   SetOkValue(1);
   int32_t n = 0;
   OSErr failure = 0;  // the first record that could not be stored
+  std::vector<int32_t> stored;  // the records stored by batches, in order
   ImportCommit commit(!s->fastArrays && s->importMode != 2, &failure);
   ProgressUpdate(0, recordCount < 0 ? -recordCount : recordCount, 0);
   while (n < (recordCount < 0 ? -recordCount : recordCount)) {
@@ -276,13 +288,14 @@ int16_t ImportExportFormat::RunImport() {
       // The records stored before the stop are kept.
       commit.End(s, this, n);
       ClearRunFlags();
+      if (s->fastArrays) SelectBatchStoredRecords(table, stored);
       UnloadRecord(table);
       ProgressEnd();
       firstBatch = 1;
       return 0;
     }
     if (s->fastArrays) {
-      n += StoreImportedBatchByArrays(s, this, recordCount < 0 ? -recordCount : recordCount, &failure);
+      n += StoreImportedBatchByArrays(s, this, recordCount < 0 ? -recordCount : recordCount, &stored, &failure);
     } else {
       commit.Begin(n);
       if (s->importMode != 2) {
@@ -298,6 +311,9 @@ int16_t ImportExportFormat::RunImport() {
     }
   }
   commit.End(s, this, n);
+  if (s->fastArrays) {
+    if (OSErr err = SelectBatchStoredRecords(table, stored); err != 0 && failure == 0) failure = err;
+  }
   if (progressStopRequested || EngineError != 0 || SaveError != 0 || failure != 0) result = 0;
   // A read error ends the document like its end, but the run did not
   // import it all.

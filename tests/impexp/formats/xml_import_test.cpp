@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace {
 struct ImportOutcome {
   bool opened = false;  // a reader was found for the file
   int16_t result = -1;  // the run's result
+  bool arrays = false;  // the run stored whole batches through the engine's transfer
   int32_t stored = 0;   // records of the table afterwards
   std::vector<std::string> columns;
   std::string problem;  // the parser's message, as raised
@@ -39,11 +41,10 @@ class XmlImportTest : public XmlRunTest {
 
   // Opens C:\<name> as the import-data command does (format detected, the
   // columns from the file, bound to the table's fields in order) and runs
-  // the import into Kinds, whose selection is emptied first.
+  // the import into Kinds.
   template <typename Adjust>
   ImportOutcome Import(const std::string& name, Adjust adjust) {
     ImportOutcome out;
-    EXPECT_EQ(SetSelectionSize(kKinds, 0), 0);
     const int32_t before = CountRecords(kKinds);
     {
       ImportExportSettings s(0);
@@ -57,6 +58,7 @@ class XmlImportTest : public XmlRunTest {
           out.columns.push_back(std::string(reinterpret_cast<const char*>(c->name + 1), c->name[0]));
         s.ImportColumnsFromFields();
         out.result = s.formatObject->RunImport();
+        out.arrays = s.fastArrays != 0;
         if (s.format == kFormatXml) {
           auto* f = static_cast<XmlFormat*>(s.formatObject);
           out.problem = f->problemText, out.line = f->problemLine, out.column = f->problemColumn;
@@ -175,9 +177,7 @@ TEST_F(XmlImportTest, ColumnsComeFromTheFirstRecordAndValuesGoByPosition) {
     EXPECT_EQ(out.result, 1);
     EXPECT_EQ(out.columns, c.columns);
     ASSERT_EQ(out.stored, int32_t(c.names.size()));
-    // Scalar columns take the engine's array transfer, which leaves the
-    // new records out of the selection: the table holds only them.
-    ASSERT_EQ(SelectAllRecords(kKinds), 0);
+    ASSERT_EQ(CurrentTableState(kKinds)->recordCount, int32_t(c.names.size()));
     for (size_t i = 0; i < c.names.size(); ++i) {
       if (c.names[i] == "*") continue;
       EXPECT_EQ(ReadRow(int32_t(i)).name, c.names[i]);
@@ -207,6 +207,57 @@ TEST_F(XmlImportTest, ColumnsComeFromTheFirstRecordAndValuesGoByPosition) {
   s.CloseFile();
 }
 
+TEST_F(XmlImportTest, TheRecordsImportedBecomeTheSelectionInTheirDocumentOrder) {
+  struct Case {
+    const char* what;
+    std::string record;  // "#" stands for the record's number
+    bool arrays;
+  } cases[] = {
+      {"by batches", "<r><Name>Row #</Name><Amount>#</Amount></r>\n", true},
+      {"one by one", "<r><Name>Row #</Name><Amount>#</Amount><Born>01/02/2000</Born><Notes>#</Notes></r>\n", false},
+  };
+  // A selection before the imports, which each replaces.
+  AddRow(MakeRow(1));
+  std::vector<int32_t> earlier = {GetSelectedRecord(0, kKinds)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    constexpr int32_t kRecords = 260;  // the first batch of 50, one of 200 and a part of a third
+    std::string document = "<?xml version=\"1.0\"?>\n<list>\n";
+    for (int32_t i = 0; i < kRecords; ++i) {
+      std::string record = c.record;
+      for (size_t at; (at = record.find('#')) != std::string::npos;) record.replace(at, 1, std::to_string(i));
+      document += record;
+    }
+    Put("rows.xml", document + "</list>\n");
+    // The second import takes no more memory than the first held (which
+    // warmed the engine's caches).
+    int64_t memory = 0;
+    for (int32_t run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      const ImportOutcome out = Import("rows.xml");
+      ASSERT_TRUE(out.opened);
+      EXPECT_EQ(out.result, 1);
+      EXPECT_EQ(out.arrays, c.arrays);
+      EXPECT_EQ(out.stored, kRecords);
+      if (run == 0) {
+        memory = HandleMemoryInUse();
+      } else {
+        EXPECT_EQ(HandleMemoryInUse(), memory);
+      }
+      ASSERT_EQ(CurrentTableState(kKinds)->recordCount, kRecords);
+      std::vector<int32_t> selected;
+      for (int32_t i = 0; i < kRecords; ++i) {
+        selected.push_back(GetSelectedRecord(i, kKinds));
+        EXPECT_EQ(std::count(earlier.begin(), earlier.end(), selected.back()), 0) << i;
+        const Row row = ReadRow(i);
+        EXPECT_EQ(row.name, "Row " + std::to_string(i));
+        EXPECT_EQ(row.amount, i);
+      }
+      earlier.insert(earlier.end(), selected.begin(), selected.end());
+    }
+  }
+}
+
 TEST_F(XmlImportTest, AFaultyDocumentImportsNothingAndNamesItsLineAndColumn) {
   const std::string latin1 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list>\n<r><Name>Caf\xE9</Name></r>\n</list>\n";
   const std::string dtd =
@@ -234,6 +285,9 @@ TEST_F(XmlImportTest, AFaultyDocumentImportsNothingAndNamesItsLineAndColumn) {
        "<?xml version=\"1.0\"?>\n<!DOCTYPE list SYSTEM \"http://127.0.0.1:9/list.dtd\">\n<list/>\n", true, true, 9933, 2, 53,
        "unable to open DTD document 'http://127.0.0.1:9/list.dtd'"},
   };
+  // Nothing is stored, and the selection stays as it was.
+  AddRow(MakeRow(1));
+  const int32_t selected = GetSelectedRecord(0, kKinds);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Put("bad.xml", c.document);
@@ -242,6 +296,8 @@ TEST_F(XmlImportTest, AFaultyDocumentImportsNothingAndNamesItsLineAndColumn) {
     EXPECT_EQ(out.opened, c.detected);
     EXPECT_NE(out.result, 1);
     EXPECT_EQ(out.stored, 0);
+    ASSERT_EQ(CurrentTableState(kKinds)->recordCount, 1);
+    EXPECT_EQ(GetSelectedRecord(0, kKinds), selected);
     EXPECT_EQ(LastRuntimeError, c.code);
     EXPECT_EQ(out.line, c.line) << out.problem;
     EXPECT_EQ(out.column, c.column) << out.problem;

@@ -17,7 +17,21 @@
 
 namespace {
 
-using TextRunsTest = ImportExportTest;
+class TextRunsTest : public ImportExportTest {
+ protected:
+  static constexpr int16_t kNotesTable = 2;
+  // A field of the record at a position of the table's selection, as text.
+  static std::string SelectedField(int16_t table, int32_t position, int16_t field) {
+    EXPECT_EQ(GotoRecord(GetSelectedRecord(position, table), table), 0);
+    RecordBuffer* b = CurrentTableState(table)->recordBuffer;
+    if (!b) return "(none)";
+    TaggedValue v;
+    GetFieldValue(TableDescriptorOf(table), b, field, &v);
+    const std::string text = v.tag == kTagLongint ? std::to_string(ValueLongint(&v)) : TextOf(v);
+    UnloadRecord(table);
+    return text;
+  }
+};
 
 TEST_F(TextRunsTest, ExportWritesTabDelimitedLinesAndImportRestoresTheRecords) {
   std::vector<Row> rows = {MakeRow(1), MakeRow(2), Row{"", 0, {0, 0, 0}, "", false, 0, 0, 0}, MakeRow(4)};
@@ -47,7 +61,6 @@ TEST_F(TextRunsTest, ExportWritesTabDelimitedLinesAndImportRestoresTheRecords) {
 
 TEST_F(TextRunsTest, ATableOfScalarFieldsMovesWholeBatchesThroughTheEngineTransfer) {
   // Notes: a longint and an alpha field, so both runs take the array path.
-  constexpr int16_t kNotesTable = 2;
   std::string text;
   for (int32_t i = 0; i < 457; ++i) text += std::to_string(i * 3) + "\tTitle " + std::to_string(i) + "\r\n";
   Put("notes.txt", text);
@@ -60,6 +73,59 @@ TEST_F(TextRunsTest, ATableOfScalarFieldsMovesWholeBatchesThroughTheEngineTransf
   Run(Lines({"EXPORT TEXT([Notes];\"again.txt\")"}));
   EXPECT_EQ(Ok(), 1);
   EXPECT_EQ(Get("again.txt"), text);
+}
+
+// Whether the records go through the engine's transfer a batch at a time
+// (scalar columns) or one by one (a text column), the records an import
+// stored become the table's selection, in the file's order, in place of the
+// selection it had.
+TEST_F(TextRunsTest, TheRecordsImportedBecomeTheSelectionInTheirFileOrder) {
+  struct Case {
+    const char* what;
+    int16_t table;
+    std::string line;  // "#" stands for the line's number
+    int16_t field;     // read back: "Title #" or "Row #"
+    std::string read;
+  } cases[] = {
+      {"by batches", kNotesTable, "#\tTitle #\r\n", 2, "Title #"},
+      {"one by one", kKinds, "Row #\t#\t\tnote\r\n", kName, "Row #"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto line = [](std::string pattern, int32_t i) {
+      for (size_t at; (at = pattern.find('#')) != std::string::npos;) pattern.replace(at, 1, std::to_string(i));
+      return pattern;
+    };
+    // Past the first batch of 50 and two of 200, into a part of a third.
+    constexpr int32_t kLines = 457;
+    std::string text;
+    for (int32_t i = 0; i < kLines; ++i) text += line(c.line, i);
+    Put("many.txt", text);
+    const std::string table = c.table == kNotesTable ? "Notes" : "Kinds";
+    // The second run replaces the selection the first one left, and takes
+    // no more memory than it held (the first run of a table warms the
+    // engine's caches).
+    std::vector<int32_t> first;
+    int64_t memory = 0;
+    for (int32_t run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      Run(Lines({"IMPORT TEXT([" + table + "];\"many.txt\")"}));
+      ASSERT_EQ(LastRuntimeError, 0);
+      EXPECT_EQ(Ok(), 1);
+      EXPECT_EQ(CountRecords(c.table), kLines * (run + 1));
+      ASSERT_EQ(CurrentTableState(c.table)->recordCount, kLines);
+      std::vector<int32_t> selected;
+      for (int32_t i = 0; i < kLines; ++i) selected.push_back(GetSelectedRecord(i, c.table));
+      if (run == 0) {
+        first = selected;
+        memory = HandleMemoryInUse();
+      } else {
+        EXPECT_EQ(HandleMemoryInUse(), memory);
+        for (int32_t record : selected) ASSERT_EQ(std::count(first.begin(), first.end(), record), 0) << record;
+      }
+      for (int32_t i = 0; i < kLines; ++i) EXPECT_EQ(SelectedField(c.table, i, c.field), line(c.read, i));
+    }
+  }
 }
 
 TEST_F(TextRunsTest, AllRecordsAreExportedWithTheSelectionSetAsideAndBroughtBack) {
@@ -84,23 +150,39 @@ TEST_F(TextRunsTest, AllRecordsAreExportedWithTheSelectionSetAsideAndBroughtBack
 }
 
 TEST_F(TextRunsTest, ARecordRefusedForItsUniqueValueLeavesTheOthersOfItsBatchStored) {
-  Handle d = TableDescriptorOf(kKinds);
-  FieldSet16(d, kCount, kFieldFlags, int16_t(kFieldIndexed | kFieldUnique));
-  ASSERT_EQ(SaveTableDefinitions(0), 0);
-  QueueIndexBuild(d, kCount);
-  ASSERT_EQ(IndexingProcessEntry(), 0);
-  // Record 250 repeats the count of record 10.
-  std::string text;
-  for (int32_t i = 0; i < 450; ++i)
-    text += "Row " + std::to_string(i) + "\t1\t\tnote\tTrue\t1\t" + std::to_string(i == 250 ? 10 : i) + "\r\n";
-  Put("unique.txt", text);
-  Run(Lines({"IMPORT TEXT([Kinds];\"unique.txt\")"}));
-  ASSERT_EQ(LastRuntimeError, 0);
-  EXPECT_EQ(Ok(), 0);
-  EXPECT_EQ(CountRecords(kKinds), 449);
-  ASSERT_EQ(CurrentTableState(kKinds)->recordCount, 449);
-  EXPECT_EQ(ReadRow(248).name, "Row 248");
-  EXPECT_EQ(ReadRow(250).name, "Row 251");
+  // Record 250 repeats the unique value of record 10. The run fails, and
+  // the records it stored are the selection, in order, by either path.
+  struct Case {
+    const char* what;
+    int16_t table, unique, named;
+    std::string line;  // "#" stands for the line's number, "$" for its unique value
+  } cases[] = {
+      {"one by one", kKinds, kCount, kName, "Row #\t1\t\tnote\tTrue\t1\t$\r\n"},
+      {"by batches", kNotesTable, 1, 2, "$\tRow #\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Handle d = TableDescriptorOf(c.table);
+    FieldSet16(d, c.unique, kFieldFlags, int16_t(kFieldIndexed | kFieldUnique));
+    ASSERT_EQ(SaveTableDefinitions(0), 0);
+    QueueIndexBuild(d, c.unique);
+    ASSERT_EQ(IndexingProcessEntry(), 0);
+    std::string text;
+    for (int32_t i = 0; i < 450; ++i) {
+      std::string line = c.line;
+      line.replace(line.find('#'), 1, std::to_string(i));
+      line.replace(line.find('$'), 1, std::to_string(i == 250 ? 10 : i));
+      text += line;
+    }
+    Put("unique.txt", text);
+    Run(Lines({std::string("IMPORT TEXT([") + (c.table == kKinds ? "Kinds" : "Notes") + "];\"unique.txt\")"}));
+    ASSERT_EQ(LastRuntimeError, 0);
+    EXPECT_EQ(Ok(), 0);
+    EXPECT_EQ(CountRecords(c.table), 449);
+    ASSERT_EQ(CurrentTableState(c.table)->recordCount, 449);
+    for (int32_t i : {0, 10, 249}) EXPECT_EQ(SelectedField(c.table, i, c.named), "Row " + std::to_string(i));
+    for (int32_t i : {250, 448}) EXPECT_EQ(SelectedField(c.table, i, c.named), "Row " + std::to_string(i + 1));
+  }
   EXPECT_EQ(ReadRow(448).notes, "note");
 }
 
@@ -123,6 +205,9 @@ TEST_F(TextRunsTest, RefusedFilesStoreNothingAndLeaveOkZero) {
       {"wide.txt", std::string("\xFF\xFEN\0a\0m\0e\0\r\0\n\0", 14), kAlertCannotOpen},
       {"wideBig.txt", std::string("\xFE\xFF\0N\0a\0\r\0\n", 10), kAlertCannotOpen},
   };
+  // A refused file starts no run: the selection stays as it was.
+  AddRow(MakeRow(1));
+  const int32_t selected = GetSelectedRecord(0, kKinds);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (!c.bytes.empty()) Put(c.name, c.bytes);
@@ -132,9 +217,10 @@ TEST_F(TextRunsTest, RefusedFilesStoreNothingAndLeaveOkZero) {
     EXPECT_EQ(LastRuntimeError, 0);
     EXPECT_EQ(Ok(), 0);
     EXPECT_EQ(Variable("OK"), 0);
-    EXPECT_EQ(CurrentTableState(kKinds)->recordCount, 0);
+    ASSERT_EQ(CurrentTableState(kKinds)->recordCount, 1);
+    EXPECT_EQ(GetSelectedRecord(0, kKinds), selected);
     EXPECT_EQ(ImportExportLastAlert().kind, c.alertKind);
-    EXPECT_EQ(CountRecords(kKinds), 0);
+    EXPECT_EQ(CountRecords(kKinds), 1);
   }
 }
 
@@ -195,7 +281,9 @@ TEST_F(TextRunsTest, AStopDuringALongImportKeepsTheRecordsStoredBeforeIt) {
     Run(Lines({"IMPORT TEXT([Notes];\"notes.txt\")"}));
   }
   EXPECT_EQ(Ok(), 0);
-  EXPECT_EQ(CountRecords(2), 400);
+  EXPECT_EQ(CountRecords(kNotesTable), 400);
+  ASSERT_EQ(CurrentTableState(kNotesTable)->recordCount, 400);
+  for (int32_t i : {0, 399}) EXPECT_EQ(SelectedField(kNotesTable, i, 1), std::to_string(i));
 }
 
 TEST_F(TextRunsTest, ProgressFollowsTheExportToItsLastRecord) {
