@@ -92,8 +92,9 @@ uint8_t DibFieldChannel(uint32_t pixel, uint32_t mask) {
   int32_t bits = 0;
   while (shift + bits < 32 && (mask >> (shift + bits) & 1)) ++bits;
   const uint32_t value = (pixel & mask) >> shift;
+  if (bits >= 8) return uint8_t(value >> (bits - 8));
   const uint32_t top = (1u << bits) - 1;
-  return uint8_t(bits >= 8 ? value >> (bits - 8) : (value * 255 + top / 2) / top);
+  return uint8_t((value * 255 + top / 2) / top);
 }
 
 // The DIB's pixels, top row first; false for a form not drawn here.
