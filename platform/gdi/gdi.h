@@ -224,6 +224,20 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 constexpr uint32_t CBM_INIT = 4;
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, uint32_t init, const void* bits,
                        const BITMAPINFO* info, UINT usage);
+// Packed DIB rows drawn straight into a context: depths 1, 2, 4, 8, 16
+// (5-5-5), 24 and 32 with BI_RGB, and 16 and 32 with BI_BITFIELDS (three
+// masks, red, green, blue, in place of the colour table). The bits must hold
+// every row the header gives (rows 4-byte aligned). Source coordinates of a
+// bottom-up DIB count from its bottom row, as Windows does. SetDIBitsToDevice
+// draws all rows at once (start scan 0, lines at least the height; other
+// bands draw nothing). Both answer the rows drawn, 0 on failure.
+constexpr uint32_t BI_BITFIELDS = 3;
+int32_t SetDIBitsToDevice(HDC dc, int32_t x, int32_t y, uint32_t width, uint32_t height, int32_t srcX,
+                          int32_t srcY, UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
+                          UINT usage);
+int32_t StretchDIBits(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int32_t srcX, int32_t srcY,
+                      int32_t srcWidth, int32_t srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                      uint32_t rop);
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
 

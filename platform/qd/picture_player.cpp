@@ -432,7 +432,7 @@ bool ReadRow(ByteReader& r, int32_t rowBytes, int32_t packedBytes, uint8_t* out)
 
 // Rows of 16-bit pixels packed by words.
 bool ReadWordRow(ByteReader& r, int32_t rowBytes, int32_t width, uint8_t* out) {
-  if (rowBytes < 8) return r.Bytes(out, size_t(width) * 2);
+  if (rowBytes < 8) return r.Bytes(out, size_t(rowBytes));
   uint16_t count = rowBytes > 250 ? r.BE16() : r.U8();
   const uint8_t* s = r.Take(count);
   if (!s) return false;
@@ -518,6 +518,14 @@ bool Player::Bits(uint16_t op) {
   if (!knownDepth || (direct && pixelSize < 16) || int64_t(rowBytes) * 8 < int64_t(width) * pixelSize) {
     return false;
   }
+  // Direct rows: 0 is the depth's own packing (words for 16 bits, planes for
+  // 32), 1 raw rows, 2 (32 bits only) three bytes a pixel without the pad.
+  // Any other pack type for the depth is refused rather than guessed at.
+  if (pixelSize >= 16) {
+    if (packType == 0) packType = pixelSize == 16 ? 3 : 4;
+    bool allowed = packType == 1 || (pixelSize == 16 ? packType == 3 : (packType == 2 || packType == 4));
+    if (!allowed) return false;
+  }
   gfx::Surface image;
   if (image.Create(width, height, gfx::kWhite) != 0) return false;
   std::vector<uint8_t> row(size_t(std::max(rowBytes, width * 4)));
@@ -531,7 +539,9 @@ bool Player::Bits(uint16_t op) {
         out[x] = table.empty() ? gfx::kBlack : table[size_t(v)];
       }
     } else if (pixelSize == 16) {
-      if (!ReadWordRow(r_, rowBytes, width, row.data())) return false;
+      bool read = packType == 1 ? r_.Bytes(row.data(), size_t(rowBytes))
+                                : ReadWordRow(r_, rowBytes, width, row.data());
+      if (!read) return false;
       for (int32_t x = 0; x < width; x++) {
         uint16_t w = LoadBE16(row.data() + 2 * x);
         auto expand = [](int32_t c) { return uint8_t((c << 3) | (c >> 2)); };
@@ -548,7 +558,8 @@ bool Player::Bits(uint16_t op) {
         out[x] = gfx::MakeColor(row[size_t(4 * x + 1)], row[size_t(4 * x + 2)], row[size_t(4 * x + 3)]);
       }
     } else {
-      int32_t planes = cmpCount == 4 ? 4 : 3;
+      if (cmpCount != 3 && cmpCount != 4) return false;
+      int32_t planes = cmpCount;
       if (!ReadRow(r_, rowBytes, width * planes, row.data())) return false;
       const uint8_t* red = row.data() + size_t(width) * size_t(planes - 3);
       for (int32_t x = 0; x < width; x++) {

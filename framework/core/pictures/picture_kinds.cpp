@@ -3,6 +3,7 @@
 #include "framework/root/verrors.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "platform/base/endian.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 
@@ -89,6 +90,23 @@ VEMFPicture::~VEMFPicture() { Release(); }
 
 VValue* VEMFPicture::Clone() const { return new VEMFPicture(*this); }
 int32_t VEMFPicture::GetKind() const { return kPictureKindEMF; }
+
+int32_t VEMFPicture::TakeCheckedBits(const void* data, int32_t byteCount) {
+  Release();
+  if (byteCount == 0) return verr::kNone;
+  if (byteCount < 0 || !data) return kDamagedMetafile;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  win::HENHMETAFILE checked = win::SetEnhMetaFileBits(uint32_t(byteCount), bytes);
+  if (!checked) return kDamagedMetafile;
+  win::DeleteEnhMetaFile(checked);
+  return VPicture::SetFromBytes(data, byteCount) ? verr::kNone : verr::kNoMemory;
+}
+
+bool VEMFPicture::SetFromBytes(const void* data, int32_t byteCount) {
+  const int32_t code = TakeCheckedBits(data, byteCount);
+  if (code == kDamagedMetafile) SetError(code);
+  return code == verr::kNone;
+}
 
 int32_t VEMFPicture::ConvertFrom(const VPicture& other) {
   if (&other == this) return 0;

@@ -89,6 +89,10 @@ class VEMFPicture : public VPicture {
 
   VValue* Clone() const override;
   int32_t GetKind() const override;
+  // The bytes become the picture only when every record of them checks
+  // (the layer's SetEnhMetaFileBits); damaged bytes leave the picture empty
+  // with kDamagedMetafile recorded. No bytes give an empty picture.
+  bool SetFromBytes(const void* data, int32_t byteCount) override;
   // From another enhanced metafile only; other kinds: -2.
   int32_t ConvertFrom(const VPicture& other) override;
   // From the metafile header's frame (0.01 mm) at the screen's 96 pixels
@@ -96,10 +100,18 @@ class VEMFPicture : public VPicture {
   int32_t GetWidth() const override;
   int32_t GetHeight() const override;
   int16_t WriteHex(VStream* stream) const override;
-  // The count, then the metafile bits; a count of 0 gives an empty picture.
+  // The count, then the metafile bits; a count of 0 gives an empty picture,
+  // damaged bits an empty one and kDamagedMetafile.
   int32_t ReadFromStream(VStream* stream, FourCharCode tag) override;
+  // What refuses bytes that are not a sound metafile (the pictures' "any
+  // other failure").
+  static constexpr int32_t kDamagedMetafile = 600;
   // Through the reader of the file type's kind.
   void LoadFromFile(VFile& file) override;
+
+ private:
+  // 0, verr::kNoMemory or kDamagedMetafile; the picture is empty unless 0.
+  int32_t TakeCheckedBits(const void* data, int32_t byteCount);
 };
 
 // The QuickTime importer subtype of a picture kind, 0 for none.

@@ -153,8 +153,9 @@ int32_t VEMFPicture::ReadFromStream(VStream* stream, FourCharCode) {
     return verr::kNoMemory;
   }
   if (stream->ReadBytes(block.data(), count) != 0) return stream->GetError();
-  if (!SetFromBytes(block.data(), count)) return verr::kNoMemory;
-  return 0;
+  const int32_t code = TakeCheckedBits(block.data(), count);
+  if (code == kDamagedMetafile) SetError(code);
+  return code;
 }
 
 // ---- Windows metafile, QuickTime, raw

@@ -19,6 +19,12 @@
 #include "framework/core/strings/vuni_string.h"
 #include "platform/base/types.h"
 
+namespace win {
+struct DeviceContext;
+using HDC = DeviceContext*;
+struct RECT;
+}  // namespace win
+
 class VFile;
 class VPicture;
 class VPictureBox;
@@ -82,6 +88,16 @@ int16_t CompressPictureValue(VPictureBox* source, VPictureBox* destination,
 int16_t DrawPictureFile(const char* path, const Rect* frame, QTProgressProc progress,
                         int16_t progressData);
 bool AskCompressionSettings(void* spatialSettings);
+
+// A packed DIB (40-byte or longer header, colour table or bit-field masks,
+// rows) in a layer handle, drawn into the rectangle: unscaled when the
+// rectangle has the image's size, else stretched colour on colour. The
+// handle is freed in every case. False, drawing nothing, when the block does
+// not hold the header, table and rows it describes or the form is not drawn.
+bool DrawDIBToDC(win::HDC dc, Handle dib, const win::RECT* rect);
+// A QuickTime image drawn inside the context's clip region. Without
+// QuickTime: kQuickTimeAbsent, nothing drawn and the context unchanged.
+int16_t DrawQTImageClipped(QTHandle image, win::HDC dc, const win::RECT* rect);
 
 // One graphics exporter or importer format.
 class VPictureFormat : public VObject {

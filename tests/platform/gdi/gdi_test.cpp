@@ -121,6 +121,31 @@ TEST_F(GdiSurface, ClippingIsSavedAsARegionAndTurnedOff) {
   DeleteObject(probe);
 }
 
+// A bottom-up DIB's source rectangle stands on its bottom row: the top row
+// of a 2 x 2 image is at y 1. A raster operation other than a copy applies.
+TEST_F(GdiSurface, DibSourceRowsCountFromTheBottomOfABottomUpImage) {
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD masks[3];
+  } info{};
+  info.header = BITMAPINFOHEADER{40, 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  // Stored bottom row first: blue white, then red green (blue, green, red, 0).
+  const uint8_t rows[] = {255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0};
+  const auto* bmi = reinterpret_cast<const BITMAPINFO*>(&info);
+  EXPECT_EQ(StretchDIBits(dc_, 0, 0, 4, 2, 0, 1, 2, 1, rows, bmi, DIB_RGB_COLORS, SRCCOPY), 2);
+  EXPECT_EQ(surface_.PixelAt(1, 1) & gfx::kColorMask, 0xFF0000u);
+  EXPECT_EQ(surface_.PixelAt(3, 0) & gfx::kColorMask, 0x00FF00u);
+  EXPECT_EQ(SetDIBitsToDevice(dc_, 10, 10, 2, 2, 0, 0, 0, 2, rows, bmi, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(surface_.PixelAt(10, 11) & gfx::kColorMask, 0x0000FFu);
+  EXPECT_EQ(StretchDIBits(dc_, 10, 10, 2, 2, 0, 0, 2, 2, rows, bmi, DIB_RGB_COLORS, DSTINVERT), 2);
+  EXPECT_EQ(surface_.PixelAt(10, 11) & gfx::kColorMask, 0xFFFF00u);
+  // Part of the rows (a band), another colour use, and no header draw nothing.
+  EXPECT_EQ(SetDIBitsToDevice(dc_, 20, 20, 2, 2, 0, 0, 0, 1, rows, bmi, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(StretchDIBits(dc_, 20, 20, 2, 2, 0, 0, 2, 2, rows, bmi, 1, SRCCOPY), 0);
+  EXPECT_EQ(StretchDIBits(dc_, 20, 20, 2, 2, 0, 0, 2, 2, rows, nullptr, DIB_RGB_COLORS, SRCCOPY), 0);
+  EXPECT_EQ(surface_.PixelAt(20, 20) & gfx::kColorMask, gfx::kWhite);
+}
+
 TEST(GdiRegions, RegionDataRoundTripsAndDamagedDataIsRefused) {
   const int32_t before = gdi::LiveObjectCount();
   HRGN a = CreateRectRgn(0, 0, 10, 10);

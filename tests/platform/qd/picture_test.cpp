@@ -172,4 +172,109 @@ TEST_F(PictureTest, UnknownOpcodesAreSkippedByTheirLength) {
   FreeHandle(h);
 }
 
+
+// A version 2 picture of one DirectBitsRect, 5 x 2 pixels, with the given
+// pixel map fields and row data as stored.
+std::vector<uint8_t> DirectPicture(int16_t packType, int16_t pixelSize, int16_t cmpCount,
+                                   const std::vector<uint8_t>& rows) {
+  std::vector<uint8_t> out(10, 0);
+  const int16_t frame[5] = {0, 0, 0, 2, 5};
+  std::memcpy(out.data(), frame, sizeof(frame));  // machine order in the handle
+  auto word = [&out](int32_t w) {
+    out.push_back(uint8_t(w >> 8));
+    out.push_back(uint8_t(w));
+  };
+  auto rect = [&word] { word(0), word(0), word(2), word(5); };
+  word(0x0011), word(0x02FF), word(0x0C00);
+  for (int i = 0; i < 12; i++) word(0);
+  word(0x009A), word(0), word(0xFF);
+  word(0x8000 | (pixelSize / 8) * 5);
+  rect();
+  word(0), word(packType), word(0), word(0), word(0x48), word(0), word(0x48), word(0);
+  word(16), word(pixelSize), word(cmpCount), word(pixelSize == 16 ? 5 : 8);
+  for (int i = 0; i < 6; i++) word(0);
+  rect(), rect(), word(0);
+  out.insert(out.end(), rows.begin(), rows.end());
+  if (out.size() % 2) out.push_back(0);
+  word(0x00FF);
+  return out;
+}
+
+// Direct pixel rows in every packing the format gives 16- and 32-bit maps:
+// red red red green blue over white black white black blue.
+TEST_F(PictureTest, DirectPixelRowsInEachPackType) {
+  const gfx::Color kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+  const gfx::Color expected[2][5] = {{kRed, kRed, kRed, kGreen, kBlue},
+                                     {gfx::kWhite, gfx::kBlack, gfx::kWhite, gfx::kBlack, kBlue}};
+  const std::vector<uint8_t> raw16 = {0x7C, 0, 0x7C, 0, 0x7C, 0, 0x03, 0xE0, 0, 0x1F,
+                                      0x7F, 0xFF, 0, 0, 0x7F, 0xFF, 0, 0, 0, 0x1F};
+  // Word runs: three reds, then two words as they are; the second row as it is.
+  std::vector<uint8_t> words16 = {8, 0xFE, 0x7C, 0, 0x01, 0x03, 0xE0, 0, 0x1F, 11, 0x04};
+  words16.insert(words16.end(), raw16.begin() + 10, raw16.end());
+  std::vector<uint8_t> raw32, rgb32, planes32 = {14, 0xFE, 0xFF, 0x01, 0, 0, 0xFE, 0, 0x01, 0xFF, 0,
+                                                 0xFD, 0, 0x00, 0xFF, 16, 0x0E};
+  for (int v = 0; v < 2; v++) {
+    for (gfx::Color c : expected[v]) {
+      const uint8_t rgb[3] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+      raw32.push_back(0);
+      raw32.insert(raw32.end(), rgb, rgb + 3);
+      rgb32.insert(rgb32.end(), rgb, rgb + 3);
+    }
+  }
+  for (int plane = 0; plane < 3; plane++)
+    for (gfx::Color c : expected[1]) planes32.push_back(uint8_t(c >> (16 - 8 * plane)));
+  struct Case {
+    const char* name;
+    int16_t packType, pixelSize, cmpCount;
+    std::vector<uint8_t> rows;
+  } cases[] = {
+      {"16 raw", 1, 16, 3, raw16},
+      {"16 word runs", 3, 16, 3, words16},
+      {"16 default", 0, 16, 3, words16},
+      {"32 raw", 1, 32, 3, raw32},
+      {"32 without pad", 2, 32, 3, rgb32},
+      {"32 component runs", 4, 32, 3, planes32},
+      {"32 default", 0, 32, 3, planes32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = DirectPicture(c.packType, c.pixelSize, c.cmpCount, c.rows);
+    Handle h = AllocHandle(int32_t(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    EraseRectArea(&kFrame);
+    const Rect dst{0, 0, 2, 5};
+    EXPECT_EQ(DrawPictureInRect(h, &dst), 0);
+    for (int v = 0; v < 2; v++)
+      for (int x = 0; x < 5; x++) EXPECT_EQ(surface_.PixelAt(x, v) & gfx::kColorMask, expected[v][x]) << x << "," << v;
+    FreeHandle(h);
+  }
+
+  // Pack types the depth does not have, and rows that do not fit their
+  // counts or the data, are refused.
+  std::vector<uint8_t> longRun16 = words16;
+  longRun16[1] = 0xFB;  // six words in a row of five
+  std::vector<uint8_t> longCount32 = planes32;
+  longCount32[0] = 200;  // past the data
+  std::vector<uint8_t> shortRaw16(raw16.begin(), raw16.end() - 4);
+  Case refused[] = {
+      {"16 without pad", 2, 16, 3, raw16},
+      {"16 component runs", 4, 16, 3, words16},
+      {"32 word runs", 3, 32, 3, planes32},
+      {"unknown pack type", 5, 32, 3, raw32},
+      {"two components", 4, 32, 2, planes32},
+      {"run past the row", 3, 16, 3, longRun16},
+      {"count past the data", 4, 32, 3, longCount32},
+      {"raw rows past the data", 1, 16, 3, shortRaw16},
+      {"rows without pad past the data", 2, 32, 3, std::vector<uint8_t>(rgb32.begin(), rgb32.end() - 3)},
+  };
+  for (const Case& c : refused) {
+    std::vector<uint8_t> bytes = DirectPicture(c.packType, c.pixelSize, c.cmpCount, c.rows);
+    Handle h = AllocHandle(int32_t(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    const Rect dst{0, 0, 2, 5};
+    EXPECT_NE(DrawPictureInRect(h, &dst), 0) << c.name;
+    FreeHandle(h);
+  }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/values/value_kinds.h"
 #include "platform/base/endian.h"
+#include "platform/gdi/gdi.h"
 #include "tests/framework/core/object/framework_memory.h"
 
 // Named, so that the unity build's neighbours cannot clash with it.
@@ -191,6 +192,86 @@ TEST_F(PictureStreams, MetafileSizeComesFromTheHeaderFrame) {
   }
   VEMFPicture shortData(gMemoryMgr->NewHandleFromBytes("\1\0\0\0", 4), true);
   EXPECT_EQ(shortData.GetWidth(), 0);
+}
+
+// A small recorded metafile: a framed rectangle and a line.
+std::vector<uint8_t> RecordedMetafileBits() {
+  const win::RECT frame{0, 0, 254, 254};
+  win::HDC recording = win::CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+  if (!recording) return {};
+  win::Rectangle(recording, 1, 1, 8, 6);
+  win::MoveToEx(recording, 0, 9, nullptr);
+  win::LineTo(recording, 9, 0);
+  win::HENHMETAFILE metafile = win::CloseEnhMetaFile(recording);
+  std::vector<uint8_t> bits(win::GetEnhMetaFileBits(metafile, 0, nullptr));
+  win::GetEnhMetaFileBits(metafile, uint32_t(bits.size()), bits.data());
+  win::DeleteEnhMetaFile(metafile);
+  return bits;
+}
+
+// Metafile bytes, given or read from a stream, are checked record by record
+// before the picture keeps them; damaged ones leave it empty with 600.
+TEST_F(PictureStreams, DamagedMetafileBytesAreNeverKept) {
+  const std::vector<uint8_t> good = RecordedMetafileBits();
+  ASSERT_GT(good.size(), 100u);
+  const uint32_t first = LoadLE32(&good[4]);  // the record after the header
+  struct Case {
+    const char* name;
+    size_t at;  // 32-bit field changed, or the length kept when cut
+    uint32_t value;
+    bool cut;
+  } cases[] = {
+      {"not a header first", 0, 2, false},
+      {"no signature", 40, 0, false},
+      {"header size past the data", 4, 0x10000, false},
+      {"record size not a multiple of 4", first + 4, 30, false},
+      {"record size past the end", first + 4, 0x7FFFFFF0, false},
+      {"record size 0", first + 4, 0, false},
+      {"cut inside a record", first + 6, 0, true},
+      {"header alone", first, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = good;
+    if (c.cut) {
+      bytes.resize(c.at);
+    } else {
+      StoreLE32(&bytes[c.at], c.value);
+    }
+    VEMFPicture picture;
+    ASSERT_TRUE(picture.SetFromBytes(good.data(), int32_t(good.size())));
+    EXPECT_FALSE(picture.SetFromBytes(bytes.data(), int32_t(bytes.size())));
+    EXPECT_FALSE(picture.HasData()) << "the old metafile is released, the damaged one not kept";
+    EXPECT_EQ(picture.GetFirstError(), 600);
+
+    std::vector<uint8_t> counted(4);
+    StoreLE32(counted.data(), uint32_t(bytes.size()));
+    counted.insert(counted.end(), bytes.begin(), bytes.end());
+    VBlockStream in(counted.data(), int32_t(counted.size()));
+    ASSERT_EQ(in.OpenForRead(), 0);
+    VEMFPicture read;
+    EXPECT_EQ(read.ReadFromStream(&in, 0), 600);
+    EXPECT_FALSE(read.HasData());
+    EXPECT_EQ(read.GetLastError(), 600);
+  }
+
+  // Sound bytes are kept as given, also through a stream; none give an
+  // empty picture without an error.
+  VEMFPicture picture;
+  ASSERT_TRUE(picture.SetFromBytes(good.data(), int32_t(good.size())));
+  EXPECT_EQ(PictStreamBytes(picture.GetData()), good);
+  EXPECT_EQ(picture.GetWidth(), 10);
+  int32_t answer = -1;
+  const std::vector<uint8_t> written = Written(picture, 0, &answer);
+  EXPECT_EQ(answer, 0);
+  VBlockStream in(written.data(), int32_t(written.size()));
+  ASSERT_EQ(in.OpenForRead(), 0);
+  VEMFPicture read;
+  EXPECT_EQ(read.ReadFromStream(&in, 0), 0);
+  EXPECT_EQ(PictStreamBytes(read.GetData()), good);
+  EXPECT_TRUE(picture.SetFromBytes(nullptr, 0));
+  EXPECT_FALSE(picture.HasData());
+  EXPECT_EQ(picture.GetFirstError(), 0);
 }
 
 TEST_F(PictureStreams, TheDrawingCacheGoesWithTheData) {

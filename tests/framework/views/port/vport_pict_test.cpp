@@ -97,9 +97,9 @@ TEST_F(PictPictures, GoldenSheetOfDrawModes) {
 
 // The pixels of an off-screen port, made a PICT of its depth, come back
 // when the picture is drawn (packed indexed rows with their colour table,
-// packed direct rows in planes).
+// raw 16-bit rows, packed direct rows in planes).
 TEST_F(PictPictures, OffscreenPicturesDrawBackToTheirPixels) {
-  for (int32_t depth : {8, 24, 32}) {
+  for (int32_t depth : {8, 16, 24, 32}) {
     SCOPED_TRACE(depth);
     std::unique_ptr<VPICTPicture> picture;
     gfx::Surface expected;
