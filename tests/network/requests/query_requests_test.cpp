@@ -323,4 +323,26 @@ TEST_F(QueryRequestsTest, ArraysGoBetweenTheSelectionAndAValueStream) {
   EXPECT_EQ(Ages(0, 3), (std::vector<int32_t>{100, 200, AgeOf(2), AgeOf(3)}));
 }
 
+TEST_F(QueryRequestsTest, RowsBeyondTheSelectionBecomeNewRecordsAppendedToIt) {
+  AddPeople(4);
+  ASSERT_EQ(Exchange(c_, RQ_SELECTION_FROM_BITMAP, Cat({Bytes{0x06, 0, 0}, Le16(kPeople), Le32(4)})), Reply(0));
+  const std::vector<int32_t> before = Selection();
+  ASSERT_EQ(before, (std::vector<int32_t>{1, 2}));
+  // Four values for a selection of two, with the create flag: two new records.
+  const Bytes values = Cat({Le16(1), Le16(0), Le16(1), Le16(kPeople), Le16(kAge), AgesStream({10, 20, 30, 40})});
+  // Each record written yields once: the reply comes after a few more passes.
+  Bytes reply = Exchange(c_, RQ_VALUES_TO_RECORDS, values);
+  for (int i = 0; i < 10 && reply.empty(); ++i) {
+    Passes();
+    reply = LoopbackReceive(c_);
+  }
+  EXPECT_EQ(reply, Reply(0));
+  const std::vector<int32_t> after = Selection();
+  ASSERT_EQ(after.size(), 4u);
+  EXPECT_EQ(std::vector<int32_t>(after.begin(), after.begin() + 2), before);
+  EXPECT_GE(after[2], 4);
+  EXPECT_GT(after[3], after[2]);
+  EXPECT_EQ(Ages(0, 3), (std::vector<int32_t>{10, 20, 30, 40}));
+}
+
 }  // namespace
