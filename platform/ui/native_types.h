@@ -73,6 +73,11 @@ constexpr UINT WM_CANCELMODE = 31;
 constexpr UINT WM_SETCURSOR = 32;
 constexpr UINT WM_MOUSEACTIVATE = 33;
 constexpr UINT WM_NCHITTEST = 132;
+// A window's icons: word parameter ICON_SMALL or ICON_BIG, long parameter
+// the icon; the answer is the icon held before.
+constexpr UINT WM_GETICON = 127;
+constexpr UINT WM_SETICON = 128;
+constexpr WPARAM ICON_SMALL = 0, ICON_BIG = 1;
 constexpr UINT WM_NCPAINT = 133;
 constexpr UINT WM_NCLBUTTONDOWN = 161;
 constexpr UINT WM_NCLBUTTONUP = 162;

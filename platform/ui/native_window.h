@@ -29,6 +29,7 @@ struct NativeWindow {
   gfx::Surface surface;              // top-level windows only
   bool destroying = false;
   RECT restored{0, 0, 0, 0};         // the placement before maximising or minimising
+  HICON icons[2] = {nullptr, nullptr};  // small and big, as WM_SETICON gave them
 };
 
 // Live-handle check and the tree, for the module's other files.

@@ -88,8 +88,8 @@ bool PutPictureAsBitmap(const uint8_t* picture, int32_t size);
 // Up to 256 entries of the emulation palette as a logical palette (version
 // 0x300) under CF_PALETTE; nothing without entries.
 bool PutEmulationPalette();
-// A picture drawn into an enhanced metafile of its frame; null when it
-// cannot be drawn.
+// A picture drawn into an enhanced metafile of its frame, its shapes, text
+// and bit copies as the metafile's records; null when it cannot be drawn.
 win::HENHMETAFILE PictureToEnhMetafile(const uint8_t* picture, int32_t size);
 
 // The metafile picture record: mapping mode, extents, metafile.

@@ -8,6 +8,8 @@
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_pictures.h"
+#include "platform/gdi/native_contexts.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/pack_bits.h"
 #include "platform/qd/picture_player.h"
@@ -309,24 +311,37 @@ bool PutEmulationPalette() {
 win::HENHMETAFILE PictureToEnhMetafile(const uint8_t* picture, int32_t size) {
   int32_t width, height;
   if (!PictureFrame(picture, size, &width, &height)) return nullptr;
-  // The frame in 0.01 mm at the screen's pixels per inch, so the metafile's
-  // canvas has the picture's size in pixels.
-  win::HDC screen = win::CreateCompatibleDC(nullptr);
-  if (!screen) return nullptr;
-  int32_t ppiX = win::GetDeviceCaps(screen, win::LOGPIXELSX), ppiY = win::GetDeviceCaps(screen, win::LOGPIXELSY);
+  // The current port's context (the layer's fallback one without a port)
+  // is the reference; the frame in 0.01 mm at its pixels per inch, so the
+  // metafile's canvas has the picture's size in pixels.
+  GrafPtr port = CurrentPort();
+  win::HDC reference = NativeDeviceContext(port);
+  if (!reference) reference = FallbackDeviceContext();
+  int32_t ppiX = reference ? win::GetDeviceCaps(reference, win::LOGPIXELSX) : 0;
+  int32_t ppiY = reference ? win::GetDeviceCaps(reference, win::LOGPIXELSY) : 0;
   if (ppiX <= 0) ppiX = 96;
   if (ppiY <= 0) ppiY = 96;
   const win::RECT frame{0, 0, int32_t((int64_t(width) * 2540 + ppiX / 2) / ppiX),
                         int32_t((int64_t(height) * 2540 + ppiY / 2) / ppiY)};
-  win::HDC dc = win::CreateEnhMetaFileA(screen, nullptr, &frame, nullptr);
-  win::DeleteDC(screen);
+  win::HDC dc = win::CreateEnhMetaFileA(reference, nullptr, &frame, nullptr);
   if (!dc) return nullptr;
   win::SetGraphicsMode(dc, win::GM_COMPATIBLE);
   win::SetStretchBltMode(dc, win::COLORONCOLOR);
   win::SetMapMode(dc, win::MM_TEXT);
-  gfx::Surface* canvas = win::DeviceSurface(dc);
-  const int32_t w = canvas ? canvas->Width() : 0, h = canvas ? canvas->Height() : 0;
-  const bool drawn = w > 0 && h > 0 && DrawIntoContext(dc, picture, size, w, h) == qzerr::kNone;
+  win::SetWindowOrgEx(dc, 0, 0, nullptr);  // the frame moved to (0, 0)
+  // The picture's own drawing calls become the metafile's records; the
+  // current port must not record them into a picture of its own meanwhile.
+  Handle copy = AllocHandle(size);
+  bool drawn = false;
+  if (copy) {
+    std::memcpy(*copy, picture, size_t(size));
+    Handle recording = port ? port->pictureSave : nullptr;
+    if (port) port->pictureSave = nullptr;
+    const win::RECT all{0, 0, width, height};
+    drawn = gdi::DrawPictureOnDC(dc, reinterpret_cast<PicHandle>(copy), &all) == qzerr::kNone;
+    if (port) port->pictureSave = recording;
+    FreeHandle(copy);
+  }
   win::HENHMETAFILE metafile = win::CloseEnhMetaFile(dc);
   if (!drawn && metafile) {
     win::DeleteEnhMetaFile(metafile);

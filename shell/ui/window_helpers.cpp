@@ -11,7 +11,10 @@
 #include "foundation/strings/char_forms.h"
 #include "platform/base/errors.h"
 #include "platform/fs/volumes.h"
+#include "platform/gdi/gdi_pictures.h"
+#include "platform/gdi/native_contexts.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/port.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/text/charsets.h"
@@ -21,9 +24,11 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/native_windows.h"
 #include "platform/ui/window_classes.h"
+#include "platform/ui/window_icons.h"
 #include "shell/processes/process_windows.h"
 #include "shell/start/program_start.h"
 #include "shell/start/window_procedures.h"
+#include "shell/ui/system_helpers.h"
 
 int16_t WindowsHelpersModalCount = 0;
 win::COLORREF LookSystemColors[kLookSystemColorCount] = {};
@@ -185,6 +190,12 @@ void MaximizeOrRestore(WindowPtr window, int32_t kind) {
 
 bool IsWindowMinimized(HWND hwnd) { return IsIconic(hwnd) != 0; }
 
+void SetWindowIconByVersion(HWND hwnd) {
+  if (!IsWindowsVersion4()) return;
+  SendMessageA(hwnd, WM_SETICON, ICON_SMALL,
+               reinterpret_cast<LPARAM>(LoadIconA(nullptr, MAKEINTRESOURCEA(kProgramWindowIcon))));
+}
+
 void RestoreIfMinimized(HWND hwnd) {
   if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
 }
@@ -271,6 +282,18 @@ void DrawBitsWithFaceColor(uint32_t* pixels, int32_t count) {
   for (int32_t i = 0; pixels && i < count; ++i) {
     if ((pixels[i] & 0x00FFFFFFu) == kMagenta) pixels[i] = (pixels[i] & 0xFF000000u) | faceWord;
   }
+}
+
+OSErr DrawPictureThroughMetafile(PicHandle picture, const Rect* rect) {
+  if (!rect) return qzerr::kParam;
+  HENHMETAFILE metafile = nullptr;
+  const OSErr made = gdi::PictureToMetafile(picture, &metafile);
+  if (made != qzerr::kNone) return made;
+  HDC dc = NativeDeviceContext(CurrentPort());
+  const RECT onto{rect->left, rect->top, rect->right, rect->bottom};
+  const bool played = dc && PlayEnhMetaFile(dc, metafile, &onto);
+  DeleteEnhMetaFile(metafile);
+  return played ? qzerr::kNone : qzerr::kParam;
 }
 
 void SetNextWindowStyle(int32_t kind, int32_t, int16_t definition) {

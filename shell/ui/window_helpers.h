@@ -6,13 +6,14 @@
 // request at start.
 //
 // Without a screen there is no tool window of the interface toolkit beside
-// the frame, so its 30-pixel allowances never apply; window icons do not
-// exist (no icon is set).
+// the frame, so its 30-pixel allowances never apply; a window's icon is
+// kept by its native window but never drawn.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/qd/qd_types.h"
 #include "platform/tbx/window_records.h"
 #include "platform/ui/native_types.h"
 #include "platform/ui/system_settings.h"
@@ -35,6 +36,10 @@ void GetZoomedWindowRect(WindowPtr window, Rect* rect);
 // kinds restore a maximised window.
 void MaximizeOrRestore(WindowPtr window, int32_t kind);
 bool IsWindowMinimized(win::HWND hwnd);
+// From system version 4 on (always here): the window's small icon becomes
+// the program's icon resource 205.
+constexpr uint16_t kProgramWindowIcon = 205;
+void SetWindowIconByVersion(win::HWND hwnd);
 void RestoreIfMinimized(win::HWND hwnd);
 void RestoreFrameIfMinimized();
 // The caption drag a right click with Control starts: the window gets the
@@ -64,6 +69,12 @@ void LoadLookColors();
 // Before a 32-bit pixel map is drawn: each magenta pixel (0x00FF00FF in the
 // map's 0RGB words) becomes the face colour (white without the system look).
 void DrawBitsWithFaceColor(uint32_t* pixels, int32_t count);
+
+// The picture recorded as drawing records into a metafile in memory, then
+// played into the current port's device context onto the rectangle (the
+// port's local coordinates). kParam for a damaged picture or no rectangle,
+// kMemFull when the metafile cannot be made; nothing is drawn then.
+OSErr DrawPictureThroughMetafile(PicHandle picture, const Rect* rect);
 
 // Before a process window is made: the native form of the next window, for
 // kinds 0, 1, 3, 6 and 8 when their condition holds (see the source).

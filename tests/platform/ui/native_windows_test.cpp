@@ -10,6 +10,7 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/window_icons.h"
 
 using namespace win;
 
@@ -57,6 +58,29 @@ TEST_F(NativeWindowsTest, ClassesAreFoundIgnoringCaseAndRegisteredOnce) {
   EXPECT_EQ(Make(WS_POPUP, 0, 0, 10, 10) != nullptr, true);
   EXPECT_EQ(CreateWindowExA(0, "none", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
             nullptr);
+}
+
+// A window keeps its small and big icons apart, each set answering the one
+// before; a load of the same resource gives the same icon.
+TEST_F(NativeWindowsTest, WindowsKeepTheIconsTheyAreGiven) {
+  HICON small = LoadIconA(nullptr, MAKEINTRESOURCEA(205));
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(205)), small);
+  HICON named = LoadIconA(nullptr, "APPICON");
+  EXPECT_EQ(LoadIconA(nullptr, "APPICON"), named);
+  int other = 0;
+  for (HICON differs : {LoadIconA(nullptr, MAKEINTRESOURCEA(206)), named, LoadIconA(&other, MAKEINTRESOURCEA(205))})
+    EXPECT_NE(differs, small);
+  EXPECT_EQ(LoadIconA(nullptr, nullptr), nullptr);
+
+  HWND w = Make(WS_POPUP, 0, 0, 50, 50);
+  EXPECT_EQ(SendMessageA(w, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)), 0);
+  EXPECT_EQ(SendMessageA(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(named)), 0);
+  EXPECT_EQ(SendMessageA(w, WM_SETICON, 7, reinterpret_cast<LPARAM>(named)), 0) << "no such icon kind";
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(w, WM_GETICON, ICON_SMALL, 0)), small);
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(w, WM_GETICON, ICON_BIG, 0)), named);
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(w, WM_SETICON, ICON_SMALL, 0)), small);
+  EXPECT_EQ(SendMessageA(w, WM_GETICON, ICON_SMALL, 0), 0);
 }
 
 TEST_F(NativeWindowsTest, FrameGeometryAndHitTestFollowTheStyle) {

@@ -5,7 +5,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -324,7 +326,16 @@ TEST_F(ClipboardPicturesTest, PictureDrawnIntoAnEnhancedMetafileThatEmf2svgReads
   ASSERT_EQ(code, 0) << out;
   const std::string svg = Sandbox::ReadFile(sandbox_.Path("out.svg"));
   EXPECT_NE(svg.find("<svg"), std::string::npos) << svg.substr(0, 400);
-  EXPECT_NE(svg.find("<image"), std::string::npos) << svg.substr(0, 400);
+  // The picture's two rectangles as shapes, not an image of the canvas.
+  std::string lower = svg;
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(lower.find("<image"), std::string::npos) << svg;
+  const std::regex whole(R"(<rect[^>]*width="40(\.0*)?" height="20(\.0*)?"[^>]*fill="#ffffff")");
+  const std::regex redHalf(R"(<rect[^>]*width="20(\.0*)?" height="20(\.0*)?"[^>]*fill="#dd0806")");
+  std::smatch white, red;
+  ASSERT_TRUE(std::regex_search(lower, white, whole)) << svg;
+  ASSERT_TRUE(std::regex_search(lower, red, redHalf)) << svg;
+  EXPECT_LT(white.position(0), red.position(0)) << "the red half is drawn over the white";
 
   // A picture without a frame makes no metafile.
   const std::string empty(12, '\0');

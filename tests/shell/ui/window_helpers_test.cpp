@@ -9,13 +9,21 @@
 #include <string>
 
 #include "network/lifetime/admin_channel.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/native_contexts.h"
+#include "platform/gfx/surface_compare.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/picture_player.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
 #include "platform/ui/dde.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/native_windows.h"
+#include "platform/ui/window_icons.h"
 #include "shell/start/program_start.h"
 #include "shell/start/startup_document.h"
 #include "shell/start/window_procedures.h"
@@ -253,6 +261,100 @@ TEST_F(WindowHelpersTest, MagentaBecomesTheFaceColour) {
   uint32_t more[] = {0x00FF00FF};
   DrawBitsWithFaceColor(more, 1);
   EXPECT_EQ(more[0], 0x00332211u);
+}
+
+}  // namespace
+
+namespace {
+
+// The frame's small icon is the program's icon 205; the big one is left.
+TEST_F(WindowHelpersTest, WindowIconIsTheProgramsIcon205) {
+  SetWindowIconByVersion(FrameWindow);
+  HICON icon = LoadIconA(nullptr, MAKEINTRESOURCEA(kProgramWindowIcon));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(FrameWindow, WM_GETICON, ICON_SMALL, 0)), icon);
+  EXPECT_EQ(SendMessageA(FrameWindow, WM_GETICON, ICON_BIG, 0), 0);
+}
+
+// A port of its own pixels, current while it lives.
+class PixelPort {
+ public:
+  PixelPort(int32_t width, int32_t height) {
+    saved_ = CurrentPort();
+    pixels_.Create(width, height, gfx::kWhite);
+    OpenColorPortRecord(&port_);
+    AttachPortSurface(&port_, &pixels_, Point{0, 0});
+  }
+  ~PixelPort() {
+    ReleaseNativeDeviceContext(&port_);
+    ClosePortRecord(&port_);
+    SetCurrentPort(saved_);
+  }
+  const gfx::Surface& Pixels() const { return pixels_; }
+
+ private:
+  GrafPtr saved_ = nullptr;
+  GrafPort port_{};
+  gfx::Surface pixels_;
+};
+
+// Shapes in colour on white, the frame away from the origin.
+PicHandle ShapesPicture() {
+  PixelPort recorder(1, 1);
+  const Rect frame{10, 20, 40, 70};
+  PicHandle picture = OpenPictureRecording(&frame);
+  EraseRectArea(&frame);
+  SetClassicForeColor(205);  // red
+  const Rect block{12, 22, 30, 45};
+  PaintRectArea(&block);
+  SetClassicForeColor(409);  // blue
+  const Rect oval{18, 40, 38, 68};
+  PaintOvalArea(&oval);
+  SetClassicForeColor(33);  // black
+  MovePenTo(20, 12);
+  DrawLineTo(68, 38);
+  ClosePictureRecording();
+  return picture;
+}
+
+// Through a metafile the picture draws the pixels it draws directly, at its
+// size and stretched; a damaged picture draws nothing.
+TEST_F(WindowHelpersTest, PictureThroughAMetafileDrawsWhatItDrawsDirectly) {
+  const int32_t handles = LiveHandleCount(), objects = gdi::LiveObjectCount();
+  PicHandle picture = ShapesPicture();
+  ASSERT_NE(picture, nullptr);
+  struct Case {
+    Rect onto;
+    // Differing pixels allowed: none at the frame's size; stretched, the
+    // playback's rounding may move a shape's edge or a line by a pixel.
+    int32_t tolerance;
+  } cases[] = {{{5, 5, 35, 55}, 0}, {{0, 0, 60, 100}, 200}};
+  for (const Case& c : cases) {
+    PixelPort direct(110, 70);
+    ASSERT_EQ(DrawPictureInRect(picture, &c.onto), qzerr::kNone);
+    PixelPort through(110, 70);
+    ASSERT_EQ(DrawPictureThroughMetafile(picture, &c.onto), qzerr::kNone);
+    const Rect all{0, 0, 70, 110};
+    EXPECT_LE(gfx::CountDifferentPixels(direct.Pixels(), through.Pixels(), all), c.tolerance)
+        << c.onto.right - c.onto.left << " wide";
+    EXPECT_GT(gfx::CountPixelsOfColor(through.Pixels(), all, 0xDD0806), 100) << "the red block is there";
+    EXPECT_EQ(gfx::CountPixelsOfColor(through.Pixels(), Rect{c.onto.bottom, 0, 70, 110}, gfx::kWhite),
+              (70 - c.onto.bottom) * 110)
+        << "nothing below the rectangle";
+  }
+  {
+    PixelPort through(110, 70);
+    Handle junk = AllocHandle(14);
+    std::memcpy(*junk, "\0\0\0\0\0\0\x10\0\x10\0\x11\x01\x77\x77", 14);
+    const Rect onto{0, 0, 16, 16};
+    EXPECT_EQ(DrawPictureThroughMetafile(reinterpret_cast<PicHandle>(junk), &onto), qzerr::kParam);
+    EXPECT_EQ(DrawPictureThroughMetafile(picture, nullptr), qzerr::kParam);
+    EXPECT_EQ(gfx::CountPixelsOfColor(through.Pixels(), Rect{0, 0, 70, 110}, gfx::kWhite), 70 * 110);
+    FreeHandle(junk);
+  }
+  FreeHandle(reinterpret_cast<Handle>(picture));
+  EXPECT_EQ(LiveHandleCount(), handles);
+  EXPECT_EQ(gdi::LiveObjectCount(), objects);
 }
 
 }  // namespace
