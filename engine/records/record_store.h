@@ -61,5 +61,6 @@ int32_t TableSlotCount(int16_t table);
 // (record, table, out address): -10503 (55033 reported) outside the slots;
 // 0 and no address for a record of the running transaction (18000000 on);
 // -10011 for a deleted record; otherwise 1 with the record's data-file
-// address (a byte position with its segment in the low 6 bits).
+// address (its page's position plus 64 x its unit or slot, record_pages.h,
+// with its segment in the low 6 bits).
 int32_t GetRecordAddress(int32_t record, int16_t table, int32_t* address);
