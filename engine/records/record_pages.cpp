@@ -111,18 +111,38 @@ void ClosePackedHoles(uint8_t* p) {
   StoreLE16(p + kHeapEndOffset, uint16_t(end));
 }
 
+// Whether every live slot lies in the heap and the slots add up to the
+// page's counts: what closing up the holes relies on to stay in the page.
+bool PackedSlotsSound(const uint8_t* p) {
+  int32_t bytes = 0, count = 0;
+  for (int32_t s = 1; s <= Slots(p); ++s) {
+    int32_t offset = SlotOffset(p, s);
+    if (!offset) continue;
+    if (offset < kHeapStart || offset + SlotLength(p, s) > HeapEnd(p)) return false;
+    bytes += SlotLength(p, s);
+    ++count;
+  }
+  return bytes == LiveBytes(p) && count == LiveCount(p);
+}
+
 // Puts a record into an empty or live-less `slot` (room checked by the
 // caller) at the heap's end, closing up the holes first when needed.
-void PutPacked(uint8_t* p, int32_t slot, const uint8_t* bytes, int32_t size) {
+// -10011 for a page whose slots do not add up (nothing moved).
+OSErr PutPacked(uint8_t* p, int32_t slot, const uint8_t* bytes, int32_t size) {
   int32_t slots = std::max(Slots(p), slot);
+  if (HeapEnd(p) + size > SlotPosition(slots)) {
+    if (!PackedSlotsSound(p)) return kRecordDeleted;
+    ClosePackedHoles(p);
+    if (HeapEnd(p) + size > SlotPosition(slots)) return kRecordDeleted;
+  }
   StoreLE16(p + kSlotsOffset, uint16_t(slots));
-  if (HeapEnd(p) + size > SlotPosition(slots)) ClosePackedHoles(p);
   int32_t offset = HeapEnd(p);
   std::memcpy(p + offset, bytes, size_t(size));
   SetSlot(p, slot, offset, size);
   StoreLE16(p + kHeapEndOffset, uint16_t(offset + size));
   StoreLE16(p + kLiveBytesOffset, uint16_t(LiveBytes(p) + size));
   StoreLE16(p + kLiveCountOffset, uint16_t(LiveCount(p) + 1));
+  return 0;
 }
 
 // Empties a live slot (its bytes stay where they were until the holes are
@@ -202,7 +222,7 @@ OSErr PlaceInPage(PinnedPage& page, int16_t table, int32_t spot, const uint8_t* 
   if (OSErr err = page.Dirty()) return err;
   uint8_t* p = page.Data();
   if (p[kLayoutOffset] == kLayoutPacked) {
-    PutPacked(p, spot, bytes, size);
+    if (OSErr err = PutPacked(p, spot, bytes, size)) return err;
     if (OSErr err = NotePackedRoom(p, page.Address())) return err;
   } else {
     int32_t units = UnitsFor(size);
@@ -359,7 +379,7 @@ OSErr RewriteRecordBytes(int16_t table, const RecordPlace& place, int32_t oldSiz
       if (last) StoreLE16(p + kHeapEndOffset, uint16_t(offset + size));
     } else {
       TakeOutPacked(p, place.unit);
-      PutPacked(p, place.unit, bytes, size);
+      if (OSErr err = PutPacked(p, place.unit, bytes, size)) return err;
     }
     if (OSErr err = NotePackedRoom(p, place.page)) return err;
     *done = true;

@@ -420,3 +420,28 @@ TEST_F(RecordsTest, PagesOfTheUnitLayoutStayReadableAndWritable) {
   for (int32_t i = 20; i < 100; ++i) ASSERT_EQ(Load(kNotes, i), SizedForm(i, 70)) << i;
   ExpectVerified();
 }
+
+// A slot that names bytes outside the heap (a damaged page) is never
+// followed: reading that record, and closing up the page's holes for a new
+// one, are refused, and nothing outside the page is touched.
+TEST_F(RecordsTest, DamagedSlotsAreRefusedNotFollowed) {
+  for (int32_t i = 0; i < 100; ++i) ASSERT_EQ(SaveNew(kNotes, SizedForm(i, 70)), i);
+  for (int32_t i = 0; i < 50; i += 2) ASSERT_EQ(DeleteStoredRecord(kNotes, i), 0);
+  AddressEntry entry;
+  ASSERT_EQ(ReadAddressEntry(kNotes, 99, &entry), 0);
+  ASSERT_EQ(storage::RunInCommitScope([&] {
+              PinnedPage page;
+              OSErr err = page.Pin(int32_t(entry.first), storage::kPageRecord);
+              if (!err) err = page.Dirty();
+              if (!err) StoreLE16(page.Data() + 8192 - 4 * entry.Unit() + 2, 60000);  // record 99's length
+              return err;
+            }),
+            0);
+  OSErr err = 0;
+  EXPECT_TRUE(Load(kNotes, 99, &err).empty());
+  EXPECT_EQ(err, kRecordDeleted);
+  int32_t record = kNewRecord;
+  std::vector<uint8_t> big = SizedForm(1000, 1500);  // needs the holes closed up
+  EXPECT_EQ(SaveStoredForm(kNotes, &record, big.data(), int32_t(big.size())), kRecordDeleted);
+  EXPECT_EQ(Load(kNotes, 51), SizedForm(51, 70));
+}
