@@ -44,6 +44,7 @@ class StoredFormReader {
  private:
   int16_t table_;
   int32_t leafFirst_ = -1;  // the first slot of the pinned leaf
+  int32_t slots_ = -1;      // the table's slot count when it was pinned
   int8_t transaction_ = -1;  // whether the process is in a transaction; -1 not known yet
   storage::PinnedPage leaf_, page_;
   std::vector<uint8_t> copy_;  // a transaction's own form, or a run's bytes
