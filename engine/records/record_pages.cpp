@@ -53,25 +53,25 @@ bool PageOfTable(const uint8_t* p, int16_t table) { return int16_t(LoadLE16(p + 
 
 // ---- The packed layout.
 
-int32_t Slots(const uint8_t* p) { return LoadLE16(p + kSlotsOffset); }
-int32_t HeapEnd(const uint8_t* p) { return LoadLE16(p + kHeapEndOffset); }
-int32_t LiveBytes(const uint8_t* p) { return LoadLE16(p + kLiveBytesOffset); }
-int32_t LiveCount(const uint8_t* p) { return LoadLE16(p + kLiveCountOffset); }
-int32_t SlotPosition(int32_t slot) { return kPageSize - kSlotBytes * slot; }
-int32_t SlotOffset(const uint8_t* p, int32_t slot) { return LoadLE16(p + SlotPosition(slot)); }
-int32_t SlotLength(const uint8_t* p, int32_t slot) { return LoadLE16(p + SlotPosition(slot) + 2); }
-void SetSlot(uint8_t* p, int32_t slot, int32_t offset, int32_t length) {
-  StoreLE16(p + SlotPosition(slot), uint16_t(offset));
-  StoreLE16(p + SlotPosition(slot) + 2, uint16_t(length));
+int32_t PackedSlots(const uint8_t* p) { return LoadLE16(p + kSlotsOffset); }
+int32_t PackedHeapEnd(const uint8_t* p) { return LoadLE16(p + kHeapEndOffset); }
+int32_t PackedLiveBytes(const uint8_t* p) { return LoadLE16(p + kLiveBytesOffset); }
+int32_t PackedLiveCount(const uint8_t* p) { return LoadLE16(p + kLiveCountOffset); }
+int32_t PackedSlotPosition(int32_t slot) { return kPageSize - kSlotBytes * slot; }
+int32_t PackedSlotOffset(const uint8_t* p, int32_t slot) { return LoadLE16(p + PackedSlotPosition(slot)); }
+int32_t PackedSlotLength(const uint8_t* p, int32_t slot) { return LoadLE16(p + PackedSlotPosition(slot) + 2); }
+void SetPackedSlot(uint8_t* p, int32_t slot, int32_t offset, int32_t length) {
+  StoreLE16(p + PackedSlotPosition(slot), uint16_t(offset));
+  StoreLE16(p + PackedSlotPosition(slot) + 2, uint16_t(length));
 }
 
 // The largest record that one more placing could put in the page (its slot
 // included), closing up the holes.
 int32_t PackedRoom(const uint8_t* p) {
-  int32_t slots = Slots(p);
-  bool emptySlot = slots > LiveCount(p);
+  int32_t slots = PackedSlots(p);
+  bool emptySlot = slots > PackedLiveCount(p);
   if (!emptySlot && slots >= kMostSlots) return 0;
-  int32_t room = kPageSize - kHeapStart - kSlotBytes * (slots + (emptySlot ? 0 : 1)) - LiveBytes(p);
+  int32_t room = kPageSize - kHeapStart - kSlotBytes * (slots + (emptySlot ? 0 : 1)) - PackedLiveBytes(p);
   return room > 0 ? room : 0;
 }
 
@@ -86,26 +86,26 @@ OSErr NotePackedRoom(uint8_t* p, PageAddress at) {
 // no room (or is another table's).
 int32_t PackedSlotFor(const uint8_t* p, int16_t table, int32_t size) {
   if (!PageOfTable(p, table) || PackedRoom(p) < size) return 0;
-  int32_t slots = Slots(p);
-  if (slots > LiveCount(p))
+  int32_t slots = PackedSlots(p);
+  if (slots > PackedLiveCount(p))
     for (int32_t s = 1; s <= slots; ++s)
-      if (SlotOffset(p, s) == 0) return s;
+      if (PackedSlotOffset(p, s) == 0) return s;
   return slots + 1;
 }
 
 // Moves the live records down to the heap's start, in the order they lie.
 void ClosePackedHoles(uint8_t* p) {
-  int32_t slots = Slots(p);
+  int32_t slots = PackedSlots(p);
   std::vector<std::pair<int32_t, int32_t>> live;  // (offset, slot)
   live.reserve(size_t(slots));
   for (int32_t s = 1; s <= slots; ++s)
-    if (int32_t offset = SlotOffset(p, s)) live.push_back({offset, s});
+    if (int32_t offset = PackedSlotOffset(p, s)) live.push_back({offset, s});
   std::sort(live.begin(), live.end());
   int32_t end = kHeapStart;
   for (auto [offset, slot] : live) {
-    int32_t length = SlotLength(p, slot);
+    int32_t length = PackedSlotLength(p, slot);
     if (offset != end) std::memmove(p + end, p + offset, size_t(length));
-    SetSlot(p, slot, end, length);
+    SetPackedSlot(p, slot, end, length);
     end += length;
   }
   StoreLE16(p + kHeapEndOffset, uint16_t(end));
@@ -115,59 +115,59 @@ void ClosePackedHoles(uint8_t* p) {
 // page's counts: what closing up the holes relies on to stay in the page.
 bool PackedSlotsSound(const uint8_t* p) {
   int32_t bytes = 0, count = 0;
-  for (int32_t s = 1; s <= Slots(p); ++s) {
-    int32_t offset = SlotOffset(p, s);
+  for (int32_t s = 1; s <= PackedSlots(p); ++s) {
+    int32_t offset = PackedSlotOffset(p, s);
     if (!offset) continue;
-    if (offset < kHeapStart || offset + SlotLength(p, s) > HeapEnd(p)) return false;
-    bytes += SlotLength(p, s);
+    if (offset < kHeapStart || offset + PackedSlotLength(p, s) > PackedHeapEnd(p)) return false;
+    bytes += PackedSlotLength(p, s);
     ++count;
   }
-  return bytes == LiveBytes(p) && count == LiveCount(p);
+  return bytes == PackedLiveBytes(p) && count == PackedLiveCount(p);
 }
 
 // Puts a record into an empty or live-less `slot` (room checked by the
 // caller) at the heap's end, closing up the holes first when needed.
 // -10011 for a page whose slots do not add up (nothing moved).
 OSErr PutPacked(uint8_t* p, int32_t slot, const uint8_t* bytes, int32_t size) {
-  int32_t slots = std::max(Slots(p), slot);
-  if (HeapEnd(p) + size > SlotPosition(slots)) {
+  int32_t slots = std::max(PackedSlots(p), slot);
+  if (PackedHeapEnd(p) + size > PackedSlotPosition(slots)) {
     if (!PackedSlotsSound(p)) return kRecordDeleted;
     ClosePackedHoles(p);
-    if (HeapEnd(p) + size > SlotPosition(slots)) return kRecordDeleted;
+    if (PackedHeapEnd(p) + size > PackedSlotPosition(slots)) return kRecordDeleted;
   }
   StoreLE16(p + kSlotsOffset, uint16_t(slots));
-  int32_t offset = HeapEnd(p);
+  int32_t offset = PackedHeapEnd(p);
   std::memcpy(p + offset, bytes, size_t(size));
-  SetSlot(p, slot, offset, size);
+  SetPackedSlot(p, slot, offset, size);
   StoreLE16(p + kHeapEndOffset, uint16_t(offset + size));
-  StoreLE16(p + kLiveBytesOffset, uint16_t(LiveBytes(p) + size));
-  StoreLE16(p + kLiveCountOffset, uint16_t(LiveCount(p) + 1));
+  StoreLE16(p + kLiveBytesOffset, uint16_t(PackedLiveBytes(p) + size));
+  StoreLE16(p + kLiveCountOffset, uint16_t(PackedLiveCount(p) + 1));
   return 0;
 }
 
 // Empties a live slot (its bytes stay where they were until the holes are
 // closed up).
 void TakeOutPacked(uint8_t* p, int32_t slot) {
-  int32_t offset = SlotOffset(p, slot), length = SlotLength(p, slot);
-  if (offset + length == HeapEnd(p)) StoreLE16(p + kHeapEndOffset, uint16_t(offset));
-  SetSlot(p, slot, 0, 0);
-  StoreLE16(p + kLiveBytesOffset, uint16_t(LiveBytes(p) - length));
-  StoreLE16(p + kLiveCountOffset, uint16_t(LiveCount(p) - 1));
+  int32_t offset = PackedSlotOffset(p, slot), length = PackedSlotLength(p, slot);
+  if (offset + length == PackedHeapEnd(p)) StoreLE16(p + kHeapEndOffset, uint16_t(offset));
+  SetPackedSlot(p, slot, 0, 0);
+  StoreLE16(p + kLiveBytesOffset, uint16_t(PackedLiveBytes(p) - length));
+  StoreLE16(p + kLiveCountOffset, uint16_t(PackedLiveCount(p) - 1));
 }
 
 // Whether the page's own counts hold together (read from a file: checked
 // before any of them is used to move bytes).
 bool PackedHeadSound(const uint8_t* p) {
-  int32_t slots = Slots(p);
-  return slots <= kMostSlots && HeapEnd(p) >= kHeapStart && HeapEnd(p) <= SlotPosition(slots) &&
-         LiveCount(p) <= slots && LiveBytes(p) <= HeapEnd(p) - kHeapStart;
+  int32_t slots = PackedSlots(p);
+  return slots <= kMostSlots && PackedHeapEnd(p) >= kHeapStart && PackedHeapEnd(p) <= PackedSlotPosition(slots) &&
+         PackedLiveCount(p) <= slots && PackedLiveBytes(p) <= PackedHeapEnd(p) - kHeapStart;
 }
 
 OSErr CheckInPacked(const uint8_t* p, int16_t table, int32_t slot, int32_t size) {
-  if (!PageOfTable(p, table) || slot < 1 || slot > Slots(p) || size < kRecordPrefixSize || !PackedHeadSound(p))
+  if (!PageOfTable(p, table) || slot < 1 || slot > PackedSlots(p) || size < kRecordPrefixSize || !PackedHeadSound(p))
     return kRecordDeleted;
-  int32_t offset = SlotOffset(p, slot);
-  if (offset < kHeapStart || SlotLength(p, slot) != size || offset + size > HeapEnd(p)) return kRecordDeleted;
+  int32_t offset = PackedSlotOffset(p, slot);
+  if (offset < kHeapStart || PackedSlotLength(p, slot) != size || offset + size > PackedHeapEnd(p)) return kRecordDeleted;
   return 0;
 }
 
@@ -211,7 +211,7 @@ OSErr CheckInPage(const uint8_t* p, int16_t table, const RecordPlace& place, int
 
 // Where in a pinned page of either layout a record of `size` bytes can go:
 // its unit or slot, 0 when it cannot.
-int32_t SpotIn(const uint8_t* p, int16_t table, int32_t size) {
+int32_t RecordSpotIn(const uint8_t* p, int16_t table, int32_t size) {
   if (p[kLayoutOffset] == kLayoutPacked) return PackedHeadSound(p) ? PackedSlotFor(p, table, size) : 0;
   if (p[kLayoutOffset] == kLayoutUnits) return FindUnits(p, table, UnitsFor(size));
   return 0;
@@ -273,7 +273,7 @@ OSErr PlaceRecordBytes(int16_t table, const uint8_t* bytes, int32_t size, Record
     if (candidate) {
       PinnedPage page;
       if (OSErr err = page.Pin(candidate, kPageRecord)) return err;
-      if (int32_t spot = SpotIn(page.Data(), table, size)) return PlaceInPage(page, table, spot, bytes, size, place);
+      if (int32_t spot = RecordSpotIn(page.Data(), table, size)) return PlaceInPage(page, table, spot, bytes, size, place);
     }
     candidate = after = FindPageWithUnits(1, uint8_t(units), after);
     if (!candidate) break;
@@ -317,8 +317,8 @@ OSErr RunPages(int16_t table, int32_t first, std::vector<int32_t>* pages) {
 namespace {
 
 // Where the record of a checked place starts in its page.
-int32_t RecordOffset(const uint8_t* p, const RecordPlace& place) {
-  return p[kLayoutOffset] == kLayoutPacked ? SlotOffset(p, place.unit) : place.unit * kUnitSize;
+int32_t RecordOffsetInPage(const uint8_t* p, const RecordPlace& place) {
+  return p[kLayoutOffset] == kLayoutPacked ? PackedSlotOffset(p, place.unit) : place.unit * kUnitSize;
 }
 
 }  // namespace
@@ -340,7 +340,7 @@ OSErr ReadRecordBytes(int16_t table, const RecordPlace& place, int32_t size, std
   if (OSErr err = page.Pin(place.page, kPageRecord)) return err;
   const uint8_t* p = page.Data();
   if (OSErr err = CheckInPage(p, table, place, size)) return err;
-  const uint8_t* at = p + RecordOffset(p, place);
+  const uint8_t* at = p + RecordOffsetInPage(p, place);
   out->assign(at, at + size);
   return 0;
 }
@@ -352,7 +352,7 @@ OSErr PinRecordBytes(int16_t table, const RecordPlace& place, int32_t size, Pinn
     if (OSErr err = page->Pin(place.page, kPageRecord)) return err;
   const uint8_t* p = page->Data();
   if (OSErr err = CheckInPage(p, table, place, size)) return err;
-  *bytes = p + RecordOffset(p, place);
+  *bytes = p + RecordOffsetInPage(p, place);
   return 0;
 }
 
@@ -366,16 +366,16 @@ OSErr RewriteRecordBytes(int16_t table, const RecordPlace& place, int32_t oldSiz
   const uint8_t* seen = page.Data();
   if (seen[kLayoutOffset] == kLayoutPacked) {
     // Its own bytes count as room: the record may move within the page.
-    int32_t free = kPageSize - kHeapStart - kSlotBytes * Slots(seen) - LiveBytes(seen);
+    int32_t free = kPageSize - kHeapStart - kSlotBytes * PackedSlots(seen) - PackedLiveBytes(seen);
     if (size - oldSize > free) return 0;
     if (OSErr err = page.Dirty()) return err;
     uint8_t* p = page.Data();
-    int32_t offset = SlotOffset(p, place.unit);
-    bool last = offset + oldSize == HeapEnd(p);
-    if (size <= oldSize || (last && offset + size <= SlotPosition(Slots(p)))) {
+    int32_t offset = PackedSlotOffset(p, place.unit);
+    bool last = offset + oldSize == PackedHeapEnd(p);
+    if (size <= oldSize || (last && offset + size <= PackedSlotPosition(PackedSlots(p)))) {
       std::memcpy(p + offset, bytes, size_t(size));
-      SetSlot(p, place.unit, offset, size);
-      StoreLE16(p + kLiveBytesOffset, uint16_t(LiveBytes(p) - oldSize + size));
+      SetPackedSlot(p, place.unit, offset, size);
+      StoreLE16(p + kLiveBytesOffset, uint16_t(PackedLiveBytes(p) - oldSize + size));
       if (last) StoreLE16(p + kHeapEndOffset, uint16_t(offset + size));
     } else {
       TakeOutPacked(p, place.unit);
@@ -413,12 +413,12 @@ OSErr FreeRecordBytes(int16_t table, const RecordPlace& place, int32_t size) {
   uint8_t* p = page.Data();
   bool empty = false;
   if (p[kLayoutOffset] == kLayoutPacked) {
-    StoreLE16(p + SlotOffset(p, place.unit), 0);
+    StoreLE16(p + PackedSlotOffset(p, place.unit), 0);
     TakeOutPacked(p, place.unit);
-    int32_t slots = Slots(p);
-    while (slots > 0 && SlotOffset(p, slots) == 0) --slots;
+    int32_t slots = PackedSlots(p);
+    while (slots > 0 && PackedSlotOffset(p, slots) == 0) --slots;
     StoreLE16(p + kSlotsOffset, uint16_t(slots));
-    empty = LiveCount(p) == 0;
+    empty = PackedLiveCount(p) == 0;
     if (!empty) return NotePackedRoom(p, place.page);
   } else {
     StoreLE16(p + place.unit * kUnitSize, 0);
@@ -453,15 +453,15 @@ std::string CheckRecordPage(int32_t at, int16_t table, const std::vector<std::pa
     int32_t bytes = 0;
     for (auto [slot, size] : records) {
       if (CheckInPacked(p, table, slot, size)) return "record not where its slot says";
-      spans.push_back({SlotOffset(p, slot), SlotOffset(p, slot) + size});
+      spans.push_back({PackedSlotOffset(p, slot), PackedSlotOffset(p, slot) + size});
       bytes += size;
     }
     std::sort(spans.begin(), spans.end());
     for (size_t i = 1; i < spans.size(); ++i)
       if (spans[i].first < spans[i - 1].second) return "records overlap";
     int32_t used = 0;
-    for (int32_t s = 1; s <= Slots(p); ++s) used += SlotOffset(p, s) != 0;
-    if (used != int32_t(records.size()) || LiveCount(p) != used || LiveBytes(p) != bytes)
+    for (int32_t s = 1; s <= PackedSlots(p); ++s) used += PackedSlotOffset(p, s) != 0;
+    if (used != int32_t(records.size()) || PackedLiveCount(p) != used || PackedLiveBytes(p) != bytes)
       return "slots differ from the records";
     if (p[kFreeOffset] != PackedMapByte(p) || PageMapState(at) != p[kFreeOffset]) return "free room differs";
     return {};
