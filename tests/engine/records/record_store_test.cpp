@@ -284,7 +284,7 @@ TEST_F(RecordsTest, DamagedRecordBytesAreRefusedOnLoad) {
 namespace {
 
 // A form that takes `bytes` bytes with its 6-byte prefix (30 at least).
-std::vector<uint8_t> SizedForm(int32_t id, int32_t bytes) {
+std::vector<uint8_t> SizedNoteForm(int32_t id, int32_t bytes) {
   StoredRecordImage image{{StoredField::Longint(id), StoredField::Bytes(kFieldText, std::string(size_t(bytes - 30), 'a' + char(id % 26)))}};
   std::vector<uint8_t> form;
   EncodeStoredRecord(image, &form);
@@ -292,13 +292,13 @@ std::vector<uint8_t> SizedForm(int32_t id, int32_t bytes) {
   return form;
 }
 
-struct PageOfRecord {
+struct RecordPageFound {
   uint32_t page = 0;
   uint8_t layout = 0xFF;  // the record page's layout byte
 };
 
-PageOfRecord PageOf(int16_t table, int32_t record) {
-  PageOfRecord found;
+RecordPageFound RecordPageOf(int16_t table, int32_t record) {
+  RecordPageFound found;
   AddressEntry entry;
   if (ReadAddressEntry(table, record, &entry) || entry.Deleted()) return found;
   PinnedPage page;
@@ -322,41 +322,41 @@ struct UnitPagesWhileAlive {
 TEST_F(RecordsTest, PackedPagesHoldRecordsByteToByteAndCloseUpHoles) {
   ASSERT_EQ(RunDirectoryScope([&] {
               for (int32_t i = 0; i < 100; ++i) {
-                std::vector<uint8_t> form = SizedForm(i, 70);
+                std::vector<uint8_t> form = SizedNoteForm(i, 70);
                 int32_t record = kNewRecord;
                 if (OSErr err = SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size()))) return err;
               }
               return OSErr(0);
             }),
             0);
-  const PageOfRecord first = PageOf(kNotes, 0);
+  const RecordPageFound first = RecordPageOf(kNotes, 0);
   EXPECT_EQ(first.layout, 1);
-  for (int32_t i = 1; i < 100; ++i) ASSERT_EQ(PageOf(kNotes, i).page, first.page) << i;
+  for (int32_t i = 1; i < 100; ++i) ASSERT_EQ(RecordPageOf(kNotes, i).page, first.page) << i;
   int32_t before[100];
   for (int32_t i = 0; i < 100; ++i) GetRecordAddress(i, kNotes, &before[i]);
 
   for (int32_t i = 0; i < 50; i += 2) ASSERT_EQ(DeleteStoredRecord(kNotes, i), 0);
   ExpectVerified();
   // 1500 bytes: more than the page's room in one piece, less than its holes.
-  int32_t big = SaveNew(kNotes, SizedForm(1000, 1500));
-  EXPECT_EQ(PageOf(kNotes, big).page, first.page);
+  int32_t big = SaveNew(kNotes, SizedNoteForm(1000, 1500));
+  EXPECT_EQ(RecordPageOf(kNotes, big).page, first.page);
   int32_t at = 0;
   GetRecordAddress(big, kNotes, &at);
   EXPECT_EQ(at, before[0]) << "the first empty slot";
   // A record that fits nowhere in the page goes to a new one.
-  int32_t other = SaveNew(kNotes, SizedForm(1001, 2000));
-  EXPECT_NE(PageOf(kNotes, other).page, first.page);
+  int32_t other = SaveNew(kNotes, SizedNoteForm(1001, 2000));
+  EXPECT_NE(RecordPageOf(kNotes, other).page, first.page);
   auto kept = [](int32_t i) { return i >= 50 || i % 2 == 1; };
   for (int32_t i = 0; i < 100; ++i) {
     if (!kept(i)) continue;
-    EXPECT_EQ(Load(kNotes, i), SizedForm(i, 70)) << i;
+    EXPECT_EQ(Load(kNotes, i), SizedNoteForm(i, 70)) << i;
     GetRecordAddress(i, kNotes, &at);
     EXPECT_EQ(at, before[i]) << i;
   }
   ExpectVerified();
   Reopen();
-  EXPECT_EQ(Load(kNotes, big), SizedForm(1000, 1500));
-  for (int32_t i = 50; i < 100; ++i) ASSERT_EQ(Load(kNotes, i), SizedForm(i, 70)) << i;
+  EXPECT_EQ(Load(kNotes, big), SizedNoteForm(1000, 1500));
+  for (int32_t i = 50; i < 100; ++i) ASSERT_EQ(Load(kNotes, i), SizedNoteForm(i, 70)) << i;
   // Emptied, the page goes back to the free space.
   for (int32_t i = 0; i < 100; ++i) {
     if (!kept(i)) continue;
@@ -374,7 +374,7 @@ TEST_F(RecordsTest, PagesOfTheUnitLayoutStayReadableAndWritable) {
     UnitPagesWhileAlive units;
     ASSERT_EQ(RunDirectoryScope([&] {
                 for (int32_t i = 0; i < 100; ++i) {
-                  std::vector<uint8_t> form = SizedForm(i, 70);
+                  std::vector<uint8_t> form = SizedNoteForm(i, 70);
                   int32_t record = kNewRecord;
                   if (OSErr err = SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size()))) return err;
                 }
@@ -384,40 +384,40 @@ TEST_F(RecordsTest, PagesOfTheUnitLayoutStayReadableAndWritable) {
     for (int32_t i = 10; i < 20; ++i) ASSERT_EQ(DeleteStoredRecord(kNotes, i), 0);
     Reopen();
   }
-  EXPECT_EQ(PageOf(kNotes, 0).layout, 0);
-  EXPECT_NE(PageOf(kNotes, 0).page, PageOf(kNotes, 99).page) << "two units a record: 63 to a page";
+  EXPECT_EQ(RecordPageOf(kNotes, 0).layout, 0);
+  EXPECT_NE(RecordPageOf(kNotes, 0).page, RecordPageOf(kNotes, 99).page) << "two units a record: 63 to a page";
   for (int32_t i = 0; i < 100; ++i) {
     OSErr err = 0;
     std::vector<uint8_t> form = Load(kNotes, i, &err);
     if (i >= 10 && i < 20) EXPECT_EQ(err, kRecordDeleted) << i;
-    else EXPECT_EQ(form, SizedForm(i, 70)) << i;
+    else EXPECT_EQ(form, SizedNoteForm(i, 70)) << i;
   }
   ExpectVerified();
 
   // Rewritten within its units, then past them (moved).
   int32_t record = 0, at = 0, before = 0;
   GetRecordAddress(0, kNotes, &before);
-  std::vector<uint8_t> form = SizedForm(500, 120);
+  std::vector<uint8_t> form = SizedNoteForm(500, 120);
   ASSERT_EQ(SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size())), 0);
   GetRecordAddress(0, kNotes, &at);
   EXPECT_EQ(at, before);
-  form = SizedForm(501, 300);
+  form = SizedNoteForm(501, 300);
   ASSERT_EQ(SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size())), 0);
   GetRecordAddress(0, kNotes, &at);
   EXPECT_NE(at, before);
   ASSERT_EQ(DeleteStoredRecord(kNotes, 1), 0);
   // New records fill the old pages' room first, then take packed pages.
   std::vector<int32_t> added;
-  for (int32_t i = 0; i < 150; ++i) added.push_back(SaveNew(kNotes, SizedForm(2000 + i, 70)));
+  for (int32_t i = 0; i < 150; ++i) added.push_back(SaveNew(kNotes, SizedNoteForm(2000 + i, 70)));
   int32_t inUnits = 0, packed = 0;
-  for (int32_t r : added) (PageOf(kNotes, r).layout == 0 ? inUnits : packed) += 1;
+  for (int32_t r : added) (RecordPageOf(kNotes, r).layout == 0 ? inUnits : packed) += 1;
   EXPECT_GT(inUnits, 0);
   EXPECT_GT(packed, 0);
   ExpectVerified();
   Reopen();
-  EXPECT_EQ(Load(kNotes, 0), SizedForm(501, 300));
-  for (size_t i = 0; i < added.size(); ++i) ASSERT_EQ(Load(kNotes, added[i]), SizedForm(2000 + int32_t(i), 70)) << i;
-  for (int32_t i = 20; i < 100; ++i) ASSERT_EQ(Load(kNotes, i), SizedForm(i, 70)) << i;
+  EXPECT_EQ(Load(kNotes, 0), SizedNoteForm(501, 300));
+  for (size_t i = 0; i < added.size(); ++i) ASSERT_EQ(Load(kNotes, added[i]), SizedNoteForm(2000 + int32_t(i), 70)) << i;
+  for (int32_t i = 20; i < 100; ++i) ASSERT_EQ(Load(kNotes, i), SizedNoteForm(i, 70)) << i;
   ExpectVerified();
 }
 
@@ -425,7 +425,7 @@ TEST_F(RecordsTest, PagesOfTheUnitLayoutStayReadableAndWritable) {
 // followed: reading that record, and closing up the page's holes for a new
 // one, are refused, and nothing outside the page is touched.
 TEST_F(RecordsTest, DamagedSlotsAreRefusedNotFollowed) {
-  for (int32_t i = 0; i < 100; ++i) ASSERT_EQ(SaveNew(kNotes, SizedForm(i, 70)), i);
+  for (int32_t i = 0; i < 100; ++i) ASSERT_EQ(SaveNew(kNotes, SizedNoteForm(i, 70)), i);
   for (int32_t i = 0; i < 50; i += 2) ASSERT_EQ(DeleteStoredRecord(kNotes, i), 0);
   AddressEntry entry;
   ASSERT_EQ(ReadAddressEntry(kNotes, 99, &entry), 0);
@@ -441,7 +441,7 @@ TEST_F(RecordsTest, DamagedSlotsAreRefusedNotFollowed) {
   EXPECT_TRUE(Load(kNotes, 99, &err).empty());
   EXPECT_EQ(err, kRecordDeleted);
   int32_t record = kNewRecord;
-  std::vector<uint8_t> big = SizedForm(1000, 1500);  // needs the holes closed up
+  std::vector<uint8_t> big = SizedNoteForm(1000, 1500);  // needs the holes closed up
   EXPECT_EQ(SaveStoredForm(kNotes, &record, big.data(), int32_t(big.size())), kRecordDeleted);
-  EXPECT_EQ(Load(kNotes, 51), SizedForm(51, 70));
+  EXPECT_EQ(Load(kNotes, 51), SizedNoteForm(51, 70));
 }
