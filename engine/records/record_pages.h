@@ -1,20 +1,37 @@
 // Record pages and runs: where the bytes of stored records live.
 //
-// A record page belongs to one table. Its first 64-byte unit is its header
-// (after the page store's 16 bytes): +16 table, +18 free units, +20 the
-// 128-bit map of units in use (unit 0, the header, always), +36 the 128-bit
-// map of units where a record starts. Units 1..127 hold records; a record
-// takes contiguous units in one page.
-// A record too large for a page (over 8128 bytes with its prefix) takes a run:
-// a chain of run pages, each with +16 the next page (0 = last), +20 the bytes
-// it holds, +24 (first page) the record's size, +28 the table, and the bytes
-// from +32.
+// A record page belongs to one table. Its header follows the page store's
+// 16 bytes: +16 table, +18 its space-map byte (below), +19 its layout.
+// Records never span pages. Two layouts, told apart by +19; a data file may
+// hold both, and each page keeps its own:
+//
+// Layout 1, packed (every page made now): records lie byte to byte in a heap
+// from +32 up; a slot array grows down from the page's end, slot s (1..127)
+// at 8192 - 4 s: u16 offset of its record (0 = an empty slot), u16 its
+// length. +20 u16 slots, +22 u16 the heap's end, +24 u16 bytes of live
+// records, +26 u16 live records. A record keeps its slot for its life in the
+// page; a deletion leaves a hole that the next record needing the room
+// closes up by moving the page's records down. The space-map byte is the
+// room left for one more record (a slot included) in 64-byte units, at
+// most 127. The record's address names its slot: the page plus 64 x slot.
+//
+// Layout 0, units (files written before the packed layout): 64-byte units,
+// unit 0 the header: +18 free units, +20 the 128-bit map of units in use,
+// +36 the 128-bit map of units where a record starts; a record takes
+// contiguous units 1..127 and its address is its first unit's. Such pages
+// are still read, rewritten, freed and filled.
+//
+// A record too large for a page (over 8128 bytes with its prefix) takes a
+// run: a chain of run pages, each with +16 the next page (0 = last), +20 the
+// bytes it holds, +24 (first page) the record's size, +28 the table, and the
+// bytes from +32.
 // Every record starts with a 6-byte prefix: u16 1 while it exists (0 once
-// deleted), u32 its record number. The space map's byte of a record page is
-// its count of free units.
+// deleted), u32 its record number.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -28,8 +45,8 @@ constexpr int32_t kUnitSize = 64;
 constexpr int32_t kUnitsPerPage = 128;
 constexpr int32_t kLargestInPage = (kUnitsPerPage - 1) * kUnitSize;
 
-// Where a record's bytes are: its page (or first run page) and its unit (0
-// for a run).
+// Where a record's bytes are: its page (or first run page) and its unit or
+// slot (0 for a run).
 struct RecordPlace {
   int32_t page = 0;
   uint8_t unit = 0;
@@ -39,8 +56,9 @@ struct RecordPlace {
 // in its fill page, another of its pages with room, or a new page; a run when
 // too large for a page.
 OSErr PlaceRecordBytes(int16_t table, const uint8_t* bytes, int32_t size, RecordPlace* place);
-// Needs a commit scope. Rewrites a record where it is when the new bytes take
-// no more units than the old; false in *done otherwise (nothing changed).
+// Needs a commit scope. Rewrites a record in its place (same page, unit or
+// slot) when the new bytes fit there; false in *done otherwise (nothing
+// changed).
 OSErr RewriteRecordBytes(int16_t table, const RecordPlace& place, int32_t oldSize, const uint8_t* bytes,
                          int32_t size, bool* done);
 // Reads a record's bytes (prefix included). `size` is the size its address
@@ -52,17 +70,21 @@ OSErr ReadRecordBytes(int16_t table, const RecordPlace& place, int32_t size, std
 OSErr PinRecordBytes(int16_t table, const RecordPlace& place, int32_t size, storage::PinnedPage* page,
                      const uint8_t** bytes);
 // Needs a commit scope. Marks the record deleted (its prefix's first word 0)
-// and gives its units or run pages back; an emptied page goes back to the
+// and gives its room or run pages back; an emptied page goes back to the
 // space map.
 OSErr FreeRecordBytes(int16_t table, const RecordPlace& place, int32_t size);
 
-// For the verifier: the header of a record page.
-struct RecordPageInfo {
-  int16_t table;
-  uint8_t freeUnits;
-  uint8_t used[16];
-  uint8_t starts[16];
-};
-OSErr ReadRecordPageInfo(int32_t page, RecordPageInfo* info);
+// For the verifier: the table of a record page (-10011 when the page is no
+// sound record page of either layout).
+OSErr RecordPageTable(int32_t page, int16_t* table);
+// For the verifier: checks a record page of `table` against the records its
+// address entries place there, as (unit or slot, size): the records lie
+// where the page says, nothing else is in use, the counts and the space
+// map's byte agree. Empty when sound, else what is wrong.
+std::string CheckRecordPage(int32_t page, int16_t table, const std::vector<std::pair<int32_t, int32_t>>& records);
 // The pages of a run, first to last (-10011 for a broken chain).
 OSErr RunPages(int16_t table, int32_t first, std::vector<int32_t>* pages);
+
+// Tests only: new record pages take the unit layout, as in files written
+// before the packed layout.
+extern bool NewRecordPagesInUnits;

@@ -148,13 +148,16 @@ OSErr StoredFormReader::Load(int32_t record, const uint8_t** form, int32_t* size
     *size = int32_t(copy_.size());
     return err;
   }
-  if (!StoreTableValid(table_)) return Refuse(kTableNotValid, kReportedBadTable);
-  if (record < 0 || record >= DirGet32(table_, kDirSlotCount)) return Refuse(kRecordOutOfRange, kReportedOutOfRange);
-  int32_t leafFirst = record - record % kLeafEntries;
-  if (leafFirst != leafFirst_ || !leaf_.Data()) {
+  // The table and its slot count stay as they are while the leaf is pinned:
+  // checked again only when another leaf is needed.
+  if (record < 0 || record >= slots_ || record - record % kLeafEntries != leafFirst_ || !leaf_.Data()) {
+    if (!StoreTableValid(table_)) return Refuse(kTableNotValid, kReportedBadTable);
+    int32_t slots = DirGet32(table_, kDirSlotCount);
+    if (record < 0 || record >= slots) return Refuse(kRecordOutOfRange, kReportedOutOfRange);
     leafFirst_ = -1;
     if (OSErr err = PinAddressLeaf(table_, record, &leaf_)) return err;
-    leafFirst_ = leafFirst;
+    leafFirst_ = record - record % kLeafEntries;
+    slots_ = slots;
   }
   AddressEntry entry = AddressEntryInLeaf(leaf_.Data(), record);
   if (entry.Deleted()) return kRecordDeleted;
@@ -179,6 +182,7 @@ OSErr StoredFormReader::Load(int32_t record, const uint8_t** form, int32_t* size
 
 void StoredFormReader::Release() {
   leafFirst_ = -1;
+  slots_ = -1;
   transaction_ = -1;
   leaf_.Release();
   page_.Release();

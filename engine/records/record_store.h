@@ -44,6 +44,7 @@ class StoredFormReader {
  private:
   int16_t table_;
   int32_t leafFirst_ = -1;  // the first slot of the pinned leaf
+  int32_t slots_ = -1;      // the table's slot count when it was pinned
   int8_t transaction_ = -1;  // whether the process is in a transaction; -1 not known yet
   storage::PinnedPage leaf_, page_;
   std::vector<uint8_t> copy_;  // a transaction's own form, or a run's bytes
@@ -61,5 +62,6 @@ int32_t TableSlotCount(int16_t table);
 // (record, table, out address): -10503 (55033 reported) outside the slots;
 // 0 and no address for a record of the running transaction (18000000 on);
 // -10011 for a deleted record; otherwise 1 with the record's data-file
-// address (a byte position with its segment in the low 6 bits).
+// address (its page's position plus 64 x its unit or slot, record_pages.h,
+// with its segment in the low 6 bits).
 int32_t GetRecordAddress(int32_t record, int16_t table, int32_t* address);

@@ -1,6 +1,5 @@
 #include "engine/records/verifier.h"
 
-#include <cstring>
 #include <map>
 #include <set>
 
@@ -24,7 +23,7 @@ namespace {
 struct Walk {
   std::vector<VerifyProblem>* problems;
   std::map<PageAddress, PageKind> reached;
-  // Per record page: its table and the units its live records take.
+  // Per record page: its table and its live records as (unit or slot, size).
   std::map<PageAddress, std::pair<int16_t, std::vector<std::pair<int32_t, int32_t>>>> recordPages;
 
   void Problem(int16_t table, int32_t record, int32_t address, const std::string& what) {
@@ -75,7 +74,7 @@ void CheckTable(Walk& w, int16_t t) {
     } else {
       auto& page = w.recordPages[PageAddress(e.first)];
       page.first = t;
-      page.second.push_back({e.Unit(), (e.Size() + kUnitSize - 1) / kUnitSize});
+      page.second.push_back({e.Unit(), e.Size()});
     }
   }
   if (live != DirGet32(t, kDirLiveCount)) w.Problem(t, -1, 0, "live count differs from the directory");
@@ -99,27 +98,8 @@ void CheckTable(Walk& w, int16_t t) {
 void CheckRecordPages(Walk& w) {
   for (auto& [at, page] : w.recordPages) {
     w.Reach(page.first, at, kPageRecord);
-    RecordPageInfo info;
-    if (ReadRecordPageInfo(at, &info)) {
-      w.Problem(page.first, -1, at, "record page unreadable");
-      continue;
-    }
-    uint8_t used[16] = {1};
-    uint8_t starts[16] = {};
-    int32_t usedUnits = 0;
-    for (auto [unit, units] : page.second) {
-      starts[unit >> 3] = uint8_t(starts[unit >> 3] | (1 << (unit & 7)));
-      for (int32_t u = unit; u < unit + units && u < kUnitsPerPage; ++u) {
-        if ((used[u >> 3] >> (u & 7)) & 1) w.Problem(page.first, -1, at, "records overlap");
-        used[u >> 3] = uint8_t(used[u >> 3] | (1 << (u & 7)));
-        ++usedUnits;
-      }
-    }
-    if (info.table != page.first) w.Problem(page.first, -1, at, "record page of another table");
-    if (std::memcmp(used, info.used, 16) || std::memcmp(starts, info.starts, 16))
-      w.Problem(page.first, -1, at, "unit maps differ from the records");
-    if (info.freeUnits != kUnitsPerPage - 1 - usedUnits || PageMapState(at) != info.freeUnits)
-      w.Problem(page.first, -1, at, "free units differ");
+    std::string what = CheckRecordPage(at, page.first, page.second);
+    if (!what.empty()) w.Problem(page.first, -1, at, what);
   }
 }
 
@@ -161,8 +141,8 @@ OSErr VerifyDataFile(std::vector<VerifyProblem>* problems) {
   for (int16_t t = 1; t <= DirectoryTableCount(); ++t) {
     PageAddress fill = DirGet32(t, kDirFillPage);
     if (fill && !w.recordPages.count(fill)) {
-      RecordPageInfo info;
-      if (ReadRecordPageInfo(fill, &info) || info.table != t) w.Problem(t, -1, fill, "fill page is not the table's");
+      int16_t owner = 0;
+      if (RecordPageTable(fill, &owner) || owner != t) w.Problem(t, -1, fill, "fill page is not the table's");
     }
   }
   CheckRecordPages(w);

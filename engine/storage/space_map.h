@@ -3,8 +3,10 @@
 // the segment's extents in order.
 //   0xFF   free
 //   0xFE   in use as a whole page
-//   0..127 a record page with that many free 64-byte units (kept by the
-//          record layer with SetPageFreeUnits, used to find a page with room)
+//   0..127 a record page with room for that many 64-byte units (free units,
+//          or a packed page's room for one more record: record_pages.h;
+//          kept by the record layer with SetPageFreeUnits, used to find a
+//          page with room)
 // Map pages are ordinary pages: changing one needs a commit scope, and a
 // rolled-back scope gives back what it allocated.
 #pragma once

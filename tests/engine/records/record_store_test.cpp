@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/records/address_table.h"
+#include "engine/records/record_pages.h"
+#include "engine/storage/space_map.h"
+#include "engine/structure/field_types.h"
 #include "engine/storage/page_cache.h"
 #include "platform/base/endian.h"
 #include "records_fixture.h"
@@ -216,7 +219,8 @@ TEST_F(RecordsTest, LargeRecordsTakeRunsAndRewritesStayWhenTheyFit) {
   int32_t before = 0, after = 0;
   GetRecordAddress(small, kPeople, &before);
 
-  // Smaller: rewritten where it is. Larger than its units: moved.
+  // Smaller, or larger with room in its page: rewritten in its place.
+  // Larger than its page's room: moved.
   int32_t record = small;
   std::vector<uint8_t> form = person(60, "smaller");
   ASSERT_EQ(SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size())), 0);
@@ -225,7 +229,15 @@ TEST_F(RecordsTest, LargeRecordsTakeRunsAndRewritesStayWhenTheyFit) {
   form = person(3000, "grown");
   ASSERT_EQ(SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size())), 0);
   GetRecordAddress(small, kPeople, &after);
+  EXPECT_EQ(after, before);
+  int32_t beside = SaveNew(kPeople, person(4000, "beside"));
+  form = person(4500, "grown again");
+  ASSERT_EQ(SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size())), 0);
+  GetRecordAddress(small, kPeople, &after);
   EXPECT_NE(after, before);
+  EXPECT_EQ(Load(kPeople, beside), person(4000, "beside"));
+  form = person(3000, "grown");
+  ASSERT_EQ(SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size())), 0);
   record = big;
   form = person(9000, "run again");
   ASSERT_EQ(SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size())), 0);
@@ -247,7 +259,8 @@ TEST_F(RecordsTest, DamagedRecordBytesAreRefusedOnLoad) {
                 PinnedPage page;
                 OSErr err = page.Pin(int32_t(entry.first), storage::kPageRecord);
                 if (!err) err = page.Dirty();
-                if (!err) page.Data()[entry.Unit() * 64 + offset] = value;
+                // The record's offset, in its slot at the page's end.
+                if (!err) page.Data()[LoadLE16(page.Data() + 8192 - 4 * entry.Unit()) + offset] = value;
                 return err;
               }),
               0);
@@ -267,3 +280,168 @@ TEST_F(RecordsTest, DamagedRecordBytesAreRefusedOnLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A form that takes `bytes` bytes with its 6-byte prefix (30 at least).
+std::vector<uint8_t> SizedNoteForm(int32_t id, int32_t bytes) {
+  StoredRecordImage image{{StoredField::Longint(id), StoredField::Bytes(kFieldText, std::string(size_t(bytes - 30), 'a' + char(id % 26)))}};
+  std::vector<uint8_t> form;
+  EncodeStoredRecord(image, &form);
+  EXPECT_EQ(int32_t(form.size()) + 6, bytes);
+  return form;
+}
+
+struct RecordPageFound {
+  uint32_t page = 0;
+  uint8_t layout = 0xFF;  // the record page's layout byte
+};
+
+RecordPageFound RecordPageOf(int16_t table, int32_t record) {
+  RecordPageFound found;
+  AddressEntry entry;
+  if (ReadAddressEntry(table, record, &entry) || entry.Deleted()) return found;
+  PinnedPage page;
+  if (page.Pin(int32_t(entry.first), storage::kPageRecord)) return found;
+  found.page = entry.first;
+  found.layout = page.Data()[19];
+  return found;
+}
+
+// Sets the layout of new record pages for one test.
+struct UnitPagesWhileAlive {
+  UnitPagesWhileAlive() { NewRecordPagesInUnits = true; }
+  ~UnitPagesWhileAlive() { NewRecordPagesInUnits = false; }
+};
+
+}  // namespace
+
+// Records lie byte to byte: 100 records of 70 bytes share one page (64-byte
+// units held 63). Holes left by deletions are closed up when a record needs
+// their room, and every other record keeps its slot and its bytes.
+TEST_F(RecordsTest, PackedPagesHoldRecordsByteToByteAndCloseUpHoles) {
+  ASSERT_EQ(RunDirectoryScope([&] {
+              for (int32_t i = 0; i < 100; ++i) {
+                std::vector<uint8_t> form = SizedNoteForm(i, 70);
+                int32_t record = kNewRecord;
+                if (OSErr err = SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size()))) return err;
+              }
+              return OSErr(0);
+            }),
+            0);
+  const RecordPageFound first = RecordPageOf(kNotes, 0);
+  EXPECT_EQ(first.layout, 1);
+  for (int32_t i = 1; i < 100; ++i) ASSERT_EQ(RecordPageOf(kNotes, i).page, first.page) << i;
+  int32_t before[100];
+  for (int32_t i = 0; i < 100; ++i) GetRecordAddress(i, kNotes, &before[i]);
+
+  for (int32_t i = 0; i < 50; i += 2) ASSERT_EQ(DeleteStoredRecord(kNotes, i), 0);
+  ExpectVerified();
+  // 1500 bytes: more than the page's room in one piece, less than its holes.
+  int32_t big = SaveNew(kNotes, SizedNoteForm(1000, 1500));
+  EXPECT_EQ(RecordPageOf(kNotes, big).page, first.page);
+  int32_t at = 0;
+  GetRecordAddress(big, kNotes, &at);
+  EXPECT_EQ(at, before[0]) << "the first empty slot";
+  // A record that fits nowhere in the page goes to a new one.
+  int32_t other = SaveNew(kNotes, SizedNoteForm(1001, 2000));
+  EXPECT_NE(RecordPageOf(kNotes, other).page, first.page);
+  auto kept = [](int32_t i) { return i >= 50 || i % 2 == 1; };
+  for (int32_t i = 0; i < 100; ++i) {
+    if (!kept(i)) continue;
+    EXPECT_EQ(Load(kNotes, i), SizedNoteForm(i, 70)) << i;
+    GetRecordAddress(i, kNotes, &at);
+    EXPECT_EQ(at, before[i]) << i;
+  }
+  ExpectVerified();
+  Reopen();
+  EXPECT_EQ(Load(kNotes, big), SizedNoteForm(1000, 1500));
+  for (int32_t i = 50; i < 100; ++i) ASSERT_EQ(Load(kNotes, i), SizedNoteForm(i, 70)) << i;
+  // Emptied, the page goes back to the free space.
+  for (int32_t i = 0; i < 100; ++i) {
+    if (!kept(i)) continue;
+    ASSERT_EQ(DeleteStoredRecord(kNotes, i), 0) << i;
+  }
+  ASSERT_EQ(DeleteStoredRecord(kNotes, big), 0);
+  EXPECT_EQ(storage::PageMapState(int32_t(first.page)), storage::kMapFree);
+  ExpectVerified();
+}
+
+// A data file written before the packed layout: its pages of 64-byte units
+// are read, rewritten, filled and freed as they are; new pages are packed.
+TEST_F(RecordsTest, PagesOfTheUnitLayoutStayReadableAndWritable) {
+  {
+    UnitPagesWhileAlive units;
+    ASSERT_EQ(RunDirectoryScope([&] {
+                for (int32_t i = 0; i < 100; ++i) {
+                  std::vector<uint8_t> form = SizedNoteForm(i, 70);
+                  int32_t record = kNewRecord;
+                  if (OSErr err = SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size()))) return err;
+                }
+                return OSErr(0);
+              }),
+              0);
+    for (int32_t i = 10; i < 20; ++i) ASSERT_EQ(DeleteStoredRecord(kNotes, i), 0);
+    Reopen();
+  }
+  EXPECT_EQ(RecordPageOf(kNotes, 0).layout, 0);
+  EXPECT_NE(RecordPageOf(kNotes, 0).page, RecordPageOf(kNotes, 99).page) << "two units a record: 63 to a page";
+  for (int32_t i = 0; i < 100; ++i) {
+    OSErr err = 0;
+    std::vector<uint8_t> form = Load(kNotes, i, &err);
+    if (i >= 10 && i < 20) EXPECT_EQ(err, kRecordDeleted) << i;
+    else EXPECT_EQ(form, SizedNoteForm(i, 70)) << i;
+  }
+  ExpectVerified();
+
+  // Rewritten within its units, then past them (moved).
+  int32_t record = 0, at = 0, before = 0;
+  GetRecordAddress(0, kNotes, &before);
+  std::vector<uint8_t> form = SizedNoteForm(500, 120);
+  ASSERT_EQ(SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size())), 0);
+  GetRecordAddress(0, kNotes, &at);
+  EXPECT_EQ(at, before);
+  form = SizedNoteForm(501, 300);
+  ASSERT_EQ(SaveStoredForm(kNotes, &record, form.data(), int32_t(form.size())), 0);
+  GetRecordAddress(0, kNotes, &at);
+  EXPECT_NE(at, before);
+  ASSERT_EQ(DeleteStoredRecord(kNotes, 1), 0);
+  // New records fill the old pages' room first, then take packed pages.
+  std::vector<int32_t> added;
+  for (int32_t i = 0; i < 150; ++i) added.push_back(SaveNew(kNotes, SizedNoteForm(2000 + i, 70)));
+  int32_t inUnits = 0, packed = 0;
+  for (int32_t r : added) (RecordPageOf(kNotes, r).layout == 0 ? inUnits : packed) += 1;
+  EXPECT_GT(inUnits, 0);
+  EXPECT_GT(packed, 0);
+  ExpectVerified();
+  Reopen();
+  EXPECT_EQ(Load(kNotes, 0), SizedNoteForm(501, 300));
+  for (size_t i = 0; i < added.size(); ++i) ASSERT_EQ(Load(kNotes, added[i]), SizedNoteForm(2000 + int32_t(i), 70)) << i;
+  for (int32_t i = 20; i < 100; ++i) ASSERT_EQ(Load(kNotes, i), SizedNoteForm(i, 70)) << i;
+  ExpectVerified();
+}
+
+// A slot that names bytes outside the heap (a damaged page) is never
+// followed: reading that record, and closing up the page's holes for a new
+// one, are refused, and nothing outside the page is touched.
+TEST_F(RecordsTest, DamagedSlotsAreRefusedNotFollowed) {
+  for (int32_t i = 0; i < 100; ++i) ASSERT_EQ(SaveNew(kNotes, SizedNoteForm(i, 70)), i);
+  for (int32_t i = 0; i < 50; i += 2) ASSERT_EQ(DeleteStoredRecord(kNotes, i), 0);
+  AddressEntry entry;
+  ASSERT_EQ(ReadAddressEntry(kNotes, 99, &entry), 0);
+  ASSERT_EQ(storage::RunInCommitScope([&] {
+              PinnedPage page;
+              OSErr err = page.Pin(int32_t(entry.first), storage::kPageRecord);
+              if (!err) err = page.Dirty();
+              if (!err) StoreLE16(page.Data() + 8192 - 4 * entry.Unit() + 2, 60000);  // record 99's length
+              return err;
+            }),
+            0);
+  OSErr err = 0;
+  EXPECT_TRUE(Load(kNotes, 99, &err).empty());
+  EXPECT_EQ(err, kRecordDeleted);
+  int32_t record = kNewRecord;
+  std::vector<uint8_t> big = SizedNoteForm(1000, 1500);  // needs the holes closed up
+  EXPECT_EQ(SaveStoredForm(kNotes, &record, big.data(), int32_t(big.size())), kRecordDeleted);
+  EXPECT_EQ(Load(kNotes, 51), SizedNoteForm(51, 70));
+}
