@@ -6,6 +6,7 @@
 #include "engine/storage/page_cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -31,10 +32,82 @@ namespace {
 constexpr int16_t kFrameTag = 18;
 constexpr int32_t kDefaultFrameLimit = 4096;
 
+// Frames by page address: open addressing with linear probing in one array
+// (a miss adds and drops an entry without allocating; a hit is a probe or
+// two). Address 0 is never a page, so it marks an empty cell.
+class FrameTable {
+ public:
+  int32_t Find(PageAddress address) const {
+    if (cells_.empty()) return -1;
+    for (size_t at = Home(address);; at = (at + 1) & mask_) {
+      const Cell& c = cells_[at];
+      if (c.address == address) return c.frame;
+      if (c.address == 0) return -1;
+    }
+  }
+  void Set(PageAddress address, int32_t frame) {
+    if (size_t(count_ + 1) * 2 > cells_.size()) Grow();
+    size_t at = Home(address);
+    while (cells_[at].address != 0 && cells_[at].address != address) at = (at + 1) & mask_;
+    if (cells_[at].address == 0) ++count_;
+    cells_[at] = Cell{address, frame};
+  }
+  void Erase(PageAddress address) {
+    if (cells_.empty()) return;
+    size_t at = Home(address);
+    while (cells_[at].address != address) {
+      if (cells_[at].address == 0) return;
+      at = (at + 1) & mask_;
+    }
+    // Backward shift: later cells of the run move up where their home
+    // allows, so no probe ever stops short at the hole.
+    for (size_t next = (at + 1) & mask_;; next = (next + 1) & mask_) {
+      const Cell& c = cells_[next];
+      if (c.address == 0) break;
+      size_t home = Home(c.address);
+      if (((next - home) & mask_) >= ((next - at) & mask_)) {
+        cells_[at] = c;
+        at = next;
+      }
+    }
+    cells_[at] = Cell{};
+    --count_;
+  }
+  void Clear() {
+    cells_.clear();
+    mask_ = 0;
+    shift_ = 63;
+    count_ = 0;
+  }
+
+ private:
+  struct Cell {
+    PageAddress address = 0;
+    int32_t frame = -1;
+  };
+  // The product's high bits: every bit of the address counts.
+  size_t Home(PageAddress address) const {
+    return size_t((uint64_t(uint32_t(address)) * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  void Grow() {
+    std::vector<Cell> old = std::move(cells_);
+    cells_.assign(std::max<size_t>(1024, old.size() * 2), Cell{});
+    mask_ = cells_.size() - 1;
+    shift_ = 64 - std::countr_zero(cells_.size());
+    count_ = 0;
+    for (const Cell& c : old)
+      if (c.address != 0) Set(c.address, c.frame);
+  }
+  std::vector<Cell> cells_;
+  size_t mask_ = 0;
+  int32_t shift_ = 63;
+  int32_t count_ = 0;
+};
+
 struct Cache {
   std::vector<Frame> frames;
   std::vector<int32_t> freeSlots;
-  std::unordered_map<PageAddress, int32_t> byAddress;
+  FrameTable byAddress;
   std::unordered_map<PageAddress, int32_t> journalPages;  // address -> image offset
   PageAddress lastRecordPin = 0;  // record pages pinned in a row: a scan, which reads ahead
   // Without a private heap the frames' buffers come from slabs of 8 that
@@ -80,7 +153,7 @@ bool Evictable(const Frame& f) { return f.Present() && f.pins == 0 && f.scopeEnt
 void DisposeFrame(int32_t i) {
   Cache& c = C();
   Frame& f = c.frames[size_t(i)];
-  if (!f.orphan) c.byAddress.erase(f.address);
+  if (!f.orphan) c.byAddress.Erase(f.address);
   if (f.handle) HeapDisposeHandle(f.handle);
   if (f.buffer) c.freeBuffers.push_back(f.buffer);
   if (f.scan == 1) --c.scanKept;
@@ -246,7 +319,7 @@ OSErr AddFrame(PageAddress address, int32_t* index, bool scan = false) {
   f.buffer = buffer;
   f.address = address;
   f.referenced = true;
-  c.byAddress[address] = i;
+  c.byAddress.Set(address, i);
   ++c.live;
   *index = i;
   return 0;
@@ -260,8 +333,7 @@ void Pin(int32_t i) {
 }
 
 int32_t Find(PageAddress address) {
-  auto it = C().byAddress.find(address);
-  return it == C().byAddress.end() ? -1 : it->second;
+  return C().byAddress.Find(address);
 }
 
 // A record page missed right after the record page pinned before it: a
@@ -269,6 +341,14 @@ int32_t Find(PageAddress address) {
 // those that are sound record pages, not cached and current in the file
 // join the cache (as recently used, so that CLOCK leaves them for the scan
 // to reach), as long as room comes without a checkpoint or a spill.
+// A record page missed right after the record page pinned before it: a
+// scan. The page and up to 15 after it in its extent are read in one call;
+// those that are sound record pages, not cached and current in the file
+// join the cache (as recently used, so that CLOCK leaves them for the scan
+// to reach), as long as room comes without a checkpoint or a spill. (One
+// buffer for the call, copied to the frames: it stays in the processor's
+// cache, where reading into the frames' own scattered memory made the scan
+// slower.)
 OSErr ReadAhead(PageAddress address, uint8_t* page) {
   Cache& c = C();
   constexpr int32_t kAhead = 16;
@@ -306,7 +386,7 @@ void ForgetFrame(int32_t frame) {
   f.scopeEntry = -1;
   f.dirty = false;
   if (f.pins > 0) {
-    C().byAddress.erase(f.address);
+    C().byAddress.Erase(f.address);
     f.orphan = true;
   } else {
     DisposeFrame(frame);
@@ -479,7 +559,7 @@ void DropCache() {
   c.freeBuffers.clear();
   c.slabs.clear();
   c.freeSlots.clear();
-  c.byAddress.clear();
+  c.byAddress.Clear();
   c.passing.clear();
   c.scanKept = 0;
   c.hand = 0;
