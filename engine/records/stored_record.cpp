@@ -326,7 +326,11 @@ int32_t CheckForm(const uint8_t* b, int32_t avail, int16_t depth) {
       const uint8_t* at = data + p;
       if (p >= size || at[0] > kAlphaMaxChars) return -1;
       used = (at[0] + 2) & ~1;
-      if (used > size - p || (used > at[0] + 1 && at[used - 1] != 0)) return -1;
+      if (used > size - p) return -1;
+      // The padding byte of an even length must be 0; for an odd length
+      // at[used - 1] is the last character, masked out (no branch on the
+      // length's parity, which varies from record to record).
+      if (at[used - 1] & uint8_t(-int32_t(used > at[0] + 1))) return -1;
     }
     p += used;
   }
