@@ -114,6 +114,12 @@ struct Cache {
   // the cache keeps until it closes: no allocation per miss.
   std::vector<std::unique_ptr<uint8_t[]>> slabs;
   std::vector<uint8_t*> freeBuffers;
+  // Read-ahead past the pages a scan keeps: one run of 16 pages read in one
+  // call, whose frames use the run's own bytes (no copy, and they stay in
+  // the processor's cache for the scan that reads them next) until the next
+  // read-ahead takes the run back; and a second run for the reads that copy.
+  std::unique_ptr<uint8_t[]> lentRun, copiedRun;
+  std::vector<int32_t> lent;  // frames that may hold lentRun's bytes
   // Frames of pages a sequential scan passed through, in the order read
   // (entries of frames gone since are dropped as they are met); how many
   // frames scans keep.
@@ -155,7 +161,7 @@ void DisposeFrame(int32_t i) {
   Frame& f = c.frames[size_t(i)];
   if (!f.orphan) c.byAddress.Erase(f.address);
   if (f.handle) HeapDisposeHandle(f.handle);
-  if (f.buffer) c.freeBuffers.push_back(f.buffer);
+  if (f.buffer && !f.borrowed) c.freeBuffers.push_back(f.buffer);
   if (f.scan == 1) --c.scanKept;
   f = Frame();
   c.freeSlots.push_back(i);
@@ -217,7 +223,7 @@ void NoteScanned(int32_t i) {
   Cache& c = C();
   Frame& f = c.frames[size_t(i)];
   if (f.scan) return;
-  if (c.scanKept < Limit() / 4 * 3) {
+  if (c.scanKept < Limit() / 4 * 3 && !f.borrowed) {
     f.scan = 1;
     ++c.scanKept;
     return;
@@ -298,11 +304,12 @@ Handle NewFrameHandle() {
 }
 
 // `scan`: for a sequential scan, which makes room by EvictScanned first.
-OSErr AddFrame(PageAddress address, int32_t* index, bool scan = false) {
+// `lent`: the frame's bytes, in the read-ahead run.
+OSErr AddFrame(PageAddress address, int32_t* index, bool scan = false, uint8_t* lent = nullptr) {
   OSErr err = scan && C().live >= Limit() && EvictScanned() ? OSErr(0) : MakeRoom();
   if (err) return err;
-  Handle h = PrivateHeap ? NewFrameHandle() : nullptr;
-  uint8_t* buffer = PrivateHeap ? nullptr : NewFrameBuffer();
+  Handle h = PrivateHeap && !lent ? NewFrameHandle() : nullptr;
+  uint8_t* buffer = lent ? lent : PrivateHeap ? nullptr : NewFrameBuffer();
   if (!h && !buffer) return qzerr::kMemFull;
   Cache& c = C();
   int32_t i;
@@ -317,6 +324,8 @@ OSErr AddFrame(PageAddress address, int32_t* index, bool scan = false) {
   f = Frame();
   f.handle = h;
   f.buffer = buffer;
+  f.borrowed = lent != nullptr;
+  if (lent) c.lent.push_back(i);
   f.address = address;
   f.referenced = true;
   c.byAddress.Set(address, i);
@@ -336,37 +345,70 @@ int32_t Find(PageAddress address) {
   return C().byAddress.Find(address);
 }
 
-// A record page missed right after the record page pinned before it: a
-// scan. The page and up to 15 after it in its extent are read in one call;
-// those that are sound record pages, not cached and current in the file
-// join the cache (as recently used, so that CLOCK leaves them for the scan
-// to reach), as long as room comes without a checkpoint or a spill.
-// A record page missed right after the record page pinned before it: a
-// scan. The page and up to 15 after it in its extent are read in one call;
-// those that are sound record pages, not cached and current in the file
-// join the cache (as recently used, so that CLOCK leaves them for the scan
-// to reach), as long as room comes without a checkpoint or a spill. (One
-// buffer for the call, copied to the frames: it stays in the processor's
-// cache, where reading into the frames' own scattered memory made the scan
-// slower.)
-OSErr ReadAhead(PageAddress address, uint8_t* page) {
+constexpr int32_t kAhead = 16;
+
+// Takes the lent run back from the frames that hold it: unused ones go,
+// changed ones get bytes of their own. False (nothing taken) while one is
+// pinned, whose bytes must stay where they are, or when memory is short.
+bool TakeBackLentRun() {
   Cache& c = C();
-  constexpr int32_t kAhead = 16;
-  static std::vector<uint8_t> run(size_t(kAhead) * kPageSize);
-  int32_t n = ReadPagesFromFile(address, kAhead, run.data());
+  for (int32_t i : c.lent) {
+    const Frame& f = c.frames[size_t(i)];
+    if (f.borrowed && f.pins > 0) return false;
+  }
+  while (!c.lent.empty()) {
+    int32_t i = c.lent.back();
+    Frame& f = c.frames[size_t(i)];
+    if (f.borrowed) {
+      if (Evictable(f)) {
+        DisposeFrame(i);
+      } else {
+        uint8_t* own = NewFrameBuffer();
+        if (!own) return false;
+        std::memcpy(own, f.buffer, kPageSize);
+        f.buffer = own;
+        f.borrowed = false;
+      }
+    }
+    c.lent.pop_back();
+  }
+  return true;
+}
+
+// A record page missed right after the record page pinned before it: a
+// scan. The page (for `frame`) and up to 15 after it in its extent are read
+// in one call; those that are sound record pages, not cached and current in
+// the file join the cache (as recently used, so that CLOCK leaves them for
+// the scan to reach), as long as room comes without a checkpoint or a
+// spill. Past the pages a scan keeps, they stay in the lent run.
+OSErr ReadAhead(PageAddress address, int32_t frame) {
+  Cache& c = C();
+  const bool lend = !PrivateHeap && c.scanKept >= Limit() / 4 * 3 && TakeBackLentRun();
+  std::unique_ptr<uint8_t[]>& runBytes = lend ? c.lentRun : c.copiedRun;
+  if (!runBytes) runBytes.reset(new (std::nothrow) uint8_t[size_t(kAhead) * kPageSize]);
+  uint8_t* run = runBytes.get();
+  int32_t n = run ? ReadPagesFromFile(address, kAhead, run) : 0;
   ++c.pagesRead;
-  if (n < 1) return ReadPageFromFile(address, page);
+  if (n < 1) return ReadPageFromFile(address, FrameBytes(frame));
   c.pagesRead += n - 1;
-  std::memcpy(page, run.data(), kPageSize);
+  if (lend) {
+    Frame& f = c.frames[size_t(frame)];
+    c.freeBuffers.push_back(f.buffer);
+    f.buffer = run;
+    f.borrowed = true;
+    c.lent.push_back(frame);
+  } else {
+    std::memcpy(FrameBytes(frame), run, kPageSize);
+  }
   for (int32_t k = 1; k < n; ++k) {
     PageAddress a = address + k * kPageSize;
-    const uint8_t* bytes = run.data() + size_t(k) * kPageSize;
+    uint8_t* bytes = run + size_t(k) * kPageSize;
     if (Find(a) >= 0 || c.journalPages.count(a) || ScopeSpilledImage(a) >= 0) continue;
     if (CheckPage(bytes, kPageRecord, a, DataIdentityLow())) continue;
     if (c.live >= Limit() && !EvictScanned() && !EvictOne()) break;
     int32_t i = -1;
-    if (AddFrame(a, &i)) break;
-    std::memcpy(FrameBytes(i), bytes, kPageSize);
+    if (AddFrame(a, &i, false, lend ? bytes : nullptr)) break;
+    if (!lend) std::memcpy(FrameBytes(i), bytes, kPageSize);
     NoteScanned(i);
   }
   return 0;
@@ -418,7 +460,7 @@ OSErr PinPage(PageAddress address, PageKind kind, PageRef* ref) {
     if (spilled >= 0) err = JournalReadImage(spilled, FrameBytes(i));
     else if (journal != C().journalPages.end()) err = JournalReadImage(journal->second, FrameBytes(i));
     else if (sequential) {
-      err = ReadAhead(address, FrameBytes(i));
+      err = ReadAhead(address, i);
       if (!err) NoteScanned(i);
     }
     else {
@@ -558,6 +600,7 @@ void DropCache() {
   c.frames.clear();
   c.freeBuffers.clear();
   c.slabs.clear();
+  c.lent.clear();
   c.freeSlots.clear();
   c.byAddress.Clear();
   c.passing.clear();
