@@ -380,10 +380,12 @@ bool TakeBackLentRun() {
 // in one call; those that are sound record pages, not cached and current in
 // the file join the cache (as recently used, so that CLOCK leaves them for
 // the scan to reach), as long as room comes without a checkpoint or a
-// spill. Past the pages a scan keeps, they stay in the lent run.
+// spill. Those past the pages a scan keeps stay in the lent run.
 OSErr ReadAhead(PageAddress address, int32_t frame) {
   Cache& c = C();
-  const bool lend = !PrivateHeap && c.scanKept >= Limit() / 4 * 3 && TakeBackLentRun();
+  const bool lend = !PrivateHeap && TakeBackLentRun();
+  // Pages the scan keeps get bytes of their own; the others are lent.
+  auto lendNext = [&] { return lend && c.scanKept >= Limit() / 4 * 3; };
   std::unique_ptr<uint8_t[]>& runBytes = lend ? c.lentRun : c.copiedRun;
   if (!runBytes) runBytes.reset(new (std::nothrow) uint8_t[size_t(kAhead) * kPageSize]);
   uint8_t* run = runBytes.get();
@@ -391,7 +393,7 @@ OSErr ReadAhead(PageAddress address, int32_t frame) {
   ++c.pagesRead;
   if (n < 1) return ReadPageFromFile(address, FrameBytes(frame));
   c.pagesRead += n - 1;
-  if (lend) {
+  if (lendNext()) {
     Frame& f = c.frames[size_t(frame)];
     c.freeBuffers.push_back(f.buffer);
     f.buffer = run;
@@ -407,8 +409,9 @@ OSErr ReadAhead(PageAddress address, int32_t frame) {
     if (CheckPage(bytes, kPageRecord, a, DataIdentityLow())) continue;
     if (c.live >= Limit() && !EvictScanned() && !EvictOne()) break;
     int32_t i = -1;
-    if (AddFrame(a, &i, false, lend ? bytes : nullptr)) break;
-    if (!lend) std::memcpy(FrameBytes(i), bytes, kPageSize);
+    const bool lent = lendNext();
+    if (AddFrame(a, &i, false, lent ? bytes : nullptr)) break;
+    if (!lent) std::memcpy(FrameBytes(i), bytes, kPageSize);
     NoteScanned(i);
   }
   return 0;
