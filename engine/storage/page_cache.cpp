@@ -348,8 +348,9 @@ int32_t Find(PageAddress address) {
 constexpr int32_t kAhead = 16;
 
 // Takes the lent run back from the frames that hold it: unused ones go,
-// changed ones get bytes of their own. False (nothing taken) while one is
-// pinned, whose bytes must stay where they are, or when memory is short.
+// changed ones get bytes of their own. False while one is pinned, whose
+// bytes must stay where they are, or when memory is short: the run is then
+// left as it is and the read copies.
 bool TakeBackLentRun() {
   Cache& c = C();
   for (int32_t i : c.lent) {
