@@ -279,6 +279,17 @@ void AlphaKeyItem(int16_t keySize, const uint8_t* chars, int32_t length, uint8_t
 OSErr KeyItemFromStoredValue(uint8_t t, int16_t keySize, const uint8_t* at, uint8_t* item) {
   switch (t) {
     case kFieldReal: {
+      // A normal number that a double holds exactly (any stored from a
+      // double): its ordered key straight from the bits.
+      const uint16_t head = LoadBE16(at);
+      const uint64_t significand = LoadBE64(at + 2);
+      const int32_t exponent = head & 0x7FFF;
+      if ((significand >> 63) && (significand & 0x7FF) == 0 && exponent >= 16383 - 1022 && exponent <= 16383 + 1023) {
+        uint64_t bits = (uint64_t(exponent - 16383 + 1023) << 52) | ((significand >> 11) & ((uint64_t(1) << 52) - 1));
+        bits |= 0x8000000000000000ull;
+        StoreBE64(item, (head & 0x8000) ? ~bits : bits);
+        return 0;
+      }
       Extended80 e;
       std::memcpy(e.bytes, at, 10);
       double v;
@@ -331,11 +342,26 @@ OSErr KeyItemFromRecord(Handle descriptor, const RecordBuffer* buffer, int16_t f
   return KeyItemFromStoredValue(t, keySize, at, item);
 }
 
+namespace {
+// Keys of the number kinds order as big-endian bytes; those of 8, 4 and 2
+// bytes compare as one integer (every descent and scan test compares keys).
+template <typename T>
+int16_t KeyWordOrder(T a, T b) {
+  return a == b ? kKeyEqual : a > b ? kKeyAfter : kKeyBefore;
+}
+}  // namespace
+
 int16_t CompareIndexKey(const uint8_t* key, const uint8_t* keyItem, uint8_t t, int16_t keySize) {
   if (t == kFieldAlpha) {
     int32_t a = key[0] < keySize ? key[0] : keySize - 1;
     int32_t b = keyItem[0] < keySize ? keyItem[0] : keySize - 1;
     return CompareText(key + 1, keyItem + 1, a, b, kCompareForSort);
+  }
+  switch (keySize) {
+    case 8: return KeyWordOrder(LoadBE64(key), LoadBE64(keyItem));
+    case 4: return KeyWordOrder(LoadBE32(key), LoadBE32(keyItem));
+    case 2: return KeyWordOrder(LoadBE16(key), LoadBE16(keyItem));
+    default: break;
   }
   int c = std::memcmp(key, keyItem, size_t(keySize));
   return c == 0 ? kKeyEqual : c > 0 ? kKeyAfter : kKeyBefore;
@@ -343,7 +369,11 @@ int16_t CompareIndexKey(const uint8_t* key, const uint8_t* keyItem, uint8_t t, i
 
 bool SameIndexKey(uint8_t t, int16_t keySize, const uint8_t* a, const uint8_t* b) {
   if (t == kFieldAlpha) return EqualText(a + 1, b + 1, a[0], b[0]);
-  return std::memcmp(a, b, size_t(keySize)) == 0;
+  switch (keySize) {
+    case 8: return LoadLE64(a) == LoadLE64(b);
+    case 4: return LoadLE32(a) == LoadLE32(b);
+    default: return std::memcmp(a, b, size_t(keySize)) == 0;
+  }
 }
 
 void LowestSpelling(uint8_t t, uint8_t* item) {

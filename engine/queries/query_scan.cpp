@@ -110,6 +110,9 @@ bool TextMatches(const PreparedLine& p, const RecordBuffer* buffer) {
 bool ItemMatches(const PreparedLine& p, const uint8_t* entry) {
   bool same = p.pattern ? CompareText(entry + 1, p.item + 1, entry[0], p.item[0], kCompareWithPattern) == kTextsEqual
                         : SameIndexKey(p.fieldType, p.keySize, p.item, entry);
+  // = and # need no order (for texts a second comparison).
+  if (p.line.comparator == kCompareEqual || p.line.comparator == kCompareNotEqual)
+    return ComparatorHolds(p.line.comparator, same, kKeyEqual);
   int16_t order = same ? kKeyEqual : CompareIndexKey(p.item, entry, p.fieldType, p.keySize);
   return ComparatorHolds(p.line.comparator, same, order);
 }
@@ -225,7 +228,7 @@ bool RecordMatchesStoredForm(const std::vector<PreparedLine>& lines, int32_t rec
       // record buffer's conversions.
       if (!read || read->descriptor != p.descriptor || read->field != p.field || read->fieldType != p.fieldType ||
           read->keySize != p.keySize) {
-        std::memset(entry, 0, sizeof entry);
+        std::memset(entry, 0, size_t(p.keySize));
         if (!KeyItemFromStoredForm(p.descriptor, form, p.field, p.fieldType, p.keySize, entry)) return false;
         read = &p;
       }

@@ -37,35 +37,41 @@ OSErr NewAddressPage(int16_t table, int32_t level, PinnedPage* page) {
 }
 
 // Pins the leaf holding `record`, creating missing pages on the way when
-// `create` is set (needs a scope then).
+// `create` is set (needs a scope then). Each page is pinned once: a lookup
+// passes the root and a leaf at every read.
 OSErr PinLeaf(int16_t table, int32_t record, bool create, PinnedPage* leaf) {
   PageAddress at = DirGet32(table, kDirAddressRoot);
   int32_t level = DirGet8(table, kDirAddressHeight) - 1;
   if (!at || level < 0 || record < 0 || record >= Span(level)) return kErrDamaged;
-  PinnedPage page;
-  if (OSErr err = page.Pin(at, kPageAddressTable)) return err;
+  // Upper pages alternate between two pins; the leaf lands in *leaf.
+  PinnedPage upper[2];
+  int32_t current = 0;
+  PinnedPage* page = level == 0 ? leaf : &upper[0];
+  if (OSErr err = page->Pin(at, kPageAddressTable)) return err;
   for (;; --level) {
-    if (OSErr err = CheckPageOf(page.Data(), table, level)) return err;
-    if (level == 0) break;
+    if (OSErr err = CheckPageOf(page->Data(), table, level)) {
+      if (level == 0) leaf->Release();
+      return err;
+    }
+    if (level == 0) return 0;
     int32_t slot = int32_t((record / Span(level - 1)) % kIndexEntries);
-    uint8_t* cell = page.Data() + kEntriesOffset + 4 * slot;
-    PageAddress child = PageAddress(LoadLE32(cell));
-    PinnedPage next;
+    PageAddress child = PageAddress(LoadLE32(page->Data() + kEntriesOffset + 4 * slot));
+    PinnedPage* next = level == 1 ? leaf : &upper[1 - current];
     if (child) {
-      if (OSErr err = next.Pin(child, kPageAddressTable)) return err;
+      if (OSErr err = next->Pin(child, kPageAddressTable)) return err;
     } else {
       if (!create) return kErrDamaged;
-      if (OSErr err = NewAddressPage(table, level - 1, &next)) return err;
-      if (OSErr err = page.Dirty()) return err;
-      StoreLE32(page.Data() + kEntriesOffset + 4 * slot, uint32_t(next.Address()));
+      if (OSErr err = NewAddressPage(table, level - 1, next)) return err;
+      if (OSErr err = page->Dirty()) {
+        next->Release();
+        return err;
+      }
+      StoreLE32(page->Data() + kEntriesOffset + 4 * slot, uint32_t(next->Address()));
     }
-    PageAddress nextAt = next.Address();
-    next.Release();
-    if (OSErr err = page.Pin(nextAt, kPageAddressTable)) return err;
+    page->Release();
+    page = next;
+    current = 1 - current;
   }
-  PageAddress leafAt = page.Address();
-  page.Release();
-  return leaf->Pin(leafAt, kPageAddressTable);
 }
 
 uint8_t* EntryIn(uint8_t* leaf, int32_t record) {

@@ -145,6 +145,64 @@ OSErr Damaged() {
   return kRecordDamaged;
 }
 
+// The common case of a load, built straight from a checked form without the
+// image: every stored field of the buffer's own type, no subtable, no alpha
+// longer than its field, every offset written. Sets *done false (nothing
+// made) for any other form, which the image path then converts.
+OSErr BuildDirect(Handle descriptor, const uint8_t* form, RecordBuffer** made, bool* done) {
+  *done = false;
+  const int32_t stored = LoadLE16(form + 2);
+  const int16_t count = descriptor ? DescriptorFieldCount(descriptor) : 0;
+  const uint8_t* entries = form + kStoredHeadSize;
+  const uint8_t* data = entries + kStoredEntrySize * stored;
+  const int32_t fields = stored < count ? stored : count;
+  for (int32_t f = 1; f <= fields; ++f) {
+    const uint8_t* e = entries + kStoredEntrySize * (f - 1);
+    uint8_t type = FieldTypeOf(descriptor, int16_t(f));
+    if (e[0] != type || type == kFieldSubtable || LoadLE16(e + 2) == 0xFFFF) return 0;
+    if (type == kFieldAlpha) {
+      int16_t declared = FieldGet16(descriptor, int16_t(f), kFieldAlphaLength);
+      int16_t limit = declared >= 1 && declared <= kAlphaMaxChars ? declared : kAlphaMaxChars;
+      if (data[LoadLE16(e + 2)] > limit) return 0;
+    }
+  }
+  RecordBuffer* buffer = nullptr;
+  if (OSErr err = NewRecordBuffer(descriptor, &buffer)) return err;
+  if (buffer->fieldCount != count) {
+    DisposeRecordBuffer(descriptor, buffer);
+    return 0;
+  }
+  for (int16_t f = 1; f <= fields; ++f) {
+    uint8_t type = buffer->entries[f - 1].type;
+    const uint8_t* value = data + LoadLE16(entries + kStoredEntrySize * (f - 1) + 2);
+    const uint8_t* bytes = nullptr;
+    int32_t length = 0;
+    if (type == kFieldAlpha) {
+      length = value[0];
+      bytes = value + 1;
+      uint16_t slot = uint16_t(length);
+      std::memcpy(Slot(buffer, f), &slot, 2);
+    } else if (IsHandleFieldType(type)) {
+      length = int32_t(LoadLE32(value));
+      bytes = value + 4;
+    } else {
+      if (StoredFixedSize(type) == FieldDataSize(type)) std::memcpy(Slot(buffer, f), value, size_t(FieldDataSize(type)));
+      continue;
+    }
+    if (length == 0) continue;
+    Handle h = AllocHandle(length);
+    if (!h) {
+      DisposeRecordBuffer(descriptor, buffer);
+      return -108;
+    }
+    std::memcpy(*h, bytes, size_t(length));
+    buffer->handles[f - 1] = h;
+  }
+  *made = buffer;
+  *done = true;
+  return 0;
+}
+
 }  // namespace
 
 OSErr RecordBufferImage(Handle descriptor, const RecordBuffer* buffer, StoredRecordImage* image) {
@@ -172,6 +230,15 @@ OSErr ReadStoredRecord(Handle descriptor, RecordBuffer** buffer, const uint8_t* 
                        int32_t* used) {
   int32_t extent = StoredRecordExtent(bytes, size);
   if (extent < 0) return Damaged();
+  if (ValidateStoredRecord(bytes, extent)) return Damaged();
+  bool done = false;
+  RecordBuffer* direct = nullptr;
+  if (OSErr err = BuildDirect(descriptor, bytes, &direct, &done)) return err;
+  if (done) {
+    *buffer = direct;
+    if (used) *used = extent;
+    return 0;
+  }
   StoredRecordImage image;
   if (DecodeStoredRecord(bytes, extent, &image)) return Damaged();
   RecordBuffer* made = nullptr;

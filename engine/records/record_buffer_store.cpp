@@ -21,12 +21,15 @@ OSErr SaveRecordBuffer(int16_t table, Handle descriptor, RecordBuffer* buffer, i
 }
 
 OSErr LoadRecordIntoBuffer(Handle descriptor, RecordBuffer** buffer, int32_t record, int16_t table, int16_t) {
-  std::vector<uint8_t> form;
-  if (OSErr err = LoadStoredForm(table, record, &form)) return err;
+  // The form is read where it lies in its page, not copied out first.
+  StoredFormReader reader(table);
+  const uint8_t* form = nullptr;
+  int32_t size = 0;
+  if (OSErr err = reader.Load(record, &form, &size)) return err;
   RecordBuffer* made = nullptr;
   int32_t used = 0;
-  if (OSErr err = ReadStoredRecord(descriptor, &made, form.data(), int32_t(form.size()), &used)) return err;
-  if (used != int32_t(form.size())) {
+  if (OSErr err = ReadStoredRecord(descriptor, &made, form, size, &used)) return err;
+  if (used != size) {
     DisposeRecordBuffer(descriptor, made);
     EngineReportedError = kReportedBadStored;
     return kRecordDamaged;

@@ -317,8 +317,21 @@ int32_t CheckForm(const uint8_t* b, int32_t avail, int16_t depth) {
       continue;
     }
     if (LoadLE16(e + 2) != (p < 0xFFFF ? p : 0xFFFF)) return -1;
-    int32_t used = CheckField(c, e[0], data + p, size - p, depth);
-    if (used < 0) return -1;
+    // The fixed part's fields, checked here rather than by a call each.
+    int32_t used;
+    if (kind == kClassFixed) {
+      used = c.size[e[0]];
+      if (used > size - p) return -1;
+    } else {
+      const uint8_t* at = data + p;
+      if (p >= size || at[0] > kAlphaMaxChars) return -1;
+      used = (at[0] + 2) & ~1;
+      if (used > size - p) return -1;
+      // The padding byte of an even length must be 0; for an odd length
+      // at[used - 1] is the last character, masked out (no branch on the
+      // length's parity, which varies from record to record).
+      if (at[used - 1] & uint8_t(-int32_t(used > at[0] + 1))) return -1;
+    }
     p += used;
   }
   for (int32_t i = 0; variable && i < count; ++i) {

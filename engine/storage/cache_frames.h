@@ -23,6 +23,7 @@ struct Frame {
   uint8_t priority = 0;      // above 1: passes the CLOCK hand that many times more
   uint8_t scan = 0;          // read by a sequential scan: 1 kept, 2 passing through
   bool used = false;         // pinned since it came in (false: read ahead only)
+  bool borrowed = false;     // `buffer` lies in the scan's read-ahead run (page_cache.cpp)
   bool Present() const { return handle || buffer; }
 };
 

@@ -29,7 +29,7 @@ uint32_t TableCrc(const uint8_t* p, int32_t n, uint32_t c) {
 // Every page is checksummed when sealed, journalled and read back: the
 // processor's own CRC-32C instruction, eight bytes at a time, keeps that off
 // the profile.
-__attribute__((target("sse4.2"))) uint32_t HardwareCrc(const uint8_t* p, int32_t n, uint32_t c) {
+__attribute__((target("sse4.2"))) uint32_t SerialCrc(const uint8_t* p, int32_t n, uint32_t c) {
   uint64_t wide = c;
   for (; n >= 8; p += 8, n -= 8) {
     uint64_t word;
@@ -39,6 +39,53 @@ __attribute__((target("sse4.2"))) uint32_t HardwareCrc(const uint8_t* p, int32_t
   c = uint32_t(wide);
   for (; n > 0; ++p, --n) c = _mm_crc32_u8(c, *p);
   return c;
+}
+
+// The instruction takes three cycles but starts one every cycle: three
+// independent streams over thirds of a block keep it busy. A page's checked
+// bytes (8188) hold one block of three lanes.
+constexpr int32_t kLaneBytes = 2728;
+static_assert(kLaneBytes % 8 == 0);
+
+// The register after `kLaneBytes` zero bytes, as a linear map of the register
+// before them (raw CRC: no inversions), one table per byte of the register.
+struct LaneShift {
+  uint32_t table[4][256];
+  LaneShift() {
+    static const uint8_t zeros[kLaneBytes] = {};
+    uint32_t basis[32];
+    for (int b = 0; b < 32; ++b) basis[b] = SerialCrc(zeros, kLaneBytes, 1u << b);
+    for (int k = 0; k < 4; ++k)
+      for (uint32_t v = 0; v < 256; ++v) {
+        uint32_t out = 0;
+        for (int b = 0; b < 8; ++b)
+          if (v & (1u << b)) out ^= basis[8 * k + b];
+        table[k][v] = out;
+      }
+  }
+  uint32_t operator()(uint32_t c) const {
+    return table[0][c & 0xFF] ^ table[1][(c >> 8) & 0xFF] ^ table[2][(c >> 16) & 0xFF] ^ table[3][c >> 24];
+  }
+};
+
+__attribute__((target("sse4.2"))) uint32_t HardwareCrc(const uint8_t* p, int32_t n, uint32_t c) {
+  static const LaneShift shift;
+  for (; n >= 3 * kLaneBytes; p += 3 * kLaneBytes, n -= 3 * kLaneBytes) {
+    uint64_t a = c, b = 0, d = 0;
+    for (int32_t i = 0; i < kLaneBytes; i += 8) {
+      uint64_t wa, wb, wd;
+      std::memcpy(&wa, p + i, 8);
+      std::memcpy(&wb, p + kLaneBytes + i, 8);
+      std::memcpy(&wd, p + 2 * kLaneBytes + i, 8);
+      a = _mm_crc32_u64(a, wa);
+      b = _mm_crc32_u64(b, wb);
+      d = _mm_crc32_u64(d, wd);
+    }
+    // crc(A B D) = shift(shift(crc(A)) ^ crc(B)) ^ crc(D), the lanes' own
+    // registers started at 0.
+    c = shift(shift(uint32_t(a)) ^ uint32_t(b)) ^ uint32_t(d);
+  }
+  return SerialCrc(p, n, c);
 }
 
 bool HasHardwareCrc() {

@@ -6,6 +6,7 @@
 #include "engine/storage/page_cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -31,16 +32,94 @@ namespace {
 constexpr int16_t kFrameTag = 18;
 constexpr int32_t kDefaultFrameLimit = 4096;
 
+// Frames by page address: open addressing with linear probing in one array
+// (a miss adds and drops an entry without allocating; a hit is a probe or
+// two). Address 0 is never a page, so it marks an empty cell.
+class FrameTable {
+ public:
+  int32_t Find(PageAddress address) const {
+    if (cells_.empty()) return -1;
+    for (size_t at = Home(address);; at = (at + 1) & mask_) {
+      const Cell& c = cells_[at];
+      if (c.address == address) return c.frame;
+      if (c.address == 0) return -1;
+    }
+  }
+  void Set(PageAddress address, int32_t frame) {
+    if (size_t(count_ + 1) * 2 > cells_.size()) Grow();
+    size_t at = Home(address);
+    while (cells_[at].address != 0 && cells_[at].address != address) at = (at + 1) & mask_;
+    if (cells_[at].address == 0) ++count_;
+    cells_[at] = Cell{address, frame};
+  }
+  void Erase(PageAddress address) {
+    if (cells_.empty()) return;
+    size_t at = Home(address);
+    while (cells_[at].address != address) {
+      if (cells_[at].address == 0) return;
+      at = (at + 1) & mask_;
+    }
+    // Backward shift: later cells of the run move up where their home
+    // allows, so no probe ever stops short at the hole.
+    for (size_t next = (at + 1) & mask_;; next = (next + 1) & mask_) {
+      const Cell& c = cells_[next];
+      if (c.address == 0) break;
+      size_t home = Home(c.address);
+      if (((next - home) & mask_) >= ((next - at) & mask_)) {
+        cells_[at] = c;
+        at = next;
+      }
+    }
+    cells_[at] = Cell{};
+    --count_;
+  }
+  void Clear() {
+    cells_.clear();
+    mask_ = 0;
+    shift_ = 63;
+    count_ = 0;
+  }
+
+ private:
+  struct Cell {
+    PageAddress address = 0;
+    int32_t frame = -1;
+  };
+  // The product's high bits: every bit of the address counts.
+  size_t Home(PageAddress address) const {
+    return size_t((uint64_t(uint32_t(address)) * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  void Grow() {
+    std::vector<Cell> old = std::move(cells_);
+    cells_.assign(std::max<size_t>(1024, old.size() * 2), Cell{});
+    mask_ = cells_.size() - 1;
+    shift_ = 64 - std::countr_zero(cells_.size());
+    count_ = 0;
+    for (const Cell& c : old)
+      if (c.address != 0) Set(c.address, c.frame);
+  }
+  std::vector<Cell> cells_;
+  size_t mask_ = 0;
+  int32_t shift_ = 63;
+  int32_t count_ = 0;
+};
+
 struct Cache {
   std::vector<Frame> frames;
   std::vector<int32_t> freeSlots;
-  std::unordered_map<PageAddress, int32_t> byAddress;
+  FrameTable byAddress;
   std::unordered_map<PageAddress, int32_t> journalPages;  // address -> image offset
   PageAddress lastRecordPin = 0;  // record pages pinned in a row: a scan, which reads ahead
   // Without a private heap the frames' buffers come from slabs of 8 that
   // the cache keeps until it closes: no allocation per miss.
   std::vector<std::unique_ptr<uint8_t[]>> slabs;
   std::vector<uint8_t*> freeBuffers;
+  // Read-ahead past the pages a scan keeps: one run of 16 pages read in one
+  // call, whose frames use the run's own bytes (no copy, and they stay in
+  // the processor's cache for the scan that reads them next) until the next
+  // read-ahead takes the run back; and a second run for the reads that copy.
+  std::unique_ptr<uint8_t[]> lentRun, copiedRun;
+  std::vector<int32_t> lent;  // frames that may hold lentRun's bytes
   // Frames of pages a sequential scan passed through, in the order read
   // (entries of frames gone since are dropped as they are met); how many
   // frames scans keep.
@@ -80,9 +159,9 @@ bool Evictable(const Frame& f) { return f.Present() && f.pins == 0 && f.scopeEnt
 void DisposeFrame(int32_t i) {
   Cache& c = C();
   Frame& f = c.frames[size_t(i)];
-  if (!f.orphan) c.byAddress.erase(f.address);
+  if (!f.orphan) c.byAddress.Erase(f.address);
   if (f.handle) HeapDisposeHandle(f.handle);
-  if (f.buffer) c.freeBuffers.push_back(f.buffer);
+  if (f.buffer && !f.borrowed) c.freeBuffers.push_back(f.buffer);
   if (f.scan == 1) --c.scanKept;
   f = Frame();
   c.freeSlots.push_back(i);
@@ -144,7 +223,7 @@ void NoteScanned(int32_t i) {
   Cache& c = C();
   Frame& f = c.frames[size_t(i)];
   if (f.scan) return;
-  if (c.scanKept < Limit() / 4 * 3) {
+  if (c.scanKept < Limit() / 4 * 3 && !f.borrowed) {
     f.scan = 1;
     ++c.scanKept;
     return;
@@ -225,11 +304,12 @@ Handle NewFrameHandle() {
 }
 
 // `scan`: for a sequential scan, which makes room by EvictScanned first.
-OSErr AddFrame(PageAddress address, int32_t* index, bool scan = false) {
+// `lent`: the frame's bytes, in the read-ahead run.
+OSErr AddFrame(PageAddress address, int32_t* index, bool scan = false, uint8_t* lent = nullptr) {
   OSErr err = scan && C().live >= Limit() && EvictScanned() ? OSErr(0) : MakeRoom();
   if (err) return err;
-  Handle h = PrivateHeap ? NewFrameHandle() : nullptr;
-  uint8_t* buffer = PrivateHeap ? nullptr : NewFrameBuffer();
+  Handle h = PrivateHeap && !lent ? NewFrameHandle() : nullptr;
+  uint8_t* buffer = lent ? lent : PrivateHeap ? nullptr : NewFrameBuffer();
   if (!h && !buffer) return qzerr::kMemFull;
   Cache& c = C();
   int32_t i;
@@ -244,9 +324,11 @@ OSErr AddFrame(PageAddress address, int32_t* index, bool scan = false) {
   f = Frame();
   f.handle = h;
   f.buffer = buffer;
+  f.borrowed = lent != nullptr;
+  if (lent) c.lent.push_back(i);
   f.address = address;
   f.referenced = true;
-  c.byAddress[address] = i;
+  c.byAddress.Set(address, i);
   ++c.live;
   *index = i;
   return 0;
@@ -260,33 +342,77 @@ void Pin(int32_t i) {
 }
 
 int32_t Find(PageAddress address) {
-  auto it = C().byAddress.find(address);
-  return it == C().byAddress.end() ? -1 : it->second;
+  return C().byAddress.Find(address);
+}
+
+constexpr int32_t kAhead = 16;
+
+// Takes the lent run back from the frames that hold it: unused ones go,
+// changed ones get bytes of their own. False while one is pinned, whose
+// bytes must stay where they are, or when memory is short: the run is then
+// left as it is and the read copies.
+bool TakeBackLentRun() {
+  Cache& c = C();
+  for (int32_t i : c.lent) {
+    const Frame& f = c.frames[size_t(i)];
+    if (f.borrowed && f.pins > 0) return false;
+  }
+  while (!c.lent.empty()) {
+    int32_t i = c.lent.back();
+    Frame& f = c.frames[size_t(i)];
+    if (f.borrowed) {
+      if (Evictable(f)) {
+        DisposeFrame(i);
+      } else {
+        uint8_t* own = NewFrameBuffer();
+        if (!own) return false;
+        std::memcpy(own, f.buffer, kPageSize);
+        f.buffer = own;
+        f.borrowed = false;
+      }
+    }
+    c.lent.pop_back();
+  }
+  return true;
 }
 
 // A record page missed right after the record page pinned before it: a
-// scan. The page and up to 15 after it in its extent are read in one call;
-// those that are sound record pages, not cached and current in the file
-// join the cache (as recently used, so that CLOCK leaves them for the scan
-// to reach), as long as room comes without a checkpoint or a spill.
-OSErr ReadAhead(PageAddress address, uint8_t* page) {
+// scan. The page (for `frame`) and up to 15 after it in its extent are read
+// in one call; those that are sound record pages, not cached and current in
+// the file join the cache (as recently used, so that CLOCK leaves them for
+// the scan to reach), as long as room comes without a checkpoint or a
+// spill. Those past the pages a scan keeps stay in the lent run.
+OSErr ReadAhead(PageAddress address, int32_t frame) {
   Cache& c = C();
-  constexpr int32_t kAhead = 16;
-  static std::vector<uint8_t> run(size_t(kAhead) * kPageSize);
-  int32_t n = ReadPagesFromFile(address, kAhead, run.data());
+  const bool lend = !PrivateHeap && TakeBackLentRun();
+  // Pages the scan keeps get bytes of their own; the others are lent.
+  auto lendNext = [&] { return lend && c.scanKept >= Limit() / 4 * 3; };
+  std::unique_ptr<uint8_t[]>& runBytes = lend ? c.lentRun : c.copiedRun;
+  if (!runBytes) runBytes.reset(new (std::nothrow) uint8_t[size_t(kAhead) * kPageSize]);
+  uint8_t* run = runBytes.get();
+  int32_t n = run ? ReadPagesFromFile(address, kAhead, run) : 0;
   ++c.pagesRead;
-  if (n < 1) return ReadPageFromFile(address, page);
+  if (n < 1) return ReadPageFromFile(address, FrameBytes(frame));
   c.pagesRead += n - 1;
-  std::memcpy(page, run.data(), kPageSize);
+  if (lendNext()) {
+    Frame& f = c.frames[size_t(frame)];
+    c.freeBuffers.push_back(f.buffer);
+    f.buffer = run;
+    f.borrowed = true;
+    c.lent.push_back(frame);
+  } else {
+    std::memcpy(FrameBytes(frame), run, kPageSize);
+  }
   for (int32_t k = 1; k < n; ++k) {
     PageAddress a = address + k * kPageSize;
-    const uint8_t* bytes = run.data() + size_t(k) * kPageSize;
+    uint8_t* bytes = run + size_t(k) * kPageSize;
     if (Find(a) >= 0 || c.journalPages.count(a) || ScopeSpilledImage(a) >= 0) continue;
     if (CheckPage(bytes, kPageRecord, a, DataIdentityLow())) continue;
     if (c.live >= Limit() && !EvictScanned() && !EvictOne()) break;
     int32_t i = -1;
-    if (AddFrame(a, &i)) break;
-    std::memcpy(FrameBytes(i), bytes, kPageSize);
+    const bool lent = lendNext();
+    if (AddFrame(a, &i, false, lent ? bytes : nullptr)) break;
+    if (!lent) std::memcpy(FrameBytes(i), bytes, kPageSize);
     NoteScanned(i);
   }
   return 0;
@@ -306,7 +432,7 @@ void ForgetFrame(int32_t frame) {
   f.scopeEntry = -1;
   f.dirty = false;
   if (f.pins > 0) {
-    C().byAddress.erase(f.address);
+    C().byAddress.Erase(f.address);
     f.orphan = true;
   } else {
     DisposeFrame(frame);
@@ -338,7 +464,7 @@ OSErr PinPage(PageAddress address, PageKind kind, PageRef* ref) {
     if (spilled >= 0) err = JournalReadImage(spilled, FrameBytes(i));
     else if (journal != C().journalPages.end()) err = JournalReadImage(journal->second, FrameBytes(i));
     else if (sequential) {
-      err = ReadAhead(address, FrameBytes(i));
+      err = ReadAhead(address, i);
       if (!err) NoteScanned(i);
     }
     else {
@@ -478,8 +604,9 @@ void DropCache() {
   c.frames.clear();
   c.freeBuffers.clear();
   c.slabs.clear();
+  c.lent.clear();
   c.freeSlots.clear();
-  c.byAddress.clear();
+  c.byAddress.Clear();
   c.passing.clear();
   c.scanKept = 0;
   c.hand = 0;

@@ -1,7 +1,7 @@
 // The buffer pool: pages of the open data file in frames of the private
 // heap (foundation/memory/private_heap.h), one 8 KiB heap handle per frame;
 // without a private heap, in 8 KiB buffers of the cache's own arena (slabs
-// of 8, kept until the file closes).
+// of 8, kept until the file closes), or lent by a scan's read-ahead.
 //
 // Invariants.
 // - A pinned frame is a locked handle: its bytes stay where PageData found

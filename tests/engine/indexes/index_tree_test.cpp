@@ -2,11 +2,16 @@
 // insertions and deletions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <set>
 
 #include "engine/indexes/index_tree.h"
 #include "engine/storage/commit_scope.h"
+#include "foundation/text/extended80.h"
 #include "indexes_fixture.h"
 
 namespace {
@@ -71,6 +76,58 @@ TEST_F(IndexKeysTest, KeyItemsOrderAsTheValuesAndReadBack) {
     uint8_t again[kMaxKeyItemSize];
     ASSERT_EQ(KeyItemFromSearchKey(c.type, size, back, again), 0);
     EXPECT_EQ(std::memcmp(a, again, size_t(size)), 0);
+  }
+}
+
+// A real read from a stored form (big-endian Extended80) keys as the same
+// double given as a search key, across the edges of the double range; an
+// extended value finer than a double keys as its rounding. Keys of every
+// width order as their values.
+TEST_F(IndexKeysTest, StoredRealsKeyAsTheirDoubles) {
+  const double ascending[] = {-INFINITY, -1e300, -2.5, -std::numeric_limits<double>::min(), -4.9e-324, -0.0, 0.0,
+                              4.9e-324, std::numeric_limits<double>::min(), 1.0, 2.5, 1e300, INFINITY};
+  uint8_t previous[8] = {};
+  for (size_t i = 0; i < std::size(ascending); ++i) {
+    double v = ascending[i];
+    SCOPED_TRACE(v);
+    Extended80 stored;
+    DoubleToExtended80(&v, &stored);
+    uint8_t fromForm[8], fromKey[8];
+    ASSERT_EQ(KeyItemFromStoredValue(kFieldReal, 8, stored.bytes, fromForm), 0);
+    ASSERT_EQ(KeyItemFromSearchKey(kFieldReal, 8, KeyOf(kFieldReal, Real(v)), fromKey), 0);
+    EXPECT_EQ(std::memcmp(fromForm, fromKey, 8), 0);
+    if (i > 0) {
+      EXPECT_EQ(CompareIndexKey(fromForm, previous, kFieldReal, 8),
+                v == 0.0 && ascending[i - 1] == 0.0 ? kKeyEqual : kKeyAfter);
+    }
+    std::memcpy(previous, fromForm, 8);
+  }
+  // 1 + 2^-60: below a double's last place, so it keys as 1.
+  Extended80 fine;
+  double one = 1.0;
+  DoubleToExtended80(&one, &fine);
+  fine.bytes[9] = 0x08;
+  uint8_t a[8], b[8];
+  ASSERT_EQ(KeyItemFromStoredValue(kFieldReal, 8, fine.bytes, a), 0);
+  ASSERT_EQ(KeyItemFromSearchKey(kFieldReal, 8, KeyOf(kFieldReal, Real(1.0)), b), 0);
+  EXPECT_EQ(std::memcmp(a, b, 8), 0);
+
+  const int32_t longints[] = {INT32_MIN, -70000, -1, 0, 1, 255, 256, 70000, INT32_MAX};
+  const int16_t integers[] = {INT16_MIN, -256, -1, 0, 1, 255, 256, INT16_MAX};
+  for (size_t i = 1; i < std::size(longints); ++i) {
+    uint8_t lo[4], hi[4];
+    ASSERT_EQ(KeyItemFromSearchKey(kFieldLongint, 4, KeyOf(kFieldLongint, Long(kTagLongint, longints[i - 1])), lo), 0);
+    ASSERT_EQ(KeyItemFromSearchKey(kFieldLongint, 4, KeyOf(kFieldLongint, Long(kTagLongint, longints[i])), hi), 0);
+    EXPECT_EQ(CompareIndexKey(hi, lo, kFieldLongint, 4), kKeyAfter) << longints[i];
+    EXPECT_EQ(CompareIndexKey(lo, hi, kFieldLongint, 4), kKeyBefore) << longints[i];
+    EXPECT_FALSE(SameIndexKey(kFieldLongint, 4, lo, hi));
+  }
+  for (size_t i = 1; i < std::size(integers); ++i) {
+    uint8_t lo[2], hi[2];
+    ASSERT_EQ(KeyItemFromSearchKey(kFieldInteger, 2, KeyOf(kFieldInteger, Long(kTagInteger, integers[i - 1])), lo), 0);
+    ASSERT_EQ(KeyItemFromSearchKey(kFieldInteger, 2, KeyOf(kFieldInteger, Long(kTagInteger, integers[i])), hi), 0);
+    EXPECT_EQ(CompareIndexKey(hi, lo, kFieldInteger, 2), kKeyAfter) << integers[i];
+    EXPECT_EQ(CompareIndexKey(hi, hi, kFieldInteger, 2), kKeyEqual);
   }
 }
 

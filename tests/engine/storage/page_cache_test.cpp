@@ -67,6 +67,74 @@ TEST_F(StorageTest, CacheFullOfPinnedFramesIsAnErrorNotACrash) {
   EXPECT_EQ(last, kErrCacheFull);
 }
 
+// A sequential scan past the pages it keeps reads ahead into frames that
+// use the read's own buffer until the next read-ahead takes it back: pages
+// held pinned meanwhile keep their bytes where the pins found them, a page
+// changed and committed meanwhile keeps its change, and every page reads
+// back whole.
+TEST_F(StorageTest, ScanReadAheadKeepsPinnedAndChangedPagesWhole) {
+  constexpr int32_t kFrames = 64, kPages = 400, kChanged = 262;
+  StorageOptions options;
+  options.cacheFrameLimit = kFrames;
+  options.syncMode = kSyncNormal;
+  Create("Base.QZD", options);
+  std::vector<PageAddress> pages;
+  std::vector<uint32_t> values;
+  ASSERT_EQ(RunInCommitScope([&] {
+              for (int32_t v = 0; v < kPages; ++v) {
+                PinnedPage p;
+                if (OSErr err = p.New(kPageRecord, 0)) return err;
+                StoreLE32(p.Data() + kPageHeaderSize, uint32_t(v));
+                pages.push_back(p.Address());
+                values.push_back(uint32_t(v));
+              }
+              return OSErr(0);
+            }),
+            0);
+  ASSERT_EQ(CloseDataStorage(false), 0);
+  ASSERT_EQ(Open("Base.QZD", options), 0);
+  auto scan = [&](int32_t pass) {
+    // Every tenth page from 100 to 200 stays pinned until page 250.
+    std::vector<PinnedPage> held(10);
+    std::vector<const uint8_t*> heldBytes(10);
+    for (int32_t v = 0; v < kPages; ++v) {
+      PinnedPage p;
+      ASSERT_EQ(p.Pin(pages[size_t(v)], kPageRecord), 0);
+      ASSERT_EQ(LoadLE32(p.Data() + kPageHeaderSize), values[size_t(v)]) << pass << " " << v;
+      if (pass == 1 && v >= 100 && v < 200 && v % 10 == 0) {
+        size_t k = size_t(v - 100) / 10;
+        ASSERT_EQ(held[k].Pin(pages[size_t(v)], kPageRecord), 0);
+        heldBytes[k] = held[k].Data();
+      }
+      if (pass == 1 && v == 250) {
+        for (size_t k = 0; k < held.size(); ++k) {
+          EXPECT_EQ(LoadLE32(heldBytes[k] + kPageHeaderSize), uint32_t(100 + 10 * k));
+          held[k].Release();
+        }
+      }
+      if (pass == 1 && v == kChanged) {
+        p.Release();
+        ASSERT_EQ(RunInCommitScope([&] {
+                    PinnedPage w;
+                    OSErr err = w.Pin(pages[kChanged], kPageRecord);
+                    if (!err) err = w.Dirty();
+                    if (!err) StoreLE32(w.Data() + kPageHeaderSize, 5000u);
+                    return err;
+                  }),
+                  0);
+        values[kChanged] = 5000;
+      }
+      EXPECT_LE(CacheFrameCount(), kFrames);
+    }
+  };
+  for (int32_t pass = 0; pass < 3; ++pass) scan(pass);
+  ASSERT_EQ(CloseDataStorage(false), 0);
+  ASSERT_EQ(Open("Base.QZD", options), 0);
+  PinnedPage changed;
+  ASSERT_EQ(changed.Pin(pages[kChanged], kPageRecord), 0);
+  EXPECT_EQ(LoadLE32(changed.Data() + kPageHeaderSize), 5000u);
+}
+
 // A scope many times bigger than the cache: its pages spill to the journal
 // and read back while it runs; committed, every page holds its new value
 // (before and after the checkpoint, and from the journal alone after a

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +26,21 @@ TEST(Crc32cTest, KnownValueAndChaining) {
   EXPECT_EQ(Crc32c(ones, 32, 0), 0x62A8AB43u);
   EXPECT_EQ(Crc32c(rising, 32, 0), 0x46DD794Eu);
   EXPECT_EQ(Crc32c(rising + 13, 19, Crc32c(rising, 13, 0)), 0x46DD794Eu);
+}
+
+// Long blocks are checksummed in three interleaved lanes, joined at the end:
+// the same value as the block taken in short pieces, at and around a
+// page's size and over several blocks of lanes.
+TEST(Crc32cTest, LongBlocksAgreeWithShortPieces) {
+  std::vector<uint8_t> bytes(20000);
+  uint32_t x = 12345;
+  for (uint8_t& b : bytes) b = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+  for (int32_t n : {8183, 8184, 8188, 8192, 16368, 16375, 20000}) {
+    uint32_t pieces = 0;
+    for (int32_t at = 0; at < n; at += 1000) pieces = Crc32c(bytes.data() + at, std::min(1000, n - at), pieces);
+    EXPECT_EQ(Crc32c(bytes.data(), n, 0), pieces) << n;
+    EXPECT_EQ(Crc32c(bytes.data(), n, 0x1234), Crc32c(bytes.data() + 7, n - 7, Crc32c(bytes.data(), 7, 0x1234))) << n;
+  }
 }
 
 TEST(PageFormatTest, CheckPageCatchesEachKindOfFault) {
