@@ -81,7 +81,10 @@ win::HENHMETAFILE VMetafilePort::EndRecording() {
 
 VEMFPicture* VMetafilePort::MakePicture() {
   win::HENHMETAFILE metafile = EndRecording();
-  if (!metafile) return nullptr;
+  return metafile ? TakeMetafileAsPicture(metafile) : nullptr;
+}
+
+VEMFPicture* TakeMetafileAsPicture(win::HENHMETAFILE metafile) {
   const uint32_t size = win::GetEnhMetaFileBits(metafile, 0, nullptr);
   std::vector<uint8_t> bits(size);
   win::GetEnhMetaFileBits(metafile, size, bits.data());

@@ -9,6 +9,10 @@
 class VEMFPicture;
 class VPictureShape;
 
+// A picture owning a copy of the metafile's bytes, or null; the metafile is
+// deleted either way.
+VEMFPicture* TakeMetafileAsPicture(win::HENHMETAFILE metafile);
+
 class VMetafilePort : public VPort {
  public:
   // Records the area (x, y, width, height) of port coordinates; its frame

@@ -1,10 +1,9 @@
 // Pictures placed by shapes: layout by draw mode, then drawing through
 // enhanced metafiles (tiled, transparent or played straight).
-#include <vector>
-
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/views/geometry/vpicture_shape.h"
+#include "framework/views/port/vmetafile_port.h"
 #include "framework/views/port/vport.h"
 #include "platform/gdi/gdi_pictures.h"
 
@@ -20,12 +19,7 @@ VEMFPicture* PictToMetafilePicture(VPICTPicture* pict) {
     pict->SetError(err != 0 ? err : verr::kNoMemory);
     return nullptr;
   }
-  const uint32_t size = win::GetEnhMetaFileBits(metafile, 0, nullptr);
-  std::vector<uint8_t> bits(size);
-  win::GetEnhMetaFileBits(metafile, size, bits.data());
-  win::DeleteEnhMetaFile(metafile);
-  Handle data = gMemoryMgr ? gMemoryMgr->NewHandleFromBytes(bits.data(), int32_t(size)) : nullptr;
-  return data ? new VEMFPicture(data, true) : nullptr;
+  return TakeMetafileAsPicture(metafile);
 }
 
 // The metafile a picture is drawn through (the caller deletes it), or null.
