@@ -13,7 +13,7 @@
 #include "shell/ui/emulation_globals.h"
 
 Handle PrivateFormatTable = nullptr;
-Handle PictureCache = nullptr;
+Handle ClipboardPictureCache = nullptr;
 bool PendingPictureConversion = false;
 bool ClipboardMainStarted = false;
 
@@ -53,8 +53,8 @@ bool Put(uint32_t format, const void* bytes, int32_t size, bool lengthFirst) {
 }
 
 void FreeCache() {
-  if (PictureCache) FreeHandle(PictureCache);
-  PictureCache = nullptr;
+  if (ClipboardPictureCache) FreeHandle(ClipboardPictureCache);
+  ClipboardPictureCache = nullptr;
 }
 
 int32_t PrivateCount() {
@@ -173,8 +173,8 @@ bool PutPictureAsEnhMetafile(const uint8_t* picture, int32_t size) {
 bool WritePicture(const uint8_t* data, int32_t length) {
   if (!PutMacPicture(data, length)) return false;
   FreeCache();
-  PictureCache = NewBlock(length);
-  if (PictureCache && length > 0) std::memcpy(*PictureCache, data, size_t(length));
+  ClipboardPictureCache = NewBlock(length);
+  if (ClipboardPictureCache && length > 0) std::memcpy(*ClipboardPictureCache, data, size_t(length));
   switch (PictureNativeKind(data, length)) {
     case kNativeMetafile: return PutPictureAsMetafile(data, length);
     case kNativeEnhMetafile: return PutPictureAsEnhMetafile(data, length);

@@ -34,7 +34,7 @@ constexpr int32_t kClipboardNoData = -102;
 extern Handle PrivateFormatTable;
 // Copy of the last picture written; freed before each write, by operation -1
 // and when the clipboard changes.
-extern Handle PictureCache;
+extern Handle ClipboardPictureCache;
 // Set when the clipboard changed before the application main started.
 extern bool PendingPictureConversion;
 // Set once the application main runs (changes are then handled at once).

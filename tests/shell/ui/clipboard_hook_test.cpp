@@ -152,9 +152,9 @@ TEST_F(ClipboardHookTest, MetafileTravelsInsideAPictureAndComesBackUnchanged) {
   const uint32_t macPict = win::RegisterClipboardFormatA("Mac-PICT");
   EXPECT_EQ(LoadLE32(*win::GetClipboardData(macPict)), uint32_t(size));
   EXPECT_EQ(Read(macPict, FourCC("PICT"), &length, &found), picture);
-  ASSERT_NE(PictureCache, nullptr);
+  ASSERT_NE(ClipboardPictureCache, nullptr);
   EXPECT_EQ(ClipboardHook(-1, 0, nullptr, nullptr, 0, nullptr, &length), 0);
-  EXPECT_EQ(PictureCache, nullptr);
+  EXPECT_EQ(ClipboardPictureCache, nullptr);
 }
 
 TEST_F(ClipboardHookTest, EnhancedMetafileAndDamagedPictures) {
