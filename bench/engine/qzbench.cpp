@@ -12,6 +12,8 @@
 // --journal-mb=N (journal left by the killed writer, 20), --runs=N (5),
 // --folder=PATH (/tmp/qzbench), --full (1M records, 10k commits, 100 MiB).
 // Other options go to Google Benchmark (--benchmark_filter=...).
+// Below the table: the program's peak resident size, and the most the
+// engine's W1 transaction took above what the program held before it.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <linux/perf_event.h>
@@ -21,8 +23,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -45,6 +49,9 @@ struct Settings {
 };
 
 Settings gSettings;
+// The engine's side of W1: the most its one transaction took above what the
+// program held when it began (kB; -1 unknown).
+int64_t gBulkEngineKB = -1;
 std::vector<Row> gRows;
 std::unique_ptr<Peer> gPeers[2];
 
@@ -194,6 +201,29 @@ bool MakeCrashedDatabase(Peer& peer, const std::string& folder) {
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+// A line of /proc/self/status in kB (-1 when missing).
+int64_t StatusKB(const char* key) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  int64_t kb = -1;
+  size_t len = std::strlen(key);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, key, len) == 0) kb = std::atoll(line + len);
+  std::fclose(f);
+  return kb;
+}
+
+// Resets the peak resident size to the present one and answers it (kB; -1
+// when the system does not let it be reset).
+int64_t StartPeakMeasure() {
+  FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (!f) return -1;
+  bool reset = std::fputs("5", f) >= 0;
+  reset = std::fclose(f) == 0 && reset;
+  return reset ? StatusKB("VmRSS:") : -1;
+}
+
 void RegisterWorkloads() {
   const Settings& s = gSettings;
   const int32_t n = s.records;
@@ -207,7 +237,13 @@ void RegisterWorkloads() {
 
   Workload bulk{"W1", "bulk insert, one transaction", "full", "s", 2.0, n};
   RegisterTimed(bulk, [](Peer& p) { return p.Create(Folder(p, "bulk"), true); },
-                [](Peer& p) { return p.Insert(gRows, 0, gSettings.records, gSettings.records); });
+                [](Peer& p) {
+                  bool engine = std::strcmp(p.Name(), "engine") == 0;
+                  int64_t before = engine ? StartPeakMeasure() : -1;
+                  bool ok = p.Insert(gRows, 0, gSettings.records, gSettings.records);
+                  if (before >= 0) gBulkEngineKB = std::max(gBulkEngineKB, StatusKB("VmHWM:") - before);
+                  return ok;
+                });
 
   // Leaves both systems' databases filled for what follows.
   Workload batched{"W1s", keep.c_str(), "full", "s", 2.0, n};
@@ -315,6 +351,9 @@ class TableReporter : public benchmark::BenchmarkReporter {
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     std::printf("# peak RSS of the program (both systems, rows in memory): %d MiB\n", int(usage.ru_maxrss / 1024));
+    if (gBulkEngineKB >= 0)
+      std::printf("# W1, the engine's side: peak RSS above the program's before it: %d MiB (cache %d MiB)\n",
+                  int(gBulkEngineKB / 1024), kCacheBytes >> 20);
   }
 
  private:

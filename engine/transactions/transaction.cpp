@@ -38,7 +38,7 @@ void LogTransaction(int16_t kind, int16_t process) {
 // Real numbers of a table's new transaction records (-1: deleted again).
 using NewNumbers = std::vector<int32_t>;
 
-OSErr CopyTable(int16_t table, const TransactionTable& work, NewNumbers* numbers) {
+OSErr CopyTable(int16_t table, const TransactionTable& work, const TransactionFormStore& forms, NewNumbers* numbers) {
   if (work.sequenceAdvance) DirSet32(table, kDirSequence, DirGet32(table, kDirSequence) + work.sequenceAdvance);
   for (int32_t record : work.deleted) {
     if (OSErr err = UpdateRecordIndexes(table, record, nullptr, kTriggerDelete)) return err;
@@ -50,15 +50,18 @@ OSErr CopyTable(int16_t table, const TransactionTable& work, NewNumbers* numbers
     if (OSErr err = UpdateRecordIndexes(table, entry.first, nullptr, kTriggerDelete)) return err;
   // The keys come from the kept forms (validated by the save); a record
   // buffer is made only for a value the form does not hold as an index does.
-  for (const auto& [record, form] : work.changed) {
+  // One form at a time is read back: the kept ones may be in a file.
+  StoredForm form;
+  for (const auto& [record, kept] : work.changed) {
+    if (OSErr err = forms.Read(kept, &form)) return err;
     int32_t number = record;
     if (OSErr err = SaveStoredForm(table, &number, form.data(), int32_t(form.size()))) return err;
     if (OSErr err = UpdateRecordIndexesFromForm(table, record, form.data(), int32_t(form.size()))) return err;
   }
   numbers->assign(work.created.size(), kNoRecord);
   for (size_t n = 0; n < work.created.size(); ++n) {
-    const StoredForm& form = work.created[n];
-    if (form.empty()) continue;
+    if (work.created[n].empty()) continue;
+    if (OSErr err = forms.Read(work.created[n], &form)) return err;
     int32_t number = kNewRecord;
     if (OSErr err = SaveStoredForm(table, &number, form.data(), int32_t(form.size()))) return err;
     if (OSErr err = UpdateRecordIndexesFromForm(table, number, form.data(), int32_t(form.size()))) return err;
@@ -226,7 +229,7 @@ OSErr ValidateTransaction(int16_t) {
       numbers.clear();
       for (const auto& [table, tableWork] : work->tables) {
         numbers.emplace_back(table, NewNumbers());
-        if (OSErr e = CopyTable(table, tableWork, &numbers.back().second)) return e;
+        if (OSErr e = CopyTable(table, tableWork, work->forms, &numbers.back().second)) return e;
       }
       return OSErr(0);
     });

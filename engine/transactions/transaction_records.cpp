@@ -1,6 +1,14 @@
 #include "engine/transactions/transaction_records.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
 #include <utility>
+
+#include <unistd.h>
 
 #include "engine/indexes/index_key.h"
 #include "engine/records/buffer_stored_form.h"
@@ -11,6 +19,7 @@
 #include "engine/structure/engine_host.h"
 #include "engine/structure/structure_file.h"
 #include "foundation/memory/engine_error.h"
+#include "platform/base/errors.h"
 
 namespace {
 
@@ -20,6 +29,21 @@ constexpr int16_t kLogSaved = 3;
 
 std::map<int16_t, std::unique_ptr<TransactionRecords>> running;
 bool copying = false;
+
+constexpr int64_t kDefaultKeptFormsBudget = 16 << 20;
+int64_t keptFormsBudget = kDefaultKeptFormsBudget;
+constexpr int64_t kWindowBytes = 1 << 20;
+
+OSErr KeptFormsFileError() { return errno == ENOSPC || errno == EDQUOT ? qzerr::kDiskFull : qzerr::kIO; }
+
+// Made with the owner's rights alone and unlinked at once.
+int OpenKeptFormsFile() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string path = std::string(folder && *folder ? folder : "/tmp") + "/qz-transaction-XXXXXX";
+  int fd = mkstemp(path.data());
+  if (fd >= 0) unlink(path.c_str());
+  return fd;
+}
 
 // The current process's work on a table; null outside a transaction.
 TransactionTable* WorkOf(int16_t table, bool make) {
@@ -34,7 +58,7 @@ TransactionTable* WorkOf(int16_t table, bool make) {
 
 // The copy of a transaction number, or null for a number never given or
 // deleted again.
-StoredForm* CreatedForm(TransactionTable* work, int32_t record) {
+TransactionFormRef* CreatedForm(TransactionTable* work, int32_t record) {
   if (!work) return nullptr;
   int64_t n = int64_t(record) - kFirstTransactionRecord;
   if (n < 0 || n >= int64_t(work->created.size()) || work->created[size_t(n)].empty()) return nullptr;
@@ -75,6 +99,14 @@ bool TakesSequence(int16_t table) {
   return true;
 }
 
+// The kept form of a record, read back; a failed read marks the transaction
+// failed, as its validation could not copy the record either.
+bool ReadKept(TransactionRecords* records, TransactionFormRef kept, StoredForm* form, OSErr* err) {
+  *err = records->forms.Read(kept, form);
+  if (*err) records->failed = true;
+  return *err == 0;
+}
+
 bool SameKeyIn(Handle descriptor, const StoredForm& form, int16_t field, uint8_t keyType, int16_t keySize,
                const uint8_t* item) {
   RecordBuffer* buffer = nullptr;
@@ -87,6 +119,78 @@ bool SameKeyIn(Handle descriptor, const StoredForm& form, int16_t field, uint8_t
 }
 
 }  // namespace
+
+TransactionFormStore::~TransactionFormStore() {
+  if (fd_ >= 0) close(fd_);
+}
+
+OSErr TransactionFormStore::Keep(const uint8_t* form, int32_t size, TransactionFormRef* kept) {
+  if (size < 0) return -50;
+  if (!tail_.empty() && int64_t(tail_.size()) + size > keptFormsBudget)
+    if (OSErr err = Flush()) return err;
+  kept->at = filed_ + int64_t(tail_.size());
+  kept->size = size;
+  if (size == 0) return 0;
+  try {
+    tail_.insert(tail_.end(), form, form + size);
+  } catch (const std::bad_alloc&) {
+    return -108;
+  }
+  return 0;
+}
+
+OSErr TransactionFormStore::Flush() {
+  if (fd_ < 0 && (fd_ = OpenKeptFormsFile()) < 0) return KeptFormsFileError();
+  size_t done = 0;
+  while (done < tail_.size()) {
+    ssize_t n = pwrite(fd_, tail_.data() + done, tail_.size() - done, off_t(filed_ + int64_t(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return KeptFormsFileError();
+    done += size_t(n);
+  }
+  filed_ += int64_t(tail_.size());
+  tail_.clear();
+  return 0;
+}
+
+OSErr TransactionFormStore::Read(TransactionFormRef kept, StoredForm* form) const {
+  if (kept.empty()) return -50;
+  try {
+    form->resize(size_t(kept.size));
+  } catch (const std::bad_alloc&) {
+    return -108;
+  }
+  if (kept.size == 0) return 0;
+  if (kept.at >= filed_) {
+    std::memcpy(form->data(), tail_.data() + (kept.at - filed_), size_t(kept.size));
+    return 0;
+  }
+  int64_t end = kept.at + kept.size;
+  if (kept.at < windowAt_ || end > windowAt_ + int64_t(window_.size())) {
+    // From the form on, 1 MiB or the form's size, as far as the file goes.
+    int64_t want = std::min(std::max<int64_t>(kWindowBytes, kept.size), filed_ - kept.at);
+    try {
+      window_.resize(size_t(want));
+    } catch (const std::bad_alloc&) {
+      return -108;
+    }
+    windowAt_ = kept.at;
+    size_t done = 0;
+    while (done < size_t(want)) {
+      ssize_t n = pread(fd_, window_.data() + done, size_t(want) - done, off_t(kept.at + int64_t(done)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        window_.clear();
+        return qzerr::kIO;
+      }
+      done += size_t(n);
+    }
+  }
+  std::memcpy(form->data(), window_.data() + (kept.at - windowAt_), size_t(kept.size));
+  return 0;
+}
+
+void SetTransactionFormBudget(int64_t bytes) { keptFormsBudget = bytes > 0 ? bytes : kDefaultKeptFormsBudget; }
 
 void OpenTransactionRecords(int16_t process) {
   auto records = std::make_unique<TransactionRecords>();
@@ -116,35 +220,40 @@ void ForEachTransaction(void (*visit)(TransactionRecords* work, void* context), 
 OSErr TransactionSaveForm(int16_t table, int32_t* record, StoredForm form) {
   TransactionTable* work = WorkOf(table, true);
   if (!work) return -50;
+  TransactionFormStore& forms = TransactionRecordsOf(Host().CurrentProcess())->forms;
   int32_t number = *record;
+  TransactionFormRef kept;
   if (number == kNewRecord) {
     if (work->created.size() >= size_t(INT32_MAX - kFirstTransactionRecord)) return -108;
+    if (OSErr err = forms.Keep(form.data(), int32_t(form.size()), &kept)) return err;
     if (TakesSequence(table)) ++work->sequenceAdvance;
     number = kFirstTransactionRecord + int32_t(work->created.size());
     Host().LogWrite(kLogNewRecord, form.data(), int32_t(form.size()), table, number);
-    work->created.push_back(std::move(form));
+    work->created.push_back(kept);
     if (TableState* state = CurrentTableState(table)) state->newTransactionRecords = int32_t(work->created.size());
     *record = number;
     return 0;
   }
-  if (StoredForm* own = CreatedForm(work, number)) {
+  // A form saved again is kept anew; the older copy's bytes stay unused.
+  if (TransactionFormRef* own = CreatedForm(work, number)) {
+    if (OSErr err = forms.Keep(form.data(), int32_t(form.size()), &kept)) return err;
     Host().LogWrite(kLogSaved, form.data(), int32_t(form.size()), table, number);
-    *own = std::move(form);
+    *own = kept;
     return 0;
   }
   if (number >= kFirstTransactionRecord || work->deleted.count(number)) return MissingRecord(table, number);
   if (OSErr err = MissingRecord(table, number)) return err;
+  if (OSErr err = forms.Keep(form.data(), int32_t(form.size()), &kept)) return err;
   Host().LogWrite(kLogSaved, form.data(), int32_t(form.size()), table, number);
-  work->changed[number] = std::move(form);
+  work->changed[number] = kept;
   return 0;
 }
 
 OSErr TransactionDeleteRecord(int16_t table, int32_t record) {
   TransactionTable* work = WorkOf(table, true);
   if (!work) return -50;
-  if (StoredForm* own = CreatedForm(work, record)) {
-    own->clear();
-    own->shrink_to_fit();
+  if (TransactionFormRef* own = CreatedForm(work, record)) {
+    *own = TransactionFormRef();
   } else if (record >= kFirstTransactionRecord || work->deleted.count(record)) {
     return MissingRecord(table, record);
   } else if (OSErr err = MissingRecord(table, record)) {
@@ -160,9 +269,10 @@ OSErr TransactionDeleteRecord(int16_t table, int32_t record) {
 bool TransactionLoadForm(int16_t table, int32_t record, StoredForm* form, OSErr* err) {
   *err = 0;
   TransactionTable* work = WorkOf(table, false);
-  if (record >= kFirstTransactionRecord && TransactionRecordsOf(Host().CurrentProcess())) {
-    if (StoredForm* own = CreatedForm(work, record)) {
-      *form = *own;
+  TransactionRecords* records = TransactionRecordsOf(Host().CurrentProcess());
+  if (record >= kFirstTransactionRecord && records) {
+    if (TransactionFormRef* own = CreatedForm(work, record)) {
+      ReadKept(records, *own, form, err);
     } else {
       *err = MissingRecord(table, record);
     }
@@ -175,7 +285,7 @@ bool TransactionLoadForm(int16_t table, int32_t record, StoredForm* form, OSErr*
   }
   auto changed = work->changed.find(record);
   if (changed == work->changed.end()) return false;
-  *form = changed->second;
+  ReadKept(records, changed->second, form, err);
   return true;
 }
 
@@ -204,12 +314,18 @@ bool TransactionReplacesRecord(int16_t table, int32_t record) {
 int32_t TransactionRecordByKey(int16_t table, int16_t field, uint8_t keyType, int16_t keySize, const uint8_t* item) {
   TransactionTable* work = WorkOf(table, false);
   if (!work) return -1;
+  TransactionRecords* records = TransactionRecordsOf(Host().CurrentProcess());
   Handle descriptor = TableDescriptorOf(table);
-  // Changed stored records number below every new one.
-  for (const auto& [record, form] : work->changed)
-    if (SameKeyIn(descriptor, form, field, keyType, keySize, item)) return record;
+  StoredForm form;
+  OSErr err = 0;
+  // Changed stored records number below every new one. A copy that cannot be
+  // read back has failed the transaction already; the search goes on.
+  for (const auto& [record, kept] : work->changed)
+    if (ReadKept(records, kept, &form, &err) && SameKeyIn(descriptor, form, field, keyType, keySize, item))
+      return record;
   for (size_t n = 0; n < work->created.size(); ++n)
-    if (!work->created[n].empty() && SameKeyIn(descriptor, work->created[n], field, keyType, keySize, item))
+    if (!work->created[n].empty() && ReadKept(records, work->created[n], &form, &err) &&
+        SameKeyIn(descriptor, form, field, keyType, keySize, item))
       return kFirstTransactionRecord + int32_t(n);
   return -1;
 }

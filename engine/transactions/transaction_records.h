@@ -10,12 +10,17 @@
 // leaves nothing behind. The records it changed or deleted stay write-locked
 // by it until the transaction ends (UnlockRecord keeps them).
 //
-// The store owns its copies; TakeTransactionRecords hands a process's whole
-// transaction to the validation or the cancel, after which the process is no
-// longer inside one.
+// The store owns its copies. Past a budget (16 MiB) of them in memory they go
+// to the transaction's own temporary file, unnamed from the start so that
+// nothing is left behind however the program ends: a transaction of any size
+// keeps 16 bytes per record in memory. TakeTransactionRecords hands a
+// process's whole transaction to the validation or the cancel, after which
+// the process is no longer inside one.
 //
-// Errors: -108 no memory; kRecordOutOfRange (55033) for a transaction number
-// it never gave; kRecordDeleted for a record the transaction deleted.
+// Errors: -108 no memory; -34 disk full or -36 when the temporary file cannot
+// be made, written or read (a transaction that could not read a copy back is
+// marked failed); kRecordOutOfRange (55033) for a transaction number it never
+// gave; kRecordDeleted for a record the transaction deleted.
 #pragma once
 
 #include <cstdint>
@@ -28,17 +33,51 @@
 
 using StoredForm = std::vector<uint8_t>;
 
+// Where a kept stored form is: a position in the transaction's form store.
+struct TransactionFormRef {
+  int64_t at = 0;
+  int32_t size = -1;  // -1: no form (a new record deleted again)
+  bool empty() const { return size < 0; }
+};
+
+// A transaction's kept stored forms, in order of saving: the latest ones in
+// memory, the earlier ones, once they pass the budget, in a temporary file.
+class TransactionFormStore {
+ public:
+  TransactionFormStore() = default;
+  TransactionFormStore(const TransactionFormStore&) = delete;
+  TransactionFormStore& operator=(const TransactionFormStore&) = delete;
+  ~TransactionFormStore();
+  OSErr Keep(const uint8_t* form, int32_t size, TransactionFormRef* kept);
+  OSErr Read(TransactionFormRef kept, StoredForm* form) const;
+
+ private:
+  OSErr Flush();
+  std::vector<uint8_t> tail_;  // the forms from filed_ on
+  int64_t filed_ = 0;          // bytes in the file
+  int fd_ = -1;
+  // A window of the file read ahead: the validation reads the forms in the
+  // order they were kept.
+  mutable std::vector<uint8_t> window_;
+  mutable int64_t windowAt_ = 0;
+};
+
+// The bytes of kept forms a transaction holds in memory before it writes
+// them to its temporary file; tests lower it (0 or less: the default).
+void SetTransactionFormBudget(int64_t bytes);
+
 // One table's work inside a transaction.
 struct TransactionTable {
-  std::vector<StoredForm> created;        // record 18000000 + n; empty once deleted again
-  std::map<int32_t, StoredForm> changed;  // existing record -> its new stored form
-  std::set<int32_t> deleted;              // existing records
-  int32_t sequenceAdvance = 0;            // new records that advance the table's counter
+  std::vector<TransactionFormRef> created;        // record 18000000 + n; empty once deleted again
+  std::map<int32_t, TransactionFormRef> changed;  // existing record -> its new stored form
+  std::set<int32_t> deleted;            // existing records
+  int32_t sequenceAdvance = 0;          // new records that advance the table's counter
 };
 
 struct TransactionRecords {
   int16_t process = 0;
   bool failed = false;  // validation cancels it
+  TransactionFormStore forms;      // every table's kept stored forms
   std::map<int16_t, TransactionTable> tables;
   // The transaction's copy of named sets: per set block, the transaction
   // numbers (18000000 + n) it holds (transaction_sets.h).

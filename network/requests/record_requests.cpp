@@ -57,7 +57,7 @@ int32_t TransactionRecordAdjustment(int16_t table) {
   auto it = work->tables.find(table);
   if (it == work->tables.end()) return 0;
   int32_t created = 0;
-  for (const StoredForm& form : it->second.created)
+  for (const TransactionFormRef& form : it->second.created)
     if (!form.empty()) ++created;
   return created - int32_t(it->second.deleted.size());
 }

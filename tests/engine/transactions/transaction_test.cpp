@@ -3,9 +3,12 @@
 // the gate, the process end and the log records.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/records/record_locks.h"
 #include "engine/storage/checkpoint.h"
 #include "engine/storage/page_cache.h"
+#include "engine/transactions/transaction_records.h"
 #include "engine/selections/record_bitmaps.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/private_heap.h"
@@ -196,6 +199,63 @@ TEST_F(TransactionsTest, NoTransactionIsTooBigForTheCache) {
   EXPECT_EQ(CountRecords(kNotes), n);
   EXPECT_EQ(Find(kId, LongKey(n - 1)) >= 0, true);
   ExpectIndexesSound();
+}
+
+// Past its memory budget a transaction keeps its copies in a temporary file:
+// loads, saves again, deletions and key lookups inside it read them back, its
+// validation copies them with their indexes, and a unique key refused after
+// all the others were copied rolls it back whole. The file goes with it.
+TEST_F(TransactionsTest, CopiesPastTheMemoryBudgetAreReadBackFromAFile) {
+  auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto filesBefore = openFiles();
+  SetTransactionFormBudget(200);  // a few notes' copies
+  const int32_t n = 300;
+  auto title = [](int32_t id) { return "note " + std::to_string(id * 7919 % 1009); };
+  int32_t stored = SaveNote(-1, "stored");
+  ASSERT_EQ(StartTransaction(), 0);
+  std::vector<int32_t> created;
+  for (int32_t id = 0; id < n; ++id) created.push_back(SaveNote(id, title(id)));
+  ASSERT_EQ(ChangeNote(created[5], n + 5, "renamed"), 0);
+  ASSERT_EQ(ChangeNote(stored, n + 1, "changed"), 0);
+  ASSERT_EQ(DeleteNote(created[7]), 0);
+  EXPECT_EQ(LoadedId(created[0]), 0);
+  EXPECT_EQ(LoadedId(created[5]), n + 5);
+  EXPECT_EQ(LoadedId(stored), n + 1);
+  EXPECT_EQ(LoadedId(created[7]), -1);
+  EXPECT_EQ(Find(kId, LongKey(3)), created[3]);
+  EXPECT_EQ(Find(kId, LongKey(n + 1)), stored);
+  ASSERT_EQ(ValidateTransaction(), 0);
+
+  EXPECT_EQ(CountRecords(kNotes), n);
+  for (int32_t id = 0; id < n; ++id) {
+    if (id == 5 || id == 7) continue;
+    int32_t record = Find(kId, LongKey(id));
+    ASSERT_GE(record, 0) << id;
+    EXPECT_EQ(LoadedId(record), id);
+  }
+  for (int32_t id : {-1, 5, 7}) EXPECT_EQ(Find(kId, LongKey(id)), -1) << id;
+  EXPECT_EQ(Find(kId, LongKey(n + 1)), stored);
+  EXPECT_EQ(LoadedId(Find(kId, LongKey(n + 5))), n + 5);
+  EXPECT_EQ(Find(kTitle, AlphaKey("renamed")), Find(kId, LongKey(n + 5)));
+  EXPECT_EQ(Walk(kTitle).size(), size_t(n));
+  ExpectIndexesSound();
+
+  ASSERT_EQ(StartTransaction(), 0);
+  for (int32_t id = 2 * n; id < 3 * n; ++id) SaveNote(id, title(id));
+  ASSERT_EQ(ChangeNote(stored, n + 2, "changed again"), 0);
+  SaveNote(n / 2, "clash");
+  EXPECT_EQ(ValidateTransaction(), kTransactionFailed);
+  EXPECT_EQ(EngineError, kUniqueKeyViolation);
+  EXPECT_EQ(CountRecords(kNotes), n);
+  EXPECT_EQ(Find(kId, LongKey(2 * n)), -1);
+  EXPECT_EQ(Find(kId, LongKey(n + 1)), stored);
+  EXPECT_EQ(Find(kId, LongKey(n + 2)), -1);
+  EXPECT_EQ(Walk(kTitle).size(), size_t(n));
+  ExpectIndexesSound();
+  SetTransactionFormBudget(0);
+  EXPECT_EQ(openFiles(), filesBefore);
 }
 
 TEST_F(TransactionsTest, RecordsThatExchangeUniqueKeysAreValidated) {
