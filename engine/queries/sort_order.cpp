@@ -103,7 +103,7 @@ void StoreText(uint8_t* slot, const uint8_t* text, int32_t length, const Level& 
     TextSortKey(text, length, level.chars, slot + 1);
     return;
   }
-  slot[1] = uint8_t(std::min<int32_t>(length, kMaxTextKey));
+  slot[1] = text ? uint8_t(std::min<int32_t>(length, kMaxTextKey)) : 0;
   if (slot[1]) std::memcpy(slot + 2, text, slot[1]);
 }
 
