@@ -460,6 +460,12 @@ bool Player::Bits(uint16_t op) {
   bool direct = op == pict::kDirectBitsRect || op == pict::kDirectBitsRegion;
   bool hasMask = op == pict::kBitsRegion || op == pict::kPackBitsRegion ||
                  op == pict::kDirectBitsRegion;
+  // BitsRect and BitsRgn carry their rows as they are, whatever their width;
+  // only the PackBits opcodes pack rows of 8 bytes or more.
+  const bool rawRows = op == pict::kBitsRect || op == pict::kBitsRegion;
+  auto readIndexedRow = [&](int32_t bytes, uint8_t* out) {
+    return rawRows ? r_.Bytes(out, size_t(bytes)) : ReadRow(r_, bytes, bytes, out);
+  };
   if (direct) Skip(4);
   uint16_t rowWord = r_.BE16();
   bool pixmap = direct || (rowWord & 0x8000);
@@ -503,7 +509,7 @@ bool Player::Bits(uint16_t op) {
     if (rowBytes * 8 < width) return false;
     std::vector<uint8_t> bits(size_t(rowBytes) * size_t(height));
     for (int32_t y = 0; y < height; y++) {
-      if (!ReadRow(r_, rowBytes, rowBytes, bits.data() + size_t(y) * size_t(rowBytes))) {
+      if (!readIndexedRow(rowBytes, bits.data() + size_t(y) * size_t(rowBytes))) {
         return false;
       }
     }
@@ -532,7 +538,7 @@ bool Player::Bits(uint16_t op) {
   for (int32_t y = 0; y < height; y++) {
     uint32_t* out = image.Row(y);
     if (pixelSize <= 8) {
-      if (!ReadRow(r_, rowBytes, rowBytes, row.data())) return false;
+      if (!readIndexedRow(rowBytes, row.data())) return false;
       for (int32_t x = 0; x < width; x++) {
         int32_t bit = x * pixelSize;
         int32_t v = (row[size_t(bit >> 3)] >> (8 - pixelSize - (bit & 7))) & ((1 << pixelSize) - 1);

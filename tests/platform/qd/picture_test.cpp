@@ -7,6 +7,7 @@
 #include "platform/mem/handles.h"
 #include "platform/qd/bit_copy.h"
 #include "platform/qd/drawing_procs.h"
+#include "platform/qd/pict_format.h"
 #include "platform/qd/picture_player.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/polygons.h"
@@ -198,6 +199,49 @@ std::vector<uint8_t> DirectPicture(int16_t packType, int16_t pixelSize, int16_t 
   if (out.size() % 2) out.push_back(0);
   word(0x00FF);
   return out;
+}
+
+// A bit map of the given opcode whose rows are 8 bytes (64 pixels; rows this
+// wide are packed under PackBitsRect only), its first 16 columns drawn.
+std::vector<uint8_t> WideBitsPicture(uint16_t op, const std::vector<uint8_t>& rows) {
+  std::vector<uint8_t> out(10, 0);
+  const int16_t frame[5] = {0, 0, 0, 2, 16};
+  std::memcpy(out.data(), frame, sizeof(frame));
+  auto word = [&out](int32_t w) {
+    out.push_back(uint8_t(w >> 8));
+    out.push_back(uint8_t(w));
+  };
+  auto rect = [&word](int32_t width) { word(0), word(0), word(2), word(width); };
+  word(0x0011), word(0x02FF), word(0x0C00);
+  for (int i = 0; i < 12; i++) word(0);
+  word(op), word(8);
+  rect(64), rect(16), rect(16), word(0);
+  out.insert(out.end(), rows.begin(), rows.end());
+  if (out.size() % 2) out.push_back(0);
+  word(0x00FF);
+  return out;
+}
+
+TEST_F(PictureTest, WideBitMapRowsArePackedOnlyUnderPackBits) {
+  // Each row: 0xF0 0x0F, then six white bytes.
+  const std::vector<uint8_t> raw = {0xF0, 0x0F, 0, 0, 0, 0, 0, 0, 0xF0, 0x0F, 0, 0, 0, 0, 0, 0};
+  // The same rows packed: two bytes as they are, then a run of six zeros.
+  const std::vector<uint8_t> packed = {5, 0x01, 0xF0, 0x0F, 0xFB, 0x00, 5, 0x01, 0xF0, 0x0F, 0xFB, 0x00};
+  const Rect dst{0, 0, 2, 16};
+  for (const auto& [op, rows] : {std::pair{pict::kBitsRect, raw}, std::pair{pict::kPackBitsRect, packed}}) {
+    SCOPED_TRACE(op);
+    std::vector<uint8_t> bytes = WideBitsPicture(op, rows);
+    Handle h = AllocHandle(int32_t(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    EraseRectArea(&kFrame);
+    EXPECT_EQ(DrawPictureInRect(h, &dst), 0);
+    for (int v = 0; v < 2; v++)
+      for (int x = 0; x < 16; x++) {
+        const bool black = x < 4 || x >= 12;
+        EXPECT_EQ(surface_.PixelAt(x, v) & gfx::kColorMask, black ? gfx::kBlack : gfx::kWhite) << x << "," << v;
+      }
+    FreeHandle(h);
+  }
 }
 
 // Direct pixel rows in every packing the format gives 16- and 32-bit maps:
