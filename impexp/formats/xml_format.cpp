@@ -202,25 +202,23 @@ void XmlFormat::WriteComment(ConstStringPtr text) {
   WriteLineEnd();
 }
 
-void XmlFormat::WriteStartTag(ConstStringPtr name, int32_t tabs, bool lineEnd) {
+void XmlFormat::PutTag(int32_t tabs, const char* open, ConstStringPtr name) {
   for (int32_t i = 0; i < tabs; ++i) WriteTab();
   Str255 valid;
   std::memcpy(valid, name, size_t(name[0]) + 1);
   MakeXmlName(valid);
-  Put("<");
+  Put(open);
   PutP(valid);
   Put(">");
+}
+
+void XmlFormat::WriteStartTag(ConstStringPtr name, int32_t tabs, bool lineEnd) {
+  PutTag(tabs, "<", name);
   if (lineEnd) WriteLineEnd();
 }
 
 void XmlFormat::WriteEndTag(ConstStringPtr name, int32_t tabs) {
-  for (int32_t i = 0; i < tabs; ++i) WriteTab();
-  Str255 valid;
-  std::memcpy(valid, name, size_t(name[0]) + 1);
-  MakeXmlName(valid);
-  Put("</");
-  PutP(valid);
-  Put(">");
+  PutTag(tabs, "</", name);
   WriteLineEnd();
 }
 

@@ -127,6 +127,8 @@ class XmlFormat : public ImportExportFormat {
  private:
   void Put(const char* text);
   void PutP(ConstStringPtr text);
+  // Tabs, then "<" or "</" (`open`), the name made a valid XML name, ">".
+  void PutTag(int32_t tabs, const char* open, ConstStringPtr name);
   void WriteDeclaration();
   bool Format(xercesc::XMLFormatter* formatter, const uint8_t* bytes, int32_t count);
   // The element name of the table (made valid).

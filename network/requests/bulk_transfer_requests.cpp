@@ -623,6 +623,14 @@ void ServeApiSelectionValues() {
   ReplyToClient(reply.data(), int32_t(reply.size()), 0);
 }
 
+OSErr AppendToSelection(int16_t table, const int32_t* records, int32_t count) {
+  const int32_t selected = CurrentTableState(table)->recordCount;
+  OSErr err = SetSelectionSize(table, selected + count);
+  for (int32_t i = 0; !err && i < count; ++i) err = SetSelectedRecord(selected + i, table, records[i]);
+  if (err) SetSelectionSize(table, selected);
+  return err;
+}
+
 void ServeApiValuesToRecords() {
   int32_t length = 0;
   const uint8_t* body = BulkBody(&length);
@@ -700,12 +708,7 @@ void ServeApiValuesToRecords() {
       if (created) {
         err = SaveNewRecord(table);
         const int32_t number = err ? -1 : CurrentTableState(table)->currentRecord;
-        const int32_t selected = CurrentTableState(table)->recordCount;
-        if (!err && number >= 0) {
-          err = SetSelectionSize(table, selected + 1);
-          if (!err) err = SetSelectedRecord(selected, table, number);
-          if (err) SetSelectionSize(table, selected);
-        }
+        if (!err && number >= 0) err = AppendToSelection(table, &number, 1);
       } else {
         err = SaveRecord(table);
       }

@@ -40,3 +40,8 @@ void ServeDistinctValuesArray(int32_t argument);   // 166
 void ServeSelectionRangeBitmap(int32_t argument);  // 114
 void ServeApiSelectionValues();                    // 91, API client
 void ServeApiValuesToRecords();                    // 92, API client
+
+// Adds the records at the end of the table's selection, in order; on a
+// failure the selection keeps its old size. Both forms of 92 use it for the
+// records they make past the selection.
+OSErr AppendToSelection(int16_t table, const int32_t* records, int32_t count);

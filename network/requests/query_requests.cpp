@@ -220,12 +220,7 @@ void ServeValuesToRecords(int32_t) {
   if (!err) err = transfer.CopyArraysToSelection(createNew ? 1 : 0, option, &created);
   // Records made for the rows past the selection join it, in row order.
   if (!created.empty()) {
-    const int32_t selected = CurrentTableState(table)->recordCount;
-    OSErr grown = SetSelectionSize(table, selected + int32_t(created.size()));
-    for (size_t i = 0; !grown && i < created.size(); ++i) {
-      grown = SetSelectedRecord(selected + int32_t(i), table, created[i]);
-    }
-    if (grown) SetSelectionSize(table, selected);
+    const OSErr grown = AppendToSelection(table, created.data(), int32_t(created.size()));
     if (!err) err = grown;
   }
   ReplyEmpty(err);

@@ -12,7 +12,6 @@
 #include "platform/gdi/native_contexts.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/pack_bits.h"
-#include "platform/qd/picture_player.h"
 #include "platform/qd/port.h"
 #include "platform/ui/win_clipboard.h"
 #include "shell/ui/clipboard_hook.h"
@@ -124,23 +123,19 @@ bool PictureFrame(const uint8_t* picture, int32_t size, int32_t* width, int32_t*
   return *width > 0 && *height > 0 && *width <= kMaxBitmapSide && *height <= kMaxBitmapSide;
 }
 
-// Plays the picture into the pixels a context draws into, through a port of
-// its own; the caller's current port comes back. kParam for a picture the
-// player refuses.
+// Draws the picture (its frame moved to (0, 0)) into the context through the
+// layer's picture player; the current port records none of it meanwhile.
+// kParam for a picture the player refuses.
 OSErr DrawIntoContext(win::HDC dc, const uint8_t* picture, int32_t size, int32_t width, int32_t height) {
-  gfx::Surface* surface = win::DeviceSurface(dc);
-  if (!surface) return qzerr::kParam;
   Handle copy = AllocHandle(size);
   if (!copy) return qzerr::kMemFull;
   std::memcpy(*copy, picture, size_t(size));
-  GrafPtr saved = CurrentPort();
-  GrafPort port{};
-  OpenColorPortRecord(&port);
-  AttachPortSurface(&port, surface, Point{0, 0});
-  const Rect frame{0, 0, int16_t(height), int16_t(width)};
-  const OSErr played = DrawPictureInRect(copy, &frame);
-  ClosePortRecord(&port);
-  SetCurrentPort(saved);
+  GrafPtr port = CurrentPort();
+  Handle recording = port ? port->pictureSave : nullptr;
+  if (port) port->pictureSave = nullptr;
+  const win::RECT all{0, 0, width, height};
+  const OSErr played = gdi::DrawPictureOnDC(dc, reinterpret_cast<PicHandle>(copy), &all);
+  if (port) port->pictureSave = recording;
   FreeHandle(copy);
   return played;
 }
@@ -329,19 +324,8 @@ win::HENHMETAFILE PictureToEnhMetafile(const uint8_t* picture, int32_t size) {
   win::SetStretchBltMode(dc, win::COLORONCOLOR);
   win::SetMapMode(dc, win::MM_TEXT);
   win::SetWindowOrgEx(dc, 0, 0, nullptr);  // the frame moved to (0, 0)
-  // The picture's own drawing calls become the metafile's records; the
-  // current port must not record them into a picture of its own meanwhile.
-  Handle copy = AllocHandle(size);
-  bool drawn = false;
-  if (copy) {
-    std::memcpy(*copy, picture, size_t(size));
-    Handle recording = port ? port->pictureSave : nullptr;
-    if (port) port->pictureSave = nullptr;
-    const win::RECT all{0, 0, width, height};
-    drawn = gdi::DrawPictureOnDC(dc, reinterpret_cast<PicHandle>(copy), &all) == qzerr::kNone;
-    if (port) port->pictureSave = recording;
-    FreeHandle(copy);
-  }
+  // The picture's own drawing calls become the metafile's records.
+  const bool drawn = DrawIntoContext(dc, picture, size, width, height) == qzerr::kNone;
   win::HENHMETAFILE metafile = win::CloseEnhMetaFile(dc);
   if (!drawn && metafile) {
     win::DeleteEnhMetaFile(metafile);
