@@ -177,9 +177,9 @@ OSErr OpenDatabaseFiles(const FileSpec* structure, const FileSpec* data) {
   }
   CompiledModeFlag();
   LoadDatabaseLook();
-  // The structure's look becomes current; its header's byte at +74 chooses
-  // look 5 over look 1 as the default of the other platform.
-  UseStructureLook(DatabaseLook, StructureHeader != nullptr && (*StructureHeader)[74] != 0);
+  // The structure's look becomes current; its header's flag chooses look 5
+  // over look 1 as the default of the other platform.
+  UseStructureLook(DatabaseLook, PlatformLookFlag());
   LoadDatabaseMethodTable();
   if (TitlesRegistry == nullptr) NewTableTitles();
   LoadProjectMethods();

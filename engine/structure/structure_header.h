@@ -28,6 +28,7 @@ constexpr int32_t kHeaderAutosave = 44;
 constexpr int32_t kHeaderWebPort = 68;
 constexpr int32_t kHeaderWebAutoStart = 71;
 constexpr int32_t kHeaderVersion = 72;
+constexpr int32_t kHeaderPlatformLook = 74;
 constexpr uint8_t kStructureVersion = 1;
 constexpr int32_t kDefaultAutosaveTicks = 54000;
 

@@ -61,6 +61,10 @@ OSErr WebPathSetting(Str255 path) {
 }
 
 bool WebAutoStart() { return StructureHeader && (*StructureHeader)[kHeaderWebAutoStart] != 0; }
+bool PlatformLookFlag() {
+  return StructureHeader && HandleByteSize(StructureHeader) > kHeaderPlatformLook &&
+         (*StructureHeader)[kHeaderPlatformLook] != 0;
+}
 
 OSErr LoadDatabaseLook() {
   DatabaseLook = nullptr;

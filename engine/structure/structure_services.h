@@ -27,6 +27,8 @@ uint16_t WebPort();
 OSErr SetWebPort(uint16_t port);
 // Header +71: start the web server when the database opens.
 bool WebAutoStart();
+// Header +74: the other platform's default look is 5 rather than 1.
+bool PlatformLookFlag();
 // The web folder setting, 'path' -1 (a length-prefixed text of at most 255
 // characters); empty when the structure has none, and on an error.
 OSErr WebPathSetting(Str255 path);
