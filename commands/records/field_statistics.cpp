@@ -99,8 +99,9 @@ void TableStatistic(CommandFrame* frame, int16_t table, int16_t field) {
   uint16_t flags = uint16_t(FieldGet16(d, field, kFieldFlags));
   int32_t index = FieldIndexNumber(table, field);
   double x;
+  // The index does not show the changes of a running transaction yet.
   if ((flags & kFieldIndexed) && !(flags & kIndexNotForStatistics) && large && index >= 0 &&
-      BeginIndexAccess(index)) {
+      !TransactionChangesTable(table) && BeginIndexAccess(index)) {
     x = IndexStatistic(frame->number, type, table, current, currentValue, index);
     EndIndexAccess();
   } else {

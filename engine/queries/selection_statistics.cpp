@@ -46,7 +46,8 @@ double SelectionStatistic(int16_t mode, int16_t table, int16_t field, int32_t cu
   for (int32_t i = 0; i < n; ++i) {
     if (i % kStatisticYieldStep == 0 && i) Host().Yield();
     int32_t record = GetSelectedRecord(i, table);
-    if (record < 0 || record >= kFirstTransactionRecord || record == currentRecord) continue;
+    // A transaction's own records count too: the load answers with its copy.
+    if (record < 0 || record == currentRecord) continue;
     RecordBuffer* buffer = nullptr;
     if (OSErr err = LoadRecordIntoBuffer(d, &buffer, record, table)) return Failed(err);
     TaggedValue value{};

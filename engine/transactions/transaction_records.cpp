@@ -311,6 +311,11 @@ bool TransactionReplacesRecord(int16_t table, int32_t record) {
   return work && (work->changed.count(record) || work->deleted.count(record));
 }
 
+bool TransactionChangesTable(int16_t table) {
+  const TransactionTable* work = WorkOf(table, false);
+  return work && (!work->created.empty() || !work->changed.empty() || !work->deleted.empty());
+}
+
 int32_t TransactionRecordByKey(int16_t table, int16_t field, uint8_t keyType, int16_t keySize, const uint8_t* item) {
   TransactionTable* work = WorkOf(table, false);
   if (!work) return -1;

@@ -119,6 +119,9 @@ bool TransactionRecordGone(int16_t table, int32_t record);
 // record of the transaction's own copies whose key item for the field equals
 // `item` (-1 when none).
 bool TransactionReplacesRecord(int16_t table, int32_t record);
+// True when the current process's transaction has made, changed or deleted a
+// record of the table: the table's indexes do not show those changes yet.
+bool TransactionChangesTable(int16_t table);
 int32_t TransactionRecordByKey(int16_t table, int16_t field, uint8_t keyType, int16_t keySize, const uint8_t* item);
 
 // True while a validated transaction is copied into the data file: the

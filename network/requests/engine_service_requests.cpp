@@ -79,7 +79,7 @@ void PutServiceLE16(std::vector<uint8_t>* out, int16_t v) {
 }
 
 // The scan of 103-106 over the selection, as the engine's statistics scan
-// reads it (the record left out and a transaction's new records skipped;
+// reads it (the record left out skipped, a transaction's own copies read;
 // the records are read, not made current, so none is locked and no trigger
 // runs), with the courtesy pause before each record.
 double ScanFieldStatistic(int16_t mode, int16_t table, int16_t field, int32_t leftOut, double start, OSErr* err) {
@@ -93,7 +93,7 @@ double ScanFieldStatistic(int16_t mode, int16_t table, int16_t field, int32_t le
   for (int32_t position = 0; position < count; ++position) {
     pause.BeforeRecord();
     const int32_t record = GetSelectedRecord(position, table);
-    if (record < 0 || record >= kFirstTransactionRecord || record == leftOut) continue;
+    if (record < 0 || record == leftOut) continue;
     RecordBuffer* buffer = nullptr;
     if ((*err = LoadRecordIntoBuffer(d, &buffer, record, table)) != 0) return 0;
     TaggedValue value{};
@@ -307,8 +307,10 @@ void ServeFieldStatistic(int32_t mode) {
   const int32_t index = UsableFieldIndex(table, field);
   double result = 0;
   // The index holds every stored record: it answers for a selection of all
-  // of them, and the scan for any other.
-  if (index > 0 && records >= 0 && CurrentTableState(table)->recordCount >= records && BeginIndexAccess(index)) {
+  // of them, and the scan for any other, or while the client's transaction
+  // has changes to the table that the index does not show yet.
+  if (index > 0 && records >= 0 && CurrentTableState(table)->recordCount >= records &&
+      !TransactionChangesTable(table) && BeginIndexAccess(index)) {
     result = FieldStatisticsByIndex(int16_t(mode), type, table, leftOut, start, index);
     EndIndexAccess();
   } else {

@@ -76,6 +76,25 @@ TEST_F(FieldStatisticsTest, SelectionScanAndIndexAgree) {
   EXPECT_EQ(Salary(2), 0);
 }
 
+TEST_F(FieldStatisticsTest, ATransactionsChangesCountWithTheIndexBuilt) {
+  IndexPeople({kSalary});
+  const std::vector<double> before = Expected(Selection());
+  ASSERT_EQ(StartTransaction(), 0);
+  ASSERT_EQ(GotoRecord(7, kPeople), 0);
+  TaggedValue v;
+  MakeRealValue(&v, 1e7);
+  ASSERT_EQ(SetFieldValue(TableDescriptorOf(kPeople), State(kPeople)->recordBuffer, kSalary, &v), 0);
+  ASSERT_EQ(SaveRecord(kPeople), 0);
+  UnloadRecord(kPeople);
+  ASSERT_EQ(SelectAllRecords(kPeople), 0);
+  const double sum = before[0] - people_[7].salary + 1e7;
+  EXPECT_DOUBLE_EQ(Salary(1), sum);
+  EXPECT_DOUBLE_EQ(Salary(2), sum / 40);
+  EXPECT_DOUBLE_EQ(Salary(3), 1e7);
+  CancelTransaction();
+  ExpectSalaries("after the cancel");
+}
+
 TEST_F(FieldStatisticsTest, CurrentRecordCountsWithItsUnsavedValue) {
   SelectRecords({1, 2, 3});
   ASSERT_EQ(GotoRecord(2, kPeople), 0);

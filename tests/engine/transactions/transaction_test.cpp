@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/queries/selection_statistics.h"
 #include "engine/records/record_locks.h"
 #include "engine/storage/checkpoint.h"
 #include "engine/storage/page_cache.h"
@@ -145,6 +146,25 @@ TEST_F(TransactionChanges, BitmapSelectionsLeaveOutWhatTheTransactionDeleted) {
   EXPECT_EQ(Selection(kNotes), (std::vector<int32_t>{kept, fresh}));
   HeapDisposeHandle(stored);
   HeapDisposeHandle(created);
+}
+
+TEST_F(TransactionChanges, StatisticsCountTheTransactionsOwnRecords) {
+  int32_t kept = 0, gone = 0;
+  ASSERT_NO_FATAL_FAILURE(ChangeAndDelete(&kept, &gone));
+  int32_t fresh = SaveNote(30, "fresh");
+  ASSERT_EQ(SelectAllRecords(kNotes), 0);
+  ASSERT_EQ(Selection(kNotes), (std::vector<int32_t>{kept, fresh}));
+  // The changed copy (11) and the new record (30); the index still holds 10
+  // and 20, so it must not answer while these changes stand.
+  EXPECT_DOUBLE_EQ(SelectionStatistic(kStatisticSum, kNotes, kId, -1, 0), 41);
+  EXPECT_DOUBLE_EQ(SelectionStatistic(kStatisticAverage, kNotes, kId, -1, 0), 20.5);
+  EXPECT_DOUBLE_EQ(SelectionStatistic(kStatisticMaximum, kNotes, kId, -1, 0), 30);
+  EXPECT_DOUBLE_EQ(SelectionStatistic(kStatisticSum, kNotes, kId, fresh, 5), 16);
+  EXPECT_TRUE(TransactionChangesTable(kNotes));
+  RunAs(kSecond);
+  EXPECT_FALSE(TransactionChangesTable(kNotes));
+  ASSERT_EQ(SelectAllRecords(kNotes), 0);
+  EXPECT_DOUBLE_EQ(SelectionStatistic(kStatisticSum, kNotes, kId, -1, 0), 30);
 }
 
 TEST_F(TransactionsTest, AUniqueKeyRefusedAtValidationCancelsWith9445) {

@@ -366,6 +366,28 @@ TEST_F(EngineServiceRequestsTest, FieldStatisticsFireNoLoadTriggers) {
   triggers[kTriggerLoad - 1] = 0;
 }
 
+// Inside a client's transaction its new records count, and the index, which
+// does not hold them yet, does not answer for a selection of every record.
+TEST_F(EngineServiceRequestsTest, FieldStatisticsCountTheTransactionsNewRecords) {
+  const int32_t a = Connected(1);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(SaveNew(a, "P" + std::to_string(i), 100 + i, 20 + i), i);
+  IndexPeople(4);
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_START, Le16(1)), Reply(0));
+  EXPECT_GE(SaveNew(a, "New", 500, 14), kFirstTransactionRecord);
+  EXPECT_EQ(Exchange(a, RQ_SELECT_ALL, Le16(kPeople)), Reply(0, Le32(5)));
+  const struct {
+    int16_t code, field;
+    double expected;
+  } figures[] = {{RQ_FIELD_SUM, 4, 100}, {RQ_FIELD_AVERAGE, 4, 20}, {RQ_FIELD_MIN, 4, 14},
+                 {RQ_FIELD_SUM, 2, 906}, {RQ_FIELD_MAX, 2, 500}};
+  for (const auto& f : figures)
+    EXPECT_EQ(RealOf(Exchange(a, f.code, Cat({Le16(f.field), Le16(kPeople), Real10(0), Le32(-1)}))), f.expected)
+        << f.code << " of field " << f.field;
+  EXPECT_EQ(Exchange(a, RQ_TRANSACTION_CANCEL, {}), Reply(0));
+  EXPECT_EQ(Exchange(a, RQ_SELECT_ALL, Le16(kPeople)), Reply(0, Le32(4)));
+  EXPECT_EQ(RealOf(Exchange(a, RQ_FIELD_SUM, Cat({Le16(4), Le16(kPeople), Real10(0), Le32(-1)}))), 86);
+}
+
 TEST_F(EngineServiceRequestsTest, ARequestHeldAtAnotherTransactionsGateAnswersBusyAfterTheLimit) {
   const int32_t a = Connected(1);
   const int32_t b = Connected(2);
