@@ -17,6 +17,10 @@ class VIcon;
 
 class VPlainLook : public VLook {
  public:
+  VPlainLook() = default;
+  // The cached pictures have one owner.
+  VPlainLook(const VPlainLook&) = delete;
+  VPlainLook& operator=(const VPlainLook&) = delete;
   ~VPlainLook() override;
   bool DrawStandardItem(VPort* port, int16_t kind, int16_t state, int32_t x, int32_t y,
                         int32_t width, int32_t height, const VString* text, int32_t extra) override;
@@ -32,6 +36,10 @@ class VPlainLook : public VLook {
 
 class VSystemLook : public VLook {
  public:
+  VSystemLook() = default;
+  // The cached pictures have one owner.
+  VSystemLook(const VSystemLook&) = delete;
+  VSystemLook& operator=(const VSystemLook&) = delete;
   ~VSystemLook() override;
   bool DrawStandardItem(VPort* port, int16_t kind, int16_t state, int32_t x, int32_t y,
                         int32_t width, int32_t height, const VString* text, int32_t extra) override;
@@ -47,6 +55,10 @@ class VSystemLook : public VLook {
 
 class VPictureLook : public VLook {
  public:
+  VPictureLook() = default;
+  // The cached pictures have one owner.
+  VPictureLook(const VPictureLook&) = delete;
+  VPictureLook& operator=(const VPictureLook&) = delete;
   ~VPictureLook() override;
   bool DrawStandardItem(VPort* port, int16_t kind, int16_t state, int32_t x, int32_t y,
                         int32_t width, int32_t height, const VString* text, int32_t extra) override;
