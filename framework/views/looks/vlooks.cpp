@@ -98,11 +98,6 @@ void SetLayerColorRGB(uint16_t red, uint16_t green, uint16_t blue) {
   gLayerRed = red, gLayerGreen = green, gLayerBlue = blue;
 }
 
-bool VPlainLook::DrawStandardItem(VPort*, int16_t, int16_t, int32_t, int32_t, int32_t, int32_t,
-                                  const VString*, int32_t) {
-  return false;
-}
-
 int32_t VPlainLook::GetColor(int16_t index) {
   if (index >= 0 && index <= 16) return kCommon[index];
   if (index >= 17 && index <= 36) return kPlain[index - 17];
@@ -115,11 +110,6 @@ bool VPlainLook::GetSystemFont(win::DeviceContext*, int16_t kind, VString* face,
 }
 
 int32_t VPlainLook::GetItemMetric(int16_t kind) { return kind >= 1 && kind <= 6 && kind != 4 ? 16 : 0; }
-
-bool VSystemLook::DrawStandardItem(VPort*, int16_t, int16_t, int32_t, int32_t, int32_t, int32_t,
-                                   const VString*, int32_t) {
-  return false;
-}
 
 int32_t VSystemLook::GetColor(int16_t index) {
   if (index >= 0 && index <= 16) return kCommon[index];
@@ -174,11 +164,6 @@ int32_t VSystemLook::GetItemMetric(int16_t kind) {
     case 3: return win::GetSystemMetrics(win::SM_CXHTHUMB);
     default: return 0;
   }
-}
-
-bool VPictureLook::DrawStandardItem(VPort*, int16_t, int16_t, int32_t, int32_t, int32_t, int32_t,
-                                    const VString*, int32_t) {
-  return false;
 }
 
 int32_t VPictureLook::GetColor(int16_t index) {

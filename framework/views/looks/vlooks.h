@@ -1,8 +1,8 @@
 // The five looks: a plain look (table entry 0), the system look (1, 2), which
 // follows the desktop's colours, metrics and fonts, and the picture look
 // (3, 4). They resolve colour indexes, name system fonts by kind and give
-// item sizes; the drawing of standard items belongs to the themed controls
-// and is not drawn here yet (DrawStandardItem answers false).
+// item sizes, and draw the framework's standard items (standard_items.cpp),
+// keeping the pictures those need from their first use to their end.
 //
 // The table lives from StartGraphics to EndGraphics; ports only point at its
 // entries. GetLook gives entry 2 for any index outside 0-4.
@@ -13,9 +13,15 @@
 #include "framework/core/views/view_layer.h"
 #include "platform/gdi/gdi.h"
 
+class VIcon;
+
 class VPlainLook : public VLook {
  public:
-  ~VPlainLook() override = default;
+  VPlainLook() = default;
+  // The cached pictures have one owner.
+  VPlainLook(const VPlainLook&) = delete;
+  VPlainLook& operator=(const VPlainLook&) = delete;
+  ~VPlainLook() override;
   bool DrawStandardItem(VPort* port, int16_t kind, int16_t state, int32_t x, int32_t y,
                         int32_t width, int32_t height, const VString* text, int32_t extra) override;
   int32_t GetColor(int16_t index) override;
@@ -24,12 +30,17 @@ class VPlainLook : public VLook {
   int32_t GetItemMetric(int16_t kind) override;
 
  private:
-  VObject* icons_[4] = {};  // loaded by the standard-item drawing
+  // Arrows of kinds 26 to 29 (29 also for 30).
+  VIcon* icons_[4] = {};
 };
 
 class VSystemLook : public VLook {
  public:
-  ~VSystemLook() override = default;
+  VSystemLook() = default;
+  // The cached pictures have one owner.
+  VSystemLook(const VSystemLook&) = delete;
+  VSystemLook& operator=(const VSystemLook&) = delete;
+  ~VSystemLook() override;
   bool DrawStandardItem(VPort* port, int16_t kind, int16_t state, int32_t x, int32_t y,
                         int32_t width, int32_t height, const VString* text, int32_t extra) override;
   int32_t GetColor(int16_t index) override;
@@ -38,12 +49,17 @@ class VSystemLook : public VLook {
   int32_t GetItemMetric(int16_t kind) override;
 
  private:
-  VObject* icons_[22] = {};
+  // Arrows (0-3), check boxes (4-12) and radio buttons (13-21) by state.
+  VIcon* icons_[22] = {};
 };
 
 class VPictureLook : public VLook {
  public:
-  ~VPictureLook() override = default;
+  VPictureLook() = default;
+  // The cached pictures have one owner.
+  VPictureLook(const VPictureLook&) = delete;
+  VPictureLook& operator=(const VPictureLook&) = delete;
+  ~VPictureLook() override;
   bool DrawStandardItem(VPort* port, int16_t kind, int16_t state, int32_t x, int32_t y,
                         int32_t width, int32_t height, const VString* text, int32_t extra) override;
   int32_t GetColor(int16_t index) override;
@@ -52,7 +68,9 @@ class VPictureLook : public VLook {
   int32_t GetItemMetric(int16_t kind) override;
 
  private:
-  VObject* icons_[19] = {};
+  // Check boxes (0-8) and radio buttons (9-17) by state, the drop-down
+  // arrow (18).
+  VIcon* icons_[19] = {};
   uint8_t flag_ = 0;
 };
 

@@ -80,7 +80,7 @@ TEST_F(DrawingSheets, TextLayouts) {
   }
   VUniString label;
   label.SetCString("Boxed label", 0);
-  port.DrawBoxedText(0, 0, 160, 4, 74, 30, &label, 0);
+  port.DrawBoxedText(9, 0, 160, 4, 74, 30, &label, 0);  // a push button of the look
   for (float angle : {45.0f, 90.005f}) {
     VUniString turned;
     turned.SetCString("Turned", 0);

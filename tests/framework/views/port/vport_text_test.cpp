@@ -180,16 +180,36 @@ TEST_F(PortText, RotationTakesTheExactQuarterPathAndKeepsTheOutsideWhite) {
 
 namespace {
 
+// Every look draws every item itself; only a port without a look (no
+// graphics started) falls back to the framed box.
 TEST_F(PortText, BoxedTextFallsBackToAFramedBoxWithWrappedText) {
+  EndGraphics();
+  {
+    VPort port(dc_, true);
+    ASSERT_EQ(port.GetLook(), nullptr);
+    VUniString text;
+    text.SetCString("Label", 0);
+    gdi::SetTrace(&trace_);
+    port.DrawBoxedText(0, 0, 2, 2, 80, 30, &text, 0);
+    gdi::SetTrace(nullptr);
+  }
+  StartGraphics();
+  // Without a look the colour indexes have no colours: only the calls show.
+  EXPECT_EQ(Lines("Rectangle"), std::vector<std::string>{"Rectangle 2 2 82 32"});
+  EXPECT_EQ(Lines("ExtTextOut").size(), 1u);
+}
+
+TEST_F(PortText, BoxedTextGoesToThePortsLook) {
   VPort port(dc_, true);
   VUniString text;
   text.SetCString("Label", 0);
   gdi::SetTrace(&trace_);
-  port.DrawBoxedText(0, 0, 2, 2, 80, 30, &text, 0);
+  port.DrawBoxedText(0, 0, 2, 2, 80, 30, &text, 0);  // a face: no frame, no text
   gdi::SetTrace(nullptr);
-  EXPECT_EQ(Lines("Rectangle"), std::vector<std::string>{"Rectangle 2 2 82 32"});
-  EXPECT_EQ(Lines("ExtTextOut").size(), 1u);
-  EXPECT_GT(InkIn(3, 3, 81, 31), 0);
+  EXPECT_TRUE(Lines("ExtTextOut").empty());
+  const uint32_t face = uint32_t(GetLook(2)->GetColor(17));  // red in the low byte
+  EXPECT_EQ(surface_.PixelAt(2, 2) & gfx::kColorMask,
+            gfx::MakeColor(uint8_t(face), uint8_t(face >> 8), uint8_t(face >> 16)));
 }
 
 }  // namespace
