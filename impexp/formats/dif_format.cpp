@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int16_t kProducerList = 1001;
-constexpr int16_t kProducerItem = 7;
-constexpr uint8_t kQuote = '"';
+constexpr int16_t kDifProducerList = 1001;
+constexpr int16_t kDifProducerItem = 7;
+constexpr uint8_t kDifQuote = '"';
 
 // The accented letters that move between the system's character set and
 // the DOS code page 850 on platform 2.
@@ -59,7 +59,7 @@ constexpr size_t kDifLineMaximum = 32767;
 }  // namespace
 
 void ImportExportProducerText(StringPtr text) {
-  GetIndexedString(text, kProducerList, kProducerItem);
+  GetIndexedString(text, kDifProducerList, kDifProducerItem);
   const uint32_t version = kImportExportHostVersion & 0xFFFF;
   char digits[16];
   const int n = std::snprintf(digits, sizeof digits, "%X.%X.%X", unsigned((version >> 8) & 0xF),
@@ -109,8 +109,8 @@ bool DifReadPair(ImportExportFormat* f, DifPair* pair) {
 // as they are, as spreadsheets write and read them.
 std::string DifUnquote(const std::string& line) {
   size_t from = 0, to = line.size();
-  if (to > 0 && line[0] == kQuote) from = 1;
-  if (to > from && line[to - 1] == kQuote) --to;
+  if (to > 0 && line[0] == kDifQuote) from = 1;
+  if (to > from && line[to - 1] == kDifQuote) --to;
   return line.substr(from, to - from);
 }
 
@@ -277,7 +277,7 @@ bool DifFormat::WriteHeader() {
   char vectors[24], tuples[24];
   std::snprintf(vectors, sizeof vectors, "0,%d", int(records));
   std::snprintf(tuples, sizeof tuples, "0,%d", int(columns));
-  const uint8_t quote = kQuote;
+  const uint8_t quote = kDifQuote;
   return WriteLine("TABLE") && WriteLine("0,1") && WriteBytes(&quote, 1) && WriteText(producer + 1, producer[0]) &&
          WriteBytes(&quote, 1) && WriteLineEnd() && WriteLine("VECTORS") && WriteLine(vectors) &&
          WriteLine("\"\"") && WriteLine("TUPLES") && WriteLine(tuples) && WriteLine("\"\"") &&

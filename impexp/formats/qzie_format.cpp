@@ -16,6 +16,7 @@ namespace {
 constexpr int32_t kQzieHeadSize = 20;
 constexpr int32_t kQzieRecordCountAt = 14;
 constexpr int32_t kQzieMaxColumns = 511;
+constexpr uint16_t kQzieMaxText = 32767;
 
 }  // namespace
 
@@ -148,6 +149,9 @@ bool QzieFormat::WriteRecord(int32_t n) {
     c->GetValue(&v, n);
     // 16-bit integers have no payload of their own in the value stream.
     if (v.tag == kTagInteger) MakeRealValue(&v, ValueInteger(&v));
+    // A text's length is read back as a signed 16-bit number: a longer text
+    // would lose the rest of the record, so it is cut.
+    if (v.tag == kTagText && ValueTextLength(&v) > kQzieMaxText) SetValueTextLength(&v, kQzieMaxText);
     ok = MemStreamWriteValue(&values, &v) == 0;
     ClearValue(&v);
     if (EngineError != 0) ok = false;

@@ -7,6 +7,9 @@
 // record's values as MemStreamWriteValue writes them, in column order.
 // There is no footer.
 //
+// A text longer than 32767 bytes is cut to that length on export: the
+// value stream reads a text's length as a signed 16-bit number.
+//
 // The reader refuses a head whose column descriptors or record count do
 // not fit in the file; a record whose body runs past the file's end ends
 // the document. The record count of an export that was stopped is set to
