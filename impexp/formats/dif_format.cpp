@@ -130,18 +130,23 @@ int16_t DifFormat::ReadHeader() {
   int32_t vectorCount = 0, tupleCount = 0;
   for (;;) {
     std::string topic, value, text;
-    if (!ReadDocumentLine(this, &topic) || !ReadDocumentLine(this, &value) || !ReadDocumentLine(this, &text)) {
+    if (!ReadDocumentLine(this, &topic)) {
       MoveReader(start);
       return kEndOfDocument;
     }
     topic = DifTrim(topic);
-    const size_t comma = value.find(',');
-    const int32_t d = DifNumberOf(comma == std::string::npos ? value : value.substr(comma + 1));
+    // Another document is refused on its first line.
     if (first && topic != "TABLE") {
       MoveReader(start);
       return kNotThisFormat;
     }
     first = false;
+    if (!ReadDocumentLine(this, &value) || !ReadDocumentLine(this, &text)) {
+      MoveReader(start);
+      return kEndOfDocument;
+    }
+    const size_t comma = value.find(',');
+    const int32_t d = DifNumberOf(comma == std::string::npos ? value : value.substr(comma + 1));
     if (topic == "VECTORS") {
       vectors = true;
       vectorCount = d;

@@ -12,7 +12,8 @@
 namespace {
 
 constexpr char kDbfread[] = R"(import sys, dbfread
-t = dbfread.DBF(sys.argv[1])
+sys.stdout.reconfigure(encoding='utf-8')
+t = dbfread.DBF(sys.argv[1], encoding='cp1252')
 print(t.date.year)
 for f in t.fields:
     print(f.name, f.type, f.length, f.decimal_count)
@@ -29,7 +30,8 @@ class DbfFormatTest : public FormatRunTest {
       python_ = false;
   }
   static Row Extremes() {
-    return Row{"Ext", 1234567.125, {0, 0, 0}, "", false, -32768, int32_t(-2147483647 - 1), 86399};
+    // The system's e acute goes out as the Windows character set's.
+    return Row{"Ext\x8e", 1234567.125, {0, 0, 0}, "", false, -32768, int32_t(-2147483647 - 1), 86399};
   }
   bool python_ = true;
   int status_ = 0;
@@ -63,7 +65,7 @@ TEST_F(DbfFormatTest, AnExportOpensInDbfreadWithItsTypesAndValuesAndImportsBack)
                      "Small N 10 0\nCount N 11 0\nAt C 8 0\n"
                      "Name 1|-1.75|1951-02-02|note 1|True|-99|1007|00:00:38\n"
                      "Name 2|-0.5|1952-03-03|note 2|False|-98|2007|00:01:15\n"
-                     "Ext|1234567.125|None||False|-32768|-2147483648|23:59:59\n");
+                     "Ext\xc3\xa9|1234567.125|None||False|-32768|-2147483648|23:59:59\n");
 
   ASSERT_EQ(SetSelectionSize(kKinds, 0), 0);
   ASSERT_EQ(ImportAs(kFormatDbf, "out.dbf"), 1);
