@@ -20,10 +20,10 @@ class FormatRunTest : public ImportExportTest {
   static std::string PName(const std::string& name) { return std::string(1, char(name.size())) + name; }
 
   // The export and import of the commands, by format kind; OK afterwards.
-  int32_t ExportAs(uint8_t kind, const std::string& name) {
+  int32_t ExportAs(uint8_t kind, const std::string& name, int16_t table = kKinds) {
     SetOKValue(0);
     const std::string p = PName(name);
-    ExportFromCommand(reinterpret_cast<ConstStringPtr>(p.data()), kKinds, kind);
+    ExportFromCommand(reinterpret_cast<ConstStringPtr>(p.data()), table, kind);
     return Ok();
   }
   int32_t ImportAs(uint8_t kind, const std::string& name, int16_t table = kKinds) {
