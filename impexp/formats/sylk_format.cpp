@@ -78,6 +78,13 @@ bool SylkIsEndLine(const std::string& line) { return line == "E"; }
 
 }  // namespace
 
+bool SylkFormat::ReadSylkLine(std::string* line) {
+  if (!ReadDocumentLine(this, line)) return false;
+  // The writer's texts went out in the Windows character set on platform 2.
+  FromWindows(reinterpret_cast<uint8_t*>(line->data()), int32_t(line->size()));
+  return true;
+}
+
 int16_t SylkFormat::ReadHeader() {
   const int32_t start = ReaderPosition();
   uint8_t tail[5] = {0};
@@ -112,7 +119,7 @@ int16_t SylkFormat::ReadColumns() {
   std::string line;
   for (;;) {
     end = ReaderPosition();
-    if (!ReadDocumentLine(this, &line)) break;
+    if (!ReadSylkLine(&line)) break;
     if (SylkIsEndLine(line)) {
       result = kEndOfDocument;
       break;
@@ -166,7 +173,7 @@ int16_t SylkFormat::ReadRow(bool store) {
   std::string line;
   for (;;) {
     const int32_t lineStart = ReaderPosition();
-    if (!ReadDocumentLine(this, &line) || SylkIsEndLine(line)) {
+    if (!ReadSylkLine(&line) || SylkIsEndLine(line)) {
       if (seen) ++nextRecord;
       recordCount = nextRecord;
       return kEndOfDocument;

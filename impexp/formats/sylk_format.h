@@ -11,7 +11,8 @@
 // records, and one that goes back stays in the current record. The
 // columns are the cells of row 1, by their X (a gap gives an alpha
 // column). A ";" inside a value is doubled; quotes inside a quoted value
-// stay as they are.
+// stay as they are. On platform 2 texts are written in the Windows
+// character set and read back from it.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,8 @@ class SylkFormat : public ImportExportFormat {
   bool WriteFooter() override;
 
  private:
+  // A line, from the Windows character set on platform 2.
+  bool ReadSylkLine(std::string* line);
   // Reads the lines of one row, storing its values when asked.
   int16_t ReadRow(bool store);
   bool WriteCellValue(ImportExportColumn* column, int32_t n);

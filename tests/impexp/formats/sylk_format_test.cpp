@@ -106,4 +106,20 @@ TEST_F(SylkFormatTest, TheDocumentMustOpenWithIdAndEndWithTheLineE) {
   }
 }
 
+// On platform 2 (the default) texts go out in the Windows character set:
+// the system's e acute (142) is written as 233 and read back as 142.
+TEST_F(SylkFormatTest, AccentedLettersTravelInTheWindowsCharacterSet) {
+  ASSERT_EQ(SetSelectionSize(kKinds, 0), 0);
+  Row accented = MakeRow(5);
+  accented.name = "caf\x8e";
+  accented.notes = "cr\x8fme";
+  AddRow(accented);
+  Run(Lines({"EXPORT SYLK([Kinds];\"accents.slk\")"}));
+  ASSERT_EQ(Ok(), 1);
+  EXPECT_NE(Get("accents.slk").find("K\"caf\xe9\""), std::string::npos);
+  rows_ = {accented};
+  ImportBack("accents.slk");
+  ExpectSameRow(ReadRow(0), accented);
+}
+
 }  // namespace
