@@ -92,6 +92,19 @@ bool ImportExportFormat::ReadByte(uint8_t* byte) {
   return true;
 }
 
+bool ImportExportFormat::ReadRawBytes(uint8_t* buffer, int32_t n) {
+  while (n > 0) {
+    if (cacheAt_ >= cacheFill_ && !Refill()) return false;
+    int32_t k = cacheFill_ - cacheAt_;
+    if (k > n) k = n;
+    std::memcpy(buffer, cache_ + cacheAt_, size_t(k));
+    cacheAt_ += k;
+    buffer += k;
+    n -= k;
+  }
+  return true;
+}
+
 void ImportExportFormat::FromWindows(uint8_t* bytes, int32_t count) const {
   if (settings && settings->platform == 2 && count > 0) TextFromNative(bytes, bytes, count);
 }

@@ -105,6 +105,9 @@ class ImportExportFormat {
   void MoveReader(int32_t position);
   // One byte through the input map; false at the end of the file.
   bool ReadByte(uint8_t* byte);
+  // n bytes as they are in the file, past the input map: the binary
+  // formats' headers and records. False when the file ends before them.
+  bool ReadRawBytes(uint8_t* buffer, int32_t n);
   // Records per batch of the run: 50 for the first batch, 20 with
   // pictures, 50 with texts, else 200.
   int32_t BatchSize() const;

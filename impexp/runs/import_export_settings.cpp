@@ -11,7 +11,11 @@
 #include "framework/core/object/vstream.h"
 #include "framework/core/strings/vmac_string.h"
 #include "impexp/columns/import_export_column.h"
+#include "impexp/formats/dbf_format.h"
+#include "impexp/formats/dif_format.h"
 #include "impexp/formats/import_export_format.h"
+#include "impexp/formats/qzie_format.h"
+#include "impexp/formats/sylk_format.h"
 #include "impexp/formats/text_formats.h"
 #include "impexp/formats/xml_format.h"
 #include "impexp/runs/form_columns.h"
@@ -334,8 +338,11 @@ void ImportExportSettings::DetectFormat(int32_t fileSize, OSType fileType, bool 
 
   auto attempt = [&](uint8_t kind) -> bool {
     if (wide) return false;
-    ImportExportFormat* f = NewTextFormat(kind, this, fileSize);
+    ImportExportFormat* f = NewFormatReader(kind, this, fileSize);
     if (!f) return false;
+    // A new reader starts where the stream is: the attempt before it may
+    // have left it anywhere.
+    stream->SetPosition(0);
     f->MoveReader(0);
     if (f->ReadHeader() == 0) {
       formatObject = f;
@@ -355,6 +362,7 @@ void ImportExportSettings::DetectFormat(int32_t fileSize, OSType fileType, bool 
       fieldEnd[0] = saved;
       return false;
     }
+    stream->SetPosition(0);
     f->MoveReader(0);
     if (f->ReadHeader() == 0 || wasFixed) {
       formatObject = f;
@@ -380,20 +388,24 @@ void ImportExportSettings::DetectFormat(int32_t fileSize, OSType fileType, bool 
     stream->SetPosition(0);
     return refused;
   };
-  // SYLK, DIF, DBF and QZIE have no classes yet: their attempts find no
-  // reader. A command of the text group never tries XML.
+  // A command of the text group never tries XML.
   switch (fileType) {
-    case FourCC("SYLK"): case FourCC("DIFF"): case FourCC("DBFF"): case FourCC("BINA"): case FourCC("QZIE"): return;
+    case FourCC("SYLK"): attempt(kFormatSylk); return;
+    case FourCC("DIFF"): attempt(kFormatDif); return;
+    case FourCC("DBFF"): case FourCC("BINA"): attempt(kFormatDbf); return;
+    case FourCC("QZIE"): attempt(kFormatQzie); return;
     case FourCC("TEXT"): case FourCC("QCSV"): case FourCC("QPRN"): case FourCC("QXML"):
       if (probeText && format == kFormatDelimited && attempt(kFormatDelimited)) return;
       if (!plainCommand) {
         if (attemptXml()) return;
+        if (attempt(kFormatSylk)) return;
         if (attempt(kFormatDelimited)) return;
         if (attemptFixed()) return;
       }
       attempt(kFormatDelimited);
       return;
     default:
+      if (attempt(kFormatSylk) || attempt(kFormatDif) || attempt(kFormatDbf) || attempt(kFormatQzie)) return;
       if (!plainCommand && attemptXml()) return;
       if (attemptFixed()) return;
       attempt(kFormatDelimited);
@@ -703,9 +715,23 @@ ImportExportFormat* NewTextFormat(uint8_t kind, ImportExportSettings* settings, 
   return nullptr;
 }
 
+ImportExportFormat* NewFormatReader(uint8_t kind, ImportExportSettings* settings, int32_t fileSize) {
+  switch (kind) {
+    case kFormatDif: return new (std::nothrow) DifFormat(settings, fileSize);
+    case kFormatSylk: return new (std::nothrow) SylkFormat(settings, fileSize);
+    case kFormatDbf: return new (std::nothrow) DbfFormat(settings, fileSize);
+    case kFormatQzie: return new (std::nothrow) QzieFormat(settings, fileSize);
+    default: return NewTextFormat(kind, settings, fileSize);
+  }
+}
+
 ImportExportFormat* NewFormatWriter(uint8_t kind, ImportExportSettings* settings) {
   if (kind == kFormatDelimited) return new (std::nothrow) DelimitedTextFormat(settings);
   if (kind == kFormatFixed) return new (std::nothrow) FixedWidthTextFormat(settings);
+  if (kind == kFormatDif) return new (std::nothrow) DifFormat(settings);
+  if (kind == kFormatSylk) return new (std::nothrow) SylkFormat(settings);
+  if (kind == kFormatDbf) return new (std::nothrow) DbfFormat(settings);
+  if (kind == kFormatQzie) return new (std::nothrow) QzieFormat(settings);
   if (kind == kFormatXml) return new (std::nothrow) XmlFormat(settings);
   return nullptr;
 }

@@ -159,5 +159,7 @@ class ImportExportSettings {
 
 // A new reader of a text kind on the settings' stream, or null.
 ImportExportFormat* NewTextFormat(uint8_t kind, ImportExportSettings* settings, int32_t fileSize);
-// A new writer of a kind (0, 1 and 6 here; other kinds have no class yet: null).
+// A new reader of any kind but XML on the settings' stream, or null.
+ImportExportFormat* NewFormatReader(uint8_t kind, ImportExportSettings* settings, int32_t fileSize);
+// A new writer of a kind (0 to 6), or null.
 ImportExportFormat* NewFormatWriter(uint8_t kind, ImportExportSettings* settings);

@@ -236,11 +236,13 @@ TEST_F(TextRunsTest, WithoutADocumentNameTheDialogAnswersCancelled) {
   EXPECT_EQ(CountRecords(kKinds), 1);
 }
 
-TEST_F(TextRunsTest, DifAndSylkFindNoReadableFormatYet) {
+// The DIF and SYLK commands read their own format only: a document of
+// another is no readable format, and nothing is stored.
+TEST_F(TextRunsTest, DifAndSylkCommandsFindNoReadableFormatInADocumentOfAnother) {
   AddRow(MakeRow(1));
-  Put("old.slk", "ID;P\r\nE\r\n");
-  for (const char* line : {"EXPORT DIF([Kinds];\"out.dif\")", "EXPORT SYLK([Kinds];\"out.slk\")",
-                           "IMPORT DIF([Kinds];\"old.slk\")", "IMPORT SYLK([Kinds];\"old.slk\")"}) {
+  Put("old.slk", "ID;P\r\nC;Y1;X1;K\"x\"\r\nE\r\n");
+  Put("old.txt", "x\ty\r\n");
+  for (const char* line : {"IMPORT DIF([Kinds];\"old.slk\")", "IMPORT SYLK([Kinds];\"old.txt\")"}) {
     SCOPED_TRACE(line);
     ImportExportLastAlert().kind = -1;
     SetOKValue(1);
@@ -249,8 +251,6 @@ TEST_F(TextRunsTest, DifAndSylkFindNoReadableFormatYet) {
     EXPECT_EQ(Ok(), 0);
     EXPECT_EQ(ImportExportLastAlert().kind, kAlertCannotOpen);
   }
-  EXPECT_FALSE(OnDisk("out.dif"));
-  EXPECT_FALSE(OnDisk("out.slk"));
   EXPECT_EQ(CountRecords(kKinds), 1);
 }
 
