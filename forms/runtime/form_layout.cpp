@@ -125,7 +125,9 @@ void LayoutFormWindow(FormWindow* form, bool sendResizeEvent, int32_t) {
   if (form->resizingObjects)
     ResizeAllPages(form, int16_t(port.right - form->layoutRect.right), int16_t(port.bottom - form->layoutRect.bottom));
   const Rect& c = form->contentRect;
-  const Rect vBar = form->withScrollBars ? Rect{int16_t(c.top - 1), c.right, int16_t(port.bottom - 14), int16_t(c.right + 16)}
+  // Under the banner the bar starts below it, where its arrow stays visible.
+  const int16_t barTop = int16_t((form->showBanner ? std::max<int16_t>(c.top, 0) : c.top) - 1);
+  const Rect vBar = form->withScrollBars ? Rect{barTop, c.right, int16_t(port.bottom - 14), int16_t(c.right + 16)}
                                          : kParkedScrollBarRect;
   const Rect hBar = form->withScrollBars
                         ? Rect{int16_t(port.bottom - 15), -1, int16_t(port.bottom + 1), int16_t(port.right - 14)}

@@ -81,7 +81,14 @@ void DrawObjectStandIn(Handle object) {
   SetBackRGB(&b);
   // A transparent back (-2 on a field or a variable) keeps what lies below.
   const bool transparent = back == -2 && (kind == kObjField || kind == kObjVariable);
-  if (!transparent && kind != kObjLine) EraseRectArea(&r);
+  if (transparent || kind == kObjLine) {
+  } else if (kind == kObjOval) {
+    EraseOvalArea(&r);
+  } else if (kind == kObjRoundRect) {
+    EraseRoundRectArea(&r, 16, 16);
+  } else {
+    EraseRectArea(&r);
+  }
   SetForeRGB(&f);
   PenState pen;
   SavePenState(&pen);

@@ -369,7 +369,8 @@ bool AdjustObjectForSide(const FreeSpaceList& list, int16_t key, FormWindow*, Ha
     if (CarriesKey(region, key)) ApplySideMoveByCorners(&moved, &r, key, delta, region, flags);
   }
   ObjectHead(object)->resizeSides = moved;
-  if (out) *out = r;
+  // A hidden object keeps its offset: the result is where it would appear.
+  if (out) *out = ObjectIsHidden(object) ? ShiftedRect(r, kHiddenObjectShift, kHiddenObjectShift) : r;
   if (SameRect(r, before)) return false;
   if (!IsWindowKey(key) && (r.right < r.left || r.bottom < r.top)) return false;
   return true;
