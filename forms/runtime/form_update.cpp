@@ -40,7 +40,8 @@ uint8_t UpdateDisplayType(Handle object) {
 
 // A plug-in area remembers the selection stamp it last saw in a spare word
 // of its record.
-int32_t& AreaStamp(Handle area) { return ObjectAs<VariableObject>(area)->kept10; }
+int32_t AreaStamp(Handle area) { return ObjectAs<VariableObject>(area)->kept10; }
+void SetAreaStamp(Handle area, int32_t stamp) { ObjectAs<VariableObject>(area)->kept10 = stamp; }
 
 int16_t SubformTableRef(const SubformEntry& entry) {
   if (!entry.areaObject || ObjectHead(entry.areaObject)->kind != kObjSubform) return 0;
@@ -330,14 +331,14 @@ void RefreshAreasOnSelectionChange(FormEventContext* context) {
       for (Handle o = list; o; o = UpdateNext(o)) {
         if (!IsPluginAreaObject(o) || AreaStamp(o) == stamp) continue;
         const intptr_t args = (intptr_t(page) << 16) | uint16_t(form->currentPage);
-        if (SendAreaEventToObject(form, o, kAreaSelectionChangedEvent, args) != 0) AreaStamp(o) = stamp;
+        if (SendAreaEventToObject(form, o, kAreaSelectionChangedEvent, args) != 0) SetAreaStamp(o, stamp);
       }
     }
     FormPageObjects(form->formHeader, form->currentPage);
   }
   for (Handle o = form->objects; o; o = UpdateNext(o)) {
     if (!IsPluginAreaObject(o) || AreaStamp(o) == stamp) continue;
-    AreaStamp(o) = stamp;
+    SetAreaStamp(o, stamp);
     ClipSaver saver;
     const Rect shown = IntersectRects(ShiftedRect(ObjectRect(o), -form->scrollH, -form->scrollV), form->contentRect);
     ClipToRect(&shown);

@@ -14,6 +14,14 @@
 namespace {
 
 int gDrawings = 0;
+// Area events as "event:argument" in the order the areas receive them.
+std::vector<std::string> gAreaEvents;
+intptr_t NoteAreaEvent(Handle area, int16_t event, const void* data) {
+  const intptr_t argument = *static_cast<const intptr_t*>(data);
+  gAreaEvents.push_back(std::string(reinterpret_cast<const char*>(ObjectHead(area)->name + 1), ObjectHead(area)->name[0]) +
+                        " " + std::to_string(event) + ":" + std::to_string(argument));
+  return 1;
+}
 bool DragFromRightHalf(Handle object, Point in) {
   const Rect r = ObjectHead(object)->rect;
   return in.h >= (r.right - r.left) / 2;
@@ -107,6 +115,22 @@ class FormDisplay : public FormRunTest {
     ObjectHead(object)->rect = r;
     ObjectHead(object)->objectFlag = flags;
     return object;
+  }
+  static Handle Area(const char* name, Rect r) {
+    Handle h = Active(10, r);
+    SetP(ObjectHead(h)->name, name);
+    return h;
+  }
+  void HearAreas() {
+    FormShellHooks shell{};
+    shell.sendAreaEvent = NoteAreaEvent;
+    InstallFormShellHooks(&shell);
+    gAreaEvents.clear();
+  }
+  static std::string AreaEvents() {
+    std::string all;
+    for (const std::string& e : gAreaEvents) all += (all.empty() ? "" : ", ") + e;
+    return all;
   }
   static Handle Active(uint8_t displayType, Rect r, uint8_t flags = 0) {
     Handle h = Variable("vActive", 0, 0);
@@ -345,8 +369,12 @@ TEST_F(FormDisplay, AWiderWindowMovesAndGrowsObjectsByTheirOptions) {
   MakeWindow(400, 200);
   Handle moves = Shape(kObjRect, Rect{10, 300, 30, 350});
   ObjectHead(moves)->objectFlag = kResizeMovesH;
-  Handle grows = Shape(kObjRect, Rect{40, 10, 60, 350});
-  ObjectHead(grows)->objectFlag = kResizeGrowsH;
+  Handle grows = At(Field(1, 0, 0), Rect{40, 10, 60, 350}, kResizeGrowsH);
+  // Its text scroll bar rides on its right side.
+  const Rect barRect{40, 350, 60, 366};
+  ControlHandle bar = NewControlRecord(form_.window, &barRect, kRunTimeControlTitle, true, 0, 0, 0,
+                                       kScrollBarDefinition, 0);
+  ObjectAs<FieldObject>(grows)->scrollBar = BitsFromHandle(reinterpret_cast<Handle>(bar));
   Handle stays = Shape(kObjRect, Rect{70, 10, 90, 100});
   Handle hidden = Shape(kObjRect, Rect{100, 300, 120, 350});
   ObjectHead(hidden)->objectFlag = kResizeMovesH;
@@ -360,6 +388,9 @@ TEST_F(FormDisplay, AWiderWindowMovesAndGrowsObjectsByTheirOptions) {
   EXPECT_EQ(ObjectHead(grows)->rect.left, 10);
   EXPECT_EQ(ObjectHead(grows)->rect.right, 450);
   EXPECT_EQ(ObjectHead(stays)->rect.right, 100);
+  EXPECT_EQ(bar->rect.left, 450);
+  ObjectAs<FieldObject>(grows)->scrollBar = 0;
+  DisposeControlRecord(bar);
   EXPECT_EQ(ObjectHead(hidden)->rect.left, 400);  // follows the window where it would appear
   EXPECT_EQ(form_.layoutRect.right, 500);
   EXPECT_EQ(form_.resizePending, 1);
@@ -435,6 +466,117 @@ TEST_F(FormDisplay, AChangeOfWindowSizeBetweenRefreshesLaysTheWindowOutAgain) {
   GetWindowTitle(form_.window, title);
   const std::string text(reinterpret_cast<const char*>(title + 1), title[0]);
   EXPECT_NE(text.find("People"), std::string::npos) << text;
+}
+
+TEST_F(FormDisplay, ScrollingMovesTheControlsAndTellsTheAreasOfRealChanges) {
+  MakeWindow(300, 200);
+  Handle field = At(Field(1, 0, 0), Rect{10, 10, 60, 100});
+  const Rect barRect{10, 100, 60, 116};
+  ControlHandle bar = NewControlRecord(form_.window, &barRect, kRunTimeControlTitle, true, 0, 0, 10,
+                                       kScrollBarDefinition, 0);
+  ObjectAs<FieldObject>(field)->scrollBar = BitsFromHandle(reinterpret_cast<Handle>(bar));
+  Show(Form(0, {{}, {field, Area("area", Rect{80, 10, 120, 100})}}));
+  HearAreas();
+  FormEventContext context;
+  EventRecord event{};
+  InitFormEventContext(&context, &form_, &event);
+  form_.controlsScrollH = form_.scrollH;
+  form_.controlsScrollV = form_.scrollV;
+  ScrollFormVertically(30, &context);
+  EXPECT_EQ(bar->rect.top, 10 - 30);
+  EXPECT_EQ(AreaEvents(), "area 25:0");
+  // In list mode only horizontal scrolling reaches the areas.
+  form_.listMode = 1;
+  gAreaEvents.clear();
+  form_.controlsScrollV = form_.scrollV;
+  ScrollFormVertically(50, &context);
+  EXPECT_EQ(bar->rect.top, 10 - 50);
+  EXPECT_EQ(AreaEvents(), "");
+  form_.controlsScrollH = form_.scrollH;
+  ScrollFormHorizontally(20, &context);
+  EXPECT_EQ(bar->rect.left, 100 - 20);
+  EXPECT_EQ(AreaEvents(), "area 25:0");
+  ObjectAs<FieldObject>(field)->scrollBar = 0;
+  DisposeControlRecord(bar);
+}
+
+TEST_F(FormDisplay, AreasHearOfANewSelectionOnceAndOfTheBroadcastOnEveryPage) {
+  MakeWindow(300, 200);
+  Show(Form(0, {{Area("zero", Rect{0, 0, 20, 20})},
+                {Area("one", Rect{30, 0, 50, 20})},
+                {Area("two", Rect{30, 0, 50, 20})}}));
+  HearAreas();
+  FormEventContext context;
+  EventRecord event{};
+  InitFormEventContext(&context, &form_, &event);
+  ASSERT_EQ(SetSelectionSize(kPeople, 3), 0);
+  RefreshAreasOnSelectionChange(&context);
+  // Page 1 and 2 areas hear 69 (page, shown page); the shown ones then 6.
+  EXPECT_EQ(AreaEvents(), "zero 69:65537, one 69:65537, two 69:131073");
+  gAreaEvents.clear();
+  RefreshAreasOnSelectionChange(&context);
+  EXPECT_EQ(AreaEvents(), "");  // every area has seen this selection
+  form_.cancelled = 1;
+  BroadcastAreaEvent70(&context);
+  EXPECT_EQ(AreaEvents(), "zero 70:1, one 70:1, two 70:1");
+  EXPECT_EQ(form_.objects, FormPageObjects(header_, 1));  // the shown page is linked again
+}
+
+TEST_F(FormDisplay, ARelatedSelectionOfFortyThousandRecordsGivesAreaRowsUpTo32000) {
+  MakeWindow(300, 200);
+  Handle area = NewSubformObject();
+  ObjectHead(area)->rect = Rect{10, 10, 150, 250};
+  ObjectAs<SubformObject>(area)->subformTable = -2;  // Notes, related
+  Show(Form(0, {{}, {area}}));
+  const Rect barRect{10, 250, 150, 266};
+  ControlHandle bar = NewControlRecord(form_.window, &barRect, kRunTimeControlTitle, true, 0, 0, 0,
+                                       kScrollBarDefinition, 0);
+  form_.subforms = AllocZeroedHandle(int32_t(sizeof(SubformEntry)));
+  ASSERT_NE(form_.subforms, nullptr);
+  form_.subformCount = 1;
+  SubformEntry* entry = SubformEntryAt(&form_, 1);
+  entry->areaObject = area;
+  entry->scrollBar = reinterpret_cast<Handle>(bar);
+  entry->firstRow = 7;
+  entry->currentRow = -1;
+  ASSERT_EQ(SetSelectionSize(2, 40000), 0);
+  form_.lastPortRect = form_.window->port.portRect;
+  RefreshAfterRecordChange(false, &form_);
+  entry = SubformEntryAt(&form_, 1);
+  EXPECT_EQ(entry->rowCount, 32000);
+  EXPECT_EQ(entry->firstRow, 0);
+  EXPECT_EQ(GetControlRecordMaximum(bar), 32000);
+  FreeHandle(form_.subforms);
+  form_.subforms = nullptr;
+  DisposeControlRecord(bar);
+}
+
+TEST_F(FormDisplay, AnObjectIsMarkedForRedrawingByItsKind) {
+  MakeWindow(300, 200);
+  Handle text = At(Field(1, 0, 0), Rect{20, 20, 40, 100});
+  Handle active = Active(0, Rect{60, 20, 80, 100});
+  Show(Form(0, {{}, {text, active}}));
+  form_.scrollV = 10;
+  FormEventContext context;
+  EventRecord event{};
+  InitFormEventContext(&context, &form_, &event);
+  struct Case {
+    Handle object;
+    Rect expected;  // window coordinates
+  };
+  const Case cases[] = {{text, Rect{0, 10, 40, 110}}, {active, Rect{50, 20, 70, 100}}};
+  for (const Case& c : cases) {
+    const Rect all = form_.window->port.portRect;
+    ValidateRectArea(&all);
+    InvalidateObjectInRow(0, form_.table, form_.record, c.object, 0, &context);
+    Rect marked;
+    RegionBounds(form_.window->updateRgn, &marked);
+    const Rect global = ShiftedRect(c.expected, 40, 60);  // the window's content sits at (40, 60)
+    EXPECT_EQ(marked.top, global.top);
+    EXPECT_EQ(marked.left, global.left);
+    EXPECT_EQ(marked.bottom, global.bottom);
+    EXPECT_EQ(marked.right, global.right);
+  }
 }
 
 }  // namespace
