@@ -134,6 +134,48 @@ void EndSubformFocusHere(FormWindow* form) {
   form->entrySubform = nullptr;
 }
 
+// The current subrecord at the end of the form's subtable path, from the
+// table's current record.
+RecordBuffer* SubrecordOfPath(const FormWindow* form, RecordBuffer* record) {
+  const int16_t depth = std::clamp<int16_t>(form->savedSubtableDepth, 0, 6);
+  for (int16_t level = 0; level < depth && record; ++level) {
+    int16_t field = 0;
+    std::memcpy(&field, form->savedSubtablePath + 2 * level, sizeof field);
+    record = CurrentSubrecord(record, field);
+  }
+  return record;
+}
+
+// With the focus in a subform row and no new selection of the form's
+// table: a related row that no longer matches its table ends the focus; a
+// subtable row follows the field's current subrecord.
+void FollowFocusRow(FormWindow* form) {
+  SubformEntry* entry = nullptr;
+  for (int16_t i = 1; i <= form->subformCount && !entry; ++i) {
+    SubformEntry* e = SubformEntryAt(form, i);
+    if (e && e->areaObject == form->entrySubform) entry = e;
+  }
+  if (!entry) return;
+  const int16_t ref = SubformTableRef(*entry);
+  if (ref < 0) {
+    const TableState* related = CurrentTableState(int16_t(-ref));
+    if (!related || !related->loaded || related->position != entry->currentRow ||
+        (entry->rowRecord && related->recordBuffer != entry->rowRecord)) {
+      EndSubformFocusHere(form);
+    } else if (related->changeCounter != entry->selectionStamp) {
+      entry->rowRecord = related->recordBuffer;
+      entry->selectionStamp = related->changeCounter;
+    }
+  } else if (ref > 0 && form->record) {
+    RecordBuffer* current = CurrentSubrecord(static_cast<RecordBuffer*>(form->record), ref);
+    if (current != entry->rowRecord) {
+      form->needsRefresh = 1;
+      EndSubformFocusHere(form);
+      entry->rowRecord = current;
+    }
+  }
+}
+
 void SetFormWindowTitle(FormWindow* form) {
   if (!form->window) return;
   Str255 title;
@@ -379,15 +421,29 @@ void RefreshAfterRecordChange(bool runFlag, FormWindow* form) {
   if (form->window) SetPortOrigin(int16_t(-form->originH), int16_t(-BannerHeight(form)));
   if (runFlag) EnsureOwnProcess(form);
   bool changed = false;
-  if (state->changeCounter != form->selectionStamp) {
+  const bool newStamp = state->changeCounter != form->selectionStamp;
+  if (form->subrecordForm) {
+    // A form on a subrecord follows the current subrecord of its path.
+    RecordBuffer* current = SubrecordOfPath(form, state->recordBuffer);
+    if (newStamp || current != form->record) {
+      form->record = current;
+      form->needsRefresh = 1;
+      changed = true;
+      form->selectionStamp = state->changeCounter;
+      form->recordNumber = state->currentRecord;
+      EndSubformFocusHere(form);
+    }
+  } else if (newStamp) {
     form->needsRefresh = 1;
     changed = true;
     form->selectionStamp = state->changeCounter;
     form->hasNext = state->position < state->recordCount - 1;
     form->hasPrevious = state->position > 0;
-    if (!form->subrecordForm) form->record = state->recordBuffer;
+    form->record = state->recordBuffer;
     form->recordNumber = state->currentRecord;
     EndSubformFocusHere(form);
+  } else if (form->entrySubform) {
+    FollowFocusRow(form);
   }
   for (int16_t i = 1; i <= form->subformCount; ++i) {
     SubformEntry* entry = SubformEntryAt(form, i);

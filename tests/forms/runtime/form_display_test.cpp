@@ -579,4 +579,66 @@ TEST_F(FormDisplay, AnObjectIsMarkedForRedrawingByItsKind) {
   }
 }
 
+TEST_F(FormDisplay, ANewSelectionMovesTheFormAndEndsTheFocusOfAStaleRow) {
+  MakeWindow(300, 200);
+  Handle area = NewSubformObject();
+  ObjectHead(area)->rect = Rect{10, 10, 150, 250};
+  ObjectAs<SubformObject>(area)->subformTable = -2;
+  Handle inRow = At(Field(1, 0, 0), Rect{0, 0, 20, 50});
+  Show(Form(0, {{}, {area, inRow}}));
+  form_.subforms = AllocZeroedHandle(int32_t(sizeof(SubformEntry)));
+  ASSERT_NE(form_.subforms, nullptr);
+  form_.subformCount = 1;
+  SubformEntryAt(&form_, 1)->areaObject = area;
+  form_.lastPortRect = form_.window->port.portRect;
+  ASSERT_EQ(SetSelectionSize(kPeople, 3), 0);
+  SetSelectionPosition(kPeople, 1);
+  RefreshAfterRecordChange(false, &form_);
+  EXPECT_EQ(form_.hasNext, 1);
+  EXPECT_EQ(form_.hasPrevious, 1);
+  EXPECT_EQ(form_.needsRefresh, 1);
+  // Focus in row 2 of the related table, whose position is elsewhere now.
+  form_.entrySubform = area;
+  form_.entryObject = inRow;
+  SubformEntryAt(&form_, 1)->currentRow = 2;
+  RefreshAfterRecordChange(false, &form_);
+  EXPECT_EQ(form_.entryObject, nullptr);
+  EXPECT_EQ(form_.entrySubform, nullptr);
+  EXPECT_EQ(SubformEntryAt(&form_, 1)->currentRow, -1);
+  FreeHandle(form_.subforms);
+  form_.subforms = nullptr;
+}
+
+TEST_F(FormDisplay, TheFocusedObjectIsInvertedUnlessItsKindOrTheFormSaysNo) {
+  MakeWindow(200, 120);
+  Handle text = At(Field(1, 0, 0), Rect{10, 10, 30, 60});
+  Handle button = Active(2, Rect{50, 10, 70, 60});
+  Show(Form(0, {{}, {text, button}}));
+  form_.window->hilited = 1;
+  struct Case {
+    const char* what;
+    Handle focus;
+    uint8_t noHighlight;
+    uint8_t active;
+    bool inverted;
+  };
+  const Case cases[] = {
+      {"a text field", text, 0, 1, true},
+      {"a button: no feedback", button, 0, 1, false},
+      {"no highlight asked", text, 1, 1, false},
+      {"an inactive window", text, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    Pixels().Fill(gfx::kWhite);
+    form_.entryObject = c.focus;
+    form_.noFocusHighlight = c.noHighlight;
+    form_.window->hilited = c.active;
+    const Rect all = form_.window->port.portRect;
+    ClipToRect(&all);
+    DrawEntryFocus(&form_);
+    const Rect r = ObjectRect(c.focus);
+    EXPECT_EQ((Pixels().PixelAt(r.left + 5, r.top + 5) & 0xFFFFFF) != gfx::kWhite, c.inverted) << c.what;
+  }
+}
+
 }  // namespace
