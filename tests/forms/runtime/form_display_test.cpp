@@ -296,7 +296,14 @@ TEST_F(FormDisplay, ClippingFollowsTheFocusAndTheListMode) {
   Rect bounds;
   RegionBounds(clip, &bounds);
   EXPECT_EQ(bounds.right, 5);
+  // Focus in a subform area that has no entry: false, the clip untouched.
   form_.entryObject = field;
+  form_.entrySubform = field;
+  EXPECT_FALSE(ClipToEntryObject(&form_));
+  GetClipRegion(clip);
+  RegionBounds(clip, &bounds);
+  EXPECT_EQ(bounds.right, 5);
+  form_.entrySubform = nullptr;
   form_.scrollH = 4;
   EXPECT_TRUE(ClipToEntryObject(&form_));
   GetClipRegion(clip);
