@@ -648,4 +648,52 @@ TEST_F(FormDisplay, TheFocusedObjectIsInvertedUnlessItsKindOrTheFormSaysNo) {
   }
 }
 
+TEST_F(FormDisplay, AnUpdateOutsideTheContentDrawsNoObjects) {
+  MakeWindow(300, 200);
+  form_.withScrollBars = 1;
+  Show(Form(0, {{}, {Shape(kObjRect, Rect{10, 10, 40, 40})}}));
+  run_.drawFormObjects = CountingDraw;
+  InstallFormRunHandlers(&run_);
+  gDrawings = 0;
+  const Rect all = form_.window->port.portRect;
+  ValidateRectArea(&all);
+  EventRecord event{};
+  event.kind = kUpdateEvent;
+  event.message = reinterpret_cast<intptr_t>(form_.window);
+  const Rect barStrip{0, 290, 200, 300};  // where the vertical scroll bar lies
+  InvalRect(&barStrip);
+  FormHandleEvent(&form_, &event);
+  EXPECT_EQ(gDrawings, 0);
+  SetCurrentPort(&form_.window->port);
+  const Rect object{10, 10, 40, 40};
+  InvalRect(&object);
+  FormHandleEvent(&form_, &event);
+  EXPECT_EQ(gDrawings, 1);
+}
+
+TEST_F(FormDisplay, OtherControlsAreThoseNeitherTheRunTimesNorOfAPage) {
+  MakeWindow(300, 200);
+  Show(Form(0, {{}, {Shape(kObjRect, Rect{0, 0, 10, 10})}}));
+  const Rect a{10, 10, 30, 60}, b{10, 100, 30, 150}, c{10, 200, 30, 250};
+  ControlHandle foreign = NewControlRecord(form_.window, &a, reinterpret_cast<ConstStringPtr>("\x02OK"), true, 0,
+                                           0, 1, 0, 0);
+  ControlHandle ours = NewControlRecord(form_.window, &b, kRunTimeControlTitle, true, 0, 0, 1, 0, 0);
+  ControlHandle paged = NewControlRecord(form_.window, &c, reinterpret_cast<ConstStringPtr>("\x02Go"), true, 0,
+                                         0, 1, 0, 0);
+  ASSERT_EQ(AddPageControl(&form_, paged, 1), 0);
+  EXPECT_TRUE(IsPageControl(&form_, paged));
+  EXPECT_FALSE(IsPageControl(&form_, foreign));
+  RgnHandle others = OtherControlsRegion(&form_);
+  Rect bounds;
+  RegionBounds(others, &bounds);
+  EXPECT_EQ(bounds.left, 10);
+  EXPECT_EQ(bounds.right, 60);
+  FreeRegion(others);
+  DeletePageControls(&form_);
+  EXPECT_EQ(form_.pageControls, nullptr);
+  DisposeControlRecord(paged);
+  DisposeControlRecord(ours);
+  DisposeControlRecord(foreign);
+}
+
 }  // namespace
