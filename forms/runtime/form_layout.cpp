@@ -38,13 +38,13 @@ uint8_t LayoutDisplayType(Handle object) {
   return ObjectAs<VariableObject>(object)->displayType;
 }
 
-void PlaceControl(ControlRecord* control, const Rect& r) {
+void PlaceFormControl(ControlRecord* control, const Rect& r) {
   if (!control) return;
   MoveControlRecord(control, r.left, r.top);
   SizeControlRecord(control, int16_t(r.right - r.left), int16_t(r.bottom - r.top));
 }
 
-void ShiftControl(ControlRecord* control, int16_t dh, int16_t dv) {
+void ShiftFormControl(ControlRecord* control, int16_t dh, int16_t dv) {
   if (control) MoveControlRecord(control, int16_t(control->rect.left + dh), int16_t(control->rect.top + dv));
 }
 
@@ -132,8 +132,8 @@ void LayoutFormWindow(FormWindow* form, bool sendResizeEvent, int32_t) {
   const Rect hBar = form->withScrollBars
                         ? Rect{int16_t(port.bottom - 15), -1, int16_t(port.bottom + 1), int16_t(port.right - 14)}
                         : kParkedScrollBarRect;
-  PlaceControl(FormControl(form->vScrollBar), vBar);
-  PlaceControl(FormControl(form->hScrollBar), hBar);
+  PlaceFormControl(FormControl(form->vScrollBar), vBar);
+  PlaceFormControl(FormControl(form->hScrollBar), hBar);
   if (!form->noWindowScrollBars) {
     if (ControlRecord* v = FormControl(form->vScrollBar)) {
       const int32_t over = std::max<int32_t>(0, GetFormObjectsBottom(form->objects) - c.bottom);
@@ -219,11 +219,11 @@ void MoveControlsAfterScroll(FormWindow* form) {
   for (Handle o = form->objects; o; o = LayoutNext(o)) {
     const uint8_t kind = ObjectHead(o)->kind;
     const uint8_t type = LayoutDisplayType(o);
-    if (kind == kObjField || (kind == kObjVariable && (type == 0 || type == 1))) ShiftControl(ObjectScrollBar(o), dh, dv);
+    if (kind == kObjField || (kind == kObjVariable && (type == 0 || type == 1))) ShiftFormControl(ObjectScrollBar(o), dh, dv);
   }
   for (int16_t i = 1; i <= form->subformCount; ++i)
-    if (SubformEntry* e = SubformEntryAt(form, i)) ShiftControl(FormControl(e->scrollBar), dh, dv);
-  for (int16_t i = 0; ControlRecord* c = ObjectControlAt(form, i); ++i) ShiftControl(c, dh, dv);
+    if (SubformEntry* e = SubformEntryAt(form, i)) ShiftFormControl(FormControl(e->scrollBar), dh, dv);
+  for (int16_t i = 0; ControlRecord* c = ObjectControlAt(form, i); ++i) ShiftFormControl(c, dh, dv);
 }
 
 void NotifyAreasAfterScroll(FormEventContext* context) {
@@ -343,7 +343,7 @@ bool MoveFormObject(FormWindow* form, Handle object, const Rect& rect, bool move
   const int16_t dH = int16_t((rect.bottom - rect.top) - (old.bottom - old.top));
   if (control) {
     const Rect c = control->rect;
-    PlaceControl(control, Rect{int16_t(c.top + dv), int16_t(c.left + dh + dw), int16_t(c.bottom + dv + dH),
+    PlaceFormControl(control, Rect{int16_t(c.top + dv), int16_t(c.left + dh + dw), int16_t(c.bottom + dv + dH),
                                int16_t(c.right + dh + dw)});
   }
   if (!moveCompanions) return false;
@@ -355,7 +355,7 @@ bool MoveFormObject(FormWindow* form, Handle object, const Rect& rect, bool move
       if (!e || e->areaObject != object) continue;
       const int16_t extension = (ObjectAs<SubformObject>(object)->subformWord & kSubformBarNotExtended) ? 0 : 1;
       const Rect bar{int16_t(rect.top - extension), rect.right, int16_t(rect.bottom + extension), int16_t(rect.right + 16)};
-      PlaceControl(FormControl(e->scrollBar), ShiftedRect(bar, -scrollH, -scrollV));
+      PlaceFormControl(FormControl(e->scrollBar), ShiftedRect(bar, -scrollH, -scrollV));
     }
     return false;
   }

@@ -26,9 +26,9 @@ Rect ResizeRectOf(Handle object) {
   return ObjectIsHidden(object) ? ShiftedRect(r, -kHiddenObjectShift, -kHiddenObjectShift) : r;
 }
 
-bool IsWindowKey(int16_t key) { return key == kRightEdgeKey || key == kBottomEdgeKey; }
+bool IsWindowEdgeKey(int16_t key) { return key == kRightEdgeKey || key == kBottomEdgeKey; }
 
-bool SameRect(const Rect& a, const Rect& b) {
+bool ResizeSameRect(const Rect& a, const Rect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
 
@@ -42,7 +42,7 @@ bool HasOwnScrollBar(Handle object) {
 }
 
 // One side of the rectangle, when allowed and not yet moved this time.
-void MoveSide(uint8_t* moved, uint8_t allowed, uint8_t side, int16_t* edge, int16_t delta) {
+void ResizeMoveSide(uint8_t* moved, uint8_t allowed, uint8_t side, int16_t* edge, int16_t delta) {
   if (!(allowed & side) || (*moved & side)) return;
   *edge = int16_t(*edge + delta);
   *moved |= side;
@@ -55,31 +55,31 @@ void ApplySideMove(uint8_t* moved, Rect* r, int16_t key, int16_t delta, const Fr
   const bool movesV = flags & kResizeMovesV, growsV = !movesV && (flags & kResizeGrowsV);
   if (key == region.rightKey) {
     if (movesH) {
-      MoveSide(moved, allowed, kMovedLeft, &r->left, delta);
-      MoveSide(moved, allowed, kMovedRight, &r->right, delta);
+      ResizeMoveSide(moved, allowed, kMovedLeft, &r->left, delta);
+      ResizeMoveSide(moved, allowed, kMovedRight, &r->right, delta);
     } else if (growsH) {
-      MoveSide(moved, allowed, kMovedRight, &r->right, delta);
+      ResizeMoveSide(moved, allowed, kMovedRight, &r->right, delta);
     }
   } else if (key == region.leftKey) {
     if (!movesH && !growsH) {
-      MoveSide(moved, allowed, kMovedLeft, &r->left, delta);
-      MoveSide(moved, allowed, kMovedRight, &r->right, delta);
+      ResizeMoveSide(moved, allowed, kMovedLeft, &r->left, delta);
+      ResizeMoveSide(moved, allowed, kMovedRight, &r->right, delta);
     } else if (growsH) {
-      MoveSide(moved, allowed, kMovedLeft, &r->left, delta);
+      ResizeMoveSide(moved, allowed, kMovedLeft, &r->left, delta);
     }
   } else if (key == region.bottomKey) {
     if (movesV) {
-      MoveSide(moved, allowed, kMovedTop, &r->top, delta);
-      MoveSide(moved, allowed, kMovedBottom, &r->bottom, delta);
+      ResizeMoveSide(moved, allowed, kMovedTop, &r->top, delta);
+      ResizeMoveSide(moved, allowed, kMovedBottom, &r->bottom, delta);
     } else if (growsV) {
-      MoveSide(moved, allowed, kMovedBottom, &r->bottom, delta);
+      ResizeMoveSide(moved, allowed, kMovedBottom, &r->bottom, delta);
     }
   } else if (key == region.topKey) {
     if (!movesV && !growsV) {
-      MoveSide(moved, allowed, kMovedTop, &r->top, delta);
-      MoveSide(moved, allowed, kMovedBottom, &r->bottom, delta);
+      ResizeMoveSide(moved, allowed, kMovedTop, &r->top, delta);
+      ResizeMoveSide(moved, allowed, kMovedBottom, &r->bottom, delta);
     } else if (growsV) {
-      MoveSide(moved, allowed, kMovedTop, &r->top, delta);
+      ResizeMoveSide(moved, allowed, kMovedTop, &r->top, delta);
     }
   }
 }
@@ -98,7 +98,7 @@ void ApplySideMoveByCorners(uint8_t* moved, Rect* r, int16_t key, int16_t delta,
   const bool br = PointInFormRect(Point{int16_t(n.bottom - 1), int16_t(n.right - 1)}, g);
   // A fixed side stays, except for the window's own right and bottom edges.
   const uint8_t all = kMovedLeft | kMovedRight | kMovedTop | kMovedBottom;
-  auto fixing = [&](uint8_t side) { return IsWindowKey(key) ? all : uint8_t(all & ~side); };
+  auto fixing = [&](uint8_t side) { return IsWindowEdgeKey(key) ? all : uint8_t(all & ~side); };
   if (tl && tr) {
     ApplySideMove(moved, r, key, delta, region, flags, bl && br ? all : fixing(kMovedBottom));
   } else if (tl && bl && !tr) {
@@ -371,8 +371,8 @@ bool AdjustObjectForSide(const FreeSpaceList& list, int16_t key, FormWindow*, Ha
   ObjectHead(object)->resizeSides = moved;
   // A hidden object keeps its offset: the result is where it would appear.
   if (out) *out = ObjectIsHidden(object) ? ShiftedRect(r, kHiddenObjectShift, kHiddenObjectShift) : r;
-  if (SameRect(r, before)) return false;
-  if (!IsWindowKey(key) && (r.right < r.left || r.bottom < r.top)) return false;
+  if (ResizeSameRect(r, before)) return false;
+  if (!IsWindowEdgeKey(key) && (r.right < r.left || r.bottom < r.top)) return false;
   return true;
 }
 

@@ -194,7 +194,7 @@ void SetFormWindowTitle(FormWindow* form) {
   SetWindowTitle(form->window, title);
 }
 
-bool RectsEqual(const Rect& a, const Rect& b) {
+bool UpdateRectsEqual(const Rect& a, const Rect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
 
@@ -479,7 +479,7 @@ void RefreshAfterRecordChange(bool runFlag, FormWindow* form) {
     const Rect port = form->window->port.portRect;
     GrafPtr saved = CurrentPort();
     SetCurrentPort(&form->window->port);
-    if (!RectsEqual(port, form->lastPortRect)) {
+    if (!UpdateRectsEqual(port, form->lastPortRect)) {
       LayoutFormWindow(form, false, 0);
       form->lastPortRect = port;
       InvalidateInCurrentPort(&port);

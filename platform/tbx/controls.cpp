@@ -72,22 +72,22 @@ ScrollBarParts ScrollBarLayout(ControlHandle c) {
   return p;
 }
 
-bool InRect(Point pt, const Rect& r) {
+bool ControlInRect(Point pt, const Rect& r) {
   return pt.h >= r.left && pt.h < r.right && pt.v >= r.top && pt.v < r.bottom;
 }
 
 int16_t ScrollBarPartAt(ControlHandle c, Point pt) {
   const ScrollBarParts p = ScrollBarLayout(c);
-  if (!p.live || !InRect(pt, c->rect)) return 0;
-  if (InRect(pt, p.upArrow)) return kInUpArrowPart;
-  if (InRect(pt, p.downArrow)) return kInDownArrowPart;
-  if (InRect(pt, p.thumb)) return kInThumbPart;
+  if (!p.live || !ControlInRect(pt, c->rect)) return 0;
+  if (ControlInRect(pt, p.upArrow)) return kInUpArrowPart;
+  if (ControlInRect(pt, p.downArrow)) return kInDownArrowPart;
+  if (ControlInRect(pt, p.thumb)) return kInThumbPart;
   const bool before = p.vertical ? pt.v < p.thumb.top : pt.h < p.thumb.left;
   return before ? kInPageUpPart : kInPageDownPart;
 }
 
-int16_t PartAt(ControlHandle c, Point pt) {
-  if (!c->visible || c->hilite == kControlInactive || !InRect(pt, c->rect)) return 0;
+int16_t ControlPartAt(ControlHandle c, Point pt) {
+  if (!c->visible || c->hilite == kControlInactive || !ControlInRect(pt, c->rect)) return 0;
   if (c->definition == kScrollBarDefinition) return ScrollBarPartAt(c, pt);
   return kInButtonPart;
 }
@@ -139,11 +139,11 @@ void DrawScrollBar(ControlHandle c) {
   }
 }
 
-void RedrawIfVisible(ControlHandle c) {
+void RedrawControlIfVisible(ControlHandle c) {
   if (c->visible && IsLiveWindow(c->owner)) DrawControlRecord(c);
 }
 
-void UnlinkControl(ControlHandle c) {
+void UnlinkWindowControl(ControlHandle c) {
   if (!IsLiveWindow(c->owner)) return;
   auto** link = reinterpret_cast<ControlRecord**>(&c->owner->controlList);
   while (*link && *link != c) link = &(*link)->nextControl;
@@ -176,7 +176,7 @@ ControlHandle NewControlRecord(WindowPtr owner, const Rect* rect, ConstStringPtr
 void DisposeControlRecord(ControlHandle control) {
   if (!control) return;
   if (control->visible && IsLiveWindow(control->owner)) EraseControl(control);
-  UnlinkControl(control);
+  UnlinkWindowControl(control);
   delete control;
 }
 
@@ -273,7 +273,7 @@ void SetControlRecordValue(ControlHandle c, int16_t value) {
   value = std::clamp(value, c->minimum, c->maximum);
   if (value == c->value) return;
   c->value = value;
-  RedrawIfVisible(c);
+  RedrawControlIfVisible(c);
 }
 
 void SetControlRecordMinimum(ControlHandle c, int16_t minimum) {
@@ -281,14 +281,14 @@ void SetControlRecordMinimum(ControlHandle c, int16_t minimum) {
   c->minimum = minimum;
   c->maximum = std::max(minimum, c->maximum);
   c->value = std::clamp(c->value, c->minimum, c->maximum);
-  RedrawIfVisible(c);
+  RedrawControlIfVisible(c);
 }
 
 void SetControlRecordMaximum(ControlHandle c, int16_t maximum) {
   if (!c) return;
   c->maximum = std::max(c->minimum, maximum);
   c->value = std::clamp(c->value, c->minimum, c->maximum);
-  RedrawIfVisible(c);
+  RedrawControlIfVisible(c);
 }
 
 void MoveControlRecord(ControlHandle c, int16_t h, int16_t v) {
@@ -297,7 +297,7 @@ void MoveControlRecord(ControlHandle c, int16_t h, int16_t v) {
   const int16_t width = int16_t(c->rect.right - c->rect.left);
   const int16_t height = int16_t(c->rect.bottom - c->rect.top);
   c->rect = Rect{v, h, int16_t(v + height), int16_t(h + width)};
-  RedrawIfVisible(c);
+  RedrawControlIfVisible(c);
 }
 
 void SizeControlRecord(ControlHandle c, int16_t width, int16_t height) {
@@ -305,7 +305,7 @@ void SizeControlRecord(ControlHandle c, int16_t width, int16_t height) {
   if (c->visible && IsLiveWindow(c->owner)) EraseControl(c);
   c->rect.right = int16_t(c->rect.left + std::max<int16_t>(width, 0));
   c->rect.bottom = int16_t(c->rect.top + std::max<int16_t>(height, 0));
-  RedrawIfVisible(c);
+  RedrawControlIfVisible(c);
 }
 
 ControlHandle FirstWindowControl(WindowPtr window) {
@@ -317,9 +317,9 @@ ControlHandle NextWindowControl(ControlHandle c) { return c ? c->nextControl : n
 int16_t FindControlPart(Point point, WindowPtr window, ControlHandle* control) {
   if (control) *control = nullptr;
   for (ControlHandle c = FirstWindowControl(window); c; c = c->nextControl) {
-    if (!c->visible || !InRect(point, c->rect)) continue;
+    if (!c->visible || !ControlInRect(point, c->rect)) continue;
     if (control) *control = c;
-    return PartAt(c, point);
+    return ControlPartAt(c, point);
   }
   return 0;
 }
@@ -353,7 +353,7 @@ int16_t TrackScrollThumb(ControlHandle c, Point start) {
 int16_t LayerTrackControl(ControlHandle c, Point start, ControlActionProc action) {
   if (!c || !IsLiveWindow(c->owner)) return 0;
   OwnerPort port(c->owner);
-  const int16_t part = PartAt(c, start);
+  const int16_t part = ControlPartAt(c, start);
   if (part == 0) return 0;
   if (part == kInThumbPart) return TrackScrollThumb(c, start);
   bool inside = true;
@@ -363,7 +363,7 @@ int16_t LayerTrackControl(ControlHandle c, Point start, ControlActionProc action
     Point mouse;
     GetMousePoint(&mouse);
     // A page part ends where the thumb now is; the part under the mouse decides.
-    inside = PartAt(c, mouse) == part || (c->hilite == part && InRect(mouse, c->rect) && part == kInButtonPart);
+    inside = ControlPartAt(c, mouse) == part || (c->hilite == part && ControlInRect(mouse, c->rect) && part == kInButtonPart);
     HiliteControlRecord(c, inside ? uint8_t(part) : uint8_t(0));
     if (inside && action) action(c, part);
     DelayTicks(1);  // one pass a tick: a held arrow repeats on the clock
