@@ -20,3 +20,8 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_methods.h"
 #include "forms/runtime/form_dispatch.h"
+#include "forms/runtime/form_object_services.h"
+#include "forms/runtime/form_geometry.h"
+#include "forms/runtime/form_layout.h"
+#include "forms/runtime/form_update.h"
+#include "forms/runtime/form_resizing.h"

@@ -26,6 +26,7 @@
 #include "forms/lists/hlist.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
+#include "forms/runtime/form_update.h"
 #include "impexp/runs/import_export_runs.h"
 #include "impexp/support/user_process_entry.h"
 #include "language/interpreter/executor.h"
@@ -64,6 +65,7 @@
 #include "shell/command_wiring.h"
 #include "shell/processes/foundation_services.h"
 #include "shell/processes/menu_bar_context.h"
+#include "shell/processes/offscreen_drawing.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_events.h"
 #include "shell/processes/process_neighbours.h"
@@ -85,6 +87,7 @@
 #include "shell/users/password_module.h"
 #include "shell/users/user_accounts.h"
 #include "toolkit/looks/look_parts.h"
+#include "toolkit/ports/control_tracking.h"
 #include "web/http/http_client.h"
 #include "web/pages/dynamic_pages.h"
 #include "web/pages/web_commands.h"
@@ -476,6 +479,8 @@ void InstallSubsystems() {
   // and of the quit when the run ends.
   InstallToolkitLooks();
   SendLookStartNotice();
+  // Scroll bars and buttons call their actions at most every 2 ticks.
+  InstallTrackControlPatch();
 
   static RequestLoopHooks loop = {};
   loop.dispatch = RequestDispatch;
@@ -508,7 +513,12 @@ void InstallSubsystems() {
                ? CurrentProcessContext->request.userNumber
                : int16_t(1);
   };
+  forms.beginOffscreenDrawing = BeginOffscreenDrawing;
+  forms.endOffscreenDrawing = EndOffscreenDrawing;
   InstallFormShellHooks(&forms);
+  static FormRunHandlers formRun = {};
+  FillFormDrawingHandlers(&formRun);
+  InstallFormRunHandlers(&formRun);
   InstallImportExport();
   InstallUserProcessEntry();
   InstallDynamicPages();

@@ -67,6 +67,7 @@ struct FormShellHooks {
   bool (*frontOfProcessStack)(WindowPtr window);
   WindowPtr (*auxiliaryWindow)();
   bool (*formWindowOfProcess)(WindowPtr window);  // belongs to a form window of the stack
+  FormWindow* (*formWindowOfWindow)(WindowPtr window);  // that form window; null when none
   void (*bringWindowForward)(WindowPtr window);
   void (*hiliteProcessMenu)(int16_t menu);
   void (*updateProcessMenus)();       // the running process's menus brought up to date

@@ -231,3 +231,8 @@ void SetClassicBackColor(int32_t code) {
   port->state->back = ClassicColor(code, &known);
   port->backColor = known ? code : 33;
 }
+
+Rect PortVisibleBounds(GrafPtr port) {
+  if (!port || !port->visRegion) return Rect{0, 0, 0, 0};
+  return port->visRegion->Bounds();
+}

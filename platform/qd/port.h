@@ -89,6 +89,9 @@ void LocalToGlobalPoint(Point* pt);
 
 // Clip of the current port: copied in and out, never shared.
 void GetClipRegion(RgnHandle into);
+// The bounding box of the port's visible region in its local coordinates
+// (during a window's update, of the part being updated); empty for null.
+Rect PortVisibleBounds(GrafPtr port);
 void SetClipRegion(RgnHandle from);
 void ClipToRect(const Rect* r);
 

@@ -2,6 +2,12 @@
 // the window), title, value range, visibility and highlight. Highlight 0 is
 // active, 1 to 253 a pressed part (drawn inverted), 255 inactive (drawn
 // dimmed). The caller owns a control and disposes of it before its window.
+//
+// A window keeps its controls in a chain, newest first (the window record's
+// controlList holds the first control), so the part finder sees the newest
+// control on top. Definition 16 is a scroll bar: arrows at both ends, a
+// thumb at the value's place along the track between them, vertical when
+// the control is taller than wide.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +15,15 @@
 #include "platform/tbx/window_records.h"
 
 constexpr uint8_t kControlInactive = 255;
+constexpr int16_t kScrollBarDefinition = 16;
+
+// Parts answered by FindControlPart and TrackControlPart.
+constexpr int16_t kInButtonPart = 10;
+constexpr int16_t kInUpArrowPart = 20;
+constexpr int16_t kInDownArrowPart = 21;
+constexpr int16_t kInPageUpPart = 22;
+constexpr int16_t kInPageDownPart = 23;
+constexpr int16_t kInThumbPart = 129;
 
 struct ControlRecord {
   WindowPtr owner;
@@ -21,8 +36,11 @@ struct ControlRecord {
   int16_t definition;
   intptr_t refCon;
   Str255 title;
+  ControlRecord* nextControl;  // the window's next control, older
 };
 using ControlHandle = ControlRecord*;
+// Called while the mouse is held in a part of a tracked control.
+using ControlActionProc = void (*)(ControlHandle control, int16_t part);
 
 // Null without an owner or a rectangle. A visible control is drawn at once.
 ControlHandle NewControlRecord(WindowPtr owner, const Rect* rect, ConstStringPtr title, bool visible, int16_t value,
@@ -37,6 +55,40 @@ void ShowControlRecord(ControlHandle control);
 void HideControlRecord(ControlHandle control);
 void GetControlTitleText(ControlHandle control, StringPtr title);
 void SetControlTitleText(ControlHandle control, ConstStringPtr title);
+
+// Value and range. A value is kept within the range; a maximum below the
+// minimum becomes the minimum. A visible control is redrawn when it changed.
+int16_t GetControlRecordValue(ControlHandle control);
+void SetControlRecordValue(ControlHandle control, int16_t value);
+int16_t GetControlRecordMinimum(ControlHandle control);
+void SetControlRecordMinimum(ControlHandle control, int16_t minimum);
+int16_t GetControlRecordMaximum(ControlHandle control);
+void SetControlRecordMaximum(ControlHandle control, int16_t maximum);
+// Moves the top-left corner to (h, v), or sets the size, in the window's
+// local coordinates; a visible control is erased where it was and drawn
+// where it is.
+void MoveControlRecord(ControlHandle control, int16_t h, int16_t v);
+void SizeControlRecord(ControlHandle control, int16_t width, int16_t height);
+
+// The window's first (newest) control and a control's next one; null at the
+// end.
+ControlHandle FirstWindowControl(WindowPtr window);
+ControlHandle NextWindowControl(ControlHandle control);
+
+// The part of the topmost visible control of the window under a point local
+// to the window; 0 and a null control when none. An inactive control is
+// found with part 0. A scroll bar whose maximum is not above its minimum
+// has no arrows, pages or thumb to hit.
+int16_t FindControlPart(Point point, WindowPtr window, ControlHandle* control);
+// Follows the mouse after a press at `start` (local) in a part of the
+// control, through trap 0xA968: the part is highlighted while the mouse is
+// in it and, for arrows, pages and buttons, `action` (may be null) is called
+// on every pass, one tick apart, so a held arrow repeats. The thumb follows
+// the mouse along the track and the value is set where it is released.
+// Answers the part released in, 0 when released outside it.
+int16_t TrackControlPart(ControlHandle control, Point start, ControlActionProc action);
+// The layer's routine behind the trap.
+int16_t LayerTrackControl(ControlHandle control, Point start, ControlActionProc action);
 
 // After a mouse-down in a window's grow box: follows the mouse until the
 // button is released and answers the new content size as height << 16 |

@@ -1,5 +1,6 @@
 #include "platform/tbx/layer_traps.h"
 
+#include "platform/tbx/controls.h"
 #include "platform/tbx/cursors.h"
 
 namespace {
@@ -28,6 +29,7 @@ const LayerTrap kLayerTraps[] = {
     {trap::kInvalRect, R(&LayerInvalRect)},
     {trap::kInvalRgn, R(&LayerInvalRgn)},
     {trap::kSetCursor, R(&LayerSetCursor)},
+    {trap::kTrackControl, R(&LayerTrackControl)},
 };
 
 }  // namespace

@@ -37,6 +37,7 @@ constexpr uint16_t kInvalRect = 0xA928;
 constexpr uint16_t kCloseWindow = 0xA92D;
 constexpr uint16_t kNextEvent = 0xA970;
 constexpr uint16_t kEventAvailable = 0xA971;
+constexpr uint16_t kTrackControl = 0xA968;
 constexpr uint16_t kStillDown = 0xA973;
 constexpr uint16_t kWaitMouseRelease = 0xA977;
 constexpr uint16_t kSystemTask = 0xA9B4;

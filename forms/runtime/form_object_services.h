@@ -1,0 +1,90 @@
+// The object services of the form run time: drawing objects and subform
+// rows, refreshing changed values, the controls kept per page, an object's
+// rectangle and drag test, and the area events sent to plug-in areas.
+//
+// The object drawing here is a stand-in that later work replaces with the
+// drawing of each kind: it frames each visible object's rectangle in its
+// colours (fore colour frame over its back colour). Callers depend on the
+// names and arguments only. Where the callers of this run time know these
+// operations by another name, the alias below keeps that name.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+#include "platform/tbx/controls.h"
+
+struct FormWindow;
+
+// The rectangle in which an object is drawn: its stored rectangle (a hidden
+// object's is kept 10000 pixels up and left of where it would appear).
+Rect ObjectRect(Handle object);
+// A hidden object (its hidden byte set).
+bool ObjectIsHidden(Handle object);
+// Whether the object may be dragged from the point (form coordinates):
+// field objects and active objects only, through the installed drag test;
+// false for other kinds and while no test is installed.
+using ObjectDragTest = bool (*)(Handle object, Point pointInObject);
+void InstallObjectDragTest(ObjectDragTest test);  // null: nothing drags
+bool CanDragObject(Handle object, FormWindow* form, Point point, int16_t flag);
+
+// The largest bottom (right) edge of a chain of objects, at least 1.
+int16_t GetFormObjectsBottom(Handle objects);
+int16_t GetFormObjectsRight(Handle objects);
+
+// Draws a chain of objects at the form's origin (FormOriginH, FormOriginV)
+// in the current port: the drawing handler installed in FormRunHandlers
+// when there is one, else the stand-in. Hidden objects are not drawn.
+void DrawFormObjects(Handle table, void* record, Handle objects, int16_t mode, int16_t flag, FormWindow* form);
+void DrawFormObject(Handle object, int16_t mode, int16_t flag);
+// Redraws the objects whose values changed (the stand-in: the whole list
+// when one is given) and the focused object; null objects only leave the
+// window's pending update region to the next update.
+void RefreshFormValues(FormWindow* form, Handle objects, Handle table, void* record, Handle focused, Handle editor,
+                       int16_t tableNumber);
+inline void RefreshFormObjects(FormWindow* form, Handle objects, Handle table, void* record, Handle focused,
+                               Handle editor, int16_t tableNumber) {
+  RefreshFormValues(form, objects, table, record, focused, editor, tableNumber);
+}
+// Draws the rows of a subform area at the current origin (the stand-in:
+// the area framed, a rule under each visible row).
+void DrawSubformArea(Handle area, FormWindow* form);
+inline void DrawSubformRows(Handle area, FormWindow* form) { DrawSubformArea(area, form); }
+// Prepares the variables shown by the active objects before drawing; false
+// when no database is open (the stand-in answers true).
+bool PrepareObjectValues(Handle objects, Handle table, void* record);
+
+// Sends area event `event` with its argument to a plug-in area object
+// (display types 10 and 11) through the shell's area hook; answers the
+// area's reply, 0 when it takes no events.
+intptr_t SendAreaEventToObject(FormWindow* form, Handle area, int16_t event, intptr_t argument);
+// An active object that is a plug-in area.
+bool IsPluginAreaObject(Handle object);
+
+// Controls attached to pages (pageControls): each entry holds the control,
+// its page and a hidden mark.
+struct PageControlEntry {
+  ControlHandle control;
+  int16_t page;
+  uint8_t hiddenMark;
+  uint8_t spare;
+};
+// Adds the control with its page, creating the list on first use; the
+// memory error, or 0.
+OSErr AddPageControl(FormWindow* form, ControlHandle control, int16_t page);
+inline OSErr RegisterPageControl(FormWindow* form, ControlHandle control, int16_t page) {
+  return AddPageControl(form, control, page);
+}
+bool IsPageControl(FormWindow* form, ControlHandle control);
+// Draws each visible control of the page whose hidden mark is clear.
+void DrawPageControls(FormWindow* form, int16_t page);
+void DeletePageControls(FormWindow* form);
+
+// The controls of an object: the text scroll bar of a field object or an
+// active object (none for plug-in areas).
+ControlHandle ObjectScrollBar(Handle object);
+// Moves a scroll bar object's control to the object's rectangle at the
+// origin.
+void RepositionScrollBarObject(Handle object);
+// The control of entry i of objectControls, null past the end.
+ControlHandle ObjectControlAt(FormWindow* form, int16_t index);

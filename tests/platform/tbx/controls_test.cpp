@@ -1,0 +1,142 @@
+// Scroll bar controls: parts under a point, the window's chain of controls,
+// value and range, and tracking a held arrow or the thumb through the trap.
+#include <gtest/gtest.h>
+
+#include "platform/tbx/controls.h"
+#include "platform/tbx/trap_table.h"
+#include "platform/time/clock.h"
+#include "tests/platform/tbx/tbx_fixture.h"
+
+namespace {
+
+class ControlsTest : public TbxTest {
+ protected:
+  void SetUp() override {
+    TbxTest::SetUp();
+    window_ = Document(Rect{100, 100, 300, 300});
+    SetCurrentPort(&window_->port);
+    // A vertical bar 16 wide and 200 tall at the window's right: arrows
+    // 16 high at both ends, a 16-pixel thumb on the 168-pixel track.
+    const Rect r{0, 184, 200, 200};
+    bar_ = NewControlRecord(window_, &r, nullptr, true, 0, 0, 100, kScrollBarDefinition, 0);
+    ASSERT_NE(bar_, nullptr);
+  }
+  void TearDown() override {
+    DisposeControlRecord(bar_);
+    DisposeWindowRecord(window_);
+    TbxTest::TearDown();
+  }
+  // A point local to the window, as the script's screen point.
+  win::POINT Screen(int16_t h, int16_t v) const {
+    Point p{int16_t(v + 100), int16_t(h + 100)};
+    return GlobalToScreen(p);
+  }
+
+  WindowPtr window_ = nullptr;
+  ControlHandle bar_ = nullptr;
+};
+
+TEST_F(ControlsTest, PartsOfAScrollBarFollowItsValueAndState) {
+  struct Case {
+    int16_t value;
+    uint8_t hilite;
+    int16_t maximum;
+    int16_t v;
+    int16_t part;
+  };
+  const Case cases[] = {
+      {0, 0, 100, 5, kInUpArrowPart},      {0, 0, 100, 195, kInDownArrowPart},
+      {0, 0, 100, 20, kInThumbPart},       {0, 0, 100, 100, kInPageDownPart},
+      {100, 0, 100, 100, kInPageUpPart},   {100, 0, 100, 175, kInThumbPart},
+      {50, 0, 100, 95, kInThumbPart},      {0, kControlInactive, 100, 5, 0},
+      {0, 0, 0, 5, 0},  // no range: nothing to hit
+  };
+  for (const Case& c : cases) {
+    SetControlRecordMaximum(bar_, c.maximum);
+    SetControlRecordValue(bar_, c.value);
+    bar_->hilite = c.hilite;
+    ControlHandle hit = nullptr;
+    EXPECT_EQ(FindControlPart(Point{c.v, 190}, window_, &hit), c.part) << c.value << " at " << c.v;
+    EXPECT_EQ(hit, bar_);
+  }
+  ControlHandle hit = bar_;
+  EXPECT_EQ(FindControlPart(Point{5, 10}, window_, &hit), 0);
+  EXPECT_EQ(hit, nullptr);
+}
+
+TEST_F(ControlsTest, ValueStaysInItsRangeAndTheNewestControlLiesOnTop) {
+  SetControlRecordValue(bar_, 500);
+  EXPECT_EQ(GetControlRecordValue(bar_), 100);
+  SetControlRecordMaximum(bar_, 40);
+  EXPECT_EQ(GetControlRecordValue(bar_), 40);
+  SetControlRecordMinimum(bar_, 60);
+  EXPECT_EQ(GetControlRecordMaximum(bar_), 60);
+  EXPECT_EQ(GetControlRecordValue(bar_), 60);
+
+  const Rect r{0, 150, 50, 200};
+  ControlHandle button = NewControlRecord(window_, &r, reinterpret_cast<ConstStringPtr>("\x02OK"), true, 0, 0, 1, 0, 0);
+  ControlHandle hit = nullptr;
+  EXPECT_EQ(FindControlPart(Point{20, 190}, window_, &hit), kInButtonPart);
+  EXPECT_EQ(hit, button);
+  EXPECT_EQ(FirstWindowControl(window_), button);
+  EXPECT_EQ(NextWindowControl(button), bar_);
+  DisposeControlRecord(button);
+  EXPECT_EQ(FirstWindowControl(window_), bar_);
+  EXPECT_EQ(NextWindowControl(bar_), nullptr);
+
+  MoveControlRecord(bar_, 10, 20);
+  SizeControlRecord(bar_, 16, 100);
+  EXPECT_EQ(bar_->rect.left, 10);
+  EXPECT_EQ(bar_->rect.top, 20);
+  EXPECT_EQ(bar_->rect.bottom, 120);
+}
+
+int gActions = 0;
+int16_t gActionPart = 0;
+void CountAction(ControlHandle, int16_t part) {
+  ++gActions;
+  gActionPart = part;
+}
+
+TEST_F(ControlsTest, AHeldArrowRepeatsItsActionOnTheClockAndAnswersItsPart) {
+  ASSERT_NE(GetTrapRoutine(trap::kTrackControl, TrapKind::kToolboxTrap), nullptr);
+  gActions = 0;
+  const win::POINT at = Screen(190, 195);
+  input_.Press(at.x, at.y);
+  for (int i = 0; i < 5; ++i) input_.MoveTo(at.x, at.y);
+  input_.Release(at.x, at.y);
+  EventRecord e;
+  ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
+  const uint32_t before = CurrentTicks();
+  EXPECT_EQ(TrackControlPart(bar_, Point{195, 190}, CountAction), kInDownArrowPart);
+  EXPECT_EQ(gActions, 6);  // once at the press, then once a pass
+  EXPECT_EQ(gActionPart, kInDownArrowPart);
+  EXPECT_GE(CurrentTicks() - before, 5u);
+  EXPECT_EQ(bar_->hilite, 0);
+}
+
+TEST_F(ControlsTest, ReleasedOutsideItsPartTrackingAnswersNone) {
+  gActions = 0;
+  const win::POINT at = Screen(190, 5), away = Screen(20, 150);
+  input_.Press(at.x, at.y);
+  input_.MoveTo(away.x, away.y);
+  input_.Release(away.x, away.y);
+  EventRecord e;
+  ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
+  EXPECT_EQ(TrackControlPart(bar_, Point{5, 190}, CountAction), 0);
+  EXPECT_EQ(gActions, 1);  // only while it was in the arrow
+}
+
+TEST_F(ControlsTest, TheThumbSetsTheValueWhereItIsReleased) {
+  // Thumb from 16 to 32; dragged 76 down: half the 152-pixel span.
+  const win::POINT at = Screen(190, 20), to = Screen(190, 96);
+  input_.Press(at.x, at.y);
+  input_.MoveTo(to.x, to.y);
+  input_.Release(to.x, to.y);
+  EventRecord e;
+  ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
+  EXPECT_EQ(TrackControlPart(bar_, Point{20, 190}, nullptr), kInThumbPart);
+  EXPECT_EQ(GetControlRecordValue(bar_), 50);
+}
+
+}  // namespace
