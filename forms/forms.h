@@ -20,3 +20,8 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_methods.h"
 #include "forms/runtime/form_dispatch.h"
+#include "forms/runtime/run_time_services.h"
+#include "forms/runtime/runtime_tables.h"
+#include "forms/runtime/form_event_runner.h"
+#include "forms/runtime/object_defaults.h"
+#include "forms/runtime/bound_objects.h"
