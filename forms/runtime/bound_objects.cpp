@@ -159,8 +159,7 @@ void PropertyRoutine(Handle object, uint8_t flag, intptr_t kindValue, intptr_t v
   const bool variable = objectKind == kObjVariable && HandleByteSize(object) >= int32_t(sizeof(VariableObject));
   bool changed = false;
   if (kind == 2 && (field || variable)) {
-    uint64_t* options = field ? &ObjectAs<FieldObject>(object)->options : &ObjectAs<VariableObject>(object)->options;
-    Handle o = HandleFromBits(*options);
+    Handle o = HandleFromBits(field ? ObjectAs<FieldObject>(object)->options : ObjectAs<VariableObject>(object)->options);
     if (!o) {
       o = NewObjectOptions();
       if (!o) return;

@@ -67,7 +67,7 @@ bool IsPluginAreaObject(Handle object) {
 bool LooksNumeric(ConstStringPtr text) {
   for (int i = 1; i <= text[0]; ++i) {
     const uint8_t c = text[i];
-    if (IsDigitChar(c) || c == SystemDecimalSeparator[0] || c == ' ') continue;
+    if (IsDigitChar(c) || c == SystemDecimalSeparator[1] || c == ' ') continue;
     return false;
   }
   return true;
