@@ -472,7 +472,7 @@ void CommitSubformRow(int16_t table, FormWindow* form) {
                                 nullptr, form);
       state = CurrentTableState(table);
       if (state && state->loaded && state->currentRecord == kNewRecordNumber) {
-        SaveRecord(table);
+        SaveNewRecord(table);
         state = CurrentTableState(table);
         if (state && state->currentRecord >= 0) {
           // The new record takes the last place; the placeholder -3 there is
