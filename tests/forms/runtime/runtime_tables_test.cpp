@@ -146,7 +146,7 @@ TEST_F(RuntimeTables, WhichAreasGetAnEntry) {
   for (const Case& c : cases) {
     ReleaseTables();
     form_.listEditing = c.listEditing;
-    InstallTableInUseTest(c.inUse ? [](int16_t t) { return t == kNotesTable; } : nullptr);
+    InstallTableInUseTest(c.inUse ? +[](int16_t t) { return t == kNotesTable; } : TableInUseTest(nullptr));
     Show({Area(c.reference, Rect{0, 0, 100, 100}, c.rowForm)});
     Build();
     EXPECT_EQ(form_.subformCount, c.entries) << c.what;
