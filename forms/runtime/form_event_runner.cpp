@@ -11,6 +11,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_methods.h"
 #include "forms/runtime/form_window.h"
+#include "forms/runtime/object_defaults.h"
 #include "forms/runtime/run_time_services.h"
 #include "forms/runtime/runtime_tables.h"
 #include "foundation/memory/handle_list_disposal.h"
@@ -410,6 +411,14 @@ void RunFormEvent(Handle table, RecordBuffer* record, int16_t methodNumber, int1
 void RunWholeFormEvent(FormEventContext* context, int16_t event) {
   FormWindow* form = context->formWindow;
   RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), 0, 0, -1, nullptr, event, nullptr, form);
+}
+
+void AddFormEventHandlers(FormRunHandlers* handlers) {
+  handlers->runFormEvent = RunWholeFormEvent;
+  handlers->deliverDrop = DeliverDrop;
+  handlers->releaseFormObjects = [](FormWindow* form) {
+    ReleaseFormObjects(form->table, form->formHeader ? form->formHeader : form->objects);
+  };
 }
 
 namespace {

@@ -93,6 +93,11 @@ void FormEventHook(FormWindow* form, EventRecord* event);
 
 // The whole-form event as FormRunHandlers::runFormEvent takes it.
 void RunWholeFormEvent(FormEventContext* context, int16_t event);
+// Fills the entries of a handler table that these steps provide (the form
+// events, the release of the objects, the delivery of a drop); the program
+// installs the table once every provider has filled its own.
+struct FormRunHandlers;
+void AddFormEventHandlers(FormRunHandlers* handlers);
 
 // The row key of RunLeaveEvent.
 inline int32_t SubformRowKey(int16_t subformIndex, int16_t row) {

@@ -201,6 +201,46 @@ TEST_F(RuntimeTables, ARelatedSelectionShowsAtMost32000Rows) {
   EXPECT_EQ(bar->rect.bottom, 101);
   EXPECT_EQ(SubformRowsOfSelection(-5), 0);
   EXPECT_EQ(SubformRowsOfSelection(31999), 31999);
+  // The snapshot takes the bar's maximum as the rows known.
+  form_.entryObject = e.areaObject;
+  SnapshotFormState(true, &form_);
+  EXPECT_EQ(Entry(1).knownRowCount, kMaxSubformRows);
+  EXPECT_EQ(form_.lastEntryObject, e.areaObject);
+  EXPECT_EQ(form_.valueUnconfirmed, 1);
+  form_.entryObject = nullptr;
+}
+
+TEST_F(RuntimeTables, TablesAndTheirFormsGiveTheirMemoryBack) {
+  RowForm(0, 20, 20, Step(3));
+  DescSet16(TableDescriptorOf(kNotesTable), kDescMethodId, Step(2));
+  // Loaded once first, so caches the loads fill are in place.
+  Show({Area(-kNotesTable, Rect{0, 0, 100, 100})});
+  Build();
+  ReleaseTables();
+  const int64_t before = HandleMemoryInUse();
+  Build();
+  ASSERT_EQ(form_.subformCount, 1);
+  EXPECT_NE(Entry(1).detailCode, nullptr);
+  EXPECT_NE(Entry(1).tableCode, nullptr);
+  ReleaseTables();
+  EXPECT_EQ(HandleMemoryInUse(), before);
+}
+
+TEST_F(RuntimeTables, ACancelledRowHandsItsRecordBack) {
+  RowForm(0, 20, 20);
+  Show({Area(-kNotesTable, Rect{0, 0, 100, 100})});
+  Build();
+  form_.entrySubform = Entry(1).areaObject;
+  ASSERT_EQ(GotoRecord(kNewRecordNumber, kNotesTable), 0);
+  SubformEntry e = Entry(1);
+  e.currentRow = 3;
+  e.rowRecord = Record(kNotesTable);
+  PutSubformEntry(&form_, 1, e);
+  HandBackSubformRecord(&form_);
+  EXPECT_EQ(Entry(1).currentRow, -1);
+  EXPECT_EQ(Entry(1).rowRecord, nullptr);
+  EXPECT_FALSE(CurrentTableState(kNotesTable)->loaded);
+  HandBackSubformRecord(nullptr);  // no form: nothing
 }
 
 TEST_F(RuntimeTables, ANewRowRecordJoinsTheSelectionOnce) {
