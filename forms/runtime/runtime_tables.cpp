@@ -20,7 +20,10 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/controls.h"
+#include "platform/qd/port.h"
+#include "platform/qd/text_drawing.h"
 #include "toolkit/ports/port_geometry.h"
+#include "toolkit/text/wrapped_text.h"
 
 FormChangeTrackers FormChanges = {};
 
@@ -69,28 +72,45 @@ bool WantsScrollBar(Handle options) {
          reinterpret_cast<const ObjectOptions*>(*options)->optionC != 0;
 }
 
-// Lines of a text in an object's width; the text measure of the scrolling
-// text objects replaces this count of line breaks and wraps at a mean
-// character width.
-void MeasureObjectText(Handle object, const uint8_t* text, int32_t length, int16_t* lines, int16_t* visible) {
+// Lines of a text wrapped in an object's width with its font, size and
+// style (measured in the form's port, its text state put back), and the
+// lines its height shows.
+void MeasureObjectText(const FormWindow* form, Handle object, const uint8_t* text, int32_t length, int16_t* lines,
+                       int16_t* visible) {
   const Rect r = ObjectHead(object)->rect;
-  int16_t size = 12;
-  if (TablesKindOf(object) == kObjField) size = ObjectAs<FieldObject>(object)->fontSize;
-  if (TablesKindOf(object) == kObjVariable) size = ObjectAs<VariableObject>(object)->fontSize;
-  if (size < 1) size = 12;
-  const int32_t lineHeight = size + size / 4 + 1;
-  const int32_t perLine = (r.right - r.left) / (size / 2 > 0 ? size / 2 : 1);
-  int32_t count = length > 0 ? 1 : 0;
-  int32_t run = 0;
-  for (int32_t i = 0; i < length; ++i) {
-    if (text[i] == '\r' || (perLine > 0 && ++run > perLine)) {
-      ++count;
-      run = 0;
-    }
+  int16_t font = 0, size = 0;
+  uint8_t face = 0;
+  if (TablesKindOf(object) == kObjField) {
+    const FieldObject* f = ObjectAs<FieldObject>(object);
+    font = f->fontNumber, size = f->fontSize, face = f->textStyle;
+  } else {
+    const VariableObject* v = ObjectAs<VariableObject>(object);
+    font = v->fontNumber, size = v->fontSize, face = v->textStyle;
   }
-  *lines = int16_t(count > INT16_MAX ? INT16_MAX : count);
-  const int32_t v = (r.bottom - r.top) / lineHeight;
-  *visible = int16_t(v < 1 ? 1 : v);
+  GrafPtr saved = CurrentPort();
+  if (form->window) SetCurrentPort(&form->window->port);
+  GrafPtr port = CurrentPort();
+  int16_t savedFont = 0, savedSize = 0;
+  uint8_t savedFace = 0;
+  if (port) savedFont = port->textFont, savedSize = port->textSize, savedFace = port->textFace;
+  SetTextFont(font);
+  SetTextSize(size);
+  SetTextStyle(face);
+  int16_t width = 0, height = 0;
+  int16_t lineHeight = MeasureWrappedText(text, length, &width, &height, int16_t(r.right - r.left));
+  FontInfo info{};
+  GetFontMetrics(&info);
+  if (lineHeight < 1) lineHeight = int16_t(info.ascent + info.descent + info.leading);
+  if (lineHeight < 1) lineHeight = 1;
+  if (port) {
+    SetTextFont(savedFont);
+    SetTextSize(savedSize);
+    SetTextStyle(savedFace);
+  }
+  SetCurrentPort(saved);
+  *lines = int16_t(height / lineHeight);
+  const int32_t shown = (r.bottom - r.top) / lineHeight;
+  *visible = int16_t(shown < 1 ? 1 : shown);
 }
 
 uint64_t NewTextScrollBar(FormWindow* form, Handle object, int16_t lines, int16_t visible) {
@@ -122,7 +142,7 @@ void FieldScrollBar(FormWindow* form, Handle object) {
   if (record) GetFieldValue(table, record, f->fieldNumber, &value);
   Handle text = value.tag == kTagText ? ValueTextHandle(&value) : nullptr;
   int16_t lines = 0, visible = 1;
-  MeasureObjectText(object, text ? reinterpret_cast<const uint8_t*>(*text) : nullptr,
+  MeasureObjectText(form, object, text ? reinterpret_cast<const uint8_t*>(*text) : nullptr,
                     text ? ValueTextLength(&value) : 0, &lines, &visible);
   const uint64_t bar = NewTextScrollBar(form, object, lines, visible);
   ObjectAs<FieldObject>(object)->scrollBar = bar;
@@ -143,7 +163,7 @@ void VariableScrollBar(FormWindow* form, Handle object) {
   int16_t lines = 0, visible = 1;
   if (value.tag == kTagText) {
     Handle text = ValueTextHandle(&value);
-    MeasureObjectText(object, text ? reinterpret_cast<const uint8_t*>(*text) : nullptr,
+    MeasureObjectText(form, object, text ? reinterpret_cast<const uint8_t*>(*text) : nullptr,
                       text ? ValueTextLength(&value) : 0, &lines, &visible);
   } else if (value.tag == kTagUndefined) {
     lines = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/qd/port.h"
 #include "platform/tbx/controls.h"
+#include "toolkit/ports/port_geometry.h"
 #include "tests/forms/runtime/form_run_fixture.h"
 
 namespace {
@@ -278,6 +279,60 @@ TEST_F(RuntimeTables, ANewRowRecordJoinsTheSelectionOnce) {
     EXPECT_EQ(Entry(1).rowRecord, nullptr) << c.what;
     EXPECT_FALSE(state->loaded) << c.what;
   }
+}
+
+TEST_F(RuntimeTables, TextObjectsGetTheirScrollBarsAndAreasTheirList) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line\r";
+  TaggedValue value;
+  std::memset(&value, 0, sizeof value);
+  value.tag = kTagText;
+  Handle chars = AllocHandle(int32_t(text.size()));
+  std::memcpy(*chars, text.data(), text.size());
+  SetValueTextHandle(&value, chars);
+  SetValueTextLength(&value, uint16_t(text.size()));
+  ASSERT_EQ(SetFieldValue(People(), Record(kPeople), 4, &value), 0);
+  auto barOptions = [] {
+    Handle o = NewObjectOptions();
+    reinterpret_cast<ObjectOptions*>(*o)->optionC = 1;
+    return BitsFromHandle(o);
+  };
+  Handle notes = Field(4, 0, 0, 10, 60);
+  ObjectAs<FieldObject>(notes)->options = barOptions();
+  Handle plain = Field(4, 0, 0, 70, 90);  // no scroll bar asked
+  Handle empty = Variable("vNothingYet", 0, 0);
+  ObjectAs<VariableObject>(empty)->options = barOptions();
+  Handle area = Variable("vArea", 0, 0);
+  ObjectAs<VariableObject>(area)->displayType = 11;
+  Handle other = Field(1, 0, 0);
+  ObjectAs<FieldObject>(other)->tableNumber = kNotesTable;
+  Show({notes, plain, empty, area, other});
+  Build();
+  const auto* bar = reinterpret_cast<const ControlRecord*>(static_cast<uintptr_t>(ObjectAs<FieldObject>(notes)->scrollBar));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->rect.left, 50);
+  EXPECT_EQ(bar->rect.right, 50 + ScrollBarWidth());
+  EXPECT_GT(bar->maximum, 20);  // 40 lines, a few of them shown
+  EXPECT_LT(bar->maximum, 40);
+  EXPECT_EQ(bar->refCon, reinterpret_cast<intptr_t>(notes));
+  EXPECT_EQ(bar->title[0], 3);
+  const uint64_t none = ObjectAs<FieldObject>(plain)->scrollBar;
+  EXPECT_EQ(none, 0u);
+  const auto* emptyBar =
+      reinterpret_cast<const ControlRecord*>(static_cast<uintptr_t>(ObjectAs<VariableObject>(empty)->scrollBar));
+  ASSERT_NE(emptyBar, nullptr);
+  EXPECT_EQ(emptyBar->maximum, 0);
+  ASSERT_EQ(form_.areaCount, 1);
+  Handle listed = nullptr;
+  std::memcpy(&listed, *form_.areas, sizeof listed);
+  EXPECT_EQ(listed, area);
+  EXPECT_TRUE(form_.fieldTables[kNotesTable / 8] & (1 << (kNotesTable % 8)));
+  DisposeControlRecord(const_cast<ControlRecord*>(bar));
+  DisposeControlRecord(const_cast<ControlRecord*>(emptyBar));
+  ObjectAs<FieldObject>(notes)->scrollBar = 0;
+  ObjectAs<VariableObject>(empty)->scrollBar = 0;
+  FreeHandle(form_.areas);
+  form_.areas = nullptr;
 }
 
 TEST_F(RuntimeTables, FormsAreFoundByTheirExactName) {
