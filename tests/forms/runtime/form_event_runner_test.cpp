@@ -194,6 +194,34 @@ TEST_F(FormEventRunner, KeysTheFormKeepsAndTheHelpKey) {
   EXPECT_EQ(asked, (std::vector<int16_t>{16, 0}));
 }
 
+TEST_F(FormEventRunner, ADropReachesTheAreaThenTheObjectsMethod) {
+  const int16_t method = Step(1);
+  Handle area = Variable("vArea", method, Bit(kEventDrop));
+  ObjectAs<VariableObject>(area)->displayType = 10;
+  MainForm(0, {area});
+  static std::vector<int16_t> areaEvents;
+  areaEvents.clear();
+  FormRunTimeServices services{};
+  services.sendAreaEventToObject = [](FormWindow*, Handle, int16_t, int16_t event, const void*) {
+    areaEvents.push_back(event);
+  };
+  InstallFormRunTimeServices(&services);
+  form_.dropRecord.dropObject = area;
+  FormEventContext context;
+  EventRecord event{};
+  InitFormEventContext(&context, &form_, &event);
+  SetNumber("vLog", 0);
+  DeliverDrop(&context);
+  EXPECT_EQ(areaEvents, (std::vector<int16_t>{kAreaDropEvent}));
+  EXPECT_EQ(Number("vLog"), 1);
+  // Leaving the object runs event 14 on the main form with the form's flag.
+  ObjectAs<VariableObject>(area)->eventMask = Bit(kEventLeave);
+  SetNumber("vLog", 0);
+  RunLeaveEvent(0, area, &context);
+  EXPECT_EQ(Number("vLog"), 1);
+  EXPECT_EQ(CurrentFormRunState()->losingFocus, 0);
+}
+
 TEST_F(FormEventRunner, AnUpdateBeforeTheFormIsReadyWaits) {
   FormUpdateHook(&form_, window_);
   EXPECT_EQ(form_.updatePending, 1);
