@@ -24,18 +24,18 @@ uint8_t BoundKindOf(Handle object) {
                                                                                         : 0;
 }
 
-int16_t TokenI16(const Token* t, int at) {
+int16_t BoundTokenI16(const Token* t, int at) {
   int16_t v = 0;
   std::memcpy(&v, t->body + at, sizeof v);
   return v;
 }
 
-bool TokenIsVariable(const Token* t) {
+bool BoundTokenIsVariable(const Token* t) {
   return t->kind == kTokenVariable || t->kind == kTokenInterprocess || t->kind == kTokenLocal;
 }
 
 // The variable's name as objects store it, and whether it is interprocess.
-void ResolveTargetVariable(const Token* t, Str31 name, bool* interprocess) {
+void BoundResolveTargetVariable(const Token* t, Str31 name, bool* interprocess) {
   std::memcpy(name, t->body, 32);
   if (name[0] > 31) name[0] = 31;
   *interprocess = t->kind == kTokenInterprocess || t->body[36] == kScopeInterprocess;
@@ -49,30 +49,30 @@ struct BoundMatch {
   bool interprocess;
 };
 
-bool PathMatches(const Token* t) {
-  const int16_t depth = TokenI16(t, 4);
+bool BoundPathMatches(const Token* t) {
+  const int16_t depth = BoundTokenI16(t, 4);
   if (depth <= 0) return true;
   const LanguageState* language = CurrentLanguageState();
   if (language->subtablePathLength != depth || depth > 32) return false;
   for (int16_t i = 0; i < depth; ++i)
-    if (uint16_t(TokenI16(t, 6 + 2 * i)) != language->subtablePath[i]) return false;
+    if (uint16_t(BoundTokenI16(t, 6 + 2 * i)) != language->subtablePath[i]) return false;
   return true;
 }
 
-bool Matches(Handle object, const BoundMatch& m) {
+bool BoundMatches(Handle object, const BoundMatch& m) {
   const uint8_t kind = BoundKindOf(object);
   if (!m.target) return m.name && NameCompare(ObjectHead(object)->name, m.name) == 0;
   if (m.target->kind == kTokenField) {
     if (kind != kObjField || HandleByteSize(object) < int32_t(sizeof(FieldObject))) return false;
     const FieldObject* f = ObjectAs<FieldObject>(object);
-    const int16_t field = TokenI16(m.target, 0);
-    const int16_t table = TokenI16(m.target, 2);
+    const int16_t field = BoundTokenI16(m.target, 0);
+    const int16_t table = BoundTokenI16(m.target, 2);
     if (f->fieldNumber != field) return false;
     const int16_t own = f->tableNumber;
     const bool tableOk = own == table || (own == 0 && table == m.contextTable) || (own == m.contextTable && table == 0);
-    return tableOk && PathMatches(m.target);
+    return tableOk && BoundPathMatches(m.target);
   }
-  if (TokenIsVariable(m.target)) {
+  if (BoundTokenIsVariable(m.target)) {
     if (kind != kObjVariable || HandleByteSize(object) < int32_t(sizeof(VariableObject))) return false;
     const VariableObject* v = ObjectAs<VariableObject>(object);
     return NameCompare(v->variableName, m.variable) == 0 && (v->interprocess != 0) == m.interprocess;
@@ -80,13 +80,13 @@ bool Matches(Handle object, const BoundMatch& m) {
   return false;
 }
 
-void VisitChain(Handle first, Handle last, uint8_t flag, const BoundMatch& m, BoundObjectRoutine routine,
+void BoundVisitChain(Handle first, Handle last, uint8_t flag, const BoundMatch& m, BoundObjectRoutine routine,
                 intptr_t v1, intptr_t v2, void* extra) {
   for (Handle object = first; object && *object;) {
     Handle next = object == last ? nullptr : HandleFromBits(ObjectHead(object)->next);
     const uint8_t state = GetHandleFlags(object);
     LockHandle(object);
-    const bool match = Matches(object, m);
+    const bool match = BoundMatches(object, m);
     SetHandleFlags(object, state);
     if (match) routine(object, flag, v1, v2, extra);
     object = next;
@@ -95,7 +95,7 @@ void VisitChain(Handle first, Handle last, uint8_t flag, const BoundMatch& m, Bo
 
 FormWindow* BoundWindow(FormWindow* window) { return window ? window : RunningFormWindow(); }
 
-void AlignmentRoutine(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
+void BoundAlignmentRoutine(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
   int16_t justification = 12;
   switch (BoundKindOf(object)) {
     case kObjField: justification = ObjectAs<FieldObject>(object)->justification; break;
@@ -114,7 +114,7 @@ void AlignmentRoutine(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
   }
 }
 
-void UnionRoutine(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
+void BoundUnionRoutine(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
   Rect* r = static_cast<Rect*>(extra);
   const Rect o = ObjectHead(object)->rect;
   if (o.top < r->top) r->top = o.top;
@@ -124,35 +124,35 @@ void UnionRoutine(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
 }
 
 // The object's drawn area in window coordinates.
-Rect WindowRectOf(const FormWindow* form, Handle object) {
+Rect BoundWindowRectOf(const FormWindow* form, Handle object) {
   Rect r = ObjectHead(object)->rect;
   const int16_t dh = int16_t(-form->scrollH);
   const int16_t dv = int16_t(-form->scrollV + BannerHeight(form));
   return Rect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)};
 }
 
-void InvalidateObjectArea(const FormWindow* form, Handle object) {
+void BoundInvalidateObjectArea(const FormWindow* form, Handle object) {
   if (!form || !form->window || !object) return;
   GrafPtr saved = CurrentPort();
   SetCurrentPort(&form->window->port);
-  const Rect r = WindowRectOf(form, object);
+  const Rect r = BoundWindowRectOf(form, object);
   InvalRect(&r);
   SetCurrentPort(saved);
 }
 
-bool Drawing() {
+bool BoundDrawing() {
   const FormShellHooks& shell = FormShell();
   return !(shell.webProcess && shell.webProcess());
 }
 
 // The property setter's routine: value1 the kind, value2 the value.
-struct PropertyWork {
+struct BoundPropertyWork {
   FormWindow* window;
   int16_t list;
 };
 
-void PropertyRoutine(Handle object, uint8_t flag, intptr_t kindValue, intptr_t value, void* extra) {
-  PropertyWork* work = static_cast<PropertyWork*>(extra);
+void BoundPropertyRoutine(Handle object, uint8_t flag, intptr_t kindValue, intptr_t value, void* extra) {
+  BoundPropertyWork* work = static_cast<BoundPropertyWork*>(extra);
   const int16_t kind = int16_t(kindValue);
   const uint8_t objectKind = BoundKindOf(object);
   const bool field = objectKind == kObjField && HandleByteSize(object) >= int32_t(sizeof(FieldObject));
@@ -179,7 +179,7 @@ void PropertyRoutine(Handle object, uint8_t flag, intptr_t kindValue, intptr_t v
     const bool hidden = head->runByte1 != 0;
     const bool show = value != 0;
     if (hidden == show) {
-      if (work->window && (flag & kBoundOnShownPage)) InvalidateObjectArea(work->window, object);
+      if (work->window && (flag & kBoundOnShownPage)) BoundInvalidateObjectArea(work->window, object);
       const int16_t d = show ? int16_t(-kHiddenObjectOffset) : kHiddenObjectOffset;
       head = ObjectHead(object);
       head->rect = Rect{int16_t(head->rect.top + d), int16_t(head->rect.left + d), int16_t(head->rect.bottom + d),
@@ -216,11 +216,11 @@ void ForEachBoundObject(FormWindow* window, Handle first, const Token* target, C
   m.target = target;
   m.name = name;
   m.contextTable = form ? form->tableNumber : 0;
-  if (target && TokenIsVariable(target)) ResolveTargetVariable(target, m.variable, &m.interprocess);
-  if (target && target->kind == kTokenField && !PathMatches(target)) return;  // another subtable's field
+  if (target && BoundTokenIsVariable(target)) BoundResolveTargetVariable(target, m.variable, &m.interprocess);
+  if (target && target->kind == kTokenField && !BoundPathMatches(target)) return;  // another subtable's field
   if (!target && !name) return;
   if (BoundKindOf(first) != kObjFormHeader || HandleByteSize(first) < FormHeaderSize(0)) {
-    VisitChain(first, nullptr, kBoundOnShownPage, m, routine, value1, value2, extra);
+    BoundVisitChain(first, nullptr, kBoundOnShownPage, m, routine, value1, value2, extra);
     return;
   }
   int16_t pages = ObjectAs<FormHeader>(first)->pageCount;
@@ -230,7 +230,7 @@ void ForEachBoundObject(FormWindow* window, Handle first, const Token* target, C
   for (int16_t page = 0; page <= pages; ++page) {
     const FormPageEntry entry = ObjectAs<FormHeader>(first)->pages[page];
     const uint8_t flag = page == 0 || page == shown ? kBoundOnShownPage : 0;
-    VisitChain(HandleFromBits(entry.first), HandleFromBits(entry.last), flag, m, routine, value1, value2, extra);
+    BoundVisitChain(HandleFromBits(entry.first), HandleFromBits(entry.last), flag, m, routine, value1, value2, extra);
   }
   FormPageObjects(first, shown);
 }
@@ -239,7 +239,7 @@ void GetBoundObjectsAlignment(FormWindow* window, const Token* target, ConstStri
   *code = 0;
   FormWindow* form = BoundWindow(window);
   if (!form) return;
-  ForEachBoundObject(form, form->formHeader ? form->formHeader : form->objects, target, name, AlignmentRoutine, 0, 0,
+  ForEachBoundObject(form, form->formHeader ? form->formHeader : form->objects, target, name, BoundAlignmentRoutine, 0, 0,
                      code);
 }
 
@@ -247,7 +247,7 @@ void GetBoundObjectsRect(FormWindow* window, const Token* target, ConstStringPtr
   Rect r{32767, 32767, -32767, -32767};
   FormWindow* form = BoundWindow(window);
   if (form)
-    ForEachBoundObject(form, form->formHeader ? form->formHeader : form->objects, target, name, UnionRoutine, 0, 0,
+    ForEachBoundObject(form, form->formHeader ? form->formHeader : form->objects, target, name, BoundUnionRoutine, 0, 0,
                        &r);
   if (r.top > r.bottom || r.left > r.right) r = Rect{0, 0, 0, 0};
   *rect = r;
@@ -265,13 +265,13 @@ void MoveObjectCallback(Handle object, uint8_t pageFlag, intptr_t offsets, intpt
     moved.right = int16_t(old.right + d.left + d.right);
   }
   const bool shown = form && (pageFlag & kBoundOnShownPage) && !form->listMode;
-  if (shown) InvalidateObjectArea(form, object);
+  if (shown) BoundInvalidateObjectArea(form, object);
   const FormRunTimeServices& services = FormRunTime();
   if (services.moveFormObject && form)
     services.moveFormObject(form, object, moved, shown);
   else
     ObjectHead(object)->rect = moved;
-  if (shown) InvalidateObjectArea(form, object);
+  if (shown) BoundInvalidateObjectArea(form, object);
 }
 
 void MoveBoundObjects(FormWindow* window, const Token* target, ConstStringPtr name, const Rect& offsets,
@@ -290,7 +290,7 @@ void MoveBoundObjects(FormWindow* window, const Token* target, ConstStringPtr na
 }
 
 void RedrawBoundObject(FormWindow* window, Handle object) {
-  if (!Drawing()) return;
+  if (!BoundDrawing()) return;
   FormObjectWrapper wrapper(object, 0);
   (void)window;
   wrapper.Invalidate();
@@ -305,7 +305,7 @@ bool FormObjectWrapper::IsSplitter() const {
          ObjectAs<VariableObject>(object_)->displayType == 29;
 }
 
-void FormObjectWrapper::Invalidate() const { InvalidateObjectArea(RunningFormWindow(), object_); }
+void FormObjectWrapper::Invalidate() const { BoundInvalidateObjectArea(RunningFormWindow(), object_); }
 
 void InstallChoiceListFinder(ChoiceListFinder finder) { gChoiceListFinder = finder; }
 
@@ -314,7 +314,7 @@ void SetObjectProperty(void* window, void* form, int16_t kind, const TaggedValue
   FormWindow* shown = static_cast<FormWindow*>(window);
   Handle objects = shown ? (shown->formHeader ? shown->formHeader : shown->objects) : static_cast<Handle>(form);
   if (!objects || !value || kind < 2 || kind > 5) return;
-  PropertyWork work{shown, -1};
+  BoundPropertyWork work{shown, -1};
   intptr_t v = 0;
   if (kind == 2) {
     ConstStringPtr list = ValueString(value);
@@ -325,5 +325,5 @@ void SetObjectProperty(void* window, void* form, int16_t kind, const TaggedValue
     v = value->tag == kTagBoolean ? ValueBoolean(value) : 0;
   }
   // Without a window no form is shown: nothing is drawn.
-  ForEachBoundObject(shown, objects, name ? nullptr : ref, name, PropertyRoutine, kind, v, &work);
+  ForEachBoundObject(shown, objects, name ? nullptr : ref, name, BoundPropertyRoutine, kind, v, &work);
 }

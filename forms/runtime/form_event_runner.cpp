@@ -49,27 +49,27 @@ void ClipRunner(const FormWindow* form, const Rect& r) {
 }
 
 // The process's subtable path, kept and put back.
-struct PathCopy {
+struct RunnerPathCopy {
   int16_t depth;
   uint16_t fields[32];
 };
 
-PathCopy SaveProcessPath() {
-  PathCopy copy{};
+RunnerPathCopy RunnerSaveProcessPath() {
+  RunnerPathCopy copy{};
   const LanguageState* language = CurrentLanguageState();
   copy.depth = language->subtablePathLength;
   std::memcpy(copy.fields, language->subtablePath, sizeof copy.fields);
   return copy;
 }
 
-void RestoreProcessPath(const PathCopy& copy) {
+void RunnerRestoreProcessPath(const RunnerPathCopy& copy) {
   LanguageState* language = CurrentLanguageState();
   language->subtablePathLength = copy.depth;
   std::memcpy(language->subtablePath, copy.fields, sizeof copy.fields);
 }
 
 // The form's saved path becomes the process's.
-void UseFormPath(const FormWindow* form) {
+void RunnerUseFormPath(const FormWindow* form) {
   LanguageState* language = CurrentLanguageState();
   int16_t depth = form->savedSubtableDepth;
   if (depth < 0) depth = 0;
@@ -89,7 +89,7 @@ int16_t RunnerLanguageTable(int16_t tableNumber) {
 }
 
 // Where the methods of one event run: the main form or one subform row.
-struct EventPlace {
+struct RunnerEventPlace {
   Handle table;
   RecordBuffer* record;
   int16_t tableNumber;  // of the records reached (a subtable's: the main table)
@@ -110,8 +110,8 @@ struct EventPlace {
   bool related;         // a related table's row
 };
 
-EventPlace MainPlace(FormWindow* form, Handle table, RecordBuffer* record) {
-  EventPlace p{};
+RunnerEventPlace RunnerMainPlace(FormWindow* form, Handle table, RecordBuffer* record) {
+  RunnerEventPlace p{};
   p.table = table ? table : form->table;
   p.record = record ? record : static_cast<RecordBuffer*>(form->record);
   p.tableNumber = form->tableNumber;
@@ -131,7 +131,7 @@ EventPlace MainPlace(FormWindow* form, Handle table, RecordBuffer* record) {
   return p;
 }
 
-bool RowPlace(FormWindow* form, int16_t index, int32_t row, EventPlace* p) {
+bool RunnerRowPlace(FormWindow* form, int16_t index, int32_t row, RunnerEventPlace* p) {
   SubformEntry entry;
   if (!GetSubformEntry(form, index, &entry) || !entry.areaObject ||
       HandleByteSize(entry.areaObject) < int32_t(sizeof(SubformObject)))
@@ -139,7 +139,7 @@ bool RowPlace(FormWindow* form, int16_t index, int32_t row, EventPlace* p) {
   const SubformObject* area = ObjectAs<SubformObject>(entry.areaObject);
   const Rect r = area->head.rect;
   const int32_t shown = (row < 0 ? 0 : row) - entry.firstRow;
-  *p = EventPlace{};
+  *p = RunnerEventPlace{};
   p->table = entry.table;
   p->record = static_cast<RecordBuffer*>(entry.rowRecord);
   p->objects = entry.detailObjects;
@@ -171,7 +171,7 @@ bool RowPlace(FormWindow* form, int16_t index, int32_t row, EventPlace* p) {
 }
 
 // The place's record again, after a method.
-void RecomputeRecord(FormWindow* form, int16_t index, EventPlace* p) {
+void RunnerRecomputeRecord(FormWindow* form, int16_t index, RunnerEventPlace* p) {
   RecordBuffer* record = nullptr;
   RecordBuffer* parent = nullptr;
   if (!ResolveSubtablePath(&record, &parent, p->tableNumber, form)) return;
@@ -190,12 +190,12 @@ void RecomputeRecord(FormWindow* form, int16_t index, EventPlace* p) {
   }
 }
 
-void SetOrigin(const EventPlace& p) {
+void RunnerSetOrigin(const RunnerEventPlace& p) {
   FormOriginH = p.originH;
   FormOriginV = p.originV;
 }
 
-void RunCode(Handle code, int16_t count, int16_t id, const EventPlace& p, bool withRecord, bool withResult,
+void RunnerRunCode(Handle code, int16_t count, int16_t id, const RunnerEventPlace& p, bool withRecord, bool withResult,
              int16_t event, FormWindow* form) {
   if (!code) return;
   Handle result = nullptr;
@@ -218,7 +218,7 @@ void RunCode(Handle code, int16_t count, int16_t id, const EventPlace& p, bool w
 }
 
 // Steps 4 to 8 for the form's table and form methods of one place.
-void RunPlaceMethods(FormWindow* form, int16_t index, EventPlace* p, int16_t event) {
+void RunnerRunPlaceMethods(FormWindow* form, int16_t index, RunnerEventPlace* p, int16_t event) {
   int16_t effective = event;
   if (!p->header || !ObjectHasEvent(p->header, event, &effective)) return;
   FormRunState* state = CurrentFormRunState();
@@ -227,29 +227,29 @@ void RunPlaceMethods(FormWindow* form, int16_t index, EventPlace* p, int16_t eve
   const FormShellHooks& shell = FormShell();
   if (TableMethodInForms && !form->listMode && !RunnerInDialog() && p->tableCode) {
     if (shell.callChainPushContext) shell.callChainPushContext(p->table);
-    SetOrigin(*p);
-    RunCode(p->tableCode, p->tableCodeCount, p->tableCodeId, *p, true, false, effective, form);
+    RunnerSetOrigin(*p);
+    RunnerRunCode(p->tableCode, p->tableCodeCount, p->tableCodeId, *p, true, false, effective, form);
     if (shell.callChainPop) shell.callChainPop();
-    RecomputeRecord(form, index, p);
+    RunnerRecomputeRecord(form, index, p);
   }
   if (p->formCode) {
     if (shell.callChainPushItem) shell.callChainPushItem(p->table, p->formIndex);
-    SetOrigin(*p);
-    RunCode(p->formCode, p->formCodeCount, p->formCodeId, *p, true, false, effective, form);
+    RunnerSetOrigin(*p);
+    RunnerRunCode(p->formCode, p->formCodeCount, p->formCodeId, *p, true, false, effective, form);
     if (shell.callChainPop) shell.callChainPop();
-    RecomputeRecord(form, index, p);
+    RunnerRecomputeRecord(form, index, p);
   }
   state->runningObjectMethod = saved;
 }
 
-void PrepareValues(const EventPlace& p) {
+void RunnerPrepareValues(const RunnerEventPlace& p) {
   const FormRunTimeServices& services = FormRunTime();
   if (services.prepareObjectValues) services.prepareObjectValues(p.objects, p.table, p.record);
 }
 
-void RefreshPlace(FormWindow* form, const EventPlace& p) {
+void RunnerRefreshPlace(FormWindow* form, const RunnerEventPlace& p) {
   const FormRunTimeServices& services = FormRunTime();
-  SetOrigin(p);
+  RunnerSetOrigin(p);
   CurrentFormRunState()->drawClip = p.band;
   ClipRunner(form, p.clip);
   if (services.refreshFormValues)
@@ -258,16 +258,16 @@ void RefreshPlace(FormWindow* form, const EventPlace& p) {
 }
 
 // Step 8: after the methods of a place.
-void AfterMethods(FormWindow* form, const EventPlace& p, bool wasValidating) {
+void RunnerAfterMethods(FormWindow* form, const RunnerEventPlace& p, bool wasValidating) {
   if (!RunnerWeb() && FormRunTime().refreshAfterRecordChange)
     FormRunTime().refreshAfterRecordChange(!wasValidating, form);
   form->methodRunning = 0;
   CurrentFormRunState()->drawClip = p.band;
   if (RuntimeErrorCode == kTransientErrorCode) RuntimeErrorCode = 0;
-  RefreshPlace(form, p);
+  RunnerRefreshPlace(form, p);
 }
 
-uint8_t ActiveObjectType(Handle object) {
+uint8_t RunnerActiveObjectType(Handle object) {
   return RunnerKindOf(object) == kObjVariable && HandleByteSize(object) >= int32_t(sizeof(VariableObject))
              ? ObjectAs<VariableObject>(object)->displayType
              : 0;
@@ -292,8 +292,8 @@ void RunFormEvent(Handle table, RecordBuffer* record, int16_t methodNumber, int1
   // Step 1.
   Str31 nameBefore;
   std::memcpy(nameBefore, form->objectName, sizeof nameBefore);
-  const PathCopy processPath = SaveProcessPath();
-  if (subformIndex == 0) UseFormPath(form);
+  const RunnerPathCopy processPath = RunnerSaveProcessPath();
+  if (subformIndex == 0) RunnerUseFormPath(form);
   const intptr_t code = reinterpret_cast<intptr_t>(object);
   if (code == kFormLevelCode11 || code == kFormLevelCode12 || code == kFormLevelCode) {
     event = code == kFormLevelCode11 ? 11 : code == kFormLevelCode12 ? 12 : kEventFormLevel;
@@ -314,22 +314,22 @@ void RunFormEvent(Handle table, RecordBuffer* record, int16_t methodNumber, int1
   const int16_t savedV = FormOriginV;
   UseRunnerPort(form);
   // Step 3.
-  EventPlace place{};
+  RunnerEventPlace place{};
   bool inRow = false;
-  if (subformIndex > 0 && RowPlace(form, subformIndex, row, &place)) {
+  if (subformIndex > 0 && RunnerRowPlace(form, subformIndex, row, &place)) {
     inRow = true;
     form->inSubformMethod = 1;
   } else {
-    place = MainPlace(form, table, record);
+    place = RunnerMainPlace(form, table, record);
     subformIndex = 0;
   }
-  SetOrigin(place);
+  RunnerSetOrigin(place);
   CurrentFormRunState()->drawClip = place.band;
   ClipRunner(form, place.clip);
   // Step 4.
   RuntimeErrorCode = 0;
-  if (inRow) PrepareValues(MainPlace(form, nullptr, nullptr));
-  PrepareValues(place);
+  if (inRow) RunnerPrepareValues(RunnerMainPlace(form, nullptr, nullptr));
+  RunnerPrepareValues(place);
   SnapshotFormState(true, form);
   form->methodRunning = 1;
   const bool wasValidating = form->validating != 0;
@@ -347,7 +347,7 @@ void RunFormEvent(Handle table, RecordBuffer* record, int16_t methodNumber, int1
       const FormShellHooks& shell = FormShell();
       if (shell.callChainPushObject) shell.callChainPushObject(place.table, place.objects, object);
       form->validating = 1;
-      RunCode(code, count, methodNumber, place, !wholeSubform, !wholeSubform, effective, form);
+      RunnerRunCode(code, count, methodNumber, place, !wholeSubform, !wholeSubform, effective, form);
       form->validating = uint8_t(wasValidating);
       if (shell.callChainPop) shell.callChainPop();
       state->runningObjectMethod = saved;
@@ -355,41 +355,41 @@ void RunFormEvent(Handle table, RecordBuffer* record, int16_t methodNumber, int1
     }
   }
   // Step 6.
-  RecomputeRecord(form, subformIndex, &place);
+  RunnerRecomputeRecord(form, subformIndex, &place);
   // Step 7.
-  RunPlaceMethods(form, subformIndex, &place, event);
+  RunnerRunPlaceMethods(form, subformIndex, &place, event);
   // Step 8.
   if (place.pushedPath) PopSubtablePath();
-  AfterMethods(form, place, wasValidating);
-  if (inRow) RefreshPlace(form, MainPlace(form, nullptr, nullptr));
+  RunnerAfterMethods(form, place, wasValidating);
+  if (inRow) RunnerRefreshPlace(form, RunnerMainPlace(form, nullptr, nullptr));
   // Step 9: the main form hears of a row's event too.
   if (inRow) {
     form->inSubformMethod = 0;
     if (form->formHeader && ObjectHasEvent(form->formHeader, event, nullptr)) {
-      EventPlace main = MainPlace(form, nullptr, nullptr);
-      const PathCopy rowPath = SaveProcessPath();
-      UseFormPath(form);
-      SetOrigin(main);
+      RunnerEventPlace main = RunnerMainPlace(form, nullptr, nullptr);
+      const RunnerPathCopy rowPath = RunnerSaveProcessPath();
+      RunnerUseFormPath(form);
+      RunnerSetOrigin(main);
       CurrentFormRunState()->drawClip = main.band;
       ClipRunner(form, main.clip);
       RuntimeErrorCode = 0;
-      PrepareValues(main);
+      RunnerPrepareValues(main);
       SnapshotFormState(true, form);
       form->methodRunning = 1;
       const uint8_t validating = form->validating;
       form->validating = 1;
-      RunPlaceMethods(form, 0, &main, event);
+      RunnerRunPlaceMethods(form, 0, &main, event);
       form->validating = validating;
-      AfterMethods(form, main, true);
-      RefreshPlace(form, main);
-      RestoreProcessPath(rowPath);
+      RunnerAfterMethods(form, main, true);
+      RunnerRefreshPlace(form, main);
+      RunnerRestoreProcessPath(rowPath);
     }
   }
   // Step 10.
   FormOriginH = savedH;
   FormOriginV = savedV;
   if (FormRunTime().flushPendingWindow) FormRunTime().flushPendingWindow();
-  if (subformIndex == 0) RestoreProcessPath(processPath);
+  if (subformIndex == 0) RunnerRestoreProcessPath(processPath);
   // Step 11.
   if (RunnerInDialog() && form->filterProc && form->dialog) {
     auto callback = reinterpret_cast<FormDialogCallback>(form->filterProc);
@@ -423,7 +423,7 @@ void AddFormEventHandlers(FormRunHandlers* handlers) {
 
 namespace {
 
-int16_t ObjectMethodNumber(Handle object) {
+int16_t RunnerObjectMethodNumber(Handle object) {
   switch (RunnerKindOf(object)) {
     case kObjField:
       return HandleByteSize(object) >= int32_t(sizeof(FieldObject)) ? ObjectAs<FieldObject>(object)->methodId : 0;
@@ -437,7 +437,7 @@ int16_t ObjectMethodNumber(Handle object) {
 
 // The row of the focus subform: the current row of a related table, the
 // position of the current subrecord of a subtable.
-int32_t FocusRow(FormWindow* form, int16_t* index) {
+int32_t RunnerFocusRow(FormWindow* form, int16_t* index) {
   *index = SubformEntryOfArea(form, form->entrySubform);
   SubformEntry entry;
   if (!GetSubformEntry(form, *index, &entry)) {
@@ -458,7 +458,7 @@ int32_t FocusRow(FormWindow* form, int16_t* index) {
   return -1;
 }
 
-void PrepareRecords(FormWindow* form) {
+void RunnerPrepareRecords(FormWindow* form) {
   MarkRecordsForDrawing(form->table, static_cast<RecordBuffer*>(form->record), form);
 }
 
@@ -466,7 +466,7 @@ void PrepareRecords(FormWindow* form) {
 
 void RunLeaveEvent(int32_t key, Handle object, FormEventContext* context) {
   FormWindow* form = context->formWindow;
-  PrepareRecords(form);
+  RunnerPrepareRecords(form);
   const uint8_t flag = form->eventFlag;
   form->eventFlag = 1;
   FormRunState* state = CurrentFormRunState();
@@ -474,7 +474,7 @@ void RunLeaveEvent(int32_t key, Handle object, FormEventContext* context) {
   state->losingFocus = 1;
   const int16_t index = int16_t(uint32_t(key) >> 16);
   const int16_t row = int16_t(key & 0xFFFF);
-  RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), ObjectMethodNumber(object), index,
+  RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), RunnerObjectMethodNumber(object), index,
                index > 0 ? row : -1, object, kEventLeave, nullptr, form);
   state->losingFocus = losing;
   form->eventFlag = flag;
@@ -483,7 +483,7 @@ void RunLeaveEvent(int32_t key, Handle object, FormEventContext* context) {
 void RunClickEvent(FormEventContext* context) {
   FormWindow* form = context->formWindow;
   if (form->listEditing) return;
-  PrepareRecords(form);
+  RunnerPrepareRecords(form);
   MethodResultCode = 0;
   RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), 0, 0, -1, FormLevelObject(kFormLevelCode),
                kEventClick, context->hitObject, form);
@@ -498,9 +498,9 @@ bool RunKeystrokeEvent(int32_t keyAccepted, bool after, FormEventContext* contex
   if (!object || !ObjectHasEvent(object, event, nullptr)) return keyAccepted != 0;
   form->keyAccepted = keyAccepted;
   int16_t index = 0;
-  const int32_t row = form->entrySubform ? FocusRow(form, &index) : -1;
-  PrepareRecords(form);
-  RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), ObjectMethodNumber(object), index,
+  const int32_t row = form->entrySubform ? RunnerFocusRow(form, &index) : -1;
+  RunnerPrepareRecords(form);
+  RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), RunnerObjectMethodNumber(object), index,
                index > 0 ? row : -1, object, event, nullptr, form);
   return form->keyAccepted != 0;
 }
@@ -519,7 +519,7 @@ void DeliverDrop(FormEventContext* context) {
   const FormRunTimeServices& services = FormRunTime();
   Handle object = drop.dropObject;
   if (!object) return;
-  if (RunnerKindOf(object) == kObjVariable && (ActiveObjectType(object) == 10 || ActiveObjectType(object) == 11) &&
+  if (RunnerKindOf(object) == kObjVariable && (RunnerActiveObjectType(object) == 10 || RunnerActiveObjectType(object) == 11) &&
       services.sendAreaEventToObject)
     services.sendAreaEventToObject(form, object, 1, kAreaDropEvent, &drop);
   int16_t index = 0;
@@ -540,7 +540,7 @@ void DeliverDrop(FormEventContext* context) {
     }
   }
   FormChanges.pendingFormFlags = 0;
-  RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), ObjectMethodNumber(object), index, row, object,
+  RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), RunnerObjectMethodNumber(object), index, row, object,
                kEventDrop, nullptr, form);
   if (FormChanges.pendingFormFlags) form->needsRefresh = 1;
 }
@@ -548,7 +548,7 @@ void DeliverDrop(FormEventContext* context) {
 bool SendEventToEntryArea(FormEventContext* context, int16_t areaEvent) {
   FormWindow* form = context->formWindow;
   Handle object = form->entryObject;
-  const uint8_t type = ActiveObjectType(object);
+  const uint8_t type = RunnerActiveObjectType(object);
   if (type != 10 && type != 11) return false;
   const int16_t savedH = FormOriginH;
   const int16_t savedV = FormOriginV;

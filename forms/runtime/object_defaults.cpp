@@ -44,7 +44,7 @@ class DefaultsLock {
 
 // The default value text of an entry object's options (cut to 80
 // characters); false when there are no options or the text is empty.
-bool DefaultTextOf(Handle options, Str255 text) {
+bool DefaultsDefaultTextOf(Handle options, Str255 text) {
   text[0] = 0;
   if (!options || !*options || HandleByteSize(options) < int32_t(sizeof(ObjectOptions))) return false;
   const ObjectOptions* o = reinterpret_cast<const ObjectOptions*>(*options);
@@ -56,7 +56,7 @@ bool DefaultTextOf(Handle options, Str255 text) {
   return n > 0;
 }
 
-bool IsPluginAreaObject(Handle object) {
+bool DefaultsIsPluginAreaObject(Handle object) {
   if (DefaultsKindOf(object) != kObjVariable || HandleByteSize(object) < int32_t(sizeof(VariableObject))) return false;
   const uint8_t type = ObjectAs<VariableObject>(object)->displayType;
   return type == 10 || type == 11;
@@ -64,7 +64,7 @@ bool IsPluginAreaObject(Handle object) {
 
 // Only digits of the display settings, the decimal separator and spaces: the
 // text reads as a number (an empty text too).
-bool LooksNumeric(ConstStringPtr text) {
+bool DefaultsLooksNumeric(ConstStringPtr text) {
   for (int i = 1; i <= text[0]; ++i) {
     const uint8_t c = text[i];
     if (IsDigitChar(c) || c == SystemDecimalSeparator[1] || c == ' ') continue;
@@ -73,12 +73,12 @@ bool LooksNumeric(ConstStringPtr text) {
   return true;
 }
 
-void InitFieldDefault(Handle object, const ObjectInitSetting& s) {
+void DefaultsInitFieldDefault(Handle object, const ObjectInitSetting& s) {
   if (!s.newRecord || s.mode != kInitEverything) return;
   if (HandleByteSize(object) < int32_t(sizeof(FieldObject))) return;
   const FieldObject* f = ObjectAs<FieldObject>(object);
   Str255 text;
-  if (!DefaultTextOf(HandleFromBits(f->options), text)) return;
+  if (!DefaultsDefaultTextOf(HandleFromBits(f->options), text)) return;
   Handle table = s.table;
   RecordBuffer* record = s.record;
   if (f->tableNumber != 0) {
@@ -152,7 +152,7 @@ void InitFieldDefault(Handle object, const ObjectInitSetting& s) {
   }
 }
 
-void ExpandObjectText(Handle object, const ObjectInitSetting& s) {
+void DefaultsExpandObjectText(Handle object, const ObjectInitSetting& s) {
   if (s.mode == kInitNoTextExpansion || HandleByteSize(object) < int32_t(sizeof(TextObject))) return;
   TextObject* t = ObjectAs<TextObject>(object);
   Handle source = HandleFromBits(t->text);
@@ -171,7 +171,7 @@ void ExpandObjectText(Handle object, const ObjectInitSetting& s) {
   t->textLength = int16_t(expanded > INT16_MAX ? INT16_MAX : expanded);
 }
 
-void InitPluginArea(Handle object, int16_t page, const ObjectInitSetting& s) {
+void DefaultsInitPluginArea(Handle object, int16_t page, const ObjectInitSetting& s) {
   VariableObject* v = ObjectAs<VariableObject>(object);
   v->typeByte1 = 0;
   v->typeByte2 = 0;
@@ -196,11 +196,11 @@ void InitPluginArea(Handle object, int16_t page, const ObjectInitSetting& s) {
   if (uint8_t((reply >> 8) & 0xFF) == 1) v->typeByte2 = 1;
 }
 
-void InitVariableDefault(Handle object, const ObjectInitSetting& s) {
+void DefaultsInitVariableDefault(Handle object, const ObjectInitSetting& s) {
   if (!s.newRecord || HandleByteSize(object) < int32_t(sizeof(VariableObject))) return;
   const VariableObject* v = ObjectAs<VariableObject>(object);
   Str255 text;
-  if (!DefaultTextOf(HandleFromBits(v->options), text)) return;
+  if (!DefaultsDefaultTextOf(HandleFromBits(v->options), text)) return;
   Str255 name;
   std::memcpy(name, v->variableName, sizeof v->variableName);
   if (name[0] > 31) name[0] = 31;
@@ -217,7 +217,7 @@ void InitVariableDefault(Handle object, const ObjectInitSetting& s) {
   uint16_t declared = 0;
   if (old.tag == kTagUndefined) {
     kind = placeholderKind;
-    if (kind == kTagText && LooksNumeric(text)) kind = kTagReal;
+    if (kind == kTagText && DefaultsLooksNumeric(text)) kind = kTagReal;
   } else {
     switch (old.tag) {
       case kTagReal: case kTagText: case kTagDate: case kTagBoolean: case kTagLongint:
@@ -310,18 +310,18 @@ void InitObjectChain(Handle chain, int16_t page, const ObjectInitSetting& settin
       DefaultsLock lock(object);
       switch (DefaultsKindOf(object)) {
         case kObjField:
-          InitFieldDefault(object, setting);
+          DefaultsInitFieldDefault(object, setting);
           break;
         case kObjText:
         case kObjGroupBox:
-          ExpandObjectText(object, setting);
+          DefaultsExpandObjectText(object, setting);
           break;
         case kObjVariable:
           if (setting.mode == kInitTextsOnly) break;
-          if (IsPluginAreaObject(object) && FormReloading == 0)
-            InitPluginArea(object, page, setting);
+          if (DefaultsIsPluginAreaObject(object) && FormReloading == 0)
+            DefaultsInitPluginArea(object, page, setting);
           else
-            InitVariableDefault(object, setting);
+            DefaultsInitVariableDefault(object, setting);
           break;
         default:
           break;
@@ -362,7 +362,7 @@ void ReleaseObjectChain(Handle chain) {
     {
       DefaultsLock lock(object);
       const uint8_t kind = DefaultsKindOf(object);
-      if (kind == kObjVariable && IsPluginAreaObject(object)) {
+      if (kind == kObjVariable && DefaultsIsPluginAreaObject(object)) {
         if (FormReloading == 0) {
           const FormShellHooks& shell = FormShell();
           if (shell.sendAreaEvent) {

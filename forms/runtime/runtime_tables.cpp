@@ -38,24 +38,24 @@ uint8_t TablesKindOf(Handle object) {
 
 bool TablesInDialog() { return FormShell().inDialogContext && FormShell().inDialogContext(); }
 
-int16_t AbsTable(int16_t n) { return n < 0 ? int16_t(-n) : n; }
+int16_t TablesAbsTable(int16_t n) { return n < 0 ? int16_t(-n) : n; }
 
-int32_t EntryCount(const FormWindow* form) {
+int32_t TablesEntryCount(const FormWindow* form) {
   return form->subforms ? HandleByteSize(form->subforms) / int32_t(sizeof(SubformEntry)) : 0;
 }
 
-void AddFieldTable(FormWindow* form, int16_t table) {
+void TablesAddFieldTable(FormWindow* form, int16_t table) {
   if (table < 1 || table > 255) return;
   form->fieldTables[table / 8] = uint8_t(form->fieldTables[table / 8] | (1u << (table % 8)));
 }
 
-bool HasFieldTable(const FormWindow* form, int16_t table) {
+bool TablesHasFieldTable(const FormWindow* form, int16_t table) {
   return table >= 1 && table <= 255 && (form->fieldTables[table / 8] & (1u << (table % 8))) != 0;
 }
 
 // Access group `which` (1 read and create through relations, 2 modify, 3
 // add) of a table's structure entry; 0 (everybody) when there is none.
-int16_t TableGroup(int16_t table, int16_t which) {
+int16_t TablesTableGroup(int16_t table, int16_t which) {
   if (!StructureHeader || table < 1 || table > HeaderTableCount(StructureHeader)) return 0;
   const int32_t at = HeaderEntryOffset(table) + kEntryAccessGroups + 2 * (which - 1);
   if (HandleByteSize(StructureHeader) < at + 2) return 0;
@@ -67,7 +67,7 @@ bool SubformRowTransactions() {
          (uint8_t((*StructureHeader)[kHeaderFlags]) & 0x80) != 0;
 }
 
-bool WantsScrollBar(Handle options) {
+bool TablesWantsScrollBar(Handle options) {
   return options && *options && HandleByteSize(options) >= int32_t(sizeof(ObjectOptions)) &&
          reinterpret_cast<const ObjectOptions*>(*options)->optionC != 0;
 }
@@ -75,7 +75,7 @@ bool WantsScrollBar(Handle options) {
 // Lines of a text wrapped in an object's width with its font, size and
 // style (measured in the form's port, its text state put back), and the
 // lines its height shows.
-void MeasureObjectText(const FormWindow* form, Handle object, const uint8_t* text, int32_t length, int16_t* lines,
+void TablesMeasureObjectText(const FormWindow* form, Handle object, const uint8_t* text, int32_t length, int16_t* lines,
                        int16_t* visible) {
   const Rect r = ObjectHead(object)->rect;
   int16_t font = 0, size = 0;
@@ -113,7 +113,7 @@ void MeasureObjectText(const FormWindow* form, Handle object, const uint8_t* tex
   *visible = int16_t(shown < 1 ? 1 : shown);
 }
 
-uint64_t NewTextScrollBar(FormWindow* form, Handle object, int16_t lines, int16_t visible) {
+uint64_t TablesNewTextScrollBar(FormWindow* form, Handle object, int16_t lines, int16_t visible) {
   if (!form->window) return 0;
   const Rect r = ObjectHead(object)->rect;
   const Rect bar{r.top, r.right, r.bottom, int16_t(r.right + ScrollBarWidth())};
@@ -124,10 +124,10 @@ uint64_t NewTextScrollBar(FormWindow* form, Handle object, int16_t lines, int16_
   return c ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(c)) : 0;
 }
 
-void FieldScrollBar(FormWindow* form, Handle object) {
+void TablesFieldScrollBar(FormWindow* form, Handle object) {
   FieldObject* f = ObjectAs<FieldObject>(object);
   const int16_t tableNumber = f->tableNumber != 0 ? f->tableNumber : form->tableNumber;
-  if (!WantsScrollBar(HandleFromBits(f->options)) || f->scrollBar != 0) return;
+  if (!TablesWantsScrollBar(HandleFromBits(f->options)) || f->scrollBar != 0) return;
   Handle table = tableNumber == form->tableNumber && form->table ? form->table : TableDescriptorOf(tableNumber);
   if (!table || f->fieldNumber < 1 || f->fieldNumber > DescriptorFieldCount(table) ||
       FieldTypeOf(table, f->fieldNumber) != kFieldText)
@@ -142,15 +142,15 @@ void FieldScrollBar(FormWindow* form, Handle object) {
   if (record) GetFieldValue(table, record, f->fieldNumber, &value);
   Handle text = value.tag == kTagText ? ValueTextHandle(&value) : nullptr;
   int16_t lines = 0, visible = 1;
-  MeasureObjectText(form, object, text ? reinterpret_cast<const uint8_t*>(*text) : nullptr,
+  TablesMeasureObjectText(form, object, text ? reinterpret_cast<const uint8_t*>(*text) : nullptr,
                     text ? ValueTextLength(&value) : 0, &lines, &visible);
-  const uint64_t bar = NewTextScrollBar(form, object, lines, visible);
+  const uint64_t bar = TablesNewTextScrollBar(form, object, lines, visible);
   ObjectAs<FieldObject>(object)->scrollBar = bar;
 }
 
-void VariableScrollBar(FormWindow* form, Handle object) {
+void TablesVariableScrollBar(FormWindow* form, Handle object) {
   VariableObject* v = ObjectAs<VariableObject>(object);
-  if (!WantsScrollBar(HandleFromBits(v->options)) || v->scrollBar != 0) return;
+  if (!TablesWantsScrollBar(HandleFromBits(v->options)) || v->scrollBar != 0) return;
   Str255 name;
   std::memcpy(name, v->variableName, 32);
   if (name[0] > 31) name[0] = 31;
@@ -163,7 +163,7 @@ void VariableScrollBar(FormWindow* form, Handle object) {
   int16_t lines = 0, visible = 1;
   if (value.tag == kTagText) {
     Handle text = ValueTextHandle(&value);
-    MeasureObjectText(form, object, text ? reinterpret_cast<const uint8_t*>(*text) : nullptr,
+    TablesMeasureObjectText(form, object, text ? reinterpret_cast<const uint8_t*>(*text) : nullptr,
                       text ? ValueTextLength(&value) : 0, &lines, &visible);
   } else if (value.tag == kTagUndefined) {
     lines = 0;
@@ -171,11 +171,11 @@ void VariableScrollBar(FormWindow* form, Handle object) {
   } else {
     return;
   }
-  const uint64_t bar = NewTextScrollBar(form, object, lines, visible);
+  const uint64_t bar = TablesNewTextScrollBar(form, object, lines, visible);
   ObjectAs<VariableObject>(object)->scrollBar = bar;
 }
 
-void AppendArea(FormWindow* form, Handle object) {
+void TablesAppendArea(FormWindow* form, Handle object) {
   if (!form->areas) {
     form->areas = AllocHandle(0);
     if (!form->areas) return;
@@ -188,7 +188,7 @@ void AppendArea(FormWindow* form, Handle object) {
 }
 
 // Header, row and footer heights of a detail form within an area H high.
-void RowGeometry(const FormListEntry& detail, int16_t areaHeight, SubformEntry* entry) {
+void TablesRowGeometry(const FormListEntry& detail, int16_t areaHeight, SubformEntry* entry) {
   int32_t header = detail.markers[0];
   int32_t row = detail.markers[1] - detail.markers[0];
   int32_t footer = detail.markers[2] - detail.markers[1];
@@ -204,7 +204,7 @@ void RowGeometry(const FormListEntry& detail, int16_t areaHeight, SubformEntry* 
 }
 
 // No nested subforms: the detail form's own areas lose their table.
-void ClearNestedSubforms(Handle detail) {
+void TablesClearNestedSubforms(Handle detail) {
   if (TablesKindOf(detail) != kObjFormHeader) return;
   int16_t pages = ObjectAs<FormHeader>(detail)->pageCount;
   while (pages > 0 && HandleByteSize(detail) < FormHeaderSize(pages)) --pages;
@@ -220,7 +220,7 @@ void ClearNestedSubforms(Handle detail) {
   }
 }
 
-bool AppendEntry(FormWindow* form, const SubformEntry& entry) {
+bool TablesAppendEntry(FormWindow* form, const SubformEntry& entry) {
   const int32_t size = HandleByteSize(form->subforms);
   ResizeHandle(form->subforms, size + int32_t(sizeof(SubformEntry)));
   if (HandleByteSize(form->subforms) != size + int32_t(sizeof(SubformEntry))) return false;
@@ -229,7 +229,7 @@ bool AppendEntry(FormWindow* form, const SubformEntry& entry) {
   return true;
 }
 
-void SubformAreaEntry(FormWindow* form, Handle object) {
+void TablesSubformAreaEntry(FormWindow* form, Handle object) {
   SubformObject* s = ObjectAs<SubformObject>(object);
   const int16_t reference = s->subformTable;
   if (reference == 0) return;
@@ -246,11 +246,11 @@ void SubformAreaEntry(FormWindow* form, Handle object) {
     table = SubtableDescriptor(form->table, reference);
   } else {
     related = int16_t(-reference);
-    if (ProcessTableInUse(related) || !UserInGroup(TableGroup(related, 1))) {
+    if (ProcessTableInUse(related) || !UserInGroup(TablesTableGroup(related, 1))) {
       s->subformWord = int16_t(flags);
       return;
     }
-    if (!UserInGroup(TableGroup(related, 2)) && !UserInGroup(TableGroup(related, 3)))
+    if (!UserInGroup(TablesTableGroup(related, 2)) && !UserInGroup(TablesTableGroup(related, 3)))
       flags = uint16_t(flags & ~kSubformRowsEnterable);
     table = TableDescriptorOf(related);
   }
@@ -268,10 +268,10 @@ void SubformAreaEntry(FormWindow* form, Handle object) {
   if (index == 0 || !GetFormListEntry(list, index, &detail)) return;  // drawn, but no rows
   entry.detailFormIndex = index;
   const Rect area = ObjectHead(object)->rect;
-  RowGeometry(detail, int16_t(area.bottom - area.top), &entry);
+  TablesRowGeometry(detail, int16_t(area.bottom - area.top), &entry);
   entry.detailFormId = detail.resource;
   entry.detailObjects = LoadFormObjects(detail.resource, nullptr, true);
-  ClearNestedSubforms(entry.detailObjects);
+  TablesClearNestedSubforms(entry.detailObjects);
   entry.detailCodeId = detail.method;
   entry.detailCode = detail.method != 0 ? LoadFormCCQZ(detail.method, &entry.detailCodeCount, nullptr) : nullptr;
   entry.tableCodeId = DescGet16(table, kDescMethodId);
@@ -296,7 +296,7 @@ void SubformAreaEntry(FormWindow* form, Handle object) {
                                                                 entry.rowCount, kScrollBarDefinition,
                                                                 reinterpret_cast<intptr_t>(object)));
   }
-  if (!AppendEntry(form, entry)) {
+  if (!TablesAppendEntry(form, entry)) {
     // Out of memory: this entry is released here, the others stay.
     if (entry.scrollBar) DisposeControlRecord(reinterpret_cast<ControlHandle>(entry.scrollBar));
     if (entry.detailCode) MemDisposeHandleList(&entry.detailCode, &entry.detailCodeCount);
@@ -305,13 +305,13 @@ void SubformAreaEntry(FormWindow* form, Handle object) {
   }
 }
 
-bool RowRecordModified(const RecordBuffer* record) {
+bool TablesRowRecordModified(const RecordBuffer* record) {
   for (int16_t field = 1; field <= record->fieldCount; ++field)
     if (FieldChanged(record, field)) return true;
   return false;
 }
 
-RecordBuffer* TableRecord(int16_t table) {
+RecordBuffer* TablesTableRecord(int16_t table) {
   TableState* state = CurrentTableState(table);
   return state ? state->recordBuffer : nullptr;
 }
@@ -327,18 +327,18 @@ int16_t SubformRowsOfSelection(int32_t selected) {
 }
 
 bool GetSubformEntry(const FormWindow* form, int16_t n, SubformEntry* entry) {
-  if (n < 1 || n > EntryCount(form)) return false;
+  if (n < 1 || n > TablesEntryCount(form)) return false;
   std::memcpy(entry, *form->subforms + (n - 1) * int32_t(sizeof(SubformEntry)), sizeof *entry);
   return true;
 }
 
 void PutSubformEntry(FormWindow* form, int16_t n, const SubformEntry& entry) {
-  if (n < 1 || n > EntryCount(form)) return;
+  if (n < 1 || n > TablesEntryCount(form)) return;
   std::memcpy(*form->subforms + (n - 1) * int32_t(sizeof(SubformEntry)), &entry, sizeof entry);
 }
 
 int16_t SubformEntryOfArea(const FormWindow* form, Handle area) {
-  const int32_t count = EntryCount(form);
+  const int32_t count = TablesEntryCount(form);
   for (int32_t i = 1; i <= count; ++i) {
     SubformEntry e;
     GetSubformEntry(form, int16_t(i), &e);
@@ -358,19 +358,19 @@ void BuildRuntimeTables(FormEventContext* context) {
     switch (TablesKindOf(object)) {
       case kObjField:
         if (HandleByteSize(object) < int32_t(sizeof(FieldObject))) break;
-        AddFieldTable(form, ObjectAs<FieldObject>(object)->tableNumber);
-        FieldScrollBar(form, object);
+        TablesAddFieldTable(form, ObjectAs<FieldObject>(object)->tableNumber);
+        TablesFieldScrollBar(form, object);
         break;
       case kObjVariable: {
         if (HandleByteSize(object) < int32_t(sizeof(VariableObject))) break;
         const uint8_t type = ObjectAs<VariableObject>(object)->displayType;
-        if (type == 0 || type == 1) VariableScrollBar(form, object);
-        if (type == 10 || type == 11) AppendArea(form, object);
+        if (type == 0 || type == 1) TablesVariableScrollBar(form, object);
+        if (type == 10 || type == 11) TablesAppendArea(form, object);
         break;
       }
       case kObjSubform:
         if (form->subforms && HandleByteSize(object) >= int32_t(sizeof(SubformObject)))
-          SubformAreaEntry(form, object);
+          TablesSubformAreaEntry(form, object);
         break;
       default:
         break;
@@ -396,9 +396,9 @@ void SnapshotFormState(bool clearTrackers, FormWindow* form) {
   if (clearTrackers) FormChanges = FormChangeTrackers{};
   if (form->window) form->lastPortRect = form->window->port.portRect;
   form->lastEntryObject = form->entryObject;
-  TableState* own = CurrentTableState(AbsTable(form->tableNumber));
+  TableState* own = CurrentTableState(TablesAbsTable(form->tableNumber));
   form->selectionStamp = own ? own->changeCounter : 0;
-  const int32_t count = EntryCount(form);
+  const int32_t count = TablesEntryCount(form);
   for (int32_t i = 1; i <= count; ++i) {
     SubformEntry e;
     GetSubformEntry(form, int16_t(i), &e);
@@ -422,9 +422,9 @@ bool ResolveSubtablePath(RecordBuffer** record, RecordBuffer** parent, int16_t t
   *record = nullptr;
   *parent = nullptr;
   if ((form && form->listMode) || TablesInDialog()) return false;
-  const int16_t table = AbsTable(tableNumber);
+  const int16_t table = TablesAbsTable(tableNumber);
   Handle descriptor = TableDescriptorOf(table);
-  RecordBuffer* at = TableRecord(table);
+  RecordBuffer* at = TablesTableRecord(table);
   RecordBuffer* above = nullptr;
   const LanguageState* language = CurrentLanguageState();
   const int16_t depth = language->subtablePathLength;
@@ -469,7 +469,7 @@ void MarkRecordsForDrawing(Handle, RecordBuffer* record, FormWindow* form) {
   if (record) NormaliseChangedMarks(record);
   if (form->record && form->record != record) NormaliseChangedMarks(static_cast<RecordBuffer*>(form->record));
   for (int16_t table = 1; table <= 255; ++table) {
-    if (!HasFieldTable(form, table)) continue;
+    if (!TablesHasFieldTable(form, table)) continue;
     TableState* state = CurrentTableState(table);
     if (state && state->loaded && state->recordBuffer && state->recordBuffer != record &&
         state->recordBuffer != form->record)
@@ -504,7 +504,7 @@ void CommitSubformRow(int16_t table, FormWindow* form) {
           SetSelectedRecord(state->recordCount - 1, table, state->currentRecord);
         }
       }
-    } else if (record && RowRecordModified(record)) {
+    } else if (record && TablesRowRecordModified(record)) {
       const int32_t number = state->currentRecord;
       RunLoadedFormEventMethods(descriptor, &record, entry.detailFormIndex, entry.detailFormIndex, table, 3,
                                 nullptr, form);
@@ -516,7 +516,7 @@ void CommitSubformRow(int16_t table, FormWindow* form) {
   if (services.flushPendingWindow) services.flushPendingWindow();
   UnloadRecord(table);
   state = CurrentTableState(table);
-  if (AbsTable(form->tableNumber) == table) form->record = state ? state->recordBuffer : nullptr;
+  if (TablesAbsTable(form->tableNumber) == table) form->record = state ? state->recordBuffer : nullptr;
   GetSubformEntry(form, index, &entry);
   entry.currentRow = -1;
   entry.rowRecord = nullptr;
