@@ -259,10 +259,13 @@ void MoveObjectCallback(Handle object, uint8_t pageFlag, intptr_t offsets, intpt
   const Rect old = ObjectHead(object)->rect;
   Rect moved = d;
   if (!absolute) {
-    moved.top = int16_t(old.top + d.top);
-    moved.bottom = int16_t(old.bottom + d.top + d.bottom);
-    moved.left = int16_t(old.left + d.left);
-    moved.right = int16_t(old.right + d.left + d.right);
+    // Sides stay within 16 bits: an object pushed past the edge stops there
+    // rather than wrapping to the other side of the form.
+    auto side = [](int32_t v) { return int16_t(v < -32767 ? -32767 : v > 32767 ? 32767 : v); };
+    moved.top = side(int32_t(old.top) + d.top);
+    moved.bottom = side(int32_t(old.bottom) + d.top + d.bottom);
+    moved.left = side(int32_t(old.left) + d.left);
+    moved.right = side(int32_t(old.right) + d.left + d.right);
   }
   const bool shown = form && (pageFlag & kBoundOnShownPage) && !form->listMode;
   if (shown) BoundInvalidateObjectArea(form, object);

@@ -350,6 +350,15 @@ int16_t SubformEntryOfArea(const FormWindow* form, Handle area) {
 void BuildRuntimeTables(FormEventContext* context) {
   FormWindow* form = context->formWindow;
   std::memset(form->fieldTables, 0, sizeof form->fieldTables);
+  // Entries of an earlier build go with everything they hold.
+  for (int32_t i = TablesEntryCount(form); i >= 1; --i) {
+    SubformEntry e;
+    GetSubformEntry(form, int16_t(i), &e);
+    if (e.scrollBar) DisposeControlRecord(reinterpret_cast<ControlHandle>(e.scrollBar));
+    if (e.detailCode) MemDisposeHandleList(&e.detailCode, &e.detailCodeCount);
+    if (e.tableCode) MemDisposeHandleList(&e.tableCode, &e.tableCodeCount);
+    if (e.detailObjects) DisposeObjectList(e.detailObjects);
+  }
   form->subformCount = 0;
   if (form->subforms) FreeHandle(form->subforms);
   form->subforms = AllocHandle(0);

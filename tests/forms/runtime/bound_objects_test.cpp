@@ -5,7 +5,7 @@
 
 namespace {
 
-std::string Sides(const Rect& r) {
+std::string BoundSides(const Rect& r) {
   return std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) + "," +
          std::to_string(r.right);
 }
@@ -81,14 +81,19 @@ TEST_F(BoundObjects, MovingByOffsetsDrawsOnlyWhatTheShownPageHolds) {
   Handle base = Named(Field(3, 0, 0), "box", Rect{100, 0, 110, 10});
   Show(Form(0, {{base}, {shown}, {other}}), 1);
   MoveBoundObjects(&window_, nullptr, P("box"), Rect{10, 0, 5, 0}, false);
-  EXPECT_EQ(Sides(ObjectHead(shown)->rect), Sides(Rect{20, 20, 45, 60}));  // 10 down, 5 taller
-  EXPECT_EQ(Sides(ObjectHead(other)->rect), Sides(Rect{10, 0, 25, 10}));
+  EXPECT_EQ(BoundSides(ObjectHead(shown)->rect), BoundSides(Rect{20, 20, 45, 60}));  // 10 down, 5 taller
+  EXPECT_EQ(BoundSides(ObjectHead(other)->rect), BoundSides(Rect{10, 0, 25, 10}));
   ASSERT_EQ(moves().size(), 3u);
   for (const Move& m : moves()) EXPECT_EQ(m.redraw, m.object != other);
   // Absolute: the rectangle given; page 0 is still joined to the shown page.
   MoveBoundObjects(&window_, nullptr, P("box"), Rect{1, 2, 3, 4}, true);
-  EXPECT_EQ(Sides(ObjectHead(other)->rect), Sides(Rect{1, 2, 3, 4}));
+  EXPECT_EQ(BoundSides(ObjectHead(other)->rect), BoundSides(Rect{1, 2, 3, 4}));
   EXPECT_EQ(HandleFromBits(ObjectHead(base)->next), shown);
+  // Far moves stop at the edge of 16 bits.
+  MoveBoundObjects(&window_, nullptr, P("box"), Rect{32000, -32000, 0, 0}, false);
+  EXPECT_EQ(BoundSides(ObjectHead(other)->rect), BoundSides(Rect{32001, -31998, 32003, -31996}));
+  MoveBoundObjects(&window_, nullptr, P("box"), Rect{32000, -32000, 0, 0}, false);
+  EXPECT_EQ(BoundSides(ObjectHead(other)->rect), BoundSides(Rect{32767, -32767, 32767, -32767}));
 }
 
 TEST_F(BoundObjects, TheRectangleEnclosesEveryMatchAndIsEmptyForNone) {
@@ -97,9 +102,9 @@ TEST_F(BoundObjects, TheRectangleEnclosesEveryMatchAndIsEmptyForNone) {
        1);
   Rect r{};
   GetBoundObjectsRect(&window_, nullptr, P("a"), &r);
-  EXPECT_EQ(Sides(r), Sides(Rect{5, 20, 30, 70}));
+  EXPECT_EQ(BoundSides(r), BoundSides(Rect{5, 20, 30, 70}));
   GetBoundObjectsRect(&window_, nullptr, P("nobody"), &r);
-  EXPECT_EQ(Sides(r), Sides(Rect{0, 0, 0, 0}));
+  EXPECT_EQ(BoundSides(r), BoundSides(Rect{0, 0, 0, 0}));
 }
 
 TEST_F(BoundObjects, ReferencesMatchByBindingAndScope) {
@@ -125,7 +130,7 @@ TEST_F(BoundObjects, ReferencesMatchByBindingAndScope) {
   for (const Case& c : cases) {
     Rect r{};
     GetBoundObjectsRect(&window_, &c.target, nullptr, &r);
-    EXPECT_EQ(Sides(r), Sides(c.expected)) << c.what;
+    EXPECT_EQ(BoundSides(r), BoundSides(c.expected)) << c.what;
   }
 }
 
@@ -159,15 +164,15 @@ TEST_F(BoundObjects, PropertiesChangeTheNamedObjects) {
   std::memset(&no, 0, sizeof no);
   no.tag = kTagBoolean;
   SetObjectProperty(&window_, nullptr, 4, &no, P("f"), nullptr);
-  EXPECT_EQ(Sides(ObjectHead(field)->rect), Sides(Rect{10010, 10010, 10020, 10020}));
+  EXPECT_EQ(BoundSides(ObjectHead(field)->rect), BoundSides(Rect{10010, 10010, 10020, 10020}));
   EXPECT_EQ(ObjectHead(field)->runByte1, 1);
   SetObjectProperty(&window_, nullptr, 4, &no, P("f"), nullptr);  // already hidden
-  EXPECT_EQ(Sides(ObjectHead(field)->rect), Sides(Rect{10010, 10010, 10020, 10020}));
+  EXPECT_EQ(BoundSides(ObjectHead(field)->rect), BoundSides(Rect{10010, 10010, 10020, 10020}));
   FormObjectWrapper wrapper(field, 0);
   EXPECT_EQ(wrapper.Geometry().left, 10010);
   SetValueBoolean(&no, 1);
   SetObjectProperty(&window_, nullptr, 4, &no, P("f"), nullptr);
-  EXPECT_EQ(Sides(ObjectHead(field)->rect), Sides(Rect{10, 10, 20, 20}));
+  EXPECT_EQ(BoundSides(ObjectHead(field)->rect), BoundSides(Rect{10, 10, 20, 20}));
   SetValueBoolean(&no, 0);
   SetObjectProperty(&window_, nullptr, 3, &no, P("f"), nullptr);
   EXPECT_EQ(ObjectAs<FieldObject>(field)->enterable, 0);

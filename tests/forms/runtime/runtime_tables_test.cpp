@@ -7,7 +7,7 @@
 
 namespace {
 
-const uint8_t* P(const char* text) {
+const uint8_t* TablesName(const char* text) {
   static uint8_t buffer[64];
   buffer[0] = uint8_t(std::strlen(text));
   std::memcpy(buffer + 1, text, buffer[0]);
@@ -220,6 +220,7 @@ TEST_F(RuntimeTables, TablesAndTheirFormsGiveTheirMemoryBack) {
   ReleaseTables();
   const int64_t before = HandleMemoryInUse();
   Build();
+  Build();  // a second build replaces the first's entries
   ASSERT_EQ(form_.subformCount, 1);
   EXPECT_NE(Entry(1).detailCode, nullptr);
   EXPECT_NE(Entry(1).tableCode, nullptr);
@@ -337,10 +338,10 @@ TEST_F(RuntimeTables, TextObjectsGetTheirScrollBarsAndAreasTheirList) {
 
 TEST_F(RuntimeTables, FormsAreFoundByTheirExactName) {
   SetFormList(People(), {{"Input", 1, 0}, {"input", 2, 0}, {"Output", 3, 0}});
-  EXPECT_EQ(FindFormByName(People(), P("input")), 2);
-  EXPECT_EQ(FindFormByName(People(), P("Output")), 3);
-  EXPECT_EQ(FindFormByName(People(), P("Out")), 0);
-  EXPECT_EQ(FindFormByName(nullptr, P("Input")), 0);
+  EXPECT_EQ(FindFormByName(People(), TablesName("input")), 2);
+  EXPECT_EQ(FindFormByName(People(), TablesName("Output")), 3);
+  EXPECT_EQ(FindFormByName(People(), TablesName("Out")), 0);
+  EXPECT_EQ(FindFormByName(nullptr, TablesName("Input")), 0);
 }
 
 TEST_F(RuntimeTables, TheSubrecordFormFollowsTheSavedPath) {
