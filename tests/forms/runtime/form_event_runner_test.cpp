@@ -222,6 +222,25 @@ TEST_F(FormEventRunner, ADropReachesTheAreaThenTheObjectsMethod) {
   EXPECT_EQ(CurrentFormRunState()->losingFocus, 0);
 }
 
+TEST_F(FormEventRunner, AKeystrokeMethodMayRefuseTheKey) {
+  // BEEP stands for the command that refuses the typed key.
+  InstallCommandDispatcher([](TokenStream, int32_t, int32_t, TaggedValue*) -> int16_t {
+    static_cast<FormWindow*>(ExecutionContext->formWindow)->keyAccepted = 0;
+    return 0;
+  });
+  const int16_t refuse = Method({"BEEP"});
+  Handle field = Field(1, refuse, Bit(kEventKeyBefore));
+  MainForm(0, {field});
+  FormEventContext context;
+  EventRecord event{};
+  InitFormEventContext(&context, &form_, &event);
+  form_.entryObject = field;
+  EXPECT_FALSE(RunKeystrokeEvent(1, false, &context));
+  // After the key the object has no method: the key stays as given.
+  EXPECT_TRUE(RunKeystrokeEvent(1, true, &context));
+  form_.entryObject = nullptr;
+}
+
 TEST_F(FormEventRunner, AnUpdateBeforeTheFormIsReadyWaits) {
   FormUpdateHook(&form_, window_);
   EXPECT_EQ(form_.updatePending, 1);
