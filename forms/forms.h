@@ -25,3 +25,8 @@
 #include "forms/runtime/form_layout.h"
 #include "forms/runtime/form_update.h"
 #include "forms/runtime/form_resizing.h"
+#include "forms/runtime/run_time_services.h"
+#include "forms/runtime/runtime_tables.h"
+#include "forms/runtime/form_event_runner.h"
+#include "forms/runtime/object_defaults.h"
+#include "forms/runtime/bound_objects.h"

@@ -24,9 +24,11 @@
 #include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
 #include "forms/lists/hlist.h"
+#include "forms/runtime/bound_objects.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_update.h"
+#include "forms/runtime/runtime_tables.h"
 #include "impexp/runs/import_export_runs.h"
 #include "impexp/support/user_process_entry.h"
 #include "language/interpreter/executor.h"
@@ -500,6 +502,8 @@ void InstallSubsystems() {
   commands.startWebServer = [] { return StartWebServer(0); };
   commands.setRequestedPage = FormSetRequestedPage;
   commands.cancelEntry = FormCancelEntry;
+  commands.setObjectProperty = SetObjectProperty;
+  commands.handBackSubformRecord = HandBackSubformRecord;
   InstallCommandHigherServices(&commands);
   // The form run time reaches the running process through these; the rest
   // of its hooks are installed by the parts that provide them.

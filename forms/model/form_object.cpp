@@ -56,6 +56,51 @@ Handle NewGridObject() {
   return h;
 }
 
+namespace {
+
+// Tokens of saved source texts: slot n - 1 holds token n's handle. Freed
+// slots are reused, so the table stays as large as the most texts expanded
+// at one time.
+std::vector<Handle>& SavedTextSlots() {
+  static std::vector<Handle> slots;
+  return slots;
+}
+
+bool SavedTextObject(Handle h) {
+  return h && *h && HandleByteSize(h) >= int32_t(sizeof(TextObject)) &&
+         (ObjectHead(h)->kind == kObjText || ObjectHead(h)->kind == kObjGroupBox);
+}
+
+}  // namespace
+
+Handle SavedSourceText(Handle textObject) {
+  if (!SavedTextObject(textObject)) return nullptr;
+  const int32_t token = ObjectAs<TextObject>(textObject)->savedSource;
+  const std::vector<Handle>& slots = SavedTextSlots();
+  return token >= 1 && size_t(token) <= slots.size() ? slots[size_t(token) - 1] : nullptr;
+}
+
+void SetSavedSourceText(Handle textObject, Handle source, int16_t length) {
+  if (!SavedTextObject(textObject) || !source) return;
+  std::vector<Handle>& slots = SavedTextSlots();
+  size_t at = 0;
+  while (at < slots.size() && slots[at] != nullptr) ++at;
+  if (at == slots.size()) slots.push_back(nullptr);
+  slots[at] = source;
+  ObjectAs<TextObject>(textObject)->savedSource = int32_t(at + 1);
+  ObjectAs<TextObject>(textObject)->savedLength = length;
+}
+
+Handle TakeSavedSourceText(Handle textObject, int16_t* length) {
+  Handle source = SavedSourceText(textObject);
+  if (length) *length = source ? ObjectAs<TextObject>(textObject)->savedLength : 0;
+  if (!source) return nullptr;
+  SavedTextSlots()[size_t(ObjectAs<TextObject>(textObject)->savedSource) - 1] = nullptr;
+  ObjectAs<TextObject>(textObject)->savedSource = 0;
+  ObjectAs<TextObject>(textObject)->savedLength = 0;
+  return source;
+}
+
 Handle NewTextObject(uint8_t kind) {
   if (kind != kObjText && kind != kObjGroupBox) {
     LastOSError = -50;
@@ -174,6 +219,7 @@ OSErr DisposeObjectChain(Handle chain, bool headerCase) {
         case kObjText:
         case kObjGroupBox:
           FreeOwned(HandleFromBits(ObjectAs<TextObject>(h)->text));
+          FreeOwned(TakeSavedSourceText(h, nullptr));  // disposed while still expanded
           break;
         case kObjVariable: {
           auto* v = ObjectAs<VariableObject>(h);

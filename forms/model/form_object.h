@@ -105,11 +105,11 @@ struct TextObject {
   int16_t justification;  // 0 and 10 default, else v - 10
   int32_t foreColor;
   int32_t backColor;
-  int16_t kept1;
+  int16_t savedLength;  // length of the source text while expanded
   uint8_t filled;
   uint8_t spare2;
   uint64_t text;  // handle of the characters, owned
-  int32_t kept2;
+  int32_t savedSource;  // token of the source text while expanded, 0 none (owned)
   int16_t textLength;
   uint8_t spare3[2];
   uint64_t lookProc;
@@ -320,11 +320,11 @@ QZ_AT(TextObject, fontSize, 70);
 QZ_AT(TextObject, justification, 72);
 QZ_AT(TextObject, foreColor, 74);
 QZ_AT(TextObject, backColor, 78);
-QZ_AT(TextObject, kept1, 82);
+QZ_AT(TextObject, savedLength, 82);
 QZ_AT(TextObject, filled, 84);
 QZ_AT(TextObject, spare2, 85);
 QZ_AT(TextObject, text, 86);
-QZ_AT(TextObject, kept2, 94);
+QZ_AT(TextObject, savedSource, 94);
 QZ_AT(TextObject, textLength, 98);
 QZ_AT(TextObject, spare3, 100);
 QZ_AT(TextObject, lookProc, 102);
@@ -512,6 +512,14 @@ OSErr SetFormPageCount(Handle header, int16_t pageCount);
 
 // The display format of a field or variable record (its last bytes).
 ConstStringPtr ObjectDisplayFormat(Handle object);
+
+// The source text of a static text or group box whose references were
+// expanded for a record: kept through a 32-bit token in the record. Set
+// replaces nothing (the caller checks SavedSourceText first); Take hands the
+// handle back and clears the slot. Null and 0 when none.
+Handle SavedSourceText(Handle textObject);
+void SetSavedSourceText(Handle textObject, Handle source, int16_t length);
+Handle TakeSavedSourceText(Handle textObject, int16_t* length);
 
 // Frees a chain and all its objects own. With the header case, a chain
 // that starts with a FormHeader frees every page chain and the header.

@@ -1,0 +1,42 @@
+#include "forms/runtime/run_time_services.h"
+
+#include "forms/runtime/form_layout.h"
+#include "forms/runtime/form_object_services.h"
+#include "forms/runtime/form_update.h"
+
+namespace {
+
+// The form run time's own drawing and layout steps; tests install others.
+void DefaultRefreshFormValues(FormWindow* form, Handle objects, Handle table, RecordBuffer* record, Handle focused,
+                              Handle editor, int16_t tableNumber) {
+  RefreshFormValues(form, objects, table, record, focused, editor, tableNumber);
+}
+bool DefaultPrepareObjectValues(Handle objects, Handle table, RecordBuffer* record) {
+  return PrepareObjectValues(objects, table, record);
+}
+void DefaultMoveFormObject(FormWindow* form, Handle object, const Rect& rect, bool) {
+  // The caller invalidates the old and the new place itself.
+  MoveFormObject(form, object, rect, true);
+}
+void DefaultSendAreaEventToObject(FormWindow* form, Handle area, int16_t, int16_t event, const void* argument) {
+  SendAreaEventToObject(form, area, event, reinterpret_cast<intptr_t>(argument));
+}
+
+FormRunTimeServices DefaultServices() {
+  FormRunTimeServices s{};
+  s.refreshAfterRecordChange = RefreshAfterRecordChange;
+  s.refreshFormValues = DefaultRefreshFormValues;
+  s.prepareObjectValues = DefaultPrepareObjectValues;
+  s.moveFormObject = DefaultMoveFormObject;
+  s.sendAreaEventToObject = DefaultSendAreaEventToObject;
+  return s;
+}
+
+FormRunTimeServices gRunTimeServices = DefaultServices();
+
+}  // namespace
+
+void InstallFormRunTimeServices(const FormRunTimeServices* services) {
+  gRunTimeServices = services ? *services : DefaultServices();
+}
+const FormRunTimeServices& FormRunTime() { return gRunTimeServices; }
