@@ -147,20 +147,24 @@ void PostMessageCopy(Handle copy) {
 
 }  // namespace
 
-void RegisterMessageReceiver(int32_t) {
-  int32_t length = 0;
-  const uint8_t* body = CurrentRequestBody(&length);
-  if (!body || length < kRegistrationSize) return ReplyToClient(nullptr, 0, kMessageParamError);
-  const int32_t key = MessageClientKey();
-  if (FindMessageReceiver(key)) return ReplyToClient(nullptr, 0, 0);
+bool AddMessageReceiver(const uint8_t* registration, int32_t clientKey) {
+  if (FindMessageReceiver(clientKey)) return false;
   auto* r = new (std::nothrow) MessageReceiver;
-  if (!r) return ReplyToClient(nullptr, 0, 0);
-  std::memcpy(r->registration, body, kRegistrationSize);
-  r->clientKey = key;
+  if (!r) return false;
+  std::memcpy(r->registration, registration, kRegistrationSize);
+  r->clientKey = clientKey;
   r->next = receiverHead;
   if (receiverHead) receiverHead->previous = r;
   receiverHead = r;
   ++receiverCount;
+  return true;
+}
+
+void RegisterMessageReceiver(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  if (!body || length < kRegistrationSize) return ReplyToClient(nullptr, 0, kMessageParamError);
+  if (!AddMessageReceiver(body, MessageClientKey())) return ReplyToClient(nullptr, 0, 0);
   const uint8_t made = 1;
   ReplyToClient(&made, 1, 0);
 }
@@ -217,22 +221,26 @@ OSErr PostClientMessage(Handle body) {
   return result;
 }
 
-void ReceiveClientMessage(int32_t) {
-  const int32_t key = MessageClientKey();
+Handle TakeClientMessage(int32_t clientKey) {
   ClientMessage* found = nullptr;
   for (ClientMessage* m = messageTail; m && !found; m = m->previous)
     for (int32_t k : m->receivers)
-      if (k == key && k != 0) {
+      if (k == clientKey && k != 0) {
         found = m;
         break;
       }
-  if (!found) return ReplyToClient(nullptr, 0, 0);
+  if (!found) return nullptr;
   Handle copy = nullptr;
   if (found->data) {
     copy = found->data;
     if (CloneHandle(&copy) != 0) copy = nullptr;
   }
-  MarkTaken(found, key);
+  MarkTaken(found, clientKey);
+  return copy;
+}
+
+void ReceiveClientMessage(int32_t) {
+  Handle copy = TakeClientMessage(MessageClientKey());
   if (!copy) return ReplyToClient(nullptr, 0, 0);
   LockHandle(copy);
   ReplyToClient(*copy, HandleByteSize(copy), 0);

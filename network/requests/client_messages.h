@@ -56,6 +56,12 @@ OSErr PostClientMessage(Handle body);
 // Request 177: the oldest message for the current client, as its body; no
 // data when there is none.
 void ReceiveClientMessage(int32_t);
+// The two steps of 173 and 177 for a client key: makes a receiver with the
+// registration data (false when the key has one or memory is short), and
+// hands over a copy of the oldest message for the key, marking it taken
+// (null when none waits; the caller frees the copy).
+bool AddMessageReceiver(const uint8_t* registration, int32_t clientKey);
+Handle TakeClientMessage(int32_t clientKey);
 // Marks every message as taken by the key.
 void ForgetMessageReceiver(int32_t clientKey);
 // Ends every receiver and every message (the server's quit).
