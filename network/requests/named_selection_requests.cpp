@@ -318,7 +318,8 @@ void ServeSetStore(int32_t) {
   std::memcpy(block, body, size_t(length));
   std::memset(block + kSetNameOffset, 0, size_t(kNamedSetHeadSize - 2 - kSetNameOffset));
   std::memcpy(block + kSetNameOffset, name, size_t(name[0]) + 1);
-  RemoveSetFromList(name);
+  // Installing replaces the set of exactly that name; a removal by name
+  // would take a pattern ("@") and could drop other sets.
   if (InstallSet(set) != 0) {
     HeapDisposeHandle(set);
     return NamedReplyEmpty(kStatusBadBody);
