@@ -32,7 +32,6 @@ void NamedSelectionRecords(int32_t);  // 183
 void RecordsToSelection(int32_t);     // 171
 // 164 (flag 0, sets) and 165 (flag 1, named selections).
 void ListNamedSets(int32_t selections);
-inline void ListNamedSelections(int32_t) { ListNamedSets(1); }
 void ServeSetHasRecord(int32_t);      // 152
 void ServeSetCount(int32_t);          // 153
 void ServeSetTable(int32_t);          // 167

@@ -56,6 +56,9 @@ constexpr int32_t kAnswersPerListen = 64;
 // size instead of passing for a whole one.
 constexpr int32_t kReceiveArea = 512;
 constexpr int32_t kResultStep = 1000;
+// Datagrams read by one c_ReadBroadcast, so that a flood cannot hold the
+// caller or grow its buffer without end.
+constexpr int32_t kReadsPerCall = 1024;
 
 void (*giveWay)() = nullptr;
 
@@ -151,7 +154,7 @@ void ReadBroadcast(BroadcastHandle* h, NetComponentBlock* block) {
   int32_t answers = 0;
   uint8_t area[kReceiveArea];
   ws::sockaddr_in from = {};
-  while (h->socket) {
+  for (int32_t reads = 0; h->socket && reads < kReadsPerCall; ++reads) {
     const int32_t n = h->socket->ReceiveDatagram(area, kReceiveArea, &from);
     if (n == kDatagramNone || n == -1) break;
     if (n != kDiscoverySize || DiscoveryFieldOf(area, 1) != h->selectName) continue;
