@@ -10,8 +10,10 @@
 #include "network/lifetime/connection_groups.h"
 #include "network/lifetime/server_run.h"
 #include "network/lifetime/server_shutdown.h"
-#include "network/requests/client_calls.h"
+#include "network/requests/client_messages.h"
 #include "network/ssl/ssl_service.h"
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_neighbours.h"
 #include "shell/processes/process_table.h"
@@ -93,17 +95,26 @@ CommandShellServices ShellServices() {
 
 CommandNetworkServices NetworkServices() {
   CommandNetworkServices s{};
+  // The message receivers, as request 175 lists them: the name and the
+  // count of messages waiting for each.
   s.registeredClients = [] {
     std::vector<CommandClientEntry> entries;
-    for (const RegisteredClient& c : RegisteredClients()) {
-      CommandClientEntry entry{};
-      std::memcpy(entry.name, c.name, sizeof entry.name);
-      entry.number = c.number;
-      entries.push_back(entry);
+    Handle list = ListMessageReceivers(1);
+    if (!list) return entries;
+    const auto* at = reinterpret_cast<const uint8_t*>(*list);
+    const int32_t count = LoadLE16(at);
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t* entry = at + 2 + i * kReceiverEntrySize;
+      CommandClientEntry e{};
+      e.name[0] = entry[0] > 31 ? uint8_t(31) : entry[0];
+      std::memcpy(e.name + 1, entry + 1, e.name[0]);
+      e.number = int32_t(LoadLE32(entry + 32));
+      entries.push_back(e);
     }
+    FreeHandle(list);
     return entries;
   };
-  s.queueClientCall = QueueClientCall;
+  s.queueClientCall = [](Handle message) -> int16_t { return PostClientMessage(message) == 0 ? 1 : 0; };
   s.connectionGroupCount = [] { return connectionGroupCount; };
   s.serverWindowProcess = [] { return serverWindowProcess; };
   s.quitUnderWay = [] { return quitInProgress != 0 || quitFlag != 0; };

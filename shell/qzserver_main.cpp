@@ -36,6 +36,7 @@
 #include "language/tokens/method_store.h"
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
+#include "network/requests/client_messages.h"
 #include "network/requests/login_services.h"
 #include "network/requests/query_requests.h"
 #include "network/requests/request_dispatcher.h"
@@ -487,6 +488,9 @@ void InstallSubsystems() {
   static RequestLoopHooks loop = {};
   loop.dispatch = RequestDispatch;
   loop.logRequest = RequestLogWrite;
+  // The client's last connection took its group along: its message receiver
+  // and the messages that waited only for it go too.
+  loop.unregisterMessageReceiver = [](int16_t) { UnregisterMessageReceiver(1); };
   InstallRequestLoopHooks(&loop);
 
   InstallCommandServices();  // before the commands register: they install the document closer

@@ -17,11 +17,11 @@
 
 struct CommandClientEntry {
   Str31 name;
-  int32_t number;
+  int32_t number;  // the messages waiting for the client
 };
 
 struct CommandNetworkServices {
-  // The registered clients in registration order.
+  // The registered clients, newest first.
   std::vector<CommandClientEntry> (*registeredClients)();
   // Queues copies of a call message (which stays the caller's); 0 when refused.
   int16_t (*queueClientCall)(Handle message);

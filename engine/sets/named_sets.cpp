@@ -238,13 +238,18 @@ OSErr CreateEmptySet(ConstStringPtr name, int16_t table) {
 }
 
 OSErr AddRemoveSetRecord(ConstStringPtr name, int16_t table, bool add) {
-  Handle set = FindNamedSet(name);
-  if (!set) return SetFail(kNoSuchSet);
+  if (!FindNamedSet(name)) return SetFail(kNoSuchSet);
   TableState* state = CurrentTableState(table);
   if (!state) return SetFail(kTableNotValid);
+  return AddRemoveSetRecordNumber(name, table, state->currentRecord, add);
+}
+
+OSErr AddRemoveSetRecordNumber(ConstStringPtr name, int16_t table, int32_t record, bool add) {
+  Handle set = FindNamedSet(name);
+  if (!set) return SetFail(kNoSuchSet);
+  if (!CurrentTableState(table)) return SetFail(kTableNotValid);
   // The bits stand for records of the set's own table only.
   if (TableOf(set) != table) return SetFail(kSetsOfDifferentTables);
-  int32_t record = state->currentRecord;
   if (record >= kFirstTransactionRecord && TransactionRunning()) {
     ChangeSetCopy(set, record, add);
     return 0;
@@ -378,6 +383,40 @@ OSErr InstallSet(Handle set) {
   StoreLE32(Block(set), 0);
   Install(set);
   return 0;
+}
+
+void NamedSetEntries(std::vector<NamedRecordsEntry>* own, std::vector<NamedRecordsEntry>* shared) {
+  auto fill = [](const SetList& list, std::vector<NamedRecordsEntry>* out) {
+    out->clear();
+    for (Handle set : list) {
+      NamedRecordsEntry e{};
+      std::memcpy(e.name, NameOf(set), size_t(NameOf(set)[0]) + 1);
+      e.table = TableOf(set);
+      int32_t slots = SlotsOf(set);
+      int32_t tableSlots = CurrentTableState(e.table) ? TableSlotCount(e.table) : slots;
+      e.count = BitCount(BitsOf(set), slots < tableSlots ? slots : tableSlots) + SetCopyCount(set);
+      out->push_back(e);
+    }
+  };
+  auto mine = processSets.find(Host().CurrentProcess());
+  if (own) fill(mine != processSets.end() ? mine->second : SetList{}, own);
+  if (shared) fill(sharedSets, shared);
+}
+
+void NamedSelectionEntries(std::vector<NamedRecordsEntry>* own, std::vector<NamedRecordsEntry>* shared) {
+  auto fill = [](const SelectionList& list, std::vector<NamedRecordsEntry>* out) {
+    out->clear();
+    for (const NamedSelection* kept : list) {
+      NamedRecordsEntry e{};
+      std::memcpy(e.name, kept->name, size_t(kept->name[0]) + 1);
+      e.table = kept->table;
+      e.count = kept->count;
+      out->push_back(e);
+    }
+  };
+  auto mine = processSelections.find(Host().CurrentProcess());
+  if (own) fill(mine != processSelections.end() ? mine->second : SelectionList{}, own);
+  if (shared) fill(sharedSelections, shared);
 }
 
 // ---- named selections ----

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/types.h"
 
@@ -83,6 +84,9 @@ OSErr AddRemoveSetRecord(ConstStringPtr name, int16_t table, bool add);
 inline OSErr AddRecordToSet(ConstStringPtr name, int16_t table, bool add) {
   return AddRemoveSetRecord(name, table, add);
 }
+// The same for a given record number instead of the current record (-1 and
+// other negative numbers: 55554, as without a current record).
+OSErr AddRemoveSetRecordNumber(ConstStringPtr name, int16_t table, int32_t record, bool add);
 // Removes and frees the set of that name; nothing when there is none.
 void RemoveSetFromList(ConstStringPtr name);
 // 0, or 39 when there is no such set.
@@ -108,6 +112,19 @@ OSErr CheckSetBlock(const uint8_t* block, int32_t size);
 // of that name; the list takes the handle over. A bad block is refused and
 // stays the caller's.
 OSErr InstallSet(Handle set);
+
+// One entry of a list of kept sets or named selections, as a client lists
+// them: the name, the table and the records it holds (for a set, its bits
+// within the table's record slots plus the transaction's copy).
+struct NamedRecordsEntry {
+  Str255 name;
+  int16_t table;
+  int32_t count;
+};
+// The running process's own sets (or named selections) and the server-wide
+// ones, each in list order.
+void NamedSetEntries(std::vector<NamedRecordsEntry>* own, std::vector<NamedRecordsEntry>* shared);
+void NamedSelectionEntries(std::vector<NamedRecordsEntry>* own, std::vector<NamedRecordsEntry>* shared);
 
 // ---- named selections ----
 

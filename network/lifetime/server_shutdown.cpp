@@ -6,6 +6,7 @@
 #include "network/lifetime/connection_groups.h"
 #include "network/lifetime/server_run.h"
 #include "network/lifetime/system_processes.h"
+#include "network/requests/client_messages.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
@@ -173,6 +174,7 @@ void EndServerWindowLoop(ShutdownState* state, bool byExitTest) {
     }
     ShutdownLog(4, "Server shutdown: the server quits.");
     CloseShutdownWindow(state);
+    DeleteAllClientMessages();
     state->waiting = 0;
     shuttingDown = 0;
     // Raises quitFlag, tells the idle clients, ends the rest and closes the
@@ -180,6 +182,7 @@ void EndServerWindowLoop(ShutdownState* state, bool byExitTest) {
     QuitApplication(true);
   }
   CloseShutdownWindow(state);
+  DeleteAllClientMessages();
   state->waiting = 0;
   shuttingDown = 0;
   for (int16_t i = 1; i <= NcCount(); ++i) NcUnpublish(publicationName, i);

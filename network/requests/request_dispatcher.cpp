@@ -5,8 +5,10 @@
 #include "network/component/net_registry.h"
 #include "network/lifetime/connection_groups.h"
 #include "network/requests/bulk_transfer_requests.h"
+#include "network/requests/client_messages.h"
 #include "network/requests/engine_service_requests.h"
 #include "network/requests/login_requests.h"
+#include "network/requests/named_selection_requests.h"
 #include "network/requests/query_requests.h"
 #include "network/requests/record_requests.h"
 #include "network/requests/request_codes.h"
@@ -152,10 +154,10 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_NEGATIVE_GROUPS_REPLACE", ServeGroupsReplace, 1, false},  // 80
     {"RQ_USERS_RESOURCE_GET", ServeUsersResourceGet, 0, false},  // 81
     {"RQ_USERS_RESOURCE_PUT", ServeUsersResourcePut, 0, false},  // 82
-    {"RQ_NAMED_SELECTION_COPY", nullptr, 0, false},  // 83
-    {"RQ_NAMED_SELECTION_USE", nullptr, 0, false},  // 84
-    {"RQ_NAMED_SELECTION_CLEAR", nullptr, 0, false},  // 85
-    {"RQ_NAMED_SELECTION_CUT", nullptr, 0, false},  // 86
+    {"RQ_NAMED_SELECTION_COPY", NamedSelectionCopy, 0, false},  // 83
+    {"RQ_NAMED_SELECTION_USE", NamedSelectionUse, 0, false},  // 84
+    {"RQ_NAMED_SELECTION_CLEAR", NamedSelectionClear, 0, false},  // 85
+    {"RQ_NAMED_SELECTION_CUT", NamedSelectionCut, 0, false},  // 86
     {nullptr, nullptr, 0, false},  // 87
     {"RQ_SEQUENCE_NEXT", ServeSequenceNext, 0, false},  // 88
     {"RQ_RECORD_GOTO", ServeRecordGoto, 0, false},  // 89
@@ -220,40 +222,40 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_PROCESS_SET_VARIABLES", nullptr, 0, false},  // 148
     {"RQ_PROCESS_GET_VARIABLES", nullptr, 0, false},  // 149
     {"RQ_QUERY_LIMIT_SET", ServeQueryLimitSet, 0, false},  // 150
-    {"RQ_QUERY_DESTINATION", nullptr, 0, false},  // 151
-    {"RQ_SET_HAS_RECORD", nullptr, 0, false},  // 152
-    {"RQ_SET_COUNT", nullptr, 0, false},  // 153
-    {"RQ_SET_FROM_SELECTION", nullptr, 0, false},  // 154
-    {"RQ_SET_CREATE_EMPTY", nullptr, 0, false},  // 155
-    {"RQ_SET_ADD_REMOVE", nullptr, 0, false},  // 156
-    {"RQ_SET_STORE", nullptr, 0, false},  // 157
-    {"RQ_SET_GET", nullptr, 0, false},  // 158
-    {"RQ_SET_CLEAR", nullptr, 0, false},  // 159
-    {"RQ_SET_CURRENT", nullptr, 0, false},  // 160
-    {"RQ_SET_COMBINE", nullptr, 0, false},  // 161
-    {"RQ_SET_COPY", nullptr, 0, false},  // 162
+    {"RQ_QUERY_DESTINATION", SetQueryDestination, 0, false},  // 151
+    {"RQ_SET_HAS_RECORD", ServeSetHasRecord, 0, false},  // 152
+    {"RQ_SET_COUNT", ServeSetCount, 0, false},  // 153
+    {"RQ_SET_FROM_SELECTION", ServeSetFromSelection, 0, false},  // 154
+    {"RQ_SET_CREATE_EMPTY", ServeSetCreateEmpty, 0, false},  // 155
+    {"RQ_SET_ADD_REMOVE", ServeSetAddRemove, 0, false},  // 156
+    {"RQ_SET_STORE", ServeSetStore, 0, false},  // 157
+    {"RQ_SET_GET", ServeSetGet, 0, false},  // 158
+    {"RQ_SET_CLEAR", ServeSetClear, 0, false},  // 159
+    {"RQ_SET_CURRENT", ServeSetCurrent, 0, false},  // 160
+    {"RQ_SET_COMBINE", ServeSetCombine, 0, false},  // 161
+    {"RQ_SET_COPY", ServeSetCopy, 0, false},  // 162
     {"RQ_BROADCAST_ITEMS", ServeBroadcastItems, 0, false},  // 163
-    {"RQ_SET_LIST", nullptr, 0, false},  // 164
-    {"RQ_NAMED_SELECTION_LIST", nullptr, 1, false},  // 165
+    {"RQ_SET_LIST", ListNamedSets, 0, false},  // 164
+    {"RQ_NAMED_SELECTION_LIST", ListNamedSets, 1, false},  // 165
     {"RQ_DISTINCT_VALUES_ARRAY", ServeDistinctValuesArray, 0, false},  // 166
-    {"RQ_SET_TABLE", nullptr, 0, false},  // 167
+    {"RQ_SET_TABLE", ServeSetTable, 0, false},  // 167
     {"RQ_RESOURCE_ID_BY_NAME", ServeResourceIdByName, 0, true},  // 168
     {"RQ_RESOURCE_NAME", ServeResourceName, 0, true},  // 169
     {"RQ_RESOURCE_SET_NAME", ServeResourceSetName, 0, true},  // 170
-    {"RQ_RECORDS_TO_SELECTION", nullptr, 0, false},  // 171
+    {"RQ_RECORDS_TO_SELECTION", RecordsToSelection, 0, false},  // 171
     {"RQ_DATABASE_PARAMETER", ServeDatabaseParameter, 0, false},  // 172
-    {"RQ_MESSAGE_REGISTER", nullptr, 0, false},  // 173
-    {"RQ_MESSAGE_UNREGISTER", nullptr, 0, false},  // 174
-    {"RQ_MESSAGE_RECEIVERS", nullptr, 0, false},  // 175
-    {"RQ_MESSAGE_POST", nullptr, 0, false},  // 176
-    {"RQ_MESSAGE_RECEIVE", nullptr, 0, false},  // 177
+    {"RQ_MESSAGE_REGISTER", RegisterMessageReceiver, 0, false},  // 173
+    {"RQ_MESSAGE_UNREGISTER", ServeMessageUnregister, 0, false},  // 174
+    {"RQ_MESSAGE_RECEIVERS", ServeMessageReceivers, 0, false},  // 175
+    {"RQ_MESSAGE_POST", ServeMessagePost, 0, false},  // 176
+    {"RQ_MESSAGE_RECEIVE", ReceiveClientMessage, 0, false},  // 177
     {nullptr, nullptr, 0, false},  // 178
     {"RQ_PASSWORD_MODULE_CALL", ServePasswordModuleCall, 0, false},  // 179
     {"RQ_PASSWORD_MODULE_IN_GROUP", ServePasswordModuleInGroup, 0, false},  // 180
     {"RQ_PASSWORD_MODULE_ENTRIES", ServePasswordModuleEntries, 0, false},  // 181
     {"RQ_PASSWORD_MODULE_PRIVILEGED", ServePasswordModulePrivileged, 0, false},  // 182
-    {"RQ_NAMED_SELECTION_RECORDS", nullptr, 0, false},  // 183
-    {"RQ_QUERY_BY_VALUE", nullptr, 0, false},  // 184
+    {"RQ_NAMED_SELECTION_RECORDS", NamedSelectionRecords, 0, false},  // 183
+    {"RQ_QUERY_BY_VALUE", QueryByValue, 0, false},  // 184
     {nullptr, nullptr, 0, false},  // 185
     {nullptr, nullptr, 0, false},  // 186
     {"RQ_INSTALLATION_OWNER", nullptr, 0, false},  // 187

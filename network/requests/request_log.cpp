@@ -119,3 +119,15 @@ void RequestLogWrite(int16_t requestCode, int32_t bytesIn, int32_t bytesOut, int
                int(self ? self->connection : 0), int(requestCode), int(bytesIn), int(bytesOut),
                int(duration), nameText);
 }
+
+void RequestLogNote(int16_t requestCode, const char* note) {
+  if (!RequestLogIsOn()) return;
+  RotateRequestLog();
+  if (!RequestLogIsOn()) return;
+  const std::tm now = LocalNow();
+  char when[64];
+  std::strftime(when, sizeof when, "%m/%d/%y, %X", &now);
+  const ProcessContext* self = CurrentProcessContext;
+  std::fprintf(requestLog->file, "%s\t%d\t%d\t%d\t%d\t0\t0\t0\t%s\n", when, int(self ? self->processNumber : 0),
+               int(self ? self->clientKey : 0), int(self ? self->connection : 0), int(requestCode), note);
+}

@@ -43,6 +43,10 @@ void CloseRequestLog();
 bool RequestLogIsOn();
 // The request loop's hook: one line for the current process's request.
 void RequestLogWrite(int16_t requestCode, int32_t bytesIn, int32_t bytesOut, int32_t duration);
+// A line for the current process's request that tells of something the
+// request dropped: the line's name column holds the note (bytes and duration
+// are 0).
+void RequestLogNote(int16_t requestCode, const char* note);
 void RotateRequestLog();
 // Builds the current number's full path into the object and answers it
 // (null without the object or memory).

@@ -379,16 +379,17 @@ void QualifyClientName(ConstStringPtr name, StringPtr result) {
   ConstStringPtr prefix = InterprocessPrefix();
   bool interprocess = work[0] >= prefix[0] && std::memcmp(work + 1, prefix + 1, prefix[0]) == 0;
   std::string text(reinterpret_cast<const char*>(work) + 1, work[0]);
-  if (interprocess) {
-    ProcessContext* self = CurrentProcessContext;
-    if (self->request.apiClient)
-      text += "." + std::to_string(self->clientKey);
-    else
-      text += "_" + std::to_string(self->clientKey) + "." + std::to_string(self->componentIndex);
-  }
+  if (interprocess) text += ClientNameSuffix();
   if (text.size() > size_t(kNameMax)) text.resize(kNameMax);
   result[0] = uint8_t(text.size());
   std::memcpy(result + 1, text.data(), text.size());
+}
+
+std::string ClientNameSuffix() {
+  const ProcessContext* self = CurrentProcessContext;
+  if (!self) return std::string();
+  if (self->request.apiClient) return "." + std::to_string(self->clientKey);
+  return "_" + std::to_string(self->clientKey) + "." + std::to_string(self->componentIndex);
 }
 
 void KillClientProcess(int16_t processNumber) {

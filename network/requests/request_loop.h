@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/types.h"
 
@@ -73,4 +74,7 @@ void XorWordMask(void* buffer, int32_t length, uint32_t mask);
 // Appends the client's key (and component) to an interprocess name so that
 // interprocess objects are shared by one client's connections only.
 void QualifyClientName(ConstStringPtr name, StringPtr result);
+// The text QualifyClientName appends for the current client: "_" key "."
+// component for a network client, "." key for an API client.
+std::string ClientNameSuffix();
 void KillClientProcess(int16_t processNumber);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "network/ssl/ssl_service.h"
+#include "network/tcpip/discovery.h"
 #include "network/tcpip/net_address_record.h"
 #include "network/tcpip/raw_connections.h"
 #include "network/tcpip/tcp_link.h"
@@ -97,6 +99,8 @@ void ReadOptions(TcpComponentContext* c) {
 void FreeContext(TcpComponentContext* c) {
   FreeAllLinks(c);
   FreeRawConnections(c);
+  UnpublishDiscovery(c);
+  FreeBroadcastHandles(c);
   delete c->listener;
   Contexts().Release(c->token);
   delete c;
@@ -160,6 +164,7 @@ int32_t Publish(TcpComponentContext* c, NetComponentBlock* block) {
   listener->reject = c->reject;
   c->listener = listener;
   c->published = true;
+  if (c->answerDiscovery) PublishDiscovery(c, listener->LocalPort());
   return 0;
 }
 
@@ -217,6 +222,7 @@ void Listen(TcpComponentContext* c, NetComponentBlock* block) {
       return;
     }
   }
+  AnswerDiscovery(c);
   PumpLinks(c, block, true);
   block->result = 0;
 }
@@ -263,7 +269,13 @@ void FindAddress(TcpComponentContext* c, NetComponentBlock* block) {
     block->address = 0;
     return;
   }
-  auto* record = Resolve(c, static_cast<ConstStringPtr>(block->data));
+  auto* name = static_cast<ConstStringPtr>(block->data);
+  auto* record = Resolve(c, name);
+  if (!record && name && name[0] > 0 && c->answerDiscovery) {
+    // Not a host name: a server that publishes it may answer a broadcast.
+    const std::string text(reinterpret_cast<const char*>(name + 1), name[0]);
+    record = FindServerByBroadcast(c, text.c_str());
+  }
   block->address = intptr_t(record);
   if (!record) block->result = kTcpErrNoAddress;
 }
@@ -354,6 +366,7 @@ void TcpComponentEntry(NetComponentBlock* block) {
       // A later c_Publish makes the listener again.
       delete c->listener;
       c->listener = nullptr;
+      UnpublishDiscovery(c);
       c->published = false;
       return;
     case c_Listen: Listen(c, block); return;
@@ -375,6 +388,7 @@ void TcpComponentEntry(NetComponentBlock* block) {
     case c_ToggleReject:
       c->reject = block->optionValue != 0;
       if (c->listener) c->listener->reject = c->reject;
+      if (c->discovery) c->discovery->reject = c->reject;
       return;
     case c_AltPublish:
       TakeSslService(block);
@@ -398,7 +412,7 @@ void TcpComponentEntry(NetComponentBlock* block) {
     case c_DoBroadcast:
     case c_ReadBroadcast:
     case c_ReadBroadcastZones:
-      block->result = -1;
+      BroadcastSelector(c, block);
       return;
     default:
       // The selection dialog is not served here.

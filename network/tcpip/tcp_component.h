@@ -6,8 +6,8 @@
 // word. c_Init makes a context and reads "tcp.opt"; the context's token goes
 // to +8 and every later call brings it back. The framed client/server
 // protocol lives in tcp_link.h, raw connections in raw_connections.h.
-// Discovery and the selection dialog are not served by this component: their
-// selectors answer an error.
+// Discovery by broadcast lives in discovery.h; the selection dialog is not
+// served by this component: its selector answers an error.
 // Errors: -1 c_Init could not start, -10001 wrong state or no such handle,
 // -10002 broken link or bind failure, -10021 no address, -10050 unknown
 // option or no encryption.
@@ -23,6 +23,7 @@ class SslServiceObject;
 struct TcpLink;
 struct TcpConnection;
 struct RawConnection;
+struct BroadcastHandle;
 
 constexpr int16_t kTcpErrNoAddress = -10021;
 constexpr int16_t kTcpErrOption = -10050;
@@ -65,6 +66,12 @@ struct TcpComponentContext {
   TcpSocket* secureRawListener = nullptr;
   RawConnection* firstRaw[2] = {};
   RawConnection* lastRaw[2] = {};
+  // Discovery (discovery.h): the server's socket and its two answers, built
+  // at c_Publish; the client's broadcast handles.
+  TcpSocket* discovery = nullptr;
+  uint8_t discoveryAnswer[96] = {};
+  uint8_t discoveryRefusal[96] = {};
+  std::vector<BroadcastHandle*> broadcasts;
 };
 
 // Shared by all contexts of the program.

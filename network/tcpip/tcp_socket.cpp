@@ -140,6 +140,26 @@ int16_t TcpSocket::BindToPort(uint16_t port) {
   return 0;
 }
 
+int32_t TcpSocket::SendDatagram(const uint8_t* data, int32_t length, const ws::sockaddr_in& to) {
+  if (reject) return 0;
+  const int32_t n = Winsock().sendto(Descriptor(), reinterpret_cast<const char*>(data), length, 0,
+                                     reinterpret_cast<const ws::sockaddr*>(&to), int32_t(sizeof to));
+  if (n >= 0) return n;
+  return NoteSocketError() == ws::WSAEWOULDBLOCK ? 1 : -1;
+}
+
+int32_t TcpSocket::ReceiveDatagram(uint8_t* buffer, int32_t length, ws::sockaddr_in* from) {
+  ws::sockaddr_in sender = {};
+  int32_t size = int32_t(sizeof sender);
+  const int32_t n = Winsock().recvfrom(Descriptor(), reinterpret_cast<char*>(buffer), length, 0,
+                                       reinterpret_cast<ws::sockaddr*>(&sender), &size);
+  if (from) *from = sender;
+  if (n >= 0) return n;
+  const int32_t e = NoteSocketError();
+  if (e == ws::WSAEWOULDBLOCK) return kDatagramNone;
+  return e == ws::WSAEMSGSIZE ? kDatagramTooLong : -1;
+}
+
 uint32_t TcpSocket::LocalAddress() {
   ws::sockaddr_in a = {};
   int32_t length = int32_t(sizeof a);

@@ -25,6 +25,8 @@ constexpr uint32_t kConnectLimitTicks = 1200;
 constexpr int32_t kSockListener = 3;
 constexpr int32_t kIpProtoSecureRaw = 25;
 constexpr int32_t kIpProtoSecureFramed = 26;
+constexpr int32_t kDatagramNone = -2;
+constexpr int32_t kDatagramTooLong = -3;
 
 // Component results of socket set-up and listening.
 constexpr int16_t kTcpErrState = -10001;
@@ -62,6 +64,12 @@ class TcpSocket {
   int16_t Send(const uint8_t* data, int32_t length);
   // Exactly `length` bytes into `buffer` (skipped when it is null).
   int16_t ReadExactly(uint8_t* buffer, int32_t length);
+  // Datagram sockets. Send: the count sent, 0 while the reject flag is set
+  // (nothing is sent), 1 would block, -1 failed. Receive: the count, or
+  // kDatagramNone when none waits, kDatagramTooLong for one longer than the
+  // buffer (it is dropped), -1 failed. `from` receives the sender's address.
+  int32_t SendDatagram(const uint8_t* data, int32_t length, const ws::sockaddr_in& to);
+  int32_t ReceiveDatagram(uint8_t* buffer, int32_t length, ws::sockaddr_in* from);
   // Bytes received and not yet delivered; refills the buffer when it is
   // empty without waiting. -1 when the peer closed or the socket failed.
   int32_t Buffered();

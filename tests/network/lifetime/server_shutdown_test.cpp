@@ -9,10 +9,12 @@
 #include "network/lifetime/server_run.h"
 #include "network/lifetime/system_processes.h"
 #include "network/lifetime/server_window_model.h"
+#include "network/requests/client_messages.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_dispatcher.h"
 #include "network/requests/request_headers.h"
 #include "network/requests/request_loop.h"
+#include "platform/mem/handles.h"
 #include "platform/time/clock.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
@@ -180,6 +182,15 @@ TEST_F(ServerShutdownTest, WaitingEndsWithTheLastClientAndZeroMinutesAtOnce) {
         Collect(a);
         if (a.got.size() < 2) return;
         a.got.clear();
+        // A receiver with a message waiting for it: the quit ends both.
+        uint8_t registration[kRegistrationSize] = {};
+        registration[kMessageNameOffset] = 1;
+        registration[kMessageNameOffset + 1] = 'Q';
+        AddMessageReceiver(registration, 99);
+        Handle message = AllocZeroedHandle(kMessageMinSize);
+        std::memcpy(*message, registration, kRegistrationSize);
+        PostClientMessage(message);
+        FreeHandle(message);
         RequestServerShutdown(preset);
         askedAt = CurrentTicks();
         step = 2;
@@ -209,6 +220,8 @@ TEST_F(ServerShutdownTest, WaitingEndsWithTheLastClientAndZeroMinutesAtOnce) {
     }
     EXPECT_EQ(LiveProcessCount(), 0);
     EXPECT_EQ(connectionGroupCount, 0);
+    EXPECT_EQ(MessageReceiverCount(), 0);
+    EXPECT_EQ(ClientMessageCount(), 0);
   }
 }
 

@@ -1,5 +1,5 @@
-// Malformed bodies for the record transfer, table state, statistics and
-// index requests: every cut of a well-formed body, and bodies mutated with a
+// Malformed bodies for the record transfer, table state, statistics, index,
+// named selection and set, and client message requests: every cut of a well-formed body, and bodies mutated with a
 // fixed seed, sent by a network client and by an API client. The server
 // must answer (or, where the request has no answer, go on) and serve the
 // next request; the sanitizers catch any read past a body.
@@ -9,6 +9,7 @@
 
 #include "database_fixture.h"
 #include "engine/engine.h"
+#include "network/requests/client_messages.h"
 #include "network/requests/engine_service_requests.h"
 #include "platform/time/clock.h"
 
@@ -19,6 +20,9 @@ class RequestBodyFuzzTest : public DatabaseRequestsTest {
   void TearDown() override {
     ClearIndexJobs();
     transactionGateTicks = kDefaultTransactionGateTicks;
+    for (int16_t slot = 1; slot <= ProcessSlotCount(); ++slot) ReleaseProcessNamedRecords(slot);
+    ReleaseSharedNamedRecords();
+    DeleteAllClientMessages();
     DatabaseRequestsTest::TearDown();
   }
   static void Send(int32_t c, int16_t code, const Bytes& body) {
@@ -76,6 +80,34 @@ TEST_F(RequestBodyFuzzTest, CutAndMutatedBodiesAreAnsweredAndTheServerGoesOn) {
     return b;
   }();
   const Bytes ext(10, 0x3F);
+  auto field = [](const std::string& text, size_t size) {
+    Bytes b(size, 0);
+    b[0] = uint8_t(text.size());
+    std::memcpy(b.data() + 1, text.data(), text.size());
+    return b;
+  };
+  auto pname = [&field](const std::string& text) { return field(text, text.size() + 1); };
+  const Bytes setBlock = [] {
+    Bytes b(96 + 1, 0);
+    StoreLE16(b.data() + 4, kPeople);
+    StoreLE32(b.data() + 6, 4);
+    StoreLE32(b.data() + 10, uint32_t(-1));
+    b[14] = 3;
+    b[15] = '<', b[16] = '>', b[17] = 'B';
+    b[96] = 0x05;
+    return b;
+  }();
+  Bytes destination = Cat({Le16(1), Bytes(6, 0), field("<>Dest", 81)});
+  destination.resize(131, 0);
+  Bytes query(16, 0);
+  query[0] = 3;
+  StoreLE16(query.data() + 2, 4);
+  StoreLE16(query.data() + 4, kPeople);
+  query = Cat({query, {9}, Le32(2)});
+  Bytes message(140, 0x20);
+  std::memcpy(message.data() + 32, field("Desk", 32).data(), 32);
+  Bytes registration(64, 0);
+  std::memcpy(registration.data() + 32, field("Desk", 32).data(), 32);
   const struct {
     int16_t code;
     Bytes body;
@@ -114,6 +146,36 @@ TEST_F(RequestBodyFuzzTest, CutAndMutatedBodiesAreAnsweredAndTheServerGoesOn) {
       {RQ_DATABASE_PARAMETER, Cat({{0, 0}, Le16(5), Le32(3), Le32(0)})},
       {RQ_RECORDS_LOAD_PAGE_TRACKED, Cat({Le16(1), Le16(kPeople), Le32(1), Le32(3), Le16(kPeople), Le16(4), Le16(0)})},
       {RQ_SEGMENT_FULL, {}},
+      {RQ_SET_CREATE_EMPTY, Cat({field("<>Set", 82), Le16(kPeople)})},
+      {RQ_NAMED_SELECTION_COPY, Cat({Le16(kPeople), field("<>Sel", 82), Le32(1)})},
+      {RQ_NAMED_SELECTION_USE, Cat({Le16(0), pname("<>Sel")})},
+      {RQ_NAMED_SELECTION_CUT, Cat({Le16(kPeople), field("Cut", 82), Le32(0)})},
+      {RQ_NAMED_SELECTION_RECORDS, Cat({Le16(0), pname("<>Sel")})},
+      {RQ_NAMED_SELECTION_CLEAR, Cat({Le16(0), pname("Cut")})},
+      {RQ_RECORDS_TO_SELECTION, Cat({field("<>Sel", 84), Le16(kPeople), Le16(1), Le32(2), Le32(1), Le32(3)})},
+      {RQ_RECORDS_TO_SELECTION, Cat({field("Set2", 84), Le16(kPeople), Le16(2), Le32(2), Le32(0), Le32(18000000)})},
+      {RQ_RECORDS_TO_SELECTION, Cat({field("", 84), Le16(kPeople), Le16(0), Le32(2), Le32(2), Le32(1)})},
+      {RQ_SET_HAS_RECORD, Cat({Le32(-1), pname("<>Set")})},
+      {RQ_SET_COUNT, pname("Set2")},
+      {RQ_SET_TABLE, pname("<>Set")},
+      {RQ_SET_FROM_SELECTION, Cat({field("Set3", 82), Le16(kPeople), Le32(1)})},
+      {RQ_SET_ADD_REMOVE, Cat({field("<>Set", 82), Le16(kPeople), Le32(2), {1}})},
+      {RQ_SET_STORE, setBlock},
+      {RQ_SET_GET, pname("<>B")},
+      {RQ_SET_GET, Bytes{0xFD, '<', '>', 'B'}},
+      {RQ_SET_CURRENT, pname("Set3")},
+      {RQ_SET_COMBINE, Cat({Le16(1), pname("Set2"), pname("Set3"), pname("<>C")})},
+      {RQ_SET_COPY, Cat({pname("<>C"), pname("Set4")})},
+      {RQ_SET_CLEAR, pname("Set4")},
+      {RQ_SET_LIST, {}},
+      {RQ_NAMED_SELECTION_LIST, {}},
+      {RQ_QUERY_DESTINATION, destination},
+      {RQ_QUERY_BY_VALUE, query},
+      {RQ_MESSAGE_REGISTER, registration},
+      {RQ_MESSAGE_POST, message},
+      {RQ_MESSAGE_RECEIVERS, {}},
+      {RQ_MESSAGE_RECEIVE, {}},
+      {RQ_MESSAGE_UNREGISTER, {}},
   };
   std::mt19937 random(86);
   for (const auto& seed : seeds) {

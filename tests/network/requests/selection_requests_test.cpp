@@ -8,6 +8,7 @@
 #include "network/lifetime/system_processes.h"
 #include "people_fixture.h"
 #include "shell/processes/process_table.h"
+#include "shell/processes/process_waits.h"
 
 namespace {
 

@@ -258,7 +258,8 @@ TEST_F(TcpLinkTest, ClosingTheLastConnectionClosesTheLink) {
   EXPECT_EQ(Start(server_, c_Read, s, any.data(), 1)->result, kTcpErrBroken);
   EXPECT_EQ(Start(server_, c_Close, s, nullptr, 0)->result, 0);
   EXPECT_EQ(Start(server_, c_Close, s, nullptr, 0)->result, kTcpErrBroken);  // gone
-  EXPECT_TRUE(PumpUntil([&] { PumpBoth(); }, [&] { return SocketTableUsed() == 1; }));  // the listener
+  // What stays: the listener and the discovery socket.
+  EXPECT_TRUE(PumpUntil([&] { PumpBoth(); }, [&] { return SocketTableUsed() == 2; }));
 }
 
 TEST_F(TcpLinkTest, ClientReestablishesWithItsTokenAndSkipsTheNewGreeting) {

@@ -1,0 +1,434 @@
+#include "network/requests/named_selection_requests.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "foundation/memory/mem_stream.h"
+#include "foundation/memory/private_heap.h"
+#include "foundation/memory/value_stream.h"
+#include "network/requests/login_requests.h"
+#include "network/requests/reply_bytes.h"
+#include "network/requests/request_body.h"
+#include "network/requests/request_dispatcher.h"
+#include "network/requests/request_loop.h"
+#include "network/requests/selection_requests.h"
+#include "platform/base/endian.h"
+#include "platform/base/errors.h"
+#include "platform/mem/handles.h"
+
+namespace {
+
+constexpr int32_t kNamedNameMax = 80;
+constexpr int32_t kNameField82 = 82;
+constexpr int32_t kNameField84 = 84;
+constexpr int32_t kDestinationNameOffset = 8;
+constexpr int32_t kDestinationNameField = 81;
+constexpr int32_t kFieldRefTokenSize = 16;
+constexpr uint8_t kFieldRefKind = 3;
+constexpr int16_t kNamedSetTag = 3;  // the private heap's tag of selections
+
+void NamedReplyEmpty(int16_t status) { ReplyToClient(nullptr, 0, status); }
+
+// Engine errors n > 0 of the set requests travel as -(30000 + n).
+int16_t NamedSetStatus(OSErr err) { return err > 0 ? int16_t(kStatusSetBase - err) : int16_t(err); }
+
+void CapNamedName(uint8_t* name, int32_t max) {
+  if (name[0] > max) name[0] = uint8_t(max);
+}
+
+// The client's name for a named selection, qualified.
+void NamedSelectionName(const uint8_t* raw, uint8_t* out) {
+  Str255 capped;
+  std::memcpy(capped, raw, size_t(raw[0]) + 1);
+  CapNamedName(capped, kNamedNameMax);
+  QualifyClientName(capped, out);
+}
+
+// The same for a set, cut to what a set keeps.
+void NamedSetName(const uint8_t* raw, uint8_t* out) {
+  NamedSelectionName(raw, out);
+  CapNamedName(out, kSetNameMax);
+}
+
+// A name in a fixed field at `offset`; false when the field lies past the body.
+bool NamedFieldName(const uint8_t* body, int32_t length, int32_t offset, int32_t field, uint8_t* raw) {
+  return ReadBodyText(body, length, offset, field, raw);
+}
+
+// A name that runs to at most the body's end; false when its characters are
+// not all there.
+bool NamedTrailingName(const uint8_t* body, int32_t length, int32_t offset, uint8_t* raw) {
+  raw[0] = 0;
+  if (!body || offset >= length) return false;
+  const uint8_t n = body[offset];
+  if (offset + 1 + n > length) return false;
+  raw[0] = n;
+  std::memcpy(raw + 1, body + offset + 1, n);
+  return true;
+}
+
+int32_t NamedBodyLE32(const uint8_t* at) { return int32_t(LoadLE32(at)); }
+int16_t NamedBodyLE16(const uint8_t* at) { return int16_t(LoadLE16(at)); }
+
+// A MemStream over a copy of the body (the streams are read without byte
+// swapping); the copy is freed with the reader.
+class NamedBodyStream {
+ public:
+  NamedBodyStream() {
+    int32_t length = 0;
+    const uint8_t* body = CurrentRequestBody(&length);
+    copy_ = AllocHandle(length);
+    if (!copy_) return;
+    if (length > 0) std::memcpy(*copy_, body, size_t(length));
+    MemStreamOpenOnHandleWithLength(&stream_, 0, copy_, length);
+  }
+  ~NamedBodyStream() { FreeHandle(copy_); }
+  NamedBodyStream(const NamedBodyStream&) = delete;
+  NamedBodyStream& operator=(const NamedBodyStream&) = delete;
+  bool Ready() const { return copy_ != nullptr; }
+  MemStream* Stream() { return &stream_; }
+  OSErr Name(uint8_t* raw) { return MemStreamReadPString(&stream_, raw); }
+
+ private:
+  Handle copy_ = nullptr;
+  MemStream stream_{};
+};
+
+// 83 and 86: the kept copy carries the position the client gives.
+void KeepNamedSelection(bool cut) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  Str255 raw, name;
+  if (length < 88 || !NamedFieldName(body, length, 2, kNameField82, raw)) return NamedReplyEmpty(kStatusBadBody);
+  const int16_t table = NamedBodyLE16(body);
+  const int32_t position = NamedBodyLE32(body + 84);
+  if (!TableInUse(table)) return NamedReplyEmpty(kStatusTableNotValid);
+  NamedSelectionName(raw, name);
+  SetSelectionPosition(table, position);
+  const OSErr err = cut ? CutNamedSelection(table, name) : CopyNamedSelection(table, name);
+  if (err && requestSaveError == 0) requestSaveError = err;
+  NamedReplyEmpty(requestSaveError);
+}
+
+// Sets named by one trailing name: the body is the name alone, or follows
+// `offset` bytes.
+bool TrailingSetName(int32_t offset, uint8_t* name) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  Str255 raw;
+  if (!NamedTrailingName(body, length, offset, raw)) return false;
+  NamedSetName(raw, name);
+  return true;
+}
+
+}  // namespace
+
+void NamedSelectionCopy(int32_t) { KeepNamedSelection(false); }
+void NamedSelectionCut(int32_t) { KeepNamedSelection(true); }
+
+void NamedSelectionUse(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  Str255 raw, name;
+  if (length < 2 || !NamedTrailingName(body, length, 2, raw)) return NamedReplyEmpty(kStatusBadBody);
+  NamedSelectionName(raw, name);
+  int16_t table = 0;
+  const OSErr err = UseNamedSelection(name, &table);
+  if (err) {
+    table = 0;
+    if (requestSaveError == 0) requestSaveError = err;
+  }
+  uint8_t reply[6] = {};
+  StoreLE16(reply, uint16_t(table));
+  if (table > 0) StoreLE32(reply + 2, uint32_t(CurrentTableState(table)->position));
+  ReplyToClient(reply, 6, requestSaveError);
+}
+
+void NamedSelectionClear(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  Str255 raw, name;
+  if (length < 2 || !NamedTrailingName(body, length, 2, raw)) return NamedReplyEmpty(kStatusBadBody);
+  NamedSelectionName(raw, name);
+  const OSErr err = ClearNamedSelection(name);
+  if (err && requestSaveError == 0) requestSaveError = err;
+  NamedReplyEmpty(requestSaveError);
+}
+
+void NamedSelectionRecords(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  Str255 raw, name;
+  if (length < 2 || !NamedTrailingName(body, length, 2, raw)) return NamedReplyEmpty(kStatusBadBody);
+  NamedSelectionName(raw, name);
+  EngineError = 0;
+  Handle list = NamedSelectionRecordList(name);
+  if (!list) return NamedReplyEmpty(EngineError ? EngineError : qzerr::kMemFull);
+  const int32_t count = HeapGetHandleSize(list) / 4;
+  std::vector<uint8_t> reply(size_t(count) * 4);
+  const auto* records = reinterpret_cast<const int32_t*>(*list);
+  for (int32_t i = 0; i < count; ++i) StoreLE32(reply.data() + size_t(i) * 4, uint32_t(records[i]));
+  HeapDisposeHandle(list);
+  ReplyToClient(reply.data(), int32_t(reply.size()), 0);
+}
+
+void RecordsToSelection(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  Str255 raw, name;
+  if (length < 92 || !NamedFieldName(body, length, 0, kNameField84, raw)) return NamedReplyEmpty(kStatusBadBody);
+  const int16_t table = NamedBodyLE16(body + 84);
+  const int16_t kind = NamedBodyLE16(body + 86);
+  const int32_t count = NamedBodyLE32(body + 88);
+  if (count < 0 || count > (length - 92) / 4) return NamedReplyEmpty(kStatusBadBody);
+  if (kind < kRecordListSelection || kind > kRecordListNamedSet) return NamedReplyEmpty(0);
+  if (!TableInUse(table)) return NamedReplyEmpty(kStatusTableNotValid);
+  std::vector<int32_t> records(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) records[size_t(i)] = NamedBodyLE32(body + 92 + 4 * i);
+  if (kind == kRecordListNamedSet)
+    NamedSetName(raw, name);
+  else
+    NamedSelectionName(raw, name);
+  const OSErr err = StoreRecordList(table, name, kind, count, records.data());
+  if (err && requestSaveError == 0) requestSaveError = err;
+  NamedReplyEmpty(requestSaveError);
+}
+
+void ListNamedSets(int32_t selections) {
+  std::vector<NamedRecordsEntry> own, shared;
+  if (selections)
+    NamedSelectionEntries(&own, &shared);
+  else
+    NamedSetEntries(&own, &shared);
+  const std::string suffix = ClientNameSuffix();
+  ReplyBytes out;
+  auto put = [&out](const NamedRecordsEntry& e, size_t nameLength) {
+    uint8_t* at = out.Claim(1 + nameLength);
+    at[0] = uint8_t(nameLength);
+    std::memcpy(at + 1, e.name + 1, nameLength);
+    out.Put16(uint16_t(e.table));
+    out.Put32(uint32_t(e.count));
+  };
+  try {
+    for (const NamedRecordsEntry& e : own) put(e, e.name[0]);
+    for (const NamedRecordsEntry& e : shared) {
+      // Only this client's own interprocess objects, under the names it gave.
+      const std::string text(reinterpret_cast<const char*>(e.name + 1), e.name[0]);
+      if (suffix.empty() || text.size() <= suffix.size() ||
+          text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0)
+        continue;
+      put(e, text.size() - suffix.size());
+    }
+    out.Zeros(1);
+  } catch (const std::bad_alloc&) {
+    return NamedReplyEmpty(qzerr::kMemFull);
+  }
+  ReplyToClient(out.data(), int32_t(out.size()), 0);
+}
+
+void ServeSetHasRecord(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  Str255 name;
+  if (length < 4 || !TrailingSetName(4, name)) return NamedReplyEmpty(kStatusBadBody);
+  int32_t record = NamedBodyLE32(body);
+  uint8_t reply[2] = {};
+  if (!FindSet(name)) return ReplyToClient(reply, 2, NamedSetStatus(kNoSuchSet));
+  if (record == -1) {
+    // The record at the table's current position; none past the selection.
+    const int16_t table = SetTable(name);
+    const TableState* state = TableInUse(table) ? CurrentTableState(table) : nullptr;
+    if (!state || state->position < 0 || state->position >= state->recordCount) return ReplyToClient(reply, 2, 0);
+    record = GetSelectedRecord(state->position, table);
+  }
+  StoreLE16(reply, SetHasRecord(name, record) ? 1 : 0);
+  ReplyToClient(reply, 2, 0);
+}
+
+void ServeSetCount(int32_t) {
+  Str255 name;
+  if (!TrailingSetName(0, name)) return NamedReplyEmpty(kStatusBadBody);
+  uint8_t reply[4];
+  StoreLE32(reply, uint32_t(SetRecordCount(name)));
+  ReplyToClient(reply, 4, 0);
+}
+
+void ServeSetTable(int32_t) {
+  Str255 name;
+  if (!TrailingSetName(0, name)) return NamedReplyEmpty(kStatusBadBody);
+  uint8_t reply[2];
+  StoreLE16(reply, uint16_t(SetTable(name)));
+  ReplyToClient(reply, 2, 0);
+}
+
+void ServeSetFromSelection(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  Str255 raw, name;
+  if (length < 88 || !NamedFieldName(body, length, 0, kNameField82, raw)) return NamedReplyEmpty(kStatusBadBody);
+  const int16_t table = NamedBodyLE16(body + 82);
+  if (!TableInUse(table)) return NamedReplyEmpty(kStatusTableNotValid);
+  NamedSetName(raw, name);
+  NamedReplyEmpty(NamedSetStatus(CreateSetFromSelection(name, table, NamedBodyLE32(body + 84))));
+}
+
+void ServeSetCreateEmpty(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  Str255 raw, name;
+  if (length < 84 || !NamedFieldName(body, length, 0, kNameField82, raw)) return NamedReplyEmpty(kStatusBadBody);
+  const int16_t table = NamedBodyLE16(body + 82);
+  if (!TableInUse(table)) return NamedReplyEmpty(kStatusTableNotValid);
+  NamedSetName(raw, name);
+  NamedReplyEmpty(NamedSetStatus(CreateEmptySet(name, table)));
+}
+
+void ServeSetAddRemove(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  Str255 raw, name;
+  if (length < 89 || !NamedFieldName(body, length, 0, kNameField82, raw)) return NamedReplyEmpty(kStatusBadBody);
+  const int16_t table = NamedBodyLE16(body + 82);
+  int32_t record = NamedBodyLE32(body + 84);
+  const bool add = body[88] == 1;
+  if (!TableInUse(table)) return NamedReplyEmpty(kStatusTableNotValid);
+  NamedSetName(raw, name);
+  if (record < 0) {
+    const TableState* state = CurrentTableState(table);
+    record = GetSelectedRecord(state->position, table);
+  }
+  NamedReplyEmpty(NamedSetStatus(AddRemoveSetRecordNumber(name, table, record, add)));
+}
+
+void ServeSetStore(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  if (!body || CheckSetBlock(body, length) != 0) return NamedReplyEmpty(kStatusBadBody);
+  if (!TableInUse(int16_t(LoadLE16(body + kSetTableOffset)))) return NamedReplyEmpty(kStatusTableNotValid);
+  Str255 name;
+  NamedSetName(body + kSetNameOffset, name);
+  if (name[0] == 0) return NamedReplyEmpty(kStatusBadBody);
+  // The set lives in the engine's heap: the block is copied there rather
+  // than taken over from the request's memory.
+  Handle set = HeapNewHandle(length, kNamedSetTag);
+  if (!set) return NamedReplyEmpty(qzerr::kMemFull);
+  auto* block = reinterpret_cast<uint8_t*>(*set);
+  std::memcpy(block, body, size_t(length));
+  std::memset(block + kSetNameOffset, 0, size_t(kNamedSetHeadSize - 2 - kSetNameOffset));
+  std::memcpy(block + kSetNameOffset, name, size_t(name[0]) + 1);
+  // Installing replaces the set of exactly that name; a removal by name
+  // would take a pattern ("@") and could drop other sets.
+  if (InstallSet(set) != 0) {
+    HeapDisposeHandle(set);
+    return NamedReplyEmpty(kStatusBadBody);
+  }
+  NamedReplyEmpty(0);
+}
+
+void ServeSetGet(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  if (!body || length < 1) return NamedReplyEmpty(kStatusBadBody);
+  // A negative length byte asks for the transaction's view of the set; its
+  // transaction records are kept beside the block, so the block is the same.
+  const int8_t signedLength = int8_t(body[0]);
+  const int32_t n = signedLength < 0 ? -int32_t(signedLength) : signedLength;
+  if (1 + n > length) return NamedReplyEmpty(kStatusBadBody);
+  Str255 raw, name;
+  raw[0] = uint8_t(n);
+  std::memcpy(raw + 1, body + 1, size_t(n));
+  NamedSetName(raw, name);
+  Handle set = FindSet(name);
+  if (!set) return NamedReplyEmpty(NamedSetStatus(kNoSuchSet));
+  const int32_t size = HeapGetHandleSize(set);
+  std::vector<uint8_t> copy(reinterpret_cast<const uint8_t*>(*set), reinterpret_cast<const uint8_t*>(*set) + size);
+  ReplyToClient(copy.data(), size, 0);
+}
+
+void ServeSetClear(int32_t) {
+  Str255 name;
+  if (!TrailingSetName(0, name)) return NamedReplyEmpty(kStatusBadBody);
+  NamedReplyEmpty(NamedSetStatus(ClearSet(name)));
+}
+
+void ServeSetCurrent(int32_t) {
+  Str255 name;
+  if (!TrailingSetName(0, name)) return NamedReplyEmpty(kStatusBadBody);
+  int16_t table = 0;
+  int32_t current = -1;
+  if (const OSErr err = UseSet(name, &table, &current)) return NamedReplyEmpty(NamedSetStatus(err));
+  uint8_t reply[6];
+  StoreLE16(reply, uint16_t(table));
+  StoreLE32(reply + 2, uint32_t(current));
+  ReplyToClient(reply, 6, 0);
+}
+
+void ServeSetCombine(int32_t) {
+  NamedBodyStream in;
+  if (!in.Ready()) return NamedReplyEmpty(qzerr::kMemFull);
+  OSErr err = 0;
+  const int16_t operation = MemStreamReadShort(in.Stream(), &err);
+  Str255 raw[3], names[3];
+  for (int i = 0; i < 3 && !err; ++i) err = in.Name(raw[i]);
+  if (err) return NamedReplyEmpty(err);
+  for (int i = 0; i < 3; ++i) NamedSetName(raw[i], names[i]);
+  NamedReplyEmpty(NamedSetStatus(CombineSets(operation, names[0], names[1], names[2])));
+}
+
+void ServeSetCopy(int32_t) {
+  NamedBodyStream in;
+  if (!in.Ready()) return NamedReplyEmpty(qzerr::kMemFull);
+  Str255 raw[2], names[2];
+  OSErr err = in.Name(raw[0]);
+  if (!err) err = in.Name(raw[1]);
+  if (err) return NamedReplyEmpty(err);
+  for (int i = 0; i < 2; ++i) NamedSetName(raw[i], names[i]);
+  NamedReplyEmpty(NamedSetStatus(CopySet(names[0], names[1])));
+}
+
+void SetQueryDestination(int32_t) {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  Str255 raw, name;
+  if (length < kDestinationBlockSize ||
+      !NamedFieldName(body, length, kDestinationNameOffset, kDestinationNameField, raw))
+    return NamedReplyEmpty(kStatusBadBody);
+  const int16_t mode = NamedBodyLE16(body);
+  if (mode == kDestinationSet)
+    NamedSetName(raw, name);
+  else if (mode == kDestinationNamedSelection)
+    NamedSelectionName(raw, name);
+  else
+    std::memcpy(name, raw, size_t(raw[0]) + 1);
+  SetQueryDestination(mode, name);
+  NamedReplyEmpty(0);
+}
+
+void QueryByValue(int32_t) {
+  NamedBodyStream in;
+  if (!in.Ready()) return NamedReplyEmpty(qzerr::kMemFull);
+  uint8_t token[kFieldRefTokenSize];
+  OSErr err = MemStreamRead(in.Stream(), token, kFieldRefTokenSize);
+  if (err) return NamedReplyEmpty(err);
+  if (token[0] != kFieldRefKind) return NamedReplyEmpty(kStatusBadBody);
+  const int16_t field = int16_t(LoadLE16(token + 2));
+  const int16_t table = int16_t(LoadLE16(token + 4));
+  if (!TableInUse(table)) return NamedReplyEmpty(kStatusTableNotValid);
+  if (field < 1 || field > DescriptorFieldCount(TableDescriptorOf(table))) return NamedReplyEmpty(kStatusFieldNotValid);
+  TaggedValue value{};
+  value.tag = 5;
+  err = MemStreamReadValue(in.Stream(), &value);
+  if (err) return NamedReplyEmpty(err);
+
+  QuerySettings& settings = ProcessQuerySettings();
+  // The count goes to the request, never to a variable the block names.
+  settings.count = -1;
+  err = QueryByIndexedValue(table, field, &value);
+  ClearValue(&value);
+  const QuerySettings& after = ProcessQuerySettings();
+  uint8_t reply[4];
+  StoreLE32(reply, uint32_t(after.destination == kDestinationCount ? after.count : -1));
+  ReplyToClient(reply, 4, err);
+}
