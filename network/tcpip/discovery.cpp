@@ -202,6 +202,8 @@ void PublishDiscovery(TcpComponentContext* c, uint16_t port) {
   if (!c->discovery) {
     c->discovery = NewDatagramSocket(port);
     if (c->discovery) c->discovery->reject = c->reject;
+    // The server still takes connections; only finding it by name fails.
+    else std::fprintf(stderr, "QZServer: UDP port %u is taken; this server cannot be found by broadcast\n", port);
   }
 }
 

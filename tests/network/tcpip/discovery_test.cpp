@@ -241,6 +241,32 @@ TEST_F(DiscoveryTest, FindingByNameAndComputerGivesWayBetweenReadsAndFindsTheSer
   EXPECT_GE(giveWays, int32_t(kFindServerTicks) - 1);
 }
 
+// Another program holding the UDP port leaves the server listening, and says
+// that it cannot be found by broadcast.
+TEST_F(DiscoveryTest, AServerWhoseUdpPortIsTakenSaysSoAndStillTakesConnections) {
+  const int holder = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = LoopbackAddress();
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t size = sizeof a;
+  ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&a), &size), 0);
+  const uint16_t taken = ntohs(a.sin_port);
+  Call(server_, c_SetOption, [&](NetComponentBlock& b) {
+    b.optionCode = kOptionPort;
+    b.optionValue = taken;
+  });
+  testing::internal::CaptureStderr();
+  NetComponentBlock p = Call(server_, c_Publish, [](NetComponentBlock& b) {
+    b.name = reinterpret_cast<StringPtr>(const_cast<char*>("\x04Test"));
+  });
+  const std::string said = testing::internal::GetCapturedStderr();
+  close(holder);
+  EXPECT_EQ(p.result, 0);
+  EXPECT_EQ(TcpListenerPort(server_), taken);
+  EXPECT_NE(said.find("cannot be found by broadcast"), std::string::npos) << said;
+}
+
 TEST(DiscoveryCharacters, TheMapsConvertTheUpperHalfOnly) {
   const struct {
     uint8_t windows, mac;
