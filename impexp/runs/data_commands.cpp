@@ -75,6 +75,12 @@ int16_t ReadDataCommandSettings(ImportExportSettings* s, Handle* settings, bool 
   return result;
 }
 
+bool AnyImportColumnBound(const ImportExportSettings* s) {
+  for (const ImportExportColumn* c = s->importColumns; c; c = c->next)
+    if (c->source) return true;
+  return false;
+}
+
 void WriteDataCommandSettings(ImportExportSettings* s, Handle* settings) {
   VHandleStream stream(settings);
   if (stream.OpenForWrite() != 0) return;
@@ -127,7 +133,10 @@ uint8_t ImportDataEntry(ConstStringPtr documentName, Handle settings, uint8_t in
       return 0;
     }
   }
-  if (!settings) s->ImportColumnsFromFields();
+  // Columns that no settings bound take the table's fields in order: the
+  // columns of the document alone have no field, and a run with them would
+  // store records with every field empty.
+  if (!AnyImportColumnBound(s)) s->ImportColumnsFromFields();
   if (s->formatObject) SetDataCommandOk(s->formatObject->RunImport());
   if (settings) WriteDataCommandSettings(s, &settings);
   FinishDataCommand(s, true);
@@ -152,7 +161,9 @@ uint8_t ExportDataEntry(ConstStringPtr documentName, Handle settings, uint8_t in
   ImportExportDocumentPath(documentName, path);
   s->SetFilePath(path);
   if (s->formatObject) {
-    if (!settings) s->ExportColumnsFromFields();
+    // An export without columns would write empty lines: with no settings,
+    // or settings that gave no column, every field of the table is written.
+    if (!s->exportColumns) s->ExportColumnsFromFields();
     s->formatObject->RewindRecords();
     const int32_t count = s->formatObject->recordCount;
     if ((count < 0 ? -count : count) == 0) {
