@@ -81,6 +81,11 @@ void ReportMapFileError(int16_t message, OSErr err, const FileSpec& spec) {
   Str255 name;
   if (GetFullPathPStr(name, &spec) != 0) std::memcpy(name, spec.name, size_t(spec.name[0]) + 1);
   RaiseNamedError(message, err, name);
+  // Without error dialogs the report would be lost: the server's log keeps it.
+  if (!ShowErrorDialogs)
+    std::fprintf(stderr, "QZServer: character map %s failed (error %d): %.*s\n",
+                 message == kMsgMapLoad ? "load" : "save", int(err), int(name[0]),
+                 reinterpret_cast<const char*>(name + 1));
 }
 
 // The selected row as the dialog's list object reports it: its text is the
