@@ -63,7 +63,7 @@ void PreferredFixedFont(VString* name, uint8_t* size, uint8_t* style) {
     *size = kFallbackSize;
     *style = 0;
   }
-  if (name) name->SetPString(text, kCharSetMac);
+  if (name) name->SetMacPString(text);
 }
 
 void PreferredFixedFontNumber(int16_t* fontNumber, int16_t* size, int16_t* style) {
