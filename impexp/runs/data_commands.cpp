@@ -19,6 +19,7 @@ namespace {
 
 constexpr int16_t kErrNoInteractiveForm = 67;
 constexpr int16_t kAlertCompiledNewTable = 16;
+constexpr int16_t kDataCommandOpenFailed = -36;  // the document exists but cannot be read
 
 void SetDataCommandOk(int16_t value) { CurrentLanguageState()->okValue = value; }
 
@@ -115,7 +116,10 @@ uint8_t ImportDataEntry(ConstStringPtr documentName, Handle settings, uint8_t in
     delete file;
     file = nullptr;
   }
-  if (file) s->OpenImportFile(file, true);
+  // Not the text probe of the plain commands: a document of XML type is
+  // tried as XML first. A document that cannot be read is still reported.
+  if (file && !s->OpenImportFile(file, false) && !s->file)
+    ShowImportExportAlert(kAlertCannotOpen, kDataCommandOpenFailed, path, nullptr);
   if (!s->formatObject) {
     FinishDataCommand(s, true);
     return 1;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include "engine/engine.h"
 #include "framework/core/object/vtoolbox_memory_mgr.h"
@@ -154,6 +157,46 @@ TEST_F(DataCommandsTest, AnExportWithoutRecordsWritesNothingAndLeavesDocumentAlo
   EXPECT_FALSE(OnDisk("none.txt"));
   EXPECT_EQ(ImportExportLastAlert().kind, kAlertNoRecords);
   EXPECT_EQ(Document(), "C:\\keep.txt");
+}
+
+class XmlDataCommandsTest : public DataCommandsTest {
+ protected:
+  void SetUp() override {
+    DataCommandsTest::SetUp();
+    xercesc::XMLPlatformUtils::Initialize();
+  }
+  void TearDown() override {
+    xercesc::XMLPlatformUtils::Terminate();
+    DataCommandsTest::TearDown();
+  }
+};
+
+TEST_F(XmlDataCommandsTest, AnXmlDocumentImportsAndItsSettingsExportItAsXmlAgain) {
+  Put("doc.xml",
+      "<?xml version=\"1.0\"?>\n<list><r><Name>Ann</Name><Amount>1.5</Amount></r>"
+      "<r><Name>Bob</Name><Amount>2</Amount></r></list>\n");
+  RunOk("DECLARE BLOB(vSettings)");
+  RunOk("IMPORT WITH SETTINGS(\"doc.xml\";vSettings)");
+  EXPECT_EQ(Ok(), 1);
+  ASSERT_EQ(CountRecords(kKinds), 2);
+  EXPECT_EQ(ReadRow(1).name, "Bob");
+  EXPECT_DOUBLE_EQ(ReadRow(0).amount, 1.5);
+  const std::string body = Blob("vSettings");
+  ASSERT_GT(body.size(), 10u);
+  EXPECT_EQ(uint8_t(body[9]), kFormatXml);
+
+  RunOk("EXPORT WITH SETTINGS(\"back.xml\";vSettings)");
+  EXPECT_EQ(Ok(), 1);
+  const std::string xml = Get("back.xml");
+  EXPECT_EQ(xml.substr(0, 5), "<?xml");
+  EXPECT_NE(xml.find("Ann"), std::string::npos);
+  EXPECT_NE(xml.find("Bob"), std::string::npos);
+  const std::string command = "xmllint --noout '" + sandbox_.Path("C/back.xml") + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char verdict[512] = {0};
+  const size_t n = fread(verdict, 1, sizeof verdict - 1, pipe);
+  EXPECT_EQ(pclose(pipe), 0) << std::string(verdict, n);
 }
 
 }  // namespace
