@@ -20,6 +20,7 @@ constexpr int32_t kGifHashSize = 5003;  // prime, about 80 % full at 4096 codes
 constexpr int32_t kGifMaxBits = 12;
 constexpr int32_t kGifCodeLimit = 4096;
 constexpr int32_t kGifPacketFull = 254;
+constexpr size_t kGifColorCacheSize = 4096;
 
 const uint32_t kGifMasks[17] = {0x0000, 0x0001, 0x0003, 0x0007, 0x000F, 0x001F, 0x003F, 0x007F, 0x00FF,
                                 0x01FF, 0x03FF, 0x07FF, 0x0FFF, 0x1FFF, 0x3FFF, 0x7FFF, 0xFFFF};
@@ -365,19 +366,20 @@ Handle PictureToGif(Handle picture) {
       }
     }
     if (drawn) {
-      // Runs of one colour are common in drawn pictures: the last colour's
-      // index is kept rather than searched again.
-      uint32_t lastColor = 0xFFFFFFFFu;
-      uint8_t lastIndex = 0;
+      // The palette search costs 256 comparisons: a colour met before takes
+      // its index from a small direct-mapped cache of exact colours.
+      std::vector<uint32_t> cachedColor(kGifColorCacheSize, 0xFFFFFFFFu);
+      std::vector<uint8_t> cachedIndex(kGifColorCacheSize, 0);
       for (int32_t v = 0; v < height; ++v) {
         const uint32_t* row = surface->Row(v);
         for (int32_t h = 0; h < width; ++h) {
           const uint32_t color = row[h] & gfx::kColorMask;
-          if (color != lastColor) {
-            lastColor = color;
-            lastIndex = GifPaletteIndexOf(color);
+          const size_t slot = ((color * 2654435761u) >> 20) & (kGifColorCacheSize - 1);
+          if (cachedColor[slot] != color) {
+            cachedColor[slot] = color;
+            cachedIndex[slot] = GifPaletteIndexOf(color);
           }
-          indices[size_t(v) * size_t(width) + size_t(h)] = lastIndex;
+          indices[size_t(v) * size_t(width) + size_t(h)] = cachedIndex[slot];
         }
       }
     }
