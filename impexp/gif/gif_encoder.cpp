@@ -180,6 +180,9 @@ void GifOutputCode(MemStream* stream, int32_t code) {
 }
 
 void GifCompress(MemStream* stream, int16_t initialBits) {
+  // The compressor's own constants, whoever set the pixels.
+  gGif.maxBits = kGifMaxBits;
+  gGif.codeLimit = kGifCodeLimit;
   gGif.initBits = initialBits;
   gGif.codeBits = initialBits;
   gGif.maxCode = GifMaxCodeOf(initialBits);

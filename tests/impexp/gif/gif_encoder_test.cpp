@@ -211,6 +211,28 @@ TEST_F(GifEncoderTest, AnImageOfMoreCodesThanTheTableHoldsIsClearedAndStartsAgai
   EXPECT_EQ(decoded.indices, expected);
 }
 
+TEST_F(GifEncoderTest, LongRunsCompressToAFractionOfTheirPixels) {
+  // 300 x 200 in four bands of one colour: the codes grow along the runs,
+  // so the data is far smaller than the pixels and decodes to them again.
+  const int32_t width = 300, height = 200;
+  std::vector<uint8_t> pixels(size_t(width) * height);
+  for (int32_t v = 0; v < height; ++v)
+    for (int32_t h = 0; h < width; ++h) pixels[size_t(v * width + h)] = uint8_t(10 + v / 50);
+  Handle table = NewDefaultGifColorTable();
+  ASSERT_NE(table, nullptr);
+  MemStream stream;
+  MemStreamOpen(&stream, 0, 1);
+  GifSetPixels(pixels.data(), width, width, height);
+  GifEncode(&stream, width, height, 0, -1, table);
+  const std::string bytes(reinterpret_cast<const char*>(MemStreamLock(&stream)), size_t(MemStreamLength(&stream)));
+  MemStreamDispose(&stream);
+  FreeHandle(table);
+  EXPECT_LT(bytes.size(), 13u + 768 + 10 + 2000);
+  const DecodedGif decoded = DecodeWithGiflib(bytes);
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(decoded.indices, pixels);
+}
+
 TEST_F(GifEncoderTest, ASmallColourTableGivesFewerBitsAndAWhiteEntryIsTransparent) {
   // Highest index 3: two bits per pixel, a palette of four, code size 2.
   Handle table = AllocZeroedHandle(kGifColorTableHead + 4 * kGifColorEntryBytes);
