@@ -11,6 +11,9 @@
 #include "foundation/text/error_reporting.h"
 #include "impexp/maps/character_maps.h"
 #include "platform/fs/win_file_dialogs.h"
+#include "platform/gfx/surface.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/port.h"
 #include "tests/impexp/impexp_fixture.h"
 
 namespace {
@@ -188,6 +191,42 @@ TEST_F(CharacterMapsTest, MapFilesAreSavedWholeAndAShortFileIsAnError) {
   // The short file's three bytes were read before the error (33) was
   // reported; the accepted dialog keeps them.
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(map), 4), std::string("abc\xFC", 4));
+}
+
+TEST_F(CharacterMapsTest, ARowShowsTheCodeAndItsMappedCodeInTheirColumns) {
+  uint8_t map[256];
+  for (int i = 0; i < 256; ++i) map[i] = uint8_t(i);
+  map['A'] = 'B';
+  const Rect bounds{0, 0, 16, 160};
+  GrafPtr world = nullptr;
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  GrafPtr savedPort = nullptr;
+  DeviceHandle savedDevice = nullptr;
+  GetCurrentWorld(&savedPort, &savedDevice);
+  SetCurrentWorld(world, nullptr);
+  SetTextSize(9);
+  SetAsciiMapBeingEdited(map);
+  // Ink in the columns h0..h1 of the row.
+  auto inked = [&](int h0, int h1) {
+    const gfx::Surface* surface = PortSurface(world);
+    int dark = 0;
+    for (int v = 0; v < 16; ++v)
+      for (int h = h0; h < h1; ++h) dark += (surface->PixelAt(h, v) & 0xFFFFFF) != 0xFFFFFF;
+    return dark;
+  };
+  DrawAsciiMapRow('A', &bounds, false);
+  EXPECT_GT(inked(0, 12), 0);     // "A"
+  EXPECT_GT(inked(30, 41), 0);    // "65", ending at 40
+  EXPECT_EQ(inked(42, 79), 0);
+  EXPECT_GT(inked(80, 92), 0);    // "B"
+  EXPECT_GT(inked(110, 121), 0);  // "66", ending at 120
+  EXPECT_EQ(inked(122, 160), 0);
+  // Selected, the row is drawn highlighted.
+  DrawAsciiMapRow('A', &bounds, true);
+  EXPECT_GT(inked(122, 160), 16 * 38 / 2);
+  SetAsciiMapBeingEdited(nullptr);
+  SetCurrentWorld(savedPort, savedDevice);
+  DisposeOffscreenWorld(world);
 }
 
 }  // namespace
