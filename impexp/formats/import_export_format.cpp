@@ -79,7 +79,9 @@ bool ImportExportFormat::Refill() {
 }
 
 void ImportExportFormat::MoveReader(int32_t position) {
-  if (position >= cacheStart_ && position <= cacheStart_ + cacheFill_) {
+  // An empty read-ahead says nothing of where the stream stands (another
+  // format object may have read it to its end): the stream is moved.
+  if (cacheFill_ > 0 && position >= cacheStart_ && position <= cacheStart_ + cacheFill_) {
     cacheAt_ = position - cacheStart_;
     return;
   }

@@ -10,6 +10,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "engine/engine.h"
+#include "framework/core/io/vhandle_stream.h"
 #include "framework/core/object/vtoolbox_memory_mgr.h"
 #include "language/interpreter/command_process_block.h"
 #include "platform/mem/handles.h"
@@ -95,6 +96,33 @@ TEST_F(DataCommandsTest, WithoutASettingsBodyEveryFieldIsExportedAndTheBlobStays
   EXPECT_EQ(bytes.substr(0, 7), "Name 3\t");
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\t'), 7);
   EXPECT_EQ(Blob("vSettings"), "");
+}
+
+TEST_F(DataCommandsTest, SettingsOfTheOtherTextFormatReadTheDocumentAgainInThatFormat) {
+  // Lines of one length without tabs: detection takes them as one column of
+  // delimited text; settings of fixed width read them as padded columns.
+  Put("fixed.txt", "Ann   1.5\r\nBob   2.0\r\n");
+  Handle body = nullptr;
+  {
+    ImportExportSettings s(0);
+    s.tableNumber = kKinds;
+    s.format = kFormatFixed;
+    s.fieldEnd[0] = 0;
+    VHandleStream stream(&body);
+    ASSERT_EQ(stream.OpenForWrite(), 0);
+    ASSERT_EQ(s.WriteToStream(&stream), 0);
+    stream.CloseWrite(true);
+  }
+  ASSERT_NE(body, nullptr);
+  SetBlob("vFixed", std::string(*body, size_t(HandleByteSize(body))));
+  FreeHandle(body);
+  RunOk("IMPORT WITH SETTINGS(\"fixed.txt\";vFixed)");
+  EXPECT_EQ(Ok(), 1);
+  ASSERT_EQ(CountRecords(kKinds), 2);
+  EXPECT_EQ(ReadRow(0).name, "Ann");
+  EXPECT_DOUBLE_EQ(ReadRow(0).amount, 1.5);
+  EXPECT_EQ(ReadRow(1).name, "Bob");
+  EXPECT_EQ(uint8_t(Blob("vFixed")[9]), kFormatFixed);
 }
 
 TEST_F(DataCommandsTest, TheInteractiveFormsAndAnEmptyNameAreRefusedWithError67) {
