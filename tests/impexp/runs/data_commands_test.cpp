@@ -142,6 +142,7 @@ TEST_F(DataCommandsTest, TheInteractiveFormsAndAnEmptyNameAreRefusedWithError67)
     Run(Lines({line}));
     EXPECT_EQ(LastRuntimeError, 67);
     EXPECT_EQ(Ok(), 0);
+    EXPECT_EQ(Variable("OK"), 0);
     EXPECT_EQ(CountRecords(kKinds), 1);
     EXPECT_EQ(Blob("vB"), "");
   }
