@@ -26,9 +26,11 @@
 #include "forms/lists/hlist.h"
 #include "forms/runtime/bound_objects.h"
 #include "forms/runtime/form_dispatch.h"
+#include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_update.h"
 #include "forms/runtime/runtime_tables.h"
+#include "impexp/maps/character_maps.h"
 #include "impexp/runs/import_export_runs.h"
 #include "impexp/support/user_process_entry.h"
 #include "language/interpreter/executor.h"
@@ -96,6 +98,7 @@
 #include "web/pages/web_commands.h"
 #include "web/server/web_entries.h"
 #include "web/server/web_server.h"
+#include "web/server/web_settings.h"
 #include "foundation/resources/res_neighbours.h"
 #include "web/soap/published_methods.h"
 #include "web/soap/xml_library.h"
@@ -526,8 +529,11 @@ void InstallSubsystems() {
   InstallFormShellHooks(&forms);
   static FormRunHandlers formRun = {};
   FillFormDrawingHandlers(&formRun);
+  AddFormEventHandlers(&formRun);
   InstallFormRunHandlers(&formRun);
   InstallImportExport();
+  // The ASCII map editor of the Database Properties edits the web maps.
+  InstallWebAsciiMaps(WebInTable, WebOutTable);
   InstallUserProcessEntry();
   InstallDynamicPages();
   InstallMethodNameLookup(MethodByName);

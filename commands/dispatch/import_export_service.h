@@ -12,11 +12,15 @@ struct ImportExportService {
   // documentName: a PString; kind: 0 text, 2 DIF, 3 SYLK.
   void (*importFromCommand)(ConstStringPtr documentName, int16_t table, uint8_t kind);
   void (*exportFromCommand)(ConstStringPtr documentName, int16_t table, uint8_t kind);
+  // Commands 665 and 666: settings is the BLOB parameter's handle (null when
+  // it gave none); true when the command ran to its end.
+  uint8_t (*importData)(ConstStringPtr documentName, Handle settings, uint8_t interactive);
+  uint8_t (*exportData)(ConstStringPtr documentName, Handle settings, uint8_t interactive);
 };
 
 // Null restores none. The table is copied.
 void InstallImportExportService(const ImportExportService* service);
 const ImportExportService& ImportExportServices();
 
-// Registers commands 84 to 87, 167 and 168.
+// Registers commands 84 to 87, 167, 168, 665 and 666.
 void RegisterImportExportCommands();

@@ -1,7 +1,9 @@
 // Commands 84 to 87, 167 and 168: export and import of text, DIF and SYLK.
 // The table comes from a first argument [table], else the process's default
-// table; the document name from the next argument. The runs belong to the
-// import/export subsystem, reached through its installed service.
+// table; the document name from the next argument. Commands 665 and 666:
+// import and export with a settings BLOB (document name; BLOB variable or
+// field, or "*"; "*"). The runs belong to the import/export subsystem,
+// reached through its installed service.
 #include <cstring>
 
 #include "commands/dispatch/command_parameters.h"
@@ -13,6 +15,9 @@
 #include "language/tokens/token.h"
 #include "language/variables/language_state.h"
 #include "language/variables/ok_variable.h"
+#include "language/values/value_ops.h"
+#include "platform/mem/handles.h"
+#include "foundation/text/error_reporting.h"
 
 namespace {
 
@@ -46,6 +51,44 @@ void RunImportExport(CommandFrame* frame, bool importing, uint8_t kind) {
   run(name, table, kind);
 }
 
+// The data commands' parameters: the document name, the settings handle of
+// the BLOB parameter and the interactive flag (the name alone, or "*" in
+// position 2 or 3). An empty BLOB is handed as a new empty handle, which
+// goes back into the BLOB when the command ran; a parameter that holds no
+// BLOB gives no handle.
+void RunDataCommand(CommandFrame* f, bool importing) {
+  SetOKValue(0);
+  Str255 name = {0};
+  CommandParamTextIfGiven(f, 1, name);
+  const uint8_t interactive =
+      f->count < 2 || CommandParamIsKeyword(f, 2) || (f->count >= 3 && CommandParamIsKeyword(f, 3)) ? 1 : 0;
+  Handle settings = nullptr;
+  TaggedValue held;
+  MakeUndefinedValue(&held);
+  bool fresh = false;
+  if (!interactive) {
+    settings = GetParamBlobHandle(f, 2, &held);
+    if (LastRuntimeError != 0) return;
+    if (!settings && held.tag == kTagBlob) {
+      settings = AllocHandle(0);
+      fresh = settings != nullptr;
+    }
+  }
+  auto entry = importing ? gImportExport.importData : gImportExport.exportData;
+  const uint8_t ran = entry ? entry(name, settings, interactive) : 0;
+  if (!settings) return;
+  if (!ran) {
+    if (fresh) FreeHandle(settings);
+    return;
+  }
+  // The stream resized the handle in place: the value learns its new size.
+  if (fresh) StoreBlobInParam(f, 2, settings);
+  else StoreHandleInParamValue(f, 2, settings, kTagBlob, &held);
+}
+
+void ImportData(CommandFrame* f) { RunDataCommand(f, true); }
+void ExportData(CommandFrame* f) { RunDataCommand(f, false); }
+
 void ExportText(CommandFrame* f) { RunImportExport(f, false, 0); }
 void ExportDif(CommandFrame* f) { RunImportExport(f, false, 2); }
 void ExportSylk(CommandFrame* f) { RunImportExport(f, false, 3); }
@@ -68,4 +111,6 @@ void RegisterImportExportCommands() {
   SetCommandImplementation(87, ImportSylk);
   SetCommandImplementation(167, ExportText);
   SetCommandImplementation(168, ImportText);
+  SetCommandImplementation(665, ImportData);
+  SetCommandImplementation(666, ExportData);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/base/types.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/window_records.h"
 
 struct FormWindow;
 struct FormEventContext;

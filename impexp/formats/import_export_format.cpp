@@ -10,6 +10,7 @@
 #include "foundation/text/time_text.h"
 #include "framework/core/object/vstream.h"
 #include "impexp/columns/import_export_column.h"
+#include "impexp/maps/character_maps.h"
 #include "impexp/runs/form_columns.h"
 #include "impexp/runs/import_export_settings.h"
 #include "platform/mem/handles.h"
@@ -71,11 +72,16 @@ bool ImportExportFormat::Refill() {
   int16_t err = reader->Read(cache_, &count);
   cacheFill_ = count < 0 ? 0 : count;
   if (err != 0 && err != verr::kEndOfData) lastReadError = 1;
+  // Every byte taken from the file goes through the process's import map
+  // once, before any reader looks at it.
+  ApplyCharacterMap(ProcessImportMap(), cache_, cacheFill_);
   return cacheFill_ > 0;
 }
 
 void ImportExportFormat::MoveReader(int32_t position) {
-  if (position >= cacheStart_ && position <= cacheStart_ + cacheFill_) {
+  // An empty read-ahead says nothing of where the stream stands (another
+  // format object may have read it to its end): the stream is moved.
+  if (cacheFill_ > 0 && position >= cacheStart_ && position <= cacheStart_ + cacheFill_) {
     cacheAt_ = position - cacheStart_;
     return;
   }
@@ -87,7 +93,6 @@ void ImportExportFormat::MoveReader(int32_t position) {
 
 bool ImportExportFormat::ReadByte(uint8_t* byte) {
   if (cacheAt_ >= cacheFill_ && !Refill()) return false;
-  // The process's input map is the identity until character maps exist.
   *byte = cache_[cacheAt_++];
   return true;
 }
@@ -429,6 +434,7 @@ bool ImportExportFormat::WriteText(const uint8_t* bytes, int32_t count) {
   const uint8_t fieldFirst = settings ? settings->fieldEnd[0] : 0;
   const uint8_t recordFirst = settings ? settings->recordEnd[0] : 0;
   const bool toWindows = settings && settings->platform == 2 && settings->format != kFormatDif;
+  const uint8_t* exportMap = ProcessExportMap();
   uint8_t chunk[4096];
   for (int32_t done = 0; done < count;) {
     int32_t n = count - done < int32_t(sizeof chunk) ? count - done : int32_t(sizeof chunk);
@@ -439,6 +445,7 @@ bool ImportExportFormat::WriteText(const uint8_t* bytes, int32_t count) {
       chunk[i] = c;
     }
     if (toWindows) TextToNative(chunk, chunk, n);
+    ApplyCharacterMap(exportMap, chunk, n);
     if (!WriteBytes(chunk, n)) return false;
     done += n;
   }

@@ -14,7 +14,10 @@
 #include "framework/core/files/vfile_stream.h"
 #include "impexp/columns/import_export_column.h"
 #include "impexp/formats/import_export_format.h"
+#include "impexp/runs/data_commands.h"
 #include "impexp/runs/import_export_settings.h"
+#include "commands/pictures/picture_commands.h"
+#include "impexp/gif/gif_encoder.h"
 #include "language/values/array_value.h"
 #include "language/variables/language_state.h"
 #include "foundation/text/error_reporting.h"
@@ -63,8 +66,10 @@ void ClearRunFlags() {
   SaveError = 0;
 }
 
+}  // namespace
+
 // A name without a backslash lies in the database's folder.
-void DocumentPath(ConstStringPtr name, StringPtr path) {
+void ImportExportDocumentPath(ConstStringPtr name, StringPtr path) {
   std::memcpy(path, name, size_t(name[0]) + 1);
   if (std::memchr(name + 1, '\\', name[0]) != nullptr) return;
   std::string posix, windows;
@@ -77,6 +82,8 @@ void DocumentPath(ConstStringPtr name, StringPtr path) {
   path[0] = uint8_t(windows.size());
   std::memcpy(path + 1, windows.data(), windows.size());
 }
+
+namespace {
 
 // Stores record n of the batch as a new record of the table and appends it
 // to the selection; answers the first error (the engine clears its own save
@@ -211,7 +218,7 @@ bool LoadExportBatchByArrays(ImportExportSettings* s, ImportExportFormat* f, int
 int16_t LoadBatch(ImportExportFormat* f, int32_t first, int32_t count) {
   ImportExportSettings* s = f->settings;
   const int32_t size = f->BatchSize();
-  if (f->batchStart != kNoBatch && first >= f->batchStart && first + count <= f->batchStart + size) return 0;
+  if (f->batchStart != kNoBatch && first >= f->batchStart && int64_t(first) + count <= int64_t(f->batchStart) + size) return 0;
   if (f->reader) {
     if (f->recordCount > 0 && f->recordCount < first) return kEndOfDocument;
     f->SeekRecord(first);
@@ -305,7 +312,8 @@ int16_t ImportExportFormat::RunImport() {
       ++n;
     }
     ProgressUpdate(n, recordCount < 0 ? -recordCount : recordCount, 0);
-    if (n >= batchStart + BatchSize()) {
+    // 64-bit: no batch loaded yet is kNoBatch, the largest 32-bit number.
+    if (int64_t(n) >= int64_t(batchStart) + BatchSize()) {
       commit.End(s, this, n);
       LoadBatch(this, n, BatchSize());
     }
@@ -370,7 +378,7 @@ int16_t RunExport(ImportExportSettings* s, ImportExportFormat* f) {
   const int32_t total = f->recordCount < 0 ? -f->recordCount : f->recordCount;
   EngineError = 0;
   for (int32_t i = 0; ok && i < total && !progressStopRequested; ++i) {
-    if (i >= f->batchStart + f->BatchSize()) LoadBatch(f, i, f->BatchSize());
+    if (int64_t(i) >= int64_t(f->batchStart) + f->BatchSize()) LoadBatch(f, i, f->BatchSize());
     ok = f->WriteRecord(i - f->batchStart);
     if (EngineError != 0) break;
     ProgressUpdate(i + 1, total, 0);
@@ -408,7 +416,7 @@ void ImportFromCommand(ConstStringPtr documentName, int16_t tableNumber, uint8_t
   s->format = kind;
   if (documentName[0] > 0) {
     Str255 path;
-    DocumentPath(documentName, path);
+    ImportExportDocumentPath(documentName, path);
     const OSType type = FileTypeOfFormat(kind);
     VFile* file = type ? new VFile(path, type, kImportExportCreator, 1) : nullptr;
     if (file && !file->Exists()) {
@@ -441,7 +449,7 @@ void ExportFromCommand(ConstStringPtr documentName, int16_t tableNumber, uint8_t
   s->MakeExportPlaceholder();
   if (documentName[0] > 0) {
     Str255 path;
-    DocumentPath(documentName, path);
+    ImportExportDocumentPath(documentName, path);
     s->SetFilePath(path);
   }
   if (s->formatObject) {
@@ -469,5 +477,11 @@ void InstallImportExport() {
   static ImportExportService service = {};
   service.importFromCommand = ImportFromCommand;
   service.exportFromCommand = ExportFromCommand;
+  service.importData = ImportDataEntry;
+  service.exportData = ExportDataEntry;
   InstallImportExportService(&service);
+  // The picture commands' GIF conversion is this subsystem's encoder.
+  static PictureEncoders encoders = {};
+  encoders.pictureToGif = PictureToGif;
+  InstallPictureEncoders(&encoders);
 }

@@ -23,6 +23,10 @@ class ImportExportFormat;
 void ImportFromCommand(ConstStringPtr documentName, int16_t tableNumber, uint8_t kind);
 void ExportFromCommand(ConstStringPtr documentName, int16_t tableNumber, uint8_t kind);
 
+// The document's path: a name without a backslash lies in the database's
+// folder; a name with one is used as it is.
+void ImportExportDocumentPath(ConstStringPtr name, StringPtr path);
+
 // Installs the commands' entries into the command library's service.
 void InstallImportExport();
 
