@@ -132,7 +132,7 @@ VFrame* VProcessWindow::FrameAt(Point where) const {
   if (!under) return nullptr;
   for (int32_t i = 1; i <= FrameCount(); ++i) {
     VFrame* frame = GetFrame(i);
-    if (frame->GetHostWindow() == under && frame->ContainsPoint(where)) return frame;
+    if (frame->GetHostWindow() == under && frame->ContainsGlobalPoint(where)) return frame;
   }
   return nullptr;
 }
@@ -144,7 +144,7 @@ void VProcessWindow::HandleEvent(const EventRecord& event) {
       VFrame* under = FrameAt(event.point);
       if (under != lastMouseFrame_) {
         lastMouseFrame_ = under;
-        if (under) under->MouseMoved(event);
+        if (under) under->HostMouseMoved(event);
         else WindowMouseMoved(this, event);
       }
       for (int32_t i = 1; i <= FrameCount(); ++i) GetFrame(i)->Idle(0);
@@ -217,7 +217,7 @@ void VProcessWindow::HandleMouseDown(const EventRecord& event) {
 
 VFrameProcessWindow::VFrameProcessWindow(VFrame* frame)
     : VProcessWindow(reinterpret_cast<intptr_t>(frame), nullptr, kWindowProcessStack, true) {
-  if (frame) frame->GetName(&name_);
+  if (frame && frame->GetName()) name_.SetString(frame->GetName());
   sleepValue_ = kFrameWindowSleep;
 }
 
