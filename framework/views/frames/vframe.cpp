@@ -42,8 +42,8 @@ VFrame::VFrame(VView* parent, const VRect* bounds) : parent_(parent) {
   }
   if (bounds) {
     x_ = bounds->x, y_ = bounds->y, width_ = bounds->width, height_ = bounds->height;
-    originX_ += x_;
-    originY_ += y_;
+    // A root's origin is the window's corner, wherever it says it lies.
+    if (parent_) originX_ += x_, originY_ += y_;
   } else if (parent_) {
     width_ = parent_->width_;
     height_ = parent_->height_;
