@@ -6,7 +6,7 @@
 #include "framework/core/io/vres_file.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/views/view_layer.h"
-#include "framework/views/frames/vmouse_event.h"
+#include "framework/core/views/vmouse_event.h"
 #include "framework/views/frames/vview.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/vport.h"

@@ -1,6 +1,6 @@
 #include "framework/views/frames/vview.h"
 
-#include "framework/views/frames/vmouse_event.h"
+#include "framework/core/views/vmouse_event.h"
 #include "framework/views/port/vport.h"
 
 VView::VView(VView* parent, const VRect* bounds) : VFrame(parent, bounds) { children_.SetNoDuplicates(true); }

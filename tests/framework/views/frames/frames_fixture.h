@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/root/vmem_pool.h"
-#include "framework/views/frames/vmouse_event.h"
+#include "framework/core/views/vmouse_event.h"
 #include "framework/views/frames/vview.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "platform/gdi/gdi.h"
