@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "framework/core/strings/vuni_string.h"
+#include "framework/core/views/vhost_frame.h"
 #include "framework/root/vobject.h"
 #include "framework/views/geometry/vregion.h"
 #include "framework/views/geometry/vshape.h"
@@ -91,7 +92,7 @@ constexpr int16_t kInheritLook = -2;
 // Pixels scrolled per wheel notch.
 constexpr int32_t kWheelStep = 48;
 
-class VFrame : public VObject, public VBufferGeometry {
+class VFrame : public VHostFrame, public VBufferGeometry {
  public:
   // Without a rectangle the frame takes its parent's whole size at (0, 0).
   explicit VFrame(VView* parent = nullptr, const VRect* bounds = nullptr);
@@ -118,9 +119,9 @@ class VFrame : public VObject, public VBufferGeometry {
   virtual void SetName(const VString* name);
   virtual void SetNamePString(ConstStringPtr text);
   // Null when no name was ever set.
-  virtual VString* GetName();
+  VString* GetName() override;
   virtual void SetShown(bool flag);
-  virtual bool IsVisible();
+  bool IsVisible() override;
   virtual void SetTransparent(bool flag);
   virtual bool IsHilited();
   virtual bool MouseDown(VMouseEvent& event);
@@ -169,7 +170,7 @@ class VFrame : public VObject, public VBufferGeometry {
   virtual bool IsEnabled();
   virtual void SetWindowActive(bool flag);
   virtual void DrawIfVisible(VPort* port);
-  virtual void Idle(int16_t flag);
+  void Idle(int16_t flag) override;
   virtual bool DispatchMouse(VMouseEvent& event);
   virtual bool DispatchWheel(VMouseEvent& event);
   virtual VShortcut* FindShortcut(int32_t command);
@@ -211,16 +212,16 @@ class VFrame : public VObject, public VBufferGeometry {
   // The rectangle in window coordinates, null for the whole client area.
   virtual void InvalidateNative(win::HWND handle, const VRect* windowRect, bool validate);
 
-  // What the framework core's window process asks of the frames it runs
-  // (their host window, hit test by global point, clicks and keys as toolbox
-  // events). A frame that is the root of a native window answers them.
-  virtual WindowPtr GetHostWindow() { return GetWindowRecord(); }
-  virtual bool ContainsGlobalPoint(Point where);
-  virtual bool TakesClicks() { return true; }
-  virtual void BecomeActive() { TakeFocus(); }
-  virtual void MouseEvent(const EventRecord& event) { (void)event; }
-  virtual void HostMouseMoved(const EventRecord& event) { (void)event; }
-  virtual void KeyEvent(const EventRecord& event) { (void)event; }
+  // VHostFrame: what the framework core's window process asks of the
+  // frames it runs. A frame that is the root of a native window answers the
+  // toolbox events; a plain frame lets them go.
+  WindowPtr GetHostWindow() override { return GetWindowRecord(); }
+  bool ContainsGlobalPoint(Point where) override;
+  bool TakesClicks() override { return true; }
+  void BecomeActive() override { TakeFocus(); }
+  void MouseEvent(const EventRecord& event) override { (void)event; }
+  void HostMouseMoved(const EventRecord& event) override { (void)event; }
+  void KeyEvent(const EventRecord& event) override { (void)event; }
 
   // VBufferGeometry: the frame in window coordinates; a frame does not
   // scroll (a scrolled view answers its scroll position).
