@@ -15,7 +15,6 @@
 #define QZ_FRAME_INPUT_METHOD 0
 #endif
 
-
 #if QZ_FRAME_INPUT_METHOD
 
 namespace {

@@ -265,6 +265,38 @@ TEST_F(VFrameTest, KeysTravelAlongTheChainOfHandlersUntilOneAnswers) {
   EXPECT_EQ(seen, (std::vector<int32_t>{1, 0}));
 }
 
+struct PopUpCall {
+  int16_t menuId = 0;
+  int32_t x = 0, y = 0;
+  int16_t checked = 0;
+  bool small = false;
+};
+PopUpCall gPopUpCall;
+
+int32_t RecordPopUp(VResFile*, int16_t menuId, int32_t x, int32_t y, int16_t checked, bool small, VLook*) {
+  gPopUpCall = PopUpCall{menuId, x, y, checked, small};
+  return 3;
+}
+
+TEST_F(VFrameTest, APopUpMenuOpensAtTheFramesScreenOriginWithItsCheckAndSize) {
+  auto* view = new VView(root_, Place(VRect(10, 20, 100, 100)));
+  auto* frame = new VFrame(view, Place(VRect(5, 6, 30, 30)));
+  int32_t sx = 0, sy = 0;
+  frame->GetScreenOrigin(&sx, &sy);
+  const win::POINT corner = GlobalToScreen(Point{kTop, kLeft});
+  EXPECT_EQ(sx, corner.x + 15);
+  EXPECT_EQ(sy, corner.y + 26);
+  EXPECT_EQ(frame->PopUpMenu(nullptr, 540, 7, 8, 2, true), 0) << "no menus installed";
+  InstallPopUpMenuRoutine(&RecordPopUp);
+  EXPECT_EQ(frame->PopUpMenu(nullptr, 540, 7, 8, 2, true), 3);
+  InstallPopUpMenuRoutine(nullptr);
+  EXPECT_EQ(gPopUpCall.menuId, 540);
+  EXPECT_EQ(gPopUpCall.x, sx + 7);
+  EXPECT_EQ(gPopUpCall.y, sy + 8);
+  EXPECT_EQ(gPopUpCall.checked, 2);
+  EXPECT_TRUE(gPopUpCall.small);
+}
+
 #if QZ_TEST_INPUT_METHOD
 TEST_F(VFrameTest, TheCompositionFontAndPointFollowTheFrame) {
   win::InputContext context;
