@@ -6,16 +6,7 @@
 #include "framework/core/strings/vstring.h"
 #include "framework/views/frames/vframe.h"
 #include "platform/gdi/gdi.h"
-
-#if __has_include("platform/ui/input_method.h")
 #include "platform/ui/input_method.h"
-#define QZ_FRAME_INPUT_METHOD 1
-#else
-// A layer without an input method: frames have no input context.
-#define QZ_FRAME_INPUT_METHOD 0
-#endif
-
-#if QZ_FRAME_INPUT_METHOD
 
 namespace {
 
@@ -80,13 +71,3 @@ int32_t VFrame::SetImeFont(const VString* fontName, int16_t size, bool bold, boo
   win::ImmReleaseContext(handle, context);
   return 1;
 }
-
-#else
-
-void VFrame::CompleteComposition() {}
-
-int32_t VFrame::PlaceComposition() { return imeX_ == -1 || imeY_ == -1 ? -1 : 0; }
-
-int32_t VFrame::SetImeFont(const VString*, int16_t, bool, bool, int32_t, int32_t) { return 0; }
-
-#endif

@@ -1,14 +1,8 @@
 #include "framework/views/frames/vframe.h"
 
 #include "framework/core/strings/vuni_string.h"
-#include "tests/framework/views/frames/frames_fixture.h"
-
-#if __has_include("platform/ui/input_method.h")
 #include "platform/ui/input_method.h"
-#define QZ_TEST_INPUT_METHOD 1
-#else
-#define QZ_TEST_INPUT_METHOD 0
-#endif
+#include "tests/framework/views/frames/frames_fixture.h"
 
 namespace {
 
@@ -297,7 +291,6 @@ TEST_F(VFrameTest, APopUpMenuOpensAtTheFramesScreenOriginWithItsCheckAndSize) {
   EXPECT_TRUE(gPopUpCall.small);
 }
 
-#if QZ_TEST_INPUT_METHOD
 TEST_F(VFrameTest, TheCompositionFontAndPointFollowTheFrame) {
   win::InputContext context;
   win::InstallRecordingInputContext(&context);
@@ -320,6 +313,5 @@ TEST_F(VFrameTest, TheCompositionFontAndPointFollowTheFrame) {
   win::InstallRecordingInputContext(nullptr);
   EXPECT_EQ(frame->SetImeFont(&face, 12, false, false, 1, 1), 0) << "no input context";
 }
-#endif
 
 }  // namespace
