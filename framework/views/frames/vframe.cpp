@@ -141,11 +141,14 @@ void VFrame::InvalidateRect(int32_t rx, int32_t ry, int32_t rw, int32_t rh, int1
   if (mode == kInvalNone) return;
   win::HWND handle = GetNativeHandle();
   if (!handle) return;
+  bool drawn = false;
   if (mode == kInvalDrawNow) {
     VRegion visible;
     GetVisibleRegion(&visible);
     if (visible.IsEmpty()) return;
+    // Without a port the area is left to the next update instead.
     if (VPort* port = AcquirePort()) {
+      drawn = true;
       port->SaveClip(false);
       port->SetClipRegion(visible, false);
       if (transparent_ && parent_) {
@@ -176,7 +179,7 @@ void VFrame::InvalidateRect(int32_t rx, int32_t ry, int32_t rw, int32_t rh, int1
     }
   }
   const VRect windowRect(originX_ + rx, originY_ + ry, rw, rh);
-  InvalidateNative(handle, &windowRect, mode == kInvalDrawNow);
+  InvalidateNative(handle, &windowRect, drawn);
 }
 
 void VFrame::InvalidateLater(const VRect& windowRect) {

@@ -51,6 +51,7 @@ class FramesRoot : public VView {
   WindowPtr GetWindowRecord() override { return window_; }
   win::HWND GetNativeHandle() override { return window_ ? NativeWindowHandle(window_) : nullptr; }
   VPort* AcquirePort() override {
+    if (!lendsPorts) return nullptr;
     dc_ = win::GetDC(GetNativeHandle());
     port_ = new VBufferedPort(dc_);
     ++acquired;
@@ -74,6 +75,7 @@ class FramesRoot : public VView {
 
   std::vector<FrameMessage> messages;
   bool answer = false;
+  bool lendsPorts = true;
   int32_t acquired = 0;
 
  private:

@@ -43,6 +43,13 @@ TEST_F(VFrameTest, InvalidationModesReachTheNativeWindow) {
   EXPECT_EQ(Pixel(70, 69), gfx::kWhite);
   EXPECT_EQ(Pixel(19, 30), gfx::kWhite);
   EXPECT_EQ(root_->acquired, 1);
+  // Without a port the area waits for the next update instead.
+  ClearScreen();
+  root_->lendsPorts = false;
+  log_.clear();
+  frame->Invalidate(kInvalDrawNow);
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(Update(), gfx::Region(frameBox));
 }
 
 TEST_F(VFrameTest, DrawingNowAFrameThatIsWhollyCoveredDoesNothing) {
