@@ -54,6 +54,7 @@ class FramesRoot : public VView {
     if (!lendsPorts) return nullptr;
     dc_ = win::GetDC(GetNativeHandle());
     port_ = new VBufferedPort(dc_);
+    port_->SetLook(2);  // the interface look, as a window's port has
     ++acquired;
     return port_;
   }

@@ -26,7 +26,11 @@ class VViewTest : public FramesTest {
 TEST_F(VViewTest, TheLaterOfTwoOverlappingChildrenDrawsLastAndTakesTheClickFirst) {
   auto* earlier = new LoggingFrame(root_, VRect(10, 10, 60, 60), 0x0000FF, &log_, "earlier");  // red
   auto* later = new LoggingFrame(root_, VRect(40, 40, 60, 60), 0xFF0000, &log_, "later");       // blue
+  new VFrame(root_, Place(VRect(120, 10, 30, 30)));  // a plain frame: white, framed in black
   DrawAll();
+  EXPECT_EQ(Pixel(120, 10), gfx::kBlack);
+  EXPECT_EQ(Pixel(149, 39), gfx::kBlack);
+  EXPECT_EQ(Pixel(130, 20), gfx::kWhite);
   EXPECT_EQ(log_, (std::vector<std::string>{"earlier draw", "later draw"}));
   EXPECT_EQ(Pixel(50, 50), 0x0000FFu) << "the later child covers the earlier";
   EXPECT_EQ(Pixel(20, 20), 0xFF0000u);
