@@ -1,6 +1,7 @@
 // Device contexts: memory, window and surface contexts, their drawing state,
 // selections, clipping and the capabilities they report.
 #include <unordered_set>
+#include <vector>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/ui/native_windows.h"
@@ -419,6 +420,50 @@ int32_t GetClipBox(HDC dc, RECT* rect) {
   const Rect& b = area.Bounds();
   *rect = RECT{b.left, b.top, b.right, b.bottom};
   return RegionKind(area);
+}
+
+BOOL ScrollDC(HDC dc, int32_t dx, int32_t dy, const RECT* scroll, const RECT* clip, HRGN update,
+              RECT* updateRect) {
+  DeviceContext* c = AsDC(dc);
+  auto* target = update ? As<RegionObject>(update, Kind::kRegion) : nullptr;
+  if (!c || !c->surface || (update && !target)) return 0;
+  Trace("ScrollDC " + std::to_string(dx) + " " + std::to_string(dy));
+  gfx::Region limit = DrawableArea(*c);
+  if (clip) limit = gfx::SectRegions(limit, gfx::Region(ToRect(clip->left, clip->top, clip->right, clip->bottom)));
+  gfx::Region source = limit;
+  if (scroll)
+    source = gfx::SectRegions(source, gfx::Region(ToRect(scroll->left, scroll->top, scroll->right, scroll->bottom)));
+  gfx::Region moved = source;
+  moved.Offset(dx, dy);
+  moved = gfx::SectRegions(moved, limit);
+  // The source is read whole before anything is written: the two overlap.
+  gfx::Surface& s = *c->surface;
+  const Rect& b = source.Bounds();
+  const int32_t width = b.right - b.left, height = b.bottom - b.top;
+  std::vector<uint32_t> copy(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0));
+  for (int32_t v = 0; v < height; ++v)
+    for (int32_t h = 0; h < width; ++h) {
+      const int32_t sh = b.left + h + c->originH, sv = b.top + v + c->originV;
+      if (sh >= 0 && sv >= 0 && sh < s.Width() && sv < s.Height()) copy[size_t(v) * size_t(width) + size_t(h)] = s.Row(sv)[sh];
+    }
+  for (int32_t i = 0; i < moved.RectCount(); ++i) {
+    const Rect& r = moved.RectAt(i);
+    for (int32_t v = r.top; v < r.bottom; ++v)
+      for (int32_t h = r.left; h < r.right; ++h) {
+        const int32_t th = h + c->originH, tv = v + c->originV;
+        const int32_t fh = h - dx - b.left, fv = v - dy - b.top;
+        if (th < 0 || tv < 0 || th >= s.Width() || tv >= s.Height()) continue;
+        if (fh < 0 || fv < 0 || fh >= width || fv >= height) continue;
+        s.Row(tv)[th] = copy[size_t(fv) * size_t(width) + size_t(fh)];
+      }
+  }
+  const gfx::Region uncovered = gfx::DiffRegions(source, moved);
+  if (target) target->region = uncovered;
+  if (updateRect) {
+    const Rect& u = uncovered.Bounds();
+    *updateRect = RECT{u.left, u.top, u.right, u.bottom};
+  }
+  return 1;
 }
 
 }  // namespace win

@@ -276,6 +276,12 @@ int32_t IntersectClipRect(HDC dc, int32_t left, int32_t top, int32_t right, int3
 int32_t ExcludeClipRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 BOOL RectVisible(HDC dc, const RECT* rect);
 int32_t GetClipBox(HDC dc, RECT* rect);
+// Moves the pixels of the scroll rectangle (null: all) by (dx, dy) within
+// the clip rectangle (null: no limit) and what the context may draw into.
+// The update region (when given) becomes what the move uncovered, in device
+// coordinates; the update rectangle (when given) its bounds.
+BOOL ScrollDC(HDC dc, int32_t dx, int32_t dy, const RECT* scroll, const RECT* clip, HRGN update,
+              RECT* updateRect);
 
 // Regions.
 HRGN CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);

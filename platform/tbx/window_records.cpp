@@ -471,14 +471,16 @@ void ValidateRectArea(const Rect* rect) {
   *w->updateRgn = gfx::DiffRegions(*w->updateRgn, LocalToGlobal(w, gfx::Region(*rect)));
 }
 
-// For the paint handler: the native update region joins the window's, erased.
+// For the paint handler: the native update region joins the window's,
+// erased where it was invalidated with erasing.
 void TakeNativeUpdate(WindowPtr w) {
   gfx::Region r = win::NativeUpdateRegion(w->state->native);
+  const gfx::Region toErase = win::NativeEraseRegion(w->state->native);
   win::ValidateRegion(w->state->native, r);
   gfx::Region vis = *w->port.visRegion;
   const Rect& pr = w->port.portRect;
   vis.Offset(-pr.left, -pr.top);  // into view (client) coordinates
-  gfx::Region erase = gfx::SectRegions(r, vis);
+  gfx::Region erase = gfx::SectRegions(toErase, vis);
   for (int32_t i = 0; i < erase.RectCount(); ++i) {
     w->state->view.SetClip(erase.RectAt(i));
     w->state->view.Fill(gfx::kWhite);

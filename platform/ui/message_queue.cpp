@@ -121,13 +121,21 @@ void AddToUpdate(HWND hwnd, const RECT& r) {
          std::min(r.bottom, c.bottom)};
   if (s.left >= s.right || s.top >= s.bottom) return;
   w->update = gfx::UnionRegions(w->update, gfx::Region(QueueToRect(s)));
+  w->keepBackground = gfx::DiffRegions(w->keepBackground, gfx::Region(QueueToRect(s)));
 }
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
-  if (!LiveWindow(hwnd)) return 0;
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w) return 0;
   RECT c;
   GetClientRect(hwnd, &c);
-  AddToUpdate(hwnd, rect ? *rect : c);
+  const RECT area = rect ? *rect : c;
+  // An area invalidated without erasing keeps its pixels until it is drawn,
+  // unless it is invalidated again with erasing.
+  const gfx::Region keptBefore = w->keepBackground;
+  const gfx::Region fresh = gfx::DiffRegions(gfx::Region(QueueToRect(area)), w->update);
+  AddToUpdate(hwnd, area);
+  if (!erase) w->keepBackground = gfx::SectRegions(gfx::UnionRegions(keptBefore, fresh), w->update);
   return 1;
 }
 
@@ -139,6 +147,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
   } else {
     w->update = gfx::DiffRegions(w->update, gfx::Region(QueueToRect(*rect)));
   }
+  w->keepBackground = gfx::SectRegions(w->keepBackground, w->update);
   return 1;
 }
 
@@ -155,17 +164,26 @@ gfx::Region NativeUpdateRegion(HWND hwnd) {
   return w ? w->update : gfx::Region();
 }
 
+gfx::Region NativeEraseRegion(HWND hwnd) {
+  NativeWindow* w = LiveWindow(hwnd);
+  return w ? gfx::DiffRegions(w->update, w->keepBackground) : gfx::Region();
+}
+
 void InvalidateRegion(HWND hwnd, const gfx::Region& region) {
   NativeWindow* w = LiveWindow(hwnd);
   if (!w) return;
   RECT c;
   GetClientRect(w, &c);
-  w->update = gfx::UnionRegions(w->update, gfx::SectRegions(region, gfx::Region(QueueToRect(c))));
+  const gfx::Region added = gfx::SectRegions(region, gfx::Region(QueueToRect(c)));
+  w->update = gfx::UnionRegions(w->update, added);
+  w->keepBackground = gfx::DiffRegions(w->keepBackground, added);
 }
 
 void ValidateRegion(HWND hwnd, const gfx::Region& region) {
   NativeWindow* w = LiveWindow(hwnd);
-  if (w) w->update = gfx::DiffRegions(w->update, region);
+  if (!w) return;
+  w->update = gfx::DiffRegions(w->update, region);
+  w->keepBackground = gfx::SectRegions(w->keepBackground, w->update);
 }
 
 }  // namespace win

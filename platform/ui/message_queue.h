@@ -23,14 +23,17 @@ LRESULT DispatchMessageA(const MSG* msg);
 // Whether a posted (not input, not paint) message waits.
 bool PostedMessagePending();
 
-// A null rectangle means the whole client area; `erase` is accepted and
-// ignored (the layer erases when it draws the update).
+// A null rectangle means the whole client area. Without `erase` the area
+// keeps its pixels when the update is drawn (unless some other call
+// invalidates it with erasing before that).
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
 // The bounding box of the update region; answers whether it is not empty.
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 // The whole update region, in client coordinates.
 gfx::Region NativeUpdateRegion(HWND hwnd);
+// The part of the update region to be erased before it is drawn.
+gfx::Region NativeEraseRegion(HWND hwnd);
 void InvalidateRegion(HWND hwnd, const gfx::Region& region);
 void ValidateRegion(HWND hwnd, const gfx::Region& region);
 

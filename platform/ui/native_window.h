@@ -26,6 +26,7 @@ struct NativeWindow {
   intptr_t userData = 0;
   std::vector<intptr_t> extra;
   gfx::Region update;                // client coordinates
+  gfx::Region keepBackground;        // part of update invalidated without erasing
   gfx::Surface surface;              // top-level windows only
   bool destroying = false;
   RECT restored{0, 0, 0, 0};         // the placement before maximising or minimising

@@ -56,11 +56,11 @@ void SendEmpty(int16_t code) {
   SendLong(code, 0, &block);
 }
 
-void* HostWindowOf(VFrame* frame) { return frame ? frame->GetHostWindow() : nullptr; }
+void* HostWindowOf(VHostFrame* frame) { return frame ? frame->GetHostWindow() : nullptr; }
 
 // A cleared block naming the frame's host window at +266, with a number at
 // +272 and a flag at +8.
-int16_t SendWindow(int16_t code, VFrame* frame, EntryParamBlock* block, intptr_t number = 0,
+int16_t SendWindow(int16_t code, VHostFrame* frame, EntryParamBlock* block, intptr_t number = 0,
                    uint8_t flag = 0) {
   ClearEntryBlock(block);
   block->handle = HostWindowOf(frame);
@@ -163,27 +163,27 @@ int32_t WindowProcess(WindowPtr window, bool frontVisible) {
   return SendHostCode(kWindowProcess, &block) == 0 ? int32_t(block.long1) : 0;
 }
 
-void AttachWindowToProcess(VFrame* frame, int32_t process) {
+void AttachWindowToProcess(VHostFrame* frame, int32_t process) {
   EntryParamBlock block;
   SendWindow(kAttachWindow, frame, &block, process);
 }
 
-void SetWindowFlag(VFrame* frame, uint8_t value) {
+void SetWindowFlag(VHostFrame* frame, uint8_t value) {
   EntryParamBlock block;
   SendWindow(kSetWindowFlag, frame, &block, 0, value);
 }
 
-uint8_t GetWindowFlag(VFrame* frame) {
+uint8_t GetWindowFlag(VHostFrame* frame) {
   EntryParamBlock block;
   return SendWindow(kGetWindowFlag, frame, &block) == 0 ? block.flag : 0;
 }
 
-void ActivateHostWindow(VFrame* frame) {
+void ActivateHostWindow(VHostFrame* frame) {
   EntryParamBlock block;
   SendWindow(kActivateWindow, frame, &block);
 }
 
-uint8_t GetWindowFlag2(VFrame* frame) {
+uint8_t GetWindowFlag2(VHostFrame* frame) {
   EntryParamBlock block;
   return SendWindow(kGetWindowFlag2, frame, &block) == 0 ? block.flag : 0;
 }

@@ -17,7 +17,7 @@
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 
-class VFrame;
+class VHostFrame;
 class VString;
 
 // A routine that runs as a host process of its own; it must end with
@@ -50,11 +50,11 @@ int32_t NewHostProcess(HostProcessRoutine routine, const VString* name, int32_t 
 // The process that owns the host window; with no window, the owner of the
 // front visible window (frontVisible) or of the front window.
 int32_t WindowProcess(WindowPtr window, bool frontVisible = true);
-void AttachWindowToProcess(VFrame* frame, int32_t process);
-void SetWindowFlag(VFrame* frame, uint8_t value);
-uint8_t GetWindowFlag(VFrame* frame);
-void ActivateHostWindow(VFrame* frame);
-uint8_t GetWindowFlag2(VFrame* frame);
+void AttachWindowToProcess(VHostFrame* frame, int32_t process);
+void SetWindowFlag(VHostFrame* frame, uint8_t value);
+uint8_t GetWindowFlag(VHostFrame* frame);
+void ActivateHostWindow(VHostFrame* frame);
+uint8_t GetWindowFlag2(VHostFrame* frame);
 // Whether the current process has been asked to end (its flag byte).
 uint8_t ProcessFlag();
 

@@ -75,7 +75,7 @@ void VProcessWindow::Stop() {
 
 void VProcessWindow::ShowWindows(bool show) { ShowFrameWindows(this, show); }
 
-void VProcessWindow::AddFrame(VFrame* frame) {
+void VProcessWindow::AddFrame(VHostFrame* frame) {
   VWindow::AddFrame(frame);
   AttachWindowToProcess(frame, processNumber_);
 }
@@ -126,13 +126,13 @@ void VProcessWindow::RunIdleLoop() {
   }
 }
 
-VFrame* VProcessWindow::FrameAt(Point where) const {
+VHostFrame* VProcessWindow::FrameAt(Point where) const {
   WindowPtr under = nullptr;
   FindWindowPart(where, &under);
   if (!under) return nullptr;
   for (int32_t i = 1; i <= FrameCount(); ++i) {
-    VFrame* frame = GetFrame(i);
-    if (frame->GetHostWindow() == under && frame->ContainsPoint(where)) return frame;
+    VHostFrame* frame = GetFrame(i);
+    if (frame->GetHostWindow() == under && frame->ContainsGlobalPoint(where)) return frame;
   }
   return nullptr;
 }
@@ -141,10 +141,10 @@ void VProcessWindow::HandleEvent(const EventRecord& event) {
   switch (event.kind) {
     case kNullEvent: {
       Idle();
-      VFrame* under = FrameAt(event.point);
+      VHostFrame* under = FrameAt(event.point);
       if (under != lastMouseFrame_) {
         lastMouseFrame_ = under;
-        if (under) under->MouseMoved(event);
+        if (under) under->HostMouseMoved(event);
         else WindowMouseMoved(this, event);
       }
       for (int32_t i = 1; i <= FrameCount(); ++i) GetFrame(i)->Idle(0);
@@ -154,13 +154,13 @@ void VProcessWindow::HandleEvent(const EventRecord& event) {
       HandleMouseDown(event);
       break;
     case kMouseUp:
-      if (VFrame* under = FrameAt(event.point)) under->MouseEvent(event);
+      if (VHostFrame* under = FrameAt(event.point)) under->MouseEvent(event);
       break;
     case kKeyDown:
     case kAutoKey:
       // The focus frame is the one whose host window has the second flag.
       for (int32_t i = 1; i <= FrameCount(); ++i) {
-        VFrame* frame = GetFrame(i);
+        VHostFrame* frame = GetFrame(i);
         if (GetWindowFlag2(frame) != 0) {
           frame->KeyEvent(event);
           break;
@@ -192,7 +192,7 @@ void VProcessWindow::HandleMouseDown(const EventRecord& event) {
       HostMenuSelection(event);
       break;
     case kInContent:
-      if (VFrame* under = FrameAt(event.point)) {
+      if (VHostFrame* under = FrameAt(event.point)) {
         if (under->TakesClicks()) under->MouseEvent(event);
         else under->BecomeActive();
       }
@@ -215,15 +215,15 @@ void VProcessWindow::HandleMouseDown(const EventRecord& event) {
   }
 }
 
-VFrameProcessWindow::VFrameProcessWindow(VFrame* frame)
+VFrameProcessWindow::VFrameProcessWindow(VHostFrame* frame)
     : VProcessWindow(reinterpret_cast<intptr_t>(frame), nullptr, kWindowProcessStack, true) {
-  if (frame) frame->GetName(&name_);
+  if (frame && frame->GetName()) name_.SetString(frame->GetName());
   sleepValue_ = kFrameWindowSleep;
 }
 
 void ShowFrameWindows(VWindow* window, bool show) {
   for (int32_t i = 1; i <= window->FrameCount(); ++i) {
-    VFrame* frame = window->GetFrame(i);
+    VHostFrame* frame = window->GetFrame(i);
     WindowPtr hostWindow = frame->IsVisible() ? frame->GetHostWindow() : nullptr;
     if (!hostWindow) continue;
     if (show) ShowWindowRecord(hostWindow);

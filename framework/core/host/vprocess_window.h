@@ -19,7 +19,7 @@
 #include "framework/core/views/vwindow.h"
 #include "platform/tbx/events.h"
 
-class VFrame;
+class VHostFrame;
 class VProcessWindow;
 
 // Default stack of a window process, in bytes.
@@ -52,7 +52,7 @@ class VProcessWindow : public VWindow {
   void Stop() override;
   void ShowWindows(bool show) override;
   // Appends the frame and attaches its host window to the window's process.
-  void AddFrame(VFrame* frame) override;
+  void AddFrame(VHostFrame* frame) override;
 
   int32_t GetCreatorProcess() const { return creatorProcess_; }
   const VString* GetName() const { return &name_; }
@@ -66,21 +66,21 @@ class VProcessWindow : public VWindow {
   void RunIdleLoop();
   void HandleEvent(const EventRecord& event);
   void HandleMouseDown(const EventRecord& event);
-  VFrame* FrameAt(Point where) const;
+  VHostFrame* FrameAt(Point where) const;
 
   int32_t creatorProcess_;
   uint8_t local_;
   uint8_t* deletedMarker_ = nullptr;
   // Set by the destructor for a Stop waiting in another process.
   uint8_t* stopMarker_ = nullptr;
-  VFrame* lastMouseFrame_ = nullptr;
+  VHostFrame* lastMouseFrame_ = nullptr;
 };
 
 // The window made for one frame: named by the frame, local, on the default
 // stack, waiting 2 ticks for events.
 class VFrameProcessWindow : public VProcessWindow {
  public:
-  explicit VFrameProcessWindow(VFrame* frame);
+  explicit VFrameProcessWindow(VHostFrame* frame);
   ~VFrameProcessWindow() override = default;
 };
 

@@ -1,10 +1,9 @@
 // The view-layer services that the framework core calls before the framework
 // views exist: for the window base, the window processes and the framework's
 // start and stop, the looks, key shortcuts and the file and folder choosers.
-// Each answers as the views would with nothing to show: frames do nothing
-// unless a subclass says otherwise, tracking gives in at once, every chooser
-// is cancelled, and the start and stop services keep their place in the
-// order. The looks and the graphics start and end are the views' own
+// Each answers as the views would with nothing to show: tracking gives in
+// at once, every chooser is cancelled, and the start and stop services keep
+// their place in the order. Frames are the views' own (VFrame). The looks and the graphics start and end are the views' own
 // (framework/views), reached through the hooks they install; without them
 // there is no look and no graphics start.
 #pragma once
@@ -12,36 +11,12 @@
 #include <cstdint>
 
 #include "framework/root/vobject.h"
+#include "framework/views/frames/vframe.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 
 class VString;
 class VWindow;
-
-// A frame shown in a host window. Only what the window base and the window
-// process ask of a frame.
-class VFrame : public VObject {
- public:
-  VFrame() = default;
-  ~VFrame() override = default;
-
-  virtual bool IsVisible() { return false; }
-  // flag 0: periodic idling; 1: a click somewhere in the window.
-  virtual void Idle(int16_t flag) { (void)flag; }
-  // The host window the frame is shown in, or null.
-  virtual WindowPtr GetHostWindow() { return nullptr; }
-  virtual void GetName(VString* name) { (void)name; }
-  // Whether the global point lies in the frame.
-  virtual bool ContainsPoint(Point where) {
-    (void)where;
-    return false;
-  }
-  virtual bool TakesClicks() { return true; }
-  virtual void BecomeActive() {}
-  virtual void MouseEvent(const EventRecord& event) { (void)event; }
-  virtual void MouseMoved(const EventRecord& event) { (void)event; }
-  virtual void KeyEvent(const EventRecord& event) { (void)event; }
-};
 
 // The window operations of the views that the window process calls.
 void NoteUserActivity();

@@ -35,12 +35,12 @@ void VWindow::Open(intptr_t) {}
 bool VWindow::SecondTest() { return false; }
 void VWindow::AfterIdle() {}
 void VWindow::CloseNotification() {}
-void VWindow::AddFrame(VFrame* frame) { frames_.Append(frame); }
-void VWindow::RemoveFrame(VFrame* frame) { frames_.RemoveItem(frame, true); }
+void VWindow::AddFrame(VHostFrame* frame) { frames_.Append(frame); }
+void VWindow::RemoveFrame(VHostFrame* frame) { frames_.RemoveItem(frame, true); }
 
 void VWindow::IdleFrames() {
   for (int32_t i = 1; i <= frames_.GetCount(); ++i) {
-    VFrame* frame = frames_.GetAt(i);
+    VHostFrame* frame = frames_.GetAt(i);
     if (frame->IsVisible()) frame->Idle(0);
   }
 }
@@ -56,7 +56,7 @@ bool VWindow::Idle() {
   return true;
 }
 
-bool VWindow::HasFrame(VFrame* frame) const { return frames_.IndexOf(frame) > 0; }
+bool VWindow::HasFrame(VHostFrame* frame) const { return frames_.IndexOf(frame) > 0; }
 int32_t VWindow::FrameCount() const { return frames_.GetCount(); }
 
 VFrameMessage* VWindow::NextMessage() {

@@ -14,7 +14,7 @@
 #include "framework/root/vobject.h"
 #include "framework/core/values/vchain_list.h"
 
-class VFrame;
+class VHostFrame;
 class VFrameMessage;
 
 // A state of 5 or more: the window is closing.
@@ -49,18 +49,18 @@ class VWindow : public VObject {
   virtual bool SecondTest();
   virtual void AfterIdle();
   virtual void CloseNotification();
-  virtual void AddFrame(VFrame* frame);
-  virtual void RemoveFrame(VFrame* frame);
+  virtual void AddFrame(VHostFrame* frame);
+  virtual void RemoveFrame(VHostFrame* frame);
   // Every visible frame gets its idle call with 0.
   virtual void IdleFrames();
 
   // When more than the idle interval has passed since the last idle run:
   // idles the frames, runs AfterIdle and answers true; otherwise false.
   bool Idle();
-  bool HasFrame(VFrame* frame) const;
+  bool HasFrame(VHostFrame* frame) const;
   int32_t FrameCount() const;
   // The n-th frame (1-based), null past the end.
-  VFrame* GetFrame(int32_t n) const { return frames_.GetAt(n); }
+  VHostFrame* GetFrame(int32_t n) const { return frames_.GetAt(n); }
   // The first queued message, taken off the queue; null when none.
   VFrameMessage* NextMessage();
 
@@ -69,7 +69,7 @@ class VWindow : public VObject {
   void SetDeleteOnClose(bool on) { deleteOnClose_ = on ? 1 : 0; }
 
  protected:
-  VChainListOf<VFrame*> frames_;
+  VChainListOf<VHostFrame*> frames_;
   intptr_t ownerValue_;
   VChainListOf<VFrameMessage*> messages_;
   int32_t sleepValue_ = 0;  // ticks; set by the process windows

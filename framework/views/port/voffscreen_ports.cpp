@@ -206,6 +206,16 @@ void VBufferedPort::EndBufferingIn(const VRect* rect, VRegion* region, bool keep
   PopOriginOffset();
 }
 
+void VBufferedPort::GetBufferOffset(int32_t* x, int32_t* y) {
+  *x = *y = 0;
+  if (!IsBuffering()) return;
+  VPtrStack& stack = ObjectStack();
+  *y = FromEntry(stack.Pop());
+  *x = FromEntry(stack.Pop());
+  stack.Push(AsEntry(*x));
+  stack.Push(AsEntry(*y));
+}
+
 void VBufferedPort::CancelBuffering() {
   if (!IsBuffering()) return;
   win::HDC memory = GetDC();

@@ -51,6 +51,7 @@ class VBufferedPort : public VPort {
   void EndBufferingInRegion(VRegion* region, bool keep) override;
   // Ends buffering without copying anything.
   void CancelBuffering() override;
+  void GetBufferOffset(int32_t* x, int32_t* y) override;
   void Close() override;
 
  private:

@@ -31,6 +31,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/qd/qd_types.h"
 
+class VFrame;
 class VIcon;
 class VLine;
 class VLook;
@@ -98,6 +99,8 @@ class VPort : public VObject {
   virtual bool IsPrinting() { return false; }
   virtual int32_t GetWidth() { return 0; }
   virtual int32_t GetHeight() { return 0; }
+  // Window position of the frame being buffered; (0, 0) when not buffering.
+  virtual void GetBufferOffset(int32_t* x, int32_t* y) { *x = *y = 0; }
 
   void AttachDC(win::HDC dc);
   void DetachDC();
@@ -178,6 +181,11 @@ class VPort : public VObject {
   void ClipToDeviceRect(const VRect& rect, bool intersect);
   bool IsRectVisible(const VRect& rect);
   bool IsDeviceRectVisible(const VRect& rect);
+  // Clips to the frame (or to a rectangle in its coordinates) from its
+  // window origin; the port's origin offset plays no part.
+  void ClipToFrame(VFrame* frame, const VRect* rect, bool intersect);
+  // Whether any of the frame's rectangle (user scale only) can be drawn.
+  bool IsFrameVisible(VFrame* frame);
   // Form 1 of the conversions, for the drawing operations.
   int32_t ToDeviceH(double x) const;
   int32_t ToDeviceV(double y) const;

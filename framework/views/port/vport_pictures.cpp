@@ -2,6 +2,7 @@
 // enhanced metafiles (tiled, transparent or played straight).
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/pictures/picture_kinds.h"
+#include "framework/root/verrors.h"
 #include "framework/views/geometry/vpicture_shape.h"
 #include "framework/views/port/vmetafile_port.h"
 #include "framework/views/port/vport.h"

@@ -121,6 +121,33 @@ TEST_F(GdiSurface, ClippingIsSavedAsARegionAndTurnedOff) {
   DeleteObject(probe);
 }
 
+// Scrolling moves the pixels inside both rectangles and the clip region,
+// and the update region is what the move uncovered there.
+TEST_F(GdiSurface, ScrollingMovesPixelsWithinTheClipAndReportsWhatItUncovered) {
+  for (int32_t v = 0; v < 30; ++v) surface_.SetPixelAt(10, v, gfx::kBlack);  // a black column at x 10
+  HRGN update = CreateRectRgn(0, 0, 0, 0);
+  HRGN clip = CreateRectRgn(0, 0, 40, 20);
+  SelectClipRgn(dc_, clip);
+  const RECT scroll{5, 0, 30, 30};
+  RECT bounds{};
+  EXPECT_TRUE(ScrollDC(dc_, 4, 0, &scroll, &scroll, update, &bounds));
+  EXPECT_EQ(surface_.PixelAt(14, 5), gfx::kBlack) << "moved right by 4";
+  EXPECT_EQ(surface_.PixelAt(10, 5), gfx::kWhite) << "copied from the white left of it";
+  EXPECT_EQ(surface_.PixelAt(10, 25), gfx::kBlack) << "outside the clip nothing moves";
+  EXPECT_EQ(surface_.PixelAt(14, 25), gfx::kWhite);
+  EXPECT_EQ(bounds.left, 5);
+  EXPECT_EQ(bounds.top, 0);
+  EXPECT_EQ(bounds.right, 9);
+  EXPECT_EQ(bounds.bottom, 20);
+  HRGN expected = CreateRectRgn(5, 0, 9, 20);
+  EXPECT_TRUE(EqualRgn(update, expected));
+  EXPECT_FALSE(ScrollDC(nullptr, 1, 1, nullptr, nullptr, update, nullptr));
+  SelectClipRgn(dc_, nullptr);
+  DeleteObject(expected);
+  DeleteObject(clip);
+  DeleteObject(update);
+}
+
 // A bottom-up DIB's source rectangle stands on its bottom row: the top row
 // of a 2 x 2 image is at y 1. A raster operation other than a copy applies.
 TEST_F(GdiSurface, DibSourceRowsCountFromTheBottomOfABottomUpImage) {

@@ -5,6 +5,7 @@
 #include "platform/gfx/png_io.h"
 #include "platform/qd/shapes.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/message_queue.h"
 #include "tbx_fixture.h"
 
 namespace {
@@ -95,6 +96,39 @@ TEST_F(WindowRecordsTest, UpdateEventLimitsDrawingToTheInvalidArea) {
   win::ComposeDesktop(&desk);
   EXPECT_EQ(desk.PixelAt(105, 105), gfx::kBlack);
   EXPECT_EQ(desk.PixelAt(150, 150), gfx::kWhite);  // outside the update
+}
+
+TEST_F(WindowRecordsTest, ANativeInvalidationWithoutErasingKeepsThePixelsUntilDrawn) {
+  WindowPtr w = Document(Rect{100, 100, 200, 200});
+  EventRecord e;
+  ASSERT_TRUE(WaitForEvent(EventMaskOf(kUpdateEvent), &e, 0, nullptr));  // first showing
+  BeginWindowUpdate(w);
+  Rect all{0, 0, 100, 100};
+  PaintRectArea(&all);
+  EndWindowUpdate(w);
+  win::HWND native = NativeWindowHandle(w);
+  struct Case {
+    win::BOOL firstErase, secondErase;
+    gfx::Color left, right;  // at (105, 105) and (150, 150) of the desk after the update
+  };
+  // The left half is invalidated first, then the whole window.
+  for (const Case& c : {Case{0, 0, gfx::kBlack, gfx::kBlack}, Case{1, 0, gfx::kWhite, gfx::kBlack},
+                        Case{0, 1, gfx::kWhite, gfx::kWhite}}) {
+    const win::RECT left{0, 0, 50, 100};
+    win::InvalidateRect(native, &left, c.firstErase);
+    win::InvalidateRect(native, nullptr, c.secondErase);
+    ASSERT_TRUE(WaitForEvent(EventMaskOf(kUpdateEvent), &e, 0, nullptr));
+    gfx::Surface desk;
+    win::ComposeDesktop(&desk);
+    EXPECT_EQ(desk.PixelAt(105, 105), c.left) << c.firstErase << c.secondErase;
+    EXPECT_EQ(desk.PixelAt(150, 150), c.right) << c.firstErase << c.secondErase;
+    BeginWindowUpdate(w);
+    PaintRectArea(&all);
+    EndWindowUpdate(w);
+  }
+  win::InvalidateRect(native, nullptr, 0);
+  win::ValidateRect(native, nullptr);
+  EXPECT_TRUE(win::NativeEraseRegion(native).IsEmpty());
 }
 
 TEST_F(WindowRecordsTest, MoveResizeAndTitle) {

@@ -46,14 +46,14 @@ class LoggedWindow : public VProcessWindow {
 
 class KeyFrame : public VFrame {
  public:
-  KeyFrame(const char* name, intptr_t window) : name_(name), window_(reinterpret_cast<WindowPtr>(window)) {}
+  KeyFrame(const char* name, intptr_t window) : window_(reinterpret_cast<WindowPtr>(window)) {
+    SetNameCString(name);
+  }
   WindowPtr GetHostWindow() override { return window_; }
-  void GetName(VString* name) override { name->SetAnsiCString(name_); }
   void KeyEvent(const EventRecord& event) override { keys.push_back(uint8_t(event.message)); }
   std::vector<uint8_t> keys;
 
  private:
-  const char* name_;
   WindowPtr window_;
 };
 
@@ -204,7 +204,7 @@ class ClickFrame : public VFrame {
   ClickFrame(WindowPtr window, Rect area, bool takesClicks) : window_(window), area_(area), takes_(takesClicks) {}
   bool IsVisible() override { return true; }
   WindowPtr GetHostWindow() override { return window_; }
-  bool ContainsPoint(Point p) override {
+  bool ContainsGlobalPoint(Point p) override {
     return p.v >= area_.top && p.v < area_.bottom && p.h >= area_.left && p.h < area_.right;
   }
   bool TakesClicks() override { return takes_; }

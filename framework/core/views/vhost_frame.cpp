@@ -1,0 +1,3 @@
+#include "framework/core/views/vhost_frame.h"
+
+VHostFrame::~VHostFrame() = default;

@@ -1,0 +1,219 @@
+#include "framework/views/frames/vview.h"
+
+#include "framework/core/strings/vuni_string.h"
+#include "tests/framework/views/frames/frames_fixture.h"
+
+namespace {
+
+class VViewTest : public FramesTest {
+ protected:
+  // The whole tree drawn through a port of the root, as a window update does.
+  void DrawAll() {
+    VPort* port = root_->AcquirePort();
+    ASSERT_NE(port, nullptr);
+    root_->DrawIfVisible(port);
+    root_->ReleasePort();
+  }
+  void ScriptedClick(int32_t h, int32_t v) {
+    int32_t sx = 0, sy = 0;
+    ScreenPoint(h, v, &sx, &sy);
+    input_.Click(sx, sy);
+    DeliverMouse();
+  }
+  InputScript input_;
+};
+
+TEST_F(VViewTest, TheLaterOfTwoOverlappingChildrenDrawsLastAndTakesTheClickFirst) {
+  auto* earlier = new LoggingFrame(root_, VRect(10, 10, 60, 60), 0x0000FF, &log_, "earlier");  // red
+  auto* later = new LoggingFrame(root_, VRect(40, 40, 60, 60), 0xFF0000, &log_, "later");       // blue
+  new VFrame(root_, Place(VRect(120, 10, 30, 30)));  // a plain frame: white, framed in black
+  DrawAll();
+  EXPECT_EQ(Pixel(120, 10), gfx::kBlack);
+  EXPECT_EQ(Pixel(149, 39), gfx::kBlack);
+  EXPECT_EQ(Pixel(130, 20), gfx::kWhite);
+  EXPECT_EQ(log_, (std::vector<std::string>{"earlier draw", "later draw"}));
+  EXPECT_EQ(Pixel(50, 50), 0x0000FFu) << "the later child covers the earlier";
+  EXPECT_EQ(Pixel(20, 20), 0xFF0000u);
+  EXPECT_EQ(Pixel(5, 5), 0x00FF00u) << "the root's own drawing";
+
+  log_.clear();
+  ScriptedClick(50, 45);
+  EXPECT_EQ(log_, (std::vector<std::string>{"later down 10,5", "later up 10,5"}));
+  log_.clear();
+  later->takesClicks = false;
+  ScriptedClick(50, 45);
+  EXPECT_EQ(log_, (std::vector<std::string>{"later down 10,5", "earlier down 40,35", "later up 10,5",
+                                            "earlier up 40,35"}));
+  (void)earlier;
+}
+
+TEST_F(VViewTest, ADisabledChildGetsNoClickButStillTheWheel) {
+  auto* under = new LoggingFrame(root_, VRect(0, 0, 100, 100), LoggingFrame::kNoPaint, &log_, "under");
+  auto* disabled = new LoggingFrame(root_, VRect(20, 20, 40, 40), LoggingFrame::kNoPaint, &log_, "disabled");
+  disabled->SetEnabled(false);
+  VMouseEvent click = Click(30, 30);
+  EXPECT_TRUE(root_->DispatchMouse(click));
+  EXPECT_EQ(log_, std::vector<std::string>{"under down 30,30"});
+  log_.clear();
+  VMouseEvent wheel = Wheel(30, 30, 1, false);
+  root_->DispatchWheel(wheel);
+  EXPECT_EQ(log_, std::vector<std::string>{"disabled wheel 10,10"});
+  ASSERT_EQ(root_->messages.size(), 1u);
+  EXPECT_EQ(root_->messages[0].sender, disabled);
+  EXPECT_EQ(root_->messages[0].code, kMsgScrollV);
+  (void)under;
+}
+
+TEST_F(VViewTest, AWheelOverAChildThatIgnoresItGoesNoFurther) {
+  auto* view = new LoggingView(root_, VRect(0, 0, 100, 100), LoggingFrame::kNoPaint, &log_, "view");
+  new LoggingFrame(view, VRect(10, 10, 50, 5), LoggingFrame::kNoPaint, &log_, "thin");
+  VMouseEvent wheel = Wheel(20, 12, 3, false);
+  root_->DispatchWheel(wheel);
+  EXPECT_EQ(log_, std::vector<std::string>{"thin wheel 10,2"});
+  EXPECT_TRUE(root_->messages.empty()) << "nothing scrolls";
+  // Beside the thin child the view handles the wheel itself.
+  log_.clear();
+  VMouseEvent beside = Wheel(80, 80, 1, false);
+  root_->DispatchWheel(beside);
+  EXPECT_EQ(log_, std::vector<std::string>{"view wheel 80,80"});
+  ASSERT_EQ(root_->messages.size(), 1u);
+  EXPECT_EQ(root_->messages[0].value, -48);
+}
+
+TEST_F(VViewTest, ShowingAViewAgainClearsHiddenBelowItButNotAChildsOwnChoice) {
+  auto* outer = new VView(root_, Place(VRect(0, 0, 100, 100)));
+  auto* inner = new VView(outer, Place(VRect(0, 0, 50, 50)));
+  auto* leaf = new VFrame(inner, Place(VRect(0, 0, 10, 10)));
+  auto* own = new VFrame(inner, Place(VRect(10, 10, 10, 10)));
+  own->SetShown(false);
+  outer->SetShown(false);
+  EXPECT_TRUE(leaf->IsHidden());
+  EXPECT_FALSE(leaf->IsVisible());
+  EXPECT_EQ(root_->FindFrameAt(VPoint(5, 5)), root_) << "nothing invisible is hit";
+  outer->SetShown(true);
+  EXPECT_FALSE(inner->IsHidden());
+  EXPECT_TRUE(leaf->IsVisible());
+  EXPECT_FALSE(own->IsHidden());
+  EXPECT_FALSE(own->IsVisible());
+  EXPECT_EQ(root_->FindFrameAt(VPoint(5, 5)), leaf);
+  EXPECT_EQ(root_->FindFrameAt(VPoint(15, 15)), inner);
+  EXPECT_EQ(root_->FindEventTarget(VPoint(5, 5), true), leaf);
+  leaf->SetEnabled(false);
+  EXPECT_EQ(root_->FindEventTarget(VPoint(5, 5), true), inner) << "the disabled frame is passed over";
+  EXPECT_EQ(root_->FindEventTarget(VPoint(5, 5), false), leaf);
+}
+
+TEST_F(VViewTest, CloseClosesAndDeletesEveryDescendantDepthFirst) {
+  auto* outer = new LoggingView(root_, VRect(0, 0, 100, 100), LoggingFrame::kNoPaint, &log_, "outer");
+  auto* inner = new LoggingView(outer, VRect(0, 0, 50, 50), LoggingFrame::kNoPaint, &log_, "inner");
+  new LoggingFrame(inner, VRect(0, 0, 10, 10), LoggingFrame::kNoPaint, &log_, "leaf");
+  new LoggingFrame(outer, VRect(60, 60, 10, 10), LoggingFrame::kNoPaint, &log_, "last");
+  outer->Close();
+  // Each frame notes its Close as it starts.
+  EXPECT_EQ(log_, (std::vector<std::string>{"outer closed", "inner closed", "leaf closed", "leaf deleted",
+                                            "inner deleted", "last closed", "last deleted"}));
+  EXPECT_EQ(outer->GetChildCount(), 0);
+  EXPECT_TRUE(outer->IsClosing());
+  log_.clear();
+  delete outer;
+  EXPECT_EQ(log_, std::vector<std::string>{"outer deleted"}) << "nothing left for the destructor";
+  EXPECT_EQ(root_->GetChildCount(), 0);
+}
+
+TEST_F(VViewTest, DuplicateCopiesTheSubtreeInOrder) {
+  auto* source = new VView(root_, Place(VRect(10, 20, 100, 80)));
+  source->SetNameCString("source");
+  source->SetLook(3);
+  source->SetId(7);
+  auto* first = new VFrame(source, Place(VRect(1, 2, 3, 4)));
+  first->SetNameCString("first");
+  first->SetEnabled(false);
+  first->SetCursor(9010);
+  auto* nested = new VView(source, Place(VRect(5, 6, 30, 30)));
+  new VFrame(nested, Place(VRect(7, 8, 9, 10)));
+  auto* target = new VView(root_, nullptr);
+  auto* copy = static_cast<VView*>(source->Duplicate(target, nullptr));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(target->GetChild(1), copy);
+  EXPECT_EQ(copy->GetParent(), target);
+  EXPECT_EQ(copy->GetLookIndex(), 3);
+  EXPECT_EQ(copy->GetId(), 7);
+  char name[32];
+  copy->GetName()->GetCString(name, 32, 1);
+  EXPECT_STREQ(name, "source");
+  ASSERT_EQ(copy->GetChildCount(), 2);
+  VFrame* firstCopy = copy->GetChild(1);
+  EXPECT_NE(firstCopy, first);
+  EXPECT_EQ(firstCopy->GetParent(), copy);
+  EXPECT_FALSE(firstCopy->IsEnabled());
+  EXPECT_EQ(firstCopy->GetCursor(), 9010);
+  firstCopy->GetName()->GetCString(name, 32, 1);
+  EXPECT_STREQ(name, "first");
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  firstCopy->GetBounds(&x, &y, &w, &h);
+  EXPECT_EQ(Text(VRect(x, y, w, h)), Text(VRect(1, 2, 3, 4)));
+  ASSERT_TRUE(copy->GetChild(2)->IsView());
+  auto* nestedCopy = static_cast<VView*>(copy->GetChild(2));
+  EXPECT_NE(nestedCopy, nested);
+  ASSERT_EQ(nestedCopy->GetChildCount(), 1);
+  EXPECT_EQ(nestedCopy->GetChild(1)->GetParent(), nestedCopy);
+  EXPECT_EQ(source->GetChildCount(), 2) << "the source keeps its own children";
+}
+
+TEST_F(VViewTest, BroadcastsReachEveryChildAndIdleOnlyVisibleOnes) {
+  struct Watcher : VFrame {
+    Watcher(VView* parent, std::vector<std::string>* log, const char* tag) : VFrame(parent, nullptr), log_(log), tag_(tag) {}
+    void OnIdle(int16_t flag) override { log_->push_back(tag_ + " idle " + std::to_string(flag)); }
+    void OnWindowActivated(bool flag) override { log_->push_back(tag_ + " active " + std::to_string(flag)); }
+    std::vector<std::string>* log_;
+    std::string tag_;
+  };
+  auto* view = new VView(root_, nullptr);
+  new Watcher(view, &log_, "a");
+  auto* hidden = new VView(view, nullptr);
+  new Watcher(hidden, &log_, "b");
+  hidden->SetShown(false);
+  root_->Idle(1);
+  EXPECT_EQ(log_, std::vector<std::string>{"a idle 1"});
+  log_.clear();
+  root_->SetWindowActive(true);
+  EXPECT_EQ(log_, (std::vector<std::string>{"a active 1", "b active 1"}));
+  view->SetAvailable(false);
+  EXPECT_FALSE(static_cast<VFrame*>(hidden->GetChild(1))->IsAvailable());
+}
+
+TEST_F(VViewTest, TheFrameIteratorWalksDepthFirstAndBack) {
+  auto* a = new VView(root_, nullptr);
+  a->SetId(1);
+  new VFrame(a, nullptr);
+  a->GetChild(1)->SetId(2);
+  auto* b = new VView(a, nullptr);
+  b->SetId(3);
+  new VFrame(b, nullptr);
+  b->GetChild(1)->SetId(4);
+  new VView(root_, nullptr);  // an empty view is a plain step
+  root_->GetChild(2)->SetId(5);
+  new VFrame(root_, nullptr);
+  root_->GetChild(3)->SetId(6);
+
+  auto walk = [](VFrameIterator& it, bool forward) {
+    std::vector<int32_t> ids;
+    for (VFrame* f = forward ? it.First() : it.Previous(); f; f = forward ? it.Next() : it.Previous())
+      ids.push_back(f->GetId());
+    return ids;
+  };
+  VFrameIterator flat(root_, false);
+  EXPECT_EQ(walk(flat, true), (std::vector<int32_t>{1, 5, 6}));
+  VFrameIterator deep(root_, true);
+  EXPECT_EQ(walk(deep, true), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  VFrameIterator back(root_, true);
+  EXPECT_EQ(walk(back, false), (std::vector<int32_t>{6, 5, 4, 3, 2, 1}));
+  struct ViewsOnly : VFrameIterator {
+    using VFrameIterator::VFrameIterator;
+    bool Accept(VFrame* f) override { return f->IsView(); }
+  };
+  ViewsOnly views(root_, true);
+  EXPECT_EQ(walk(views, true), (std::vector<int32_t>{1, 3, 5}));
+}
+
+}  // namespace
