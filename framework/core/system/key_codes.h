@@ -10,8 +10,8 @@
 #include <cstdint>
 
 // Only the low 7 bits of the key code count. Keys outside the fixed table
-// need a keyboard layout; the layer has none (no keyboard on a server), so
-// they answer 0.
+// go through the layer's keyboard layout and count only as a digit or an
+// upper-case letter (their character code); any other key answers 0.
 uint16_t MacKeyToKeyCode(uint16_t keyCode);
 // 0 for codes that are not special keys.
 int16_t KeyCodeToSpecialKey(uint16_t keyCode);
