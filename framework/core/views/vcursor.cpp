@@ -2,6 +2,7 @@
 
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vres_file.h"
+#include "platform/rsrc/resources.h"
 #include "platform/tbx/cursors.h"
 
 VCursor* gCursor = nullptr;
@@ -17,9 +18,9 @@ VCursor::VCursor() { Apply(); }
 VCursor::~VCursor() { ReleaseHeld(); }
 
 void VCursor::ReleaseHeld() {
-  if (resource_ && resourceFile_) resourceFile_->ReleaseResourceHandle(resource_);
+  if (resource_ && fromFile_) ReleaseResourceData(resource_);
   resource_ = nullptr;
-  resourceFile_ = nullptr;
+  fromFile_ = 0;
 }
 
 void VCursor::Set(int32_t number) {
@@ -39,7 +40,7 @@ void VCursor::Apply() {
     resource_ = LoadCursorResource(int16_t(number_));
   } else if (gHostResFile && number_ >= INT16_MIN && number_ <= INT16_MAX) {
     resource_ = gHostResFile->GetResource(kCursorType, int16_t(number_), nullptr);
-    if (resource_) resourceFile_ = gHostResFile;
+    fromFile_ = resource_ != nullptr;
   }
   if (resource_) {
     SetCursorShape(resource_);

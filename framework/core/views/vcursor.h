@@ -9,15 +9,14 @@
 //            (gHostResFile); 9001 to 9006 are the standard kinds, 9010 and
 //            9011 the resize cursors of vertical and horizontal separators.
 // A missing resource shows the arrow but the number is kept. The cursor holds
-// at most one resource, which it gives back before it loads the next.
+// at most one resource, which it gives back to the layer before it loads the
+// next (the layer, not the file object, which the host bridge may replace).
 #pragma once
 
 #include <cstdint>
 
 #include "framework/root/vobject.h"
 #include "platform/base/types.h"
-
-class VResFileBase;
 
 class VCursor : public VObject {
  public:
@@ -52,9 +51,9 @@ class VCursor : public VObject {
   int32_t number_ = kStartUp;
   uint8_t unused_ = 0;
   Handle resource_ = nullptr;
-  // The file that gave the resource; null for the layer's system cursors,
-  // which the layer keeps.
-  VResFileBase* resourceFile_ = nullptr;
+  // Set when the resource came from the framework's file; the layer keeps
+  // its system cursors itself.
+  uint8_t fromFile_ = 0;
 };
 
 // The framework's cursor; null outside the framework's life.
