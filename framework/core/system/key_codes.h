@@ -16,5 +16,9 @@ uint16_t MacKeyToKeyCode(uint16_t keyCode);
 // 0 for codes that are not special keys.
 int16_t KeyCodeToSpecialKey(uint16_t keyCode);
 int16_t MacKeyToSpecialKey(uint16_t keyCode);
+// The names the views use: the framework key of a toolbox key code, and the
+// index of a framework key's name in the key-name list ('STR#' 9000).
+inline uint16_t MacKeyToFrameworkKey(uint16_t keyCode) { return MacKeyToKeyCode(keyCode); }
+inline int16_t FrameworkKeyNameIndex(uint16_t keyCode) { return KeyCodeToSpecialKey(keyCode); }
 // 0-15 for 0-9, A-F, a-f; -1 below 0 (never for a byte); 255 otherwise.
 int16_t HexDigitValue(int16_t character);

@@ -38,6 +38,42 @@ void AppendKeyListString(VString* out, int16_t index) {
 
 }  // namespace
 
+uint16_t FrameworkKeyOfVirtualKey(int32_t vk) {
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return uint16_t(vk);
+  if (vk >= 96 && vk <= 105) return uint16_t(kKeypadZero + vk - 96);  // keypad digits
+  if (vk >= 112 && vk <= 123) return uint16_t(158 + vk - 112);        // F1 to F12
+  switch (vk) {
+    case 3: return 156;
+    case 8: return 149;
+    case 9: return 9;
+    case 12: case 46: return 150;
+    case 13: return 13;
+    case 16: case 160: case 161: return 148;
+    case 17: case 162: case 163: return 146;
+    case 19: return 157;
+    case 27: return 153;
+    case 32: return 32;
+    case 33: return 140;
+    case 34: return 141;
+    case 35: return 139;
+    case 36: return 138;
+    case 37: return 142;
+    case 38: return 144;
+    case 39: return 143;
+    case 40: return 145;
+    case 42: return 155;
+    case 43: return 152;
+    case 45: return 151;
+    case 47: return 154;
+    case 106: return 42;
+    case 107: return 43;
+    case 109: return 45;
+    case 110: return 46;
+    case 111: return 47;
+    default: return 0;
+  }
+}
+
 VKeyEvent::VKeyEvent(char16_t character, uint16_t keyCode, uint8_t command, uint8_t option,
                      uint8_t shift)
     : character_(character), keyCode_(keyCode) {
@@ -100,7 +136,7 @@ bool VKeyEvent::SetFromEventRecord(const EventRecord& given) {
   character_ = UnicodeOfNative(native, count);
   pending_[0] = 0;
   if (character_ < 32) character_ = 0;
-  keyCode_ = MacKeyToKeyCode(uint16_t((record.message >> 8) & 0xFF));
+  keyCode_ = MacKeyToFrameworkKey(uint16_t((record.message >> 8) & 0xFF));
   SetToolboxModifiers(record.modifiers);
   record_ = record;
   hasRecord_ = 1;
@@ -137,7 +173,7 @@ VShortcut::VShortcut(int32_t command, uint16_t keyCode, bool commandKey, bool op
       command_(command),
       toggle_(toggle) {}
 
-int16_t VShortcut::GetKeyNameIndex() const { return KeyCodeToSpecialKey(GetKeyCode()); }
+int16_t VShortcut::GetKeyNameIndex() const { return FrameworkKeyNameIndex(GetKeyCode()); }
 
 void VShortcut::GetKeyName(VString* out) const {
   if (!out) return;

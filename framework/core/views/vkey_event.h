@@ -124,6 +124,10 @@ class VShortcut : public VKeyEvent {
 
 using VKeyShortcut = VShortcut;
 
+// The framework key code of a Windows virtual key (the same codes as the
+// toolbox keys give); 0 for a key the table does not name.
+uint16_t FrameworkKeyOfVirtualKey(int32_t virtualKey);
+
 // 'STR#' 9000 of the framework's resource file: 2 to 4 the command, option
 // and shift modifiers' names, then the key names (key_codes.h).
 constexpr int16_t kKeyNameList = 9000;

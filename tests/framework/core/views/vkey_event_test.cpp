@@ -137,6 +137,19 @@ TEST_F(DoubleByteTest, ARunOfLeadBytesKeepsAtMostTwoPending) {
   EXPECT_EQ(key.GetCharacter(), u'd');
 }
 
+TEST(KeyCodesOfVirtualKeys, TheFixedTable) {
+  const int32_t cases[][2] = {
+      {3, 156},   {8, 149},   {9, 9},     {12, 150},  {46, 150},  {13, 13},   {16, 148},
+      {161, 148}, {17, 146},  {163, 146}, {19, 157},  {27, 153},  {32, 32},   {33, 140},
+      {34, 141},  {35, 139},  {36, 138},  {37, 142},  {38, 144},  {39, 143},  {40, 145},
+      {42, 155},  {43, 152},  {45, 151},  {47, 154},  {48, '0'},  {57, '9'},  {65, 'A'},
+      {90, 'Z'},  {96, 128},  {105, 137}, {106, 42},  {107, 43},  {109, 45},  {110, 46},
+      {111, 47},  {112, 158}, {123, 169}, {0, 0},     {18, 0},    {58, 0},    {64, 0},
+      {91, 0},    {108, 0},   {124, 0},   {255, 0},   {-1, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FrameworkKeyOfVirtualKey(c[0]), c[1]) << c[0];
+}
+
 TEST_F(KeyEventTest, SignificantModifiersDecideMatches) {
   VShortcut strict(1, 'A', false, false, false, false);
   strict.SetSignificant(false, false, true);  // shift must be up
