@@ -21,7 +21,7 @@
 #include "tests/framework/core/host/host_fixture.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 
-class EventsTest : public SandboxTest {
+class ViewEventsTest : public SandboxTest {
  protected:
   void SetUp() override {
     ASSERT_EQ(converter_.Status(), 0);

@@ -11,10 +11,10 @@
 
 namespace vcursor_test {
 
-class CursorTest : public EventsTest {
+class CursorTest : public ViewEventsTest {
  protected:
   void SetUp() override {
-    EventsTest::SetUp();
+    ViewEventsTest::SetUp();
     for (int16_t id = 1; id <= 4; ++id) LoadCursorResource(id);  // the layer keeps these
   }
   static Cursor Shown() {

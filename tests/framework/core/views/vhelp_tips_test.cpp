@@ -34,10 +34,10 @@ struct TipFrame {
   }
 };
 
-class HelpTipsTest : public EventsTest {
+class HelpTipsTest : public ViewEventsTest {
  protected:
   void SetUp() override {
-    EventsTest::SetUp();
+    ViewEventsTest::SetUp();
     host_.answers[305] = [this](EntryParamBlock* block) {
       SeenTip seen;
       std::memcpy(seen.rect, reinterpret_cast<const int16_t*>(block->long1), sizeof seen.rect);

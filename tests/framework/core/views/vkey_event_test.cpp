@@ -9,7 +9,7 @@
 
 namespace vkey_event_test {
 
-using KeyEventTest = EventsTest;
+using KeyEventTest = ViewEventsTest;
 
 EventRecord KeyRecord(uint8_t character, uint8_t macKey, uint16_t modifiers = 0) {
   EventRecord r{};

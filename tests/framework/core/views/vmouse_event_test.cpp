@@ -7,7 +7,7 @@
 
 namespace vmouse_event_test {
 
-using MouseEventTest = EventsTest;
+using MouseEventTest = ViewEventsTest;
 
 VMouseEvent Down(int32_t x, int32_t y, uint32_t ticks) {
   return VMouseEvent(x, y, ticks, false, false, false, false, false, 0, 0);
@@ -86,6 +86,25 @@ TEST_F(MouseEventTest, RecordsGiveButtonKeysAndWheelCount) {
   EXPECT_TRUE(copy.IsOptionKey());
   EXPECT_FALSE(copy.HasRecord());
   EXPECT_FALSE(copy.GetEventRecord(&back));
+}
+
+TEST_F(MouseEventTest, TheLiveStateGivesAnEventAtTheMouse) {
+  Document();
+  input_.KeyDown(win::VK_SHIFT);
+  input_.MoveTo(130, 140);
+  EventRecord e{};
+  EXPECT_FALSE(NextOf(kMouseDown, &e));  // lets the input through
+  VMouseEvent live;
+  EXPECT_EQ(live.x, 130);
+  EXPECT_EQ(live.y, 140);
+  EXPECT_EQ(live.GetGlobalY(), 140);
+  EXPECT_EQ(live.GetTicks(), gSystem->GetTicks());
+  EXPECT_TRUE(live.IsButtonUp());
+  EXPECT_TRUE(live.IsShiftKey());
+  EXPECT_FALSE(live.IsCommandKey());
+  EXPECT_FALSE(live.HasRecord());
+  EXPECT_EQ(live.GetClickCount(), 0);
+  input_.KeyUp(win::VK_SHIFT);
 }
 
 // Scripted input through the layer: a double click, a right click and the
