@@ -134,6 +134,16 @@ TEST_F(MouseEventTest, ScriptedClicksAndWheelArriveAsEvents) {
   EXPECT_EQ(wheel.GetWheelCount(), 2);
   EXPECT_TRUE(wheel.IsShiftKey());  // a horizontal wheel
   EXPECT_EQ(wheel.GetGlobalX(), e.point.h);
+  EXPECT_TRUE(wheel.IsButtonUp());
+
+  // A wheel turned while the button is held: the live button says down.
+  input_.Press(150, 130);
+  input_.Wheel(150, 130, -1);
+  input_.Release(150, 130);
+  ASSERT_TRUE(NextOf(kMouseWheelEvent, &e));
+  VMouseEvent held(e);
+  EXPECT_EQ(held.GetWheelCount(), -1);
+  EXPECT_FALSE(held.IsButtonUp());
 }
 
 }  // namespace vmouse_event_test
