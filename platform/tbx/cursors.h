@@ -21,6 +21,22 @@ void SetCursor(const Cursor* cursor);
 void LayerSetCursor(const Cursor* cursor);
 void GetCurrentCursor(Cursor* cursor);
 
+// Cursor resources: 68 bytes, big-endian as stored ('CURS'): 16 data rows,
+// 16 mask rows, the hot spot (v, h).
+constexpr int32_t kCursorResourceBytes = 68;
+// The system's cursors 1 to 4 (I-beam, cross, plus, watch) as 'CURS' data in
+// handles that the layer owns and never frees: ReleaseResourceData leaves
+// them alone. Null for any other id.
+Handle LoadCursorResource(int16_t id);
+// Shows the cursor of 'CURS' data; null or short data show the arrow.
+void SetCursorShape(Handle cursor);
+void SetArrowCursor();
+// Hiding nests: each HideCursor needs its ShowCursor before the cursor shows
+// again; showing more than was hidden changes nothing.
+void HideCursor();
+void ShowCursor();
+bool IsCursorVisible();
+
 // A beep of that many ticks; there is no sound here, the layer counts them.
 void SysBeep(int16_t ticks);
 int32_t BeepCount();

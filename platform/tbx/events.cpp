@@ -297,4 +297,12 @@ uint8_t MacKeyCode(int32_t vk) {
   }
 }
 
+uint8_t KeyLayoutCharacter(uint8_t macKey) {
+  for (int32_t vk = 'A'; vk <= 'Z'; ++vk)
+    if (MacKeyCode(vk) == macKey) return uint8_t(vk - 'A' + 'a');
+  for (int32_t vk = '0'; vk <= '9'; ++vk)
+    if (MacKeyCode(vk) == macKey) return uint8_t(vk);
+  return 0;
+}
+
 void ResetEventManager() { Events() = EventManager{}; }

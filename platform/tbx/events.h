@@ -42,6 +42,9 @@ constexpr int16_t kDiskEvent = 7;
 constexpr int16_t kActivateEvent = 8;
 constexpr int16_t kOSEvent = 15;
 constexpr int16_t kHighLevelEvent = 23;
+// The wheel: the low 16 bits of the message hold the signed notches (positive
+// away from the user), the modifiers the keys held.
+constexpr int16_t kMouseWheelEvent = 39;
 
 // Masks: bit k selects kind k; -1 (every bit) takes every kind.
 constexpr int16_t EventMaskOf(int16_t kind) { return int16_t(1u << kind); }
@@ -101,6 +104,10 @@ void SystemTask();
 
 // Mac key code of a virtual key (0xFF when it has none).
 uint8_t MacKeyCode(int32_t virtualKey);
+// The keyboard layout's character of a Mac key code without modifiers: a
+// lower-case letter or a digit of the US layout the layer types; 0 for the
+// other keys.
+uint8_t KeyLayoutCharacter(uint8_t macKey);
 
 // Empties the queue and the pending activations (tests, start and stop).
 void ResetEventManager();

@@ -28,6 +28,7 @@ struct MessageState {
   bool sessionEnding = false;
   int32_t fullFrameWidth = 0;
   int32_t fullFrameHeight = 0;
+  int32_t wheelLeft = 0;  // wheel distance short of a notch
 };
 
 MessageState& State() {
@@ -47,6 +48,7 @@ win::LRESULT BuiltInWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wP
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONUP:
     case WM_MOUSEMOVE:
+    case WM_MOUSEWHEEL:
       return LayerMouseMessage(hwnd, message, wParam, lParam);
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -75,6 +77,23 @@ void PostMouse(int16_t kind, win::POINT screen, bool rightButton) {
   e.point = ScreenToGlobal(screen);
   e.modifiers = CurrentModifiers();
   if (rightButton) e.modifiers |= kControlKey;
+  PostEventRecordFull(e);
+}
+
+// Whole notches only: what is left of a turn waits for the rest of it.
+void PostWheel(win::POINT screen, int16_t distance) {
+  constexpr int32_t kNotch = 120;
+  int32_t& left = State().wheelLeft;
+  left += distance;
+  const int32_t notches = left / kNotch;
+  if (notches == 0) return;
+  left -= notches * kNotch;
+  EventRecord e{};
+  e.kind = kMouseWheelEvent;
+  e.message = intptr_t(uint16_t(int16_t(notches)));
+  e.ticks = CurrentTicks();
+  e.point = ScreenToGlobal(screen);
+  e.modifiers = CurrentModifiers();
   PostEventRecordFull(e);
 }
 
@@ -143,6 +162,9 @@ win::LRESULT LayerMouseMessage(win::HWND hwnd, win::UINT message, win::WPARAM wP
       return 0;
     case WM_NCLBUTTONUP:
       PostMouse(kMouseUp, screen, false);
+      return 0;
+    case WM_MOUSEWHEEL:
+      PostWheel(screen, int16_t(HIWORD(wParam)));
       return 0;
     default:
       return 0;

@@ -58,6 +58,17 @@ void InputScript::Click(int32_t x, int32_t y, uint32_t modifiers, int32_t button
   Hold(modifiers, false);
 }
 
+void InputScript::RightClick(int32_t x, int32_t y, uint32_t modifiers) {
+  Click(x, y, modifiers, win::VK_RBUTTON);
+}
+
+void InputScript::Wheel(int32_t x, int32_t y, int32_t notches, uint32_t modifiers) {
+  constexpr int32_t kWheelDelta = 120;  // one notch
+  Hold(modifiers, true);
+  Inject(win::InputKind::kWheel, x, y, notches * kWheelDelta);
+  Hold(modifiers, false);
+}
+
 void InputScript::KeyDown(int32_t vk) { Inject(win::InputKind::kKeyDown, 0, 0, vk); }
 void InputScript::KeyUp(int32_t vk) { Inject(win::InputKind::kKeyUp, 0, 0, vk); }
 

@@ -30,6 +30,10 @@ class InputScript {
   void Press(int32_t x, int32_t y, int32_t button = win::VK_LBUTTON);
   void Release(int32_t x, int32_t y, int32_t button = win::VK_LBUTTON);
   void Click(int32_t x, int32_t y, uint32_t modifiers = kNone, int32_t button = win::VK_LBUTTON);
+  void RightClick(int32_t x, int32_t y, uint32_t modifiers = kNone);
+  // The wheel turned by that many notches at the point, with the modifier
+  // keys held around it: positive away from the user (towards the start).
+  void Wheel(int32_t x, int32_t y, int32_t notches, uint32_t modifiers = kNone);
   void KeyDown(int32_t virtualKey);
   void KeyUp(int32_t virtualKey);
   // Down and up, with the modifier keys held around it.

@@ -11,6 +11,14 @@ int32_t ScriptSystemVariable(int16_t selector) {
   }
 }
 
-int16_t ByteKindInScript(const void*, int32_t, int16_t) { return kByteSingle; }
+namespace {
+ByteKindProc gByteKindProc = nullptr;
+}  // namespace
+
+void SetByteKindProcForTests(ByteKindProc proc) { gByteKindProc = proc; }
+
+int16_t ByteKindInScript(const void* text, int32_t offset, int16_t) {
+  return gByteKindProc && text && offset >= 0 ? gByteKindProc(text, offset) : kByteSingle;
+}
 
 int16_t SystemTextDirection() { return 0; }

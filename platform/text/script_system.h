@@ -25,6 +25,10 @@ int32_t ScriptSystemVariable(int16_t selector);
 // The kind of the byte at a 0-based offset of a text in the given script
 // (kSystemScript for the system's). Always kByteSingle for Roman.
 int16_t ByteKindInScript(const void* text, int32_t offset, int16_t script);
+// For tests of the system's double-byte paths: a routine that answers in
+// place of the Roman script (null puts Roman back).
+using ByteKindProc = int16_t (*)(const void* text, int32_t offset);
+void SetByteKindProcForTests(ByteKindProc proc);
 
 // The system's text direction: 0 left to right, -1 right to left. Roman runs
 // left to right.

@@ -49,6 +49,8 @@ UINT MouseMessage(const InputRecord& r, bool client) {
       return client ? (right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN) : (right ? 164 : WM_NCLBUTTONDOWN);
     case InputKind::kButtonUp:
       return client ? (right ? WM_RBUTTONUP : WM_LBUTTONUP) : (right ? 165 : WM_NCLBUTTONUP);
+    case InputKind::kWheel:
+      return WM_MOUSEWHEEL;
     default:
       return client ? WM_MOUSEMOVE : 160;  // WM_NCMOUSEMOVE
   }
@@ -63,7 +65,11 @@ bool MakeMouseMessage(const InputRecord& r, MSG* msg) {
   if (!IsWindow(target)) return false;
   msg->hwnd = target;
   msg->message = MouseMessage(r, hit == HTCLIENT);
-  if (hit == HTCLIENT) {
+  if (r.kind == InputKind::kWheel) {
+    // The distance in the high word, the point in screen coordinates.
+    msg->wParam = MouseKeyFlags() | WPARAM(uint16_t(int16_t(r.key))) << 16;
+    msg->lParam = screen;
+  } else if (hit == HTCLIENT) {
     POINT c = r.point;
     ScreenToClient(target, &c);
     msg->wParam = MouseKeyFlags();
@@ -120,7 +126,8 @@ bool TakeInputMessage(MSG* msg) {
   int32_t key = r.key & 0xFF;
   bool wasDown = s.down[key];
   switch (r.kind) {
-    case InputKind::kMouseMove: s.cursor = r.point; break;
+    case InputKind::kMouseMove:
+    case InputKind::kWheel: s.cursor = r.point; break;
     case InputKind::kButtonDown: s.cursor = r.point; s.down[key] = true; break;
     case InputKind::kButtonUp: s.cursor = r.point; s.down[key] = false; break;
     case InputKind::kKeyDown:
@@ -132,7 +139,7 @@ bool TakeInputMessage(MSG* msg) {
   msg->time = CurrentMilliseconds();
   msg->pt = s.cursor;
   bool mouse = r.kind == InputKind::kMouseMove || r.kind == InputKind::kButtonDown ||
-               r.kind == InputKind::kButtonUp;
+               r.kind == InputKind::kButtonUp || r.kind == InputKind::kWheel;
   return mouse ? MakeMouseMessage(r, msg) : MakeKeyMessage(r, wasDown, msg);
 }
 

@@ -14,12 +14,13 @@
 
 namespace win {
 
-enum class InputKind : uint8_t { kMouseMove, kButtonDown, kButtonUp, kKeyDown, kKeyUp };
+enum class InputKind : uint8_t { kMouseMove, kButtonDown, kButtonUp, kKeyDown, kKeyUp, kWheel };
 
 struct InputRecord {
   InputKind kind;
   POINT point;      // screen coordinates, mouse records
-  int32_t key;      // VK_LBUTTON / VK_RBUTTON for buttons, a virtual key for keys
+  int32_t key;      // VK_LBUTTON / VK_RBUTTON for buttons, a virtual key for keys,
+                    // the signed wheel distance (120 a notch) for the wheel
 };
 
 void InjectInput(const InputRecord& record);

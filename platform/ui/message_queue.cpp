@@ -37,7 +37,7 @@ char TypedCharacter(int32_t vk, bool shift, bool control, bool caps) {
     if (control) return char(vk - 'A' + 1);
     return (shift != caps) ? char(vk) : char(vk - 'A' + 'a');
   }
-  if (control) return 0;
+  if (control) return vk == VK_BACK ? 127 : 0;  // Ctrl+Backspace types delete
   if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : char(vk);
   switch (vk) {
     case VK_SPACE: return ' ';

@@ -2,6 +2,7 @@
 
 #include "framework/core/host/host_processes.h"
 #include "framework/core/host/host_services.h"
+#include "framework/core/views/vhelp_tips.h"
 #include "framework/core/views/view_layer.h"
 #include "platform/qd/port.h"
 #include "platform/rsrc/resource_files.h"
@@ -138,6 +139,7 @@ VHostFrame* VProcessWindow::FrameAt(Point where) const {
 }
 
 void VProcessWindow::HandleEvent(const EventRecord& event) {
+  if (gHelpTips) gHelpTips->NoteEvent(event.kind);
   switch (event.kind) {
     case kNullEvent: {
       Idle();

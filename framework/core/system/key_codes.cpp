@@ -1,5 +1,7 @@
 #include "framework/core/system/key_codes.h"
 
+#include "platform/tbx/events.h"
+
 namespace {
 
 struct KeyPair {
@@ -28,7 +30,13 @@ uint16_t FixedKeyCode(uint16_t keyCode) {
 
 }  // namespace
 
-uint16_t MacKeyToKeyCode(uint16_t keyCode) { return FixedKeyCode(keyCode); }
+uint16_t MacKeyToKeyCode(uint16_t keyCode) {
+  if (const uint16_t fixed = FixedKeyCode(keyCode)) return fixed;
+  // The layout's character counts only as a digit or an upper-case letter.
+  uint8_t c = KeyLayoutCharacter(uint8_t(keyCode & 0x7F));
+  if (c >= 'a' && c <= 'z') c = uint8_t(c - 'a' + 'A');
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ? c : 0;
+}
 
 int16_t KeyCodeToSpecialKey(uint16_t keyCode) {
   switch (keyCode) {

@@ -26,7 +26,7 @@ int16_t LoadKeyShortcuts(VKeyShortcutList* list, VResFileBase* file, int16_t id)
       const uint8_t flags = entry[5];
       auto* shortcut = new VKeyShortcut(int32_t(LoadLE32(entry)), entry[4], flags & 0x80,
                                         flags & 0x40, flags & 0x20, flags & 0x10);
-      SetShortcutModifiers(shortcut, flags & 0x02, flags & 0x04, false);
+      SetShortcutModifiers(shortcut, flags & 0x08, flags & 0x04, flags & 0x02);
       if (list->Append(shortcut) == 0) delete shortcut;
     }
   }
@@ -34,11 +34,8 @@ int16_t LoadKeyShortcuts(VKeyShortcutList* list, VResFileBase* file, int16_t id)
   return 0;
 }
 
-void SetShortcutModifiers(VKeyShortcut* shortcut, bool a, bool b, bool c) {
-  if (!shortcut) return;
-  shortcut->SetFlags(uint8_t((shortcut->GetFlags() & ~0x07) | a | b << 1 | c << 2));
+void SetShortcutModifiers(VKeyShortcut* shortcut, bool command, bool option, bool shift) {
+  if (shortcut) shortcut->SetSignificant(command, option, shift);
 }
 
-bool GetShortcutFlag4(const VKeyShortcut* shortcut) {
-  return shortcut && (shortcut->GetFlags() & 0x10) != 0;
-}
+bool GetShortcutFlag4(const VKeyShortcut* shortcut) { return shortcut && shortcut->IsToggle(); }

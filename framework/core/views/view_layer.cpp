@@ -1,9 +1,9 @@
 #include "framework/core/views/view_layer.h"
 
 #include "framework/core/pictures/quicktime.h"
+#include "framework/core/views/vhelp_tips.h"
 #include "framework/core/values/typed_arrays.h"
 
-VCursor* gCursor = nullptr;
 VViewService* gViewService = nullptr;
 VLongArray* gViewLongArray = nullptr;
 
@@ -32,7 +32,10 @@ void InstallViewGraphics(const ViewGraphicsHooks& hooks) { gGraphicsHooks = hook
 void BindTransparentBlt() {
   if (gGraphicsHooks.startGraphics) gGraphicsHooks.startGraphics();
 }
-void InitCursorHolder() { gCursor = new VCursor(); }
+void InitCursorHolder() {
+  gCursor = new VCursor();
+  gHelpTips = new VHelpTips();
+}
 void InitViewService() { gViewService = new VViewService(); }
 void InitControlsService() { gViewLongArray = new VLongArray(); }
 void InstallFrameworkWindowProc() {}
@@ -54,15 +57,11 @@ void DeleteViewService() {
   gViewService = nullptr;
 }
 void DeleteCursorHolder() {
+  delete gHelpTips;
+  gHelpTips = nullptr;
   delete gCursor;
   gCursor = nullptr;
 }
-
-VKeyShortcut::VKeyShortcut(int32_t command, uint8_t character, bool flag7, bool flag6, bool flag5,
-                           bool flag4)
-    : command_(command),
-      character_(character),
-      flags_(uint8_t(flag7 << 7 | flag6 << 6 | flag5 << 5 | flag4 << 4)) {}
 
 VLook* GetCurrentLook() { return gGraphicsHooks.currentLook ? gGraphicsHooks.currentLook() : nullptr; }
 

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "framework/core/views/vcursor.h"
+#include "framework/core/views/vkey_event.h"
 #include "framework/root/vobject.h"
 #include "framework/views/frames/vframe.h"
 #include "platform/tbx/events.h"
@@ -52,14 +54,10 @@ void ReleaseGraphicsCaches();
 void DeleteViewService();
 void DeleteCursorHolder();
 
-// The cursor holder (cursor number -2 at start) and the view service:
-// framework objects while the framework runs, null otherwise.
-class VCursor : public VObject {
- public:
-  int16_t number = -2;
-};
+// The cursor and help-tip objects (vcursor.h, vhelp_tips.h; InitCursorHolder
+// makes both) and the view service: framework objects while the framework
+// runs, null otherwise.
 class VViewService : public VObject {};
-extern VCursor* gCursor;
 extern VViewService* gViewService;
 
 class VLongArray;
@@ -103,25 +101,6 @@ struct ViewGraphicsHooks {
   VLook* (*currentLook)();
 };
 void InstallViewGraphics(const ViewGraphicsHooks& hooks);
-
-// A key shortcut: a command and the key (character and flag byte) that
-// gives it. The four flags of the constructor are bits 7, 6, 5 and 4 of the
-// flag byte; bits 0-2 hold the modifier bits.
-class VKeyShortcut {
- public:
-  VKeyShortcut(int32_t command, uint8_t character, bool flag7, bool flag6, bool flag5, bool flag4);
-  virtual ~VKeyShortcut() = default;
-
-  int32_t GetCommand() const { return command_; }
-  uint8_t GetCharacter() const { return character_; }
-  uint8_t GetFlags() const { return flags_; }
-  void SetFlags(uint8_t flags) { flags_ = flags; }
-
- private:
-  int32_t command_;
-  uint8_t character_;
-  uint8_t flags_;
-};
 
 // The look the interface uses; null without the views' graphics.
 VLook* GetCurrentLook();

@@ -25,7 +25,7 @@ constexpr int16_t kEditTextsList = 9002;
 
 // Makes the cursor number current through the framework's cursor object.
 void MakeFrameCursorCurrent(int32_t number) {
-  if (gCursor) gCursor->number = int16_t(number);
+  if (gCursor) gCursor->Set(number);
 }
 
 }  // namespace

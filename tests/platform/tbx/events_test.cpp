@@ -20,6 +20,7 @@ LRESULT ProgramSubWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   switch (message) {
     case WM_NCHITTEST: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP: case WM_MOUSEMOVE:
+    case WM_MOUSEWHEEL:
       return LayerMouseMessage(hwnd, message, wParam, lParam);
     case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR:
       return LayerKeyMessage(hwnd, message, wParam, lParam);
@@ -102,6 +103,44 @@ TEST_F(EventsTest, ScriptedClickAndKeyArriveThroughTheProgramsProcedure) {
   EXPECT_EQ(e.message & 0xFF, 'a');
   EXPECT_FALSE(e.modifiers & kCommandKey);
   EXPECT_GT(g_programMessages, 0);
+}
+
+TEST_F(EventsTest, WheelNotchesRightClicksAndCtrlBackspace) {
+  StartWithFrame();
+  Document(Rect{100, 100, 200, 300});
+  DrainUpdates();
+  input_.Wheel(170, 140, 2, InputScript::kShift);
+  input_.Wheel(170, 140, -1);
+  input_.RightClick(170, 140);
+  input_.Key(VK_BACK, InputScript::kControl);
+  EventRecord e;
+  ASSERT_TRUE(WaitForEvent(kEveryEvent, &e, 0, nullptr));
+  EXPECT_EQ(e.kind, kMouseWheelEvent);
+  EXPECT_EQ(e.message, 2);
+  EXPECT_EQ(e.point.h, 170 - 50);
+  EXPECT_EQ(e.point.v, 140 - 40);
+  EXPECT_TRUE(e.modifiers & kShiftKey);
+  ASSERT_TRUE(WaitForEvent(kEveryEvent, &e, 0, nullptr));
+  EXPECT_EQ(e.kind, kMouseWheelEvent);
+  EXPECT_EQ(int16_t(e.message & 0xFFFF), -1);
+  EXPECT_FALSE(e.modifiers & kShiftKey);
+  ASSERT_TRUE(WaitForEvent(kEveryEvent, &e, 0, nullptr));
+  EXPECT_EQ(e.kind, kMouseDown);
+  EXPECT_TRUE(e.modifiers & kControlKey);  // the right button
+  ASSERT_TRUE(WaitForEvent(kEveryEvent, &e, 0, nullptr));
+  EXPECT_EQ(e.kind, kMouseUp);
+  ASSERT_TRUE(WaitForEvent(kEveryEvent, &e, 0, nullptr));
+  EXPECT_EQ(e.kind, kKeyDown);
+  EXPECT_EQ(e.message & 0xFFFF, 0x337F);  // delete on the Backspace key
+  EXPECT_TRUE(e.modifiers & kCommandKey);
+}
+
+TEST_F(EventsTest, KeyLayoutCharactersOfLettersAndDigits) {
+  EXPECT_EQ(KeyLayoutCharacter(MacKeyCode('A')), 'a');
+  EXPECT_EQ(KeyLayoutCharacter(MacKeyCode('Q')), 'q');
+  EXPECT_EQ(KeyLayoutCharacter(MacKeyCode('7')), '7');
+  EXPECT_EQ(KeyLayoutCharacter(MacKeyCode(VK_RETURN)), 0);
+  EXPECT_EQ(KeyLayoutCharacter(127), 0);
 }
 
 TEST_F(EventsTest, AWaitWithNothingQueuedReturnsAfterItsSleepInVirtualTime) {

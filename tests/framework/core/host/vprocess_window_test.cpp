@@ -5,6 +5,7 @@
 
 #include "framework/core/host/host_processes.h"
 #include "framework/core/host/vprocess_window.h"
+#include "framework/core/views/vhelp_tips.h"
 #include "framework/core/views/view_layer.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/time/clock.h"
@@ -260,6 +261,34 @@ TEST_F(ProcessWindowLayerTest, ClicksInTheContentGoToTheFrameUnderThem) {
   EXPECT_TRUE(right.clicks.empty());
   EXPECT_EQ(right.activations, 1);  // it takes no clicks: asked to become active
   EXPECT_EQ(left.idles, (std::vector<int16_t>{1, 1}));  // every frame, at each mouse down
+}
+
+// Each click reaches the frame with the help-tip delay armed by the loop.
+class TipWatchFrame : public ClickFrame {
+ public:
+  using ClickFrame::ClickFrame;
+  void MouseEvent(const EventRecord& event) override {
+    armed.push_back(gHelpTips->IsDelayArmed());
+    gHelpTips->SetDelayArmed(false);
+    ClickFrame::MouseEvent(event);
+  }
+  std::vector<bool> armed;
+};
+
+TEST_F(ProcessWindowLayerTest, ClicksArmTheHelpTipDelay) {
+  VHelpTips tips;
+  gHelpTips = &tips;
+  TipWatchFrame frame(window_, Rect{100, 100, 300, 400}, true);
+  LoggedWindow window("Tips", true);
+  window.AddFrame(&frame);
+  window.Start();
+  EventRecord close{};
+  close.kind = 33;
+  scheduler_.events = {Event(kMouseDown, 150, 120), Event(kMouseUp, 150, 120), close};
+  scheduler_.RunUntilEnded(window.GetProcessNumber());
+  EXPECT_EQ(frame.armed, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(tips.IsDelayArmed());  // the close request (kind 33) too
+  gHelpTips = nullptr;
 }
 
 TEST_F(ProcessWindowLayerTest, ShowFrameWindowsShowsAndHidesTheVisibleFramesWindows) {

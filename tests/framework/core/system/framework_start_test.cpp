@@ -8,6 +8,7 @@
 #include "framework/root/vmem_pool.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vtext_converter.h"
+#include "framework/core/views/vhelp_tips.h"
 #include "framework/core/views/view_layer.h"
 #include "tests/framework/core/host/host_fixture.h"
 
@@ -49,7 +50,9 @@ TEST_F(FrameworkStartTest, ServicesAreMadeInOrderAndReleasedAtStop) {
   EXPECT_TRUE(started.pool && started.manager && started.converter && started.bridge && started.system &&
               started.cursor && started.clipboard);
   EXPECT_EQ(gHostEntry, &FakeHost::Entry);
-  EXPECT_EQ(gCursor->number, -2);
+  EXPECT_EQ(gCursor->GetNumber(), 4);  // the start-up -2 was shown as 4
+  ASSERT_NE(gHelpTips, nullptr);
+  EXPECT_FALSE(gHelpTips->IsDelayArmed());
   EXPECT_NE(gViewLongArray, nullptr);
 
   // 'TEXT' and 'PICT' are registered, in that order.

@@ -34,8 +34,12 @@ TEST(KeyCodes, MacKeysTranslateThroughBothTables) {
   }
 }
 
-TEST(KeyCodes, KeysWithoutALayoutAnswerZero) {
-  EXPECT_EQ(MacKeyToKeyCode(0), 0);  // 'A' needs a keyboard layout
+TEST(KeyCodes, LettersComeFromTheLayoutAndOtherKeysAnswerZero) {
+  EXPECT_EQ(MacKeyToKeyCode(0), 'A');   // through the layer's keyboard layout
+  EXPECT_EQ(MacKeyToKeyCode(1), 'S');
+  EXPECT_EQ(MacKeyToKeyCode(6), 'Z');
+  EXPECT_EQ(MacKeyToKeyCode(58), 0);    // the option key types nothing
+  EXPECT_EQ(MacKeyToKeyCode(102), 0);   // no key at all
   EXPECT_EQ(MacKeyToSpecialKey(0), 0);
   EXPECT_EQ(KeyCodeToSpecialKey('A'), 0);
   EXPECT_EQ(KeyCodeToSpecialKey(170), 0);
