@@ -387,6 +387,10 @@ void CmdGetPictureFromLibrary(CommandFrame* f) {
 
 }  // namespace
 
+Handle EncodePictureAsGif(Handle picture) {
+  return picture && gEncoders.pictureToGif ? gEncoders.pictureToGif(picture) : nullptr;
+}
+
 void InstallPictureEncoders(const PictureEncoders* encoders) {
   gEncoders = encoders ? *encoders : PictureEncoders{};
 }

@@ -25,3 +25,8 @@ struct PictureEncoders {
   Handle (*pictureToWbmp)(Handle picture);
 };
 void InstallPictureEncoders(const PictureEncoders* encoders);  // null: none
+
+// The installed GIF encoder for callers beside the commands (the plug-in
+// call-back's picture conversion): a new handle the caller owns, or null when
+// no encoder is installed or the encoding failed.
+Handle EncodePictureAsGif(Handle picture);

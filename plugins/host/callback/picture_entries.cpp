@@ -1,15 +1,16 @@
 // Entry code 254, picture conversion: a picture handed in a handle comes back
 // as the bytes of an enhanced metafile or a Windows metafile in a new handle
-// (the caller's), drawn by the clipboard's renderers.
+// (the caller's), drawn by the clipboard's renderers, or for any other kind
+// as the bytes of a GIF file from the installed GIF encoder.
 //
 // The picture is read from +266, or from +272 when +266 is null (the
 // framework's bridge hands it there); the kind at +276 is ' EMF' or ' WMF',
 // either spelling ("EMF ", "WMF ") taken. There is no picture converter of
-// moving pictures ('QTIM') and no GIF encoder behind this call-back: those
-// kinds, an empty or damaged picture, and a failed drawing answer a null
-// handle with error -1.
+// moving pictures ('QTIM') here: that kind, an empty or damaged picture, and
+// a failed drawing or encoding answer a null handle with error -1.
 #include <cstring>
 
+#include "commands/pictures/picture_commands.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mem/handles.h"
 #include "platform/ui/win_clipboard.h"
@@ -56,7 +57,8 @@ bool PictureEntry(int16_t code, EntryParamBlock* block) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(*picture);
     const int32_t size = HandleByteSize(picture);
     if (kind == FourCC(" EMF") || kind == FourCC("EMF ")) out = EnhMetafileBytes(bytes, size);
-    if (kind == FourCC(" WMF") || kind == FourCC("WMF ")) out = MetafileBytes(bytes, size);
+    else if (kind == FourCC(" WMF") || kind == FourCC("WMF ")) out = MetafileBytes(bytes, size);
+    else if (kind != FourCC("QTIM")) out = EncodePictureAsGif(picture);
   }
   if (!out) {
     block->error = kHostCodeNotServed;

@@ -188,6 +188,26 @@ TEST_F(DataCommandsTest, AnExportWithoutRecordsWritesNothingAndLeavesDocumentAlo
   EXPECT_EQ(Document(), "C:\\keep.txt");
 }
 
+// The settings BLOB may be a field: an import writes its settings into the
+// field of the current record, and the next run reads them from there.
+TEST_F(DataCommandsTest, ABlobFieldCarriesTheSettingsLikeAVariable) {
+  Put("in.txt", "Ann\t1.5\r\nBob\t-2\r\n");
+  RunOk("NEW RECORD([People])");
+  RunOk("[People]Name:=\"holder\"");
+  RunOk("IMPORT WITH SETTINGS(\"in.txt\";[People]Photo)");
+  EXPECT_EQ(Ok(), 1);
+  ASSERT_EQ(CountRecords(kKinds), 2);
+  RunOk("vSize:=BLOB SIZE([People]Photo)");
+  EXPECT_GT(Variable("vSize"), 9);
+  RunOk("SAVE RECORD([People])");
+  RunOk("IMPORT WITH SETTINGS(\"in.txt\";[People]Photo)");
+  EXPECT_EQ(Ok(), 1);
+  EXPECT_EQ(CountRecords(kKinds), 4);
+  RunOk("EXPORT WITH SETTINGS(\"out.txt\";[People]Photo)");
+  EXPECT_EQ(Ok(), 1);
+  EXPECT_EQ(Get("out.txt"), "Ann\t1.5\r\nBob\t-2\r\n");
+}
+
 class XmlDataCommandsTest : public DataCommandsTest {
  protected:
   void SetUp() override {

@@ -1,6 +1,7 @@
 // Entry code 254 through the call-back: a recorded picture comes back as the
-// bytes of an enhanced metafile or a Windows metafile; the kinds that have
-// no converter here answer -1 with nothing made.
+// bytes of an enhanced metafile or a Windows metafile, any other kind as the
+// installed GIF encoder's bytes; the kinds that have no converter here
+// answer -1 with nothing made.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
+#include "commands/pictures/picture_commands.h"
 #include "plugins/host/callback/entry_dispatch.h"
 
 namespace {
@@ -74,7 +76,8 @@ TEST(PictureEntriesTest, PicturesBecomeMetafileBytesInANewHandle) {
   EXPECT_EQ(LiveHandleCount(), handles);
   EXPECT_EQ(gdi::LiveObjectCount(), objects) << "each metafile made is deleted";
 
-  // No converter for moving pictures or GIF here; no picture, no metafile.
+  // No converter for moving pictures, no GIF encoder installed in this
+  // program; no picture, no metafile.
   for (const char* kind : {"QTIM", "GIFf"}) {
     int16_t error = 0;
     EXPECT_EQ(Convert(picture, kind, false, &error), nullptr) << kind;
@@ -88,6 +91,56 @@ TEST(PictureEntriesTest, PicturesBecomeMetafileBytesInANewHandle) {
   FreeHandle(empty);
   FreeHandle(picture);
   EXPECT_EQ(LiveHandleCount(), handles - 1);
+}
+
+// The encoder the program installs stands in here: what it answers goes
+// back in the block, and null from it is a failed conversion.
+Handle gGifEncoderAnswer = nullptr;
+Handle gGifEncoderPicture = nullptr;
+
+Handle RecordingGifEncoder(Handle picture) {
+  gGifEncoderPicture = picture;
+  Handle answer = gGifEncoderAnswer;
+  gGifEncoderAnswer = nullptr;
+  return answer;
+}
+
+TEST(PictureEntriesTest, AnyOtherKindIsEncodedAsGifByTheInstalledEncoder) {
+  Handle picture = RecordPicture();
+  ASSERT_NE(picture, nullptr);
+  PictureEncoders encoders{};
+  encoders.pictureToGif = RecordingGifEncoder;
+  InstallPictureEncoders(&encoders);
+  // "GIFf", no special kind (0) and a kind nobody names all take the default.
+  for (const char* kind : {"GIFf", "\0\0\0\0", "ABCD"}) {
+    SCOPED_TRACE(kind);
+    Handle gif = AllocHandle(6);
+    ASSERT_NE(gif, nullptr);
+    std::memcpy(*gif, "GIF89a", 6);
+    gGifEncoderAnswer = gif;
+    gGifEncoderPicture = nullptr;
+    int16_t error = 1;
+    Handle out = Convert(picture, kind, kind[0] == 'A', &error);
+    EXPECT_EQ(gGifEncoderPicture, picture);
+    EXPECT_EQ(out, gif);
+    EXPECT_EQ(error, 0);
+    FreeHandle(out);
+  }
+  // A failed encoding, and moving pictures, which never reach the encoder.
+  const struct {
+    const char* kind;
+    bool reaches;
+  } failures[] = {{"GIFf", true}, {"QTIM", false}};
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.kind);
+    gGifEncoderPicture = nullptr;
+    int16_t error = 0;
+    EXPECT_EQ(Convert(picture, f.kind, false, &error), nullptr);
+    EXPECT_EQ(error, -1);
+    EXPECT_EQ(gGifEncoderPicture != nullptr, f.reaches);
+  }
+  InstallPictureEncoders(nullptr);
+  FreeHandle(picture);
 }
 
 }  // namespace
