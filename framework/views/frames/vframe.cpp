@@ -637,7 +637,8 @@ void VFrame::ShowDropFeedback(VDropSite* site, int32_t kind, const VRect* rect, 
 // ---- moving pixels
 
 void VFrame::ScrollPixels(int32_t dx, int32_t dy, VRegion* update) {
-  if (std::abs(dx) >= width_ || std::abs(dy) >= height_) {
+  // Widened: the magnitude of the most negative shift does not fit 32 bits.
+  if (std::abs(int64_t(dx)) >= width_ || std::abs(int64_t(dy)) >= height_) {
     update->SetToShape(VRect(0, 0, width_, height_));
     return;
   }

@@ -238,6 +238,11 @@ TEST_F(VFrameTest, ScrollingPixelsMovesTheScreenAndReportsTheUncoveredPart) {
   frame->ScrollPixels(0, 40, &update);
   EXPECT_EQ(Text(update), Text(VRect(0, 0, 40, 40))) << "a shift as large as the frame moves nothing";
   EXPECT_EQ(Pixel(30, 35), 0x0000FFu);
+  for (int32_t shift : {INT32_MIN, INT32_MAX, -40}) {
+    VRegion whole;
+    frame->ScrollPixels(shift, 0, &whole);
+    EXPECT_EQ(Text(whole), Text(VRect(0, 0, 40, 40))) << shift;
+  }
   frame->ScrollPixels(0, 10, &update);
   EXPECT_EQ(Text(update), Text(VRect(0, 0, 40, 10)));
   EXPECT_EQ(Pixel(30, 39), 0xFF0000u) << "the red band moved down by 10";
