@@ -28,6 +28,15 @@ void MakeFrameCursorCurrent(int32_t number) {
   if (gCursor) gCursor->Set(number);
 }
 
+// True when the frame is the candidate parent or one of its ancestors: the
+// frame cannot go there without making the tree a ring, which every walk up
+// the parent chain would follow for ever.
+bool FrameWouldEncloseItself(const VFrame* frame, const VView* candidate) {
+  for (const VFrame* f = candidate; f; f = f->GetParent())
+    if (f == frame) return true;
+  return false;
+}
+
 }  // namespace
 
 void InstallPopUpMenuRoutine(PopUpMenuRoutine routine) { gPopUpMenuRoutine = routine; }
@@ -459,7 +468,7 @@ void VFrame::ReleasePort() {
 }
 
 void VFrame::SetParent(VView* newParent) {
-  if (newParent == parent_) return;
+  if (newParent == parent_ || FrameWouldEncloseItself(this, newParent)) return;
   HandleMessage(this, kMsgFrameLeaving, 0);
   if (parent_) {
     parent_->RemoveChild(this);
@@ -473,7 +482,7 @@ void VFrame::SetParent(VView* newParent) {
 }
 
 void VFrame::SetParentQuietly(VView* newParent) {
-  if (newParent == parent_) return;
+  if (newParent == parent_ || FrameWouldEncloseItself(this, newParent)) return;
   if (parent_) parent_->RemoveChild(this);
   parent_ = newParent;
   if (parent_) parent_->AddChild(this);

@@ -204,6 +204,24 @@ TEST_F(VFrameTest, LeavingAParentTellsTheOldChainAndKeepsListsInStep) {
   EXPECT_EQ(first->GetChildCount(), 0);
 }
 
+TEST_F(VFrameTest, AViewIsNeverMovedUnderItselfOrItsOwnFrames) {
+  auto* outer = new VView(root_, nullptr);
+  auto* inner = new VView(outer, nullptr);
+  auto* deepest = new VView(inner, nullptr);
+  using Move = void (VFrame::*)(VView*);
+  for (Move move : {Move(&VFrame::SetParent), Move(&VFrame::SetParentQuietly)}) {
+    for (VView* below : {outer, inner, deepest}) {
+      root_->messages.clear();
+      (outer->*move)(below);
+      EXPECT_EQ(outer->GetParent(), root_);
+      EXPECT_EQ(root_->GetChild(1), outer);
+      EXPECT_EQ(below->GetChildCount(), below == deepest ? 0 : 1);
+      EXPECT_TRUE(root_->messages.empty()) << "nothing left its container";
+    }
+  }
+  EXPECT_EQ(outer->GetWindowFrame(), root_);
+}
+
 TEST_F(VFrameTest, TheVisibleRegionLeavesOutLaterSiblingsAndWhatLiesOutsideTheParent) {
   auto* view = new VView(root_, Place(VRect(10, 10, 100, 100)));
   auto* frame = new VFrame(view, Place(VRect(50, 0, 80, 40)));  // sticks out on the right
