@@ -72,6 +72,11 @@ bool VView::DispatchMouse(VMouseEvent& event) {
     event.Offset(-dx, -dy);
     if (child->DispatchMouse(event)) return true;
     event.Offset(dx, dy);
+    // A child that refused the click may have closed frames of this list:
+    // the walk goes on below it with what is still listed.
+    const int32_t now = children_.IndexOf(child);
+    if (now >= 1) i = now;
+    else if (i > children_.GetCount() + 1) i = children_.GetCount() + 1;
   }
   return VFrame::DispatchMouse(event);
 }

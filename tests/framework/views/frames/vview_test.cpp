@@ -70,6 +70,33 @@ TEST_F(VViewTest, TheLaterOfTwoOverlappingChildrenDrawsLastAndTakesTheClickFirst
   (void)earlier;
 }
 
+TEST_F(VViewTest, AClickRefusedByAFrameThatClosedOthersGoesOnWithWhatIsLeft) {
+  struct Closer : LoggingFrame {
+    using LoggingFrame::LoggingFrame;
+    bool MouseDown(VMouseEvent& e) override {
+      LoggingFrame::MouseDown(e);
+      for (VFrame* f : doomed) {
+        f->Close();
+        delete f;
+      }
+      doomed.clear();
+      return false;
+    }
+    std::vector<VFrame*> doomed;
+  };
+  auto* bottom = new LoggingFrame(root_, VRect(0, 0, 100, 100), LoggingFrame::kNoPaint, &log_, "bottom");
+  auto* a = new LoggingFrame(root_, VRect(0, 0, 50, 50), LoggingFrame::kNoPaint, &log_, "a");
+  auto* b = new LoggingFrame(root_, VRect(0, 0, 50, 50), LoggingFrame::kNoPaint, &log_, "b");
+  auto* top = new Closer(root_, VRect(0, 0, 50, 50), LoggingFrame::kNoPaint, &log_, "top");
+  top->doomed = {a, b};
+  bottom->takesClicks = false;
+  VMouseEvent click = Click(10, 10);
+  EXPECT_FALSE(root_->DispatchMouse(click));
+  EXPECT_EQ(log_, (std::vector<std::string>{"top down 10,10", "a closed", "a deleted", "b closed", "b deleted",
+                                            "bottom down 10,10"}));
+  EXPECT_EQ(root_->GetChildCount(), 2);
+}
+
 TEST_F(VViewTest, ADisabledChildGetsNoClickButStillTheWheel) {
   auto* under = new LoggingFrame(root_, VRect(0, 0, 100, 100), LoggingFrame::kNoPaint, &log_, "under");
   auto* disabled = new LoggingFrame(root_, VRect(20, 20, 40, 40), LoggingFrame::kNoPaint, &log_, "disabled");
