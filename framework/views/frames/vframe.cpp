@@ -28,6 +28,15 @@ void MakeFrameCursorCurrent(int32_t number) {
   if (gCursor) gCursor->Set(number);
 }
 
+// True when the frame is the candidate parent or one of its ancestors: the
+// frame cannot go there without making the tree a ring, which every walk up
+// the parent chain would follow for ever.
+bool FrameWouldEncloseItself(const VFrame* frame, const VView* candidate) {
+  for (const VFrame* f = candidate; f; f = f->GetParent())
+    if (f == frame) return true;
+  return false;
+}
+
 }  // namespace
 
 void InstallPopUpMenuRoutine(PopUpMenuRoutine routine) { gPopUpMenuRoutine = routine; }
@@ -459,7 +468,7 @@ void VFrame::ReleasePort() {
 }
 
 void VFrame::SetParent(VView* newParent) {
-  if (newParent == parent_) return;
+  if (newParent == parent_ || FrameWouldEncloseItself(this, newParent)) return;
   HandleMessage(this, kMsgFrameLeaving, 0);
   if (parent_) {
     parent_->RemoveChild(this);
@@ -473,7 +482,7 @@ void VFrame::SetParent(VView* newParent) {
 }
 
 void VFrame::SetParentQuietly(VView* newParent) {
-  if (newParent == parent_) return;
+  if (newParent == parent_ || FrameWouldEncloseItself(this, newParent)) return;
   if (parent_) parent_->RemoveChild(this);
   parent_ = newParent;
   if (parent_) parent_->AddChild(this);
@@ -637,7 +646,8 @@ void VFrame::ShowDropFeedback(VDropSite* site, int32_t kind, const VRect* rect, 
 // ---- moving pixels
 
 void VFrame::ScrollPixels(int32_t dx, int32_t dy, VRegion* update) {
-  if (std::abs(dx) >= width_ || std::abs(dy) >= height_) {
+  // Widened: the magnitude of the most negative shift does not fit 32 bits.
+  if (std::abs(int64_t(dx)) >= width_ || std::abs(int64_t(dy)) >= height_) {
     update->SetToShape(VRect(0, 0, width_, height_));
     return;
   }

@@ -10,7 +10,8 @@
 // Ownership: the parent (always a VView) owns the frame; the frame is in its
 // parent's child list exactly when its parent pointer is set, and the
 // constructor, SetParent, SetParentQuietly and the destructor keep the two
-// in step. Owners Close a frame before deleting it. The name is the frame's.
+// in step. Neither SetParent moves a frame under itself or one of its own
+// descendants (the call does nothing). Owners Close a frame before deleting it. The name is the frame's.
 //
 // Frames talk to their containers through HandleMessage (sender, code,
 // value), passed up the parent chain until a container acts; the root

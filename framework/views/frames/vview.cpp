@@ -72,6 +72,11 @@ bool VView::DispatchMouse(VMouseEvent& event) {
     event.Offset(-dx, -dy);
     if (child->DispatchMouse(event)) return true;
     event.Offset(dx, dy);
+    // A child that refused the click may have closed frames of this list:
+    // the walk goes on below it with what is still listed.
+    const int32_t now = children_.IndexOf(child);
+    if (now >= 1) i = now;
+    else if (i > children_.GetCount() + 1) i = children_.GetCount() + 1;
   }
   return VFrame::DispatchMouse(event);
 }
@@ -167,7 +172,15 @@ void VView::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
   VFrame::CopyFrom(newParent, source, port);
   auto* view = dynamic_cast<VView*>(source);
   if (!view) return;
-  for (int32_t i = 1; i <= view->children_.GetCount(); ++i) view->children_.GetAt(i)->Duplicate(this, port);
+  // A copy placed inside its own source is in the source's list: copying it,
+  // or the branch that holds it, would copy the copy without end. Only the
+  // children listed now are copied, and that branch is left out.
+  const int32_t count = view->children_.GetCount();
+  for (int32_t i = 1; i <= count && i <= view->children_.GetCount(); ++i) {
+    VFrame* child = view->children_.GetAt(i);
+    if (child == this || (child->IsView() && IsAncestor(static_cast<VView*>(child), this, false))) continue;
+    child->Duplicate(this, port);
+  }
 }
 
 // ---- the frame iterator

@@ -204,6 +204,24 @@ TEST_F(VFrameTest, LeavingAParentTellsTheOldChainAndKeepsListsInStep) {
   EXPECT_EQ(first->GetChildCount(), 0);
 }
 
+TEST_F(VFrameTest, AViewIsNeverMovedUnderItselfOrItsOwnFrames) {
+  auto* outer = new VView(root_, nullptr);
+  auto* inner = new VView(outer, nullptr);
+  auto* deepest = new VView(inner, nullptr);
+  using Move = void (VFrame::*)(VView*);
+  for (Move move : {Move(&VFrame::SetParent), Move(&VFrame::SetParentQuietly)}) {
+    for (VView* below : {outer, inner, deepest}) {
+      root_->messages.clear();
+      (outer->*move)(below);
+      EXPECT_EQ(outer->GetParent(), root_);
+      EXPECT_EQ(root_->GetChild(1), outer);
+      EXPECT_EQ(below->GetChildCount(), below == deepest ? 0 : 1);
+      EXPECT_TRUE(root_->messages.empty()) << "nothing left its container";
+    }
+  }
+  EXPECT_EQ(outer->GetWindowFrame(), root_);
+}
+
 TEST_F(VFrameTest, TheVisibleRegionLeavesOutLaterSiblingsAndWhatLiesOutsideTheParent) {
   auto* view = new VView(root_, Place(VRect(10, 10, 100, 100)));
   auto* frame = new VFrame(view, Place(VRect(50, 0, 80, 40)));  // sticks out on the right
@@ -238,6 +256,11 @@ TEST_F(VFrameTest, ScrollingPixelsMovesTheScreenAndReportsTheUncoveredPart) {
   frame->ScrollPixels(0, 40, &update);
   EXPECT_EQ(Text(update), Text(VRect(0, 0, 40, 40))) << "a shift as large as the frame moves nothing";
   EXPECT_EQ(Pixel(30, 35), 0x0000FFu);
+  for (int32_t shift : {INT32_MIN, INT32_MAX, -40}) {
+    VRegion whole;
+    frame->ScrollPixels(shift, 0, &whole);
+    EXPECT_EQ(Text(whole), Text(VRect(0, 0, 40, 40))) << shift;
+  }
   frame->ScrollPixels(0, 10, &update);
   EXPECT_EQ(Text(update), Text(VRect(0, 0, 40, 10)));
   EXPECT_EQ(Pixel(30, 39), 0xFF0000u) << "the red band moved down by 10";

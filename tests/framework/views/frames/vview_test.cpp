@@ -1,6 +1,12 @@
 #include "framework/views/frames/vview.h"
 
+#include <cstring>
+
+#include "framework/core/host/vhost_bridge.h"
 #include "framework/core/strings/vuni_string.h"
+#include "framework/core/views/vcursor.h"
+#include "framework/core/views/vhelp_tips.h"
+#include "tests/framework/core/host/host_fixture.h"
 #include "tests/framework/views/frames/frames_fixture.h"
 
 namespace {
@@ -19,6 +25,23 @@ class VViewTest : public FramesTest {
     ScreenPoint(h, v, &sx, &sy);
     input_.Click(sx, sy);
     DeliverMouse();
+  }
+  // The next wheel event the layer hands out, made a frame event in the
+  // root's coordinates as the window's event loop makes it.
+  bool NextWheel(VMouseEvent* wheel) {
+    EventRecord event{};
+    for (int32_t tries = 0; tries < 50; ++tries) {
+      if (!WaitForEvent(kEveryEvent, &event, 0, nullptr)) continue;
+      if (event.kind == kUpdateEvent) {
+        BeginWindowUpdate(reinterpret_cast<WindowPtr>(event.message));
+        EndWindowUpdate(reinterpret_cast<WindowPtr>(event.message));
+      }
+      if (event.kind != kMouseWheelEvent) continue;
+      wheel->SetFromEventRecord(event);
+      wheel->Offset(-kLeft, -kTop);
+      return true;
+    }
+    return false;
   }
   InputScript input_;
 };
@@ -45,6 +68,33 @@ TEST_F(VViewTest, TheLaterOfTwoOverlappingChildrenDrawsLastAndTakesTheClickFirst
   EXPECT_EQ(log_, (std::vector<std::string>{"later down 10,5", "earlier down 40,35", "later up 10,5",
                                             "earlier up 40,35"}));
   (void)earlier;
+}
+
+TEST_F(VViewTest, AClickRefusedByAFrameThatClosedOthersGoesOnWithWhatIsLeft) {
+  struct Closer : LoggingFrame {
+    using LoggingFrame::LoggingFrame;
+    bool MouseDown(VMouseEvent& e) override {
+      LoggingFrame::MouseDown(e);
+      for (VFrame* f : doomed) {
+        f->Close();
+        delete f;
+      }
+      doomed.clear();
+      return false;
+    }
+    std::vector<VFrame*> doomed;
+  };
+  auto* bottom = new LoggingFrame(root_, VRect(0, 0, 100, 100), LoggingFrame::kNoPaint, &log_, "bottom");
+  auto* a = new LoggingFrame(root_, VRect(0, 0, 50, 50), LoggingFrame::kNoPaint, &log_, "a");
+  auto* b = new LoggingFrame(root_, VRect(0, 0, 50, 50), LoggingFrame::kNoPaint, &log_, "b");
+  auto* top = new Closer(root_, VRect(0, 0, 50, 50), LoggingFrame::kNoPaint, &log_, "top");
+  top->doomed = {a, b};
+  bottom->takesClicks = false;
+  VMouseEvent click = Click(10, 10);
+  EXPECT_FALSE(root_->DispatchMouse(click));
+  EXPECT_EQ(log_, (std::vector<std::string>{"top down 10,10", "a closed", "a deleted", "b closed", "b deleted",
+                                            "bottom down 10,10"}));
+  EXPECT_EQ(root_->GetChildCount(), 2);
 }
 
 TEST_F(VViewTest, ADisabledChildGetsNoClickButStillTheWheel) {
@@ -78,6 +128,84 @@ TEST_F(VViewTest, AWheelOverAChildThatIgnoresItGoesNoFurther) {
   EXPECT_EQ(log_, std::vector<std::string>{"view wheel 80,80"});
   ASSERT_EQ(root_->messages.size(), 1u);
   EXPECT_EQ(root_->messages[0].value, -48);
+}
+
+// The three parts meet: the layer's wheel reaches the frame under it and
+// scrolls its container, the frame's cursor number becomes the cursor
+// object's, and a tip of the frame reaches the host in window coordinates.
+TEST_F(VViewTest, ScriptedWheelCursorAndTipReachTheFrameUnderTheMouse) {
+  auto* panel = new LoggingView(root_, VRect(20, 20, 120, 100), LoggingFrame::kNoPaint, &log_, "panel");
+  auto* item = new LoggingFrame(panel, VRect(10, 10, 40, 40), LoggingFrame::kNoPaint, &log_, "item");
+  int32_t sx = 0, sy = 0;
+  ScreenPoint(35, 40, &sx, &sy);
+  input_.Wheel(sx, sy, 2);
+  input_.Wheel(sx, sy, -1, InputScript::kShift);
+  struct Expected {
+    int32_t code;
+    intptr_t value;
+  };
+  for (const Expected& want : {Expected{kMsgScrollV, -96}, Expected{kMsgScrollH, 48}}) {
+    VMouseEvent wheel(0, 0, 0, false, false, false, false, false, 0, 0);
+    ASSERT_TRUE(NextWheel(&wheel));
+    log_.clear();
+    root_->messages.clear();
+    root_->DispatchWheel(wheel);
+    EXPECT_EQ(log_, std::vector<std::string>{"item wheel 5,10"});
+    ASSERT_EQ(root_->messages.size(), 1u);
+    EXPECT_EQ(root_->messages[0].sender, item);
+    EXPECT_EQ(root_->messages[0].code, want.code);
+    EXPECT_EQ(root_->messages[0].value, want.value);
+  }
+
+  VCursor* savedCursor = gCursor;
+  gCursor = new VCursor();
+  item->SetCursor(VCursor::kResizeRows);
+  VMouseEvent over(5, 10, 0, true, false, false, false, false, 0, 0);
+  EXPECT_EQ(root_->FindEventTarget(VPoint(35, 40), true), item);
+  item->MouseOver(over, true);
+  EXPECT_EQ(gCursor->GetNumber(), VCursor::kResizeRows);
+  delete gCursor;
+  gCursor = savedCursor;
+
+  FakeHost host;
+  int16_t seenRect[4] = {};
+  host.answers[305] = [&seenRect](EntryParamBlock* block) {
+    std::memcpy(seenRect, reinterpret_cast<const int16_t*>(block->long1), sizeof seenRect);
+  };
+  HostEntryProc savedEntry = gHostEntry;
+  gHostEntry = &FakeHost::Entry;
+  VHelpTips tips;
+  VStr<31> tip;
+  tip.SetCString("Resize", 1);
+  const VPoint at(5, 10);
+  tips.Show(&tip, item, &at);
+  gHostEntry = savedEntry;
+  ASSERT_EQ(host.calls.size(), 1u);
+  EXPECT_EQ(std::vector<int16_t>(seenRect, seenRect + 4), (std::vector<int16_t>{30, 30, 70, 70}))
+      << "top, left, bottom, right of the frame in its window";
+  EXPECT_EQ(host.calls[0].block.long3, 40);
+  EXPECT_EQ(host.calls[0].block.long4, 35);
+}
+
+TEST_F(VViewTest, AViewDuplicatedIntoItselfCopiesOnlyWhatItHad) {
+  auto* source = new VView(root_, Place(VRect(0, 0, 100, 100)));
+  new VFrame(source, Place(VRect(1, 1, 5, 5)));
+  auto* inner = new VView(source, Place(VRect(10, 10, 50, 50)));
+  new VFrame(inner, Place(VRect(2, 2, 5, 5)));
+  // Into the view itself: its two children are copied, the copy is not.
+  auto* copy = static_cast<VView*>(source->Duplicate(source, nullptr));
+  ASSERT_EQ(source->GetChildCount(), 3);
+  EXPECT_EQ(source->GetChild(3), copy);
+  ASSERT_EQ(copy->GetChildCount(), 2);
+  ASSERT_TRUE(copy->GetChild(2)->IsView());
+  EXPECT_EQ(static_cast<VView*>(copy->GetChild(2))->GetChildCount(), 1);
+  // Into a view below it: the branch that holds the copy is left out.
+  auto* deep = static_cast<VView*>(source->Duplicate(inner, nullptr));
+  EXPECT_EQ(inner->GetChild(2), deep);
+  ASSERT_EQ(deep->GetChildCount(), 2);
+  EXPECT_FALSE(deep->GetChild(1)->IsView());
+  ASSERT_TRUE(deep->GetChild(2)->IsView());
+  EXPECT_EQ(static_cast<VView*>(deep->GetChild(2))->GetChildCount(), 2) << "the first copy, copied whole";
 }
 
 TEST_F(VViewTest, ShowingAViewAgainClearsHiddenBelowItButNotAChildsOwnChoice) {
