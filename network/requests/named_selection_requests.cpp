@@ -8,6 +8,7 @@
 #include "foundation/memory/mem_stream.h"
 #include "foundation/memory/private_heap.h"
 #include "foundation/memory/value_stream.h"
+#include "foundation/strings/pstring_names.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/reply_bytes.h"
 #include "network/requests/request_body.h"
@@ -38,19 +39,33 @@ void CapNamedName(uint8_t* name, int32_t max) {
   if (name[0] > max) name[0] = uint8_t(max);
 }
 
-// The client's name for a named selection, qualified.
-void NamedSelectionName(const uint8_t* raw, uint8_t* out) {
-  Str255 capped;
-  std::memcpy(capped, raw, size_t(raw[0]) + 1);
-  CapNamedName(capped, kNamedNameMax);
-  QualifyClientName(capped, out);
+// The client's name, qualified and at most `max` characters. An
+// interprocess name gives up its own last characters so that the client's
+// whole suffix stays: cutting the suffix instead would let two clients'
+// long names meet in one server-wide object.
+void QualifiedNamedName(const uint8_t* raw, uint8_t* out, int32_t max) {
+  Str255 work;
+  std::memcpy(work, raw, size_t(raw[0]) + 1);
+  CapNamedName(work, kNamedNameMax);
+  PStrFixInterprocessPrefix(work);
+  CapNamedName(work, kNamedNameMax);
+  ConstStringPtr prefix = InterprocessPrefix();
+  const bool interprocess =
+      prefix[0] > 0 && work[0] >= prefix[0] && std::memcmp(work + 1, prefix + 1, prefix[0]) == 0;
+  const int32_t suffix = interprocess ? int32_t(ClientNameSuffix().size()) : 0;
+  if (suffix > 0 && work[0] + suffix > max) {
+    const int32_t keep = max - suffix;
+    work[0] = uint8_t(keep > prefix[0] ? keep : prefix[0]);
+  }
+  QualifyClientName(work, out);
+  CapNamedName(out, max);
 }
 
-// The same for a set, cut to what a set keeps.
-void NamedSetName(const uint8_t* raw, uint8_t* out) {
-  NamedSelectionName(raw, out);
-  CapNamedName(out, kSetNameMax);
-}
+// The client's name for a named selection, qualified.
+void NamedSelectionName(const uint8_t* raw, uint8_t* out) { QualifiedNamedName(raw, out, kNamedNameMax); }
+
+// The same for a set, within what a set keeps.
+void NamedSetName(const uint8_t* raw, uint8_t* out) { QualifiedNamedName(raw, out, kSetNameMax); }
 
 // A name in a fixed field at `offset`; false when the field lies past the body.
 bool NamedFieldName(const uint8_t* body, int32_t length, int32_t offset, int32_t field, uint8_t* raw) {

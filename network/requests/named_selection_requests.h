@@ -8,10 +8,11 @@
 //
 // Contract: each handler reads the body of the current request and replies
 // once. Every name is qualified first (QualifyClientName), so one client's
-// interprocess names never meet another's; set names are then cut to the
-// 79 characters a set keeps. Lists (164, 165) show the process's own
-// objects, then the server-wide ones whose name ends with this client's
-// qualification, listed without it.
+// interprocess names never meet another's; a set name keeps at most 79
+// characters, a named selection's 80, and a long interprocess name is cut
+// before the client's suffix, never into it. Lists (164, 165) show the
+// process's own objects, then the server-wide ones whose name ends with this
+// client's qualification, listed without it.
 // Statuses: a body shorter than its layout, or a malformed stream, answers
 // kStatusBadBody and changes nothing; 55564 a table the structure does not
 // hold; engine errors n > 0 of the set requests answer -(30000 + n) (-30039:
