@@ -50,6 +50,9 @@ void QualifiedNamedName(const uint8_t* raw, uint8_t* out, int32_t max) {
   PStrFixInterprocessPrefix(work);
   CapNamedName(work, kNamedNameMax);
   ConstStringPtr prefix = InterprocessPrefix();
+  // The mark alone is a server-wide name to the engine as well: it takes
+  // the prefix, as the mark of a longer name does, and so the suffix.
+  if (work[0] == 1 && work[1] == kInterprocessMark) std::memcpy(work, prefix, size_t(prefix[0]) + 1);
   const bool interprocess =
       prefix[0] > 0 && work[0] >= prefix[0] && std::memcmp(work + 1, prefix + 1, prefix[0]) == 0;
   const int32_t suffix = interprocess ? int32_t(ClientNameSuffix().size()) : 0;

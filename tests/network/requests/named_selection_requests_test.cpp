@@ -115,7 +115,7 @@ TEST_F(NamedRecordsRequestsTest, TwoClientsOfOneInterprocessNameHaveTwoObjectsEa
   EXPECT_EQ(List(d, RQ_NAMED_SELECTION_LIST), (std::vector<Listed>{{"<>Kept", kPeople, 3}}));
 }
 
-TEST_F(NamedRecordsRequestsTest, LongInterprocessNamesOfTwoClientsStayApartAndListBackCut) {
+TEST_F(NamedRecordsRequestsTest, LongOrBareInterprocessNamesOfTwoClientsStayApartAndAreListed) {
   int16_t other = 0;
   const int32_t d = Connected(8, &other);
   Exchange(d, RQ_SELECTION_SIZE_SET, Cat({Le16(kPeople), Le32(3)}));
@@ -141,6 +141,13 @@ TEST_F(NamedRecordsRequestsTest, LongInterprocessNamesOfTwoClientsStayApartAndLi
       EXPECT_EQ(longName.compare(0, l.name.size(), l.name), 0) << "listed as the start of the name it gave";
     }
   }
+
+  // The mark alone is a server-wide name too.
+  for (int32_t c : {c_, d}) ASSERT_EQ(Exchange(c, RQ_SET_CREATE_EMPTY, EmptySet("\xD7")), Reply(0));
+  ASSERT_EQ(Exchange(c_, RQ_SET_ADD_REMOVE, AddRecord("\xD7", 3)), Reply(0));
+  EXPECT_EQ(Exchange(c_, RQ_SET_COUNT, Name("\xD7")), Reply(0, Le32(1)));
+  EXPECT_EQ(Exchange(d, RQ_SET_COUNT, Name("\xD7")), Reply(0, Le32(0)));
+  EXPECT_EQ(List(d, RQ_SET_LIST).size(), 2u) << "listed for its client";
 }
 
 TEST_F(NamedRecordsRequestsTest, ASetOfTransactionRecordsHoldsThemForItsClientUntilTheValidation) {
