@@ -424,21 +424,34 @@ void SetQueryDestination(int32_t) {
   NamedReplyEmpty(0);
 }
 
+namespace {
+
+// 184 answers its 4 bytes whatever the status: -1 unless a count was asked
+// for and made.
+void QueryByValueReply(int32_t count, int16_t status) {
+  uint8_t reply[4];
+  StoreLE32(reply, uint32_t(count));
+  ReplyToClient(reply, 4, status);
+}
+
+}  // namespace
+
 void QueryByValue(int32_t) {
   NamedBodyStream in;
-  if (!in.Ready()) return NamedReplyEmpty(qzerr::kMemFull);
+  if (!in.Ready()) return QueryByValueReply(-1, qzerr::kMemFull);
   uint8_t token[kFieldRefTokenSize];
   OSErr err = MemStreamRead(in.Stream(), token, kFieldRefTokenSize);
-  if (err) return NamedReplyEmpty(err);
-  if (token[0] != kFieldRefKind) return NamedReplyEmpty(kStatusBadBody);
+  if (err) return QueryByValueReply(-1, err);
+  if (token[0] != kFieldRefKind) return QueryByValueReply(-1, kStatusBadBody);
   const int16_t field = int16_t(LoadLE16(token + 2));
   const int16_t table = int16_t(LoadLE16(token + 4));
-  if (!TableInUse(table)) return NamedReplyEmpty(kStatusTableNotValid);
-  if (field < 1 || field > DescriptorFieldCount(TableDescriptorOf(table))) return NamedReplyEmpty(kStatusFieldNotValid);
+  if (!TableInUse(table)) return QueryByValueReply(-1, kStatusTableNotValid);
+  if (field < 1 || field > DescriptorFieldCount(TableDescriptorOf(table)))
+    return QueryByValueReply(-1, kStatusFieldNotValid);
   TaggedValue value{};
   value.tag = 5;
   err = MemStreamReadValue(in.Stream(), &value);
-  if (err) return NamedReplyEmpty(err);
+  if (err) return QueryByValueReply(-1, err);
 
   QuerySettings& settings = ProcessQuerySettings();
   // The count goes to the request, never to a variable the block names.
@@ -446,7 +459,5 @@ void QueryByValue(int32_t) {
   err = QueryByIndexedValue(table, field, &value);
   ClearValue(&value);
   const QuerySettings& after = ProcessQuerySettings();
-  uint8_t reply[4];
-  StoreLE32(reply, uint32_t(after.destination == kDestinationCount ? after.count : -1));
-  ReplyToClient(reply, 4, err);
+  QueryByValueReply(after.destination == kDestinationCount ? after.count : -1, err);
 }

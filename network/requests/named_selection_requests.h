@@ -17,7 +17,8 @@
 // kStatusBadBody and changes nothing; 55564 a table the structure does not
 // hold; engine errors n > 0 of the set requests answer -(30000 + n) (-30039:
 // no such set); 153, 167 always answer 0; the named selection requests answer
-// the request's save error (55590 for a missing one at 85, -9977 at 84).
+// the request's save error (55590 for a missing one at 85, -9977 at 84);
+// 184 answers its 4 bytes (-1 unless it counted) with every status.
 #pragma once
 
 #include <cstdint>

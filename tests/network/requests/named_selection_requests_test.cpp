@@ -282,11 +282,14 @@ TEST_F(NamedRecordsRequestsTest, AQueryByValueGoesToTheDestinationTheClientChose
 
   Bytes notAField = AgeIs(3);
   notAField[0] = 9;
-  EXPECT_EQ(Exchange(c_, RQ_QUERY_BY_VALUE, notAField), Reply(kStatusBadBody));
+  EXPECT_EQ(Exchange(c_, RQ_QUERY_BY_VALUE, notAField), Reply(kStatusBadBody, Le32(-1)));
   Bytes cut = AgeIs(3);
   cut.resize(cut.size() - 2);
-  EXPECT_EQ(StatusOf(Exchange(c_, RQ_QUERY_BY_VALUE, cut)), -1)
-      << "the value's stream error";
+  EXPECT_EQ(Exchange(c_, RQ_QUERY_BY_VALUE, cut), Reply(-1, Le32(-1))) << "the value's stream error, and 4 bytes";
+  ASSERT_EQ(Exchange(c_, RQ_QUERY_DESTINATION, Destination(kDestinationCount, "")), Reply(0));
+  Bytes noIndex = AgeIs(3);
+  StoreLE16(noIndex.data() + 2, uint16_t(kName));
+  EXPECT_EQ(DataOf(Exchange(c_, RQ_QUERY_BY_VALUE, noIndex)), Le32(-1)) << "a failed query counts nothing";
 }
 
 }  // namespace
