@@ -288,6 +288,18 @@ TEST_F(DiscoveryTest, FindingByNameAndComputerGivesWayBetweenReadsAndFindsTheSer
     b.address = found.address;
   });
 
+  // The published name alone: the first answer is the address, at once.
+  const unsigned char published[] = "\x04Test";
+  giveWays = 0;
+  found = Call(client_, c_FindAddr, [&](NetComponentBlock& b) { b.data = const_cast<unsigned char*>(published); });
+  ASSERT_NE(found.address, 0);
+  EXPECT_EQ(reinterpret_cast<NetAddressRecord*>(found.address)->address, LoopbackAddress());
+  EXPECT_LT(giveWays, int32_t(kFindServerTicks) / 2) << "no wait for a better answer that cannot come";
+  Call(client_, c_FindAddr, [&](NetComponentBlock& b) {
+    b.optionCode = kOptionForgetAddress;
+    b.address = found.address;
+  });
+
   // Nobody publishes this: no address once the 120 ticks have passed.
   const unsigned char missing[] = "\x09Missing\tX";
   giveWays = 0;
