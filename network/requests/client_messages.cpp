@@ -102,6 +102,9 @@ void NoteMissedMessage(const char* why, int32_t clientKey) {
   RequestLogNote(MessageRequestCode(), note.c_str());
 }
 
+// A message that memory could not hold is lost for every receiver.
+void NoteLostMessage() { RequestLogNote(MessageRequestCode(), "message dropped: no memory for it"); }
+
 // Puts a message on the head of the list for every receiver of its name
 // that has room; drops it when none takes it.
 void PostMessageCopy(Handle copy) {
@@ -115,6 +118,7 @@ void PostMessageCopy(Handle copy) {
   auto* message = new (std::nothrow) ClientMessage;
   if (!message) {
     FreeHandle(copy);
+    NoteLostMessage();
     return;
   }
   const int32_t size = HandleByteSize(copy);
@@ -164,7 +168,11 @@ void RegisterMessageReceiver(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   if (!body || length < kRegistrationSize) return ReplyToClient(nullptr, 0, kMessageParamError);
-  if (!AddMessageReceiver(body, MessageClientKey())) return ReplyToClient(nullptr, 0, 0);
+  if (!AddMessageReceiver(body, MessageClientKey())) {
+    if (!FindMessageReceiver(MessageClientKey()))
+      RequestLogNote(MessageRequestCode(), "message receiver not made: no memory for it");
+    return ReplyToClient(nullptr, 0, 0);
+  }
   const uint8_t made = 1;
   ReplyToClient(&made, 1, 0);
 }
@@ -215,6 +223,7 @@ OSErr PostClientMessage(Handle body) {
     PostMessageCopy(copy);
   } else {
     result = kMessageMemoryError;
+    NoteLostMessage();
   }
   // A lost copy is no error to the client; a short body is.
   if (fromRequest) ReplyToClient(nullptr, 0, result == kMessageParamError ? result : OSErr(0));
@@ -233,7 +242,11 @@ Handle TakeClientMessage(int32_t clientKey) {
   Handle copy = nullptr;
   if (found->data) {
     copy = found->data;
-    if (CloneHandle(&copy) != 0) copy = nullptr;
+    if (CloneHandle(&copy) != 0) {
+      // Taken all the same: kept, it would come first again and again.
+      copy = nullptr;
+      NoteMissedMessage("no memory for its copy", clientKey);
+    }
   }
   MarkTaken(found, clientKey);
   return copy;

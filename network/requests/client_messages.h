@@ -18,6 +18,8 @@
 // and kMessagesPerReceiver waiting for one receiver; past them a receiver
 // misses the message (a line in the request log says so) and a message that
 // is left without receivers is dropped, as when no receiver bears the name.
+// A message or a receiver that memory cannot hold is lost, the request still
+// answers 0, and the request log says so too.
 //
 // Ownership: the lists own the receivers, the messages and the messages'
 // copies of the bodies. Everything here runs on the main thread without

@@ -8,6 +8,7 @@
 #include "foundation/memory/mem_stream.h"
 #include "foundation/memory/private_heap.h"
 #include "foundation/memory/value_stream.h"
+#include "foundation/strings/pstring_names.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/reply_bytes.h"
 #include "network/requests/request_body.h"
@@ -38,19 +39,36 @@ void CapNamedName(uint8_t* name, int32_t max) {
   if (name[0] > max) name[0] = uint8_t(max);
 }
 
-// The client's name for a named selection, qualified.
-void NamedSelectionName(const uint8_t* raw, uint8_t* out) {
-  Str255 capped;
-  std::memcpy(capped, raw, size_t(raw[0]) + 1);
-  CapNamedName(capped, kNamedNameMax);
-  QualifyClientName(capped, out);
+// The client's name, qualified and at most `max` characters. An
+// interprocess name gives up its own last characters so that the client's
+// whole suffix stays: cutting the suffix instead would let two clients'
+// long names meet in one server-wide object.
+void QualifiedNamedName(const uint8_t* raw, uint8_t* out, int32_t max) {
+  Str255 work;
+  std::memcpy(work, raw, size_t(raw[0]) + 1);
+  CapNamedName(work, kNamedNameMax);
+  PStrFixInterprocessPrefix(work);
+  CapNamedName(work, kNamedNameMax);
+  ConstStringPtr prefix = InterprocessPrefix();
+  // The mark alone is a server-wide name to the engine as well: it takes
+  // the prefix, as the mark of a longer name does, and so the suffix.
+  if (work[0] == 1 && work[1] == kInterprocessMark) std::memcpy(work, prefix, size_t(prefix[0]) + 1);
+  const bool interprocess =
+      prefix[0] > 0 && work[0] >= prefix[0] && std::memcmp(work + 1, prefix + 1, prefix[0]) == 0;
+  const int32_t suffix = interprocess ? int32_t(ClientNameSuffix().size()) : 0;
+  if (suffix > 0 && work[0] + suffix > max) {
+    const int32_t keep = max - suffix;
+    work[0] = uint8_t(keep > prefix[0] ? keep : prefix[0]);
+  }
+  QualifyClientName(work, out);
+  CapNamedName(out, max);
 }
 
-// The same for a set, cut to what a set keeps.
-void NamedSetName(const uint8_t* raw, uint8_t* out) {
-  NamedSelectionName(raw, out);
-  CapNamedName(out, kSetNameMax);
-}
+// The client's name for a named selection, qualified.
+void NamedSelectionName(const uint8_t* raw, uint8_t* out) { QualifiedNamedName(raw, out, kNamedNameMax); }
+
+// The same for a set, within what a set keeps.
+void NamedSetName(const uint8_t* raw, uint8_t* out) { QualifiedNamedName(raw, out, kSetNameMax); }
 
 // A name in a fixed field at `offset`; false when the field lies past the body.
 bool NamedFieldName(const uint8_t* body, int32_t length, int32_t offset, int32_t field, uint8_t* raw) {
@@ -406,21 +424,34 @@ void SetQueryDestination(int32_t) {
   NamedReplyEmpty(0);
 }
 
+namespace {
+
+// 184 answers its 4 bytes whatever the status: -1 unless a count was asked
+// for and made.
+void QueryByValueReply(int32_t count, int16_t status) {
+  uint8_t reply[4];
+  StoreLE32(reply, uint32_t(count));
+  ReplyToClient(reply, 4, status);
+}
+
+}  // namespace
+
 void QueryByValue(int32_t) {
   NamedBodyStream in;
-  if (!in.Ready()) return NamedReplyEmpty(qzerr::kMemFull);
+  if (!in.Ready()) return QueryByValueReply(-1, qzerr::kMemFull);
   uint8_t token[kFieldRefTokenSize];
   OSErr err = MemStreamRead(in.Stream(), token, kFieldRefTokenSize);
-  if (err) return NamedReplyEmpty(err);
-  if (token[0] != kFieldRefKind) return NamedReplyEmpty(kStatusBadBody);
+  if (err) return QueryByValueReply(-1, err);
+  if (token[0] != kFieldRefKind) return QueryByValueReply(-1, kStatusBadBody);
   const int16_t field = int16_t(LoadLE16(token + 2));
   const int16_t table = int16_t(LoadLE16(token + 4));
-  if (!TableInUse(table)) return NamedReplyEmpty(kStatusTableNotValid);
-  if (field < 1 || field > DescriptorFieldCount(TableDescriptorOf(table))) return NamedReplyEmpty(kStatusFieldNotValid);
+  if (!TableInUse(table)) return QueryByValueReply(-1, kStatusTableNotValid);
+  if (field < 1 || field > DescriptorFieldCount(TableDescriptorOf(table)))
+    return QueryByValueReply(-1, kStatusFieldNotValid);
   TaggedValue value{};
   value.tag = 5;
   err = MemStreamReadValue(in.Stream(), &value);
-  if (err) return NamedReplyEmpty(err);
+  if (err) return QueryByValueReply(-1, err);
 
   QuerySettings& settings = ProcessQuerySettings();
   // The count goes to the request, never to a variable the block names.
@@ -428,7 +459,5 @@ void QueryByValue(int32_t) {
   err = QueryByIndexedValue(table, field, &value);
   ClearValue(&value);
   const QuerySettings& after = ProcessQuerySettings();
-  uint8_t reply[4];
-  StoreLE32(reply, uint32_t(after.destination == kDestinationCount ? after.count : -1));
-  ReplyToClient(reply, 4, err);
+  QueryByValueReply(after.destination == kDestinationCount ? after.count : -1, err);
 }

@@ -8,15 +8,17 @@
 //
 // Contract: each handler reads the body of the current request and replies
 // once. Every name is qualified first (QualifyClientName), so one client's
-// interprocess names never meet another's; set names are then cut to the
-// 79 characters a set keeps. Lists (164, 165) show the process's own
-// objects, then the server-wide ones whose name ends with this client's
-// qualification, listed without it.
+// interprocess names never meet another's; a set name keeps at most 79
+// characters, a named selection's 80, and a long interprocess name is cut
+// before the client's suffix, never into it. Lists (164, 165) show the
+// process's own objects, then the server-wide ones whose name ends with this
+// client's qualification, listed without it.
 // Statuses: a body shorter than its layout, or a malformed stream, answers
 // kStatusBadBody and changes nothing; 55564 a table the structure does not
 // hold; engine errors n > 0 of the set requests answer -(30000 + n) (-30039:
 // no such set); 153, 167 always answer 0; the named selection requests answer
-// the request's save error (55590 for a missing one at 85, -9977 at 84).
+// the request's save error (55590 for a missing one at 85, -9977 at 84);
+// 184 answers its 4 bytes (-1 unless it counted) with every status.
 #pragma once
 
 #include <cstdint>

@@ -274,13 +274,13 @@ NetAddressRecord* FindServerByBroadcast(TcpComponentContext* c, const char* name
   ConvertDiscoveryText(request + 2 * kDiscoveryField, kDiscoveryFieldText, kWindowsToMacUpper);
   socket->SendDatagram(request, kDiscoverySize, TargetAddress(c->port));
 
-  bool found = false, exact = false;
+  bool found = false, settled = false;
   ws::sockaddr_in best = {};
   uint8_t area[kReceiveArea];
   const uint32_t start = CurrentTicks();
   // Within the limit the search gives way between reads, so the server's
   // other processes go on meanwhile.
-  while (!exact && CurrentTicks() - start < kFindServerTicks) {
+  while (!settled && CurrentTicks() - start < kFindServerTicks) {
     ws::sockaddr_in from = {};
     const int32_t n = socket->ReceiveDatagram(area, kReceiveArea, &from);
     if (n == kDatagramNone || n == -1) {
@@ -294,12 +294,14 @@ NetAddressRecord* FindServerByBroadcast(TcpComponentContext* c, const char* name
     const std::string answerer = DiscoveryFieldOf(area, 0);
     if (withComputer && answerer == computer) {
       best = from;
-      found = exact = true;
+      found = settled = true;
     } else if (!found && answerer != "\t") {
       // Another client's request carries a tab; the first answer serves
-      // unless the computer asked for answers too.
+      // unless the computer asked for answers too. Without a computer asked
+      // for no later answer is better, so the search ends here.
       best = from;
       found = true;
+      settled = !withComputer;
     }
   }
   delete socket;

@@ -154,4 +154,32 @@ TEST_F(ClientMessagesTest, PastTheBoundsAReceiverMissesTheMessageAndTheLogSaysSo
   EXPECT_NE(text.find("message dropped for client 2: the server's waiting messages are full"), std::string::npos);
 }
 
+TEST_F(ClientMessagesTest, AMessageThatMemoryCannotHoldIsLostAndTheLogSaysSo) {
+  sandbox_.WriteFile("C/Base/placeholder", "");
+  ASSERT_TRUE(CreateRequestLog("C:\\Base"));
+  RequestLogOpen();
+  const Bytes desk = Registration("Desk");
+  ASSERT_TRUE(AddMessageReceiver(desk.data(), 4));
+  Handle message = MessageHandle("Desk", kMessageMinSize);
+
+  SetMemoryBudget(MemoryInUse());
+  EXPECT_EQ(PostClientMessage(message), -108) << "no room for the copy";
+  SetMemoryBudget(-1);
+  EXPECT_EQ(ClientMessageCount(), 0);
+  EXPECT_EQ(ReceiverPendingCount(4), 0);
+
+  ASSERT_EQ(PostClientMessage(message), 0);
+  SetMemoryBudget(MemoryInUse());
+  EXPECT_EQ(TakeClientMessage(4), nullptr);
+  SetMemoryBudget(-1);
+  EXPECT_EQ(ClientMessageCount(), 0) << "taken, though its copy could not be made";
+  EXPECT_EQ(ReceiverPendingCount(4), 0);
+  FreeHandle(message);
+
+  CloseRequestLog();
+  const std::string text = Sandbox::ReadFile(sandbox_.Path("C/Base/QZRequestsLog_0.txt"));
+  EXPECT_NE(text.find("message dropped: no memory for it"), std::string::npos) << text;
+  EXPECT_NE(text.find("message dropped for client 4: no memory for its copy"), std::string::npos) << text;
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "network/requests/named_selection_requests.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/engine.h"
@@ -112,6 +113,41 @@ TEST_F(NamedRecordsRequestsTest, TwoClientsOfOneInterprocessNameHaveTwoObjectsEa
   ASSERT_EQ(Exchange(d, RQ_NAMED_SELECTION_COPY, Cat({Le16(kPeople), Field("<>Kept", 82), Le32(0)})), Reply(0));
   EXPECT_EQ(List(c_, RQ_NAMED_SELECTION_LIST), (std::vector<Listed>{{"<>Kept", kPeople, 20}}));
   EXPECT_EQ(List(d, RQ_NAMED_SELECTION_LIST), (std::vector<Listed>{{"<>Kept", kPeople, 3}}));
+}
+
+TEST_F(NamedRecordsRequestsTest, LongOrBareInterprocessNamesOfTwoClientsStayApartAndAreListed) {
+  int16_t other = 0;
+  const int32_t d = Connected(8, &other);
+  Exchange(d, RQ_SELECTION_SIZE_SET, Cat({Le16(kPeople), Le32(3)}));
+  // 80 characters: the client's suffix does not fit after them.
+  const std::string longName = "<>" + std::string(78, 'n');
+  for (int32_t c : {c_, d}) {
+    ASSERT_EQ(Exchange(c, RQ_SET_CREATE_EMPTY, EmptySet(longName)), Reply(0));
+    ASSERT_EQ(Exchange(c, RQ_NAMED_SELECTION_COPY, Cat({Le16(kPeople), Field(longName, 82), Le32(0)})), Reply(0));
+  }
+  ASSERT_EQ(Exchange(c_, RQ_SET_ADD_REMOVE, AddRecord(longName, 3)), Reply(0));
+  EXPECT_EQ(Exchange(c_, RQ_SET_COUNT, Name(longName)), Reply(0, Le32(1)));
+  EXPECT_EQ(Exchange(d, RQ_SET_COUNT, Name(longName)), Reply(0, Le32(0))) << "the other client's set is its own";
+
+  for (const auto& [c, setCount, selectionCount] : {std::tuple{c_, 1, 20}, std::tuple{d, 0, 3}}) {
+    const std::vector<Listed> sets = List(c, RQ_SET_LIST);
+    const std::vector<Listed> selections = List(c, RQ_NAMED_SELECTION_LIST);
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_EQ(selections.size(), 1u);
+    EXPECT_EQ(sets[0].count, setCount);
+    EXPECT_EQ(selections[0].count, selectionCount);
+    for (const Listed& l : {sets[0], selections[0]}) {
+      EXPECT_GT(l.name.size(), 60u);
+      EXPECT_EQ(longName.compare(0, l.name.size(), l.name), 0) << "listed as the start of the name it gave";
+    }
+  }
+
+  // The mark alone is a server-wide name too.
+  for (int32_t c : {c_, d}) ASSERT_EQ(Exchange(c, RQ_SET_CREATE_EMPTY, EmptySet("\xD7")), Reply(0));
+  ASSERT_EQ(Exchange(c_, RQ_SET_ADD_REMOVE, AddRecord("\xD7", 3)), Reply(0));
+  EXPECT_EQ(Exchange(c_, RQ_SET_COUNT, Name("\xD7")), Reply(0, Le32(1)));
+  EXPECT_EQ(Exchange(d, RQ_SET_COUNT, Name("\xD7")), Reply(0, Le32(0)));
+  EXPECT_EQ(List(d, RQ_SET_LIST).size(), 2u) << "listed for its client";
 }
 
 TEST_F(NamedRecordsRequestsTest, ASetOfTransactionRecordsHoldsThemForItsClientUntilTheValidation) {
@@ -246,11 +282,14 @@ TEST_F(NamedRecordsRequestsTest, AQueryByValueGoesToTheDestinationTheClientChose
 
   Bytes notAField = AgeIs(3);
   notAField[0] = 9;
-  EXPECT_EQ(Exchange(c_, RQ_QUERY_BY_VALUE, notAField), Reply(kStatusBadBody));
+  EXPECT_EQ(Exchange(c_, RQ_QUERY_BY_VALUE, notAField), Reply(kStatusBadBody, Le32(-1)));
   Bytes cut = AgeIs(3);
   cut.resize(cut.size() - 2);
-  EXPECT_EQ(StatusOf(Exchange(c_, RQ_QUERY_BY_VALUE, cut)), -1)
-      << "the value's stream error";
+  EXPECT_EQ(Exchange(c_, RQ_QUERY_BY_VALUE, cut), Reply(-1, Le32(-1))) << "the value's stream error, and 4 bytes";
+  ASSERT_EQ(Exchange(c_, RQ_QUERY_DESTINATION, Destination(kDestinationCount, "")), Reply(0));
+  Bytes noIndex = AgeIs(3);
+  StoreLE16(noIndex.data() + 2, uint16_t(kName));
+  EXPECT_EQ(DataOf(Exchange(c_, RQ_QUERY_BY_VALUE, noIndex)), Le32(-1)) << "a failed query counts nothing";
 }
 
 }  // namespace

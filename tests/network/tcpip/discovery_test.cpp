@@ -46,12 +46,33 @@ std::string AnsweredComputerName() {
 // A plain UDP peer on the loopback address.
 class UdpPeer {
  public:
-  UdpPeer() {
+  explicit UdpPeer(uint32_t address = LoopbackAddress()) {
     fd_ = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a = {};
     a.sin_family = AF_INET;
-    a.sin_addr.s_addr = LoopbackAddress();
+    a.sin_addr.s_addr = address;
     bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  }
+  uint16_t Port() const {
+    sockaddr_in a = {};
+    socklen_t n = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+    return ntohs(a.sin_port);
+  }
+  // One datagram that came, and its sender's port (0 when none came).
+  uint16_t ReceiveFrom(Bytes* d) const {
+    for (int i = 0; i < 2000; ++i) {
+      uint8_t buffer[1024];
+      sockaddr_in from = {};
+      socklen_t n = sizeof from;
+      const ssize_t got = recvfrom(fd_, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &n);
+      if (got >= 0) {
+        d->assign(buffer, buffer + got);
+        return ntohs(from.sin_port);
+      }
+      usleep(1000);
+    }
+    return 0;
   }
   ~UdpPeer() { close(fd_); }
   void SendTo(uint16_t port, const Bytes& d) const {
@@ -194,6 +215,41 @@ TEST_F(DiscoveryTest, AClientListsTheAnswersWithTheirAddresses) {
   EXPECT_EQ(Call(client_, c_DoBroadcast, [&](NetComponentBlock& b) { b.address = handle; }).result, -1);
 }
 
+TEST_F(DiscoveryTest, AListingHoldsEveryServerThatAnswersWithItsOwnAddress) {
+  // The broadcast target stands in for the network: it learns the client's
+  // port, and two servers on two addresses answer there.
+  UdpPeer target, first, second(htonl(0x7F000002));  // 127.0.0.2
+  client_ = InitContext();
+  Call(client_, c_SetOption, [&](NetComponentBlock& b) {
+    b.optionCode = kOptionPort;
+    b.optionValue = target.Port();
+  });
+  const intptr_t handle = Call(client_, c_OpenBroadcast).address;
+  ASSERT_EQ(Call(client_, c_DoBroadcast, [&](NetComponentBlock& b) { b.address = handle; }).result, 0);
+  Bytes request;
+  const uint16_t clientPort = target.ReceiveFrom(&request);
+  ASSERT_NE(clientPort, 0);
+  EXPECT_EQ(request, Datagram("", kKind, ""));
+
+  first.SendTo(clientPort, Datagram("Caf\x8E", kKind, "Alpha"));  // the Mac set's e acute
+  first.SendTo(clientPort, Datagram("Other", "Another kind", "Gamma"));
+  second.SendTo(clientPort, Datagram("Hall", kKind, "Beta"));
+  std::vector<std::string> texts;
+  int32_t answers = 0;
+  ASSERT_TRUE(PumpUntil([] {}, [&] {
+    const NetComponentBlock read = Call(client_, c_ReadBroadcast, [&](NetComponentBlock& b) { b.address = handle; });
+    const auto* p = static_cast<const uint8_t*>(read.buffer);
+    for (int32_t i = 0; i < 3 * read.length; ++i, p += 1 + p[0])
+      texts.emplace_back(reinterpret_cast<const char*>(p + 1), p[0]);
+    answers += read.length;
+    return answers >= 2;
+  }));
+  EXPECT_EQ(answers, 2) << "the answer of another kind is left out";
+  EXPECT_EQ(texts, (std::vector<std::string>{"Alpha", "Caf\xE9", "127.0.0.1", "Beta", "Hall", "127.0.0.2"}));
+  EXPECT_EQ(Call(client_, c_ReadBroadcast, [&](NetComponentBlock& b) { b.address = handle; }).length, 0)
+      << "each read starts afresh";
+}
+
 int32_t serverForGiveWay = 0;
 int32_t giveWays = 0;
 
@@ -227,6 +283,18 @@ TEST_F(DiscoveryTest, FindingByNameAndComputerGivesWayBetweenReadsAndFindsTheSer
   EXPECT_EQ(record->port, htons(port_));
   EXPECT_EQ(record->protocol, 6);
   EXPECT_GT(giveWays, 0);
+  Call(client_, c_FindAddr, [&](NetComponentBlock& b) {
+    b.optionCode = kOptionForgetAddress;
+    b.address = found.address;
+  });
+
+  // The published name alone: the first answer is the address, at once.
+  const unsigned char published[] = "\x04Test";
+  giveWays = 0;
+  found = Call(client_, c_FindAddr, [&](NetComponentBlock& b) { b.data = const_cast<unsigned char*>(published); });
+  ASSERT_NE(found.address, 0);
+  EXPECT_EQ(reinterpret_cast<NetAddressRecord*>(found.address)->address, LoopbackAddress());
+  EXPECT_LT(giveWays, int32_t(kFindServerTicks) / 2) << "no wait for a better answer that cannot come";
   Call(client_, c_FindAddr, [&](NetComponentBlock& b) {
     b.optionCode = kOptionForgetAddress;
     b.address = found.address;
