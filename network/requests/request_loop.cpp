@@ -388,8 +388,12 @@ void QualifyClientName(ConstStringPtr name, StringPtr result) {
 std::string ClientNameSuffix() {
   const ProcessContext* self = CurrentProcessContext;
   if (!self) return std::string();
-  if (self->request.apiClient) return "." + std::to_string(self->clientKey);
-  return "_" + std::to_string(self->clientKey) + "." + std::to_string(self->componentIndex);
+  // One form for both kinds of client (an API client's component is 0):
+  // with two forms, an API client's name ending like "_21" plus its ".1"
+  // equalled network client 21's name on component 1 with its suffix, and
+  // reached that client's objects.
+  const int32_t component = self->request.apiClient ? 0 : self->componentIndex;
+  return "_" + std::to_string(self->clientKey) + "." + std::to_string(component);
 }
 
 void KillClientProcess(int16_t processNumber) {

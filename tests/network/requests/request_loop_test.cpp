@@ -294,7 +294,7 @@ TEST_F(RequestLoopTest, ClientNamesAreQualifiedPerClient) {
     std::string qualified;
   };
   const std::string longName = "<>" + std::string(80, 'n');
-  for (const Case& k : {Case{"<>sel", false, "<>sel_77.1"}, Case{"<>sel", true, "<>sel.77"}, Case{"plain", false, "plain"},
+  for (const Case& k : {Case{"<>sel", false, "<>sel_77.1"}, Case{"<>sel", true, "<>sel_77.0"}, Case{"plain", false, "plain"},
                  Case{longName, false, longName.substr(0, 80)}}) {
     CurrentProcessContext->request.apiClient = k.api ? 1 : 0;
     Str255 in, out;
@@ -303,6 +303,23 @@ TEST_F(RequestLoopTest, ClientNamesAreQualifiedPerClient) {
     QualifyClientName(in, out);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out) + 1, out[0]), k.qualified) << k.name;
   }
+  // An API client's name that ends like another client's suffix does not
+  // become that client's qualified name.
+  const int32_t key = CurrentProcessContext->clientKey;
+  const int16_t component = CurrentProcessContext->componentIndex;
+  auto qualified = [](const std::string& name, bool api, int32_t client, int16_t index) {
+    CurrentProcessContext->request.apiClient = api ? 1 : 0;
+    CurrentProcessContext->clientKey = client;
+    CurrentProcessContext->componentIndex = index;
+    Str255 in, out;
+    in[0] = uint8_t(name.size());
+    std::memcpy(in + 1, name.data(), in[0]);
+    QualifyClientName(in, out);
+    return std::string(reinterpret_cast<char*>(out) + 1, out[0]);
+  };
+  EXPECT_NE(qualified("<>x_21", true, 1, 0), qualified("<>x", false, 21, 1));
+  CurrentProcessContext->clientKey = key;
+  CurrentProcessContext->componentIndex = component;
   CurrentProcessContext->request.apiClient = 0;
   SwitchProcessContext(saved);
 }
