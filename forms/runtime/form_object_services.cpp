@@ -198,11 +198,15 @@ bool IsPluginAreaObject(Handle object) {
   return type == kAreaDisplayA || type == kAreaDisplayB;
 }
 
-intptr_t SendAreaEventToObject(FormWindow*, Handle area, int16_t event, intptr_t argument) {
+intptr_t SendAreaEventRecord(FormWindow*, Handle area, int16_t event, const void* record) {
   const FormShellHooks& shell = FormShell();
   if (!IsPluginAreaObject(area) || !shell.sendAreaEvent) return 0;
   if (shell.areaWantsEvents && !shell.areaWantsEvents(area)) return 0;
-  return shell.sendAreaEvent(area, event, &argument);
+  return shell.sendAreaEvent(area, event, record);
+}
+
+intptr_t SendAreaEventToObject(FormWindow* form, Handle area, int16_t event, intptr_t argument) {
+  return SendAreaEventRecord(form, area, event, &argument);
 }
 
 OSErr AddPageControl(FormWindow* form, ControlHandle control, int16_t page) {

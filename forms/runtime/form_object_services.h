@@ -58,6 +58,9 @@ bool PrepareObjectValues(Handle objects, Handle table, void* record);
 // (display types 10 and 11) through the shell's area hook; answers the
 // area's reply, 0 when it takes no events.
 intptr_t SendAreaEventToObject(FormWindow* form, Handle area, int16_t event, intptr_t argument);
+// The same with a record of its own as the event's data (the drop record
+// of event 82), handed to the area as it is.
+intptr_t SendAreaEventRecord(FormWindow* form, Handle area, int16_t event, const void* record);
 // An active object that is a plug-in area.
 bool IsPluginAreaObject(Handle object);
 

@@ -19,7 +19,12 @@ void DefaultMoveFormObject(FormWindow* form, Handle object, const Rect& rect, bo
   MoveFormObject(form, object, rect, true);
 }
 void DefaultSendAreaEventToObject(FormWindow* form, Handle area, int16_t, int16_t event, const void* argument) {
-  SendAreaEventToObject(form, area, event, reinterpret_cast<intptr_t>(argument));
+  // A record given goes to the area as its data; without one the argument
+  // is 0.
+  if (argument)
+    SendAreaEventRecord(form, area, event, argument);
+  else
+    SendAreaEventToObject(form, area, event, 0);
 }
 
 FormRunTimeServices DefaultServices() {

@@ -32,7 +32,8 @@ struct FormRunTimeServices {
   void (*confirmEntryValue)(FormEventContext* context);
   // The help system's answer to a help key.
   bool (*showHelpForKey)(int16_t key, int16_t code, int16_t modifiers, FormWindow* form);
-  // Sends the run time's area event record to one plug-in area (mode 1).
+  // Sends an area event to one plug-in area (mode 1), with the record given
+  // as its data (null: the argument 0).
   void (*sendAreaEventToObject)(FormWindow* form, Handle area, int16_t mode, int16_t event,
                                 const void* argument);
   // Shows a window the process has pending.

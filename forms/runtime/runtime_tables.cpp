@@ -286,7 +286,7 @@ void TablesSubformAreaEntry(FormWindow* form, Handle object) {
   if (related != 0) {
     TableState* state = CurrentTableState(related);
     entry.rowCount = SubformRowsOfSelection(state ? state->recordCount : 0);
-    entry.selectionHandle = state ? int32_t(reinterpret_cast<uintptr_t>(state->selection)) : 0;
+    entry.selectionHandle = state ? state->selection : nullptr;
   } else {
     const int32_t n = form->record ? SubrecordCount(form->table, static_cast<RecordBuffer*>(form->record), reference) : 0;
     entry.rowCount = SubformRowsOfSelection(n);
@@ -418,7 +418,7 @@ void SnapshotFormState(bool clearTrackers, FormWindow* form) {
         TableState* state = CurrentTableState(int16_t(-reference));
         if (state) {
           e.selectionStamp = state->changeCounter;
-          if (form->valueUnconfirmed) e.selectionHandle = int32_t(reinterpret_cast<uintptr_t>(state->selection));
+          if (form->valueUnconfirmed) e.selectionHandle = state->selection;
         }
       }
     }

@@ -3,6 +3,7 @@
 // into view, and the resizing of objects and splitters.
 #include <gtest/gtest.h>
 
+#include "foundation/memory/private_heap.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/tbx/controls.h"
@@ -527,6 +528,87 @@ TEST_F(FormDisplay, AreasHearOfANewSelectionOnceAndOfTheBroadcastOnEveryPage) {
   BroadcastAreaEvent70(&context);
   EXPECT_EQ(AreaEvents(), "zero 70:1, one 70:1, two 70:1");
   EXPECT_EQ(form_.objects, FormPageObjects(header_, 1));  // the shown page is linked again
+}
+
+TEST_F(FormDisplay, TheFormsOwnEventsReachTheRedrawTheAreasAndTheRefresh) {
+  MakeWindow(300, 200);
+  Show(Form(0, {{Area("zero", Rect{0, 0, 20, 20})},
+                {Area("one", Rect{30, 0, 50, 20})},
+                {Area("two", Rect{30, 0, 50, 20})}}));
+  HearAreas();
+  run_.drawFormObjects = CountingDraw;
+  InstallFormRunHandlers(&run_);
+  gDrawings = 0;
+  EventRecord event{};
+  event.kind = kFormEventEndUpdate;  // the objects redrawn with their values
+  FormHandleEvent(&form_, &event);
+  EXPECT_EQ(gDrawings, 1);
+  // The record windows' areas refresh: a new selection is told first.
+  ASSERT_EQ(SetSelectionSize(kPeople, 3), 0);
+  event.kind = kFormEventAreasRefresh;
+  FormHandleEvent(&form_, &event);
+  EXPECT_EQ(AreaEvents(), "zero 69:65537, one 69:65537, two 69:131073, zero 70:0, one 70:0, two 70:0");
+  // A click asks for the refresh; with the inner detail form in use it
+  // applies the command states only, and the event ends.
+  form_.detailShown = 1;
+  event.kind = kMouseDown;
+  FormHandleEvent(&form_, &event);
+  EXPECT_EQ(form_.needsRefresh, 0);
+  form_.detailShown = 0;
+}
+
+TEST_F(FormDisplay, AnotherRelatedSelectionOfTheSameSizeResetsTheRows) {
+  MakeWindow(300, 200);
+  Handle area = NewSubformObject();
+  ObjectHead(area)->rect = Rect{10, 10, 150, 250};
+  ObjectAs<SubformObject>(area)->subformTable = -2;
+  Show(Form(0, {{}, {area}}));
+  form_.subforms = AllocZeroedHandle(int32_t(sizeof(SubformEntry)));
+  ASSERT_NE(form_.subforms, nullptr);
+  form_.subformCount = 1;
+  SubformEntryAt(&form_, 1)->areaObject = area;
+  form_.lastPortRect = form_.window->port.portRect;
+  ASSERT_EQ(SetSelectionSize(2, 5), 0);
+  RefreshAfterRecordChange(false, &form_);
+  SubformEntryAt(&form_, 1)->firstRow = 3;
+  RefreshAfterRecordChange(false, &form_);
+  EXPECT_EQ(SubformEntryAt(&form_, 1)->firstRow, 3);  // nothing changed
+  // The table gets a selection of its own of as many records.
+  TableState* state = CurrentTableState(2);
+  ASSERT_NE(state, nullptr);
+  const int32_t size = HeapGetHandleSize(state->selection);
+  Handle other = HeapNewHandle(size, 3);  // the private heap's tag of selections
+  ASSERT_NE(other, nullptr);
+  std::memcpy(*other, *state->selection, size_t(size));
+  HeapDisposeHandle(state->selection);
+  state->selection = other;
+  RefreshAfterRecordChange(false, &form_);
+  EXPECT_EQ(SubformEntryAt(&form_, 1)->firstRow, 0);
+  EXPECT_EQ(SubformEntryAt(&form_, 1)->selectionHandle, other);
+  FreeHandle(form_.subforms);
+  form_.subforms = nullptr;
+}
+
+TEST_F(FormDisplay, ChangesTheLanguageFlaggedAreRefreshedAfterMethodsRan) {
+  MakeWindow(300, 200);
+  Show(Form(0, {{}, {}}));
+  static int flushed;
+  flushed = 0;
+  FormRunTimeServices services{};
+  services.flushPendingWindow = [] { ++flushed; };
+  InstallFormRunTimeServices(&services);
+  form_.lastPortRect = form_.window->port.portRect;
+  form_.selectionStamp = CurrentTableState(kPeople)->changeCounter;
+  // Within a value check (no run flag) the flags wait.
+  FormChanges.pendingFormFlags = 1;
+  RefreshAfterRecordChange(false, &form_);
+  EXPECT_EQ(form_.needsRefresh, 0);
+  EXPECT_EQ(flushed, 0);
+  RefreshAfterRecordChange(true, &form_);
+  EXPECT_EQ(form_.needsRefresh, 1);
+  EXPECT_EQ(FormChanges.pendingFormFlags, 0);
+  EXPECT_EQ(flushed, 1);
+  InstallFormRunTimeServices(nullptr);
 }
 
 TEST_F(FormDisplay, ARelatedSelectionOfFortyThousandRecordsGivesAreaRowsUpTo32000) {

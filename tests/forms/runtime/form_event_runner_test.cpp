@@ -71,6 +71,9 @@ class FormEventRunner : public FormRunTest {
     entry_.rowHeight = 20;
     entry_.headerHeight = 10;
     entry_.currentRow = -1;
+    // The rows are counted from the related table's selection, as the
+    // run-time tables note it.
+    if (const TableState* state = CurrentTableState(kNotesTable)) entry_.selectionHandle = state->selection;
     form_.subforms = AllocHandle(int32_t(sizeof entry_));
     std::memcpy(*form_.subforms, &entry_, sizeof entry_);
     form_.subformCount = 1;
@@ -220,6 +223,28 @@ TEST_F(FormEventRunner, ADropReachesTheAreaThenTheObjectsMethod) {
   RunLeaveEvent(0, area, &context);
   EXPECT_EQ(Number("vLog"), 1);
   EXPECT_EQ(CurrentFormRunState()->losingFocus, 0);
+}
+
+TEST_F(FormEventRunner, ThePlugInReceivesTheDropRecordItself) {
+  // Through the run time's own services the area's data is the form's drop
+  // record, not a word holding its address.
+  Handle area = Variable("vArea", 0, 0);
+  ObjectAs<VariableObject>(area)->displayType = 11;
+  MainForm(0, {area});
+  static const void* received;
+  received = nullptr;
+  FormShellHooks shell{};
+  shell.sendAreaEvent = [](Handle, int16_t event, const void* data) -> intptr_t {
+    if (event == kAreaDropEvent) received = data;
+    return 0;
+  };
+  InstallFormShellHooks(&shell);
+  form_.dropRecord.dropObject = area;
+  FormEventContext context;
+  EventRecord event{};
+  InitFormEventContext(&context, &form_, &event);
+  DeliverDrop(&context);
+  EXPECT_EQ(received, &form_.dropRecord);
 }
 
 TEST_F(FormEventRunner, AKeystrokeMethodMayRefuseTheKey) {
