@@ -3,6 +3,7 @@
 #include "forms/runtime/form_layout.h"
 #include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_update.h"
+#include "foundation/text/dialog_services.h"
 
 namespace {
 
@@ -27,6 +28,11 @@ void DefaultSendAreaEventToObject(FormWindow* form, Handle area, int16_t, int16_
     SendAreaEventToObject(form, area, event, 0);
 }
 
+// The shell's scheduler shows the window a process has pending.
+void DefaultFlushPendingWindow() {
+  if (DialogServices().FlushPendingWindow) DialogServices().FlushPendingWindow();
+}
+
 FormRunTimeServices DefaultServices() {
   FormRunTimeServices s{};
   s.refreshAfterRecordChange = RefreshAfterRecordChange;
@@ -34,6 +40,7 @@ FormRunTimeServices DefaultServices() {
   s.prepareObjectValues = DefaultPrepareObjectValues;
   s.moveFormObject = DefaultMoveFormObject;
   s.sendAreaEventToObject = DefaultSendAreaEventToObject;
+  s.flushPendingWindow = DefaultFlushPendingWindow;
   return s;
 }
 

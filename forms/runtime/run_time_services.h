@@ -1,6 +1,7 @@
 // What the run-time tables, the form events, the object defaults and the
 // walk over objects by binding need of the form run time's drawing, layout
-// and entry steps. The drawing and layout steps are installed by default;
+// and entry steps. The drawing and layout steps, and the shell's showing of
+// a pending window, are installed by default;
 // an operation left null answers as a form with nothing to draw: no refresh,
 // values prepared, an object moved by writing its rectangle, no window
 // pending, no help, the entry's value confirmed.

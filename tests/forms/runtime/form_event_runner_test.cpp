@@ -1,5 +1,6 @@
 #include "forms/runtime/form_event_runner.h"
 
+#include "foundation/text/dialog_services.h"
 #include "tests/forms/runtime/form_run_fixture.h"
 
 namespace {
@@ -245,6 +246,21 @@ TEST_F(FormEventRunner, ThePlugInReceivesTheDropRecordItself) {
   InitFormEventContext(&context, &form_, &event);
   DeliverDrop(&context);
   EXPECT_EQ(received, &form_.dropRecord);
+}
+
+TEST_F(FormEventRunner, TheShellShowsAPendingWindowAfterTheMethods) {
+  const int16_t method = Step(1);
+  Handle button = Variable("vButton", method, Bit(kEventClick));
+  MainForm(0, {button});
+  static int shown;
+  shown = 0;
+  ShellDialogServices dialogs{};
+  dialogs.FlushPendingWindow = [] { ++shown; };
+  InstallShellDialogServices(&dialogs);
+  Run(button, method, kEventClick);
+  InstallShellDialogServices(nullptr);
+  EXPECT_EQ(Number("vLog"), 1);  // the object's method ran
+  EXPECT_GE(shown, 1);
 }
 
 TEST_F(FormEventRunner, AKeystrokeMethodMayRefuseTheKey) {
