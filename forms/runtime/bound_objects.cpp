@@ -123,11 +123,12 @@ void BoundUnionRoutine(Handle object, uint8_t, intptr_t, intptr_t, void* extra) 
   if (o.right > r->right) r->right = o.right;
 }
 
-// The object's drawn area in window coordinates.
+// The object's drawn area in the port's coordinates; the form's events keep
+// the port's origin above the banner, so the banner needs no shift here.
 Rect BoundWindowRectOf(const FormWindow* form, Handle object) {
   Rect r = ObjectHead(object)->rect;
   const int16_t dh = int16_t(-form->scrollH);
-  const int16_t dv = int16_t(-form->scrollV + BannerHeight(form));
+  const int16_t dv = int16_t(-form->scrollV);
   return Rect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)};
 }
 

@@ -668,6 +668,27 @@ TEST_F(FormDisplay, AnObjectIsMarkedForRedrawingByItsKind) {
   }
 }
 
+TEST_F(FormDisplay, AnObjectMovedByNameIsMarkedWhereItIsShownUnderTheBanner) {
+  MakeWindow(300, 200);
+  Handle box = At(Field(1, 0, 0), Rect{20, 20, 40, 100});
+  SetP(ObjectHead(box)->name, "box");
+  Show(Form(0, {{}, {box}}));
+  form_.showBanner = 1;
+  LayoutFormWindow(&form_, false, 0);
+  SetPortOrigin(0, -kBannerHeight);  // as every event of the form leaves it
+  const Rect all = form_.window->port.portRect;
+  ValidateRectArea(&all);
+  MoveBoundObjects(&form_, nullptr, reinterpret_cast<ConstStringPtr>("\x03" "box"), Rect{10, 0, 5, 0}, false);
+  // The old and the new place, 66 pixels below the window's top.
+  Rect marked;
+  RegionBounds(form_.window->updateRgn, &marked);
+  const Rect global = ShiftedRect(Rect{20, 20, 55, 100}, 40, 60 + kBannerHeight);
+  EXPECT_EQ(marked.top, global.top);
+  EXPECT_EQ(marked.left, global.left);
+  EXPECT_EQ(marked.bottom, global.bottom);
+  EXPECT_EQ(marked.right, global.right);
+}
+
 TEST_F(FormDisplay, ANewSelectionMovesTheFormAndEndsTheFocusOfAStaleRow) {
   MakeWindow(300, 200);
   Handle area = NewSubformObject();
