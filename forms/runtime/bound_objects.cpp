@@ -7,6 +7,7 @@
 #include "forms/model/object_options.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_methods.h"
+#include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/run_time_services.h"
 #include "foundation/text/name_compare.h"
@@ -181,7 +182,8 @@ void BoundPropertyRoutine(Handle object, uint8_t flag, intptr_t kindValue, intpt
     const bool show = value != 0;
     if (hidden == show) {
       if (work->window && (flag & kBoundOnShownPage)) BoundInvalidateObjectArea(work->window, object);
-      const int16_t d = show ? int16_t(-kHiddenObjectOffset) : kHiddenObjectOffset;
+      // A hidden object is kept 10000 pixels up and left of its place.
+      const int16_t d = show ? kHiddenObjectShift : int16_t(-kHiddenObjectShift);
       head = ObjectHead(object);
       head->rect = Rect{int16_t(head->rect.top + d), int16_t(head->rect.left + d), int16_t(head->rect.bottom + d),
                         int16_t(head->rect.right + d)};
@@ -257,7 +259,7 @@ void GetBoundObjectsRect(FormWindow* window, const Token* target, ConstStringPtr
 void MoveObjectCallback(Handle object, uint8_t pageFlag, intptr_t offsets, intptr_t absolute, void* window) {
   const Rect& d = *reinterpret_cast<const Rect*>(offsets);
   FormWindow* form = static_cast<FormWindow*>(window);
-  const Rect old = ObjectHead(object)->rect;
+  const Rect old = ApparentObjectRect(object);
   Rect moved = d;
   if (!absolute) {
     // Sides stay within 16 bits: an object pushed past the edge stops there
@@ -274,7 +276,7 @@ void MoveObjectCallback(Handle object, uint8_t pageFlag, intptr_t offsets, intpt
   if (services.moveFormObject && form)
     services.moveFormObject(form, object, moved, shown);
   else
-    ObjectHead(object)->rect = moved;
+    SetApparentObjectRect(object, moved);
   if (shown) BoundInvalidateObjectArea(form, object);
 }
 
@@ -300,9 +302,7 @@ void RedrawBoundObject(FormWindow* window, Handle object) {
   wrapper.Invalidate();
 }
 
-Rect FormObjectWrapper::Geometry() const {
-  return object_ && *object_ ? ObjectHead(object_)->rect : Rect{0, 0, 0, 0};
-}
+Rect FormObjectWrapper::Geometry() const { return ApparentObjectRect(object_); }
 
 bool FormObjectWrapper::IsSplitter() const {
   return BoundKindOf(object_) == kObjVariable && HandleByteSize(object_) >= int32_t(sizeof(VariableObject)) &&

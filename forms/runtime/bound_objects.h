@@ -17,8 +17,6 @@
 struct FormWindow;
 
 constexpr uint8_t kBoundOnShownPage = 0x01;
-// Hidden objects lie this far right and down of their place.
-constexpr int16_t kHiddenObjectOffset = 10000;
 
 using BoundObjectRoutine = void (*)(Handle object, uint8_t pageFlag, intptr_t value1, intptr_t value2, void* extra);
 

@@ -5,6 +5,7 @@
 
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_dispatch.h"
+#include "forms/runtime/form_geometry.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
 #include "platform/mem/handles.h"
@@ -116,6 +117,17 @@ Rect ObjectRect(Handle object) {
 }
 
 bool ObjectIsHidden(Handle object) { return object && *object && ObjectHead(object)->runByte1 != 0; }
+
+Rect ApparentObjectRect(Handle object) {
+  const Rect r = ObjectRect(object);
+  return ObjectIsHidden(object) ? ShiftedRect(r, kHiddenObjectShift, kHiddenObjectShift) : r;
+}
+
+void SetApparentObjectRect(Handle object, const Rect& rect) {
+  if (!object || !*object) return;
+  ObjectHead(object)->rect =
+      ObjectIsHidden(object) ? ShiftedRect(rect, -kHiddenObjectShift, -kHiddenObjectShift) : rect;
+}
 
 void InstallObjectDragTest(ObjectDragTest test) { gObjectDragTest = test; }
 

@@ -20,11 +20,9 @@ constexpr uint8_t kSplitterDisplayType = 29;
 
 Handle ResizeNext(Handle object) { return HandleFromBits(ObjectHead(object)->next); }
 
-// The rectangle the resizing sees: a hidden object's lies far up and left.
-Rect ResizeRectOf(Handle object) {
-  const Rect r = ObjectRect(object);
-  return ObjectIsHidden(object) ? ShiftedRect(r, -kHiddenObjectShift, -kHiddenObjectShift) : r;
-}
+// The rectangle the resizing sees: the stored one, where a hidden object's
+// already lies far up and left.
+Rect ResizeRectOf(Handle object) { return ObjectRect(object); }
 
 bool IsWindowEdgeKey(int16_t key) { return key == kRightEdgeKey || key == kBottomEdgeKey; }
 
@@ -369,7 +367,8 @@ bool AdjustObjectForSide(const FreeSpaceList& list, int16_t key, FormWindow*, Ha
     if (CarriesKey(region, key)) ApplySideMoveByCorners(&moved, &r, key, delta, region, flags);
   }
   ObjectHead(object)->resizeSides = moved;
-  // A hidden object keeps its offset: the result is where it would appear.
+  // The result is where the object would appear (MoveFormObject keeps a
+  // hidden one's offset).
   if (out) *out = ObjectIsHidden(object) ? ShiftedRect(r, kHiddenObjectShift, kHiddenObjectShift) : r;
   if (ResizeSameRect(r, before)) return false;
   if (!IsWindowEdgeKey(key) && (r.right < r.left || r.bottom < r.top)) return false;

@@ -384,7 +384,8 @@ TEST_F(FormDisplay, AWiderWindowMovesAndGrowsObjectsByTheirOptions) {
                                        kScrollBarDefinition, 0);
   ObjectAs<FieldObject>(grows)->scrollBar = BitsFromHandle(reinterpret_cast<Handle>(bar));
   Handle stays = Shape(kObjRect, Rect{70, 10, 90, 100});
-  Handle hidden = Shape(kObjRect, Rect{100, 300, 120, 350});
+  // Hidden, kept 10000 pixels up and left of where it would appear.
+  Handle hidden = Shape(kObjRect, ShiftedRect(Rect{100, 300, 120, 350}, -kHiddenObjectShift, -kHiddenObjectShift));
   ObjectHead(hidden)->objectFlag = kResizeMovesH;
   ObjectHead(hidden)->runByte1 = 1;
   Show(Form(0, {{}, {moves, grows, stays, hidden}}));
@@ -399,7 +400,9 @@ TEST_F(FormDisplay, AWiderWindowMovesAndGrowsObjectsByTheirOptions) {
   EXPECT_EQ(bar->rect.left, 450);
   ObjectAs<FieldObject>(grows)->scrollBar = 0;
   DisposeControlRecord(bar);
-  EXPECT_EQ(ObjectHead(hidden)->rect.left, 400);  // follows the window where it would appear
+  // It follows the window where it would appear, and stays hidden.
+  EXPECT_EQ(ApparentObjectRect(hidden).left, 400);
+  EXPECT_EQ(ObjectHead(hidden)->rect.left, 400 - kHiddenObjectShift);
   EXPECT_EQ(form_.layoutRect.right, 500);
   EXPECT_EQ(form_.resizePending, 1);
 }
@@ -414,7 +417,7 @@ TEST_F(FormDisplay, MovingAVerticalSplitterMovesWhatFacesIt) {
   ObjectHead(movesRight)->objectFlag = kResizeMovesH;
   Handle below = Shape(kObjRect, Rect{220, 220, 250, 260});  // under the splitter's end
   Handle crossing = Shape(kObjRect, Rect{100, 150, 120, 250});  // both sides of it
-  Handle hidden = Shape(kObjRect, Rect{10, 300, 30, 340});
+  Handle hidden = Shape(kObjRect, ShiftedRect(Rect{10, 300, 30, 340}, -kHiddenObjectShift, -kHiddenObjectShift));
   ObjectHead(hidden)->runByte1 = 1;
   Show(Form(0, {{}, {splitter, growsLeft, plainRight, movesRight, below, crossing, hidden}}));
   form_.minWidth = 100;
@@ -432,9 +435,31 @@ TEST_F(FormDisplay, MovingAVerticalSplitterMovesWhatFacesIt) {
   // follows the pane right of it.
   EXPECT_EQ(ObjectHead(crossing)->rect.left, 150);
   EXPECT_EQ(ObjectHead(crossing)->rect.right, 300);
-  EXPECT_EQ(ObjectHead(hidden)->rect.left, 300);  // far off, in no pane
+  EXPECT_EQ(ApparentObjectRect(hidden).left, 300);  // far off, in no pane
   // Not a splitter of the form: nothing moves.
   EXPECT_EQ(MoveSplitter(growsLeft, &form_, 10), 0);
+}
+
+TEST_F(FormDisplay, AnObjectHiddenByTheLanguageStaysOutOfThePanesAndComesBackInPlace) {
+  MakeWindow(400, 300);
+  Handle splitter = Active(29, Rect{0, 200, 200, 205});
+  Handle plain = Shape(kObjRect, Rect{10, 220, 50, 260});
+  SetP(ObjectHead(plain)->name, "plain");
+  Show(Form(0, {{}, {splitter, plain}}));
+  form_.minWidth = 100;
+  form_.maxWidth = 400;
+  form_.minHeight = 100;
+  form_.maxHeight = 300;
+  const ConstStringPtr name = reinterpret_cast<ConstStringPtr>("\x05" "plain");
+  TaggedValue visible;
+  std::memset(&visible, 0, sizeof visible);
+  visible.tag = kTagBoolean;
+  SetObjectProperty(&form_, nullptr, 4, &visible, name, nullptr);
+  EXPECT_EQ(MoveSplitter(splitter, &form_, 50), 50);
+  SetValueBoolean(&visible, 1);
+  SetObjectProperty(&form_, nullptr, 4, &visible, name, nullptr);
+  EXPECT_EQ(ObjectHead(plain)->rect.left, 220);
+  EXPECT_EQ(ObjectHead(plain)->rect.right, 260);
 }
 
 TEST_F(FormDisplay, SizeLimitsOfAFixedWidthFormAreItsDesignWidth) {
