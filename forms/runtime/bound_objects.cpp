@@ -297,8 +297,12 @@ void MoveBoundObjects(FormWindow* window, const Token* target, ConstStringPtr na
 
 void RedrawBoundObject(FormWindow* window, Handle object) {
   if (!BoundDrawing()) return;
+  // The object's own window; the wrapper knows only the running one.
+  if (window) {
+    BoundInvalidateObjectArea(window, object);
+    return;
+  }
   FormObjectWrapper wrapper(object, 0);
-  (void)window;
   wrapper.Invalidate();
 }
 

@@ -712,6 +712,18 @@ TEST_F(FormDisplay, AnObjectMovedByNameIsMarkedWhereItIsShownUnderTheBanner) {
   EXPECT_EQ(marked.left, global.left);
   EXPECT_EQ(marked.bottom, global.bottom);
   EXPECT_EQ(marked.right, global.right);
+  // A property changed by name is redrawn in the form's own window.
+  ValidateRectArea(&all);
+  TaggedValue alignment;
+  std::memset(&alignment, 0, sizeof alignment);
+  MakeLongintValue(&alignment, 3);
+  SetObjectProperty(&form_, nullptr, 5, &alignment, reinterpret_cast<ConstStringPtr>("\x03" "box"), nullptr);
+  RegionBounds(form_.window->updateRgn, &marked);
+  const Rect moved = ShiftedRect(Rect{30, 20, 55, 100}, 40, 60 + kBannerHeight);
+  EXPECT_EQ(marked.top, moved.top);
+  EXPECT_EQ(marked.left, moved.left);
+  EXPECT_EQ(marked.bottom, moved.bottom);
+  EXPECT_EQ(marked.right, moved.right);
 }
 
 TEST_F(FormDisplay, ANewSelectionMovesTheFormAndEndsTheFocusOfAStaleRow) {
