@@ -96,34 +96,6 @@ void BoundVisitChain(Handle first, Handle last, uint8_t flag, const BoundMatch& 
 
 FormWindow* BoundWindow(FormWindow* window) { return window ? window : RunningFormWindow(); }
 
-void BoundAlignmentRoutine(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
-  int16_t justification = 12;
-  switch (BoundKindOf(object)) {
-    case kObjField: justification = ObjectAs<FieldObject>(object)->justification; break;
-    case kObjVariable: justification = ObjectAs<VariableObject>(object)->justification; break;
-    case kObjText: justification = ObjectAs<TextObject>(object)->justification; break;
-    default: break;
-  }
-  if (justification >= 12 || justification < 0) return;
-  int16_t* code = static_cast<int16_t*>(extra);
-  switch (justification) {
-    case 0: *code = 1; break;
-    case 8: *code = 2; break;
-    case 11: *code = 3; break;
-    case 9: *code = 4; break;
-    default: break;
-  }
-}
-
-void BoundUnionRoutine(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
-  Rect* r = static_cast<Rect*>(extra);
-  const Rect o = ObjectHead(object)->rect;
-  if (o.top < r->top) r->top = o.top;
-  if (o.left < r->left) r->left = o.left;
-  if (o.bottom > r->bottom) r->bottom = o.bottom;
-  if (o.right > r->right) r->right = o.right;
-}
-
 // The object's drawn area in the port's coordinates; the form's events keep
 // the port's origin above the banner, so the banner needs no shift here.
 Rect BoundWindowRectOf(const FormWindow* form, Handle object) {
@@ -212,6 +184,34 @@ void BoundPropertyRoutine(Handle object, uint8_t flag, intptr_t kindValue, intpt
 
 }  // namespace
 
+void ObjectAlignmentCode(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
+  int16_t justification = 12;
+  switch (BoundKindOf(object)) {
+    case kObjField: justification = ObjectAs<FieldObject>(object)->justification; break;
+    case kObjVariable: justification = ObjectAs<VariableObject>(object)->justification; break;
+    case kObjText: justification = ObjectAs<TextObject>(object)->justification; break;
+    default: break;
+  }
+  if (justification >= 12 || justification < 0) return;
+  int16_t* code = static_cast<int16_t*>(extra);
+  switch (justification) {
+    case 0: *code = 1; break;
+    case 8: *code = 2; break;
+    case 11: *code = 3; break;
+    case 9: *code = 4; break;
+    default: break;
+  }
+}
+
+void UnionObjectRect(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
+  Rect* r = static_cast<Rect*>(extra);
+  const Rect o = ObjectHead(object)->rect;
+  if (o.top < r->top) r->top = o.top;
+  if (o.left < r->left) r->left = o.left;
+  if (o.bottom > r->bottom) r->bottom = o.bottom;
+  if (o.right > r->right) r->right = o.right;
+}
+
 void ForEachBoundObject(FormWindow* window, Handle first, const Token* target, ConstStringPtr name,
                         BoundObjectRoutine routine, intptr_t value1, intptr_t value2, void* extra) {
   FormWindow* form = BoundWindow(window);
@@ -242,7 +242,7 @@ void GetBoundObjectsAlignment(FormWindow* window, const Token* target, ConstStri
   *code = 0;
   FormWindow* form = BoundWindow(window);
   if (!form) return;
-  ForEachBoundObject(form, form->formHeader ? form->formHeader : form->objects, target, name, BoundAlignmentRoutine, 0, 0,
+  ForEachBoundObject(form, form->formHeader ? form->formHeader : form->objects, target, name, ObjectAlignmentCode, 0, 0,
                      code);
 }
 
@@ -250,7 +250,7 @@ void GetBoundObjectsRect(FormWindow* window, const Token* target, ConstStringPtr
   Rect r{32767, 32767, -32767, -32767};
   FormWindow* form = BoundWindow(window);
   if (form)
-    ForEachBoundObject(form, form->formHeader ? form->formHeader : form->objects, target, name, BoundUnionRoutine, 0, 0,
+    ForEachBoundObject(form, form->formHeader ? form->formHeader : form->objects, target, name, UnionObjectRect, 0, 0,
                        &r);
   if (r.top > r.bottom || r.left > r.right) r = Rect{0, 0, 0, 0};
   *rect = r;
