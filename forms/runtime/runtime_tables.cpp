@@ -507,10 +507,11 @@ void CommitSubformRow(int16_t table, FormWindow* form) {
           // The new record takes the last place; the placeholder -3 there is
           // replaced rather than followed.
           const int32_t count = state->recordCount;
-          if (count == 0 || GetSelectedRecord(count - 1, table) != kNewRecordNumber)
-            SetSelectionSize(table, count + 1);
+          const bool grow = count == 0 || GetSelectedRecord(count - 1, table) != kNewRecordNumber;
+          // A selection that cannot grow keeps its last record in place.
+          const OSErr grown = grow ? SetSelectionSize(table, count + 1) : OSErr(0);
           state = CurrentTableState(table);
-          SetSelectedRecord(state->recordCount - 1, table, state->currentRecord);
+          if (grown == 0 && state) SetSelectedRecord(state->recordCount - 1, table, state->currentRecord);
         }
       }
     } else if (record && TablesRowRecordModified(record)) {

@@ -118,6 +118,30 @@ TEST_F(FormEventRunner, ASubformRowRunsItsMethodsThenTheMainFormsInOrder) {
   }
 }
 
+TEST_F(FormEventRunner, ARowsMethodsDrawAtTheRowsOriginWithinItsBand) {
+  // BEEP stands for a command that notes where it would draw.
+  static Point origin;
+  static Rect band;
+  InstallCommandDispatcher([](TokenStream, int32_t, int32_t, TaggedValue*) -> int16_t {
+    origin = Point{FormOriginV, FormOriginH};
+    band = CurrentFormRunState()->drawClip;
+    return 0;
+  });
+  const int16_t note = Method({"BEEP"});
+  Handle area = Subform(-kNotesTable, "Row");
+  ObjectHead(area)->rect = Rect{50, 10, 150, 200};
+  Handle rowField = Field(2, note, Bit(4));
+  MainForm(0, {area});
+  RowEntry(area, 0, rowField);  // header 10, rows 20 high
+  Run(rowField, note, kEventClick, 1, 2);
+  // The row's objects lie below the detail form's header: the origin is
+  // the area's top plus two rows, the band starts under the header.
+  EXPECT_EQ(origin.v, 90);
+  EXPECT_EQ(origin.h, 10);
+  EXPECT_EQ(band.top, 100);
+  EXPECT_EQ(band.bottom, 120);
+}
+
 TEST_F(FormEventRunner, MainFormEvents) {
   const int16_t objectMethod = Step(1);
   Handle field = Field(1, objectMethod, Bit(4) | Bit(13));
