@@ -15,9 +15,11 @@ void DefaultRefreshFormValues(FormWindow* form, Handle objects, Handle table, Re
 bool DefaultPrepareObjectValues(Handle objects, Handle table, RecordBuffer* record) {
   return PrepareObjectValues(objects, table, record);
 }
-void DefaultMoveFormObject(FormWindow* form, Handle object, const Rect& rect, bool) {
-  // The caller invalidates the old and the new place itself.
-  MoveFormObject(form, object, rect, true);
+void DefaultMoveFormObject(FormWindow* form, Handle object, const Rect& rect, bool redraw) {
+  // The caller invalidates the old and the new place itself; what belongs
+  // to the object (its area, list or control) follows only on the shown
+  // page, so an area of another page is not told to draw.
+  MoveFormObject(form, object, rect, redraw);
 }
 void DefaultSendAreaEventToObject(FormWindow* form, Handle area, int16_t, int16_t event, const void* argument) {
   // A record given goes to the area as its data; without one the argument

@@ -440,6 +440,18 @@ TEST_F(FormDisplay, MovingAVerticalSplitterMovesWhatFacesIt) {
   EXPECT_EQ(MoveSplitter(growsLeft, &form_, 10), 0);
 }
 
+TEST_F(FormDisplay, AnAreaOfAnotherPageMovedByNameIsNotToldToDraw) {
+  MakeWindow(300, 200);
+  Handle shown = Area("area", Rect{10, 10, 40, 60});
+  Handle other = Area("area", Rect{10, 10, 40, 60});
+  Show(Form(0, {{}, {shown}, {other}}));
+  HearAreas();
+  MoveBoundObjects(&form_, nullptr, reinterpret_cast<ConstStringPtr>("\x04" "area"), Rect{5, 0, 0, 0}, false);
+  EXPECT_EQ(ObjectHead(shown)->rect.top, 15);
+  EXPECT_EQ(ObjectHead(other)->rect.top, 15);
+  EXPECT_EQ(AreaEvents(), "area 25:0");  // the shown page's area only
+}
+
 TEST_F(FormDisplay, AnObjectHiddenByTheLanguageStaysOutOfThePanesAndComesBackInPlace) {
   MakeWindow(400, 300);
   Handle splitter = Active(29, Rect{0, 200, 200, 205});
