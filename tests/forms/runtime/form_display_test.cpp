@@ -605,23 +605,22 @@ TEST_F(FormDisplay, AnotherRelatedSelectionOfTheSameSizeResetsTheRows) {
   form_.subformCount = 1;
   SubformEntryAt(&form_, 1)->areaObject = area;
   form_.lastPortRect = form_.window->port.portRect;
-  ASSERT_EQ(SetSelectionSize(2, 5), 0);
+  // The same records taken twice: each time a selection of its own.
+  Handle bitmap = HeapNewHandle(8, 3);
+  ASSERT_NE(bitmap, nullptr);
+  std::memset(*bitmap, 0xFF, 8);
+  ASSERT_EQ(SelectionFromBitmap(bitmap, 2), 0);
   RefreshAfterRecordChange(false, &form_);
   SubformEntryAt(&form_, 1)->firstRow = 3;
   RefreshAfterRecordChange(false, &form_);
   EXPECT_EQ(SubformEntryAt(&form_, 1)->firstRow, 3);  // nothing changed
-  // The table gets a selection of its own of as many records.
-  TableState* state = CurrentTableState(2);
-  ASSERT_NE(state, nullptr);
-  const int32_t size = HeapGetHandleSize(state->selection);
-  Handle other = HeapNewHandle(size, 3);  // the private heap's tag of selections
-  ASSERT_NE(other, nullptr);
-  std::memcpy(*other, *state->selection, size_t(size));
-  HeapDisposeHandle(state->selection);
-  state->selection = other;
+  const Handle before = CurrentTableState(2)->selection;
+  ASSERT_EQ(SelectionFromBitmap(bitmap, 2), 0);
+  HeapDisposeHandle(bitmap);
+  ASSERT_NE(CurrentTableState(2)->selection, before);
   RefreshAfterRecordChange(false, &form_);
   EXPECT_EQ(SubformEntryAt(&form_, 1)->firstRow, 0);
-  EXPECT_EQ(SubformEntryAt(&form_, 1)->selectionHandle, other);
+  EXPECT_EQ(SubformEntryAt(&form_, 1)->selectionHandle, CurrentTableState(2)->selection);
   FreeHandle(form_.subforms);
   form_.subforms = nullptr;
 }
