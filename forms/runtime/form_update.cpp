@@ -395,8 +395,11 @@ void RefreshAreasOnSelectionChange(FormEventContext* context) {
     ClipSaver saver;
     ClipToRect(&WideOpenRect);
     const int16_t pages = ObjectAs<FormHeader>(form->formHeader)->pageCount;
-    for (int16_t page = 1; page <= pages; ++page) {
-      Handle list = FormPageObjects(form->formHeader, page);
+    // Page 0 made current (alone), then each page's own chain: every area
+    // hears once, with its own page.
+    Handle page0 = FormPageObjects(form->formHeader, 0);
+    for (int16_t page = 0; page <= pages; ++page) {
+      Handle list = page == 0 ? page0 : HandleFromBits(ObjectAs<FormHeader>(form->formHeader)->pages[page].first);
       for (Handle o = list; o; o = UpdateNext(o)) {
         if (!IsPluginAreaObject(o) || AreaStamp(o) == stamp) continue;
         const intptr_t args = (intptr_t(page) << 16) | uint16_t(form->currentPage);

@@ -556,8 +556,9 @@ TEST_F(FormDisplay, AreasHearOfANewSelectionOnceAndOfTheBroadcastOnEveryPage) {
   InitFormEventContext(&context, &form_, &event);
   ASSERT_EQ(SetSelectionSize(kPeople, 3), 0);
   RefreshAreasOnSelectionChange(&context);
-  // Page 1 and 2 areas hear 69 (page, shown page); the shown ones then 6.
-  EXPECT_EQ(AreaEvents(), "zero 69:65537, one 69:65537, two 69:131073");
+  // Every page's areas hear 69 once (their page, the shown page); the shown
+  // ones then 6 unless they took the stamp already.
+  EXPECT_EQ(AreaEvents(), "zero 69:1, one 69:65537, two 69:131073");
   gAreaEvents.clear();
   RefreshAreasOnSelectionChange(&context);
   EXPECT_EQ(AreaEvents(), "");  // every area has seen this selection
@@ -584,7 +585,7 @@ TEST_F(FormDisplay, TheFormsOwnEventsReachTheRedrawTheAreasAndTheRefresh) {
   ASSERT_EQ(SetSelectionSize(kPeople, 3), 0);
   event.kind = kFormEventAreasRefresh;
   FormHandleEvent(&form_, &event);
-  EXPECT_EQ(AreaEvents(), "zero 69:65537, one 69:65537, two 69:131073, zero 70:0, one 70:0, two 70:0");
+  EXPECT_EQ(AreaEvents(), "zero 69:1, one 69:65537, two 69:131073, zero 70:0, one 70:0, two 70:0");
   // A click asks for the refresh; with the inner detail form in use it
   // applies the command states only, and the event ends.
   form_.detailShown = 1;
