@@ -451,11 +451,11 @@ int16_t MoveSplitter(Handle splitter, FormWindow* window, int16_t delta) {
   } else {
     if (ControlRecord* v = FormControl(window->vScrollBar)) {
       const int32_t over = std::max<int32_t>(0, GetFormObjectsBottom(window->objects) - window->contentRect.bottom);
-      SetControlRecordMaximum(v, int16_t(v->value + over));
+      SetControlRecordMaximum(v, int16_t(std::min<int32_t>(32767, v->value + over)));
     }
     if (ControlRecord* h = FormControl(window->hScrollBar)) {
       const int32_t over = std::max<int32_t>(0, GetFormObjectsRight(window->objects) - window->contentRect.right);
-      SetControlRecordMaximum(h, int16_t(h->value + over));
+      SetControlRecordMaximum(h, int16_t(std::min<int32_t>(32767, h->value + over)));
     }
   }
   return delta;

@@ -440,6 +440,20 @@ TEST_F(FormDisplay, MovingAVerticalSplitterMovesWhatFacesIt) {
   EXPECT_EQ(MoveSplitter(growsLeft, &form_, 10), 0);
 }
 
+TEST_F(FormDisplay, AFarObjectKeepsTheScrollRangeAfterASplitterMovesInRange) {
+  MakeWindow(400, 300);
+  const Rect parked = kParkedScrollBarRect;
+  form_.vScrollBar = reinterpret_cast<Handle>(
+      NewControlRecord(form_.window, &parked, kRunTimeControlTitle, true, 0, 0, 0, kScrollBarDefinition, 0));
+  Handle splitter = Active(29, Rect{0, 200, 200, 205});
+  Show(Form(0, {{}, {splitter, Shape(kObjRect, Rect{31000, 10, 32000, 50})}}));
+  ControlRecord* bar = FormControl(form_.vScrollBar);
+  SetControlRecordMaximum(bar, 32767);
+  SetControlRecordValue(bar, 5000);
+  MoveSplitter(splitter, &form_, 20);
+  EXPECT_EQ(GetControlRecordMaximum(bar), 32767);  // not wrapped below 0
+}
+
 TEST_F(FormDisplay, AnAreaOfAnotherPageMovedByNameIsNotToldToDraw) {
   MakeWindow(300, 200);
   Handle shown = Area("area", Rect{10, 10, 40, 60});
