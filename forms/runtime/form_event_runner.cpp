@@ -488,8 +488,10 @@ void RunClickEvent(FormEventContext* context) {
   if (form->listEditing) return;
   RunnerPrepareRecords(form);
   MethodResultCode = 0;
-  RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), 0, 0, -1, FormLevelObject(kFormLevelCode),
-               kEventClick, context->hitObject, form);
+  // At form level: no object, so the table and form methods get event 4
+  // (the object code -1 would turn it into event 10).
+  RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), 0, 0, -1, nullptr, kEventClick,
+               context->hitObject, form);
   context->work = MethodResultCode;
   if (MethodResultCode == 3) form->closeRequested = 0;
 }

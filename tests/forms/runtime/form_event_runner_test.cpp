@@ -169,6 +169,18 @@ TEST_F(FormEventRunner, MainFormEvents) {
   EXPECT_EQ(Number("vLog"), 15);
 }
 
+TEST_F(FormEventRunner, AFormLevelClickRunsTheFormsMethodsForEvent4) {
+  MainForm(Bit(4), {});
+  FormEventContext context;
+  EventRecord event{};
+  InitFormEventContext(&context, &form_, &event);
+  form_.closeRequested = 1;
+  SetNumber("vLog", 0);
+  RunClickEvent(&context);
+  EXPECT_EQ(Number("vLog"), 45);  // the table's, then the form's method
+  EXPECT_EQ(form_.closeRequested, 1);  // result 0 leaves the request
+}
+
 TEST_F(FormEventRunner, TheObjectNameComesBackByEvent) {
   Handle button = Variable("vOK", 0, Bit(4));
   SetP(ObjectHead(button)->name, "bOK");
