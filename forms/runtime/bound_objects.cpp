@@ -7,6 +7,7 @@
 #include "forms/model/object_options.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_methods.h"
+#include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/run_time_services.h"
 #include "foundation/text/name_compare.h"
@@ -95,39 +96,12 @@ void BoundVisitChain(Handle first, Handle last, uint8_t flag, const BoundMatch& 
 
 FormWindow* BoundWindow(FormWindow* window) { return window ? window : RunningFormWindow(); }
 
-void BoundAlignmentRoutine(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
-  int16_t justification = 12;
-  switch (BoundKindOf(object)) {
-    case kObjField: justification = ObjectAs<FieldObject>(object)->justification; break;
-    case kObjVariable: justification = ObjectAs<VariableObject>(object)->justification; break;
-    case kObjText: justification = ObjectAs<TextObject>(object)->justification; break;
-    default: break;
-  }
-  if (justification >= 12 || justification < 0) return;
-  int16_t* code = static_cast<int16_t*>(extra);
-  switch (justification) {
-    case 0: *code = 1; break;
-    case 8: *code = 2; break;
-    case 11: *code = 3; break;
-    case 9: *code = 4; break;
-    default: break;
-  }
-}
-
-void BoundUnionRoutine(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
-  Rect* r = static_cast<Rect*>(extra);
-  const Rect o = ObjectHead(object)->rect;
-  if (o.top < r->top) r->top = o.top;
-  if (o.left < r->left) r->left = o.left;
-  if (o.bottom > r->bottom) r->bottom = o.bottom;
-  if (o.right > r->right) r->right = o.right;
-}
-
-// The object's drawn area in window coordinates.
+// The object's drawn area in the port's coordinates; the form's events keep
+// the port's origin above the banner, so the banner needs no shift here.
 Rect BoundWindowRectOf(const FormWindow* form, Handle object) {
   Rect r = ObjectHead(object)->rect;
   const int16_t dh = int16_t(-form->scrollH);
-  const int16_t dv = int16_t(-form->scrollV + BannerHeight(form));
+  const int16_t dv = int16_t(-form->scrollV);
   return Rect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)};
 }
 
@@ -180,7 +154,8 @@ void BoundPropertyRoutine(Handle object, uint8_t flag, intptr_t kindValue, intpt
     const bool show = value != 0;
     if (hidden == show) {
       if (work->window && (flag & kBoundOnShownPage)) BoundInvalidateObjectArea(work->window, object);
-      const int16_t d = show ? int16_t(-kHiddenObjectOffset) : kHiddenObjectOffset;
+      // A hidden object is kept 10000 pixels up and left of its place.
+      const int16_t d = show ? kHiddenObjectShift : int16_t(-kHiddenObjectShift);
       head = ObjectHead(object);
       head->rect = Rect{int16_t(head->rect.top + d), int16_t(head->rect.left + d), int16_t(head->rect.bottom + d),
                         int16_t(head->rect.right + d)};
@@ -208,6 +183,34 @@ void BoundPropertyRoutine(Handle object, uint8_t flag, intptr_t kindValue, intpt
 }
 
 }  // namespace
+
+void ObjectAlignmentCode(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
+  int16_t justification = 12;
+  switch (BoundKindOf(object)) {
+    case kObjField: justification = ObjectAs<FieldObject>(object)->justification; break;
+    case kObjVariable: justification = ObjectAs<VariableObject>(object)->justification; break;
+    case kObjText: justification = ObjectAs<TextObject>(object)->justification; break;
+    default: break;
+  }
+  if (justification >= 12 || justification < 0) return;
+  int16_t* code = static_cast<int16_t*>(extra);
+  switch (justification) {
+    case 0: *code = 1; break;
+    case 8: *code = 2; break;
+    case 11: *code = 3; break;
+    case 9: *code = 4; break;
+    default: break;
+  }
+}
+
+void UnionObjectRect(Handle object, uint8_t, intptr_t, intptr_t, void* extra) {
+  Rect* r = static_cast<Rect*>(extra);
+  const Rect o = ObjectHead(object)->rect;
+  if (o.top < r->top) r->top = o.top;
+  if (o.left < r->left) r->left = o.left;
+  if (o.bottom > r->bottom) r->bottom = o.bottom;
+  if (o.right > r->right) r->right = o.right;
+}
 
 void ForEachBoundObject(FormWindow* window, Handle first, const Token* target, ConstStringPtr name,
                         BoundObjectRoutine routine, intptr_t value1, intptr_t value2, void* extra) {
@@ -239,7 +242,7 @@ void GetBoundObjectsAlignment(FormWindow* window, const Token* target, ConstStri
   *code = 0;
   FormWindow* form = BoundWindow(window);
   if (!form) return;
-  ForEachBoundObject(form, form->formHeader ? form->formHeader : form->objects, target, name, BoundAlignmentRoutine, 0, 0,
+  ForEachBoundObject(form, form->formHeader ? form->formHeader : form->objects, target, name, ObjectAlignmentCode, 0, 0,
                      code);
 }
 
@@ -247,7 +250,7 @@ void GetBoundObjectsRect(FormWindow* window, const Token* target, ConstStringPtr
   Rect r{32767, 32767, -32767, -32767};
   FormWindow* form = BoundWindow(window);
   if (form)
-    ForEachBoundObject(form, form->formHeader ? form->formHeader : form->objects, target, name, BoundUnionRoutine, 0, 0,
+    ForEachBoundObject(form, form->formHeader ? form->formHeader : form->objects, target, name, UnionObjectRect, 0, 0,
                        &r);
   if (r.top > r.bottom || r.left > r.right) r = Rect{0, 0, 0, 0};
   *rect = r;
@@ -256,7 +259,7 @@ void GetBoundObjectsRect(FormWindow* window, const Token* target, ConstStringPtr
 void MoveObjectCallback(Handle object, uint8_t pageFlag, intptr_t offsets, intptr_t absolute, void* window) {
   const Rect& d = *reinterpret_cast<const Rect*>(offsets);
   FormWindow* form = static_cast<FormWindow*>(window);
-  const Rect old = ObjectHead(object)->rect;
+  const Rect old = ApparentObjectRect(object);
   Rect moved = d;
   if (!absolute) {
     // Sides stay within 16 bits: an object pushed past the edge stops there
@@ -273,7 +276,7 @@ void MoveObjectCallback(Handle object, uint8_t pageFlag, intptr_t offsets, intpt
   if (services.moveFormObject && form)
     services.moveFormObject(form, object, moved, shown);
   else
-    ObjectHead(object)->rect = moved;
+    SetApparentObjectRect(object, moved);
   if (shown) BoundInvalidateObjectArea(form, object);
 }
 
@@ -294,14 +297,16 @@ void MoveBoundObjects(FormWindow* window, const Token* target, ConstStringPtr na
 
 void RedrawBoundObject(FormWindow* window, Handle object) {
   if (!BoundDrawing()) return;
+  // The object's own window; the wrapper knows only the running one.
+  if (window) {
+    BoundInvalidateObjectArea(window, object);
+    return;
+  }
   FormObjectWrapper wrapper(object, 0);
-  (void)window;
   wrapper.Invalidate();
 }
 
-Rect FormObjectWrapper::Geometry() const {
-  return object_ && *object_ ? ObjectHead(object_)->rect : Rect{0, 0, 0, 0};
-}
+Rect FormObjectWrapper::Geometry() const { return ApparentObjectRect(object_); }
 
 bool FormObjectWrapper::IsSplitter() const {
   return BoundKindOf(object_) == kObjVariable && HandleByteSize(object_) >= int32_t(sizeof(VariableObject)) &&

@@ -17,8 +17,6 @@
 struct FormWindow;
 
 constexpr uint8_t kBoundOnShownPage = 0x01;
-// Hidden objects lie this far right and down of their place.
-constexpr int16_t kHiddenObjectOffset = 10000;
 
 using BoundObjectRoutine = void (*)(Handle object, uint8_t pageFlag, intptr_t value1, intptr_t value2, void* extra);
 
@@ -27,6 +25,10 @@ using BoundObjectRoutine = void (*)(Handle object, uint8_t pageFlag, intptr_t va
 // `name`.
 void ForEachBoundObject(FormWindow* window, Handle first, const Token* target, ConstStringPtr name,
                         BoundObjectRoutine routine, intptr_t value1, intptr_t value2, void* extra);
+// The walk's routines for the alignment (extra: the 16-bit code) and for the
+// enclosing rectangle (extra: the Rect grown).
+void ObjectAlignmentCode(Handle object, uint8_t pageFlag, intptr_t value1, intptr_t value2, void* extra);
+void UnionObjectRect(Handle object, uint8_t pageFlag, intptr_t value1, intptr_t value2, void* extra);
 
 // The language's alignment code (1 default, 2 left... as stored 0, 8, 11, 9)
 // of the last matching object; 0 when none matched.

@@ -151,9 +151,12 @@ bool RunnerRowPlace(FormWindow* form, int16_t index, int32_t row, RunnerEventPla
   p->tableCodeCount = entry.tableCodeCount;
   p->tableCodeId = entry.tableCodeId;
   p->formIndex = entry.detailFormIndex;
+  // The detail form's objects lie below its header marker: the row's origin
+  // is the area's top plus the rows above, its band starts under the header.
   p->originH = int16_t(r.left - form->scrollH);
-  p->originV = int16_t(r.top + entry.headerHeight + shown * entry.rowHeight - form->scrollV);
-  Rect band{p->originV, p->originH, int16_t(p->originV + entry.rowHeight), int16_t(r.right - form->scrollH)};
+  p->originV = int16_t(r.top + shown * entry.rowHeight - form->scrollV);
+  const int16_t bandTop = int16_t(p->originV + entry.headerHeight);
+  Rect band{bandTop, p->originH, int16_t(bandTop + entry.rowHeight), int16_t(r.right - form->scrollH)};
   const int16_t limit = int16_t(r.bottom - entry.footerHeight - form->scrollV);
   if (band.bottom > limit) band.bottom = limit;
   p->band = band;
@@ -485,8 +488,10 @@ void RunClickEvent(FormEventContext* context) {
   if (form->listEditing) return;
   RunnerPrepareRecords(form);
   MethodResultCode = 0;
-  RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), 0, 0, -1, FormLevelObject(kFormLevelCode),
-               kEventClick, context->hitObject, form);
+  // At form level: no object, so the table and form methods get event 4
+  // (the object code -1 would turn it into event 10).
+  RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), 0, 0, -1, nullptr, kEventClick,
+               context->hitObject, form);
   context->work = MethodResultCode;
   if (MethodResultCode == 3) form->closeRequested = 0;
 }

@@ -336,8 +336,8 @@ void DrawInfoBanner(FormWindow* form) {
 bool MoveFormObject(FormWindow* form, Handle object, const Rect& rect, bool moveCompanions) {
   if (!object || !*object) return false;
   ControlRecord* control = ObjectScrollBar(object);
-  const Rect old = ObjectRect(object);
-  ObjectHead(object)->rect = rect;
+  const Rect old = ApparentObjectRect(object);
+  SetApparentObjectRect(object, rect);
   const int16_t dh = int16_t(rect.left - old.left), dv = int16_t(rect.top - old.top);
   const int16_t dw = int16_t((rect.right - rect.left) - (old.right - old.left));
   const int16_t dH = int16_t((rect.bottom - rect.top) - (old.bottom - old.top));

@@ -5,6 +5,7 @@
 
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_dispatch.h"
+#include "forms/runtime/form_geometry.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
 #include "platform/mem/handles.h"
@@ -117,6 +118,17 @@ Rect ObjectRect(Handle object) {
 
 bool ObjectIsHidden(Handle object) { return object && *object && ObjectHead(object)->runByte1 != 0; }
 
+Rect ApparentObjectRect(Handle object) {
+  const Rect r = ObjectRect(object);
+  return ObjectIsHidden(object) ? ShiftedRect(r, kHiddenObjectShift, kHiddenObjectShift) : r;
+}
+
+void SetApparentObjectRect(Handle object, const Rect& rect) {
+  if (!object || !*object) return;
+  ObjectHead(object)->rect =
+      ObjectIsHidden(object) ? ShiftedRect(rect, -kHiddenObjectShift, -kHiddenObjectShift) : rect;
+}
+
 void InstallObjectDragTest(ObjectDragTest test) { gObjectDragTest = test; }
 
 bool CanDragObject(Handle object, FormWindow*, Point point, int16_t) {
@@ -198,11 +210,15 @@ bool IsPluginAreaObject(Handle object) {
   return type == kAreaDisplayA || type == kAreaDisplayB;
 }
 
-intptr_t SendAreaEventToObject(FormWindow*, Handle area, int16_t event, intptr_t argument) {
+intptr_t SendAreaEventRecord(FormWindow*, Handle area, int16_t event, const void* record) {
   const FormShellHooks& shell = FormShell();
   if (!IsPluginAreaObject(area) || !shell.sendAreaEvent) return 0;
   if (shell.areaWantsEvents && !shell.areaWantsEvents(area)) return 0;
-  return shell.sendAreaEvent(area, event, &argument);
+  return shell.sendAreaEvent(area, event, record);
+}
+
+intptr_t SendAreaEventToObject(FormWindow* form, Handle area, int16_t event, intptr_t argument) {
+  return SendAreaEventRecord(form, area, event, &argument);
 }
 
 OSErr AddPageControl(FormWindow* form, ControlHandle control, int16_t page) {

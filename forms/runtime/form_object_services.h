@@ -21,6 +21,12 @@ struct FormWindow;
 Rect ObjectRect(Handle object);
 // A hidden object (its hidden byte set).
 bool ObjectIsHidden(Handle object);
+// How far up and left of its place a hidden object's rectangle is kept.
+constexpr int16_t kHiddenObjectShift = 10000;
+// Where the object appears (a hidden one: where it would), and the setter
+// that stores such a rectangle, kept off the form while the object hides.
+Rect ApparentObjectRect(Handle object);
+void SetApparentObjectRect(Handle object, const Rect& rect);
 // Whether the object may be dragged from the point (form coordinates):
 // field objects and active objects only, through the installed drag test;
 // false for other kinds and while no test is installed.
@@ -58,6 +64,9 @@ bool PrepareObjectValues(Handle objects, Handle table, void* record);
 // (display types 10 and 11) through the shell's area hook; answers the
 // area's reply, 0 when it takes no events.
 intptr_t SendAreaEventToObject(FormWindow* form, Handle area, int16_t event, intptr_t argument);
+// The same with a record of its own as the event's data (the drop record
+// of event 82), handed to the area as it is.
+intptr_t SendAreaEventRecord(FormWindow* form, Handle area, int16_t event, const void* record);
 // An active object that is a plug-in area.
 bool IsPluginAreaObject(Handle object);
 

@@ -20,11 +20,9 @@ constexpr uint8_t kSplitterDisplayType = 29;
 
 Handle ResizeNext(Handle object) { return HandleFromBits(ObjectHead(object)->next); }
 
-// The rectangle the resizing sees: a hidden object's lies far up and left.
-Rect ResizeRectOf(Handle object) {
-  const Rect r = ObjectRect(object);
-  return ObjectIsHidden(object) ? ShiftedRect(r, -kHiddenObjectShift, -kHiddenObjectShift) : r;
-}
+// The rectangle the resizing sees: the stored one, where a hidden object's
+// already lies far up and left.
+Rect ResizeRectOf(Handle object) { return ObjectRect(object); }
 
 bool IsWindowEdgeKey(int16_t key) { return key == kRightEdgeKey || key == kBottomEdgeKey; }
 
@@ -369,7 +367,8 @@ bool AdjustObjectForSide(const FreeSpaceList& list, int16_t key, FormWindow*, Ha
     if (CarriesKey(region, key)) ApplySideMoveByCorners(&moved, &r, key, delta, region, flags);
   }
   ObjectHead(object)->resizeSides = moved;
-  // A hidden object keeps its offset: the result is where it would appear.
+  // The result is where the object would appear (MoveFormObject keeps a
+  // hidden one's offset).
   if (out) *out = ObjectIsHidden(object) ? ShiftedRect(r, kHiddenObjectShift, kHiddenObjectShift) : r;
   if (ResizeSameRect(r, before)) return false;
   if (!IsWindowEdgeKey(key) && (r.right < r.left || r.bottom < r.top)) return false;
@@ -452,11 +451,11 @@ int16_t MoveSplitter(Handle splitter, FormWindow* window, int16_t delta) {
   } else {
     if (ControlRecord* v = FormControl(window->vScrollBar)) {
       const int32_t over = std::max<int32_t>(0, GetFormObjectsBottom(window->objects) - window->contentRect.bottom);
-      SetControlRecordMaximum(v, int16_t(v->value + over));
+      SetControlRecordMaximum(v, int16_t(std::min<int32_t>(32767, v->value + over)));
     }
     if (ControlRecord* h = FormControl(window->hScrollBar)) {
       const int32_t over = std::max<int32_t>(0, GetFormObjectsRight(window->objects) - window->contentRect.right);
-      SetControlRecordMaximum(h, int16_t(h->value + over));
+      SetControlRecordMaximum(h, int16_t(std::min<int32_t>(32767, h->value + over)));
     }
   }
   return delta;

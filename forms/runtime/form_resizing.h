@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_window.h"
 #include "platform/base/types.h"
 
@@ -25,7 +26,6 @@ constexpr int16_t kLeftEdgeKey = 1000;
 constexpr int16_t kTopEdgeKey = 1001;
 constexpr int16_t kRightEdgeKey = 1002;
 constexpr int16_t kBottomEdgeKey = 1003;
-constexpr int16_t kHiddenObjectShift = 10000;
 
 // Resize options.
 constexpr uint8_t kResizeMovesH = 1;

@@ -12,6 +12,8 @@
 #include "forms/runtime/form_layout.h"
 #include "forms/runtime/form_methods.h"
 #include "forms/runtime/form_object_services.h"
+#include "forms/runtime/run_time_services.h"
+#include "forms/runtime/runtime_tables.h"
 #include "foundation/text/message_strings.h"
 #include "language/variables/language_state.h"
 #include "platform/mem/handles.h"
@@ -200,6 +202,31 @@ bool UpdateRectsEqual(const Rect& a, const Rect& b) {
 
 void LayoutHandler(FormEventContext* context) { LayoutFormWindow(context->formWindow, true, 0); }
 
+// Kind 31: the records of the form's context marked and the active
+// objects' variables prepared.
+void PrepareValuesHandler(FormEventContext* context) {
+  FormWindow* form = context->formWindow;
+  MarkRecordsForDrawing(form->table, static_cast<RecordBuffer*>(form->record), form);
+  PrepareObjectValues(form->objects, form->table, form->record);
+}
+
+// Kind 32: the form's objects redrawn with their values.
+void RefreshObjectsHandler(FormEventContext* context) {
+  FormWindow* form = context->formWindow;
+  RefreshFormObjects(form, form->objects, form->table, form->record, form->entryObject, form->entryEditor,
+                     form->tableNumber);
+}
+
+// Kind 70: the areas told of a new selection, then the broadcast to all.
+void AreasRefreshHandler(FormEventContext* context) {
+  FormWindow* form = context->formWindow;
+  RefreshAreasOnSelectionChange(context);
+  UseMainOrigin(form);
+  ClipToRect(&form->contentRect);
+  SetDrawClipRect(form->contentRect);
+  BroadcastAreaEvent70(context);
+}
+
 }  // namespace
 
 int32_t SubformRowCount(FormWindow* form, const SubformEntry& entry) {
@@ -343,10 +370,10 @@ void RedrawFormObjects(FormEventContext* context) {
 
 void UpdateFormObjects(FormEventContext* context) {
   FormWindow* form = context->formWindow;
-  if (form->detailRowIndex != 0 || form->detailShown) {
-    if (FormRun().refresh) FormRun().refresh(context);  // command states only
-    return;
-  }
+  // With the inner detail form in use only the command states are applied;
+  // they are the other share's, so nothing is left to do here (the refresh
+  // handler is this routine: calling it again would never end).
+  if (form->detailRowIndex != 0 || form->detailShown) return;
   ClipToRect(&RowClipRect);
   PrepareObjectValues(form->objects, form->table, form->record);
   SetDrawClipRect(form->contentRect);
@@ -368,8 +395,11 @@ void RefreshAreasOnSelectionChange(FormEventContext* context) {
     ClipSaver saver;
     ClipToRect(&WideOpenRect);
     const int16_t pages = ObjectAs<FormHeader>(form->formHeader)->pageCount;
-    for (int16_t page = 1; page <= pages; ++page) {
-      Handle list = FormPageObjects(form->formHeader, page);
+    // Page 0 made current (alone), then each page's own chain: every area
+    // hears once, with its own page.
+    Handle page0 = FormPageObjects(form->formHeader, 0);
+    for (int16_t page = 0; page <= pages; ++page) {
+      Handle list = page == 0 ? page0 : HandleFromBits(ObjectAs<FormHeader>(form->formHeader)->pages[page].first);
       for (Handle o = list; o; o = UpdateNext(o)) {
         if (!IsPluginAreaObject(o) || AreaStamp(o) == stamp) continue;
         const intptr_t args = (intptr_t(page) << 16) | uint16_t(form->currentPage);
@@ -419,7 +449,16 @@ void RefreshAfterRecordChange(bool runFlag, FormWindow* form) {
   }
   form->recordNumber = state->currentRecord;
   if (form->window) SetPortOrigin(int16_t(-form->originH), int16_t(-BannerHeight(form)));
-  if (runFlag) EnsureOwnProcess(form);
+  if (runFlag) {
+    if (FormRunTime().flushPendingWindow) FormRunTime().flushPendingWindow();
+    EnsureOwnProcess(form);
+    // Changes the language asked of the displayed form are drawn by the
+    // refresh at the end of the event.
+    if (FormChanges.pendingFormFlags) {
+      form->needsRefresh = 1;
+      FormChanges.pendingFormFlags = 0;
+    }
+  }
   bool changed = false;
   const bool newStamp = state->changeCounter != form->selectionStamp;
   if (form->subrecordForm) {
@@ -449,7 +488,13 @@ void RefreshAfterRecordChange(bool runFlag, FormWindow* form) {
     SubformEntry* entry = SubformEntryAt(form, i);
     if (!entry) continue;
     const int32_t count = SubformRowCount(form, *entry);
-    if (count == entry->knownRowCount && !changed) continue;
+    // Another selection of the related table shows other rows even when it
+    // holds as many records.
+    const int16_t ref = SubformTableRef(*entry);
+    const TableState* related = ref < 0 ? CurrentTableState(int16_t(-ref)) : nullptr;
+    const bool newSelection = related && related->selection != entry->selectionHandle;
+    if (count == entry->knownRowCount && !changed && !newSelection) continue;
+    if (related) entry->selectionHandle = related->selection;
     entry->rowRecord = nullptr;
     entry->firstRow = 0;
     entry->rowFlag = 0;
@@ -496,5 +541,8 @@ void FillFormDrawingHandlers(FormRunHandlers* handlers) {
   handlers->update = HandleFormUpdate;
   handlers->layout = LayoutHandler;
   handlers->scrollToEntryObject = ScrollToEntryObject;
-  handlers->areasRefresh = BroadcastAreaEvent70;
+  handlers->areasRefresh = AreasRefreshHandler;
+  handlers->prepareValues = PrepareValuesHandler;
+  handlers->refreshObjects = RefreshObjectsHandler;
+  handlers->refresh = UpdateFormObjects;
 }

@@ -32,5 +32,6 @@ void RefreshAfterRecordChange(bool runFlag, FormWindow* form);
 int32_t SubformRowCount(FormWindow* form, const SubformEntry& entry);
 
 // Fills the handlers this code provides: update, layout (kind 35),
-// scrolling to the entry object and the areas' refresh (kind 70).
+// scrolling to the entry object, the areas' refresh (kind 70), the values
+// prepared (31) and redrawn (32), and the refresh after an event.
 void FillFormDrawingHandlers(FormRunHandlers* handlers);

@@ -43,7 +43,7 @@ struct SubformEntry {
   int32_t currentRow;  // -1 when none
   int32_t areaClickTick;
   int32_t selectionStamp;
-  int32_t selectionHandle;
+  Handle selectionHandle;  // the related selection the rows were counted from
   void* savedRowRecord;
   void* detailRowRecord;
 };

@@ -3,6 +3,7 @@
 #include "forms/runtime/form_layout.h"
 #include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_update.h"
+#include "foundation/text/dialog_services.h"
 
 namespace {
 
@@ -14,12 +15,24 @@ void DefaultRefreshFormValues(FormWindow* form, Handle objects, Handle table, Re
 bool DefaultPrepareObjectValues(Handle objects, Handle table, RecordBuffer* record) {
   return PrepareObjectValues(objects, table, record);
 }
-void DefaultMoveFormObject(FormWindow* form, Handle object, const Rect& rect, bool) {
-  // The caller invalidates the old and the new place itself.
-  MoveFormObject(form, object, rect, true);
+void DefaultMoveFormObject(FormWindow* form, Handle object, const Rect& rect, bool redraw) {
+  // The caller invalidates the old and the new place itself; what belongs
+  // to the object (its area, list or control) follows only on the shown
+  // page, so an area of another page is not told to draw.
+  MoveFormObject(form, object, rect, redraw);
 }
 void DefaultSendAreaEventToObject(FormWindow* form, Handle area, int16_t, int16_t event, const void* argument) {
-  SendAreaEventToObject(form, area, event, reinterpret_cast<intptr_t>(argument));
+  // A record given goes to the area as its data; without one the argument
+  // is 0.
+  if (argument)
+    SendAreaEventRecord(form, area, event, argument);
+  else
+    SendAreaEventToObject(form, area, event, 0);
+}
+
+// The shell's scheduler shows the window a process has pending.
+void DefaultFlushPendingWindow() {
+  if (DialogServices().FlushPendingWindow) DialogServices().FlushPendingWindow();
 }
 
 FormRunTimeServices DefaultServices() {
@@ -29,6 +42,7 @@ FormRunTimeServices DefaultServices() {
   s.prepareObjectValues = DefaultPrepareObjectValues;
   s.moveFormObject = DefaultMoveFormObject;
   s.sendAreaEventToObject = DefaultSendAreaEventToObject;
+  s.flushPendingWindow = DefaultFlushPendingWindow;
   return s;
 }
 

@@ -1,6 +1,7 @@
 // What the run-time tables, the form events, the object defaults and the
 // walk over objects by binding need of the form run time's drawing, layout
-// and entry steps. The drawing and layout steps are installed by default;
+// and entry steps. The drawing and layout steps, and the shell's showing of
+// a pending window, are installed by default;
 // an operation left null answers as a form with nothing to draw: no refresh,
 // values prepared, an object moved by writing its rectangle, no window
 // pending, no help, the entry's value confirmed.
@@ -32,7 +33,8 @@ struct FormRunTimeServices {
   void (*confirmEntryValue)(FormEventContext* context);
   // The help system's answer to a help key.
   bool (*showHelpForKey)(int16_t key, int16_t code, int16_t modifiers, FormWindow* form);
-  // Sends the run time's area event record to one plug-in area (mode 1).
+  // Sends an area event to one plug-in area (mode 1), with the record given
+  // as its data (null: the argument 0).
   void (*sendAreaEventToObject)(FormWindow* form, Handle area, int16_t mode, int16_t event,
                                 const void* argument);
   // Shows a window the process has pending.

@@ -286,7 +286,7 @@ void TablesSubformAreaEntry(FormWindow* form, Handle object) {
   if (related != 0) {
     TableState* state = CurrentTableState(related);
     entry.rowCount = SubformRowsOfSelection(state ? state->recordCount : 0);
-    entry.selectionHandle = state ? int32_t(reinterpret_cast<uintptr_t>(state->selection)) : 0;
+    entry.selectionHandle = state ? state->selection : nullptr;
   } else {
     const int32_t n = form->record ? SubrecordCount(form->table, static_cast<RecordBuffer*>(form->record), reference) : 0;
     entry.rowCount = SubformRowsOfSelection(n);
@@ -418,7 +418,7 @@ void SnapshotFormState(bool clearTrackers, FormWindow* form) {
         TableState* state = CurrentTableState(int16_t(-reference));
         if (state) {
           e.selectionStamp = state->changeCounter;
-          if (form->valueUnconfirmed) e.selectionHandle = int32_t(reinterpret_cast<uintptr_t>(state->selection));
+          if (form->valueUnconfirmed) e.selectionHandle = state->selection;
         }
       }
     }
@@ -507,10 +507,11 @@ void CommitSubformRow(int16_t table, FormWindow* form) {
           // The new record takes the last place; the placeholder -3 there is
           // replaced rather than followed.
           const int32_t count = state->recordCount;
-          if (count == 0 || GetSelectedRecord(count - 1, table) != kNewRecordNumber)
-            SetSelectionSize(table, count + 1);
+          const bool grow = count == 0 || GetSelectedRecord(count - 1, table) != kNewRecordNumber;
+          // A selection that cannot grow keeps its last record in place.
+          const OSErr grown = grow ? SetSelectionSize(table, count + 1) : OSErr(0);
           state = CurrentTableState(table);
-          SetSelectedRecord(state->recordCount - 1, table, state->currentRecord);
+          if (grown == 0 && state) SetSelectedRecord(state->recordCount - 1, table, state->currentRecord);
         }
       }
     } else if (record && TablesRowRecordModified(record)) {

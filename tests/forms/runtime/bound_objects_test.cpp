@@ -163,13 +163,15 @@ TEST_F(BoundObjects, PropertiesChangeTheNamedObjects) {
   TaggedValue no;
   std::memset(&no, 0, sizeof no);
   no.tag = kTagBoolean;
+  // A hidden object is kept 10000 pixels up and left of its place; the
+  // wrapper still answers where it would appear.
   SetObjectProperty(&window_, nullptr, 4, &no, P("f"), nullptr);
-  EXPECT_EQ(BoundSides(ObjectHead(field)->rect), BoundSides(Rect{10010, 10010, 10020, 10020}));
+  EXPECT_EQ(BoundSides(ObjectHead(field)->rect), BoundSides(Rect{-9990, -9990, -9980, -9980}));
   EXPECT_EQ(ObjectHead(field)->runByte1, 1);
   SetObjectProperty(&window_, nullptr, 4, &no, P("f"), nullptr);  // already hidden
-  EXPECT_EQ(BoundSides(ObjectHead(field)->rect), BoundSides(Rect{10010, 10010, 10020, 10020}));
+  EXPECT_EQ(BoundSides(ObjectHead(field)->rect), BoundSides(Rect{-9990, -9990, -9980, -9980}));
   FormObjectWrapper wrapper(field, 0);
-  EXPECT_EQ(wrapper.Geometry().left, 10010);
+  EXPECT_EQ(wrapper.Geometry().left, 10);
   SetValueBoolean(&no, 1);
   SetObjectProperty(&window_, nullptr, 4, &no, P("f"), nullptr);
   EXPECT_EQ(BoundSides(ObjectHead(field)->rect), BoundSides(Rect{10, 10, 20, 20}));

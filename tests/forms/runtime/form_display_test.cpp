@@ -3,6 +3,7 @@
 // into view, and the resizing of objects and splitters.
 #include <gtest/gtest.h>
 
+#include "foundation/memory/private_heap.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/tbx/controls.h"
@@ -383,7 +384,8 @@ TEST_F(FormDisplay, AWiderWindowMovesAndGrowsObjectsByTheirOptions) {
                                        kScrollBarDefinition, 0);
   ObjectAs<FieldObject>(grows)->scrollBar = BitsFromHandle(reinterpret_cast<Handle>(bar));
   Handle stays = Shape(kObjRect, Rect{70, 10, 90, 100});
-  Handle hidden = Shape(kObjRect, Rect{100, 300, 120, 350});
+  // Hidden, kept 10000 pixels up and left of where it would appear.
+  Handle hidden = Shape(kObjRect, ShiftedRect(Rect{100, 300, 120, 350}, -kHiddenObjectShift, -kHiddenObjectShift));
   ObjectHead(hidden)->objectFlag = kResizeMovesH;
   ObjectHead(hidden)->runByte1 = 1;
   Show(Form(0, {{}, {moves, grows, stays, hidden}}));
@@ -398,7 +400,9 @@ TEST_F(FormDisplay, AWiderWindowMovesAndGrowsObjectsByTheirOptions) {
   EXPECT_EQ(bar->rect.left, 450);
   ObjectAs<FieldObject>(grows)->scrollBar = 0;
   DisposeControlRecord(bar);
-  EXPECT_EQ(ObjectHead(hidden)->rect.left, 400);  // follows the window where it would appear
+  // It follows the window where it would appear, and stays hidden.
+  EXPECT_EQ(ApparentObjectRect(hidden).left, 400);
+  EXPECT_EQ(ObjectHead(hidden)->rect.left, 400 - kHiddenObjectShift);
   EXPECT_EQ(form_.layoutRect.right, 500);
   EXPECT_EQ(form_.resizePending, 1);
 }
@@ -413,7 +417,7 @@ TEST_F(FormDisplay, MovingAVerticalSplitterMovesWhatFacesIt) {
   ObjectHead(movesRight)->objectFlag = kResizeMovesH;
   Handle below = Shape(kObjRect, Rect{220, 220, 250, 260});  // under the splitter's end
   Handle crossing = Shape(kObjRect, Rect{100, 150, 120, 250});  // both sides of it
-  Handle hidden = Shape(kObjRect, Rect{10, 300, 30, 340});
+  Handle hidden = Shape(kObjRect, ShiftedRect(Rect{10, 300, 30, 340}, -kHiddenObjectShift, -kHiddenObjectShift));
   ObjectHead(hidden)->runByte1 = 1;
   Show(Form(0, {{}, {splitter, growsLeft, plainRight, movesRight, below, crossing, hidden}}));
   form_.minWidth = 100;
@@ -431,9 +435,57 @@ TEST_F(FormDisplay, MovingAVerticalSplitterMovesWhatFacesIt) {
   // follows the pane right of it.
   EXPECT_EQ(ObjectHead(crossing)->rect.left, 150);
   EXPECT_EQ(ObjectHead(crossing)->rect.right, 300);
-  EXPECT_EQ(ObjectHead(hidden)->rect.left, 300);  // far off, in no pane
+  EXPECT_EQ(ApparentObjectRect(hidden).left, 300);  // far off, in no pane
   // Not a splitter of the form: nothing moves.
   EXPECT_EQ(MoveSplitter(growsLeft, &form_, 10), 0);
+}
+
+TEST_F(FormDisplay, AFarObjectKeepsTheScrollRangeAfterASplitterMovesInRange) {
+  MakeWindow(400, 300);
+  const Rect parked = kParkedScrollBarRect;
+  form_.vScrollBar = reinterpret_cast<Handle>(
+      NewControlRecord(form_.window, &parked, kRunTimeControlTitle, true, 0, 0, 0, kScrollBarDefinition, 0));
+  Handle splitter = Active(29, Rect{0, 200, 200, 205});
+  Show(Form(0, {{}, {splitter, Shape(kObjRect, Rect{31000, 10, 32000, 50})}}));
+  ControlRecord* bar = FormControl(form_.vScrollBar);
+  SetControlRecordMaximum(bar, 32767);
+  SetControlRecordValue(bar, 5000);
+  MoveSplitter(splitter, &form_, 20);
+  EXPECT_EQ(GetControlRecordMaximum(bar), 32767);  // not wrapped below 0
+}
+
+TEST_F(FormDisplay, AnAreaOfAnotherPageMovedByNameIsNotToldToDraw) {
+  MakeWindow(300, 200);
+  Handle shown = Area("area", Rect{10, 10, 40, 60});
+  Handle other = Area("area", Rect{10, 10, 40, 60});
+  Show(Form(0, {{}, {shown}, {other}}));
+  HearAreas();
+  MoveBoundObjects(&form_, nullptr, reinterpret_cast<ConstStringPtr>("\x04" "area"), Rect{5, 0, 0, 0}, false);
+  EXPECT_EQ(ObjectHead(shown)->rect.top, 15);
+  EXPECT_EQ(ObjectHead(other)->rect.top, 15);
+  EXPECT_EQ(AreaEvents(), "area 25:0");  // the shown page's area only
+}
+
+TEST_F(FormDisplay, AnObjectHiddenByTheLanguageStaysOutOfThePanesAndComesBackInPlace) {
+  MakeWindow(400, 300);
+  Handle splitter = Active(29, Rect{0, 200, 200, 205});
+  Handle plain = Shape(kObjRect, Rect{10, 220, 50, 260});
+  SetP(ObjectHead(plain)->name, "plain");
+  Show(Form(0, {{}, {splitter, plain}}));
+  form_.minWidth = 100;
+  form_.maxWidth = 400;
+  form_.minHeight = 100;
+  form_.maxHeight = 300;
+  const ConstStringPtr name = reinterpret_cast<ConstStringPtr>("\x05" "plain");
+  TaggedValue visible;
+  std::memset(&visible, 0, sizeof visible);
+  visible.tag = kTagBoolean;
+  SetObjectProperty(&form_, nullptr, 4, &visible, name, nullptr);
+  EXPECT_EQ(MoveSplitter(splitter, &form_, 50), 50);
+  SetValueBoolean(&visible, 1);
+  SetObjectProperty(&form_, nullptr, 4, &visible, name, nullptr);
+  EXPECT_EQ(ObjectHead(plain)->rect.left, 220);
+  EXPECT_EQ(ObjectHead(plain)->rect.right, 260);
 }
 
 TEST_F(FormDisplay, SizeLimitsOfAFixedWidthFormAreItsDesignWidth) {
@@ -518,8 +570,9 @@ TEST_F(FormDisplay, AreasHearOfANewSelectionOnceAndOfTheBroadcastOnEveryPage) {
   InitFormEventContext(&context, &form_, &event);
   ASSERT_EQ(SetSelectionSize(kPeople, 3), 0);
   RefreshAreasOnSelectionChange(&context);
-  // Page 1 and 2 areas hear 69 (page, shown page); the shown ones then 6.
-  EXPECT_EQ(AreaEvents(), "zero 69:65537, one 69:65537, two 69:131073");
+  // Every page's areas hear 69 once (their page, the shown page); the shown
+  // ones then 6 unless they took the stamp already.
+  EXPECT_EQ(AreaEvents(), "zero 69:1, one 69:65537, two 69:131073");
   gAreaEvents.clear();
   RefreshAreasOnSelectionChange(&context);
   EXPECT_EQ(AreaEvents(), "");  // every area has seen this selection
@@ -527,6 +580,86 @@ TEST_F(FormDisplay, AreasHearOfANewSelectionOnceAndOfTheBroadcastOnEveryPage) {
   BroadcastAreaEvent70(&context);
   EXPECT_EQ(AreaEvents(), "zero 70:1, one 70:1, two 70:1");
   EXPECT_EQ(form_.objects, FormPageObjects(header_, 1));  // the shown page is linked again
+}
+
+TEST_F(FormDisplay, TheFormsOwnEventsReachTheRedrawTheAreasAndTheRefresh) {
+  MakeWindow(300, 200);
+  Show(Form(0, {{Area("zero", Rect{0, 0, 20, 20})},
+                {Area("one", Rect{30, 0, 50, 20})},
+                {Area("two", Rect{30, 0, 50, 20})}}));
+  HearAreas();
+  run_.drawFormObjects = CountingDraw;
+  InstallFormRunHandlers(&run_);
+  gDrawings = 0;
+  EventRecord event{};
+  event.kind = kFormEventEndUpdate;  // the objects redrawn with their values
+  FormHandleEvent(&form_, &event);
+  EXPECT_EQ(gDrawings, 1);
+  // The record windows' areas refresh: a new selection is told first.
+  ASSERT_EQ(SetSelectionSize(kPeople, 3), 0);
+  event.kind = kFormEventAreasRefresh;
+  FormHandleEvent(&form_, &event);
+  EXPECT_EQ(AreaEvents(), "zero 69:1, one 69:65537, two 69:131073, zero 70:0, one 70:0, two 70:0");
+  // A click asks for the refresh; with the inner detail form in use it
+  // applies the command states only, and the event ends.
+  form_.detailShown = 1;
+  event.kind = kMouseDown;
+  FormHandleEvent(&form_, &event);
+  EXPECT_EQ(form_.needsRefresh, 0);
+  form_.detailShown = 0;
+}
+
+TEST_F(FormDisplay, AnotherRelatedSelectionOfTheSameSizeResetsTheRows) {
+  MakeWindow(300, 200);
+  Handle area = NewSubformObject();
+  ObjectHead(area)->rect = Rect{10, 10, 150, 250};
+  ObjectAs<SubformObject>(area)->subformTable = -2;
+  Show(Form(0, {{}, {area}}));
+  form_.subforms = AllocZeroedHandle(int32_t(sizeof(SubformEntry)));
+  ASSERT_NE(form_.subforms, nullptr);
+  form_.subformCount = 1;
+  SubformEntryAt(&form_, 1)->areaObject = area;
+  form_.lastPortRect = form_.window->port.portRect;
+  // The same records taken twice: each time a selection of its own.
+  Handle bitmap = HeapNewHandle(8, 3);
+  ASSERT_NE(bitmap, nullptr);
+  std::memset(*bitmap, 0xFF, 8);
+  ASSERT_EQ(SelectionFromBitmap(bitmap, 2), 0);
+  RefreshAfterRecordChange(false, &form_);
+  SubformEntryAt(&form_, 1)->firstRow = 3;
+  RefreshAfterRecordChange(false, &form_);
+  EXPECT_EQ(SubformEntryAt(&form_, 1)->firstRow, 3);  // nothing changed
+  const Handle before = CurrentTableState(2)->selection;
+  ASSERT_EQ(SelectionFromBitmap(bitmap, 2), 0);
+  HeapDisposeHandle(bitmap);
+  ASSERT_NE(CurrentTableState(2)->selection, before);
+  RefreshAfterRecordChange(false, &form_);
+  EXPECT_EQ(SubformEntryAt(&form_, 1)->firstRow, 0);
+  EXPECT_EQ(SubformEntryAt(&form_, 1)->selectionHandle, CurrentTableState(2)->selection);
+  FreeHandle(form_.subforms);
+  form_.subforms = nullptr;
+}
+
+TEST_F(FormDisplay, ChangesTheLanguageFlaggedAreRefreshedAfterMethodsRan) {
+  MakeWindow(300, 200);
+  Show(Form(0, {{}, {}}));
+  static int flushed;
+  flushed = 0;
+  FormRunTimeServices services{};
+  services.flushPendingWindow = [] { ++flushed; };
+  InstallFormRunTimeServices(&services);
+  form_.lastPortRect = form_.window->port.portRect;
+  form_.selectionStamp = CurrentTableState(kPeople)->changeCounter;
+  // Within a value check (no run flag) the flags wait.
+  FormChanges.pendingFormFlags = 1;
+  RefreshAfterRecordChange(false, &form_);
+  EXPECT_EQ(form_.needsRefresh, 0);
+  EXPECT_EQ(flushed, 0);
+  RefreshAfterRecordChange(true, &form_);
+  EXPECT_EQ(form_.needsRefresh, 1);
+  EXPECT_EQ(FormChanges.pendingFormFlags, 0);
+  EXPECT_EQ(flushed, 1);
+  InstallFormRunTimeServices(nullptr);
 }
 
 TEST_F(FormDisplay, ARelatedSelectionOfFortyThousandRecordsGivesAreaRowsUpTo32000) {
@@ -584,6 +717,39 @@ TEST_F(FormDisplay, AnObjectIsMarkedForRedrawingByItsKind) {
     EXPECT_EQ(marked.bottom, global.bottom);
     EXPECT_EQ(marked.right, global.right);
   }
+}
+
+TEST_F(FormDisplay, AnObjectMovedByNameIsMarkedWhereItIsShownUnderTheBanner) {
+  MakeWindow(300, 200);
+  Handle box = At(Field(1, 0, 0), Rect{20, 20, 40, 100});
+  SetP(ObjectHead(box)->name, "box");
+  Show(Form(0, {{}, {box}}));
+  form_.showBanner = 1;
+  LayoutFormWindow(&form_, false, 0);
+  SetPortOrigin(0, -kBannerHeight);  // as every event of the form leaves it
+  const Rect all = form_.window->port.portRect;
+  ValidateRectArea(&all);
+  MoveBoundObjects(&form_, nullptr, reinterpret_cast<ConstStringPtr>("\x03" "box"), Rect{10, 0, 5, 0}, false);
+  // The old and the new place, 66 pixels below the window's top.
+  Rect marked;
+  RegionBounds(form_.window->updateRgn, &marked);
+  const Rect global = ShiftedRect(Rect{20, 20, 55, 100}, 40, 60 + kBannerHeight);
+  EXPECT_EQ(marked.top, global.top);
+  EXPECT_EQ(marked.left, global.left);
+  EXPECT_EQ(marked.bottom, global.bottom);
+  EXPECT_EQ(marked.right, global.right);
+  // A property changed by name is redrawn in the form's own window.
+  ValidateRectArea(&all);
+  TaggedValue alignment;
+  std::memset(&alignment, 0, sizeof alignment);
+  MakeLongintValue(&alignment, 3);
+  SetObjectProperty(&form_, nullptr, 5, &alignment, reinterpret_cast<ConstStringPtr>("\x03" "box"), nullptr);
+  RegionBounds(form_.window->updateRgn, &marked);
+  const Rect moved = ShiftedRect(Rect{30, 20, 55, 100}, 40, 60 + kBannerHeight);
+  EXPECT_EQ(marked.top, moved.top);
+  EXPECT_EQ(marked.left, moved.left);
+  EXPECT_EQ(marked.bottom, moved.bottom);
+  EXPECT_EQ(marked.right, moved.right);
 }
 
 TEST_F(FormDisplay, ANewSelectionMovesTheFormAndEndsTheFocusOfAStaleRow) {

@@ -1,5 +1,6 @@
 #include "forms/runtime/form_event_runner.h"
 
+#include "foundation/text/dialog_services.h"
 #include "tests/forms/runtime/form_run_fixture.h"
 
 namespace {
@@ -71,6 +72,9 @@ class FormEventRunner : public FormRunTest {
     entry_.rowHeight = 20;
     entry_.headerHeight = 10;
     entry_.currentRow = -1;
+    // The rows are counted from the related table's selection, as the
+    // run-time tables note it.
+    if (const TableState* state = CurrentTableState(kNotesTable)) entry_.selectionHandle = state->selection;
     form_.subforms = AllocHandle(int32_t(sizeof entry_));
     std::memcpy(*form_.subforms, &entry_, sizeof entry_);
     form_.subformCount = 1;
@@ -114,6 +118,30 @@ TEST_F(FormEventRunner, ASubformRowRunsItsMethodsThenTheMainFormsInOrder) {
   }
 }
 
+TEST_F(FormEventRunner, ARowsMethodsDrawAtTheRowsOriginWithinItsBand) {
+  // BEEP stands for a command that notes where it would draw.
+  static Point origin;
+  static Rect band;
+  InstallCommandDispatcher([](TokenStream, int32_t, int32_t, TaggedValue*) -> int16_t {
+    origin = Point{FormOriginV, FormOriginH};
+    band = CurrentFormRunState()->drawClip;
+    return 0;
+  });
+  const int16_t note = Method({"BEEP"});
+  Handle area = Subform(-kNotesTable, "Row");
+  ObjectHead(area)->rect = Rect{50, 10, 150, 200};
+  Handle rowField = Field(2, note, Bit(4));
+  MainForm(0, {area});
+  RowEntry(area, 0, rowField);  // header 10, rows 20 high
+  Run(rowField, note, kEventClick, 1, 2);
+  // The row's objects lie below the detail form's header: the origin is
+  // the area's top plus two rows, the band starts under the header.
+  EXPECT_EQ(origin.v, 90);
+  EXPECT_EQ(origin.h, 10);
+  EXPECT_EQ(band.top, 100);
+  EXPECT_EQ(band.bottom, 120);
+}
+
 TEST_F(FormEventRunner, MainFormEvents) {
   const int16_t objectMethod = Step(1);
   Handle field = Field(1, objectMethod, Bit(4) | Bit(13));
@@ -139,6 +167,18 @@ TEST_F(FormEventRunner, MainFormEvents) {
   TableMethodInForms = 0;
   Run(field, objectMethod, kEventClick);
   EXPECT_EQ(Number("vLog"), 15);
+}
+
+TEST_F(FormEventRunner, AFormLevelClickRunsTheFormsMethodsForEvent4) {
+  MainForm(Bit(4), {});
+  FormEventContext context;
+  EventRecord event{};
+  InitFormEventContext(&context, &form_, &event);
+  form_.closeRequested = 1;
+  SetNumber("vLog", 0);
+  RunClickEvent(&context);
+  EXPECT_EQ(Number("vLog"), 45);  // the table's, then the form's method
+  EXPECT_EQ(form_.closeRequested, 1);  // result 0 leaves the request
 }
 
 TEST_F(FormEventRunner, TheObjectNameComesBackByEvent) {
@@ -220,6 +260,43 @@ TEST_F(FormEventRunner, ADropReachesTheAreaThenTheObjectsMethod) {
   RunLeaveEvent(0, area, &context);
   EXPECT_EQ(Number("vLog"), 1);
   EXPECT_EQ(CurrentFormRunState()->losingFocus, 0);
+}
+
+TEST_F(FormEventRunner, ThePlugInReceivesTheDropRecordItself) {
+  // Through the run time's own services the area's data is the form's drop
+  // record, not a word holding its address.
+  Handle area = Variable("vArea", 0, 0);
+  ObjectAs<VariableObject>(area)->displayType = 11;
+  MainForm(0, {area});
+  static const void* received;
+  received = nullptr;
+  FormShellHooks shell{};
+  shell.sendAreaEvent = [](Handle, int16_t event, const void* data) -> intptr_t {
+    if (event == kAreaDropEvent) received = data;
+    return 0;
+  };
+  InstallFormShellHooks(&shell);
+  form_.dropRecord.dropObject = area;
+  FormEventContext context;
+  EventRecord event{};
+  InitFormEventContext(&context, &form_, &event);
+  DeliverDrop(&context);
+  EXPECT_EQ(received, &form_.dropRecord);
+}
+
+TEST_F(FormEventRunner, TheShellShowsAPendingWindowAfterTheMethods) {
+  const int16_t method = Step(1);
+  Handle button = Variable("vButton", method, Bit(kEventClick));
+  MainForm(0, {button});
+  static int shown;
+  shown = 0;
+  ShellDialogServices dialogs{};
+  dialogs.FlushPendingWindow = [] { ++shown; };
+  InstallShellDialogServices(&dialogs);
+  Run(button, method, kEventClick);
+  InstallShellDialogServices(nullptr);
+  EXPECT_EQ(Number("vLog"), 1);  // the object's method ran
+  EXPECT_GE(shown, 1);
 }
 
 TEST_F(FormEventRunner, AKeystrokeMethodMayRefuseTheKey) {
