@@ -7,6 +7,7 @@
 #include "forms/runtime/form_events.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_methods.h"
+#include "forms/runtime/form_subtable_path.h"
 #include "forms/runtime/form_window.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "foundation/resources/res_access.h"
@@ -209,11 +210,7 @@ void CloseFormWindow(FormEventContext* context) {
   const FormShellHooks& shell = FormShell();
   // 1. The form's subtable path is the process's for its methods.
   form->readyForEvents = 0;
-  LanguageState* language = CurrentLanguageState();
-  const int16_t depth = form->savedSubtableDepth < 0 ? 0
-                        : form->savedSubtableDepth > 6 ? 6 : form->savedSubtableDepth;
-  language->subtablePathLength = depth;
-  std::memcpy(language->subtablePath, form->savedSubtablePath, size_t(depth) * 2);
+  UseFormSubtablePath(form);
   // 2. The close methods; a form that never opened has none to run.
   if (form->opened && form->formHeader) {
     RecordBuffer* record = static_cast<RecordBuffer*>(form->record);

@@ -10,6 +10,7 @@
 #include "forms/runtime/form_events.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_methods.h"
+#include "forms/runtime/form_subtable_path.h"
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/object_defaults.h"
 #include "forms/runtime/run_time_services.h"
@@ -46,40 +47,6 @@ void UseRunnerPort(const FormWindow* form) {
 
 void ClipRunner(const FormWindow* form, const Rect& r) {
   if (form->window) ClipToRect(&r);
-}
-
-// The process's subtable path, kept and put back.
-struct RunnerPathCopy {
-  int16_t depth;
-  uint16_t fields[32];
-};
-
-RunnerPathCopy RunnerSaveProcessPath() {
-  RunnerPathCopy copy{};
-  const LanguageState* language = CurrentLanguageState();
-  copy.depth = language->subtablePathLength;
-  std::memcpy(copy.fields, language->subtablePath, sizeof copy.fields);
-  return copy;
-}
-
-void RunnerRestoreProcessPath(const RunnerPathCopy& copy) {
-  LanguageState* language = CurrentLanguageState();
-  language->subtablePathLength = copy.depth;
-  std::memcpy(language->subtablePath, copy.fields, sizeof copy.fields);
-}
-
-// The form's saved path becomes the process's.
-void RunnerUseFormPath(const FormWindow* form) {
-  LanguageState* language = CurrentLanguageState();
-  int16_t depth = form->savedSubtableDepth;
-  if (depth < 0) depth = 0;
-  if (depth > 6) depth = 6;
-  language->subtablePathLength = depth;
-  for (int16_t i = 0; i < depth; ++i) {
-    uint16_t field = 0;
-    std::memcpy(&field, form->savedSubtablePath + 2 * i, sizeof field);
-    language->subtablePath[i] = field;
-  }
 }
 
 // The language's table number: negated under a subtable path.
@@ -295,8 +262,8 @@ void RunFormEvent(Handle table, RecordBuffer* record, int16_t methodNumber, int1
   // Step 1.
   Str31 nameBefore;
   std::memcpy(nameBefore, form->objectName, sizeof nameBefore);
-  const RunnerPathCopy processPath = RunnerSaveProcessPath();
-  if (subformIndex == 0) RunnerUseFormPath(form);
+  const ProcessSubtablePath processPath;
+  if (subformIndex == 0) UseFormSubtablePath(form);
   const intptr_t code = reinterpret_cast<intptr_t>(object);
   if (code == kFormLevelCode11 || code == kFormLevelCode12 || code == kFormLevelCode) {
     event = code == kFormLevelCode11 ? 11 : code == kFormLevelCode12 ? 12 : kEventFormLevel;
@@ -370,8 +337,8 @@ void RunFormEvent(Handle table, RecordBuffer* record, int16_t methodNumber, int1
     form->inSubformMethod = 0;
     if (form->formHeader && ObjectHasEvent(form->formHeader, event, nullptr)) {
       RunnerEventPlace main = RunnerMainPlace(form, nullptr, nullptr);
-      const RunnerPathCopy rowPath = RunnerSaveProcessPath();
-      RunnerUseFormPath(form);
+      const ProcessSubtablePath rowPath;
+      UseFormSubtablePath(form);
       RunnerSetOrigin(main);
       CurrentFormRunState()->drawClip = main.band;
       ClipRunner(form, main.clip);
@@ -385,14 +352,14 @@ void RunFormEvent(Handle table, RecordBuffer* record, int16_t methodNumber, int1
       form->validating = validating;
       RunnerAfterMethods(form, main, true);
       RunnerRefreshPlace(form, main);
-      RunnerRestoreProcessPath(rowPath);
+      rowPath.Restore();
     }
   }
   // Step 10.
   FormOriginH = savedH;
   FormOriginV = savedV;
   if (FormRunTime().flushPendingWindow) FormRunTime().flushPendingWindow();
-  if (subformIndex == 0) RunnerRestoreProcessPath(processPath);
+  if (subformIndex == 0) processPath.Restore();
   // Step 11.
   if (RunnerInDialog() && form->filterProc && form->dialog) {
     auto callback = reinterpret_cast<FormDialogCallback>(form->filterProc);

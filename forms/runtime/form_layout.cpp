@@ -10,6 +10,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_resizing.h"
+#include "forms/runtime/form_subtable_path.h"
 #include "forms/runtime/form_update.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/text/message_strings.h"
@@ -47,29 +48,6 @@ void PlaceFormControl(ControlRecord* control, const Rect& r) {
 void ShiftFormControl(ControlRecord* control, int16_t dh, int16_t dv) {
   if (control) MoveControlRecord(control, int16_t(control->rect.left + dh), int16_t(control->rect.top + dv));
 }
-
-// The form's own subtable path is the process's while the form draws.
-class FormSubtablePath {
- public:
-  explicit FormSubtablePath(FormWindow* form) : language_(CurrentLanguageState()) {
-    savedDepth_ = language_->subtablePathLength;
-    std::memcpy(saved_, language_->subtablePath, sizeof saved_);
-    const int16_t depth = std::clamp<int16_t>(form->savedSubtableDepth, 0, 6);
-    language_->subtablePathLength = depth;
-    std::memcpy(language_->subtablePath, form->savedSubtablePath, size_t(depth) * 2);
-  }
-  ~FormSubtablePath() {
-    language_->subtablePathLength = savedDepth_;
-    std::memcpy(language_->subtablePath, saved_, sizeof saved_);
-  }
-  FormSubtablePath(const FormSubtablePath&) = delete;
-  FormSubtablePath& operator=(const FormSubtablePath&) = delete;
-
- private:
-  LanguageState* language_;
-  int16_t savedDepth_;
-  uint16_t saved_[32];
-};
 
 // Moves and grows the objects of every page by the window's change of size.
 void ResizeAllPages(FormWindow* form, int16_t dh, int16_t dv) {
@@ -195,7 +173,7 @@ void RedrawAfterScroll(FormWindow* form) {
   const uint8_t ready = form->readyForEvents;
   form->readyForEvents = 0;
   {
-    FormSubtablePath path(form);
+    FormSubtablePathScope path(form);
     MoveControlsAfterScroll(form);
     FormEventContext context;
     EventRecord event{};

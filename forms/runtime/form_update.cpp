@@ -12,6 +12,7 @@
 #include "forms/runtime/form_layout.h"
 #include "forms/runtime/form_methods.h"
 #include "forms/runtime/form_object_services.h"
+#include "forms/runtime/form_subtable_path.h"
 #include "forms/runtime/run_time_services.h"
 #include "forms/runtime/runtime_tables.h"
 #include "foundation/text/message_strings.h"
@@ -55,29 +56,6 @@ void UseMainOrigin(const FormWindow* form) {
   FormOriginH = int16_t(-form->scrollH);
   FormOriginV = int16_t(-form->scrollV);
 }
-
-// The form's subtable path for the time of a drawing.
-class UpdateSubtablePath {
- public:
-  explicit UpdateSubtablePath(const FormWindow* form) : language_(CurrentLanguageState()) {
-    depth_ = language_->subtablePathLength;
-    std::memcpy(saved_, language_->subtablePath, sizeof saved_);
-    const int16_t depth = std::clamp<int16_t>(form->savedSubtableDepth, 0, 6);
-    language_->subtablePathLength = depth;
-    std::memcpy(language_->subtablePath, form->savedSubtablePath, size_t(depth) * 2);
-  }
-  ~UpdateSubtablePath() {
-    language_->subtablePathLength = depth_;
-    std::memcpy(language_->subtablePath, saved_, sizeof saved_);
-  }
-  UpdateSubtablePath(const UpdateSubtablePath&) = delete;
-  UpdateSubtablePath& operator=(const UpdateSubtablePath&) = delete;
-
- private:
-  LanguageState* language_;
-  int16_t depth_;
-  uint16_t saved_[32];
-};
 
 // The size box at the bottom-right corner of a window with scroll bars.
 void DrawSizeBox(const Rect& port) {
@@ -257,7 +235,7 @@ void HandleFormUpdate(FormEventContext* context) {
     ClipToRect(&form->windowRect);
     SetDrawClipRect(form->contentRect);
     {
-      UpdateSubtablePath path(form);
+      FormSubtablePathScope path(form);
       if (RectsMeet(PortVisibleBounds(&window->port), form->contentRect)) DrawFormContents(form);
       ClipToRect(&form->contentRect);
       DrawEntryFocus(form);

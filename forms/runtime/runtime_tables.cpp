@@ -10,6 +10,7 @@
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_methods.h"
+#include "forms/runtime/form_subtable_path.h"
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/run_time_services.h"
 #include "foundation/memory/handle_list_disposal.h"
@@ -17,6 +18,7 @@
 #include "language/interpreter/field_access.h"
 #include "language/tokens/method_store.h"
 #include "language/variables/language_state.h"
+#include "language/variables/variables.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/controls.h"
@@ -452,25 +454,11 @@ bool ResolveSubtablePath(RecordBuffer** record, RecordBuffer** parent, int16_t t
 
 void UpdateSubrecordFromPath(FormWindow* form) {
   if (TablesInDialog()) return;
-  LanguageState* language = CurrentLanguageState();
-  const int16_t savedDepth = language->subtablePathLength;
-  uint16_t savedPath[32];
-  std::memcpy(savedPath, language->subtablePath, sizeof savedPath);
-  int16_t depth = form->savedSubtableDepth;
-  if (depth < 0) depth = 0;
-  if (depth > 6) depth = 6;
-  language->subtablePathLength = depth;
-  for (int16_t i = 0; i < depth; ++i) {
-    uint16_t field = 0;
-    std::memcpy(&field, form->savedSubtablePath + 2 * i, sizeof field);
-    language->subtablePath[i] = field;
-  }
+  const FormSubtablePathScope path(form);
   RecordBuffer* record = nullptr;
   RecordBuffer* parent = nullptr;
   ResolveSubtablePath(&record, &parent, form->tableNumber, form);
   form->record = record;
-  language->subtablePathLength = savedDepth;
-  std::memcpy(language->subtablePath, savedPath, sizeof savedPath);
 }
 
 void MarkRecordsForDrawing(Handle, RecordBuffer* record, FormWindow* form) {
