@@ -168,22 +168,8 @@ void RunnerSetOrigin(const RunnerEventPlace& p) {
 void RunnerRunCode(Handle code, int16_t count, int16_t id, const RunnerEventPlace& p, bool withRecord, bool withResult,
              int16_t event, FormWindow* form) {
   if (!code) return;
-  Handle result = nullptr;
-  if (withResult) {
-    result = AllocZeroedHandle(kTaggedValueSize);
-    if (result) reinterpret_cast<TaggedValue*>(*result)->tag = kTagUndefined;
-  }
-  ExecuteMethod(code, count, withRecord ? p.table : nullptr, withRecord ? p.record : nullptr, p.objects,
-                uint8_t(p.objects != nullptr), RunnerLanguageTable(p.tableNumber), uint8_t(event), form,
-                result ? 0 : -1, result, id);
-  if (LastRuntimeError != 0) {
-    MethodAbortCode = LastRuntimeError;
-    LastRuntimeError = 0;
-  }
-  if (result) {
-    ClearValue(reinterpret_cast<TaggedValue*>(*result));
-    FreeHandle(result);
-  }
+  RunMethodCode(code, count, withRecord ? p.table : nullptr, withRecord ? p.record : nullptr, p.objects,
+                uint8_t(p.objects != nullptr), RunnerLanguageTable(p.tableNumber), event, form, withResult, id);
   UseRunnerPort(form);
 }
 

@@ -21,6 +21,25 @@
 
 uint8_t TableMethodInForms = 0;
 
+void RunMethodCode(Handle code, int16_t count, Handle table, RecordBuffer* record, Handle objectList, uint8_t given,
+                   int16_t tableNumber, int16_t event, FormWindow* window, bool withResult, int16_t methodNumber) {
+  Handle result = nullptr;
+  if (withResult) {
+    result = AllocZeroedHandle(kTaggedValueSize);
+    if (result) reinterpret_cast<TaggedValue*>(*result)->tag = kTagUndefined;
+  }
+  ExecuteMethod(code, count, table, record, objectList, given, tableNumber, uint8_t(event), window,
+                result ? 0 : -1, result, methodNumber);
+  if (LastRuntimeError != 0) {
+    MethodAbortCode = LastRuntimeError;
+    LastRuntimeError = 0;
+  }
+  if (result) {
+    ClearValue(reinterpret_cast<TaggedValue*>(*result));
+    FreeHandle(result);
+  }
+}
+
 namespace {
 
 uint8_t KindOf(Handle object) {
@@ -72,30 +91,16 @@ void RestoreWindowDrawing(FormWindow* window) {
   SetCurrentPort(&window->window->port);
 }
 
-// Runs one method's code; its run-time error becomes MethodAbortCode and is
-// cleared for the methods that follow.
+// Runs one method's code in a window that is not shown, or shown with its
+// method-running mark set for the time of the run.
 void Execute(Handle code, int16_t count, Handle table, RecordBuffer* record, Handle objectList,
              uint8_t given, int16_t tableNumber, int16_t event, FormWindow* window, bool withResult,
              int16_t methodNumber) {
-  Handle result = nullptr;
-  if (withResult) {
-    result = AllocZeroedHandle(kTaggedValueSize);
-    if (result) reinterpret_cast<TaggedValue*>(*result)->tag = kTagUndefined;
-  }
   FormWindow* shown = window == kNoWindowNoTableMethod ? nullptr : window;
   const uint8_t wasRunning = shown ? shown->methodRunning : 0;
   if (shown) shown->methodRunning = 1;
-  ExecuteMethod(code, count, table, record, objectList, given, tableNumber, uint8_t(event), shown,
-                result ? 0 : -1, result, methodNumber);
+  RunMethodCode(code, count, table, record, objectList, given, tableNumber, event, shown, withResult, methodNumber);
   if (shown) shown->methodRunning = wasRunning;
-  if (LastRuntimeError != 0) {
-    MethodAbortCode = LastRuntimeError;
-    LastRuntimeError = 0;
-  }
-  if (result) {
-    ClearValue(reinterpret_cast<TaggedValue*>(*result));
-    FreeHandle(result);
-  }
   RestoreWindowDrawing(window);
 }
 

@@ -42,6 +42,12 @@ void ObjectMethodRef(Handle object, ObjectMethodReference* reference, int16_t ta
 // database opens).
 extern uint8_t TableMethodInForms;
 
+// Runs one method's code, with an undefined result when asked (freed after
+// the run); its run-time error becomes MethodAbortCode and is cleared for the
+// methods that follow.
+void RunMethodCode(Handle code, int16_t count, Handle table, RecordBuffer* record, Handle objectList, uint8_t given,
+                   int16_t tableNumber, int16_t event, FormWindow* window, bool withResult, int16_t methodNumber);
+
 // For a form header: links the end of page 0's chain to the start of the
 // page's chain and answers the first object (page 0 alone for page 0, which
 // unlinks it). Any other object is answered unchanged.
