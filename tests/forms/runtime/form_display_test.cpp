@@ -814,6 +814,41 @@ TEST_F(FormDisplay, TheFocusedObjectIsInvertedUnlessItsKindOrTheFormSaysNo) {
   }
 }
 
+TEST_F(FormDisplay, AScrollDrawsTheFocusOutsideTheSubformAreas) {
+  MakeWindow(300, 200);
+  Handle area = NewSubformObject();
+  ObjectHead(area)->rect = Rect{10, 150, 60, 250};
+  ObjectAs<SubformObject>(area)->subformTable = -2;
+  Handle text = At(Field(1, 0, 0), Rect{100, 10, 130, 100});
+  Show(Form(0, {{}, {area, text}}));
+  form_.subforms = AllocZeroedHandle(int32_t(sizeof(SubformEntry)));
+  ASSERT_NE(form_.subforms, nullptr);
+  form_.subformCount = 1;
+  SubformEntryAt(&form_, 1)->areaObject = area;
+  form_.window->hilited = 1;
+  form_.entryObject = text;
+  Pixels().Fill(gfx::kWhite);
+  FormEventContext context;
+  EventRecord event{};
+  InitFormEventContext(&context, &form_, &event);
+  form_.controlsScrollH = form_.scrollH;
+  form_.controlsScrollV = form_.scrollV;
+  const Rect shown = ShiftedRect(ObjectRect(text), 0, -5);
+  auto drawnAfterScroll = [&](uint8_t noHighlight) {
+    form_.noFocusHighlight = noHighlight;
+    form_.controlsScrollV = form_.scrollV;
+    ScrollFormVertically(5, &context);
+    return Pixels().PixelAt(shown.left + 5, shown.top + 5) & 0xFFFFFF;
+  };
+  // The rows' drawing clips to the area; the focus is drawn in the clip the
+  // scroll gave, not in the last area's.
+  const uint32_t plain = drawnAfterScroll(1);
+  EXPECT_EQ(drawnAfterScroll(0), ~plain & 0xFFFFFF);
+  FreeHandle(form_.subforms);
+  form_.subforms = nullptr;
+  form_.subformCount = 0;
+}
+
 TEST_F(FormDisplay, AnUpdateOutsideTheContentDrawsNoObjects) {
   MakeWindow(300, 200);
   form_.withScrollBars = 1;
