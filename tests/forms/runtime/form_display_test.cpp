@@ -195,6 +195,19 @@ TEST_F(FormDisplay, TheBannerAndTheWindowsScrollBarsFrameTheForm) {
   EXPECT_EQ(GetControlRecordMaximum(FormControl(form_.hScrollBar)), 5);  // the group box ends at 290
   Update();
   EXPECT_TRUE(Golden("banner_and_scroll_bars"));
+  // A scroll leaves the clip it drew in, not the banner's band.
+  FormEventContext context;
+  EventRecord event{};
+  InitFormEventContext(&context, &form_, &event);
+  form_.controlsScrollV = form_.scrollV;
+  ScrollFormVertically(10, &context);
+  RgnHandle clip = NewRegion();
+  GetClipRegion(clip);
+  Rect bounds;
+  RegionBounds(clip, &bounds);
+  FreeRegion(clip);
+  EXPECT_EQ(bounds.top, form_.windowRect.top);
+  EXPECT_EQ(bounds.bottom, form_.windowRect.bottom);
 }
 
 TEST_F(FormDisplay, WithoutScrollBarsTheBarsAreParkedAndTheContentIsThePort) {
