@@ -337,6 +337,40 @@ TEST_F(FormDisplay, ClippingFollowsTheFocusAndTheListMode) {
   FreeRegion(clip);
 }
 
+TEST_F(FormDisplay, ASubtableAreaClipsToTheRowOfItsCurrentSubrecord) {
+  MakeWindow(300, 200);
+  Handle area = NewSubformObject();
+  ObjectHead(area)->rect = Rect{50, 10, 150, 200};
+  ObjectAs<SubformObject>(area)->subformTable = kKids;
+  Show(Form(0, {{}, {area}}));
+  // Three kids, the second current.
+  Handle kidsTable = SubtableDescriptor(People(), kKids);
+  RecordBuffer* kids[3] = {};
+  for (RecordBuffer*& kid : kids) ASSERT_EQ(NewRecordBuffer(kidsTable, &kid), 0);
+  kids[0]->next = kids[1];
+  kids[1]->next = kids[2];
+  TaggedValue chain;
+  MakeUndefinedValue(&chain);
+  chain.tag = kTagSubtable;
+  std::memcpy(chain.payload, &kids[0], sizeof kids[0]);
+  ASSERT_EQ(SetFieldValue(People(), Record(kPeople), kKids, &chain), 0);
+  ASSERT_EQ(SetCurrentSubrecord(Record(kPeople), kKids, kids[1]), 0);
+  form_.subforms = AllocZeroedHandle(int32_t(sizeof(SubformEntry)));
+  ASSERT_NE(form_.subforms, nullptr);
+  form_.subformCount = 1;
+  SubformEntry* entry = SubformEntryAt(&form_, 1);
+  entry->areaObject = area;
+  entry->rowHeight = 20;
+  entry->currentRow = -1;
+  form_.scrollV = 5;
+  ClipToFormArea(1, &form_);
+  EXPECT_EQ(FormOriginH, 10);
+  EXPECT_EQ(FormOriginV, 50 - 5 + 20);
+  FreeHandle(form_.subforms);
+  form_.subforms = nullptr;
+  form_.subformCount = 0;
+}
+
 TEST_F(FormDisplay, TheFocusedObjectIsBroughtIntoViewWithItsMargins) {
   MakeWindow(300, 200);
   Handle target = At(Field(1, 0, 0), Rect{0, 0, 20, 50});
