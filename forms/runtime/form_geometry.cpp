@@ -123,7 +123,10 @@ Rect SubformRowBand(const FormWindow* form, const SubformEntry& entry) {
 
 Point SubformRowOrigin(const FormWindow* form, const SubformEntry& entry, int32_t row) {
   const Rect area = SubformAreaRect(form, entry);
-  return Point{int16_t(area.top + (row - entry.firstRow) * entry.rowHeight), area.left};
+  // A row far from the first shown stays out of view rather than wrapping
+  // round 16 bits into it.
+  const int64_t v = int64_t(area.top) + int64_t(row - entry.firstRow) * entry.rowHeight;
+  return Point{int16_t(std::clamp<int64_t>(v, -32767, 32767)), area.left};
 }
 
 void ClipToFormArea(int16_t subformIndex, FormWindow* form) {

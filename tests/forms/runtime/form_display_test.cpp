@@ -366,6 +366,11 @@ TEST_F(FormDisplay, ASubtableAreaClipsToTheRowOfItsCurrentSubrecord) {
   ClipToFormArea(1, &form_);
   EXPECT_EQ(FormOriginH, 10);
   EXPECT_EQ(FormOriginV, 50 - 5 + 20);
+  // A related table's row far below stays below: no wrap round 16 bits.
+  ObjectAs<SubformObject>(area)->subformTable = -2;
+  SubformEntryAt(&form_, 1)->currentRow = 3277;
+  ClipToFormArea(1, &form_);
+  EXPECT_GE(FormOriginV, 150);
   FreeHandle(form_.subforms);
   form_.subforms = nullptr;
   form_.subformCount = 0;
