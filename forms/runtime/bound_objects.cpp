@@ -229,13 +229,21 @@ void ForEachBoundObject(FormWindow* window, Handle first, const Token* target, C
   int16_t pages = ObjectAs<FormHeader>(first)->pageCount;
   while (pages > 0 && HandleByteSize(first) < FormHeaderSize(pages)) --pages;
   const int16_t shown = form ? form->currentPage : 1;
+  // A form that the window does not show gets back the join it had: its
+  // page 0 left joined to a page would free that page twice when disposed.
+  const bool ownForm = form && form->formHeader == first;
+  Handle page0Last = HandleFromBits(ObjectAs<FormHeader>(first)->pages[0].last);
+  const auto foundJoin = page0Last ? ObjectHead(page0Last)->next : 0;
   FormPageObjects(first, 0);  // page 0 alone while the pages are walked
   for (int16_t page = 0; page <= pages; ++page) {
     const FormPageEntry entry = ObjectAs<FormHeader>(first)->pages[page];
-    const uint8_t flag = page == 0 || page == shown ? kBoundOnShownPage : 0;
+    const uint8_t flag = ownForm && (page == 0 || page == shown) ? kBoundOnShownPage : 0;
     BoundVisitChain(HandleFromBits(entry.first), HandleFromBits(entry.last), flag, m, routine, value1, value2, extra);
   }
-  FormPageObjects(first, shown);
+  if (ownForm)
+    FormPageObjects(first, shown);
+  else if (page0Last)
+    ObjectHead(page0Last)->next = foundJoin;
 }
 
 void GetBoundObjectsAlignment(FormWindow* window, const Token* target, ConstStringPtr name, int16_t* code) {

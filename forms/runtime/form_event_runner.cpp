@@ -1,5 +1,6 @@
 #include "forms/runtime/form_event_runner.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -120,10 +121,13 @@ bool RunnerRowPlace(FormWindow* form, int16_t index, int32_t row, RunnerEventPla
   p->formIndex = entry.detailFormIndex;
   // The detail form's objects lie below its header marker: the row's origin
   // is the area's top plus the rows above, its band starts under the header.
+  // A row far from the first shown stays out of view rather than wrapping
+  // round 16 bits into it.
+  auto coordinate = [](int64_t v) { return int16_t(std::clamp<int64_t>(v, -32767, 32767)); };
   p->originH = int16_t(r.left - form->scrollH);
-  p->originV = int16_t(r.top + shown * entry.rowHeight - form->scrollV);
-  const int16_t bandTop = int16_t(p->originV + entry.headerHeight);
-  Rect band{bandTop, p->originH, int16_t(bandTop + entry.rowHeight), int16_t(r.right - form->scrollH)};
+  p->originV = coordinate(int64_t(r.top) + int64_t(shown) * entry.rowHeight - form->scrollV);
+  const int16_t bandTop = coordinate(int64_t(p->originV) + entry.headerHeight);
+  Rect band{bandTop, p->originH, coordinate(int64_t(bandTop) + entry.rowHeight), int16_t(r.right - form->scrollH)};
   const int16_t limit = int16_t(r.bottom - entry.footerHeight - form->scrollV);
   if (band.bottom > limit) band.bottom = limit;
   p->band = band;

@@ -10,6 +10,7 @@
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_object_services.h"
+#include "forms/runtime/form_update.h"
 #include "foundation/text/colour_codes.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
@@ -74,6 +75,24 @@ int16_t EntryIndexOfArea(FormWindow* form, Handle area) {
 
 int32_t EntryCurrentRow(const SubformEntry& entry) { return entry.currentRow < 0 ? entry.firstRow : entry.currentRow; }
 
+// The row of an area's current record: for a subtable, the place of the
+// current subrecord among the subrecords shown; otherwise the entry's row.
+int32_t AreaCurrentRow(const FormWindow* form, const SubformEntry& entry) {
+  const int16_t field = GeometryKind(entry.areaObject) == kObjSubform &&
+                                HandleByteSize(entry.areaObject) >= int32_t(sizeof(SubformObject))
+                            ? ObjectAs<SubformObject>(entry.areaObject)->subformTable
+                            : int16_t(0);
+  RecordBuffer* record = static_cast<RecordBuffer*>(form->record);
+  if (field <= 0 || !record) return EntryCurrentRow(entry);
+  const RecordBuffer* current = CurrentSubrecord(record, field);
+  RecordBuffer* first = nullptr;
+  GetSubtableField(form->table, record, field, &first);
+  int32_t row = 0;
+  for (const RecordBuffer* r = first; r && current && row < kMaxSubformRows; r = r->shown, ++row)
+    if (r == current) return row;
+  return EntryCurrentRow(entry);
+}
+
 }  // namespace
 
 Rect IntersectRects(const Rect& a, const Rect& b) {
@@ -104,7 +123,10 @@ Rect SubformRowBand(const FormWindow* form, const SubformEntry& entry) {
 
 Point SubformRowOrigin(const FormWindow* form, const SubformEntry& entry, int32_t row) {
   const Rect area = SubformAreaRect(form, entry);
-  return Point{int16_t(area.top + (row - entry.firstRow) * entry.rowHeight), area.left};
+  // A row far from the first shown stays out of view rather than wrapping
+  // round 16 bits into it.
+  const int64_t v = int64_t(area.top) + int64_t(row - entry.firstRow) * entry.rowHeight;
+  return Point{int16_t(std::clamp<int64_t>(v, -32767, 32767)), area.left};
 }
 
 void ClipToFormArea(int16_t subformIndex, FormWindow* form) {
@@ -116,7 +138,7 @@ void ClipToFormArea(int16_t subformIndex, FormWindow* form) {
   }
   SubformEntry* entry = SubformEntryAt(form, subformIndex);
   if (!entry) return;
-  const Point origin = SubformRowOrigin(form, *entry, EntryCurrentRow(*entry));
+  const Point origin = SubformRowOrigin(form, *entry, AreaCurrentRow(form, *entry));
   FormOriginH = origin.h;
   FormOriginV = origin.v;
   ClipToLocal(IntersectRects(SubformRowBand(form, *entry), form->contentRect));

@@ -263,6 +263,8 @@ void ScrollToEntryObject(FormEventContext* context) {
 void DrawInfoBanner(FormWindow* form) {
   if (!form->showBanner || !form->window) return;
   const Rect port = form->window->port.portRect;
+  // The band's clip is the banner's own: the caller's comes back after.
+  ClipSaver saver;
   PenState pen;
   SavePenState(&pen);
   ResetPen();

@@ -68,6 +68,9 @@ void DrawSizeBox(const Rect& port) {
 // Draws the rows of each included subform that meets R, leaving the
 // related table's current record and position as they were.
 void DrawSubformsIn(FormWindow* form, const Rect& r) {
+  // Each area clips to itself; the caller's clip (the focus is drawn in it
+  // after a scroll) comes back afterwards.
+  ClipSaver saver;
   for (int16_t i = 1; i <= form->subformCount; ++i) {
     SubformEntry* entry = SubformEntryAt(form, i);
     if (!entry || !RectsMeet(SubformAreaRect(form, *entry), r)) continue;

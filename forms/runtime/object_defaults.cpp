@@ -229,11 +229,12 @@ void DefaultsInitVariableDefault(Handle object, const ObjectInitSetting& s) {
     }
     if (kind == kTagFixedString) declared = ValueStringLength(&old);
     if (kind == kTagEightByte) return;  // no reading of this kind: the value stays
-    ClearValue(&old);  // the read shares the variable's handles: they go now
   }
   TaggedValue value;
   std::memset(&value, 0, sizeof value);
+  // Made first: a default that cannot be made leaves the old value whole.
   if (!DefaultTextToValue(text, kind, declared, &value)) return;
+  ClearValue(&old);  // the read shares the variable's handles: they go now
   if (interprocess)
     SetInterprocessVariable(name, &value);
   else

@@ -364,6 +364,10 @@ void BuildRuntimeTables(FormEventContext* context) {
   form->subformCount = 0;
   if (form->subforms) FreeHandle(form->subforms);
   form->subforms = AllocHandle(0);
+  // The areas are listed again from the objects.
+  if (form->areas) FreeHandle(form->areas);
+  form->areas = nullptr;
+  form->areaCount = 0;
   if (form->listMode || form->listEditing) return;
   for (Handle object = form->objects; object && *object; object = HandleFromBits(ObjectHead(object)->next)) {
     switch (TablesKindOf(object)) {

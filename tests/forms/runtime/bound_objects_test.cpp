@@ -196,4 +196,29 @@ TEST_F(BoundObjects, PropertiesChangeTheNamedObjects) {
   EXPECT_EQ(options->choiceListSet, 0);
 }
 
+TEST_F(BoundObjects, AFormNotShownKeepsItsPagesAsTheyWere) {
+  // The running window shows page 1 of its own form; the property setter
+  // walks another form that no window shows, its page 0 standing alone.
+  Handle own = Named(Field(1, 0, 0), "f", Rect{0, 0, 10, 10});
+  Show(Form(0, {{}, {own}}), 1);
+  FormWindow* running = CurrentFormRunState()->currentFormWindow;
+  CurrentFormRunState()->currentFormWindow = &window_;
+  Handle base = Named(Field(1, 0, 0), "base", Rect{});
+  Handle first = Named(Field(2, 0, 0), "f", Rect{});
+  Handle second = Named(Field(3, 0, 0), "g", Rect{});
+  Handle other = Form(0, {{base}, {first}, {second}});
+  ObjectAs<FieldObject>(own)->enterable = 1;
+  ObjectAs<FieldObject>(first)->enterable = 1;
+  TaggedValue no;
+  std::memset(&no, 0, sizeof no);
+  no.tag = kTagBoolean;
+  SetObjectProperty(nullptr, other, 3, &no, P("f"), nullptr);
+  CurrentFormRunState()->currentFormWindow = running;
+  EXPECT_EQ(ObjectAs<FieldObject>(first)->enterable, 0);
+  EXPECT_NE(ObjectAs<FieldObject>(own)->enterable, 0);  // the shown form is not the one named
+  // Left joined to a page, freeing the form would free that page twice.
+  EXPECT_EQ(HandleFromBits(ObjectHead(base)->next), nullptr);
+  DisposeObjectList(other);
+}
+
 }  // namespace

@@ -195,6 +195,19 @@ TEST_F(FormDisplay, TheBannerAndTheWindowsScrollBarsFrameTheForm) {
   EXPECT_EQ(GetControlRecordMaximum(FormControl(form_.hScrollBar)), 5);  // the group box ends at 290
   Update();
   EXPECT_TRUE(Golden("banner_and_scroll_bars"));
+  // A scroll leaves the clip it drew in, not the banner's band.
+  FormEventContext context;
+  EventRecord event{};
+  InitFormEventContext(&context, &form_, &event);
+  form_.controlsScrollV = form_.scrollV;
+  ScrollFormVertically(10, &context);
+  RgnHandle clip = NewRegion();
+  GetClipRegion(clip);
+  Rect bounds;
+  RegionBounds(clip, &bounds);
+  FreeRegion(clip);
+  EXPECT_EQ(bounds.top, form_.windowRect.top);
+  EXPECT_EQ(bounds.bottom, form_.windowRect.bottom);
 }
 
 TEST_F(FormDisplay, WithoutScrollBarsTheBarsAreParkedAndTheContentIsThePort) {
@@ -322,6 +335,45 @@ TEST_F(FormDisplay, ClippingFollowsTheFocusAndTheListMode) {
   RegionBounds(clip, &bounds);
   EXPECT_EQ(bounds.right, 5);
   FreeRegion(clip);
+}
+
+TEST_F(FormDisplay, ASubtableAreaClipsToTheRowOfItsCurrentSubrecord) {
+  MakeWindow(300, 200);
+  Handle area = NewSubformObject();
+  ObjectHead(area)->rect = Rect{50, 10, 150, 200};
+  ObjectAs<SubformObject>(area)->subformTable = kKids;
+  Show(Form(0, {{}, {area}}));
+  // Three kids, the second current.
+  Handle kidsTable = SubtableDescriptor(People(), kKids);
+  RecordBuffer* kids[3] = {};
+  for (RecordBuffer*& kid : kids) ASSERT_EQ(NewRecordBuffer(kidsTable, &kid), 0);
+  kids[0]->next = kids[1];
+  kids[1]->next = kids[2];
+  TaggedValue chain;
+  MakeUndefinedValue(&chain);
+  chain.tag = kTagSubtable;
+  std::memcpy(chain.payload, &kids[0], sizeof kids[0]);
+  ASSERT_EQ(SetFieldValue(People(), Record(kPeople), kKids, &chain), 0);
+  ASSERT_EQ(SetCurrentSubrecord(Record(kPeople), kKids, kids[1]), 0);
+  form_.subforms = AllocZeroedHandle(int32_t(sizeof(SubformEntry)));
+  ASSERT_NE(form_.subforms, nullptr);
+  form_.subformCount = 1;
+  SubformEntry* entry = SubformEntryAt(&form_, 1);
+  entry->areaObject = area;
+  entry->rowHeight = 20;
+  entry->currentRow = -1;
+  form_.scrollV = 5;
+  ClipToFormArea(1, &form_);
+  EXPECT_EQ(FormOriginH, 10);
+  EXPECT_EQ(FormOriginV, 50 - 5 + 20);
+  // A related table's row far below stays below: no wrap round 16 bits.
+  ObjectAs<SubformObject>(area)->subformTable = -2;
+  SubformEntryAt(&form_, 1)->currentRow = 3277;
+  ClipToFormArea(1, &form_);
+  EXPECT_GE(FormOriginV, 150);
+  FreeHandle(form_.subforms);
+  form_.subforms = nullptr;
+  form_.subformCount = 0;
 }
 
 TEST_F(FormDisplay, TheFocusedObjectIsBroughtIntoViewWithItsMargins) {
@@ -812,6 +864,41 @@ TEST_F(FormDisplay, TheFocusedObjectIsInvertedUnlessItsKindOrTheFormSaysNo) {
     const Rect r = ObjectRect(c.focus);
     EXPECT_EQ((Pixels().PixelAt(r.left + 5, r.top + 5) & 0xFFFFFF) != gfx::kWhite, c.inverted) << c.what;
   }
+}
+
+TEST_F(FormDisplay, AScrollDrawsTheFocusOutsideTheSubformAreas) {
+  MakeWindow(300, 200);
+  Handle area = NewSubformObject();
+  ObjectHead(area)->rect = Rect{10, 150, 60, 250};
+  ObjectAs<SubformObject>(area)->subformTable = -2;
+  Handle text = At(Field(1, 0, 0), Rect{100, 10, 130, 100});
+  Show(Form(0, {{}, {area, text}}));
+  form_.subforms = AllocZeroedHandle(int32_t(sizeof(SubformEntry)));
+  ASSERT_NE(form_.subforms, nullptr);
+  form_.subformCount = 1;
+  SubformEntryAt(&form_, 1)->areaObject = area;
+  form_.window->hilited = 1;
+  form_.entryObject = text;
+  Pixels().Fill(gfx::kWhite);
+  FormEventContext context;
+  EventRecord event{};
+  InitFormEventContext(&context, &form_, &event);
+  form_.controlsScrollH = form_.scrollH;
+  form_.controlsScrollV = form_.scrollV;
+  const Rect shown = ShiftedRect(ObjectRect(text), 0, -5);
+  auto drawnAfterScroll = [&](uint8_t noHighlight) {
+    form_.noFocusHighlight = noHighlight;
+    form_.controlsScrollV = form_.scrollV;
+    ScrollFormVertically(5, &context);
+    return Pixels().PixelAt(shown.left + 5, shown.top + 5) & 0xFFFFFF;
+  };
+  // The rows' drawing clips to the area; the focus is drawn in the clip the
+  // scroll gave, not in the last area's.
+  const uint32_t plain = drawnAfterScroll(1);
+  EXPECT_EQ(drawnAfterScroll(0), ~plain & 0xFFFFFF);
+  FreeHandle(form_.subforms);
+  form_.subforms = nullptr;
+  form_.subformCount = 0;
 }
 
 TEST_F(FormDisplay, AnUpdateOutsideTheContentDrawsNoObjects) {

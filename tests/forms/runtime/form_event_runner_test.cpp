@@ -140,6 +140,11 @@ TEST_F(FormEventRunner, ARowsMethodsDrawAtTheRowsOriginWithinItsBand) {
   EXPECT_EQ(origin.h, 10);
   EXPECT_EQ(band.top, 100);
   EXPECT_EQ(band.bottom, 120);
+  // A row far below the shown ones stays below the area: its origin does
+  // not wrap round 16 bits back into view.
+  Run(rowField, note, kEventClick, 1, 3277);
+  EXPECT_GE(origin.v, 150);
+  EXPECT_GE(band.top, 150);
 }
 
 TEST_F(FormEventRunner, MainFormEvents) {

@@ -163,6 +163,25 @@ TEST_F(ObjectDefaults, DefinedVariablesKeepTheirKind) {
   DisposeObjectList(form);
 }
 
+TEST_F(ObjectDefaults, ADefaultThatCannotBeMadeLeavesTheVariableAsItWas) {
+  TaggedValue text;
+  std::memset(&text, 0, sizeof text);
+  uint8_t name[64];
+  SetP(name, "vNote");
+  ASSERT_TRUE(DefaultTextToValue(reinterpret_cast<ConstStringPtr>("\x01" "o"), kTagText, 0, &text));
+  SetProcessVariable(name, &text);
+  Handle form = Form(0, {{DefaultVariable("vNote", "a default longer than the text it replaces")}});
+  SetMemoryBudget(0);  // no room for the default's text
+  InitFormObjects(People(), Record(kPeople), form, 0, 1, 0, kInitEverything);
+  SetMemoryBudget(-1);
+  const TaggedValue v = Read("vNote");
+  ASSERT_EQ(v.tag, kTagText);
+  ASSERT_NE(ValueTextHandle(&v), nullptr);
+  EXPECT_EQ(std::string(*ValueTextHandle(&v), ValueTextLength(&v)), "o");
+  Clear("vNote");
+  DisposeObjectList(form);
+}
+
 TEST_F(ObjectDefaults, TextsExpandOnceAndReleaseGivesTheSourceBack) {
   const int64_t before = HandleMemoryInUse();
   Handle text = Text("Sum <1+1> here");

@@ -328,6 +328,11 @@ TEST_F(RuntimeTables, TextObjectsGetTheirScrollBarsAndAreasTheirList) {
   std::memcpy(&listed, *form_.areas, sizeof listed);
   EXPECT_EQ(listed, area);
   EXPECT_TRUE(form_.fieldTables[kNotesTable / 8] & (1 << (kNotesTable % 8)));
+  // A second build lists each area once and keeps the bars it made.
+  Build();
+  EXPECT_EQ(form_.areaCount, 1);
+  EXPECT_EQ(HandleByteSize(form_.areas), int32_t(sizeof(Handle)));
+  EXPECT_EQ(reinterpret_cast<const ControlRecord*>(static_cast<uintptr_t>(ObjectAs<FieldObject>(notes)->scrollBar)), bar);
   DisposeControlRecord(const_cast<ControlRecord*>(bar));
   DisposeControlRecord(const_cast<ControlRecord*>(emptyBar));
   ObjectAs<FieldObject>(notes)->scrollBar = 0;
