@@ -125,13 +125,15 @@ bool IsModifierKey(int32_t vk) {
 
 const char* LayerWindowClassName() {
   MessageState& s = State();
-  if (s.className.empty()) {
-    s.className = kBuiltInClass;
+  if (s.className.empty()) s.className = kBuiltInClass;
+  if (s.className == kBuiltInClass) {
+    // Registered whenever asked for: a reset of the native windows forgets
+    // every class, and a window of a forgotten class cannot be made.
     win::WNDCLASSA wc{};
     wc.lpfnWndProc = &BuiltInWindowProc;
     wc.cbWndExtra = 36;
     wc.lpszClassName = kBuiltInClass;
-    win::RegisterClassA(&wc);  // already there after a first start: fine
+    win::RegisterClassA(&wc);  // already there: fine
   }
   return s.className.c_str();
 }

@@ -6,6 +6,7 @@
 #include "platform/qd/shapes.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/native_windows.h"
 #include "tbx_fixture.h"
 
 namespace {
@@ -129,6 +130,20 @@ TEST_F(WindowRecordsTest, ANativeInvalidationWithoutErasingKeepsThePixelsUntilDr
   win::InvalidateRect(native, nullptr, 0);
   win::ValidateRect(native, nullptr);
   EXPECT_TRUE(win::NativeEraseRegion(native).IsEmpty());
+}
+
+// A reset of the native windows forgets the window classes; the layer's
+// next window is still made.
+TEST_F(WindowRecordsTest, AWindowIsMadeAfterTheNativeWindowsWereReset) {
+  WindowPtr before = Document(Rect{100, 100, 200, 200});
+  ASSERT_NE(before, nullptr);
+  DisposeWindowRecord(before);
+  win::ResetNativeWindows();
+  const Rect bounds{60, 40, 160, 240};
+  WindowPtr after = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01" "A"), true, 4,
+                                    reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  ASSERT_NE(after, nullptr);
+  DisposeWindowRecord(after);
 }
 
 TEST_F(WindowRecordsTest, MoveResizeAndTitle) {
