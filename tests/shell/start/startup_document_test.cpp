@@ -47,7 +47,7 @@ class StartupDocumentTest : public SandboxTest {
     InstallStartupDatabaseServices(&services);
   }
   void TearDown() override {
-    DestroyFrameWindow();
+    TearDownShell();  // everything the frame's start set up, as the program's exit
     InstallStartupDatabaseServices(nullptr);
     ClearCommandLineDocuments();
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);

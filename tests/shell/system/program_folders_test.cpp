@@ -25,6 +25,7 @@ class ProgramFoldersTest : public SandboxTest {
     SharedDataPath[0] = 0;
   }
   void TearDown() override {
+    if (resources_ >= 0) CloseResourceFile(resources_);
     if (SharedResourceFile != -1) CloseResourceFile(SharedResourceFile);
     SharedResourceFile = -1;
     SharedDataPath[0] = 0;
