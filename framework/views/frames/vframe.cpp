@@ -617,6 +617,9 @@ int32_t VFrame::PopUpMenu(VResFile* resFile, int16_t menuId, int32_t px, int32_t
 void VFrame::ShowDropFeedback(VDropSite* site, int32_t kind, const VRect* rect, const VPoint& point,
                               int16_t state, VPort* port) {
   if (port) {
+    // The window's clip holds for this frame's feedback only: left on the
+    // port, the next target's window would be clipped to this one's.
+    port->SaveClip(false);
     int32_t dx = 0, dy = 0;
     port->GetDeviceOrigin(&dx, &dy);
     port->PushOriginOffset(-dx, -dy);
@@ -637,6 +640,7 @@ void VFrame::ShowDropFeedback(VDropSite* site, int32_t kind, const VRect* rect, 
   if (port) {
     port->PopOriginOffset();
     port->PopOriginOffset();
+    port->RestoreClip();
     port->SetPenMode(2);
     port->SetPenColor(10);
     port->SetPenPattern(3);

@@ -321,6 +321,34 @@ TEST_F(VFrameTest, APopUpMenuOpensAtTheFramesScreenOriginWithItsCheckAndSize) {
   EXPECT_TRUE(gPopUpCall.small);
 }
 
+// The feedback is clipped to its window while it draws; afterwards the port
+// clips as before, so the next target (maybe in another window) is not
+// clipped to this one's window as well.
+TEST_F(VFrameTest, DropFeedbackClipsToItsWindowOnlyWhileItDraws) {
+  struct FeedbackFrame : VFrame {
+    FeedbackFrame(VView* parent, VRect bounds, win::HDC dc) : VFrame(parent, &bounds), dc_(dc) {}
+    void DrawDropFeedback(VDropSite*, int32_t, const VRect*, const VPoint&, int16_t, VPort*) override {
+      win::HRGN clip = win::CreateRectRgn(0, 0, 0, 0);
+      clippedWhileDrawing = win::GetClipRgn(dc_, clip) == 1;
+      win::DeleteObject(clip);
+    }
+    win::HDC dc_;
+    bool clippedWhileDrawing = false;
+  };
+  win::HDC dc = win::GetDC(hwnd_);
+  auto* frame = new FeedbackFrame(root_, VRect(10, 10, 30, 30), dc);
+  {
+    VBufferedPort port(dc);
+    win::HRGN clip = win::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_EQ(win::GetClipRgn(dc, clip), 0) << "no clip to begin with";
+    frame->ShowDropFeedback(nullptr, 1, nullptr, VPoint(5, 5), 0, &port);
+    EXPECT_TRUE(frame->clippedWhileDrawing);
+    EXPECT_EQ(win::GetClipRgn(dc, clip), 0) << "the window's clip was left on the port";
+    win::DeleteObject(clip);
+  }
+  win::ReleaseDC(hwnd_, dc);
+}
+
 TEST_F(VFrameTest, TheCompositionFontAndPointFollowTheFrame) {
   win::InputContext context;
   win::InstallRecordingInputContext(&context);
