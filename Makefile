@@ -104,7 +104,7 @@ bench-web:
 # `make test` runs each target briefly with a fixed seed.
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS := journal_scan page_checks data_file_open structure_open
-IMPORT_FUZZ_TARGETS := import_dif import_sylk import_dbf import_qzie import_probed
+IMPORT_FUZZ_TARGETS := import_dif import_sylk import_dbf import_qzie import_probed import_settings
 fuzz: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE=ON -DQZ_FUZZ=ON

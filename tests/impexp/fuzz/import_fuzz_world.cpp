@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -16,8 +17,12 @@
 
 namespace {
 
+// The document of the settings route.
+constexpr const char* kSettingsDocument = "Ann\t1.5\t01/02/2003\r\nBob\t-2\t\r\n";
+
 // The input being imported, kept so that a failed check can leave it in
-// the file QZ_IMPORT_FUZZ_FAILED_OUT names.
+// the file QZ_IMPORT_FUZZ_FAILED_OUT names (and every input goes to that
+// name + ".current" before its import, for a crash to leave it behind).
 std::string& ImportFuzzCurrentInput() {
   static std::string input;
   return input;
@@ -54,10 +59,12 @@ class ImportFuzzWorld : public ImportExportTest {
   // checkMemory false: the path's first run loads what it keeps for the
   // process (string lists, resources).
   void Import(ImportFuzzRoute route, const uint8_t* bytes, size_t size, bool checkMemory = true) {
-    static const char* const kNames[] = {"Fuzz.dif", "Fuzz.slk", "Fuzz.dbf", "Fuzz.qzie", "Fuzz"};
+    static const char* const kNames[] = {"Fuzz.dif", "Fuzz.slk", "Fuzz.dbf", "Fuzz.qzie", "Fuzz", "Fuzz.txt"};
     const std::string name = kNames[int(route)];
     ImportFuzzCurrentInput().assign(reinterpret_cast<const char*>(bytes), size);
-    Put(name, ImportFuzzCurrentInput());
+    if (const char* out = std::getenv("QZ_IMPORT_FUZZ_FAILED_OUT"))
+      std::ofstream(std::string(out) + ".current", std::ios::binary) << ImportFuzzCurrentInput();
+    Put(name, route == ImportFuzzRoute::kSettings ? std::string(kSettingsDocument) : ImportFuzzCurrentInput());
     const int64_t memory = HandleMemoryInUse();
     const int32_t handles = LiveHandleCount();
     ImportExportLastAlert().kind = -1;
@@ -71,18 +78,29 @@ class ImportFuzzWorld : public ImportExportTest {
         case ImportFuzzRoute::kDbf: ImportFromCommand(pname, kKinds, kFormatDbf); break;
         case ImportFuzzRoute::kQzie: ImportFromCommand(pname, kKinds, kFormatQzie); break;
         case ImportFuzzRoute::kProbed: ImportDataEntry(pname, nullptr, 0); break;
+        case ImportFuzzRoute::kSettings: {
+          Handle settings = AllocHandle(int32_t(size));
+          ImportFuzzMust(settings != nullptr, "no memory for the settings");
+          if (size > 0) std::memcpy(*settings, bytes, size);
+          ImportDataEntry(pname, settings, 0);
+          FreeHandle(settings);
+          break;
+        }
       }
     }
     const int32_t ok = Ok();
     ImportFuzzMust(ok == 0 || ok == 1, "OK is neither 0 nor 1");
     const ImportExportAlertNote& alert = ImportExportLastAlert();
-    const int32_t stored = CountRecords(kKinds);
+    int32_t stored = 0;
+    for (int16_t t = 1; t <= 3; ++t) stored += CountRecords(t);
     if (alert.kind == kAlertCannotOpen) ImportFuzzMust(stored == 0 && ok == 0, "a refused document stored records");
     ImportFuzzMust(stored <= kImportFuzzRecordLimit + 200, "the run went on past its stop");
-    EngineReportedError = 0;
-    ImportFuzzMust(SelectAllRecords(kKinds) == 0, "the records stored cannot be selected");
-    ImportFuzzMust(DeleteSelection(kKinds) == 0, "the records stored cannot be deleted");
-    ImportFuzzMust(EngineReportedError == 0 && CountRecords(kKinds) == 0, "records are left after the deletion");
+    for (int16_t t = 1; t <= 3; ++t) {
+      EngineReportedError = 0;
+      ImportFuzzMust(SelectAllRecords(t) == 0, "the records stored cannot be selected");
+      ImportFuzzMust(DeleteSelection(t) == 0, "the records stored cannot be deleted");
+      ImportFuzzMust(EngineReportedError == 0 && CountRecords(t) == 0, "records are left after the deletion");
+    }
     // The journal would grow past its limit without the checkpoints the
     // server makes as it runs.
     ImportFuzzMust(FlushCache(1) == 0, "the checkpoint failed");
@@ -112,7 +130,17 @@ class ImportFuzzWorld : public ImportExportTest {
       ImportFuzzMust(Ok() == 1, "a seed could not be exported");
       std::ofstream(folder + "/" + seed.name, std::ios::binary) << Get(seed.name);
     }
+    // The settings an import of each document leaves in an empty BLOB.
+    for (const auto& seed : kSeeds) {
+      const std::string p = std::string(1, char(std::string(seed.name).size())) + seed.name;
+      Handle settings = AllocHandle(0);
+      ImportDataEntry(reinterpret_cast<ConstStringPtr>(p.data()), settings, 0);
+      std::ofstream(folder + "/settings-" + seed.name, std::ios::binary)
+          << std::string(*settings, size_t(HandleByteSize(settings)));
+      FreeHandle(settings);
+    }
     ImportFuzzMust(SelectAllRecords(kKinds) == 0 && DeleteSelection(kKinds) == 0, "the seed records stay");
+    ImportFuzzMust(FlushCache(1) == 0, "the checkpoint failed");
   }
 
   VToolboxMemoryMgr manager_;

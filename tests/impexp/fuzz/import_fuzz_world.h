@@ -4,7 +4,8 @@
 // XML parser started) and one import of a document of any bytes through the
 // commands' own entries, checked afterwards:
 // - nothing is stored when the document was refused;
-// - every record stored is gone again before the next input, and handle
+// - every record stored (in any table: settings name their table) is gone
+//   again before the next input, and handle
 //   memory is back where it was (an input that keeps memory is a leak the
 //   sanitizers do not see, handles being pooled).
 // A run is stopped after kImportFuzzRecordLimit records: the readers follow
@@ -23,6 +24,9 @@ enum class ImportFuzzRoute {
   kDbf,     // the import command with the DBF kind
   kQzie,    // the import command with the QZIE kind
   kProbed,  // IMPORT WITH SETTINGS of a document whose name tells nothing: every format probed
+  // IMPORT WITH SETTINGS of a small text document, the bytes being the
+  // settings BLOB's body.
+  kSettings,
 };
 
 // Imports the bytes by the route into Kinds; aborts on a broken check.
