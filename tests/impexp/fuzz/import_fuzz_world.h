@@ -5,9 +5,10 @@
 // commands' own entries, checked afterwards:
 // - nothing is stored when the document was refused;
 // - every record stored (in any table: settings name their table) is gone
-//   again before the next input, and handle
-//   memory is back where it was (an input that keeps memory is a leak the
-//   sanitizers do not see, handles being pooled).
+//   again before the next input;
+// - each input is imported twice, and the second import leaves handle
+//   memory where it found it (a handle kept is a leak the sanitizers do not
+//   see, handles being pooled; the first loads what stays loaded).
 // A run is stopped after kImportFuzzRecordLimit records: the readers follow
 // the counts a document claims, and a few bytes may rightly ask for more
 // records than a short test can store.
@@ -29,5 +30,5 @@ enum class ImportFuzzRoute {
   kSettings,
 };
 
-// Imports the bytes by the route into Kinds; aborts on a broken check.
+// Imports the bytes by the route (twice); aborts on a broken check.
 void ImportFuzzInput(ImportFuzzRoute route, const uint8_t* bytes, size_t size);
