@@ -397,6 +397,8 @@ OSErr ImportExportColumn::StoreElementIntoField(int16_t table, int16_t field, in
   TableState* state = CurrentTableState(table);
   Handle d = TableDescriptorOf(table);
   if (!state || !state->recordBuffer || !d) return -50;
+  // Settings from a BLOB may name a field the table does not have.
+  if (field < 1 || field > DescriptorFieldCount(d)) return -50;
   if (!IsArrayTag(values.tag) || index < 0 || index >= filledCount || index >= ValueArrayCount(&values)) return 0;
   uint8_t fieldType = FieldTypeOf(d, field);
   TaggedValue v;

@@ -1,5 +1,7 @@
 #include "impexp/formats/text_formats.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +22,13 @@ constexpr int32_t kLineNumberWidth = 8;
 
 void LineNumberHeading(StringPtr text) { GetIndexedString(text, kRunMessages, kLineNumberHeading); }
 
+// Skips n lines, stopping at the end of the document: the count comes from
+// the settings' first line, which a settings BLOB may give as any number.
+void TextSkipLinesToEnd(ImportExportFormat* format, int64_t n) {
+  int32_t start = 0, count = 0;
+  for (int64_t i = 0; i < n && format->ReaderPosition() < format->fileSize; ++i) format->SkipLine(&start, &count, 0);
+}
+
 }  // namespace
 
 // --- Delimited text ---------------------------------------------------------------
@@ -37,11 +46,9 @@ int32_t DelimitedTextFormat::BeginColumns() {
   recordCount = 0;
   MoveReader(0);
   nextRecord = 0;
-  if (settings->writeColumnNames) {
-    int32_t start = 0, count = 0;
-    for (int32_t i = 0; i < settings->firstLine - 2; ++i) SkipLine(&start, &count, 0);
-  }
-  return settings->firstLine - 1;
+  const int64_t first = settings->firstLine;
+  if (settings->writeColumnNames) TextSkipLinesToEnd(this, first - 2);
+  return int32_t(std::clamp<int64_t>(first - 1, 0, INT32_MAX));
 }
 
 int16_t DelimitedTextFormat::ReadColumns() {
@@ -65,7 +72,7 @@ int16_t DelimitedTextFormat::ReadColumns() {
     } while (more && stop != kStopEndB && columns < kMaxImportColumns);
     --skip;
   }
-  for (int32_t i = 0; i < skip; ++i) SkipLine(&start, &count, 0);
+  TextSkipLinesToEnd(this, skip);
   dataStart = ReaderPosition();
   int16_t result = 0;
   if (s->writeColumnNames) {
@@ -306,7 +313,7 @@ int16_t FixedWidthTextFormat::ReadColumns() {
     if (more && stop != kStopEndB) SkipLine(&start, &count, 0);
     --skip;
   }
-  for (int32_t i = 0; i < skip; ++i) SkipLine(&start, &count, 0);
+  TextSkipLinesToEnd(this, skip);
   dataStart = ReaderPosition();
   if (s->writeColumnNames) {
     for (ImportExportColumn* c = s->importColumns; c; c = c->next) {

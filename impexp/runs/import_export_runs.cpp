@@ -85,6 +85,24 @@ void ImportExportDocumentPath(ConstStringPtr name, StringPtr path) {
 
 namespace {
 
+constexpr OSErr kImportVariableRefused = -50;
+
+// Hands an imported value (a copy of the column's element) to a process
+// variable. An assignment overwrites the variable's value without freeing
+// it, and a name that names no variable leaves the value with the caller:
+// both are freed here, so a column bound to a variable keeps no handle per
+// record. False when no variable took the value.
+bool ImportIntoProcessVariable(ConstStringPtr name, TaggedValue* value) {
+  TaggedValue old;
+  const Handle variable = ReadVariableIn(ProcessVariableTable(), name, &old);
+  if (!AssignVariableIn(ProcessVariableTable(), name, value)) {
+    ClearValue(value);
+    return false;
+  }
+  if (variable) ClearValue(&old);
+  return true;
+}
+
 // Stores record n of the batch as a new record of the table and appends it
 // to the selection; answers the first error (the engine clears its own save
 // error at each save, so the run keeps what each record answers).
@@ -104,7 +122,8 @@ OSErr StoreImportedRecord(ImportExportSettings* s, ImportExportFormat* f, int32_
     } else {
       TaggedValue v;
       c->GetValue(&v, index);
-      SetProcessVariable(c->source->name, &v);  // the variable takes the copy
+      // A name that names no variable stores nothing: the run says it failed.
+      if (!ImportIntoProcessVariable(c->source->name, &v) && !failure) failure = kImportVariableRefused;
     }
   }
   OSErr err = SaveNewRecord(table);

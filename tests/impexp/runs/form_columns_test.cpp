@@ -78,4 +78,25 @@ TEST_F(FormColumnsTest, AnInputFormBindsTheFileColumnsInItsOrder) {
   EXPECT_EQ(Text(seen), "second");
 }
 
+TEST_F(FormColumnsTest, AVariableColumnKeepsNoValueOfTheRecordsBeforeTheLast) {
+  std::string lines;
+  for (int32_t i = 0; i < 40; ++i) lines += std::to_string(i) + "\tvalue " + std::to_string(i) + "\tAl\r\n";
+  Put("in.txt", lines);
+  // The first run makes the variables and loads what stays loaded.
+  Run(Lines({"IMPORT TEXT([Kinds];\"in.txt\")"}));
+  ASSERT_EQ(Ok(), 1);
+  ASSERT_EQ(DeleteSelection(kKinds), 0);
+  const int64_t memory = HandleMemoryInUse();
+  const int32_t handles = LiveHandleCount();
+  Run(Lines({"IMPORT TEXT([Kinds];\"in.txt\")"}));
+  ASSERT_EQ(Ok(), 1);
+  ASSERT_EQ(CountRecords(kKinds), 40);
+  ASSERT_EQ(DeleteSelection(kKinds), 0);
+  EXPECT_EQ(LiveHandleCount(), handles);
+  EXPECT_EQ(HandleMemoryInUse(), memory);
+  TaggedValue seen;
+  GetProcessVariable(P("vSeen"), &seen);
+  EXPECT_EQ(Text(seen), "value 39");
+}
+
 }  // namespace

@@ -1,0 +1,10 @@
+// Fuzz target: a document of any bytes imported as DIF, as IMPORT DIF does.
+#include <cstddef>
+#include <cstdint>
+
+#include "import_fuzz_world.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  ImportFuzzInput(ImportFuzzRoute::kDif, bytes, size);
+  return 0;
+}
