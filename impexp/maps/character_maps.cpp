@@ -59,7 +59,7 @@ void DrawMapTextEndingAt(const char* text, int16_t x, int16_t baseline) {
   DrawTextRun(text, 0, count);
 }
 
-// The chosen file of an open or save dialog as a specification; false when
+// The chosen file of an open or save dialog as a file spec; false when
 // the dialog was cancelled (headless: always).
 bool ChooseMapFile(bool forSave, ConstStringPtr proposed, FileSpec* spec) {
   static const char kFilter[] = "Character map (*.flt)\0*.flt\0All files (*.*)\0*.*\0";
