@@ -39,6 +39,10 @@ class CgiProgramsTest : public DynamicPagesTest {
     sandbox_.WriteFile("C/db/outside.pl", kEnvScript);
     symlink("../../outside.pl", (web_ + "/cgi-bin/link.pl").c_str());
     setenv("QZ_SERVER_SECRET", "do-not-pass", 1);
+    // The programs' half-minute limit runs on the virtual clock, a tick a
+    // pass: 2 ms a pass gives a program started on a loaded machine about
+    // 4 s of real time before it is cut off.
+    passMicros = 2000;
     Start();
   }
   void TearDown() override {

@@ -152,6 +152,7 @@ class WebServerTest : public SandboxTest {
   int32_t curlPasses_ = 40000;
 
   void SetUp() override {
+    passMicros = 200;
     UseVirtualClock(true);
     ResetSchedulerState();
     SchedulerNeighbours neighbours = {};
@@ -187,11 +188,13 @@ class WebServerTest : public SandboxTest {
     webServer = {};
     UseVirtualClock(false);
   }
-  // One scheduler pass per tick of the virtual clock.
+  // One scheduler pass per tick of the virtual clock, with this much real
+  // time for what runs outside the program (a test may give more).
+  static inline int passMicros = 200;
   static void Pass() {
     SchedulerPass(0);
     AdvanceClock(1000000 / 60);
-    usleep(200);
+    usleep(useconds_t(passMicros));
   }
   static bool PassUntil(const std::function<bool()>& done, int32_t passes = 3000) {
     for (int32_t i = 0; i < passes; ++i) {
