@@ -111,6 +111,13 @@ bool HasQueued(int16_t kind) {
   return std::any_of(q.begin(), q.end(), [&](const EventRecord& e) { return e.kind == kind; });
 }
 
+// A tracking loop polls the mouse without waiting for events. Under the
+// virtual clock each poll stands for one tick of a held button, so timings
+// such as an auto-repeat pause play out as they would on a display.
+void PollTick() {
+  if (VirtualClockOn()) AdvanceClock(1000000 / 60);
+}
+
 bool ButtonHeld() {
   return win::GetAsyncKeyState(win::VK_LBUTTON) < 0 || win::GetAsyncKeyState(win::VK_RBUTTON) < 0;
 }
@@ -191,6 +198,7 @@ bool LayerEventAvailable(int16_t mask, EventRecord* event) {
 }
 
 bool LayerMouseStillDown() {
+  PollTick();
   PumpNativeMessages();
   return !HasQueued(kMouseUp) && ButtonHeld();
 }
@@ -222,6 +230,7 @@ bool WaitMouseRelease() { return ToolboxTrap<ButtonProc>(trap::kWaitMouseRelease
 void SystemTask() { ToolboxTrap<VoidProc>(trap::kSystemTask)(); }
 
 bool IsButtonDown() {
+  PollTick();
   PumpNativeMessages();
   return ButtonHeld();
 }
@@ -256,6 +265,7 @@ void ReadKeyboardState(KeyMap keys) {
 }
 
 uint16_t PollModifiers() {
+  PollTick();
   PumpNativeMessages();
   return CurrentModifiers();
 }

@@ -82,7 +82,9 @@ bool NextEvent(int16_t mask, EventRecord* event);
 bool EventAvailable(int16_t mask, EventRecord* event);
 
 // Mouse tracking (traps 0xA973, 0xA977): each call lets one native input
-// record through. WaitMouseRelease also takes the mouse-up event.
+// record through and, under the virtual clock, moves it on by one tick (so do
+// IsButtonDown and PollModifiers). WaitMouseRelease also takes the mouse-up
+// event.
 bool MouseStillDown();
 bool WaitMouseRelease();
 bool IsButtonDown();
