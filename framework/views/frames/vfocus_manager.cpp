@@ -36,7 +36,7 @@ void WriteOut(intptr_t value, T answer) {
 
 }  // namespace
 
-VFocusManager::VFocusManager(void* owner) : owner_(owner) {
+VFocusManager::VFocusManager(VObject* owner) : owner_(owner) {
   activeFrames_.SetNoDuplicates(true);
   listeners_.SetNoDuplicates(true);
   pendingRemovals_.SetNoDuplicates(true);

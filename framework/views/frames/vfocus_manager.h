@@ -40,7 +40,7 @@ enum : int32_t {
 
 class VFocusManager : public VObject {
  public:
-  explicit VFocusManager(void* owner);
+  explicit VFocusManager(VObject* owner);
   ~VFocusManager() override;
   VFocusManager(const VFocusManager&) = delete;
   VFocusManager& operator=(const VFocusManager&) = delete;
@@ -79,7 +79,7 @@ class VFocusManager : public VObject {
   // The focused frame's idle turn, with its window's port current.
   void FocusIdle();
 
-  void* GetOwner() const { return owner_; }
+  VObject* GetOwner() const { return owner_; }
   int32_t GetReferences() const { return references_; }
   VFrame* GetFocus() const { return focus_; }
   VFrame* GetDefaultTarget() const { return defaultTarget_; }
@@ -97,7 +97,7 @@ class VFocusManager : public VObject {
   void FocusLost(VFrame* frame);
   VFrame* NextActiveFrame();
 
-  void* owner_;
+  VObject* owner_;
   int32_t references_ = 1;
   int32_t notifying_ = 0;
   VFrame* focus_ = nullptr;

@@ -292,4 +292,38 @@ TEST_F(FocusManagerTest, TabInsideANestedManagerStaysThere) {
   delete area;
 }
 
+// In a window of the layer: the focused frame gets its keys and idle turns
+// with the window's port current, and the port that was current comes back.
+class PortProbe : public VFrame {
+ public:
+  explicit PortProbe(VView* parent) : VFrame(parent, Place(VRect(0, 0, 10, 10))) {}
+  int32_t HandleKey(VKeyEvent&) override {
+    keyPort = CurrentPort();
+    return 5;
+  }
+  void FocusIdle() override { idlePort = CurrentPort(); }
+  GrafPtr keyPort = nullptr;
+  GrafPtr idlePort = nullptr;
+};
+
+class FocusWindowTest : public FramesTest {};
+
+TEST_F(FocusWindowTest, KeysAndIdleTurnsRunInTheWindowsPort) {
+  auto* area = new FocusRoot;
+  area->SetParent(root_);
+  auto* probe = new PortProbe(area);
+  ASSERT_TRUE(probe->RequestFocus());
+  GrafPort other{};
+  OpenPortRecord(&other);
+  SetCurrentPort(&other);
+  VKeyEvent key(u'x', 'x', 0, 0, 0);
+  EXPECT_EQ(area->manager->HandleKey(key, true), 5);
+  area->manager->FocusIdle();
+  EXPECT_EQ(probe->keyPort, &window_->port);
+  EXPECT_EQ(probe->idlePort, &window_->port);
+  EXPECT_EQ(CurrentPort(), &other);
+  area->manager->Deactivate();
+  ClosePortRecord(&other);
+}
+
 }  // namespace
