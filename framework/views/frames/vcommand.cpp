@@ -181,7 +181,7 @@ void VCommand::SetValue(VCommandControl* sender, VValue* value, bool adopt, int1
     // the leader never names a member that is off.
     SwitchOffOtherMembers();
     VValue* on = new VLong(1);
-    if (adopt) delete value;
+    if (adopt && value != value_) delete value;
     value = on;
     adopt = true;
   }
