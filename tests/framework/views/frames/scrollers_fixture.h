@@ -1,25 +1,35 @@
 // For the scroller and scroll bar tests: the frames' window and root, with
 // the system object (the bars read the mouse through it), the virtual clock
-// (each mouse poll of a tracking loop is one tick) and scripted input; a
+// (each mouse poll of a tracking loop is one tick), scripted input and the
+// program's resources as the framework's resource file; a
 // content that logs each scroll step with the tick it came at.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vres_file.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/views/frames/vscroller.h"
+#include "platform/rsrc/resource_files.h"
 #include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
 #include "tests/framework/views/frames/frames_fixture.h"
 
-// A content whose line step is 10 and whose scroll steps are logged as
+// A white content whose line step is 10 and whose scroll steps are logged as
 // "y@tick" (vertical position after the step, ticks since the mark).
 class StepLoggingContent : public VScrolledView {
  public:
   explicit StepLoggingContent(VView* parent) : VScrolledView(parent, nullptr) {}
   int32_t GetLineStepV(bool) override { return 10; }
   int32_t GetLineStepH(bool) override { return 10; }
+  // A content paints the whole of itself (in content coordinates).
+  void Draw(VPort* port) override {
+    port->SetFillRGB(uint32_t(0xFFFFFF));
+    port->SetPenRGB(uint32_t(0xFFFFFF));
+    port->FillFrameRectValues(0, 0, contentWidth_, contentHeight_);
+  }
   void ScrollByRedraw(int32_t dx, int32_t dy) override {
     VScrolledView::ScrollByRedraw(dx, dy);
     steps.push_back(std::to_string(scrollX_) + "," + std::to_string(scrollY_) + "@" +
@@ -35,6 +45,10 @@ class ScrollersTest : public FramesTest {
     UseVirtualClock(true);
     FramesTest::SetUp();
     gSystem = new VSystem();
+    // The program's resources (the looks' pictures) as the framework's file.
+    keptFile_ = gHostResFile;
+    file_ = new VResFile(CurrentResourceFile());
+    gHostResFile = file_;
     const int32_t atStart = gMemPool->GetUsedBytes();
     // The looks keep the pictures of the bars' arrows from their first use
     // to the graphics end: drawn once here, they are not counted as left.
@@ -50,6 +64,8 @@ class ScrollersTest : public FramesTest {
     usedBefore_ += gMemPool->GetUsedBytes() - atStart;
   }
   void TearDown() override {
+    gHostResFile = keptFile_;
+    delete file_;
     delete gSystem;
     gSystem = nullptr;
     FramesTest::TearDown();
@@ -86,4 +102,6 @@ class ScrollersTest : public FramesTest {
 
   StepLoggingContent* content_ = nullptr;
   InputScript input_;
+  VResFile* file_ = nullptr;
+  VResFile* keptFile_ = nullptr;
 };

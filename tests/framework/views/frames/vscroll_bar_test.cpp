@@ -166,3 +166,80 @@ TEST_F(VScrollBarTest, TheThumbFollowsTheMouseAndFreezesFarBesideTheBar) {
 }
 
 }  // namespace
+
+namespace {
+
+class ScrollerDrawingTest : public ScrollersTest {
+ protected:
+  // The window's client pixels.
+  gfx::Surface Screen() {
+    gfx::Surface copy;
+    EXPECT_EQ(copy.Create(kWidth, kHeight), 0);
+    for (int32_t v = 0; v < kHeight; ++v)
+      for (int32_t h = 0; h < kWidth; ++h) copy.SetPixelAt(h, v, Pixel(h, v));
+    return copy;
+  }
+  void DrawAll() {
+    VPort* port = root_->AcquirePort();
+    ASSERT_NE(port, nullptr);
+    root_->DrawIfVisible(port);
+    root_->ReleasePort();
+  }
+  static int32_t Differences(const gfx::Surface& a, const gfx::Surface& b) {
+    int32_t count = 0;
+    for (int32_t v = 0; v < a.Height(); ++v)
+      for (int32_t h = 0; h < a.Width(); ++h) count += a.PixelAt(h, v) != b.PixelAt(h, v);
+    return count;
+  }
+  // Stripes of colour down the content, so that a scroll shows.
+  void Stripes() {
+    for (int32_t i = 0; i < 20; ++i)
+      new LoggingFrame(content_, VRect(i * 15, i * 30, 60, 30), i % 2 ? 0x0000FF : 0xFF8000, nullptr, "");
+  }
+};
+
+// Two scrollers side by side, one in the system look and one in the picture
+// look, each with both bars, scrolled part way.
+TEST_F(ScrollerDrawingTest, ScrollersWithBothBarsInTwoLooks) {
+  for (int16_t look : {int16_t(2), int16_t(3)}) {
+    auto* scroller = new VScroller(root_, true, true, Place(VRect(look == 2 ? 0 : 100, 0, 100, kHeight - 20)));
+    scroller->SetLook(look);
+    content_ = new StepLoggingContent(scroller);
+    content_->SetContentSize(400, 600, false, 0);
+    scroller->SetContent(content_, true);
+    Stripes();
+    content_->HandleMessage(content_, kMsgScrollPacked, intptr_t(int32_t(40 << 16 | 150)));
+  }
+  DrawAll();
+  EXPECT_TRUE(testkit::MatchesGolden(Screen(), QZ_VIEWS_GOLDEN, QZ_VIEWS_IMAGES, "scrollers_two_looks"));
+}
+
+// What a thumb drag leaves on the screen, drawn step by step through the
+// live port, is what a full update at the same place draws: whether each
+// step redraws the whole scroller or lets the content move itself and draws
+// the children still marked.
+TEST_F(ScrollerDrawingTest, ADragLeavesTheScreenAsAFullUpdateDrawsIt) {
+  for (bool marks : {false, true}) {
+    VScroller* scroller = MakeScroller(true, true, 400, 1200);
+    scroller->SetRedrawChildrenOnScroll(marks);
+    Stripes();
+    DrawAll();
+    VScrollBar* bar = scroller->GetVerticalBar();
+    int16_t start = 0, end = 0;
+    bar->GetThumbRect(&start, &end);
+    const int32_t x = bar->GetX() + bar->GetWidth() / 2, y = (start + end) / 2;
+    Drag(x, y, {VPoint(x, y + 5), VPoint(x, y + 17), VPoint(x, y + 40)});
+    EXPECT_GT(content_->GetScrollY(), 0) << marks;
+    EXPECT_EQ(bar->GetValue(), content_->GetScrollY()) << marks;
+    EXPECT_FALSE(scroller->HasLivePort());
+    const gfx::Surface dragged = Screen();
+    ClearScreen();
+    DrawAll();
+    EXPECT_EQ(Differences(dragged, Screen()), 0) << marks;
+    scroller->Close();
+    delete scroller;
+    content_ = nullptr;
+  }
+}
+
+}  // namespace
