@@ -46,6 +46,39 @@ TEST_F(VScrollerTest, FittedContentFollowsTheViewAndScrollingClampsToTheContent)
   EXPECT_EQ(view->LineScrollH(20), 0);
 }
 
+TEST_F(VScrollerTest, InvalidationTakesContentCoordinatesAndClipsToTheView) {
+  auto* view = new VScrolledView(root_, Place(VRect(20, 10, 100, 80)));
+  view->SetContentSize(300, 500, false, 0);
+  new LoggingFrame(view, VRect(0, 60, 20, 20), 0x0000FF, nullptr, "red");
+  view->ScrollTo(0, 50, false, 0);
+  // A copy keeps the scroll state.
+  auto* copy = static_cast<VScrolledView*>(view->Duplicate(root_, nullptr));
+  EXPECT_EQ(copy->GetScrollY(), 50);
+  EXPECT_EQ(copy->GetContentHeight(), 500);
+  copy->Close();
+  delete copy;
+  struct Case {
+    VRect content;
+    gfx::Region update;
+  };
+  const Case cases[] = {
+      {VRect(10, 60, 20, 20), gfx::Region(Box(30, 20, 50, 40))},
+      {VRect(-50, 40, 100, 20), gfx::Region(Box(20, 10, 70, 20))},  // cut at the view's left and top
+      {VRect(10, 200, 20, 20), gfx::Region()},                       // below the view
+  };
+  for (const Case& c : cases) {
+    ClearScreen();
+    view->InvalidateRect(c.content.x, c.content.y, c.content.width, c.content.height, kInvalNative);
+    EXPECT_EQ(Update(), c.update) << Text(c.content);
+  }
+  // Drawn at once: the red child at content y 60 shows at window y 20.
+  ClearScreen();
+  view->InvalidateRect(0, 60, 20, 20, kInvalDrawNow);
+  EXPECT_EQ(Pixel(25, 25), 0xFF0000u);
+  EXPECT_EQ(Pixel(25, 45), gfx::kWhite) << "only the rectangle is drawn";
+  EXPECT_TRUE(Update().IsEmpty());
+}
+
 TEST_F(VScrollerTest, LineScrollAnswersWhatWillReallyBeScrolled) {
   auto* plain = new VScrolledView(root_, Place(VRect(0, 0, 100, 100)));
   plain->SetContentSize(100, 400, true, 0);
@@ -111,6 +144,15 @@ TEST_F(VScrollerTest, ASingleBarAtTheWindowsGrowBoxStopsShortOfTheCorner) {
   const int32_t t = bar->GetWidth();
   EXPECT_EQ(bar->GetHeight(), kHeight - t);
   EXPECT_EQ(content_->GetHeight(), kHeight) << "the content takes the whole height";
+
+  // Drawn, the scroller asks the window for its grow box.
+  root_->messages.clear();
+  VPort* port = root_->AcquirePort();
+  root_->DrawIfVisible(port);
+  root_->ReleasePort();
+  ASSERT_EQ(root_->messages.size(), 1u);
+  EXPECT_EQ(root_->messages[0].code, kMsgDrawGrowBox);
+  EXPECT_EQ(root_->messages[0].sender, scroller);
 
   // Away from the corner the bar runs the whole height.
   scroller->SetSize(kWidth - 20, kHeight - 20, kInvalNone);
