@@ -120,14 +120,7 @@ void VScrolledView::DrawIfVisible(VPort* port) {
   port->PushOriginOffset(-scrollX_, -scrollY_);
   port->SetLook(look);
   Draw(port);
-  for (int32_t i = 1; i <= children_.GetCount(); ++i) {
-    VFrame* child = children_.GetAt(i);
-    if (!child->IsVisible()) continue;
-    port->PushOriginOffset(child->GetX(), child->GetY());
-    port->SetLook(look);
-    child->DrawIfVisible(port);
-    port->PopOriginOffset();
-  }
+  DrawChildren(port, look);
   port->PopOriginOffset();
   port->RestoreClip();
 }
