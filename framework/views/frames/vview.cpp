@@ -101,6 +101,12 @@ void VView::DrawIfVisible(VPort* port) {
   port->ClipToFrame(this, nullptr, true);
   port->SetLook(look);
   Draw(port);
+  DrawChildren(port, look);
+  port->SetLook(look);
+  port->RestoreClip();
+}
+
+void VView::DrawChildren(VPort* port, int16_t look) {
   for (int32_t i = 1; i <= children_.GetCount(); ++i) {
     VFrame* child = children_.GetAt(i);
     if (!child->IsVisible()) continue;
@@ -109,8 +115,6 @@ void VView::DrawIfVisible(VPort* port) {
     child->DrawIfVisible(port);
     port->PopOriginOffset();
   }
-  port->SetLook(look);
-  port->RestoreClip();
 }
 
 void VView::SubtractLaterSiblings(VFrame* child, VRegion* region) {

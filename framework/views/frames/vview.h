@@ -51,6 +51,9 @@ class VView : public VFrame {
   VFrame* GetChild(int32_t index) const { return children_.GetAt(index); }
 
  protected:
+  // Each visible child at its position, first to last, in the look.
+  void DrawChildren(VPort* port, int16_t look);
+
   VChainListPtrOf<VFrame*> children_;
 };
 
