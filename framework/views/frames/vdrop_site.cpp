@@ -1,5 +1,6 @@
 #include "framework/views/frames/vdrop_site.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/core/strings/vstring.h"
@@ -30,9 +31,13 @@ uint8_t* NewZeroBlock(int32_t bytes) {
   return block;
 }
 
+// The entries in use. A block from outside may claim more than it has room
+// for; only the room is read.
 int32_t CountOf(const uint8_t* block) {
-  const int16_t count = block ? int16_t(LoadLE16(block + kCountAt)) : 0;
-  return count < 0 ? 0 : count;
+  if (!block) return 0;
+  const int32_t count = int16_t(LoadLE16(block + kCountAt));
+  const int32_t capacity = int16_t(LoadLE16(block + kCapacityAt));
+  return std::max(0, std::min(count, capacity));
 }
 
 // A copy holding the header and the entries in use; capacity = count.

@@ -197,6 +197,15 @@ TEST_F(VDropSiteTest, CopiesHoldOnlyTheEntriesInUse) {
   EXPECT_EQ(Table(replaced), "A:P- C:PA");
   EXPECT_EQ(replaced.GetCapacity(), 2);
 
+  // A block that claims more entries than it has room for is read only as
+  // far as its room goes.
+  std::vector<uint8_t> claiming(site.GetBlock(), site.GetBlock() + VDropSite::CopiedSize(site.GetBlock()));
+  StoreLE16(claiming.data() + 22, 1);
+  StoreLE16(claiming.data() + 24, 9);
+  VDropSite bounded(claiming.data(), false);
+  EXPECT_EQ(bounded.GetCount(), 1);
+  EXPECT_EQ(Table(bounded), "A:P-");
+
   // An adopted block becomes the site's as it is.
   auto* own = reinterpret_cast<uint8_t*>(AllocBlock(VDropSite::CopiedSize(site.GetBlock())));
   std::memcpy(own, site.GetBlock(), size_t(VDropSite::CopiedSize(site.GetBlock())));
