@@ -5,6 +5,7 @@
 #include "framework/views/frames/vscrolled_view.h"
 #include "framework/views/frames/vview.h"
 #include "framework/views/port/vport.h"
+#include "framework/views/windows/vwindow.h"
 #include "platform/gdi/native_contexts.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/events.h"
@@ -16,12 +17,6 @@
 // ---- target resolver
 
 namespace {
-
-// The framework window shown in a native window, null when none.
-VFrame* FrameworkWindowOf(win::HWND handle) {
-  (void)handle;
-  return nullptr;
-}
 
 int32_t CurrentCursorNumber() { return gCursor ? gCursor->GetNumber() : VCursor::kArrow; }
 
@@ -47,12 +42,12 @@ VRect MainWindowRect() {
 }  // namespace
 
 VFrame* VDragTargetResolver::FindFrameAt(win::HWND handle, const VPoint& point) {
-  VFrame* window = FrameworkWindowOf(handle);
+  VWindow* window = VWindow::FindByHandle(handle);
   return window ? window->FindFrameAt(point) : nullptr;
 }
 
 VFrame* VDragTargetResolver::FindDropTargetAt(win::HWND handle, const VPoint& point, void* data, int32_t kind) {
-  VFrame* window = FrameworkWindowOf(handle);
+  VWindow* window = VWindow::FindByHandle(handle);
   return window ? window->FindDropTargetAt(point, data, kind) : nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "framework/views/frames/vdrop_site.h"
 #include "framework/views/frames/vscrolled_view.h"
 #include "framework/core/strings/vuni_string.h"
+#include "framework/views/windows/vwindow.h"
 #include "tests/framework/views/frames/frames_fixture.h"
 
 namespace {
@@ -309,6 +310,41 @@ TEST_F(VDropDraggerTest, AKindTheTargetsDoNotShareFindsNoTarget) {
   dragKind_ = 1;
   Drag({{10, 10}, {60, 20}, {130, 20}}, VRect(5, 5, 10, 10));
   EXPECT_EQ(log_, (std::vector<std::string>{"draw", "erase"}));
+}
+
+// Without a resolver of its own a drag finds frames and drop targets in
+// any framework window, through the window of the native handle.
+TEST_F(VDropDraggerTest, TheDefaultResolverFindsFramesInFrameworkWindows) {
+  auto* window = new VWindow(static_cast<VFrame*>(nullptr), kWindowKindDocument, false, false, false);
+  int32_t wx = 0, wy = 0;
+  ScreenPoint(kWidth + 40, 0, &wx, &wy);
+  window->SetPosition(wx, wy, kInvalNone);
+  window->SetSize(100, 80, kInvalNone);
+  window->SetShown(true);
+  auto* inside = new SiteFrame(window, VRect(10, 10, 50, 50), 7, &log_, false);
+  (void)inside;
+  int32_t sx = 0, sy = 0;
+  ScreenPoint(10, 10, &sx, &sy);
+  for (bool drop : {false, true}) {
+    InputScript script;
+    script.Press(sx, sy);
+    script.MoveTo(wx + 20, wy + 30);
+    script.Release(wx + 20, wy + 30);
+    log_.clear();
+    if (drop) {
+      OutlineDragger dragger(source_, Down(10, 10), &log_);
+      dragger.SetDragData(&dragKind_);
+      dragger.Track();
+      EXPECT_EQ(dragger.GetTarget(), inside);
+    } else {
+      LoggingDragger dragger(source_, Down(10, 10), &log_);
+      dragger.Track();
+      EXPECT_EQ(dragger.GetTarget(), inside);
+    }
+  }
+  EXPECT_EQ(log_, (std::vector<std::string>{"draw", "#7 state 0 at 10,20 kind 1024", "erase",
+                                            "#7 state 1 at 10,20 kind 1024"}));
+  delete window;
 }
 
 }  // namespace
