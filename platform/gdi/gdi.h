@@ -300,6 +300,10 @@ BOOL EqualRgn(HRGN a, HRGN b);
 // With a null buffer (or one too small) answers the size needed; else
 // fills the buffer and answers the size written; 0 for a bad region.
 uint32_t GetRegionData(HRGN region, uint32_t size, void* data);
+// The window's update region grows by (or loses) the region, in client
+// coordinates; an area added without erasing keeps its pixels until drawn.
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
+BOOL ValidateRgn(HWND hwnd, HRGN region);
 // Checks the header, the count against the size and every rectangle;
 // null for data that does not hold together.
 HRGN ExtCreateRegion(const void* transform, uint32_t size, const void* data);

@@ -5,6 +5,7 @@
 #include "platform/base/endian.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gfx/shapes.h"
+#include "platform/ui/message_queue.h"
 
 namespace gdi {
 
@@ -146,6 +147,28 @@ uint32_t GetRegionData(HRGN region, uint32_t size, void* data) {
     for (int32_t k = 0; k < 4; ++k) StoreLE32(out + kHeaderSize + 16 * i + 4 * uint32_t(k), uint32_t(v[k]));
   }
   return needed;
+}
+
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
+  auto* r = gdi::As<gdi::RegionObject>(region, gdi::Kind::kRegion);
+  if (!r) return 0;
+  for (int32_t i = 0; i < r->region.RectCount(); ++i) {
+    const Rect& x = r->region.RectAt(i);
+    const RECT area{x.left, x.top, x.right, x.bottom};
+    if (!InvalidateRect(hwnd, &area, erase)) return 0;
+  }
+  return 1;
+}
+
+BOOL ValidateRgn(HWND hwnd, HRGN region) {
+  auto* r = gdi::As<gdi::RegionObject>(region, gdi::Kind::kRegion);
+  if (!r) return 0;
+  for (int32_t i = 0; i < r->region.RectCount(); ++i) {
+    const Rect& x = r->region.RectAt(i);
+    const RECT area{x.left, x.top, x.right, x.bottom};
+    if (!ValidateRect(hwnd, &area)) return 0;
+  }
+  return 1;
 }
 
 HRGN ExtCreateRegion(const void*, uint32_t size, const void* data) {

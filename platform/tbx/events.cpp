@@ -200,6 +200,7 @@ bool LayerEventAvailable(int16_t mask, EventRecord* event) {
 bool LayerMouseStillDown() {
   PollTick();
   PumpNativeMessages();
+  win::NoteTrackingInput();
   return !HasQueued(kMouseUp) && ButtonHeld();
 }
 
@@ -232,6 +233,7 @@ void SystemTask() { ToolboxTrap<VoidProc>(trap::kSystemTask)(); }
 bool IsButtonDown() {
   PollTick();
   PumpNativeMessages();
+  win::NoteTrackingInput();
   return ButtonHeld();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_messages.h"
 #include "platform/tbx/menus.h"
+#include "platform/tbx/screen_port.h"
 #include "platform/tbx/window_records.h"
 #include "platform/ui/native_windows.h"
 #include "platform/ui/window_classes.h"
@@ -38,6 +39,7 @@ OSErr StartToolboxEmulation(int32_t) {
 }
 
 void StopToolboxEmulation() {
+  CloseScreenPort();
   DisposeAllWindowRecords();
   ResetEventManager();
   ResetMenuManager();

@@ -1,5 +1,7 @@
 #include "platform/testkit/input_script.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 
 #include "platform/ui/input.h"
@@ -10,6 +12,7 @@ struct Starvation {
   uint32_t idleTicks = 0;
   uint32_t idleWaits = 0;
   int32_t cancels = 0;
+  bool starvedReported = false;
 };
 
 Starvation& Starved() {
@@ -19,6 +22,7 @@ Starvation& Starved() {
 
 void Inject(win::InputKind kind, int32_t x, int32_t y, int32_t key) {
   Starved().idleTicks = Starved().idleWaits = 0;
+  Starved().starvedReported = false;
   win::InjectInput(win::InputRecord{kind, win::POINT{x, y}, key});
 }
 
@@ -32,14 +36,28 @@ void OnIdle(uint32_t ticks) {
   s.cancels += 1;
 }
 
+// A tracking loop found the button held with the script spent: the test
+// forgot a release. Reported once until more input is given; the button then
+// reads as released, so the loop still ends.
+void OnStarved() {
+  Starvation& s = Starved();
+  if (s.starvedReported) return;
+  s.starvedReported = true;
+  ADD_FAILURE() << "input starved: the script ran out while a mouse button was down";
+}
+
 }  // namespace
 
 InputScript::InputScript() {
   Starved() = Starvation{};
   win::SetInputIdleHook(&OnIdle);
+  win::SetInputStarvedHook(&OnStarved);
 }
 
-InputScript::~InputScript() { win::SetInputIdleHook(nullptr); }
+InputScript::~InputScript() {
+  win::SetInputIdleHook(nullptr);
+  win::SetInputStarvedHook(nullptr);
+}
 
 void InputScript::MoveTo(int32_t x, int32_t y) { Inject(win::InputKind::kMouseMove, x, y, 0); }
 

@@ -6,6 +6,12 @@
 // event waits have found nothing for kStarvedTicks of (virtual) time, or
 // kStarvedWaits times in a row, it types Escape, which every modal loop of
 // the system takes as "cancel". So a loop left without input ends.
+//
+// A tracking loop (a drag, a scroll-bar arrow, a grow box) polls the mouse
+// without waiting: each poll takes the next step of the script. When the
+// script runs dry while a button is still down, the test fails with "input
+// starved" (a display would have gone on feeding the mouse); the button then
+// reads as released so the loop ends.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@ struct InputState {
   HWND capture = nullptr;
   HWND focus = nullptr;
   InputIdleHook idleHook = nullptr;
+  InputStarvedHook starvedHook = nullptr;
 };
 
 InputState& State() {
@@ -189,6 +190,15 @@ void NoteInputIdle(uint32_t idleTicks) {
   if (State().idleHook) State().idleHook(idleTicks);
 }
 
+void SetInputStarvedHook(InputStarvedHook hook) { State().starvedHook = hook; }
+
+bool NoteTrackingInput() {
+  InputState& s = State();
+  if (!s.pending.empty() || !(s.down[VK_LBUTTON] || s.down[VK_RBUTTON])) return false;
+  if (s.starvedHook) s.starvedHook();
+  return true;
+}
+
 void ForgetInputWindow(HWND hwnd) {
   InputState& s = State();
   if (s.capture == hwnd) s.capture = nullptr;
@@ -197,8 +207,10 @@ void ForgetInputWindow(HWND hwnd) {
 
 void ResetInputState() {
   InputIdleHook hook = State().idleHook;
+  InputStarvedHook starved = State().starvedHook;
   State() = InputState{};
   State().idleHook = hook;
+  State().starvedHook = starved;
 }
 
 }  // namespace win

@@ -45,6 +45,15 @@ using InputIdleHook = void (*)(uint32_t idleTicks);
 void SetInputIdleHook(InputIdleHook hook);
 void NoteInputIdle(uint32_t idleTicks);
 
+// Called by the mouse-tracking calls when a button is held and no input is
+// left to take: a real display would go on feeding the mouse, so a test
+// script that runs dry here is at fault. Without a hook the button simply
+// reads as released.
+using InputStarvedHook = void (*)();
+void SetInputStarvedHook(InputStarvedHook hook);
+// True (and the hook told) when a mouse button is down and no input waits.
+bool NoteTrackingInput();
+
 // For the message queue: takes the next record, updates the state and makes
 // the message it gives; false when none is left or it concerns no window.
 bool TakeInputMessage(MSG* msg);

@@ -25,7 +25,7 @@ VStartGate::~VStartGate() {
 }
 
 VProcessWindow::VProcessWindow(intptr_t ownerValue, const VString* name, int32_t stackSize, bool local)
-    : VWindow(ownerValue, stackSize != 0 ? stackSize : kWindowProcessStack, true),
+    : VWindowProcess(ownerValue, stackSize != 0 ? stackSize : kWindowProcessStack, true),
       creatorProcess_(HostCurrentProcess()),
       local_(local ? 1 : 0) {
   processNumber_ = 0;
@@ -77,7 +77,7 @@ void VProcessWindow::Stop() {
 void VProcessWindow::ShowWindows(bool show) { ShowFrameWindows(this, show); }
 
 void VProcessWindow::AddFrame(VHostFrame* frame) {
-  VWindow::AddFrame(frame);
+  VWindowProcess::AddFrame(frame);
   AttachWindowToProcess(frame, processNumber_);
 }
 
@@ -127,6 +127,16 @@ void VProcessWindow::RunIdleLoop() {
   }
 }
 
+VHostFrame* VProcessWindow::WindowFrameAt(Point where) const {
+  WindowPtr under = nullptr;
+  FindWindowPart(where, &under);
+  if (!under) return nullptr;
+  for (int32_t i = 1; i <= FrameCount(); ++i) {
+    if (GetFrame(i)->GetHostWindow() == under) return GetFrame(i);
+  }
+  return nullptr;
+}
+
 VHostFrame* VProcessWindow::FrameAt(Point where) const {
   WindowPtr under = nullptr;
   FindWindowPart(where, &under);
@@ -147,8 +157,8 @@ void VProcessWindow::HandleEvent(const EventRecord& event) {
       if (under != lastMouseFrame_) {
         lastMouseFrame_ = under;
         if (under) under->HostMouseMoved(event);
-        else WindowMouseMoved(this, event);
       }
+      if (VHostFrame* window = WindowFrameAt(event.point)) window->TrackMouse(event);
       for (int32_t i = 1; i <= FrameCount(); ++i) GetFrame(i)->Idle(0);
       break;
     }
@@ -171,9 +181,13 @@ void VProcessWindow::HandleEvent(const EventRecord& event) {
       break;
     case kUpdateEvent: {
       auto* hostWindow = reinterpret_cast<WindowPtr>(event.message);
-      if (hostWindow) BeginWindowUpdate(hostWindow);
-      DrawFrameWindow(this, HostLook());
-      if (hostWindow) EndWindowUpdate(hostWindow);
+      if (!hostWindow) break;
+      BeginWindowUpdate(hostWindow);
+      for (int32_t i = 1; i <= FrameCount(); ++i) {
+        VHostFrame* frame = GetFrame(i);
+        if (frame->GetHostWindow() == hostWindow) frame->UpdateWindow(HostLook());
+      }
+      EndWindowUpdate(hostWindow);
       break;
     }
     case kHostCloseRequest:
@@ -200,17 +214,17 @@ void VProcessWindow::HandleMouseDown(const EventRecord& event) {
       }
       break;
     case kInDrag:
-      DragFrameWindow(this, hostWindow, event.point);
-      break;
     case kInGrow:
-      GrowFrameWindow(this, hostWindow, event.point);
-      break;
     case kInGoAway:
-      if (TrackCloseBox(hostWindow, event.point)) WindowMessage(this, kCloseBoxMessage);
-      break;
     case kInZoomIn:
     case kInZoomOut:
-      if (TrackZoom(hostWindow, event.point, part)) ZoomFrameWindow(this, part);
+      for (int32_t i = 1; i <= FrameCount(); ++i) {
+        VHostFrame* frame = GetFrame(i);
+        if (frame->GetHostWindow() == hostWindow) {
+          frame->WindowPartDown(part, event);
+          break;
+        }
+      }
       break;
     default:
       break;
@@ -223,7 +237,7 @@ VFrameProcessWindow::VFrameProcessWindow(VHostFrame* frame)
   sleepValue_ = kFrameWindowSleep;
 }
 
-void ShowFrameWindows(VWindow* window, bool show) {
+void ShowFrameWindows(VWindowProcess* window, bool show) {
   for (int32_t i = 1; i <= window->FrameCount(); ++i) {
     VHostFrame* frame = window->GetFrame(i);
     WindowPtr hostWindow = frame->IsVisible() ? frame->GetHostWindow() : nullptr;

@@ -16,7 +16,7 @@
 
 #include "framework/root/vobject.h"
 #include "framework/core/strings/vuni_string.h"
-#include "framework/core/views/vwindow.h"
+#include "framework/core/views/vwindow_process.h"
 #include "platform/tbx/events.h"
 
 class VHostFrame;
@@ -38,7 +38,7 @@ class VStartGate : public VObject {
 // The gate of the start in progress, null when none.
 extern VStartGate* gStartGate;
 
-class VProcessWindow : public VWindow {
+class VProcessWindow : public VWindowProcess {
  public:
   // A zero stack size gives kWindowProcessStack. local: the process name
   // gets the prefix "$".
@@ -67,6 +67,8 @@ class VProcessWindow : public VWindow {
   void HandleEvent(const EventRecord& event);
   void HandleMouseDown(const EventRecord& event);
   VHostFrame* FrameAt(Point where) const;
+  // The first frame whose host window is under the point.
+  VHostFrame* WindowFrameAt(Point where) const;
 
   int32_t creatorProcess_;
   uint8_t local_;
@@ -85,4 +87,4 @@ class VFrameProcessWindow : public VProcessWindow {
 };
 
 // Shows or hides the host window of each visible frame of the window.
-void ShowFrameWindows(VWindow* window, bool show);
+void ShowFrameWindows(VWindowProcess* window, bool show);

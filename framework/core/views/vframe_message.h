@@ -1,7 +1,7 @@
 // VFrameMessage: a message from a frame of one host process to a frame of a
 // window run by another. Every host process is a coroutine on the one
 // application thread, so the sender cannot call the target: it makes the
-// message, queues it on the target's window (VWindow::QueueMessage) and
+// message, queues it on the target's window (VWindowProcess::QueueMessage) and
 // yields until the receiving process has answered with SetReply. The sender
 // owns the message and deletes it after reading the reply; the done flag is
 // the only hand-over between the two processes.

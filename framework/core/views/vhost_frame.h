@@ -1,5 +1,5 @@
 // VHostFrame: what the framework core's window processes ask of the frames
-// they run (VWindow, VProcessWindow): visibility, idling, the name, the host
+// they run (VWindowProcess, VProcessWindow): visibility, idling, the name, the host
 // window and hit testing by global point, and clicks, moves and keys as
 // toolbox events. The views' frames (VFrame) answer these; the core holds
 // its frames through this class only, so it never depends on the views.
@@ -31,4 +31,15 @@ class VHostFrame : public VObject {
   virtual void MouseEvent(const EventRecord& event) = 0;
   virtual void HostMouseMoved(const EventRecord& event) = 0;
   virtual void KeyEvent(const EventRecord& event) = 0;
+  // Every idle turn, for the frame whose host window is under the mouse.
+  virtual void TrackMouse(const EventRecord& event) { (void)event; }
+  // A mouse-down in a part of the host window other than its content:
+  // title bar, grow box, close box or zoom box (the layer's window parts).
+  virtual void WindowPartDown(int16_t part, const EventRecord& event) {
+    (void)part;
+    (void)event;
+  }
+  // Draws the frame's host window between the layer's begin and end of an
+  // update, in the host's interface look.
+  virtual void UpdateWindow(int32_t look) { (void)look; }
 };

@@ -9,15 +9,6 @@ VLongArray* gViewLongArray = nullptr;
 
 void NoteUserActivity() {}
 void HostMenuSelection(const EventRecord&) {}
-void DragFrameWindow(VWindow*, WindowPtr, Point) {}
-void GrowFrameWindow(VWindow*, WindowPtr, Point) {}
-// Headless: the button is up at once, where it went down.
-bool TrackCloseBox(WindowPtr, Point) { return true; }
-bool TrackZoom(WindowPtr, Point, int16_t) { return true; }
-void ZoomFrameWindow(VWindow*, int16_t) {}
-void WindowMouseMoved(VWindow*, const EventRecord&) {}
-void DrawFrameWindow(VWindow*, int32_t) {}
-void WindowMessage(VWindow*, int32_t) {}
 
 namespace {
 

@@ -18,24 +18,10 @@
 #include "platform/tbx/window_records.h"
 
 class VString;
-class VWindow;
 
 // The window operations of the views that the window process calls.
 void NoteUserActivity();
 void HostMenuSelection(const EventRecord& event);
-void DragFrameWindow(VWindow* window, WindowPtr hostWindow, Point start);
-void GrowFrameWindow(VWindow* window, WindowPtr hostWindow, Point start);
-// True when the mouse is released inside the box.
-bool TrackCloseBox(WindowPtr hostWindow, Point start);
-bool TrackZoom(WindowPtr hostWindow, Point start, int16_t part);
-void ZoomFrameWindow(VWindow* window, int16_t part);
-// The window's mouse-moved operation, for a point over none of its frames.
-void WindowMouseMoved(VWindow* window, const EventRecord& event);
-// Draws the window's frames with the look (entry code 164) between the
-// layer's begin and end of the update.
-void DrawFrameWindow(VWindow* window, int32_t look);
-// The window's message operation (code -994: the close box was clicked).
-void WindowMessage(VWindow* window, int32_t code);
 
 // Start and stop of the view layer, in the framework's start and stop order.
 void BindTransparentBlt();

@@ -7,6 +7,7 @@
 #include "framework/core/io/vsystem.h"
 #include "framework/core/views/view_layer.h"
 #include "framework/core/views/vmouse_event.h"
+#include "framework/views/frames/vdrop_site.h"
 #include "framework/views/frames/vview.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/vport.h"
@@ -369,13 +370,23 @@ VFrame* VFrame::FindFrameAt(const VPoint& point) {
 }
 
 VFrame* VFrame::FindDropTargetAt(const VPoint& point, void* data, int32_t kind) {
-  if (!IsVisible() || !GetDropSite()) return nullptr;
-  // The site's margins would widen the rectangle; sites give none yet.
-  if (!ContainsLocalPoint(point)) return nullptr;
+  VDropSite* site = IsVisible() ? GetDropSite() : nullptr;
+  if (!site) return nullptr;
+  // The site's margins widen the rectangle on each side.
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  site->GetMargins(&left, &top, &right, &bottom);
+  const int64_t px = point.x, py = point.y;
+  if (px < -int64_t(left) || py < -int64_t(top) || px >= int64_t(width_) + right ||
+      py >= int64_t(height_) + bottom)
+    return nullptr;
   return AcceptsDrop(data, kind, point) ? this : nullptr;
 }
 
-bool VFrame::AcceptsDrop(void*, int32_t, const VPoint&) { return false; }
+// The data of a drop-drag is the source's drop site, its kind the action bits.
+bool VFrame::AcceptsDrop(void* data, int32_t kind, const VPoint&) {
+  VDropSite* site = GetDropSite();
+  return site && data && site->AcceptsFrom(static_cast<const VDropSite*>(data), kind);
+}
 void VFrame::DrawDropFeedback(VDropSite*, int32_t, const VRect*, const VPoint&, int16_t, VPort*) {}
 void VFrame::Drop(void*, int32_t, const VPoint&) {}
 

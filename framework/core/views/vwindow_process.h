@@ -1,4 +1,4 @@
-// VWindow: the frames shown in one host window, the window's state, the
+// VWindowProcess: the frames shown in one host window, the window's state, the
 // values its host process is started with, the periodic idling of its frames
 // and the queue of messages that frames of other processes send to them.
 //
@@ -23,15 +23,15 @@ constexpr int32_t kWindowClosing = 5;
 // they are never delivered to its frames.
 constexpr int32_t kCloseBoxMessage = -994;
 
-class VWindow : public VObject {
+class VWindowProcess : public VObject {
  public:
   // Owner value 0, stack size 0, with an event loop; state 2.
-  VWindow();
+  VWindowProcess();
   // State 0.
-  VWindow(intptr_t ownerValue, int32_t stackSize, bool eventLoop);
-  ~VWindow() override;
-  VWindow(const VWindow&) = delete;
-  VWindow& operator=(const VWindow&) = delete;
+  VWindowProcess(intptr_t ownerValue, int32_t stackSize, bool eventLoop);
+  ~VWindowProcess() override;
+  VWindowProcess(const VWindowProcess&) = delete;
+  VWindowProcess& operator=(const VWindowProcess&) = delete;
 
   virtual void Delay(int32_t milliseconds) = 0;
   virtual void Resume() = 0;

@@ -6,7 +6,7 @@
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/views/vframe_message.h"
 #include "framework/core/views/view_layer.h"
-#include "framework/core/views/vwindow.h"
+#include "framework/core/views/vwindow_process.h"
 #include "platform/tbx/frame_idling.h"
 #include "platform/time/clock.h"
 #include "tests/framework/core/host/fake_processes.h"
@@ -14,9 +14,9 @@
 
 namespace {
 
-class TestWindow : public VWindow {
+class TestWindow : public VWindowProcess {
  public:
-  using VWindow::VWindow;
+  using VWindowProcess::VWindowProcess;
   void Delay(int32_t) override {}
   void Resume() override {}
   void Start() override {}
