@@ -20,13 +20,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "network/requests/package_requests.h"
 #include "plugins/host/loader/package_tables.h"
 
+// The piece selectors (-205, -206, -207) are the requests' (package_requests.h).
 constexpr int32_t kClientPackageRecordSize = 350;
 constexpr int32_t kClientCommandEntrySize = 76;
-constexpr int16_t kPackPieceRead = -205;
-constexpr int16_t kPackPieceWrite = -206;
-constexpr int16_t kPackPieceRelease = -207;
 constexpr ResType kPackageGroupType = FourCC("grac");
 
 void EncodePackageRecord(const PackageRecord& p, uint8_t* out);

@@ -35,12 +35,12 @@ void PieceEntry(int16_t selector, void* block, Handle*, intptr_t* result) {
     case kPackClientEnd:
       packageSeen.clientKeys.push_back(int32_t(LoadLE32(b + 10)));
       break;
-    case kPackPieceRead:
+    case kPackagePieceRead:
       packageSeen.lastBlock.assign(b, b + kPackagePieceBlockSize);
       StoreLE32(b + 6, sizeof kPieceBytes);
       *result = reinterpret_cast<intptr_t>(kPieceBytes);
       break;
-    case kPackPieceWrite:
+    case kPackagePieceWrite:
       packageSeen.lastBlock.assign(b, b + kPackagePieceBlockSize);
       packageSeen.written.assign(reinterpret_cast<const uint8_t*>(*result),
                           reinterpret_cast<const uint8_t*>(*result) + LoadLE32(b + 6));
@@ -137,7 +137,7 @@ TEST_F(PackageRequestsTest, PiecesGoToThePackageWithTheirBlock) {
   int16_t process = 0;
   const int32_t c = Connected(9, &process);
   EXPECT_EQ(Exchange(c, RQ_SEGMENT_READ, Piece(kOpenId, 0x01020304, 5)), Reply(0, Bytes(kPieceBytes, kPieceBytes + 5)));
-  EXPECT_EQ(packageSeen.selectors, (std::vector<int16_t>{kPackPieceRead, kPackPieceRelease}));
+  EXPECT_EQ(packageSeen.selectors, (std::vector<int16_t>{kPackagePieceRead, kPackagePieceRelease}));
   EXPECT_EQ(LoadLE32(packageSeen.lastBlock.data()), 0x01020304u);
   EXPECT_EQ(LoadLE16(packageSeen.lastBlock.data() + 4), 5);
   EXPECT_EQ(LoadLE32(packageSeen.lastBlock.data() + 10), 9u) << "client key";
