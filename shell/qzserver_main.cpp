@@ -491,6 +491,7 @@ void InstallSubsystems() {
   static RequestLoopHooks loop = {};
   loop.dispatch = RequestDispatch;
   loop.logRequest = RequestLogWrite;
+  loop.requesterGone = ClientBackupRequesterGone;
   // The client's last connection took its group along: its message receiver
   // and the messages that waited only for it go too.
   loop.unregisterMessageReceiver = [](int16_t) { UnregisterMessageReceiver(1); };

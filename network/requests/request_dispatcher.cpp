@@ -4,17 +4,20 @@
 #include "foundation/memory/engine_error.h"
 #include "network/component/net_registry.h"
 #include "network/lifetime/connection_groups.h"
+#include "network/requests/backup_requests.h"
 #include "network/requests/bulk_transfer_requests.h"
 #include "network/requests/client_messages.h"
 #include "network/requests/engine_service_requests.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/named_selection_requests.h"
+#include "network/requests/package_requests.h"
 #include "network/requests/query_requests.h"
 #include "network/requests/record_requests.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_loop.h"
 #include "network/requests/selection_requests.h"
 #include "network/requests/server_requests.h"
+#include "network/requests/structure_file_requests.h"
 #include "network/requests/structure_requests.h"
 #include "network/requests/table_state_requests.h"
 #include "network/requests/user_requests.h"
@@ -127,14 +130,14 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_RECORD_UNLOCK_CURRENT", ServeRecordUnlockCurrent, 0, false},  // 53
     {"RQ_RECORD_SAVE_FIELDS", ServeRecordSaveFields, 0, false},  // 54
     {"RQ_RECORD_CREATE_FIELDS", ServeRecordSaveFields, 1, false},  // 55
-    {"RQ_STRUCTURE_RESOURCE", nullptr, 0, true},  // 56
+    {"RQ_STRUCTURE_RESOURCE", ServeStructureResource, 0, true},  // 56
     {nullptr, nullptr, 0, false},  // 57
     {nullptr, nullptr, 0, false},  // 58
     {nullptr, nullptr, 0, false},  // 59
-    {"RQ_PACKAGE_TABLE", nullptr, 0, true},  // 60
-    {"RQ_COMMAND_TABLE", nullptr, 0, true},  // 61
+    {"RQ_PACKAGE_TABLE", ServePackageTable, 0, true},  // 60
+    {"RQ_COMMAND_TABLE", ServeCommandTable, 0, true},  // 61
     {nullptr, nullptr, 0, false},  // 62
-    {"RQ_RESOURCE_ID_OF_NAME", nullptr, 0, true},  // 63
+    {"RQ_RESOURCE_ID_OF_NAME", ServeResourceIdOfName, 0, true},  // 63
     {"RQ_CURRENT_RECORD_VALUES", ServeCurrentRecordValues, 0, false},  // 64
     {"RQ_FIELD_NUMBERS", ServeFieldNumbers, 0, false},  // 65
     {"RQ_TABLE_CREATE", ServeTableCreate, 0, false},  // 66
@@ -180,19 +183,19 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_FIELD_MAX", ServeFieldStatistic, 3, false},  // 106
     {"RQ_DATABASE_FILE_GET", nullptr, 0, false},  // 107
     {"RQ_DATABASE_FILE_PUT", nullptr, 0, false},  // 108
-    {"RQ_SEGMENT_READ", nullptr, 0, false},  // 109
-    {"RQ_SEGMENT_WRITE", nullptr, 0, false},  // 110
+    {"RQ_SEGMENT_READ", ServePackagePiece, 0, false},  // 109
+    {"RQ_SEGMENT_WRITE", ServePackagePiece, 1, false},  // 110
     {"RQ_LOG_SELECT", ServeLogSelectGuarded, 0, false},  // 111
-    {"RQ_BACKUP_START", nullptr, 0, false},  // 112
-    {"RQ_BACKUP_START_ALT", nullptr, 1, false},  // 113
+    {"RQ_BACKUP_START", ServeBackupStart, 1, false},  // 112
+    {"RQ_BACKUP_START_ALT", ServeBackupStart, 0, false},  // 113
     {"RQ_SELECTION_RANGE_BITMAP", ServeSelectionRangeBitmap, 0, false},  // 114
     {"RQ_INDEX_BUILD_CANCEL", ServeIndexBuildCancel, 0, false},  // 115
-    {"RQ_BACKUP_BLOCK", nullptr, 0, false},  // 116
-    {"RQ_STRUCTURE_STAMP", nullptr, 0, true},  // 117
+    {"RQ_BACKUP_BLOCK", ServeBackupBlock, 0, false},  // 116
+    {"RQ_STRUCTURE_STAMP", ServeStructureStamp, 0, true},  // 117
     {nullptr, nullptr, 0, false},  // 118
     {nullptr, nullptr, 0, false},  // 119
     {nullptr, nullptr, 0, false},  // 120
-    {"RQ_STRUCTURE_FILE", nullptr, 0, true},  // 121
+    {"RQ_STRUCTURE_FILE", ServeStructureFile, 0, true},  // 121
     {"RQ_RELATION_LOOKUP", ServeRelationLookup, 0, false},  // 122
     {"RQ_SELECTION_REDUCE", ServeSelectionReduce, 0, false},  // 123
     {"RQ_SELECT_BY_INDEX_RANGE", ServeSelectByIndexRange, 0, false},  // 124
@@ -203,7 +206,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_SELECTION_AS_LIST", ServeSelectionAsList, 0, false},  // 129
     {"RQ_TABLE_MASK_SET", ServeTableMaskSet, 0, false},  // 130
     {"RQ_SELECTION_ADD_RECORD", ServeSelectionAddRecord, 0, false},  // 131
-    {"RQ_PACKAGE_GROUP_RELOAD", nullptr, 0, false},  // 132
+    {"RQ_PACKAGE_GROUP_RELOAD", ServePackageGroupReload, 0, false},  // 132
     {"RQ_DATABASE_FILE_EXISTS", nullptr, 0, false},  // 133
     {"RQ_SEQUENCE_STATE", ServeSequenceState, 0, false},  // 134
     {"RQ_RECORD_LOCK", ServeRecordLock, 0, false},  // 135

@@ -30,7 +30,7 @@ void ReplyLong(int32_t value) {
 }
 
 // The body when it holds at least `needed` bytes, else null.
-const uint8_t* BodyOf(int32_t needed, int32_t* length) {
+const uint8_t* ServerBodyOf(int32_t needed, int32_t* length) {
   const uint8_t* body = CurrentRequestBody(length);
   return *length >= needed ? body : nullptr;
 }
@@ -69,7 +69,7 @@ bool AppendItem(ConnectionGroup* g, const uint8_t* item) {
 
 void ServeNotificationsOn(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = BodyOf(2, &length);
+  const uint8_t* body = ServerBodyOf(2, &length);
   if (!body) return ServerReplyEmpty(kStatusBadBody);
   const int16_t value = int16_t(LoadLE16(body));
   if (value == kNotificationsOnValue) {
@@ -139,7 +139,7 @@ void ServeCacheFlush(int32_t) {
 
 void ServeLogSelect(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = BodyOf(1, &length);
+  const uint8_t* body = ServerBodyOf(1, &length);
   if (!body) return ServerReplyEmpty(kStatusBadBody);
   // The path is a length-prefixed text of up to 255 characters; a length
   // beyond the body is cut to it.
@@ -162,7 +162,7 @@ void ServeLogSelect(int32_t) {
 
 void ServeTableMaskSet(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = BodyOf(kTableMaskSize, &length);
+  const uint8_t* body = ServerBodyOf(kTableMaskSize, &length);
   if (!body) return ServerReplyEmpty(kStatusBadBody);
   uint8_t mask[kTableMaskSize];
   std::memcpy(mask, body, kTableMaskSize);
@@ -173,7 +173,7 @@ void ServeTableMaskSet(int32_t) {
 
 void ServeQueryLimitSet(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = BodyOf(4, &length);
+  const uint8_t* body = ServerBodyOf(4, &length);
   if (!body) return ServerReplyEmpty(kStatusBadBody);
   const LoginServices& s = InstalledLoginServices();
   if (s.setQueryLimit) s.setQueryLimit(CurrentProcessContext->processNumber, int32_t(LoadLE32(body)));

@@ -345,11 +345,20 @@ void EndProcess(int16_t number) {
     if (live && live->language.partnerProcess == slot) live->language.partnerProcess = 0;
   }
   if (context->request.packageTable) {
-    // The copy of the client's package table goes with the process; the
-    // plug-ins see it current one last time.
-    context->clientKey = context->savedClientKey;
-    pending::PackCall(-202, 0);
-    MemDisposeHandleVar(&context->request.packageTable);
+    // The client's connections share one copy of its package table: it goes
+    // with the last of them, the plug-ins seeing it current one last time.
+    bool shared = false;
+    for (int16_t other = 1; other <= slotCount && !shared; ++other) {
+      ProcessContext* live = LiveProcessContext(other);
+      shared = live && live != context && live->request.packageTable == context->request.packageTable;
+    }
+    if (shared) {
+      context->request.packageTable = nullptr;
+    } else {
+      context->clientKey = context->savedClientKey;
+      pending::PackCall(-202, 0);
+      MemDisposeHandleVar(&context->request.packageTable);
+    }
   }
 
   MemDisposeHandleVar(&context->releasedAtEnd);

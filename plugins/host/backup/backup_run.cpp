@@ -27,9 +27,10 @@ int16_t BackupProcess = 0;
 uint8_t BackupStartedByClient = 0;
 uint8_t BackupDone = 0;
 int16_t BackupRequestError = 0;
-int32_t BackupPendingValue = 0;
+intptr_t BackupPendingValue = 0;
 void* BackupPendingPointer = nullptr;
 int16_t BackupPendingShort = 0;
+int16_t BackupRequester = 0;
 uint8_t ServerShuttingDown = 0;
 
 namespace {
@@ -192,11 +193,13 @@ void FillBackupBlock(BackupEntryBlock* block, bool full, int16_t logRef) {
   PutName(f + kBackupLogName, LogFileSpec.name, 40);
   StoreLE16(f + kBackupLogFolder, uint16_t(LogFileRef || logRef ? FolderReference(LogFileSpec) : 0));
   block->pairAddress = &block->logFileRefAddress;
-  if (BackupPendingValue) {
+  // A run a client started asks that client for data through these; one
+  // whose requester left before it began sees -3 at once.
+  if (BackupPendingValue == kBackupAwaitingRun || BackupPendingValue == kBackupRequesterGone) {
     block->pendingValue = &BackupPendingValue;
     block->pendingPointer = &BackupPendingPointer;
     block->pendingShort = &BackupPendingShort;
-    BackupPendingValue = 0;
+    if (BackupPendingValue == kBackupAwaitingRun) BackupPendingValue = 0;
   }
   block->hostEntry = HostEntryDispatch;
   block->version = 3;
@@ -269,6 +272,7 @@ int16_t StartBackupByType(int32_t type) {
   if (type != 1 && type != 2) return 0;
   BackupPendingValue = 0;
   BackupStartedByClient = 0;
+  BackupRequester = 0;
   if (type == 1) StartBackupProcess();
   else StartLogBackupProcess();
   return 0;
@@ -278,10 +282,11 @@ int32_t StartBackupForClient(int32_t type) {
   if (!PackageBackupEntry) return 55576;
   if (BackupProcess) return 55577;
   if (ServerShuttingDown || shuttingDown) return 55574;
-  BackupPendingValue = -1;
+  BackupPendingValue = kBackupAwaitingRun;
   BackupPendingPointer = nullptr;
   BackupPendingShort = 0;
   BackupStartedByClient = 1;
+  BackupRequester = CurrentProcessContext ? CurrentProcessContext->processNumber : 0;
   BackupDone = 0;
   BackupRequestError = 0;
   if (type == 2) StartLogBackupProcess();
@@ -291,4 +296,59 @@ int32_t StartBackupForClient(int32_t type) {
   else
     while (!BackupDone && BackupProcess) Yield();
   return -int32_t(uint16_t(BackupRequestError));
+}
+
+namespace {
+
+bool BackupRunExists() { return BackupProcess != 0; }
+
+void DisposeFedBlock(Handle block) {
+  if (block) FreeHandle(block);
+}
+
+}  // namespace
+
+int16_t FeedClientBackup(Handle block, Handle* answer, int16_t* answerStatus) {
+  *answer = nullptr;
+  *answerStatus = 0;
+  const int16_t self = CurrentProcessContext ? CurrentProcessContext->processNumber : 0;
+  if (!BackupRunExists()) {
+    DisposeFedBlock(block);
+    return kBackupNotRunning;
+  }
+  if (BackupRequester == 0 || self != BackupRequester) {
+    DisposeFedBlock(block);
+    return kBackupIsRunning;
+  }
+  // The run takes the previous block (or its start marker) first.
+  while (BackupPendingValue != 0 && BackupRunExists()) Yield();
+  if (!BackupRunExists()) {
+    DisposeFedBlock(block);
+    return kBackupNotRunning;
+  }
+  const intptr_t handed = reinterpret_cast<intptr_t>(block);
+  BackupPendingValue = handed;
+  BackupPendingShort = 0;
+  while (BackupPendingValue == handed && BackupRunExists()) Yield();
+  if (BackupPendingValue == handed) {
+    // The run ended without the block: nobody else frees it.
+    BackupPendingValue = 0;
+    DisposeFedBlock(block);
+    return kBackupNotRunning;
+  }
+  // The answer is the caller's from here on: a run that sets no new answer
+  // for its next block must not hand this one out twice.
+  *answer = static_cast<Handle>(BackupPendingPointer);
+  BackupPendingPointer = nullptr;
+  *answerStatus = BackupPendingShort;
+  return 0;
+}
+
+void ClientBackupRequesterGone(int16_t process) {
+  if (BackupRequester == 0 || process != BackupRequester) return;
+  BackupRequester = 0;
+  if (BackupPendingValue != 0 && BackupPendingValue != kBackupAwaitingRun &&
+      BackupPendingValue != kBackupRequesterGone)
+    DisposeFedBlock(reinterpret_cast<Handle>(BackupPendingValue));
+  BackupPendingValue = kBackupRequesterGone;
 }

@@ -27,9 +27,16 @@ extern int16_t BackupProcess;         // the host's backup process; 0 = none
 extern uint8_t BackupStartedByClient;
 extern uint8_t BackupDone;
 extern int16_t BackupRequestError;
-extern int32_t BackupPendingValue;    // -1 while a client request waits
+// The client-fed backup: the pending block (a handle; 0 none, -1 before the
+// run has taken over from a client's start, -3 once its requester is gone),
+// the answer handle and the answer status the run leaves for each block,
+// and the process of the client connection that started it (0 none).
+extern intptr_t BackupPendingValue;
 extern void* BackupPendingPointer;
 extern int16_t BackupPendingShort;
+extern int16_t BackupRequester;
+constexpr intptr_t kBackupAwaitingRun = -1;
+constexpr intptr_t kBackupRequesterGone = -3;
 
 // The server is shutting down (set by the quit sequence); the administrator's
 // confirmed shutdown (shuttingDown) refuses backups as well.
@@ -40,6 +47,7 @@ constexpr int16_t kBackupNoLogFile = int16_t(55583 - 65536);
 constexpr int16_t kBackupIsRunning = int16_t(55577 - 65536);
 constexpr int16_t kBackupDatabaseClosed = int16_t(55574 - 65536);
 constexpr int16_t kBackupNoEntry = int16_t(55576 - 65536);
+constexpr int16_t kBackupNotRunning = int16_t(55575 - 65536);
 
 void StartBackupProcess();
 void StartLogBackupProcess();
@@ -49,7 +57,19 @@ int16_t StartBackupByType(int32_t type);
 // and yields until the run may answer. Answers 55576 without a backup
 // package, 55577 while a backup process exists, 55574 while the server shuts
 // down, else the run's stored error negated (-108: no process).
+// The requester is the current process.
 int32_t StartBackupForClient(int32_t type);
+// One block of the requester for the run (request 116), owned by the run
+// from the call on (freed here when refused). Yields until the run took the
+// previous block, hands this one over and yields until the run took it; the
+// answer handle (the caller's to free; null when the run left none) and
+// status are then the run's. 0, 55575 when no run exists (or it ended
+// before taking the block), 55577 when the caller is not the requester; a
+// refusal leaves the pending block alone.
+int16_t FeedClientBackup(Handle block, Handle* answer, int16_t* answerStatus);
+// The requester's connection ended: a block it left pending is freed, the
+// pending block becomes -3 and the requester is forgotten.
+void ClientBackupRequesterGone(int16_t process);
 void BackupRun();
 void LogBackupRun();
 // True when no user process is inside a transaction any more.
@@ -78,7 +98,7 @@ struct BackupEntryBlock {
   // +314 log file name (PString, 41), +356 its folder; machine order.
   uint8_t files[426];
   void* pairAddress;               // +426
-  int32_t* pendingValue;           // +430
+  intptr_t* pendingValue;          // +430
   void** pendingPointer;           // +434
   int16_t* pendingShort;           // +438
   HostEntryProc hostEntry;         // +442

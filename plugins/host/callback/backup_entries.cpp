@@ -149,7 +149,7 @@ void StartPackageBackup(EntryParamBlock* block, bool deferred) {
   if (deferred) {
     FillBackupBlock(&deferredBlock, !logBackup, logRef);
     // The block's pending fields carry the package's own two values.
-    deferredBlock.pendingValue = reinterpret_cast<int32_t*>(pendingValue);
+    deferredBlock.pendingValue = reinterpret_cast<intptr_t*>(pendingValue);
     deferredBlock.pendingPointer = reinterpret_cast<void**>(pendingPointer);
     deferredBlock.pendingShort = nullptr;
     deferredRoutine = routine;

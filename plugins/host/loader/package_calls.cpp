@@ -10,6 +10,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/chart_package.h"
+#include "plugins/host/loader/client_packages.h"
 #include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/package_tables.h"
 #include "shell/processes/process_context.h"
@@ -48,6 +49,8 @@ intptr_t Notify(int16_t number, int16_t selector) {
   } else if (selector == kPackProcessStart || selector == kPackProcessEnd) {
     block = reinterpret_cast<void*>(intptr_t(CurrentProcessNumber()));
   } else if (selector == kPackClientTable || selector == kPackClientEnd) {
+    // The link word: the client's key, by which the packages tell clients apart.
+    StoreLE32(client + 10, uint32_t(CurrentProcessContext ? CurrentProcessContext->clientKey : 0));
     StoreLE32(client + 14, uint32_t(int32_t(CurrentProcessNumber())));
     block = client;
   }
@@ -79,6 +82,10 @@ int32_t PackCall(int16_t selector, int16_t packageNumber) {
   const int16_t savedFile = CurrentResourceFile();
   const uint8_t savedFlag = PackageCallActive;
   PackageCallActive = 1;
+  // A client's own table is made and released with its copy in the host's place.
+  PackageRecord* copy =
+      selector == kPackClientTable || selector == kPackClientEnd ? ClientPackageCopy() : nullptr;
+  PackageRecord* own = copy ? StandInPackageTable(copy) : nullptr;
   int32_t overall = -1;
   const int16_t first = packageNumber ? packageNumber : 1;
   const int16_t count = packageNumber ? 1 : PackageCount();
@@ -93,6 +100,7 @@ int32_t PackCall(int16_t selector, int16_t packageNumber) {
       overall = int32_t(answer);
     }
   }
+  if (copy) StandInPackageTable(own);
   PackageCallActive = savedFlag;
   SelectResourceFile(savedFile);
   return overall;

@@ -20,6 +20,9 @@ constexpr int16_t kBadParameterLetter = 2;
 constexpr int16_t kBadResultLetter = 3;
 
 PackageRecord* gPackages = nullptr;
+// The host's own block, and whether a client's copy stands in for it.
+PackageRecord* gOwnPackages = nullptr;
+bool gStandIn = false;
 int16_t gPackageCount = 0;
 int16_t gPackageRoom = 0;
 Handle gCommands = nullptr;
@@ -61,7 +64,7 @@ bool GrowPackages() {
     std::memcpy(block, gPackages, size_t(gPackageCount) * sizeof(PackageRecord));
     FreeBlock(reinterpret_cast<Ptr>(gPackages));
   }
-  gPackages = reinterpret_cast<PackageRecord*>(block);
+  gPackages = gOwnPackages = reinterpret_cast<PackageRecord*>(block);
   gPackageRoom = int16_t(room);
   return true;
 }
@@ -85,6 +88,19 @@ PackageRecord* PackageAt(int16_t number) {
   return &gPackages[number - 1];
 }
 
+int16_t PackageIndexByNumber(int16_t packageId) {
+  for (int16_t i = 1; i <= gPackageCount; ++i)
+    if (gPackages[i - 1].packageId == packageId) return i;
+  return 0;
+}
+
+PackageRecord* StandInPackageTable(PackageRecord* table) {
+  PackageRecord* previous = gPackages;
+  gPackages = table;
+  gStandIn = table != gOwnPackages;
+  return previous;
+}
+
 int16_t PackageCommandCount() { return int16_t(gCommandCount); }
 
 bool GetPackageCommand(int16_t index, CommandEntry* entry) {
@@ -97,7 +113,7 @@ int16_t RegisterPackage(ConstStringPtr name, const FileSpec& spec, int16_t resou
                         int16_t packageId, int16_t commandListId, uint8_t loadMode,
                         int16_t folderIndex, win::HMODULE module, QuzenPackProc entry,
                         int16_t libraryKind, int32_t entryKind) {
-  if (gPackageCount == INT16_MAX) return 0;
+  if (gPackageCount == INT16_MAX || gStandIn) return 0;
   if (gPackageCount >= gPackageRoom && !GrowPackages()) return 0;
   if (gCommands == nullptr) {
     gCommands = AllocEmptyHandle();
@@ -219,6 +235,8 @@ void TrimCommandTable() {
 }
 
 void UnloadAllPackages() {
+  gPackages = gOwnPackages;
+  gStandIn = false;
   for (int16_t n = 1; n <= gPackageCount; ++n) {
     PackageRecord& p = gPackages[n - 1];
     if (p.themeLists != nullptr) {
@@ -235,7 +253,7 @@ void UnloadAllPackages() {
     if (p.resourceFile != -1 && p.resourceFile != 0) CloseResourceFile(p.resourceFile);
   }
   if (gPackages != nullptr) FreeBlock(reinterpret_cast<Ptr>(gPackages));
-  gPackages = nullptr;
+  gPackages = gOwnPackages = nullptr;
   gPackageCount = gPackageRoom = 0;
   if (gCommands != nullptr) FreeHandle(gCommands);
   gCommands = nullptr;

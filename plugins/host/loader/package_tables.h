@@ -77,6 +77,12 @@ uint8_t ResultTypeOfLetter(uint8_t letter);
 int16_t PackageCount();
 // Null outside 1..PackageCount().
 PackageRecord* PackageAt(int16_t number);
+// The index of the first package with that id ('QBNX' id), 0 when none.
+int16_t PackageIndexByNumber(int16_t packageId);
+// Puts a copy of the table (PackageCount() records) in the host's place for
+// a call; answers what stood there, to be put back the same way. No package
+// registers while a copy stands in.
+PackageRecord* StandInPackageTable(PackageRecord* table);
 int16_t PackageCommandCount();
 // A copy of entry `index` (1-based); false outside the table.
 bool GetPackageCommand(int16_t index, CommandEntry* entry);

@@ -5,6 +5,9 @@
 #include "language/interpreter/command_calls.h"
 #include "language/interpreter/plugin_calls.h"
 #include "language/tokens/symbols.h"
+#include "network/requests/package_requests.h"
+#include "plugins/host/backup/backup_run.h"
+#include "plugins/host/loader/client_packages.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_tables.h"
 
@@ -42,6 +45,8 @@ bool NameByNumbers(int16_t package, int16_t command, Str255 name) {
 
 const PluginCommandPort kPort = {PackageCommandCount, Shape, ByNumbers, CallPackageCommand};
 const PluginCommandLookup kLookup = {FindByName, NameByNumbers};
+const PluginRequestServices kRequests = {StartBackupForClient, FeedClientBackup, ClientPackageTable,
+                                         ClientCommandTable,   CallPackagePiece, ReloadPackageGroup};
 
 }  // namespace
 
@@ -49,9 +54,11 @@ void InstallPluginHost() {
   InstallPluginCommandPort(&kPort);
   InstallPluginCommandLookup(&kLookup);
   InstallPluginCommandCall(InterpretPluginCommand);
+  InstallPluginRequestServices(&kRequests);
 }
 
 void RemovePluginHost() {
+  InstallPluginRequestServices(nullptr);
   InstallPluginCommandCall(nullptr);
   InstallPluginCommandLookup(nullptr);
   InstallPluginCommandPort(nullptr);

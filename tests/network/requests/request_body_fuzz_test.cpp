@@ -1,5 +1,6 @@
 // Malformed bodies for the record transfer, table state, statistics, index,
-// named selection and set, and client message requests: every cut of a well-formed body, and bodies mutated with a
+// named selection and set, client message, structure resource, package and
+// backup requests: every cut of a well-formed body, and bodies mutated with a
 // fixed seed, sent by a network client and by an API client. The server
 // must answer (or, where the request has no answer, go on) and serve the
 // next request; the sanitizers catch any read past a body.
@@ -176,6 +177,16 @@ TEST_F(RequestBodyFuzzTest, CutAndMutatedBodiesAreAnsweredAndTheServerGoesOn) {
       {RQ_MESSAGE_RECEIVERS, {}},
       {RQ_MESSAGE_RECEIVE, {}},
       {RQ_MESSAGE_UNREGISTER, {}},
+      {RQ_STRUCTURE_RESOURCE, Cat({Le32(int32_t(FourCC("PRQZ"))), Le16(0)})},
+      {RQ_RESOURCE_ID_OF_NAME, Cat({Le32(int32_t(FourCC("TEST"))), pname("Label")})},
+      {RQ_STRUCTURE_STAMP, {}},
+      {RQ_STRUCTURE_FILE, Le16(1)},
+      {RQ_PACKAGE_TABLE, {}},
+      {RQ_COMMAND_TABLE, {}},
+      {RQ_SEGMENT_READ, Cat({Le16(15100), Le32(1), Le16(2)})},
+      {RQ_SEGMENT_WRITE, Cat({Le16(15100), Le32(1), Le16(2), {1, 2, 3}})},
+      {RQ_PACKAGE_GROUP_RELOAD, Le16(15100)},
+      {RQ_BACKUP_BLOCK, {1, 2, 3}},
   };
   std::mt19937 random(86);
   for (const auto& seed : seeds) {
