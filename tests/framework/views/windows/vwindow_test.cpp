@@ -2,6 +2,7 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "framework/core/views/vmouse_event.h"
 #include "framework/root/vmem_pool.h"
 #include "framework/views/geometry/vregion.h"
+#include "framework/views/windows/popup_loop.h"
+#include "framework/core/views/vkey_event.h"
 #include "platform/gdi/gdi.h"
 #include "platform/qd/regions.h"
 #include "platform/tbx/events.h"
@@ -69,6 +72,10 @@ class HoverFrame : public VFrame {
   void MouseEntered(VMouseEvent& e) override { Note("entered", e); }
   void MouseWithin(VMouseEvent& e) override { Note("within", e); }
   void MouseLeft() override { log_->push_back(tag_ + " left"); }
+  bool MouseDown(VMouseEvent& e) override {
+    Note("down", e);
+    return true;
+  }
   void Draw(VPort* port) override {
     port->SetFillRGB(color_);
     port->SetPenRGB(color_);
@@ -540,6 +547,137 @@ TEST_F(VWindowTest, AScriptThatRunsDryWithTheButtonDownFailsTheTest) {
   VWindow* w = Document(250, 250, 200, 150);
   EXPECT_NONFATAL_FAILURE(TrackWithoutRelease(), "input starved");
   DiscardEvents(kEveryEvent);
+  delete w;
+}
+
+// A drop-down stand-in: records where its pop-up went and what the loop
+// sent it; cancel, Return and a chosen item end the loop.
+class PopupOwner : public VView, public VPopupLoopOwner {
+ public:
+  PopupOwner(VView* parent, VRect bounds) : VView(parent, &bounds) {}
+  VFrame* GetPopupOwnerFrame() override { return this; }
+  void ArrowRect(VRect* r) override { *r = VRect(width_ - 16, 2, 14, height_ - 4); }
+  void TextRect(VRect* r) override { *r = VRect(1, 1, width_ - 17, height_ - 2); }
+  int32_t PopupWidth(int32_t) override { return width_ - 4; }
+  int32_t PopupHeight(int32_t limit) override { return std::min(limit, 70); }
+  void FillPopup(VPopupWindow* p) override {
+    placed = Bounds(*p);
+    list = new HoverFrame(p, VRect(0, 0, p->GetWidth(), p->GetHeight()), &log, "list");
+    if (nested) nestedAnswer = RunPopupLoop(nested, VMouseEvent(1, 1, 0, false, false, false, false, false, 1, 0));
+  }
+  void PopupClosed() override { log.push_back("closed"); }
+  int32_t HandleKey(VKeyEvent& e) override {
+    // Typed characters (code 0) follow their keys; only the codes count here.
+    if (e.GetKeyCode() == 0) return 1;
+    keys.push_back(e.GetKeyCode());
+    if (e.GetKeyCode() == kPopupCancelled || e.GetKeyCode() == 13) running = 0;
+    return 0;
+  }
+  bool HandleWheel(VMouseEvent& e) override {
+    wheels.push_back(e.GetWheelCount());
+    return true;
+  }
+
+  std::string placed;
+  std::vector<int32_t> keys;
+  std::vector<int32_t> wheels;
+  std::vector<std::string> log;
+  HoverFrame* list = nullptr;
+  PopupOwner* nested = nullptr;
+  int32_t nestedAnswer = -1;
+};
+
+VMouseEvent TextClick() { return VMouseEvent(5, 5, 0, false, false, false, false, false, 1, 0); }
+
+TEST_F(VWindowTest, APopupOpensBelowAboveOrRightAlignedAsTheMainWindowAllows) {
+  VWindow* w = Document(10, 40, 400, 300);
+  struct Case {
+    VRect owner;
+    const char* placed;
+  };
+  // The owner's screen origin is (10 + x, 40 + y); the main window's client
+  // area is 400 x 300.
+  const Case cases[] = {
+      {VRect(20, 20, 120, 22), "32,84 116x70"},     // below
+      {VRect(20, 250, 120, 22), "32,218 116x70"},   // would cross the bottom: above
+      {VRect(300, 20, 120, 22), "312,84 116x70"},   // would cross the right edge
+  };
+  for (const Case& c : cases) {
+    auto* owner = new PopupOwner(w, c.owner);
+    InputScript input;
+    input.Key(win::VK_ESCAPE);
+    EXPECT_EQ(RunPopupLoop(owner, TextClick()), 0);
+    EXPECT_EQ(owner->placed, c.placed);
+    EXPECT_EQ(owner->keys, std::vector<int32_t>{kPopupCancelled}) << "Escape arrives as cancel";
+    EXPECT_EQ(owner->log, std::vector<std::string>{"closed"});
+    EXPECT_EQ(RunningPopupLoopOwner(), nullptr);
+    owner->Close();
+    delete owner;
+  }
+  delete w;
+}
+
+TEST_F(VWindowTest, SwitchingApplicationsCancelsThePopupAndQueuedClicksAreDiscarded) {
+  VWindow* w = Document(10, 40, 400, 300);
+  auto* owner = new PopupOwner(w, VRect(20, 20, 120, 22));
+  InputScript input;
+  win::PostMessageA(w->GetNativeHandle(), win::WM_ACTIVATEAPP, 0, 0);
+  ASSERT_EQ(PostEventRecord(kMouseDown, 0), 0);
+  EXPECT_EQ(RunPopupLoop(owner, TextClick()), 0);
+  EXPECT_EQ(owner->keys, std::vector<int32_t>{kPopupCancelled});
+  EXPECT_FALSE(EventAvailable(EventMaskOf(kMouseDown), nullptr)) << "the click queued meanwhile is gone";
+  owner->Close();
+  delete owner;
+  delete w;
+}
+
+TEST_F(VWindowTest, WheelNotchesClicksAndASecondLoopReachTheOwner) {
+  VWindow* w = Document(10, 40, 400, 300);
+  const intptr_t mainProc = win::GetWindowLongA(w->GetNativeHandle(), win::GWL_WNDPROC);
+  auto* owner = new PopupOwner(w, VRect(20, 20, 120, 22));
+  PopupOwner other(nullptr, VRect(0, 0, 10, 10));
+  owner->nested = &other;
+  {
+    InputScript input;
+    // The pop-up's client area starts at the screen point (32, 84).
+    input.Wheel(60, 100, 1);
+    input.Wheel(60, 100, -1);
+    input.Click(60, 100);
+    input.Key(win::VK_RETURN);
+    EXPECT_EQ(RunPopupLoop(owner, TextClick()), 0);
+  }
+  EXPECT_EQ(owner->wheels, (std::vector<int32_t>{1, -1}));
+  EXPECT_EQ(owner->keys, std::vector<int32_t>{13});
+  EXPECT_NE(std::find(owner->log.begin(), owner->log.end(), "list down 28,16"), owner->log.end())
+      << "a click inside goes to the list";
+  EXPECT_EQ(owner->nestedAnswer, kPopupCancelled) << "one loop at a time";
+  EXPECT_TRUE(other.cancelled);
+  EXPECT_EQ(owner->cancelled, 0);
+  EXPECT_EQ(win::GetWindowLongA(w->GetNativeHandle(), win::GWL_WNDPROC), mainProc) << "the procedure is put back";
+  // A click outside the pop-up cancels it.
+  {
+    InputScript input;
+    input.Click(300, 250);
+    owner->nested = nullptr;
+    EXPECT_EQ(RunPopupLoop(owner, TextClick()), 0);
+  }
+  EXPECT_EQ(owner->cancelled, 1);
+  EXPECT_TRUE(owner->keys.size() == 1u) << "no key was needed";
+  other.Close();
+  owner->Close();
+  delete owner;
+  delete w;
+}
+
+TEST_F(VWindowTest, APopupLoopLeftWithoutInputEndsAsCancelled) {
+  VWindow* w = Document(10, 40, 400, 300);
+  auto* owner = new PopupOwner(w, VRect(20, 20, 120, 22));
+  InputScript input;
+  EXPECT_EQ(RunPopupLoop(owner, TextClick()), 0);
+  EXPECT_EQ(owner->keys, std::vector<int32_t>{kPopupCancelled});
+  EXPECT_EQ(input.CancelsTyped(), 1);
+  owner->Close();
+  delete owner;
   delete w;
 }
 
