@@ -290,13 +290,15 @@ class VFrame : public VHostFrame, public VBufferGeometry {
   void SetNextKeyHandler(VFrame* frame) { nextKeyHandler_ = frame; }
 
   // Command helpers: through GetAttachedObject(id); nothing (0, empty text)
-  // without a command.
+  // without a command. Setters notify what shows the command, drawing by
+  // the invalidation mode.
   int32_t GetCommandLong(int32_t id);
-  void SetCommandLong(int32_t id, int32_t value);
-  void SetCommandText(int32_t id, const VString* text);
+  void SetCommandLong(int32_t id, int32_t value, int16_t mode = kInvalNative);
+  void SetCommandText(int32_t id, const VString* text, int16_t mode = kInvalNative);
   void GetCommandText(int32_t id, VString* text);
   bool IsCommandEnabled(int32_t id);
-  void SetCommandEnabled(int32_t id, bool flag);
+  // Only when the state differs.
+  void SetCommandEnabled(int32_t id, bool flag, int16_t mode = kInvalNative);
   void SetCommandTitle(int32_t id, const VString* title);
   void GetCommandTitle(int32_t id, VString* title);
   const VString* GetCommandTitleString(int32_t id);
