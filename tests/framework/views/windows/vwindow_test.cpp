@@ -11,6 +11,7 @@
 #include "framework/core/views/vmouse_event.h"
 #include "framework/root/vmem_pool.h"
 #include "framework/views/geometry/vregion.h"
+#include "framework/views/frames/vfocus_manager.h"
 #include "framework/views/windows/popup_loop.h"
 #include "framework/core/views/vkey_event.h"
 #include "platform/gdi/gdi.h"
@@ -548,6 +549,66 @@ TEST_F(VWindowTest, AScriptThatRunsDryWithTheButtonDownFailsTheTest) {
   EXPECT_NONFATAL_FAILURE(TrackWithoutRelease(), "input starved");
   DiscardEvents(kEveryEvent);
   delete w;
+}
+
+// A frame that can hold the focus, may refuse to give it up, and logs clicks.
+class FocusFrame : public VFrame {
+ public:
+  FocusFrame(VView* parent, VRect bounds, std::vector<std::string>* log, const char* tag)
+      : VFrame(parent, &bounds), log_(log), tag_(tag) {}
+  bool CanLoseFocus() override { return letsGo; }
+  bool MouseDown(VMouseEvent& e) override {
+    log_->push_back(tag_ + " down " + std::to_string(e.x) + "," + std::to_string(e.y));
+    return true;
+  }
+  bool letsGo = true;
+
+ private:
+  std::vector<std::string>* log_;
+  std::string tag_;
+};
+
+TEST_F(VWindowTest, AFocusedFrameThatWillNotLetGoSwallowsClicksElsewhere) {
+  VWindow* w = Document(100, 120, 200, 150);
+  std::vector<std::string> log;
+  auto* a = new FocusFrame(w, VRect(10, 10, 50, 50), &log, "a");
+  auto* b = new FocusFrame(w, VRect(100, 10, 50, 50), &log, "b");
+  a->SetActive(true);
+  b->SetActive(true);
+  ASSERT_TRUE(a->RequestFocus());
+  a->letsGo = false;
+  VMouseEvent onB(110, 20, 0, false, false, false, false, false, 1, 0);
+  EXPECT_TRUE(w->DispatchMouse(onB)) << "swallowed";
+  VMouseEvent onA(20, 20, 0, false, false, false, false, false, 1, 0);
+  w->DispatchMouse(onA);
+  EXPECT_EQ(log, std::vector<std::string>{"a down 10,10"});
+  a->letsGo = true;
+  VMouseEvent again(110, 20, 0, false, false, false, false, false, 1, 0);
+  w->DispatchMouse(again);
+  EXPECT_EQ(log.back(), "b down 10,10");
+
+  // Tab through the window's focus manager moves on to the next frame.
+  VKeyEvent tab(9, 9, 0, 0, 0);
+  EXPECT_EQ(w->HandleKey(tab), kKeyHandled);
+  EXPECT_EQ(w->GetFocusManager()->GetFocus(), b);
+  delete w;
+}
+
+TEST_F(VWindowTest, ASharedFocusManagerLivesUntilTheLastWindowGoes) {
+  VWindow* first = Document(100, 120, 200, 150);
+  VWindow* second = Document(320, 120, 200, 150);
+  std::vector<std::string> log;
+  auto* inSecond = new FocusFrame(second, VRect(10, 10, 50, 50), &log, "s");
+  inSecond->SetActive(true);
+  VFocusManager* shared = first->GetFocusManager();
+  second->SetFocusManager(shared);
+  EXPECT_EQ(second->GetFocusManager(), shared);
+  EXPECT_EQ(shared->GetReferences(), 2);
+  EXPECT_EQ(shared->GetActiveFrames().IndexOf(inSecond), 1) << "the frames move into the shared manager";
+  delete first;
+  EXPECT_EQ(shared->GetReferences(), 1) << "alive for the other window";
+  EXPECT_TRUE(inSecond->RequestFocus());
+  delete second;  // the last one: the memory check sees it deleted
 }
 
 // A drop-down stand-in: records where its pop-up went and what the loop
