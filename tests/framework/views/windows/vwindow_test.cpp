@@ -611,6 +611,56 @@ TEST_F(VWindowTest, ASharedFocusManagerLivesUntilTheLastWindowGoes) {
   delete second;  // the last one: the memory check sees it deleted
 }
 
+TEST_F(VWindowTest, ToolboxEventsBecomeClicksKeysHoverAndZoomOnTheTree) {
+  VWindow* w = Document(100, 120, 200, 150);
+  std::vector<std::string> log;
+  auto* a = new FocusFrame(w, VRect(10, 10, 50, 50), &log, "a");
+  a->SetActive(true);
+  auto* hover = new HoverFrame(w, VRect(100, 10, 50, 50), &log, "h");
+  const auto at = [](int16_t kind, int32_t sx, int32_t sy) {
+    EventRecord e{};
+    e.kind = kind;
+    e.point = ScreenToGlobal(win::POINT{sx, sy});
+    return e;
+  };
+  // An inactive window takes the focus and nothing else.
+  w->LoseFocus(nullptr);
+  EXPECT_FALSE(w->TakesClicks());
+  w->MouseEvent(at(kMouseDown, 125, 135));
+  EXPECT_TRUE(w->IsFocused());
+  EXPECT_TRUE(log.empty());
+  // Active: the click reaches the frame in its own coordinates.
+  EXPECT_TRUE(w->TakesClicks());
+  w->MouseEvent(at(kMouseDown, 125, 135));
+  EXPECT_EQ(log, std::vector<std::string>{"a down 15,5"});
+
+  // Tab typed on the window moves the focus to the frame that can take it.
+  EventRecord tab{};
+  tab.kind = kKeyDown;
+  tab.message = KeyMessage(9, 48);
+  a->RequestFocus();
+  w->KeyEvent(tab);
+  EXPECT_EQ(w->GetFocusManager()->GetFocus(), a) << "the only active frame keeps it";
+
+  log.clear();
+  w->TrackMouse(at(kNullEvent, 210, 140));
+  EXPECT_EQ(log, std::vector<std::string>{"h entered 10,10"});
+  EXPECT_EQ(w->GetHoveredFrame(), hover);
+
+  int32_t sx = 0, sy = 0;
+  ASSERT_TRUE(FindPart(w, kInZoomOut, &sx, &sy) || FindPart(w, kInZoomIn, &sx, &sy));
+  WindowPtr hit = nullptr;
+  const int16_t part = FindWindowPart(ScreenToGlobal(win::POINT{sx, sy}), &hit);
+  {
+    InputScript input;
+    input.Press(sx, sy);
+    input.Release(sx, sy);
+    w->WindowPartDown(part, at(kMouseDown, sx, sy));
+  }
+  EXPECT_TRUE(w->IsZoomed());
+  delete w;
+}
+
 // A drop-down stand-in: records where its pop-up went and what the loop
 // sent it; cancel, Return and a chosen item end the loop.
 class PopupOwner : public VView, public VPopupLoopOwner {
