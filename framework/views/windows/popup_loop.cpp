@@ -52,21 +52,14 @@ void SendKey(char16_t character, uint16_t code) {
   gLoop.owner->GetPopupOwnerFrame()->HandleKey(key);
 }
 
-// Windows virtual key to framework key code; 0 for keys the list ignores.
+// The framework key code of a key the list takes (Return, Escape, the page,
+// end, home and arrow keys, Execute); 0 for the others.
 uint16_t PopupKeyCode(win::WPARAM vk) {
   switch (vk) {
-    case 13: return 13;
-    case 27: return 153;
-    case 33: return 140;
-    case 34: return 141;
-    case 35: return 139;
-    case 36: return 138;
-    case 37: return 142;
-    case 38: return 144;
-    case 39: return 143;
-    case 40: return 145;
-    case 43: return 152;
-    default: return 0;
+    case 13: case 27: case 33: case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 43:
+      return FrameworkKeyOfVirtualKey(int32_t(vk));
+    default:
+      return 0;
   }
 }
 

@@ -454,6 +454,10 @@ TEST_F(VWindowTest, AnAdoptedWindowReadsItsRecordAndNeverMovesOrDisposesOfIt) {
   int16_t left = 0, top = 0, right = 0, bottom = 0;
   w->GetInsets(&left, &top, &right, &bottom);
   EXPECT_GT(top, 0) << "the title bar lies above the client area";
+  const std::string longTitle(300, 'T');
+  w->SetNameCString(longTitle.c_str());
+  char native[400];
+  EXPECT_EQ(win::GetWindowTextA(w->GetNativeHandle(), native, 400), 255) << "the native title is cut at 255";
 
   const int32_t x = w->GetX();
   w->SetPosition(x + 50, 10, kInvalNone);
