@@ -5,6 +5,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/window_zoom.h"
 #include "platform/ui/native_windows.h"
 
 namespace {
@@ -61,3 +62,6 @@ int32_t TrackGrowBox(WindowPtr window, Point start, const Rect* sizeLimits) {
   if (newWidth == width && newHeight == height) return 0;
   return int32_t((uint32_t(uint16_t(newHeight)) << 16) | uint16_t(newWidth));
 }
+
+// The close box is followed as the zoom box is: by its part under the mouse.
+bool TrackCloseBox(WindowPtr window, Point start) { return TrackZoomBox(window, start, kInGoAway); }

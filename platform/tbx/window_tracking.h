@@ -33,3 +33,7 @@ int32_t DragRegionOutline(RgnHandle region, Point start, RgnHandle limit);
 // width and height, right and bottom the greatest); 0 when the size would not
 // change.
 int32_t TrackGrowBox(WindowPtr window, Point start, const Rect* sizeLimits);
+
+// After a mouse-down in the close box: follows the mouse until the button is
+// released; true when it is released over the close box of the same window.
+bool TrackCloseBox(WindowPtr window, Point start);

@@ -220,10 +220,25 @@ void VWindow::InvalidateRect(int32_t, int32_t, int32_t, int32_t, int16_t) {}
 
 void VWindow::SetName(const VString* name) {
   VView::SetName(name);
+  SetNativeTitle();
+}
+
+void VWindow::SetNameCString(const char* text) {
+  VView::SetNameCString(text);
+  SetNativeTitle();
+}
+
+void VWindow::SetNamePString(ConstStringPtr text) {
+  VView::SetNamePString(text);
+  SetNativeTitle();
+}
+
+void VWindow::SetNativeTitle() {
   if (!handle_) return;
+  // ANSI, cut at 255 characters.
   char title[256];
   title[0] = 0;
-  if (name) name->GetCString(title, int32_t(sizeof title), 1);
+  if (VString* name = GetName()) name->GetCString(title, int32_t(sizeof title), 1);
   win::SetWindowTextA(handle_, title);
 }
 
@@ -505,8 +520,7 @@ void VWindow::WindowPartDown(int16_t part, const EventRecord& event) {
       GrowByBox(event.point);
       break;
     case kInGoAway:
-      // Released over the same box of the same window, as for the zoom box.
-      if (TrackZoomBox(record_, event.point, kInGoAway)) HandleMessage(this, kMsgClose, 0);
+      if (TrackCloseBox(record_, event.point)) HandleMessage(this, kMsgClose, 0);
       break;
     case kInZoomIn:
     case kInZoomOut:

@@ -80,7 +80,9 @@ class VWindow : public VView {
   void UpdateOrigin(bool parentScrolled) override;
   void Draw(VPort* port) override;
   void InvalidateRect(int32_t rx, int32_t ry, int32_t rw, int32_t rh, int16_t mode) override;
+  void SetNameCString(const char* text) override;
   void SetName(const VString* name) override;
+  void SetNamePString(ConstStringPtr text) override;
   void SetShown(bool flag) override;
   bool IsHilited() override;
   int32_t HandleKey(VKeyEvent& event) override;
@@ -153,6 +155,7 @@ class VWindow : public VView {
   void DrawNow();
   void DrawGrowBox(VPort* given);
   void ReleaseFocusManager();
+  void SetNativeTitle();
 
   VWindowController* controller_ = nullptr;
   VFrame* hostFrame_ = nullptr;

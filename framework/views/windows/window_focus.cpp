@@ -1,28 +1,42 @@
 #include "framework/views/windows/window_focus.h"
 
-// The focus manager class joins the framework with the focus chain; until
-// then a window makes none and runs without keyboard focus, as it does when
-// the allocation fails.
-VFocusManager* NewWindowFocusManager(VFrame* owner) {
-  (void)owner;
-  return nullptr;
+#include "framework/views/frames/vfocus_manager.h"
+#include "framework/views/frames/vframe.h"
+
+VFocusManager* NewWindowFocusManager(VFrame* owner) { return new VFocusManager(owner); }
+
+void ReleaseWindowFocusManager(VFocusManager* manager) {
+  if (!manager) return;
+  int32_t count = 0;
+  manager->HandleMessage(nullptr, kMsgFocusManagerCount, reinterpret_cast<intptr_t>(&count));
+  if (count <= 1) delete manager;
+  else manager->HandleMessage(nullptr, kMsgFocusManagerUse, 0);
 }
 
-void ReleaseWindowFocusManager(VFocusManager* manager) { (void)manager; }
-void RetainWindowFocusManager(VFocusManager* manager) { (void)manager; }
+void RetainWindowFocusManager(VFocusManager* manager) {
+  if (manager) manager->HandleMessage(nullptr, kMsgFocusManagerUse, 1);
+}
 
-void MergeWindowFocusManager(VFocusManager* into, VFocusManager* from) { (void)into, (void)from; }
+void MergeWindowFocusManager(VFocusManager* into, VFocusManager* from) {
+  if (into && from) into->HandleMessage(nullptr, kMsgMergeFocusManager, reinterpret_cast<intptr_t>(from));
+}
 
 bool FocusManagerMessage(VFocusManager* manager, VFrame* sender, int32_t code, intptr_t value) {
-  (void)manager, (void)sender, (void)code, (void)value;
-  return false;
+  return manager && manager->HandleMessage(sender, code, value);
 }
 
 int32_t FocusManagerKey(VFocusManager* manager, VKeyEvent& event) {
-  (void)manager, (void)event;
-  return 1;
+  return manager ? manager->HandleKey(event, true) : kKeyNotHandled;
 }
 
-void FocusManagerActivate(VFocusManager* manager) { (void)manager; }
-void FocusManagerDeactivate(VFocusManager* manager) { (void)manager; }
-void FocusManagerIdle(VFocusManager* manager) { (void)manager; }
+void FocusManagerActivate(VFocusManager* manager) {
+  if (manager) manager->Activate();
+}
+
+void FocusManagerDeactivate(VFocusManager* manager) {
+  if (manager) manager->Deactivate();
+}
+
+void FocusManagerIdle(VFocusManager* manager) {
+  if (manager) manager->FocusIdle();
+}

@@ -1,0 +1,62 @@
+// The modal pop-up loop of a drop-down: the framework's only mouse capture.
+// The drop-down shows its list in a pop-up window, captures the mouse and
+// the keyboard with two window procedures of its own (one on the main
+// window, one on the pop-up) and runs a local event loop until the list
+// closes: by a click outside the pop-up, by the owner's key handling
+// (Return, Enter, Tab, Escape, or the cancel code 153 sent when the
+// application or the pop-up is deactivated), or by the owner after a choice.
+//
+// The loop's procedures and flags are process-wide, so only one loop runs at
+// a time: a second one, asked for while the first runs (from another
+// cooperative process, which may run while the loop gives the system time),
+// is refused, marks its owner cancelled and answers 153.
+//
+// While the loop gives the system time the host's trap patches are off, so
+// other cooperative processes may run. After the loop the mouse-down and key
+// events queued meanwhile are discarded.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/views/windows/vwindow.h"
+
+class VKeyEvent;
+class VMouseEvent;
+class VPort;
+
+// What the loop asks of its owner (the drop-down) besides the frame
+// operations (AcquirePort, ReleasePort, HandleKey, HandleWheel), and the
+// loop state the two share.
+class VPopupLoopOwner {
+ public:
+  virtual ~VPopupLoopOwner() = default;
+  // The drop-down as a frame.
+  virtual VFrame* GetPopupOwnerFrame() = 0;
+  // In the owner's coordinates.
+  virtual void ArrowRect(VRect* rect) = 0;
+  virtual void TextRect(VRect* rect) = 0;
+  virtual int32_t PopupWidth(int32_t clientWidth) = 0;
+  virtual int32_t PopupHeight(int32_t limit) = 0;
+  // Puts the list view into the pop-up window.
+  virtual void FillPopup(VPopupWindow* popup) = 0;
+  virtual void PopupClosed() = 0;
+  // The text field of an editable drop-down, null when none.
+  virtual VFrame* GetEditPart() { return nullptr; }
+
+  VPort* loopPort = nullptr;
+  VPopupWindow* popup = nullptr;
+  uint8_t running = 0;
+  uint8_t cancelled = 0;
+  uint8_t accepted = 0;
+  uint8_t turns = 0;
+};
+
+// The framework key code of cancel.
+constexpr int32_t kPopupCancelled = 153;
+
+// Runs the loop for the mouse-down (in the owner's coordinates). Answers 0
+// when the loop ran (or the owner had no port), 153 when refused because
+// another loop runs.
+int32_t RunPopupLoop(VPopupLoopOwner* owner, const VMouseEvent& mouseDown);
+// The owner of the loop running now, null outside a loop.
+VPopupLoopOwner* RunningPopupLoopOwner();
