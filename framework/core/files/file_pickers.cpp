@@ -38,7 +38,6 @@ struct ExtraButtonState {
   char text[81] = {};
   bool active = false;
   uint8_t pressed = 0;
-  int32_t width = 0;
   int32_t height = 0;
   int32_t lastWidth = 0;
   VFileDialogDesc* description = nullptr;
@@ -85,7 +84,7 @@ void InitExtraButton(win::HWND dialog, const win::OPENFILENAMEA* record) {
   if (!gExtraButton.active) return;
   win::RECT client{};
   win::GetClientRect(dialog, &client);
-  gExtraButton.width = gExtraButton.lastWidth = client.right - client.left;
+  gExtraButton.lastWidth = client.right - client.left;
   gExtraButton.height = client.bottom - client.top;
   win::HWND button = win::GetDlgItem(dialog, kExtraButtonId);
   win::SetWindowTextA(button, gExtraButton.text);
