@@ -88,6 +88,19 @@ constexpr UINT WM_SYSKEYDOWN = 260;
 constexpr UINT WM_SYSKEYUP = 261;
 constexpr UINT WM_SYSCHAR = 262;
 constexpr UINT WM_COMMAND = 273;
+constexpr UINT WM_SETFONT = 48;
+constexpr UINT WM_NOTIFY = 78;
+constexpr UINT WM_INITDIALOG = 272;
+constexpr UINT CB_GETCURSEL = 327;
+constexpr int32_t IDCANCEL = 2;
+constexpr UINT GA_ROOT = 2;
+
+// The head of a WM_NOTIFY message's record.
+struct NMHDR {
+  HWND hwndFrom;
+  uintptr_t idFrom;
+  UINT code;
+};
 constexpr UINT WM_SYSCOMMAND = 274;
 constexpr UINT WM_MOUSEMOVE = 512;
 constexpr UINT WM_LBUTTONDOWN = 513;
@@ -255,6 +268,7 @@ inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(intptr_t(1));
 
 // Get/SetWindowLongA indexes; non-negative indexes address the extra bytes.
 constexpr int32_t GWL_WNDPROC = -4;
+constexpr int32_t GWL_HINSTANCE = -6;
 constexpr int32_t GWL_ID = -12;
 constexpr int32_t GWL_STYLE = -16;
 constexpr int32_t GWL_EXSTYLE = -20;

@@ -23,6 +23,7 @@ struct NativeWindow {
   RECT rect{0, 0, 0, 0};             // in the parent's client coordinates
   WNDPROC proc = nullptr;
   intptr_t id = 0;
+  HINSTANCE instance = nullptr;      // the module that made the window
   intptr_t userData = 0;
   std::vector<intptr_t> extra;
   gfx::Region update;                // client coordinates

@@ -173,7 +173,7 @@ HWND GetDesktopWindow() { return &TheDesktop().root; }
 
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style,
                      int32_t x, int32_t y, int32_t width, int32_t height, HWND parent, HMENU menu,
-                     HINSTANCE, void* param) {
+                     HINSTANCE instance, void* param) {
   const WindowClass* wc = FindWindowClass(className);
   if (!wc) return nullptr;
   bool child = style & WS_CHILD;
@@ -188,6 +188,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
   w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
   w->proc = wc->info.lpfnWndProc;
   w->id = child ? intptr_t(menu) : 0;
+  w->instance = instance;
   w->extra.assign(size_t(wc->info.cbWndExtra + 3) / 4, 0);
   TheDesktop().live.insert(w);
   w->parent->children.insert(w->parent->children.begin(), w);
@@ -276,6 +277,23 @@ void PlaceForShow(NativeWindow* w, int32_t command) {
 BOOL IsIconic(HWND hwnd) {
   NativeWindow* w = LiveWindow(hwnd);
   return w && (w->style & WS_MINIMIZE) ? 1 : 0;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w) return 0;
+  const BOOL wasDisabled = (w->style & WS_DISABLED) ? 1 : 0;
+  if (enable) {
+    w->style &= ~WS_DISABLED;
+  } else {
+    w->style |= WS_DISABLED;
+  }
+  return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+  NativeWindow* w = LiveWindow(hwnd);
+  return w && !(w->style & WS_DISABLED) ? 1 : 0;
 }
 
 BOOL IsZoomed(HWND hwnd) {
@@ -463,6 +481,29 @@ HWND GetNextSibling(HWND hwnd) {
   return it != kids.end() && it + 1 != kids.end() ? *(it + 1) : nullptr;
 }
 
+HWND GetForegroundWindow() {
+  for (HWND w : TheDesktop().root.children) {
+    if (w->style & WS_VISIBLE) return w;
+  }
+  return nullptr;
+}
+
+HWND GetAncestor(HWND hwnd, UINT flags) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w || flags != GA_ROOT) return nullptr;
+  while (w->parent && w->parent != &TheDesktop().root) w = w->parent;
+  return w;
+}
+
+HWND GetDlgItem(HWND parent, int32_t id) {
+  NativeWindow* w = LiveWindow(parent);
+  if (!w) return nullptr;
+  for (NativeWindow* child : w->children) {
+    if (child->id == id) return child;
+  }
+  return nullptr;
+}
+
 int32_t GetClassNameA(HWND hwnd, char* buffer, int32_t size) {
   NativeWindow* w = LiveWindow(hwnd);
   if (!w || !w->windowClass || !buffer || size <= 0) return 0;
@@ -498,6 +539,7 @@ intptr_t GetWindowLongA(HWND hwnd, int32_t index) {
     case GWL_STYLE: return intptr_t(w->style);
     case GWL_EXSTYLE: return intptr_t(w->exStyle);
     case GWL_ID: return w->id;
+    case GWL_HINSTANCE: return intptr_t(w->instance);
     case GWL_USERDATA: return w->userData;
     default:
       if (index < 0 || size_t(index / 4) >= w->extra.size()) return 0;
@@ -516,6 +558,7 @@ intptr_t SetWindowLongA(HWND hwnd, int32_t index, intptr_t value) {
     case GWL_STYLE: w->style = DWORD(value); break;
     case GWL_EXSTYLE: w->exStyle = DWORD(value); break;
     case GWL_ID: w->id = value; break;
+    case GWL_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); break;
     case GWL_USERDATA: w->userData = value; break;
     default:
       if (index < 0 || size_t(index / 4) >= w->extra.size()) return 0;

@@ -64,6 +64,9 @@ HWND GetParent(HWND hwnd);
 // SW_SHOWNORMAL put a maximised or minimised window back where it was.
 BOOL ShowWindow(HWND hwnd, int32_t command);
 BOOL IsIconic(HWND hwnd);
+// WS_DISABLED on or off; answers whether it was disabled before.
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsWindowEnabled(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
 BOOL OpenIcon(HWND hwnd);  // restores a minimised window
 
@@ -95,6 +98,13 @@ HWND FindWindowA(const char* className, const char* title);
 // The windows directly inside a window, front first.
 HWND GetTopChild(HWND parent);
 HWND GetNextSibling(HWND hwnd);
+// The front visible top-level window, or null.
+HWND GetForegroundWindow();
+// GA_ROOT: the top-level window the window lies in (itself for a top-level
+// window); other kinds are not kept and answer null.
+HWND GetAncestor(HWND hwnd, UINT flags);
+// The child of the parent whose GWL_ID is the id, or null.
+HWND GetDlgItem(HWND parent, int32_t id);
 
 // The window's class name, cut to size - 1; answers its length.
 int32_t GetClassNameA(HWND hwnd, char* buffer, int32_t size);

@@ -1,6 +1,6 @@
 // The file dialogs of VSystem: descriptions read from 'FGET' and 'FPUT'
-// resources, the system's save dialog, and the open dialog and folder
-// picker of the views.
+// resources, the system's save dialog, and the open dialog over them
+// (file_pickers.cpp runs it).
 #include <cstring>
 #include <string>
 
@@ -10,7 +10,6 @@
 #include "framework/core/files/vfolder.h"
 #include "framework/core/io/vres_file_base.h"
 #include "framework/core/io/vsystem.h"
-#include "framework/core/views/view_layer.h"
 #include "platform/fs/win_file_dialogs.h"
 
 namespace {
@@ -86,14 +85,25 @@ VFile* RunSaveDialog(VFileDialogDesc* desc, VFile* proposed, OSType* chosenType)
   dialog.maxFile = kFileBufferSize;
   dialog.initialDir = folder.empty() ? nullptr : folder.c_str();
   dialog.title = title.empty() ? nullptr : title.c_str();
+  dialog.owner = gSystem->GetTopLevelWindow();
   dialog.flags = kSaveFlags;
-  if (desc->CountFilters() > 1 || desc->GetCustomText1()) {
+  // The hook follows the type menu, and shows the extra button of the
+  // template when the description has a text for it.
+  const bool extraButton = desc->GetExtraButtonText(2, nullptr);
+  if (desc->CountFilters() > 1 || extraButton) {
     dialog.flags |= win::OFN_ENABLEHOOK;
-    dialog.hook = FileDialogHook;
+    dialog.hook = SaveDialogHook;
   }
-  if (desc->GetCustomText1()) dialog.flags |= win::OFN_ENABLETEMPLATE;
+  if (extraButton) {
+    dialog.flags |= win::OFN_ENABLETEMPLATE;
+    dialog.instance = gSystem->GetOwnerInstance();
+    dialog.templateName = reinterpret_cast<const char*>(kFileDialogTemplate);
+  }
 
-  if (!win::GetSaveFileNameA(&dialog)) return nullptr;
+  BeginFileDialogHook(desc, 2);
+  const bool chosen = win::GetSaveFileNameA(&dialog) != 0;
+  EndFileDialogHook(desc);
+  if (!chosen) return nullptr;
   desc->SetDefaultFilter(int16_t(dialog.filterIndex));
   const VFileTypeFilter* line = desc->GetFilter(desc->GetDefaultFilter());
   const OSType type = line ? line->GetType(1) : 0;
@@ -129,7 +139,7 @@ VFileSystemItem* VSystem::AskOpenFile(VResFileBase* source, int16_t id, OSType* 
   VFileDialogDesc desc;
   if (source)
     ReadDescription(source, source->GetResource(kOpenDescription, id, nullptr), false, &desc);
-  VFileSystemItem* item = ChooseFileDialog(&desc);
+  VFileSystemItem* item = RunOpenDialog(&desc);
   if (chosenType) *chosenType = item ? desc.GetChosenType() : 0;
   return item;
 }
@@ -140,9 +150,8 @@ VFileSystemItem* VSystem::AskOpenFileByName(VResFileBase* source, const VString*
   if (source)
     ReadDescription(source, source->GetResourceByNameOrNumber(kOpenDescription, name, nullptr),
                     false, &desc);
-  VFileSystemItem* item = ChooseFileDialog(&desc);
+  VFileSystemItem* item = RunOpenDialog(&desc);
   if (chosenType) *chosenType = item ? desc.GetChosenType() : 0;
   return item;
 }
 
-VFolder* VSystem::AskFolder(const VString* prompt) { return ChooseFolderDialog(prompt); }

@@ -52,6 +52,39 @@ FourCharCode VFileDialogDesc::GetChosenType() const {
   return filter ? filter->GetMainType() : 0;
 }
 
+bool VFileDialogDesc::GetExtraButtonText(int32_t which, VString* out) const {
+  const VString* text = which == 1 ? customText1_ : which == 2 ? customText2_ : nullptr;
+  if (!text) return false;
+  if (out) out->SetString(text);
+  return true;
+}
+
+void VFileDialogDesc::SetExtraButtonText(int32_t which, const VString* text) {
+  VStr<80>** slot = which == 1 ? &customText1_ : which == 2 ? &customText2_ : nullptr;
+  if (!slot) return;
+  delete *slot;
+  *slot = nullptr;
+  if (!text || text->GetLength() == 0) return;
+  *slot = new VStr<80>();
+  if (*slot) (*slot)->SetString(text);
+}
+
+bool VFileDialogDesc::SelectKindOfType(FourCharCode type) {
+  const int32_t count = CountFilters();
+  const int32_t start = defaultFilter_ >= 1 && defaultFilter_ <= count ? defaultFilter_ : 1;
+  for (int32_t step = 0; step < count; ++step) {
+    const int32_t index = (start - 1 + step) % count + 1;
+    const VFileTypeFilter* kind = GetFilter(index);
+    for (int32_t t = 1; t <= kind->CountTypes(); ++t) {
+      if (kind->GetType(t) == type) {
+        defaultFilter_ = int16_t(index);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void VFileDialogDesc::AddFilter(VFileTypeFilter* filter) {
   if (filters_.Append(filter) == 0) delete filter;
 }
@@ -166,28 +199,62 @@ void VFileDialogDesc::SetFromLists(const VLongArray* types, const VStringArray* 
   defaultFilter_ = 1;
 }
 
+std::string VFileDialogDesc::ExtensionPattern(FourCharCode extension) {
+  if (extension == 0) return "*.*";
+  std::string pattern = "*.";
+  for (int32_t shift = 24; shift >= 0; shift -= 8) {
+    const char c = char((extension >> shift) & 0xFF);
+    if (c == 0 || c == ' ') break;
+    pattern += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return pattern;
+}
+
+namespace {
+
+void AppendFilterLine(const VFileTypeFilter* filter, const std::string& pattern, std::string* out) {
+  char name[256];
+  filter->GetName()->GetCString(name, sizeof name, 1);
+  *out += std::string(name) + " (" + pattern + ")";
+  *out += '\0';
+  *out += pattern;
+  *out += '\0';
+}
+
+}  // namespace
+
 void VFileDialogDesc::GetFilterText(std::string* out) const {
   out->clear();
   for (int32_t i = 1; i <= CountFilters(); ++i) {
     const VFileTypeFilter* filter = GetFilter(i);
-    std::string pattern = "*.*";
     const FourCharCode type = filter->GetType(1);
     const FourCharCode extension =
         type && type != kUnknownFileType && gSystem ? gSystem->ExtensionForType(type) : 0;
-    if (extension != 0) {
-      pattern = "*.";
-      for (int32_t shift = 24; shift >= 0; shift -= 8) {
-        const char c = char((extension >> shift) & 0xFF);
-        if (c == 0 || c == ' ') break;
-        pattern += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    AppendFilterLine(filter, ExtensionPattern(extension), out);
+  }
+  *out += '\0';
+}
+
+void VFileDialogDesc::GetOpenFilterText(std::string* out) const {
+  out->clear();
+  for (int32_t i = 1; i <= CountFilters(); ++i) {
+    const VFileTypeFilter* filter = GetFilter(i);
+    const int32_t count = filter->CountTypes();
+    std::string patterns;
+    for (int32_t t = 1; t <= count; ++t) {
+      const FourCharCode type = filter->GetType(t);
+      std::string pattern;
+      if (type == kUnknownFileType) {
+        if (count == 1) pattern = "*.*";
+      } else if (const FourCharCode extension = gSystem ? gSystem->ExtensionForType(type) : 0) {
+        pattern = ExtensionPattern(extension);
       }
+      if (pattern.empty()) continue;
+      if (!patterns.empty()) patterns += ';';
+      patterns += pattern;
     }
-    char name[256];
-    filter->GetName()->GetCString(name, sizeof name, 1);
-    *out += std::string(name) + " (" + pattern + ")";
-    *out += '\0';
-    *out += pattern;
-    *out += '\0';
+    if (count == 0) patterns = "*.*";
+    AppendFilterLine(filter, patterns, out);
   }
   *out += '\0';
 }

@@ -40,6 +40,16 @@ class VFileDialogDesc : public VObject {
   // type's extension in lower case, or "*.*".
   void GetFilterText(std::string* out) const;
 
+  // The open dialog's filter text: per line its name, " (", the patterns,
+  // ")", 0, the patterns, 0; one more 0 at the end. A pattern per type: "*."
+  // and the type's extension in lower case; types without one are left out,
+  // and '????' gives "*.*" as a line's only type and is left out beside
+  // others; patterns are separated by ";"; a line without types gives "*.*".
+  void GetOpenFilterText(std::string* out) const;
+  // "*." and the extension code in lower case (up to its first space or 0),
+  // or "*.*" for no extension.
+  static std::string ExtensionPattern(FourCharCode extension);
+
   int32_t CountFilters() const { return filters_.GetCount(); }
   // 1-based; null outside.
   VFileTypeFilter* GetFilter(int32_t index) const;
@@ -51,6 +61,25 @@ class VFileDialogDesc : public VObject {
   uint8_t GetFlag(int32_t bit) const { return bit >= 0 && bit < 8 ? flags_[bit] : 0; }
   const VString* GetCustomText1() const { return customText1_; }
   uint8_t GetOptionFlag() const { return optionFlag_; }
+
+  // The pickers' names for the same members: the selected kind is the
+  // default line; the extra button's flag is the option flag; extra button
+  // text 1 belongs to the open dialog, 2 to the save dialog.
+  int16_t GetSelectedKind() const { return defaultFilter_; }
+  void SetSelectedKind(int16_t kind) { defaultFilter_ = kind; }
+  uint8_t WasExtraButtonPressed() const { return optionFlag_; }
+  void SetExtraButtonPressed(uint8_t pressed) { optionFlag_ = pressed; }
+  // False when that text is absent or the number is not 1 or 2.
+  bool GetExtraButtonText(int32_t which, VString* out) const;
+  // A null or empty text removes it.
+  void SetExtraButtonText(int32_t which, const VString* text);
+  // The line at the selected position, or null.
+  VFileTypeFilter* GetCurrentKind() const { return GetFilter(defaultFilter_); }
+  // Selects the first line, from the selected one on and then from the
+  // first, whose types hold the type; false (nothing changed) when none.
+  bool SelectKindOfType(FourCharCode type);
+  // The selected line's main type; 0 without one.
+  FourCharCode GetCurrentKindValue() const { return GetChosenType(); }
 
  private:
   // The head shared by both resources: flags, two values, title, default
@@ -74,3 +103,19 @@ class VFileDialogDesc : public VObject {
   uint8_t flags_[8] = {};
   VLongArray addedTypes_;
 };
+
+// The hook procedures of the open and save dialogs (file_pickers.cpp): the
+// extra button of template 6701 (its text, its place at the template's right
+// edge, its press ending the dialog as cancelled) and, for the save dialog,
+// the kind and the typed name following the type menu. Begin before the
+// dialog with the description and the number of its extra-button text (1
+// open, 2 save); End after it, which sets the description's pressed flag.
+constexpr uintptr_t kFileDialogTemplate = 6701;
+intptr_t OpenDialogHook(void* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
+intptr_t SaveDialogHook(void* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
+void BeginFileDialogHook(VFileDialogDesc* description, int32_t which);
+void EndFileDialogHook(VFileDialogDesc* description);
+
+// The names the pickers give these classes.
+using VFileDialogSpec = VFileDialogDesc;
+using VFileKind = VFileTypeFilter;

@@ -30,6 +30,7 @@ class VDialQZ;
 class VPicture;
 class VPictureArray;
 class VString;
+class VStringArray;
 class VValue;
 struct EntryParamBlock;
 struct EventRecord;
@@ -138,6 +139,8 @@ class VDialQZ : public VObject {
   void SetObjectItemPString(const char* name, int32_t item, ConstStringPtr text);
   void GetObjectItemText(const char* name, int32_t item, VString* text);
   void FillObjectItems(const char* name, const VListOf<VString*>* list);
+  // Empties the object and sets its items 1 to count from the array.
+  void SetTextArray(const char* name, const VStringArray* texts);
   void GetObjectTextHandle(const char* name, VString* text);
   void SetObjectTextHandle(const char* name, const VString* text);
   void ClearObjectContent(const char* name);
@@ -196,6 +199,17 @@ class VDialQZ : public VObject {
   void SetObjectArrayPicture(const char* name, int32_t element, const VPictureArray* pictures);
   // A null routine installs AreaCallback.
   void SetObjectRoutine(const char* name, AreaEventProc routine, intptr_t object);
+  // Installs ObjectRoutine on the object, so that the host's call-backs for
+  // it reach ObjectCallback.
+  void SetObjectCallback(const char* name);
+  // The routine SetObjectCallback installs: `value` is the dialog it was
+  // installed for; a dialog that no longer exists is not called.
+  static intptr_t ObjectRoutine(void* area, const char* name, intptr_t value, int32_t event);
+  // Tells the host that a call-back of an object was handled (code 425,
+  // with neither the finish nor the cancel flag).
+  void AcknowledgeObject();
+  // Disables or enables the dialog's window, while another dialog runs.
+  void EnableDialog(bool enable);
   // types: zero-terminated field-type bytes, null for every type; table
   // below 1: every table.
   void AttachList(const char* name, int16_t table, const uint8_t* types, uint8_t option1, uint8_t option2,
@@ -223,6 +237,8 @@ class VDialQZ : public VObject {
   virtual bool LoadValues() { return true; }
   virtual void Closing() {}
   virtual void ObjectHit(const char* name, int16_t option) {}
+  // A call-back of an object given SetObjectCallback.
+  virtual intptr_t ObjectCallback(const char* name, int32_t event) { return 0; }
   // Form events by the host's type number.
   virtual void OnEvent27(int16_t option) {}
   virtual void OnEvent29(int16_t option) {}

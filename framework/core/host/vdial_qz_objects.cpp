@@ -6,14 +6,17 @@
 #include "foundation/memory/tagged_value.h"
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_values.h"
+#include "framework/core/host/vhost_bridge.h"
 #include "framework/core/host/vdial_qz.h"
 #include "framework/core/io/vclipboard.h"
 #include "framework/core/pictures/vpicture.h"
 #include "framework/core/pictures/vpicture_array.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/values/varray_value.h"
+#include "framework/core/values/vstring_array.h"
 #include "framework/core/values/vvalue.h"
 #include "platform/mem/handles.h"
+#include "platform/ui/native_windows.h"
 
 namespace {
 
@@ -218,6 +221,16 @@ void VDialQZ::FillObjectItems(const char* name, const VListOf<VString*>* list) {
   ClearObjectText(name);
   int32_t count = list ? list->GetCount() : 0;
   for (int32_t i = 1; i <= count; ++i) SetObjectItemText(name, i, list->GetAt(i));
+}
+
+void VDialQZ::SetTextArray(const char* name, const VStringArray* texts) {
+  ClearObjectText(name);
+  const int32_t count = texts ? texts->GetCount() : 0;
+  for (int32_t i = 1; i <= count; ++i) {
+    VStr<255> text;
+    texts->GetString(&text, nullptr, i);
+    SetObjectItemText(name, i, &text);
+  }
 }
 
 void VDialQZ::GetObjectTextHandle(const char* name, VString* text) {
@@ -504,6 +517,32 @@ void VDialQZ::SetObjectRoutine(const char* name, AreaEventProc routine, intptr_t
   b.long2 = object ? kRoutineObjectMark : 0;
   b.objectValue = object;
   SendHostCode(221, &b);
+}
+
+void VDialQZ::SetObjectCallback(const char* name) {
+  SetObjectRoutine(name, &ObjectRoutine, reinterpret_cast<intptr_t>(this));
+}
+
+intptr_t VDialQZ::ObjectRoutine(void*, const char* name, intptr_t value, int32_t event) {
+  // The value is checked against the open dialogs, so a routine left on an
+  // object after its dialog was deleted calls nothing.
+  const int32_t count = gOpenDialogs ? gOpenDialogs->GetCount() : 0;
+  for (int32_t i = 1; i <= count; ++i) {
+    VDialQZ* dialog = gOpenDialogs->GetAt(i);
+    if (reinterpret_cast<intptr_t>(dialog) == value) return dialog->ObjectCallback(name ? name : "", event);
+  }
+  return 0;
+}
+
+void VDialQZ::AcknowledgeObject() {
+  EntryParamBlock b;
+  ClearEntryBlock(&b);
+  b.handle = reinterpret_cast<void*>(dialog_);
+  SendHostCode(425, &b);
+}
+
+void VDialQZ::EnableDialog(bool enable) {
+  if (nativeWindow_) win::EnableWindow(static_cast<win::HWND>(nativeWindow_), enable ? 1 : 0);
 }
 
 bool VDialQZ::IsAttached(const char* name) const {

@@ -20,6 +20,7 @@
 class VDialQZ;
 class VResFile;
 class VHostResFile;
+class VHostExpression;
 
 using VOpenDialogList = VChainListOf<VDialQZ*>;
 
@@ -49,6 +50,10 @@ class VHostBridge : public VObject {
   uint8_t FlagA() const { return flagA_; }
   uint8_t FlagB() const { return flagB_; }
   uint8_t FlagE() const { return flagE_; }
+
+  // Runs the engine-object dialog (vengine_object_dialog.h) modally on the
+  // record; true when accepted.
+  static bool EditEngineObject(VHostExpression* record);
   int32_t HostVersion() const { return hostVersion_; }
   const VString* UserName() const { return &userName_; }
   const VString* SecondHostName() const { return &secondName_; }

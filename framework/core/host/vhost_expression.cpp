@@ -71,6 +71,18 @@ VHostExpression::~VHostExpression() {
   if (tokens_) FreeHandle(tokens_);
 }
 
+void VHostExpression::TakeTokens(Handle tokens) {
+  if (tokens_ && tokens_ != tokens) FreeHandle(tokens_);
+  tokens_ = tokens;
+}
+
+bool VHostExpression::CheckEdited() {
+  bool known = true;
+  if (IsFieldReference()) known = ViewFieldToReal(&table_, &field_);
+  RefreshText();
+  return known;
+}
+
 void VHostExpression::Clear() {
   table_ = field_ = 0;
   timeFormat_ = dateFormat_ = 0;

@@ -56,6 +56,12 @@ class VHostExpression : public VObject {
   void SetTable(int16_t table) { table_ = table; }
   void SetField(int16_t field) { field_ = field; }
   Handle GetTokens() const { return tokens_; }
+  // Takes the tokens (the object's from now on); the old ones are freed.
+  void TakeTokens(Handle tokens);
+  // After an edit in the user's structure view: a field reference is mapped
+  // back to the physical numbers and the display text rebuilt. False when
+  // the host refuses the numbers (they are then kept as they are).
+  bool CheckEdited();
   const VString* GetText() const { return &text_; }
   const VString* GetFormat() const { return &format_; }
   void SetFormat(const VString* format) { format_.SetString(format); }

@@ -64,7 +64,10 @@ VSystem::VSystem() {
   CreateLists();
 }
 
-VSystem::~VSystem() { DeleteLists(); }
+VSystem::~VSystem() {
+  SetFolderItemList(nullptr);
+  DeleteLists();
+}
 
 void VSystem::ReadLocale() {
   ReadSeparator(win::LOCALE_SDECIMAL, &decimalSeparator_);

@@ -35,6 +35,7 @@ class VDate;
 class VFile;
 class VFileSystemItem;
 class VFolder;
+class VFileDialogDesc;
 class VResFileBase;
 class VHour;
 
@@ -176,7 +177,26 @@ class VSystem : public VObject {
   VFileSystemItem* AskOpenFile(VResFileBase* source, int16_t id, OSType* chosenType);
   VFileSystemItem* AskOpenFileByName(VResFileBase* source, const VString* name,
                                      OSType* chosenType);
-  VFolder* AskFolder(const VString* prompt);
+
+  // --- pickers (files/file_pickers.cpp) ------------------------------------
+  // The shell's folder browser titled with the text: a new folder (the
+  // caller's) or null when cancelled or when the item chosen has no path.
+  // The item list of the choice is kept until the next one.
+  VFolder* AskFolder(const VString* title);
+  // The open dialog over the description: a new file (the caller's) or null.
+  // A chosen name whose extension (after its first ".") has at most 4
+  // characters comes back without it, typed by it; any other keeps its path
+  // and type 0. The description's selected kind follows the dialog, and its
+  // extra-button flag is set when that button ended it.
+  VFile* RunOpenDialog(VFileDialogDesc* description);
+  // The owner's native window when it has one, else the top-level window of
+  // the foreground window: the owner of the system's dialogs.
+  void* GetTopLevelWindow() const;
+  // The module that made the owner window, or null.
+  void* GetOwnerInstance() const;
+  void SetOwnerWindow(void* window) { ownerWindow_ = window; }
+  // Keeps the shell's item list, freeing the one kept before.
+  void SetFolderItemList(void* itemList);
 
   // --- other --------------------------------------------------------------
   bool HasPictureSupport() const { return pictureSupport_ != 0; }
@@ -196,6 +216,7 @@ class VSystem : public VObject {
   FourCharCode NewUnknownType() const;
 
   void* ownerWindow_ = nullptr;
+  void* folderItemList_ = nullptr;
   uint32_t customColours_[kCustomColourCount];
   VLongArray* types_ = nullptr;
   VLongArray* macTypes_ = nullptr;

@@ -18,7 +18,7 @@ constexpr int32_t kFileHeaderBytes = 512;
 constexpr int32_t kFirstOpcode = kFileHeaderBytes + pict::kPictureHeaderBytes;
 constexpr int32_t kImageDescriptionSkip = 82;  // from the data length to the image data
 constexpr uint32_t kJpegMarker = 0xFFD8FFE0;  // start of image, application marker 0
-constexpr int32_t kCopyBlock = 65536;
+constexpr int32_t kJpegCopyBlock = 65536;
 constexpr int32_t kUnknownLength = -1;
 
 class PictureFileReader {
@@ -138,9 +138,9 @@ bool FindJpegStream(PictureFileReader* r, VFile* file, int32_t* start, int32_t* 
   const int32_t dataStart = r->Position();
   if (r->Failed() || !r->Skip(length)) return false;
   *end = dataStart + int32_t(length);
-  uint8_t block[kCopyBlock + 2];
+  uint8_t block[kJpegCopyBlock + 2];
   for (int32_t at = dataStart + kImageDescriptionSkip; at + 4 <= *end;) {
-    int32_t count = std::min<int32_t>(kCopyBlock + 2, *end - at);
+    int32_t count = std::min<int32_t>(kJpegCopyBlock + 2, *end - at);
     if (file->ReadAt(block, &count, at) != 0 || count < 4) return false;
     for (int32_t i = 0; i + 4 <= count; i += 2)
       if (LoadBE32(block + i) == kJpegMarker) {
@@ -156,14 +156,14 @@ bool FindJpegStream(PictureFileReader* r, VFile* file, int32_t* start, int32_t* 
 // Moves the stream to the file's start, block by block; the reading offset
 // is always ahead of the writing one.
 bool CopyToStart(VFile* file, int32_t start, int32_t end, bool progress) {
-  std::vector<uint8_t> block(kCopyBlock);
+  std::vector<uint8_t> block(kJpegCopyBlock);
   const int32_t total = end - start;
-  const bool showProgress = progress && total > kCopyBlock;
+  const bool showProgress = progress && total > kJpegCopyBlock;
   if (showProgress) ProgressProc(0, 0, 4);
   int32_t written = 0;
   bool ok = true;
   while (ok && written < total) {
-    int32_t count = std::min(kCopyBlock, total - written);
+    int32_t count = std::min(kJpegCopyBlock, total - written);
     ok = file->ReadAt(block.data(), &count, start + written) == 0 && count > 0 &&
          file->WriteAt(block.data(), count, written) == 0;
     written += count;

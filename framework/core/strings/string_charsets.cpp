@@ -268,7 +268,7 @@ void VString::WriteHtmlTo(VStream* stream) const {
   if (stream == nullptr) return;
   int32_t length = GetLength();
   for (int32_t position = 1; position <= length && stream->GetError() == 0; ++position) {
-    ConstStringPtr html = HtmlEscapeChar(GetUniChar(position));
+    ConstStringPtr html = HtmlCharacterText(GetUniChar(position));
     stream->WriteBytes(html + 1, html[0]);
   }
 }

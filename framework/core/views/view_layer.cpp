@@ -56,8 +56,3 @@ void DeleteCursorHolder() {
 
 VLook* GetCurrentLook() { return gGraphicsHooks.currentLook ? gGraphicsHooks.currentLook() : nullptr; }
 
-VFileSystemItem* ChooseFileDialog(VFileDialogDesc*) { return nullptr; }
-
-VFolder* ChooseFolderDialog(const VString*) { return nullptr; }
-
-intptr_t FileDialogHook(void*, uint32_t, uintptr_t, intptr_t) { return 0; }

@@ -1,8 +1,8 @@
 // The view-layer services that the framework core calls before the framework
 // views exist: for the window base, the window processes and the framework's
-// start and stop, the looks, key shortcuts and the file and folder choosers.
+// start and stop, the looks and key shortcuts.
 // Each answers as the views would with nothing to show: tracking gives in
-// at once, every chooser is cancelled, and the start and stop services keep
+// at once, and the start and stop services keep
 // their place in the order. Frames are the views' own (VFrame). The looks and the graphics start and end are the views' own
 // (framework/views), reached through the hooks they install; without them
 // there is no look and no graphics start.
@@ -50,10 +50,6 @@ class VLongArray;
 // The view layer's shared long array (empty at start).
 extern VLongArray* gViewLongArray;
 
-class VFileDialogDesc;
-class VFileSystemItem;
-class VFolder;
-
 class VPort;
 namespace win {
 struct DeviceContext;
@@ -91,11 +87,3 @@ void InstallViewGraphics(const ViewGraphicsHooks& hooks);
 // The look the interface uses; null without the views' graphics.
 VLook* GetCurrentLook();
 
-// The open dialog built from a description; the chosen item (the caller's)
-// or null when cancelled.
-VFileSystemItem* ChooseFileDialog(VFileDialogDesc* description);
-// The hook procedure of the system's file dialogs (the type menu and the
-// custom part); it reports nothing without the views.
-intptr_t FileDialogHook(void* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
-// The folder picker with a prompt; null when cancelled.
-VFolder* ChooseFolderDialog(const VString* prompt);

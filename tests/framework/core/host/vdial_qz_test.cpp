@@ -342,6 +342,7 @@ TEST_F(VDialQZWindowTest, TheOpenWindowIsShownTitledMovedAndMeasured) {
   bool visibleOnLoad = true, visibleOnHit = false;
   std::string title;
   int32_t rect[4] = {0, 0, 0, 0};
+  bool disabled = false, enabledAgain = false;
   dialog->onLoad = [&](TestDialog* d) { visibleOnLoad = win::IsWindowVisible(NativeWindowHandle(window)); };
   dialog->onHit = [&](TestDialog* d, const std::string&) {
     visibleOnHit = win::IsWindowVisible(NativeWindowHandle(window));
@@ -352,12 +353,19 @@ TEST_F(VDialQZWindowTest, TheOpenWindowIsShownTitledMovedAndMeasured) {
     title.assign(reinterpret_cast<const char*>(shown + 1), shown[0]);
     d->SetWindowRect(150, 160, 250, 90);
     d->GetWindowRect(&rect[0], &rect[1], &rect[2], &rect[3]);
+    // Disabled while another dialog runs over it, then back.
+    d->EnableDialog(false);
+    disabled = !win::IsWindowEnabled(NativeWindowHandle(window));
+    d->EnableDialog(true);
+    enabledAgain = win::IsWindowEnabled(NativeWindowHandle(window));
   };
   script = {{"b", 1, 0}};
   EXPECT_TRUE(dialog->DoModal(0));
   EXPECT_FALSE(visibleOnLoad);
   EXPECT_TRUE(visibleOnHit);
   EXPECT_EQ(title, "Renamed");
+  EXPECT_TRUE(disabled);
+  EXPECT_TRUE(enabledAgain);
   EXPECT_EQ(rect[2], 250);
   EXPECT_EQ(rect[3], 90);
   int32_t left = 0, top = 0;

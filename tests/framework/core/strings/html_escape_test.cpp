@@ -6,31 +6,45 @@
 
 namespace {
 
-std::string Escaped(char16_t character) {
-  ConstStringPtr text = HtmlEscapeChar(character);
-  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-}
+std::string Text(ConstStringPtr text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
 
-TEST(HtmlEscapeChar, NamedPlainBreakAndNumericForms) {
+TEST(HtmlCharacterText, NamedPlainBreakAndNumericForms) {
   const struct {
     char16_t character;
     const char* html;
   } cases[] = {
-      {u'&', "&amp;"},        {u'<', "&lt;"},         {u'>', "&gt;"},       {u'"', "&quot;"},
-      {u'\'', "&apos;"},      {u'a', "a"},            {u' ', " "},          {u'~', "~"},
-      {127, "\x7F"},          {13, "<br>"},           {10, "&#10;"},        {0, "&#0;"},
-      {160, "&nbsp;"},        {u'\u00E9', "&eacute;"}, {u'\u00FF', "&yuml;"}, {u'\u0152', "&OElig;"},
-      {u'\u03D1', "&thetasym;"}, {u'\u20AC', "&euro;"}, {u'\u2666', "&diams;"}, {u'\u4E00', "&#19968;"},
-      {0xFFFF, "&#65535;"},
+      {u'&', "&amp;"},          {u'<', "&lt;"},         {u'>', "&gt;"},         {u'"', "&quot;"},
+      {u'\'', "'"},             {u'A', "A"},            {u' ', " "},            {u'~', "~"},
+      {127, "\x7F"},            {31, "&#31;"},          {13, "<br>"},           {10, "&#10;"},
+      {0, "&#0;"},              {128, "&#128;"},        {160, "&nbsp;"},        {u'\u00E9', "&eacute;"},
+      {u'\u00FF', "&yuml;"},    {u'\u0152', "&OElig;"}, {u'\u03D1', "&thetasym;"}, {u'\u20AC', "&euro;"},
+      {u'\u2666', "&diams;"},   {u'\u4E00', "&#19968;"}, {0xD83D, "&#55357;"},  {0xFFFF, "&#65535;"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Escaped(c.character), c.html) << int(c.character);
+  for (const auto& c : cases) EXPECT_EQ(Text(HtmlCharacterText(c.character)), c.html) << int(c.character);
 }
 
-TEST(HtmlEscapeChar, TheAnswerIsOverwrittenByTheNextCall) {
-  ConstStringPtr first = HtmlEscapeChar(u'&');
-  ConstStringPtr second = HtmlEscapeChar(u'x');
+TEST(HtmlColorText, KeywordsFirstThenHexadecimal) {
+  const struct {
+    uint32_t color;  // 0x00BBGGRR
+    uint8_t quoted;
+    const char* html;
+  } cases[] = {
+      {0x0000FF, 0, "red"},         {0x0000FF, 1, "red"},        {0x00FFFF, 0, "yellow"},
+      {0xFFFF00, 1, "aqua"},        {0xFF00FF, 0, "fuchsia"},    {0xD3D3D3, 0, "lightgrey"},
+      {0x000000, 0, "black"},       {0xFFFFFF, 0, "white"},      {0x32CD9A, 0, "yellowgreen"},
+      {0xFF0000, 0, "blue"},        {0x563412, 0, "#123456"},    {0x563412, 1, "\"#123456\""},
+      {0x0C0B0A, 0, "#0A0B0C"},     {0x7F0000FF, 0, "red"},      {0xFF563412, 1, "\"#123456\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Text(HtmlColorText(c.color, c.quoted)), c.html) << std::hex << c.color;
+}
+
+TEST(HtmlCharacterText, BothOperationsShareOneAnswer) {
+  ConstStringPtr first = HtmlCharacterText(u'&');
+  ConstStringPtr second = HtmlColorText(0x0000FF, 0);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(Escaped(u'x'), "x");
+  EXPECT_EQ(Text(first), "red");
+  EXPECT_EQ(Text(HtmlCharacterText(u'x')), "x");
+  EXPECT_EQ(Text(second), "x");
 }
 
 }  // namespace
