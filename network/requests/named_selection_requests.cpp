@@ -90,30 +90,6 @@ bool NamedTrailingName(const uint8_t* body, int32_t length, int32_t offset, uint
 int32_t NamedBodyLE32(const uint8_t* at) { return int32_t(LoadLE32(at)); }
 int16_t NamedBodyLE16(const uint8_t* at) { return int16_t(LoadLE16(at)); }
 
-// A MemStream over a copy of the body (the streams are read without byte
-// swapping); the copy is freed with the reader.
-class NamedBodyStream {
- public:
-  NamedBodyStream() {
-    int32_t length = 0;
-    const uint8_t* body = CurrentRequestBody(&length);
-    copy_ = AllocHandle(length);
-    if (!copy_) return;
-    if (length > 0) std::memcpy(*copy_, body, size_t(length));
-    MemStreamOpenOnHandleWithLength(&stream_, 0, copy_, length);
-  }
-  ~NamedBodyStream() { FreeHandle(copy_); }
-  NamedBodyStream(const NamedBodyStream&) = delete;
-  NamedBodyStream& operator=(const NamedBodyStream&) = delete;
-  bool Ready() const { return copy_ != nullptr; }
-  MemStream* Stream() { return &stream_; }
-  OSErr Name(uint8_t* raw) { return MemStreamReadPString(&stream_, raw); }
-
- private:
-  Handle copy_ = nullptr;
-  MemStream stream_{};
-};
-
 // 83 and 86: the kept copy carries the position the client gives.
 void KeepNamedSelection(bool cut) {
   int32_t length = 0;
@@ -384,23 +360,23 @@ void ServeSetCurrent(int32_t) {
 }
 
 void ServeSetCombine(int32_t) {
-  NamedBodyStream in;
+  RequestBodyStream in;
   if (!in.Ready()) return NamedReplyEmpty(qzerr::kMemFull);
   OSErr err = 0;
   const int16_t operation = MemStreamReadShort(in.Stream(), &err);
   Str255 raw[3], names[3];
-  for (int i = 0; i < 3 && !err; ++i) err = in.Name(raw[i]);
+  for (int i = 0; i < 3 && !err; ++i) err = MemStreamReadPString(in.Stream(), raw[i]);
   if (err) return NamedReplyEmpty(err);
   for (int i = 0; i < 3; ++i) NamedSetName(raw[i], names[i]);
   NamedReplyEmpty(NamedSetStatus(CombineSets(operation, names[0], names[1], names[2])));
 }
 
 void ServeSetCopy(int32_t) {
-  NamedBodyStream in;
+  RequestBodyStream in;
   if (!in.Ready()) return NamedReplyEmpty(qzerr::kMemFull);
   Str255 raw[2], names[2];
-  OSErr err = in.Name(raw[0]);
-  if (!err) err = in.Name(raw[1]);
+  OSErr err = MemStreamReadPString(in.Stream(), raw[0]);
+  if (!err) err = MemStreamReadPString(in.Stream(), raw[1]);
   if (err) return NamedReplyEmpty(err);
   for (int i = 0; i < 2; ++i) NamedSetName(raw[i], names[i]);
   NamedReplyEmpty(NamedSetStatus(CopySet(names[0], names[1])));
@@ -437,7 +413,7 @@ void QueryByValueReply(int32_t count, int16_t status) {
 }  // namespace
 
 void QueryByValue(int32_t) {
-  NamedBodyStream in;
+  RequestBodyStream in;
   if (!in.Ready()) return QueryByValueReply(-1, qzerr::kMemFull);
   uint8_t token[kFieldRefTokenSize];
   OSErr err = MemStreamRead(in.Stream(), token, kFieldRefTokenSize);

@@ -1,5 +1,7 @@
 #include "network/requests/request_dispatcher.h"
 
+#include <array>
+
 #include "engine/engine.h"
 #include "foundation/memory/engine_error.h"
 #include "network/component/net_registry.h"
@@ -7,13 +9,16 @@
 #include "network/requests/bulk_transfer_requests.h"
 #include "network/requests/client_messages.h"
 #include "network/requests/engine_service_requests.h"
+#include "network/requests/file_requests.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/named_selection_requests.h"
+#include "network/requests/process_requests.h"
 #include "network/requests/query_requests.h"
 #include "network/requests/record_requests.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_loop.h"
 #include "network/requests/selection_requests.h"
+#include "network/requests/server_info_requests.h"
 #include "network/requests/server_requests.h"
 #include "network/requests/structure_requests.h"
 #include "network/requests/table_state_requests.h"
@@ -269,6 +274,48 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_PING", ServePing, 0, false},  // 195
 };
 
+// A group of requests whose handlers join the table above, kept in one
+// block so that each group's entries stay together.
+struct RequestHandlerJoin {
+  int16_t code;
+  RequestHandler handler;
+  int32_t argument;
+};
+
+// Processes, server information and files.
+constexpr RequestHandlerJoin kProcessFileAndInfoHandlers[] = {
+    {RQ_PROCESS_LIST, ServeProcessList, 0},
+    {RQ_USER_PROCESS_COUNT, ServeUserProcessCount, 0},
+    {RQ_DATABASE_FILE_GET, ServeDatabaseFileGet, 0},
+    {RQ_DATABASE_FILE_PUT, ServeDatabaseFilePut, 0},
+    {RQ_SERVER_DATE, ServeServerDate, 0},
+    {RQ_SERVER_TIME, ServeServerTime, 0},
+    {RQ_DATABASE_FILE_EXISTS, ServeDatabaseFileExists, 0},
+    {RQ_PLUGIN_FOLDER_LIST, ServePluginFolderList, 0},
+    {RQ_PLUGIN_FILE_GET, ServePluginFileGet, 0},
+    {RQ_PROCESS_START, StartServerProcess, 0},
+    {RQ_PROCESS_FIND, ServeProcessFind, 0},
+    {RQ_PROCESS_SET_VARIABLES, ServeProcessVariables, 0},
+    {RQ_PROCESS_GET_VARIABLES, ServeProcessVariables, 1},
+    {RQ_INSTALLATION_OWNER, ServeInstallationOwner, 0},
+    {RQ_PROCESS_SERIAL, ServeProcessSerial, 0},
+};
+
+using RequestTable = std::array<RequestEntry, kLastRequestCode + 1>;
+
+const RequestTable& Table() {
+  static const RequestTable table = [] {
+    RequestTable t;
+    std::copy(std::begin(kRequestTable), std::end(kRequestTable), t.begin());
+    for (const RequestHandlerJoin& join : kProcessFileAndInfoHandlers) {
+      t[size_t(join.code)].handler = join.handler;
+      t[size_t(join.code)].argument = join.argument;
+    }
+    return t;
+  }();
+  return table;
+}
+
 void TakeStatistics() {
   RequestStatistics& s = requestStatistics;
   ++s.requestCount;
@@ -287,7 +334,7 @@ void TakeStatistics() {
 
 const RequestEntry* RequestEntryOf(int16_t code) {
   if (code < 0 || code > kLastRequestCode) return nullptr;
-  return &kRequestTable[code];
+  return &Table()[size_t(code)];
 }
 
 void RequestDispatch() {

@@ -30,7 +30,7 @@ void ReplyLong(int32_t value) {
 }
 
 // The body when it holds at least `needed` bytes, else null.
-const uint8_t* BodyOf(int32_t needed, int32_t* length) {
+const uint8_t* ServerBodyOf(int32_t needed, int32_t* length) {
   const uint8_t* body = CurrentRequestBody(length);
   return *length >= needed ? body : nullptr;
 }
@@ -40,12 +40,6 @@ int16_t OwnGroup() { return FindConnectionGroup(CurrentProcessContext->processNu
 void RefreshAdministration() {
   const LoginServices& s = InstalledLoginServices();
   if (s.refreshAdministration) s.refreshAdministration();
-}
-
-void StoreNameSlot(uint8_t* slot, const uint8_t* name) {
-  const uint8_t n = name[0] < kNameSlotSize ? name[0] : uint8_t(kNameSlotSize - 1);
-  slot[0] = n;
-  std::memcpy(slot + 1, name + 1, n);
 }
 
 // Appends one item to a group's item block; false when the block cannot
@@ -69,7 +63,7 @@ bool AppendItem(ConnectionGroup* g, const uint8_t* item) {
 
 void ServeNotificationsOn(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = BodyOf(2, &length);
+  const uint8_t* body = ServerBodyOf(2, &length);
   if (!body) return ServerReplyEmpty(kStatusBadBody);
   const int16_t value = int16_t(LoadLE16(body));
   if (value == kNotificationsOnValue) {
@@ -113,9 +107,9 @@ void ServeProcessInfo(int32_t) {
   uint8_t reply[kProcessInfoSize] = {};
   int16_t user = -1;
   if (const ProcessContext* other = LiveProcessContext(number)) {
-    StoreNameSlot(reply, other->request.stationName);
+    StoreReplyText(reply, kNameSlotSize, other->request.stationName);
     user = other->request.userNumber;
-    StoreNameSlot(reply + kNameSlotSize + 2, other->name);
+    StoreReplyText(reply + kNameSlotSize + 2, kNameSlotSize, other->name);
   }
   StoreLE16(reply + kNameSlotSize, uint16_t(user));
   ReplyToClient(reply, kProcessInfoSize, 0);
@@ -139,7 +133,7 @@ void ServeCacheFlush(int32_t) {
 
 void ServeLogSelect(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = BodyOf(1, &length);
+  const uint8_t* body = ServerBodyOf(1, &length);
   if (!body) return ServerReplyEmpty(kStatusBadBody);
   // The path is a length-prefixed text of up to 255 characters; a length
   // beyond the body is cut to it.
@@ -162,7 +156,7 @@ void ServeLogSelect(int32_t) {
 
 void ServeTableMaskSet(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = BodyOf(kTableMaskSize, &length);
+  const uint8_t* body = ServerBodyOf(kTableMaskSize, &length);
   if (!body) return ServerReplyEmpty(kStatusBadBody);
   uint8_t mask[kTableMaskSize];
   std::memcpy(mask, body, kTableMaskSize);
@@ -173,7 +167,7 @@ void ServeTableMaskSet(int32_t) {
 
 void ServeQueryLimitSet(int32_t) {
   int32_t length = 0;
-  const uint8_t* body = BodyOf(4, &length);
+  const uint8_t* body = ServerBodyOf(4, &length);
   if (!body) return ServerReplyEmpty(kStatusBadBody);
   const LoginServices& s = InstalledLoginServices();
   if (s.setQueryLimit) s.setQueryLimit(CurrentProcessContext->processNumber, int32_t(LoadLE32(body)));

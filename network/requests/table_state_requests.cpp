@@ -48,7 +48,7 @@ int32_t FixedPartSize(uint8_t type) {
 
 bool CarriesData(uint8_t type) { return type == kFieldText || type == kFieldPicture || type == kFieldBlob; }
 
-void Put32(std::vector<uint8_t>* out, uint32_t v) {
+void StatePut32(std::vector<uint8_t>* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out->push_back(uint8_t(v >> (8 * i)));
 }
 
@@ -301,10 +301,10 @@ void ServeTransactionValidate(int32_t) {
   }
   requestSaveError = ValidateTransaction();
   std::vector<uint8_t> reply;
-  Put32(&reply, uint32_t(int32_t(requestSaveError)));
+  StatePut32(&reply, uint32_t(int32_t(requestSaveError)));
   for (int16_t t = 1; t <= tables; ++t) {
     const TableState* state = CurrentTableState(t);
-    Put32(&reply, uint32_t(state ? state->currentRecord : -1));
+    StatePut32(&reply, uint32_t(state ? state->currentRecord : -1));
   }
   ReplyToClient(reply.data(), int32_t(reply.size()), 0);
 }

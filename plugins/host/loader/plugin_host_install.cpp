@@ -5,6 +5,8 @@
 #include "language/interpreter/command_calls.h"
 #include "language/interpreter/plugin_calls.h"
 #include "language/tokens/symbols.h"
+#include "network/requests/server_info_requests.h"
+#include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_tables.h"
 
@@ -40,6 +42,14 @@ bool NameByNumbers(int16_t package, int16_t command, Str255 name) {
   return true;
 }
 
+// Request 187 asks the call-back, as a package would.
+void OwnerThroughCallback(Str255 owner, Str255 organisation) {
+  EntryParamBlock block = {};
+  block.handle = organisation;
+  HostEntryDispatch(430, &block);
+  std::memcpy(owner, block.text, sizeof(Str255));
+}
+
 const PluginCommandPort kPort = {PackageCommandCount, Shape, ByNumbers, CallPackageCommand};
 const PluginCommandLookup kLookup = {FindByName, NameByNumbers};
 
@@ -49,9 +59,11 @@ void InstallPluginHost() {
   InstallPluginCommandPort(&kPort);
   InstallPluginCommandLookup(&kLookup);
   InstallPluginCommandCall(InterpretPluginCommand);
+  InstallInstallationOwnerSource(OwnerThroughCallback);
 }
 
 void RemovePluginHost() {
+  InstallInstallationOwnerSource(nullptr);
   InstallPluginCommandCall(nullptr);
   InstallPluginCommandLookup(nullptr);
   InstallPluginCommandPort(nullptr);
