@@ -32,33 +32,6 @@ VariableTable* TargetTable(CommandFrame* frame) {
   return table;
 }
 
-// For its lifetime the current process's process variables are the
-// target's. A table that grew or moved is handed back to the target.
-class InTargetProcess {
- public:
-  explicit InTargetProcess(VariableTable* target)
-      : own_(&CurrentLanguageState()->variables), target_(target), swapped_(target != ProcessVariableTable()) {
-    if (!swapped_) return;
-    saved_ = *own_;
-    *own_ = *target_;
-    NoteVariableTablesChanged();
-  }
-  ~InTargetProcess() {
-    if (!swapped_) return;
-    *target_ = *own_;
-    *own_ = saved_;
-    NoteVariableTablesChanged();
-  }
-  InTargetProcess(const InTargetProcess&) = delete;
-  InTargetProcess& operator=(const InTargetProcess&) = delete;
-
- private:
-  VariableTable* own_;
-  VariableTable* target_;
-  VariableTable saved_{};
-  bool swapped_;
-};
-
 // The reference of a variable of the target process.
 void TargetRef(const Token* token, VariableRef* ref) {
   MakeTokenVariableRef(token, ref);
@@ -101,7 +74,7 @@ void CMD_SET_PROCESS_VARIABLE(CommandFrame* frame) {
     TargetRef(token, &ref);
     bool assigned;
     {
-      InTargetProcess in(target);
+      BorrowedProcessVariables in(target);
       assigned = AssignConverted(&ref, value);
     }
     if (!assigned) {
@@ -123,7 +96,7 @@ void CMD_GET_PROCESS_VARIABLE(CommandFrame* frame) {
     HeldVariable held;
     bool read;
     {
-      InTargetProcess in(target);
+      BorrowedProcessVariables in(target);
       read = ReadHeldVariableRef(&ref, &held);
     }
     VariableRef own;
@@ -147,7 +120,7 @@ void CMD_COPY_VARIABLES_TO_PROCESS(CommandFrame* frame) {
     VariableRef ref;
     TargetRef(theirs, &ref);
     {
-      InTargetProcess in(target);
+      BorrowedProcessVariables in(target);
       AssignConverted(&ref, &held.value);
     }
     DropHeldVariable(&held);

@@ -17,7 +17,6 @@ namespace {
 // A picture's header: its 16-bit size and bounds rectangle.
 constexpr int32_t kPictureHeader = 10;
 constexpr int32_t kExtendedSize = 10;
-constexpr int32_t kVariableRefSize = 42;
 
 uint8_t* StreamBytes(const MemStream* s) { return reinterpret_cast<uint8_t*>(*s->handle); }
 

@@ -33,6 +33,9 @@
 #include "foundation/memory/tagged_value.h"
 #include "foundation/memory/variable_ref.h"
 
+// Bytes of a variable reference in a stream.
+constexpr int32_t kVariableRefSize = 42;
+
 OSErr MemStreamWriteValue(MemStream* stream, const TaggedValue* value);
 OSErr MemStreamReadValue(MemStream* stream, TaggedValue* value);
 // Writes the reference (resolving it first while compiled code is loaded)

@@ -15,6 +15,7 @@
 #include "language/tokens/method_store.h"
 #include "language/variables/delimiter_variables.h"
 #include "network/lifetime/connection_groups.h"
+#include "network/requests/process_requests.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/events.h"
 #include "shell/processes/process_context.h"
@@ -137,7 +138,7 @@ void UserProcessMain() {
 }
 
 int16_t StartUserProcess(int16_t methodNumber, Handle* parameters, int16_t count, int16_t requester, int16_t user,
-                         ConstStringPtr name, int32_t stackSize) {
+                         ConstStringPtr name, int32_t stackSize, int32_t slice) {
   MethodEntry entry;
   if (!GetMethodEntry(ProjectMethods, methodNumber, &entry)) return 0;
   int16_t blockCount = 0;
@@ -152,7 +153,7 @@ int16_t StartUserProcess(int16_t methodNumber, Handle* parameters, int16_t count
   StartRequester = requester;
   StartUser = user;
   UserProcessEntered = 0;
-  const int16_t number = NewProcess(UserProcessMain, 1, stackSize, name, 0, kProcessTypeUnset);
+  const int16_t number = NewProcess(UserProcessMain, slice, stackSize, name, 0, kProcessTypeUnset);
   CurrentMethodNumber = callerMethod;
   if (!UserProcessEntered) {
     // Never started: the code and the parameters are still the starter's.
@@ -180,4 +181,7 @@ int16_t StartLanguageProcess(int16_t methodNumber, Handle* parameters, int16_t c
 
 }  // namespace
 
-void InstallUserProcessEntry() { InstallProcessStarter(StartLanguageProcess); }
+void InstallUserProcessEntry() {
+  InstallProcessStarter(StartLanguageProcess);
+  InstallServerProcessStarter(StartUserProcess);
+}

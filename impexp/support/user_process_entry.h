@@ -55,12 +55,14 @@ void InstallUserProcessHooks(const UserProcessHooks* hooks);  // null: none
 [[noreturn]] void UserProcessMain();
 bool HelpEventFilter(EventRecord* event);
 
-// Starts project method `methodNumber` in a new user process with the
-// parameter block (count + 1 slots, slot 0 undefined; taken over when the
-// process started, else left to the caller). Answers the process number, 0
-// when none could be made (or the method has no code).
-// Makes the language's new-process command start its processes here.
+// Makes the language's new-process command and the clients' process start
+// request start their processes here.
 void InstallUserProcessEntry();
 
+// Starts project method `methodNumber` in a new user process with the
+// parameter block (count + 1 slots, slot 0 undefined; taken over when the
+// process started, else left to the caller) and the time slice (16 ms units;
+// negative: the starter does not wait). Answers the process number, 0 when
+// none could be made (or the method has no code).
 int16_t StartUserProcess(int16_t methodNumber, Handle* parameters, int16_t count, int16_t requester,
-                         int16_t user, ConstStringPtr name, int32_t stackSize);
+                         int16_t user, ConstStringPtr name, int32_t stackSize, int32_t slice = 1);

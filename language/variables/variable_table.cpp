@@ -184,3 +184,18 @@ uint32_t VariableChangeWord(Handle variable) {
 void SetVariableChangeWord(Handle variable, uint32_t word) {
   std::memcpy(Bytes(variable) + kChangeOffset, &word, 4);
 }
+
+BorrowedProcessVariables::BorrowedProcessVariables(VariableTable* target)
+    : own_(&CurrentLanguageState()->variables), target_(target), swapped_(target != ProcessVariableTable()) {
+  if (!swapped_) return;
+  saved_ = *own_;
+  *own_ = *target_;
+  NoteVariableTablesChanged();
+}
+
+BorrowedProcessVariables::~BorrowedProcessVariables() {
+  if (!swapped_) return;
+  *target_ = *own_;
+  *own_ = saved_;
+  NoteVariableTablesChanged();
+}

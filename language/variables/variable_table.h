@@ -45,6 +45,23 @@ void SetEventLevelReader(int16_t (*reader)());
 extern uint64_t VariableTablesChanged;
 inline void NoteVariableTablesChanged() { ++VariableTablesChanged; }
 
+// For its lifetime the current process's process variables are the table
+// `target` (another process's); a table that grew or moved is handed back
+// to the target. The holder must not yield while it lives.
+class BorrowedProcessVariables {
+ public:
+  explicit BorrowedProcessVariables(VariableTable* target);
+  ~BorrowedProcessVariables();
+  BorrowedProcessVariables(const BorrowedProcessVariables&) = delete;
+  BorrowedProcessVariables& operator=(const BorrowedProcessVariables&) = delete;
+
+ private:
+  VariableTable* own_;
+  VariableTable* target_;
+  VariableTable saved_{};
+  bool swapped_;
+};
+
 // 1-based entry of the name, or minus the place where it would be inserted
 // (-1 for an empty table). Names are compared on at most 31 characters.
 int32_t FindInVariableTable(const VariableTable* table, ConstStringPtr name);

@@ -30,8 +30,6 @@ constexpr int32_t kFieldRefTokenSize = 16;
 constexpr uint8_t kFieldRefKind = 3;
 constexpr int16_t kNamedSetTag = 3;  // the private heap's tag of selections
 
-void NamedReplyEmpty(int16_t status) { ReplyToClient(nullptr, 0, status); }
-
 // Engine errors n > 0 of the set requests travel as -(30000 + n).
 int16_t NamedSetStatus(OSErr err) { return err > 0 ? int16_t(kStatusSetBase - err) : int16_t(err); }
 
@@ -90,44 +88,20 @@ bool NamedTrailingName(const uint8_t* body, int32_t length, int32_t offset, uint
 int32_t NamedBodyLE32(const uint8_t* at) { return int32_t(LoadLE32(at)); }
 int16_t NamedBodyLE16(const uint8_t* at) { return int16_t(LoadLE16(at)); }
 
-// A MemStream over a copy of the body (the streams are read without byte
-// swapping); the copy is freed with the reader.
-class NamedBodyStream {
- public:
-  NamedBodyStream() {
-    int32_t length = 0;
-    const uint8_t* body = CurrentRequestBody(&length);
-    copy_ = AllocHandle(length);
-    if (!copy_) return;
-    if (length > 0) std::memcpy(*copy_, body, size_t(length));
-    MemStreamOpenOnHandleWithLength(&stream_, 0, copy_, length);
-  }
-  ~NamedBodyStream() { FreeHandle(copy_); }
-  NamedBodyStream(const NamedBodyStream&) = delete;
-  NamedBodyStream& operator=(const NamedBodyStream&) = delete;
-  bool Ready() const { return copy_ != nullptr; }
-  MemStream* Stream() { return &stream_; }
-  OSErr Name(uint8_t* raw) { return MemStreamReadPString(&stream_, raw); }
-
- private:
-  Handle copy_ = nullptr;
-  MemStream stream_{};
-};
-
 // 83 and 86: the kept copy carries the position the client gives.
 void KeepNamedSelection(bool cut) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   Str255 raw, name;
-  if (length < 88 || !NamedFieldName(body, length, 2, kNameField82, raw)) return NamedReplyEmpty(kStatusBadBody);
+  if (length < 88 || !NamedFieldName(body, length, 2, kNameField82, raw)) return ReplyEmpty(kStatusBadBody);
   const int16_t table = NamedBodyLE16(body);
   const int32_t position = NamedBodyLE32(body + 84);
-  if (!TableInUse(table)) return NamedReplyEmpty(kStatusTableNotValid);
+  if (!TableInUse(table)) return ReplyEmpty(kStatusTableNotValid);
   NamedSelectionName(raw, name);
   SetSelectionPosition(table, position);
   const OSErr err = cut ? CutNamedSelection(table, name) : CopyNamedSelection(table, name);
   if (err && requestSaveError == 0) requestSaveError = err;
-  NamedReplyEmpty(requestSaveError);
+  ReplyEmpty(requestSaveError);
 }
 
 // Sets named by one trailing name: the body is the name alone, or follows
@@ -150,7 +124,7 @@ void NamedSelectionUse(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   Str255 raw, name;
-  if (length < 2 || !NamedTrailingName(body, length, 2, raw)) return NamedReplyEmpty(kStatusBadBody);
+  if (length < 2 || !NamedTrailingName(body, length, 2, raw)) return ReplyEmpty(kStatusBadBody);
   NamedSelectionName(raw, name);
   int16_t table = 0;
   const OSErr err = UseNamedSelection(name, &table);
@@ -168,22 +142,22 @@ void NamedSelectionClear(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   Str255 raw, name;
-  if (length < 2 || !NamedTrailingName(body, length, 2, raw)) return NamedReplyEmpty(kStatusBadBody);
+  if (length < 2 || !NamedTrailingName(body, length, 2, raw)) return ReplyEmpty(kStatusBadBody);
   NamedSelectionName(raw, name);
   const OSErr err = ClearNamedSelection(name);
   if (err && requestSaveError == 0) requestSaveError = err;
-  NamedReplyEmpty(requestSaveError);
+  ReplyEmpty(requestSaveError);
 }
 
 void NamedSelectionRecords(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   Str255 raw, name;
-  if (length < 2 || !NamedTrailingName(body, length, 2, raw)) return NamedReplyEmpty(kStatusBadBody);
+  if (length < 2 || !NamedTrailingName(body, length, 2, raw)) return ReplyEmpty(kStatusBadBody);
   NamedSelectionName(raw, name);
   EngineError = 0;
   Handle list = NamedSelectionRecordList(name);
-  if (!list) return NamedReplyEmpty(EngineError ? EngineError : qzerr::kMemFull);
+  if (!list) return ReplyEmpty(EngineError ? EngineError : qzerr::kMemFull);
   const int32_t count = HeapGetHandleSize(list) / 4;
   std::vector<uint8_t> reply(size_t(count) * 4);
   const auto* records = reinterpret_cast<const int32_t*>(*list);
@@ -196,13 +170,13 @@ void RecordsToSelection(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   Str255 raw, name;
-  if (length < 92 || !NamedFieldName(body, length, 0, kNameField84, raw)) return NamedReplyEmpty(kStatusBadBody);
+  if (length < 92 || !NamedFieldName(body, length, 0, kNameField84, raw)) return ReplyEmpty(kStatusBadBody);
   const int16_t table = NamedBodyLE16(body + 84);
   const int16_t kind = NamedBodyLE16(body + 86);
   const int32_t count = NamedBodyLE32(body + 88);
-  if (count < 0 || count > (length - 92) / 4) return NamedReplyEmpty(kStatusBadBody);
-  if (kind < kRecordListSelection || kind > kRecordListNamedSet) return NamedReplyEmpty(0);
-  if (!TableInUse(table)) return NamedReplyEmpty(kStatusTableNotValid);
+  if (count < 0 || count > (length - 92) / 4) return ReplyEmpty(kStatusBadBody);
+  if (kind < kRecordListSelection || kind > kRecordListNamedSet) return ReplyEmpty(0);
+  if (!TableInUse(table)) return ReplyEmpty(kStatusTableNotValid);
   std::vector<int32_t> records(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) records[size_t(i)] = NamedBodyLE32(body + 92 + 4 * i);
   if (kind == kRecordListNamedSet)
@@ -211,7 +185,7 @@ void RecordsToSelection(int32_t) {
     NamedSelectionName(raw, name);
   const OSErr err = StoreRecordList(table, name, kind, count, records.data());
   if (err && requestSaveError == 0) requestSaveError = err;
-  NamedReplyEmpty(requestSaveError);
+  ReplyEmpty(requestSaveError);
 }
 
 void ListNamedSets(int32_t selections) {
@@ -241,7 +215,7 @@ void ListNamedSets(int32_t selections) {
     }
     out.Zeros(1);
   } catch (const std::bad_alloc&) {
-    return NamedReplyEmpty(qzerr::kMemFull);
+    return ReplyEmpty(qzerr::kMemFull);
   }
   ReplyToClient(out.data(), int32_t(out.size()), 0);
 }
@@ -250,7 +224,7 @@ void ServeSetHasRecord(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   Str255 name;
-  if (length < 4 || !TrailingSetName(4, name)) return NamedReplyEmpty(kStatusBadBody);
+  if (length < 4 || !TrailingSetName(4, name)) return ReplyEmpty(kStatusBadBody);
   int32_t record = NamedBodyLE32(body);
   uint8_t reply[2] = {};
   if (!FindSet(name)) return ReplyToClient(reply, 2, NamedSetStatus(kNoSuchSet));
@@ -267,7 +241,7 @@ void ServeSetHasRecord(int32_t) {
 
 void ServeSetCount(int32_t) {
   Str255 name;
-  if (!TrailingSetName(0, name)) return NamedReplyEmpty(kStatusBadBody);
+  if (!TrailingSetName(0, name)) return ReplyEmpty(kStatusBadBody);
   uint8_t reply[4];
   StoreLE32(reply, uint32_t(SetRecordCount(name)));
   ReplyToClient(reply, 4, 0);
@@ -275,7 +249,7 @@ void ServeSetCount(int32_t) {
 
 void ServeSetTable(int32_t) {
   Str255 name;
-  if (!TrailingSetName(0, name)) return NamedReplyEmpty(kStatusBadBody);
+  if (!TrailingSetName(0, name)) return ReplyEmpty(kStatusBadBody);
   uint8_t reply[2];
   StoreLE16(reply, uint16_t(SetTable(name)));
   ReplyToClient(reply, 2, 0);
@@ -285,53 +259,53 @@ void ServeSetFromSelection(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   Str255 raw, name;
-  if (length < 88 || !NamedFieldName(body, length, 0, kNameField82, raw)) return NamedReplyEmpty(kStatusBadBody);
+  if (length < 88 || !NamedFieldName(body, length, 0, kNameField82, raw)) return ReplyEmpty(kStatusBadBody);
   const int16_t table = NamedBodyLE16(body + 82);
-  if (!TableInUse(table)) return NamedReplyEmpty(kStatusTableNotValid);
+  if (!TableInUse(table)) return ReplyEmpty(kStatusTableNotValid);
   NamedSetName(raw, name);
-  NamedReplyEmpty(NamedSetStatus(CreateSetFromSelection(name, table, NamedBodyLE32(body + 84))));
+  ReplyEmpty(NamedSetStatus(CreateSetFromSelection(name, table, NamedBodyLE32(body + 84))));
 }
 
 void ServeSetCreateEmpty(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   Str255 raw, name;
-  if (length < 84 || !NamedFieldName(body, length, 0, kNameField82, raw)) return NamedReplyEmpty(kStatusBadBody);
+  if (length < 84 || !NamedFieldName(body, length, 0, kNameField82, raw)) return ReplyEmpty(kStatusBadBody);
   const int16_t table = NamedBodyLE16(body + 82);
-  if (!TableInUse(table)) return NamedReplyEmpty(kStatusTableNotValid);
+  if (!TableInUse(table)) return ReplyEmpty(kStatusTableNotValid);
   NamedSetName(raw, name);
-  NamedReplyEmpty(NamedSetStatus(CreateEmptySet(name, table)));
+  ReplyEmpty(NamedSetStatus(CreateEmptySet(name, table)));
 }
 
 void ServeSetAddRemove(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
   Str255 raw, name;
-  if (length < 89 || !NamedFieldName(body, length, 0, kNameField82, raw)) return NamedReplyEmpty(kStatusBadBody);
+  if (length < 89 || !NamedFieldName(body, length, 0, kNameField82, raw)) return ReplyEmpty(kStatusBadBody);
   const int16_t table = NamedBodyLE16(body + 82);
   int32_t record = NamedBodyLE32(body + 84);
   const bool add = body[88] == 1;
-  if (!TableInUse(table)) return NamedReplyEmpty(kStatusTableNotValid);
+  if (!TableInUse(table)) return ReplyEmpty(kStatusTableNotValid);
   NamedSetName(raw, name);
   if (record < 0) {
     const TableState* state = CurrentTableState(table);
     record = GetSelectedRecord(state->position, table);
   }
-  NamedReplyEmpty(NamedSetStatus(AddRemoveSetRecordNumber(name, table, record, add)));
+  ReplyEmpty(NamedSetStatus(AddRemoveSetRecordNumber(name, table, record, add)));
 }
 
 void ServeSetStore(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
-  if (!body || CheckSetBlock(body, length) != 0) return NamedReplyEmpty(kStatusBadBody);
-  if (!TableInUse(int16_t(LoadLE16(body + kSetTableOffset)))) return NamedReplyEmpty(kStatusTableNotValid);
+  if (!body || CheckSetBlock(body, length) != 0) return ReplyEmpty(kStatusBadBody);
+  if (!TableInUse(int16_t(LoadLE16(body + kSetTableOffset)))) return ReplyEmpty(kStatusTableNotValid);
   Str255 name;
   NamedSetName(body + kSetNameOffset, name);
-  if (name[0] == 0) return NamedReplyEmpty(kStatusBadBody);
+  if (name[0] == 0) return ReplyEmpty(kStatusBadBody);
   // The set lives in the engine's heap: the block is copied there rather
   // than taken over from the request's memory.
   Handle set = HeapNewHandle(length, kNamedSetTag);
-  if (!set) return NamedReplyEmpty(qzerr::kMemFull);
+  if (!set) return ReplyEmpty(qzerr::kMemFull);
   auto* block = reinterpret_cast<uint8_t*>(*set);
   std::memcpy(block, body, size_t(length));
   std::memset(block + kSetNameOffset, 0, size_t(kNamedSetHeadSize - 2 - kSetNameOffset));
@@ -340,26 +314,26 @@ void ServeSetStore(int32_t) {
   // would take a pattern ("@") and could drop other sets.
   if (InstallSet(set) != 0) {
     HeapDisposeHandle(set);
-    return NamedReplyEmpty(kStatusBadBody);
+    return ReplyEmpty(kStatusBadBody);
   }
-  NamedReplyEmpty(0);
+  ReplyEmpty(0);
 }
 
 void ServeSetGet(int32_t) {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);
-  if (!body || length < 1) return NamedReplyEmpty(kStatusBadBody);
+  if (!body || length < 1) return ReplyEmpty(kStatusBadBody);
   // A negative length byte asks for the transaction's view of the set; its
   // transaction records are kept beside the block, so the block is the same.
   const int8_t signedLength = int8_t(body[0]);
   const int32_t n = signedLength < 0 ? -int32_t(signedLength) : signedLength;
-  if (1 + n > length) return NamedReplyEmpty(kStatusBadBody);
+  if (1 + n > length) return ReplyEmpty(kStatusBadBody);
   Str255 raw, name;
   raw[0] = uint8_t(n);
   std::memcpy(raw + 1, body + 1, size_t(n));
   NamedSetName(raw, name);
   Handle set = FindSet(name);
-  if (!set) return NamedReplyEmpty(NamedSetStatus(kNoSuchSet));
+  if (!set) return ReplyEmpty(NamedSetStatus(kNoSuchSet));
   const int32_t size = HeapGetHandleSize(set);
   std::vector<uint8_t> copy(reinterpret_cast<const uint8_t*>(*set), reinterpret_cast<const uint8_t*>(*set) + size);
   ReplyToClient(copy.data(), size, 0);
@@ -367,16 +341,16 @@ void ServeSetGet(int32_t) {
 
 void ServeSetClear(int32_t) {
   Str255 name;
-  if (!TrailingSetName(0, name)) return NamedReplyEmpty(kStatusBadBody);
-  NamedReplyEmpty(NamedSetStatus(ClearSet(name)));
+  if (!TrailingSetName(0, name)) return ReplyEmpty(kStatusBadBody);
+  ReplyEmpty(NamedSetStatus(ClearSet(name)));
 }
 
 void ServeSetCurrent(int32_t) {
   Str255 name;
-  if (!TrailingSetName(0, name)) return NamedReplyEmpty(kStatusBadBody);
+  if (!TrailingSetName(0, name)) return ReplyEmpty(kStatusBadBody);
   int16_t table = 0;
   int32_t current = -1;
-  if (const OSErr err = UseSet(name, &table, &current)) return NamedReplyEmpty(NamedSetStatus(err));
+  if (const OSErr err = UseSet(name, &table, &current)) return ReplyEmpty(NamedSetStatus(err));
   uint8_t reply[6];
   StoreLE16(reply, uint16_t(table));
   StoreLE32(reply + 2, uint32_t(current));
@@ -384,26 +358,26 @@ void ServeSetCurrent(int32_t) {
 }
 
 void ServeSetCombine(int32_t) {
-  NamedBodyStream in;
-  if (!in.Ready()) return NamedReplyEmpty(qzerr::kMemFull);
+  RequestBodyStream in;
+  if (!in.Ready()) return ReplyEmpty(qzerr::kMemFull);
   OSErr err = 0;
   const int16_t operation = MemStreamReadShort(in.Stream(), &err);
   Str255 raw[3], names[3];
-  for (int i = 0; i < 3 && !err; ++i) err = in.Name(raw[i]);
-  if (err) return NamedReplyEmpty(err);
+  for (int i = 0; i < 3 && !err; ++i) err = MemStreamReadPString(in.Stream(), raw[i]);
+  if (err) return ReplyEmpty(err);
   for (int i = 0; i < 3; ++i) NamedSetName(raw[i], names[i]);
-  NamedReplyEmpty(NamedSetStatus(CombineSets(operation, names[0], names[1], names[2])));
+  ReplyEmpty(NamedSetStatus(CombineSets(operation, names[0], names[1], names[2])));
 }
 
 void ServeSetCopy(int32_t) {
-  NamedBodyStream in;
-  if (!in.Ready()) return NamedReplyEmpty(qzerr::kMemFull);
+  RequestBodyStream in;
+  if (!in.Ready()) return ReplyEmpty(qzerr::kMemFull);
   Str255 raw[2], names[2];
-  OSErr err = in.Name(raw[0]);
-  if (!err) err = in.Name(raw[1]);
-  if (err) return NamedReplyEmpty(err);
+  OSErr err = MemStreamReadPString(in.Stream(), raw[0]);
+  if (!err) err = MemStreamReadPString(in.Stream(), raw[1]);
+  if (err) return ReplyEmpty(err);
   for (int i = 0; i < 2; ++i) NamedSetName(raw[i], names[i]);
-  NamedReplyEmpty(NamedSetStatus(CopySet(names[0], names[1])));
+  ReplyEmpty(NamedSetStatus(CopySet(names[0], names[1])));
 }
 
 void SetQueryDestination(int32_t) {
@@ -412,7 +386,7 @@ void SetQueryDestination(int32_t) {
   Str255 raw, name;
   if (length < kDestinationBlockSize ||
       !NamedFieldName(body, length, kDestinationNameOffset, kDestinationNameField, raw))
-    return NamedReplyEmpty(kStatusBadBody);
+    return ReplyEmpty(kStatusBadBody);
   const int16_t mode = NamedBodyLE16(body);
   if (mode == kDestinationSet)
     NamedSetName(raw, name);
@@ -421,7 +395,7 @@ void SetQueryDestination(int32_t) {
   else
     std::memcpy(name, raw, size_t(raw[0]) + 1);
   SetQueryDestination(mode, name);
-  NamedReplyEmpty(0);
+  ReplyEmpty(0);
 }
 
 namespace {
@@ -437,7 +411,7 @@ void QueryByValueReply(int32_t count, int16_t status) {
 }  // namespace
 
 void QueryByValue(int32_t) {
-  NamedBodyStream in;
+  RequestBodyStream in;
   if (!in.Ready()) return QueryByValueReply(-1, qzerr::kMemFull);
   uint8_t token[kFieldRefTokenSize];
   OSErr err = MemStreamRead(in.Stream(), token, kFieldRefTokenSize);

@@ -29,8 +29,6 @@ constexpr int32_t kTransferEntrySize = 8;
 constexpr int32_t kValuesHeaderSize = 6;
 constexpr int32_t kFieldPairSize = 4;
 
-void ReplyEmpty(int16_t status = 0) { ReplyToClient(nullptr, 0, status); }
-
 bool ApiClient() { return CurrentProcessContext && CurrentProcessContext->request.apiClient; }
 
 int16_t RequestError() { return requestSaveError; }

@@ -26,3 +26,20 @@ bool ReadBodyText(const uint8_t* body, int32_t length, int32_t offset, int32_t s
   std::memcpy(text + 1, body + offset + 1, n);
   return true;
 }
+
+void StoreReplyText(uint8_t* slot, int32_t slotSize, ConstStringPtr text) {
+  const uint8_t n = text[0] < slotSize ? text[0] : uint8_t(slotSize - 1);
+  slot[0] = n;
+  std::memcpy(slot + 1, text + 1, n);
+}
+
+RequestBodyStream::RequestBodyStream() {
+  int32_t length = 0;
+  const uint8_t* body = CurrentRequestBody(&length);
+  copy_ = AllocHandle(length);
+  if (!copy_) return;
+  if (length > 0) std::memcpy(*copy_, body, size_t(length));
+  MemStreamOpenOnHandleWithLength(&stream_, 0, copy_, length);
+}
+
+RequestBodyStream::~RequestBodyStream() { FreeHandle(copy_); }

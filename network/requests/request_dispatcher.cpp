@@ -8,14 +8,17 @@
 #include "network/requests/bulk_transfer_requests.h"
 #include "network/requests/client_messages.h"
 #include "network/requests/engine_service_requests.h"
+#include "network/requests/file_requests.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/named_selection_requests.h"
 #include "network/requests/package_requests.h"
+#include "network/requests/process_requests.h"
 #include "network/requests/query_requests.h"
 #include "network/requests/record_requests.h"
 #include "network/requests/request_codes.h"
 #include "network/requests/request_loop.h"
 #include "network/requests/selection_requests.h"
+#include "network/requests/server_info_requests.h"
 #include "network/requests/server_requests.h"
 #include "network/requests/structure_file_requests.h"
 #include "network/requests/structure_requests.h"
@@ -143,7 +146,7 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_TABLE_CREATE", ServeTableCreate, 0, false},  // 66
     {"RQ_TABLE_CREATE_DEFINED", ServeTableCreateDefined, 0, false},  // 67
     {"RQ_TABLE_DEFINITION_REBUILD", ServeTableDefinitionRebuild, 0, false},  // 68
-    {"RQ_PROCESS_LIST", nullptr, 0, false},  // 69
+    {"RQ_PROCESS_LIST", ServeProcessList, 0, false},  // 69
     {nullptr, nullptr, 0, false},  // 70
     {nullptr, nullptr, 0, false},  // 71
     {"RQ_PASSWORDS_IN_USE", ServePasswordsInUse, 0, true},  // 72
@@ -176,13 +179,13 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_TABLE_NAMES", ServeTableNames, 0, false},  // 99
     {nullptr, nullptr, 0, false},  // 100
     {"RQ_CLIENT_COUNT", ServeClientCount, 0, false},  // 101
-    {"RQ_USER_PROCESS_COUNT", nullptr, 0, false},  // 102
+    {"RQ_USER_PROCESS_COUNT", ServeUserProcessCount, 0, false},  // 102
     {"RQ_FIELD_SUM", ServeFieldStatistic, 1, false},  // 103
     {"RQ_FIELD_AVERAGE", ServeFieldStatistic, 2, false},  // 104
     {"RQ_FIELD_MIN", ServeFieldStatistic, 4, false},  // 105
     {"RQ_FIELD_MAX", ServeFieldStatistic, 3, false},  // 106
-    {"RQ_DATABASE_FILE_GET", nullptr, 0, false},  // 107
-    {"RQ_DATABASE_FILE_PUT", nullptr, 0, false},  // 108
+    {"RQ_DATABASE_FILE_GET", ServeDatabaseFileGet, 0, false},  // 107
+    {"RQ_DATABASE_FILE_PUT", ServeDatabaseFilePut, 0, false},  // 108
     {"RQ_SEGMENT_READ", ServePackagePiece, 0, false},  // 109
     {"RQ_SEGMENT_WRITE", ServePackagePiece, 1, false},  // 110
     {"RQ_LOG_SELECT", ServeLogSelectGuarded, 0, false},  // 111
@@ -200,14 +203,14 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_SELECTION_REDUCE", ServeSelectionReduce, 0, false},  // 123
     {"RQ_SELECT_BY_INDEX_RANGE", ServeSelectByIndexRange, 0, false},  // 124
     {"RQ_RECORD_LOCK_HOLDER", ServeRecordLockHolder, 0, false},  // 125
-    {"RQ_SERVER_DATE", nullptr, 0, false},  // 126
-    {"RQ_SERVER_TIME", nullptr, 0, false},  // 127
+    {"RQ_SERVER_DATE", ServeServerDate, 0, false},  // 126
+    {"RQ_SERVER_TIME", ServeServerTime, 0, false},  // 127
     {"RQ_AUTO_RELATIONS", ServeAutomaticRelations, 0, false},  // 128
     {"RQ_SELECTION_AS_LIST", ServeSelectionAsList, 0, false},  // 129
     {"RQ_TABLE_MASK_SET", ServeTableMaskSet, 0, false},  // 130
     {"RQ_SELECTION_ADD_RECORD", ServeSelectionAddRecord, 0, false},  // 131
     {"RQ_PACKAGE_GROUP_RELOAD", ServePackageGroupReload, 0, false},  // 132
-    {"RQ_DATABASE_FILE_EXISTS", nullptr, 0, false},  // 133
+    {"RQ_DATABASE_FILE_EXISTS", ServeDatabaseFileExists, 0, false},  // 133
     {"RQ_SEQUENCE_STATE", ServeSequenceState, 0, false},  // 134
     {"RQ_RECORD_LOCK", ServeRecordLock, 0, false},  // 135
     {"RQ_RECORD_LOCK_TO_READ", ServeRecordLockToRead, 0, false},  // 136
@@ -217,13 +220,13 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_REFUSED", ServeRefused, 0, false},  // 140
     {"RQ_CURRENT_RECORD_TEXTS", ServeCurrentRecordValues, 1, false},  // 141
     {"RQ_TRANSACTION_NEW_COUNT", ServeTransactionNewCount, 0, false},  // 142
-    {"RQ_PLUGIN_FOLDER_LIST", nullptr, 0, true},  // 143
-    {"RQ_PLUGIN_FILE_GET", nullptr, 0, true},  // 144
+    {"RQ_PLUGIN_FOLDER_LIST", ServePluginFolderList, 0, true},  // 143
+    {"RQ_PLUGIN_FILE_GET", ServePluginFileGet, 0, true},  // 144
     {nullptr, nullptr, 0, false},  // 145
-    {"RQ_PROCESS_START", nullptr, 0, false},  // 146
-    {"RQ_PROCESS_FIND", nullptr, 0, false},  // 147
-    {"RQ_PROCESS_SET_VARIABLES", nullptr, 0, false},  // 148
-    {"RQ_PROCESS_GET_VARIABLES", nullptr, 0, false},  // 149
+    {"RQ_PROCESS_START", StartServerProcess, 0, false},  // 146
+    {"RQ_PROCESS_FIND", ServeProcessFind, 0, false},  // 147
+    {"RQ_PROCESS_SET_VARIABLES", ServeProcessVariables, 0, false},  // 148
+    {"RQ_PROCESS_GET_VARIABLES", ServeProcessVariables, 1, false},  // 149
     {"RQ_QUERY_LIMIT_SET", ServeQueryLimitSet, 0, false},  // 150
     {"RQ_QUERY_DESTINATION", SetQueryDestination, 0, false},  // 151
     {"RQ_SET_HAS_RECORD", ServeSetHasRecord, 0, false},  // 152
@@ -261,14 +264,14 @@ const RequestEntry kRequestTable[kLastRequestCode + 1] = {
     {"RQ_QUERY_BY_VALUE", QueryByValue, 0, false},  // 184
     {nullptr, nullptr, 0, false},  // 185
     {nullptr, nullptr, 0, false},  // 186
-    {"RQ_INSTALLATION_OWNER", nullptr, 0, false},  // 187
+    {"RQ_INSTALLATION_OWNER", ServeInstallationOwner, 0, false},  // 187
     {nullptr, nullptr, 0, false},  // 188
     {"RQ_RECORDS_LOAD_PAGE_TRACKED", ServeRecordPage, 1, false},  // 189
     {"RQ_SEGMENT_FULL", ServeSegmentFull, 0, false},  // 190
     {nullptr, nullptr, 0, false},  // 191
     {"RQ_STRUCTURE_CODE_STATE", ServeStructureCodeState, 0, true},  // 192
     {"RQ_COMPILED_MODE", ServeCompiledMode, 0, true},  // 193
-    {"RQ_PROCESS_SERIAL", nullptr, 0, false},  // 194
+    {"RQ_PROCESS_SERIAL", ServeProcessSerial, 0, false},  // 194
     {"RQ_PING", ServePing, 0, false},  // 195
 };
 
@@ -290,7 +293,7 @@ void TakeStatistics() {
 
 const RequestEntry* RequestEntryOf(int16_t code) {
   if (code < 0 || code > kLastRequestCode) return nullptr;
-  return &kRequestTable[code];
+  return &kRequestTable[size_t(code)];
 }
 
 void RequestDispatch() {

@@ -59,6 +59,8 @@ int16_t StartRequestProcess(int16_t component, int32_t connection, int32_t clien
 void RefuseConnection(int16_t component, int32_t connection, int16_t answer);
 
 void ReplyToClient(const void* data, int32_t length, int16_t status);
+// A reply without data.
+inline void ReplyEmpty(int16_t status = 0) { ReplyToClient(nullptr, 0, status); }
 void WriteMoreToClient(const void* data, int32_t length);
 // The streamed reply of a network client (no reply header, no word mask):
 // the 32-bit data length as 4 raw bytes, then the data. A failure goes as

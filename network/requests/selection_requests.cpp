@@ -20,8 +20,6 @@ namespace {
 constexpr int32_t kBitmapTrailer = 6;  // 16-bit table, 32-bit bit count
 constexpr int16_t kAllTables = -1;
 
-void ReplyEmpty(int16_t status = 0) { ReplyToClient(nullptr, 0, status); }
-
 ByteReader Body() {
   int32_t length = 0;
   const uint8_t* body = CurrentRequestBody(&length);

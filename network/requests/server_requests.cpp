@@ -21,8 +21,6 @@ constexpr int32_t kNameSlotSize = 32;
 constexpr uint32_t kSaveIntervalFactor = 3600;
 constexpr int16_t kLogNotFound = -43;
 
-void ServerReplyEmpty(int16_t status = 0) { ReplyToClient(nullptr, 0, status); }
-
 void ReplyLong(int32_t value) {
   uint8_t reply[4];
   StoreLE32(reply, uint32_t(value));
@@ -40,12 +38,6 @@ int16_t OwnGroup() { return FindConnectionGroup(CurrentProcessContext->processNu
 void RefreshAdministration() {
   const LoginServices& s = InstalledLoginServices();
   if (s.refreshAdministration) s.refreshAdministration();
-}
-
-void StoreNameSlot(uint8_t* slot, const uint8_t* name) {
-  const uint8_t n = name[0] < kNameSlotSize ? name[0] : uint8_t(kNameSlotSize - 1);
-  slot[0] = n;
-  std::memcpy(slot + 1, name + 1, n);
 }
 
 // Appends one item to a group's item block; false when the block cannot
@@ -70,11 +62,11 @@ bool AppendItem(ConnectionGroup* g, const uint8_t* item) {
 void ServeNotificationsOn(int32_t) {
   int32_t length = 0;
   const uint8_t* body = ServerBodyOf(2, &length);
-  if (!body) return ServerReplyEmpty(kStatusBadBody);
+  if (!body) return ReplyEmpty(kStatusBadBody);
   const int16_t value = int16_t(LoadLE16(body));
   if (value == kNotificationsOnValue) {
     if (ConnectionGroup* g = ConnectionGroupAt(OwnGroup())) g->notificationsEnabled = 1;
-    return ServerReplyEmpty();
+    return ReplyEmpty();
   }
   uint8_t reply[2];
   StoreLE16(reply, uint16_t(value == 1 ? kStructureFileValue : 0));
@@ -89,7 +81,7 @@ void ServeNotificationsPoll(int32_t) {
   // The placeholder makes the next reply carry a batch, and with it the
   // server's clock.
   if (length > 0 && g && g->notificationCount == 0) QueueClientNotification(group, 0, 0, 0, kNotifyPoll);
-  ServerReplyEmpty();
+  ReplyEmpty();
 }
 
 void ServeBroadcastItems(int32_t) {
@@ -103,7 +95,7 @@ void ServeBroadcastItems(int32_t) {
       if (ConnectionGroup* g = ConnectionGroupAt(group)) AppendItem(g, body + i * kBroadcastItemSize);
     }
   }
-  ServerReplyEmpty();
+  ReplyEmpty();
 }
 
 void ServeProcessInfo(int32_t) {
@@ -113,9 +105,9 @@ void ServeProcessInfo(int32_t) {
   uint8_t reply[kProcessInfoSize] = {};
   int16_t user = -1;
   if (const ProcessContext* other = LiveProcessContext(number)) {
-    StoreNameSlot(reply, other->request.stationName);
+    StoreReplyText(reply, kNameSlotSize, other->request.stationName);
     user = other->request.userNumber;
-    StoreNameSlot(reply + kNameSlotSize + 2, other->name);
+    StoreReplyText(reply + kNameSlotSize + 2, kNameSlotSize, other->name);
   }
   StoreLE16(reply + kNameSlotSize, uint16_t(user));
   ReplyToClient(reply, kProcessInfoSize, 0);
@@ -134,13 +126,13 @@ void ServeCacheFlush(int32_t) {
     if (s.wakeCacheFlush) s.wakeCacheFlush(back);
     Yield();
   }
-  ServerReplyEmpty();
+  ReplyEmpty();
 }
 
 void ServeLogSelect(int32_t) {
   int32_t length = 0;
   const uint8_t* body = ServerBodyOf(1, &length);
-  if (!body) return ServerReplyEmpty(kStatusBadBody);
+  if (!body) return ReplyEmpty(kStatusBadBody);
   // The path is a length-prefixed text of up to 255 characters; a length
   // beyond the body is cut to it.
   const int32_t n = body[0] < length - 1 ? body[0] : length - 1;
@@ -156,28 +148,28 @@ void ServeLogSelect(int32_t) {
   } else if (s.stopLog) {
     s.stopLog();
   }
-  ServerReplyEmpty(status);
+  ReplyEmpty(status);
   RefreshAdministration();
 }
 
 void ServeTableMaskSet(int32_t) {
   int32_t length = 0;
   const uint8_t* body = ServerBodyOf(kTableMaskSize, &length);
-  if (!body) return ServerReplyEmpty(kStatusBadBody);
+  if (!body) return ReplyEmpty(kStatusBadBody);
   uint8_t mask[kTableMaskSize];
   std::memcpy(mask, body, kTableMaskSize);
   const LoginServices& s = InstalledLoginServices();
   if (s.setTableMask) s.setTableMask(CurrentProcessContext->processNumber, mask);
-  ServerReplyEmpty();
+  ReplyEmpty();
 }
 
 void ServeQueryLimitSet(int32_t) {
   int32_t length = 0;
   const uint8_t* body = ServerBodyOf(4, &length);
-  if (!body) return ServerReplyEmpty(kStatusBadBody);
+  if (!body) return ReplyEmpty(kStatusBadBody);
   const LoginServices& s = InstalledLoginServices();
   if (s.setQueryLimit) s.setQueryLimit(CurrentProcessContext->processNumber, int32_t(LoadLE32(body)));
-  ServerReplyEmpty();
+  ReplyEmpty();
 }
 
 void ServeStructureCodeState(int32_t) {

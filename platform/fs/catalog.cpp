@@ -140,6 +140,13 @@ OSErr DeleteFileFromSpec(const FileSpec* spec) {
   return 0;
 }
 
+bool FileSpecInUse(const FileSpec* spec) {
+  std::string posix;
+  struct stat st;
+  if (NativePathOfSpec(spec, &posix) != 0 || stat(posix.c_str(), &st) != 0) return false;
+  return IsFileInUse(st);
+}
+
 OSErr RenameFile(const FileSpec* spec, ConstStringPtr newName) {
   if (!newName || newName[0] == 0 || newName[0] > 63) return qzerr::kBadName;
   std::string posix;

@@ -56,6 +56,7 @@ struct RequestBlock {
   Handle packageTable;     // copy of the client's package table
   int32_t wordMask;        // 0 none
   uint8_t acceptedByConnectionMethod;
+  int32_t processSerial;   // the serial a client asked for, 0 until then
 };
 
 // The engine's per-process block.

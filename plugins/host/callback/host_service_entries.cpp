@@ -1,12 +1,13 @@
 // Entry codes that tell a package about the host's own files and accounts:
-// the names of the password system's users (112) and where the structure
-// file lies (115).
+// the names of the password system's users (112), where the structure
+// file lies (115) and the installation's registered owner (430).
 #include <cstring>
 #include <string>
 
 #include "engine/engine.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
+#include "shell/start/application_main.h"
 #include "plugins/host/callback/entry_families.h"
 
 namespace {
@@ -87,12 +88,24 @@ void StructureFileLocation(EntryParamBlock* block) {
   block->long4 = intptr_t(path.size());
 }
 
+// Code 430: the registered owner into the text at +10 and the organisation
+// into the caller's 256-byte field whose address is at +266 (none when
+// null); both are empty when the installation names none.
+void InstallationOwner(EntryParamBlock* block) {
+  Str255 owner = {0};
+  Str255 organisation = {0};
+  GetRegisteredOwner(owner, organisation);
+  std::memcpy(block->text, owner, sizeof(Str255));
+  if (block->handle) std::memcpy(block->handle, organisation, sizeof(Str255));
+}
+
 }  // namespace
 
 bool HostServiceEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
     case 112: UserNames(block); return true;
     case 115: StructureFileLocation(block); return true;
+    case 430: InstallationOwner(block); return true;
     default: return false;
   }
 }

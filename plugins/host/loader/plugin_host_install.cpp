@@ -6,7 +6,9 @@
 #include "language/interpreter/plugin_calls.h"
 #include "language/tokens/symbols.h"
 #include "network/requests/package_requests.h"
+#include "network/requests/server_info_requests.h"
 #include "plugins/host/backup/backup_run.h"
+#include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/client_packages.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_tables.h"
@@ -43,6 +45,14 @@ bool NameByNumbers(int16_t package, int16_t command, Str255 name) {
   return true;
 }
 
+// Request 187 asks the call-back, as a package would.
+void OwnerThroughCallback(Str255 owner, Str255 organisation) {
+  EntryParamBlock block = {};
+  block.handle = organisation;
+  HostEntryDispatch(430, &block);
+  std::memcpy(owner, block.text, sizeof(Str255));
+}
+
 const PluginCommandPort kPort = {PackageCommandCount, Shape, ByNumbers, CallPackageCommand};
 const PluginCommandLookup kLookup = {FindByName, NameByNumbers};
 const PluginRequestServices kRequests = {StartBackupForClient, FeedClientBackup, ClientPackageTable,
@@ -55,9 +65,11 @@ void InstallPluginHost() {
   InstallPluginCommandLookup(&kLookup);
   InstallPluginCommandCall(InterpretPluginCommand);
   InstallPluginRequestServices(&kRequests);
+  InstallInstallationOwnerSource(OwnerThroughCallback);
 }
 
 void RemovePluginHost() {
+  InstallInstallationOwnerSource(nullptr);
   InstallPluginRequestServices(nullptr);
   InstallPluginCommandCall(nullptr);
   InstallPluginCommandLookup(nullptr);

@@ -10,6 +10,8 @@
 #include "foundation/resources/res_files.h"
 #include "foundation/resources/res_neighbours.h"
 #include "login_fixture.h"
+#include "network/requests/client_messages.h"
+#include "network/requests/engine_service_requests.h"
 #include "network/requests/query_requests.h"
 #include "network/requests/server_requests.h"
 #include "network/requests/structure_requests.h"
@@ -81,6 +83,16 @@ class DatabaseRequestsTest : public LoginRequestsTest {
     InstallProgressClientPort(nullptr);
     InstallEngineHost(nullptr);
     serverStructureChanged = 0;
+  }
+
+  // What a fuzz of the requests may leave behind: index jobs, a shortened
+  // transaction gate, named records and client messages.
+  static void ReleaseWhatRequestsLeft() {
+    ClearIndexJobs();
+    transactionGateTicks = kDefaultTransactionGateTicks;
+    for (int16_t slot = 1; slot <= ProcessSlotCount(); ++slot) ReleaseProcessNamedRecords(slot);
+    ReleaseSharedNamedRecords();
+    DeleteAllClientMessages();
   }
 
   static FileSpec Spec(const std::string& name) {

@@ -105,7 +105,7 @@ class LoginRequestsTest : public NetworkServerTest {
   void SetUp() override {
     RequestLoopHooks hooks = {};
     hooks.dispatch = RequestDispatch;
-    ASSERT_NO_FATAL_FAILURE(StartServer(hooks));
+    ASSERT_NO_FATAL_FAILURE(StartServer(hooks, ServerOptions()));
     FakeServices::refreshes = 0;
     FakeServices::settings = 0;
     UseServices(false);
@@ -115,6 +115,8 @@ class LoginRequestsTest : public NetworkServerTest {
     InstallLoginServices(nullptr);
     ForgetAllSessionTokens();
   }
+  // The loopback component on the virtual clock unless a test says otherwise.
+  virtual NetworkServerOptions ServerOptions() const { return {}; }
   void UseServices(bool passwords) {
     services_ = FakeServices::Make(passwords);
     InstallLoginServices(&services_);

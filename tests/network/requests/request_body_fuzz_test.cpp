@@ -19,11 +19,7 @@ namespace {
 class RequestBodyFuzzTest : public DatabaseRequestsTest {
  protected:
   void TearDown() override {
-    ClearIndexJobs();
-    transactionGateTicks = kDefaultTransactionGateTicks;
-    for (int16_t slot = 1; slot <= ProcessSlotCount(); ++slot) ReleaseProcessNamedRecords(slot);
-    ReleaseSharedNamedRecords();
-    DeleteAllClientMessages();
+    ReleaseWhatRequestsLeft();
     DatabaseRequestsTest::TearDown();
   }
   static void Send(int32_t c, int16_t code, const Bytes& body) {

@@ -21,6 +21,7 @@
 #include "language/interpreter/executor.h"
 #include "language/tokens/symbols.h"
 #include "language/values/value_ops.h"
+#include "platform/config/registry.h"
 #include "platform/mem/handles.h"
 #include "platform/mod/modules.h"
 #include "platform/rsrc/module_resources.h"
@@ -483,6 +484,33 @@ TEST_F(PluginRoadTest, UserNamesAndTheStructureFilesPlace) {
   place.long4 = 3;  // no room for the zero after the path: refused, not cut
   EXPECT_EQ(send_(115, &place), -50);
   EXPECT_EQ(path[0], 0);
+}
+
+// Code 430: the installation's registered owner and organisation, which the
+// clients' request for them reads through the call-back.
+TEST_F(PluginRoadTest, TheRegisteredOwnerComesThroughTheCallBack) {
+  Str255 organisation;
+  std::memset(organisation, 'x', sizeof organisation);
+  EntryParamBlock none{};
+  none.handle = organisation;
+  ASSERT_EQ(send_(430, &none), 0);
+  EXPECT_EQ(none.text[0], 0);
+  EXPECT_EQ(organisation[0], 0);  // no setup key: both empty
+  win::HKEY key = 0;
+  ASSERT_EQ(win::RegCreateKeyExA(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\QZ\\Setup", 0, nullptr, 0, win::KEY_ALL_ACCESS,
+                                 nullptr, &key, nullptr),
+            0);
+  win::RegSetValueExA(key, "RegistredOwner", 0, win::REG_SZ, reinterpret_cast<const uint8_t*>("Ann"), 4);
+  win::RegSetValueExA(key, "RegistredOrganisation", 0, win::REG_SZ, reinterpret_cast<const uint8_t*>("Kelvo"), 6);
+  win::RegCloseKey(key);
+  EntryParamBlock block{};
+  block.handle = organisation;
+  ASSERT_EQ(send_(430, &block), 0);
+  EXPECT_EQ(Of(block.text), "Ann");
+  EXPECT_EQ(Of(organisation), "Kelvo");
+  EntryParamBlock ownerOnly{};
+  EXPECT_EQ(send_(430, &ownerOnly), 0);  // no field for the organisation: the owner alone
+  EXPECT_EQ(Of(ownerOnly.text), "Ann");
 }
 
 // Every code of the record, structure, language, process and backup
