@@ -165,6 +165,7 @@ BOOL DeleteDC(HDC dc) {
     Unregister(c->defaultBitmap);
     delete c->defaultBitmap;
   }
+  if (c->printer) EndPrinterContext(dc);
   if (c->recording) DiscardRecording(c);
   Contexts().erase(c);
   delete c;
@@ -196,6 +197,7 @@ int32_t ReleaseDC(HWND, HDC dc) {
 int32_t GetDeviceCaps(HDC dc, int32_t index) {
   DeviceContext* c = AsDC(dc);
   if (!c) return 0;
+  if (c->printer) return PrinterCaps(c->printerGeometry, index);
   const bool palette = PaletteScreen() && c->screenCompatible;
   switch (index) {
     case LOGPIXELSX:

@@ -467,6 +467,8 @@ bool ReplaysToCanvas(win::HENHMETAFILE metafile, const gfx::Surface& canvas) {
 
 }  // namespace
 
+std::vector<uint8_t> RecordedMetafile(const MetafileRecording& r) { return BuildMetafile(r); }
+
 void DiscardRecording(win::DeviceContext* dc) {
   MetafileRecording* r = dc->recording;
   dc->recording = nullptr;
