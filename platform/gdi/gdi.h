@@ -440,6 +440,9 @@ int32_t SetMapMode(HDC dc, int32_t mode);
 // The window origin: logical (x, y) lands on device (0, 0).
 BOOL SetWindowOrgEx(HDC dc, int32_t x, int32_t y, POINT* previous);
 BOOL SetWindowExtEx(HDC dc, int32_t x, int32_t y, SIZE* previous);
+// MM_TEXT has one offset: the viewport origin (logical (0, 0) lands on
+// device (x, y)) is the window origin negated, and each call replaces both.
+BOOL SetViewportOrgEx(HDC dc, int32_t x, int32_t y, POINT* previous);
 
 }  // namespace win
 

@@ -611,6 +611,15 @@ BOOL SetWindowOrgEx(HDC dc, int32_t x, int32_t y, POINT* previous) {
   return 1;
 }
 
+BOOL SetViewportOrgEx(HDC dc, int32_t x, int32_t y, POINT* previous) {
+  DeviceContext* c = AsDC(dc);
+  if (!c) return 0;
+  if (previous) *previous = POINT{c->originH, c->originV};
+  c->originH = x;
+  c->originV = y;
+  return 1;
+}
+
 BOOL SetWindowExtEx(HDC dc, int32_t x, int32_t y, SIZE* previous) {
   if (!AsDC(dc)) return 0;
   if (previous) *previous = SIZE{1, 1};

@@ -1,10 +1,5 @@
-// The "winspool" printers: virtual printers listed in the registry store
-// (HKEY_LOCAL_MACHINE "SYSTEM\CurrentControlSet\Control\Print\Printers\<name>",
-// values "Output" = "pdf" or "ps", "Resolution" in dots per inch and the
-// unprintable borders "BorderLeft", "BorderTop", "BorderRight" and
-// "BorderBottom" in hundredths of a millimetre). InstallVirtualPrinters adds
-// "QZ PDF" and "QZ PostScript" when missing, and makes "QZ PDF" the default
-// printer (WIN.INI [windows] device) when there is none.
+// The "winspool" printers: the virtual printers of the registry store
+// (virtual_printers.h) with their settings.
 //
 // A printer's context records each page and writes it to a PDF or
 // PostScript file at EndPage (print_jobs.h). Printer handles are 32-bit
@@ -14,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/config/virtual_printers.h"
 #include "platform/gdi/gdi.h"
 #include "platform/print/devmode.h"
 
@@ -46,15 +42,6 @@ HDC CreateICA(const char* driver, const char* device, const char* output, const 
 
 namespace print {
 
-struct VirtualPrinter {
-  std::string name;
-  bool postScript = false;
-  int32_t dpi = 300;
-  int32_t borderLeft = 0, borderTop = 0, borderRight = 0, borderBottom = 0;  // 0.01 mm
-};
-
-void InstallVirtualPrinters();
-bool FindVirtualPrinter(const char* name, VirtualPrinter* out);
 // The page geometry of a printer with these settings.
 gdi::PrinterGeometry PageGeometry(const VirtualPrinter& printer, const win::DEVMODEA& mode);
 

@@ -146,14 +146,16 @@ bool VPrintRecord::MarginsWithinLimits() const {
 
 bool VPrintRecord::SettingsMatchSnapshot() const {
   const PrintSettings& o = snapshot_;
+  const bool borders = !snapshotHasBorders_ || (s_.minLeft == o.minLeft && s_.minRight == o.minRight &&
+                                                 s_.minTop == o.minTop && s_.minBottom == o.minBottom);
   return s_.paperCode == o.paperCode && s_.landscape == o.landscape && s_.paperWidth == o.paperWidth &&
-         s_.paperHeight == o.paperHeight && s_.minLeft == o.minLeft && s_.minRight == o.minRight &&
-         s_.minTop == o.minTop && s_.minBottom == o.minBottom && s_.scale == o.scale;
+         s_.paperHeight == o.paperHeight && borders && s_.scale == o.scale;
 }
 
 void VPrintRecord::TakeSnapshot() {
   snapshot_ = s_;
   hasSnapshot_ = 1;
+  snapshotHasBorders_ = true;
   ++snapshotsTaken_;
 }
 
@@ -169,7 +171,7 @@ void VPrintRecord::Sync() {
 
 void VPrintRecord::ResetSettings() {
   const int32_t l = s_.minLeft, r = s_.minRight, t = s_.minTop, b = s_.minBottom;
-  Invalidate();
+  VPrintRecord::Invalidate();  // the settings only: a subclass's validity stays
   s_.minLeft = l, s_.minRight = r, s_.minTop = t, s_.minBottom = b;
 }
 
@@ -282,6 +284,7 @@ int32_t VPrintRecord::ReadChunk(VStream* stream, FourCharCode tag, int32_t, int3
       // A stored scale below 1 would divide by zero in every scaled measure.
       if (s_.scale < 1) s_.scale = 100;
       TakeSnapshot();
+      snapshotHasBorders_ = false;
       return 0;
     case kPrintMacChunk: return ReadStoredBlock(stream, &storedMac_);
     case kPrintWinChunk: return ReadStoredBlock(stream, &storedWin_);

@@ -145,6 +145,9 @@ class VPrintRecord : public VObject {
   int32_t driverOpenCount_ = 0;
   uint8_t valid_ = 0, printing_ = 0, isMainProcess_ = 0, hasSnapshot_ = 0;
   int32_t snapshotsTaken_ = 0;
+  // The stored settings carry no unprintable borders: a snapshot taken from
+  // them cannot say the printer's borders changed.
+  bool snapshotHasBorders_ = true;
   VPrinterPort* port_ = nullptr;
 };
 

@@ -57,7 +57,7 @@ void PrintThreePages(HDC dc) {
   std::strcpy(lf.lfFaceName, "Arial");
   HFONT font = CreateFontIndirectA(&lf);
   HDC memory = CreateCompatibleDC(nullptr);
-  HBITMAP picture = CreateCompatibleBitmap(memory, 40, 30);
+  HBITMAP picture = CreateCompatibleBitmap(dc, 40, 30);
   SelectObject(memory, picture);
   RECT whole{0, 0, 40, 30};
   HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
