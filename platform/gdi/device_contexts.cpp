@@ -60,9 +60,9 @@ gfx::Region DrawableArea(const win::DeviceContext& dc) {
   return area;
 }
 
-const gfx::Font* FontOf(const FontObject* font) {
-  if (!font) return nullptr;
-  const win::LOGFONTA& lf = font->logFont;
+const gfx::Font* FontOf(const FontObject* font) { return font ? FontForLogFont(font->logFont) : nullptr; }
+
+const gfx::Font* FontForLogFont(const win::LOGFONTA& lf) {
   int32_t size = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
   if (size == 0) size = 12;
   if (size > 1000) size = 1000;

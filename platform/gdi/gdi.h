@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/fonts.h"
 #include "platform/gfx/surface.h"
 #include "platform/ui/native_types.h"
 #include "platform/ui/system_settings.h"
@@ -465,6 +466,10 @@ win::HPALETTE GetEmulationPalette();
 win::HDC CreateSurfaceDC(gfx::Surface* surface);
 // Whether "msimg32.dll" exports TransparentBlt (on by default).
 void SetTransparentBltPresent(bool on);
+
+// The face, size (pixels per em) and style a logical font draws with; null
+// only when no font file can be read.
+const gfx::Font* FontForLogFont(const win::LOGFONTA& font);
 
 // Printer contexts (for the print layer). A page is recorded as metafile
 // records over a canvas of the printable area at the printer's resolution;

@@ -377,14 +377,9 @@ class PagePlayer {
     if (n == 0) return true;
     if (n > 65536 || offString + 2 * uint64_t(n) > r.size || offDx + 4 * uint64_t(n) > r.size) return false;
     const win::LOGFONTA& lf = font_.lf;
-    int32_t size = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-    if (size == 0) size = 12;
-    if (size > 1000) size = 1000;
-    uint8_t style = 0;
-    if (lf.lfWeight > 500) style |= gfx::kBold;
-    if (lf.lfItalic) style |= gfx::kItalic;
-    const gfx::Font* font = nullptr;
-    if (gfx::FindFont(lf.lfFaceName, int16_t(size), style, &font) != 0 || !font) return false;
+    const gfx::Font* font = gdi::FontForLogFont(lf);
+    if (!font) return false;
+    const int32_t size = gfx::GetFontSize(*font);
     FT_Face face = FaceOfFile(gfx::FontFilePath(*font));
     if (!face) return false;
     const gfx::FontMetrics m = gfx::GetFontMetrics(*font);

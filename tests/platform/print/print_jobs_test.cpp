@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,31 +9,12 @@
 #include "platform/gdi/gdi.h"
 #include "platform/print/devmode.h"
 #include "platform/print/winspool.h"
+#include "platform/testkit/program_output.h"
 #include "platform/testkit/sandbox.h"
 
 namespace {
 
 using namespace win;
-
-// A program's whole output, run through the shell (stderr dropped).
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-// The value of a "Name: value" line of pdfinfo's report.
-std::string Field(const std::string& report, const std::string& name) {
-  const size_t at = ("\n" + report).find("\n" + name + ":");
-  if (at == std::string::npos) return "";
-  const size_t from = report.find_first_not_of(' ', at + name.size() + 1);
-  return report.substr(from, report.find('\n', from) - from);
-}
 
 DEVMODEA PrinterMode(const char* name, const DEVMODEA* in = nullptr) {
   HANDLE printer = nullptr;
@@ -160,16 +140,16 @@ TEST(PrintJobsTest, ThreePagesBecomeARealPdf) {
   DeleteDC(dc);
   const std::string file = print::LastJobFile();
   EXPECT_EQ(file, sandbox.Path("C/Windows/spool/1.pdf"));
-  const std::string info = Output("pdfinfo '" + file + "'");
-  EXPECT_EQ(Field(info, "Pages"), "3");
-  EXPECT_EQ(Field(info, "Page size"), "595.276 x 841.89 pts (A4)");
-  EXPECT_EQ(Field(info, "Title"), "Three pages");
-  const std::string fonts = Output("pdffonts '" + file + "'");
+  const std::string info = testkit::ProgramOutput("pdfinfo '" + file + "'");
+  EXPECT_EQ(testkit::ReportField(info, "Pages"), "3");
+  EXPECT_EQ(testkit::ReportField(info, "Page size"), "595.276 x 841.89 pts (A4)");
+  EXPECT_EQ(testkit::ReportField(info, "Title"), "Three pages");
+  const std::string fonts = testkit::ProgramOutput("pdffonts '" + file + "'");
   EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find(" yes "), std::string::npos) << fonts;  // embedded
   for (int32_t page = 1; page <= 3; ++page) {
     const std::string p = std::to_string(page);
-    const std::string text = Output("pdftotext -f " + p + " -l " + p + " '" + file + "' -");
+    const std::string text = testkit::ProgramOutput("pdftotext -f " + p + " -l " + p + " '" + file + "' -");
     EXPECT_NE(text.find("Page " + p + " of the report"), std::string::npos) << text;
   }
 }
@@ -184,8 +164,8 @@ TEST(PrintJobsTest, PostScriptJobConvertsWithGhostscript) {
   EXPECT_EQ(file, sandbox.Path("C/Windows/spool/1.ps"));
   EXPECT_NE(Sandbox::ReadFile(file).find("%%Pages: 3"), std::string::npos);
   const std::string pdf = sandbox.Path("converted.pdf");
-  Output("ps2pdf '" + file + "' '" + pdf + "'");
-  EXPECT_EQ(Field(Output("pdfinfo '" + pdf + "'"), "Pages"), "3");
+  testkit::ProgramOutput("ps2pdf '" + file + "' '" + pdf + "'");
+  EXPECT_EQ(testkit::ReportField(testkit::ProgramOutput("pdfinfo '" + pdf + "'"), "Pages"), "3");
 }
 
 TEST(PrintJobsTest, OutputNameAndRasterOnlyPages) {
@@ -207,10 +187,10 @@ TEST(PrintJobsTest, OutputNameAndRasterOnlyPages) {
   ASSERT_GT(StartPage(dc), 0);
   DeleteDC(dc);  // ends the job with the pages written so far
   EXPECT_EQ(print::LastJobFile(), sandbox.Path("C/report.pdf"));
-  const std::string info2 = Output("pdfinfo '" + sandbox.Path("C/report.pdf") + "'");
-  EXPECT_EQ(Field(info2, "Page size"), "841.89 x 595.276 pts (A4)");
-  EXPECT_EQ(Field(info2, "Pages"), "1");
-  const std::string images = Output("pdfimages -list '" + sandbox.Path("C/report.pdf") + "'");
+  const std::string info2 = testkit::ProgramOutput("pdfinfo '" + sandbox.Path("C/report.pdf") + "'");
+  EXPECT_EQ(testkit::ReportField(info2, "Page size"), "841.89 x 595.276 pts (A4)");
+  EXPECT_EQ(testkit::ReportField(info2, "Pages"), "1");
+  const std::string images = testkit::ProgramOutput("pdfimages -list '" + sandbox.Path("C/report.pdf") + "'");
   EXPECT_NE(images.find(" 300   300 "), std::string::npos) << images;  // the page image at 300 dpi
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,30 +13,12 @@
 #include "platform/print/print_dialogs.h"
 #include "platform/print/print_jobs.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/testkit/program_output.h"
 #include "platform/testkit/sandbox.h"
 #include "tests/framework/core/host/host_fixture.h"
 #include "tests/framework/core/object/framework_memory.h"
 
 namespace {
-
-std::string RunOutput(const std::string& command) {
-  std::string out;
-  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-std::string InfoField(const std::string& report, const std::string& name) {
-  const std::string all = "\n" + report;
-  const size_t at = all.find("\n" + name + ":");
-  if (at == std::string::npos) return "";
-  const size_t from = all.find_first_not_of(' ', at + name.size() + 2);
-  return all.substr(from, all.find('\n', from) - from);
-}
 
 std::string HandleBytes(Handle h) { return h ? std::string(*h, size_t(HandleByteSize(h))) : std::string(); }
 
@@ -255,21 +236,21 @@ std::string PrintJob(VWinPrintRecord& record) {
 TEST_F(WinPrintRecordTest, ThreePagesToPdf) {
   VWinPrintRecord record;
   const std::string file = PrintJob(record);
-  const std::string info = RunOutput("pdfinfo '" + file + "'");
-  EXPECT_EQ(InfoField(info, "Pages"), "3");
-  EXPECT_EQ(InfoField(info, "Page size"), "595.276 x 841.89 pts (A4)");
-  const std::string fonts = RunOutput("pdffonts '" + file + "'");
+  const std::string info = testkit::ProgramOutput("pdfinfo '" + file + "'");
+  EXPECT_EQ(testkit::ReportField(info, "Pages"), "3");
+  EXPECT_EQ(testkit::ReportField(info, "Page size"), "595.276 x 841.89 pts (A4)");
+  const std::string fonts = testkit::ProgramOutput("pdffonts '" + file + "'");
   EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find(" yes "), std::string::npos) << fonts;
   for (int32_t page = 1; page <= 3; ++page) {
     const std::string p = std::to_string(page);
-    EXPECT_NE(RunOutput("pdftotext -f " + p + " -l " + p + " '" + file + "' -").find("Invoice page " + p),
+    EXPECT_NE(testkit::ProgramOutput("pdftotext -f " + p + " -l " + p + " '" + file + "' -").find("Invoice page " + p),
               std::string::npos);
   }
   // Page 1 as poppler draws it at 36 dpi; its anti-aliased edges may vary
   // between poppler versions by a few levels on a few pixels.
   const std::string png = sandbox_.Path("page");
-  RunOutput("pdftoppm -r 36 -png -f 1 -l 1 -singlefile '" + file + "' '" + png + "'");
+  testkit::ProgramOutput("pdftoppm -r 36 -png -f 1 -l 1 -singlefile '" + file + "' '" + png + "'");
   gfx::Surface drawn;
   ASSERT_EQ(gfx::ReadPngFile((png + ".png").c_str(), &drawn), 0);
   testkit::GoldenOptions tolerance;
@@ -297,8 +278,8 @@ TEST_F(WinPrintRecordTest, PageRangeAndPostScript) {
   EXPECT_EQ(file.substr(file.size() - 3), ".ps");
   EXPECT_NE(Sandbox::ReadFile(file).find("%%Pages: 2"), std::string::npos);
   const std::string pdf = sandbox_.Path("from_ps.pdf");
-  RunOutput("ps2pdf '" + file + "' '" + pdf + "'");
-  EXPECT_EQ(InfoField(RunOutput("pdfinfo '" + pdf + "'"), "Pages"), "2");
+  testkit::ProgramOutput("ps2pdf '" + file + "' '" + pdf + "'");
+  EXPECT_EQ(testkit::ReportField(testkit::ProgramOutput("pdfinfo '" + pdf + "'"), "Pages"), "2");
 
   // The same job in full, three pages.
   record.SetLastPage(-1);
