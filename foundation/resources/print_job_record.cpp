@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "platform/base/endian.h"
+#include "foundation/text/dialog_services.h"
 #include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/tbx/print_driver.h"
 
 namespace {
 
@@ -97,4 +100,38 @@ void SwapPrintJobRecord(Handle jobRecord) {
   uint8_t* record = p + kPrintJobHeaderBytes;
   for (const Field& f : kPrintRecordFields) SwapAt(record + f.offset, f.width);
   for (int32_t i = 0; i < kPrivateWordCount; ++i) SwapAt(record + kPrivateWords + 2 * i, 2);
+}
+
+namespace {
+
+// -1: no process owns the driver.
+int16_t gDriverOwner = -1;
+int16_t gOwnerResFile = -1;
+int16_t gDriverResFile = -1;
+
+}  // namespace
+
+void BeginPrintDriver() {
+  const int16_t process = CurrentProcessFields().number;
+  if (gDriverOwner == process) return;  // already open for this process
+  gDriverOwner = process;
+  gOwnerResFile = CurrentResourceFile();
+  PrintOpenDriver();
+  gDriverResFile = CurrentResourceFile();
+  const int16_t error = PrintLastError();
+  if (DialogServices().SetProcessErrorCode) DialogServices().SetProcessErrorCode(error);
+  if (error != 0) {
+    if (gOwnerResFile >= 0) SelectResourceFile(gOwnerResFile);
+    // Nothing was opened: nothing for EndPrintDriver to close.
+    gDriverOwner = -1;
+  }
+}
+
+void EndPrintDriver() {
+  if (gDriverOwner < 0 || gDriverOwner != CurrentProcessFields().number) return;
+  PrintCloseDriver();
+  if (gOwnerResFile >= 0) SelectResourceFile(gOwnerResFile);
+  gDriverOwner = -1;
+  gOwnerResFile = -1;
+  gDriverResFile = -1;
 }

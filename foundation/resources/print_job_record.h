@@ -35,3 +35,13 @@ Handle NewPrintJobRecord(int32_t byteCountHint, Handle printRecord);
 // Swaps the first field; the rest only when the marker at 4 reads 1 in
 // either order. Nothing for a record shorter than 186 bytes.
 void SwapPrintJobRecord(Handle jobRecord);
+
+// The print driver around a process's printing. The first BeginPrintDriver
+// of a process makes it the driver's owner and notes the current resource
+// file, opens the driver (the layer's PrintOpenDriver) and hands its
+// PrintLastError to the process's error; on an error the noted file is made
+// current again. EndPrintDriver does something only in the owning process:
+// it closes the driver, makes the noted file current and forgets the owner.
+// The driver's last error is the layer's PrintLastError (print_driver.h).
+void BeginPrintDriver();
+void EndPrintDriver();

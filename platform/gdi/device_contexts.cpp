@@ -60,9 +60,9 @@ gfx::Region DrawableArea(const win::DeviceContext& dc) {
   return area;
 }
 
-const gfx::Font* FontOf(const FontObject* font) {
-  if (!font) return nullptr;
-  const win::LOGFONTA& lf = font->logFont;
+const gfx::Font* FontOf(const FontObject* font) { return font ? FontForLogFont(font->logFont) : nullptr; }
+
+const gfx::Font* FontForLogFont(const win::LOGFONTA& lf) {
   int32_t size = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
   if (size == 0) size = 12;
   if (size > 1000) size = 1000;
@@ -165,6 +165,7 @@ BOOL DeleteDC(HDC dc) {
     Unregister(c->defaultBitmap);
     delete c->defaultBitmap;
   }
+  if (c->printer) EndPrinterContext(dc);
   if (c->recording) DiscardRecording(c);
   Contexts().erase(c);
   delete c;
@@ -196,6 +197,7 @@ int32_t ReleaseDC(HWND, HDC dc) {
 int32_t GetDeviceCaps(HDC dc, int32_t index) {
   DeviceContext* c = AsDC(dc);
   if (!c) return 0;
+  if (c->printer) return PrinterCaps(c->printerGeometry, index);
   const bool palette = PaletteScreen() && c->screenCompatible;
   switch (index) {
     case LOGPIXELSX:

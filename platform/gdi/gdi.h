@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/fonts.h"
 #include "platform/gfx/surface.h"
 #include "platform/ui/native_types.h"
 #include "platform/ui/system_settings.h"
@@ -127,7 +128,8 @@ constexpr int32_t RGN_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION
 constexpr int32_t ALTERNATE = 1, WINDING = 2;
 // GetDeviceCaps indexes and the raster capability bit of palette devices.
 constexpr int32_t HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14, NUMCOLORS = 24,
-                  RASTERCAPS = 38, LOGPIXELSX = 88, LOGPIXELSY = 90, SIZEPALETTE = 104;
+                  RASTERCAPS = 38, LOGPIXELSX = 88, LOGPIXELSY = 90, SIZEPALETTE = 104, PHYSICALWIDTH = 110,
+                  PHYSICALHEIGHT = 111, PHYSICALOFFSETX = 112, PHYSICALOFFSETY = 113;
 constexpr int32_t RC_PALETTE = 0x0100;
 constexpr int32_t FW_NORMAL = 400, FW_BOLD = 700;
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
@@ -443,6 +445,9 @@ int32_t SetMapMode(HDC dc, int32_t mode);
 // The window origin: logical (x, y) lands on device (0, 0).
 BOOL SetWindowOrgEx(HDC dc, int32_t x, int32_t y, POINT* previous);
 BOOL SetWindowExtEx(HDC dc, int32_t x, int32_t y, SIZE* previous);
+// MM_TEXT has one offset: the viewport origin (logical (0, 0) lands on
+// device (x, y)) is the window origin negated, and each call replaces both.
+BOOL SetViewportOrgEx(HDC dc, int32_t x, int32_t y, POINT* previous);
 
 }  // namespace win
 
@@ -465,5 +470,31 @@ win::HPALETTE GetEmulationPalette();
 win::HDC CreateSurfaceDC(gfx::Surface* surface);
 // Whether "msimg32.dll" exports TransparentBlt (on by default).
 void SetTransparentBltPresent(bool on);
+
+// The face, size (pixels per em) and style a logical font draws with; null
+// only when no font file can be read.
+const gfx::Font* FontForLogFont(const win::LOGFONTA& font);
+
+// Printer contexts (for the print layer). A page is recorded as metafile
+// records over a canvas of the printable area at the printer's resolution;
+// device (0, 0) is the printable area's top-left, which lies at the physical
+// offset on the sheet. All sizes are device pixels.
+struct PrinterGeometry {
+  int32_t dpiX = 300, dpiY = 300;
+  int32_t pageWidth = 0, pageHeight = 0;            // the whole sheet
+  int32_t offsetX = 0, offsetY = 0;                 // printable area on the sheet
+  int32_t printableWidth = 0, printableHeight = 0;
+};
+// An information context (canvas false) answers the geometry and draws
+// nothing. Null without memory or for an empty printable area.
+win::HDC CreatePrinterDC(const PrinterGeometry& geometry, bool canvas);
+// Null for any other context.
+const PrinterGeometry* PrinterGeometryOf(win::HDC dc);
+// The page drawn so far: its metafile bytes and a copy of its pixels; the
+// context then starts a blank page. False for a context without a canvas.
+bool TakePrinterPage(win::HDC dc, std::vector<uint8_t>* metafile, gfx::Surface* pixels);
+// Called with a printer context just before DeleteDC frees it, so that a
+// job left open on it is ended.
+void SetPrinterDeleteHook(void (*hook)(win::HDC dc));
 
 }  // namespace gdi

@@ -467,6 +467,8 @@ bool ReplaysToCanvas(win::HENHMETAFILE metafile, const gfx::Surface& canvas) {
 
 }  // namespace
 
+std::vector<uint8_t> RecordedMetafile(const MetafileRecording& r) { return BuildMetafile(r); }
+
 void DiscardRecording(win::DeviceContext* dc) {
   MetafileRecording* r = dc->recording;
   dc->recording = nullptr;
@@ -606,6 +608,15 @@ BOOL SetWindowOrgEx(HDC dc, int32_t x, int32_t y, POINT* previous) {
   if (previous) *previous = POINT{-c->originH, -c->originV};
   c->originH = -x;
   c->originV = -y;
+  return 1;
+}
+
+BOOL SetViewportOrgEx(HDC dc, int32_t x, int32_t y, POINT* previous) {
+  DeviceContext* c = AsDC(dc);
+  if (!c) return 0;
+  if (previous) *previous = POINT{c->originH, c->originV};
+  c->originH = x;
+  c->originV = y;
   return 1;
 }
 

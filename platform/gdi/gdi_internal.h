@@ -102,6 +102,12 @@ struct MetafileRecording {
   RecordedState state;
 };
 void DiscardRecording(win::DeviceContext* dc);
+// Printer contexts (gdi_printer.cpp): their GetDeviceCaps answers, and the
+// delete hook run before DeleteDC frees one.
+int32_t PrinterCaps(const PrinterGeometry& g, int32_t index);
+void EndPrinterContext(win::HDC dc);
+// The metafile the records so far make (header, records, end record).
+std::vector<uint8_t> RecordedMetafile(const MetafileRecording& r);
 
 // The recorder (gdi_emf_recording.cpp). Each call adds the records of one
 // drawing call of a metafile context (after the state records it needs);
@@ -171,6 +177,8 @@ struct DeviceContext {
   gdi::MetafileRecording* recording = nullptr;  // a metafile context's, owned
   bool inPath = false;                // lines are recorded, not drawn
   std::vector<std::pair<POINT, POINT>> path;
+  bool printer = false;               // a printer or information context
+  gdi::PrinterGeometry printerGeometry;
 };
 
 }  // namespace win

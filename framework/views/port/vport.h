@@ -168,6 +168,7 @@ class VPort : public VObject {
   void PushScale(double sh, double sv);
   void PopScale();
   void SetDeviceScale(double sh, double sv);
+  void GetDeviceScale(double* sh, double* sv) const { *sh = deviceScaleH_, *sv = deviceScaleV_; }
   void GetScale(double* sh, double* sv) const { *sh = userScaleH_, *sv = userScaleV_; }
   void GetDeviceOrigin(int32_t* x, int32_t* y) const;
   void SaveClip(bool exclude);

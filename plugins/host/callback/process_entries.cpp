@@ -7,9 +7,11 @@
 // process through one slot that the process empties at its first step;
 // creation waits for that step, so two creations never share the slot.
 #include <cstring>
+#include <map>
 
 #include "foundation/text/window_input.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/print_driver.h"
 #include "plugins/host/callback/entry_families.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
@@ -101,6 +103,28 @@ bool InstallTraps(EntryParamBlock* block) {
   return true;
 }
 
+// The print driver for a package: 556 opens it outside the scheduler, 558
+// always; 557 closes it only for the process that opened it, so a package
+// cannot close the driver under another process's job.
+std::map<int16_t, int32_t> gPrintDriverOpens;  // opens not yet closed, by process
+
+void PrintDriverEntry(int16_t code, EntryParamBlock* block) {
+  if (code == 557) {
+    auto it = gPrintDriverOpens.find(currentProcess);
+    if (it == gPrintDriverOpens.end()) return;
+    PrintCloseDriver();
+    if (--it->second == 0) gPrintDriverOpens.erase(it);
+    return;
+  }
+  block->long1 = 0;
+  block->long2 = 0;
+  if (code == 556 && currentProcess == 0) return;
+  PrintOpenDriver();
+  if (PrintLastError() != 0) return;
+  ++gPrintDriverOpens[currentProcess];
+  block->long2 = 1;
+}
+
 }  // namespace
 
 bool ProcessEntry(int16_t code, EntryParamBlock* block) {
@@ -135,6 +159,7 @@ bool ProcessEntry(int16_t code, EntryParamBlock* block) {
       break;
     }
     case 550: block->long1 = 0; break;
+    case 556: case 557: case 558: PrintDriverEntry(code, block); break;
     default: return false;
   }
   return true;

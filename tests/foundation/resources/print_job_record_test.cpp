@@ -7,6 +7,8 @@
 
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "platform/tbx/print_driver.h"
+#include "platform/testkit/sandbox.h"
 
 namespace {
 
@@ -97,6 +99,19 @@ TEST(PrintRecord, ResetAndCopyFromABlock) {
   StoreLE32(block.data(), uint32_t(-4));
   EXPECT_FALSE(CopyPrintRecordFromBlock(record, &start));
   FreeHandle(record);
+}
+
+TEST(PrintDriverTest, OneOpenPerProcessAndItsCloseOnly) {
+  Sandbox sandbox;  // its Windows folder gets the default printer
+  ASSERT_FALSE(PrintDriverIsOpen());
+  BeginPrintDriver();
+  EXPECT_TRUE(PrintDriverIsOpen());
+  EXPECT_EQ(PrintLastError(), 0);
+  BeginPrintDriver();  // the owner again: no second open
+  EndPrintDriver();
+  EXPECT_FALSE(PrintDriverIsOpen());
+  EndPrintDriver();  // no owner: nothing to close
+  EXPECT_EQ(PrintLastError(), 0);
 }
 
 }  // namespace

@@ -277,7 +277,6 @@ TEST_F(PluginRoadTest, EntryCodesAnswerWithTheirValuesAndErrors) {
       // Codes whose service this server does not have yet, and codes outside
       // the range.
       {"window owner process", 90, nullptr, -1, nullptr},
-      {"printer driver", 558, nullptr, -1, nullptr},
       {"code 0", 0, nullptr, -1, nullptr},
       {"code 585", 585, nullptr, -1, nullptr},
   };
@@ -526,7 +525,7 @@ TEST_F(PluginRoadTest, EveryFamilyCodeSurvivesAnEmptyBlock) {
                                 85, 87, 88, 89, 90, 91, 92, 93, 94, 95, 97, 122, 143, 144, 147, 148, 158,
                                 165, 361, 362, 380, 400, 414, 418, 550, 556, 557, 558,
                                 86, 106, 123, 124, 128, 137, 138, 139, 142, 149, 150, 151, 152, 160, 443, 444};
-  const std::vector<int16_t> waiting = {90, 92, 97, 116, 418, 556, 557, 558};
+  const std::vector<int16_t> waiting = {90, 92, 97, 116, 418};
   // No patch routine, no window, no name, no process to end (the scheduler).
   const std::vector<int16_t> notFound = {86, 143, 148, 380, 532};
   for (int16_t code : codes) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/tbx/print_driver.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
@@ -31,6 +32,19 @@ void Ender() {
   EntryParamBlock block{};
   HostEntryDispatch(86, &block);
   returnedFromEnd = true;
+}
+
+// A package's printing: what 556 answers and whether the driver is open
+// after it and after 557.
+intptr_t printAnswer = -1;
+bool openAfterOpen = false, openAfterClose = true;
+void Printer() {
+  EntryParamBlock block{};
+  HostEntryDispatch(556, &block);
+  printAnswer = block.long2;
+  openAfterOpen = PrintDriverIsOpen();
+  HostEntryDispatch(557, &block);
+  openAfterClose = PrintDriverIsOpen();
 }
 
 class ProcessEntriesTest : public ::testing::Test {
@@ -133,6 +147,26 @@ TEST_F(ProcessEntriesTest, FixedAnswers) {
   EXPECT_EQ(block_.long1, 0);  // the scheduler itself
   EXPECT_EQ(Send(93)->error, 0);
   EXPECT_EQ(Send(122)->error, 0);
+}
+
+TEST_F(ProcessEntriesTest, PrintDriverOpensOutsideTheSchedulerAndClosesForItsOpener) {
+  ASSERT_EQ(Start(Printer, "printer"), 1);
+  SchedulerPass(0);
+  EXPECT_EQ(printAnswer, 1);
+  EXPECT_TRUE(openAfterOpen);
+  EXPECT_FALSE(openAfterClose);
+
+  Send(556);  // the scheduler itself does not open it
+  EXPECT_EQ(block_.long2, 0);
+  EXPECT_FALSE(PrintDriverIsOpen());
+  Send(558);  // this one always does
+  EXPECT_EQ(block_.long1, 0);
+  EXPECT_EQ(block_.long2, 1);
+  EXPECT_TRUE(PrintDriverIsOpen());
+  Send(557);
+  EXPECT_FALSE(PrintDriverIsOpen());
+  Send(557);  // nothing left to close: nothing happens
+  EXPECT_EQ(PrintLastError(), 0);
 }
 
 }  // namespace

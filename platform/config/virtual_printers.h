@@ -1,0 +1,26 @@
+// The virtual printers listed in the registry store (HKEY_LOCAL_MACHINE
+// "SYSTEM\CurrentControlSet\Control\Print\Printers\<name>", values "Output" =
+// "pdf" or "ps", "Resolution" in dots per inch and the unprintable borders
+// "BorderLeft", "BorderTop", "BorderRight" and "BorderBottom" in hundredths of
+// a millimetre). InstallVirtualPrinters adds "QZ PDF" and "QZ PostScript"
+// when missing, and makes "QZ PDF" the default printer (WIN.INI [windows]
+// device) when there is none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace print {
+
+struct VirtualPrinter {
+  std::string name;
+  bool postScript = false;
+  int32_t dpi = 300;
+  int32_t borderLeft = 0, borderTop = 0, borderRight = 0, borderBottom = 0;  // 0.01 mm
+};
+
+void InstallVirtualPrinters();
+// False for a name that is not a listed printer (or not a plain name).
+bool FindVirtualPrinter(const char* name, VirtualPrinter* out);
+
+}  // namespace print
