@@ -18,6 +18,16 @@ void StoreLongIn(VValue** slot, int32_t number) {
   else *slot = new VLong(number);
 }
 
+// Tells every bound thing of the list that the command goes, emptying it.
+template <typename Bound>
+void ForgetAll(VChainListOf<Bound*>* list, VCommand* command) {
+  while (list->GetCount() > 0) {
+    Bound* bound = list->GetFirst();
+    list->RemoveAt(1, true);
+    bound->ForgetCommand(command);
+  }
+}
+
 }  // namespace
 
 VCommand::VCommand(int32_t number, const VString* title, bool groupLeader)
@@ -32,9 +42,11 @@ VCommand::VCommand(int32_t number, const VString* title, bool groupLeader)
 VCommand::VCommand(int32_t number) : VCommand(number, nullptr, false) {}
 
 VCommand::~VCommand() {
-  for (int32_t i = 1; i <= controls_.GetCount(); ++i) controls_.GetAt(i)->ForgetCommand(this);
-  for (int32_t i = 1; i <= menuItems_.GetCount(); ++i) menuItems_.GetAt(i)->ForgetCommand(this);
-  for (int32_t i = 1; i <= menuBridges_.GetCount(); ++i) menuBridges_.GetAt(i)->ForgetCommand(this);
+  // Each is taken off its list before it is told, so one that unbinds
+  // itself meanwhile moves no other out of turn.
+  ForgetAll(&controls_, this);
+  ForgetAll(&menuItems_, this);
+  ForgetAll(&menuBridges_, this);
   // Unlinked both ways, so a group never holds a deleted command.
   if (leader_) leader_->members_.RemoveItem(this, true);
   for (int32_t i = 1; i <= members_.GetCount(); ++i) {

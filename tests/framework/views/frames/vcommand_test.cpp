@@ -265,4 +265,35 @@ TEST_F(CommandTest, ACommandThatGoesFirstIsForgottenByAllThatHeldIt) {
   Free(g);
 }
 
+// Bound things that unbind themselves when told the command goes: every one
+// of them is still told.
+TEST_F(CommandTest, ThingsThatUnbindWhileToldOfTheDeletionAreAllTold) {
+  struct Unbinding final : VCommandControl, VCommandMenuItem, VCommandMenuBridge {
+    explicit Unbinding(int32_t r) : role(r) {}
+    void EnableControl(bool, int16_t) override {}
+    void RefreshControl(int16_t) override {}
+    void UpdateFromCommand(VCommand*) override {}
+    void UpdateTitle(VCommand*) override {}
+    void ForgetCommand(VCommand* command) override {
+      if (role == 0) command->RemoveControl(this);
+      if (role == 1) command->RemoveMenuItem(this);
+      if (role == 2) command->RemoveMenuBridge(this);
+      ++told;
+    }
+    int32_t role;
+    int32_t told = 0;
+  };
+  for (int32_t role = 0; role < 3; ++role) {
+    Unbinding first(role), second(role), third(role);
+    auto* command = new VCommand(45);
+    for (Unbinding* u : {&first, &second, &third}) {
+      if (role == 0) command->AddControl(u);
+      if (role == 1) command->AddMenuItem(u);
+      if (role == 2) command->AddMenuBridge(u);
+    }
+    delete command;
+    for (Unbinding* u : {&first, &second, &third}) EXPECT_EQ(u->told, 1) << "role " << role;
+  }
+}
+
 }  // namespace
