@@ -28,6 +28,18 @@ void ForgetAll(VChainListOf<Bound*>* list, VCommand* command) {
   }
 }
 
+// Calls tell(bound) for each bound thing of the list in order. One that
+// unbinds itself while told leaves its place to the next, which is then told
+// at that same place.
+template <typename Bound, typename Tell>
+void TellEach(const VChainListOf<Bound*>& list, Tell tell) {
+  for (int32_t i = 1; i <= list.GetCount();) {
+    Bound* bound = list.GetAt(i);
+    tell(bound);
+    if (i <= list.GetCount() && list.GetAt(i) == bound) ++i;
+  }
+}
+
 }  // namespace
 
 VCommand::VCommand(int32_t number, const VString* title, bool groupLeader)
@@ -137,25 +149,23 @@ void VCommand::RemoveMenuBridge(VCommandMenuBridge* bridge) { menuBridges_.Remov
 void VCommand::SetTitle(const VString* title) {
   if (!title || title_.CompareTo(title, 0) == 0) return;
   title_.SetString(title);
-  for (int32_t i = 1; i <= menuItems_.GetCount(); ++i) menuItems_.GetAt(i)->UpdateFromCommand(this);
-  for (int32_t i = 1; i <= menuBridges_.GetCount(); ++i) menuBridges_.GetAt(i)->UpdateTitle(this);
+  TellEach(menuItems_, [this](VCommandMenuItem* item) { item->UpdateFromCommand(this); });
+  TellEach(menuBridges_, [this](VCommandMenuBridge* bridge) { bridge->UpdateTitle(this); });
 }
 
 void VCommand::SetEnabled(bool flag, int16_t mode) {
   if ((enabled_ != 0) == flag) return;
   enabled_ = flag ? 1 : 0;
-  for (int32_t i = 1; i <= controls_.GetCount(); ++i) controls_.GetAt(i)->EnableControl(flag, 0);
+  TellEach(controls_, [flag](VCommandControl* control) { control->EnableControl(flag, 0); });
   Notify(nullptr, mode);
 }
 
 void VCommand::Notify(VCommandControl* sender, int16_t mode) {
-  // By place, re-reading the count: a control may unbind itself meanwhile.
-  for (int32_t i = 1; i <= controls_.GetCount(); ++i) {
-    VCommandControl* control = controls_.GetAt(i);
+  TellEach(controls_, [sender, mode](VCommandControl* control) {
     if (control != sender) control->RefreshControl(mode);
-  }
-  for (int32_t i = 1; i <= menuItems_.GetCount(); ++i) menuItems_.GetAt(i)->UpdateFromCommand(this);
-  for (int32_t i = 1; i <= menuBridges_.GetCount(); ++i) menuBridges_.GetAt(i)->UpdateTitle(this);
+  });
+  TellEach(menuItems_, [this](VCommandMenuItem* item) { item->UpdateFromCommand(this); });
+  TellEach(menuBridges_, [this](VCommandMenuBridge* bridge) { bridge->UpdateTitle(this); });
 }
 
 // ---- values
