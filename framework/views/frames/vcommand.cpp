@@ -18,6 +18,28 @@ void StoreLongIn(VValue** slot, int32_t number) {
   else *slot = new VLong(number);
 }
 
+// Tells every bound thing of the list that the command goes, emptying it.
+template <typename Bound>
+void ForgetAll(VChainListOf<Bound*>* list, VCommand* command) {
+  while (list->GetCount() > 0) {
+    Bound* bound = list->GetFirst();
+    list->RemoveAt(1, true);
+    bound->ForgetCommand(command);
+  }
+}
+
+// Calls tell(bound) for each bound thing of the list in order. One that
+// unbinds itself while told leaves its place to the next, which is then told
+// at that same place.
+template <typename Bound, typename Tell>
+void TellEach(const VChainListOf<Bound*>& list, Tell tell) {
+  for (int32_t i = 1; i <= list.GetCount();) {
+    Bound* bound = list.GetAt(i);
+    tell(bound);
+    if (i <= list.GetCount() && list.GetAt(i) == bound) ++i;
+  }
+}
+
 }  // namespace
 
 VCommand::VCommand(int32_t number, const VString* title, bool groupLeader)
@@ -32,9 +54,11 @@ VCommand::VCommand(int32_t number, const VString* title, bool groupLeader)
 VCommand::VCommand(int32_t number) : VCommand(number, nullptr, false) {}
 
 VCommand::~VCommand() {
-  for (int32_t i = 1; i <= controls_.GetCount(); ++i) controls_.GetAt(i)->ForgetCommand(this);
-  for (int32_t i = 1; i <= menuItems_.GetCount(); ++i) menuItems_.GetAt(i)->ForgetCommand(this);
-  for (int32_t i = 1; i <= menuBridges_.GetCount(); ++i) menuBridges_.GetAt(i)->ForgetCommand(this);
+  // Each is taken off its list before it is told, so one that unbinds
+  // itself meanwhile moves no other out of turn.
+  ForgetAll(&controls_, this);
+  ForgetAll(&menuItems_, this);
+  ForgetAll(&menuBridges_, this);
   // Unlinked both ways, so a group never holds a deleted command.
   if (leader_) leader_->members_.RemoveItem(this, true);
   for (int32_t i = 1; i <= members_.GetCount(); ++i) {
@@ -125,25 +149,23 @@ void VCommand::RemoveMenuBridge(VCommandMenuBridge* bridge) { menuBridges_.Remov
 void VCommand::SetTitle(const VString* title) {
   if (!title || title_.CompareTo(title, 0) == 0) return;
   title_.SetString(title);
-  for (int32_t i = 1; i <= menuItems_.GetCount(); ++i) menuItems_.GetAt(i)->UpdateFromCommand(this);
-  for (int32_t i = 1; i <= menuBridges_.GetCount(); ++i) menuBridges_.GetAt(i)->UpdateTitle(this);
+  TellEach(menuItems_, [this](VCommandMenuItem* item) { item->UpdateFromCommand(this); });
+  TellEach(menuBridges_, [this](VCommandMenuBridge* bridge) { bridge->UpdateTitle(this); });
 }
 
 void VCommand::SetEnabled(bool flag, int16_t mode) {
   if ((enabled_ != 0) == flag) return;
   enabled_ = flag ? 1 : 0;
-  for (int32_t i = 1; i <= controls_.GetCount(); ++i) controls_.GetAt(i)->EnableControl(flag, 0);
+  TellEach(controls_, [flag](VCommandControl* control) { control->EnableControl(flag, 0); });
   Notify(nullptr, mode);
 }
 
 void VCommand::Notify(VCommandControl* sender, int16_t mode) {
-  // By place, re-reading the count: a control may unbind itself meanwhile.
-  for (int32_t i = 1; i <= controls_.GetCount(); ++i) {
-    VCommandControl* control = controls_.GetAt(i);
+  TellEach(controls_, [sender, mode](VCommandControl* control) {
     if (control != sender) control->RefreshControl(mode);
-  }
-  for (int32_t i = 1; i <= menuItems_.GetCount(); ++i) menuItems_.GetAt(i)->UpdateFromCommand(this);
-  for (int32_t i = 1; i <= menuBridges_.GetCount(); ++i) menuBridges_.GetAt(i)->UpdateTitle(this);
+  });
+  TellEach(menuItems_, [this](VCommandMenuItem* item) { item->UpdateFromCommand(this); });
+  TellEach(menuBridges_, [this](VCommandMenuBridge* bridge) { bridge->UpdateTitle(this); });
 }
 
 // ---- values

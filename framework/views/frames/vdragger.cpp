@@ -26,6 +26,9 @@ void ShowCursorNumber(int32_t number) {
 
 bool KeyDown(int32_t key) { return win::GetAsyncKeyState(key) < 0; }
 
+// The draggers whose Track runs, innermost first (main thread only).
+VDragger* gTrackingDraggers = nullptr;
+
 // The main window's client area on the screen: the layer's desk, or the
 // whole screen when the layer runs on the screen itself.
 VRect MainWindowRect() {
@@ -175,9 +178,20 @@ void VDragger::AutoScroll(VPort* port, int32_t dh, int32_t dv) {
   DrawFeedback(port, false);
 }
 
+void VDragger::ForgetFrame(const VFrame* frame) {
+  for (VDragger* dragger = gTrackingDraggers; dragger; dragger = dragger->outerTracking_) {
+    if (dragger->target_ == frame) dragger->target_ = nullptr;
+    if (dragger->view_ == frame) dragger->view_ = nullptr;
+    if (dragger->autoScrollView_ == frame) dragger->autoScrollView_ = nullptr;
+  }
+}
+
 void VDragger::Track() {
   if (!resolver_) resolver_ = new VDragTargetResolver;
+  if (!view_) return;
   tracking_ = 1;
+  outerTracking_ = gTrackingDraggers;
+  gTrackingDraggers = this;
 
   GrafPtr savedPort = CurrentPort();
   GrafPtr screen = GetScreenPort();
@@ -290,5 +304,7 @@ void VDragger::Track() {
   } else {
     ShowCursorNumber(restoreCursor_);
   }
+  gTrackingDraggers = outerTracking_;
+  outerTracking_ = nullptr;
   tracking_ = 0;
 }

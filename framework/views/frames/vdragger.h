@@ -23,7 +23,9 @@
 // -32000 marks a point not known yet.
 //
 // Ownership: the dragger owns its target resolver; the view, the target and
-// the auto-scroll view are not its own. It lives for one drag.
+// the auto-scroll view are not its own. It lives for one drag. A frame
+// deleted while a drag tracks (by a subclass's operation, or by a content
+// rebuilt as it scrolls) is forgotten by it: the pointer becomes null.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +76,9 @@ class VDragger : public VObject {
   virtual VFrame* FindTargetAt(win::HWND handle, const VPoint& point);
 
   void Track();
+  // A frame being deleted: every tracking dragger forgets it (VFrame's
+  // destructor calls this).
+  static void ForgetFrame(const VFrame* frame);
   // Deletes the previous resolver and keeps this one.
   void SetTargetResolver(VDragTargetResolver* resolver);
   VDragTargetResolver* GetTargetResolver() const { return resolver_; }
@@ -131,4 +136,7 @@ class VDragger : public VObject {
   uint8_t watchControl_ = 0;
   uint8_t watchAlt_ = 0;
   uint8_t watchShift_ = 0;
+
+ private:
+  VDragger* outerTracking_ = nullptr;  // the draggers tracking, innermost first
 };

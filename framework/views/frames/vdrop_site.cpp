@@ -81,8 +81,10 @@ VDropSite::~VDropSite() {
 bool VDropSite::CanStartDrag(intptr_t, intptr_t) { return false; }
 
 void VDropSite::ReplaceFrom(const uint8_t* block) {
+  // Copied first: the block given may be this site's own.
+  uint8_t* copy = CopyBlock(block);
   if (block_) FreeBlock(reinterpret_cast<Ptr>(block_));
-  block_ = CopyBlock(block);
+  block_ = copy;
 }
 
 int32_t VDropSite::CopiedSize(const uint8_t* block) { return BlockBytes(CountOf(block)); }

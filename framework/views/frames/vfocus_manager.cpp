@@ -36,6 +36,30 @@ void WriteOut(intptr_t value, T answer) {
 
 }  // namespace
 
+// The two frames of a move of the focus, for as long as it runs: listeners,
+// LoseFocus and TakeFocus may delete either, which nulls it here.
+struct VFocusManager::Move {
+  Move(VFocusManager* manager, VFrame* fromFrame, VFrame* toFrame)
+      : owner(manager), from(fromFrame), to(toFrame), outer(manager->moves_) {
+    owner->moves_ = this;
+  }
+  ~Move() { owner->moves_ = outer; }
+  Move(const Move&) = delete;
+  Move& operator=(const Move&) = delete;
+
+  VFocusManager* owner;
+  VFrame* from;
+  VFrame* to;
+  Move* outer;
+};
+
+void VFocusManager::ForgetInMoves(VFrame* frame) {
+  for (Move* move = moves_; move; move = move->outer) {
+    if (move->from == frame) move->from = nullptr;
+    if (move->to == frame) move->to = nullptr;
+  }
+}
+
 VFocusManager::VFocusManager(VObject* owner) : owner_(owner) {
   activeFrames_.SetNoDuplicates(true);
   listeners_.SetNoDuplicates(true);
@@ -103,6 +127,7 @@ bool VFocusManager::HandleMessage(VFrame* sender, int32_t code, intptr_t value) 
       return true;
     case kMsgFrameLeaving:
       if (!sender) return true;
+      ForgetInMoves(sender);
       FocusLost(sender);
       if (defaultTarget_ == sender) defaultTarget_ = nullptr;
       activeFrames_.RemoveItem(sender, true);
@@ -154,11 +179,11 @@ void VFocusManager::RemoveListener(VFrame* frame) {
 // ---- moving the focus
 
 void VFocusManager::MoveFocus(VFrame* newFocus) {
-  VFrame* oldFocus = focus_;
-  NotifyListeners(oldFocus, newFocus);
-  focus_ = newFocus;
-  if (oldFocus) oldFocus->LoseFocus(newFocus);
-  if (newFocus && focus_ == newFocus) newFocus->TakeFocus();
+  Move move(this, focus_, newFocus);
+  NotifyListeners(focus_, newFocus);
+  focus_ = move.to;
+  if (move.from) move.from->LoseFocus(move.to);
+  if (move.to && focus_ == move.to) move.to->TakeFocus();
 }
 
 void VFocusManager::FocusRequest(VFrame* frame, bool* granted) {
@@ -174,14 +199,14 @@ void VFocusManager::FocusRequest(VFrame* frame, bool* granted) {
 
 void VFocusManager::FocusTaken(VFrame* frame) {
   if (!frame) return;
+  Move move(this, focus_, frame);
   if (focus_ && focus_ != frame) {
-    VFrame* oldFocus = focus_;
-    NotifyListeners(oldFocus, frame);
-    focus_ = frame;
-    oldFocus->LoseFocus(frame);
+    NotifyListeners(focus_, frame);
+    focus_ = move.to;
+    if (move.from) move.from->LoseFocus(move.to);
   }
   gActiveFocusManager = this;
-  focus_ = frame;
+  focus_ = move.to;
 }
 
 void VFocusManager::FocusLost(VFrame* frame) {
@@ -216,10 +241,10 @@ VFrame* VFocusManager::EnsureFocus() {
 void VFocusManager::Deactivate() {
   if (gActiveFocusManager == this) gActiveFocusManager = nullptr;
   if (!focus_) return;
-  VFrame* oldFocus = focus_;
-  NotifyListeners(oldFocus, nullptr);
+  Move move(this, focus_, nullptr);
+  NotifyListeners(focus_, nullptr);
   focus_ = nullptr;
-  oldFocus->LoseFocus(nullptr);
+  if (move.from) move.from->LoseFocus(nullptr);
 }
 
 VFrame* VFocusManager::NextActiveFrame() {

@@ -12,7 +12,9 @@
 // Listeners may leave while they are being told: a leave during a
 // notification is only recorded, and carried out once the outermost
 // notification ends, so nobody is told after leaving and the list being
-// walked never loses a node. Each move of the focus is told once: when the
+// walked never loses a node. A frame of a move that leaves (or is deleted)
+// while the move is told drops out of it: it is neither given nor made to
+// lose the focus afterwards. Each move of the focus is told once: when the
 // manager moves it, the old frame's own "lost the focus" message finds the
 // focus already moved and tells nobody again.
 //
@@ -96,6 +98,9 @@ class VFocusManager : public VObject {
   void FocusTaken(VFrame* frame);
   void FocusLost(VFrame* frame);
   VFrame* NextActiveFrame();
+  // A frame that leaves while a move is told drops out of that move.
+  struct Move;
+  void ForgetInMoves(VFrame* frame);
 
   VObject* owner_;
   int32_t references_ = 1;
@@ -105,4 +110,5 @@ class VFocusManager : public VObject {
   VChainListOf<VFrame*> activeFrames_;
   VChainListOf<VFrame*> listeners_;
   VChainListOf<VFrame*> pendingRemovals_;
+  Move* moves_ = nullptr;  // the moves under way, innermost first
 };

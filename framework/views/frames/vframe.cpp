@@ -7,6 +7,7 @@
 #include "framework/core/io/vsystem.h"
 #include "framework/core/views/view_layer.h"
 #include "framework/core/views/vmouse_event.h"
+#include "framework/views/frames/vdragger.h"
 #include "framework/views/frames/vdrop_site.h"
 #include "framework/views/frames/vview.h"
 #include "framework/views/looks/vlooks.h"
@@ -62,6 +63,7 @@ VFrame::VFrame(VView* parent, const VRect* bounds) : parent_(parent) {
 }
 
 VFrame::~VFrame() {
+  VDragger::ForgetFrame(this);
   HandleMessage(this, kMsgFrameLeaving, 0);
   CompleteComposition();
   delete name_;

@@ -87,7 +87,9 @@ void VScrollBar::GetThumbRect(int16_t* start, int16_t* end) {
   const int32_t t = Thickness(), length = Length();
   int32_t from = 0, to = 0;
   if (scrollable_ && !inactive_) {
-    from = maximum_ > 0 ? int32_t(int64_t(freeTrack_) * value_ / maximum_) : 0;
+    // A value left beyond a maximum lowered since still puts the thumb at
+    // the end of the track.
+    from = maximum_ > 0 ? int32_t(int64_t(freeTrack_) * std::min(value_, maximum_) / maximum_) : 0;
     if (!arrowsTogether_) from += t - 1;
     to = from + thumbLength_;
   } else if (arrowsTogether_) {

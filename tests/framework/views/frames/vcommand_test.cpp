@@ -265,4 +265,43 @@ TEST_F(CommandTest, ACommandThatGoesFirstIsForgottenByAllThatHeldIt) {
   Free(g);
 }
 
+// Bound things that unbind themselves when told of a change or of the
+// command's deletion: every one of them is still told once.
+TEST_F(CommandTest, ThingsThatUnbindWhileToldAreAllTold) {
+  struct Unbinding final : VCommandControl, VCommandMenuItem, VCommandMenuBridge {
+    explicit Unbinding(int32_t r) : role(r) {}
+    void EnableControl(bool, int16_t) override {}
+    void RefreshControl(int16_t) override { Unbind(bound); }
+    void UpdateFromCommand(VCommand* command) override { Unbind(command); }
+    void UpdateTitle(VCommand* command) override { Unbind(command); }
+    void ForgetCommand(VCommand* command) override { Unbind(command); }
+    void Unbind(VCommand* command) {
+      if (role == 0) command->RemoveControl(this);
+      if (role == 1) command->RemoveMenuItem(this);
+      if (role == 2) command->RemoveMenuBridge(this);
+      ++told;
+    }
+    int32_t role;
+    VCommand* bound = nullptr;
+    int32_t told = 0;
+  };
+  for (bool deleting : {false, true}) {
+    for (int32_t role = 0; role < 3; ++role) {
+      Unbinding first(role), second(role), third(role);
+      auto* command = new VCommand(45);
+      for (Unbinding* u : {&first, &second, &third}) {
+        u->bound = command;
+        if (role == 0) command->AddControl(u);
+        if (role == 1) command->AddMenuItem(u);
+        if (role == 2) command->AddMenuBridge(u);
+      }
+      if (deleting) delete command;
+      else command->Notify(nullptr, 1);
+      for (Unbinding* u : {&first, &second, &third})
+        EXPECT_EQ(u->told, 1) << "role " << role << (deleting ? " deleting" : " notifying");
+      if (!deleting) delete command;
+    }
+  }
+}
+
 }  // namespace

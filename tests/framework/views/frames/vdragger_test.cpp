@@ -143,6 +143,33 @@ TEST_F(VDraggerTest, MovesReportTheirDeltaAndTheTargetsPassed) {
   EXPECT_EQ(dragger.GetTarget(), second);
 }
 
+// A frame the drag has found that goes away during the drag is not passed
+// on or touched afterwards.
+TEST_F(VDraggerTest, ATargetDeletedDuringTheDragIsForgotten) {
+  struct Deleting : LoggingDragger {
+    using LoggingDragger::LoggingDragger;
+    void DragMoved(VPort* port, VFrame* previous, VFrame* next, int32_t dx, int32_t dy) override {
+      LoggingDragger::DragMoved(port, previous, next, dx, dy);
+      if (next == doomed) {
+        doomed = nullptr;
+        delete next;
+      }
+    }
+    VFrame* doomed = nullptr;
+  };
+  VFrame* first = Frame(1, VRect(0, 0, 100, 150));
+  auto* source = new VView(root_, Place(VRect(20, 20, 30, 30)));
+  source->SetId(3);
+  InputScript script;
+  Script(script, {{30, 30}, {60, 35}, {60, 35}, {120, 40}});
+  Deleting dragger(source, Down(10, 10), &log_);
+  dragger.doomed = first;
+  dragger.SetTargetResolver(new WindowResolver(hwnd_, root_));
+  dragger.Track();
+  EXPECT_EQ(log_, (std::vector<std::string>{"begin", "draw", "moved 30,5 #3->#1", "moved 60,5 none->frame", "erase",
+                                            "end frame"}));
+}
+
 TEST_F(VDraggerTest, AWatchedKeyChangingInPlaceCountsAsAMove) {
   int32_t sx = 0, sy = 0;
   ScreenPoint(30, 30, &sx, &sy);

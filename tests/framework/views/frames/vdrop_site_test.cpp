@@ -196,6 +196,8 @@ TEST_F(VDropSiteTest, CopiesHoldOnlyTheEntriesInUse) {
   replaced.ReplaceFrom(site.GetBlock());
   EXPECT_EQ(Table(replaced), "A:P- C:PA");
   EXPECT_EQ(replaced.GetCapacity(), 2);
+  replaced.ReplaceFrom(replaced.GetBlock());  // its own block: copied before it is freed
+  EXPECT_EQ(Table(replaced), "A:P- C:PA");
 
   // A block that claims more entries than it has room for is read only as
   // far as its room goes.

@@ -174,6 +174,53 @@ TEST_F(FocusManagerTest, AListenerThatLeavesWhileToldIsToldNoMore) {
   EXPECT_EQ(Manager()->GetListeners().GetCount(), 3);
 }
 
+// A listener that deletes a frame of the move while it is told.
+class DeletingListener : public FocusFrame {
+ public:
+  using FocusFrame::FocusFrame;
+  void FocusChanged(VFrame* o, VFrame* n) override {
+    FocusFrame::FocusChanged(o, n);
+    FocusFrame* doomed = victim;
+    victim = nullptr;  // its going away is told too
+    delete doomed;
+  }
+  FocusFrame* victim = nullptr;
+};
+
+TEST_F(FocusManagerTest, AFrameDeletedWhileItsMoveIsToldIsNotTouchedAfterwards) {
+  enum Move { kRequest, kTab, kTook, kDeactivate };
+  struct Case {
+    const char* name;
+    int32_t victim;  // 0: the frame losing the focus, 1: the one taking it
+    Move move;
+    const char* focus;
+  };
+  for (const Case& c : {Case{"request, old", 0, kRequest, "b"},
+                        Case{"tab, old", 0, kTab, "b"}, Case{"tab, new", 1, kTab, "none"},
+                        Case{"took, old", 0, kTook, "b"}, Case{"deactivate, old", 0, kDeactivate, "none"}}) {
+    MakeFrames(2);
+    auto* listener = new DeletingListener(root_, "k", &log_);
+    listener->WatchFocus(true);
+    ASSERT_TRUE(frames_[0]->RequestFocus());
+    listener->victim = frames_[c.victim];
+    VKeyEvent key = TabKey(false);
+    switch (c.move) {
+      case kRequest: frames_[1]->RequestFocus(); break;
+      case kTab: Manager()->HandleKey(key, true); break;
+      case kTook: frames_[1]->TakeFocus(); break;
+      case kDeactivate: Manager()->Deactivate(); break;
+    }
+    EXPECT_EQ(Focus(), c.focus) << c.name;
+    EXPECT_EQ(listener->victim, nullptr) << c.name;
+    frames_.erase(frames_.begin() + c.victim);
+    EXPECT_EQ(Manager()->GetActiveFrames().GetCount(), 1) << c.name;
+    Manager()->Deactivate();
+    delete listener;
+    for (FocusFrame* f : frames_) delete f;
+    frames_.clear();
+  }
+}
+
 TEST_F(FocusManagerTest, TabThatMayNotMoveTheFocusLeavesTheFrames) {
   struct Case {
     bool shift;

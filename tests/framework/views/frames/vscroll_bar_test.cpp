@@ -53,6 +53,11 @@ TEST_F(VScrollBarTest, GeometryAndHitTestingAlongAHorizontalBar) {
   bar->SetMaximum(-3, kInvalNone);
   EXPECT_EQ(bar->GetMaximum(), 0);
   EXPECT_EQ(bar->GetValue(), 200) << "the value is clamped when it is set, not when the maximum is";
+  // A value left beyond a lowered maximum still draws the thumb at the end
+  // of the track, not past the bar.
+  bar->SetMaximum(50, kInvalNone);
+  bar->GetThumbRect(&start, &end);
+  EXPECT_EQ(start, 15 + bar->GetFreeTrack());
 }
 
 TEST_F(VScrollBarTest, TheSystemLooksThumbIsProportionalWithAMinimum) {
