@@ -249,7 +249,7 @@ int32_t RunPopupLoop(VPopupLoopOwner* owner, const VMouseEvent& mouseDown) {
   DrawPopupCompletely(popup);
 
   owner->running = 1, owner->cancelled = 0, owner->accepted = 0;
-  VFrame* hovered = nullptr;
+  popup->SetHoveredFrame(nullptr);
   host::InstallTrapPatches();
 
   VMouseEvent event(mouseDown);
@@ -316,19 +316,22 @@ int32_t RunPopupLoop(VPopupLoopOwner* owner, const VMouseEvent& mouseDown) {
       SetCurrentPort(&popup->GetWindowRecord()->port);
       VMouseEvent over(event);
       over.Set(mx, my);
+      // The hovered item lives in the pop-up's hover state: an item the
+      // owner deletes meanwhile (a rebuilt list) is forgotten there.
       VFrame* under = popup->FindEventTarget(over, false);
+      VFrame* hovered = popup->GetHoveredFrame();
       if (under && under != popup) {
         over.Offset(-under->GetOriginX(), -under->GetOriginY());
         if (under == hovered) {
           under->MouseOver(over, false);
         } else {
+          popup->SetHoveredFrame(under);
           if (hovered) hovered->MouseLeft();
-          hovered = under;
           under->MouseOver(over, true);
         }
       } else if (hovered) {
+        popup->SetHoveredFrame(nullptr);
         hovered->MouseLeft();
-        hovered = nullptr;
       }
     }
     lastX = mx, lastY = my;

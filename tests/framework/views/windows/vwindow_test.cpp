@@ -695,6 +695,12 @@ class PopupOwner : public VView, public VPopupLoopOwner {
     if (e.GetKeyCode() == 0) return 1;
     keys.push_back(e.GetKeyCode());
     if (e.GetKeyCode() == kPopupCancelled || e.GetKeyCode() == 13) running = 0;
+    // Page Down rebuilds the list: the old one goes, the new one waits.
+    if (e.GetKeyCode() == 141 && list) {
+      list->Close();
+      delete list;
+      list = nullptr;
+    }
     return 0;
   }
   bool HandleWheel(VMouseEvent& e) override {
@@ -788,6 +794,25 @@ TEST_F(VWindowTest, WheelNotchesClicksAndASecondLoopReachTheOwner) {
   EXPECT_EQ(owner->cancelled, 1);
   EXPECT_TRUE(owner->keys.size() == 1u) << "no key was needed";
   other.Close();
+  owner->Close();
+  delete owner;
+  delete w;
+}
+
+TEST_F(VWindowTest, AHoveredListItemDeletedDuringThePopupLoopIsToldNothingMore) {
+  VWindow* w = Document(10, 40, 400, 300);
+  auto* owner = new PopupOwner(w, VRect(20, 20, 120, 22));
+  {
+    InputScript input;
+    // The pop-up's client area starts at the screen point (32, 84).
+    input.MoveTo(60, 100);
+    input.Key(win::VK_NEXT);
+    input.MoveTo(70, 110);
+    input.MoveTo(300, 250);
+    input.Key(win::VK_ESCAPE);
+    EXPECT_EQ(RunPopupLoop(owner, TextClick()), 0);
+  }
+  EXPECT_EQ(owner->log, (std::vector<std::string>{"list entered 28,16", "closed"}));
   owner->Close();
   delete owner;
   delete w;
