@@ -327,7 +327,7 @@ int32_t RunPopupLoop(VPopupLoopOwner* owner, const VMouseEvent& mouseDown) {
         } else {
           popup->SetHoveredFrame(under);
           if (hovered) hovered->MouseLeft();
-          under->MouseOver(over, true);
+          if (popup->GetHoveredFrame() == under) under->MouseOver(over, true);
         }
       } else if (hovered) {
         popup->SetHoveredFrame(nullptr);

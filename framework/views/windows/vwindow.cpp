@@ -462,9 +462,12 @@ void VWindow::TrackHover(VMouseEvent& event) {
     target->MouseOver(event, false);
     return;
   }
-  if (hovered_) hovered_->MouseLeft();
+  // The new frame is the hovered one before the old one hears it was left:
+  // should that take the new one away, its leaving clears it here.
+  VFrame* left = hovered_;
   hovered_ = target;
-  target->MouseOver(event, true);
+  if (left) left->MouseLeft();
+  if (hovered_ == target) target->MouseOver(event, true);
 }
 
 void VWindow::SetFocusManager(VFocusManager* manager) {

@@ -425,6 +425,34 @@ TEST_F(VWindowTest, HoverSendsEnteredWithinAndExactlyOneLeftAsTheMouseMoves) {
   delete w;
 }
 
+// Leaving it takes a companion frame away, as a hover-revealed button goes.
+class RevealingFrame : public HoverFrame {
+ public:
+  using HoverFrame::HoverFrame;
+  void MouseLeft() override {
+    HoverFrame::MouseLeft();
+    if (!companion) return;
+    companion->Close();
+    delete companion;
+    companion = nullptr;
+  }
+  VFrame* companion = nullptr;
+};
+
+TEST_F(VWindowTest, AFrameEnteredAsTheOldOneLeavesAndTakesItAwayIsNotEntered) {
+  VWindow* w = Document(100, 120, 200, 150);
+  std::vector<std::string> log;
+  auto* a = new RevealingFrame(w, VRect(10, 10, 50, 50), &log, "a");
+  a->companion = new HoverFrame(w, VRect(60, 10, 50, 50), &log, "b");
+  for (const int32_t x : {20, 70}) {
+    VMouseEvent e(x, 20, 0, true, false, false, false, false, 0, 0);
+    w->TrackHover(e);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"a entered 10,10", "a left"}));
+  EXPECT_EQ(w->GetHoveredFrame(), nullptr);
+  delete w;
+}
+
 TEST_F(VWindowTest, ActivationFollowsShowingAndIsReportedToTheHost) {
   VWindow* w = Document(100, 120, 200, 150);
   EXPECT_TRUE(w->IsFocused()) << "showing takes the focus";
