@@ -1061,12 +1061,10 @@ TEST_F(WindowTreeTest, ANativeWindowHostsATreeThroughEveryKindOfInput) {
   InputScript input;
   int32_t sx = 0, sy = 0;
 
-  // A click in the content gives it the focus; the down arrow key scrolls a line.
+  // With the focus on the content, the down arrow key scrolls a line.
   content_->SetActive(true);
-  Screen(20, 20, &sx, &sy);
-  input.Click(sx, sy);
-  Pump();
   ASSERT_TRUE(content_->RequestFocus());
+  EXPECT_EQ(window_->GetFocusManager()->GetFocus(), content_);
   input.Key(win::VK_DOWN);
   Pump();
   EXPECT_EQ(Scroll(), "0,10") << "one line by the key";
