@@ -238,6 +238,17 @@ int32_t RunPopupLoop(VPopupLoopOwner* owner, const VMouseEvent& mouseDown) {
   }
 
   auto* popup = new VPopupWindow(frame);
+  if (!popup->GetWindowRecord()) {
+    // The layer made no window: the list cannot open, so the click ends as
+    // a cancel, with the arrow and the owner's port given back.
+    delete popup;
+    if (pressed) DrawArrow(frame, port, arrow, 0);
+    gLoop = PopupLoopState{};
+    frame->ReleasePort();
+    owner->loopPort = nullptr;
+    owner->cancelled = 1;
+    return kPopupCancelled;
+  }
   owner->popup = popup;
   popup->SetLook(port->GetLookIndex());
   if (VFocusManager* manager = frame->GetFocusManager()) popup->SetFocusManager(manager);

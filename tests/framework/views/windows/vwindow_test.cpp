@@ -27,6 +27,8 @@
 #include "platform/qd/regions.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_start.h"
+#include "platform/tbx/layer_traps.h"
+#include "platform/tbx/trap_table.h"
 #include "platform/tbx/window_records.h"
 #include "platform/tbx/window_tracking.h"
 #include "platform/testkit/input_script.h"
@@ -841,6 +843,33 @@ TEST_F(VWindowTest, AHoveredListItemDeletedDuringThePopupLoopIsToldNothingMore) 
     EXPECT_EQ(RunPopupLoop(owner, TextClick()), 0);
   }
   EXPECT_EQ(owner->log, (std::vector<std::string>{"list entered 28,16", "closed"}));
+  owner->Close();
+  delete owner;
+  delete w;
+}
+
+// The layer out of windows: every new window record fails.
+WindowPtr NoWindowRecord(void*, const Rect*, ConstStringPtr, bool, int16_t, WindowPtr, bool, intptr_t) {
+  return nullptr;
+}
+
+TEST_F(VWindowTest, APopupWhoseWindowCannotBeMadeEndsTheLoopAsCancelled) {
+  VWindow* w = Document(10, 40, 400, 300);
+  auto* owner = new PopupOwner(w, VRect(20, 20, 120, 22));
+  const TrapRoutine kept = GetTrapRoutine(trap::kNewWindow, TrapKind::kToolboxTrap);
+  SetTrapRoutine(trap::kNewWindow, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(&NoWindowRecord));
+  InputScript input;
+  input.Key(win::VK_RETURN);
+  EXPECT_EQ(RunPopupLoop(owner, TextClick()), kPopupCancelled);
+  SetTrapRoutine(trap::kNewWindow, TrapKind::kToolboxTrap, kept);
+  EXPECT_EQ(owner->cancelled, 1);
+  EXPECT_TRUE(owner->placed.empty()) << "nothing to fill";
+  EXPECT_EQ(RunningPopupLoopOwner(), nullptr) << "the next loop may start";
+  EXPECT_EQ(VWindow::CountWindows(), 1) << "the failed pop-up is not listed";
+  VPort* port = w->AcquirePort();
+  EXPECT_NE(port, nullptr) << "the owner's port was given back";
+  if (port) w->ReleasePort();
+  DiscardEvents(kEveryEvent);
   owner->Close();
   delete owner;
   delete w;
