@@ -853,6 +853,26 @@ WindowPtr NoWindowRecord(void*, const Rect*, ConstStringPtr, bool, int16_t, Wind
   return nullptr;
 }
 
+TEST_F(VWindowTest, AWindowWithoutARecordStaysUsableAndLeavesTheListWhenDeleted) {
+  const TrapRoutine kept = GetTrapRoutine(trap::kNewWindow, TrapKind::kToolboxTrap);
+  SetTrapRoutine(trap::kNewWindow, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(&NoWindowRecord));
+  auto* w = new VWindow(static_cast<VFrame*>(nullptr), kWindowKindDocument, true, true, true);
+  SetTrapRoutine(trap::kNewWindow, TrapKind::kToolboxTrap, kept);
+  EXPECT_EQ(w->GetWindowRecord(), nullptr);
+  EXPECT_EQ(VWindow::FindByHandle(nullptr), nullptr);
+  new VFrame(w, Place(VRect(0, 0, 10, 10)));
+  w->SetPosition(100, 120, kInvalNone);
+  w->SetSize(200, 150, kInvalNone);
+  w->SetShown(true);
+  EXPECT_EQ(w->AcquirePort(), nullptr) << "nothing to draw into";
+  EXPECT_TRUE(w->HandleMessage(w, kMsgWindowActive, 0));
+  w->UpdateWindow(2);
+  w->ToggleZoom();
+  w->DragByTitle();
+  delete w;
+  EXPECT_EQ(VWindow::CountWindows(), 0);
+}
+
 TEST_F(VWindowTest, APopupWhoseWindowCannotBeMadeEndsTheLoopAsCancelled) {
   VWindow* w = Document(10, 40, 400, 300);
   auto* owner = new PopupOwner(w, VRect(20, 20, 120, 22));
