@@ -238,6 +238,17 @@ int32_t RunPopupLoop(VPopupLoopOwner* owner, const VMouseEvent& mouseDown) {
   }
 
   auto* popup = new VPopupWindow(frame);
+  if (!popup->GetWindowRecord()) {
+    // The layer made no window: the list cannot open, so the click ends as
+    // a cancel, with the arrow and the owner's port given back.
+    delete popup;
+    if (pressed) DrawArrow(frame, port, arrow, 0);
+    gLoop = PopupLoopState{};
+    frame->ReleasePort();
+    owner->loopPort = nullptr;
+    owner->cancelled = 1;
+    return kPopupCancelled;
+  }
   owner->popup = popup;
   popup->SetLook(port->GetLookIndex());
   if (VFocusManager* manager = frame->GetFocusManager()) popup->SetFocusManager(manager);
@@ -249,7 +260,7 @@ int32_t RunPopupLoop(VPopupLoopOwner* owner, const VMouseEvent& mouseDown) {
   DrawPopupCompletely(popup);
 
   owner->running = 1, owner->cancelled = 0, owner->accepted = 0;
-  VFrame* hovered = nullptr;
+  popup->SetHoveredFrame(nullptr);
   host::InstallTrapPatches();
 
   VMouseEvent event(mouseDown);
@@ -316,19 +327,22 @@ int32_t RunPopupLoop(VPopupLoopOwner* owner, const VMouseEvent& mouseDown) {
       SetCurrentPort(&popup->GetWindowRecord()->port);
       VMouseEvent over(event);
       over.Set(mx, my);
+      // The hovered item lives in the pop-up's hover state: an item the
+      // owner deletes meanwhile (a rebuilt list) is forgotten there.
       VFrame* under = popup->FindEventTarget(over, false);
+      VFrame* hovered = popup->GetHoveredFrame();
       if (under && under != popup) {
         over.Offset(-under->GetOriginX(), -under->GetOriginY());
         if (under == hovered) {
           under->MouseOver(over, false);
         } else {
+          popup->SetHoveredFrame(under);
           if (hovered) hovered->MouseLeft();
-          hovered = under;
-          under->MouseOver(over, true);
+          if (popup->GetHoveredFrame() == under) under->MouseOver(over, true);
         }
       } else if (hovered) {
+        popup->SetHoveredFrame(nullptr);
         hovered->MouseLeft();
-        hovered = nullptr;
       }
     }
     lastX = mx, lastY = my;

@@ -56,7 +56,8 @@ constexpr int32_t kPopupCancelled = 153;
 
 // Runs the loop for the mouse-down (in the owner's coordinates). Answers 0
 // when the loop ran (or the owner had no port), 153 when refused because
-// another loop runs.
+// another loop runs or when the pop-up window could not be made (the owner
+// is then marked cancelled).
 int32_t RunPopupLoop(VPopupLoopOwner* owner, const VMouseEvent& mouseDown);
 // The owner of the loop running now, null outside a loop.
 VPopupLoopOwner* RunningPopupLoopOwner();

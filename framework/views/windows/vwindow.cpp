@@ -15,6 +15,7 @@
 #include "platform/gdi/native_contexts.h"
 #include "platform/qd/regions.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/screen_port.h"
 #include "platform/tbx/window_tracking.h"
 #include "platform/tbx/window_zoom.h"
 #include "platform/ui/message_queue.h"
@@ -390,6 +391,14 @@ VPort* VWindow::AcquirePort() {
 void VWindow::ReleasePort() {
   if (portNesting_ == 0 || !port_) return;
   port_->CancelBuffering();
+  // What the emulation still holds for the window reaches it before the
+  // next owner of the port draws.
+  if (record_) {
+    GrafPtr saved = CurrentPort();
+    SetCurrentPort(&record_->port);
+    FlushPortDrawing();
+    SetCurrentPort(saved);
+  }
   --portNesting_;
   if (adopted_) {
     // Another owner may change the record before the next drawing.
@@ -453,9 +462,12 @@ void VWindow::TrackHover(VMouseEvent& event) {
     target->MouseOver(event, false);
     return;
   }
-  if (hovered_) hovered_->MouseLeft();
+  // The new frame is the hovered one before the old one hears it was left:
+  // should that take the new one away, its leaving clears it here.
+  VFrame* left = hovered_;
   hovered_ = target;
-  target->MouseOver(event, true);
+  if (left) left->MouseLeft();
+  if (hovered_ == target) target->MouseOver(event, true);
 }
 
 void VWindow::SetFocusManager(VFocusManager* manager) {

@@ -141,6 +141,9 @@ class VWindow : public VView {
   int16_t GetWindowKind() const { return kind_; }
   void GetInsets(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom) const;
   VFrame* GetHoveredFrame() const { return hovered_; }
+  // For hover passes run outside TrackHover (the pop-up loop): kept here, a
+  // hovered frame that goes away is forgotten with it.
+  void SetHoveredFrame(VFrame* frame) { hovered_ = frame; }
   VWindowController* GetController() const { return controller_; }
   VFrame* GetHostFrame() const { return hostFrame_; }
 

@@ -12,12 +12,23 @@
 #include "framework/root/vmem_pool.h"
 #include "framework/views/geometry/vregion.h"
 #include "framework/views/frames/vfocus_manager.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/core/io/vsystem.h"
+#include "framework/core/strings/vuni_string.h"
+#include "framework/core/views/vcursor.h"
+#include "framework/views/frames/vdrop_dragger.h"
+#include "framework/views/frames/vdrop_site.h"
+#include "framework/views/frames/vscroller.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/time/clock.h"
 #include "framework/views/windows/popup_loop.h"
 #include "framework/core/views/vkey_event.h"
 #include "platform/gdi/gdi.h"
 #include "platform/qd/regions.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_start.h"
+#include "platform/tbx/layer_traps.h"
+#include "platform/tbx/trap_table.h"
 #include "platform/tbx/window_records.h"
 #include "platform/tbx/window_tracking.h"
 #include "platform/testkit/input_script.h"
@@ -416,6 +427,34 @@ TEST_F(VWindowTest, HoverSendsEnteredWithinAndExactlyOneLeftAsTheMouseMoves) {
   delete w;
 }
 
+// Leaving it takes a companion frame away, as a hover-revealed button goes.
+class RevealingFrame : public HoverFrame {
+ public:
+  using HoverFrame::HoverFrame;
+  void MouseLeft() override {
+    HoverFrame::MouseLeft();
+    if (!companion) return;
+    companion->Close();
+    delete companion;
+    companion = nullptr;
+  }
+  VFrame* companion = nullptr;
+};
+
+TEST_F(VWindowTest, AFrameEnteredAsTheOldOneLeavesAndTakesItAwayIsNotEntered) {
+  VWindow* w = Document(100, 120, 200, 150);
+  std::vector<std::string> log;
+  auto* a = new RevealingFrame(w, VRect(10, 10, 50, 50), &log, "a");
+  a->companion = new HoverFrame(w, VRect(60, 10, 50, 50), &log, "b");
+  for (const int32_t x : {20, 70}) {
+    VMouseEvent e(x, 20, 0, true, false, false, false, false, 0, 0);
+    w->TrackHover(e);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"a entered 10,10", "a left"}));
+  EXPECT_EQ(w->GetHoveredFrame(), nullptr);
+  delete w;
+}
+
 TEST_F(VWindowTest, ActivationFollowsShowingAndIsReportedToTheHost) {
   VWindow* w = Document(100, 120, 200, 150);
   EXPECT_TRUE(w->IsFocused()) << "showing takes the focus";
@@ -686,6 +725,12 @@ class PopupOwner : public VView, public VPopupLoopOwner {
     if (e.GetKeyCode() == 0) return 1;
     keys.push_back(e.GetKeyCode());
     if (e.GetKeyCode() == kPopupCancelled || e.GetKeyCode() == 13) running = 0;
+    // Page Down rebuilds the list: the old one goes, the new one waits.
+    if (e.GetKeyCode() == 141 && list) {
+      list->Close();
+      delete list;
+      list = nullptr;
+    }
     return 0;
   }
   bool HandleWheel(VMouseEvent& e) override {
@@ -784,6 +829,72 @@ TEST_F(VWindowTest, WheelNotchesClicksAndASecondLoopReachTheOwner) {
   delete w;
 }
 
+TEST_F(VWindowTest, AHoveredListItemDeletedDuringThePopupLoopIsToldNothingMore) {
+  VWindow* w = Document(10, 40, 400, 300);
+  auto* owner = new PopupOwner(w, VRect(20, 20, 120, 22));
+  {
+    InputScript input;
+    // The pop-up's client area starts at the screen point (32, 84).
+    input.MoveTo(60, 100);
+    input.Key(win::VK_NEXT);
+    input.MoveTo(70, 110);
+    input.MoveTo(300, 250);
+    input.Key(win::VK_ESCAPE);
+    EXPECT_EQ(RunPopupLoop(owner, TextClick()), 0);
+  }
+  EXPECT_EQ(owner->log, (std::vector<std::string>{"list entered 28,16", "closed"}));
+  owner->Close();
+  delete owner;
+  delete w;
+}
+
+// The layer out of windows: every new window record fails.
+WindowPtr NoWindowRecord(void*, const Rect*, ConstStringPtr, bool, int16_t, WindowPtr, bool, intptr_t) {
+  return nullptr;
+}
+
+TEST_F(VWindowTest, AWindowWithoutARecordStaysUsableAndLeavesTheListWhenDeleted) {
+  const TrapRoutine kept = GetTrapRoutine(trap::kNewWindow, TrapKind::kToolboxTrap);
+  SetTrapRoutine(trap::kNewWindow, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(&NoWindowRecord));
+  auto* w = new VWindow(static_cast<VFrame*>(nullptr), kWindowKindDocument, true, true, true);
+  SetTrapRoutine(trap::kNewWindow, TrapKind::kToolboxTrap, kept);
+  EXPECT_EQ(w->GetWindowRecord(), nullptr);
+  EXPECT_EQ(VWindow::FindByHandle(nullptr), nullptr);
+  new VFrame(w, Place(VRect(0, 0, 10, 10)));
+  w->SetPosition(100, 120, kInvalNone);
+  w->SetSize(200, 150, kInvalNone);
+  w->SetShown(true);
+  EXPECT_EQ(w->AcquirePort(), nullptr) << "nothing to draw into";
+  EXPECT_TRUE(w->HandleMessage(w, kMsgWindowActive, 0));
+  w->UpdateWindow(2);
+  w->ToggleZoom();
+  w->DragByTitle();
+  delete w;
+  EXPECT_EQ(VWindow::CountWindows(), 0);
+}
+
+TEST_F(VWindowTest, APopupWhoseWindowCannotBeMadeEndsTheLoopAsCancelled) {
+  VWindow* w = Document(10, 40, 400, 300);
+  auto* owner = new PopupOwner(w, VRect(20, 20, 120, 22));
+  const TrapRoutine kept = GetTrapRoutine(trap::kNewWindow, TrapKind::kToolboxTrap);
+  SetTrapRoutine(trap::kNewWindow, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(&NoWindowRecord));
+  InputScript input;
+  input.Key(win::VK_RETURN);
+  EXPECT_EQ(RunPopupLoop(owner, TextClick()), kPopupCancelled);
+  SetTrapRoutine(trap::kNewWindow, TrapKind::kToolboxTrap, kept);
+  EXPECT_EQ(owner->cancelled, 1);
+  EXPECT_TRUE(owner->placed.empty()) << "nothing to fill";
+  EXPECT_EQ(RunningPopupLoopOwner(), nullptr) << "the next loop may start";
+  EXPECT_EQ(VWindow::CountWindows(), 1) << "the failed pop-up is not listed";
+  VPort* port = w->AcquirePort();
+  EXPECT_NE(port, nullptr) << "the owner's port was given back";
+  if (port) w->ReleasePort();
+  DiscardEvents(kEveryEvent);
+  owner->Close();
+  delete owner;
+  delete w;
+}
+
 TEST_F(VWindowTest, APopupLoopLeftWithoutInputEndsAsCancelled) {
   VWindow* w = Document(10, 40, 400, 300);
   auto* owner = new PopupOwner(w, VRect(20, 20, 120, 22));
@@ -794,6 +905,299 @@ TEST_F(VWindowTest, APopupLoopLeftWithoutInputEndsAsCancelled) {
   owner->Close();
   delete owner;
   delete w;
+}
+
+
+// ---- a window hosting a scroller, both bars and a drop target
+
+// The scrolled content: bands of colour every 40 content pixels, a source
+// of drags of the object kind, and the arrow keys as scroll keys.
+class BandedContent : public VScrolledView {
+ public:
+  explicit BandedContent(VView* parent) : VScrolledView(parent, nullptr) {
+    VUniString kind;
+    kind.SetAnsiCString("__OBJECTQZ__");
+    site.AddKind(true, false, &kind);
+    site.SetFlags(1024);
+  }
+  VDropSite* GetDropSite() override { return &site; }
+  int32_t GetLineStepV(bool) override { return 10; }
+  int32_t GetLineStepH(bool) override { return 10; }
+  int32_t HandleKey(VKeyEvent& e) override { return HandleScrollKey(e) ? kKeyHandled : 1; }
+  void Draw(VPort* port) override {
+    static const uint32_t colors[] = {0xE0E0FF, 0xFFE0C0, 0xC0FFC0, 0xFFFFA0};
+    for (int32_t band = 0; band * 40 < contentHeight_; ++band) {
+      port->SetFillRGB(colors[band % 4]);
+      port->SetPenRGB(colors[band % 4]);
+      port->FillFrameRectValues(0, band * 40, contentWidth_, 40);
+    }
+    port->SetPenRGB(uint32_t(0x000000));
+    port->SetFillRGB(uint32_t(0x000000));
+    for (int32_t x = 0; x < contentWidth_; x += 50) port->FillFrameRectValues(x, 0, 1, contentHeight_);
+  }
+  VDropSite site;
+};
+
+// A drop target that draws the last feedback state it was given on the next
+// update: entered (0) a thick blue frame, moving within (2) the frame and a
+// mark at the point, left or dropped (1) plain grey.
+class FeedbackTarget : public VView {
+ public:
+  FeedbackTarget(VView* parent, VRect bounds, std::vector<std::string>* log) : VView(parent, &bounds), log_(log) {
+    VUniString kind;
+    kind.SetAnsiCString("__OBJECTQZ__");
+    site.AddKind(false, true, &kind);
+    site.SetFlags(1024);
+  }
+  VDropSite* GetDropSite() override { return &site; }
+  void DrawDropFeedback(VDropSite*, int32_t, const VRect*, const VPoint& point, int16_t s, VPort*) override {
+    log_->push_back("target " + std::to_string(s));
+    state = s;
+    mark = point;
+    InvalidateRect(0, 0, width_, height_, kInvalNative);
+  }
+  void Drop(void*, int32_t kind, const VPoint& point) override {
+    log_->push_back("drop " + std::to_string(kind) + " at " + std::to_string(point.x) + "," + std::to_string(point.y));
+  }
+  void Draw(VPort* port) override {
+    port->SetFillRGB(uint32_t(0xC0C0C0));
+    port->SetPenRGB(uint32_t(0xC0C0C0));
+    port->FillFrameRectValues(0, 0, width_, height_);
+    if (state == 1) return;
+    port->SetFillRGB(uint32_t(0xFF0000));  // COLORREF: blue
+    port->SetPenRGB(uint32_t(0xFF0000));
+    port->FillFrameRectValues(0, 0, width_, 4);
+    port->FillFrameRectValues(0, height_ - 4, width_, 4);
+    port->FillFrameRectValues(0, 0, 4, height_);
+    port->FillFrameRectValues(width_ - 4, 0, 4, height_);
+    if (state == 2) port->FillFrameRectValues(mark.x - 3, mark.y - 3, 7, 7);
+  }
+  VDropSite site;
+  int16_t state = 1;
+  VPoint mark;
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+// Drags an outline from the content; the targets draw the feedback.
+class ContentDragger : public VDropDragger {
+ public:
+  using VDropDragger::VDropDragger;
+  void DrawFeedback(VPort*, bool) override {}
+};
+
+// Notes the close message the close box sends.
+class ClosingWindow : public VWindow {
+ public:
+  using VWindow::VWindow;
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
+    if (code == kMsgClose) ++closes;
+    return VWindow::HandleMessage(sender, code, value);
+  }
+  int32_t closes = 0;
+};
+
+class WindowTreeTest : public VWindowTest {
+ protected:
+  static constexpr int32_t kClientW = 220, kClientH = 130;
+  void SetUp() override {
+    UseVirtualClock(true);
+    VWindowTest::SetUp();
+    gSystem = new VSystem();
+    savedCursor_ = gCursor;
+    gCursor = new VCursor();
+    keptFile_ = gHostResFile;
+    file_ = new VResFile(CurrentResourceFile());
+    gHostResFile = file_;
+    // The looks keep the bars' arrow pictures from their first drawing to
+    // the graphics end: drawn once here, they are not counted as left.
+    const int32_t atStart = gMemPool->GetUsedBytes();
+    MakeWindow();
+    Update();
+    delete window_;
+    usedBefore_ += gMemPool->GetUsedBytes() - atStart;
+  }
+  void TearDown() override {
+    gHostResFile = keptFile_;
+    delete file_;
+    delete gCursor;
+    gCursor = savedCursor_;
+    delete gSystem;
+    gSystem = nullptr;
+    VWindowTest::TearDown();
+    UseVirtualClock(false);
+  }
+  // A document window: a scroller with both bars over a 400x300 content on
+  // the left, the drop target on the right.
+  void MakeWindow() {
+    window_ = Document<ClosingWindow>(120, 140, kClientW, kClientH);
+    scroller_ = new VScroller(window_, true, true, Place(VRect(0, 0, 150, kClientH)));
+    content_ = new BandedContent(scroller_);
+    content_->SetContentSize(400, 300, false, 0);
+    scroller_->SetContent(content_, true);
+    target_ = new FeedbackTarget(window_, VRect(160, 20, 50, 90), &log_);
+  }
+  // The window's update as the window process runs it.
+  void Update() {
+    WindowPtr record = window_->GetWindowRecord();
+    SetCurrentPort(&record->port);
+    InvalRect(&record->port.portRect);
+    BeginWindowUpdate(record);
+    window_->UpdateWindow(2);
+    EndWindowUpdate(record);
+  }
+  // Hands the window the mouse and key events the layer has, as the window
+  // process does: clicks in a window part go to its tracking.
+  void Pump() {
+    EventRecord e{};
+    const int16_t mask = int16_t(EventMaskOf(kMouseDown) | EventMaskOf(kMouseUp) | EventMaskOf(kKeyDown));
+    while (NextEvent(mask, &e)) {
+      if (e.kind == kKeyDown) {
+        window_->KeyEvent(e);
+        continue;
+      }
+      WindowPtr hit = nullptr;
+      const int16_t part = e.kind == kMouseDown ? FindWindowPart(e.point, &hit) : kInContent;
+      if (part == kInContent) window_->MouseEvent(e);
+      else window_->WindowPartDown(part, e);
+    }
+  }
+  // A client point of the window as a screen point.
+  void Screen(int32_t h, int32_t v, int32_t* sx, int32_t* sy) const {
+    *sx = window_->GetX() + h, *sy = window_->GetY() + v;
+  }
+  std::string Scroll() const {
+    return std::to_string(content_->GetScrollX()) + "," + std::to_string(content_->GetScrollY());
+  }
+
+  ClosingWindow* window_ = nullptr;
+  VScroller* scroller_ = nullptr;
+  BandedContent* content_ = nullptr;
+  FeedbackTarget* target_ = nullptr;
+  std::vector<std::string> log_;
+  int32_t dragKind_ = 1024;
+  VCursor* savedCursor_ = nullptr;
+  VResFile* file_ = nullptr;
+  VResFile* keptFile_ = nullptr;
+};
+
+TEST_F(WindowTreeTest, TheUpdateDrawsTheScrollerBarsAndEachDropFeedbackState) {
+  MakeWindow();
+  content_->ScrollTo(30, 40, true, 0);
+  gfx::Surface drawn;
+  ASSERT_EQ(drawn.Create(3 * kClientW, kClientH, gfx::kWhite), 0);
+  int32_t panel = 0;
+  // Entered, moving within at a point, left.
+  for (int16_t state : {int16_t(0), int16_t(2), int16_t(1)}) {
+    target_->ShowDropFeedback(&content_->site, 1024, nullptr, VPoint(25, 60), state, nullptr);
+    EXPECT_FALSE(win::GetUpdateRect(window_->GetNativeHandle(), nullptr, 0) == 0) << "the target asked for drawing";
+    Update();
+    for (int32_t v = 0; v < kClientH; ++v)
+      for (int32_t h = 0; h < kClientW; ++h) drawn.SetPixelAt(panel * kClientW + h, v, Pixel(window_, h, v));
+    ++panel;
+  }
+  EXPECT_EQ(log_, (std::vector<std::string>{"target 0", "target 2", "target 1"}));
+  EXPECT_TRUE(testkit::MatchesGolden(drawn, QZ_VIEWS_GOLDEN, QZ_VIEWS_IMAGES, "window_scroller_drop_states"));
+  delete window_;
+}
+
+TEST_F(WindowTreeTest, ANativeWindowHostsATreeThroughEveryKindOfInput) {
+  MakeWindow();
+  Update();
+  EXPECT_EQ(Pixel(window_, 5, 5), 0xFFE0E0u) << "the first band, drawn on update";
+  EXPECT_EQ(Pixel(window_, 170, 30), 0xC0C0C0u) << "the target";
+  InputScript input;
+  int32_t sx = 0, sy = 0;
+
+  // With the focus on the content, the down arrow key scrolls a line.
+  content_->SetActive(true);
+  ASSERT_TRUE(content_->RequestFocus());
+  EXPECT_EQ(window_->GetFocusManager()->GetFocus(), content_);
+  input.Key(win::VK_DOWN);
+  Pump();
+  EXPECT_EQ(Scroll(), "0,10") << "one line by the key";
+
+  // The wheel: one notch down.
+  VMouseEvent wheel(20, 20, 0, false, false, false, false, false, 0, -1);
+  EXPECT_TRUE(window_->DispatchWheel(wheel));
+  EXPECT_EQ(Scroll(), "0," + std::to_string(10 + kWheelStep));
+
+  // The vertical bar's bottom arrow, clicked: one line.
+  VScrollBar* bar = scroller_->GetVerticalBar();
+  const int32_t arrowX = bar->GetX() + bar->GetWidth() / 2, arrowY = bar->GetY() + bar->GetHeight() - 4;
+  Screen(arrowX, arrowY, &sx, &sy);
+  input.Press(sx, sy);
+  input.MoveTo(sx, sy);  // read with the press by the event loop
+  input.Release(sx, sy);
+  Pump();
+  EXPECT_EQ(Scroll(), "0," + std::to_string(20 + kWheelStep));
+
+  // A drag from the content: it scrolls the content up while held above it,
+  // then the target sees it enter, move and take the drop.
+  content_->ScrollTo(0, 100, true, 0);
+  log_.clear();
+  {
+    InputScript drag;
+    Screen(40, 30, &sx, &sy);
+    drag.Press(sx, sy);
+    int32_t ax = 0, ay = 0;
+    Screen(40, -10, &ax, &ay);  // 10 pixels above the content: a line a turn
+    drag.MoveTo(ax, ay);
+    drag.MoveTo(ax, ay);
+    int32_t tx = 0, ty = 0;
+    Screen(180, 50, &tx, &ty);
+    drag.MoveTo(tx, ty);
+    drag.MoveTo(tx + 5, ty + 10);
+    drag.Release(tx + 5, ty + 10);
+    ContentDragger dragger(content_, VMouseEvent(40, 130, 0, false, false, false, false, false, 1, 0));
+    dragger.SetDragData(&dragKind_);
+    dragger.SetOutline(VRect(sx - 5, sy - 5, 10, 10));
+    dragger.SetAutoScroll(content_, true, false);
+    dragger.Track();
+    EXPECT_EQ(dragger.GetTarget(), target_);
+  }
+  DiscardEvents(kEveryEvent);
+  EXPECT_LT(content_->GetScrollY(), 100) << "scrolled up while held above";
+  ASSERT_GE(log_.size(), 3u);
+  EXPECT_EQ(log_.front(), "target 0");
+  EXPECT_EQ(log_.back(), "target 1");
+  Update();
+  EXPECT_EQ(Pixel(window_, 170, 30), 0xC0C0C0u) << "plain again after the drop";
+
+  // The title drag moves the window by the offset; the grow box resizes it
+  // and the scroller, its only-but-one sibling, keeps its place.
+  ASSERT_TRUE(FindPart(window_, kInDrag, &sx, &sy));
+  input.Press(sx, sy);
+  input.MoveTo(sx, sy);
+  input.MoveTo(sx + 10, sy + 5);
+  input.Release(sx + 20, sy + 10);
+  Pump();
+  EXPECT_EQ(Bounds(*window_), "140,150 220x130");
+  DiscardEvents(kEveryEvent);
+  ASSERT_TRUE(FindPart(window_, kInGrow, &sx, &sy));
+  input.Press(sx, sy);
+  input.MoveTo(sx, sy);
+  input.Release(sx + 30, sy + 20);
+  Pump();
+  EXPECT_EQ(Bounds(*window_), "140,150 250x150");
+  DiscardEvents(kEveryEvent);
+
+  // Zoomed and back to the exact place.
+  window_->ToggleZoom();
+  EXPECT_TRUE(window_->IsZoomed());
+  window_->ToggleZoom();
+  EXPECT_EQ(Bounds(*window_), "140,150 250x150");
+
+  // The close box asks for closing; the window's owner deletes it.
+  ASSERT_TRUE(FindPart(window_, kInGoAway, &sx, &sy));
+  input.Press(sx, sy);
+  input.MoveTo(sx, sy);
+  input.Release(sx, sy);
+  Pump();
+  EXPECT_EQ(window_->closes, 1);
+  DiscardEvents(kEveryEvent);
+  delete window_;
 }
 
 }  // namespace
