@@ -27,6 +27,7 @@
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
+#include "platform/tbx/print_driver.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_loader.h"
@@ -523,7 +524,7 @@ TEST_F(PluginRoadTest, EveryFamilyCodeSurvivesAnEmptyBlock) {
                                 19, 20, 30, 31, 47, 50, 60, 61, 83, 84, 116, 117, 118, 125, 126, 162, 185,
                                 401, 403, 506, 507, 508, 509, 510, 513, 514, 532,
                                 85, 87, 88, 89, 90, 91, 92, 93, 94, 95, 97, 122, 143, 144, 147, 148, 158,
-                                165, 361, 362, 380, 400, 414, 418, 550, 556, 557, 558,
+                                165, 361, 362, 380, 400, 414, 418, 550, 556, 558, 557,
                                 86, 106, 123, 124, 128, 137, 138, 139, 142, 149, 150, 151, 152, 160, 443, 444};
   const std::vector<int16_t> waiting = {90, 92, 97, 116, 418};
   // No patch routine, no window, no name, no process to end (the scheduler).
@@ -546,6 +547,9 @@ TEST_F(PluginRoadTest, EveryFamilyCodeSurvivesAnEmptyBlock) {
   EntryParamBlock resume{};
   send_(139, &resume);
   TakeError();
+  // 558 opened the print driver and 557 closed it again: nothing is left
+  // open for the tests that follow.
+  EXPECT_FALSE(PrintDriverIsOpen());
 }
 
 }  // namespace
