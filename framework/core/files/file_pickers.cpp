@@ -156,8 +156,11 @@ intptr_t DialogHook(void* window, uint32_t message, uintptr_t wParam, intptr_t l
         gExtraButton.pressed = 1;
         // The button ends the dialog as cancelled; the caller tells the two
         // apart by the description's flag.
+        // Without a window the cancel would land in the thread's queue and
+        // reach whatever runs after the dialog.
         win::HWND owner = win::GetParent(dialog);
-        win::PostMessageA(owner ? owner : dialog, win::WM_COMMAND, win::IDCANCEL, 0);
+        if (win::HWND target = owner ? owner : dialog)
+          win::PostMessageA(target, win::WM_COMMAND, win::IDCANCEL, 0);
         return 1;
       }
       return 0;

@@ -260,26 +260,35 @@ TEST_F(PickerTest, OpenDialogTypesTheChosenNameByItsExtension) {
 
 TEST_F(PickerTest, OpenFilterNamesEveryTypeAndTheWildcardOnlyAlone) {
   gSystem->AddTypeMapRow(kAnyType, kAnyType, kAnyType);
+  // A known type without an extension: its kind has no pattern of its own.
+  gSystem->AddTypeMapRow(FourCC("BARE"), 0, FourCC("BARE"));
   VFileDialogDesc desc;
   Bytes b;
-  b.Head(0, "Open", 1, 4);
+  b.Head(0, "Open", 1, 5);
   b.Text32("Docs").Long(kReportType).Word(2).Long(kAnyType).Long(kPageType);
   b.Text32("Any").Long(kAnyType).Word(0);
   b.Text32("Nothing").Long(FourCC("NONE")).Word(0);
+  b.Text32("Bare").Long(FourCC("BARE")).Word(0);
   b.Text32("Pages").Long(kPageType).Word(0);
   ASSERT_TRUE(desc.ReadOpenDescription(nullptr, b.data(), b.size()));
   std::string filter;
   desc.GetOpenFilterText(&filter);
+  // Every kind keeps a pattern, so no kind ends the filter early.
   EXPECT_EQ(filter, std::string("Docs (*.txt;*.html)\0*.txt;*.html\0Any (*.*)\0*.*\0Nothing (*.*)\0*.*\0"
-                                "Pages (*.html)\0*.html\0\0",
-                                88));
+                                "Bare (*.*)\0*.*\0Pages (*.html)\0*.html\0\0",
+                                103));
+  win::QueueFileDialogAnswer("C:\\docs\\index.html", 5);
+  std::unique_ptr<VFile> file(gSystem->RunOpenDialog(&desc));
+  EXPECT_EQ(win::LastFileDialogRequest().filter, filter);
+  EXPECT_EQ(desc.GetSelectedKind(), 5);
+  gSystem->RemoveTypeMapRow(FourCC("BARE"));
   // The kind holding a type, from the selected one on.
   desc.SetSelectedKind(2);
   EXPECT_TRUE(desc.SelectKindOfType(kPageType));
-  EXPECT_EQ(desc.GetSelectedKind(), 4);
+  EXPECT_EQ(desc.GetSelectedKind(), 5);
   EXPECT_EQ(desc.GetCurrentKindValue(), kPageType);
   EXPECT_FALSE(desc.SelectKindOfType(FourCC("ZZZZ")));
-  EXPECT_EQ(desc.GetSelectedKind(), 4);
+  EXPECT_EQ(desc.GetSelectedKind(), 5);
   gSystem->RemoveTypeMapRow(kAnyType);
 }
 
@@ -302,6 +311,9 @@ TEST_F(PickerTest, TheExtraButtonEndsTheDialogAsCancelledAndIsReported) {
   win::QueueFileDialogExtraButton();
   EXPECT_EQ(gSystem->RunOpenDialog(&desc), nullptr);
   EXPECT_EQ(desc.WasExtraButtonPressed(), 1);
+  // The press left no cancel behind for whatever runs after the dialog.
+  win::MSG stray{};
+  EXPECT_FALSE(win::PeekMessageA(&stray, nullptr, win::WM_COMMAND, win::WM_COMMAND, win::PM_REMOVE));
   win::FileDialogRequest asked = win::LastFileDialogRequest();
   EXPECT_TRUE(asked.hooked);
   EXPECT_EQ(asked.templateName, "#6701");
