@@ -187,6 +187,27 @@ TEST_F(EngineObjectDialogTest, FormulaModeListsEveryFormatAndSplitsDatesFromTime
   EXPECT_EQ(record->GetDateFormat(), 0);
 }
 
+TEST_F(EngineObjectDialogTest, IndexesStayInsideTheirLists) {
+  // Formula mode: the boolean format lies past the times; it is no time.
+  auto formula = FormulaRecord();
+  turns = {{"vFormats", 10, 0, 0}, {"bOK", 0, 1, 0}};
+  EXPECT_TRUE(EditHostExpression(formula.get()));
+  EXPECT_EQ(Ascii(*formula->GetFormat()), "Yes;No");
+  EXPECT_EQ(formula->GetTimeFormat(), 0);
+  EXPECT_EQ(formula->GetDateFormat(), 0);
+
+  // A stored date index beyond the date list selects nothing; picks outside
+  // the list shown change nothing.
+  auto record = FieldRecord(2, kDateField);
+  record->SetDateFormat(9);
+  turns = {{"vFormats", 0, 0, 0}, {"vFormats", 4, 0, 0}, {"bOK", 0, 1, 0}};
+  EXPECT_TRUE(EditHostExpression(record.get()));
+  EXPECT_EQ(form["vFormats"].value, 0);
+  EXPECT_EQ(record->GetDateFormat(), 9);
+  EXPECT_EQ(record->GetTimeFormat(), 1);
+  EXPECT_EQ(Ascii(*record->GetFormat()), "Upper");
+}
+
 TEST_F(EngineObjectDialogTest, CancelLeavesTheRecordAsItWas) {
   auto record = FieldRecord(2, kTextField);
   beforeTurn = [this](const Turn& turn) {
