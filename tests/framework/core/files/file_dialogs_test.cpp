@@ -227,6 +227,13 @@ TEST_F(PickerTest, OpenDialogTypesTheChosenNameByItsExtension) {
       {"C:\\docs\\notes.txt", 1, "C:\\docs\\notes.TXT", kReportType},
       {"C:\\docs\\sheet.xlsxx", 1, "C:\\docs\\sheet.xlsxx", 0},  // 5 characters: kept whole
       {"C:\\docs\\README", 2, "C:\\docs\\README", 0},
+      {"C:\\my.docs\\README", 2, "C:\\my.docs\\README", 0},  // a dot in a folder only
+      // "2.txt" after the first dot: kept whole (the file still knows its
+      // type by its last extension).
+      {"C:\\docs\\v1.2.txt", 1, "C:\\docs\\v1.2.txt", kReportType},
+      // Extensions without a type stay in the path.
+      {"C:\\docs\\notes.xyz", 1, "C:\\docs\\notes.xyz", 0},
+      {"C:\\docs\\a.b.c", 1, "C:\\docs\\a.b.c", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);
@@ -248,6 +255,28 @@ TEST_F(PickerTest, OpenDialogTypesTheChosenNameByItsExtension) {
   EXPECT_FALSE(asked.hooked);
   EXPECT_EQ(asked.templateName, "");
   EXPECT_EQ(asked.filter, std::string("Report (*.txt)\0*.txt\0Page (*.html)\0*.html\0\0", 43));
+
+  // A long chosen path comes back whole; one longer than the dialog's
+  // buffer is refused by the dialog, and no file is made from it.
+  for (const size_t length : {size_t(600), size_t(2047), size_t(2048), size_t(5000)}) {
+    SCOPED_TRACE(length);
+    std::string chosen = "C:\\" + std::string(length - 12, 'd') + "\\a.b.xlsx";
+    ASSERT_EQ(chosen.size(), length);
+    VFileDialogDesc desc;
+    TwoKinds(&desc);
+    win::QueueFileDialogAnswer(chosen.c_str(), 1);
+    std::unique_ptr<VFile> file(gSystem->RunOpenDialog(&desc));
+    if (length >= 2048) {
+      EXPECT_EQ(file, nullptr);
+      EXPECT_EQ(win::CommDlgExtendedError(), win::FNERR_BUFFERTOOSMALL);
+      continue;
+    }
+    ASSERT_NE(file, nullptr);
+    VUniString path;
+    file->GetPath(&path);
+    EXPECT_EQ(Ascii(path), chosen);  // "b.xlsx" after the first dot: kept whole
+    EXPECT_EQ(file->GetType(), 0u);
+  }
 
   // Cancel: no file, and the selected kind stays.
   VFileDialogDesc desc;
