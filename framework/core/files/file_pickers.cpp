@@ -265,6 +265,7 @@ VFile* VSystem::RunOpenDialog(VFileDialogDesc* description) {
   } else {
     record->flags = kOpenFlags;
   }
+  win::OleInitialize(nullptr);
   const bool chosen = win::GetOpenFileNameA(record) != 0;
   EndFileDialogHook(description);
   VFile* answer = nullptr;
