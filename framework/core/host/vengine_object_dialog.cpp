@@ -58,6 +58,13 @@ VEngineObjectDialog::VEngineObjectDialog(VDialogOwner* owner, VHostExpression* r
   }
   if (table_ < 1) table_ = 1;
   if (field_ < 1) field_ = 1;
+  // A table or field deleted since the record was made is not offered: the
+  // list starts on the first, as for a record without one. A host that
+  // gives no count leaves the numbers as they are.
+  const int16_t tables = CountTables(false);
+  if (tables > 0 && table_ > tables) table_ = field_ = 1;
+  const int16_t fields = CountFields(table_, false);
+  if (fields > 0 && field_ > fields) field_ = 1;
   // The dialog shows the user's structure view; the record keeps the
   // physical numbers and maps them back when it is saved.
   RealFieldToView(&table_, &field_);

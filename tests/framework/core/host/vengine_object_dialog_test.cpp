@@ -275,4 +275,20 @@ TEST_F(EngineObjectDialogTest, NumbersBelowOneBecomeOneInTheUsersView) {
   EXPECT_EQ(record->GetField(), 1);
 }
 
+TEST_F(EngineObjectDialogTest, AFieldThatNoLongerExistsStartsOnTheFirst) {
+  // Three tables of five fields each.
+  host_.answers[9] = [](EntryParamBlock* b) { b->long1 = 3; };
+  host_.answers[10] = [](EntryParamBlock* b) { b->long1 = b->first >= 1 && b->first <= 3 ? 5 : 0; };
+  const struct {
+    int16_t table, field, shownTable, shownField;
+  } cases[] = {{2, kDateField, 2, kDateField}, {2, 9, 2, 1}, {7, kDateField, 1, 1}, {3, 5, 3, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.table << "/" << c.field);
+    auto record = FieldRecord(c.table, c.field);
+    VEngineObjectDialog dialog(nullptr, record.get());
+    EXPECT_EQ(dialog.GetTable(), c.shownTable);
+    EXPECT_EQ(dialog.GetField(), c.shownField);
+  }
+}
+
 }  // namespace
