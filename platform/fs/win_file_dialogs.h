@@ -73,6 +73,9 @@ struct OFNOTIFY {
 
 BOOL GetSaveFileNameA(OPENFILENAMEA* dialog);
 BOOL GetOpenFileNameA(OPENFILENAMEA* dialog);
+// Readies the calling thread for the shell's dialogs (reserved must be
+// null): 0 the first time, 1 when it already was; nothing to undo here.
+int32_t OleInitialize(void* reserved);
 // The system's folder browser: the chosen folder's path (zero-terminated,
 // at most size - 1 bytes) into path; 0 when cancelled. Answers come from the
 // same queue as the file dialogs'.

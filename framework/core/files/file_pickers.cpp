@@ -156,8 +156,11 @@ intptr_t DialogHook(void* window, uint32_t message, uintptr_t wParam, intptr_t l
         gExtraButton.pressed = 1;
         // The button ends the dialog as cancelled; the caller tells the two
         // apart by the description's flag.
+        // Without a window the cancel would land in the thread's queue and
+        // reach whatever runs after the dialog.
         win::HWND owner = win::GetParent(dialog);
-        win::PostMessageA(owner ? owner : dialog, win::WM_COMMAND, win::IDCANCEL, 0);
+        if (win::HWND target = owner ? owner : dialog)
+          win::PostMessageA(target, win::WM_COMMAND, win::IDCANCEL, 0);
         return 1;
       }
       return 0;
@@ -167,8 +170,10 @@ intptr_t DialogHook(void* window, uint32_t message, uintptr_t wParam, intptr_t l
 }
 
 // The type of a chosen name: with an extension of at most 4 characters after
-// the name's first ".", the path is cut there and the type is the system's
-// for that extension; else the path stays whole and the type is 0.
+// the name's first "." that the system knows as a type, the path is cut there
+// and the type is that; else the path stays whole and the type is 0. An
+// extension without a type stays in the path, which would otherwise name
+// another file.
 OSType SplitChosenName(char* path) {
   char* name = path;
   for (char* p = path; *p; ++p)
@@ -178,9 +183,11 @@ OSType SplitChosenName(char* path) {
   if (length == 0 || length > 4) return 0;
   FourCharCode code = 0;
   for (size_t i = 0; i < 4; ++i) code = (code << 8) | (i < length ? uint8_t(dot[1 + i]) : uint8_t(0));
-  *dot = 0;
   VSystem::NormalizeExtension(&code);
-  return gSystem ? gSystem->TypeForExtension(code) : 0;
+  const OSType type = gSystem ? gSystem->TypeForExtension(code) : 0;
+  if (type == 0 || type == kUnknownFileType) return 0;
+  *dot = 0;
+  return type;
 }
 
 }  // namespace
@@ -258,6 +265,7 @@ VFile* VSystem::RunOpenDialog(VFileDialogDesc* description) {
   } else {
     record->flags = kOpenFlags;
   }
+  win::OleInitialize(nullptr);
   const bool chosen = win::GetOpenFileNameA(record) != 0;
   EndFileDialogHook(description);
   VFile* answer = nullptr;

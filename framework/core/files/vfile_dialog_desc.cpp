@@ -253,7 +253,9 @@ void VFileDialogDesc::GetOpenFilterText(std::string* out) const {
       if (!patterns.empty()) patterns += ';';
       patterns += pattern;
     }
-    if (count == 0) patterns = "*.*";
+    // No pattern (no types, or none with an extension) would leave an empty
+    // pattern, whose zero byte ends the whole filter early: "*.*" instead.
+    if (patterns.empty()) patterns = "*.*";
     AppendFilterLine(filter, patterns, out);
   }
   *out += '\0';

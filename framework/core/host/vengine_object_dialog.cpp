@@ -58,6 +58,13 @@ VEngineObjectDialog::VEngineObjectDialog(VDialogOwner* owner, VHostExpression* r
   }
   if (table_ < 1) table_ = 1;
   if (field_ < 1) field_ = 1;
+  // A table or field deleted since the record was made is not offered: the
+  // list starts on the first, as for a record without one. A host that
+  // gives no count leaves the numbers as they are.
+  const int16_t tables = CountTables(false);
+  if (tables > 0 && table_ > tables) table_ = field_ = 1;
+  const int16_t fields = CountFields(table_, false);
+  if (fields > 0 && field_ > fields) field_ = 1;
   // The dialog shows the user's structure view; the record keeps the
   // physical numbers and maps them back when it is saved.
   RealFieldToView(&table_, &field_);
@@ -153,15 +160,18 @@ void VEngineObjectDialog::FillFormats(bool formulaMode) {
   int32_t selected = PositionIn(*list, displayFormat_);
   if (type == kEngineFieldDate) selected = dateFormat_;
   if (type == kEngineFieldTime) selected = timeFormat_;
+  // A stored index may come from other format lists: outside this one
+  // nothing is selected.
+  if (selected < 0 || selected > list->GetCount()) selected = 0;
   SetObjectLong("vFormats", selected);
 }
 
 void VEngineObjectDialog::ApplyFormat(int32_t position) {
   if (formulaMode_) {
     const int32_t plain = alphaFormats_.GetCount() + numberFormats_.GetCount();
-    if (position > plain) {
+    const int32_t d = position - plain;
+    if (position > plain && d <= dateFormats_.GetCount() + timeFormats_.GetCount()) {
       // A date or a time format: kept as its index, the other index as it was.
-      const int32_t d = position - plain;
       if (d > dateFormats_.GetCount()) {
         timeFormat_ = d - dateFormats_.GetCount();
       } else {
@@ -169,6 +179,7 @@ void VEngineObjectDialog::ApplyFormat(int32_t position) {
       }
       displayFormat_.SetAnsiCString("");
     } else {
+      // A plain or a boolean format (past the times) stays as text.
       timeFormat_ = dateFormat_ = 0;
     }
     return;
@@ -224,6 +235,9 @@ void VEngineObjectDialog::ObjectHit(const char* name, int16_t option) {
     SetObjectLong("vFormats", position);
   } else if (IsObject(name, "vFormats")) {
     const int32_t position = option;
+    // A pick outside the list shown (none, or a stale index) changes nothing.
+    const VStringArray* list = formulaMode_ ? &allFormats_ : FieldModeList(FieldType());
+    if (!list || position < 1 || position > list->GetCount()) return;
     VStr<255> text;
     GetObjectItemText("vFormats", position, &text);
     SetObjectText("vFormat", &text);

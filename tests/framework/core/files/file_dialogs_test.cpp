@@ -227,6 +227,13 @@ TEST_F(PickerTest, OpenDialogTypesTheChosenNameByItsExtension) {
       {"C:\\docs\\notes.txt", 1, "C:\\docs\\notes.TXT", kReportType},
       {"C:\\docs\\sheet.xlsxx", 1, "C:\\docs\\sheet.xlsxx", 0},  // 5 characters: kept whole
       {"C:\\docs\\README", 2, "C:\\docs\\README", 0},
+      {"C:\\my.docs\\README", 2, "C:\\my.docs\\README", 0},  // a dot in a folder only
+      // "2.txt" after the first dot: kept whole (the file still knows its
+      // type by its last extension).
+      {"C:\\docs\\v1.2.txt", 1, "C:\\docs\\v1.2.txt", kReportType},
+      // Extensions without a type stay in the path.
+      {"C:\\docs\\notes.xyz", 1, "C:\\docs\\notes.xyz", 0},
+      {"C:\\docs\\a.b.c", 1, "C:\\docs\\a.b.c", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);
@@ -249,6 +256,28 @@ TEST_F(PickerTest, OpenDialogTypesTheChosenNameByItsExtension) {
   EXPECT_EQ(asked.templateName, "");
   EXPECT_EQ(asked.filter, std::string("Report (*.txt)\0*.txt\0Page (*.html)\0*.html\0\0", 43));
 
+  // A long chosen path comes back whole; one longer than the dialog's
+  // buffer is refused by the dialog, and no file is made from it.
+  for (const size_t length : {size_t(600), size_t(2047), size_t(2048), size_t(5000)}) {
+    SCOPED_TRACE(length);
+    std::string chosen = "C:\\" + std::string(length - 12, 'd') + "\\a.b.xlsx";
+    ASSERT_EQ(chosen.size(), length);
+    VFileDialogDesc desc;
+    TwoKinds(&desc);
+    win::QueueFileDialogAnswer(chosen.c_str(), 1);
+    std::unique_ptr<VFile> file(gSystem->RunOpenDialog(&desc));
+    if (length >= 2048) {
+      EXPECT_EQ(file, nullptr);
+      EXPECT_EQ(win::CommDlgExtendedError(), win::FNERR_BUFFERTOOSMALL);
+      continue;
+    }
+    ASSERT_NE(file, nullptr);
+    VUniString path;
+    file->GetPath(&path);
+    EXPECT_EQ(Ascii(path), chosen);  // "b.xlsx" after the first dot: kept whole
+    EXPECT_EQ(file->GetType(), 0u);
+  }
+
   // Cancel: no file, and the selected kind stays.
   VFileDialogDesc desc;
   TwoKinds(&desc);
@@ -260,26 +289,35 @@ TEST_F(PickerTest, OpenDialogTypesTheChosenNameByItsExtension) {
 
 TEST_F(PickerTest, OpenFilterNamesEveryTypeAndTheWildcardOnlyAlone) {
   gSystem->AddTypeMapRow(kAnyType, kAnyType, kAnyType);
+  // A known type without an extension: its kind has no pattern of its own.
+  gSystem->AddTypeMapRow(FourCC("BARE"), 0, FourCC("BARE"));
   VFileDialogDesc desc;
   Bytes b;
-  b.Head(0, "Open", 1, 4);
+  b.Head(0, "Open", 1, 5);
   b.Text32("Docs").Long(kReportType).Word(2).Long(kAnyType).Long(kPageType);
   b.Text32("Any").Long(kAnyType).Word(0);
   b.Text32("Nothing").Long(FourCC("NONE")).Word(0);
+  b.Text32("Bare").Long(FourCC("BARE")).Word(0);
   b.Text32("Pages").Long(kPageType).Word(0);
   ASSERT_TRUE(desc.ReadOpenDescription(nullptr, b.data(), b.size()));
   std::string filter;
   desc.GetOpenFilterText(&filter);
+  // Every kind keeps a pattern, so no kind ends the filter early.
   EXPECT_EQ(filter, std::string("Docs (*.txt;*.html)\0*.txt;*.html\0Any (*.*)\0*.*\0Nothing (*.*)\0*.*\0"
-                                "Pages (*.html)\0*.html\0\0",
-                                88));
+                                "Bare (*.*)\0*.*\0Pages (*.html)\0*.html\0\0",
+                                103));
+  win::QueueFileDialogAnswer("C:\\docs\\index.html", 5);
+  std::unique_ptr<VFile> file(gSystem->RunOpenDialog(&desc));
+  EXPECT_EQ(win::LastFileDialogRequest().filter, filter);
+  EXPECT_EQ(desc.GetSelectedKind(), 5);
+  gSystem->RemoveTypeMapRow(FourCC("BARE"));
   // The kind holding a type, from the selected one on.
   desc.SetSelectedKind(2);
   EXPECT_TRUE(desc.SelectKindOfType(kPageType));
-  EXPECT_EQ(desc.GetSelectedKind(), 4);
+  EXPECT_EQ(desc.GetSelectedKind(), 5);
   EXPECT_EQ(desc.GetCurrentKindValue(), kPageType);
   EXPECT_FALSE(desc.SelectKindOfType(FourCC("ZZZZ")));
-  EXPECT_EQ(desc.GetSelectedKind(), 4);
+  EXPECT_EQ(desc.GetSelectedKind(), 5);
   gSystem->RemoveTypeMapRow(kAnyType);
 }
 
@@ -302,6 +340,9 @@ TEST_F(PickerTest, TheExtraButtonEndsTheDialogAsCancelledAndIsReported) {
   win::QueueFileDialogExtraButton();
   EXPECT_EQ(gSystem->RunOpenDialog(&desc), nullptr);
   EXPECT_EQ(desc.WasExtraButtonPressed(), 1);
+  // The press left no cancel behind for whatever runs after the dialog.
+  win::MSG stray{};
+  EXPECT_FALSE(win::PeekMessageA(&stray, nullptr, win::WM_COMMAND, win::WM_COMMAND, win::PM_REMOVE));
   win::FileDialogRequest asked = win::LastFileDialogRequest();
   EXPECT_TRUE(asked.hooked);
   EXPECT_EQ(asked.templateName, "#6701");

@@ -187,6 +187,27 @@ TEST_F(EngineObjectDialogTest, FormulaModeListsEveryFormatAndSplitsDatesFromTime
   EXPECT_EQ(record->GetDateFormat(), 0);
 }
 
+TEST_F(EngineObjectDialogTest, IndexesStayInsideTheirLists) {
+  // Formula mode: the boolean format lies past the times; it is no time.
+  auto formula = FormulaRecord();
+  turns = {{"vFormats", 10, 0, 0}, {"bOK", 0, 1, 0}};
+  EXPECT_TRUE(EditHostExpression(formula.get()));
+  EXPECT_EQ(Ascii(*formula->GetFormat()), "Yes;No");
+  EXPECT_EQ(formula->GetTimeFormat(), 0);
+  EXPECT_EQ(formula->GetDateFormat(), 0);
+
+  // A stored date index beyond the date list selects nothing; picks outside
+  // the list shown change nothing.
+  auto record = FieldRecord(2, kDateField);
+  record->SetDateFormat(9);
+  turns = {{"vFormats", 0, 0, 0}, {"vFormats", 4, 0, 0}, {"bOK", 0, 1, 0}};
+  EXPECT_TRUE(EditHostExpression(record.get()));
+  EXPECT_EQ(form["vFormats"].value, 0);
+  EXPECT_EQ(record->GetDateFormat(), 9);
+  EXPECT_EQ(record->GetTimeFormat(), 1);
+  EXPECT_EQ(Ascii(*record->GetFormat()), "Upper");
+}
+
 TEST_F(EngineObjectDialogTest, CancelLeavesTheRecordAsItWas) {
   auto record = FieldRecord(2, kTextField);
   beforeTurn = [this](const Turn& turn) {
@@ -252,6 +273,22 @@ TEST_F(EngineObjectDialogTest, NumbersBelowOneBecomeOneInTheUsersView) {
   // Saved back in the physical numbers.
   EXPECT_EQ(record->GetTable(), 1);
   EXPECT_EQ(record->GetField(), 1);
+}
+
+TEST_F(EngineObjectDialogTest, AFieldThatNoLongerExistsStartsOnTheFirst) {
+  // Three tables of five fields each.
+  host_.answers[9] = [](EntryParamBlock* b) { b->long1 = 3; };
+  host_.answers[10] = [](EntryParamBlock* b) { b->long1 = b->first >= 1 && b->first <= 3 ? 5 : 0; };
+  const struct {
+    int16_t table, field, shownTable, shownField;
+  } cases[] = {{2, kDateField, 2, kDateField}, {2, 9, 2, 1}, {7, kDateField, 1, 1}, {3, 5, 3, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.table << "/" << c.field);
+    auto record = FieldRecord(c.table, c.field);
+    VEngineObjectDialog dialog(nullptr, record.get());
+    EXPECT_EQ(dialog.GetTable(), c.shownTable);
+    EXPECT_EQ(dialog.GetField(), c.shownField);
+  }
 }
 
 }  // namespace

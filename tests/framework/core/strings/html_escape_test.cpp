@@ -23,6 +23,21 @@ TEST(HtmlCharacterText, NamedPlainBreakAndNumericForms) {
   for (const auto& c : cases) EXPECT_EQ(Text(HtmlCharacterText(c.character)), c.html) << int(c.character);
 }
 
+TEST(HtmlCharacterText, EveryCodeUnitHasOneFittingAnswer) {
+  // The bisection finds all 252 names only while the table stays sorted.
+  int32_t named = 0;
+  for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
+    const std::string html = Text(HtmlCharacterText(char16_t(unit)));
+    ASSERT_FALSE(html.empty()) << unit;
+    if (html[0] == '&' && html.size() > 1 && html[1] != '#') {
+      ++named;
+    } else if (html.size() > 1 && html != "<br>") {
+      EXPECT_EQ(html, "&#" + std::to_string(unit) + ";");
+    }
+  }
+  EXPECT_EQ(named, 252);
+}
+
 TEST(HtmlColorText, KeywordsFirstThenHexadecimal) {
   const struct {
     uint32_t color;  // 0x00BBGGRR
