@@ -62,7 +62,7 @@ bool DatabaseFolderOf(int16_t* volume, int32_t* folderId) {
 
 void FileReplyStatus(OSErr status) { ReplyToClient(nullptr, 0, status); }
 
-// The name field of 108 and 133 and its spec in the database folder.
+// The name field of 108 and 133 and its file spec in the database folder.
 OSErr DatabaseFileOfBody(const uint8_t* body, int32_t length, FileSpec* spec, bool* exists) {
   Str255 name;
   if (!ReadBodyText(body, length, 0, kFileNameField, name) || length < kFilePutDataOffset) return kStatusBadBody;

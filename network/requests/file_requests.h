@@ -33,12 +33,12 @@ constexpr OSErr kErrOwnFile = -47;
 
 // 0 when `name` is a bare file name; else kErrBadFileName.
 OSErr CheckBareFileName(ConstStringPtr name);
-// The spec of `name` in the folder (volume, folderId), through a link that
+// The file spec of `name` in the folder (volume, folderId), through a link that
 // stays in the folder; *exists tells whether a file is there. 0, or -37 for
 // a name that is not bare, -43 for a link that leads out (or nowhere) and
 // for a folder of that name, or the layer's error.
 OSErr FolderFileSpec(int16_t volume, int32_t folderId, ConstStringPtr name, FileSpec* spec, bool* exists);
-// Whether the spec names one of the database's own files.
+// Whether the file spec names one of the database's own files.
 bool DatabaseOwnFile(const FileSpec* spec);
 
 void ServeDatabaseFileGet(int32_t argument);     // 107

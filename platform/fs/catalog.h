@@ -42,7 +42,7 @@ OSErr CreateFileFromSpec(const FileSpec* spec, OSType creator, OSType type, int1
 OSErr CreateFileByName(ConstStringPtr name, int16_t volume, OSType creator, OSType type);
 // Deletes a file or an empty folder. -47 open or not empty, -45 locked.
 OSErr DeleteFileFromSpec(const FileSpec* spec);
-// Whether the file a spec names (through links, the file they lead to) is
+// Whether the file a file spec names (through links, the file they lead to) is
 // open anywhere in this process; false for a missing file.
 bool FileSpecInUse(const FileSpec* spec);
 // Renames within the same folder. -48 the new name exists, -45 locked.
