@@ -10,6 +10,7 @@
 #include "language/variables/variable_refs.h"
 #include "language/variables/variable_table.h"
 #include "network/lifetime/system_processes.h"
+#include "network/requests/login_requests.h"
 #include "network/requests/login_services.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_loop.h"
@@ -273,6 +274,9 @@ void ServeProcessVariables(int32_t argument) {
   const int16_t number = MemStreamReadShort(in.Stream(), &err);
   const int16_t count = err ? 0 : MemStreamReadShort(in.Stream(), &err);
   if (err) return ReplyToClient(nullptr, 0, err);
+  // A negative count would head 149's reply with a count its entries do
+  // not match.
+  if (count < 0) return ReplyToClient(nullptr, 0, kStatusBadBody);
   ProcessContext* self = CurrentProcessContext;
   ProcessContext* target = LiveProcessContext(number);
   VariableTable* table = target && MayReach(self, target) ? TargetVariables(target) : nullptr;
