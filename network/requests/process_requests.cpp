@@ -12,6 +12,7 @@
 #include "network/lifetime/system_processes.h"
 #include "network/requests/login_requests.h"
 #include "network/requests/login_services.h"
+#include "network/requests/package_requests.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_loop.h"
 #include "network/requests/structure_requests.h"
@@ -218,7 +219,10 @@ void ServeProcessList(int32_t) {
 void ServeUserProcessCount(int32_t) {
   int32_t count = LiveProcessCount() - kListedSystemProcesses;
   if (indexingProcess != 0) --count;
-  if (Host().BackupRunning()) --count;
+  // The backup run is no user's process from its start on, also while it
+  // still waits for the transactions to end.
+  const PluginRequestServices& plugins = InstalledPluginRequestServices();
+  if (plugins.backupRunExists ? plugins.backupRunExists() : Host().BackupRunning()) --count;
   ProcessReplyShort(int16_t(count > 0 ? count : 0));
 }
 
