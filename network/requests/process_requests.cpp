@@ -201,6 +201,12 @@ ProcessStartBlock DecodeStartBlock(const uint8_t* raw) {
   return b;
 }
 
+// A backup run exists, or the structure is locked for one.
+bool BackupUnderWay() {
+  const PluginRequestServices& plugins = InstalledPluginRequestServices();
+  return Host().BackupRunning() || (plugins.backupRunExists && plugins.backupRunExists());
+}
+
 }  // namespace
 
 void InstallServerProcessStarter(ServerProcessStarter starter) { serverProcessStarter = starter; }
@@ -239,7 +245,7 @@ void ServeProcessFind(int32_t) {
 }
 
 void StartServerProcess(int32_t) {
-  if (Host().BackupRunning()) return ProcessReplyLong(0, kStatusDuringBackup);
+  if (BackupUnderWay()) return ProcessReplyLong(0, kStatusDuringBackup);
   RequestBodyStream in;
   if (!in.Ready()) return ProcessReplyLong(0, qzerr::kMemFull);
   uint8_t raw[kProcessStartBlockSize];

@@ -101,6 +101,8 @@ TEST_F(BackupRequestsTest, RequesterFeedsBlocksOthersAreRefused) {
   ASSERT_NE(BackupProcess, 0);
   // The run is no user's process.
   EXPECT_EQ(Await(other, RQ_USER_PROCESS_COUNT), usersBefore);
+  // Nor does a method process start while it exists.
+  EXPECT_EQ(Await(other, RQ_PROCESS_START, Bytes(76, 0)), Reply(kStatusDuringBackup, Le32(0)));
   EXPECT_EQ(Await(requester, RQ_BACKUP_BLOCK, {'a', 'b', 'c'}), Reply(kEchoStatus, {'a', 'b', 'c'}));
   // Another connection neither feeds nor starts a second backup.
   EXPECT_EQ(Await(other, RQ_BACKUP_BLOCK, {'z'}), Reply(kBackupIsRunning));
