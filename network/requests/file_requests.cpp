@@ -146,9 +146,10 @@ struct StreamedPluginFile {
     if (err && err != qzerr::kDiskFull) length = 0;
   }
   // The data in pieces; a read that fails sends zeros in place of the rest,
-  // so the client still reads the length the head announced.
-  void Send() {
-    if (file == 0 || length <= 0) return;
+  // so the client still reads the length the head announced. False when the
+  // connection failed a write: nothing more is read or sent.
+  bool Send() {
+    if (file == 0 || length <= 0) return true;
     uint8_t piece[kPluginFilePiece];
     bool failed = false;
     for (int32_t sent = 0; sent < length;) {
@@ -159,9 +160,10 @@ struct StreamedPluginFile {
         RequestLogNote(RQ_PLUGIN_FILE_GET, "plug-in file read failed: rest sent as zeros");
       }
       if (failed) std::memset(piece, 0, size_t(wanted));
-      WriteMoreToClient(piece, wanted);
+      if (SendMoreToClient(piece, wanted) != 0) return false;
       sent += wanted;
     }
+    return true;
   }
   ~StreamedPluginFile() {
     if (file != 0) FSClose(file);
@@ -176,7 +178,10 @@ OSErr CheckBareFileName(ConstStringPtr name) {
     const uint8_t c = name[i];
     if (c == 0 || c == '\\' || c == '/' || c == ':') return kErrBadFileName;
   }
-  if (name[1] == '.' && (name[0] == 1 || (name[0] == 2 && name[2] == '.'))) return kErrBadFileName;
+  // A Windows volume drops trailing dots and spaces: "Base.QZB." would name
+  // the structure there, so such names are no bare names anywhere.
+  const uint8_t last = name[name[0]];
+  if (last == '.' || last == ' ') return kErrBadFileName;
   return 0;
 }
 
@@ -352,6 +357,5 @@ void ServePluginFileGet(int32_t) {
   StoreLE32(head + 4, uint32_t(companion.length));
   ReplyToClient(head, kPluginFileHeadSize, 0);
   if (CurrentProcessContext->request.apiClient) return;
-  data.Send();
-  companion.Send();
+  if (data.Send()) companion.Send();
 }

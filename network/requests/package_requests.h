@@ -36,6 +36,8 @@ struct PluginRequestServices {
   // False when no package has the id.
   bool (*packagePiece)(int16_t packageId, int16_t selector, uint8_t* block, intptr_t* result);
   void (*reloadPackageGroup)(int16_t packageId);
+  // Whether a backup run exists (started, not yet ended), whoever started it.
+  bool (*backupRunExists)();
 };
 void InstallPluginRequestServices(const PluginRequestServices* services);  // null: none
 const PluginRequestServices& InstalledPluginRequestServices();

@@ -10,7 +10,9 @@
 #include "language/variables/variable_refs.h"
 #include "language/variables/variable_table.h"
 #include "network/lifetime/system_processes.h"
+#include "network/requests/login_requests.h"
 #include "network/requests/login_services.h"
+#include "network/requests/package_requests.h"
 #include "network/requests/request_body.h"
 #include "network/requests/request_loop.h"
 #include "network/requests/structure_requests.h"
@@ -199,6 +201,12 @@ ProcessStartBlock DecodeStartBlock(const uint8_t* raw) {
   return b;
 }
 
+// A backup run exists, or the structure is locked for one.
+bool BackupUnderWay() {
+  const PluginRequestServices& plugins = InstalledPluginRequestServices();
+  return Host().BackupRunning() || (plugins.backupRunExists && plugins.backupRunExists());
+}
+
 }  // namespace
 
 void InstallServerProcessStarter(ServerProcessStarter starter) { serverProcessStarter = starter; }
@@ -217,7 +225,10 @@ void ServeProcessList(int32_t) {
 void ServeUserProcessCount(int32_t) {
   int32_t count = LiveProcessCount() - kListedSystemProcesses;
   if (indexingProcess != 0) --count;
-  if (Host().BackupRunning()) --count;
+  // The backup run is no user's process from its start on, also while it
+  // still waits for the transactions to end.
+  const PluginRequestServices& plugins = InstalledPluginRequestServices();
+  if (plugins.backupRunExists ? plugins.backupRunExists() : Host().BackupRunning()) --count;
   ProcessReplyShort(int16_t(count > 0 ? count : 0));
 }
 
@@ -234,7 +245,7 @@ void ServeProcessFind(int32_t) {
 }
 
 void StartServerProcess(int32_t) {
-  if (Host().BackupRunning()) return ProcessReplyLong(0, kStatusDuringBackup);
+  if (BackupUnderWay()) return ProcessReplyLong(0, kStatusDuringBackup);
   RequestBodyStream in;
   if (!in.Ready()) return ProcessReplyLong(0, qzerr::kMemFull);
   uint8_t raw[kProcessStartBlockSize];
@@ -273,6 +284,9 @@ void ServeProcessVariables(int32_t argument) {
   const int16_t number = MemStreamReadShort(in.Stream(), &err);
   const int16_t count = err ? 0 : MemStreamReadShort(in.Stream(), &err);
   if (err) return ReplyToClient(nullptr, 0, err);
+  // A negative count would head 149's reply with a count its entries do
+  // not match.
+  if (count < 0) return ReplyToClient(nullptr, 0, kStatusBadBody);
   ProcessContext* self = CurrentProcessContext;
   ProcessContext* target = LiveProcessContext(number);
   VariableTable* table = target && MayReach(self, target) ? TargetVariables(target) : nullptr;

@@ -352,10 +352,14 @@ void StreamFailureToClient(int16_t error) {
   NoteResult(NcWrite(Connection(), head, 4, Component()));
 }
 
-void WriteMoreToClient(const void* data, int32_t length) {
-  if (CurrentProcessContext->request.apiClient) return;
-  NoteResult(NcWrite(Connection(), data, length, Component()));
+int16_t SendMoreToClient(const void* data, int32_t length) {
+  if (CurrentProcessContext->request.apiClient) return 0;
+  const int16_t result = NcWrite(Connection(), data, length, Component());
+  NoteResult(result);
+  return result;
 }
+
+void WriteMoreToClient(const void* data, int32_t length) { SendMoreToClient(data, length); }
 
 int16_t ReadFromClient(void* buffer, int32_t length) {
   if (length < 0) return -50;

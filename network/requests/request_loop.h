@@ -62,6 +62,9 @@ void ReplyToClient(const void* data, int32_t length, int16_t status);
 // A reply without data.
 inline void ReplyEmpty(int16_t status = 0) { ReplyToClient(nullptr, 0, status); }
 void WriteMoreToClient(const void* data, int32_t length);
+// The same, answering the write's result: a streamed reply stops at the
+// first failure rather than read the rest for a connection that is gone.
+int16_t SendMoreToClient(const void* data, int32_t length);
 // The streamed reply of a network client (no reply header, no word mask):
 // the 32-bit data length as 4 raw bytes, then the data. A failure goes as
 // the 4 raw bytes of the error widened as a signed value (negative; a

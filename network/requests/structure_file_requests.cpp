@@ -293,9 +293,9 @@ void ServeStructureFile(int32_t) {
   uint8_t head[4];
   StoreLE32(head, uint32_t(copy.size()));
   ReplyToClient(head, 4, 0);
-  // An API client gets only the length: WriteMoreToClient sends it nothing.
+  // An API client gets only the length: SendMoreToClient sends it nothing.
   for (size_t at = 0; at < copy.size(); at += kStructurePieceSize) {
     const size_t piece = copy.size() - at < size_t(kStructurePieceSize) ? copy.size() - at : size_t(kStructurePieceSize);
-    WriteMoreToClient(copy.data() + at, int32_t(piece));
+    if (SendMoreToClient(copy.data() + at, int32_t(piece)) != 0) break;
   }
 }

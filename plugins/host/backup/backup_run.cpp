@@ -298,9 +298,9 @@ int32_t StartBackupForClient(int32_t type) {
   return -int32_t(uint16_t(BackupRequestError));
 }
 
-namespace {
-
 bool BackupRunExists() { return BackupProcess != 0; }
+
+namespace {
 
 void DisposeFedBlock(Handle block) {
   if (block) FreeHandle(block);

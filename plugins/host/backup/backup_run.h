@@ -59,6 +59,8 @@ int16_t StartBackupByType(int32_t type);
 // down, else the run's stored error negated (-108: no process).
 // The requester is the current process.
 int32_t StartBackupForClient(int32_t type);
+// Whether a backup run exists, from its start until it has ended.
+bool BackupRunExists();
 // One block of the requester for the run (request 116), owned by the run
 // from the call on (freed here when refused). Yields until the run took the
 // previous block, hands this one over and yields until the run took it; the

@@ -56,7 +56,8 @@ void OwnerThroughCallback(Str255 owner, Str255 organisation) {
 const PluginCommandPort kPort = {PackageCommandCount, Shape, ByNumbers, CallPackageCommand};
 const PluginCommandLookup kLookup = {FindByName, NameByNumbers};
 const PluginRequestServices kRequests = {StartBackupForClient, FeedClientBackup, ClientPackageTable,
-                                         ClientCommandTable,   CallPackagePiece, ReloadPackageGroup};
+                                         ClientCommandTable,   CallPackagePiece, ReloadPackageGroup,
+                                         BackupRunExists};
 
 }  // namespace
 

@@ -93,8 +93,16 @@ class BackupRequestsTest : public DatabaseRequestsTest {
 TEST_F(BackupRequestsTest, RequesterFeedsBlocksOthersAreRefused) {
   const int32_t requester = Connected(1);
   const int32_t other = Connected(2);
+  // Enough connections that the count is above 0 without the run.
+  for (int32_t key : {3, 4, 5}) Connected(key);
+  const Bytes usersBefore = Await(other, RQ_USER_PROCESS_COUNT);
+  ASSERT_NE(usersBefore, Reply(0, Le16(0)));
   EXPECT_EQ(Await(requester, RQ_BACKUP_START), Reply(0));
   ASSERT_NE(BackupProcess, 0);
+  // The run is no user's process.
+  EXPECT_EQ(Await(other, RQ_USER_PROCESS_COUNT), usersBefore);
+  // Nor does a method process start while it exists.
+  EXPECT_EQ(Await(other, RQ_PROCESS_START, Bytes(76, 0)), Reply(kStatusDuringBackup, Le32(0)));
   EXPECT_EQ(Await(requester, RQ_BACKUP_BLOCK, {'a', 'b', 'c'}), Reply(kEchoStatus, {'a', 'b', 'c'}));
   // Another connection neither feeds nor starts a second backup.
   EXPECT_EQ(Await(other, RQ_BACKUP_BLOCK, {'z'}), Reply(kBackupIsRunning));

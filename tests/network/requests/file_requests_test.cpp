@@ -79,8 +79,10 @@ TEST_F(FileRequestsTest, NamesThatAreNotBareAreRefusedAndTouchNothing) {
   sandbox_.WriteFile("C/a/b", "kept too");
   sandbox_.WriteFile("C/MacQZX/x", "plug-in");
   const Snapshot before = Folder();
+  // A Windows volume drops trailing dots and spaces, so those would reach
+  // the structure there.
   const std::string names[] = {"..\\x", "a/b", "a\\b", "C:x", "..", ".", "", std::string("x\0y", 3),
-                               "MacQZX\\..\\..\\x"};
+                               "MacQZX\\..\\..\\x", "Base.QZB.", "Base.QZB ", "x...", "Notes.txt  "};
   for (int16_t code : {RQ_DATABASE_FILE_GET, RQ_DATABASE_FILE_PUT, RQ_DATABASE_FILE_EXISTS, RQ_PLUGIN_FILE_GET}) {
     for (const std::string& name : names) {
       EXPECT_EQ(StatusOf(Exchange(c, code, BodyFor(code, name))), kErrBadFileName) << code << " " << name;

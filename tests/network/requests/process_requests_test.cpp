@@ -158,6 +158,11 @@ TEST_F(ProcessRequestsTest, VariablesOfOwnProcessesAreSetAndReadAndOthersRefused
   EXPECT_EQ(Exchange(a, RQ_PROCESS_SET_VARIABLES, Cat({Le16(99), Le16(1), Ref("vCount"), Longint(1)})),
             Reply(kStatusVariableRefused));
   EXPECT_EQ(StatusOf(Exchange(a, RQ_PROCESS_GET_VARIABLES, Cat({Le16(own), Le16(2), Ref("vCount")}))), -1);
+  // A negative count is no count: no reply headed by it, nothing set.
+  for (int16_t code : {RQ_PROCESS_GET_VARIABLES, RQ_PROCESS_SET_VARIABLES}) {
+    EXPECT_EQ(Exchange(a, code, Cat({Le16(own), Le16(-1), Ref("vCount"), Longint(9)})), Reply(kStatusBadBody)) << code;
+  }
+  EXPECT_EQ(Exchange(a, RQ_PROCESS_GET_VARIABLES, get), Reply(0, expected));
 }
 
 }  // namespace
