@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -15,6 +17,8 @@
 namespace {
 
 using namespace win;
+
+bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 DEVMODEA PrinterMode(const char* name, const DEVMODEA* in = nullptr) {
   HANDLE printer = nullptr;
@@ -192,6 +196,42 @@ TEST(PrintJobsTest, OutputNameAndRasterOnlyPages) {
   EXPECT_EQ(testkit::ReportField(info2, "Pages"), "1");
   const std::string images = testkit::ProgramOutput("pdfimages -list '" + sandbox.Path("C/report.pdf") + "'");
   EXPECT_NE(images.find(" 300   300 "), std::string::npos) << images;  // the page image at 300 dpi
+}
+
+
+// A job that ends without a page, one aborted midway and one whose output
+// folder is missing leave no file that looks like a finished document; an
+// abort removes only its own job's file.
+TEST(PrintJobsTest, UnfinishedJobsLeaveNoDocument) {
+  Sandbox sandbox;
+  HDC first = CreateDCA("winspool", "QZ PDF", nullptr, nullptr);
+  HDC second = CreateDCA("winspool", "QZ PostScript", nullptr, nullptr);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+
+  DOCINFOA empty{20, "Empty", "C:\\empty.pdf", nullptr, 0};
+  ASSERT_GT(StartDocA(first, &empty), 0);
+  EXPECT_GT(EndDoc(first), 0);
+  EXPECT_FALSE(FileExists(sandbox.Path("C/empty.pdf")));
+
+  DOCINFOA kept{20, "Kept", "C:\\kept.ps", nullptr, 0};
+  DOCINFOA aborted{20, "Aborted", "C:\\aborted.pdf", nullptr, 0};
+  ASSERT_GT(StartDocA(first, &aborted), 0);
+  ASSERT_GT(StartDocA(second, &kept), 0);
+  ASSERT_GT(StartPage(first), 0);
+  ASSERT_GT(EndPage(first), 0);
+  ASSERT_GT(StartPage(second), 0);
+  ASSERT_GT(EndPage(second), 0);
+  EXPECT_GT(AbortDoc(first), 0);
+  EXPECT_FALSE(FileExists(sandbox.Path("C/aborted.pdf")));
+  EXPECT_GT(EndDoc(second), 0);
+  EXPECT_NE(Sandbox::ReadFile(sandbox.Path("C/kept.ps")).find("%%Pages: 1"), std::string::npos);
+
+  DOCINFOA nowhere{20, "Nowhere", "C:\\missing\\x.pdf", nullptr, 0};
+  EXPECT_EQ(StartDocA(first, &nowhere), SP_ERROR);
+  EXPECT_FALSE(FileExists(sandbox.Path("C/missing/x.pdf")));
+  DeleteDC(first);
+  DeleteDC(second);
 }
 
 }  // namespace
