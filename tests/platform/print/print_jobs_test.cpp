@@ -234,4 +234,42 @@ TEST(PrintJobsTest, UnfinishedJobsLeaveNoDocument) {
   DeleteDC(second);
 }
 
+
+// A page of extremes (a very long line of text far off the sheet, shapes at
+// the ends of the coordinate range, a large bitmap stretched past the sheet)
+// still makes a valid page, and accented ANSI text comes out as real text.
+TEST(PrintJobsTest, ExtremePagesAndAccentedText) {
+  Sandbox sandbox;
+  HDC dc = CreateDCA("winspool", "QZ PDF", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOA info{20, "Extremes", "C:\\extremes.pdf", nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &info), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  const std::string longText(200000, 'x');
+  TextOutA(dc, -1000000, 300, longText.c_str(), int32_t(longText.size()));
+  MoveToEx(dc, -2000000000, -2000000000, nullptr);
+  LineTo(dc, 2000000000, 2000000000);
+  Rectangle(dc, -2147483647, -2147483647, 2147483647, 2147483647);
+  Ellipse(dc, 2147483000, 2147483000, -2147483000, 100);
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP big = CreateCompatibleBitmap(dc, 6000, 6000);
+  SelectObject(memory, big);
+  StretchBlt(dc, -5000, -5000, 100000, 100000, memory, 0, 0, 6000, 6000, SRCCOPY);
+  StretchBlt(dc, 10, 10, -100, -100, memory, 0, 0, 6000, 6000, SRCCOPY);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  const std::string accented = "Caf\xe9 na\xefve \xc0 bient\xf4t";
+  TextOutA(dc, 100, 100, accented.c_str(), int32_t(accented.size()));
+  ASSERT_GT(EndPage(dc), 0);
+  EXPECT_TRUE(print::LastPageWasVector());
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(memory);
+  DeleteObject(big);
+  DeleteDC(dc);
+  const std::string file = sandbox.Path("C/extremes.pdf");
+  EXPECT_EQ(testkit::ReportField(testkit::ProgramOutput("pdfinfo '" + file + "'"), "Pages"), "2");
+  const std::string text = testkit::ProgramOutput("pdftotext -f 2 -l 2 -enc UTF-8 '" + file + "' -");
+  EXPECT_NE(text.find("Caf\xc3\xa9 na\xc3\xafve \xc3\x80 bient\xc3\xb4t"), std::string::npos) << text;
+}
+
 }  // namespace
