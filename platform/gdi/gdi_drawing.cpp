@@ -389,9 +389,11 @@ BOOL GetTextExtentExPointW(HDC dc, const char16_t* text, int32_t count, int32_t 
   if (!c || !size || count < 0 || (count > 0 && !text)) return 0;
   const gfx::Font* font = FontOf(c->font);
   if (!font) return 0;
-  int32_t fitted = 0;
+  // Text widths add up character by character: a running sum keeps a long
+  // run linear (measuring every prefix afresh was quadratic).
+  int32_t fitted = 0, w = 0;
   for (int32_t i = 1; i <= count; ++i) {
-    const int32_t w = gfx::MeasureText(*font, std::u16string_view(text, size_t(i)));
+    w += gfx::CharWidth(*font, text[i - 1]);
     if (extents) extents[i - 1] = w;
     if (w <= maxExtent) fitted = i;
   }

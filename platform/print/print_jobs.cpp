@@ -24,6 +24,7 @@ struct PrinterContext {
   win::DEVMODEA mode{};
   double sheetWidth = 0, sheetHeight = 0;  // points
   cairo_surface_t* file = nullptr;         // while a job runs
+  std::string path;                        // the job's file
   bool inPage = false;
   int32_t job = 0;
   int32_t pages = 0;
@@ -43,16 +44,23 @@ PrinterContext* ContextOf(win::HDC dc) {
   return it == Contexts().end() ? nullptr : &it->second;
 }
 
-void FinishFile(PrinterContext& c) {
-  if (!c.file) return;
+// Closes the job's file. A job without a page (cairo would put out a blank
+// one), an aborted job and a file that failed to write are removed, so that
+// nothing half made is left under the document's name. Answers whether the
+// file was written whole.
+bool FinishFile(PrinterContext& c, bool keep) {
+  if (!c.file) return false;
   cairo_surface_finish(c.file);
+  const bool written = cairo_surface_status(c.file) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(c.file);
   c.file = nullptr;
   c.inPage = false;
+  if (!keep || !written || c.pages == 0) unlink(c.path.c_str());
+  return written;
 }
 
 void Forget(win::HDC dc) {
-  if (PrinterContext* c = ContextOf(dc)) FinishFile(*c);
+  if (PrinterContext* c = ContextOf(dc)) FinishFile(*c, true);
   Contexts().erase(dc);
 }
 
@@ -131,6 +139,7 @@ int32_t StartDocA(HDC dc, const DOCINFOA* info) {
   if (info && info->lpszDocName && !c->printer.postScript)
     cairo_pdf_surface_set_metadata(file, CAIRO_PDF_METADATA_TITLE, info->lpszDocName);
   c->file = file;
+  c->path = path;
   c->pages = 0;
   c->job = print::gLastJob > 0 ? print::gLastJob : 1;
   print::gLastFile = path;
@@ -176,17 +185,14 @@ int32_t EndPage(HDC dc) {
 int32_t EndDoc(HDC dc) {
   print::PrinterContext* c = print::ContextOf(dc);
   if (!c || !c->file) return SP_ERROR;
-  if (c->inPage) EndPage(dc);
-  const bool ok = cairo_surface_status(c->file) == CAIRO_STATUS_SUCCESS;
-  print::FinishFile(*c);
-  return ok ? 1 : SP_ERROR;
+  const bool pageWritten = !c->inPage || EndPage(dc) > 0;
+  return print::FinishFile(*c, pageWritten) && pageWritten ? 1 : SP_ERROR;
 }
 
 int32_t AbortDoc(HDC dc) {
   print::PrinterContext* c = print::ContextOf(dc);
   if (!c || !c->file) return SP_ERROR;
-  print::FinishFile(*c);
-  unlink(print::gLastFile.c_str());
+  print::FinishFile(*c, false);
   return 1;
 }
 

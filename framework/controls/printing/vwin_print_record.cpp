@@ -8,6 +8,7 @@
 
 #include "framework/controls/printing/paper_sizes.h"
 #include "framework/core/host/entry_param_block.h"
+#include "framework/core/io/vsystem.h"
 #include "framework/core/object/vstream.h"
 #include "framework/views/frames/vframe.h"
 #include "framework/views/port/vport.h"
@@ -23,6 +24,9 @@ constexpr int32_t kPrintTimeout = -43200;
 constexpr uint32_t kSetupFields = 0x213;  // orientation, paper, scale, source
 constexpr uint32_t kPrintFields = 0x313;  // and copies
 constexpr int32_t kScreenPixelsPerInch = 96;
+
+// The owner of the printer's windows and the common dialogs.
+win::HWND OwnerWindow() { return gSystem ? static_cast<win::HWND>(gSystem->GetTopLevelWindow()) : nullptr; }
 
 int32_t ScaleBy(int32_t value, double factor) { return int32_t(double(value) * factor); }
 
@@ -118,7 +122,8 @@ void VWinPrintRecord::HandToDriver() {
   win::HANDLE printer = nullptr;
   if (win::OpenPrinterA(deviceName_, &printer, nullptr)) {
     win::DEVMODEA in = *devMode_;
-    win::DocumentPropertiesA(nullptr, printer, deviceName_, devMode_, &in, win::DM_IN_BUFFER | win::DM_OUT_BUFFER);
+    win::DocumentPropertiesA(OwnerWindow(), printer, deviceName_, devMode_, &in,
+                             win::DM_IN_BUFFER | win::DM_OUT_BUFFER);
     win::ClosePrinter(printer);
   }
   CloseDriver();
@@ -323,6 +328,7 @@ bool VWinPrintRecord::PageSetupDialog() {
   }
   win::PAGESETUPDLGA dialog{};
   dialog.lStructSize = 84;
+  dialog.hwndOwner = OwnerWindow();
   dialog.hDevMode = devMode_;
   dialog.hDevNames = devNames_;
   dialog.Flags = win::PSD_MARGINS | win::PSD_INHUNDREDTHSOFMILLIMETERS;
@@ -355,7 +361,7 @@ bool VWinPrintRecord::PrintDialog(VFrame* frame) {
   if (printing_ || !OpenDriver(true)) return false;
   win::PRINTDLGA dialog{};
   dialog.lStructSize = 66;
-  dialog.hwndOwner = frame ? frame->GetNativeHandle() : nullptr;
+  dialog.hwndOwner = frame ? frame->GetNativeHandle() : OwnerWindow();
   dialog.hDevMode = devMode_;
   dialog.hDevNames = devNames_;
   dialog.nFromPage = uint16_t(firstPage_);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -15,6 +17,8 @@
 namespace {
 
 using namespace win;
+
+bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 DEVMODEA PrinterMode(const char* name, const DEVMODEA* in = nullptr) {
   HANDLE printer = nullptr;
@@ -192,6 +196,80 @@ TEST(PrintJobsTest, OutputNameAndRasterOnlyPages) {
   EXPECT_EQ(testkit::ReportField(info2, "Pages"), "1");
   const std::string images = testkit::ProgramOutput("pdfimages -list '" + sandbox.Path("C/report.pdf") + "'");
   EXPECT_NE(images.find(" 300   300 "), std::string::npos) << images;  // the page image at 300 dpi
+}
+
+
+// A job that ends without a page, one aborted midway and one whose output
+// folder is missing leave no file that looks like a finished document; an
+// abort removes only its own job's file.
+TEST(PrintJobsTest, UnfinishedJobsLeaveNoDocument) {
+  Sandbox sandbox;
+  HDC first = CreateDCA("winspool", "QZ PDF", nullptr, nullptr);
+  HDC second = CreateDCA("winspool", "QZ PostScript", nullptr, nullptr);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+
+  DOCINFOA empty{20, "Empty", "C:\\empty.pdf", nullptr, 0};
+  ASSERT_GT(StartDocA(first, &empty), 0);
+  EXPECT_GT(EndDoc(first), 0);
+  EXPECT_FALSE(FileExists(sandbox.Path("C/empty.pdf")));
+
+  DOCINFOA kept{20, "Kept", "C:\\kept.ps", nullptr, 0};
+  DOCINFOA aborted{20, "Aborted", "C:\\aborted.pdf", nullptr, 0};
+  ASSERT_GT(StartDocA(first, &aborted), 0);
+  ASSERT_GT(StartDocA(second, &kept), 0);
+  ASSERT_GT(StartPage(first), 0);
+  ASSERT_GT(EndPage(first), 0);
+  ASSERT_GT(StartPage(second), 0);
+  ASSERT_GT(EndPage(second), 0);
+  EXPECT_GT(AbortDoc(first), 0);
+  EXPECT_FALSE(FileExists(sandbox.Path("C/aborted.pdf")));
+  EXPECT_GT(EndDoc(second), 0);
+  EXPECT_NE(Sandbox::ReadFile(sandbox.Path("C/kept.ps")).find("%%Pages: 1"), std::string::npos);
+
+  DOCINFOA nowhere{20, "Nowhere", "C:\\missing\\x.pdf", nullptr, 0};
+  EXPECT_EQ(StartDocA(first, &nowhere), SP_ERROR);
+  EXPECT_FALSE(FileExists(sandbox.Path("C/missing/x.pdf")));
+  DeleteDC(first);
+  DeleteDC(second);
+}
+
+
+// A page of extremes (a very long line of text far off the sheet, shapes at
+// the ends of the coordinate range, a large bitmap stretched past the sheet)
+// still makes a valid page, and accented ANSI text comes out as real text.
+TEST(PrintJobsTest, ExtremePagesAndAccentedText) {
+  Sandbox sandbox;
+  HDC dc = CreateDCA("winspool", "QZ PDF", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOA info{20, "Extremes", "C:\\extremes.pdf", nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &info), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  const std::string longText(200000, 'x');
+  TextOutA(dc, -1000000, 300, longText.c_str(), int32_t(longText.size()));
+  MoveToEx(dc, -2000000000, -2000000000, nullptr);
+  LineTo(dc, 2000000000, 2000000000);
+  Rectangle(dc, -2147483647, -2147483647, 2147483647, 2147483647);
+  Ellipse(dc, 2147483000, 2147483000, -2147483000, 100);
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP big = CreateCompatibleBitmap(dc, 6000, 6000);
+  SelectObject(memory, big);
+  StretchBlt(dc, -5000, -5000, 100000, 100000, memory, 0, 0, 6000, 6000, SRCCOPY);
+  StretchBlt(dc, 10, 10, -100, -100, memory, 0, 0, 6000, 6000, SRCCOPY);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  const std::string accented = "Caf\xe9 na\xefve \xc0 bient\xf4t";
+  TextOutA(dc, 100, 100, accented.c_str(), int32_t(accented.size()));
+  ASSERT_GT(EndPage(dc), 0);
+  EXPECT_TRUE(print::LastPageWasVector());
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(memory);
+  DeleteObject(big);
+  DeleteDC(dc);
+  const std::string file = sandbox.Path("C/extremes.pdf");
+  EXPECT_EQ(testkit::ReportField(testkit::ProgramOutput("pdfinfo '" + file + "'"), "Pages"), "2");
+  const std::string text = testkit::ProgramOutput("pdftotext -f 2 -l 2 -enc UTF-8 '" + file + "' -");
+  EXPECT_NE(text.find("Caf\xc3\xa9 na\xc3\xafve \xc3\x80 bient\xc3\xb4t"), std::string::npos) << text;
 }
 
 }  // namespace
