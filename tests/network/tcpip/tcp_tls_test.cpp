@@ -57,6 +57,7 @@ class TcpTlsTest : public SandboxTest {
       ssl_->DestroyRsaKey(key_);
     }
     SetSslEnabled(false);
+    SetSecureWebListener(true);  // the default, which some cases switch off
     UnloadSslLibrary();
     ClearSslPaths();
     SetSocketLayerAnyAddress(0);
