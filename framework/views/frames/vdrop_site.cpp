@@ -55,8 +55,9 @@ uint8_t* CopyBlock(const uint8_t* block) {
 
 // A block handed over as it is may claim more room than it was made with,
 // or be shorter than the header: its capacity is cut to the entries it truly
-// holds, and a short one is taken into a zero-filled header (null when
-// memory runs out: the site reads as empty).
+// holds and its count to that capacity (so that growing shows no more), and
+// a short one is taken into a zero-filled header (null when memory runs
+// out: the site reads as empty).
 uint8_t* FitToRoom(uint8_t* block) {
   if (!block) return nullptr;
   const int32_t bytes = BlockByteSize(reinterpret_cast<Ptr>(block));
@@ -69,6 +70,7 @@ uint8_t* FitToRoom(uint8_t* block) {
   const int32_t room = std::min<int32_t>((bytes - VDropSite::kHeaderBytes) / VDropSite::kEntryBytes, INT16_MAX);
   const int32_t capacity = int16_t(LoadLE16(block + kCapacityAt));
   if (capacity < 0 || capacity > room) StoreLE16(block + kCapacityAt, uint16_t(room));
+  StoreLE16(block + kCountAt, uint16_t(CountOf(block)));
   return block;
 }
 

@@ -248,7 +248,10 @@ TEST_F(VDropSiteTest, AnAdoptedBlockIsReadOnlyAsFarAsItsRoom) {
     VDropSite adopted(block, true);
     EXPECT_EQ(adopted.GetCapacity(), c.keptCapacity) << c.bytes;
     EXPECT_EQ(Table(adopted), c.table) << c.bytes;
-    // Growing copies only what is there; the new kind lands after it.
+    // Growing copies only what is there and shows no more entries; the new
+    // kind lands after them.
+    EXPECT_TRUE(adopted.EnsureCapacity(8)) << c.bytes;
+    EXPECT_EQ(Table(adopted), c.table) << c.bytes;
     EXPECT_TRUE(AddKind(adopted, false, true, "C")) << c.bytes;
     EXPECT_EQ(adopted.FindKind(Place(Name("C"))), adopted.GetCount()) << c.bytes;
     VDropSite copy(adopted);
