@@ -60,12 +60,14 @@ uint8_t* CopyBlock(const uint8_t* block) {
 // out: the site reads as empty).
 uint8_t* FitToRoom(uint8_t* block) {
   if (!block) return nullptr;
-  const int32_t bytes = BlockByteSize(reinterpret_cast<Ptr>(block));
+  int32_t bytes = BlockByteSize(reinterpret_cast<Ptr>(block));
   if (bytes < VDropSite::kHeaderBytes) {
     uint8_t* whole = NewZeroBlock(BlockBytes(0));
     if (whole) std::memcpy(whole, block, size_t(bytes));
     FreeBlock(reinterpret_cast<Ptr>(block));
-    return whole;
+    if (!whole) return nullptr;
+    block = whole;
+    bytes = BlockBytes(0);
   }
   const int32_t room = std::min<int32_t>((bytes - VDropSite::kHeaderBytes) / VDropSite::kEntryBytes, INT16_MAX);
   const int32_t capacity = int16_t(LoadLE16(block + kCapacityAt));

@@ -237,6 +237,7 @@ TEST_F(VDropSiteTest, AnAdoptedBlockIsReadOnlyAsFarAsItsRoom) {
       {int32_t(two.size()) - 1, 2, 2, 1, "A:PA"},        // the last entry cut short
       {int32_t(two.size()), -3, 2, 2, "A:PA B:P-"},      // a negative capacity
       {10, 2, 2, 0, ""},                                 // shorter than the header
+      {24, 2, 2, 0, ""},                                 // the same, its capacity there
       {0, 0, 0, 0, ""},
   };
   for (const Case& c : cases) {
