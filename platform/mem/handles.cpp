@@ -396,6 +396,13 @@ void FreeBlock(Ptr block) {
   H().lastError = 0;
 }
 
+int32_t BlockByteSize(Ptr block) {
+  if (!block) return 0;
+  int64_t room;
+  std::memcpy(&room, block - kBlockHead, sizeof room);
+  return int32_t(room - int64_t(kBlockHead));
+}
+
 void CopyMemoryBlock(const void* source, void* destination, int32_t byteCount) {
   if (byteCount > 0) std::memmove(destination, source, size_t(byteCount));
 }

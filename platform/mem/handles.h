@@ -57,6 +57,9 @@ void EmptyHandle(Handle h);
 // Fixed (non-relocatable) blocks.
 Ptr AllocBlock(int32_t byteCount);
 void FreeBlock(Ptr block);
+// The bytes a fixed block was made with (0 for null): what a block handed
+// over by someone else truly holds, whatever its contents claim.
+int32_t BlockByteSize(Ptr block);
 // Ranges may overlap.
 void CopyMemoryBlock(const void* source, void* destination, int32_t byteCount);
 

@@ -211,10 +211,14 @@ void VWinPrintRecord::ReadFromPrinter() {
     s_.resolutionX = int16_t(win::GetDeviceCaps(ic, win::LOGPIXELSX));
     s_.resolutionY = int16_t(win::GetDeviceCaps(ic, win::LOGPIXELSY));
     if (s_.resolutionX > 0 && s_.resolutionY > 0) {
-      const int32_t printableW = win::GetDeviceCaps(ic, win::HORZRES) * 2540 / s_.resolutionX;
-      const int32_t printableH = win::GetDeviceCaps(ic, win::VERTRES) * 2540 / s_.resolutionY;
-      s_.minLeft = win::GetDeviceCaps(ic, win::PHYSICALOFFSETX) * 2540 / s_.resolutionX;
-      s_.minTop = win::GetDeviceCaps(ic, win::PHYSICALOFFSETY) * 2540 / s_.resolutionY;
+      // Widened: a large sheet at a small scale runs to millions of dots.
+      const auto hundredths = [ic](int32_t cap, int16_t dpi) {
+        return int32_t(int64_t(win::GetDeviceCaps(ic, cap)) * 2540 / dpi);
+      };
+      const int32_t printableW = hundredths(win::HORZRES, s_.resolutionX);
+      const int32_t printableH = hundredths(win::VERTRES, s_.resolutionY);
+      s_.minLeft = hundredths(win::PHYSICALOFFSETX, s_.resolutionX);
+      s_.minTop = hundredths(win::PHYSICALOFFSETY, s_.resolutionY);
       s_.minRight = s_.paperWidth - printableW - s_.minLeft;
       s_.minBottom = s_.paperHeight - s_.minTop - printableH;
     }

@@ -43,12 +43,15 @@ void WalkCommandList(VResFileBase* file, Handle resource, Visit visit) {
   file->ReleaseResourceHandle(resource);
 }
 
-// The 'XCOM' resource that holds the members of a group with that title.
-Handle GroupResource(VResFileBase* file, const VString& title) {
+// The 'XCOM' resource that holds the members of a group with that title;
+// null when that is the list being read (`list`): walking it again would
+// release it while it is still walked.
+Handle GroupResource(VResFileBase* file, const VString& title, Handle list) {
   uint8_t name[256];
   title.GetPString(name, 255, file->GetCharSet());
   uint8_t flag = 0;
-  return file->GetResourceByPName(kCommandListType, name, &flag);
+  Handle group = file->GetResourceByPName(kCommandListType, name, &flag);
+  return group == list ? nullptr : group;
 }
 
 // |number|, widened: the most negative number has no 32-bit magnitude.
@@ -193,7 +196,7 @@ void VCommandTable::Load(VResFileBase* file, int16_t id) {
     VCommand* leader = make(number, title);
     if (!leader) return false;
     if (!leader->IsGroupLeader()) return true;
-    WalkCommandList(file, GroupResource(file, title), [&](int32_t memberNumber, const VString& memberTitle) {
+    WalkCommandList(file, GroupResource(file, title, resource), [&](int32_t memberNumber, const VString& memberTitle) {
       // A member numbered like its leader would take the leader's place
       // while it is being filled: such an entry is skipped.
       if (memberNumber == 0 || Magnitude(memberNumber) == leader->GetNumber()) return true;
@@ -222,10 +225,11 @@ void LoadCommandList(VListOf<VCommand*>* list, VResFileBase* file, int16_t id) {
     }
     return command;
   };
-  WalkCommandList(file, file->GetResource(kCommandListType, id, &flag), [&](int32_t number, const VString& title) {
+  Handle resource = file->GetResource(kCommandListType, id, &flag);
+  WalkCommandList(file, resource, [&](int32_t number, const VString& title) {
     VCommand* leader = append(number, title, number < 0);
     if (!leader || !leader->IsGroupLeader()) return true;
-    WalkCommandList(file, GroupResource(file, title), [&](int32_t memberNumber, const VString& memberTitle) {
+    WalkCommandList(file, GroupResource(file, title, resource), [&](int32_t memberNumber, const VString& memberTitle) {
       VCommand* member = append(memberNumber, memberTitle, false);
       if (member) {
         member->SetLeader(leader);

@@ -53,6 +53,29 @@ uint8_t* CopyBlock(const uint8_t* block) {
   return copy;
 }
 
+// A block handed over as it is may claim more room than it was made with,
+// or be shorter than the header: its capacity is cut to the entries it truly
+// holds and its count to that capacity (so that growing shows no more), and
+// a short one is taken into a zero-filled header (null when memory runs
+// out: the site reads as empty).
+uint8_t* FitToRoom(uint8_t* block) {
+  if (!block) return nullptr;
+  int32_t bytes = BlockByteSize(reinterpret_cast<Ptr>(block));
+  if (bytes < VDropSite::kHeaderBytes) {
+    uint8_t* whole = NewZeroBlock(BlockBytes(0));
+    if (whole) std::memcpy(whole, block, size_t(bytes));
+    FreeBlock(reinterpret_cast<Ptr>(block));
+    if (!whole) return nullptr;
+    block = whole;
+    bytes = BlockBytes(0);
+  }
+  const int32_t room = std::min<int32_t>((bytes - VDropSite::kHeaderBytes) / VDropSite::kEntryBytes, INT16_MAX);
+  const int32_t capacity = int16_t(LoadLE16(block + kCapacityAt));
+  if (capacity < 0 || capacity > room) StoreLE16(block + kCapacityAt, uint16_t(room));
+  StoreLE16(block + kCountAt, uint16_t(CountOf(block)));
+  return block;
+}
+
 // The name's first 32 UTF-16 units; answers how many.
 int32_t NameUnits(const VString* name, char16_t (&units)[VDropSite::kNameUnits + 1]) {
   if (!name) return 0;
@@ -70,7 +93,7 @@ VDropSite::VDropSite() {
   StoreLE16(block_ + kCapacityAt, 1);
 }
 
-VDropSite::VDropSite(uint8_t* block, bool adopt) : block_(adopt ? block : CopyBlock(block)) {}
+VDropSite::VDropSite(uint8_t* block, bool adopt) : block_(adopt ? FitToRoom(block) : CopyBlock(block)) {}
 
 VDropSite::VDropSite(const VDropSite& other) : VObject(), block_(CopyBlock(other.block_)) {}
 

@@ -39,7 +39,9 @@ class VDropSite : public VObject {
   // Room for one entry, none in use. Without memory the site has no block
   // and reads as an empty table.
   VDropSite();
-  // With adopt the site takes the block as it is; otherwise it copies it.
+  // With adopt the site takes the block, its capacity cut to the room the
+  // block was made with (a block shorter than the header is taken into a
+  // new one); otherwise it copies it.
   VDropSite(uint8_t* block, bool adopt);
   VDropSite(const VDropSite& other);
   VDropSite& operator=(const VDropSite&) = delete;

@@ -125,6 +125,28 @@ TEST_F(WinPrintRecordTest, StoredDevModeIsThePublicPartAndSurvives) {
   FreeHandle(shortOne);
 }
 
+// A stored DEVMODE of a wide sheet printed at 1%: the printer's area runs to
+// millions of dots, which still convert to hundredths of a millimetre.
+TEST_F(WinPrintRecordTest, AWideSheetAtOnePercentMeasuresWithoutOverflow) {
+  VWinPrintRecord record;
+  Handle h = Written(record);
+  const std::string bytes = HandleBytes(h);
+  const size_t at = bytes.find("WPRI");
+  ASSERT_NE(at, std::string::npos);
+  const size_t mode = at + 8;
+  (*h)[mode + 50] = char(0x00), (*h)[mode + 51] = char(0x2C);  // dmPaperWidth 11264 tenths
+  (*h)[mode + 52] = 1, (*h)[mode + 53] = 0;                    // dmScale 1%
+  VWinPrintRecord wide;
+  const int32_t code = Read(wide, h);
+  EXPECT_TRUE(code == 0 || code == verr::kPrinterSettingsDiffer) << code;
+  EXPECT_EQ(wide.GetScale(), 1);
+  int32_t left = -1, top = -1, right = -1, bottom = -1;
+  wide.GetMinMargins(&left, &top, &right, &bottom);
+  EXPECT_GE(left, 0);
+  EXPECT_GE(top, 0);
+  FreeHandle(h);
+}
+
 TEST_F(WinPrintRecordTest, CustomPaperIsWrittenInTenthsOfAMillimetre) {
   VWinPrintRecord record;
   PrintSettings s;

@@ -86,3 +86,14 @@ resource 'XCOM' 505
   hex 000000000000000000000000000000000000000000000000000000
 end
 
+
+# A leader whose group is the table itself: no members, the rest still read.
+resource 'XCOM' 506 "Itself"
+  be16 2
+  be32 -31
+  pstring "Itself"
+  hex 00000000000000000000000000000000000000000000000000
+  be32 6
+  pstring "Clear"
+  hex 0000000000000000000000000000000000000000000000000000
+end

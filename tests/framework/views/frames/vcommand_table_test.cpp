@@ -194,6 +194,24 @@ class TableRoot : public VView {
   VCommandTable* table_;
 };
 
+// The group's list is the one being read: it is not read again inside itself
+// (its resource would be released while still walked).
+TEST_F(CommandTableTest, AGroupNamingItsOwnTableHasNoMembers) {
+  VCommandTable table(file_, 506);
+  EXPECT_EQ(table.GetCapacity(), 31);
+  ASSERT_NE(table.Get(31), nullptr);
+  EXPECT_TRUE(table.Get(31)->IsGroupLeader());
+  EXPECT_EQ(table.Get(31)->GetMembers().GetCount(), 0);
+  EXPECT_EQ(TitleOf(table.Get(6)), "Clear");
+
+  VChainListPtrOf<VCommand*> list;
+  LoadCommandList(&list, file_, 506);
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.GetAt(1)->GetMembers().GetCount(), 0);
+  EXPECT_EQ(TitleOf(list.GetAt(2)), "Clear");
+  list.RemoveAll(false);
+}
+
 TEST_F(CommandTableTest, FramesReachTheCommandsOfTheirChain) {
   VCommandTable table(file_, 500);
   auto* root = new TableRoot(&table);

@@ -218,6 +218,48 @@ TEST_F(VDropSiteTest, CopiesHoldOnlyTheEntriesInUse) {
   EXPECT_EQ(Table(adopted), "A:P- C:PA D:P-");
 }
 
+// A plug-in's block is taken as it is, but its header is not trusted past
+// the bytes the block was made with: the capacity is cut to that room, and
+// a block shorter than the header is read as an empty table.
+TEST_F(VDropSiteTest, AnAdoptedBlockIsReadOnlyAsFarAsItsRoom) {
+  VDropSite site;
+  AddKind(site, true, true, "A");
+  AddKind(site, true, false, "B");
+  const std::vector<uint8_t> two(site.GetBlock(), site.GetBlock() + VDropSite::CopiedSize(site.GetBlock()));
+  struct Case {
+    int32_t bytes;     // of the block handed over, from the start of `two`
+    int16_t capacity;  // what its header claims
+    int16_t count;
+    int16_t keptCapacity;
+    const char* table;
+  } cases[] = {
+      {int32_t(two.size()), 40, 40, 2, "A:PA B:P-"},     // claims room it was not given
+      {int32_t(two.size()) - 1, 2, 2, 1, "A:PA"},        // the last entry cut short
+      {int32_t(two.size()), -3, 2, 2, "A:PA B:P-"},      // a negative capacity
+      {10, 2, 2, 0, ""},                                 // shorter than the header
+      {24, 2, 2, 0, ""},                                 // the same, its capacity there
+      {0, 0, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    auto* block = reinterpret_cast<uint8_t*>(AllocBlock(c.bytes));
+    std::vector<uint8_t> bytes = two;
+    StoreLE16(bytes.data() + 22, uint16_t(c.capacity));
+    StoreLE16(bytes.data() + 24, uint16_t(c.count));
+    std::memcpy(block, bytes.data(), size_t(c.bytes));
+    VDropSite adopted(block, true);
+    EXPECT_EQ(adopted.GetCapacity(), c.keptCapacity) << c.bytes;
+    EXPECT_EQ(Table(adopted), c.table) << c.bytes;
+    // Growing copies only what is there and shows no more entries; the new
+    // kind lands after them.
+    EXPECT_TRUE(adopted.EnsureCapacity(8)) << c.bytes;
+    EXPECT_EQ(Table(adopted), c.table) << c.bytes;
+    EXPECT_TRUE(AddKind(adopted, false, true, "C")) << c.bytes;
+    EXPECT_EQ(adopted.FindKind(Place(Name("C"))), adopted.GetCount()) << c.bytes;
+    VDropSite copy(adopted);
+    EXPECT_EQ(Table(copy), Table(adopted)) << c.bytes;
+  }
+}
+
 TEST_F(VDropSiteTest, NamesAreCutTo32Units) {
   VDropSite site;
   const std::string longName(40, 'x');

@@ -1,0 +1,176 @@
+#include "framework_fuzz_world.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "framework/controls/printing/vwin_print_record.h"
+#include "framework/core/io/vhandle_stream.h"
+#include "framework/core/strings/vuni_string.h"
+#include "framework/root/swap_rsrc.h"
+#include "framework/views/frames/vdrop_site.h"
+#include "framework/root/vmem_pool.h"
+#include "platform/mem/handles.h"
+#include "platform/print/print_dialogs.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resource_swap.h"
+#include "platform/testkit/sandbox.h"
+#include "tests/framework/core/host/host_fixture.h"
+#include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/platform/rsrc/rsrc_fixture.h"
+
+namespace {
+
+// The input being run, kept for a failed check to leave behind.
+std::string& FrameworkFuzzInput() {
+  static std::string input;
+  return input;
+}
+
+void WriteSeed(const std::string& path, const void* bytes, size_t size) {
+  std::ofstream(path, std::ios::binary).write(static_cast<const char*>(bytes), std::streamsize(size));
+}
+
+void WriteRecordSeed(const std::string& path, VPrintRecord* record, int16_t order) {
+  Handle h = nullptr;
+  VHandleStream out(&h);
+  out.OpenForWrite();
+  out.SetByteOrder(kOrderLittle, order);
+  record->WriteToStream(&out, 0);
+  out.CloseWrite(true);
+  WriteSeed(path, *h, size_t(HandleByteSize(h)));
+  FreeHandle(h);
+}
+
+// Records and blocks written by the code itself, into the folder given (to
+// refresh the corpus): <folder>/print_record and <folder>/drop_site.
+void WriteSeeds(const std::string& folder) {
+  {
+    VPrintRecord plain;
+    WriteRecordSeed(folder + "/print_record/plain", &plain, kOrderBig);
+    VWinPrintRecord printer;
+    WriteRecordSeed(folder + "/print_record/printer", &printer, kOrderBig);
+    printer.SetLandscape(1);
+    printer.SetScale(50);
+    printer.Sync();
+    WriteRecordSeed(folder + "/print_record/landscape-half-little", &printer, kOrderLittle);
+    uint8_t mode[win::kDevModeBytes];
+    win::StoreDevMode(*printer.DevMode(), mode);
+    WriteSeed(folder + "/print_record/devmode", mode, sizeof mode);
+  }
+  VDropSite site;
+  WriteSeed(folder + "/drop_site/empty", site.GetBlock(), size_t(VDropSite::kHeaderBytes + VDropSite::kEntryBytes));
+  VUniString name;
+  for (const char* kind : {"TEXT", "FILE", "A kind whose name runs past thirty-two units"}) {
+    name.SetAnsiCString(kind);
+    site.AddKind(kind[0] != 'F', kind[0] != 'T', &name);
+  }
+  site.SetFlags(3);
+  site.SetMargins(1, 2, 3, 4);
+  site.EnsureCapacity(5);
+  WriteSeed(folder + "/drop_site/three-kinds", site.GetBlock(),
+            size_t(VDropSite::kHeaderBytes + VDropSite::kEntryBytes * site.GetCapacity()));
+}
+
+// Set up once and kept for the whole process: the printers' folder, the
+// memory and converter, and a host on which another process holds the main
+// role (the print driver opens).
+class FrameworkFuzzWorld {
+ public:
+  FrameworkFuzzWorld() {
+    FrameworkFuzzMust(converter_.Status() == 0, "the text converter could not be set up");
+    gHostEntry = &FakeHost::Entry;
+    host_.answers[556] = [](EntryParamBlock* b) { b->long1 = 1; };
+    host_.answers[557] = [](EntryParamBlock*) {};
+    host_.answers[558] = [](EntryParamBlock* b) { b->long1 = 0; };
+    host_.answers[91] = [](EntryParamBlock* b) { b->long1 = 2; };
+    host_.answers[554] = [](EntryParamBlock*) {};
+    win::ClearPrintDialogAnswers();
+    // A budget as a server's memory setting gives: a number a command table
+    // claims may ask for more than a run can spend, and is then refused as
+    // a shortage (the path the table answers) instead of paging the machine.
+    SetMemoryBudget(MemoryInUse() + (int64_t(64) << 20));
+    // QZ_FRAMEWORK_FUZZ_SEEDS_OUT names a folder for seeds written by the code.
+    if (const char* out = std::getenv("QZ_FRAMEWORK_FUZZ_SEEDS_OUT")) WriteSeeds(out);
+  }
+  FakeHost& Host() { return host_; }
+
+ private:
+  Sandbox sandbox_;
+  ConverterFixture converter_;
+  FakeHost host_;
+};
+
+FrameworkFuzzWorld& World() {
+  static FrameworkFuzzWorld* world = new FrameworkFuzzWorld();  // kept to the process's end
+  return *world;
+}
+
+struct InUse {
+  int32_t pool = 0;
+  int64_t handleMemory = 0;
+  int32_t handles = 0;
+};
+InUse gBefore;
+
+InUse Measure() { return {gMemPool->GetUsedBytes(), HandleMemoryInUse(), LiveHandleCount()}; }
+
+// The bytes of the resource image each command file is served from; they
+// stay until the file closes.
+std::vector<uint8_t>& CommandImage() {
+  static std::vector<uint8_t> image;
+  return image;
+}
+
+}  // namespace
+
+void FrameworkFuzzMust(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "framework fuzz: %s\n", what);
+  if (const char* out = std::getenv("QZ_FRAMEWORK_FUZZ_FAILED_OUT"))
+    std::ofstream(out, std::ios::binary) << FrameworkFuzzInput();
+  std::abort();
+}
+
+void FrameworkFuzzBegin(const uint8_t* bytes, size_t size) {
+  World().Host().calls.clear();
+  FrameworkFuzzInput().assign(reinterpret_cast<const char*>(bytes), size);
+  // Left in <name>.current too, for a crash to leave it behind.
+  if (const char* out = std::getenv("QZ_FRAMEWORK_FUZZ_FAILED_OUT"))
+    std::ofstream(std::string(out) + ".current", std::ios::binary) << FrameworkFuzzInput();
+  gBefore = Measure();
+}
+
+void FrameworkFuzzEnd() {
+  World().Host().calls.clear();
+  const InUse after = Measure();
+  FrameworkFuzzMust(after.pool == gBefore.pool, "framework memory left in use");
+  FrameworkFuzzMust(after.handleMemory == gBefore.handleMemory, "handle memory left in use");
+  FrameworkFuzzMust(after.handles == gBefore.handles, "handles left behind");
+}
+
+int16_t FrameworkFuzzOpenCommandFile(const uint8_t* bytes, size_t size) {
+  std::vector<Res> list;
+  list.push_back({"STR#", 9100, std::string("\x00\x02\x04" "Bold" "\x06" "Italic", 13)});
+  size_t at = 0;
+  for (int16_t id = 128; at < size && id < 160; ++id) {
+    const size_t nameLength = bytes[at++];
+    std::string name(reinterpret_cast<const char*>(bytes + at), std::min(nameLength, size - at));
+    at += name.size();
+    size_t length = 0;
+    if (at < size) length = bytes[at++];
+    if (at < size) length |= size_t(bytes[at++]) << 8;
+    std::string data(reinterpret_cast<const char*>(bytes + at), std::min(length, size - at));
+    at += data.size();
+    list.push_back({"XCOM", id, data, id == 128 ? std::string() : name});
+  }
+  CommandImage() = ImageOf(list);
+  const int16_t file = OpenResourceImage(CommandImage().data(), uint32_t(CommandImage().size()), "fuzz");
+  if (file > 0) SetResourceSwapProc(file, SwapRsrcProc);
+  return file;
+}
+
+void FrameworkFuzzCloseCommandFile(int16_t file) {
+  if (file > 0) CloseResourceFile(file);
+}

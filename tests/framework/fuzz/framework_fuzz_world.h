@@ -1,0 +1,30 @@
+// What the framework's fuzz targets share: one world for the process (a
+// sandbox with the virtual printers, the framework's memory, the text
+// converter, a host on which the driver opens, a memory budget of 64 MiB
+// beyond what the world holds) and a check of what each
+// input left behind: framework memory, handles and fixed blocks back where
+// they were before it. A broken check leaves the input in the file
+// QZ_FRAMEWORK_FUZZ_FAILED_OUT names and aborts (and every input goes to
+// that name + ".current" first, for a crash to leave it behind).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Sets the world up on the first call; then notes what is in use.
+void FrameworkFuzzBegin(const uint8_t* bytes, size_t size);
+// Aborts when memory or handles are not back where FrameworkFuzzBegin found
+// them.
+void FrameworkFuzzEnd();
+// Aborts with the message unless ok.
+void FrameworkFuzzMust(bool ok, const char* what);
+
+// A resource file served from memory for the command tables: the input is
+// a series of resources, each a name (a length byte and its bytes), a
+// 16-bit little-endian size and that many bytes (cut to what is there).
+// The first is 'XCOM' 128; later ones are 'XCOM' 129, 130, ... by their
+// names, the members of the groups titled so; a "STR#" 9100 of a few titles
+// comes with them. Answers the file's number, -1 when it could not open.
+int16_t FrameworkFuzzOpenCommandFile(const uint8_t* bytes, size_t size);
+void FrameworkFuzzCloseCommandFile(int16_t file);
