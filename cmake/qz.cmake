@@ -30,4 +30,25 @@ function(qz_test name)
     "if(EXISTS \"${suites}\")\n  include(\"${suites}\")\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
 endfunction()
+
+# qz_fuzz_target(target RUNS n [DEPS libs...])
+#   fuzz_<target> from <target>_fuzz.cpp of the calling folder. With clang and
+#   QZ_FUZZ=ON (`make fuzz`) a libFuzzer program; otherwise a short CTest test
+#   through the replay driver: the committed corpus (corpus/<target>), then n
+#   inputs mutated with a fixed seed.
+function(qz_fuzz_target target)
+  cmake_parse_arguments(A "" "RUNS" "DEPS" ${ARGN})
+  set(program fuzz_${target})
+  if(QZ_FUZZ)
+    add_executable(${program} ${target}_fuzz.cpp)
+    target_link_options(${program} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${program} ${target}_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_replay_main.cpp)
+    add_test(NAME ${program} COMMAND ${program} -seed=1 -runs=${A_RUNS}
+             ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${target})
+    set_tests_properties(${program} PROPERTIES TIMEOUT 120)
+  endif()
+  target_link_libraries(${program} PRIVATE ${A_DEPS})
+endfunction()
+
 include(${CMAKE_CURRENT_LIST_DIR}/resources.cmake)
