@@ -100,34 +100,37 @@ void RotateRequestLog() {
   RequestLogOpen();
 }
 
-void RequestLogWrite(int16_t requestCode, int32_t bytesIn, int32_t bytesOut, int32_t duration) {
+namespace {
+
+// One line of the log: when, who, the request and its figures, a text.
+void WriteRequestLogLine(int16_t requestCode, int32_t bytesIn, int32_t bytesOut, int32_t duration,
+                         const char* text) {
   if (!RequestLogIsOn()) return;
   RotateRequestLog();
   if (!RequestLogIsOn()) return;
   const std::tm now = LocalNow();
   char when[64];
   std::strftime(when, sizeof when, "%m/%d/%y, %X", &now);
+  const ProcessContext* self = CurrentProcessContext;
+  std::fprintf(requestLog->file, "%s\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%s\n", when,
+               int(self ? self->processNumber : 0), int(self ? self->clientKey : 0),
+               int(self ? self->connection : 0), int(requestCode), int(bytesIn), int(bytesOut),
+               int(duration), text);
+}
+
+}  // namespace
+
+void RequestLogWrite(int16_t requestCode, int32_t bytesIn, int32_t bytesOut, int32_t duration) {
+  if (!RequestLogIsOn()) return;
   Str255 name;
   name[0] = 0;
   if (requestCode >= 1) GetIndexedString(name, kRequestNamesList, requestCode);
   char nameText[256];
   std::memcpy(nameText, name + 1, name[0]);
   nameText[name[0]] = 0;
-  const ProcessContext* self = CurrentProcessContext;
-  std::fprintf(requestLog->file, "%s\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%s\n", when,
-               int(self ? self->processNumber : 0), int(self ? self->clientKey : 0),
-               int(self ? self->connection : 0), int(requestCode), int(bytesIn), int(bytesOut),
-               int(duration), nameText);
+  WriteRequestLogLine(requestCode, bytesIn, bytesOut, duration, nameText);
 }
 
 void RequestLogNote(int16_t requestCode, const char* note) {
-  if (!RequestLogIsOn()) return;
-  RotateRequestLog();
-  if (!RequestLogIsOn()) return;
-  const std::tm now = LocalNow();
-  char when[64];
-  std::strftime(when, sizeof when, "%m/%d/%y, %X", &now);
-  const ProcessContext* self = CurrentProcessContext;
-  std::fprintf(requestLog->file, "%s\t%d\t%d\t%d\t%d\t0\t0\t0\t%s\n", when, int(self ? self->processNumber : 0),
-               int(self ? self->clientKey : 0), int(self ? self->connection : 0), int(requestCode), note);
+  WriteRequestLogLine(requestCode, 0, 0, 0, note);
 }
