@@ -4,15 +4,23 @@
 
 namespace testkit {
 
-std::string ProgramOutput(const std::string& command) {
+std::string RunProgram(const std::string& command, int* status) {
   std::string out;
-  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-  if (!p) return out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) {
+    *status = -1;
+    return out;
+  }
   char buf[4096];
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
+  *status = pclose(p);
   return out;
+}
+
+std::string ProgramOutput(const std::string& command) {
+  int status = 0;
+  return RunProgram(command + " 2>/dev/null", &status);
 }
 
 std::string ReportField(const std::string& report, const std::string& name) {

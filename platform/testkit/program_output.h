@@ -8,6 +8,10 @@
 namespace testkit {
 
 std::string ProgramOutput(const std::string& command);
+// The command line as given (redirections included): its standard output
+// whole, and in `status` what the shell answered (pclose's status, 0 when it
+// ran and succeeded; -1 when it could not start).
+std::string RunProgram(const std::string& command, int* status);
 // The value of a "Name: value" line of a report such as pdfinfo's, without
 // the spaces that align it; empty when there is no such line.
 std::string ReportField(const std::string& report, const std::string& name);

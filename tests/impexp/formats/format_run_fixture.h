@@ -14,6 +14,7 @@
 #include "impexp/runs/import_export_runs.h"
 #include "impexp/runs/import_export_settings.h"
 #include "tests/impexp/impexp_fixture.h"
+#include "platform/testkit/program_output.h"
 
 class FormatRunTest : public ImportExportTest {
  protected:
@@ -37,16 +38,8 @@ class FormatRunTest : public ImportExportTest {
 
   // Runs a shell command; its standard output (and error) and exit status.
   static std::string Shell(const std::string& command, int* status) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-      *status = -1;
-      return "cannot run " + command;
-    }
-    std::string out;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    *status = pclose(pipe);
-    return out;
+    const std::string out = testkit::RunProgram(command + " 2>&1", status);
+    return *status == -1 ? "cannot run " + command : out;
   }
 
   // A python3 script of the sandbox run on a file of the drive C:.

@@ -11,6 +11,7 @@
 #include "impexp/columns/import_export_column.h"
 #include "impexp/formats/import_export_format.h"
 #include "tests/impexp/impexp_fixture.h"
+#include "platform/testkit/program_output.h"
 
 class XmlRunTest : public ImportExportTest {
  protected:
@@ -53,12 +54,9 @@ class XmlRunTest : public ImportExportTest {
   // xmllint's verdict on a file of the sandbox's drive: "" when valid.
   std::string Xmllint(const std::string& name) {
     const std::string command = "xmllint --valid --noout '" + sandbox_.Path("C/" + name) + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "cannot run xmllint";
-    std::string out;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    const int status = pclose(pipe);
+    int status = 0;
+    const std::string out = testkit::RunProgram(command, &status);
+    if (status == -1) return "cannot run xmllint";
     return status == 0 ? out : "exit " + std::to_string(status) + ": " + out;
   }
 };

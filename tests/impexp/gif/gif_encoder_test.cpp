@@ -19,6 +19,7 @@
 #include "platform/qd/palette_colors.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/shapes.h"
+#include "platform/testkit/program_output.h"
 #include "platform/testkit/sandbox.h"
 
 namespace {
@@ -159,12 +160,10 @@ TEST_F(GifEncoderTest, ADrawnPictureDecodesToTheIndicesDrawn) {
   const std::string command =
       "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + path +
       "'); print(im.size[0], im.size[1], im.mode, ','.join(str(p) for p in im.getdata()))\"";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string printed;
-  char chunk[4096];
-  for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) printed.append(chunk, n);
-  ASSERT_EQ(pclose(pipe), 0) << printed;
+  int status = 0;
+  const std::string printed = testkit::RunProgram(command, &status);
+  ASSERT_NE(status, -1) << "cannot run python3";
+  ASSERT_EQ(status, 0) << printed;
   std::string wanted = "30 20 P ";
   for (size_t i = 0; i < expected.size(); ++i) wanted += (i ? "," : "") + std::to_string(expected[i]);
   EXPECT_EQ(printed, wanted + "\n");

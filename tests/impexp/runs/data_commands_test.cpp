@@ -15,6 +15,7 @@
 #include "language/interpreter/command_process_block.h"
 #include "platform/mem/handles.h"
 #include "tests/impexp/impexp_fixture.h"
+#include "platform/testkit/program_output.h"
 
 namespace {
 
@@ -241,11 +242,10 @@ TEST_F(XmlDataCommandsTest, AnXmlDocumentImportsAndItsSettingsExportItAsXmlAgain
   EXPECT_NE(xml.find("Ann"), std::string::npos);
   EXPECT_NE(xml.find("Bob"), std::string::npos);
   const std::string command = "xmllint --noout '" + sandbox_.Path("C/back.xml") + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char verdict[512] = {0};
-  const size_t n = fread(verdict, 1, sizeof verdict - 1, pipe);
-  EXPECT_EQ(pclose(pipe), 0) << std::string(verdict, n);
+  int status = 0;
+  const std::string verdict = testkit::RunProgram(command, &status);
+  ASSERT_NE(status, -1) << "cannot run xmllint";
+  EXPECT_EQ(status, 0) << verdict;
 }
 
 }  // namespace
