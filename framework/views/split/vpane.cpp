@@ -184,55 +184,49 @@ void VPane::GetMinimumPaneSizes(int32_t* left, int32_t* top, int32_t* right, int
 
 // ---- scroll bars and split boxes
 
-void VPane::SetHorizontalBar(bool flag, bool relayout) {
+void VPane::SetHorizontalBar(bool flag, bool relayout) { SetBarWithBox(true, flag, relayout); }
+void VPane::SetVerticalBar(bool flag, bool relayout) { SetBarWithBox(false, flag, relayout); }
+void VPane::SetHSplitBox(bool flag, bool relayout) { SetBoxWish(true, flag, relayout); }
+void VPane::SetVSplitBox(bool flag, bool relayout) { SetBoxWish(false, flag, relayout); }
+
+void VPane::SetBarWithBox(bool horizontal, bool flag, bool relayout) {
   if (IsSplit()) {
-    if (firstPane_) firstPane_->SetHorizontalBar(flag, relayout);
-    if (secondPane_) secondPane_->SetHorizontalBar(flag, relayout);
+    for (VPane* sub : {firstPane_, secondPane_}) {
+      if (!sub) continue;
+      if (horizontal) sub->SetHorizontalBar(flag, relayout);
+      else sub->SetVerticalBar(flag, relayout);
+    }
     return;
   }
   // The box goes with its bar; the wish stays, so it comes back with it.
-  SetBar(&horizontalBar_, true, flag, false);
-  if (flag && hBoxWanted_ && !hSplitBox_) hSplitBox_ = new VSplitBox(this, 0);
-  if (!flag) DropBox(&hSplitBox_);
+  SetBar(horizontal ? &horizontalBar_ : &verticalBar_, horizontal, flag, false);
+  PlaceBoxByWish(horizontal);
   if (relayout) Layout(kInvalNative);
 }
 
-void VPane::SetVerticalBar(bool flag, bool relayout) {
+void VPane::SetBoxWish(bool horizontal, bool flag, bool relayout) {
   if (IsSplit()) {
-    if (firstPane_) firstPane_->SetVerticalBar(flag, relayout);
-    if (secondPane_) secondPane_->SetVerticalBar(flag, relayout);
+    for (VPane* sub : {firstPane_, secondPane_}) {
+      if (!sub) continue;
+      if (horizontal) sub->SetHSplitBox(flag, relayout);
+      else sub->SetVSplitBox(flag, relayout);
+    }
     return;
   }
-  SetBar(&verticalBar_, false, flag, false);
-  if (flag && vBoxWanted_ && !vSplitBox_) vSplitBox_ = new VSplitBox(this, 1);
-  if (!flag) DropBox(&vSplitBox_);
+  uint8_t& wish = horizontal ? hBoxWanted_ : vBoxWanted_;
+  if ((wish != 0) == flag) return;
+  wish = flag ? 1 : 0;
+  PlaceBoxByWish(horizontal);
   if (relayout) Layout(kInvalNative);
 }
 
-void VPane::SetHSplitBox(bool flag, bool relayout) {
-  if (IsSplit()) {
-    if (firstPane_) firstPane_->SetHSplitBox(flag, relayout);
-    if (secondPane_) secondPane_->SetHSplitBox(flag, relayout);
-    return;
-  }
-  if ((hBoxWanted_ != 0) == flag) return;
-  hBoxWanted_ = flag ? 1 : 0;
-  if (flag && horizontalBar_ && !hSplitBox_) hSplitBox_ = new VSplitBox(this, 0);
-  if (!flag) DropBox(&hSplitBox_);
-  if (relayout) Layout(kInvalNative);
-}
-
-void VPane::SetVSplitBox(bool flag, bool relayout) {
-  if (IsSplit()) {
-    if (firstPane_) firstPane_->SetVSplitBox(flag, relayout);
-    if (secondPane_) secondPane_->SetVSplitBox(flag, relayout);
-    return;
-  }
-  if ((vBoxWanted_ != 0) == flag) return;
-  vBoxWanted_ = flag ? 1 : 0;
-  if (flag && verticalBar_ && !vSplitBox_) vSplitBox_ = new VSplitBox(this, 1);
-  if (!flag) DropBox(&vSplitBox_);
-  if (relayout) Layout(kInvalNative);
+void VPane::PlaceBoxByWish(bool horizontal) {
+  VSplitBox** box = horizontal ? &hSplitBox_ : &vSplitBox_;
+  const bool wanted = (horizontal ? hBoxWanted_ : vBoxWanted_) != 0;
+  const bool barThere = (horizontal ? horizontalBar_ : verticalBar_) != nullptr;
+  // A box beside the horizontal bar divides side by side (orientation 0).
+  if (wanted && barThere && !*box) *box = new VSplitBox(this, horizontal ? 0 : 1);
+  else if (!(wanted && barThere)) DropBox(box);
 }
 
 // ---- content
