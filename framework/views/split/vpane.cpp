@@ -568,6 +568,8 @@ bool VPane::Split(int16_t orientation, int32_t position) {
 
   int32_t p = position;
   if (minimum != kNoMinimum) p = std::min(std::max(p, minimum), extent - minimum - kPaneBarThickness);
+  // Neither sub-pane may come out with a negative size.
+  p = std::clamp(p, 0, std::max(extent - kPaneBarThickness, 0));
   if (above) {
     splitBar_->SetPosition(0, p, kInvalNone);
     splitBar_->SetSize(width_, kPaneBarThickness, kInvalNone);
@@ -640,7 +642,8 @@ void VPane::MoveSplit(int32_t delta) {
     if (delta < 0) delta = std::max(delta, minimum - e1);
     else delta = std::min(delta, e2 - minimum);
   }
-  const int32_t first = e1 + delta;
+  // Neither sub-pane may come out with a negative size.
+  const int32_t first = std::clamp(e1 + delta, 0, e1 + e2);
   if (above) {
     firstPane_->SetSize(width_, first, kInvalNone);
     splitBar_->SetPosition(0, first, kInvalNone);
