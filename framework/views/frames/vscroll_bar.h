@@ -47,6 +47,8 @@ class VScrollBar : public VFrame {
   void SetPage(int32_t page, int16_t mode);
   void SetMaximum(int32_t maximum, int16_t mode);
   void SetInactive(bool flag);
+  // A COLORREF; redrawn by the caller.
+  void SetTrackColor(int32_t color) { trackColor_ = color; }
   // Along the bar; without a thumb the whole track.
   void GetThumbRect(int16_t* start, int16_t* end);
   // The part under a point of the bar (frame coordinates).

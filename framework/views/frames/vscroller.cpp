@@ -13,7 +13,7 @@ VScroller::VScroller(VView* parent, bool verticalBar, bool horizontalBar, const 
 // The content and the bars are children: the view's destructor deletes them.
 VScroller::~VScroller() = default;
 
-VScrolledView* VScroller::GetContent() { return content_; }
+VScrolledView* VScroller::GetContent(bool) { return content_; }
 
 // ---- set-up
 

@@ -32,7 +32,8 @@ class VScroller : public VView {
   // Mode 2 draws at once (through the live port while a bar is dragged);
   // any other mode invalidates the content.
   virtual void ScrollContentBy(int32_t dx, int32_t dy, int16_t mode);
-  virtual VScrolledView* GetContent();
+  // Deep: the content that holds the focus (a pane may hold several).
+  virtual VScrolledView* GetContent(bool deep = false);
   virtual void Layout(int16_t mode);
   // Lets the content move its own pixels (ScrollBy) under the port.
   virtual void DrawScrolled(VPort* port, int32_t dx, int32_t dy);
@@ -48,13 +49,23 @@ class VScroller : public VView {
   VScrollBar* GetVerticalBar() const { return verticalBar_; }
   bool HasLivePort() const { return livePort_ != nullptr; }
   bool IsGrowBoxCorner() const { return growBoxCorner_ != 0; }
+  bool GetRedrawChildrenOnScroll() const { return redrawChildren_ != 0; }
   // With the flag, a scroll step lets the content move its own pixels and
   // draws only the children still marked for redrawing.
   void SetRedrawChildrenOnScroll(bool flag) { redrawChildren_ = flag ? 1 : 0; }
 
- private:
+ protected:
+  // Makes or closes and deletes the bar in the slot.
   void SetBar(VScrollBar** slot, bool horizontal, bool flag, bool relayout);
   void PlaceBar(VScrollBar* bar, int32_t position, int32_t maximum, int32_t page);
+
+  VScrolledView* content_ = nullptr;
+  VScrollBar* horizontalBar_ = nullptr;
+  VScrollBar* verticalBar_ = nullptr;
+  uint8_t growBoxCorner_ = 0;
+  uint8_t redrawChildren_ = 0;
+
+ private:
   // The port a scroll step draws into: the live port, or one acquired and
   // prepared (clipped to the visible region, buffered); null when none.
   VPort* TakeStepPort();
@@ -63,10 +74,5 @@ class VScroller : public VView {
   void LiveScrollWithMarks(int32_t dx, int32_t dy);
   int16_t DrawingLook(VPort* port) const;
 
-  VScrolledView* content_ = nullptr;
-  VScrollBar* horizontalBar_ = nullptr;
-  VScrollBar* verticalBar_ = nullptr;
   VPort* livePort_ = nullptr;
-  uint8_t growBoxCorner_ = 0;
-  uint8_t redrawChildren_ = 0;
 };
