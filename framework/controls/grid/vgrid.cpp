@@ -164,6 +164,8 @@ void VGrid::SetRowCount(int32_t n, bool deleteViews) {
 void VGrid::InsertColumns(int32_t at, int32_t n, bool adjust) {
   if (n <= 0 || at <= 0) return;
   if (at > columns_.count + 1) at = columns_.count + 1;
+  if (n > kGridCapacity - columns_.count) n = kGridCapacity - columns_.count;
+  if (n == 0) return;
   if (at <= columns_.count && !columns_.records->IsEmpty()) columns_.records->InsertGap(at, n);
   if (adjust) {
     AdjustSelectionInserted(false, at, n);
@@ -183,6 +185,8 @@ void VGrid::InsertColumns(int32_t at, int32_t n, bool adjust) {
 void VGrid::InsertRows(int32_t at, int32_t n, bool adjust) {
   if (n <= 0 || at <= 0) return;
   if (at > rows_.count + 1) at = rows_.count + 1;
+  if (n > kGridCapacity - rows_.count) n = kGridCapacity - rows_.count;
+  if (n == 0) return;
   if (at <= rows_.count) {
     if (!rows_.records->IsEmpty()) rows_.records->InsertGap(at, n);
     // Cells move down with their rows.
@@ -209,25 +213,30 @@ void VGrid::InsertRows(int32_t at, int32_t n, bool adjust) {
 
 void VGrid::DeleteRows(int32_t first, int32_t n, bool deleteViews, bool adjust) {
   if (first > rows_.count || first < 1 || n < 1) return;
+  // The block ends at the last one.
+  if (n > rows_.count - first + 1) n = rows_.count - first + 1;
   if (adjust && currentRow_ >= first) {
-    if (currentRow_ >= first + n) {
+    if (currentRow_ - first >= n) {
       currentRow_ -= n;
     } else {
       currentColumn_ = 0;
       currentRow_ = 0;
     }
   }
-  if (n > rows_.count - first + 1) n = rows_.count - first + 1;
   int32_t position = 1;
   while (VObject* item = columns_.records->NextFrom(&position)) {
     VGridColumn* column = static_cast<VGridColumn*>(item);
     if (column->cells) {
-      for (int32_t row = first; row < first + n; ++row) {
-        if (VGridCell* cell = column->GetCell(row)) {
-          column->cells->Remove(row, true);
-          cell->Dispose(this, position, row);
-          delete cell;
-        }
+      // Only the cells that exist are visited.
+      int32_t row = first;
+      while (VObject* found = column->cells->NextFrom(&row)) {
+        if (row - first >= n) break;
+        VGridCell* cell = static_cast<VGridCell*>(found);
+        column->cells->Remove(row, true);
+        cell->Dispose(this, position, row);
+        delete cell;
+        if (row == kGridCapacity) break;
+        ++row;
       }
       column->cells->RemoveRange(first, n, true);
     }
@@ -237,13 +246,18 @@ void VGrid::DeleteRows(int32_t first, int32_t n, bool deleteViews, bool adjust) 
     DropIfDefault(columns_, index);
     if (last) break;
   }
-  for (int32_t row = first; row < first + n; ++row) {
-    VGridRow* record = RowRecord(row);
-    if (!record || !record->header) continue;
-    if (!deleteViews) record->header->ForgetViews();
-    record->header->Dispose(this, -1, row);
-    delete record->header;
-    record->header = nullptr;
+  int32_t row = first;
+  while (VObject* item = rows_.records->NextFrom(&row)) {
+    if (row - first >= n) break;
+    VGridRow* record = static_cast<VGridRow*>(item);
+    if (record->header) {
+      if (!deleteViews) record->header->ForgetViews();
+      record->header->Dispose(this, kGridHeaderIndex, row);
+      delete record->header;
+      record->header = nullptr;
+    }
+    if (row == kGridCapacity) break;
+    ++row;
   }
   rows_.records->RemoveRange(first, n, false);
   rows_.count -= n;
@@ -254,18 +268,20 @@ void VGrid::DeleteRows(int32_t first, int32_t n, bool deleteViews, bool adjust) 
 
 void VGrid::DeleteColumns(int32_t first, int32_t n, bool deleteViews, bool adjust) {
   if (first > columns_.count || first < 1 || n < 1) return;
+  // The block ends at the last one.
+  if (n > columns_.count - first + 1) n = columns_.count - first + 1;
   if (adjust && currentColumn_ >= first) {
-    if (currentColumn_ >= first + n) {
+    if (currentColumn_ - first >= n) {
       currentColumn_ -= n;
     } else {
       currentColumn_ = 0;
       currentRow_ = 0;
     }
   }
-  if (n > columns_.count - first + 1) n = columns_.count - first + 1;
-  for (int32_t index = first; index < first + n; ++index) {
-    VGridColumn* column = ColumnRecord(index);
-    if (!column) continue;
+  int32_t index = first;
+  while (VObject* item = columns_.records->NextFrom(&index)) {
+    if (index - first >= n) break;
+    VGridColumn* column = static_cast<VGridColumn*>(item);
     // Disposing closes and deletes what is still listed; views the caller
     // keeps are taken out first.
     if (!deleteViews) {
@@ -281,6 +297,8 @@ void VGrid::DeleteColumns(int32_t first, int32_t n, bool deleteViews, bool adjus
       }
     }
     DisposeColumnCells(column, index);
+    if (index == kGridCapacity) break;
+    ++index;
   }
   columns_.records->RemoveRange(first, n, false);
   columns_.count -= n;
@@ -481,12 +499,13 @@ bool VGrid::IsTrackShown(const VGridAxis& axis, int32_t index) const {
 bool VGrid::IsColumnShown(int32_t column) const { return IsTrackShown(columns_, column); }
 bool VGrid::IsRowShown(int32_t row) const { return IsTrackShown(rows_, row); }
 
+// An open end stops at the extent.
 int32_t VGrid::ShownState(const VGridAxis& axis, int32_t first, int32_t last) const {
   bool anyShown = false, anyHidden = false;
+  if (last == kGridOpenEnd) last = axis.extent;
   for (int32_t i = first; i <= last && !(anyShown && anyHidden); ++i) {
     if (IsTrackShown(axis, i)) anyShown = true;
     else anyHidden = true;
-    if (i == kGridOpenEnd) break;
   }
   return anyShown && anyHidden ? 2 : anyHidden ? 0 : 1;
 }
@@ -532,14 +551,10 @@ int32_t VGrid::TrackAt(const VGridAxis& axis, int32_t position, bool zoomed) con
   const int32_t step = zoomed ? Zoomed(axis.defaultSize) : axis.defaultSize;
   int32_t end = 0;    // pixel end of the last track accounted for
   int32_t before = 0;  // its index
-  bool ranOut = true;
   int32_t index = 1;
   while (VObject* item = axis.records->NextFrom(&index)) {
     const int32_t runEnd = end + step * (index - before - 1);
-    if (step != 0 && position < runEnd) {
-      ranOut = false;
-      break;
-    }
+    if (step != 0 && position < runEnd) break;
     end = runEnd;
     VGridTrack* track = static_cast<VGridTrack*>(item);
     if (track->shown) {
@@ -551,7 +566,8 @@ int32_t VGrid::TrackAt(const VGridAxis& axis, int32_t position, bool zoomed) con
     if (index == kGridCapacity) break;
     ++index;
   }
-  if (step == 0 && ranOut) return 0;
+  // Without a default size only records hold pixels, and none held the
+  // position.
   if (step == 0) return 0;
   const int64_t found = int64_t(before) + (position - end) / step + 1;
   return found > axis.extent ? 0 : int32_t(found);
@@ -663,8 +679,8 @@ VGridCell* VGrid::GetRowHeaderCell(int32_t row) const {
   return record ? record->header : nullptr;
 }
 
-// The header (row -1) or footer (row -2) of a column, or with column 0 the
-// header of row -row... kept apart: see the three callers.
+// The header (row -1) or footer (row -2) cell of a column, made when
+// missing.
 VGridCell* VGrid::GetOrCreateAround(int32_t column, int32_t row) {
   VGridColumn* record = MakeColumnRecord(column);
   if (!record) return nullptr;
@@ -688,19 +704,15 @@ VGridCell* VGrid::GetOrCreateRowHeaderCell(int32_t row) {
 }
 
 VGridCell* VGrid::FindCellBefore(int32_t* column, int32_t row) const {
-  int32_t position = *column - 1;
-  while (position >= 1) {
+  // Each step finds the last record before the position.
+  int32_t position = *column;
+  while (position > 1) {
     VObject* item = columns_.records->SeekBefore(&position);
-    // SeekBefore answers the last item before the position: look at the
-    // position itself first.
-    VGridColumn* record = ColumnRecord(position);
-    if (!record && item) record = static_cast<VGridColumn*>(item);
-    if (!record) return nullptr;
-    if (VGridCell* cell = record->GetCell(row)) {
+    if (!item) return nullptr;
+    if (VGridCell* cell = static_cast<VGridColumn*>(item)->GetCell(row)) {
       *column = position;
       return cell;
     }
-    --position;
   }
   return nullptr;
 }

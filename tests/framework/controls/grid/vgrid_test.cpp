@@ -228,11 +228,14 @@ TEST_F(VGridTest, DeletingRowsDisposesTheirCellsAndMovesTheRestUp) {
   auto* held = new NotedView(&area, &grid.log, "held");
   grid.GetOrCreateCell(1, 2)->GetViews().Append(held);
   grid.GetOrCreateCell(1, 5);
+  grid.GetOrCreateRowHeaderCell(3)->GetViews().Append(new NotedView(&area, &grid.log, "row header"));
   grid.SetRowHeight(40, 6, false);
   grid.SetCurrentCellQuietly(1, 6);
   grid.log.clear();
   grid.DeleteRows(2, 2, true, true);
-  EXPECT_EQ(grid.log, std::vector<std::string>({"detached 1,2", "disposing 1,2", "held deleted"}));
+  EXPECT_EQ(grid.log,
+            std::vector<std::string>({"detached 1,2", "disposing 1,2", "held deleted", "row header deleted"}));
+  EXPECT_EQ(grid.GetRowRecords()->GetCount(), 1) << "only row 6's height, now row 4's";
   EXPECT_EQ(grid.GetRowCount(), 4);
   EXPECT_NE(grid.GetCell(1, 3), nullptr) << "row 5 moved up to 3";
   EXPECT_EQ(grid.GetRowHeight(4, false), 40);

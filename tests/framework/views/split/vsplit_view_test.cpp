@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/core/views/vcursor.h"
+#include "framework/views/split/vsplit_bar.h"
 #include "framework/views/split/vsplit_pane.h"
 #include "framework/views/split/vsplit_separators.h"
 #include "platform/testkit/golden_images.h"
@@ -215,6 +216,24 @@ TEST_F(VSplitViewTest, DraggingARowSeparatorMovesOrRemovesIt) {
   EXPECT_EQ(Heights(view), "60 85");
   view->SetRowFixed(1, false);
   EXPECT_EQ(view->GetSeparators()->GetCursorAt(over), VCursor::kResizeRows);
+  Remove(view);
+}
+
+// Dragging the split box above a pane's vertical bar down adds a pane row
+// where the mouse ends; a drag shorter than the minimum adds nothing.
+TEST_F(VSplitViewTest, DraggingASplitBoxAddsARow) {
+  VSplitView* view = MakeView(kWidth, kHeight, false, true);
+  VSplitPane* pane = view->GetPane(1, 1);
+  ASSERT_NE(pane->GetVSplitBox(), nullptr);
+  int32_t bx = 0, by = 0;
+  pane->GetVSplitBox()->GetOrigin(&bx, &by);
+  Drag(bx + 2, by + 2, {VPoint(bx + 2, by + 8)});
+  EXPECT_EQ(view->GetPaneRowCount(), 1) << "within the minimum";
+  Drag(bx + 2, by + 2, {VPoint(bx + 2, by + 30), VPoint(bx + 2, by + 62)});
+  EXPECT_EQ(view->GetPaneRowCount(), 2);
+  EXPECT_EQ(Heights(view), "60 85");
+  EXPECT_EQ(view->GetPane(1, 1)->GetHorizontalBar(), nullptr) << "the bars stay with the last row";
+  EXPECT_NE(view->GetPane(1, 2)->GetHorizontalBar(), nullptr);
   Remove(view);
 }
 
