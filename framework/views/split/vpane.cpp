@@ -11,21 +11,21 @@
 
 namespace {
 
-constexpr int32_t kThickness = VPane::kSplitThickness;
+constexpr int32_t kPaneBarThickness = VPane::kSplitThickness;
 // The look's scroll-bar thickness.
-constexpr int16_t kScrollBarMetric = 2;
+constexpr int16_t kPaneScrollBarMetric = 2;
 // The smallest side of a sub-pane, and the room a visible scroll bar adds.
-constexpr int32_t kMinimumSide = 16;
+constexpr int32_t kPaneMinimumSide = 16;
 
-bool PartAvailable(const VFrame* frame) { return frame && frame->IsAvailable(); }
+bool PanePartAvailable(const VFrame* frame) { return frame && frame->IsAvailable(); }
 
-VScrolledView* AsScrolled(VFrame* frame) {
+VScrolledView* PaneScrolledPart(VFrame* frame) {
   return frame && frame->IsScrolledView() ? static_cast<VScrolledView*>(frame) : nullptr;
 }
 
 // The size of a corner by its rule from the thickness of the border above
 // or below it (t) and of the border beside it (l); false when not shown.
-bool CornerSize(int16_t rule, int32_t t, int32_t l, int32_t* w, int32_t* h) {
+bool PaneCornerSize(int16_t rule, int32_t t, int32_t l, int32_t* w, int32_t* h) {
   switch (rule) {
     case 0:
       if (t <= 0) return false;
@@ -44,7 +44,7 @@ bool CornerSize(int16_t rule, int32_t t, int32_t l, int32_t* w, int32_t* h) {
       *w = l, *h = l;
       return true;
     case 4:
-      if (t > 0) return CornerSize(0, t, l, w, h);
+      if (t > 0) return PaneCornerSize(0, t, l, w, h);
       if (l <= 0) return false;
       *w = l, *h = l;
       return true;
@@ -177,62 +177,56 @@ void VPane::SetCornerRule(int16_t corner, int16_t rule) {
 void VPane::SetMinimumPaneSizes(int32_t width, int32_t height) { minimumWidth_ = width, minimumHeight_ = height; }
 
 void VPane::GetMinimumPaneSizes(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
-  *left = kMinimumSide, *top = kMinimumSide;
-  *right = kMinimumSide + (IsVScrollBarVisible() ? kMinimumSide : 0);
-  *bottom = kMinimumSide + (IsHScrollBarVisible() ? kMinimumSide : 0);
+  *left = kPaneMinimumSide, *top = kPaneMinimumSide;
+  *right = kPaneMinimumSide + (IsVScrollBarVisible() ? kPaneMinimumSide : 0);
+  *bottom = kPaneMinimumSide + (IsHScrollBarVisible() ? kPaneMinimumSide : 0);
 }
 
 // ---- scroll bars and split boxes
 
-void VPane::SetHorizontalBar(bool flag, bool relayout) {
+void VPane::SetHorizontalBar(bool flag, bool relayout) { SetBarWithBox(true, flag, relayout); }
+void VPane::SetVerticalBar(bool flag, bool relayout) { SetBarWithBox(false, flag, relayout); }
+void VPane::SetHSplitBox(bool flag, bool relayout) { SetBoxWish(true, flag, relayout); }
+void VPane::SetVSplitBox(bool flag, bool relayout) { SetBoxWish(false, flag, relayout); }
+
+void VPane::SetBarWithBox(bool horizontal, bool flag, bool relayout) {
   if (IsSplit()) {
-    if (firstPane_) firstPane_->SetHorizontalBar(flag, relayout);
-    if (secondPane_) secondPane_->SetHorizontalBar(flag, relayout);
+    for (VPane* sub : {firstPane_, secondPane_}) {
+      if (!sub) continue;
+      if (horizontal) sub->SetHorizontalBar(flag, relayout);
+      else sub->SetVerticalBar(flag, relayout);
+    }
     return;
   }
   // The box goes with its bar; the wish stays, so it comes back with it.
-  SetBar(&horizontalBar_, true, flag, false);
-  if (flag && hBoxWanted_ && !hSplitBox_) hSplitBox_ = new VSplitBox(this, 0);
-  if (!flag) DropBox(&hSplitBox_);
+  SetBar(horizontal ? &horizontalBar_ : &verticalBar_, horizontal, flag, false);
+  PlaceBoxByWish(horizontal);
   if (relayout) Layout(kInvalNative);
 }
 
-void VPane::SetVerticalBar(bool flag, bool relayout) {
+void VPane::SetBoxWish(bool horizontal, bool flag, bool relayout) {
   if (IsSplit()) {
-    if (firstPane_) firstPane_->SetVerticalBar(flag, relayout);
-    if (secondPane_) secondPane_->SetVerticalBar(flag, relayout);
+    for (VPane* sub : {firstPane_, secondPane_}) {
+      if (!sub) continue;
+      if (horizontal) sub->SetHSplitBox(flag, relayout);
+      else sub->SetVSplitBox(flag, relayout);
+    }
     return;
   }
-  SetBar(&verticalBar_, false, flag, false);
-  if (flag && vBoxWanted_ && !vSplitBox_) vSplitBox_ = new VSplitBox(this, 1);
-  if (!flag) DropBox(&vSplitBox_);
+  uint8_t& wish = horizontal ? hBoxWanted_ : vBoxWanted_;
+  if ((wish != 0) == flag) return;
+  wish = flag ? 1 : 0;
+  PlaceBoxByWish(horizontal);
   if (relayout) Layout(kInvalNative);
 }
 
-void VPane::SetHSplitBox(bool flag, bool relayout) {
-  if (IsSplit()) {
-    if (firstPane_) firstPane_->SetHSplitBox(flag, relayout);
-    if (secondPane_) secondPane_->SetHSplitBox(flag, relayout);
-    return;
-  }
-  if ((hBoxWanted_ != 0) == flag) return;
-  hBoxWanted_ = flag ? 1 : 0;
-  if (flag && horizontalBar_ && !hSplitBox_) hSplitBox_ = new VSplitBox(this, 0);
-  if (!flag) DropBox(&hSplitBox_);
-  if (relayout) Layout(kInvalNative);
-}
-
-void VPane::SetVSplitBox(bool flag, bool relayout) {
-  if (IsSplit()) {
-    if (firstPane_) firstPane_->SetVSplitBox(flag, relayout);
-    if (secondPane_) secondPane_->SetVSplitBox(flag, relayout);
-    return;
-  }
-  if ((vBoxWanted_ != 0) == flag) return;
-  vBoxWanted_ = flag ? 1 : 0;
-  if (flag && verticalBar_ && !vSplitBox_) vSplitBox_ = new VSplitBox(this, 1);
-  if (!flag) DropBox(&vSplitBox_);
-  if (relayout) Layout(kInvalNative);
+void VPane::PlaceBoxByWish(bool horizontal) {
+  VSplitBox** box = horizontal ? &hSplitBox_ : &vSplitBox_;
+  const bool wanted = (horizontal ? hBoxWanted_ : vBoxWanted_) != 0;
+  const bool barThere = (horizontal ? horizontalBar_ : verticalBar_) != nullptr;
+  // A box beside the horizontal bar divides side by side (orientation 0).
+  if (wanted && barThere && !*box) *box = new VSplitBox(this, horizontal ? 0 : 1);
+  else if (!(wanted && barThere)) DropBox(box);
 }
 
 // ---- content
@@ -262,21 +256,21 @@ void VPane::LayoutSplit(int16_t mode) {
   const int32_t e1 = above ? firstPane_->height_ : firstPane_->width_;
   const int32_t e2 = above ? secondPane_->height_ : secondPane_->width_;
   // The first pane keeps its share of the old extent (truncated).
-  const int64_t total = int64_t(e1) + e2 + kThickness;
+  const int64_t total = int64_t(e1) + e2 + kPaneBarThickness;
   const int32_t first = int32_t(e1 + (int64_t(extent) - total) * e1 / total);
   firstPane_->SetPosition(0, 0, kInvalNone);
   if (above) {
     firstPane_->SetSize(width_, first, mode);
     splitBar_->SetPosition(0, first, kInvalNone);
-    splitBar_->SetSize(width_, kThickness, kInvalNone);
-    secondPane_->SetPosition(0, first + kThickness, kInvalNone);
-    secondPane_->SetSize(width_, height_ - (first + kThickness), mode);
+    splitBar_->SetSize(width_, kPaneBarThickness, kInvalNone);
+    secondPane_->SetPosition(0, first + kPaneBarThickness, kInvalNone);
+    secondPane_->SetSize(width_, height_ - (first + kPaneBarThickness), mode);
   } else {
     firstPane_->SetSize(first, height_, mode);
     splitBar_->SetPosition(first, 0, kInvalNone);
-    splitBar_->SetSize(kThickness, height_, kInvalNone);
-    secondPane_->SetPosition(first + kThickness, 0, kInvalNone);
-    secondPane_->SetSize(width_ - (first + kThickness), height_, mode);
+    splitBar_->SetSize(kPaneBarThickness, height_, kInvalNone);
+    secondPane_->SetPosition(first + kPaneBarThickness, 0, kInvalNone);
+    secondPane_->SetSize(width_ - (first + kPaneBarThickness), height_, mode);
   }
   if (IsShown() && !IsHidden()) Invalidate(mode);
 }
@@ -294,7 +288,7 @@ void VPane::LayoutCorners(int32_t top, int32_t left, int32_t bottom, int32_t rig
   for (int16_t c = 0; c < kCornerCount; ++c) {
     VFrame* corner = borders_[places[c].slot];
     int32_t w = 0, h = 0;
-    if (!corner || !corner->IsAvailable() || !CornerSize(cornerRules_[c], places[c].t, places[c].l, &w, &h)) {
+    if (!corner || !corner->IsAvailable() || !PaneCornerSize(cornerRules_[c], places[c].t, places[c].l, &w, &h)) {
       PutOffView(corner);
       sizes[c][0] = sizes[c][1] = 0;
       continue;
@@ -314,10 +308,10 @@ void VPane::LayoutLeaf(int16_t mode) {
   VFrame* left = borders_[kLeftBorder];
   VFrame* right = borders_[kRightBorder];
   VFrame* bottom = borders_[kBottomBorder];
-  const int32_t T = PartAvailable(top) ? top->GetHeight() : 0;
-  const int32_t L = PartAvailable(left) ? left->GetWidth() : 0;
-  const int32_t R = PartAvailable(right) ? right->GetWidth() : 0;
-  const int32_t B = PartAvailable(bottom) ? bottom->GetHeight() : 0;
+  const int32_t T = PanePartAvailable(top) ? top->GetHeight() : 0;
+  const int32_t L = PanePartAvailable(left) ? left->GetWidth() : 0;
+  const int32_t R = PanePartAvailable(right) ? right->GetWidth() : 0;
+  const int32_t B = PanePartAvailable(bottom) ? bottom->GetHeight() : 0;
   const int32_t SH = horizontalBar_ ? horizontalBar_->GetHeight() : 0;
   const int32_t SV = verticalBar_ ? verticalBar_->GetWidth() : 0;
 
@@ -326,7 +320,7 @@ void VPane::LayoutLeaf(int16_t mode) {
   int32_t G = 0;
   if (SH != SV && growBoxCorner_) {
     VLook* look = GetLook();
-    G = look ? look->GetItemMetric(kScrollBarMetric) : 0;
+    G = look ? look->GetItemMetric(kPaneScrollBarMetric) : 0;
   }
 
   const int32_t CH = std::max(H - SH - B - T, 0);
@@ -348,7 +342,7 @@ void VPane::LayoutLeaf(int16_t mode) {
 
   // The companions of the bars and the corner between them.
   VFrame* vCompanion = borders_[kVCompanion];
-  const int32_t vch = PartAvailable(vCompanion) ? vCompanion->GetHeight() : 0;
+  const int32_t vch = PanePartAvailable(vCompanion) ? vCompanion->GetHeight() : 0;
   if (vCompanion && verticalBar_) {
     vCompanion->SetPosition(W - SV, 0, kInvalNone);
     vCompanion->SetSize(SV, vch, kInvalNone);
@@ -356,7 +350,7 @@ void VPane::LayoutLeaf(int16_t mode) {
     PutOffView(vCompanion);
   }
   VFrame* hCompanion = borders_[kHCompanion];
-  const int32_t hcw = PartAvailable(hCompanion) ? hCompanion->GetWidth() : 0;
+  const int32_t hcw = PanePartAvailable(hCompanion) ? hCompanion->GetWidth() : 0;
   if (hCompanion && horizontalBar_) {
     hCompanion->SetPosition(0, H - SH, kInvalNone);
     hCompanion->SetSize(hcw, SH, kInvalNone);
@@ -377,8 +371,8 @@ void VPane::LayoutLeaf(int16_t mode) {
     int32_t box = 0;
     if (vSplitBox_ && (minimumHeight_ == kNoMinimum || minimumHeight_ < (H >> 1))) {
       vSplitBox_->SetPosition(W - SV, vch, kInvalNone);
-      vSplitBox_->SetSize(SV, kThickness, kInvalNone);
-      box = kThickness;
+      vSplitBox_->SetSize(SV, kPaneBarThickness, kInvalNone);
+      box = kPaneBarThickness;
     } else {
       PutOffView(vSplitBox_);
     }
@@ -391,8 +385,8 @@ void VPane::LayoutLeaf(int16_t mode) {
     int32_t box = 0;
     if (hSplitBox_ && (minimumWidth_ == kNoMinimum || minimumWidth_ < (W >> 1))) {
       hSplitBox_->SetPosition(hcw, H - SH, kInvalNone);
-      hSplitBox_->SetSize(kThickness, SH, kInvalNone);
-      box = kThickness;
+      hSplitBox_->SetSize(kPaneBarThickness, SH, kInvalNone);
+      box = kPaneBarThickness;
     } else {
       PutOffView(hSplitBox_);
     }
@@ -404,22 +398,22 @@ void VPane::LayoutLeaf(int16_t mode) {
 
   int32_t corners[kCornerCount][2];
   LayoutCorners(T, L, B, R, SV, SH, corners);
-  if (PartAvailable(top)) {
+  if (PanePartAvailable(top)) {
     const int32_t x = L ? L : corners[kTopLeft][0];
     top->SetPosition(x, 0, kInvalNone);
     top->SetSize(W - x - SV - (R ? R : corners[kTopRight][0]), top->GetHeight(), kInvalNone);
   }
-  if (PartAvailable(left)) {
+  if (PanePartAvailable(left)) {
     const int32_t y = T ? T : corners[kTopLeft][1];
     left->SetPosition(0, y, kInvalNone);
     left->SetSize(left->GetWidth(), H - y - SH - (B ? B : corners[kBottomLeft][1]), kInvalNone);
   }
-  if (PartAvailable(bottom)) {
+  if (PanePartAvailable(bottom)) {
     const int32_t x = L ? L : corners[kBottomLeft][0];
     bottom->SetPosition(x, T + CH, kInvalNone);
     bottom->SetSize(W - (R ? R : corners[kBottomRight][0]) - x - SV, bottom->GetHeight(), kInvalNone);
   }
-  if (PartAvailable(right)) {
+  if (PanePartAvailable(right)) {
     const int32_t y = T ? T : corners[kTopRight][1];
     right->SetPosition(L + CW, y, kInvalNone);
     right->SetSize(right->GetWidth(), H - (B ? B : corners[kBottomRight][1]) - y - SH, kInvalNone);
@@ -427,12 +421,12 @@ void VPane::LayoutLeaf(int16_t mode) {
 
   // Borders that scroll follow the content in their one direction.
   for (VFrame* across : {top, bottom})
-    if (VScrolledView* view = AsScrolled(across)) {
+    if (VScrolledView* view = PaneScrolledPart(across)) {
       view->SetContentWidth(content_->GetContentWidth(), false, 0);
       view->ScrollToH(content_->GetScrollX(), false, 0);
     }
   for (VFrame* along : {left, right})
-    if (VScrolledView* view = AsScrolled(along)) {
+    if (VScrolledView* view = PaneScrolledPart(along)) {
       view->SetContentHeight(content_->GetContentHeight(), false, 0);
       view->ScrollToV(content_->GetScrollY(), false, 0);
     }
@@ -446,10 +440,10 @@ void VPane::ScrollContentByRedraw(int32_t dx, int32_t dy) {
   if (content_) content_->ScrollByRedraw(dx, dy);
   if (dx != 0)
     for (int16_t slot : {kTopBorder, kBottomBorder})
-      if (VScrolledView* view = AsScrolled(borders_[slot])) view->ScrollByRedraw(dx, 0);
+      if (VScrolledView* view = PaneScrolledPart(borders_[slot])) view->ScrollByRedraw(dx, 0);
   if (dy != 0)
     for (int16_t slot : {kLeftBorder, kRightBorder})
-      if (VScrolledView* view = AsScrolled(borders_[slot])) view->ScrollByRedraw(0, dy);
+      if (VScrolledView* view = PaneScrolledPart(borders_[slot])) view->ScrollByRedraw(0, dy);
 }
 
 void VPane::DrawScrolled(VPort* port, int32_t dx, int32_t dy) {
@@ -462,7 +456,7 @@ void VPane::DrawScrolled(VPort* port, int32_t dx, int32_t dy) {
   const Follower followers[] = {
       {kTopBorder, dx, 0}, {kBottomBorder, dx, 0}, {kLeftBorder, 0, dy}, {kRightBorder, 0, dy}};
   for (const Follower& f : followers) {
-    VScrolledView* view = AsScrolled(borders_[f.slot]);
+    VScrolledView* view = PaneScrolledPart(borders_[f.slot]);
     if (!view) continue;
     if (f.dx == 0 && f.dy == 0) {
       // Nothing of it moves: it needs no drawing after the step.
@@ -536,7 +530,7 @@ bool VPane::Split(int16_t orientation, int32_t position) {
   const int32_t extent = above ? height_ : width_;
   const int32_t minimum = above ? minimumHeight_ : minimumWidth_;
   if (IsSplit() || !content_ || position < 0) return false;
-  if (minimum != kNoMinimum && ((extent - kThickness) >> 1) < minimum) return false;
+  if (minimum != kNoMinimum && ((extent - kPaneBarThickness) >> 1) < minimum) return false;
 
   VFrame* focus = GetFocus();
   PrepareSplit();
@@ -556,20 +550,20 @@ bool VPane::Split(int16_t orientation, int32_t position) {
   splitBar_ = new VSplitBar(this, orientation);
 
   int32_t p = position;
-  if (minimum != kNoMinimum) p = std::min(std::max(p, minimum), extent - minimum - kThickness);
+  if (minimum != kNoMinimum) p = std::min(std::max(p, minimum), extent - minimum - kPaneBarThickness);
   if (above) {
-    if (splitBar_) splitBar_->SetPosition(0, p, kInvalNone), splitBar_->SetSize(width_, kThickness, kInvalNone);
+    if (splitBar_) splitBar_->SetPosition(0, p, kInvalNone), splitBar_->SetSize(width_, kPaneBarThickness, kInvalNone);
     firstPane_->SetPosition(0, 0, kInvalNone);
     firstPane_->SetSize(width_, p, kInvalNone);
-    secondPane_->SetPosition(0, p + kThickness, kInvalNone);
-    secondPane_->SetSize(width_, height_ - p - kThickness, kInvalNone);
+    secondPane_->SetPosition(0, p + kPaneBarThickness, kInvalNone);
+    secondPane_->SetSize(width_, height_ - p - kPaneBarThickness, kInvalNone);
     secondPane_->ScrollContentBy(0, p, kInvalNative);
   } else {
-    if (splitBar_) splitBar_->SetPosition(p, 0, kInvalNone), splitBar_->SetSize(kThickness, height_, kInvalNone);
+    if (splitBar_) splitBar_->SetPosition(p, 0, kInvalNone), splitBar_->SetSize(kPaneBarThickness, height_, kInvalNone);
     firstPane_->SetPosition(0, 0, kInvalNone);
     firstPane_->SetSize(p, height_, kInvalNone);
-    secondPane_->SetPosition(p + kThickness, 0, kInvalNone);
-    secondPane_->SetSize(width_ - p - kThickness, height_, kInvalNone);
+    secondPane_->SetPosition(p + kPaneBarThickness, 0, kInvalNone);
+    secondPane_->SetSize(width_ - p - kPaneBarThickness, height_, kInvalNone);
     secondPane_->ScrollContentBy(p, 0, kInvalNative);
   }
   const bool active = IsHilited();
@@ -631,13 +625,13 @@ void VPane::MoveSplit(int32_t delta) {
   if (above) {
     firstPane_->SetSize(width_, first, kInvalNone);
     splitBar_->SetPosition(0, first, kInvalNone);
-    secondPane_->SetPosition(0, first + kThickness, kInvalNone);
-    secondPane_->SetSize(width_, height_ - (first + kThickness), kInvalNone);
+    secondPane_->SetPosition(0, first + kPaneBarThickness, kInvalNone);
+    secondPane_->SetSize(width_, height_ - (first + kPaneBarThickness), kInvalNone);
   } else {
     firstPane_->SetSize(first, height_, kInvalNone);
     splitBar_->SetPosition(first, 0, kInvalNone);
-    secondPane_->SetPosition(first + kThickness, 0, kInvalNone);
-    secondPane_->SetSize(width_ - (first + kThickness), height_, kInvalNone);
+    secondPane_->SetPosition(first + kPaneBarThickness, 0, kInvalNone);
+    secondPane_->SetSize(width_ - (first + kPaneBarThickness), height_, kInvalNone);
   }
   Invalidate(kInvalDrawNow);
 }
@@ -651,7 +645,7 @@ void VPane::DragSplitBar(VMouseEvent* event) {
   down.Offset(splitBar_->GetX(), splitBar_->GetY());
   const int32_t at = above ? splitBar_->GetY() : splitBar_->GetX();
   const int32_t extent = above ? height_ : width_;
-  VSplitterDragger dragger(this, down, at, 0, extent - kThickness, orientation_);
+  VSplitterDragger dragger(this, down, at, 0, extent - kPaneBarThickness, orientation_);
   dragger.Track();
   const int32_t delta = dragger.GetMovement();
   // A press that ends where it began changes nothing.
@@ -675,10 +669,10 @@ void VPane::DragSplitBox(VSplitBox* box, VMouseEvent* event) {
   down.Offset(box->GetX(), box->GetY());
   const int32_t at = above ? box->GetY() : box->GetX();
   const int32_t end = above ? content_->GetY() + content_->GetHeight() : content_->GetX() + content_->GetWidth();
-  VSplitterDragger dragger(this, down, at, 0, end - kThickness, orientation);
+  VSplitterDragger dragger(this, down, at, 0, end - kPaneBarThickness, orientation);
   dragger.Track();
   const int32_t moved = dragger.GetMovement();
-  if (moved > kThickness) Split(orientation, moved);
+  if (moved > kPaneBarThickness) Split(orientation, moved);
 }
 
 // ---- messages

@@ -177,6 +177,10 @@ class VPane : public VScroller {
   // Places the corners by their rules; answers their sizes.
   void LayoutCorners(int32_t top, int32_t left, int32_t bottom, int32_t right, int32_t sv, int32_t sh,
                      int32_t sizes[kCornerCount][2]);
+  void SetBarWithBox(bool horizontal, bool flag, bool relayout);
+  void SetBoxWish(bool horizontal, bool flag, bool relayout);
+  // Makes the box when wanted and its bar is there, else drops it.
+  void PlaceBoxByWish(bool horizontal);
   void DragSplitBar(VMouseEvent* event);
   void DragSplitBox(VSplitBox* box, VMouseEvent* event);
   void ForgetChild(VFrame* frame);

@@ -8,11 +8,11 @@
 namespace {
 
 // Look kinds of the handles.
-constexpr int16_t kFacePart = 0;
-constexpr int16_t kRaisedEdgePart = 16;
-constexpr int16_t kBoxAbovePart = 24;
-constexpr int16_t kBoxBesidePart = 25;
-constexpr int16_t kEdgeColor = 10;
+constexpr int16_t kSplitFacePart = 0;
+constexpr int16_t kSplitRaisedEdgePart = 16;
+constexpr int16_t kSplitBoxAbovePart = 24;
+constexpr int16_t kSplitBoxBesidePart = 25;
+constexpr int16_t kSplitEdgeColor = 10;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ VSplitBox::VSplitBox(VView* parent, int16_t orientation) : VFrame(parent, nullpt
 VSplitBox::~VSplitBox() = default;
 
 void VSplitBox::Draw(VPort* port) {
-  DrawLookPart(port, orientation_ == 1 ? kBoxAbovePart : kBoxBesidePart, 0, nullptr, 0);
+  DrawLookPart(port, orientation_ == 1 ? kSplitBoxAbovePart : kSplitBoxBesidePart, 0, nullptr, 0);
 }
 
 bool VSplitBox::MouseDown(VMouseEvent& event) {
@@ -56,9 +56,9 @@ void VSplitBar::Draw(VPort* port) {
   // line.
   const bool above = orientation_ == 1;
   const VRect face(0, 0, above ? width_ - 1 : width_, above ? height_ : height_ - 1);
-  DrawLookPart(port, kFacePart, 0, &face, 0);
-  DrawLookPart(port, kRaisedEdgePart, 0, &face, 0);
-  port->SetPenColor(kEdgeColor);
+  DrawLookPart(port, kSplitFacePart, 0, &face, 0);
+  DrawLookPart(port, kSplitRaisedEdgePart, 0, &face, 0);
+  port->SetPenColor(kSplitEdgeColor);
   port->SetPenWidth(1);
   if (above) port->DrawLine(width_ - 1, 0, width_ - 1, height_ - 1);
   else port->DrawLine(0, height_ - 1, width_ - 1, height_ - 1);

@@ -42,27 +42,20 @@ void VSplitPane::SetVerticalBar(bool flag, bool relayout) {
   if (verticalBar_ && verticalBar_ != before) verticalBar_->SetInactive(vLocked_ != 0);
 }
 
-void VSplitPane::SetHorizontalScrollLocked(bool flag) {
-  if ((hLocked_ != 0) == flag) return;
-  hLocked_ = flag ? 1 : 0;
-  if (horizontalBar_) horizontalBar_->SetInactive(flag);
-  if (flag) {
-    hBoxSaved_ = GetHSplitBoxWanted() ? 1 : 0;
-    SetHSplitBox(false, true);
-  } else if (hBoxSaved_) {
-    SetHSplitBox(true, true);
-  }
-}
+void VSplitPane::SetHorizontalScrollLocked(bool flag) { SetScrollLocked(true, flag); }
+void VSplitPane::SetVerticalScrollLocked(bool flag) { SetScrollLocked(false, flag); }
 
-void VSplitPane::SetVerticalScrollLocked(bool flag) {
-  if ((vLocked_ != 0) == flag) return;
-  vLocked_ = flag ? 1 : 0;
-  if (verticalBar_) verticalBar_->SetInactive(flag);
-  if (flag) {
-    vBoxSaved_ = GetVSplitBoxWanted() ? 1 : 0;
-    SetVSplitBox(false, true);
-  } else if (vBoxSaved_) {
-    SetVSplitBox(true, true);
+void VSplitPane::SetScrollLocked(bool horizontal, bool flag) {
+  uint8_t& locked = horizontal ? hLocked_ : vLocked_;
+  if ((locked != 0) == flag) return;
+  locked = flag ? 1 : 0;
+  if (VScrollBar* bar = horizontal ? horizontalBar_ : verticalBar_) bar->SetInactive(flag);
+  uint8_t& saved = horizontal ? hBoxSaved_ : vBoxSaved_;
+  // The box is kept away while locked and comes back as it was wished.
+  if (flag) saved = (horizontal ? GetHSplitBoxWanted() : GetVSplitBoxWanted()) ? 1 : 0;
+  if (flag || saved) {
+    if (horizontal) SetHSplitBox(!flag, true);
+    else SetVSplitBox(!flag, true);
   }
 }
 
@@ -108,3 +101,5 @@ void VSplitPane::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
   hLocked_ = pane->hLocked_, vLocked_ = pane->vLocked_;
   hBoxSaved_ = pane->hBoxSaved_, vBoxSaved_ = pane->vBoxSaved_;
 }
+
+#undef QZ_HAS_SPLIT_VIEW

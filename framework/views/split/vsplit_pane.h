@@ -41,6 +41,8 @@ class VSplitPane : public VPane {
   void SetVerticalScrollLocked(bool flag);
 
  private:
+  void SetScrollLocked(bool horizontal, bool flag);
+
   int16_t column_ = 1;
   int16_t row_ = 1;
   uint8_t hLocked_ = 0;

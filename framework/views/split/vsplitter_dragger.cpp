@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr int32_t kBandThickness = 5;
-constexpr int16_t kBandColor = 10;
-constexpr int16_t kGreyPattern = 3;
-constexpr int16_t kSolidPattern = 6;
-constexpr int16_t kInvertingPen = 2;
-constexpr int16_t kCopyPen = 0;
+constexpr int32_t kSplitterBandThickness = 5;
+constexpr int16_t kSplitterBandColor = 10;
+constexpr int16_t kSplitterGreyPattern = 3;
+constexpr int16_t kSplitterSolidPattern = 6;
+constexpr int16_t kSplitterInvertingPen = 2;
+constexpr int16_t kSplitterCopyPen = 0;
 
 }  // namespace
 
@@ -32,15 +32,15 @@ VSplitterDragger::~VSplitterDragger() = default;
 
 void VSplitterDragger::PlaceFeedback(int32_t position) {
   const int32_t across = view_ ? (orientation_ == 1 ? view_->GetWidth() : view_->GetHeight()) : 0;
-  if (orientation_ == 1) feedback_.SetPositionAndSize(0, position, across, kBandThickness);
-  else feedback_.SetPositionAndSize(position, 0, kBandThickness, across);
+  if (orientation_ == 1) feedback_.SetPositionAndSize(0, position, across, kSplitterBandThickness);
+  else feedback_.SetPositionAndSize(position, 0, kSplitterBandThickness, across);
 }
 
 void VSplitterDragger::BeginDrag(VPort* port) {
   if (!port) return;
-  port->SetFillColor(kBandColor);
-  port->SetFillPattern(kGreyPattern);
-  port->SetPenMode(kInvertingPen);
+  port->SetFillColor(kSplitterBandColor);
+  port->SetFillPattern(kSplitterGreyPattern);
+  port->SetPenMode(kSplitterInvertingPen);
 }
 
 void VSplitterDragger::DrawFeedback(VPort* port, bool) {
@@ -49,8 +49,8 @@ void VSplitterDragger::DrawFeedback(VPort* port, bool) {
 
 void VSplitterDragger::EndDrag(VPort* port, VFrame*) {
   if (!port) return;
-  port->SetFillPattern(kSolidPattern);
-  port->SetPenMode(kCopyPen);
+  port->SetFillPattern(kSplitterSolidPattern);
+  port->SetPenMode(kSplitterCopyPen);
 }
 
 void VSplitterDragger::DragMoved(VPort* port, VFrame*, VFrame*, int32_t dx, int32_t dy) {
