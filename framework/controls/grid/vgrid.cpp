@@ -103,6 +103,8 @@ VGrid::VGrid(VView* parent, int32_t columnCount, int32_t rowCount, const VRect* 
   minimumPaneSize_ = 16;
   AppendColumns(columnCount, true);
   AppendRows(rowCount, true);
+  // Scrolling moves pixels pane by pane and redraws only what was uncovered.
+  incremental_ = 1;
 }
 
 VGrid::~VGrid() {

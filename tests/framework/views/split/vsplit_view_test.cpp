@@ -89,19 +89,6 @@ class VSplitViewTest : public ScrollersTest {
       text += (r > 1 ? " " : "") + std::to_string(view->GetRowHeight(r));
     return text;
   }
-  gfx::Surface Screen() {
-    gfx::Surface copy;
-    EXPECT_EQ(copy.Create(kWidth, kHeight), 0);
-    for (int32_t v = 0; v < kHeight; ++v)
-      for (int32_t h = 0; h < kWidth; ++h) copy.SetPixelAt(h, v, Pixel(h, v));
-    return copy;
-  }
-  void DrawAll() {
-    VPort* port = root_->AcquirePort();
-    ASSERT_NE(port, nullptr);
-    root_->DrawIfVisible(port);
-    root_->ReleasePort();
-  }
   static VMouseEvent DoubleClick(int32_t x, int32_t y) {
     return VMouseEvent(x, y, 0, false, false, false, false, false, 2, 0);
   }
