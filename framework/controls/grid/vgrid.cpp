@@ -11,6 +11,30 @@ constexpr int32_t kGridCapacity = 2147483647;
 // truncation so that zoomed offsets truncate after each addition.
 int32_t ZoomAdd(int32_t size, double zoom, int32_t sum) { return int32_t(double(size) * zoom + double(sum)); }
 
+// Visits the items of a paged list in position order from a position on, as
+// fn(item, position); fn answers false to stop. The visited item may be
+// removed by fn.
+template <typename T, typename F>
+void Walk(const VPagedList* list, int32_t from, F fn) {
+  if (!list) return;
+  int32_t position = from < 1 ? 1 : from;
+  while (VObject* item = list->NextFrom(&position)) {
+    if (!fn(static_cast<T*>(item), position) || position == kGridCapacity) return;
+    ++position;
+  }
+}
+
+// Takes every view out of the column's cells, header and footer included,
+// without deleting it.
+void ForgetColumnViews(VGridColumn* column) {
+  if (column->header) column->header->ForgetViews();
+  if (column->footer) column->footer->ForgetViews();
+  Walk<VGridCell>(column->cells, 1, [](VGridCell* cell, int32_t) {
+    cell->ForgetViews();
+    return true;
+  });
+}
+
 }  // namespace
 
 // --- cells ----------------------------------------------------------------
@@ -192,13 +216,10 @@ void VGrid::InsertRows(int32_t at, int32_t n, bool adjust) {
   if (at <= rows_.count) {
     if (!rows_.records->IsEmpty()) rows_.records->InsertGap(at, n);
     // Cells move down with their rows.
-    int32_t position = 1;
-    while (VObject* item = columns_.records->NextFrom(&position)) {
-      VGridColumn* column = static_cast<VGridColumn*>(item);
+    Walk<VGridColumn>(columns_.records, 1, [&](VGridColumn* column, int32_t) {
       if (column->cells) column->cells->InsertGap(at, n);
-      if (position == kGridCapacity) break;
-      ++position;
-    }
+      return true;
+    });
   }
   if (adjust) {
     AdjustSelectionInserted(true, at, n);
@@ -225,42 +246,31 @@ void VGrid::DeleteRows(int32_t first, int32_t n, bool deleteViews, bool adjust) 
       currentRow_ = 0;
     }
   }
-  int32_t position = 1;
-  while (VObject* item = columns_.records->NextFrom(&position)) {
-    VGridColumn* column = static_cast<VGridColumn*>(item);
+  // Only the cells and records that exist are visited.
+  Walk<VGridColumn>(columns_.records, 1, [&](VGridColumn* column, int32_t index) {
     if (column->cells) {
-      // Only the cells that exist are visited.
-      int32_t row = first;
-      while (VObject* found = column->cells->NextFrom(&row)) {
-        if (row - first >= n) break;
-        VGridCell* cell = static_cast<VGridCell*>(found);
+      Walk<VGridCell>(column->cells, first, [&](VGridCell* cell, int32_t row) {
+        if (row - first >= n) return false;
         column->cells->Remove(row, true);
-        cell->Dispose(this, position, row);
+        cell->Dispose(this, index, row);
         delete cell;
-        if (row == kGridCapacity) break;
-        ++row;
-      }
+        return true;
+      });
       column->cells->RemoveRange(first, n, true);
     }
-    const int32_t index = position;
-    const bool last = position == kGridCapacity;
-    ++position;
     DropIfDefault(columns_, index);
-    if (last) break;
-  }
-  int32_t row = first;
-  while (VObject* item = rows_.records->NextFrom(&row)) {
-    if (row - first >= n) break;
-    VGridRow* record = static_cast<VGridRow*>(item);
+    return true;
+  });
+  Walk<VGridRow>(rows_.records, first, [&](VGridRow* record, int32_t row) {
+    if (row - first >= n) return false;
     if (record->header) {
       if (!deleteViews) record->header->ForgetViews();
       record->header->Dispose(this, kGridHeaderIndex, row);
       delete record->header;
       record->header = nullptr;
     }
-    if (row == kGridCapacity) break;
-    ++row;
-  }
+    return true;
+  });
   rows_.records->RemoveRange(first, n, false);
   rows_.count -= n;
   if (adjust) AdjustSelectionDeleted(true, first, n);
@@ -280,28 +290,14 @@ void VGrid::DeleteColumns(int32_t first, int32_t n, bool deleteViews, bool adjus
       currentRow_ = 0;
     }
   }
-  int32_t index = first;
-  while (VObject* item = columns_.records->NextFrom(&index)) {
-    if (index - first >= n) break;
-    VGridColumn* column = static_cast<VGridColumn*>(item);
+  Walk<VGridColumn>(columns_.records, first, [&](VGridColumn* column, int32_t index) {
+    if (index - first >= n) return false;
     // Disposing closes and deletes what is still listed; views the caller
     // keeps are taken out first.
-    if (!deleteViews) {
-      if (column->header) column->header->ForgetViews();
-      if (column->footer) column->footer->ForgetViews();
-    }
-    if (!deleteViews && column->cells) {
-      int32_t row = 1;
-      while (VObject* cell = column->cells->NextFrom(&row)) {
-        static_cast<VGridCell*>(cell)->ForgetViews();
-        if (row == kGridCapacity) break;
-        ++row;
-      }
-    }
+    if (!deleteViews) ForgetColumnViews(column);
     DisposeColumnCells(column, index);
-    if (index == kGridCapacity) break;
-    ++index;
-  }
+    return true;
+  });
   columns_.records->RemoveRange(first, n, false);
   columns_.count -= n;
   if (adjust) AdjustSelectionDeleted(false, first, n);
@@ -313,15 +309,12 @@ void VGrid::DeleteColumns(int32_t first, int32_t n, bool deleteViews, bool adjus
 // and deleted; the record keeps no cell.
 void VGrid::DisposeColumnCells(VGridColumn* column, int32_t index) {
   if (column->cells) {
-    int32_t row = 1;
-    while (VObject* item = column->cells->NextFrom(&row)) {
-      VGridCell* cell = static_cast<VGridCell*>(item);
+    Walk<VGridCell>(column->cells, 1, [&](VGridCell* cell, int32_t row) {
       column->cells->Remove(row, true);
       cell->Dispose(this, index, row);
       delete cell;
-      if (row == kGridCapacity) break;
-      ++row;
-    }
+      return true;
+    });
     delete column->cells;
     column->cells = nullptr;
   }
@@ -591,13 +584,10 @@ void VGrid::CellAtClamped(int32_t x, int32_t y, int32_t* column, int32_t* row, b
 
 void VGrid::SetRowCapacity(int32_t n) {
   rows_.records->SetMaxIndex(n);
-  int32_t position = 1;
-  while (VObject* item = columns_.records->NextFrom(&position)) {
-    VGridColumn* column = static_cast<VGridColumn*>(item);
+  Walk<VGridColumn>(columns_.records, 1, [n](VGridColumn* column, int32_t) {
     if (column->cells) column->cells->SetMaxIndex(n);
-    if (position == kGridCapacity) break;
-    ++position;
-  }
+    return true;
+  });
 }
 
 // --- cells -------------------------------------------------------------------
@@ -721,57 +711,36 @@ VGridCell* VGrid::FindCellBefore(int32_t* column, int32_t row) const {
 
 VGridCell* VGrid::FindCellAfter(int32_t* column, int32_t row) const {
   if (*column >= kGridCapacity) return nullptr;
-  int32_t position = *column + 1;
-  while (VObject* item = columns_.records->NextFrom(&position)) {
-    if (VGridCell* cell = static_cast<VGridColumn*>(item)->GetCell(row)) {
-      *column = position;
-      return cell;
-    }
-    if (position == kGridCapacity) break;
-    ++position;
-  }
-  return nullptr;
+  VGridCell* found = nullptr;
+  Walk<VGridColumn>(columns_.records, *column + 1, [&](VGridColumn* record, int32_t index) {
+    found = record->GetCell(row);
+    if (found) *column = index;
+    return !found;
+  });
+  return found;
 }
 
 VGridCell* VGrid::FindViewCell(VFrame* view, int32_t* column, int32_t* row) const {
-  int32_t position = 1;
-  while (VObject* item = rows_.records->NextFrom(&position)) {
-    VGridRow* record = static_cast<VGridRow*>(item);
-    if (record->header && record->header->GetViews().IndexOf(view) > 0) {
-      *column = 0, *row = position;
-      return record->header;
-    }
-    if (position == kGridCapacity) break;
-    ++position;
-  }
-  position = 1;
-  while (VObject* item = columns_.records->NextFrom(&position)) {
-    VGridColumn* record = static_cast<VGridColumn*>(item);
-    *column = position;
-    if (record->header && record->header->GetViews().IndexOf(view) > 0) {
-      *row = kGridHeaderIndex;
-      return record->header;
-    }
-    if (record->footer && record->footer->GetViews().IndexOf(view) > 0) {
-      *row = kGridFooterIndex;
-      return record->footer;
-    }
-    if (record->cells) {
-      int32_t cellRow = 1;
-      while (VObject* cell = record->cells->NextFrom(&cellRow)) {
-        if (static_cast<VGridCell*>(cell)->GetViews().IndexOf(view) > 0) {
-          *row = cellRow;
-          return static_cast<VGridCell*>(cell);
-        }
-        if (cellRow == kGridCapacity) break;
-        ++cellRow;
-      }
-    }
-    if (position == kGridCapacity) break;
-    ++position;
-  }
+  auto holds = [view](VGridCell* cell) { return cell && cell->GetViews().IndexOf(view) > 0; };
+  VGridCell* found = nullptr;
   *column = 0, *row = 0;
-  return nullptr;
+  Walk<VGridRow>(rows_.records, 1, [&](VGridRow* record, int32_t index) {
+    if (holds(record->header)) found = record->header, *row = index;
+    return !found;
+  });
+  if (found) return found;
+  Walk<VGridColumn>(columns_.records, 1, [&](VGridColumn* record, int32_t index) {
+    if (holds(record->header)) found = record->header, *row = kGridHeaderIndex;
+    else if (holds(record->footer)) found = record->footer, *row = kGridFooterIndex;
+    else
+      Walk<VGridCell>(record->cells, 1, [&](VGridCell* cell, int32_t cellRow) {
+        if (holds(cell)) found = cell, *row = cellRow;
+        return !found;
+      });
+    if (found) *column = index;
+    return !found;
+  });
+  return found;
 }
 
 void VGrid::ForgetView(VFrame* view) {
@@ -798,36 +767,21 @@ void VGrid::ForgetView(VFrame* view) {
 }
 
 void VGrid::DisposeAllCells() {
-  int32_t position = 1;
-  while (VObject* item = columns_.records->NextFrom(&position)) {
-    VGridColumn* column = static_cast<VGridColumn*>(item);
-    if (column->header) column->header->ForgetViews();
-    if (column->footer) column->footer->ForgetViews();
-    if (column->cells) {
-      int32_t row = 1;
-      while (VObject* cell = column->cells->NextFrom(&row)) {
-        static_cast<VGridCell*>(cell)->ForgetViews();
-        if (row == kGridCapacity) break;
-        ++row;
-      }
-    }
-    DisposeColumnCells(column, position);
-    if (position == kGridCapacity) break;
-    ++position;
-  }
+  Walk<VGridColumn>(columns_.records, 1, [this](VGridColumn* column, int32_t index) {
+    ForgetColumnViews(column);
+    DisposeColumnCells(column, index);
+    return true;
+  });
   columns_.records->RemoveAll(false);
-  position = 1;
-  while (VObject* item = rows_.records->NextFrom(&position)) {
-    VGridRow* row = static_cast<VGridRow*>(item);
-    if (row->header) {
-      row->header->ForgetViews();
-      row->header->Dispose(this, kGridHeaderIndex, position);
-      delete row->header;
-      row->header = nullptr;
+  Walk<VGridRow>(rows_.records, 1, [this](VGridRow* record, int32_t index) {
+    if (record->header) {
+      record->header->ForgetViews();
+      record->header->Dispose(this, kGridHeaderIndex, index);
+      delete record->header;
+      record->header = nullptr;
     }
-    if (position == kGridCapacity) break;
-    ++position;
-  }
+    return true;
+  });
   rows_.records->RemoveAll(false);
   selection_.RemoveAll(false);
 }
@@ -843,34 +797,37 @@ void VGrid::AxisChanged(VGridAxis& axis, bool redraw) {
   else ColumnsChanged(redraw);
 }
 
+namespace {
+
+// Every view of the cell moved and sized on one axis, keeping the other.
+void PlaceCellViews(VGridCell* cell, bool rows, int32_t offset, int32_t size) {
+  for (int32_t i = 1; cell && i <= cell->GetViews().GetCount(); ++i) {
+    VFrame* view = cell->GetViews().GetAt(i);
+    if (rows) {
+      view->SetPosition(view->GetX(), offset, kInvalNone);
+      view->SetSize(view->GetWidth(), size, kInvalNone);
+    } else {
+      view->SetPosition(offset, view->GetY(), kInvalNone);
+      view->SetSize(size, view->GetHeight(), kInvalNone);
+    }
+  }
+}
+
+}  // namespace
+
 // The views of a column's cells follow its zoomed offset and width, keeping
 // their vertical place.
 void VGrid::ColumnsChanged(bool redraw) {
-  int32_t position = 1;
-  while (VObject* item = columns_.records->NextFrom(&position)) {
-    VGridColumn* column = static_cast<VGridColumn*>(item);
-    const int32_t x = GetColumnOffset(position, true);
-    const int32_t width = GetColumnWidth(position, true);
-    auto place = [x, width](VGridCell* cell) {
-      for (int32_t i = 1; cell && i <= cell->GetViews().GetCount(); ++i) {
-        VFrame* view = cell->GetViews().GetAt(i);
-        view->SetPosition(x, view->GetY(), kInvalNone);
-        view->SetSize(width, view->GetHeight(), kInvalNone);
-      }
-    };
-    place(column->header);
-    place(column->footer);
-    if (column->cells) {
-      int32_t row = 1;
-      while (VObject* cell = column->cells->NextFrom(&row)) {
-        place(static_cast<VGridCell*>(cell));
-        if (row == kGridCapacity) break;
-        ++row;
-      }
-    }
-    if (position == kGridCapacity) break;
-    ++position;
-  }
+  Walk<VGridColumn>(columns_.records, 1, [this](VGridColumn* column, int32_t index) {
+    const int32_t x = GetColumnOffset(index, true), width = GetColumnWidth(index, true);
+    PlaceCellViews(column->header, false, x, width);
+    PlaceCellViews(column->footer, false, x, width);
+    Walk<VGridCell>(column->cells, 1, [&](VGridCell* cell, int32_t) {
+      PlaceCellViews(cell, false, x, width);
+      return true;
+    });
+    return true;
+  });
   Invalidate(redraw ? kInvalNative : kInvalNone);
 }
 
@@ -878,34 +835,14 @@ void VGrid::ColumnsChanged(bool redraw) {
 // height, keeping their horizontal place.
 void VGrid::RowsChanged(bool redraw) {
   auto place = [this](VGridCell* cell, int32_t row) {
-    const int32_t y = GetRowOffset(row, true);
-    const int32_t height = GetRowHeight(row, true);
-    for (int32_t i = 1; cell && i <= cell->GetViews().GetCount(); ++i) {
-      VFrame* view = cell->GetViews().GetAt(i);
-      view->SetPosition(view->GetX(), y, kInvalNone);
-      view->SetSize(view->GetWidth(), height, kInvalNone);
-    }
+    PlaceCellViews(cell, true, GetRowOffset(row, true), GetRowHeight(row, true));
+    return true;
   };
-  int32_t position = 1;
-  while (VObject* item = rows_.records->NextFrom(&position)) {
-    place(static_cast<VGridRow*>(item)->header, position);
-    if (position == kGridCapacity) break;
-    ++position;
-  }
-  position = 1;
-  while (VObject* item = columns_.records->NextFrom(&position)) {
-    VGridColumn* column = static_cast<VGridColumn*>(item);
-    if (column->cells) {
-      int32_t row = 1;
-      while (VObject* cell = column->cells->NextFrom(&row)) {
-        place(static_cast<VGridCell*>(cell), row);
-        if (row == kGridCapacity) break;
-        ++row;
-      }
-    }
-    if (position == kGridCapacity) break;
-    ++position;
-  }
+  Walk<VGridRow>(rows_.records, 1, [&](VGridRow* record, int32_t row) { return place(record->header, row); });
+  Walk<VGridColumn>(columns_.records, 1, [&](VGridColumn* column, int32_t) {
+    Walk<VGridCell>(column->cells, 1, place);
+    return true;
+  });
   Invalidate(redraw ? kInvalNative : kInvalNone);
 }
 

@@ -313,6 +313,24 @@ TEST_F(VGridTest, CellsComeAndGoWithTheirViews) {
   EXPECT_EQ(grid.GetRowRecords()->GetCount(), 0);
 }
 
+// A change of sizes moves the views in cells to their cell's zoomed place.
+TEST_F(VGridTest, ViewsInCellsFollowTheirColumnAndRow) {
+  CountingGrid grid(3, 3, &log_);
+  VView area(nullptr);
+  auto* view = new NotedView(&area, &grid.log, "view");
+  view->SetPosition(7, 9, kInvalNone);
+  grid.GetOrCreateCell(2, 3)->GetViews().Append(view);
+  grid.SetColumnWidth(50, 1, false);
+  EXPECT_EQ(view->GetX(), 50);
+  EXPECT_EQ(view->GetY(), 9) << "a column change keeps the vertical place";
+  EXPECT_EQ(view->GetWidth(), 80);
+  grid.zoom = 2.0;
+  grid.SetRowHeight(10, 1, false);
+  EXPECT_EQ(view->GetY(), 60);
+  EXPECT_EQ(view->GetHeight(), 40);
+  EXPECT_EQ(view->GetX(), 50) << "a row change keeps the horizontal place";
+}
+
 TEST_F(VGridTest, ColumnNamesAndCellNamesReadBothWays) {
   const struct {
     int32_t column;
