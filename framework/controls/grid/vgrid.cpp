@@ -357,7 +357,9 @@ int32_t VGrid::TrackSize(const VGridAxis& axis, int32_t index, bool zoomed) cons
   if (index != 0) {
     const bool keeps = IsRowsAxis(axis) && rowsKeepHeight_;
     if (index < 0 || (index > axis.extent && !keeps)) return 0;
-    if (VGridTrack* track = Track(axis, index)) size = !track->shown ? 0 : track->size == -1 ? axis.defaultSize : track->size;
+    if (VGridTrack* track = Track(axis, index)) {
+      size = !track->shown ? 0 : track->size == -1 ? axis.defaultSize : track->size;
+    }
   }
   return zoomed ? Zoomed(size) : size;
 }
@@ -365,7 +367,9 @@ int32_t VGrid::TrackSize(const VGridAxis& axis, int32_t index, bool zoomed) cons
 int32_t VGrid::GetColumnWidth(int32_t column, bool zoomed) const { return TrackSize(columns_, column, zoomed); }
 int32_t VGrid::GetRowHeight(int32_t row, bool zoomed) const { return TrackSize(rows_, row, zoomed); }
 
-void VGrid::SetColumnWidth(int16_t width, int32_t column, bool redraw) { SetTrackSize(columns_, width, column, redraw); }
+void VGrid::SetColumnWidth(int16_t width, int32_t column, bool redraw) {
+  SetTrackSize(columns_, width, column, redraw);
+}
 void VGrid::SetRowHeight(int16_t height, int32_t row, bool redraw) { SetTrackSize(rows_, height, row, redraw); }
 
 void VGrid::SetTrackSize(VGridAxis& axis, int16_t size, int32_t index, bool redraw) {
@@ -427,7 +431,9 @@ void VGrid::SpreadChange(VGridAxis& axis, int32_t index, int32_t oldSize, int32_
 void VGrid::SetColumnLimits(int16_t minimum, int16_t maximum, int32_t column) {
   SetTrackLimits(columns_, minimum, maximum, column);
 }
-void VGrid::SetRowLimits(int16_t minimum, int16_t maximum, int32_t row) { SetTrackLimits(rows_, minimum, maximum, row); }
+void VGrid::SetRowLimits(int16_t minimum, int16_t maximum, int32_t row) {
+  SetTrackLimits(rows_, minimum, maximum, row);
+}
 
 void VGrid::SetTrackLimits(VGridAxis& axis, int16_t minimum, int16_t maximum, int32_t index) {
   if (index == 0) {
@@ -851,7 +857,9 @@ void VGrid::RowsChanged(bool redraw) {
 void VGrid::ColumnName(int32_t column, VString* name) {
   char letters[8];
   int32_t n = 0;
-  for (int32_t value = column; value > 0 && n < 8; value = (value - 1) / 26) letters[n++] = char('A' + (value - 1) % 26);
+  for (int32_t value = column; value > 0 && n < 8; value = (value - 1) / 26) {
+    letters[n++] = char('A' + (value - 1) % 26);
+  }
   name->Empty(false);
   while (n > 0) name->AppendUniChar(char16_t(letters[--n]));
 }

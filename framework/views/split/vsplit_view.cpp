@@ -355,10 +355,21 @@ bool VSplitView::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
       return true;
     }
     case kMsgTakeLivePort:
-      if (!livePort_) livePort_ = AcquirePort();
+      // Held through a bar drag: every scroll step draws into it.
+      if (!livePort_) {
+        if (VPort* port = AcquirePort()) {
+          livePort_ = port;
+          port->SaveClip(false);
+          port->ClipToFrame(this, nullptr, true);
+          port->BeginBuffering(this);
+        }
+      }
       return true;
     case kMsgReleaseLivePort:
       if (livePort_) {
+        // What each scroll step drew was already copied out.
+        livePort_->CancelBuffering();
+        livePort_->RestoreClip();
         livePort_ = nullptr;
         ReleasePort();
       }
@@ -595,7 +606,6 @@ void VSplitView::ScrollPane(int32_t dx, int32_t dy, int16_t column, int16_t row,
     port->BeginBuffering(this);
   }
   ScrollPanesInPort(port, dx, dy, column, row);
-  port->EndBuffering(port == livePort_);
   if (port != livePort_) {
     port->RestoreClip();
     ReleasePort();
@@ -628,8 +638,13 @@ void VSplitView::ScrollPanesByRedraw(int32_t dx, int32_t dy, int16_t column, int
   }
 }
 
+// Each pane draws the step into the port. Redrawn, it draws whole; moving
+// its own pixels, it draws only its children still marked afterwards, and
+// only those reach the screen.
 void VSplitView::ScrollPanesInPort(VPort* port, int32_t dx, int32_t dy, int16_t column, int16_t row) {
   const int16_t look = port->GetLookIndex();
+  const bool live = port == livePort_;
+  VRegion update;
   for (int32_t i = 1; i <= panes_.GetCount(); ++i) {
     VSplitPane* pane = panes_.GetAt(i);
     int32_t pdx = 0, pdy = 0;
@@ -637,14 +652,38 @@ void VSplitView::ScrollPanesInPort(VPort* port, int32_t dx, int32_t dy, int16_t 
     if (pdx == 0 && pdy == 0) continue;
     port->PushOriginOffset(pane->GetX(), pane->GetY());
     port->SetLook(look);
-    if (incremental_) {
-      // The pane moves its own pixels and draws only what was uncovered.
-      pane->DrawScrolled(port, pdx, pdy);
-    } else {
+    if (!incremental_) {
       pane->ScrollContentByRedraw(pdx, pdy);
       pane->DrawIfVisible(port);
+      port->PopOriginOffset();
+      update.UnionWith(VRect(pane->GetX(), pane->GetY(), pane->GetWidth(), pane->GetHeight()));
+      continue;
+    }
+    // The bars are redrawn too, moved or not: the vertical bar reaches one
+    // pixel into the horizontal bar's row, which the later bar covers.
+    for (int32_t k = 1; k <= pane->GetChildCount(); ++k) {
+      VFrame* child = pane->GetChild(k);
+      child->SetRedrawMark(child->IsVisible());
+    }
+    pane->DrawScrolled(port, pdx, pdy);
+    for (int32_t k = 1; k <= pane->GetChildCount(); ++k) {
+      VFrame* child = pane->GetChild(k);
+      if (!child->IsRedrawMarked()) continue;
+      child->SetRedrawMark(false);
+      if (!child->IsVisible()) continue;
+      port->SetLook(look);
+      port->PushOriginOffset(child->GetX(), child->GetY());
+      child->DrawIfVisible(port);
+      port->PopOriginOffset();
+      update.UnionWith(
+          VRect(pane->GetX() + child->GetX(), pane->GetY() + child->GetY(), child->GetWidth(), child->GetHeight()));
     }
     port->PopOriginOffset();
   }
   port->SetLook(look);
+  if (update.IsEmpty()) {
+    if (!live) port->CancelBuffering();
+  } else {
+    port->EndBufferingInRegion(&update, live);
+  }
 }

@@ -108,6 +108,12 @@ class ScrollersTest : public FramesTest {
       for (int32_t h = 0; h < kWidth; ++h) copy.SetPixelAt(h, v, Pixel(h, v));
     return copy;
   }
+  static int32_t Differences(const gfx::Surface& a, const gfx::Surface& b) {
+    int32_t count = 0;
+    for (int32_t v = 0; v < a.Height(); ++v)
+      for (int32_t h = 0; h < a.Width(); ++h) count += a.PixelAt(h, v) != b.PixelAt(h, v);
+    return count;
+  }
   // The whole tree drawn at once through the root's port.
   void DrawAll() {
     VPort* port = root_->AcquirePort();

@@ -242,9 +242,30 @@ TEST_F(VSplitViewTest, PanesScrollTogetherByColumnAndRow) {
   EXPECT_EQ(scroll(2, 2), before22);
   EXPECT_EQ(view->GetPane(1, 2)->GetHorizontalBar()->GetValue(), 30);
   EXPECT_EQ(view->GetPane(2, 1)->GetVerticalBar()->GetValue(), 20);
-  // The wheel of a pane reaches its split view (drawn at once).
-  view->GetPane(2, 2)->HandleMessage(view->GetPane(2, 2), kMsgScrollV, 10);
-  EXPECT_EQ(view->GetPane(1, 2)->GetContent()->GetScrollY(), view->GetPane(2, 2)->GetContent()->GetScrollY());
+  // The wheel of a pane reaches its split view and is drawn at once, by
+  // redrawing the panes or by letting them move their pixels, through a
+  // port kept for the while.
+  for (bool incremental : {false, true}) {
+    SCOPED_TRACE(incremental ? "incremental" : "redrawn");
+    view->SetIncrementalScrolling(incremental);
+    ClearScreen();
+    DrawAll();
+    VSplitPane* pane = view->GetPane(2, 2);
+    const int32_t acquired = root_->acquired;
+    const int32_t y = pane->GetContent()->GetScrollY();
+    pane->HandleMessage(pane, kMsgTakeLivePort, 0);
+    pane->HandleMessage(pane, kMsgScrollV, 10);
+    pane->HandleMessage(pane, kMsgScrollV, 10);
+    pane->HandleMessage(pane, kMsgReleaseLivePort, 0);
+    EXPECT_EQ(root_->acquired, acquired + 1) << "one port for the whole wheel turn";
+    EXPECT_EQ(pane->GetContent()->GetScrollY(), y + 20);
+    EXPECT_EQ(view->GetPane(1, 2)->GetContent()->GetScrollY(), y + 20);
+    EXPECT_EQ(view->GetPane(2, 1)->GetContent()->GetScrollY(), 20) << "another row";
+    const gfx::Surface scrolled = Screen();
+    ClearScreen();
+    DrawAll();
+    EXPECT_EQ(Differences(scrolled, Screen()), 0) << "the screen is what a full update draws";
+  }
   Remove(view);
 }
 
