@@ -303,43 +303,62 @@ void VPane::LayoutCorners(int32_t top, int32_t left, int32_t bottom, int32_t rig
 
 void VPane::LayoutLeaf(int16_t mode) {
   if (!content_) return;
-  const int32_t W = width_, H = height_;
+  LeafSizes z;
+  z.W = width_, z.H = height_;
   VFrame* top = borders_[kTopBorder];
   VFrame* left = borders_[kLeftBorder];
   VFrame* right = borders_[kRightBorder];
   VFrame* bottom = borders_[kBottomBorder];
-  const int32_t T = PanePartAvailable(top) ? top->GetHeight() : 0;
-  const int32_t L = PanePartAvailable(left) ? left->GetWidth() : 0;
-  const int32_t R = PanePartAvailable(right) ? right->GetWidth() : 0;
-  const int32_t B = PanePartAvailable(bottom) ? bottom->GetHeight() : 0;
-  const int32_t SH = horizontalBar_ ? horizontalBar_->GetHeight() : 0;
-  const int32_t SV = verticalBar_ ? verticalBar_->GetWidth() : 0;
+  z.T = PanePartAvailable(top) ? top->GetHeight() : 0;
+  z.L = PanePartAvailable(left) ? left->GetWidth() : 0;
+  z.R = PanePartAvailable(right) ? right->GetWidth() : 0;
+  z.B = PanePartAvailable(bottom) ? bottom->GetHeight() : 0;
+  z.SH = horizontalBar_ ? horizontalBar_->GetHeight() : 0;
+  z.SV = verticalBar_ ? verticalBar_->GetWidth() : 0;
 
   // With one bar at the window's grow box, the bar stops short of the box.
   growBoxCorner_ = IsAtWindowCorner() ? 1 : 0;
-  int32_t G = 0;
-  if (SH != SV && growBoxCorner_) {
+  if (z.SH != z.SV && growBoxCorner_) {
     VLook* look = GetLook();
-    G = look ? look->GetItemMetric(kPaneScrollBarMetric) : 0;
+    z.G = look ? look->GetItemMetric(kPaneScrollBarMetric) : 0;
   }
 
-  const int32_t CH = std::max(H - SH - B - T, 0);
-  const int32_t CW = std::max(W - SV - R - L, 0);
-  content_->SetPosition(L, T, kInvalNone);
-  content_->SetSize(CW, CH, kInvalNone);
+  z.CH = std::max(z.H - z.SH - z.B - z.T, 0);
+  z.CW = std::max(z.W - z.SV - z.R - z.L, 0);
+  content_->SetPosition(z.L, z.T, kInvalNone);
+  content_->SetSize(z.CW, z.CH, kInvalNone);
   if (content_->GetFitWidth()) {
-    content_->SetContentWidth(CW, false, 0);
+    content_->SetContentWidth(z.CW, false, 0);
     content_->ScrollToH(0, false, 0);
   } else if (content_->GetScrollX() < 0) {
     content_->ScrollToH(0, false, 0);
   }
   if (content_->GetFitHeight()) {
-    content_->SetContentHeight(CH, false, 0);
+    content_->SetContentHeight(z.CH, false, 0);
     content_->ScrollToV(0, false, 0);
   } else if (content_->GetScrollY() < 0) {
     content_->ScrollToV(0, false, 0);
   }
+  LayoutBars(z);
+  LayoutBorders(z);
 
+  // Borders that scroll follow the content in their one direction.
+  for (VFrame* across : {top, bottom})
+    if (VScrolledView* view = PaneScrolledPart(across)) {
+      view->SetContentWidth(content_->GetContentWidth(), false, 0);
+      view->ScrollToH(content_->GetScrollX(), false, 0);
+    }
+  for (VFrame* along : {left, right})
+    if (VScrolledView* view = PaneScrolledPart(along)) {
+      view->SetContentHeight(content_->GetContentHeight(), false, 0);
+      view->ScrollToV(content_->GetScrollY(), false, 0);
+    }
+
+  if (IsShown() && !IsHidden()) Invalidate(mode);
+}
+
+void VPane::LayoutBars(const LeafSizes& z) {
+  const int32_t W = z.W, H = z.H, SH = z.SH, SV = z.SV;
   // The companions of the bars and the corner between them.
   VFrame* vCompanion = borders_[kVCompanion];
   const int32_t vch = PanePartAvailable(vCompanion) ? vCompanion->GetHeight() : 0;
@@ -366,6 +385,7 @@ void VPane::LayoutLeaf(int16_t mode) {
     }
   }
 
+  // Each box is shown only while the minimum leaves room for a split.
   int32_t position = 0, maximum = 0, page = 0;
   if (verticalBar_) {
     int32_t box = 0;
@@ -377,7 +397,7 @@ void VPane::LayoutLeaf(int16_t mode) {
       PutOffView(vSplitBox_);
     }
     verticalBar_->SetPosition(W - SV, box + vch, kInvalNone);
-    verticalBar_->SetSize(SV, (horizontalBar_ ? 1 : 0) + H - box - vch - SH - G, kInvalNone);
+    verticalBar_->SetSize(SV, (horizontalBar_ ? 1 : 0) + H - box - vch - SH - z.G, kInvalNone);
     content_->GetScrollInfoV(&position, &maximum, &page);
     PlaceBar(verticalBar_, position, maximum, page);
   }
@@ -391,47 +411,37 @@ void VPane::LayoutLeaf(int16_t mode) {
       PutOffView(hSplitBox_);
     }
     horizontalBar_->SetPosition(box + hcw, H - SH, kInvalNone);
-    horizontalBar_->SetSize((verticalBar_ ? 1 : 0) + W - box - hcw - SV - G, SH, kInvalNone);
+    horizontalBar_->SetSize((verticalBar_ ? 1 : 0) + W - box - hcw - SV - z.G, SH, kInvalNone);
     content_->GetScrollInfoH(&position, &maximum, &page);
     PlaceBar(horizontalBar_, position, maximum, page);
   }
+}
 
+void VPane::LayoutBorders(const LeafSizes& z) {
+  const int32_t W = z.W, H = z.H, T = z.T, L = z.L, R = z.R, B = z.B, SH = z.SH, SV = z.SV;
   int32_t corners[kCornerCount][2];
   LayoutCorners(T, L, B, R, SV, SH, corners);
-  if (PanePartAvailable(top)) {
+  // Where a border is missing, the corner beside it decides.
+  if (VFrame* top = borders_[kTopBorder]; PanePartAvailable(top)) {
     const int32_t x = L ? L : corners[kTopLeft][0];
     top->SetPosition(x, 0, kInvalNone);
     top->SetSize(W - x - SV - (R ? R : corners[kTopRight][0]), top->GetHeight(), kInvalNone);
   }
-  if (PanePartAvailable(left)) {
+  if (VFrame* left = borders_[kLeftBorder]; PanePartAvailable(left)) {
     const int32_t y = T ? T : corners[kTopLeft][1];
     left->SetPosition(0, y, kInvalNone);
     left->SetSize(left->GetWidth(), H - y - SH - (B ? B : corners[kBottomLeft][1]), kInvalNone);
   }
-  if (PanePartAvailable(bottom)) {
+  if (VFrame* bottom = borders_[kBottomBorder]; PanePartAvailable(bottom)) {
     const int32_t x = L ? L : corners[kBottomLeft][0];
-    bottom->SetPosition(x, T + CH, kInvalNone);
+    bottom->SetPosition(x, T + z.CH, kInvalNone);
     bottom->SetSize(W - (R ? R : corners[kBottomRight][0]) - x - SV, bottom->GetHeight(), kInvalNone);
   }
-  if (PanePartAvailable(right)) {
+  if (VFrame* right = borders_[kRightBorder]; PanePartAvailable(right)) {
     const int32_t y = T ? T : corners[kTopRight][1];
-    right->SetPosition(L + CW, y, kInvalNone);
+    right->SetPosition(L + z.CW, y, kInvalNone);
     right->SetSize(right->GetWidth(), H - (B ? B : corners[kBottomRight][1]) - y - SH, kInvalNone);
   }
-
-  // Borders that scroll follow the content in their one direction.
-  for (VFrame* across : {top, bottom})
-    if (VScrolledView* view = PaneScrolledPart(across)) {
-      view->SetContentWidth(content_->GetContentWidth(), false, 0);
-      view->ScrollToH(content_->GetScrollX(), false, 0);
-    }
-  for (VFrame* along : {left, right})
-    if (VScrolledView* view = PaneScrolledPart(along)) {
-      view->SetContentHeight(content_->GetContentHeight(), false, 0);
-      view->ScrollToV(content_->GetScrollY(), false, 0);
-    }
-
-  if (IsShown() && !IsHidden()) Invalidate(mode);
 }
 
 // ---- scrolling
@@ -534,10 +544,17 @@ bool VPane::Split(int16_t orientation, int32_t position) {
 
   VFrame* focus = GetFocus();
   PrepareSplit();
-  if (!firstPane_ || !secondPane_) {
+  VSplitBar* bar = firstPane_ && secondPane_ ? new VSplitBar(this, orientation) : nullptr;
+  if (!bar) {
     // Out of memory half way: put the parts back as they were.
-    if (VPane* first = firstPane_) {
-      firstPane_ = nullptr;
+    VPane* first = firstPane_;
+    VPane* second = secondPane_;
+    firstPane_ = secondPane_ = nullptr;
+    if (second) {
+      second->Close();
+      delete second;
+    }
+    if (first) {
       TakeOverParts(first);
       first->Close();
       delete first;
@@ -547,19 +564,23 @@ bool VPane::Split(int16_t orientation, int32_t position) {
   firstPane_->parentPane_ = this;
   secondPane_->parentPane_ = this;
   orientation_ = orientation;
-  splitBar_ = new VSplitBar(this, orientation);
+  splitBar_ = bar;
 
   int32_t p = position;
   if (minimum != kNoMinimum) p = std::min(std::max(p, minimum), extent - minimum - kPaneBarThickness);
+  // Neither sub-pane may come out with a negative size.
+  p = std::clamp(p, 0, std::max(extent - kPaneBarThickness, 0));
   if (above) {
-    if (splitBar_) splitBar_->SetPosition(0, p, kInvalNone), splitBar_->SetSize(width_, kPaneBarThickness, kInvalNone);
+    splitBar_->SetPosition(0, p, kInvalNone);
+    splitBar_->SetSize(width_, kPaneBarThickness, kInvalNone);
     firstPane_->SetPosition(0, 0, kInvalNone);
     firstPane_->SetSize(width_, p, kInvalNone);
     secondPane_->SetPosition(0, p + kPaneBarThickness, kInvalNone);
     secondPane_->SetSize(width_, height_ - p - kPaneBarThickness, kInvalNone);
     secondPane_->ScrollContentBy(0, p, kInvalNative);
   } else {
-    if (splitBar_) splitBar_->SetPosition(p, 0, kInvalNone), splitBar_->SetSize(kPaneBarThickness, height_, kInvalNone);
+    splitBar_->SetPosition(p, 0, kInvalNone);
+    splitBar_->SetSize(kPaneBarThickness, height_, kInvalNone);
     firstPane_->SetPosition(0, 0, kInvalNone);
     firstPane_->SetSize(p, height_, kInvalNone);
     secondPane_->SetPosition(p + kPaneBarThickness, 0, kInvalNone);
@@ -621,7 +642,8 @@ void VPane::MoveSplit(int32_t delta) {
     if (delta < 0) delta = std::max(delta, minimum - e1);
     else delta = std::min(delta, e2 - minimum);
   }
-  const int32_t first = e1 + delta;
+  // Neither sub-pane may come out with a negative size.
+  const int32_t first = std::clamp(e1 + delta, 0, e1 + e2);
   if (above) {
     firstPane_->SetSize(width_, first, kInvalNone);
     splitBar_->SetPosition(0, first, kInvalNone);

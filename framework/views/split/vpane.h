@@ -172,8 +172,16 @@ class VPane : public VScroller {
   void TakeOverParts(VPane* source);
 
  private:
+  // The leaf's sizes that count (pixels): pane W by H; border thickness
+  // T, L, R, B; bar thickness SH, SV; grow-box allowance G; content CW by
+  // CH.
+  struct LeafSizes {
+    int32_t W = 0, H = 0, T = 0, L = 0, R = 0, B = 0, SH = 0, SV = 0, G = 0, CW = 0, CH = 0;
+  };
   void LayoutSplit(int16_t mode);
   void LayoutLeaf(int16_t mode);
+  void LayoutBars(const LeafSizes& z);
+  void LayoutBorders(const LeafSizes& z);
   // Places the corners by their rules; answers their sizes.
   void LayoutCorners(int32_t top, int32_t left, int32_t bottom, int32_t right, int32_t sv, int32_t sh,
                      int32_t sizes[kCornerCount][2]);

@@ -52,6 +52,7 @@ TEST_F(VPaneTest, SplittingPlacesBothPanesAndTheBarAndTheSecondContinuesTheFirst
       {"raised to the minimum", 1, 320, 100, 150, true, 150},
       {"lowered to leave the minimum", 1, 320, 200, 150, true, 165},
       {"a negative position refused", 1, 300, -1, -1, false, 0},
+      {"beyond the pane: the second pane is left empty", 1, 300, 400, -1, true, 295},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,6 +127,11 @@ TEST_F(VPaneTest, ASplitPaneKeepsTheFirstPanesShareWhenResized) {
   pane->MoveSplit(600);
   EXPECT_EQ(pane->GetSecondPane()->GetHeight(), 50);
   EXPECT_EQ(pane->GetFirstPane()->GetHeight() + 5 + 50, 600);
+  // Without a minimum a side shrinks to nothing, never below.
+  pane->SetMinimumPaneSizes(-1, -1);
+  pane->MoveSplit(-1000);
+  EXPECT_EQ(pane->GetFirstPane()->GetHeight(), 0);
+  EXPECT_EQ(pane->GetSecondPane()->GetHeight(), 595);
 }
 
 TEST_F(VPaneTest, DraggingTheBarMovesTheSplitOrPastTheMinimumJoinsThePanes) {
