@@ -4,6 +4,7 @@
 
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/frames/vscrolled_view.h"
+#include "framework/views/frames/vscroller.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/split/vsplit_bar.h"
@@ -355,23 +356,12 @@ bool VSplitView::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
       return true;
     }
     case kMsgTakeLivePort:
-      // Held through a bar drag: every scroll step draws into it.
-      if (!livePort_) {
-        if (VPort* port = AcquirePort()) {
-          livePort_ = port;
-          port->SaveClip(false);
-          port->ClipToFrame(this, nullptr, true);
-          port->BeginBuffering(this);
-        }
-      }
+      if (!livePort_) livePort_ = TakeLivePort(this);
       return true;
     case kMsgReleaseLivePort:
-      if (livePort_) {
-        // What each scroll step drew was already copied out.
-        livePort_->CancelBuffering();
-        livePort_->RestoreClip();
+      if (VPort* port = livePort_) {
         livePort_ = nullptr;
-        ReleasePort();
+        GiveBackLivePort(this, port);
       }
       return true;
     default:
