@@ -136,6 +136,22 @@ void VScroller::ReleasePort() {
 
 // ---- messages
 
+VPort* TakeLivePort(VFrame* frame) {
+  VPort* port = frame->AcquirePort();
+  if (!port) return nullptr;
+  port->SaveClip(false);
+  port->ClipToFrame(frame, nullptr, true);
+  port->BeginBuffering(frame);
+  return port;
+}
+
+void GiveBackLivePort(VFrame* frame, VPort* port) {
+  // What each scroll step drew was already copied out.
+  port->CancelBuffering();
+  port->RestoreClip();
+  frame->ReleasePort();
+}
+
 bool VScroller::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
   // A content or bar that leaves (deleted or moved elsewhere) is forgotten,
   // so that no pointer outlives the frame.
@@ -161,22 +177,12 @@ bool VScroller::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
       Layout(int16_t(value));
       return true;
     case kMsgTakeLivePort:
-      if (!livePort_) {
-        if (VPort* port = AcquirePort()) {
-          livePort_ = port;
-          port->SaveClip(false);
-          port->ClipToFrame(this, nullptr, true);
-          port->BeginBuffering(this);
-        }
-      }
+      if (!livePort_) livePort_ = TakeLivePort(this);
       return true;
     case kMsgReleaseLivePort:
-      if (livePort_) {
-        // What each scroll step drew was already copied out.
-        livePort_->CancelBuffering();
-        livePort_->RestoreClip();
-        livePort_ = nullptr;
-        ReleasePort();
+      if (VPort* port = livePort_) {
+        livePort_ = nullptr;  // so that ReleasePort lets it go
+        GiveBackLivePort(this, port);
       }
       return true;
     default:

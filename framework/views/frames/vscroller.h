@@ -15,6 +15,13 @@
 #include "framework/views/frames/vscroll_bar.h"
 #include "framework/views/frames/vscrolled_view.h"
 
+// The port a frame keeps through a bar drag (messages -972 and -971):
+// acquired, clipped to the frame and buffered over it, so that every scroll
+// step draws into it and copies out what it drew; null when the frame has
+// none. Given back with its buffer dropped.
+VPort* TakeLivePort(VFrame* frame);
+void GiveBackLivePort(VFrame* frame, VPort* port);
+
 class VScroller : public VView {
  public:
   VScroller(VView* parent, bool verticalBar, bool horizontalBar, const VRect* bounds = nullptr);

@@ -100,6 +100,28 @@ class ScrollersTest : public FramesTest {
     return std::vector<VPoint>(size_t(polls), VPoint(h, v));
   }
 
+  // The window's client pixels.
+  gfx::Surface Screen() {
+    gfx::Surface copy;
+    EXPECT_EQ(copy.Create(kWidth, kHeight), 0);
+    for (int32_t v = 0; v < kHeight; ++v)
+      for (int32_t h = 0; h < kWidth; ++h) copy.SetPixelAt(h, v, Pixel(h, v));
+    return copy;
+  }
+  static int32_t Differences(const gfx::Surface& a, const gfx::Surface& b) {
+    int32_t count = 0;
+    for (int32_t v = 0; v < a.Height(); ++v)
+      for (int32_t h = 0; h < a.Width(); ++h) count += a.PixelAt(h, v) != b.PixelAt(h, v);
+    return count;
+  }
+  // The whole tree drawn at once through the root's port.
+  void DrawAll() {
+    VPort* port = root_->AcquirePort();
+    ASSERT_NE(port, nullptr);
+    root_->DrawIfVisible(port);
+    root_->ReleasePort();
+  }
+
   StepLoggingContent* content_ = nullptr;
   InputScript input_;
   VResFile* file_ = nullptr;

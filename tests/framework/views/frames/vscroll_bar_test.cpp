@@ -176,26 +176,6 @@ namespace {
 
 class ScrollerDrawingTest : public ScrollersTest {
  protected:
-  // The window's client pixels.
-  gfx::Surface Screen() {
-    gfx::Surface copy;
-    EXPECT_EQ(copy.Create(kWidth, kHeight), 0);
-    for (int32_t v = 0; v < kHeight; ++v)
-      for (int32_t h = 0; h < kWidth; ++h) copy.SetPixelAt(h, v, Pixel(h, v));
-    return copy;
-  }
-  void DrawAll() {
-    VPort* port = root_->AcquirePort();
-    ASSERT_NE(port, nullptr);
-    root_->DrawIfVisible(port);
-    root_->ReleasePort();
-  }
-  static int32_t Differences(const gfx::Surface& a, const gfx::Surface& b) {
-    int32_t count = 0;
-    for (int32_t v = 0; v < a.Height(); ++v)
-      for (int32_t h = 0; h < a.Width(); ++h) count += a.PixelAt(h, v) != b.PixelAt(h, v);
-    return count;
-  }
   // Stripes of colour down the content, so that a scroll shows.
   void Stripes() {
     for (int32_t i = 0; i < 20; ++i)

@@ -1,0 +1,319 @@
+// VGrid: the framework's table control, a split view of rows and columns
+// whose cells may hold views. This file is the grid's model: counts, the
+// per-row and per-column attributes kept sparsely, the zoom, the mapping
+// between indexes and pixels, insertion and deletion, and the cells.
+//
+// Conventions: rows and columns are numbered from 1; index 0 in a setter
+// addresses the grid's defaults and 0 as a result means none. Sizes and
+// limits are 16-bit pixel counts at zoom 1.0, -1 meaning "the grid's
+// default". A zoomed size is the stored size times the zoom, truncated
+// toward zero; zoomed offsets truncate after each addition, so a zoom of
+// 1.0 leaves every number as it is. Indexes outside the grid are no error:
+// offsets, sizes and hit tests answer 0.
+//
+// Records: a column (row) has a record in the paged list of column (row)
+// records only while it holds a non-default attribute or a cell; an
+// operation that leaves a record default removes and deletes it. Offsets
+// and hit tests walk only the records and compute runs of default sizes
+// arithmetically.
+//
+// Ownership: the grid owns its records; a record owns its cells; a cell
+// owns the views in its list. A paged list deletes nothing when destroyed,
+// so the grid disposes cells (hooks, then views closed and deleted) before
+// it deletes records.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/object/vpaged_list.h"
+#include "framework/core/values/vchain_list.h"
+#include "framework/views/split/vsplit_view.h"
+
+class VGrid;
+class VString;
+
+// The end of a range that runs to the last row or column, whatever the
+// count.
+constexpr int32_t kGridOpenEnd = 2147483647;
+// Cell indexes of the cells around a column: its header and its footer (the
+// row header is -1 too).
+constexpr int32_t kGridHeaderIndex = -1;
+constexpr int32_t kGridFooterIndex = -2;
+
+// The views placed in one cell, at most one per pane area view.
+class VGridCell : public VObject {
+ public:
+  VGridCell() = default;
+  ~VGridCell() override = default;
+
+  virtual bool IsEmpty();
+  // After SetCell put the cell into the grid.
+  virtual void Attached(VGrid* grid, int32_t column, int32_t row);
+  // When the cell leaves the grid, and before it is disposed.
+  virtual void Detached(VGrid* grid, int32_t column, int32_t row);
+  // Right after Detached when the cell is disposed.
+  virtual void Disposing(VGrid* grid, int32_t column, int32_t row);
+
+  // Detached, Disposing, then every view taken out, closed and deleted. The
+  // caller deletes the cell.
+  void Dispose(VGrid* grid, int32_t column, int32_t row);
+  // Takes every view out of the list without deleting it.
+  void ForgetViews();
+  VChainListOf<VFrame*>& GetViews() { return views_; }
+
+ private:
+  VChainListOf<VFrame*> views_;
+};
+
+// What a row and a column record share: the size (width or height), its
+// limits and the shown flag.
+class VGridTrack : public VObject {
+ public:
+  ~VGridTrack() override = default;
+  // Nothing but default attributes, and no cell. A column first drops an
+  // empty cells list.
+  virtual bool IsDefault();
+
+  int16_t size = -1;
+  int16_t minimum = -1;
+  int16_t maximum = -1;
+  uint8_t shown = 1;
+};
+
+class VGridColumn : public VGridTrack {
+ public:
+  ~VGridColumn() override = default;
+  bool IsDefault() override;
+
+  int16_t GetWidth() const { return size; }
+  VGridCell* GetCell(int32_t row) const;
+  // The nearest cell above (below) the row, *row becoming its row; null
+  // (row unchanged) when none.
+  VGridCell* GetCellBefore(int32_t* row) const;
+  VGridCell* GetCellAfter(int32_t* row) const;
+
+  VGridCell* header = nullptr;  // cell index -1
+  VGridCell* footer = nullptr;  // cell index -2
+  VPagedList* cells = nullptr;  // by row; made on the first cell
+};
+
+class VGridRow : public VGridTrack {
+ public:
+  ~VGridRow() override = default;
+  bool IsDefault() override;
+
+  int16_t GetHeight() const { return size; }
+
+  VGridCell* header = nullptr;
+};
+
+// A rectangle of cells; a right column or bottom row of kGridOpenEnd runs
+// to the last one.
+class VGridRange : public VObject {
+ public:
+  VGridRange(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
+  ~VGridRange() override = default;
+  bool IsEmpty() const { return right == 0 || bottom == 0 || right < left || bottom < top; }
+  // n columns (rows) inserted at at; n deleted from first.
+  void ShiftColumnsInserted(int32_t at, int32_t n) { ShiftInserted(&left, &right, at, n); }
+  void ShiftRowsInserted(int32_t at, int32_t n) { ShiftInserted(&top, &bottom, at, n); }
+  void ShiftColumnsDeleted(int32_t first, int32_t n) { ShiftDeleted(&left, &right, first, n); }
+  void ShiftRowsDeleted(int32_t first, int32_t n) { ShiftDeleted(&top, &bottom, first, n); }
+
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+
+ private:
+  static void ShiftInserted(int32_t* start, int32_t* end, int32_t at, int32_t n);
+  static void ShiftDeleted(int32_t* start, int32_t* end, int32_t first, int32_t n);
+};
+
+// One direction of the grid: its count, extent, records and defaults.
+struct VGridAxis {
+  int32_t count = 0;
+  int32_t extent = 0;
+  VPagedList* records = nullptr;
+  int16_t minimum = 0;
+  int16_t maximum = 32000;
+  int16_t defaultSize = 0;
+  uint8_t resizable = 1;
+  uint8_t borderFits = 1;
+  uint8_t scrollWhole = 0;
+  int16_t fill = 0;  // changes are spread over the following tracks
+};
+
+class VGrid : public VSplitView {
+ public:
+  VGrid(VView* parent, int32_t columnCount, int32_t rowCount, const VRect* bounds = nullptr);
+  ~VGrid() override;
+
+  void Close() override;
+
+  // Counts and structure.
+  int32_t GetColumnCount() const { return columns_.count; }
+  int32_t GetRowCount() const { return rows_.count; }
+  void SetColumnCount(int32_t n, bool deleteViews);
+  void SetRowCount(int32_t n, bool deleteViews);
+  void AppendColumns(int32_t n, bool adjust) { InsertColumns(columns_.count + 1, n, adjust); }
+  void AppendRows(int32_t n, bool adjust) { InsertRows(rows_.count + 1, n, adjust); }
+  virtual void InsertColumns(int32_t at, int32_t n, bool adjust);
+  virtual void InsertRows(int32_t at, int32_t n, bool adjust);
+  virtual void DeleteColumns(int32_t first, int32_t n, bool deleteViews, bool adjust);
+  virtual void DeleteRows(int32_t first, int32_t n, bool deleteViews, bool adjust);
+  int32_t GetColumnExtent() const { return columns_.extent; }
+  int32_t GetRowExtent() const { return rows_.extent; }
+
+  // Sizes.
+  void SetColumnWidth(int16_t width, int32_t column, bool redraw);
+  void SetRowHeight(int16_t height, int32_t row, bool redraw);
+  int32_t GetColumnWidth(int32_t column, bool zoomed) const;
+  int32_t GetRowHeight(int32_t row, bool zoomed) const;
+  void SetColumnLimits(int16_t minimum, int16_t maximum, int32_t column);
+  void SetRowLimits(int16_t minimum, int16_t maximum, int32_t row);
+  void GetColumnLimits(int32_t* minimum, int32_t* maximum, int32_t column, bool zoomed) const;
+  void GetRowLimits(int32_t* minimum, int32_t* maximum, int32_t row, bool zoomed) const;
+  void SetColumnShown(int32_t column, bool shown, bool redraw);
+  void SetRowShown(int32_t row, bool shown, bool redraw);
+  bool IsColumnShown(int32_t column) const;
+  bool IsRowShown(int32_t row) const;
+  // 1 all shown, 0 all hidden, 2 mixed.
+  int32_t GetColumnsShownState(int32_t first, int32_t last) const;
+  int32_t GetRowsShownState(int32_t first, int32_t last) const;
+  int16_t GetDefaultColumnWidth() const { return columns_.defaultSize; }
+  int16_t GetDefaultRowHeight() const { return rows_.defaultSize; }
+  virtual int32_t GetFitColumnWidth(int32_t column, int32_t firstRow, int32_t lastRow);
+  virtual int32_t GetFitRowHeight(int32_t row, int32_t firstColumn, int32_t lastColumn);
+  int32_t GetColumnOffset(int32_t column, bool zoomed) const;
+  int32_t GetRowOffset(int32_t row, bool zoomed) const;
+  int32_t GetColumnEnd(int32_t column, bool zoomed) const;
+  int32_t GetRowEnd(int32_t row, bool zoomed) const;
+  int32_t ColumnAt(int32_t x, bool zoomed) const;
+  int32_t RowAt(int32_t y, bool zoomed) const;
+  void CellAt(int32_t x, int32_t y, int32_t* column, int32_t* row, bool zoomed) const;
+  // 1 before the first, the extent past the last.
+  void CellAtClamped(int32_t x, int32_t y, int32_t* column, int32_t* row, bool zoomed) const;
+  void BeginBatch() { ++batchDepth_; }
+  void EndBatch() { --batchDepth_; }
+  // The row records' and every column cells list's largest index.
+  void SetRowCapacity(int32_t n);
+
+  // Cells.
+  VGridCell* GetCell(int32_t column, int32_t row) const;
+  VGridCell* GetOrCreateCell(int32_t column, int32_t row);
+  // Answers the old cell when it is not disposed (the caller's then).
+  VGridCell* SetCell(int32_t column, int32_t row, VGridCell* cell, bool disposeOld);
+  void DropEmptyCell(int32_t column, int32_t row);
+  virtual VGridCell* NewCell();
+  virtual VGridCell* NewColumnHeaderCell();
+  virtual VGridCell* NewFooterCell();
+  virtual VGridCell* NewRowHeaderCell();
+  VGridCell* GetColumnHeaderCell(int32_t column) const;
+  VGridCell* GetFooterCell(int32_t column) const;
+  VGridCell* GetRowHeaderCell(int32_t row) const;
+  VGridCell* GetOrCreateColumnHeaderCell(int32_t column);
+  VGridCell* GetOrCreateFooterCell(int32_t column);
+  VGridCell* GetOrCreateRowHeaderCell(int32_t row);
+  VGridCell* FindCellBefore(int32_t* column, int32_t row) const;
+  VGridCell* FindCellAfter(int32_t* column, int32_t row) const;
+  // Column 0, row -1 for a row header; row -1 (-2) for a column header
+  // (footer).
+  VGridCell* FindViewCell(VFrame* view, int32_t* column, int32_t* row) const;
+  void ForgetView(VFrame* view);
+  void DisposeAllCells();
+
+  // Column letters: 1 A, 26 Z, 27 AA (bijective base 26); 0 empty.
+  static void ColumnName(int32_t column, VString* name);
+  // 0 for an empty text or any character outside A-Z (either case), or a
+  // number past the 32-bit range.
+  static int32_t ParseColumnName(const VString* name);
+  // Letters then digits, either case: "B12" is column 2, row 12. False for
+  // a digit before any letter, a letter after a non-zero digit, any other
+  // character, or a number past the 32-bit range; "" is (0, 0).
+  static bool ParseCellName(const VString* name, int32_t* column, int32_t* row);
+
+  // Owners and derived classes read and set the zoom directly.
+  double zoom = 1.0;
+
+  int32_t GetCurrentColumn() const { return currentColumn_; }
+  int32_t GetCurrentRow() const { return currentRow_; }
+  void SetCurrentCellQuietly(int32_t column, int32_t row) { currentColumn_ = column, currentRow_ = row; }
+  VChainListPtrOf<VGridRange*>& GetSelection() { return selection_; }
+  int16_t GetColumnsFill() const { return columns_.fill; }
+  void SetColumnsFill(int16_t flag) { columns_.fill = flag; }
+  int16_t GetRowsFill() const { return rows_.fill; }
+  void SetRowsFill(int16_t flag) { rows_.fill = flag; }
+  bool GetRowsBeyondExtentKeepHeight() const { return rowsKeepHeight_ != 0; }
+  void SetRowsBeyondExtentKeepHeight(bool flag) { rowsKeepHeight_ = flag ? 1 : 0; }
+  bool GetExtentsFixed() const { return extentsFixed_ != 0; }
+  void SetExtentsFixed(bool flag) { extentsFixed_ = flag ? 1 : 0; }
+  void SetColumnExtent(int32_t extent) { columns_.extent = extent; }
+  void SetRowExtent(int32_t extent) { rows_.extent = extent; }
+  int16_t GetBatchDepth() const { return batchDepth_; }
+  const VPagedList* GetColumnRecords() const { return columns_.records; }
+  const VPagedList* GetRowRecords() const { return rows_.records; }
+
+ protected:
+  // The grid's size or count changed: views in cells follow, the grid is
+  // invalidated (the grid view adds the content sizes).
+  virtual void ColumnsChanged(bool redraw);
+  virtual void RowsChanged(bool redraw);
+  // Whether header areas are set up one column (row) at a time as they are
+  // inserted; false in the base.
+  virtual bool SetsUpColumnHeaders();
+  virtual bool SetsUpRowHeaders();
+  virtual bool SetsUpFooters();
+
+  VGridColumn* ColumnRecord(int32_t column) const;
+  VGridRow* RowRecord(int32_t row) const;
+  VGridColumn* MakeColumnRecord(int32_t column);
+  VGridRow* MakeRowRecord(int32_t row);
+  // Removes and deletes the record at the index when it is default.
+  void DropIfDefault(VGridAxis& axis, int32_t index);
+
+  VGridAxis columns_;
+  VGridAxis rows_;
+  int32_t currentColumn_ = 0;
+  int32_t currentRow_ = 0;
+  VChainListPtrOf<VGridRange*> selection_;
+  int16_t drawingOrder_ = 0;
+  int16_t passCount_ = 1;
+  int16_t firstCellPass_ = 1;
+  int16_t lastCellPass_ = 1;
+  uint8_t columnHeadersShown_ = 0;
+  uint8_t footerShown_ = 0;
+  int16_t columnHeaderHeight_ = 20;
+  int16_t footerHeight_ = 20;
+  uint8_t rowHeadersShown_ = 0;
+  int16_t rowHeaderWidth_ = 50;
+  int16_t selectionMode_ = 0;
+  uint8_t singleToggleDeselects_ = 1;
+  uint8_t selectionShown_ = 0;
+  uint8_t currentFrameShown_ = 0;
+  int16_t batchDepth_ = 0;
+  uint8_t rubberBandShown_ = 1;
+  uint8_t rowsKeepHeight_ = 0;
+  uint8_t extentsFixed_ = 0;
+
+ private:
+  bool IsRowsAxis(const VGridAxis& axis) const { return &axis == &rows_; }
+  VGridTrack* Track(const VGridAxis& axis, int32_t index) const;
+  VGridTrack* MakeTrack(VGridAxis& axis, int32_t index);
+  void SetTrackSize(VGridAxis& axis, int16_t size, int32_t index, bool redraw);
+  int32_t TrackSize(const VGridAxis& axis, int32_t index, bool zoomed) const;
+  void SpreadChange(VGridAxis& axis, int32_t index, int32_t oldSize, int32_t newSize);
+  void SetTrackLimits(VGridAxis& axis, int16_t minimum, int16_t maximum, int32_t index);
+  void GetTrackLimits(const VGridAxis& axis, int32_t* minimum, int32_t* maximum, int32_t index, bool zoomed) const;
+  void SetTrackShown(VGridAxis& axis, int32_t index, bool shown, bool redraw);
+  bool IsTrackShown(const VGridAxis& axis, int32_t index) const;
+  int32_t ShownState(const VGridAxis& axis, int32_t first, int32_t last) const;
+  int32_t TrackOffset(const VGridAxis& axis, int32_t index, bool zoomed) const;
+  int32_t TrackAt(const VGridAxis& axis, int32_t position, bool zoomed) const;
+  int32_t Zoomed(int32_t size) const;
+  void AxisChanged(VGridAxis& axis, bool redraw);
+  void AdjustSelectionInserted(bool rows, int32_t at, int32_t n);
+  void AdjustSelectionDeleted(bool rows, int32_t first, int32_t n);
+  void DisposeColumnCells(VGridColumn* column, int32_t index);
+  VGridCell* GetOrCreateAround(int32_t column, int32_t row);
+};
