@@ -1,31 +1,18 @@
 #include "framework/views/split/vsplit_pane.h"
 
-// The split view stands beside the pane in this folder; until it is built a
-// pane answers as one without a split view.
-#if __has_include("framework/views/split/vsplit_view.h")
 #include "framework/views/split/vsplit_view.h"
-#define QZ_HAS_SPLIT_VIEW 1
-#endif
 
 VSplitPane::VSplitPane(VView* parent, const VRect* bounds) : VPane(parent, false, false, false, false, bounds) {}
 
 VSplitPane::~VSplitPane() = default;
 
 VSplitView* VSplitPane::GetSplitView() const {
-#ifdef QZ_HAS_SPLIT_VIEW
   return dynamic_cast<VSplitView*>(parent_);
-#else
-  return nullptr;
-#endif
 }
 
 bool VSplitPane::IsActivePane() const {
-#ifdef QZ_HAS_SPLIT_VIEW
   VSplitView* view = GetSplitView();
   return view && view->IsActivePane(const_cast<VSplitPane*>(this));
-#else
-  return false;
-#endif
 }
 
 // ---- bars and locks
@@ -90,9 +77,7 @@ VFrame* VSplitPane::Duplicate(VView* newParent, VPort* port) {
 }
 
 void VSplitPane::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
-#ifdef QZ_HAS_SPLIT_VIEW
   if (auto* view = dynamic_cast<VSplitView*>(newParent)) view->AddPane(this);
-#endif
   // The copy is made without bars: the split view gives it those it needs.
   VPane::CopyFrom(newParent, source, port);
   auto* pane = dynamic_cast<VSplitPane*>(source);
@@ -102,4 +87,3 @@ void VSplitPane::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
   hBoxSaved_ = pane->hBoxSaved_, vBoxSaved_ = pane->vBoxSaved_;
 }
 
-#undef QZ_HAS_SPLIT_VIEW
