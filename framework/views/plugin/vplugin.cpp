@@ -76,7 +76,7 @@ void DecodeAreaEventRecord(const uint8_t in[kAreaEventRecordBytes], AreaEventRec
 // ---- construction and destruction
 
 VPlugIn::VPlugIn(VDialQZ* owner, const VString* name, AreaEventBlock* block)
-    : VView(nullptr, nullptr), commands_(nullptr, 0) {
+    : VDockView(nullptr, nullptr), commands_(nullptr, 0) {
   ownerDialog_ = owner;
   noOwner_ = owner == nullptr ? 1 : 0;
   if (owner) owner->AddOwnedArea(this);

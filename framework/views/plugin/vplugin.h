@@ -26,7 +26,7 @@
 #include "framework/core/values/varray_list.h"
 #include "framework/core/values/vchain_list.h"
 #include "framework/core/views/vkey_event.h"
-#include "framework/views/frames/vview.h"
+#include "framework/views/docks/vdock_view.h"
 #include "framework/views/frames/vcommand_table.h"
 #include "framework/views/geometry/vregion.h"
 #include "framework/views/geometry/vshape.h"
@@ -149,7 +149,7 @@ struct AreaFeedbackBlock {
   int16_t state = 0;
 };
 
-class VPlugIn : public VView {
+class VPlugIn : public VDockView {
  public:
   // owner: the dialog that made the area, or null; block: the creation
   // event's block, or null for an area the server places itself.
