@@ -31,6 +31,32 @@ class VResFileBase;
 // The string list of the placeholder texts, items 1 to 7 by status.
 constexpr int16_t kDesignTextsList = 11000;
 
+// Design event kinds.
+enum : int16_t {
+  kDesignDraw = 26,
+  kDesignProperties = 600,
+  kDesignRelease = 601,
+  kDesignQuery = 603,
+  kDesignTakeDocument = 605,
+  kDesignClose = 606,
+  kDesignDrawInto = 607,
+  kDesignQueryAgain = 608,
+  kDesignPropertiesAgain = 609,
+  kDesignReleaseAgain = 610,
+};
+
+// The host's drawing structure of event 607: the port it draws for (which
+// may be recording a picture) and the device context to draw into.
+struct AreaDrawContext {
+  GrafPtr port = nullptr;
+  win::HDC deviceContext = nullptr;
+};
+// The message of event 607.
+struct AreaDrawRequest {
+  int32_t hostField = 0;  // the host's own
+  AreaDrawContext* context = nullptr;
+};
+
 class VDesignPlugIn : public VFrame {
  public:
   explicit VDesignPlugIn(const AreaEventBlock* block);

@@ -29,6 +29,19 @@ class VDesignPlugIn;
 class VPlugIn;
 class VResFile;
 
+// Area event kinds only the package handles.
+enum : int16_t {
+  kAreaQuery = 604,
+  kAreaDesignClosing = 606,
+  kAreaDropCheck = 84,
+};
+
+// The message of event 604: the package's answer with its code.
+struct AreaQueryAnswer {
+  int16_t code = 0;  // 604 once answered
+  int32_t answer = 0;
+};
+
 // Selectors of the package entry.
 enum : int32_t {
   kPackageAreaSelector = 1,
@@ -94,6 +107,10 @@ class VPackage : public VObject {
   // the block's own record put back afterwards.
   void SendSubstituteEvent(VPlugIn* area, AreaEventBlock* block, int16_t kind);
   void ForgetDeadActiveArea();
+  // CreateArea with the current port kept, then the event to the new area.
+  void MakeArea(int32_t selector, AreaEventBlock* block);
+  // The closing event to the area, which is deleted when it closed.
+  void CloseArea(VPlugIn* area, AreaEventBlock* block);
 
   VStr<255> text_;
   VStr<255> packageName_;

@@ -129,6 +129,12 @@ struct AreaEventBlock {
 struct AreaCreationInfo {
   int16_t page = 0;
   int16_t table = 0;
+  // Event 602 (advanced creation): when `answer` is not 0 it is the answer
+  // and no area is made; when `makesArea` is 0 the answer is 0.
+  uint8_t makesArea = 0;
+  uint8_t answer = 0;
+  // Event 605 in the form editor: the area is shared between forms.
+  uint8_t shared = 0;
 };
 
 // The host's drag block (the message of kinds 80 and 82): the source's
