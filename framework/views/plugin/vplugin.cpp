@@ -753,7 +753,12 @@ void VPlugIn::UpdateTurn(AreaEventBlock* block) {
   win::HDC dc = NativeDeviceContext(CurrentPort());
   if (dc) {
     win::HRGN clip = win::CreateRectRgn(0, 0, 0, 0);
-    if (clip && win::GetClipRgn(dc, clip) == 1) pendingUpdate_.UnionWith(VRegion(clip, false));
+    if (clip && win::GetClipRgn(dc, clip) == 1) {
+      pendingUpdate_.UnionWith(VRegion(clip, false));
+    } else {
+      // A context without a clip region draws everywhere: the whole area is due.
+      pendingUpdate_.UnionWith(WindowRect());
+    }
     if (clip) win::DeleteObject(clip);
   }
   VPort* port = grow == 1 ? AcquirePort() : nullptr;

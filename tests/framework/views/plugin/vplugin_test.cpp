@@ -22,9 +22,16 @@
 #include "platform/time/clock.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/native_windows.h"
+#include "platform/gfx/surface.h"
+#include "platform/testkit/golden_images.h"
+#include "platform/mem/handles.h"
+#include <cstring>
 #include "tests/framework/core/strings/ascii_text.h"
 #include "tests/framework/views/plugin/area_sender.h"
 #include "tests/framework/views/views_fixture.h"
+
+// Another test of the program may name a function Text.
+using AreaText = struct Text;
 
 namespace {
 
@@ -271,6 +278,191 @@ TEST_F(VPlugInTest, AClickReachesTheWindowOnlyAtTheFirstIdleTwoTicksLater) {
   EXPECT_TRUE(area->GetPendingUpdate().IsEmpty());
   EXPECT_EQ(area->GetNextIdleTick(), 0u);
   delete area;
+}
+
+// A client pixel of the window as 0xRRGGBB.
+uint32_t WindowPixel(VWindow* w, int32_t h, int32_t v) {
+  gfx::Surface* surface = nullptr;
+  win::POINT origin{};
+  gfx::Region visible;
+  if (!win::NativeDrawTarget(w->GetNativeHandle(), &surface, &origin, &visible)) return 0xDEADBEEF;
+  return surface->PixelAt(origin.x + h, origin.y + v);
+}
+
+TEST_F(VPlugInTest, AnUpdateDrawsTheAreaIntoTheWindowSurface) {
+  VWindow* w = HostWindow(160, 100);
+  AreaSender sender("a", 20, 30, 80, 130);
+  VPlugIn* area = Create(&sender);
+  new AreaChild(area, VRect(10, 10, 40, 30), 0x0000FF);
+  new AreaChild(area, VRect(40, 25, 50, 30), 0x00A000);
+  WindowPtr record = w->GetWindowRecord();
+  SetCurrentPort(&record->port);
+  InvalRect(&record->port.portRect);
+  BeginWindowUpdate(record);
+  const AreaEventRecord& r = sender.Send(kAreaUpdate);
+  EndWindowUpdate(record);
+  EXPECT_EQ(r.modifiers, 0);
+  EXPECT_EQ(WindowPixel(w, 45, 35), 0xFF0000u) << "the first child at the area's origin + (10, 10)";
+  EXPECT_EQ(WindowPixel(w, 75, 50), 0x00A000u) << "the later child on top";
+
+  gfx::Surface drawn;
+  ASSERT_EQ(drawn.Create(160, 100, gfx::kWhite), 0);
+  for (int32_t v = 0; v < 100; ++v)
+    for (int32_t h = 0; h < 160; ++h) drawn.SetPixelAt(h, v, WindowPixel(w, h, v));
+  EXPECT_TRUE(testkit::MatchesGolden(drawn, QZ_VIEWS_GOLDEN, QZ_VIEWS_IMAGES, "plugin_area_update"));
+  delete area;
+}
+
+// The layout document against a framework file (the area's 'XPRF' and the
+// resources it names) and a host file that keeps the 'DOCK' documents.
+class VPlugInDocumentTest : public VPlugInTest {
+ protected:
+  void SetUp() override {
+    VPlugInTest::SetUp();
+    AreaText frameworkPath("C:\\framework.rsrc"), hostPath("C:\\host.rsrc");
+    framework_ = new VResFile(&frameworkPath, true);
+    hostFile_ = new VResFile(&hostPath, true);
+    host_.frameworkFile = framework_->GetFileNumber();
+    host_.hostFile = hostFile_->GetFileNumber();
+    bridge_ = new VHostBridge(&FakeAreaHost::Entry);
+  }
+  void TearDown() override {
+    delete bridge_;
+    delete hostFile_;
+    delete framework_;
+    VPlugInTest::TearDown();
+  }
+  void AddProfile(int32_t version) {
+    // One entry: 'XDOK' ids 500 to 500.
+    uint8_t data[14];
+    std::memcpy(data, &version, 4);
+    const int16_t count = 1, first = 500, last = 500;
+    const uint32_t type = FourCC("XDOK");
+    std::memcpy(data + 4, &count, 2);
+    std::memcpy(data + 6, &type, 4);
+    std::memcpy(data + 10, &first, 2);
+    std::memcpy(data + 12, &last, 2);
+    framework_->RemoveResource(FourCC("XPRF"), 500);
+    framework_->AddResource(FourCC("XPRF"), 500, nullptr, data, 14);
+  }
+  void AddDockList(const std::vector<int16_t>& bars) {
+    std::vector<int16_t> words = {0, 0, int16_t(bars.size())};
+    words.insert(words.end(), bars.begin(), bars.end());
+    framework_->AddResource(FourCC("XDOK"), 500, nullptr, words.data(), int32_t(words.size() * 2));
+  }
+  // The 'DOCK' document of that name kept by the host, as a resource file.
+  std::vector<int16_t> StoredDockList(const char* name, int32_t* stamp) {
+    AreaText text(name);
+    std::vector<int16_t> words;
+    Handle stored = hostFile_->GetResourceByNameOrNumber(FourCC("DOCK"), &text, nullptr);
+    if (!stored) return words;
+    VHandleResFile document(*stored, hostFile_->GetResourceSize(stored));
+    if (Handle s = document.GetResource(FourCC("XDVE"), 0, nullptr)) {
+      std::memcpy(stamp, *s, 4);
+      document.ReleaseResourceHandle(s);
+    }
+    if (Handle list = document.GetResource(FourCC("XDOK"), 500, nullptr)) {
+      const int32_t size = document.GetResourceSize(list);
+      words.resize(size_t(size / 2));
+      std::memcpy(words.data(), *list, size_t(size));
+      document.ReleaseResourceHandle(list);
+    }
+    hostFile_->ReleaseResourceHandle(stored);
+    return words;
+  }
+  VPlugIn* MakeArea(AreaSender* sender) {
+    VPlugIn* area = Create(sender);
+    area->SetId(500);
+    return area;
+  }
+
+  Sandbox sandbox_;  // the resource files live in its folder
+  VResFile* framework_ = nullptr;
+  VResFile* hostFile_ = nullptr;
+  VHostBridge* bridge_ = nullptr;
+};
+
+TEST_F(VPlugInDocumentTest, TheDocumentIsKeptWhileTheProfileVersionHolds) {
+  HostWindow();
+  AddProfile(7);
+  AddDockList({11});
+  AreaText name("Layout");
+  AreaSender sender("a", 0, 0, 100, 100);
+  VPlugIn* area = MakeArea(&sender);
+  ASSERT_EQ(area->LoadAreaDocument(&name), 1);
+  ASSERT_NE(area->GetDocumentHandle(), nullptr);
+  int32_t stamp = 0;
+  EXPECT_EQ(StoredDockList("Layout", &stamp), (std::vector<int16_t>{0, 0, 1, 11}));
+  EXPECT_EQ(stamp, 7) << "'XDVE' carries the profile's version";
+
+  // A changed stored list survives a reload while the version holds...
+  framework_->RemoveResource(FourCC("XDOK"), 500);
+  AddDockList({12, 13});
+  ASSERT_EQ(area->LoadAreaDocument(&name), 1);
+  EXPECT_EQ(StoredDockList("Layout", &stamp), (std::vector<int16_t>{0, 0, 1, 11}));
+  // ...and is rebuilt from the framework's file once it changes.
+  AddProfile(8);
+  ASSERT_EQ(area->LoadAreaDocument(&name), 1);
+  EXPECT_EQ(StoredDockList("Layout", &stamp), (std::vector<int16_t>{0, 0, 2, 12, 13}));
+  EXPECT_EQ(stamp, 8);
+  EXPECT_EQ(hostFile_->CountResources(FourCC("DOCK")), 1) << "stored again under the same name";
+  delete area;
+}
+
+TEST_F(VPlugInDocumentTest, WithoutProfileEveryKnownTypeIsCopied) {
+  HostWindow();
+  AddDockList({21});
+  framework_->AddResource(FourCC("TEXT"), 500, nullptr, "x", 1);
+  AreaText name("Plain");
+  AreaSender sender("a", 0, 0, 100, 100);
+  VPlugIn* area = MakeArea(&sender);
+  ASSERT_EQ(area->LoadAreaDocument(&name), 1);
+  int32_t stamp = -1;
+  EXPECT_EQ(StoredDockList("Plain", &stamp), (std::vector<int16_t>{0, 0, 1, 21}));
+  EXPECT_EQ(stamp, 0);
+  VHandleResFile document(area->GetDocumentHandle(), false);
+  EXPECT_FALSE(document.HasResource(FourCC("TEXT"), 500)) << "only the area types";
+  delete area;
+}
+
+TEST_F(VPlugInDocumentTest, SavingListsEveryBarEvenBeyondTheStoredCount) {
+  HostWindow();
+  AddProfile(1);
+  AddDockList({31});
+  AreaText name("Bars");
+  AreaSender sender("a", 0, 0, 200, 400);
+  VPlugIn* area = MakeArea(&sender);
+  ASSERT_EQ(area->LoadAreaDocument(&name), 1);
+  for (int16_t id : {31, 32, 33}) area->InsertBar(new VToolbar(area, id), 2, -10000, -10000, true);
+  area->SaveAreaDocument(&name);
+  int32_t stamp = 0;
+  EXPECT_EQ(StoredDockList("Bars", &stamp), (std::vector<int16_t>{0, 0, 3, 31, 32, 33}));
+  // The saved document is the one a new area reads.
+  AreaSender again("b", 0, 0, 200, 400);
+  VPlugIn* reread = MakeArea(&again);
+  ASSERT_EQ(reread->LoadAreaDocument(&name), 1);
+  VHandleResFile document(reread->GetDocumentHandle(), false);
+  Handle list = document.GetResource(FourCC("XDOK"), 500, nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(document.GetResourceSize(list), 12);
+  document.ReleaseResourceHandle(list);
+  delete reread;
+  delete area;
+}
+
+TEST_F(VPlugInDocumentTest, AnAreaWithoutOwnerOrBlockKeepsNoDocument) {
+  AddProfile(1);
+  AddDockList({41});
+  AreaText name("None");
+  VPlugIn plain(nullptr, nullptr, nullptr);
+  plain.SetNoOwner(false);
+  EXPECT_EQ(plain.LoadAreaDocument(&name), 0);
+  plain.SetNoOwner(true);
+  plain.SetId(500);
+  ASSERT_EQ(plain.LoadAreaDocument(&name), 1);
+  plain.SaveAreaDocument(&name);  // made without block: nothing is written back
+  int32_t stamp = 0;
+  EXPECT_EQ(StoredDockList("None", &stamp).size(), 4u);
 }
 
 }  // namespace
