@@ -10,6 +10,7 @@
 #include "framework/core/views/vmouse_event.h"
 #include "framework/root/vmem_pool.h"
 #include "framework/views/docks/vtoolbar.h"
+#include "framework/views/frames/vdrop_site.h"
 #include "framework/views/frames/vfocus_manager.h"
 #include "framework/views/port/vport.h"
 #include "framework/views/windows/vwindow.h"
@@ -463,6 +464,145 @@ TEST_F(VPlugInDocumentTest, AnAreaWithoutOwnerOrBlockKeepsNoDocument) {
   plain.SaveAreaDocument(&name);  // made without block: nothing is written back
   int32_t stamp = 0;
   EXPECT_EQ(StoredDockList("None", &stamp).size(), 4u);
+}
+
+TEST_F(VPlugInTest, TheRecordCrossesAsSixteenFixedBytes) {
+  AreaEventRecord record;
+  record.kind = 83, record.message = 0x11223344, record.when = -2;
+  record.where = Point{-5, 0x0102};
+  record.modifiers = 0x4F4B;
+  uint8_t bytes[kAreaEventRecordBytes];
+  EncodeAreaEventRecord(record, bytes);
+  const uint8_t expected[kAreaEventRecordBytes] = {83, 0,    0x44, 0x33, 0x22, 0x11, 0xFE, 0xFF,
+                                                   0xFF, 0xFF, 0xFB, 0xFF, 0x02, 0x01, 0x4B, 0x4F};
+  EXPECT_EQ(std::memcmp(bytes, expected, sizeof bytes), 0);
+  AreaEventRecord back;
+  DecodeAreaEventRecord(bytes, &back);
+  EXPECT_EQ(back.kind, 83);
+  EXPECT_EQ(back.message, 0x11223344);
+  EXPECT_EQ(back.when, -2);
+  EXPECT_EQ(back.where.v, -5);
+  EXPECT_EQ(back.where.h, 0x0102);
+  EXPECT_EQ(back.modifiers, 0x4F4B);
+}
+
+TEST_F(VPlugInTest, FocusComesAndGoesWithActivationAndTellsTheEditMenu) {
+  HostWindow();
+  AreaSender sender("a", 0, 0, 60, 60);
+  VPlugIn* area = Create(&sender);
+  auto* child = new AreaChild(area, VRect(5, 5, 20, 20), 0x0000FF, false);
+  area->SetId(1);
+  child->MakeDefaultTarget();
+  host_.sent.clear();
+  EXPECT_EQ(sender.Send(kAreaActivate, 0, 1).modifiers, kAreaModDeclined) << "an inactive area declines";
+  EXPECT_EQ(sender.Send(kAreaSelectionQuery).message, 0);
+  area->SetActive(true);
+  EXPECT_EQ(sender.Send(kAreaActivate, 0, 1).modifiers, 0);
+  EXPECT_TRUE(area->IsFocused());
+  EXPECT_EQ(area->GetFocus(), child) << "the default target takes the focus";
+  EXPECT_EQ(host_.sent, (std::vector<std::string>{"307:0"})) << "the Edit menu is refreshed at once";
+  EXPECT_EQ(sender.Send(kAreaSelectionQuery).message, kAreaMsgTakesFocus);
+  // The child will not let the focus go.
+  EXPECT_EQ(sender.Send(kAreaDeactivate).message, kAreaMsgKeepsFocus);
+  EXPECT_EQ(sender.Send(kAreaFocusRequest).message, kAreaMsgKeepsFocus);
+  EXPECT_TRUE(area->IsFocused());
+  delete area;
+}
+
+// An area that takes drops of one kind and moves the feedback rectangle.
+class DropArea : public VPlugIn {
+ public:
+  using VPlugIn::VPlugIn;
+  VDropSite* GetDropSite() override { return &site; }
+  bool AcceptsDrop(void*, int32_t kind, const VPoint& point) override {
+    points.push_back(point);
+    return kind == 5;
+  }
+  void Drop(void*, int32_t kind, const VPoint& point) override {
+    dropped.push_back(kind);
+    points.push_back(point);
+  }
+  void OnBeforeDrop(AreaDragBlock* block) override { before = block; }
+  void DrawDropFeedback(VDropSite*, int32_t, const VRect* rect, const VPoint&, int16_t, VPort*) override {
+    auto* moved = const_cast<VRect*>(rect);
+    moved->x += 1, moved->y += 2;
+  }
+  VDropSite site;
+  std::vector<VPoint> points;
+  std::vector<int32_t> dropped;
+  AreaDragBlock* before = nullptr;
+};
+
+TEST_F(VPlugInTest, DragsAreServedOnlyToRecentHostsAndAreasWithADropSite) {
+  HostWindow();
+  struct Case {
+    int32_t version;
+    int32_t kind;
+    int16_t answer;
+  } cases[] = {{1700, 5, kAreaModDropYes}, {1700, 6, kAreaModDropNo}, {1648, 5, 0}, {0x10000 + 1700, 5, kAreaModDropYes}};
+  for (const Case& c : cases) {
+    host_.version = c.version;
+    VHostBridge bridge(&FakeAreaHost::Entry);
+    AreaSender sender("a", 10, 10, 60, 60);
+    AreaEventBlock* block = sender.Block(kAreaCreated);
+    auto* area = new DropArea(nullptr, nullptr, block);
+    area->HandleAreaEvent(block);
+    int32_t sx = 0, sy = 0;
+    area->GetScreenOrigin(&sx, &sy);
+    AreaDragBlock drag{area->site.GetBlock(), c.kind, Point{int16_t(sy + 7), int16_t(sx + 8)}};
+    EXPECT_EQ(sender.Send(kAreaDragOver, reinterpret_cast<intptr_t>(&drag), 0, int16_t(sx + 3), int16_t(sy + 4)).modifiers,
+              c.answer)
+        << c.version << " " << c.kind;
+    sender.Send(kAreaDrop, reinterpret_cast<intptr_t>(&drag));
+    if (c.answer != 0) {
+      ASSERT_EQ(area->points.size(), 2u);
+      EXPECT_EQ(area->points[0].x, 3);
+      EXPECT_EQ(area->points[0].y, 4);
+      EXPECT_EQ(area->points[1].x, 8) << "a drop takes the block's point";
+      EXPECT_EQ(area->before, &drag);
+      ASSERT_EQ(area->dropped.size(), 1u);
+      EXPECT_EQ(area->dropped[0], c.kind);
+      AreaFeedbackBlock feedback{area->site.GetBlock(), 5, Rect{1, 2, 11, 22}, Point{0, 0}, 0};
+      EXPECT_EQ(sender.Send(kAreaDragFeedback, reinterpret_cast<intptr_t>(&feedback)).modifiers, kAreaModDropYes);
+      EXPECT_EQ(feedback.rect.left, sx + 3) << "the moved rectangle is written back in screen coordinates";
+      EXPECT_EQ(feedback.rect.top, sy + 3);
+      EXPECT_EQ(feedback.rect.right, sx + 23);
+      EXPECT_EQ(feedback.rect.bottom, sy + 13);
+      feedback.state = 1;
+      feedback.rect = Rect{1, 2, 11, 22};
+      sender.Send(kAreaDragFeedback, reinterpret_cast<intptr_t>(&feedback));
+      EXPECT_EQ(feedback.rect.left, 2) << "state 1 writes nothing back";
+    } else {
+      EXPECT_TRUE(area->points.empty());
+      EXPECT_TRUE(area->dropped.empty());
+    }
+    delete area;
+  }
+}
+
+TEST_F(VPlugInTest, AnAreaTheServerPlacesGrowsByOnePixelForItsGrowBox) {
+  VWindow* w = HostWindow(160, 100);
+  AreaSender sender("a", 0, 0, 100, 160);
+  VPlugIn* area = Create(&sender);
+  area->SetNoOwner(false);
+  WindowPtr record = w->GetWindowRecord();
+  InvalRect(&record->port.portRect);
+  BeginWindowUpdate(record);
+  sender.Send(kAreaUpdate);
+  EndWindowUpdate(record);
+  EXPECT_EQ(area->GetWidth(), 161);
+  EXPECT_EQ(area->GetHeight(), 101);
+  EXPECT_FALSE(area->IsRedrawMarked());
+  // A move to the same place changes nothing; another place is taken.
+  sender.Send(kAreaMoved);
+  EXPECT_EQ(area->GetWidth(), 161);
+  sender.Place() = Rect{5, 6, 50, 80};
+  sender.Send(kAreaMoved);
+  EXPECT_EQ(area->GetOriginX(), 6);
+  EXPECT_EQ(area->GetOriginY(), 5);
+  EXPECT_EQ(area->GetWidth(), 75);
+  EXPECT_EQ(area->GetHeight(), 46);
+  delete area;
 }
 
 }  // namespace
