@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/host/vdial_qz.h"
 #include "framework/core/host/vhost_bridge.h"
+#include "framework/views/frames/vcommand.h"
 #include "framework/core/io/vhandle_res_file.h"
 #include "framework/core/io/vres_file.h"
 #include "framework/core/views/vkey_event.h"
@@ -603,6 +605,139 @@ TEST_F(VPlugInTest, AnAreaTheServerPlacesGrowsByOnePixelForItsGrowBox) {
   EXPECT_EQ(area->GetWidth(), 75);
   EXPECT_EQ(area->GetHeight(), 46);
   delete area;
+}
+
+// Counts the commands that reach it and may pass missing ones to the host.
+class CommandArea : public VPlugIn {
+ public:
+  using VPlugIn::VPlugIn;
+  bool DoCommand(VFrame*, int32_t command, intptr_t) override {
+    commands.push_back(command);
+    return true;
+  }
+  bool PassCommandToHost(int32_t) override { return passToHost; }
+  std::vector<int32_t> commands;
+  bool passToHost = false;
+};
+
+TEST_F(VPlugInTest, AShortcutRunsItsCommandOrGoesBackToTheHost) {
+  HostWindow();
+  AreaSender sender("a", 0, 0, 40, 40);
+  AreaEventBlock* block = sender.Block(kAreaCreated);
+  auto* area = new CommandArea(nullptr, nullptr, block);
+  area->HandleAreaEvent(block);
+  const intptr_t message = (0x07 << 8) | 'x';
+  const VKeyEvent pressed(EventRecord{kKeyDown, message, 0, Point{0, 0}, kCommandKey});
+  area->GetShortcuts()->Append(new VShortcut(500, pressed.GetKeyCode(), true, false, false, true));
+  VCommand* command = area->AddCommand(500, nullptr);
+  ASSERT_NE(command, nullptr);
+
+  command->SetEnabled(true, kInvalNone);
+  EXPECT_EQ(sender.Send(kAreaKeyDown, message, 0, 0, 0, int16_t(kCommandKey)).message, kAreaMsgUsed);
+  EXPECT_EQ(area->commands, (std::vector<int32_t>{500}));
+  EXPECT_EQ(command->GetLongValue(), 1) << "a toggle shortcut flips the value";
+  sender.Send(kAreaKeyUp);
+
+  // Disabled: back to the host only in the normal state and when the area agrees.
+  command->SetEnabled(false, kInvalNone);
+  struct Case {
+    int32_t serverState;
+    bool pass;
+    intptr_t answer;
+  } cases[] = {{2, true, kAreaMsgKeyNotUsed}, {2, false, kAreaMsgUsed}, {1, true, kAreaMsgUsed}};
+  for (const Case& c : cases) {
+    host_.serverState = c.serverState;
+    area->passToHost = c.pass;
+    EXPECT_EQ(sender.Send(kAreaKeyDown, message, 0, 0, 0, int16_t(kCommandKey)).message, c.answer)
+        << c.serverState << " " << c.pass;
+    sender.Send(kAreaKeyUp);
+  }
+  EXPECT_EQ(area->commands.size(), 1u);
+  delete area;
+}
+
+// Logs the hover calls it receives.
+class HoverChild : public VFrame {
+ public:
+  HoverChild(VView* parent, VRect bounds, std::vector<std::string>* log) : VFrame(parent, &bounds), log_(log) {}
+  void MouseOver(VMouseEvent& e, bool entered) override {
+    log_->push_back(std::string(entered ? "enter " : "over ") + std::to_string(e.x) + "," + std::to_string(e.y));
+  }
+  void MouseLeft() override { log_->push_back("left"); }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+TEST_F(VPlugInTest, CursorEventsTrackTheHoveredFrame) {
+  HostWindow();
+  AreaSender sender("a", 10, 10, 110, 110);
+  VPlugIn* area = Create(&sender);
+  std::vector<std::string> log;
+  auto* child = new HoverChild(area, VRect(10, 10, 30, 30), &log);
+  sender.Send(kAreaCursor, 0, 0, 25, 25);
+  sender.Send(kAreaCursor, 0, 0, 25, 25);  // the same place: nothing
+  sender.Send(kAreaCursor, 0, 0, 26, 27);
+  EXPECT_EQ(area->GetHoverFrame(), child);
+  sender.Send(kAreaCursor, 0, 0, 90, 90);
+  EXPECT_EQ(log, (std::vector<std::string>{"enter 5,5", "over 6,7", "left"}));
+  EXPECT_EQ(area->GetHoverFrame(), area) << "over the area's own background";
+  area->SetHostRequestState(1);
+  EXPECT_EQ(sender.Send(kAreaCursor, 0, 0, 91, 90).message, kAreaMsgUsed);
+  // The live mouse is far outside the area: the idle turn lets the hover go.
+  sender.Send(kAreaCursor, 0, 0, 25, 25);
+  sender.Send(kAreaIdle);
+  EXPECT_EQ(area->GetHoverFrame(), nullptr);
+  EXPECT_EQ(log.back(), "left");
+  int32_t mx = 0, my = 0;
+  area->GetLastMouse(&mx, &my);
+  EXPECT_EQ(mx, -1);
+  EXPECT_EQ(my, -1);
+  delete area;
+}
+
+TEST_F(VPlugInTest, AClickOutsideAFocusThatWillNotLeaveIsSwallowed) {
+  HostWindow();
+  AreaSender sender("a", 0, 0, 100, 100);
+  VPlugIn* area = Create(&sender);
+  auto* holding = new AreaChild(area, VRect(10, 10, 20, 20), 0x0000FF, false);
+  auto* other = new AreaChild(area, VRect(50, 50, 20, 20), 0x00FF00);
+  area->SetActive(true);
+  holding->MakeDefaultTarget();
+  sender.Send(kAreaActivate);
+  ASSERT_EQ(area->GetFocus(), holding);
+  sender.Send(kAreaMouseDown, 0, 0, 55, 55);
+  sender.Send(kAreaMouseUp, 0, 0, 55, 55);
+  EXPECT_EQ(other->clicks, 0);
+  Tick(30);
+  sender.Send(kAreaMouseDown, 0, 0, 15, 15);
+  EXPECT_EQ(holding->clicks, 1) << "a click inside the focused frame goes on";
+  delete area;
+}
+
+TEST_F(VPlugInTest, AnOwnerDialogKeepsItsAreasAndTakesTheirCommands) {
+  class Dialog : public VDialQZ {
+   public:
+    Dialog() : VDialQZ(nullptr, "form") {}
+    uint8_t FrameCommand(VObject*, int32_t command, intptr_t) override {
+      commands.push_back(command);
+      return 1;
+    }
+    std::vector<int32_t> commands;
+  };
+  VHostBridge bridge(&FakeAreaHost::Entry);
+  auto* dialog = new Dialog;
+  VStr<40> name;
+  name.SetCString("list", 0);
+  auto* kept = new VPlugIn(dialog, &name, nullptr);
+  auto* dropped = new VPlugIn(dialog, &name, nullptr);
+  EXPECT_FALSE(kept->HasNoOwner());
+  EXPECT_EQ(dialog->CountOwnedAreas(), 2);
+  EXPECT_TRUE(kept->HandleMessage(nullptr, 700, 0));
+  EXPECT_EQ(dialog->commands, (std::vector<int32_t>{700}));
+  delete dropped;
+  EXPECT_EQ(dialog->CountOwnedAreas(), 1);
+  delete dialog;  // takes the remaining area with it
 }
 
 }  // namespace
