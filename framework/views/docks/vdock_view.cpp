@@ -8,6 +8,10 @@
 #include "framework/core/io/vsystem.h"
 #include "framework/core/views/vframe_message.h"
 #include "framework/core/views/vmouse_event.h"
+#include "framework/core/values/typed_arrays.h"
+#include "framework/core/values/vstring_array.h"
+#include "framework/views/docks/vtoolbar_dragger.h"
+#include "framework/views/docks/vtoolbars_dialog.h"
 #include "framework/views/port/vport.h"
 #include "platform/base/endian.h"
 
@@ -24,6 +28,8 @@ constexpr int32_t kFollowRoom = 16;
 constexpr int32_t kGrowBoxRoom = 17;
 // What PlaceInnerView invalidates around the inner rectangle.
 constexpr int32_t kInnerMargin = 2;
+// A floating bar's window title.
+constexpr int32_t kFloatingTitle = 14;
 constexpr uint32_t kDockType = 0x58444F4B;  // 'XDOK'
 
 // Overlapping or touching, as frames intersect.
@@ -100,7 +106,10 @@ int32_t VDockView::CountBars() const {
 
 void VDockView::ForgetBar(VFrame* bar) {
   for (uint8_t position = kDockFloating; position <= kDockBottom; ++position) {
-    BarsAt(position).RemoveItem(static_cast<VToolbar*>(bar), true);
+    VChainListOf<VToolbar*>& list = BarsAt(position);
+    for (int32_t i = list.GetCount(); i >= 1; --i) {
+      if (static_cast<VFrame*>(list.GetAt(i)) == bar) list.RemoveAt(i, true);
+    }
   }
   if (statusBar_ == bar) statusBar_ = nullptr, statusInset_ = 0;
   if (menuBar_ == bar) menuBar_ = nullptr;
@@ -510,8 +519,104 @@ void VDockView::DrainFloatingWindows() {
 // ---- dragging and the toolbars dialog come with their own helpers
 
 void VDockView::DragBar(VToolbar* bar, VMouseEvent& event) {
-  (void)bar;
-  (void)event;
+  if (!bar) return;
+  // The grab offset is the press in the bar; the drag runs in the dock.
+  const int32_t grabX = event.x, grabY = event.y;
+  VMouseEvent inDock(event);
+  inDock.Offset(bar->GetX(), bar->GetY());
+
+  int32_t floatWidth = 0, floatHeight = 0;
+  bar->GetFloatingSize(&floatWidth, &floatHeight);
+  floatHeight += kFloatingTitle;
+  const int32_t rowThickness = bar->GetRowHeight(), columnThickness = bar->GetColumnWidth();
+  const VPoint floating(floatWidth, floatHeight);
+  const VPoint horizontal(std::min(width_ - leftInset_ - rightInset_, bar->GetRowLength()), rowThickness);
+  const VPoint vertical(columnThickness, std::min(height_ - bottomInset_ - topInset_, bar->GetColumnLength()));
+  const int32_t sideHeight = height_ - bottomInset_ - topInset_;
+  const VRect zones[4] = {
+      VRect(0, topInset_, columnThickness + leftInset_, sideHeight),
+      VRect(0, 0, width_, topInset_ + rowThickness),
+      VRect(width_ - rightInset_ - columnThickness, topInset_, columnThickness + rightInset_, sideHeight),
+      VRect(0, height_ - bottomInset_ - rowThickness, width_, bottomInset_ + rowThickness),
+  };
+  Idle(1);
+  const VRect barBounds(bar->GetX(), bar->GetY(), bar->GetWidth(), bar->GetHeight());
+  VToolbarDragger dragger(this, inDock, barBounds, floating, horizontal, vertical, zones, bar->GetDockPosition());
+  dragger.Track();
+  const auto position = uint8_t(dragger.GetZone());
+
+  int32_t px = 0, py = 0;
+  if (position != kDockFloating) {
+    int32_t dx = 0, dy = 0;
+    dragger.GetDelta(&dx, &dy);
+    px = inDock.x + dx - grabX;
+    py = inDock.y + dy - grabY;
+    if (position == bar->GetDockPosition() && px == bar->GetX() && py == bar->GetY()) return;
+  } else {
+    int32_t sx = 0, sy = 0;
+    dragger.GetScreenPoint(&sx, &sy);
+    px = sx - grabX;
+    py = sy - grabY + kFloatingTitle;
+    KeepInFloatingArea(floatWidth, floatHeight, &px, &py);
+  }
+  RemoveBar(bar, position != bar->GetDockPosition());
+  InsertBar(bar, position, px - 2, py - 2, true);
 }
 
-bool VDockView::RunToolbarsDialog() { return false; }
+void VDockView::KeepInFloatingArea(int32_t floatWidth, int32_t floatHeight, int32_t* px, int32_t* py) {
+  uint8_t hostBarShown = 0;
+  int16_t hostBarHeight = 0;
+  ToolbarInfo(&hostBarShown, &hostBarHeight);
+  Rect area{0, 0, 0, 0};
+  if (gSystem) gSystem->GetScreenRect(&area);
+  const int32_t areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+  if (*px < 0) *px = 5;
+  if (*py < 0) *py = hostBarShown ? 74 : 28;
+  if (*px > areaWidth) *px = areaWidth - floatWidth;
+  if (*py > areaHeight) *py = areaHeight - floatHeight + (hostBarShown ? 28 : 14);
+}
+
+namespace {
+
+ToolbarsDialogRunner gToolbarsDialogRunner = nullptr;
+
+bool RunFrameworkToolbarsDialog(VDockView*, VBooleanArray* flags, VStringArray* names) {
+  VToolbarsDialog dialog(nullptr, flags, names);
+  return dialog.DoModal(0);
+}
+
+}  // namespace
+
+void InstallToolbarsDialogRunner(ToolbarsDialogRunner runner) { gToolbarsDialogRunner = runner; }
+
+bool VDockView::RunToolbarsDialog() {
+  // The listed bars, their names (the id as decimal text when a bar has
+  // none) and their available flags, in parallel.
+  VChainListOf<VToolbar*> bars;
+  VBooleanArray flags;
+  VStringArray names;
+  const uint8_t order[] = {kDockTop, kDockLeft, kDockRight, kDockBottom, kDockFloating};
+  for (uint8_t position : order) {
+    VChainListOf<VToolbar*>& list = BarsAt(position);
+    for (int32_t i = 1; i <= list.GetCount(); ++i) {
+      VToolbar* bar = list.GetAt(i);
+      if (!bar->IsListed()) continue;
+      VString* name = bar->GetName();
+      const int32_t added = name && name->GetLength() > 0 ? names.AppendString(name, false)
+                                                           : names.AppendWord(int16_t(bar->GetId()), false);
+      if (added == 0 || flags.AppendBoolean(bar->IsAvailable() ? 1 : 0, false) == 0) return true;
+      bars.Append(bar);
+    }
+  }
+  const bool accepted = (gToolbarsDialogRunner ? gToolbarsDialogRunner : RunFrameworkToolbarsDialog)(this, &flags, &names);
+  if (accepted) {
+    for (int32_t i = 1; i <= bars.GetCount(); ++i) {
+      const bool flag = flags.GetBoolean(i);
+      bars.GetAt(i)->SetShown(flag);
+      bars.GetAt(i)->SetAvailable(flag);
+    }
+    Layout();
+    HandleMessage(this, kMsgToolbarsChanged, 0);
+  }
+  return true;
+}

@@ -120,6 +120,8 @@ class VDockView : public VView {
   void LayoutLeft(VChainListOf<VToolbar*>& placed);
   void LayoutRight(int32_t grow, VChainListOf<VToolbar*>& placed);
   bool RunToolbarsDialog();
+  // A floating bar's screen place held inside the floating area.
+  void KeepInFloatingArea(int32_t floatWidth, int32_t floatHeight, int32_t* px, int32_t* py);
 
   VProcessWindow* floatingProcess_ = nullptr;
   VChainListOf<VToolbar*> topBars_;

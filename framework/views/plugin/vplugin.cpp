@@ -123,7 +123,7 @@ VPlugIn::VPlugIn(VDialQZ* owner, const VString* name, AreaEventBlock* block)
   originX_ = px, originY_ = py;
   x_ = 0, y_ = 0;
   width_ = pw, height_ = ph;
-  if (rootWindow_) rootWindow_->AddChild(this), parent_ = rootWindow_;
+  if (rootWindow_) SetParentQuietly(rootWindow_);
 }
 
 VPlugIn::~VPlugIn() {
@@ -143,9 +143,8 @@ VPlugIn::~VPlugIn() {
   port_ = nullptr;
   if (rootWindow_) {
     VWindow* root = rootWindow_;
-    root->RemoveChild(this);
-    parent_ = nullptr;
     rootWindow_ = nullptr;
+    SetParentQuietly(nullptr);
     if (win::HWND handle = root->GetNativeHandle()) win::ValidateRect(handle, nullptr);
     if (root->GetChildCount() == 0) delete root;
   }
@@ -642,7 +641,7 @@ void VPlugIn::KeyTurn(AreaEventRecord* record) {
   Prepare();
   int32_t result = focusManager_ ? focusManager_->HandleKey(keyEvent_, tabMovesFocus_ != 0) : kKeyNotHandled;
   VFrame* focus = focusManager_ ? focusManager_->GetFocus() : nullptr;
-  if (result == kKeyNotHandled && (focus == this || VFrame::HandleKey(keyEvent_) == kKeyNotHandled)) {
+  if (result == kKeyNotHandled && (focus == this || HandleKey(keyEvent_) == kKeyNotHandled)) {
     VShortcut* found = nullptr;
     for (int32_t i = 1; i <= shortcuts_.GetCount() && !found; ++i) {
       if (shortcuts_.GetAt(i)->Matches(keyEvent_)) found = shortcuts_.GetAt(i);
@@ -753,7 +752,12 @@ void VPlugIn::UpdateTurn(AreaEventBlock* block) {
   win::HDC dc = NativeDeviceContext(CurrentPort());
   if (dc) {
     win::HRGN clip = win::CreateRectRgn(0, 0, 0, 0);
-    if (clip && win::GetClipRgn(dc, clip) == 1) pendingUpdate_.UnionWith(VRegion(clip, false));
+    if (clip && win::GetClipRgn(dc, clip) == 1) {
+      pendingUpdate_.UnionWith(VRegion(clip, false));
+    } else {
+      // A context without a clip region draws everywhere: the whole area is due.
+      pendingUpdate_.UnionWith(WindowRect());
+    }
     if (clip) win::DeleteObject(clip);
   }
   VPort* port = grow == 1 ? AcquirePort() : nullptr;

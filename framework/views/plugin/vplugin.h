@@ -145,8 +145,9 @@ struct AreaDragBlock {
   Point dropPoint{0, 0};  // screen coordinates
 };
 
-// The host's feedback block (the message of kind 83). The rectangle is in
-// screen coordinates and is written back when the state is not 1.
+// The host's feedback block (the message of kind 83). The area draws the
+// feedback in the rectangle as given and, when the state is not 1, writes
+// it back moved by the area's screen origin.
 struct AreaFeedbackBlock {
   const uint8_t* dropSite = nullptr;
   int32_t dragKind = 0;
