@@ -26,9 +26,10 @@ inline std::string AsText(const VString& text) {
   return out;
 }
 
-// One area object's event block: its record, rectangle, name and slot.
-struct AreaSender {
-  AreaSender(const char* objectName, int16_t left, int16_t top, int16_t right, int16_t bottom) {
+// One area object of a form as the host keeps it: its event record,
+// rectangle, name and private-data slot, passed in one block.
+struct AreaObject {
+  AreaObject(const char* objectName, int16_t left, int16_t top, int16_t right, int16_t bottom) {
     rect = Rect{top, left, bottom, right};
     name[0] = uint8_t(std::strlen(objectName));
     std::memcpy(name + 1, objectName, name[0]);

@@ -103,7 +103,7 @@ TEST_F(DesignAreaTest, BlockGivesPlaceNameSharedFlagAndTable) {
       {"<", kDesignProperties, 1, 3, "<", false, 0},
   };
   for (const Case& c : cases) {
-    AreaSender sender(c.objectName, 10, 20, 130, 60);
+    AreaObject sender(c.objectName, 10, 20, 130, 60);
     sender.Event(c.kind, 0, 0, c.modifiers, 0, c.whereV);
     SheetDesignArea area(&sender.block);
     EXPECT_EQ(AsText(*area.GetAreaName()), c.name) << c.objectName;
@@ -117,7 +117,7 @@ TEST_F(DesignAreaTest, BlockGivesPlaceNameSharedFlagAndTable) {
     area.Close();
   }
   // Event 605 reads the host's creation structure at `when`.
-  AreaSender sender("Sheet", 0, 0, 10, 10);
+  AreaObject sender("Sheet", 0, 0, 10, 10);
   AreaCreationInfo info;
   info.table = 9;
   info.shared = 1;
@@ -141,7 +141,7 @@ TEST_F(DesignAreaTest, DescriptionNamesTheStorageField) {
       {"<>Sheet", kSheetsTable, "<>Sheet: Grid add a picture or BLOB field Sheet_ to keep the document"},
   };
   for (const Case& c : cases) {
-    AreaSender sender(c.objectName, 0, 0, 100, 30);
+    AreaObject sender(c.objectName, 0, 0, 100, 30);
     sender.Event(kDesignDraw, 0, 0, c.table, 0, c.objectName[0] == '<' ? 1 : 0);
     SheetDesignArea area(&sender.block);
     area.SetTitle("Grid ");
@@ -149,7 +149,7 @@ TEST_F(DesignAreaTest, DescriptionNamesTheStorageField) {
     area.Close();
   }
   // The framework's own manager accepts no field: the name alone.
-  AreaSender sender("Sheet", 0, 0, 100, 30);
+  AreaObject sender("Sheet", 0, 0, 100, 30);
   sender.Event(kDesignDraw, 0, 0, kSheetsTable);
   VDesignPlugIn plain(&sender.block);
   EXPECT_EQ(plain.GetStatus(), 0);
@@ -161,7 +161,7 @@ TEST_F(DesignAreaTest, DescriptionNamesTheStorageField) {
 
 TEST_F(DesignAreaTest, PlaceholderIsDrawnIntoTheHostsPort) {
   constexpr int16_t kLeft = 12, kTop = 16, kW = 200, kH = 44;
-  AreaSender sender("Plan", kLeft, kTop, kLeft + kW, kTop + kH);
+  AreaObject sender("Plan", kLeft, kTop, kLeft + kW, kTop + kH);
   sender.Event(kDesignDraw, 0, 0, kSheetsTable);
   auto* area = new SheetDesignArea(&sender.block);
   area->HandleDesignEvent(&sender.block);
@@ -182,7 +182,7 @@ TEST_F(DesignAreaTest, PlaceholderIsDrawnIntoTheHostsPort) {
 }
 
 TEST_F(DesignAreaTest, DrawingWhileThePortRecordsGoesIntoThePicture) {
-  AreaSender sender("Sheet", 0, 0, 80, 30);
+  AreaObject sender("Sheet", 0, 0, 80, 30);
   sender.Event(kDesignDraw, 0, 0, kSheetsTable);
   const Rect frame{0, 0, 100, 100};
   PicHandle nothing = OpenPictureRecording(&frame);
@@ -208,7 +208,7 @@ TEST_F(DesignAreaTest, DocumentEventsMoveTheAreasDocument) {
   PlugInDocumentRecord record{};
   record.data = bytes.data();
   record.size = int32_t(bytes.size());
-  AreaSender sender("Sheet", 0, 0, 80, 30);
+  AreaObject sender("Sheet", 0, 0, 80, 30);
 
   // 605 hands the document over; 26 loads it before drawing.
   sender.Event(kDesignTakeDocument, 0, reinterpret_cast<intptr_t>(&record));
@@ -275,7 +275,7 @@ TEST_F(DesignAreaTest, WithoutObjectDocumentsTheDocumentEventsDoNothing) {
   PlugInDocumentRecord record{};
   record.data = bytes.data();
   record.size = int32_t(bytes.size());
-  AreaSender sender("Sheet", 0, 0, 80, 30);
+  AreaObject sender("Sheet", 0, 0, 80, 30);
   const int16_t kinds[] = {kDesignTakeDocument, kDesignDraw, kDesignProperties, kDesignQuery};
   for (int16_t kind : kinds) {
     const bool inMessage = kind == kDesignProperties;

@@ -114,11 +114,11 @@ class PackageTest : public PlugInTest {
     return package_;
   }
   std::vector<std::string>& Log() { return Package()->log; }
-  void Send(AreaSender* sender, int16_t kind, intptr_t message = 0, intptr_t when = 0, int16_t modifiers = 0) {
+  void Send(AreaObject* sender, int16_t kind, intptr_t message = 0, intptr_t when = 0, int16_t modifiers = 0) {
     Package()->Call(kPackageAreaSelector, sender->Event(kind, message, when, modifiers), 0);
   }
   // Creation with the sender's rectangle in a dialog (table 0).
-  void Create(AreaSender* sender) { Send(sender, kAreaCreated, 0, 0, 1); }
+  void Create(AreaObject* sender) { Send(sender, kAreaCreated, 0, 0, 1); }
   // The resource ids of a type in the preferences file.
   std::vector<int16_t> Ids(ResType type) {
     std::vector<int16_t> ids;
@@ -207,7 +207,7 @@ TEST_F(PackageTest, WithoutAStructureFolderThePackageHasNoPreferences) {
 }
 
 TEST_F(PackageTest, CreationMakesAnAreaOnlyWhenTheHostAsksForOne) {
-  AreaSender sender("Sheet", 10, 20, 110, 70);
+  AreaObject sender("Sheet", 10, 20, 110, 70);
   Send(&sender, kAreaCreated, 5);  // the host's own answer
   Send(&sender, kAreaCreated, 0, 0, 0);
   EXPECT_EQ(sender.Area(), nullptr);
@@ -229,7 +229,7 @@ TEST_F(PackageTest, CreationMakesAnAreaOnlyWhenTheHostAsksForOne) {
 }
 
 TEST_F(PackageTest, AdvancedCreationReadsTheHostsStructure) {
-  AreaSender sender("Sheet", 0, 0, 50, 50);
+  AreaObject sender("Sheet", 0, 0, 50, 50);
   struct Case {
     uint8_t makesArea, answer;
     intptr_t message;
@@ -251,7 +251,7 @@ TEST_F(PackageTest, AdvancedCreationReadsTheHostsStructure) {
 }
 
 TEST_F(PackageTest, AClickOnASecondAreaMovesTheActiveArea) {
-  AreaSender first("A", 0, 0, 60, 60), second("B", 80, 0, 140, 60);
+  AreaObject first("A", 0, 0, 60, 60), second("B", 80, 0, 140, 60);
   Create(&first);
   Create(&second);
   Send(&first, kAreaMouseDown, 0, 0, 0);
@@ -290,7 +290,7 @@ TEST_F(PackageTest, AClickOnASecondAreaMovesTheActiveArea) {
 }
 
 TEST_F(PackageTest, DesignEventsUseAShortLivedDesignArea) {
-  AreaSender sender("Sheet", 0, 0, 100, 40);
+  AreaObject sender("Sheet", 0, 0, 100, 40);
   for (int16_t kind : {kDesignDraw, kDesignProperties, kDesignRelease, kDesignQuery}) {
     Log().clear();
     Send(&sender, kind);
@@ -306,7 +306,7 @@ TEST_F(PackageTest, DesignEventsUseAShortLivedDesignArea) {
 }
 
 TEST_F(PackageTest, QueryAnswersIntoTheHostsStructure) {
-  AreaSender sender("Sheet", 0, 0, 100, 40);
+  AreaObject sender("Sheet", 0, 0, 100, 40);
   AreaQueryAnswer answer;
   Send(&sender, kAreaQuery, reinterpret_cast<intptr_t>(&answer));
   EXPECT_EQ(answer.code, 0) << "a zero answer is not written";
