@@ -9,6 +9,7 @@
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vres_file.h"
 #include "framework/core/object/vmemory_mgr.h"
+#include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
 
 namespace {
@@ -60,13 +61,14 @@ VPackage::VPackage() : resFile_(gHostResFile) {
 VPackage::~VPackage() { delete preferences_; }
 
 void VPackage::Call(int32_t selector, AreaEventBlock* block, intptr_t value) {
-  GrafPtr kept = nullptr;
-  GetCurrentPort(&kept);
+  GrafPtr keptPort = nullptr;
+  DeviceHandle keptDevice = nullptr;
+  GetCurrentWorld(&keptPort, &keptDevice);
   if (selector < 0)
     DoSelector(selector, value);
   else if (IsAreaSelector(selector))
     HandleAreaEvent(selector, block);
-  SetCurrentPort(kept);
+  SetCurrentWorld(keptPort, keptDevice);
 }
 
 void VPackage::DoSelector(int32_t selector, intptr_t value) {

@@ -181,6 +181,30 @@ TEST_F(DesignAreaTest, PlaceholderIsDrawnIntoTheHostsPort) {
   EXPECT_TRUE(testkit::MatchesGolden(drawn, QZ_VIEWS_GOLDEN, QZ_VIEWS_IMAGES, "design_area_placeholder"));
 }
 
+TEST_F(DesignAreaTest, DrawsIntoAGivenContextAtTheBlocksPlace) {
+  gfx::Surface target;
+  ASSERT_EQ(target.Create(60, 40), 0);
+  win::HDC dc = gdi::CreateSurfaceDC(&target);
+  AreaDrawContext context;
+  context.deviceContext = dc;
+  AreaDrawRequest request;
+  request.context = &context;
+  AreaObject sender("Sheet", 0, 0, 10, 10);
+  sender.Event(kDesignDraw, 0, 0, kSheetsTable);
+  auto* area = new SheetDesignArea(&sender.block);
+  sender.rect = Rect{10, 20, 30, 50};  // the place the host gives for this drawing
+  sender.Event(kDesignDrawInto, reinterpret_cast<intptr_t>(&request));
+  area->HandleDesignEvent(&sender.block);
+  EXPECT_EQ(sender.record.message, 102);
+  EXPECT_EQ(area->GetOriginX(), 20);
+  EXPECT_EQ(area->GetWidth(), 30);
+  area->Close();
+  delete area;
+  win::DeleteDC(dc);
+  EXPECT_EQ(target.PixelAt(5, 5), gfx::kWhite) << "outside the place";
+  EXPECT_NE(target.PixelAt(23, 13), gfx::kWhite) << "the icon's corner at (3, 3) inside it";
+}
+
 TEST_F(DesignAreaTest, DrawingWhileThePortRecordsGoesIntoThePicture) {
   AreaObject sender("Sheet", 0, 0, 80, 30);
   sender.Event(kDesignDraw, 0, 0, kSheetsTable);

@@ -4,6 +4,7 @@
 #include "framework/views/plugin/vpackage.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -167,7 +168,8 @@ TEST_F(PackageTest, PreferencesCopyWhatTheListNamesAndFollowItsVersion) {
   VStr<255> name;
   prefs->GetResourceNameById(&name, FourCC("XBAR"), 14951);
   EXPECT_EQ(AsText(name), "Top bar");
-  EXPECT_EQ(prefs->GetNamedResourceIdV(FourCC("XPRF"), Package()->GetPackageName()) != -1, true);
+  EXPECT_NE(prefs->GetNamedResourceIdV(FourCC("XPRF"), Package()->GetPackageName()), -1);
+  EXPECT_TRUE(std::filesystem::exists(sandbox_.Path("C/Base/Sheets Prefs.RSR")));
 
   // The user's copy changes; a reload at the same version keeps it.
   prefs->RemoveResource(FourCC("STR#"), 14952);
@@ -280,7 +282,15 @@ TEST_F(PackageTest, AClickOnASecondAreaMovesTheActiveArea) {
   EXPECT_EQ(Log(), (std::vector<std::string>{"A 22", "B 21"}));
   EXPECT_EQ(Package()->GetActiveArea(), first.Area()) << "message 1 does not make the area active";
 
+  // Another page deactivates the active area before the area hears of it.
+  Log().clear();
+  Send(&first, kAreaPageShown, 0, 1);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"A 22", "A 71"}));
+  EXPECT_EQ(Package()->GetActiveArea(), nullptr);
+
   // Closing the active area leaves no reference to it.
+  Send(&first, kAreaActivate);
+  ASSERT_EQ(Package()->GetActiveArea(), first.Area());
   Send(&first, kAreaClosing, kAreaMsgForceClose);
   EXPECT_EQ(Package()->GetActiveArea(), nullptr);
   Log().clear();
