@@ -1,6 +1,7 @@
 // For the plug-in tests: a host that answers the entry codes the package,
 // the areas and the design areas send (field counts and names of a table,
-// the structure folder, the interface look, alerts), from tables the test
+// the structure folder, the interface look, alerts, the host's version),
+// from tables the test
 // fills, and remembers the alerts it was asked to show.
 #pragma once
 
@@ -37,8 +38,8 @@ class PlugInHost {
   int32_t look = 2;
   std::vector<std::string> alerts;
   std::vector<int16_t> codes;
+  int32_t version = 1700;
 
- private:
   static void Entry(int16_t code, EntryParamBlock* block) {
     PlugInHost* host = current_;
     const int16_t positive = code < 0 ? int16_t(-code) : code;
@@ -46,6 +47,9 @@ class PlugInHost {
     block->entered = 1;
     block->error = 0;
     switch (positive) {
+      case 56:  // what the host says of itself
+        block->long2 = host->version;
+        return;
       case 10: {  // field count
         auto it = host->tables.find(block->first);
         if (it == host->tables.end()) block->error = 4001;
@@ -82,6 +86,7 @@ class PlugInHost {
     }
   }
 
+ private:
   static inline PlugInHost* current_ = nullptr;
   HostEntryProc saved_ = nullptr;
 };

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/host/vhost_bridge.h"
+#include "framework/views/frames/vdrop_site.h"
 #include "framework/views/plugin/vdesign_plug_in.h"
 #include "platform/testkit/sandbox.h"
 #include "tests/framework/views/plugin/plugin_fixture.h"
@@ -34,7 +36,11 @@ class SheetArea : public VPlugIn {
     VPlugIn::HandleAreaEvent(block);
   }
   bool CanClose(bool mayRefuse) override { return !mayRefuse || agreesToClose; }
+  VDropSite* GetDropSite() override { return takesDrops ? &site : nullptr; }
+  bool AcceptsDrop(void*, int32_t kind, const VPoint&) override { return kind == 5; }
   bool agreesToClose = true;
+  bool takesDrops = false;
+  VDropSite site;
 
  private:
   const std::string& Tag() const { return tag_; }
@@ -297,6 +303,30 @@ TEST_F(PackageTest, AClickOnASecondAreaMovesTheActiveArea) {
   Send(&second, kAreaMouseDown);
   EXPECT_EQ(Log(), (std::vector<std::string>{"B 21", "B 1"}));
   Send(&second, kAreaClosing, kAreaMsgForceClose);
+}
+
+TEST_F(PackageTest, DropCheckAnswersAsADragOverTheArea) {
+  VHostBridge bridge(&PlugInHost::Entry);
+  AreaObject sender("Sheet", 10, 10, 60, 60);
+  Create(&sender);
+  auto* area = static_cast<SheetArea*>(sender.Area());
+  area->takesDrops = true;
+  const struct {
+    int32_t kind;
+    int16_t answer;
+  } cases[] = {{5, kAreaModDropYes}, {6, kAreaModDropNo}};
+  for (const auto& c : cases) {
+    AreaDragBlock drag{area->site.GetBlock(), c.kind, Point{0, 0}};
+    Send(&sender, kAreaDropCheck, reinterpret_cast<intptr_t>(&drag));
+    EXPECT_EQ(sender.record.modifiers, c.answer) << c.kind;
+    EXPECT_EQ(sender.record.kind, kAreaDropCheck);
+  }
+  // Without a drop site the area's own turn declines the kind.
+  area->takesDrops = false;
+  AreaDragBlock drag{nullptr, 5, Point{0, 0}};
+  Send(&sender, kAreaDropCheck, reinterpret_cast<intptr_t>(&drag));
+  EXPECT_EQ(sender.record.modifiers, kAreaModDeclined);
+  Send(&sender, kAreaClosing, kAreaMsgForceClose);
 }
 
 TEST_F(PackageTest, DesignEventsUseAShortLivedDesignArea) {
