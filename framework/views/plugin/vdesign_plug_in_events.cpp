@@ -3,6 +3,7 @@
 
 #include "framework/core/host/host_services.h"
 #include "framework/core/object/vmemory_mgr.h"
+#include "platform/base/endian.h"
 #include "framework/views/plugin/vdesign_plug_in.h"
 #include "framework/views/plugin/vplug_in_doc_mgr.h"
 #include "framework/views/plugin/vplugin.h"
@@ -19,9 +20,6 @@ constexpr int32_t kDesignHasDocument = 1536;
 // older forms, and the prefix that does so now.
 constexpr uint8_t kSharedMark = 0xD7;
 
-uint32_t ByteSwapped(uint32_t value) {
-  return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
-}
 
 }  // namespace
 
@@ -84,7 +82,7 @@ void VDesignPlugIn::HandleDesignEvent(AreaEventBlock* block) {
         std::memcpy(&head, data, 4);
         // Properties hand documents back in the order they were read in.
         const uint32_t signature = docMgr_->GetDocumentSignature();
-        if (head == signature || ByteSwapped(head) == signature) gMemoryMgr->DisposeBlock(data);
+        if (head == signature || ByteSwap32(head) == signature) gMemoryMgr->DisposeBlock(data);
       }
       break;
     case kDesignQuery:

@@ -7,14 +7,7 @@
 #include "framework/core/io/vres_file.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vuni_string.h"
-
-namespace {
-
-uint32_t Swapped(uint32_t value) {
-  return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
-}
-
-}  // namespace
+#include "platform/base/endian.h"
 
 VPlugInDocAccess::VPlugInDocAccess(VDesignPlugIn* owner, PlugInDocumentRecord* request, uint32_t signature,
                                    uint32_t version)
@@ -56,7 +49,7 @@ Handle VPlugInDocAccess::GetData() {
   uint32_t head[2];
   std::memcpy(head, request_->data, sizeof head);
   const bool accepted = (head[0] == signature_ && head[1] <= version_) ||
-                        (Swapped(head[0]) == signature_ && Swapped(head[1]) <= version_);
+                        (ByteSwap32(head[0]) == signature_ && ByteSwap32(head[1]) <= version_);
   if (!accepted) return nullptr;
   data_ = gMemoryMgr->NewHandleFromBytes(request_->data, request_->size);
   return data_;
