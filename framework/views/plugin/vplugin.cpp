@@ -429,7 +429,9 @@ void VPlugIn::AnswerUsed(AreaEventRecord* record, int32_t skipA, int32_t skipB) 
 
 void VPlugIn::MouseEventFromRecord(const AreaEventRecord& record, VMouseEvent* event, bool moveIntoArea) {
   EventRecord toolbox{};
-  toolbox.kind = record.kind == kAreaMouseUp ? kMouseUp : kMouseDown;
+  // Mouse down, up and the wheel share their numbers with the toolbox
+  // events; any other kind reads the live button.
+  toolbox.kind = record.kind == kAreaWheel ? kMouseWheelEvent : record.kind;
   toolbox.message = record.message;
   toolbox.ticks = uint32_t(record.when);
   toolbox.point = record.where;
