@@ -18,6 +18,7 @@
 #include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/port/vport.h"
 #include "framework/views/windows/vwindow.h"
+#include "platform/base/endian.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/native_contexts.h"
 #include "platform/qd/port.h"
@@ -33,17 +34,6 @@ namespace {
 constexpr int32_t kScreenDepth = 32;
 constexpr int32_t kNoMouse = -1;
 
-void PutLE16(uint8_t* at, int32_t value) {
-  at[0] = uint8_t(value), at[1] = uint8_t(value >> 8);
-}
-void PutLE32(uint8_t* at, int64_t value) {
-  for (int32_t i = 0; i < 4; ++i) at[i] = uint8_t(uint64_t(value) >> (8 * i));
-}
-int16_t GetLE16(const uint8_t* at) { return int16_t(uint16_t(at[0] | (at[1] << 8))); }
-int32_t GetLE32(const uint8_t* at) {
-  return int32_t(uint32_t(at[0]) | (uint32_t(at[1]) << 8) | (uint32_t(at[2]) << 16) | (uint32_t(at[3]) << 24));
-}
-
 // The window record whose port is current, or null.
 WindowPtr CurrentWindowRecord() {
   GrafPtr port = CurrentPort();
@@ -56,21 +46,21 @@ uint32_t Now() { return CurrentTicks(); }
 }  // namespace
 
 void EncodeAreaEventRecord(const AreaEventRecord& record, uint8_t out[kAreaEventRecordBytes]) {
-  PutLE16(out, record.kind);
-  PutLE32(out + 2, record.message);
-  PutLE32(out + 6, record.when);
-  PutLE16(out + 10, record.where.v);
-  PutLE16(out + 12, record.where.h);
-  PutLE16(out + 14, record.modifiers);
+  StoreLE16(out, uint16_t(record.kind));
+  StoreLE32(out + 2, uint32_t(record.message));
+  StoreLE32(out + 6, uint32_t(record.when));
+  StoreLE16(out + 10, uint16_t(record.where.v));
+  StoreLE16(out + 12, uint16_t(record.where.h));
+  StoreLE16(out + 14, uint16_t(record.modifiers));
 }
 
 void DecodeAreaEventRecord(const uint8_t in[kAreaEventRecordBytes], AreaEventRecord* record) {
-  record->kind = GetLE16(in);
-  record->message = GetLE32(in + 2);
-  record->when = GetLE32(in + 6);
-  record->where.v = GetLE16(in + 10);
-  record->where.h = GetLE16(in + 12);
-  record->modifiers = GetLE16(in + 14);
+  record->kind = int16_t(LoadLE16(in));
+  record->message = int32_t(LoadLE32(in + 2));
+  record->when = int32_t(LoadLE32(in + 6));
+  record->where.v = int16_t(LoadLE16(in + 10));
+  record->where.h = int16_t(LoadLE16(in + 12));
+  record->modifiers = int16_t(LoadLE16(in + 14));
 }
 
 // ---- construction and destruction
@@ -439,7 +429,9 @@ void VPlugIn::AnswerUsed(AreaEventRecord* record, int32_t skipA, int32_t skipB) 
 
 void VPlugIn::MouseEventFromRecord(const AreaEventRecord& record, VMouseEvent* event, bool moveIntoArea) {
   EventRecord toolbox{};
-  toolbox.kind = record.kind == kAreaMouseUp ? kMouseUp : kMouseDown;
+  // Mouse down, up and the wheel share their numbers with the toolbox
+  // events; any other kind reads the live button.
+  toolbox.kind = record.kind == kAreaWheel ? kMouseWheelEvent : record.kind;
   toolbox.message = record.message;
   toolbox.ticks = uint32_t(record.when);
   toolbox.point = record.where;

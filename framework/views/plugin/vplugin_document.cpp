@@ -1,11 +1,12 @@
 // The area's layout document: a packed resource file (its bars, menus,
 // commands, shortcuts and dock arrangement) kept as a 'DOCK' resource of
-// the host's resource file, and what the area asks of its dock.
+// the host's resource file.
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vhandle_res_file.h"
 #include "framework/core/io/vres_file.h"
 #include "framework/views/plugin/vplugin.h"
 #include "framework/core/object/vmemory_mgr.h"
+#include "platform/base/endian.h"
 
 #include <vector>
 
@@ -29,57 +30,48 @@ constexpr int32_t kProfileEntry = 8;
 // 'XDOK': menu-bar id, status-bar id, count, then the bar ids.
 constexpr int32_t kDockListHeader = 6;
 
-int32_t ReadInt32(const uint8_t* at) {
-  int32_t v;
-  __builtin_memcpy(&v, at, 4);
-  return v;
-}
-int16_t ReadInt16(const uint8_t* at) {
-  int16_t v;
-  __builtin_memcpy(&v, at, 2);
-  return v;
-}
-void WriteInt16(uint8_t* at, int16_t v) { __builtin_memcpy(at, &v, 2); }
-
 // The version of the area's 'XPRF' in the framework's file; false without one.
 bool ProfileVersion(VResFileBase* file, int16_t id, int32_t* version) {
   *version = 0;
   Handle data = file ? file->GetResource(kProfileType, id, nullptr) : nullptr;
   if (!data) return false;
   const bool whole = file->GetResourceSize(data) >= 4;
-  if (whole) *version = ReadInt32(reinterpret_cast<const uint8_t*>(*data));
+  if (whole) *version = int32_t(LoadLE32(*data));
   file->ReleaseResourceHandle(data);
   return whole;
 }
 
-// Copies one resource, keeping its id and name.
-void CopyResource(VResFileBase* from, VResFileBase* to, ResType type, int16_t id) {
+// Copies one resource, keeping its id and name; false when it could not be
+// added.
+bool CopyResource(VResFileBase* from, VResFileBase* to, ResType type, int16_t id) {
   Handle data = from->GetResource(type, id, nullptr);
-  if (!data) return;
+  if (!data) return true;
   VStr<255> name;
   from->GetResourceName(&name, data);
-  to->AddResource(type, id, &name, *data, from->GetResourceSize(data));
+  const bool added = to->AddResource(type, id, &name, *data, from->GetResourceSize(data)) != -1;
   from->ReleaseResourceHandle(data);
+  return added;
 }
 
-void CopyResources(VResFileBase* from, VResFileBase* to, ResType type, int16_t first, int16_t last,
+bool CopyResources(VResFileBase* from, VResFileBase* to, ResType type, int16_t first, int16_t last,
                    bool every) {
   const int16_t count = from->CountResources(type);
   for (int16_t i = 1; i <= count; ++i) {
     const int16_t id = from->GetIndexedResourceId(type, i);
-    if (every || (id >= first && id <= last)) CopyResource(from, to, type, id);
+    if ((every || (id >= first && id <= last)) && !CopyResource(from, to, type, id)) return false;
   }
+  return true;
 }
 
-}  // namespace
-
 // A fresh document built from the framework's file for the area's id; the
-// handle is the caller's, null when memory runs out.
-static Handle BuildAreaDocument(int16_t id) {
+// handle is the caller's, null when memory runs out (a partial document is
+// never kept).
+Handle BuildAreaDocument(int16_t id) {
   Handle image = gMemoryMgr->NewHandle(0, 0);
   if (!image) return nullptr;
   VResFileBase* source = gHostResFile;
   int32_t version = 0;
+  bool copied = true;
   {
     VHandleResFile document(image, true);
     Handle profile = source ? source->GetResource(kProfileType, id, nullptr) : nullptr;
@@ -87,28 +79,30 @@ static Handle BuildAreaDocument(int16_t id) {
       const int32_t size = source->GetResourceSize(profile);
       const auto* bytes = reinterpret_cast<const uint8_t*>(*profile);
       if (size >= kProfileHeader) {
-        version = ReadInt32(bytes);
-        int32_t count = ReadInt16(bytes + 4);
+        version = int32_t(LoadLE32(bytes));
+        int32_t count = int16_t(LoadLE16(bytes + 4));
         // A count that runs past the data counts what is there.
         if (count > (size - kProfileHeader) / kProfileEntry) count = (size - kProfileHeader) / kProfileEntry;
         for (int32_t i = count - 1; i >= 0; --i) {
           const uint8_t* entry = bytes + kProfileHeader + kProfileEntry * i;
-          const int16_t first = ReadInt16(entry + 4), last = ReadInt16(entry + 6);
-          CopyResources(source, &document, ResType(ReadInt32(entry)), first, last, first == -1);
+          const auto first = int16_t(LoadLE16(entry + 4)), last = int16_t(LoadLE16(entry + 6));
+          copied = copied && CopyResources(source, &document, ResType(LoadLE32(entry)), first, last, first == -1);
         }
       }
       source->ReleaseResourceHandle(profile);
     } else if (source) {
-      for (ResType type : kDocumentTypes) CopyResources(source, &document, type, 0, 0, true);
+      for (ResType type : kDocumentTypes) copied = copied && CopyResources(source, &document, type, 0, 0, true);
     }
-    document.AddResource(kDocumentVersionType, 0, nullptr, &version, 4);
-    if (document.Update() != 0) {
+    copied = copied && document.AddResource(kDocumentVersionType, 0, nullptr, &version, 4) != -1;
+    if (!copied || document.Update() != 0) {
       gMemoryMgr->DisposeHandle(image);
       return nullptr;
     }
   }
   return image;
 }
+
+}  // namespace
 
 int16_t VPlugIn::LoadAreaDocument(const VString* name) {
   if (!ownerDialog_ && !noOwner_) return 0;
@@ -125,7 +119,7 @@ int16_t VPlugIn::LoadAreaDocument(const VString* name) {
       VHandleResFile document(kept, false);
       Handle stamp = document.GetResource(kDocumentVersionType, 0, nullptr);
       if (stamp && document.GetResourceSize(stamp) >= 4) {
-        matches = hasProfile && ReadInt32(reinterpret_cast<const uint8_t*>(*stamp)) == current;
+        matches = hasProfile && int32_t(LoadLE32(*stamp)) == current;
       }
       if (stamp) document.ReleaseResourceHandle(stamp);
     }
@@ -166,7 +160,7 @@ void VPlugIn::SaveAreaDocument(const VString* name) {
     // Every bar is listed: the resource grows when the dock holds more bars
     // than it had, and its count follows.
     const int16_t menuBarId =
-        document.GetResourceSize(list) >= 2 ? ReadInt16(reinterpret_cast<const uint8_t*>(*list)) : 0;
+        document.GetResourceSize(list) >= 2 ? int16_t(LoadLE16(*list)) : 0;
     std::vector<int16_t> barIds;
     CollectBarIds(menuBarId, &barIds);
     const int32_t count = int32_t(barIds.size());
@@ -176,8 +170,8 @@ void VPlugIn::SaveAreaDocument(const VString* name) {
       return;
     }
     auto* bytes = reinterpret_cast<uint8_t*>(*list);
-    WriteInt16(bytes + 4, int16_t(count));
-    for (int32_t i = 0; i < count; ++i) WriteInt16(bytes + kDockListHeader + 2 * i, barIds[i]);
+    StoreLE16(bytes + 4, uint16_t(count));
+    for (int32_t i = 0; i < count; ++i) StoreLE16(bytes + kDockListHeader + 2 * i, uint16_t(barIds[size_t(i)]));
     document.WriteResourceNow(list);
     document.ReleaseResourceHandle(list);
     SaveBarStates(&document);

@@ -163,6 +163,20 @@ TEST_F(VPlugInTest, CreationReadsTablePageAndPlaceFromTheEvent) {
   }
 }
 
+TEST_F(VPlugInTest, OtherCreationEventsCarryTableAndPageInTheHostStructure) {
+  HostWindow();
+  AreaSender sender("vArea", 0, 0, 30, 40);
+  AreaCreationInfo info;
+  info.table = 4, info.page = 3;
+  AreaEventBlock* block = sender.Block(kAreaCreatedAdvanced, reinterpret_cast<intptr_t>(&info), 0, 9, 0x0102);
+  auto* area = new VPlugIn(nullptr, nullptr, block);
+  EXPECT_EQ(area->GetTable(), 4);
+  EXPECT_EQ(area->GetPage(), 3);
+  EXPECT_EQ(area->GetObjectKind(), 2);
+  EXPECT_EQ(area->GetHeight(), 30) << "in a table's form the area keeps its rectangle's height";
+  delete area;
+}
+
 TEST_F(VPlugInTest, TwoAreasShareTheirWindowUntilTheLastGoes) {
   HostWindow();
   AreaSender first("a", 0, 0, 50, 50), second("b", 0, 60, 50, 110);
@@ -738,6 +752,42 @@ TEST_F(VPlugInTest, AnOwnerDialogKeepsItsAreasAndTakesTheirCommands) {
   delete dropped;
   EXPECT_EQ(dialog->CountOwnedAreas(), 1);
   delete dialog;  // takes the remaining area with it
+}
+
+// A focusable frame that can cut and copy and logs the edit commands.
+class EditingChild : public VFrame {
+ public:
+  EditingChild(VView* parent, VRect bounds) : VFrame(parent, &bounds) {}
+  int32_t GetEditFlags() override { return 4 | 8; }
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
+    if (code >= 1 && code <= 7) {
+      codes.push_back(code);
+      return true;
+    }
+    return VFrame::HandleMessage(sender, code, value);
+  }
+  std::vector<int32_t> codes;
+};
+
+TEST_F(VPlugInTest, EditEventsReachTheFocusedFrameOnlyWhileTheirCommandIsEnabled) {
+  HostWindow();
+  AreaSender sender("a", 0, 0, 60, 60);
+  VPlugIn* area = Create(&sender);
+  auto* child = new EditingChild(area, VRect(5, 5, 20, 20));
+  for (int32_t number = 1; number <= 7; ++number) area->AddCommand(number, nullptr);
+  area->SetActive(true);
+  child->MakeDefaultTarget();
+  host_.sent.clear();
+  sender.Send(kAreaActivate);
+  ASSERT_EQ(area->GetFocus(), child);
+  EXPECT_EQ(host_.sent, (std::vector<std::string>{"307:12"})) << "cut and copy enabled in the host's Edit menu";
+  EXPECT_TRUE(area->IsCutEnabled());
+  EXPECT_TRUE(area->IsCopyEnabled());
+  EXPECT_FALSE(area->IsPasteEnabled());
+  EXPECT_FALSE(area->IsUndoEnabled());
+  for (int16_t kind : {kAreaUndo, kAreaCut, kAreaCopy, kAreaPaste, kAreaClear, kAreaSelectAll}) sender.Send(kind);
+  EXPECT_EQ(child->codes, (std::vector<int32_t>{3, 4}));
+  delete area;
 }
 
 }  // namespace
