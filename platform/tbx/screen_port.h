@@ -6,10 +6,15 @@
 // any port. Made on first use; StopToolboxEmulation closes it.
 #pragma once
 
+#include "platform/gdi/gdi.h"
 #include "platform/qd/port.h"
 
 GrafPtr GetScreenPort();
 // Brings drawing done through native contexts into the ports' pixels.
 void FlushPortDrawing();
+// Plays the enhanced metafile into the frame (local coordinates) of the
+// current port: into its pixels and, while the port records a picture, as
+// pixels into the picture. Nothing without a port, a metafile or an area.
+void DrawNativeIntoPicture(win::HENHMETAFILE metafile, const Rect* frame);
 // Closes the screen port (nothing when it was never made).
 void CloseScreenPort();

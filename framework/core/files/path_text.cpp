@@ -30,3 +30,22 @@ std::u16string UnitsOfAnsi(const std::string& ansi) {
   wide.SetCString(ansi.c_str(), 1);
   return UnitsOf(&wide);
 }
+
+void PathLastName(const VString* path, VString* name, bool cutExtension, bool cutTrailingSeparator) {
+  std::u16string units = UnitsOf(path);
+  if (cutTrailingSeparator && !units.empty() && units.back() == u'\\') units.pop_back();
+  const size_t cut = units.rfind(u'\\');
+  std::u16string last = cut == std::u16string::npos ? units : units.substr(cut + 1);
+  if (cutExtension) {
+    const size_t dot = last.rfind(u'.');
+    if (dot != std::u16string::npos) last.resize(dot);
+  }
+  SetUnits(name, last);
+}
+
+void PathParent(const VString* path, VString* folder) {
+  std::u16string units = UnitsOf(path);
+  const size_t cut = units.rfind(u'\\');
+  units.resize(cut == std::u16string::npos ? 0 : cut);
+  SetUnits(folder, units);
+}

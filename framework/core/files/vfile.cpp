@@ -218,6 +218,26 @@ int16_t VFile::Skip(int32_t offset) {
   return 0;
 }
 
+int16_t VFile::SetPositionFromStart(int32_t position) {
+  if (!IsOpen()) return verr::kNotOpen;
+  win::SetFilePointer(ref_.Native(), position, nullptr, win::FILE_BEGIN);
+  return 0;
+}
+
+int16_t VFile::ReadAfterSkip(void* buffer, int32_t* count, int32_t offset) {
+  const int16_t err = Skip(offset);
+  if (err != 0) {
+    if (count) *count = 0;
+    return err;
+  }
+  return Read(buffer, count);
+}
+
+int16_t VFile::WriteAfterSkip(const void* data, int32_t count, int32_t offset) {
+  const int16_t err = Skip(offset);
+  return err != 0 ? err : Write(data, count);
+}
+
 int32_t VFile::GetPosition() {
   if (!IsOpen()) return -1;
   int32_t high = 0;
@@ -268,7 +288,7 @@ int16_t VFile::AttachStream(VFileStream* stream) {
   return 0;
 }
 
-void VFile::SetCloseGuard(VFileCloseGuard* guard, bool owns) {
+void VFile::SetOwner(VFileCloseGuard* guard, bool owns) {
   guard_ = guard;
   ownsGuard_ = owns ? 1 : 0;
 }
@@ -302,3 +322,15 @@ int16_t VFile::Rename(const VString* newName) {
   SplitExtension();
   return 0;
 }
+
+int16_t VFile::MoveTo(const VFileSystemItem* target) {
+  if (IsOpen()) return verr::kAlreadyExists;
+  if (!target) return verr::kSystemError;
+  const std::string from = GetAnsiPath(), to = target->GetAnsiPath();
+  if (from.size() >= size_t(kRenamePathBytes) || to.size() >= size_t(kRenamePathBytes)) return verr::kSystemError;
+  if (!win::MoveFileA(from.c_str(), to.c_str())) return verr::kSystemError;
+  state_ = 0;
+  return 0;
+}
+
+bool VFile::HasTypeFlag() const { return gSystem && gSystem->IsPrimaryType(type_); }

@@ -91,7 +91,13 @@ class VFile : public VFileSystemItem {
   // A new file holding an empty resource map (288 bytes).
   int16_t CreateResourceFile(bool keepOpen, bool replace);
   int16_t SetPosition(int32_t position);
+  // From the start of the file; 201 when it is not open.
+  int16_t SetPositionFromStart(int32_t position);
   int16_t Skip(int32_t offset);
+  // Skip, then the read or the write; a failed skip reads nothing and is
+  // the answer.
+  int16_t ReadAfterSkip(void* buffer, int32_t* count, int32_t offset);
+  int16_t WriteAfterSkip(const void* data, int32_t count, int32_t offset);
   // -1 when not open.
   int32_t GetPosition();
   int16_t SetSize(int32_t length);
@@ -99,11 +105,18 @@ class VFile : public VFileSystemItem {
   int32_t GetSize();
   int64_t GetSize64();
   int16_t AttachStream(VFileStream* stream);
-  VFileStream* GetAttachedStream() const { return stream_; }
-  // The previous guard is not released.
-  void SetCloseGuard(VFileCloseGuard* guard, bool owns);
+  VFileStream* GetStream() const { return stream_; }
+  // The owner is told when a writing close ends (it may refuse: 215). The
+  // previous owner is not released.
+  void SetOwner(VFileCloseGuard* guard, bool owns);
   // Moves the file within its folder.
   int16_t Rename(const VString* newName);
+  // Moves the closed file to the target's path: 0, -1 when the move fails,
+  // 217 while the file is open.
+  int16_t MoveTo(const VFileSystemItem* target);
+  // The system's flag for the file's type: false for '????' and for types
+  // the type map does not list.
+  bool HasTypeFlag() const;
 
   int16_t CopyTo(VFile* destination, bool replace, bool intoExisting);
   // The destination takes this file's type and creator.

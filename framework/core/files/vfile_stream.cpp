@@ -52,7 +52,7 @@ int16_t VFileStream::OpenForRead() {
 }
 
 int16_t VFileStream::OpenForWrite() {
-  if (open_ || (file_ != nullptr && file_->GetAttachedStream() != nullptr)) {
+  if (open_ || (file_ != nullptr && file_->GetStream() != nullptr)) {
     return verr::kAlreadyOpen;
   }
   if (file_ == nullptr) return verr::kCannotOpen;
@@ -166,7 +166,7 @@ int16_t VFileStream::Read(void* buffer, int32_t* count) {
     if (*count == 0) return error_ = verr::kEndOfData;
   }
   int32_t wanted = *count;
-  VFileStream* writer = file_->GetAttachedStream();
+  VFileStream* writer = file_->GetStream();
   if (writer != nullptr && writer != this) {
     // Another stream writes this file: take its bytes from the disk.
     writer->Flush();

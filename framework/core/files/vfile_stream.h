@@ -42,7 +42,14 @@ class VFileStream : public VStream {
   int32_t FindShort(int16_t value) override;
   int32_t FindLong(int32_t value) override;
 
+  // Closes a reading stream (206 for a writing one, which stays open); the
+  // file is closed when the stream opened it. Answers the previous error
+  // or the file's close result; the stream is in error 201 afterwards.
+  int16_t Close() { return CloseRead(); }
+  int16_t SetPositionRelative(int32_t delta) { return SetPosition(position_ + delta); }
   int16_t SetBufferSize(int32_t byteCount);
+  // The size of the buffer in use (after halving while memory was short).
+  int32_t GetBufferSize() const { return buffer_ ? capacity_ : 0; }
   // Writes the pending bytes of a writing stream; answers the error.
   int16_t Flush();
   bool IsWriting() const { return open_ && writing_; }

@@ -55,6 +55,13 @@ void VFileSystemItem::SplitExtension() {
   }
 }
 
+void VFileSystemItem::SetPath(const VString* path) {
+  path_.SetString(path);
+  if (extensionText_ != nullptr) extensionText_->SetUniAt(nullptr, 0, 0);
+  SplitExtension();
+  state_ = 0;
+}
+
 void VFileSystemItem::GetPath(VString* out) const {
   out->SetString(&path_);
   if (IsFolder()) return;

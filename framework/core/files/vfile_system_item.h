@@ -50,6 +50,8 @@ class VFileSystemItem : public VObject {
   // The same in UTF-16; a short buffer keeps a type-derived extension and
   // loses the end of the path.
   void GetPathUnicode(char16_t* buffer, int32_t capacity) const;
+  // The item names another path from now on (its state is looked up again).
+  void SetPath(const VString* path);
   // Empty for folders; else "." and the extension, or empty.
   void GetExtension(VString* out) const;
 

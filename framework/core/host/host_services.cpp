@@ -36,6 +36,8 @@ enum : int16_t {
   kAlert = 249,
   kConfirm = 250,
   kTip = 305,
+  kAreaObjectFocus = 306,
+  kEditMenuState = 307,
   kRequestText = 407,
   kToolbarInfo = 178,
   kToolbarShow = 179,
@@ -323,6 +325,24 @@ void ShowTip(const VString* text, const Rect& frame, const Point* where) {
   // fields after it.
   PutBlockText(block.text2, text, 81);
   SendHostCode(kTip, &block);
+}
+
+void AreaObjectFocus(const VString* objectName, bool flag) {
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  PutBlockText(block.text, objectName, 255);
+  block.flag = flag ? 1 : 0;
+  SendHostCode(kAreaObjectFocus, &block);
+}
+
+void SetEditMenuState(int32_t flags, const VString* undoText, const VString* redoText) {
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  block.long1 = flags;
+  PutBlockText(block.text, undoText, 255);
+  // +310 holds 82 bytes: the redo text is cut to 80 characters.
+  PutBlockText(block.text2, redoText, 80);
+  SendHostCode(kEditMenuState, &block);
 }
 
 bool RequestText(const VString* prompt, VString* value, const VString* text1, const VString* text2, bool preset) {

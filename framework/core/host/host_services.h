@@ -55,6 +55,13 @@ bool ConfirmFromResource(VResFileBase* file, int16_t id, int16_t index);
 // frame: the frame's origin and size in its window; where, when given, a
 // point relative to the frame.
 void ShowTip(const VString* text, const Rect& frame, const Point* where);
+// An area object's name and a flag (entry code 306): the area asks the host
+// for the focus of its form object.
+void AreaObjectFocus(const VString* objectName, bool flag);
+// The host's Edit menu (entry code 307): items 1 and 3 to 7 enabled by the
+// flag bits 1, 4, 8, 16, 32 and 64; item 1 retitled with a non-empty undo
+// text (255 characters at most; the redo text 80).
+void SetEditMenuState(int32_t flags, const VString* undoText, const VString* redoText);
 bool RequestText(const VString* prompt, VString* value, const VString* text1, const VString* text2, bool preset);
 void ToolbarInfo(uint8_t* shown, int16_t* height);
 void HideToolbar();

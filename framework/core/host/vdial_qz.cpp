@@ -94,6 +94,11 @@ VDialQZ::~VDialQZ() {
     areas_.RemoveAt(1, true);
     delete area;
   }
+  while (ownedAreas_.GetCount() > 0) {
+    VObject* area = ownedAreas_.GetFirst();
+    ownedAreas_.RemoveAt(1, true);
+    delete area;
+  }
   if (gOpenDialogs) gOpenDialogs->RemoveItem(this, true);
   while (attachedLists_.GetCount() > 0) {
     VString* name = attachedLists_.GetFirst();
@@ -517,6 +522,12 @@ intptr_t VDialQZ::AreaCallback(void* area, const char* name, intptr_t value, int
   if (gHostResFile) gHostResFile->EndUse();
   return result;
 }
+
+void VDialQZ::AddOwnedArea(VObject* area) {
+  if (area && ownedAreas_.IndexOf(area) == 0) ownedAreas_.Append(area);
+}
+
+void VDialQZ::RemoveOwnedArea(VObject* area) { ownedAreas_.RemoveItem(area, true); }
 
 intptr_t VDialQZ::AreaEventFor(void* area, const char* name, intptr_t value, int32_t event) {
   VDialogArea* object = AreaObjectFor(name, event);

@@ -199,6 +199,15 @@ class VDialQZ : public VObject {
   void SetObjectArrayPicture(const char* name, int32_t element, const VPictureArray* pictures);
   // A null routine installs AreaCallback.
   void SetObjectRoutine(const char* name, AreaEventProc routine, intptr_t object);
+  // The framework areas made with this dialog as owner: an area joins at
+  // construction and leaves at destruction; the dialog deletes those still
+  // listed with itself.
+  void AddOwnedArea(VObject* area);
+  void RemoveOwnedArea(VObject* area);
+  int32_t CountOwnedAreas() const { return ownedAreas_.GetCount(); }
+  // A command that one of the dialog's framework areas passes up. After it
+  // the caller applies the pending object updates (EndUpdate).
+  virtual uint8_t FrameCommand(VObject* sender, int32_t command, intptr_t value) { return 0; }
   // Installs ObjectRoutine on the object, so that the host's call-backs for
   // it reach ObjectCallback.
   void SetObjectCallback(const char* name);
@@ -307,6 +316,7 @@ class VDialQZ : public VObject {
   uint8_t accepted_ = 0;
   uint8_t hidden_ = 0;
   VChainListOf<VDialogArea*> areas_;
+  VChainListOf<VObject*> ownedAreas_;
   // Names of the objects given a list with AttachList (owned here).
   VChainListOf<VString*> attachedLists_;
 };

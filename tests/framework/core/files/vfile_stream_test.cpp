@@ -77,7 +77,7 @@ TEST_F(VFileStreamTest, WritesThroughTheBufferAndAroundIt) {
   EXPECT_EQ(stream.GetPosition(), 4);
   EXPECT_EQ(stream.Resize(46), 0);
   EXPECT_EQ(stream.CloseWrite(true), 0);
-  EXPECT_EQ(file.GetAttachedStream(), nullptr);
+  EXPECT_EQ(file.GetStream(), nullptr);
   file.Close(false);
   EXPECT_EQ(Get("w.bin"), "abXY" + big + "ta");
 }
@@ -170,7 +170,7 @@ TEST_F(VFileStreamTest, DestroyingAnOpenWriterKeepsItsBytes) {
     EXPECT_EQ(stream.Write("kept", 4), 0);
   }
   EXPECT_EQ(file.GetState(), 3);
-  EXPECT_EQ(file.GetAttachedStream(), nullptr);
+  EXPECT_EQ(file.GetStream(), nullptr);
   EXPECT_EQ(Get("d.bin"), "kept");
 }
 
@@ -216,6 +216,7 @@ TEST_F(VFileStreamTest, ShortMemoryHalvesTheBufferOrStopsTheStream) {
     BudgetGuard budget(20000);
     ASSERT_EQ(stream.OpenForRead(), 0);
   }
+  EXPECT_EQ(stream.GetBufferSize(), 16384) << "64 KB and 32 KB were refused";
   std::string back(bytes.size(), '\0');
   int32_t count = 1000;
   for (int32_t at = 0; at < 100000; at += count) {
@@ -232,6 +233,32 @@ TEST_F(VFileStreamTest, ShortMemoryHalvesTheBufferOrStopsTheStream) {
     EXPECT_EQ(stream.Read(&c, &count), verr::kNoMemory);
   }
   stream.CloseRead();
+}
+
+TEST_F(VFileStreamTest, CloseRefusesAWriterAndEndsAReader) {
+  Put("c.bin", "0123456789");
+  VFile file("C:\\c.bin", kUnknownFileType, 0, 0);
+  VFileStream writer(&file, 0);
+  ASSERT_EQ(writer.OpenForWrite(), 0);
+  EXPECT_EQ(writer.Close(), verr::kOpenForWriting);
+  EXPECT_TRUE(writer.IsWriting());
+  EXPECT_GE(file.GetState(), 5) << "the file stays open for writing under the writer";
+  EXPECT_EQ(writer.CloseWrite(false), 0);
+
+  VFileStream reader(&file, 0);
+  ASSERT_EQ(reader.OpenForRead(), 0);
+  ASSERT_EQ(reader.SetPosition(3), 0);
+  EXPECT_EQ(reader.SetPositionRelative(4), 0);
+  EXPECT_EQ(reader.GetPosition(), 7);
+  EXPECT_EQ(reader.SetPositionRelative(-5), 0);
+  char c = 0;
+  int32_t count = 1;
+  ASSERT_EQ(reader.Read(&c, &count), 0);
+  EXPECT_EQ(c, '2');
+  EXPECT_EQ(reader.Close(), 0);
+  EXPECT_EQ(file.GetState(), 3) << "the stream opened the file and closes it";
+  EXPECT_EQ(reader.GetPosition(), -1);
+  EXPECT_EQ(reader.Close(), verr::kNotOpen) << "closed streams answer their error";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/core/files/file_errors.h"
+#include "framework/core/files/path_text.h"
 #include "framework/core/files/vfile_stream.h"
 #include "framework/core/files/vfolder.h"
 #include "framework/core/values/vdate.h"
@@ -193,7 +194,7 @@ TEST_F(VFileTest, EachFailureHasItsCode) {
 
   // A refused close still closes the file.
   RefusingGuard guard;
-  open.SetCloseGuard(&guard, false);
+  open.SetOwner(&guard, false);
   EXPECT_EQ(open.Close(true), verr::kCloseRefused);
   EXPECT_EQ(guard.asked, 1);
   EXPECT_EQ(open.GetState(), 3);
@@ -396,6 +397,75 @@ TEST_F(VFileTest, VolumeAndFreeSpace) {
   uint64_t bytes = 0;
   EXPECT_EQ(file.GetFreeSpace(&bytes), 0);
   EXPECT_GT(bytes, 0u);
+}
+
+TEST_F(VFileTest, SkippingReadsAndWritesMoveFromTheCurrentPlace) {
+  Put("skip.bin", "abcdefgh");
+  VFile file("C:\\skip.bin", kUnknownFileType, 0, 0);
+  char buffer[8] = {};
+  int32_t count = 2;
+  EXPECT_EQ(file.ReadAfterSkip(buffer, &count, 1), verr::kNotOpen);
+  EXPECT_EQ(count, 0) << "a failed skip reads nothing";
+  EXPECT_EQ(file.SetPositionFromStart(0), verr::kNotOpen);
+  EXPECT_EQ(file.WriteAfterSkip("x", 1, 0), verr::kNotOpen);
+
+  ASSERT_EQ(file.Open(3), 0);
+  ASSERT_EQ(file.SetPositionFromStart(2), 0);
+  count = 2;
+  ASSERT_EQ(file.ReadAfterSkip(buffer, &count, 1), 0);
+  EXPECT_EQ(std::string(buffer, 2), "de");
+  ASSERT_EQ(file.WriteAfterSkip("XY", 2, -3), 0);
+  EXPECT_EQ(file.GetPosition(), 4);
+  EXPECT_EQ(file.Close(true), 0);
+  EXPECT_EQ(Get("skip.bin"), "abXYefgh");
+}
+
+TEST_F(VFileTest, MoveToNeedsAClosedFile) {
+  Put("from.txt", "moved");
+  VFile file("C:\\from.txt", kUnknownFileType, 0, 0);
+  VFile target("C:\\to.txt", kUnknownFileType, 0, 0);
+  ASSERT_EQ(file.Open(1), 0);
+  EXPECT_EQ(file.MoveTo(&target), verr::kAlreadyExists);
+  file.Close(false);
+  EXPECT_EQ(file.MoveTo(&target), 0);
+  EXPECT_EQ(Get("to.txt"), "moved");
+  EXPECT_FALSE(OnDisk("from.txt"));
+  VFile gone("C:\\nothing.txt", kUnknownFileType, 0, 0);
+  EXPECT_EQ(gone.MoveTo(&target), verr::kSystemError);
+}
+
+TEST_F(VFileTest, TheTypeFlagComesFromTheTypeMap) {
+  gSystem->AddTypeMapRow(FourCC("PRIM"), FourCC("PRM "), FourCC("PRIM"));
+  VFile unknown("C:\\a.bin", kUnknownFileType, 0, 0);
+  VFile report("C:\\b.txt", kReportType, 0, 0);
+  VFile unlisted("C:\\c.xyz", FourCC("NONE"), 0, 0);
+  EXPECT_FALSE(unknown.HasTypeFlag());
+  EXPECT_FALSE(unlisted.HasTypeFlag());
+  EXPECT_EQ(report.HasTypeFlag(), gSystem->IsPrimaryType(kReportType));
+}
+
+TEST_F(VFileTest, PathLastNameAndParentSplitAtTheLastBackslash) {
+  struct Case {
+    const char* path;
+    bool cutExtension, cutTrailing;
+    const char* name;
+    const char* parent;
+  } cases[] = {
+      {"C:\\Data\\Report.qzqr", true, false, "Report", "C:\\Data"},
+      {"C:\\Data\\Report.qzqr", false, false, "Report.qzqr", "C:\\Data"},
+      {"C:\\Data\\a.b.c", true, false, "a.b", "C:\\Data"},
+      {"C:\\Data\\Folder\\", false, true, "Folder", "C:\\Data\\Folder"},
+      {"C:\\Data\\Folder\\", false, false, "", "C:\\Data\\Folder"},
+      {"plain.txt", false, false, "plain.txt", ""},
+  };
+  for (const Case& c : cases) {
+    VUniString path, name, parent;
+    path.SetCString(c.path, 1);
+    PathLastName(&path, &name, c.cutExtension, c.cutTrailing);
+    PathParent(&path, &parent);
+    EXPECT_EQ(Ascii(name), c.name) << c.path;
+    EXPECT_EQ(Ascii(parent), c.parent) << c.path;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+// What the toolbars dialog asks of the framework's two-column check list
+// view: filled with a flag and a name per row, it shows a 20-pixel column
+// of check boxes and the names in the rest of its width, and writes the
+// user's ticks back into the flags. The list view itself is made by the
+// maker installed here, inside the scroller it is given.
+#pragma once
+
+class VBooleanArray;
+class VStringArray;
+class VView;
+
+class VCheckList {
+ public:
+  virtual ~VCheckList() = default;
+  // The arrays stay the caller's; they must outlive the list.
+  virtual void Fill(VBooleanArray* flags, VStringArray* names) = 0;
+};
+
+// Makes the check list inside the parent (a scroller) at (0, 0); the list
+// is a child of the parent, which owns it. Null when it cannot be made.
+using CheckListMaker = VCheckList* (*)(VView* parent);
+void InstallCheckListMaker(CheckListMaker maker);
+// Null without an installed maker.
+VCheckList* MakeCheckList(VView* parent);

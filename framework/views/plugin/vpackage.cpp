@@ -1,0 +1,178 @@
+#include "framework/views/plugin/vpackage.h"
+
+#include <cstring>
+#include <vector>
+
+#include "framework/core/files/vfile.h"
+#include "framework/core/files/vfolder.h"
+#include "framework/core/host/host_services.h"
+#include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/core/object/vmemory_mgr.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/port.h"
+
+namespace {
+
+constexpr ResType kPackageType = FourCC("QBNX");
+constexpr ResType kPreferenceListType = FourCC("XPRF");
+// 'XPRF' (machine order once loaded): version (32-bit), entry count (16-bit),
+// then entries of type (32-bit), first id and last id (16-bit each).
+constexpr int32_t kPreferenceHeader = 6;
+constexpr int32_t kPreferenceEntry = 8;
+
+struct PreferenceEntry {
+  uint32_t type;
+  int16_t firstId;
+  int16_t lastId;
+};
+
+// The version and entries of an 'XPRF' resource's bytes; false when the
+// bytes are shorter than the header. Entries past the data are dropped.
+bool ReadPreferenceList(const uint8_t* bytes, int32_t size, uint32_t* version,
+                        std::vector<PreferenceEntry>* entries) {
+  if (!bytes || size < kPreferenceHeader) return false;
+  std::memcpy(version, bytes, 4);
+  int16_t count = 0;
+  std::memcpy(&count, bytes + 4, 2);
+  for (int32_t i = 0; i < count && kPreferenceHeader + (i + 1) * kPreferenceEntry <= size; ++i) {
+    const uint8_t* at = bytes + kPreferenceHeader + i * kPreferenceEntry;
+    PreferenceEntry entry;
+    std::memcpy(&entry.type, at, 4);
+    std::memcpy(&entry.firstId, at + 4, 2);
+    std::memcpy(&entry.lastId, at + 6, 2);
+    entries->push_back(entry);
+  }
+  return true;
+}
+
+}  // namespace
+
+VPackage::VPackage() : resFile_(gHostResFile) {
+  if (!resFile_) return;
+  resourceId_ = resFile_->GetIndexedResourceId(kPackageType, 1);
+  if (resourceId_ == -1) {
+    resourceId_ = 0;
+    return;
+  }
+  resFile_->GetResourceNameById(&packageName_, kPackageType, resourceId_);
+}
+
+VPackage::~VPackage() { delete preferences_; }
+
+void VPackage::Call(int32_t selector, AreaEventBlock* block, intptr_t value) {
+  GrafPtr keptPort = nullptr;
+  DeviceHandle keptDevice = nullptr;
+  GetCurrentWorld(&keptPort, &keptDevice);
+  if (selector < 0)
+    DoSelector(selector, value);
+  else if (IsAreaSelector(selector))
+    HandleAreaEvent(selector, block);
+  SetCurrentWorld(keptPort, keptDevice);
+}
+
+void VPackage::DoSelector(int32_t selector, intptr_t value) {
+  switch (selector) {
+    case kPackageInit:
+    case kPackageInitPreferences:
+      LoadPreferences();
+      Init();
+      break;
+    case kPackageTeardown:
+    case kPackageTeardownAll:
+      Teardown();
+      break;
+    case kPackageOpen:
+      OnOpen();
+      ++openCount_;
+      break;
+    case kPackageClose:
+      OnClose();
+      --openCount_;
+      break;
+    case kPackageProcessStart:
+      OnProcessStart(value);
+      break;
+    case kPackageProcessEnd:
+      OnProcessEnd(value);
+      break;
+    default:
+      break;
+  }
+}
+
+void VPackage::LoadPreferences() {
+  VFolder* folder = StructureFolder();
+  if (!folder || !resFile_) {
+    delete folder;
+    return;
+  }
+  VStr<255> path;
+  folder->GetPath(&path);
+  delete folder;
+  if (path.GetLength() > 0 && path.GetUniChar(path.GetLength()) != u'\\') path.AppendUniChar(u'\\');
+  path.AppendString(&packageName_);
+  path.AppendCStringAs(" Prefs", kCharSetAnsi);
+
+  delete preferences_;
+  preferences_ = new VResFile(&path, true);
+  if (!preferences_->IsOpen()) {
+    delete preferences_;
+    preferences_ = nullptr;
+    return;
+  }
+  // The file is shared by every user of the structure.
+  VStr<255> filePath(&path);
+  filePath.AppendCStringAs(".RSR", kCharSetAnsi);
+  VFile file(&filePath, 0, 0, 1);
+  file.AllowEveryone();
+
+  const int16_t frameworkId = resFile_->GetNamedResourceIdV(kPreferenceListType, &packageName_);
+  Handle current = frameworkId == -1 ? nullptr : resFile_->GetResource(kPreferenceListType, frameworkId, nullptr);
+  if (!current) return;
+  const int32_t size = resFile_->GetResourceSize(current);
+  std::vector<uint8_t> bytes(size_t(size > 0 ? size : 0));
+  if (size > 0) {
+    std::memcpy(bytes.data(), resFile_->LockResourceData(current), size_t(size));
+    resFile_->UnlockResourceData(current);
+  }
+  resFile_->ReleaseResourceHandle(current);
+  uint32_t version = 0;
+  std::vector<PreferenceEntry> entries;
+  if (!ReadPreferenceList(bytes.data(), size, &version, &entries)) return;
+
+  const int16_t storedId = preferences_->GetNamedResourceIdV(kPreferenceListType, &packageName_);
+  if (Handle stored = storedId == -1 ? nullptr : preferences_->GetResource(kPreferenceListType, storedId, nullptr)) {
+    uint32_t storedVersion = 0;
+    const bool readable = preferences_->GetResourceSize(stored) >= 4;
+    if (readable) std::memcpy(&storedVersion, preferences_->LockResourceData(stored), 4);
+    if (readable) preferences_->UnlockResourceData(stored);
+    preferences_->ReleaseResourceHandle(stored);
+    if (readable && storedVersion >= version) return;  // up to date
+    preferences_->RemoveNamedResource(kPreferenceListType, &packageName_);
+  }
+  preferences_->AddResource(kPreferenceListType, -1, &packageName_, bytes.data(), size);
+  for (const PreferenceEntry& entry : entries) CopyPreferenceEntry(entry.type, entry.firstId, entry.lastId);
+  preferences_->Update();
+}
+
+// Every resource of the type (first id -1), or those whose id lies in the
+// range, from the framework's file into the preferences with id and name.
+void VPackage::CopyPreferenceEntry(uint32_t type, int16_t firstId, int16_t lastId) {
+  if (firstId == -1) preferences_->RemoveAllOfType(type);
+  VStr<255> name;
+  const int16_t count = resFile_->CountResources(type);
+  for (int16_t index = 1; index <= count; ++index) {
+    const int16_t id = resFile_->GetIndexedResourceId(type, index);
+    if (firstId != -1 && (id < firstId || id > lastId)) continue;
+    Handle resource = resFile_->GetResource(type, id, nullptr);
+    if (!resource) continue;
+    resFile_->GetResourceName(&name, resource);
+    const int32_t size = resFile_->GetResourceSize(resource);
+    const void* data = resFile_->LockResourceData(resource);
+    if (firstId != -1) preferences_->RemoveResource(type, id);
+    preferences_->AddResource(type, id, name.GetLength() ? &name : nullptr, data, size);
+    resFile_->UnlockResourceData(resource);
+    resFile_->ReleaseResourceHandle(resource);
+  }
+}

@@ -1,0 +1,125 @@
+// VPackage: the object behind one entry point of the plug-in interface.
+// The host calls the entry with a selector and a block: negative selectors
+// are life-cycle calls, selector 1 carries area events, which the package
+// routes to its live areas (VPlugIn) or, in the form editor, to short-lived
+// design areas (VDesignPlugIn) it makes for one event.
+//
+// Selectors (DoSelector): -1 and -200 load the preferences, then Init;
+// -2 and -220 Teardown; -201 OnOpen and open count + 1; -202 OnClose and
+// open count - 1; -3 and -4 a process starts or ends.
+//
+// Preferences: a resource file beside the structure file, named after the
+// package with " Prefs", holding the user's copies of the resources the
+// framework's 'XPRF' resource of the package's name lists. It is refreshed
+// from the framework's file whenever the stored 'XPRF' is older.
+//
+// One area is active at a time: a click on another area first deactivates
+// the active one (event 22) and activates the clicked one (event 21). The
+// active area is only a reference; the package forgets it once it is no
+// longer among the live areas (IsLiveArea).
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/strings/vuni_string.h"
+#include "framework/root/vobject.h"
+
+struct AreaEventBlock;
+class VDesignPlugIn;
+class VPlugIn;
+class VResFile;
+
+// Area event kinds only the package handles.
+enum : int16_t {
+  kAreaQuery = 604,
+  kAreaDesignClosing = 606,
+  kAreaDropCheck = 84,
+};
+
+// The message of event 604: the package's answer with its code.
+struct AreaQueryAnswer {
+  int16_t code = 0;  // 604 once answered
+  int32_t answer = 0;
+};
+
+// Selectors of the package entry.
+enum : int32_t {
+  kPackageAreaSelector = 1,
+  kPackageInit = -1,
+  kPackageTeardown = -2,
+  kPackageProcessStart = -3,
+  kPackageProcessEnd = -4,
+  kPackageInitPreferences = -200,
+  kPackageOpen = -201,
+  kPackageClose = -202,
+  kPackageTeardownAll = -220,
+};
+
+class VPackage : public VObject {
+ public:
+  VPackage();
+  ~VPackage() override;
+  VPackage(const VPackage&) = delete;
+  VPackage& operator=(const VPackage&) = delete;
+
+  virtual bool Init() { return true; }
+  virtual void Teardown() {}
+  virtual void OnOpen() {}
+  virtual void OnClose() {}
+  virtual void OnProcessStart(intptr_t process) { (void)process; }
+  virtual void OnProcessEnd(intptr_t process) { (void)process; }
+  virtual bool IsAreaSelector(int32_t selector) { return selector == kPackageAreaSelector; }
+  virtual void HandleAreaEvent(int32_t selector, AreaEventBlock* block);
+  virtual VPlugIn* CreateArea(int32_t selector, AreaEventBlock* block);
+  virtual void SendAreaEvent(VPlugIn* area, AreaEventBlock* block);
+  virtual VDesignPlugIn* CreateDesignArea(int32_t selector, AreaEventBlock* block);
+  // The answer to event 604.
+  virtual int32_t QueryArea(int32_t selector) {
+    (void)selector;
+    return 0;
+  }
+
+  // The entry body: the current port is kept around the call. Negative
+  // selectors go to DoSelector (value: what the host passed with them);
+  // area selectors to HandleAreaEvent with the block.
+  void Call(int32_t selector, AreaEventBlock* block, intptr_t value);
+  void DoSelector(int32_t selector, intptr_t value);
+  // Opens (making it when missing) and refreshes the preferences file;
+  // without it the package works from the framework's resources.
+  void LoadPreferences();
+
+  const VString* GetPackageName() const { return &packageName_; }
+  VResFile* GetPreferences() const { return preferences_; }
+  VResFile* GetResFile() const { return resFile_; }
+  int32_t GetOpenCount() const { return openCount_; }
+  VPlugIn* GetActiveArea() const { return activeArea_; }
+  int16_t GetResourceId() const { return resourceId_; }
+
+ protected:
+  // Whether the area is still alive. The framework keeps no list of areas;
+  // a package that does (its areas add themselves when made and leave when
+  // deleted) answers from it.
+  virtual bool IsLiveArea(VPlugIn* area) {
+    (void)area;
+    return true;
+  }
+  // The block's area event sent to the area as another kind with message 0,
+  // the block's own record put back afterwards.
+  void SendSubstituteEvent(VPlugIn* area, AreaEventBlock* block, int16_t kind);
+  void ForgetDeadActiveArea();
+  // CreateArea with the current port kept, then the event to the new area.
+  void MakeArea(int32_t selector, AreaEventBlock* block);
+  // The closing event to the area, which is deleted when it closed.
+  void CloseArea(VPlugIn* area, AreaEventBlock* block);
+
+  VStr<255> text_;
+  VStr<255> packageName_;
+  VResFile* preferences_ = nullptr;
+  VResFile* resFile_ = nullptr;
+  int32_t openCount_ = 0;
+  VPlugIn* activeArea_ = nullptr;
+  int16_t resourceId_ = 0;
+
+ private:
+  void CopyPreferenceEntry(uint32_t type, int16_t firstId, int16_t lastId);
+};

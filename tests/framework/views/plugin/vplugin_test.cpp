@@ -1,0 +1,793 @@
+#include "framework/views/plugin/vplugin.h"
+
+#include <string>
+#include <vector>
+
+#include "framework/core/host/vdial_qz.h"
+#include "framework/core/host/vhost_bridge.h"
+#include "framework/views/frames/vcommand.h"
+#include "framework/core/io/vhandle_res_file.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/core/views/vkey_event.h"
+#include "framework/core/views/vmouse_event.h"
+#include "framework/root/vmem_pool.h"
+#include "framework/views/docks/vtoolbar.h"
+#include "framework/views/frames/vdrop_site.h"
+#include "framework/views/frames/vfocus_manager.h"
+#include "framework/views/port/vport.h"
+#include "framework/views/windows/vwindow.h"
+#include "platform/gdi/gdi.h"
+#include "platform/qd/port.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/tbx/window_records.h"
+#include "platform/testkit/sandbox.h"
+#include "platform/time/clock.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/native_windows.h"
+#include "platform/gfx/surface.h"
+#include "platform/testkit/golden_images.h"
+#include "platform/mem/handles.h"
+#include <cstring>
+#include "tests/framework/core/strings/ascii_text.h"
+#include "tests/framework/views/plugin/area_sender.h"
+#include "tests/framework/views/views_fixture.h"
+
+// Another test of the program may name a function Text.
+using AreaText = struct Text;
+
+namespace {
+
+// A coloured frame that can take the focus and asks for a deferred redraw
+// when clicked.
+class AreaChild : public VFrame {
+ public:
+  AreaChild(VView* parent, VRect bounds, uint32_t color, bool letsFocusGo = true)
+      : VFrame(parent, &bounds), color_(color), letsFocusGo_(letsFocusGo) {}
+  bool MouseDown(VMouseEvent&) override {
+    ++clicks;
+    InvalidateLater(WindowRect());
+    return true;
+  }
+  bool CanLoseFocus() override { return letsFocusGo_; }
+  void Draw(VPort* port) override {
+    port->SetFillRGB(color_);
+    port->SetPenRGB(color_);
+    port->FillFrameRectValues(0, 0, width_, height_);
+  }
+  int32_t clicks = 0;
+
+ private:
+  uint32_t color_;
+  bool letsFocusGo_;
+};
+
+class RefusingArea : public VPlugIn {
+ public:
+  using VPlugIn::VPlugIn;
+  bool CanClose(bool mayRefuse) override {
+    asked.push_back(mayRefuse);
+    return false;
+  }
+  std::vector<bool> asked;
+};
+
+class VPlugInTest : public ViewsTest {
+ protected:
+  void SetUp() override {
+    ViewsTest::SetUp();
+    win::ResetNativeWindows();
+    ASSERT_EQ(StartToolboxEmulation(512000), 0);
+    UseVirtualClock(true);
+    usedBefore_ = gMemPool->GetUsedBytes();
+  }
+  void TearDown() override {
+    EXPECT_EQ(VWindow::CountWindows(), 0);
+    EXPECT_EQ(gMemPool->GetUsedBytes(), usedBefore_) << "framework memory left in use";
+    UseVirtualClock(false);
+    DiscardEvents(kEveryEvent);
+    DisposeAllWindowRecords();
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+    ViewsTest::TearDown();
+  }
+  // A dialog-like host window whose port is current, as during a host event.
+  VWindow* HostWindow(int32_t width = 300, int32_t height = 200) {
+    auto* w = new VWindow(static_cast<VFrame*>(nullptr), kWindowKindDocument, false, false, false);
+    w->SetPosition(40, 60, kInvalNone);
+    w->SetSize(width, height, kInvalNone);
+    w->SetShown(true);
+    SetCurrentPort(&w->GetWindowRecord()->port);
+    return w;
+  }
+  // The area of a creation event (kind 16) from the sender.
+  VPlugIn* Create(AreaSender* sender, intptr_t table = 0, int16_t page = 0, int16_t objectKind = 0) {
+    AreaEventBlock* block = sender->Block(kAreaCreated, 0, table, page, objectKind);
+    auto* area = new VPlugIn(nullptr, nullptr, block);
+    area->HandleAreaEvent(block);
+    return area;
+  }
+  static void Tick(int32_t ticks) { AdvanceClock(int64_t(ticks) * 1000000 / 60 + 1); }
+
+  FakeAreaHost host_;
+  int64_t usedBefore_ = 0;
+};
+
+TEST_F(VPlugInTest, AnAreaWithoutBlockIsAPlainSquareOutsideForms) {
+  VStr<40> name;
+  name.SetCString("plain", 0);
+  VPlugIn area(nullptr, &name, nullptr);
+  EXPECT_EQ(area.GetKind(), FourCC("PLUG"));
+  EXPECT_EQ(area.GetWidth(), 200);
+  EXPECT_EQ(area.GetHeight(), 200);
+  EXPECT_EQ(area.GetOriginX(), 0);
+  EXPECT_EQ(area.GetPage(), -1);
+  EXPECT_EQ(area.GetTable(), 0);
+  EXPECT_EQ(area.GetRootWindow(), nullptr);
+  EXPECT_TRUE(area.IsMadeWithoutBlock());
+  EXPECT_TRUE(area.HasNoOwner());
+  EXPECT_EQ(area.GetProcess(), 3) << "the host's current process";
+  EXPECT_EQ(area.GetAttachedObject(3), nullptr);
+  EXPECT_NE(area.AddCommand(3, nullptr), nullptr);
+  EXPECT_EQ(area.AddCommand(3, nullptr), nullptr) << "a number already taken";
+  EXPECT_EQ(area.AddCommand(0, nullptr), nullptr);
+}
+
+TEST_F(VPlugInTest, CreationReadsTablePageAndPlaceFromTheEvent) {
+  struct Case {
+    intptr_t when;     // table
+    int16_t page;
+    int32_t table, expectPage, height;
+    bool named;
+  } cases[] = {
+      {0, 4, 0, -1, 51, false},   // a dialog: one pixel taller, no page
+      {-1, 4, 0, -1, 51, false},  // -1 means no table
+      {7, 2, 7, 2, 50, true},     // a table's form
+  };
+  for (const Case& c : cases) {
+    VWindow* w = HostWindow();
+    AreaSender sender("vArea", 10, 20, 60, 120);
+    VPlugIn* area = Create(&sender, c.when, c.page, 0x0105);
+    ASSERT_EQ(sender.Area(), area) << "the private-data slot holds the area";
+    EXPECT_EQ(area->GetRootWindow(), w);
+    EXPECT_EQ(area->GetTable(), c.table);
+    EXPECT_EQ(area->GetPage(), c.expectPage);
+    EXPECT_EQ(area->GetOriginX(), 20);
+    EXPECT_EQ(area->GetOriginY(), 10);
+    EXPECT_EQ(area->GetWidth(), 100);
+    EXPECT_EQ(area->GetHeight(), c.height);
+    EXPECT_EQ(area->GetObjectKind(), c.named ? 5 : 0);
+    EXPECT_EQ(area->GetObjectName()->GetLength(), c.named ? 5 : 0);
+    EXPECT_FALSE(area->IsMadeWithoutBlock());
+    delete area;  // the last area takes its root window with it
+  }
+}
+
+TEST_F(VPlugInTest, OtherCreationEventsCarryTableAndPageInTheHostStructure) {
+  HostWindow();
+  AreaSender sender("vArea", 0, 0, 30, 40);
+  AreaCreationInfo info;
+  info.table = 4, info.page = 3;
+  AreaEventBlock* block = sender.Block(kAreaCreatedAdvanced, reinterpret_cast<intptr_t>(&info), 0, 9, 0x0102);
+  auto* area = new VPlugIn(nullptr, nullptr, block);
+  EXPECT_EQ(area->GetTable(), 4);
+  EXPECT_EQ(area->GetPage(), 3);
+  EXPECT_EQ(area->GetObjectKind(), 2);
+  EXPECT_EQ(area->GetHeight(), 30) << "in a table's form the area keeps its rectangle's height";
+  delete area;
+}
+
+TEST_F(VPlugInTest, TwoAreasShareTheirWindowUntilTheLastGoes) {
+  HostWindow();
+  AreaSender first("a", 0, 0, 50, 50), second("b", 0, 60, 50, 110);
+  VPlugIn* a = Create(&first);
+  VPlugIn* b = Create(&second);
+  EXPECT_EQ(a->GetRootWindow(), b->GetRootWindow());
+  delete a;
+  EXPECT_EQ(VWindow::CountWindows(), 1);
+  delete b;
+  EXPECT_EQ(VWindow::CountWindows(), 0);
+}
+
+TEST_F(VPlugInTest, AClickAnswersUsedOnlyWhileTheHostWaitsForIt) {
+  HostWindow();
+  AreaSender sender("a", 0, 0, 100, 100);
+  VPlugIn* area = Create(&sender);
+  auto* child = new AreaChild(area, VRect(10, 10, 30, 30), 0x0000FF);
+  for (int32_t state = 0; state <= 4; ++state) {
+    area->SetHostRequestState(state);
+    area->SetNextHostRequestState(9);
+    const AreaEventRecord& r = sender.Send(kAreaMouseDown, 0, 0, 20, 20);
+    const bool used = state != 2 && state != 3;
+    EXPECT_EQ(r.message, used ? kAreaMsgUsed : 0) << "state " << state;
+    EXPECT_EQ(area->GetHostRequestState(), used ? 9 : state) << "the next state follows each 301";
+    sender.Send(kAreaMouseUp, 0, 0, 20, 20);
+    Tick(30);
+  }
+  EXPECT_EQ(child->clicks, 5);
+  delete area;
+}
+
+TEST_F(VPlugInTest, ClosingCanBeRefusedUnlessForced) {
+  HostWindow();
+  for (intptr_t message : {intptr_t(0), intptr_t(kAreaMsgForceClose)}) {
+    AreaSender sender("a", 0, 0, 40, 40);
+    AreaEventBlock* block = sender.Block(kAreaCreated);
+    auto* area = new RefusingArea(nullptr, nullptr, block);
+    area->HandleAreaEvent(block);
+    const AreaEventRecord& r = sender.Send(kAreaClosing, message);
+    const bool forced = message == kAreaMsgForceClose;
+    EXPECT_EQ(area->IsClosed(), forced);
+    EXPECT_EQ(r.message, forced ? kAreaMsgForceClose : kAreaMsgRefusesClose);
+    ASSERT_EQ(area->asked.size(), 1u);
+    EXPECT_EQ(area->asked[0], !forced) << "a forced close may not be refused";
+    delete area;
+  }
+}
+
+TEST_F(VPlugInTest, TabLeavesTheAreaBothWays) {
+  HostWindow();
+  AreaSender sender("a", 0, 0, 40, 40);
+  VPlugIn* area = Create(&sender);
+  struct Case {
+    uint16_t modifiers;
+    intptr_t answer;
+  } cases[] = {{0, kAreaMsgTabOut}, {kShiftKey, kAreaMsgShiftTabOut}};
+  for (const Case& c : cases) {
+    const AreaEventRecord& r = sender.Send(kAreaKeyDown, (0x30 << 8) | 9, 0, 0, 0, int16_t(c.modifiers));
+    EXPECT_EQ(r.message, c.answer);
+    EXPECT_TRUE(area->IsKeyPending());
+    sender.Send(kAreaKeyUp);
+  }
+  // A key nobody uses goes back to the host.
+  EXPECT_EQ(sender.Send(kAreaKeyDown, (0x00 << 8) | 'x').message, kAreaMsgKeyNotUsed);
+  delete area;
+}
+
+TEST_F(VPlugInTest, UnknownKindsAndLateUpdatesAreDeclined) {
+  HostWindow();
+  AreaSender sender("a", 0, 0, 40, 40);
+  VPlugIn* area = Create(&sender);
+  for (int16_t kind : {7, 19, 26, 44, 84, 602}) {
+    EXPECT_EQ(sender.Send(kind).modifiers, kAreaModDeclined) << kind;
+  }
+  EXPECT_EQ(sender.Send(kAreaUpdate, 0, 1).modifiers, kAreaModDeclined);
+  EXPECT_EQ(sender.Send(kAreaIdle).modifiers, 0);
+  delete area;
+}
+
+TEST_F(VPlugInTest, APageShowsOnlyItsOwnAreas) {
+  HostWindow();
+  AreaSender inForm("a", 0, 0, 40, 40), inDialog("b", 0, 50, 40, 90);
+  VPlugIn* formArea = Create(&inForm, 3, 2);
+  VPlugIn* dialogArea = Create(&inDialog);
+  inForm.Send(kAreaPageShown, 0, 1);
+  inDialog.Send(kAreaPageShown, 0, 1);
+  EXPECT_FALSE(formArea->IsShown());
+  EXPECT_TRUE(dialogArea->IsShown()) << "an area outside a form ignores pages";
+  inForm.Send(kAreaPageShown, 0, 0x70002);
+  EXPECT_TRUE(formArea->IsShown()) << "the low 16 bits name the page";
+  delete formArea;
+  delete dialogArea;
+}
+
+TEST_F(VPlugInTest, AClickReachesTheWindowOnlyAtTheFirstIdleTwoTicksLater) {
+  VWindow* w = HostWindow();
+  AreaSender sender("a", 10, 10, 110, 110);
+  VPlugIn* area = Create(&sender);
+  new AreaChild(area, VRect(10, 10, 30, 30), 0x0000FF);
+  win::HWND handle = w->GetNativeHandle();
+  win::ValidateRect(handle, nullptr);
+  sender.Send(kAreaMouseDown, 0, 0, 30, 30);
+  sender.Send(kAreaMouseUp, 0, 0, 30, 30);
+  EXPECT_FALSE(area->GetPendingUpdate().IsEmpty());
+  win::RECT box{};
+  Tick(1);
+  sender.Send(kAreaIdle);
+  EXPECT_FALSE(win::GetUpdateRect(handle, &box, 0)) << "one tick is too early";
+  EXPECT_FALSE(area->GetPendingUpdate().IsEmpty());
+  Tick(1);
+  sender.Send(kAreaIdle);
+  ASSERT_TRUE(win::GetUpdateRect(handle, &box, 0));
+  EXPECT_EQ(box.left, 20);
+  EXPECT_EQ(box.top, 20);
+  EXPECT_EQ(box.right, 50);
+  EXPECT_TRUE(area->GetPendingUpdate().IsEmpty());
+  EXPECT_EQ(area->GetNextIdleTick(), 0u);
+  delete area;
+}
+
+// A client pixel of the window as 0xRRGGBB.
+uint32_t WindowPixel(VWindow* w, int32_t h, int32_t v) {
+  gfx::Surface* surface = nullptr;
+  win::POINT origin{};
+  gfx::Region visible;
+  if (!win::NativeDrawTarget(w->GetNativeHandle(), &surface, &origin, &visible)) return 0xDEADBEEF;
+  return surface->PixelAt(origin.x + h, origin.y + v);
+}
+
+TEST_F(VPlugInTest, AnUpdateDrawsTheAreaIntoTheWindowSurface) {
+  VWindow* w = HostWindow(160, 100);
+  AreaSender sender("a", 20, 30, 80, 130);
+  VPlugIn* area = Create(&sender);
+  new AreaChild(area, VRect(10, 10, 40, 30), 0x0000FF);
+  new AreaChild(area, VRect(40, 25, 50, 30), 0x00A000);
+  WindowPtr record = w->GetWindowRecord();
+  SetCurrentPort(&record->port);
+  InvalRect(&record->port.portRect);
+  BeginWindowUpdate(record);
+  const AreaEventRecord& r = sender.Send(kAreaUpdate);
+  EndWindowUpdate(record);
+  EXPECT_EQ(r.modifiers, 0);
+  EXPECT_EQ(WindowPixel(w, 45, 35), 0xFF0000u) << "the first child at the area's origin + (10, 10)";
+  EXPECT_EQ(WindowPixel(w, 75, 50), 0x00A000u) << "the later child on top";
+
+  gfx::Surface drawn;
+  ASSERT_EQ(drawn.Create(160, 100, gfx::kWhite), 0);
+  for (int32_t v = 0; v < 100; ++v)
+    for (int32_t h = 0; h < 160; ++h) drawn.SetPixelAt(h, v, WindowPixel(w, h, v));
+  EXPECT_TRUE(testkit::MatchesGolden(drawn, QZ_VIEWS_GOLDEN, QZ_VIEWS_IMAGES, "plugin_area_update"));
+  delete area;
+}
+
+// The layout document against a framework file (the area's 'XPRF' and the
+// resources it names) and a host file that keeps the 'DOCK' documents.
+class VPlugInDocumentTest : public VPlugInTest {
+ protected:
+  void SetUp() override {
+    VPlugInTest::SetUp();
+    AreaText frameworkPath("C:\\framework.rsrc"), hostPath("C:\\host.rsrc");
+    framework_ = new VResFile(&frameworkPath, true);
+    hostFile_ = new VResFile(&hostPath, true);
+    host_.frameworkFile = framework_->GetFileNumber();
+    host_.hostFile = hostFile_->GetFileNumber();
+    bridge_ = new VHostBridge(&FakeAreaHost::Entry);
+  }
+  void TearDown() override {
+    delete bridge_;
+    delete hostFile_;
+    delete framework_;
+    VPlugInTest::TearDown();
+  }
+  void AddProfile(int32_t version) {
+    // One entry: 'XDOK' ids 500 to 500.
+    uint8_t data[14];
+    std::memcpy(data, &version, 4);
+    const int16_t count = 1, first = 500, last = 500;
+    const uint32_t type = FourCC("XDOK");
+    std::memcpy(data + 4, &count, 2);
+    std::memcpy(data + 6, &type, 4);
+    std::memcpy(data + 10, &first, 2);
+    std::memcpy(data + 12, &last, 2);
+    framework_->RemoveResource(FourCC("XPRF"), 500);
+    framework_->AddResource(FourCC("XPRF"), 500, nullptr, data, 14);
+  }
+  void AddDockList(const std::vector<int16_t>& bars) {
+    std::vector<int16_t> words = {0, 0, int16_t(bars.size())};
+    words.insert(words.end(), bars.begin(), bars.end());
+    framework_->AddResource(FourCC("XDOK"), 500, nullptr, words.data(), int32_t(words.size() * 2));
+  }
+  // The 'DOCK' document of that name kept by the host, as a resource file.
+  std::vector<int16_t> StoredDockList(const char* name, int32_t* stamp) {
+    AreaText text(name);
+    std::vector<int16_t> words;
+    Handle stored = hostFile_->GetResourceByNameOrNumber(FourCC("DOCK"), &text, nullptr);
+    if (!stored) return words;
+    VHandleResFile document(*stored, hostFile_->GetResourceSize(stored));
+    if (Handle s = document.GetResource(FourCC("XDVE"), 0, nullptr)) {
+      std::memcpy(stamp, *s, 4);
+      document.ReleaseResourceHandle(s);
+    }
+    if (Handle list = document.GetResource(FourCC("XDOK"), 500, nullptr)) {
+      const int32_t size = document.GetResourceSize(list);
+      words.resize(size_t(size / 2));
+      std::memcpy(words.data(), *list, size_t(size));
+      document.ReleaseResourceHandle(list);
+    }
+    hostFile_->ReleaseResourceHandle(stored);
+    return words;
+  }
+  VPlugIn* MakeArea(AreaSender* sender) {
+    VPlugIn* area = Create(sender);
+    area->SetId(500);
+    return area;
+  }
+
+  Sandbox sandbox_;  // the resource files live in its folder
+  VResFile* framework_ = nullptr;
+  VResFile* hostFile_ = nullptr;
+  VHostBridge* bridge_ = nullptr;
+};
+
+TEST_F(VPlugInDocumentTest, TheDocumentIsKeptWhileTheProfileVersionHolds) {
+  HostWindow();
+  AddProfile(7);
+  AddDockList({11});
+  AreaText name("Layout");
+  AreaSender sender("a", 0, 0, 100, 100);
+  VPlugIn* area = MakeArea(&sender);
+  ASSERT_EQ(area->LoadAreaDocument(&name), 1);
+  ASSERT_NE(area->GetDocumentHandle(), nullptr);
+  int32_t stamp = 0;
+  EXPECT_EQ(StoredDockList("Layout", &stamp), (std::vector<int16_t>{0, 0, 1, 11}));
+  EXPECT_EQ(stamp, 7) << "'XDVE' carries the profile's version";
+
+  // A changed stored list survives a reload while the version holds...
+  framework_->RemoveResource(FourCC("XDOK"), 500);
+  AddDockList({12, 13});
+  ASSERT_EQ(area->LoadAreaDocument(&name), 1);
+  EXPECT_EQ(StoredDockList("Layout", &stamp), (std::vector<int16_t>{0, 0, 1, 11}));
+  // ...and is rebuilt from the framework's file once it changes.
+  AddProfile(8);
+  ASSERT_EQ(area->LoadAreaDocument(&name), 1);
+  EXPECT_EQ(StoredDockList("Layout", &stamp), (std::vector<int16_t>{0, 0, 2, 12, 13}));
+  EXPECT_EQ(stamp, 8);
+  EXPECT_EQ(hostFile_->CountResources(FourCC("DOCK")), 1) << "stored again under the same name";
+  delete area;
+}
+
+TEST_F(VPlugInDocumentTest, WithoutProfileEveryKnownTypeIsCopied) {
+  HostWindow();
+  AddDockList({21});
+  framework_->AddResource(FourCC("TEXT"), 500, nullptr, "x", 1);
+  AreaText name("Plain");
+  AreaSender sender("a", 0, 0, 100, 100);
+  VPlugIn* area = MakeArea(&sender);
+  ASSERT_EQ(area->LoadAreaDocument(&name), 1);
+  int32_t stamp = -1;
+  EXPECT_EQ(StoredDockList("Plain", &stamp), (std::vector<int16_t>{0, 0, 1, 21}));
+  EXPECT_EQ(stamp, 0);
+  VHandleResFile document(area->GetDocumentHandle(), false);
+  EXPECT_FALSE(document.HasResource(FourCC("TEXT"), 500)) << "only the area types";
+  delete area;
+}
+
+TEST_F(VPlugInDocumentTest, SavingListsEveryBarEvenBeyondTheStoredCount) {
+  HostWindow();
+  AddProfile(1);
+  AddDockList({31});
+  AreaText name("Bars");
+  AreaSender sender("a", 0, 0, 200, 400);
+  VPlugIn* area = MakeArea(&sender);
+  ASSERT_EQ(area->LoadAreaDocument(&name), 1);
+  for (int16_t id : {31, 32, 33}) area->InsertBar(new VToolbar(area, id), 2, -10000, -10000, true);
+  area->SaveAreaDocument(&name);
+  int32_t stamp = 0;
+  EXPECT_EQ(StoredDockList("Bars", &stamp), (std::vector<int16_t>{0, 0, 3, 31, 32, 33}));
+  // The saved document is the one a new area reads.
+  AreaSender again("b", 0, 0, 200, 400);
+  VPlugIn* reread = MakeArea(&again);
+  ASSERT_EQ(reread->LoadAreaDocument(&name), 1);
+  VHandleResFile document(reread->GetDocumentHandle(), false);
+  Handle list = document.GetResource(FourCC("XDOK"), 500, nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(document.GetResourceSize(list), 12);
+  document.ReleaseResourceHandle(list);
+  delete reread;
+  delete area;
+}
+
+TEST_F(VPlugInDocumentTest, AnAreaWithoutOwnerOrBlockKeepsNoDocument) {
+  AddProfile(1);
+  AddDockList({41});
+  AreaText name("None");
+  VPlugIn plain(nullptr, nullptr, nullptr);
+  plain.SetNoOwner(false);
+  EXPECT_EQ(plain.LoadAreaDocument(&name), 0);
+  plain.SetNoOwner(true);
+  plain.SetId(500);
+  ASSERT_EQ(plain.LoadAreaDocument(&name), 1);
+  plain.SaveAreaDocument(&name);  // made without block: nothing is written back
+  int32_t stamp = 0;
+  EXPECT_EQ(StoredDockList("None", &stamp).size(), 4u);
+}
+
+TEST_F(VPlugInTest, TheRecordCrossesAsSixteenFixedBytes) {
+  AreaEventRecord record;
+  record.kind = 83, record.message = 0x11223344, record.when = -2;
+  record.where = Point{-5, 0x0102};
+  record.modifiers = 0x4F4B;
+  uint8_t bytes[kAreaEventRecordBytes];
+  EncodeAreaEventRecord(record, bytes);
+  const uint8_t expected[kAreaEventRecordBytes] = {83, 0,    0x44, 0x33, 0x22, 0x11, 0xFE, 0xFF,
+                                                   0xFF, 0xFF, 0xFB, 0xFF, 0x02, 0x01, 0x4B, 0x4F};
+  EXPECT_EQ(std::memcmp(bytes, expected, sizeof bytes), 0);
+  AreaEventRecord back;
+  DecodeAreaEventRecord(bytes, &back);
+  EXPECT_EQ(back.kind, 83);
+  EXPECT_EQ(back.message, 0x11223344);
+  EXPECT_EQ(back.when, -2);
+  EXPECT_EQ(back.where.v, -5);
+  EXPECT_EQ(back.where.h, 0x0102);
+  EXPECT_EQ(back.modifiers, 0x4F4B);
+}
+
+TEST_F(VPlugInTest, FocusComesAndGoesWithActivationAndTellsTheEditMenu) {
+  HostWindow();
+  AreaSender sender("a", 0, 0, 60, 60);
+  VPlugIn* area = Create(&sender);
+  auto* child = new AreaChild(area, VRect(5, 5, 20, 20), 0x0000FF, false);
+  area->SetId(1);
+  child->MakeDefaultTarget();
+  host_.sent.clear();
+  EXPECT_EQ(sender.Send(kAreaActivate, 0, 1).modifiers, kAreaModDeclined) << "an inactive area declines";
+  EXPECT_EQ(sender.Send(kAreaSelectionQuery).message, 0);
+  area->SetActive(true);
+  EXPECT_EQ(sender.Send(kAreaActivate, 0, 1).modifiers, 0);
+  EXPECT_TRUE(area->IsFocused());
+  EXPECT_EQ(area->GetFocus(), child) << "the default target takes the focus";
+  EXPECT_EQ(host_.sent, (std::vector<std::string>{"307:0"})) << "the Edit menu is refreshed at once";
+  EXPECT_EQ(sender.Send(kAreaSelectionQuery).message, kAreaMsgTakesFocus);
+  // The child will not let the focus go.
+  EXPECT_EQ(sender.Send(kAreaDeactivate).message, kAreaMsgKeepsFocus);
+  EXPECT_EQ(sender.Send(kAreaFocusRequest).message, kAreaMsgKeepsFocus);
+  EXPECT_TRUE(area->IsFocused());
+  delete area;
+}
+
+// An area that takes drops of one kind and moves the feedback rectangle.
+class DropArea : public VPlugIn {
+ public:
+  using VPlugIn::VPlugIn;
+  VDropSite* GetDropSite() override { return &site; }
+  bool AcceptsDrop(void*, int32_t kind, const VPoint& point) override {
+    points.push_back(point);
+    return kind == 5;
+  }
+  void Drop(void*, int32_t kind, const VPoint& point) override {
+    dropped.push_back(kind);
+    points.push_back(point);
+  }
+  void OnBeforeDrop(AreaDragBlock* block) override { before = block; }
+  void DrawDropFeedback(VDropSite*, int32_t, const VRect* rect, const VPoint&, int16_t, VPort*) override {
+    auto* moved = const_cast<VRect*>(rect);
+    moved->x += 1, moved->y += 2;
+  }
+  VDropSite site;
+  std::vector<VPoint> points;
+  std::vector<int32_t> dropped;
+  AreaDragBlock* before = nullptr;
+};
+
+TEST_F(VPlugInTest, DragsAreServedOnlyToRecentHostsAndAreasWithADropSite) {
+  HostWindow();
+  struct Case {
+    int32_t version;
+    int32_t kind;
+    int16_t answer;
+  } cases[] = {{1700, 5, kAreaModDropYes}, {1700, 6, kAreaModDropNo}, {1648, 5, 0}, {0x10000 + 1700, 5, kAreaModDropYes}};
+  for (const Case& c : cases) {
+    host_.version = c.version;
+    VHostBridge bridge(&FakeAreaHost::Entry);
+    AreaSender sender("a", 10, 10, 60, 60);
+    AreaEventBlock* block = sender.Block(kAreaCreated);
+    auto* area = new DropArea(nullptr, nullptr, block);
+    area->HandleAreaEvent(block);
+    int32_t sx = 0, sy = 0;
+    area->GetScreenOrigin(&sx, &sy);
+    AreaDragBlock drag{area->site.GetBlock(), c.kind, Point{int16_t(sy + 7), int16_t(sx + 8)}};
+    EXPECT_EQ(sender.Send(kAreaDragOver, reinterpret_cast<intptr_t>(&drag), 0, int16_t(sx + 3), int16_t(sy + 4)).modifiers,
+              c.answer)
+        << c.version << " " << c.kind;
+    sender.Send(kAreaDrop, reinterpret_cast<intptr_t>(&drag));
+    if (c.answer != 0) {
+      ASSERT_EQ(area->points.size(), 2u);
+      EXPECT_EQ(area->points[0].x, 3);
+      EXPECT_EQ(area->points[0].y, 4);
+      EXPECT_EQ(area->points[1].x, 8) << "a drop takes the block's point";
+      EXPECT_EQ(area->before, &drag);
+      ASSERT_EQ(area->dropped.size(), 1u);
+      EXPECT_EQ(area->dropped[0], c.kind);
+      AreaFeedbackBlock feedback{area->site.GetBlock(), 5, Rect{1, 2, 11, 22}, Point{0, 0}, 0};
+      EXPECT_EQ(sender.Send(kAreaDragFeedback, reinterpret_cast<intptr_t>(&feedback)).modifiers, kAreaModDropYes);
+      EXPECT_EQ(feedback.rect.left, sx + 3) << "the moved rectangle is written back in screen coordinates";
+      EXPECT_EQ(feedback.rect.top, sy + 3);
+      EXPECT_EQ(feedback.rect.right, sx + 23);
+      EXPECT_EQ(feedback.rect.bottom, sy + 13);
+      feedback.state = 1;
+      feedback.rect = Rect{1, 2, 11, 22};
+      sender.Send(kAreaDragFeedback, reinterpret_cast<intptr_t>(&feedback));
+      EXPECT_EQ(feedback.rect.left, 2) << "state 1 writes nothing back";
+    } else {
+      EXPECT_TRUE(area->points.empty());
+      EXPECT_TRUE(area->dropped.empty());
+    }
+    delete area;
+  }
+}
+
+TEST_F(VPlugInTest, AnAreaTheServerPlacesGrowsByOnePixelForItsGrowBox) {
+  VWindow* w = HostWindow(160, 100);
+  AreaSender sender("a", 0, 0, 100, 160);
+  VPlugIn* area = Create(&sender);
+  area->SetNoOwner(false);
+  WindowPtr record = w->GetWindowRecord();
+  InvalRect(&record->port.portRect);
+  BeginWindowUpdate(record);
+  sender.Send(kAreaUpdate);
+  EndWindowUpdate(record);
+  EXPECT_EQ(area->GetWidth(), 161);
+  EXPECT_EQ(area->GetHeight(), 101);
+  EXPECT_FALSE(area->IsRedrawMarked());
+  // A move to the same place changes nothing; another place is taken.
+  sender.Send(kAreaMoved);
+  EXPECT_EQ(area->GetWidth(), 161);
+  sender.Place() = Rect{5, 6, 50, 80};
+  sender.Send(kAreaMoved);
+  EXPECT_EQ(area->GetOriginX(), 6);
+  EXPECT_EQ(area->GetOriginY(), 5);
+  EXPECT_EQ(area->GetWidth(), 75);
+  EXPECT_EQ(area->GetHeight(), 46);
+  delete area;
+}
+
+// Counts the commands that reach it and may pass missing ones to the host.
+class CommandArea : public VPlugIn {
+ public:
+  using VPlugIn::VPlugIn;
+  bool DoCommand(VFrame*, int32_t command, intptr_t) override {
+    commands.push_back(command);
+    return true;
+  }
+  bool PassCommandToHost(int32_t) override { return passToHost; }
+  std::vector<int32_t> commands;
+  bool passToHost = false;
+};
+
+TEST_F(VPlugInTest, AShortcutRunsItsCommandOrGoesBackToTheHost) {
+  HostWindow();
+  AreaSender sender("a", 0, 0, 40, 40);
+  AreaEventBlock* block = sender.Block(kAreaCreated);
+  auto* area = new CommandArea(nullptr, nullptr, block);
+  area->HandleAreaEvent(block);
+  const intptr_t message = (0x07 << 8) | 'x';
+  const VKeyEvent pressed(EventRecord{kKeyDown, message, 0, Point{0, 0}, kCommandKey});
+  area->GetShortcuts()->Append(new VShortcut(500, pressed.GetKeyCode(), true, false, false, true));
+  VCommand* command = area->AddCommand(500, nullptr);
+  ASSERT_NE(command, nullptr);
+
+  command->SetEnabled(true, kInvalNone);
+  EXPECT_EQ(sender.Send(kAreaKeyDown, message, 0, 0, 0, int16_t(kCommandKey)).message, kAreaMsgUsed);
+  EXPECT_EQ(area->commands, (std::vector<int32_t>{500}));
+  EXPECT_EQ(command->GetLongValue(), 1) << "a toggle shortcut flips the value";
+  sender.Send(kAreaKeyUp);
+
+  // Disabled: back to the host only in the normal state and when the area agrees.
+  command->SetEnabled(false, kInvalNone);
+  struct Case {
+    int32_t serverState;
+    bool pass;
+    intptr_t answer;
+  } cases[] = {{2, true, kAreaMsgKeyNotUsed}, {2, false, kAreaMsgUsed}, {1, true, kAreaMsgUsed}};
+  for (const Case& c : cases) {
+    host_.serverState = c.serverState;
+    area->passToHost = c.pass;
+    EXPECT_EQ(sender.Send(kAreaKeyDown, message, 0, 0, 0, int16_t(kCommandKey)).message, c.answer)
+        << c.serverState << " " << c.pass;
+    sender.Send(kAreaKeyUp);
+  }
+  EXPECT_EQ(area->commands.size(), 1u);
+  delete area;
+}
+
+// Logs the hover calls it receives.
+class HoverChild : public VFrame {
+ public:
+  HoverChild(VView* parent, VRect bounds, std::vector<std::string>* log) : VFrame(parent, &bounds), log_(log) {}
+  void MouseOver(VMouseEvent& e, bool entered) override {
+    log_->push_back(std::string(entered ? "enter " : "over ") + std::to_string(e.x) + "," + std::to_string(e.y));
+  }
+  void MouseLeft() override { log_->push_back("left"); }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+TEST_F(VPlugInTest, CursorEventsTrackTheHoveredFrame) {
+  HostWindow();
+  AreaSender sender("a", 10, 10, 110, 110);
+  VPlugIn* area = Create(&sender);
+  std::vector<std::string> log;
+  auto* child = new HoverChild(area, VRect(10, 10, 30, 30), &log);
+  sender.Send(kAreaCursor, 0, 0, 25, 25);
+  sender.Send(kAreaCursor, 0, 0, 25, 25);  // the same place: nothing
+  sender.Send(kAreaCursor, 0, 0, 26, 27);
+  EXPECT_EQ(area->GetHoverFrame(), child);
+  sender.Send(kAreaCursor, 0, 0, 90, 90);
+  EXPECT_EQ(log, (std::vector<std::string>{"enter 5,5", "over 6,7", "left"}));
+  EXPECT_EQ(area->GetHoverFrame(), area) << "over the area's own background";
+  area->SetHostRequestState(1);
+  EXPECT_EQ(sender.Send(kAreaCursor, 0, 0, 91, 90).message, kAreaMsgUsed);
+  // The live mouse is far outside the area: the idle turn lets the hover go.
+  sender.Send(kAreaCursor, 0, 0, 25, 25);
+  sender.Send(kAreaIdle);
+  EXPECT_EQ(area->GetHoverFrame(), nullptr);
+  EXPECT_EQ(log.back(), "left");
+  int32_t mx = 0, my = 0;
+  area->GetLastMouse(&mx, &my);
+  EXPECT_EQ(mx, -1);
+  EXPECT_EQ(my, -1);
+  delete area;
+}
+
+TEST_F(VPlugInTest, AClickOutsideAFocusThatWillNotLeaveIsSwallowed) {
+  HostWindow();
+  AreaSender sender("a", 0, 0, 100, 100);
+  VPlugIn* area = Create(&sender);
+  auto* holding = new AreaChild(area, VRect(10, 10, 20, 20), 0x0000FF, false);
+  auto* other = new AreaChild(area, VRect(50, 50, 20, 20), 0x00FF00);
+  area->SetActive(true);
+  holding->MakeDefaultTarget();
+  sender.Send(kAreaActivate);
+  ASSERT_EQ(area->GetFocus(), holding);
+  sender.Send(kAreaMouseDown, 0, 0, 55, 55);
+  sender.Send(kAreaMouseUp, 0, 0, 55, 55);
+  EXPECT_EQ(other->clicks, 0);
+  Tick(30);
+  sender.Send(kAreaMouseDown, 0, 0, 15, 15);
+  EXPECT_EQ(holding->clicks, 1) << "a click inside the focused frame goes on";
+  delete area;
+}
+
+TEST_F(VPlugInTest, AnOwnerDialogKeepsItsAreasAndTakesTheirCommands) {
+  class Dialog : public VDialQZ {
+   public:
+    Dialog() : VDialQZ(nullptr, "form") {}
+    uint8_t FrameCommand(VObject*, int32_t command, intptr_t) override {
+      commands.push_back(command);
+      return 1;
+    }
+    std::vector<int32_t> commands;
+  };
+  VHostBridge bridge(&FakeAreaHost::Entry);
+  auto* dialog = new Dialog;
+  VStr<40> name;
+  name.SetCString("list", 0);
+  auto* kept = new VPlugIn(dialog, &name, nullptr);
+  auto* dropped = new VPlugIn(dialog, &name, nullptr);
+  EXPECT_FALSE(kept->HasNoOwner());
+  EXPECT_EQ(dialog->CountOwnedAreas(), 2);
+  EXPECT_TRUE(kept->HandleMessage(nullptr, 700, 0));
+  EXPECT_EQ(dialog->commands, (std::vector<int32_t>{700}));
+  delete dropped;
+  EXPECT_EQ(dialog->CountOwnedAreas(), 1);
+  delete dialog;  // takes the remaining area with it
+}
+
+// A focusable frame that can cut and copy and logs the edit commands.
+class EditingChild : public VFrame {
+ public:
+  EditingChild(VView* parent, VRect bounds) : VFrame(parent, &bounds) {}
+  int32_t GetEditFlags() override { return 4 | 8; }
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
+    if (code >= 1 && code <= 7) {
+      codes.push_back(code);
+      return true;
+    }
+    return VFrame::HandleMessage(sender, code, value);
+  }
+  std::vector<int32_t> codes;
+};
+
+TEST_F(VPlugInTest, EditEventsReachTheFocusedFrameOnlyWhileTheirCommandIsEnabled) {
+  HostWindow();
+  AreaSender sender("a", 0, 0, 60, 60);
+  VPlugIn* area = Create(&sender);
+  auto* child = new EditingChild(area, VRect(5, 5, 20, 20));
+  for (int32_t number = 1; number <= 7; ++number) area->AddCommand(number, nullptr);
+  area->SetActive(true);
+  child->MakeDefaultTarget();
+  host_.sent.clear();
+  sender.Send(kAreaActivate);
+  ASSERT_EQ(area->GetFocus(), child);
+  EXPECT_EQ(host_.sent, (std::vector<std::string>{"307:12"})) << "cut and copy enabled in the host's Edit menu";
+  EXPECT_TRUE(area->IsCutEnabled());
+  EXPECT_TRUE(area->IsCopyEnabled());
+  EXPECT_FALSE(area->IsPasteEnabled());
+  EXPECT_FALSE(area->IsUndoEnabled());
+  for (int16_t kind : {kAreaUndo, kAreaCut, kAreaCopy, kAreaPaste, kAreaClear, kAreaSelectAll}) sender.Send(kind);
+  EXPECT_EQ(child->codes, (std::vector<int32_t>{3, 4}));
+  delete area;
+}
+
+}  // namespace
