@@ -9,6 +9,7 @@
 #include "framework/views/docks/vcheck_list.h"
 #include "framework/views/docks/vtoolbars_dialog.h"
 #include "framework/views/frames/vscroller.h"
+#include "framework/core/io/vres_file.h"
 #include "framework/views/windows/vwindow.h"
 #include "tests/framework/core/strings/ascii_text.h"
 #include "tests/framework/views/frames/frames_fixture.h"
@@ -335,6 +336,58 @@ TEST_F(DockTest, TheDialogAreaOfTheCheckListHoldsAScrollerWithTheFilledList) {
     EXPECT_EQ(dynamic_cast<VScroller*>(other->GetInnerView()), nullptr) << "no area content for other objects";
   }
   InstallCheckListMaker(nullptr);
+}
+
+// Makes the bars a loading dock asks for and logs each request.
+std::vector<std::string>* gMade = nullptr;
+
+VView* MakeLoggedBar(VDockView* dock, VPort*, VResFile*, VDockBarKind kind, int16_t id) {
+  gMade->push_back(std::to_string(int32_t(kind)) + ":" + std::to_string(id));
+  switch (kind) {
+    case VDockBarKind::kStatusBar: {
+      auto* status = new VStatusBar(dock, 16);
+      dock->SetStatusBar(status);
+      return status;
+    }
+    case VDockBarKind::kMenuBar:
+      return new SizedBar(dock, id, 96, 16);
+    default: {
+      auto* bar = new SizedBar(dock, id, 46, 16);
+      dock->InsertBar(bar, kDockTop, kAppendBarPlace, kAppendBarPlace, false);
+      return bar;
+    }
+  }
+}
+
+TEST_F(DockTest, LoadMakesTheBarsItsDescriptionListsAndLaysThemOut) {
+  VResFile file(CurrentResourceFile());
+  std::vector<std::string> made;
+  gMade = &made;
+  InstallDockBarMaker(&MakeLoggedBar);
+  VDockView* dock = MakeDock(400, 300);
+  dock->Load(nullptr, &file, 700);
+  EXPECT_EQ(dock->GetId(), 700);
+  EXPECT_EQ(made, (std::vector<std::string>{"1:7001", "0:7101", "0:7102", "0:7103"}));
+  EXPECT_EQ(dock->GetMenuBar(), nullptr);
+  ASSERT_NE(dock->GetStatusBar(), nullptr);
+  EXPECT_EQ(dock->GetBars(kDockTop).GetCount(), 3);
+  EXPECT_FALSE(dock->IsLayoutPending());
+  EXPECT_EQ(Insets(dock), "0 60 0 16") << "bars appended at (0, 0) stack in rows";
+
+  made.clear();
+  VDockView* second = MakeDock(400, 300);
+  second->Load(nullptr, &file, 701);
+  EXPECT_EQ(made, (std::vector<std::string>{"2:7201", "0:7301", "0:7302"})) << "only the ids the data holds";
+  ASSERT_NE(second->GetMenuBar(), nullptr);
+  EXPECT_EQ(second->GetMenuBar()->GetId(), 7201);
+
+  made.clear();
+  VDockView* none = MakeDock(400, 300);
+  none->Load(nullptr, &file, 799);
+  EXPECT_TRUE(made.empty()) << "no description, no bars";
+  EXPECT_EQ(none->CountBars(), 0);
+  InstallDockBarMaker(nullptr);
+  gMade = nullptr;
 }
 
 class DragBarTest : public DockTest {
