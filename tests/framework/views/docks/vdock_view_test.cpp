@@ -9,7 +9,9 @@
 #include "framework/views/docks/vcheck_list.h"
 #include "framework/views/docks/vtoolbars_dialog.h"
 #include "framework/views/frames/vscroller.h"
+#include "framework/core/host/vprocess_window.h"
 #include "framework/core/io/vres_file.h"
+#include "framework/core/views/vframe_message.h"
 #include "framework/views/windows/vwindow.h"
 #include "tests/framework/core/strings/ascii_text.h"
 #include "tests/framework/views/frames/frames_fixture.h"
@@ -388,6 +390,43 @@ TEST_F(DockTest, LoadMakesTheBarsItsDescriptionListsAndLaysThemOut) {
   EXPECT_EQ(none->CountBars(), 0);
   InstallDockBarMaker(nullptr);
   gMade = nullptr;
+}
+
+TEST_F(DockTest, AnEmptiedFloatingProcessIsDrainedToTheParentButCloseRequestsAreDropped) {
+  VDockView* dock = MakeDock(400, 300);
+  EXPECT_EQ(dock->GetFloatingWindowProcess(), nullptr);
+  VProcessWindow* process = dock->GetFloatingWindowProcessCreating();
+  ASSERT_NE(process, nullptr);
+  EXPECT_EQ(dock->GetFloatingWindowProcessCreating(), process) << "made once";
+  VFrameMessage closing(dock, kMsgClose, 0, 0);
+  VFrameMessage command(dock, 31, 7101, 0);
+  process->QueueMessage(&closing);
+  process->QueueMessage(&command);
+  dock->OnIdle(0);  // the process runs no window
+  EXPECT_EQ(dock->GetFloatingWindowProcess(), nullptr);
+  ASSERT_EQ(root_->messages.size(), 1u);
+  EXPECT_EQ(root_->messages[0].code, 31);
+  EXPECT_EQ(root_->messages[0].value, 7101);
+  EXPECT_TRUE(closing.IsDone()) << "every waiting sender is answered";
+  EXPECT_TRUE(command.IsDone());
+}
+
+TEST_F(DockTest, TheDockPaintsItsBackgroundUnlessItsBarsAreOff) {
+  VDockView* dock = MakeDock(200, 150);
+  dock->InsertBar(Bar(dock, 1, 50), kDockTop, 0, 0, true);
+  auto draw = [&] {
+    ClearScreen();
+    VPort* port = root_->AcquirePort();
+    ASSERT_NE(port, nullptr);
+    dock->DrawIfVisible(port);
+    root_->ReleasePort();
+  };
+  dock->SetBarsOff(true);
+  draw();
+  EXPECT_EQ(Pixel(150, 5), gfx::kWhite) << "beside the bar: nothing drawn";
+  dock->SetBarsOff(false);
+  draw();
+  EXPECT_NE(Pixel(150, 5), gfx::kWhite) << "the look's dock background";
 }
 
 class DragBarTest : public DockTest {
