@@ -45,6 +45,31 @@ int32_t LimitToFarEdge(int32_t value, int32_t extent) {
   return std::max(std::min(value, limit), 0);
 }
 
+// Moves a bar's tentative place clear of each earlier bar of the same edge
+// that it meets: along the edge behind an earlier bar that ends less than
+// 16 pixels past the bar's start, else into the next row or column (below
+// or above, right or left by the edge).
+void SettleAmong(const VChainListOf<VToolbar*>& placed, uint8_t position, int32_t* bx, int32_t* by, int32_t bw,
+                 int32_t bh) {
+  const bool horizontal = position == kDockTop || position == kDockBottom;
+  for (int32_t k = 1; k <= placed.GetCount(); ++k) {
+    const VToolbar* earlier = placed.GetAt(k);
+    if (!Touches(*bx, *by, bw, bh, earlier)) continue;
+    const int32_t right = earlier->GetX() + earlier->GetWidth(), bottom = earlier->GetY() + earlier->GetHeight();
+    if (horizontal) {
+      if (right < *bx + kFollowRoom) {
+        *bx = right + 1;
+      } else {
+        *by = position == kDockTop ? bottom : earlier->GetY() - bh;
+      }
+    } else if (bottom < *by + kFollowRoom) {
+      *by = bottom + 1;
+    } else {
+      *bx = position == kDockLeft ? right : earlier->GetX() - bw;
+    }
+  }
+}
+
 bool HasGrowBox(VFrame* frame) {
   VFrame* window = frame->GetWindowFrame();
   WindowPtr record = window ? window->GetWindowRecord() : nullptr;
@@ -157,22 +182,16 @@ VRect VDockView::InnerRect() const {
   return VRect(leftInset_, topInset_, width_ - rightInset_ - leftInset_, height_ - bottomInset_ - topInset_);
 }
 
-void VDockView::LayoutTop(VChainListOf<VToolbar*>& placed) {
+void VDockView::LayoutTop() {
+  // The earlier visible bars of the edge, in the order they were placed.
+  VChainListOf<VToolbar*> placed;
   int32_t running = 0;
   for (int32_t i = 1; i <= topBars_.GetCount(); ++i) {
     VToolbar* bar = topBars_.GetAt(i);
     if (!bar->IsVisible()) continue;
     int32_t bx = LimitToFarEdge(bar->GetX(), width_), by = running;
     const int32_t bw = bar->GetWidth(), bh = bar->GetHeight();
-    for (int32_t k = 1; k <= placed.GetCount(); ++k) {
-      VToolbar* earlier = placed.GetAt(k);
-      if (!Touches(bx, by, bw, bh, earlier)) continue;
-      if (earlier->GetX() + earlier->GetWidth() < bx + kFollowRoom) {
-        bx = earlier->GetX() + earlier->GetWidth() + 1;
-      } else {
-        by = earlier->GetY() + earlier->GetHeight();
-      }
-    }
+    SettleAmong(placed, kDockTop, &bx, &by, bw, bh);
     bar->SetPosition(bx, by, kInvalNative);
     placed.Append(bar);
     topInset_ = std::max(topInset_, bar->GetY() + bh);
@@ -180,7 +199,8 @@ void VDockView::LayoutTop(VChainListOf<VToolbar*>& placed) {
   }
 }
 
-void VDockView::LayoutBottom(int32_t grow, VChainListOf<VToolbar*>& placed) {
+void VDockView::LayoutBottom(int32_t grow) {
+  VChainListOf<VToolbar*> placed;
   int32_t running = statusInset_;
   bottomInset_ = statusInset_;
   for (int32_t i = 1; i <= bottomBars_.GetCount(); ++i) {
@@ -194,15 +214,7 @@ void VDockView::LayoutBottom(int32_t grow, VChainListOf<VToolbar*>& placed) {
     } else {
       bx = LimitToFarEdge(bx, width_);
     }
-    for (int32_t k = 1; k <= placed.GetCount(); ++k) {
-      VToolbar* earlier = placed.GetAt(k);
-      if (!Touches(bx, by, bw, bh, earlier)) continue;
-      if (earlier->GetX() + earlier->GetWidth() < bx + kFollowRoom) {
-        bx = earlier->GetX() + earlier->GetWidth() + 1;
-      } else {
-        by = earlier->GetY() - bh;
-      }
-    }
+    SettleAmong(placed, kDockBottom, &bx, &by, bw, bh);
     bar->SetPosition(bx, by, kInvalNative);
     placed.Append(bar);
     bottomInset_ = std::max(bottomInset_, height_ - by);
@@ -210,7 +222,8 @@ void VDockView::LayoutBottom(int32_t grow, VChainListOf<VToolbar*>& placed) {
   }
 }
 
-void VDockView::LayoutLeft(VChainListOf<VToolbar*>& placed) {
+void VDockView::LayoutLeft() {
+  VChainListOf<VToolbar*> placed;
   int32_t running = 0;
   for (int32_t i = 1; i <= leftBars_.GetCount(); ++i) {
     VToolbar* bar = leftBars_.GetAt(i);
@@ -218,15 +231,7 @@ void VDockView::LayoutLeft(VChainListOf<VToolbar*>& placed) {
     const int32_t bw = bar->GetWidth(), bh = bar->GetHeight();
     int32_t bx = running;
     int32_t by = std::max(std::min(bar->GetY(), height_ - bottomInset_ - kFarEdgeRoom), topInset_);
-    for (int32_t k = 1; k <= placed.GetCount(); ++k) {
-      VToolbar* earlier = placed.GetAt(k);
-      if (!Touches(bx, by, bw, bh, earlier)) continue;
-      if (earlier->GetY() + earlier->GetHeight() < by + kFollowRoom) {
-        by = earlier->GetY() + earlier->GetHeight() + 1;
-      } else {
-        bx = earlier->GetX() + earlier->GetWidth();
-      }
-    }
+    SettleAmong(placed, kDockLeft, &bx, &by, bw, bh);
     bar->SetPosition(bx, by, kInvalNative);
     placed.Append(bar);
     leftInset_ = std::max(leftInset_, bx + bw);
@@ -234,7 +239,8 @@ void VDockView::LayoutLeft(VChainListOf<VToolbar*>& placed) {
   }
 }
 
-void VDockView::LayoutRight(int32_t grow, VChainListOf<VToolbar*>& placed) {
+void VDockView::LayoutRight(int32_t grow) {
+  VChainListOf<VToolbar*> placed;
   int32_t running = 0;
   for (int32_t i = 1; i <= rightBars_.GetCount(); ++i) {
     VToolbar* bar = rightBars_.GetAt(i);
@@ -243,15 +249,7 @@ void VDockView::LayoutRight(int32_t grow, VChainListOf<VToolbar*>& placed) {
     int32_t bx = width_ - bw - running, by = bar->GetY();
     if (grow != 0 && bottomInset_ == 0 && by + bh > height_ - grow) by = height_ - grow - bh;
     by = std::max(std::min(by, height_ - bottomInset_ - kFarEdgeRoom), topInset_);
-    for (int32_t k = 1; k <= placed.GetCount(); ++k) {
-      VToolbar* earlier = placed.GetAt(k);
-      if (!Touches(bx, by, bw, bh, earlier)) continue;
-      if (earlier->GetY() + earlier->GetHeight() < by + kFollowRoom) {
-        by = earlier->GetY() + earlier->GetHeight() + 1;
-      } else {
-        bx = earlier->GetX() - bw;
-      }
-    }
+    SettleAmong(placed, kDockRight, &bx, &by, bw, bh);
     bar->SetPosition(bx, by, kInvalNative);
     placed.Append(bar);
     rightInset_ = std::max(rightInset_, width_ - bx);
@@ -283,22 +281,10 @@ void VDockView::Layout() {
     VChainListOf<VToolbar*>& list = BarsAt(position);
     for (int32_t i = 1; i <= list.GetCount(); ++i) VView::RemoveChild(list.GetAt(i));
   }
-  {
-    VChainListOf<VToolbar*> placed;
-    LayoutTop(placed);
-  }
-  {
-    VChainListOf<VToolbar*> placed;
-    LayoutBottom(grow, placed);
-  }
-  {
-    VChainListOf<VToolbar*> placed;
-    LayoutLeft(placed);
-  }
-  {
-    VChainListOf<VToolbar*> placed;
-    LayoutRight(grow, placed);
-  }
+  LayoutTop();
+  LayoutBottom(grow);
+  LayoutLeft();
+  LayoutRight(grow);
   for (uint8_t position : order) {
     VChainListOf<VToolbar*>& list = BarsAt(position);
     for (int32_t i = 1; i <= list.GetCount(); ++i) AddChild(list.GetAt(i));

@@ -115,10 +115,10 @@ class VDockView : public VView {
   VChainListOf<VToolbar*>& BarsAt(uint8_t position);
   // The rectangle the bars leave to the inner view.
   VRect InnerRect() const;
-  void LayoutTop(VChainListOf<VToolbar*>& placed);
-  void LayoutBottom(int32_t grow, VChainListOf<VToolbar*>& placed);
-  void LayoutLeft(VChainListOf<VToolbar*>& placed);
-  void LayoutRight(int32_t grow, VChainListOf<VToolbar*>& placed);
+  void LayoutTop();
+  void LayoutBottom(int32_t grow);
+  void LayoutLeft();
+  void LayoutRight(int32_t grow);
   bool RunToolbarsDialog();
   // A floating bar's screen place held inside the floating area.
   void KeepInFloatingArea(int32_t floatWidth, int32_t floatHeight, int32_t* px, int32_t* py);

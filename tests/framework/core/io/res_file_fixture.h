@@ -17,7 +17,8 @@ class ResFileTest : public RsrcTest {
 
   // A new VResFile for C:\<name>, created when missing.
   VResFile* OpenFile(const std::string& name, bool create = true) {
-    Text path(("C:\\" + name).c_str());
+    // Named as a struct: a test program may also hold a function Text.
+    struct Text path(("C:\\" + name).c_str());
     return new VResFile(&path, create);
   }
 

@@ -9,6 +9,9 @@
 #include "framework/views/docks/vcheck_list.h"
 #include "framework/views/docks/vtoolbars_dialog.h"
 #include "framework/views/frames/vscroller.h"
+#include "framework/core/host/vprocess_window.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/core/views/vframe_message.h"
 #include "framework/views/windows/vwindow.h"
 #include "tests/framework/core/strings/ascii_text.h"
 #include "tests/framework/views/frames/frames_fixture.h"
@@ -335,6 +338,95 @@ TEST_F(DockTest, TheDialogAreaOfTheCheckListHoldsAScrollerWithTheFilledList) {
     EXPECT_EQ(dynamic_cast<VScroller*>(other->GetInnerView()), nullptr) << "no area content for other objects";
   }
   InstallCheckListMaker(nullptr);
+}
+
+// Makes the bars a loading dock asks for and logs each request.
+std::vector<std::string>* gMade = nullptr;
+
+VView* MakeLoggedBar(VDockView* dock, VPort*, VResFile*, VDockBarKind kind, int16_t id) {
+  gMade->push_back(std::to_string(int32_t(kind)) + ":" + std::to_string(id));
+  switch (kind) {
+    case VDockBarKind::kStatusBar: {
+      auto* status = new VStatusBar(dock, 16);
+      dock->SetStatusBar(status);
+      return status;
+    }
+    case VDockBarKind::kMenuBar:
+      return new SizedBar(dock, id, 96, 16);
+    default: {
+      auto* bar = new SizedBar(dock, id, 46, 16);
+      dock->InsertBar(bar, kDockTop, kAppendBarPlace, kAppendBarPlace, false);
+      return bar;
+    }
+  }
+}
+
+TEST_F(DockTest, LoadMakesTheBarsItsDescriptionListsAndLaysThemOut) {
+  VResFile file(CurrentResourceFile());
+  std::vector<std::string> made;
+  gMade = &made;
+  InstallDockBarMaker(&MakeLoggedBar);
+  VDockView* dock = MakeDock(400, 300);
+  dock->Load(nullptr, &file, 700);
+  EXPECT_EQ(dock->GetId(), 700);
+  EXPECT_EQ(made, (std::vector<std::string>{"1:7001", "0:7101", "0:7102", "0:7103"}));
+  EXPECT_EQ(dock->GetMenuBar(), nullptr);
+  ASSERT_NE(dock->GetStatusBar(), nullptr);
+  EXPECT_EQ(dock->GetBars(kDockTop).GetCount(), 3);
+  EXPECT_FALSE(dock->IsLayoutPending());
+  EXPECT_EQ(Insets(dock), "0 60 0 16") << "bars appended at (0, 0) stack in rows";
+
+  made.clear();
+  VDockView* second = MakeDock(400, 300);
+  second->Load(nullptr, &file, 701);
+  EXPECT_EQ(made, (std::vector<std::string>{"2:7201", "0:7301", "0:7302"})) << "only the ids the data holds";
+  ASSERT_NE(second->GetMenuBar(), nullptr);
+  EXPECT_EQ(second->GetMenuBar()->GetId(), 7201);
+
+  made.clear();
+  VDockView* none = MakeDock(400, 300);
+  none->Load(nullptr, &file, 799);
+  EXPECT_TRUE(made.empty()) << "no description, no bars";
+  EXPECT_EQ(none->CountBars(), 0);
+  InstallDockBarMaker(nullptr);
+  gMade = nullptr;
+}
+
+TEST_F(DockTest, AnEmptiedFloatingProcessIsDrainedToTheParentButCloseRequestsAreDropped) {
+  VDockView* dock = MakeDock(400, 300);
+  EXPECT_EQ(dock->GetFloatingWindowProcess(), nullptr);
+  VProcessWindow* process = dock->GetFloatingWindowProcessCreating();
+  ASSERT_NE(process, nullptr);
+  EXPECT_EQ(dock->GetFloatingWindowProcessCreating(), process) << "made once";
+  VFrameMessage closing(dock, kMsgClose, 0, 0);
+  VFrameMessage command(dock, 31, 7101, 0);
+  process->QueueMessage(&closing);
+  process->QueueMessage(&command);
+  dock->OnIdle(0);  // the process runs no window
+  EXPECT_EQ(dock->GetFloatingWindowProcess(), nullptr);
+  ASSERT_EQ(root_->messages.size(), 1u);
+  EXPECT_EQ(root_->messages[0].code, 31);
+  EXPECT_EQ(root_->messages[0].value, 7101);
+  EXPECT_TRUE(closing.IsDone()) << "every waiting sender is answered";
+  EXPECT_TRUE(command.IsDone());
+}
+
+TEST_F(DockTest, TheDockPaintsItsBackgroundUnlessItsBarsAreOff) {
+  VDockView* dock = MakeDock(200, 150);
+  dock->InsertBar(Bar(dock, 1, 50), kDockTop, 0, 0, true);
+  auto draw = [&] {
+    ClearScreen();
+    VPort* port = root_->AcquirePort();
+    ASSERT_NE(port, nullptr);
+    dock->DrawIfVisible(port);
+    root_->ReleasePort();
+  };
+  dock->SetBarsOff(true);
+  draw();
+  EXPECT_EQ(Pixel(150, 5), gfx::kWhite) << "beside the bar: nothing drawn";
+  dock->SetBarsOff(false);
+  draw();
+  EXPECT_NE(Pixel(150, 5), gfx::kWhite) << "the look's dock background";
 }
 
 class DragBarTest : public DockTest {
