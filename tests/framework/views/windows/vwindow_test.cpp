@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/vhost_bridge.h"
 #include "framework/core/views/vmouse_event.h"
 #include "framework/root/vmem_pool.h"
 #include "framework/views/geometry/vregion.h"
