@@ -288,5 +288,7 @@ constexpr int32_t SM_CXFULLSCREEN = 16;
 constexpr int32_t SM_CYFULLSCREEN = 17;
 // Non-zero when the mouse buttons are swapped: never on this desktop.
 constexpr int32_t SM_SWAPBUTTON = 23;
+// Width of a menu's check-mark column.
+constexpr int32_t SM_CXMENUCHECK = 71;
 
 }  // namespace win

@@ -17,6 +17,7 @@ namespace {
 constexpr int32_t kCaptionHeight = 18;
 // A single-line menu bar; the layer draws none, but callers lay out below it.
 constexpr int32_t kMenuBarHeight = 19;
+constexpr int32_t kMenuCheckWidth = 13;
 constexpr int32_t kSizingBorder = 4;
 constexpr int32_t kButtonSide = 16;
 constexpr gfx::Color kFrameColor = 0x808080;
@@ -657,6 +658,7 @@ int32_t GetSystemMetrics(int32_t index) {
     case SM_CXFULLSCREEN: return Width(d);
     case SM_CYFULLSCREEN: return Height(d) - kCaptionHeight;
     case 2: case 10: case 21: return 16;  // scroll bar arrows and thumb
+    case SM_CXMENUCHECK: return kMenuCheckWidth;
     default: return 0;
   }
 }
