@@ -36,10 +36,11 @@ void VSystem::LoadFontLists() {
   scalableFonts_->SetCount(0, true);
   FontLists lists{allFonts_, scalableFonts_};
   win::HWND window = static_cast<win::HWND>(GetTopLevelWindow());
-  if (win::HDC screen = win::GetDC(window)) {
-    win::EnumFontFamiliesA(screen, nullptr, AddFamily, reinterpret_cast<intptr_t>(&lists));
-    win::ReleaseDC(window, screen);
-  }
+  // Without a screen (a service) the layer's families are the same for
+  // every context: they are asked without one.
+  win::HDC screen = win::GetDC(window);
+  win::EnumFontFamiliesA(screen, nullptr, AddFamily, reinterpret_cast<intptr_t>(&lists));
+  if (screen) win::ReleaseDC(window, screen);
   allFonts_->Sort(false);
   scalableFonts_->Sort(false);
 }
