@@ -194,6 +194,11 @@ int32_t ReleaseDC(HWND, HDC dc) {
   return DeleteDC(dc);
 }
 
+HWND WindowFromDC(HDC dc) {
+  DeviceContext* c = AsDC(dc);
+  return c && c->fromGetDC ? c->window : nullptr;
+}
+
 int32_t GetDeviceCaps(HDC dc, int32_t index) {
   DeviceContext* c = AsDC(dc);
   if (!c) return 0;

@@ -260,6 +260,8 @@ HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 HDC GetDC(HWND hwnd);
 int32_t ReleaseDC(HWND hwnd, HDC dc);
+// The window a context from GetDC draws into; null for any other context.
+HWND WindowFromDC(HDC dc);
 int32_t GetDeviceCaps(HDC dc, int32_t index);
 HGDIOBJ GetCurrentObject(HDC dc, UINT kind);
 int32_t SetROP2(HDC dc, int32_t mode);

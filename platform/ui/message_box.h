@@ -23,6 +23,11 @@ struct MessageBoxRecord {
   int32_t count = 0;  // boxes shown since the last reset
 };
 const MessageBoxRecord& LastMessageBox();
+// Also forgets the beeps.
 void ResetMessageBoxes();
+
+// There is no speaker: a beep is counted, so that tests can see it.
+BOOL MessageBeep(UINT type);
+int32_t MessageBeepCount();
 
 }  // namespace win

@@ -239,6 +239,7 @@ constexpr int32_t VK_RIGHT = 0x27;
 constexpr int32_t VK_DOWN = 0x28;
 constexpr int32_t VK_DELETE = 0x2E;
 constexpr int32_t VK_F1 = 0x70;
+constexpr int32_t VK_NUMLOCK = 0x90;
 
 // Mouse-key flags in the word parameter of mouse messages.
 constexpr WPARAM MK_LBUTTON = 0x01;
@@ -288,7 +289,8 @@ constexpr int32_t SM_CXFULLSCREEN = 16;
 constexpr int32_t SM_CYFULLSCREEN = 17;
 // Non-zero when the mouse buttons are swapped: never on this desktop.
 constexpr int32_t SM_SWAPBUTTON = 23;
-// Width of a menu's check-mark column.
+// The size of a menu's check mark.
 constexpr int32_t SM_CXMENUCHECK = 71;
+constexpr int32_t SM_CYMENUCHECK = 72;
 
 }  // namespace win
