@@ -1,8 +1,6 @@
 // The native side of the framework menus, as far as the menus need it
 // before the native menu model exists: no native menu is made, so a pop-up
 // shows nothing and chooses nothing. The native bridge replaces these.
-#include "framework/controls/menus/vfont_menu.h"
-#include "framework/controls/menus/vgrid_menus.h"
 #include "framework/controls/menus/vmenu.h"
 #include "framework/controls/menus/vmenu_items.h"
 
@@ -12,10 +10,6 @@ bool TrackNativePopUp(VMenuBase* menu, int32_t x, int32_t y, VMenuBase** chosen,
   *item = 0;
   return false;
 }
-
-void RemoveNativeRegistrations(VMenuBase* menu) { (void)menu; }
-
-void DestroyNativeMenu(win::HMENU menu) { (void)menu; }
 
 void VMenu::BuildNative(VPort* port, bool popup, bool nested) { (void)port, (void)popup, (void)nested; }
 
@@ -27,20 +21,3 @@ void VMenu::DestroyNative(bool flag) {
   }
   VMenuBase::DestroyNative(flag);
 }
-
-void VGridMenu::BuildNative(VPort* port, bool popup, bool nested) {
-  (void)port, (void)popup, (void)nested;
-  LoadResource();
-}
-
-void VGridMenu::DestroyNative(bool flag) {
-  ReleaseResource();
-  VMenuBase::DestroyNative(flag);
-}
-
-void VFontMenu::BuildNative(VPort* port, bool popup, bool nested) {
-  (void)port, (void)popup, (void)nested;
-  EnsureTextValue();
-}
-
-void VFontMenu::UpdateNative() {}

@@ -11,6 +11,7 @@
 #include "framework/controls/menus/vgrid_menus.h"
 #include "framework/controls/menus/vmenu.h"
 #include "framework/controls/menus/vmenu_items.h"
+#include "framework/controls/menus/vmenu_registration.h"
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vhandle_res_file.h"
 #include "framework/core/io/vres_file.h"
@@ -25,6 +26,7 @@
 #include "framework/views/port/voffscreen_ports.h"
 #include "platform/base/endian.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/ui/native_menus.h"
 // The controls' reference images stand in for the views'.
 #define QZ_VIEWS_GOLDEN QZ_CONTROLS_GOLDEN
 #define QZ_VIEWS_IMAGES QZ_CONTROLS_IMAGES
@@ -101,6 +103,7 @@ class MenusTest : public ViewsTest {
   }
   void TearDown() override {
     FreeMenuMarkIcons();
+    FreeMenuRegistry();
     delete port_;
     delete owner_;
     delete file_;
@@ -317,8 +320,18 @@ TEST_F(MenusTest, ColourMenuGeometryAndChoices) {
   EXPECT_EQ(menu.Track(port_, w, h, 10, 10, 1), 18);
   EXPECT_EQ(menu.Track(port_, w, h, 5, 162 + 32 + 4 + 1, 18), 257);
   EXPECT_EQ(menu.Track(port_, w, h, 500, 5, 257), 0);
+  // Natively one owner-drawn item carrying the menu's holder, identifier 0.
+  ASSERT_EQ(win::GetMenuItemCount(menu.GetNativeMenu()), 1);
+  win::MENUITEMINFOA info{};
+  info.cbSize = 48;
+  info.fMask = win::MIIM_TYPE | win::MIIM_DATA | win::MIIM_ID;
+  win::GetMenuItemInfoA(menu.GetNativeMenu(), 0, true, &info);
+  EXPECT_EQ(info.fType, win::MFT_OWNERDRAW);
+  EXPECT_EQ(info.wID, 0u);
+  EXPECT_EQ(info.dwItemData, reinterpret_cast<uintptr_t>(menu.GetItemData()));
   menu.DestroyNative(true);
   EXPECT_EQ(menu.GetPalette(), nullptr);
+  EXPECT_EQ(MenuRegistrationCount(), 0);
 }
 
 TEST_F(MenusTest, PatternMenuGeometryAndFirstCell) {
@@ -363,9 +376,28 @@ TEST_F(MenusTest, FontMenuTakesFirstFontAndChecksOne) {
   command->GetValueText(&value);
   EXPECT_EQ(value.CompareTo(&first, 0), 0);
   EXPECT_EQ(menu.CurrentIndex(), 1);
+  // Natively one plain item per font, the current one checked alone.
+  auto checkedItems = [&]() {
+    std::vector<int32_t> checked;
+    for (int32_t i = 0; i < win::GetMenuItemCount(menu.GetNativeMenu()); ++i) {
+      win::MENUITEMINFOA info{};
+      info.cbSize = 48;
+      info.fMask = win::MIIM_STATE;
+      win::GetMenuItemInfoA(menu.GetNativeMenu(), win::UINT(i), true, &info);
+      if (info.fState & win::MFS_CHECKED) checked.push_back(i + 1);
+    }
+    return checked;
+  };
+  ASSERT_EQ(win::GetMenuItemCount(menu.GetNativeMenu()), fonts->GetCount());
+  EXPECT_EQ(checkedItems(), std::vector<int32_t>{1});
   menu.Choose(2);
   EXPECT_EQ(menu.CurrentIndex(), 2);
+  menu.UpdateNative();
+  EXPECT_EQ(checkedItems(), std::vector<int32_t>{2});
   EXPECT_EQ(owner_->heard, (std::vector<std::string>{"60:0"}));
+  EXPECT_EQ(MenuRegistrationCount(), fonts->GetCount());
+  menu.DestroyNative(true);
+  EXPECT_EQ(MenuRegistrationCount(), 0);
   int32_t w = 0, h = 1000;
   menu.Measure(port_, &w, &h);
   EXPECT_GT(w, 12);
