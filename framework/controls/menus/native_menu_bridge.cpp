@@ -275,13 +275,6 @@ win::LRESULT MenuProcedure(win::HWND hwnd, win::UINT message, win::WPARAM wParam
   return PassOn(gMenuSavedProcedure, hwnd, message, wParam, lParam);
 }
 
-int32_t MenuColumnRows(int32_t count, int32_t fit) {
-  if (fit < 1 || count <= fit) return 0;
-  const int32_t columns = (count + fit - 1) / fit;
-  const int32_t q = count / columns;
-  return count % q ? q + 1 : q;
-}
-
 win::HBITMAP GetMixedMarkBitmap() {
   if (!gMixedMark) {
     // Rows of 16 bits: set bits are white, so black runs over columns 3 to 7
@@ -367,12 +360,6 @@ bool TrackNativePopUp(VMenuBase* menu, int32_t x, int32_t y, VMenuBase** chosen,
   return *chosen != nullptr;
 }
 
-void RemoveNativeRegistrations(VMenuBase* menu) { VMenuRegistration::RemoveRegistrations(menu); }
-
-void DestroyNativeMenu(win::HMENU menu) {
-  if (menu) win::DestroyMenu(menu);
-}
-
 void VMenu::BuildNative(VPort* port, bool popup, bool nested) {
   (void)nested;
   if (!nativeMenu_) {
@@ -384,13 +371,13 @@ void VMenu::BuildNative(VPort* port, bool popup, bool nested) {
   char text[kMaxItemText + 1];
   if (win::GetMenuItemCount(nativeMenu_) < 1) {
     const int32_t count = GetItemCount();
-    const int32_t screen = gSystem ? gSystem->GetScreenBottom() + 1 : win::GetSystemMetrics(win::SM_CYSCREEN);
-    const int32_t rows = MenuColumnRows(count, screen / std::max(1, win::GetSystemMetrics(win::SM_CYMENU)));
+    const int32_t screen = win::GetSystemMetrics(win::SM_CYSCREEN);
+    const int32_t rows = NativeRowsPerColumn(count);
     bool anyOwnerDrawn = false;
     int32_t row = 0;
     for (int16_t index = 1; index <= count; ++index) {
       VMenuItem* item = GetItem(index);
-      const bool beginsColumn = rows > 0 && row == rows;
+      const bool beginsColumn = row == rows;
       if (beginsColumn) row = 0;
       ++row;
       win::MENUITEMINFOA info{};

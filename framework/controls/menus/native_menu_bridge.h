@@ -30,10 +30,6 @@ void UseNativeMenuBridge();
 // system's top-level window.
 void* FrameMenuWindow();
 
-// Rows per column of a menu of `count` items where `fit` rows fit on the
-// screen: the columns are balanced; 0 when one column holds them all.
-int32_t MenuColumnRows(int32_t count, int32_t fit);
-
 // The mixed mark: 8 x 7, one bit a pixel, black in columns 3 to 7 of the
 // last two rows; made on first use.
 win::HBITMAP GetMixedMarkBitmap();

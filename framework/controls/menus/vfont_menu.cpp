@@ -1,12 +1,15 @@
 #include "framework/controls/menus/vfont_menu.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "framework/controls/menus/vmenu_registration.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/values/vstring_array.h"
 #include "framework/views/frames/vcommand.h"
 #include "framework/views/port/vport.h"
+#include "platform/ui/native_menus.h"
 
 namespace {
 
@@ -185,4 +188,50 @@ int16_t VFontMenu::Track(VPort* port, int32_t width, int32_t height, int32_t x, 
   }
   hotItem_ = hot > 0 ? hot : -1;
   return hot;
+}
+
+// --- native ------------------------------------------------------------------------
+
+void VFontMenu::BuildNative(VPort* port, bool popup, bool nested) {
+  (void)port, (void)nested;
+  EnsureTextValue();
+  if (nativeMenu_ && win::GetMenuItemCount(nativeMenu_) > 0) {
+    UpdateNative();
+    return;
+  }
+  if (!nativeMenu_) nativeMenu_ = popup ? win::CreatePopupMenu() : win::CreateMenu();
+  if (!nativeMenu_) return;
+  if (!popup && command_) command_->AddMenuBridge(this);
+  const int16_t count = GetItemCount();
+  const int16_t current = CurrentIndex();
+  const int32_t rows = NativeRowsPerColumn(count);
+  const win::UINT state = IsCommandEnabled() ? 0 : win::MFS_GRAYED;
+  VStr<255> name;
+  for (int16_t i = 1; i <= count && NameAt(GetFontList(), i, &name); ++i) {
+    char text[256];
+    name.GetCString(text, sizeof text, 1);
+    win::MENUITEMINFOA info{};
+    info.cbSize = 48;
+    info.fMask = win::MIIM_STATE | win::MIIM_ID | win::MIIM_TYPE | win::MIIM_DATA;
+    info.fType = (i > 1 && (i - 1) % rows == 0) ? win::MFT_MENUBARBREAK : win::MFT_STRING;
+    info.fState = state | (i == current ? win::MFS_CHECKED : 0);
+    info.wID = (new VMenuRegistration(this, i))->GetIdentifier();
+    info.dwTypeData = text;
+    info.cch = win::UINT(std::strlen(text));
+    win::InsertMenuItemA(nativeMenu_, win::UINT(i - 1), true, &info);
+  }
+}
+
+void VFontMenu::UpdateNative() {
+  if (!nativeMenu_) return;
+  const int16_t current = CurrentIndex();
+  const win::UINT state = IsCommandEnabled() ? 0 : win::MFS_GRAYED;
+  const int32_t count = win::GetMenuItemCount(nativeMenu_);
+  for (int32_t i = 0; i < count; ++i) {
+    win::MENUITEMINFOA info{};
+    info.cbSize = 48;
+    info.fMask = win::MIIM_STATE;
+    info.fState = state | (i + 1 == current ? win::MFS_CHECKED : 0);
+    win::SetMenuItemInfoA(nativeMenu_, win::UINT(i), true, &info);
+  }
 }

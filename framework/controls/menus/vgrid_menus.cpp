@@ -1,5 +1,6 @@
 #include "framework/controls/menus/vgrid_menus.h"
 
+#include "framework/controls/menus/vmenu_registration.h"
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vres_file.h"
 #include "framework/core/values/value_kinds.h"
@@ -10,6 +11,7 @@
 #include "framework/views/port/vport.h"
 #include "platform/base/endian.h"
 #include "platform/qd/palette_colors.h"
+#include "platform/ui/native_menus.h"
 
 namespace {
 
@@ -302,4 +304,35 @@ int16_t VPatternMenu::Track(VPort* port, int32_t width, int32_t height, int32_t 
   if (previous > 0) DrawCell(port, previous, previous == value ? 11 : 33);
   if (hot > 0) DrawCell(port, hot, 13);
   return hot;
+}
+
+// --- native ------------------------------------------------------------------------
+
+void VGridMenu::BuildNative(VPort* port, bool popup, bool nested) {
+  (void)port, (void)nested;
+  if (!nativeMenu_) {
+    nativeMenu_ = popup ? win::CreatePopupMenu() : win::CreateMenu();
+    if (!nativeMenu_) return;
+    // A bar's menu hears of its command's changes.
+    if (!popup && command_) command_->AddMenuBridge(this);
+    itemData_ = new VMenuItemData(this);
+    win::MENUITEMINFOA info{};
+    info.cbSize = 48;
+    info.fMask = win::MIIM_STATE | win::MIIM_TYPE | win::MIIM_DATA;
+    info.fType = win::MFT_OWNERDRAW;
+    info.dwItemData = reinterpret_cast<uintptr_t>(itemData_);
+    win::InsertMenuItemA(nativeMenu_, 1, true, &info);
+    // Made after the item, so the item keeps identifier 0: the choice comes
+    // from the hovered menu's hot cell.
+    new VMenuRegistration(this, 0);
+  }
+  LoadResource();
+}
+
+void VGridMenu::DestroyNative(bool flag) {
+  ReleaseResource();
+  VMenuRegistration::RemoveRegistrations(this);
+  delete itemData_;
+  itemData_ = nullptr;
+  VMenuBase::DestroyNative(flag);
 }

@@ -17,6 +17,7 @@
 #include "platform/base/types.h"
 
 class VIcon;
+class VMenuItemData;
 class VValueMultiple;
 
 // The top byte of a named colour's value.
@@ -33,15 +34,14 @@ class VGridMenu : public VMenuBase {
   virtual void LoadResource() {}
   virtual void ReleaseResource() {}
 
-  // The item-data holder of the single native item (the native bridge's).
-  VObject* GetItemData() const { return itemData_; }
-  void SetItemData(VObject* data) { itemData_ = data; }
+  // The item-data holder of the single native item, while it exists.
+  VMenuItemData* GetItemData() const { return itemData_; }
   // The command's value becomes the number (a new 32-bit value when it has
   // none of that kind); the owner hears of a change.
   void SetValue(int32_t value);
 
  protected:
-  VObject* itemData_ = nullptr;
+  VMenuItemData* itemData_ = nullptr;
 };
 
 class VColorMenu : public VGridMenu {

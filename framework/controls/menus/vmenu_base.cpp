@@ -1,10 +1,14 @@
 #include "framework/controls/menus/vmenu_base.h"
 
+#include "framework/controls/menus/vmenu_registration.h"
+
 #include "framework/core/values/vlong.h"
 #include "framework/core/views/vcursor.h"
 #include "framework/views/frames/vcommand.h"
 #include "framework/views/frames/vframe.h"
 #include "framework/views/port/voffscreen_ports.h"
+#include "platform/ui/native_menus.h"
+#include "platform/ui/native_windows.h"
 
 VMenuBase::VMenuBase(VFrame* owner, int32_t commandNumber) : ownerView_(owner) {
   command_ = FindCommand(commandNumber);
@@ -29,9 +33,9 @@ VMenuBase::~VMenuBase() {
 
 void VMenuBase::DestroyNative(bool flag) {
   (void)flag;
-  RemoveNativeRegistrations(this);
+  VMenuRegistration::RemoveRegistrations(this);
   if (nativeMenu_) {
-    DestroyNativeMenu(nativeMenu_);
+    win::DestroyMenu(nativeMenu_);
     nativeMenu_ = nullptr;
   }
   if (command_) command_->RemoveMenuBridge(this);
@@ -165,4 +169,14 @@ void VMenuBase::NotifyOwner(int32_t message, int32_t value) {
   else if (ownerMenu_) ownerMenu_->NotifyOwner(message, value);
   else if (ownerBar_ && ownerBar_->GetOwnerView()) ownerBar_->GetOwnerView()->HandleMessage(nullptr, message, value);
   else if (ownerHost_) ownerHost_->HandleMessage(this, message, value);
+}
+
+int32_t NativeRowsPerColumn(int32_t itemCount) {
+  const int32_t rowHeight = win::GetSystemMetrics(win::SM_CYMENU);
+  int32_t rows = rowHeight > 0 ? win::GetSystemMetrics(win::SM_CYSCREEN) / rowHeight : itemCount;
+  if (rows < 1) rows = 1;
+  if (itemCount <= rows) return rows;
+  const int32_t columns = (itemCount + rows - 1) / rows;
+  const int32_t q = itemCount / columns;
+  return itemCount % q != 0 ? q + 1 : q;
 }

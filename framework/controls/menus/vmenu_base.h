@@ -151,7 +151,6 @@ class VMenuBase : public VObject, public VCommandMenuBridge {
 // The native side of the menus (the native bridge builds it): the pop-up of
 // a built menu at a screen point. True with the chosen menu and item.
 bool TrackNativePopUp(VMenuBase* menu, int32_t x, int32_t y, VMenuBase** chosen, int16_t* item);
-// Removes the registrations of the menu's native items.
-void RemoveNativeRegistrations(VMenuBase* menu);
-// Destroys a native menu handle (null: nothing).
-void DestroyNativeMenu(win::HMENU menu);
+// Rows of a native menu column for a menu of that many items: as many as
+// the screen holds; when the items need more columns, balanced over them.
+int32_t NativeRowsPerColumn(int32_t itemCount);

@@ -1,10 +1,28 @@
-// The system's two font lists: every family name, and those of the scalable
-// (outline) families, each sorted ascending and without repeats.
+// VSystem: font names and numbers through the layer, and the system's two
+// font lists: every family name, and those of the scalable (outline)
+// families, each sorted ascending and without repeats.
 #include <cstring>
 
 #include "framework/core/io/vsystem.h"
 #include "framework/core/values/vstring_array.h"
 #include "platform/gdi/gdi.h"
+#include "platform/qd/text_drawing.h"
+
+void VSystem::GetFontName(int16_t fontNumber, VString* out) const {
+  if (!out) return;
+  uint8_t name[256] = {};
+  FontNameByNumber(fontNumber, name);
+  out->SetMacPString(name);
+}
+
+int16_t VSystem::GetFontNumber(const VString* name) const {
+  if (!name) return 0;
+  uint8_t text[256] = {};
+  name->GetPString(text, 255, kCharSetMac);
+  int16_t number = 0;
+  FontNumberByName(text, &number);
+  return number;
+}
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "framework/controls/menus/vgrid_menus.h"
 #include "framework/controls/menus/vmenu.h"
 #include "framework/controls/menus/vmenu_items.h"
+#include "framework/controls/menus/vmenu_registration.h"
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vhandle_res_file.h"
 #include "framework/core/io/vres_file.h"
@@ -24,7 +25,11 @@
 #include "framework/views/geometry/vicon.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "platform/base/endian.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gfx/surface.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/ui/native_menus.h"
 // The controls' reference images stand in for the views'.
 #define QZ_VIEWS_GOLDEN QZ_CONTROLS_GOLDEN
 #define QZ_VIEWS_IMAGES QZ_CONTROLS_IMAGES
@@ -101,6 +106,7 @@ class MenusTest : public ViewsTest {
   }
   void TearDown() override {
     FreeMenuMarkIcons();
+    FreeMenuRegistry();
     delete port_;
     delete owner_;
     delete file_;
@@ -317,8 +323,18 @@ TEST_F(MenusTest, ColourMenuGeometryAndChoices) {
   EXPECT_EQ(menu.Track(port_, w, h, 10, 10, 1), 18);
   EXPECT_EQ(menu.Track(port_, w, h, 5, 162 + 32 + 4 + 1, 18), 257);
   EXPECT_EQ(menu.Track(port_, w, h, 500, 5, 257), 0);
+  // Natively one owner-drawn item carrying the menu's holder, identifier 0.
+  ASSERT_EQ(win::GetMenuItemCount(menu.GetNativeMenu()), 1);
+  win::MENUITEMINFOA info{};
+  info.cbSize = 48;
+  info.fMask = win::MIIM_TYPE | win::MIIM_DATA | win::MIIM_ID;
+  win::GetMenuItemInfoA(menu.GetNativeMenu(), 0, true, &info);
+  EXPECT_EQ(info.fType, win::MFT_OWNERDRAW);
+  EXPECT_EQ(info.wID, 0u);
+  EXPECT_EQ(info.dwItemData, reinterpret_cast<uintptr_t>(menu.GetItemData()));
   menu.DestroyNative(true);
   EXPECT_EQ(menu.GetPalette(), nullptr);
+  EXPECT_EQ(MenuRegistrationCount(), 0);
 }
 
 TEST_F(MenusTest, PatternMenuGeometryAndFirstCell) {
@@ -363,12 +379,74 @@ TEST_F(MenusTest, FontMenuTakesFirstFontAndChecksOne) {
   command->GetValueText(&value);
   EXPECT_EQ(value.CompareTo(&first, 0), 0);
   EXPECT_EQ(menu.CurrentIndex(), 1);
+  // Natively one plain item per font, the current one checked alone.
+  auto checkedItems = [&]() {
+    std::vector<int32_t> checked;
+    for (int32_t i = 0; i < win::GetMenuItemCount(menu.GetNativeMenu()); ++i) {
+      win::MENUITEMINFOA info{};
+      info.cbSize = 48;
+      info.fMask = win::MIIM_STATE;
+      win::GetMenuItemInfoA(menu.GetNativeMenu(), win::UINT(i), true, &info);
+      if (info.fState & win::MFS_CHECKED) checked.push_back(i + 1);
+    }
+    return checked;
+  };
+  ASSERT_EQ(win::GetMenuItemCount(menu.GetNativeMenu()), fonts->GetCount());
+  EXPECT_EQ(checkedItems(), std::vector<int32_t>{1});
   menu.Choose(2);
   EXPECT_EQ(menu.CurrentIndex(), 2);
+  menu.UpdateNative();
+  EXPECT_EQ(checkedItems(), std::vector<int32_t>{2});
   EXPECT_EQ(owner_->heard, (std::vector<std::string>{"60:0"}));
+  EXPECT_EQ(MenuRegistrationCount(), fonts->GetCount());
+  menu.DestroyNative(true);
+  EXPECT_EQ(MenuRegistrationCount(), 0);
   int32_t w = 0, h = 1000;
   menu.Measure(port_, &w, &h);
   EXPECT_GT(w, 12);
+}
+
+// An open self-drawn menu after the mouse rested low in the bottom strip
+// (scrolled by 3, both strips shown) and then over an item: check, mixed,
+// disabled and hot rows, a separator, the frame.
+TEST_F(MenusTest, OpenSelfDrawnMenuGolden) {
+  owner_->Add(100);
+  for (int32_t n = 1; n <= 12; ++n) owner_->Add(n);
+  owner_->commands[1]->SetLongValue(nullptr, 1, 0);
+  owner_->commands[2]->SetLongValue(nullptr, 2, 0);
+  owner_->commands[5]->SetLongValue(nullptr, 1, 0);
+  owner_->commands[6]->SetEnabled(false, 0);
+  std::vector<MenuItemSpec> items = {{"Top", 0, 12, "TEXT", 0, 0},    {"Rulers", 0, 11, "TEXT", 0, 0},
+                                     {"Grid", 0, 10, "TEXT", 0, 0},   {"Bold", 0, 1, "TEXT", 0x80, 0},
+                                     {"Italic", 0, 2, "TEXT", 0x80, 0}, {"", 0, 0, "LINE", 0, 0},
+                                     {"Outline", 0, 5, "TEXT", 0x80, 0}, {"Shadow", 0, 6, "TEXT", 0, 0},
+                                     {"Plain", 0, 7, "TEXT", 0, 0},   {"Wide", 0, 8, "TEXT", 0, 0},
+                                     {"Narrow", 0, 9, "TEXT", 0, 0}};
+  AddMenu(128, MenuBytes("Style", 100, items));
+  VMenu menu(owner_, port_, 0, file_, 128);
+  gfx::Surface surface;
+  const int32_t height = 100;
+  int32_t width = 0, fitting = height - 2;
+  menu.Measure(port_, &width, &fitting);
+  width = std::max(width, menu.GetTotalWidth()) + 2;
+  ASSERT_EQ(surface.Create(width, height, gfx::kWhite), 0);
+  win::HDC dc = gdi::CreateSurfaceDC(&surface);
+  {
+    VPort port(dc, true);
+    port.SetLook(2);
+    port.UseSystemFont(0);
+    const int32_t w = width - 2, h = height - 2;
+    menu.DrawFrame(&port, width, height);
+    port.PushOriginOffset(1, 1);
+    menu.DrawContent(&port, w, h);
+    const int32_t row = menu.GetArrowRowHeight();
+    menu.Track(&port, w, h, 10, h - 1, 0);
+    EXPECT_EQ(menu.GetFirstVisible(), 4);
+    EXPECT_EQ(menu.Track(&port, w, h, 10, row + 2, 0), 4) << "the first row under the top strip";
+    port.PopOriginOffset();
+  }
+  win::DeleteDC(dc);
+  EXPECT_TRUE(testkit::MatchesGolden(surface, QZ_MENUS_GOLDEN, QZ_CONTROLS_IMAGES, "open_self_drawn_menu"));
 }
 
 }  // namespace

@@ -166,13 +166,6 @@ class NativeBridgeTest : public ViewsTest {
   int32_t usedBefore_ = 0;
 };
 
-TEST(MenuColumns, RowsAreBalancedOverTheColumnsThatAreNeeded) {
-  const struct {
-    int32_t items, fit, rows;
-  } cases[] = {{50, 20, 17}, {10, 3, 2}, {20, 20, 0}, {5, 20, 0}, {21, 20, 11}, {7, 0, 0}};
-  for (const auto& c : cases) EXPECT_EQ(MenuColumnRows(c.items, c.fit), c.rows) << c.items << " in " << c.fit;
-}
-
 TEST_F(NativeBridgeTest, ColumnsBreakOnlyTextItemsAndTheCountRestartsAtEveryColumn) {
   win::ResetNativeWindows(400, 3 * win::GetSystemMetrics(win::SM_CYMENU) + 5);  // room for 3 rows
   VMenu* menu = PlainMenu(10);
@@ -183,6 +176,18 @@ TEST_F(NativeBridgeTest, ColumnsBreakOnlyTextItemsAndTheCountRestartsAtEveryColu
   EXPECT_EQ(breaks, (std::vector<int32_t>{2, 4, 6, 8})) << "10 items of 2 rows fill 5 columns";
   menu->DestroyNative(true);
   delete menu;
+
+  // 50 items with room for 20 rows: 3 columns of 17, 17 and 16.
+  win::ResetNativeWindows(400, 20 * win::GetSystemMetrics(win::SM_CYMENU));
+  menu = PlainMenu(50);
+  menu->BuildNative(port_, true, false);
+  breaks.clear();
+  for (int32_t p = 0; p < 50; ++p)
+    if (Info(menu->GetNativeMenu(), p).fType & win::MFT_MENUBARBREAK) breaks.push_back(p);
+  EXPECT_EQ(breaks, (std::vector<int32_t>{17, 34}));
+  menu->DestroyNative(true);
+  delete menu;
+  win::ResetNativeWindows(400, 3 * win::GetSystemMetrics(win::SM_CYMENU) + 5);
 
   // Six rows in columns of three: the separator that begins the second
   // column keeps its own type, and no later item breaks.
@@ -288,7 +293,7 @@ TEST_F(NativeBridgeTest, OwnerDrawnItemsAreMeasuredAndDrawnThroughTheMenuLoop) {
   EXPECT_EQ(shown.measured, 1);
   EXPECT_EQ(shown.drawn, 2) << "drawn, then drawn selected";
   EXPECT_EQ(shown.items[2].bottom - shown.items[2].top, menu->GetItem(3)->GetHeight());
-  EXPECT_TRUE(testkit::MatchesGolden(responder.LastImage(), QZ_CONTROLS_MENUS_GOLDEN, QZ_CONTROLS_IMAGES,
+  EXPECT_TRUE(testkit::MatchesGolden(responder.LastImage(), QZ_MENUS_GOLDEN, QZ_CONTROLS_IMAGES,
                                      "native_owner_drawn_menu"));
 
   // On a palette display a standard palette is realised for the drawing and
