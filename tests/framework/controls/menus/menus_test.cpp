@@ -34,30 +34,9 @@
 #define QZ_VIEWS_GOLDEN QZ_CONTROLS_GOLDEN
 #define QZ_VIEWS_IMAGES QZ_CONTROLS_IMAGES
 #include "tests/framework/views/views_fixture.h"
+#include "tests/framework/controls/menus/menu_owner_view.h"
 
 namespace {
-
-// A view that owns commands by number and logs each message as
-// "number:value".
-class MenuOwnerView : public VFrame {
- public:
-  MenuOwnerView() : VFrame(nullptr, nullptr) {}
-  ~MenuOwnerView() override {
-    for (auto& [number, command] : commands) delete command;
-  }
-  VCommand* GetAttachedObject(int32_t id) override {
-    auto found = commands.find(id);
-    return found == commands.end() ? nullptr : found->second;
-  }
-  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
-    (void)sender;
-    heard.push_back(std::to_string(code) + ":" + std::to_string(value));
-    return true;
-  }
-  VCommand* Add(int32_t number) { return commands[number] = new VCommand(number); }
-  std::map<int32_t, VCommand*> commands;
-  std::vector<std::string> heard;
-};
 
 // An 'XMNU' as stored (big-endian).
 struct MenuItemSpec {

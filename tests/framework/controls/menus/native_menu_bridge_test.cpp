@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/controls/menus/native_menu_bridge.h"
+#include "framework/controls/menus/vgrid_menus.h"
 #include "framework/controls/menus/vmenu.h"
 #include "framework/controls/menus/vmenu_bar.h"
 #include "framework/controls/menus/vmenu_items.h"
@@ -32,28 +33,9 @@
 #define QZ_VIEWS_GOLDEN QZ_CONTROLS_GOLDEN
 #define QZ_VIEWS_IMAGES QZ_CONTROLS_IMAGES
 #include "tests/framework/views/views_fixture.h"
+#include "tests/framework/controls/menus/menu_owner_view.h"
 
 namespace {
-
-class BridgeOwnerView : public VFrame {
- public:
-  BridgeOwnerView() : VFrame(nullptr, nullptr) {}
-  ~BridgeOwnerView() override {
-    for (auto& [number, command] : commands) delete command;
-  }
-  VCommand* GetAttachedObject(int32_t id) override {
-    auto found = commands.find(id);
-    return found == commands.end() ? nullptr : found->second;
-  }
-  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
-    (void)sender;
-    heard.push_back(std::to_string(code) + ":" + std::to_string(value));
-    return true;
-  }
-  VCommand* Add(int32_t number) { return commands[number] = new VCommand(number); }
-  std::map<int32_t, VCommand*> commands;
-  std::vector<std::string> heard;
-};
 
 // What reached the top-level window's own procedure.
 std::vector<win::UINT>& FrameHeard() {
@@ -101,7 +83,7 @@ class NativeBridgeTest : public ViewsTest {
     gHostResFile = frameworkFile_;
     image_ = gMemoryMgr->NewHandle(0, 0);
     file_ = new VHandleResFile(image_, true);
-    owner_ = new BridgeOwnerView();
+    owner_ = new MenuOwnerView();
     port_ = new VMeasuringPort();
     win::WNDCLASSA wc{};
     wc.lpfnWndProc = &ShellFrameProc;
@@ -160,7 +142,7 @@ class NativeBridgeTest : public ViewsTest {
   VResFile* frameworkFile_ = nullptr;
   VHandleResFile* file_ = nullptr;
   Handle image_ = nullptr;
-  BridgeOwnerView* owner_ = nullptr;
+  MenuOwnerView* owner_ = nullptr;
   VMeasuringPort* port_ = nullptr;
   win::HWND frame_ = nullptr;
   int32_t usedBefore_ = 0;
@@ -314,6 +296,33 @@ TEST_F(NativeBridgeTest, OwnerDrawnItemsAreMeasuredAndDrawnThroughTheMenuLoop) {
   EXPECT_EQ(selects, 2) << "the standard palette, then the previous one again";
   menu->DestroyNative(true);
   delete menu;
+}
+
+TEST_F(NativeBridgeTest, ChoosingAColourCellReportsTheHoveredMenusHotCell) {
+  owner_->Add(60);
+  VColorMenu colours(static_cast<VFrame*>(owner_), 60);
+  colours.BuildNative(port_, true, false);
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  colours.GetItemRect(5, &x, &y, &w, &h);
+  NativeMenuResponder responder;
+  responder.HoverAt(x + w / 2, y + h / 2);
+  responder.ChooseHovered();
+  VMenuBase* chosen = nullptr;
+  int16_t item = 0;
+  ASSERT_TRUE(TrackNativePopUp(&colours, 0, 0, &chosen, &item));
+  EXPECT_EQ(responder.Pops().at(0).chosen, 0) << "the single native item has identifier 0";
+  EXPECT_EQ(chosen, &colours);
+  EXPECT_EQ(item, 5);
+  EXPECT_EQ(GetHoveredSelfDrawnMenu(), colours.GetItemData());
+
+  // Leaving the menu un-highlights the cell and nothing is chosen.
+  responder.HoverAt(x + w / 2, y + h / 2);
+  responder.HoverAt(-50, -50);
+  responder.ChooseHovered();
+  EXPECT_FALSE(TrackNativePopUp(&colours, 0, 0, &chosen, &item));
+  EXPECT_EQ(colours.GetHotItem(), -1);
+  EXPECT_EQ(GetHoveredSelfDrawnMenu(), nullptr);
+  colours.DestroyNative(true);
 }
 
 TEST_F(NativeBridgeTest, ASecondSelfDrawnMenuInTheSameWindowBeeps) {
