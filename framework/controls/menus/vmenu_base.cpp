@@ -27,7 +27,10 @@ VMenuBase::VMenuBase(VMenuHostOwner* owner, int32_t commandNumber) : ownerHost_(
 }
 
 VMenuBase::~VMenuBase() {
-  // A menu that still listens would leave its command pointing at it.
+  // Registrations, a native menu or a command still pointing at a deleted
+  // menu would answer a later choice with freed memory.
+  VMenuRegistration::RemoveRegistrations(this);
+  if (nativeMenu_) win::DestroyMenu(nativeMenu_);
   if (command_) command_->RemoveMenuBridge(this);
 }
 
