@@ -263,6 +263,13 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {
   return previous;
 }
 
+UINT RealizePalette(HDC dc) {
+  DeviceContext* c = AsDC(dc);
+  if (!c || !c->palette) return 0;
+  Trace("RealizePalette");
+  return UINT(c->palette->entries.size());
+}
+
 HGDIOBJ GetCurrentObject(HDC dc, UINT kind) {
   DeviceContext* c = AsDC(dc);
   if (!c) return nullptr;

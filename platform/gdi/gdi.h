@@ -252,6 +252,9 @@ int32_t StretchDIBits(HDC dc, int32_t x, int32_t y, int32_t width, int32_t heigh
                       uint32_t rop);
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
+// Maps the selected palette into the device's; answers its entry count (0
+// without a selected palette).
+UINT RealizePalette(HDC dc);
 
 // Contexts. A null dc for CreateCompatibleDC means the screen; a memory
 // context starts with a 1x1 one-bit bitmap. GetDC (null: the desktop) draws

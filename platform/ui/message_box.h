@@ -12,7 +12,6 @@ namespace win {
 
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_ICONSTOP = 0x10;
-constexpr int32_t IDOK = 1;
 
 int32_t MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 

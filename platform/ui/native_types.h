@@ -92,6 +92,7 @@ constexpr UINT WM_SETFONT = 48;
 constexpr UINT WM_NOTIFY = 78;
 constexpr UINT WM_INITDIALOG = 272;
 constexpr UINT CB_GETCURSEL = 327;
+constexpr int32_t IDOK = 1;
 constexpr int32_t IDCANCEL = 2;
 constexpr UINT GA_ROOT = 2;
 

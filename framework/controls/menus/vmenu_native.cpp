@@ -1,17 +1,7 @@
-// The native side of the framework menus, as far as the menus need it
-// before the native menu model exists: no native menu is made, so a pop-up
-// shows nothing and chooses nothing. The native bridge replaces these.
+// The native side of item menus' teardown; building item menus and the
+// pop-up are native_menu_bridge.cpp's.
 #include "framework/controls/menus/vmenu.h"
 #include "framework/controls/menus/vmenu_items.h"
-
-bool TrackNativePopUp(VMenuBase* menu, int32_t x, int32_t y, VMenuBase** chosen, int16_t* item) {
-  (void)menu, (void)x, (void)y;
-  *chosen = nullptr;
-  *item = 0;
-  return false;
-}
-
-void VMenu::BuildNative(VPort* port, bool popup, bool nested) { (void)port, (void)popup, (void)nested; }
 
 void VMenu::DestroyNative(bool flag) {
   for (int16_t i = 1; i <= GetItemCount(); ++i) {
