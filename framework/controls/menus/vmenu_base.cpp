@@ -27,7 +27,10 @@ VMenuBase::VMenuBase(VMenuHostOwner* owner, int32_t commandNumber) : ownerHost_(
 }
 
 VMenuBase::~VMenuBase() {
-  // A menu that still listens would leave its command pointing at it.
+  // Registrations, a native menu or a command still pointing at a deleted
+  // menu would answer a later choice with freed memory.
+  VMenuRegistration::RemoveRegistrations(this);
+  if (nativeMenu_) win::DestroyMenu(nativeMenu_);
   if (command_) command_->RemoveMenuBridge(this);
 }
 
@@ -110,14 +113,19 @@ bool VMenuBase::IsCommandEnabled() const { return command_ && command_->IsEnable
 
 void VMenuBase::PopUp(int32_t x, int32_t y, bool shifted) {
   SetLook(look_);
+  // Built and measured over the owner's drawing context; an owner that lends
+  // no port still gets its menu, measured without a screen.
+  VPort* port = nullptr;
   if (VPort* current = AcquirePort()) {
-    auto* port = new VBufferedPort(current->GetDC());
+    port = new VBufferedPort(current->GetDC());
     ReleasePort();
-    BuildNative(port, true, false);
-    int32_t width = 0, height = 0;
-    Measure(port, &width, &height);
-    delete port;
+  } else {
+    port = new VMeasuringPort();
   }
+  BuildNative(port, true, false);
+  int32_t width = 0, height = 0;
+  Measure(port, &width, &height);
+  delete port;
   if (!nativeMenu_) return;
   if (shifted) x -= GetTotalWidth();
   VMenuBase* chosen = nullptr;

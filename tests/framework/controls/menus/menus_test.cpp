@@ -28,6 +28,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gfx/surface.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/testkit/native_menu_responder.h"
+#include "platform/ui/native_windows.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/ui/native_menus.h"
 // The controls' reference images stand in for the views'.
@@ -426,6 +428,40 @@ TEST_F(MenusTest, OpenSelfDrawnMenuGolden) {
   }
   win::DeleteDC(dc);
   EXPECT_TRUE(testkit::MatchesGolden(surface, QZ_MENUS_GOLDEN, QZ_CONTROLS_IMAGES, "open_self_drawn_menu"));
+}
+
+// A pop-up opens at the point, or to its left by the menu's total width when
+// shifted; the scripted choice reaches the owner, and the native menu goes.
+TEST_F(MenusTest, PopUpShiftedOpensLeftOfThePointAndAppliesTheChoice) {
+  win::ResetNativeWindows();
+  win::WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = &win::DefWindowProcA;
+  windowClass.lpszClassName = "MenusTestFrame";
+  win::RegisterClassA(&windowClass);
+  win::HWND frame = win::CreateWindowExA(0, "MenusTestFrame", "QZ", win::WS_OVERLAPPED | win::WS_VISIBLE, 0, 0,
+                                         640, 480, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  owner_->Add(100);
+  owner_->Add(1);
+  owner_->Add(2);
+  AddMenu(128, MenuBytes("M", 100, {{"Open", 0, 1, "TEXT", 0, 5}, {"Close", 0, 2, "TEXT", 0, 6}}));
+  {
+    VMenu menu(owner_, port_, 0, file_, 128);
+    NativeMenuResponder responder;
+    responder.ChoosePosition(1);
+    menu.PopUp(300, 40, true);
+    responder.Cancel();
+    menu.PopUp(300, 40, false);
+    ASSERT_EQ(responder.Pops().size(), 2u);
+    ASSERT_GT(menu.GetTotalWidth(), 0);
+    EXPECT_EQ(responder.Pops()[0].where.x, 300 - menu.GetTotalWidth());
+    EXPECT_EQ(responder.Pops()[1].where.x, 300);
+    EXPECT_EQ(owner_->heard, (std::vector<std::string>{"2:6"}));
+    EXPECT_EQ(menu.GetNativeMenu(), nullptr);
+    EXPECT_EQ(MenuRegistrationCount(), 0);
+  }
+  win::DestroyWindow(frame);
+  win::ResetNativeWindows();
 }
 
 }  // namespace
