@@ -194,6 +194,11 @@ int32_t ReleaseDC(HWND, HDC dc) {
   return DeleteDC(dc);
 }
 
+HWND WindowFromDC(HDC dc) {
+  DeviceContext* c = AsDC(dc);
+  return c && c->fromGetDC ? c->window : nullptr;
+}
+
 int32_t GetDeviceCaps(HDC dc, int32_t index) {
   DeviceContext* c = AsDC(dc);
   if (!c) return 0;
@@ -256,6 +261,13 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {
   p->selections++;
   if (previous && previous->selections > 0) previous->selections--;
   return previous;
+}
+
+UINT RealizePalette(HDC dc) {
+  DeviceContext* c = AsDC(dc);
+  if (!c || !c->palette) return 0;
+  Trace("RealizePalette");
+  return UINT(c->palette->entries.size());
 }
 
 HGDIOBJ GetCurrentObject(HDC dc, UINT kind) {

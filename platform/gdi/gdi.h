@@ -163,6 +163,16 @@ HBRUSH CreateHatchBrush(int32_t hatch, COLORREF color);
 // in the text colour and set bits in the background colour.
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HFONT CreateFontIndirectA(const LOGFONTA* font);
+// The font families a context can use: the faces the layer ships, each
+// given once to the procedure (a family name, or null for every family),
+// as TrueType with the stroke output precision. Enumeration stops when the
+// procedure answers 0; the answer is the procedure's last one (1 when none
+// was called).
+using FONTENUMPROCA = int32_t (*)(const LOGFONTA* font, const TEXTMETRICA* metrics, uint32_t type,
+                                  intptr_t param);
+constexpr uint32_t TRUETYPE_FONTTYPE = 4;
+constexpr uint8_t OUT_STROKE_PRECIS = 3;
+int32_t EnumFontFamiliesA(HDC dc, const char* family, FONTENUMPROCA proc, intptr_t param);
 // bits: rows of (width + 15) / 16 * 2 bytes, the top bit leftmost; one plane
 // of 1 or 32 bits a pixel. Null bits give a cleared bitmap.
 HBITMAP CreateBitmap(int32_t width, int32_t height, UINT planes, UINT bitsPerPixel,
@@ -242,6 +252,9 @@ int32_t StretchDIBits(HDC dc, int32_t x, int32_t y, int32_t width, int32_t heigh
                       uint32_t rop);
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
+// Maps the selected palette into the device's; answers its entry count (0
+// without a selected palette).
+UINT RealizePalette(HDC dc);
 
 // Contexts. A null dc for CreateCompatibleDC means the screen; a memory
 // context starts with a 1x1 one-bit bitmap. GetDC (null: the desktop) draws
@@ -250,6 +263,8 @@ HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 HDC GetDC(HWND hwnd);
 int32_t ReleaseDC(HWND hwnd, HDC dc);
+// The window a context from GetDC draws into; null for any other context.
+HWND WindowFromDC(HDC dc);
 int32_t GetDeviceCaps(HDC dc, int32_t index);
 HGDIOBJ GetCurrentObject(HDC dc, UINT kind);
 int32_t SetROP2(HDC dc, int32_t mode);

@@ -354,3 +354,38 @@ int32_t GetObjectA(HGDIOBJ object, int32_t size, void* out) {
 }
 
 }  // namespace win
+
+namespace win {
+
+int32_t EnumFontFamiliesA(HDC dc, const char* family, FONTENUMPROCA proc, intptr_t param) {
+  (void)dc;
+  // The families of the font files the layer ships (gfx/fonts.h).
+  static const char* const kFamilies[] = {"DejaVu Sans", "Liberation Mono", "Liberation Sans",
+                                          "Liberation Serif"};
+  int32_t answer = 1;
+  if (!proc) return 0;
+  for (const char* name : kFamilies) {
+    if (family && std::strcmp(family, name) != 0) continue;
+    LOGFONTA font{};
+    std::strncpy(font.lfFaceName, name, sizeof font.lfFaceName - 1);
+    font.lfHeight = 12;
+    font.lfWeight = 400;
+    font.lfOutPrecision = OUT_STROKE_PRECIS;
+    TEXTMETRICA metrics{};
+    const gfx::Font* face = nullptr;
+    if (gfx::FindFont(name, 12, 0, &face) == 0 && face) {
+      const gfx::FontMetrics m = gfx::GetFontMetrics(*face);
+      metrics.tmAscent = m.ascent;
+      metrics.tmDescent = m.descent;
+      metrics.tmHeight = m.ascent + m.descent;
+      metrics.tmExternalLeading = m.leading;
+      metrics.tmMaxCharWidth = m.widMax;
+    }
+    metrics.tmWeight = 400;
+    answer = proc(&font, &metrics, TRUETYPE_FONTTYPE, param);
+    if (answer == 0) break;
+  }
+  return answer;
+}
+
+}  // namespace win

@@ -18,9 +18,8 @@ namespace win {
 using HANDLE = void*;
 
 constexpr uint32_t PRINTER_ACCESS_USE = 8;
-// DocumentProperties modes; IDOK is its success.
+// DocumentProperties modes; IDOK (native_types.h) is its success.
 constexpr uint32_t DM_OUT_BUFFER = 2, DM_IN_PROMPT = 4, DM_IN_BUFFER = 8;
-constexpr int32_t IDOK = 1;
 
 BOOL OpenPrinterA(const char* name, HANDLE* printer, const void* defaults);
 BOOL ClosePrinter(HANDLE printer);

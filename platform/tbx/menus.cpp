@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/mem/handles.h"
+#include "platform/ui/native_menus.h"
 
 namespace {
 
@@ -337,6 +338,52 @@ int32_t PopUpMenuChoice(MenuHandle menu, Point where, int16_t item, int16_t font
   const int16_t chosen = int16_t(answer & 0xFFFF);
   if (id != MenuRecordId(menu) || !IsChoosable(menu, chosen)) return 0;
   return answer;
+}
+
+namespace {
+
+constexpr int32_t kMaxSubmenuDepth = 8;
+
+// Builds the native menu of a record; each item's identifier indexes the
+// (menu id << 16 | item) choices it stands for.
+win::HMENU NativeMenuOf(MenuHandle menu, int16_t markedItem, int32_t depth, std::vector<int32_t>* choices) {
+  MenuState* s = MenuStateOf(menu);
+  win::HMENU native = s ? win::CreatePopupMenu() : nullptr;
+  if (!native) return nullptr;
+  for (int16_t i = 1; i <= int16_t(s->items.size()); ++i) {
+    const MenuItem& item = s->items[size_t(i - 1)];
+    win::MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = win::MIIM_TYPE | win::MIIM_STATE | win::MIIM_ID | win::MIIM_SUBMENU;
+    if (item.text == "-") {
+      info.fType = win::MFT_SEPARATOR;
+    } else {
+      info.dwTypeData = const_cast<char*>(item.text.c_str());
+      if (!IsChoosable(menu, i)) info.fState |= win::MFS_GRAYED;
+      const bool hierarchical = item.key == kSubmenuKey;
+      if (!hierarchical && (item.mark != 0 || i == markedItem)) info.fState |= win::MFS_CHECKED;
+      if (hierarchical && depth < kMaxSubmenuDepth) {
+        if (MenuHandle sub = FindMenuById(int16_t(item.mark)); sub && sub != menu)
+          info.hSubMenu = NativeMenuOf(sub, 0, depth + 1, choices);
+      }
+      choices->push_back((int32_t(MenuRecordId(menu)) << 16) | i);
+      info.wID = win::UINT(choices->size());
+    }
+    win::InsertMenuItemA(native, win::UINT(i - 1), 1, &info);
+  }
+  return native;
+}
+
+}  // namespace
+
+int32_t PopUpNativeMenuChoice(MenuHandle menu, Point where, int16_t item, win::HWND window) {
+  std::vector<int32_t> choices;
+  win::HMENU native = NativeMenuOf(menu, item, 0, &choices);
+  if (!native) return 0;
+  const int32_t chosen = win::TrackPopupMenuEx(native, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON, where.h,
+                                               where.v, window, nullptr);
+  win::DestroyMenu(native);
+  return chosen >= 1 && size_t(chosen) <= choices.size() ? choices[size_t(chosen - 1)] : 0;
 }
 
 int32_t MenuKeyChoice(uint8_t key, bool shift, bool option) {

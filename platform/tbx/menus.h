@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/ui/native_types.h"
 
 using MenuHandle = Handle;
 
@@ -105,6 +106,13 @@ void SetMenuResponder(MenuResponderProc responder, void* context);
 // the mouse; with `markItem` that item carries the check mark while shown.
 int32_t PopUpMenuChoice(MenuHandle menu, Point where, int16_t item, int16_t font, int16_t size,
                         bool markItem);
+// The same pop-up shown as a native menu on the window (native_menus.h):
+// text items, "-" separators, dimmed items grayed, marked items checked, and
+// an item whose key is 27 (hierarchical) opening the menu whose id is its
+// mark, looked up in the current list (at most 8 levels deep). The native
+// menus live only while the pop-up is open.
+int32_t PopUpNativeMenuChoice(MenuHandle menu, Point where, int16_t item, win::HWND window);
+
 // The first item of the bar, menus in bar order, whose key equals `key`
 // (letters in either case; 0, 27 and 30 are marks, not keys). Its menu and
 // the item must be enabled, else 0. The records keep one character per

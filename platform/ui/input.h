@@ -28,10 +28,15 @@ bool InputPending();
 // The next record, without taking it; false when none.
 bool PeekInput(InputRecord* record);
 
-// Bit 15 set while down; bit 0 the toggle of VK_CAPITAL.
+// Bit 15 set while down; bit 0 the toggle of VK_CAPITAL and VK_NUMLOCK
+// (each key press turns it over).
 int16_t GetKeyState(int32_t key);
 int16_t GetAsyncKeyState(int32_t key);
 BOOL GetCursorPos(POINT* p);
+// Moves the cursor without a message (a menu loop that holds the mouse).
+BOOL SetCursorPos(int32_t x, int32_t y);
+// The lock lights as the keyboard had them when input began.
+void SetLockKeys(bool capsLock, bool numLock);
 
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();

@@ -6,6 +6,7 @@ namespace win {
 
 namespace {
 MessageBoxRecord lastBox;
+int32_t beeps = 0;
 }  // namespace
 
 int32_t MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
@@ -19,6 +20,16 @@ int32_t MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
 
 const MessageBoxRecord& LastMessageBox() { return lastBox; }
 
-void ResetMessageBoxes() { lastBox = MessageBoxRecord{}; }
+void ResetMessageBoxes() {
+  lastBox = MessageBoxRecord{};
+  beeps = 0;
+}
+
+BOOL MessageBeep(UINT) {
+  ++beeps;
+  return 1;
+}
+
+int32_t MessageBeepCount() { return beeps; }
 
 }  // namespace win

@@ -12,7 +12,6 @@ namespace win {
 
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_ICONSTOP = 0x10;
-constexpr int32_t IDOK = 1;
 
 int32_t MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
@@ -23,6 +22,11 @@ struct MessageBoxRecord {
   int32_t count = 0;  // boxes shown since the last reset
 };
 const MessageBoxRecord& LastMessageBox();
+// Also forgets the beeps.
 void ResetMessageBoxes();
+
+// There is no speaker: a beep is counted, so that tests can see it.
+BOOL MessageBeep(UINT type);
+int32_t MessageBeepCount();
 
 }  // namespace win

@@ -92,6 +92,7 @@ constexpr UINT WM_SETFONT = 48;
 constexpr UINT WM_NOTIFY = 78;
 constexpr UINT WM_INITDIALOG = 272;
 constexpr UINT CB_GETCURSEL = 327;
+constexpr int32_t IDOK = 1;
 constexpr int32_t IDCANCEL = 2;
 constexpr UINT GA_ROOT = 2;
 
@@ -239,6 +240,7 @@ constexpr int32_t VK_RIGHT = 0x27;
 constexpr int32_t VK_DOWN = 0x28;
 constexpr int32_t VK_DELETE = 0x2E;
 constexpr int32_t VK_F1 = 0x70;
+constexpr int32_t VK_NUMLOCK = 0x90;
 
 // Mouse-key flags in the word parameter of mouse messages.
 constexpr WPARAM MK_LBUTTON = 0x01;
@@ -288,5 +290,8 @@ constexpr int32_t SM_CXFULLSCREEN = 16;
 constexpr int32_t SM_CYFULLSCREEN = 17;
 // Non-zero when the mouse buttons are swapped: never on this desktop.
 constexpr int32_t SM_SWAPBUTTON = 23;
+// The size of a menu's check mark.
+constexpr int32_t SM_CXMENUCHECK = 71;
+constexpr int32_t SM_CYMENUCHECK = 72;
 
 }  // namespace win

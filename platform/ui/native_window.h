@@ -29,6 +29,7 @@ struct NativeWindow {
   gfx::Region update;                // client coordinates
   gfx::Region keepBackground;        // part of update invalidated without erasing
   gfx::Surface surface;              // top-level windows only
+  HMENU menu = nullptr;               // top-level windows: the menu bar (native_menus.h)
   bool destroying = false;
   RECT restored{0, 0, 0, 0};         // the placement before maximising or minimising
   HICON icons[2] = {nullptr, nullptr};  // small and big, as WM_SETICON gave them

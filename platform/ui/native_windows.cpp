@@ -8,6 +8,7 @@
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/text_run.h"
 #include "platform/text/charsets.h"
+#include "platform/ui/native_menus.h"
 #include "platform/ui/native_window.h"
 #include "platform/ui/window_classes.h"
 
@@ -17,6 +18,7 @@ namespace {
 constexpr int32_t kCaptionHeight = 18;
 // A single-line menu bar; the layer draws none, but callers lay out below it.
 constexpr int32_t kMenuBarHeight = 19;
+constexpr int32_t kMenuCheckSize = 13;
 constexpr int32_t kSizingBorder = 4;
 constexpr int32_t kButtonSide = 16;
 constexpr gfx::Color kFrameColor = 0x808080;
@@ -488,6 +490,10 @@ HWND GetForegroundWindow() {
   return nullptr;
 }
 
+HWND GetActiveWindow() { return GetForegroundWindow(); }
+
+HWND GetTopWindow(HWND parent) { return GetTopChild(parent ? parent : GetDesktopWindow()); }
+
 HWND GetAncestor(HWND hwnd, UINT flags) {
   NativeWindow* w = LiveWindow(hwnd);
   if (!w || flags != GA_ROOT) return nullptr;
@@ -654,6 +660,7 @@ int32_t GetSystemMetrics(int32_t index) {
     case SM_CYSCREEN: return Height(d);
     case SM_CYCAPTION: return kCaptionHeight;
     case SM_CYMENU: return kMenuBarHeight;
+    case SM_CXMENUCHECK: case SM_CYMENUCHECK: return kMenuCheckSize;
     case SM_CXFULLSCREEN: return Width(d);
     case SM_CYFULLSCREEN: return Height(d) - kCaptionHeight;
     case 2: case 10: case 21: return 16;  // scroll bar arrows and thumb
@@ -707,6 +714,7 @@ void ResetNativeWindows(int32_t desktopWidth, int32_t desktopHeight) {
   while (!d.root.children.empty()) DestroyWindow(d.root.children.front());
   d.root.rect = RECT{0, 0, desktopWidth, desktopHeight};
   ForgetWindowClasses();
+  ResetNativeMenus();
   ResetMessageQueue();
   ResetInputState();
 }

@@ -100,6 +100,12 @@ HWND GetTopChild(HWND parent);
 HWND GetNextSibling(HWND hwnd);
 // The front visible top-level window, or null.
 HWND GetForegroundWindow();
+// The window of this program that has the keyboard: the front visible
+// top-level window, or null.
+HWND GetActiveWindow();
+// The front window inside the parent (null: the desktop, so the front
+// top-level window), or null.
+HWND GetTopWindow(HWND parent);
 // GA_ROOT: the top-level window the window lies in (itself for a top-level
 // window); other kinds are not kept and answer null.
 HWND GetAncestor(HWND hwnd, UINT flags);

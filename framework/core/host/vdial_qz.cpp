@@ -7,6 +7,7 @@
 #include "framework/core/io/vres_file.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/menus.h"
 #include "platform/tbx/window_records.h"
 #include "platform/ui/native_windows.h"
 
@@ -355,6 +356,20 @@ void VDialQZ::Show(bool show) {
   } else {
     HideWindowRecord(window_);
   }
+}
+
+int32_t VDialQZ::PopUpMenu(Handle menu, int32_t h, int32_t v, const char* objectName, int16_t item) {
+  if (!menu) return 0;
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  GetWindowRect(&left, &top, &width, &height);
+  if (objectName && *objectName) {
+    Rect object{0, 0, 0, 0};
+    GetObjectRect(objectName, &object);
+    left += object.left;
+    top += object.top;
+  }
+  const Point where{int16_t(top + v), int16_t(left + h)};
+  return PopUpNativeMenuChoice(menu, where, item, static_cast<win::HWND>(nativeWindow_));
 }
 
 void VDialQZ::Select() {

@@ -109,6 +109,10 @@ class VDialQZ : public VObject {
   void Select();
   // -1 keeps the current width or height.
   void ResizeWindow(int32_t width, int32_t height);
+  // The menu pops up as a native menu at (h, v) of the window's content or,
+  // with an object name, of that object's rectangle, with the item checked;
+  // answers (menu id << 16) | item, or 0 when nothing was chosen.
+  int32_t PopUpMenu(Handle menu, int32_t h, int32_t v, const char* objectName, int16_t item);
 
   void BeginUpdate();
   void EndUpdate();

@@ -121,9 +121,11 @@ class VSystem : public VObject {
   const uint32_t* GetCustomColours() const { return customColours_; }
 
   // --- fonts --------------------------------------------------------------
-  // All families with the flag, else the scalable ones; null until the
-  // lists are filled (they need string arrays, which the framework lacks).
+  // All families with the flag, else the scalable ones; null until
+  // LoadFontLists made them.
   VStringArray* GetFontList(bool all) const { return all ? allFonts_ : scalableFonts_; }
+  // Fills both lists from the font families of the screen, sorted.
+  void LoadFontLists();
   void GetFontName(int16_t fontNumber, VString* out) const;
   int16_t GetFontNumber(const VString* name) const;
 

@@ -8,6 +8,7 @@
 #include "framework/core/io/vsystem.h"
 #include "framework/core/strings/vtext_converter.h"
 #include "framework/core/values/typed_arrays.h"
+#include "framework/core/values/vstring_array.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
@@ -64,7 +65,8 @@ void VSystem::DeleteLists() {
   delete macTypes_;
   delete extensions_;
   delete primaryFlags_;
-  // The font lists are never made until string arrays exist.
+  delete allFonts_;
+  delete scalableFonts_;
   types_ = macTypes_ = extensions_ = nullptr;
   primaryFlags_ = nullptr;
   allFonts_ = scalableFonts_ = nullptr;

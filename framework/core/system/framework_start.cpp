@@ -16,7 +16,10 @@ void InitFramework(HostEntryProc entry) {
   InitTextConverter();
   new VHostBridge(entry);  // installs itself as gHostBridge
   gSystem = new VSystem();
-  if (gSystem) gSystem->LoadTypeMap();
+  if (gSystem) {
+    gSystem->LoadTypeMap();
+    gSystem->LoadFontLists();
+  }
   InitCursorHolder();
   InitViewService();
   gClipboard = new VClipboard();

@@ -11,6 +11,7 @@
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/menus.h"
 #include "platform/time/clock.h"
 #include "platform/ui/clipboard_store.h"
 
@@ -198,6 +199,21 @@ OSErr GetChainedBlock(Handle first, int32_t index, Handle* out) {
   for (int32_t i = 1; h && i < index; ++i) h = NextInChain(h);
   *out = h;
   return h ? 0 : -50;
+}
+
+namespace {
+constexpr uint8_t kHierarchicalKey = 27;
+}  // namespace
+
+void AttachSubmenu(Handle menu, int16_t item, int16_t submenuId) {
+  SetMenuItemKey(menu, item, kHierarchicalKey);
+  SetMenuItemMark(menu, item, uint8_t(submenuId));
+}
+
+void InsertSubmenu(Handle menu, int16_t item, Handle submenu) {
+  if (!submenu) return;
+  InsertMenuIntoBar(submenu, -1);
+  AttachSubmenu(menu, item, MenuRecordId(submenu));
 }
 
 OSErr SetMenuTitle(Handle menu, ConstStringPtr title) {

@@ -71,6 +71,12 @@ OSErr CountChainedBlocks(Handle first, int32_t* count);
 // The index-th block (1-based); -50 past the chain.
 OSErr GetChainedBlock(Handle first, int32_t index, Handle* out);
 
+// The item opens the sub-menu of that id (a hierarchical item: key 27, the
+// mark holds the id). InsertSubmenu first puts the sub-menu in the current
+// menu list, where the pop-ups find it.
+void AttachSubmenu(Handle menu, int16_t item, int16_t submenuId);
+void InsertSubmenu(Handle menu, int16_t item, Handle submenu);
+
 // Replaces the PString title at offset 14 of a menu record, moving what
 // follows it; -50 for a null or short record, or no memory.
 OSErr SetMenuTitle(Handle menu, ConstStringPtr title);

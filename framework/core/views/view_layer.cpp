@@ -13,10 +13,12 @@ void HostMenuSelection(const EventRecord&) {}
 namespace {
 
 ViewGraphicsHooks gGraphicsHooks{nullptr, nullptr, nullptr};
+ControlsServiceHooks gControlsHooks{nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
 void InstallViewGraphics(const ViewGraphicsHooks& hooks) { gGraphicsHooks = hooks; }
+void InstallControlsService(const ControlsServiceHooks& hooks) { gControlsHooks = hooks; }
 
 // The graphics start of the views (looks, screen resolution, the transparent
 // copy), in the place of the framework's start that binds the copy.
@@ -28,15 +30,23 @@ void InitCursorHolder() {
   gHelpTips = new VHelpTips();
 }
 void InitViewService() { gViewService = new VViewService(); }
-void InitControlsService() { gViewLongArray = new VLongArray(); }
-void InstallFrameworkWindowProc() {}
+void InitControlsService() {
+  gViewLongArray = new VLongArray();
+  if (gControlsHooks.createMenuRegistry) gControlsHooks.createMenuRegistry();
+}
+void InstallFrameworkWindowProc() {
+  if (gControlsHooks.installFrameMenuProcedure) gControlsHooks.installFrameMenuProcedure();
+}
 void InitOleAndRichEdit() {}
 void StartPictureSupport() { StartQuickTime(); }
 void StopPictureSupport() { StopQuickTime(); }
 void DisposeSharedOffscreen() {}
 void FreeRichEdit() {}
-void RemoveFrameworkWindowProc() {}
+void RemoveFrameworkWindowProc() {
+  if (gControlsHooks.removeFrameMenuProcedure) gControlsHooks.removeFrameMenuProcedure();
+}
 void ReleaseControlResources() {
+  if (gControlsHooks.freeMenuResources) gControlsHooks.freeMenuResources();
   delete gViewLongArray;
   gViewLongArray = nullptr;
 }

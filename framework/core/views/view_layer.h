@@ -40,6 +40,18 @@ void ReleaseGraphicsCaches();
 void DeleteViewService();
 void DeleteCursorHolder();
 
+// What the framework's controls install so that the start and stop above
+// run their parts: the menu registry (with InitControlsService), the frame
+// window's menu procedure, and the menus' shared resources (with
+// ReleaseControlResources). Until they are installed these do nothing.
+struct ControlsServiceHooks {
+  void (*createMenuRegistry)();
+  void (*installFrameMenuProcedure)();
+  void (*removeFrameMenuProcedure)();
+  void (*freeMenuResources)();
+};
+void InstallControlsService(const ControlsServiceHooks& hooks);
+
 // The cursor and help-tip objects (vcursor.h, vhelp_tips.h; InitCursorHolder
 // makes both) and the view service: framework objects while the framework
 // runs, null otherwise.

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/testkit/menu_responder.h"
+#include "platform/ui/native_menus.h"
+#include "platform/ui/native_windows.h"
 #include "tbx_fixture.h"
 
 namespace {
@@ -141,6 +144,61 @@ TEST_F(MenusTest, KeyChoicesSearchTheBarInOrderIgnoringCase) {
   ClearMenuList();
   DisposeMenuRecord(file);
   DisposeMenuRecord(edit);
+}
+
+}  // namespace
+
+namespace {
+
+struct NativeLook {
+  std::vector<win::UINT> states;
+  int32_t subItems = -1;
+  win::UINT answer = 0;
+};
+
+// Reads the native menu the pop-up shows and chooses the second item of the
+// sub-menu at position 3.
+int32_t InspectingTracker(win::HMENU menu, win::UINT, int32_t, int32_t, win::HWND, void* context) {
+  auto* look = static_cast<NativeLook*>(context);
+  for (int32_t p = 0; p < win::GetMenuItemCount(menu); ++p) {
+    win::MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = win::MIIM_STATE | win::MIIM_TYPE;
+    win::GetMenuItemInfoA(menu, win::UINT(p), 1, &info);
+    look->states.push_back(info.fType == win::MFT_SEPARATOR ? 0xFFFF : info.fState);
+  }
+  win::HMENU sub = win::GetSubMenu(menu, 3);
+  look->subItems = win::GetMenuItemCount(sub);
+  return int32_t(win::GetMenuItemID(sub, 1));
+}
+
+TEST_F(MenusTest, ANativePopUpShowsTheRecordWithItsSubMenuAndAnswersTheChoice) {
+  win::ResetNativeWindows();
+  MenuHandle m = NewMenuRecord(300, reinterpret_cast<ConstStringPtr>("\x04" "File"));
+  MenuHandle sub = NewMenuRecord(9, reinterpret_cast<ConstStringPtr>("\x04" "More"));
+  AppendMenuItems(m, reinterpret_cast<ConstStringPtr>("\x0F" "Open;(Close;-;M"));
+  AppendMenuItems(sub, reinterpret_cast<ConstStringPtr>("\x03" "A;B"));
+  SetMenuItemKey(m, 4, 27);
+  SetMenuItemMark(m, 4, 9);
+  InsertMenuIntoBar(sub, 0);
+  win::WNDCLASSA wc{};
+  wc.lpfnWndProc = &win::DefWindowProcA;
+  wc.lpszClassName = "PopUpOwner";
+  win::RegisterClassA(&wc);
+  win::HWND window = win::CreateWindowExA(0, "PopUpOwner", "", win::WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                          nullptr, nullptr, nullptr);
+  EXPECT_EQ(PopUpNativeMenuChoice(m, Point{5, 5}, 1, window), 0) << "no screen: nothing chosen";
+  NativeLook look;
+  win::SetMenuTracker(&InspectingTracker, &look);
+  EXPECT_EQ(PopUpNativeMenuChoice(m, Point{5, 5}, 1, window), (9 << 16) | 2);
+  win::SetMenuTracker(nullptr, nullptr);
+  EXPECT_EQ(look.states, (std::vector<win::UINT>{win::MFS_CHECKED, win::MFS_GRAYED, 0xFFFF, 0}));
+  EXPECT_EQ(look.subItems, 2);
+  EXPECT_EQ(win::LiveMenuCount(), 0) << "the native menus go with the pop-up";
+  RemoveMenuFromBar(9);
+  DisposeMenuRecord(sub);
+  DisposeMenuRecord(m);
+  win::ResetNativeWindows();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
+#include "platform/tbx/menus.h"
 #include "platform/ui/clipboard_store.h"
 #include "tests/framework/core/object/framework_memory.h"
 
@@ -103,6 +104,23 @@ TEST(ToolboxShims, MenuTitlesMoveTheRestOfTheRecord) {
   (*bad)[14] = char(200);  // a title longer than the record
   EXPECT_EQ(SetMenuTitle(bad, reinterpret_cast<ConstStringPtr>("\x01" "A")), -50);
   FreeHandle(bad);
+}
+
+TEST(ToolboxShims, SubmenusAreHierarchicalItemsNamingTheirMenu) {
+  MenuHandle menu = NewMenuRecord(300, reinterpret_cast<ConstStringPtr>("\x04" "Edit"));
+  MenuHandle sub = NewMenuRecord(42, reinterpret_cast<ConstStringPtr>("\x04" "More"));
+  AppendMenuItems(menu, reinterpret_cast<ConstStringPtr>("\x03" "A;B"));
+  AttachSubmenu(menu, 1, 7);
+  EXPECT_EQ(GetMenuItemKey(menu, 1), 27);
+  EXPECT_EQ(GetMenuItemMark(menu, 1), 7);
+  InsertSubmenu(menu, 2, sub);
+  EXPECT_EQ(GetMenuItemMark(menu, 2), 42);
+  EXPECT_EQ(FindMenuById(42), sub) << "the pop-ups find it in the current list";
+  InsertSubmenu(menu, 2, nullptr);
+  EXPECT_EQ(GetMenuItemMark(menu, 2), 42) << "no sub-menu changes nothing";
+  RemoveMenuFromBar(42);
+  DisposeMenuRecord(sub);
+  DisposeMenuRecord(menu);
 }
 
 TEST(ToolboxShims, ChainedBlocks) {

@@ -1,0 +1,418 @@
+// Framework menus as native menus: items with columns, marks and owner-drawn
+// items, the registry, the pop-up through the scripted menu loop, menu bars
+// read from their resource and installed on the top-level window, and the
+// frame window procedure.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/controls/menus/native_menu_bridge.h"
+#include "framework/controls/menus/vgrid_menus.h"
+#include "framework/controls/menus/vmenu.h"
+#include "framework/controls/menus/vmenu_bar.h"
+#include "framework/controls/menus/vmenu_items.h"
+#include "framework/controls/menus/vmenu_registration.h"
+#include "framework/core/io/vhandle_res_file.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/core/io/vsystem.h"
+#include "framework/core/object/vmemory_mgr.h"
+#include "framework/root/swap_rsrc.h"
+#include "framework/root/vmem_pool.h"
+#include "framework/views/frames/vcommand.h"
+#include "framework/views/frames/vframe.h"
+#include "framework/views/geometry/vicon.h"
+#include "framework/views/port/voffscreen_ports.h"
+#include "platform/base/endian.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/testkit/native_menu_responder.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/native_windows.h"
+#define QZ_VIEWS_GOLDEN QZ_CONTROLS_GOLDEN
+#define QZ_VIEWS_IMAGES QZ_CONTROLS_IMAGES
+#include "tests/framework/views/views_fixture.h"
+#include "tests/framework/controls/menus/menu_owner_view.h"
+
+namespace {
+
+// What reached the top-level window's own procedure.
+std::vector<win::UINT>& FrameHeard() {
+  static std::vector<win::UINT> heard;
+  return heard;
+}
+
+win::LRESULT ShellFrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message == win::WM_COMMAND || message == win::WM_INITMENU || message == win::WM_MENUSELECT ||
+      message == win::WM_ENTERMENULOOP || message == win::WM_MEASUREITEM || message == win::WM_DRAWITEM ||
+      message == win::WM_ENTERIDLE)
+    FrameHeard().push_back(message == win::WM_COMMAND ? win::UINT(win::LOWORD(wParam)) : message);
+  return win::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+std::vector<uint8_t> StoredMenu(const char* title, int32_t command, const std::vector<std::pair<const char*, int32_t>>& items) {
+  std::vector<uint8_t> bytes(38 + 48 * items.size(), 0);
+  auto text = [&](size_t at, const char* s) {
+    bytes[at] = uint8_t(std::strlen(s));
+    std::memcpy(&bytes[at + 1], s, std::strlen(s));
+  };
+  text(0, title);
+  StoreBE32(&bytes[32], uint32_t(command));
+  StoreBE16(&bytes[36], uint16_t(items.size()));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const size_t at = 38 + 48 * i;
+    text(at, items[i].first);
+    StoreBE32(&bytes[at + 36], uint32_t(items[i].second));
+    std::memcpy(&bytes[at + 40], "TEXT", 4);
+  }
+  return bytes;
+}
+
+class NativeBridgeTest : public ViewsTest {
+ protected:
+  void SetUp() override {
+    ViewsTest::SetUp();
+    win::ResetNativeWindows();
+    win::ResetMessageBoxes();
+    FrameHeard().clear();
+    usedBefore_ = gMemPool->GetUsedBytes();
+    gSystem = new VSystem();
+    keptFile_ = gHostResFile;
+    frameworkFile_ = new VResFile(CurrentResourceFile());
+    gHostResFile = frameworkFile_;
+    image_ = gMemoryMgr->NewHandle(0, 0);
+    file_ = new VHandleResFile(image_, true);
+    owner_ = new MenuOwnerView();
+    port_ = new VMeasuringPort();
+    win::WNDCLASSA wc{};
+    wc.lpfnWndProc = &ShellFrameProc;
+    wc.lpszClassName = "ShellFrame";
+    win::RegisterClassA(&wc);
+    frame_ = win::CreateWindowExA(0, "ShellFrame", "QZ", win::WS_OVERLAPPED | win::WS_CAPTION | win::WS_VISIBLE,
+                                  0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    CreateMenuRegistry();
+    InstallFrameMenuProcedure();
+  }
+  void TearDown() override {
+    RemoveFrameMenuProcedure();
+    EXPECT_EQ(MenuRegistrationCount(), 0) << "native menus gave back their identifiers";
+    FreeMenuResources();
+    delete port_;
+    delete owner_;
+    delete file_;
+    gMemoryMgr->DisposeHandle(image_);
+    gHostResFile = keptFile_;
+    delete frameworkFile_;
+    delete gSystem;
+    gSystem = nullptr;
+    EXPECT_EQ(win::LiveMenuCount(), 0) << "native menus left behind";
+    EXPECT_EQ(gMemPool->GetUsedBytes(), usedBefore_) << "menu memory left behind";
+    win::ResetNativeWindows();
+    ViewsTest::TearDown();
+  }
+  void AddStored(ResType type, int16_t id, std::vector<uint8_t> bytes) {
+    SwapRsrcProc(1, type, int32_t(bytes.size()), reinterpret_cast<Ptr>(bytes.data()));
+    ASSERT_EQ(file_->AddResource(type, id, nullptr, bytes.data(), int32_t(bytes.size())), id);
+  }
+  // A menu of `count` plain items bound to commands 1..count.
+  VMenu* PlainMenu(int32_t count) {
+    auto* menu = new VMenu(owner_, port_, 0, nullptr, 0);
+    for (int32_t i = 1; i <= count; ++i) {
+      if (!owner_->commands.count(i)) owner_->Add(i);
+      VStr<255> text;
+      text.SetCString(("Item " + std::to_string(i)).c_str(), kCharSetAnsi);
+      new VMenuTextItem(menu, i, &text, nullptr);
+    }
+    menu->SetCommand(owner_->commands.count(100) ? owner_->commands[100] : owner_->Add(100));
+    return menu;
+  }
+  static win::MENUITEMINFOA Info(win::HMENU menu, int32_t position, char* text = nullptr, win::UINT size = 0) {
+    win::MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = win::MIIM_STATE | win::MIIM_ID | win::MIIM_TYPE | win::MIIM_CHECKMARKS | win::MIIM_SUBMENU |
+                 win::MIIM_DATA;
+    info.dwTypeData = text;
+    info.cch = size;
+    win::GetMenuItemInfoA(menu, win::UINT(position), 1, &info);
+    return info;
+  }
+
+  VResFile* keptFile_ = nullptr;
+  VResFile* frameworkFile_ = nullptr;
+  VHandleResFile* file_ = nullptr;
+  Handle image_ = nullptr;
+  MenuOwnerView* owner_ = nullptr;
+  VMeasuringPort* port_ = nullptr;
+  win::HWND frame_ = nullptr;
+  int32_t usedBefore_ = 0;
+};
+
+TEST_F(NativeBridgeTest, ColumnsBreakOnlyTextItemsAndTheCountRestartsAtEveryColumn) {
+  win::ResetNativeWindows(400, 3 * win::GetSystemMetrics(win::SM_CYMENU) + 5);  // room for 3 rows
+  VMenu* menu = PlainMenu(10);
+  menu->BuildNative(port_, true, false);
+  std::vector<int32_t> breaks;
+  for (int32_t p = 0; p < 10; ++p)
+    if (Info(menu->GetNativeMenu(), p).fType & win::MFT_MENUBARBREAK) breaks.push_back(p);
+  EXPECT_EQ(breaks, (std::vector<int32_t>{2, 4, 6, 8})) << "10 items of 2 rows fill 5 columns";
+  menu->DestroyNative(true);
+  delete menu;
+
+  // 50 items with room for 20 rows: 3 columns of 17, 17 and 16.
+  win::ResetNativeWindows(400, 20 * win::GetSystemMetrics(win::SM_CYMENU));
+  menu = PlainMenu(50);
+  menu->BuildNative(port_, true, false);
+  breaks.clear();
+  for (int32_t p = 0; p < 50; ++p)
+    if (Info(menu->GetNativeMenu(), p).fType & win::MFT_MENUBARBREAK) breaks.push_back(p);
+  EXPECT_EQ(breaks, (std::vector<int32_t>{17, 34}));
+  menu->DestroyNative(true);
+  delete menu;
+  win::ResetNativeWindows(400, 3 * win::GetSystemMetrics(win::SM_CYMENU) + 5);
+
+  // Six rows in columns of three: the separator that begins the second
+  // column keeps its own type, and no later item breaks.
+  menu = PlainMenu(3);
+  new VMenuSeparator(menu);
+  VStr<255> text;
+  new VMenuTextItem(menu, 1, &text, nullptr);
+  new VMenuTextItem(menu, 2, &text, nullptr);
+  menu->BuildNative(port_, true, false);
+  std::vector<win::UINT> types;
+  for (int32_t p = 0; p < 6; ++p) types.push_back(Info(menu->GetNativeMenu(), p).fType);
+  EXPECT_EQ(types, (std::vector<win::UINT>{0, 0, 0, win::MFT_SEPARATOR, 0, 0}));
+  menu->DestroyNative(true);
+  delete menu;
+}
+
+TEST_F(NativeBridgeTest, ItemsCarryStateMarksShortcutlessTextAndReusedIdentifiers) {
+  VMenu* menu = PlainMenu(3);
+  new VMenuSeparator(menu);
+  owner_->commands[2]->SetEnabled(false, 0);
+  auto* marked = static_cast<VMenuTextItem*>(menu->GetItem(3));
+  marked->SetShowsValue(true);
+  owner_->commands[3]->SetLongValue(nullptr, 2, 0);
+  menu->BuildNative(port_, true, false);
+  win::HMENU native = menu->GetNativeMenu();
+  ASSERT_EQ(win::GetMenuItemCount(native), 4);
+  char text[100];
+  win::MENUITEMINFOA first = Info(native, 0, text, sizeof text);
+  EXPECT_STREQ(text, "Item 1");
+  EXPECT_EQ(first.fState, 0u);
+  EXPECT_EQ(Info(native, 1).fState, win::MFS_GRAYED) << "a disabled command dims its item";
+  const win::MENUITEMINFOA mixed = Info(native, 2);
+  EXPECT_EQ(mixed.fState, win::MFS_CHECKED);
+  EXPECT_EQ(mixed.hbmpChecked, GetMixedMarkBitmap()) << "value 2 shows the mixed mark";
+  const win::MENUITEMINFOA line = Info(native, 3);
+  EXPECT_EQ(line.fType, win::MFT_SEPARATOR);
+  EXPECT_EQ(line.wID, 0u) << "a separator is not registered";
+  std::vector<win::UINT> ids;
+  for (int32_t p = 0; p < 3; ++p) ids.push_back(Info(native, p).wID);
+  VMenuRegistration* r = VMenuRegistration::FindRegistration(ids[1]);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->GetMenu(), menu);
+  EXPECT_EQ(r->GetItem(), 2);
+
+  // A change refreshes the built menu in place.
+  owner_->commands[2]->SetEnabled(true, 0);
+  owner_->commands[3]->SetLongValue(nullptr, 1, 0);
+  menu->BuildNative(port_, true, false);
+  EXPECT_EQ(Info(native, 1).fState, 0u);
+  EXPECT_EQ(Info(native, 2).hbmpChecked, nullptr) << "value 1 shows the plain check";
+  EXPECT_EQ(Info(native, 2).fState, win::MFS_CHECKED);
+
+  menu->DestroyNative(true);
+  EXPECT_EQ(VMenuRegistration::FindRegistration(ids[0]), nullptr);
+  VMenu* next = PlainMenu(3);
+  next->BuildNative(port_, true, false);
+  for (int32_t p = 0; p < 3; ++p) EXPECT_EQ(Info(next->GetNativeMenu(), p).wID, ids[size_t(p)]) << "identifiers are given again";
+  next->DestroyNative(true);
+  delete next;
+  delete menu;
+  EXPECT_EQ(VMenuRegistration::FindRegistration(0), nullptr);
+  EXPECT_EQ(VMenuRegistration::FindRegistration(70000), nullptr);
+}
+
+TEST_F(NativeBridgeTest, APopUpChoiceReachesTheMenusOwnerAndCancelChoosesNothing) {
+  VMenu* menu = PlainMenu(3);
+  NativeMenuResponder responder;
+  responder.ChoosePosition(1);
+  menu->BuildNative(port_, true, false);
+  VMenuBase* chosen = nullptr;
+  int16_t item = 0;
+  ASSERT_TRUE(TrackNativePopUp(menu, 30, 40, &chosen, &item));
+  EXPECT_EQ(chosen, menu);
+  EXPECT_EQ(item, 2);
+  menu->Choose(item);
+  EXPECT_EQ(owner_->heard, (std::vector<std::string>{"2:0"}));
+
+  EXPECT_FALSE(TrackNativePopUp(menu, 30, 40, &chosen, &item)) << "nothing scripted: cancelled";
+  EXPECT_EQ(chosen, nullptr);
+  EXPECT_EQ(FrameHeard(), (std::vector<win::UINT>{win::WM_ENTERMENULOOP, win::WM_ENTERMENULOOP}))
+      << "the window's own procedure had the pop-up's messages passed on, then got it back";
+  menu->DestroyNative(true);
+  delete menu;
+}
+
+TEST_F(NativeBridgeTest, OwnerDrawnItemsAreMeasuredAndDrawnThroughTheMenuLoop) {
+  VMenu* menu = PlainMenu(2);
+  VStr<255> text;
+  text.SetCString("Pictured", kCharSetAnsi);
+  owner_->Add(3);
+  new VMenuTextItem(menu, 3, &text, new VIcon(port_, nullptr, int16_t(9018)));
+  menu->SetLook(2);
+  menu->BuildNative(port_, true, false);
+  ASSERT_EQ(Info(menu->GetNativeMenu(), 2).fType, win::MFT_OWNERDRAW);
+  NativeMenuResponder responder;
+  responder.HoverAt(20, 2 * 19 + 5);
+  responder.ChooseHovered();
+  VMenuBase* chosen = nullptr;
+  int16_t item = 0;
+  ASSERT_TRUE(TrackNativePopUp(menu, 10, 10, &chosen, &item));
+  EXPECT_EQ(item, 3);
+  const auto& shown = responder.Pops().at(0);
+  EXPECT_EQ(shown.measured, 1);
+  EXPECT_EQ(shown.drawn, 2) << "drawn, then drawn selected";
+  EXPECT_EQ(shown.items[2].bottom - shown.items[2].top, menu->GetItem(3)->GetHeight());
+  EXPECT_TRUE(testkit::MatchesGolden(responder.LastImage(), QZ_MENUS_GOLDEN, QZ_CONTROLS_IMAGES,
+                                     "native_owner_drawn_menu"));
+
+  // On a palette display a standard palette is realised for the drawing and
+  // deleted after it.
+  gdi::SetPaletteScreen(true);
+  std::vector<std::string> trace;
+  gdi::SetTrace(&trace);
+  responder.Cancel();
+  TrackNativePopUp(menu, 10, 10, &chosen, &item);
+  gdi::SetTrace(nullptr);
+  gdi::SetPaletteScreen(false);
+  int32_t selects = 0, realizes = 0;
+  for (const std::string& line : trace) {
+    selects += line.rfind("SelectPalette", 0) == 0;
+    realizes += line.rfind("RealizePalette", 0) == 0;
+  }
+  EXPECT_EQ(realizes, 1);
+  EXPECT_EQ(selects, 2) << "the standard palette, then the previous one again";
+  menu->DestroyNative(true);
+  delete menu;
+}
+
+TEST_F(NativeBridgeTest, ChoosingAColourCellReportsTheHoveredMenusHotCell) {
+  owner_->Add(60);
+  VColorMenu colours(static_cast<VFrame*>(owner_), 60);
+  colours.BuildNative(port_, true, false);
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  colours.GetItemRect(5, &x, &y, &w, &h);
+  NativeMenuResponder responder;
+  responder.HoverAt(x + w / 2, y + h / 2);
+  responder.ChooseHovered();
+  VMenuBase* chosen = nullptr;
+  int16_t item = 0;
+  ASSERT_TRUE(TrackNativePopUp(&colours, 0, 0, &chosen, &item));
+  EXPECT_EQ(responder.Pops().at(0).chosen, 0) << "the single native item has identifier 0";
+  EXPECT_EQ(chosen, &colours);
+  EXPECT_EQ(item, 5);
+  EXPECT_EQ(GetHoveredSelfDrawnMenu(), colours.GetItemData());
+
+  // Leaving the menu un-highlights the cell and nothing is chosen.
+  responder.HoverAt(x + w / 2, y + h / 2);
+  responder.HoverAt(-50, -50);
+  responder.ChooseHovered();
+  EXPECT_FALSE(TrackNativePopUp(&colours, 0, 0, &chosen, &item));
+  EXPECT_EQ(colours.GetHotItem(), -1);
+  EXPECT_EQ(GetHoveredSelfDrawnMenu(), nullptr);
+  colours.DestroyNative(true);
+}
+
+TEST_F(NativeBridgeTest, ASecondSelfDrawnMenuInTheSameWindowBeeps) {
+  VMenu* one = PlainMenu(1);
+  VMenu* two = PlainMenu(1);
+  VMenuItemData first(one), second(two);
+  win::HWND popup = win::CreateWindowExA(0, "ShellFrame", "", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 50, 50,
+                                         nullptr, nullptr, nullptr, nullptr);
+  win::HDC dc = win::GetDC(popup);
+  for (VMenuItemData* holder : {&first, &first, &second}) {
+    win::DRAWITEMSTRUCT dis{};
+    dis.CtlType = win::ODT_MENU;
+    dis.hDC = dc;
+    dis.rcItem = win::RECT{0, 0, 50, 50};
+    dis.itemData = reinterpret_cast<uintptr_t>(static_cast<VObject*>(holder));
+    EXPECT_EQ(MenuProcedure(popup, win::WM_DRAWITEM, 0, reinterpret_cast<win::LPARAM>(&dis)), 1);
+  }
+  win::ReleaseDC(popup, dc);
+  EXPECT_EQ(win::GetWindowLongA(popup, win::GWL_USERDATA), reinterpret_cast<intptr_t>(static_cast<VObject*>(&first)));
+  EXPECT_EQ(win::MessageBeepCount(), 1);
+  delete one;
+  delete two;
+}
+
+TEST_F(NativeBridgeTest, ABarFromItsResourceInstallsRestoresAndRecordsChoices) {
+  owner_->Add(50)->SetEnabled(false, 0);
+  owner_->Add(51);
+  owner_->Add(7);
+  AddStored(FourCC("XMNU"), 300, StoredMenu("File", 50, {{"Open", 7}}));
+  AddStored(FourCC("XMNU"), 301, StoredMenu("Edit", 51, {{"Copy", 7}, {"Paste", 7}}));
+  std::vector<uint8_t> bar(70, 0);
+  StoreBE16(&bar[64], 2);
+  StoreBE16(&bar[66], 300);
+  StoreBE16(&bar[68], 301);
+  AddStored(FourCC("XMBR"), 400, bar);
+
+  win::HMENU shell = win::CreateMenu();
+  win::SetMenu(frame_, shell);
+  auto* menuBar = new VMenuBar(owner_, file_, 400);
+  ASSERT_EQ(menuBar->GetMenus().GetCount(), 2);
+  menuBar->InstallSaving();
+  win::HMENU native = menuBar->GetNativeMenu();
+  ASSERT_EQ(win::GetMenu(frame_), native);
+  char title[20];
+  EXPECT_EQ(Info(native, 0, title, sizeof title).fState, win::MFS_GRAYED) << "a disabled menu command dims its title";
+  EXPECT_STREQ(title, "File");
+  Info(native, 1, title, sizeof title);
+  EXPECT_STREQ(title, "Edit");
+  EXPECT_EQ(win::GetSubMenu(native, 1), menuBar->GetMenus().GetAt(2)->GetNativeMenu());
+
+  owner_->commands[50]->SetEnabled(true, 0);
+  EXPECT_EQ(Info(native, 0).fState, 0u) << "the command's change reached the title";
+
+  // The bar's commands are recorded; system commands and the shell's own
+  // menus go to the window's procedure.
+  const win::UINT paste = Info(win::GetSubMenu(native, 1), 1).wID;
+  win::SendMessageA(frame_, win::WM_COMMAND, paste, 0);
+  EXPECT_EQ(menuBar->GetChosenMenu(), menuBar->GetMenus().GetAt(2));
+  EXPECT_EQ(menuBar->GetChosenItem(), 2);
+  win::SendMessageA(frame_, win::WM_COMMAND, win::SC_CLOSE, 0);
+  EXPECT_EQ(FrameHeard(), (std::vector<win::UINT>{win::UINT(win::SC_CLOSE)}));
+
+  menuBar->Restore();
+  EXPECT_FALSE(menuBar->IsInstalled());
+  EXPECT_EQ(win::GetMenu(frame_), shell) << "the exact menu that was there before";
+  FrameHeard().clear();
+  for (win::UINT message : {win::WM_INITMENU, win::WM_MENUSELECT, win::WM_ENTERMENULOOP, win::WM_ENTERIDLE})
+    win::SendMessageA(frame_, message, 0, 0);
+  win::SendMessageA(frame_, win::WM_COMMAND, 9, 0);
+  EXPECT_EQ(FrameHeard(), (std::vector<win::UINT>{win::WM_INITMENU, win::WM_MENUSELECT, win::WM_ENTERMENULOOP,
+                                                  win::WM_ENTERIDLE, 9u}))
+      << "a menu bar that is not the framework's keeps its own handling";
+  delete menuBar;
+  win::DestroyMenu(shell);
+}
+
+TEST_F(NativeBridgeTest, ABarWithoutItsResourceIsEmptyAndShortCountsReadWhatIsThere) {
+  owner_->Add(7);
+  AddStored(FourCC("XMNU"), 300, StoredMenu("File", 0, {{"Open", 7}}));
+  std::vector<uint8_t> bar(68, 0);
+  StoreBE16(&bar[64], 5);  // five ids promised, one there
+  StoreBE16(&bar[66], 300);
+  AddStored(FourCC("XMBR"), 401, bar);
+  VMenuBar missing(owner_, file_, 999);
+  EXPECT_EQ(missing.GetMenus().GetCount(), 0);
+  VMenuBar noFile(owner_, nullptr, 401);
+  EXPECT_EQ(noFile.GetMenus().GetCount(), 0);
+  VMenuBar shortBar(owner_, file_, 401);
+  EXPECT_EQ(shortBar.GetMenus().GetCount(), 1);
+  EXPECT_EQ(GetMenuBars()->GetCount(), 3);
+}
+
+}  // namespace
