@@ -13,6 +13,7 @@ struct InputState {
   std::deque<InputRecord> pending;
   bool down[256] = {};
   bool capsToggle = false;
+  bool numToggle = false;
   POINT cursor{0, 0};
   HWND capture = nullptr;
   HWND focus = nullptr;
@@ -30,6 +31,7 @@ int16_t KeyBits(int32_t key) {
   if (key < 0 || key > 255) return 0;
   int16_t bits = s.down[key] ? int16_t(0x8000) : 0;
   if (key == VK_CAPITAL && s.capsToggle) bits |= 1;
+  if (key == VK_NUMLOCK && s.numToggle) bits |= 1;
   return bits;
 }
 
@@ -133,6 +135,7 @@ bool TakeInputMessage(MSG* msg) {
     case InputKind::kButtonUp: s.cursor = r.point; s.down[key] = false; break;
     case InputKind::kKeyDown:
       if (key == VK_CAPITAL && !wasDown) s.capsToggle = !s.capsToggle;
+      if (key == VK_NUMLOCK && !wasDown) s.numToggle = !s.numToggle;
       s.down[key] = true;
       break;
     case InputKind::kKeyUp: s.down[key] = false; break;

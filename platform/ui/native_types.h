@@ -227,6 +227,7 @@ constexpr int32_t VK_SHIFT = 0x10;
 constexpr int32_t VK_CONTROL = 0x11;
 constexpr int32_t VK_MENU = 0x12;  // Alt
 constexpr int32_t VK_CAPITAL = 0x14;
+constexpr int32_t VK_NUMLOCK = 0x90;
 constexpr int32_t VK_ESCAPE = 0x1B;
 constexpr int32_t VK_SPACE = 0x20;
 constexpr int32_t VK_PRIOR = 0x21;
