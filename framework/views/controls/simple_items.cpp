@@ -23,6 +23,18 @@ void PlaceIcon(VIcon* icon, int32_t x, int32_t height) {
   icon->y = (height - icon->height) / 2;
 }
 
+// The title at 22 becomes the item's name; the item is at least as wide as
+// the title and as high as a line in system font 5.
+void PlaceTitledItem(VControlView* item, const ControlResource& resource, VPort* port) {
+  VStr<255> title;
+  resource.Title(22, &title);
+  item->SetName(&title);
+  const int32_t width = std::max(resource.Width(), SystemFontTextWidth(port, 5, &title));
+  const int32_t height = std::max(resource.Height(), SystemFontLineHeight(port, 5));
+  item->SetPosition(resource.X(), resource.Y(), kInvalNone);
+  item->SetSize(width ? width : kItemWidth, height ? height : kItemHeight, kInvalNone);
+}
+
 }  // namespace
 
 int32_t SystemFontTextWidth(VPort* port, int16_t font, VString* text) {
@@ -51,9 +63,7 @@ bool VGripView::MouseDown(VMouseEvent& event) {
 int32_t VGripView::GetCursorAt(VMouseEvent&) { return kGripCursor; }
 
 VFrame* VGripView::Duplicate(VView* newParent, VPort* port) {
-  auto* copy = new VGripView(newParent);
-  copy->CopyFrom(newParent, this, port);
-  return copy;
+  return DuplicateControl(new VGripView(newParent), newParent, this, port);
 }
 
 // ---- label
@@ -99,9 +109,7 @@ void VLabelView::Draw(VPort* port) {
 }
 
 VFrame* VLabelView::Duplicate(VView* newParent, VPort* port) {
-  auto* copy = new VLabelView(newParent);
-  copy->CopyFrom(newParent, this, port);
-  return copy;
+  return DuplicateControl(new VLabelView(newParent), newParent, this, port);
 }
 
 void VLabelView::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
@@ -118,9 +126,7 @@ VStateIconView::VStateIconView(VView* parent, VPort* port, VResFileBase* file, i
   SetPosition(0, 0, kInvalNone);
   if (!resource.Exists()) return;
   BindCommand(command ? command : GetAttachedObject(resource.Command()));
-  VStr<255> title;
-  resource.Title(22, &title);
-  SetName(&title);
+  PlaceTitledItem(this, resource, port);
   // Pairs that the data do not hold are not counted.
   const int32_t count = std::clamp<int32_t>(resource.Word(54), 0, std::max(0, (resource.Size() - 56) / 4));
   values_.SetCount(count, true);
@@ -129,10 +135,6 @@ VStateIconView::VStateIconView(VView* parent, VPort* port, VResFileBase* file, i
     values_.SetWord(resource.Word(56 + 4 * i), i + 1);
     icons_.SetWord(resource.Word(58 + 4 * i), i + 1);
   }
-  int32_t width = std::max(resource.Width(), SystemFontTextWidth(port, 5, &title));
-  int32_t height = std::max(resource.Height(), SystemFontLineHeight(port, 5));
-  SetPosition(resource.X(), resource.Y(), kInvalNone);
-  SetSize(width ? width : kItemWidth, height ? height : kItemHeight, kInvalNone);
   needsRefresh_ = 1;
 }
 
@@ -192,9 +194,7 @@ void VStateIconView::Draw(VPort* port) {
 }
 
 VFrame* VStateIconView::Duplicate(VView* newParent, VPort* port) {
-  auto* copy = new VStateIconView(newParent);
-  copy->CopyFrom(newParent, this, port);
-  return copy;
+  return DuplicateControl(new VStateIconView(newParent), newParent, this, port);
 }
 
 void VStateIconView::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
@@ -216,13 +216,7 @@ VKeyLockView::VKeyLockView(VView* parent, VPort* port, VResFileBase* file, int16
   if (!resource.Exists()) return;
   keyKind_ = resource.Command();
   BindCommand(command ? command : GetAttachedObject(keyKind_));
-  VStr<255> title;
-  resource.Title(22, &title);
-  SetName(&title);
-  int32_t width = std::max(resource.Width(), SystemFontTextWidth(port, 5, &title));
-  int32_t height = std::max(resource.Height(), SystemFontLineHeight(port, 5));
-  SetPosition(resource.X(), resource.Y(), kInvalNone);
-  SetSize(width ? width : kItemWidth, height ? height : kItemHeight, kInvalNone);
+  PlaceTitledItem(this, resource, port);
   lastState_ = ReadKeyState() ? 1 : 0;
 }
 
@@ -246,9 +240,7 @@ void VKeyLockView::OnIdle(int16_t busy) {
 }
 
 VFrame* VKeyLockView::Duplicate(VView* newParent, VPort* port) {
-  auto* copy = new VKeyLockView(newParent);
-  copy->CopyFrom(newParent, this, port);
-  return copy;
+  return DuplicateControl(new VKeyLockView(newParent), newParent, this, port);
 }
 
 void VKeyLockView::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
@@ -286,4 +278,17 @@ void VStatusLine::Draw(VPort* port) {
 void VStatusLine::SetFull() {
   fillWidth_ = kStatusBox - 2;
   if (IsShown()) Invalidate(kInvalDrawNow);
+}
+
+VFrame* VStatusLine::Duplicate(VView* newParent, VPort* port) {
+  return DuplicateControl(new VStatusLine(newParent, nullptr, nullptr, 0, 0, linked_), newParent, this, port);
+}
+
+void VStatusLine::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
+  VControlView::CopyFrom(newParent, source, port);
+  auto* line = dynamic_cast<VStatusLine*>(source);
+  if (!line) return;
+  first_ = line->first_, fillWidth_ = line->fillWidth_, third_ = line->third_;
+  linked_ = line->linked_;
+  text_.SetString(&line->text_);
 }

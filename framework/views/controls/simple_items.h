@@ -97,6 +97,8 @@ class VStatusLine : public VControlView {
   VStatusLine(VView* parent, VPort* port, VResFileBase* file, int16_t listId, int16_t index,
               VObject* linked);
   void Draw(VPort* port) override;
+  VFrame* Duplicate(VView* newParent, VPort* port) override;
+  void CopyFrom(VView* newParent, VFrame* source, VPort* port) override;
   // The progress box full.
   void SetFull();
   int32_t GetFillWidth() const { return fillWidth_; }

@@ -339,9 +339,7 @@ void VButtonView::SetGroup(int32_t groupCommandNumber) {
 void VButtonView::PrepareCommandValue() { MakeCommandValueLong(); }
 
 VFrame* VButtonView::Duplicate(VView* newParent, VPort* port) {
-  auto* copy = new VButtonView(newParent);
-  copy->CopyFrom(newParent, this, port);
-  return copy;
+  return DuplicateControl(new VButtonView(newParent), newParent, this, port);
 }
 
 void VButtonView::CopyFrom(VView* newParent, VFrame* source, VPort* port) {

@@ -74,7 +74,7 @@ bool VCheckBase::MouseDown(VMouseEvent&) {
   const bool inside = mx >= 0 && mx < width_ && my >= 0 && my < height_;
   StoreCommandLongQuietly(old);
   if (inside) {
-    if (next != old) command_->SetLongValue(this, next, kInvalNone);
+    if (next != old) command_->SetLongValue(this, next, kInvalNative);
     Redraw();
     HandleMessage(this, command_->GetNumber(), 0);
     const int16_t look = GetEffectiveLookIndex();
@@ -97,13 +97,9 @@ void VCheckBase::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
 }
 
 VFrame* VCheckBoxView::Duplicate(VView* newParent, VPort* port) {
-  auto* copy = new VCheckBoxView(newParent);
-  copy->CopyFrom(newParent, this, port);
-  return copy;
+  return DuplicateControl(new VCheckBoxView(newParent), newParent, this, port);
 }
 
 VFrame* VRadioButtonView::Duplicate(VView* newParent, VPort* port) {
-  auto* copy = new VRadioButtonView(newParent);
-  copy->CopyFrom(newParent, this, port);
-  return copy;
+  return DuplicateControl(new VRadioButtonView(newParent), newParent, this, port);
 }

@@ -166,3 +166,10 @@ class VControlView : public VView, public VCommandControl {
   int32_t hoverX_ = INT32_MIN;
   int32_t hoverY_ = INT32_MIN;
 };
+
+// What every control's Duplicate does: the new control (of the source's
+// class, under the new parent, made without resource) copies the source.
+inline VFrame* DuplicateControl(VControlView* copy, VView* newParent, VFrame* source, VPort* port) {
+  copy->CopyFrom(newParent, source, port);
+  return copy;
+}

@@ -198,6 +198,27 @@ TEST_F(ButtonViewTest, ADuplicateKeepsFlagsGroupAndIconsOfItsOwn) {
   root_->ReleasePort();
 }
 
+// The icon sits in the middle, one pixel right and down while the button
+// shows on or pressed, two while an "on" toggle is pressed.
+TEST_F(ButtonViewTest, AnIconMovesWithThePressedLook) {
+  panel_->Add(20);
+  auto* button = new VButtonView(panel_, nullptr, file_, 600, nullptr);
+  VIcon* icon = button->GetIcon();
+  ASSERT_NE(icon, nullptr);
+  const int32_t cx = (button->GetWidth() - icon->width) / 2, cy = (button->GetHeight() - icon->height) / 2;
+  const struct {
+    int32_t value, moved;
+  } cases[] = {{0, 0}, {1, 1}, {-100, 1}, {-99, 2}, {2, 0}};
+  for (const auto& c : cases) {
+    button->GetCommand()->SetLongValue(nullptr, c.value, kInvalNone);
+    VPort* port = root_->AcquirePort();
+    root_->DrawIfVisible(port);
+    root_->ReleasePort();
+    EXPECT_EQ(icon->x, cx + c.moved) << c.value;
+    EXPECT_EQ(icon->y, cy + c.moved) << c.value;
+  }
+}
+
 }  // namespace
 
 namespace {
