@@ -28,7 +28,8 @@ bool InputPending();
 // The next record, without taking it; false when none.
 bool PeekInput(InputRecord* record);
 
-// Bit 15 set while down; bit 0 the toggle of VK_CAPITAL and VK_NUMLOCK.
+// Bit 15 set while down; bit 0 the toggle of VK_CAPITAL and VK_NUMLOCK
+// (each key press turns it over).
 int16_t GetKeyState(int32_t key);
 int16_t GetAsyncKeyState(int32_t key);
 BOOL GetCursorPos(POINT* p);

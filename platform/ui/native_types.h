@@ -227,7 +227,6 @@ constexpr int32_t VK_SHIFT = 0x10;
 constexpr int32_t VK_CONTROL = 0x11;
 constexpr int32_t VK_MENU = 0x12;  // Alt
 constexpr int32_t VK_CAPITAL = 0x14;
-constexpr int32_t VK_NUMLOCK = 0x90;
 constexpr int32_t VK_ESCAPE = 0x1B;
 constexpr int32_t VK_SPACE = 0x20;
 constexpr int32_t VK_PRIOR = 0x21;
@@ -240,6 +239,7 @@ constexpr int32_t VK_RIGHT = 0x27;
 constexpr int32_t VK_DOWN = 0x28;
 constexpr int32_t VK_DELETE = 0x2E;
 constexpr int32_t VK_F1 = 0x70;
+constexpr int32_t VK_NUMLOCK = 0x90;
 
 // Mouse-key flags in the word parameter of mouse messages.
 constexpr WPARAM MK_LBUTTON = 0x01;

@@ -14,10 +14,6 @@ namespace {
 
 ViewGraphicsHooks gGraphicsHooks{nullptr, nullptr, nullptr};
 
-constexpr int32_t kMaxControlReleases = 8;
-ControlResourceRelease gControlReleases[kMaxControlReleases] = {};
-int32_t gControlReleaseCount = 0;
-
 }  // namespace
 
 void InstallViewGraphics(const ViewGraphicsHooks& hooks) { gGraphicsHooks = hooks; }
@@ -40,22 +36,7 @@ void StopPictureSupport() { StopQuickTime(); }
 void DisposeSharedOffscreen() {}
 void FreeRichEdit() {}
 void RemoveFrameworkWindowProc() {}
-bool AddControlResourceRelease(ControlResourceRelease release) {
-  if (!release || gControlReleaseCount >= kMaxControlReleases) return false;
-  for (int32_t i = 0; i < gControlReleaseCount; ++i)
-    if (gControlReleases[i] == release) return true;
-  gControlReleases[gControlReleaseCount++] = release;
-  return true;
-}
-
 void ReleaseControlResources() {
-  // A routine that registers again while running is not run twice: the
-  // table is emptied first.
-  ControlResourceRelease routines[kMaxControlReleases];
-  const int32_t count = gControlReleaseCount;
-  for (int32_t i = 0; i < count; ++i) routines[i] = gControlReleases[i];
-  gControlReleaseCount = 0;
-  for (int32_t i = count - 1; i >= 0; --i) routines[i]();
   delete gViewLongArray;
   gViewLongArray = nullptr;
 }

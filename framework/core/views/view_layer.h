@@ -47,17 +47,8 @@ class VViewService : public VObject {};
 extern VViewService* gViewService;
 
 class VLongArray;
-// The view layer's shared long array (empty at start), made by
-// InitControlsService and deleted by ReleaseControlResources.
+// The view layer's shared long array (empty at start).
 extern VLongArray* gViewLongArray;
-
-// The controls above the core keep program-wide drawing objects (mark
-// bitmaps and pictures) that the framework's end must free. Each owner
-// registers its routine once; ReleaseControlResources runs them, last
-// registered first, while the long array still exists, then forgets them.
-// Answers false when the routine is null or the table (8 routines) is full.
-using ControlResourceRelease = void (*)();
-bool AddControlResourceRelease(ControlResourceRelease release);
 
 class VPort;
 namespace win {

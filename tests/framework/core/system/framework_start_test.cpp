@@ -75,26 +75,4 @@ TEST_F(FrameworkStartTest, ServicesAreMadeInOrderAndReleasedAtStop) {
   EXPECT_EQ(gMemPool, nullptr);
 }
 
-int32_t gReleases = 0;
-bool gArrayAtRelease = false;
-void NoteRelease() {
-  ++gReleases;
-  gArrayAtRelease = gViewLongArray != nullptr;
-}
-
-// The controls' drawing objects are freed once at the stop, before the
-// shared long array goes; a second stop runs nothing.
-TEST_F(FrameworkStartTest, ControlResourcesAreReleasedOnceBeforeTheLongArray) {
-  InitFramework(&FakeHost::Entry);
-  EXPECT_FALSE(AddControlResourceRelease(nullptr));
-  EXPECT_TRUE(AddControlResourceRelease(&NoteRelease));
-  EXPECT_TRUE(AddControlResourceRelease(&NoteRelease)) << "listed once";
-  EndFramework();
-  EXPECT_EQ(gReleases, 1);
-  EXPECT_TRUE(gArrayAtRelease);
-  InitFramework(&FakeHost::Entry);
-  EndFramework();
-  EXPECT_EQ(gReleases, 1);
-}
-
 }  // namespace
