@@ -159,7 +159,8 @@ int32_t SwapRsrcProc(int16_t direction, ResType type, int32_t byteSize, Ptr data
       f.W5(), f.H(52), f.H(54), f.H(56);
       break;
     case FourCC("XICO"):
-      f.W5(), f.H(52), f.Words(54);
+      // The title's 32 bytes from 22 stay as they are: count and pairs from 54.
+      f.W5(), f.Words(54);
       break;
     case FourCC("XKEY"):
       Groups(f, f.N(0), 2, 6, [&](int32_t at) { f.W(at); });

@@ -39,6 +39,9 @@ TEST(SwapRsrc, LayoutsConvertToExactBytesAndBack) {
                 Raw("\xAD.")}},
       {"XBUT", {{4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}, Raw(std::string(32, 't')), {2, 6},
                 {2, 7}, Raw("zz")}},
+      // The 32-byte title at 22 stays as it is, a 31-character one included.
+      {"XICO", {{4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}, Raw("ab"),
+                Raw("\x1f" + std::string(29, 't') + "xy"), {2, 2}, {2, 1}, {2, 131}, {2, 2}, {2, 133}}},
       {"sort", {{2, 1}, {2, 2}, {2, 3}, Raw("!")}},  // an odd last byte stays
       {"DOCK", {Raw("\x01\x02\x03\x04")}},
   };
