@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "framework/core/system/standard_colors.h"
+#include "framework/core/views/view_layer.h"
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/frames/vscroller.h"
 #include "framework/views/port/vport.h"
