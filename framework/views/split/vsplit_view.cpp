@@ -206,21 +206,31 @@ bool VSplitView::HasVerticalBars() const {
   return pane && pane->IsVScrollBarVisible();
 }
 
+// The first pane made of a row (column): the one that keeps the scroll bar
+// its box sits on when the row (column) is split the other way.
+VSplitPane* VSplitView::FirstPaneMade(bool rows, int16_t index) const {
+  for (int32_t i = 1; i <= panes_.GetCount(); ++i) {
+    VSplitPane* pane = panes_.GetAt(i);
+    if ((rows ? pane->GetPaneRow() : pane->GetPaneColumn()) == index) return pane;
+  }
+  return nullptr;
+}
+
 void VSplitView::SetRowSplitBox(int16_t row, bool flag, bool relayout) {
-  if (VSplitPane* pane = GetPane(1, row)) pane->SetVSplitBox(flag, relayout);
+  if (VSplitPane* pane = FirstPaneMade(true, row)) pane->SetVSplitBox(flag, relayout);
 }
 
 void VSplitView::SetColumnSplitBox(int16_t column, bool flag, bool relayout) {
-  if (VSplitPane* pane = GetPane(column, 1)) pane->SetHSplitBox(flag, relayout);
+  if (VSplitPane* pane = FirstPaneMade(false, column)) pane->SetHSplitBox(flag, relayout);
 }
 
 bool VSplitView::GetRowSplitBox(int16_t row) const {
-  VSplitPane* pane = GetPane(1, row);
+  VSplitPane* pane = FirstPaneMade(true, row);
   return pane && pane->GetVSplitBoxWanted();
 }
 
 bool VSplitView::GetColumnSplitBox(int16_t column) const {
-  VSplitPane* pane = GetPane(column, 1);
+  VSplitPane* pane = FirstPaneMade(false, column);
   return pane && pane->GetHSplitBoxWanted();
 }
 

@@ -215,6 +215,28 @@ TEST_F(VSplitViewTest, SettingTheLastColumnsWidthMovesTheSeparatorBeforeIt) {
   Remove(view);
 }
 
+// A row's split box is the first pane's of that row in the order the panes
+// were made: after a column split that is the old pane, on the right, the
+// one with the vertical bar the box sits on.
+TEST_F(VSplitViewTest, TheSplitBoxesOfARowOrColumnAreTheFirstPanesMade) {
+  VSplitView* view = MakeView(400, 300, false, true);
+  VSplitPane* original = view->GetPane(1, 1);
+  ASSERT_TRUE(view->SplitPane(false, 1, 150, false, false));
+  ASSERT_TRUE(view->SplitPane(true, 1, 100, false, false));
+  ASSERT_EQ(view->GetPane(2, 2), original);
+  ASSERT_NE(original->GetVSplitBox(), nullptr);
+  ASSERT_NE(original->GetHSplitBox(), nullptr);
+  view->SetRowSplitBox(2, false, true);
+  EXPECT_EQ(original->GetVSplitBox(), nullptr);
+  EXPECT_FALSE(view->GetRowSplitBox(2));
+  view->SetColumnSplitBox(2, false, true);
+  EXPECT_EQ(original->GetHSplitBox(), nullptr);
+  EXPECT_FALSE(view->GetColumnSplitBox(2));
+  view->SetColumnSplitBox(2, true, true);
+  EXPECT_NE(original->GetHSplitBox(), nullptr);
+  Remove(view);
+}
+
 // A drag moves the separator; beyond the minimum of the row above, the
 // separator goes; a separator after a fixed row neither shows the cursor
 // nor moves.
