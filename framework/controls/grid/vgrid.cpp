@@ -577,10 +577,10 @@ int32_t VGrid::TrackOffset(const VGridAxis& axis, int32_t index, bool zoomed) co
 int32_t VGrid::GetColumnOffset(int32_t column, bool zoomed) const { return TrackOffset(columns_, column, zoomed); }
 int32_t VGrid::GetRowOffset(int32_t row, bool zoomed) const { return TrackOffset(rows_, row, zoomed); }
 int32_t VGrid::GetColumnEnd(int32_t column, bool zoomed) const {
-  return GetColumnOffset(column, zoomed) + GetColumnWidth(column, zoomed);
+  return Saturated(int64_t(GetColumnOffset(column, zoomed)) + GetColumnWidth(column, zoomed));
 }
 int32_t VGrid::GetRowEnd(int32_t row, bool zoomed) const {
-  return GetRowOffset(row, zoomed) + GetRowHeight(row, zoomed);
+  return Saturated(int64_t(GetRowOffset(row, zoomed)) + GetRowHeight(row, zoomed));
 }
 
 int32_t VGrid::TrackAt(const VGridAxis& axis, int32_t position, bool zoomed) const {
@@ -607,7 +607,8 @@ int32_t VGrid::TrackAt(const VGridAxis& axis, int32_t position, bool zoomed) con
   // position.
   if (step == 0) return 0;
   const int64_t found = int64_t(before) + (position - end) / step + 1;
-  return found > axis.extent ? 0 : int32_t(found);
+  // A negative default size counts backwards: no column lies there.
+  return found < 1 || found > axis.extent ? 0 : int32_t(found);
 }
 
 int32_t VGrid::ColumnAt(int32_t x, bool zoomed) const { return TrackAt(columns_, x, zoomed); }

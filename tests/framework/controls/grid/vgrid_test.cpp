@@ -341,6 +341,7 @@ TEST_F(VGridTest, FarRowsReachPastThirtyTwoBitPixels) {
   EXPECT_EQ(grid.RowAt(100, false), 6);
   EXPECT_EQ(grid.RowAt(INT32_MAX, false), 107374183);
   EXPECT_EQ(grid.GetRowOffset(150000000, true), INT32_MAX);
+  EXPECT_EQ(grid.GetRowEnd(150000000, false), INT32_MAX);
 }
 
 // Records, cells and their views pushed past the lists' capacity by an
@@ -382,6 +383,9 @@ TEST_F(VGridTest, EdgesOfCellsAndShownStates) {
   } cases[] = {{1, 1, 1}, {2, 2, 0}, {1, 3, 2}, {3, kGridOpenEnd, 1}, {3, kGridOpenEnd - 1, 2}, {4, kGridOpenEnd - 1, 0}};
   for (const auto& c : cases)
     EXPECT_EQ(grid.GetColumnsShownState(c.first, c.last), c.state) << c.first << ".." << c.last;
+  // A negative default width finds no column, never a negative one.
+  grid.SetColumnWidth(-5, 0, false);
+  EXPECT_EQ(grid.ColumnAt(30, false), 0);
 }
 
 TEST_F(VGridTest, ColumnNamesAndCellNamesReadBothWays) {
