@@ -1,5 +1,7 @@
 #include "framework/controls/grid/vgrid.h"
 
+#include <algorithm>
+
 #include "framework/core/strings/vstring.h"
 
 namespace {
@@ -9,7 +11,11 @@ constexpr int32_t kGridCapacity = 2147483647;
 
 // Size times zoom, truncated toward zero; the sum is added before the
 // truncation so that zoomed offsets truncate after each addition.
-int32_t ZoomAdd(int32_t size, double zoom, int32_t sum) { return int32_t(double(size) * zoom + double(sum)); }
+int64_t ZoomAdd(int32_t size, double zoom, int64_t sum) { return int64_t(double(size) * zoom + double(sum)); }
+
+// Pixel positions are 32-bit: a grid of some hundred million rows reaches
+// past them, and such an offset answers the largest one.
+int32_t Saturated(int64_t pixels) { return int32_t(std::clamp<int64_t>(pixels, INT32_MIN, INT32_MAX)); }
 
 // Visits the items of a paged list in position order from a position on, as
 // fn(item, position); fn answers false to stop. The visited item may be
@@ -192,7 +198,10 @@ void VGrid::InsertColumns(int32_t at, int32_t n, bool adjust) {
   if (at > columns_.count + 1) at = columns_.count + 1;
   if (n > kGridCapacity - columns_.count) n = kGridCapacity - columns_.count;
   if (n == 0) return;
-  if (at <= columns_.count && !columns_.records->IsEmpty()) columns_.records->InsertGap(at, n);
+  if (at <= columns_.count && !columns_.records->IsEmpty()) {
+    DisposeFrom(columns_, std::max(at, columns_.records->GetCapacity() - n + 1));
+    columns_.records->InsertGap(at, n);
+  }
   if (adjust) {
     AdjustSelectionInserted(false, at, n);
     if (currentColumn_ >= at) currentColumn_ += n;
@@ -214,6 +223,7 @@ void VGrid::InsertRows(int32_t at, int32_t n, bool adjust) {
   if (n > kGridCapacity - rows_.count) n = kGridCapacity - rows_.count;
   if (n == 0) return;
   if (at <= rows_.count) {
+    DisposeFrom(rows_, std::max(at, rows_.records->GetCapacity() - n + 1));
     if (!rows_.records->IsEmpty()) rows_.records->InsertGap(at, n);
     // Cells move down with their rows.
     Walk<VGridColumn>(columns_.records, 1, [&](VGridColumn* column, int32_t) {
@@ -234,6 +244,45 @@ void VGrid::InsertRows(int32_t at, int32_t n, bool adjust) {
   RowsChanged(true);
 }
 
+// The cells of rows first .. first + count - 1 of the column disposed and
+// deleted; the rows are left empty (the caller closes or keeps the gap).
+void VGrid::DisposeCellsOfRows(VGridColumn* column, int32_t index, int32_t first, int64_t count) {
+  Walk<VGridCell>(column->cells, first, [&](VGridCell* cell, int32_t row) {
+    if (row - first >= count) return false;
+    column->cells->Remove(row, true);
+    cell->Dispose(this, index, row);
+    delete cell;
+    return true;
+  });
+}
+
+void VGrid::DisposeRowHeader(VGridRow* record, int32_t row) {
+  if (!record->header) return;
+  record->header->Dispose(this, kGridHeaderIndex, row);
+  delete record->header;
+  record->header = nullptr;
+}
+
+// A list holds nothing past its capacity: what would move or lie there is
+// disposed and deleted here rather than dropped by the list with its cells
+// and views still allocated. Columns (rows) from `from` on go.
+void VGrid::DisposeFrom(VGridAxis& axis, int32_t from) {
+  if (from < 1) from = 1;
+  if (IsRowsAxis(axis)) {
+    Walk<VGridColumn>(columns_.records, 1, [&](VGridColumn* column, int32_t index) {
+      DisposeCellsOfRows(column, index, from, int64_t(kGridCapacity) - from + 1);
+      DropIfDefault(columns_, index);
+      return true;
+    });
+  }
+  Walk<VGridTrack>(axis.records, from, [&](VGridTrack* track, int32_t index) {
+    if (IsRowsAxis(axis)) DisposeRowHeader(static_cast<VGridRow*>(track), index);
+    else DisposeColumnCells(static_cast<VGridColumn*>(track), index);
+    axis.records->Remove(index, false);
+    return true;
+  });
+}
+
 void VGrid::DeleteRows(int32_t first, int32_t n, bool deleteViews, bool adjust) {
   if (first > rows_.count || first < 1 || n < 1) return;
   // The block ends at the last one.
@@ -249,13 +298,7 @@ void VGrid::DeleteRows(int32_t first, int32_t n, bool deleteViews, bool adjust) 
   // Only the cells and records that exist are visited.
   Walk<VGridColumn>(columns_.records, 1, [&](VGridColumn* column, int32_t index) {
     if (column->cells) {
-      Walk<VGridCell>(column->cells, first, [&](VGridCell* cell, int32_t row) {
-        if (row - first >= n) return false;
-        column->cells->Remove(row, true);
-        cell->Dispose(this, index, row);
-        delete cell;
-        return true;
-      });
+      DisposeCellsOfRows(column, index, first, n);
       column->cells->RemoveRange(first, n, true);
     }
     DropIfDefault(columns_, index);
@@ -263,12 +306,8 @@ void VGrid::DeleteRows(int32_t first, int32_t n, bool deleteViews, bool adjust) 
   });
   Walk<VGridRow>(rows_.records, first, [&](VGridRow* record, int32_t row) {
     if (row - first >= n) return false;
-    if (record->header) {
-      if (!deleteViews) record->header->ForgetViews();
-      record->header->Dispose(this, kGridHeaderIndex, row);
-      delete record->header;
-      record->header = nullptr;
-    }
+    if (record->header && !deleteViews) record->header->ForgetViews();
+    DisposeRowHeader(record, row);
     return true;
   });
   rows_.records->RemoveRange(first, n, false);
@@ -309,12 +348,7 @@ void VGrid::DeleteColumns(int32_t first, int32_t n, bool deleteViews, bool adjus
 // and deleted; the record keeps no cell.
 void VGrid::DisposeColumnCells(VGridColumn* column, int32_t index) {
   if (column->cells) {
-    Walk<VGridCell>(column->cells, 1, [&](VGridCell* cell, int32_t row) {
-      column->cells->Remove(row, true);
-      cell->Dispose(this, index, row);
-      delete cell;
-      return true;
-    });
+    DisposeCellsOfRows(column, index, 1, kGridCapacity);
     delete column->cells;
     column->cells = nullptr;
   }
@@ -350,7 +384,7 @@ void VGrid::AdjustSelectionDeleted(bool rows, int32_t first, int32_t n) {
 
 // --- sizes -----------------------------------------------------------------
 
-int32_t VGrid::Zoomed(int32_t size) const { return ZoomAdd(size, zoom, 0); }
+int32_t VGrid::Zoomed(int32_t size) const { return Saturated(ZoomAdd(size, zoom, 0)); }
 
 int32_t VGrid::TrackSize(const VGridAxis& axis, int32_t index, bool zoomed) const {
   int32_t size = axis.defaultSize;
@@ -504,6 +538,8 @@ bool VGrid::IsRowShown(int32_t row) const { return IsTrackShown(rows_, row); }
 int32_t VGrid::ShownState(const VGridAxis& axis, int32_t first, int32_t last) const {
   bool anyShown = false, anyHidden = false;
   if (last == kGridOpenEnd) last = axis.extent;
+  // Every track past the extent is hidden alike: one of them tells.
+  else if (last > axis.extent) last = axis.extent + 1;
   for (int32_t i = first; i <= last && !(anyShown && anyHidden); ++i) {
     if (IsTrackShown(axis, i)) anyShown = true;
     else anyHidden = true;
@@ -522,7 +558,7 @@ int32_t VGrid::GetFitRowHeight(int32_t, int32_t, int32_t) { return rows_.default
 int32_t VGrid::TrackOffset(const VGridAxis& axis, int32_t index, bool zoomed) const {
   if (index < 0 || index > axis.extent) return 0;
   const int32_t step = zoomed ? Zoomed(axis.defaultSize) : axis.defaultSize;
-  int32_t sum = 0;
+  int64_t sum = 0;
   int32_t counted = 0;
   int32_t position = 1;
   while (VObject* item = axis.records->NextFrom(&position)) {
@@ -535,26 +571,26 @@ int32_t VGrid::TrackOffset(const VGridAxis& axis, int32_t index, bool zoomed) co
     }
     ++position;
   }
-  return sum + step * (index - 1 - counted);
+  return Saturated(sum + int64_t(step) * (index - 1 - counted));
 }
 
 int32_t VGrid::GetColumnOffset(int32_t column, bool zoomed) const { return TrackOffset(columns_, column, zoomed); }
 int32_t VGrid::GetRowOffset(int32_t row, bool zoomed) const { return TrackOffset(rows_, row, zoomed); }
 int32_t VGrid::GetColumnEnd(int32_t column, bool zoomed) const {
-  return GetColumnOffset(column, zoomed) + GetColumnWidth(column, zoomed);
+  return Saturated(int64_t(GetColumnOffset(column, zoomed)) + GetColumnWidth(column, zoomed));
 }
 int32_t VGrid::GetRowEnd(int32_t row, bool zoomed) const {
-  return GetRowOffset(row, zoomed) + GetRowHeight(row, zoomed);
+  return Saturated(int64_t(GetRowOffset(row, zoomed)) + GetRowHeight(row, zoomed));
 }
 
 int32_t VGrid::TrackAt(const VGridAxis& axis, int32_t position, bool zoomed) const {
   if (position < 0 || axis.count == 0) return 0;
   const int32_t step = zoomed ? Zoomed(axis.defaultSize) : axis.defaultSize;
-  int32_t end = 0;    // pixel end of the last track accounted for
+  int64_t end = 0;     // pixel end of the last track accounted for
   int32_t before = 0;  // its index
   int32_t index = 1;
   while (VObject* item = axis.records->NextFrom(&index)) {
-    const int32_t runEnd = end + step * (index - before - 1);
+    const int64_t runEnd = end + int64_t(step) * (index - before - 1);
     if (step != 0 && position < runEnd) break;
     end = runEnd;
     VGridTrack* track = static_cast<VGridTrack*>(item);
@@ -571,7 +607,8 @@ int32_t VGrid::TrackAt(const VGridAxis& axis, int32_t position, bool zoomed) con
   // position.
   if (step == 0) return 0;
   const int64_t found = int64_t(before) + (position - end) / step + 1;
-  return found > axis.extent ? 0 : int32_t(found);
+  // A negative default size counts backwards: no column lies there.
+  return found < 1 || found > axis.extent ? 0 : int32_t(found);
 }
 
 int32_t VGrid::ColumnAt(int32_t x, bool zoomed) const { return TrackAt(columns_, x, zoomed); }
@@ -589,6 +626,8 @@ void VGrid::CellAtClamped(int32_t x, int32_t y, int32_t* column, int32_t* row, b
 }
 
 void VGrid::SetRowCapacity(int32_t n) {
+  const VPagedList sized(n);
+  if (sized.GetCapacity() < rows_.records->GetCapacity()) DisposeFrom(rows_, sized.GetCapacity() + 1);
   rows_.records->SetMaxIndex(n);
   Walk<VGridColumn>(columns_.records, 1, [n](VGridColumn* column, int32_t) {
     if (column->cells) column->cells->SetMaxIndex(n);
@@ -620,7 +659,10 @@ VGridCell* VGrid::SetCell(int32_t column, int32_t row, VGridCell* cell, bool dis
   VGridColumn* record = MakeColumnRecord(column);
   if (!record) return cell;  // nowhere to put it: the caller keeps it
   VGridCell* old = record->GetCell(row);
-  if (old == cell) return nullptr;
+  if (old == cell) {
+    DropIfDefault(columns_, column);  // made for nothing
+    return nullptr;
+  }
   if (cell && !record->cells) {
     record->cells = new VPagedList(rows_.records->GetCapacity());
     if (!record->cells) {
@@ -756,10 +798,7 @@ void VGrid::ForgetView(VFrame* view) {
   cell->GetViews().RemoveItem(view, true);
   if (!cell->IsEmpty()) return;
   if (column == 0) {
-    VGridRow* record = RowRecord(row);
-    record->header->Dispose(this, kGridHeaderIndex, row);
-    delete record->header;
-    record->header = nullptr;
+    DisposeRowHeader(RowRecord(row), row);
     DropIfDefault(rows_, row);
     return;
   }
@@ -780,12 +819,8 @@ void VGrid::DisposeAllCells() {
   });
   columns_.records->RemoveAll(false);
   Walk<VGridRow>(rows_.records, 1, [this](VGridRow* record, int32_t index) {
-    if (record->header) {
-      record->header->ForgetViews();
-      record->header->Dispose(this, kGridHeaderIndex, index);
-      delete record->header;
-      record->header = nullptr;
-    }
+    if (record->header) record->header->ForgetViews();
+    DisposeRowHeader(record, index);
     return true;
   });
   rows_.records->RemoveAll(false);

@@ -315,5 +315,8 @@ class VGrid : public VSplitView {
   void AdjustSelectionInserted(bool rows, int32_t at, int32_t n);
   void AdjustSelectionDeleted(bool rows, int32_t first, int32_t n);
   void DisposeColumnCells(VGridColumn* column, int32_t index);
+  void DisposeCellsOfRows(VGridColumn* column, int32_t index, int32_t first, int64_t count);
+  void DisposeRowHeader(VGridRow* record, int32_t row);
+  void DisposeFrom(VGridAxis& axis, int32_t from);
   VGridCell* GetOrCreateAround(int32_t column, int32_t row);
 };

@@ -255,22 +255,24 @@ void VPane::LayoutSplit(int16_t mode) {
   const int32_t extent = above ? height_ : width_;
   const int32_t e1 = above ? firstPane_->height_ : firstPane_->width_;
   const int32_t e2 = above ? secondPane_->height_ : secondPane_->width_;
-  // The first pane keeps its share of the old extent (truncated).
+  // The first pane keeps its share of the old extent (truncated). Neither
+  // side goes below 0, so the share survives a pane shrunk to nothing.
   const int64_t total = int64_t(e1) + e2 + kPaneBarThickness;
-  const int32_t first = int32_t(e1 + (int64_t(extent) - total) * e1 / total);
+  const int32_t room = std::max(extent - kPaneBarThickness, 0);
+  const int32_t first = int32_t(std::clamp<int64_t>(e1 + (int64_t(extent) - total) * e1 / total, 0, room));
   firstPane_->SetPosition(0, 0, kInvalNone);
   if (above) {
     firstPane_->SetSize(width_, first, mode);
     splitBar_->SetPosition(0, first, kInvalNone);
     splitBar_->SetSize(width_, kPaneBarThickness, kInvalNone);
     secondPane_->SetPosition(0, first + kPaneBarThickness, kInvalNone);
-    secondPane_->SetSize(width_, height_ - (first + kPaneBarThickness), mode);
+    secondPane_->SetSize(width_, room - first, mode);
   } else {
     firstPane_->SetSize(first, height_, mode);
     splitBar_->SetPosition(first, 0, kInvalNone);
     splitBar_->SetSize(kPaneBarThickness, height_, kInvalNone);
     secondPane_->SetPosition(first + kPaneBarThickness, 0, kInvalNone);
-    secondPane_->SetSize(width_ - (first + kPaneBarThickness), height_, mode);
+    secondPane_->SetSize(room - first, height_, mode);
   }
   if (IsShown() && !IsHidden()) Invalidate(mode);
 }
@@ -539,7 +541,8 @@ bool VPane::Split(int16_t orientation, int32_t position) {
   const bool above = orientation == 1;
   const int32_t extent = above ? height_ : width_;
   const int32_t minimum = above ? minimumHeight_ : minimumWidth_;
-  if (IsSplit() || !content_ || position < 0) return false;
+  // A pane without room for the bar is not split.
+  if (IsSplit() || !content_ || position < 0 || extent < kPaneBarThickness) return false;
   if (minimum != kNoMinimum && ((extent - kPaneBarThickness) >> 1) < minimum) return false;
 
   VFrame* focus = GetFocus();

@@ -111,6 +111,13 @@ class VPane : public VScroller {
   VFrame* TakeLeftBorder(bool relayout) { return TakeBorder(kLeftBorder, relayout); }
   VFrame* TakeBottomBorder(bool relayout) { return TakeBorder(kBottomBorder, relayout); }
   VFrame* TakeRightBorder(bool relayout) { return TakeBorder(kRightBorder, relayout); }
+  VFrame* TakeTopLeftCorner(bool relayout) { return TakeBorder(kTopLeftCorner, relayout); }
+  VFrame* TakeTopRightCorner(bool relayout) { return TakeBorder(kTopRightCorner, relayout); }
+  VFrame* TakeBottomLeftCorner(bool relayout) { return TakeBorder(kBottomLeftCorner, relayout); }
+  VFrame* TakeBottomRightCorner(bool relayout) { return TakeBorder(kBottomRightCorner, relayout); }
+  VFrame* TakeHCompanion(bool relayout) { return TakeBorder(kHCompanion, relayout); }
+  VFrame* TakeVCompanion(bool relayout) { return TakeBorder(kVCompanion, relayout); }
+  VFrame* TakeScrollCorner(bool relayout) { return TakeBorder(kScrollCorner, relayout); }
   VFrame* GetTopBorder() const { return borders_[kTopBorder]; }
   VFrame* GetLeftBorder() const { return borders_[kLeftBorder]; }
   VFrame* GetBottomBorder() const { return borders_[kBottomBorder]; }
@@ -126,6 +133,13 @@ class VPane : public VScroller {
   bool IsLeftBorderVisible() const { return IsBorderVisible(kLeftBorder); }
   bool IsBottomBorderVisible() const { return IsBorderVisible(kBottomBorder); }
   bool IsRightBorderVisible() const { return IsBorderVisible(kRightBorder); }
+  bool IsTopLeftCornerVisible() const { return IsBorderVisible(kTopLeftCorner); }
+  bool IsTopRightCornerVisible() const { return IsBorderVisible(kTopRightCorner); }
+  bool IsBottomLeftCornerVisible() const { return IsBorderVisible(kBottomLeftCorner); }
+  bool IsBottomRightCornerVisible() const { return IsBorderVisible(kBottomRightCorner); }
+  bool IsHCompanionVisible() const { return IsBorderVisible(kHCompanion); }
+  bool IsVCompanionVisible() const { return IsBorderVisible(kVCompanion); }
+  bool IsScrollCornerVisible() const { return IsBorderVisible(kScrollCorner); }
 
   // Rules 0 to 5 (see Layout); a change lays the pane out again.
   int16_t GetCornerRule(int16_t corner) const { return corner >= 0 && corner < kCornerCount ? cornerRules_[corner] : 0; }

@@ -1,6 +1,7 @@
 #include "framework/views/split/vsplit_view.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/frames/vscrolled_view.h"
@@ -205,21 +206,31 @@ bool VSplitView::HasVerticalBars() const {
   return pane && pane->IsVScrollBarVisible();
 }
 
+// The first pane made of a row (column): the one that keeps the scroll bar
+// its box sits on when the row (column) is split the other way.
+VSplitPane* VSplitView::FirstPaneMade(bool rows, int16_t index) const {
+  for (int32_t i = 1; i <= panes_.GetCount(); ++i) {
+    VSplitPane* pane = panes_.GetAt(i);
+    if ((rows ? pane->GetPaneRow() : pane->GetPaneColumn()) == index) return pane;
+  }
+  return nullptr;
+}
+
 void VSplitView::SetRowSplitBox(int16_t row, bool flag, bool relayout) {
-  if (VSplitPane* pane = GetPane(1, row)) pane->SetVSplitBox(flag, relayout);
+  if (VSplitPane* pane = FirstPaneMade(true, row)) pane->SetVSplitBox(flag, relayout);
 }
 
 void VSplitView::SetColumnSplitBox(int16_t column, bool flag, bool relayout) {
-  if (VSplitPane* pane = GetPane(column, 1)) pane->SetHSplitBox(flag, relayout);
+  if (VSplitPane* pane = FirstPaneMade(false, column)) pane->SetHSplitBox(flag, relayout);
 }
 
 bool VSplitView::GetRowSplitBox(int16_t row) const {
-  VSplitPane* pane = GetPane(1, row);
+  VSplitPane* pane = FirstPaneMade(true, row);
   return pane && pane->GetVSplitBoxWanted();
 }
 
 bool VSplitView::GetColumnSplitBox(int16_t column) const {
-  VSplitPane* pane = GetPane(column, 1);
+  VSplitPane* pane = FirstPaneMade(false, column);
   return pane && pane->GetHSplitBoxWanted();
 }
 
@@ -280,8 +291,8 @@ void VSplitView::ResizePanes(int32_t oldWidth, int32_t oldHeight, int16_t mode) 
 // tracks fill the new extent exactly.
 void VSplitView::ResizeTracks(bool rows, int32_t oldExtent, int32_t newExtent) {
   const int16_t n = TrackCount(rows);
-  int32_t sizes[256];
-  if (n < 2 || n > 256) return;
+  if (n < 2) return;
+  std::vector<int32_t> sizes(size_t(n), 0);
   int32_t taken = thickness_ * (n - 1);
   for (int16_t i = 1; i <= n; ++i) {
     sizes[i - 1] = rows ? GetRowHeight(i) : GetColumnWidth(i);
@@ -431,7 +442,9 @@ bool VSplitView::SplitPane(bool rows, int16_t index, int32_t position, bool adju
   if (!first) return false;
   const int32_t extent = rows ? first->GetHeight() : first->GetWidth();
   const int32_t minimum = rows ? first->GetMinimumHeight() : first->GetMinimumWidth();
-  if (extent < position) return false;
+  // The old pane keeps room for the separator: never a negative size, nor
+  // a separator on the next one.
+  if (position > extent - thickness_) return false;
   if (minimum != VPane::kNoMinimum && ((extent - thickness_) >> 1) < minimum) return false;
   const int32_t at = (rows ? first->GetY() : first->GetX()) + position;
   if (separators_->InsertSeparator(rows, at, fixed) == 0) return false;
@@ -515,11 +528,10 @@ bool VSplitView::SplitPane(bool rows, int16_t index, int32_t position, bool adju
 }
 
 void VSplitView::RemoveSeparator(bool rows, int16_t index) {
+  if (index < 1 || index > TrackCount(rows) || TrackCount(rows) < 2) return;
   int16_t& active = rows ? activeRow_ : activeColumn_;
   if (active >= index && active > 1) --active;
   if (index == TrackCount(rows)) --index;
-  const int32_t separatorCount = rows ? separators_->RowCount() : separators_->ColumnCount();
-  if (index < 1 || index > separatorCount) return;
   separators_->DeleteSeparator(rows, index);
   const int16_t goSlots[4] = {VPane::kTopLeftCorner, rows ? VPane::kTopBorder : VPane::kLeftBorder,
                               rows ? VPane::kTopRightCorner : VPane::kBottomLeftCorner,

@@ -131,6 +131,7 @@ class VSplitView : public VView {
   int32_t SeparatorPosition(bool rows, int32_t index) const;
   void SetSeparatorPosition(bool rows, int32_t index, int32_t position);
   int16_t TrackCount(bool rows) const { return rows ? rowCount_ : columnCount_; }
+  VSplitPane* FirstPaneMade(bool rows, int16_t index) const;
   // Pane (index, 1) or (1, index).
   VSplitPane* FirstPaneOf(bool rows, int16_t index) const;
 };

@@ -331,6 +331,63 @@ TEST_F(VGridTest, ViewsInCellsFollowTheirColumnAndRow) {
   EXPECT_EQ(view->GetX(), 50) << "a row change keeps the horizontal place";
 }
 
+// Far rows reach past 32-bit pixels: offsets stop at the largest one and
+// hit testing in front of a far record still counts the rows before it.
+TEST_F(VGridTest, FarRowsReachPastThirtyTwoBitPixels) {
+  VGrid grid(nullptr, 1, 150000000);
+  grid.SetRowHeight(40, 140000000, false);
+  EXPECT_EQ(grid.GetRowOffset(150000000, false), INT32_MAX);
+  EXPECT_EQ(grid.GetRowOffset(100000000, false), 1999999980);
+  EXPECT_EQ(grid.RowAt(100, false), 6);
+  EXPECT_EQ(grid.RowAt(INT32_MAX, false), 107374183);
+  EXPECT_EQ(grid.GetRowOffset(150000000, true), INT32_MAX);
+  EXPECT_EQ(grid.GetRowEnd(150000000, false), INT32_MAX);
+}
+
+// Records, cells and their views pushed past the lists' capacity by an
+// insertion or a smaller row capacity are disposed, not lost; the fixture's
+// memory check sees any that leak.
+TEST_F(VGridTest, WhatLeavesTheCapacityIsDisposed) {
+  CountingGrid grid(3, 3, &log_);
+  VView area(nullptr);
+  grid.SetColumnWidth(30, kGridOpenEnd, false);
+  grid.GetOrCreateCell(kGridOpenEnd, 1)->GetViews().Append(new NotedView(&area, &grid.log, "far column"));
+  grid.GetOrCreateCell(2, kGridOpenEnd)->GetViews().Append(new NotedView(&area, &grid.log, "far row"));
+  grid.GetOrCreateRowHeaderCell(kGridOpenEnd);
+  grid.GetOrCreateCell(1, 70000);
+  grid.GetOrCreateCell(1, 2);
+  grid.log.clear();
+  grid.InsertColumns(1, 1, false);
+  EXPECT_EQ(grid.log, std::vector<std::string>({"detached 2147483647,1", "disposing 2147483647,1", "far column deleted"}));
+  EXPECT_EQ(grid.GetColumnRecords()->GetCount(), 2) << "the record at the end went";
+  EXPECT_NE(grid.GetCell(3, kGridOpenEnd), nullptr) << "column 2 moved to 3";
+  grid.log.clear();
+  grid.InsertRows(1, 1, false);
+  EXPECT_EQ(grid.log, std::vector<std::string>({"detached 3,2147483647", "disposing 3,2147483647", "far row deleted"}));
+  EXPECT_EQ(grid.GetRowRecords()->GetCount(), 0);
+  grid.log.clear();
+  grid.SetRowCapacity(300);
+  EXPECT_EQ(grid.log, std::vector<std::string>({"detached 2,70001", "disposing 2,70001"}));
+  EXPECT_NE(grid.GetCell(2, 3), nullptr);
+}
+
+TEST_F(VGridTest, EdgesOfCellsAndShownStates) {
+  VGrid grid(nullptr, 3, 3);
+  // Clearing a cell that was never there leaves no record behind.
+  EXPECT_EQ(grid.SetCell(2, 2, nullptr, true), nullptr);
+  EXPECT_TRUE(grid.GetColumnRecords()->IsEmpty());
+  // A range past the extent answers at once: those columns are hidden.
+  grid.SetColumnShown(2, false, false);
+  const struct {
+    int32_t first, last, state;
+  } cases[] = {{1, 1, 1}, {2, 2, 0}, {1, 3, 2}, {3, kGridOpenEnd, 1}, {3, kGridOpenEnd - 1, 2}, {4, kGridOpenEnd - 1, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(grid.GetColumnsShownState(c.first, c.last), c.state) << c.first << ".." << c.last;
+  // A negative default width finds no column, never a negative one.
+  grid.SetColumnWidth(-5, 0, false);
+  EXPECT_EQ(grid.ColumnAt(30, false), 0);
+}
+
 TEST_F(VGridTest, ColumnNamesAndCellNamesReadBothWays) {
   const struct {
     int32_t column;

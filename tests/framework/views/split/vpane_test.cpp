@@ -134,6 +134,25 @@ TEST_F(VPaneTest, ASplitPaneKeepsTheFirstPanesShareWhenResized) {
   EXPECT_EQ(pane->GetSecondPane()->GetHeight(), 595);
 }
 
+// A window shrunk to nothing and opened again: no sub-pane goes below 0,
+// and the second resize still finds sizes to share out.
+TEST_F(VPaneTest, ASplitPaneSurvivesBeingShrunkToNothing) {
+  VPane* pane = MakePane(200, 300);
+  ASSERT_TRUE(pane->Split(1, 100));
+  pane->SetSize(200, 0, kInvalNone);
+  EXPECT_EQ(PaneBounds(pane->GetFirstPane()), "0,0 200x0");
+  EXPECT_EQ(pane->GetSecondPane()->GetHeight(), 0);
+  pane->SetSize(200, 3, kInvalNone);
+  EXPECT_GE(pane->GetSecondPane()->GetHeight(), 0);
+  pane->SetSize(200, 300, kInvalNone);
+  EXPECT_EQ(pane->GetFirstPane()->GetHeight() + 5 + pane->GetSecondPane()->GetHeight(), 300);
+  // A pane with no room for the bar is not split.
+  VPane* flat = MakePane(200, 4);
+  EXPECT_FALSE(flat->Split(1, 0));
+  EXPECT_FALSE(flat->IsSplit());
+  EXPECT_TRUE(flat->Split(0, 20));
+}
+
 TEST_F(VPaneTest, DraggingTheBarMovesTheSplitOrPastTheMinimumJoinsThePanes) {
   struct Case {
     const char* name;

@@ -152,6 +152,37 @@ TEST_F(VSplitViewTest, SplittingARowWithHeadersGivesTheHeadersToTheNewTopRow) {
   Remove(view);
 }
 
+// No pane comes out below 0 and no separator lands on the next one; asking
+// to remove a separator that is not there moves nothing.
+TEST_F(VSplitViewTest, SplitsWithoutRoomForTheBarAndRemovalsOfNoSeparatorChangeNothing) {
+  VSplitView* view = MakeView(200, 300);
+  for (int32_t position : {296, 300}) EXPECT_FALSE(view->SplitPane(true, 1, position, false, false)) << position;
+  EXPECT_EQ(view->GetPaneRowCount(), 1);
+  ASSERT_TRUE(view->SplitPane(true, 1, 295, false, false));
+  EXPECT_EQ(Heights(view), "295 0");
+  ASSERT_TRUE(view->SplitPane(true, 1, 100, false, false));
+  EXPECT_EQ(Heights(view), "100 190 0");
+  view->ActivatePane(1, 3);
+  for (int16_t index : {0, -1, 9}) view->RemoveSeparator(true, index);
+  EXPECT_EQ(Heights(view), "100 190 0");
+  EXPECT_EQ(view->GetActiveRow(), 3);
+  Remove(view);
+}
+
+// Many columns resize like two: in proportion, filling the view exactly.
+TEST_F(VSplitViewTest, ManyColumnsKeepTheirProportionsWhenResized) {
+  VSplitView* view = MakeView(20000, 100);
+  for (int16_t k = 1; k <= 259; ++k) ASSERT_TRUE(view->SplitPane(false, k, 60, false, false)) << k;
+  ASSERT_EQ(view->GetPaneColumnCount(), 260);
+  view->SetSize(10000, 100, kInvalNone);
+  int32_t right = 0, bottom = 0;
+  view->GetPanesExtent(&right, &bottom);
+  EXPECT_EQ(right, 10000);
+  EXPECT_EQ(view->GetColumnWidth(2), 60 * (10000 - 259 * 5) / (20000 - 259 * 5));
+  EXPECT_GT(view->GetColumnWidth(260), 0);
+  Remove(view);
+}
+
 TEST_F(VSplitViewTest, DoubleClickingTheOnlySeparatorMergesTheColumns) {
   VSplitView* view = MakeView(300, 100);
   ASSERT_TRUE(view->SplitPane(false, 1, 120, false, false));
@@ -181,6 +212,28 @@ TEST_F(VSplitViewTest, SettingTheLastColumnsWidthMovesTheSeparatorBeforeIt) {
   EXPECT_EQ(Widths(view), "100 140 60") << "more than the column and the next one: refused";
   view->SetColumnWidth(1, 50);
   EXPECT_EQ(Widths(view), "50 190 60");
+  Remove(view);
+}
+
+// A row's split box is the first pane's of that row in the order the panes
+// were made: after a column split that is the old pane, on the right, the
+// one with the vertical bar the box sits on.
+TEST_F(VSplitViewTest, TheSplitBoxesOfARowOrColumnAreTheFirstPanesMade) {
+  VSplitView* view = MakeView(400, 300, false, true);
+  VSplitPane* original = view->GetPane(1, 1);
+  ASSERT_TRUE(view->SplitPane(false, 1, 150, false, false));
+  ASSERT_TRUE(view->SplitPane(true, 1, 100, false, false));
+  ASSERT_EQ(view->GetPane(2, 2), original);
+  ASSERT_NE(original->GetVSplitBox(), nullptr);
+  ASSERT_NE(original->GetHSplitBox(), nullptr);
+  view->SetRowSplitBox(2, false, true);
+  EXPECT_EQ(original->GetVSplitBox(), nullptr);
+  EXPECT_FALSE(view->GetRowSplitBox(2));
+  view->SetColumnSplitBox(2, false, true);
+  EXPECT_EQ(original->GetHSplitBox(), nullptr);
+  EXPECT_FALSE(view->GetColumnSplitBox(2));
+  view->SetColumnSplitBox(2, true, true);
+  EXPECT_NE(original->GetHSplitBox(), nullptr);
   Remove(view);
 }
 
