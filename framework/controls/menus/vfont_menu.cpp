@@ -199,9 +199,14 @@ void VFontMenu::BuildNative(VPort* port, bool popup, bool nested) {
     UpdateNative();
     return;
   }
-  if (!nativeMenu_) nativeMenu_ = popup ? win::CreatePopupMenu() : win::CreateMenu();
-  if (!nativeMenu_) return;
-  if (!popup && command_) command_->AddMenuBridge(this);
+  if (!nativeMenu_) {
+    nativeMenu_ = popup ? win::CreatePopupMenu() : win::CreateMenu();
+    if (!nativeMenu_) return;
+    // A bar's menu hears of its command's changes, once: an empty list
+    // built again must not listen twice (one unregistering would leave the
+    // other behind).
+    if (!popup && command_) command_->AddMenuBridge(this);
+  }
   const int16_t count = GetItemCount();
   const int16_t current = CurrentIndex();
   const int32_t rows = NativeRowsPerColumn(count);

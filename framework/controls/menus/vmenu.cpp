@@ -30,19 +30,19 @@ void FieldText(const uint8_t* field, uint8_t out[33]) {
 }  // namespace
 
 VMenu::VMenu(VFrame* owner, VPort* port, int32_t commandNumber, VResFileBase* file, int16_t id)
-    : VMenuBase(owner, commandNumber) {
+    : VMenuBase(owner, commandNumber), sourceFile_(file), sourceId_(id) {
   Read(port, commandNumber, file, id);
 }
 VMenu::VMenu(VMenuBase* owner, VPort* port, int32_t commandNumber, VResFileBase* file, int16_t id)
-    : VMenuBase(owner, commandNumber) {
+    : VMenuBase(owner, commandNumber), sourceFile_(file), sourceId_(id) {
   Read(port, commandNumber, file, id);
 }
 VMenu::VMenu(VMenuBarOwner* owner, VPort* port, int32_t commandNumber, VResFileBase* file, int16_t id)
-    : VMenuBase(owner, commandNumber) {
+    : VMenuBase(owner, commandNumber), sourceFile_(file), sourceId_(id) {
   Read(port, commandNumber, file, id);
 }
 VMenu::VMenu(VMenuHostOwner* owner, VPort* port, int32_t commandNumber, VResFileBase* file, int16_t id)
-    : VMenuBase(owner, commandNumber) {
+    : VMenuBase(owner, commandNumber), sourceFile_(file), sourceId_(id) {
   Read(port, commandNumber, file, id);
 }
 
@@ -137,6 +137,14 @@ VMenuItem* VMenu::FindItemWithSubMenu(int32_t number) {
     if (sub && sub->GetCommand() && sub->GetCommand()->GetNumber() == number) return item;
   }
   return nullptr;
+}
+
+bool VMenu::IsOpenAbove(const VResFileBase* file, int16_t id) const {
+  for (const VMenuBase* menu = this; menu; menu = menu->GetOwnerMenu()) {
+    const auto* items = dynamic_cast<const VMenu*>(menu);
+    if (items && items->sourceFile_ && items->sourceFile_ == file && items->sourceId_ == id) return true;
+  }
+  return false;
 }
 
 VMenuItem* VMenu::FindItemDeep(int32_t number) {

@@ -73,6 +73,9 @@ class VMenu : public VMenuBase {
   VMenuItem* FindItemWithSubMenu(int32_t number);
   // The first item with that command number, sub-menus searched too.
   VMenuItem* FindItemDeep(int32_t number);
+  // True when this menu or a menu above it (through owner menus) was read
+  // from that 'XMNU' of that file: a sub-menu naming it would never end.
+  bool IsOpenAbove(const VResFileBase* file, int16_t id) const;
 
   // Self-drawing state.
   int16_t GetTotalHeight() const { return totalHeight_; }
@@ -108,4 +111,7 @@ class VMenu : public VMenuBase {
   int16_t modifierColumn_ = 0;
   int16_t keyColumn_ = 0;
   int16_t combinedColumn_ = 0;
+  // Where the menu was read from (none for a menu made by program).
+  const VResFileBase* sourceFile_ = nullptr;
+  int16_t sourceId_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "framework/controls/menus/native_menu_bridge.h"
+
 namespace {
 
 // Slot i holds identifier i + 1.
@@ -64,3 +66,5 @@ int32_t MenuRegistrationCount() {
     for (VMenuRegistration* r : *gRegistry) n += r != nullptr;
   return n;
 }
+
+VMenuItemData::~VMenuItemData() { ForgetMenuItemData(this); }

@@ -46,14 +46,19 @@ void FreeMenuRegistry();
 // Registrations alive (tests check that native menus give theirs back).
 int32_t MenuRegistrationCount();
 
-// The item data of a self-drawn menu's native item. The window procedure
-// tells it from a menu item (VMenuItem) by IsItem.
+// What a native menu item carries as its item data: the menu it stands for.
+// A self-drawn menu's single native item carries one of these; the items of
+// an item menu (VMenuItem) are the other kind, and IsItem tells them apart.
+// A holder going away is forgotten by the window procedure's tracking.
 class VMenuItemData : public VObject {
  public:
   explicit VMenuItemData(VMenuBase* menu) : menu_(menu) {}
+  ~VMenuItemData() override;
+  VMenuItemData(const VMenuItemData&) = delete;
+  VMenuItemData& operator=(const VMenuItemData&) = delete;
   virtual bool IsItem() { return false; }
   VMenuBase* GetMenu() const { return menu_; }
 
- private:
+ protected:
   VMenuBase* menu_;
 };

@@ -166,6 +166,17 @@ TEST_F(MenusTest, HierarchicalItemTakesItsSubMenusTitle) {
   EXPECT_STREQ(chars, "Sizes");
   EXPECT_EQ(menu.FindItemWithSubMenu(5), item);
   EXPECT_EQ(menu.FindItemDeep(6), static_cast<VMenu*>(item->GetSubMenuIfAny())->GetItem(1));
+
+  // Menus that name each other (or themselves) as sub-menus: the item that
+  // would open a menu already open above it gets no sub-menu.
+  AddMenu(210, MenuBytes("Loop", 0, {{"211", 0, 5, "HIER", 0, 0}, {"210", 0, 5, "HIER", 0, 0}}));
+  AddMenu(211, MenuBytes("Back", 5, {{"210", 0, 5, "HIER", 0, 0}}));
+  VMenu loop(owner_, port_, 0, file_, 210);
+  auto* down = static_cast<VMenuHierItem*>(loop.GetItem(1));
+  ASSERT_NE(down->GetSubMenuIfAny(), nullptr);
+  auto* back = static_cast<VMenuHierItem*>(static_cast<VMenu*>(down->GetSubMenuIfAny())->GetItem(1));
+  EXPECT_EQ(back->GetSubMenuIfAny(), nullptr);
+  EXPECT_EQ(static_cast<VMenuHierItem*>(loop.GetItem(2))->GetSubMenuIfAny(), nullptr);
 }
 
 TEST_F(MenusTest, MarksFollowOwnValueAndRadioGroup) {
@@ -346,6 +357,17 @@ TEST_F(MenusTest, PatternMenuGeometryAndFirstCell) {
 }
 
 TEST_F(MenusTest, FontMenuTakesFirstFontAndChecksOne) {
+  {
+    // Before the lists are loaded the menu is empty; built for a bar again
+    // and again it still listens to its command once.
+    VCommand* command = owner_->Add(61);
+    VFontMenu empty(owner_, 61, true);
+    empty.BuildNative(port_, false, true);
+    empty.BuildNative(port_, false, true);
+    EXPECT_EQ(command->GetMenuBridges().GetCount(), 1);
+    empty.DestroyNative(true);
+    EXPECT_EQ(command->GetMenuBridges().GetCount(), 0);
+  }
   gSystem->LoadFontLists();
   VStringArray* fonts = gSystem->GetFontList(true);
   ASSERT_NE(fonts, nullptr);
