@@ -263,7 +263,10 @@ int32_t NativeMenuResponder::Run(win::HMENU menu, int32_t x, int32_t y, win::HWN
   closeColumn(items.size());
   win::SelectObject(measure, oldFont);
   win::DeleteDC(measure);
-  for (const LaidItem& item : items) shown.items.push_back(item.rect);
+  for (const LaidItem& item : items) {
+    shown.items.push_back(item.rect);
+    shown.states.push_back(item.info.fState);
+  }
 
   // The open menu: a window in front of every other.
   win::WNDCLASSA wc{};

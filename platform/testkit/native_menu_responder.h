@@ -29,6 +29,7 @@ class NativeMenuResponder {
     win::HMENU menu = nullptr;
     win::POINT where{};              // the pop-up's top-left, screen
     std::vector<win::RECT> items;    // each item's rectangle in the menu's window
+    std::vector<win::UINT> states;   // each item's state (MFS_*) as it opened
     int32_t measured = 0;            // WM_MEASUREITEM sent
     int32_t drawn = 0;               // WM_DRAWITEM sent
     int32_t idles = 0;               // WM_ENTERIDLE sent

@@ -7,10 +7,12 @@
 #include "framework/controls/menus/vmenu_bar.h"
 #include "framework/controls/menus/vmenu_items.h"
 #include "framework/controls/menus/vmenu_registration.h"
+#include "framework/core/io/vres_file.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/views/view_layer.h"
 #include "framework/core/views/vkey_event.h"
 #include "framework/views/frames/vcommand.h"
+#include "framework/views/frames/vframe.h"
 #include "framework/views/port/vport.h"
 #include "framework/views/utilities/window_utilities.h"
 #include "platform/gdi/gdi.h"
@@ -210,7 +212,10 @@ win::LRESULT FrameProcedure(win::HWND hwnd, win::UINT message, win::WPARAM wPara
   if (!bar) return PassOn(gFrameProcedure, hwnd, message, wParam, lParam);
   if (message == win::WM_COMMAND) {
     const win::UINT identifier = win::LOWORD(wParam);
-    if (identifier >= kFirstSystemCommand) return PassOn(gFrameProcedure, hwnd, message, wParam, lParam);
+    // System commands, and a control's notification (lParam: the control),
+    // are the window's; only a menu's choice names a registration.
+    if (identifier >= kFirstSystemCommand || lParam != 0)
+      return PassOn(gFrameProcedure, hwnd, message, wParam, lParam);
     VMenuBase* menu = nullptr;
     int16_t item = 0;
     if (VMenuRegistration* r = VMenuRegistration::FindRegistration(identifier)) bar->SetChoice(r->GetMenu(), r->GetItem());
@@ -340,6 +345,11 @@ void FreeMenuResources() {
 void UseNativeMenuBridge() {
   InstallControlsService(ControlsServiceHooks{&CreateMenuRegistry, &InstallFrameMenuProcedure,
                                               &RemoveFrameMenuProcedure, &FreeMenuResources});
+  // The views' pop-up menus are framework menus shown here.
+  InstallPopUpMenuRoutine([](VFrame* owner, VResFile* file, int16_t menuId, int32_t x, int32_t y,
+                             int16_t checkedItem, bool small) {
+    return PopUpFrameMenu(owner, file, menuId, x, y, checkedItem, small);
+  });
 }
 
 namespace {

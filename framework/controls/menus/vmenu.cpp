@@ -6,7 +6,9 @@
 #include "framework/core/io/vres_file_base.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/views/frames/vcommand.h"
+#include "framework/views/frames/vframe.h"
 #include "framework/views/geometry/vicon.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/port/vport.h"
 #include "platform/ui/native_windows.h"
 
@@ -350,4 +352,18 @@ void VMenu::GetItemRect(int16_t index, int32_t* x, int32_t* y, int32_t* width, i
   if (!item) return;
   for (int16_t i = firstVisible_; i < index; ++i) *y += GetItem(i)->GetHeight();
   *height = item->GetHeight();
+}
+
+int32_t PopUpFrameMenu(VFrame* owner, VResFileBase* file, int16_t menuId, int32_t screenX, int32_t screenY,
+                       int16_t checkedItem, bool small) {
+  if (!owner) return 0;
+  VMeasuringPort port;  // the items' icons are made for a port
+  auto* menu = new VMenu(owner, &port, 0, file, menuId);
+  const int16_t look = owner->GetEffectiveLookIndex();
+  if (look >= -1) menu->SetLook(look);
+  menu->SetSmall(small);
+  menu->SetCheckedItem(checkedItem);
+  const int16_t chosen = menu->PopUp(screenX, screenY, false);
+  delete menu;
+  return chosen;
 }

@@ -110,6 +110,8 @@ int16_t VMenuTextItem::GetMarkKind(int32_t ownValue, int32_t groupValue, int32_t
 }
 
 int16_t VMenuTextItem::CurrentMarkKind() {
+  const int16_t checked = GetMenu()->GetCheckedItem();
+  if (checked > 0 && GetMenu()->GetItem(checked) == this) return kCheckMark;
   if (!command_) return kNoMark;
   const VCommand* leader = command_->GetLeader();
   return GetMarkKind(command_->GetLongValue(), leader ? leader->GetLongValue() : 0, command_->GetNumber());

@@ -482,6 +482,23 @@ TEST_F(MenusTest, PopUpShiftedOpensLeftOfThePointAndAppliesTheChoice) {
     EXPECT_EQ(menu.GetNativeMenu(), nullptr);
     EXPECT_EQ(MenuRegistrationCount(), 0);
   }
+  {
+    // A view's pop-up: the asked-for item shows checked, the choice reaches
+    // the view and answers the item; the menu is gone after.
+    NativeMenuResponder responder;
+    responder.ChoosePosition(0);
+    EXPECT_EQ(PopUpFrameMenu(owner_, file_, 128, 20, 30, 2, true), 1);
+    ASSERT_EQ(responder.Pops().size(), 1u);
+    EXPECT_EQ(responder.Pops()[0].states, (std::vector<win::UINT>{0, win::MFS_CHECKED}));
+    EXPECT_EQ(responder.Pops()[0].where.x, 20);
+    EXPECT_EQ(owner_->heard.back(), "1:5");
+    EXPECT_EQ(MenuRegistrationCount(), 0);
+    EXPECT_EQ(win::LiveMenuCount(), 0);
+    // The views reach it through VFrame::PopUpMenu.
+    responder.Cancel();
+    EXPECT_EQ(owner_->PopUpMenu(nullptr, 128, 0, 0, 0, false), 0);
+    EXPECT_EQ(responder.Pops().size(), 2u);
+  }
   win::DestroyWindow(frame);
   win::ResetNativeWindows();
 }

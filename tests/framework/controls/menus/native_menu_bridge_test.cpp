@@ -482,6 +482,12 @@ TEST_F(NativeBridgeTest, ABarsMenusAreChosenThroughTheMenuLoopAndAGoneGridMenuIs
   win::SendMessageA(frame_, win::WM_DRAWITEM, 1, reinterpret_cast<win::LPARAM>(&dis));
   win::SendMessageA(frame_, win::WM_MEASUREITEM, 1, reinterpret_cast<win::LPARAM>(&mis));
   EXPECT_EQ(FrameHeard(), (std::vector<win::UINT>{win::WM_DRAWITEM, win::WM_MEASUREITEM}));
+  // So does a control's notification, whatever its identifier.
+  menuBar->SetChoice(nullptr, 0);
+  FrameHeard().clear();
+  win::SendMessageA(frame_, win::WM_COMMAND, 2, reinterpret_cast<win::LPARAM>(frame_));
+  EXPECT_EQ(FrameHeard(), (std::vector<win::UINT>{2u}));
+  EXPECT_EQ(menuBar->GetChosenMenu(), nullptr);
 
   // Once the colour menu's native side is gone, an identifier without
   // registration chooses nothing (the hovered menu is no longer there).
