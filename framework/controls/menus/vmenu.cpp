@@ -190,7 +190,9 @@ void VMenu::Measure(VPort* port, int32_t* width, int32_t* height) {
       fitting = total;
     }
   }
-  totalHeight_ = int16_t(total);
+  // The total is kept in 16 bits: a menu taller than that stays one that
+  // does not fit (it would wrap to a negative height that always fits).
+  totalHeight_ = int16_t(std::min<int32_t>(total, INT16_MAX));
   firstVisible_ = 1;
   arrowState_ = 0;
   if (height) *height = total <= available ? total : fitting;

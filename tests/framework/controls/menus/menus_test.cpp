@@ -265,6 +265,15 @@ TEST_F(MenusTest, SelfDrawnMenuScrollsByThreeInTheOuterHalfOfAStrip) {
   // A hot item is the one under the mouse; out of the menu, none.
   EXPECT_EQ(menu.Track(port_, width, h, 5, row + 1, 0), 2);
   EXPECT_EQ(menu.Track(port_, width, h, -1, 5, 2), 0);
+
+  // Rows taller in all than 16 bits hold still scroll.
+  VMenu tall(owner_, port_, 0, nullptr, 0);
+  while (tall.GetItemCount() * row <= INT16_MAX) new VMenuTextItem(&tall, 0, &text, nullptr);
+  int32_t room = 10 * row;
+  tall.Measure(port_, &width, &room);
+  EXPECT_EQ(tall.GetTotalHeight(), INT16_MAX);
+  tall.Track(port_, width, room, 5, room - 1, 0);
+  EXPECT_EQ(tall.GetFirstVisible(), 4);
 }
 
 TEST_F(MenusTest, SeparatorIsNeverHot) {
