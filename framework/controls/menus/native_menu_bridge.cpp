@@ -439,7 +439,7 @@ void VMenu::BuildNative(VPort* port, bool popup, bool nested) {
         ItemText(this, item, text);
         info.dwTypeData = text;
       }
-      info.wID = (new VMenuRegistration(this, index))->GetIdentifier();
+      info.wID = VMenuRegistration::Register(this, index);
       win::InsertMenuItemA(nativeMenu_, win::UINT(index - 1), 1, &info);
     }
     if (anyOwnerDrawn) {

@@ -220,7 +220,7 @@ void VFontMenu::BuildNative(VPort* port, bool popup, bool nested) {
     info.fMask = win::MIIM_STATE | win::MIIM_ID | win::MIIM_TYPE | win::MIIM_DATA;
     info.fType = (i > 1 && (i - 1) % rows == 0) ? win::MFT_MENUBARBREAK : win::MFT_STRING;
     info.fState = state | (i == current ? win::MFS_CHECKED : 0);
-    info.wID = (new VMenuRegistration(this, i))->GetIdentifier();
+    info.wID = VMenuRegistration::Register(this, i);
     info.dwTypeData = text;
     info.cch = win::UINT(std::strlen(text));
     win::InsertMenuItemA(nativeMenu_, win::UINT(i - 1), true, &info);

@@ -5,7 +5,7 @@
 // A registration takes the first empty slot (identifiers count from 1), so
 // identifiers freed when a native menu is destroyed are given again to the
 // next one. Identifiers stay below the system commands (0xF000); when none is
-// free a registration gets 0 and is never found.
+// free a registration gets 0 and is never found: Register then deletes it.
 //
 // Ownership: the registry owns its registrations; RemoveRegistrations and
 // FreeMenuRegistry delete them. A registration does not own its menu.
@@ -28,6 +28,9 @@ class VMenuRegistration : public VObject {
   int16_t GetItem() const { return item_; }
   uint16_t GetIdentifier() const { return identifier_; }
 
+  // A registration of (menu, item) in the registry; answers its identifier,
+  // or 0 when none was free (nothing is then kept).
+  static uint16_t Register(VMenuBase* menu, int16_t item);
   // The registration of an identifier; null when empty or out of range.
   static VMenuRegistration* FindRegistration(uint32_t identifier);
   // Deletes every registration of the menu, emptying their slots.

@@ -238,6 +238,17 @@ TEST_F(NativeBridgeTest, ItemsCarryStateMarksShortcutlessTextAndReusedIdentifier
   next->BuildNative(port_, true, false);
   for (int32_t p = 0; p < 3; ++p) EXPECT_EQ(Info(next->GetNativeMenu(), p).wID, ids[size_t(p)]) << "identifiers are given again";
   next->DestroyNative(true);
+
+  // Identifiers stay below the system commands: once they are all taken a
+  // registration answers 0 and keeps nothing (the fixture checks memory).
+  int32_t made = 0;
+  while (VMenuRegistration::Register(next, 1) != 0) ++made;
+  EXPECT_EQ(made, 0xF000 - 1);
+  EXPECT_EQ(VMenuRegistration::Register(next, 1), 0);
+  EXPECT_EQ(MenuRegistrationCount(), 0xF000 - 1);
+  VMenuRegistration::RemoveRegistrations(next);
+  EXPECT_EQ(VMenuRegistration::Register(next, 1), 1) << "the first slot again";
+  VMenuRegistration::RemoveRegistrations(next);
   delete next;
   delete menu;
   EXPECT_EQ(VMenuRegistration::FindRegistration(0), nullptr);
