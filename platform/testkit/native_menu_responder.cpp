@@ -5,6 +5,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/input.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/native_windows.h"
 #include "platform/ui/system_settings.h"
 
@@ -176,10 +177,21 @@ void NativeMenuResponder::Cancel() {
 
 int32_t NativeMenuResponder::Track(win::HMENU menu, win::UINT, int32_t x, int32_t y, win::HWND hwnd,
                                    void* context) {
-  return static_cast<NativeMenuResponder*>(context)->Run(menu, x, y, hwnd);
+  return static_cast<NativeMenuResponder*>(context)->Run(menu, x, y, hwnd, false);
 }
 
-int32_t NativeMenuResponder::Run(win::HMENU menu, int32_t x, int32_t y, win::HWND hwnd) {
+int32_t NativeMenuResponder::OpenBarMenu(win::HWND window, int32_t title) {
+  win::HMENU bar = win::GetMenu(window);
+  win::HMENU menu = bar && title >= 0 ? win::GetSubMenu(bar, title) : nullptr;
+  if (!menu) return win::kMenuTrackCancelled;
+  win::RECT frame{0, 0, 0, 0};
+  win::GetWindowRect(window, &frame);
+  const int32_t chosen = Run(menu, frame.left, frame.top, window, true);
+  if (chosen != win::kMenuTrackCancelled) win::PostMessageA(window, win::WM_COMMAND, win::WPARAM(uint16_t(chosen)), 0);
+  return chosen;
+}
+
+int32_t NativeMenuResponder::Run(win::HMENU menu, int32_t x, int32_t y, win::HWND hwnd, bool bar) {
   Script script;
   if (!scripts_.empty()) {
     script = scripts_.front();
@@ -189,7 +201,10 @@ int32_t NativeMenuResponder::Run(win::HMENU menu, int32_t x, int32_t y, win::HWN
   shown.menu = menu;
   shown.where = win::POINT{x, y};
 
-  win::SendMessageA(hwnd, win::WM_ENTERMENULOOP, 1, 0);
+  // wParam of the loop's start and end: 1 for a pop-up, 0 for a bar's menu.
+  const win::WPARAM popup = bar ? 0 : 1;
+  win::SendMessageA(hwnd, win::WM_ENTERMENULOOP, popup, 0);
+  if (bar) win::SendMessageA(hwnd, win::WM_INITMENU, reinterpret_cast<win::WPARAM>(win::GetMenu(hwnd)), 0);
   win::SendMessageA(hwnd, win::WM_INITMENUPOPUP, reinterpret_cast<win::WPARAM>(menu), 0);
 
   // Layout: each item measured (owner-drawn ones by the window), in columns.
@@ -248,7 +263,10 @@ int32_t NativeMenuResponder::Run(win::HMENU menu, int32_t x, int32_t y, win::HWN
   closeColumn(items.size());
   win::SelectObject(measure, oldFont);
   win::DeleteDC(measure);
-  for (const LaidItem& item : items) shown.items.push_back(item.rect);
+  for (const LaidItem& item : items) {
+    shown.items.push_back(item.rect);
+    shown.states.push_back(item.info.fState);
+  }
 
   // The open menu: a window in front of every other.
   win::WNDCLASSA wc{};
@@ -311,7 +329,7 @@ int32_t NativeMenuResponder::Run(win::HMENU menu, int32_t x, int32_t y, win::HWN
   }
   if (dc) win::ReleaseDC(window, dc);
   if (window) win::DestroyWindow(window);
-  win::SendMessageA(hwnd, win::WM_EXITMENULOOP, 1, 0);
+  win::SendMessageA(hwnd, win::WM_EXITMENULOOP, popup, 0);
   shown.chosen = chosen;
   shown_.push_back(shown);
   return chosen;

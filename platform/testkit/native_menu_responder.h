@@ -7,6 +7,10 @@
 // the scripted choice. A pop-up with no script queued is cancelled (0), as a
 // user pressing Escape would.
 //
+// A menu of a window's menu bar opens the same way (OpenBarMenu), as a click
+// on its title would: the loop's messages go to the window that holds the
+// bar, and a choice is posted to it as WM_COMMAND, as Windows does.
+//
 // The menu's window has no border: its client area is the items, laid out in
 // columns (a column break begins a new one), points are in it.
 #pragma once
@@ -25,6 +29,7 @@ class NativeMenuResponder {
     win::HMENU menu = nullptr;
     win::POINT where{};              // the pop-up's top-left, screen
     std::vector<win::RECT> items;    // each item's rectangle in the menu's window
+    std::vector<win::UINT> states;   // each item's state (MFS_*) as it opened
     int32_t measured = 0;            // WM_MEASUREITEM sent
     int32_t drawn = 0;               // WM_DRAWITEM sent
     int32_t idles = 0;               // WM_ENTERIDLE sent
@@ -45,6 +50,12 @@ class NativeMenuResponder {
   void ChooseHovered();
   void Cancel();
 
+  // Runs the next script on the menu under the title at that position (from
+  // 0) of the window's bar, opened below the window's top-left. Answers the
+  // chosen identifier, posted to the window, or kMenuTrackCancelled (also for
+  // no bar, no such title or a title without a menu).
+  int32_t OpenBarMenu(win::HWND window, int32_t title);
+
   const std::vector<Shown>& Pops() const { return shown_; }
   // The open menu's pixels as they were when it closed (the last pop-up).
   const gfx::Surface& LastImage() const { return image_; }
@@ -58,7 +69,8 @@ class NativeMenuResponder {
   };
   static int32_t Track(win::HMENU menu, win::UINT flags, int32_t x, int32_t y, win::HWND hwnd,
                        void* context);
-  int32_t Run(win::HMENU menu, int32_t x, int32_t y, win::HWND hwnd);
+  // bar: the menu hangs from hwnd's menu bar rather than popping up.
+  int32_t Run(win::HMENU menu, int32_t x, int32_t y, win::HWND hwnd, bool bar);
 
   Script pending_;
   std::deque<Script> scripts_;

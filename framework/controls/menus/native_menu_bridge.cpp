@@ -7,10 +7,12 @@
 #include "framework/controls/menus/vmenu_bar.h"
 #include "framework/controls/menus/vmenu_items.h"
 #include "framework/controls/menus/vmenu_registration.h"
+#include "framework/core/io/vres_file.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/views/view_layer.h"
 #include "framework/core/views/vkey_event.h"
 #include "framework/views/frames/vcommand.h"
+#include "framework/views/frames/vframe.h"
 #include "framework/views/port/vport.h"
 #include "framework/views/utilities/window_utilities.h"
 #include "platform/gdi/gdi.h"
@@ -29,6 +31,9 @@ constexpr win::UINT kAllItemFields = win::MIIM_STATE | win::MIIM_ID | win::MIIM_
 win::HWND gFrameWindow = nullptr;
 win::WNDPROC gFrameProcedure = nullptr;
 win::WNDPROC gPopUpProcedure = nullptr;
+// A pop-up is open: pop-ups do not nest (a second one would save the menu
+// procedure as the window's own and pass its messages to itself).
+bool gPopUpOpen = false;
 // The procedure the menu procedure passes on to: the pop-up's, or the
 // frame's while the frame procedure lends it a message.
 win::WNDPROC gMenuSavedProcedure = nullptr;
@@ -37,9 +42,9 @@ VMenuItemData* gMeasuredSelfDrawn = nullptr;
 VMenuItemData* gHoveredSelfDrawn = nullptr;
 win::HWND gIdleMenuWindow = nullptr;
 
-// Item data is a menu item or a self-drawn menu's holder; both are objects.
-VObject* ItemDataObject(uintptr_t data) { return reinterpret_cast<VObject*>(data); }
-uintptr_t ItemDataOf(VObject* object) { return reinterpret_cast<uintptr_t>(object); }
+// Item data is a menu item or a self-drawn menu's holder; IsItem tells which.
+VMenuItemData* ItemDataObject(uintptr_t data) { return reinterpret_cast<VMenuItemData*>(data); }
+uintptr_t ItemDataOf(VMenuItemData* data) { return reinterpret_cast<uintptr_t>(data); }
 
 win::LRESULT PassOn(win::WNDPROC saved, win::HWND hwnd, win::UINT message, win::WPARAM wParam,
                     win::LPARAM lParam) {
@@ -72,13 +77,14 @@ class PaletteForDrawing {
 };
 
 void DrawOwnerItem(const win::DRAWITEMSTRUCT& dis) {
-  VObject* data = ItemDataObject(dis.itemData);
+  VMenuItemData* data = ItemDataObject(dis.itemData);
   if (!data) return;
   PaletteForDrawing palette(dis.hDC);
   VPort port(dis.hDC, true);
   const int32_t width = dis.rcItem.right - dis.rcItem.left;
   const int32_t height = dis.rcItem.bottom - dis.rcItem.top;
-  if (auto* item = dynamic_cast<VMenuItem*>(data)) {
+  if (data->IsItem()) {
+    auto* item = static_cast<VMenuItem*>(data);
     port.UseSystemFont(item->IsSmall() ? 1 : 0);
     const bool selected = (dis.itemAction & win::ODA_SELECT) && (dis.itemState & win::ODS_SELECTED);
     port.PushOriginOffset(dis.rcItem.left, dis.rcItem.top);
@@ -86,8 +92,7 @@ void DrawOwnerItem(const win::DRAWITEMSTRUCT& dis) {
     port.PopOriginOffset();
     return;
   }
-  auto* holder = dynamic_cast<VMenuItemData*>(data);
-  if (!holder) return;
+  VMenuItemData* holder = data;
   win::HWND window = win::WindowFromDC(dis.hDC);
   const intptr_t attached = GetWindowUserData(window);
   if (!attached) SetWindowUserData(window, intptr_t(ItemDataOf(holder)));
@@ -98,16 +103,17 @@ void DrawOwnerItem(const win::DRAWITEMSTRUCT& dis) {
 }
 
 void MeasureOwnerItem(win::HWND hwnd, win::MEASUREITEMSTRUCT* mis) {
-  VObject* data = ItemDataObject(mis->itemData);
+  VMenuItemData* data = ItemDataObject(mis->itemData);
+  if (!data) return;
   const int32_t check = win::GetSystemMetrics(win::SM_CXMENUCHECK);
-  if (auto* item = dynamic_cast<VMenuItem*>(data)) {
+  if (data->IsItem()) {
+    auto* item = static_cast<VMenuItem*>(data);
     gMeasuredSelfDrawn = nullptr;
     mis->itemWidth = win::UINT(std::max(0, item->GetMenu()->GetTotalWidth() - check));
     mis->itemHeight = win::UINT(std::max<int32_t>(0, item->GetHeight()));
     return;
   }
-  auto* holder = dynamic_cast<VMenuItemData*>(data);
-  if (!holder) return;
+  VMenuItemData* holder = data;
   gMeasuredSelfDrawn = holder;
   win::HDC dc = win::GetDC(hwnd);
   VPort port(dc, true);
@@ -148,7 +154,9 @@ void TrackIdleMouse() {
     gHoveredSelfDrawn = nullptr;
     win::POINT local = cursor;
     win::ScreenToClient(window, &local);
-    auto* holder = dynamic_cast<VMenuItemData*>(ItemDataObject(uintptr_t(GetWindowUserData(window))));
+    // Only the drawing of a self-drawn menu attaches data to a menu window.
+    VMenuItemData* holder = ItemDataObject(uintptr_t(GetWindowUserData(window)));
+    if (holder && holder->IsItem()) holder = nullptr;
     gHoveredSelfDrawn = holder;
     if (holder && holder->GetMenu()->TracksMouse()) TrackWithPort(window, holder->GetMenu(), local.x, local.y);
     return;
@@ -204,7 +212,10 @@ win::LRESULT FrameProcedure(win::HWND hwnd, win::UINT message, win::WPARAM wPara
   if (!bar) return PassOn(gFrameProcedure, hwnd, message, wParam, lParam);
   if (message == win::WM_COMMAND) {
     const win::UINT identifier = win::LOWORD(wParam);
-    if (identifier >= kFirstSystemCommand) return PassOn(gFrameProcedure, hwnd, message, wParam, lParam);
+    // System commands, and a control's notification (lParam: the control),
+    // are the window's; only a menu's choice names a registration.
+    if (identifier >= kFirstSystemCommand || lParam != 0)
+      return PassOn(gFrameProcedure, hwnd, message, wParam, lParam);
     VMenuBase* menu = nullptr;
     int16_t item = 0;
     if (VMenuRegistration* r = VMenuRegistration::FindRegistration(identifier)) bar->SetChoice(r->GetMenu(), r->GetItem());
@@ -258,12 +269,20 @@ void ItemText(VMenuBase* menu, VMenuItem* item, char out[kMaxItemText + 1]) {
 win::LRESULT MenuProcedure(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   switch (message) {
     case win::WM_SETCURSOR: return 0;
-    case win::WM_DRAWITEM:
-      if (lParam) DrawOwnerItem(*reinterpret_cast<const win::DRAWITEMSTRUCT*>(lParam));
+    // Only menu items carry our item data: an owner-drawn control of the
+    // window keeps its own drawing.
+    case win::WM_DRAWITEM: {
+      const auto* dis = reinterpret_cast<const win::DRAWITEMSTRUCT*>(lParam);
+      if (!dis || dis->CtlType != win::ODT_MENU) break;
+      DrawOwnerItem(*dis);
       return 1;
-    case win::WM_MEASUREITEM:
-      if (lParam) MeasureOwnerItem(hwnd, reinterpret_cast<win::MEASUREITEMSTRUCT*>(lParam));
+    }
+    case win::WM_MEASUREITEM: {
+      auto* mis = reinterpret_cast<win::MEASUREITEMSTRUCT*>(lParam);
+      if (!mis || mis->CtlType != win::ODT_MENU) break;
+      MeasureOwnerItem(hwnd, mis);
       return 1;
+    }
     case win::WM_PALETTECHANGED: return 1;
     case win::WM_ENTERIDLE: TrackIdleMouse(); break;
     case win::WM_EXITMENULOOP:
@@ -287,6 +306,11 @@ win::HBITMAP GetMixedMarkBitmap() {
 }
 
 VMenuItemData* GetHoveredSelfDrawnMenu() { return gHoveredSelfDrawn; }
+
+void ForgetMenuItemData(const VMenuItemData* data) {
+  if (gMeasuredSelfDrawn == data) gMeasuredSelfDrawn = nullptr;
+  if (gHoveredSelfDrawn == data) gHoveredSelfDrawn = nullptr;
+}
 
 void* FrameMenuWindow() {
   if (gFrameWindow && win::IsWindow(gFrameWindow)) return gFrameWindow;
@@ -321,6 +345,11 @@ void FreeMenuResources() {
 void UseNativeMenuBridge() {
   InstallControlsService(ControlsServiceHooks{&CreateMenuRegistry, &InstallFrameMenuProcedure,
                                               &RemoveFrameMenuProcedure, &FreeMenuResources});
+  // The views' pop-up menus are framework menus shown here.
+  InstallPopUpMenuRoutine([](VFrame* owner, VResFile* file, int16_t menuId, int32_t x, int32_t y,
+                             int16_t checkedItem, bool small) {
+    return PopUpFrameMenu(owner, file, menuId, x, y, checkedItem, small);
+  });
 }
 
 namespace {
@@ -335,7 +364,7 @@ const bool gBridgeInstalled = [] {
 bool TrackNativePopUp(VMenuBase* menu, int32_t x, int32_t y, VMenuBase** chosen, int16_t* item) {
   *chosen = nullptr;
   *item = 0;
-  if (!menu || !menu->GetNativeMenu()) return false;
+  if (!menu || !menu->GetNativeMenu() || gPopUpOpen) return false;
   win::HWND active = win::GetActiveWindow();
   win::HWND window = win::GetTopWindow(active);
   if (!window) window = active;  // a window without children takes the menu itself
@@ -344,6 +373,7 @@ bool TrackNativePopUp(VMenuBase* menu, int32_t x, int32_t y, VMenuBase** chosen,
   const win::WNDPROC kept = gMenuSavedProcedure;
   gMenuSavedProcedure = gPopUpProcedure;
   gHoveredSelfDrawn = nullptr;
+  gPopUpOpen = true;
   if (win::TrackPopupMenuEx(menu->GetNativeMenu(), win::TPM_RIGHTBUTTON, x, y, window, nullptr)) {
     win::MSG msg{};
     if (win::PeekMessageA(&msg, window, win::WM_COMMAND, win::WM_COMMAND, win::PM_REMOVE)) {
@@ -353,6 +383,7 @@ bool TrackNativePopUp(VMenuBase* menu, int32_t x, int32_t y, VMenuBase** chosen,
       }
     }
   }
+  gPopUpOpen = false;
   SetWindowProc(window, reinterpret_cast<intptr_t>(gPopUpProcedure));
   gPopUpProcedure = nullptr;
   gMenuSavedProcedure = kept;
@@ -408,7 +439,7 @@ void VMenu::BuildNative(VPort* port, bool popup, bool nested) {
         ItemText(this, item, text);
         info.dwTypeData = text;
       }
-      info.wID = (new VMenuRegistration(this, index))->GetIdentifier();
+      info.wID = VMenuRegistration::Register(this, index);
       win::InsertMenuItemA(nativeMenu_, win::UINT(index - 1), 1, &info);
     }
     if (anyOwnerDrawn) {

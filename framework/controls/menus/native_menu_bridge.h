@@ -37,6 +37,8 @@ win::HBITMAP GetMixedMarkBitmap();
 // The self-drawn menu under the mouse while a native menu is open (null
 // when none).
 VMenuItemData* GetHoveredSelfDrawnMenu();
+// Called as item data goes: the measured and hovered menus no longer name it.
+void ForgetMenuItemData(const VMenuItemData* data);
 
 // The window procedure of the window a pop-up runs on, and of the frame
 // window for the menu messages of a framework bar.

@@ -199,9 +199,14 @@ void VFontMenu::BuildNative(VPort* port, bool popup, bool nested) {
     UpdateNative();
     return;
   }
-  if (!nativeMenu_) nativeMenu_ = popup ? win::CreatePopupMenu() : win::CreateMenu();
-  if (!nativeMenu_) return;
-  if (!popup && command_) command_->AddMenuBridge(this);
+  if (!nativeMenu_) {
+    nativeMenu_ = popup ? win::CreatePopupMenu() : win::CreateMenu();
+    if (!nativeMenu_) return;
+    // A bar's menu hears of its command's changes, once: an empty list
+    // built again must not listen twice (one unregistering would leave the
+    // other behind).
+    if (!popup && command_) command_->AddMenuBridge(this);
+  }
   const int16_t count = GetItemCount();
   const int16_t current = CurrentIndex();
   const int32_t rows = NativeRowsPerColumn(count);
@@ -215,7 +220,7 @@ void VFontMenu::BuildNative(VPort* port, bool popup, bool nested) {
     info.fMask = win::MIIM_STATE | win::MIIM_ID | win::MIIM_TYPE | win::MIIM_DATA;
     info.fType = (i > 1 && (i - 1) % rows == 0) ? win::MFT_MENUBARBREAK : win::MFT_STRING;
     info.fState = state | (i == current ? win::MFS_CHECKED : 0);
-    info.wID = (new VMenuRegistration(this, i))->GetIdentifier();
+    info.wID = VMenuRegistration::Register(this, i);
     info.dwTypeData = text;
     info.cch = win::UINT(std::strlen(text));
     win::InsertMenuItemA(nativeMenu_, win::UINT(i - 1), true, &info);

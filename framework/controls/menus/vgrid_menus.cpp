@@ -324,7 +324,7 @@ void VGridMenu::BuildNative(VPort* port, bool popup, bool nested) {
     win::InsertMenuItemA(nativeMenu_, 1, true, &info);
     // Made after the item, so the item keeps identifier 0: the choice comes
     // from the hovered menu's hot cell.
-    new VMenuRegistration(this, 0);
+    VMenuRegistration::Register(this, 0);
   }
   LoadResource();
 }

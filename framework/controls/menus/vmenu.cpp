@@ -6,7 +6,9 @@
 #include "framework/core/io/vres_file_base.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/views/frames/vcommand.h"
+#include "framework/views/frames/vframe.h"
 #include "framework/views/geometry/vicon.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/port/vport.h"
 #include "platform/ui/native_windows.h"
 
@@ -30,19 +32,19 @@ void FieldText(const uint8_t* field, uint8_t out[33]) {
 }  // namespace
 
 VMenu::VMenu(VFrame* owner, VPort* port, int32_t commandNumber, VResFileBase* file, int16_t id)
-    : VMenuBase(owner, commandNumber) {
+    : VMenuBase(owner, commandNumber), sourceFile_(file), sourceId_(id) {
   Read(port, commandNumber, file, id);
 }
 VMenu::VMenu(VMenuBase* owner, VPort* port, int32_t commandNumber, VResFileBase* file, int16_t id)
-    : VMenuBase(owner, commandNumber) {
+    : VMenuBase(owner, commandNumber), sourceFile_(file), sourceId_(id) {
   Read(port, commandNumber, file, id);
 }
 VMenu::VMenu(VMenuBarOwner* owner, VPort* port, int32_t commandNumber, VResFileBase* file, int16_t id)
-    : VMenuBase(owner, commandNumber) {
+    : VMenuBase(owner, commandNumber), sourceFile_(file), sourceId_(id) {
   Read(port, commandNumber, file, id);
 }
 VMenu::VMenu(VMenuHostOwner* owner, VPort* port, int32_t commandNumber, VResFileBase* file, int16_t id)
-    : VMenuBase(owner, commandNumber) {
+    : VMenuBase(owner, commandNumber), sourceFile_(file), sourceId_(id) {
   Read(port, commandNumber, file, id);
 }
 
@@ -139,6 +141,14 @@ VMenuItem* VMenu::FindItemWithSubMenu(int32_t number) {
   return nullptr;
 }
 
+bool VMenu::IsOpenAbove(const VResFileBase* file, int16_t id) const {
+  for (const VMenuBase* menu = this; menu; menu = menu->GetOwnerMenu()) {
+    const auto* items = dynamic_cast<const VMenu*>(menu);
+    if (items && items->sourceFile_ && items->sourceFile_ == file && items->sourceId_ == id) return true;
+  }
+  return false;
+}
+
 VMenuItem* VMenu::FindItemDeep(int32_t number) {
   for (int16_t i = 1; i <= GetItemCount(); ++i) {
     VMenuItem* item = GetItem(i);
@@ -180,7 +190,9 @@ void VMenu::Measure(VPort* port, int32_t* width, int32_t* height) {
       fitting = total;
     }
   }
-  totalHeight_ = int16_t(total);
+  // The total is kept in 16 bits: a menu taller than that stays one that
+  // does not fit (it would wrap to a negative height that always fits).
+  totalHeight_ = int16_t(std::min<int32_t>(total, INT16_MAX));
   firstVisible_ = 1;
   arrowState_ = 0;
   if (height) *height = total <= available ? total : fitting;
@@ -342,4 +354,18 @@ void VMenu::GetItemRect(int16_t index, int32_t* x, int32_t* y, int32_t* width, i
   if (!item) return;
   for (int16_t i = firstVisible_; i < index; ++i) *y += GetItem(i)->GetHeight();
   *height = item->GetHeight();
+}
+
+int32_t PopUpFrameMenu(VFrame* owner, VResFileBase* file, int16_t menuId, int32_t screenX, int32_t screenY,
+                       int16_t checkedItem, bool small) {
+  if (!owner) return 0;
+  VMeasuringPort port;  // the items' icons are made for a port
+  auto* menu = new VMenu(owner, &port, 0, file, menuId);
+  const int16_t look = owner->GetEffectiveLookIndex();
+  if (look >= -1) menu->SetLook(look);
+  menu->SetSmall(small);
+  menu->SetCheckedItem(checkedItem);
+  const int16_t chosen = menu->PopUp(screenX, screenY, false);
+  delete menu;
+  return chosen;
 }

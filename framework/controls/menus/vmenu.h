@@ -41,6 +41,13 @@ constexpr int32_t kShortcutGap = 13;
 VIcon* GetMenuMarkIcon(int16_t kind);
 void FreeMenuMarkIcons();
 
+// A view's pop-up menu (VFrame::PopUpMenu): 'XMNU' menuId of the file, owned
+// by the view, in its look, small when asked, with an item checked; the menu
+// is deleted after. Answers the chosen item (0: none). Installed with the
+// native bridge.
+int32_t PopUpFrameMenu(VFrame* owner, VResFileBase* file, int16_t menuId, int32_t screenX, int32_t screenY,
+                       int16_t checkedItem, bool small);
+
 class VMenu : public VMenuBase {
  public:
   // Reads 'XMNU' id of the resource file (0 or no file: an empty menu).
@@ -73,6 +80,13 @@ class VMenu : public VMenuBase {
   VMenuItem* FindItemWithSubMenu(int32_t number);
   // The first item with that command number, sub-menus searched too.
   VMenuItem* FindItemDeep(int32_t number);
+  // An item shown checked whatever its command (0: none), as a view's
+  // pop-up asks for.
+  void SetCheckedItem(int16_t index) { checkedItem_ = index; }
+  int16_t GetCheckedItem() const { return checkedItem_; }
+  // True when this menu or a menu above it (through owner menus) was read
+  // from that 'XMNU' of that file: a sub-menu naming it would never end.
+  bool IsOpenAbove(const VResFileBase* file, int16_t id) const;
 
   // Self-drawing state.
   int16_t GetTotalHeight() const { return totalHeight_; }
@@ -108,4 +122,8 @@ class VMenu : public VMenuBase {
   int16_t modifierColumn_ = 0;
   int16_t keyColumn_ = 0;
   int16_t combinedColumn_ = 0;
+  int16_t checkedItem_ = 0;
+  // Where the menu was read from (none for a menu made by program).
+  const VResFileBase* sourceFile_ = nullptr;
+  int16_t sourceId_ = 0;
 };

@@ -111,7 +111,7 @@ void VMenuBase::ForgetCommand(VCommand* command) {
 
 bool VMenuBase::IsCommandEnabled() const { return command_ && command_->IsEnabled(); }
 
-void VMenuBase::PopUp(int32_t x, int32_t y, bool shifted) {
+int16_t VMenuBase::PopUp(int32_t x, int32_t y, bool shifted) {
   SetLook(look_);
   // Built and measured over the owner's drawing context; an owner that lends
   // no port still gets its menu, measured without a screen.
@@ -126,17 +126,19 @@ void VMenuBase::PopUp(int32_t x, int32_t y, bool shifted) {
   int32_t width = 0, height = 0;
   Measure(port, &width, &height);
   delete port;
-  if (!nativeMenu_) return;
+  if (!nativeMenu_) return 0;
   if (shifted) x -= GetTotalWidth();
   VMenuBase* chosen = nullptr;
   int16_t item = 0;
   if (TrackNativePopUp(this, x, y, &chosen, &item) && chosen) chosen->Choose(item);
+  else item = 0;
   DestroyNative(true);
+  return item;
 }
 
-void VMenuBase::PopUpWithArrow(int32_t x, int32_t y, bool shifted) {
+int16_t VMenuBase::PopUpWithArrow(int32_t x, int32_t y, bool shifted) {
   if (HasItems() && gCursor) gCursor->Set(VCursor::kArrow);
-  PopUp(x, y, shifted);
+  return PopUp(x, y, shifted);
 }
 
 win::HWND VMenuBase::GetWindowHandle() {

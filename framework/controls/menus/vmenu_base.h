@@ -107,10 +107,11 @@ class VMenuBase : public VObject, public VCommandMenuBridge {
   void ForgetCommand(VCommand* command) override;
 
   // Shows the menu as a native pop-up at the screen point (to the left of
-  // x when shifted) and applies the choice, if any.
-  void PopUp(int32_t x, int32_t y, bool shifted);
+  // x when shifted) and applies the choice, if any. Answers the chosen
+  // item's index in its menu (0: nothing chosen).
+  int16_t PopUp(int32_t x, int32_t y, bool shifted);
   // The same after the arrow cursor is set for item menus.
-  void PopUpWithArrow(int32_t x, int32_t y, bool shifted);
+  int16_t PopUpWithArrow(int32_t x, int32_t y, bool shifted);
 
   // The owner chain.
   win::HWND GetWindowHandle();

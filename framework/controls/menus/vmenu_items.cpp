@@ -37,10 +37,12 @@ void FreeMenuMarkIcons() {
 
 // --- VMenuItem -------------------------------------------------------------------
 
-VMenuItem::VMenuItem(VMenu* menu, int32_t commandNumber) : menu_(menu) {
+VMenuItem::VMenuItem(VMenu* menu, int32_t commandNumber) : VMenuItemData(menu) {
   menu->AppendItem(this);
   command_ = menu->FindCommand(commandNumber);
 }
+
+VMenu* VMenuItem::GetMenu() const { return static_cast<VMenu*>(menu_); }
 
 int32_t VMenuItem::GetCommandNumber() const { return command_ ? command_->GetNumber() : 0; }
 
@@ -108,6 +110,8 @@ int16_t VMenuTextItem::GetMarkKind(int32_t ownValue, int32_t groupValue, int32_t
 }
 
 int16_t VMenuTextItem::CurrentMarkKind() {
+  const int16_t checked = GetMenu()->GetCheckedItem();
+  if (checked > 0 && GetMenu()->GetItem(checked) == this) return kCheckMark;
   if (!command_) return kNoMark;
   const VCommand* leader = command_->GetLeader();
   return GetMarkKind(command_->GetLongValue(), leader ? leader->GetLongValue() : 0, command_->GetNumber());
@@ -221,6 +225,7 @@ VMenuHierItem::VMenuHierItem(VMenu* menu, VPort* port, int32_t commandNumber, co
   idText->GetCString(digits, sizeof digits, 1);
   const int32_t id = std::atoi(digits);
   if (!command_) return;
+  if (menu->IsOpenAbove(file, int16_t(id))) return;  // a loop of sub-menus
   auto* sub = new VMenu(static_cast<VMenuBase*>(menu), port, commandNumber, file, int16_t(id));
   subMenu_ = sub;
   text_.SetString(sub->GetTitle());
@@ -239,12 +244,12 @@ void VMenuHierItem::GetText(VString* out) {
 
 VMenuBase* VMenuColorItem::MakeSubMenu(VPort* port) {
   (void)port;
-  return new VColorMenu(static_cast<VMenuBase*>(menu_), GetCommandNumber());
+  return new VColorMenu(menu_, GetCommandNumber());
 }
 
 VMenuBase* VMenuPatternItem::MakeSubMenu(VPort* port) {
   (void)port;
-  return new VPatternMenu(static_cast<VMenuBase*>(menu_), GetCommandNumber());
+  return new VPatternMenu(menu_, GetCommandNumber());
 }
 
 VMenuFontItem::VMenuFontItem(VMenu* menu, int32_t commandNumber, const VString* text, VIcon* icon, bool allFonts)
@@ -252,5 +257,5 @@ VMenuFontItem::VMenuFontItem(VMenu* menu, int32_t commandNumber, const VString* 
 
 VMenuBase* VMenuFontItem::MakeSubMenu(VPort* port) {
   (void)port;
-  return new VFontMenu(static_cast<VMenuBase*>(menu_), GetCommandNumber(), fontList_ != 0);
+  return new VFontMenu(menu_, GetCommandNumber(), fontList_ != 0);
 }

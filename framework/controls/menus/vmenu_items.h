@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
+#include "framework/controls/menus/vmenu_registration.h"
 #include "framework/core/strings/vuni_string.h"
-#include "framework/root/vobject.h"
 
 class VCommand;
 class VIcon;
@@ -19,7 +19,9 @@ class VPort;
 class VResFileBase;
 class VString;
 
-class VMenuItem : public VObject {
+// An item is the item data of its own native item (when owner-drawn), so it
+// is a kind of item data that answers IsItem true.
+class VMenuItem : public VMenuItemData {
  public:
   VMenuItem(VMenu* menu, int32_t commandNumber);
   ~VMenuItem() override = default;
@@ -27,7 +29,7 @@ class VMenuItem : public VObject {
   VMenuItem& operator=(const VMenuItem&) = delete;
 
   // True: tells items from the item-data holders of self-drawn menus.
-  virtual bool IsItem() { return true; }
+  bool IsItem() override { return true; }
   virtual bool HasSubMenu() { return false; }
   virtual bool IsSeparator() { return false; }
   virtual bool IsOwnerDrawn() { return false; }
@@ -40,7 +42,8 @@ class VMenuItem : public VObject {
   virtual void GetText(VString* out);
   virtual void SetLook(int16_t look) { look_ = look; }
 
-  VMenu* GetMenu() const { return menu_; }
+  // The item menu the item belongs to (not owned).
+  VMenu* GetMenu() const;
   VCommand* GetCommand() const { return command_; }
   int32_t GetCommandNumber() const;
   // Menu and item commands both there and enabled.
@@ -57,7 +60,6 @@ class VMenuItem : public VObject {
   void SetValue(int32_t value) { value_ = value; }
 
  protected:
-  VMenu* menu_;
   VCommand* command_ = nullptr;
   int16_t height_ = 0;
   uint8_t selectable_ = 1;

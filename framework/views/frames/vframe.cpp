@@ -624,7 +624,7 @@ int32_t VFrame::PopUpMenu(VResFile* resFile, int16_t menuId, int32_t px, int32_t
   if (!gPopUpMenuRoutine) return 0;
   int32_t sx = 0, sy = 0;
   GetScreenOrigin(&sx, &sy);
-  return gPopUpMenuRoutine(resFile, menuId, sx + px, sy + py, checkedItem, small, GetLook());
+  return gPopUpMenuRoutine(this, resFile, menuId, sx + px, sy + py, checkedItem, small);
 }
 
 void VFrame::ShowDropFeedback(VDropSite* site, int32_t kind, const VRect* rect, const VPoint& point,

@@ -351,8 +351,9 @@ class VFrame : public VHostFrame, public VBufferGeometry {
 
 // The pop-up menus of the framework's menus: shows menu `menuId` of the
 // resource file at a screen point with an item checked, in the small size
-// when asked, drawn in a look; answers the chosen item (0: none). Installed
-// by the menus; without it PopUpMenu shows nothing.
-using PopUpMenuRoutine = int32_t (*)(VResFile* resFile, int16_t menuId, int32_t screenX, int32_t screenY,
-                                     int16_t checkedItem, bool small, VLook* look);
+// when asked, in the owner's look; the items find their commands through the
+// owner and tell it of the choice. Answers the chosen item (0: none).
+// Installed by the menus; without it PopUpMenu shows nothing.
+using PopUpMenuRoutine = int32_t (*)(VFrame* owner, VResFile* resFile, int16_t menuId, int32_t screenX,
+                                     int32_t screenY, int16_t checkedItem, bool small);
 void InstallPopUpMenuRoutine(PopUpMenuRoutine routine);

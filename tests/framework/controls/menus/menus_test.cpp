@@ -166,6 +166,17 @@ TEST_F(MenusTest, HierarchicalItemTakesItsSubMenusTitle) {
   EXPECT_STREQ(chars, "Sizes");
   EXPECT_EQ(menu.FindItemWithSubMenu(5), item);
   EXPECT_EQ(menu.FindItemDeep(6), static_cast<VMenu*>(item->GetSubMenuIfAny())->GetItem(1));
+
+  // Menus that name each other (or themselves) as sub-menus: the item that
+  // would open a menu already open above it gets no sub-menu.
+  AddMenu(210, MenuBytes("Loop", 0, {{"211", 0, 5, "HIER", 0, 0}, {"210", 0, 5, "HIER", 0, 0}}));
+  AddMenu(211, MenuBytes("Back", 5, {{"210", 0, 5, "HIER", 0, 0}}));
+  VMenu loop(owner_, port_, 0, file_, 210);
+  auto* down = static_cast<VMenuHierItem*>(loop.GetItem(1));
+  ASSERT_NE(down->GetSubMenuIfAny(), nullptr);
+  auto* back = static_cast<VMenuHierItem*>(static_cast<VMenu*>(down->GetSubMenuIfAny())->GetItem(1));
+  EXPECT_EQ(back->GetSubMenuIfAny(), nullptr);
+  EXPECT_EQ(static_cast<VMenuHierItem*>(loop.GetItem(2))->GetSubMenuIfAny(), nullptr);
 }
 
 TEST_F(MenusTest, MarksFollowOwnValueAndRadioGroup) {
@@ -254,6 +265,15 @@ TEST_F(MenusTest, SelfDrawnMenuScrollsByThreeInTheOuterHalfOfAStrip) {
   // A hot item is the one under the mouse; out of the menu, none.
   EXPECT_EQ(menu.Track(port_, width, h, 5, row + 1, 0), 2);
   EXPECT_EQ(menu.Track(port_, width, h, -1, 5, 2), 0);
+
+  // Rows taller in all than 16 bits hold still scroll.
+  VMenu tall(owner_, port_, 0, nullptr, 0);
+  while (tall.GetItemCount() * row <= INT16_MAX) new VMenuTextItem(&tall, 0, &text, nullptr);
+  int32_t room = 10 * row;
+  tall.Measure(port_, &width, &room);
+  EXPECT_EQ(tall.GetTotalHeight(), INT16_MAX);
+  tall.Track(port_, width, room, 5, room - 1, 0);
+  EXPECT_EQ(tall.GetFirstVisible(), 4);
 }
 
 TEST_F(MenusTest, SeparatorIsNeverHot) {
@@ -346,6 +366,17 @@ TEST_F(MenusTest, PatternMenuGeometryAndFirstCell) {
 }
 
 TEST_F(MenusTest, FontMenuTakesFirstFontAndChecksOne) {
+  {
+    // Before the lists are loaded the menu is empty; built for a bar again
+    // and again it still listens to its command once.
+    VCommand* command = owner_->Add(61);
+    VFontMenu empty(owner_, 61, true);
+    empty.BuildNative(port_, false, true);
+    empty.BuildNative(port_, false, true);
+    EXPECT_EQ(command->GetMenuBridges().GetCount(), 1);
+    empty.DestroyNative(true);
+    EXPECT_EQ(command->GetMenuBridges().GetCount(), 0);
+  }
   gSystem->LoadFontLists();
   VStringArray* fonts = gSystem->GetFontList(true);
   ASSERT_NE(fonts, nullptr);
@@ -459,6 +490,23 @@ TEST_F(MenusTest, PopUpShiftedOpensLeftOfThePointAndAppliesTheChoice) {
     EXPECT_EQ(owner_->heard, (std::vector<std::string>{"2:6"}));
     EXPECT_EQ(menu.GetNativeMenu(), nullptr);
     EXPECT_EQ(MenuRegistrationCount(), 0);
+  }
+  {
+    // A view's pop-up: the asked-for item shows checked, the choice reaches
+    // the view and answers the item; the menu is gone after.
+    NativeMenuResponder responder;
+    responder.ChoosePosition(0);
+    EXPECT_EQ(PopUpFrameMenu(owner_, file_, 128, 20, 30, 2, true), 1);
+    ASSERT_EQ(responder.Pops().size(), 1u);
+    EXPECT_EQ(responder.Pops()[0].states, (std::vector<win::UINT>{0, win::MFS_CHECKED}));
+    EXPECT_EQ(responder.Pops()[0].where.x, 20);
+    EXPECT_EQ(owner_->heard.back(), "1:5");
+    EXPECT_EQ(MenuRegistrationCount(), 0);
+    EXPECT_EQ(win::LiveMenuCount(), 0);
+    // The views reach it through VFrame::PopUpMenu.
+    responder.Cancel();
+    EXPECT_EQ(owner_->PopUpMenu(nullptr, 128, 0, 0, 0, false), 0);
+    EXPECT_EQ(responder.Pops().size(), 2u);
   }
   win::DestroyWindow(frame);
   win::ResetNativeWindows();

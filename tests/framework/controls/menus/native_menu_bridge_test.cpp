@@ -4,6 +4,7 @@
 // frame window procedure.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,7 +44,15 @@ std::vector<win::UINT>& FrameHeard() {
   return heard;
 }
 
+// Run when the window's own procedure hears WM_ENTERIDLE (the shell's idle
+// turn, in which other work may run).
+std::function<void()>& OnFrameIdle() {
+  static std::function<void()> idle;
+  return idle;
+}
+
 win::LRESULT ShellFrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message == win::WM_ENTERIDLE && OnFrameIdle()) OnFrameIdle()();
   if (message == win::WM_COMMAND || message == win::WM_INITMENU || message == win::WM_MENUSELECT ||
       message == win::WM_ENTERMENULOOP || message == win::WM_MEASUREITEM || message == win::WM_DRAWITEM ||
       message == win::WM_ENTERIDLE)
@@ -76,6 +85,7 @@ class NativeBridgeTest : public ViewsTest {
     win::ResetNativeWindows();
     win::ResetMessageBoxes();
     FrameHeard().clear();
+    OnFrameIdle() = nullptr;
     usedBefore_ = gMemPool->GetUsedBytes();
     gSystem = new VSystem();
     keptFile_ = gHostResFile;
@@ -228,6 +238,17 @@ TEST_F(NativeBridgeTest, ItemsCarryStateMarksShortcutlessTextAndReusedIdentifier
   next->BuildNative(port_, true, false);
   for (int32_t p = 0; p < 3; ++p) EXPECT_EQ(Info(next->GetNativeMenu(), p).wID, ids[size_t(p)]) << "identifiers are given again";
   next->DestroyNative(true);
+
+  // Identifiers stay below the system commands: once they are all taken a
+  // registration answers 0 and keeps nothing (the fixture checks memory).
+  int32_t made = 0;
+  while (VMenuRegistration::Register(next, 1) != 0) ++made;
+  EXPECT_EQ(made, 0xF000 - 1);
+  EXPECT_EQ(VMenuRegistration::Register(next, 1), 0);
+  EXPECT_EQ(MenuRegistrationCount(), 0xF000 - 1);
+  VMenuRegistration::RemoveRegistrations(next);
+  EXPECT_EQ(VMenuRegistration::Register(next, 1), 1) << "the first slot again";
+  VMenuRegistration::RemoveRegistrations(next);
   delete next;
   delete menu;
   EXPECT_EQ(VMenuRegistration::FindRegistration(0), nullptr);
@@ -251,6 +272,29 @@ TEST_F(NativeBridgeTest, APopUpChoiceReachesTheMenusOwnerAndCancelChoosesNothing
   EXPECT_EQ(chosen, nullptr);
   EXPECT_EQ(FrameHeard(), (std::vector<win::UINT>{win::WM_ENTERMENULOOP, win::WM_ENTERMENULOOP}))
       << "the window's own procedure had the pop-up's messages passed on, then got it back";
+
+  // A pop-up asked for while one is open (from the window's idle turn) is
+  // refused; the open one ends as scripted and the window gets its own
+  // procedure back.
+  VMenu* other = PlainMenu(1);
+  other->BuildNative(port_, true, false);
+  bool nested = true;
+  OnFrameIdle() = [&] {
+    VMenuBase* innerChosen = nullptr;
+    int16_t innerItem = 0;
+    nested = TrackNativePopUp(other, 0, 0, &innerChosen, &innerItem);
+  };
+  responder.HoverAt(5, 5);
+  responder.ChoosePosition(2);
+  ASSERT_TRUE(TrackNativePopUp(menu, 30, 40, &chosen, &item));
+  OnFrameIdle() = nullptr;
+  EXPECT_FALSE(nested);
+  EXPECT_EQ(item, 3);
+  FrameHeard().clear();
+  win::SendMessageA(frame_, win::WM_ENTERMENULOOP, 0, 0);
+  EXPECT_EQ(FrameHeard(), (std::vector<win::UINT>{win::WM_ENTERMENULOOP}));
+  other->DestroyNative(true);
+  delete other;
   menu->DestroyNative(true);
   delete menu;
 }
@@ -397,6 +441,78 @@ TEST_F(NativeBridgeTest, ABarFromItsResourceInstallsRestoresAndRecordsChoices) {
       << "a menu bar that is not the framework's keeps its own handling";
   delete menuBar;
   win::DestroyMenu(shell);
+}
+
+// Delivers what the menu loop posted to the frame window.
+void DispatchPosted(win::HWND window) {
+  win::MSG msg{};
+  while (win::PeekMessageA(&msg, window, 0, 0, win::PM_REMOVE)) win::DispatchMessageA(&msg);
+}
+
+TEST_F(NativeBridgeTest, ABarsMenusAreChosenThroughTheMenuLoopAndAGoneGridMenuIsForgotten) {
+  owner_->Add(7);
+  owner_->Add(8);
+  owner_->Add(60);
+  owner_->Add(50);
+  AddStored(FourCC("XMNU"), 300, StoredMenu("File", 50, {{"Open", 7}, {"Save", 8}}));
+  std::vector<uint8_t> stored(68, 0);
+  StoreBE16(&stored[64], 1);
+  StoreBE16(&stored[66], 300);
+  AddStored(FourCC("XMBR"), 402, stored);
+  auto* menuBar = new VMenuBar(owner_, file_, 402);
+  auto* colours = new VColorMenu(static_cast<VFrame*>(owner_), 60);
+  menuBar->AddMenu(colours, false);
+  menuBar->InstallSaving();
+  NativeMenuResponder responder;
+
+  // A text item: its registration names (menu, item).
+  responder.ChoosePosition(1);
+  EXPECT_NE(responder.OpenBarMenu(frame_, 0), win::kMenuTrackCancelled);
+  DispatchPosted(frame_);
+  EXPECT_EQ(menuBar->GetChosenMenu(), menuBar->GetMenus().GetAt(1));
+  EXPECT_EQ(menuBar->GetChosenItem(), 2);
+
+  // The colour menu's single item has identifier 0: the hovered cell is the choice.
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  colours->GetItemRect(5, &x, &y, &w, &h);
+  responder.HoverAt(x + w / 2, y + h / 2);
+  responder.ChooseHovered();
+  EXPECT_EQ(responder.OpenBarMenu(frame_, 1), 0);
+  EXPECT_EQ(responder.Pops().back().measured, 1);
+  DispatchPosted(frame_);
+  EXPECT_EQ(menuBar->GetChosenMenu(), colours);
+  EXPECT_EQ(menuBar->GetChosenItem(), 5);
+  EXPECT_EQ(responder.OpenBarMenu(frame_, 2), win::kMenuTrackCancelled) << "no third title";
+
+  // An owner-drawn control of the window (not a menu item) keeps its own drawing.
+  constexpr win::UINT kButtonControl = 4;
+  FrameHeard().clear();
+  win::DRAWITEMSTRUCT dis{};
+  dis.CtlType = kButtonControl;
+  win::MEASUREITEMSTRUCT mis{kButtonControl, 1, 0, 0, 0, 0};
+  win::SendMessageA(frame_, win::WM_DRAWITEM, 1, reinterpret_cast<win::LPARAM>(&dis));
+  win::SendMessageA(frame_, win::WM_MEASUREITEM, 1, reinterpret_cast<win::LPARAM>(&mis));
+  EXPECT_EQ(FrameHeard(), (std::vector<win::UINT>{win::WM_DRAWITEM, win::WM_MEASUREITEM}));
+  // So does a control's notification, whatever its identifier.
+  menuBar->SetChoice(nullptr, 0);
+  FrameHeard().clear();
+  win::SendMessageA(frame_, win::WM_COMMAND, 2, reinterpret_cast<win::LPARAM>(frame_));
+  EXPECT_EQ(FrameHeard(), (std::vector<win::UINT>{2u}));
+  EXPECT_EQ(menuBar->GetChosenMenu(), nullptr);
+
+  // Once the colour menu's native side is gone, an identifier without
+  // registration chooses nothing (the hovered menu is no longer there).
+  menuBar->Restore();
+  delete menuBar;
+  colours->DestroyNative(true);
+  EXPECT_EQ(GetHoveredSelfDrawnMenu(), nullptr);
+  menuBar = new VMenuBar(owner_, file_, 402);
+  menuBar->InstallSaving();
+  win::SendMessageA(frame_, win::WM_COMMAND, 0, 0);
+  EXPECT_EQ(menuBar->GetChosenMenu(), nullptr);
+  menuBar->Restore();
+  delete menuBar;
+  delete colours;
 }
 
 TEST_F(NativeBridgeTest, ABarWithoutItsResourceIsEmptyAndShortCountsReadWhatIsThere) {

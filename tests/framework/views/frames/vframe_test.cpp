@@ -290,6 +290,7 @@ TEST_F(VFrameTest, KeysTravelAlongTheChainOfHandlersUntilOneAnswers) {
 }
 
 struct PopUpCall {
+  VFrame* owner = nullptr;
   int16_t menuId = 0;
   int32_t x = 0, y = 0;
   int16_t checked = 0;
@@ -297,8 +298,8 @@ struct PopUpCall {
 };
 PopUpCall gPopUpCall;
 
-int32_t RecordPopUp(VResFile*, int16_t menuId, int32_t x, int32_t y, int16_t checked, bool small, VLook*) {
-  gPopUpCall = PopUpCall{menuId, x, y, checked, small};
+int32_t RecordPopUp(VFrame* owner, VResFile*, int16_t menuId, int32_t x, int32_t y, int16_t checked, bool small) {
+  gPopUpCall = PopUpCall{owner, menuId, x, y, checked, small};
   return 3;
 }
 
@@ -314,6 +315,7 @@ TEST_F(VFrameTest, APopUpMenuOpensAtTheFramesScreenOriginWithItsCheckAndSize) {
   InstallPopUpMenuRoutine(&RecordPopUp);
   EXPECT_EQ(frame->PopUpMenu(nullptr, 540, 7, 8, 2, true), 3);
   InstallPopUpMenuRoutine(nullptr);
+  EXPECT_EQ(gPopUpCall.owner, frame) << "the menu's items reach the frame that showed it";
   EXPECT_EQ(gPopUpCall.menuId, 540);
   EXPECT_EQ(gPopUpCall.x, sx + 7);
   EXPECT_EQ(gPopUpCall.y, sy + 8);
