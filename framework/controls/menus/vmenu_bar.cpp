@@ -62,6 +62,11 @@ VMenuBar::~VMenuBar() {
   // The titles are taken out first: their menus' native menus are the
   // menus' own (a menu-bar toolbar's buttons keep theirs).
   if (nativeMenu_) {
+    // A bar deleted while the window still shows it hands the window back
+    // the menu it replaced (or none), never a destroyed handle.
+    auto* window = static_cast<win::HWND>(FrameMenuWindow());
+    if (window && win::GetMenu(window) == nativeMenu_)
+      win::SetMenu(window, savedMenus_.IsEmpty() ? nullptr : static_cast<win::HMENU>(savedMenus_.Pop()));
     while (win::GetMenuItemCount(nativeMenu_) > 0) win::RemoveMenu(nativeMenu_, 0, win::MF_BYPOSITION);
     win::DestroyMenu(nativeMenu_);
     nativeMenu_ = nullptr;

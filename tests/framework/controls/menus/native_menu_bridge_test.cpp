@@ -440,6 +440,15 @@ TEST_F(NativeBridgeTest, ABarFromItsResourceInstallsRestoresAndRecordsChoices) {
                                                   win::WM_ENTERIDLE, 9u}))
       << "a menu bar that is not the framework's keeps its own handling";
   delete menuBar;
+
+  // A bar deleted while the window shows it gives the window back the menu
+  // it replaced, not a destroyed handle.
+  menuBar = new VMenuBar(owner_, file_, 400);
+  menuBar->InstallSaving();
+  ASSERT_EQ(win::GetMenu(frame_), menuBar->GetNativeMenu());
+  delete menuBar;
+  EXPECT_EQ(win::GetMenu(frame_), shell);
+  EXPECT_TRUE(win::IsMenu(win::GetMenu(frame_)));
   win::DestroyMenu(shell);
 }
 
