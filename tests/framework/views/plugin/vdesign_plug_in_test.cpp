@@ -126,6 +126,18 @@ TEST_F(DesignAreaTest, BlockGivesPlaceNameSharedFlagAndTable) {
   EXPECT_EQ(area.GetTable(), 9);
   EXPECT_TRUE(area.IsShared());
   area.Close();
+
+  // A length byte past the host's 32-byte buffer reads only the buffer.
+  std::vector<uint8_t> longName(32, 'x');
+  longName[0] = 200;
+  longName[1] = '<', longName[2] = '>';
+  AreaEventRecord record;
+  record.kind = kDesignDraw;
+  Rect rect{0, 0, 10, 10};
+  AreaEventBlock block{&record, &rect, longName.data(), nullptr};
+  SheetDesignArea clipped(&block);
+  EXPECT_EQ(AsText(*clipped.GetAreaName()), std::string(29, 'x'));
+  clipped.Close();
 }
 
 TEST_F(DesignAreaTest, DescriptionNamesTheStorageField) {
