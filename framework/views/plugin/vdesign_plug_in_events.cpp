@@ -34,9 +34,9 @@ VDesignPlugIn::VDesignPlugIn(const AreaEventBlock* block) : VFrame(nullptr, null
       shared_ = uint8_t(record->where.v & 0xFF);
       table_ = record->modifiers;
     } else if (record->kind == kDesignTakeDocument && record->when != 0) {
-      const auto* info = reinterpret_cast<const AreaCreationInfo*>(record->when);
-      shared_ = info->shared;
-      table_ = info->table;
+      const auto* design = reinterpret_cast<const AreaDesignRecord*>(record->when);
+      shared_ = design->creation.shared;
+      table_ = design->creation.table;
     }
   }
   if (const uint8_t* name = block->name) {
@@ -92,7 +92,8 @@ void VDesignPlugIn::HandleDesignEvent(AreaEventBlock* block) {
       if (DocumentsApply()) record->message = kDesignQuery;
       break;
     case kDesignTakeDocument: {
-      const auto* document = reinterpret_cast<const PlugInDocumentRecord*>(record->when);
+      const auto* design = reinterpret_cast<const AreaDesignRecord*>(record->when);
+      const PlugInDocumentRecord* document = design ? &design->document : nullptr;
       const bool apply = DocumentsApply() && document;
       TakeDocument(apply ? document->data : nullptr, apply ? document->size : 0);
       break;
