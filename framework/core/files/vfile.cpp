@@ -181,7 +181,8 @@ int16_t VFile::Read(void* buffer, int32_t* count) {
 }
 
 int16_t VFile::ReadAt(void* buffer, int32_t* count, int32_t position) {
-  int16_t err = SetPosition(position);
+  // Files open only for reading are read at a place too.
+  int16_t err = SetPositionFromStart(position);
   if (err != 0) {
     if (count != nullptr) *count = 0;
     return err;
@@ -205,7 +206,7 @@ int16_t VFile::WriteAt(const void* data, int32_t count, int32_t position) {
 }
 
 int16_t VFile::SetPosition(int32_t position) {
-  if (!IsOpen()) return verr::kNotOpen;
+  if (!CanWrite()) return verr::kReadOnlyAccess;
   // Without a high half the distance is signed: a negative one moves nothing.
   win::SetFilePointer(ref_.Native(), position, nullptr, win::FILE_BEGIN);
   return 0;

@@ -90,6 +90,7 @@ class VFile : public VFileSystemItem {
   int16_t Create(bool replace);
   // A new file holding an empty resource map (288 bytes).
   int16_t CreateResourceFile(bool keepOpen, bool replace);
+  // The place of the next write: 213 unless the file is open for writing.
   int16_t SetPosition(int32_t position);
   // From the start of the file; 201 when it is not open.
   int16_t SetPositionFromStart(int32_t position);

@@ -124,7 +124,7 @@ int16_t VFile::CopyBetween(VFile* source, VFile* destination) {
     // The streams hold the files open and mark the destination busy; the
     // bytes go straight between the files, whose sizes and positions are
     // 64-bit where the streams' stop at 2 GiB.
-    source->SetPosition(0);
+    source->SetPositionFromStart(0);
     destination->SetPosition(0);
     int64_t remaining = source->GetSize64();
     int32_t blockSize = remaining < kCopyBlock ? int32_t(remaining) : kCopyBlock;

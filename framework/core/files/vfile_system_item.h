@@ -40,6 +40,8 @@ class VFileSystemItem : public VObject {
   // Opens the item to the owner's group (see win_security.h): 0, or -1 when
   // the system reported success with an error pending.
   virtual int16_t AllowEveryone();
+  // False for files and folders alike (IsFolder tells them apart).
+  virtual bool IsFolderItem() const { return false; }
 
   // The full path: files add "." + extension text, or the extension their
   // type gives.
@@ -60,6 +62,9 @@ class VFileSystemItem : public VObject {
 
   // The full path in the Windows set, for the "A" system calls.
   std::string GetAnsiPath() const;
+  // The native path the system calls take (the same text), zero-terminated
+  // through c_str().
+  std::string GetNativePath() const { return GetAnsiPath(); }
   // "\\?\" and the full path, for the "W" system calls (relative paths get
   // no prefix).
   std::u16string GetWidePath() const;

@@ -14,7 +14,7 @@
 //   600, 609 properties: modifiers 1536 when the record then holds a document, else 0
 //   601, 610 release a document block handed out by properties
 //   603, 608 message 603 (when documents apply)
-//   605      take the document of the record at `when`
+//   605      take the document of the record at `when` (an AreaDesignRecord)
 //   606      OnDesignClose, then Close
 #pragma once
 
@@ -23,6 +23,7 @@
 #include "framework/core/strings/vuni_string.h"
 #include "framework/views/frames/vframe.h"
 #include "framework/views/plugin/vplug_in_doc_access.h"
+#include "framework/views/plugin/vplugin.h"
 
 struct AreaEventBlock;
 class VPlugInDocMgr;
@@ -43,6 +44,14 @@ enum : int16_t {
   kDesignQueryAgain = 608,
   kDesignPropertiesAgain = 609,
   kDesignReleaseAgain = 610,
+};
+
+// The host's structure at `when` of event 605: the area's document record
+// and the creation fields the design area is made from (table, shared flag),
+// one structure seen both ways.
+struct AreaDesignRecord {
+  PlugInDocumentRecord document{};
+  AreaCreationInfo creation;
 };
 
 // The host's drawing structure of event 607: the port it draws for (which

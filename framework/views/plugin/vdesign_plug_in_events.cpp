@@ -19,7 +19,7 @@ constexpr int32_t kDesignHasDocument = 1536;
 // The first character of a name in the Mac set that marks a shared area in
 // older forms, and the prefix that does so now.
 constexpr uint8_t kSharedMark = 0xD7;
-
+constexpr uint8_t kAreaNameMax = 31;
 
 }  // namespace
 
@@ -34,17 +34,19 @@ VDesignPlugIn::VDesignPlugIn(const AreaEventBlock* block) : VFrame(nullptr, null
       shared_ = uint8_t(record->where.v & 0xFF);
       table_ = record->modifiers;
     } else if (record->kind == kDesignTakeDocument && record->when != 0) {
-      const auto* info = reinterpret_cast<const AreaCreationInfo*>(record->when);
-      shared_ = info->shared;
-      table_ = info->table;
+      const auto* design = reinterpret_cast<const AreaDesignRecord*>(record->when);
+      shared_ = design->creation.shared;
+      table_ = design->creation.table;
     }
   }
   if (const uint8_t* name = block->name) {
+    // The host's buffer holds 31 characters whatever its length byte says.
+    const uint8_t length = name[0] < kAreaNameMax ? name[0] : kAreaNameMax;
     int32_t skip = 0;
-    if (name[0] >= 1 && name[1] == kSharedMark) skip = 1;
-    else if (name[0] >= 2 && name[1] == '<' && name[2] == '>') skip = 2;
+    if (length >= 1 && name[1] == kSharedMark) skip = 1;
+    else if (length >= 2 && name[1] == '<' && name[2] == '>') skip = 2;
     Str255 rest;
-    rest[0] = uint8_t(name[0] - skip);
+    rest[0] = uint8_t(length - skip);
     std::memcpy(rest + 1, name + 1 + skip, rest[0]);
     name_.SetMacPString(rest);
   }
@@ -90,7 +92,8 @@ void VDesignPlugIn::HandleDesignEvent(AreaEventBlock* block) {
       if (DocumentsApply()) record->message = kDesignQuery;
       break;
     case kDesignTakeDocument: {
-      const auto* document = reinterpret_cast<const PlugInDocumentRecord*>(record->when);
+      const auto* design = reinterpret_cast<const AreaDesignRecord*>(record->when);
+      const PlugInDocumentRecord* document = design ? &design->document : nullptr;
       const bool apply = DocumentsApply() && document;
       TakeDocument(apply ? document->data : nullptr, apply ? document->size : 0);
       break;

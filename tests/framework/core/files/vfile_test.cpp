@@ -141,6 +141,9 @@ TEST_F(VFileTest, EachFailureHasItsCode) {
   Put("dir/full/x", "");
   VFile open("C:\\a.txt", kUnknownFileType, 0, 0);
   ASSERT_EQ(open.Open(3), 0);
+  Put("r.txt", "xyz");
+  VFile reading("C:\\r.txt", kUnknownFileType, 0, 0);
+  ASSERT_EQ(reading.Open(1), 0);
   VFile missing("C:\\none.txt", kUnknownFileType, 0, 0);
   VFile closed("C:\\a.txt", kUnknownFileType, 0, 0);
   VFolder existing("C:\\dir");
@@ -165,7 +168,8 @@ TEST_F(VFileTest, EachFailureHasItsCode) {
       {"close lax", closed.Close(false), 0},
       {"flush closed", closed.Flush(), verr::kNotOpen},
       {"read closed", closed.Read(buffer, &count), verr::kNotOpen},
-      {"position closed", closed.SetPosition(0), verr::kNotOpen},
+      {"position closed", closed.SetPosition(0), verr::kReadOnlyAccess},
+      {"position reading", reading.SetPosition(0), verr::kReadOnlyAccess},
       {"write closed", closed.Write("x", 1), verr::kReadOnlyAccess},
       {"delete open", open.Delete(), verr::kAlreadyOpen},
       {"delete missing", missing.Delete(), verr::kFileNotFound},
@@ -191,6 +195,10 @@ TEST_F(VFileTest, EachFailureHasItsCode) {
   EXPECT_EQ(open.ReadAt(buffer, &count, 1), verr::kEndOfData);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(std::string(buffer, 2), "bc");
+  // A file open only for reading is still read at a place.
+  count = 8;
+  EXPECT_EQ(reading.ReadAt(buffer, &count, 2), verr::kEndOfData);
+  EXPECT_EQ(std::string(buffer, size_t(count)), "z");
 
   // A refused close still closes the file.
   RefusingGuard guard;

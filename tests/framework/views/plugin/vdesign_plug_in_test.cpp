@@ -116,16 +116,34 @@ TEST_F(DesignAreaTest, BlockGivesPlaceNameSharedFlagAndTable) {
     EXPECT_EQ(area.GetWindowFrame(), nullptr);
     area.Close();
   }
-  // Event 605 reads the host's creation structure at `when`.
+  // Event 605's structure at `when` gives the area its table and shared
+  // flag and, to the event itself, the document.
   AreaObject sender("Sheet", 0, 0, 10, 10);
-  AreaCreationInfo info;
-  info.table = 9;
-  info.shared = 1;
-  sender.Event(kDesignTakeDocument, 0, reinterpret_cast<intptr_t>(&info));
+  const std::vector<uint8_t> document = Document("taken");
+  AreaDesignRecord design;
+  design.creation.table = 9;
+  design.creation.shared = 1;
+  design.document.data = const_cast<uint8_t*>(document.data());
+  design.document.size = int32_t(document.size());
+  sender.Event(kDesignTakeDocument, 0, reinterpret_cast<intptr_t>(&design));
   SheetDesignArea area(&sender.block);
   EXPECT_EQ(area.GetTable(), 9);
   EXPECT_TRUE(area.IsShared());
+  area.HandleDesignEvent(&sender.block);
+  EXPECT_EQ(area.loaded, std::string(document.begin(), document.end()));
   area.Close();
+
+  // A length byte past the host's 32-byte buffer reads only the buffer.
+  std::vector<uint8_t> longName(32, 'x');
+  longName[0] = 200;
+  longName[1] = '<', longName[2] = '>';
+  AreaEventRecord record;
+  record.kind = kDesignDraw;
+  Rect rect{0, 0, 10, 10};
+  AreaEventBlock block{&record, &rect, longName.data(), nullptr};
+  SheetDesignArea clipped(&block);
+  EXPECT_EQ(AsText(*clipped.GetAreaName()), std::string(29, 'x'));
+  clipped.Close();
 }
 
 TEST_F(DesignAreaTest, DescriptionNamesTheStorageField) {
@@ -235,7 +253,9 @@ TEST_F(DesignAreaTest, DocumentEventsMoveTheAreasDocument) {
   AreaObject sender("Sheet", 0, 0, 80, 30);
 
   // 605 hands the document over; 26 loads it before drawing.
-  sender.Event(kDesignTakeDocument, 0, reinterpret_cast<intptr_t>(&record));
+  AreaDesignRecord design;
+  design.document = record;
+  sender.Event(kDesignTakeDocument, 0, reinterpret_cast<intptr_t>(&design));
   auto* area = new SheetDesignArea(&sender.block);
   area->HandleDesignEvent(&sender.block);
   EXPECT_EQ(area->loaded, std::string(bytes.begin(), bytes.end()));
@@ -299,12 +319,14 @@ TEST_F(DesignAreaTest, WithoutObjectDocumentsTheDocumentEventsDoNothing) {
   PlugInDocumentRecord record{};
   record.data = bytes.data();
   record.size = int32_t(bytes.size());
+  AreaDesignRecord design;  // begins with the document record
+  design.document = record;
   AreaObject sender("Sheet", 0, 0, 80, 30);
   const int16_t kinds[] = {kDesignTakeDocument, kDesignDraw, kDesignProperties, kDesignQuery};
   for (int16_t kind : kinds) {
     const bool inMessage = kind == kDesignProperties;
     sender.Event(kind, inMessage ? reinterpret_cast<intptr_t>(&record) : 0,
-                 inMessage ? 0 : reinterpret_cast<intptr_t>(&record));
+                 inMessage ? 0 : reinterpret_cast<intptr_t>(&design));
     sender.record.modifiers = 5;
     auto* area = new SheetDesignArea(&sender.block, false);
     area->HandleDesignEvent(&sender.block);

@@ -343,6 +343,20 @@ TEST_F(PackageTest, DesignEventsUseAShortLivedDesignArea) {
   Log().clear();
   Send(&sender, kDesignTakeDocument);
   EXPECT_TRUE(Log().empty());
+
+  // The later design kinds are no design area's: they reach the live area
+  // in the slot, which declines them; 605 reaches neither.
+  Create(&sender);
+  for (int16_t kind : {kDesignDrawInto, kDesignQueryAgain, kDesignPropertiesAgain, kDesignReleaseAgain}) {
+    Log().clear();
+    Send(&sender, kind);
+    EXPECT_EQ(Log(), std::vector<std::string>{"Sheet " + std::to_string(kind)}) << kind;
+    EXPECT_EQ(sender.record.modifiers, 112) << kind;
+  }
+  Log().clear();
+  Send(&sender, kDesignTakeDocument);
+  EXPECT_TRUE(Log().empty());
+  Send(&sender, kAreaClosing, kAreaMsgForceClose);
 }
 
 TEST_F(PackageTest, QueryAnswersIntoTheHostsStructure) {
