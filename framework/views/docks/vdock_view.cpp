@@ -147,7 +147,7 @@ void VDockView::RemoveChild(VFrame* frame) {
 
 // ---- loading
 
-void VDockView::Load(VPort* port, VResFile* resFile, int16_t id) {
+void VDockView::Load(VPort* port, VResFileBase* resFile, int16_t id) {
   id_ = id;
   if (!resFile) return;
   uint8_t flag = 0;
@@ -381,7 +381,7 @@ void VDockView::Idle(int16_t flag) {
   if (layoutPending_) Layout();
 }
 
-VFrame* VDockView::CreateCustomItem(VToolbar*, VPort*, VResFile*, uint32_t, int16_t) { return nullptr; }
+VFrame* VDockView::CreateCustomItem(VToolbar*, VPort*, VResFileBase*, uint32_t, int16_t) { return nullptr; }
 
 // ---- bars
 

@@ -343,7 +343,7 @@ TEST_F(DockTest, TheDialogAreaOfTheCheckListHoldsAScrollerWithTheFilledList) {
 // Makes the bars a loading dock asks for and logs each request.
 std::vector<std::string>* gMade = nullptr;
 
-VView* MakeLoggedBar(VDockView* dock, VPort*, VResFile*, VDockBarKind kind, int16_t id) {
+VView* MakeLoggedBar(VDockView* dock, VPort*, VResFileBase*, VDockBarKind kind, int16_t id) {
   gMade->push_back(std::to_string(int32_t(kind)) + ":" + std::to_string(id));
   switch (kind) {
     case VDockBarKind::kStatusBar: {
