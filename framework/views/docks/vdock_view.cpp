@@ -103,6 +103,14 @@ VDockView::~VDockView() {
   }
   delete statusBar_;
   statusBar_ = nullptr;
+  // The menu bar and bars taken out of every list are still children that
+  // would tell the dock of their going after it is no longer one.
+  for (int32_t i = children_.GetCount(); i >= 1; --i) {
+    if (i > children_.GetCount()) continue;
+    VFrame* child = children_.GetAt(i);
+    if (dynamic_cast<VToolbar*>(child) || dynamic_cast<VStatusBar*>(child)) delete child;
+  }
+  menuBar_ = nullptr;
 }
 
 VChainListOf<VToolbar*>& VDockView::BarsAt(uint8_t position) {
