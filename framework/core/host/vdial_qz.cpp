@@ -567,14 +567,9 @@ intptr_t VDialQZ::AreaRoutine(intptr_t* privateData, const uint8_t* name, Rect* 
   if (!record) return 0;
   // The name as a C text of at most 31 characters, as the block carries it.
   char text[32] = {};
-  Str31 kept = {};
-  if (name) {
-    const uint8_t length = name[0] < 31 ? name[0] : 31;
-    std::memcpy(text, name + 1, length);
-    kept[0] = length;
-    std::memcpy(kept + 1, name + 1, length);
-  }
-  AreaEventBlock block{record, rect, name ? const_cast<uint8_t*>(name) : kept, privateData};
+  Str31 empty = {};
+  if (name) std::memcpy(text, name + 1, name[0] < 31 ? name[0] : 31);
+  AreaEventBlock block{record, rect, name ? const_cast<uint8_t*>(name) : empty, privateData};
   return AreaCallback(&block, text, privateData ? *privateData : 0, record->kind);
 }
 
