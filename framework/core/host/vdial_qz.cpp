@@ -5,6 +5,7 @@
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vres_file.h"
+#include "framework/core/views/vhost_frame.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/menus.h"
@@ -48,6 +49,8 @@ constexpr int32_t kCommandGroupDialog = 262;
 constexpr int32_t kAreaCreated = 16;
 constexpr int32_t kAreaCreated602 = 602;
 constexpr int32_t kAreaDeleted = 17;
+// The message a framework area writes when it refuses to close.
+constexpr intptr_t kAreaRefusesClose = 122;
 
 // A PString as a zero-terminated text (out holds 256 bytes).
 void PStringToC(const uint8_t* p, char* out) {
@@ -96,7 +99,7 @@ VDialQZ::~VDialQZ() {
     delete area;
   }
   while (ownedAreas_.GetCount() > 0) {
-    VObject* area = ownedAreas_.GetFirst();
+    VHostFrame* area = ownedAreas_.GetFirst();
     ownedAreas_.RemoveAt(1, true);
     delete area;
   }
@@ -519,6 +522,7 @@ void VDialQZ::CommandEvent(const EventRecord* event) {
 intptr_t VDialQZ::AreaCallback(void* area, const char* name, intptr_t value, int32_t event) {
   if (gHostResFile) gHostResFile->BeginUse();
   intptr_t result = 0;
+  const int32_t count = gOpenDialogs ? gOpenDialogs->GetCount() : 0;
   if (event == kAreaCreated || event == kAreaCreated602) {
     EntryParamBlock b;
     ClearEntryBlock(&b);
@@ -526,27 +530,77 @@ intptr_t VDialQZ::AreaCallback(void* area, const char* name, intptr_t value, int
     SendHostCode(kCodeWindowDialog, &b);
     VDialQZ* dialog = b.error == 0 ? FindDialog(b.long1) : nullptr;
     if (dialog) result = dialog->AreaEventFor(area, name ? name : "", value, event);
-  } else if (auto* object = reinterpret_cast<VDialogArea*>(value)) {
-    result = object->AreaEvent(area, event, value);
-    if (event == kAreaDeleted) {
-      int32_t count = gOpenDialogs ? gOpenDialogs->GetCount() : 0;
-      for (int32_t i = 1; i <= count; ++i) gOpenDialogs->GetAt(i)->areas_.RemoveItem(object, true);
-      delete object;
+  } else if (value != 0) {
+    // The value is looked up, never trusted: an area deleted or unknown to
+    // every open dialog gets no event.
+    VHostFrame* frame = nullptr;
+    VDialQZ* holder = nullptr;
+    for (int32_t i = 1; i <= count && !frame && !holder; ++i) {
+      VDialQZ* dialog = gOpenDialogs->GetAt(i);
+      frame = dialog->FindOwnedArea(value);
+      if (!frame && dialog->areas_.IndexOf(reinterpret_cast<VDialogArea*>(value)) > 0) holder = dialog;
+    }
+    if (frame) {
+      auto* block = static_cast<AreaEventBlock*>(area);
+      if (block) frame->HandleAreaEvent(block);
+      // An area that refused to close stays; one that closed goes, and the
+      // host's slot no longer names it.
+      const bool refused = block && block->record && block->record->message == kAreaRefusesClose;
+      if (event == kAreaDeleted && !refused) {
+        if (block && block->privateData && *block->privateData == value) *block->privateData = 0;
+        delete frame;
+      }
+    } else if (holder) {
+      auto* object = reinterpret_cast<VDialogArea*>(value);
+      result = object->AreaEvent(area, event, value);
+      if (event == kAreaDeleted) {
+        for (int32_t i = 1; i <= count; ++i) gOpenDialogs->GetAt(i)->areas_.RemoveItem(object, true);
+        delete object;
+      }
     }
   }
   if (gHostResFile) gHostResFile->EndUse();
   return result;
 }
 
-void VDialQZ::AddOwnedArea(VObject* area) {
+intptr_t VDialQZ::AreaRoutine(intptr_t* privateData, const uint8_t* name, Rect* rect, AreaEventRecord* record) {
+  if (!record) return 0;
+  // The name as a C text of at most 31 characters, as the block carries it.
+  char text[32] = {};
+  Str31 empty = {};
+  if (name) std::memcpy(text, name + 1, name[0] < 31 ? name[0] : 31);
+  AreaEventBlock block{record, rect, name ? const_cast<uint8_t*>(name) : empty, privateData};
+  return AreaCallback(&block, text, privateData ? *privateData : 0, record->kind);
+}
+
+void VDialQZ::AddOwnedArea(VHostFrame* area) {
   if (area && ownedAreas_.IndexOf(area) == 0) ownedAreas_.Append(area);
 }
 
-void VDialQZ::RemoveOwnedArea(VObject* area) { ownedAreas_.RemoveItem(area, true); }
+void VDialQZ::RemoveOwnedArea(VHostFrame* area) { ownedAreas_.RemoveItem(area, true); }
+
+VHostFrame* VDialQZ::FindOwnedArea(intptr_t value) const {
+  for (int32_t i = 1; i <= ownedAreas_.GetCount(); ++i) {
+    VHostFrame* area = ownedAreas_.GetAt(i);
+    if (reinterpret_cast<intptr_t>(area) == value) return area;
+  }
+  return nullptr;
+}
 
 intptr_t VDialQZ::AreaEventFor(void* area, const char* name, intptr_t value, int32_t event) {
   VDialogArea* object = AreaObjectFor(name, event);
-  if (!object) return 0;
+  if (!object) {
+    // The framework's own areas are made from the event's block; a dialog
+    // that makes none never looks at it.
+    auto* block = static_cast<AreaEventBlock*>(area);
+    if (!block) return 0;
+    VStr<63> objectName;
+    objectName.SetCString(name, 1);
+    VHostFrame* frame = CreateArea(&objectName, block);
+    if (!frame) return 0;
+    frame->HandleAreaEvent(block);
+    return reinterpret_cast<intptr_t>(frame);
+  }
   areas_.Append(object);
   object->AreaEvent(area, event, value);
   // The host keeps the answer as the area's object for its later events.

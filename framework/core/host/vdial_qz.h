@@ -22,11 +22,13 @@
 #include <cstdint>
 
 #include "framework/root/vobject.h"
+#include "framework/core/host/varea_event.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/vchain_list.h"
 
 class VArrayValue;
 class VDialQZ;
+class VHostFrame;
 class VPicture;
 class VPictureArray;
 class VString;
@@ -95,7 +97,15 @@ class VDialQZ : public VObject {
   // For the creation events (16, 602) the dialog of the current port makes
   // the area's object, which is answered for the host to keep and pass back
   // as `value` with the area's later events; after event 17 it is deleted.
+  // The object is the dialog's AreaObjectFor or, when that gives none, the
+  // framework area of its CreateArea: then `area` is the event's
+  // AreaEventBlock, which every event hands to the area. A value that is
+  // none of the open dialogs' areas reaches nothing.
   static intptr_t AreaCallback(void* area, const char* name, intptr_t value, int32_t event);
+  // The same road for a host that passes the block's four parts: the event
+  // goes to the area the private-data slot holds (made by CreateArea from
+  // a creation event).
+  static intptr_t AreaRoutine(intptr_t* privateData, const uint8_t* name, Rect* rect, AreaEventRecord* record);
 
   // Only while no window exists. style 1..7 maps to the host's window kinds.
   void SetWindowKind(int32_t style, bool first, bool second, uint8_t flagByte);
@@ -206,8 +216,8 @@ class VDialQZ : public VObject {
   // The framework areas made with this dialog as owner: an area joins at
   // construction and leaves at destruction; the dialog deletes those still
   // listed with itself.
-  void AddOwnedArea(VObject* area);
-  void RemoveOwnedArea(VObject* area);
+  void AddOwnedArea(VHostFrame* area);
+  void RemoveOwnedArea(VHostFrame* area);
   int32_t CountOwnedAreas() const { return ownedAreas_.GetCount(); }
   // A command that one of the dialog's framework areas passes up. After it
   // the caller applies the pending object updates (EndUpdate).
@@ -246,6 +256,9 @@ class VDialQZ : public VObject {
   virtual bool Cancel(const char* name, int16_t option) { return true; }
   virtual bool Accept(const char* name, int16_t option) { return true; }
   virtual VDialogArea* AreaObjectFor(const char* areaName, int32_t event) { return nullptr; }
+  // The framework area for the named object, made from the creation
+  // event's block with this dialog as owner; none by default.
+  virtual VHostFrame* CreateArea(const VString* objectName, AreaEventBlock* block) { return nullptr; }
   virtual bool PrepareDialog() { return true; }
   virtual bool LoadValues() { return true; }
   virtual void Closing() {}
@@ -294,6 +307,8 @@ class VDialQZ : public VObject {
   void DataEvent(uint8_t type, EventRecord* event, const char* name, int16_t option);
   void CommandEvent(const EventRecord* event);
   intptr_t AreaEventFor(void* area, const char* name, intptr_t value, int32_t event);
+  // The framework area of this dialog whose address the value is, or null.
+  VHostFrame* FindOwnedArea(intptr_t value) const;
 
   // Object calls: a cleared block with +272 (and +310 when a name is given).
   void ObjectBlock(EntryParamBlock* block, const char* name) const;
@@ -320,7 +335,7 @@ class VDialQZ : public VObject {
   uint8_t accepted_ = 0;
   uint8_t hidden_ = 0;
   VChainListOf<VDialogArea*> areas_;
-  VChainListOf<VObject*> ownedAreas_;
+  VChainListOf<VHostFrame*> ownedAreas_;
   // Names of the objects given a list with AttachList (owned here).
   VChainListOf<VString*> attachedLists_;
 };

@@ -12,6 +12,7 @@
 #include "platform/tbx/window_records.h"
 
 class VString;
+struct AreaEventBlock;
 
 class VHostFrame : public VObject {
  public:
@@ -42,4 +43,7 @@ class VHostFrame : public VObject {
   // Draws the frame's host window between the layer's begin and end of an
   // update, in the host's interface look.
   virtual void UpdateWindow(int32_t look) { (void)look; }
+  // An area event for a frame that is a plug-in area on a host form (made
+  // by its dialog's CreateArea); other frames ignore it.
+  virtual void HandleAreaEvent(AreaEventBlock* block) { (void)block; }
 };

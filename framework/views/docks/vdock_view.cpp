@@ -103,6 +103,14 @@ VDockView::~VDockView() {
   }
   delete statusBar_;
   statusBar_ = nullptr;
+  // The menu bar and bars taken out of every list are still children that
+  // would tell the dock of their going after it is no longer one.
+  for (int32_t i = children_.GetCount(); i >= 1; --i) {
+    if (i > children_.GetCount()) continue;
+    VFrame* child = children_.GetAt(i);
+    if (dynamic_cast<VToolbar*>(child) || dynamic_cast<VStatusBar*>(child)) delete child;
+  }
+  menuBar_ = nullptr;
 }
 
 VChainListOf<VToolbar*>& VDockView::BarsAt(uint8_t position) {
@@ -147,7 +155,7 @@ void VDockView::RemoveChild(VFrame* frame) {
 
 // ---- loading
 
-void VDockView::Load(VPort* port, VResFile* resFile, int16_t id) {
+void VDockView::Load(VPort* port, VResFileBase* resFile, int16_t id) {
   id_ = id;
   if (!resFile) return;
   uint8_t flag = 0;
@@ -381,7 +389,7 @@ void VDockView::Idle(int16_t flag) {
   if (layoutPending_) Layout();
 }
 
-VFrame* VDockView::CreateCustomItem(VToolbar*, VPort*, VResFile*, uint32_t, int16_t) { return nullptr; }
+VFrame* VDockView::CreateCustomItem(VToolbar*, VPort*, VResFileBase*, uint32_t, int16_t) { return nullptr; }
 
 // ---- bars
 

@@ -28,7 +28,7 @@ class VBooleanArray;
 class VMouseEvent;
 class VPort;
 class VProcessWindow;
-class VResFile;
+class VResFileBase;
 class VStringArray;
 
 // HandleMessage code that opens the toolbars dialog.
@@ -43,7 +43,7 @@ enum class VDockBarKind : int32_t { kToolbar = 0, kStatusBar = 1, kMenuBar = 2 }
 // status bar, 'XMBA' for the menu bar). A toolbar inserts itself
 // (InsertBar without layout), a status bar installs itself (SetStatusBar);
 // the menu bar is answered for the dock to keep. Null when it cannot be made.
-using DockBarMaker = VView* (*)(VDockView* dock, VPort* port, VResFile* resFile, VDockBarKind kind,
+using DockBarMaker = VView* (*)(VDockView* dock, VPort* port, VResFileBase* resFile, VDockBarKind kind,
                                 int16_t id);
 // Installed by the toolbars; without a maker Load builds no bars.
 void InstallDockBarMaker(DockBarMaker maker);
@@ -68,7 +68,7 @@ class VDockView : public VView {
   // The inner view leaving the dock is forgotten.
   void RemoveChild(VFrame* frame) override;
   // For an item kind a bar does not know; null adds nothing.
-  virtual VFrame* CreateCustomItem(VToolbar* bar, VPort* port, VResFile* resFile, uint32_t kind, int16_t id);
+  virtual VFrame* CreateCustomItem(VToolbar* bar, VPort* port, VResFileBase* resFile, uint32_t kind, int16_t id);
   virtual VProcessWindow* GetFloatingWindowProcess();
 
   // Creates the floating window process on first use and starts it.
@@ -77,7 +77,7 @@ class VDockView : public VView {
   // (close requests aside) to the parent; then deletes it.
   void DrainFloatingWindows();
   // The dock takes the id; its bars come from the 'XDOK' of that id.
-  void Load(VPort* port, VResFile* resFile, int16_t id);
+  void Load(VPort* port, VResFileBase* resFile, int16_t id);
   void Layout();
   void PlaceInnerView();
   // The view is already a child of the dock; a previous one is closed and

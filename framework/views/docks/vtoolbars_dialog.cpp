@@ -5,6 +5,7 @@
 #include "framework/views/docks/vcheck_list.h"
 #include "framework/views/docks/vdock_view.h"
 #include "framework/views/frames/vscroller.h"
+#include "framework/views/plugin/vplugin.h"
 
 namespace {
 
@@ -26,6 +27,17 @@ bool VToolbarsDialog::PrepareDialog() {
   // The host asks the framework's area routine for the object's area.
   SetObjectRoutine(kCheckListObject, nullptr, 0);
   return true;
+}
+
+VHostFrame* VToolbarsDialog::CreateArea(const VString* objectName, AreaEventBlock* block) {
+  char name[64] = {};
+  if (!objectName || !block) return nullptr;
+  objectName->GetCString(name, sizeof name, 1);
+  if (std::strcmp(name, kCheckListObject) != 0) return nullptr;
+  auto* area = new VPlugIn(this, objectName, block);
+  if (!area) return nullptr;
+  FillArea(name, area);
+  return area;
 }
 
 void VToolbarsDialog::FillArea(const char* objectName, VDockView* area) {

@@ -23,6 +23,9 @@ class VToolbarsDialog : public VDialQZ {
 
  protected:
   bool PrepareDialog() override;
+  // "vCheckList" only: a framework area owned by the dialog, filled as
+  // FillArea says.
+  VHostFrame* CreateArea(const VString* objectName, AreaEventBlock* block) override;
 
  private:
   VBooleanArray* flags_;

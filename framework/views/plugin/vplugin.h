@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/core/host/varea_event.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/system/key_shortcuts.h"
 #include "framework/core/values/varray_list.h"
@@ -96,33 +97,12 @@ constexpr uint32_t kPlugInKind = FourCC("PLUG");
 // Ticks between the last event and the idle turn that flushes deferred work.
 constexpr int32_t kAreaIdleDelay = 2;
 
-// One area event as the host sends it. `message` and `when` carry
-// addresses for some kinds, so they are pointer-wide here.
-struct AreaEventRecord {
-  int16_t kind = 0;
-  intptr_t message = 0;
-  intptr_t when = 0;
-  Point where{0, 0};  // window client coordinates
-  int16_t modifiers = 0;
-};
-
 // The 16-byte form of the record (machine order, little-endian here):
 // kind at 0, message at 2, when at 6 (both 32-bit), where.v at 10, where.h
 // at 12, modifiers at 14.
 constexpr int32_t kAreaEventRecordBytes = 16;
 void EncodeAreaEventRecord(const AreaEventRecord& record, uint8_t out[kAreaEventRecordBytes]);
 void DecodeAreaEventRecord(const uint8_t in[kAreaEventRecordBytes], AreaEventRecord* record);
-
-// What the host passes with every event. The rectangle is in window client
-// coordinates; the name is a length-prefixed text in a 32-byte buffer; the
-// private-data slot is kept by the host for the area (the area writes its
-// own address there).
-struct AreaEventBlock {
-  AreaEventRecord* record = nullptr;
-  Rect* rect = nullptr;
-  uint8_t* name = nullptr;  // Str31
-  intptr_t* privateData = nullptr;
-};
 
 // The host's creation structure whose address is the message of creation
 // events other than kind 16: the table and the page that hold the area.
@@ -202,7 +182,7 @@ class VPlugIn : public VDockView {
   // Every command no owner dialog takes.
   virtual bool DoCommand(VFrame* sender, int32_t command, intptr_t value);
   // The event handler: answers through the block's record.
-  virtual void HandleAreaEvent(AreaEventBlock* block);
+  void HandleAreaEvent(AreaEventBlock* block) override;
   // True lets a shortcut whose command is missing or disabled go back to
   // the host.
   virtual bool PassCommandToHost(int32_t command);

@@ -25,12 +25,9 @@ void VPlugIn::ShowFloatingBars(bool available) {
 }
 
 void VPlugIn::LoadDock(VResFileBase* document) {
-  // The dock reads its bars from a resource file object; a document held in
-  // memory is not one, so only such a file builds bars here.
-  auto* file = dynamic_cast<VResFile*>(document);
-  if (!file) return;
+  if (!document) return;
   if (VPort* port = AcquirePort()) {
-    Load(port, file, int16_t(id_));
+    Load(port, document, int16_t(id_));
     ReleasePort();
   }
 }

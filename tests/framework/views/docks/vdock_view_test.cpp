@@ -343,7 +343,7 @@ TEST_F(DockTest, TheDialogAreaOfTheCheckListHoldsAScrollerWithTheFilledList) {
 // Makes the bars a loading dock asks for and logs each request.
 std::vector<std::string>* gMade = nullptr;
 
-VView* MakeLoggedBar(VDockView* dock, VPort*, VResFile*, VDockBarKind kind, int16_t id) {
+VView* MakeLoggedBar(VDockView* dock, VPort*, VResFileBase*, VDockBarKind kind, int16_t id) {
   gMade->push_back(std::to_string(int32_t(kind)) + ":" + std::to_string(id));
   switch (kind) {
     case VDockBarKind::kStatusBar: {
@@ -390,6 +390,28 @@ TEST_F(DockTest, LoadMakesTheBarsItsDescriptionListsAndLaysThemOut) {
   EXPECT_EQ(none->CountBars(), 0);
   InstallDockBarMaker(nullptr);
   gMade = nullptr;
+}
+
+// A bar that notes, as it goes, whether its dock was still whole.
+class WitnessBar : public SizedBar {
+ public:
+  WitnessBar(VDockView* dock, int16_t id, std::vector<bool>* seen) : SizedBar(dock, id, 40, 16), seen_(seen) {}
+  ~WitnessBar() override { seen_->push_back(dynamic_cast<VDockView*>(GetParent()) != nullptr); }
+
+ private:
+  std::vector<bool>* seen_;
+};
+
+TEST_F(DockTest, EveryBarGoesWhileItsDockIsWholeListedOrNot) {
+  std::vector<bool> seen;
+  VDockView* dock = MakeDock(400, 300);
+  dock->SetMenuBar(new WitnessBar(dock, 1, &seen));
+  auto* removed = new WitnessBar(dock, 2, &seen);
+  dock->InsertBar(removed, kDockTop, 0, 0, true);
+  dock->RemoveBar(removed, true);
+  dock->InsertBar(new WitnessBar(dock, 3, &seen), kDockLeft, 0, 0, true);
+  delete dock;  // without Close: the bars still leave the dock's lists
+  EXPECT_EQ(seen, (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(DockTest, AnEmptiedFloatingProcessIsDrainedToTheParentButCloseRequestsAreDropped) {

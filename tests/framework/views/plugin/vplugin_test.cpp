@@ -399,6 +399,25 @@ class VPlugInDocumentTest : public VPlugInTest {
   VHostBridge* bridge_ = nullptr;
 };
 
+namespace {
+
+// Makes each toolbar a loading area asks for, docked at the top.
+VView* MakeDocumentBar(VDockView* dock, VPort*, VResFileBase* file, VDockBarKind kind, int16_t id) {
+  if (kind != VDockBarKind::kToolbar || !file) return nullptr;
+  auto* bar = new VToolbar(dock, id);
+  dock->InsertBar(bar, kDockTop, kAppendBarPlace, kAppendBarPlace, false);
+  return bar;
+}
+
+std::vector<int16_t> BarIds(VDockView* dock) {
+  std::vector<int16_t> ids;
+  const VChainListOf<VToolbar*>& bars = dock->GetBars(kDockTop);
+  for (int32_t i = 1; i <= bars.GetCount(); ++i) ids.push_back(int16_t(bars.GetAt(i)->GetId()));
+  return ids;
+}
+
+}  // namespace
+
 TEST_F(VPlugInDocumentTest, TheDocumentIsKeptWhileTheProfileVersionHolds) {
   HostWindow();
   AddProfile(7);
@@ -449,20 +468,19 @@ TEST_F(VPlugInDocumentTest, SavingListsEveryBarEvenBeyondTheStoredCount) {
   AreaText name("Bars");
   AreaSender sender("a", 0, 0, 200, 400);
   VPlugIn* area = MakeArea(&sender);
+  InstallDockBarMaker(&MakeDocumentBar);
   ASSERT_EQ(area->LoadAreaDocument(&name), 1);
-  for (int16_t id : {31, 32, 33}) area->InsertBar(new VToolbar(area, id), 2, -10000, -10000, true);
+  EXPECT_EQ(BarIds(area), (std::vector<int16_t>{31})) << "the bars come from the document in memory";
+  for (int16_t id : {32, 33}) area->InsertBar(new VToolbar(area, id), 2, -10000, -10000, true);
   area->SaveAreaDocument(&name);
   int32_t stamp = 0;
   EXPECT_EQ(StoredDockList("Bars", &stamp), (std::vector<int16_t>{0, 0, 3, 31, 32, 33}));
-  // The saved document is the one a new area reads.
+  // The saved document is the one a new area reads, and it rebuilds every bar.
   AreaSender again("b", 0, 0, 200, 400);
   VPlugIn* reread = MakeArea(&again);
   ASSERT_EQ(reread->LoadAreaDocument(&name), 1);
-  VHandleResFile document(reread->GetDocumentHandle(), false);
-  Handle list = document.GetResource(FourCC("XDOK"), 500, nullptr);
-  ASSERT_NE(list, nullptr);
-  EXPECT_EQ(document.GetResourceSize(list), 12);
-  document.ReleaseResourceHandle(list);
+  EXPECT_EQ(BarIds(reread), (std::vector<int16_t>{31, 32, 33}));
+  InstallDockBarMaker(nullptr);
   delete reread;
   delete area;
 }
