@@ -153,6 +153,28 @@ class VControlView : public VView, public VCommandControl {
   // The title that a control with a command shows in its tip.
   void BuildTipText(VString* out);
 
+  // Watches the control while it sends its command: the command's handler
+  // may close and delete it (a dialog's button that ends the dialog). Gone
+  // answers whether that happened; the control must then not be touched.
+  class DeletionWatch {
+   public:
+    explicit DeletionWatch(VControlView* control) : control_(control), outer_(control->watch_) {
+      control->watch_ = this;
+    }
+    ~DeletionWatch() {
+      if (!gone_) control_->watch_ = outer_;
+    }
+    DeletionWatch(const DeletionWatch&) = delete;
+    DeletionWatch& operator=(const DeletionWatch&) = delete;
+    bool Gone() const { return gone_; }
+
+   private:
+    friend class VControlView;
+    VControlView* control_;
+    DeletionWatch* outer_;
+    bool gone_ = false;
+  };
+
   VCommand* command_ = nullptr;
   uint32_t tipStart_ = 0;
   uint8_t tipState_ = kTipIdle;
@@ -165,6 +187,8 @@ class VControlView : public VView, public VCommandControl {
   // when the mouse really moved within the control.
   int32_t hoverX_ = INT32_MIN;
   int32_t hoverY_ = INT32_MIN;
+  // The innermost watch of a send in progress (each links the one outside).
+  DeletionWatch* watch_ = nullptr;
 };
 
 // What every control's Duplicate does: the new control (of the source's
