@@ -15,6 +15,7 @@
 // above nothing at all.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -80,12 +81,14 @@ class ControlResource {
   // characters), a ":list,index" reference resolved through the file.
   void Title(int32_t offset, VString* out) const;
 
-  // The common head: command number, x, y, width, height.
+  // The common head: command number, x, y, width, height. Places and sizes
+  // are held to 16 bits (a negative size counts as 0, computed): drawing
+  // adds them to origins, which must not overflow.
   int32_t Command() const { return Long(0); }
-  int32_t X() const { return Long(4); }
-  int32_t Y() const { return Long(8); }
-  int32_t Width() const { return Long(12); }
-  int32_t Height() const { return Long(16); }
+  int32_t X() const { return std::clamp(Long(4), int32_t(INT16_MIN), int32_t(INT16_MAX)); }
+  int32_t Y() const { return std::clamp(Long(8), int32_t(INT16_MIN), int32_t(INT16_MAX)); }
+  int32_t Width() const { return std::clamp(Long(12), int32_t(0), int32_t(INT16_MAX)); }
+  int32_t Height() const { return std::clamp(Long(16), int32_t(0), int32_t(INT16_MAX)); }
 
  private:
   VResFileBase* file_;
