@@ -379,6 +379,7 @@ void VButtonView::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
   ownsIcons_ = 1;
   boldTitle_ = button->boldTitle_, autoRepeat_ = button->autoRepeat_, toggle_ = button->toggle_;
   noFrame_ = button->noFrame_, toolbarStyle_ = button->toolbarStyle_;
+  LeaveGroupLinks();
   previous_ = button->previous_, next_ = button->next_;
   if (groupCommand_) groupCommand_->RemoveControl(this);
   groupCommand_ = button->groupCommand_;

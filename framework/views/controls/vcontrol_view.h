@@ -19,6 +19,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "framework/core/io/vsystem.h"
 #include "framework/views/frames/vcommand.h"
 #include "framework/views/frames/vview.h"
 #include "platform/base/types.h"
@@ -36,7 +37,7 @@ enum : uint8_t {
 };
 
 // Ticks before a tip shows, and the tip delays a shown tip stays up.
-constexpr uint32_t kTipDelayTicks = 30;
+constexpr uint32_t kTipDelayTicks = VSystem::kTipDelay;
 constexpr uint32_t kTipShownDelays = 10;
 
 // Look parts the controls draw with.
