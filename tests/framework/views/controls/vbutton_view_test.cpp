@@ -1,5 +1,7 @@
 #include "framework/views/controls/vbutton_view.h"
 
+#include <tuple>
+
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/controls/simple_items.h"
 #include "framework/views/controls/vcheck_box_view.h"
@@ -33,6 +35,16 @@ class ButtonViewTest : public ControlsTest {
     button->SetPosition(x, 10, kInvalNone);
     button->SetSize(30, 20, kInvalNone);
     return button;
+  }
+  // Buttons 101, 102 and 103 linked in a group of command 100.
+  std::tuple<LoggingButton*, LoggingButton*, LoggingButton*> GroupOfThree() {
+    panel_->Add(100);
+    LoggingButton* a = Button(101, 10);
+    LoggingButton* b = Button(102, 50);
+    LoggingButton* c = Button(103, 90);
+    a->SetNext(b), b->SetPrevious(a), b->SetNext(c), c->SetPrevious(b);
+    for (VButtonView* member : {a, b, c}) member->SetGroup(100);
+    return {a, b, c};
   }
 };
 
@@ -152,12 +164,7 @@ TEST_F(ButtonViewTest, CheckBoxesDrawPressedWhileInsideAndDisabledWithoutCommand
 
 // A group of three: the group command's value names the member that is on.
 TEST_F(ButtonViewTest, ARadioGroupOfButtonsSwitchesMembersAndIgnoresTheOneThatIsOn) {
-  panel_->Add(100);
-  LoggingButton* a = Button(101, 10);
-  LoggingButton* b = Button(102, 50);
-  LoggingButton* c = Button(103, 90);
-  a->SetNext(b), b->SetPrevious(a), b->SetNext(c), c->SetPrevious(b);
-  for (VButtonView* member : {a, b, c}) member->SetGroup(100);
+  auto [a, b, c] = GroupOfThree();
   VCommand* group = panel_->commands[100];
   EXPECT_EQ(group->GetLongValue(), 101) << "the first member is on";
   EXPECT_EQ(a->GetCommand()->GetLongValue(), 1);
@@ -186,12 +193,7 @@ TEST_F(ButtonViewTest, ARadioGroupOfButtonsSwitchesMembersAndIgnoresTheOneThatIs
 // A member that leaves the group (deleted with the toolbar's editing) takes
 // itself out of its neighbours' links: the others still work.
 TEST_F(ButtonViewTest, AGroupMemberThatIsDeletedLeavesTheLinksOfTheOthers) {
-  panel_->Add(100);
-  LoggingButton* a = Button(101, 10);
-  LoggingButton* b = Button(102, 50);
-  LoggingButton* c = Button(103, 90);
-  a->SetNext(b), b->SetPrevious(a), b->SetNext(c), c->SetPrevious(b);
-  for (VButtonView* member : {a, b, c}) member->SetGroup(100);
+  auto [a, b, c] = GroupOfThree();
   auto* copy = static_cast<VButtonView*>(c->Duplicate(panel_, nullptr));
   copy->SetPosition(130, 10, kInvalNone);
   b->Close();
