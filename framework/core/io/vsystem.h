@@ -108,6 +108,11 @@ class VSystem : public VObject {
   // 1 for a single click, 2 for a double click... Clicks within 2 pixels and
   // less than the double-click interval apart continue a series.
   int32_t CountClicks(const VMouseClick& click);
+  // The double-click interval in ticks.
+  uint32_t GetDoubleClickTicks() const;
+  // Ticks a help tip waits before it shows: half a second.
+  static constexpr uint32_t kTipDelay = 30;
+  uint32_t GetTipDelay() const { return kTipDelay; }
 
   // --- screen -------------------------------------------------------------
   int32_t GetMenuBarHeight() const;

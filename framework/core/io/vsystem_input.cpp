@@ -34,6 +34,8 @@ bool VSystem::IsCharOfKind(uint8_t c, int32_t kind) {
   }
 }
 
+uint32_t VSystem::GetDoubleClickTicks() const { return DoubleClickTicks(); }
+
 int32_t VSystem::CountClicks(const VMouseClick& click) {
   if (click.flag != 0) return 0;
   const bool near = Distance(click.h, lastClickH_) < kClickSlop && Distance(click.v, lastClickV_) < kClickSlop;

@@ -78,8 +78,26 @@ VButtonView::VButtonView(VView* parent, VPort* port, VIcon* icon, const VString*
 }
 
 VButtonView::~VButtonView() {
+  LeaveGroupLinks();
   if (groupCommand_) groupCommand_->RemoveControl(this);
   DeleteIcons();
+}
+
+void VButtonView::LeaveGroupLinks() {
+  // The neighbours, and any copy that took this button's links (copies are
+  // listed with the group command), close the gap over this button.
+  auto unlink = [this](VButtonView* other) {
+    if (!other || other == this) return;
+    if (other->next_ == this) other->next_ = next_ == other ? nullptr : next_;
+    if (other->previous_ == this) other->previous_ = previous_ == other ? nullptr : previous_;
+  };
+  unlink(previous_);
+  unlink(next_);
+  if (groupCommand_) {
+    const auto& members = groupCommand_->GetControls();
+    for (int32_t i = 1; i <= members.GetCount(); ++i) unlink(dynamic_cast<VButtonView*>(members.GetAt(i)));
+  }
+  previous_ = next_ = nullptr;
 }
 
 void VButtonView::LoadIcons(VPort* port, VResFileBase* file, int16_t id, bool iconSet, int32_t* minWidth,
@@ -188,14 +206,15 @@ void VButtonView::SendCommand() {
 }
 
 bool VButtonView::MouseDown(VMouseEvent& event) {
-  if (controlEnabled_) {
-    bool send = false;
-    if (groupCommand_) send = TrackGroup(event);
-    else if (toggle_) send = TrackToggle(event);
-    else send = TrackPress(event);
-    if (send) SendCommand();
-  }
+  // The tip ends first: the command's handler may delete this button.
   NoteClicked();
+  if (!controlEnabled_) return true;
+  DeletionWatch watch(this);
+  bool send = false;
+  if (groupCommand_) send = TrackGroup(event);
+  else if (toggle_) send = TrackToggle(event);
+  else send = TrackPress(event);
+  if (send && !watch.Gone()) SendCommand();
   return true;
 }
 
@@ -205,7 +224,10 @@ bool VButtonView::TrackPress(VMouseEvent&) {
   const int32_t kept = CommandLong();
   hovered_ = 1;
   const uint32_t start = CurrentTicks();
+  // A repeated command's handler may delete the button: tracking ends there.
+  DeletionWatch watch(this);
   if (autoRepeat_) SendCommand();
+  if (watch.Gone()) return false;
   int8_t shownInside = -1;
   while (IsButtonDown()) {
     const bool inside = MouseInside();
@@ -214,7 +236,10 @@ bool VButtonView::TrackPress(VMouseEvent&) {
       StoreCommandLongQuietly(inside ? kValuePressed : 0);
       Redraw();
     }
-    if (autoRepeat_ && inside && CurrentTicks() - start >= DoubleClickTicks()) SendCommand();
+    if (autoRepeat_ && inside && CurrentTicks() - start >= DoubleClickTicks()) {
+      SendCommand();
+      if (watch.Gone()) return false;
+    }
   }
   const bool releasedInside = MouseInside();
   StoreCommandLongQuietly(kept);
@@ -243,7 +268,7 @@ bool VButtonView::TrackToggle(VMouseEvent&) {
   onShownPressed_ = 0;
   hovered_ = 0;
   StoreCommandLongQuietly(kept);
-  if (releasedInside) command_->SetLongValue(this, kept == 1 ? 0 : 1, kInvalNative);
+  if (releasedInside && command_) command_->SetLongValue(this, kept == 1 ? 0 : 1, kInvalNative);
   Redraw();
   return releasedInside;
 }
@@ -354,6 +379,7 @@ void VButtonView::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
   ownsIcons_ = 1;
   boldTitle_ = button->boldTitle_, autoRepeat_ = button->autoRepeat_, toggle_ = button->toggle_;
   noFrame_ = button->noFrame_, toolbarStyle_ = button->toolbarStyle_;
+  LeaveGroupLinks();
   previous_ = button->previous_, next_ = button->next_;
   if (groupCommand_) groupCommand_->RemoveControl(this);
   groupCommand_ = button->groupCommand_;

@@ -74,6 +74,8 @@ class VButtonView : public VControlView {
   void LoadIcons(VPort* port, VResFileBase* file, int16_t id, bool iconSet, int32_t* minWidth,
                  int32_t* minHeight);
   void DeleteIcons();
+  // Takes the button out of the links of the group's other buttons.
+  void LeaveGroupLinks();
   // The icon Draw shows in the state, and how (VPort::DrawIcon modes).
   VIcon* IconFor(int16_t state, int16_t* mode) const;
   bool MouseInside();

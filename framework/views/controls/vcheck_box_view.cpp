@@ -73,16 +73,19 @@ bool VCheckBase::MouseDown(VMouseEvent&) {
   GetMousePosition(&mx, &my);
   const bool inside = mx >= 0 && mx < width_ && my >= 0 && my < height_;
   StoreCommandLongQuietly(old);
-  if (inside) {
+  NoteClicked();
+  if (inside && command_) {
     if (next != old) command_->SetLongValue(this, next, kInvalNative);
     Redraw();
-    HandleMessage(this, command_->GetNumber(), 0);
+    // The handler may delete this control: nothing of it is touched then.
+    DeletionWatch watch(this);
+    HandleMessage(this, GetCommandNumber(), 0);
+    if (watch.Gone()) return true;
     const int16_t look = GetEffectiveLookIndex();
     if ((look == 3 || look == 4) && next == 0) Invalidate(kInvalDrawNow);
   } else if (shownInside == 1) {
     Redraw();
   }
-  NoteClicked();
   return true;
 }
 

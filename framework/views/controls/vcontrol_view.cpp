@@ -56,7 +56,10 @@ VControlView::VControlView(VView* parent, int32_t commandReference) : VView(pare
   SetCommand(commandReference);
 }
 
-VControlView::~VControlView() { BindCommand(nullptr); }
+VControlView::~VControlView() {
+  for (DeletionWatch* watch = watch_; watch; watch = watch->outer_) watch->gone_ = true;
+  BindCommand(nullptr);
+}
 
 void VControlView::BindCommand(VCommand* command) {
   if (command_) command_->RemoveControl(this);
@@ -89,8 +92,9 @@ void VControlView::SetShown(bool flag) {
 }
 
 bool VControlView::MouseDown(VMouseEvent&) {
-  if (command_ && parent_) HandleMessage(this, command_->GetNumber(), 0);
+  // The message goes last: its handler may delete this control.
   NoteClicked();
+  if (command_ && parent_) HandleMessage(this, command_->GetNumber(), 0);
   return true;
 }
 

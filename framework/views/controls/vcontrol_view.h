@@ -15,9 +15,11 @@
 // above nothing at all.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
+#include "framework/core/io/vsystem.h"
 #include "framework/views/frames/vcommand.h"
 #include "framework/views/frames/vview.h"
 #include "platform/base/types.h"
@@ -35,7 +37,7 @@ enum : uint8_t {
 };
 
 // Ticks before a tip shows, and the tip delays a shown tip stays up.
-constexpr uint32_t kTipDelayTicks = 30;
+constexpr uint32_t kTipDelayTicks = VSystem::kTipDelay;
 constexpr uint32_t kTipShownDelays = 10;
 
 // Look parts the controls draw with.
@@ -80,12 +82,14 @@ class ControlResource {
   // characters), a ":list,index" reference resolved through the file.
   void Title(int32_t offset, VString* out) const;
 
-  // The common head: command number, x, y, width, height.
+  // The common head: command number, x, y, width, height. Places and sizes
+  // are held to 16 bits (a negative size counts as 0, computed): drawing
+  // adds them to origins, which must not overflow.
   int32_t Command() const { return Long(0); }
-  int32_t X() const { return Long(4); }
-  int32_t Y() const { return Long(8); }
-  int32_t Width() const { return Long(12); }
-  int32_t Height() const { return Long(16); }
+  int32_t X() const { return std::clamp(Long(4), int32_t(INT16_MIN), int32_t(INT16_MAX)); }
+  int32_t Y() const { return std::clamp(Long(8), int32_t(INT16_MIN), int32_t(INT16_MAX)); }
+  int32_t Width() const { return std::clamp(Long(12), int32_t(0), int32_t(INT16_MAX)); }
+  int32_t Height() const { return std::clamp(Long(16), int32_t(0), int32_t(INT16_MAX)); }
 
  private:
   VResFileBase* file_;
@@ -153,6 +157,28 @@ class VControlView : public VView, public VCommandControl {
   // The title that a control with a command shows in its tip.
   void BuildTipText(VString* out);
 
+  // Watches the control while it sends its command: the command's handler
+  // may close and delete it (a dialog's button that ends the dialog). Gone
+  // answers whether that happened; the control must then not be touched.
+  class DeletionWatch {
+   public:
+    explicit DeletionWatch(VControlView* control) : control_(control), outer_(control->watch_) {
+      control->watch_ = this;
+    }
+    ~DeletionWatch() {
+      if (!gone_) control_->watch_ = outer_;
+    }
+    DeletionWatch(const DeletionWatch&) = delete;
+    DeletionWatch& operator=(const DeletionWatch&) = delete;
+    bool Gone() const { return gone_; }
+
+   private:
+    friend class VControlView;
+    VControlView* control_;
+    DeletionWatch* outer_;
+    bool gone_ = false;
+  };
+
   VCommand* command_ = nullptr;
   uint32_t tipStart_ = 0;
   uint8_t tipState_ = kTipIdle;
@@ -165,6 +191,8 @@ class VControlView : public VView, public VCommandControl {
   // when the mouse really moved within the control.
   int32_t hoverX_ = INT32_MIN;
   int32_t hoverY_ = INT32_MIN;
+  // The innermost watch of a send in progress (each links the one outside).
+  DeletionWatch* watch_ = nullptr;
 };
 
 // What every control's Duplicate does: the new control (of the source's

@@ -1,6 +1,9 @@
 #include "framework/views/controls/vbutton_view.h"
 
+#include <tuple>
+
 #include "framework/core/views/vmouse_event.h"
+#include "framework/views/controls/simple_items.h"
 #include "framework/views/controls/vcheck_box_view.h"
 #include "framework/views/geometry/vicon.h"
 #include "framework/views/port/vport.h"
@@ -32,6 +35,16 @@ class ButtonViewTest : public ControlsTest {
     button->SetPosition(x, 10, kInvalNone);
     button->SetSize(30, 20, kInvalNone);
     return button;
+  }
+  // Buttons 101, 102 and 103 linked in a group of command 100.
+  std::tuple<LoggingButton*, LoggingButton*, LoggingButton*> GroupOfThree() {
+    panel_->Add(100);
+    LoggingButton* a = Button(101, 10);
+    LoggingButton* b = Button(102, 50);
+    LoggingButton* c = Button(103, 90);
+    a->SetNext(b), b->SetPrevious(a), b->SetNext(c), c->SetPrevious(b);
+    for (VButtonView* member : {a, b, c}) member->SetGroup(100);
+    return {a, b, c};
   }
 };
 
@@ -151,12 +164,7 @@ TEST_F(ButtonViewTest, CheckBoxesDrawPressedWhileInsideAndDisabledWithoutCommand
 
 // A group of three: the group command's value names the member that is on.
 TEST_F(ButtonViewTest, ARadioGroupOfButtonsSwitchesMembersAndIgnoresTheOneThatIsOn) {
-  panel_->Add(100);
-  LoggingButton* a = Button(101, 10);
-  LoggingButton* b = Button(102, 50);
-  LoggingButton* c = Button(103, 90);
-  a->SetNext(b), b->SetPrevious(a), b->SetNext(c), c->SetPrevious(b);
-  for (VButtonView* member : {a, b, c}) member->SetGroup(100);
+  auto [a, b, c] = GroupOfThree();
   VCommand* group = panel_->commands[100];
   EXPECT_EQ(group->GetLongValue(), 101) << "the first member is on";
   EXPECT_EQ(a->GetCommand()->GetLongValue(), 1);
@@ -179,6 +187,78 @@ TEST_F(ButtonViewTest, ARadioGroupOfButtonsSwitchesMembersAndIgnoresTheOneThatIs
   ClickOn(a);
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(group->GetLongValue(), 103);
+  EXPECT_EQ(input_.CancelsTyped(), 0);
+}
+
+// A member that leaves the group (deleted with the toolbar's editing) takes
+// itself out of its neighbours' links: the others still work.
+TEST_F(ButtonViewTest, AGroupMemberThatIsDeletedLeavesTheLinksOfTheOthers) {
+  auto [a, b, c] = GroupOfThree();
+  auto* copy = static_cast<VButtonView*>(c->Duplicate(panel_, nullptr));
+  copy->SetPosition(130, 10, kInvalNone);
+  b->Close();
+  delete b;
+  EXPECT_EQ(a->GetNext(), c);
+  EXPECT_EQ(c->GetPrevious(), a);
+  a->Close();
+  delete a;
+  EXPECT_EQ(copy->GetPrevious(), nullptr) << "the copy's link to the deleted member is gone too";
+  ClickOn(copy);
+  EXPECT_EQ(Sent(), (Messages{{100, 103}}));
+  EXPECT_EQ(input_.CancelsTyped(), 0);
+}
+
+// A command's handler may close and delete the control that sent it (a
+// dialog's button that ends the dialog): the control touches nothing of
+// itself afterwards, and an auto-repeat button stops sending.
+class DeletingPanel : public VView {
+ public:
+  explicit DeletingPanel(VView* parent) : VView(parent, nullptr) { SetSize(400, 200, kInvalNone); }
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
+    if (code <= 0) return VView::HandleMessage(sender, code, value);
+    received.push_back(code);
+    sender->Close();
+    delete sender;
+    return true;
+  }
+  std::vector<int32_t> received;
+};
+
+TEST_F(ButtonViewTest, AControlDeletedByItsCommandsHandlerIsLeftAlone) {
+  panel_->Add(40), panel_->Add(41), panel_->Add(42), panel_->Add(43), panel_->Add(44);
+  auto* deleting = new DeletingPanel(panel_);
+  auto* plain = new VButtonView(deleting, nullptr, nullptr, nullptr, panel_->commands[40]);
+  auto* repeat = new VButtonView(deleting, nullptr, nullptr, nullptr, panel_->commands[41]);
+  repeat->SetAutoRepeat(true);
+  auto* box = new VCheckBoxView(deleting);
+  box->SetCommand(42);
+  auto* label = new VLabelView(deleting);
+  label->SetCommand(43);
+  auto* group = new VButtonView(deleting, nullptr, nullptr, nullptr, panel_->commands[43]);
+  const struct {
+    const char* what;
+    VControlView* control;
+    int32_t code;
+  } cases[] = {{"button", plain, 40},
+               {"auto-repeat", repeat, 41},
+               {"check box", box, 42},
+               {"label", label, 43},
+               {"group member", group, 44}};
+  for (const auto& c : cases) {
+    c.control->SetPosition(10, 10, kInvalNone);
+    c.control->SetSize(30, 20, kInvalNone);
+    c.control->SetShown(false);
+  }
+  group->SetGroup(44);
+  panel_->commands[44]->SetLongValue(nullptr, 0, kInvalNone);  // no member on
+  for (const auto& c : cases) {
+    deleting->received.clear();
+    c.control->SetShown(true);
+    Drag(c.control, 5, 5, Hold(5, 5, int32_t(DoubleClickTicks()) + 3));
+    EXPECT_EQ(deleting->received, std::vector<int32_t>{c.code}) << c.what;
+    EXPECT_EQ(deleting->GetChildCount(), int32_t(std::size(cases) - (&c - cases) - 1)) << c.what;
+  }
+  Sent();
   EXPECT_EQ(input_.CancelsTyped(), 0);
 }
 

@@ -89,6 +89,36 @@ TEST_F(ControlViewTest, ItemsAreBuiltFromTheirResources) {
   EXPECT_EQ(name(light), "CAPS");
 }
 
+// Places and sizes beyond 16 bits, negative sizes included, are held in
+// range: drawing adds them to origins.
+TEST_F(ControlViewTest, SizesOutOfRangeInAResourceAreHeldInRange) {
+  VPort* port = root_->AcquirePort();
+  port->UseSystemFont(2);
+  VStr<255> x;
+  x.SetCString("X", 1);
+  const int32_t xWidth = int32_t(std::ceil(port->GetTextWidth(x)));
+  const struct {
+    const char* what;
+    VControlView* control;
+    int32_t width, height;
+  } cases[] = {
+      {"label: -50 x 2^31 - 1", new VLabelView(panel_, port, file_, 650, nullptr), 60, 32767},
+      {"button: -50 x 2^31 - 1", new VButtonView(panel_, port, file_, 651, nullptr), 16, 32767},
+      {"check box: -2^31 x -50", new VCheckBoxView(panel_, port, file_, 652, nullptr), xWidth + 24, 20},
+      {"state icon: 2^31 - 1 x -2^31", new VStateIconView(panel_, port, file_, 653, nullptr), 32767,
+       SystemFontLineHeight(port, 5)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.control->GetWidth(), c.width) << c.what;
+    EXPECT_EQ(c.control->GetHeight(), c.height) << c.what;
+  }
+  // The look keeps a picture per check-box size it drew: this one is left
+  // out of the drawing.
+  cases[2].control->SetShown(false);
+  root_->DrawIfVisible(port);
+  root_->ReleasePort();
+}
+
 TEST_F(ControlViewTest, AStateIconShowsTheIconOfItsValueAndNoneForOthers) {
   VCommand* command = panel_->Add(40);
   auto* item = new VStateIconView(panel_, nullptr, file_, 620, nullptr);
