@@ -27,6 +27,21 @@ void FieldText(const uint8_t* field, uint8_t out[33]) {
   std::copy(field + 1, field + 1 + length, out + 1);
 }
 
+// The menus being read, innermost first: a 'HIER' item naming one of them
+// (a menu holding itself, directly or through others) would read forever.
+struct MenuBeingRead {
+  const VResFileBase* file;
+  int16_t id;
+  const MenuBeingRead* outer;
+};
+thread_local const MenuBeingRead* gMenusBeingRead = nullptr;
+
+bool IsBeingRead(const VResFileBase* file, int16_t id) {
+  for (const MenuBeingRead* at = gMenusBeingRead; at; at = at->outer)
+    if (at->file == file && at->id == id) return true;
+  return false;
+}
+
 }  // namespace
 
 VMenu::VMenu(VFrame* owner, VPort* port, int32_t commandNumber, VResFileBase* file, int16_t id)
@@ -57,8 +72,12 @@ VMenu::~VMenu() {
 void VMenu::Read(VPort* port, int32_t commandNumber, VResFileBase* file, int16_t id) {
   (void)commandNumber;
   if (id == 0 || !file) return;
+  // A menu inside itself stays empty.
+  if (IsBeingRead(file, id)) return;
   Handle resource = file->GetResource(kMenuType, id, nullptr);
   if (!resource) return;
+  const MenuBeingRead reading{file, id, gMenusBeingRead};
+  gMenusBeingRead = &reading;
   const int32_t size = file->GetResourceSize(resource);
   const auto* data = static_cast<const uint8_t*>(file->LockResourceData(resource));
   if (data && size >= kMenuHead) {
@@ -101,6 +120,7 @@ void VMenu::Read(VPort* port, int32_t commandNumber, VResFileBase* file, int16_t
       item->SetValue(Load16(at + 46));
     }
   }
+  gMenusBeingRead = reading.outer;
   file->UnlockResourceData(resource);
   file->ReleaseResourceHandle(resource);
 }

@@ -168,6 +168,33 @@ TEST_F(MenusTest, HierarchicalItemTakesItsSubMenusTitle) {
   EXPECT_EQ(menu.FindItemDeep(6), static_cast<VMenu*>(item->GetSubMenuIfAny())->GetItem(1));
 }
 
+// A menu naming itself as a sub-menu, directly or through another, gets an
+// empty sub-menu where the cycle closes instead of reading without end.
+TEST_F(MenusTest, SubMenuCycleEndsInAnEmptyMenu) {
+  owner_->Add(5);
+  owner_->Add(6);
+  AddMenu(300, MenuBytes("Self", 0, {{"300", 0, 5, "HIER", 0, 0}}));
+  AddMenu(310, MenuBytes("A", 0, {{"311", 0, 5, "HIER", 0, 0}}));
+  AddMenu(311, MenuBytes("B", 5, {{"310", 0, 6, "HIER", 0, 0}, {"Leaf", 0, 6, "TEXT", 0, 0}}));
+  {
+    VMenu self(owner_, port_, 0, file_, 300);
+    ASSERT_EQ(self.GetItemCount(), 1);
+    auto* inner = static_cast<VMenu*>(static_cast<VMenuHierItem*>(self.GetItem(1))->GetSubMenuIfAny());
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetItemCount(), 0);
+  }
+  VMenu a(owner_, port_, 0, file_, 310);
+  auto* b = static_cast<VMenu*>(static_cast<VMenuHierItem*>(a.GetItem(1))->GetSubMenuIfAny());
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->GetItemCount(), 2);
+  auto* again = static_cast<VMenu*>(static_cast<VMenuHierItem*>(b->GetItem(1))->GetSubMenuIfAny());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetItemCount(), 0);
+  // Reading ended cleanly: the same menu reads whole again.
+  VMenu later(owner_, port_, 0, file_, 311);
+  EXPECT_EQ(later.GetItemCount(), 2);
+}
+
 TEST_F(MenusTest, MarksFollowOwnValueAndRadioGroup) {
   VCommand* own = owner_->Add(1);
   VCommand* leader = owner_->commands[10] = new VCommand(10, nullptr, true);
