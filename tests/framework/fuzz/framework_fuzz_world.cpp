@@ -162,6 +162,8 @@ void FrameworkFuzzEnd() {
   FrameworkFuzzMust(after.nativeMenus == gBefore.nativeMenus, "native menus left behind");
 }
 
+FakeHost& FrameworkFuzzHost() { return World().Host(); }
+
 void FrameworkFuzzUseGraphics() {
   World();
   if (gGraphics) return;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class FakeHost;
 struct Res;
 
 // Sets the world up on the first call; then notes what is in use.
@@ -44,3 +45,5 @@ int16_t FrameworkFuzzOpenResources(const std::vector<Res>& list);
 // lists for the rest of the process; from then on FrameworkFuzzEnd also
 // checks GDI objects and native menus.
 void FrameworkFuzzUseGraphics();
+// The recording host the world installs (gHostEntry): targets add answers.
+FakeHost& FrameworkFuzzHost();
