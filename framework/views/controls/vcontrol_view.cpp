@@ -31,6 +31,10 @@ int32_t ControlResource::Long(int32_t offset) const {
   return offset >= 0 && offset + 4 <= size_ ? int32_t(LoadLE32(data_ + offset)) : 0;
 }
 
+int32_t ControlResource::Coordinate(int32_t offset, int32_t least) const {
+  return std::clamp(Long(offset), least, kMaxControlCoordinate);
+}
+
 int16_t ControlResource::Word(int32_t offset) const {
   return offset >= 0 && offset + 2 <= size_ ? int16_t(LoadLE16(data_ + offset)) : 0;
 }

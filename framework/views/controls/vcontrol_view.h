@@ -80,14 +80,19 @@ class ControlResource {
   // characters), a ":list,index" reference resolved through the file.
   void Title(int32_t offset, VString* out) const;
 
-  // The common head: command number, x, y, width, height.
+  // The common head: command number, x, y, width, height. The place is
+  // kept within +-kMaxControlCoordinate and the size within 0 to it (a
+  // negative size reads as 0): beyond, the drawing's sums would overflow.
   int32_t Command() const { return Long(0); }
-  int32_t X() const { return Long(4); }
-  int32_t Y() const { return Long(8); }
-  int32_t Width() const { return Long(12); }
-  int32_t Height() const { return Long(16); }
+  int32_t X() const { return Coordinate(4, -kMaxControlCoordinate); }
+  int32_t Y() const { return Coordinate(8, -kMaxControlCoordinate); }
+  int32_t Width() const { return Coordinate(12, 0); }
+  int32_t Height() const { return Coordinate(16, 0); }
+  static constexpr int32_t kMaxControlCoordinate = 32767;
 
  private:
+  int32_t Coordinate(int32_t offset, int32_t least) const;
+
   VResFileBase* file_;
   Handle resource_ = nullptr;
   const uint8_t* data_ = nullptr;
