@@ -7,15 +7,19 @@
 
 #include "framework/controls/printing/vwin_print_record.h"
 #include "framework/core/io/vhandle_stream.h"
+#include "framework/core/io/vsystem.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/root/swap_rsrc.h"
 #include "framework/views/frames/vdrop_site.h"
+#include "framework/views/looks/vlooks.h"
 #include "framework/root/vmem_pool.h"
+#include "platform/gdi/gdi.h"
 #include "platform/mem/handles.h"
 #include "platform/print/print_dialogs.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resource_swap.h"
 #include "platform/testkit/sandbox.h"
+#include "platform/ui/native_menus.h"
 #include "tests/framework/core/host/host_fixture.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/platform/rsrc/rsrc_fixture.h"
@@ -111,12 +115,18 @@ struct InUse {
   int32_t pool = 0;
   int64_t handleMemory = 0;
   int32_t handles = 0;
+  int32_t gdiObjects = 0;
+  int32_t nativeMenus = 0;
 };
 InUse gBefore;
+bool gGraphics = false;
 
-InUse Measure() { return {gMemPool->GetUsedBytes(), HandleMemoryInUse(), LiveHandleCount()}; }
+InUse Measure() {
+  return {gMemPool->GetUsedBytes(), HandleMemoryInUse(), LiveHandleCount(), gdi::LiveObjectCount(),
+          win::LiveMenuCount()};
+}
 
-// The bytes of the resource image each command file is served from; they
+// The bytes of the resource image each fuzz file is served from; they
 // stay until the file closes.
 std::vector<uint8_t>& CommandImage() {
   static std::vector<uint8_t> image;
@@ -148,6 +158,38 @@ void FrameworkFuzzEnd() {
   FrameworkFuzzMust(after.pool == gBefore.pool, "framework memory left in use");
   FrameworkFuzzMust(after.handleMemory == gBefore.handleMemory, "handle memory left in use");
   FrameworkFuzzMust(after.handles == gBefore.handles, "handles left behind");
+  FrameworkFuzzMust(after.gdiObjects == gBefore.gdiObjects, "GDI objects left behind");
+  FrameworkFuzzMust(after.nativeMenus == gBefore.nativeMenus, "native menus left behind");
+}
+
+FakeHost& FrameworkFuzzHost() { return World().Host(); }
+
+void FrameworkFuzzUseGraphics() {
+  World();
+  if (gGraphics) return;
+  gGraphics = true;
+  StartGraphics();
+  if (!gSystem) gSystem = new VSystem();  // kept to the process's end
+  gSystem->LoadFontLists();
+}
+
+std::vector<std::string> FrameworkFuzzParts(const uint8_t* bytes, size_t size, size_t most) {
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at < size && parts.size() < most) {
+    size_t length = bytes[at++];
+    if (at < size) length |= size_t(bytes[at++]) << 8;
+    parts.emplace_back(reinterpret_cast<const char*>(bytes + at), std::min(length, size - at));
+    at += parts.back().size();
+  }
+  return parts;
+}
+
+int16_t FrameworkFuzzOpenResources(const std::vector<Res>& list) {
+  CommandImage() = ImageOf(list);
+  const int16_t file = OpenResourceImage(CommandImage().data(), uint32_t(CommandImage().size()), "fuzz");
+  if (file > 0) SetResourceSwapProc(file, SwapRsrcProc);
+  return file;
 }
 
 int16_t FrameworkFuzzOpenCommandFile(const uint8_t* bytes, size_t size) {
@@ -165,10 +207,7 @@ int16_t FrameworkFuzzOpenCommandFile(const uint8_t* bytes, size_t size) {
     at += data.size();
     list.push_back({"XCOM", id, data, id == 128 ? std::string() : name});
   }
-  CommandImage() = ImageOf(list);
-  const int16_t file = OpenResourceImage(CommandImage().data(), uint32_t(CommandImage().size()), "fuzz");
-  if (file > 0) SetResourceSwapProc(file, SwapRsrcProc);
-  return file;
+  return FrameworkFuzzOpenResources(list);
 }
 
 void FrameworkFuzzCloseCommandFile(int16_t file) {

@@ -11,6 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class FakeHost;
+struct Res;
 
 // Sets the world up on the first call; then notes what is in use.
 void FrameworkFuzzBegin(const uint8_t* bytes, size_t size);
@@ -28,3 +32,18 @@ void FrameworkFuzzMust(bool ok, const char* what);
 // comes with them. Answers the file's number, -1 when it could not open.
 int16_t FrameworkFuzzOpenCommandFile(const uint8_t* bytes, size_t size);
 void FrameworkFuzzCloseCommandFile(int16_t file);
+
+// The input cut into parts, each a 16-bit little-endian size and that many
+// bytes (cut to what is there); at most `most` parts.
+std::vector<std::string> FrameworkFuzzParts(const uint8_t* bytes, size_t size, size_t most);
+// A resource file served from memory with the resources listed, swapped on
+// loading as the framework's files are (stored big-endian). Answers the
+// file's number, -1 when it could not open; one such file at a time.
+int16_t FrameworkFuzzOpenResources(const std::vector<Res>& list);
+
+// Starts the graphics (looks, screen), the system object and its font
+// lists for the rest of the process; from then on FrameworkFuzzEnd also
+// checks GDI objects and native menus.
+void FrameworkFuzzUseGraphics();
+// The recording host the world installs (gHostEntry): targets add answers.
+FakeHost& FrameworkFuzzHost();

@@ -133,3 +133,20 @@ resource 'XICO' 653
   pstring ""
   be16 0
 end
+
+# Heads out of any window: the largest place and size, and negative ones
+resource 'XCHK' 612
+  be32 32 0x7FFFFFFF 0x7FFFFFFF 0x7FFFFFFF 0x7FFFFFFF
+  pstring "Huge"
+  hex 000000000000000000000000000000000000000000000000000000
+  be16 0
+  byte 0 0
+end
+
+resource 'XBUT' 606
+  be32 33 -2147483648 -2147483648 -5 -2147483648
+  pstring "Small"
+  hex 0000000000000000000000000000000000000000000000000000
+  be16 0 0
+  byte 0 0
+end

@@ -7,6 +7,7 @@
 #include "framework/views/controls/vbutton_view.h"
 #include "framework/views/controls/vcheck_box_view.h"
 #include "framework/views/geometry/vicon.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/port/vport.h"
 #include "platform/ui/input.h"
 #include "tests/framework/views/controls/controls_fixture.h"
@@ -117,6 +118,29 @@ TEST_F(ControlViewTest, SizesOutOfRangeInAResourceAreHeldInRange) {
   cases[2].control->SetShown(false);
   root_->DrawIfVisible(port);
   root_->ReleasePort();
+}
+
+// A head beyond any window is kept to the coordinates one holds (a negative
+// size reads as none): drawn, such a control overflowed the port's sums.
+TEST_F(ControlViewTest, AHeadBeyondAnyWindowIsKeptToTheCoordinateRange) {
+  panel_->Add(32);
+  panel_->Add(33);
+  VPort* port = root_->AcquirePort();
+  auto* huge = new VCheckBoxView(panel_, port, file_, 612, nullptr);
+  auto* small = new VButtonView(panel_, port, file_, 606, nullptr);
+  root_->ReleasePort();
+  constexpr int32_t kMax = 32767;
+  EXPECT_EQ(Text(VRect(huge->GetX(), huge->GetY(), huge->GetWidth(), huge->GetHeight())),
+            Text(VRect(kMax, kMax, kMax, kMax)));
+  EXPECT_EQ(small->GetX(), -kMax - 1);
+  EXPECT_EQ(small->GetY(), -kMax - 1);
+  EXPECT_GT(small->GetWidth(), 0) << "the title's width, not the negative one";
+  EXPECT_GT(small->GetHeight(), 0);
+  for (VFrame* control : {static_cast<VFrame*>(huge), static_cast<VFrame*>(small)}) {
+    VOffscreenPort offscreen(64, 32, 32);
+    offscreen.SetLook(2);
+    control->Draw(&offscreen);
+  }
 }
 
 TEST_F(ControlViewTest, AStateIconShowsTheIconOfItsValueAndNoneForOthers) {
