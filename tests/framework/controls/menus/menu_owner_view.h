@@ -1,13 +1,16 @@
 // For the menu tests: a view that owns commands by number and logs each
-// message it hears as "number:value".
+// message it hears as "number:value", and the bytes of a stored 'XMNU'.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "framework/views/frames/vcommand.h"
 #include "framework/views/frames/vframe.h"
+#include "platform/base/endian.h"
 
 class MenuOwnerView : public VFrame {
  public:
@@ -28,3 +31,34 @@ class MenuOwnerView : public VFrame {
   std::map<int32_t, VCommand*> commands;
   std::vector<std::string> heard;
 };
+
+// An 'XMNU' as stored (big-endian).
+struct MenuItemSpec {
+  const char* text;
+  int16_t icon;
+  int32_t command;
+  const char* kind;
+  uint8_t flags;
+  int16_t value;
+};
+
+inline std::vector<uint8_t> MenuBytes(const char* title, int32_t command, const std::vector<MenuItemSpec>& items) {
+  std::vector<uint8_t> bytes(38 + 48 * items.size(), 0);
+  auto text = [&](size_t at, const char* s) {
+    bytes[at] = uint8_t(std::strlen(s));
+    std::memcpy(&bytes[at + 1], s, std::strlen(s));
+  };
+  text(0, title);
+  StoreBE32(&bytes[32], uint32_t(command));
+  StoreBE16(&bytes[36], uint16_t(items.size()));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const size_t at = 38 + 48 * i;
+    text(at, items[i].text);
+    StoreBE16(&bytes[at + 32], uint16_t(items[i].icon));
+    StoreBE32(&bytes[at + 36], uint32_t(items[i].command));
+    std::memcpy(&bytes[at + 40], items[i].kind, 4);
+    bytes[at + 44] = items[i].flags;
+    StoreBE16(&bytes[at + 46], uint16_t(items[i].value));
+  }
+  return bytes;
+}

@@ -60,22 +60,11 @@ win::LRESULT ShellFrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wPara
   return win::DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// A stored 'XMNU' of text items (text, command).
 std::vector<uint8_t> StoredMenu(const char* title, int32_t command, const std::vector<std::pair<const char*, int32_t>>& items) {
-  std::vector<uint8_t> bytes(38 + 48 * items.size(), 0);
-  auto text = [&](size_t at, const char* s) {
-    bytes[at] = uint8_t(std::strlen(s));
-    std::memcpy(&bytes[at + 1], s, std::strlen(s));
-  };
-  text(0, title);
-  StoreBE32(&bytes[32], uint32_t(command));
-  StoreBE16(&bytes[36], uint16_t(items.size()));
-  for (size_t i = 0; i < items.size(); ++i) {
-    const size_t at = 38 + 48 * i;
-    text(at, items[i].first);
-    StoreBE32(&bytes[at + 36], uint32_t(items[i].second));
-    std::memcpy(&bytes[at + 40], "TEXT", 4);
-  }
-  return bytes;
+  std::vector<MenuItemSpec> specs;
+  for (const auto& [text, number] : items) specs.push_back({text, 0, number, "TEXT", 0, 0});
+  return MenuBytes(title, command, specs);
 }
 
 class NativeBridgeTest : public ViewsTest {
