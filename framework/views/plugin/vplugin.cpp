@@ -1,5 +1,7 @@
 #include "framework/views/plugin/vplugin.h"
 
+#include <cstring>
+
 #include "framework/core/host/host_processes.h"
 #include "framework/core/host/host_services.h"
 #include "framework/core/host/vdial_qz.h"
@@ -102,7 +104,13 @@ VPlugIn::VPlugIn(VDialQZ* owner, const VString* name, AreaEventBlock* block)
       page_ = info->page;
     }
     if (table_ != 0) {
-      if (block->name) objectName_.SetMacPString(block->name);
+      if (const uint8_t* name = block->name) {
+        // The host's buffer holds 31 characters whatever its length byte says.
+        uint8_t held[32];
+        held[0] = name[0] < 31 ? name[0] : 31;
+        std::memcpy(held + 1, name + 1, held[0]);
+        objectName_.SetMacPString(held);
+      }
     } else {
       objectKind_ = 0;
       page_ = -1;

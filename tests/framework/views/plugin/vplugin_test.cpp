@@ -163,6 +163,21 @@ TEST_F(VPlugInTest, CreationReadsTablePageAndPlaceFromTheEvent) {
   }
 }
 
+// The host's name buffer holds 31 characters whatever its length byte says.
+TEST_F(VPlugInTest, ANameLongerThanTheHostsBufferReadsOnlyTheBuffer) {
+  HostWindow();
+  AreaSender sender("vArea", 0, 0, 30, 40);
+  AreaCreationInfo info;
+  info.table = 4, info.page = 3;
+  AreaEventBlock* block = sender.Block(kAreaCreatedAdvanced, reinterpret_cast<intptr_t>(&info), 0, 9, 0x0102);
+  std::vector<uint8_t> longName(32, 'x');
+  longName[0] = 200;
+  block->name = longName.data();
+  auto* area = new VPlugIn(nullptr, nullptr, block);
+  EXPECT_EQ(area->GetObjectName()->GetLength(), 31);
+  delete area;
+}
+
 TEST_F(VPlugInTest, OtherCreationEventsCarryTableAndPageInTheHostStructure) {
   HostWindow();
   AreaSender sender("vArea", 0, 0, 30, 40);
