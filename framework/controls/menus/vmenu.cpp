@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/controls/menus/vmenu_items.h"
+#include "foundation/strings/pstring.h"
 #include "framework/core/io/vres_file_base.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/views/frames/vcommand.h"
@@ -20,14 +21,6 @@ constexpr int32_t kItemSize = 48;
 
 int32_t Load32(const uint8_t* p) { return int32_t(LoadLE32(p)); }
 int16_t Load16(const uint8_t* p) { return int16_t(LoadLE16(p)); }
-
-// A length-prefixed text of at most 31 characters, as the 32-byte fields
-// hold them; a longer length byte is cut to the field.
-void FieldText(const uint8_t* field, uint8_t out[33]) {
-  const uint8_t length = std::min<uint8_t>(field[0], 31);
-  out[0] = length;
-  std::copy(field + 1, field + 1 + length, out + 1);
-}
 
 }  // namespace
 
@@ -64,15 +57,16 @@ void VMenu::Read(VPort* port, int32_t commandNumber, VResFileBase* file, int16_t
   const int32_t size = file->GetResourceSize(resource);
   const auto* data = static_cast<const uint8_t*>(file->LockResourceData(resource));
   if (data && size >= kMenuHead) {
-    uint8_t text[33];
-    FieldText(data, text);
+    // The 32-byte text fields hold 31 characters whatever their length byte says.
+    Str31 text;
+    PStrCopy(data, text, sizeof text);
     file->GetStringFromSpec(&title_, text);
     if (!command_) command_ = FindCommand(Load32(data + 32));
     // A count beyond the data reads only the items that are there.
     const int32_t count = std::min<int32_t>(std::max<int16_t>(Load16(data + 36), 0), (size - kMenuHead) / kItemSize);
     for (int32_t i = 0; i < count; ++i) {
       const uint8_t* at = data + kMenuHead + i * kItemSize;
-      FieldText(at, text);
+      PStrCopy(at, text, sizeof text);
       VStr<255> itemText;
       itemText.SetPString(text, file->GetCharSet());
       const int16_t iconId = Load16(at + 32);

@@ -1,6 +1,7 @@
 // The design area made from a design event's block, and its design events.
 #include <cstring>
 
+#include "foundation/strings/pstring.h"
 #include "framework/core/host/host_services.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "platform/base/endian.h"
@@ -19,7 +20,6 @@ constexpr int32_t kDesignHasDocument = 1536;
 // The first character of a name in the Mac set that marks a shared area in
 // older forms, and the prefix that does so now.
 constexpr uint8_t kSharedMark = 0xD7;
-constexpr uint8_t kAreaNameMax = 31;
 
 }  // namespace
 
@@ -41,14 +41,13 @@ VDesignPlugIn::VDesignPlugIn(const AreaEventBlock* block) : VFrame(nullptr, null
   }
   if (const uint8_t* name = block->name) {
     // The host's buffer holds 31 characters whatever its length byte says.
-    const uint8_t length = name[0] < kAreaNameMax ? name[0] : kAreaNameMax;
-    int32_t skip = 0;
-    if (length >= 1 && name[1] == kSharedMark) skip = 1;
-    else if (length >= 2 && name[1] == '<' && name[2] == '>') skip = 2;
-    Str255 rest;
-    rest[0] = uint8_t(length - skip);
-    std::memcpy(rest + 1, name + 1 + skip, rest[0]);
-    name_.SetMacPString(rest);
+    Str31 held;
+    PStrCopy(name, held, sizeof held);
+    int16_t skip = 0;
+    if (held[0] >= 1 && held[1] == kSharedMark) skip = 1;
+    else if (held[0] >= 2 && held[1] == '<' && held[2] == '>') skip = 2;
+    PStrCopySub(held, sizeof held, held, int16_t(1 + skip), int16_t(held[0] - skip));
+    name_.SetMacPString(held);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "framework/views/plugin/vplugin.h"
 
-#include <cstring>
-
+#include "foundation/strings/pstring.h"
 #include "framework/core/host/host_processes.h"
 #include "framework/core/host/host_services.h"
 #include "framework/core/host/vdial_qz.h"
@@ -106,9 +105,8 @@ VPlugIn::VPlugIn(VDialQZ* owner, const VString* name, AreaEventBlock* block)
     if (table_ != 0) {
       if (const uint8_t* name = block->name) {
         // The host's buffer holds 31 characters whatever its length byte says.
-        uint8_t held[32];
-        held[0] = name[0] < 31 ? name[0] : 31;
-        std::memcpy(held + 1, name + 1, held[0]);
+        Str31 held;
+        PStrCopy(name, held, sizeof held);
         objectName_.SetMacPString(held);
       }
     } else {
