@@ -1,5 +1,6 @@
 // For the menu tests: a view that owns commands by number and logs each
-// message it hears as "number:value", and the bytes of a stored 'XMNU'.
+// message it hears as "number:value", the bytes of a stored 'XMNU', and the
+// world the menus are read in. Include it after the views' fixture.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/io/vhandle_res_file.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/core/io/vsystem.h"
+#include "framework/core/object/vmemory_mgr.h"
+#include "framework/root/vmem_pool.h"
 #include "framework/views/frames/vcommand.h"
 #include "framework/views/frames/vframe.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "platform/base/endian.h"
+#include "platform/rsrc/resource_files.h"
 
 class MenuOwnerView : public VFrame {
  public:
@@ -62,3 +70,38 @@ inline std::vector<uint8_t> MenuBytes(const char* title, int32_t command, const 
   }
   return bytes;
 }
+
+// The system object, the framework file as the host's, an empty resource
+// file in memory to store menus in, an owner view and a measuring port.
+class MenuWorldTest : public ViewsTest {
+ protected:
+  void MakeMenuWorld() {
+    usedBefore_ = gMemPool->GetUsedBytes();
+    gSystem = new VSystem();
+    keptFile_ = gHostResFile;
+    frameworkFile_ = new VResFile(CurrentResourceFile());
+    gHostResFile = frameworkFile_;
+    image_ = gMemoryMgr->NewHandle(0, 0);
+    file_ = new VHandleResFile(image_, true);
+    owner_ = new MenuOwnerView();
+    port_ = new VMeasuringPort();
+  }
+  void FreeMenuWorld() {
+    delete port_;
+    delete owner_;
+    delete file_;
+    gMemoryMgr->DisposeHandle(image_);
+    gHostResFile = keptFile_;
+    delete frameworkFile_;
+    delete gSystem;
+    gSystem = nullptr;
+  }
+
+  VResFile* keptFile_ = nullptr;
+  VResFile* frameworkFile_ = nullptr;
+  VHandleResFile* file_ = nullptr;
+  Handle image_ = nullptr;
+  MenuOwnerView* owner_ = nullptr;
+  VMeasuringPort* port_ = nullptr;
+  int32_t usedBefore_ = 0;
+};

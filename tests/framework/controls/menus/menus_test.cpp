@@ -40,31 +40,16 @@
 
 namespace {
 
-class MenusTest : public ViewsTest {
+class MenusTest : public MenuWorldTest {
  protected:
   void SetUp() override {
     ViewsTest::SetUp();
-    usedBefore_ = gMemPool->GetUsedBytes();
-    gSystem = new VSystem();
-    keptFile_ = gHostResFile;
-    frameworkFile_ = new VResFile(CurrentResourceFile());
-    gHostResFile = frameworkFile_;
-    image_ = gMemoryMgr->NewHandle(0, 0);
-    file_ = new VHandleResFile(image_, true);
-    owner_ = new MenuOwnerView();
-    port_ = new VMeasuringPort();
+    MakeMenuWorld();
   }
   void TearDown() override {
     FreeMenuMarkIcons();
     FreeMenuRegistry();
-    delete port_;
-    delete owner_;
-    delete file_;
-    gMemoryMgr->DisposeHandle(image_);
-    gHostResFile = keptFile_;
-    delete frameworkFile_;
-    delete gSystem;
-    gSystem = nullptr;
+    FreeMenuWorld();
     EXPECT_EQ(gMemPool->GetUsedBytes(), usedBefore_) << "menu memory left behind";
     ViewsTest::TearDown();
   }
@@ -75,13 +60,6 @@ class MenusTest : public ViewsTest {
     ASSERT_EQ(file_->AddResource(FourCC("XMNU"), id, nullptr, bytes.data(), int32_t(bytes.size())), id);
   }
 
-  VResFile* keptFile_ = nullptr;
-  VResFile* frameworkFile_ = nullptr;
-  VHandleResFile* file_ = nullptr;
-  Handle image_ = nullptr;
-  MenuOwnerView* owner_ = nullptr;
-  VMeasuringPort* port_ = nullptr;
-  int32_t usedBefore_ = 0;
 };
 
 TEST_F(MenusTest, ReadsItemsByKindAndSkipsUnknownKinds) {

@@ -67,7 +67,7 @@ std::vector<uint8_t> StoredMenu(const char* title, int32_t command, const std::v
   return MenuBytes(title, command, specs);
 }
 
-class NativeBridgeTest : public ViewsTest {
+class NativeBridgeTest : public MenuWorldTest {
  protected:
   void SetUp() override {
     ViewsTest::SetUp();
@@ -75,15 +75,7 @@ class NativeBridgeTest : public ViewsTest {
     win::ResetMessageBoxes();
     FrameHeard().clear();
     OnFrameIdle() = nullptr;
-    usedBefore_ = gMemPool->GetUsedBytes();
-    gSystem = new VSystem();
-    keptFile_ = gHostResFile;
-    frameworkFile_ = new VResFile(CurrentResourceFile());
-    gHostResFile = frameworkFile_;
-    image_ = gMemoryMgr->NewHandle(0, 0);
-    file_ = new VHandleResFile(image_, true);
-    owner_ = new MenuOwnerView();
-    port_ = new VMeasuringPort();
+    MakeMenuWorld();
     win::WNDCLASSA wc{};
     wc.lpfnWndProc = &ShellFrameProc;
     wc.lpszClassName = "ShellFrame";
@@ -97,14 +89,7 @@ class NativeBridgeTest : public ViewsTest {
     RemoveFrameMenuProcedure();
     EXPECT_EQ(MenuRegistrationCount(), 0) << "native menus gave back their identifiers";
     FreeMenuResources();
-    delete port_;
-    delete owner_;
-    delete file_;
-    gMemoryMgr->DisposeHandle(image_);
-    gHostResFile = keptFile_;
-    delete frameworkFile_;
-    delete gSystem;
-    gSystem = nullptr;
+    FreeMenuWorld();
     EXPECT_EQ(win::LiveMenuCount(), 0) << "native menus left behind";
     EXPECT_EQ(gMemPool->GetUsedBytes(), usedBefore_) << "menu memory left behind";
     win::ResetNativeWindows();
@@ -137,14 +122,7 @@ class NativeBridgeTest : public ViewsTest {
     return info;
   }
 
-  VResFile* keptFile_ = nullptr;
-  VResFile* frameworkFile_ = nullptr;
-  VHandleResFile* file_ = nullptr;
-  Handle image_ = nullptr;
-  MenuOwnerView* owner_ = nullptr;
-  VMeasuringPort* port_ = nullptr;
   win::HWND frame_ = nullptr;
-  int32_t usedBefore_ = 0;
 };
 
 TEST_F(NativeBridgeTest, ColumnsBreakOnlyTextItemsAndTheCountRestartsAtEveryColumn) {
