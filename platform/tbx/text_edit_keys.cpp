@@ -81,6 +81,7 @@ void Paste(TextEditRecord* te, bool withStyles) {
 
 void TextEditKey(int16_t character, TextEditRecord* te) {
   if (!te) return;
+  if (character < 0 && character >= -128) character = int16_t(character & 0xFF);  // a signed char
   int32_t a = te->selStart;
   int32_t b = te->selEnd;
   switch (character) {

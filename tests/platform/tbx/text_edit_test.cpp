@@ -102,6 +102,10 @@ TEST_F(TextEditTest, WrapsAtWordsReturnsAndTheDestinationWidth) {
   EXPECT_LE(Width(std::string(size_t(te_->lineStarts[1]), 'm')), width);
   EXPECT_GT(Width(std::string(size_t(te_->lineStarts[1]) + 1, 'm')), width);
 
+  // A tab takes a space's width.
+  SetText(te_, "a\tb");
+  EXPECT_EQ(TextEditOffsetAt(Point{15, int16_t(te_->lineLefts[0] + Width("a b") + 1)}, te_), 3);
+
   // The empty text has no lines but an empty line's height.
   SetText(te_, "");
   EXPECT_EQ(te_->nLines, 0);
@@ -165,6 +169,9 @@ TEST_F(TextEditTest, KeysEditAndMoveTheCaret) {
   TextEditKey('X', te_);
   TextEditKey(3, te_);
   EXPECT_EQ(Text(te_), "hX\rl");
+  TextEditKey(int16_t(int8_t(0xE9)), te_);  // a signed char still types its byte
+  EXPECT_EQ(Text(te_), "hX\xE9\rl");
+  TextEditKey(kTextEditBackspace, te_);
   TextEditSelect(-4, 0x7FFF, te_);
   EXPECT_EQ(Selection(te_), std::make_pair(0, 4));
   TextEditDelete(te_);
