@@ -260,7 +260,7 @@ void PlaceLines(TextEditRecord* te) {
       below = std::max(below, int16_t(e.lineHeight - e.ascent));
     }
     int16_t height = int16_t(ascent + below);
-    te->lineTops[size_t(line)] = int16_t(top);
+    te->lineTops[size_t(line)] = top;
     te->lineHeights[size_t(line)] = height;
     te->lineAscents[size_t(line)] = ascent;
     int32_t used = 0;
@@ -308,11 +308,19 @@ int16_t OffsetX(const TextEditRecord* te, int32_t offset) {
 
 Rect LineBox(const TextEditRecord* te, int32_t line) {
   Rect r;
-  r.top = int16_t(te->destRect.top + te->lineTops[size_t(line)]);
-  r.bottom = int16_t(r.top + te->lineHeights[size_t(line)]);
+  int32_t top = te->destRect.top + te->lineTops[size_t(line)];
+  r.top = int16_t(std::clamp<int32_t>(top, INT16_MIN, INT16_MAX));
+  r.bottom = int16_t(std::clamp<int32_t>(top + te->lineHeights[size_t(line)], INT16_MIN, INT16_MAX));
   r.left = te->destRect.left;
   r.right = te->destRect.right;
   return r;
+}
+
+void KeepSelectionInText(TextEditRecord* te) {
+  int16_t start = std::clamp<int16_t>(te->selStart, 0, te->teLength);
+  int16_t end = std::clamp<int16_t>(te->selEnd, 0, te->teLength);
+  te->selStart = std::min(start, end);
+  te->selEnd = std::max(start, end);
 }
 
 void SetSelection(TextEditRecord* te, int32_t start, int32_t end) {
@@ -387,6 +395,7 @@ void TextEditSelect(int32_t start, int32_t end, TextEditRecord* te) {
 
 void TextEditDelete(TextEditRecord* te) {
   if (!te || te->selStart == te->selEnd) return;
+  text_edit::KeepSelectionInText(te);
   TextEditStyle style = StyleAt(te, te->selStart);
   ReplaceText(te, te->selStart, te->selEnd, nullptr, 0, style);
   SetSelection(te, te->selStart, te->selStart);
@@ -395,6 +404,7 @@ void TextEditDelete(TextEditRecord* te) {
 
 void TextEditInsert(const void* text, int32_t length, TextEditRecord* te) {
   if (!te || length < 0 || (!text && length > 0)) return;
+  text_edit::KeepSelectionInText(te);
   TextEditStyle style = InsertStyle(te);
   int32_t put = ReplaceText(te, te->selStart, te->selEnd, static_cast<const uint8_t*>(text), length, style);
   int32_t caret = te->selStart + put;

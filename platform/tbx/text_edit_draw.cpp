@@ -102,6 +102,7 @@ void Redraw(TextEditRecord* te) {
 
 void TextEditUpdate(const Rect* area, TextEditRecord* te) {
   if (!te || !area || !te->inPort) return;
+  text_edit::KeepSelectionInText(te);
   Rect shown = Intersect(*area, te->viewRect);
   if (shown.right <= shown.left || shown.bottom <= shown.top) return;
   DrawScope scope(te, shown);
@@ -151,6 +152,7 @@ void TextEditDeactivate(TextEditRecord* te) {
 
 void TextEditIdle(TextEditRecord* te) {
   if (!te || !te->active || te->selStart != te->selEnd) return;
+  text_edit::KeepSelectionInText(te);
   uint32_t now = CurrentTicks();
   if (now - te->caretTicks < kCaretBlinkTicks) return;
   te->caretTicks = now;

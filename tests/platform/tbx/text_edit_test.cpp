@@ -177,6 +177,21 @@ TEST_F(TextEditTest, KeysEditAndMoveTheCaret) {
   TextEditDelete(te_);
   EXPECT_EQ(Text(te_), "");
   EXPECT_EQ(Selection(te_), std::make_pair(0, 0));
+
+  // Selection fields written directly are brought back inside the text.
+  SetText(te_, "abc");
+  te_->selStart = 2;
+  te_->selEnd = 900;
+  TextEditCopy(te_);
+  Handle h = AllocEmptyHandle();
+  int32_t offset = 0;
+  EXPECT_EQ(ReadClipboard(h, FourCC("TEXT"), &offset), 1);
+  EXPECT_EQ(**h, 'c');
+  FreeHandle(h);
+  te_->selStart = 3;
+  te_->selEnd = 1;
+  TextEditDelete(te_);
+  EXPECT_EQ(Text(te_), "a");
 }
 
 TEST_F(TextEditTest, TextStopsAtTheLongestLengthWithABeep) {
