@@ -17,10 +17,10 @@ bool operator==(const TextEditStyle& a, const TextEditStyle& b) {
 
 namespace text_edit {
 
+// Measuring sets fonts in the record's own port, so the caller's port keeps
+// its text state.
 RecordPort::RecordPort(TextEditRecord* te, bool measureOnly) : saved_(CurrentPort()) {
-  GrafPtr port = (te->inPort && !measureOnly) ? te->inPort : te->measurePort;
-  if (te->inPort && measureOnly) port = te->inPort;
-  SetCurrentPort(port);
+  SetCurrentPort(measureOnly || !te->inPort ? te->measurePort : te->inPort);
 }
 
 RecordPort::~RecordPort() { SetCurrentPort(saved_); }
@@ -164,24 +164,22 @@ void MeasureWidths(TextEditRecord* te) {
   const uint8_t* text = TextBytes(te);
   int32_t length = te->teLength;
   te->charWidths.assign(size_t(length), 0);
-  {
-    RecordPort scope(te, true);
-    std::vector<int16_t> positions;
-    for (size_t i = 0; i < te->runs.size(); ++i) {
-      int32_t start = te->runs[i].start;
-      int32_t end = i + 1 < te->runs.size() ? te->runs[i + 1].start : length;
-      if (end <= start) continue;
-      UsePortStyle(te->styleTable[size_t(te->runs[i].styleIndex)].style);
-      positions.assign(size_t(end - start) + 1, 0);
-      MeasureCharPositions(int16_t(end - start), text + start, positions.data());
-      int16_t space = MeasureTextRun(" ", 0, 1);
-      for (int32_t k = start; k < end; ++k) {
-        int16_t w = int16_t(positions[size_t(k - start + 1)] - positions[size_t(k - start)]);
-        // A tab shows as a space and a return as nothing.
-        if (text[k] == 9) w = space;
-        if (text[k] == 13) w = 0;
-        te->charWidths[size_t(k)] = w;
-      }
+  RecordPort scope(te, true);
+  std::vector<int16_t> positions;
+  for (size_t i = 0; i < te->runs.size(); ++i) {
+    int32_t start = te->runs[i].start;
+    int32_t end = i + 1 < te->runs.size() ? te->runs[i + 1].start : length;
+    if (end <= start) continue;
+    UsePortStyle(te->styleTable[size_t(te->runs[i].styleIndex)].style);
+    positions.assign(size_t(end - start) + 1, 0);
+    MeasureCharPositions(int16_t(end - start), text + start, positions.data());
+    int16_t space = MeasureTextRun(" ", 0, 1);
+    for (int32_t k = start; k < end; ++k) {
+      int16_t w = int16_t(positions[size_t(k - start + 1)] - positions[size_t(k - start)]);
+      // A tab shows as a space and a return as nothing.
+      if (text[k] == 9) w = space;
+      if (text[k] == 13) w = 0;
+      te->charWidths[size_t(k)] = w;
     }
   }
 }
@@ -223,7 +221,6 @@ void BreakLines(TextEditRecord* te) {
   }
   if (length > 0 && text[length - 1] == 13) te->lineStarts.push_back(int16_t(length));
   te->nLines = int16_t(te->lineStarts.size() - 1);
-
 }
 
 // Heights from the runs on each line, tops and alignment.
@@ -286,11 +283,10 @@ void Layout(TextEditRecord* te) {
 int32_t LineCountForDrawing(const TextEditRecord* te) { return std::max<int32_t>(te->nLines, 1); }
 
 int32_t LineOf(const TextEditRecord* te, int32_t offset) {
-  int32_t line = 0;
-  for (int32_t i = 1; i < te->nLines; ++i) {
-    if (te->lineStarts[size_t(i)] <= offset) line = i;
-  }
-  return line;
+  if (te->nLines < 2) return 0;
+  auto first = te->lineStarts.begin() + 1;
+  auto last = te->lineStarts.begin() + te->nLines;
+  return int32_t(std::upper_bound(first, last, offset) - first);
 }
 
 int32_t LineEnd(const TextEditRecord* te, int32_t line) {
@@ -394,8 +390,9 @@ void TextEditSelect(int32_t start, int32_t end, TextEditRecord* te) {
 }
 
 void TextEditDelete(TextEditRecord* te) {
-  if (!te || te->selStart == te->selEnd) return;
+  if (!te) return;
   text_edit::KeepSelectionInText(te);
+  if (te->selStart == te->selEnd) return;
   TextEditStyle style = StyleAt(te, te->selStart);
   ReplaceText(te, te->selStart, te->selEnd, nullptr, 0, style);
   SetSelection(te, te->selStart, te->selStart);
@@ -438,11 +435,9 @@ int16_t TextEditOffsetAt(Point point, TextEditRecord* te) {
   if (!te) return 0;
   int32_t count = LineCountForDrawing(te);
   int32_t y = point.v - te->destRect.top;
-  int32_t line = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    if (y >= te->lineTops[size_t(i)]) line = i;
-  }
   if (te->nLines == 0) return 0;
+  auto tops = te->lineTops.begin();
+  int32_t line = std::max<int32_t>(int32_t(std::upper_bound(tops, tops + count, y) - tops) - 1, 0);
   int32_t a = te->lineStarts[size_t(line)];
   int32_t b = LineEnd(te, line);
   const uint8_t* text = TextBytes(te);

@@ -14,7 +14,8 @@ struct StyledRun {
   TextEditStyle style;
 };
 
-// Makes the record's port (or its measuring port) current for a scope.
+// Makes the record's port current for a scope; its measuring port when it
+// has none or only measures are wanted.
 class RecordPort {
  public:
   explicit RecordPort(TextEditRecord* te, bool measureOnly = false);

@@ -237,6 +237,13 @@ TEST_F(TextEditTest, StyleModesChangeOnlyTheirPart) {
   Style(te_, 2, 4, kTextEditAll, base);
   EXPECT_EQ(te_->runs.size(), 1u);
   EXPECT_EQ(te_->styleTable.size(), 1u);
+  // Measuring and drawing other styles leave the port's own text state.
+  Style(te_, 0, 3, kTextEditAll, with);
+  TextEditActivate(te_);
+  EXPECT_EQ(CurrentPort(), world_);
+  EXPECT_EQ(world_->textFont, 21);
+  EXPECT_EQ(world_->textSize, 12);
+  EXPECT_EQ(world_->textFace, 0);
 }
 
 TEST_F(TextEditTest, ToggledFaceIsAddedOnPartAndRemovedThroughout) {
