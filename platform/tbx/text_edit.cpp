@@ -36,9 +36,6 @@ std::vector<StyledRun> GetRuns(const TextEditRecord* te) {
   return out;
 }
 
-namespace {
-
-// Line height and ascent of a style, measured in the record's port.
 void MeasureStyle(TextEditRecord* te, const TextEditStyle& style, int16_t* height, int16_t* ascent) {
   RecordPort scope(te, true);
   UsePortStyle(style);
@@ -47,8 +44,6 @@ void MeasureStyle(TextEditRecord* te, const TextEditStyle& style, int16_t* heigh
   *height = int16_t(info.ascent + info.descent + info.leading);
   *ascent = info.ascent;
 }
-
-}  // namespace
 
 void PutRuns(TextEditRecord* te, std::vector<StyledRun> runs) {
   std::vector<StyledRun> kept;

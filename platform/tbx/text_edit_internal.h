@@ -37,6 +37,8 @@ TextEditStyle StyleAt(const TextEditRecord* te, int32_t offset);
 // The style new text at the selection takes.
 TextEditStyle InsertStyle(const TextEditRecord* te);
 void UsePortStyle(const TextEditStyle& style);
+// Line height and ascent of a style, in pixels.
+void MeasureStyle(TextEditRecord* te, const TextEditStyle& style, int16_t* height, int16_t* ascent);
 // Splits runs so that boundaries fall at a and b.
 void SplitRuns(std::vector<StyledRun>* runs, int32_t a, int32_t b);
 

@@ -157,9 +157,7 @@ std::vector<uint8_t> ScrapOf(TextEditRecord* te, int32_t a, int32_t b) {
   }
   if (entries.empty()) {
     TextEditStyleEntry e{InsertStyle(te), 1, 0, 0};
-    for (const TextEditStyleEntry& t : te->styleTable) {
-      if (t.style == e.style) e = t;
-    }
+    MeasureStyle(te, e.style, &e.lineHeight, &e.ascent);
     entryOf(0, e);
   }
   return EncodeStyleScrap(entries);
