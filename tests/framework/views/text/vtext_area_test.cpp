@@ -277,6 +277,43 @@ TEST_F(TextAreaTest, UseLookFontTakesTheLooksFontOrMsSansSerif) {
   }
 }
 
+// What the menus were asked to show, and the size the style report had
+// published by then.
+struct TextMenuShown {
+  VFrame* owner = nullptr;
+  VResFile* resFile = nullptr;
+  int16_t menuId = 0;
+  int32_t x = 0, y = 0;
+  bool small = false;
+  int32_t reportedSize = 0;
+};
+TextMenuShown gTextMenuShown;
+
+int32_t RecordTextMenu(VFrame* owner, VResFile* resFile, int16_t menuId, int32_t x, int32_t y, int16_t,
+                       bool small) {
+  gTextMenuShown = {owner, resFile, menuId, x, y, small, owner->GetCommandLong(kStyleReportSize)};
+  return 3;
+}
+
+TEST_F(TextAreaTest, TheRightClickMenuIsTheFrameworksSmallMenuAfterAStyleReport) {
+  panel_->Add(kStyleReportSize);
+  area_->size = 14;
+  gTextMenuShown = {};
+  InstallPopUpMenuRoutine(&RecordTextMenu);
+  const int32_t chosen = area_->ShowTextMenu(5, 7);
+  InstallPopUpMenuRoutine(nullptr);
+  EXPECT_EQ(chosen, 3);
+  int32_t sx = 0, sy = 0;
+  area_->GetScreenOrigin(&sx, &sy);
+  EXPECT_EQ(gTextMenuShown.owner, area_);
+  EXPECT_EQ(gTextMenuShown.resFile, gHostResFile);
+  EXPECT_EQ(gTextMenuShown.menuId, 540);
+  EXPECT_EQ(gTextMenuShown.x, sx + 5);
+  EXPECT_EQ(gTextMenuShown.y, sy + 7);
+  EXPECT_TRUE(gTextMenuShown.small);
+  EXPECT_EQ(gTextMenuShown.reportedSize, 614) << "the style is reported before the menu shows";
+}
+
 // ---- loading from resources
 
 TEST_F(TextAreaTest, LoadsTextWithAndWithoutStyles) {
