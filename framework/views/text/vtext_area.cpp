@@ -25,12 +25,12 @@ constexpr ResType kTextType = 0x54455854;  // 'TEXT'
 constexpr uint16_t kHelpMark = 0x4845;     // "HE"
 constexpr int32_t kHelpStreamNumber = 128;
 
-
 // The inline help text's style record and style entries.
 constexpr int32_t kRunTableOffset = 20;
 constexpr int32_t kRunSize = 4;
 constexpr int32_t kStyleEntrySize = 18;
 
+// True when the count of the scrap's entries fits its bytes.
 bool IsWholeStyleScrap(const void* scrap, int32_t size) {
   std::vector<StyleScrapEntry> entries;
   return DecodeStyleScrap(scrap, size, &entries);
