@@ -1,0 +1,1 @@
+#include "framework/views/text/vtext_area.h"
