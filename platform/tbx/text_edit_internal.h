@@ -56,4 +56,10 @@ void Redraw(TextEditRecord* te);
 void SetSelection(TextEditRecord* te, int32_t start, int32_t end);
 bool IsWordChar(uint8_t c);
 
+// The encoded style scrap of [a, b), starts relative to a.
+std::vector<uint8_t> ScrapOf(TextEditRecord* te, int32_t a, int32_t b);
+// Applies encoded scrap bytes to [start, end); false (nothing changed) when
+// they are damaged.
+bool ApplyScrap(TextEditRecord* te, int32_t start, int32_t end, const void* data, int32_t size);
+
 }  // namespace text_edit
