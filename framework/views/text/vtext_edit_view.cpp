@@ -486,7 +486,7 @@ bool VTextEditView::RightMouseDown(VMouseEvent& event) {
   VTextEditArea* area = GetArea();
   if (!area || !area->IsActive()) return false;
   area->ReportStyle();
-  PopUpMenuAt(gHostResFile, kTextAreaMenuId, event.x, event.y, 1);
+  PopUpMenuAt(gHostResFile, kTextAreaMenuId, event.x, event.y, 0, true);
   return true;
 }
 
