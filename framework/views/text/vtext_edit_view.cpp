@@ -102,14 +102,27 @@ void VTextEditView::SetBackgroundColor(int32_t color) {
 
 int32_t VTextEditView::SetPosition(int32_t newX, int32_t newY, int16_t mode) {
   const int32_t answer = VScrolledView::SetPosition(newX, newY, mode);
-  if (!record_) return answer;
+  FollowOrigin();
+  return answer;
+}
+
+// The record works in window coordinates: when an ancestor moves, the
+// view's origin moves without SetPosition, and the text must move too.
+void VTextEditView::UpdateOrigin(bool parentScrolled) {
+  VScrolledView::UpdateOrigin(parentScrolled);
+  FollowOrigin();
+}
+
+// Shifts the rectangles so that the view rectangle's top-left is again one
+// pixel inside the view's window origin.
+void VTextEditView::FollowOrigin() {
+  if (!record_) return;
   const int16_t dh = int16_t(int16_t(originX_ + 1) - record_->viewRect.left);
   const int16_t dv = int16_t(int16_t(originY_ + 1) - record_->viewRect.top);
   MoveRect(&record_->destRect, dh, dv);
   MoveRect(&record_->viewRect, dh, dv);
   MoveRect(&record_->selRect, dh, dv);
   record_->destRect.bottom = kDestinationBottom;
-  return answer;
 }
 
 void VTextEditView::SetSize(int32_t newWidth, int32_t newHeight, int16_t mode) {

@@ -30,6 +30,7 @@ class VTextEditView : public VScrolledView {
 
   int32_t SetPosition(int32_t newX, int32_t newY, int16_t mode) override;
   void SetSize(int32_t newWidth, int32_t newHeight, int16_t mode) override;
+  void UpdateOrigin(bool parentScrolled) override;
   void Draw(VPort* port) override;
   bool MouseDown(VMouseEvent& event) override;
   bool RightMouseDown(VMouseEvent& event) override;
@@ -71,6 +72,7 @@ class VTextEditView : public VScrolledView {
 
  private:
   bool CanDraw();
+  void FollowOrigin();
   void SelectRange(int32_t start, int32_t end);
   void SetUpRectangles(bool laidOut);
   void DeleteSelectionOrNext();

@@ -19,6 +19,8 @@ class TextEditTest : public ControlsTest {
   void SetUp() override {
     ControlsTest::SetUp();
     root_->answer = true;  // the window grants focus
+    WarmScrollBars();
+    ASSERT_FALSE(HasFatalFailure());
     area_ = MakeArea(10, 10, 160, 100);
     ASSERT_NE(area_, nullptr);
     view_ = area_->GetView();
@@ -28,6 +30,20 @@ class TextEditTest : public ControlsTest {
     panel_ = nullptr;
     DisposeSharedOffscreen();
     ControlsTest::TearDown();
+  }
+  // The looks keep the pictures of the bars' arrows from their first use
+  // to the graphics end: drawn once here, they are not counted as left.
+  void WarmScrollBars() {
+    const int32_t atStart = gMemPool->GetUsedBytes();
+    VTextEditArea* area = MakeArea(0, 0, 100, 100);
+    if (VPort* port = root_->AcquirePort()) {
+      root_->DrawIfVisible(port);
+      root_->ReleasePort();
+    }
+    area->Close();
+    delete area;
+    ClearScreen();
+    usedBefore_ += gMemPool->GetUsedBytes() - atStart;
   }
   VTextEditArea* MakeArea(int32_t x, int32_t y, int32_t width, int32_t height) {
     VTextEditArea* area = VTextEditArea::Make(panel_, true, false);
