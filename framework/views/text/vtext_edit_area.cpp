@@ -316,9 +316,9 @@ int32_t VTextEditArea::Find(int32_t start, const VString* text, bool select) {
 
 bool VTextEditArea::ReplaceRange(int32_t start, int32_t count, const VString* text) {
   TextEditRecord* te = Record();
-  if (!te) return false;
+  if (!te || !text) return false;
   VMacString mac(text);
-  const int32_t length = text ? mac.GetLength() : 0;
+  const int32_t length = mac.GetLength();
   if (count == -1) count = length;
   const int32_t after = start == -1 ? view_->GetLengthAfterReplace() + length : te->teLength + length - count;
   if (after > kTextAreaMaxLength) return false;

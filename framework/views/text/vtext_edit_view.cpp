@@ -260,8 +260,11 @@ int32_t VTextEditView::HandleKey(VKeyEvent& event) {
   switch (event.GetKeyCode()) {
     case 140:
     case 141:
+      // Paging moves the view, not the caret: bringing the selection back
+      // into view would undo it.
       HandleScrollKey(event);
-      break;
+      FitContent(true);
+      return 0;
     case 142:
       if (shift) {
         HandleShiftArrow(142);

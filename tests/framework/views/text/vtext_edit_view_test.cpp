@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "framework/views/text/vport_setter.h"
 #include "framework/views/text/vtext_edit_area.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/testkit/golden_images.h"
@@ -101,6 +102,41 @@ TEST_F(TextEditViewTest, TheWheelScrollsByLineSteps) {
   EXPECT_TRUE(view_->HandleWheel(up));
   EXPECT_EQ(view_->GetScrollY(), step);
   EXPECT_EQ(view_->GetRecord()->destRect.top, view_->GetRecord()->viewRect.top - step);
+}
+
+TEST_F(TextEditViewTest, PageDownScrollsAwayFromTheCaret) {
+  SetText(ManyLines());
+  area_->SetSelection(0, 0);
+  EXPECT_EQ(Key(win::VK_NEXT), 0);
+  EXPECT_GT(view_->GetScrollY(), 0);
+  EXPECT_EQ(Selection(), Sel(0, 0));
+  // A key that moves the caret brings it back into view.
+  EXPECT_EQ(Key(win::VK_RIGHT), 0);
+  EXPECT_EQ(view_->GetScrollY(), 0);
+}
+
+TEST_F(TextEditViewTest, TheSelectionIsKeptWhileTheWindowIsInactive) {
+  SetText("abcdef");
+  area_->SetSelection(2, 4);
+  view_->SetWindowActive(false);
+  EXPECT_FALSE(view_->GetRecord()->active);
+  area_->SetSelection(0, 0);
+  view_->SetWindowActive(true);
+  EXPECT_TRUE(view_->GetRecord()->active);
+  EXPECT_EQ(Selection(), Sel(2, 4));
+  view_->LoseFocus(nullptr);
+  EXPECT_FALSE(view_->GetRecord()->active);
+}
+
+TEST_F(TextEditViewTest, APortSetterMakesItsPortCurrentForItsLifetime) {
+  GrafPtr before = CurrentPort();
+  {
+    VPortSetter setter(&window_->port);
+    EXPECT_EQ(CurrentPort(), &window_->port);
+    EXPECT_EQ(setter.GetSavedPort(), before);
+    EXPECT_NE(setter.GetDeviceContext(), nullptr);
+  }
+  EXPECT_EQ(CurrentPort(), before);
 }
 
 TEST_F(TextEditViewTest, TheRightButtonShowsTheMenuOnlyWhileTheAreaIsActive) {
