@@ -154,30 +154,34 @@ void VTextEditArea::ApplyStyle(int16_t mode, const TextEditStyle& style) {
   SetModified(true);
 }
 
-void VTextEditArea::SetFont(int16_t fontNumber) {
+// Font, size or colour over the selection, unless the selection has that
+// value throughout already.
+void VTextEditArea::ChangeStyle(int16_t mode, const TextEditStyle& wanted) {
   TextEditStyle current;
-  if (ContinuousStyle(kTextEditFont, &current) && current.font == fontNumber) return;
+  if (ContinuousStyle(mode, &current)) {
+    const bool same = mode == kTextEditFont   ? current.font == wanted.font
+                      : mode == kTextEditSize ? current.size == wanted.size
+                                              : current.color.red == wanted.color.red &&
+                                                    current.color.green == wanted.color.green &&
+                                                    current.color.blue == wanted.color.blue;
+    if (same) return;
+  }
+  ApplyStyle(mode, wanted);
+}
+
+void VTextEditArea::SetFont(int16_t fontNumber) {
   TextEditStyle style{};
   style.font = fontNumber;
-  ApplyStyle(kTextEditFont, style);
+  ChangeStyle(kTextEditFont, style);
 }
 
 void VTextEditArea::SetSize(int16_t pointSize) {
-  TextEditStyle current;
-  if (ContinuousStyle(kTextEditSize, &current) && current.size == pointSize) return;
   TextEditStyle style{};
   style.size = pointSize;
-  ApplyStyle(kTextEditSize, style);
+  ChangeStyle(kTextEditSize, style);
 }
 
-void VTextEditArea::SetColor(int32_t color) {
-  TextEditStyle current;
-  const TextEditStyle style = ColorStyle(color);
-  if (ContinuousStyle(kTextEditColor, &current) && current.color.red == style.color.red &&
-      current.color.green == style.color.green && current.color.blue == style.color.blue)
-    return;
-  ApplyStyle(kTextEditColor, style);
-}
+void VTextEditArea::SetColor(int32_t color) { ChangeStyle(kTextEditColor, ColorStyle(color)); }
 
 // The face setters toggle their bit over the selection: the argument is not
 // used.

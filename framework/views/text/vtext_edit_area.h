@@ -72,6 +72,7 @@ class VTextEditArea : public VTextArea {
  private:
   // Font, size or colour over the selection (modes 1, 4, 8), undoable.
   void ApplyStyle(int16_t mode, const TextEditStyle& style);
+  void ChangeStyle(int16_t mode, const TextEditStyle& wanted);
   // False unless the selection has one value of the mode throughout.
   bool ContinuousStyle(int16_t mode, TextEditStyle* style);
   void SetFaceBit(uint8_t bit);
