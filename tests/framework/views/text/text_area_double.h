@@ -74,6 +74,7 @@ class StringTextArea : public VTextArea {
   void Undo() override {}
 
   void Log(const std::string& call) { calls.push_back(call); }
+  using VTextArea::ShowTextMenu;
 
   std::string text;
   int32_t start = 0, end = 0;
