@@ -178,6 +178,27 @@ TEST_F(TextEditTest, StyleGettersReadTheSelection) {
   EXPECT_EQ(size, 8);
 }
 
+TEST_F(TextEditTest, AlignmentsMapToTheRecordsAndFontsReadBack) {
+  SetText("abc");
+  const std::pair<int16_t, int16_t> alignments[] = {{0, -2}, {1, 1}, {2, -1}, {3, 3}};
+  for (const auto& a : alignments) {
+    area_->SetAlignment(a.first);
+    EXPECT_EQ(view_->GetRecord()->just, a.second) << a.first;
+  }
+  area_->SetSelection(0, 3);
+  area_->SetFont(4);
+  int16_t font = 0;
+  EXPECT_TRUE(area_->GetContinuousFont(&font));
+  EXPECT_EQ(font, 4);
+  area_->SetSelection(1, 2);
+  area_->SetFont(5);
+  area_->SetSelection(0, 3);
+  EXPECT_FALSE(area_->GetContinuousFont(&font));
+  area_->Undo();
+  EXPECT_TRUE(area_->GetContinuousFont(&font));
+  EXPECT_EQ(font, 4);
+}
+
 TEST_F(TextEditTest, EmptyingTheTextAppliesTheLookFontOfKindSix) {
   SetText("abc");
   area_->SetSelection(0, 3);
