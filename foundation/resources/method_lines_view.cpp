@@ -479,6 +479,15 @@ bool MethodLinesView::HandleCommand(int16_t command) {
   }
 }
 
+Handle MethodLinesView::DragData(ResType type) const {
+  if (type != FourCC("text") || !editRecord || editRecord->selEnd <= editRecord->selStart) return nullptr;
+  Handle text = TextEditTextHandle(editRecord);
+  const int32_t count = editRecord->selEnd - editRecord->selStart;
+  Handle block = text ? AllocHandle(count) : nullptr;
+  if (block) std::copy(*text + editRecord->selStart, *text + editRecord->selEnd, *block);
+  return block;
+}
+
 bool MethodLinesView::WaitForDrag(Point press) const {
   const uint32_t start = CurrentTicks();
   while (MouseStillDown() && CurrentTicks() - start < kDragWaitTicks) {
@@ -504,10 +513,7 @@ bool MethodLinesView::MouseDown(Point point, int16_t modifiers) {
       return true;
     }
     if (inSelection && WaitForDrag(point)) {
-      Handle text = TextEditTextHandle(editRecord);
-      if (text && gLinesServices.dragText)
-        gLinesServices.dragText(reinterpret_cast<const uint8_t*>(*text) + editRecord->selStart,
-                                editRecord->selEnd - editRecord->selStart);
+      if (gLinesServices.dragText) gLinesServices.dragText(this);
       return true;
     }
     TextEditClick(point, extend, editRecord);

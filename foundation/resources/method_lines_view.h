@@ -29,6 +29,7 @@
 #include "platform/base/types.h"
 
 struct TextEditRecord;
+class MethodLinesView;
 
 // A line's data: a signed 16-bit breakpoint number (machine order, 0 for
 // none), then the line's tokens in the language's form.
@@ -67,10 +68,11 @@ struct MethodLinesServices {
   // shows no tip.
   bool (*evaluate)(void* context, const uint8_t* text, int32_t length, Str255 value);
   // The toolkit: a tip at a rectangle, a command to the view's owner, a drag
-  // of the selected text, the cursor (kCursorText or kCursorArrow).
+  // of the view's selected text (its DragData), the cursor (kCursorText or
+  // kCursorArrow).
   void (*showTip)(ConstStringPtr text, const Rect* box);
   void (*ownerCommand)(int16_t command);
-  void (*dragText)(const uint8_t* text, int32_t length);
+  void (*dragText)(MethodLinesView* view);
   void (*setCursor)(int16_t cursor);
 };
 void InstallMethodLinesServices(const MethodLinesServices* services);
@@ -157,6 +159,9 @@ class MethodLinesView {
   // The mouse moved with no button down: a tip of the expression's value.
   void ShowValueTip(Point point);
   TextEditRecord* EditRecord() const { return editRecord; }
+  // The selected text for dragging out: a new handle (the caller's) for
+  // type 'text', null for any other type or without a selection.
+  Handle DragData(ResType type) const;
 
   ResType kind = kMethodLinesKind;
   MethodRecord* method = nullptr;

@@ -197,6 +197,10 @@ void VTextField::Draw(VPort* port) {
   SetCurrentWorld(gFieldBuffer, nullptr);
   const Rect whole = gFieldBuffer->portRect;
   ClipToRect(&whole);
+  const uint32_t back = port->GetBackRGB();
+  const RGBColor backColor{uint16_t((back & 0xFF) * 257), uint16_t(((back >> 8) & 0xFF) * 257),
+                           uint16_t(((back >> 16) & 0xFF) * 257)};
+  SetBackRGB(&backColor);
   EraseRectArea(&whole);
   for (Rect* r : {&record_->destRect, &record_->viewRect, &record_->selRect}) OffsetRectBy(r, -originX_, -originY_);
   TextEditUpdate(&record_->viewRect, record_);
@@ -476,7 +480,7 @@ void VTextField::GetText(VString* text) {
 }
 
 void VTextField::Revert() {
-  VStr<255> text;
+  VUniString text;
   auto* control = dynamic_cast<VControlView*>(parent_);
   if (VCommand* command = control ? control->GetCommand() : nullptr) command->GetValueText(&text);
   SetText(&text);

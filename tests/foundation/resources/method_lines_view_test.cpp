@@ -439,5 +439,54 @@ TEST_F(MethodLines, ValueTipsShowTheTokenUnderTheMouseAndItsValue) {
   EXPECT_EQ(tips[1], "t8 = " + std::string(64, 'v'));
 }
 
+TEST_F(MethodLines, TheStyledModeDrawsLinesFromRecordsWithTokenStyles) {
+  MethodLinesServices s{};
+  s.tokenCount = [](Handle line) { return int16_t((HandleByteSize(line) - 2) / 2); };
+  s.tokenText = [](void*, Handle line, int16_t i, Str255 text) {
+    const std::string t = "t" + std::to_string(LoadLE16(*line + 2 + 2 * i)) + " ";
+    text[0] = uint8_t(t.size());
+    t.copy(reinterpret_cast<char*>(text + 1), t.size());
+  };
+  s.firstToken = [](Handle line) { return int16_t(LoadLE16(*line + 2)); };
+  s.tokenStyle = [](void*, Handle line, int16_t i, TextStyleRun* run) {
+    if (LoadLE16(*line + 2 + 2 * i) != 7) return false;
+    run->style = 1;  // bold
+    return true;
+  };
+  InstallMethodLinesServices(&s);
+  Method({{0, 19}, {0, 19}, {0, 1}}, 1, 10);
+  StyledTextMode = 1;
+  MethodLinesView view(&method_);
+  view.DrawLine(3);
+  StyledTextMode = 0;
+  ASSERT_EQ(view.cachedLine, 3);
+  ASSERT_NE(view.cachedRecord, nullptr);
+  EXPECT_EQ(TextOf(view.cachedRecord), "    t1 t7 ") << "level 4 shows as two levels";
+  struct Case {
+    int16_t start, end;
+    uint8_t face;
+  } cases[] = {{4, 7, 0}, {7, 10, 1}};
+  for (const Case& c : cases) {
+    TextEditSelect(c.start, c.end, view.cachedRecord);
+    int16_t mode = kTextEditFace;
+    TextEditStyle style{};
+    EXPECT_TRUE(TextEditContinuousStyle(&mode, &style, view.cachedRecord)) << c.start;
+    EXPECT_EQ(style.face, c.face) << c.start;
+  }
+}
+
+TEST_F(MethodLines, DragDataIsTheSelectedTextAsText) {
+  Method({{0, 1}}, 1, 5);
+  MethodLinesView view(&method_);
+  EXPECT_EQ(view.DragData(FourCC("text")), nullptr) << "no line open";
+  ASSERT_TRUE(view.HandleCommand(kCommandEditLine));
+  TextEditSelect(3, 5, view.EditRecord());
+  EXPECT_EQ(view.DragData(FourCC("PICT")), nullptr);
+  Handle data = view.DragData(FourCC("text"));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::string(*data, size_t(HandleByteSize(data))), "t7");
+  FreeHandle(data);
+}
+
 }  // namespace
 

@@ -298,6 +298,23 @@ TEST_F(TextFieldTest, GeometryFollowsTheFrameAndDrawingShowsTheText) {
   EXPECT_GT(dark, 10) << "the text reached the window";
   EXPECT_EQ(Pixel(field_->GetOriginX() + 70, field_->GetOriginY() + 5) & 0xFFFFFF, 0xFFFFFFu) << "nothing outside";
 
+  // Drawing at once (mode 2) while editing paints straight into the window
+  // and leaves nothing to update there.
+  ClearScreen();
+  field_->Invalidate(kInvalNative);
+  field_->InvalidateRect(0, 0, 60, 20, kInvalDrawNow);
+  dark = 0;
+  for (int32_t v = 0; v < 20; ++v)
+    for (int32_t h = 0; h < 60; ++h) dark += (Pixel(field_->GetOriginX() + h, field_->GetOriginY() + v) & 0xFF) < 0x80;
+  EXPECT_GT(dark, 10);
+  EXPECT_TRUE(Update().IsEmpty());
+
+  // A click at the far right puts the caret after the text; with Shift it extends.
+  VMouseEvent atEnd(58, 8, 0, false, false, false, false, false, 1, 0);
+  field_->SetSelection(1, 1);
+  EXPECT_TRUE(field_->MouseDown(atEnd));
+  EXPECT_EQ(Selection(), std::make_pair(4, 4));
+
   // A copy carries the text and the settings.
   field_->SetAcceptsReturn(true);
   auto* copy = static_cast<VTextField*>(field_->Duplicate(control_, nullptr));
