@@ -157,10 +157,12 @@ int32_t ReplaceText(TextEditRecord* te, int32_t a, int32_t b, const uint8_t* byt
   return n;
 }
 
-void Layout(TextEditRecord* te) {
+namespace {
+
+// Character widths, one run at a time in its style.
+void MeasureWidths(TextEditRecord* te) {
   const uint8_t* text = TextBytes(te);
   int32_t length = te->teLength;
-  // Character widths, one run at a time in its style.
   te->charWidths.assign(size_t(length), 0);
   {
     RecordPort scope(te, true);
@@ -172,13 +174,23 @@ void Layout(TextEditRecord* te) {
       UsePortStyle(te->styleTable[size_t(te->runs[i].styleIndex)].style);
       positions.assign(size_t(end - start) + 1, 0);
       MeasureCharPositions(int16_t(end - start), text + start, positions.data());
+      int16_t space = MeasureTextRun(" ", 0, 1);
       for (int32_t k = start; k < end; ++k) {
-        te->charWidths[size_t(k)] = int16_t(positions[size_t(k - start + 1)] - positions[size_t(k - start)]);
+        int16_t w = int16_t(positions[size_t(k - start + 1)] - positions[size_t(k - start)]);
+        // A tab shows as a space and a return as nothing.
+        if (text[k] == 9) w = space;
+        if (text[k] == 13) w = 0;
+        te->charWidths[size_t(k)] = w;
       }
     }
   }
-  // Lines: break after a return, or at the last space before the width runs
-  // out (a word longer than a line is broken where it must be).
+}
+
+// Lines: break after a return, or at the last space before the width runs
+// out (a word longer than a line is broken where it must be).
+void BreakLines(TextEditRecord* te) {
+  const uint8_t* text = TextBytes(te);
+  int32_t length = te->teLength;
   int32_t width = te->destRect.right - te->destRect.left;
   te->lineStarts.assign(1, 0);
   int32_t start = 0;
@@ -212,7 +224,13 @@ void Layout(TextEditRecord* te) {
   if (length > 0 && text[length - 1] == 13) te->lineStarts.push_back(int16_t(length));
   te->nLines = int16_t(te->lineStarts.size() - 1);
 
-  // Heights from the tallest run on each line, tops and alignment.
+}
+
+// Heights from the runs on each line, tops and alignment.
+void PlaceLines(TextEditRecord* te) {
+  const uint8_t* text = TextBytes(te);
+  int32_t length = te->teLength;
+  int32_t width = te->destRect.right - te->destRect.left;
   int32_t count = LineCountForDrawing(te);
   te->lineTops.assign(size_t(count), 0);
   te->lineHeights.assign(size_t(count), 0);
@@ -222,22 +240,27 @@ void Layout(TextEditRecord* te) {
   for (int32_t line = 0; line < count; ++line) {
     int32_t a = line < te->nLines ? te->lineStarts[size_t(line)] : length;
     int32_t b = line < te->nLines ? te->lineStarts[size_t(line) + 1] : length;
-    int16_t height = 0;
+    // The tallest ascent above the baseline, the deepest descent (with
+    // leading) below it.
     int16_t ascent = 0;
+    int16_t below = 0;
     if (a == b) {
       // An empty line is as tall as what would be typed on it.
       TextEditStyle style = te->hasNullStyle && te->selStart == a ? te->nullStyle : StyleAt(te, std::max(a - 1, 0));
-      MeasureStyle(te, style, &height, &ascent);
+      int16_t h = 0;
+      MeasureStyle(te, style, &h, &ascent);
+      below = int16_t(h - ascent);
     }
     for (size_t i = 0; i < te->runs.size() && a < b; ++i) {
       int32_t rs = te->runs[i].start;
       int32_t re = i + 1 < te->runs.size() ? te->runs[i + 1].start : length;
       if (rs >= b || re <= a) continue;
       const TextEditStyleEntry& e = te->styleTable[size_t(te->runs[i].styleIndex)];
-      height = std::max(height, e.lineHeight);
       ascent = std::max(ascent, e.ascent);
+      below = std::max(below, int16_t(e.lineHeight - e.ascent));
     }
-    te->lineTops[size_t(line)] = int16_t(top);
+    int16_t height = int16_t(ascent + below);
+    te->lineTops[size_t(line)] = top;
     te->lineHeights[size_t(line)] = height;
     te->lineAscents[size_t(line)] = ascent;
     int32_t used = 0;
@@ -250,6 +273,14 @@ void Layout(TextEditRecord* te) {
     te->lineLefts[size_t(line)] = int16_t(left);
     top += height;
   }
+}
+
+}  // namespace
+
+void Layout(TextEditRecord* te) {
+  MeasureWidths(te);
+  BreakLines(te);
+  PlaceLines(te);
 }
 
 int32_t LineCountForDrawing(const TextEditRecord* te) { return std::max<int32_t>(te->nLines, 1); }
@@ -277,11 +308,19 @@ int16_t OffsetX(const TextEditRecord* te, int32_t offset) {
 
 Rect LineBox(const TextEditRecord* te, int32_t line) {
   Rect r;
-  r.top = int16_t(te->destRect.top + te->lineTops[size_t(line)]);
-  r.bottom = int16_t(r.top + te->lineHeights[size_t(line)]);
+  int32_t top = te->destRect.top + te->lineTops[size_t(line)];
+  r.top = int16_t(std::clamp<int32_t>(top, INT16_MIN, INT16_MAX));
+  r.bottom = int16_t(std::clamp<int32_t>(top + te->lineHeights[size_t(line)], INT16_MIN, INT16_MAX));
   r.left = te->destRect.left;
   r.right = te->destRect.right;
   return r;
+}
+
+void KeepSelectionInText(TextEditRecord* te) {
+  int16_t start = std::clamp<int16_t>(te->selStart, 0, te->teLength);
+  int16_t end = std::clamp<int16_t>(te->selEnd, 0, te->teLength);
+  te->selStart = std::min(start, end);
+  te->selEnd = std::max(start, end);
 }
 
 void SetSelection(TextEditRecord* te, int32_t start, int32_t end) {
@@ -356,6 +395,7 @@ void TextEditSelect(int32_t start, int32_t end, TextEditRecord* te) {
 
 void TextEditDelete(TextEditRecord* te) {
   if (!te || te->selStart == te->selEnd) return;
+  text_edit::KeepSelectionInText(te);
   TextEditStyle style = StyleAt(te, te->selStart);
   ReplaceText(te, te->selStart, te->selEnd, nullptr, 0, style);
   SetSelection(te, te->selStart, te->selStart);
@@ -364,6 +404,7 @@ void TextEditDelete(TextEditRecord* te) {
 
 void TextEditInsert(const void* text, int32_t length, TextEditRecord* te) {
   if (!te || length < 0 || (!text && length > 0)) return;
+  text_edit::KeepSelectionInText(te);
   TextEditStyle style = InsertStyle(te);
   int32_t put = ReplaceText(te, te->selStart, te->selEnd, static_cast<const uint8_t*>(text), length, style);
   int32_t caret = te->selStart + put;

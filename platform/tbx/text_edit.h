@@ -106,8 +106,9 @@ struct TextEditRecord {
   uint32_t caretTicks = 0;     // when the caret last blinked
   TextEditClickLoop clickLoop = nullptr;
   bool autoView = false;
-  // Line tops and heights relative to destRect.top, filled by the layout.
-  std::vector<int16_t> lineTops;
+  // Line tops (32-bit: many lines pass 32,767 pixels) and heights relative
+  // to destRect.top, filled by the layout.
+  std::vector<int32_t> lineTops;
   std::vector<int16_t> lineHeights;
   std::vector<int16_t> lineAscents;
   std::vector<int16_t> lineLefts;    // where each line's first character starts

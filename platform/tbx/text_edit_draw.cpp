@@ -1,6 +1,7 @@
 // Drawing a record: its runs line by line, the selection inverted and the
 // caret, which blinks on TextEditIdle while the record is active.
 #include <algorithm>
+#include <vector>
 
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
@@ -101,12 +102,14 @@ void Redraw(TextEditRecord* te) {
 
 void TextEditUpdate(const Rect* area, TextEditRecord* te) {
   if (!te || !area || !te->inPort) return;
+  text_edit::KeepSelectionInText(te);
   Rect shown = Intersect(*area, te->viewRect);
   if (shown.right <= shown.left || shown.bottom <= shown.top) return;
   DrawScope scope(te, shown);
   EraseRectArea(&shown);
   const uint8_t* text = text_edit::TextBytes(te);
   int32_t count = text_edit::LineCountForDrawing(te);
+  std::vector<uint8_t> drawnBytes;
   for (int32_t line = 0; line < count && te->nLines > 0; ++line) {
     Rect box = text_edit::LineBox(te, line);
     if (box.bottom <= shown.top || box.top >= shown.bottom) continue;
@@ -120,9 +123,12 @@ void TextEditUpdate(const Rect* area, TextEditRecord* te) {
       if (re <= rs) continue;
       int32_t drawn = re;
       while (drawn > rs && text[drawn - 1] == 13) --drawn;  // a return shows nothing
+      // Tabs draw as the spaces they are measured as.
+      drawnBytes.assign(text + rs, text + drawn);
+      std::replace(drawnBytes.begin(), drawnBytes.end(), uint8_t(9), uint8_t(' '));
       text_edit::UsePortStyle(te->styleTable[size_t(te->runs[i].styleIndex)].style);
       MovePenTo(int16_t(x), baseline);
-      if (drawn > rs) DrawTextRun(text, int16_t(rs), int16_t(drawn - rs));
+      if (drawn > rs) DrawTextRun(drawnBytes.data(), 0, int16_t(drawn - rs));
       for (int32_t k = rs; k < re; ++k) x += te->charWidths[size_t(k)];
     }
   }
@@ -146,6 +152,7 @@ void TextEditDeactivate(TextEditRecord* te) {
 
 void TextEditIdle(TextEditRecord* te) {
   if (!te || !te->active || te->selStart != te->selEnd) return;
+  text_edit::KeepSelectionInText(te);
   uint32_t now = CurrentTicks();
   if (now - te->caretTicks < kCaretBlinkTicks) return;
   te->caretTicks = now;

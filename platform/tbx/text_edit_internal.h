@@ -54,6 +54,9 @@ Rect LineBox(const TextEditRecord* te, int32_t line);
 // Drawing: the whole view when the record has a port with pixels.
 void Redraw(TextEditRecord* te);
 void SetSelection(TextEditRecord* te, int32_t start, int32_t end);
+// Callers write the selection fields directly: each operation first brings
+// them back inside the text, start before end.
+void KeepSelectionInText(TextEditRecord* te);
 bool IsWordChar(uint8_t c);
 
 // The encoded style scrap of [a, b), starts relative to a.

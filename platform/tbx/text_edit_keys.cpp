@@ -62,6 +62,7 @@ bool ReadType(OSType type, std::vector<uint8_t>* out) {
 }
 
 void Paste(TextEditRecord* te, bool withStyles) {
+  text_edit::KeepSelectionInText(te);
   std::vector<uint8_t> text;
   if (!ReadType(kTextType, &text)) return;
   int32_t at = te->selStart;
@@ -81,6 +82,8 @@ void Paste(TextEditRecord* te, bool withStyles) {
 
 void TextEditKey(int16_t character, TextEditRecord* te) {
   if (!te) return;
+  text_edit::KeepSelectionInText(te);
+  if (character < 0 && character >= -128) character = int16_t(character & 0xFF);  // a signed char
   int32_t a = te->selStart;
   int32_t b = te->selEnd;
   switch (character) {
@@ -118,6 +121,7 @@ void TextEditKey(int16_t character, TextEditRecord* te) {
 
 void TextEditClick(Point point, bool extend, TextEditRecord* te) {
   if (!te) return;
+  text_edit::KeepSelectionInText(te);
   text_edit::RecordPort scope(te);
   int32_t offset = TextEditOffsetAt(point, te);
   uint32_t now = CurrentTicks();
@@ -168,6 +172,7 @@ void TextEditSetClickLoop(TextEditClickLoop loop, TextEditRecord* te) {
 
 void TextEditCopy(TextEditRecord* te) {
   if (!te) return;
+  text_edit::KeepSelectionInText(te);
   ClearClipboard();
   const uint8_t* text = text_edit::TextBytes(te);
   int32_t n = te->selEnd - te->selStart;
@@ -196,6 +201,7 @@ void TextEditAutoView(bool on, TextEditRecord* te) {
 
 void TextEditSelView(TextEditRecord* te) {
   if (!te || !te->autoView) return;
+  text_edit::KeepSelectionInText(te);
   int32_t line = text_edit::LineOf(te, te->selStart);
   Rect box = text_edit::LineBox(te, line);
   int32_t x = text_edit::OffsetX(te, te->selStart);

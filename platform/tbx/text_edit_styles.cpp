@@ -45,6 +45,7 @@ void StyleRange(TextEditRecord* te, int32_t a, int32_t b, int16_t mode, const Te
 
 void TextEditSetStyle(int16_t mode, const TextEditStyle* style, bool redraw, TextEditRecord* te) {
   if (!te || !style) return;
+  text_edit::KeepSelectionInText(te);
   if (te->selStart == te->selEnd) {
     // Nothing selected: the style waits for what is typed at the caret; an
     // empty text takes it at once.
@@ -63,6 +64,7 @@ void TextEditSetStyle(int16_t mode, const TextEditStyle* style, bool redraw, Tex
 
 bool TextEditContinuousStyle(int16_t* mode, TextEditStyle* style, TextEditRecord* te) {
   if (!te || !mode || !style) return false;
+  text_edit::KeepSelectionInText(te);
   int16_t asked = *mode;
   std::vector<TextEditStyle> seen;
   if (te->selStart == te->selEnd) {
@@ -183,6 +185,7 @@ bool ApplyScrap(TextEditRecord* te, int32_t start, int32_t end, const void* data
 
 Handle TextEditStyleScrap(TextEditRecord* te) {
   if (!te) return nullptr;
+  text_edit::KeepSelectionInText(te);
   std::vector<uint8_t> bytes = text_edit::ScrapOf(te, te->selStart, te->selEnd);
   Handle h = AllocHandle(int32_t(bytes.size()));
   if (h) std::memcpy(*h, bytes.data(), bytes.size());
