@@ -3,9 +3,11 @@
 #include "framework/core/pictures/quicktime.h"
 #include "framework/core/views/vhelp_tips.h"
 #include "framework/core/values/typed_arrays.h"
+#include "platform/qd/offscreen_worlds.h"
 
 VViewService* gViewService = nullptr;
 VLongArray* gViewLongArray = nullptr;
+GrafPtr gTextEditOffscreen = nullptr;
 
 void NoteUserActivity() {}
 void HostMenuSelection(const EventRecord&) {}
@@ -40,7 +42,10 @@ void InstallFrameworkWindowProc() {
 void InitOleAndRichEdit() {}
 void StartPictureSupport() { StartQuickTime(); }
 void StopPictureSupport() { StopQuickTime(); }
-void DisposeSharedOffscreen() {}
+void DisposeSharedOffscreen() {
+  if (gTextEditOffscreen) DisposeOffscreenWorld(gTextEditOffscreen);
+  gTextEditOffscreen = nullptr;
+}
 void FreeRichEdit() {}
 void RemoveFrameworkWindowProc() {
   if (gControlsHooks.removeFrameMenuProcedure) gControlsHooks.removeFrameMenuProcedure();

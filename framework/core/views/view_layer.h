@@ -32,6 +32,7 @@ void InstallFrameworkWindowProc();
 void InitOleAndRichEdit();
 void StartPictureSupport();
 void StopPictureSupport();
+// Disposes the off-screen buffer below.
 void DisposeSharedOffscreen();
 void FreeRichEdit();
 void RemoveFrameworkWindowProc();
@@ -57,6 +58,11 @@ void InstallControlsService(const ControlsServiceHooks& hooks);
 // runs, null otherwise.
 class VViewService : public VObject {};
 extern VViewService* gViewService;
+
+// The off-screen buffer every text-edit view draws through: made at the
+// first draw, made again only when a view is larger, null until then and
+// after the framework's stop.
+extern GrafPtr gTextEditOffscreen;
 
 class VLongArray;
 // The view layer's shared long array (empty at start).

@@ -17,14 +17,16 @@ class VTextEditArea : public VTextArea {
   VTextEditArea(VView* parent, bool verticalBar, bool horizontalBar);
   ~VTextEditArea() override;
 
+  using VTextArea::SetSize;
+
   // The factory: null when no memory could be had.
   static VTextEditArea* Make(VView* parent, bool verticalBar, bool horizontalBar);
 
   bool HandlesUndo() override;
-  bool SetTextBytes(const char* bytes, int32_t length, bool replaceAll) override;
+  bool SetTextBytes(const void* bytes, int32_t length, bool all) override;
   Handle GetTextBlock(bool all) override;
   Handle GetTextBlockAlias(bool all) override;
-  bool SetTextBytesAlias(const char* bytes, int32_t length, bool replaceAll) override;
+  bool SetTextBytesAlias(const void* bytes, int32_t length, bool all) override;
   void Clear(bool all) override;
   int32_t GetLength(bool all) override;
   void SetAlignment(int16_t alignment) override;
@@ -56,7 +58,7 @@ class VTextEditArea : public VTextArea {
   void ClearUndo() override;
   void Redo() override;
   void Undo() override;
-  bool ApplyStyleScrap(const void* scrap, int32_t size, bool replaceAll) override;
+  bool ApplyStyleScrap(const void* scrap, int32_t size, bool all) override;
   Handle GetStyleScrap() override;
 
   virtual bool SetTextAliasString(const VString* text, bool replaceAll);
@@ -69,8 +71,11 @@ class VTextEditArea : public VTextArea {
 
  private:
   // Font, size or colour over the selection (modes 1, 4, 8), undoable.
-  void ApplyStyle(int16_t mode, const TextStyle& style);
-  bool ContinuousStyle(int16_t mode, TextStyle* style);
+  void ApplyStyle(int16_t mode, const TextEditStyle& style);
+  // False unless the selection has one value of the mode throughout.
+  bool ContinuousStyle(int16_t mode, TextEditStyle* style);
+  void SetFaceBit(uint8_t bit);
+  TextEditRecord* Record() const;
 
   VTextEditView* view_ = nullptr;
 };

@@ -5,7 +5,7 @@
 // level of undo that toggles (a second Undo redoes).
 //
 // Every call into the record runs inside a VPortSetter on the record's
-// port. Texts hold at most kTextEditMaxLength characters: typing passes the
+// port. Texts hold at most kTextAreaMaxLength characters: typing passes the
 // key on and paste does nothing past it.
 //
 // Undo: BeginChange/EndChange bracket a change and nest; only the outermost
@@ -16,11 +16,12 @@
 #include <cstdint>
 
 #include "framework/views/frames/vscrolled_view.h"
-#include "framework/views/text/text_edit_types.h"
+#include "platform/tbx/text_edit.h"
 
 class VTextEditArea;
 
-constexpr int32_t kTextEditMaxLength = 32700;
+// The longest text a text-edit area keeps.
+constexpr int32_t kTextAreaMaxLength = 32700;
 
 class VTextEditView : public VScrolledView {
  public:
@@ -63,13 +64,10 @@ class VTextEditView : public VScrolledView {
   virtual int32_t GetLengthAfterReplace();
   virtual void FitContent(bool redraw);
 
-  TextEditHandle GetRecord() const { return record_; }
+  TextEditRecord* GetRecord() const { return record_; }
   VTextEditArea* GetArea() const;
   bool IsUndoEnabled() const { return undoEnabled_ != 0; }
   void SetUndoEnabled(bool flag) { undoEnabled_ = flag ? 1 : 0; }
-  // Off-screen buffer shared by every text-edit view (null before the
-  // first draw and after DisposeSharedOffscreen).
-  static GrafPtr SharedOffscreen();
 
  private:
   bool CanDraw();
@@ -81,9 +79,9 @@ class VTextEditView : public VScrolledView {
   void KeyUp(bool shift);
   void KeyDown(bool shift);
   bool TakeState(bool stylesOnly, Handle* text, Handle* styles);
-  static bool AutoScrollStep();
+  static bool AutoScrollStep(TextEditRecord* te);
 
-  TextEditHandle record_ = nullptr;
+  TextEditRecord* record_ = nullptr;
   int16_t pendingShiftH_ = 0;
   int16_t pendingShiftV_ = 0;
   uint8_t anchorAtStart_ = 0;
