@@ -15,7 +15,8 @@
 
 namespace {
 
-// Little-endian resource bytes, built field by field.
+// Resource bytes, built field by field: help texts in machine order
+// (little-endian), style scraps big-endian.
 struct TextResBytes {
   std::vector<uint8_t> data;
   TextResBytes& Short(uint16_t v) {
@@ -23,6 +24,11 @@ struct TextResBytes {
     return *this;
   }
   TextResBytes& Long(uint32_t v) { return Short(uint16_t(v)).Short(uint16_t(v >> 16)); }
+  TextResBytes& ShortBE(uint16_t v) {
+    data.push_back(uint8_t(v >> 8)), data.push_back(uint8_t(v));
+    return *this;
+  }
+  TextResBytes& LongBE(uint32_t v) { return ShortBE(uint16_t(v >> 16)).ShortBE(uint16_t(v)); }
   TextResBytes& Raw(const std::string& s) {
     data.insert(data.end(), s.begin(), s.end());
     return *this;
@@ -41,9 +47,9 @@ struct TextResBytes {
 // One style scrap entry: start, line height, ascent, font, face, pad, size, r, g, b.
 TextResBytes TextScrapEntry(uint32_t start, uint16_t font, uint8_t face, uint8_t pad, uint16_t size) {
   TextResBytes b;
-  b.Long(start).Short(14).Short(11).Short(font);
+  b.LongBE(start).ShortBE(14).ShortBE(11).ShortBE(font);
   b.data.push_back(face), b.data.push_back(pad);
-  return b.Short(size).Short(0xFFFF).Short(0).Short(0x8000);
+  return b.ShortBE(size).ShortBE(0xFFFF).ShortBE(0).ShortBE(0x8000);
 }
 
 // The style record of an inline help text: the run count, 18 unread bytes,
@@ -87,7 +93,7 @@ TextResBytes StreamHelpText(uint32_t tag, uint32_t number, const TextResBytes& s
 
 TextResBytes TextStyleScrap(const std::vector<TextResBytes>& entries, int32_t count = -1) {
   TextResBytes b;
-  b.Short(uint16_t(count < 0 ? int32_t(entries.size()) : count));
+  b.ShortBE(uint16_t(count < 0 ? int32_t(entries.size()) : count));
   for (const TextResBytes& e : entries) b.Append(e);
   return b;
 }
