@@ -8,6 +8,10 @@
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/text_edit.h"
+#include "platform/time/clock.h"
+#include "platform/ui/clipboard_store.h"
 
 namespace {
 
@@ -46,6 +50,13 @@ int16_t ShownLess(int16_t token) {
   }
 }
 
+// Between an expression and its value in a tip.
+constexpr char kTipSeparator[] = " = ";
+// A press that moves no further than this stays a click.
+constexpr int16_t kDragSlop = 2;
+// In the styled mode a line's text shows at most this many levels.
+constexpr int16_t kStyledMaxLevel = 2;
+
 int16_t FirstToken(Handle line) { return gLinesServices.firstToken && line ? gLinesServices.firstToken(line) : 0; }
 
 int16_t Clamp(int32_t value, int32_t low, int32_t high) {
@@ -56,6 +67,11 @@ int16_t Clamp(int32_t value, int32_t low, int32_t high) {
 
 void InstallMethodLinesServices(const MethodLinesServices* services) {
   gLinesServices = services ? *services : MethodLinesServices{};
+}
+
+MethodLinesView::~MethodLinesView() {
+  DropEdit();
+  DropCachedLine();
 }
 
 MethodLinesView::MethodLinesView(MethodRecord* record) {
@@ -95,9 +111,8 @@ int16_t MethodLinesView::TextAreaWidth() const {
 }
 
 void MethodLinesView::SetMethod(MethodRecord* record) {
-  editedLine = -1;
-  editing = 0;
-  cachedLine = -1;
+  DropEdit();
+  DropCachedLine();
   TakeFontMetrics();
   method = record;
   currentLine = method ? method->currentLine : 0;
@@ -201,6 +216,23 @@ void MethodLinesView::DrawLine(int16_t line) {
   const int16_t number = BreakpointOf(line);
   if (number != 0) DrawBreakMark(line, number);
   if (line == lineCount) return;
+  if (line == editedLine && editRecord) {
+    PlaceRecord(editRecord, line);
+    TextEditUpdate(&row, editRecord);
+    return;
+  }
+  if (StyledTextMode) {
+    if (line != cachedLine) {
+      DropCachedLine();
+      cachedRecord = BuildLineEdit(line, &cachedStarts);
+      if (cachedRecord) cachedLine = line;
+    }
+    if (cachedRecord) {
+      PlaceRecord(cachedRecord, line);
+      TextEditUpdate(&row, cachedRecord);
+      return;
+    }
+  }
   DrawLineText(line, IndentLevel(line));
 }
 
@@ -302,7 +334,7 @@ void MethodLinesView::DragArrow(Point point, bool done) {
 }
 
 void MethodLinesView::Resize() {
-  cachedLine = -1;
+  DropCachedLine();
   Layout();
 }
 
@@ -310,4 +342,262 @@ bool MethodLinesView::SizeAcceptable() const {
   if (!method) return false;
   return method->drawRect.right - method->drawRect.left >= kMinimumSize &&
          method->drawRect.bottom - method->drawRect.top >= kMinimumSize;
+}
+
+// ---- line editing
+
+int16_t MethodLinesView::TextLeft() const { return int16_t(method->drawRect.left + kTextLeft); }
+
+bool MethodLinesView::InTextArea(Point point) const {
+  return method && point.h >= TextLeft() && point.h < method->drawRect.right && point.v >= method->textRect.top &&
+         point.v < method->textRect.bottom;
+}
+
+void MethodLinesView::PlaceRecord(TextEditRecord* record, int16_t line) const {
+  const int16_t top = RowTop(line);
+  const int16_t left = int16_t(TextLeft() - horizontalOffset);
+  // A line never wraps: the destination reaches past any line's width.
+  record->destRect = Rect{top, left, int16_t(top + LineHeight()), int16_t(std::min(32000, left + 30000))};
+  record->viewRect = Rect{top, TextLeft(), int16_t(top + LineHeight()), method->drawRect.right};
+  TextEditRelayout(record);
+}
+
+TextEditRecord* MethodLinesView::BuildLineEdit(int16_t line, std::vector<int16_t>* starts) {
+  if (!method || line < 1 || size_t(line) > method->lines.size()) return nullptr;
+  Handle h = method->lines[size_t(line - 1)];
+  int16_t level = IndentLevel(line);
+  if (StyledTextMode) level = std::min(level, kStyledMaxLevel);
+  std::vector<uint8_t> text(size_t(level) * 2, uint8_t(' '));
+  std::vector<int16_t> tokenStarts;
+  const int16_t count = gLinesServices.tokenCount && h ? gLinesServices.tokenCount(h) : 0;
+  for (int16_t i = 0; i < count && gLinesServices.tokenText; ++i) {
+    Str255 piece;
+    piece[0] = 0;
+    gLinesServices.tokenText(method->tokenContext, h, i, piece);
+    if (text.size() + piece[0] > size_t(kTextEditMaxLength)) break;
+    tokenStarts.push_back(int16_t(text.size()));
+    text.insert(text.end(), piece + 1, piece + 1 + piece[0]);
+  }
+  tokenStarts.push_back(int16_t(text.size()));
+
+  const Rect none{0, 0, 0, 0};
+  TextEditRecord* record = TextEditNewStyled(&none, &none);
+  if (!record) return nullptr;
+  PlaceRecord(record, line);
+  TextEditSetText(text.data(), int32_t(text.size()), record);
+  TextEditStyle plain{fontNumber, 0, 0, fontSize, RGBColor{0, 0, 0}};
+  TextEditSelect(0, kTextEditMaxLength, record);
+  TextEditSetStyle(kTextEditAll, &plain, false, record);
+  if (StyledTextMode && gLinesServices.tokenStyle) {
+    for (int16_t i = 0; i + 1 < int16_t(tokenStarts.size()); ++i) {
+      TextStyleRun run = DefaultStyleRun();
+      if (!gLinesServices.tokenStyle(method->tokenContext, h, i, &run)) continue;
+      TextEditStyle face = plain;
+      face.face = run.style;
+      TextEditSelect(tokenStarts[size_t(i)], tokenStarts[size_t(i) + 1], record);
+      TextEditSetStyle(kTextEditFace, &face, false, record);
+    }
+  }
+  TextEditSelect(0, 0, record);
+  TextEditRelayout(record);
+  if (starts) *starts = std::move(tokenStarts);
+  return record;
+}
+
+void MethodLinesView::DropEdit() {
+  if (editRecord) TextEditDispose(editRecord);
+  editRecord = nullptr;
+  editedLine = -1;
+  editing = 0;
+}
+
+void MethodLinesView::DropCachedLine() {
+  if (cachedRecord) TextEditDispose(cachedRecord);
+  cachedRecord = nullptr;
+  cachedLine = -1;
+  cachedStarts.clear();
+}
+
+bool MethodLinesView::EndEdit() {
+  if (!editing || !editRecord || !gLinesServices.parseLine) return false;
+  const int16_t line = editedLine;
+  Handle text = TextEditTextHandle(editRecord);
+  OSErr error = 0;
+  Handle tokens = gLinesServices.parseLine(method->tokenContext, text ? reinterpret_cast<const uint8_t*>(*text) : nullptr,
+                                           editRecord->teLength, &error);
+  if (!tokens) return false;  // the line stays open for the user to mend
+  const int32_t tokenBytes = HandleByteSize(tokens);
+  Handle replaced = AllocHandle(2 + tokenBytes);
+  if (!replaced) {
+    FreeHandle(tokens);
+    return false;
+  }
+  StoreLE16(*replaced, uint16_t(BreakpointOf(line)));
+  if (tokenBytes > 0) std::copy(*tokens, *tokens + tokenBytes, *replaced + 2);
+  FreeHandle(tokens);
+  FreeHandle(method->lines[size_t(line - 1)]);
+  method->lines[size_t(line - 1)] = replaced;
+  DropEdit();
+  DropCachedLine();
+  DrawAll();
+  return true;
+}
+
+void MethodLinesView::CopySelection() {
+  Handle text = TextEditTextHandle(editRecord);
+  const int32_t start = editRecord->selStart, end = editRecord->selEnd;
+  ClearClipboard();
+  if (text && end > start) WriteClipboard(end - start, FourCC("TEXT"), *text + start);
+}
+
+bool MethodLinesView::HandleCommand(int16_t command) {
+  switch (command) {
+    case kCommandEditLine: {
+      if (!showArrow || !method || currentLine < 1 || size_t(currentLine) > method->lines.size()) return false;
+      DropEdit();
+      editRecord = BuildLineEdit(currentLine);
+      if (!editRecord) return false;
+      editedLine = currentLine;
+      editing = 1;
+      TextEditActivate(editRecord);
+      DrawLine(editedLine);
+      return true;
+    }
+    case kCommandEndEdit: return EndEdit();
+    case kCommandCancelEdit: {
+      if (!editing) return false;
+      const int16_t line = editedLine;
+      DropEdit();
+      DrawLine(line);
+      return true;
+    }
+    case kCommandCopy:
+      if (!editing || !editRecord) return false;
+      CopySelection();
+      return true;
+    default: return false;
+  }
+}
+
+Handle MethodLinesView::DragData(ResType type) const {
+  if (type != FourCC("text") || !editRecord || editRecord->selEnd <= editRecord->selStart) return nullptr;
+  Handle text = TextEditTextHandle(editRecord);
+  const int32_t count = editRecord->selEnd - editRecord->selStart;
+  Handle block = text ? AllocHandle(count) : nullptr;
+  if (block) std::copy(*text + editRecord->selStart, *text + editRecord->selEnd, *block);
+  return block;
+}
+
+bool MethodLinesView::WaitForDrag(Point press) const {
+  const uint32_t start = CurrentTicks();
+  while (MouseStillDown() && CurrentTicks() - start < kDragWaitTicks) {
+    Point now{};
+    GetMousePoint(&now);
+    if (std::abs(now.h - press.h) > kDragSlop || std::abs(now.v - press.v) > kDragSlop) return true;
+    DelayTicks(1);
+  }
+  return false;
+}
+
+bool MethodLinesView::MouseDown(Point point, int16_t modifiers) {
+  if (!InTextArea(point)) return false;
+  const int16_t line = LineAt(point);
+  if (line < 1 || size_t(line) > method->lines.size()) return false;
+  const bool extend = (CurrentModifiers() & 0x0200) != 0;
+  if (editing && editRecord && line == editedLine) {
+    const int16_t offset = TextEditOffsetAt(point, editRecord);
+    const bool inSelection = editRecord->selStart < editRecord->selEnd && offset >= editRecord->selStart &&
+                             offset <= editRecord->selEnd;
+    if (inSelection && (modifiers & kModifierCommand)) {
+      if (gLinesServices.ownerCommand) gLinesServices.ownerCommand(kOwnerCommandSelection);
+      return true;
+    }
+    if (inSelection && WaitForDrag(point)) {
+      if (gLinesServices.dragText) gLinesServices.dragText(this);
+      return true;
+    }
+    TextEditClick(point, extend, editRecord);
+    return true;
+  }
+  // Another line: the open one is stored first, and stays open when it does not parse.
+  if (editing && !EndEdit()) return true;
+  editRecord = BuildLineEdit(line);
+  if (!editRecord) return true;
+  editedLine = line;
+  editing = 1;
+  TextEditActivate(editRecord);
+  DrawLine(line);
+  TextEditClick(point, extend, editRecord);
+  return true;
+}
+
+int16_t MethodLinesView::CursorAt(Point point) {
+  const int16_t cursor = InTextArea(point) && LineAt(point) >= 1 && LineAt(point) < lineCount ? kCursorText : kCursorArrow;
+  if (gLinesServices.setCursor) gLinesServices.setCursor(cursor);
+  return cursor;
+}
+
+bool MethodLinesView::ExpressionAt(Point point, Str255 text, Rect* box) {
+  text[0] = 0;
+  if (!InTextArea(point)) return false;
+  const int16_t line = LineAt(point);
+  if (line < 1 || size_t(line) > method->lines.size()) return false;
+  if (line != cachedLine) {
+    DropCachedLine();
+    cachedRecord = BuildLineEdit(line, &cachedStarts);
+    if (!cachedRecord) return false;
+    cachedLine = line;
+  }
+  PlaceRecord(cachedRecord, line);
+  const int16_t offset = TextEditOffsetAt(point, cachedRecord);
+  Handle characters = TextEditTextHandle(cachedRecord);
+  for (size_t i = 0; characters && i + 1 < cachedStarts.size(); ++i) {
+    const int16_t start = cachedStarts[i], end = cachedStarts[i + 1];
+    if (offset < start || offset >= end) continue;
+    const int16_t length = int16_t(std::min(255, end - start));
+    std::copy(*characters + start, *characters + start + length, reinterpret_cast<char*>(text + 1));
+    text[0] = uint8_t(length);
+    const int16_t top = RowTop(line);
+    const int16_t left = int16_t(cachedRecord->destRect.left + MeasureTextRun(*characters, 0, start));
+    *box = Rect{top, left, int16_t(top + LineHeight()), int16_t(left + MeasureTextRun(*characters, start, length))};
+    return true;
+  }
+  return false;
+}
+
+void MethodLinesView::ShowValueTip(Point point) {
+  if (!method || !InTextArea(point) || !gLinesServices.evaluate || !gLinesServices.showTip) return;
+  Str255 expression;
+  expression[0] = 0;
+  Rect box{};
+  const int16_t line = LineAt(point);
+  bool found = false;
+  if (editing && editRecord && line == editedLine && editRecord->selStart < editRecord->selEnd) {
+    const int16_t offset = TextEditOffsetAt(point, editRecord);
+    Handle characters = TextEditTextHandle(editRecord);
+    if (characters && offset >= editRecord->selStart && offset <= editRecord->selEnd) {
+      const int16_t length = int16_t(std::min(255, editRecord->selEnd - editRecord->selStart));
+      std::copy(*characters + editRecord->selStart, *characters + editRecord->selStart + length,
+                reinterpret_cast<char*>(expression + 1));
+      expression[0] = uint8_t(length);
+      box = editRecord->selRect;
+      found = true;
+    }
+  }
+  if (!found && !ExpressionAt(point, expression, &box)) return;
+  Str255 value;
+  value[0] = 0;
+  if (!gLinesServices.evaluate(method->tokenContext, expression + 1, expression[0], value)) return;
+  // The tip: the expression, the separator and at most 64 characters of the value.
+  Str255 tip;
+  tip[0] = 0;
+  auto append = [&tip](const uint8_t* bytes, int32_t count) {
+    count = std::min<int32_t>(count, 255 - tip[0]);
+    std::copy(bytes, bytes + count, tip + 1 + tip[0]);
+    tip[0] = uint8_t(tip[0] + count);
+  };
+  append(expression + 1, expression[0]);
+  append(reinterpret_cast<const uint8_t*>(kTipSeparator), int32_t(sizeof(kTipSeparator) - 1));
+  append(value + 1, std::min<int32_t>(value[0], kTipValueLength));
+  gLinesServices.showTip(tip, &box);
 }

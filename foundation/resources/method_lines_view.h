@@ -14,12 +14,22 @@
 // breakpoint numbers into it. What the view needs of the language (tokens as
 // text) and the debugger (breakpoints, icons) comes through
 // InstallMethodLinesServices; an entry left null answers "none".
+//
+// Editing: one line at a time is open in a text-edit record of the layer
+// (the tokens' texts with the indentation); ending the edit parses the text
+// back into tokens through the language. The record of the last line that
+// was hit-tested is kept too, so that value tips do not rebuild it on every
+// mouse move.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "foundation/resources/font_prefs.h"
 #include "platform/base/types.h"
+
+struct TextEditRecord;
+class MethodLinesView;
 
 // A line's data: a signed 16-bit breakpoint number (machine order, 0 for
 // none), then the line's tokens in the language's form.
@@ -49,6 +59,21 @@ struct MethodLinesServices {
   bool (*breakpointDialog)(int16_t number);
   // Draws a colour icon of the program's resources in a box.
   void (*drawIcon)(int16_t id, const Rect* box);
+  // The language again: an edited line's text parsed into a new handle of
+  // token data (what follows the breakpoint number); null with the error.
+  Handle (*parseLine)(void* context, const uint8_t* text, int32_t length, OSErr* error);
+  // The style of a token in the styled mode; false keeps the default run.
+  bool (*tokenStyle)(void* context, Handle line, int16_t index, TextStyleRun* run);
+  // The debugger: an expression's value as text; false when the expression
+  // shows no tip.
+  bool (*evaluate)(void* context, const uint8_t* text, int32_t length, Str255 value);
+  // The toolkit: a tip at a rectangle, a command to the view's owner, a drag
+  // of the view's selected text (its DragData), the cursor (kCursorText or
+  // kCursorArrow).
+  void (*showTip)(ConstStringPtr text, const Rect* box);
+  void (*ownerCommand)(int16_t command);
+  void (*dragText)(MethodLinesView* view);
+  void (*setCursor)(int16_t cursor);
 };
 void InstallMethodLinesServices(const MethodLinesServices* services);
 
@@ -71,6 +96,19 @@ constexpr int16_t kPartPageUp = 22;
 constexpr int16_t kPartPageDown = 23;
 constexpr int16_t kPartThumb = 129;
 
+// Commands.
+constexpr int16_t kCommandEditLine = 100;
+constexpr int16_t kCommandEndEdit = 101;
+constexpr int16_t kCommandCancelEdit = 102;
+constexpr int16_t kCommandCopy = -3;
+constexpr int16_t kOwnerCommandSelection = 26;
+// Ticks a click in the selection waits to see whether it becomes a drag.
+constexpr uint32_t kDragWaitTicks = 29;
+constexpr int16_t kCursorArrow = 0;
+constexpr int16_t kCursorText = 1;
+// Value tips show at most this many characters of the value.
+constexpr int32_t kTipValueLength = 64;
+
 // Icons.
 constexpr int16_t kIconArrow = 852;
 constexpr int16_t kIconBreakFirst = 878;
@@ -80,6 +118,9 @@ constexpr int16_t kIconBreakPlain = 879;
 class MethodLinesView {
  public:
   explicit MethodLinesView(MethodRecord* method);
+  ~MethodLinesView();
+  MethodLinesView(const MethodLinesView&) = delete;
+  MethodLinesView& operator=(const MethodLinesView&) = delete;
 
   void SetMethod(MethodRecord* method);
   void Layout();
@@ -99,6 +140,29 @@ class MethodLinesView {
   // The line whose row holds the point, 0 past the last line or above the first.
   int16_t LineAt(Point point) const;
 
+  // 100 opens the current line (only while the arrow shows), 101 stores the
+  // edited text as the line's tokens, 102 drops the edit, -3 copies the
+  // selected text. False when the command did nothing (a line that does not
+  // parse stays open).
+  bool HandleCommand(int16_t command);
+  // A new record of the line's text, placed on its row; the token starts
+  // (offsets in the text) go to `starts` when given. Null without memory.
+  TextEditRecord* BuildLineEdit(int16_t line, std::vector<int16_t>* starts = nullptr);
+  // A press in the text area: opens the line under it and passes the click,
+  // starts a drag of the selection, or sends the owner command 26 for a
+  // command-click in it. False outside any line's text.
+  bool MouseDown(Point point, int16_t modifiers);
+  // The cursor for the point (also set through the services).
+  int16_t CursorAt(Point point);
+  // The expression under the point: its text and box; false when none.
+  bool ExpressionAt(Point point, Str255 text, Rect* box);
+  // The mouse moved with no button down: a tip of the expression's value.
+  void ShowValueTip(Point point);
+  TextEditRecord* EditRecord() const { return editRecord; }
+  // The selected text for dragging out: a new handle (the caller's) for
+  // type 'text', null for any other type or without a selection.
+  Handle DragData(ResType type) const;
+
   ResType kind = kMethodLinesKind;
   MethodRecord* method = nullptr;
   int16_t currentLine = 0;
@@ -113,7 +177,10 @@ class MethodLinesView {
   int16_t descent = 0;
   int16_t leading = 0;
   int16_t editedLine = -1;
+  TextEditRecord* editRecord = nullptr;
   int16_t cachedLine = -1;
+  TextEditRecord* cachedRecord = nullptr;
+  std::vector<int16_t> cachedStarts;
   uint8_t showArrow = 1;
   uint8_t editing = 0;
   ScrollBarState vertical{0, 0, 0};
@@ -130,4 +197,15 @@ class MethodLinesView {
   void DrawLineText(int16_t line, int16_t level);
   void DrawSeparator(int16_t top, int16_t bottom);
   int16_t TextAreaWidth() const;
+  int16_t TextLeft() const;
+  bool InTextArea(Point point) const;
+  // Puts a line's record on the line's row.
+  void PlaceRecord(TextEditRecord* record, int16_t line) const;
+  void DropEdit();
+  void DropCachedLine();
+  bool EndEdit();
+  void CopySelection();
+  // Waits up to kDragWaitTicks for the mouse to leave a small box around
+  // the press; true when it did (a drag).
+  bool WaitForDrag(Point press) const;
 };

@@ -5,6 +5,7 @@
 // Values a package reads (codes 19, 125) are copies it owns; a value it
 // assigns (20, 126) is copied into the variable, whose previous storage is
 // released, so no handle is ever shared between the two sides.
+#include <algorithm>
 #include <cstring>
 
 #include "commands/dispatch/dispatch_command.h"
@@ -27,6 +28,7 @@
 #include "language/variables/variables.h"
 #include "engine/engine.h"
 #include "platform/mem/handles.h"
+#include "platform/tbx/text_edit.h"
 #include "plugins/host/callback/block_values.h"
 #include "foundation/text/process_queries.h"
 #include "plugins/host/callback/entry_families.h"
@@ -313,6 +315,40 @@ void FormulaToText(EntryParamBlock* block) {
   CloseFormulaObject(&formula);
 }
 
+// The formula object at +272 as text in a new text-edit record at +266 (the
+// package's, to dispose of), in the application font; a bad object leaves
+// its error and an empty record.
+void FormulaToTextEdit(EntryParamBlock* block) {
+  constexpr Rect kBounds{5, 10, 50, 50};
+  constexpr int16_t kApplicationFont = 1;
+  constexpr int16_t kApplicationFontSize = 12;
+  constexpr int32_t kFieldTextLimit = 32700;  // no text grows past it
+  block->handle = nullptr;
+  TextEditRecord* record = TextEditNewStyled(&kBounds, &kBounds);
+  if (!record) {
+    block->error = -108;
+    return;
+  }
+  const TextEditStyle style{kApplicationFont, 0, 0, kApplicationFontSize, RGBColor{0, 0, 0}};
+  TextEditSetStyle(kTextEditAll, &style, false, record);
+  block->handle = record;
+  FormulaObject formula;
+  if (OSErr err = OpenFormulaObject(reinterpret_cast<Handle>(block->long1), &formula)) {
+    block->error = err;
+    return;
+  }
+  Handle text = nullptr;
+  if (OSErr err = TokenStreamToText(nullptr, formula.tokens, &text)) {
+    block->error = err;
+  } else {
+    TextEditSetText(*text, std::min<int32_t>(HandleByteSize(text), kFieldTextLimit), record);
+    TextEditSetStyle(kTextEditAll, &style, false, record);
+    TextEditSelect(0, 0, record);
+    FreeHandle(text);
+  }
+  CloseFormulaObject(&formula);
+}
+
 // Runs project method +272 with the value records in the handle at +266:
 // record 0 receives $0, records 1 to +276 are $1..$n (taken by the run).
 // Web connection processes run it in place too: they have no queue of
@@ -341,6 +377,7 @@ bool LanguageEntry(int16_t code, EntryParamBlock* block) {
   switch (code) {
     case 19: case 20: case 125: case 126: case 514: case 47: case 61: case 60: case 117: case 508:
     case 509: case 506: case 507: case 510: case 513: case 30: case 31: case 118: case 83: case 84: case 185:
+    case 116:
     case 403:
       break;
     default: return false;
@@ -368,6 +405,7 @@ bool LanguageEntry(int16_t code, EntryParamBlock* block) {
     case 83: FormulaTokens(block, false); break;
     case 84: FormulaTokens(block, true); break;
     case 185: FormulaToText(block); break;
+    case 116: FormulaToTextEdit(block); break;
     case 403: GetCurrentUserName(block->text); break;  // the name CURRENT USER gives
   }
   return true;

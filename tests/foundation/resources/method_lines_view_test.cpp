@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
+#include "platform/qd/text_drawing.h"
+#include "platform/tbx/text_edit.h"
+#include "platform/ui/clipboard_store.h"
 #include "platform/testkit/sandbox.h"
 
 namespace {
@@ -21,6 +26,8 @@ struct Breakpoint {
 std::vector<Breakpoint> breakpoints;
 std::vector<std::pair<int16_t, Rect>> icons;
 std::vector<std::string> calls;
+std::vector<int16_t> ownerCommands;
+std::vector<std::string> tips;
 bool inContext = true;
 bool dialogAnswer = true;
 int16_t nextNumber = 40;
@@ -30,6 +37,9 @@ class MethodLines : public SandboxTest {
   void SetUp() override {
     breakpoints.clear();
     icons.clear();
+    ownerCommands.clear();
+    tips.clear();
+    ClearClipboard();
     calls.clear();
     inContext = true;
     dialogAnswer = true;
@@ -59,12 +69,43 @@ class MethodLines : public SandboxTest {
       return dialogAnswer;
     };
     s.drawIcon = [](int16_t id, const Rect* box) { icons.push_back({id, *box}); };
+    // The stand-in language reads "tN" words back as token N; anything else
+    // does not parse.
+    s.parseLine = [](void*, const uint8_t* text, int32_t length, OSErr* error) -> Handle {
+      std::vector<int16_t> codes;
+      const std::string line(reinterpret_cast<const char*>(text), size_t(length));
+      size_t at = 0;
+      while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
+        const size_t end = std::min(line.find(' ', at), line.size());
+        if (line[at] != 't' || end == at + 1 || line.find_first_not_of("0123456789", at + 1) < end) {
+          *error = -1;
+          return nullptr;
+        }
+        codes.push_back(int16_t(std::stoi(line.substr(at + 1, end - at - 1))));
+        at = end;
+      }
+      Handle h = AllocHandle(int32_t(codes.size() * 2));
+      for (size_t i = 0; i < codes.size(); ++i) StoreLE16(*h + 2 * i, uint16_t(codes[i]));
+      return h;
+    };
+    // A fake evaluation: token 7 has a value, a long one for token 8.
+    s.evaluate = [](void*, const uint8_t* text, int32_t length, Str255 value) {
+      const std::string e(reinterpret_cast<const char*>(text), size_t(length));
+      const std::string v = e.rfind("t7", 0) == 0 ? "42" : e.rfind("t8", 0) == 0 ? std::string(100, 'v') : "";
+      if (v.empty()) return false;
+      value[0] = uint8_t(v.size());
+      v.copy(reinterpret_cast<char*>(value + 1), v.size());
+      return true;
+    };
+    s.showTip = [](ConstStringPtr text, const Rect*) { tips.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]); };
+    s.ownerCommand = [](int16_t command) { ownerCommands.push_back(command); };
     InstallMethodLinesServices(&s);
     port_.assign(size_t(kPortRecordBytes), 0);
     OpenPortRecord(Port());
     SetCurrentPort(Port());
   }
   void TearDown() override {
+    ClearClipboard();
     for (Handle h : method_.lines) FreeHandle(h);
     InstallMethodLinesServices(nullptr);
     SetCurrentPort(nullptr);
@@ -90,6 +131,26 @@ class MethodLines : public SandboxTest {
     return Point{int16_t(view.RowTop(line) + 1), h};
   }
   int16_t LineNumber(int16_t line) { return int16_t(LoadLE16(*method_.lines[size_t(line - 1)])); }
+  // A line's token codes after its breakpoint number.
+  std::vector<int16_t> Tokens(int16_t line) {
+    Handle h = method_.lines[size_t(line - 1)];
+    std::vector<int16_t> codes;
+    for (int32_t at = 2; at + 2 <= HandleByteSize(h); at += 2) codes.push_back(int16_t(LoadLE16(*h + at)));
+    return codes;
+  }
+  static std::string TextOf(TextEditRecord* record) {
+    Handle h = TextEditTextHandle(record);
+    return h && *h ? std::string(*h, size_t(record->teLength)) : std::string();
+  }
+  static void Retype(TextEditRecord* record, const std::string& text) {
+    TextEditSelect(0, 0x7FFF, record);
+    TextEditInsert(text.data(), int32_t(text.size()), record);
+  }
+  // A point on the line's row, that many pixels into its text.
+  Point TextPoint(const MethodLinesView& view, int16_t line, const char* before) {
+    UseFontPrefs();
+    return Point{int16_t(view.RowTop(line) + 2), int16_t(27 + MeasureTextRun(before, 0, int16_t(std::strlen(before))) + 2)};
+  }
 
   std::vector<uint8_t> port_;
   MethodRecord method_;
@@ -266,3 +327,166 @@ TEST_F(MethodLines, SizeTestNeedsTwentyPixelsEachWay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MethodLines, EditingALineStoresItsParsedTokensOrLeavesItAsItWas) {
+  Method({{0, 14}, {5, 1}, {0, 15}}, 2, 10);
+  MethodLinesView view(&method_);
+  view.showArrow = 0;
+  EXPECT_FALSE(view.HandleCommand(kCommandEditLine)) << "only while the arrow shows";
+  EXPECT_FALSE(view.editing);
+  view.showArrow = 1;
+
+  // 102 cancels: the line keeps its tokens and handle.
+  Handle before = method_.lines[1];
+  ASSERT_TRUE(view.HandleCommand(kCommandEditLine));
+  ASSERT_NE(view.EditRecord(), nullptr);
+  EXPECT_EQ(view.editedLine, 2);
+  EXPECT_EQ(TextOf(view.EditRecord()), "  t1 t7 ") << "indented one level inside the block";
+  Retype(view.EditRecord(), "t3 t4");
+  EXPECT_TRUE(view.HandleCommand(kCommandCancelEdit));
+  EXPECT_FALSE(view.editing);
+  EXPECT_EQ(view.EditRecord(), nullptr);
+  EXPECT_EQ(method_.lines[1], before);
+  EXPECT_EQ(Tokens(2), (std::vector<int16_t>{1, 7}));
+
+  // Text that does not parse keeps the line open and unchanged.
+  ASSERT_TRUE(view.HandleCommand(kCommandEditLine));
+  Retype(view.EditRecord(), "t3 oops");
+  EXPECT_FALSE(view.HandleCommand(kCommandEndEdit));
+  EXPECT_TRUE(view.editing);
+  EXPECT_EQ(Tokens(2), (std::vector<int16_t>{1, 7}));
+
+  // 101 stores the parsed tokens behind the line's breakpoint number.
+  Retype(view.EditRecord(), "  t3 t4 t9");
+  EXPECT_TRUE(view.HandleCommand(kCommandEndEdit));
+  EXPECT_FALSE(view.editing);
+  EXPECT_EQ(view.editedLine, -1);
+  EXPECT_EQ(Tokens(2), (std::vector<int16_t>{3, 4, 9}));
+  EXPECT_EQ(LineNumber(2), 5);
+  EXPECT_FALSE(view.HandleCommand(kCommandEndEdit)) << "nothing open";
+  EXPECT_FALSE(view.HandleCommand(kCommandCancelEdit));
+}
+
+TEST_F(MethodLines, CopyReplacesTheClipboardWithTheSelectedText) {
+  Method({{0, 1}}, 1, 5);
+  MethodLinesView view(&method_);
+  EXPECT_FALSE(view.HandleCommand(kCommandCopy)) << "no line open";
+  ASSERT_EQ(WriteClipboard(2, FourCC("PICT"), "pp"), 0);
+  ASSERT_TRUE(view.HandleCommand(kCommandEditLine));
+  TextEditSelect(3, 5, view.EditRecord());
+  EXPECT_TRUE(view.HandleCommand(kCommandCopy));
+  int32_t offset = 0;
+  EXPECT_LE(ReadClipboard(nullptr, FourCC("PICT"), &offset), 0) << "the clipboard was emptied first";
+  Handle copied = AllocHandle(0);
+  ASSERT_EQ(ReadClipboard(copied, FourCC("TEXT"), &offset), 2);
+  EXPECT_EQ(std::string(*copied, 2), "t7");
+  FreeHandle(copied);
+}
+
+TEST_F(MethodLines, ClicksOpenALineAndCommandClicksInTheSelectionGoToTheOwner) {
+  Method({{0, 1}, {0, 2}, {0, 3}}, 1, 10);
+  MethodLinesView view(&method_);
+  EXPECT_FALSE(view.MouseDown(Point{int16_t(view.RowTop(2) + 2), 5}, 0)) << "the mark column is not text";
+  EXPECT_EQ(view.CursorAt(Point{int16_t(view.RowTop(2) + 2), 5}), kCursorArrow);
+  const Point onT2 = TextPoint(view, 2, "t");
+  EXPECT_EQ(view.CursorAt(onT2), kCursorText);
+  EXPECT_TRUE(view.MouseDown(onT2, 0));
+  EXPECT_TRUE(view.editing);
+  EXPECT_EQ(view.editedLine, 2);
+  ASSERT_NE(view.EditRecord(), nullptr);
+  EXPECT_EQ(view.EditRecord()->selStart, view.EditRecord()->selEnd) << "the click placed the caret";
+  EXPECT_GE(view.EditRecord()->selStart, 1);
+  EXPECT_LE(view.EditRecord()->selStart, 2);
+
+  TextEditSelect(0, 4, view.EditRecord());
+  EXPECT_TRUE(view.MouseDown(onT2, kModifierCommand));
+  EXPECT_EQ(ownerCommands, std::vector<int16_t>{kOwnerCommandSelection});
+  EXPECT_EQ(view.EditRecord()->selEnd, 4) << "the selection stays";
+
+  // A click on another line stores the open one first.
+  Retype(view.EditRecord(), "t6");
+  EXPECT_TRUE(view.MouseDown(TextPoint(view, 3, "t"), 0));
+  EXPECT_EQ(view.editedLine, 3);
+  EXPECT_EQ(Tokens(2), std::vector<int16_t>{6});
+}
+
+TEST_F(MethodLines, ValueTipsShowTheTokenUnderTheMouseAndItsValue) {
+  Method({{0, 1}}, 1, 5);
+  MethodLinesView view(&method_);
+  Str255 expression;
+  Rect box{};
+  ASSERT_TRUE(view.ExpressionAt(TextPoint(view, 1, "t1 t"), expression, &box));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(expression + 1), expression[0]), "t7 ");
+  EXPECT_EQ(box.top, view.RowTop(1));
+  EXPECT_GT(box.left, 27);
+  EXPECT_FALSE(view.ExpressionAt(Point{int16_t(view.RowTop(1) + 2), 5}, expression, &box));
+
+  view.ShowValueTip(TextPoint(view, 1, "t"));  // token 1: the evaluation shows nothing
+  EXPECT_TRUE(tips.empty());
+  view.ShowValueTip(TextPoint(view, 1, "t1 t"));
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_EQ(tips[0], "t7  = 42");
+
+  // In the open line's selection the selected text is the expression; the
+  // value shows at most 64 characters.
+  ASSERT_TRUE(view.HandleCommand(kCommandEditLine));
+  Retype(view.EditRecord(), "t8 t1");
+  TextEditSelect(0, 2, view.EditRecord());
+  view.ShowValueTip(TextPoint(view, 1, ""));
+  ASSERT_EQ(tips.size(), 2u);
+  EXPECT_EQ(tips[1], "t8 = " + std::string(64, 'v'));
+}
+
+TEST_F(MethodLines, TheStyledModeDrawsLinesFromRecordsWithTokenStyles) {
+  MethodLinesServices s{};
+  s.tokenCount = [](Handle line) { return int16_t((HandleByteSize(line) - 2) / 2); };
+  s.tokenText = [](void*, Handle line, int16_t i, Str255 text) {
+    const std::string t = "t" + std::to_string(LoadLE16(*line + 2 + 2 * i)) + " ";
+    text[0] = uint8_t(t.size());
+    t.copy(reinterpret_cast<char*>(text + 1), t.size());
+  };
+  s.firstToken = [](Handle line) { return int16_t(LoadLE16(*line + 2)); };
+  s.tokenStyle = [](void*, Handle line, int16_t i, TextStyleRun* run) {
+    if (LoadLE16(*line + 2 + 2 * i) != 7) return false;
+    run->style = 1;  // bold
+    return true;
+  };
+  InstallMethodLinesServices(&s);
+  Method({{0, 19}, {0, 19}, {0, 1}}, 1, 10);
+  StyledTextMode = 1;
+  MethodLinesView view(&method_);
+  view.DrawLine(3);
+  StyledTextMode = 0;
+  ASSERT_EQ(view.cachedLine, 3);
+  ASSERT_NE(view.cachedRecord, nullptr);
+  EXPECT_EQ(TextOf(view.cachedRecord), "    t1 t7 ") << "level 4 shows as two levels";
+  struct Case {
+    int16_t start, end;
+    uint8_t face;
+  } cases[] = {{4, 7, 0}, {7, 10, 1}};
+  for (const Case& c : cases) {
+    TextEditSelect(c.start, c.end, view.cachedRecord);
+    int16_t mode = kTextEditFace;
+    TextEditStyle style{};
+    EXPECT_TRUE(TextEditContinuousStyle(&mode, &style, view.cachedRecord)) << c.start;
+    EXPECT_EQ(style.face, c.face) << c.start;
+  }
+}
+
+TEST_F(MethodLines, DragDataIsTheSelectedTextAsText) {
+  Method({{0, 1}}, 1, 5);
+  MethodLinesView view(&method_);
+  EXPECT_EQ(view.DragData(FourCC("text")), nullptr) << "no line open";
+  ASSERT_TRUE(view.HandleCommand(kCommandEditLine));
+  TextEditSelect(3, 5, view.EditRecord());
+  EXPECT_EQ(view.DragData(FourCC("PICT")), nullptr);
+  Handle data = view.DragData(FourCC("text"));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::string(*data, size_t(HandleByteSize(data))), "t7");
+  FreeHandle(data);
+}
+
+}  // namespace
+

@@ -16,6 +16,7 @@
 #include "language/variables/pointer_value.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/module_resources.h"
+#include "platform/tbx/text_edit.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "tests/commands/records/record_commands_fixture.h"
 
@@ -296,6 +297,43 @@ TEST_F(LanguageEntriesTest, FormulaObjectsPlainAndWithAHead) {
   block_.handle = damaged;
   EXPECT_EQ(Send(83), -50);
   FreeHandle(damaged);
+}
+
+// Code 116: the formula's text in a new text-edit record at (5, 10, 50, 50)
+// in the application font; a bad object answers its error with the record
+// still made, empty.
+TEST_F(LanguageEntriesTest, FormulaAsATextEditRecord) {
+  Handle formula = FormulaObjectOf("vObject*2", 0x0706);
+  Handle old = FormulaObjectOf("vObject:=1", 1500);
+  struct {
+    const char* what;
+    Handle object;
+    int16_t error;
+    bool hasText;
+  } cases[] = {{"sound object", formula, 0, true}, {"object of an unknown version", old, -50, false}};
+  for (const auto& c : cases) {
+    block_.long1 = reinterpret_cast<intptr_t>(c.object);
+    block_.error = 0;
+    EXPECT_EQ(Send(116), c.error) << c.what;
+    auto* record = static_cast<TextEditRecord*>(block_.handle);
+    ASSERT_NE(record, nullptr) << c.what;
+    const Rect at = record->viewRect;
+    EXPECT_EQ((std::vector<int16_t>{at.top, at.left, at.bottom, at.right}), (std::vector<int16_t>{5, 10, 50, 50}))
+        << c.what;
+    EXPECT_EQ(record->destRect.left, 10) << c.what;
+    Handle characters = TextEditTextHandle(record);
+    const std::string text(characters && *characters ? *characters : "", size_t(record->teLength));
+    EXPECT_EQ(text.find("vObject") != std::string::npos, c.hasText) << c.what << ": " << text;
+    int16_t mode = kTextEditFont | kTextEditSize;
+    TextEditStyle style{};
+    TextEditSelect(0, 0, record);
+    EXPECT_TRUE(TextEditContinuousStyle(&mode, &style, record)) << c.what;
+    EXPECT_EQ(style.font, 1) << c.what;
+    EXPECT_EQ(style.size, 12) << c.what;
+    TextEditDispose(record);
+  }
+  FreeHandle(formula);
+  FreeHandle(old);
 }
 
 }  // namespace

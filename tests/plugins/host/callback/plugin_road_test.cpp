@@ -28,6 +28,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/print_driver.h"
+#include "platform/tbx/text_edit.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_loader.h"
@@ -526,7 +527,7 @@ TEST_F(PluginRoadTest, EveryFamilyCodeSurvivesAnEmptyBlock) {
                                 85, 87, 88, 89, 90, 91, 92, 93, 94, 95, 97, 122, 143, 144, 147, 148, 158,
                                 165, 361, 362, 380, 400, 414, 418, 550, 556, 558, 557,
                                 86, 106, 123, 124, 128, 137, 138, 139, 142, 149, 150, 151, 152, 160, 443, 444};
-  const std::vector<int16_t> waiting = {90, 92, 97, 116, 418};
+  const std::vector<int16_t> waiting = {90, 92, 97, 418};
   // No patch routine, no window, no name, no process to end (the scheduler).
   const std::vector<int16_t> notFound = {86, 143, 148, 380, 532};
   for (int16_t code : codes) {
@@ -540,6 +541,7 @@ TEST_F(PluginRoadTest, EveryFamilyCodeSurvivesAnEmptyBlock) {
       EXPECT_NE(b.error, -1) << code;
     }
     if (b.handle && (code == 26 || code == 513)) FreeHandle(static_cast<Handle>(b.handle));
+    if (b.handle && code == 116) TextEditDispose(static_cast<TextEditRecord*>(b.handle));
     if (code == 123 || code == 138) {
       EXPECT_EQ(b.error, -50) << code;  // no routine: nothing suspended
     }
