@@ -37,11 +37,9 @@ void InitControlsService() {
 void InstallFrameworkWindowProc() {
   if (gControlsHooks.installFrameMenuProcedure) gControlsHooks.installFrameMenuProcedure();
 }
-void InitOleAndRichEdit() {}
 void StartPictureSupport() { StartQuickTime(); }
 void StopPictureSupport() { StopQuickTime(); }
 void DisposeSharedOffscreen() {}
-void FreeRichEdit() {}
 void RemoveFrameworkWindowProc() {
   if (gControlsHooks.removeFrameMenuProcedure) gControlsHooks.removeFrameMenuProcedure();
 }
