@@ -1,0 +1,375 @@
+#include "framework/views/text/vtext_area.h"
+
+#include <cstring>
+
+#include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vhandle_stream.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/core/io/vsystem.h"
+#include "framework/core/object/vmemory_mgr.h"
+#include "framework/core/strings/vmac_string.h"
+#include "framework/core/system/standard_colors.h"
+#include "framework/core/views/view_layer.h"
+#include "platform/base/endian.h"
+#include "platform/gdi/gdi.h"
+
+// Resource and scrap numbers are in machine order (little-endian), as the
+// layer keeps them and as the help-text stream reads them.
+namespace {
+
+constexpr ResType kStylType = 0x7374796C;  // 'styl'
+constexpr ResType kTextType = 0x54455854;  // 'TEXT'
+constexpr uint16_t kHelpMark = 0x4845;     // "HE"
+constexpr int32_t kHelpStreamNumber = 128;
+
+constexpr int32_t kScrapHeadSize = 2;
+constexpr int32_t kScrapEntrySize = 20;
+constexpr int32_t kScrapFaceOffset = 10;
+constexpr int32_t kScrapPadOffset = 11;
+
+// The inline help text's style record and style entries.
+constexpr int32_t kRunTableOffset = 20;
+constexpr int32_t kRunSize = 4;
+constexpr int32_t kStyleEntrySize = 18;
+constexpr int32_t kStyleEntryCopied = 16;  // bytes +2 to +17
+
+// True when the bytes hold a whole style scrap: its count of entries and no
+// more entries than the bytes hold.
+bool IsWholeStyleScrap(const uint8_t* scrap, int32_t size) {
+  if (!scrap || size < kScrapHeadSize) return false;
+  const int32_t count = LoadLE16(scrap);
+  return count <= (size - kScrapHeadSize) / kScrapEntrySize;
+}
+
+// Where the reader stands in a help text: every take is checked against
+// what is left, so a damaged count stops the read instead of passing the end.
+struct HelpReader {
+  const uint8_t* data;
+  int32_t size;
+  int32_t at;
+
+  bool Has(int32_t count) const { return count >= 0 && count <= size - at; }
+  bool TakeLong(int32_t* value) {
+    if (!Has(4)) return false;
+    *value = int32_t(LoadLE32(data + at));
+    at += 4;
+    return true;
+  }
+  // A block followed by a pad byte when its length is odd; the pad byte may
+  // be missing at the very end.
+  bool TakePadded(int32_t count, const uint8_t** block) {
+    if (!Has(count)) return false;
+    *block = data + at;
+    at += count;
+    if ((count & 1) && Has(1)) at += 1;
+    return true;
+  }
+};
+
+void DisposeLockedBlock(Handle block) {
+  if (!block) return;
+  gMemoryMgr->UnlockHandle(block);
+  gMemoryMgr->DisposeHandle(block);
+}
+
+}  // namespace
+
+VTextArea::VTextArea(VView* parent, bool verticalBar, bool horizontalBar, const VRect* bounds)
+    : VScroller(parent, verticalBar, horizontalBar, bounds) {}
+
+// The stacks are members and go before the base's destructor runs.
+VTextArea::~VTextArea() = default;
+
+bool VTextArea::IsModified() { return modified_ != 0; }
+
+void VTextArea::SetModified(bool flag) {
+  modified_ = flag ? 1 : 0;
+  if (flag && notification_ != 0 && parent_) parent_->HandleMessage(this, notification_, 0);
+}
+
+bool VTextArea::GetOptionFlag1() { return optionFlag1_ != 0; }
+void VTextArea::SetOptionFlag1(bool flag) { optionFlag1_ = flag ? 1 : 0; }
+bool VTextArea::GetOptionFlag2() { return optionFlag2_ != 0; }
+void VTextArea::SetOptionFlag2(bool flag) { optionFlag2_ = flag ? 1 : 0; }
+
+bool VTextArea::SetTextBytes(const void*, int32_t, bool) { return false; }
+bool VTextArea::ReservedQuery1(intptr_t, intptr_t) { return false; }
+bool VTextArea::SetTextAlias(const VString* text, bool all) { return SetText(text, all); }
+Handle VTextArea::GetTextBlock(bool) { return nullptr; }
+void VTextArea::ReservedHook(intptr_t, intptr_t) {}
+bool VTextArea::ReservedQuery2(intptr_t, intptr_t, intptr_t) { return false; }
+Handle VTextArea::GetTextBlockAlias(bool) { return nullptr; }
+bool VTextArea::SetTextBytesAlias(const void*, int32_t, bool) { return false; }
+void VTextArea::SetNotification(int32_t message) { notification_ = message; }
+bool VTextArea::ApplyStyleScrap(const void*, int32_t, bool) { return false; }
+Handle VTextArea::GetStyleScrap() { return nullptr; }
+bool VTextArea::CanPasteType(uint32_t type) { return type == kTextPasteType; }
+
+// ---- text from and to a string
+
+bool VTextArea::SetText(const VString* text, bool all) {
+  if (!text) return SetTextBytes(nullptr, 0, all);
+  if (!text->IsUnicode() && text->GetCharSet() == kCharSetMac) {
+    VString* own = const_cast<VString*>(text);
+    const void* bytes = own->LockText();
+    const bool done = SetTextBytes(bytes, own->GetLength(), all);
+    own->UnlockText();
+    return done;
+  }
+  VMacString mac(text);
+  const void* bytes = mac.LockText();
+  const bool done = SetTextBytes(bytes, mac.GetLength(), all);
+  mac.UnlockText();
+  return done;
+}
+
+void VTextArea::GetText(VString* text, bool all) {
+  if (!text) return;
+  Handle block = GetTextBlock(all);
+  if (!block || !gMemoryMgr) {
+    text->SetFromBytes("", 0, 0, kCharSetMac);
+    if (block && gMemoryMgr) gMemoryMgr->DisposeHandle(block);
+    return;
+  }
+  const void* bytes = gMemoryMgr->LockHandle(block);
+  text->SetFromBytes(bytes, 0, gMemoryMgr->GetHandleSize(block), kCharSetMac);
+  gMemoryMgr->UnlockHandle(block);
+  gMemoryMgr->DisposeHandle(block);
+}
+
+// ---- colours, fonts and the style report
+
+void VTextArea::SetBackgroundRGB(uint8_t red, uint8_t green, uint8_t blue) {
+  SetBackground(int32_t(red | green << 8 | blue << 16));
+}
+
+void VTextArea::SetColorRGB(uint8_t red, uint8_t green, uint8_t blue) {
+  SetColor(int32_t(red | green << 8 | blue << 16));
+}
+
+void VTextArea::SetFontByName(const VString* name) {
+  SetFont(gSystem && name ? gSystem->GetFontNumber(name) : 0);
+}
+
+void VTextArea::SetBackgroundByIndex(int16_t index) { SetBackground(GetStandardColor(index)); }
+void VTextArea::SetColorByIndex(int16_t index) { SetColor(GetStandardColor(index)); }
+
+void VTextArea::UseLookFont(int16_t kind) {
+  VStr<255> name;
+  int16_t size = 8;
+  uint8_t bold = 0, italic = 0;
+  bool found = false;
+  if (VLook* look = GetLook()) {
+    VFrame* window = GetWindowFrame();
+    win::HWND handle = window ? window->GetNativeHandle() : nullptr;
+    win::HDC dc = handle ? win::GetDC(handle) : nullptr;
+    found = look->GetSystemFont(dc, kind, &name, &size, &bold, &italic);
+    if (dc) win::ReleaseDC(handle, dc);
+  }
+  if (!found) {
+    name.SetCString("MS Sans Serif", 0);
+    size = 8, bold = 0, italic = 0;
+  }
+  SetPlain();
+  SetFontByName(&name);
+  SetSize(size);
+  SetBold(bold != 0);
+  SetItalic(italic != 0);
+}
+
+void VTextArea::ReportStyle() {
+  VStr<255> name;
+  GetFontName(&name);
+  SetCommandText(kStyleReportFontName, &name);
+  uint8_t face = 0;
+  GetFace(&face);
+  SetCommandLong(kStyleReportItalic, (face & 2) ? 1 : 0);
+  SetCommandLong(kStyleReportBold, (face & 1) ? 1 : 0);
+  SetCommandLong(kStyleReportUnderline, (face & 4) ? 1 : 0);
+  int16_t size = 0;
+  GetSize(&size);
+  SetCommandLong(kStyleReportSize, kStyleReportSizeBase + size);
+  int32_t color = 0;
+  GetColor(&color);
+  SetCommandLong(kStyleReportColor, color);
+}
+
+int32_t VTextArea::ShowTextMenu(int32_t px, int32_t py) {
+  ReportStyle();
+  return PopUpMenu(gHostResFile, kTextAreaMenuId, px, py, 0, true);
+}
+
+// ---- selection
+
+void VTextArea::SelectAll() { SetSelection(0, kTextEnd); }
+
+void VTextArea::MoveCaret(bool toEnd) {
+  const int32_t at = toEnd ? kTextEnd : 0;
+  SetSelection(at, at);
+}
+
+void VTextArea::PushSelection() {
+  int32_t start = 0, end = 0;
+  GetSelection(&start, &end);
+  selectionStarts_.PushLong(start);
+  selectionEnds_.PushLong(end);
+}
+
+void VTextArea::PopSelection() {
+  const int32_t start = selectionStarts_.PopLong();
+  const int32_t end = selectionEnds_.PopLong();
+  SetSelection(start, end);
+}
+
+// ---- loading from resources
+
+bool VTextArea::LoadFromResource(VResFile* resFile, ResType type, int16_t id, bool all) {
+  bool loaded = false;
+  if (resFile) {
+    if ((type >> 16) == kHelpMark || (type & 0xFFFF) == kHelpMark) {
+      loaded = LoadHelpText(resFile, type, id, all);
+    } else if (type == kStylType || type == kTextType) {
+      loaded = LoadStyled(resFile, id, type == kStylType, all);
+    }
+  }
+  if (!loaded) SetTextBytes(nullptr, 0, all);
+  return loaded;
+}
+
+bool VTextArea::LoadStyled(VResFile* resFile, int16_t id, bool withStyles, bool all) {
+  uint8_t flag = 0;
+  Handle styles = withStyles ? resFile->GetResource(kStylType, id, &flag) : nullptr;
+  Handle text = resFile->GetResource(kTextType, id, &flag);
+  bool loaded = false;
+  if (text) {
+    const void* chars = resFile->LockResourceData(text);
+    const int32_t length = resFile->GetResourceSize(text);
+    const uint8_t* scrap = styles ? static_cast<const uint8_t*>(resFile->LockResourceData(styles)) : nullptr;
+    const int32_t scrapSize = styles ? resFile->GetResourceSize(styles) : 0;
+    // A damaged 'styl' loads nothing: the text is not set before it is known good.
+    if (!styles || IsWholeStyleScrap(scrap, scrapSize)) {
+      loaded = SetTextBytes(chars, length, all);
+      if (loaded && styles) loaded = ApplyStyleScrap(scrap, scrapSize, all);
+    }
+    if (styles) resFile->UnlockResourceData(styles);
+    resFile->UnlockResourceData(text);
+    resFile->ReleaseResourceHandle(text);
+  }
+  if (styles) resFile->ReleaseResourceHandle(styles);
+  return loaded;
+}
+
+bool VTextArea::LoadHelpText(VResFile* resFile, ResType type, int16_t id, bool all) {
+  uint8_t flag = 0;
+  Handle resource = resFile->GetResource(type, id, &flag);
+  if (!resource) return false;
+  const uint8_t* data = static_cast<const uint8_t*>(resFile->LockResourceData(resource));
+  const int32_t size = resFile->GetResourceSize(resource);
+  bool loaded = false;
+  if (data && size >= 4) {
+    const uint16_t form = LoadLE16(data + 2);
+    if (form == 1) {
+      loaded = size > 4 && LoadInlineHelp(data, size, all);
+    } else if (form != 0) {
+      loaded = LoadStreamHelp(resource, all);
+    }
+  }
+  resFile->UnlockResourceData(resource);
+  resFile->ReleaseResourceHandle(resource);
+  return loaded;
+}
+
+// Form 1: the characters, the style record with its runs, then the style
+// entries the runs index. Everything is checked before the text is set.
+bool VTextArea::LoadInlineHelp(const uint8_t* data, int32_t size, bool all) {
+  HelpReader reader{data, size, 4};
+  int32_t length = 0, recordSize = 0, skipped = 0;
+  const uint8_t* chars = nullptr;
+  const uint8_t* record = nullptr;
+  if (!reader.TakeLong(&length) || !reader.TakePadded(length, &chars)) return false;
+  if (!reader.TakeLong(&recordSize) || !reader.TakePadded(recordSize, &record)) return false;
+  if (recordSize < kRunTableOffset) return false;
+  const int32_t runs = LoadLE16(record);
+  if (runs > (recordSize - kRunTableOffset) / kRunSize) return false;
+  if (!reader.TakeLong(&skipped)) return false;
+  const uint8_t* entries = data + reader.at;
+  const int32_t entryCount = (size - reader.at) / kStyleEntrySize;
+  for (int32_t i = 0; i < runs; ++i) {
+    if (LoadLE16(record + kRunTableOffset + i * kRunSize + 2) >= entryCount) return false;
+  }
+  if (!SetTextBytes(chars, length, all)) return false;
+
+  const int32_t scrapSize = kScrapHeadSize + runs * kScrapEntrySize;
+  Handle scrap = gMemoryMgr ? gMemoryMgr->NewHandle(scrapSize, 0) : nullptr;
+  if (!scrap) return true;  // the text stays without styles
+  uint8_t* out = static_cast<uint8_t*>(gMemoryMgr->LockHandle(scrap));
+  StoreLE16(out, uint16_t(runs));
+  for (int32_t i = 0; i < runs; ++i) {
+    const uint8_t* run = record + kRunTableOffset + i * kRunSize;
+    uint8_t* entry = out + kScrapHeadSize + i * kScrapEntrySize;
+    StoreLE32(entry, LoadLE16(run));
+    std::memcpy(entry + 4, entries + LoadLE16(run + 2) * kStyleEntrySize + 2, kStyleEntryCopied);
+  }
+  const bool styled = ApplyStyleScrap(out, scrapSize, all);
+  DisposeLockedBlock(scrap);
+  return styled;
+}
+
+namespace {
+
+// A block of count bytes read from the stream into a new handle, locked;
+// null (nothing kept) when the count does not fit what is left or the read
+// fails.
+Handle ReadLockedBlock(VHandleStream& stream, int32_t count, uint8_t** bytes) {
+  *bytes = nullptr;
+  if (stream.GetError() != 0 || count < 0 || count > stream.GetSize() - stream.GetPosition()) return nullptr;
+  Handle block = gMemoryMgr ? gMemoryMgr->NewHandle(count, 0) : nullptr;
+  if (!block) return nullptr;
+  *bytes = static_cast<uint8_t*>(gMemoryMgr->LockHandle(block));
+  if (count > 0 && stream.ReadBytes(*bytes, count) != 0) {
+    DisposeLockedBlock(block);
+    *bytes = nullptr;
+    return nullptr;
+  }
+  return block;
+}
+
+}  // namespace
+
+// Any other form: a framework stream of tag, number, style scrap, text and
+// the selection to restore.
+bool VTextArea::LoadStreamHelp(Handle resource, bool all) {
+  VHandleStream stream(&resource);
+  if (stream.OpenForRead() != 0) return false;
+  const uint32_t tag = uint32_t(stream.ReadLong());
+  const bool tagged = (tag >> 16) == kHelpMark || (tag & 0xFFFF) == kHelpMark;
+  if (!tagged || stream.ReadLong() != kHelpStreamNumber || stream.GetError() != 0) {
+    stream.CloseRead();
+    return false;
+  }
+  uint8_t* scrap = nullptr;
+  uint8_t* chars = nullptr;
+  const int32_t scrapSize = stream.ReadLong();
+  Handle scrapBlock = scrapSize > 0 ? ReadLockedBlock(stream, scrapSize, &scrap) : nullptr;
+  // The text is read even when the scrap is missing; the load fails after.
+  const int32_t length = stream.ReadLong();
+  Handle textBlock = ReadLockedBlock(stream, length, &chars);
+  bool loaded = false;
+  if (scrapBlock && textBlock && IsWholeStyleScrap(scrap, scrapSize)) {
+    // Some writers keep the face in the pad byte.
+    const int32_t count = LoadLE16(scrap);
+    for (int32_t i = 0; i < count; ++i) {
+      uint8_t* entry = scrap + kScrapHeadSize + i * kScrapEntrySize;
+      if (entry[kScrapPadOffset] != 0) entry[kScrapFaceOffset] = entry[kScrapPadOffset];
+    }
+    loaded = SetTextBytes(chars, length, all) && ApplyStyleScrap(scrap, scrapSize, all);
+  }
+  DisposeLockedBlock(scrapBlock);
+  DisposeLockedBlock(textBlock);
+  if (loaded) {
+    int32_t tail[4] = {0, 0, 0, 0};
+    if (stream.ReadLongs(tail, 4) == 0) SetSelection(tail[2], tail[3]);
+  }
+  stream.CloseRead();
+  return loaded;
+}
