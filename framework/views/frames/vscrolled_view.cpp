@@ -136,8 +136,9 @@ void VScrolledView::ScrollPixels(int32_t dx, int32_t dy, VRegion* update) {
   if (!update->IsEmpty()) update->SetPosition(update->x + scrollX_, update->y + scrollY_);
 }
 
-int32_t VScrolledView::PopUpMenuAt(VResFile* resFile, int16_t menuId, int32_t px, int32_t py, int16_t checkedItem) {
-  return PopUpMenu(resFile, menuId, px - scrollX_, py - scrollY_, checkedItem);
+int32_t VScrolledView::PopUpMenuAt(VResFile* resFile, int16_t menuId, int32_t px, int32_t py, int16_t checkedItem,
+                                   bool small) {
+  return PopUpMenu(resFile, menuId, px - scrollX_, py - scrollY_, checkedItem, small);
 }
 
 // ---- copying

@@ -73,7 +73,8 @@ class VScrolledView : public VView {
   // Moves the scroll position and invalidates the whole view.
   virtual void ScrollByRedraw(int32_t dx, int32_t dy);
   // The point is in content coordinates.
-  virtual int32_t PopUpMenuAt(VResFile* resFile, int16_t menuId, int32_t px, int32_t py, int16_t checkedItem);
+  virtual int32_t PopUpMenuAt(VResFile* resFile, int16_t menuId, int32_t px, int32_t py, int16_t checkedItem,
+                              bool small = false);
   // Moves the view back so that the last page is shown when it scrolled
   // beyond it; answers the position, the largest position and the page.
   virtual void GetScrollInfoH(int32_t* position, int32_t* maximum, int32_t* page);

@@ -1,6 +1,7 @@
 #include "framework/views/text/vtext_area.h"
 
 #include <cstring>
+#include <vector>
 
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vhandle_stream.h"
@@ -12,9 +13,11 @@
 #include "framework/core/views/view_layer.h"
 #include "platform/base/endian.h"
 #include "platform/gdi/gdi.h"
+#include "platform/tbx/text_edit.h"
 
-// Resource and scrap numbers are in machine order (little-endian), as the
-// layer keeps them and as the help-text stream reads them.
+// The numbers of a help text are in machine order (little-endian), as the
+// framework's streams read them; a style scrap is in the layer's form
+// (big-endian), wherever it is stored.
 namespace {
 
 constexpr ResType kStylType = 0x7374796C;  // 'styl'
@@ -22,23 +25,15 @@ constexpr ResType kTextType = 0x54455854;  // 'TEXT'
 constexpr uint16_t kHelpMark = 0x4845;     // "HE"
 constexpr int32_t kHelpStreamNumber = 128;
 
-constexpr int32_t kScrapHeadSize = 2;
-constexpr int32_t kScrapEntrySize = 20;
-constexpr int32_t kScrapFaceOffset = 10;
-constexpr int32_t kScrapPadOffset = 11;
 
 // The inline help text's style record and style entries.
 constexpr int32_t kRunTableOffset = 20;
 constexpr int32_t kRunSize = 4;
 constexpr int32_t kStyleEntrySize = 18;
-constexpr int32_t kStyleEntryCopied = 16;  // bytes +2 to +17
 
-// True when the bytes hold a whole style scrap: its count of entries and no
-// more entries than the bytes hold.
-bool IsWholeStyleScrap(const uint8_t* scrap, int32_t size) {
-  if (!scrap || size < kScrapHeadSize) return false;
-  const int32_t count = LoadLE16(scrap);
-  return count <= (size - kScrapHeadSize) / kScrapEntrySize;
+bool IsWholeStyleScrap(const void* scrap, int32_t size) {
+  std::vector<StyleScrapEntry> entries;
+  return DecodeStyleScrap(scrap, size, &entries);
 }
 
 // Where the reader stands in a help text: every take is checked against
@@ -299,18 +294,27 @@ bool VTextArea::LoadInlineHelp(const uint8_t* data, int32_t size, bool all) {
   }
   if (!SetTextBytes(chars, length, all)) return false;
 
-  const int32_t scrapSize = kScrapHeadSize + runs * kScrapEntrySize;
-  Handle scrap = gMemoryMgr ? gMemoryMgr->NewHandle(scrapSize, 0) : nullptr;
-  if (!scrap) return true;  // the text stays without styles
-  uint8_t* out = static_cast<uint8_t*>(gMemoryMgr->LockHandle(scrap));
-  StoreLE16(out, uint16_t(runs));
+  // One entry per run: its start and the fields of its style entry.
+  std::vector<StyleScrapEntry> styles;
   for (int32_t i = 0; i < runs; ++i) {
     const uint8_t* run = record + kRunTableOffset + i * kRunSize;
-    uint8_t* entry = out + kScrapHeadSize + i * kScrapEntrySize;
-    StoreLE32(entry, LoadLE16(run));
-    std::memcpy(entry + 4, entries + LoadLE16(run + 2) * kStyleEntrySize + 2, kStyleEntryCopied);
+    const uint8_t* entry = entries + LoadLE16(run + 2) * kStyleEntrySize;
+    StyleScrapEntry style{};
+    style.start = LoadLE16(run);
+    style.lineHeight = int16_t(LoadLE16(entry + 2));
+    style.ascent = int16_t(LoadLE16(entry + 4));
+    style.style.font = int16_t(LoadLE16(entry + 6));
+    style.style.face = entry[8];
+    style.style.pad = entry[9];
+    style.style.size = int16_t(LoadLE16(entry + 10));
+    style.style.color = {LoadLE16(entry + 12), LoadLE16(entry + 14), LoadLE16(entry + 16)};
+    styles.push_back(style);
   }
-  const bool styled = ApplyStyleScrap(out, scrapSize, all);
+  const std::vector<uint8_t> bytes = EncodeStyleScrap(styles);
+  const int32_t scrapSize = int32_t(bytes.size());
+  Handle scrap = gMemoryMgr ? gMemoryMgr->NewHandleFromBytes(bytes.data(), scrapSize) : nullptr;
+  if (!scrap) return true;  // the text stays without styles
+  const bool styled = ApplyStyleScrap(gMemoryMgr->LockHandle(scrap), scrapSize, all);
   DisposeLockedBlock(scrap);
   return styled;
 }
@@ -355,13 +359,14 @@ bool VTextArea::LoadStreamHelp(Handle resource, bool all) {
   const int32_t length = stream.ReadLong();
   Handle textBlock = ReadLockedBlock(stream, length, &chars);
   bool loaded = false;
-  if (scrapBlock && textBlock && IsWholeStyleScrap(scrap, scrapSize)) {
+  std::vector<StyleScrapEntry> styles;
+  if (scrapBlock && textBlock && DecodeStyleScrap(scrap, scrapSize, &styles)) {
     // Some writers keep the face in the pad byte.
-    const int32_t count = LoadLE16(scrap);
-    for (int32_t i = 0; i < count; ++i) {
-      uint8_t* entry = scrap + kScrapHeadSize + i * kScrapEntrySize;
-      if (entry[kScrapPadOffset] != 0) entry[kScrapFaceOffset] = entry[kScrapPadOffset];
+    for (StyleScrapEntry& style : styles) {
+      if (style.style.pad != 0) style.style.face = style.style.pad;
     }
+    const std::vector<uint8_t> fixed = EncodeStyleScrap(styles);
+    std::memcpy(scrap, fixed.data(), fixed.size());
     loaded = SetTextBytes(chars, length, all) && ApplyStyleScrap(scrap, scrapSize, all);
   }
   DisposeLockedBlock(scrapBlock);
