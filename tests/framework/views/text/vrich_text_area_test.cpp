@@ -31,14 +31,14 @@ int32_t RecordRichPopUp(VFrame* owner, VResFile*, int16_t menuId, int32_t x, int
   return 0;
 }
 
-std::string Ascii(const VString& s) {
+std::string RichAscii(const VString& s) {
   char buffer[256];
   s.GetCString(buffer, int32_t(sizeof buffer), kCharSetAnsi);
   return buffer;
 }
 
 // The bytes a stream over a handle holds.
-std::vector<uint8_t> BytesOf(Handle handle) {
+std::vector<uint8_t> RichBytesOf(Handle handle) {
   const int32_t size = gMemoryMgr->GetHandleSize(handle);
   const auto* data = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(handle));
   std::vector<uint8_t> bytes(data, data + size);
@@ -46,18 +46,18 @@ std::vector<uint8_t> BytesOf(Handle handle) {
   return bytes;
 }
 
-void PutBE16(std::vector<uint8_t>* out, uint16_t v) {
+void PutRichBE16(std::vector<uint8_t>* out, uint16_t v) {
   out->push_back(uint8_t(v >> 8));
   out->push_back(uint8_t(v));
 }
-void PutBE32(std::vector<uint8_t>* out, uint32_t v) {
-  PutBE16(out, uint16_t(v >> 16));
-  PutBE16(out, uint16_t(v));
+void PutRichBE32(std::vector<uint8_t>* out, uint32_t v) {
+  PutRichBE16(out, uint16_t(v >> 16));
+  PutRichBE16(out, uint16_t(v));
 }
-void PutChange(std::vector<uint8_t>* out, uint8_t code, uint32_t value) {
-  PutBE16(out, 0);
+void PutRichChange(std::vector<uint8_t>* out, uint8_t code, uint32_t value) {
+  PutRichBE16(out, 0);
   out->push_back(code);
-  PutBE32(out, value);
+  PutRichBE32(out, value);
 }
 
 class VRichTextAreaTest : public FramesTest {
@@ -291,7 +291,7 @@ TEST_F(VRichTextAreaTest, StylesGoToTheSelectionAsCharacterFormats) {
   EXPECT_EQ(color, 0x0000FF) << "the text colour that SetColor set";
   VStr<31> face;
   EXPECT_TRUE(area->GetFontName(&face));
-  EXPECT_EQ(Ascii(face), "Arial");
+  EXPECT_EQ(RichAscii(face), "Arial");
 
   // SetPlain leaves the faces; the condensed and extended faces and the
   // background are not the control's.
@@ -337,7 +337,7 @@ TEST_F(VRichTextAreaTest, TextGoesInFromTheMacSetAndComesOutAsTheControlKeepsIt)
   EXPECT_EQ(area->GetLength(false), 2);
   VStr<255> part;
   area->GetText(&part, false);
-  EXPECT_EQ(Ascii(part), "af");
+  EXPECT_EQ(RichAscii(part), "af");
   area->SetSelection(2, 2);
   area->GetText(&part, false);
   EXPECT_EQ(part.GetLength(), 0);
@@ -346,7 +346,7 @@ TEST_F(VRichTextAreaTest, TextGoesInFromTheMacSetAndComesOutAsTheControlKeepsIt)
   // round trip that follows.
   Handle block = area->GetTextBlock(true);
   ASSERT_NE(block, nullptr);
-  const std::vector<uint8_t> bytes = BytesOf(block);
+  const std::vector<uint8_t> bytes = RichBytesOf(block);
   gMemoryMgr->DisposeHandle(block);
   ASSERT_EQ(bytes.size(), 12u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "caf\x8E");
@@ -380,7 +380,7 @@ TEST_F(VRichTextAreaTest, RtfGoesOutAndComesBackThroughTheStreamCallbacks) {
   Out out;
   area->WriteToStream(&out.stream, 0, true);
   EXPECT_EQ(out.stream.GetError(), verr::kNotOpen) << "the stream is ended";
-  const std::vector<uint8_t> bytes = BytesOf(out.handle);
+  const std::vector<uint8_t> bytes = RichBytesOf(out.handle);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "{\\rtf1 hello rtf}");
 
   VRichTextArea* other = NewArea();
@@ -402,7 +402,7 @@ TEST_F(VRichTextAreaTest, TheRunFormatWritesTheHeadTheFontsAndOnePairPerCharacte
   Out out;
   area->WriteToStream(&out.stream, 0, false);
   EXPECT_TRUE(win::IsWindowVisible(area->GetControl())) << "shown again after writing";
-  const std::vector<uint8_t> bytes = BytesOf(out.handle);
+  const std::vector<uint8_t> bytes = RichBytesOf(out.handle);
 
   // The font table as its own stream form writes it.
   Out table;
@@ -412,18 +412,18 @@ TEST_F(VRichTextAreaTest, TheRunFormatWritesTheHeadTheFontsAndOnePairPerCharacte
   fonts.AppendString(&arial, false);
   fonts.WriteToStream(&table.stream, 0);
   table.stream.CloseWrite(true);
-  const std::vector<uint8_t> tableBytes = BytesOf(table.handle);
+  const std::vector<uint8_t> tableBytes = RichBytesOf(table.handle);
 
   std::vector<uint8_t> expected{0};
-  PutBE16(&expected, 0x7F7E);
+  PutRichBE16(&expected, 0x7F7E);
   const uint32_t fontPart = uint32_t(2 + tableBytes.size());
   const uint32_t end = 11 + fontPart + 7 + 7 + 2 + 2;
-  PutBE32(&expected, end);
-  PutBE32(&expected, fontPart);
-  PutBE16(&expected, 0x7631);
+  PutRichBE32(&expected, end);
+  PutRichBE32(&expected, fontPart);
+  PutRichBE16(&expected, 0x7631);
   expected.insert(expected.end(), tableBytes.begin(), tableBytes.end());
-  PutChange(&expected, kRunStyleFont, 1);
-  PutChange(&expected, kRunStyleSize, 12);
+  PutRichChange(&expected, kRunStyleFont, 1);
+  PutRichChange(&expected, kRunStyleSize, 12);
   expected.insert(expected.end(), {0, 'a', 0, 'b'});
   EXPECT_EQ(bytes, expected);
 
@@ -449,7 +449,7 @@ TEST_F(VRichTextAreaTest, RunsWithStyleChangesRoundTripAndAnEmptyTextWritesNothi
   Control(area).formats[1] = b;
   Out out;
   area->WriteToStream(&out.stream, 0, false);
-  const std::vector<uint8_t> bytes = BytesOf(out.handle);
+  const std::vector<uint8_t> bytes = RichBytesOf(out.handle);
 
   VRichTextArea* other = NewArea();
   VBlockStream in(bytes.data(), int32_t(bytes.size()));
@@ -462,7 +462,7 @@ TEST_F(VRichTextAreaTest, RunsWithStyleChangesRoundTripAndAnEmptyTextWritesNothi
   VRichTextArea* empty = NewArea();
   Out nothing;
   empty->WriteToStream(&nothing.stream, 0, false);
-  EXPECT_TRUE(BytesOf(nothing.handle).empty());
+  EXPECT_TRUE(RichBytesOf(nothing.handle).empty());
   EXPECT_EQ(nothing.stream.GetError(), verr::kNotOpen) << "finished all the same";
   EXPECT_TRUE(win::IsWindowVisible(empty->GetControl()));
 }
@@ -474,7 +474,7 @@ TEST_F(VRichTextAreaTest, TheRunReaderStopsOnStreamsThatAreDamagedEndEarlyOrLieA
   Control(writer).SetText("abcdef");
   Out out;
   writer->WriteToStream(&out.stream, 0, false);
-  const std::vector<uint8_t> good = BytesOf(out.handle);
+  const std::vector<uint8_t> good = RichBytesOf(out.handle);
   const size_t head = 11;
   const size_t fontPart = (size_t(good[7]) << 24) | (size_t(good[8]) << 16) | (size_t(good[9]) << 8) | good[10];
   const size_t entries = head + fontPart;  // the first style change
