@@ -1,5 +1,7 @@
 #include "framework/views/text/vrich_text_area.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +33,8 @@ int32_t PixelsPerInch() {
   return resolution > 0 ? resolution : kDefaultPixelsPerInch;
 }
 
+int32_t ClampToInt32(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
 void NewCharFormat(win::CHARFORMAT2A* format, win::DWORD mask) {
   std::memset(format, 0, sizeof *format);
   format->cbSize = sizeof *format;
@@ -59,8 +63,13 @@ std::vector<char> AnsiOf(const VString* text) {
 
 }  // namespace
 
-int32_t VRichTextArea::SizeToTwips(int32_t size) { return size * kTwipsPerInch / PixelsPerInch(); }
-int32_t VRichTextArea::TwipsToSize(int32_t twips) { return twips * PixelsPerInch() / kTwipsPerInch; }
+// Sizes come from streams and controls too: worked in 64 bits, kept in range.
+int32_t VRichTextArea::SizeToTwips(int32_t size) {
+  return ClampToInt32(int64_t(size) * kTwipsPerInch / PixelsPerInch());
+}
+int32_t VRichTextArea::TwipsToSize(int32_t twips) {
+  return ClampToInt32(int64_t(twips) * PixelsPerInch() / kTwipsPerInch);
+}
 
 // ---- construction
 
@@ -82,6 +91,8 @@ VRichTextArea::~VRichTextArea() {
   if (control_) {
     // The control's last messages go to its own procedure, not to an area
     // that is going away.
+    if (previousProc_ && win::GetWindowLongA(control_, win::GWL_WNDPROC) == reinterpret_cast<intptr_t>(&WindowProc))
+      win::SetWindowLongA(control_, win::GWL_WNDPROC, reinterpret_cast<intptr_t>(previousProc_));
     win::SetWindowLongA(control_, win::GWL_USERDATA, 0);
     win::DestroyWindow(control_);
     control_ = nullptr;

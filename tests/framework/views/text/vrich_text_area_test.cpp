@@ -507,6 +507,13 @@ TEST_F(VRichTextAreaTest, TheRunReaderStopsOnStreamsThatAreDamagedEndEarlyOrLieA
   std::vector<uint8_t> zeros = cut(entries);
   zeros.resize(zeros.size() + 64, 0);
   cases.push_back({"only zero bytes after the fonts", withEnd(zeros, 0x7FFFFFFF), ""});
+  // Values no font has: sizes far out of range still read.
+  std::vector<uint8_t> huge = cut(entries);
+  PutRichChange(&huge, kRunStyleSize, 0x7FFFFFFF);
+  PutRichChange(&huge, kRunStyleFont, 99);
+  PutRichChange(&huge, kRunStyleSize, 0x80000000);
+  huge.insert(huge.end(), {0, 'q'});
+  cases.push_back({"sizes out of range and a font index past the table", withEnd(huge, uint32_t(huge.size())), "q"});
 
   for (const Case& c : cases) {
     VRichTextArea* reader = NewArea();
