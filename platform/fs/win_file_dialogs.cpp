@@ -109,12 +109,8 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) { return RunFileDialog(dialog); }
 BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) { return RunFileDialog(dialog); }
 
 int32_t OleInitialize(void* reserved) {
-  constexpr int32_t kInvalidArgument = int32_t(0x80070057u);
-  if (reserved) return kInvalidArgument;
-  thread_local bool ready = false;
-  if (ready) return 1;
-  ready = true;
-  return 0;
+  (void)reserved;
+  return kOleAbsent;
 }
 
 BOOL BrowseForFolderA(const char* title, char* path, uint32_t size) {

@@ -73,8 +73,11 @@ struct OFNOTIFY {
 
 BOOL GetSaveFileNameA(OPENFILENAMEA* dialog);
 BOOL GetOpenFileNameA(OPENFILENAMEA* dialog);
-// Readies the calling thread for the shell's dialogs (reserved must be
-// null): 0 the first time, 1 when it already was; nothing to undo here.
+// OLE is not part of this system: OleInitialize answers kOleAbsent (the
+// "not implemented" result) whatever it is given. The dialogs here need no
+// readying, and callers that need OLE itself (the rich edit library, OLE
+// objects) take their "absent" road.
+constexpr int32_t kOleAbsent = int32_t(0x80004001u);
 int32_t OleInitialize(void* reserved);
 // The system's folder browser: the chosen folder's path (zero-terminated,
 // at most size - 1 bytes) into path; 0 when cancelled. Answers come from the

@@ -8,6 +8,7 @@
 #include "framework/root/vmem_pool.h"
 #include "framework/core/object/vtoolbox_memory_mgr.h"
 #include "framework/core/strings/vtext_converter.h"
+#include "framework/core/views/rich_text_library.h"
 #include "framework/core/views/view_layer.h"
 
 void InitFramework(HostEntryProc entry) {
@@ -30,7 +31,7 @@ void InitFramework(HostEntryProc entry) {
   BindTransparentBlt();
   InitControlsService();
   InstallFrameworkWindowProc();
-  InitOleAndRichEdit();
+  LoadRichTextLibrary();
   StartPictureSupport();
 }
 
@@ -38,7 +39,7 @@ void EndFramework() {
   if (!gMemPool) return;
   StopPictureSupport();
   DisposeSharedOffscreen();
-  FreeRichEdit();
+  FreeRichTextLibrary();
   RemoveFrameworkWindowProc();
   ReleaseControlResources();
   ReleaseGraphicsCaches();

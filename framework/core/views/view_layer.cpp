@@ -39,14 +39,12 @@ void InitControlsService() {
 void InstallFrameworkWindowProc() {
   if (gControlsHooks.installFrameMenuProcedure) gControlsHooks.installFrameMenuProcedure();
 }
-void InitOleAndRichEdit() {}
 void StartPictureSupport() { StartQuickTime(); }
 void StopPictureSupport() { StopQuickTime(); }
 void DisposeSharedOffscreen() {
   if (gTextEditOffscreen) DisposeOffscreenWorld(gTextEditOffscreen);
   gTextEditOffscreen = nullptr;
 }
-void FreeRichEdit() {}
 void RemoveFrameworkWindowProc() {
   if (gControlsHooks.removeFrameMenuProcedure) gControlsHooks.removeFrameMenuProcedure();
 }

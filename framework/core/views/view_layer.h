@@ -29,12 +29,10 @@ void InitCursorHolder();
 void InitViewService();
 void InitControlsService();
 void InstallFrameworkWindowProc();
-void InitOleAndRichEdit();
 void StartPictureSupport();
 void StopPictureSupport();
 // Disposes the off-screen buffer below.
 void DisposeSharedOffscreen();
-void FreeRichEdit();
 void RemoveFrameworkWindowProc();
 void ReleaseControlResources();
 void ReleaseGraphicsCaches();

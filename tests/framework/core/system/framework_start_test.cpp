@@ -9,6 +9,7 @@
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vtext_converter.h"
 #include "framework/core/views/vhelp_tips.h"
+#include "framework/core/views/rich_text_library.h"
 #include "framework/core/views/view_layer.h"
 #include "tests/framework/core/host/host_fixture.h"
 
@@ -54,6 +55,8 @@ TEST_F(FrameworkStartTest, ServicesAreMadeInOrderAndReleasedAtStop) {
   ASSERT_NE(gHelpTips, nullptr);
   EXPECT_FALSE(gHelpTips->IsDelayArmed());
   EXPECT_NE(gViewLongArray, nullptr);
+  // The rich edit library is absent here: no rich text areas are made.
+  EXPECT_FALSE(IsRichTextAvailable());
 
   // 'TEXT' and 'PICT' are registered, in that order.
   ClipboardClear();
