@@ -600,8 +600,7 @@ class VGrid : public VSplitView {
   int32_t AreaSize(int16_t kind) const;
   void ShowAreas(int16_t kind, bool flag);
   void ResizeAreas(int16_t kind);
-  int32_t ContentWidth() const;
-  int32_t ContentHeight() const;
+  int32_t ContentExtent(bool rows) const;
   void FollowContentSize(VGridAreaView* area);
   void UpdateContentSizes(bool rows, bool redraw);
   VGridCell* CellAtAddress(int32_t column, int32_t row, bool create);
@@ -611,10 +610,8 @@ class VGrid : public VSplitView {
   void PlaceAtAddress(VGridAreaView* area, int32_t column, int32_t row, VFrame* view, bool deleteOld);
   void PlaceInPanes(int16_t kind, int32_t column, int32_t row, VFrame* view, bool deleteOld);
   void InvalidateInPanes(const VRect& rect, bool activePaneOnly, int16_t mode);
-  void BeginPass(VGridAreaView* area, VPort* port, VRegion* update, int16_t kind, int32_t h, int32_t v,
-                 int32_t width, int32_t height, int16_t pass);
-  void EndPass(VGridAreaView* area, VPort* port, VRegion* update, int16_t kind, int32_t h, int32_t v,
-               int32_t width, int32_t height, int16_t pass);
+  void PassHook(bool begin, VGridAreaView* area, VPort* port, VRegion* update, int16_t kind, int32_t h, int32_t v,
+                int32_t width, int32_t height, int16_t pass);
   void VisitCells(VGridAreaView* area, VPort* port, VRegion* update, int16_t kind, int32_t firstColumn,
                   int32_t lastColumn, int32_t firstRow, int32_t lastRow, int16_t pass);
   template <typename F>
