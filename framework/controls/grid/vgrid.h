@@ -1,7 +1,10 @@
 // VGrid: the framework's table control, a split view of rows and columns
-// whose cells may hold views. This file is the grid's model: counts, the
-// per-row and per-column attributes kept sparsely, the zoom, the mapping
-// between indexes and pixels, insertion and deletion, and the cells.
+// whose cells may hold views. The model: counts, the per-row and per-column
+// attributes kept sparsely, the zoom, the mapping between indexes and
+// pixels, insertion and deletion, and the cells. The view: panes whose
+// areas (VGridAreaView) show the cells, column headers, row headers and
+// footer, drawn in passes through overridable hooks, with the selection
+// and the current cell marked by inversion.
 //
 // Conventions: rows and columns are numbered from 1; index 0 in a setter
 // addresses the grid's defaults and 0 as a result means none. Sizes and

@@ -1,10 +1,7 @@
-// VGrid as a view: the panes and their areas, drawing in passes through the
-// hooks, views placed in cells, geometry helpers and the marks drawn by
-// inversion. Every size on screen is zoomed, headers and footers included.
-#include <algorithm>
-
+// VGrid as a view: the panes and their areas, header and footer areas,
+// content sizes, views placed in cells and the geometry helpers. Every size
+// on screen is zoomed, headers and footers included.
 #include "framework/controls/grid/vgrid.h"
-#include "framework/core/strings/vstring.h"
 #include "framework/views/geometry/vregion.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/port/vport.h"

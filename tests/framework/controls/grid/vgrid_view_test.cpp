@@ -1,5 +1,6 @@
 #include "framework/controls/grid/vgrid.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,7 +182,7 @@ TEST_F(VGridViewTest, DrawAreaVisitsShownCellsInOrder) {
   Remove(empty);
 }
 
-// The base headers are boxed labels of look part 9: the same pixels as the
+// The base headers are boxed labels of look item 9: the same pixels as the
 // port's own boxed text with the column's letters or the row's number.
 TEST_F(VGridViewTest, HeadersAreLabelledWithLettersAndNumbers) {
   VGrid* grid = MakeGrid(30, 20);
@@ -345,6 +346,28 @@ TEST_F(VGridViewTest, SelectionChangesAndOutlinesAreInvertedInPlace) {
   EXPECT_EQ(Pixel(170, 41), 0xFFFFFFu);
   grid->DrawRangeOutline(VGridRange(2, 2, 2, 2));
   EXPECT_EQ(Pixel(130, 50), 0xFFFFFFu);
+  Remove(grid);
+}
+
+// Invalidation reaches the cell where it stands on screen, within the
+// cells area of the active pane or of every pane.
+TEST_F(VGridViewTest, InvalidatingACellMarksItsPlaceInThePanes) {
+  VGrid* grid = MakeGrid(4, 4, true, true);
+  ASSERT_TRUE(grid->SplitPane(false, 1, 120, false, false));
+  // Cell A2 (0, 20) 80 by 20 in the area's content, scrolled, clipped to
+  // the area (the new pane goes on where the first ends).
+  auto place = [](VGridAreaView* area) {
+    const int32_t x = area->GetOriginX(), y = area->GetOriginY(), left = x - area->GetScrollX();
+    return gfx::Region(Box(std::max(left, x), y + 20, std::min(left + 80, x + area->GetWidth()), y + 40));
+  };
+  VGridAreaView* first = Area(grid, kGridCellsArea, 1, 1);
+  VGridAreaView* second = Area(grid, kGridCellsArea, 2, 1);
+  ClearScreen();
+  grid->InvalidateCell(1, 2, true, kInvalNative);
+  EXPECT_EQ(Update(), place(grid->GetActiveArea()));
+  ClearScreen();
+  grid->InvalidateCell(1, 2, false, kInvalNative);
+  EXPECT_EQ(Update(), gfx::UnionRegions(place(first), place(second)));
   Remove(grid);
 }
 
