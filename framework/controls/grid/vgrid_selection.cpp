@@ -9,7 +9,9 @@
 #include <algorithm>
 
 #include "framework/controls/grid/vgrid.h"
+#include "framework/controls/grid/vgrid_select_dragger.h"
 #include "framework/core/values/varray_value.h"
+#include "framework/core/views/vmouse_event.h"
 #include "framework/views/geometry/vregion.h"
 
 namespace {
@@ -590,4 +592,27 @@ VRegion* VGrid::GetSelectionRegion(VGridAreaView* area) const {
   area->SetPointToOrigin(&origin);
   region->SetPosition(region->x + origin.x - area->GetScrollX(), region->y + origin.y - area->GetScrollY());
   return region;
+}
+
+// --- the mouse ------------------------------------------------------------------
+
+void VGrid::TrackSelection(VGridAreaView* area, VMouseEvent& event) {
+  if (!area || rows_.count == 0 || columns_.count == 0) return;
+  const int16_t kind = area->GetAreaKind();
+  if (kind != kGridCellsArea && kind != kGridColumnHeaderArea && kind != kGridRowHeaderArea) return;
+  // The event is in the area's content coordinates; the dragger follows
+  // the mouse over the whole grid.
+  int32_t column = 0, row = 0;
+  CellAtClamped(event.x, event.y, &column, &row, true);
+  VPoint areaOrigin, gridOrigin;
+  area->SetPointToOrigin(&areaOrigin);
+  SetPointToOrigin(&gridOrigin);
+  VMouseEvent inGrid(event);
+  inGrid.x = event.x - area->GetScrollX() + areaOrigin.x - gridOrigin.x;
+  inGrid.y = event.y - area->GetScrollY() + areaOrigin.y - gridOrigin.y;
+  VGridSelectDragger dragger(this, area, inGrid, column, row);
+  // Header areas scroll the cells of their pane along their own direction.
+  VGridAreaView* cells = AreaOf(area->GetPane(), kGridCellsArea);
+  if (cells) dragger.SetAutoScroll(cells, kind == kGridRowHeaderArea, kind == kGridColumnHeaderArea);
+  dragger.Track();
 }
