@@ -132,8 +132,11 @@ void VGridSelectDragger::EndDrag(VPort*, VFrame*) { DrawBand(); }
 void VGridSelectDragger::DrawFeedback(VPort*, bool) {}
 
 void VGridSelectDragger::DragMoved(VPort*, VFrame*, VFrame*, int32_t, int32_t) {
-  int32_t x = 0, y = 0;
-  area_->GetMousePosition(&x, &y);
+  // The mouse in the area's content coordinates, from the point the drag
+  // has just read.
+  int32_t ax = 0, ay = 0;
+  area_->GetScreenOrigin(&ax, &ay);
+  const int32_t x = screenX_ - ax + area_->GetScrollX(), y = screenY_ - ay + area_->GetScrollY();
   if (x < 0 || y < 0) return;
   const bool cells = areaKind_ == kGridCellsArea;
   const int32_t width = cells || areaKind_ == kGridColumnHeaderArea ? area_->GetContentWidth() : area_->GetWidth();

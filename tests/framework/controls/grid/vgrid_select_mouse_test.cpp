@@ -1,0 +1,170 @@
+// Clicks and drags in a grid's areas, in a layer window: a pane holding a
+// cells area and a column-header area over it, columns 80 and rows 20
+// pixels; the window shows columns 1 and 2 and half of 3.
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "framework/controls/grid/vgrid.h"
+#include "framework/controls/grid/vgrid_select_dragger.h"
+#include "framework/views/split/vsplit_pane.h"
+// The controls' reference images stand in for the views'.
+#define QZ_VIEWS_GOLDEN QZ_CONTROLS_GOLDEN
+#define QZ_VIEWS_IMAGES QZ_CONTROLS_IMAGES
+#include "tests/framework/views/frames/frames_fixture.h"
+
+namespace {
+
+using Range4 = std::tuple<int32_t, int32_t, int32_t, int32_t>;
+using CellAt = std::pair<int32_t, int32_t>;
+constexpr int32_t kToEnd = kGridOpenEnd;
+constexpr int32_t kHeaderHeight = 20;
+
+class GridMouseTest : public FramesTest {
+ protected:
+  void SetUp() override {
+    FramesTest::SetUp();
+    const VRect whole(0, 0, kWidth, kHeight);
+    grid_ = new VGrid(root_, 6, 12, &whole);
+    auto* pane = new VSplitPane(grid_, &whole);
+    const VRect cellsBounds(0, kHeaderHeight, kWidth, kHeight - kHeaderHeight);
+    cells_ = new VGridAreaView(pane, grid_, &cellsBounds);
+    const VRect headerBounds(0, 0, kWidth, kHeaderHeight);
+    header_ = new VGridAreaView(pane, grid_, &headerBounds);
+    pane->SetContent(cells_, false);
+    pane->SetTopBorder(header_, false);
+    for (VGridAreaView* area : {cells_, header_}) area->SetContentWidth(6 * 80, false, 0);
+    cells_->SetContentHeight(12 * 20, false, 0);
+  }
+
+  std::vector<Range4> Ranges() {
+    std::vector<Range4> out;
+    for (int32_t i = 1; i <= grid_->GetSelection().GetCount(); ++i) {
+      const VGridRange* r = grid_->GetSelection().GetAt(i);
+      out.emplace_back(r->left, r->top, r->right, r->bottom);
+    }
+    return out;
+  }
+  CellAt Current() const { return {grid_->GetCurrentColumn(), grid_->GetCurrentRow()}; }
+  // A click at the middle of a cell, in the area's content coordinates; the
+  // button is already up, so the drag ends at once.
+  void ClickCell(VGridAreaView* area, int32_t column, int32_t row, bool control, bool shift) {
+    VMouseEvent event((column - 1) * 80 + 40, area == header_ ? 10 : (row - 1) * 20 + 10, 0, false, false, control,
+                      false, shift, 1, 0);
+    grid_->TrackSelection(area, event);
+  }
+  void SelectBlock(Range4 r) {
+    const VGridRange range(std::get<0>(r), std::get<1>(r), std::get<2>(r), std::get<3>(r));
+    grid_->Select(&range, 0, std::get<0>(r), std::get<1>(r), false);
+  }
+  // A press on a cell, moves over cells, the release on the last, as client
+  // points of the window.
+  void ScriptDrag(InputScript& script, std::vector<CellAt> cells) {
+    int32_t sx = 0, sy = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      ScreenPoint((cells[i].first - 1) * 80 + 40, kHeaderHeight + (cells[i].second - 1) * 20 + 10, &sx, &sy);
+      if (i == 0) script.Press(sx, sy);
+      else script.MoveTo(sx, sy);
+    }
+    script.Release(sx, sy);
+  }
+
+  VGrid* grid_ = nullptr;
+  VGridAreaView* cells_ = nullptr;
+  VGridAreaView* header_ = nullptr;
+};
+
+TEST_F(GridMouseTest, ClicksSelectByTheModeAndTheKeys) {
+  struct Case {
+    const char* name;
+    int16_t mode;
+    std::vector<Range4> before;
+    CellAt current;  // before the click
+    CellAt clicked;
+    bool control, shift;
+    std::vector<Range4> after;
+    CellAt currentAfter;
+  };
+  const std::vector<Case> cases = {
+      {"mode 0 does nothing", 0, {{1, 1, 1, 1}}, {1, 1}, {3, 3}, false, false, {{1, 1, 1, 1}}, {1, 1}},
+      {"mode 1 replaces with the row", 1, {{1, 1, 1, 1}}, {1, 1}, {3, 4}, false, false, {{1, 4, kToEnd, 4}}, {3, 4}},
+      {"mode 1 control on the selected row deselects it", 1, {{1, 4, kToEnd, 4}}, {1, 4}, {3, 4}, true, false,
+       {}, {0, 0}},
+      {"mode 2 shift runs from the current row", 2, {{1, 2, kToEnd, 2}}, {1, 2}, {2, 5}, false, true,
+       {{1, 2, kToEnd, 5}}, {1, 2}},
+      {"mode 2 in the selection moves the current cell", 2, {{1, 2, kToEnd, 5}}, {1, 2}, {4, 3}, false, false,
+       {{1, 2, kToEnd, 5}}, {4, 3}},
+      {"mode 3 control adds a row", 3, {{1, 2, kToEnd, 2}}, {1, 2}, {2, 6}, true, false,
+       {{1, 2, kToEnd, 2}, {1, 6, kToEnd, 6}}, {2, 6}},
+      {"mode 3 control removes a selected row", 3, {{1, 2, kToEnd, 3}}, {1, 2}, {2, 3}, true, false,
+       {{1, 2, kToEnd, 2}}, {1, 2}},
+      {"mode 5 shift runs columns", 5, {{2, 1, 2, kToEnd}}, {2, 1}, {4, 7}, false, true, {{2, 1, 4, kToEnd}}, {2, 1}},
+      {"mode 7 selects the cell", 7, {{1, 1, 3, 3}}, {1, 1}, {2, 2}, false, false, {{2, 2, 2, 2}}, {2, 2}},
+      {"mode 8 shift makes the block to the current cell", 8, {{4, 5, 4, 5}}, {4, 5}, {2, 2}, false, true,
+       {{2, 2, 4, 5}}, {4, 5}},
+      {"mode 9 control on a selected cell keeps it and makes it current", 9, {{1, 1, 3, 3}}, {1, 1}, {2, 2}, true,
+       false, {{1, 1, 3, 3}}, {2, 2}},
+      {"mode 9 control adds a cell", 9, {{1, 1, 1, 1}}, {1, 1}, {3, 3}, true, false, {{1, 1, 1, 1}, {3, 3, 3, 3}},
+       {3, 3}},
+      {"mode 10 control on a selected cell deselects it", 10, {{1, 1, 2, 1}}, {1, 1}, {2, 1}, true, false,
+       {{1, 1, 1, 1}}, {1, 1}},
+      {"mode 10 control and shift select the cell", 10, {{1, 1, 2, 1}}, {1, 1}, {4, 4}, true, true, {{4, 4, 4, 4}},
+       {4, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid_->SelectNone(0, 0, false);
+    grid_->SetSelectionMode(c.mode);
+    for (const Range4& r : c.before) {
+      const VGridRange range(std::get<0>(r), std::get<1>(r), std::get<2>(r), std::get<3>(r));
+      grid_->Select(&range, 1, c.current.first, c.current.second, false);
+    }
+    ClickCell(cells_, c.clicked.first, c.clicked.second, c.control, c.shift);
+    EXPECT_EQ(Ranges(), c.after);
+    EXPECT_EQ(Current(), c.currentAfter);
+  }
+}
+
+TEST_F(GridMouseTest, ColumnHeadersSelectWholeColumnsInBlockModes) {
+  grid_->SetSelectionMode(8);
+  ClickCell(header_, 3, 1, false, false);
+  EXPECT_EQ(Ranges(), std::vector<Range4>({{3, 1, 3, kToEnd}}));
+  EXPECT_EQ(grid_->GetSelectionKind(), 4);
+  // Rows modes mean nothing over the column headers.
+  grid_->SetSelectionMode(2);
+  ClickCell(header_, 5, 1, false, false);
+  EXPECT_EQ(Ranges(), std::vector<Range4>({{3, 1, 3, kToEnd}}));
+}
+
+TEST_F(GridMouseTest, ADragExtendsABlockFromTheClickedCell) {
+  grid_->SetSelectionMode(8);
+  InputScript script;
+  ScriptDrag(script, {{1, 1}, {1, 2}, {2, 3}, {2, 3}});
+  ClickCell(cells_, 1, 1, false, false);
+  EXPECT_EQ(Ranges(), std::vector<Range4>({{1, 1, 2, 3}}));
+  EXPECT_EQ(Current(), CellAt(1, 1));
+}
+
+TEST_F(GridMouseTest, AControlDragTogglesFromTheSelectionAtTheClick) {
+  grid_->SetSelectionMode(10);
+  SelectBlock({1, 1, 2, 5});
+  {
+    // Starting on a selected cell, the drag deselects the block it covers.
+    InputScript script;
+    ScriptDrag(script, {{1, 1}, {2, 2}});
+    ClickCell(cells_, 1, 1, true, false);
+    EXPECT_EQ(Ranges(), std::vector<Range4>({{1, 3, 2, 5}}));
+  }
+  {
+    // Starting outside, it adds the block (which merges with the rest) and
+    // the anchor becomes current.
+    InputScript script;
+    ScriptDrag(script, {{1, 6}, {2, 6}});
+    ClickCell(cells_, 1, 6, true, false);
+    EXPECT_EQ(Ranges(), std::vector<Range4>({{1, 3, 2, 6}}));
+    EXPECT_EQ(Current(), CellAt(1, 6));
+  }
+}
+
+}  // namespace
