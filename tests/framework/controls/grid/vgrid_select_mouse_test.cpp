@@ -3,11 +3,13 @@
 // pixels; the window shows columns 1 and 2 and half of 3.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
 #include "framework/controls/grid/vgrid.h"
 #include "framework/controls/grid/vgrid_select_dragger.h"
+#include "framework/views/geometry/vregion.h"
 #include "framework/views/split/vsplit_pane.h"
 // The controls' reference images stand in for the views'.
 #define QZ_VIEWS_GOLDEN QZ_CONTROLS_GOLDEN
@@ -165,6 +167,74 @@ TEST_F(GridMouseTest, AControlDragTogglesFromTheSelectionAtTheClick) {
     EXPECT_EQ(Ranges(), std::vector<Range4>({{1, 3, 2, 6}}));
     EXPECT_EQ(Current(), CellAt(1, 6));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Notes the regions the grid inverts for selection changes, in the cells
+// area's content coordinates.
+class InvertingGrid : public VGrid {
+ public:
+  using VGrid::VGrid;
+  void InvertSelectionRegion(VGridAreaView* area, const VGridRangeList& ranges, VPort* port,
+                             VRegion* region) override {
+    inverted.push_back(*region);
+    VGrid::InvertSelectionRegion(area, ranges, port, region);
+  }
+  std::vector<VRegion> inverted;
+};
+
+class GridSelectionRedrawTest : public FramesTest {
+ protected:
+  void SetUp() override {
+    FramesTest::SetUp();
+    const VRect whole(0, 0, kWidth, kHeight);
+    grid_ = new InvertingGrid(root_, false, false, false, false, 6, 12, false, false, false, &whole);
+  }
+  void TearDown() override {
+    grid_->Close();
+    delete grid_;
+    FramesTest::TearDown();
+  }
+  void Pick(int16_t operation, int32_t l, int32_t t, int32_t r, int32_t b) {
+    const VGridRange range(l, t, r, b);
+    grid_->Select(&range, operation, -1, -1, true);
+  }
+  // Whether the one region inverted since the last look covers the middle
+  // of each cell listed and of no other cell of columns 1-2, rows 1-6.
+  void ExpectInverted(const std::vector<CellAt>& cells) {
+    ASSERT_EQ(grid_->inverted.size(), 1u);
+    const VRegion& region = grid_->inverted.front();
+    for (int32_t c = 1; c <= 2; ++c) {
+      for (int32_t r = 1; r <= 6; ++r) {
+        const bool listed = std::find(cells.begin(), cells.end(), CellAt(c, r)) != cells.end();
+        EXPECT_EQ(region.Contains(VPoint((c - 1) * 80 + 40, (r - 1) * 20 + 10)), listed) << c << "," << r;
+      }
+    }
+    grid_->inverted.clear();
+  }
+
+  InvertingGrid* grid_ = nullptr;
+};
+
+TEST_F(GridSelectionRedrawTest, OnlyCellsWhoseStateChangesAreInverted) {
+  Pick(0, 1, 1, 1, 2);
+  EXPECT_TRUE(grid_->inverted.empty()) << "nothing is drawn while the selection is hidden";
+  grid_->ShowSelection(true);
+  ExpectInverted({{1, 1}, {1, 2}});
+  Pick(1, 1, 1, 2, 3);
+  ExpectInverted({{2, 1}, {2, 2}, {1, 3}, {2, 3}});
+  Pick(1, 2, 2, 2, 3);
+  EXPECT_TRUE(grid_->inverted.empty()) << "adding selected cells changes nothing";
+  Pick(2, 2, 2, 2, 6);
+  ExpectInverted({{2, 2}, {2, 3}});
+  Pick(0, 1, 3, 2, 4);
+  ExpectInverted({{1, 1}, {1, 2}, {2, 1}, {2, 3}, {1, 4}, {2, 4}});
+  grid_->ShowSelection(false);
+  ExpectInverted({{1, 3}, {2, 3}, {1, 4}, {2, 4}});
+  EXPECT_FALSE(grid_->IsSelectionShown());
 }
 
 }  // namespace
