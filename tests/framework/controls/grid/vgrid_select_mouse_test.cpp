@@ -237,4 +237,19 @@ TEST_F(GridSelectionRedrawTest, OnlyCellsWhoseStateChangesAreInverted) {
   EXPECT_FALSE(grid_->IsSelectionShown());
 }
 
+TEST_F(GridSelectionRedrawTest, TheSelectionRegionIsInWindowCoordinates) {
+  VGridAreaView* area = VGrid::AreaOf(grid_->GetPane(1, 1), kGridCellsArea);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(grid_->GetSelectionRegion(area), nullptr) << "nothing selected";
+  area->SetContentHeight(12 * 20, false, 0);
+  area->ScrollToV(20, false, 0);
+  Pick(0, 2, 3, 2, 4);
+  VRegion* region = grid_->GetSelectionRegion(area);
+  ASSERT_NE(region, nullptr);
+  VPoint origin;
+  area->SetPointToOrigin(&origin);
+  EXPECT_EQ(Text(*region), Text(VRect(origin.x + 80, origin.y + 20, 80, 40)));
+  delete region;
+}
+
 }  // namespace
