@@ -27,9 +27,16 @@
 
 #include "framework/core/object/vpaged_list.h"
 #include "framework/core/values/vchain_list.h"
+#include "framework/views/frames/vscrolled_view.h"
 #include "framework/views/split/vsplit_view.h"
 
+class VArrayValue;
 class VGrid;
+class VMouseEvent;
+class VPort;
+class VRect;
+class VRegion;
+class VSplitPane;
 class VString;
 
 // The end of a range that runs to the last row or column, whatever the
@@ -111,6 +118,7 @@ class VGridRow : public VGridTrack {
 // to the last one.
 class VGridRange : public VObject {
  public:
+  VGridRange() : VGridRange(0, 0, 0, 0) {}
   VGridRange(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
   ~VGridRange() override = default;
   bool IsEmpty() const { return right == 0 || bottom == 0 || right < left || bottom < top; }
@@ -130,6 +138,70 @@ class VGridRange : public VObject {
   static void ShiftDeleted(int32_t* start, int32_t* end, int32_t first, int32_t n);
 };
 
+using VGridRangeList = VChainListPtrOf<VGridRange*>;
+
+// What an area view shows in its pane; -1 when it is none of the pane's
+// areas.
+constexpr int16_t kGridNoArea = -1;
+constexpr int16_t kGridCellsArea = 0;
+constexpr int16_t kGridColumnHeaderArea = 1;
+constexpr int16_t kGridRowHeaderArea = 2;
+constexpr int16_t kGridFooterArea = 3;
+
+// One area of a grid pane: the cells (the pane's content), the column
+// headers (top border), the row headers (left border) or the footer
+// (bottom border). Every area shows the same grid; the views placed in
+// cells are its children, one per cell at most.
+class VGridAreaView : public VScrolledView {
+ public:
+  VGridAreaView(VView* parent, VGrid* grid, const VRect* bounds = nullptr);
+  ~VGridAreaView() override;
+
+  // The stamp moves on, then the whole area is drawn.
+  void Draw(VPort* port) override;
+  // A copy for a new pane showing the same grid.
+  VFrame* Duplicate(VView* newParent, VPort* port) override;
+  // Takes the first column and duplicates the views placed in cells.
+  void CopyFrom(VView* newParent, VFrame* source, VPort* port) override;
+  // A view leaving the area leaves its cell too: cells hold raw pointers.
+  void RemoveChild(VFrame* frame) override;
+
+  VGrid* GetGrid() const { return grid_; }
+  int32_t GetFirstColumn() const { return firstColumn_; }
+  void SetFirstColumn(int32_t column) { firstColumn_ = column < 1 ? 1 : column; }
+  int32_t GetDrawingStamp() const { return drawingStamp_; }
+  // Which area of its pane the view is (kGrid...Area), asked of the pane in
+  // the order content, top, bottom, left border.
+  int16_t GetAreaKind() const;
+  // The pane around the area; null when it stands elsewhere.
+  VSplitPane* GetPane() const;
+
+  // Mouse, resizing and scrolling
+  void SetSize(int32_t newWidth, int32_t newHeight, int16_t mode) override;
+  bool HandleWheel(VMouseEvent& event) override;
+  int32_t GetCursorAt(VMouseEvent& event) override;
+  bool WantsMouseMoved() override;
+  void MouseMoved(VMouseEvent& event) override;
+  bool DispatchMouse(VMouseEvent& event) override;
+  int32_t GetLineStepV(bool towardsStart) override;
+  int32_t GetLineStepH(bool towardsStart) override;
+  int32_t ConstrainScrollV(int32_t delta) override;
+  int32_t ConstrainScrollH(int32_t delta) override;
+  void ScrollBy(VPort* port, int32_t dx, int32_t dy) override;
+  void GetScrollInfoH(int32_t* position, int32_t* maximum, int32_t* page) override;
+  void GetScrollInfoV(int32_t* position, int32_t* maximum, int32_t* page) override;
+  // End of mouse, resizing and scrolling
+
+ protected:
+  // Moved on by every draw and scroll so that owners can tell.
+  void BumpDrawingStamp() { ++drawingStamp_; }
+
+ private:
+  VGrid* grid_;
+  int32_t firstColumn_ = 1;
+  int32_t drawingStamp_;
+};
+
 // One direction of the grid: its count, extent, records and defaults.
 struct VGridAxis {
   int32_t count = 0;
@@ -146,10 +218,230 @@ struct VGridAxis {
 
 class VGrid : public VSplitView {
  public:
+  // A grid without panes, for the model alone.
   VGrid(VView* parent, int32_t columnCount, int32_t rowCount, const VRect* bounds = nullptr);
+  // The grid view: one pane with a cells area and the given scroll bars and
+  // split boxes, the counts, then the header and footer areas.
+  VGrid(VView* parent, bool verticalBar, bool horizontalBar, bool vSplitBox, bool hSplitBox, int32_t columnCount,
+        int32_t rowCount, bool rowHeaders, bool columnHeaders, bool footer, const VRect* bounds = nullptr);
   ~VGrid() override;
 
   void Close() override;
+  // With no headers every side has the minimum pane size; a scroll bar's
+  // thickness on the last pane column and row, the header sizes on the
+  // first.
+  void GetMinimumPaneSizes(int16_t column, int16_t row, int32_t* left, int32_t* top, int32_t* right,
+                           int32_t* bottom) override;
+
+  // Header and footer areas. Sizes are unzoomed.
+  void ShowColumnHeaders(bool flag, bool force);
+  void ShowRowHeaders(bool flag, bool force);
+  void ShowFooter(bool flag);
+  void SetColumnHeaderHeight(int16_t height);
+  void SetRowHeaderWidth(int16_t width);
+  void SetFooterHeight(int16_t height);
+  int16_t GetColumnHeaderHeight() const { return columnHeaderHeight_; }
+  int16_t GetRowHeaderWidth() const { return rowHeaderWidth_; }
+  int16_t GetFooterHeight() const { return footerHeight_; }
+  bool AreColumnHeadersShown() const;
+  bool AreRowHeadersShown() const;
+  bool IsFooterShown() const;
+  // The area of a kind in a pane; null when the pane has none.
+  static VGridAreaView* AreaOf(const VSplitPane* pane, int16_t kind);
+  // The content area of the active pane (pane (1, 1) when none is active).
+  VGridAreaView* GetActiveArea() const;
+
+  // Views in cells. A view placed in a cell becomes a child of the area and
+  // follows the cell's offset and size.
+  void SetCellView(int32_t column, int32_t row, VFrame* view, bool activePaneOnly, bool deleteOld);
+  void PlaceCellView(VGridAreaView* area, int32_t column, int32_t row, VFrame* view, bool deleteOld);
+  VFrame* GetCellView(int32_t column, int32_t row, VGridAreaView* area) const;
+  void SetColumnHeaderView(VGridAreaView* area, int32_t column, VFrame* view, bool deleteOld);
+  void SetFooterView(VGridAreaView* area, int32_t column, VFrame* view, bool deleteOld);
+  void SetRowHeaderView(VGridAreaView* area, int32_t row, VFrame* view, bool deleteOld);
+  VFrame* GetColumnHeaderView(int32_t column, VGridAreaView* area) const;
+  VFrame* GetFooterView(int32_t column, VGridAreaView* area) const;
+  VFrame* GetRowHeaderView(int32_t row, VGridAreaView* area) const;
+  void SetColumnHeaderViewInPanes(int32_t column, VFrame* view, bool deleteOld);
+  void SetFooterViewInPanes(int32_t column, VFrame* view, bool deleteOld);
+  void SetRowHeaderViewInPanes(int32_t row, VFrame* view, bool deleteOld);
+
+  // Geometry and redraw.
+  void GetCellRect(int32_t column, int32_t row, VRect* rect, bool zoomed) const;
+  void GetColumnRect(int32_t column, VRect* rect) const;
+  void GetRowRect(int32_t row, VRect* rect) const;
+  void InvalidateCell(int32_t column, int32_t row, bool activePaneOnly, int16_t mode);
+  void InvalidateColumn(int32_t column, bool activePaneOnly, int16_t mode);
+  void InvalidateRow(int32_t row, bool activePaneOnly, int16_t mode);
+  void InvalidateCurrentCell(bool activePaneOnly, int16_t mode);
+  int32_t GetFirstVisibleColumn(int16_t paneColumn) const;
+  int32_t GetLastVisibleColumn(int16_t paneColumn) const;
+  int32_t GetFirstVisibleRow(int16_t paneRow) const;
+  int32_t GetLastVisibleRow(int16_t paneRow) const;
+  // The point is in window coordinates; 0 where no cell was found.
+  void CellAtWindowPoint(const VPoint& point, int32_t* column, int32_t* row) const;
+  void GetVisibleRange(VGridAreaView* area, VGridRange* range) const;
+  // The update region is in the area's content coordinates; null draws
+  // what the port's clip shows.
+  void DrawArea(VGridAreaView* area, VPort* port, VRegion* update);
+
+  // Marks drawn by inversion: drawing one twice removes it.
+  // Adds to the region the rectangles (content coordinates) the ranges
+  // cover in the area, clipped to it.
+  void AddRangesRegion(VGridAreaView* area, const VGridRangeList& ranges, VRegion* region) const;
+  // A frame 2 pixels wide astride the range's border in every pane's
+  // content area.
+  void DrawRangeOutline(const VGridRange& range);
+  // Shows a selection change on screen: in every pane the old current-cell
+  // frame goes, the changed ranges are inverted, the new frame comes.
+  void RedrawSelectionChange(int32_t oldColumn, int32_t oldRow, int32_t newColumn, int32_t newRow,
+                             const VGridRangeList& changed);
+
+  // Drawing fields.
+  int16_t GetDrawingOrder() const { return drawingOrder_; }
+  void SetDrawingOrder(int16_t order) { drawingOrder_ = order; }
+  int16_t GetPassCount() const { return passCount_; }
+  void SetPasses(int16_t count, int16_t firstCellPass, int16_t lastCellPass) {
+    passCount_ = count, firstCellPass_ = firstCellPass, lastCellPass_ = lastCellPass;
+  }
+  bool GetColumnsResizable() const { return columns_.resizable != 0; }
+  void SetColumnsResizable(bool flag) { columns_.resizable = flag ? 1 : 0; }
+  bool GetRowsResizable() const { return rows_.resizable != 0; }
+  void SetRowsResizable(bool flag) { rows_.resizable = flag ? 1 : 0; }
+  bool GetColumnBorderFits() const { return columns_.borderFits != 0; }
+  void SetColumnBorderFits(bool flag) { columns_.borderFits = flag ? 1 : 0; }
+  bool GetRowBorderFits() const { return rows_.borderFits != 0; }
+  void SetRowBorderFits(bool flag) { rows_.borderFits = flag ? 1 : 0; }
+  bool GetScrollByWholeColumns() const { return columns_.scrollWhole != 0; }
+  void SetScrollByWholeColumns(bool flag) { columns_.scrollWhole = flag ? 1 : 0; }
+  bool GetScrollByWholeRows() const { return rows_.scrollWhole != 0; }
+  void SetScrollByWholeRows(bool flag) { rows_.scrollWhole = flag ? 1 : 0; }
+  bool GetRubberBandShown() const { return rubberBandShown_ != 0; }
+  void SetRubberBandShown(bool flag) { rubberBandShown_ = flag ? 1 : 0; }
+  bool IsSelectionShown() const { return selectionShown_ != 0; }
+  bool IsCurrentCellFrameShown() const { return currentFrameShown_ != 0; }
+
+  // Drawing hooks. Begin and end hooks get the area, its origin and size;
+  // cell hooks the cell's rectangle in the area. tag is 1 from DrawArea.
+  virtual void BeginCellsPass(VGridAreaView* area, VPort* port, VRegion* update, int32_t h, int32_t v, int32_t width,
+                              int32_t height, int16_t pass, int16_t tag);
+  virtual void EndCellsPass(VGridAreaView* area, VPort* port, VRegion* update, int32_t h, int32_t v, int32_t width,
+                            int32_t height, int16_t pass, int16_t tag);
+  virtual void DrawCell(VPort* port, VRegion* update, VSplitPane* pane, int32_t column, int32_t row, int32_t x,
+                        int32_t y, int32_t width, int32_t height, int16_t pass, int16_t tag, bool activePane);
+  virtual void BeginColumnHeaderPass(VGridAreaView* area, VPort* port, VRegion* update, int32_t h, int32_t v,
+                                     int32_t width, int32_t height, int16_t pass, int16_t tag);
+  virtual void EndColumnHeaderPass(VGridAreaView* area, VPort* port, VRegion* update, int32_t h, int32_t v,
+                                   int32_t width, int32_t height, int16_t pass, int16_t tag);
+  virtual void DrawColumnHeaderCell(VPort* port, VRegion* update, VSplitPane* pane, int32_t column, int32_t row,
+                                    int32_t x, int32_t y, int32_t width, int32_t height, int16_t pass, int16_t tag);
+  virtual void BeginFooterPass(VGridAreaView* area, VPort* port, VRegion* update, int32_t h, int32_t v,
+                               int32_t width, int32_t height, int16_t pass, int16_t tag);
+  virtual void EndFooterPass(VGridAreaView* area, VPort* port, VRegion* update, int32_t h, int32_t v, int32_t width,
+                             int32_t height, int16_t pass, int16_t tag);
+  virtual void DrawFooterCell(VPort* port, VRegion* update, VSplitPane* pane, int32_t column, int32_t row, int32_t x,
+                              int32_t y, int32_t width, int32_t height, int16_t pass, int16_t tag);
+  virtual void BeginRowHeaderPass(VGridAreaView* area, VPort* port, VRegion* update, int32_t h, int32_t v,
+                                  int32_t width, int32_t height, int16_t pass, int16_t tag);
+  virtual void EndRowHeaderPass(VGridAreaView* area, VPort* port, VRegion* update, int32_t h, int32_t v,
+                                int32_t width, int32_t height, int16_t pass, int16_t tag);
+  virtual void DrawRowHeaderCell(VPort* port, VRegion* update, VSplitPane* pane, int32_t column, int32_t row,
+                                 int32_t x, int32_t y, int32_t width, int32_t height, int16_t pass, int16_t tag);
+
+  // Set-up hooks of new header and footer areas; nothing in the base.
+  virtual void SetUpColumnHeaderArea(VGridAreaView* area);
+  virtual void SetUpRowHeaderArea(VGridAreaView* area);
+  virtual void SetUpFooterArea(VGridAreaView* area);
+
+  // Mouse filters answer true to swallow the event; false in the base.
+  virtual bool CellsMouseFilter(VGridAreaView* area, VMouseEvent& event);
+  virtual bool ColumnHeaderMouseFilter(VGridAreaView* area, VMouseEvent& event);
+  virtual bool RowHeaderMouseFilter(VGridAreaView* area, VMouseEvent& event);
+  virtual bool FooterMouseFilter(VGridAreaView* area, VMouseEvent& event);
+  // Click hooks with the cell under the click; empty in the base.
+  virtual void CellsClicked(VGridAreaView* area, int32_t column, int32_t row, VMouseEvent& event);
+  virtual void ColumnHeaderClicked(VGridAreaView* area, int32_t column, int32_t row, VMouseEvent& event);
+  virtual void RowHeaderClicked(VGridAreaView* area, int32_t column, int32_t row, VMouseEvent& event);
+  virtual void FooterClicked(VGridAreaView* area, int32_t column, int32_t row, VMouseEvent& event);
+  // Mouse-moved hooks; empty in the base.
+  virtual void CellsMouseMoved(VGridAreaView* area, VMouseEvent& event);
+  virtual void ColumnHeaderMouseMoved(VGridAreaView* area, VMouseEvent& event);
+  virtual void RowHeaderMouseMoved(VGridAreaView* area, VMouseEvent& event);
+  virtual void FooterMouseMoved(VGridAreaView* area, VMouseEvent& event);
+  // Cursor hooks giving a cursor number; 0 for the cells and the footer.
+  virtual int32_t CellsCursor(VGridAreaView* area, VMouseEvent& event);
+  virtual int32_t FooterCursor(VGridAreaView* area, VMouseEvent& event);
+
+  // Inverts the region (content coordinates of the area) in the port.
+  virtual void InvertSelectionRegion(VGridAreaView* area, const VGridRangeList& selection, VPort* port,
+                                     VRegion* region);
+  // Inverts a frame 2 pixels wide inside the cell's rectangle.
+  virtual void DrawCurrentCellFrame(VPort* port, int32_t column, int32_t row, const VRect& cellRect);
+
+  // Selection and current cell
+  virtual void Select(const VGridRange* range, int16_t operation, int32_t column, int32_t row, bool redraw);
+  virtual void SelectList(const VGridRangeList* list, int16_t operation, int32_t column, int32_t row,
+                          bool redraw);
+  // Only stores the current cell.
+  virtual void StoreCurrentCell(int32_t column, int32_t row);
+  void SelectCell(int32_t column, int32_t row, int16_t operation, int32_t currentColumn, int32_t currentRow,
+                  bool redraw);
+  void SelectBlock(int32_t column, int32_t columnCount, int32_t row, int32_t rowCount, int16_t operation,
+                   int32_t currentColumn, int32_t currentRow, bool redraw);
+  void SelectRows(int32_t first, int32_t count, int16_t operation, int32_t currentColumn, int32_t currentRow,
+                  bool redraw);
+  void SelectColumns(int32_t first, int32_t count, int16_t operation, int32_t currentColumn, int32_t currentRow,
+                     bool redraw);
+  void SelectAll(int32_t column, int32_t row, bool redraw);
+  void SelectNone(int32_t column, int32_t row, bool redraw);
+  void GoToCell(int32_t column, int32_t row, bool scroll, int16_t redrawMode);
+  void SetCurrentCell(int32_t column, int32_t row);
+  void SetCurrentCellAndFrame(int32_t column, int32_t row);
+  void GetCurrentCell(int32_t* column, int32_t* row) const;
+  bool IsCurrentCell(int32_t column, int32_t row) const;
+  void MoveToNextCell(bool across, bool scroll, bool skipHidden, int16_t redrawMode);
+  void MoveToPreviousCell(bool across, bool scroll, bool skipHidden, int16_t redrawMode);
+  void ShowSelection(bool flag);
+  void ShowCurrentCellFrame(bool flag);
+  void SetSelectionMode(int16_t mode);
+  int16_t GetSelectionMode() const;
+  bool GetSingleToggleDeselects() const;
+  int16_t GetSelectionKind() const;
+  bool IsCellSelected(int32_t column, int32_t row) const;
+  bool IsRangeSelected(const VGridRange* range) const;
+  bool IsColumnSelected(int32_t column) const;
+  bool IsRowSelected(int32_t row) const;
+  bool IsSelectionCurrentCell() const;
+  bool IsRangeValid(const VGridRange* range) const;
+  bool GetCurrentRange(VGridRange* range) const;
+  int32_t GetSelectionLeft() const;
+  int32_t GetSelectionTop() const;
+  int32_t GetSelectionRight() const;
+  int32_t GetSelectionBottom() const;
+  bool SelectionReachesLastColumn() const;
+  bool SelectionReachesLastRow() const;
+  bool SelectionIsWholeColumns() const;
+  bool SelectionIsWholeRows() const;
+  void CopySelection(VGridRangeList* list) const;
+  void GetSelectionArrays(VArrayValue* lefts, VArrayValue* tops, VArrayValue* rights, VArrayValue* bottoms) const;
+  // A new region in window coordinates; null when the selection is empty.
+  VRegion* GetSelectionRegion(VGridAreaView* area) const;
+  void TrackSelection(VGridAreaView* area, VMouseEvent& event);
+  void ClipSelection();
+  static void AddRangeToList(const VGridRange* range, VGridRangeList* list);
+  static void SubtractRangeFromList(const VGridRange* range, VGridRangeList* list);
+  // End of selection and current cell
+
+  // Mouse, resizing and scrolling
+  bool DispatchMouse(VMouseEvent& event) override;
+  virtual int32_t ConstrainRowScroll(VGridAreaView* area, int32_t distance);
+  virtual int32_t ConstrainColumnScroll(VGridAreaView* area, int32_t distance);
+  virtual int32_t ColumnHeaderCursor(VGridAreaView* area, VMouseEvent& event);
+  virtual int32_t RowHeaderCursor(VGridAreaView* area, VMouseEvent& event);
+  void ScrollToCurrentCell(int16_t mode, bool force, int16_t redrawMode);
+  bool TrackColumnResize(VGridAreaView* area, VMouseEvent& event, int32_t* column, int32_t* width);
+  bool TrackRowResize(VGridAreaView* area, VMouseEvent& event, int32_t* row, int32_t* height);
+  // End of mouse, resizing and scrolling
 
   // Counts and structure.
   int32_t GetColumnCount() const { return columns_.count; }
@@ -254,11 +546,14 @@ class VGrid : public VSplitView {
   const VPagedList* GetColumnRecords() const { return columns_.records; }
   const VPagedList* GetRowRecords() const { return rows_.records; }
 
- protected:
-  // The grid's size or count changed: views in cells follow, the grid is
-  // invalidated (the grid view adds the content sizes).
+  // The grid's size or count changed: the content sizes and the views in
+  // cells follow, the grid is invalidated.
   virtual void ColumnsChanged(bool redraw);
   virtual void RowsChanged(bool redraw);
+
+ protected:
+  // The area views spread their size changes over the tracks.
+  friend class VGridAreaView;
   // Whether header areas are set up one column (row) at a time as they are
   // inserted; false in the base.
   virtual bool SetsUpColumnHeaders();

@@ -7,6 +7,7 @@
 #include "framework/controls/menus/vgrid_menus.h"
 #include "framework/controls/menus/vmenu.h"
 #include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vres_file.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/views/vkey_event.h"
 #include "framework/core/views/view_layer.h"
