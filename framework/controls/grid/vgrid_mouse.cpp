@@ -348,8 +348,10 @@ void VGridAreaView::GetScrollInfoH(int32_t* position, int32_t* maximum, int32_t*
     SetContentWidth(width_, false, 1);
     at = 0;
   }
+  // The bar's range starts at the offset: the last position is the offset
+  // plus what is left once the view is out of the usable width.
   const int32_t usable = contentWidth_ - offset - 2;
-  at = std::max(std::min(at, usable - width_), offset);
+  at = std::max(std::min(at, offset + usable - width_), offset);
   ScrollToH(at, false, 1);
   *position = at - offset;
   *maximum = std::max(usable - width_, 0);

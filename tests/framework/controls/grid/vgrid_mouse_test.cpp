@@ -35,13 +35,26 @@ class ResizingGrid : public VGrid {
     SetRowHeight(int16_t(height), row, true);
   }
   int32_t GetFitColumnWidth(int32_t, int32_t, int32_t) override { return 123; }
+  bool CellsMouseFilter(VGridAreaView*, VMouseEvent& event) override {
+    events.push_back("filter " + At(event));
+    return swallowCells;
+  }
+  void CellsClicked(VGridAreaView*, int32_t column, int32_t row, VMouseEvent& event) override {
+    events.push_back("cells " + std::to_string(column) + "," + std::to_string(row) + " at " + At(event));
+  }
+  void CellsMouseMoved(VGridAreaView*, VMouseEvent& event) override { events.push_back("moved " + At(event)); }
   void ScrollPane(int32_t dx, int32_t dy, int16_t column, int16_t row, int16_t mode) override {
     if (!noteScrolls) return VGrid::ScrollPane(dx, dy, column, row, mode);
     scrolls.push_back(std::to_string(dx) + "," + std::to_string(dy));
   }
   std::vector<std::string> resized;
   std::vector<std::string> scrolls;
+  std::vector<std::string> events;
   bool noteScrolls = false;
+  bool swallowCells = false;
+
+ private:
+  static std::string At(const VPoint& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 };
 
 // An area that notes the messages it sends up, answering them itself.
@@ -331,6 +344,93 @@ TEST_F(VGridMouseTest, ADoubleClickOnARowBorderResetsTheRow) {
   EXPECT_TRUE(grid->TrackRowResize(rows, twice, &row, &height));
   EXPECT_EQ(row, 2);
   EXPECT_EQ(height, -1);
+  Remove(grid);
+}
+
+TEST_F(VGridMouseTest, ClicksReachViewsInCellsFirstThenTheAreasHookUnlessFiltered) {
+  ResizingGrid* grid = MakeGrid(5, 20);
+  VGridAreaView* cells = Area(grid, -1);
+  cells->SetContentSize(1000, 1000, false, 0);
+  cells->ScrollTo(40, 20, false, 0);
+  // A view in cell (2, 3), placed in content coordinates.
+  new LoggingFrame(cells, VRect(80, 40, 80, 20), LoggingFrame::kNoPaint, &log_, "view");
+  const struct {
+    const char* name;
+    int32_t x, y;  // in the grid; the cells area stands at (50, 20)
+    bool swallow;
+    std::vector<std::string> events, viewLog;
+  } cases[] = {
+      {"on the view", 100, 45, false, {"filter 90,45"}, {"view down 10,5"}},
+      {"on a cell", 60, 30, false, {"filter 50,30", "cells 1,2 at 50,30"}, {}},
+      {"swallowed by the filter", 60, 30, true, {"filter 50,30"}, {}},
+  };
+  for (const auto& c : cases) {
+    grid->events.clear();
+    log_.clear();
+    grid->swallowCells = c.swallow;
+    VMouseEvent down = MouseAt(c.x, c.y, 1);
+    grid->DispatchMouse(down);
+    EXPECT_EQ(grid->events, c.events) << c.name;
+    EXPECT_EQ(log_, c.viewLog) << c.name;
+  }
+  // Cursors and mouse moves go to the hooks of the area's kind, in content
+  // coordinates.
+  VGridAreaView* headers = Area(grid, VPane::kTopBorder);
+  VMouseEvent nearBorder = MouseAt(162, 5, 0), overCell = MouseAt(162, 5, 0);
+  EXPECT_EQ(headers->GetCursorAt(nearBorder), 9008);
+  EXPECT_EQ(cells->GetCursorAt(overCell), 0);
+  grid->events.clear();
+  VMouseEvent moved = MouseAt(10, 5, 0);
+  cells->DispatchMouseMoved(moved);
+  EXPECT_EQ(grid->events, std::vector<std::string>{"moved 50,25"});
+  log_.clear();
+  Remove(grid);
+}
+
+TEST_F(VGridMouseTest, AnAreaFromALaterColumnScrollsFromThatColumnsOffset) {
+  VGrid grid(nullptr, 20, 5);
+  VGridAreaView area(nullptr, &grid, Place(VRect(0, 0, 300, 50)));
+  area.SetContentSize(1000, 50, false, 0);
+  const struct {
+    int32_t first, scroll;
+    int32_t position, maximum;
+  } cases[] = {
+      // Column 3 starts at 160; 838 pixels from there on are usable.
+      {3, 0, 0, 538},
+      {3, 500, 340, 538},
+      {3, 900, 538, 538},
+      {1, 900, 700, 700},
+  };
+  for (const auto& c : cases) {
+    area.SetFirstColumn(c.first);
+    area.ScrollTo(c.scroll, 0, false, 0);
+    int32_t position = -1, maximum = -1, page = -1;
+    area.GetScrollInfoH(&position, &maximum, &page);
+    EXPECT_EQ(position, c.position) << c.first << " at " << c.scroll;
+    EXPECT_EQ(maximum, c.maximum) << c.first << " at " << c.scroll;
+    EXPECT_EQ(page, 300);
+  }
+}
+
+// What scrolling leaves on the screen is what drawing the grid afresh at
+// the new position shows.
+TEST_F(VGridMouseTest, ScrollingMovesPixelsAndDrawsWhatItUncovers) {
+  ResizingGrid* grid = MakeGrid(30, 60);
+  VGridAreaView* cells = Area(grid, -1);
+  grid->SetRowHeight(25, 3, true);
+  cells->SetContentSize(2400, 1200, false, 0);
+  Area(grid, VPane::kTopBorder)->SetContentSize(2400, 20, false, 0);
+  Area(grid, VPane::kLeftBorder)->SetContentSize(50, 1200, false, 0);
+  DrawAll();
+  const int32_t stamp = cells->GetDrawingStamp();
+  grid->ScrollPane(70, 30, 1, 1, kInvalDrawNow);
+  EXPECT_EQ(cells->GetScrollX(), 80) << "a whole column";
+  EXPECT_EQ(cells->GetScrollY(), 40) << "rows 1 and 2";
+  EXPECT_EQ(cells->GetDrawingStamp(), stamp + 1) << "moved, not drawn again";
+  const gfx::Surface scrolled = Screen();
+  ClearScreen();
+  DrawAll();
+  EXPECT_EQ(Differences(scrolled, Screen()), 0);
   Remove(grid);
 }
 
