@@ -139,6 +139,8 @@ VGrid::VGrid(VView* parent, int32_t columnCount, int32_t rowCount, const VRect* 
 
 VGrid::~VGrid() {
   DisposeAllCells();
+  // The panes outlive this part of the grid: their areas must not call it.
+  DetachAreas();
   delete columns_.records;
   delete rows_.records;
 }
@@ -856,9 +858,10 @@ void PlaceCellViews(VGridCell* cell, bool rows, int32_t offset, int32_t size) {
 
 }  // namespace
 
-// The views of a column's cells follow its zoomed offset and width, keeping
-// their vertical place.
+// The content widths follow, then the views of a column's cells its zoomed
+// offset and width, keeping their vertical place.
 void VGrid::ColumnsChanged(bool redraw) {
+  UpdateContentSizes(false, redraw);
   Walk<VGridColumn>(columns_.records, 1, [this](VGridColumn* column, int32_t index) {
     const int32_t x = GetColumnOffset(index, true), width = GetColumnWidth(index, true);
     PlaceCellViews(column->header, false, x, width);
@@ -872,9 +875,10 @@ void VGrid::ColumnsChanged(bool redraw) {
   Invalidate(redraw ? kInvalNative : kInvalNone);
 }
 
-// The views of a row's cells and of its header follow its zoomed offset and
-// height, keeping their horizontal place.
+// The content heights follow, then the views of a row's cells and of its
+// header its zoomed offset and height, keeping their horizontal place.
 void VGrid::RowsChanged(bool redraw) {
+  UpdateContentSizes(true, redraw);
   auto place = [this](VGridCell* cell, int32_t row) {
     PlaceCellViews(cell, true, GetRowOffset(row, true), GetRowHeight(row, true));
     return true;

@@ -175,6 +175,8 @@ class VGridAreaView : public VScrolledView {
   int16_t GetAreaKind() const;
   // The pane around the area; null when it stands elsewhere.
   VSplitPane* GetPane() const;
+  // The grid is going: the area no longer reports to it.
+  void ForgetGrid() { grid_ = nullptr; }
 
   // Mouse, resizing and scrolling
   void SetSize(int32_t newWidth, int32_t newHeight, int16_t mode) override;
@@ -597,6 +599,32 @@ class VGrid : public VSplitView {
   uint8_t extentsFixed_ = 0;
 
  private:
+  // The grid view's helpers.
+  void DetachAreas();
+  bool PaneShowsArea(const VSplitPane* pane, int16_t kind) const;
+  int32_t AreaSize(int16_t kind) const;
+  void ShowAreas(int16_t kind, bool flag);
+  void ResizeAreas(int16_t kind);
+  int32_t ContentWidth() const;
+  int32_t ContentHeight() const;
+  void FollowContentSize(VGridAreaView* area);
+  void UpdateContentSizes(bool rows, bool redraw);
+  VGridCell* CellAtAddress(int32_t column, int32_t row, bool create);
+  VRect AddressRect(int32_t column, int32_t row) const;
+  static VFrame* ViewInArea(VGridCell* cell, const VGridAreaView* area);
+  void DropCellView(VGridAreaView* area, VFrame* old, bool deleteOld);
+  void PlaceAtAddress(VGridAreaView* area, int32_t column, int32_t row, VFrame* view, bool deleteOld);
+  void PlaceInPanes(int16_t kind, int32_t column, int32_t row, VFrame* view, bool deleteOld);
+  void InvalidateInPanes(const VRect& rect, bool activePaneOnly, int16_t mode);
+  void BeginPass(VGridAreaView* area, VPort* port, VRegion* update, int16_t kind, int32_t h, int32_t v,
+                 int32_t width, int32_t height, int16_t pass);
+  void EndPass(VGridAreaView* area, VPort* port, VRegion* update, int16_t kind, int32_t h, int32_t v,
+               int32_t width, int32_t height, int16_t pass);
+  void VisitCells(VGridAreaView* area, VPort* port, VRegion* update, int16_t kind, int32_t firstColumn,
+                  int32_t lastColumn, int32_t firstRow, int32_t lastRow, int16_t pass);
+  template <typename F>
+  void InEveryCellsArea(VPort* port, F draw);
+
   bool IsRowsAxis(const VGridAxis& axis) const { return &axis == &rows_; }
   VGridTrack* Track(const VGridAxis& axis, int32_t index) const;
   VGridTrack* MakeTrack(VGridAxis& axis, int32_t index);

@@ -27,8 +27,31 @@ VFrame* VGridAreaView::Duplicate(VView* newParent, VPort* port) {
   return copy;
 }
 
+// The views in cells are duplicated into the same cells of the copy; other
+// children are copied as a view copies them.
 void VGridAreaView::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
-  VScrolledView::CopyFrom(newParent, source, port);
+  VFrame::CopyFrom(newParent, source, port);
+  auto* area = dynamic_cast<VGridAreaView*>(source);
+  if (!area) return;
+  firstColumn_ = area->firstColumn_;
+  fitWidth_ = area->fitWidth_, fitHeight_ = area->fitHeight_;
+  scrollX_ = area->scrollX_, scrollY_ = area->scrollY_;
+  contentWidth_ = area->contentWidth_, contentHeight_ = area->contentHeight_;
+  const int32_t count = area->GetChildCount();
+  for (int32_t i = 1; i <= count && i <= area->GetChildCount(); ++i) {
+    VFrame* child = area->GetChild(i);
+    int32_t column = 0, row = 0;
+    if (!grid_ || !grid_->FindViewCell(child, &column, &row)) {
+      child->Duplicate(this, port);
+      continue;
+    }
+    VFrame* copy = child->Duplicate(this, port);
+    if (!copy) continue;
+    if (column == 0) grid_->SetRowHeaderView(this, row, copy, true);
+    else if (row == kGridHeaderIndex) grid_->SetColumnHeaderView(this, column, copy, true);
+    else if (row == kGridFooterIndex) grid_->SetFooterView(this, column, copy, true);
+    else grid_->PlaceCellView(this, column, row, copy, true);
+  }
 }
 
 void VGridAreaView::RemoveChild(VFrame* frame) {
