@@ -22,6 +22,10 @@ class ResizingGrid : public VGrid {
  public:
   ResizingGrid(VView* parent, int32_t columns, int32_t rows, const VRect* bounds)
       : VGrid(parent, columns, rows, bounds) {}
+  // The grid view with row and column headers, without bars.
+  ResizingGrid(VView* parent, int32_t columns, int32_t rows)
+      : VGrid(parent, false, false, false, false, columns, rows, true, true, false,
+              Place(VRect(0, 0, parent->GetWidth(), parent->GetHeight()))) {}
   void ColumnHeaderClicked(VGridAreaView* area, int32_t, int32_t, VMouseEvent& event) override {
     int32_t column = 0, width = 0;
     if (event.IsButtonUp() || !TrackColumnResize(area, event, &column, &width)) return;
@@ -74,18 +78,10 @@ VMouseEvent MouseAt(int32_t x, int32_t y, int16_t clicks) {
 
 class VGridMouseTest : public ScrollersTest {
  protected:
-  // A grid over the window built as the grid view builds itself: one pane
-  // whose content is the cells area, with a 20-pixel column-header area
-  // above it and a 50-pixel row-header area beside it.
-  ResizingGrid* MakeGrid(int32_t columns, int32_t rows) {
-    auto* grid = new ResizingGrid(root_, columns, rows, Place(VRect(0, 0, kWidth, kHeight)));
-    auto* pane = new VSplitPane(grid);
-    pane->SetContent(new VGridAreaView(pane, grid), false);
-    pane->SetTopBorder(new VGridAreaView(pane, grid, Place(VRect(0, 0, 10, 20))), false);
-    pane->SetLeftBorder(new VGridAreaView(pane, grid, Place(VRect(0, 0, 50, 10))), false);
-    grid->SetFirstPane(pane, true);
-    return grid;
-  }
+  // A grid over the window: one pane whose content is the cells area, with
+  // a 20-pixel column-header area above it and a 50-pixel row-header area
+  // beside it.
+  ResizingGrid* MakeGrid(int32_t columns, int32_t rows) { return new ResizingGrid(root_, columns, rows); }
   static VGridAreaView* Area(VGrid* grid, int16_t slot) {
     VSplitPane* pane = grid->GetPane(1, 1);
     return static_cast<VGridAreaView*>(slot < 0 ? pane->GetContent() : pane->GetBorder(slot));
@@ -243,11 +239,10 @@ TEST_F(VGridMouseTest, AWiderAreaSharesTheChangeOutOverFillingColumns) {
     grid->SetColumnLimits(-1, c.firstMaximum, 1);
     if (c.hideSecond) grid->SetColumnShown(2, false, false);
     grid->SetColumnsFill(1);
-    VGridAreaView* cells = Area(grid, -1);
-    VGridAreaView* headers = Area(grid, VPane::kTopBorder);
-    // The pane widens both its areas: the change is shared out once.
-    cells->SetSize(cells->GetWidth() + 30, cells->GetHeight(), kInvalNone);
-    headers->SetSize(headers->GetWidth() + 30, headers->GetHeight(), kInvalNone);
+    // The pane widens both its cells and its header area: the change is
+    // shared out once.
+    grid->SetSize(kWidth + 30, kHeight, kInvalNone);
+    EXPECT_EQ(Area(grid, VPane::kTopBorder)->GetWidth(), kWidth + 30 - 50);
     EXPECT_EQ(grid->GetColumnsFill(), 1);
     EXPECT_EQ(grid->GetBatchDepth(), 0);
     grid->SetColumnsFill(0);
@@ -418,9 +413,6 @@ TEST_F(VGridMouseTest, ScrollingMovesPixelsAndDrawsWhatItUncovers) {
   ResizingGrid* grid = MakeGrid(30, 60);
   VGridAreaView* cells = Area(grid, -1);
   grid->SetRowHeight(25, 3, true);
-  cells->SetContentSize(2400, 1200, false, 0);
-  Area(grid, VPane::kTopBorder)->SetContentSize(2400, 20, false, 0);
-  Area(grid, VPane::kLeftBorder)->SetContentSize(50, 1200, false, 0);
   DrawAll();
   const int32_t stamp = cells->GetDrawingStamp();
   grid->ScrollPane(70, 30, 1, 1, kInvalDrawNow);
@@ -431,6 +423,44 @@ TEST_F(VGridMouseTest, ScrollingMovesPixelsAndDrawsWhatItUncovers) {
   ClearScreen();
   DrawAll();
   EXPECT_EQ(Differences(scrolled, Screen()), 0);
+  Remove(grid);
+}
+
+// The grid of the view's references (headers, a hidden column, two ranges
+// selected, the current cell) after a scripted drag widens column 2.
+TEST_F(VGridMouseTest, TheMarkedGridAfterADragWidensColumnTwo) {
+  ResizingGrid* grid = MakeGrid(6, 12);
+  for (int32_t c = 1; c <= 6; ++c) grid->SetColumnWidth(36, c, false);
+  grid->SetColumnShown(3, false, false);
+  grid->SetRowHeaderWidth(30);
+  grid->GetSelection().Append(new VGridRange(1, 2, 2, 3));
+  grid->GetSelection().Append(new VGridRange(4, 4, 5, 5));
+  grid->ShowSelection(true);
+  grid->ShowCurrentCellFrame(true);
+  grid->StoreCurrentCell(4, 4);
+  // Column 2 ends at 72, 102 in the window: the press is just inside it.
+  Drag(100, 10, {VPoint(115, 10), VPoint(130, 10)});
+  EXPECT_EQ(grid->resized, std::vector<std::string>{"column 2 66"});
+  ClearScreen();
+  DrawAll();
+  EXPECT_TRUE(testkit::MatchesGolden(Screen(), QZ_GRID_GOLDEN, QZ_CONTROLS_IMAGES, "grid_column_2_widened"));
+  Remove(grid);
+}
+
+// Held beyond the pane, the drag scrolls the cells by whole columns and the
+// column grows by what scrolled as well as by the mouse's way.
+TEST_F(VGridMouseTest, ADragBeyondThePaneScrollsAndCountsTheScrolledPixels) {
+  ResizingGrid* grid = MakeGrid(10, 5);
+  grid->SetColumnWidth(60, 0, false);
+  VGridAreaView* cells = Area(grid, -1);
+  std::vector<VPoint> path = {VPoint(190, 10), VPoint(210, 10)};
+  for (const VPoint& p : Hold(210, 10, 2)) path.push_back(p);
+  Drag(168, 10, path);
+  ASSERT_EQ(grid->resized.size(), 1u);
+  EXPECT_GT(cells->GetScrollX(), 0);
+  EXPECT_EQ(cells->GetScrollX() % 60, 0) << "whole columns";
+  EXPECT_EQ(grid->resized[0], "column 2 " + std::to_string(60 + 42 + cells->GetScrollX()));
+  EXPECT_EQ(Area(grid, VPane::kTopBorder)->GetScrollX(), cells->GetScrollX()) << "the headers scrolled along";
   Remove(grid);
 }
 
