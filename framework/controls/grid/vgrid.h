@@ -475,6 +475,11 @@ class VGrid : public VSplitView {
   void ScrollToCurrentCell(int16_t mode, bool force, int16_t redrawMode);
   bool TrackColumnResize(VGridAreaView* area, VMouseEvent& event, int32_t* column, int32_t* width);
   bool TrackRowResize(VGridAreaView* area, VMouseEvent& event, int32_t* row, int32_t* height);
+  // An area's width (height) changed by delta screen pixels while columns
+  // (rows) fill it: the change is shared out over the shown tracks in
+  // proportion to their sizes, within their limits, the last one taking the
+  // rest; then the tracks changed (redraw).
+  void SpreadAreaChange(bool rows, int32_t delta);
   // End of mouse, resizing and scrolling
 
   // Counts and structure.
