@@ -11,6 +11,7 @@
 #include "framework/controls/grid/vgrid_select_dragger.h"
 #include "framework/views/geometry/vregion.h"
 #include "framework/views/split/vsplit_pane.h"
+#include "platform/time/clock.h"
 // The controls' reference images stand in for the views'.
 #define QZ_VIEWS_GOLDEN QZ_CONTROLS_GOLDEN
 #define QZ_VIEWS_IMAGES QZ_CONTROLS_IMAGES
@@ -250,6 +251,68 @@ TEST_F(GridSelectionRedrawTest, TheSelectionRegionIsInWindowCoordinates) {
   area->SetPointToOrigin(&origin);
   EXPECT_EQ(Text(*region), Text(VRect(origin.x + 80, origin.y + 20, 80, 40)));
   delete region;
+}
+
+}  // namespace
+
+namespace {
+
+// A grid whose cells area starts the selection on a click, as a derived
+// grid's click hook does.
+class ClickSelectingGrid : public VGrid {
+ public:
+  using VGrid::VGrid;
+  void CellsClicked(VGridAreaView* area, int32_t, int32_t, VMouseEvent& event) override {
+    TrackSelection(area, event);
+  }
+};
+
+class GridSelectionDragTest : public FramesTest {
+ protected:
+  void SetUp() override {
+    FramesTest::SetUp();
+    UseVirtualClock(true);
+  }
+  void TearDown() override {
+    UseVirtualClock(false);
+    FramesTest::TearDown();
+  }
+};
+
+// A drag held below the cells area scrolls it a line at a time, waiting
+// after each step, and the block follows the mouse into the rows scrolled
+// into view.
+TEST_F(GridSelectionDragTest, HoldingBelowTheAreaScrollsSlowlyAndExtends) {
+  const VRect whole(0, 0, kWidth, kHeight);
+  auto* grid = new ClickSelectingGrid(root_, false, false, false, false, 4, 40, false, false, false, &whole);
+  grid->SetSelectionMode(8);
+  VGridAreaView* area = VGrid::AreaOf(grid->GetPane(1, 1), kGridCellsArea);
+  ASSERT_NE(area, nullptr);
+  const int32_t line = area->GetLineStepV(false);
+  ASSERT_GT(line, 0);
+  ASSERT_LE(line, 49);
+  InputScript script;
+  int32_t sx = 0, sy = 0;
+  ScreenPoint(40, 10, &sx, &sy);
+  script.Press(sx, sy);
+  constexpr int32_t kSteps = 4;
+  for (int32_t i = 0; i < kSteps; ++i) {
+    ScreenPoint(100, kHeight + 2 + i % 2, &sx, &sy);
+    script.MoveTo(sx, sy);
+  }
+  script.Release(sx, sy);
+  const uint32_t before = CurrentTicks();
+  DeliverMouse();
+  EXPECT_EQ(area->GetScrollY(), kSteps * line);
+  EXPECT_GE(CurrentTicks() - before, uint32_t(kSteps * ((100 - line) / 10)));
+  // The mouse rests 2 or 3 pixels below the area, in content coordinates
+  // below the scrolled rows.
+  const int32_t bottomRow = (area->GetScrollY() + kHeight + 2 + (kSteps - 1) % 2) / 20 + 1;
+  ASSERT_EQ(grid->GetSelection().GetCount(), 1);
+  const VGridRange* range = grid->GetSelection().GetFirst();
+  EXPECT_EQ(std::tuple(range->left, range->top, range->right, range->bottom), std::tuple(1, 1, 2, bottomRow));
+  grid->Close();
+  delete grid;
 }
 
 }  // namespace
