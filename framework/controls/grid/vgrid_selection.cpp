@@ -31,6 +31,51 @@ void SymmetricChange(const VGridRangeList& before, const VGridRangeList& after, 
   added.RemoveAll(false);
 }
 
+// Inverts what changed since the selection was before and the current cell
+// was (oldColumn, oldRow); nothing when nothing did.
+void RedrawChangeSince(VGrid* grid, const VGridRangeList& before, int32_t oldColumn, int32_t oldRow) {
+  VGridRangeList changed;
+  SymmetricChange(before, grid->GetSelection(), &changed);
+  const int32_t column = grid->GetCurrentColumn(), row = grid->GetCurrentRow();
+  if (changed.GetCount() > 0 || oldColumn != column || oldRow != row) {
+    grid->RedrawSelectionChange(oldColumn, oldRow, column, row, changed);
+  }
+  changed.RemoveAll(false);
+}
+
+// The smallest (least) or largest value of a field over the ranges, an open
+// end counting as openAs; 0 for no range.
+int32_t SelectionExtreme(const VGridRangeList& list, int32_t VGridRange::*field, int32_t openAs, bool least) {
+  int32_t found = 0;
+  for (int32_t i = 1; i <= list.GetCount(); ++i) {
+    int32_t value = list.GetAt(i)->*field;
+    if (value == kGridOpenEnd && !least) value = openAs;
+    if (i == 1 || (least ? value < found : value > found)) found = value;
+  }
+  return found;
+}
+
+template <typename P>
+bool AnyRange(const VGridRangeList& list, P pred) {
+  for (int32_t i = 1; i <= list.GetCount(); ++i) {
+    if (pred(*list.GetAt(i))) return true;
+  }
+  return false;
+}
+
+// An empty selection starts by the mode: a row, a column or a cell (made
+// current), at the given indexes.
+void StartSelection(VGrid* grid, int32_t column, int32_t row, bool redraw) {
+  const int16_t mode = grid->GetSelectionMode();
+  if (mode >= 1 && mode <= 3) {
+    if (row > 0) grid->SelectRows(row, 1, kReplace, -1, -1, redraw);
+  } else if (mode >= 4 && mode <= 6) {
+    if (column > 0) grid->SelectColumns(column, 1, kReplace, -1, -1, redraw);
+  } else if (mode >= 7 && mode <= 10) {
+    if (column > 0 && row > 0) grid->SelectCell(column, row, kReplace, column, row, redraw);
+  }
+}
+
 }  // namespace
 
 // --- set operations ---------------------------------------------------------
@@ -65,12 +110,7 @@ void VGrid::Select(const VGridRange* range, int16_t operation, int32_t column, i
   }
   SetCurrentCell(column, row);
   if (drawn) {
-    VGridRangeList changed;
-    SymmetricChange(before, selection_, &changed);
-    if (changed.GetCount() > 0 || oldColumn != currentColumn_ || oldRow != currentRow_) {
-      RedrawSelectionChange(oldColumn, oldRow, currentColumn_, currentRow_, changed);
-    }
-    changed.RemoveAll(false);
+    RedrawChangeSince(this, before, oldColumn, oldRow);
     before.RemoveAll(false);
   }
   if (operation == kRemove && selection_.GetCount() > 1) {
@@ -97,12 +137,7 @@ void VGrid::SelectList(const VGridRangeList* list, int16_t operation, int32_t co
   }
   SetCurrentCell(column, row);
   if (drawn) {
-    VGridRangeList changed;
-    SymmetricChange(before, selection_, &changed);
-    if (changed.GetCount() > 0 || oldColumn != currentColumn_ || oldRow != currentRow_) {
-      RedrawSelectionChange(oldColumn, oldRow, currentColumn_, currentRow_, changed);
-    }
-    changed.RemoveAll(false);
+    RedrawChangeSince(this, before, oldColumn, oldRow);
     before.RemoveAll(false);
   }
   ClipSelection();
@@ -235,15 +270,7 @@ void VGrid::MoveToNextCell(bool across, bool scroll, bool skipHidden, int16_t re
     return StepIndex(r, 1, lastRow, skipHidden, [this](int32_t i) { return IsRowShown(i); });
   };
   if (selection_.GetCount() == 0) {
-    const bool redraw = redrawMode == 2;
-    const int32_t column = nextColumn(0), row = nextRow(0);
-    if (selectionMode_ >= 1 && selectionMode_ <= 3) {
-      if (row > 0) SelectRows(row, 1, kReplace, -1, -1, redraw);
-    } else if (selectionMode_ >= 4 && selectionMode_ <= 6) {
-      if (column > 0) SelectColumns(column, 1, kReplace, -1, -1, redraw);
-    } else if (selectionMode_ >= 7 && selectionMode_ <= 10) {
-      if (column > 0 && row > 0) SelectCell(column, row, kReplace, column, row, redraw);
-    }
+    StartSelection(this, nextColumn(0), nextRow(0), redrawMode == 2);
   } else if (currentColumn_ == 0 && currentRow_ == 0) {
     if (redrawMode != 0) SetCurrentCellAndFrame(-1, -1);
     else SetCurrentCell(-1, -1);
@@ -310,15 +337,7 @@ void VGrid::MoveToPreviousCell(bool across, bool scroll, bool skipHidden, int16_
     return StepIndex(r, -1, rows_.count, skipHidden, [this](int32_t i) { return IsRowShown(i); });
   };
   if (selection_.GetCount() == 0) {
-    const bool redraw = redrawMode == 2;
-    const int32_t column = columns_.count, row = rows_.count;
-    if (selectionMode_ >= 1 && selectionMode_ <= 3) {
-      if (row > 0) SelectRows(row, 1, kReplace, -1, -1, redraw);
-    } else if (selectionMode_ >= 4 && selectionMode_ <= 6) {
-      if (column > 0) SelectColumns(column, 1, kReplace, -1, -1, redraw);
-    } else if (selectionMode_ >= 7 && selectionMode_ <= 10) {
-      if (column > 0 && row > 0) SelectCell(column, row, kReplace, column, row, redraw);
-    }
+    StartSelection(this, columns_.count, rows_.count, redrawMode == 2);
   } else if (currentColumn_ == 0 && currentRow_ == 0) {
     if (redrawMode != 0) SetCurrentCellAndFrame(-1, -1);
     else SetCurrentCell(-1, -1);
@@ -444,10 +463,7 @@ bool VGrid::IsRangeSelected(const VGridRange* range) const {
 }
 
 bool VGrid::IsCellSelected(int32_t column, int32_t row) const {
-  for (int32_t i = 1; i <= selection_.GetCount(); ++i) {
-    if (selection_.GetAt(i)->ContainsCell(column, row)) return true;
-  }
-  return false;
+  return AnyRange(selection_, [&](const VGridRange& r) { return r.ContainsCell(column, row); });
 }
 
 bool VGrid::IsColumnSelected(int32_t column) const {
@@ -490,70 +506,26 @@ bool VGrid::GetCurrentRange(VGridRange* range) const {
   return false;
 }
 
-int32_t VGrid::GetSelectionLeft() const {
-  int32_t least = 0;
-  for (int32_t i = 1; i <= selection_.GetCount(); ++i) {
-    const int32_t left = selection_.GetAt(i)->left;
-    if (i == 1 || left < least) least = left;
-  }
-  return least;
-}
-
-int32_t VGrid::GetSelectionTop() const {
-  int32_t least = 0;
-  for (int32_t i = 1; i <= selection_.GetCount(); ++i) {
-    const int32_t top = selection_.GetAt(i)->top;
-    if (i == 1 || top < least) least = top;
-  }
-  return least;
-}
-
+int32_t VGrid::GetSelectionLeft() const { return SelectionExtreme(selection_, &VGridRange::left, 0, true); }
+int32_t VGrid::GetSelectionTop() const { return SelectionExtreme(selection_, &VGridRange::top, 0, true); }
 int32_t VGrid::GetSelectionRight() const {
-  int32_t most = 0;
-  for (int32_t i = 1; i <= selection_.GetCount(); ++i) {
-    const int32_t right = selection_.GetAt(i)->right;
-    most = std::max(most, right == kGridOpenEnd ? columns_.count : right);
-  }
-  return most;
+  return SelectionExtreme(selection_, &VGridRange::right, columns_.count, false);
 }
-
 int32_t VGrid::GetSelectionBottom() const {
-  int32_t most = 0;
-  for (int32_t i = 1; i <= selection_.GetCount(); ++i) {
-    const int32_t bottom = selection_.GetAt(i)->bottom;
-    most = std::max(most, bottom == kGridOpenEnd ? rows_.count : bottom);
-  }
-  return most;
+  return SelectionExtreme(selection_, &VGridRange::bottom, rows_.count, false);
 }
 
 bool VGrid::SelectionReachesLastColumn() const {
-  for (int32_t i = 1; i <= selection_.GetCount(); ++i) {
-    if (selection_.GetAt(i)->right == kGridOpenEnd) return true;
-  }
-  return false;
+  return AnyRange(selection_, [](const VGridRange& r) { return r.right == kGridOpenEnd; });
 }
-
 bool VGrid::SelectionReachesLastRow() const {
-  for (int32_t i = 1; i <= selection_.GetCount(); ++i) {
-    if (selection_.GetAt(i)->bottom == kGridOpenEnd) return true;
-  }
-  return false;
+  return AnyRange(selection_, [](const VGridRange& r) { return r.bottom == kGridOpenEnd; });
 }
-
 bool VGrid::SelectionIsWholeColumns() const {
-  if (selection_.GetCount() == 0) return false;
-  for (int32_t i = 1; i <= selection_.GetCount(); ++i) {
-    if (!selection_.GetAt(i)->IsWholeColumns()) return false;
-  }
-  return true;
+  return selection_.GetCount() > 0 && !AnyRange(selection_, [](const VGridRange& r) { return !r.IsWholeColumns(); });
 }
-
 bool VGrid::SelectionIsWholeRows() const {
-  if (selection_.GetCount() == 0) return false;
-  for (int32_t i = 1; i <= selection_.GetCount(); ++i) {
-    if (!selection_.GetAt(i)->IsWholeRows()) return false;
-  }
-  return true;
+  return selection_.GetCount() > 0 && !AnyRange(selection_, [](const VGridRange& r) { return !r.IsWholeRows(); });
 }
 
 void VGrid::CopySelection(VGridRangeList* list) const {
