@@ -449,6 +449,8 @@ void VGrid::SpreadAreaChange(bool rows, int32_t delta) {
     last = i, ++shown;
     sum += axis.Size(i, false);
   }
+  int32_t defaultMinimum = 0, defaultMaximum = 0;
+  axis.Limits(0, &defaultMinimum, &defaultMaximum, false);
   const int16_t keptFill = fields.fill;
   fields.fill = 0;
   BeginBatch();
@@ -457,7 +459,8 @@ void VGrid::SpreadAreaChange(bool rows, int32_t delta) {
     if (!axis.Shown(i)) continue;
     const int32_t size = axis.Size(i, false);
     if (i == last) {
-      axis.SetSize(i, size + remaining);
+      // A size is never negative, nor past what a size holds.
+      axis.SetSize(i, std::clamp(size + remaining, 0, 32767));
       break;
     }
     // Without sizes to go by, the change goes evenly to those after the
@@ -465,11 +468,15 @@ void VGrid::SpreadAreaChange(bool rows, int32_t delta) {
     const int32_t share = sum != 0 ? int32_t(int64_t(remaining) * size / sum)
                                    : (left == shown ? 0 : remaining / left);
     --left;
+    // A limit of -1 stands for the grid's own.
     int32_t minimum = 0, maximum = 0;
     axis.Limits(i, &minimum, &maximum, false);
+    if (minimum == -1) minimum = defaultMinimum;
+    if (maximum == -1) maximum = defaultMaximum;
     int32_t chosen = size + share;
     if (minimum != -1 && minimum > chosen) chosen = minimum;
     else if (maximum != -1 && maximum < chosen) chosen = maximum;
+    chosen = std::clamp(chosen, 0, 32767);
     axis.SetSize(i, chosen);
     remaining -= chosen - size;
   }
