@@ -374,14 +374,19 @@ void VGrid::AdjustSelectionInserted(bool rows, int32_t at, int32_t n) {
   }
 }
 
-// Ranges wholly inside the deleted block go; the others shrink or move.
+// Ranges wholly inside the deleted block go; the others shrink or move and
+// are added back one by one, so that ranges the block separated merge.
 void VGrid::AdjustSelectionDeleted(bool rows, int32_t first, int32_t n) {
-  for (int32_t i = selection_.GetCount(); i >= 1; --i) {
-    VGridRange* range = selection_.GetAt(i);
+  VChainListPtrOf<VGridRange*> shifted;
+  VGridRange::CopyList(selection_, shifted);
+  selection_.RemoveAll(false);
+  for (int32_t i = 1; i <= shifted.GetCount(); ++i) {
+    VGridRange* range = shifted.GetAt(i);
     if (rows) range->ShiftRowsDeleted(first, n);
     else range->ShiftColumnsDeleted(first, n);
-    if (range->IsEmpty()) selection_.RemoveAt(i, false);
+    if (!range->IsEmpty()) VGridRange::AddToList(*range, selection_);
   }
+  shifted.RemoveAll(false);
 }
 
 // --- sizes -----------------------------------------------------------------

@@ -123,8 +123,40 @@ class VGridRange : public VObject {
  public:
   VGridRange() : VGridRange(0, 0, 0, 0) {}
   VGridRange(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
+  VGridRange(const VGridRange& other) : VObject(), left(other.left), top(other.top), right(other.right), bottom(other.bottom) {}
+  VGridRange& operator=(const VGridRange& other) {
+    left = other.left, top = other.top, right = other.right, bottom = other.bottom;
+    return *this;
+  }
   ~VGridRange() override = default;
   bool IsEmpty() const { return right == 0 || bottom == 0 || right < left || bottom < top; }
+  bool Equals(const VGridRange& other) const {
+    return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+  }
+  bool Contains(const VGridRange& other) const {
+    return other.left >= left && other.right <= right && other.top >= top && other.bottom <= bottom;
+  }
+  bool ContainsCell(int32_t column, int32_t row) const {
+    return column >= left && column <= right && row >= top && row <= bottom;
+  }
+  bool Overlaps(const VGridRange& other) const {
+    return other.left <= right && other.right >= left && other.top <= bottom && other.bottom >= top;
+  }
+  // The common cells; empty (right 0) when the two do not overlap.
+  VGridRange Intersection(const VGridRange& other) const;
+  bool IsWholeRows() const { return left == 1 && right == kGridOpenEnd; }
+  bool IsWholeColumns() const { return top == 1 && bottom == kGridOpenEnd; }
+  bool IsEverything() const { return IsWholeRows() && IsWholeColumns(); }
+
+  // Union with merging: the range's cells join the list, merged into as few
+  // ranges as touching spans allow. The list gets copies; the range stays
+  // the caller's.
+  static void AddToList(const VGridRange& range, VChainListPtrOf<VGridRange*>& list);
+  // Difference with splitting: the range's cells leave the list, ranges cut
+  // by it split into the parts around it.
+  static void SubtractFromList(const VGridRange& range, VChainListPtrOf<VGridRange*>& list);
+  // Copies every range of from to the tail of to.
+  static void CopyList(const VChainListOf<VGridRange*>& from, VChainListPtrOf<VGridRange*>& to);
   // n columns (rows) inserted at at; n deleted from first.
   void ShiftColumnsInserted(int32_t at, int32_t n) { ShiftInserted(&left, &right, at, n); }
   void ShiftRowsInserted(int32_t at, int32_t n) { ShiftInserted(&top, &bottom, at, n); }
@@ -446,6 +478,11 @@ class VGrid : public VSplitView {
   void ScrollToCurrentCell(int16_t mode, bool force, int16_t redrawMode);
   bool TrackColumnResize(VGridAreaView* area, VMouseEvent& event, int32_t* column, int32_t* width);
   bool TrackRowResize(VGridAreaView* area, VMouseEvent& event, int32_t* row, int32_t* height);
+  // An area's width (height) changed by delta screen pixels while columns
+  // (rows) fill it: the change is shared out over the shown tracks in
+  // proportion to their sizes, within their limits, the last one taking the
+  // rest; then the tracks changed (redraw).
+  void SpreadAreaChange(bool rows, int32_t delta);
   // End of mouse, resizing and scrolling
 
   // Counts and structure.

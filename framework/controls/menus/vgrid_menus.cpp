@@ -7,9 +7,11 @@
 #include "framework/core/values/vlong.h"
 #include "framework/core/values/vvalue_multiple.h"
 #include "framework/views/frames/vcommand.h"
+#include "framework/views/frames/vframe.h"
 #include "framework/views/geometry/vicon.h"
 #include "framework/views/port/vport.h"
 #include "platform/base/endian.h"
+#include "platform/mem/handles.h"
 #include "platform/qd/palette_colors.h"
 #include "platform/ui/native_menus.h"
 

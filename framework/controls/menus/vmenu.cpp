@@ -11,6 +11,7 @@
 #include "framework/views/geometry/vicon.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/port/vport.h"
+#include "platform/base/endian.h"
 #include "platform/ui/native_windows.h"
 
 namespace {

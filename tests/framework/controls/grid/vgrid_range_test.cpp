@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "framework/controls/grid/vgrid.h"
+#include "tests/framework/core/object/framework_memory.h"
+
+namespace {
+
+using Box = std::tuple<int32_t, int32_t, int32_t, int32_t>;
+constexpr int32_t kOpen = kGridOpenEnd;
+
+std::vector<Box> Ranges(const VChainListOf<VGridRange*>& list) {
+  std::vector<Box> out;
+  for (int32_t i = 1; i <= list.GetCount(); ++i) {
+    const VGridRange* r = list.GetAt(i);
+    out.emplace_back(r->left, r->top, r->right, r->bottom);
+  }
+  return out;
+}
+
+// Every cell of the list within a small window, with a check that no cell
+// is listed twice (the operations keep ranges disjoint).
+std::set<std::pair<int32_t, int32_t>> Cells(const VChainListOf<VGridRange*>& list, int32_t size) {
+  std::set<std::pair<int32_t, int32_t>> cells;
+  for (int32_t i = 1; i <= list.GetCount(); ++i) {
+    const VGridRange* r = list.GetAt(i);
+    for (int32_t c = r->left; c <= std::min(r->right, size); ++c) {
+      for (int32_t row = r->top; row <= std::min(r->bottom, size); ++row) {
+        EXPECT_TRUE(cells.insert({c, row}).second) << "cell " << c << "," << row << " listed twice";
+      }
+    }
+  }
+  return cells;
+}
+
+struct Step {
+  bool add;
+  Box range;
+};
+
+struct SetCase {
+  const char* name;
+  std::vector<Step> steps;
+  std::vector<Box> expected;
+};
+
+class GridRangeSetTest : public ::testing::Test {
+ protected:
+  void Apply(const Step& step) {
+    const auto [l, t, r, b] = step.range;
+    if (step.add) VGridRange::AddToList(VGridRange(l, t, r, b), list_);
+    else VGridRange::SubtractFromList(VGridRange(l, t, r, b), list_);
+  }
+  void TearDown() override { list_.RemoveAll(false); }
+
+  FrameworkMemory memory_;
+  VChainListPtrOf<VGridRange*> list_;
+};
+
+TEST_F(GridRangeSetTest, OperationsGiveTheListedRanges) {
+  const std::vector<SetCase> cases = {
+      {"side by side merge", {{true, {1, 1, 3, 3}}, {true, {4, 1, 6, 3}}}, {{1, 1, 6, 3}}},
+      {"stacked merge", {{true, {2, 1, 4, 2}}, {true, {2, 3, 4, 5}}}, {{2, 1, 4, 5}}},
+      {"a hole splits into four", {{true, {1, 1, 3, 3}}, {false, {2, 2, 2, 2}}},
+       {{1, 1, 1, 3}, {2, 1, 2, 1}, {2, 3, 2, 3}, {3, 1, 3, 3}}},
+      {"contained adds nothing", {{true, {1, 1, 5, 5}}, {true, {2, 2, 3, 3}}}, {{1, 1, 5, 5}}},
+      {"a cover replaces", {{true, {2, 2, 3, 3}}, {true, {6, 6, 6, 6}}, {true, {1, 1, 4, 4}}},
+       {{6, 6, 6, 6}, {1, 1, 4, 4}}},
+      {"rows grow run by run", {{true, {1, 2, kOpen, 2}}, {true, {1, 3, kOpen, 4}}, {true, {1, 1, kOpen, 1}}},
+       {{1, 1, kOpen, 4}}},
+      {"overlap within the columns adds the part below",
+       {{true, {1, 1, 4, 4}}, {true, {2, 3, 3, 6}}},
+       {{1, 1, 4, 4}, {2, 5, 3, 6}}},
+      {"same rows cut both", {{true, {1, 1, 4, 2}}, {false, {3, 1, 6, 2}}}, {{1, 1, 2, 2}}},
+      {"removing everything", {{true, {1, 1, 3, 3}}, {true, {5, 5, 6, 6}}, {false, {1, 1, kOpen, kOpen}}}, {}},
+      {"an open column run loses a block",
+       {{true, {2, 1, 2, kOpen}}, {false, {2, 4, 2, 6}}},
+       {{2, 1, 2, 3}, {2, 7, 2, kOpen}}},
+      {"empty ranges change nothing", {{true, {1, 1, 2, 2}}, {true, {3, 3, 2, 2}}, {false, {1, 1, 0, 5}}},
+       {{1, 1, 2, 2}}},
+  };
+  for (const SetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Step& step : c.steps) Apply(step);
+    EXPECT_EQ(Ranges(list_), c.expected);
+    list_.RemoveAll(false);
+  }
+}
+
+// Random sequences of adds and removes against a cell-by-cell model: the
+// list always holds exactly the model's cells, each once.
+TEST_F(GridRangeSetTest, RandomSequencesAgreeWithACellModel) {
+  constexpr int32_t kSize = 9;
+  uint32_t seed = 12345;
+  auto next = [&seed](int32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return int32_t((seed >> 16) % uint32_t(n));
+  };
+  for (int32_t round = 0; round < 40; ++round) {
+    std::set<std::pair<int32_t, int32_t>> model;
+    for (int32_t step = 0; step < 12; ++step) {
+      const int32_t l = 1 + next(kSize), t = 1 + next(kSize);
+      const int32_t r = l + next(kSize - l + 1), b = t + next(kSize - t + 1);
+      const bool add = next(3) != 0;
+      Apply({add, {l, t, r, b}});
+      for (int32_t c = l; c <= r; ++c) {
+        for (int32_t row = t; row <= b; ++row) {
+          if (add) model.insert({c, row});
+          else model.erase({c, row});
+        }
+      }
+      ASSERT_EQ(Cells(list_, kSize), model) << "round " << round << " step " << step;
+    }
+    list_.RemoveAll(false);
+  }
+}
+
+TEST(GridRangeTest, ShapesAndIntersection) {
+  EXPECT_TRUE(VGridRange(1, 3, kOpen, 4).IsWholeRows());
+  EXPECT_FALSE(VGridRange(2, 3, kOpen, 4).IsWholeRows());
+  EXPECT_TRUE(VGridRange(3, 1, 3, kOpen).IsWholeColumns());
+  EXPECT_TRUE(VGridRange(1, 1, kOpen, kOpen).IsEverything());
+  const VGridRange cut = VGridRange(1, 1, 4, 4).Intersection(VGridRange(3, 2, kOpen, 3));
+  EXPECT_EQ(Box(cut.left, cut.top, cut.right, cut.bottom), Box(3, 2, 4, 3));
+  EXPECT_TRUE(VGridRange(1, 1, 2, 2).Intersection(VGridRange(3, 1, 4, 2)).IsEmpty());
+}
+
+}  // namespace
