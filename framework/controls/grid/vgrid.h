@@ -1,7 +1,10 @@
 // VGrid: the framework's table control, a split view of rows and columns
-// whose cells may hold views. This file is the grid's model: counts, the
-// per-row and per-column attributes kept sparsely, the zoom, the mapping
-// between indexes and pixels, insertion and deletion, and the cells.
+// whose cells may hold views. The model: counts, the per-row and per-column
+// attributes kept sparsely, the zoom, the mapping between indexes and
+// pixels, insertion and deletion, and the cells. The view: panes whose
+// areas (VGridAreaView) show the cells, column headers, row headers and
+// footer, drawn in passes through overridable hooks, with the selection
+// and the current cell marked by inversion.
 //
 // Conventions: rows and columns are numbered from 1; index 0 in a setter
 // addresses the grid's defaults and 0 as a result means none. Sizes and
@@ -605,8 +608,7 @@ class VGrid : public VSplitView {
   int32_t AreaSize(int16_t kind) const;
   void ShowAreas(int16_t kind, bool flag);
   void ResizeAreas(int16_t kind);
-  int32_t ContentWidth() const;
-  int32_t ContentHeight() const;
+  int32_t ContentExtent(bool rows) const;
   void FollowContentSize(VGridAreaView* area);
   void UpdateContentSizes(bool rows, bool redraw);
   VGridCell* CellAtAddress(int32_t column, int32_t row, bool create);
@@ -616,10 +618,8 @@ class VGrid : public VSplitView {
   void PlaceAtAddress(VGridAreaView* area, int32_t column, int32_t row, VFrame* view, bool deleteOld);
   void PlaceInPanes(int16_t kind, int32_t column, int32_t row, VFrame* view, bool deleteOld);
   void InvalidateInPanes(const VRect& rect, bool activePaneOnly, int16_t mode);
-  void BeginPass(VGridAreaView* area, VPort* port, VRegion* update, int16_t kind, int32_t h, int32_t v,
-                 int32_t width, int32_t height, int16_t pass);
-  void EndPass(VGridAreaView* area, VPort* port, VRegion* update, int16_t kind, int32_t h, int32_t v,
-               int32_t width, int32_t height, int16_t pass);
+  void PassHook(bool begin, VGridAreaView* area, VPort* port, VRegion* update, int16_t kind, int32_t h, int32_t v,
+                int32_t width, int32_t height, int16_t pass);
   void VisitCells(VGridAreaView* area, VPort* port, VRegion* update, int16_t kind, int32_t firstColumn,
                   int32_t lastColumn, int32_t firstRow, int32_t lastRow, int16_t pass);
   template <typename F>

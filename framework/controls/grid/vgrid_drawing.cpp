@@ -51,31 +51,21 @@ void VGrid::DrawArea(VGridAreaView* area, VPort* port, VRegion* update) {
   }
   const bool cellsInView = s.lastRow != 0 && (s.kind == kGridRowHeaderArea || s.lastColumn != 0);
   for (int16_t pass = 1; pass <= passCount_; ++pass) {
-    BeginPass(area, port, update, s.kind, s.h, s.v, s.width, s.height, pass);
+    PassHook(true, area, port, update, s.kind, s.h, s.v, s.width, s.height, pass);
     if (cellsInView && pass >= firstCellPass_ && pass <= lastCellPass_)
       VisitCells(area, port, update, s.kind, s.firstColumn, s.lastColumn, s.firstRow, s.lastRow, pass);
-    EndPass(area, port, update, s.kind, s.h, s.v, s.width, s.height, pass);
+    PassHook(false, area, port, update, s.kind, s.h, s.v, s.width, s.height, pass);
   }
 }
 
-void VGrid::BeginPass(VGridAreaView* area, VPort* port, VRegion* update, int16_t kind, int32_t h, int32_t v,
-                      int32_t width, int32_t height, int16_t pass) {
-  switch (kind) {
-    case kGridCellsArea: BeginCellsPass(area, port, update, h, v, width, height, pass, 1); break;
-    case kGridColumnHeaderArea: BeginColumnHeaderPass(area, port, update, h, v, width, height, pass, 1); break;
-    case kGridRowHeaderArea: BeginRowHeaderPass(area, port, update, h, v, width, height, pass, 1); break;
-    default: BeginFooterPass(area, port, update, h, v, width, height, pass, 1); break;
-  }
-}
-
-void VGrid::EndPass(VGridAreaView* area, VPort* port, VRegion* update, int16_t kind, int32_t h, int32_t v,
-                    int32_t width, int32_t height, int16_t pass) {
-  switch (kind) {
-    case kGridCellsArea: EndCellsPass(area, port, update, h, v, width, height, pass, 1); break;
-    case kGridColumnHeaderArea: EndColumnHeaderPass(area, port, update, h, v, width, height, pass, 1); break;
-    case kGridRowHeaderArea: EndRowHeaderPass(area, port, update, h, v, width, height, pass, 1); break;
-    default: EndFooterPass(area, port, update, h, v, width, height, pass, 1); break;
-  }
+// The begin or end hook of the area's kind.
+void VGrid::PassHook(bool begin, VGridAreaView* area, VPort* port, VRegion* update, int16_t kind, int32_t h,
+                     int32_t v, int32_t width, int32_t height, int16_t pass) {
+  using Hook = void (VGrid::*)(VGridAreaView*, VPort*, VRegion*, int32_t, int32_t, int32_t, int32_t, int16_t, int16_t);
+  static constexpr Hook kHooks[2][4] = {
+      {&VGrid::BeginCellsPass, &VGrid::BeginColumnHeaderPass, &VGrid::BeginRowHeaderPass, &VGrid::BeginFooterPass},
+      {&VGrid::EndCellsPass, &VGrid::EndColumnHeaderPass, &VGrid::EndRowHeaderPass, &VGrid::EndFooterPass}};
+  (this->*kHooks[begin ? 0 : 1][kind])(area, port, update, h, v, width, height, pass, 1);
 }
 
 // Row by row (drawing order 0) or column by column; tracks of size 0 are

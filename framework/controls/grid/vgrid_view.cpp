@@ -1,10 +1,7 @@
-// VGrid as a view: the panes and their areas, drawing in passes through the
-// hooks, views placed in cells, geometry helpers and the marks drawn by
-// inversion. Every size on screen is zoomed, headers and footers included.
-#include <algorithm>
-
+// VGrid as a view: the panes and their areas, header and footer areas,
+// content sizes, views placed in cells and the geometry helpers. Every size
+// on screen is zoomed, headers and footers included.
 #include "framework/controls/grid/vgrid.h"
-#include "framework/core/strings/vstring.h"
 #include "framework/views/geometry/vregion.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/port/vport.h"
@@ -170,41 +167,34 @@ void VGrid::SetUpFooterArea(VGridAreaView*) {}
 
 // --- content sizes --------------------------------------------------------------
 
-int32_t VGrid::ContentWidth() const {
-  int32_t total = columns_.extent < 1 ? 0 : GetColumnEnd(columns_.extent, true);
-  if (!columns_.scrollWhole) return total;
-  // The last scroll position starts at a column boundary.
+// With scrolling by whole tracks the last scroll position starts at a
+// track boundary: the slack after the track under (total - view) is given
+// back as room.
+int32_t VGrid::ContentExtent(bool rows) const {
+  const VGridAxis& axis = rows ? rows_ : columns_;
+  auto end = [&](int32_t index) { return rows ? GetRowEnd(index, true) : GetColumnEnd(index, true); };
+  int32_t total = axis.extent < 1 ? 0 : end(axis.extent);
+  if (!axis.scrollWhole) return total;
   const VGridAreaView* first = AreaOf(GetPane(1, 1), kGridCellsArea);
-  const int32_t view = first ? first->GetWidth() : 0;
+  const int32_t view = first ? (rows ? first->GetHeight() : first->GetWidth()) : 0;
   if (total <= view) return total;
-  const int32_t e = ColumnAt(total - view, true);
-  if (e != 0 && GetColumnOffset(e, true) != total - view) total = total + view - (total - GetColumnEnd(e, true));
-  return total;
-}
-
-int32_t VGrid::ContentHeight() const {
-  int32_t total = rows_.extent < 1 ? 0 : GetRowEnd(rows_.extent, true);
-  if (!rows_.scrollWhole) return total;
-  const VGridAreaView* first = AreaOf(GetPane(1, 1), kGridCellsArea);
-  const int32_t view = first ? first->GetHeight() : 0;
-  if (total <= view) return total;
-  const int32_t e = RowAt(total - view, true);
-  if (e != 0 && GetRowOffset(e, true) != total - view) total = total + view - (total - GetRowEnd(e, true));
+  const int32_t e = TrackAt(axis, total - view, true);
+  if (e != 0 && TrackOffset(axis, e, true) != total - view) total = view + end(e);
   return total;
 }
 
 void VGrid::FollowContentSize(VGridAreaView* area) {
   switch (area->GetAreaKind()) {
     case kGridColumnHeaderArea:
-    case kGridFooterArea: area->SetContentSize(ContentWidth(), area->GetHeight(), false, kInvalNone); break;
-    case kGridRowHeaderArea: area->SetContentSize(area->GetWidth(), ContentHeight(), false, kInvalNone); break;
-    default: area->SetContentSize(ContentWidth(), ContentHeight(), false, kInvalNone); break;
+    case kGridFooterArea: area->SetContentSize(ContentExtent(false), area->GetHeight(), false, kInvalNone); break;
+    case kGridRowHeaderArea: area->SetContentSize(area->GetWidth(), ContentExtent(true), false, kInvalNone); break;
+    default: area->SetContentSize(ContentExtent(false), ContentExtent(true), false, kInvalNone); break;
   }
 }
 
 void VGrid::UpdateContentSizes(bool rows, bool redraw) {
   const int16_t mode = redraw ? kInvalNative : kInvalNone;
-  const int32_t size = rows ? ContentHeight() : ContentWidth();
+  const int32_t size = ContentExtent(rows);
   for (int32_t i = 1; i <= panes_.GetCount(); ++i) {
     VSplitPane* pane = panes_.GetAt(i);
     if (VGridAreaView* area = AreaOf(pane, kGridCellsArea)) {

@@ -1,5 +1,6 @@
 #include "framework/controls/grid/vgrid.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -173,9 +174,15 @@ TEST_F(VGridViewTest, DrawAreaVisitsShownCellsInOrder) {
   ASSERT_LE(area->GetHeight(), 140);
   EXPECT_EQ(grid->cells.back(), "4,7 70,120 80x20");
   Remove(grid);
+
+  // The runtime explorer's grid starts with no rows: nothing to draw.
+  auto* empty = new TracingGrid(root_, true, false, false, false, 3, 0, false, false, false, nullptr);
+  DrawWhole(empty, Area(empty, kGridCellsArea), &port);
+  EXPECT_TRUE(empty->cells.empty());
+  Remove(empty);
 }
 
-// The base headers are boxed labels of look part 9: the same pixels as the
+// The base headers are boxed labels of look item 9: the same pixels as the
 // port's own boxed text with the column's letters or the row's number.
 TEST_F(VGridViewTest, HeadersAreLabelledWithLettersAndNumbers) {
   VGrid* grid = MakeGrid(30, 20);
@@ -194,12 +201,7 @@ TEST_F(VGridViewTest, HeadersAreLabelledWithLettersAndNumbers) {
   auto label = [&](const char* text) {
     return render([&](VPort& port) {
       VUniString s;
-      s.SetLong(std::stoi(text[0] >= 'A' ? "0" : text));
-      if (text[0] >= 'A') {
-        VGrid::ColumnName(VGrid::ParseColumnName(&s), &s);
-        s.Empty(false);
-        for (const char* p = text; *p; ++p) s.AppendUniChar(char16_t(*p));
-      }
+      for (const char* p = text; *p; ++p) s.AppendUniChar(char16_t(*p));
       port.DrawBoxedText(9, 0, 0, 0, 80, 20, &s, 0);
     });
   };
@@ -246,7 +248,8 @@ TEST_F(VGridViewTest, ViewsInCellsFollowTheirCellAndLeaveItWhenDeleted) {
   grid->SetRowHeaderViewInPanes(2, label, true);
   EXPECT_EQ(Text(VRect(label->GetX(), label->GetY(), label->GetWidth(), label->GetHeight())), "0,20 50x20");
   EXPECT_EQ(grid->GetRowHeaderView(2, nullptr), label);
-  Remove(grid);
+  // Deleted without closing, the grid leaves its areas before they go.
+  delete grid;
 }
 
 TEST_F(VGridViewTest, SplittingDuplicatesTheViewsOfCellsIntoTheNewPane) {
@@ -311,6 +314,60 @@ TEST_F(VGridViewTest, AreaViewsTakeStampsDownwardsAndBumpThemOnDraw) {
   const int32_t before = cells->GetDrawingStamp();
   DrawAll();
   EXPECT_EQ(cells->GetDrawingStamp(), before + 1);
+  Remove(grid);
+}
+
+// Changes are inverted at once in every pane's cells, where the cells stand
+// on screen; drawing a mark twice removes it.
+TEST_F(VGridViewTest, SelectionChangesAndOutlinesAreInvertedInPlace) {
+  VGrid* grid = MakeGrid(4, 4, true, true);
+  DrawAll();
+  // Cell A1 lies at (50, 20) 80 by 20, below the column headers and right
+  // of the row headers.
+  ASSERT_EQ(Pixel(90, 30), 0xFFFFFFu);
+  VGridRangeList changed;
+  changed.Append(new VGridRange(1, 1, 1, 1));
+  grid->RedrawSelectionChange(0, 0, 0, 0, changed);
+  EXPECT_EQ(Pixel(90, 30), 0xFFFFFFu) << "drawn while the selection is hidden";
+  grid->ShowSelection(true);
+  grid->RedrawSelectionChange(0, 0, 0, 0, changed);
+  EXPECT_EQ(Pixel(90, 30), 0x000000u);
+  EXPECT_EQ(Pixel(90, 45), 0xFFFFFFu);
+  grid->RedrawSelectionChange(0, 0, 0, 0, changed);
+  EXPECT_EQ(Pixel(90, 30), 0xFFFFFFu);
+  changed.RemoveAll(false);
+
+  // The outline sits astride the border of B2 (130, 40): one pixel outside
+  // (where the grid lines run) and one inside.
+  grid->DrawRangeOutline(VGridRange(2, 2, 2, 2));
+  EXPECT_EQ(Pixel(130, 50), 0x000000u);
+  EXPECT_EQ(Pixel(170, 40), 0x000000u);
+  EXPECT_EQ(Pixel(131, 50), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(170, 41), 0xFFFFFFu);
+  grid->DrawRangeOutline(VGridRange(2, 2, 2, 2));
+  EXPECT_EQ(Pixel(130, 50), 0xFFFFFFu);
+  Remove(grid);
+}
+
+// Invalidation reaches the cell where it stands on screen, within the
+// cells area of the active pane or of every pane.
+TEST_F(VGridViewTest, InvalidatingACellMarksItsPlaceInThePanes) {
+  VGrid* grid = MakeGrid(4, 4, true, true);
+  ASSERT_TRUE(grid->SplitPane(false, 1, 120, false, false));
+  // Cell A2 (0, 20) 80 by 20 in the area's content, scrolled, clipped to
+  // the area (the new pane goes on where the first ends).
+  auto place = [](VGridAreaView* area) {
+    const int32_t x = area->GetOriginX(), y = area->GetOriginY(), left = x - area->GetScrollX();
+    return gfx::Region(Box(std::max(left, x), y + 20, std::min(left + 80, x + area->GetWidth()), y + 40));
+  };
+  VGridAreaView* first = Area(grid, kGridCellsArea, 1, 1);
+  VGridAreaView* second = Area(grid, kGridCellsArea, 2, 1);
+  ClearScreen();
+  grid->InvalidateCell(1, 2, true, kInvalNative);
+  EXPECT_EQ(Update(), place(grid->GetActiveArea()));
+  ClearScreen();
+  grid->InvalidateCell(1, 2, false, kInvalNative);
+  EXPECT_EQ(Update(), gfx::UnionRegions(place(first), place(second)));
   Remove(grid);
 }
 
