@@ -123,11 +123,10 @@ bool TrackResize(const GridAxisView& axis, VGridAreaView* area, VMouseEvent& eve
   VMouseEvent down(event);
   down.Offset(area->GetX() - area->GetScrollX(), area->GetY() - area->GetScrollY());
   const int32_t start = axis.rows ? down.y : down.x;
-  auto* dragger = new VGridSizeDragger(pane, down, axis.rows, start, start + minimum - old, start + maximum - old);
-  dragger->SetAutoScroll(pane->GetContent(), axis.rows, !axis.rows);
-  dragger->Track();
-  const int32_t chosen = std::clamp(old + dragger->GetDistance(), minimum, maximum);
-  delete dragger;
+  VGridSizeDragger dragger(pane, down, axis.rows, start, start + minimum - old, start + maximum - old);
+  dragger.SetAutoScroll(pane->GetContent(), axis.rows, !axis.rows);
+  dragger.Track();
+  const int32_t chosen = std::clamp(old + dragger.GetDistance(), minimum, maximum);
   *size = int32_t(double(chosen) / axis.grid->zoom);
   return true;
 }
