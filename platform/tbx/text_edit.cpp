@@ -154,6 +154,8 @@ int32_t ReplaceText(TextEditRecord* te, int32_t a, int32_t b, const uint8_t* byt
 
 namespace {
 
+constexpr int32_t kMeasureChunk = 256;
+
 // Character widths, one run at a time in its style.
 void MeasureWidths(TextEditRecord* te) {
   const uint8_t* text = TextBytes(te);
@@ -166,15 +168,20 @@ void MeasureWidths(TextEditRecord* te) {
     int32_t end = i + 1 < te->runs.size() ? te->runs[i + 1].start : length;
     if (end <= start) continue;
     UsePortStyle(te->styleTable[size_t(te->runs[i].styleIndex)].style);
-    positions.assign(size_t(end - start) + 1, 0);
-    MeasureCharPositions(int16_t(end - start), text + start, positions.data());
     int16_t space = MeasureTextRun(" ", 0, 1);
-    for (int32_t k = start; k < end; ++k) {
-      int16_t w = int16_t(positions[size_t(k - start + 1)] - positions[size_t(k - start)]);
-      // A tab shows as a space and a return as nothing.
-      if (text[k] == 9) w = space;
-      if (text[k] == 13) w = 0;
-      te->charWidths[size_t(k)] = w;
+    // Positions are 16-bit and stop growing at 32,767 pixels: a long run is
+    // measured in pieces that stay well below that.
+    for (int32_t from = start; from < end; from += kMeasureChunk) {
+      int32_t count = std::min(end - from, kMeasureChunk);
+      positions.assign(size_t(count) + 1, 0);
+      MeasureCharPositions(int16_t(count), text + from, positions.data());
+      for (int32_t k = from; k < from + count; ++k) {
+        int16_t w = int16_t(positions[size_t(k - from + 1)] - positions[size_t(k - from)]);
+        // A tab shows as a space and a return as nothing.
+        if (text[k] == 9) w = space;
+        if (text[k] == 13) w = 0;
+        te->charWidths[size_t(k)] = w;
+      }
     }
   }
 }
@@ -294,7 +301,8 @@ int16_t OffsetX(const TextEditRecord* te, int32_t offset) {
   int32_t a = line < te->nLines ? te->lineStarts[size_t(line)] : 0;
   int32_t x = te->lineLefts[size_t(line)];
   for (int32_t k = a; k < offset && k < te->teLength; ++k) x += te->charWidths[size_t(k)];
-  return int16_t(x);
+  // Spaces hanging past a line's end can reach beyond 16 bits.
+  return int16_t(std::clamp<int32_t>(x, INT16_MIN, INT16_MAX));
 }
 
 Rect LineBox(const TextEditRecord* te, int32_t line) {
@@ -436,11 +444,12 @@ int16_t TextEditOffsetAt(Point point, TextEditRecord* te) {
   int32_t a = te->lineStarts[size_t(line)];
   int32_t b = LineEnd(te, line);
   const uint8_t* text = TextBytes(te);
-  // A return ends the line: the caret goes before it. A wrapped line's last
-  // offset is the next line's start, which belongs to the next line.
+  // A return ends the line: the caret goes before it, as before the space a
+  // line broken at a space ends with. A line broken inside a word ends after
+  // its last letter.
   int32_t last = b;
   if (last > a && text[last - 1] == 13) --last;
-  else if (line + 1 < te->nLines && last > a) --last;
+  else if (line + 1 < te->nLines && last > a && text[last - 1] == ' ') --last;
   int32_t x = te->lineLefts[size_t(line)];
   for (int32_t k = a; k < last; ++k) {
     int32_t w = te->charWidths[size_t(k)];

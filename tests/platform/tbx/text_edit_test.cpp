@@ -101,6 +101,13 @@ TEST_F(TextEditTest, WrapsAtWordsReturnsAndTheDestinationWidth) {
   EXPECT_EQ(te_->lineStarts.back(), 41);
   EXPECT_LE(Width(std::string(size_t(te_->lineStarts[1]), 'm')), width);
   EXPECT_GT(Width(std::string(size_t(te_->lineStarts[1]) + 1, 'm')), width);
+  // A click past the end of a line lands after its last character: after the
+  // word's last letter on a line broken mid-word, before the space a line
+  // broken at a space ends with.
+  int16_t past = int16_t(te_->destRect.right + 20);
+  EXPECT_EQ(TextEditOffsetAt(Point{15, past}, te_), te_->lineStarts[1]);
+  SetText(te_, "alpha beta gamma");
+  EXPECT_EQ(TextEditOffsetAt(Point{15, past}, te_), 10);
 
   // A tab takes a space's width.
   SetText(te_, "a\tb");
@@ -208,6 +215,27 @@ TEST_F(TextEditTest, TextStopsAtTheLongestLengthWithABeep) {
   TextEditSelect(0, 1, te_);
   TextEditKey('q', te_);
   EXPECT_EQ(Text(te_)[0], 'q');
+}
+
+TEST_F(TextEditTest, LongTextsMeasureAndWrapToTheirEnd) {
+  // One run far wider than 32,767 pixels: every character keeps its width,
+  // so the end of the text wraps like its start.
+  std::string text(size_t(kTextEditMaxLength), 'm');
+  SetText(te_, text);
+  int16_t m = Width("m");
+  ASSERT_GT(m, 0);
+  EXPECT_EQ(te_->charWidths.back(), m);
+  int32_t perLine = te_->lineStarts[1];
+  EXPECT_EQ(te_->nLines, (kTextEditMaxLength + perLine - 1) / perLine);
+  EXPECT_EQ(TextEditLineHeight(0, te_->nLines - 1, te_), int32_t(te_->nLines) * TextEditLineHeight(0, 0, te_));
+
+  // Spaces hang past a line's end: a caret after thousands of them stays
+  // inside 16 bits instead of wrapping round to the left.
+  SetText(te_, "a" + std::string(20000, ' ') + "b");
+  TextEditActivate(te_);
+  TextEditSelect(20001, 20001, te_);
+  TextEditKey(kTextEditLeft, te_);
+  EXPECT_GE(te_->selRect.left, te_->destRect.left);
 }
 
 TEST_F(TextEditTest, StyleModesChangeOnlyTheirPart) {
