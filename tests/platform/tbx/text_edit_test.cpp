@@ -409,6 +409,29 @@ TEST_F(TextEditTest, StyledTextRoundTripsThroughTheClipboard) {
   FreeHandle(h);
 }
 
+TEST_F(TextEditTest, ClipboardFailuresAreAnsweredAndChangeNothing) {
+  SetText(te_, "keep");
+  TextEditSelect(1, 3, te_);
+  ClearClipboard();
+  EXPECT_EQ(TextEditPaste(te_), -102);
+  EXPECT_EQ(TextEditStylePaste(te_), -102);
+  EXPECT_EQ(Text(te_), "keep");
+
+  // Reading the clipboard needs memory: without it the paste says so.
+  std::string big(4000, 'b');
+  ASSERT_EQ(WriteClipboard(int32_t(big.size()), FourCC("TEXT"), big.data()), 0);
+  SetMemoryBudget(MemoryInUse() + 100);
+  OSErr err = TextEditStylePaste(te_);
+  SetMemoryBudget(-1);
+  EXPECT_EQ(err, -108);
+  EXPECT_EQ(Text(te_), "keep");
+  EXPECT_EQ(Selection(te_), std::make_pair(1, 3));
+
+  EXPECT_EQ(TextEditCopy(te_), 0);
+  EXPECT_EQ(TextEditCut(te_), 0);
+  EXPECT_EQ(Text(te_), "kp");
+}
+
 TEST_F(TextEditTest, ApplyingAStyleScrapRestoresTheRuns) {
   SetText(te_, "abcdef");
   Style(te_, 1, 3, kTextEditAll, TextEditStyle{22, 2, 0, 9, kRed});
