@@ -113,6 +113,7 @@ struct TextEditRecord {
   std::vector<int16_t> lineAscents;
   std::vector<int16_t> lineLefts;    // where each line's first character starts
   std::vector<int16_t> charWidths;   // teLength entries, in each one's style
+  bool widthsMeasured = false;       // charWidths match the text and its styles
   // Double clicks and the anchor of an extended click.
   uint32_t clickTicks = 0;
   int16_t clickOffset = -1;

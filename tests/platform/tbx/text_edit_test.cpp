@@ -238,6 +238,30 @@ TEST_F(TextEditTest, LongTextsMeasureAndWrapToTheirEnd) {
   EXPECT_GE(te_->selRect.left, te_->destRect.left);
 }
 
+TEST_F(TextEditTest, EditsKeepWidthsAsAFreshMeasureGivesThem) {
+  // Edits measure only what they put in; a style change measures it all
+  // again. The two must agree after any mix of keys and styles.
+  SetText(te_, "plain bold plain");
+  Style(te_, 6, 10, kTextEditAll, TextEditStyle{22, 1, 0, 18, kRed});
+  TextEditSelect(10, 10, te_);
+  TextEditKey('W', te_);  // takes the bold run's style
+  TextEditKey(kTextEditTab, te_);
+  TextEditKey(kTextEditReturn, te_);
+  TextEditSelect(3, 8, te_);
+  TextEditKey('i', te_);
+  TextEditStyle italic{0, 2, 0, 9, kBlack};
+  TextEditSetStyle(kTextEditAll, &italic, false, te_);  // a style at the caret
+  TextEditKey('x', te_);
+  TextEditKey(kTextEditBackspace, te_);
+  TextEditKey('y', te_);
+  std::vector<int16_t> kept = te_->charWidths;
+  std::vector<int16_t> starts = te_->lineStarts;
+  TextEditSelect(0, 1, te_);
+  TextEditSetStyle(0, &italic, false, te_);  // changes nothing, measures all
+  EXPECT_EQ(te_->charWidths, kept);
+  EXPECT_EQ(te_->lineStarts, starts);
+}
+
 TEST_F(TextEditTest, StyleModesChangeOnlyTheirPart) {
   SetText(te_, "abcdef");
   TextEditStyle base = StyleOf(te_, 0);
@@ -445,6 +469,22 @@ TEST_F(TextEditTest, ApplyingAStyleScrapRestoresTheRuns) {
   EXPECT_EQ(te_->runs.size(), 3u);
   EXPECT_EQ(StyleOf(te_, 2), (TextEditStyle{22, 2, 0, 9, kRed}));
   EXPECT_EQ(StyleOf(te_, 3).font, StyleOf(te_, 0).font);
+
+  // At the caret a scrap gives back the style typed next, as undoing a
+  // style set there needs; so in an empty text.
+  for (const std::string text : {"abc", ""}) {
+    SetText(te_, text);
+    int32_t end = int32_t(text.size());
+    TextEditSelect(end, end, te_);
+    Handle before = TextEditStyleScrap(te_);
+    ASSERT_NE(before, nullptr);
+    TextEditStyle bold{0, 1, 0, 0, kBlack};
+    TextEditSetStyle(kTextEditFace, &bold, false, te_);
+    TextEditApplyStyleScrap(end, end, before, false, te_);
+    FreeHandle(before);
+    TextEditKey('d', te_);
+    EXPECT_EQ(StyleOf(te_, end).face, 0) << text;
+  }
 }
 
 // A record in a window at global (100, 100), for scripted mouse input.
