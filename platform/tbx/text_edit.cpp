@@ -71,18 +71,14 @@ void PutRuns(TextEditRecord* te, std::vector<StyledRun> runs) {
     te->runs.push_back({int16_t(r.start), int16_t(k)});
   }
   te->styleTable = std::move(table);
+  te->widthsMeasured = false;  // styles may have changed under the characters
 }
 
 TextEditStyle StyleAt(const TextEditRecord* te, int32_t offset) {
-  size_t k = 0;
-  for (size_t i = 0; i < te->runs.size(); ++i) {
-    if (te->runs[i].start <= offset) k = i;
-  }
-  if (offset >= te->teLength && te->teLength > 0) {
-    for (size_t i = 0; i < te->runs.size(); ++i) {
-      if (te->runs[i].start <= te->teLength - 1) k = i;
-    }
-  }
+  if (offset >= te->teLength && te->teLength > 0) offset = te->teLength - 1;
+  auto after = std::upper_bound(te->runs.begin(), te->runs.end(), offset,
+                                [](int32_t at, const TextEditRun& r) { return at < r.start; });
+  size_t k = after == te->runs.begin() ? 0 : size_t(after - te->runs.begin()) - 1;
   return te->styleTable[size_t(te->runs[k].styleIndex)].style;
 }
 
@@ -109,6 +105,10 @@ void SplitRuns(std::vector<StyledRun>* runs, int32_t a, int32_t b) {
     }
   }
 }
+
+namespace {
+void MeasureSpan(TextEditRecord* te, const TextEditStyle& style, int32_t start, int32_t end);
+}  // namespace
 
 int32_t ReplaceText(TextEditRecord* te, int32_t a, int32_t b, const uint8_t* bytes, int32_t n,
                     const TextEditStyle& style) {
@@ -147,36 +147,58 @@ int32_t ReplaceText(TextEditRecord* te, int32_t a, int32_t b, const uint8_t* byt
     if (runs[i].start >= b && runs[i].start < oldLength) out.push_back({runs[i].start - (b - a) + n, runs[i].style});
   }
   te->teLength = int16_t(newLength);
+  // Only the new characters need measuring: the others keep their styles.
+  bool measured = te->widthsMeasured && int32_t(te->charWidths.size()) == oldLength;
   PutRuns(te, std::move(out));
+  if (measured) {
+    te->charWidths.erase(te->charWidths.begin() + a, te->charWidths.begin() + b);
+    te->charWidths.insert(te->charWidths.begin() + a, size_t(n), int16_t(0));
+    RecordPort scope(te, true);
+    MeasureSpan(te, style, a, a + n);
+    te->widthsMeasured = true;
+  }
   Layout(te);
   return n;
 }
 
 namespace {
 
-// Character widths, one run at a time in its style.
-void MeasureWidths(TextEditRecord* te) {
+constexpr int32_t kMeasureChunk = 256;
+
+// Widths of the characters [start, end), all in one style. The caller has
+// made the measuring port current.
+void MeasureSpan(TextEditRecord* te, const TextEditStyle& style, int32_t start, int32_t end) {
   const uint8_t* text = TextBytes(te);
-  int32_t length = te->teLength;
-  te->charWidths.assign(size_t(length), 0);
-  RecordPort scope(te, true);
+  UsePortStyle(style);
+  int16_t space = MeasureTextRun(" ", 0, 1);
   std::vector<int16_t> positions;
-  for (size_t i = 0; i < te->runs.size(); ++i) {
-    int32_t start = te->runs[i].start;
-    int32_t end = i + 1 < te->runs.size() ? te->runs[i + 1].start : length;
-    if (end <= start) continue;
-    UsePortStyle(te->styleTable[size_t(te->runs[i].styleIndex)].style);
-    positions.assign(size_t(end - start) + 1, 0);
-    MeasureCharPositions(int16_t(end - start), text + start, positions.data());
-    int16_t space = MeasureTextRun(" ", 0, 1);
-    for (int32_t k = start; k < end; ++k) {
-      int16_t w = int16_t(positions[size_t(k - start + 1)] - positions[size_t(k - start)]);
+  // Positions are 16-bit and stop growing at 32,767 pixels: a long run is
+  // measured in pieces that stay well below that.
+  for (int32_t from = start; from < end; from += kMeasureChunk) {
+    int32_t count = std::min(end - from, kMeasureChunk);
+    positions.assign(size_t(count) + 1, 0);
+    MeasureCharPositions(int16_t(count), text + from, positions.data());
+    for (int32_t k = from; k < from + count; ++k) {
+      int16_t w = int16_t(positions[size_t(k - from + 1)] - positions[size_t(k - from)]);
       // A tab shows as a space and a return as nothing.
       if (text[k] == 9) w = space;
       if (text[k] == 13) w = 0;
       te->charWidths[size_t(k)] = w;
     }
   }
+}
+
+// Character widths, one run at a time in its style.
+void MeasureWidths(TextEditRecord* te) {
+  int32_t length = te->teLength;
+  te->charWidths.assign(size_t(length), 0);
+  RecordPort scope(te, true);
+  for (size_t i = 0; i < te->runs.size(); ++i) {
+    int32_t start = te->runs[i].start;
+    int32_t end = i + 1 < te->runs.size() ? te->runs[i + 1].start : length;
+    if (end > start) MeasureSpan(te, te->styleTable[size_t(te->runs[i].styleIndex)].style, start, end);
+  }
+  te->widthsMeasured = true;
 }
 
 // Lines: break after a return, or at the last space before the width runs
@@ -229,6 +251,7 @@ void PlaceLines(TextEditRecord* te) {
   te->lineAscents.assign(size_t(count), 0);
   te->lineLefts.assign(size_t(count), 0);
   int32_t top = 0;
+  size_t firstRun = 0;  // the run holding the line's start; lines go forward
   for (int32_t line = 0; line < count; ++line) {
     int32_t a = line < te->nLines ? te->lineStarts[size_t(line)] : length;
     int32_t b = line < te->nLines ? te->lineStarts[size_t(line) + 1] : length;
@@ -243,10 +266,12 @@ void PlaceLines(TextEditRecord* te) {
       MeasureStyle(te, style, &h, &ascent);
       below = int16_t(h - ascent);
     }
-    for (size_t i = 0; i < te->runs.size() && a < b; ++i) {
+    while (firstRun + 1 < te->runs.size() && te->runs[firstRun + 1].start <= a) ++firstRun;
+    for (size_t i = firstRun; i < te->runs.size() && a < b; ++i) {
       int32_t rs = te->runs[i].start;
       int32_t re = i + 1 < te->runs.size() ? te->runs[i + 1].start : length;
-      if (rs >= b || re <= a) continue;
+      if (rs >= b) break;
+      if (re <= a) continue;
       const TextEditStyleEntry& e = te->styleTable[size_t(te->runs[i].styleIndex)];
       ascent = std::max(ascent, e.ascent);
       below = std::max(below, int16_t(e.lineHeight - e.ascent));
@@ -270,7 +295,7 @@ void PlaceLines(TextEditRecord* te) {
 }  // namespace
 
 void Layout(TextEditRecord* te) {
-  MeasureWidths(te);
+  if (!te->widthsMeasured || int32_t(te->charWidths.size()) != te->teLength) MeasureWidths(te);
   BreakLines(te);
   PlaceLines(te);
 }
@@ -294,7 +319,8 @@ int16_t OffsetX(const TextEditRecord* te, int32_t offset) {
   int32_t a = line < te->nLines ? te->lineStarts[size_t(line)] : 0;
   int32_t x = te->lineLefts[size_t(line)];
   for (int32_t k = a; k < offset && k < te->teLength; ++k) x += te->charWidths[size_t(k)];
-  return int16_t(x);
+  // Spaces hanging past a line's end can reach beyond 16 bits.
+  return int16_t(std::clamp<int32_t>(x, INT16_MIN, INT16_MAX));
 }
 
 Rect LineBox(const TextEditRecord* te, int32_t line) {
@@ -436,11 +462,12 @@ int16_t TextEditOffsetAt(Point point, TextEditRecord* te) {
   int32_t a = te->lineStarts[size_t(line)];
   int32_t b = LineEnd(te, line);
   const uint8_t* text = TextBytes(te);
-  // A return ends the line: the caret goes before it. A wrapped line's last
-  // offset is the next line's start, which belongs to the next line.
+  // A return ends the line: the caret goes before it, as before the space a
+  // line broken at a space ends with. A line broken inside a word ends after
+  // its last letter.
   int32_t last = b;
   if (last > a && text[last - 1] == 13) --last;
-  else if (line + 1 < te->nLines && last > a) --last;
+  else if (line + 1 < te->nLines && last > a && text[last - 1] == ' ') --last;
   int32_t x = te->lineLefts[size_t(line)];
   for (int32_t k = a; k < last; ++k) {
     int32_t w = te->charWidths[size_t(k)];

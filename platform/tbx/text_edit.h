@@ -113,6 +113,7 @@ struct TextEditRecord {
   std::vector<int16_t> lineAscents;
   std::vector<int16_t> lineLefts;    // where each line's first character starts
   std::vector<int16_t> charWidths;   // teLength entries, in each one's style
+  bool widthsMeasured = false;       // charWidths match the text and its styles
   // Double clicks and the anchor of an extended click.
   uint32_t clickTicks = 0;
   int16_t clickOffset = -1;
@@ -179,13 +180,17 @@ int32_t TextEditLineHeight(int32_t firstLine, int32_t lastLine, TextEditRecord* 
 // The character offset nearest to a local point.
 int16_t TextEditOffsetAt(Point point, TextEditRecord* te);
 
-// The clipboard.
-void TextEditCut(TextEditRecord* te);
-void TextEditCopy(TextEditRecord* te);
+// The clipboard. Each answers 0 or the clipboard store's error: a copy that
+// could not write 'TEXT' or 'styl' answers the write's error, and a cut
+// whose copy failed leaves the text as it was. A paste answers -102 when the
+// clipboard holds no 'TEXT' and -108 when it cannot be read for want of
+// memory; the text is then unchanged.
+OSErr TextEditCut(TextEditRecord* te);
+OSErr TextEditCopy(TextEditRecord* te);
 // Pastes the clipboard's 'TEXT' in the style at the selection.
-void TextEditPaste(TextEditRecord* te);
+OSErr TextEditPaste(TextEditRecord* te);
 // Pastes 'TEXT' with the styles of 'styl' when it is there and sound.
-void TextEditStylePaste(TextEditRecord* te);
+OSErr TextEditStylePaste(TextEditRecord* te);
 
 // Scrolling the selection into view.
 void TextEditAutoView(bool on, TextEditRecord* te);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/text_edit.h"
@@ -49,33 +50,37 @@ void ShowCaret(TextEditRecord* te) {
   text_edit::Redraw(te);
 }
 
-// Reads one clipboard type into bytes; false when it is absent.
-bool ReadType(OSType type, std::vector<uint8_t>* out) {
+// Reads one clipboard type into bytes: 0, or the store's error (-102 when
+// the type is absent, -108 without memory).
+OSErr ReadType(OSType type, std::vector<uint8_t>* out) {
+  out->clear();
   Handle h = AllocEmptyHandle();
-  if (!h) return false;
+  if (!h) return LastMemoryError();
   int32_t offset = 0;
   int32_t n = ReadClipboard(h, type, &offset);
-  bool found = n > 0 && HandleByteSize(h) >= n;
-  if (found) out->assign(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + n);
+  OSErr err = n < 0 ? OSErr(n) : qzerr::kNone;
+  if (n > 0 && HandleByteSize(h) >= n) out->assign(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + n);
   FreeHandle(h);
-  return found;
+  return err;
 }
 
-void Paste(TextEditRecord* te, bool withStyles) {
+OSErr Paste(TextEditRecord* te, bool withStyles) {
   text_edit::KeepSelectionInText(te);
   std::vector<uint8_t> text;
-  if (!ReadType(kTextType, &text)) return;
+  if (OSErr err = ReadType(kTextType, &text)) return err;
+  if (text.empty()) return qzerr::kNone;
   int32_t at = te->selStart;
   int32_t put = text_edit::ReplaceText(te, at, te->selEnd, text.data(), int32_t(text.size()),
                                        text_edit::InsertStyle(te));
   std::vector<uint8_t> styles;
-  // A damaged style scrap leaves the text in the caret's style.
-  if (withStyles && ReadType(kStyleType, &styles)) {
+  // A damaged or missing style scrap leaves the text in the caret's style.
+  if (withStyles && ReadType(kStyleType, &styles) == qzerr::kNone && !styles.empty()) {
     text_edit::ApplyScrap(te, at, at + put, styles.data(), int32_t(styles.size()));
   }
   te->hasNullStyle = false;
   text_edit::SetSelection(te, at + put, at + put);
   ShowCaret(te);
+  return qzerr::kNone;
 }
 
 }  // namespace
@@ -170,30 +175,28 @@ void TextEditSetClickLoop(TextEditClickLoop loop, TextEditRecord* te) {
   if (te) te->clickLoop = loop;
 }
 
-void TextEditCopy(TextEditRecord* te) {
-  if (!te) return;
+OSErr TextEditCopy(TextEditRecord* te) {
+  if (!te) return qzerr::kParam;
   text_edit::KeepSelectionInText(te);
   ClearClipboard();
   const uint8_t* text = text_edit::TextBytes(te);
   int32_t n = te->selEnd - te->selStart;
-  OSErr err = WriteClipboard(n, kTextType, n > 0 ? text + te->selStart : nullptr);
+  if (OSErr err = WriteClipboard(n, kTextType, n > 0 ? text + te->selStart : nullptr)) return err;
   std::vector<uint8_t> styles = text_edit::ScrapOf(te, te->selStart, te->selEnd);
-  if (err == 0) WriteClipboard(int32_t(styles.size()), kStyleType, styles.data());
+  return WriteClipboard(int32_t(styles.size()), kStyleType, styles.data());
 }
 
-void TextEditCut(TextEditRecord* te) {
-  if (!te) return;
-  TextEditCopy(te);
+OSErr TextEditCut(TextEditRecord* te) {
+  if (!te) return qzerr::kParam;
+  // What could not be put on the clipboard stays in the text.
+  if (OSErr err = TextEditCopy(te)) return err;
   TextEditDelete(te);
+  return qzerr::kNone;
 }
 
-void TextEditPaste(TextEditRecord* te) {
-  if (te) Paste(te, false);
-}
+OSErr TextEditPaste(TextEditRecord* te) { return te ? Paste(te, false) : qzerr::kParam; }
 
-void TextEditStylePaste(TextEditRecord* te) {
-  if (te) Paste(te, true);
-}
+OSErr TextEditStylePaste(TextEditRecord* te) { return te ? Paste(te, true) : qzerr::kParam; }
 
 void TextEditAutoView(bool on, TextEditRecord* te) {
   if (te) te->autoView = on;

@@ -22,6 +22,17 @@ TextEditStyle Changed(TextEditStyle s, int16_t mode, const TextEditStyle& with, 
   return s;
 }
 
+// Nothing selected: the style waits for what is typed at the caret; an
+// empty text takes it at once.
+void SetCaretStyle(TextEditRecord* te, int16_t mode, const TextEditStyle& style) {
+  TextEditStyle now = text_edit::InsertStyle(te);
+  bool has = (now.face & style.face) == style.face;
+  TextEditStyle next = Changed(now, mode, style, has);
+  if (te->teLength == 0) text_edit::PutRuns(te, {{0, next}});
+  te->nullStyle = next;
+  te->hasNullStyle = te->teLength > 0;
+}
+
 // Sets the style bits of `mode` on [a, b).
 void StyleRange(TextEditRecord* te, int32_t a, int32_t b, int16_t mode, const TextEditStyle& with) {
   std::vector<text_edit::StyledRun> runs = text_edit::GetRuns(te);
@@ -47,14 +58,7 @@ void TextEditSetStyle(int16_t mode, const TextEditStyle* style, bool redraw, Tex
   if (!te || !style) return;
   text_edit::KeepSelectionInText(te);
   if (te->selStart == te->selEnd) {
-    // Nothing selected: the style waits for what is typed at the caret; an
-    // empty text takes it at once.
-    TextEditStyle now = text_edit::InsertStyle(te);
-    bool has = (now.face & style->face) == style->face;
-    TextEditStyle next = Changed(now, mode, *style, has);
-    if (te->teLength == 0) text_edit::PutRuns(te, {{0, next}});
-    te->nullStyle = next;
-    te->hasNullStyle = te->teLength > 0;
+    SetCaretStyle(te, mode, *style);
   } else {
     StyleRange(te, te->selStart, te->selEnd, mode, *style);
   }
@@ -168,6 +172,11 @@ bool ApplyScrap(TextEditRecord* te, int32_t start, int32_t end, const void* data
   if (!DecodeStyleScrap(data, size, &entries)) return false;
   start = std::clamp<int32_t>(start, 0, te->teLength);
   end = std::clamp<int32_t>(end, start, te->teLength);
+  if (start == end && te->selStart == start && te->selEnd == start && !entries.empty()) {
+    // At the caret the scrap's style is the one for what is typed next, as
+    // a style set there: undoing such a change puts the earlier one back.
+    SetCaretStyle(te, kTextEditAll, entries.front().style);
+  }
   for (size_t i = 0; i < entries.size(); ++i) {
     int64_t a = int64_t(start) + entries[i].start;
     int64_t b = i + 1 < entries.size() ? int64_t(start) + entries[i + 1].start : end;

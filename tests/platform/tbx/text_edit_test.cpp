@@ -101,6 +101,13 @@ TEST_F(TextEditTest, WrapsAtWordsReturnsAndTheDestinationWidth) {
   EXPECT_EQ(te_->lineStarts.back(), 41);
   EXPECT_LE(Width(std::string(size_t(te_->lineStarts[1]), 'm')), width);
   EXPECT_GT(Width(std::string(size_t(te_->lineStarts[1]) + 1, 'm')), width);
+  // A click past the end of a line lands after its last character: after the
+  // word's last letter on a line broken mid-word, before the space a line
+  // broken at a space ends with.
+  int16_t past = int16_t(te_->destRect.right + 20);
+  EXPECT_EQ(TextEditOffsetAt(Point{15, past}, te_), te_->lineStarts[1]);
+  SetText(te_, "alpha beta gamma");
+  EXPECT_EQ(TextEditOffsetAt(Point{15, past}, te_), 10);
 
   // A tab takes a space's width.
   SetText(te_, "a\tb");
@@ -208,6 +215,51 @@ TEST_F(TextEditTest, TextStopsAtTheLongestLengthWithABeep) {
   TextEditSelect(0, 1, te_);
   TextEditKey('q', te_);
   EXPECT_EQ(Text(te_)[0], 'q');
+}
+
+TEST_F(TextEditTest, LongTextsMeasureAndWrapToTheirEnd) {
+  // One run far wider than 32,767 pixels: every character keeps its width,
+  // so the end of the text wraps like its start.
+  std::string text(size_t(kTextEditMaxLength), 'm');
+  SetText(te_, text);
+  int16_t m = Width("m");
+  ASSERT_GT(m, 0);
+  EXPECT_EQ(te_->charWidths.back(), m);
+  int32_t perLine = te_->lineStarts[1];
+  EXPECT_EQ(te_->nLines, (kTextEditMaxLength + perLine - 1) / perLine);
+  EXPECT_EQ(TextEditLineHeight(0, te_->nLines - 1, te_), int32_t(te_->nLines) * TextEditLineHeight(0, 0, te_));
+
+  // Spaces hang past a line's end: a caret after thousands of them stays
+  // inside 16 bits instead of wrapping round to the left.
+  SetText(te_, "a" + std::string(20000, ' ') + "b");
+  TextEditActivate(te_);
+  TextEditSelect(20001, 20001, te_);
+  TextEditKey(kTextEditLeft, te_);
+  EXPECT_GE(te_->selRect.left, te_->destRect.left);
+}
+
+TEST_F(TextEditTest, EditsKeepWidthsAsAFreshMeasureGivesThem) {
+  // Edits measure only what they put in; a style change measures it all
+  // again. The two must agree after any mix of keys and styles.
+  SetText(te_, "plain bold plain");
+  Style(te_, 6, 10, kTextEditAll, TextEditStyle{22, 1, 0, 18, kRed});
+  TextEditSelect(10, 10, te_);
+  TextEditKey('W', te_);  // takes the bold run's style
+  TextEditKey(kTextEditTab, te_);
+  TextEditKey(kTextEditReturn, te_);
+  TextEditSelect(3, 8, te_);
+  TextEditKey('i', te_);
+  TextEditStyle italic{0, 2, 0, 9, kBlack};
+  TextEditSetStyle(kTextEditAll, &italic, false, te_);  // a style at the caret
+  TextEditKey('x', te_);
+  TextEditKey(kTextEditBackspace, te_);
+  TextEditKey('y', te_);
+  std::vector<int16_t> kept = te_->charWidths;
+  std::vector<int16_t> starts = te_->lineStarts;
+  TextEditSelect(0, 1, te_);
+  TextEditSetStyle(0, &italic, false, te_);  // changes nothing, measures all
+  EXPECT_EQ(te_->charWidths, kept);
+  EXPECT_EQ(te_->lineStarts, starts);
 }
 
 TEST_F(TextEditTest, StyleModesChangeOnlyTheirPart) {
@@ -381,6 +433,29 @@ TEST_F(TextEditTest, StyledTextRoundTripsThroughTheClipboard) {
   FreeHandle(h);
 }
 
+TEST_F(TextEditTest, ClipboardFailuresAreAnsweredAndChangeNothing) {
+  SetText(te_, "keep");
+  TextEditSelect(1, 3, te_);
+  ClearClipboard();
+  EXPECT_EQ(TextEditPaste(te_), -102);
+  EXPECT_EQ(TextEditStylePaste(te_), -102);
+  EXPECT_EQ(Text(te_), "keep");
+
+  // Reading the clipboard needs memory: without it the paste says so.
+  std::string big(4000, 'b');
+  ASSERT_EQ(WriteClipboard(int32_t(big.size()), FourCC("TEXT"), big.data()), 0);
+  SetMemoryBudget(MemoryInUse() + 100);
+  OSErr err = TextEditStylePaste(te_);
+  SetMemoryBudget(-1);
+  EXPECT_EQ(err, -108);
+  EXPECT_EQ(Text(te_), "keep");
+  EXPECT_EQ(Selection(te_), std::make_pair(1, 3));
+
+  EXPECT_EQ(TextEditCopy(te_), 0);
+  EXPECT_EQ(TextEditCut(te_), 0);
+  EXPECT_EQ(Text(te_), "kp");
+}
+
 TEST_F(TextEditTest, ApplyingAStyleScrapRestoresTheRuns) {
   SetText(te_, "abcdef");
   Style(te_, 1, 3, kTextEditAll, TextEditStyle{22, 2, 0, 9, kRed});
@@ -394,6 +469,22 @@ TEST_F(TextEditTest, ApplyingAStyleScrapRestoresTheRuns) {
   EXPECT_EQ(te_->runs.size(), 3u);
   EXPECT_EQ(StyleOf(te_, 2), (TextEditStyle{22, 2, 0, 9, kRed}));
   EXPECT_EQ(StyleOf(te_, 3).font, StyleOf(te_, 0).font);
+
+  // At the caret a scrap gives back the style typed next, as undoing a
+  // style set there needs; so in an empty text.
+  for (const std::string text : {"abc", ""}) {
+    SetText(te_, text);
+    int32_t end = int32_t(text.size());
+    TextEditSelect(end, end, te_);
+    Handle before = TextEditStyleScrap(te_);
+    ASSERT_NE(before, nullptr);
+    TextEditStyle bold{0, 1, 0, 0, kBlack};
+    TextEditSetStyle(kTextEditFace, &bold, false, te_);
+    TextEditApplyStyleScrap(end, end, before, false, te_);
+    FreeHandle(before);
+    TextEditKey('d', te_);
+    EXPECT_EQ(StyleOf(te_, end).face, 0) << text;
+  }
 }
 
 // A record in a window at global (100, 100), for scripted mouse input.
