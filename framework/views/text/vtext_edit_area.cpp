@@ -69,11 +69,20 @@ bool VTextEditArea::SetTextBytes(const void* bytes, int32_t length, bool all) {
     return false;
   }
   VPortSetter setter(te->inPort);
+  // Clear and the look font tell the parent of the change: it may delete
+  // the area.
+  DeletionWatch watch(this);
   view_->BeginChange(false);
   Clear(all);
-  if (length < 1) UseLookFont(kEmptiedTextFontKind);
-  else if (all) TextEditSetText(bytes, length, te);
-  else TextEditInsert(bytes, length, te);
+  if (watch.Gone()) return false;
+  if (length < 1) {
+    UseLookFont(kEmptiedTextFontKind);
+    if (watch.Gone()) return false;
+  } else if (all) {
+    TextEditSetText(bytes, length, te);
+  } else {
+    TextEditInsert(bytes, length, te);
+  }
   if (all) view_->ScrollTo(0, 0, true, kInvalNative);
   view_->EndChange(true);
   view_->FitContent(false);
@@ -232,9 +241,10 @@ void VTextEditArea::SetBackground(int32_t color) {
 
 void VTextEditArea::UseLookFont(int16_t kind) {
   if (!view_) return;
+  DeletionWatch watch(this);
   view_->BeginChange(true);
   VTextArea::UseLookFont(kind);
-  view_->EndChange(true);
+  if (!watch.Gone()) view_->EndChange(true);
 }
 
 bool VTextEditArea::GetFontName(VString* name) {
@@ -338,7 +348,7 @@ bool VTextEditArea::ReplaceRange(int32_t start, int32_t count, const VString* te
   mac.UnlockText();
   view_->EndChange(true);
   view_->FitContent(false);
-  SetModified(true);
+  if (!MarkModified()) return true;
   if (start != -1) PopSelection();
   return true;
 }
@@ -372,7 +382,9 @@ bool VTextEditArea::ApplyStyleScrap(const void* scrap, int32_t size, bool all) {
   // A damaged scrap is refused before anything changes.
   if (!te || !scrap || !DecodeStyleScrap(scrap, size, &entries)) return false;
   VPortSetter setter(te->inPort);
-  view_->BeginChange(true);
+  // The entries may style the whole text, whatever the selection: Undo
+  // must give back the styles of all of it.
+  view_->BeginStyleChangeOfAll();
   Handle copy = all && gMemoryMgr ? gMemoryMgr->NewHandleFromBytes(scrap, size) : nullptr;
   if (copy) {
     TextEditApplyStyleScrap(0, kWholeText, copy, false, te);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "framework/core/io/vres_file.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/system/toolbox_shims.h"
@@ -382,6 +384,29 @@ TEST_F(TextEditTest, AStyleScrapAppliesTheSameOnBothRoadsAndADamagedOneIsRefused
   gMemoryMgr->DisposeHandle(got);
 }
 
+TEST_F(TextEditTest, AStyleScrapIsUndoneOverTheWholeTextWhateverTheSelection) {
+  const std::vector<uint8_t> scrap = ScrapOf({{0, 1}, {3, 2}});
+  for (bool all : {true, false}) {
+    SCOPED_TRACE(all ? "whole text" : "entry by entry");
+    SetText("abcdef");
+    area_->SelectAll();
+    area_->SetPlain();  // a new text keeps the style of the last one
+    area_->SetSelection(2, 2);
+    ASSERT_TRUE(area_->ApplyStyleScrap(scrap.data(), int32_t(scrap.size()), all));
+    ASSERT_TRUE(area_->HandlesUndo());
+    area_->Undo();
+    EXPECT_EQ(Selection(), Sel(2, 2));
+    uint8_t face = 0xFF;
+    area_->SetSelection(0, 6);
+    EXPECT_TRUE(area_->GetFace(&face));
+    EXPECT_EQ(face, 0) << "every entry's style is undone, not only the caret's";
+    area_->Redo();
+    area_->SetSelection(3, 6);
+    EXPECT_TRUE(area_->GetFace(&face));
+    EXPECT_EQ(face, 2);
+  }
+}
+
 TEST_F(TextEditTest, TextBlocksCopyTheWholeTextOrTheSelection) {
   SetText("abcdef");
   area_->SetSelection(1, 4);
@@ -418,6 +443,70 @@ TEST_F(TextEditTest, UndoIsOffWhileDisabled) {
   EXPECT_EQ(GetText(), "abcd");
   area_->EnableUndo();
   EXPECT_TRUE(area_->IsUndoEnabled());
+}
+
+// A parent that deletes its text area when it hears of a change (a form
+// whose handler closes the window): the area and its view touch nothing of
+// themselves afterwards.
+constexpr int32_t kChangedMessage = 4100;
+
+class AreaDeletingParent : public VView {
+ public:
+  explicit AreaDeletingParent(VView* parent) : VView(parent, nullptr) {}
+  ~AreaDeletingParent() override { Close(); }
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
+    if (code != kChangedMessage || !victim || sender != victim) return VView::HandleMessage(sender, code, value);
+    VTextEditArea* area = victim;
+    victim = nullptr;
+    ++deleted;
+    area->Close();
+    delete area;
+    return true;
+  }
+  VTextEditArea* victim = nullptr;
+  int32_t deleted = 0;
+};
+
+TEST_F(TextEditTest, AnAreaDeletedByItsParentOnANotificationIsLeftAlone) {
+  auto* parent = new AreaDeletingParent(panel_);
+  VStr<255> path;
+  path.SetCString("C:\\text_edit_deleted.rsrc", 1);
+  VResFile resources(&path, true);
+  const std::vector<uint8_t> styl = ScrapOf({{0, 1}});
+  resources.RemoveResource(FourCC("TEXT"), 128);
+  resources.RemoveResource(FourCC("styl"), 128);
+  resources.AddResource(FourCC("TEXT"), 128, nullptr, "abc", 3);
+  resources.AddResource(FourCC("styl"), 128, nullptr, styl.data(), int32_t(styl.size()));
+  VMacString z;
+  z.SetFromBytes("z", 0, 1, kCharSetMac);
+  const struct {
+    const char* what;
+    std::function<void(VTextEditArea*)> act;
+  } cases[] = {
+      {"typing", [&](VTextEditArea*) { Key('X'); }},
+      {"backspace", [&](VTextEditArea*) { Key(win::VK_BACK); }},
+      {"delete", [&](VTextEditArea*) { Key(win::VK_DELETE); }},
+      {"undo", [&](VTextEditArea* area) { area->GetView()->HandleMessage(area->GetView(), kEditUndo, 0); }},
+      {"setting the text", [&](VTextEditArea* area) { EXPECT_FALSE(area->SetTextBytes("new", 3, true)); }},
+      {"the look font", [&](VTextEditArea* area) { area->UseLookFont(kEmptiedTextFontKind); }},
+      {"replacing a range", [&](VTextEditArea* area) { EXPECT_TRUE(area->ReplaceRange(0, 1, &z)); }},
+      {"loading", [&](VTextEditArea* area) { EXPECT_FALSE(area->LoadFromResource(&resources, FourCC("styl"), 128, true)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VTextEditArea* area = MakeArea(10, 10, 160, 100, parent);
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->SetTextBytes("abcdef", 6, true));
+    area->SetSelection(3, 3);
+    area->SetNotification(kChangedMessage);
+    parent->victim = area;
+    view_ = area->GetView();
+    c.act(area);
+    view_ = area_->GetView();
+    EXPECT_EQ(parent->deleted, 1);
+    parent->deleted = 0;
+  }
+  EXPECT_EQ(area_->GetView()->GetArea(), area_);
 }
 
 }  // namespace
