@@ -63,7 +63,7 @@ bool VTextEditArea::HandlesUndo() { return view_ && view_->HandlesUndo(); }
 bool VTextEditArea::SetTextBytes(const void* bytes, int32_t length, bool all) {
   TextEditRecord* te = Record();
   if (!te || length < 0 || (!bytes && length > 0)) return false;
-  if ((!all && length + view_->GetLengthAfterReplace() > kTextAreaMaxLength) ||
+  if ((!all && length > kTextAreaMaxLength - view_->GetLengthAfterReplace()) ||
       (all && length > kTextAreaMaxLength)) {
     SysBeep(1);
     return false;
@@ -287,7 +287,8 @@ bool VTextEditArea::GetColor(int32_t* color) {
 void VTextEditArea::SetSelection(int32_t start, int32_t end) {
   TextEditRecord* te = Record();
   if (!te) return;
-  start = std::max(start, 0);
+  // A start past the text is its end, as the record's own select makes it.
+  start = std::clamp(start, 0, int32_t(te->teLength));
   end = std::min(end, int32_t(te->teLength));
   if (view_->IsFocused() && view_->IsVisible()) {
     VPortSetter setter(te->inPort);
@@ -318,7 +319,7 @@ int32_t VTextEditArea::Find(int32_t start, const VString* text, bool select) {
   Handle characters = TextEditTextHandle(te);
   if (!characters) return -1;
   VMacStr<kLongestFind> window;
-  for (int32_t p = std::max(start, 0); p + length <= te->teLength; ++p) {
+  for (int32_t p = std::max(start, 0); p <= te->teLength - length; ++p) {
     window.SetFromBytes(*characters, p, length, kCharSetMac);
     if (window.CompareTo(text, 0) != 0) continue;
     // A find at the very start selects too.
@@ -333,7 +334,13 @@ bool VTextEditArea::ReplaceRange(int32_t start, int32_t count, const VString* te
   if (!te || !text) return false;
   VMacString mac(text);
   const int32_t length = mac.GetLength();
+  if (start < -1 || count < -1) return false;
   if (count == -1) count = length;
+  if (start != -1) {
+    // A range reaching past the text stops at its end.
+    start = std::min(start, int32_t(te->teLength));
+    count = std::min(count, te->teLength - start);
+  }
   const int32_t after = start == -1 ? view_->GetLengthAfterReplace() + length : te->teLength + length - count;
   if (after > kTextAreaMaxLength) return false;
   VPortSetter setter(te->inPort);

@@ -606,7 +606,7 @@ bool VTextEditView::HandleMessage(VFrame* sender, int32_t code, intptr_t value) 
       break;
     case kEditPaste: {
       const int32_t clipboard = std::max(ClipboardDataLength(kTextPasteType), 0);
-      if (clipboard + GetLengthAfterReplace() > kTextAreaMaxLength) break;
+      if (clipboard > kTextAreaMaxLength - GetLengthAfterReplace()) break;
       BeginChange(false);
       TextEditStylePaste(record_);
       EndChange(true);

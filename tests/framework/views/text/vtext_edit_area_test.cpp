@@ -235,6 +235,7 @@ TEST_F(TextEditTest, FindAnswersTheFirstPositionFromTheStart) {
       {"hello world, hello", 0, "hello", 0},
       {"hello world, hello", 0, "xyz", -1},
       {"hello world, hello", 14, "hello", -1},
+      {"hello world, hello", INT32_MAX, "hello", -1},
   };
   for (const FindCase& c : cases) {
     SCOPED_TRACE(c.find);
@@ -270,6 +271,32 @@ TEST_F(TextEditTest, ReplaceRangeReplacesAndKeepsTheSelection) {
   ASSERT_TRUE(area_->SetTextBytes(full.data(), int32_t(full.size()), false));
   EXPECT_FALSE(area_->ReplaceRange(0, 0, &text));
   EXPECT_TRUE(area_->ReplaceRange(0, 1, &text));
+}
+
+TEST_F(TextEditTest, RangesAndLengthsOutsideTheTextAreKeptInside) {
+  VMacString z;
+  z.SetFromBytes("z", 0, 1, kCharSetMac);
+  const struct {
+    const char* what;
+    int32_t start, count;
+    bool done;
+    const char* expected;
+  } cases[] = {
+      {"a count past the end", 2, INT32_MAX, true, "abz"},
+      {"a start past the end", 99, 1, true, "abcdefz"},
+      {"a start below -1", -2, 1, false, "abcdef"},
+      {"a count below -1", 1, -2, false, "abcdef"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetText("abcdef");
+    area_->SetSelection(0, 0);
+    EXPECT_EQ(area_->ReplaceRange(c.start, c.count, &z), c.done);
+    EXPECT_EQ(GetText(), c.expected);
+  }
+  // A length that overflows with the text kept is refused like any other.
+  EXPECT_FALSE(area_->SetTextBytes("x", INT32_MAX, false));
+  EXPECT_EQ(GetText(), "abcdef");
 }
 
 struct FlagsCase {
@@ -429,6 +456,8 @@ TEST_F(TextEditTest, SetSelectionClampsAndWritesDirectlyWhenNotFocused) {
   EXPECT_EQ(Selection(), Sel(2, 4));
   area_->SetSelection(5, 3);  // reversed: left alone when written directly
   EXPECT_EQ(Selection(), Sel(2, 4));
+  area_->MoveCaret(true);  // the end of the text stands for any start past it
+  EXPECT_EQ(Selection(), Sel(6, 6));
 }
 
 TEST_F(TextEditTest, UndoIsOffWhileDisabled) {
