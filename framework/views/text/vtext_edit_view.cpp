@@ -669,10 +669,13 @@ bool VTextEditView::BeginChange(bool stylesOnly) { return OpenChange(stylesOnly,
 
 bool VTextEditView::BeginStyleChangeOfAll() { return OpenChange(true, true); }
 
+// Changes nest whether undo is on or off, so that switching it in the
+// middle of a change (a parent may, hearing of it) cannot leave the count
+// open; only an outermost change opened with undo on takes the state.
 bool VTextEditView::OpenChange(bool stylesOnly, bool wholeText) {
-  if (!undoEnabled_) return true;
   bool taken = true;
-  if (changeNesting_ == 0 && record_) {
+  if (changeNesting_ == 0) changeTaking_ = undoEnabled_ && record_ ? 1 : 0;
+  if (changeNesting_ == 0 && changeTaking_) {
     VPortSetter setter(record_->inPort);
     selAtBeginStart_ = record_->selStart;
     selAtBeginEnd_ = record_->selEnd;
@@ -686,9 +689,9 @@ bool VTextEditView::OpenChange(bool stylesOnly, bool wholeText) {
 }
 
 void VTextEditView::EndChange(bool keep) {
-  if (!undoEnabled_ || changeNesting_ <= 0) return;
-  if (changeNesting_ == 1) {
-    if (keep) {
+  if (changeNesting_ <= 0) return;
+  if (changeNesting_ == 1 && changeTaking_) {
+    if (keep && undoEnabled_) {
       undoKind_ = openChangeKind_;
       if (!openChangeKind_) {
         DisposeHandleVar(&textBefore_);
@@ -705,8 +708,9 @@ void VTextEditView::EndChange(bool keep) {
     }
     DisposeHandleVar(&textBeingSaved_);
     DisposeHandleVar(&stylesBeingSaved_);
+    changeTaking_ = 0;
   }
-  redoState_ = 0;
+  if (undoEnabled_) redoState_ = 0;
   --changeNesting_;
 }
 

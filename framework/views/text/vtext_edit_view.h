@@ -110,6 +110,7 @@ class VTextEditView : public VScrolledView {
   uint8_t undoEnabled_ = 1;
   uint8_t redoState_ = 0;  // 0: the next UndoToggle undoes, 1: it redoes
   int32_t changeNesting_ = 0;
+  uint8_t changeTaking_ = 0;  // the outermost open change took the state
   Handle textBefore_ = nullptr;
   Handle stylesBefore_ = nullptr;
   Handle textBeingSaved_ = nullptr;

@@ -538,4 +538,37 @@ TEST_F(TextEditTest, AnAreaDeletedByItsParentOnANotificationIsLeftAlone) {
   EXPECT_EQ(area_->GetView()->GetArea(), area_);
 }
 
+// A parent that turns undo off when it hears of a change, in the middle of
+// the change that told it.
+class UndoDisablingParent : public VView {
+ public:
+  explicit UndoDisablingParent(VView* parent) : VView(parent, nullptr) {}
+  ~UndoDisablingParent() override { Close(); }
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
+    if (code != kChangedMessage || !area) return VView::HandleMessage(sender, code, value);
+    area->DisableUndo();
+    return true;
+  }
+  VTextEditArea* area = nullptr;
+};
+
+TEST_F(TextEditTest, UndoSwitchedOffInTheMiddleOfAChangeWorksAgainWhenSwitchedOn) {
+  auto* parent = new UndoDisablingParent(panel_);
+  VTextEditArea* area = MakeArea(10, 10, 160, 100, parent);
+  ASSERT_NE(area, nullptr);
+  area_ = area, view_ = area->GetView();
+  SetText("old");
+  area->SetNotification(kChangedMessage);
+  parent->area = area;
+  SetText("abc");  // the nested Clear tells the parent, which turns undo off
+  EXPECT_FALSE(area->IsUndoEnabled());
+  parent->area = nullptr;
+  area->EnableUndo();
+  area->SetSelection(3, 3);
+  ASSERT_EQ(Key('D'), 0);
+  ASSERT_EQ(GetText(), "abcd");
+  area->Undo();
+  EXPECT_EQ(GetText(), "abc") << "the key is undone, not a change of before";
+}
+
 }  // namespace
