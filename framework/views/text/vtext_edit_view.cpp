@@ -458,12 +458,7 @@ int32_t VTextEditView::TypeKey(VKeyEvent& event) {
 bool VTextEditView::MouseDown(VMouseEvent& event) {
   VTextEditArea* area = GetArea();
   if (!record_ || !IsVisible() || !area || !area->IsActive()) return false;
-  if (!IsFocused()) {
-    // Those who hear of the focus moving may delete the area.
-    VTextArea::DeletionWatch watch(area);
-    if (!RequestFocus()) return false;
-    if (watch.Gone()) return true;
-  }
+  if (!IsFocused() && !RequestFocus()) return false;
   int32_t mx = 0, my = 0;
   GetMousePosition(&mx, &my);
   VPortSetter setter(record_->inPort);
