@@ -72,14 +72,24 @@ void DisposeLockedBlock(Handle block) {
 VTextArea::VTextArea(VView* parent, bool verticalBar, bool horizontalBar, const VRect* bounds)
     : VScroller(parent, verticalBar, horizontalBar, bounds) {}
 
-// The stacks are members and go before the base's destructor runs.
-VTextArea::~VTextArea() = default;
+// The stacks are members and go before the base's destructor runs. A call
+// still running on the area (its parent deleted it while hearing of a
+// change) learns it through its watch.
+VTextArea::~VTextArea() {
+  for (DeletionWatch* watch = watch_; watch; watch = watch->outer_) watch->gone_ = true;
+}
 
 bool VTextArea::IsModified() { return modified_ != 0; }
 
 void VTextArea::SetModified(bool flag) {
   modified_ = flag ? 1 : 0;
   if (flag && notification_ != 0 && parent_) parent_->HandleMessage(this, notification_, 0);
+}
+
+bool VTextArea::MarkModified() {
+  DeletionWatch watch(this);
+  SetModified(true);
+  return !watch.Gone();
 }
 
 bool VTextArea::GetOptionFlag1() { return optionFlag1_ != 0; }
@@ -165,10 +175,16 @@ void VTextArea::UseLookFont(int16_t kind) {
     name.SetCString("MS Sans Serif", 0);
     size = 8, bold = 0, italic = 0;
   }
+  // Each step tells the parent of a change; it may delete the area.
+  DeletionWatch watch(this);
   SetPlain();
+  if (watch.Gone()) return;
   SetFontByName(&name);
+  if (watch.Gone()) return;
   SetSize(size);
+  if (watch.Gone()) return;
   SetBold(bold != 0);
+  if (watch.Gone()) return;
   SetItalic(italic != 0);
 }
 
@@ -219,6 +235,8 @@ void VTextArea::PopSelection() {
 // ---- loading from resources
 
 bool VTextArea::LoadFromResource(VResFile* resFile, ResType type, int16_t id, bool all) {
+  // Setting the text tells the parent of a change; it may delete the area.
+  DeletionWatch watch(this);
   bool loaded = false;
   if (resFile) {
     if ((type >> 16) == kHelpMark || (type & 0xFFFF) == kHelpMark) {
@@ -227,6 +245,7 @@ bool VTextArea::LoadFromResource(VResFile* resFile, ResType type, int16_t id, bo
       loaded = LoadStyled(resFile, id, type == kStylType, all);
     }
   }
+  if (watch.Gone()) return false;
   if (!loaded) SetTextBytes(nullptr, 0, all);
   return loaded;
 }
@@ -243,7 +262,8 @@ bool VTextArea::LoadStyled(VResFile* resFile, int16_t id, bool withStyles, bool 
     const int32_t scrapSize = styles ? resFile->GetResourceSize(styles) : 0;
     // A damaged 'styl' loads nothing: the text is not set before it is known good.
     if (!styles || IsWholeStyleScrap(scrap, scrapSize)) {
-      loaded = SetTextBytes(chars, length, all);
+      DeletionWatch watch(this);
+      loaded = SetTextBytes(chars, length, all) && !watch.Gone();
       if (loaded && styles) loaded = ApplyStyleScrap(scrap, scrapSize, all);
     }
     if (styles) resFile->UnlockResourceData(styles);
@@ -292,7 +312,8 @@ bool VTextArea::LoadInlineHelp(const uint8_t* data, int32_t size, bool all) {
   for (int32_t i = 0; i < runs; ++i) {
     if (LoadLE16(record + kRunTableOffset + i * kRunSize + 2) >= entryCount) return false;
   }
-  if (!SetTextBytes(chars, length, all)) return false;
+  DeletionWatch watch(this);
+  if (!SetTextBytes(chars, length, all) || watch.Gone()) return false;
 
   // One entry per run: its start and the fields of its style entry.
   std::vector<StyleScrapEntry> styles;
@@ -367,7 +388,9 @@ bool VTextArea::LoadStreamHelp(Handle resource, bool all) {
     }
     const std::vector<uint8_t> fixed = EncodeStyleScrap(styles);
     std::memcpy(scrap, fixed.data(), fixed.size());
-    loaded = SetTextBytes(chars, length, all) && ApplyStyleScrap(scrap, scrapSize, all);
+    DeletionWatch watch(this);
+    loaded = SetTextBytes(chars, length, all) && !watch.Gone() && ApplyStyleScrap(scrap, scrapSize, all) &&
+             !watch.Gone();
   }
   DisposeLockedBlock(scrapBlock);
   DisposeLockedBlock(textBlock);

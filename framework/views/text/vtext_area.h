@@ -90,6 +90,10 @@ class VTextArea : public VScroller {
   // message is set.
   virtual bool IsModified();
   virtual void SetModified(bool flag);
+  // SetModified(true) in the middle of a change: false when the parent,
+  // hearing of it, deleted the area (and its view); nothing of either may
+  // be touched then.
+  bool MarkModified();
   // Kept for callers; no text area gives them a use.
   virtual bool GetOptionFlag1();
   virtual void SetOptionFlag1(bool flag);
@@ -166,6 +170,26 @@ class VTextArea : public VScroller {
 
   int32_t GetNotification() const { return notification_; }
 
+  // Watches the area across a call that may notify its parent: the parent
+  // may delete the area when it hears of a change. Gone answers whether it
+  // did. Watches nest; each lives on the stack of one call.
+  class DeletionWatch {
+   public:
+    explicit DeletionWatch(VTextArea* area) : area_(area), outer_(area->watch_) { area->watch_ = this; }
+    ~DeletionWatch() {
+      if (!gone_) area_->watch_ = outer_;
+    }
+    DeletionWatch(const DeletionWatch&) = delete;
+    DeletionWatch& operator=(const DeletionWatch&) = delete;
+    bool Gone() const { return gone_; }
+
+   private:
+    friend class VTextArea;
+    VTextArea* area_;
+    DeletionWatch* outer_;
+    bool gone_ = false;
+  };
+
  protected:
   // ReportStyle, then the framework's menu 540 in its small size at the
   // point; answers the chosen item (0: none).
@@ -183,4 +207,7 @@ class VTextArea : public VScroller {
   bool LoadHelpText(VResFile* resFile, ResType type, int16_t id, bool all);
   bool LoadInlineHelp(const uint8_t* data, int32_t size, bool all);
   bool LoadStreamHelp(Handle resource, bool all);
+
+  // The innermost watch of a call in progress (each links the one outside).
+  DeletionWatch* watch_ = nullptr;
 };

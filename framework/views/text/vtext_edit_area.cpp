@@ -63,17 +63,26 @@ bool VTextEditArea::HandlesUndo() { return view_ && view_->HandlesUndo(); }
 bool VTextEditArea::SetTextBytes(const void* bytes, int32_t length, bool all) {
   TextEditRecord* te = Record();
   if (!te || length < 0 || (!bytes && length > 0)) return false;
-  if ((!all && length + view_->GetLengthAfterReplace() > kTextAreaMaxLength) ||
+  if ((!all && length > kTextAreaMaxLength - view_->GetLengthAfterReplace()) ||
       (all && length > kTextAreaMaxLength)) {
     SysBeep(1);
     return false;
   }
   VPortSetter setter(te->inPort);
+  // Clear and the look font tell the parent of the change: it may delete
+  // the area.
+  DeletionWatch watch(this);
   view_->BeginChange(false);
   Clear(all);
-  if (length < 1) UseLookFont(kEmptiedTextFontKind);
-  else if (all) TextEditSetText(bytes, length, te);
-  else TextEditInsert(bytes, length, te);
+  if (watch.Gone()) return false;
+  if (length < 1) {
+    UseLookFont(kEmptiedTextFontKind);
+    if (watch.Gone()) return false;
+  } else if (all) {
+    TextEditSetText(bytes, length, te);
+  } else {
+    TextEditInsert(bytes, length, te);
+  }
   if (all) view_->ScrollTo(0, 0, true, kInvalNative);
   view_->EndChange(true);
   view_->FitContent(false);
@@ -232,9 +241,10 @@ void VTextEditArea::SetBackground(int32_t color) {
 
 void VTextEditArea::UseLookFont(int16_t kind) {
   if (!view_) return;
+  DeletionWatch watch(this);
   view_->BeginChange(true);
   VTextArea::UseLookFont(kind);
-  view_->EndChange(true);
+  if (!watch.Gone()) view_->EndChange(true);
 }
 
 bool VTextEditArea::GetFontName(VString* name) {
@@ -277,7 +287,8 @@ bool VTextEditArea::GetColor(int32_t* color) {
 void VTextEditArea::SetSelection(int32_t start, int32_t end) {
   TextEditRecord* te = Record();
   if (!te) return;
-  start = std::max(start, 0);
+  // A start past the text is its end, as the record's own select makes it.
+  start = std::clamp(start, 0, int32_t(te->teLength));
   end = std::min(end, int32_t(te->teLength));
   if (view_->IsFocused() && view_->IsVisible()) {
     VPortSetter setter(te->inPort);
@@ -308,7 +319,7 @@ int32_t VTextEditArea::Find(int32_t start, const VString* text, bool select) {
   Handle characters = TextEditTextHandle(te);
   if (!characters) return -1;
   VMacStr<kLongestFind> window;
-  for (int32_t p = std::max(start, 0); p + length <= te->teLength; ++p) {
+  for (int32_t p = std::max(start, 0); p <= te->teLength - length; ++p) {
     window.SetFromBytes(*characters, p, length, kCharSetMac);
     if (window.CompareTo(text, 0) != 0) continue;
     // A find at the very start selects too.
@@ -323,7 +334,13 @@ bool VTextEditArea::ReplaceRange(int32_t start, int32_t count, const VString* te
   if (!te || !text) return false;
   VMacString mac(text);
   const int32_t length = mac.GetLength();
+  if (start < -1 || count < -1) return false;
   if (count == -1) count = length;
+  if (start != -1) {
+    // A range reaching past the text stops at its end.
+    start = std::min(start, int32_t(te->teLength));
+    count = std::min(count, te->teLength - start);
+  }
   const int32_t after = start == -1 ? view_->GetLengthAfterReplace() + length : te->teLength + length - count;
   if (after > kTextAreaMaxLength) return false;
   VPortSetter setter(te->inPort);
@@ -338,7 +355,7 @@ bool VTextEditArea::ReplaceRange(int32_t start, int32_t count, const VString* te
   mac.UnlockText();
   view_->EndChange(true);
   view_->FitContent(false);
-  SetModified(true);
+  if (!MarkModified()) return true;
   if (start != -1) PopSelection();
   return true;
 }
@@ -372,7 +389,9 @@ bool VTextEditArea::ApplyStyleScrap(const void* scrap, int32_t size, bool all) {
   // A damaged scrap is refused before anything changes.
   if (!te || !scrap || !DecodeStyleScrap(scrap, size, &entries)) return false;
   VPortSetter setter(te->inPort);
-  view_->BeginChange(true);
+  // The entries may style the whole text, whatever the selection: Undo
+  // must give back the styles of all of it.
+  view_->BeginStyleChangeOfAll();
   Handle copy = all && gMemoryMgr ? gMemoryMgr->NewHandleFromBytes(scrap, size) : nullptr;
   if (copy) {
     TextEditApplyStyleScrap(0, kWholeText, copy, false, te);

@@ -41,6 +41,28 @@ void MoveRect(Rect* r, int16_t dh, int16_t dv) {
 
 bool PointIn(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
 
+// The current port clipped to a record's view rectangle for one call. The
+// window's port is shared: its clip comes back afterwards, or every other
+// record drawn in the window later would be cut to this view.
+class RecordClip {
+ public:
+  explicit RecordClip(const TextEditRecord* record) : saved_(CurrentPort() ? NewRegion() : nullptr) {
+    if (!saved_) return;
+    GetClipRegion(saved_);
+    ClipToRect(&record->viewRect);
+  }
+  ~RecordClip() {
+    if (!saved_) return;
+    SetClipRegion(saved_);
+    FreeRegion(saved_);
+  }
+  RecordClip(const RecordClip&) = delete;
+  RecordClip& operator=(const RecordClip&) = delete;
+
+ private:
+  RgnHandle saved_;
+};
+
 }  // namespace
 
 // ---- construction
@@ -80,6 +102,7 @@ VTextEditView::VTextEditView(VView* parent) : VScrolledView(parent, nullptr) {
 }
 
 VTextEditView::~VTextEditView() {
+  if (gClickedView == this) gClickedView = nullptr;
   if (record_) TextEditDispose(record_);
   record_ = nullptr;
   DisposeHandleVar(&textBefore_);
@@ -91,6 +114,11 @@ VTextEditView::~VTextEditView() {
 VTextEditArea* VTextEditView::GetArea() const { return dynamic_cast<VTextEditArea*>(parent_); }
 
 bool VTextEditView::CanDraw() { return record_ && IsVisible(); }
+
+bool VTextEditView::MarkAreaModified() {
+  VTextEditArea* area = GetArea();
+  return !area || area->MarkModified();
+}
 
 void VTextEditView::SetBackgroundColor(int32_t color) {
   backRed_ = uint16_t((color & 0xFF) * 257);
@@ -288,14 +316,15 @@ int32_t VTextEditView::HandleKey(VKeyEvent& event) {
       KeyDown(shift);
       break;
     case 149:
-      if (VTextEditArea* area = GetArea()) area->SetModified(true);
+      // The parent hears of the change first and may delete the area.
+      if (!MarkAreaModified()) return 0;
       anchorAtStart_ = wordMove_ = 0;
       BeginChange(false);
       TextEditKey(8, record_);
       EndChange(true);
       break;
     case 150:
-      if (VTextEditArea* area = GetArea()) area->SetModified(true);
+      if (!MarkAreaModified()) return 0;
       DeleteSelectionOrNext();
       break;
     default:
@@ -409,7 +438,7 @@ int32_t VTextEditView::TypeKey(VKeyEvent& event) {
     const uint8_t c = characters[i];
     if (c != 9 && c != 13 && !(c >= 32 && c <= 126) && c < 128) continue;
     if (!VSystem::IsCharOfKind(c, 0)) continue;
-    if (VTextEditArea* area = GetArea()) area->SetModified(true);
+    if (!MarkAreaModified()) return 0;
     anchorAtStart_ = wordMove_ = 0;
     TextEditKey(c, record_);
     typed = true;
@@ -511,7 +540,7 @@ bool VTextEditView::RightMouseDown(VMouseEvent& event) {
 void VTextEditView::TakeFocus() {
   if (CanDraw()) {
     VPortSetter setter(record_->inPort);
-    ClipToRect(&record_->viewRect);
+    RecordClip clip(record_);
     TextEditActivate(record_);
   }
   VScrolledView::TakeFocus();
@@ -520,9 +549,10 @@ void VTextEditView::TakeFocus() {
 void VTextEditView::LoseFocus(VFrame* newFocus) {
   if (IsFocused() && CanDraw()) {
     VPortSetter setter(record_->inPort);
-    ClipToRect(&record_->viewRect);
+    RecordClip clip(record_);
     TextEditDeactivate(record_);
   }
+  selectionSaved_ = 0;
   VScrolledView::LoseFocus(newFocus);
 }
 
@@ -531,12 +561,15 @@ void VTextEditView::SetWindowActive(bool flag) {
   if (!IsFocused() || !CanDraw()) return;
   VPortSetter setter(record_->inPort);
   if (flag) {
-    SelectRange(savedSelStart_, savedSelEnd_);
+    // A first activation has nothing saved: the selection stays.
+    if (selectionSaved_) SelectRange(savedSelStart_, savedSelEnd_);
+    selectionSaved_ = 0;
     TextEditActivate(record_);
   } else {
     TextEditDeactivate(record_);
     savedSelStart_ = int16_t(record_->selStart);
     savedSelEnd_ = int16_t(record_->selEnd);
+    selectionSaved_ = 1;
   }
 }
 
@@ -568,7 +601,7 @@ bool VTextEditView::HandleMessage(VFrame* sender, int32_t code, intptr_t value) 
       break;
     case kEditPaste: {
       const int32_t clipboard = std::max(ClipboardDataLength(kTextPasteType), 0);
-      if (clipboard + GetLengthAfterReplace() > kTextAreaMaxLength) break;
+      if (clipboard > kTextAreaMaxLength - GetLengthAfterReplace()) break;
       BeginChange(false);
       TextEditStylePaste(record_);
       EndChange(true);
@@ -587,7 +620,7 @@ bool VTextEditView::HandleMessage(VFrame* sender, int32_t code, intptr_t value) 
       break;
     default:  // undo and redo are one toggle
       UndoToggle();
-      if (area) area->SetModified(true);
+      if (!MarkAreaModified()) return true;
       FitContent(true);
       break;
   }
@@ -607,26 +640,42 @@ int32_t VTextEditView::GetEditFlags() {
 
 // ---- undo
 
+// The style scrap of a range, the selection put back after.
+Handle VTextEditView::TakeStyles(int32_t start, int32_t end) {
+  const int32_t selStart = record_->selStart, selEnd = record_->selEnd;
+  if (start == selStart && end == selEnd) return TextEditStyleScrap(record_);
+  SelectRange(start, end);
+  Handle styles = TextEditStyleScrap(record_);
+  SelectRange(selStart, selEnd);
+  return styles;
+}
+
 bool VTextEditView::TakeState(bool stylesOnly, Handle* text, Handle* styles) {
   if (stylesOnly) {
-    *styles = TextEditStyleScrap(record_);
+    *styles = TakeStyles(styleRangeAtBeginStart_, styleRangeAtBeginEnd_);
     return *styles != nullptr;
   }
-  const int32_t start = record_->selStart, end = record_->selEnd;
-  SelectRange(0, kWholeTextEnd);
-  *styles = TextEditStyleScrap(record_);
-  SelectRange(start, end);
+  *styles = TakeStyles(0, kWholeTextEnd);
   *text = CloneHandleChecked(TextEditTextHandle(record_));
   return *styles != nullptr && *text != nullptr;
 }
 
-bool VTextEditView::BeginChange(bool stylesOnly) {
-  if (!undoEnabled_) return true;
+bool VTextEditView::BeginChange(bool stylesOnly) { return OpenChange(stylesOnly, false); }
+
+bool VTextEditView::BeginStyleChangeOfAll() { return OpenChange(true, true); }
+
+// Changes nest whether undo is on or off, so that switching it in the
+// middle of a change (a parent may, hearing of it) cannot leave the count
+// open; only an outermost change opened with undo on takes the state.
+bool VTextEditView::OpenChange(bool stylesOnly, bool wholeText) {
   bool taken = true;
-  if (changeNesting_ == 0 && record_) {
+  if (changeNesting_ == 0) changeTaking_ = undoEnabled_ && record_ ? 1 : 0;
+  if (changeNesting_ == 0 && changeTaking_) {
     VPortSetter setter(record_->inPort);
     selAtBeginStart_ = record_->selStart;
     selAtBeginEnd_ = record_->selEnd;
+    styleRangeAtBeginStart_ = wholeText ? 0 : selAtBeginStart_;
+    styleRangeAtBeginEnd_ = wholeText ? kWholeTextEnd : selAtBeginEnd_;
     taken = TakeState(stylesOnly, &textBeingSaved_, &stylesBeingSaved_);
     openChangeKind_ = stylesOnly ? 1 : 0;
   }
@@ -635,9 +684,9 @@ bool VTextEditView::BeginChange(bool stylesOnly) {
 }
 
 void VTextEditView::EndChange(bool keep) {
-  if (!undoEnabled_ || changeNesting_ <= 0) return;
-  if (changeNesting_ == 1) {
-    if (keep) {
+  if (changeNesting_ <= 0) return;
+  if (changeNesting_ == 1 && changeTaking_) {
+    if (keep && undoEnabled_) {
       undoKind_ = openChangeKind_;
       if (!openChangeKind_) {
         DisposeHandleVar(&textBefore_);
@@ -649,11 +698,14 @@ void VTextEditView::EndChange(bool keep) {
       stylesBeingSaved_ = nullptr;
       selBeforeStart_ = selAtBeginStart_;
       selBeforeEnd_ = selAtBeginEnd_;
+      styleRangeStart_ = styleRangeAtBeginStart_;
+      styleRangeEnd_ = styleRangeAtBeginEnd_;
     }
     DisposeHandleVar(&textBeingSaved_);
     DisposeHandleVar(&stylesBeingSaved_);
+    changeTaking_ = 0;
   }
-  redoState_ = 0;
+  if (undoEnabled_) redoState_ = 0;
   --changeNesting_;
 }
 
@@ -669,10 +721,9 @@ void VTextEditView::UndoToggle() {
   VPortSetter setter(record_->inPort);
   const int32_t start = record_->selStart, end = record_->selEnd;
   if (undoKind_ == 1) {
-    SelectRange(selBeforeStart_, selBeforeEnd_);
-    Handle current = TextEditStyleScrap(record_);
+    Handle current = TakeStyles(styleRangeStart_, styleRangeEnd_);
     if (!current) return;
-    TextEditApplyStyleScrap(selBeforeStart_, selBeforeEnd_, stylesBefore_, false, record_);
+    TextEditApplyStyleScrap(styleRangeStart_, styleRangeEnd_, stylesBefore_, false, record_);
     DisposeHandleVar(&stylesBefore_);
     stylesBefore_ = current;
   } else {

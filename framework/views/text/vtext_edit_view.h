@@ -57,6 +57,10 @@ class VTextEditView : public VScrolledView {
   // True when the state the change needs was taken (or undo is off).
   virtual bool BeginChange(bool stylesOnly);
   virtual void EndChange(bool keep);
+  // A styles-only change that keeps the styles of the whole text, whatever
+  // the selection (a style scrap's entries reach anywhere); closed by
+  // EndChange.
+  bool BeginStyleChangeOfAll();
   virtual void ClearUndo();
   virtual void UndoToggle();
   // The text length, or (all false) the selection's.
@@ -72,6 +76,9 @@ class VTextEditView : public VScrolledView {
 
  private:
   bool CanDraw();
+  // The area's SetModified(true): false when its parent, hearing of the
+  // change, deleted the area and with it this view.
+  bool MarkAreaModified();
   void FollowOrigin();
   void SelectRange(int32_t start, int32_t end);
   void SetUpRectangles(bool laidOut);
@@ -80,7 +87,9 @@ class VTextEditView : public VScrolledView {
   int32_t TypeKey(VKeyEvent& event);
   void KeyUp(bool shift);
   void KeyDown(bool shift);
+  bool OpenChange(bool stylesOnly, bool wholeText);
   bool TakeState(bool stylesOnly, Handle* text, Handle* styles);
+  Handle TakeStyles(int32_t start, int32_t end);
   static bool AutoScrollStep(TextEditRecord* te);
 
   TextEditRecord* record_ = nullptr;
@@ -93,11 +102,15 @@ class VTextEditView : public VScrolledView {
   uint16_t backBlue_ = 0;
   int16_t savedSelStart_ = 0;
   int16_t savedSelEnd_ = 0;
+  // Set from a deactivation of the window to the next activation: only
+  // then is there a saved selection to put back.
+  uint8_t selectionSaved_ = 0;
   uint8_t undoKind_ = 0;  // 1: the kept state is styles only
   uint8_t openChangeKind_ = 0;
   uint8_t undoEnabled_ = 1;
   uint8_t redoState_ = 0;  // 0: the next UndoToggle undoes, 1: it redoes
   int32_t changeNesting_ = 0;
+  uint8_t changeTaking_ = 0;  // the outermost open change took the state
   Handle textBefore_ = nullptr;
   Handle stylesBefore_ = nullptr;
   Handle textBeingSaved_ = nullptr;
@@ -108,4 +121,10 @@ class VTextEditView : public VScrolledView {
   int32_t selAtBeginEnd_ = 0;
   int32_t selBeforeStart_ = 0;
   int32_t selBeforeEnd_ = 0;
+  // The range whose styles a styles-only change keeps and Undo gives back
+  // (the selection, or the whole text), taken at begin and kept with it.
+  int32_t styleRangeAtBeginStart_ = 0;
+  int32_t styleRangeAtBeginEnd_ = 0;
+  int32_t styleRangeStart_ = 0;
+  int32_t styleRangeEnd_ = 0;
 };

@@ -45,8 +45,8 @@ class TextEditTest : public ControlsTest {
     ClearScreen();
     usedBefore_ += gMemPool->GetUsedBytes() - atStart;
   }
-  VTextEditArea* MakeArea(int32_t x, int32_t y, int32_t width, int32_t height) {
-    VTextEditArea* area = VTextEditArea::Make(panel_, true, false);
+  VTextEditArea* MakeArea(int32_t x, int32_t y, int32_t width, int32_t height, VView* parent = nullptr) {
+    VTextEditArea* area = VTextEditArea::Make(parent ? parent : panel_, true, false);
     if (!area) return nullptr;
     area->SetPosition(x, y, kInvalNone);
     area->SetSize(width, height, kInvalNone);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "framework/core/io/vres_file.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/system/toolbox_shims.h"
@@ -233,6 +235,7 @@ TEST_F(TextEditTest, FindAnswersTheFirstPositionFromTheStart) {
       {"hello world, hello", 0, "hello", 0},
       {"hello world, hello", 0, "xyz", -1},
       {"hello world, hello", 14, "hello", -1},
+      {"hello world, hello", INT32_MAX, "hello", -1},
   };
   for (const FindCase& c : cases) {
     SCOPED_TRACE(c.find);
@@ -268,6 +271,32 @@ TEST_F(TextEditTest, ReplaceRangeReplacesAndKeepsTheSelection) {
   ASSERT_TRUE(area_->SetTextBytes(full.data(), int32_t(full.size()), false));
   EXPECT_FALSE(area_->ReplaceRange(0, 0, &text));
   EXPECT_TRUE(area_->ReplaceRange(0, 1, &text));
+}
+
+TEST_F(TextEditTest, RangesAndLengthsOutsideTheTextAreKeptInside) {
+  VMacString z;
+  z.SetFromBytes("z", 0, 1, kCharSetMac);
+  const struct {
+    const char* what;
+    int32_t start, count;
+    bool done;
+    const char* expected;
+  } cases[] = {
+      {"a count past the end", 2, INT32_MAX, true, "abz"},
+      {"a start past the end", 99, 1, true, "abcdefz"},
+      {"a start below -1", -2, 1, false, "abcdef"},
+      {"a count below -1", 1, -2, false, "abcdef"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetText("abcdef");
+    area_->SetSelection(0, 0);
+    EXPECT_EQ(area_->ReplaceRange(c.start, c.count, &z), c.done);
+    EXPECT_EQ(GetText(), c.expected);
+  }
+  // A length that overflows with the text kept is refused like any other.
+  EXPECT_FALSE(area_->SetTextBytes("x", INT32_MAX, false));
+  EXPECT_EQ(GetText(), "abcdef");
 }
 
 struct FlagsCase {
@@ -382,6 +411,29 @@ TEST_F(TextEditTest, AStyleScrapAppliesTheSameOnBothRoadsAndADamagedOneIsRefused
   gMemoryMgr->DisposeHandle(got);
 }
 
+TEST_F(TextEditTest, AStyleScrapIsUndoneOverTheWholeTextWhateverTheSelection) {
+  const std::vector<uint8_t> scrap = ScrapOf({{0, 1}, {3, 2}});
+  for (bool all : {true, false}) {
+    SCOPED_TRACE(all ? "whole text" : "entry by entry");
+    SetText("abcdef");
+    area_->SelectAll();
+    area_->SetPlain();  // a new text keeps the style of the last one
+    area_->SetSelection(2, 2);
+    ASSERT_TRUE(area_->ApplyStyleScrap(scrap.data(), int32_t(scrap.size()), all));
+    ASSERT_TRUE(area_->HandlesUndo());
+    area_->Undo();
+    EXPECT_EQ(Selection(), Sel(2, 2));
+    uint8_t face = 0xFF;
+    area_->SetSelection(0, 6);
+    EXPECT_TRUE(area_->GetFace(&face));
+    EXPECT_EQ(face, 0) << "every entry's style is undone, not only the caret's";
+    area_->Redo();
+    area_->SetSelection(3, 6);
+    EXPECT_TRUE(area_->GetFace(&face));
+    EXPECT_EQ(face, 2);
+  }
+}
+
 TEST_F(TextEditTest, TextBlocksCopyTheWholeTextOrTheSelection) {
   SetText("abcdef");
   area_->SetSelection(1, 4);
@@ -404,6 +456,8 @@ TEST_F(TextEditTest, SetSelectionClampsAndWritesDirectlyWhenNotFocused) {
   EXPECT_EQ(Selection(), Sel(2, 4));
   area_->SetSelection(5, 3);  // reversed: left alone when written directly
   EXPECT_EQ(Selection(), Sel(2, 4));
+  area_->MoveCaret(true);  // the end of the text stands for any start past it
+  EXPECT_EQ(Selection(), Sel(6, 6));
 }
 
 TEST_F(TextEditTest, UndoIsOffWhileDisabled) {
@@ -418,6 +472,103 @@ TEST_F(TextEditTest, UndoIsOffWhileDisabled) {
   EXPECT_EQ(GetText(), "abcd");
   area_->EnableUndo();
   EXPECT_TRUE(area_->IsUndoEnabled());
+}
+
+// A parent that deletes its text area when it hears of a change (a form
+// whose handler closes the window): the area and its view touch nothing of
+// themselves afterwards.
+constexpr int32_t kChangedMessage = 4100;
+
+class AreaDeletingParent : public VView {
+ public:
+  explicit AreaDeletingParent(VView* parent) : VView(parent, nullptr) {}
+  ~AreaDeletingParent() override { Close(); }
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
+    if (code != kChangedMessage || !victim || sender != victim) return VView::HandleMessage(sender, code, value);
+    VTextEditArea* area = victim;
+    victim = nullptr;
+    ++deleted;
+    area->Close();
+    delete area;
+    return true;
+  }
+  VTextEditArea* victim = nullptr;
+  int32_t deleted = 0;
+};
+
+TEST_F(TextEditTest, AnAreaDeletedByItsParentOnANotificationIsLeftAlone) {
+  auto* parent = new AreaDeletingParent(panel_);
+  VStr<255> path;
+  path.SetCString("C:\\text_edit_deleted.rsrc", 1);
+  VResFile resources(&path, true);
+  const std::vector<uint8_t> styl = ScrapOf({{0, 1}});
+  resources.RemoveResource(FourCC("TEXT"), 128);
+  resources.RemoveResource(FourCC("styl"), 128);
+  resources.AddResource(FourCC("TEXT"), 128, nullptr, "abc", 3);
+  resources.AddResource(FourCC("styl"), 128, nullptr, styl.data(), int32_t(styl.size()));
+  VMacString z;
+  z.SetFromBytes("z", 0, 1, kCharSetMac);
+  const struct {
+    const char* what;
+    std::function<void(VTextEditArea*)> act;
+  } cases[] = {
+      {"typing", [&](VTextEditArea*) { Key('X'); }},
+      {"backspace", [&](VTextEditArea*) { Key(win::VK_BACK); }},
+      {"delete", [&](VTextEditArea*) { Key(win::VK_DELETE); }},
+      {"undo", [&](VTextEditArea* area) { area->GetView()->HandleMessage(area->GetView(), kEditUndo, 0); }},
+      {"setting the text", [&](VTextEditArea* area) { EXPECT_FALSE(area->SetTextBytes("new", 3, true)); }},
+      {"the look font", [&](VTextEditArea* area) { area->UseLookFont(kEmptiedTextFontKind); }},
+      {"replacing a range", [&](VTextEditArea* area) { EXPECT_TRUE(area->ReplaceRange(0, 1, &z)); }},
+      {"loading", [&](VTextEditArea* area) { EXPECT_FALSE(area->LoadFromResource(&resources, FourCC("styl"), 128, true)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VTextEditArea* area = MakeArea(10, 10, 160, 100, parent);
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->SetTextBytes("abcdef", 6, true));
+    area->SetSelection(3, 3);
+    area->SetNotification(kChangedMessage);
+    parent->victim = area;
+    view_ = area->GetView();
+    c.act(area);
+    view_ = area_->GetView();
+    EXPECT_EQ(parent->deleted, 1);
+    parent->deleted = 0;
+  }
+  EXPECT_EQ(area_->GetView()->GetArea(), area_);
+}
+
+// A parent that turns undo off when it hears of a change, in the middle of
+// the change that told it.
+class UndoDisablingParent : public VView {
+ public:
+  explicit UndoDisablingParent(VView* parent) : VView(parent, nullptr) {}
+  ~UndoDisablingParent() override { Close(); }
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
+    if (code != kChangedMessage || !area) return VView::HandleMessage(sender, code, value);
+    area->DisableUndo();
+    return true;
+  }
+  VTextEditArea* area = nullptr;
+};
+
+TEST_F(TextEditTest, UndoSwitchedOffInTheMiddleOfAChangeWorksAgainWhenSwitchedOn) {
+  auto* parent = new UndoDisablingParent(panel_);
+  VTextEditArea* area = MakeArea(10, 10, 160, 100, parent);
+  ASSERT_NE(area, nullptr);
+  area_ = area, view_ = area->GetView();
+  SetText("old");
+  area->SetNotification(kChangedMessage);
+  parent->area = area;
+  SetText("abc");  // the nested Clear tells the parent, which turns undo off
+  EXPECT_FALSE(area->IsUndoEnabled());
+  parent->area = nullptr;
+  area->EnableUndo();
+  area->SetSelection(3, 3);
+  ASSERT_EQ(Key('D'), 0);
+  ASSERT_EQ(GetText(), "abcd");
+  area->Undo();
+  EXPECT_EQ(GetText(), "abc") << "the key is undone, not a change of before";
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "framework/views/text/vport_setter.h"
 #include "framework/views/text/vtext_edit_area.h"
 #include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/regions.h"
 #include "platform/testkit/golden_images.h"
 #include "tests/framework/views/text/text_edit_fixture.h"
 
@@ -118,6 +120,8 @@ TEST_F(TextEditViewTest, PageDownScrollsAwayFromTheCaret) {
 TEST_F(TextEditViewTest, TheSelectionIsKeptWhileTheWindowIsInactive) {
   SetText("abcdef");
   area_->SetSelection(2, 4);
+  view_->SetWindowActive(true);  // a first activation: nothing was saved
+  EXPECT_EQ(Selection(), Sel(2, 4));
   view_->SetWindowActive(false);
   EXPECT_FALSE(view_->GetRecord()->active);
   area_->SetSelection(0, 0);
@@ -126,6 +130,30 @@ TEST_F(TextEditViewTest, TheSelectionIsKeptWhileTheWindowIsInactive) {
   EXPECT_EQ(Selection(), Sel(2, 4));
   view_->LoseFocus(nullptr);
   EXPECT_FALSE(view_->GetRecord()->active);
+}
+
+TEST_F(TextEditViewTest, FocusChangesLeaveTheWindowPortsClipAsItWas) {
+  const auto clipBounds = [&] {
+    GrafPtr saved = CurrentPort();
+    SetCurrentPort(&window_->port);
+    RgnHandle clip = NewRegion();
+    GetClipRegion(clip);
+    Rect bounds{};
+    RegionBounds(clip, &bounds);
+    FreeRegion(clip);
+    SetCurrentPort(saved);
+    return std::make_tuple(bounds.left, bounds.top, bounds.right, bounds.bottom);
+  };
+  SetText("abc");
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(&window_->port);
+  ClipToRect(&window_->port.portRect);
+  SetCurrentPort(saved);
+  const auto whole = clipBounds();
+  view_->LoseFocus(nullptr);
+  EXPECT_EQ(clipBounds(), whole) << "losing the focus";
+  view_->TakeFocus();
+  EXPECT_EQ(clipBounds(), whole) << "taking the focus";
 }
 
 TEST_F(TextEditViewTest, APortSetterMakesItsPortCurrentForItsLifetime) {
