@@ -153,6 +153,13 @@ win::LRESULT VRichTextArea::WindowProc(win::HWND hwnd, win::UINT message, win::W
       area->CallPrevious(win::WM_VSCROLL, code, 0);
       return area->CallPrevious(win::WM_MOUSEWHEEL, code, 0);
     }
+    case win::WM_DESTROY: {
+      // Taken down from outside (the area clears the user data before its
+      // own destroy): the handle must not be used again.
+      const win::LRESULT answer = area->CallPrevious(message, wParam, lParam);
+      area->control_ = nullptr;
+      return answer;
+    }
     default:
       break;
   }

@@ -79,6 +79,27 @@ class ViewClip {
 
 }  // namespace
 
+struct VTextField::EditorCall {
+  explicit EditorCall(VTextField* f) : field(f), outer(f->editorCall_) { f->editorCall_ = this; }
+  ~EditorCall() {
+    if (!gone) field->editorCall_ = outer;
+    if (outer) return;
+    for (VFieldEditor* editor : released) delete editor;
+  }
+  EditorCall(const EditorCall&) = delete;
+  EditorCall& operator=(const EditorCall&) = delete;
+  EditorCall* Outermost() {
+    EditorCall* call = this;
+    while (call->outer) call = call->outer;
+    return call;
+  }
+
+  VTextField* field;
+  EditorCall* outer;
+  bool gone = false;                     // the field was deleted during the call
+  std::vector<VFieldEditor*> released;   // kept by the outermost call only
+};
+
 VTextField::VTextField(VView* parent, const VRect* source) : VFrame(parent, source) {
   ++gFieldCount;
   if (!source) VFrame::SetSize(5, 5, kInvalNone);
@@ -127,7 +148,8 @@ VTextField::VTextField(VView* parent, const VRect* source) : VFrame(parent, sour
 VTextField::~VTextField() {
   if (record_) TextEditDispose(record_);
   record_ = nullptr;
-  if (ownsEditor_) delete editor_;
+  for (EditorCall* call = editorCall_; call; call = call->outer) call->gone = true;
+  if (ownsEditor_) ReleaseEditor(editor_);
   editor_ = nullptr;
   if (--gFieldCount == 0 && gFieldBuffer) {
     DisposeOffscreenWorld(gFieldBuffer);
@@ -237,6 +259,7 @@ void VTextField::InvalidateRect(int32_t rx, int32_t ry, int32_t rw, int32_t rh, 
 
 bool VTextField::MouseDown(VMouseEvent& event) {
   if (editor_) {
+    EditorCall call(this);
     editor_->MouseDown(event, this);
     return true;
   }
@@ -300,7 +323,10 @@ int32_t VTextField::TypeKey(VKeyEvent& event) {
 }
 
 int32_t VTextField::HandleKey(VKeyEvent& event) {
-  if (editor_) return editor_->KeyDown(event, this);
+  if (editor_) {
+    EditorCall call(this);
+    return editor_->KeyDown(event, this);
+  }
   if (event.IsCommandKey() || !IsEditing() || !record_) return 1;
   VPortSetter setter(RecordPort());
   int32_t answer = 0;
@@ -432,14 +458,22 @@ int32_t VTextField::GetEditFlags() {
 
 // ---- text and selection
 
+void VTextField::ReleaseEditor(VFieldEditor* editor) {
+  if (editorCall_) editorCall_->Outermost()->released.push_back(editor);
+  else delete editor;
+}
+
 void VTextField::SetEditor(VFieldEditor* editor, bool owned) {
-  if (ownsEditor_ && editor_ != editor) delete editor_;
+  if (ownsEditor_ && editor_ != editor) ReleaseEditor(editor_);
+  // One let go earlier in this call and given back is no longer to be deleted.
+  if (editorCall_) std::erase(editorCall_->Outermost()->released, editor);
   editor_ = editor;
   ownsEditor_ = owned ? 1 : 0;
 }
 
 void VTextField::SetText(const VString* text) {
   if (editor_) {
+    EditorCall call(this);
     editor_->SetText(text, this);
     return;
   }
@@ -468,6 +502,7 @@ void VTextField::SetText(const VString* text) {
 void VTextField::GetText(VString* text) {
   if (!text) return;
   if (editor_) {
+    EditorCall call(this);
     editor_->GetText(text, this);
     return;
   }

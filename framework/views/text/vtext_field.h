@@ -70,6 +70,11 @@ class VTextField : public VFrame {
   int32_t TypeKey(VKeyEvent& event);
   void MoveLeft(bool shift);
   void MoveRight(bool shift);
+  // An editor may replace itself or delete the field from inside its own
+  // call: editors let go meanwhile are deleted only when the outermost call
+  // ends, and a field deleted meanwhile is not touched again.
+  struct EditorCall;
+  void ReleaseEditor(VFieldEditor* editor);
 
   TextEditRecord* record_ = nullptr;
   uint8_t changed_ = 0;
@@ -77,4 +82,5 @@ class VTextField : public VFrame {
   uint8_t acceptsReturn_ = 0;
   uint8_t ownsEditor_ = 0;
   VFieldEditor* editor_ = nullptr;
+  EditorCall* editorCall_ = nullptr;  // the innermost call into the editor
 };

@@ -11,6 +11,10 @@
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/trap_table.h"
+#include "platform/time/clock.h"
+#include "platform/ui/input.h"
 #include "platform/tbx/text_edit.h"
 #include "platform/ui/clipboard_store.h"
 #include "platform/testkit/sandbox.h"
@@ -100,6 +104,7 @@ class MethodLines : public SandboxTest {
     s.showTip = [](ConstStringPtr text, const Rect*) { tips.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]); };
     s.ownerCommand = [](int16_t command) { ownerCommands.push_back(command); };
     InstallMethodLinesServices(&s);
+    services_ = s;
     port_.assign(size_t(kPortRecordBytes), 0);
     OpenPortRecord(Port());
     SetCurrentPort(Port());
@@ -154,6 +159,7 @@ class MethodLines : public SandboxTest {
 
   std::vector<uint8_t> port_;
   MethodRecord method_;
+  MethodLinesServices services_{};
 };
 
 TEST_F(MethodLines, EndLineIsARowAndCanHoldTheArrow) {
@@ -330,6 +336,63 @@ TEST_F(MethodLines, SizeTestNeedsTwentyPixelsEachWay) {
 
 namespace {
 
+// The press is scripted through the button trap the view polls: it holds
+// for `releaseAfter` polls, and at poll `moveAfter` the mouse moves by
+// `shift` pixels. `during`, when set, runs at the first poll.
+struct HeldPress {
+  int32_t releaseAfter = 0;
+  int32_t moveAfter = -1;
+  int16_t shift = 0;
+  Point pressScreen{};
+  int32_t polls = 0;
+  void (*during)() = nullptr;
+};
+HeldPress press;
+std::vector<MethodLinesView*> dragged;
+MethodLinesView* pressedView = nullptr;
+
+class MethodLinesPress : public MethodLines {
+ protected:
+  void SetUp() override {
+    MethodLines::SetUp();
+    press = HeldPress{};
+    dragged.clear();
+    saved_ = GetTrapRoutine(trap::kStillDown, TrapKind::kToolboxTrap);
+    SetTrapRoutine(trap::kStillDown, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(&StillDown));
+  }
+  void TearDown() override {
+    SetTrapRoutine(trap::kStillDown, TrapKind::kToolboxTrap, saved_);
+    pressedView = nullptr;
+    MethodLines::TearDown();
+  }
+  static bool StillDown() {
+    ++press.polls;
+    if (press.polls == 1 && press.during) press.during();
+    if (press.polls == press.moveAfter)
+      win::SetCursorPos(press.pressScreen.h + press.shift, press.pressScreen.v + press.shift);
+    return press.polls <= press.releaseAfter;
+  }
+  // Puts the mouse over a local point of the current port.
+  static void MouseAt(Point local) {
+    win::SetCursorPos(0, 0);
+    Point origin{};
+    GetMousePoint(&origin);
+    press.pressScreen = Point{int16_t(local.v - origin.v), int16_t(local.h - origin.h)};
+    win::SetCursorPos(press.pressScreen.h, press.pressScreen.v);
+  }
+  // Line 1 open with its first token "t1" selected, and a drag service.
+  void OpenWithSelection(MethodLinesView& view) {
+    ASSERT_TRUE(view.HandleCommand(kCommandEditLine));
+    TextEditSelect(0, 2, view.EditRecord());
+    MethodLinesServices s = services_;
+    s.dragText = [](MethodLinesView* v) { dragged.push_back(v); };
+    InstallMethodLinesServices(&s);
+  }
+ private:
+  TrapRoutine saved_ = nullptr;
+};
+
+
 TEST_F(MethodLines, EditingALineStoresItsParsedTokensOrLeavesItAsItWas) {
   Method({{0, 14}, {5, 1}, {0, 15}}, 2, 10);
   MethodLinesView view(&method_);
@@ -488,5 +551,60 @@ TEST_F(MethodLines, DragDataIsTheSelectedTextAsText) {
   FreeHandle(data);
 }
 
-}  // namespace
+TEST_F(MethodLinesPress, AClickInTheSelectionWaits29TicksForADrag) {
+  struct Case {
+    const char* name;
+    int32_t releaseAfter, moveAfter;
+    int16_t shift;
+    bool drag;
+    bool waitedFull;
+  } cases[] = {
+      {"held still", 40, -1, 0, false, true},
+      {"released at once", 0, -1, 0, false, false},
+      {"moved three pixels", 40, 5, 3, true, false},
+      {"moved two pixels", 40, 5, 2, false, true},
+      {"moved after the wait", 40, 31, 3, false, true},
+  };
+  for (const Case& c : cases) {
+    Method({{0, 1}}, 1, 5);
+    MethodLinesView view(&method_);
+    OpenWithSelection(view);
+    press = HeldPress{};
+    press.releaseAfter = c.releaseAfter, press.moveAfter = c.moveAfter, press.shift = c.shift;
+    dragged.clear();
+    const Point at = TextPoint(view, 1, "t");
+    MouseAt(at);
+    const uint32_t before = CurrentTicks();
+    EXPECT_TRUE(view.MouseDown(at, 0)) << c.name;
+    const uint32_t waited = CurrentTicks() - before;
+    EXPECT_EQ(dragged.size(), c.drag ? 1u : 0u) << c.name;
+    if (c.waitedFull) EXPECT_GE(waited, kDragWaitTicks) << c.name;
+    else EXPECT_LT(waited, kDragWaitTicks) << c.name;
+    ASSERT_NE(view.EditRecord(), nullptr) << c.name;
+    if (c.drag) {
+      EXPECT_EQ(view.EditRecord()->selEnd, 2) << c.name << ": a drag keeps the selection";
+    } else if (c.moveAfter < 0) {
+      EXPECT_EQ(view.EditRecord()->selStart, view.EditRecord()->selEnd) << c.name << ": the click placed the caret";
+    }
+    for (Handle h : method_.lines) FreeHandle(h);
+    method_.lines.clear();
+  }
+}
 
+TEST_F(MethodLinesPress, AnEditEndedWhileThePressIsWatchedIsNotClickedInto) {
+  Method({{0, 1}}, 1, 5);
+  MethodLinesView view(&method_);
+  OpenWithSelection(view);
+  pressedView = &view;
+  press.releaseAfter = 40;
+  press.during = [] { pressedView->HandleCommand(kCommandCancelEdit); };
+  const Point at = TextPoint(view, 1, "t");
+  MouseAt(at);
+  EXPECT_TRUE(view.MouseDown(at, 0));
+  EXPECT_EQ(view.EditRecord(), nullptr);
+  EXPECT_FALSE(view.editing);
+  EXPECT_TRUE(dragged.empty());
+  EXPECT_EQ(Tokens(1), (std::vector<int16_t>{1, 7})) << "the line is as it was";
+}
+
+}  // namespace

@@ -143,6 +143,20 @@ TEST_F(VRichTextAreaTest, TheControlIsAChildOfTheViewsWindowOverTheViewWithTheAr
   }
 }
 
+TEST_F(VRichTextAreaTest, AControlDestroyedUnderTheAreaIsForgotten) {
+  // The host may take its child windows down first; a kept handle could
+  // later name another window.
+  VRichTextArea* area = NewArea();
+  win::HWND control = area->GetControl();
+  ASSERT_NE(control, nullptr);
+  win::DestroyWindow(control);
+  EXPECT_EQ(area->GetControl(), nullptr);
+  EXPECT_EQ(area->GetLength(true), 0);
+  area->TakeFocus();
+  area->Close();
+  delete area;
+}
+
 TEST_F(VRichTextAreaTest, FocusEnablesTheControlAndDrawingPlacesIt) {
   VRichTextArea* area = NewArea();
   win::HWND control = area->GetControl();

@@ -254,6 +254,70 @@ TEST_F(TextFieldTest, TheFieldEditorTakesKeysClicksAndText) {
   EXPECT_EQ(second.back(), "deleted");
 }
 
+// An editor that acts on its field from inside its own calls, then goes on
+// using itself, as an input mask finishing its work does.
+class ActingEditor : public RecordingEditor {
+ public:
+  ActingEditor(std::vector<std::string>* log, void (*act)(VTextField*)) : RecordingEditor(log), log_(log), act_(act) {}
+  bool MouseDown(VMouseEvent&, VTextField* field) override {
+    act_(field);
+    log_->push_back("click done");
+    return true;
+  }
+  int32_t KeyDown(VKeyEvent&, VTextField* field) override {
+    act_(field);
+    log_->push_back("key done");
+    return 0;
+  }
+
+ private:
+  std::vector<std::string>* log_;
+  void (*act_)(VTextField*);
+};
+
+TEST_F(TextFieldTest, AnEditorReplacedOrWhoseFieldIsDeletedInItsOwnCallGoesWhenTheCallEnds) {
+  static std::vector<std::string> log;
+  struct Case {
+    const char* name;
+    void (*act)(VTextField*);
+    bool click, deletesField;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"replaced in a key", [](VTextField* f) { f->SetEditor(new RecordingEditor(&log), true); }, false, false,
+       {"key done", "deleted"}},
+      {"replaced in a click", [](VTextField* f) { f->SetEditor(nullptr, false); }, true, false,
+       {"click done", "deleted"}},
+      {"field deleted in a key",
+       [](VTextField* f) {
+         f->Close();
+         delete f;
+       },
+       false, true, {"key done", "deleted"}},
+      {"replaced twice, then the field deleted",
+       [](VTextField* f) {
+         f->SetEditor(new RecordingEditor(&log), true);
+         f->SetEditor(nullptr, false);
+         f->Close();
+         delete f;
+       },
+       true, true, {"click done", "deleted", "deleted"}},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    auto* field = new VTextField(control_, Place(VRect(2, 2, 100, 18)));
+    field->SetEditor(new ActingEditor(&log, c.act), true);
+    VKeyEvent x = Key('x', u'x');
+    VMouseEvent click(4, 5, 0, false, false, false, false, false, 1, 0);
+    if (c.click) EXPECT_TRUE(field->MouseDown(click)) << c.name;
+    else EXPECT_EQ(field->HandleKey(x), 0) << c.name;
+    EXPECT_EQ(log, c.expected) << c.name;
+    if (!c.deletesField) {
+      field->Close();
+      delete field;
+    }
+  }
+}
+
 TEST_F(TextFieldTest, TakesTheLooksMessageFontAtTheScreensResolution) {
   // Every look answers kind 5 with the message font, "MS Sans Serif" 8 for
   // the looks with fixed fonts.
