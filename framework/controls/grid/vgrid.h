@@ -267,6 +267,7 @@ class VGrid : public VSplitView {
   // With no headers every side has the minimum pane size; a scroll bar's
   // thickness on the last pane column and row, the header sizes on the
   // first.
+  void RemoveSeparator(bool rows, int16_t index) override;
   void GetMinimumPaneSizes(int16_t column, int16_t row, int32_t* left, int32_t* top, int32_t* right,
                            int32_t* bottom) override;
 

@@ -36,6 +36,21 @@ void VGrid::DetachAreas() {
       if (VGridAreaView* area = AreaOf(panes_.GetAt(i), kind)) area->ForgetGrid();
 }
 
+// The split view removes the pane row (column) after the separator. When
+// that is the last pane row, its footers move up to the row that becomes
+// the last, with their views, set-up and scroll position.
+void VGrid::RemoveSeparator(bool rows, int16_t index) {
+  if (rows && rowCount_ >= 2 && index >= 1 && index <= rowCount_ && index + 1 >= rowCount_) {
+    for (int16_t k = 1; k <= columnCount_; ++k) {
+      VSplitPane* removed = GetPane(k, rowCount_);
+      VSplitPane* kept = GetPane(k, int16_t(rowCount_ - 1));
+      if (!removed || !kept || kept->GetBottomBorder() || !AreaOf(removed, kGridFooterArea)) continue;
+      kept->SetBorder(VPane::kBottomBorder, removed->TakeBorder(VPane::kBottomBorder, false), false);
+    }
+  }
+  VSplitView::RemoveSeparator(rows, index);
+}
+
 void VGrid::GetMinimumPaneSizes(int16_t column, int16_t row, int32_t* left, int32_t* top, int32_t* right,
                                 int32_t* bottom) {
   VSplitView::GetMinimumPaneSizes(column, row, left, top, right, bottom);

@@ -419,3 +419,37 @@ TEST_F(VGridGoldenTest, TheSameGridAtZoomOneAndAHalf) {
 
 #undef QZ_VIEWS_GOLDEN
 #undef QZ_VIEWS_IMAGES
+
+// Joining panes again: the views the removed panes showed leave their
+// cells, and the pane row that becomes the last takes over the footers.
+TEST_F(VGridViewTest, JoiningPanesKeepsTheFootersAndFreesTheRemovedViews) {
+  VGrid* grid = MakeGrid(4, 20, true, true, true);
+  grid->SetCellView(1, 2, new VFrame(nullptr), false, true);
+  grid->SetFooterViewInPanes(2, new VFrame(nullptr), true);
+  ASSERT_TRUE(grid->SplitPane(true, 1, 100, false, false));
+  ASSERT_TRUE(grid->SplitPane(false, 1, 120, false, false));
+  EXPECT_EQ(grid->GetCell(1, 2)->GetViews().GetCount(), 4);
+  EXPECT_EQ(grid->GetFooterCell(2)->GetViews().GetCount(), 2);
+  VGridAreaView* cells = Area(grid, kGridCellsArea);
+  VGridAreaView* footer = Area(grid, kGridFooterArea, 1, 2);
+  ASSERT_NE(footer, nullptr);
+  VFrame* footerView = grid->GetFooterView(2, footer);
+
+  grid->RemoveSeparator(true, 2);
+  EXPECT_TRUE(grid->IsFooterShown());
+  EXPECT_EQ(Area(grid, kGridFooterArea), footer);
+  EXPECT_EQ(grid->GetFooterView(2, nullptr), footerView);
+  EXPECT_EQ(footer->GetAreaKind(), kGridFooterArea);
+  grid->RemoveSeparator(false, 1);
+  EXPECT_TRUE(grid->AreColumnHeadersShown() && grid->AreRowHeadersShown() && grid->IsFooterShown());
+  ASSERT_EQ(grid->GetCell(1, 2)->GetViews().GetCount(), 1);
+  EXPECT_EQ(grid->GetCell(1, 2)->GetViews().GetAt(1)->GetParent(), cells);
+  ASSERT_EQ(grid->GetFooterCell(2)->GetViews().GetCount(), 1);
+  EXPECT_EQ(grid->GetFooterCell(2)->GetViews().GetAt(1), footerView);
+
+  // An area deleted by itself takes its views out of their cells too.
+  delete footer;
+  EXPECT_EQ(grid->GetFooterCell(2), nullptr);
+  EXPECT_FALSE(grid->IsFooterShown());
+  Remove(grid);
+}
