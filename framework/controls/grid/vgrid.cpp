@@ -138,6 +138,7 @@ VGrid::VGrid(VView* parent, int32_t columnCount, int32_t rowCount, const VRect* 
 }
 
 VGrid::~VGrid() {
+  StaleMouseWatches();
   DisposeAllCells();
   // The panes outlive this part of the grid: their areas must not call it.
   DetachAreas();
@@ -146,6 +147,7 @@ VGrid::~VGrid() {
 }
 
 void VGrid::Close() {
+  StaleMouseWatches();
   DisposeAllCells();
   VSplitView::Close();
 }

@@ -36,6 +36,11 @@ void VGrid::DetachAreas() {
       if (VGridAreaView* area = AreaOf(panes_.GetAt(i), kind)) area->ForgetGrid();
 }
 
+bool VGrid::SplitPane(bool rows, int16_t index, int32_t position, bool adjust, bool fixed) {
+  StaleMouseWatches();
+  return VSplitView::SplitPane(rows, index, position, adjust, fixed);
+}
+
 // The split view removes the pane row (column) after the separator. When
 // that is the last pane row, its footers move up to the row that becomes
 // the last, with their views, set-up and scroll position.
@@ -48,6 +53,7 @@ void VGrid::RemoveSeparator(bool rows, int16_t index) {
       kept->SetBorder(VPane::kBottomBorder, removed->TakeBorder(VPane::kBottomBorder, false), false);
     }
   }
+  StaleMouseWatches();
   VSplitView::RemoveSeparator(rows, index);
 }
 
