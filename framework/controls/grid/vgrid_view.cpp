@@ -1,6 +1,8 @@
 // VGrid as a view: the panes and their areas, header and footer areas,
 // content sizes, views placed in cells and the geometry helpers. Every size
 // on screen is zoomed, headers and footers included.
+#include <algorithm>
+
 #include "framework/controls/grid/vgrid.h"
 #include "framework/views/geometry/vregion.h"
 #include "framework/views/port/voffscreen_ports.h"
@@ -221,6 +223,15 @@ void VGrid::UpdateContentSizes(bool rows, bool redraw) {
     if (VGridAreaView* area = AreaOf(pane, kGridCellsArea)) {
       if (rows) area->SetContentHeight(size, true, mode);
       else area->SetContentWidth(size, true, mode);
+      // A content that shrank under the scroll position brings the pane
+      // back to its end, with or without a bar to hold it there.
+      const int32_t at = rows ? area->GetScrollY() : area->GetScrollX();
+      const int32_t last = std::max(size - (rows ? area->GetHeight() : area->GetWidth()), 0);
+      // The pane's layout brings its headers and footer along.
+      if (at > last) {
+        area->ScrollByRedraw(rows ? 0 : last - at, rows ? last - at : 0);
+        pane->Layout(kInvalNative);
+      }
     }
     // The header and footer areas scroll along with the cells.
     for (int16_t kind : {kGridColumnHeaderArea, kGridFooterArea, kGridRowHeaderArea}) {

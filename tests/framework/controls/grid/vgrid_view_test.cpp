@@ -453,3 +453,30 @@ TEST_F(VGridViewTest, JoiningPanesKeepsTheFootersAndFreesTheRemovedViews) {
   EXPECT_FALSE(grid->IsFooterShown());
   Remove(grid);
 }
+
+// Deleting columns or rows while scrolled: a pane without a bar on that
+// axis still comes back to the end of what is left, its headers and footer
+// along; inserting leaves the place alone.
+TEST_F(VGridViewTest, DeletingWhileScrolledComesBackToTheEndOfWhatIsLeft) {
+  VGrid* grid = new VGrid(root_, false, false, false, false, 30, 60, true, true, true,
+                          Place(VRect(0, 0, kWidth, kHeight)));
+  VGridAreaView* cells = Area(grid, kGridCellsArea);
+  const int32_t w = cells->GetWidth(), h = cells->GetHeight();
+  grid->ScrollPane(2000, 1000, 1, 1, kInvalNone);
+  ASSERT_EQ(cells->GetScrollX(), 2000);
+  auto scrolled = [&] {
+    return std::to_string(cells->GetScrollX()) + "," + std::to_string(cells->GetScrollY()) + " headers " +
+           std::to_string(Area(grid, kGridColumnHeaderArea)->GetScrollX()) + "," +
+           std::to_string(Area(grid, kGridRowHeaderArea)->GetScrollY()) + " footer " +
+           std::to_string(Area(grid, kGridFooterArea)->GetScrollX());
+  };
+  grid->DeleteColumns(3, 26, true, true);  // 4 columns: 320 wide
+  const std::string x = std::to_string(320 - w);
+  EXPECT_EQ(scrolled(), x + ",1000 headers " + x + ",1000 footer " + x);
+  grid->DeleteRows(3, 50, true, true);  // 10 rows: 200 high
+  const std::string y = std::to_string(std::max(200 - h, 0));
+  EXPECT_EQ(scrolled(), x + "," + y + " headers " + x + "," + y + " footer " + x);
+  grid->InsertColumns(1, 40, true);
+  EXPECT_EQ(scrolled(), x + "," + y + " headers " + x + "," + y + " footer " + x);
+  Remove(grid);
+}
