@@ -495,7 +495,7 @@ class SelfClosingGrid : public VGrid {
 // A view in a cell whose click closes the grid and then refuses the event.
 class GridClosingView : public VFrame {
  public:
-  GridClosingView(SelfClosingGrid* grid) : VFrame(nullptr), grid_(grid) {}
+  explicit GridClosingView(SelfClosingGrid* grid) : VFrame(nullptr), grid_(grid) {}
   bool DispatchMouse(VMouseEvent&) override {
     grid_->Vanish();
     return false;
