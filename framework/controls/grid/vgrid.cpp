@@ -138,6 +138,7 @@ VGrid::VGrid(VView* parent, int32_t columnCount, int32_t rowCount, const VRect* 
 }
 
 VGrid::~VGrid() {
+  StaleMouseWatches();
   DisposeAllCells();
   // The panes outlive this part of the grid: their areas must not call it.
   DetachAreas();
@@ -146,6 +147,7 @@ VGrid::~VGrid() {
 }
 
 void VGrid::Close() {
+  StaleMouseWatches();
   DisposeAllCells();
   VSplitView::Close();
 }
@@ -436,19 +438,30 @@ void VGrid::SetTrackSize(VGridAxis& axis, int16_t size, int32_t index, bool redr
   if (batchDepth_ <= 0) AxisChanged(axis, redraw);
 }
 
-// The change of one track goes to the tracks after it, in proportion to
-// their sizes and within their limits; the last one takes the rest.
+// The change of one track goes to the shown tracks after it, in proportion
+// to their sizes and within their limits; the last shown one takes the
+// rest. A hidden track keeps the size it shows again.
 void VGrid::SpreadChange(VGridAxis& axis, int32_t index, int32_t oldSize, int32_t newSize) {
   const int16_t keptFill = axis.fill;
   axis.fill = 0;
   ++batchDepth_;
   int32_t delta = oldSize - newSize;
-  int32_t sum = 0;
-  for (int32_t i = index + 1; i <= axis.count; ++i) sum += TrackSize(axis, i, false);
-  for (int32_t i = index + 1; i <= axis.count && delta != 0; ++i) {
+  auto hidden = [&](int32_t i) {
+    const VGridTrack* track = Track(axis, i);
+    return track && !track->shown;
+  };
+  int32_t sum = 0, last = 0;
+  for (int32_t i = index + 1; i <= axis.count; ++i) {
+    if (hidden(i)) continue;
+    sum += TrackSize(axis, i, false);
+    last = i;
+  }
+  for (int32_t i = index + 1; i <= last && delta != 0; ++i) {
+    if (hidden(i)) continue;
     const int32_t size = TrackSize(axis, i, false);
-    if (i == axis.count) {
-      SetTrackSize(axis, int16_t(size + delta), i, false);
+    if (i == last) {
+      // A size is never negative (-1 would read as the default).
+      SetTrackSize(axis, int16_t(std::clamp(size + delta, 0, 32767)), i, false);
       break;
     }
     const int32_t share = sum == 0 ? 0 : int32_t(int64_t(delta) * size / sum);

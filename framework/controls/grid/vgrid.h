@@ -267,6 +267,8 @@ class VGrid : public VSplitView {
   // With no headers every side has the minimum pane size; a scroll bar's
   // thickness on the last pane column and row, the header sizes on the
   // first.
+  bool SplitPane(bool rows, int16_t index, int32_t position, bool adjust, bool fixed) override;
+  void RemoveSeparator(bool rows, int16_t index) override;
   void GetMinimumPaneSizes(int16_t column, int16_t row, int32_t* left, int32_t* top, int32_t* right,
                            int32_t* bottom) override;
 
@@ -471,6 +473,30 @@ class VGrid : public VSplitView {
 
   // Mouse, resizing and scrolling
   bool DispatchMouse(VMouseEvent& event) override;
+
+  // Watches the grid while a mouse event goes through its panes: a hook,
+  // filter or view in a cell may close or delete the grid, or split or join
+  // its panes. Stale answers whether that happened; the dispatch must then
+  // touch neither the grid nor its panes and areas.
+  class MouseWatch {
+   public:
+    explicit MouseWatch(VGrid* grid) : grid_(grid), outer_(grid ? grid->mouseWatch_ : nullptr) {
+      if (grid) grid->mouseWatch_ = this;
+    }
+    ~MouseWatch() {
+      if (grid_ && !stale_) grid_->mouseWatch_ = outer_;
+    }
+    MouseWatch(const MouseWatch&) = delete;
+    MouseWatch& operator=(const MouseWatch&) = delete;
+    bool Stale() const { return stale_; }
+
+   private:
+    friend class VGrid;
+    VGrid* grid_;
+    MouseWatch* outer_;
+    bool stale_ = false;
+  };
+
   virtual int32_t ConstrainRowScroll(VGridAreaView* area, int32_t distance);
   virtual int32_t ConstrainColumnScroll(VGridAreaView* area, int32_t distance);
   virtual int32_t ColumnHeaderCursor(VGridAreaView* area, VMouseEvent& event);
@@ -634,6 +660,10 @@ class VGrid : public VSplitView {
   uint8_t extentsFixed_ = 0;
 
  private:
+  // Marks every mouse watch stale and forgets them.
+  void StaleMouseWatches();
+  MouseWatch* mouseWatch_ = nullptr;
+
   // The grid view's helpers.
   void DetachAreas();
   bool PaneShowsArea(const VSplitPane* pane, int16_t kind) const;

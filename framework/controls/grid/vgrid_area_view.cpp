@@ -14,7 +14,12 @@ int32_t gNextAreaStamp = 1024;
 VGridAreaView::VGridAreaView(VView* parent, VGrid* grid, const VRect* bounds)
     : VScrolledView(parent, bounds), grid_(grid), drawingStamp_(gNextAreaStamp--) {}
 
-VGridAreaView::~VGridAreaView() = default;
+// Deleted without closing, the area's children go in the base destructor,
+// where this class's RemoveChild no longer runs: they leave their cells now.
+VGridAreaView::~VGridAreaView() {
+  if (!grid_) return;
+  for (int32_t i = 1; i <= children_.GetCount(); ++i) grid_->ForgetView(children_.GetAt(i));
+}
 
 void VGridAreaView::Draw(VPort* port) {
   BumpDrawingStamp();

@@ -173,7 +173,7 @@ bool SpreadsChange(VGridAreaView* area, bool rows) {
 
 // The event goes to the pane's children last first; an area of the grid
 // sees its filter first. The event is in the pane's coordinates.
-bool OfferToPaneChildren(VGrid* grid, VSplitPane* pane, VMouseEvent& event) {
+bool OfferToPaneChildren(VGrid* grid, VSplitPane* pane, VMouseEvent& event, const VGrid::MouseWatch& watch) {
   for (int32_t i = pane->GetChildCount(); i >= 1; --i) {
     VFrame* child = pane->GetChild(i);
     if (!child->IsEnabled() || !child->IsVisible() || !child->ContainsPoint(event)) continue;
@@ -182,11 +182,12 @@ bool OfferToPaneChildren(VGrid* grid, VSplitPane* pane, VMouseEvent& event) {
     const int16_t kind = area && area->GetGrid() == grid ? area->GetAreaKind() : kGridNoArea;
     if (kind == kGridNoArea) {
       event.Offset(-cx, -cy);
-      if (child->DispatchMouse(event)) return true;
+      if (child->DispatchMouse(event) || watch.Stale()) return true;
       event.Offset(cx, cy);
       continue;
     }
     if (!event.IsButtonUp() && !grid->IsActivePane(pane)) grid->SetActivePane(pane);
+    if (watch.Stale()) return true;
     const int32_t sx = area->GetScrollX(), sy = area->GetScrollY();
     event.Offset(sx - cx, sy - cy);
     bool swallowed = false;
@@ -196,6 +197,8 @@ bool OfferToPaneChildren(VGrid* grid, VSplitPane* pane, VMouseEvent& event) {
       case kGridRowHeaderArea: swallowed = grid->RowHeaderMouseFilter(area, event); break;
       default: swallowed = grid->FooterMouseFilter(area, event); break;
     }
+    // The event was taken when the filter did away with the grid or its panes.
+    if (watch.Stale()) return true;
     if (swallowed) {
       event.Offset(cx - sx, cy - sy);
       continue;
@@ -262,13 +265,14 @@ void VGridAreaView::MouseMoved(VMouseEvent& event) {
 // Views placed in cells first; otherwise the click hook of the area with
 // the cell under the point. The area always takes the event.
 bool VGridAreaView::DispatchMouse(VMouseEvent& event) {
+  const VGrid::MouseWatch watch(grid_);
   event.Offset(scrollX_, scrollY_);
   for (int32_t i = children_.GetCount(); i >= 1; --i) {
     VFrame* child = children_.GetAt(i);
     if (!child->IsEnabled() || !child->IsVisible() || !child->ContainsPoint(event)) continue;
     const int32_t cx = child->GetX(), cy = child->GetY();
     event.Offset(-cx, -cy);
-    if (child->DispatchMouse(event)) return true;
+    if (child->DispatchMouse(event) || watch.Stale()) return true;
     event.Offset(cx, cy);
     // A view that refused may have closed others: go on below it.
     const int32_t now = children_.IndexOf(child);
@@ -368,12 +372,13 @@ void VGridAreaView::GetScrollInfoV(int32_t* position, int32_t* maximum, int32_t*
 // separators) and the grid itself. The panes are not offered it again: a
 // filter that swallowed an event keeps it from its area.
 bool VGrid::DispatchMouse(VMouseEvent& event) {
+  const MouseWatch watch(this);
   const VChainListPtrOf<VSplitPane*>& panes = GetPanes();
   for (int32_t p = 1; p <= panes.GetCount(); ++p) {
     VSplitPane* pane = panes.GetAt(p);
     const int32_t px = pane->GetX(), py = pane->GetY();
     event.Offset(-px, -py);
-    if (OfferToPaneChildren(this, pane, event)) return true;
+    if (OfferToPaneChildren(this, pane, event, watch)) return true;
     event.Offset(px, py);
   }
   for (int32_t i = children_.GetCount(); i >= 1; --i) {
@@ -383,10 +388,15 @@ bool VGrid::DispatchMouse(VMouseEvent& event) {
       continue;
     const int32_t cx = child->GetX(), cy = child->GetY();
     event.Offset(-cx, -cy);
-    if (child->DispatchMouse(event)) return true;
+    if (child->DispatchMouse(event) || watch.Stale()) return true;
     event.Offset(cx, cy);
   }
   return VFrame::DispatchMouse(event);
+}
+
+void VGrid::StaleMouseWatches() {
+  for (MouseWatch* watch = mouseWatch_; watch; watch = watch->outer_) watch->stale_ = true;
+  mouseWatch_ = nullptr;
 }
 
 int32_t VGrid::ConstrainRowScroll(VGridAreaView* area, int32_t distance) {

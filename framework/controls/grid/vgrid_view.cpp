@@ -1,6 +1,8 @@
 // VGrid as a view: the panes and their areas, header and footer areas,
 // content sizes, views placed in cells and the geometry helpers. Every size
 // on screen is zoomed, headers and footers included.
+#include <algorithm>
+
 #include "framework/controls/grid/vgrid.h"
 #include "framework/views/geometry/vregion.h"
 #include "framework/views/port/voffscreen_ports.h"
@@ -34,6 +36,27 @@ void VGrid::DetachAreas() {
   for (int32_t i = 1; i <= panes_.GetCount(); ++i)
     for (int16_t kind = kGridCellsArea; kind <= kGridFooterArea; ++kind)
       if (VGridAreaView* area = AreaOf(panes_.GetAt(i), kind)) area->ForgetGrid();
+}
+
+bool VGrid::SplitPane(bool rows, int16_t index, int32_t position, bool adjust, bool fixed) {
+  StaleMouseWatches();
+  return VSplitView::SplitPane(rows, index, position, adjust, fixed);
+}
+
+// The split view removes the pane row (column) after the separator. When
+// that is the last pane row, its footers move up to the row that becomes
+// the last, with their views, set-up and scroll position.
+void VGrid::RemoveSeparator(bool rows, int16_t index) {
+  if (rows && rowCount_ >= 2 && index >= 1 && index <= rowCount_ && index + 1 >= rowCount_) {
+    for (int16_t k = 1; k <= columnCount_; ++k) {
+      VSplitPane* removed = GetPane(k, rowCount_);
+      VSplitPane* kept = GetPane(k, int16_t(rowCount_ - 1));
+      if (!removed || !kept || kept->GetBottomBorder() || !AreaOf(removed, kGridFooterArea)) continue;
+      kept->SetBorder(VPane::kBottomBorder, removed->TakeBorder(VPane::kBottomBorder, false), false);
+    }
+  }
+  StaleMouseWatches();
+  VSplitView::RemoveSeparator(rows, index);
 }
 
 void VGrid::GetMinimumPaneSizes(int16_t column, int16_t row, int32_t* left, int32_t* top, int32_t* right,
@@ -200,6 +223,15 @@ void VGrid::UpdateContentSizes(bool rows, bool redraw) {
     if (VGridAreaView* area = AreaOf(pane, kGridCellsArea)) {
       if (rows) area->SetContentHeight(size, true, mode);
       else area->SetContentWidth(size, true, mode);
+      // A content that shrank under the scroll position brings the pane
+      // back to its end, with or without a bar to hold it there.
+      const int32_t at = rows ? area->GetScrollY() : area->GetScrollX();
+      const int32_t last = std::max(size - (rows ? area->GetHeight() : area->GetWidth()), 0);
+      // The pane's layout brings its headers and footer along.
+      if (at > last) {
+        area->ScrollByRedraw(rows ? 0 : last - at, rows ? last - at : 0);
+        pane->Layout(kInvalNative);
+      }
     }
     // The header and footer areas scroll along with the cells.
     for (int16_t kind : {kGridColumnHeaderArea, kGridFooterArea, kGridRowHeaderArea}) {

@@ -465,3 +465,64 @@ TEST_F(VGridMouseTest, ADragBeyondThePaneScrollsAndCountsTheScrolledPixels) {
 }
 
 }  // namespace
+
+// A grid that closes and deletes itself from one of its mouse paths, as a
+// window closed by a click does.
+class SelfClosingGrid : public VGrid {
+ public:
+  enum Where { kInFilter, kInClickHook, kInCellView, kInHeaderFilter };
+  SelfClosingGrid(VView* parent, Where where)
+      : VGrid(parent, false, false, false, false, 5, 20, true, true, false,
+              Place(VRect(0, 0, parent->GetWidth(), parent->GetHeight()))),
+        where_(where) {}
+  bool CellsMouseFilter(VGridAreaView*, VMouseEvent&) override { return where_ == kInFilter && Vanish(); }
+  bool ColumnHeaderMouseFilter(VGridAreaView*, VMouseEvent&) override {
+    return where_ == kInHeaderFilter && Vanish();
+  }
+  void CellsClicked(VGridAreaView*, int32_t, int32_t, VMouseEvent&) override {
+    if (where_ == kInClickHook) Vanish();
+  }
+  bool Vanish() {
+    Close();
+    delete this;
+    return true;
+  }
+
+ private:
+  Where where_;
+};
+
+// A view in a cell whose click closes the grid and then refuses the event.
+class GridClosingView : public VFrame {
+ public:
+  explicit GridClosingView(SelfClosingGrid* grid) : VFrame(nullptr), grid_(grid) {}
+  bool DispatchMouse(VMouseEvent&) override {
+    grid_->Vanish();
+    return false;
+  }
+
+ private:
+  SelfClosingGrid* grid_;
+};
+
+TEST_F(VGridMouseTest, AGridClosedByItsOwnClickIsNotTouchedAgain) {
+  const struct {
+    const char* name;
+    SelfClosingGrid::Where where;
+    int32_t x, y;
+  } cases[] = {
+      {"a filter that swallows", SelfClosingGrid::kInFilter, 140, 45},
+      {"a header filter that swallows", SelfClosingGrid::kInHeaderFilter, 140, 5},
+      {"the click hook", SelfClosingGrid::kInClickHook, 140, 45},
+      {"a view in a cell that refuses", SelfClosingGrid::kInCellView, 140, 45},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* grid = new SelfClosingGrid(root_, c.where);
+    grid->SetCellView(2, 2, new GridClosingView(grid), true, true);
+    if (c.where != SelfClosingGrid::kInCellView) grid->SetCellView(2, 2, nullptr, true, true);
+    VMouseEvent down = MouseAt(c.x, c.y, 1);
+    EXPECT_TRUE(root_->DispatchMouse(down));
+    EXPECT_EQ(root_->GetChildCount(), 0);
+  }
+}

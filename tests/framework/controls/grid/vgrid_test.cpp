@@ -176,20 +176,27 @@ TEST_F(VGridTest, FillingColumnsSpreadAChangeOverTheFollowingOnes) {
   const struct {
     const char* name;
     int16_t maximumOf2;
+    int32_t hidden;  // hidden while the change spreads, then shown again
     int32_t widths[3];
   } cases[] = {
-      {"in proportion", -1, {60, 90, 90}},
-      {"held at a maximum", 85, {60, 85, 95}},
+      {"in proportion", -1, 0, {60, 90, 90}},
+      {"held at a maximum", 85, 0, {60, 85, 95}},
+      // A hidden column takes no share and keeps the width it shows again.
+      {"past a hidden column", -1, 2, {60, 80, 100}},
+      {"before a hidden last column", 85, 3, {60, 100, 80}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     VGrid grid(nullptr, 3, 1);
     if (c.maximumOf2 != -1) grid.SetColumnLimits(-1, c.maximumOf2, 2);
+    if (c.hidden) grid.SetColumnShown(c.hidden, false, false);
     grid.SetColumnsFill(1);
     grid.SetColumnWidth(60, 1, false);
-    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(grid.GetColumnWidth(i + 1, false), c.widths[i]) << i + 1;
     EXPECT_EQ(grid.GetColumnsFill(), 1);
     EXPECT_EQ(grid.GetBatchDepth(), 0);
+    grid.SetColumnsFill(0);
+    if (c.hidden) grid.SetColumnShown(c.hidden, true, false);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(grid.GetColumnWidth(i + 1, false), c.widths[i]) << i + 1;
   }
 }
 

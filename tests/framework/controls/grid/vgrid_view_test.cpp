@@ -419,3 +419,64 @@ TEST_F(VGridGoldenTest, TheSameGridAtZoomOneAndAHalf) {
 
 #undef QZ_VIEWS_GOLDEN
 #undef QZ_VIEWS_IMAGES
+
+// Joining panes again: the views the removed panes showed leave their
+// cells, and the pane row that becomes the last takes over the footers.
+TEST_F(VGridViewTest, JoiningPanesKeepsTheFootersAndFreesTheRemovedViews) {
+  VGrid* grid = MakeGrid(4, 20, true, true, true);
+  grid->SetCellView(1, 2, new VFrame(nullptr), false, true);
+  grid->SetFooterViewInPanes(2, new VFrame(nullptr), true);
+  ASSERT_TRUE(grid->SplitPane(true, 1, 100, false, false));
+  ASSERT_TRUE(grid->SplitPane(false, 1, 120, false, false));
+  EXPECT_EQ(grid->GetCell(1, 2)->GetViews().GetCount(), 4);
+  EXPECT_EQ(grid->GetFooterCell(2)->GetViews().GetCount(), 2);
+  VGridAreaView* cells = Area(grid, kGridCellsArea);
+  VGridAreaView* footer = Area(grid, kGridFooterArea, 1, 2);
+  ASSERT_NE(footer, nullptr);
+  VFrame* footerView = grid->GetFooterView(2, footer);
+
+  grid->RemoveSeparator(true, 2);
+  EXPECT_TRUE(grid->IsFooterShown());
+  EXPECT_EQ(Area(grid, kGridFooterArea), footer);
+  EXPECT_EQ(grid->GetFooterView(2, nullptr), footerView);
+  EXPECT_EQ(footer->GetAreaKind(), kGridFooterArea);
+  grid->RemoveSeparator(false, 1);
+  EXPECT_TRUE(grid->AreColumnHeadersShown() && grid->AreRowHeadersShown() && grid->IsFooterShown());
+  ASSERT_EQ(grid->GetCell(1, 2)->GetViews().GetCount(), 1);
+  EXPECT_EQ(grid->GetCell(1, 2)->GetViews().GetAt(1)->GetParent(), cells);
+  ASSERT_EQ(grid->GetFooterCell(2)->GetViews().GetCount(), 1);
+  EXPECT_EQ(grid->GetFooterCell(2)->GetViews().GetAt(1), footerView);
+
+  // An area deleted by itself takes its views out of their cells too.
+  delete footer;
+  EXPECT_EQ(grid->GetFooterCell(2), nullptr);
+  EXPECT_FALSE(grid->IsFooterShown());
+  Remove(grid);
+}
+
+// Deleting columns or rows while scrolled: a pane without a bar on that
+// axis still comes back to the end of what is left, its headers and footer
+// along; inserting leaves the place alone.
+TEST_F(VGridViewTest, DeletingWhileScrolledComesBackToTheEndOfWhatIsLeft) {
+  VGrid* grid = new VGrid(root_, false, false, false, false, 30, 60, true, true, true,
+                          Place(VRect(0, 0, kWidth, kHeight)));
+  VGridAreaView* cells = Area(grid, kGridCellsArea);
+  const int32_t w = cells->GetWidth(), h = cells->GetHeight();
+  grid->ScrollPane(2000, 1000, 1, 1, kInvalNone);
+  ASSERT_EQ(cells->GetScrollX(), 2000);
+  auto scrolled = [&] {
+    return std::to_string(cells->GetScrollX()) + "," + std::to_string(cells->GetScrollY()) + " headers " +
+           std::to_string(Area(grid, kGridColumnHeaderArea)->GetScrollX()) + "," +
+           std::to_string(Area(grid, kGridRowHeaderArea)->GetScrollY()) + " footer " +
+           std::to_string(Area(grid, kGridFooterArea)->GetScrollX());
+  };
+  grid->DeleteColumns(3, 26, true, true);  // 4 columns: 320 wide
+  const std::string x = std::to_string(320 - w);
+  EXPECT_EQ(scrolled(), x + ",1000 headers " + x + ",1000 footer " + x);
+  grid->DeleteRows(3, 50, true, true);  // 10 rows: 200 high
+  const std::string y = std::to_string(std::max(200 - h, 0));
+  EXPECT_EQ(scrolled(), x + "," + y + " headers " + x + "," + y + " footer " + x);
+  grid->InsertColumns(1, 40, true);
+  EXPECT_EQ(scrolled(), x + "," + y + " headers " + x + "," + y + " footer " + x);
+  Remove(grid);
+}
