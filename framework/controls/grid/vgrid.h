@@ -32,6 +32,7 @@
 #include "framework/core/values/vchain_list.h"
 #include "framework/views/frames/vscrolled_view.h"
 #include "framework/views/split/vsplit_view.h"
+#include "platform/base/types.h"
 
 class VArrayValue;
 class VGrid;
@@ -460,7 +461,9 @@ class VGrid : public VSplitView {
   bool SelectionIsWholeColumns() const;
   bool SelectionIsWholeRows() const;
   void CopySelection(VGridRangeList* list) const;
-  void GetSelectionArrays(VArrayValue* lefts, VArrayValue* tops, VArrayValue* rights, VArrayValue* bottoms) const;
+  // kMemFull when an array cannot take one value per range: that array is
+  // left as it was, the others are filled.
+  OSErr GetSelectionArrays(VArrayValue* lefts, VArrayValue* tops, VArrayValue* rights, VArrayValue* bottoms) const;
   // A new region in window coordinates; null when the selection is empty.
   VRegion* GetSelectionRegion(VGridAreaView* area) const;
   void TrackSelection(VGridAreaView* area, VMouseEvent& event);

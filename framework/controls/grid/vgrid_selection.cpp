@@ -13,6 +13,7 @@
 #include "framework/core/values/varray_value.h"
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/geometry/vregion.h"
+#include "platform/base/errors.h"
 
 namespace {
 
@@ -108,6 +109,9 @@ void VGrid::Select(const VGridRange* range, int16_t operation, int32_t column, i
       VGridRange::SubtractFromList(*range, selection_);
       break;
   }
+  // Clipped first, so that a current cell chosen from the selection lies in
+  // the grid.
+  ClipSelection();
   SetCurrentCell(column, row);
   if (drawn) {
     RedrawChangeSince(this, before, oldColumn, oldRow);
@@ -121,7 +125,6 @@ void VGrid::Select(const VGridRange* range, int16_t operation, int32_t column, i
     for (int32_t i = 1; i <= fragments.GetCount(); ++i) VGridRange::AddToList(*fragments.GetAt(i), selection_);
     fragments.RemoveAll(false);
   }
-  ClipSelection();
 }
 
 void VGrid::SelectList(const VGridRangeList* list, int16_t operation, int32_t column, int32_t row, bool redraw) {
@@ -135,12 +138,12 @@ void VGrid::SelectList(const VGridRangeList* list, int16_t operation, int32_t co
     if (operation == kRemove) VGridRange::SubtractFromList(*list->GetAt(i), selection_);
     else VGridRange::AddToList(*list->GetAt(i), selection_);
   }
+  ClipSelection();
   SetCurrentCell(column, row);
   if (drawn) {
     RedrawChangeSince(this, before, oldColumn, oldRow);
     before.RemoveAll(false);
   }
-  ClipSelection();
 }
 
 void VGrid::SelectCell(int32_t column, int32_t row, int16_t operation, int32_t currentColumn, int32_t currentRow,
@@ -184,10 +187,16 @@ void VGrid::SelectNone(int32_t column, int32_t row, bool redraw) {
 void VGrid::ClipSelection() {
   for (int32_t i = selection_.GetCount(); i >= 1; --i) {
     VGridRange* range = selection_.GetAt(i);
-    if (range->left > columns_.count || range->top > rows_.count) {
+    // A range wholly before the first track or past the last is none of the
+    // grid's cells.
+    if (range->left > columns_.count || range->top > rows_.count || range->right < 1 || range->bottom < 1) {
       selection_.RemoveAt(i, false);
       continue;
     }
+    // Starts before the first track would make whole rows (columns) look
+    // partial and put the current cell outside the grid.
+    range->left = std::max(range->left, int32_t(1));
+    range->top = std::max(range->top, int32_t(1));
     if (range->right != kGridOpenEnd && range->right > columns_.count) range->right = columns_.count;
     if (range->bottom != kGridOpenEnd && range->bottom > rows_.count) range->bottom = rows_.count;
   }
@@ -532,12 +541,19 @@ void VGrid::CopySelection(VGridRangeList* list) const {
   if (list) VGridRange::CopyList(selection_, *list);
 }
 
-void VGrid::GetSelectionArrays(VArrayValue* lefts, VArrayValue* tops, VArrayValue* rights,
-                               VArrayValue* bottoms) const {
+OSErr VGrid::GetSelectionArrays(VArrayValue* lefts, VArrayValue* tops, VArrayValue* rights,
+                                VArrayValue* bottoms) const {
   const int32_t count = selection_.GetCount();
   VArrayValue* arrays[4] = {lefts, tops, rights, bottoms};
-  for (VArrayValue* array : arrays) {
-    if (array) array->SetCount(count, true);
+  OSErr err = qzerr::kNone;
+  for (VArrayValue*& array : arrays) {
+    if (!array) continue;
+    array->SetCount(count, true);
+    if (array->GetCount() != count) {
+      // The array could not grow: it keeps its old values and is not filled.
+      err = qzerr::kMemFull;
+      array = nullptr;
+    }
   }
   // The list's first range goes to the last index.
   for (int32_t i = 1; i <= count; ++i) {
@@ -545,9 +561,10 @@ void VGrid::GetSelectionArrays(VArrayValue* lefts, VArrayValue* tops, VArrayValu
     const int32_t index = count - i + 1;
     const int32_t values[4] = {range->left, range->top, range->right, range->bottom};
     for (int32_t k = 0; k < 4; ++k) {
-      if (arrays[k] && arrays[k]->GetCount() == count) arrays[k]->SetLong(values[k], index);
+      if (arrays[k]) arrays[k]->SetLong(values[k], index);
     }
   }
+  return err;
 }
 
 VRegion* VGrid::GetSelectionRegion(VGridAreaView* area) const {
