@@ -268,6 +268,18 @@ int32_t StepIndex(int32_t index, int32_t step, int32_t last, bool skipHidden, Sh
   return 0;
 }
 
+// From a range's edge index towards its other edge (step 1 from the start,
+// -1 from the end), the first shown index when skipping hidden; the edge
+// itself when none of the range is shown.
+template <typename Step>
+int32_t ShownFromEdge(int32_t edge, int32_t otherEdge, int32_t step, bool skipHidden, Step stepFrom,
+                      bool edgeShown) {
+  if (!skipHidden || edgeShown) return edge;
+  const int32_t found = stepFrom(edge);
+  const bool inside = found > 0 && (step > 0 ? found <= otherEdge : found >= otherEdge);
+  return inside ? found : edge;
+}
+
 }  // namespace
 
 void VGrid::MoveToNextCell(bool across, bool scroll, bool skipHidden, int16_t redrawMode) {
@@ -277,6 +289,14 @@ void VGrid::MoveToNextCell(bool across, bool scroll, bool skipHidden, int16_t re
   };
   auto nextRow = [&](int32_t r) {
     return StepIndex(r, 1, lastRow, skipHidden, [this](int32_t i) { return IsRowShown(i); });
+  };
+  // A range's first shown column (row) up to its end, where the walk
+  // enters a row (column) or a range.
+  auto firstColumn = [&](int32_t left, int32_t right) {
+    return ShownFromEdge(left, right, 1, skipHidden, nextColumn, IsColumnShown(left));
+  };
+  auto firstRow = [&](int32_t top, int32_t bottom) {
+    return ShownFromEdge(top, bottom, 1, skipHidden, nextRow, IsRowShown(top));
   };
   if (selection_.GetCount() == 0) {
     StartSelection(this, nextColumn(0), nextRow(0), redrawMode == 2);
@@ -317,12 +337,12 @@ void VGrid::MoveToNextCell(bool across, bool scroll, bool skipHidden, int16_t re
         const int32_t c = nextColumn(currentColumn_);
         const int32_t r = nextRow(currentRow_);
         if (c > 0 && c <= right) column = c, row = currentRow_;
-        else if (r > 0 && r <= bottom) column = range.left, row = r;
+        else if (r > 0 && r <= bottom) column = firstColumn(range.left, right), row = r;
       } else {
         const int32_t r = nextRow(currentRow_);
         const int32_t c = nextColumn(currentColumn_);
         if (r > 0 && r <= bottom) column = currentColumn_, row = r;
-        else if (c > 0 && c <= right) column = c, row = range.top;
+        else if (c > 0 && c <= right) column = c, row = firstRow(range.top, bottom);
       }
     }
     if (column == 0) {
@@ -331,7 +351,8 @@ void VGrid::MoveToNextCell(bool across, bool scroll, bool skipHidden, int16_t re
       const VGridRange* next = selection_.GetAt(range.ContainsCell(currentColumn_, currentRow_)
                                                     ? (index % selection_.GetCount()) + 1
                                                     : index);
-      column = next->left, row = next->top;
+      column = firstColumn(next->left, std::min(next->right, lastColumn));
+      row = firstRow(next->top, std::min(next->bottom, lastRow));
     }
     GoToCell(column, row, false, redrawMode);
   }
@@ -344,6 +365,12 @@ void VGrid::MoveToPreviousCell(bool across, bool scroll, bool skipHidden, int16_
   };
   auto previousRow = [&](int32_t r) {
     return StepIndex(r, -1, rows_.count, skipHidden, [this](int32_t i) { return IsRowShown(i); });
+  };
+  auto lastColumn = [&](int32_t right, int32_t left) {
+    return ShownFromEdge(right, left, -1, skipHidden, previousColumn, IsColumnShown(right));
+  };
+  auto lastRow = [&](int32_t bottom, int32_t top) {
+    return ShownFromEdge(bottom, top, -1, skipHidden, previousRow, IsRowShown(bottom));
   };
   if (selection_.GetCount() == 0) {
     StartSelection(this, columns_.count, rows_.count, redrawMode == 2);
@@ -387,20 +414,20 @@ void VGrid::MoveToPreviousCell(bool across, bool scroll, bool skipHidden, int16_
         const int32_t c = previousColumn(currentColumn_);
         const int32_t r = previousRow(currentRow_);
         if (c >= range.left) column = c, row = currentRow_;
-        else if (r >= range.top) column = right, row = r;
+        else if (r >= range.top) column = lastColumn(right, range.left), row = r;
       } else {
         const int32_t r = previousRow(currentRow_);
         const int32_t c = previousColumn(currentColumn_);
         if (r >= range.top) column = currentColumn_, row = r;
-        else if (c >= range.left) column = c, row = bottom;
+        else if (c >= range.left) column = c, row = lastRow(bottom, range.top);
       }
     }
     if (column == 0 || row == 0) {
       // Before the range's start: the previous range, the last before the
       // first (the first range when the current cell lies in none).
       const VGridRange* previous = selection_.GetAt(index == 0 ? 1 : (index == 1 ? count : index - 1));
-      column = std::min(previous->right, columns_.count);
-      row = std::min(previous->bottom, rows_.count);
+      column = lastColumn(std::min(previous->right, columns_.count), previous->left);
+      row = lastRow(std::min(previous->bottom, rows_.count), previous->top);
     }
     GoToCell(column, row, false, redrawMode);
   }

@@ -354,6 +354,36 @@ TEST_F(GridSelectionTest, MovingInsideASelectionWalksItsRangesWithoutChangingThe
   EXPECT_EQ(grid.Ranges(), selection);
 }
 
+// Hidden tracks at both edges of a range: the walk enters each row, column
+// and range at its first shown cell and leaves at its last.
+TEST_F(GridSelectionTest, MovingInsideRangesSkipsTheirHiddenEdges) {
+  StoringGrid grid(6, 6);
+  for (int32_t column : {1, 4}) grid.SetColumnShown(column, false, false);
+  grid.SetRowShown(1, false, false);
+  grid.Pick({1, 1, 4, 4}, 1);
+  grid.Pick({6, 6, 6, 6}, 1);
+  struct Case {
+    bool next, across;
+    std::vector<Cell> cells;
+  };
+  for (const Case& c : std::vector<Case>{
+           {true, true, {{3, 2}, {2, 3}, {3, 3}, {2, 4}, {3, 4}, {6, 6}, {2, 2}}},
+           {true, false, {{2, 3}, {2, 4}, {3, 2}}},
+           {false, true, {{6, 6}, {3, 4}, {2, 4}, {3, 3}}},
+           {false, false, {{6, 6}, {3, 4}, {3, 3}, {3, 2}, {2, 4}}},
+       }) {
+    SCOPED_TRACE(std::string(c.next ? "next" : "previous") + (c.across ? " across" : " down"));
+    grid.SetCurrentCell(2, 2);
+    std::vector<Cell> cells;
+    for (size_t i = 0; i < c.cells.size(); ++i) {
+      if (c.next) grid.MoveToNextCell(c.across, false, true, 0);
+      else grid.MoveToPreviousCell(c.across, false, true, 0);
+      cells.push_back(grid.Current());
+    }
+    EXPECT_EQ(cells, c.cells);
+  }
+}
+
 TEST_F(GridSelectionTest, MovingWithNothingSelectedStartsByTheMode) {
   struct Case {
     int16_t mode;
