@@ -467,6 +467,8 @@ class VGrid : public VSplitView {
   // A new region in window coordinates; null when the selection is empty.
   VRegion* GetSelectionRegion(VGridAreaView* area) const;
   void TrackSelection(VGridAreaView* area, VMouseEvent& event);
+  // Ranges that lie wholly outside the counts go; the others are cut to
+  // them (starts raised to 1, closed ends lowered to the counts).
   void ClipSelection();
   static void AddRangeToList(const VGridRange* range, VGridRangeList* list);
   static void SubtractRangeFromList(const VGridRange* range, VGridRangeList* list);
