@@ -389,6 +389,9 @@ void VGrid::AdjustSelectionDeleted(bool rows, int32_t first, int32_t n) {
     if (!range->IsEmpty()) VGridRange::AddToList(*range, selection_);
   }
   shifted.RemoveAll(false);
+  // An open range that started in a block deleted at the end now starts
+  // past the last track.
+  ClipSelection();
 }
 
 // --- sizes -----------------------------------------------------------------

@@ -32,6 +32,7 @@
 #include "framework/core/values/vchain_list.h"
 #include "framework/views/frames/vscrolled_view.h"
 #include "framework/views/split/vsplit_view.h"
+#include "platform/base/types.h"
 
 class VArrayValue;
 class VGrid;
@@ -462,10 +463,14 @@ class VGrid : public VSplitView {
   bool SelectionIsWholeColumns() const;
   bool SelectionIsWholeRows() const;
   void CopySelection(VGridRangeList* list) const;
-  void GetSelectionArrays(VArrayValue* lefts, VArrayValue* tops, VArrayValue* rights, VArrayValue* bottoms) const;
+  // kMemFull when an array cannot take one value per range: that array is
+  // left as it was, the others are filled.
+  OSErr GetSelectionArrays(VArrayValue* lefts, VArrayValue* tops, VArrayValue* rights, VArrayValue* bottoms) const;
   // A new region in window coordinates; null when the selection is empty.
   VRegion* GetSelectionRegion(VGridAreaView* area) const;
   void TrackSelection(VGridAreaView* area, VMouseEvent& event);
+  // Ranges that lie wholly outside the counts go; the others are cut to
+  // them (starts raised to 1, closed ends lowered to the counts).
   void ClipSelection();
   static void AddRangeToList(const VGridRange* range, VGridRangeList* list);
   static void SubtractRangeFromList(const VGridRange* range, VGridRangeList* list);

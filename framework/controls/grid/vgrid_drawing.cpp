@@ -273,10 +273,14 @@ void VGrid::DrawRangeOutline(const VGridRange& range) {
   VPort* port = AcquirePort();
   if (!port) return;
   InEveryCellsArea(port, [&](VSplitPane* pane, VGridAreaView* area) {
-    // An open end reaches one past the last visible column (row).
+    // An open end reaches one past the last visible column (row), so that
+    // its side stays out of view. Past the extent a track has no place: the
+    // outline then ends with the last one.
     int32_t right = range.right, bottom = range.bottom;
     if (right == kGridOpenEnd) right = GetLastVisibleColumn(pane->GetPaneColumn()) + 1;
     if (bottom == kGridOpenEnd) bottom = GetLastVisibleRow(pane->GetPaneRow()) + 1;
+    right = std::min(right, columns_.extent);
+    bottom = std::min(bottom, rows_.extent);
     const VRect rect = VRect::FromEdges(GetColumnOffset(range.left, true), GetRowOffset(range.top, true),
                                         GetColumnEnd(right, true), GetRowEnd(bottom, true));
     VRegion outline;

@@ -13,6 +13,7 @@
 #include "framework/core/values/varray_value.h"
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/geometry/vregion.h"
+#include "platform/base/errors.h"
 
 namespace {
 
@@ -108,6 +109,9 @@ void VGrid::Select(const VGridRange* range, int16_t operation, int32_t column, i
       VGridRange::SubtractFromList(*range, selection_);
       break;
   }
+  // Clipped first, so that a current cell chosen from the selection lies in
+  // the grid.
+  ClipSelection();
   SetCurrentCell(column, row);
   if (drawn) {
     RedrawChangeSince(this, before, oldColumn, oldRow);
@@ -121,7 +125,6 @@ void VGrid::Select(const VGridRange* range, int16_t operation, int32_t column, i
     for (int32_t i = 1; i <= fragments.GetCount(); ++i) VGridRange::AddToList(*fragments.GetAt(i), selection_);
     fragments.RemoveAll(false);
   }
-  ClipSelection();
 }
 
 void VGrid::SelectList(const VGridRangeList* list, int16_t operation, int32_t column, int32_t row, bool redraw) {
@@ -135,12 +138,12 @@ void VGrid::SelectList(const VGridRangeList* list, int16_t operation, int32_t co
     if (operation == kRemove) VGridRange::SubtractFromList(*list->GetAt(i), selection_);
     else VGridRange::AddToList(*list->GetAt(i), selection_);
   }
+  ClipSelection();
   SetCurrentCell(column, row);
   if (drawn) {
     RedrawChangeSince(this, before, oldColumn, oldRow);
     before.RemoveAll(false);
   }
-  ClipSelection();
 }
 
 void VGrid::SelectCell(int32_t column, int32_t row, int16_t operation, int32_t currentColumn, int32_t currentRow,
@@ -184,10 +187,16 @@ void VGrid::SelectNone(int32_t column, int32_t row, bool redraw) {
 void VGrid::ClipSelection() {
   for (int32_t i = selection_.GetCount(); i >= 1; --i) {
     VGridRange* range = selection_.GetAt(i);
-    if (range->left > columns_.count || range->top > rows_.count) {
+    // A range wholly before the first track or past the last is none of the
+    // grid's cells.
+    if (range->left > columns_.count || range->top > rows_.count || range->right < 1 || range->bottom < 1) {
       selection_.RemoveAt(i, false);
       continue;
     }
+    // Starts before the first track would make whole rows (columns) look
+    // partial and put the current cell outside the grid.
+    range->left = std::max(range->left, int32_t(1));
+    range->top = std::max(range->top, int32_t(1));
     if (range->right != kGridOpenEnd && range->right > columns_.count) range->right = columns_.count;
     if (range->bottom != kGridOpenEnd && range->bottom > rows_.count) range->bottom = rows_.count;
   }
@@ -259,6 +268,18 @@ int32_t StepIndex(int32_t index, int32_t step, int32_t last, bool skipHidden, Sh
   return 0;
 }
 
+// From a range's edge index towards its other edge (step 1 from the start,
+// -1 from the end), the first shown index when skipping hidden; the edge
+// itself when none of the range is shown.
+template <typename Step>
+int32_t ShownFromEdge(int32_t edge, int32_t otherEdge, int32_t step, bool skipHidden, Step stepFrom,
+                      bool edgeShown) {
+  if (!skipHidden || edgeShown) return edge;
+  const int32_t found = stepFrom(edge);
+  const bool inside = found > 0 && (step > 0 ? found <= otherEdge : found >= otherEdge);
+  return inside ? found : edge;
+}
+
 }  // namespace
 
 void VGrid::MoveToNextCell(bool across, bool scroll, bool skipHidden, int16_t redrawMode) {
@@ -268,6 +289,14 @@ void VGrid::MoveToNextCell(bool across, bool scroll, bool skipHidden, int16_t re
   };
   auto nextRow = [&](int32_t r) {
     return StepIndex(r, 1, lastRow, skipHidden, [this](int32_t i) { return IsRowShown(i); });
+  };
+  // A range's first shown column (row) up to its end, where the walk
+  // enters a row (column) or a range.
+  auto firstColumn = [&](int32_t left, int32_t right) {
+    return ShownFromEdge(left, right, 1, skipHidden, nextColumn, IsColumnShown(left));
+  };
+  auto firstRow = [&](int32_t top, int32_t bottom) {
+    return ShownFromEdge(top, bottom, 1, skipHidden, nextRow, IsRowShown(top));
   };
   if (selection_.GetCount() == 0) {
     StartSelection(this, nextColumn(0), nextRow(0), redrawMode == 2);
@@ -308,12 +337,12 @@ void VGrid::MoveToNextCell(bool across, bool scroll, bool skipHidden, int16_t re
         const int32_t c = nextColumn(currentColumn_);
         const int32_t r = nextRow(currentRow_);
         if (c > 0 && c <= right) column = c, row = currentRow_;
-        else if (r > 0 && r <= bottom) column = range.left, row = r;
+        else if (r > 0 && r <= bottom) column = firstColumn(range.left, right), row = r;
       } else {
         const int32_t r = nextRow(currentRow_);
         const int32_t c = nextColumn(currentColumn_);
         if (r > 0 && r <= bottom) column = currentColumn_, row = r;
-        else if (c > 0 && c <= right) column = c, row = range.top;
+        else if (c > 0 && c <= right) column = c, row = firstRow(range.top, bottom);
       }
     }
     if (column == 0) {
@@ -322,7 +351,8 @@ void VGrid::MoveToNextCell(bool across, bool scroll, bool skipHidden, int16_t re
       const VGridRange* next = selection_.GetAt(range.ContainsCell(currentColumn_, currentRow_)
                                                     ? (index % selection_.GetCount()) + 1
                                                     : index);
-      column = next->left, row = next->top;
+      column = firstColumn(next->left, std::min(next->right, lastColumn));
+      row = firstRow(next->top, std::min(next->bottom, lastRow));
     }
     GoToCell(column, row, false, redrawMode);
   }
@@ -335,6 +365,12 @@ void VGrid::MoveToPreviousCell(bool across, bool scroll, bool skipHidden, int16_
   };
   auto previousRow = [&](int32_t r) {
     return StepIndex(r, -1, rows_.count, skipHidden, [this](int32_t i) { return IsRowShown(i); });
+  };
+  auto lastColumn = [&](int32_t right, int32_t left) {
+    return ShownFromEdge(right, left, -1, skipHidden, previousColumn, IsColumnShown(right));
+  };
+  auto lastRow = [&](int32_t bottom, int32_t top) {
+    return ShownFromEdge(bottom, top, -1, skipHidden, previousRow, IsRowShown(bottom));
   };
   if (selection_.GetCount() == 0) {
     StartSelection(this, columns_.count, rows_.count, redrawMode == 2);
@@ -378,20 +414,20 @@ void VGrid::MoveToPreviousCell(bool across, bool scroll, bool skipHidden, int16_
         const int32_t c = previousColumn(currentColumn_);
         const int32_t r = previousRow(currentRow_);
         if (c >= range.left) column = c, row = currentRow_;
-        else if (r >= range.top) column = right, row = r;
+        else if (r >= range.top) column = lastColumn(right, range.left), row = r;
       } else {
         const int32_t r = previousRow(currentRow_);
         const int32_t c = previousColumn(currentColumn_);
         if (r >= range.top) column = currentColumn_, row = r;
-        else if (c >= range.left) column = c, row = bottom;
+        else if (c >= range.left) column = c, row = lastRow(bottom, range.top);
       }
     }
     if (column == 0 || row == 0) {
       // Before the range's start: the previous range, the last before the
       // first (the first range when the current cell lies in none).
       const VGridRange* previous = selection_.GetAt(index == 0 ? 1 : (index == 1 ? count : index - 1));
-      column = std::min(previous->right, columns_.count);
-      row = std::min(previous->bottom, rows_.count);
+      column = lastColumn(std::min(previous->right, columns_.count), previous->left);
+      row = lastRow(std::min(previous->bottom, rows_.count), previous->top);
     }
     GoToCell(column, row, false, redrawMode);
   }
@@ -532,12 +568,19 @@ void VGrid::CopySelection(VGridRangeList* list) const {
   if (list) VGridRange::CopyList(selection_, *list);
 }
 
-void VGrid::GetSelectionArrays(VArrayValue* lefts, VArrayValue* tops, VArrayValue* rights,
-                               VArrayValue* bottoms) const {
+OSErr VGrid::GetSelectionArrays(VArrayValue* lefts, VArrayValue* tops, VArrayValue* rights,
+                                VArrayValue* bottoms) const {
   const int32_t count = selection_.GetCount();
   VArrayValue* arrays[4] = {lefts, tops, rights, bottoms};
-  for (VArrayValue* array : arrays) {
-    if (array) array->SetCount(count, true);
+  OSErr err = qzerr::kNone;
+  for (VArrayValue*& array : arrays) {
+    if (!array) continue;
+    array->SetCount(count, true);
+    if (array->GetCount() != count) {
+      // The array could not grow: it keeps its old values and is not filled.
+      err = qzerr::kMemFull;
+      array = nullptr;
+    }
   }
   // The list's first range goes to the last index.
   for (int32_t i = 1; i <= count; ++i) {
@@ -545,9 +588,10 @@ void VGrid::GetSelectionArrays(VArrayValue* lefts, VArrayValue* tops, VArrayValu
     const int32_t index = count - i + 1;
     const int32_t values[4] = {range->left, range->top, range->right, range->bottom};
     for (int32_t k = 0; k < 4; ++k) {
-      if (arrays[k] && arrays[k]->GetCount() == count) arrays[k]->SetLong(values[k], index);
+      if (arrays[k]) arrays[k]->SetLong(values[k], index);
     }
   }
+  return err;
 }
 
 VRegion* VGrid::GetSelectionRegion(VGridAreaView* area) const {

@@ -149,6 +149,37 @@ TEST_F(GridMouseTest, ADragExtendsABlockFromTheClickedCell) {
   EXPECT_EQ(Current(), CellAt(1, 1));
 }
 
+// Zoomed by 1.5 (columns 120, rows 30) and scrolled by a column and two
+// rows, the click and the drag take the cells under the mouse on screen.
+TEST_F(GridMouseTest, ADragFindsItsCellsWhenScrolledAndZoomed) {
+  grid_->zoom = 1.5;
+  for (VGridAreaView* area : {cells_, header_}) area->SetContentWidth(6 * 120, false, 0);
+  cells_->SetContentHeight(12 * 30, false, 0);
+  cells_->ScrollTo(120, 60, false, 0);
+  header_->ScrollToH(120, false, 0);
+  grid_->SetSelectionMode(8);
+  // The middle of a cell in the cells area's content, and on screen.
+  auto content = [](int32_t column, int32_t row) { return CellAt((column - 1) * 120 + 60, (row - 1) * 30 + 15); };
+  InputScript script;
+  int32_t sx = 0, sy = 0;
+  for (const CellAt& cell : {CellAt(2, 3), CellAt(3, 4)}) {
+    const CellAt at = content(cell.first, cell.second);
+    ScreenPoint(at.first - 120, kHeaderHeight + at.second - 60, &sx, &sy);
+    if (cell.first == 2) script.Press(sx, sy);
+    else script.MoveTo(sx, sy);
+  }
+  script.Release(sx, sy);
+  const CellAt click = content(2, 3);
+  VMouseEvent event(click.first, click.second, 0, false, false, false, false, false, 1, 0);
+  grid_->TrackSelection(cells_, event);
+  EXPECT_EQ(Ranges(), std::vector<Range4>({{2, 3, 3, 4}}));
+  EXPECT_EQ(Current(), CellAt(2, 3));
+  // Over the scrolled column headers the click takes column 3.
+  VMouseEvent header(content(3, 1).first, 10, 0, false, false, false, false, false, 1, 0);
+  grid_->TrackSelection(header_, header);
+  EXPECT_EQ(Ranges(), std::vector<Range4>({{3, 1, 3, kToEnd}}));
+}
+
 TEST_F(GridMouseTest, AControlDragTogglesFromTheSelectionAtTheClick) {
   grid_->SetSelectionMode(10);
   SelectBlock({1, 1, 2, 5});

@@ -7,6 +7,7 @@
 #include "framework/controls/grid/vgrid.h"
 #include "framework/controls/grid/vgrid_select_dragger.h"
 #include "framework/core/values/typed_arrays.h"
+#include "platform/base/errors.h"
 #include "platform/time/clock.h"
 #include "tests/framework/core/object/framework_memory.h"
 
@@ -128,6 +129,75 @@ TEST_F(GridSelectionTest, ClippingCutsClosedEndsAndDropsRangesPastTheCounts) {
   EXPECT_EQ(grid.Ranges(), std::vector<Box>({{2, 2, 5, 3}, {1, 4, kRunsOn, 5}}));
 }
 
+// Starts before the first track are cut to it and ranges wholly before it
+// dropped, before the current cell is chosen from what is left.
+TEST_F(GridSelectionTest, SelectingBeforeTheFirstTrackCutsTheStartToIt) {
+  struct Case {
+    const char* name;
+    Box range;
+    std::vector<Box> selected;
+    Cell current;
+    int16_t kind;
+  };
+  const std::vector<Case> cases = {
+      {"rows from column 0", {0, 2, kRunsOn, 4}, {{1, 2, kRunsOn, 4}}, {1, 2}, 2},
+      {"a column from row -5", {3, -5, 3, kRunsOn}, {{3, 1, 3, kRunsOn}}, {3, 1}, 4},
+      {"a block over the corner", {-1, 0, 2, 2}, {{1, 1, 2, 2}}, {1, 1}, 8},
+      {"wholly left of column 1", {-4, 1, -1, 3}, {}, {0, 0}, 0},
+      {"wholly above row 1", {1, -3, 2, -1}, {}, {0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoringGrid grid(5, 6);
+    grid.Pick(c.range, 0);
+    EXPECT_EQ(grid.Ranges(), c.selected);
+    EXPECT_EQ(grid.Current(), c.current);
+    EXPECT_EQ(grid.GetSelectionKind(), c.kind);
+  }
+  // Moving walks the cut block, never a cell outside the grid.
+  StoringGrid grid(5, 6);
+  grid.Pick({-1, 0, 2, 2}, 0);
+  std::vector<Cell> across;
+  for (int32_t i = 0; i < 4; ++i) {
+    grid.MoveToNextCell(true, false, true, 0);
+    across.push_back(grid.Current());
+  }
+  EXPECT_EQ(across, std::vector<Cell>({{2, 1}, {1, 2}, {2, 2}, {1, 1}}));
+}
+
+// Deleting at the ends leaves no range outside the grid; whole rows and
+// columns stay whole.
+TEST_F(GridSelectionTest, InsertingAndDeletingAtTheEndsKeepTheSelectionInTheGrid) {
+  struct Case {
+    const char* name;
+    Box range;
+    bool rows, insert;
+    int32_t at, n;
+    std::vector<Box> after;
+  };
+  // Five columns, four rows.
+  const std::vector<Case> cases = {
+      {"an open range in the last columns deleted", {4, 1, kRunsOn, 3}, false, false, 4, 2, {}},
+      {"an open range in the last rows deleted", {1, 3, 2, kRunsOn}, true, false, 3, 2, {}},
+      {"an open range over the deleted end", {2, 1, kRunsOn, 3}, false, false, 4, 2, {{2, 1, kRunsOn, 3}}},
+      {"every column deleted", {1, 1, kRunsOn, kRunsOn}, false, false, 1, 5, {}},
+      {"a whole row loses the first column", {1, 2, kRunsOn, 2}, false, false, 1, 1, {{1, 2, kRunsOn, 2}}},
+      {"a closed block before columns appended", {2, 1, 5, 2}, false, true, 6, 2, {{2, 1, 5, 2}}},
+      {"an open block with columns appended", {2, 1, kRunsOn, 2}, false, true, 6, 2, {{2, 1, kRunsOn, 2}}},
+      {"rows inserted before the first", {1, 1, 2, 4}, true, true, 1, 2, {{1, 3, 2, 6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoringGrid grid(5, 4);
+    grid.Pick(c.range, 0);
+    if (c.insert && c.rows) grid.InsertRows(c.at, c.n, true);
+    else if (c.insert) grid.InsertColumns(c.at, c.n, true);
+    else if (c.rows) grid.DeleteRows(c.at, c.n, true, true);
+    else grid.DeleteColumns(c.at, c.n, true, true);
+    EXPECT_EQ(grid.Ranges(), c.after);
+  }
+}
+
 TEST_F(GridSelectionTest, DeletingColumnsMergesTheRangesTheyKeptApart) {
   StoringGrid grid(6, 4);
   grid.Pick({1, 1, 2, 2}, 1);
@@ -161,7 +231,7 @@ TEST_F(GridSelectionTest, QueriesAnswerForTheUnionOfTheRanges) {
 
   // The arrays hold the list backwards: its first range at the last index.
   VLongArray lefts, tops, rights, bottoms;
-  grid.GetSelectionArrays(&lefts, &tops, &rights, &bottoms);
+  EXPECT_EQ(grid.GetSelectionArrays(&lefts, &tops, &rights, &bottoms), qzerr::kNone);
   ASSERT_EQ(lefts.GetCount(), 2);
   EXPECT_EQ(Box(lefts.GetLong(2), tops.GetLong(2), rights.GetLong(2), bottoms.GetLong(2)), Box(1, 2, kRunsOn, 2));
   EXPECT_EQ(Box(lefts.GetLong(1), tops.GetLong(1), rights.GetLong(1), bottoms.GetLong(1)), Box(2, 4, 2, 6));
@@ -173,6 +243,31 @@ TEST_F(GridSelectionTest, QueriesAnswerForTheUnionOfTheRanges) {
   grid.SetCurrentCell(3, 3);
   ASSERT_TRUE(grid.GetCurrentRange(&current)) << "with nothing selected the current cell alone";
   EXPECT_EQ(Box(current.left, current.top, current.right, current.bottom), Box(3, 3, 3, 3));
+}
+
+// An array that cannot grow.
+class FullLongArray : public VLongArray {
+ public:
+  void SetCount(int32_t n, bool exact) override {
+    if (!full || n <= GetCount()) VLongArray::SetCount(n, exact);
+  }
+  bool full = false;
+};
+
+TEST_F(GridSelectionTest, AnArrayThatCannotTakeTheRangesIsAnError) {
+  StoringGrid grid(5, 6);
+  grid.Pick({1, 1, 1, 1}, 1);
+  grid.Pick({3, 3, 4, 4}, 1);
+  VLongArray lefts, rights, bottoms;
+  FullLongArray tops;
+  tops.AppendLong(7, false);
+  tops.full = true;
+  EXPECT_EQ(grid.GetSelectionArrays(&lefts, &tops, &rights, &bottoms), qzerr::kMemFull);
+  ASSERT_EQ(tops.GetCount(), 1);
+  EXPECT_EQ(tops.GetLong(1), 7) << "the array that could not grow keeps what it held";
+  ASSERT_EQ(lefts.GetCount(), 2);
+  EXPECT_EQ(lefts.GetLong(1), 3);
+  EXPECT_EQ(bottoms.GetLong(2), 1);
 }
 
 TEST_F(GridSelectionTest, ValidRangesLieWithinTheCountsOrRunOpen) {
@@ -257,6 +352,36 @@ TEST_F(GridSelectionTest, MovingInsideASelectionWalksItsRangesWithoutChangingThe
   }
   EXPECT_EQ(back, std::vector<Cell>({{3, 3}, {2, 3}, {3, 2}, {2, 2}}));
   EXPECT_EQ(grid.Ranges(), selection);
+}
+
+// Hidden tracks at both edges of a range: the walk enters each row, column
+// and range at its first shown cell and leaves at its last.
+TEST_F(GridSelectionTest, MovingInsideRangesSkipsTheirHiddenEdges) {
+  StoringGrid grid(6, 6);
+  for (int32_t column : {1, 4}) grid.SetColumnShown(column, false, false);
+  grid.SetRowShown(1, false, false);
+  grid.Pick({1, 1, 4, 4}, 1);
+  grid.Pick({6, 6, 6, 6}, 1);
+  struct Case {
+    bool next, across;
+    std::vector<Cell> cells;
+  };
+  for (const Case& c : std::vector<Case>{
+           {true, true, {{3, 2}, {2, 3}, {3, 3}, {2, 4}, {3, 4}, {6, 6}, {2, 2}}},
+           {true, false, {{2, 3}, {2, 4}, {3, 2}}},
+           {false, true, {{6, 6}, {3, 4}, {2, 4}, {3, 3}}},
+           {false, false, {{6, 6}, {3, 4}, {3, 3}, {3, 2}, {2, 4}}},
+       }) {
+    SCOPED_TRACE(std::string(c.next ? "next" : "previous") + (c.across ? " across" : " down"));
+    grid.SetCurrentCell(2, 2);
+    std::vector<Cell> cells;
+    for (size_t i = 0; i < c.cells.size(); ++i) {
+      if (c.next) grid.MoveToNextCell(c.across, false, true, 0);
+      else grid.MoveToPreviousCell(c.across, false, true, 0);
+      cells.push_back(grid.Current());
+    }
+    EXPECT_EQ(cells, c.cells);
+  }
 }
 
 TEST_F(GridSelectionTest, MovingWithNothingSelectedStartsByTheMode) {

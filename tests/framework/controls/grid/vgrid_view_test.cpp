@@ -349,6 +349,25 @@ TEST_F(VGridViewTest, SelectionChangesAndOutlinesAreInvertedInPlace) {
   Remove(grid);
 }
 
+// An outline running open to the last column ends with it when the last
+// column is in view.
+TEST_F(VGridViewTest, AnOpenOutlineEndsWithTheLastColumnInView) {
+  VGrid* grid = MakeGrid(1, 4, true, true);
+  DrawAll();
+  // Row 2 of the one column lies at (50, 40) 80 by 20.
+  grid->DrawRangeOutline(VGridRange(1, 2, kGridOpenEnd, 2));
+  EXPECT_EQ(Pixel(90, 40), 0x000000u);
+  EXPECT_EQ(Pixel(90, 41), 0xFFFFFFu);
+  // The column's end line at 129 lies under the outline's side.
+  ASSERT_EQ(Pixel(129, 70), 0x000000u);
+  EXPECT_EQ(Pixel(129, 50), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(128, 50), 0xFFFFFFu);
+  grid->DrawRangeOutline(VGridRange(1, 2, kGridOpenEnd, 2));
+  EXPECT_EQ(Pixel(90, 40), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(129, 50), 0x000000u);
+  Remove(grid);
+}
+
 // Invalidation reaches the cell where it stands on screen, within the
 // cells area of the active pane or of every pane.
 TEST_F(VGridViewTest, InvalidatingACellMarksItsPlaceInThePanes) {
