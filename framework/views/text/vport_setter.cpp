@@ -9,3 +9,15 @@ VPortSetter::VPortSetter(GrafPtr port) {
 }
 
 VPortSetter::~VPortSetter() { SetCurrentPort(savedPort_); }
+
+VRecordClip::VRecordClip(const TextEditRecord* record) : saved_(CurrentPort() ? NewRegion() : nullptr) {
+  if (!saved_) return;
+  GetClipRegion(saved_);
+  ClipToRect(&record->viewRect);
+}
+
+VRecordClip::~VRecordClip() {
+  if (!saved_) return;
+  SetClipRegion(saved_);
+  FreeRegion(saved_);
+}

@@ -7,6 +7,8 @@
 #include "framework/root/vobject.h"
 #include "platform/gdi/gdi.h"
 #include "platform/qd/port.h"
+#include "platform/qd/regions.h"
+#include "platform/tbx/text_edit.h"
 
 class VPortSetter : public VObject {
  public:
@@ -24,4 +26,18 @@ class VPortSetter : public VObject {
  private:
   GrafPtr savedPort_ = nullptr;
   win::HDC deviceContext_ = nullptr;
+};
+
+// Clips the current port to a text-edit record's view rectangle for the
+// length of one call and gives the port its own clip back afterwards, so
+// that nothing else drawn in the window is cut to the record.
+class VRecordClip {
+ public:
+  explicit VRecordClip(const TextEditRecord* record);
+  ~VRecordClip();
+  VRecordClip(const VRecordClip&) = delete;
+  VRecordClip& operator=(const VRecordClip&) = delete;
+
+ private:
+  RgnHandle saved_;
 };

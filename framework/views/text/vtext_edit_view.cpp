@@ -41,28 +41,6 @@ void MoveRect(Rect* r, int16_t dh, int16_t dv) {
 
 bool PointIn(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
 
-// The current port clipped to a record's view rectangle for one call. The
-// window's port is shared: its clip comes back afterwards, or every other
-// record drawn in the window later would be cut to this view.
-class RecordClip {
- public:
-  explicit RecordClip(const TextEditRecord* record) : saved_(CurrentPort() ? NewRegion() : nullptr) {
-    if (!saved_) return;
-    GetClipRegion(saved_);
-    ClipToRect(&record->viewRect);
-  }
-  ~RecordClip() {
-    if (!saved_) return;
-    SetClipRegion(saved_);
-    FreeRegion(saved_);
-  }
-  RecordClip(const RecordClip&) = delete;
-  RecordClip& operator=(const RecordClip&) = delete;
-
- private:
-  RgnHandle saved_;
-};
-
 }  // namespace
 
 // ---- construction
@@ -540,7 +518,7 @@ bool VTextEditView::RightMouseDown(VMouseEvent& event) {
 void VTextEditView::TakeFocus() {
   if (CanDraw()) {
     VPortSetter setter(record_->inPort);
-    RecordClip clip(record_);
+    VRecordClip clip(record_);
     TextEditActivate(record_);
   }
   VScrolledView::TakeFocus();
@@ -549,7 +527,7 @@ void VTextEditView::TakeFocus() {
 void VTextEditView::LoseFocus(VFrame* newFocus) {
   if (IsFocused() && CanDraw()) {
     VPortSetter setter(record_->inPort);
-    RecordClip clip(record_);
+    VRecordClip clip(record_);
     TextEditDeactivate(record_);
   }
   selectionSaved_ = 0;

@@ -56,27 +56,6 @@ void OffsetRectBy(Rect* r, int32_t dh, int32_t dv) {
   r->top = int16_t(r->top + dv), r->bottom = int16_t(r->bottom + dv);
 }
 
-// Clips the record's port to its view rectangle for one call, the clip
-// region put back afterwards.
-class ViewClip {
- public:
-  explicit ViewClip(TextEditRecord* record) : saved_(CurrentPort() ? NewRegion() : nullptr) {
-    if (!saved_) return;
-    GetClipRegion(saved_);
-    ClipToRect(&record->viewRect);
-  }
-  ~ViewClip() {
-    if (!saved_) return;
-    SetClipRegion(saved_);
-    FreeRegion(saved_);
-  }
-  ViewClip(const ViewClip&) = delete;
-  ViewClip& operator=(const ViewClip&) = delete;
-
- private:
-  RgnHandle saved_;
-};
-
 }  // namespace
 
 struct VTextField::EditorCall {
@@ -362,7 +341,7 @@ int32_t VTextField::HandleKey(VKeyEvent& event) {
 void VTextField::LoseFocus(VFrame*) {
   if (IsEditing() && record_) {
     VPortSetter setter(RecordPort());
-    ViewClip clip(record_);
+    VRecordClip clip(record_);
     TextEditDeactivate(record_);
   }
   focused_ = 0;
@@ -372,7 +351,7 @@ void VTextField::TakeFocus() {
   if (hidden_ || !shown_) return;
   if (record_) {
     VPortSetter setter(RecordPort());
-    ViewClip clip(record_);
+    VRecordClip clip(record_);
     TextEditActivate(record_);
   }
   focused_ = 1;
