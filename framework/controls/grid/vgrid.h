@@ -28,6 +28,7 @@
 
 #include <cstdint>
 
+#include "framework/core/object/vcall_watch.h"
 #include "framework/core/object/vpaged_list.h"
 #include "framework/core/values/vchain_list.h"
 #include "framework/views/frames/vscrolled_view.h"
@@ -483,23 +484,9 @@ class VGrid : public VSplitView {
   // filter or view in a cell may close or delete the grid, or split or join
   // its panes. Stale answers whether that happened; the dispatch must then
   // touch neither the grid nor its panes and areas.
-  class MouseWatch {
+  class MouseWatch : public VCallWatch {
    public:
-    explicit MouseWatch(VGrid* grid) : grid_(grid), outer_(grid ? grid->mouseWatch_ : nullptr) {
-      if (grid) grid->mouseWatch_ = this;
-    }
-    ~MouseWatch() {
-      if (grid_ && !stale_) grid_->mouseWatch_ = outer_;
-    }
-    MouseWatch(const MouseWatch&) = delete;
-    MouseWatch& operator=(const MouseWatch&) = delete;
-    bool Stale() const { return stale_; }
-
-   private:
-    friend class VGrid;
-    VGrid* grid_;
-    MouseWatch* outer_;
-    bool stale_ = false;
+    explicit MouseWatch(VGrid* grid) : VCallWatch(grid ? &grid->mouseWatch_ : nullptr) {}
   };
 
   virtual int32_t ConstrainRowScroll(VGridAreaView* area, int32_t distance);
@@ -667,7 +654,7 @@ class VGrid : public VSplitView {
  private:
   // Marks every mouse watch stale and forgets them.
   void StaleMouseWatches();
-  MouseWatch* mouseWatch_ = nullptr;
+  VCallWatch* mouseWatch_ = nullptr;
 
   // The grid view's helpers.
   void DetachAreas();

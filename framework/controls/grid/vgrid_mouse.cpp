@@ -395,8 +395,7 @@ bool VGrid::DispatchMouse(VMouseEvent& event) {
 }
 
 void VGrid::StaleMouseWatches() {
-  for (MouseWatch* watch = mouseWatch_; watch; watch = watch->outer_) watch->stale_ = true;
-  mouseWatch_ = nullptr;
+  VCallWatch::MarkAllStale(&mouseWatch_);
 }
 
 int32_t VGrid::ConstrainRowScroll(VGridAreaView* area, int32_t distance) {

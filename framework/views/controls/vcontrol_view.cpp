@@ -57,7 +57,7 @@ VControlView::VControlView(VView* parent, int32_t commandReference) : VView(pare
 }
 
 VControlView::~VControlView() {
-  for (DeletionWatch* watch = watch_; watch; watch = watch->outer_) watch->gone_ = true;
+  VCallWatch::MarkAllStale(&watch_);
   BindCommand(nullptr);
 }
 

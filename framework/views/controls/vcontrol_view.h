@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "framework/core/io/vsystem.h"
+#include "framework/core/object/vcall_watch.h"
 #include "framework/views/frames/vcommand.h"
 #include "framework/views/frames/vview.h"
 #include "platform/base/types.h"
@@ -160,23 +161,10 @@ class VControlView : public VView, public VCommandControl {
   // Watches the control while it sends its command: the command's handler
   // may close and delete it (a dialog's button that ends the dialog). Gone
   // answers whether that happened; the control must then not be touched.
-  class DeletionWatch {
+  class DeletionWatch : public VCallWatch {
    public:
-    explicit DeletionWatch(VControlView* control) : control_(control), outer_(control->watch_) {
-      control->watch_ = this;
-    }
-    ~DeletionWatch() {
-      if (!gone_) control_->watch_ = outer_;
-    }
-    DeletionWatch(const DeletionWatch&) = delete;
-    DeletionWatch& operator=(const DeletionWatch&) = delete;
-    bool Gone() const { return gone_; }
-
-   private:
-    friend class VControlView;
-    VControlView* control_;
-    DeletionWatch* outer_;
-    bool gone_ = false;
+    explicit DeletionWatch(VControlView* control) : VCallWatch(&control->watch_) {}
+    bool Gone() const { return Stale(); }
   };
 
   VCommand* command_ = nullptr;
@@ -192,7 +180,7 @@ class VControlView : public VView, public VCommandControl {
   int32_t hoverX_ = INT32_MIN;
   int32_t hoverY_ = INT32_MIN;
   // The innermost watch of a send in progress (each links the one outside).
-  DeletionWatch* watch_ = nullptr;
+  VCallWatch* watch_ = nullptr;
 };
 
 // What every control's Duplicate does: the new control (of the source's

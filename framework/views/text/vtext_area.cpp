@@ -76,7 +76,7 @@ VTextArea::VTextArea(VView* parent, bool verticalBar, bool horizontalBar, const 
 // still running on the area (its parent deleted it while hearing of a
 // change) learns it through its watch.
 VTextArea::~VTextArea() {
-  for (DeletionWatch* watch = watch_; watch; watch = watch->outer_) watch->gone_ = true;
+  VCallWatch::MarkAllStale(&watch_);
 }
 
 bool VTextArea::IsModified() { return modified_ != 0; }

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "framework/core/object/vcall_watch.h"
 #include "framework/core/object/vptr_stack.h"
 #include "framework/views/frames/vscroller.h"
 #include "platform/base/types.h"
@@ -173,21 +174,10 @@ class VTextArea : public VScroller {
   // Watches the area across a call that may notify its parent: the parent
   // may delete the area when it hears of a change. Gone answers whether it
   // did. Watches nest; each lives on the stack of one call.
-  class DeletionWatch {
+  class DeletionWatch : public VCallWatch {
    public:
-    explicit DeletionWatch(VTextArea* area) : area_(area), outer_(area->watch_) { area->watch_ = this; }
-    ~DeletionWatch() {
-      if (!gone_) area_->watch_ = outer_;
-    }
-    DeletionWatch(const DeletionWatch&) = delete;
-    DeletionWatch& operator=(const DeletionWatch&) = delete;
-    bool Gone() const { return gone_; }
-
-   private:
-    friend class VTextArea;
-    VTextArea* area_;
-    DeletionWatch* outer_;
-    bool gone_ = false;
+    explicit DeletionWatch(VTextArea* area) : VCallWatch(&area->watch_) {}
+    bool Gone() const { return Stale(); }
   };
 
  protected:
@@ -209,5 +199,5 @@ class VTextArea : public VScroller {
   bool LoadStreamHelp(Handle resource, bool all);
 
   // The innermost watch of a call in progress (each links the one outside).
-  DeletionWatch* watch_ = nullptr;
+  VCallWatch* watch_ = nullptr;
 };
