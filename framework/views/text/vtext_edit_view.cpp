@@ -565,24 +565,34 @@ bool VTextEditView::HandleMessage(VFrame* sender, int32_t code, intptr_t value) 
   VPortSetter setter(record_->inPort);
   VTextEditArea* area = GetArea();
   switch (code) {
-    case kEditCut:
+    case kEditCut: {
+      // A cut the clipboard refused leaves the text, and no undo, behind.
       BeginChange(false);
-      TextEditCut(record_);
-      EndChange(true);
+      const OSErr err = TextEditCut(record_);
+      EndChange(err == 0);
+      if (err != 0) {
+        SysBeep(1);
+        break;
+      }
       FitContent(false);
       if (area) area->SetModified(true);
       break;
+    }
     case kEditCopy:
       BeginChange(false);
-      TextEditCopy(record_);
+      if (TextEditCopy(record_) != 0) SysBeep(1);
       EndChange(true);
       break;
     case kEditPaste: {
       const int32_t clipboard = std::max(ClipboardDataLength(kTextPasteType), 0);
       if (clipboard > kTextAreaMaxLength - GetLengthAfterReplace()) break;
       BeginChange(false);
-      TextEditStylePaste(record_);
-      EndChange(true);
+      const OSErr err = TextEditStylePaste(record_);
+      EndChange(err == 0);
+      if (err != 0) {
+        SysBeep(1);
+        break;
+      }
       TextEditRelayout(record_);
       FitContent(false);
       if (area) area->SetModified(true);

@@ -19,6 +19,7 @@
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
+#include "platform/tbx/cursors.h"
 #include "platform/tbx/text_edit.h"
 #include "platform/ui/clipboard_store.h"
 
@@ -367,15 +368,24 @@ bool VTextField::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
   VPortSetter setter(RecordPort());
   switch (code) {
     case kEditCut:
-      TextEditCut(record_);
+      // Nothing changed when the clipboard refused the cut.
+      if (TextEditCut(record_) != 0) {
+        SysBeep(1);
+        break;
+      }
       changed_ = 1;
       break;
-    case kEditCopy: TextEditCopy(record_); break;
+    case kEditCopy:
+      if (TextEditCopy(record_) != 0) SysBeep(1);
+      break;
     case kEditPaste: {
       int32_t offset = 0;
       const int32_t incoming = std::max<int32_t>(0, ReadClipboard(nullptr, kTextPasteType, &offset));
       if (record_->teLength - (record_->selEnd - record_->selStart) + incoming > kFieldMaxLength) break;
-      TextEditPaste(record_);
+      if (TextEditPaste(record_) != 0) {
+        SysBeep(1);
+        break;
+      }
       changed_ = 1;
       break;
     }

@@ -11,6 +11,7 @@
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/system/toolbox_shims.h"
 #include "platform/tbx/text_edit.h"
+#include "platform/ui/clipboard_store.h"
 #include "tests/framework/views/text/text_edit_fixture.h"
 
 namespace {
@@ -346,6 +347,18 @@ TEST_F(TextEditTest, PasteBringsTheCopiedStylesAndRefusesPastTheLimit) {
   area_->SetSelection(0, 0);
   ASSERT_TRUE(view_->HandleMessage(view_, kEditPaste, 0));
   EXPECT_EQ(area_->GetLength(true), kTextAreaMaxLength - 3);
+}
+
+TEST_F(TextEditTest, APasteWithNothingToPasteBeepsAndChangesNothing) {
+  SetText("kept");
+  area_->SetModified(false);
+  area_->SetSelection(4, 4);
+  ClearClipboard();
+  const int32_t beeps = BeepCount();
+  ASSERT_TRUE(view_->HandleMessage(view_, kEditPaste, 0));
+  EXPECT_EQ(GetText(), "kept");
+  EXPECT_FALSE(area_->IsModified());
+  EXPECT_EQ(BeepCount(), beeps + 1);
 }
 
 TEST_F(TextEditTest, ClearAndSelectAllCommands) {

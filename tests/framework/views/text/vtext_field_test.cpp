@@ -11,6 +11,7 @@
 #include "framework/views/port/vport.h"
 #include "framework/views/text/vtext_area.h"
 #include "platform/qd/text_drawing.h"
+#include "platform/tbx/cursors.h"
 #include "platform/tbx/text_edit.h"
 #include "platform/ui/clipboard_store.h"
 #include "tests/framework/views/controls/controls_fixture.h"
@@ -211,6 +212,14 @@ TEST_F(TextFieldTest, EditCommands) {
   field_->SetSelection(0, 11);
   field_->HandleMessage(nullptr, kEditPaste, 0);
   EXPECT_EQ(field_->GetRecord()->teLength, 32690) << "replacing the selection keeps within the limit";
+  // With nothing to paste the field beeps and stays unchanged.
+  ClearClipboard();
+  Start("hello world", 0, 0);
+  const int32_t beeps = BeepCount();
+  field_->HandleMessage(nullptr, kEditPaste, 0);
+  EXPECT_EQ(TextOf(), "hello world");
+  EXPECT_FALSE(field_->IsChanged());
+  EXPECT_EQ(BeepCount(), beeps + 1);
   root_->messages.clear();
   field_->HandleMessage(nullptr, 500, 9);
   ASSERT_EQ(Sent().size(), 1u);
