@@ -11,6 +11,8 @@
 #include "framework/core/strings/vuni_string.h"
 #include "framework/root/swap_rsrc.h"
 #include "framework/views/frames/vdrop_site.h"
+#include "framework/views/frames/vview.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/root/vmem_pool.h"
 #include "platform/gdi/gdi.h"
@@ -18,8 +20,12 @@
 #include "platform/print/print_dialogs.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resource_swap.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/tbx/text_edit.h"
+#include "platform/tbx/window_records.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/ui/native_menus.h"
+#include "platform/ui/native_windows.h"
 #include "tests/framework/core/host/host_fixture.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/platform/rsrc/rsrc_fixture.h"
@@ -126,6 +132,36 @@ InUse Measure() {
           win::LiveMenuCount()};
 }
 
+// The top of a window's view tree: answers the window's record and native
+// window and lends a buffered port on its context, as a framework window does.
+class FuzzWindowRoot : public VView {
+ public:
+  FuzzWindowRoot(WindowPtr window, int32_t width, int32_t height) : VView(nullptr, nullptr), window_(window) {
+    width_ = width, height_ = height;
+  }
+  ~FuzzWindowRoot() override { Close(); }
+  VFrame* GetWindowFrame() override { return this; }
+  WindowPtr GetWindowRecord() override { return window_; }
+  win::HWND GetNativeHandle() override { return NativeWindowHandle(window_); }
+  VPort* AcquirePort() override {
+    dc_ = win::GetDC(GetNativeHandle());
+    port_ = new VBufferedPort(dc_);
+    port_->SetLook(2);
+    return port_;
+  }
+  void ReleasePort() override {
+    delete port_;
+    port_ = nullptr;
+    if (dc_) win::ReleaseDC(GetNativeHandle(), dc_);
+    dc_ = nullptr;
+  }
+
+ private:
+  WindowPtr window_;
+  win::HDC dc_ = nullptr;
+  VPort* port_ = nullptr;
+};
+
 // The bytes of the resource image each fuzz file is served from; they
 // stay until the file closes.
 std::vector<uint8_t>& CommandImage() {
@@ -212,4 +248,43 @@ int16_t FrameworkFuzzOpenCommandFile(const uint8_t* bytes, size_t size) {
 
 void FrameworkFuzzCloseCommandFile(int16_t file) {
   if (file > 0) CloseResourceFile(file);
+}
+
+VView* FrameworkFuzzUseWindow() {
+  static VView* root = nullptr;  // kept to the process's end
+  if (root) return root;
+  FrameworkFuzzUseGraphics();
+  FrameworkFuzzMust(StartToolboxEmulation(512000) == 0, "the toolbox did not start");
+  const Rect bounds{60, 40, 220, 280};
+  WindowPtr window = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01" "w"), true, 8,
+                                     reinterpret_cast<WindowPtr>(intptr_t(-1)), true, 0);
+  FrameworkFuzzMust(window != nullptr, "no window");
+  root = new FuzzWindowRoot(window, 240, 160);
+  return root;
+}
+
+void FrameworkFuzzCheckTextRecord(const TextEditRecord* te) {
+  FrameworkFuzzMust(te != nullptr, "no record");
+  FrameworkFuzzMust(0 <= te->selStart && te->selStart <= te->selEnd && te->selEnd <= te->teLength &&
+                        te->teLength <= kTextEditMaxLength,
+                    "the selection or length out of order");
+  FrameworkFuzzMust(te->hText && HandleByteSize(te->hText) >= te->teLength, "the text handle is short");
+  FrameworkFuzzMust(te->charWidths.size() == size_t(te->teLength), "widths for another length");
+  const std::vector<int16_t>& starts = te->lineStarts;
+  FrameworkFuzzMust(starts.size() == size_t(te->nLines) + 1 && starts.front() == 0 && starts.back() == te->teLength,
+                    "line starts do not span the text");
+  for (size_t i = 1; i < starts.size(); ++i) {
+    // Only a text ending in a return has a last, empty line.
+    const bool lastEmpty = i + 1 == starts.size() && starts[i] == te->teLength && te->teLength > 0 &&
+                           reinterpret_cast<const uint8_t*>(*te->hText)[te->teLength - 1] == 13;
+    FrameworkFuzzMust(starts[i - 1] < starts[i] || lastEmpty, "line starts not increasing");
+  }
+  FrameworkFuzzMust(!te->runs.empty() && te->runs.front().start == 0, "runs do not start at 0");
+  for (size_t i = 0; i < te->runs.size(); ++i) {
+    const TextEditRun& run = te->runs[i];
+    FrameworkFuzzMust(run.styleIndex >= 0 && size_t(run.styleIndex) < te->styleTable.size(),
+                      "a run names no style");
+    if (i == 0) continue;
+    FrameworkFuzzMust(te->runs[i - 1].start < run.start && run.start < te->teLength, "runs out of order or past the text");
+  }
 }
