@@ -125,6 +125,7 @@ fuzz: deps
 	done
 	for t in $(FRAMEWORK_FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus/$$t && \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/framework/fuzz/lsan.supp \
 	  ./build/fuzz/tests/framework/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
 	    build/fuzz/corpus/$$t tests/framework/fuzz/corpus/$$t || exit 1; \
 	done

@@ -11,8 +11,6 @@
 #include "framework/core/strings/vuni_string.h"
 #include "framework/root/swap_rsrc.h"
 #include "framework/views/frames/vdrop_site.h"
-#include "framework/views/frames/vview.h"
-#include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/root/vmem_pool.h"
 #include "platform/gdi/gdi.h"
@@ -22,12 +20,11 @@
 #include "platform/rsrc/resource_swap.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/tbx/text_edit.h"
-#include "platform/tbx/window_records.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/ui/native_menus.h"
-#include "platform/ui/native_windows.h"
 #include "tests/framework/core/host/host_fixture.h"
 #include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/framework/views/frames/frames_root.h"
 #include "tests/platform/rsrc/rsrc_fixture.h"
 
 namespace {
@@ -126,41 +123,12 @@ struct InUse {
 };
 InUse gBefore;
 bool gGraphics = false;
+FramesRoot* gWindowRoot = nullptr;  // kept to the process's end
 
 InUse Measure() {
   return {gMemPool->GetUsedBytes(), HandleMemoryInUse(), LiveHandleCount(), gdi::LiveObjectCount(),
           win::LiveMenuCount()};
 }
-
-// The top of a window's view tree: answers the window's record and native
-// window and lends a buffered port on its context, as a framework window does.
-class FuzzWindowRoot : public VView {
- public:
-  FuzzWindowRoot(WindowPtr window, int32_t width, int32_t height) : VView(nullptr, nullptr), window_(window) {
-    width_ = width, height_ = height;
-  }
-  ~FuzzWindowRoot() override { Close(); }
-  VFrame* GetWindowFrame() override { return this; }
-  WindowPtr GetWindowRecord() override { return window_; }
-  win::HWND GetNativeHandle() override { return NativeWindowHandle(window_); }
-  VPort* AcquirePort() override {
-    dc_ = win::GetDC(GetNativeHandle());
-    port_ = new VBufferedPort(dc_);
-    port_->SetLook(2);
-    return port_;
-  }
-  void ReleasePort() override {
-    delete port_;
-    port_ = nullptr;
-    if (dc_) win::ReleaseDC(GetNativeHandle(), dc_);
-    dc_ = nullptr;
-  }
-
- private:
-  WindowPtr window_;
-  win::HDC dc_ = nullptr;
-  VPort* port_ = nullptr;
-};
 
 // The bytes of the resource image each fuzz file is served from; they
 // stay until the file closes.
@@ -181,6 +149,7 @@ void FrameworkFuzzMust(bool ok, const char* what) {
 
 void FrameworkFuzzBegin(const uint8_t* bytes, size_t size) {
   World().Host().calls.clear();
+  if (gWindowRoot) gWindowRoot->messages.clear();
   FrameworkFuzzInput().assign(reinterpret_cast<const char*>(bytes), size);
   // Left in <name>.current too, for a crash to leave it behind.
   if (const char* out = std::getenv("QZ_FRAMEWORK_FUZZ_FAILED_OUT"))
@@ -251,16 +220,15 @@ void FrameworkFuzzCloseCommandFile(int16_t file) {
 }
 
 VView* FrameworkFuzzUseWindow() {
-  static VView* root = nullptr;  // kept to the process's end
-  if (root) return root;
+  if (gWindowRoot) return gWindowRoot;
   FrameworkFuzzUseGraphics();
   FrameworkFuzzMust(StartToolboxEmulation(512000) == 0, "the toolbox did not start");
   const Rect bounds{60, 40, 220, 280};
   WindowPtr window = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01" "w"), true, 8,
                                      reinterpret_cast<WindowPtr>(intptr_t(-1)), true, 0);
   FrameworkFuzzMust(window != nullptr, "no window");
-  root = new FuzzWindowRoot(window, 240, 160);
-  return root;
+  gWindowRoot = new FramesRoot(window, 240, 160);
+  return gWindowRoot;
 }
 
 void FrameworkFuzzCheckTextRecord(const TextEditRecord* te) {

@@ -50,9 +50,9 @@ void FrameworkFuzzUseGraphics();
 // The recording host the world installs (gHostEntry): targets add answers.
 FakeHost& FrameworkFuzzHost();
 
-// Starts the layer's toolbox and a window with a root view over it (it
-// answers the window record and native window and lends buffered ports, as
-// a framework window does) for the rest of the process; answers the root.
+// Starts the layer's toolbox and a window with a root view over it (the
+// frames' root: it answers the window record and native window and lends
+// buffered ports, as a framework window does) for the rest of the process; answers the root.
 // Implies FrameworkFuzzUseGraphics.
 VView* FrameworkFuzzUseWindow();
 

@@ -182,12 +182,29 @@ void WarmTextArea(VView* root) {
   DisposeSharedOffscreen();
 }
 
+// Once per process, before any input: the warm-up, then the seeds.
+void PrepareTextArea() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  VView* root = FrameworkFuzzUseWindow();
+  WarmTextArea(root);
+  WriteTextSeeds(root);
+  DisposeSharedOffscreen();
+}
+
 }  // namespace
 
+// libFuzzer calls this before the first input: the font library's caches
+// filled then are not taken for leaks of an input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  PrepareTextArea();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  PrepareTextArea();
   VView* root = FrameworkFuzzUseWindow();
-  static bool seeded = (WarmTextArea(root), WriteTextSeeds(root), DisposeSharedOffscreen(), true);
-  (void)seeded;
   if (size < 1 || size > 1 << 17) return 0;
   FrameworkFuzzBegin(bytes, size);
   const uint8_t kind = uint8_t(bytes[0] % kTextResourceKinds);
