@@ -107,7 +107,8 @@ bench-web:
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS := journal_scan page_checks data_file_open structure_open
 IMPORT_FUZZ_TARGETS := import_dif import_sylk import_dbf import_qzie import_probed import_settings
-FRAMEWORK_FUZZ_TARGETS := print_record command_table drop_site menus dock_documents control_resources
+FRAMEWORK_FUZZ_TARGETS := print_record command_table drop_site menus dock_documents control_resources \
+  text_resources rich_runs text_edit_ops
 fuzz: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE=ON -DQZ_FUZZ=ON
@@ -124,6 +125,7 @@ fuzz: deps
 	done
 	for t in $(FRAMEWORK_FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus/$$t && \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/framework/fuzz/lsan.supp \
 	  ./build/fuzz/tests/framework/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
 	    build/fuzz/corpus/$$t tests/framework/fuzz/corpus/$$t || exit 1; \
 	done

@@ -5,6 +5,7 @@
 // end position, at the end of the data and at the stream's first error, and
 // every pass of its loop takes at least two bytes, so a stream that ends
 // early or lies about its end position cannot keep it going.
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -171,9 +172,10 @@ void VRichTextArea::ReadRuns(VStream* stream) {
   if (stream->GetError() != 0) return;
   if (fontTable_->ReadFromStream(stream, 0) != 0 || stream->GetError() != 0) return;
   // The entries follow the font part as its size tells, never before the
-  // table's own end.
-  if (fontPartSize > 0 && int64_t(fontPartAt) + fontPartSize > stream->GetPosition() &&
-      !SetBack(stream, fontPartAt + fontPartSize))
+  // table's own end; a size past any stream ends the read.
+  const int64_t entriesAt = int64_t(fontPartAt) + fontPartSize;
+  if (fontPartSize > 0 && entriesAt > stream->GetPosition() &&
+      (entriesAt > INT32_MAX || !SetBack(stream, int32_t(entriesAt))))
     return;
 
   win::CHARFORMAT2A pending;

@@ -18,10 +18,13 @@
 #include "platform/print/print_dialogs.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resource_swap.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/tbx/text_edit.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/ui/native_menus.h"
 #include "tests/framework/core/host/host_fixture.h"
 #include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/framework/views/frames/frames_root.h"
 #include "tests/platform/rsrc/rsrc_fixture.h"
 
 namespace {
@@ -120,6 +123,7 @@ struct InUse {
 };
 InUse gBefore;
 bool gGraphics = false;
+FramesRoot* gWindowRoot = nullptr;  // kept to the process's end
 
 InUse Measure() {
   return {gMemPool->GetUsedBytes(), HandleMemoryInUse(), LiveHandleCount(), gdi::LiveObjectCount(),
@@ -145,6 +149,7 @@ void FrameworkFuzzMust(bool ok, const char* what) {
 
 void FrameworkFuzzBegin(const uint8_t* bytes, size_t size) {
   World().Host().calls.clear();
+  if (gWindowRoot) gWindowRoot->messages.clear();
   FrameworkFuzzInput().assign(reinterpret_cast<const char*>(bytes), size);
   // Left in <name>.current too, for a crash to leave it behind.
   if (const char* out = std::getenv("QZ_FRAMEWORK_FUZZ_FAILED_OUT"))
@@ -212,4 +217,42 @@ int16_t FrameworkFuzzOpenCommandFile(const uint8_t* bytes, size_t size) {
 
 void FrameworkFuzzCloseCommandFile(int16_t file) {
   if (file > 0) CloseResourceFile(file);
+}
+
+VView* FrameworkFuzzUseWindow() {
+  if (gWindowRoot) return gWindowRoot;
+  FrameworkFuzzUseGraphics();
+  FrameworkFuzzMust(StartToolboxEmulation(512000) == 0, "the toolbox did not start");
+  const Rect bounds{60, 40, 220, 280};
+  WindowPtr window = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x01" "w"), true, 8,
+                                     reinterpret_cast<WindowPtr>(intptr_t(-1)), true, 0);
+  FrameworkFuzzMust(window != nullptr, "no window");
+  gWindowRoot = new FramesRoot(window, 240, 160);
+  return gWindowRoot;
+}
+
+void FrameworkFuzzCheckTextRecord(const TextEditRecord* te) {
+  FrameworkFuzzMust(te != nullptr, "no record");
+  FrameworkFuzzMust(0 <= te->selStart && te->selStart <= te->selEnd && te->selEnd <= te->teLength &&
+                        te->teLength <= kTextEditMaxLength,
+                    "the selection or length out of order");
+  FrameworkFuzzMust(te->hText && HandleByteSize(te->hText) >= te->teLength, "the text handle is short");
+  FrameworkFuzzMust(te->charWidths.size() == size_t(te->teLength), "widths for another length");
+  const std::vector<int16_t>& starts = te->lineStarts;
+  FrameworkFuzzMust(starts.size() == size_t(te->nLines) + 1 && starts.front() == 0 && starts.back() == te->teLength,
+                    "line starts do not span the text");
+  for (size_t i = 1; i < starts.size(); ++i) {
+    // Only a text ending in a return has a last, empty line.
+    const bool lastEmpty = i + 1 == starts.size() && starts[i] == te->teLength && te->teLength > 0 &&
+                           reinterpret_cast<const uint8_t*>(*te->hText)[te->teLength - 1] == 13;
+    FrameworkFuzzMust(starts[i - 1] < starts[i] || lastEmpty, "line starts not increasing");
+  }
+  FrameworkFuzzMust(!te->runs.empty() && te->runs.front().start == 0, "runs do not start at 0");
+  for (size_t i = 0; i < te->runs.size(); ++i) {
+    const TextEditRun& run = te->runs[i];
+    FrameworkFuzzMust(run.styleIndex >= 0 && size_t(run.styleIndex) < te->styleTable.size(),
+                      "a run names no style");
+    if (i == 0) continue;
+    FrameworkFuzzMust(te->runs[i - 1].start < run.start && run.start < te->teLength, "runs out of order or past the text");
+  }
 }

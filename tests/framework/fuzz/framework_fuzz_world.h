@@ -14,7 +14,9 @@
 #include <vector>
 
 class FakeHost;
+class VView;
 struct Res;
+struct TextEditRecord;
 
 // Sets the world up on the first call; then notes what is in use.
 void FrameworkFuzzBegin(const uint8_t* bytes, size_t size);
@@ -47,3 +49,15 @@ int16_t FrameworkFuzzOpenResources(const std::vector<Res>& list);
 void FrameworkFuzzUseGraphics();
 // The recording host the world installs (gHostEntry): targets add answers.
 FakeHost& FrameworkFuzzHost();
+
+// Starts the layer's toolbox and a window with a root view over it (the
+// frames' root: it answers the window record and native window and lends
+// buffered ports, as a framework window does) for the rest of the process; answers the root.
+// Implies FrameworkFuzzUseGraphics.
+VView* FrameworkFuzzUseWindow();
+
+// Aborts unless the record holds together: 0 <= start <= end <= length <=
+// the most a record holds, the text handle as long as the length, line
+// starts increasing from 0 to the length, runs from 0 in increasing order
+// inside the text, each naming an entry of the style table.
+void FrameworkFuzzCheckTextRecord(const TextEditRecord* te);

@@ -21,6 +21,7 @@
 #include "platform/testkit/input_script.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/native_windows.h"
+#include "tests/framework/views/frames/frames_root.h"
 #include "tests/framework/views/views_fixture.h"
 
 // The address of a temporary, for the length of the full expression.
@@ -33,57 +34,6 @@ inline std::string Text(const VShape& r) {
   return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
          std::to_string(r.height);
 }
-
-struct FrameMessage {
-  VFrame* sender;
-  int32_t code;
-  intptr_t value;
-};
-
-class FramesRoot : public VView {
- public:
-  FramesRoot(WindowPtr window, int32_t width, int32_t height) : VView(nullptr, nullptr), window_(window) {
-    width_ = width, height_ = height;
-  }
-  ~FramesRoot() override { Close(); }
-
-  VFrame* GetWindowFrame() override { return this; }
-  WindowPtr GetWindowRecord() override { return window_; }
-  win::HWND GetNativeHandle() override { return window_ ? NativeWindowHandle(window_) : nullptr; }
-  VPort* AcquirePort() override {
-    if (!lendsPorts) return nullptr;
-    dc_ = win::GetDC(GetNativeHandle());
-    port_ = new VBufferedPort(dc_);
-    port_->SetLook(2);  // the interface look, as a window's port has
-    ++acquired;
-    return port_;
-  }
-  void ReleasePort() override {
-    delete port_;
-    port_ = nullptr;
-    if (dc_) win::ReleaseDC(GetNativeHandle(), dc_);
-    dc_ = nullptr;
-  }
-  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
-    messages.push_back({sender, code, value});
-    return answer;
-  }
-  void Draw(VPort* port) override {
-    port->SetFillRGB(uint32_t(0x00FF00));
-    port->SetPenRGB(uint32_t(0x00FF00));
-    port->FillFrameRectValues(0, 0, width_, height_);
-  }
-
-  std::vector<FrameMessage> messages;
-  bool answer = false;
-  bool lendsPorts = true;
-  int32_t acquired = 0;
-
- private:
-  WindowPtr window_;
-  win::HDC dc_ = nullptr;
-  VPort* port_ = nullptr;
-};
 
 // Paints its rectangle in one colour (COLORREF) and logs the calls it gets,
 // each with the point in its own coordinates.

@@ -496,6 +496,10 @@ TEST_F(VRichTextAreaTest, TheRunReaderStopsOnStreamsThatAreDamagedEndEarlyOrLieA
     bytes[3] = uint8_t(end >> 24), bytes[4] = uint8_t(end >> 16), bytes[5] = uint8_t(end >> 8), bytes[6] = uint8_t(end);
     return bytes;
   };
+  auto withFontPart = [&](std::vector<uint8_t> bytes, uint32_t size) {
+    bytes[7] = uint8_t(size >> 24), bytes[8] = uint8_t(size >> 16), bytes[9] = uint8_t(size >> 8), bytes[10] = uint8_t(size);
+    return bytes;
+  };
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -516,6 +520,7 @@ TEST_F(VRichTextAreaTest, TheRunReaderStopsOnStreamsThatAreDamagedEndEarlyOrLieA
       {"end position before the entries", withEnd(good, 3), ""},
       {"end position after two characters", withEnd(good, uint32_t(firstChar + 4)), "ab"},
       {"negative end position", withEnd(good, 0xFFFFFFF0), ""},
+      {"font part size past any stream", withFontPart(good, 0x7FFFFFFF), ""},
   };
   // Style changes as far as the data goes: zero pairs to the end.
   std::vector<uint8_t> zeros = cut(entries);
