@@ -253,6 +253,7 @@ bool Render(const Font& f, char32_t c, StoredGlyph* g) {
 OSErr FindFont(std::string_view name, int16_t size, uint8_t style, const Font** out) {
   static std::map<std::tuple<std::string, int16_t, uint8_t>, std::unique_ptr<Font>> fonts;
   if (size <= 0) size = 12;
+  size = std::min(size, kMaxFontSize);
   auto key = std::make_tuple(Folded(name), size, style);
   auto it = fonts.find(key);
   if (it != fonts.end()) {

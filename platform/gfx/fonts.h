@@ -8,6 +8,9 @@
 // the font folder cannot be read.
 //
 // Sizes are pixels per em (a point is a pixel here); size 0 or less means 12.
+// Sizes past kMaxFontSize are drawn at kMaxFontSize: a size from a damaged
+// style record (tens of thousands of points) would otherwise render glyphs of
+// hundreds of megabytes each.
 // Glyphs are hinted for one-bit output, so metrics and pixels repeat exactly.
 // Fonts live in a process-wide cache until the process ends; callers keep
 // plain pointers.
@@ -39,6 +42,7 @@ struct FontMetrics {
 
 class Font;
 
+constexpr int16_t kMaxFontSize = 2048;
 OSErr FindFont(std::string_view name, int16_t size, uint8_t style, const Font** out);
 
 FontMetrics GetFontMetrics(const Font& font);

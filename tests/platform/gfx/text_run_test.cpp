@@ -83,6 +83,14 @@ TEST(TextRunTest, CopyModePaintsTheBoxBehindTheRunAndClipsHold) {
   EXPECT_EQ(CountDifferentPixels(clipped, s, Rect{0, 0, 30, 8}), 0);
 }
 
+TEST(TextRunTest, SizesPastTheLargestAreDrawnAtTheLargest) {
+  const Font* huge = Find("Helvetica", 19550);
+  ASSERT_NE(huge, nullptr);
+  EXPECT_EQ(GetFontSize(*huge), kMaxFontSize);
+  EXPECT_EQ(huge, Find("Helvetica", kMaxFontSize));
+  EXPECT_LE(GetFontMetrics(*huge).ascent, kMaxFontSize);
+}
+
 }  // namespace
 }  // namespace gfx
 
