@@ -37,6 +37,7 @@
 #include "language/parser/method_names.h"
 #include "language/tokens/method_store.h"
 #include "network/component/net_registry.h"
+#include "network/lifetime/connection_groups.h"
 #include "network/component/net_wrappers.h"
 #include "network/requests/client_messages.h"
 #include "network/requests/login_services.h"
@@ -525,6 +526,9 @@ void InstallSubsystems() {
                ? CurrentProcessContext->request.userNumber
                : int16_t(1);
   };
+  forms.connectionGroupCount = [] { return connectionGroupCount; };
+  forms.ownConnectionGroup = [] { return FindConnectionGroup(currentProcess); };
+  forms.queueClientNotification = QueueClientNotification;
   forms.beginOffscreenDrawing = BeginOffscreenDrawing;
   forms.endOffscreenDrawing = EndOffscreenDrawing;
   InstallFormShellHooks(&forms);

@@ -102,6 +102,14 @@ struct FormShellHooks {
   void (*beginOffscreenDrawing)(const Rect* area);
   void (*endOffscreenDrawing)();
 
+  // The network's connection groups: the last group's number, the running
+  // process's own group and QueueClientNotification (choice-list saves tell
+  // the other clients).
+  int16_t (*connectionGroupCount)();
+  int16_t (*ownConnectionGroup)();
+  void (*queueClientNotification)(int16_t group, uint32_t value, int16_t firstKey, int16_t secondKey,
+                                  uint8_t kind);
+
   // The web form server.
   void (*openWebForm)(FormEventContext* context);
   void (*closeWebForm)(FormWindow* form);
