@@ -163,6 +163,10 @@ int16_t FillFontSizeMenu(FormDialog dialog, const char* object, int16_t currentS
   return error;
 }
 
+void DialogSetValue(FormDialog dialog, const char* object, const TaggedValue* value) {
+  if (gFormProcessHost.dlgSetValue) gFormProcessHost.dlgSetValue(dialog, object, value);
+}
+
 uint16_t TextDigits(ConstStringPtr text) {
   uint16_t number = 0;
   for (int i = 1; i <= text[0]; ++i)

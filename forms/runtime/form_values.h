@@ -24,6 +24,8 @@ struct FormProcessHost {
 // Null uninstalls (tests). The table is copied.
 void InstallFormProcessHost(const FormProcessHost* host);
 int16_t FormVariablesProcess();
+// Gives the dialog's object the value through the host; nothing without one.
+void DialogSetValue(FormDialog dialog, const char* object, const TaggedValue* value);
 int16_t FormSpecialProcess();
 
 // The value shown by a variable object (kind 9, locked by the caller). The

@@ -45,6 +45,8 @@ struct ShellDialogServices {
                             void* filter);
   void (*DlgGetText)(FormDialog dialog, const char* object, StringPtr text);
   void (*DlgClose)(FormDialog dialog);
+  // Enables or disables an object of an open dialog (a button, a list).
+  void (*DlgEnableObject)(FormDialog dialog, const char* object, bool enabled);
 
   // The scheduler's window calls.
   void (*GetMainScreenRect)(Rect* rect, bool wholeScreen);
