@@ -94,6 +94,7 @@
 #include "shell/users/user_accounts.h"
 #include "toolkit/looks/look_parts.h"
 #include "toolkit/ports/control_tracking.h"
+#include "toolkit/toolbar/tool_bar.h"
 #include "web/http/http_client.h"
 #include "web/pages/dynamic_pages.h"
 #include "web/pages/web_commands.h"
@@ -513,6 +514,8 @@ void InstallSubsystems() {
   commands.cancelEntry = FormCancelEntry;
   commands.setObjectProperty = SetObjectProperty;
   commands.handBackSubformRecord = HandBackSubformRecord;
+  commands.toolbarNothing = ToolBarStub;
+  commands.hideToolTip = [] { HideToolTip(false); };
   InstallCommandHigherServices(&commands);
   // The form run time reaches the running process through these; the rest
   // of its hooks are installed by the parts that provide them.
