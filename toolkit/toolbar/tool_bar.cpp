@@ -179,9 +179,14 @@ void PlaceOnDisplay(Rect* r) {
 void DrawGrooves(const Rect& all) {
   const ToolButton* buttons = Buttons();
   for (int16_t i = 0; i < ToolBar.count; ++i) {
+    if (!buttons[i].isButton) continue;
+    int16_t j = int16_t(i + 1);
+    while (j < ToolBar.count && !buttons[j].isButton) ++j;
+    if (j == ToolBar.count) break;
+    // Gaps and submenu items lie between: the next button is what counts.
     const int16_t iconEnd = int16_t(buttons[i].left + 20);
-    const int16_t next = i + 1 < ToolBar.count ? buttons[i + 1].left : iconEnd;
-    if (!buttons[i].isButton || next - iconEnd <= kToolGapWidth) continue;
+    const int16_t next = buttons[j].left;
+    if (next - iconEnd <= kToolGapWidth) continue;
     const int16_t h = int16_t((iconEnd + next) / 2);
     SetForeColorRef(SystemColorAt(kSysButtonShadow));
     MovePenTo(h, int16_t(all.top + 5));
@@ -213,6 +218,8 @@ void DrawButtonInPort(const ToolButton& b, int16_t state) {
   icon.GetSize(&w, &h);
   const Rect at{int16_t(8 + shift), int16_t(b.left + 2 + shift), int16_t(8 + shift + h), int16_t(b.left + 2 + shift + w)};
   icon.Draw(at, b.enabled == 0, false);
+  // A groove may share the button's last column: it is drawn again over it.
+  DrawGrooves(reinterpret_cast<GrafPtr>(ToolBarWindow)->portRect);
   SetForeColorRef(SystemColorAt(kSysButtonText));
 }
 
@@ -315,7 +322,6 @@ void DrawToolBar() {
   SetForeColorRef(SystemColorAt(kSysButtonHighlight));
   MovePenTo(all.left, int16_t(all.top + 1));
   DrawLineTo(int16_t(all.right - 1), int16_t(all.top + 1));
-  DrawGrooves(all);
   for (int16_t i = 0; i < ToolBar.count; ++i) {
     const ToolButton& b = Buttons()[i];
     if (!b.isButton) continue;
