@@ -42,7 +42,9 @@ void EntryName(const uint8_t* entry, StringPtr name) {
   std::memcpy(name + 1, entry + 1, name[0]);
 }
 
-Handle Directory() { return ChoiceListDirectory ? ChoiceListDirectory : LoadChoiceListDirectory(false); }
+// Fetched again each time: the map hands back the loaded handle, and a
+// global kept across a closed structure would name freed memory.
+Handle Directory() { return LoadChoiceListDirectory(false); }
 
 void AddListResource(ResType type, Handle list, ConstStringPtr name, int16_t* id, int16_t* index) {
   CurrentFile structure(StructureFileRefNum);
@@ -124,6 +126,8 @@ void NotifyOtherGroups(int16_t id) {
 }  // namespace
 
 Handle LoadChoiceListDirectory(bool create) {
+  ChoiceListDirectory = nullptr;
+  if (StructureFileRefNum <= 0) return nullptr;
   CurrentFile structure(StructureFileRefNum);
   ChoiceListDirectory = RFGetResource(kChoiceListDirectoryType, kChoiceListDirectoryId, false);
   if (ChoiceListDirectory != nullptr || !create) return ChoiceListDirectory;

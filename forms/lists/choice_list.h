@@ -43,11 +43,12 @@ constexpr int32_t kListRecordTextMax = 31;
 // item tree that leads back into itself.
 constexpr OSErr kChoiceListDamaged = -50;
 
-// The directory of the open structure ('LEQZ' 0), fetched on first use;
-// null while the structure has none.
+// The directory of the open structure ('LEQZ' 0) as last fetched; null
+// while no structure is open or it has none. The handle is the map's.
 extern Handle ChoiceListDirectory;
 // Fetches the directory from the structure file, creating an empty one
-// (count 0, counter 0) when asked and there is none. Null on failure.
+// (count 0, counter 0) when asked and there is none. Null on failure or
+// without an open structure.
 Handle LoadChoiceListDirectory(bool create);
 // Drops the global (the structure closed; the map frees the handle).
 void ForgetChoiceListDirectory();

@@ -356,4 +356,17 @@ TEST_F(ChoiceLists, EnumerationListsShareTheDirectory) {
   EXPECT_EQ(ChoiceListIdByName(days), id);
 }
 
+TEST_F(ChoiceLists, WithoutAnOpenStructureNothingIsFound) {
+  const uint8_t days[] = {4, 'D', 'a', 'y', 's'};
+  int16_t id = 0, index = 0;
+  AddChoiceList(NewData("days"), days, &id, &index);
+  const int16_t open = StructureFileRefNum;
+  StructureFileRefNum = 0;
+  EXPECT_EQ(ChoiceListIdByName(days), -1);
+  EXPECT_EQ(ChoiceListIndexById(id), 0);
+  EXPECT_EQ(ChoiceListDirectory, nullptr);
+  StructureFileRefNum = open;
+  EXPECT_EQ(ChoiceListIdByName(days), id);
+}
+
 }  // namespace choice_list_tests

@@ -412,4 +412,19 @@ TEST_F(ToolBars, TheStripAsDrawn) {
   EXPECT_EQ(ToolBar.hovered, 0);
 }
 
+TEST_F(ToolBars, TheProgramsButtonAndExpandPicturesLoad) {
+  struct Case {
+    int16_t id, width, height;
+  } cases[] = {{138, 9, 9},  {139, 9, 9},   {140, 10, 10}, {141, 10, 10}, {858, 9, 9},   {859, 9, 9},
+               {1400, 16, 16}, {1401, 16, 16}, {1402, 16, 16}, {1403, 16, 16}, {1404, 16, 16}, {1405, 16, 16}};
+  for (const Case& c : cases) {
+    PixmapRef icon(c.id, false);
+    ASSERT_TRUE(icon.HasIcon()) << c.id;
+    int16_t w = 0, h = 0;
+    icon.GetSize(&w, &h);
+    EXPECT_EQ(w, c.width) << c.id;
+    EXPECT_EQ(h, c.height) << c.id;
+  }
+}
+
 }  // namespace tool_bar_tests
