@@ -1,6 +1,7 @@
 #include "toolkit/toolbar/tool_bar.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/text/dialog_services.h"
@@ -238,6 +239,7 @@ void BuildToolBar() {
     entries += IconCount(FindMenuIcons(MenuRecordId(menu)));
     ++menus;
   }
+  entries = std::min<int32_t>(entries, INT16_MAX);  // the count is 16-bit
   if (ToolBar.buttons) FreeHandle(ToolBar.buttons);
   ToolBar.buttons = entries > 0 ? AllocZeroedHandle(int32_t(entries * sizeof(ToolButton))) : nullptr;
   ToolBar.count = ToolBar.buttons ? int16_t(entries) : 0;

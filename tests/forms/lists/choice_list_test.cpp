@@ -356,6 +356,18 @@ TEST_F(ChoiceLists, EnumerationListsShareTheDirectory) {
   EXPECT_EQ(ChoiceListIdByName(days), id);
 }
 
+TEST_F(ChoiceLists, DeeplyNestedListsLoadAndSaveBack) {
+  // 10,000 levels: neither the reader nor the writer recurses.
+  constexpr int kDepth = 10000;
+  Bytes8 deep = Header(0, 0, 0);
+  for (int i = 0; i < kDepth; ++i) PutItem(&deep, 0, uint32_t(i), 0, "n", i + 1 < kDepth);
+  for (int i = 0; i < kDepth; ++i) Put16(&deep, 0);
+  Store(320, deep);
+  ASSERT_EQ(HListLoadChoiceList(320, &list_, false), 0);
+  ASSERT_EQ(SaveChoiceList(321, &list_), 0);
+  EXPECT_EQ(Stored(321), deep);
+}
+
 TEST_F(ChoiceLists, WithoutAnOpenStructureNothingIsFound) {
   const uint8_t days[] = {4, 'D', 'a', 'y', 's'};
   int16_t id = 0, index = 0;
