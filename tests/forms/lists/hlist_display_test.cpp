@@ -49,10 +49,11 @@ class HListDisplay : public ::testing::Test {
     SetCurrentPort(&window_->port);
     const Rect all = window_->port.portRect;
     EraseRectArea(&all);
-    handles_ = LiveHandleCount();
     program_ = OpenProgramResources();  // the expand pictures
     ASSERT_GT(program_, 0);
     SetIconCache(&icons_);
+    WarmUp();
+    handles_ = LiveHandleCount();
     HListInit(&list_, 0, 255);
     list_.fontNumber = 21;
     list_.fontSize = 12;
@@ -63,10 +64,10 @@ class HListDisplay : public ::testing::Test {
   void TearDown() override {
     HListDispose(&list_);
     if (ControlHandle bar = reinterpret_cast<ControlHandle>(list_.scrollBar)) DisposeControlRecord(bar);
+    EXPECT_EQ(LiveHandleCount(), handles_);  // items, rows and the editor all freed
     SetIconCache(nullptr);
     icons_.FreeAll();
     if (program_ > 0) CloseResourceFile(program_);
-    EXPECT_EQ(LiveHandleCount(), handles_);  // items, rows and the editor all freed
     DisposeWindowRecord(window_);
     UseVirtualClock(false);
     EndGraphics();
@@ -74,6 +75,28 @@ class HListDisplay : public ::testing::Test {
     win::ResetNativeWindows();
   }
 
+  // What the first drawing loads for good (the current look, the icons) is
+  // loaded before the handles are counted.
+  void WarmUp() {
+    HList warm{};
+    HListInit(&warm, 0, 255);
+    warm.inDialog = 0;
+    warm.objectRect = Rect{0, 0, 40, 100};
+    Str255 p;
+    SetP(p, "warm");
+    Handle first = nullptr, last = nullptr;
+    Handle parent = HListAppendItem(&warm, p, 0, 0, 0, 0, 0, 0, 0, &warm.firstItem, &warm.lastItem);
+    HItem(parent)->firstChild = reinterpret_cast<uint64_t>(HListAppendItem(&warm, p, 0, 0, 0, 0, 0, 0, 0, &first, &last));
+    for (uint8_t look : {uint8_t(0), uint8_t(1)}) {
+      warm.pictureLook = look;
+      warm.expandPictureBase = 0;  // both pairs of pictures
+      HListPrepareDisplay(&warm, 0, nullptr, nullptr, 0, nullptr);
+      HListDraw(&warm);
+      DisposeControlRecord(reinterpret_cast<ControlHandle>(warm.scrollBar));
+      warm.scrollBar = nullptr;
+    }
+    HListDispose(&warm);
+  }
   Handle Add(const std::string& text, Handle parent = nullptr) {
     Str255 p;
     SetP(p, text.c_str());
