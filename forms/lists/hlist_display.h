@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "forms/lists/hlist.h"
+#include "platform/qd/drawing_procs.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/text_edit.h"
@@ -93,3 +94,21 @@ void HListUpdateDialogButtons(HList* list, WindowPtr dialog);
 void HListPreparePopup(HList* list);
 void HListDrawPopupBox(HList* list);
 void HListPopupMenu(HList* list, const EventRecord* event);
+
+// Recording what is drawn in the current port as a picture whose bytes go to
+// a handle of the recorder's own (grown 4096 bytes beyond the need whenever it
+// is full): install with BeginPictureRecording, open and close a picture
+// recording in the port, then EndPictureRecording puts the port's drawing
+// procedures back, trims the picture to its bytes and hands it to the caller
+// (the slot is cleared). Recorders nest: the enclosing one records again.
+struct PictureRecorder {
+  DrawingProcs procs;         // the port's procedures, the picture output replaced
+  DrawingProcs* savedProcs;   // what the port had
+  GrafPtr port;
+  PicHandle picture;          // the bytes so far
+  int32_t used;               // bytes of the picture in use
+  PictureRecorder* enclosing;
+};
+// Null without a current port or memory.
+PictureRecorder* BeginPictureRecording();
+void EndPictureRecording(PictureRecorder** slot, PicHandle* picture);

@@ -20,6 +20,10 @@
 #include "platform/tbx/layer_start.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/input_script.h"
+#include "platform/testkit/menu_responder.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/base/endian.h"
+#include "platform/tbx/menus.h"
 #include "platform/time/clock.h"
 #include "platform/ui/native_windows.h"
 #include "tests/forms/form_test_bytes.h"
@@ -507,6 +511,71 @@ TEST_F(HListDisplay, BothAppearancesDraw) {
     DrawControlRecord(reinterpret_cast<ControlHandle>(list_.scrollBar));
     EXPECT_TRUE(Golden(look == 1 ? "hlist_triangles" : "hlist_dotted_lines"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HListDisplay, PopUpMenusChooseTopItemsAndChildren) {
+  Handle fruit = Add("Fruit");
+  Handle pear = Add("Pear", fruit);
+  Add("Perry", pear);  // a grandchild: a row, but no menu of its own
+  Add("Plum", fruit);
+  Add("Loose");
+  Handle nuts = Add("Nuts");
+  Add("Pecan", nuts);
+  HListPreparePopup(&list_);
+  EXPECT_EQ(list_.displayKind, 0);
+  EXPECT_EQ(list_.rowCount, 7);  // every level
+  EXPECT_EQ(list_.scrollBar, reinterpret_cast<Handle>(intptr_t(-1)));
+  list_.scrollBar = nullptr;  // the fixture's to dispose otherwise
+  struct Case {
+    const char* name;
+    int32_t answer;
+    const char* chosen;
+  } cases[] = {
+      {"a top-level item", (990 << 16) | 3, "Nuts"},
+      {"the second child of the first submenu", (1 << 16) | 2, "Plum"},
+      {"the second submenu", (2 << 16) | 1, "Pecan"},
+      {"nothing", 0, "Pecan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuResponder responder;
+    if (c.answer != 0) responder.AnswerPopUp(c.answer);
+    EventRecord e = MouseAt(20, 20);
+    HListPopupMenu(&list_, &e);
+    EXPECT_EQ(CurrentText(), c.chosen);
+    ASSERT_EQ(responder.Questions().size(), 1u);
+    EXPECT_EQ(responder.Questions()[0].itemCount, 3);
+  }
+  EXPECT_EQ(HItem(fruit)->badge, 1);  // the submenu ids stay in the badges
+  EXPECT_EQ(HItem(nuts)->badge, 2);
+  EXPECT_EQ(FindMenuById(1), nullptr);  // the menus are gone
+  ResetMenuManager();  // the layer's bar, made at first use
+}
+
+TEST_F(HListDisplay, PictureRecordingKeepsTheLengthInThePicture) {
+  PictureRecorder* recorder = BeginPictureRecording();
+  ASSERT_NE(recorder, nullptr);
+  const Rect frame{0, 0, 50, 50};
+  PicHandle standard = OpenPictureRecording(&frame);
+  for (int16_t i = 0; i < 40; ++i) {
+    const Rect r{i, i, int16_t(i + 5), int16_t(i + 7)};
+    PaintRectArea(&r);
+  }
+  ClosePictureRecording();
+  if (standard != nullptr) FreeHandle(standard);
+  PicHandle picture = nullptr;
+  EndPictureRecording(&recorder, &picture);
+  EXPECT_EQ(recorder, nullptr);
+  ASSERT_NE(picture, nullptr);
+  const int32_t size = HandleByteSize(picture);
+  EXPECT_GT(size, 40 * 8);
+  EXPECT_EQ(LoadBE16(*picture), uint16_t(size));  // trimmed to its bytes
+  EXPECT_EQ(window_->port.procs, nullptr);        // the port's procedures are back
+  FreeHandle(picture);
 }
 
 }  // namespace
