@@ -15,6 +15,7 @@
 #include "framework/views/looks/vlooks.h"
 #include "toolkit/colour/standard_colours.h"
 #include "toolkit/icons/resource_cache.h"
+#include "toolkit/ports/control_tracking.h"
 #include "platform/qd/shapes.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/layer_start.h"
@@ -576,6 +577,64 @@ TEST_F(HListDisplay, PictureRecordingKeepsTheLengthInThePicture) {
   EXPECT_EQ(LoadBE16(*picture), uint16_t(size));  // trimmed to its bytes
   EXPECT_EQ(window_->port.procs, nullptr);        // the port's procedures are back
   FreeHandle(picture);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HListDisplay, TheScrollBarPagesAndItsArrowsStep) {
+  AddNumbered(100);
+  Prepare();
+  ControlHandle bar = reinterpret_cast<ControlHandle>(list_.scrollBar);
+  ASSERT_NE(bar, nullptr);
+  // A point in the bar's page-down track, one in its down arrow.
+  const int16_t h = int16_t((bar->rect.left + bar->rect.right) / 2);
+  Point pageDown{int16_t(bar->rect.bottom - 40), h}, downArrow{int16_t(bar->rect.bottom - 5), h};
+  struct Case {
+    const char* name;
+    Point at;
+    int16_t firstAfter;
+  } cases[] = {{"page down", pageDown, 9}, {"down arrow", downArrow, 10}};
+  InstallTrackControlPatch();  // as start-up does
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Wait(10);  // the tracking's action runs at most once every 2 ticks
+    Point global = c.at;
+    LocalToGlobalPoint(&global);
+    const win::POINT screen = GlobalToScreen(global);
+    InputScript input;
+    input.Click(screen.x, screen.y);
+    EventRecord down{};
+    ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &down, 10, nullptr));
+    int16_t hit = 0;
+    HListClick(&list_, &down, &hit);
+    EXPECT_EQ(hit, 2000);
+    EXPECT_EQ(list_.firstVisibleRow, c.firstAfter);
+    EXPECT_EQ(GetControlRecordValue(bar), c.firstAfter);
+  }
+  RemoveTrackControlPatch();
+}
+
+TEST_F(HListDisplay, AnEditedItemRemovedMeanwhileIsNotWritten) {
+  list_.editAllowed = 1;
+  Handle a = Add("alpha");
+  Add("beta");
+  Prepare();
+  list_.currentRow = 1;
+  HListBeginEdit(&list_);
+  ASSERT_TRUE(HListIsEditing(&list_));
+  Key('q');
+  list_.keepEditOnRebuild = 1;
+  HListRemoveItem(&list_, a, true);  // the language removed it under the editor
+  list_.keepEditOnRebuild = 0;
+  list_.userChanged = 0;
+  HListCloseEdit(&list_);
+  EXPECT_FALSE(HListIsEditing(&list_));
+  EXPECT_FALSE(list_.userChanged);
+  HListUpdateRows(&list_);
+  ASSERT_EQ(list_.rowCount, 1);
+  EXPECT_EQ(ItemText(HListRowItem(&list_, 1)), "beta");
 }
 
 }  // namespace
