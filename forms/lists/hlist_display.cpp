@@ -140,7 +140,7 @@ void DrawBadge(const HList* list, Handle item, const Rect& row, int16_t baseline
   DrawTextRun(text + 1, 0, text[0]);
 }
 
-void DrawItemText(const HList* list, Handle item, Point pen, bool highlighted) {
+void DrawItemText(Handle item, Point pen, bool highlighted) {
   SetTextStyle(HItem(item)->style);
   if (highlighted) {
     LookTranslateColor(kHighlightTextColour, CurrentLookRoutine());
@@ -149,7 +149,6 @@ void DrawItemText(const HList* list, Handle item, Point pen, bool highlighted) {
   MovePenTo(pen.h, pen.v);
   DrawTextRun(HItem(item)->text + 1, 0, HItem(item)->text[0]);
   SetTextStyle(0);
-  (void)list;
 }
 
 void CallRowProc(HList* list, Handle item, int16_t row, bool highlighted) {
@@ -175,7 +174,7 @@ void ColumnLine(int16_t x, int16_t y0, int16_t y1) {
 }
 
 // The dotted tree lines of the dotted appearance through one row.
-void DrawTreeLines(HList* list, Handle item, int16_t row, const Rect& rowRect) {
+void DrawTreeLines(HList* list, Handle item, const Rect& rowRect) {
   const int16_t unit = IndentUnit(list);
   const int16_t top = rowRect.top;
   const int16_t bottom = int16_t(top + list->rowHeight);
@@ -204,7 +203,6 @@ void DrawTreeLines(HList* list, Handle item, int16_t row, const Rect& rowRect) {
     ColumnLine(x, top, int16_t(bottom - 1));
   }
   RestorePenState(&pen);
-  (void)row;
 }
 
 void DrawExpandPicture(HList* list, Handle item, int16_t left, int16_t top, bool pressed) {
@@ -527,7 +525,7 @@ void HListDrawRow(HList* list, int16_t row, bool highlighted) {
     if (HasChildren(item)) DrawExpandPicture(list, item, int16_t(list->contentRect.left + 2), rowRect.top, false);
     pen.h = int16_t(list->contentRect.left + 2 + depth * 10 + list->expandPictureWidth);
   } else if (list->hasChildRows) {
-    DrawTreeLines(list, item, row, rowRect);
+    DrawTreeLines(list, item, rowRect);
     if (HasChildren(item) && HItem(item)->groupHasChildren) {
       DrawExpandPicture(list, item, int16_t(list->contentRect.left + depth * IndentUnit(list) + 4), rowRect.top,
                         false);
@@ -544,7 +542,7 @@ void HListDrawRow(HList* list, int16_t row, bool highlighted) {
       TextEditUpdate(&list->editRecord->viewRect, list->editRecord);
     } else {
       HListDrawRowBackground(list, row, highlighted);
-      DrawItemText(list, item, pen, highlighted);
+      DrawItemText(item, pen, highlighted);
       SetTextMode(0);
       SetListColours(list);
       if (highlighted) LookTranslateColor(kHighlightTextColour, CurrentLookRoutine());
@@ -572,7 +570,7 @@ void HListDrawRowState(HList* list, int16_t row, bool highlighted) {
   Point pen;
   RowGeometry(list, row, &rowRect, &pen, true);
   HListDrawRowBackground(list, row, highlighted);
-  DrawItemText(list, item, pen, highlighted);
+  DrawItemText(item, pen, highlighted);
   SetTextMode(0);
   SetListColours(list);
   if (highlighted) LookTranslateColor(kHighlightTextColour, CurrentLookRoutine());

@@ -109,7 +109,7 @@ void HListDrawPopupBox(HList* list) {
 
 void HListPopupMenu(HList* list, const EventRecord* event) {
   if (!HListIsLive(list)) return;
-  (void)event;
+  (void)event;  // the menu opens at the object, wherever the click was
   HListUpdateRows(list);
   MenuHandle menu = NewMenuRecord(kPopupMenuId, reinterpret_cast<ConstStringPtr>(""));
   if (menu == nullptr) return;
