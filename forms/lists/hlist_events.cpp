@@ -293,7 +293,8 @@ void SetButton(WindowPtr dialog, int16_t item, bool enabled, ConstStringPtr titl
   int16_t type = 0;
   Rect box{};
   if (!GetDialogItem(dialog, item, &type, &box)) return;
-  // The dialog's button is the control that covers the item's box.
+  // The dialog's button is the control that covers the item's box; a plain
+  // layer dialog has none, and only its item text follows.
   for (ControlHandle c = FirstWindowControl(dialog); c != nullptr; c = NextWindowControl(c)) {
     if (std::memcmp(&c->rect, &box, sizeof box) != 0) continue;
     const uint8_t hilite = enabled ? 0 : kControlInactive;
@@ -301,6 +302,10 @@ void SetButton(WindowPtr dialog, int16_t item, bool enabled, ConstStringPtr titl
     if (title != nullptr && std::memcmp(c->title, title, size_t(title[0]) + 1) != 0) SetControlTitleText(c, title);
     return;
   }
+  if (title == nullptr) return;
+  Str255 now;
+  GetDialogItemText(dialog, item, now);
+  if (std::memcmp(now, title, size_t(title[0]) + 1) != 0) SetDialogItemText(dialog, item, title);
 }
 
 }  // namespace

@@ -12,12 +12,14 @@
 #include "platform/qd/port.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
 #include "framework/views/looks/vlooks.h"
 #include "toolkit/colour/standard_colours.h"
 #include "toolkit/icons/resource_cache.h"
 #include "toolkit/ports/control_tracking.h"
 #include "platform/qd/shapes.h"
 #include "platform/tbx/controls.h"
+#include "platform/tbx/dialog_resources.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/input_script.h"
@@ -635,6 +637,47 @@ TEST_F(HListDisplay, AnEditedItemRemovedMeanwhileIsNotWritten) {
   HListUpdateRows(&list_);
   ASSERT_EQ(list_.rowCount, 1);
   EXPECT_EQ(ItemText(HListRowItem(&list_, 1)), "beta");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HListDisplay, DialogButtonsFollowTheCurrentItem) {
+  WindowPtr dialog = LoadDialogResource(301, nullptr, reinterpret_cast<WindowPtr>(intptr_t(-1)));
+  ASSERT_NE(dialog, nullptr);
+  int16_t type = 0;
+  Rect box{};
+  ASSERT_TRUE(GetDialogItem(dialog, 1, &type, &box));
+  ControlHandle button = NewControlRecord(dialog, &box, reinterpret_cast<ConstStringPtr>("\x02" "OK"), false, 0, 0, 1,
+                                          0, 0);
+  ASSERT_NE(button, nullptr);
+  list_.acceptButton = 1;
+  list_.thirdButton = 0;
+  list_.expandButton = 0;
+  Handle yes = Add("acceptable");
+  Handle no = Add("not acceptable");
+  HItem(no)->acceptable = 0;
+  HListUpdateRows(&list_);
+  struct Case {
+    const char* name;
+    Handle item;
+    uint8_t hilite;
+  } cases[] = {{"acceptable", yes, 0}, {"not acceptable", no, kControlInactive}, {"none", nullptr, kControlInactive}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.item != nullptr) {
+      HListSelectItem(&list_, c.item, false, -1);
+    } else {
+      list_.currentRow = 0;
+    }
+    HListUpdateDialogButtons(&list_, dialog);
+    EXPECT_EQ(button->hilite, c.hilite);
+  }
+  DisposeControlRecord(button);
+  DisposeDialogRecord(dialog);
+  // The dialog's resources stay loaded in the program's file until released.
+  for (ResType t : {FourCC("DLOG"), FourCC("DITL")}) ReleaseResourceData(FetchResource(t, 301));
 }
 
 }  // namespace
