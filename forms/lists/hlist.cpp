@@ -1,5 +1,7 @@
 #include "forms/lists/hlist.h"
 
+#include "forms/lists/hlist_display.h"
+
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -42,10 +44,9 @@ Handle FindDepthFirst(Handle first, Visit visit) {
   return nullptr;
 }
 
+// The in-place editor stores its text in the item it edits as it closes.
 void CloseEditor(HList* list) {
-  // The in-place editor belongs to the list's display; with none open there
-  // is nothing to store.
-  list->editRecord = nullptr;
+  if (list->editRecord != nullptr) HListCloseEdit(list);
 }
 
 // Collapsing the children of a closed item (explicit stack).
@@ -460,6 +461,7 @@ bool HListSelectItem(HList* list, Handle item, bool expand, int32_t scrollReques
     }
   }
   if (!list->keepEditOnRebuild) CloseEditor(list);
+  if (scrollRequest != list->lastScrollRequest || scrollRequest == -1) HListScrollToCurrent(list, false);
   list->lastScrollRequest = scrollRequest;
   return true;
 }
@@ -599,6 +601,7 @@ void HListClear(HList* list) {
 
 HList* HListDispose(HList* list) {
   if (!HListIsLive(list)) return nullptr;
+  CloseEditor(list);
   // Out of the chain first, so a sub-list that leads back here is not
   // disposed twice.
   if (list->previousList != nullptr) {

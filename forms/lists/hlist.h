@@ -14,6 +14,8 @@
 
 #include "platform/base/types.h"
 
+struct TextEditRecord;
+
 constexpr uint32_t kHListMagic = 0x44AA41BBu;
 constexpr int16_t kHListAnyId = int16_t(0x8018);
 
@@ -55,7 +57,7 @@ struct HList {
   int32_t rebuildCount;
   uint8_t needsRebuild;
   uint8_t active;
-  Handle editRecord;
+  TextEditRecord* editRecord;  // the in-place editor, owned by the list
   int32_t editedRow;
   uint8_t editAllowed;
   uint8_t filterOn;

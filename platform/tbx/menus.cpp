@@ -311,6 +311,17 @@ bool IsChoosable(MenuHandle menu, int16_t item) {
          IsMenuItemEnabled(menu, item);
 }
 
+// Whether the menu of that id hangs from one of the menu's items (key 27,
+// its id as the mark), so a pop-up may answer one of its items.
+bool HasSubmenu(MenuHandle menu, int16_t id) {
+  const MenuState* s = MenuStateOf(menu);
+  if (!s) return false;
+  for (const MenuItem& item : s->items) {
+    if (item.key == 27 && item.mark == uint8_t(id) && id > 0 && id < 256) return FindMenuById(id) != nullptr;
+  }
+  return false;
+}
+
 uint8_t FoldKey(uint8_t key) { return key >= 'a' && key <= 'z' ? uint8_t(key - 'a' + 'A') : key; }
 
 constexpr uint8_t kSubmenuKey = 27;
@@ -336,8 +347,8 @@ int32_t PopUpMenuChoice(MenuHandle menu, Point where, int16_t item, int16_t font
   if (answer <= 0) return 0;
   const int16_t id = int16_t(answer >> 16);
   const int16_t chosen = int16_t(answer & 0xFFFF);
-  if (id != MenuRecordId(menu) || !IsChoosable(menu, chosen)) return 0;
-  return answer;
+  if (id == MenuRecordId(menu)) return IsChoosable(menu, chosen) ? answer : 0;
+  return HasSubmenu(menu, id) && IsChoosable(FindMenuById(id), chosen) ? answer : 0;
 }
 
 namespace {

@@ -84,7 +84,8 @@ int32_t MenuBarDrawCount();
 // menu responder (a display, or the testkit's scripted one). Without one, or
 // when it declines, a pop-up chooses nothing. An answer naming a dimmed
 // item, an item the menu lacks or another menu is refused (0): nobody can
-// pick those. Key choices are the layer's own: the current bar is searched.
+// pick those. A hierarchical item's submenu (key 27, its id as the mark, in
+// the current list) is part of the pop-up: its items may be answered. Key choices are the layer's own: the current bar is searched.
 struct MenuQuestion {
   enum Kind : uint8_t { kPopUp, kKey } kind = kPopUp;
   MenuHandle menu = nullptr;  // the pop-up's menu

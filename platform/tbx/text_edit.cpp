@@ -9,6 +9,7 @@
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/text_edit_internal.h"
+#include "platform/tbx/text_edit_selection_keys.h"
 
 bool operator==(const TextEditStyle& a, const TextEditStyle& b) {
   return a.font == b.font && a.face == b.face && a.size == b.size && a.color.red == b.color.red &&
@@ -391,6 +392,7 @@ TextEditRecord* TextEditNewStyled(const Rect* destination, const Rect* view) {
 
 void TextEditDispose(TextEditRecord* te) {
   if (!te) return;
+  ForgetSelectionAnchor(te);  // a new record at this address starts afresh
   FreeHandle(te->hText);
   GrafPtr current = CurrentPort();
   ClosePortRecord(te->measurePort);

@@ -10,6 +10,7 @@
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/text_edit.h"
