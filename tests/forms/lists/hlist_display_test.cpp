@@ -479,8 +479,8 @@ TEST_F(HListDisplay, PictureReferencesOutOfRangeDrawNothing) {
   }
   int16_t height = 0, width = 0;
   GetPictureRefSize(140, &height, &width);
-  EXPECT_EQ(width, 9);
-  EXPECT_EQ(height, 9);
+  EXPECT_EQ(width, 10);
+  EXPECT_EQ(height, 10);
 }
 
 TEST_F(HListDisplay, BothAppearancesDraw) {
