@@ -27,7 +27,7 @@ std::string Str(ConstStringPtr p) { return std::string(reinterpret_cast<const ch
 
 struct Step {
   std::string hit;                     // the object hit ("" none)
-  std::function<void(HList*)> work;    // what the user did in the list first
+  std::function<void(HList*)> work = nullptr; // what the user did in the list first
   uint8_t key = 0;                     // a key handed to the filter
   bool cancel = false;                 // the cancel button
 };
