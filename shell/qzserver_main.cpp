@@ -24,6 +24,7 @@
 #include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
 #include "forms/drawing/active_object_fields.h"
+#include "forms/drawing/drawing_support.h"
 #include "forms/lists/hlist.h"
 #include "forms/runtime/bound_objects.h"
 #include "forms/runtime/form_dispatch.h"
@@ -548,6 +549,8 @@ void InstallSubsystems() {
   areas.setStateByte = SetPluginAreaStateByte;
   areas.inFormDialog = [] { return FormShell().inDialogContext && FormShell().inDialogContext(); };
   InstallPluginAreaAccess(&areas);
+  // Scrollable areas are clipped by the printing "Method" setting.
+  SetPrintingMethodSetting(PrintingMethod);
   static FormRunHandlers formRun = {};
   FillFormDrawingHandlers(&formRun);
   AddFormEventHandlers(&formRun);

@@ -287,8 +287,18 @@ Ptr FormatObjectValueText(Handle object, const TaggedValue* value, int32_t* leng
   const uint8_t* bytes = nullptr;
   int32_t count = 0;
   if (value->tag == kTagTextArray || value->tag == kTagFixedStringArray) {
-    // The choice-list types: the current item's text through the run time.
-    if (!gRunTime.choiceItemText || !gRunTime.choiceItemText(object, value, choice)) return nullptr;
+    // The choice-list types: the text of the current item, none when no item
+    // is current.
+    TaggedValue item;
+    if (ValueArrayCurrent(value) < 1 || !ArrayElementValue(value, ValueArrayCurrent(value), &item)) return nullptr;
+    MakeValueText(&item, nullptr, ValueTextUse::kFormatted, &t);
+    if (t.handle) {
+      const int32_t n = std::min<int32_t>(t.length, 255);
+      std::memcpy(choice + 1, *t.handle, size_t(n));
+      choice[0] = uint8_t(n);
+    } else {
+      std::memcpy(choice, t.text, size_t(t.text[0]) + 1);
+    }
     bytes = choice + 1;
     count = choice[0];
   } else {
