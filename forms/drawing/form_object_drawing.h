@@ -35,6 +35,17 @@ void SetFormClipRect(const Rect& rect);
 bool FormRowBeingDrawn();
 void SetFormRowBeingDrawn(bool drawing);
 
+// The font, size and baseline offset (from the top; 0: the font's ascent
+// and leading) of subform placeholders: the form run time's default font,
+// set by the program.
+struct SubformPlaceholderFontInfo {
+  int16_t font = 3;
+  int16_t size = 9;
+  int16_t baseline = 0;
+};
+SubformPlaceholderFontInfo SubformPlaceholderFont();
+void SetSubformPlaceholderFont(const SubformPlaceholderFontInfo& font);
+
 // The classic grey of 3-D frames in the classic look.
 constexpr uint16_t kClassicGrey = 43690;
 
@@ -106,7 +117,8 @@ int32_t ObjectBorderLook(Handle object);
 // against the printing port), and the clip set to `region` when they are.
 bool NeedsObjectClip();
 void ClipToObjectIfNeeded(RgnHandle region);
-// The "Clipping" setting and whether the current port is the printing port,
-// as the shell publishes them: settings other than 0, 1 and 2 always clip.
+// The "Clipping" setting of printing, as the shell reads it at start (3 on
+// this system): 0 leaves the printing port unclipped; any other setting
+// clips every port.
 void SetObjectClipSetting(int16_t clipping);
 int16_t ObjectClipSetting();
