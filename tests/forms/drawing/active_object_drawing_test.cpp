@@ -4,6 +4,7 @@
 
 #include "forms/drawing/form_object_drawing.h"
 #include "toolkit/looks/look_parts.h"
+#include "forms/lists/hlist.h"
 #include "language/values/array_value.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/qd/shapes.h"
@@ -403,6 +404,87 @@ TEST_F(ActiveDrawing, DisabledMarksAndDropDownLists) {
   EXPECT_TRUE(ObjectIsDropDownList(drop));
   ActiveData(drop)->displayType = kActivePopupMenu;
   EXPECT_FALSE(ObjectIsDropDownList(drop));
+}
+
+TEST_F(ActiveDrawing, TheBorderShowsFocusByTheStateWordOutsideRowsInAnActiveWindow) {
+  Handle object = Active(kActiveShown, kButton, "vShown");
+  ActiveData(object)->borderStyle = 1;
+  SetText("vShown", "x");
+  struct Case {
+    uint8_t type;
+    int32_t stateWord;
+    bool secondFlag, row, active, focus;
+  };
+  const Case cases[] = {
+      {kActiveShown, 1, false, false, true, true},   {kActiveShown, 0, false, false, true, false},
+      {kActiveShown, 1, false, true, true, false},   {kActiveShown, 1, false, false, false, false},
+      {kActiveEntered, 1, false, false, true, false},  // an entered variable needs its second flag
+      {kActiveEntered, 1, true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    ActiveData(object)->displayType = c.type;
+    ActiveData(object)->entryByte2 = c.secondFlag ? 1 : 0;
+    SetActiveStateWord(object, c.stateWord);
+    SetFormRowBeingDrawn(c.row);
+    window_.hilited = c.active ? 1 : 0;
+    DrawActiveObject(object, nullptr, false);
+    const SeenPart* border = Last(kLookElementBorder);
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->part.objectType, c.type);
+    EXPECT_EQ(border->part.value, 0);
+    EXPECT_EQ((border->part.state & kLookFocused) != 0, c.focus) << int(c.type) << " " << c.stateWord;
+  }
+  SetFormRowBeingDrawn(false);
+  // Type 29 is the look's element 17 and has no border.
+  SeenParts().clear();
+  ActiveData(object)->displayType = kActiveQueued;
+  DrawActiveObject(object, nullptr, false);
+  ASSERT_EQ(SeenParts().size(), 1u);
+  EXPECT_EQ(SeenParts()[0].part.subKind, kLookElementQueued);
+  // A hidden object draws nothing.
+  SeenParts().clear();
+  ObjectHead(object)->runByte1 = 1;
+  DrawActiveObject(object, nullptr, false);
+  EXPECT_TRUE(SeenParts().empty());
+}
+
+TEST_F(ActiveDrawing, AHierarchicalPopUpShowsTheCurrentItemOfItsLiveList) {
+  HList list;
+  HListInit(&list, 0, 255);
+  Str255 text;
+  SetP(text, "Apples");
+  Handle first = HListAppendItem(&list, text, 0, 0, 0, 0, 0, 0, 0, &list.firstItem, &list.lastItem);
+  SetP(text, "Pears");
+  Handle second = HListAppendItem(&list, text, 0, 0, 0, 0, 0, 0, 0, &list.firstItem, &list.lastItem);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(HListSelectItem(&list, second, false, 0));
+  Handle popup = Active(kActiveHierarchicalPopup, kButton, "hPopup");
+  // The text goes to the look with element 14.
+  static std::vector<std::string> texts;
+  texts.clear();
+  LookRoutine recorder = [](LookPart* part) -> int32_t {
+    if (part->kind == kLookDrawPart && part->subKind == kLookElementHListPopup && part->text)
+      texts.emplace_back(reinterpret_cast<const char*>(part->text + 1), part->text[0]);
+    return 0;
+  };
+  ActiveDrawWork work{};
+  work.object = popup;
+  work.rect = kButton;
+  work.value = LongValue(int32_t(list.token));
+  ActiveData(popup)->lookProc = uint64_t(reinterpret_cast<uintptr_t>(recorder));
+  DrawHListPopup(&work, false);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "Pears");
+  // A list that is no longer live gives an empty text.
+  HListDispose(&list);
+  DrawHListPopup(&work, true);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1], "");
+  // "!" draws nothing.
+  ActiveData(popup)->displayFormat[0] = 1;
+  ActiveData(popup)->displayFormat[1] = '!';
+  DrawHListPopup(&work, false);
+  EXPECT_EQ(texts.size(), 2u);
 }
 
 }  // namespace
