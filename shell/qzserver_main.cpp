@@ -24,6 +24,7 @@
 #include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
 #include "forms/drawing/active_object_fields.h"
+#include "forms/drawing/drawing_support.h"
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/lists/hlist.h"
 #include "forms/runtime/bound_objects.h"
@@ -549,6 +550,8 @@ void InstallSubsystems() {
   areas.setStateByte = SetPluginAreaStateByte;
   areas.inFormDialog = [] { return FormShell().inDialogContext && FormShell().inDialogContext(); };
   InstallPluginAreaAccess(&areas);
+  // Scrollable areas are clipped by the printing "Method" setting.
+  SetPrintingMethodSetting(PrintingMethod);
   static FormRunHandlers formRun = {};
   FillFormDrawingHandlers(&formRun);
   // The form's objects are drawn by kind, fields and active objects with

@@ -47,12 +47,13 @@ void UseObjectFont(const VariableObject* v) {
 
 bool Transparent(Handle object) { return ActiveData(object)->transparentEntry != 0; }
 
-// The justification the object asks for, else `byDefault` (reversed on a
-// right-to-left system).
-int16_t Justification(Handle object, int16_t byDefault) {
+// The justification the object asks for, else `byDefault`: list rows
+// reverse it on a right-to-left system, shown values are then right-justified.
+int16_t Justification(Handle object, int16_t byDefault, bool listRow) {
   const uint8_t byte = ActiveData(object)->justification;
   if (byte != 0) return int16_t(byte - 10);
-  return SystemTextRightToLeft() ? int16_t(byDefault == 0 ? -1 : 0) : byDefault;
+  if (!SystemTextRightToLeft()) return byDefault;
+  return listRow ? int16_t(byDefault == 0 ? -1 : 0) : int16_t(-1);
 }
 
 // Look records for the object's part, filled by the form drawing and handed
@@ -135,7 +136,7 @@ void DrawValueText(ActiveDrawWork* work) {
   if (NeedsObjectClip()) clip.Intersect(work->rect);
   ValueText t;
   MakeValueText(&work->value, Format(object), ValueTextUse::kObject, &t);
-  work->justification = Justification(object, t.justification);
+  work->justification = Justification(object, t.justification, false);
   work->length = int16_t(t.handle ? std::min<int32_t>(t.length, INT16_MAX) : t.text[0]);
   std::memcpy(work->text, t.text, sizeof work->text);
   work->textRect.top = int16_t(work->textRect.top - v->scrollOffset);
@@ -178,7 +179,7 @@ void DrawListRow(int32_t element, ActiveDrawWork* work, bool transparent) {
   const uint8_t* bytes = t.text + 1;
   int32_t length = t.text[0];
   if (!t.shown || length == 0) return;
-  const int16_t justification = Justification(object, t.justification);
+  const int16_t justification = Justification(object, t.justification, true);
   Point pen;
   GetPenPoint(&pen);
   const int16_t width = MeasureTextRun(bytes, 0, int16_t(length));
@@ -287,8 +288,18 @@ Ptr FormatObjectValueText(Handle object, const TaggedValue* value, int32_t* leng
   const uint8_t* bytes = nullptr;
   int32_t count = 0;
   if (value->tag == kTagTextArray || value->tag == kTagFixedStringArray) {
-    // The choice-list types: the current item's text through the run time.
-    if (!gRunTime.choiceItemText || !gRunTime.choiceItemText(object, value, choice)) return nullptr;
+    // The choice-list types: the text of the current item, none when no item
+    // is current.
+    TaggedValue item;
+    if (ValueArrayCurrent(value) < 1 || !ArrayElementValue(value, ValueArrayCurrent(value), &item)) return nullptr;
+    MakeValueText(&item, nullptr, ValueTextUse::kFormatted, &t);
+    if (t.handle) {
+      const int32_t n = std::min<int32_t>(t.length, 255);
+      std::memcpy(choice + 1, *t.handle, size_t(n));
+      choice[0] = uint8_t(n);
+    } else {
+      std::memcpy(choice, t.text, size_t(t.text[0]) + 1);
+    }
     bytes = choice + 1;
     count = choice[0];
   } else {

@@ -255,11 +255,11 @@ void NumberedVariableValue(ConstStringPtr name, int32_t n, bool interprocess, Ta
 
 bool PictureFrameOf(Handle picture, Rect* frame) {
   if (!picture || !*picture || HandleByteSize(picture) < 10) return false;
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(*picture);
-  frame->top = int16_t(LoadBE16(p + 2));
-  frame->left = int16_t(LoadBE16(p + 4));
-  frame->bottom = int16_t(LoadBE16(p + 6));
-  frame->right = int16_t(LoadBE16(p + 8));
+  // The head words are in machine order in memory (the stream after them
+  // is big-endian).
+  int16_t words[4];
+  std::memcpy(words, *picture + 2, sizeof words);
+  *frame = Rect{words[0], words[1], words[2], words[3]};
   return true;
 }
 

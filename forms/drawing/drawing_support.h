@@ -77,7 +77,7 @@ bool ArrayElementValue(const TaggedValue* array, int32_t n, TaggedValue* out);
 // `n` (a shallow view of it); undefined when there is none.
 void NumberedVariableValue(ConstStringPtr name, int32_t n, bool interprocess, TaggedValue* out);
 
-// A picture's frame from its header (the 10 bytes after the size word),
+// A picture's frame from its head (the four words after the size word),
 // false when the picture is too short to hold one.
 bool PictureFrameOf(Handle picture, Rect* frame);
 // Draws the picture at its own size with its frame's top left at `at`.
