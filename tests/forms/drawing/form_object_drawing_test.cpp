@@ -538,6 +538,21 @@ TEST_F(FormObjectDrawing, ListsDrawWhatMeetsTheClipAtTheOffset) {
   EXPECT_EQ(Differing(Rect{0, 0, 100, 200}, kGrey), 0);
 }
 
+TEST_F(FormObjectDrawing, LinesOfNoThicknessCountInBothListDrawings) {
+  SetFormClipRect(Rect{0, 0, 100, 200});
+  Handle across = Shape(kObjLine, Rect{50, 10, 50, 60}, -1, 1);
+  Handle down = Shape(kObjLine, Rect{10, 100, 60, 100}, -1, 1);
+  Handle list = Chain({across, down});
+  for (bool withTexts : {false, true}) {
+    FillWorld(gfx::kWhite);
+    if (withTexts) DrawFormObjectsWithTexts(nullptr, nullptr, list, true, nullptr);
+    else DrawFormObjects(nullptr, nullptr, list, true, false, nullptr, false, nullptr);
+    EXPECT_EQ(At(30, 50), gfx::kBlack) << withTexts;
+    EXPECT_EQ(At(100, 30), gfx::kBlack) << withTexts;
+  }
+  for (Handle h : objects_) ObjectHead(h)->next = 0;
+}
+
 TEST_F(FormObjectDrawing, TheBackgroundComesFromTheFormsLook) {
   Handle header = NewFormHeader(1);
   ObjectAs<FormHeader>(header)->lookProc = Bits(NotingLook);
