@@ -375,9 +375,13 @@ TEST_F(FormObjectDrawing, TextsByJustificationAndFill) {
     DarkSpan(r, &first, &last);
     ASSERT_GE(first, 0) << c.code;
     const std::string where = c.where;
-    if (where == "left") EXPECT_LE(first, r.left + 3) << c.code;
-    if (where == "right") EXPECT_GE(last, r.right - 4) << c.code;
-    if (where == "centre") EXPECT_LE(std::abs((first + last) / 2 - (r.left + r.right) / 2), 3) << c.code;
+    if (where == "left") {
+      EXPECT_LE(first, r.left + 3) << c.code;
+    } else if (where == "right") {
+      EXPECT_GE(last, r.right - 4) << c.code;
+    } else {
+      EXPECT_LE(std::abs((first + last) / 2 - (r.left + r.right) / 2), 3) << c.code;
+    }
   }
   // A fill pattern paints the rectangle; a solid fill paints it in the
   // exchanged colours.
