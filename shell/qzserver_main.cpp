@@ -23,9 +23,14 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
+#include "forms/drawing/active_object_fields.h"
+#include "forms/drawing/drawing_support.h"
+#include "forms/drawing/form_object_drawing.h"
 #include "forms/lists/hlist.h"
 #include "forms/runtime/bound_objects.h"
 #include "forms/runtime/form_dispatch.h"
+#include "forms/runtime/form_geometry.h"
+#include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_update.h"
@@ -64,6 +69,7 @@
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/loader/area_events.h"
 #include "plugins/host/loader/chart_package.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_loader.h"
@@ -534,9 +540,35 @@ void InstallSubsystems() {
   forms.queueClientNotification = QueueClientNotification;
   forms.beginOffscreenDrawing = BeginOffscreenDrawing;
   forms.endOffscreenDrawing = EndOffscreenDrawing;
+  // Plug-in areas get their events from the host, which reads the area's
+  // record through the forms.
+  forms.sendAreaEvent = SendFormAreaEvent;
   InstallFormShellHooks(&forms);
+  static PluginAreaAccess areas = {};
+  areas.kind = PluginAreaKind;
+  areas.name = PluginAreaName;
+  areas.command = PluginAreaCommand;
+  areas.rect = [](Handle object) { return ShiftedRect(ObjectRect(object), FormOriginH, FormOriginV); };
+  areas.updateRect = [] { return CurrentFormRunState()->drawClip; };
+  areas.clipRect = [] { return CurrentFormRunState()->drawClip; };
+  areas.privateData = PluginAreaPrivateData;
+  areas.setPrivateData = SetPluginAreaPrivateData;
+  areas.stateByte = PluginAreaStateByte;
+  areas.setStateByte = SetPluginAreaStateByte;
+  areas.inFormDialog = [] { return FormShell().inDialogContext && FormShell().inDialogContext(); };
+  InstallPluginAreaAccess(&areas);
+  // Scrollable areas are clipped by the printing "Method" setting.
+  SetPrintingMethodSetting(PrintingMethod);
   static FormRunHandlers formRun = {};
   FillFormDrawingHandlers(&formRun);
+  // The form's objects are drawn by kind, fields and active objects with
+  // the record's values (none while a list is edited).
+  formRun.drawFormObjects = [](Handle objects, FormWindow* form) {
+    RecordBuffer* record = form && !form->listEditing ? static_cast<RecordBuffer*>(form->record) : nullptr;
+    DrawFormObjects(form ? form->table : nullptr, record, objects, true, true, form, false, nullptr);
+  };
+  // Objects are clipped by the printing "Clipping" setting.
+  SetObjectClipSetting(PrintingClipping);
   AddFormEventHandlers(&formRun);
   InstallFormRunHandlers(&formRun);
   InstallImportExport();

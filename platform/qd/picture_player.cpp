@@ -590,23 +590,32 @@ bool Player::Bits(uint16_t op) {
 
 }  // namespace
 
+bool PictureFrameRect(PicHandle picture, Rect* frame) {
+  if (!picture || !*picture || !frame || HandleByteSize(picture) < pict::kPictureHeaderBytes) return false;
+  const uint8_t* data = reinterpret_cast<const uint8_t*>(*picture);
+  // The frame's words are in machine order inside the layer's handles; a
+  // picture copied in from a file keeps them big-endian, which shows as an
+  // inverted frame read one way and a sound one read the other.
+  Rect r;
+  std::memcpy(&r, data + 2, sizeof(Rect));
+  if (r.bottom <= r.top || r.right <= r.left) {
+    Rect be{int16_t(LoadBE16(data + 2)), int16_t(LoadBE16(data + 4)), int16_t(LoadBE16(data + 6)),
+            int16_t(LoadBE16(data + 8))};
+    if (be.bottom > be.top && be.right > be.left) r = be;
+  }
+  if (r.bottom <= r.top || r.right <= r.left) return false;
+  *frame = r;
+  return true;
+}
+
 OSErr DrawPictureInRect(PicHandle picture, const Rect* dst) {
   GrafPtr port = CurrentPort();
   if (!port || !picture || !*picture || !dst) return qzerr::kParam;
   int32_t size = HandleByteSize(picture);
   if (size < pict::kPictureHeaderBytes + 2) return qzerr::kParam;
   const uint8_t* data = reinterpret_cast<const uint8_t*>(*picture);
-  // The frame's words are in machine order inside the layer's handles; a
-  // picture copied in from a file keeps them big-endian, which shows as an
-  // inverted frame read one way and a sound one read the other.
   Rect frame;
-  std::memcpy(&frame, data + 2, sizeof(Rect));
-  if (frame.bottom <= frame.top || frame.right <= frame.left) {
-    Rect be{int16_t(LoadBE16(data + 2)), int16_t(LoadBE16(data + 4)), int16_t(LoadBE16(data + 6)),
-            int16_t(LoadBE16(data + 8))};
-    if (be.bottom > be.top && be.right > be.left) frame = be;
-  }
-  if (frame.bottom <= frame.top || frame.right <= frame.left) return qzerr::kParam;
+  if (!PictureFrameRect(picture, &frame)) return qzerr::kParam;
   uint8_t flags = GetHandleFlags(picture);
   LockHandle(picture);
   SavedPortState saved(port);

@@ -19,6 +19,9 @@
 #include "platform/qd/port.h"
 
 OSErr DrawPictureInRect(PicHandle picture, const Rect* dst);
+// The picture's frame: machine order in the layer's handles, big-endian in a
+// picture read from a file; false when neither reading is a sound frame.
+bool PictureFrameRect(PicHandle picture, Rect* frame);
 
 // Reads the data of the opcode being handed to the hook, in order; answers
 // the bytes read (fewer at the end of the opcode's data).
