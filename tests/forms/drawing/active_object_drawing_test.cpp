@@ -487,4 +487,46 @@ TEST_F(ActiveDrawing, AHierarchicalPopUpShowsTheCurrentItemOfItsLiveList) {
   EXPECT_EQ(texts.size(), 2u);
 }
 
+TEST_F(ActiveDrawing, PictureValuesArePlacedByTheirMode) {
+  // A 20 x 10 picture in an object 60 x 40 at (20, 40); a 120 x 40 one for
+  // the shrinking modes.
+  const Rect object{20, 40, 60, 100};
+  struct Case {
+    const char* format;
+    int16_t width, height;
+    Rect inked;
+  };
+  const Case cases[] = {
+      {"\x01", 20, 10, {35, 60, 45, 80}},    // centred at its own size
+      {"\x04", 20, 10, {20, 40, 30, 60}},    // its own size from the top left
+      {"\x02", 20, 10, {20, 40, 60, 100}},   // stretched
+      {"\x05", 120, 40, {20, 40, 40, 100}},  // halved to fit the width
+      {"\x06", 120, 40, {30, 40, 50, 100}},  // halved and centred
+      {"xx", 20, 10, {20, 40, 60, 100}},     // a format of length 2: stretched
+  };
+  for (const Case& c : cases) {
+    Handle shown = Active(kActiveShown, object, "vPicture", c.format);
+    Handle picture = BlackPicture(c.width, c.height);
+    TaggedValue v{};
+    v.tag = kTagPicture;
+    SetValueDataSize(&v, uint32_t(HandleByteSize(picture)));
+    SetValueDataHandle(&v, picture);
+    Set("vPicture", v);
+    Paint(Rect{0, 0, kHeight, kWidth}, 0xFFFFFF);
+    DrawActiveObject(shown, nullptr, false);
+    const Rect ink = InkBounds();
+    EXPECT_EQ(ink.top, c.inked.top) << c.format;
+    EXPECT_EQ(ink.left, c.inked.left) << c.format;
+    EXPECT_EQ(ink.bottom, c.inked.bottom) << c.format;
+    EXPECT_EQ(ink.right, c.inked.right) << c.format;
+  }
+  // A picture of size 0 draws only the background.
+  TaggedValue empty{};
+  empty.tag = kTagPicture;
+  Set("vPicture", empty);
+  Paint(object, 0x000000);
+  DrawActiveObject(Active(kActiveShown, object, "vPicture", "\x02"), nullptr, false);
+  EXPECT_EQ(Ink(object), 0);
+}
+
 }  // namespace
