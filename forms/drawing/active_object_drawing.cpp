@@ -451,6 +451,8 @@ void DrawScrollableArea(ActiveDrawWork* work, bool disabled) {
     SetRectRegion(region, &r);
     clip.IntersectRegionIfNeeded(region);
     FreeRegion(region);
+  } else {
+    clip.Intersect(r);
   }
   const bool transparent = Transparent(object);
   if (!transparent) EraseRectArea(&work->rect);
