@@ -529,4 +529,42 @@ TEST_F(ActiveDrawing, PictureValuesArePlacedByTheirMode) {
   EXPECT_EQ(Ink(object), 0);
 }
 
+TEST_F(ActiveDrawing, ListRowsPutNumbersRightAndTextsLeftUnlessTheObjectSaysOtherwise) {
+  const Rect r{10, 10, 30, 150};
+  Handle list = Active(kActiveScrollableArea, r, "aRows");
+  ActiveData(list)->lineHeight = 20;
+  struct Case {
+    uint8_t tag;
+    uint8_t justification;  // the object's byte: 0 by kind, else 10 + the justification
+    bool right;
+  };
+  const Case cases[] = {
+      {kTagLongintArray, 0, true}, {kTagTextArray, 0, false}, {kTagLongintArray, 10, false},
+      {kTagTextArray, 9, true},
+  };
+  for (const Case& c : cases) {
+    TaggedValue array{};
+    ASSERT_TRUE(NewArrayValue(&array, c.tag, 0));
+    if (c.tag == kTagTextArray) {
+      Str255 t;
+      SetP(t, "123");
+      ValueArrayAppendText(&array, t);
+    } else {
+      ValueArrayAppendNumber(&array, 123);
+    }
+    Set("aRows", array);
+    ActiveData(list)->justification = c.justification;
+    Paint(r, 0xFFFFFF);
+    DrawActiveObject(list, nullptr, false);
+    const Rect ink = InkBounds();
+    ASSERT_LT(ink.top, ink.bottom);
+    if (c.right) {
+      EXPECT_LE(ink.right, r.right - 1) << int(c.tag);  // its right end at right - 1
+      EXPECT_GE(ink.right, r.right - 3) << int(c.tag);
+    } else {
+      EXPECT_LE(ink.left, r.left + 3) << int(c.tag);  // from the pen at left + 1
+    }
+  }
+}
+
 }  // namespace
