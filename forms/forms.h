@@ -30,3 +30,7 @@
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/object_defaults.h"
 #include "forms/runtime/bound_objects.h"
+#include "forms/drawing/form_object_lookup.h"
+#include "forms/drawing/form_object_drawing.h"
+#include "forms/drawing/highlight.h"
+#include "forms/drawing/page_controls.h"

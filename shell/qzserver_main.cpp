@@ -25,6 +25,7 @@
 #include "engine/engine.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/drawing_support.h"
+#include "forms/drawing/form_object_drawing.h"
 #include "forms/lists/hlist.h"
 #include "forms/runtime/bound_objects.h"
 #include "forms/runtime/form_dispatch.h"
@@ -553,6 +554,14 @@ void InstallSubsystems() {
   SetPrintingMethodSetting(PrintingMethod);
   static FormRunHandlers formRun = {};
   FillFormDrawingHandlers(&formRun);
+  // The form's objects are drawn by kind, fields and active objects with
+  // the record's values (none while a list is edited).
+  formRun.drawFormObjects = [](Handle objects, FormWindow* form) {
+    RecordBuffer* record = form && !form->listEditing ? static_cast<RecordBuffer*>(form->record) : nullptr;
+    DrawFormObjects(form ? form->table : nullptr, record, objects, true, true, form, false, nullptr);
+  };
+  // Objects are clipped by the printing "Clipping" setting.
+  SetObjectClipSetting(PrintingClipping);
   AddFormEventHandlers(&formRun);
   InstallFormRunHandlers(&formRun);
   InstallImportExport();

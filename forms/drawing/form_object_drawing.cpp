@@ -430,7 +430,10 @@ void DrawList(Handle objects, const ListDrawing& d) {
   SetPenMode(kPatternCopyMode);
   PenBlack();
 
-  for (Handle object = objects; object && *object; object = HandleFromBits(ObjectHead(object)->next)) {
+  // Nothing meets an empty clip.
+  const bool anything = RectHasArea(bounds);
+  for (Handle object = anything ? objects : nullptr; object && *object;
+       object = HandleFromBits(ObjectHead(object)->next)) {
     const uint8_t kind = ObjectHead(object)->kind;
     Rect r = ObjectHead(object)->rect;
     if (d.withTexts) {

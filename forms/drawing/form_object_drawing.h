@@ -1,8 +1,8 @@
 // Drawing the object lists of a displayed form and its static objects
 // (lines, rectangles, rounded rectangles, ovals, static texts, pictures,
 // grids, groups, group boxes, subform placeholders) into the current port.
-// Fields and active objects are handed to their own drawing
-// (field_object_drawing.h); what a look draws differently is asked of the
+// Fields and active objects are handed to their own drawing (field_drawing.h,
+// active_object_drawing.h); what a look draws differently is asked of the
 // look through one LookPartRecord.
 //
 // Drawing state: FormDrawOffset shifts every object's rectangle before it

@@ -2,10 +2,9 @@
 
 #include <cstring>
 
+#include "forms/runtime/form_geometry.h"
 #include "forms/runtime/form_window.h"
 #include "platform/qd/port.h"
-
-const uint8_t kFormScrollBarTitle[4] = {3, 0xC5, 0xB9, 0xBE};
 
 namespace {
 
@@ -35,10 +34,6 @@ PageControlItem PageControlList::ItemAt(int32_t index) const {
 
 void PageControlList::SetItemAt(int32_t index, const PageControlItem& item) {
   if (InRange(index)) std::memcpy(ItemAddress(index), &item, sizeof item);
-}
-
-bool IsFormScrollBar(ControlHandle control) {
-  return control && std::memcmp(control->title, kFormScrollBarTitle, sizeof kFormScrollBarTitle) == 0;
 }
 
 OSErr AddPageControl(FormWindow* form, ControlHandle control, int16_t page) {
@@ -87,7 +82,8 @@ void RedrawPageControls(FormWindow* form, int16_t page) {
     const PageControlItem item = list.ItemAt(i);
     ControlHandle control = ControlOf(item);
     if (!control || item.page != page || item.hiddenByPage) continue;
-    if (IsFormScrollBar(control) && !control->visible) continue;
+    // The scroll bars forms make bear the run time's title.
+    if (IsRunTimeControl(control) && !control->visible) continue;
     DrawControlRecord(control);
   }
   SetCurrentPort(saved);

@@ -40,9 +40,6 @@ class PageControlList : public HandleArray {
   WindowPtr owner_;
 };
 
-// The title borne by the scroll bars that forms make for their objects.
-extern const uint8_t kFormScrollBarTitle[4];
-bool IsFormScrollBar(ControlHandle control);
 
 // Creates the registry when the window has none, then registers a non-null
 // control with its page (not hidden). -108 when the registry or the item

@@ -250,6 +250,32 @@ TEST_F(FormObjectDrawing, ShapesInTheThreeDAndClassicLooks) {
   EXPECT_EQ(world_->world()->penSize.h, 1);
 }
 
+TEST_F(FormObjectDrawing, HairlinesAreMarkedForPrintersAroundTheOutline) {
+  // The quarter-pen comment (182, point 1 by 4) before, the plain one (1 by 1)
+  // after; a shape without outline gets only the closing one.
+  auto comments = [&](Handle shape) {
+    const Rect frame{0, 0, 100, 200};
+    PicHandle picture = OpenPictureRecording(&frame);
+    DrawShape(shape);
+    ClosePictureRecording();
+    std::string found;
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(*picture);
+    for (int32_t i = 0; i + 9 < HandleByteSize(picture); ++i)
+      if (b[i] == 0x00 && b[i + 1] == 0xA1 && b[i + 2] == 0x00 && b[i + 3] == 0xB6 && b[i + 5] == 4)
+        found += std::to_string(b[i + 7]) + "," + std::to_string(b[i + 9]) + " ";
+    FreeHandle(picture);
+    return found;
+  };
+  Handle outlined = Shape(kObjRect, Rect{10, 10, 40, 60}, 1, 1);
+  ObjectAs<ShapeObject>(outlined)->penHidden = 1;
+  EXPECT_EQ(comments(outlined), "1,4 1,1 ");
+  Handle bare = Shape(kObjRect, Rect{10, 10, 40, 60}, 1, 1, kNoOutline, kSolid);
+  ObjectAs<ShapeObject>(bare)->penHidden = 1;
+  EXPECT_EQ(comments(bare), "1,1 ");
+  Handle plain = Shape(kObjLine, Rect{10, 10, 11, 60}, 1, 1);
+  EXPECT_EQ(comments(plain), "");
+}
+
 TEST_F(FormObjectDrawing, OvalsAndRoundedRectangles) {
   FillWorld(kGrey);
   const Rect r{10, 10, 50, 70};
@@ -349,9 +375,13 @@ TEST_F(FormObjectDrawing, TextsByJustificationAndFill) {
     DarkSpan(r, &first, &last);
     ASSERT_GE(first, 0) << c.code;
     const std::string where = c.where;
-    if (where == "left") EXPECT_LE(first, r.left + 3) << c.code;
-    if (where == "right") EXPECT_GE(last, r.right - 4) << c.code;
-    if (where == "centre") EXPECT_LE(std::abs((first + last) / 2 - (r.left + r.right) / 2), 3) << c.code;
+    if (where == "left") {
+      EXPECT_LE(first, r.left + 3) << c.code;
+    } else if (where == "right") {
+      EXPECT_GE(last, r.right - 4) << c.code;
+    } else {
+      EXPECT_LE(std::abs((first + last) / 2 - (r.left + r.right) / 2), 3) << c.code;
+    }
   }
   // A fill pattern paints the rectangle; a solid fill paints it in the
   // exchanged colours.
@@ -510,6 +540,21 @@ TEST_F(FormObjectDrawing, ListsDrawWhatMeetsTheClipAtTheOffset) {
   FillWorld(kGrey);
   DrawFormObjects(nullptr, nullptr, nullptr, true, false, nullptr, false, nullptr);
   EXPECT_EQ(Differing(Rect{0, 0, 100, 200}, kGrey), 0);
+}
+
+TEST_F(FormObjectDrawing, LinesOfNoThicknessCountInBothListDrawings) {
+  SetFormClipRect(Rect{0, 0, 100, 200});
+  Handle across = Shape(kObjLine, Rect{50, 10, 50, 60}, -1, 1);
+  Handle down = Shape(kObjLine, Rect{10, 100, 60, 100}, -1, 1);
+  Handle list = Chain({across, down});
+  for (bool withTexts : {false, true}) {
+    FillWorld(gfx::kWhite);
+    if (withTexts) DrawFormObjectsWithTexts(nullptr, nullptr, list, true, nullptr);
+    else DrawFormObjects(nullptr, nullptr, list, true, false, nullptr, false, nullptr);
+    EXPECT_EQ(At(30, 50), gfx::kBlack) << withTexts;
+    EXPECT_EQ(At(100, 30), gfx::kBlack) << withTexts;
+  }
+  for (Handle h : objects_) ObjectHead(h)->next = 0;
 }
 
 TEST_F(FormObjectDrawing, TheBackgroundComesFromTheFormsLook) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/drawing/page_controls.h"
+#include "forms/runtime/form_geometry.h"
 #include "forms/runtime/form_window.h"
 #include "framework/root/vmem_pool.h"
 #include "platform/gfx/surface.h"
@@ -88,7 +89,7 @@ TEST_F(PageControls, AControlItsOwnerHidStaysHidden) {
 }
 
 TEST_F(PageControls, RedrawingDrawsThePagesShownControlsOnly) {
-  ControlHandle one = Control(10), two = Control(60), bar = Control(110, kFormScrollBarTitle);
+  ControlHandle one = Control(10), two = Control(60), bar = Control(110, kRunTimeControlTitle);
   AddPageControl(&form_, one, 1);
   AddPageControl(&form_, two, 2);
   AddPageControl(&form_, bar, 1);
@@ -102,8 +103,6 @@ TEST_F(PageControls, RedrawingDrawsThePagesShownControlsOnly) {
   EXPECT_FALSE(Drawn(two));
   EXPECT_TRUE(Drawn(bar));
   SetCurrentPort(&form_.window->port);
-  EXPECT_TRUE(IsFormScrollBar(bar));
-  EXPECT_FALSE(IsFormScrollBar(one));
 }
 
 TEST_F(PageControls, FindingRegisteredControls) {
