@@ -153,9 +153,18 @@ void RecolorThroughMask(const Rect& rect, bool select) {
 
 bool SystemTextRightToLeft() { return SystemTextDirection() == -1; }
 
-// The model keeps no entry-area record for objects that are not being
-// entered: their area shows no scroll bar and lets the look paint.
-bool EntryAreaShowsScrollBar(Handle) { return false; }
+// The entry area's scroll bar is the object's text scroll bar control. The
+// object records keep no entry-area record outside entry, so the look
+// always paints the area's background.
+bool EntryAreaShowsScrollBar(Handle object) {
+  if (!object || !*object) return false;
+  const uint8_t kind = ObjectHead(object)->kind;
+  if (kind == kObjField && HandleByteSize(object) >= int32_t(sizeof(FieldObject)))
+    return ObjectAs<FieldObject>(object)->scrollBar != 0;
+  if (IsActiveObject(object) && ActiveData(object)->displayType == kActiveEntered)
+    return ActiveData(object)->scrollBar != 0;
+  return false;
+}
 bool EntryAreaLetsLookPaint(Handle) { return true; }
 
 void SetPrintingMethodSetting(int16_t method) { gPrintingMethod = method; }

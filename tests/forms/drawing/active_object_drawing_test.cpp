@@ -4,6 +4,7 @@
 
 #include "forms/drawing/form_object_drawing.h"
 #include "toolkit/looks/look_parts.h"
+#include "toolkit/ports/port_geometry.h"
 #include "forms/lists/hlist.h"
 #include "language/values/array_value.h"
 #include "platform/testkit/golden_images.h"
@@ -435,6 +436,12 @@ TEST_F(ActiveDrawing, TheBorderShowsFocusByTheStateWordOutsideRowsInAnActiveWind
     EXPECT_EQ((border->part.state & kLookFocused) != 0, c.focus) << int(c.type) << " " << c.stateWord;
   }
   SetFormRowBeingDrawn(false);
+  // An entered variable with a text scroll bar: the border takes it in.
+  ActiveData(object)->displayType = kActiveEntered;
+  ActiveData(object)->scrollBar = 1;
+  DrawActiveObject(object, nullptr, false);
+  EXPECT_EQ(Last(kLookElementBorder)->part.bounds.right, kButton.right + ScrollBarWidth());
+  ActiveData(object)->scrollBar = 0;
   // Type 29 is the look's element 17 and has no border.
   SeenParts().clear();
   ActiveData(object)->displayType = kActiveQueued;
