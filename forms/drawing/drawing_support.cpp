@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -82,6 +83,20 @@ void DimRect(const Rect& rect) {
 bool FormWindowIsActive() {
   const FormWindow* form = CurrentFormRunState()->currentFormWindow;
   return form && form->window && form->window->hilited != 0;
+}
+
+ConstStringPtr ObjectFormat(Handle object) {
+  static const uint8_t kNone[1] = {0};
+  if (!object || !*object) return kNone;
+  const uint8_t kind = ObjectHead(object)->kind;
+  int32_t at = 0;
+  if (kind == kObjField) at = int32_t(offsetof(FieldObject, displayFormat));
+  else if (kind == kObjVariable) at = int32_t(offsetof(VariableObject, displayFormat));
+  else return kNone;
+  const int32_t size = HandleByteSize(object);
+  if (size <= at) return kNone;
+  const uint8_t* format = reinterpret_cast<const uint8_t*>(*object) + at;
+  return format[0] < size - at ? format : kNone;
 }
 
 LookRoutine ObjectLookRoutine(Handle object) {

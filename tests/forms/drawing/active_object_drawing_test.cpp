@@ -180,9 +180,7 @@ TEST_F(ActiveDrawing, APopUpMenuDrawsItsShadowAndFrameUnlessItsFormatIsBang) {
   DrawActiveObject(menu, nullptr, false);
   EXPECT_TRUE(MatchesReference(Pixels(), "empty_popup_menu"));
   Paint(Rect{0, 0, kHeight, kWidth}, 0xFFFFFF);
-  ActiveData(menu)->displayFormat[0] = 1;
-  ActiveData(menu)->displayFormat[1] = '!';
-  DrawActiveObject(menu, nullptr, false);
+  DrawActiveObject(Active(kActivePopupMenu, r, "aMenu", "!"), nullptr, false);
   EXPECT_EQ(Ink(Rect{0, 0, kHeight, kWidth}), 0);
 }
 
@@ -354,6 +352,16 @@ TEST_F(ActiveDrawing, FormattedValueTexts) {
     EXPECT_EQ(std::string(block, size_t(length)), c.text);
     FreeBlock(block);
   }
+  // A format longer than its record holds is no format: nothing is read
+  // past the record.
+  Handle damaged = Active(kActiveShown, kButton, "v");
+  ActiveData(damaged)->displayFormat[0] = 200;
+  int32_t shortLength = 0;
+  Ptr plainText = FormatObjectValueText(damaged, &fixed, &shortLength);
+  ASSERT_NE(plainText, nullptr);
+  EXPECT_EQ(std::string(plainText, size_t(shortLength)), "555123");
+  FreeBlock(plainText);
+
   // A choice list: the current item's text, nothing while none is current.
   TaggedValue choices{};
   ASSERT_TRUE(NewArrayValue(&choices, kTagTextArray, 0));
@@ -488,8 +496,8 @@ TEST_F(ActiveDrawing, AHierarchicalPopUpShowsTheCurrentItemOfItsLiveList) {
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[1], "");
   // "!" draws nothing.
-  ActiveData(popup)->displayFormat[0] = 1;
-  ActiveData(popup)->displayFormat[1] = '!';
+  work.object = Active(kActiveHierarchicalPopup, kButton, "hPopup", "!");
+  ActiveData(work.object)->lookProc = uint64_t(reinterpret_cast<uintptr_t>(recorder));
   DrawHListPopup(&work, false);
   EXPECT_EQ(texts.size(), 2u);
 }
