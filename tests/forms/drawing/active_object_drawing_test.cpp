@@ -582,4 +582,46 @@ TEST_F(ActiveDrawing, ListRowsPutNumbersRightAndTextsLeftUnlessTheObjectSaysOthe
   }
 }
 
+TEST_F(ActiveDrawing, PicturesOnBackgroundUseTheirStoredOriginAndTransferMode) {
+  const Rect object{20, 40, 60, 100};
+  struct Case {
+    int16_t transfer;
+    Rect inked;
+    bool inverted;
+  };
+  // A 20 x 10 picture stored with its origin (v 5, h 10) from the object's
+  // top left.
+  const Case cases[] = {{0, {25, 50, 35, 70}, false}, {4, {25, 50, 35, 70}, true}};
+  for (const Case& c : cases) {
+    Handle picture = BlackPicture(20, 10);
+    const int32_t size = HandleByteSize(picture);
+    ResizeHandle(picture, size + 6);
+    uint8_t* end = reinterpret_cast<uint8_t*>(*picture) + size;
+    const uint8_t stored[6] = {0, 5, 0, 10, 0, uint8_t(c.transfer)};
+    std::memcpy(end, stored, 6);
+    TaggedValue v{};
+    v.tag = kTagPicture;
+    SetValueDataSize(&v, uint32_t(size + 6));
+    SetValueDataHandle(&v, picture);
+    Set("vPicture", v);
+    Paint(Rect{0, 0, kHeight, kWidth}, 0xFFFFFF);
+    Paint(Rect{0, 0, 10, 10}, 0x000000);  // outside: left as it is
+    DrawActiveObject(Active(kActiveShown, object, "vPicture", "\x03"), nullptr, false);
+    EXPECT_EQ(Pixel(5, 5), 0x000000u);
+    if (!c.inverted) {
+      Paint(Rect{0, 0, 10, 10}, 0xFFFFFF);
+      const Rect ink = InkBounds();
+      EXPECT_EQ(ink.top, c.inked.top);
+      EXPECT_EQ(ink.left, c.inked.left);
+      EXPECT_EQ(ink.bottom, c.inked.bottom);
+      EXPECT_EQ(ink.right, c.inked.right);
+    } else {
+      // Inverted afterwards: the picture white in a black rectangle.
+      EXPECT_EQ(Pixel(60, 30), 0xFFFFFFu);
+      EXPECT_EQ(Pixel(45, 22), 0x000000u);
+      EXPECT_EQ(Pixel(95, 55), 0x000000u);
+    }
+  }
+}
+
 }  // namespace
