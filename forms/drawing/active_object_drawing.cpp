@@ -32,7 +32,7 @@ namespace {
 
 ActiveObjectRunTimeDrawing gRunTime = {};
 
-ConstStringPtr Format(Handle object) { return ObjectDisplayFormat(object); }
+ConstStringPtr Format(Handle object) { return ObjectFormat(object); }
 
 bool FormatIsBang(Handle object) {
   ConstStringPtr f = Format(object);
@@ -303,7 +303,7 @@ Ptr FormatObjectValueText(Handle object, const TaggedValue* value, int32_t* leng
     bytes = choice + 1;
     count = choice[0];
   } else {
-    MakeValueText(value, ObjectDisplayFormat(object), ValueTextUse::kFormatted, &t);
+    MakeValueText(value, ObjectFormat(object), ValueTextUse::kFormatted, &t);
     if (!t.shown) return nullptr;
     if (t.handle) {
       bytes = reinterpret_cast<const uint8_t*>(*t.handle);
@@ -451,6 +451,8 @@ void DrawScrollableArea(ActiveDrawWork* work, bool disabled) {
     SetRectRegion(region, &r);
     clip.IntersectRegionIfNeeded(region);
     FreeRegion(region);
+  } else {
+    clip.Intersect(r);
   }
   const bool transparent = Transparent(object);
   if (!transparent) EraseRectArea(&work->rect);

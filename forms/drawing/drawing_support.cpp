@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -84,6 +85,20 @@ bool FormWindowIsActive() {
   return form && form->window && form->window->hilited != 0;
 }
 
+ConstStringPtr ObjectFormat(Handle object) {
+  static const uint8_t kNone[1] = {0};
+  if (!object || !*object) return kNone;
+  const uint8_t kind = ObjectHead(object)->kind;
+  int32_t at = 0;
+  if (kind == kObjField) at = int32_t(offsetof(FieldObject, displayFormat));
+  else if (kind == kObjVariable) at = int32_t(offsetof(VariableObject, displayFormat));
+  else return kNone;
+  const int32_t size = HandleByteSize(object);
+  if (size <= at) return kNone;
+  const uint8_t* format = reinterpret_cast<const uint8_t*>(*object) + at;
+  return format[0] < size - at ? format : kNone;
+}
+
 LookRoutine ObjectLookRoutine(Handle object) {
   if (!object || !*object) return nullptr;
   const uint8_t kind = ObjectHead(object)->kind;
@@ -153,9 +168,18 @@ void RecolorThroughMask(const Rect& rect, bool select) {
 
 bool SystemTextRightToLeft() { return SystemTextDirection() == -1; }
 
-// The model keeps no entry-area record for objects that are not being
-// entered: their area shows no scroll bar and lets the look paint.
-bool EntryAreaShowsScrollBar(Handle) { return false; }
+// The entry area's scroll bar is the object's text scroll bar control. The
+// object records keep no entry-area record outside entry, so the look
+// always paints the area's background.
+bool EntryAreaShowsScrollBar(Handle object) {
+  if (!object || !*object) return false;
+  const uint8_t kind = ObjectHead(object)->kind;
+  if (kind == kObjField && HandleByteSize(object) >= int32_t(sizeof(FieldObject)))
+    return ObjectAs<FieldObject>(object)->scrollBar != 0;
+  if (IsActiveObject(object) && ActiveData(object)->displayType == kActiveEntered)
+    return ActiveData(object)->scrollBar != 0;
+  return false;
+}
 bool EntryAreaLetsLookPaint(Handle) { return true; }
 
 void SetPrintingMethodSetting(int16_t method) { gPrintingMethod = method; }

@@ -36,6 +36,10 @@ void DimRect(const Rect& rect);
 // window.
 bool FormWindowIsActive();
 
+// The display format of a field or an active object; an empty one when the
+// record is too short for the length its format claims.
+ConstStringPtr ObjectFormat(Handle object);
+
 // The object's look routine, null for the current look.
 LookRoutine ObjectLookRoutine(Handle object);
 // The port takes the object's colours (negative codes asked of its look:

@@ -125,7 +125,7 @@ void DrawFieldObject(Handle field, Handle table, RecordBuffer* record, FormWindo
   ApplyFieldColors(field, boolean);
   const Point offset = FormDrawOffset();
   const Rect rect = ShiftedRect(f->head.rect, offset.h, offset.v);
-  ConstStringPtr format = ObjectDisplayFormat(field);
+  ConstStringPtr format = ObjectFormat(field);
   TaggedValue value;
   std::memset(&value, 0, sizeof value);
   value.tag = kTagUndefined;
@@ -220,7 +220,7 @@ void DrawFieldObjectFromText(Handle field, Handle table, Handle valueTexts) {
     part.state = kLookEnabled | kLookThreeState;
     const uintptr_t code = hasEntry ? entry : 0;
     part.value = code == 0 ? int16_t(2) : code == 2 ? int16_t(0) : int16_t(1);
-    part.text = ObjectDisplayFormat(field);
+    part.text = ObjectFormat(field);
     CallLook(ObjectLookRoutine(field), &part);
   } else {
     FillRectPattern(&rect, &gfx::kWhitePattern);

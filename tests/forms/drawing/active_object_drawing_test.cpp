@@ -4,6 +4,7 @@
 
 #include "forms/drawing/form_object_drawing.h"
 #include "toolkit/looks/look_parts.h"
+#include "toolkit/ports/port_geometry.h"
 #include "forms/lists/hlist.h"
 #include "language/values/array_value.h"
 #include "platform/testkit/golden_images.h"
@@ -179,9 +180,7 @@ TEST_F(ActiveDrawing, APopUpMenuDrawsItsShadowAndFrameUnlessItsFormatIsBang) {
   DrawActiveObject(menu, nullptr, false);
   EXPECT_TRUE(MatchesReference(Pixels(), "empty_popup_menu"));
   Paint(Rect{0, 0, kHeight, kWidth}, 0xFFFFFF);
-  ActiveData(menu)->displayFormat[0] = 1;
-  ActiveData(menu)->displayFormat[1] = '!';
-  DrawActiveObject(menu, nullptr, false);
+  DrawActiveObject(Active(kActivePopupMenu, r, "aMenu", "!"), nullptr, false);
   EXPECT_EQ(Ink(Rect{0, 0, kHeight, kWidth}), 0);
 }
 
@@ -353,6 +352,16 @@ TEST_F(ActiveDrawing, FormattedValueTexts) {
     EXPECT_EQ(std::string(block, size_t(length)), c.text);
     FreeBlock(block);
   }
+  // A format longer than its record holds is no format: nothing is read
+  // past the record.
+  Handle damaged = Active(kActiveShown, kButton, "v");
+  ActiveData(damaged)->displayFormat[0] = 200;
+  int32_t shortLength = 0;
+  Ptr plainText = FormatObjectValueText(damaged, &fixed, &shortLength);
+  ASSERT_NE(plainText, nullptr);
+  EXPECT_EQ(std::string(plainText, size_t(shortLength)), "555123");
+  FreeBlock(plainText);
+
   // A choice list: the current item's text, nothing while none is current.
   TaggedValue choices{};
   ASSERT_TRUE(NewArrayValue(&choices, kTagTextArray, 0));
@@ -435,6 +444,12 @@ TEST_F(ActiveDrawing, TheBorderShowsFocusByTheStateWordOutsideRowsInAnActiveWind
     EXPECT_EQ((border->part.state & kLookFocused) != 0, c.focus) << int(c.type) << " " << c.stateWord;
   }
   SetFormRowBeingDrawn(false);
+  // An entered variable with a text scroll bar: the border takes it in.
+  ActiveData(object)->displayType = kActiveEntered;
+  ActiveData(object)->scrollBar = 1;
+  DrawActiveObject(object, nullptr, false);
+  EXPECT_EQ(Last(kLookElementBorder)->part.bounds.right, kButton.right + ScrollBarWidth());
+  ActiveData(object)->scrollBar = 0;
   // Type 29 is the look's element 17 and has no border.
   SeenParts().clear();
   ActiveData(object)->displayType = kActiveQueued;
@@ -481,10 +496,132 @@ TEST_F(ActiveDrawing, AHierarchicalPopUpShowsTheCurrentItemOfItsLiveList) {
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[1], "");
   // "!" draws nothing.
-  ActiveData(popup)->displayFormat[0] = 1;
-  ActiveData(popup)->displayFormat[1] = '!';
+  work.object = Active(kActiveHierarchicalPopup, kButton, "hPopup", "!");
+  ActiveData(work.object)->lookProc = uint64_t(reinterpret_cast<uintptr_t>(recorder));
   DrawHListPopup(&work, false);
   EXPECT_EQ(texts.size(), 2u);
+}
+
+TEST_F(ActiveDrawing, PictureValuesArePlacedByTheirMode) {
+  // A 20 x 10 picture in an object 60 x 40 at (20, 40); a 120 x 40 one for
+  // the shrinking modes.
+  const Rect object{20, 40, 60, 100};
+  struct Case {
+    const char* format;
+    int16_t width, height;
+    Rect inked;
+  };
+  const Case cases[] = {
+      {"\x01", 20, 10, {35, 60, 45, 80}},    // centred at its own size
+      {"\x04", 20, 10, {20, 40, 30, 60}},    // its own size from the top left
+      {"\x02", 20, 10, {20, 40, 60, 100}},   // stretched
+      {"\x05", 120, 40, {20, 40, 40, 100}},  // halved to fit the width
+      {"\x06", 120, 40, {30, 40, 50, 100}},  // halved and centred
+      {"xx", 20, 10, {20, 40, 60, 100}},     // a format of length 2: stretched
+  };
+  for (const Case& c : cases) {
+    Handle shown = Active(kActiveShown, object, "vPicture", c.format);
+    Handle picture = BlackPicture(c.width, c.height);
+    TaggedValue v{};
+    v.tag = kTagPicture;
+    SetValueDataSize(&v, uint32_t(HandleByteSize(picture)));
+    SetValueDataHandle(&v, picture);
+    Set("vPicture", v);
+    Paint(Rect{0, 0, kHeight, kWidth}, 0xFFFFFF);
+    DrawActiveObject(shown, nullptr, false);
+    const Rect ink = InkBounds();
+    EXPECT_EQ(ink.top, c.inked.top) << c.format;
+    EXPECT_EQ(ink.left, c.inked.left) << c.format;
+    EXPECT_EQ(ink.bottom, c.inked.bottom) << c.format;
+    EXPECT_EQ(ink.right, c.inked.right) << c.format;
+  }
+  // A picture of size 0 draws only the background.
+  TaggedValue empty{};
+  empty.tag = kTagPicture;
+  Set("vPicture", empty);
+  Paint(object, 0x000000);
+  DrawActiveObject(Active(kActiveShown, object, "vPicture", "\x02"), nullptr, false);
+  EXPECT_EQ(Ink(object), 0);
+}
+
+TEST_F(ActiveDrawing, ListRowsPutNumbersRightAndTextsLeftUnlessTheObjectSaysOtherwise) {
+  const Rect r{10, 10, 30, 150};
+  Handle list = Active(kActiveScrollableArea, r, "aRows");
+  ActiveData(list)->lineHeight = 20;
+  struct Case {
+    uint8_t tag;
+    uint8_t justification;  // the object's byte: 0 by kind, else 10 + the justification
+    bool right;
+  };
+  const Case cases[] = {
+      {kTagLongintArray, 0, true}, {kTagTextArray, 0, false}, {kTagLongintArray, 10, false},
+      {kTagTextArray, 9, true},
+  };
+  for (const Case& c : cases) {
+    TaggedValue array{};
+    ASSERT_TRUE(NewArrayValue(&array, c.tag, 0));
+    if (c.tag == kTagTextArray) {
+      Str255 t;
+      SetP(t, "123");
+      ValueArrayAppendText(&array, t);
+    } else {
+      ValueArrayAppendNumber(&array, 123);
+    }
+    Set("aRows", array);
+    ActiveData(list)->justification = c.justification;
+    Paint(r, 0xFFFFFF);
+    DrawActiveObject(list, nullptr, false);
+    const Rect ink = InkBounds();
+    ASSERT_LT(ink.top, ink.bottom);
+    if (c.right) {
+      EXPECT_LE(ink.right, r.right - 1) << int(c.tag);  // its right end at right - 1
+      EXPECT_GE(ink.right, r.right - 3) << int(c.tag);
+    } else {
+      EXPECT_LE(ink.left, r.left + 3) << int(c.tag);  // from the pen at left + 1
+    }
+  }
+}
+
+TEST_F(ActiveDrawing, PicturesOnBackgroundUseTheirStoredOriginAndTransferMode) {
+  const Rect object{20, 40, 60, 100};
+  struct Case {
+    int16_t transfer;
+    Rect inked;
+    bool inverted;
+  };
+  // A 20 x 10 picture stored with its origin (v 5, h 10) from the object's
+  // top left.
+  const Case cases[] = {{0, {25, 50, 35, 70}, false}, {4, {25, 50, 35, 70}, true}};
+  for (const Case& c : cases) {
+    Handle picture = BlackPicture(20, 10);
+    const int32_t size = HandleByteSize(picture);
+    ResizeHandle(picture, size + 6);
+    uint8_t* end = reinterpret_cast<uint8_t*>(*picture) + size;
+    const uint8_t stored[6] = {0, 5, 0, 10, 0, uint8_t(c.transfer)};
+    std::memcpy(end, stored, 6);
+    TaggedValue v{};
+    v.tag = kTagPicture;
+    SetValueDataSize(&v, uint32_t(size + 6));
+    SetValueDataHandle(&v, picture);
+    Set("vPicture", v);
+    Paint(Rect{0, 0, kHeight, kWidth}, 0xFFFFFF);
+    Paint(Rect{0, 0, 10, 10}, 0x000000);  // outside: left as it is
+    DrawActiveObject(Active(kActiveShown, object, "vPicture", "\x03"), nullptr, false);
+    EXPECT_EQ(Pixel(5, 5), 0x000000u);
+    if (!c.inverted) {
+      Paint(Rect{0, 0, 10, 10}, 0xFFFFFF);
+      const Rect ink = InkBounds();
+      EXPECT_EQ(ink.top, c.inked.top);
+      EXPECT_EQ(ink.left, c.inked.left);
+      EXPECT_EQ(ink.bottom, c.inked.bottom);
+      EXPECT_EQ(ink.right, c.inked.right);
+    } else {
+      // Inverted afterwards: the picture white in a black rectangle.
+      EXPECT_EQ(Pixel(60, 30), 0xFFFFFFu);
+      EXPECT_EQ(Pixel(45, 22), 0x000000u);
+      EXPECT_EQ(Pixel(95, 55), 0x000000u);
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,7 +21,9 @@
 #include "platform/gdi/gdi.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_recording.h"
 #include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 #include "platform/ui/system_settings.h"
 #include "tests/forms/form_test_bytes.h"
 
@@ -101,10 +104,13 @@ class DrawingTest : public ::testing::Test {
     MakeLongintValue(&v, x);
     return v;
   }
-  // The variable takes over what the value owns.
+  // The variable takes over what the value owns, its old value freed.
   static void Set(const char* name, const TaggedValue& value) {
     Str255 n;
     SetP(n, name);
+    TaggedValue old;
+    GetProcessVariable(n, &old);
+    ClearValue(&old);
     SetProcessVariable(n, &value);
   }
   static void SetLong(const char* name, int32_t x) { Set(name, LongValue(x)); }
@@ -133,6 +139,27 @@ class DrawingTest : public ::testing::Test {
     for (int32_t v = r.top; v < r.bottom; ++v)
       for (int32_t h = r.left; h < r.right; ++h) n += Pixel(h, v) != 0xFFFFFF;
     return n;
+  }
+  // The bounds of every pixel that is not white (empty: top past bottom).
+  Rect InkBounds() {
+    Rect ink{kHeight, kWidth, 0, 0};
+    for (int16_t y = 0; y < kHeight; ++y)
+      for (int16_t x = 0; x < kWidth; ++x)
+        if (Pixel(x, y) != 0xFFFFFF) {
+          ink.top = std::min(ink.top, y);
+          ink.left = std::min(ink.left, x);
+          ink.bottom = std::max<int16_t>(ink.bottom, int16_t(y + 1));
+          ink.right = std::max<int16_t>(ink.right, int16_t(x + 1));
+        }
+    return ink;
+  }
+  // A picture of a black rectangle with the given frame size.
+  static Handle BlackPicture(int16_t width, int16_t height) {
+    const Rect frame{0, 0, height, width};
+    PicHandle picture = OpenPictureRecording(&frame);
+    PaintRectArea(&frame);
+    ClosePictureRecording();
+    return picture;
   }
   void Paint(const Rect& r, uint32_t colour) {
     for (int32_t v = r.top; v < r.bottom; ++v)

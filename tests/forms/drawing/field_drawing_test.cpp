@@ -5,7 +5,6 @@
 #include "engine/engine.h"
 #include "forms/drawing/active_object_drawing.h"
 #include "forms/drawing/form_object_drawing.h"
-#include "platform/qd/picture_recording.h"
 #include "platform/qd/shapes.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/tbx/window_records.h"
@@ -191,15 +190,6 @@ TEST_F(FieldDrawing, FromTextBooleanCodesAndTexts) {
   FreeHandle(texts);
 }
 
-// A picture of a black rectangle with the given frame size.
-Handle BlackPicture(int16_t width, int16_t height) {
-  const Rect frame{0, 0, height, width};
-  PicHandle picture = OpenPictureRecording(&frame);
-  PaintRectArea(&frame);
-  ClosePictureRecording();
-  return picture;
-}
-
 TEST_F(FieldDrawing, PicturesInModeFiveShrinkOnlyWhenTheyAreLarger) {
   struct Case {
     int16_t width, height;
@@ -223,15 +213,7 @@ TEST_F(FieldDrawing, PicturesInModeFiveShrinkOnlyWhenTheyAreLarger) {
     Store(kPicture, v);
     Paint(Rect{0, 0, kHeight, kWidth}, 0xFFFFFF);
     DrawFieldObject(Field(kPicture, object, "\x05"), table_, record_, nullptr);
-    Rect ink{kHeight, kWidth, 0, 0};
-    for (int16_t y = 0; y < kHeight; ++y)
-      for (int16_t x = 0; x < kWidth; ++x)
-        if (Pixel(x, y) != 0xFFFFFF) {
-          ink.top = std::min(ink.top, y);
-          ink.left = std::min(ink.left, x);
-          ink.bottom = std::max<int16_t>(ink.bottom, int16_t(y + 1));
-          ink.right = std::max<int16_t>(ink.right, int16_t(x + 1));
-        }
+    const Rect ink = InkBounds();
     EXPECT_EQ(ink.top, c.inked.top) << c.width;
     EXPECT_EQ(ink.left, c.inked.left) << c.width;
     EXPECT_EQ(ink.bottom, c.inked.bottom) << c.width;

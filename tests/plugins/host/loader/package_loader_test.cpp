@@ -9,9 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "forms/drawing/active_object_drawing.h"
+#include "forms/drawing/active_object_fields.h"
+#include "forms/runtime/form_host.h"
 #include "language/interpreter/command_calls.h"
 #include "platform/base/endian.h"
 #include "language/interpreter/plugin_calls.h"
+#include "platform/qd/offscreen_worlds.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "plugins/host/callback/entry_dispatch.h"
@@ -427,4 +431,52 @@ TEST_F(AreaEventTest, TheFormHookSetsTheKindAndMessage) {
   EXPECT_EQ(PluginAreaEvent.ticks, 0u);
   SendFormAreaEvent(area_, 2, nullptr);
   EXPECT_EQ(Area().kinds[1], kAreaKindRelease);
+}
+
+// A plug-in area of a form, drawn by the forms: the host hands it the
+// update event through the form run time's hook.
+TEST_F(AreaEventTest, AFormsPlugInAreaIsDrawnThroughItsCommand) {
+  PluginAreaAccess forms{};
+  forms.kind = PluginAreaKind;
+  forms.name = PluginAreaName;
+  forms.command = PluginAreaCommand;
+  forms.rect = [](Handle object) { return ObjectHead(object)->rect; };
+  forms.privateData = PluginAreaPrivateData;
+  forms.setPrivateData = SetPluginAreaPrivateData;
+  forms.stateByte = PluginAreaStateByte;
+  forms.setStateByte = SetPluginAreaStateByte;
+  InstallPluginAreaAccess(&forms);
+  FormShellHooks hooks{};
+  hooks.sendAreaEvent = SendFormAreaEvent;
+  InstallFormShellHooks(&hooks);
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 100, 100};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  GrafPtr saved;
+  DeviceHandle device;
+  GetCurrentWorld(&saved, &device);
+  SetCurrentWorld(world, nullptr);
+
+  Handle object = NewVariableObject(reinterpret_cast<ConstStringPtr>("\x08PackArea"));
+  ActiveData(object)->displayType = kActivePluginArea;
+  ActiveData(object)->head.rect = Rect{5, 6, 50, 90};
+  std::memcpy(ActiveData(object)->variableName, "\x05vArea", 6);
+  DrawActiveObject(object, nullptr, false);
+  ASSERT_EQ(Area().count, 1);
+  EXPECT_EQ(Area().kinds[0], kAreaKindUpdate);
+  EXPECT_EQ(Area().messages[0], reinterpret_cast<intptr_t>(world));
+  EXPECT_EQ(Area().rect[1], 6);
+  EXPECT_EQ(PluginAreaPrivateData(object), 1);  // the package's count, kept in the object
+  // Named no command, the area answers 4444 and is not called.
+  Handle other = NewVariableObject(reinterpret_cast<ConstStringPtr>("\x06NoArea"));
+  ActiveData(other)->displayType = kActivePluginArea;
+  DrawActiveObject(other, nullptr, false);
+  EXPECT_EQ(PluginAreaEvent.message, kAreaNoPackageMessage);
+  EXPECT_EQ(Area().count, 1);
+
+  FreeHandle(other);
+  FreeHandle(object);
+  SetCurrentWorld(saved, device);
+  DisposeOffscreenWorld(world);
+  InstallFormShellHooks(nullptr);
 }
