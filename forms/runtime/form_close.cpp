@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "forms/drawing/page_controls.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_events.h"
@@ -189,8 +190,7 @@ void ReleaseOpenedForm(FormEventContext* context) {
   if (run.detachObjectLists) run.detachObjectLists(form);
   ReleaseObjectScrollBars(form);
   ReleaseObjectControls(form);
-  if (form->pageControls) FreeHandle(form->pageControls);
-  form->pageControls = nullptr;
+  DisposePageControls(form);
   DisposeCode(form->tableCode, form->tableCodeCount);
   DisposeCode(form->formCode, form->formCodeCount);
   // The page's objects are the form's own chains; page 0 linked to the page

@@ -258,17 +258,6 @@ void ObjectMethodRef(Handle object, ObjectMethodReference* reference, int16_t ta
   }
 }
 
-Handle FormPageObjects(Handle form, int16_t page) {
-  const int16_t pages = PageCountOf(form);
-  if (pages < 0) return form;
-  FormHeader* header = ObjectAs<FormHeader>(form);
-  Handle first = HandleFromBits(header->pages[0].first);
-  Handle last = HandleFromBits(header->pages[0].last);
-  Handle own = page >= 1 && page <= pages ? HandleFromBits(header->pages[page].first) : nullptr;
-  if (last) ObjectHead(last)->next = BitsFromHandle(own);
-  return first ? first : own;
-}
-
 void RunLoadedFormEventMethods(Handle table, RecordBuffer** record, int16_t objectsForm,
                                int16_t methodForm, int16_t tableNumber, int16_t event,
                                Handle form, FormWindow* window) {

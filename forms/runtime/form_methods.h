@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "forms/drawing/form_object_lookup.h"
 #include "platform/base/types.h"
 
 struct FormWindow;
@@ -48,10 +49,6 @@ extern uint8_t TableMethodInForms;
 void RunMethodCode(Handle code, int16_t count, Handle table, RecordBuffer* record, Handle objectList, uint8_t given,
                    int16_t tableNumber, int16_t event, FormWindow* window, bool withResult, int16_t methodNumber);
 
-// For a form header: links the end of page 0's chain to the start of the
-// page's chain and answers the first object (page 0 alone for page 0, which
-// unlinks it). Any other object is answered unchanged.
-Handle FormPageObjects(Handle form, int16_t page);
 
 // The window argument of RunFormEventMethods meaning no window and, besides,
 // no table method.

@@ -139,20 +139,6 @@ bool CanDragObject(Handle object, FormWindow*, Point point, int16_t) {
   return gObjectDragTest(object, Point{int16_t(point.v - r.top), int16_t(point.h - r.left)});
 }
 
-int16_t GetFormObjectsBottom(Handle objects) {
-  int16_t bottom = 1;
-  for (Handle o = objects; o; o = NextObjectOf(o))
-    if (ObjectHead(o)->kind != kObjFormHeader) bottom = std::max(bottom, ObjectHead(o)->rect.bottom);
-  return bottom;
-}
-
-int16_t GetFormObjectsRight(Handle objects) {
-  int16_t right = 1;
-  for (Handle o = objects; o; o = NextObjectOf(o))
-    if (ObjectHead(o)->kind != kObjFormHeader) right = std::max(right, ObjectHead(o)->rect.right);
-  return right;
-}
-
 void DrawFormObjects(Handle, void*, Handle objects, int16_t mode, int16_t flag, FormWindow* form) {
   if (FormRun().drawFormObjects) {
     FormRun().drawFormObjects(objects, form);
@@ -219,49 +205,6 @@ intptr_t SendAreaEventRecord(FormWindow*, Handle area, int16_t event, const void
 
 intptr_t SendAreaEventToObject(FormWindow* form, Handle area, int16_t event, intptr_t argument) {
   return SendAreaEventRecord(form, area, event, &argument);
-}
-
-OSErr AddPageControl(FormWindow* form, ControlHandle control, int16_t page) {
-  if (!form || !control) return -50;
-  const PageControlEntry entry{control, page, 0, 0};
-  if (!form->pageControls) {
-    form->pageControls = AllocHandle(0);
-    if (!form->pageControls) return LastMemoryError();
-  }
-  const int32_t size = HandleByteSize(form->pageControls);
-  ResizeHandle(form->pageControls, size + int32_t(sizeof entry));
-  if (OSErr e = LastMemoryError()) return e;
-  std::memcpy(*form->pageControls + size, &entry, sizeof entry);
-  return 0;
-}
-
-namespace {
-
-template <typename Fn>
-void ForEachPageControl(FormWindow* form, Fn fn) {
-  if (!form || !form->pageControls) return;
-  const int32_t count = HandleByteSize(form->pageControls) / int32_t(sizeof(PageControlEntry));
-  for (int32_t i = 0; i < count; ++i) fn(reinterpret_cast<PageControlEntry*>(*form->pageControls)[i]);
-}
-
-}  // namespace
-
-bool IsPageControl(FormWindow* form, ControlHandle control) {
-  bool found = false;
-  ForEachPageControl(form, [&](PageControlEntry& e) { found = found || e.control == control; });
-  return found;
-}
-
-void DrawPageControls(FormWindow* form, int16_t page) {
-  ForEachPageControl(form, [&](PageControlEntry& e) {
-    if (e.page == page && !e.hiddenMark && e.control && e.control->visible) DrawControlRecord(e.control);
-  });
-}
-
-void DeletePageControls(FormWindow* form) {
-  if (!form || !form->pageControls) return;
-  FreeHandle(form->pageControls);
-  form->pageControls = nullptr;
 }
 
 ControlHandle ObjectScrollBar(Handle object) {

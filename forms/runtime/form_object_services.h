@@ -13,6 +13,8 @@
 
 #include "platform/base/types.h"
 #include "platform/tbx/controls.h"
+#include "forms/drawing/form_object_lookup.h"
+#include "forms/drawing/page_controls.h"
 
 struct FormWindow;
 
@@ -33,10 +35,6 @@ void SetApparentObjectRect(Handle object, const Rect& rect);
 using ObjectDragTest = bool (*)(Handle object, Point pointInObject);
 void InstallObjectDragTest(ObjectDragTest test);  // null: nothing drags
 bool CanDragObject(Handle object, FormWindow* form, Point point, int16_t flag);
-
-// The largest bottom (right) edge of a chain of objects, at least 1.
-int16_t GetFormObjectsBottom(Handle objects);
-int16_t GetFormObjectsRight(Handle objects);
 
 // Draws a chain of objects at the form's origin (FormOriginH, FormOriginV)
 // in the current port: the drawing handler installed in FormRunHandlers
@@ -69,25 +67,6 @@ intptr_t SendAreaEventToObject(FormWindow* form, Handle area, int16_t event, int
 intptr_t SendAreaEventRecord(FormWindow* form, Handle area, int16_t event, const void* record);
 // An active object that is a plug-in area.
 bool IsPluginAreaObject(Handle object);
-
-// Controls attached to pages (pageControls): each entry holds the control,
-// its page and a hidden mark.
-struct PageControlEntry {
-  ControlHandle control;
-  int16_t page;
-  uint8_t hiddenMark;
-  uint8_t spare;
-};
-// Adds the control with its page, creating the list on first use; the
-// memory error, or 0.
-OSErr AddPageControl(FormWindow* form, ControlHandle control, int16_t page);
-inline OSErr RegisterPageControl(FormWindow* form, ControlHandle control, int16_t page) {
-  return AddPageControl(form, control, page);
-}
-bool IsPageControl(FormWindow* form, ControlHandle control);
-// Draws each visible control of the page whose hidden mark is clear.
-void DrawPageControls(FormWindow* form, int16_t page);
-void DeletePageControls(FormWindow* form);
 
 // The controls of an object: the text scroll bar of a field object or an
 // active object (none for plug-in areas).

@@ -325,7 +325,7 @@ void DrawFormControls(FormWindow* form) {
   for (int16_t i = 1; i <= form->subformCount; ++i)
     if (SubformEntry* e = SubformEntryAt(form, i)) draw(FormControl(e->scrollBar));
   for (int16_t i = 0; ControlRecord* c = ObjectControlAt(form, i); ++i) draw(c);
-  DrawPageControls(form, form->currentPage);
+  RedrawPageControls(form, form->currentPage);
   draw(FormControl(form->vScrollBar));
   draw(FormControl(form->hScrollBar));
 }

@@ -19,6 +19,8 @@
 #include "platform/base/types.h"
 #include "platform/tbx/window_records.h"
 
+class PageControlList;
+
 struct SubformEntry {
   Handle scrollBar;
   Handle detailObjects;
@@ -128,7 +130,7 @@ struct FormWindow {
   int16_t tableCodeId;
   Handle objectControls;
   int16_t objectControlCount;
-  Handle pageControls;  // entries of controls attached to pages; made on first use
+  PageControlList* pageControls;  // controls attached to pages; made on first use
   uint8_t savedStackByte;
   Rect windowRect;
   Rect contentRect;

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "forms/drawing/page_controls.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "tests/forms/runtime/form_run_fixture.h"
@@ -132,7 +133,7 @@ TEST_F(FormClose, AnOpenedFormFreesExactlyWhatItOwns) {
   form.listFieldTexts = AllocZeroedHandle(2 * sizeof(Handle));
   Handle text = Filled(5);
   std::memcpy(*form.listFieldTexts, &text, sizeof text);
-  form.pageControls = Filled(24);
+  form.pageControls = new PageControlList(nullptr);
   form.savedMenuStates = Filled(12);
   form.detailWindow = new FormWindow{};
   closeCalls.clear();
@@ -146,6 +147,7 @@ TEST_F(FormClose, AnOpenedFormFreesExactlyWhatItOwns) {
   EXPECT_EQ(form.window, &window_);
   EXPECT_EQ(form.formHeader, nullptr);
   EXPECT_EQ(form.subforms, nullptr);
+  EXPECT_EQ(form.pageControls, nullptr);
   EXPECT_EQ(closeCalls, (std::vector<std::string>{"not in use 1", "menus", "pop", "unregister"}));
 }
 

@@ -942,7 +942,7 @@ TEST_F(FormDisplay, OtherControlsAreThoseNeitherTheRunTimesNorOfAPage) {
   EXPECT_EQ(bounds.left, 10);
   EXPECT_EQ(bounds.right, 60);
   FreeRegion(others);
-  DeletePageControls(&form_);
+  DisposePageControls(&form_);
   EXPECT_EQ(form_.pageControls, nullptr);
   DisposeControlRecord(paged);
   DisposeControlRecord(ours);
