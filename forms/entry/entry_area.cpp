@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "forms/entry/drawing_state.h"
+#include "forms/drawing/form_object_drawing.h"
 #include "forms/entry/entry_filter.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_host.h"
@@ -61,7 +61,7 @@ void SelectOne(TextEditRecord* area, Handle filter, int32_t position) {
 // bracket, with the process's clip rectangle set to the view meanwhile.
 void RedrawEntryArea(TextEditRecord* area) {
   const Rect view = area->viewRect;
-  const Rect savedClip = GetFormClipRect();
+  const Rect savedClip = FormClipRect();
   SetFormClipRect(view);
   if (FormShell().beginOffscreenDrawing) FormShell().beginOffscreenDrawing(&view);
   GrafPtr saved = CurrentPort();
@@ -192,7 +192,7 @@ bool EntryKeepSelection() { return gKeepSelection; }
 TextEditRecord* NewEntryArea(const Rect* rect, int16_t font, int16_t size, uint8_t style, int16_t textOffset,
                              int16_t option1, int16_t option2) {
   if (!rect) return nullptr;
-  const Point shift = FormDrawShift();
+  const Point shift = FormDrawOffset();
   const Rect view{int16_t(rect->top + shift.v), int16_t(rect->left + shift.h), int16_t(rect->bottom + shift.v),
                   int16_t(rect->right + shift.h)};
   const Rect destination{int16_t(view.top - textOffset), view.left, int16_t(view.bottom - textOffset), view.right};
