@@ -23,9 +23,12 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
+#include "forms/drawing/active_object_fields.h"
 #include "forms/lists/hlist.h"
 #include "forms/runtime/bound_objects.h"
 #include "forms/runtime/form_dispatch.h"
+#include "forms/runtime/form_geometry.h"
+#include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_update.h"
@@ -63,6 +66,7 @@
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/loader/area_events.h"
 #include "plugins/host/loader/chart_package.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_loader.h"
@@ -527,7 +531,23 @@ void InstallSubsystems() {
   };
   forms.beginOffscreenDrawing = BeginOffscreenDrawing;
   forms.endOffscreenDrawing = EndOffscreenDrawing;
+  // Plug-in areas get their events from the host, which reads the area's
+  // record through the forms.
+  forms.sendAreaEvent = SendFormAreaEvent;
   InstallFormShellHooks(&forms);
+  static PluginAreaAccess areas = {};
+  areas.kind = PluginAreaKind;
+  areas.name = PluginAreaName;
+  areas.command = PluginAreaCommand;
+  areas.rect = [](Handle object) { return ShiftedRect(ObjectRect(object), FormOriginH, FormOriginV); };
+  areas.updateRect = [] { return CurrentFormRunState()->drawClip; };
+  areas.clipRect = [] { return CurrentFormRunState()->drawClip; };
+  areas.privateData = PluginAreaPrivateData;
+  areas.setPrivateData = SetPluginAreaPrivateData;
+  areas.stateByte = PluginAreaStateByte;
+  areas.setStateByte = SetPluginAreaStateByte;
+  areas.inFormDialog = [] { return FormShell().inDialogContext && FormShell().inDialogContext(); };
+  InstallPluginAreaAccess(&areas);
   static FormRunHandlers formRun = {};
   FillFormDrawingHandlers(&formRun);
   AddFormEventHandlers(&formRun);

@@ -29,6 +29,23 @@ struct ActiveDrawWork {
   Handle object;
 };
 
+// The drawing the form run time does itself: the types 16 to 22 and 25 to
+// 27 (`routine` 16, 17 with mode 0 for type 17 and 1 for 27, 18 for the
+// state objects 18 to 20 with the type as mode, 21 for the drop-down lists
+// with the type as mode, 22 with the value as a 16-bit number), the
+// hierarchical list of a value that draws itself, and the current item of
+// an object's choice list (false when it has none). A null entry draws
+// nothing.
+struct ActiveObjectRunTimeDrawing {
+  void (*drawOwnType)(Handle object, const ActiveDrawWork* work, int16_t routine, int16_t mode, bool disabled);
+  void (*drawList)(Handle object, struct HList* list);
+  bool (*choiceItemText)(Handle object, const TaggedValue* value, StringPtr text);
+};
+void InstallActiveObjectRunTimeDrawing(const ActiveObjectRunTimeDrawing* drawing);  // copied; null: none
+
+// The area event kind with which plug-in areas are asked to draw.
+constexpr int16_t kAreaUpdateEvent = 6;
+
 // Draws one active object. `currentObject` is the form window's current
 // object (null when none): it takes the focus and the default ring.
 // With skipPlugInAreas plug-in areas get no update event.

@@ -28,8 +28,14 @@ void ApplyVerb(GrafPtr port, int16_t verb, const gfx::Region& area) {
       PaintArea(port, area, port->backPattern, gfx::kPatCopy);
       return;
     case kInvertVerb:
-      PaintArea(port, area, gfx::kBlackPattern, gfx::kPatXor);
+    {
+      // A cleared highlight bit makes this one inversion (in colour) a
+      // highlight.
+      const bool highlight = !(GetHighlightMode() & kHighlightModeNormal) && port->state->color;
+      SetHighlightMode(uint8_t(GetHighlightMode() | kHighlightModeNormal));
+      PaintArea(port, area, gfx::kBlackPattern, highlight ? int16_t(gfx::kHiliteMode) : int16_t(gfx::kPatXor));
       return;
+    }
     case kFillVerb:
       PaintArea(port, area, port->fillPattern, gfx::kPatCopy);
       return;
@@ -52,6 +58,7 @@ gfx::InkColors PortInk(GrafPtr port) {
   const PortState* st = port->state;
   ink.fore = gfx::ColorFromRGB16(st->fore.red, st->fore.green, st->fore.blue);
   ink.back = gfx::ColorFromRGB16(st->back.red, st->back.green, st->back.blue);
+  ink.hilite = gfx::ColorFromRGB16(st->hilite.red, st->hilite.green, st->hilite.blue);
   return ink;
 }
 

@@ -217,6 +217,22 @@ void GetBackRGB(RGBColor* c) {
   if (port && c) *c = port->state->back;
 }
 
+void GetHiliteRGB(RGBColor* c) {
+  GrafPtr port = CurrentPort();
+  if (port && c) *c = port->state->color ? port->state->hilite : port->state->back;
+}
+void SetHiliteRGB(const RGBColor* c) {
+  GrafPtr port = CurrentPort();
+  if (port && c && port->state->color) port->state->hilite = *c;
+}
+
+namespace {
+uint8_t gHighlightMode = 0xFF;
+}  // namespace
+
+uint8_t GetHighlightMode() { return gHighlightMode; }
+void SetHighlightMode(uint8_t mode) { gHighlightMode = mode; }
+
 void SetClassicForeColor(int32_t code) {
   GrafPtr port = CurrentPort();
   if (!port) return;

@@ -123,3 +123,14 @@ void GetBackRGB(RGBColor* c);
 // blue 409, cyan 273, magenta 137, yellow 69); other codes give black.
 void SetClassicForeColor(int32_t code);
 void SetClassicBackColor(int32_t code);
+
+// The highlight colour of the current colour port (the system's, navy, when
+// the port is opened; other ports have none and read back the background).
+void GetHiliteRGB(RGBColor* c);
+void SetHiliteRGB(const RGBColor* c);
+// The highlight mode byte (0xFF at start). While its bit 7 is clear, the
+// next inversion in a colour port exchanges the background and highlight
+// colours instead of inverting; that inversion sets the bit again.
+constexpr uint8_t kHighlightModeNormal = 0x80;
+uint8_t GetHighlightMode();
+void SetHighlightMode(uint8_t mode);

@@ -18,6 +18,7 @@ struct PortState {
   bool color = false;
   RGBColor fore{0, 0, 0};
   RGBColor back{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBColor hilite{0x0000, 0x0000, 0x8080};  // colour ports: the system highlight colour
   // The objects the record's visRegion and clipRegion point at.
   gfx::Region vis;
   gfx::Region clip;

@@ -36,6 +36,25 @@ TEST_F(PortShapesTest, FramePaintEraseAndInvertRectangles) {
   EXPECT_EQ(gfx::CountPixelsOfColor(surface_, surface_.Bounds(), gfx::kWhite), 16 * 12);
 }
 
+TEST_F(PortShapesTest, AClearedHighlightBitMakesOneInversionAHighlight) {
+  const RGBColor green{0, 0xFFFF, 0};
+  SetHiliteRGB(&green);
+  Rect r{1, 1, 5, 7};
+  PaintRectArea(&kArea);
+  EraseRectArea(&r);  // white inside a black frame
+  SetHighlightMode(uint8_t(GetHighlightMode() & ~kHighlightModeNormal));
+  InvertRectArea(&kArea);  // white and green exchanged; black is left alone
+  EXPECT_EQ(surface_.PixelAt(2, 2) & gfx::kColorMask, 0x00FF00u);
+  EXPECT_EQ(surface_.PixelAt(0, 0) & gfx::kColorMask, gfx::kBlack);
+  EXPECT_NE(GetHighlightMode() & kHighlightModeNormal, 0);  // for one inversion only
+  InvertRectArea(&kArea);
+  EXPECT_EQ(surface_.PixelAt(2, 2) & gfx::kColorMask, 0xFF00FFu);
+  EXPECT_EQ(surface_.PixelAt(0, 0) & gfx::kColorMask, gfx::kWhite);
+  RGBColor read{};
+  GetHiliteRGB(&read);
+  EXPECT_EQ(read.green, 0xFFFF);
+}
+
 TEST_F(PortShapesTest, WidePenFramesInsideAndLinesHangBelowRight) {
   SetPenSize(2, 2);
   Rect r{0, 0, 6, 6};

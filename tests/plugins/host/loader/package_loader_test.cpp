@@ -15,6 +15,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/loader/area_events.h"
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/plugin_host_install.h"
@@ -256,4 +257,174 @@ TEST_F(PackageLoaderTest, IdentityChecksCompareSignaturesAndVersions) {
     EXPECT_EQ(CheckPackageIdentity(ApplicationResourceFile, ref), c.expected) << c.file;
     CloseResourceFile(ref);
   }
+}
+
+// --- Area events ------------------------------------------------------------
+
+namespace {
+
+// A plug-in area as the host sees it through the access table.
+struct FakeArea {
+  uint8_t kind;
+  uint8_t name[32];
+  uint8_t command[32];
+  int16_t compactIndex;
+  Rect rect;
+  int32_t data;
+  uint8_t state[2];
+};
+FakeArea& AreaOf(Handle h) { return *reinterpret_cast<FakeArea*>(*h); }
+bool gInDialog = false;
+int32_t gRoutineCalls = 0;
+
+const PluginAreaAccess kFakeAccess = {
+    [](Handle h) { return AreaOf(h).kind; },
+    [](Handle h, StringPtr name) { std::memcpy(name, AreaOf(h).name, 32); },
+    [](Handle h, StringPtr name, int16_t* index) {
+      std::memcpy(name, AreaOf(h).command, 32);
+      *index = AreaOf(h).compactIndex;
+    },
+    [](Handle h) { return AreaOf(h).rect; },
+    [] { return Rect{1, 2, 3, 4}; },
+    [] { return Rect{0, 0, 0, 0}; },
+    [](Handle h) { return AreaOf(h).data; },
+    [](Handle h, int32_t d) { AreaOf(h).data = d; },
+    [](Handle h, int16_t which) { return AreaOf(h).state[which]; },
+    [](Handle h, int16_t which, uint8_t v) { AreaOf(h).state[which] = v; },
+    [] { return gInDialog; },
+};
+
+}  // namespace
+
+class AreaEventTest : public PackageLoaderTest {
+ protected:
+  void SetUp() override {
+    PackageLoaderTest::SetUp();
+    ASSERT_TRUE(LoadAllPackages());
+    PackCall(kPackInit, 0);
+    InstallPluginAreaAccess(&kFakeAccess);
+    area_ = AllocHandle(sizeof(FakeArea));
+    std::memset(*area_, 0, sizeof(FakeArea));
+    AreaOf(area_).kind = 11;
+    SetName(AreaOf(area_).name, "vArea");
+    SetName(AreaOf(area_).command, "PackArea");
+    AreaOf(area_).rect = Rect{10, 20, 60, 120};
+    PluginAreaEvent = EventRecord{};
+  }
+  void TearDown() override {
+    FreeHandle(area_);
+    InstallPluginAreaAccess(nullptr);
+    gInDialog = false;
+    PackageLoaderTest::TearDown();
+  }
+  static void SetName(uint8_t* field, const char* text) {
+    field[0] = uint8_t(std::strlen(text));
+    std::memcpy(field + 1, text, field[0]);
+  }
+  // Sends the record with `kind` as argument 1.
+  intptr_t Send(int16_t kind, intptr_t message = 0) {
+    PluginAreaEvent.kind = kind;
+    PluginAreaEvent.message = message;
+    return SendAreaEvent(area_, 1);
+  }
+  const TestPackArea& Area() { return Seen()->area; }
+  Handle area_ = nullptr;
+};
+
+TEST_F(AreaEventTest, TheAreaCommandReceivesTheBlockAndItsAnswerComesBack) {
+  AreaOf(area_).data = 41;
+  EXPECT_EQ(Send(kAreaKindUpdate, 0x5150), 1006);
+  ASSERT_EQ(Area().count, 1);
+  EXPECT_EQ(Area().kinds[0], kAreaKindUpdate);
+  EXPECT_EQ(Area().messages[0], 0x5150);
+  EXPECT_EQ(Area().data[0], 41);
+  EXPECT_EQ(AreaOf(area_).data, 42);  // stored back into the object
+  EXPECT_EQ(PluginAreaEvent.message, 1006);
+  const int16_t rect[4] = {10, 20, 60, 120};
+  EXPECT_EQ(std::memcmp(Area().rect, rect, sizeof rect), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Area().name + 1), Area().name[0]), "vArea");
+  // Kind 29 carries the update rectangle instead of the object's.
+  Send(kAreaKindUpdateRect);
+  const int16_t update[4] = {1, 2, 3, 4};
+  EXPECT_EQ(std::memcmp(Area().rect, update, sizeof update), 0);
+}
+
+TEST_F(AreaEventTest, AnAreaWithoutACommandAnswers4444AndNothingIsCalled) {
+  SetName(AreaOf(area_).command, "NoSuchArea");
+  EXPECT_EQ(Send(kAreaKindUpdate, 7), kAreaNoPackageMessage);
+  EXPECT_EQ(PluginAreaEvent.message, kAreaNoPackageMessage);
+  AreaOf(area_).command[0] = 0;
+  EXPECT_EQ(Send(kAreaKindUpdate), kAreaNoPackageMessage);
+  // A compact reference to an index outside the table names nothing either.
+  SetName(AreaOf(area_).command, "\xFE");
+  AreaOf(area_).compactIndex = 30000;
+  EXPECT_EQ(Send(kAreaKindUpdate), kAreaNoPackageMessage);
+  EXPECT_EQ(Area().count, 0);
+  // Objects that hold no area are left alone.
+  AreaOf(area_).kind = 0;
+  EXPECT_EQ(Send(kAreaKindUpdate), 0);
+}
+
+TEST_F(AreaEventTest, ACompactReferenceCallsTheCommandOfItsIndex) {
+  SetName(AreaOf(area_).command, "\xFE");
+  AreaOf(area_).compactIndex = int16_t(PackageAt(TestPackNumber())->firstCommandOffset + 10);
+  EXPECT_EQ(Send(kAreaKindUpdate), 1006);
+  EXPECT_EQ(Area().count, 1);
+}
+
+TEST_F(AreaEventTest, KindArgumentsAndPairedKinds) {
+  AreaOf(area_).data = 9;
+  AreaOf(area_).state[0] = AreaOf(area_).state[1] = 1;
+  SendAreaEvent(area_, 0);  // set-up: state and data reset first
+  EXPECT_EQ(AreaOf(area_).state[0], 0);
+  EXPECT_EQ(AreaOf(area_).state[1], 0);
+  SendAreaEvent(area_, 2);
+  SendAreaEvent(area_, 3);
+  // 21 twice without a 22 between reaches the package once; 40/41 alike.
+  for (int16_t kind : {21, 21, 22, 22, 21, 40, 40, 41}) Send(kind);
+  const std::vector<int16_t> expected = {16, 17, 18, 21, 22, 21, 40, 41};
+  ASSERT_EQ(Area().count, int32_t(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Area().kinds[i], expected[i]) << i;
+  EXPECT_EQ(Area().data[0], 0);
+  EXPECT_EQ(AreaOf(area_).state[1], 1);  // the last 21 left it set
+  EXPECT_EQ(AreaOf(area_).state[0], 0);
+  // A paired kind that is not sent still answers the record's message.
+  EXPECT_EQ(Send(kAreaKindBeginA, 55), 55);
+}
+
+TEST_F(AreaEventTest, InAFormDialogARegisteredRoutineServesTheArea) {
+  RegisterAreaRoutine(77, [](int32_t* data, ConstStringPtr, const Rect*, EventRecord* event) {
+    ++gRoutineCalls;
+    *data = 5;
+    event->message = 2222;
+  });
+  gInDialog = true;
+  TaggedValue key;
+  MakeLongintValue(&key, 77);
+  SetProcessVariable(P("vArea#"), &key);
+  gRoutineCalls = 0;
+  EXPECT_EQ(Send(kAreaKindUpdate), 2222);
+  EXPECT_EQ(gRoutineCalls, 1);
+  EXPECT_EQ(AreaOf(area_).data, 5);
+  EXPECT_EQ(Area().count, 0);
+  // Kind 26 passes straight to the package, also in dialogs.
+  Send(kAreaKindStraight);
+  EXPECT_EQ(Area().count, 1);
+  // A key that names no routine is never called: the package serves.
+  MakeLongintValue(&key, 78);
+  SetProcessVariable(P("vArea#"), &key);
+  EXPECT_EQ(Send(kAreaKindUpdate), 1006);
+  EXPECT_EQ(gRoutineCalls, 1);
+  RegisterAreaRoutine(77, nullptr);
+}
+
+TEST_F(AreaEventTest, TheFormHookSetsTheKindAndMessage) {
+  GrafPort port{};
+  const intptr_t message = reinterpret_cast<intptr_t>(&port);
+  PluginAreaEvent.ticks = 99;
+  EXPECT_EQ(SendFormAreaEvent(area_, kAreaKindUpdate, &message), 1006);
+  EXPECT_EQ(Area().messages[0], message);
+  EXPECT_EQ(PluginAreaEvent.ticks, 0u);
+  SendFormAreaEvent(area_, 2, nullptr);
+  EXPECT_EQ(Area().kinds[1], kAreaKindRelease);
 }

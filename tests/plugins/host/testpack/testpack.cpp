@@ -2,12 +2,14 @@
 // 0x650 and asks for memory notices; commands work on their parameters, one
 // asks the host a code it does not serve and one makes, saves, finds and
 // reads a record, reads and writes variables and evaluates a formula through
-// the call-back alone. "TestPackSend" hands a block to the call-back from
-// inside the plug-in, as its own calls go.
+// the call-back alone; "PackArea" serves a plug-in area. "TestPackSend"
+// hands a block to the call-back from inside the plug-in, as its own calls
+// go.
 #include <cstdio>
 #include <cstring>
 
 #include "language/interpreter/plugin_calls.h"
+#include "platform/tbx/events.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "tests/plugins/host/testpack/testpack_log.h"
 
@@ -206,6 +208,26 @@ extern "C" void QuzenPack(int16_t selector, void* block, Handle* data, intptr_t*
       date[0] = 17;
       date[1] = 12;
       date[2] = 2026;
+      break;
+    }
+    case 10: {
+      // PackArea: the area event block. The package answers with 1000 +
+      // the kind in the message and counts its calls in the private data.
+      TestPackArea& a = gLog.area;
+      EventRecord* event = static_cast<EventRecord*>(params[0]);
+      const int16_t* rect = static_cast<const int16_t*>(params[1]);
+      const uint8_t* name = static_cast<const uint8_t*>(params[2]);
+      int32_t* data = static_cast<int32_t*>(params[3]);
+      if (a.count < 16) {
+        a.kinds[a.count] = event->kind;
+        a.messages[a.count] = int64_t(event->message);
+        a.data[a.count] = *data;
+        ++a.count;
+      }
+      std::memcpy(a.rect, rect, sizeof a.rect);
+      std::memcpy(a.name, name, size_t(name[0] > 31 ? 31 : name[0]) + 1);
+      event->message = 1000 + event->kind;
+      *data += 1;
       break;
     }
     default: break;

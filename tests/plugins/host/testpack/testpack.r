@@ -15,6 +15,7 @@ resource 'STR#' 15100
     "PackHalf(&8):8"
     "PackDate:D"
     "PackRoundTrip(&L;&S):8"
+    "PackArea"
   end
 end
 

@@ -20,6 +20,17 @@ struct TestPackTrip {
   int32_t storedBytes;     // size of the record in stored form
 };
 
+// What PackArea received, event by event: the kind, the message and the
+// private data at the call; the rectangle and name of the last call.
+struct TestPackArea {
+  int16_t kinds[16];
+  int64_t messages[16];
+  int32_t data[16];
+  int32_t count;
+  int16_t rect[4];  // top, left, bottom, right
+  uint8_t name[32];
+};
+
 struct TestPackLog {
   uint32_t initWords[3];
   void* hostEntry;
@@ -27,4 +38,5 @@ struct TestPackLog {
   int32_t selectorCount;
   int32_t dataSeen;  // 1 when the data slot held what the package put there
   TestPackTrip trip;
+  TestPackArea area;
 };

@@ -1,0 +1,189 @@
+#include "plugins/host/loader/area_events.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "engine/engine.h"
+#include "foundation/memory/tagged_value.h"
+#include "language/interpreter/execution_context.h"
+#include "language/interpreter/plugin_calls.h"
+#include "language/values/value_ops.h"
+#include "language/variables/variables.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/port.h"
+#include "platform/qd/regions.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/time/clock.h"
+#include "plugins/host/loader/package_calls.h"
+#include "plugins/host/loader/package_tables.h"
+
+EventRecord PluginAreaEvent = {};
+
+namespace {
+
+PluginAreaAccess gAccess = {};
+
+std::map<int32_t, AreaRoutine>& Routines() {
+  static std::map<int32_t, AreaRoutine> routines;
+  return routines;
+}
+
+constexpr int16_t kChartAreaKind = 10;
+
+// The routine that serves the area in a dialog built from a form, if any.
+AreaRoutine DialogRoutine(ConstStringPtr areaName, int16_t kind) {
+  if (!gAccess.inFormDialog || !gAccess.inFormDialog()) return nullptr;
+  if (kind == kAreaKindStraight || (kind >= 600 && kind <= 650)) return nullptr;
+  if (areaName[0] == 0 || areaName[0] > 30) return nullptr;
+  Str255 name;
+  std::memcpy(name, areaName, size_t(areaName[0]) + 1);
+  name[++name[0]] = '#';
+  TaggedValue value{};
+  value.tag = kTagUndefined;
+  GetProcessVariable(name, &value);
+  const int32_t key = (value.tag == kTagLongint || value.tag == kTagReal) ? ValueToLongint(&value) : 0;
+  if (key == 0) return nullptr;
+  const auto found = Routines().find(key);
+  return found == Routines().end() ? nullptr : found->second;
+}
+
+// The command index of the area: 0 when it names none.
+int16_t AreaCommand(Handle object, uint8_t areaKind) {
+  Str255 name = {0};
+  int16_t compact = 0;
+  if (gAccess.command) gAccess.command(object, name, &compact);
+  if (name[0] >= 1 && name[1] == kCompactCommandMarker) {
+    CommandEntry entry;
+    return compact > 0 && GetPackageCommand(compact, &entry) ? compact : 0;
+  }
+  if (areaKind == kChartAreaKind) {
+    const PackageRecord* chart = PackageAt(1);
+    if (chart == nullptr) return 0;
+    const int32_t index = int32_t(chart->firstCommandOffset) + 1;
+    CommandEntry entry;
+    return index <= INT16_MAX && GetPackageCommand(int16_t(index), &entry) && entry.packageNumber == 1
+               ? int16_t(index)
+               : 0;
+  }
+  if (name[0] == 0) return 0;
+  return FindPluginCommand(name, false);
+}
+
+// The kind sent for the argument, or 0 when nothing is to be sent.
+int16_t KindToSend(Handle object, int16_t argument) {
+  switch (argument) {
+    case 0:
+      if (gAccess.setStateByte) {
+        gAccess.setStateByte(object, 0, 0);
+        gAccess.setStateByte(object, 1, 0);
+      }
+      if (gAccess.setPrivateData) gAccess.setPrivateData(object, 0);
+      return kAreaKindSetUp;
+    case 2: return kAreaKindRelease;
+    case 3: return kAreaKindThird;
+    default: break;
+  }
+  const int16_t kind = PluginAreaEvent.kind;
+  // Paired kinds go once per change of their state byte.
+  auto paired = [&](int16_t which, bool begin) -> int16_t {
+    const uint8_t state = gAccess.stateByte ? gAccess.stateByte(object, which) : 0;
+    if ((state != 0) == begin) return 0;
+    if (gAccess.setStateByte) gAccess.setStateByte(object, which, begin ? 1 : 0);
+    return kind;
+  };
+  switch (kind) {
+    case kAreaKindBeginA: return paired(1, true);
+    case kAreaKindEndA: return paired(1, false);
+    case kAreaKindBeginB: return paired(0, true);
+    case kAreaKindEndB: return paired(0, false);
+    default: return kind;
+  }
+}
+
+}  // namespace
+
+void InstallPluginAreaAccess(const PluginAreaAccess* access) { gAccess = access ? *access : PluginAreaAccess{}; }
+
+void RegisterAreaRoutine(int32_t key, AreaRoutine routine) {
+  if (key == 0) return;
+  if (routine) Routines()[key] = routine;
+  else Routines().erase(key);
+}
+
+intptr_t SendAreaEvent(Handle object, int16_t kindArgument) {
+  if (!object || !*object || !gAccess.kind) return 0;
+  const uint8_t areaKind = gAccess.kind(object);
+  if (areaKind == 0) return 0;
+  const int16_t savedFile = CurrentResourceFile();
+  if (StructureHeader != nullptr && StructureFileRefNum > 0) SelectResourceFile(StructureFileRefNum);
+  EventRecord event = PluginAreaEvent;
+  const uint8_t lockState = GetHandleFlags(object);
+  LockHandle(object);
+
+  Str255 areaName = {0};
+  if (gAccess.name) gAccess.name(object, areaName);
+  if (areaName[0] > 31) areaName[0] = 31;
+  AreaRoutine routine = DialogRoutine(areaName, kindArgument == 1 ? event.kind : int16_t(-1));
+  const int16_t command = routine ? int16_t(0) : AreaCommand(object, areaKind);
+  if (!routine && command == 0) {
+    event.message = kAreaNoPackageMessage;
+  } else {
+    Rect areaRect = {0, 0, 0, 0};
+    if (event.kind == kAreaKindUpdateRect && kindArgument == 1) {
+      if (gAccess.updateRect) areaRect = gAccess.updateRect();
+    } else if (gAccess.rect) {
+      areaRect = gAccess.rect(object);
+    }
+    const int16_t kind = KindToSend(object, kindArgument);
+    if (kind != 0) {
+      event.kind = kind;
+      Str255 commandName = {0};
+      int16_t compact = 0;
+      if (gAccess.command) gAccess.command(object, commandName, &compact);
+      RgnHandle savedClip = nullptr;
+      if (!(commandName[0] >= 1 && commandName[1] == kCompactCommandMarker) && CurrentPort()) {
+        savedClip = NewRegion();
+        GetClipRegion(savedClip);
+        Rect clip = areaRect;
+        const Rect current = gAccess.clipRect ? gAccess.clipRect() : Rect{0, 0, 0, 0};
+        if (current.bottom > current.top && current.right > current.left) {
+          clip.top = std::max(clip.top, current.top);
+          clip.left = std::max(clip.left, current.left);
+          clip.bottom = std::min(clip.bottom, current.bottom);
+          clip.right = std::min(clip.right, current.right);
+          if (clip.bottom < clip.top) clip.bottom = clip.top;
+          if (clip.right < clip.left) clip.right = clip.left;
+        }
+        ClipToRect(&clip);
+      }
+      MethodContext* savedContext = EnterContext(NeutralContext());
+      int32_t data = gAccess.privateData ? gAccess.privateData(object) : 0;
+      if (routine) {
+        routine(&data, areaName, &areaRect, &event);
+      } else {
+        void* block[5] = {&event, &areaRect, areaName, &data, nullptr};
+        intptr_t result = -1;
+        CallPackageCommand(command, block, &result, true);
+      }
+      if (gAccess.setPrivateData) gAccess.setPrivateData(object, data);
+      RestoreContext(savedContext);
+      if (savedClip) {
+        SetClipRegion(savedClip);
+        FreeRegion(savedClip);
+      }
+    }
+  }
+  PluginAreaEvent = event;
+  SetHandleFlags(object, lockState);
+  SelectResourceFile(savedFile);
+  return PluginAreaEvent.message;
+}
+
+intptr_t SendFormAreaEvent(Handle object, int16_t kind, const void* data) {
+  if (data) std::memcpy(&PluginAreaEvent.message, data, sizeof PluginAreaEvent.message);
+  if (kind >= 0 && kind <= 3) return SendAreaEvent(object, kind);
+  PluginAreaEvent.kind = kind;
+  PluginAreaEvent.ticks = kind == kAreaKindUpdate ? 0 : CurrentTicks();
+  return SendAreaEvent(object, 1);
+}
