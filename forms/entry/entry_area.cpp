@@ -89,7 +89,7 @@ void WriteAt(TextEditRecord* area, int32_t position, uint8_t character) {
 }
 
 // The text a value shows in an entry area (filter: for the date format).
-void ValueText(const TaggedValue* value, Handle filter, std::vector<uint8_t>* out) {
+void EntryValueText(const TaggedValue* value, Handle filter, std::vector<uint8_t>* out) {
   out->clear();
   Str255 text;
   uint8_t number[kRealTextBytes];
@@ -152,7 +152,7 @@ void ValueText(const TaggedValue* value, Handle filter, std::vector<uint8_t>* ou
       TaggedValue element;
       element.tag = kTagUndefined;
       GetArrayElement(value, current, -1, &element);
-      if (!IsArrayTag(element.tag)) ValueText(&element, filter, out);
+      if (!IsArrayTag(element.tag)) EntryValueText(&element, filter, out);
       ClearValue(&element);
       return;
     }
@@ -257,7 +257,7 @@ void SetEntryAreaText(const TaggedValue* value, Handle options, TextEditRecord* 
   char mask[kEntryMaskBytes];
   Handle filter = BuildEntryFilter(options, mask);
   std::vector<uint8_t> text;
-  ValueText(value, filter, &text);
+  EntryValueText(value, filter, &text);
   const int32_t length = std::min<int32_t>(int32_t(text.size()), kTextEditMaxLength);
   if (mask[0] == 0) {
     const int16_t oldLength = area->teLength;

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "forms/drawing/active_object_drawing.h"
+#include "forms/drawing/active_object_fields.h"
+#include "forms/drawing/drawing_support.h"
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_dispatch.h"
@@ -24,22 +26,16 @@
 #include "language/values/array_value.h"
 #include "language/variables/language_state.h"
 #include "language/variables/variables.h"
-#include "platform/base/endian.h"
-#include "platform/gfx/raster_ops.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "platform/text/script_system.h"
-#include "platform/ui/system_settings.h"
-#include "toolkit/icons/icon_drawing.h"
 
 namespace {
 
 // A damaged chain (one that loops) is followed no further than this.
 constexpr int32_t kChainLimit = 4096;
-constexpr int32_t kHighlightColour = 13;
-constexpr int32_t kHighlightTextColour = 14;
 constexpr int16_t kTextModeOr = 1;
 
 VariableObject* Area(Handle h) { return ObjectAs<VariableObject>(h); }
@@ -88,31 +84,12 @@ Rect RowRect(const Rect& area, int32_t row, int32_t first, int16_t rowHeight) {
   return Rect{int16_t(top), area.left, int16_t(top + rowHeight), area.right};
 }
 
-int32_t RoundedAbs(const TaggedValue& v) {
-  if (v.tag != kTagReal) return 0;
-  const double r = std::fabs(ValueReal(&v));
-  if (std::isnan(r)) return 0;
-  return r >= 2147483647.0 ? INT32_MAX : int32_t(std::lround(r));
-}
+int32_t RoundedAbs(const TaggedValue& v) { return v.tag == kTagReal ? RoundedPositive(ValueReal(&v)) : 0; }
 
-// The area's name followed by the decimal digits of n.
-void NumberedName(Handle area, int32_t n, StringPtr out) {
-  const uint8_t* name = Area(area)->variableName;
-  const uint8_t length = std::min<uint8_t>(name[0], 31);
-  std::memcpy(out, name, size_t(length) + 1);
-  Str255 digits;
-  LongToPStr(n, digits);
-  std::memcpy(out + 1 + length, digits + 1, digits[0]);
-  out[0] = uint8_t(length + digits[0]);
-}
-
-// The variable-mode row count: the real in the variable name + "0".
+// The variable-mode row count: the real in the variable of the name + "0".
 int32_t NumberedRowCount(Handle area) {
-  Str255 name;
-  NumberedName(area, 0, name);
   TaggedValue count;
-  count.tag = kTagUndefined;
-  GetProcessVariable(name, &count);  // shares the variable's handles
+  NumberedVariableValue(Area(area)->variableName, 0, Area(area)->interprocess != 0, &count);
   return RoundedAbs(count);
 }
 
@@ -184,32 +161,9 @@ void Invalidate(const Rect& r) {
   if (RectHasArea(shown)) InvalidateInCurrentPort(&shown);
 }
 
-RGBColor FromColorRef(win::COLORREF c) {
-  return RGBColor{uint16_t((c & 0xFF) * 0x101), uint16_t(((c >> 8) & 0xFF) * 0x101),
-                  uint16_t(((c >> 16) & 0xFF) * 0x101)};
-}
-
-void DimRow(const Rect& r) {
-  PenState pen;
-  SavePenState(&pen);
-  SetPenMode(gfx::kPatBic);
-  SetPenPattern(&gfx::kGrayPattern);
-  PaintRectArea(&r);
-  RestorePenState(&pen);
-}
-
-// The picture's frame from its stored header (big-endian); false when short.
-bool PictureFrame(Handle picture, Rect* frame) {
-  if (!picture || !*picture || HandleByteSize(picture) < 10) return false;
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(*picture);
-  *frame = Rect{int16_t(LoadBE16(p + 2)), int16_t(LoadBE16(p + 4)), int16_t(LoadBE16(p + 6)),
-                int16_t(LoadBE16(p + 8))};
-  return true;
-}
-
 // The format code of dates and times: the format's first character when it
 // is below 32, else its length.
-int16_t FormatCode(ConstStringPtr format, int16_t none) {
+int16_t RowFormatCode(ConstStringPtr format, int16_t none) {
   if (format[0] == 0) return none;
   return format[1] < 32 ? format[1] : format[0];
 }
@@ -223,10 +177,12 @@ bool IsScrollableArea(Handle object) {
          ObjectHead(object)->kind == kObjVariable && Area(object)->displayType == 6;
 }
 
-int16_t AreaFirstRow(Handle area) { return IsScrollableArea(area) ? std::max<int16_t>(Area(area)->scrollOffset, 0) : 0; }
+int16_t AreaFirstRow(Handle area) {
+  return IsScrollableArea(area) ? int16_t(std::clamp<int32_t>(ActiveStateWord(area), 0, INT16_MAX)) : int16_t(0);
+}
 
 void SetAreaFirstRow(Handle area, int16_t first) {
-  if (IsScrollableArea(area)) Area(area)->scrollOffset = std::max<int16_t>(first, 0);
+  if (IsScrollableArea(area)) SetActiveStateWord(area, std::max<int16_t>(first, 0));
 }
 
 Handle ChainHead(Handle area, Handle objects) {
@@ -352,30 +308,22 @@ void DrawAreaRow(int32_t row, const AreaRowState* state, bool highlighted) {
   GetBackRGB(&savedBack);
   SetTextMode(kTextModeOr);
 
+  // A view of the element or of the numbered variable: nothing to free.
   TaggedValue element;
   element.tag = kTagUndefined;
   element.flag = 0;
-  bool owned = false;
   if (state->arrayMode) {
-    if (row <= state->count) {
-      GetArrayElement(&state->value, row, -1, &element);
-      owned = true;
-    }
+    if (row <= state->count) ArrayElementValue(&state->value, row, &element);
   } else {
-    Str255 name;
-    NumberedName(area, row, name);
-    GetProcessVariable(name, &element);  // shares the variable's handles
+    NumberedVariableValue(Area(area)->variableName, row, Area(area)->interprocess != 0, &element);
   }
   if (highlighted && state->value.tag != kTagPictureArray) {
-    const RGBColor text = FromColorRef(win::GetSysColor(kHighlightTextColour));
-    const RGBColor back = FromColorRef(win::GetSysColor(kHighlightColour));
-    SetForeRGB(&text);
-    SetBackRGB(&back);
+    SetSystemHighlightColors();
     EraseRectArea(&rowRect);
   }
 
   ConstStringPtr format = ObjectDisplayFormat(area);
-  const bool rightToLeft = SystemTextDirection() == -1;
+  const bool rightToLeft = SystemTextRightToLeft();
   uint8_t text[kRealTextBytes + 256] = {0};
   bool number = false;
   bool textual = false;
@@ -418,7 +366,7 @@ void DrawAreaRow(int32_t row, const AreaRowState* state, bool highlighted) {
     }
     case kTagDate: {
       const DateRec date = ValueDate(&element);
-      DateToText(&date, text, FormatCode(format, 4));
+      DateToText(&date, text, RowFormatCode(format, 4));
       break;
     }
     case kTagBoolean: {
@@ -442,23 +390,15 @@ void DrawAreaRow(int32_t row, const AreaRowState* state, bool highlighted) {
     case kTagPicture: {
       Handle picture = ValueDataHandle(&element);
       Rect frame{};
-      if (ValueDataSize(&element) > 0 && PictureFrame(picture, &frame)) {
-        RgnHandle clip = NewRegion();
-        if (clip) GetClipRegion(clip);
-        const Rect shown = IntersectRects(rowRect, FormClipRect());
-        ClipToRect(&shown);
-        const Rect at{rowRect.top, rowRect.left, int16_t(rowRect.top + frame.bottom - frame.top),
-                      int16_t(rowRect.left + frame.right - frame.left)};
-        DrawPictureTransparent(reinterpret_cast<PicHandle>(picture), at, highlighted);
-        if (clip) {
-          SetClipRegion(clip);
-          FreeRegion(clip);
-        }
+      if (ValueDataSize(&element) > 0 && PictureFrameOf(picture, &frame)) {
+        DrawingClipScope clip;
+        clip.Intersect(rowRect);
+        DrawPictureAtOwnSize(picture, frame, Point{rowRect.top, rowRect.left}, highlighted);
       }
       break;
     }
     case kTagTime:
-      TimeToText(ValueTime(&element), text, format[0] ? int16_t(FormatCode(format, 1) & 7) : int16_t(1));
+      TimeToText(ValueTime(&element), text, format[0] ? int16_t(RowFormatCode(format, 1) & 7) : int16_t(1));
       break;
     case kTagEightByte: {
       EightByteNumber n{ValueEightByteHigh(&element), ValueEightByteLow(&element)};
@@ -497,8 +437,7 @@ void DrawAreaRow(int32_t row, const AreaRowState* state, bool highlighted) {
     DrawTextRun(text + 1, 0, text[0]);
   }
   if (highlighted && state->value.tag == kTagPictureArray) HighlightWithSystemColors(rowRect, true, false);
-  if (state->disabled) DimRow(rowRect);
-  if (owned) ClearValue(&element);
+  if (state->disabled) DimRect(rowRect);
   SetTextFont(savedFont);
   SetTextSize(savedSize);
   SetTextStyle(savedFace);

@@ -4,16 +4,17 @@
 // Binding. Array mode: the variable is an array, the rows are its elements
 // 1 to the count and the selected row is its current element. Variable
 // mode: the variable holds the selected row as a real (absolute value,
-// rounded); the process variable named by the area's name and "0" holds the
-// row count, and the one named by the name and n shows row n.
+// rounded); the variable named by the area's name and "0" holds the row
+// count, and the one named by the name and n shows row n (process or
+// interprocess variables by the area's flag, as the area is drawn).
 //
 // Chains. Areas grouped in a form scroll together and share their selected
 // row: each links to the next through its next-area field, and only the
 // head of a chain (the area with the scroll-bar flag) carries the scroll bar.
 //
 // Fields of the area object used here (VariableObject): the rectangle, font,
-// size and style; scrollOffset, the first visible row (0-based: the rows
-// scrolled away); groupLink, the next area of the chain; hasScrollBar and
+// size and style; the state word (ActiveStateWord), the first visible row
+// (0-based: the rows scrolled away); groupLink, the next area of the chain; hasScrollBar and
 // scrollBar, the chain's scroll bar; lineHeight, the row height (0: the
 // font's ascent + descent + leading); typeByteC, set when the area draws its
 // rows itself (scrolling then redraws every visible row instead of moving
