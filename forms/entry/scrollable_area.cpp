@@ -10,6 +10,7 @@
 #include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/drawing_support.h"
 #include "forms/drawing/form_object_drawing.h"
+#include "forms/drawing/object_value_text.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_geometry.h"
@@ -159,13 +160,6 @@ void KeepVisible(Handle area, int32_t count, int32_t selected, int16_t rowHeight
 void Invalidate(const Rect& r) {
   const Rect shown = IntersectRects(r, FormClipRect());
   if (RectHasArea(shown)) InvalidateInCurrentPort(&shown);
-}
-
-// The format code of dates and times: the format's first character when it
-// is below 32, else its length.
-int16_t RowFormatCode(ConstStringPtr format, int16_t none) {
-  if (format[0] == 0) return none;
-  return format[1] < 32 ? format[1] : format[0];
 }
 
 enum Alignment : int16_t { kAlignRight = -1, kAlignLeft = 0, kAlignCentre = 1 };
@@ -366,7 +360,7 @@ void DrawAreaRow(int32_t row, const AreaRowState* state, bool highlighted) {
     }
     case kTagDate: {
       const DateRec date = ValueDate(&element);
-      DateToText(&date, text, RowFormatCode(format, 4));
+      DateToText(&date, text, FormatCode(format, 4));
       break;
     }
     case kTagBoolean: {
@@ -383,7 +377,7 @@ void DrawAreaRow(int32_t row, const AreaRowState* state, bool highlighted) {
     }
     case kTagInteger:
     case kTagLongint:
-      PStrFromLong(text, element.tag == kTagInteger ? ValueInteger(&element) : ValueLongint(&element));
+      LongText(element.tag == kTagInteger ? ValueInteger(&element) : ValueLongint(&element), text);
       if (format[0]) ApplyDisplayFormat(text, format);
       number = true;
       break;
@@ -398,10 +392,13 @@ void DrawAreaRow(int32_t row, const AreaRowState* state, bool highlighted) {
       break;
     }
     case kTagTime:
-      TimeToText(ValueTime(&element), text, format[0] ? int16_t(RowFormatCode(format, 1) & 7) : int16_t(1));
+      TimeToText(ValueTime(&element), text, format[0] ? int16_t(FormatCode(format, 1) & 7) : int16_t(1));
       break;
     case kTagEightByte: {
+      // The eight-byte number has no text here; a format may still give one.
       EightByteNumber n{ValueEightByteHigh(&element), ValueEightByteLow(&element)};
+      LongText(0, text);
+      text[0] = 0;
       EightByteToText(&n, text);
       if (format[0]) ApplyDisplayFormat(text, format);
       number = true;

@@ -4,14 +4,20 @@
 
 #include <string>
 
+#include "engine/engine.h"
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/entry/entry_filter.h"
 #include "foundation/text/date_text.h"
 #include "foundation/text/time_text.h"
+#include "forms/model/form_object.h"
 #include "language/values/array_value.h"
+#include "language/variables/language_state.h"
+#include "language/variables/variable_table.h"
+#include "language/variables/variables.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/text_edit_objects.h"
 #include "tests/forms/entry/entry_fixture.h"
+#include "tests/forms/form_test_bytes.h"
 
 namespace {
 
@@ -299,6 +305,75 @@ TEST_F(EntryAreas, ANewAreaFollowsTheDrawingOffsetAndTheTextOffset) {
   // The port keeps its own text settings.
   EXPECT_EQ(CurrentPort()->textFont, 21);
   EXPECT_EQ(CurrentPort()->textSize, 12);
+}
+
+}  // namespace
+
+namespace {
+
+class EntrySources : public EntryAreas {
+ protected:
+  void TearDown() override {
+    ClearVariableTable(ProcessVariableTable());
+    EntryAreas::TearDown();
+  }
+};
+
+TEST_F(EntrySources, AVariableObjectShowsItsVariableUnderItsFilter) {
+  TextEditRecord* te = Area();
+  Handle object = NewVariableObject(nullptr);
+  SetP(ObjectAs<VariableObject>(object)->variableName, "vCode");
+  Handle options = Options("&9###-#");
+  ObjectAs<VariableObject>(object)->options = BitsFromHandle(options);
+  TaggedValue v{};
+  v.tag = kTagLongint;
+  SetValueLongint(&v, 42);
+  SetProcessVariable(reinterpret_cast<ConstStringPtr>("\x05vCode"), &v);
+  SetEntryAreaTextFromVariable(object, te);
+  EXPECT_EQ(Text(te), "42_-_");
+  EXPECT_EQ(te->selStart, 0);  // the first placeholder
+  ObjectAs<VariableObject>(object)->options = 0;  // the fixture frees it
+  DisposeObjectChain(object, false);
+}
+
+TEST_F(EntrySources, AFieldObjectShowsItsFieldOfTheRecord) {
+  Handle table = NewTableDescriptor(1, 0, Rect{0, 0, 100, 100});
+  ASSERT_NE(table, nullptr);
+  const int16_t name = AppendFieldDescriptor(table, "Name", 0, 20);
+  const int16_t flag = AppendFieldDescriptor(table, "Flag", kTagBoolean, 0);
+  ComputeFieldOffsets(table);
+  RecordBuffer* record = nullptr;
+  ASSERT_EQ(NewRecordBuffer(table, &record), 0);
+  TaggedValue v{};
+  v.tag = kTagAlpha;
+  SetValueStringLength(&v, 20);
+  std::memcpy(ValueString(&v), "\x02xy", 3);
+  ASSERT_EQ(SetFieldValue(table, record, name, &v), 0);
+
+  Handle field = NewFieldObject(nullptr);
+  Handle options = Options("~A##");
+  ObjectAs<FieldObject>(field)->options = BitsFromHandle(options);
+  TextEditRecord* te = Area();
+  ObjectAs<FieldObject>(field)->fieldNumber = name;
+  SetEntryAreaTextFromField(table, record, field, te);
+  EXPECT_EQ(Text(te), "XY");
+  // A boolean field leaves the area alone; a field past the table's count
+  // shows nothing; without a record the area is emptied.
+  ObjectAs<FieldObject>(field)->fieldNumber = flag;
+  SetEntryAreaTextFromField(table, record, field, te);
+  EXPECT_EQ(Text(te), "XY");
+  ObjectAs<FieldObject>(field)->options = 0;
+  ObjectAs<FieldObject>(field)->fieldNumber = 9;
+  SetEntryAreaTextFromField(table, record, field, te);
+  EXPECT_EQ(Text(te), "");
+  TextEditSetText("abc", 3, te);
+  SetEntryAreaTextFromField(table, nullptr, field, te);
+  EXPECT_EQ(te->teLength, 0);
+  EXPECT_EQ(te->selEnd, 0);
+
+  DisposeObjectChain(field, false);
+  DisposeRecordBuffer(table, record);
+  FreeHandle(table);
 }
 
 }  // namespace
