@@ -248,6 +248,7 @@ void FillEntryArea(const uint8_t* characters, int32_t length, TextEditRecord* ar
     text[position++] = c;
     if (position > runs[r]->last && ++r < runs.size()) position = runs[r]->first;
   }
+  area->widthsMeasured = false;  // the characters changed in place
   TextEditRelayout(area);
   SelectOne(area, filter, runs.empty() ? kPastText : runs[0]->first);
 }

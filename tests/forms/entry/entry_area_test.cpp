@@ -125,6 +125,12 @@ TEST_F(EntryAreas, SetsAndUpperCasingDecideWhatIsTyped) {
   TextEditRecord* digits = Area();
   Masked(digits, "&9###-##", "1a2-3b45");
   EXPECT_EQ(Text(digits), "123-45");
+  // Characters put into the mask are measured as what they are.
+  TextEditRecord* wide = Area();
+  Masked(wide, "###", "WiW");
+  EXPECT_EQ(Text(wide), "WiW");
+  EXPECT_GT(wide->charWidths[0], wide->charWidths[1]);
+  EXPECT_EQ(wide->charWidths[0], MeasureTextRun("W", 0, 1));
 }
 
 TEST_F(EntryAreas, ACaretOnALiteralTypesIntoTheNextPlaceholder) {
