@@ -12,6 +12,7 @@
 #include "language/variables/language_state.h"
 #include "language/variables/variable_table.h"
 #include "language/variables/variables.h"
+#include "platform/qd/regions.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/window_records.h"
 #include "tests/forms/entry/entry_fixture.h"
@@ -116,6 +117,33 @@ class ScrollableAreas : public EntryTest {
       for (int16_t h = r.left; h < r.right; ++h)
         if ((surface.PixelAt(h, v) & 0xFFFFFF) != 0xFFFFFFu) return true;
     return false;
+  }
+  std::vector<uint32_t> Pixels(const Rect& r) {
+    gfx::Surface& surface = *PortSurface(world_);
+    std::vector<uint32_t> out;
+    for (int16_t v = r.top; v < r.bottom; ++v)
+      for (int16_t h = r.left; h < r.right - kAreaScrollBarWidth; ++h) out.push_back(surface.PixelAt(h, v) & 0xFFFFFF);
+    return out;
+  }
+  // Every visible row of the area drawn at its first row.
+  std::vector<uint32_t> DrawAll(Handle area) {
+    const Rect r = ObjectAs<VariableObject>(area)->head.rect;
+    Rect inner = r;
+    inner.right = int16_t(inner.right - kAreaScrollBarWidth);
+    EraseRectArea(&inner);
+    AreaRowState state;
+    GetAreaRowState(area, &state);
+    RgnHandle clip = NewRegion();
+    GetClipRegion(clip);
+    ClipToRect(&inner);
+    const int32_t rows = (r.bottom - r.top + state.rowHeight - 1) / state.rowHeight;
+    for (int32_t i = 1; i <= rows; ++i) {
+      const int32_t row = state.firstRow + i;
+      DrawAreaRow(row, &state, row == ValueArrayCurrent(&state.value));
+    }
+    SetClipRegion(clip);
+    FreeRegion(clip);
+    return Pixels(r);
   }
   int16_t RowTop(int32_t row, Handle area) const {
     return int16_t(ObjectAs<VariableObject>(area)->head.rect.top + (row - 1 - AreaFirstRow(area)) * rowHeight_);
@@ -295,6 +323,43 @@ TEST_F(ScrollableAreas, RowsAlignNumbersRightAndTextsLeft) {
   const Rect fifth{RowTop(5, area), 0, int16_t(RowTop(5, area) + rowHeight_), 100};
   DrawAreaRow(5, &state, false);
   EXPECT_FALSE(Inked(fifth));
+}
+
+// The arrows move the drawn rows and draw the row that comes in: the area
+// then shows what drawing every row at the new first row shows, whether the
+// pixels move or the area draws its rows itself.
+TEST_F(ScrollableAreas, ArrowScrollingShowsWhatARedrawShows) {
+  for (uint8_t ownRows : {0, 1}) {
+    for (int16_t part : {kInDownArrowPart, kInUpArrowPart}) {
+      Handle area = MakeArea("aLines", 0, 5, true);
+      ObjectAs<VariableObject>(area)->typeByteC = ownRows;
+      // A height that cuts the last row.
+      ObjectAs<VariableObject>(area)->head.rect.bottom = int16_t(10 + 5 * rowHeight_ - 4);
+      TaggedValue lines{};
+      ASSERT_TRUE(NewArrayValue(&lines, kTagTextArray, 0));
+      for (int i = 1; i <= 20; ++i) ValueArrayAppendText(&lines, P("line " + std::to_string(i)));
+      SetValueArrayCurrent(&lines, 4);
+      Assign("aLines", &lines);
+      const int16_t from = part == kInDownArrowPart ? 2 : 3;
+      const int16_t to = part == kInDownArrowPart ? 3 : 2;
+      ControlHandle bar = Bar(area);
+      SetControlRecordMaximum(bar, 16);
+      SetControlRecordValue(bar, from);
+      SetAreaFirstRow(area, from);
+      const std::vector<uint32_t> before = DrawAll(area);
+      ScrollAreaAction(bar, part, area, nullptr);
+      ASSERT_EQ(AreaFirstRow(area), to);
+      const std::vector<uint32_t> scrolled = Pixels(ObjectAs<VariableObject>(area)->head.rect);
+      const std::vector<uint32_t> redrawn = DrawAll(area);
+      EXPECT_NE(before, redrawn);
+      EXPECT_EQ(scrolled, redrawn) << int(ownRows) << " " << part;
+      ControlHandle c = Bar(area);
+      DisposeControlRecord(c);
+      ObjectAs<VariableObject>(area)->scrollBar = 0;
+      areas_.pop_back();
+      DisposeObjectChain(area, false);
+    }
+  }
 }
 
 TEST_F(ScrollableAreas, TheRowUnderAPoint) {
