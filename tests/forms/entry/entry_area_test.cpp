@@ -16,6 +16,7 @@
 #include "language/variables/variables.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/text_edit_objects.h"
+#include "platform/text/script_system.h"
 #include "tests/forms/entry/entry_fixture.h"
 #include "tests/forms/form_test_bytes.h"
 
@@ -183,6 +184,15 @@ TEST_F(EntryAreas, APlainTextEntryStopsAt32700CharactersWithABeep) {
   EXPECT_EQ(FilterEntryKey('z', te, 0, filter), 0);
   EXPECT_EQ(Text(te)[0], 'z');
   EXPECT_EQ(BeepCount(), beeps + 1);
+  // On a double-byte system a refusal takes back the first byte of a
+  // two-byte character left before the caret.
+  TextEditSelect(kEntryAreaMaxText, kEntryAreaMaxText, te);
+  SetByteKindProcForTests([](const void*, int32_t offset) {
+    return offset == kEntryAreaMaxText - 1 ? kByteFirst : kByteSingle;
+  });
+  EXPECT_EQ(FilterEntryKey('y', te, 0, filter), 1);
+  SetByteKindProcForTests(nullptr);
+  EXPECT_EQ(te->teLength, kEntryAreaMaxText - 1);
 }
 
 TEST_F(EntryAreas, ASetClauseWithoutPlaceholdersStillFiltersKeys) {
