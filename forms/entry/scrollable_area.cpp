@@ -3,7 +3,6 @@
 #include "forms/entry/scrollable_area.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "forms/drawing/active_object_drawing.h"
@@ -31,7 +30,6 @@
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
-#include "platform/text/script_system.h"
 
 namespace {
 
