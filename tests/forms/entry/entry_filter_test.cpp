@@ -55,6 +55,7 @@ TEST_F(EntryFilters, MasksCountsAndTheFormsWithoutPlaceholders) {
       {"&9", "", -1, 1},             // a set clause alone: one run at -1
       {"abc", "abc", -1, 1},         // literals only
       {"!", "", -1, 1},              // a dangling "!" changes nothing
+      {"|Phone ###", "", -1, 1},     // a named filter no database holds: no mask
   };
   for (const Case& c : cases) {
     Built b = Build(c.text);
