@@ -125,6 +125,9 @@ struct TextEditRecord {
   TextEditStyle nullStyle{};
   // A private port that measures when the record has none; owned.
   GrafPtr measurePort = nullptr;
+  // Kept for the records of form objects (text_edit_objects.h).
+  int16_t fontAscent = 0;
+  uint16_t clickState = 0;
 };
 
 // Record life. The rectangles are copied; the port is the current one.

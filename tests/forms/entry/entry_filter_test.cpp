@@ -1,0 +1,121 @@
+// Entry filters built from filter texts: runs, masks, sets and counts.
+#include "forms/entry/entry_filter.h"
+
+#include <string>
+
+#include "tests/forms/entry/entry_fixture.h"
+
+namespace {
+
+class EntryFilters : public EntryTest {
+ protected:
+  struct Built {
+    Handle filter;
+    std::string mask;
+  };
+  Built Build(const std::string& text) {
+    char mask[kEntryMaskBytes];
+    Handle filter = BuildEntryFilter(Options(text), mask);
+    EXPECT_NE(filter, nullptr);
+    owned_.push_back(filter);
+    return {filter, mask};
+  }
+};
+
+TEST_F(EntryFilters, APhoneNumberFilterGivesSixRunsAndTenPlaceholders) {
+  Built b = Build("(###) ###-####");
+  EXPECT_EQ(b.mask, "(___) ___-____");
+  EXPECT_EQ(PlaceholderCount(b.filter), 10);
+  struct Run {
+    uint8_t literal;
+    int16_t first, last;
+  };
+  const Run expected[] = {{1, 0, 0}, {0, 1, 3}, {1, 4, 5}, {0, 6, 8}, {1, 9, 9}, {0, 10, 13}};
+  ASSERT_EQ(EntryFilterRunCount(b.filter), 6);
+  for (int16_t i = 0; i < 6; ++i) {
+    const EntryFilterRun* run = EntryFilterRunAt(b.filter, i);
+    EXPECT_EQ(+run->literal, expected[i].literal) << i;
+    EXPECT_EQ(+run->first, expected[i].first) << i;
+    EXPECT_EQ(+run->last, expected[i].last) << i;
+  }
+}
+
+TEST_F(EntryFilters, MasksCountsAndTheFormsWithoutPlaceholders) {
+  struct Case {
+    const char* text;
+    const char* mask;
+    int32_t placeholders;
+    int16_t runs;
+  };
+  const Case cases[] = {
+      {"~A##", "__", 2, 1},          // upper-cased letters
+      {"!*##", "**", 2, 1},          // another placeholder character
+      {"&9##/##/####", "__/__/____", 8, 5},
+      {"", "", -1, 0},               // no filter text: no runs
+      {"&9", "", -1, 1},             // a set clause alone: one run at -1
+      {"abc", "abc", -1, 1},         // literals only
+      {"!", "", -1, 1},              // a dangling "!" changes nothing
+      {"|Phone ###", "", -1, 1},     // a named filter no database holds: no mask
+  };
+  for (const Case& c : cases) {
+    Built b = Build(c.text);
+    EXPECT_EQ(b.mask, c.mask) << c.text;
+    EXPECT_EQ(PlaceholderCount(b.filter), c.placeholders) << c.text;
+    EXPECT_EQ(EntryFilterRunCount(b.filter), c.runs) << c.text;
+  }
+  const EntryFilterRun* alone = EntryFilterRunAt(Build("~9").filter, 0);
+  EXPECT_EQ(+alone->first, -1);
+  EXPECT_EQ(+alone->last, -1);
+  EXPECT_EQ(+alone->upperCase, 1);
+  EXPECT_FALSE(EntryFilterHasMask(Build("~9").filter));
+  // Without an options record there is no run either.
+  Handle none = BuildEntryFilter(nullptr, nullptr);
+  EXPECT_EQ(EntryFilterRunCount(none), 0);
+  DisposeEntryFilter(&none);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(EntryFilters, SetClausesChooseTheAllowedCharacters) {
+  struct Case {
+    const char* text;
+    const char* allowed;
+    const char* refused;
+  };
+  const Case cases[] = {
+      {"#", "a5-;\x01\xFF", ""},
+      {"&9#", "0189", "a/ "},
+      {"&A#", "AMZ", "az0"},
+      {"&a#", "AZaz", "09_"},
+      {"&@#", "09AZaz", "-_ "},
+      {"&\"a-c;-;x\"#", "abc-x", "d;\"w"},
+      {"&\"z-x\"#", "xyz", "w"},           // a range written backwards
+      {"&9&?#", "5", "a"},                 // another character keeps the set
+      {"~9 #", "5", "a"},                  // the set carries over a literal
+  };
+  for (const Case& c : cases) {
+    Handle filter = Build(c.text).filter;
+    const EntryFilterRun* run = nullptr;
+    for (int16_t i = 0; i < EntryFilterRunCount(filter); ++i)
+      if (!EntryFilterRunAt(filter, i)->literal) run = EntryFilterRunAt(filter, i);
+    ASSERT_NE(run, nullptr) << c.text;
+    for (const char* p = c.allowed; *p; ++p) EXPECT_TRUE(EntryRunAllows(*run, uint8_t(*p))) << c.text << " " << *p;
+    for (const char* p = c.refused; *p; ++p) EXPECT_FALSE(EntryRunAllows(*run, uint8_t(*p))) << c.text << " " << *p;
+  }
+  // Bit c of the set: bit 0 is the low bit of the last byte.
+  const EntryFilterRun* digits = EntryFilterRunAt(Build("&9#").filter, 0);
+  EXPECT_EQ(+digits->allowed[31 - '0' / 8], 0xFF);  // '0' to '7'
+  EXPECT_EQ(+digits->allowed[31 - '8' / 8], 0x03);  // '8' and '9'
+}
+
+TEST_F(EntryFilters, AFilterOptionsRecordWithALengthPastItsBlockIsCut) {
+  Handle options = Options("###");
+  // The length byte claims more than the block holds.
+  reinterpret_cast<uint8_t*>(*options)[offsetof(ObjectOptions, longText)] = 200;
+  char mask[kEntryMaskBytes];
+  Handle filter = BuildEntryFilter(options, mask);
+  EXPECT_EQ(std::string(mask), "___");
+  EXPECT_EQ(PlaceholderCount(filter), 3);
+  DisposeEntryFilter(&filter);
+}
+
+}  // namespace
