@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "forms/drawing/active_object_drawing.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/drawing_support.h"

@@ -15,7 +15,7 @@
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
-#include "engine/structure/table_descriptor.h"
+#include "engine/engine.h"
 #include "foundation/text/colour_codes.h"
 #include "platform/gfx/surface.h"
 #include "platform/mem/handles.h"
