@@ -75,6 +75,7 @@ ListControl::~ListControl() {
   dragRegion = nullptr;
   if (scrollBar) DisposeControlRecord(scrollBar);
   scrollBar = nullptr;
+  ReleaseBuffer();
   delete expandPictures[0];
   delete expandPictures[1];
 }
@@ -138,7 +139,7 @@ void ListControl::SetBounds(const Rect* rect) {
   if (width < 6) x = int16_t(bounds.right - 6);
   if (x < bounds.left) x = bounds.left;
   dividerRect = Rect{bounds.top, x, bounds.bottom, int16_t(x + 3)};
-  if (offscreen) offscreen = nullptr;  // drawn directly; nothing to release
+  ReleaseBuffer();
   if (scrollBar) {
     MoveControlRecord(scrollBar, int16_t(bounds.right - ScrollBarWidth()), bounds.top);
     SizeControlRecord(scrollBar, ScrollBarWidth(), int16_t(bounds.bottom - bounds.top));
@@ -446,8 +447,19 @@ int16_t ListControl::ColumnText(int32_t row, bool second, char* buffer) {
   block.info.text = second ? other : buffer;
   block.info.secondText = second ? buffer : other;
   if (!NotifyOwner(&block, kListNeedTexts)) return 0;
+  TakeBackFlags(row, block.info.flags);
   int16_t answer = second ? block.info.secondTextLength : block.info.textLength;
   return std::clamp<int16_t>(answer, 0, kListOwnerTextRoom);
+}
+
+void ListControl::TakeBackFlags(int32_t row, int32_t flags) {
+  if (!Exists(row)) return;
+  ListControlRow record = At(row);
+  if (flags & (kInfoHasChildren | kInfoDeclaredChildren)) record.flags |= kRowHasChildren;
+  else record.flags &= ~kRowHasChildren;
+  if (flags & kInfoSecondLocked) record.flags |= kRowSecondLocked;
+  else record.flags &= ~kRowSecondLocked;
+  PutRow(row, record);
 }
 
 bool ListControl::GetRowInfo(int32_t row, ListRowInfo* info) {
@@ -464,7 +476,7 @@ bool ListControl::GetRowInfo(int32_t row, ListRowInfo* info) {
     block.info.textLength = int16_t(length);
   if (secondBuffer && texts.Get(r.secondTextId, secondBuffer, kListOwnerTextRoom, &length))
     block.info.secondTextLength = int16_t(length);
-  NotifyOwner(&block, kListNeedTexts);
+  if (NotifyOwner(&block, kListNeedTexts)) TakeBackFlags(row, block.info.flags);
   block.info.textLength = std::clamp<int16_t>(block.info.textLength, 0, kListOwnerTextRoom);
   block.info.secondTextLength = std::clamp<int16_t>(block.info.secondTextLength, 0, kListOwnerTextRoom);
   if (!firstBuffer) block.info.textLength = 0;

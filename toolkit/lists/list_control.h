@@ -243,6 +243,9 @@ class ListControl : public ListControlBase {
   int32_t PreviousVisible(int32_t row) const;
   // The row's place in the visible order, -1 for a row that is not shown.
   int32_t VisibleIndex(int32_t row) const;
+  // The bounds inset by 2, top and left rounded up to even numbers, less the
+  // scroll bar's width while it shows.
+  Rect RowsArea() const;
   // Rows of the visible order that fit into the control.
   int32_t RowsThatFit() const;
   void ScrollBy(int32_t rows);
@@ -286,6 +289,9 @@ class ListControl : public ListControlBase {
   void FillOwnerBlock(int32_t row, ListOwnerBlock* block) const;
   // The text of a column: from `texts`, else asked of the owner.
   int16_t ColumnText(int32_t row, bool second, char* buffer);
+  // The owner's flags after a notification: declared children and a locked
+  // second column.
+  void TakeBackFlags(int32_t row, int32_t flags);
   void FreeRecord(int32_t row);
   void Unlink(int32_t row);
   void DeleteSubtree(int32_t row);
@@ -303,7 +309,10 @@ class ListControl : public ListControlBase {
   void DrawEditor();
   bool EditorKey(int16_t character, uint16_t modifiers);
   void GrowEditorFrame();
-  Rect RowsArea() const;
+  // The off-screen buffer over the rows area, made again when the area
+  // changed; null when it cannot be had (then drawing goes to the window).
+  GrafPtr Buffer(const Rect& area);
+  void ReleaseBuffer();
   ListRowPlace Place(int32_t row, int16_t top);
   // The top of a row of the visible order; false when it is not shown.
   bool RowTop(int32_t row, int16_t* top) const;

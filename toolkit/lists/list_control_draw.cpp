@@ -6,6 +6,8 @@
 
 #include "platform/gfx/pattern.h"
 #include "platform/gfx/raster_ops.h"
+#include "platform/qd/bit_copy.h"
+#include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
@@ -130,20 +132,55 @@ ListRowPlace ListControl::Place(int32_t row, int16_t top) {
   return place;
 }
 
+GrafPtr ListControl::Buffer(const Rect& area) {
+  if (offscreen && std::memcmp(&offscreen->portRect, &area, sizeof area) == 0) return offscreen;
+  ReleaseBuffer();
+  if (NewOffscreenWorld(&offscreen, 32, &area, nullptr, nullptr, 0) != 0) offscreen = nullptr;
+  return offscreen;
+}
+
+void ListControl::ReleaseBuffer() {
+  if (offscreen) DisposeOffscreenWorld(offscreen);
+  offscreen = nullptr;
+}
+
 void ListControl::Draw(bool contentsOnly) {
   if (updateLevel > 0 || !window) return;
-  ListPort port(window, fontNumber, fontSize);
+  GrafPtr windowPort = reinterpret_cast<GrafPtr>(window);
+  GrafPtr saved = CurrentPort();
   ComputeRowHeight();
   Rect area = RowsArea();
+  // Drawn in one copy when it goes to the window; into another port (a
+  // picture, a print page) directly.
+  bool toWindow = !saved || saved == windowPort;
+  GrafPtr buffer = toWindow && area.right > area.left && area.bottom > area.top ? Buffer(area) : nullptr;
+  GrafPtr target = buffer ? buffer : toWindow ? windowPort : saved;
+  SetCurrentPort(target);
+  SetTextFont(fontNumber);
+  SetTextSize(fontSize);
+  SetTextStyle(0);
   RgnHandle savedClip = NewRegion();
   GetClipRegion(savedClip);
   ClipToRect(&area);
   EraseRectArea(&area);
   DrawRows();
-  DrawEditor();
   SetClipRegion(savedClip);
   FreeRegion(savedClip);
-  if (scrollBar && (!contentsOnly || redrawScrollBar)) DrawControlRecord(scrollBar);
+  if (buffer) {
+    SetCurrentPort(windowPort);
+    CopyBitmapArea(OffscreenPixels(buffer), &windowPort->portBits, &area, &area, gfx::kSrcCopy, nullptr);
+  }
+  if (toWindow) {
+    SetCurrentPort(windowPort);
+    RgnHandle clip = NewRegion();
+    GetClipRegion(clip);
+    ClipToRect(&area);
+    DrawEditor();
+    SetClipRegion(clip);
+    FreeRegion(clip);
+    if (scrollBar && (!contentsOnly || redrawScrollBar)) DrawControlRecord(scrollBar);
+  }
+  SetCurrentPort(saved);
 }
 
 void ListControl::DrawRows() {

@@ -327,12 +327,9 @@ void ListControl::EndEdit(bool cancel) {
     block.info.textLength = int16_t(length);
   }
   if (!NotifyOwner(&block, kListStoreText) && Exists(row)) {
+    TakeBackFlags(row, block.info.flags);
     ListControlRow record = At(row);
     record.value1 = block.info.value1;
-    if (block.info.flags & (kInfoHasChildren | kInfoDeclaredChildren)) record.flags |= kRowHasChildren;
-    else record.flags &= ~kRowHasChildren;
-    if (block.info.flags & kInfoSecondLocked) record.flags |= kRowSecondLocked;
-    else record.flags &= ~kRowSecondLocked;
     int32_t& id = second ? record.secondTextId : record.textId;
     if (!texts.Replace(id, text, length)) id = texts.Add(text, length);
     PutRow(row, record);

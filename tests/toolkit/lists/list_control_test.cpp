@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,8 @@ const char* g_ownerText = nullptr;  // the owner's texts for rows it keeps
 
 bool RecordingOwner(ListOwnerBlock* block, ListControlBase*, int16_t code) {
   ListNotice notice{code, block->row, block->info.flags, {}};
-  if (block->info.text && code == kListStoreText) notice.text.assign(block->info.text, size_t(block->info.textLength));
+  if (block->info.text && code == kListStoreText)
+    notice.text.assign(block->info.text, size_t(block->info.textLength));
   if (code == kListNeedTexts) {
     if (!g_ownerText || !block->info.text) return false;
     block->info.textLength = int16_t(std::strlen(g_ownerText));
@@ -197,6 +199,16 @@ class ListControlTest : public SandboxTest {
     DrainEvents();
     return twice;
   }
+  // Handles in use once the expand pictures' resources are loaded (they stay
+  // in the program's file once read), and again after a purge of the icons.
+  int32_t WarmHandleCount() {
+    { ListControl warm(false); }
+    return CooledHandleCount();
+  }
+  int32_t CooledHandleCount() {
+    icons_.Purge(0);
+    return LiveHandleCount();
+  }
   static std::string RowText(ListControl* list, int32_t row) {
     char buffer[kListOwnerTextRoom];
     ListRowInfo info{};
@@ -258,14 +270,12 @@ TEST_F(ListControlTest, InsertingLinksRowsAndShowsOnlyThoseUnderExpandedParents)
 }
 
 TEST_F(ListControlTest, DeletingARowDeletesItsSubtreeAndItsRecordIsReused) {
-  // The expand pictures' resources stay loaded in the program's file once read.
-  { ListControl warm(false); }
-  icons_.Purge(0);
-  int32_t handlesBefore = LiveHandleCount();
+  int32_t handlesBefore = WarmHandleCount();
   {
     ListControl list(false);
     Attach(&list, kListSelectable | kListNotifyDelete);
-    ListRowInfo top = RowInfo("top", kInfoExpanded), mid = RowInfo("mid", kInfoExpanded), leaf = RowInfo("leaf");
+    ListRowInfo top = RowInfo("top", kInfoExpanded), mid = RowInfo("mid", kInfoExpanded);
+    ListRowInfo leaf = RowInfo("leaf");
     ListRowInfo keep = RowInfo("keep");
     int32_t rowTop = list.InsertRow(-1, -1, &top);
     int32_t rowMid = list.InsertRow(rowTop, -1, &mid);
@@ -300,8 +310,7 @@ TEST_F(ListControlTest, DeletingARowDeletesItsSubtreeAndItsRecordIsReused) {
     EXPECT_EQ(list.firstRow, -1);
     EXPECT_EQ(list.visibleRowCount, 0);
   }
-  icons_.Purge(0);  // the expand pictures stay cached until a purge
-  EXPECT_EQ(LiveHandleCount(), handlesBefore);
+  EXPECT_EQ(CooledHandleCount(), handlesBefore);
 }
 
 TEST_F(ListControlTest, OwnerIsToldBeforeExpandingAndAfterCollapsing) {
@@ -334,6 +343,84 @@ TEST_F(ListControlTest, OwnerIsToldBeforeExpandingAndAfterCollapsing) {
   EXPECT_TRUE(list.At(row).flags & kRowExpanded);
   EXPECT_TRUE(list.Key(28, kCommandKey));
   EXPECT_FALSE(list.At(row).flags & kRowExpanded);
+}
+
+TEST_F(ListControlTest, ThePictureTogglesOnlyWhenReleasedOverIt) {
+  ListControl list(false);
+  Attach(&list, kListSelectable);
+  ListRowInfo parent = RowInfo("parent", kInfoDeclaredChildren);
+  int32_t row = list.InsertRow(-1, -1, &parent);
+  int16_t top = list.RowsArea().top;
+  Point picture{int16_t(top + 8), int16_t(list.RowsArea().left + 3 + 8)};
+  int16_t part = -1;
+  EXPECT_EQ(list.HitTest(picture, &part), row);
+  EXPECT_EQ(part, kListHitExpand);
+
+  Click(&list, picture, 0, nullptr, {Point{int16_t(top + 60), int16_t(picture.h + 100)}});
+  EXPECT_FALSE(list.At(row).flags & kRowExpanded) << "released outside";
+  EXPECT_TRUE(g_notices.empty());
+  Click(&list, picture);
+  EXPECT_TRUE(list.At(row).flags & kRowExpanded);
+  Click(&list, picture);
+  EXPECT_FALSE(list.At(row).flags & kRowExpanded);
+  EXPECT_EQ(NoticeCodes(), (std::vector<int16_t>{kListWillExpand, kListCollapsed}));
+}
+
+TEST_F(ListControlTest, TheScrollBarArrowsScrollByARow) {
+  ListControl list(false);
+  Attach(&list, kListSelectable, Rect{10, 10, 110, 250});
+  int32_t last = -1;
+  for (int i = 0; i < 20; ++i) {
+    ListRowInfo info = RowInfo("row");
+    last = list.InsertRow(-1, last, &info);
+  }
+  ControlHandle bar = list.GetScrollBar();
+  ASSERT_NE(bar, nullptr);
+  Point down{int16_t(bar->rect.bottom - 5), int16_t(bar->rect.left + 5)};
+  int16_t part = -1;
+  EXPECT_EQ(list.HitTest(down, &part), -1);
+  EXPECT_EQ(part, kListHitNone);
+  Click(&list, down);
+  EXPECT_GT(list.scrollOffset, 0);
+  EXPECT_EQ(list.scrollOffset % list.rowHeight, 0);
+  EXPECT_EQ(GetControlRecordValue(bar), list.scrollOffset / list.rowHeight);
+  // The first row shown is the one the offset names.
+  EXPECT_EQ(list.HitTest(Point{int16_t(list.RowsArea().top + 3), 40}, nullptr),
+            list.scrollOffset / list.rowHeight);
+}
+
+TEST_F(ListControlTest, AClickInTheSecondColumnEditsItAtOnce) {
+  ListControl list(true);
+  Attach(&list, kListSelectable | kListEditable | kListTwoColumns, Rect{10, 10, 170, 310});
+  ListRowInfo a = RowInfo("name", 0, "value");
+  ListRowInfo b = RowInfo("locked", kInfoSecondLocked, "fixed");
+  int32_t rowA = list.InsertRow(-1, -1, &a);
+  int32_t rowB = list.InsertRow(-1, rowA, &b);
+
+  EXPECT_FALSE(Click(&list, TextPoint(&list, rowA, true)));
+  ASSERT_NE(list.editRecord, nullptr);
+  EXPECT_EQ(list.editingSecondColumn, 1);
+  EXPECT_EQ(NoticeCodes(), (std::vector<int16_t>{kListEditSecond}));
+  for (char ch : std::string("42")) list.Key(int16_t(ch), 0);
+  list.Activate(false);  // deactivating stores the text
+  EXPECT_EQ(list.editRecord, nullptr);
+  char first[kListOwnerTextRoom], second[kListOwnerTextRoom];
+  ListRowInfo info{};
+  info.text = first;
+  info.secondText = second;
+  ASSERT_TRUE(list.GetRowInfo(rowA, &info));
+  EXPECT_EQ(std::string(second, size_t(info.secondTextLength)), "42");
+  EXPECT_EQ(std::string(first, size_t(info.textLength)), "name");
+
+  // Left and Right move the selection between the columns, except where the
+  // second column is locked.
+  EXPECT_TRUE(list.Key(28, 0));
+  EXPECT_FALSE(list.At(rowA).flags & kRowSecondColumn);
+  list.SelectRow(rowB, 0, false);
+  EXPECT_FALSE(list.Key(29, 0));
+  EXPECT_FALSE(list.At(rowB).flags & kRowSecondColumn);
+  list.SelectRow(rowB, 0, true);
+  EXPECT_FALSE(list.BeginEdit(rowB));
 }
 
 TEST_F(ListControlTest, TextsTheOwnerKeepsAreAskedForAndLongTextsEndInPeriods) {
@@ -423,34 +510,40 @@ TEST_F(ListControlTest, TwoSlowClicksEditAndTwoQuickOnesAreADoubleClick) {
 }
 
 TEST_F(ListControlTest, OwnerRefusalsKeepTheTextAndAMoveStartsADrag) {
-  ListControl list(false);
-  Attach(&list, kListSelectable | kListEditable);
-  ListRowInfo a = RowInfo("apple");
-  int32_t row = list.InsertRow(-1, -1, &a);
-  list.SelectRow(row, 0, false);
-  ASSERT_TRUE(list.BeginEdit(row));
-  list.Key('x', 0);
-  g_refuse = true;  // refuses the store
-  EXPECT_TRUE(list.Key(3, 0));
-  EXPECT_EQ(RowText(&list, row), "apple");
-  EXPECT_FALSE(list.BeginEdit(row));  // refuses the edit
-  EXPECT_EQ(list.editRecord, nullptr);
-  g_refuse = false;
+  int32_t handlesBefore = WarmHandleCount();
+  {
+    ListControl list(false);
+    Attach(&list, kListSelectable | kListEditable);
+    ListRowInfo a = RowInfo("apple");
+    int32_t row = list.InsertRow(-1, -1, &a);
+    list.SelectRow(row, 0, false);
+    ASSERT_TRUE(list.BeginEdit(row));
+    list.Key('x', 0);
+    g_refuse = true;  // refuses the store
+    EXPECT_TRUE(list.Key(3, 0));
+    EXPECT_EQ(RowText(&list, row), "apple");
+    EXPECT_FALSE(list.BeginEdit(row));  // refuses the edit
+    EXPECT_EQ(list.editRecord, nullptr);
+    g_refuse = false;
 
-  // A press on the selected row that moves is a drag, not an edit.
-  AdvanceClock(100 * kListTick);
-  Point at = TextPoint(&list, row);
-  bool drag = false;
-  Click(&list, at, 0, &drag, {Point{int16_t(at.v + 6), int16_t(at.h + 8)}});
-  EXPECT_TRUE(drag);
-  EXPECT_EQ(list.dragRow, row);
-  EXPECT_EQ(list.editRecord, nullptr);
-  EXPECT_EQ(list.GetRelative(-1, kDragRow), row);
-  ASSERT_TRUE(list.BeginDrag(at));
-  list.DragTo(Point{int16_t(at.v + 20), at.h});
-  EXPECT_EQ(list.dragOutlineShown, 1);
-  list.EndDrag();
-  EXPECT_EQ(list.dragRegion, nullptr);
+    // A press on the selected row that moves is a drag, not an edit.
+    AdvanceClock(100 * kListTick);
+    Point at = TextPoint(&list, row);
+    bool drag = false;
+    Click(&list, at, 0, &drag, {Point{int16_t(at.v + 6), int16_t(at.h + 8)}});
+    EXPECT_TRUE(drag);
+    EXPECT_EQ(list.dragRow, row);
+    EXPECT_EQ(list.editRecord, nullptr);
+    EXPECT_EQ(list.GetRelative(-1, kDragRow), row);
+    ASSERT_TRUE(list.BeginDrag(at));
+    list.DragTo(Point{int16_t(at.v + 20), at.h});
+    EXPECT_EQ(list.dragOutlineShown, 1);
+    list.EndDrag();
+    EXPECT_EQ(list.dragRegion, nullptr);
+    // An editor left open goes with the list.
+    ASSERT_TRUE(list.BeginEdit(row));
+  }
+  EXPECT_EQ(CooledHandleCount(), handlesBefore);
 }
 
 TEST_F(ListControlTest, KeysMoveTheSelectionScrollAndDelete) {
