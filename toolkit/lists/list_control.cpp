@@ -65,10 +65,10 @@ ListControl::ListControl(bool withTreeLines) {
 }
 
 ListControl::~ListControl() {
-  updateLevel = 0;
+  // Any update ends; nothing is drawn while the editor and the rows go, as
+  // the window may be closing.
+  updateLevel = 1;
   EndEdit(true);
-  // Nothing is drawn while the rows go: the window may be closing.
-  ++updateLevel;
   DeleteRow(-1);
   updateLevel = 0;
   if (dragRegion) FreeRegion(dragRegion);

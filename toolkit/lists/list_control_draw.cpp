@@ -314,18 +314,20 @@ void ListControl::DrawRow(int32_t row, int16_t top) {
 
 void ListControl::DrawEditor() {
   if (!editRecord) return;
-  Rect frame = editRecord->viewRect;
+  // The whole column is cleared so that a frame that shrank leaves nothing.
+  Rect column = editRecord->viewRect;
+  column.top = int16_t(column.top - 1);
+  column.left = int16_t(column.left - 1);
+  column.bottom = int16_t(column.bottom + 1);
+  column.right = int16_t(column.right + 1);
+  EraseRectArea(&column);
+  Rect frame = column;
   if (!editingSecondColumn) {
     // The first column's frame follows the text up to the column's end.
     Handle characters = TextEditTextHandle(editRecord);
     int16_t width = characters && *characters ? TextWidth(*characters, editRecord->teLength) : 0;
-    frame.right = std::min<int16_t>(frame.right, int16_t(frame.left + width + 4));
+    frame.right = std::min<int16_t>(column.right, int16_t(column.left + width + 5));
   }
-  frame.top = int16_t(frame.top - 1);
-  frame.left = int16_t(frame.left - 1);
-  frame.bottom = int16_t(frame.bottom + 1);
-  frame.right = int16_t(frame.right + 1);
-  EraseRectArea(&frame);
   TextEditUpdate(&editRecord->viewRect, editRecord);
   OutlineRect(&frame);
 }

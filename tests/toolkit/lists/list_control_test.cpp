@@ -684,6 +684,16 @@ TEST_F(ListControlTest, DrawsRowsPicturesSelectionAndCutTexts) {
   ASSERT_NE(drawn, nullptr);
   EXPECT_TRUE(testkit::MatchesGolden(*drawn, QZ_TOOLKIT_LIST_GOLDEN, QZ_TOOLKIT_IMAGES, "list_control",
                                      testkit::GoldenOptions{8, 40}));
+
+  // The editor over the first column, framed as wide as its text, and the
+  // tree list collapsed with Command-Left.
+  ASSERT_TRUE(plain.BeginEdit(4));
+  for (char ch : std::string("Procedures")) plain.Key(int16_t(ch), 0);
+  tree.SelectRow(0, 0, false);
+  EXPECT_TRUE(tree.Key(28, kCommandKey));
+  plain.Draw(false);
+  EXPECT_TRUE(testkit::MatchesGolden(*drawn, QZ_TOOLKIT_LIST_GOLDEN, QZ_TOOLKIT_IMAGES, "list_control_editing",
+                                     testkit::GoldenOptions{8, 40}));
 }
 
 }  // namespace
