@@ -262,7 +262,6 @@ int32_t ListControl::InsertRow(int32_t parent, int32_t previous, const ListRowIn
     ++visibleRowCount;
   }
   PutRow(row, record);
-  // A row the owner declared expanded shows its later children at once.
   VisibleCountChanged(before);
   return row;
 }

@@ -17,7 +17,13 @@
 // - scrollOffset is a multiple of rowHeight between 0 and the scroll bar's
 //   maximum times rowHeight.
 // Trees are walked with explicit stacks or parent links, never by recursion,
-// so a deep tree cannot exhaust a process stack.
+// so a deep tree cannot exhaust a process stack. The row and text arrays take
+// their blocks from the framework's memory manager (gMemoryMgr); when none
+// can be had, InsertRow answers -1.
+//
+// Drawing goes to the window through an off-screen buffer of the rows area
+// that the control keeps until it is resized; when the current port is not
+// the window's (a picture, a page), the rows are drawn straight into it.
 #pragma once
 
 #include <cstdint>
