@@ -269,6 +269,58 @@ TEST_F(ListControlTest, InsertingLinksRowsAndShowsOnlyThoseUnderExpandedParents)
   EXPECT_EQ(list.GetRelative(-1, kNextSibling), rowC);
 }
 
+TEST_F(ListControlTest, RowInformationMapsItsFlagsAndKeepsTheValues) {
+  ListControl list(false);
+  Attach(&list, kListSelectable | kListTwoColumns);
+  struct Case {
+    int32_t given;     // information flags on insertion
+    uint32_t stored;   // the row's flags
+    int32_t answered;  // information flags read back
+  } cases[] = {
+      {0, kRowVisible, 0},
+      {kInfoExpanded, kRowVisible | kRowExpanded, kInfoExpanded},
+      {kInfoSecondLocked, kRowVisible | kRowSecondLocked, kInfoSecondLocked},
+      {kInfoHasChildren, kRowVisible | kRowHasChildren, kInfoDeclaredChildren},
+      {kInfoDeclaredChildren, kRowVisible | kRowHasChildren, kInfoDeclaredChildren},
+      {kInfoSelected, kRowVisible, 0},  // selection comes from clicks and keys only
+  };
+  for (const Case& c : cases) {
+    ListRowInfo info = RowInfo("text", c.given, "second");
+    info.value1 = 11;
+    info.value2 = 22;
+    info.value3 = 33;
+    int32_t row = list.InsertRow(-1, -1, &info);
+    ListControlRow record = list.At(row);
+    EXPECT_EQ(record.flags, c.stored) << c.given;
+    EXPECT_EQ(record.value1, 11);
+    EXPECT_EQ(record.value2, 22);
+    EXPECT_EQ(record.value3, 33);
+    ListRowInfo back{};
+    ASSERT_TRUE(list.GetRowInfo(row, &back));
+    EXPECT_EQ(back.flags, c.answered) << c.given;
+    EXPECT_EQ(back.value2, 22);
+    EXPECT_EQ(back.value3, 33);
+    list.DeleteRow(row);
+  }
+  // SetRowInfo replaces the values, the declared children and a given text,
+  // and leaves the text it is not given.
+  ListRowInfo info = RowInfo("old", 0, "kept");
+  int32_t row = list.InsertRow(-1, -1, &info);
+  ListRowInfo change = RowInfo("new", kInfoDeclaredChildren);
+  change.value1 = 7;
+  list.SetRowInfo(row, &change);
+  EXPECT_EQ(list.At(row).value1, 7);
+  EXPECT_TRUE(list.At(row).flags & kRowHasChildren);
+  char first[kListOwnerTextRoom], second[kListOwnerTextRoom];
+  ListRowInfo back{};
+  back.text = first;
+  back.secondText = second;
+  ASSERT_TRUE(list.GetRowInfo(row, &back));
+  EXPECT_EQ(std::string(first, size_t(back.textLength)), "new");
+  EXPECT_EQ(std::string(second, size_t(back.secondTextLength)), "kept");
+  EXPECT_FALSE(list.GetRowInfo(99, &back));
+}
+
 TEST_F(ListControlTest, DeletingARowDeletesItsSubtreeAndItsRecordIsReused) {
   int32_t handlesBefore = WarmHandleCount();
   {
