@@ -308,17 +308,22 @@ void ListControl::FreeRecord(int32_t row) {
 }
 
 // Deletes the row and everything below it, deepest first, without recursion.
+// Each row leaves the tree before the owner hears of it, so rows the owner
+// deletes meanwhile (even every row) never reach it again; a row the owner
+// already took away is not freed twice, and the walk ends when the subtree's
+// root is gone.
 void ListControl::DeleteSubtree(int32_t row) {
-  for (;;) {
+  while (Exists(row)) {
     int32_t leaf = row;
-    while (At(leaf).firstChild != -1) leaf = At(leaf).firstChild;
+    for (int32_t guard = 0; At(leaf).firstChild != -1 && guard < rows.GetCount(); ++guard)
+      leaf = At(leaf).firstChild;
+    Unlink(leaf);
     if ((styleFlags & kListNotifyDelete) && ownerProc) {
       ListOwnerBlock block{};
       FillOwnerBlock(leaf, &block);
       NotifyOwner(&block, kListRowDeleted);
     }
-    Unlink(leaf);
-    FreeRecord(leaf);
+    if (Exists(leaf)) FreeRecord(leaf);
     if (leaf == row) return;
   }
 }
@@ -386,8 +391,14 @@ void ListControl::SetSubtreeVisible(int32_t row, bool visible) {
 
 void ListControl::ExpandRow(int32_t row, int16_t mode) {
   if (row == -1) {
+    // The top level as it was: the owner may delete or insert rows while it
+    // is told of each one.
+    std::vector<int32_t> top;
+    for (int32_t each = firstRow; each != -1 && int32_t(top.size()) < rows.GetCount(); each = At(each).nextSibling)
+      top.push_back(each);
     ++updateLevel;
-    for (int32_t each = firstRow; each != -1; each = At(each).nextSibling) ExpandRow(each, mode);
+    for (int32_t each : top)
+      if (Exists(each) && At(each).parent == -1) ExpandRow(each, mode);
     --updateLevel;
     UpdateScrollBar();
     if (updateLevel == 0) Draw(false);
@@ -504,9 +515,7 @@ void ListControl::SetRowInfo(int32_t row, const ListRowInfo* info) {
   RedrawRow(row);
 }
 
-int32_t ListControl::NextVisible(int32_t row) const {
-  if (row == -1) return firstRow;
-  if (!Exists(row)) return -1;
+int32_t ListControl::NextInOrder(int32_t row) const {
   ListControlRow r = At(row);
   if ((r.flags & kRowExpanded) && (r.flags & kRowVisible) && r.firstChild != -1) return r.firstChild;
   for (int32_t guard = 0; guard <= rows.GetCount(); ++guard) {
@@ -515,6 +524,17 @@ int32_t ListControl::NextVisible(int32_t row) const {
     r = At(r.parent);
   }
   return -1;
+}
+
+int32_t ListControl::NextVisible(int32_t row) const {
+  if (row == -1) return firstRow;
+  if (!Exists(row)) return -1;
+  // From a row that a collapsed ancestor hides, the walk passes over its
+  // hidden siblings and climbs to the next shown row.
+  int32_t next = NextInOrder(row);
+  for (int32_t guard = 0; next != -1 && !(At(next).flags & kRowVisible) && guard < rows.GetCount(); ++guard)
+    next = NextInOrder(next);
+  return next;
 }
 
 int32_t ListControl::PreviousVisible(int32_t row) const {

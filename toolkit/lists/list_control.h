@@ -288,6 +288,9 @@ class ListControl : public ListControlBase {
  private:
   void PutRow(int32_t row, const ListControlRow& record);
   int32_t Depth(int32_t row) const;
+  // The row after `row` in the depth-first order, descending only into shown
+  // expanded rows.
+  int32_t NextInOrder(int32_t row) const;
   void ComputeRowHeight();
   void UpdateScrollBar();
   void VisibleCountChanged(int32_t before);
@@ -320,7 +323,8 @@ class ListControl : public ListControlBase {
   GrafPtr Buffer(const Rect& area);
   void ReleaseBuffer();
   ListRowPlace Place(int32_t row, int16_t top);
-  // The top of a row of the visible order; false when it is not shown.
+  // The top of a row of the visible order; false when it is not shown or
+  // lies beyond the 16-bit coordinates (so it is never drawn in view).
   bool RowTop(int32_t row, int16_t* top) const;
 };
 
@@ -330,6 +334,19 @@ class ListControl : public ListControlBase {
 // (at most kListOwnerTextRoom characters, the first 128 measured). Answers
 // the length written to `out`.
 int16_t ListFitText(const char* text, int16_t length, int16_t room, char* out);
+
+// The current port's clip narrowed to `rect` within the clip the caller set,
+// and put back when the scope ends: the list never draws beyond either.
+class ListClipScope {
+ public:
+  explicit ListClipScope(const Rect& rect);
+  ~ListClipScope();
+  ListClipScope(const ListClipScope&) = delete;
+  ListClipScope& operator=(const ListClipScope&) = delete;
+
+ private:
+  RgnHandle saved_;
+};
 
 // Scroll-bar action: scrolls the list that the control's refCon names.
 void ListScrollAction(ControlHandle control, int16_t part);

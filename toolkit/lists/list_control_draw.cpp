@@ -77,6 +77,18 @@ int16_t ListFitText(const char* text, int16_t length, int16_t room, char* out) {
   return std::min<int16_t>(int16_t(kept + 3), length);
 }
 
+ListClipScope::ListClipScope(const Rect& rect) : saved_(NewRegion()) {
+  if (!saved_) return;
+  GetClipRegion(saved_);
+  ClipToRectInRegion(saved_, &rect);
+}
+
+ListClipScope::~ListClipScope() {
+  if (!saved_) return;
+  SetClipRegion(saved_);
+  FreeRegion(saved_);
+}
+
 Rect ListControl::RowsArea() const {
   Rect area{int16_t(bounds.top + 2), int16_t(bounds.left + 2), int16_t(bounds.bottom - 2),
             int16_t(bounds.right - 2)};
@@ -89,7 +101,9 @@ Rect ListControl::RowsArea() const {
 bool ListControl::RowTop(int32_t row, int16_t* top) const {
   int32_t index = VisibleIndex(row);
   if (index < 0) return false;
-  *top = int16_t(RowsArea().top + index * rowHeight - scrollOffset);
+  int64_t y = int64_t(RowsArea().top) + int64_t(index) * rowHeight - scrollOffset;
+  if (y < INT16_MIN || y + rowHeight > INT16_MAX) return false;
+  *top = int16_t(y);
   return true;
 }
 
@@ -159,25 +173,21 @@ void ListControl::Draw(bool contentsOnly) {
   SetTextFont(fontNumber);
   SetTextSize(fontSize);
   SetTextStyle(0);
-  RgnHandle savedClip = NewRegion();
-  GetClipRegion(savedClip);
-  ClipToRect(&area);
-  EraseRectArea(&area);
-  DrawRows();
-  SetClipRegion(savedClip);
-  FreeRegion(savedClip);
+  {
+    ListClipScope clip(area);
+    EraseRectArea(&area);
+    DrawRows();
+  }
   if (buffer) {
     SetCurrentPort(windowPort);
     CopyBitmapArea(OffscreenPixels(buffer), &windowPort->portBits, &area, &area, gfx::kSrcCopy, nullptr);
   }
   if (toWindow) {
     SetCurrentPort(windowPort);
-    RgnHandle clip = NewRegion();
-    GetClipRegion(clip);
-    ClipToRect(&area);
-    DrawEditor();
-    SetClipRegion(clip);
-    FreeRegion(clip);
+    {
+      ListClipScope clip(area);
+      DrawEditor();
+    }
     if (scrollBar && (!contentsOnly || redrawScrollBar)) DrawControlRecord(scrollBar);
   }
   SetCurrentPort(saved);
@@ -204,14 +214,10 @@ void ListControl::RedrawRow(int32_t row) {
   Rect band{std::max(top, area.top), area.left, std::min<int16_t>(int16_t(top + rowHeight), area.bottom),
             area.right};
   if (band.bottom <= band.top) return;
-  RgnHandle savedClip = NewRegion();
-  GetClipRegion(savedClip);
-  ClipToRect(&band);
+  ListClipScope clip(band);
   EraseRectArea(&band);
   DrawRow(row, top);
   if (editRow == row) DrawEditor();
-  SetClipRegion(savedClip);
-  FreeRegion(savedClip);
 }
 
 void ListControl::DrawTreeLines(int32_t row, int16_t top, const Rect& picture) {

@@ -354,13 +354,8 @@ bool ListControl::EditorKey(int16_t character, uint16_t) {
 void ListControl::GrowEditorFrame() {
   if (!editRecord || updateLevel > 0) return;
   WindowPort port(window);
-  Rect area = RowsArea();
-  RgnHandle savedClip = NewRegion();
-  GetClipRegion(savedClip);
-  ClipToRect(&area);
+  ListClipScope clip(RowsArea());
   DrawEditor();
-  SetClipRegion(savedClip);
-  FreeRegion(savedClip);
 }
 
 void ListControl::TypeAhead(char character) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -746,6 +747,163 @@ TEST_F(ListControlTest, DrawsRowsPicturesSelectionAndCutTexts) {
   plain.Draw(false);
   EXPECT_TRUE(testkit::MatchesGolden(*drawn, QZ_TOOLKIT_LIST_GOLDEN, QZ_TOOLKIT_IMAGES, "list_control_editing",
                                      testkit::GoldenOptions{8, 40}));
+}
+
+// An owner that also changes the list from inside its notifications, as an
+// explorer that refreshes its rows does: on the first notice of `code` it
+// deletes `deleteRow` (-1: every row) of `list`.
+struct MeddlingOwner {
+  ListControl* list = nullptr;
+  int16_t code = -1;
+  int32_t deleteRow = -1;
+  bool done = false;
+} g_meddling;
+
+bool MeddlingOwnerProc(ListOwnerBlock* block, ListControlBase* control, int16_t code) {
+  bool answer = RecordingOwner(block, control, code);
+  if (code == g_meddling.code && !g_meddling.done) {
+    g_meddling.done = true;
+    g_meddling.list->DeleteRow(g_meddling.deleteRow == -2 ? block->row : g_meddling.deleteRow);
+  }
+  return answer;
+}
+
+// The window's pixels, to compare what a call changed.
+std::vector<gfx::Color> WindowPixels(WindowPtr window) {
+  gfx::Surface* surface = PortSurface(reinterpret_cast<GrafPtr>(window));
+  std::vector<gfx::Color> pixels;
+  for (int32_t v = 0; v < surface->Height(); ++v)
+    for (int32_t h = 0; h < surface->Width(); ++h) pixels.push_back(surface->PixelAt(h, v));
+  return pixels;
+}
+
+// Pixels that differ outside `inside` (window coordinates).
+int32_t ChangedOutside(WindowPtr window, const std::vector<gfx::Color>& before, const Rect& inside) {
+  gfx::Surface* surface = PortSurface(reinterpret_cast<GrafPtr>(window));
+  int32_t changed = 0;
+  for (int32_t v = 0; v < surface->Height(); ++v)
+    for (int32_t h = 0; h < surface->Width(); ++h) {
+      bool in = v >= inside.top && v < inside.bottom && h >= inside.left && h < inside.right;
+      if (!in && surface->PixelAt(h, v) != before[size_t(v * surface->Width() + h)]) ++changed;
+    }
+  return changed;
+}
+
+TEST_F(ListControlTest, DrawingStaysInsideTheCallersClip) {
+  ListControl list(false);
+  Attach(&list, kListSelectable | kListEditable);
+  list.BeginUpdate(false);
+  int32_t last = -1;
+  for (int i = 0; i < 8; ++i) {
+    ListRowInfo info = RowInfo("row");
+    last = list.InsertRow(-1, last, &info);
+  }
+  list.BeginUpdate(true);
+  // A grey window, clipped to the list's top half: what the list draws
+  // beyond the clip would show as its white background.
+  RGBColor grey{0x8000, 0x8000, 0x8000};
+  SetForeRGB(&grey);
+  PaintRectArea(&reinterpret_cast<GrafPtr>(window_)->portRect);
+  RGBColor black{0, 0, 0};
+  SetForeRGB(&black);
+  Rect clip{0, 0, int16_t(list.bounds.top + 40), 800};
+  ClipToRect(&clip);
+  std::vector<gfx::Color> before = WindowPixels(window_);
+
+  ListRowInfo change = RowInfo("changed");
+  list.SetRowInfo(last, &change);  // a row below the clip
+  EXPECT_EQ(ChangedOutside(window_, before, clip), 0) << "redrawing a row";
+  list.SelectRow(last, 0, false);
+  ASSERT_TRUE(list.BeginEdit(last));
+  list.Key('x', 0);
+  EXPECT_EQ(ChangedOutside(window_, before, clip), 0) << "the editor";
+  list.Draw(false);
+  EXPECT_EQ(ChangedOutside(window_, before, clip), 0) << "the whole list";
+  Rect all{-32000, -32000, 32000, 32000};
+  ClipToRect(&all);
+}
+
+TEST_F(ListControlTest, ARowBeyondThePixelRangeIsNeverDrawnInView) {
+  ListControl list(false);
+  Attach(&list, kListSelectable);
+  // The first row whose top, cut to 16 bits, would fall on a shown row.
+  int16_t areaTop = list.RowsArea().top;
+  int32_t far = INT16_MAX / list.rowHeight + 1;
+  while (int16_t(areaTop + far * list.rowHeight) < areaTop ||
+         int16_t(areaTop + far * list.rowHeight) >= areaTop + 3 * list.rowHeight)
+    ++far;
+  list.BeginUpdate(false);
+  int32_t last = -1;
+  for (int32_t i = 0; i <= far; ++i) {
+    ListRowInfo info = RowInfo("row");
+    last = list.InsertRow(-1, last, &info);
+  }
+  list.BeginUpdate(true);
+  list.Draw(false);
+  std::vector<gfx::Color> before = WindowPixels(window_);
+  ListRowInfo change = RowInfo("changed text");
+  list.SetRowInfo(far, &change);
+  EXPECT_EQ(ChangedOutside(window_, before, Rect{}), 0);
+  RgnHandle region = NewRegion();
+  EXPECT_FALSE(list.GetRowRegion(far, region));
+  FreeRegion(region);
+  int16_t part = -1;
+  EXPECT_EQ(list.HitTest(Point{int16_t(areaTop + 3), 40}, &part), 0);
+}
+
+TEST_F(ListControlTest, UpAndDownFromARowHiddenByItsParentGoToShownRows) {
+  ListControl list(false);
+  Attach(&list, kListSelectable);
+  ListRowInfo parent = RowInfo("parent", kInfoExpanded), a = RowInfo("a"), b = RowInfo("b");
+  ListRowInfo next = RowInfo("next");
+  int32_t rowParent = list.InsertRow(-1, -1, &parent);
+  int32_t rowA = list.InsertRow(rowParent, -1, &a);
+  list.InsertRow(rowParent, rowA, &b);
+  int32_t rowNext = list.InsertRow(-1, rowParent, &next);
+  list.SelectRow(rowA, 0, false);
+  list.ExpandRow(rowParent, 0);  // the selection is now hidden
+  EXPECT_EQ(list.GetRelative(rowA, kNextVisible), rowNext);
+  EXPECT_TRUE(list.Key(31, 0));
+  EXPECT_EQ(list.GetRelative(-1, kNextSelected), rowNext);
+  EXPECT_EQ(list.NextVisible(rowNext), -1);  // the last row
+}
+
+TEST_F(ListControlTest, OwnerMayDeleteRowsInsideItsNotifications) {
+  ListControl list(false);
+  Attach(&list, kListSelectable | kListNotifyDelete);
+  list.ownerProc = &MeddlingOwnerProc;
+  g_meddling = MeddlingOwner{&list, kListWillExpand, -2, false};
+  // Expanding every top-level row: the owner drops the first one when told;
+  // the others are still expanded.
+  std::vector<int32_t> top;
+  for (const char* name : {"gone", "second", "third"}) {
+    ListRowInfo info = RowInfo(name, kInfoDeclaredChildren);
+    top.push_back(list.InsertRow(-1, top.empty() ? -1 : top.back(), &info));
+  }
+  list.ExpandRow(-1, 1);
+  EXPECT_FALSE(list.Exists(top[0]));
+  EXPECT_TRUE(list.At(top[1]).flags & kRowExpanded);
+  EXPECT_TRUE(list.At(top[2]).flags & kRowExpanded);
+
+  // Deleting a row whose first deletion notice makes the owner clear the
+  // list: every row is told once, and the list ends empty.
+  list.DeleteRow(-1);
+  ListRowInfo p = RowInfo("p", kInfoExpanded), c1 = RowInfo("c1"), c2 = RowInfo("c2");
+  int32_t rowP = list.InsertRow(-1, -1, &p);
+  list.InsertRow(rowP, -1, &c1);
+  list.InsertRow(rowP, -1, &c2);
+  ListRowInfo other = RowInfo("other");
+  list.InsertRow(-1, rowP, &other);
+  g_notices.clear();
+  g_meddling = MeddlingOwner{&list, kListRowDeleted, -1, false};
+  list.DeleteRow(rowP);
+  std::vector<int32_t> told;
+  for (const ListNotice& n : g_notices) told.push_back(n.row);
+  std::sort(told.begin(), told.end());
+  EXPECT_EQ(told, (std::vector<int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(list.CountRows(), 0);
+  EXPECT_EQ(list.visibleRowCount, 0);
+  EXPECT_EQ(list.firstRow, -1);
 }
 
 }  // namespace
