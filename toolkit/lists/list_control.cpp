@@ -215,9 +215,10 @@ int32_t ListControl::InsertRow(int32_t parent, int32_t previous, const ListRowIn
   if (previous != -1 && !Exists(previous)) return -1;
   if (previous != -1 && At(previous).parent != parent) previous = -1;
   int32_t row = -1;
-  for (int32_t i = 0; i < rows.GetCount(); ++i)
+  for (int32_t i = 0; freeRows_ > 0 && i < rows.GetCount(); ++i)
     if (rows.GetAt(i + 1).parent == kFreeRow) {
       row = i;
+      --freeRows_;
       break;
     }
   ListControlRow record{parent, -1, -1, -1, -1, 0, 0, 0, 0};
@@ -305,6 +306,7 @@ void ListControl::FreeRecord(int32_t row) {
   if (lastClickRow == row) lastClickRow = -1;
   ListControlRow freed{kFreeRow, -1, -1, -1, -1, 0, 0, 0, 0};
   PutRow(row, freed);
+  ++freeRows_;
 }
 
 // Deletes the row and everything below it, deepest first, without recursion.
@@ -342,6 +344,7 @@ void ListControl::DeleteRow(int32_t row) {
   if (row == -1) {
     while (firstRow != -1) DeleteSubtree(firstRow);
     rows.RemoveAll(true);
+    freeRows_ = 0;
     texts.RemoveAll();
     visibleRowCount = 0;
     scrollOffset = 0;

@@ -286,6 +286,8 @@ class ListControl : public ListControlBase {
   uint8_t editingSecondColumn = 0;
 
  private:
+  int32_t freeRows_ = 0;  // free records, so that inserting looks for one only when there is one
+
   void PutRow(int32_t row, const ListControlRow& record);
   int32_t Depth(int32_t row) const;
   // The row after `row` in the depth-first order, descending only into shown

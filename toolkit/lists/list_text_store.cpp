@@ -20,9 +20,10 @@ ListTextEntry MakeEntry(const char* text, int32_t length) {
 int32_t ListTextStore::Add(const char* text, int32_t length) {
   ListTextEntry entry = MakeEntry(text, length);
   int32_t count = entries_.GetCount();
-  for (int32_t position = 1; position <= count; ++position) {
+  for (int32_t position = 1; freeEntries_ > 0 && position <= count; ++position) {
     if (entries_.GetAt(position).used) continue;
     entries_.SetAt(entry, position);
+    --freeEntries_;
     return position - 1;
   }
   if (entries_.Append(entry) != count + 1) return -1;
@@ -36,7 +37,8 @@ bool ListTextStore::Replace(int32_t id, const char* text, int32_t length) {
 }
 
 void ListTextStore::Remove(int32_t id) {
-  if (id < 0 || id >= entries_.GetCount()) return;
+  if (id < 0 || id >= entries_.GetCount() || !entries_.GetAt(id + 1).used) return;
+  ++freeEntries_;
   ListTextEntry empty{};
   entries_.SetAt(empty, id + 1);
 }

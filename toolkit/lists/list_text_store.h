@@ -24,10 +24,14 @@ class ListTextStore {
   // Copies at most `maximum` characters; false (length 0) for an id that
   // holds no text.
   bool Get(int32_t id, char* buffer, int32_t maximum, int32_t* length) const;
-  void RemoveAll() { entries_.RemoveAll(true); }
+  void RemoveAll() {
+    entries_.RemoveAll(true);
+    freeEntries_ = 0;
+  }
   // Texts held (for tests of what is released).
   int32_t Count() const;
 
  private:
   VArrayListOf<ListTextEntry> entries_;
+  int32_t freeEntries_ = 0;  // removed entries, so that adding looks for one only when there is one
 };
