@@ -107,7 +107,10 @@ bool ListControl::Click(Point point, uint16_t modifiers, bool* dragStarted) {
   switch (part) {
     case 4: ClickScrollBar(point); return false;
     case 5: DragDivider(point); return false;
-    case 3: EndEdit(false); ClickExpand(row); return false;
+    case 3:
+      EndEdit(false);
+      if (Exists(row)) ClickExpand(row);  // the owner may have dropped it on the store
+      return false;
     case 1: {
       EndEdit(false);
       for (int32_t each = 0; each < rows.GetCount(); ++each) {
@@ -135,7 +138,8 @@ bool ListControl::ClickRowText(int32_t row, int16_t part, Point point, uint16_t 
     return false;
   }
   EndEdit(false);
-  if (!(styleFlags & kListSelectable)) return false;
+  // Storing the edited text may have made the owner delete the clicked row.
+  if (!Exists(row) || !(styleFlags & kListSelectable)) return false;
   uint32_t now = CurrentTicks();
   bool second = part == 6;
   ListControlRow record = At(row);
@@ -266,6 +270,7 @@ void ListControl::ClickExpand(int32_t row) {
 bool ListControl::BeginEdit(int32_t row) {
   if (!(styleFlags & kListEditable) || !Exists(row) || !window) return false;
   EndEdit(false);
+  if (!Exists(row)) return false;
   ListControlRow record = At(row);
   bool second = (styleFlags & kListTwoColumns) && (record.flags & kRowSecondColumn);
   if (second && (record.flags & kRowSecondLocked)) return false;

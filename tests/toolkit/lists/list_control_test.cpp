@@ -906,4 +906,25 @@ TEST_F(ListControlTest, OwnerMayDeleteRowsInsideItsNotifications) {
   EXPECT_EQ(list.firstRow, -1);
 }
 
+TEST_F(ListControlTest, AClickOnARowTheClosingEditorLosesDoesNothing) {
+  ListControl list(false);
+  Attach(&list, kListSelectable | kListEditable);
+  ListRowInfo a = RowInfo("apple"), b = RowInfo("banana");
+  int32_t rowA = list.InsertRow(-1, -1, &a);
+  int32_t rowB = list.InsertRow(-1, rowA, &b);
+  list.ownerProc = &MeddlingOwnerProc;
+  // Storing the edited text makes the owner drop the row clicked next.
+  g_meddling = MeddlingOwner{&list, kListStoreText, rowB, false};
+  list.SelectRow(rowA, 0, false);
+  ASSERT_TRUE(list.BeginEdit(rowA));
+  Point at = TextPoint(&list, rowB);
+  bool drag = false;
+  Click(&list, at, 0, &drag, {Point{int16_t(at.v + 6), int16_t(at.h + 8)}});
+  EXPECT_FALSE(list.Exists(rowB));
+  EXPECT_FALSE(drag);
+  EXPECT_EQ(list.dragRow, -1);
+  EXPECT_EQ(list.lastClickRow, -1);
+  EXPECT_EQ(list.GetRelative(-1, kNextSelected), rowA);  // the selection as it was
+}
+
 }  // namespace
