@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/text/message_strings.h"
 #include "platform/gfx/pattern.h"
 #include "platform/gfx/raster_ops.h"
 #include "platform/qd/port.h"
@@ -13,6 +14,7 @@
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/events.h"
+#include "platform/text/script_system.h"
 #include "platform/text/text_order.h"
 #include "platform/time/clock.h"
 #include "toolkit/lists/list_control.h"
@@ -39,6 +41,11 @@ class WindowPort {
 };
 
 bool SamePoint(Point a, Point b) { return a.h == b.h && a.v == b.v; }
+
+// Whether the typed text ends in the first byte of a double-byte character.
+bool EndsInFirstByte(const char* text, int32_t length) {
+  return DoubleByteSystem && length > 0 && ByteKindInScript(text, length - 1, kSystemScript) == kByteFirst;
+}
 
 void XorVerticalLine(int16_t x, const Rect& bounds) {
   PenState pen;
@@ -365,13 +372,17 @@ void ListControl::GrowEditorFrame() {
 
 void ListControl::TypeAhead(char character) {
   uint32_t now = CurrentTicks();
-  if (typeAheadLength > 0 && now - typeAheadTicks <= kTypeAheadTicks) {
+  // The second byte of a double-byte character always joins its first.
+  bool pending = EndsInFirstByte(typeAheadChars, typeAheadLength);
+  if (typeAheadLength > 0 && (pending || now - typeAheadTicks <= kTypeAheadTicks)) {
     if (typeAheadLength < sizeof typeAheadChars) typeAheadChars[typeAheadLength++] = character;
+    else if (pending) --typeAheadLength;  // no room for its second byte: half a character goes too
   } else {
     typeAheadChars[0] = character;
     typeAheadLength = 1;
   }
   typeAheadTicks = now;
+  if (EndsInFirstByte(typeAheadChars, typeAheadLength)) return;  // waits for the second byte
   int32_t taken = -1, candidate = -1;
   char candidateText[kListOwnerTextRoom];
   int16_t candidateLength = 0;

@@ -12,6 +12,7 @@
 
 #include "framework/core/object/vtoolbox_memory_mgr.h"
 #include "framework/root/vmem_pool.h"
+#include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
@@ -25,6 +26,7 @@
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/input_script.h"
 #include "platform/testkit/sandbox.h"
+#include "platform/text/script_system.h"
 #include "platform/time/clock.h"
 #include "platform/ui/native_windows.h"
 #include "toolkit/colour/standard_colours.h"
@@ -669,6 +671,36 @@ TEST_F(ListControlTest, TypeAheadFindsTheFirstRowAtOrAfterTheTypedText) {
     }
     EXPECT_EQ(selectedText(), step.selected) << step.typed;
   }
+}
+
+// A double-byte script for the test: bytes 0x81 to 0x9F begin a two-byte
+// character.
+int16_t TwoByteKind(const void* text, int32_t offset) {
+  const auto* bytes = static_cast<const uint8_t*>(text);
+  int32_t at = 0;
+  while (at < offset) at += (bytes[at] >= 0x81 && bytes[at] <= 0x9F) ? 2 : 1;
+  if (at > offset) return kByteSecond;
+  return (bytes[at] >= 0x81 && bytes[at] <= 0x9F) ? kByteFirst : kByteSingle;
+}
+
+TEST_F(ListControlTest, TypeAheadWaitsForTheSecondByteOfADoubleByteCharacter) {
+  DoubleByteSystem = 1;
+  SetByteKindProcForTests(&TwoByteKind);
+  ListControl list(false);
+  Attach(&list, kListSelectable);
+  int32_t last = -1;
+  for (const char* name : {"\x82\xA0one", "\x82\xA2two"}) {
+    ListRowInfo info = RowInfo(name);
+    last = list.InsertRow(-1, last, &info);
+  }
+  EXPECT_TRUE(list.Key(0x82, 0));
+  EXPECT_EQ(list.GetRelative(-1, kNextSelected), -1) << "no search on half a character";
+  AdvanceClock(90 * kListTick);  // however long the second byte takes
+  EXPECT_TRUE(list.Key(0xA2, 0));
+  EXPECT_EQ(list.GetRelative(-1, kNextSelected), last);
+  EXPECT_EQ(list.typeAheadLength, 2);
+  SetByteKindProcForTests(nullptr);
+  DoubleByteSystem = 0;
 }
 
 TEST_F(ListControlTest, DividerKeepsItsProportionAndItsLimits) {
