@@ -11,6 +11,7 @@
 #include "platform/qd/regions.h"
 #include "platform/qd/text_drawing.h"
 #include "toolkit/ports/port_geometry.h"
+#include "toolkit/ports/shell_globals.h"
 
 // The base protocol: every operation does nothing.
 int32_t ListControlBase::InsertRow(int32_t, int32_t, const ListRowInfo*) { return -1; }
@@ -58,6 +59,8 @@ bool ListControlBase::NotifyOwner(ListOwnerBlock* block, int16_t code) {
 }
 
 ListControl::ListControl(bool withTreeLines) {
+  fontNumber = ShellGlobals.defaultFontNumber;
+  fontSize = ShellGlobals.defaultFontSize > 0 ? ShellGlobals.defaultFontSize : int16_t(12);
   treeLines = withTreeLines ? 1 : 0;
   indent = withTreeLines ? 20 : 16;
   expandPictures[0] = new PixmapRef(withTreeLines ? 858 : 140, false);

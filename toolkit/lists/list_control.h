@@ -276,7 +276,7 @@ class ListControl : public ListControlBase {
   int32_t lastClickRow = -1;  // -2 the empty area
   uint32_t lastClickTicks = 0;
   int32_t scrollOffset = 0;
-  int16_t fontNumber = 0;
+  int16_t fontNumber = 0;  // the application's list font (ShellGlobals) at construction
   int16_t fontSize = 12;
   int16_t rowHeight = 16;
   int16_t topMargin = 0;

@@ -31,6 +31,7 @@
 #include "platform/ui/native_windows.h"
 #include "toolkit/colour/standard_colours.h"
 #include "toolkit/icons/resource_cache.h"
+#include "toolkit/ports/shell_globals.h"
 
 namespace {
 
@@ -270,6 +271,29 @@ TEST_F(ListControlTest, InsertingLinksRowsAndShowsOnlyThoseUnderExpandedParents)
   for (int16_t relation : {kParentRow, kRootRow, kPreviousSibling, kPreviousVisible})
     EXPECT_EQ(list.GetRelative(child, relation), -1) << relation;
   EXPECT_EQ(list.GetRelative(-1, kNextSibling), rowC);
+}
+
+TEST_F(ListControlTest, RowsTakeTheApplicationsListFontAndItsHeight) {
+  ListControl normal(false);
+  Attach(&normal, kListSelectable);
+  EXPECT_EQ(normal.fontNumber, ShellGlobals.defaultFontNumber);
+  EXPECT_EQ(normal.fontSize, ShellGlobals.defaultFontSize);
+  ShellGlobalsRecord saved = ShellGlobals;
+  ShellGlobals = ShellGlobalsRecord{2, 24};
+  ListControl large(false);
+  ShellGlobals = saved;
+  Attach(&large, kListSelectable | kListEditable);
+  EXPECT_EQ(large.fontNumber, 2);
+  EXPECT_EQ(large.fontSize, 24);
+  // Ascent + descent + leading, 4 more when editable, made even.
+  SetTextFont(2);
+  SetTextSize(24);
+  FontInfo info{};
+  GetFontMetrics(&info);
+  int16_t height = int16_t(info.ascent + info.descent + info.leading + 4);
+  EXPECT_EQ(large.rowHeight, height + (height & 1));
+  EXPECT_EQ(large.topMargin, large.rowHeight - info.ascent - info.descent);
+  EXPECT_GT(large.rowHeight, normal.rowHeight);
 }
 
 TEST_F(ListControlTest, RowInformationMapsItsFlagsAndKeepsTheValues) {
