@@ -114,7 +114,14 @@ void ListControl::ComputeRowHeight() {
   int16_t height = int16_t(info.ascent + info.descent + info.leading);
   if (styleFlags & kListEditable) height = int16_t(height + 4);
   if (height & 1) ++height;
+  int16_t previous = rowHeight;
   rowHeight = std::max<int16_t>(height, 16);
+  // The offset stays a whole number of rows: the same row stays first, as
+  // far as the rows that now fit allow.
+  if (previous > 0 && previous != rowHeight) {
+    scrollOffset = scrollOffset / previous * rowHeight;
+    UpdateScrollBar();
+  }
   descent = info.descent;
   topMargin = int16_t(rowHeight - info.ascent - info.descent);
 }

@@ -8,6 +8,9 @@
 // every change go through the owner procedure (ListOwnerProc), which answers
 // the numbered notifications below. ListControlBase is the protocol an
 // owner talks to; its own operations do nothing and answer -1, false or 0.
+// Inside a notification the owner may insert, change and delete rows (even
+// all of them); it must not delete the control itself there, as the control
+// goes on with its work when the owner procedure returns.
 //
 // Invariants of ListControl:
 // - a row's number is its index in `rows`; a free record has parent -2 and

@@ -296,6 +296,23 @@ TEST_F(ListControlTest, RowsTakeTheApplicationsListFontAndItsHeight) {
   EXPECT_GT(large.rowHeight, normal.rowHeight);
 }
 
+TEST_F(ListControlTest, ANewRowHeightKeepsTheFirstRowShown) {
+  ListControl list(false);
+  Attach(&list, kListSelectable, Rect{10, 10, 110, 250});
+  int32_t last = -1;
+  for (int i = 0; i < 30; ++i) {
+    ListRowInfo info = RowInfo("row");
+    last = list.InsertRow(-1, last, &info);
+  }
+  list.ScrollBy(3);
+  int16_t before = list.rowHeight;
+  list.styleFlags |= kListEditable;  // rows 4 pixels higher from the next drawing
+  list.Draw(false);
+  ASSERT_GT(list.rowHeight, before);
+  EXPECT_EQ(list.scrollOffset, 3 * list.rowHeight);
+  EXPECT_EQ(list.HitTest(Point{int16_t(list.RowsArea().top + 3), 40}, nullptr), 3);
+}
+
 TEST_F(ListControlTest, RowInformationMapsItsFlagsAndKeepsTheValues) {
   ListControl list(false);
   Attach(&list, kListSelectable | kListTwoColumns);
