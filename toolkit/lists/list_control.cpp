@@ -352,7 +352,11 @@ void ListControl::DeleteRow(int32_t row) {
   EndEdit(false);
   int32_t before = visibleRowCount;
   if (row == -1) {
-    while (firstRow != -1) DeleteSubtree(firstRow);
+    // As many passes as there were rows, so the walk ends even when the
+    // owner inserts a row whenever it is told of one; what such an owner
+    // leaves goes with the array, untold.
+    for (int32_t budget = rows.GetCount(); firstRow != -1 && budget > 0; --budget) DeleteSubtree(firstRow);
+    firstRow = -1;
     rows.RemoveAll(true);
     freeRows_ = 0;
     texts.RemoveAll();

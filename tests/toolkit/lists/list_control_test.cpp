@@ -979,6 +979,29 @@ TEST_F(ListControlTest, OwnerMayDeleteRowsInsideItsNotifications) {
   EXPECT_EQ(list.firstRow, -1);
 }
 
+bool ReinsertingOwner(ListOwnerBlock* block, ListControlBase* control, int16_t code) {
+  if (code == kListRowDeleted) {
+    ListRowInfo info = RowInfo("back again");
+    control->InsertRow(-1, -1, &info);
+  }
+  return false;
+}
+
+TEST_F(ListControlTest, ClearingEndsEvenWhenTheOwnerInsertsAtEveryDeletion) {
+  ListControl list(false);
+  Attach(&list, kListSelectable | kListNotifyDelete);
+  for (const char* name : {"one", "two"}) {
+    ListRowInfo info = RowInfo(name);
+    list.InsertRow(-1, -1, &info);
+  }
+  list.ownerProc = &ReinsertingOwner;
+  list.DeleteRow(-1);
+  EXPECT_EQ(list.CountRows(), 0);
+  EXPECT_EQ(list.firstRow, -1);
+  EXPECT_EQ(list.visibleRowCount, 0);
+  EXPECT_EQ(list.texts.Count(), 0);
+}
+
 TEST_F(ListControlTest, AClickOnARowTheClosingEditorLosesDoesNothing) {
   ListControl list(false);
   Attach(&list, kListSelectable | kListEditable);
