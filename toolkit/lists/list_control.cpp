@@ -323,9 +323,10 @@ void ListControl::FreeRecord(int32_t row) {
 // Each row leaves the tree before the owner hears of it, so rows the owner
 // deletes meanwhile (even every row) never reach it again; a row the owner
 // already took away is not freed twice, and the walk ends when the subtree's
-// root is gone.
+// root is gone. The walk takes at most as many rows as there were, so an
+// owner that inserts below the row whenever it is told cannot keep it going.
 void ListControl::DeleteSubtree(int32_t row) {
-  while (Exists(row)) {
+  for (int32_t budget = rows.GetCount(); Exists(row) && budget > 0; --budget) {
     int32_t leaf = row;
     for (int32_t guard = 0; At(leaf).firstChild != -1 && guard < rows.GetCount(); ++guard)
       leaf = At(leaf).firstChild;
@@ -344,7 +345,8 @@ void ListControl::DeleteChildren(int32_t row) {
   if (!Exists(row)) return;
   EndEdit(false);
   int32_t before = visibleRowCount;
-  while (At(row).firstChild != -1) DeleteSubtree(At(row).firstChild);
+  for (int32_t budget = rows.GetCount(); At(row).firstChild != -1 && budget > 0; --budget)
+    DeleteSubtree(At(row).firstChild);
   VisibleCountChanged(before);
 }
 

@@ -979,10 +979,12 @@ TEST_F(ListControlTest, OwnerMayDeleteRowsInsideItsNotifications) {
   EXPECT_EQ(list.firstRow, -1);
 }
 
+int32_t g_reinsertUnder = -1;  // where the owner below puts its new rows
+
 bool ReinsertingOwner(ListOwnerBlock* block, ListControlBase* control, int16_t code) {
   if (code == kListRowDeleted) {
     ListRowInfo info = RowInfo("back again");
-    control->InsertRow(-1, -1, &info);
+    control->InsertRow(g_reinsertUnder, -1, &info);
   }
   return false;
 }
@@ -995,6 +997,14 @@ TEST_F(ListControlTest, ClearingEndsEvenWhenTheOwnerInsertsAtEveryDeletion) {
     list.InsertRow(-1, -1, &info);
   }
   list.ownerProc = &ReinsertingOwner;
+  // Deleting children that the owner puts back at once ends too.
+  ListRowInfo parent = RowInfo("parent");
+  g_reinsertUnder = list.InsertRow(-1, -1, &parent);
+  ListRowInfo child = RowInfo("child");
+  list.InsertRow(g_reinsertUnder, -1, &child);
+  list.DeleteChildren(g_reinsertUnder);
+  list.DeleteRow(g_reinsertUnder);
+  g_reinsertUnder = -1;
   list.DeleteRow(-1);
   EXPECT_EQ(list.CountRows(), 0);
   EXPECT_EQ(list.firstRow, -1);
