@@ -557,6 +557,14 @@ int32_t ListControl::NextVisible(int32_t row) const {
 }
 
 int32_t ListControl::PreviousVisible(int32_t row) const {
+  // Before a row that a collapsed ancestor hides comes that ancestor: every
+  // row between them lies below it, hidden too.
+  if (Exists(row) && !(At(row).flags & kRowVisible)) {
+    int32_t up = At(row).parent;
+    for (int32_t guard = 0; up >= 0 && !(At(up).flags & kRowVisible) && guard < rows.GetCount(); ++guard)
+      up = At(up).parent;
+    return up >= 0 ? up : -1;
+  }
   int32_t previous = -1;
   for (int32_t each = NextVisible(-1); each != -1; each = NextVisible(each)) {
     if (each == row) return previous;

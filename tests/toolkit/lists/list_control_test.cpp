@@ -939,6 +939,10 @@ TEST_F(ListControlTest, UpAndDownFromARowHiddenByItsParentGoToShownRows) {
   EXPECT_TRUE(list.Key(31, 0));
   EXPECT_EQ(list.GetRelative(-1, kNextSelected), rowNext);
   EXPECT_EQ(list.NextVisible(rowNext), -1);  // the last row
+  // Up from a hidden row takes the collapsed row that hides it.
+  list.SelectRow(rowA, 0, false);
+  EXPECT_TRUE(list.Key(30, 0));
+  EXPECT_EQ(list.GetRelative(-1, kNextSelected), rowParent);
 }
 
 TEST_F(ListControlTest, OwnerMayDeleteRowsInsideItsNotifications) {
