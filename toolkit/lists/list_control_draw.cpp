@@ -21,6 +21,7 @@ namespace {
 
 constexpr int16_t kPictureSize = 16;
 constexpr int16_t kTextMeasureLimit = 128;  // characters measured of a text
+constexpr int32_t kDepthLimit = 1000;       // deeper rows are placed at this depth
 
 // Saves the port and makes the window's port current with the list's font.
 class ListPort {
@@ -111,7 +112,7 @@ ListRowPlace ListControl::Place(int32_t row, int16_t top) {
   ListRowPlace place{};
   Rect area = RowsArea();
   ListControlRow record = At(row);
-  int16_t depth = int16_t(std::min<int32_t>(Depth(row), 1000));
+  int16_t depth = int16_t(std::min<int32_t>(Depth(row), kDepthLimit));
   bool flat = styleFlags & kListFlat;
   bool twoColumns = styleFlags & kListTwoColumns;
   place.row = Rect{top, area.left, int16_t(top + rowHeight), area.right};
@@ -234,10 +235,13 @@ void ListControl::DrawTreeLines(int32_t row, int16_t top, const Rect& picture) {
   bool children = record.firstChild != -1 || (record.flags & kRowHasChildren);
   if (!children) DotLine(x, middle, int16_t(x + 9), middle);
   Rect area = RowsArea();
-  int32_t guard = 0;
-  for (int32_t up = record.parent; up >= 0 && guard++ < rows.GetCount(); up = At(up).parent) {
+  // Each ancestor's depth is one less than its child's: one climb, not one
+  // per ancestor.
+  int32_t level = Depth(row);
+  for (int32_t up = record.parent; up >= 0 && level > 0; up = At(up).parent) {
+    --level;
     if (At(up).nextSibling == -1) continue;
-    int16_t column = int16_t(area.left + 3 + Depth(up) * indent + 7);
+    int16_t column = int16_t(area.left + 3 + std::min<int32_t>(level, kDepthLimit) * indent + 7);
     DotLine(column, top, column, bottom);
   }
   SetForeRGB(&savedFore);
