@@ -740,6 +740,12 @@ TEST_F(ListControlTest, TypeAheadWaitsForTheSecondByteOfADoubleByteCharacter) {
   EXPECT_TRUE(list.Key(0xA2, 0));
   EXPECT_EQ(list.GetRelative(-1, kNextSelected), last);
   EXPECT_EQ(list.typeAheadLength, 2);
+  // A character whose second byte finds no room is dropped whole.
+  for (int i = 0; i < 12; ++i) list.Key('z', 0);
+  list.Key(0x82, 0);
+  list.Key(0xA0, 0);
+  EXPECT_EQ(list.typeAheadLength, 14);
+  EXPECT_NE(uint8_t(list.typeAheadChars[13]), 0x82);
   SetByteKindProcForTests(nullptr);
   DoubleByteSystem = 0;
 }
