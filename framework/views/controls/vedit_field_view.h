@@ -40,8 +40,6 @@ enum : int16_t {
   kPartEditFrame = 4,
   kPartDropArrow = 30,
 };
-// The focus manager's message that a shown focus went away.
-constexpr int32_t kMessageFocusHidden = -1989;
 
 class VEditFieldView : public VControlView {
  public:
@@ -79,6 +77,8 @@ class VEditFieldView : public VControlView {
 
  private:
   void DeleteTextField();
+  // The command's value as text (empty without command).
+  void CommandText(VString* out) const;
 
   VTextField* textField_ = nullptr;
   VFieldEditor* fieldEditor_ = nullptr;
