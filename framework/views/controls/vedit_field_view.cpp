@@ -9,7 +9,6 @@
 #include "framework/views/text/vtext_field.h"
 
 namespace {
-constexpr int32_t kTextCursor = 1;
 constexpr int16_t kFieldFont = 5;
 }  // namespace
 
@@ -152,7 +151,7 @@ void VEditFieldView::OnWindowActivated(bool flag) {
 
 void VEditFieldView::SetActive(bool flag) {
   VControlView::SetActive(flag);
-  cursor_ = flag ? kTextCursor : 0;
+  cursor_ = flag ? kTextCursorNumber : 0;
 }
 
 void VEditFieldView::Close() {

@@ -17,9 +17,15 @@ class FocusPanel : public VView {
   ~FocusPanel() override { Close(); }
   bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
     if (code >= kMsgGetFocusManager && code <= kMsgLostFocus) return manager.HandleMessage(sender, code, value);
+    if (code > 0 && messageSink) return messageSink->HandleMessage(sender, code, value);
     return VView::HandleMessage(sender, code, value);
   }
+  VCommand* GetAttachedObject(int32_t id) override {
+    return commandSource ? commandSource->GetAttachedObject(id) : VView::GetAttachedObject(id);
+  }
   VFocusManager manager;
+  VFrame* commandSource = nullptr;
+  VFrame* messageSink = nullptr;
 };
 
 inline std::string Utf8(const VString* text) {
@@ -41,6 +47,22 @@ class TextControlsTest : public ControlsTest {
     ControlsTest::SetUp();
     focus_ = new FocusPanel(panel_);
     focus_->SetSize(kWidth, kHeight, kInvalNone);
+    WarmTextLooks();
+  }
+  // The looks keep what they draw the frames, arrows and rows with from the
+  // first use on, as they do the check boxes' pictures.
+  void WarmTextLooks() {
+    const int32_t atStart = gMemPool->GetUsedBytes();
+    if (VPort* port = root_->AcquirePort()) {
+      VStr<8> text;
+      text.SetCString("x", 1);
+      const VRect rect(0, 0, 40, 20);
+      for (int16_t part : {kPartListItem, kPartEditFrame, kPartDropArrow})
+        for (int16_t state : {0, -96, -100}) root_->DrawLookPart(port, part, state, &text, &rect, 0);
+      root_->ReleasePort();
+    }
+    ClearScreen();
+    usedBefore_ += gMemPool->GetUsedBytes() - atStart;
   }
   void TearDown() override {
     delete focus_;
