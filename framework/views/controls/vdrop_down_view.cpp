@@ -348,6 +348,9 @@ int32_t VDropDownView::HandleKey(VKeyEvent& event) {
     default:
       break;
   }
+  // In the pop-up loop a key's character follows its code: the control
+  // characters (Return, Tab, Escape) were handled by their codes already.
+  if (event.GetKeyCode() == 0 && event.GetCharacter() < 0x20) return 0;
   if (textField_) {
     const int32_t answer = textField_->HandleKey(event);
     if (answer == 0 && listView_) {
@@ -625,7 +628,9 @@ void VDropListView::MouseWithin(VMouseEvent& event) {
 bool VDropListView::MouseDown(VMouseEvent& event) {
   uint32_t lastStep = 0;
   bool stepped = false;
-  while (IsButtonDown()) {
+  // The point of the click counts even when the button is up again by the
+  // time it is looked at.
+  do {
     int32_t mx = 0, my = 0;
     GetMousePosition(&mx, &my);
     int32_t sx = 0, sy = 0;
@@ -643,7 +648,7 @@ bool VDropListView::MouseDown(VMouseEvent& event) {
       within.Set(mx, my);
       MouseWithin(within);
     }
-  }
+  } while (IsButtonDown());
   return MouseUp(event);
 }
 
