@@ -308,9 +308,9 @@ int32_t VDropDownView::PopupHeight(int32_t limit) {
 }
 
 bool VDropDownView::HandleWheel(VMouseEvent& event) {
+  // The list scrolls by whole rows (ConstrainScrollV): a notch is a row.
   if (listView_ && listView_->GetParent())
-    listView_->GetParent()->HandleMessage(listView_, kMessageScrollBy,
-                                          -int32_t(event.GetWheelCount()) * listView_->GetRowHeight());
+    listView_->GetParent()->HandleMessage(listView_, kMessageScrollBy, -int32_t(event.GetWheelCount()));
   return true;
 }
 
@@ -638,9 +638,8 @@ bool VDropListView::MouseDown(VMouseEvent& event) {
     const int32_t inView = my - sy;
     const uint32_t now = CurrentTicks();
     if (inView < 0 || inView >= height_) {
-      if (!stepped || now - lastStep >= kScrollStepTicks) {
-        const int32_t step = inView < 0 ? current_ - 1 : current_ + 1;
-        SelectRow(std::clamp(step, int32_t(1), std::max(owner_ ? owner_->ChoiceCount() : 1, int32_t(1))));
+      if ((!stepped || now - lastStep >= kScrollStepTicks) && parent_) {
+        parent_->HandleMessage(this, kMessageScrollBy, inView < 0 ? -rowHeight_ : rowHeight_);
         lastStep = now, stepped = true;
       }
     } else {

@@ -174,6 +174,25 @@ TEST_F(ChooserTest, ALineChooserMarksTheCurrentWidthAndTakesTheChosenOne) {
   EXPECT_EQ(log_.live, 0);
 }
 
+TEST_F(ChooserTest, ALineIsAsWideAsTheValueUpToTheSwatchHeightLessTwo) {
+  VCommand* command = panel_->Add(61);
+  command->SetLongValue(nullptr, 10, kInvalNone);
+  auto* line = new VLineChooserView(panel_, nullptr, file_, 681, nullptr);
+  line->SetPosition(10, 10, kInvalNone);
+  // (button height, line width): swatches of 14 and 10 pixels.
+  for (auto [height, width] : {std::pair<int32_t, int32_t>{20, 10}, {16, 8}}) {
+    line->SetSize(40, height, kInvalNone);
+    ClearScreen();
+    DrawAll();
+    VRect swatch;
+    line->SwatchRect(&swatch);
+    int32_t dark = 0;
+    for (int32_t v = swatch.y; v < swatch.y + swatch.height; ++v) dark += Pixel(10 + swatch.x + 5, 10 + v) == 0 ? 1 : 0;
+    EXPECT_EQ(dark, width) << height;
+  }
+  Delete(line);
+}
+
 TEST_F(ChooserTest, AMenuButtonShowsPressedWhileItsMenuIsUpAndOpensBelowOrRightOfIt) {
   VCommand* command = panel_->Add(70);
   VPort* port = root_->AcquirePort();
