@@ -1,0 +1,20 @@
+#include "framework/views/docks/vdock_view.h"
+#include "framework/views/docks/vstatus_bar.h"
+#include "framework/views/docks/vtoolbar.h"
+
+namespace {
+
+VView* MakeDockBar(VDockView* dock, VPort* port, VResFileBase* resFile, VDockBarKind kind, int16_t id) {
+  switch (kind) {
+    case VDockBarKind::kStatusBar:
+      return new VStatusBar(dock, port, resFile, id);
+    case VDockBarKind::kMenuBar:
+      return nullptr;
+    default:
+      return new VToolbar(dock, port, resFile, id);
+  }
+}
+
+}  // namespace
+
+void InstallToolbarMakers() { InstallDockBarMaker(&MakeDockBar); }

@@ -1,0 +1,263 @@
+#include "framework/views/docks/vtoolbar.h"
+
+#include <string>
+#include <vector>
+
+#include "framework/core/io/vhandle_res_file.h"
+#include "framework/core/object/vmemory_mgr.h"
+#include "framework/views/controls/simple_items.h"
+#include "framework/views/controls/vbutton_view.h"
+#include "framework/views/docks/vdelayed_progress.h"
+#include "framework/views/docks/vdock_view.h"
+#include "framework/views/docks/vstatus_bar.h"
+#include "platform/base/endian.h"
+#include "tests/framework/core/strings/ascii_text.h"
+#include "tests/framework/views/controls/controls_fixture.h"
+
+namespace {
+
+// Counts the custom items it is asked for; makes a 12 by 12 frame.
+class CustomDock : public VDockView {
+ public:
+  CustomDock(VView* parent, const VRect* bounds) : VDockView(parent, bounds) {}
+  VFrame* CreateCustomItem(VToolbar* bar, VPort*, VResFileBase*, uint32_t kind, int16_t id) override {
+    asked.push_back(kind == FourCC("ZZZZ") ? id : -1);
+    return new VFrame(bar, Place(VRect(0, 0, 12, 12)));
+  }
+  std::vector<int32_t> asked;
+};
+
+// The virtual clock moved on by ticks of 1/60 second.
+void Ticks(int32_t ticks) { AdvanceClock(int64_t(ticks) * 16667); }
+
+class ToolbarTest : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    for (int32_t number = 101; number <= 106; ++number) panel_->Add(number);
+    panel_->Add(300);
+  }
+  CustomDock* MakeDock(int32_t width = 300, int32_t height = 200) {
+    const VRect bounds(0, 0, width, height);
+    auto* dock = new CustomDock(panel_, &bounds);
+    dock->SetInnerView(new VView(dock, nullptr));
+    return dock;
+  }
+  static std::string Where(const VFrame* frame) {
+    return Text(VRect(frame->GetX(), frame->GetY(), frame->GetWidth(), frame->GetHeight()));
+  }
+  static VFrame* Item(VToolbar* bar, int32_t n) { return bar->GetChild(n + 1); }  // after the grip
+};
+
+TEST_F(ToolbarTest, TheGripAndTheItemsOfATopBarByItsFlags) {
+  CustomDock* dock = MakeDock();
+  auto* movable = new VToolbar(dock, nullptr, file_, 7600);
+  auto* fixed = new VToolbar(dock, nullptr, file_, 7601);
+  dock->Layout();
+  ASSERT_EQ(movable->GetChildCount(), 4);
+  EXPECT_TRUE(movable->IsMovable());
+  EXPECT_TRUE(movable->GetGrip()->IsVisible());
+  EXPECT_EQ(Where(movable->GetGrip()), "2,2 8x20");
+  EXPECT_EQ(Item(movable, 1)->GetX(), 10) << "the first item after the grip";
+  EXPECT_EQ(Where(Item(movable, 2)), "30,2 8x20") << "the separator takes the row's height";
+  EXPECT_EQ(Item(movable, 3)->GetX(), 38);
+  EXPECT_EQ(Where(movable), "0,0 62x24") << "4 + 10 for the grip + 20 + 8 + 20";
+  ASSERT_NE(movable->GetName(), nullptr);
+  EXPECT_EQ(Ascii(*movable->GetName()), "Tools");
+
+  EXPECT_FALSE(fixed->IsMovable());
+  EXPECT_FALSE(fixed->GetGrip()->IsVisible());
+  EXPECT_EQ(Where(Item(fixed, 1)), "1000,1000 8x8") << "a leading spacer is moved away";
+  EXPECT_EQ(Item(fixed, 2)->GetX(), 2);
+  EXPECT_EQ(fixed->GetWidth(), 44) << "neither the grip nor the leading spacer counts";
+  EXPECT_EQ(dock->GetBars(kDockTop).GetCount(), 2);
+}
+
+TEST_F(ToolbarTest, TheThicknessOfABarFollowsItsTallestItemButNotBelowItsMinimum) {
+  struct Case {
+    int32_t itemWidth, itemHeight, rowHeight, columnWidth;
+  } cases[] = {{10, 10, 16, 24}, {20, 20, 24, 24}, {40, 30, 34, 44}};
+  for (const Case& c : cases) {
+    VDockView* dock = MakeDock();
+    auto* bar = new VToolbar(dock, 1);
+    new VFrame(bar, Place(VRect(0, 0, c.itemWidth, c.itemHeight)));
+    EXPECT_EQ(bar->GetRowHeight(), c.rowHeight) << c.itemHeight;
+    EXPECT_EQ(bar->GetColumnWidth(), c.columnWidth) << c.itemWidth;
+    dock->Close();
+    delete dock;
+  }
+}
+
+TEST_F(ToolbarTest, AStretchedTopBarTakesTheDocksWidthAtXZero) {
+  CustomDock* dock = MakeDock(250, 150);
+  auto* bar = new VToolbar(dock, nullptr, file_, 7603);
+  dock->Layout();
+  EXPECT_EQ(Where(bar), "0,0 250x24") << "the resource's x 50 does not hold";
+  ASSERT_NE(bar->GetName(), nullptr);
+  EXPECT_EQ(Ascii(*bar->GetName()), "Bold")
+      << "the name from a string list";
+  dock->SetSize(320, 150, kInvalNone);
+  EXPECT_EQ(Where(bar), "0,0 320x24");
+}
+
+TEST_F(ToolbarTest, AGroupEntryChainsOnlyTheButtonsThatFollowIt) {
+  CustomDock* dock = MakeDock();
+  auto* bar = new VToolbar(dock, nullptr, file_, 7602);
+  ASSERT_EQ(bar->GetChildCount(), 5);
+  auto* first = dynamic_cast<VButtonView*>(Item(bar, 1));
+  auto* second = dynamic_cast<VButtonView*>(Item(bar, 2));
+  auto* after = dynamic_cast<VButtonView*>(Item(bar, 4));
+  ASSERT_TRUE(first && second && after);
+  EXPECT_EQ(first->GetGroupCommandNumber(), 300);
+  EXPECT_EQ(second->GetGroupCommandNumber(), 300);
+  EXPECT_EQ(first->GetNext(), second);
+  EXPECT_EQ(second->GetPrevious(), first);
+  EXPECT_EQ(second->GetNext(), nullptr) << "the check box ends the group";
+  EXPECT_FALSE(after->IsGrouped());
+  EXPECT_EQ(bar->GetDockPosition(), kDockLeft);
+  EXPECT_EQ(Where(Item(bar, 3)), "2,42 60x18") << "a column: the items one below the other";
+  EXPECT_EQ(Where(bar), "0,0 64x82");
+}
+
+TEST_F(ToolbarTest, UnknownKindsGoToTheDockAndDamagedCountsReadOnlyTheEntriesThatExist) {
+  CustomDock* dock = MakeDock();
+  auto* bar = new VToolbar(dock, nullptr, file_, 7605);
+  EXPECT_EQ(dock->asked, (std::vector<int32_t>{1})) << "the status bar's entry is no item of a toolbar";
+  EXPECT_EQ(bar->GetChildCount(), 4);
+  auto* damaged = new VToolbar(dock, nullptr, file_, 7690);
+  EXPECT_EQ(damaged->GetChildCount(), 2);
+  auto* missing = new VToolbar(dock, nullptr, file_, 7699);
+  EXPECT_EQ(missing->GetChildCount(), 0);
+  EXPECT_EQ(dock->FindBar(7699), nullptr) << "a bar without its resource is not inserted";
+  delete missing;
+}
+
+TEST_F(ToolbarTest, TheFloatingSizeIsTheShapeClosestTo133WideToHigh) {
+  CustomDock* dock = MakeDock();
+  auto* bar = new VToolbar(dock, nullptr, file_, 7604);
+  EXPECT_EQ(bar->GetRowLength(), 4 + 10 + 8 * 20 + 8);
+  int32_t w = 0, h = 0;
+  bar->GetFloatingSize(&w, &h);
+  // One row is 172 by 48 (the last button wraps); 92 wide gives three rows.
+  EXPECT_EQ(w, 92);
+  EXPECT_EQ(h, 70);
+  EXPECT_TRUE(bar->IsMovable()) << "set aside only for the search";
+}
+
+TEST_F(ToolbarTest, AFloatingBarIsSavedAtItsDockedPlace) {
+  Handle image = gMemoryMgr->NewHandle(0, 0);
+  {
+    VHandleResFile file(image, true);
+    std::vector<uint8_t> bytes(44, 0);
+    bytes[0] = kDockTop;
+    StoreLE32(&bytes[2], 40);
+    StoreLE32(&bytes[6], 0);
+    ASSERT_EQ(file.AddResource(FourCC("XBAR"), 7700, nullptr, bytes.data(), int32_t(bytes.size())), 7700);
+    CustomDock* dock = MakeDock();
+    auto* bar = new VToolbar(dock, nullptr, &file, 7700);
+    dock->Layout();
+    EXPECT_EQ(bar->GetX(), 40);
+    bar->SetAvailable(true);
+    // Floating without a window: the bar's place becomes the screen place.
+    dock->RemoveBar(bar, false);
+    dock->InsertBar(bar, kDockFloating, 500, 400, false);
+    EXPECT_EQ(Where(bar).substr(0, 7), "500,400");
+    bar->SaveState(&file);
+    Handle saved = file.GetResource(FourCC("XBAR"), 7700, nullptr);
+    ASSERT_NE(saved, nullptr);
+    const auto* data = reinterpret_cast<const uint8_t*>(*saved);
+    EXPECT_EQ(data[0], kDockTop);
+    EXPECT_EQ(data[1], 0x80);
+    EXPECT_EQ(int32_t(LoadLE32(data + 2)), 40);
+    EXPECT_EQ(int32_t(LoadLE32(data + 6)), 0);
+    file.ReleaseResourceHandle(saved);
+    dock->Close();
+    delete dock;
+  }
+  gMemoryMgr->DisposeHandle(image);
+}
+
+TEST_F(ToolbarTest, AGripPressDragsOnlyAMovableBarAndFocusRequestsAreRefused) {
+  CustomDock* dock = MakeDock();
+  auto* fixed = new VToolbar(dock, nullptr, file_, 7601);
+  VMouseEvent press = Click(3, 3);
+  EXPECT_TRUE(fixed->HandleMessage(fixed, kMsgToolbarDrag, reinterpret_cast<intptr_t>(&press)))
+      << "not movable: the answer is the event";
+  EXPECT_FALSE(fixed->HandleMessage(fixed, kMsgToolbarDrag, 0));
+  EXPECT_TRUE(fixed->HandleMessage(fixed, kMsgHideBar, 0));
+  EXPECT_FALSE(fixed->IsShown());
+  EXPECT_FALSE(fixed->IsAvailable());
+}
+
+class StatusBarTest : public ToolbarTest {};
+
+TEST_F(StatusBarTest, TheGroupsKeepTheirRoomFromTheRightEdge) {
+  // The test window has a grow box: a status bar along the bottom is at its corner.
+  CustomDock* dock = MakeDock(kWidth, kHeight);
+  auto* bar = new VStatusBar(dock, nullptr, file_, 7610);
+  ASSERT_EQ(dock->GetStatusBar(), bar);
+  EXPECT_EQ(bar->GetLeftItems().GetCount(), 2);
+  ASSERT_EQ(bar->GetRightItems().GetCount(), 2);
+  EXPECT_EQ(Where(bar), "0,125 200x25") << "the tallest item + 5";
+  EXPECT_EQ(Where(bar->GetRightItems().GetAt(1)), "160,3 20x20") << "20 pixels from the edge";
+  EXPECT_EQ(Where(bar->GetRightItems().GetAt(2)), "136,3 20x20");
+  EXPECT_EQ(Where(bar->GetLeftItems().GetAt(1)), "4,5 80x16");
+  EXPECT_EQ(bar->GetLeftItems().GetAt(2)->GetX(), 0) << "no room before the right group: left where it was";
+
+  root_->messages.clear();
+  VMouseEvent click = Click(165, 130);
+  EXPECT_TRUE(bar->DispatchMouse(click)) << "the items take no clicks";
+  EXPECT_TRUE(root_->messages.empty());
+}
+
+TEST_F(StatusBarTest, ProgressRedrawsOnlyWhenOneMoreStepIsLit) {
+  CustomDock* dock = MakeDock(kWidth, kHeight);
+  auto* bar = new VStatusBar(dock, nullptr, file_, 7610);
+  bar->AdvanceProgress(5);  // no line: nothing
+  bar->BeginProgress(1580, 9200, 1, nullptr);
+  VStatusLine* line = bar->GetProgressLine();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(bar->GetLeftItems().GetAt(1), line);
+  EXPECT_FALSE(bar->GetLeftItems().GetAt(2)->IsShown()) << "the other left items hide";
+  std::vector<int32_t> lit;
+  for (int32_t step = 0; step < 40; ++step) {
+    const int32_t before = line->GetFillWidth();
+    ClearScreen();
+    bar->AdvanceProgress(1);
+    if (line->GetFillWidth() != before || !Update().IsEmpty()) lit.push_back(bar->GetProgressValue());
+  }
+  EXPECT_EQ(lit, (std::vector<int32_t>{11, 21, 31})) << "every 10 units of 1580";
+  bar->AdvanceProgress(5000);
+  EXPECT_EQ(line->GetFillWidth(), kProgressSteps) << "held at the maximum";
+  bar->EndProgress();
+  EXPECT_EQ(bar->GetProgressLine(), nullptr);
+  EXPECT_EQ(bar->GetLeftItems().GetCount(), 2);
+  EXPECT_TRUE(bar->GetLeftItems().GetAt(2)->IsShown());
+}
+
+TEST_F(StatusBarTest, DelayedProgressShowsNothingBeforeItsDeadlineThenTheSummedSteps) {
+  CustomDock* dock = MakeDock(kWidth, kHeight);
+  auto* bar = new VStatusBar(dock, nullptr, file_, 7610);
+  {
+    VDelayedProgress progress(bar, 158, 9200, 1, nullptr, 30);
+    progress.Step(4);
+    Ticks(20);
+    EXPECT_FALSE(progress.Step(3));
+    EXPECT_EQ(bar->GetProgressLine(), nullptr) << "before the deadline";
+    Ticks(20);
+    progress.Step(2);
+    ASSERT_NE(bar->GetProgressLine(), nullptr);
+    EXPECT_EQ(bar->GetProgressLine()->GetFillWidth(), 9) << "4 + 3 + 2 of 158";
+    progress.Step(2);
+    EXPECT_EQ(bar->GetProgressLine()->GetFillWidth(), 11) << "shown at once";
+  }
+  EXPECT_EQ(bar->GetProgressLine(), nullptr) << "ended with the progress";
+
+  bar->SetShown(false);
+  VDelayedProgress hidden(bar, 158, 9200, 1, nullptr, 0);
+  Ticks(5);
+  hidden.Step(10);
+  EXPECT_EQ(bar->GetProgressLine(), nullptr) << "a bar hidden at the start never shows progress";
+}
+
+}  // namespace
