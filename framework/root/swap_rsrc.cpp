@@ -148,8 +148,9 @@ int32_t SwapRsrcProc(int16_t direction, ResType type, int32_t byteSize, Ptr data
       f.W(0), f.W(4), f.H(8);
       break;
     case FourCC("XDRP"):
-      f.W5(), f.H(52), f.H(54), f.H(56), f.W(58);
-      Groups(f, f.N(64), 66, 66, [&](int32_t at) { f.H(at); });
+      // The items from 68 are texts in 66-byte slots: only their count
+      // at 64 is a number.
+      f.W5(), f.H(52), f.H(54), f.H(56), f.W(58), f.H(64);
       break;
     case FourCC("XDVE"):
     case FourCC("xVER"):

@@ -23,3 +23,13 @@ class VFieldEditor : public VObject {
   // As a frame's HandleKey: 1 passes the key on.
   virtual int32_t KeyDown(VKeyEvent& event, VTextField* field) = 0;
 };
+
+// The entry kinds a control's resource may name for its field editor.
+enum : int16_t { kFieldEditorKindFirst = -4, kFieldEditorKindLast = -1 };
+
+// Makes the field editor of a display-format entry kind (-1 to -4) with the
+// system's current format settings; the caller owns it. Installed by the
+// display-format entries; null without maker, for 0 and for other kinds.
+using FieldEditorMaker = VFieldEditor* (*)(int16_t kind);
+void InstallFieldEditorMaker(FieldEditorMaker maker);
+VFieldEditor* MakeFieldEditor(int16_t kind);

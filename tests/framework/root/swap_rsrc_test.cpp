@@ -42,6 +42,10 @@ TEST(SwapRsrc, LayoutsConvertToExactBytesAndBack) {
       // The 32-byte title at 22 stays as it is, a 31-character one included.
       {"XICO", {{4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}, Raw("ab"),
                 Raw("\x1f" + std::string(29, 't') + "xy"), {2, 2}, {2, 1}, {2, 131}, {2, 2}, {2, 133}}},
+      // Two 65-character items fill their 66-byte slots: their texts stay.
+      {"XDRP", {{4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}, Raw(std::string(32, 't')), {2, 6}, {2, 7},
+                {2, 0xFFFF}, {4, 0x54455854}, Raw("\x05\x90"), {2, 2}, Raw("xy"),
+                Raw("\x41" + std::string(63, 'a') + "bc"), Raw("\x41" + std::string(63, 'd') + "ef")}},
       {"sort", {{2, 1}, {2, 2}, {2, 3}, Raw("!")}},  // an odd last byte stays
       {"DOCK", {Raw("\x01\x02\x03\x04")}},
   };
