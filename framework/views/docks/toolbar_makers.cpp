@@ -1,4 +1,5 @@
 #include "framework/views/docks/vdock_view.h"
+#include "framework/views/docks/vmenu_bar_toolbar.h"
 #include "framework/views/docks/vstatus_bar.h"
 #include "framework/views/docks/vtoolbar.h"
 
@@ -9,7 +10,7 @@ VView* MakeDockBar(VDockView* dock, VPort* port, VResFileBase* resFile, VDockBar
     case VDockBarKind::kStatusBar:
       return new VStatusBar(dock, port, resFile, id);
     case VDockBarKind::kMenuBar:
-      return nullptr;
+      return new VMenuBarToolbar(dock, port, resFile, id);
     default:
       return new VToolbar(dock, port, resFile, id);
   }

@@ -15,6 +15,10 @@
 #include "framework/views/controls/simple_items.h"
 #include "framework/views/controls/vbutton_view.h"
 #include "framework/views/controls/vcheck_box_view.h"
+#include "framework/views/controls/vchooser_view.h"
+#include "framework/views/controls/vdrop_down_view.h"
+#include "framework/views/controls/vedit_field_view.h"
+#include "framework/views/controls/vmenu_button_view.h"
 #include "framework/views/controls/vcontrol_view.h"
 #include "framework/views/docks/vdock_view.h"
 #include "framework/views/docks/vtoolbar_window_view.h"
@@ -99,10 +103,22 @@ VFrame* MakeBarItem(VView* bar, VPort* port, VResFileBase* resFile, uint32_t kin
       return new VToolbarSpacer(bar, true);
     case FourCC("XTSP"):
       return new VToolbarSpacer(bar, false);
+    case FourCC("XMBU"):
+      return new VMenuButtonView(bar, port, resFile, id, nullptr);
+    case FourCC("XCCH"):
+      return new VColorChooserView(bar, port, resFile, id, nullptr);
+    case FourCC("XEDT"):
+      return new VEditFieldView(bar, port, resFile, id, nullptr);
+    case FourCC("XDRP"):
+      return new VDropDownView(bar, port, resFile, id, nullptr);
+    // The pattern and line-width choosers are toolbar items only.
+    case FourCC("XPCH"):
+      return forStatusBar ? nullptr : new VPatternChooserView(bar, port, resFile, id, nullptr);
+    case FourCC("XLCH"):
+      return forStatusBar ? nullptr : new VLineChooserView(bar, port, resFile, id, nullptr);
     default:
       break;
   }
-  (void)forStatusBar;
   return nullptr;
 }
 

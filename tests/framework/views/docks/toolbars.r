@@ -189,3 +189,72 @@ resource 'XBAR' 7690
   be32 'XBUT'
   be16 7500
 end
+
+# Menu buttons for the menu bar (menus of 'XMNU' 7800), and menu bars with
+# and without a close button
+resource 'XMBU' 7700
+  be32 110 0 0 40 20
+  pstring "File"
+  hex 000000000000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 'TEXT'
+  be16 7800
+  be16 0
+end
+
+resource 'XMBU' 7701
+  be32 111 0 0 40 20
+  pstring "Edit"
+  hex 000000000000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 'TEXT'
+  be16 7800
+  be16 0
+end
+
+resource 'XMBU' 7702
+  be32 112 0 0 40 20
+  pstring "View"
+  hex 000000000000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 'TEXT'
+  be16 7800
+  be16 0
+end
+
+# Three menus at the top, with the close button
+resource 'XMBA' 7750
+  byte 2 144
+  be32 0 0
+  pstring "Menus"
+  hex 0000000000000000000000000000000000000000000000000000
+  pstring "Title"
+  hex 0000000000000000000000000000000000000000000000000000
+  pstring ":9200,1"
+  hex 000000000000000000000000000000000000000000000000
+  be16 3
+  be32 'XMBU'
+  be16 7700
+  be32 'XMBU'
+  be16 7701
+  be32 'XMBU'
+  be16 7702
+end
+
+# A menu and a button, no close button
+resource 'XMBA' 7751
+  byte 2 128
+  be32 0 0
+  pstring "Menus"
+  hex 0000000000000000000000000000000000000000000000000000
+  pstring "Title"
+  hex 0000000000000000000000000000000000000000000000000000
+  pstring ":9200,1"
+  hex 000000000000000000000000000000000000000000000000
+  be16 2
+  be32 'XMBU'
+  be16 7700
+  be32 'XBUT'
+  be16 7500
+end
+

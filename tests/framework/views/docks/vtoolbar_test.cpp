@@ -9,6 +9,7 @@
 #include "framework/views/controls/vbutton_view.h"
 #include "framework/views/docks/vdelayed_progress.h"
 #include "framework/views/docks/vdock_view.h"
+#include "framework/views/docks/vmenu_bar_toolbar.h"
 #include "framework/views/docks/vstatus_bar.h"
 #include "platform/base/endian.h"
 #include "tests/framework/core/strings/ascii_text.h"
@@ -258,6 +259,57 @@ TEST_F(StatusBarTest, DelayedProgressShowsNothingBeforeItsDeadlineThenTheSummedS
   Ticks(5);
   hidden.Step(10);
   EXPECT_EQ(bar->GetProgressLine(), nullptr) << "a bar hidden at the start never shows progress";
+}
+
+}  // namespace
+
+namespace {
+
+class MenuBarTest : public ToolbarTest {
+ protected:
+  void SetUp() override {
+    ToolbarTest::SetUp();
+    for (int32_t number = 110; number <= 112; ++number) panel_->Add(number);
+    panel_->Add(kMenuBarCloseButton);
+  }
+};
+
+TEST_F(MenuBarTest, TheCloseButtonSitsAtTheRightEndOnlyWhileTheBarIsHorizontal) {
+  CustomDock* dock = MakeDock(300, 200);
+  auto* bar = new VMenuBarToolbar(dock, nullptr, file_, 7750);
+  dock->SetMenuBar(bar);
+  dock->Layout();
+  EXPECT_TRUE(bar->IsMenuBar());
+  EXPECT_TRUE(bar->IsStretched());
+  EXPECT_EQ(Ascii(*bar->GetTitleText()), "Title");
+  EXPECT_EQ(Ascii(*bar->GetSecondText()), "Bold") << "a text from a string list";
+  VButtonView* close = bar->GetCloseButton();
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(bar->GetWidth(), 300);
+  EXPECT_EQ(Where(close), "280,3 16x16") << "width - its width - 4, 3";
+  EXPECT_TRUE(close->IsVisible());
+
+  dock->RemoveBar(bar, false);
+  dock->InsertBar(bar, kDockLeft, 0, 0, true);
+  EXPECT_FALSE(close->IsVisible()) << "docked left there is none";
+  dock->RemoveBar(bar, false);
+  dock->InsertBar(bar, kDockBottom, 0, 0, true);
+  EXPECT_TRUE(close->IsVisible());
+
+  bar->SetHasCloseButton(false);
+  EXPECT_EQ(bar->GetCloseButton(), nullptr);
+  bar->SetHasCloseButton(true);
+  ASSERT_NE(bar->GetCloseButton(), nullptr);
+  EXPECT_EQ(bar->GetCloseButton()->GetX(), 280);
+}
+
+TEST_F(MenuBarTest, AMissingResourceLeavesAnEmptyBarOutOfTheDock) {
+  CustomDock* dock = MakeDock();
+  auto* bar = new VMenuBarToolbar(dock, nullptr, file_, 7759);
+  EXPECT_EQ(bar->GetChildCount(), 0);
+  EXPECT_EQ(bar->GetCloseButton(), nullptr);
+  EXPECT_EQ(dock->FindBar(7759), nullptr);
+  delete bar;
 }
 
 }  // namespace
