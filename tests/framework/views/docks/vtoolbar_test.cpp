@@ -11,9 +11,13 @@
 #include "framework/views/docks/vdock_view.h"
 #include "framework/views/docks/vmenu_bar_toolbar.h"
 #include "framework/views/docks/vstatus_bar.h"
+#include "framework/views/docks/vtoolbar_window_view.h"
+#include "framework/core/host/host_processes.h"
+#include "framework/core/host/vprocess_window.h"
 #include "platform/base/endian.h"
 #include "tests/framework/core/strings/ascii_text.h"
 #include "tests/framework/views/controls/controls_fixture.h"
+#include "tests/framework/core/host/fake_processes.h"
 
 namespace {
 
@@ -21,6 +25,11 @@ namespace {
 class CustomDock : public VDockView {
  public:
   CustomDock(VView* parent, const VRect* bounds) : VDockView(parent, bounds) {}
+  // The owner's answer to a handed-over radio group command.
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
+    const bool handled = VDockView::HandleMessage(sender, code, value);
+    return code == 300 ? true : handled;
+  }
   VFrame* CreateCustomItem(VToolbar* bar, VPort*, VResFileBase*, uint32_t kind, int16_t id) override {
     asked.push_back(kind == FourCC("ZZZZ") ? id : -1);
     return new VFrame(bar, Place(VRect(0, 0, 12, 12)));
@@ -310,6 +319,109 @@ TEST_F(MenuBarTest, AMissingResourceLeavesAnEmptyBarOutOfTheDock) {
   EXPECT_EQ(bar->GetCloseButton(), nullptr);
   EXPECT_EQ(dock->FindBar(7759), nullptr);
   delete bar;
+}
+
+}  // namespace
+
+namespace {
+
+// What a sender in a floating bar's window sends and gets back; kept by the
+// test, as the window may go with the answer.
+struct Outbox {
+  bool armed = false, answered = false;
+  VFrame* from = nullptr;
+  int32_t code = 0;
+  intptr_t value = 0;
+  int32_t answer = -1, process = 0;
+  void Arm(VFrame* sender, int32_t c, intptr_t v) { from = sender, code = c, value = v, armed = true, answered = false; }
+};
+
+// Sends the outbox's message from the window's process at its next idle
+// turn there.
+class IdleSender : public VFrame {
+ public:
+  IdleSender(VView* window, Outbox* box) : VFrame(window, Place(VRect(0, 0, 1, 1))), box_(box) {}
+  void OnIdle(int16_t) override {
+    if (!box_->armed) return;
+    box_->armed = false;
+    box_->process = HostCurrentProcess();
+    Outbox* box = box_;  // the window, and this frame, may be gone once answered
+    const bool answer = GetParent()->HandleMessage(box->from ? box->from : this, box->code, box->value);
+    box->answer = answer ? 1 : 0;
+    box->answered = true;
+  }
+
+ private:
+  Outbox* box_;
+};
+
+class FloatingBarTest : public ToolbarTest {
+ protected:
+  void SetUp() override {
+    ToolbarTest::SetUp();
+    // The host's tool bar: shown, 26 high.
+    host_.answers[178] = [](EntryParamBlock* block) { block->long1 = 1, block->long2 = 26; };
+  }
+  // Yields to the window's process and gives the owner its idle turns
+  // until the sender has its answer.
+  void RunUntilAnswered(VDockView* dock, Outbox* box) {
+    for (int32_t turn = 0; turn < 200 && !box->answered; ++turn) {
+      YieldToHost(-1);
+      dock->Idle(0);
+    }
+  }
+  FakeScheduler scheduler_{host_};
+};
+
+TEST_F(FloatingBarTest, AFloatingBarsMessagesAreAnsweredInTheOwnersIdleTurnWithTheirValue) {
+  CustomDock* dock = MakeDock();
+  auto* bar = new VToolbar(dock, nullptr, file_, 7602);
+  dock->Layout();
+  EXPECT_EQ(bar->GetOwnerProcess(), 1);
+  dock->RemoveBar(bar, false);
+  dock->InsertBar(bar, kDockFloating, 300, 200, true);
+  VToolbarWindowView* window = bar->GetFloatingWindow();
+  ASSERT_NE(window, nullptr);
+  VProcessWindow* process = dock->GetFloatingWindowProcess();
+  ASSERT_NE(process, nullptr);
+  EXPECT_TRUE(process->HasFrame(window));
+  EXPECT_FALSE(bar->IsShown()) << "the docked bar hides while its copy floats";
+  EXPECT_EQ(bar->GetPreviousPosition(), kDockLeft);
+  ASSERT_EQ(window->GetChildCount(), 1);
+  auto* copy = dynamic_cast<VToolbar*>(window->GetChild(1));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetOwnerProcess(), process->GetProcessNumber());
+  EXPECT_FALSE(copy->IsMovable());
+  EXPECT_EQ(copy->GetChildCount(), bar->GetChildCount());
+
+  // The copy's second radio button chooses its value in the window's process.
+  auto* button = dynamic_cast<VButtonView*>(copy->GetChild(3));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetGroupCommandNumber(), 300);
+  Outbox box;
+  new IdleSender(window, &box);
+  box.Arm(button, 300, 102);
+  root_->messages.clear();
+  RunUntilAnswered(dock, &box);
+  ASSERT_TRUE(box.answered);
+  EXPECT_EQ(box.process, process->GetProcessNumber());
+  ASSERT_EQ(root_->messages.size(), 1u);
+  EXPECT_EQ(root_->messages[0].code, 300);
+  EXPECT_EQ(root_->messages[0].value, 102) << "the value travels, not the bar's id";
+  EXPECT_EQ(box.answer, 1);
+
+  // The close box puts the bar back in the dock, hidden and still available.
+  box.Arm(nullptr, kMsgClose, 0);
+  RunUntilAnswered(dock, &box);
+  EXPECT_TRUE(box.answered);
+  EXPECT_EQ(bar->GetFloatingWindow(), nullptr);
+  EXPECT_EQ(bar->GetDockPosition(), kDockLeft);
+  EXPECT_EQ(dock->GetBars(kDockLeft).GetCount(), 1);
+  EXPECT_EQ(dock->GetBars(kDockFloating).GetCount(), 0);
+  EXPECT_FALSE(bar->IsShown());
+  EXPECT_TRUE(bar->IsAvailable());
+  for (int32_t turn = 0; turn < 20 && dock->GetFloatingWindowProcess(); ++turn) dock->OnIdle(0);
+  EXPECT_EQ(dock->GetFloatingWindowProcess(), nullptr) << "the emptied process is stopped";
 }
 
 }  // namespace
