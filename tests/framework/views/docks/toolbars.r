@@ -258,3 +258,95 @@ resource 'XMBA' 7751
   be16 7500
 end
 
+
+# For the picture of a dock: buttons with the icon tests' gems and titles,
+# a top bar, a left bar and a bar to float
+resource 'XBUT' 7530
+  be32 101 0 0 0 0
+  pstring ""
+  hex 00000000000000000000000000000000000000000000000000000000000000
+  be16 131 0
+  byte 0 0
+end
+
+resource 'XBUT' 7531
+  be32 102 0 0 0 0
+  pstring ""
+  hex 00000000000000000000000000000000000000000000000000000000000000
+  be16 133 0
+  byte 0 0
+end
+
+resource 'XBUT' 7532
+  be32 103 0 0 0 0
+  pstring "Go"
+  hex 0000000000000000000000000000000000000000000000000000000000
+  be16 0 0
+  byte 0 0
+end
+
+# Top bar with a grip
+resource 'XBAR' 7620
+  byte 2 160
+  be32 0 0
+  pstring "Top"
+  hex 00000000000000000000000000000000000000000000000000000000
+  be16 4
+  be32 'XBUT'
+  be16 7530
+  be32 'XSPC'
+  be16 0
+  be32 'XBUT'
+  be16 7531
+  be32 'XBUT'
+  be16 7532
+end
+
+# Left bar: a radio group
+resource 'XBAR' 7621
+  byte 1 160
+  be32 0 0
+  pstring "Left"
+  hex 000000000000000000000000000000000000000000000000000000
+  be16 3
+  be32 'XGRP'
+  be16 300
+  be32 'XBUT'
+  be16 7530
+  be32 'XBUT'
+  be16 7531
+end
+
+# A bar to float
+resource 'XBAR' 7622
+  byte 2 128
+  be32 0 0
+  pstring "Floating"
+  hex 0000000000000000000000000000000000000000000000
+  be16 5
+  be32 'XBUT'
+  be16 7530
+  be32 'XBUT'
+  be16 7531
+  be32 'XSPC'
+  be16 0
+  be32 'XBUT'
+  be16 7532
+  be32 'XBUT'
+  be16 7530
+end
+
+# Status bar for the picture: a label, then the Caps Lock light at the right
+resource 'XBAR' 7623
+  byte 0 128
+  be32 0 0
+  pstring ""
+  hex 00000000000000000000000000000000000000000000000000000000000000
+  be16 3
+  be32 'XTXT'
+  be16 7520
+  be32 'XTAB'
+  be16 0
+  be32 'XKLI'
+  be16 640
+end

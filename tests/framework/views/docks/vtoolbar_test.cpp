@@ -17,6 +17,7 @@
 #include "platform/base/endian.h"
 #include "tests/framework/core/strings/ascii_text.h"
 #include "tests/framework/views/controls/controls_fixture.h"
+#include "platform/testkit/golden_images.h"
 #include "tests/framework/core/host/fake_processes.h"
 
 namespace {
@@ -422,6 +423,67 @@ TEST_F(FloatingBarTest, AFloatingBarsMessagesAreAnsweredInTheOwnersIdleTurnWithT
   EXPECT_TRUE(bar->IsAvailable());
   for (int32_t turn = 0; turn < 20 && dock->GetFloatingWindowProcess(); ++turn) dock->OnIdle(0);
   EXPECT_EQ(dock->GetFloatingWindowProcess(), nullptr) << "the emptied process is stopped";
+}
+
+}  // namespace
+
+namespace {
+
+// The client pixels of a native window.
+gfx::Surface ClientPixels(win::HWND hwnd, int32_t width, int32_t height) {
+  gfx::Surface copy;
+  EXPECT_EQ(copy.Create(width, height), 0);
+  gfx::Surface* surface = nullptr;
+  win::POINT origin{};
+  gfx::Region visible;
+  if (!win::NativeDrawTarget(hwnd, &surface, &origin, &visible)) return copy;
+  for (int32_t v = 0; v < height; ++v)
+    for (int32_t h = 0; h < width; ++h) copy.SetPixelAt(h, v, surface->PixelAt(origin.x + h, origin.y + v));
+  return copy;
+}
+
+TEST_F(FloatingBarTest, APictureOfADockWithItsBarsAFloatingBarAndProgress) {
+  CustomDock* dock = MakeDock(kWidth, kHeight);
+  // The items measure their titles in the window's port.
+  VPort* measuring = root_->AcquirePort();
+  ASSERT_NE(measuring, nullptr);
+  dock->SetMenuBar(new VMenuBarToolbar(dock, measuring, file_, 7750));
+  new VToolbar(dock, measuring, file_, 7620);
+  new VToolbar(dock, measuring, file_, 7621);
+  auto* floating = new VToolbar(dock, measuring, file_, 7622);
+  auto* status = new VStatusBar(dock, measuring, file_, 7623);
+  root_->ReleasePort();
+  dock->Layout();
+  status->BeginProgress(100, 9200, 1, nullptr);
+  status->AdvanceProgress(60);
+  dock->RemoveBar(floating, false);
+  dock->InsertBar(floating, kDockFloating, 400, 300, true);
+  VToolbarWindowView* window = floating->GetFloatingWindow();
+  ASSERT_NE(window, nullptr);
+
+  ClearScreen();
+  VPort* port = root_->AcquirePort();
+  ASSERT_NE(port, nullptr);
+  root_->DrawIfVisible(port);
+  root_->ReleasePort();
+  port = window->AcquirePort();
+  ASSERT_NE(port, nullptr);
+  window->DrawIfVisible(port);
+  window->ReleasePort();
+
+  // The dock's window and, beside it, the floating bar's window.
+  const int32_t fw = window->GetWidth(), fh = window->GetHeight();
+  const gfx::Surface dockPixels = ClientPixels(hwnd_, kWidth, kHeight);
+  const gfx::Surface floatPixels = ClientPixels(window->GetNativeHandle(), fw, fh);
+  gfx::Surface picture;
+  ASSERT_EQ(picture.Create(kWidth + 8 + fw, std::max<int32_t>(kHeight, fh)), 0);
+  for (int32_t v = 0; v < picture.Height(); ++v)
+    for (int32_t h = 0; h < picture.Width(); ++h) picture.SetPixelAt(h, v, 0x808080);
+  for (int32_t v = 0; v < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) picture.SetPixelAt(h, v, dockPixels.PixelAt(h, v));
+  for (int32_t v = 0; v < fh; ++v)
+    for (int32_t h = 0; h < fw; ++h) picture.SetPixelAt(kWidth + 8 + h, v, floatPixels.PixelAt(h, v));
+  EXPECT_TRUE(testkit::MatchesGolden(picture, QZ_VIEWS_GOLDEN, QZ_VIEWS_IMAGES, "dock_with_bars"));
 }
 
 }  // namespace
