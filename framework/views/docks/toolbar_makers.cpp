@@ -3,9 +3,7 @@
 #include "framework/views/docks/vstatus_bar.h"
 #include "framework/views/docks/vtoolbar.h"
 
-namespace {
-
-VView* MakeDockBar(VDockView* dock, VPort* port, VResFileBase* resFile, VDockBarKind kind, int16_t id) {
+VView* MakeStandardDockBar(VDockView* dock, VPort* port, VResFileBase* resFile, VDockBarKind kind, int16_t id) {
   switch (kind) {
     case VDockBarKind::kStatusBar:
       return new VStatusBar(dock, port, resFile, id);
@@ -15,7 +13,3 @@ VView* MakeDockBar(VDockView* dock, VPort* port, VResFileBase* resFile, VDockBar
       return new VToolbar(dock, port, resFile, id);
   }
 }
-
-}  // namespace
-
-void InstallToolbarMakers() { InstallDockBarMaker(&MakeDockBar); }

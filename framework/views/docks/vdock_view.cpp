@@ -17,7 +17,7 @@
 
 namespace {
 
-DockBarMaker gDockBarMaker = nullptr;
+DockBarMaker gDockBarMaker = &MakeStandardDockBar;
 
 // A bar is kept at least this far from the far edge of the dock.
 constexpr int32_t kFarEdgeRoom = 30;
@@ -79,7 +79,7 @@ bool HasGrowBox(VFrame* frame) {
 
 }  // namespace
 
-void InstallDockBarMaker(DockBarMaker maker) { gDockBarMaker = maker; }
+void InstallDockBarMaker(DockBarMaker maker) { gDockBarMaker = maker ? maker : &MakeStandardDockBar; }
 
 VDockView::VDockView(VView* parent, const VRect* bounds) : VView(parent, bounds) {
   topBars_.SetNoDuplicates(true);

@@ -189,5 +189,3 @@ class VToolbar : public VView {
 // entries that make no item. The status bar leaves out the kinds only
 // toolbars have (forStatusBar).
 VFrame* MakeBarItem(VView* bar, VPort* port, VResFileBase* resFile, uint32_t kind, int16_t id, bool forStatusBar);
-// Installs the dock's maker of toolbars, the menu bar and the status bar.
-void InstallToolbarMakers();

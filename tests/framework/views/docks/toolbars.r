@@ -350,3 +350,12 @@ resource 'XBAR' 7623
   be32 'XKLI'
   be16 640
 end
+
+# A dock with the menu bar, the status bar and two toolbars
+resource 'XDOK' 702
+  be16 7750
+  be16 7610
+  be16 2
+  be16 7600
+  be16 7602
+end

@@ -200,6 +200,48 @@ TEST_F(ToolbarTest, AGripPressDragsOnlyAMovableBarAndFocusRequestsAreRefused) {
   EXPECT_FALSE(fixed->IsAvailable());
 }
 
+TEST_F(ToolbarTest, ADockLoadsRealBarsFromItsDescription) {
+  CustomDock* dock = MakeDock();
+  dock->Load(nullptr, file_, 702);
+  ASSERT_NE(dynamic_cast<VMenuBarToolbar*>(dock->GetMenuBar()), nullptr);
+  ASSERT_NE(dock->GetStatusBar(), nullptr);
+  EXPECT_EQ(dock->GetStatusBar()->GetRightItems().GetCount(), 2);
+  EXPECT_NE(dock->FindBar(7600), nullptr);
+  EXPECT_EQ(dock->GetBars(kDockLeft).GetCount(), 1);
+  EXPECT_EQ(dock->GetBars(kDockTop).GetCount(), 2) << "the menu bar and the top bar";
+  EXPECT_EQ(dock->GetMenuBar()->GetY(), 0);
+  EXPECT_EQ(dock->FindBar(7600)->GetY(), 16) << "below the menu bar";
+}
+
+// The pop-up menus asked for, as "menu/checked item".
+std::vector<std::string>* gMenus = nullptr;
+int32_t LogPopUp(VFrame*, VResFile*, int16_t menuId, int32_t, int32_t, int16_t checked, bool) {
+  if (gMenus) gMenus->push_back(std::to_string(menuId) + "/" + std::to_string(checked));
+  return 0;
+}
+
+TEST_F(ToolbarTest, ARightClickShowsTheBarsMenuUnlessTheBarIsFixedOrUnlisted) {
+  std::vector<std::string> menus;
+  gMenus = &menus;
+  InstallPopUpMenuRoutine(&LogPopUp);
+  CustomDock* dock = MakeDock();
+  auto* movable = new VToolbar(dock, nullptr, file_, 7600);
+  auto* fixed = new VToolbar(dock, nullptr, file_, 7601);
+  dock->Layout();
+  VMouseEvent right(30, 5, 0, false, true, false, false, false, 1, 0);
+  movable->DispatchMouse(right);
+  fixed->DispatchMouse(right);
+  movable->SetListed(false);
+  movable->DispatchMouse(right);
+  movable->SetListed(true);
+  dock->RemoveBar(fixed, false);
+  dock->InsertBar(fixed, kDockFloating, 100, 100, false);  // no window process here
+  fixed->RightMouseDown(right);
+  EXPECT_EQ(menus, (std::vector<std::string>{"9001/1", "9000/1"}));
+  InstallPopUpMenuRoutine(nullptr);
+  gMenus = nullptr;
+}
+
 class StatusBarTest : public ToolbarTest {};
 
 TEST_F(StatusBarTest, TheGroupsKeepTheirRoomFromTheRightEdge) {
