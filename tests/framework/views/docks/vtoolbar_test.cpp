@@ -355,6 +355,58 @@ TEST_F(MenuBarTest, TheCloseButtonSitsAtTheRightEndOnlyWhileTheBarIsHorizontal) 
   EXPECT_EQ(bar->GetCloseButton()->GetX(), 280);
 }
 
+// Logs what the menu bar hands it.
+class LoggedNativeBar : public VNativeMenuBar {
+ public:
+  explicit LoggedNativeBar(std::vector<std::string>* log) : log_(log) {}
+  ~LoggedNativeBar() override { log_->push_back("deleted"); }
+  void SetTexts(const VString* title, const VString* second) override {
+    log_->push_back("texts " + Ascii(*title) + " " + Ascii(*second));
+  }
+  void AddMenu(VControlMenu*, const VString*) override { log_->push_back("menu"); }
+  void Install() override { log_->push_back("install"); }
+  void Remove() override { log_->push_back("remove"); }
+
+ private:
+  std::vector<std::string>* log_;
+};
+std::vector<std::string>* gNativeLog = nullptr;
+VNativeMenuBar* MakeLoggedNativeBar(VFrame*) { return new LoggedNativeBar(gNativeLog); }
+
+TEST_F(MenuBarTest, TheNativeMenuBarHidesTheMenuButtonsOrTheWholeBar) {
+  std::vector<std::string> log;
+  gNativeLog = &log;
+  InstallNativeMenuBarMaker(&MakeLoggedNativeBar);
+  CustomDock* dock = MakeDock();
+  auto* mixed = new VMenuBarToolbar(dock, nullptr, file_, 7751);  // a menu and a button
+  auto* menus = new VMenuBarToolbar(dock, nullptr, file_, 7750);  // menus only
+  dock->Layout();
+  for (int32_t i = 1; i <= mixed->GetChildCount(); ++i) mixed->GetChild(i)->SetSize(30, 20, kInvalNone);
+  mixed->LayoutItems();
+  for (int32_t i = 1; i <= menus->GetChildCount(); ++i) menus->GetChild(i)->SetSize(30, 20, kInvalNone);
+  menus->LayoutItems();
+
+  VNativeMenuBar* native = mixed->BuildNativeMenuBar();
+  ASSERT_NE(native, nullptr);
+  EXPECT_EQ(mixed->BuildNativeMenuBar(), native) << "made once";
+  EXPECT_TRUE(mixed->IsShown());
+  EXPECT_FALSE(mixed->GetChild(2)->IsShown()) << "the menu button hides";
+  EXPECT_TRUE(mixed->GetChild(3)->IsShown()) << "the other item stays";
+  mixed->RemoveNativeMenuBar();
+  EXPECT_TRUE(mixed->GetChild(2)->IsShown());
+
+  menus->BuildNativeMenuBar();
+  EXPECT_FALSE(menus->IsShown()) << "nothing but menus: the whole bar hides";
+  EXPECT_FALSE(menus->GetCloseButton()->IsShown() && menus->IsVisible());
+  menus->RemoveNativeMenuBar();
+  EXPECT_TRUE(menus->IsShown());
+  EXPECT_EQ(log.front(), "texts Title Bold");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "install"), 2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "deleted"), 2);
+  InstallNativeMenuBarMaker(nullptr);
+  gNativeLog = nullptr;
+}
+
 TEST_F(MenuBarTest, AMissingResourceLeavesAnEmptyBarOutOfTheDock) {
   CustomDock* dock = MakeDock();
   auto* bar = new VMenuBarToolbar(dock, nullptr, file_, 7759);
