@@ -13,9 +13,10 @@ uint8_t SendFrameMessageAcrossProcesses(VFrameMessage** slot, uint8_t* depth, VF
     *slot = message;
     while (!message->IsDone()) YieldToHost(-1);
     answer = message->GetReply();
-    // A receiver that went away without reading leaves the slot to us.
-    if (*slot == message) *slot = nullptr;
+    const bool abandoned = message->IsAbandoned();
     delete message;
+    // The slot and the depth went with a receiver that abandoned the message.
+    if (abandoned) return answer;
   }
   --*depth;
   return answer;

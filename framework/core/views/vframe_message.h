@@ -31,6 +31,13 @@ class VFrameMessage : public VObject {
     done_ = 1;
   }
   bool IsDone() const { return done_ != 0; }
+  // The receiver goes away without answering: the sender gets 0 and must
+  // no longer touch what the receiver kept for the hand-over.
+  void Abandon() {
+    abandoned_ = 1;
+    SetReply(0);
+  }
+  bool IsAbandoned() const { return abandoned_ != 0; }
   uint8_t GetReply() const { return reply_; }
 
  private:
@@ -42,4 +49,5 @@ class VFrameMessage : public VObject {
   uint8_t extra_;
   uint8_t reply_ = 0;
   uint8_t done_ = 0;
+  uint8_t abandoned_ = 0;
 };

@@ -147,6 +147,9 @@ VToolbar::VToolbar(VDockView* dock, VPort* port, VResFileBase* resFile, int16_t 
 }
 
 VToolbar::~VToolbar() {
+  // A sender waiting in the window's process is let go.
+  if (pendingMessage_) pendingMessage_->Abandon();
+  pendingMessage_ = nullptr;
   CloseFloatingWindow();
   if (dock_) dock_->ForgetBar(this);
 }
