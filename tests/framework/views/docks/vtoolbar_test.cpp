@@ -155,6 +155,21 @@ TEST_F(ToolbarTest, TheFloatingSizeIsTheShapeClosestTo133WideToHigh) {
   EXPECT_TRUE(bar->IsMovable()) << "set aside only for the search";
 }
 
+TEST_F(ToolbarTest, AFloatingBarsRowsHaveNoLimitInNumberOrHeight) {
+  CustomDock* dock = MakeDock();
+  auto* bar = new VToolbar(dock, 1);
+  bar->SetDockPosition(kDockFloating);
+  // One item 300 high, then 70 rows of one 20 by 20 item each.
+  auto* tall = new VFrame(bar, Place(VRect(0, 0, 20, 300)));
+  std::vector<VFrame*> items;
+  for (int32_t i = 0; i < 70; ++i) items.push_back(new VFrame(bar, Place(VRect(0, 0, 20, 20))));
+  bar->SetSize(30, 2000, kInvalNone);
+  EXPECT_EQ(Where(tall), "2,2 20x300");
+  EXPECT_EQ(Where(items[0]), "2,304 20x20") << "2 below a row taller than 255";
+  EXPECT_EQ(items[69]->GetY(), 304 + 69 * 22) << "the 71st row";
+  EXPECT_EQ(bar->GetWrappedHeight(30), 4 + 300 + 70 * 20 + 2 * 70);
+}
+
 TEST_F(ToolbarTest, AFloatingBarIsSavedAtItsDockedPlace) {
   Handle image = gMemoryMgr->NewHandle(0, 0);
   {
