@@ -39,12 +39,12 @@ uint8_t ControlResource::Byte(int32_t offset) const {
   return offset >= 0 && offset < size_ ? data_[offset] : 0;
 }
 
-void ControlResource::Title(int32_t offset, VString* out) const {
+void ControlResource::Title(int32_t offset, VString* out, int32_t fieldSize) const {
   out->Empty(false);
-  if (offset < 0 || offset >= size_) return;
-  // The field is 32 bytes: the length never reaches past it or the data.
-  const int32_t length = std::min({int32_t(data_[offset]), 31, size_ - offset - 1});
-  uint8_t text[32];
+  if (offset < 0 || offset >= size_ || fieldSize < 1 || fieldSize > 256) return;
+  // The length never reaches past the field or the data.
+  const int32_t length = std::min({int32_t(data_[offset]), fieldSize - 1, size_ - offset - 1});
+  uint8_t text[256];
   text[0] = uint8_t(length);
   std::copy(data_ + offset + 1, data_ + offset + 1 + length, text + 1);
   file_->GetStringFromSpec(out, text);

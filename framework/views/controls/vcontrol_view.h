@@ -55,6 +55,28 @@ enum : int16_t {
   kPartProgress = 31,
 };
 
+// Framework key codes the text controls act on.
+enum : int32_t {
+  kFwKeyTab = 9,
+  kFwKeyReturn = 13,
+  kFwKeyHome = 138,
+  kFwKeyEnd = 139,
+  kFwKeyPageUp = 140,
+  kFwKeyPageDown = 141,
+  kFwKeyUp = 144,
+  kFwKeyDown = 145,
+  kFwKeyEnter = 152,
+  kFwKeyCancel = 153,
+};
+// The look parts of the text controls.
+enum : int16_t {
+  kPartListItem = 3,
+  kPartEditFrame = 4,
+  kPartDropArrow = 30,
+};
+// The cursor of the text controls.
+constexpr int32_t kTextCursorNumber = 1;
+
 // The command values that controls show while pressed, and the look states
 // of a disabled control.
 constexpr int16_t kValuePressed = -100;
@@ -79,9 +101,10 @@ class ControlResource {
   int32_t Long(int32_t offset) const;
   int16_t Word(int32_t offset) const;
   uint8_t Byte(int32_t offset) const;
-  // The 32-byte length-prefixed title at the offset (at most 31
-  // characters), a ":list,index" reference resolved through the file.
-  void Title(int32_t offset, VString* out) const;
+  // The length-prefixed title at the offset in a field of that many bytes
+  // (32: at most 31 characters), a ":list,index" reference resolved
+  // through the file.
+  void Title(int32_t offset, VString* out, int32_t fieldSize = 32) const;
 
   // The common head: command number, x, y, width, height. Places and sizes
   // are held to 16 bits (a negative size counts as 0, computed): drawing

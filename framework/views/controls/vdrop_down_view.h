@@ -178,6 +178,7 @@ class VDropListView : public VScrolledView {
   int16_t rowHeight_ = 0;
   VStr<255> typeAhead_;
   uint32_t lastKeyTicks_ = 0;
+  int32_t current_ = 0;
   uint8_t fontList_ = 0;
 };
 

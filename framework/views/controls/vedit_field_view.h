@@ -21,28 +21,6 @@ class VFieldEditor;
 class VTextField;
 
 constexpr uint32_t kEditFieldKind = FourCC("XEDT");
-// Framework key codes the text controls act on.
-enum : int32_t {
-  kFwKeyTab = 9,
-  kFwKeyReturn = 13,
-  kFwKeyHome = 138,
-  kFwKeyEnd = 139,
-  kFwKeyPageUp = 140,
-  kFwKeyPageDown = 141,
-  kFwKeyUp = 144,
-  kFwKeyDown = 145,
-  kFwKeyEnter = 152,
-  kFwKeyCancel = 153,
-};
-// The look parts of the text controls.
-enum : int16_t {
-  kPartListItem = 3,
-  kPartEditFrame = 4,
-  kPartDropArrow = 30,
-};
-// The focus manager's message that a shown focus went away.
-constexpr int32_t kMessageFocusHidden = -1989;
-
 class VEditFieldView : public VControlView {
  public:
   explicit VEditFieldView(VView* parent);
@@ -79,6 +57,8 @@ class VEditFieldView : public VControlView {
 
  private:
   void DeleteTextField();
+  // The command's value as text (empty without command).
+  void CommandText(VString* out) const;
 
   VTextField* textField_ = nullptr;
   VFieldEditor* fieldEditor_ = nullptr;
