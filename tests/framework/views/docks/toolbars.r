@@ -359,3 +359,46 @@ resource 'XDOK' 702
   be16 7600
   be16 7602
 end
+
+# Every control kind (their resources missing: default controls)
+resource 'XBAR' 7606
+  byte 2 128
+  be32 0 0
+  pstring ""
+  hex 00000000000000000000000000000000000000000000000000000000000000
+  be16 6
+  be32 'XMBU'
+  be16 1
+  be32 'XCCH'
+  be16 1
+  be32 'XPCH'
+  be16 1
+  be32 'XLCH'
+  be16 1
+  be32 'XEDT'
+  be16 1
+  be32 'XDRP'
+  be16 1
+end
+
+# The same kinds in a status bar
+resource 'XBAR' 7611
+  byte 0 128
+  be32 0 0
+  pstring ""
+  hex 00000000000000000000000000000000000000000000000000000000000000
+  be16 6
+  be32 'XMBU'
+  be16 1
+  be32 'XCCH'
+  be16 1
+  be32 'XPCH'
+  be16 1
+  be32 'XLCH'
+  be16 1
+  be32 'XEDT'
+  be16 1
+  be32 'XDRP'
+  be16 1
+end
+

@@ -7,6 +7,10 @@
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/views/controls/simple_items.h"
 #include "framework/views/controls/vbutton_view.h"
+#include "framework/views/controls/vchooser_view.h"
+#include "framework/views/controls/vdrop_down_view.h"
+#include "framework/views/controls/vedit_field_view.h"
+#include "framework/views/controls/vmenu_button_view.h"
 #include "framework/views/docks/vdelayed_progress.h"
 #include "framework/views/docks/vdock_view.h"
 #include "framework/views/docks/vmenu_bar_toolbar.h"
@@ -141,6 +145,26 @@ TEST_F(ToolbarTest, UnknownKindsGoToTheDockAndDamagedCountsReadOnlyTheEntriesTha
   EXPECT_EQ(missing->GetChildCount(), 0);
   EXPECT_EQ(dock->FindBar(7699), nullptr) << "a bar without its resource is not inserted";
   delete missing;
+}
+
+TEST_F(ToolbarTest, MenuButtonsChoosersEditFieldsAndDropDownsAreMadeByKind) {
+  CustomDock* dock = MakeDock();
+  auto* bar = new VToolbar(dock, nullptr, file_, 7606);
+  ASSERT_EQ(bar->GetChildCount(), 7);
+  EXPECT_NE(dynamic_cast<VMenuButtonView*>(Item(bar, 1)), nullptr);
+  EXPECT_NE(dynamic_cast<VColorChooserView*>(Item(bar, 2)), nullptr);
+  EXPECT_NE(dynamic_cast<VPatternChooserView*>(Item(bar, 3)), nullptr);
+  EXPECT_NE(dynamic_cast<VLineChooserView*>(Item(bar, 4)), nullptr);
+  EXPECT_NE(dynamic_cast<VEditFieldView*>(Item(bar, 5)), nullptr);
+  EXPECT_NE(dynamic_cast<VDropDownView*>(Item(bar, 6)), nullptr);
+  EXPECT_TRUE(dock->asked.empty());
+
+  auto* status = new VStatusBar(dock, nullptr, file_, 7611);
+  ASSERT_EQ(status->GetLeftItems().GetCount(), 4) << "no pattern or line-width chooser in a status bar";
+  EXPECT_NE(dynamic_cast<VMenuButtonView*>(status->GetLeftItems().GetAt(1)), nullptr);
+  EXPECT_NE(dynamic_cast<VColorChooserView*>(status->GetLeftItems().GetAt(2)), nullptr);
+  EXPECT_NE(dynamic_cast<VEditFieldView*>(status->GetLeftItems().GetAt(3)), nullptr);
+  EXPECT_NE(dynamic_cast<VDropDownView*>(status->GetLeftItems().GetAt(4)), nullptr);
 }
 
 TEST_F(ToolbarTest, TheFloatingSizeIsTheShapeClosestTo133WideToHigh) {
