@@ -56,6 +56,10 @@ class VChooserView : public VControlView {
   static void DrawEmptySwatch(VPort* port, const VRect& rect);
   // The screen point below the control where its menu opens.
   void MenuPoint(int32_t* screenX, int32_t* screenY);
+  // Text centred in the rectangle in system font 5, text colour 10.
+  static void DrawCentredText(VPort* port, VString* text, const VRect& rect);
+  // Shows a palette menu of the kind made for the command, then deletes it.
+  void PopUpPalette(ResType kind);
 
   VIcon* icon_ = nullptr;
   uint8_t ownsIcon_ = 0;
@@ -110,5 +114,7 @@ class VLineChooserView : public VChooserView {
  private:
   VControlMenu* menu_ = nullptr;
   uint8_t ownsMenu_ = 0;
+  // Set while the menu is up: its messages come without a sender.
+  uint8_t menuUp_ = 0;
   VStr<40> noneText_;
 };

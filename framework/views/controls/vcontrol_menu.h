@@ -6,6 +6,9 @@
 //
 // Ownership: the control that asked for a menu owns it (or shares the one
 // of the control it was copied from, as the control says).
+//
+// A menu tells its owner of a choice through the owner's HandleMessage
+// (command number, the item's value) without a sender: menus are no frames.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +41,6 @@ class VControlMenu : public VObject {
   // Item menus: the title of the first item whose value is the value;
   // false (out emptied) when none.
   virtual bool TitleOfItemWithValue(int32_t value, VString* out) = 0;
-  // The object that is the sender of the menu's messages to its owner.
-  virtual const void* Sender() const = 0;
 };
 
 // Makes a menu of the kind for the owner's command, prepared for use. The

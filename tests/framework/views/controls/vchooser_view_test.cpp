@@ -1,0 +1,210 @@
+#include "framework/views/controls/vchooser_view.h"
+
+#include <string>
+#include <vector>
+
+#include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/core/values/vstring_array.h"
+#include "framework/core/views/vmouse_event.h"
+#include "framework/views/controls/vcontrol_menu.h"
+#include "framework/views/controls/vdrop_down_view.h"
+#include "framework/views/controls/vedit_field_view.h"
+#include "framework/views/controls/vmenu_button_view.h"
+#include "framework/views/port/vport.h"
+#include "platform/rsrc/resource_files.h"
+#include "tests/framework/views/controls/text_controls_fixture.h"
+
+namespace {
+
+// The menus the controls ask for, as the menus' maker would make them:
+// each records what was made and where it popped up; a pop-up chooses the
+// item value set beforehand, telling the owner as a menu does.
+struct MenuLog {
+  struct Made {
+    ResType kind;
+    int32_t command;
+    int16_t menuId;
+  };
+  std::vector<Made> made;
+  std::vector<std::string> popups;
+  int32_t live = 0;
+  int32_t choose = -1;          // the item value a pop-up chooses; -1 none
+  int32_t valueAtPopUp = 0;     // the command's value while the menu was up
+  int32_t marked = -1;
+};
+MenuLog* gLog = nullptr;
+
+class FakeMenu : public VControlMenu {
+ public:
+  FakeMenu(VFrame* owner, int32_t command) : owner_(owner), command_(command) { ++gLog->live; }
+  ~FakeMenu() override { --gLog->live; }
+  void SetLook(int16_t) override {}
+  int16_t PopUp(int32_t x, int32_t y) override {
+    gLog->popups.push_back(std::to_string(x) + "," + std::to_string(y));
+    gLog->valueAtPopUp = owner_->GetCommandLong(command_);
+    if (gLog->choose < 0) return 0;
+    owner_->HandleMessage(nullptr, command_, gLog->choose);
+    return 1;
+  }
+  void MarkItemWithValue(int32_t value) override { gLog->marked = value; }
+  bool TitleOfItemWithValue(int32_t value, VString* out) override {
+    out->SetCString(value == 0 ? "None" : "", 1);
+    return value == 0;
+  }
+
+ private:
+  VFrame* owner_;
+  int32_t command_;
+};
+
+VControlMenu* MakeFake(ResType kind, VFrame* owner, VPort*, int32_t command, VResFileBase*, int16_t menuId) {
+  gLog->made.push_back({kind, command, menuId});
+  return new FakeMenu(owner, command);
+}
+
+class ChooserTest : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    gLog = &log_;
+    keptMaker_ = GetControlMenuMaker();
+    InstallControlMenuMaker(&MakeFake);
+  }
+  void TearDown() override {
+    InstallControlMenuMaker(keptMaker_);
+    gLog = nullptr;
+    ControlsTest::TearDown();
+  }
+  // The control drawn with the rest of the root.
+  void DrawAll() {
+    VPort* port = root_->AcquirePort();
+    root_->DrawIfVisible(port);
+    root_->ReleasePort();
+  }
+  // The screen origin of the control plus (dx, dy), as a pop-up point.
+  static std::string ScreenAt(VFrame* control, int32_t dx, int32_t dy) {
+    int32_t x = 0, y = 0;
+    control->GetScreenOrigin(&x, &y);
+    return std::to_string(x + dx) + "," + std::to_string(y + dy);
+  }
+  static void Delete(VFrame* frame) {
+    frame->Close();
+    delete frame;
+  }
+  MenuLog log_;
+  ControlMenuMaker keptMaker_ = nullptr;
+};
+
+TEST_F(ChooserTest, AColourValueShowsItsSwatchAndAChoiceBeyondTheNamesFallsBackToTheColour) {
+  VCommand* command = panel_->Add(60);
+  auto* chooser = new VColorChooserView(panel_, nullptr, file_, 680, nullptr);
+  chooser->SetPosition(10, 10, kInvalNone);
+  EXPECT_EQ(chooser->GetCommand(), command);
+  EXPECT_EQ(chooser->GetWidth(), 30);
+  auto* names = new VStringArray();
+  VStr<31> name;
+  for (const char* n : {"Red", "Green"}) name.SetCString(n, 1), names->AppendString(&name, false);
+  command->SetChoices(names, false);
+  VRect swatch;
+  chooser->SwatchRect(&swatch);
+  const int32_t cx = 10 + swatch.x + swatch.width / 2, cy = 10 + swatch.y + swatch.height / 2;
+  // A colour, and a colour choice beyond the two names: painted as the
+  // value's low 24 bits (a COLORREF), seen as 0xRRGGBB on the screen.
+  for (int32_t value : {0x3366CC, 0x1000005}) {
+    command->SetLongValue(nullptr, value, kInvalNone);
+    DrawAll();
+    const uint32_t ref = uint32_t(value) & 0xFFFFFF;
+    EXPECT_EQ(Pixel(cx, cy), ((ref & 0xFF) << 16) | (ref & 0xFF00) | (ref >> 16)) << std::hex << value;
+  }
+  Delete(chooser);
+}
+
+TEST_F(ChooserTest, ClickingAColourOrPatternChooserPopsAMenuForItsCommandBelowIt) {
+  panel_->Add(60);
+  auto* colour = new VColorChooserView(panel_, nullptr, file_, 680, nullptr);
+  auto* pattern = new VPatternChooserView(panel_, nullptr, file_, 680, nullptr);
+  colour->SetPosition(10, 10, kInvalNone);
+  pattern->SetPosition(60, 10, kInvalNone);
+  ClickOn(colour);
+  ClickOn(pattern);
+  ASSERT_EQ(log_.made.size(), 2u);
+  EXPECT_EQ(log_.made[0].kind, kMenuColours);
+  EXPECT_EQ(log_.made[1].kind, kMenuPatterns);
+  EXPECT_EQ(log_.made[1].command, 60);
+  EXPECT_EQ(log_.popups, (std::vector<std::string>{ScreenAt(colour, 0, 20), ScreenAt(pattern, 0, 20)}));
+  EXPECT_EQ(log_.live, 0) << "each palette menu is deleted after its pop-up";
+  // Disabled or without command: no menu.
+  panel_->commands[60]->SetEnabled(false, kInvalNone);
+  ClickOn(colour);
+  auto* bare = new VColorChooserView(panel_, nullptr, file_, 1, nullptr);
+  EXPECT_EQ(PlaceOf(*bare), "0,0 20x20");
+  bare->SetPosition(100, 10, kInvalNone);
+  ClickOn(bare);
+  EXPECT_EQ(log_.made.size(), 2u);
+  for (VFrame* f : {static_cast<VFrame*>(colour), static_cast<VFrame*>(pattern), static_cast<VFrame*>(bare)})
+    Delete(f);
+}
+
+TEST_F(ChooserTest, ALineChooserMarksTheCurrentWidthAndTakesTheChosenOne) {
+  VCommand* command = panel_->Add(61);
+  auto* line = new VLineChooserView(panel_, nullptr, file_, 681, nullptr);
+  line->SetPosition(10, 10, kInvalNone);
+  EXPECT_EQ(command->GetLongValue(), 1) << "a command without value starts at 1";
+  ASSERT_EQ(log_.made.size(), 1u);
+  EXPECT_EQ(log_.made[0].kind, kMenuItems);
+  EXPECT_EQ(log_.made[0].menuId, 682);
+  EXPECT_EQ(std::string("None"), [&] {
+    std::string s;
+    for (int32_t i = 1; i <= line->GetNoneText()->GetLength(); ++i) s += char(line->GetNoneText()->GetUniChar(i));
+    return s;
+  }());
+  log_.choose = 6;
+  ClickOn(line);
+  EXPECT_EQ(log_.marked, 1);
+  EXPECT_EQ(log_.popups, std::vector<std::string>{ScreenAt(line, 0, 20)});
+  EXPECT_EQ(command->GetLongValue(), 6);
+  EXPECT_EQ(Sent(), (std::vector<std::pair<int32_t, intptr_t>>{{61, 0}}));
+  // A copy shares the menu; the original still owns it.
+  VFrame* copy = line->Duplicate(panel_, nullptr);
+  EXPECT_EQ(static_cast<VLineChooserView*>(copy)->GetMenu(), line->GetMenu());
+  Delete(copy);
+  EXPECT_EQ(log_.live, 1);
+  Delete(line);
+  EXPECT_EQ(log_.live, 0);
+}
+
+TEST_F(ChooserTest, AMenuButtonShowsPressedWhileItsMenuIsUpAndOpensBelowOrRightOfIt) {
+  VCommand* command = panel_->Add(70);
+  VPort* port = root_->AcquirePort();
+  auto* button = new VMenuButtonView(panel_, port, file_, 690, nullptr);
+  root_->ReleasePort();
+  ASSERT_EQ(log_.made.size(), 1u);
+  EXPECT_EQ(log_.made[0].kind, kMenuColours);
+  EXPECT_EQ(button->GetCommand(), command);
+  const int32_t natural = button->GetNaturalWidth();
+  EXPECT_GT(natural, 0);
+  EXPECT_EQ(button->GetWidth(), natural);
+  button->SetPosition(10, 10, kInvalNone);
+  ClickOn(button);
+  EXPECT_EQ(log_.valueAtPopUp, kValuePressed);
+  EXPECT_EQ(command->GetLongValue(), 0);
+  // On a vertical bar (the panel here, 200 wide) the button takes the
+  // bar's width less 8 and opens to its right.
+  button->SetPopupSide(1);
+  EXPECT_EQ(button->GetWidth(), kWidth - 8);
+  ClickOn(button);
+  button->SetPopupSide(kPopupBelow);
+  EXPECT_EQ(button->GetWidth(), natural);
+  EXPECT_EQ(log_.popups, (std::vector<std::string>{ScreenAt(button, 0, button->GetHeight()),
+                                                    ScreenAt(button, kWidth - 8, 0)}));
+  // A copy shares the menu.
+  VFrame* copy = button->Duplicate(panel_, nullptr);
+  EXPECT_EQ(static_cast<VMenuButtonView*>(copy)->GetMenu(), button->GetMenu());
+  EXPECT_FALSE(static_cast<VMenuButtonView*>(copy)->OwnsMenu());
+  Delete(copy);
+  Delete(button);
+  EXPECT_EQ(log_.live, 0);
+}
+
+}  // namespace
