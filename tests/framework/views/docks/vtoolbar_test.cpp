@@ -22,6 +22,8 @@
 #include "tests/framework/core/strings/ascii_text.h"
 #include "tests/framework/views/controls/controls_fixture.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/testkit/native_menu_responder.h"
+#include "framework/views/controls/vcontrol_menu.h"
 #include "tests/framework/core/host/fake_processes.h"
 
 namespace {
@@ -576,6 +578,7 @@ gfx::Surface ClientPixels(win::HWND hwnd, int32_t width, int32_t height) {
 }
 
 TEST_F(FloatingBarTest, APictureOfADockWithItsBarsAFloatingBarAndProgress) {
+  for (int32_t number : {110, 111, 112, int32_t(kMenuBarCloseButton)}) panel_->Add(number);
   CustomDock* dock = MakeDock(kWidth, kHeight);
   // The items measure their titles in the window's port.
   VPort* measuring = root_->AcquirePort();
@@ -617,6 +620,113 @@ TEST_F(FloatingBarTest, APictureOfADockWithItsBarsAFloatingBarAndProgress) {
   for (int32_t v = 0; v < fh; ++v)
     for (int32_t h = 0; h < fw; ++h) picture.SetPixelAt(kWidth + 8 + h, v, floatPixels.PixelAt(h, v));
   EXPECT_TRUE(testkit::MatchesGolden(picture, QZ_VIEWS_GOLDEN, QZ_VIEWS_IMAGES, "dock_with_bars"));
+}
+
+}  // namespace
+namespace {
+
+// A menu of one item for each menu button; popping it up runs the native
+// pop-up on the bar's window and logs the command it belongs to.
+std::vector<int32_t>* gOpened = nullptr;
+class OneItemMenu : public VControlMenu {
+ public:
+  OneItemMenu(VFrame* owner, int32_t command) : owner_(owner), command_(command), menu_(win::CreatePopupMenu()) {
+    win::MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = win::MIIM_TYPE | win::MIIM_ID;
+    info.fType = win::MFT_STRING;
+    info.wID = 1;
+    info.dwTypeData = const_cast<char*>("Item");
+    win::InsertMenuItemA(menu_, 0, 1, &info);
+  }
+  ~OneItemMenu() override { win::DestroyMenu(menu_); }
+  void SetLook(int16_t) override {}
+  int16_t PopUp(int32_t screenX, int32_t screenY) override {
+    if (gOpened) gOpened->push_back(command_);
+    return int16_t(win::TrackPopupMenuEx(menu_, win::TPM_RETURNCMD, screenX, screenY, owner_->GetNativeHandle(), nullptr));
+  }
+  void MarkItemWithValue(int32_t) override {}
+  bool TitleOfItemWithValue(int32_t, VString* out) override {
+    out->Empty(false);
+    return false;
+  }
+
+ private:
+  VFrame* owner_;
+  int32_t command_;
+  win::HMENU menu_;
+};
+VControlMenu* MakeOneItemMenu(ResType, VFrame* owner, VPort*, int32_t command, VResFileBase*, int16_t) {
+  return new OneItemMenu(owner, command);
+}
+
+TEST_F(MenuBarTest, HoldingTheMouseOnAMenuAndMovingOntoTheNextOpensTheNext) {
+  std::vector<int32_t> opened;
+  gOpened = &opened;
+  const ControlMenuMaker kept = GetControlMenuMaker();
+  InstallControlMenuMaker(&MakeOneItemMenu);
+  CustomDock* dock = MakeDock(kWidth, kHeight);
+  VPort* measuring = root_->AcquirePort();
+  auto* bar = new VMenuBarToolbar(dock, measuring, file_, 7750);
+  root_->ReleasePort();
+  dock->SetMenuBar(bar);
+  dock->Layout();
+  VFrame* file = bar->GetChild(2);
+  VFrame* edit = bar->GetChild(3);
+  ASSERT_NE(dynamic_cast<VMenuButtonView*>(file)->GetMenu(), nullptr);
+
+  NativeMenuResponder responder;
+  // The first menu opens below File; the mouse rests on Edit.
+  int32_t fx = 0, fy = 0, ex = 0, ey = 0;
+  file->GetScreenOrigin(&fx, &fy);
+  edit->GetScreenOrigin(&ex, &ey);
+  responder.HoverAt(ex - fx + 5, ey - (fy + file->GetHeight() - 1) + 5);
+  responder.Cancel();
+  responder.Cancel();  // the second menu closes at once
+  ScreenPoint(file->GetOriginX() + 5, file->GetOriginY() + 5, &fx, &fy);
+  input_.Press(fx, fy);
+  DeliverMouse();
+  EXPECT_EQ(opened, (std::vector<int32_t>{110, 111})) << "the first menu closes and the second opens";
+  ASSERT_EQ(responder.Pops().size(), 2u);
+  InstallControlMenuMaker(kept);
+  gOpened = nullptr;
+}
+
+TEST_F(MenuBarTest, TheClickThatClosedAMenuDoesNotOpenItAgain) {
+  std::vector<int32_t> opened;
+  gOpened = &opened;
+  const ControlMenuMaker kept = GetControlMenuMaker();
+  InstallControlMenuMaker(&MakeOneItemMenu);
+  CustomDock* dock = MakeDock(kWidth, kHeight);
+  VPort* measuring = root_->AcquirePort();
+  auto* bar = new VMenuBarToolbar(dock, measuring, file_, 7750);
+  root_->ReleasePort();
+  dock->Layout();
+  auto* file = dynamic_cast<VMenuButtonView*>(bar->GetChild(2));
+  ASSERT_NE(file, nullptr);
+  NativeMenuResponder responder;
+  responder.Cancel();
+  responder.Cancel();
+  // The button is still held over File when the menu closes.
+  int32_t sx = 0, sy = 0;
+  ScreenPoint(file->GetOriginX() + 5, file->GetOriginY() + 5, &sx, &sy);
+  input_.Press(sx, sy);
+  TakeInput();
+  input_.MoveTo(sx, sy);  // more input to come: the button reads as held
+  VMouseEvent down = Click(file->GetX() + 5, file->GetY() + 5);
+  EXPECT_TRUE(bar->DispatchMouse(down));
+  EXPECT_EQ(bar->GetLastMenuButton(), file);
+  VMouseEvent again = Click(file->GetX() + 5, file->GetY() + 5);
+  EXPECT_TRUE(bar->DispatchMouse(again));
+  EXPECT_EQ(opened, (std::vector<int32_t>{110})) << "not reopened";
+  EXPECT_EQ(bar->GetLastMenuButton(), nullptr) << "kept for that click only";
+  VMouseEvent third = Click(file->GetX() + 5, file->GetY() + 5);
+  bar->DispatchMouse(third);
+  EXPECT_EQ(opened.size(), 2u) << "a later click opens it";
+  input_.Release(sx, sy);
+  TakeInput();
+  InstallControlMenuMaker(kept);
+  gOpened = nullptr;
 }
 
 }  // namespace
