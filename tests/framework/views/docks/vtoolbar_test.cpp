@@ -564,6 +564,43 @@ TEST_F(FloatingBarTest, AFloatingBarsMessagesAreAnsweredInTheOwnersIdleTurnWithT
 
 namespace {
 
+TEST_F(FloatingBarTest, AFloatingMenuBarIsACopyWithItsCloseButtonAndTheReturnShownShowsIt) {
+  for (int32_t number : {110, 111, 112, int32_t(kMenuBarCloseButton)}) panel_->Add(number);
+  CustomDock* dock = MakeDock();
+  VPort* measuring = root_->AcquirePort();
+  auto* bar = new VMenuBarToolbar(dock, measuring, file_, 7750);
+  root_->ReleasePort();
+  dock->SetMenuBar(bar);
+  dock->Layout();
+  dock->RemoveBar(bar, false);
+  dock->InsertBar(bar, kDockFloating, 300, 200, true);
+  VToolbarWindowView* window = bar->GetFloatingWindow();
+  ASSERT_NE(window, nullptr);
+  auto* copy = dynamic_cast<VMenuBarToolbar*>(window->GetChild(1));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->GetCloseButton(), nullptr);
+  EXPECT_EQ(copy->GetCloseButton(), copy->GetChild(copy->GetChildCount())) << "the last child copied";
+  EXPECT_EQ(Ascii(*copy->GetTitleText()), "Title");
+  int32_t w = 0, h = 0;
+  bar->GetFloatingSize(&w, &h);
+  EXPECT_EQ(w, bar->GetColumnWidth()) << "a menu bar floats as a column";
+  EXPECT_EQ(window->GetWidth(), w);
+
+  Outbox box;
+  new IdleSender(window, &box);
+  box.Arm(nullptr, kMsgDockBarShown, 0);
+  RunUntilAnswered(dock, &box);
+  EXPECT_TRUE(box.answered);
+  EXPECT_EQ(bar->GetFloatingWindow(), nullptr);
+  EXPECT_EQ(bar->GetDockPosition(), kDockTop);
+  EXPECT_TRUE(bar->IsVisible()) << "32 puts it back shown";
+  EXPECT_EQ(bar->GetWidth(), dock->GetWidth());
+}
+
+}  // namespace
+
+namespace {
+
 // The client pixels of a native window.
 gfx::Surface ClientPixels(win::HWND hwnd, int32_t width, int32_t height) {
   gfx::Surface copy;
