@@ -302,6 +302,11 @@ TEST_F(StatusBarTest, TheGroupsKeepTheirRoomFromTheRightEdge) {
   VMouseEvent click = Click(165, 130);
   EXPECT_TRUE(bar->DispatchMouse(click)) << "the items take no clicks";
   EXPECT_TRUE(root_->messages.empty());
+
+  // A dock that ends before the window's corner.
+  CustomDock* narrow = MakeDock(150, 100);
+  auto* away = new VStatusBar(narrow, nullptr, file_, 7610);
+  EXPECT_EQ(Where(away->GetRightItems().GetAt(1)), "126,3 20x20") << "4 pixels from the edge";
 }
 
 TEST_F(StatusBarTest, ProgressRedrawsOnlyWhenOneMoreStepIsLit) {
