@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/controls/menus/control_menus.h"
 #include "framework/controls/menus/vmenu.h"
 #include "framework/controls/menus/vmenu_bar.h"
 #include "framework/controls/menus/vmenu_items.h"
@@ -11,6 +12,7 @@
 #include "framework/core/io/vsystem.h"
 #include "framework/core/views/view_layer.h"
 #include "framework/core/views/vkey_event.h"
+#include "framework/views/controls/vcontrol_menu.h"
 #include "framework/views/frames/vcommand.h"
 #include "framework/views/frames/vframe.h"
 #include "framework/views/port/vport.h"
@@ -350,6 +352,8 @@ void UseNativeMenuBridge() {
                              int16_t checkedItem, bool small) {
     return PopUpFrameMenu(owner, file, menuId, x, y, checkedItem, small);
   });
+  // The menu buttons' and choosers' menus too.
+  InstallControlMenuMaker(&MakeMenuOfControl);
 }
 
 namespace {

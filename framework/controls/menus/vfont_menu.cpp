@@ -8,6 +8,7 @@
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/values/vstring_array.h"
 #include "framework/views/frames/vcommand.h"
+#include "framework/views/frames/vframe.h"
 #include "framework/views/port/vport.h"
 #include "platform/ui/native_menus.h"
 

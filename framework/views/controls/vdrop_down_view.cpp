@@ -308,9 +308,9 @@ int32_t VDropDownView::PopupHeight(int32_t limit) {
 }
 
 bool VDropDownView::HandleWheel(VMouseEvent& event) {
+  // The list scrolls by whole rows (ConstrainScrollV): a notch is a row.
   if (listView_ && listView_->GetParent())
-    listView_->GetParent()->HandleMessage(listView_, kMessageScrollBy,
-                                          -int32_t(event.GetWheelCount()) * listView_->GetRowHeight());
+    listView_->GetParent()->HandleMessage(listView_, kMessageScrollBy, -int32_t(event.GetWheelCount()));
   return true;
 }
 
@@ -348,6 +348,9 @@ int32_t VDropDownView::HandleKey(VKeyEvent& event) {
     default:
       break;
   }
+  // In the pop-up loop a key's character follows its code: the control
+  // characters (Return, Tab, Escape) were handled by their codes already.
+  if (event.GetKeyCode() == 0 && event.GetCharacter() < 0x20) return 0;
   if (textField_) {
     const int32_t answer = textField_->HandleKey(event);
     if (answer == 0 && listView_) {
@@ -625,7 +628,9 @@ void VDropListView::MouseWithin(VMouseEvent& event) {
 bool VDropListView::MouseDown(VMouseEvent& event) {
   uint32_t lastStep = 0;
   bool stepped = false;
-  while (IsButtonDown()) {
+  // The point of the click counts even when the button is up again by the
+  // time it is looked at.
+  do {
     int32_t mx = 0, my = 0;
     GetMousePosition(&mx, &my);
     int32_t sx = 0, sy = 0;
@@ -633,9 +638,8 @@ bool VDropListView::MouseDown(VMouseEvent& event) {
     const int32_t inView = my - sy;
     const uint32_t now = CurrentTicks();
     if (inView < 0 || inView >= height_) {
-      if (!stepped || now - lastStep >= kScrollStepTicks) {
-        const int32_t step = inView < 0 ? current_ - 1 : current_ + 1;
-        SelectRow(std::clamp(step, int32_t(1), std::max(owner_ ? owner_->ChoiceCount() : 1, int32_t(1))));
+      if ((!stepped || now - lastStep >= kScrollStepTicks) && parent_) {
+        parent_->HandleMessage(this, kMessageScrollBy, inView < 0 ? -rowHeight_ : rowHeight_);
         lastStep = now, stepped = true;
       }
     } else {
@@ -643,7 +647,7 @@ bool VDropListView::MouseDown(VMouseEvent& event) {
       within.Set(mx, my);
       MouseWithin(within);
     }
-  }
+  } while (IsButtonDown());
   return MouseUp(event);
 }
 

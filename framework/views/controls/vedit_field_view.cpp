@@ -109,15 +109,16 @@ int32_t VEditFieldView::HandleKey(VKeyEvent& event) {
   if (IsClosing() || !focused_ || !IsShown() || !textField_) return 1;
   SetTipState(kTipDone);
   const int32_t answer = textField_->HandleKey(event);
-  if (answer != 0) {
-    // The field passed the key on: Return and Enter commit a changed text.
-    if (event.IsCommandKey()) return 0;
-    const int32_t code = event.GetKeyCode();
-    if ((code == kFwKeyReturn || code == kFwKeyEnter) && textField_->IsChanged()) Commit();
+  if (answer == 0) {
+    textField_->SetChanged(true);
     return 0;
   }
-  textField_->SetChanged(true);
-  return answer;
+  // The field passed the key on: Return and Enter commit a changed text
+  // and end there; the others go on (Tab to the next field).
+  const int32_t code = event.GetKeyCode();
+  if (event.IsCommandKey() || (code != kFwKeyReturn && code != kFwKeyEnter)) return 1;
+  if (textField_->IsChanged()) Commit();
+  return 0;
 }
 
 void VEditFieldView::LoseFocus(VFrame* newFocus) {

@@ -460,3 +460,56 @@ TEST_F(MenusTest, PopUpShiftedOpensLeftOfThePointAndAppliesTheChoice) {
 }
 
 }  // namespace
+
+#include "framework/controls/menus/control_menus.h"
+#include "framework/views/controls/vcontrol_menu.h"
+
+namespace {
+
+// The menus of the menu buttons and choosers, by the kind they name.
+TEST_F(MenusTest, ControlsGetTheMenuOfTheirKindAndAnItemMenuMarksAndNamesItsItems) {
+  EXPECT_EQ(GetControlMenuMaker(), &MakeMenuOfControl) << "installed with the native bridge";
+  owner_->Add(61);
+  for (ResType kind : {kMenuSystemFonts, kMenuOtherFonts, kMenuColours, kMenuPatterns}) {
+    VControlMenu* menu = MakeControlMenu(kind, owner_, port_, 61, nullptr, 0);
+    EXPECT_NE(menu, nullptr);
+    delete menu;
+  }
+  EXPECT_EQ(MakeControlMenu(FourCC("ABCD"), owner_, port_, 61, file_, 0), nullptr);
+  EXPECT_EQ(MakeControlMenu(kMenuItems, owner_, port_, 61, file_, 140), nullptr) << "no such 'XMNU'";
+
+  win::ResetNativeWindows();
+  win::WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = &win::DefWindowProcA;
+  windowClass.lpszClassName = "ControlMenusFrame";
+  win::RegisterClassA(&windowClass);
+  win::HWND frame = win::CreateWindowExA(0, "ControlMenusFrame", "QZ", win::WS_OVERLAPPED | win::WS_VISIBLE, 0, 0,
+                                         640, 480, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  owner_->Add(1);
+  AddMenu(140, MenuBytes("Lines", 61,
+                         {{"None", 0, 1, "TEXT", 0, 0}, {"Thin", 0, 1, "TEXT", 0, 1}, {"Thick", 0, 1, "TEXT", 0, 4}}));
+  VControlMenu* lines = MakeControlMenu(kMenuItems, owner_, port_, 61, file_, 140);
+  ASSERT_NE(lines, nullptr);
+  VStr<255> title;
+  EXPECT_TRUE(lines->TitleOfItemWithValue(0, &title));
+  char text[32];
+  title.GetCString(text, sizeof text, 1);
+  EXPECT_STREQ(text, "None");
+  EXPECT_FALSE(lines->TitleOfItemWithValue(9, &title));
+  lines->MarkItemWithValue(4);
+  {
+    NativeMenuResponder responder;
+    responder.ChoosePosition(1);
+    lines->PopUp(20, 30);
+    ASSERT_EQ(responder.Pops().size(), 1u);
+    EXPECT_EQ(responder.Pops()[0].states, (std::vector<win::UINT>{0, 0, win::MFS_CHECKED}));
+    EXPECT_EQ(owner_->heard.back(), "1:1") << "the chosen item's value reaches the owner";
+  }
+  delete lines;
+  EXPECT_EQ(win::LiveMenuCount(), 0);
+  win::DestroyWindow(frame);
+  win::ResetNativeWindows();
+}
+
+}  // namespace

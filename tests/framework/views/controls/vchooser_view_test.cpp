@@ -174,6 +174,25 @@ TEST_F(ChooserTest, ALineChooserMarksTheCurrentWidthAndTakesTheChosenOne) {
   EXPECT_EQ(log_.live, 0);
 }
 
+TEST_F(ChooserTest, ALineIsAsWideAsTheValueUpToTheSwatchHeightLessTwo) {
+  VCommand* command = panel_->Add(61);
+  command->SetLongValue(nullptr, 10, kInvalNone);
+  auto* line = new VLineChooserView(panel_, nullptr, file_, 681, nullptr);
+  line->SetPosition(10, 10, kInvalNone);
+  // (button height, line width): swatches of 14 and 10 pixels.
+  for (auto [height, width] : {std::pair<int32_t, int32_t>{20, 10}, {16, 8}}) {
+    line->SetSize(40, height, kInvalNone);
+    ClearScreen();
+    DrawAll();
+    VRect swatch;
+    line->SwatchRect(&swatch);
+    int32_t dark = 0;
+    for (int32_t v = swatch.y; v < swatch.y + swatch.height; ++v) dark += Pixel(10 + swatch.x + 5, 10 + v) == 0 ? 1 : 0;
+    EXPECT_EQ(dark, width) << height;
+  }
+  Delete(line);
+}
+
 TEST_F(ChooserTest, AMenuButtonShowsPressedWhileItsMenuIsUpAndOpensBelowOrRightOfIt) {
   VCommand* command = panel_->Add(70);
   VPort* port = root_->AcquirePort();
@@ -205,6 +224,94 @@ TEST_F(ChooserTest, AMenuButtonShowsPressedWhileItsMenuIsUpAndOpensBelowOrRightO
   Delete(copy);
   Delete(button);
   EXPECT_EQ(log_.live, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The text controls and choosers in each look: a row per look; columns: an
+// edit field with text, disabled, flat; a drop-down with its value,
+// disabled, flat; colour choosers with a colour, the second named choice
+// and no value; pattern choosers with the none text and the first pattern;
+// line choosers of width 10 in a 20- and a 12-pixel-high button; a menu
+// button up, pressed and disabled.
+class TextControlSheetTest : public SurfaceViewsTest {};
+
+TEST_F(TextControlSheetTest, EditFieldsDropDownsChoosersAndMenuButtonsPerLook) {
+  VResFile* keptFile = gHostResFile;
+  gHostResFile = new VResFile(CurrentResourceFile());  // the patterns and the none text
+  const int32_t cell = 62, rowHeight = 26, columns = 16;
+  Draw(cell * columns + 2, rowHeight * 5 + 2);
+  VPort port(dc_, true);
+  auto* panel = new CommandPanel(nullptr);
+  panel->SetSize(cell * columns, rowHeight * 5, kInvalNone);
+  VCommand* text = panel->Add(1, "Text");
+  VCommand* colour = panel->Add(2, "Colour");
+  VCommand* number = panel->Add(3, "Number");
+  VCommand* menu = panel->Add(4, "Menu");
+  auto* names = new VStringArray();
+  VStr<31> name;
+  for (const char* n : {"Red", "Green"}) name.SetCString(n, 1), names->AppendString(&name, false);
+  colour->SetChoices(names, false);
+  VStr<255> value;
+  value.SetCString("Kiwi", 1);
+  VStr<255> title;
+  title.SetCString("Font", 1);
+  for (int16_t look = 0; look < 5; ++look) {
+    int32_t x = 1;
+    const int32_t y = 1 + look * rowHeight;
+    auto drawAt = [&](VControlView* control, int32_t height, uint8_t style, bool enabled) {
+      control->SetSize(cell - 4, height, kInvalNone);
+      control->SetDrawStyle(style);
+      control->GetCommand()->SetEnabled(enabled, kInvalNone);
+      control->EnableControl(enabled, kInvalNone);
+      control->SetLook(look);
+      port.SetLook(look);
+      port.PushOriginOffset(x, y);
+      control->Draw(&port);
+      port.PopOriginOffset();
+      x += cell;
+    };
+    for (auto [style, enabled] : {std::pair<uint8_t, bool>{0, true}, {0, false}, {1, true}}) {
+      text->SetStringValue(nullptr, &value, kInvalNone);
+      VEditFieldView field(panel);
+      field.SetCommand(1);
+      drawAt(&field, 20, style, enabled);
+    }
+    for (auto [style, enabled] : {std::pair<uint8_t, bool>{0, true}, {0, false}, {1, true}}) {
+      text->SetStringValue(nullptr, &value, kInvalNone);
+      VDropDownView drop(panel);
+      drop.SetCommand(1);
+      drawAt(&drop, 20, style, enabled);
+    }
+    for (int32_t v : {0x2080F0, 0x1000002, -1}) {
+      if (v < 0) colour->ClearValue(nullptr, kInvalNone);
+      else colour->SetLongValue(nullptr, v, kInvalNone);
+      VColorChooserView chooser(panel, &port, nullptr, 0, colour);
+      drawAt(&chooser, 20, 0, true);
+    }
+    for (int32_t v : {1, 2}) {
+      number->SetLongValue(nullptr, v, kInvalNone);
+      VPatternChooserView chooser(panel, &port, nullptr, 0, number);
+      drawAt(&chooser, 20, 0, true);
+    }
+    for (int32_t height : {20, 12}) {
+      number->SetLongValue(nullptr, 10, kInvalNone);
+      VLineChooserView chooser(panel, &port, nullptr, 0, number);
+      drawAt(&chooser, height, 0, true);
+    }
+    for (auto [v, enabled] : {std::pair<int32_t, bool>{0, true}, {kValuePressed, true}, {0, false}}) {
+      menu->SetLongValue(nullptr, v, kInvalNone);
+      VMenuButtonView button(panel, &port, nullptr, 0, menu);
+      button.SetName(&title);
+      drawAt(&button, 18, 0, enabled);
+    }
+  }
+  delete panel;
+  delete gHostResFile;
+  gHostResFile = keptFile;
+  EXPECT_TRUE(Matches("text_controls_and_choosers"));
 }
 
 }  // namespace

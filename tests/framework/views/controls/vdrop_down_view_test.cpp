@@ -5,9 +5,12 @@
 #include "framework/core/values/varray_value.h"
 #include "framework/views/frames/vscroller.h"
 #include "framework/views/looks/vlooks.h"
+#include "framework/views/text/vtext_area.h"
 #include "framework/views/text/vtext_field.h"
 #include "framework/views/windows/vwindow.h"
+#include "platform/tbx/events.h"
 #include "platform/time/clock.h"
+#include "framework/core/views/vmouse_event.h"
 #include "tests/framework/views/controls/text_controls_fixture.h"
 
 namespace {
@@ -124,6 +127,30 @@ TEST_F(DropDownTest, ReturnInTheOpenListTakesTheRowAndSendsTheCommandOnce) {
   Delete(fruit);
 }
 
+TEST_F(DropDownTest, AClickOpensTheListAndAClickOnARowTakesItAndSendsTheCommand) {
+  VDropDownView* fruit = Fruit(InWindow());
+  root_->answer = true;
+  int32_t sx = 0, sy = 0;
+  fruit->GetScreenOrigin(&sx, &sy);
+  // The list opens 2 pixels right of and below the drop-down; rows are 17
+  // pixels high: the middle of row 3.
+  const int32_t rowX = sx + 2 + 20, rowY = sy + fruit->GetHeight() + 2 + 2 * 17 + 8;
+  input_.Click(sx + 10, sy + 10);
+  input_.Click(rowX, rowY);
+  EventRecord event{};
+  while (NextEvent(int16_t(EventMaskOf(kMouseDown) | EventMaskOf(kMouseUp)), &event)) {
+    if (event.kind != kMouseDown) continue;
+    int32_t x = 0, y = 0;
+    fruit->GetScreenOrigin(&x, &y);
+    VMouseEvent down(event.point.h - x, event.point.v - y, event.ticks, false, false, false, false, false, 1, 0);
+    fruit->MouseDown(down);
+  }
+  EXPECT_FALSE(fruit->IsOpen());
+  EXPECT_EQ(ValueText(fruit->GetCommand()), "Banana");
+  EXPECT_EQ(Sent(), (Messages{{50, 0}}));
+  Delete(fruit);
+}
+
 TEST_F(DropDownTest, TypeAheadExtendsWithin14TicksAndStartsAgainAfterAPause) {
   FocusPanel* panel = InWindow();
   VDropDownView* fruit = Fruit(panel);
@@ -181,6 +208,34 @@ TEST_F(DropDownTest, TheListIsAsHighAsTheVisibleRowsAllowAndScrollsByWholeRows) 
   for (auto [amount, step] : steps) EXPECT_EQ(list->ConstrainScrollV(amount), step) << amount;
   Delete(scroller);
   Delete(fruit);
+}
+
+TEST_F(DropDownTest, TypingInAnOpenEditableListFindsTheRowAndReturnCommitsTheText) {
+  FocusPanel* panel = InWindow();
+  VCommand* command = panel_->Add(51);
+  auto* drop = new VDropDownView(panel, nullptr, file_, 671, nullptr);
+  drop->SetActive(true);
+  root_->answer = true;
+  ASSERT_TRUE(drop->RequestFocus());
+  ASSERT_NE(drop->GetTextField(), nullptr) << "an editable drop-down edits in a text field";
+  drop->HandleMessage(nullptr, kEditClear, 0);
+  input_.Type("B");
+  input_.Key(win::VK_RETURN);
+  Key(drop, kFwKeyDown);
+  EXPECT_FALSE(drop->IsOpen());
+  EXPECT_EQ(CurrentChoice(drop), 2) << "the typed prefix found the second row";
+  EXPECT_EQ(ValueText(command), "B");
+  EXPECT_EQ(Sent(), (Messages{{51, 0}}));
+  // A refused text goes back, the focus stays.
+  root_->answer = false;
+  Type(drop, "Q");
+  EXPECT_EQ(Key(drop, kFwKeyTab), 1) << "Tab is passed on";
+  EXPECT_EQ(Sent(), (Messages{{51, 0}}));
+  EXPECT_EQ(ValueText(command), "B");
+  EXPECT_TRUE(drop->IsFocused());
+  EXPECT_NE(drop->GetTextField(), nullptr);
+  root_->answer = true;
+  Delete(drop);
 }
 
 TEST_F(DropDownTest, ADropDownWithoutChoicesNeverOpens) {

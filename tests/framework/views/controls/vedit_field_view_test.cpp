@@ -49,8 +49,9 @@ TEST_F(EditFieldTest, ReturnSendsAChangedTextOnceAndTheFieldKeepsIt) {
   Key(field, kFwKeyReturn);
   EXPECT_EQ(Sent(), (Messages{{40, 0}}));
   EXPECT_EQ(ValueText(command), "new");
-  Key(field, kFwKeyReturn);
+  EXPECT_EQ(Key(field, kFwKeyReturn), 0);
   EXPECT_EQ(Sent(), Messages{}) << "an unchanged text is not sent again";
+  EXPECT_EQ(Key(field, kFwKeyTab), 1) << "Tab goes on to the next field";
   // Losing the focus deletes the text field; the value stays.
   focus_->manager.HandleMessage(nullptr, kMsgRequestFocus, 0);
   field->LoseFocus(nullptr);
