@@ -497,6 +497,8 @@ VProcessWindow* VDockView::GetFloatingWindowProcessCreating() {
 
 void VDockView::DrainFloatingWindows() {
   if (!floatingProcess_) return;
+  // A window waiting for a bar's answer would never let its process end.
+  for (int32_t i = 1; i <= floatingBars_.GetCount(); ++i) floatingBars_.GetAt(i)->AbandonHandOver();
   floatingProcess_->Stop();
   while (VFrameMessage* message = floatingProcess_->NextMessage()) {
     uint8_t answer = 0;

@@ -147,9 +147,9 @@ VToolbar::VToolbar(VDockView* dock, VPort* port, VResFileBase* resFile, int16_t 
 }
 
 VToolbar::~VToolbar() {
+  VCallWatch::MarkAllStale(&watch_);
   // A sender waiting in the window's process is let go.
-  if (pendingMessage_) pendingMessage_->Abandon();
-  pendingMessage_ = nullptr;
+  AbandonHandOver();
   CloseFloatingWindow();
   if (dock_) dock_->ForgetBar(this);
 }
@@ -583,10 +583,18 @@ bool VToolbar::HandOver(VFrame* sender, int32_t code, intptr_t value) {
   return SendFrameMessageAcrossProcesses(&pendingMessage_, &handOverDepth_, sender, code, value) != 0;
 }
 
+void VToolbar::AbandonHandOver() {
+  if (pendingMessage_) pendingMessage_->Abandon();
+  if (answering_) answering_->Abandon();
+  if (pendingMessage_ || answering_) handOverDepth_ = 0;  // the sender no longer counts itself
+  pendingMessage_ = answering_ = nullptr;
+}
+
 void VToolbar::OnIdle(int16_t flag) {
   if (position_ == kDockFloating && dock_ && pendingMessage_) {
     VFrameMessage* message = pendingMessage_;
     pendingMessage_ = nullptr;
+    answering_ = message;
     VFrame* sender = nullptr;
     int32_t code = 0;
     intptr_t value = 0;
@@ -595,7 +603,15 @@ void VToolbar::OnIdle(int16_t flag) {
     // The close box and the return requests are the bar's own: they never
     // reach the dock's container (which would take -994 for its window).
     const bool returns = code == kMsgHideBar || code == kMsgDockBarShown || code == kMsgClose;
-    if (!returns) answer = dock_->HandleMessage(sender, code, value) ? 1 : 0;
+    if (!returns) {
+      // The command may close the dock and this bar with it: the message is
+      // then abandoned and the sender has deleted it.
+      VCallWatch watch(&watch_);
+      answer = dock_->HandleMessage(sender, code, value) ? 1 : 0;
+      if (watch.Stale()) return;
+    }
+    if (answering_ != message) return;  // abandoned meanwhile
+    answering_ = nullptr;
     message->SetReply(answer);
     // The window's process reads the answer and leaves before anything
     // else crosses.

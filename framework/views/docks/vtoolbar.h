@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+#include "framework/core/object/vcall_watch.h"
 #include "framework/views/frames/vview.h"
 
 class ControlResource;
@@ -127,6 +128,9 @@ class VToolbar : public VView {
   // The window's process hands a message to the owner process and yields
   // until the owner has answered it.
   bool HandOver(VFrame* sender, int32_t code, intptr_t value);
+  // Lets a sender waiting for an answer go with 0: the floating window's
+  // process must be able to end while the bar's dock goes.
+  void AbandonHandOver();
 
   uint8_t GetDockPosition() const { return position_; }
   uint8_t GetPreviousPosition() const { return previousPosition_; }
@@ -172,6 +176,9 @@ class VToolbar : public VView {
   int32_t ownerProcess_ = 0;
   VFrameMessage* pendingMessage_ = nullptr;
   uint8_t handOverDepth_ = 0;
+  // The message being answered in OnIdle, and the watches of that call.
+  VFrameMessage* answering_ = nullptr;
+  VCallWatch* watch_ = nullptr;
   VDockView* dock_;
   uint8_t movable_ = 0;
   uint8_t flag6_ = 0;

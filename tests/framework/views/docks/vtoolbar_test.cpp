@@ -1,5 +1,6 @@
 #include "framework/views/docks/vtoolbar.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ class CustomDock : public VDockView {
   CustomDock(VView* parent, const VRect* bounds) : VDockView(parent, bounds) {}
   // The owner's answer to a handed-over radio group command.
   bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
+    if (code == 400 && onCommand) {
+      onCommand();  // may delete the dock
+      return true;
+    }
     const bool handled = VDockView::HandleMessage(sender, code, value);
     return code == 300 ? true : handled;
   }
@@ -42,6 +47,7 @@ class CustomDock : public VDockView {
     return new VFrame(bar, Place(VRect(0, 0, 12, 12)));
   }
   std::vector<int32_t> asked;
+  std::function<void()> onCommand;
 };
 
 // The virtual clock moved on by ticks of 1/60 second.
@@ -568,6 +574,26 @@ TEST_F(FloatingBarTest, AFloatingBarsMessagesAreAnsweredInTheOwnersIdleTurnWithT
 }  // namespace
 
 namespace {
+
+TEST_F(FloatingBarTest, ACommandThatClosesTheDockLetsTheWaitingWindowGo) {
+  CustomDock* dock = MakeDock();
+  auto* bar = new VToolbar(dock, nullptr, file_, 7602);
+  dock->RemoveBar(bar, false);
+  dock->InsertBar(bar, kDockFloating, 300, 200, true);
+  VToolbarWindowView* window = bar->GetFloatingWindow();
+  ASSERT_NE(window, nullptr);
+  const int32_t process = dock->GetFloatingWindowProcess()->GetProcessNumber();
+  Outbox box;
+  new IdleSender(window, &box);
+  box.Arm(nullptr, 400, 0);
+  dock->onCommand = [dock] { delete dock; };
+  for (int32_t turn = 0; turn < 50 && box.armed; ++turn) YieldToHost(-1);
+  ASSERT_FALSE(box.armed) << "the window's process has handed the message over";
+  bar->OnIdle(0);  // the owner's turn: the command deletes the dock, and the bar with it
+  EXPECT_TRUE(scheduler_.Ended(process)) << "the window's process ended instead of waiting for ever";
+  EXPECT_TRUE(box.answered);
+  EXPECT_EQ(box.answer, 0);
+}
 
 TEST_F(FloatingBarTest, AFloatingMenuBarIsACopyWithItsCloseButtonAndTheReturnShownShowsIt) {
   for (int32_t number : {110, 111, 112, int32_t(kMenuBarCloseButton)}) panel_->Add(number);
