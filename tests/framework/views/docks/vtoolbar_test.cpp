@@ -12,7 +12,9 @@
 #include "framework/views/controls/vdrop_down_view.h"
 #include "framework/views/controls/vedit_field_view.h"
 #include "framework/views/controls/vmenu_button_view.h"
+#include "framework/core/views/vcursor.h"
 #include "framework/views/docks/vdelayed_progress.h"
+#include "framework/views/windows/vwindow.h"
 #include "framework/views/docks/vdock_view.h"
 #include "framework/views/docks/vmenu_bar_toolbar.h"
 #include "framework/views/docks/vstatus_bar.h"
@@ -593,6 +595,40 @@ TEST_F(FloatingBarTest, ACommandThatClosesTheDockLetsTheWaitingWindowGo) {
   EXPECT_TRUE(scheduler_.Ended(process)) << "the window's process ended instead of waiting for ever";
   EXPECT_TRUE(box.answered);
   EXPECT_EQ(box.answer, 0);
+}
+
+TEST_F(FloatingBarTest, ABarDraggedOutOfTheEdgesFloatsInItsWindowAtTheDropPoint) {
+  VCursor* keptCursor = gCursor;
+  gCursor = new VCursor();
+  auto* framework = new VWindow(static_cast<VFrame*>(nullptr), window_);
+  auto* dock = new CustomDock(framework, nullptr);
+  dock->SetInnerView(new VView(dock, nullptr));
+  auto* bar = new VToolbar(dock, nullptr, file_, 7600);
+  dock->Layout();
+  ASSERT_EQ(bar->GetDockPosition(), kDockTop);
+  // Pressed on the grip, let go in the middle of the dock.
+  int32_t sx = 0, sy = 0;
+  ScreenPoint(4, 5, &sx, &sy);
+  input_.Press(sx, sy);
+  ScreenPoint(60, 60, &sx, &sy);
+  input_.MoveTo(sx, sy);
+  ScreenPoint(100, 80, &sx, &sy);
+  input_.MoveTo(sx, sy);
+  input_.Release(sx, sy);
+  VMouseEvent press = Click(4, 5);
+  host_.calls.clear();
+  bar->HandleMessage(bar->GetGrip(), kMsgToolbarDrag, reinterpret_cast<intptr_t>(&press));
+  EXPECT_EQ(bar->GetDockPosition(), kDockFloating);
+  EXPECT_EQ(bar->GetPreviousPosition(), kDockTop);
+  ASSERT_NE(bar->GetFloatingWindow(), nullptr);
+  EXPECT_TRUE(bar->GetFloatingWindow()->IsVisible());
+  EXPECT_FALSE(bar->IsShown());
+  bool askedHost = false;
+  for (const RecordedCall& call : host_.calls) askedHost |= call.sentCode == -178;
+  EXPECT_TRUE(askedHost) << "the floating area leaves room for the host's tool bar";
+  delete framework;
+  delete gCursor;
+  gCursor = keptCursor;
 }
 
 TEST_F(FloatingBarTest, AFloatingMenuBarIsACopyWithItsCloseButtonAndTheReturnShownShowsIt) {
