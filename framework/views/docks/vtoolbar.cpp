@@ -689,7 +689,8 @@ void VToolbar::Float(int32_t screenX, int32_t screenY) {
   VView::SetPosition(screenX, screenY, kInvalNone);
   if (process) {
     floatingWindow_ = new VToolbarWindowView(this);
-    floatingWindow_->SetFocusManager(dock_->GetFocusManager());
+    // A dock without a focus manager leaves the window its own.
+    if (VFocusManager* manager = dock_->GetFocusManager()) floatingWindow_->SetFocusManager(manager);
     process->AddFrame(floatingWindow_);
     VToolbar* copy = MakeCopy(floatingWindow_, process->GetProcessNumber(), nullptr);
     copy->movable_ = 0;
