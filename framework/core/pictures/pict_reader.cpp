@@ -1,5 +1,7 @@
 #include "framework/core/pictures/pict_reader.h"
 
+#include <initializer_list>
+
 #include "framework/core/io/vblock_stream.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/object/vstream.h"

@@ -15,14 +15,14 @@ class VFrame;
 
 class VFrameMessage : public VObject {
  public:
-  VFrameMessage(VFrame* sender, int32_t message, int32_t argument, uint8_t extra)
+  VFrameMessage(VFrame* sender, int32_t message, intptr_t argument, uint8_t extra)
       : sender_(sender), message_(message), argument_(argument), extra_(extra) {}
   ~VFrameMessage() override = default;
 
   VFrame* GetSender() const { return sender_; }
   int32_t GetMessage() const { return message_; }
-  int32_t GetArgument() const { return argument_; }
-  void GetAll(VFrame** sender, int32_t* message, int32_t* argument) const;
+  intptr_t GetArgument() const { return argument_; }
+  void GetAll(VFrame** sender, int32_t* message, intptr_t* argument) const;
   uint8_t GetExtra() const { return extra_; }
 
   // Stores the reply and marks the message done.
@@ -31,14 +31,23 @@ class VFrameMessage : public VObject {
     done_ = 1;
   }
   bool IsDone() const { return done_ != 0; }
+  // The receiver goes away without answering: the sender gets 0 and must
+  // no longer touch what the receiver kept for the hand-over.
+  void Abandon() {
+    abandoned_ = 1;
+    SetReply(0);
+  }
+  bool IsAbandoned() const { return abandoned_ != 0; }
   uint8_t GetReply() const { return reply_; }
 
  private:
   int32_t unused_ = 0;
   VFrame* sender_;
   int32_t message_;
-  int32_t argument_;
+  // Pointer-wide: some frame messages carry a frame or an event.
+  intptr_t argument_;
   uint8_t extra_;
   uint8_t reply_ = 0;
   uint8_t done_ = 0;
+  uint8_t abandoned_ = 0;
 };

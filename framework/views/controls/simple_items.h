@@ -101,6 +101,8 @@ class VStatusLine : public VControlView {
   void CopyFrom(VView* newParent, VFrame* source, VPort* port) override;
   // The progress box full.
   void SetFull();
+  // The progress box lit over the width (0 to 158), without drawing.
+  void SetFillWidth(int32_t width) { fillWidth_ = width; }
   int32_t GetFillWidth() const { return fillWidth_; }
   VObject* GetLinked() const { return linked_; }
   const VString* GetText() const { return &text_; }

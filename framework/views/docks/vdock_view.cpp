@@ -17,7 +17,7 @@
 
 namespace {
 
-DockBarMaker gDockBarMaker = nullptr;
+DockBarMaker gDockBarMaker = &MakeStandardDockBar;
 
 // A bar is kept at least this far from the far edge of the dock.
 constexpr int32_t kFarEdgeRoom = 30;
@@ -79,7 +79,7 @@ bool HasGrowBox(VFrame* frame) {
 
 }  // namespace
 
-void InstallDockBarMaker(DockBarMaker maker) { gDockBarMaker = maker; }
+void InstallDockBarMaker(DockBarMaker maker) { gDockBarMaker = maker ? maker : &MakeStandardDockBar; }
 
 VDockView::VDockView(VView* parent, const VRect* bounds) : VView(parent, bounds) {
   topBars_.SetNoDuplicates(true);
@@ -497,6 +497,8 @@ VProcessWindow* VDockView::GetFloatingWindowProcessCreating() {
 
 void VDockView::DrainFloatingWindows() {
   if (!floatingProcess_) return;
+  // A window waiting for a bar's answer would never let its process end.
+  for (int32_t i = 1; i <= floatingBars_.GetCount(); ++i) floatingBars_.GetAt(i)->AbandonHandOver();
   floatingProcess_->Stop();
   while (VFrameMessage* message = floatingProcess_->NextMessage()) {
     uint8_t answer = 0;

@@ -45,8 +45,10 @@ enum class VDockBarKind : int32_t { kToolbar = 0, kStatusBar = 1, kMenuBar = 2 }
 // the menu bar is answered for the dock to keep. Null when it cannot be made.
 using DockBarMaker = VView* (*)(VDockView* dock, VPort* port, VResFileBase* resFile, VDockBarKind kind,
                                 int16_t id);
-// Installed by the toolbars; without a maker Load builds no bars.
+// Null puts back the standard maker: VToolbar, VStatusBar and VMenuBarToolbar
+// from their resources.
 void InstallDockBarMaker(DockBarMaker maker);
+VView* MakeStandardDockBar(VDockView* dock, VPort* port, VResFileBase* resFile, VDockBarKind kind, int16_t id);
 
 // Runs the toolbars dialog over the flags (ticks change them) and names of
 // the listed bars; answers whether it was accepted.

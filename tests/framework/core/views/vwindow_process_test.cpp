@@ -111,7 +111,8 @@ TEST_F(WindowTest, AMessageIsDoneOnceAnswered) {
   VFrameMessage message(&sender, -980, 42, 7);
   EXPECT_FALSE(message.IsDone());
   VFrame* from = nullptr;
-  int32_t code = 0, argument = 0;
+  int32_t code = 0;
+  intptr_t argument = 0;
   message.GetAll(&from, &code, &argument);
   EXPECT_EQ(from, &sender);
   EXPECT_EQ(code, -980);
