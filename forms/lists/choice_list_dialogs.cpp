@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "forms/lists/choice_list.h"
 #include "forms/lists/hlist.h"
+#include "forms/lists/hlist_display.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_values.h"
 #include "foundation/memory/tagged_value.h"
@@ -216,10 +217,17 @@ bool EditChoiceList(int16_t* id, StringPtr text) {
     if (ended != 0 || cancelled) break;
     if ((shell.stopping && shell.stopping()) || (shell.aborting && shell.aborting())) break;
     Str255 row;
-    if (Named(hit, "bInsert")) {
-      InsertItem(list);
-    } else if (Named(hit, "bAppend")) {
-      AppendItem(list);
+    if (Named(hit, "bInsert") || Named(hit, "bAppend")) {
+      // The text being typed belongs to the row it was typed in, not to the
+      // new one; the new row is then typed into in place.
+      HListCloseEdit(list);
+      if (Named(hit, "bInsert")) {
+        InsertItem(list);
+      } else {
+        AppendItem(list);
+      }
+      if (d.DlgSelectObject) d.DlgSelectObject(dialog, "MyEnumList");
+      HListBeginEdit(list);
     } else if (Named(hit, "bSort") || Named(hit, "bDelete") || Named(hit, "EnumList")) {
       if (Named(hit, "bSort")) {
         HListSort(list, true);
@@ -232,6 +240,8 @@ bool EditChoiceList(int16_t* id, StringPtr text) {
       SetEntryText(dialog, row);
     }
   }
+  // Accepting while a row is typed into keeps what was typed.
+  if (!cancelled) HListCloseEdit(list);
   RowText(list, text);
   bool result = false;
   if (!cancelled) {

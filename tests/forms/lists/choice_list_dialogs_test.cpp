@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "forms/forms.h"
 #include "forms/lists/choice_list.h"
+#include "forms/lists/hlist_display.h"
 #include "forms/runtime/form_values.h"
 #include "tests/foundation/resources/res_fixture.h"
 #include "tools/formcomp/form_compiler.h"
@@ -42,6 +43,7 @@ struct StandIn {
   std::vector<std::string> forms;
   std::map<std::string, std::string> texts, values;
   std::set<std::string> disabled;
+  std::vector<std::string> focused;
   int32_t listToken = 0;
   int32_t rounds = 0;
   HList* List() { return HListFromToken(uint32_t(listToken)); }
@@ -72,6 +74,7 @@ class ChoiceListDialogs : public ResFileTest {
       else
         StandIn::Current()->disabled.insert(object);
     };
+    s.DlgSelectObject = [](FormDialog, const char* object) { StandIn::Current()->focused.push_back(object); };
     s.DlgModalDialog = [](FormDialog dialog, StringPtr hit, uint8_t* cancelled, void* filter) -> int16_t {
       StandIn* in = StandIn::Current();
       ++in->rounds;
@@ -149,14 +152,21 @@ class ChoiceListDialogs : public ResFileTest {
     HListDispose(&list);
     return texts;
   }
+  // A click on the row: it ends any typing in place first.
   static std::function<void(HList*)> Select(int16_t row) {
     return [row](HList* list) {
+      HListCloseEdit(list);
       HListUpdateRows(list);
       list->currentRow = row;
     };
   }
+  // Typing: into the in-place editor when one is open, else the row's text.
   static std::function<void(HList*)> Type(const char* text) {
     return [text](HList* list) {
+      if (list->editRecord != nullptr) {
+        TextEditSetText(reinterpret_cast<const uint8_t*>(text), int32_t(std::strlen(text)), list->editRecord);
+        return;
+      }
       Str255 p;
       p[0] = uint8_t(std::strlen(text));
       std::memcpy(p + 1, text, p[0]);
@@ -247,6 +257,30 @@ TEST_F(ChoiceListDialogs, TheEditorInsertsAppendsDeletesSortsAndSaves) {
   EXPECT_EQ(standIn_.values["EnumList"], "Ely");
   // "bAppend" is enabled again before every round.
   EXPECT_EQ(standIn_.disabled.count("bAppend"), 0u);
+}
+
+TEST_F(ChoiceListDialogs, InsertAndAppendKeepWhatWasTypedAndTypeInTheNewRow) {
+  const int16_t towns = MakeList("Towns", {"York", "Bath"}, true);
+  int16_t editedRow = 0;
+  const auto editing = [&editedRow](HList* list) {
+    ASSERT_NE(list->editRecord, nullptr);
+    editedRow = list->currentRow;
+  };
+  standIn_.script = {
+      {"bAppend"},
+      {"MyEnumList", Type("Ely")},  // into the editor of row 3
+      {"bInsert"},                  // before row 3: Ely is kept in row 4
+      {"MyEnumList", editing},
+      {"MyEnumList", Type("Hull")},
+      {"bOk"},                      // accepted while typing: Hull is kept
+  };
+  int16_t id = towns;
+  Str255 text;
+  EXPECT_TRUE(EditChoiceList(&id, text));
+  EXPECT_EQ(editedRow, 3);
+  EXPECT_EQ(standIn_.focused, (std::vector<std::string>{"MyEnumList", "MyEnumList"}));
+  EXPECT_EQ(Str(text), "Hull");
+  EXPECT_EQ(Stored(towns), (std::vector<std::string>{"York", "Bath", "Hull", "Ely"}));
 }
 
 TEST_F(ChoiceListDialogs, AnEmptyListGetsOneItemAndAReadOnlyStructureNoOk) {
