@@ -390,6 +390,51 @@ TEST_F(ToolBars, TipsOpenFullyOnTheDisplay) {
   HideToolTip(false);
 }
 
+// The window list closes the windows of an ending process, a tip or the strip
+// among them: the tool bar forgets them instead of touching them again.
+TEST_F(ToolBars, WindowsClosedByOthersAreNotTouchedAgain) {
+  int32_t moves = 0, moved = 0;
+  static int32_t* movesSeen;
+  static int32_t* movedBy;
+  movesSeen = &moves;
+  movedBy = &moved;
+  ToolBarShell shell{};
+  shell.moveFrameWindowTop = [](int16_t delta) {
+    ++*movesSeen;
+    *movedBy += delta;
+  };
+  InstallToolBarShell(&shell);
+  Build();
+  const uint8_t text[] = {3, 'T', 'i', 'p'};
+  const Rect hot{0, 0, 10, 10};
+  ShowToolTip(text, &hot, 100, 100);
+  ASSERT_NE(Tips.window, nullptr);
+  DisposeWindowRecord(Tips.window);
+  ShowToolTip(text, &hot, 100, 100);  // a new tip may open
+  EXPECT_TRUE(IsLiveWindow(Tips.window));
+  DisposeWindowRecord(Tips.window);
+  EventRecord update{};
+  update.kind = kUpdateEvent;
+  update.message = reinterpret_cast<intptr_t>(Tips.window);
+  ToolBarEvent(&update);
+  EventRecord down{};
+  down.kind = kMouseDown;
+  ToolBarEvent(&down);
+  EXPECT_EQ(Tips.window, nullptr);
+
+  DisposeWindowRecord(ToolBarWindow);
+  DrawToolBar();
+  ToolBarHover(&down);
+  Advance(kToolBarCheckTicks);
+  ToolBarIdleCheck();
+  ToolBarClose();  // the strip's pixels still come back, once
+  ToolBarClose();
+  EXPECT_EQ(ToolBarWindow, nullptr);
+  EXPECT_EQ(moves, 1);
+  EXPECT_EQ(moved, -kToolBarStripHeight);
+  InstallToolBarShell(nullptr);
+}
+
 TEST_F(ToolBars, TheStripAsDrawn) {
   DimMenuItem(file_, 2);
   Build();
