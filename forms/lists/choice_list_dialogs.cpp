@@ -245,8 +245,9 @@ bool EditChoiceList(int16_t* id, StringPtr text) {
   RowText(list, text);
   bool result = false;
   if (!cancelled) {
-    SaveChoiceList(*id, list);
-    result = true;
+    // Return on the list accepts even while "bOk" is disabled: a read-only
+    // structure is never written, and an unsaved list is not answered as saved.
+    result = !StructureReadOnly && SaveChoiceList(*id, list) == 0;
   }
   d.DlgClose(dialog);
   DisposeList(list);

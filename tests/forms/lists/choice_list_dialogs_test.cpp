@@ -294,7 +294,15 @@ TEST_F(ChoiceListDialogs, AnEmptyListGetsOneItemAndAReadOnlyStructureNoOk) {
                      {"bCancel", nullptr, 0, true}};
   EXPECT_FALSE(EditChoiceList(&id, text));
   EXPECT_EQ(standIn_.disabled.count("bOk"), 1u);
+  // Return on the list accepts even with "bOk" disabled: nothing is written
+  // to a read-only structure, and the answer says the list was not saved.
+  const int16_t towns = MakeList("Towns", {"York"}, true);
+  standIn_ = StandIn{};
+  standIn_.script = {{"bAppend"}, {"MyEnumList", Type("Ely")}, {"MyEnumList", nullptr, 13}};
+  id = towns;
+  EXPECT_FALSE(EditChoiceList(&id, text));
   StructureReadOnly = false;
+  EXPECT_EQ(Stored(towns), std::vector<std::string>{"York"});
 }
 
 TEST_F(ChoiceListDialogs, ModifyInThePickerRunsTheEditor) {
