@@ -53,8 +53,9 @@ void MarkForRedraw() {
   if (ToolBar.redrawStamp == 0) ToolBar.redrawStamp = StampNow();
 }
 
-// Item n's bit of the enable flags; items past 31 are always enabled.
-bool ItemBit(uint32_t mask, int16_t item) { return item > 31 || (mask >> item & 1) != 0; }
+// Item n's bit of the enable flags; items past 31 are always enabled, and
+// no item number is negative.
+bool ItemBit(uint32_t mask, int16_t item) { return item > 31 || (item >= 0 && (mask >> item & 1) != 0); }
 
 Point MouseGlobal() {
   Point p;
@@ -266,8 +267,9 @@ void BuildToolBar() {
       b.item = int16_t(LoadBE16(entry));
       b.icon = int16_t(LoadBE16(entry + 2));
       b.enabled = ItemBit(mask, b.item) ? 1 : 0;
+      // A damaged table's negative item number takes a gap's place.
       const bool submenu = b.item > 0 && GetMenuItemKey(menu, b.item) == kSubmenuKey;
-      b.isButton = b.item != 0 && !submenu ? 1 : 0;
+      b.isButton = b.item > 0 && !submenu ? 1 : 0;
       if (submenu) b.icon = reinterpret_cast<intptr_t>(FindMenuById(GetMenuItemMark(menu, b.item)));
       if (!b.isButton) {
         b.left = x;
@@ -301,7 +303,7 @@ void ToolBarIdleCheck() {
     for (int16_t i = 0; i < ToolBar.count; ++i) {
       ToolButton& b = Buttons()[i];
       MenuHandle menu = FindMenuById(b.menuId);
-      if (menu == nullptr || b.item == 0) continue;
+      if (menu == nullptr || b.item <= 0) continue;
       const uint32_t mask = MenuEnableMask(menu);
       const uint8_t enabled = (mask & 1) != 0 && ItemBit(mask, b.item) ? 1 : 0;
       if (enabled != b.enabled) {

@@ -12,6 +12,7 @@
 #include "platform/qd/port.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_messages.h"
 #include "platform/tbx/layer_start.h"
@@ -388,6 +389,32 @@ TEST_F(ToolBars, TipsOpenFullyOnTheDisplay) {
     EXPECT_EQ(at.v, c.expectTop >= 0 ? c.expectTop : int16_t(600 - height)) << c.what;
   }
   HideToolTip(false);
+}
+
+// A 'Micn' of its own for View, in front of the program's: a count past its
+// bytes, an item number that no menu has (-32768) and Zoom.
+TEST_F(ToolBars, ADamagedMenuIconTableBuildsNoButtonForAnImpossibleItem) {
+  const uint8_t name[] = {9, 'i', 'c', 'o', 'n', 's', '.', 'r', 's', 'r'};
+  CreateResourceFile(name);
+  const int16_t file = OpenResourceFile(name);
+  ASSERT_GT(file, 0);
+  const uint8_t bytes[] = {0x7F, 0xFF, 0x80, 0x00, 0, 130, 0, 1, 0, 130};
+  Handle icons = AllocHandle(sizeof bytes);
+  std::memcpy(*icons, bytes, sizeof bytes);
+  AddResourceEntry(icons, kMenuIconsType, kView, reinterpret_cast<ConstStringPtr>("\x00"));
+  Build();
+  std::vector<Placed> view;
+  for (const Placed& p : Layout())
+    if (p.menu == kView) view.push_back(p);
+  ASSERT_EQ(view.size(), 2u);
+  EXPECT_FALSE(view[0].button);
+  EXPECT_TRUE(view[1].button);
+  EXPECT_EQ(view[1].item, 1);
+  Advance(kToolBarCheckTicks);
+  ToolBarIdleCheck();
+  DrawToolBar();
+  ResetToolBar();
+  CloseResourceFile(file);
 }
 
 // The window list closes the windows of an ending process, a tip or the strip
