@@ -14,6 +14,9 @@
 namespace {
 
 constexpr uint8_t kTabKey = 9;
+// The window kinds the shell gives the two dialogs' windows.
+constexpr int16_t kEditorWindowKind = 4;
+constexpr int16_t kPickerWindowKind = 6;
 constexpr uint8_t kReturnKey = 13;
 
 bool Named(ConstStringPtr hit, const char* name) {
@@ -74,7 +77,7 @@ void DisposeList(HList* list) {
 
 // Opens the form with the list's name in "mess0" and the list in
 // "MyEnumList"; null when it does not open.
-FormDialog OpenListDialog(const char* form, int16_t id, HList* list) {
+FormDialog OpenListDialog(const char* form, int16_t kind, int16_t id, HList* list) {
   const ShellDialogServices& d = DialogServices();
   Str255 name = {0};
   int16_t asked = id;
@@ -82,6 +85,7 @@ FormDialog OpenListDialog(const char* form, int16_t id, HList* list) {
   GetChoiceListResource(name, &asked, &purgeable);
   DialogRecord* record = d.DlgNew();
   if (d.DlgSetText) d.DlgSetText(record, "mess0", name);
+  if (d.SetNextWindowKind) d.SetNextWindowKind(kind);
   FormDialog dialog = d.DlgOpen(form, nullptr, 1, 5, 0, record, 0);
   if (dialog != nullptr) SetListObject(dialog, list);
   return dialog;
@@ -152,7 +156,7 @@ bool PickChoiceListItem(int16_t id, StringPtr chosen) {
   if (!DialogsAvailable()) return false;
   const ShellDialogServices& d = DialogServices();
   HList* list = LoadForDialog(id);
-  FormDialog dialog = OpenListDialog("GetEnumList", id, list);
+  FormDialog dialog = OpenListDialog("GetEnumList", kPickerWindowKind, id, list);
   if (dialog == nullptr) {
     DisposeList(list);
     return false;
@@ -196,7 +200,7 @@ bool EditChoiceList(int16_t* id, StringPtr text) {
   if (!DialogsAvailable()) return false;
   const ShellDialogServices& d = DialogServices();
   HList* list = LoadForDialog(*id);
-  FormDialog dialog = OpenListDialog("ModifyEnumList", *id, list);
+  FormDialog dialog = OpenListDialog("ModifyEnumList", kEditorWindowKind, *id, list);
   if (dialog == nullptr) {
     DisposeList(list);
     return false;

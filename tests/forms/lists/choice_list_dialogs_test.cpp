@@ -40,7 +40,8 @@ struct StandIn {
   }
   std::vector<Step> script;
   size_t next = 0;
-  std::vector<std::string> forms;
+  std::vector<std::string> forms;  // each with the window kind asked for it: "GetEnumList 6"
+  int16_t nextKind = 0;
   std::map<std::string, std::string> texts, values;
   std::set<std::string> disabled;
   std::vector<std::string> focused;
@@ -64,7 +65,8 @@ class ChoiceListDialogs : public ResFileTest {
     };
     s.DlgOpen = [](const char* form, const Rect*, int16_t, int16_t, int16_t, DialogRecord*, int16_t) -> FormDialog {
       StandIn* in = StandIn::Current();
-      in->forms.push_back(form);
+      in->forms.push_back(std::string(form) + " " + std::to_string(in->nextKind));
+      in->nextKind = 0;
       in->disabled.clear();
       return in;
     };
@@ -74,6 +76,7 @@ class ChoiceListDialogs : public ResFileTest {
       else
         StandIn::Current()->disabled.insert(object);
     };
+    s.SetNextWindowKind = [](int16_t kind) { StandIn::Current()->nextKind = kind; };
     s.DlgSelectObject = [](FormDialog, const char* object) { StandIn::Current()->focused.push_back(object); };
     s.DlgModalDialog = [](FormDialog dialog, StringPtr hit, uint8_t* cancelled, void* filter) -> int16_t {
       StandIn* in = StandIn::Current();
@@ -184,7 +187,7 @@ TEST_F(ChoiceListDialogs, ThePickerAnswersTheChosenRow) {
   standIn_.script = {{"MyEnumList", Select(2)}, {"bOk"}};
   EXPECT_TRUE(PickChoiceListItem(id, chosen));
   EXPECT_EQ(Str(chosen), "Green");
-  EXPECT_EQ(standIn_.forms, std::vector<std::string>{"GetEnumList"});
+  EXPECT_EQ(standIn_.forms, std::vector<std::string>{"GetEnumList 6"});
   EXPECT_EQ(standIn_.texts["mess0"], "Colours");
   EXPECT_EQ(standIn_.disabled, (std::set<std::string>{"GetEnumList", "bModify"}));
   EXPECT_EQ(standIn_.List(), nullptr);  // the dialog's list is gone with it
@@ -253,7 +256,7 @@ TEST_F(ChoiceListDialogs, TheEditorInsertsAppendsDeletesSortsAndSaves) {
   EXPECT_EQ(id, towns);
   EXPECT_EQ(Str(text), "Ely");
   EXPECT_EQ(Stored(towns), (std::vector<std::string>{"Bath", "Deal", "Ely", "Hull"}));
-  EXPECT_EQ(standIn_.forms, std::vector<std::string>{"ModifyEnumList"});
+  EXPECT_EQ(standIn_.forms, std::vector<std::string>{"ModifyEnumList 4"});
   EXPECT_EQ(standIn_.values["EnumList"], "Ely");
   // "bAppend" is enabled again before every round.
   EXPECT_EQ(standIn_.disabled.count("bAppend"), 0u);
@@ -311,7 +314,7 @@ TEST_F(ChoiceListDialogs, ModifyInThePickerRunsTheEditor) {
   Str255 text;
   EXPECT_TRUE(PickChoiceListItem(pets, text));
   EXPECT_EQ(Str(text), "Dog");
-  EXPECT_EQ(standIn_.forms, (std::vector<std::string>{"GetEnumList", "ModifyEnumList"}));
+  EXPECT_EQ(standIn_.forms, (std::vector<std::string>{"GetEnumList 6", "ModifyEnumList 4"}));
   EXPECT_EQ(Stored(pets), (std::vector<std::string>{"Cat", "Dog"}));
 }
 
