@@ -468,6 +468,7 @@ void ShowToolTip(ConstStringPtr text, const Rect* hot, int16_t h, int16_t v) {
   // Made hidden first, so the text is measured in the window's own port.
   static const uint8_t kTitle[] = {4, 'T', 'i', 'p', 's'};
   Rect bounds{v, h, int16_t(v + 1), int16_t(h + 1)};
+  if (DialogServices().SetNextWindowKind) DialogServices().SetNextWindowKind(kTipWindowKind);
   Tips.window = NewWindowRecord(nullptr, &bounds, kTitle, false, 2, reinterpret_cast<WindowPtr>(intptr_t(-1)),
                                 false, 0);
   if (Tips.window == nullptr) return;

@@ -40,6 +40,9 @@ constexpr uint32_t kToolBarCheckTicks = 30;
 constexpr uint32_t kTipDelayTicks = 45;
 constexpr uint32_t kTipLifeTicks = 300;
 constexpr int16_t kTipWrapWidth = 400;
+// The window kind the shell gives tips: never activated, never moved below
+// its tool window, never the front document.
+constexpr int16_t kTipWindowKind = 8;
 // The strip's height that ToolBarClose gives back to the frame window.
 constexpr int16_t kToolBarStripHeight = 32;
 

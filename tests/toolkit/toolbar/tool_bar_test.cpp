@@ -51,6 +51,7 @@ constexpr int32_t kScreenH = 50, kScreenV = 60;
 constexpr int16_t kFile = 128, kEdit = 129, kView = 300, kSub = 201;
 
 Rect screenRect{0, 0, 600, 800};
+int16_t nextKind = 0;  // the kind last asked of the shell
 
 class ToolBars : public SandboxTest {
  protected:
@@ -83,6 +84,8 @@ class ToolBars : public SandboxTest {
     InitStandardColours();
     ShellDialogServices shell{};
     shell.GetMainScreenRect = [](Rect* r, bool) { *r = screenRect; };
+    shell.SetNextWindowKind = [](int16_t kind) { nextKind = kind; };
+    nextKind = 0;
     shell.GetProcessFields = [](ProcessFields* f) {
       *f = ProcessFields{};
       f->noDialog = 0;
@@ -375,6 +378,7 @@ TEST_F(ToolBars, TipsOpenFullyOnTheDisplay) {
     HideToolTip(false);
     ShowToolTip(text, &hot, c.h, c.v);
     ASSERT_NE(Tips.window, nullptr) << c.what;
+    EXPECT_EQ(nextKind, kTipWindowKind) << c.what;  // a tip, not a document window
     const Rect r = Tips.window->port.portRect;
     Point at{0, 0};
     GrafPtr saved = nullptr;
