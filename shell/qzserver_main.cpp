@@ -66,6 +66,8 @@
 #include "platform/fs/data_forks.h"
 #include "platform/fs/volumes.h"
 #include "platform/mem/handles.h"
+#include "platform/tbx/events.h"
+#include "platform/time/clock.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_dispatch.h"
@@ -95,6 +97,7 @@
 #include "shell/system/service_mode.h"
 #include "shell/system/splash_window.h"
 #include "shell/ui/chart_helpers.h"
+#include "shell/ui/window_helpers.h"
 #include "shell/users/password_hashes.h"
 #include "shell/users/password_module.h"
 #include "shell/users/user_accounts.h"
@@ -311,9 +314,41 @@ void Announce() {
   std::fflush(stdout);
 }
 
+// The tool bar's idle check and pending redraw, and the tips' timing while
+// no event comes (a null event), once per pass.
+void ToolBarPass() {
+  ToolBarIdleCheck();
+  if (ToolBar.redrawStamp != 0) DrawToolBar();
+  EventRecord idle{};
+  idle.ticks = CurrentTicks();
+  ToolBarEvent(&idle);
+}
+
+// Every event the scheduler routes passes the tips' timing and the tool
+// bar's hover first.
+bool (*routeWithoutToolBar)(EventRecord* event, int16_t* process) = nullptr;
+bool RouteEventThroughToolBar(EventRecord* event, int16_t* process) {
+  ToolBarEvent(event);
+  ToolBarHover(event);
+  if (routeWithoutToolBar) return routeWithoutToolBar(event, process);
+  *process = 0;
+  return false;
+}
+
+void InstallToolBar() {
+  static ToolBarShell shell = {};
+  shell.moveFrameWindowTop = MoveFrameWindowTop;
+  InstallToolBarShell(&shell);
+  SchedulerNeighbours n = Neighbours();
+  routeWithoutToolBar = n.routeEvent;
+  n.routeEvent = RouteEventThroughToolBar;
+  InstallSchedulerNeighbours(&n);
+}
+
 // Once per scheduler pass, on the main thread.
 void EachPass() {
   ServiceIdle();
+  ToolBarPass();
   if (stopSignal) {
     const int16_t minutes = stopSignal == 2 ? 1 : 0;
     stopSignal = 0;
@@ -488,6 +523,7 @@ void InstallSubsystems() {
   InstallProcessEventNeighbours();
   InstallMenuBarNeighbours();
   InstallShellWindowServices();
+  InstallToolBar();  // after the event routing it wraps
   InstallProcessGroupTest(UserInGroup);
   // The looks colour and draw the parts of forms; they hear of the start now
   // and of the quit when the run ends.

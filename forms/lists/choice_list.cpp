@@ -77,40 +77,40 @@ struct ReadLevel {
 };
 
 OSErr ReadItem(HList* list, MemStream* stream, ReadLevel* level, bool* hasSubList) {
-  uint8_t record[kListItemRecordBytes];
-  OSErr err = MemStreamRead(stream, record, kListItemRecordBytes);
+  uint8_t bytes[kListItemRecordBytes];
+  OSErr err = MemStreamRead(stream, bytes, kListItemRecordBytes);
   if (err != 0) return err;
-  if (record[10] > 35) return kChoiceListDamaged;
-  Str255 text;
-  std::memcpy(text, record + 10, size_t(record[10]) + 1);
-  if (record[47] != 0) {
-    err = MemStreamReadPString(stream, text);
+  ListItemRecord record;
+  if (!DecodeListItemRecord(bytes, &record)) return kChoiceListDamaged;
+  if (record.hasLongText) {
+    err = MemStreamReadPString(stream, record.text);
     if (err != 0) return err;
   }
-  Handle item = HListAppendItem(list, text, 0, 0, 0, 0, 0, 0, 0, &level->first, &level->last);
+  Handle item = HListAppendItem(list, record.text, 0, 0, 0, 0, 0, 0, 0, &level->first, &level->last);
   if (item == nullptr) return qzerr::kMemFull;
   HListItem* p = HItem(item);
-  p->pictureRef = int32_t(LoadBE32(record));
-  p->reference = int32_t(LoadBE32(record + 4));
-  p->enterable = record[9];
-  *hasSubList = record[46] != 0;
+  p->pictureRef = record.pictureRef;
+  p->reference = record.reference;
+  p->enterable = record.enterable;
+  *hasSubList = record.hasSubList != 0;
   return 0;
 }
 
 OSErr WriteItem(MemStream* stream, Handle item) {
   const HListItem* p = HItem(item);
-  const bool longText = p->text[0] > kListRecordTextMax;
-  uint8_t record[kListItemRecordBytes] = {};
-  StoreBE32(record, uint32_t(p->pictureRef));
-  StoreBE32(record + 4, uint32_t(p->reference));
-  record[8] = p->style;
-  record[9] = p->enterable;
-  if (!longText) std::memcpy(record + 10, p->text, size_t(p->text[0]) + 1);
-  record[46] = p->firstChild != 0 ? 1 : 0;
-  record[47] = longText ? 1 : 0;
+  ListItemRecord record{};
+  record.pictureRef = p->pictureRef;
+  record.reference = p->reference;
+  record.style = p->style;
+  record.enterable = p->enterable;
+  record.hasLongText = p->text[0] > kListRecordTextMax ? 1 : 0;
+  if (!record.hasLongText) std::memcpy(record.text, p->text, size_t(p->text[0]) + 1);
+  record.hasSubList = p->firstChild != 0 ? 1 : 0;
+  uint8_t bytes[kListItemRecordBytes];
+  EncodeListItemRecord(record, bytes);
   OSErr err = MemStreamWriteShort(stream, 1);
-  if (err == 0) err = MemStreamWrite(stream, record, kListItemRecordBytes);
-  if (err == 0 && longText) err = MemStreamWritePString(stream, p->text);
+  if (err == 0) err = MemStreamWrite(stream, bytes, kListItemRecordBytes);
+  if (err == 0 && record.hasLongText) err = MemStreamWritePString(stream, p->text);
   return err;
 }
 
@@ -124,6 +124,44 @@ void NotifyOtherGroups(int16_t id) {
 }
 
 }  // namespace
+
+void EncodeListFileHeader(const ListFileHeader& header, uint8_t bytes[kListFileHeaderBytes]) {
+  std::memset(bytes, 0, kListFileHeaderBytes);
+  StoreBE32(bytes + 32, uint32_t(header.expandPictureBase));
+  bytes[36] = 255;
+  bytes[37] = header.editAllowed;
+  StoreBE16(bytes + 38, uint16_t(header.minRowHeight));
+}
+
+ListFileHeader DecodeListFileHeader(const uint8_t bytes[kListFileHeaderBytes]) {
+  return ListFileHeader{int32_t(LoadBE32(bytes + 32)), bytes[37], int16_t(LoadBE16(bytes + 38))};
+}
+
+void EncodeListItemRecord(const ListItemRecord& record, uint8_t bytes[kListItemRecordBytes]) {
+  std::memset(bytes, 0, kListItemRecordBytes);
+  StoreBE32(bytes, uint32_t(record.pictureRef));
+  StoreBE32(bytes + 4, uint32_t(record.reference));
+  bytes[8] = record.style;
+  bytes[9] = record.enterable;
+  const uint8_t length = uint8_t(std::min<int>(record.text[0], kListRecordTextMax));
+  bytes[10] = length;
+  std::memcpy(bytes + 11, record.text + 1, length);
+  bytes[46] = record.hasSubList;
+  bytes[47] = record.hasLongText;
+}
+
+bool DecodeListItemRecord(const uint8_t bytes[kListItemRecordBytes], ListItemRecord* record) {
+  // The text field is 36 bytes: a length byte and at most 35 characters.
+  if (bytes[10] > 35) return false;
+  record->pictureRef = int32_t(LoadBE32(bytes));
+  record->reference = int32_t(LoadBE32(bytes + 4));
+  record->style = bytes[8];
+  record->enterable = bytes[9];
+  std::memcpy(record->text, bytes + 10, size_t(bytes[10]) + 1);
+  record->hasSubList = bytes[46] != 0 ? 1 : 0;
+  record->hasLongText = bytes[47] != 0 ? 1 : 0;
+  return true;
+}
 
 Handle LoadChoiceListDirectory(bool create) {
   ChoiceListDirectory = nullptr;
@@ -267,9 +305,10 @@ OSErr HListLoadChoiceList(int16_t id, HList* list, bool takeEditable) {
     Handle last = nullptr;
     Handle first = ReadChoiceListItems(list, &stream, &last, &err);
     if (err == 0) {
-      list->expandPictureBase = int32_t(LoadBE32(header + 32));
-      list->minRowHeight = int16_t(LoadBE16(header + 38));
-      if (takeEditable) list->editAllowed = header[37];
+      const ListFileHeader h = DecodeListFileHeader(header);
+      list->expandPictureBase = h.expandPictureBase;
+      list->minRowHeight = h.minRowHeight;
+      if (takeEditable) list->editAllowed = h.editAllowed;
       list->pictureLook = 0;
       list->firstItem = first;
       list->lastItem = last;
@@ -283,11 +322,8 @@ OSErr HListLoadChoiceList(int16_t id, HList* list, bool takeEditable) {
 OSErr SaveChoiceList(int16_t id, HList* list) {
   MemStream stream;
   MemStreamOpen(&stream, 1, 1);
-  uint8_t header[kListFileHeaderBytes] = {};
-  StoreBE32(header + 32, uint32_t(list->expandPictureBase));
-  header[36] = 255;
-  header[37] = list->editAllowed;
-  StoreBE16(header + 38, uint16_t(list->minRowHeight));
+  uint8_t header[kListFileHeaderBytes];
+  EncodeListFileHeader(ListFileHeader{list->expandPictureBase, list->editAllowed, list->minRowHeight}, header);
   OSErr err = MemStreamWrite(&stream, header, kListFileHeaderBytes);
   if (err == 0) err = WriteChoiceListItems(&stream, list->firstItem);
   Handle bytes = err == 0 ? MemStreamTrim(&stream) : nullptr;

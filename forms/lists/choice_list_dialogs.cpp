@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "forms/lists/choice_list.h"
 #include "forms/lists/hlist.h"
+#include "forms/lists/hlist_display.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_values.h"
 #include "foundation/memory/tagged_value.h"
@@ -13,6 +14,9 @@
 namespace {
 
 constexpr uint8_t kTabKey = 9;
+// The window kinds the shell gives the two dialogs' windows.
+constexpr int16_t kEditorWindowKind = 4;
+constexpr int16_t kPickerWindowKind = 6;
 constexpr uint8_t kReturnKey = 13;
 
 bool Named(ConstStringPtr hit, const char* name) {
@@ -73,7 +77,7 @@ void DisposeList(HList* list) {
 
 // Opens the form with the list's name in "mess0" and the list in
 // "MyEnumList"; null when it does not open.
-FormDialog OpenListDialog(const char* form, int16_t id, HList* list) {
+FormDialog OpenListDialog(const char* form, int16_t kind, int16_t id, HList* list) {
   const ShellDialogServices& d = DialogServices();
   Str255 name = {0};
   int16_t asked = id;
@@ -81,6 +85,7 @@ FormDialog OpenListDialog(const char* form, int16_t id, HList* list) {
   GetChoiceListResource(name, &asked, &purgeable);
   DialogRecord* record = d.DlgNew();
   if (d.DlgSetText) d.DlgSetText(record, "mess0", name);
+  if (d.SetNextWindowKind) d.SetNextWindowKind(kind);
   FormDialog dialog = d.DlgOpen(form, nullptr, 1, 5, 0, record, 0);
   if (dialog != nullptr) SetListObject(dialog, list);
   return dialog;
@@ -151,7 +156,7 @@ bool PickChoiceListItem(int16_t id, StringPtr chosen) {
   if (!DialogsAvailable()) return false;
   const ShellDialogServices& d = DialogServices();
   HList* list = LoadForDialog(id);
-  FormDialog dialog = OpenListDialog("GetEnumList", id, list);
+  FormDialog dialog = OpenListDialog("GetEnumList", kPickerWindowKind, id, list);
   if (dialog == nullptr) {
     DisposeList(list);
     return false;
@@ -195,7 +200,7 @@ bool EditChoiceList(int16_t* id, StringPtr text) {
   if (!DialogsAvailable()) return false;
   const ShellDialogServices& d = DialogServices();
   HList* list = LoadForDialog(*id);
-  FormDialog dialog = OpenListDialog("ModifyEnumList", *id, list);
+  FormDialog dialog = OpenListDialog("ModifyEnumList", kEditorWindowKind, *id, list);
   if (dialog == nullptr) {
     DisposeList(list);
     return false;
@@ -216,10 +221,17 @@ bool EditChoiceList(int16_t* id, StringPtr text) {
     if (ended != 0 || cancelled) break;
     if ((shell.stopping && shell.stopping()) || (shell.aborting && shell.aborting())) break;
     Str255 row;
-    if (Named(hit, "bInsert")) {
-      InsertItem(list);
-    } else if (Named(hit, "bAppend")) {
-      AppendItem(list);
+    if (Named(hit, "bInsert") || Named(hit, "bAppend")) {
+      // The text being typed belongs to the row it was typed in, not to the
+      // new one; the new row is then typed into in place.
+      HListCloseEdit(list);
+      if (Named(hit, "bInsert")) {
+        InsertItem(list);
+      } else {
+        AppendItem(list);
+      }
+      if (d.DlgSelectObject) d.DlgSelectObject(dialog, "MyEnumList");
+      HListBeginEdit(list);
     } else if (Named(hit, "bSort") || Named(hit, "bDelete") || Named(hit, "EnumList")) {
       if (Named(hit, "bSort")) {
         HListSort(list, true);
@@ -232,11 +244,14 @@ bool EditChoiceList(int16_t* id, StringPtr text) {
       SetEntryText(dialog, row);
     }
   }
+  // Accepting while a row is typed into keeps what was typed.
+  if (!cancelled) HListCloseEdit(list);
   RowText(list, text);
   bool result = false;
   if (!cancelled) {
-    SaveChoiceList(*id, list);
-    result = true;
+    // Return on the list accepts even while "bOk" is disabled: a read-only
+    // structure is never written, and an unsaved list is not answered as saved.
+    result = !StructureReadOnly && SaveChoiceList(*id, list) == 0;
   }
   d.DlgClose(dialog);
   DisposeList(list);

@@ -28,5 +28,6 @@ bool ChoiceListDialogFilter(FormDialog dialog, const EventRecord* event, ConstSt
 bool PickChoiceListItem(int16_t id, StringPtr chosen);
 // A missing list sets the id to -1 and answers false. Otherwise edits the
 // list, answers the current row's text and, unless cancelled, saves the list
-// under its id and answers true.
+// under its id and answers true; false when it could not be saved (a
+// read-only structure is never written).
 bool EditChoiceList(int16_t* id, StringPtr text);

@@ -47,6 +47,8 @@ struct ShellDialogServices {
   void (*DlgClose)(FormDialog dialog);
   // Enables or disables an object of an open dialog (a button, a list).
   void (*DlgEnableObject)(FormDialog dialog, const char* object, bool enabled);
+  // Gives an object of an open dialog the focus.
+  void (*DlgSelectObject)(FormDialog dialog, const char* object);
 
   // The scheduler's window calls.
   void (*GetMainScreenRect)(Rect* rect, bool wholeScreen);

@@ -10,6 +10,7 @@
 #include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
+#include "shell/ui/window_helpers.h"
 
 namespace {
 
@@ -174,6 +175,8 @@ void StopActingAsProcess(ActingSaveBlock* save) {
 void InstallShellWindowServices() {
   ShellDialogServices services = DialogServices();
   services.ShowProcessWindow = ShowProcessWindow;
+  // Tips, alerts and placed windows keep to the frame's screen.
+  services.GetMainScreenRect = GetMainScreenRect;
   services.SelectProcessWindow = [](WindowPtr window) -> int16_t {
     SelectProcessWindow(window);
     return 0;

@@ -262,6 +262,15 @@ void SetMdiClientTop(int32_t pixels) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void MoveFrameWindowTop(int16_t delta) {
+  if (!IsWindow(ClientWindow) || !IsWindow(FrameWindow)) return;
+  RECT placed{};
+  GetWindowRect(ClientWindow, &placed);
+  POINT top{placed.left, placed.top};
+  ScreenToClient(FrameWindow, &top);
+  SetMdiClientTop(std::max(0, top.y + delta));
+}
+
 void LoadSystemColors() {
   static const int32_t kIndexes[kLookSystemColorCount] = {6, 16, 15, 14, 18, 17, 20, 13, 24};
   // Version 4 and later: all nine (this system reports a later one).

@@ -55,6 +55,10 @@ void FlashButton(win::HWND button);
 int16_t PressMnemonic(uint8_t character);
 // The client window starts this many pixels below its placement's top.
 void SetMdiClientTop(int32_t pixels);
+// Moves the top edge of the frame's client window by delta pixels, keeping
+// its bottom (never above the frame's client area): the tool bar's strip
+// takes the top 32 pixels and gives them back with -32.
+void MoveFrameWindowTop(int16_t delta);
 
 // The system colours the looks draw with, read again on a colour change:
 // 6, 16, 15, 14, 18, 17, 20, 13 and 24 in that order.

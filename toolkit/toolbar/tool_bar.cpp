@@ -29,6 +29,13 @@ constexpr int16_t kTipTopOnMainDisplay = 20;
 
 ToolBarShell gShell = {};
 
+// The window list may close the strip or the tips window with the windows of
+// an ending process: a window it closed is never touched again.
+bool StripLive() { return ToolBarWindow != nullptr && IsLiveWindow(ToolBarWindow); }
+void ForgetClosedTip() {
+  if (Tips.window != nullptr && !IsLiveWindow(Tips.window)) Tips.window = nullptr;
+}
+
 ToolButton* Buttons() { return ToolBar.buttons ? reinterpret_cast<ToolButton*>(*ToolBar.buttons) : nullptr; }
 
 bool Inside(Point p, int16_t top, int16_t left, int16_t bottom, int16_t right) {
@@ -46,8 +53,9 @@ void MarkForRedraw() {
   if (ToolBar.redrawStamp == 0) ToolBar.redrawStamp = StampNow();
 }
 
-// Item n's bit of the enable flags; items past 31 are always enabled.
-bool ItemBit(uint32_t mask, int16_t item) { return item > 31 || (mask >> item & 1) != 0; }
+// Item n's bit of the enable flags; items past 31 are always enabled, and
+// no item number is negative.
+bool ItemBit(uint32_t mask, int16_t item) { return item > 31 || (item >= 0 && (mask >> item & 1) != 0); }
 
 Point MouseGlobal() {
   Point p;
@@ -259,8 +267,9 @@ void BuildToolBar() {
       b.item = int16_t(LoadBE16(entry));
       b.icon = int16_t(LoadBE16(entry + 2));
       b.enabled = ItemBit(mask, b.item) ? 1 : 0;
+      // A damaged table's negative item number takes a gap's place.
       const bool submenu = b.item > 0 && GetMenuItemKey(menu, b.item) == kSubmenuKey;
-      b.isButton = b.item != 0 && !submenu ? 1 : 0;
+      b.isButton = b.item > 0 && !submenu ? 1 : 0;
       if (submenu) b.icon = reinterpret_cast<intptr_t>(FindMenuById(GetMenuItemMark(menu, b.item)));
       if (!b.isButton) {
         b.left = x;
@@ -282,7 +291,7 @@ void BuildToolBar() {
 }
 
 void ToolBarIdleCheck() {
-  if (ToolBarWindow == nullptr || ToolBar.checking) return;
+  if (!StripLive() || ToolBar.checking) return;
   const uint32_t now = CurrentTicks();
   const int32_t since = int32_t(now - ToolBar.lastCheck);
   if (since < int32_t(kToolBarCheckTicks) && since > -int32_t(kToolBarCheckTicks)) return;
@@ -294,7 +303,7 @@ void ToolBarIdleCheck() {
     for (int16_t i = 0; i < ToolBar.count; ++i) {
       ToolButton& b = Buttons()[i];
       MenuHandle menu = FindMenuById(b.menuId);
-      if (menu == nullptr || b.item == 0) continue;
+      if (menu == nullptr || b.item <= 0) continue;
       const uint32_t mask = MenuEnableMask(menu);
       const uint8_t enabled = (mask & 1) != 0 && ItemBit(mask, b.item) ? 1 : 0;
       if (enabled != b.enabled) {
@@ -307,7 +316,7 @@ void ToolBarIdleCheck() {
 }
 
 void DrawToolBar() {
-  if (ToolBarWindow == nullptr) return;
+  if (!StripLive()) return;
   GrafPtr saved = nullptr;
   DeviceHandle savedDevice = nullptr;
   GetCurrentWorld(&saved, &savedDevice);
@@ -343,7 +352,7 @@ void DrawToolBar() {
 }
 
 void DrawToolButton(int16_t index, int16_t state) {
-  if (ToolBarWindow == nullptr || index < 0 || index >= ToolBar.count || !Buttons()[index].isButton) return;
+  if (!StripLive() || index < 0 || index >= ToolBar.count || !Buttons()[index].isButton) return;
   GrafPtr saved = nullptr;
   GetCurrentPort(&saved);
   SetCurrentPort(reinterpret_cast<GrafPtr>(ToolBarWindow));
@@ -352,7 +361,7 @@ void DrawToolButton(int16_t index, int16_t state) {
 }
 
 void ToolBarHover(const EventRecord* event) {
-  if (ToolBarWindow == nullptr) return;
+  if (!StripLive()) return;
   const Point p = ToStrip(event->point);
   if (ToolBar.hovered != 0) {
     const int16_t index = int16_t(ToolBar.count - ToolBar.hovered);
@@ -374,7 +383,7 @@ void ToolBarHover(const EventRecord* event) {
 }
 
 void ToolBarClick(EventRecord* event) {
-  if (ToolBarWindow == nullptr) return;
+  if (!StripLive()) return;
   const Point down = ToStrip(event->point);
   int16_t index = -1;
   for (int16_t i = 0; i < ToolBar.count; ++i) {
@@ -422,12 +431,15 @@ int32_t GetToolEntryId(const EventRecord* event) {
 void ToolBarClose() {
   GrafPtr saved = nullptr;
   GetCurrentPort(&saved);
-  if (ToolBarWindow != nullptr) {
+  // The strip's pixels go back to the frame once, and only when there was a
+  // strip, even one the window list closed.
+  const bool hadStrip = ToolBarWindow != nullptr;
+  if (hadStrip) {
     if (saved == reinterpret_cast<GrafPtr>(ToolBarWindow)) saved = nullptr;
-    DisposeWindowRecord(ToolBarWindow);
+    if (IsLiveWindow(ToolBarWindow)) DisposeWindowRecord(ToolBarWindow);
     ToolBarWindow = nullptr;
   }
-  if (gShell.moveFrameWindowTop) gShell.moveFrameWindowTop(-kToolBarStripHeight);
+  if (hadStrip && gShell.moveFrameWindowTop) gShell.moveFrameWindowTop(-kToolBarStripHeight);
   if (ToolBar.menuList) FreeHandle(ToolBar.menuList);
   ToolBar.menuList = nullptr;
   // The buttons go with the strip; the next strip rebuilds them.
@@ -440,6 +452,7 @@ void ToolBarClose() {
 }
 
 void ShowToolTip(ConstStringPtr text, const Rect* hot, int16_t h, int16_t v) {
+  ForgetClosedTip();
   if (Tips.off || Tips.window != nullptr || IsButtonDown()) return;
   Point topLeft{hot->top, hot->left}, bottomRight{hot->bottom, hot->right};
   LocalToGlobalPoint(&topLeft);
@@ -455,6 +468,7 @@ void ShowToolTip(ConstStringPtr text, const Rect* hot, int16_t h, int16_t v) {
   // Made hidden first, so the text is measured in the window's own port.
   static const uint8_t kTitle[] = {4, 'T', 'i', 'p', 's'};
   Rect bounds{v, h, int16_t(v + 1), int16_t(h + 1)};
+  if (DialogServices().SetNextWindowKind) DialogServices().SetNextWindowKind(kTipWindowKind);
   Tips.window = NewWindowRecord(nullptr, &bounds, kTitle, false, 2, reinterpret_cast<WindowPtr>(intptr_t(-1)),
                                 false, 0);
   if (Tips.window == nullptr) return;
@@ -475,6 +489,7 @@ void ShowToolTip(ConstStringPtr text, const Rect* hot, int16_t h, int16_t v) {
 }
 
 void HideToolTip(bool suppress) {
+  ForgetClosedTip();
   if (Tips.window != nullptr) {
     DisposeWindowRecord(Tips.window);
     Tips.window = nullptr;
@@ -484,6 +499,7 @@ void HideToolTip(bool suppress) {
 }
 
 bool TipDue() {
+  ForgetClosedTip();
   const Point mouse = MouseGlobal();
   const uint32_t now = CurrentTicks();
   if (mouse.h != Tips.tracked.h || mouse.v != Tips.tracked.v) {
@@ -495,6 +511,7 @@ bool TipDue() {
 }
 
 void ToolBarEvent(const EventRecord* event) {
+  ForgetClosedTip();
   switch (event->kind) {
     case kMouseDown:
     case kKeyDown:
@@ -522,7 +539,7 @@ void ToolBarEvent(const EventRecord* event) {
     }
     return;
   }
-  if (ToolBarWindow == nullptr || !TipDue()) return;
+  if (!StripLive() || !TipDue()) return;
   const Point mouse = MouseGlobal();
   WindowPtr under = nullptr;
   FindWindowPart(mouse, &under);

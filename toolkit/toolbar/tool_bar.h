@@ -3,7 +3,8 @@
 // The tool bar is a strip window below the menu bar (made by the shell, kept
 // in ToolBarWindow) whose buttons are menu items: each menu of the bar may
 // have a 'Micn' resource with its id (big-endian: a count, then per entry
-// the item number, 0 for a gap, and the colour icon id). Clicking a button
+// the item number, 0 for a gap (a damaged negative one counts as a gap),
+// and the colour icon id). Clicking a button
 // chooses its item: the mouse-down becomes a "Tool" event carrying the
 // choice. The buttons are rebuilt by the idle check whenever the bar's
 // menus change, and their enabled flags follow the menus' enable flags.
@@ -39,6 +40,9 @@ constexpr uint32_t kToolBarCheckTicks = 30;
 constexpr uint32_t kTipDelayTicks = 45;
 constexpr uint32_t kTipLifeTicks = 300;
 constexpr int16_t kTipWrapWidth = 400;
+// The window kind the shell gives tips: never activated, never moved below
+// its tool window, never the front document.
+constexpr int16_t kTipWindowKind = 8;
 // The strip's height that ToolBarClose gives back to the frame window.
 constexpr int16_t kToolBarStripHeight = 32;
 

@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "forms/forms.h"
 #include "forms/lists/choice_list.h"
+#include "forms/lists/hlist_display.h"
 #include "forms/runtime/form_values.h"
 #include "tests/foundation/resources/res_fixture.h"
 #include "tools/formcomp/form_compiler.h"
@@ -39,9 +40,11 @@ struct StandIn {
   }
   std::vector<Step> script;
   size_t next = 0;
-  std::vector<std::string> forms;
+  std::vector<std::string> forms;  // each with the window kind asked for it: "GetEnumList 6"
+  int16_t nextKind = 0;
   std::map<std::string, std::string> texts, values;
   std::set<std::string> disabled;
+  std::vector<std::string> focused;
   int32_t listToken = 0;
   int32_t rounds = 0;
   HList* List() { return HListFromToken(uint32_t(listToken)); }
@@ -62,7 +65,8 @@ class ChoiceListDialogs : public ResFileTest {
     };
     s.DlgOpen = [](const char* form, const Rect*, int16_t, int16_t, int16_t, DialogRecord*, int16_t) -> FormDialog {
       StandIn* in = StandIn::Current();
-      in->forms.push_back(form);
+      in->forms.push_back(std::string(form) + " " + std::to_string(in->nextKind));
+      in->nextKind = 0;
       in->disabled.clear();
       return in;
     };
@@ -72,6 +76,8 @@ class ChoiceListDialogs : public ResFileTest {
       else
         StandIn::Current()->disabled.insert(object);
     };
+    s.SetNextWindowKind = [](int16_t kind) { StandIn::Current()->nextKind = kind; };
+    s.DlgSelectObject = [](FormDialog, const char* object) { StandIn::Current()->focused.push_back(object); };
     s.DlgModalDialog = [](FormDialog dialog, StringPtr hit, uint8_t* cancelled, void* filter) -> int16_t {
       StandIn* in = StandIn::Current();
       ++in->rounds;
@@ -149,14 +155,21 @@ class ChoiceListDialogs : public ResFileTest {
     HListDispose(&list);
     return texts;
   }
+  // A click on the row: it ends any typing in place first.
   static std::function<void(HList*)> Select(int16_t row) {
     return [row](HList* list) {
+      HListCloseEdit(list);
       HListUpdateRows(list);
       list->currentRow = row;
     };
   }
+  // Typing: into the in-place editor when one is open, else the row's text.
   static std::function<void(HList*)> Type(const char* text) {
     return [text](HList* list) {
+      if (list->editRecord != nullptr) {
+        TextEditSetText(reinterpret_cast<const uint8_t*>(text), int32_t(std::strlen(text)), list->editRecord);
+        return;
+      }
       Str255 p;
       p[0] = uint8_t(std::strlen(text));
       std::memcpy(p + 1, text, p[0]);
@@ -174,7 +187,7 @@ TEST_F(ChoiceListDialogs, ThePickerAnswersTheChosenRow) {
   standIn_.script = {{"MyEnumList", Select(2)}, {"bOk"}};
   EXPECT_TRUE(PickChoiceListItem(id, chosen));
   EXPECT_EQ(Str(chosen), "Green");
-  EXPECT_EQ(standIn_.forms, std::vector<std::string>{"GetEnumList"});
+  EXPECT_EQ(standIn_.forms, std::vector<std::string>{"GetEnumList 6"});
   EXPECT_EQ(standIn_.texts["mess0"], "Colours");
   EXPECT_EQ(standIn_.disabled, (std::set<std::string>{"GetEnumList", "bModify"}));
   EXPECT_EQ(standIn_.List(), nullptr);  // the dialog's list is gone with it
@@ -243,10 +256,34 @@ TEST_F(ChoiceListDialogs, TheEditorInsertsAppendsDeletesSortsAndSaves) {
   EXPECT_EQ(id, towns);
   EXPECT_EQ(Str(text), "Ely");
   EXPECT_EQ(Stored(towns), (std::vector<std::string>{"Bath", "Deal", "Ely", "Hull"}));
-  EXPECT_EQ(standIn_.forms, std::vector<std::string>{"ModifyEnumList"});
+  EXPECT_EQ(standIn_.forms, std::vector<std::string>{"ModifyEnumList 4"});
   EXPECT_EQ(standIn_.values["EnumList"], "Ely");
   // "bAppend" is enabled again before every round.
   EXPECT_EQ(standIn_.disabled.count("bAppend"), 0u);
+}
+
+TEST_F(ChoiceListDialogs, InsertAndAppendKeepWhatWasTypedAndTypeInTheNewRow) {
+  const int16_t towns = MakeList("Towns", {"York", "Bath"}, true);
+  int16_t editedRow = 0;
+  const auto editing = [&editedRow](HList* list) {
+    ASSERT_NE(list->editRecord, nullptr);
+    editedRow = list->currentRow;
+  };
+  standIn_.script = {
+      {"bAppend"},
+      {"MyEnumList", Type("Ely")},  // into the editor of row 3
+      {"bInsert"},                  // before row 3: Ely is kept in row 4
+      {"MyEnumList", editing},
+      {"MyEnumList", Type("Hull")},
+      {"bOk"},                      // accepted while typing: Hull is kept
+  };
+  int16_t id = towns;
+  Str255 text;
+  EXPECT_TRUE(EditChoiceList(&id, text));
+  EXPECT_EQ(editedRow, 3);
+  EXPECT_EQ(standIn_.focused, (std::vector<std::string>{"MyEnumList", "MyEnumList"}));
+  EXPECT_EQ(Str(text), "Hull");
+  EXPECT_EQ(Stored(towns), (std::vector<std::string>{"York", "Bath", "Hull", "Ely"}));
 }
 
 TEST_F(ChoiceListDialogs, AnEmptyListGetsOneItemAndAReadOnlyStructureNoOk) {
@@ -260,7 +297,15 @@ TEST_F(ChoiceListDialogs, AnEmptyListGetsOneItemAndAReadOnlyStructureNoOk) {
                      {"bCancel", nullptr, 0, true}};
   EXPECT_FALSE(EditChoiceList(&id, text));
   EXPECT_EQ(standIn_.disabled.count("bOk"), 1u);
+  // Return on the list accepts even with "bOk" disabled: nothing is written
+  // to a read-only structure, and the answer says the list was not saved.
+  const int16_t towns = MakeList("Towns", {"York"}, true);
+  standIn_ = StandIn{};
+  standIn_.script = {{"bAppend"}, {"MyEnumList", Type("Ely")}, {"MyEnumList", nullptr, 13}};
+  id = towns;
+  EXPECT_FALSE(EditChoiceList(&id, text));
   StructureReadOnly = false;
+  EXPECT_EQ(Stored(towns), std::vector<std::string>{"York"});
 }
 
 TEST_F(ChoiceListDialogs, ModifyInThePickerRunsTheEditor) {
@@ -269,7 +314,7 @@ TEST_F(ChoiceListDialogs, ModifyInThePickerRunsTheEditor) {
   Str255 text;
   EXPECT_TRUE(PickChoiceListItem(pets, text));
   EXPECT_EQ(Str(text), "Dog");
-  EXPECT_EQ(standIn_.forms, (std::vector<std::string>{"GetEnumList", "ModifyEnumList"}));
+  EXPECT_EQ(standIn_.forms, (std::vector<std::string>{"GetEnumList 6", "ModifyEnumList 4"}));
   EXPECT_EQ(Stored(pets), (std::vector<std::string>{"Cat", "Dog"}));
 }
 

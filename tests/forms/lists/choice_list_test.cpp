@@ -368,6 +368,36 @@ TEST_F(ChoiceLists, DeeplyNestedListsLoadAndSaveBack) {
   EXPECT_EQ(Stored(321), deep);
 }
 
+// A directory whose count claims 5 entries over the bytes of one, whose
+// name's length byte says 200: only what is there is read, the name is cut
+// to its field, and the next entry follows the one that is there.
+TEST_F(ChoiceLists, ADamagedDirectoryIsReadOnlyAsFarAsItsBytes) {
+  Bytes8 dir;
+  Put16(&dir, 5);
+  Put32(&dir, 9);
+  Bytes8 entry(34, 'n');
+  entry[0] = 200;
+  entry[32] = 0x01;
+  entry[33] = 0x2C;  // 300
+  dir.insert(dir.end(), entry.begin(), entry.end());
+  ASSERT_EQ(RFAddResource(NewData(std::string(dir.begin(), dir.end())), kChoiceListDirectoryType, 0), 0);
+  Str255 name;
+  ChoiceListNameAt(name, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), std::string(31, 'n'));
+  ChoiceListNameAt(name, 2);
+  EXPECT_EQ(name[0], 0);
+  EXPECT_EQ(ChoiceListIndexById(300), 1);
+  EXPECT_EQ(ChoiceListIdByName(name), -1);
+  const uint8_t days[] = {4, 'D', 'a', 'y', 's'};
+  int16_t id = 0, index = 0;
+  AddChoiceList(NewData("days"), days, &id, &index);
+  EXPECT_EQ(index, 2);
+  const auto* d = reinterpret_cast<const uint8_t*>(*ChoiceListDirectory);
+  EXPECT_EQ(LoadBE16(d), 2);
+  EXPECT_EQ(LoadBE32(d + 2), 10u);
+  EXPECT_EQ(ChoiceListIdByName(days), id);
+}
+
 TEST_F(ChoiceLists, WithoutAnOpenStructureNothingIsFound) {
   const uint8_t days[] = {4, 'D', 'a', 'y', 's'};
   int16_t id = 0, index = 0;

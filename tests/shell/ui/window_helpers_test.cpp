@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "network/lifetime/admin_channel.h"
 #include "platform/gdi/gdi.h"
@@ -24,6 +25,8 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/native_windows.h"
 #include "platform/ui/window_icons.h"
+#include "foundation/text/dialog_services.h"
+#include "shell/processes/process_services.h"
 #include "shell/start/program_start.h"
 #include "shell/start/startup_document.h"
 #include "shell/start/window_procedures.h"
@@ -208,6 +211,40 @@ TEST_F(WindowHelpersTest, PlacementOfMaximisedAndMinimisedWindows) {
   MaximizeOrRestore(w, 1);
   EXPECT_FALSE(IsZoomed(native));
   DisposeWindowRecord(w);
+}
+
+TEST_F(WindowHelpersTest, TheFramesTopMovesForTheToolBarStripAndKeepsItsBottom) {
+  RECT area;
+  GetClientRect(FrameWindow, &area);
+  const auto placed = [] {
+    RECT r;
+    GetWindowRect(ClientWindow, &r);
+    POINT top{r.left, r.top}, bottom{r.right, r.bottom};
+    ScreenToClient(FrameWindow, &top);
+    ScreenToClient(FrameWindow, &bottom);
+    return std::pair<int32_t, int32_t>(top.y, bottom.y);
+  };
+  const int32_t top = placed().first;
+  MoveFrameWindowTop(32);
+  EXPECT_EQ(placed(), std::make_pair(top + 32, area.bottom));
+  MoveFrameWindowTop(-32);
+  EXPECT_EQ(placed(), std::make_pair(top, area.bottom));
+  // Never above the frame's client area.
+  MoveFrameWindowTop(int16_t(-top - 100));
+  EXPECT_EQ(placed(), std::make_pair(0, area.bottom));
+}
+
+// Tips and alerts are kept on the screen the shell reports.
+TEST_F(WindowHelpersTest, TheShellReportsTheFramesScreenToTheToolkit) {
+  InstallShellDialogServices(nullptr);
+  InstallShellWindowServices();
+  Rect frame;
+  GetMainScreenRect(&frame, false);
+  const Rect reported = MainScreenRect();
+  EXPECT_GT(reported.right, reported.left);
+  EXPECT_EQ(reported.bottom, frame.bottom);
+  EXPECT_EQ(reported.right, frame.right);
+  InstallShellDialogServices(nullptr);
 }
 
 int32_t commandsToParent = 0;

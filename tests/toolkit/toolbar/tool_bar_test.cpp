@@ -12,6 +12,7 @@
 #include "platform/qd/port.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_messages.h"
 #include "platform/tbx/layer_start.h"
@@ -50,6 +51,7 @@ constexpr int32_t kScreenH = 50, kScreenV = 60;
 constexpr int16_t kFile = 128, kEdit = 129, kView = 300, kSub = 201;
 
 Rect screenRect{0, 0, 600, 800};
+int16_t nextKind = 0;  // the kind last asked of the shell
 
 class ToolBars : public SandboxTest {
  protected:
@@ -82,6 +84,8 @@ class ToolBars : public SandboxTest {
     InitStandardColours();
     ShellDialogServices shell{};
     shell.GetMainScreenRect = [](Rect* r, bool) { *r = screenRect; };
+    shell.SetNextWindowKind = [](int16_t kind) { nextKind = kind; };
+    nextKind = 0;
     shell.GetProcessFields = [](ProcessFields* f) {
       *f = ProcessFields{};
       f->noDialog = 0;
@@ -374,6 +378,7 @@ TEST_F(ToolBars, TipsOpenFullyOnTheDisplay) {
     HideToolTip(false);
     ShowToolTip(text, &hot, c.h, c.v);
     ASSERT_NE(Tips.window, nullptr) << c.what;
+    EXPECT_EQ(nextKind, kTipWindowKind) << c.what;  // a tip, not a document window
     const Rect r = Tips.window->port.portRect;
     Point at{0, 0};
     GrafPtr saved = nullptr;
@@ -388,6 +393,77 @@ TEST_F(ToolBars, TipsOpenFullyOnTheDisplay) {
     EXPECT_EQ(at.v, c.expectTop >= 0 ? c.expectTop : int16_t(600 - height)) << c.what;
   }
   HideToolTip(false);
+}
+
+// A 'Micn' of its own for View, in front of the program's: a count past its
+// bytes, an item number that no menu has (-32768) and Zoom.
+TEST_F(ToolBars, ADamagedMenuIconTableBuildsNoButtonForAnImpossibleItem) {
+  const uint8_t name[] = {9, 'i', 'c', 'o', 'n', 's', '.', 'r', 's', 'r'};
+  CreateResourceFile(name);
+  const int16_t file = OpenResourceFile(name);
+  ASSERT_GT(file, 0);
+  const uint8_t bytes[] = {0x7F, 0xFF, 0x80, 0x00, 0, 130, 0, 1, 0, 130};
+  Handle icons = AllocHandle(sizeof bytes);
+  std::memcpy(*icons, bytes, sizeof bytes);
+  AddResourceEntry(icons, kMenuIconsType, kView, reinterpret_cast<ConstStringPtr>("\x00"));
+  Build();
+  std::vector<Placed> view;
+  for (const Placed& p : Layout())
+    if (p.menu == kView) view.push_back(p);
+  ASSERT_EQ(view.size(), 2u);
+  EXPECT_FALSE(view[0].button);
+  EXPECT_TRUE(view[1].button);
+  EXPECT_EQ(view[1].item, 1);
+  Advance(kToolBarCheckTicks);
+  ToolBarIdleCheck();
+  DrawToolBar();
+  ResetToolBar();
+  CloseResourceFile(file);
+}
+
+// The window list closes the windows of an ending process, a tip or the strip
+// among them: the tool bar forgets them instead of touching them again.
+TEST_F(ToolBars, WindowsClosedByOthersAreNotTouchedAgain) {
+  int32_t moves = 0, moved = 0;
+  static int32_t* movesSeen;
+  static int32_t* movedBy;
+  movesSeen = &moves;
+  movedBy = &moved;
+  ToolBarShell shell{};
+  shell.moveFrameWindowTop = [](int16_t delta) {
+    ++*movesSeen;
+    *movedBy += delta;
+  };
+  InstallToolBarShell(&shell);
+  Build();
+  const uint8_t text[] = {3, 'T', 'i', 'p'};
+  const Rect hot{0, 0, 10, 10};
+  ShowToolTip(text, &hot, 100, 100);
+  ASSERT_NE(Tips.window, nullptr);
+  DisposeWindowRecord(Tips.window);
+  ShowToolTip(text, &hot, 100, 100);  // a new tip may open
+  EXPECT_TRUE(IsLiveWindow(Tips.window));
+  DisposeWindowRecord(Tips.window);
+  EventRecord update{};
+  update.kind = kUpdateEvent;
+  update.message = reinterpret_cast<intptr_t>(Tips.window);
+  ToolBarEvent(&update);
+  EventRecord down{};
+  down.kind = kMouseDown;
+  ToolBarEvent(&down);
+  EXPECT_EQ(Tips.window, nullptr);
+
+  DisposeWindowRecord(ToolBarWindow);
+  DrawToolBar();
+  ToolBarHover(&down);
+  Advance(kToolBarCheckTicks);
+  ToolBarIdleCheck();
+  ToolBarClose();  // the strip's pixels still come back, once
+  ToolBarClose();
+  EXPECT_EQ(ToolBarWindow, nullptr);
+  EXPECT_EQ(moves, 1);
+  EXPECT_EQ(moved, -kToolBarStripHeight);
+  InstallToolBarShell(nullptr);
 }
 
 TEST_F(ToolBars, TheStripAsDrawn) {
