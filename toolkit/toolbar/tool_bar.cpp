@@ -16,6 +16,7 @@
 #include "platform/time/clock.h"
 #include "toolkit/colour/standard_colours.h"
 #include "toolkit/icons/resource_cache.h"
+#include "toolkit/ports/shell_globals.h"
 #include "toolkit/text/wrapped_text.h"
 
 ToolBarState ToolBar = {};
@@ -161,12 +162,10 @@ void DrawTipText() {
   SetCurrentPort(saved);
 }
 
-// Without the shell's list font, the system font at 12 points.
+// The application's list font, as the shell keeps it for the toolkit.
 void SetListFont() {
-  int16_t font = 0, size = 0;
-  if (gShell.listFont) gShell.listFont(&font, &size);
-  SetTextFont(font);
-  SetTextSize(size > 0 ? size : 12);
+  SetTextFont(ShellGlobals.defaultFontNumber);
+  SetTextSize(ShellGlobals.defaultFontSize > 0 ? ShellGlobals.defaultFontSize : 12);
 }
 
 // Where the tip goes: fully on the main display (the only one the shell

@@ -87,10 +87,9 @@ struct TipsState {
 extern TipsState Tips;
 
 // What the tool bar needs of the shell; an entry left null does nothing (no
-// frame to move, the port's font for tips, no menu chosen).
+// frame to move, no menu chosen). Tips take the list font from ShellGlobals.
 struct ToolBarShell {
   void (*moveFrameWindowTop)(int16_t delta);
-  void (*listFont)(int16_t* font, int16_t* size);
   int32_t (*menuSelection)(Point where);  // the toolbox's menu selection at a global point
 };
 void InstallToolBarShell(const ToolBarShell* shell);  // copied; null: none
