@@ -61,10 +61,12 @@ bool PictureFrame(PicHandle picture, Rect* frame) {
   return true;
 }
 
-// Keeps the port's clip for a scope.
+// Keeps the port's clip for a scope; Within narrows it to a rectangle inside
+// what the caller allowed, never beyond.
 class SavedClip {
  public:
   SavedClip() : region_(NewRegion()) { GetClipRegion(region_); }
+  void Within(const Rect* rect) { ClipToRectInRegion(region_, rect); }
   ~SavedClip() {
     SetClipRegion(region_);
     FreeRegion(region_);
@@ -473,7 +475,7 @@ void DrawHighlightRect(const Rect* rect, bool clip, bool dottedFrame) {
   if (clip) {
     clipBefore = NewRegion();
     GetClipRegion(clipBefore);
-    ClipToRect(rect);
+    ClipToRectInRegion(clipBefore, rect);
   }
   LookTranslateBackColor(kHighlightColour, CurrentLookRoutine());
   EraseRectArea(rect);
@@ -515,7 +517,7 @@ void HListDrawRow(HList* list, int16_t row, bool highlighted) {
   SetListColours(list);
   SavedClip clip;
   SavedText text;
-  ClipToRect(&list->contentRect);
+  clip.Within(&list->contentRect);
   UseListFont(list);
   Rect rowRect;
   Point pen;
@@ -564,7 +566,7 @@ void HListDrawRowState(HList* list, int16_t row, bool highlighted) {
   SetListColours(list);
   SavedClip clip;
   SavedText text;
-  ClipToRect(&list->contentRect);
+  clip.Within(&list->contentRect);
   UseListFont(list);
   Rect rowRect;
   Point pen;
@@ -592,6 +594,9 @@ void HListDraw(HList* list) {
     HListDrawRow(list, int16_t(row), row == list->currentRow);
   }
   if (list->editRecord != nullptr) {
+    // An editor scrolled away with its row leaves its frame outside the list.
+    SavedClip clip;
+    clip.Within(&list->frameRect);
     PenState pen;
     SavePenState(&pen);
     const Rect outer = Grown(list->editRecord->viewRect, 2);
@@ -616,7 +621,7 @@ void HListInvertCurrentRow(HList* list) {
   PortColorPair saved;
   SavePortColorPair(&saved);
   SavedClip clip;
-  ClipToRect(&list->contentRect);
+  clip.Within(&list->contentRect);
   LookTranslateBackColor(kHighlightColour, CurrentLookRoutine());
   InvertRectArea(&r);
   RestorePortColorPair(&saved);

@@ -25,6 +25,7 @@
 #include "platform/testkit/input_script.h"
 #include "platform/testkit/menu_responder.h"
 #include "platform/qd/picture_recording.h"
+#include "platform/qd/regions.h"
 #include "platform/base/endian.h"
 #include "platform/tbx/menus.h"
 #include "platform/time/clock.h"
@@ -678,6 +679,52 @@ TEST_F(HListDisplay, DialogButtonsFollowTheCurrentItem) {
   DisposeDialogRecord(dialog);
   // The dialog's resources stay loaded in the program's file until released.
   for (ResType t : {FourCC("DLOG"), FourCC("DITL")}) ReleaseResourceData(FetchResource(t, 301));
+}
+
+}  // namespace
+
+namespace {
+
+// True when no pixel of the rectangle was drawn on (the window was white).
+::testing::AssertionResult StaysWhite(const gfx::Surface& surface, const Rect& r) {
+  for (int16_t v = r.top; v < r.bottom; ++v) {
+    for (int16_t h = r.left; h < r.right; ++h) {
+      if ((surface.PixelAt(h, v) & 0xFFFFFF) != (gfx::kWhite & 0xFFFFFF)) {
+        return ::testing::AssertionFailure() << "drawn at " << h << "," << v;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(HListDisplay, DrawingStaysInsideTheCallersClipAndTheList) {
+  list_.editAllowed = 1;
+  AddNumbered(40);
+  Prepare();
+  const Rect all = window_->port.portRect;
+  const gfx::Surface& surface = *PortSurface(&window_->port);
+  // A caller that allows only the top half of the list gets nothing below it.
+  EraseRectArea(&all);
+  RgnHandle before = NewRegion();
+  GetClipRegion(before);
+  const Rect half{0, 0, 110, all.right};
+  ClipToRect(&half);
+  HListDraw(&list_);
+  HListDrawRowState(&list_, 8, true);
+  SetClipRegion(before);
+  FreeRegion(before);
+  EXPECT_TRUE(StaysWhite(surface, Rect{110, 0, all.bottom, all.right}));
+  // The rows move 20 up: the editor's row is above the list now, and its
+  // frame is not drawn there.
+  list_.currentRow = 1;
+  HListBeginEdit(&list_);
+  ASSERT_TRUE(HListIsEditing(&list_));
+  EraseRectArea(&all);
+  list_.currentRow = 0;
+  HListScrollRows(&list_, -1);
+  HListDraw(&list_);
+  EXPECT_TRUE(StaysWhite(surface, Rect{0, 0, list_.objectRect.top, all.right}));
+  HListCancelEdit(&list_);
 }
 
 }  // namespace
