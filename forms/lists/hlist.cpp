@@ -1,6 +1,7 @@
 #include "forms/lists/hlist.h"
 
 #include "forms/lists/hlist_display.h"
+#include "forms/lists/hlist_display_internal.h"
 
 #include <cstring>
 #include <utility>
@@ -96,12 +97,19 @@ void LinkAfterLast(Handle* first, Handle* last, Handle h) {
 
 // Frees a chain and what hangs below it; sub-lists by the rule asked.
 void DisposeChain(HList* list, Handle first, bool disposeSubLists) {
+  // An editor over one of these items goes first, unstored: its item's block
+  // is freed here and may come back as another item.
+  Handle edited = list != nullptr ? hlist_display::EditedItem(list) : nullptr;
   std::vector<Handle> work{first};
   std::vector<HList*> subLists;
   while (!work.empty()) {
     Handle h = work.back();
     work.pop_back();
     while (h != nullptr) {
+      if (h == edited) {
+        HListCancelEdit(list);
+        edited = nullptr;
+      }
       HListItem* item = HItem(h);
       const Handle following = Next(h);
       HList* sub = L(item->subList);

@@ -32,5 +32,7 @@ void MoveEditor(HList* list, int16_t dv);
 // Geometry without the item's icon: the text start the icon is drawn at.
 void RowGeometry(HList* list, int16_t row, Rect* rowRect, Point* textPen, bool withIcon);
 int16_t RowOfItem(HList* list, Handle item);
+// The item the list's open editor edits, or null.
+Handle EditedItem(const HList* list);
 
 }  // namespace hlist_display

@@ -310,6 +310,15 @@ void SetButton(WindowPtr dialog, int16_t item, bool enabled, ConstStringPtr titl
 
 }  // namespace
 
+namespace hlist_display {
+
+Handle EditedItem(const HList* list) {
+  const EditSession* session = list->editRecord != nullptr ? SessionOf(list) : nullptr;
+  return session != nullptr ? session->item : nullptr;
+}
+
+}  // namespace hlist_display
+
 bool HListIsEditing(HList* list) { return list->editRecord != nullptr; }
 
 void HListBeginEdit(HList* list) {

@@ -685,6 +685,27 @@ TEST_F(HListDisplay, DialogButtonsFollowTheCurrentItem) {
 
 namespace {
 
+TEST_F(HListDisplay, AnItemMadeAfterTheEditedOneWasRemovedKeepsItsText) {
+  // Freed item blocks are handed out again: the editor must not take the
+  // new item for the one it was editing.
+  list_.editAllowed = 1;
+  Handle a = Add("alpha");
+  Add("beta");
+  Prepare();
+  list_.currentRow = 1;
+  HListBeginEdit(&list_);
+  ASSERT_TRUE(HListIsEditing(&list_));
+  Key('q');
+  list_.keepEditOnRebuild = 1;
+  HListRemoveItem(&list_, a, true);
+  std::vector<Handle> added;
+  for (int i = 0; i < 8; ++i) added.push_back(Add("gamma"));
+  list_.keepEditOnRebuild = 0;
+  HListCloseEdit(&list_);
+  EXPECT_FALSE(HListIsEditing(&list_));
+  for (Handle h : added) EXPECT_EQ(ItemText(h), "gamma");
+}
+
 // True when no pixel of the rectangle was drawn on (the window was white).
 ::testing::AssertionResult StaysWhite(const gfx::Surface& surface, const Rect& r) {
   for (int16_t v = r.top; v < r.bottom; ++v) {
