@@ -462,9 +462,10 @@ bool HListSelectItem(HList* list, Handle item, bool expand, int32_t scrollReques
   }
   HListUpdateRows(list);
   list->currentRow = 0;
-  for (int16_t row = 1; row <= list->rowCount; ++row) {
-    if (HListRowItem(list, row) == item) {
-      list->currentRow = row;
+  // 32-bit: a full table of 32,767 rows ends the walk.
+  for (int32_t row = 1; row <= list->rowCount; ++row) {
+    if (HListRowItem(list, int16_t(row)) == item) {
+      list->currentRow = int16_t(row);
       break;
     }
   }

@@ -6,6 +6,7 @@
 #include "forms/lists/hlist_display.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -283,8 +284,8 @@ void MoveEditor(HList* list, int16_t dv) {
 }
 
 int16_t RowOfItem(HList* list, Handle item) {
-  for (int16_t row = 1; row <= list->rowCount; ++row) {
-    if (HListRowItem(list, row) == item) return row;
+  for (int32_t row = 1; row <= list->rowCount; ++row) {
+    if (HListRowItem(list, int16_t(row)) == item) return int16_t(row);
   }
   return 0;
 }
@@ -667,8 +668,16 @@ void HListScrollDown(HList* list) {
 }
 
 void HListScrollRows(HList* list, int16_t n) {
-  for (int16_t i = 0; i < n; ++i) HListScrollUp(list);
-  for (int16_t i = 0; i < -n; ++i) HListScrollDown(list);
+  // Counted in 32 bits (-32768 rows is a count too); ends at the list's end.
+  for (int32_t i = 0; i < std::abs(int32_t(n)); ++i) {
+    const int16_t was = list->firstVisibleRow;
+    if (n > 0) {
+      HListScrollUp(list);
+    } else {
+      HListScrollDown(list);
+    }
+    if (list->firstVisibleRow == was) break;
+  }
 }
 
 bool HListScrollToCurrent(HList* list, bool redraw) {

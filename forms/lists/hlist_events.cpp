@@ -131,12 +131,14 @@ void TypeAheadSearch(HList* list) {
   if (groupParent != nullptr && parentRow == 0) return;
   const int16_t groupDepth = groupParent == nullptr ? 0 : int16_t(HItem(groupParent)->depth + 1);
   int16_t best = 0;
-  for (int16_t row = int16_t(parentRow + 1); row <= list->rowCount; ++row) {
-    const Handle h = HListRowItem(list, row);
+  for (int32_t row = parentRow + 1; row <= list->rowCount; ++row) {
+    const Handle h = HListRowItem(list, int16_t(row));
     if (HItem(h)->depth > groupDepth) continue;
     if (ParentItem(h) != groupParent) break;
     if (NameCompare(HItem(h)->text, gTypeAhead) == kTextBefore) continue;
-    if (best == 0 || NameCompare(HItem(h)->text, HItem(HListRowItem(list, best))->text) == kTextBefore) best = row;
+    if (best == 0 || NameCompare(HItem(h)->text, HItem(HListRowItem(list, best))->text) == kTextBefore) {
+      best = int16_t(row);
+    }
   }
   if (best == 0 || best == list->currentRow) return;
   HListDrawRowState(list, list->currentRow, false);

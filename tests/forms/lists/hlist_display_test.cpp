@@ -706,6 +706,21 @@ TEST_F(HListDisplay, AnItemMadeAfterTheEditedOneWasRemovedKeepsItsText) {
   for (Handle h : added) EXPECT_EQ(ItemText(h), "gamma");
 }
 
+TEST_F(HListDisplay, ListsOfMoreRowsThanARowNumberHoldsStayUsable) {
+  // 32,767 rows are counted; the item below them has no row.
+  for (int i = 0; i < 32768; ++i) Add(i == 32767 ? "last" : "b");
+  Prepare();
+  ASSERT_EQ(list_.rowCount, 32767);
+  list_.currentRow = 1;
+  EXPECT_TRUE(Key('z'));  // type-ahead runs over every row to the end
+  EXPECT_EQ(list_.currentRow, 1);
+  EXPECT_TRUE(HListSelectItem(&list_, list_.lastItem, false, -1));
+  EXPECT_EQ(list_.currentRow, 0);
+  list_.firstVisibleRow = 32767 - 12;
+  HListScrollRows(&list_, int16_t(-32768));  // two rows, then nothing more to scroll
+  EXPECT_EQ(list_.firstVisibleRow, 32767 - 10);
+}
+
 // True when no pixel of the rectangle was drawn on (the window was white).
 ::testing::AssertionResult StaysWhite(const gfx::Surface& surface, const Rect& r) {
   for (int16_t v = r.top; v < r.bottom; ++v) {
