@@ -235,6 +235,15 @@ int16_t DrawRowIcon(const HList* list, Handle item, Point pen, int16_t rowTop) {
   return int16_t(width + 4);
 }
 
+// The list's own scroll bar when it is still a control of the window.
+ControlHandle OwnScrollBar(const HList* list, WindowPtr window) {
+  const ControlHandle mine = ScrollBarOf(list);
+  for (ControlHandle c = FirstWindowControl(window); mine != nullptr && c != nullptr; c = NextWindowControl(c)) {
+    if (c == mine) return c;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 namespace hlist_display {
@@ -433,6 +442,8 @@ void HListPrepareDisplay(HList* list, intptr_t reference, ControlHandle scrollBa
   }
   if (window != nullptr) {
     const int16_t width = ScrollBarWidth();
+    // Shown again without a bar handed in: the one made the first time serves.
+    if (scrollBar == nullptr) scrollBar = OwnScrollBar(list, window);
     if (scrollBar == nullptr) {
       const Rect bar{list->frameRect.top, int16_t(list->frameRect.right - width), list->frameRect.bottom,
                      list->frameRect.right};

@@ -17,6 +17,7 @@
 #include "toolkit/colour/standard_colours.h"
 #include "toolkit/icons/resource_cache.h"
 #include "toolkit/ports/control_tracking.h"
+#include "toolkit/ports/port_geometry.h"
 #include "platform/qd/shapes.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/dialog_resources.h"
@@ -761,6 +762,27 @@ TEST_F(HListDisplay, DrawingStaysInsideTheCallersClipAndTheList) {
   HListDraw(&list_);
   EXPECT_TRUE(StaysWhite(surface, Rect{0, 0, list_.objectRect.top, all.right}));
   HListCancelEdit(&list_);
+}
+
+}  // namespace
+
+namespace {
+
+int CountControls(WindowPtr window) {
+  int n = 0;
+  for (ControlHandle c = FirstWindowControl(window); c != nullptr; c = NextWindowControl(c)) ++n;
+  return n;
+}
+
+TEST_F(HListDisplay, ShowingAListAgainKeepsItsOneScrollBar) {
+  AddNumbered(30);
+  const int before = CountControls(window_);
+  Prepare();
+  const Handle bar = list_.scrollBar;
+  Prepare();  // the object is shown again, no bar handed in
+  EXPECT_EQ(list_.scrollBar, bar);
+  EXPECT_EQ(CountControls(window_), before + 1);
+  EXPECT_EQ(list_.contentRect.right, list_.objectRect.right - 1 - (ScrollBarWidth() - 1));
 }
 
 }  // namespace
