@@ -235,6 +235,10 @@ int16_t DrawRowIcon(const HList* list, Handle item, Point pen, int16_t rowTop) {
   return int16_t(width + 4);
 }
 
+// A row procedure is the owner's code: when it removed items or disposed the
+// list, the row table names freed items and the drawing stops.
+bool RowsStillValid(const HList* list) { return HListIsLive(list) && !list->needsRebuild; }
+
 // The list's own scroll bar when it is still a control of the window.
 ControlHandle OwnScrollBar(const HList* list, WindowPtr window) {
   const ControlHandle mine = ScrollBarOf(list);
@@ -603,6 +607,7 @@ void HListDraw(HList* list) {
     RestorePortColors(&colours);
   }
   for (int32_t row = list->firstVisibleRow + 1; row <= list->firstVisibleRow + list->pageRows; ++row) {
+    if (!RowsStillValid(list)) return;
     HListDrawRow(list, int16_t(row), row == list->currentRow);
   }
   if (list->editRecord != nullptr) {
@@ -673,6 +678,7 @@ void HListScrollDown(HList* list) {
   ShiftRows(list, int16_t(-list->rowHeight));
   ++list->firstVisibleRow;
   for (int32_t row = list->firstVisibleRow + list->pageRows - 1; row <= list->firstVisibleRow + list->pageRows; ++row) {
+    if (!RowsStillValid(list)) break;
     HListDrawRow(list, int16_t(row), row == list->currentRow);
   }
   SetScrollValue(list);

@@ -785,4 +785,31 @@ TEST_F(HListDisplay, ShowingAListAgainKeepsItsOneScrollBar) {
   EXPECT_EQ(list_.contentRect.right, list_.objectRect.right - 1 - (ScrollBarWidth() - 1));
 }
 
+// A row procedure of the owner that removes the rows after its own.
+HList* gPruned = nullptr;
+void PruneFollowingRows(HListRowBlock* block) {
+  Handle next = reinterpret_cast<Handle>(HItem(block->item)->next);
+  while (next != nullptr) {
+    Handle after = reinterpret_cast<Handle>(HItem(next)->next);
+    HListRemoveItem(gPruned, next, true);
+    next = after;
+  }
+}
+
+TEST_F(HListDisplay, ARowProcedureThatRemovesRowsEndsTheDrawing) {
+  AddNumbered(6);
+  Handle third = HListRowItem(&list_, 3);
+  HListUpdateRows(&list_);
+  third = HListRowItem(&list_, 3);
+  ASSERT_NE(third, nullptr);
+  HItem(third)->rowProc = reinterpret_cast<uint64_t>(&PruneFollowingRows);
+  gPruned = &list_;
+  Prepare();
+  HListDraw(&list_);
+  HListScrollToCurrent(&list_, true);
+  HListUpdateRows(&list_);
+  EXPECT_EQ(list_.rowCount, 3);
+  gPruned = nullptr;
+}
+
 }  // namespace
