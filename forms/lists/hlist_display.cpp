@@ -480,8 +480,8 @@ void HListSetScrollRange(HList* list) {
   const ControlHandle bar = ScrollBarOf(list);
   if (bar == nullptr) return;
   SetControlRecordMinimum(bar, 0);
+  SetControlRecordViewSize(bar, visible);
   SetControlRecordMaximum(bar, int16_t(std::max(0, list->rowCount - visible)));
-  // The page size is what the page parts move: pageRows keeps it.
 }
 
 void DrawHighlightRect(const Rect* rect, bool clip, bool dottedFrame) {

@@ -182,6 +182,7 @@ TEST_F(HListDisplay, PreparingMeasuresRowsAndMakesAScrollBar) {
   ControlHandle bar = reinterpret_cast<ControlHandle>(list_.scrollBar);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(GetControlRecordMaximum(bar), 90);
+  EXPECT_EQ(GetControlRecordViewSize(bar), 10);  // a page of whole rows
   EXPECT_EQ(list_.contentRect.right, 200 - 1 - (bar->rect.right - bar->rect.left - 1));
   EXPECT_TRUE(list_.displayed);
   Rect row;
