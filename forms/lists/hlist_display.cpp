@@ -6,6 +6,7 @@
 #include "forms/lists/hlist_display.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -309,7 +310,11 @@ void RowGeometry(HList* list, int16_t row, Rect* rowRect, Point* textPen, bool w
   const Handle item = HListRowItem(list, row);
   if (item == nullptr) return;
   const int16_t depth = HItem(item)->depth;
-  const int16_t top = int16_t(list->contentRect.top + (row - list->firstVisibleRow - 1) * list->rowHeight);
+  // Far rows stay at the ends of the 16-bit plane, beyond any port, rather
+  // than wrapping onto the rows shown.
+  const int32_t exactTop = list->contentRect.top + (int32_t(row) - list->firstVisibleRow - 1) * list->rowHeight;
+  const int32_t lowestTop = INT16_MAX - std::max<int16_t>(list->rowHeight, 0);
+  const int16_t top = int16_t(std::clamp<int32_t>(exactTop, INT16_MIN, lowestTop));
   int16_t left;
   if (list->hasChildRows) {
     left = int16_t(list->contentRect.left + depth * IndentUnit(list) + list->expandPictureWidth +

@@ -814,3 +814,31 @@ TEST_F(HListDisplay, ARowProcedureThatRemovesRowsEndsTheDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HListDisplay, ARowFarBelowTheFirstShownIsNotDrawnOverTheShownRows) {
+  // Row 3277 lies 65,520 pixels below row 1: 16 bits of position wrap there.
+  AddNumbered(4000);
+  Prepare();
+  HListDraw(&list_);
+  const gfx::Surface& surface = *PortSurface(&window_->port);
+  std::vector<uint32_t> before;
+  for (int16_t v = list_.contentRect.top; v < list_.contentRect.bottom; ++v) {
+    for (int16_t h = list_.contentRect.left; h < list_.contentRect.right; ++h) before.push_back(surface.PixelAt(h, v));
+  }
+  HListDrawRowState(&list_, 3277, true);
+  HListDrawRow(&list_, 3278, true);
+  size_t i = 0;
+  for (int16_t v = list_.contentRect.top; v < list_.contentRect.bottom; ++v) {
+    for (int16_t h = list_.contentRect.left; h < list_.contentRect.right; ++h) {
+      ASSERT_EQ(surface.PixelAt(h, v), before[i++]) << "drawn at " << h << "," << v;
+    }
+  }
+  Rect row;
+  Point pen;
+  HListRowGeometry(&list_, 3277, &row, &pen);
+  EXPECT_GE(row.top, list_.contentRect.bottom);
+}
+
+}  // namespace
