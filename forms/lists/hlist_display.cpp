@@ -287,13 +287,25 @@ void SetListColours(const HList* list) {
   LookDraw(&part);
 }
 
-void MoveEditor(HList* list, int16_t dv) {
+void PlaceEditor(HList* list) {
   TextEditRecord* te = list->editRecord;
-  if (te == nullptr || dv == 0) return;
-  te->viewRect.top = int16_t(te->viewRect.top + dv);
-  te->viewRect.bottom = int16_t(te->viewRect.bottom + dv);
-  te->destRect.top = int16_t(te->destRect.top + dv);
-  te->destRect.bottom = int16_t(te->destRect.bottom + dv);
+  if (te == nullptr) return;
+  int16_t row = RowOfItem(list, EditedItem(list));
+  if (row == 0) row = list->currentRow;
+  Rect rowRect;
+  Point pen;
+  RowGeometry(list, row, &rowRect, &pen, false);
+  if (rowRect.bottom == rowRect.top || rowRect.top == te->viewRect.top) return;
+  // Placed from the row, not moved by a distance: a distance beyond 16 bits
+  // would wrap, and a row far away keeps its editor beyond the port.
+  const auto at = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
+  const int32_t destFromView = te->destRect.top - te->viewRect.top;
+  const int32_t viewHeight = te->viewRect.bottom - te->viewRect.top;
+  const int32_t destHeight = te->destRect.bottom - te->destRect.top;
+  te->viewRect.top = rowRect.top;
+  te->viewRect.bottom = at(rowRect.top + viewHeight);
+  te->destRect.top = at(rowRect.top + destFromView);
+  te->destRect.bottom = at(te->destRect.top + destHeight);
   TextEditRelayout(te);
 }
 
@@ -665,7 +677,6 @@ void ShiftRows(HList* list, int16_t dv) {
   ScrollRectArea(&list->contentRect, 0, dv, uncovered);
   FreeRegion(uncovered);
   RestorePortColors(&colours);
-  MoveEditor(list, dv);
 }
 
 }  // namespace
@@ -674,6 +685,7 @@ void HListScrollUp(HList* list) {
   if (list->firstVisibleRow < 1) return;
   ShiftRows(list, list->rowHeight);
   --list->firstVisibleRow;
+  PlaceEditor(list);
   HListDrawRow(list, int16_t(list->firstVisibleRow + 1), list->firstVisibleRow + 1 == list->currentRow);
   SetScrollValue(list);
 }
@@ -682,6 +694,7 @@ void HListScrollDown(HList* list) {
   if (list->firstVisibleRow >= list->rowCount - WholeRows(list)) return;
   ShiftRows(list, int16_t(-list->rowHeight));
   ++list->firstVisibleRow;
+  PlaceEditor(list);
   for (int32_t row = list->firstVisibleRow + list->pageRows - 1; row <= list->firstVisibleRow + list->pageRows; ++row) {
     if (!RowsStillValid(list)) break;
     HListDrawRow(list, int16_t(row), row == list->currentRow);
@@ -718,8 +731,8 @@ bool HListScrollToCurrent(HList* list, bool redraw) {
   } else if (redraw && move == 1) {
     HListScrollDown(list);
   } else {
-    MoveEditor(list, int16_t(-move * list->rowHeight));
     list->firstVisibleRow = int16_t(first);
+    PlaceEditor(list);
     SetScrollValue(list);
     if (redraw) HListDraw(list);
   }
@@ -755,8 +768,8 @@ void ApplyScrollPart(HList* list, ControlHandle control, int16_t part) {
   const int16_t was = part == kInThumbPart ? gThumbStart : list->firstVisibleRow;
   if (value == was && value == list->firstVisibleRow) return;
   SetControlRecordValue(control, int16_t(value));
-  MoveEditor(list, int16_t((list->firstVisibleRow - value) * list->rowHeight));
   list->firstVisibleRow = int16_t(value);
+  PlaceEditor(list);
   HListDraw(list);
 }
 

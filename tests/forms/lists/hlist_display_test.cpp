@@ -842,3 +842,29 @@ TEST_F(HListDisplay, ARowFarBelowTheFirstShownIsNotDrawnOverTheShownRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HListDisplay, AnEditorScrolledFarAwayComesBackOnItsRow) {
+  // 3277 rows of 20 pixels: a move of 65,540 pixels, 4 in 16 bits.
+  list_.editAllowed = 1;
+  AddNumbered(4000);
+  Prepare();
+  list_.currentRow = 2;
+  HListBeginEdit(&list_);
+  ASSERT_TRUE(HListIsEditing(&list_));
+  const Rect start = list_.editRecord->viewRect;
+  list_.currentRow = 3279;
+  HListScrollToCurrent(&list_, false);  // the rows move, the editor with them
+  ASSERT_EQ(list_.firstVisibleRow, 3279 - 10);
+  EXPECT_TRUE(list_.editRecord->viewRect.bottom <= list_.contentRect.top ||
+              list_.editRecord->viewRect.top >= list_.contentRect.bottom);
+  list_.currentRow = 2;
+  HListScrollToCurrent(&list_, false);
+  EXPECT_EQ(list_.firstVisibleRow, 1);
+  EXPECT_EQ(list_.editRecord->viewRect.top, start.top - kRowHeight);
+  EXPECT_EQ(list_.editRecord->viewRect.bottom, start.bottom - kRowHeight);
+  HListCancelEdit(&list_);
+}
+
+}  // namespace
