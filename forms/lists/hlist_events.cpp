@@ -11,6 +11,7 @@
 
 #include "forms/lists/hlist_display.h"
 #include "forms/lists/hlist_display_internal.h"
+#include "foundation/memory/bits.h"
 #include "foundation/text/name_compare.h"
 #include "foundation/text/text_compare.h"
 #include "platform/mem/handles.h"
@@ -157,8 +158,7 @@ void TypeAhead(HList* list, uint8_t character, uint32_t ticks) {
 }
 
 bool InFilter(const HList* list, uint8_t character) {
-  // Bit n counted from the set's last byte backwards.
-  return (list->filterSet[31 - character / 8] >> (character % 8)) & 1;
+  return BitTestFromEnd(list->filterSet, character, int32_t(sizeof list->filterSet));
 }
 
 bool EditingKey(HList* list, int16_t key, uint16_t modifiers, bool* textChanged) {
