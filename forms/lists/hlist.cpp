@@ -1,6 +1,7 @@
 #include "forms/lists/hlist.h"
 
 #include "forms/lists/hlist_display.h"
+#include "forms/lists/hlist_display_internal.h"
 
 #include <cstring>
 #include <utility>
@@ -96,12 +97,19 @@ void LinkAfterLast(Handle* first, Handle* last, Handle h) {
 
 // Frees a chain and what hangs below it; sub-lists by the rule asked.
 void DisposeChain(HList* list, Handle first, bool disposeSubLists) {
+  // An editor over one of these items goes first, unstored: its item's block
+  // is freed here and may come back as another item.
+  Handle edited = list != nullptr ? hlist_display::EditedItem(list) : nullptr;
   std::vector<Handle> work{first};
   std::vector<HList*> subLists;
   while (!work.empty()) {
     Handle h = work.back();
     work.pop_back();
     while (h != nullptr) {
+      if (h == edited) {
+        HListCancelEdit(list);
+        edited = nullptr;
+      }
       HListItem* item = HItem(h);
       const Handle following = Next(h);
       HList* sub = L(item->subList);
@@ -454,9 +462,10 @@ bool HListSelectItem(HList* list, Handle item, bool expand, int32_t scrollReques
   }
   HListUpdateRows(list);
   list->currentRow = 0;
-  for (int16_t row = 1; row <= list->rowCount; ++row) {
-    if (HListRowItem(list, row) == item) {
-      list->currentRow = row;
+  // 32-bit: a full table of 32,767 rows ends the walk.
+  for (int32_t row = 1; row <= list->rowCount; ++row) {
+    if (HListRowItem(list, int16_t(row)) == item) {
+      list->currentRow = int16_t(row);
       break;
     }
   }

@@ -6,6 +6,8 @@
 #include "forms/lists/hlist_display.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -61,10 +63,12 @@ bool PictureFrame(PicHandle picture, Rect* frame) {
   return true;
 }
 
-// Keeps the port's clip for a scope.
+// Keeps the port's clip for a scope; Within narrows it to a rectangle inside
+// what the caller allowed, never beyond.
 class SavedClip {
  public:
   SavedClip() : region_(NewRegion()) { GetClipRegion(region_); }
+  void Within(const Rect* rect) { ClipToRectInRegion(region_, rect); }
   ~SavedClip() {
     SetClipRegion(region_);
     FreeRegion(region_);
@@ -232,6 +236,19 @@ int16_t DrawRowIcon(const HList* list, Handle item, Point pen, int16_t rowTop) {
   return int16_t(width + 4);
 }
 
+// A row procedure is the owner's code: when it removed items or disposed the
+// list, the row table names freed items and the drawing stops.
+bool RowsStillValid(const HList* list) { return HListIsLive(list) && !list->needsRebuild; }
+
+// The list's own scroll bar when it is still a control of the window.
+ControlHandle OwnScrollBar(const HList* list, WindowPtr window) {
+  const ControlHandle mine = ScrollBarOf(list);
+  for (ControlHandle c = FirstWindowControl(window); mine != nullptr && c != nullptr; c = NextWindowControl(c)) {
+    if (c == mine) return c;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 namespace hlist_display {
@@ -270,19 +287,31 @@ void SetListColours(const HList* list) {
   LookDraw(&part);
 }
 
-void MoveEditor(HList* list, int16_t dv) {
+void PlaceEditor(HList* list) {
   TextEditRecord* te = list->editRecord;
-  if (te == nullptr || dv == 0) return;
-  te->viewRect.top = int16_t(te->viewRect.top + dv);
-  te->viewRect.bottom = int16_t(te->viewRect.bottom + dv);
-  te->destRect.top = int16_t(te->destRect.top + dv);
-  te->destRect.bottom = int16_t(te->destRect.bottom + dv);
+  if (te == nullptr) return;
+  int16_t row = RowOfItem(list, EditedItem(list));
+  if (row == 0) row = list->currentRow;
+  Rect rowRect;
+  Point pen;
+  RowGeometry(list, row, &rowRect, &pen, false);
+  if (rowRect.bottom == rowRect.top || rowRect.top == te->viewRect.top) return;
+  // Placed from the row, not moved by a distance: a distance beyond 16 bits
+  // would wrap, and a row far away keeps its editor beyond the port.
+  const auto at = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
+  const int32_t destFromView = te->destRect.top - te->viewRect.top;
+  const int32_t viewHeight = te->viewRect.bottom - te->viewRect.top;
+  const int32_t destHeight = te->destRect.bottom - te->destRect.top;
+  te->viewRect.top = rowRect.top;
+  te->viewRect.bottom = at(rowRect.top + viewHeight);
+  te->destRect.top = at(rowRect.top + destFromView);
+  te->destRect.bottom = at(te->destRect.top + destHeight);
   TextEditRelayout(te);
 }
 
 int16_t RowOfItem(HList* list, Handle item) {
-  for (int16_t row = 1; row <= list->rowCount; ++row) {
-    if (HListRowItem(list, row) == item) return row;
+  for (int32_t row = 1; row <= list->rowCount; ++row) {
+    if (HListRowItem(list, int16_t(row)) == item) return int16_t(row);
   }
   return 0;
 }
@@ -293,7 +322,11 @@ void RowGeometry(HList* list, int16_t row, Rect* rowRect, Point* textPen, bool w
   const Handle item = HListRowItem(list, row);
   if (item == nullptr) return;
   const int16_t depth = HItem(item)->depth;
-  const int16_t top = int16_t(list->contentRect.top + (row - list->firstVisibleRow - 1) * list->rowHeight);
+  // Far rows stay at the ends of the 16-bit plane, beyond any port, rather
+  // than wrapping onto the rows shown.
+  const int32_t exactTop = list->contentRect.top + (int32_t(row) - list->firstVisibleRow - 1) * list->rowHeight;
+  const int32_t lowestTop = INT16_MAX - std::max<int16_t>(list->rowHeight, 0);
+  const int16_t top = int16_t(std::clamp<int32_t>(exactTop, INT16_MIN, lowestTop));
   int16_t left;
   if (list->hasChildRows) {
     left = int16_t(list->contentRect.left + depth * IndentUnit(list) + list->expandPictureWidth +
@@ -430,6 +463,8 @@ void HListPrepareDisplay(HList* list, intptr_t reference, ControlHandle scrollBa
   }
   if (window != nullptr) {
     const int16_t width = ScrollBarWidth();
+    // Shown again without a bar handed in: the one made the first time serves.
+    if (scrollBar == nullptr) scrollBar = OwnScrollBar(list, window);
     if (scrollBar == nullptr) {
       const Rect bar{list->frameRect.top, int16_t(list->frameRect.right - width), list->frameRect.bottom,
                      list->frameRect.right};
@@ -462,8 +497,8 @@ void HListSetScrollRange(HList* list) {
   const ControlHandle bar = ScrollBarOf(list);
   if (bar == nullptr) return;
   SetControlRecordMinimum(bar, 0);
+  SetControlRecordViewSize(bar, visible);
   SetControlRecordMaximum(bar, int16_t(std::max(0, list->rowCount - visible)));
-  // The page size is what the page parts move: pageRows keeps it.
 }
 
 void DrawHighlightRect(const Rect* rect, bool clip, bool dottedFrame) {
@@ -473,7 +508,7 @@ void DrawHighlightRect(const Rect* rect, bool clip, bool dottedFrame) {
   if (clip) {
     clipBefore = NewRegion();
     GetClipRegion(clipBefore);
-    ClipToRect(rect);
+    ClipToRectInRegion(clipBefore, rect);
   }
   LookTranslateBackColor(kHighlightColour, CurrentLookRoutine());
   EraseRectArea(rect);
@@ -515,7 +550,7 @@ void HListDrawRow(HList* list, int16_t row, bool highlighted) {
   SetListColours(list);
   SavedClip clip;
   SavedText text;
-  ClipToRect(&list->contentRect);
+  clip.Within(&list->contentRect);
   UseListFont(list);
   Rect rowRect;
   Point pen;
@@ -564,7 +599,7 @@ void HListDrawRowState(HList* list, int16_t row, bool highlighted) {
   SetListColours(list);
   SavedClip clip;
   SavedText text;
-  ClipToRect(&list->contentRect);
+  clip.Within(&list->contentRect);
   UseListFont(list);
   Rect rowRect;
   Point pen;
@@ -589,9 +624,13 @@ void HListDraw(HList* list) {
     RestorePortColors(&colours);
   }
   for (int32_t row = list->firstVisibleRow + 1; row <= list->firstVisibleRow + list->pageRows; ++row) {
+    if (!RowsStillValid(list)) return;
     HListDrawRow(list, int16_t(row), row == list->currentRow);
   }
   if (list->editRecord != nullptr) {
+    // An editor scrolled away with its row leaves its frame outside the list.
+    SavedClip clip;
+    clip.Within(&list->frameRect);
     PenState pen;
     SavePenState(&pen);
     const Rect outer = Grown(list->editRecord->viewRect, 2);
@@ -616,7 +655,7 @@ void HListInvertCurrentRow(HList* list) {
   PortColorPair saved;
   SavePortColorPair(&saved);
   SavedClip clip;
-  ClipToRect(&list->contentRect);
+  clip.Within(&list->contentRect);
   LookTranslateBackColor(kHighlightColour, CurrentLookRoutine());
   InvertRectArea(&r);
   RestorePortColorPair(&saved);
@@ -638,7 +677,6 @@ void ShiftRows(HList* list, int16_t dv) {
   ScrollRectArea(&list->contentRect, 0, dv, uncovered);
   FreeRegion(uncovered);
   RestorePortColors(&colours);
-  MoveEditor(list, dv);
 }
 
 }  // namespace
@@ -647,6 +685,7 @@ void HListScrollUp(HList* list) {
   if (list->firstVisibleRow < 1) return;
   ShiftRows(list, list->rowHeight);
   --list->firstVisibleRow;
+  PlaceEditor(list);
   HListDrawRow(list, int16_t(list->firstVisibleRow + 1), list->firstVisibleRow + 1 == list->currentRow);
   SetScrollValue(list);
 }
@@ -655,15 +694,25 @@ void HListScrollDown(HList* list) {
   if (list->firstVisibleRow >= list->rowCount - WholeRows(list)) return;
   ShiftRows(list, int16_t(-list->rowHeight));
   ++list->firstVisibleRow;
+  PlaceEditor(list);
   for (int32_t row = list->firstVisibleRow + list->pageRows - 1; row <= list->firstVisibleRow + list->pageRows; ++row) {
+    if (!RowsStillValid(list)) break;
     HListDrawRow(list, int16_t(row), row == list->currentRow);
   }
   SetScrollValue(list);
 }
 
 void HListScrollRows(HList* list, int16_t n) {
-  for (int16_t i = 0; i < n; ++i) HListScrollUp(list);
-  for (int16_t i = 0; i < -n; ++i) HListScrollDown(list);
+  // Counted in 32 bits (-32768 rows is a count too); ends at the list's end.
+  for (int32_t i = 0; i < std::abs(int32_t(n)); ++i) {
+    const int16_t was = list->firstVisibleRow;
+    if (n > 0) {
+      HListScrollUp(list);
+    } else {
+      HListScrollDown(list);
+    }
+    if (list->firstVisibleRow == was) break;
+  }
 }
 
 bool HListScrollToCurrent(HList* list, bool redraw) {
@@ -682,8 +731,8 @@ bool HListScrollToCurrent(HList* list, bool redraw) {
   } else if (redraw && move == 1) {
     HListScrollDown(list);
   } else {
-    MoveEditor(list, int16_t(-move * list->rowHeight));
     list->firstVisibleRow = int16_t(first);
+    PlaceEditor(list);
     SetScrollValue(list);
     if (redraw) HListDraw(list);
   }
@@ -719,8 +768,8 @@ void ApplyScrollPart(HList* list, ControlHandle control, int16_t part) {
   const int16_t was = part == kInThumbPart ? gThumbStart : list->firstVisibleRow;
   if (value == was && value == list->firstVisibleRow) return;
   SetControlRecordValue(control, int16_t(value));
-  MoveEditor(list, int16_t((list->firstVisibleRow - value) * list->rowHeight));
   list->firstVisibleRow = int16_t(value);
+  PlaceEditor(list);
   HListDraw(list);
 }
 

@@ -27,10 +27,12 @@ int16_t WholeRows(const HList* list);
 WindowPtr CurrentWindow();
 // Sets a list in a form to its colours (a colours request of the look).
 void SetListColours(const HList* list);
-// Moves an open editor's rectangles with the rows.
-void MoveEditor(HList* list, int16_t dv);
+// Moves an open editor's rectangles with the rows: onto its item's row.
+void PlaceEditor(HList* list);
 // Geometry without the item's icon: the text start the icon is drawn at.
 void RowGeometry(HList* list, int16_t row, Rect* rowRect, Point* textPen, bool withIcon);
 int16_t RowOfItem(HList* list, Handle item);
+// The item the list's open editor edits, or null.
+Handle EditedItem(const HList* list);
 
 }  // namespace hlist_display

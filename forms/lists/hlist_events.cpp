@@ -11,6 +11,7 @@
 
 #include "forms/lists/hlist_display.h"
 #include "forms/lists/hlist_display_internal.h"
+#include "foundation/memory/bits.h"
 #include "foundation/text/name_compare.h"
 #include "foundation/text/text_compare.h"
 #include "platform/mem/handles.h"
@@ -131,12 +132,14 @@ void TypeAheadSearch(HList* list) {
   if (groupParent != nullptr && parentRow == 0) return;
   const int16_t groupDepth = groupParent == nullptr ? 0 : int16_t(HItem(groupParent)->depth + 1);
   int16_t best = 0;
-  for (int16_t row = int16_t(parentRow + 1); row <= list->rowCount; ++row) {
-    const Handle h = HListRowItem(list, row);
+  for (int32_t row = parentRow + 1; row <= list->rowCount; ++row) {
+    const Handle h = HListRowItem(list, int16_t(row));
     if (HItem(h)->depth > groupDepth) continue;
     if (ParentItem(h) != groupParent) break;
     if (NameCompare(HItem(h)->text, gTypeAhead) == kTextBefore) continue;
-    if (best == 0 || NameCompare(HItem(h)->text, HItem(HListRowItem(list, best))->text) == kTextBefore) best = row;
+    if (best == 0 || NameCompare(HItem(h)->text, HItem(HListRowItem(list, best))->text) == kTextBefore) {
+      best = int16_t(row);
+    }
   }
   if (best == 0 || best == list->currentRow) return;
   HListDrawRowState(list, list->currentRow, false);
@@ -155,8 +158,7 @@ void TypeAhead(HList* list, uint8_t character, uint32_t ticks) {
 }
 
 bool InFilter(const HList* list, uint8_t character) {
-  // Bit n counted from the set's last byte backwards.
-  return (list->filterSet[31 - character / 8] >> (character % 8)) & 1;
+  return BitTestFromEnd(list->filterSet, character, int32_t(sizeof list->filterSet));
 }
 
 bool EditingKey(HList* list, int16_t key, uint16_t modifiers, bool* textChanged) {
@@ -309,6 +311,15 @@ void SetButton(WindowPtr dialog, int16_t item, bool enabled, ConstStringPtr titl
 }
 
 }  // namespace
+
+namespace hlist_display {
+
+Handle EditedItem(const HList* list) {
+  const EditSession* session = list->editRecord != nullptr ? SessionOf(list) : nullptr;
+  return session != nullptr ? session->item : nullptr;
+}
+
+}  // namespace hlist_display
 
 bool HListIsEditing(HList* list) { return list->editRecord != nullptr; }
 

@@ -291,6 +291,12 @@ void SetControlRecordMaximum(ControlHandle c, int16_t maximum) {
   RedrawControlIfVisible(c);
 }
 
+int16_t GetControlRecordViewSize(ControlHandle c) { return c ? c->viewSize : 0; }
+
+void SetControlRecordViewSize(ControlHandle c, int16_t viewSize) {
+  if (c) c->viewSize = std::max<int16_t>(viewSize, 0);
+}
+
 void MoveControlRecord(ControlHandle c, int16_t h, int16_t v) {
   if (!c || (c->rect.left == h && c->rect.top == v)) return;
   if (c->visible && IsLiveWindow(c->owner)) EraseControl(c);

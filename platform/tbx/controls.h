@@ -37,6 +37,7 @@ struct ControlRecord {
   intptr_t refCon;
   Str255 title;
   ControlRecord* nextControl;  // the window's next control, older
+  int16_t viewSize;  // a scroll bar's page: how much of the range one view shows, 0 unset
 };
 using ControlHandle = ControlRecord*;
 // Called while the mouse is held in a part of a tracked control.
@@ -64,6 +65,9 @@ int16_t GetControlRecordMinimum(ControlHandle control);
 void SetControlRecordMinimum(ControlHandle control, int16_t minimum);
 int16_t GetControlRecordMaximum(ControlHandle control);
 void SetControlRecordMaximum(ControlHandle control, int16_t maximum);
+// A scroll bar's page size in units of its value; negative sizes count as 0.
+int16_t GetControlRecordViewSize(ControlHandle control);
+void SetControlRecordViewSize(ControlHandle control, int16_t viewSize);
 // Moves the top-left corner to (h, v), or sets the size, in the window's
 // local coordinates; a visible control is erased where it was and drawn
 // where it is.

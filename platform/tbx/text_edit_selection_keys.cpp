@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resources.h"
 #include "platform/tbx/text_edit_internal.h"
 #include "platform/text/script_system.h"
 
@@ -22,11 +24,19 @@ int16_t ByteKind(const TextEditRecord* te, int32_t offset) {
   return ByteKindInScript(text_edit::TextBytes(te), offset, kSystemScript);
 }
 
-// The program's word characters: letters, digits, bytes 128 to 159, "$",
-// "_", "[", "]", the apostrophe and Mac bytes 167, 174, 190, 203 to 205 and
-// 215; any byte of a double-byte character.
-bool IsWordByte(const TextEditRecord* te, int32_t offset) {
-  const uint8_t c = text_edit::TextBytes(te)[offset];
+// The application's word-break table for the system script ('wbrk': 32
+// bytes, a set bit marks a word character, bit 0 the high bit of the first
+// byte), or null when there is none or it is short. Looked up once per walk.
+const uint8_t* WordBreakTable() {
+  Handle table = FetchResource(FourCC("wbrk"), int16_t(ScriptSystemVariable(kScriptSystemScript)));
+  if (table == nullptr || *table == nullptr || HandleByteSize(table) < 32) return nullptr;
+  return reinterpret_cast<const uint8_t*>(*table);
+}
+
+// Without a table, the program's word characters: letters, digits, bytes 128
+// to 159, "$", "_", "[", "]", the apostrophe and Mac bytes 167, 174, 190, 203
+// to 205 and 215.
+bool IsProgramWordChar(uint8_t c) {
   if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
   if (c >= 128 && c <= 159) return true;
   switch (c) {
@@ -34,8 +44,15 @@ bool IsWordByte(const TextEditRecord* te, int32_t offset) {
     case 167: case 174: case 190: case 203: case 204: case 205: case 215:
       return true;
     default:
-      return ByteKind(te, offset) != kByteSingle;
+      return false;
   }
+}
+
+// Any byte of a double-byte character belongs to a word.
+bool IsWordByte(const TextEditRecord* te, int32_t offset, const uint8_t* table) {
+  const uint8_t c = text_edit::TextBytes(te)[offset];
+  if (table != nullptr ? (table[c / 8] & (0x80 >> (c % 8))) != 0 : IsProgramWordChar(c)) return true;
+  return ByteKind(te, offset) != kByteSingle;
 }
 
 bool IsSpace(const TextEditRecord* te, int32_t offset) { return text_edit::TextBytes(te)[offset] == ' '; }
@@ -61,8 +78,9 @@ int32_t PrevWordStart(const TextEditRecord* te, int32_t offset) {
   offset = std::clamp<int32_t>(offset, 0, te->teLength);
   while (offset > 0 && IsSpace(te, offset - 1)) --offset;
   if (offset == 0) return 0;
-  const bool word = IsWordByte(te, offset - 1);
-  while (offset > 0 && IsWordByte(te, offset - 1) == word) --offset;
+  const uint8_t* table = WordBreakTable();
+  const bool word = IsWordByte(te, offset - 1, table);
+  while (offset > 0 && IsWordByte(te, offset - 1, table) == word) --offset;
   return offset;
 }
 
@@ -70,8 +88,9 @@ int32_t NextWordEnd(const TextEditRecord* te, int32_t offset) {
   offset = std::clamp<int32_t>(offset, 0, te->teLength);
   while (offset < te->teLength && IsSpace(te, offset)) ++offset;
   if (offset == te->teLength) return offset;
-  const bool word = IsWordByte(te, offset);
-  while (offset < te->teLength && IsWordByte(te, offset) == word) ++offset;
+  const uint8_t* table = WordBreakTable();
+  const bool word = IsWordByte(te, offset, table);
+  while (offset < te->teLength && IsWordByte(te, offset, table) == word) ++offset;
   return offset;
 }
 

@@ -24,7 +24,9 @@ bool TextEditKeyWithSelection(int16_t key, int16_t modifiers, TextEditRecord* te
 // the two bytes of a double-byte character.
 int32_t PrevCharOffset(int32_t offset, const TextEditRecord* te);
 int32_t NextCharOffset(int32_t offset, const TextEditRecord* te);
-// Spaces are skipped first, then a run of word characters or of others.
+// Spaces are skipped first, then a run of word characters or of others. Word
+// characters are those of the application's word-break table for the system
+// script ('wbrk') when there is one, else the program's own set.
 int32_t PrevWordStart(const TextEditRecord* te, int32_t offset);
 int32_t NextWordEnd(const TextEditRecord* te, int32_t offset);
 // The start of the line holding offset (clamped to the text), or with next

@@ -17,6 +17,7 @@
 #include "toolkit/colour/standard_colours.h"
 #include "toolkit/icons/resource_cache.h"
 #include "toolkit/ports/control_tracking.h"
+#include "toolkit/ports/port_geometry.h"
 #include "platform/qd/shapes.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/dialog_resources.h"
@@ -25,6 +26,7 @@
 #include "platform/testkit/input_script.h"
 #include "platform/testkit/menu_responder.h"
 #include "platform/qd/picture_recording.h"
+#include "platform/qd/regions.h"
 #include "platform/base/endian.h"
 #include "platform/tbx/menus.h"
 #include "platform/time/clock.h"
@@ -180,6 +182,7 @@ TEST_F(HListDisplay, PreparingMeasuresRowsAndMakesAScrollBar) {
   ControlHandle bar = reinterpret_cast<ControlHandle>(list_.scrollBar);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(GetControlRecordMaximum(bar), 90);
+  EXPECT_EQ(GetControlRecordViewSize(bar), 10);  // a page of whole rows
   EXPECT_EQ(list_.contentRect.right, 200 - 1 - (bar->rect.right - bar->rect.left - 1));
   EXPECT_TRUE(list_.displayed);
   Rect row;
@@ -678,6 +681,190 @@ TEST_F(HListDisplay, DialogButtonsFollowTheCurrentItem) {
   DisposeDialogRecord(dialog);
   // The dialog's resources stay loaded in the program's file until released.
   for (ResType t : {FourCC("DLOG"), FourCC("DITL")}) ReleaseResourceData(FetchResource(t, 301));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HListDisplay, AnItemMadeAfterTheEditedOneWasRemovedKeepsItsText) {
+  // Freed item blocks are handed out again: the editor must not take the
+  // new item for the one it was editing.
+  list_.editAllowed = 1;
+  Handle a = Add("alpha");
+  Add("beta");
+  Prepare();
+  list_.currentRow = 1;
+  HListBeginEdit(&list_);
+  ASSERT_TRUE(HListIsEditing(&list_));
+  Key('q');
+  list_.keepEditOnRebuild = 1;
+  HListRemoveItem(&list_, a, true);
+  std::vector<Handle> added;
+  for (int i = 0; i < 8; ++i) added.push_back(Add("gamma"));
+  list_.keepEditOnRebuild = 0;
+  HListCloseEdit(&list_);
+  EXPECT_FALSE(HListIsEditing(&list_));
+  for (Handle h : added) EXPECT_EQ(ItemText(h), "gamma");
+}
+
+TEST_F(HListDisplay, ListsOfMoreRowsThanARowNumberHoldsStayUsable) {
+  // 32,767 rows are counted; the item below them has no row.
+  for (int i = 0; i < 32768; ++i) Add(i == 32767 ? "last" : "b");
+  Prepare();
+  ASSERT_EQ(list_.rowCount, 32767);
+  list_.currentRow = 1;
+  EXPECT_TRUE(Key('z'));  // type-ahead runs over every row to the end
+  EXPECT_EQ(list_.currentRow, 1);
+  EXPECT_TRUE(HListSelectItem(&list_, list_.lastItem, false, -1));
+  EXPECT_EQ(list_.currentRow, 0);
+  list_.firstVisibleRow = 32767 - 12;
+  HListScrollRows(&list_, int16_t(-32768));  // two rows, then nothing more to scroll
+  EXPECT_EQ(list_.firstVisibleRow, 32767 - 10);
+}
+
+// True when no pixel of the rectangle was drawn on (the window was white).
+::testing::AssertionResult StaysWhite(const gfx::Surface& surface, const Rect& r) {
+  for (int16_t v = r.top; v < r.bottom; ++v) {
+    for (int16_t h = r.left; h < r.right; ++h) {
+      if ((surface.PixelAt(h, v) & 0xFFFFFF) != (gfx::kWhite & 0xFFFFFF)) {
+        return ::testing::AssertionFailure() << "drawn at " << h << "," << v;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(HListDisplay, DrawingStaysInsideTheCallersClipAndTheList) {
+  list_.editAllowed = 1;
+  AddNumbered(40);
+  Prepare();
+  const Rect all = window_->port.portRect;
+  const gfx::Surface& surface = *PortSurface(&window_->port);
+  // A caller that allows only the top half of the list gets nothing below it.
+  EraseRectArea(&all);
+  RgnHandle before = NewRegion();
+  GetClipRegion(before);
+  const Rect half{0, 0, 110, all.right};
+  ClipToRect(&half);
+  HListDraw(&list_);
+  HListDrawRowState(&list_, 8, true);
+  SetClipRegion(before);
+  FreeRegion(before);
+  EXPECT_TRUE(StaysWhite(surface, Rect{110, 0, all.bottom, all.right}));
+  // The rows move 20 up: the editor's row is above the list now, and its
+  // frame is not drawn there.
+  list_.currentRow = 1;
+  HListBeginEdit(&list_);
+  ASSERT_TRUE(HListIsEditing(&list_));
+  EraseRectArea(&all);
+  list_.currentRow = 0;
+  HListScrollRows(&list_, -1);
+  HListDraw(&list_);
+  EXPECT_TRUE(StaysWhite(surface, Rect{0, 0, list_.objectRect.top, all.right}));
+  HListCancelEdit(&list_);
+}
+
+}  // namespace
+
+namespace {
+
+int CountControls(WindowPtr window) {
+  int n = 0;
+  for (ControlHandle c = FirstWindowControl(window); c != nullptr; c = NextWindowControl(c)) ++n;
+  return n;
+}
+
+TEST_F(HListDisplay, ShowingAListAgainKeepsItsOneScrollBar) {
+  AddNumbered(30);
+  const int before = CountControls(window_);
+  Prepare();
+  const Handle bar = list_.scrollBar;
+  Prepare();  // the object is shown again, no bar handed in
+  EXPECT_EQ(list_.scrollBar, bar);
+  EXPECT_EQ(CountControls(window_), before + 1);
+  EXPECT_EQ(list_.contentRect.right, list_.objectRect.right - 1 - (ScrollBarWidth() - 1));
+}
+
+// A row procedure of the owner that removes the rows after its own.
+HList* gPruned = nullptr;
+void PruneFollowingRows(HListRowBlock* block) {
+  Handle next = reinterpret_cast<Handle>(HItem(block->item)->next);
+  while (next != nullptr) {
+    Handle after = reinterpret_cast<Handle>(HItem(next)->next);
+    HListRemoveItem(gPruned, next, true);
+    next = after;
+  }
+}
+
+TEST_F(HListDisplay, ARowProcedureThatRemovesRowsEndsTheDrawing) {
+  AddNumbered(6);
+  Handle third = HListRowItem(&list_, 3);
+  HListUpdateRows(&list_);
+  third = HListRowItem(&list_, 3);
+  ASSERT_NE(third, nullptr);
+  HItem(third)->rowProc = reinterpret_cast<uint64_t>(&PruneFollowingRows);
+  gPruned = &list_;
+  Prepare();
+  HListDraw(&list_);
+  HListScrollToCurrent(&list_, true);
+  HListUpdateRows(&list_);
+  EXPECT_EQ(list_.rowCount, 3);
+  gPruned = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HListDisplay, ARowFarBelowTheFirstShownIsNotDrawnOverTheShownRows) {
+  // Row 3277 lies 65,520 pixels below row 1: 16 bits of position wrap there.
+  AddNumbered(4000);
+  Prepare();
+  HListDraw(&list_);
+  const gfx::Surface& surface = *PortSurface(&window_->port);
+  std::vector<uint32_t> before;
+  for (int16_t v = list_.contentRect.top; v < list_.contentRect.bottom; ++v) {
+    for (int16_t h = list_.contentRect.left; h < list_.contentRect.right; ++h) before.push_back(surface.PixelAt(h, v));
+  }
+  HListDrawRowState(&list_, 3277, true);
+  HListDrawRow(&list_, 3278, true);
+  size_t i = 0;
+  for (int16_t v = list_.contentRect.top; v < list_.contentRect.bottom; ++v) {
+    for (int16_t h = list_.contentRect.left; h < list_.contentRect.right; ++h) {
+      ASSERT_EQ(surface.PixelAt(h, v), before[i++]) << "drawn at " << h << "," << v;
+    }
+  }
+  Rect row;
+  Point pen;
+  HListRowGeometry(&list_, 3277, &row, &pen);
+  EXPECT_GE(row.top, list_.contentRect.bottom);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HListDisplay, AnEditorScrolledFarAwayComesBackOnItsRow) {
+  // 3277 rows of 20 pixels: a move of 65,540 pixels, 4 in 16 bits.
+  list_.editAllowed = 1;
+  AddNumbered(4000);
+  Prepare();
+  list_.currentRow = 2;
+  HListBeginEdit(&list_);
+  ASSERT_TRUE(HListIsEditing(&list_));
+  const Rect start = list_.editRecord->viewRect;
+  list_.currentRow = 3279;
+  HListScrollToCurrent(&list_, false);  // the rows move, the editor with them
+  ASSERT_EQ(list_.firstVisibleRow, 3279 - 10);
+  EXPECT_TRUE(list_.editRecord->viewRect.bottom <= list_.contentRect.top ||
+              list_.editRecord->viewRect.top >= list_.contentRect.bottom);
+  list_.currentRow = 2;
+  HListScrollToCurrent(&list_, false);
+  EXPECT_EQ(list_.firstVisibleRow, 1);
+  EXPECT_EQ(list_.editRecord->viewRect.top, start.top - kRowHeight);
+  EXPECT_EQ(list_.editRecord->viewRect.bottom, start.bottom - kRowHeight);
+  HListCancelEdit(&list_);
 }
 
 }  // namespace

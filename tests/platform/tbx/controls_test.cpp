@@ -72,6 +72,9 @@ TEST_F(ControlsTest, ValueStaysInItsRangeAndTheNewestControlLiesOnTop) {
   SetControlRecordMinimum(bar_, 60);
   EXPECT_EQ(GetControlRecordMaximum(bar_), 60);
   EXPECT_EQ(GetControlRecordValue(bar_), 60);
+  EXPECT_EQ(GetControlRecordViewSize(bar_), 0);  // no page size until one is set
+  SetControlRecordViewSize(bar_, -4);
+  EXPECT_EQ(GetControlRecordViewSize(bar_), 0);
 
   const Rect r{0, 150, 50, 200};
   ControlHandle button = NewControlRecord(window_, &r, reinterpret_cast<ConstStringPtr>("\x02OK"), true, 0, 0, 1, 0, 0);

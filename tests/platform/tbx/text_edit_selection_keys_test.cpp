@@ -1,5 +1,6 @@
 // Selection keys of text-edit records: arrows, Home and End with shift and
 // the command key, word moves, line boundaries and double-byte text.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
 #include "platform/tbx/text_edit.h"
 #include "platform/tbx/text_edit_selection_keys.h"
 #include "platform/text/script_system.h"
@@ -164,6 +167,30 @@ TEST_F(SelectionKeys, DoubleByteCharactersAreNeverSplit) {
   EXPECT_EQ(NextCharOffset(2, te_), 4);
   EXPECT_EQ(NextCharOffset(7, te_), 7);
   EXPECT_EQ(PrevCharOffset(0, te_), 0);
+}
+
+TEST_F(SelectionKeys, TheApplicationsWordBreakTableDecidesWords) {
+  const std::string text = "one-two three";
+  Start(text, 7, 7);
+  EXPECT_EQ(PrevWordStart(te_, 7), 4);  // the program's set: "-" ends a word
+  const uint8_t fileName[] = "\x0A" "C:\\wbrk.rs";
+  CreateResourceFile(fileName);
+  const int16_t file = OpenResourceFile(fileName);
+  ASSERT_GT(file, 0);
+  // Letters and "-" are word characters; bit 0 is the first byte's high bit.
+  Handle table = AllocHandle(32);
+  std::memset(*table, 0, 32);
+  auto mark = [&](int c) { (*table)[c / 8] = char(uint8_t((*table)[c / 8]) | (0x80 >> (c % 8))); };
+  for (int c = 'a'; c <= 'z'; ++c) mark(c);
+  mark('-');
+  AddResourceEntry(table, FourCC("wbrk"), 0, nullptr);
+  ASSERT_EQ(LastResourceError(), 0);
+  EXPECT_EQ(PrevWordStart(te_, 7), 0);
+  EXPECT_EQ(NextWordEnd(te_, 0), 7);
+  TextEditKeyWithSelection(29, kCommand | kShift, te_);
+  EXPECT_EQ(Selection(), std::make_pair(7, 13));
+  CloseResourceFile(file);
+  EXPECT_EQ(PrevWordStart(te_, 7), 4);  // a short or absent table: the program's set again
 }
 
 TEST_F(SelectionKeys, LineBoundaries) {
