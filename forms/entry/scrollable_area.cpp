@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "forms/drawing/active_object_drawing.h"
 #include "forms/drawing/active_object_fields.h"
@@ -44,6 +45,17 @@ bool IsArrayValue(const TaggedValue& v) { return v.tag >= kTagArray2D && v.tag <
 Handle NextArea(Handle area) {
   Handle next = HandleFromBits(Area(area)->groupLink);
   return IsScrollableArea(next) ? next : nullptr;
+}
+
+// The areas of a chain from `start` in order, each once: a damaged chain
+// that leads back into itself ends where it would repeat an area.
+std::vector<Handle> ChainFrom(Handle start) {
+  std::vector<Handle> areas;
+  for (Handle h = start; h && int32_t(areas.size()) < kChainLimit; h = NextArea(h)) {
+    if (std::find(areas.begin(), areas.end(), h) != areas.end()) break;
+    areas.push_back(h);
+  }
+  return areas;
 }
 
 // The area's font in the current port, measured and put back.
@@ -227,8 +239,7 @@ void SyncLinkedAreas(FormWindow* form, Handle area, const TaggedValue* value) {
   const Handle head = ChainHead(area, form ? form->objects : nullptr);
   const Handle start = Area(area)->hasScrollBar ? NextArea(area) : head;
   Invalidate(AreaRect(area));
-  int32_t steps = 0;
-  for (Handle h = start; h && steps < kChainLimit; h = NextArea(h), ++steps) {
+  for (Handle h : ChainFrom(start)) {
     if (h == area) continue;
     SetAreaFirstRow(h, int16_t(std::min<int32_t>(first, INT16_MAX)));
     TaggedValue other;
@@ -245,9 +256,7 @@ bool ClickInScrollableArea(FormWindow* form, Handle area, int16_t vertical) {
   GetObjectValue(area, &value, &disabled, nullptr, nullptr, false);
   if (disabled) return false;
   bool changed = false;
-  int32_t steps = 0;
-  for (Handle h = ChainHead(area, form ? form->objects : nullptr); h && steps < kChainLimit;
-       h = NextArea(h), ++steps) {
+  for (Handle h : ChainFrom(ChainHead(area, form ? form->objects : nullptr))) {
     const Rect r = AreaRect(h);
     const int16_t rowHeight = RowHeight(h, AreaFont(h), true);
     const int32_t visible = (std::max(r.bottom - r.top, 0) + rowHeight - 1) / rowHeight;
@@ -472,8 +481,7 @@ void ScrollAreaAction(ControlHandle control, int16_t part, Handle area, FormWind
     default: return;
   }
   const bool arrows = part == kInUpArrowPart || part == kInDownArrowPart;
-  int32_t steps = 0;
-  for (Handle h = area; h && steps < kChainLimit; h = NextArea(h), ++steps) {
+  for (Handle h : ChainFrom(area)) {
     SetAreaFirstRow(h, int16_t(std::clamp<int32_t>(next, 0, INT16_MAX)));
     const Rect r = IntersectRects(AreaRect(h), formClip);
     if (!arrows) {

@@ -362,6 +362,38 @@ TEST_F(ScrollableAreas, ArrowScrollingShowsWhatARedrawShows) {
   }
 }
 
+// A damaged chain that leads back into itself: each area is scrolled,
+// drawn and given its row once.
+TEST_F(ScrollableAreas, AChainThatLoopsActsOnEachAreaOnce) {
+  Handle head = MakeArea("aLoopA", 0, 5, true);
+  Handle other = MakeArea("aLoopB", 100, 5);
+  Link(head, other);
+  Link(other, head);
+  CurrentFormObjects = head;
+  for (const char* name : {"aLoopA", "aLoopB"}) {
+    TaggedValue lines{};
+    ASSERT_TRUE(NewArrayValue(&lines, kTagTextArray, 0));
+    for (int i = 1; i <= 20; ++i) ValueArrayAppendText(&lines, P("row " + std::to_string(i)));
+    SetValueArrayCurrent(&lines, 1);
+    Assign(name, &lines);
+  }
+  ControlHandle bar = Bar(head);
+  SetControlRecordMaximum(bar, 15);
+  SetControlRecordValue(bar, 2);
+  SetAreaFirstRow(head, 2);
+  SetAreaFirstRow(other, 2);
+  DrawAll(head);
+  ScrollAreaAction(bar, kInDownArrowPart, head, nullptr);
+  ASSERT_EQ(AreaFirstRow(head), 3);
+  const std::vector<uint32_t> scrolled = Pixels(ObjectAs<VariableObject>(head)->head.rect);
+  EXPECT_EQ(scrolled, DrawAll(head));
+
+  EXPECT_TRUE(ClickInScrollableArea(nullptr, other, int16_t(RowTop(5, other) + 1)));
+  EXPECT_EQ(Current("aLoopA"), 5);
+  EXPECT_EQ(Current("aLoopB"), 5);
+  Link(other, nullptr);
+}
+
 TEST_F(ScrollableAreas, TheRowUnderAPoint) {
   Handle area = MakeArea("aDrop", 0, 10, true);
   SetArray("aDrop", 4, 1);
