@@ -553,8 +553,11 @@ int32_t RowAtPoint(Handle object, WindowPtr window, Point globalPoint, Rect* rec
   const int32_t dy = local.v - area.top;
   const int32_t row = dy < 0 ? 0 : dy / rowHeight + 1 + first;
   if (row < 1 || row > count) {
-    *rect = Rect{int16_t(std::max<int32_t>(area.top + (count - first) * rowHeight, area.top)), int16_t(area.left + 1),
-                 area.bottom, right};
+    // The strip below the last row, within the area (a long list's last row
+    // lies far below it).
+    const int32_t below =
+        std::min<int32_t>(std::max<int32_t>(area.top + (count - first) * rowHeight, area.top), area.bottom);
+    *rect = Rect{int16_t(below), int16_t(area.left + 1), area.bottom, right};
     return -1;
   }
   const int32_t top = area.top + (row - 1 - first) * rowHeight;

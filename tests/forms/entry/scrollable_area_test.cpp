@@ -409,6 +409,14 @@ TEST_F(ScrollableAreas, TheRowUnderAPoint) {
   EXPECT_EQ(RowAtPoint(area, nullptr, Point{int16_t(shown.top + 5 * rowHeight_), 20}, &r), -1);
   EXPECT_EQ(r.top, shown.top + 3 * rowHeight_);
   EXPECT_EQ(r.bottom, shown.bottom);
+  // Above the area of a long array: the strip below the last row lies past
+  // the area's bottom, so nothing of the area is marked.
+  SetArray("aDrop", 3000, 1);
+  SetAreaFirstRow(area, 0);
+  r = shown;
+  EXPECT_EQ(RowAtPoint(area, nullptr, Point{int16_t(shown.top - 2), 20}, &r), -1);
+  EXPECT_EQ(r.top, shown.bottom);
+  EXPECT_EQ(r.bottom, shown.bottom);
   // Other objects have no rows.
   Handle text = NewTextObject(kObjText);
   r = shown;
