@@ -122,7 +122,10 @@ TEST_F(EntryFilters, AFilterOptionsRecordWithALengthPastItsBlockIsCut) {
 }
 
 TEST_F(EntryFilters, AFilterTextStartingWithABarTakesTheStoredFormatOfThatName) {
+  // The table of open files that an earlier test left goes with RFInit, the
+  // one made here with the last RFInit.
   RFInit();
+  handlesBefore_ = LiveHandleCount();
   FileSpec spec;
   SpecFromNativePath("C:\\formats.QZB", &spec);
   const int16_t file = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
@@ -155,7 +158,7 @@ TEST_F(EntryFilters, AFilterTextStartingWithABarTakesTheStoredFormatOfThatName) 
   ASSERT_EQ(EntryFilterRunCount(unknown.filter), 1);
   EXPECT_TRUE(EntryRunAllows(*EntryFilterRunAt(unknown.filter, 0), 'x'));
   RFCloseFile(file, false);
-  RFInit();  // the table of open files goes too
+  RFInit();
 }
 
 }  // namespace
