@@ -142,12 +142,24 @@ void StoreSelection(Handle area, TaggedValue* value, bool arrayMode, int32_t row
   AssignAreaVariable(area, *value);
 }
 
-// Keeps the selection visible; answers the first row and the selection
-// (brought within the rows).
+ControlHandle AreaScrollBar(Handle area) {
+  return Area(area)->hasScrollBar ? reinterpret_cast<ControlHandle>(static_cast<uintptr_t>(Area(area)->scrollBar))
+                                  : nullptr;
+}
+
+void SetAreaScrollBar(Handle area, int32_t lastFirst, int32_t first) {
+  ControlHandle control = AreaScrollBar(area);
+  if (!control) return;
+  SetControlRecordMaximum(control, int16_t(std::min<int32_t>(lastFirst, INT16_MAX)));
+  SetControlRecordValue(control, int16_t(std::min<int32_t>(first, INT16_MAX)));
+}
+
+// Keeps the selection visible; answers the first row, the selection
+// (brought within the rows) and, when asked, the last first row.
 void KeepVisible(Handle area, int32_t count, int32_t selected, int16_t rowHeight, int32_t* first,
-                 int32_t* selectionOut) {
+                 int32_t* selectionOut, int32_t* lastFirstOut = nullptr) {
   int32_t lastFirstRow = 0;
-  int32_t* lastFirst = &lastFirstRow;
+  int32_t* lastFirst = lastFirstOut ? lastFirstOut : &lastFirstRow;
   const Rect r = AreaRect(area);
   const int32_t visible = std::max(r.bottom - r.top, 0) / rowHeight;
   *lastFirst = std::max(0, count - visible);
@@ -158,13 +170,7 @@ void KeepVisible(Handle area, int32_t count, int32_t selected, int16_t rowHeight
   if (f + visible < selection) f = selection - visible;
   *first = std::max(f, 0);
   SetAreaFirstRow(area, int16_t(std::min<int32_t>(*first, INT16_MAX)));
-  ControlHandle control = Area(area)->hasScrollBar
-                              ? reinterpret_cast<ControlHandle>(static_cast<uintptr_t>(Area(area)->scrollBar))
-                              : nullptr;
-  if (control) {
-    SetControlRecordMaximum(control, int16_t(std::min<int32_t>(*lastFirst, INT16_MAX)));
-    SetControlRecordValue(control, int16_t(std::min<int32_t>(*first, INT16_MAX)));
-  }
+  SetAreaScrollBar(area, *lastFirst, *first);
 }
 
 void Invalidate(const Rect& r) {
@@ -234,14 +240,17 @@ void SyncLinkedAreas(FormWindow* form, Handle area, const TaggedValue* value) {
   if (!IsScrollableArea(area) || !value) return;
   const int16_t rowHeight = RowHeight(area, AreaFont(area), true);
   const Rows rows = ReadRows(area, *value);
-  int32_t first = 0, selection = 0;
-  KeepVisible(area, rows.count, rows.selection, rowHeight, &first, &selection);
+  int32_t first = 0, selection = 0, lastFirst = 0;
+  KeepVisible(area, rows.count, rows.selection, rowHeight, &first, &selection, &lastFirst);
   const Handle head = ChainHead(area, form ? form->objects : nullptr);
   const Handle start = Area(area)->hasScrollBar ? NextArea(area) : head;
   Invalidate(AreaRect(area));
   for (Handle h : ChainFrom(start)) {
     if (h == area) continue;
     SetAreaFirstRow(h, int16_t(std::min<int32_t>(first, INT16_MAX)));
+    // The head's scroll bar follows, or its arrows would go on from where
+    // it was before.
+    SetAreaScrollBar(h, lastFirst, first);
     TaggedValue other;
     const bool defined = GetObjectValue(h, &other, nullptr, nullptr, nullptr, false);
     if (IsArrayValue(other) && (h == head || defined)) StoreSelection(h, &other, true, selection);

@@ -219,6 +219,11 @@ TEST_F(ScrollableAreas, LinkedAreasScrollTogetherAndShareTheSelectedRow) {
   SyncLinkedAreas(nullptr, second, &value);
   for (Handle a : {head, second, third}) EXPECT_EQ(AreaFirstRow(a), 19);
   for (const char* name : {"aA", "aC"}) EXPECT_EQ(Current(name), 20) << name;
+  // The head's scroll bar shows the row too, so that its arrows go on from it.
+  EXPECT_EQ(GetControlRecordValue(Bar(head)), 19);
+  EXPECT_EQ(GetControlRecordMaximum(Bar(head)), 90);
+  ScrollAreaAction(Bar(head), kInDownArrowPart, head, nullptr);
+  for (Handle a : {head, second, third}) EXPECT_EQ(AreaFirstRow(a), 20);
 }
 
 TEST_F(ScrollableAreas, AClickBelowTheLastRowDeselectsAndADisabledVariableIgnoresClicks) {
