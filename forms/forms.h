@@ -34,3 +34,6 @@
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/drawing/highlight.h"
 #include "forms/drawing/page_controls.h"
+#include "forms/entry/entry_filter.h"
+#include "forms/entry/entry_area.h"
+#include "forms/entry/scrollable_area.h"

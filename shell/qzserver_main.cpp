@@ -26,6 +26,7 @@
 #include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/drawing_support.h"
 #include "forms/drawing/form_object_drawing.h"
+#include "forms/entry/entry_filter.h"
 #include "forms/lists/hlist.h"
 #include "forms/runtime/bound_objects.h"
 #include "forms/runtime/form_dispatch.h"
@@ -606,6 +607,8 @@ void InstallSubsystems() {
   // Objects are clipped by the printing "Clipping" setting.
   SetObjectClipSetting(PrintingClipping);
   AddFormEventHandlers(&formRun);
+  // The entry filter a form window keeps is freed as the filter it is.
+  formRun.disposeEntryFilter = [](Handle filter) { DisposeEntryFilter(&filter); };
   InstallFormRunHandlers(&formRun);
   InstallImportExport();
   // The ASCII map editor of the Database Properties edits the web maps.

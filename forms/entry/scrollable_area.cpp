@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "forms/drawing/active_object_drawing.h"
 #include "forms/drawing/active_object_fields.h"
@@ -44,6 +45,17 @@ bool IsArrayValue(const TaggedValue& v) { return v.tag >= kTagArray2D && v.tag <
 Handle NextArea(Handle area) {
   Handle next = HandleFromBits(Area(area)->groupLink);
   return IsScrollableArea(next) ? next : nullptr;
+}
+
+// The areas of a chain from `start` in order, each once: a damaged chain
+// that leads back into itself ends where it would repeat an area.
+std::vector<Handle> ChainFrom(Handle start) {
+  std::vector<Handle> areas;
+  for (Handle h = start; h && int32_t(areas.size()) < kChainLimit; h = NextArea(h)) {
+    if (std::find(areas.begin(), areas.end(), h) != areas.end()) break;
+    areas.push_back(h);
+  }
+  return areas;
 }
 
 // The area's font in the current port, measured and put back.
@@ -130,12 +142,24 @@ void StoreSelection(Handle area, TaggedValue* value, bool arrayMode, int32_t row
   AssignAreaVariable(area, *value);
 }
 
-// Keeps the selection visible; answers the first row and the selection
-// (brought within the rows).
+ControlHandle AreaScrollBar(Handle area) {
+  return Area(area)->hasScrollBar ? reinterpret_cast<ControlHandle>(static_cast<uintptr_t>(Area(area)->scrollBar))
+                                  : nullptr;
+}
+
+void SetAreaScrollBar(Handle area, int32_t lastFirst, int32_t first) {
+  ControlHandle control = AreaScrollBar(area);
+  if (!control) return;
+  SetControlRecordMaximum(control, int16_t(std::min<int32_t>(lastFirst, INT16_MAX)));
+  SetControlRecordValue(control, int16_t(std::min<int32_t>(first, INT16_MAX)));
+}
+
+// Keeps the selection visible; answers the first row, the selection
+// (brought within the rows) and, when asked, the last first row.
 void KeepVisible(Handle area, int32_t count, int32_t selected, int16_t rowHeight, int32_t* first,
-                 int32_t* selectionOut) {
+                 int32_t* selectionOut, int32_t* lastFirstOut = nullptr) {
   int32_t lastFirstRow = 0;
-  int32_t* lastFirst = &lastFirstRow;
+  int32_t* lastFirst = lastFirstOut ? lastFirstOut : &lastFirstRow;
   const Rect r = AreaRect(area);
   const int32_t visible = std::max(r.bottom - r.top, 0) / rowHeight;
   *lastFirst = std::max(0, count - visible);
@@ -146,13 +170,7 @@ void KeepVisible(Handle area, int32_t count, int32_t selected, int16_t rowHeight
   if (f + visible < selection) f = selection - visible;
   *first = std::max(f, 0);
   SetAreaFirstRow(area, int16_t(std::min<int32_t>(*first, INT16_MAX)));
-  ControlHandle control = Area(area)->hasScrollBar
-                              ? reinterpret_cast<ControlHandle>(static_cast<uintptr_t>(Area(area)->scrollBar))
-                              : nullptr;
-  if (control) {
-    SetControlRecordMaximum(control, int16_t(std::min<int32_t>(*lastFirst, INT16_MAX)));
-    SetControlRecordValue(control, int16_t(std::min<int32_t>(*first, INT16_MAX)));
-  }
+  SetAreaScrollBar(area, *lastFirst, *first);
 }
 
 void Invalidate(const Rect& r) {
@@ -222,15 +240,17 @@ void SyncLinkedAreas(FormWindow* form, Handle area, const TaggedValue* value) {
   if (!IsScrollableArea(area) || !value) return;
   const int16_t rowHeight = RowHeight(area, AreaFont(area), true);
   const Rows rows = ReadRows(area, *value);
-  int32_t first = 0, selection = 0;
-  KeepVisible(area, rows.count, rows.selection, rowHeight, &first, &selection);
+  int32_t first = 0, selection = 0, lastFirst = 0;
+  KeepVisible(area, rows.count, rows.selection, rowHeight, &first, &selection, &lastFirst);
   const Handle head = ChainHead(area, form ? form->objects : nullptr);
   const Handle start = Area(area)->hasScrollBar ? NextArea(area) : head;
   Invalidate(AreaRect(area));
-  int32_t steps = 0;
-  for (Handle h = start; h && steps < kChainLimit; h = NextArea(h), ++steps) {
+  for (Handle h : ChainFrom(start)) {
     if (h == area) continue;
     SetAreaFirstRow(h, int16_t(std::min<int32_t>(first, INT16_MAX)));
+    // The head's scroll bar follows, or its arrows would go on from where
+    // it was before.
+    SetAreaScrollBar(h, lastFirst, first);
     TaggedValue other;
     const bool defined = GetObjectValue(h, &other, nullptr, nullptr, nullptr, false);
     if (IsArrayValue(other) && (h == head || defined)) StoreSelection(h, &other, true, selection);
@@ -245,9 +265,7 @@ bool ClickInScrollableArea(FormWindow* form, Handle area, int16_t vertical) {
   GetObjectValue(area, &value, &disabled, nullptr, nullptr, false);
   if (disabled) return false;
   bool changed = false;
-  int32_t steps = 0;
-  for (Handle h = ChainHead(area, form ? form->objects : nullptr); h && steps < kChainLimit;
-       h = NextArea(h), ++steps) {
+  for (Handle h : ChainFrom(ChainHead(area, form ? form->objects : nullptr))) {
     const Rect r = AreaRect(h);
     const int16_t rowHeight = RowHeight(h, AreaFont(h), true);
     const int32_t visible = (std::max(r.bottom - r.top, 0) + rowHeight - 1) / rowHeight;
@@ -472,8 +490,7 @@ void ScrollAreaAction(ControlHandle control, int16_t part, Handle area, FormWind
     default: return;
   }
   const bool arrows = part == kInUpArrowPart || part == kInDownArrowPart;
-  int32_t steps = 0;
-  for (Handle h = area; h && steps < kChainLimit; h = NextArea(h), ++steps) {
+  for (Handle h : ChainFrom(area)) {
     SetAreaFirstRow(h, int16_t(std::clamp<int32_t>(next, 0, INT16_MAX)));
     const Rect r = IntersectRects(AreaRect(h), formClip);
     if (!arrows) {
@@ -545,8 +562,11 @@ int32_t RowAtPoint(Handle object, WindowPtr window, Point globalPoint, Rect* rec
   const int32_t dy = local.v - area.top;
   const int32_t row = dy < 0 ? 0 : dy / rowHeight + 1 + first;
   if (row < 1 || row > count) {
-    *rect = Rect{int16_t(std::max<int32_t>(area.top + (count - first) * rowHeight, area.top)), int16_t(area.left + 1),
-                 area.bottom, right};
+    // The strip below the last row, within the area (a long list's last row
+    // lies far below it).
+    const int32_t below =
+        std::min<int32_t>(std::max<int32_t>(area.top + (count - first) * rowHeight, area.top), area.bottom);
+    *rect = Rect{int16_t(below), int16_t(area.left + 1), area.bottom, right};
     return -1;
   }
   const int32_t top = area.top + (row - 1 - first) * rowHeight;

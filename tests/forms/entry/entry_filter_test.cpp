@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
+#include "platform/fs/file_locations.h"
 #include "tests/forms/entry/entry_fixture.h"
 
 namespace {
@@ -116,6 +119,46 @@ TEST_F(EntryFilters, AFilterOptionsRecordWithALengthPastItsBlockIsCut) {
   EXPECT_EQ(std::string(mask), "___");
   EXPECT_EQ(PlaceholderCount(filter), 3);
   DisposeEntryFilter(&filter);
+}
+
+TEST_F(EntryFilters, AFilterTextStartingWithABarTakesTheStoredFormatOfThatName) {
+  // The table of open files that an earlier test left goes with RFInit, the
+  // one made here with the last RFInit.
+  RFInit();
+  handlesBefore_ = LiveHandleCount();
+  FileSpec spec;
+  SpecFromNativePath("C:\\formats.QZB", &spec);
+  const int16_t file = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
+  ASSERT_GT(file, 0);
+  // The stored formats: a count, then per format a 32-byte name and an
+  // 82-byte format, both with a length byte.
+  const std::string name = "Phone", format = "~9(###) ###";
+  Handle stqz = AllocZeroedHandle(2 + 114);
+  const int16_t one = 1;
+  std::memcpy(*stqz, &one, 2);
+  uint8_t* entry = reinterpret_cast<uint8_t*>(*stqz) + 2;
+  entry[0] = uint8_t(name.size());
+  std::memcpy(entry + 1, name.data(), name.size());
+  entry[32] = uint8_t(format.size());
+  std::memcpy(entry + 33, format.data(), format.size());
+  ASSERT_EQ(RFAddResource(stqz, FourCC("STQZ"), 0), 0);
+
+  Built named = Build("|Phone");
+  EXPECT_EQ(named.mask, "(___) ___");
+  EXPECT_EQ(PlaceholderCount(named.filter), 6);
+  const EntryFilterRun* digits = EntryFilterRunAt(named.filter, 1);
+  ASSERT_NE(digits, nullptr);
+  EXPECT_TRUE(digits->upperCase);
+  EXPECT_TRUE(EntryRunAllows(*digits, '5'));
+  EXPECT_FALSE(EntryRunAllows(*digits, 'x'));
+  // An unknown name stores no format: no placeholders, nothing restricted.
+  Built unknown = Build("|Fax");
+  EXPECT_EQ(unknown.mask, "");
+  EXPECT_EQ(PlaceholderCount(unknown.filter), -1);
+  ASSERT_EQ(EntryFilterRunCount(unknown.filter), 1);
+  EXPECT_TRUE(EntryRunAllows(*EntryFilterRunAt(unknown.filter, 0), 'x'));
+  RFCloseFile(file, false);
+  RFInit();
 }
 
 }  // namespace

@@ -219,6 +219,11 @@ TEST_F(ScrollableAreas, LinkedAreasScrollTogetherAndShareTheSelectedRow) {
   SyncLinkedAreas(nullptr, second, &value);
   for (Handle a : {head, second, third}) EXPECT_EQ(AreaFirstRow(a), 19);
   for (const char* name : {"aA", "aC"}) EXPECT_EQ(Current(name), 20) << name;
+  // The head's scroll bar shows the row too, so that its arrows go on from it.
+  EXPECT_EQ(GetControlRecordValue(Bar(head)), 19);
+  EXPECT_EQ(GetControlRecordMaximum(Bar(head)), 90);
+  ScrollAreaAction(Bar(head), kInDownArrowPart, head, nullptr);
+  for (Handle a : {head, second, third}) EXPECT_EQ(AreaFirstRow(a), 20);
 }
 
 TEST_F(ScrollableAreas, AClickBelowTheLastRowDeselectsAndADisabledVariableIgnoresClicks) {
@@ -362,6 +367,38 @@ TEST_F(ScrollableAreas, ArrowScrollingShowsWhatARedrawShows) {
   }
 }
 
+// A damaged chain that leads back into itself: each area is scrolled,
+// drawn and given its row once.
+TEST_F(ScrollableAreas, AChainThatLoopsActsOnEachAreaOnce) {
+  Handle head = MakeArea("aLoopA", 0, 5, true);
+  Handle other = MakeArea("aLoopB", 100, 5);
+  Link(head, other);
+  Link(other, head);
+  CurrentFormObjects = head;
+  for (const char* name : {"aLoopA", "aLoopB"}) {
+    TaggedValue lines{};
+    ASSERT_TRUE(NewArrayValue(&lines, kTagTextArray, 0));
+    for (int i = 1; i <= 20; ++i) ValueArrayAppendText(&lines, P("row " + std::to_string(i)));
+    SetValueArrayCurrent(&lines, 1);
+    Assign(name, &lines);
+  }
+  ControlHandle bar = Bar(head);
+  SetControlRecordMaximum(bar, 15);
+  SetControlRecordValue(bar, 2);
+  SetAreaFirstRow(head, 2);
+  SetAreaFirstRow(other, 2);
+  DrawAll(head);
+  ScrollAreaAction(bar, kInDownArrowPart, head, nullptr);
+  ASSERT_EQ(AreaFirstRow(head), 3);
+  const std::vector<uint32_t> scrolled = Pixels(ObjectAs<VariableObject>(head)->head.rect);
+  EXPECT_EQ(scrolled, DrawAll(head));
+
+  EXPECT_TRUE(ClickInScrollableArea(nullptr, other, int16_t(RowTop(5, other) + 1)));
+  EXPECT_EQ(Current("aLoopA"), 5);
+  EXPECT_EQ(Current("aLoopB"), 5);
+  Link(other, nullptr);
+}
+
 TEST_F(ScrollableAreas, TheRowUnderAPoint) {
   Handle area = MakeArea("aDrop", 0, 10, true);
   SetArray("aDrop", 4, 1);
@@ -376,6 +413,14 @@ TEST_F(ScrollableAreas, TheRowUnderAPoint) {
   r = shown;
   EXPECT_EQ(RowAtPoint(area, nullptr, Point{int16_t(shown.top + 5 * rowHeight_), 20}, &r), -1);
   EXPECT_EQ(r.top, shown.top + 3 * rowHeight_);
+  EXPECT_EQ(r.bottom, shown.bottom);
+  // Above the area of a long array: the strip below the last row lies past
+  // the area's bottom, so nothing of the area is marked.
+  SetArray("aDrop", 3000, 1);
+  SetAreaFirstRow(area, 0);
+  r = shown;
+  EXPECT_EQ(RowAtPoint(area, nullptr, Point{int16_t(shown.top - 2), 20}, &r), -1);
+  EXPECT_EQ(r.top, shown.bottom);
   EXPECT_EQ(r.bottom, shown.bottom);
   // Other objects have no rows.
   Handle text = NewTextObject(kObjText);
