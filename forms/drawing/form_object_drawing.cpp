@@ -515,7 +515,7 @@ void FillActiveObjectPart(LookPartRecord* part, Handle object, const Rect& rect,
   if (!Holds(object, sizeof(VariableObject)) || ObjectHead(object)->kind != kObjVariable) return;
   const VariableObject* v = ObjectAs<VariableObject>(object);
   part->variant = int16_t(v->borderStyle);
-  part->text = ObjectDisplayFormat(object);
+  part->text = ObjectFormat(object);  // bounded by the block
   part->foreColor = v->foreColor;
   part->backColor = v->backColor;
   if (ActiveThreeState(object)) part->state |= kLookThreeState;
@@ -531,7 +531,7 @@ void FillFieldPart(LookPartRecord* part, Handle object, const Rect& rect, int16_
   if (!Holds(object, sizeof(FieldObject)) || ObjectHead(object)->kind != kObjField) return;
   const FieldObject* f = ObjectAs<FieldObject>(object);
   part->variant = int16_t(f->borderStyle);
-  part->text = ObjectDisplayFormat(object);
+  part->text = ObjectFormat(object);  // bounded by the block
   part->foreColor = f->foreColor;
   part->backColor = f->backColor;
 }

@@ -625,3 +625,38 @@ TEST_F(ActiveDrawing, PicturesOnBackgroundUseTheirStoredOriginAndTransferMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged length byte of the display format never lets a look read past
+// the object's block: the look is then handed an empty format.
+TEST_F(ActiveDrawing, TheLookIsHandedTheFormatOnlyAsFarAsTheObjectHoldsIt) {
+  Str255 labels;
+  SetP(labels, "On;Off");
+  Handle field = NewFieldObject(labels);
+  Handle active = Active(kActiveCheckBox, kButton, "cBox", "On;Off");
+  ASSERT_NE(field, nullptr);
+  struct Case {
+    const char* what;
+    Handle object;
+    uint8_t* format;
+    void (*fill)(LookPartRecord*, Handle, const Rect&, int16_t);
+  };
+  const Case cases[] = {
+      {"field", field, ObjectAs<FieldObject>(field)->displayFormat, FillFieldPart},
+      {"active object", active, ActiveData(active)->displayFormat, FillActiveObjectPart},
+  };
+  for (const Case& c : cases) {
+    LookPartRecord part;
+    c.fill(&part, c.object, kButton, kLookElementBoolean);
+    ASSERT_NE(part.text, nullptr) << c.what;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(part.text + 1), part.text[0]), "On;Off") << c.what;
+    c.format[0] = 200;  // far beyond the block's end
+    c.fill(&part, c.object, kButton, kLookElementBoolean);
+    ASSERT_NE(part.text, nullptr) << c.what;
+    EXPECT_EQ(part.text[0], 0) << c.what;
+  }
+  FreeHandle(field);
+}
+
+}  // namespace
