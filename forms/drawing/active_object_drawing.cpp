@@ -10,6 +10,7 @@
 #include "forms/drawing/highlight.h"
 #include "forms/drawing/object_value_text.h"
 #include "forms/lists/hlist.h"
+#include "forms/lists/hlist_display.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_values.h"
 #include "forms/runtime/form_geometry.h"
@@ -507,7 +508,10 @@ void DrawScrollableArea(ActiveDrawWork* work, bool disabled) {
 void DrawHierarchicalList(ActiveDrawWork* work, bool dimWhenDisabled, bool disabled) {
   HList* list = work->value.tag == kTagLongint ? HListFromToken(uint32_t(ValueLongint(&work->value))) : nullptr;
   if (!list) return;
+  // The list as the run time set it up in its window draws itself, unless
+  // the run time draws it its own way.
   if (gRunTime.drawList) gRunTime.drawList(work->object, list);
+  else HListDraw(list);
   if (dimWhenDisabled && disabled) DimRect(work->rect);
 }
 

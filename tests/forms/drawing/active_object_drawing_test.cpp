@@ -6,6 +6,7 @@
 #include "toolkit/looks/look_parts.h"
 #include "toolkit/ports/port_geometry.h"
 #include "forms/lists/hlist.h"
+#include "forms/lists/hlist_display.h"
 #include "language/values/array_value.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/qd/shapes.h"
@@ -657,6 +658,53 @@ TEST_F(ActiveDrawing, TheLookIsHandedTheFormatOnlyAsFarAsTheObjectHoldsIt) {
     EXPECT_EQ(part.text[0], 0) << c.what;
   }
   FreeHandle(field);
+}
+
+}  // namespace
+
+namespace {
+
+// A hierarchical list (type 23, and type 24 in looks 1 and 2) draws itself
+// through the list display when its value is a live list; a list that is no
+// longer live draws nothing.
+TEST_F(ActiveDrawing, AHierarchicalListInItsObjectDrawsItselfWhileLive) {
+  HList list;
+  HListInit(&list, 0, 255);
+  list.fontNumber = 1;
+  list.fontSize = 12;
+  list.objectRect = Rect{20, 20, 80, 140};
+  Str255 text;
+  for (const char* item : {"Apples", "Pears"}) {
+    SetP(text, item);
+    HListAppendItem(&list, text, 0, 0, 0, 0, 0, 0, 0, &list.firstItem, &list.lastItem);
+  }
+  HListPrepareDisplay(&list, 0, nullptr, nullptr, 0, nullptr);
+  const Rect all{0, 0, kHeight, kWidth};
+  auto snapshot = [&] {
+    std::vector<uint32_t> pixels;
+    for (int16_t v = 0; v < kHeight; ++v)
+      for (int16_t h = 0; h < kWidth; ++h) pixels.push_back(Pixel(h, v));
+    return pixels;
+  };
+  Paint(all, 0xFFFFFF);
+  HListDraw(&list);
+  const std::vector<uint32_t> expected = snapshot();
+  ASSERT_GT(Ink(list.contentRect), 0);
+
+  SetLong("hList", int32_t(list.token));
+  // The recording look counts as look 1, where a hierarchical pop-up shows
+  // its list as well.
+  for (uint8_t type : {kActiveHierarchicalList, kActiveHierarchicalPopup}) {
+    Handle object = Active(type, list.objectRect, "hList");
+    Paint(all, 0xFFFFFF);
+    DrawActiveObject(object, nullptr, false);
+    EXPECT_TRUE(snapshot() == expected) << int(type);
+  }
+  Handle object = Active(kActiveHierarchicalList, list.objectRect, "hList");
+  HListDispose(&list);
+  Paint(all, 0xFFFFFF);
+  DrawActiveObject(object, nullptr, false);
+  EXPECT_EQ(Ink(all), 0);
 }
 
 }  // namespace
