@@ -570,6 +570,8 @@ void DrawActiveObject(Handle object, Handle currentObject, bool skipPlugInAreas)
   else ApplyObjectColorsFor(object, v->foreColor, v->backColor);
   ResetPen();
   bool disabled = false;
+  // A plug-in area asked to draw may close its window and free this object.
+  const uint32_t disposals = ObjectChainDisposals();
   work.value.tag = kTagUndefined;
   GetFormObjectValue(reinterpret_cast<const uint8_t*>(v), &work.value, &disabled, nullptr, nullptr, false);
   switch (type) {
@@ -627,7 +629,11 @@ void DrawActiveObject(Handle object, Handle currentObject, bool skipPlugInAreas)
     }
     default: break;
   }
-  if (IsActiveObject(object)) DrawBorder(object, work.rect);
+  if (ObjectChainDisposals() != disposals) {
+    SetBlackOnWhite();
+    return;
+  }
+  DrawBorder(object, work.rect);
   SetBlackOnWhite();
   SetHandleFlags(object, handleFlags);
 }

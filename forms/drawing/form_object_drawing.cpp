@@ -49,7 +49,11 @@ constexpr int16_t kPaletteEtchColour = 245;
 class LockedObject {
  public:
   explicit LockedObject(Handle h) : h_(h), state_(GetHandleFlags(h)) { LockHandle(h); }
-  ~LockedObject() { SetHandleFlags(h_, state_); }
+  ~LockedObject() {
+    if (h_) SetHandleFlags(h_, state_);
+  }
+  // The object was freed while it was drawn: nothing is given back.
+  void Forget() { h_ = nullptr; }
   LockedObject(const LockedObject&) = delete;
   LockedObject& operator=(const LockedObject&) = delete;
 
@@ -431,6 +435,9 @@ void DrawList(Handle objects, const ListDrawing& d) {
 
   // Nothing meets an empty clip.
   const bool anything = RectHasArea(bounds);
+  // Drawing a plug-in area calls out, and the window may close there with
+  // its objects: the walk then ends without touching them again.
+  const uint32_t disposals = ObjectChainDisposals();
   for (Handle object = anything ? objects : nullptr; object && *object;
        object = HandleFromBits(ObjectHead(object)->next)) {
     const uint8_t kind = ObjectHead(object)->kind;
@@ -444,10 +451,18 @@ void DrawList(Handle objects, const ListDrawing& d) {
     if (object == d.skipObject) continue;
     LockedObject lock(object);
     DrawListObject(object, d);
+    if (ObjectChainDisposals() != disposals) {
+      lock.Forget();
+      break;
+    }
   }
 
-  SetClipRegion(savedClip);
+  // A port that is no longer current (its window closed while an area drew)
+  // is not touched again.
+  const bool samePort = CurrentPort() == port;
+  if (samePort) SetClipRegion(savedClip);
   FreeRegion(savedClip);
+  if (!samePort) return;
   if (d.withTexts) {
     SetTextFont(1);
     SetTextSize(12);
