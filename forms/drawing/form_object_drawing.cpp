@@ -438,7 +438,9 @@ void DrawList(Handle objects, const ListDrawing& d) {
   // Drawing a plug-in area calls out, and the window may close there with
   // its objects: the walk then ends without touching them again.
   const uint32_t disposals = ObjectChainDisposals();
-  for (Handle object = anything ? objects : nullptr; object && *object;
+  // A block too short for an object's head ends the list: its link cannot
+  // be read.
+  for (Handle object = anything ? objects : nullptr; Holds(object, sizeof(FormObjectHead));
        object = HandleFromBits(ObjectHead(object)->next)) {
     const uint8_t kind = ObjectHead(object)->kind;
     Rect r = ObjectHead(object)->rect;

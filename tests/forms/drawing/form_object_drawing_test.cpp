@@ -754,3 +754,22 @@ TEST_F(FormObjectDrawing, AListDisposedWhileAnAreaDrawsEndsTheDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged block too short for an object's head ends the walk: its link and
+// rectangle are never read.
+TEST_F(FormObjectDrawing, ABlockTooShortForAnObjectEndsTheList) {
+  Handle first = Shape(kObjRect, Rect{10, 10, 20, 20}, 1, 1);
+  Handle damaged = AllocZeroedHandle(4);
+  ASSERT_NE(damaged, nullptr);
+  ObjectHead(first)->next = BitsFromHandle(damaged);
+  FillWorld(gfx::kWhite);
+  DrawFormObjects(nullptr, nullptr, first, true, false, nullptr, false, nullptr);
+  DrawFormObjectsWithTexts(nullptr, nullptr, first, true, nullptr);
+  EXPECT_EQ(At(10, 10), gfx::kBlack);  // the object before it is drawn
+  ObjectHead(first)->next = 0;
+  FreeHandle(damaged);
+}
+
+}  // namespace
