@@ -478,11 +478,12 @@ void DrawScrollableArea(ActiveDrawWork* work, bool disabled) {
   if (rowHeight <= 0) rowHeight = 1;
   const int16_t centring = v->lineHeight != 0 ? int16_t((rowHeight - fontHeight) / 2) : int16_t(0);
   const int32_t visible = (r.bottom - r.top + rowHeight - 1) / rowHeight;
-  const int32_t first = ActiveStateWord(object);
+  const int64_t first = ActiveStateWord(object);
   const bool pictures = value->tag == kTagPictureArray;
   for (int32_t i = 1; i <= visible; ++i) {
-    const int32_t element = first + i;
-    if (element > count || element < 1) continue;
+    const int64_t wide = first + i;  // the state word may stand at either end of its range
+    if (wide > count || wide < 1) continue;
+    const int32_t element = int32_t(wide);
     Rect row{int16_t(r.top + (i - 1) * rowHeight), r.left, int16_t(r.top + i * rowHeight), r.right};
     work->textRect = row;
     MovePenTo(int16_t(r.left + 1), int16_t(row.top + font.leading + font.ascent + centring));

@@ -708,3 +708,25 @@ TEST_F(ActiveDrawing, AHierarchicalListInItsObjectDrawsItselfWhileLive) {
 }
 
 }  // namespace
+
+namespace {
+
+// A first visible row at the ends of its range shows no row: nothing
+// overflows on the way to the elements.
+TEST_F(ActiveDrawing, AFirstVisibleRowAtTheEndsOfItsRangeShowsNoRow) {
+  const Rect r{10, 10, 10 + 4 * 20, 150};
+  Handle list = Active(kActiveScrollableArea, r, "aList");
+  ActiveData(list)->lineHeight = 20;
+  TaggedValue array{};
+  ASSERT_TRUE(NewArrayValue(&array, kTagLongintArray, 0));
+  for (int32_t i = 1; i <= 3; ++i) ValueArrayAppendNumber(&array, 100 + i);
+  Set("aList", array);
+  for (int32_t first : {INT32_MAX, INT32_MIN}) {
+    SetActiveStateWord(list, first);
+    Paint(r, 0x000000);
+    DrawActiveObject(list, nullptr, false);
+    EXPECT_EQ(Ink(r), 0) << first;
+  }
+}
+
+}  // namespace
