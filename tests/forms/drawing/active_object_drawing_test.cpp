@@ -9,6 +9,7 @@
 #include "forms/lists/hlist_display.h"
 #include "language/values/array_value.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "tests/forms/drawing/drawing_fixture.h"
 
@@ -727,6 +728,28 @@ TEST_F(ActiveDrawing, AFirstVisibleRowAtTheEndsOfItsRangeShowsNoRow) {
     DrawActiveObject(list, nullptr, false);
     EXPECT_EQ(Ink(r), 0) << first;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The recolouring goes through the port's device context, which knows only
+// the visible region: it keeps to the port's clip all the same.
+TEST_F(ActiveDrawing, RecolouringKeepsToTheClip) {
+  const Rect r{10, 10, 30, 60};
+  const Rect clip{10, 10, 20, 60};
+  RgnHandle saved = NewRegion();
+  GetClipRegion(saved);
+  RgnHandle region = NewRegion();
+  SetRectRegion(region, &clip);
+  SetClipRegion(region);
+  HighlightWithSystemColors(r, true, false);
+  SetClipRegion(saved);
+  FreeRegion(region);
+  FreeRegion(saved);
+  EXPECT_EQ(Pixel(50, 15), SystemColour(win::COLOR_HIGHLIGHT));  // inside the clip
+  EXPECT_EQ(Pixel(50, 25), 0xFFFFFFu);                            // below it: left alone
 }
 
 }  // namespace
