@@ -634,7 +634,7 @@ void DrawActiveObject(Handle object, Handle currentObject, bool skipPlugInAreas)
     SetBlackOnWhite();
     return;
   }
-  DrawBorder(object, work.rect);
+  if (IsActiveObject(object)) DrawBorder(object, work.rect);
   SetBlackOnWhite();
   SetHandleFlags(object, handleFlags);
 }
