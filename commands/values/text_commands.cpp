@@ -65,9 +65,15 @@ void ToText(CommandFrame* f) {
       SetValueText(f->result, text);
       return;
     case kTagLongint:
-    case kTagInteger:
-      LongToPStr(v->tag == kTagLongint ? ValueLongint(v) : ValueInteger(v), text);
+    case kTagInteger: {
+      const int32_t n = v->tag == kTagLongint ? ValueLongint(v) : ValueInteger(v);
+      LongToPStr(n, text);
+      // The scientific forms read the exact value behind the text, where
+      // RealToText leaves it for a real.
+      const double exact = n;
+      std::memcpy(text + 1 + text[0], &exact, sizeof exact);
       break;
+    }
     case kTagReal: {
       const double x = ValueReal(v);
       RealToText(&x, text, 0);

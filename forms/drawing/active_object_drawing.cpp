@@ -10,6 +10,7 @@
 #include "forms/drawing/highlight.h"
 #include "forms/drawing/object_value_text.h"
 #include "forms/lists/hlist.h"
+#include "forms/lists/hlist_display.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_values.h"
 #include "forms/runtime/form_geometry.h"
@@ -477,11 +478,12 @@ void DrawScrollableArea(ActiveDrawWork* work, bool disabled) {
   if (rowHeight <= 0) rowHeight = 1;
   const int16_t centring = v->lineHeight != 0 ? int16_t((rowHeight - fontHeight) / 2) : int16_t(0);
   const int32_t visible = (r.bottom - r.top + rowHeight - 1) / rowHeight;
-  const int32_t first = ActiveStateWord(object);
+  const int64_t first = ActiveStateWord(object);
   const bool pictures = value->tag == kTagPictureArray;
   for (int32_t i = 1; i <= visible; ++i) {
-    const int32_t element = first + i;
-    if (element > count || element < 1) continue;
+    const int64_t wide = first + i;  // the state word may stand at either end of its range
+    if (wide > count || wide < 1) continue;
+    const int32_t element = int32_t(wide);
     Rect row{int16_t(r.top + (i - 1) * rowHeight), r.left, int16_t(r.top + i * rowHeight), r.right};
     work->textRect = row;
     MovePenTo(int16_t(r.left + 1), int16_t(row.top + font.leading + font.ascent + centring));
@@ -507,7 +509,10 @@ void DrawScrollableArea(ActiveDrawWork* work, bool disabled) {
 void DrawHierarchicalList(ActiveDrawWork* work, bool dimWhenDisabled, bool disabled) {
   HList* list = work->value.tag == kTagLongint ? HListFromToken(uint32_t(ValueLongint(&work->value))) : nullptr;
   if (!list) return;
+  // The list as the run time set it up in its window draws itself, unless
+  // the run time draws it its own way.
   if (gRunTime.drawList) gRunTime.drawList(work->object, list);
+  else HListDraw(list);
   if (dimWhenDisabled && disabled) DimRect(work->rect);
 }
 
@@ -566,6 +571,8 @@ void DrawActiveObject(Handle object, Handle currentObject, bool skipPlugInAreas)
   else ApplyObjectColorsFor(object, v->foreColor, v->backColor);
   ResetPen();
   bool disabled = false;
+  // A plug-in area asked to draw may close its window and free this object.
+  const uint32_t disposals = ObjectChainDisposals();
   work.value.tag = kTagUndefined;
   GetFormObjectValue(reinterpret_cast<const uint8_t*>(v), &work.value, &disabled, nullptr, nullptr, false);
   switch (type) {
@@ -622,6 +629,10 @@ void DrawActiveObject(Handle object, Handle currentObject, bool skipPlugInAreas)
       break;
     }
     default: break;
+  }
+  if (ObjectChainDisposals() != disposals) {
+    SetBlackOnWhite();
+    return;
   }
   if (IsActiveObject(object)) DrawBorder(object, work.rect);
   SetBlackOnWhite();

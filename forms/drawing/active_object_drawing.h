@@ -35,7 +35,8 @@ struct ActiveDrawWork {
 // with the type as mode, 22 with the value as a 16-bit number), the
 // hierarchical list of a value that draws itself, and the current item of
 // an object's choice list (false when it has none). A null entry draws
-// nothing.
+// nothing, but for the hierarchical list, which then draws itself where
+// the list display set it up (HListDraw).
 struct ActiveObjectRunTimeDrawing {
   void (*drawOwnType)(Handle object, const ActiveDrawWork* work, int16_t routine, int16_t mode, bool disabled);
   void (*drawList)(Handle object, struct HList* list);

@@ -127,10 +127,20 @@ void SetSystemHighlightColors() {
   SetBackRGB(&back);
 }
 
-void RecolorThroughMask(const Rect& rect, bool select) {
+void RecolorThroughMask(const Rect& wanted, bool select) {
+  // The port's context knows its visible region only: the port's clip is
+  // kept by recolouring no more than the clip's bounds.
+  GrafPtr port = CurrentPort();
+  if (!port) return;
+  RgnHandle clipRegion = NewRegion();
+  GetClipRegion(clipRegion);
+  Rect clipBounds{};
+  RegionBounds(clipRegion, &clipBounds);
+  FreeRegion(clipRegion);
+  const Rect rect = IntersectRects(wanted, clipBounds);
   const int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
   if (width <= 0 || height <= 0) return;
-  win::HDC dc = NativeDeviceContext(CurrentPort());
+  win::HDC dc = NativeDeviceContext(port);
   if (!dc) return;
   win::HDC memory = win::CreateCompatibleDC(dc);
   if (!memory) return;

@@ -49,7 +49,11 @@ constexpr int16_t kPaletteEtchColour = 245;
 class LockedObject {
  public:
   explicit LockedObject(Handle h) : h_(h), state_(GetHandleFlags(h)) { LockHandle(h); }
-  ~LockedObject() { SetHandleFlags(h_, state_); }
+  ~LockedObject() {
+    if (h_) SetHandleFlags(h_, state_);
+  }
+  // The object was freed while it was drawn: nothing is given back.
+  void Forget() { h_ = nullptr; }
   LockedObject(const LockedObject&) = delete;
   LockedObject& operator=(const LockedObject&) = delete;
 
@@ -431,7 +435,12 @@ void DrawList(Handle objects, const ListDrawing& d) {
 
   // Nothing meets an empty clip.
   const bool anything = RectHasArea(bounds);
-  for (Handle object = anything ? objects : nullptr; object && *object;
+  // Drawing a plug-in area calls out, and the window may close there with
+  // its objects: the walk then ends without touching them again.
+  const uint32_t disposals = ObjectChainDisposals();
+  // A block too short for an object's head ends the list: its link cannot
+  // be read.
+  for (Handle object = anything ? objects : nullptr; Holds(object, sizeof(FormObjectHead));
        object = HandleFromBits(ObjectHead(object)->next)) {
     const uint8_t kind = ObjectHead(object)->kind;
     Rect r = ObjectHead(object)->rect;
@@ -444,10 +453,18 @@ void DrawList(Handle objects, const ListDrawing& d) {
     if (object == d.skipObject) continue;
     LockedObject lock(object);
     DrawListObject(object, d);
+    if (ObjectChainDisposals() != disposals) {
+      lock.Forget();
+      break;
+    }
   }
 
-  SetClipRegion(savedClip);
+  // A port that is no longer current (its window closed while an area drew)
+  // is not touched again.
+  const bool samePort = CurrentPort() == port;
+  if (samePort) SetClipRegion(savedClip);
   FreeRegion(savedClip);
+  if (!samePort) return;
   if (d.withTexts) {
     SetTextFont(1);
     SetTextSize(12);
@@ -515,7 +532,7 @@ void FillActiveObjectPart(LookPartRecord* part, Handle object, const Rect& rect,
   if (!Holds(object, sizeof(VariableObject)) || ObjectHead(object)->kind != kObjVariable) return;
   const VariableObject* v = ObjectAs<VariableObject>(object);
   part->variant = int16_t(v->borderStyle);
-  part->text = ObjectDisplayFormat(object);
+  part->text = ObjectFormat(object);  // bounded by the block
   part->foreColor = v->foreColor;
   part->backColor = v->backColor;
   if (ActiveThreeState(object)) part->state |= kLookThreeState;
@@ -531,7 +548,7 @@ void FillFieldPart(LookPartRecord* part, Handle object, const Rect& rect, int16_
   if (!Holds(object, sizeof(FieldObject)) || ObjectHead(object)->kind != kObjField) return;
   const FieldObject* f = ObjectAs<FieldObject>(object);
   part->variant = int16_t(f->borderStyle);
-  part->text = ObjectDisplayFormat(object);
+  part->text = ObjectFormat(object);  // bounded by the block
   part->foreColor = f->foreColor;
   part->backColor = f->backColor;
 }

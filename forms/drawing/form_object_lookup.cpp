@@ -20,6 +20,16 @@ uint8_t KindOf(Handle object) {
 
 Handle NextOf(Handle object) { return HandleFromBits(ObjectHead(object)->next); }
 
+// A block too short for an object's head ends a chain: its link cannot be
+// read.
+bool HasHead(Handle object) { return Readable(object, int32_t(sizeof(FormObjectHead))); }
+
+// A name of at most 31 characters, whatever its length byte says.
+void CopyName(const uint8_t* stored, uint8_t name[32]) {
+  std::memcpy(name, stored, 32);
+  name[0] = std::min<uint8_t>(name[0], 31);
+}
+
 // The pages a header's block really holds: a count larger than the block
 // names page entries that are not there.
 int16_t HeldPageCount(Handle header) {
@@ -35,7 +45,7 @@ int16_t HeldPageCount(Handle header) {
 template <typename Test>
 Handle FindInList(Handle list, Test test) {
   auto walk = [&](Handle first) -> Handle {
-    for (Handle o = first; o && *o; o = NextOf(o))
+    for (Handle o = first; HasHead(o); o = NextOf(o))
       if (test(o)) return o;
     return nullptr;
   };
@@ -45,7 +55,7 @@ Handle FindInList(Handle list, Test test) {
     // Page 0's chain may be linked on to the page shown: stop at its end.
     const FormPageEntry entry = ObjectAs<FormHeader>(list)->pages[page];
     Handle last = HandleFromBits(entry.last);
-    for (Handle o = HandleFromBits(entry.first); o && *o; o = NextOf(o)) {
+    for (Handle o = HandleFromBits(entry.first); HasHead(o); o = NextOf(o)) {
       if (test(o)) return o;
       if (o == last) break;
     }
@@ -56,7 +66,7 @@ Handle FindInList(Handle list, Test test) {
 template <typename Edge>
 int16_t LargestEdge(Handle list, Edge edge) {
   int16_t largest = 1;
-  for (Handle o = list; o && *o; o = NextOf(o)) {
+  for (Handle o = list; HasHead(o); o = NextOf(o)) {
     if (ObjectHead(o)->kind == kObjFormHeader) continue;
     largest = std::max(largest, edge(ObjectHead(o)->kind, ObjectHead(o)->rect));
   }
@@ -93,7 +103,7 @@ Handle FormPageObjects(Handle list, int16_t page) {
   Handle first = HandleFromBits(header->pages[0].first);
   Handle last = HandleFromBits(header->pages[0].last);
   Handle own = page >= 1 && page <= pages ? HandleFromBits(header->pages[page].first) : nullptr;
-  if (last && *last) ObjectHead(last)->next = BitsFromHandle(own);
+  if (HasHead(last)) ObjectHead(last)->next = BitsFromHandle(own);
   return first ? first : own;
 }
 
@@ -111,7 +121,11 @@ int16_t GetFormObjectsBottom(Handle list) {
 
 Handle FindFormObjectByName(Handle list, ConstStringPtr name) {
   if (!name) return nullptr;
-  return FindInList(list, [&](Handle o) { return NameCompare(ObjectHead(o)->name, name) == 0; });
+  return FindInList(list, [&](Handle o) {
+    uint8_t stored[32];
+    CopyName(ObjectHead(o)->name, stored);
+    return NameCompare(stored, name) == 0;
+  });
 }
 
 Handle FindActiveObjectByVariable(Handle list, ConstStringPtr name) {
@@ -119,8 +133,7 @@ Handle FindActiveObjectByVariable(Handle list, ConstStringPtr name) {
   return FindInList(list, [&](Handle o) {
     if (ObjectHead(o)->kind != kObjVariable || !Readable(o, int32_t(sizeof(VariableObject)))) return false;
     uint8_t variable[32];
-    std::memcpy(variable, ObjectAs<VariableObject>(o)->variableName, sizeof variable);
-    variable[0] = std::min<uint8_t>(variable[0], 31);
+    CopyName(ObjectAs<VariableObject>(o)->variableName, variable);
     return NameCompare(variable, name) == 0;
   });
 }

@@ -1,5 +1,6 @@
 #include "forms/model/form_object.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -185,7 +186,14 @@ ConstStringPtr ObjectDisplayFormat(Handle object) {
   }
 }
 
+namespace {
+std::atomic<uint32_t> gChainDisposals{0};
+}  // namespace
+
+uint32_t ObjectChainDisposals() { return gChainDisposals.load(std::memory_order_relaxed); }
+
 OSErr DisposeObjectChain(Handle chain, bool headerCase) {
+  if (chain != nullptr) gChainDisposals.fetch_add(1, std::memory_order_relaxed);
   OSErr error = 0;
   // Group members and page chains go on a work list, so nesting depth never
   // reaches the process stack.

@@ -526,3 +526,7 @@ Handle TakeSavedSourceText(Handle textObject, int16_t* length);
 // Answers the error of the last free (also left in LastOSError).
 OSErr DisposeObjectChain(Handle chain, bool headerCase);
 OSErr DisposeObjectList(Handle chain);
+// How many chains have been freed so far in the program. A walk over a chain
+// that calls out (a plug-in area asked to draw may close its window) compares
+// it before and after: a change means its objects may be gone.
+uint32_t ObjectChainDisposals();

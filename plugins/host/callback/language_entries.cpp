@@ -98,6 +98,12 @@ int32_t DigitsWithSigns(ConstStringPtr text) {
   return negative ? -n : n;
 }
 
+// The number text with the exact value that RealToText leaves behind it,
+// where the scientific forms read it.
+void CopyNumberText(const uint8_t* number, StringPtr text) {
+  std::memcpy(text, number, size_t(number[0]) + 1 + sizeof(double));
+}
+
 void ValueToText(EntryParamBlock* block) {
   Str255 text, format;
   SecondText(block, format);  // the display format, replaced by the result
@@ -110,7 +116,7 @@ void ValueToText(EntryParamBlock* block) {
       uint8_t buffer[kRealTextBytes];
       double x = block->value.real;
       RealToText(&x, buffer, 0);
-      std::memcpy(text, buffer, size_t(buffer[0]) + 1);
+      CopyNumberText(buffer, text);
       ApplyDisplayFormat(text, format);
       break;
     }
@@ -126,7 +132,7 @@ void ValueToText(EntryParamBlock* block) {
       double x = block->long1 == kFieldInteger ? block->shortValue : double(int32_t(block->objectValue));
       uint8_t buffer[kRealTextBytes];
       RealToText(&x, buffer, 0);
-      std::memcpy(text, buffer, size_t(buffer[0]) + 1);
+      CopyNumberText(buffer, text);
       ApplyDisplayFormat(text, format);
       break;
     }

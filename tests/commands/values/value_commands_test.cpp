@@ -259,4 +259,23 @@ TEST_F(ValueCommandsTest, LongintResultsTakeLongints) {
   }
 }
 
+// TO TEXT of a longint with the scientific form: the form reads the exact
+// value behind the number's text, so a longint must give what the same real
+// gives.
+TEST_F(ValueCommandsTest, ALongintInTheScientificFormShowsItsOwnValue) {
+  using dispatch_test::Call;
+  const char* formats[] = {"&3", "&1"};
+  for (const char* format : formats) {
+    Call asLongint;
+    asLongint.Long(12345).Text(format);
+    asLongint.Run(10, kTagText);
+    Call asReal;
+    asReal.Real(12345).Text(format);
+    asReal.Run(10, kTagText);
+    ASSERT_EQ(asLongint.result().tag, kTagText) << format;
+    EXPECT_EQ(Text(asLongint.result()), Text(asReal.result())) << format;
+    EXPECT_NE(Text(asLongint.result()).find('e'), std::string::npos) << format;
+  }
+}
+
 }  // namespace

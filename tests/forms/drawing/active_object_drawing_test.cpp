@@ -6,8 +6,10 @@
 #include "toolkit/looks/look_parts.h"
 #include "toolkit/ports/port_geometry.h"
 #include "forms/lists/hlist.h"
+#include "forms/lists/hlist_display.h"
 #include "language/values/array_value.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "tests/forms/drawing/drawing_fixture.h"
 
@@ -622,6 +624,132 @@ TEST_F(ActiveDrawing, PicturesOnBackgroundUseTheirStoredOriginAndTransferMode) {
       EXPECT_EQ(Pixel(95, 55), 0x000000u);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged length byte of the display format never lets a look read past
+// the object's block: the look is then handed an empty format.
+TEST_F(ActiveDrawing, TheLookIsHandedTheFormatOnlyAsFarAsTheObjectHoldsIt) {
+  Str255 labels;
+  SetP(labels, "On;Off");
+  Handle field = NewFieldObject(labels);
+  Handle active = Active(kActiveCheckBox, kButton, "cBox", "On;Off");
+  ASSERT_NE(field, nullptr);
+  struct Case {
+    const char* what;
+    Handle object;
+    uint8_t* format;
+    void (*fill)(LookPartRecord*, Handle, const Rect&, int16_t);
+  };
+  const Case cases[] = {
+      {"field", field, ObjectAs<FieldObject>(field)->displayFormat, FillFieldPart},
+      {"active object", active, ActiveData(active)->displayFormat, FillActiveObjectPart},
+  };
+  for (const Case& c : cases) {
+    LookPartRecord part;
+    c.fill(&part, c.object, kButton, kLookElementBoolean);
+    ASSERT_NE(part.text, nullptr) << c.what;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(part.text + 1), part.text[0]), "On;Off") << c.what;
+    c.format[0] = 200;  // far beyond the block's end
+    c.fill(&part, c.object, kButton, kLookElementBoolean);
+    ASSERT_NE(part.text, nullptr) << c.what;
+    EXPECT_EQ(part.text[0], 0) << c.what;
+  }
+  FreeHandle(field);
+}
+
+}  // namespace
+
+namespace {
+
+// A hierarchical list (type 23, and type 24 in looks 1 and 2) draws itself
+// through the list display when its value is a live list; a list that is no
+// longer live draws nothing.
+TEST_F(ActiveDrawing, AHierarchicalListInItsObjectDrawsItselfWhileLive) {
+  HList list;
+  HListInit(&list, 0, 255);
+  list.fontNumber = 1;
+  list.fontSize = 12;
+  list.objectRect = Rect{20, 20, 80, 140};
+  Str255 text;
+  for (const char* item : {"Apples", "Pears"}) {
+    SetP(text, item);
+    HListAppendItem(&list, text, 0, 0, 0, 0, 0, 0, 0, &list.firstItem, &list.lastItem);
+  }
+  HListPrepareDisplay(&list, 0, nullptr, nullptr, 0, nullptr);
+  const Rect all{0, 0, kHeight, kWidth};
+  auto snapshot = [&] {
+    std::vector<uint32_t> pixels;
+    for (int16_t v = 0; v < kHeight; ++v)
+      for (int16_t h = 0; h < kWidth; ++h) pixels.push_back(Pixel(h, v));
+    return pixels;
+  };
+  Paint(all, 0xFFFFFF);
+  HListDraw(&list);
+  const std::vector<uint32_t> expected = snapshot();
+  ASSERT_GT(Ink(list.contentRect), 0);
+
+  SetLong("hList", int32_t(list.token));
+  // The recording look counts as look 1, where a hierarchical pop-up shows
+  // its list as well.
+  for (uint8_t type : {kActiveHierarchicalList, kActiveHierarchicalPopup}) {
+    Handle object = Active(type, list.objectRect, "hList");
+    Paint(all, 0xFFFFFF);
+    DrawActiveObject(object, nullptr, false);
+    EXPECT_TRUE(snapshot() == expected) << int(type);
+  }
+  Handle object = Active(kActiveHierarchicalList, list.objectRect, "hList");
+  HListDispose(&list);
+  Paint(all, 0xFFFFFF);
+  DrawActiveObject(object, nullptr, false);
+  EXPECT_EQ(Ink(all), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A first visible row at the ends of its range shows no row: nothing
+// overflows on the way to the elements.
+TEST_F(ActiveDrawing, AFirstVisibleRowAtTheEndsOfItsRangeShowsNoRow) {
+  const Rect r{10, 10, 10 + 4 * 20, 150};
+  Handle list = Active(kActiveScrollableArea, r, "aList");
+  ActiveData(list)->lineHeight = 20;
+  TaggedValue array{};
+  ASSERT_TRUE(NewArrayValue(&array, kTagLongintArray, 0));
+  for (int32_t i = 1; i <= 3; ++i) ValueArrayAppendNumber(&array, 100 + i);
+  Set("aList", array);
+  for (int32_t first : {INT32_MAX, INT32_MIN}) {
+    SetActiveStateWord(list, first);
+    Paint(r, 0x000000);
+    DrawActiveObject(list, nullptr, false);
+    EXPECT_EQ(Ink(r), 0) << first;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The recolouring goes through the port's device context, which knows only
+// the visible region: it keeps to the port's clip all the same.
+TEST_F(ActiveDrawing, RecolouringKeepsToTheClip) {
+  const Rect r{10, 10, 30, 60};
+  const Rect clip{10, 10, 20, 60};
+  RgnHandle saved = NewRegion();
+  GetClipRegion(saved);
+  RgnHandle region = NewRegion();
+  SetRectRegion(region, &clip);
+  SetClipRegion(region);
+  HighlightWithSystemColors(r, true, false);
+  SetClipRegion(saved);
+  FreeRegion(region);
+  FreeRegion(saved);
+  EXPECT_EQ(Pixel(50, 15), SystemColour(win::COLOR_HIGHLIGHT));  // inside the clip
+  EXPECT_EQ(Pixel(50, 25), 0xFFFFFFu);                            // below it: left alone
 }
 
 }  // namespace

@@ -708,3 +708,68 @@ TEST_F(FormObjectDrawing, ObjectsAreClippedExceptOnThePrintingPortWithSettingZer
 }
 
 }  // namespace
+
+namespace {
+
+// A plug-in area asked to draw may close its window, and the window's
+// objects go with it: the drawing of the list ends there, touching none of
+// them again, and the port's clip and text state still come back.
+TEST_F(FormObjectDrawing, AListDisposedWhileAnAreaDrawsEndsTheDrawing) {
+  static Handle list = nullptr;
+  Handle area = NewVariableObject(nullptr);
+  VariableObject* v = ObjectAs<VariableObject>(area);
+  v->head.rect = Rect{10, 10, 40, 60};
+  v->displayType = kActivePluginArea;
+  SetP(v->variableName, "vNone");
+  Handle after = NewShapeObject(kObjRect);
+  ObjectAs<ShapeObject>(after)->head.rect = Rect{50, 10, 60, 60};
+  std::memcpy(ObjectAs<ShapeObject>(after)->framePattern, kSolid, 8);
+  ObjectAs<ShapeObject>(after)->penWidth = 1;
+  ObjectAs<ShapeObject>(after)->penHeight = 1;
+  list = Chain({area, after});
+  FormShellHooks hooks{};
+  hooks.sendAreaEvent = [](Handle, int16_t, const void*) -> intptr_t {
+    DisposeObjectList(list);  // the window closes
+    list = nullptr;
+    return 0;
+  };
+  InstallFormShellHooks(&hooks);
+  FillWorld(gfx::kWhite);
+  world_->world()->textFont = 4;
+  RgnHandle before = NewRegion();
+  GetClipRegion(before);
+  DrawFormObjects(nullptr, nullptr, list, true, false, nullptr, false, nullptr);
+  InstallFormShellHooks(nullptr);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_NE(At(10, 50), gfx::kBlack);  // the object after the area is not drawn
+  RgnHandle clip = NewRegion();
+  GetClipRegion(clip);
+  Rect a{}, b{};
+  RegionBounds(before, &a);
+  RegionBounds(clip, &b);
+  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+  EXPECT_EQ(world_->world()->textFont, 4);
+  FreeRegion(before);
+  FreeRegion(clip);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged block too short for an object's head ends the walk: its link and
+// rectangle are never read.
+TEST_F(FormObjectDrawing, ABlockTooShortForAnObjectEndsTheList) {
+  Handle first = Shape(kObjRect, Rect{10, 10, 20, 20}, 1, 1);
+  Handle damaged = AllocZeroedHandle(4);
+  ASSERT_NE(damaged, nullptr);
+  ObjectHead(first)->next = BitsFromHandle(damaged);
+  FillWorld(gfx::kWhite);
+  DrawFormObjects(nullptr, nullptr, first, true, false, nullptr, false, nullptr);
+  DrawFormObjectsWithTexts(nullptr, nullptr, first, true, nullptr);
+  EXPECT_EQ(At(10, 10), gfx::kBlack);  // the object before it is drawn
+  ObjectHead(first)->next = 0;
+  FreeHandle(damaged);
+}
+
+}  // namespace

@@ -206,3 +206,27 @@ TEST_F(FormObjectLookup, IndicatorLabelsTakeRoomBeforeOrAfter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged objects are read only as far as they go: a name's length byte
+// beyond its 31 characters and a block too short for an object's head (which
+// ends the chain) are never read past.
+TEST_F(FormObjectLookup, DamagedObjectsAreNotReadPast) {
+  Handle box = Named(kObjRect, "Box", Rect{0, 0, 20, 50});
+  Handle twin = Named(kObjRect, "Twin");
+  ObjectHead(box)->name[0] = 255;  // runs past the name and the block
+  Handle damaged = AllocZeroedHandle(4);
+  Handle list = Chain({box, twin});
+  ObjectHead(twin)->next = BitsFromHandle(damaged);
+  EXPECT_EQ(FindFormObjectByName(list, P("Twin")), twin);
+  EXPECT_EQ(FindFormObjectByName(list, P("Missing")), nullptr);
+  EXPECT_EQ(FindActiveObjectByVariable(list, P("Missing")), nullptr);
+  EXPECT_EQ(GetFormObjectsRight(list), 50);
+  EXPECT_EQ(GetFormObjectsBottom(list), 20);
+  ObjectHead(twin)->next = 0;
+  FreeHandle(damaged);
+  DisposeObjectList(list);
+}
+
+}  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "foundation/text/date_text.h"
+#include "foundation/text/display_formats.h"
+#include "foundation/text/real_text.h"
 #include "language/parser/formula_parse.h"
 #include "language/tokens/method_store.h"
 #include "language/tokens/symbols.h"
@@ -97,6 +99,24 @@ TEST_F(LanguageEntriesTest, ValuesAsTextsAndBack) {
     block_.long1 = c.type;
     ASSERT_EQ(Send(61), 0);
     EXPECT_EQ(c.type == kFieldInteger ? block_.shortValue : int32_t(block_.objectValue), c.expected) << c.text;
+  }
+}
+
+// A number in the scientific form is written from its exact value, for a
+// real and for a longint alike.
+TEST_F(LanguageEntriesTest, NumbersInTheScientificFormShowTheirOwnValue) {
+  uint8_t expected[kRealTextBytes];
+  const double exact = 12345;
+  RealToText(&exact, expected, 0);
+  ApplyDisplayFormat(expected, PStr("&3"));
+  ASSERT_NE(Of(expected).find('e'), std::string::npos);
+  for (const int32_t type : {kFieldReal, kFieldLongint}) {
+    block_.long1 = type;
+    block_.value.real = 12345;
+    block_.objectValue = 12345;
+    Text(block_.text2, "&3");
+    ASSERT_EQ(Send(47), 0);
+    EXPECT_EQ(Of(block_.text2), Of(expected)) << type;
   }
 }
 
