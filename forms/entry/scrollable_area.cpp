@@ -332,7 +332,7 @@ void DrawAreaRow(int32_t row, const AreaRowState* state, bool highlighted) {
     EraseRectArea(&rowRect);
   }
 
-  ConstStringPtr format = ObjectDisplayFormat(area);
+  ConstStringPtr format = ObjectFormat(area);
   const bool rightToLeft = SystemTextRightToLeft();
   uint8_t text[kRealTextBytes + 256] = {0};
   bool number = false;

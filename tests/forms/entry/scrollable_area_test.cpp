@@ -328,6 +328,11 @@ TEST_F(ScrollableAreas, RowsAlignNumbersRightAndTextsLeft) {
   const Rect fifth{RowTop(5, area), 0, int16_t(RowTop(5, area) + rowHeight_), 100};
   DrawAreaRow(5, &state, false);
   EXPECT_FALSE(Inked(fifth));
+  // A display format claiming more than the object holds is read as none.
+  EraseRectArea(&second);
+  ObjectAs<VariableObject>(area)->displayFormat[0] = 255;
+  DrawAreaRow(2, &state, false);
+  EXPECT_TRUE(Inked(second));
 }
 
 // The arrows move the drawn rows and draw the row that comes in: the area
