@@ -631,6 +631,26 @@ TEST_F(FloatingBarTest, ABarDraggedOutOfTheEdgesFloatsInItsWindowAtTheDropPoint)
   gCursor = keptCursor;
 }
 
+TEST_F(FloatingBarTest, ACommandThatClosesTheDockInItsIdleWalkEndsTheWalk) {
+  CustomDock* dock = MakeDock();
+  auto* bar = new VToolbar(dock, nullptr, file_, 7602);
+  new VToolbar(dock, nullptr, file_, 7602);  // a later child the walk must not reach
+  dock->RemoveBar(bar, false);
+  dock->InsertBar(bar, kDockFloating, 300, 200, true);
+  VToolbarWindowView* window = bar->GetFloatingWindow();
+  ASSERT_NE(window, nullptr);
+  const int32_t process = dock->GetFloatingWindowProcess()->GetProcessNumber();
+  Outbox box;
+  new IdleSender(window, &box);
+  box.Arm(nullptr, 400, 0);
+  dock->onCommand = [dock] { delete dock; };
+  for (int32_t turn = 0; turn < 50 && box.armed; ++turn) YieldToHost(-1);
+  ASSERT_FALSE(box.armed);
+  dock->Idle(0);  // the owner's idle walk reaches the floating bar, whose command deletes the dock
+  EXPECT_TRUE(scheduler_.Ended(process));
+  EXPECT_TRUE(box.answered);
+}
+
 TEST_F(FloatingBarTest, AFloatingMenuBarIsACopyWithItsCloseButtonAndTheReturnShownShowsIt) {
   for (int32_t number : {110, 111, 112, int32_t(kMenuBarCloseButton)}) panel_->Add(number);
   CustomDock* dock = MakeDock();
