@@ -469,6 +469,35 @@ TEST_F(NativeBridgeTest, TheMenuBarToolbarsNativeBarShowsTheButtonsMenusAndGives
   win::DestroyMenu(shell);
 }
 
+// An owner whose command closes what holds the menu: the menu goes inside
+// its own choice.
+class ClosingOwner : public MenuOwnerView {
+ public:
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
+    MenuOwnerView::HandleMessage(sender, code, value);
+    delete menu;
+    menu = nullptr;
+    return true;
+  }
+  VMenuBase* menu = nullptr;
+};
+
+TEST_F(NativeBridgeTest, AMenuDeletedByItsOwnChoiceIsLeftAloneAfterIt) {
+  ClosingOwner owner;
+  auto* menu = new VMenu(&owner, port_, 0, nullptr, 0);
+  owner.Add(1);
+  VStr<255> text;
+  text.SetCString("Close", kCharSetAnsi);
+  new VMenuTextItem(menu, 1, &text, nullptr);
+  menu->SetCommand(owner.Add(100));
+  owner.menu = menu;
+  NativeMenuResponder responder;
+  responder.ChoosePosition(0);
+  EXPECT_EQ(menu->PopUp(30, 40, false), 1);
+  EXPECT_EQ(owner.menu, nullptr) << "the choice deleted the menu";
+  EXPECT_EQ(owner.heard, (std::vector<std::string>{"1:0"}));
+}
+
 // Delivers what the menu loop posted to the frame window.
 void DispatchPosted(win::HWND window) {
   win::MSG msg{};
