@@ -2,12 +2,16 @@
 // the control names, behind the controls' menu interface.
 #include "framework/controls/menus/control_menus.h"
 
+#include <vector>
+
 #include "framework/controls/menus/vfont_menu.h"
 #include "framework/controls/menus/vgrid_menus.h"
 #include "framework/controls/menus/vmenu.h"
+#include "framework/controls/menus/vmenu_bar.h"
 #include "framework/controls/menus/vmenu_items.h"
 #include "framework/core/io/vres_file_base.h"
 #include "framework/views/controls/vcontrol_menu.h"
+#include "framework/views/docks/vmenu_bar_toolbar.h"
 #include "framework/views/port/voffscreen_ports.h"
 
 namespace {
@@ -43,12 +47,55 @@ class ControlMenu : public VControlMenu {
     }
     return false;
   }
+  VMenuBase* GetMenu() const { return menu_; }
 
  private:
   VMenuBase* menu_;
 };
 
+// The menu-bar toolbar's menus as the window's menu bar: a framework bar of
+// the buttons' menus (added, not owned), put on the window keeping the menu
+// that was there. Its texts are kept by the toolbar; the bar has no use for
+// them.
+class NativeMenuBar : public VNativeMenuBar {
+ public:
+  explicit NativeMenuBar(VFrame* owner) : bar_(new VMenuBar(owner, nullptr, 0)) {}
+  ~NativeMenuBar() override {
+    Remove();
+    delete bar_;
+    // The menus were built for the bar: each button's menu is built again
+    // as its own pop-up the next time it opens.
+    for (VMenuBase* menu : menus_) menu->DestroyNative(true);
+  }
+  NativeMenuBar(const NativeMenuBar&) = delete;
+  NativeMenuBar& operator=(const NativeMenuBar&) = delete;
+
+  void SetTexts(const VString* title, const VString* second) override {
+    (void)title;
+    (void)second;
+  }
+  void AddMenu(VControlMenu* menu, const VString* title) override {
+    auto* control = dynamic_cast<ControlMenu*>(menu);
+    if (!control) return;
+    VMenuBase* own = control->GetMenu();
+    // A palette or font menu has no title of its own: its button's stands.
+    if (own->GetTitle()->GetLength() == 0 && title) own->SetTitle(title);
+    bar_->AddMenu(own, false);
+    menus_.push_back(own);
+  }
+  void Install() override { bar_->InstallSaving(); }
+  void Remove() override {
+    if (bar_->IsInstalled()) bar_->Restore();
+  }
+
+ private:
+  VMenuBar* bar_;
+  std::vector<VMenuBase*> menus_;
+};
+
 }  // namespace
+
+VNativeMenuBar* MakeNativeMenuBar(VFrame* owner) { return new NativeMenuBar(owner); }
 
 VControlMenu* MakeMenuOfControl(ResType kind, VFrame* owner, VPort* port, int32_t commandNumber,
                                 VResFileBase* file, int16_t menuId) {

@@ -10,8 +10,13 @@
 
 class VControlMenu;
 class VFrame;
+class VNativeMenuBar;
 class VPort;
 class VResFileBase;
 
 VControlMenu* MakeMenuOfControl(ResType kind, VFrame* owner, VPort* port, int32_t commandNumber,
                                 VResFileBase* file, int16_t menuId);
+
+// The maker of the menu-bar toolbar's native menu bar (installed with the
+// native menu bridge): the buttons' menus on the window's menu bar.
+VNativeMenuBar* MakeNativeMenuBar(VFrame* owner);

@@ -13,6 +13,7 @@
 #include "framework/core/views/view_layer.h"
 #include "framework/core/views/vkey_event.h"
 #include "framework/views/controls/vcontrol_menu.h"
+#include "framework/views/docks/vmenu_bar_toolbar.h"
 #include "framework/views/frames/vcommand.h"
 #include "framework/views/frames/vframe.h"
 #include "framework/views/port/vport.h"
@@ -354,6 +355,8 @@ void UseNativeMenuBridge() {
   });
   // The menu buttons' and choosers' menus too.
   InstallControlMenuMaker(&MakeMenuOfControl);
+  // And the menu-bar toolbar's native menu bar.
+  InstallNativeMenuBarMaker(&MakeNativeMenuBar);
 }
 
 namespace {

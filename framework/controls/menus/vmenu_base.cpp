@@ -130,9 +130,12 @@ int16_t VMenuBase::PopUp(int32_t x, int32_t y, bool shifted) {
   if (shifted) x -= GetTotalWidth();
   VMenuBase* chosen = nullptr;
   int16_t item = 0;
-  if (TrackNativePopUp(this, x, y, &chosen, &item) && chosen) chosen->Choose(item);
-  else item = 0;
+  const bool tracked = TrackNativePopUp(this, x, y, &chosen, &item) && chosen;
+  // The native menu goes before the choice: the choice may delete this menu
+  // (its owner's command closes what holds it).
   DestroyNative(true);
+  if (!tracked) return 0;
+  chosen->Choose(item);
   return item;
 }
 

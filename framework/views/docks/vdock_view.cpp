@@ -90,6 +90,7 @@ VDockView::VDockView(VView* parent, const VRect* bounds) : VView(parent, bounds)
 }
 
 VDockView::~VDockView() {
+  VCallWatch::MarkAllStale(&watch_);
   DrainFloatingWindows();
   // The bars go while the dock is whole: each one leaves the lists as it is
   // deleted. What is left (the inner view) goes with the view.
@@ -384,8 +385,17 @@ void VDockView::OnIdle(int16_t flag) {
   VView::OnIdle(flag);
 }
 
+// The view's walk, stopped once the dock is gone: a floating bar answers its
+// window's command in its idle turn, and the command may close the dock.
 void VDockView::Idle(int16_t flag) {
-  VView::Idle(flag);
+  if (!IsVisible()) return;
+  VCallWatch watch(&watch_);
+  OnIdle(flag);
+  if (watch.Stale()) return;
+  for (int32_t i = 1; i <= children_.GetCount(); ++i) {
+    children_.GetAt(i)->Idle(flag);
+    if (watch.Stale()) return;
+  }
   if (layoutPending_) Layout();
 }
 

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "framework/core/object/vcall_watch.h"
 #include "framework/core/values/vchain_list.h"
 #include "framework/views/docks/vstatus_bar.h"
 #include "framework/views/docks/vtoolbar.h"
@@ -125,6 +126,9 @@ class VDockView : public VView {
   // A floating bar's screen place held inside the floating area.
   void KeepInFloatingArea(int32_t floatWidth, int32_t floatHeight, int32_t* px, int32_t* py);
 
+  // The innermost idle walk in progress: a command answered in a bar's idle
+  // turn may delete the dock, and the walk then stops.
+  VCallWatch* watch_ = nullptr;
   VProcessWindow* floatingProcess_ = nullptr;
   VChainListOf<VToolbar*> topBars_;
   VChainListOf<VToolbar*> bottomBars_;

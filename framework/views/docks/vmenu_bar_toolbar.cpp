@@ -70,6 +70,14 @@ win::LRESULT SlidingProcedure(win::HWND hwnd, win::UINT message, win::WPARAM wPa
   return win::CallWindowProcA(gSliding.previous, hwnd, message, wParam, lParam);
 }
 
+// The active window gets its own procedure back.
+void EndSliding() {
+  if (gSliding.active && gSliding.previous) {
+    win::SetWindowLongA(gSliding.active, win::GWL_WNDPROC, reinterpret_cast<intptr_t>(gSliding.previous));
+  }
+  gSliding = Sliding();
+}
+
 // The button drawn now with its command's value.
 void RedrawButton(VMenuButtonView* button) { button->Invalidate(kInvalDrawNow); }
 
@@ -204,7 +212,15 @@ void VMenuBarToolbar::TrackMenu(VMenuButtonView* button, VChainListOf<VMenuButto
   const bool below = position_ == kDockTop || position_ == kDockBottom;
   const int32_t mx = below ? sx : sx + button->GetWidth() - 1;
   const int32_t my = below ? sy + button->GetHeight() - 1 : sy;
-  if (VControlMenu* menu = button->GetMenu()) menu->PopUp(mx, my);
+  if (VControlMenu* menu = button->GetMenu()) {
+    // A choice may close the dock, and this bar and its button with it.
+    VCallWatch watch(GetWatchHead());
+    menu->PopUp(mx, my);
+    if (watch.Stale()) {
+      EndSliding();
+      return;
+    }
+  }
   if (command) command->SetLongValue(nullptr, 0, kInvalNone);
   RedrawButton(button);
 
@@ -214,10 +230,7 @@ void VMenuBarToolbar::TrackMenu(VMenuButtonView* button, VChainListOf<VMenuButto
     if (px >= 0 && py >= 0 && px < button->GetWidth() && py < button->GetHeight()) lastMenuButton_ = button;
   }
 
-  if (gSliding.active && gSliding.previous) {
-    win::SetWindowLongA(gSliding.active, win::GWL_WNDPROC, reinterpret_cast<intptr_t>(gSliding.previous));
-  }
-  gSliding = Sliding();
+  EndSliding();
   if (gHelpTips) gHelpTips->SetDelayArmed(true);
   VFrame* hovered = nullptr;
   HandleMessage(this, kMsgHoveredFrame, reinterpret_cast<intptr_t>(&hovered));

@@ -152,6 +152,8 @@ class VToolbar : public VView {
   void ForgetFloatingWindow() { floatingWindow_ = nullptr; }
 
  protected:
+  // The head of the watches of calls on this bar that may delete it.
+  VCallWatch** GetWatchHead() { return &watch_; }
   // A bar for copies: under the parent, for the owner process.
   struct ForCopy {};
   VToolbar(ForCopy, VView* parent, int32_t ownerProcess);

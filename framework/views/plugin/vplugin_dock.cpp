@@ -1,5 +1,6 @@
 // What the area asks of the dock view it is built on.
 #include "framework/core/io/vres_file.h"
+#include "framework/views/docks/vstatus_bar.h"
 #include "framework/views/docks/vtoolbar.h"
 #include "framework/views/plugin/vplugin.h"
 
@@ -43,4 +44,14 @@ void VPlugIn::CollectBarIds(int16_t menuBarId, std::vector<int16_t>* ids) {
   }
 }
 
-void VPlugIn::SaveBarStates(VResFileBase* document) { (void)document; }
+// Every bar, the menu bar among them, keeps its place and availability in
+// the document in the order the bars are listed; the status bar keeps
+// whether it is shown.
+void VPlugIn::SaveBarStates(VResFileBase* document) {
+  if (!document) return;
+  for (uint8_t position : kSavedPositions) {
+    const VChainListOf<VToolbar*>& bars = GetBars(position);
+    for (int32_t i = 1; i <= bars.GetCount(); ++i) bars.GetAt(i)->SaveState(document);
+  }
+  if (VStatusBar* status = GetStatusBar()) status->SaveState(document);
+}

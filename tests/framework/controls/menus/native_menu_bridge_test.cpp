@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/controls/menus/native_menu_bridge.h"
+#include "framework/controls/menus/control_menus.h"
 #include "framework/controls/menus/vgrid_menus.h"
 #include "framework/controls/menus/vmenu.h"
 #include "framework/controls/menus/vmenu_bar.h"
@@ -22,6 +23,8 @@
 #include "framework/root/swap_rsrc.h"
 #include "framework/root/vmem_pool.h"
 #include "framework/views/frames/vcommand.h"
+#include "framework/views/controls/vcontrol_menu.h"
+#include "framework/views/docks/vmenu_bar_toolbar.h"
 #include "framework/views/frames/vframe.h"
 #include "framework/views/geometry/vicon.h"
 #include "framework/views/port/voffscreen_ports.h"
@@ -417,6 +420,82 @@ TEST_F(NativeBridgeTest, ABarFromItsResourceInstallsRestoresAndRecordsChoices) {
   EXPECT_EQ(win::GetMenu(frame_), shell);
   EXPECT_TRUE(win::IsMenu(win::GetMenu(frame_)));
   win::DestroyMenu(shell);
+}
+
+TEST_F(NativeBridgeTest, TheMenuBarToolbarsNativeBarShowsTheButtonsMenusAndGivesThemBack) {
+  owner_->Add(51);
+  owner_->Add(52);
+  owner_->Add(7);
+  AddStored(FourCC("XMNU"), 301, StoredMenu("Edit", 51, {{"Copy", 7}, {"Paste", 7}}));
+  VControlMenu* edit = MakeMenuOfControl(kMenuItems, owner_, port_, 51, file_, 301);
+  VControlMenu* colours = MakeMenuOfControl(kMenuColours, owner_, port_, 52, nullptr, 0);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(colours, nullptr);
+  const int32_t menusBefore = win::LiveMenuCount();
+
+  win::HMENU shell = win::CreateMenu();
+  win::SetMenu(frame_, shell);
+  VNativeMenuBar* native = MakeNativeMenuBar(owner_);
+  VStr<80> editButton, colourButton;
+  editButton.SetCString("Edit button", kCharSetAnsi);
+  colourButton.SetCString("Colour", kCharSetAnsi);
+  native->SetTexts(&editButton, &colourButton);
+  native->AddMenu(edit, &editButton);
+  native->AddMenu(colours, &colourButton);
+  native->Install();
+  win::HMENU bar = win::GetMenu(frame_);
+  ASSERT_NE(bar, shell);
+  ASSERT_EQ(win::GetMenuItemCount(bar), 2);
+  char title[20];
+  Info(bar, 0, title, sizeof title);
+  EXPECT_STREQ(title, "Edit") << "a menu with a title keeps it";
+  Info(bar, 1, title, sizeof title);
+  EXPECT_STREQ(title, "Colour") << "the palette takes its button's title";
+  EXPECT_EQ(win::GetMenuItemCount(win::GetSubMenu(bar, 0)), 2);
+
+  native->Remove();
+  EXPECT_EQ(win::GetMenu(frame_), shell) << "the window's own menu is back";
+  native->Remove();  // a second removal changes nothing
+  EXPECT_EQ(win::GetMenu(frame_), shell);
+  delete native;
+  EXPECT_EQ(win::LiveMenuCount(), menusBefore + 1) << "the menus built for the bar are given back; the shell's stays";
+  EXPECT_EQ(MenuRegistrationCount(), 0);
+  // Each menu opens again as its own pop-up.
+  NativeMenuResponder responder;
+  responder.ChoosePosition(1);
+  EXPECT_EQ(edit->PopUp(10, 10), 2);
+  delete edit;
+  delete colours;
+  win::DestroyMenu(shell);
+}
+
+// An owner whose command closes what holds the menu: the menu goes inside
+// its own choice.
+class ClosingOwner : public MenuOwnerView {
+ public:
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
+    MenuOwnerView::HandleMessage(sender, code, value);
+    delete menu;
+    menu = nullptr;
+    return true;
+  }
+  VMenuBase* menu = nullptr;
+};
+
+TEST_F(NativeBridgeTest, AMenuDeletedByItsOwnChoiceIsLeftAloneAfterIt) {
+  ClosingOwner owner;
+  auto* menu = new VMenu(&owner, port_, 0, nullptr, 0);
+  owner.Add(1);
+  VStr<255> text;
+  text.SetCString("Close", kCharSetAnsi);
+  new VMenuTextItem(menu, 1, &text, nullptr);
+  menu->SetCommand(owner.Add(100));
+  owner.menu = menu;
+  NativeMenuResponder responder;
+  responder.ChoosePosition(0);
+  EXPECT_EQ(menu->PopUp(30, 40, false), 1);
+  EXPECT_EQ(owner.menu, nullptr) << "the choice deleted the menu";
+  EXPECT_EQ(owner.heard, (std::vector<std::string>{"1:0"}));
 }
 
 // Delivers what the menu loop posted to the frame window.

@@ -631,6 +631,26 @@ TEST_F(FloatingBarTest, ABarDraggedOutOfTheEdgesFloatsInItsWindowAtTheDropPoint)
   gCursor = keptCursor;
 }
 
+TEST_F(FloatingBarTest, ACommandThatClosesTheDockInItsIdleWalkEndsTheWalk) {
+  CustomDock* dock = MakeDock();
+  auto* bar = new VToolbar(dock, nullptr, file_, 7602);
+  new VToolbar(dock, nullptr, file_, 7602);  // a later child the walk must not reach
+  dock->RemoveBar(bar, false);
+  dock->InsertBar(bar, kDockFloating, 300, 200, true);
+  VToolbarWindowView* window = bar->GetFloatingWindow();
+  ASSERT_NE(window, nullptr);
+  const int32_t process = dock->GetFloatingWindowProcess()->GetProcessNumber();
+  Outbox box;
+  new IdleSender(window, &box);
+  box.Arm(nullptr, 400, 0);
+  dock->onCommand = [dock] { delete dock; };
+  for (int32_t turn = 0; turn < 50 && box.armed; ++turn) YieldToHost(-1);
+  ASSERT_FALSE(box.armed);
+  dock->Idle(0);  // the owner's idle walk reaches the floating bar, whose command deletes the dock
+  EXPECT_TRUE(scheduler_.Ended(process));
+  EXPECT_TRUE(box.answered);
+}
+
 TEST_F(FloatingBarTest, AFloatingMenuBarIsACopyWithItsCloseButtonAndTheReturnShownShowsIt) {
   for (int32_t number : {110, 111, 112, int32_t(kMenuBarCloseButton)}) panel_->Add(number);
   CustomDock* dock = MakeDock();
@@ -794,6 +814,71 @@ TEST_F(MenuBarTest, HoldingTheMouseOnAMenuAndMovingOntoTheNextOpensTheNext) {
   ASSERT_EQ(responder.Pops().size(), 2u);
   InstallControlMenuMaker(kept);
   gOpened = nullptr;
+}
+
+// A menu whose choice runs a command through its button; the command may
+// delete the dock, the bar, the button and this menu with them.
+class CommandMenu : public VControlMenu {
+ public:
+  explicit CommandMenu(VFrame* owner) : owner_(owner), menu_(win::CreatePopupMenu()) {
+    win::MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = win::MIIM_TYPE | win::MIIM_ID;
+    info.fType = win::MFT_STRING;
+    info.wID = 1;
+    info.dwTypeData = const_cast<char*>("Close");
+    win::InsertMenuItemA(menu_, 0, 1, &info);
+  }
+  ~CommandMenu() override { win::DestroyMenu(menu_); }
+  void SetLook(int16_t) override {}
+  int16_t PopUp(int32_t screenX, int32_t screenY) override {
+    VFrame* owner = owner_;
+    const auto chosen =
+        int16_t(win::TrackPopupMenuEx(menu_, win::TPM_RETURNCMD, screenX, screenY, owner->GetNativeHandle(), nullptr));
+    if (chosen > 0) owner->HandleMessage(owner, 400, 0);  // nothing of this menu is touched after
+    return chosen;
+  }
+  void MarkItemWithValue(int32_t) override {}
+  bool TitleOfItemWithValue(int32_t, VString* out) override {
+    out->Empty(false);
+    return false;
+  }
+
+ private:
+  VFrame* owner_;
+  win::HMENU menu_;
+};
+VControlMenu* MakeCommandMenu(ResType, VFrame* owner, VPort*, int32_t, VResFileBase*, int16_t) {
+  return new CommandMenu(owner);
+}
+
+TEST_F(MenuBarTest, AMenuChoiceThatClosesTheDockLeavesTheBarUntouchedAndTheWindowItsProcedure) {
+  const ControlMenuMaker kept = GetControlMenuMaker();
+  InstallControlMenuMaker(&MakeCommandMenu);
+  CustomDock* dock = MakeDock(kWidth, kHeight);
+  VPort* measuring = root_->AcquirePort();
+  auto* bar = new VMenuBarToolbar(dock, measuring, file_, 7750);
+  root_->ReleasePort();
+  dock->SetMenuBar(bar);
+  dock->Layout();
+  auto* file = dynamic_cast<VMenuButtonView*>(bar->GetChild(2));
+  ASSERT_NE(file, nullptr);
+  ASSERT_NE(file->GetMenu(), nullptr);
+  win::HWND active = win::GetActiveWindow();
+  ASSERT_NE(active, nullptr);
+  const intptr_t procedure = win::GetWindowLongA(active, win::GWL_WNDPROC);
+  bool closed = false;
+  dock->onCommand = [dock, &closed] {
+    delete dock;
+    closed = true;
+  };
+  NativeMenuResponder responder;
+  responder.ChoosePosition(0);
+  VMouseEvent down = Click(file->GetX() + 5, file->GetY() + 5);
+  EXPECT_TRUE(bar->DispatchMouse(down));  // the bar is gone when the menu returns
+  ASSERT_TRUE(closed) << "the choice ran the command";
+  EXPECT_EQ(win::GetWindowLongA(active, win::GWL_WNDPROC), procedure) << "the sliding procedure is taken off";
+  InstallControlMenuMaker(kept);
 }
 
 TEST_F(MenuBarTest, TheClickThatClosedAMenuDoesNotOpenItAgain) {

@@ -11,6 +11,7 @@
 #include "framework/core/views/vkey_event.h"
 #include "framework/core/views/vmouse_event.h"
 #include "framework/root/vmem_pool.h"
+#include "framework/views/docks/vstatus_bar.h"
 #include "framework/views/docks/vtoolbar.h"
 #include "framework/views/frames/vdrop_site.h"
 #include "framework/views/frames/vfocus_manager.h"
@@ -28,6 +29,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/mem/handles.h"
+#include "platform/base/endian.h"
 #include <cstring>
 #include "tests/framework/core/strings/ascii_text.h"
 #include "tests/framework/views/plugin/area_sender.h"
@@ -402,6 +404,28 @@ class VPlugInDocumentTest : public VPlugInTest {
     hostFile_->ReleaseResourceHandle(stored);
     return words;
   }
+  // The bytes of one resource of the stored 'DOCK' document of that name.
+  std::vector<uint8_t> StoredResource(const char* name, ResType type, int16_t id) {
+    AreaText text(name);
+    std::vector<uint8_t> bytes;
+    Handle stored = hostFile_->GetResourceByNameOrNumber(FourCC("DOCK"), &text, nullptr);
+    if (!stored) return bytes;
+    VHandleResFile document(*stored, hostFile_->GetResourceSize(stored));
+    if (Handle r = document.GetResource(type, id, nullptr)) {
+      bytes.resize(size_t(document.GetResourceSize(r)));
+      std::memcpy(bytes.data(), *r, bytes.size());
+      document.ReleaseResourceHandle(r);
+    }
+    hostFile_->ReleaseResourceHandle(stored);
+    return bytes;
+  }
+  // An 'XBAR' without items at the dock position with the flags.
+  void AddBar(int16_t id, uint8_t position, uint8_t flags) {
+    uint8_t data[44] = {};
+    data[0] = position;
+    data[1] = flags;
+    framework_->AddResource(FourCC("XBAR"), id, nullptr, data, int32_t(sizeof data));
+  }
   VPlugIn* MakeArea(AreaSender* sender) {
     VPlugIn* area = Create(sender);
     area->SetId(500);
@@ -497,6 +521,44 @@ TEST_F(VPlugInDocumentTest, SavingListsEveryBarEvenBeyondTheStoredCount) {
   EXPECT_EQ(BarIds(reread), (std::vector<int16_t>{31, 32, 33}));
   InstallDockBarMaker(nullptr);
   delete reread;
+  delete area;
+}
+
+TEST_F(VPlugInDocumentTest, SavingWritesEveryBarsStateIntoTheDocument) {
+  HostWindow();
+  // Status bar 40, toolbars 31 and 32, all shown at first.
+  std::vector<int16_t> words = {0, 40, 2, 31, 32};
+  framework_->AddResource(FourCC("XDOK"), 500, nullptr, words.data(), int32_t(words.size() * 2));
+  AddBar(31, kDockTop, 0x80);
+  AddBar(32, kDockTop, 0xA0);
+  AddBar(40, kDockBottom, 0x80);
+  AreaText name("States");
+  AreaSender sender("a", 0, 0, 200, 400);
+  VPlugIn* area = MakeArea(&sender);
+  ASSERT_EQ(area->LoadAreaDocument(&name), 1);
+  const VChainListOf<VToolbar*>& top = area->GetBars(kDockTop);
+  ASSERT_EQ(top.GetCount(), 2);
+  ASSERT_NE(area->GetStatusBar(), nullptr);
+  VToolbar* hidden = top.GetAt(1);
+  VToolbar* moved = top.GetAt(2);
+  hidden->SetAvailable(false);
+  moved->SetDockPosition(kDockLeft);
+  moved->SetPosition(7, 9, 0);
+  area->GetStatusBar()->SetShown(false);
+  area->SaveAreaDocument(&name);
+
+  const std::vector<uint8_t> first = StoredResource("States", FourCC("XBAR"), 31);
+  const std::vector<uint8_t> second = StoredResource("States", FourCC("XBAR"), 32);
+  const std::vector<uint8_t> status = StoredResource("States", FourCC("XBAR"), 40);
+  ASSERT_EQ(first.size(), 44u);
+  ASSERT_EQ(second.size(), 44u);
+  ASSERT_EQ(status.size(), 44u);
+  EXPECT_EQ(first[1], 0x00) << "an unavailable bar is saved hidden";
+  EXPECT_EQ(second[0], kDockLeft);
+  EXPECT_EQ(second[1], 0xA0);
+  EXPECT_EQ(int32_t(LoadLE32(second.data() + 2)), 7);
+  EXPECT_EQ(int32_t(LoadLE32(second.data() + 6)), 9);
+  EXPECT_EQ(status[1], 0x00) << "the status bar keeps whether it is shown";
   delete area;
 }
 
