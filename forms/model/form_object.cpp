@@ -185,8 +185,15 @@ ConstStringPtr ObjectDisplayFormat(Handle object) {
   }
 }
 
+namespace {
+uint32_t gChainDisposals = 0;
+}  // namespace
+
+uint32_t ObjectChainDisposals() { return gChainDisposals; }
+
 OSErr DisposeObjectChain(Handle chain, bool headerCase) {
   OSErr error = 0;
+  ++gChainDisposals;
   // Group members and page chains go on a work list, so nesting depth never
   // reaches the process stack.
   std::vector<std::pair<Handle, bool>> work;

@@ -526,3 +526,6 @@ Handle TakeSavedSourceText(Handle textObject, int16_t* length);
 // Answers the error of the last free (also left in LastOSError).
 OSErr DisposeObjectChain(Handle chain, bool headerCase);
 OSErr DisposeObjectList(Handle chain);
+// How many chains have been disposed so far: a caller that holds an object
+// across a call that may close its form compares it before and after.
+uint32_t ObjectChainDisposals();
