@@ -593,6 +593,8 @@ void InstallSubsystems() {
   areas.stateByte = PluginAreaStateByte;
   areas.setStateByte = SetPluginAreaStateByte;
   areas.inFormDialog = [] { return FormShell().inDialogContext && FormShell().inDialogContext(); };
+  areas.disposals = ObjectChainDisposals;
+  areas.objectLive = [](Handle object) { return FormWindowHoldsObject(RunningFormWindow(), object); };
   InstallPluginAreaAccess(&areas);
   // Scrollable areas are clipped by the printing "Method" setting.
   SetPrintingMethodSetting(PrintingMethod);

@@ -1,6 +1,5 @@
 #include "forms/model/form_object.h"
 
-#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -187,14 +186,14 @@ ConstStringPtr ObjectDisplayFormat(Handle object) {
 }
 
 namespace {
-std::atomic<uint32_t> gChainDisposals{0};
+uint32_t gChainDisposals = 0;
 }  // namespace
 
-uint32_t ObjectChainDisposals() { return gChainDisposals.load(std::memory_order_relaxed); }
+uint32_t ObjectChainDisposals() { return gChainDisposals; }
 
 OSErr DisposeObjectChain(Handle chain, bool headerCase) {
-  if (chain != nullptr) gChainDisposals.fetch_add(1, std::memory_order_relaxed);
   OSErr error = 0;
+  if (chain != nullptr) ++gChainDisposals;
   // Group members and page chains go on a work list, so nesting depth never
   // reaches the process stack.
   std::vector<std::pair<Handle, bool>> work;

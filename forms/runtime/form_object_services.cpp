@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_dispatch.h"
@@ -194,6 +195,22 @@ bool IsPluginAreaObject(Handle object) {
   if (HandleByteSize(object) < int32_t(sizeof(VariableObject))) return false;
   const uint8_t type = ObjectAs<VariableObject>(object)->displayType;
   return type == kAreaDisplayA || type == kAreaDisplayB;
+}
+
+bool FormWindowHoldsObject(const FormWindow* form, Handle object) {
+  if (!form || !form->opened || !object) return false;
+  // Group members go on a work list, so nesting never reaches the stack.
+  std::vector<Handle> work{form->objects, form->extraObjects};
+  while (!work.empty()) {
+    Handle h = work.back();
+    work.pop_back();
+    for (; h && *h; h = HandleFromBits(ObjectHead(h)->next)) {
+      if (h == object) return true;
+      if (ObjectHead(h)->kind == kObjGroup && HandleByteSize(h) >= int32_t(sizeof(GroupObject)))
+        work.push_back(HandleFromBits(ObjectAs<GroupObject>(h)->members));
+    }
+  }
+  return false;
 }
 
 intptr_t SendAreaEventRecord(FormWindow*, Handle area, int16_t event, const void* record) {

@@ -67,6 +67,10 @@ intptr_t SendAreaEventToObject(FormWindow* form, Handle area, int16_t event, int
 intptr_t SendAreaEventRecord(FormWindow* form, Handle area, int16_t event, const void* record);
 // An active object that is a plug-in area.
 bool IsPluginAreaObject(Handle object);
+// Whether the object is one of an opened form window's objects (its page's
+// and its extra chains, group members included). Only handles of those
+// live chains are read, so `object` may be one freed meanwhile.
+bool FormWindowHoldsObject(const FormWindow* form, Handle object);
 
 // The controls of an object: the text scroll bar of a field object or an
 // active object (none for plug-in areas).

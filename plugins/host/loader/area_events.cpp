@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "foundation/memory/tagged_value.h"
+#include "foundation/text/empty_hooks.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/plugin_calls.h"
 #include "language/values/value_ops.h"
@@ -120,6 +121,7 @@ intptr_t SendAreaEvent(Handle object, int16_t kindArgument) {
   EventRecord event = PluginAreaEvent;
   const uint8_t lockState = GetHandleFlags(object);
   LockHandle(object);
+  bool areaGone = false;
 
   Str255 areaName = {0};
   if (gAccess.name) gAccess.name(object, areaName);
@@ -159,6 +161,7 @@ intptr_t SendAreaEvent(Handle object, int16_t kindArgument) {
       }
       MethodContext* savedContext = EnterContext(NeutralContext());
       int32_t data = gAccess.privateData ? gAccess.privateData(object) : 0;
+      const uint32_t disposals = gAccess.disposals ? gAccess.disposals() : 0;
       if (routine) {
         routine(&data, areaName, &areaRect, &event);
       } else {
@@ -166,7 +169,13 @@ intptr_t SendAreaEvent(Handle object, int16_t kindArgument) {
         intptr_t result = -1;
         CallPackageCommand(command, block, &result, true);
       }
-      if (gAccess.setPrivateData) gAccess.setPrivateData(object, data);
+      // The call may have closed the area's form and freed the object.
+      if (gAccess.disposals && gAccess.disposals() != disposals &&
+          !(gAccess.objectLive && gAccess.objectLive(object))) {
+        areaGone = true;
+        DebugTrace("plug-in area went during its call: not written back");
+      }
+      if (!areaGone && gAccess.setPrivateData) gAccess.setPrivateData(object, data);
       RestoreContext(savedContext);
       if (savedClip) {
         SetClipRegion(savedClip);
@@ -175,7 +184,7 @@ intptr_t SendAreaEvent(Handle object, int16_t kindArgument) {
     }
   }
   PluginAreaEvent = event;
-  SetHandleFlags(object, lockState);
+  if (!areaGone) SetHandleFlags(object, lockState);
   SelectResourceFile(savedFile);
   return PluginAreaEvent.message;
 }

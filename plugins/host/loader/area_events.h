@@ -61,6 +61,11 @@ struct PluginAreaAccess {
   uint8_t (*stateByte)(Handle object, int16_t which);  // 0 first, 1 second
   void (*setStateByte)(Handle object, int16_t which, uint8_t value);
   bool (*inFormDialog)();  // null: never
+  // The package may close the area's form during its call. When the
+  // forms' count of disposed object chains moved meanwhile, the area is
+  // written back only if it is still an object of a live form window.
+  uint32_t (*disposals)();            // null: nothing is ever disposed
+  bool (*objectLive)(Handle object);  // null: never
 };
 void InstallPluginAreaAccess(const PluginAreaAccess* access);  // copied; null: none
 
@@ -73,7 +78,8 @@ void RegisterAreaRoutine(int32_t key, AreaRoutine routine);
 // set-up (kind 16, the state bytes and private data reset to 0), 2 kind 17,
 // 3 kind 18, 1 the record's own kind (21 and 40 are sent only when their
 // state byte is clear and set it, 22 and 41 only when it is set and clear
-// it). Answers the message the record holds afterwards.
+// it). Answers the message the record holds afterwards. An area whose form
+// went during the call is not written to.
 intptr_t SendAreaEvent(Handle object, int16_t kindArgument);
 
 // The form run time's hook (FormShellHooks::sendAreaEvent): kinds 0 to 3

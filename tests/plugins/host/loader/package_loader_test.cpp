@@ -11,7 +11,10 @@
 
 #include "forms/drawing/active_object_drawing.h"
 #include "forms/drawing/active_object_fields.h"
+#include "forms/model/form_object.h"
 #include "forms/runtime/form_host.h"
+#include "forms/runtime/form_object_services.h"
+#include "forms/runtime/form_window.h"
 #include "language/interpreter/command_calls.h"
 #include "platform/base/endian.h"
 #include "language/interpreter/plugin_calls.h"
@@ -479,4 +482,91 @@ TEST_F(AreaEventTest, AFormsPlugInAreaIsDrawnThroughItsCommand) {
   SetCurrentWorld(saved, device);
   DisposeOffscreenWorld(world);
   InstallFormShellHooks(nullptr);
+}
+
+namespace {
+
+// What the call-back's close code does in the test below: the form window
+// closes (its chain disposed); with `gOtherChain` set, that chain goes
+// instead and the form stays. `gReopened` then takes the freed object's
+// place, as a form opened next would.
+FormWindow* gClosingForm = nullptr;
+Handle gOtherChain = nullptr;
+Handle gReopened = nullptr;
+
+Handle NewPackArea() {
+  Handle area = NewVariableObject(reinterpret_cast<ConstStringPtr>("\x08PackArea"));
+  ActiveData(area)->displayType = kActivePluginArea;
+  std::memcpy(ActiveData(area)->variableName, "\x05vArea", 6);
+  return area;
+}
+
+bool CloseFormEntry(int16_t code, EntryParamBlock*) {
+  if (code != kTestPackCloseCode) return false;
+  if (gOtherChain) {
+    DisposeObjectChain(gOtherChain, false);
+    gOtherChain = nullptr;
+    return true;
+  }
+  DisposeObjectChain(gClosingForm->objects, false);
+  gClosingForm->objects = nullptr;
+  gClosingForm->opened = 0;
+  gReopened = NewPackArea();
+  return true;
+}
+
+}  // namespace
+
+// The package closes the area's form through the call-back during the
+// area's call: the host then writes neither the private data nor the lock
+// state into the freed object (nor into the block that took its place).
+// When only another chain goes, the area, still in its form, gets both.
+TEST_F(AreaEventTest, AnAreaWhoseFormClosesDuringItsCallIsNotWrittenBack) {
+  PluginAreaAccess forms{};
+  forms.kind = PluginAreaKind;
+  forms.name = PluginAreaName;
+  forms.command = PluginAreaCommand;
+  forms.rect = [](Handle object) { return ObjectHead(object)->rect; };
+  forms.privateData = PluginAreaPrivateData;
+  forms.setPrivateData = SetPluginAreaPrivateData;
+  forms.stateByte = PluginAreaStateByte;
+  forms.setStateByte = SetPluginAreaStateByte;
+  forms.disposals = ObjectChainDisposals;
+  forms.objectLive = [](Handle object) { return FormWindowHoldsObject(RunningFormWindow(), object); };
+  InstallPluginAreaAccess(&forms);
+  InstallWebEntryFamily(CloseFormEntry);
+
+  // The area is a member of a group of the form's page.
+  Handle group = NewGroupObject();
+  Handle area = NewPackArea();
+  ObjectAs<GroupObject>(group)->members = BitsFromHandle(area);
+  FormWindow form{};
+  form.opened = 1;
+  form.objects = group;
+  gClosingForm = &form;
+  FormRunState* state = CurrentFormRunState();
+  FormWindow* const savedForm = state->currentFormWindow;
+  state->currentFormWindow = &form;
+  const uint8_t lockState = GetHandleFlags(area);
+
+  gOtherChain = NewPackArea();
+  PluginAreaEvent = EventRecord{};
+  EXPECT_EQ(SendFormAreaEvent(area, kAreaKindUpdate, &kTestPackCloseMessage), 1006);
+  EXPECT_EQ(gOtherChain, nullptr);
+  EXPECT_EQ(PluginAreaPrivateData(area), 1);
+  EXPECT_EQ(GetHandleFlags(area), lockState);
+
+  EXPECT_EQ(SendFormAreaEvent(area, kAreaKindUpdate, &kTestPackCloseMessage), 1006);
+  ASSERT_EQ(Area().count, 2);
+  EXPECT_EQ(Area().data[1], 1);
+  EXPECT_EQ(form.objects, nullptr);
+  ASSERT_NE(gReopened, nullptr);
+  EXPECT_EQ(PluginAreaPrivateData(gReopened), 0);
+  EXPECT_EQ(GetHandleFlags(gReopened), lockState);
+
+  DisposeObjectChain(gReopened, false);
+  gReopened = nullptr;
+  state->currentFormWindow = savedForm;
+  gClosingForm = nullptr;
+  InstallWebEntryFamily(nullptr);
 }

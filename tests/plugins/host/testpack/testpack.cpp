@@ -2,7 +2,8 @@
 // 0x650 and asks for memory notices; commands work on their parameters, one
 // asks the host a code it does not serve and one makes, saves, finds and
 // reads a record, reads and writes variables and evaluates a formula through
-// the call-back alone; "PackArea" serves a plug-in area. "TestPackSend"
+// the call-back alone; "PackArea" serves a plug-in area
+// (and can have its form closed through the call-back). "TestPackSend"
 // hands a block to the call-back from inside the plug-in, as its own calls
 // go.
 #include <cstdio>
@@ -226,6 +227,10 @@ extern "C" void QuzenPack(int16_t selector, void* block, Handle* data, intptr_t*
       }
       std::memcpy(a.rect, rect, sizeof a.rect);
       std::memcpy(a.name, name, size_t(name[0] > 31 ? 31 : name[0]) + 1);
+      if (event->message == kTestPackCloseMessage && gHost) {
+        EntryParamBlock close{};
+        gHost(kTestPackCloseCode, &close);
+      }
       event->message = 1000 + event->kind;
       *data += 1;
       break;

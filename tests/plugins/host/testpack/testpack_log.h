@@ -31,6 +31,12 @@ struct TestPackArea {
   uint8_t name[32];
 };
 
+// An area event with this message makes PackArea hand the host code below
+// to the call-back before it answers: the tests serve it by closing the
+// area's form.
+constexpr intptr_t kTestPackCloseMessage = 0x434C4F53;
+constexpr int16_t kTestPackCloseCode = 175;
+
 struct TestPackLog {
   uint32_t initWords[3];
   void* hostEntry;
