@@ -67,8 +67,18 @@ bool VMenuButtonView::MouseDown(VMouseEvent&) {
   GetScreenOrigin(&x, &y);
   if (OpensRight(popupSide_)) x += width_;
   else y += height_;
-  if (menu_) menu_->PopUp(x, y);
-  if (watch.Gone() || !command_) return true;
+  // While it is up the menu belongs to this call: a command of its choice
+  // that deletes the button leaves the menu to end its pop-up.
+  VControlMenu* menu = menu_;
+  const uint8_t owned = ownsMenu_;
+  ownsMenu_ = 0;
+  if (menu) menu->PopUp(x, y);
+  if (watch.Gone()) {
+    if (owned) delete menu;
+    return true;
+  }
+  ownsMenu_ = owned;
+  if (!command_) return true;
   command_->SetLongValue(nullptr, 0, kInvalNative);
   if (watch.Gone()) return true;
   Redraw();
