@@ -39,8 +39,23 @@ VMenuButtonView::VMenuButtonView(VView* parent, VPort* port, VResFileBase* file,
   SetSize(naturalWidth_, height, kInvalNone);
   // The toolbar lays the button out.
   SetPosition(0, 0, kInvalNone);
-  menu_ = MakeControlMenu(ResType(resource.Long(56)), this, port, GetCommandNumber(), file, resource.Word(60));
+  menuKind_ = ResType(resource.Long(56));
+  menuFile_ = file;
+  menuId_ = resource.Word(60);
+  menu_ = MakeControlMenu(menuKind_, this, port, GetCommandNumber(), menuFile_, menuId_);
   ownsMenu_ = menu_ ? 1 : 0;
+}
+
+void VMenuButtonView::RebuildMenu() {
+  if (ownsMenu_) delete menu_;
+  menu_ = nullptr;
+  ownsMenu_ = 0;
+  if (!menuKind_) return;
+  VPort* port = AcquirePort();
+  menu_ = MakeControlMenu(menuKind_, this, port, GetCommandNumber(), menuFile_, menuId_);
+  if (port) ReleasePort();
+  ownsMenu_ = menu_ ? 1 : 0;
+  if (menu_ && look_ >= 0) menu_->SetLook(look_);
 }
 
 VMenuButtonView::~VMenuButtonView() {
@@ -96,6 +111,9 @@ void VMenuButtonView::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
   if (ownsMenu_) delete menu_;
   menu_ = other->menu_;  // shared: the source owns it
   ownsMenu_ = 0;
+  menuKind_ = other->menuKind_;
+  menuFile_ = other->menuFile_;
+  menuId_ = other->menuId_;
   naturalWidth_ = other->naturalWidth_;
 }
 

@@ -227,6 +227,28 @@ TEST_F(ChooserTest, AMenuButtonShowsPressedWhileItsMenuIsUpAndOpensBelowOrRightO
   EXPECT_EQ(log_.live, 0);
 }
 
+TEST_F(ChooserTest, AMenuButtonRebuildsItsMenuOfTheSameKindAndACopyThenOwnsItsOwn) {
+  panel_->Add(70);
+  auto* button = new VMenuButtonView(panel_, nullptr, file_, 690, nullptr);
+  auto* copy = static_cast<VMenuButtonView*>(button->Duplicate(panel_, nullptr));
+  for (VMenuButtonView* b : {button, copy}) b->RebuildMenu();
+  ASSERT_EQ(log_.made.size(), 3u);
+  for (size_t i : {1u, 2u}) {
+    EXPECT_EQ(log_.made[i].kind, log_.made[0].kind);
+    EXPECT_EQ(log_.made[i].command, 70);
+  }
+  EXPECT_TRUE(button->OwnsMenu());
+  EXPECT_TRUE(copy->OwnsMenu());
+  EXPECT_NE(copy->GetMenu(), button->GetMenu());
+  EXPECT_EQ(log_.live, 2) << "the first menu went with the rebuild";
+  // A button made without its resource has no menu to rebuild.
+  auto* bare = new VMenuButtonView(panel_, nullptr, file_, 1, nullptr);
+  bare->RebuildMenu();
+  EXPECT_EQ(bare->GetMenu(), nullptr);
+  for (VFrame* f : {static_cast<VFrame*>(copy), static_cast<VFrame*>(button), static_cast<VFrame*>(bare)}) Delete(f);
+  EXPECT_EQ(log_.live, 0);
+}
+
 // A command that deletes its control when a menu choice reaches it: the
 // menu still ends its pop-up, then goes with the control.
 TEST_F(ChooserTest, AMenuOutlivesItsPopUpWhenTheChoiceDeletesItsControl) {
