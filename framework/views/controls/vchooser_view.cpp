@@ -263,7 +263,8 @@ bool VLineChooserView::MouseDown(VMouseEvent&) {
     return true;
   }
   menuUp_ = 0;
-  ownsMenu_ = owned;
+  if (menu_ == menu) ownsMenu_ = owned;
+  else if (owned) delete menu;  // replaced meanwhile: the new one is kept
   return true;
 }
 

@@ -92,7 +92,8 @@ bool VMenuButtonView::MouseDown(VMouseEvent&) {
     if (owned) delete menu;
     return true;
   }
-  ownsMenu_ = owned;
+  if (menu_ == menu) ownsMenu_ = owned;
+  else if (owned) delete menu;  // rebuilt meanwhile: the new one is kept
   if (!command_) return true;
   command_->SetLongValue(nullptr, 0, kInvalNative);
   if (watch.Gone()) return true;

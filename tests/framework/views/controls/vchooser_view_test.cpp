@@ -241,6 +241,19 @@ TEST_F(ChooserTest, AMenuButtonRebuildsItsMenuOfTheSameKindAndACopyThenOwnsItsOw
   EXPECT_TRUE(copy->OwnsMenu());
   EXPECT_NE(copy->GetMenu(), button->GetMenu());
   EXPECT_EQ(log_.live, 2) << "the first menu went with the rebuild";
+  // A rebuild from the command of the menu's own choice: the menu ends its
+  // pop-up, then goes.
+  log_.choose = 3;
+  button->SetPosition(10, 10, kInvalNone);
+  button->SetSize(60, 20, kInvalNone);
+  copy->SetPosition(10, 40, kInvalNone);
+  root_->onMessage = [&](int32_t code) {
+    if (code == 70) button->RebuildMenu();
+  };
+  ClickOn(button);
+  root_->onMessage = nullptr;
+  EXPECT_EQ(log_.made.size(), 4u);
+  EXPECT_EQ(log_.live, 2);
   // A button made without its resource has no menu to rebuild.
   auto* bare = new VMenuButtonView(panel_, nullptr, file_, 1, nullptr);
   bare->RebuildMenu();
