@@ -319,10 +319,13 @@ int32_t VDropDownView::HandleKey(VKeyEvent& event) {
   SetTipState(kTipDone);
   accepted = 0;
   switch (event.GetKeyCode()) {
-    case kFwKeyTab:
+    case kFwKeyTab: {
+      // The command may delete the drop-down (its window closed).
+      DeletionWatch watch(this);
       Commit();
-      running = 0;
+      if (!watch.Gone()) running = 0;
       return 1;
+    }
     case kFwKeyReturn:
     case kFwKeyEnter:
       if (turns != 0) {
@@ -457,6 +460,7 @@ void VDropDownView::ShowPopup(VMouseEvent& event) {
   if (acceptPending_) {
     acceptPending_ = 0;
     Commit();
+    if (watch.Gone()) return;
   } else if (cancelled) {
     // The remembered choice comes back, its text too: arrow keys in the
     // list put their rows into the value on the way.

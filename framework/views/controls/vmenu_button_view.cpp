@@ -39,8 +39,23 @@ VMenuButtonView::VMenuButtonView(VView* parent, VPort* port, VResFileBase* file,
   SetSize(naturalWidth_, height, kInvalNone);
   // The toolbar lays the button out.
   SetPosition(0, 0, kInvalNone);
-  menu_ = MakeControlMenu(ResType(resource.Long(56)), this, port, GetCommandNumber(), file, resource.Word(60));
+  menuKind_ = ResType(resource.Long(56));
+  menuFile_ = file;
+  menuId_ = resource.Word(60);
+  menu_ = MakeControlMenu(menuKind_, this, port, GetCommandNumber(), menuFile_, menuId_);
   ownsMenu_ = menu_ ? 1 : 0;
+}
+
+void VMenuButtonView::RebuildMenu() {
+  if (ownsMenu_) delete menu_;
+  menu_ = nullptr;
+  ownsMenu_ = 0;
+  if (!menuKind_) return;
+  VPort* port = AcquirePort();
+  menu_ = MakeControlMenu(menuKind_, this, port, GetCommandNumber(), menuFile_, menuId_);
+  if (port) ReleasePort();
+  ownsMenu_ = menu_ ? 1 : 0;
+  if (menu_ && look_ >= 0) menu_->SetLook(look_);
 }
 
 VMenuButtonView::~VMenuButtonView() {
@@ -67,8 +82,19 @@ bool VMenuButtonView::MouseDown(VMouseEvent&) {
   GetScreenOrigin(&x, &y);
   if (OpensRight(popupSide_)) x += width_;
   else y += height_;
-  if (menu_) menu_->PopUp(x, y);
-  if (watch.Gone() || !command_) return true;
+  // While it is up the menu belongs to this call: a command of its choice
+  // that deletes the button leaves the menu to end its pop-up.
+  VControlMenu* menu = menu_;
+  const uint8_t owned = ownsMenu_;
+  ownsMenu_ = 0;
+  if (menu) menu->PopUp(x, y);
+  if (watch.Gone()) {
+    if (owned) delete menu;
+    return true;
+  }
+  if (menu_ == menu) ownsMenu_ = owned;
+  else if (owned) delete menu;  // rebuilt meanwhile: the new one is kept
+  if (!command_) return true;
   command_->SetLongValue(nullptr, 0, kInvalNative);
   if (watch.Gone()) return true;
   Redraw();
@@ -86,6 +112,9 @@ void VMenuButtonView::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
   if (ownsMenu_) delete menu_;
   menu_ = other->menu_;  // shared: the source owns it
   ownsMenu_ = 0;
+  menuKind_ = other->menuKind_;
+  menuFile_ = other->menuFile_;
+  menuId_ = other->menuId_;
   naturalWidth_ = other->naturalWidth_;
 }
 

@@ -40,6 +40,10 @@ class VMenuButtonView : public VControlView {
 
   // Called by the toolbar when it changes orientation.
   void SetPopupSide(uint8_t side);
+  // Makes the menu again, of the kind and from the resource file it was
+  // made from (the file must still be open), after the native menu bar that
+  // took the menus is gone. The button owns the new menu.
+  void RebuildMenu();
   uint8_t GetPopupSide() const { return popupSide_; }
   int16_t GetNaturalWidth() const { return naturalWidth_; }
   VControlMenu* GetMenu() const { return menu_; }
@@ -49,6 +53,10 @@ class VMenuButtonView : public VControlView {
   static bool OpensRight(uint8_t side) { return side == 0 || side == 1 || side == 3; }
 
   VControlMenu* menu_ = nullptr;
+  // What the menu is made from, for a rebuild.
+  ResType menuKind_ = 0;
+  VResFileBase* menuFile_ = nullptr;
+  int16_t menuId_ = 0;
   int16_t naturalWidth_ = 0;
   uint8_t ownsMenu_ = 0;
   uint8_t popupSide_ = kPopupBelow;

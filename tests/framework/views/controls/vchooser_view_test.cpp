@@ -45,7 +45,8 @@ class FakeMenu : public VControlMenu {
     gLog->valueAtPopUp = owner_->GetCommandLong(command_);
     if (gLog->choose < 0) return 0;
     owner_->HandleMessage(nullptr, command_, gLog->choose);
-    return 1;
+    // As a real menu takes its items down after the choice.
+    return command_ != 0 ? 1 : 0;
   }
   void MarkItemWithValue(int32_t value) override { gLog->marked = value; }
   bool TitleOfItemWithValue(int32_t value, VString* out) override {
@@ -223,6 +224,69 @@ TEST_F(ChooserTest, AMenuButtonShowsPressedWhileItsMenuIsUpAndOpensBelowOrRightO
   EXPECT_FALSE(static_cast<VMenuButtonView*>(copy)->OwnsMenu());
   Delete(copy);
   Delete(button);
+  EXPECT_EQ(log_.live, 0);
+}
+
+TEST_F(ChooserTest, AMenuButtonRebuildsItsMenuOfTheSameKindAndACopyThenOwnsItsOwn) {
+  panel_->Add(70);
+  auto* button = new VMenuButtonView(panel_, nullptr, file_, 690, nullptr);
+  auto* copy = static_cast<VMenuButtonView*>(button->Duplicate(panel_, nullptr));
+  for (VMenuButtonView* b : {button, copy}) b->RebuildMenu();
+  ASSERT_EQ(log_.made.size(), 3u);
+  for (size_t i : {1u, 2u}) {
+    EXPECT_EQ(log_.made[i].kind, log_.made[0].kind);
+    EXPECT_EQ(log_.made[i].command, 70);
+  }
+  EXPECT_TRUE(button->OwnsMenu());
+  EXPECT_TRUE(copy->OwnsMenu());
+  EXPECT_NE(copy->GetMenu(), button->GetMenu());
+  EXPECT_EQ(log_.live, 2) << "the first menu went with the rebuild";
+  // A rebuild from the command of the menu's own choice: the menu ends its
+  // pop-up, then goes.
+  log_.choose = 3;
+  button->SetPosition(10, 10, kInvalNone);
+  button->SetSize(60, 20, kInvalNone);
+  copy->SetPosition(10, 40, kInvalNone);
+  root_->onMessage = [&](int32_t code) {
+    if (code == 70) button->RebuildMenu();
+  };
+  ClickOn(button);
+  root_->onMessage = nullptr;
+  EXPECT_EQ(log_.made.size(), 4u);
+  EXPECT_EQ(log_.live, 2);
+  // A button made without its resource has no menu to rebuild.
+  auto* bare = new VMenuButtonView(panel_, nullptr, file_, 1, nullptr);
+  bare->RebuildMenu();
+  EXPECT_EQ(bare->GetMenu(), nullptr);
+  for (VFrame* f : {static_cast<VFrame*>(copy), static_cast<VFrame*>(button), static_cast<VFrame*>(bare)}) Delete(f);
+  EXPECT_EQ(log_.live, 0);
+}
+
+// A command that deletes its control when a menu choice reaches it: the
+// menu still ends its pop-up, then goes with the control.
+TEST_F(ChooserTest, AMenuOutlivesItsPopUpWhenTheChoiceDeletesItsControl) {
+  panel_->Add(70);
+  panel_->Add(61);
+  VPort* port = root_->AcquirePort();
+  VFrame* controls[] = {new VMenuButtonView(panel_, port, file_, 690, nullptr),
+                        new VLineChooserView(panel_, nullptr, file_, 681, nullptr)};
+  root_->ReleasePort();
+  for (VFrame* control : controls) {
+    SCOPED_TRACE(control->GetKind() == kMenuButtonKind ? "menu button" : "line chooser");
+    control->SetPosition(10, 10, kInvalNone);
+    log_.choose = 6;
+    bool deleted = false;
+    root_->onMessage = [&](int32_t code) {
+      if (deleted || (code != 70 && code != 61)) return;
+      deleted = true;
+      Delete(control);
+    };
+    ClickOn(control);
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(log_.popups.size(), 1u);
+    log_.popups.clear();
+  }
+  root_->onMessage = nullptr;
   EXPECT_EQ(log_.live, 0);
 }
 

@@ -238,6 +238,36 @@ TEST_F(DropDownTest, TypingInAnOpenEditableListFindsTheRowAndReturnCommitsTheTex
   Delete(drop);
 }
 
+// The command sent by a key deletes the drop-down: Tab commits at once,
+// Return in the open list commits after the pop-up loop.
+TEST_F(DropDownTest, AKeyWhoseCommandDeletesTheDropDownEndsThere) {
+  root_->answer = true;
+  for (bool inList : {false, true}) {
+    SCOPED_TRACE(inList ? "Return in the list" : "Tab");
+    VDropDownView* fruit = Fruit(InWindow());
+    ASSERT_TRUE(fruit->RequestFocus());
+    bool deleted = false;
+    root_->onMessage = [&](int32_t code) {
+      if (code != 50 || deleted) return;
+      deleted = true;
+      Delete(fruit);
+    };
+    if (inList) {
+      input_.Key(win::VK_DOWN);
+      input_.Key(win::VK_RETURN);
+      EXPECT_EQ(Key(fruit, kFwKeyDown), 0);
+    } else {
+      EXPECT_EQ(Key(fruit, kFwKeyTab), 1) << "Tab is passed on";
+    }
+    EXPECT_TRUE(deleted);
+    root_->onMessage = nullptr;
+    delete window_;
+    window_ = nullptr;
+    delete panel_->commands[50];  // the next drop-down makes its own
+    panel_->commands.erase(50);
+  }
+}
+
 TEST_F(DropDownTest, ADropDownWithoutChoicesNeverOpens) {
   panel_->Add(52);
   auto* empty = new VDropDownView(focus_, nullptr, file_, 1, panel_->commands[52]);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "framework/views/frames/vview.h"
@@ -27,15 +28,19 @@ class FramesRoot : public VView {
   VFrame* GetWindowFrame() override { return this; }
   WindowPtr GetWindowRecord() override { return window_; }
   win::HWND GetNativeHandle() override { return window_ ? NativeWindowHandle(window_) : nullptr; }
+  // A port taken while another is held is the same one: the last release
+  // gives it back.
   VPort* AcquirePort() override {
     if (!lendsPorts) return nullptr;
+    ++acquired;
+    if (held_++ > 0) return port_;
     dc_ = win::GetDC(GetNativeHandle());
     port_ = new VBufferedPort(dc_);
     port_->SetLook(2);  // the interface look, as a window's port has
-    ++acquired;
     return port_;
   }
   void ReleasePort() override {
+    if (held_ == 0 || --held_ > 0) return;
     delete port_;
     port_ = nullptr;
     if (dc_) win::ReleaseDC(GetNativeHandle(), dc_);
@@ -43,6 +48,7 @@ class FramesRoot : public VView {
   }
   bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override {
     messages.push_back({sender, code, value});
+    if (onMessage) onMessage(code);
     return answer;
   }
   void Draw(VPort* port) override {
@@ -55,10 +61,13 @@ class FramesRoot : public VView {
   bool answer = false;
   bool lendsPorts = true;
   int32_t acquired = 0;
+  // Called for each message after it is logged (a test's command handler).
+  std::function<void(int32_t code)> onMessage;
 
  private:
   WindowPtr window_;
   win::HDC dc_ = nullptr;
   VPort* port_ = nullptr;
+  int32_t held_ = 0;
 };
 
