@@ -110,7 +110,7 @@ VMenuBarToolbar::VMenuBarToolbar(ForCopy, VView* parent, int32_t ownerProcess)
 }
 
 VMenuBarToolbar::~VMenuBarToolbar() {
-  RemoveNativeMenuBar();
+  DropNativeMenuBar(false);
   delete hiddenMenuButtons_;
 }
 
@@ -296,12 +296,21 @@ VNativeMenuBar* VMenuBarToolbar::BuildNativeMenuBar() {
   return nativeMenuBar_;
 }
 
-void VMenuBarToolbar::RemoveNativeMenuBar() {
+void VMenuBarToolbar::RemoveNativeMenuBar() { DropNativeMenuBar(true); }
+
+void VMenuBarToolbar::DropNativeMenuBar(bool rebuildMenus) {
   if (!nativeMenuBar_) return;
   VNativeMenuBar* native = nativeMenuBar_;
   nativeMenuBar_ = nullptr;
   native->Remove();
   delete native;
+  // The bar took the buttons' menus: each button makes its own pop-up again
+  // (not while the bar is going, when its buttons go too).
+  if (rebuildMenus) {
+    for (int32_t i = 1; i <= children_.GetCount(); ++i) {
+      if (auto* button = dynamic_cast<VMenuButtonView*>(children_.GetAt(i))) button->RebuildMenu();
+    }
+  }
   if (hiddenMenuButtons_) {
     for (int32_t i = 1; i <= hiddenMenuButtons_->GetCount(); ++i) hiddenMenuButtons_->GetAt(i)->SetShown(true);
     delete hiddenMenuButtons_;

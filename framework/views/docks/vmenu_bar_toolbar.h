@@ -57,6 +57,7 @@ class VMenuBarToolbar : public VToolbar {
   void SetHasCloseButton(bool flag);
   // Made once; null without a native menu bar maker.
   VNativeMenuBar* BuildNativeMenuBar();
+  // Shows the buttons again, each with its menu made anew.
   void RemoveNativeMenuBar();
 
   bool HasCloseButton() const { return hasCloseButton_ != 0; }
@@ -69,6 +70,7 @@ class VMenuBarToolbar : public VToolbar {
   VFrame* GetLayoutExtra() override;
 
  private:
+  void DropNativeMenuBar(bool rebuildMenus);
   struct ForCopy {};
   VMenuBarToolbar(ForCopy, VView* parent, int32_t ownerProcess);
   void MakeCloseButton(VPort* port);

@@ -784,6 +784,30 @@ VControlMenu* MakeOneItemMenu(ResType, VFrame* owner, VPort*, int32_t command, V
   return new OneItemMenu(owner, command);
 }
 
+TEST_F(MenuBarTest, RemovingTheNativeBarGivesEveryMenuButtonAMenuOfItsOwnAgain) {
+  std::vector<std::string> log;
+  gNativeLog = &log;
+  InstallNativeMenuBarMaker(&MakeLoggedNativeBar);
+  const ControlMenuMaker kept = GetControlMenuMaker();
+  InstallControlMenuMaker(&MakeOneItemMenu);
+  CustomDock* dock = MakeDock();
+  VPort* measuring = root_->AcquirePort();
+  auto* bar = new VMenuBarToolbar(dock, measuring, file_, 7750);
+  root_->ReleasePort();
+  dock->Layout();
+  auto* button = dynamic_cast<VMenuButtonView*>(bar->GetChild(2));
+  ASSERT_NE(button, nullptr);
+  const VControlMenu* lent = button->GetMenu();
+  ASSERT_NE(lent, nullptr);
+  ASSERT_NE(bar->BuildNativeMenuBar(), nullptr);
+  bar->RemoveNativeMenuBar();
+  EXPECT_NE(button->GetMenu(), nullptr);
+  EXPECT_NE(button->GetMenu(), lent) << "the button makes its menu again";
+  InstallControlMenuMaker(kept);
+  InstallNativeMenuBarMaker(nullptr);
+  gNativeLog = nullptr;
+}
+
 TEST_F(MenuBarTest, HoldingTheMouseOnAMenuAndMovingOntoTheNextOpensTheNext) {
   std::vector<int32_t> opened;
   gOpened = &opened;
