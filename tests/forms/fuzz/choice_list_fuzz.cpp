@@ -127,8 +127,12 @@ void LookUp(const std::string& directory, const std::string& nameBytes) {
   ForgetChoiceListDirectory();
   const int16_t index = ChoiceListIndexByName(name);
   const int16_t id = ChoiceListIdByName(name);
-  FormsFuzzMust((index == 0) == (id == -1), "a name found by index but not by id or the reverse");
+  FormsFuzzMust(index != 0 || id == -1, "a name not found has an id");
   if (index != 0) {
+    // An entry may hold any id, -1 too (then the name reads as unknown).
+    FormsFuzzMust(id == int16_t(LoadBE16(directory.data() + kChoiceListDirectoryHead +
+                                         (index - 1) * kChoiceListEntryBytes + 32)),
+                  "a name found answers another entry's id");
     Str255 found;
     ChoiceListNameAt(found, index);
     FormsFuzzMust(NameCompare(found, name) == 0, "the name at the index found is another");
@@ -156,7 +160,7 @@ void LookUp(const std::string& directory, const std::string& nameBytes) {
   int16_t gotId = 0;
   Handle byName = GetChoiceListResource(copy, &gotId, &purgeable);
   FormsFuzzMust(purgeable == 0, "a list fetched purgeable");
-  FormsFuzzMust(name[0] == 0 || index != 0 || (byName == nullptr && gotId == 0), "an unknown name fetched a list");
+  FormsFuzzMust(name[0] == 0 || id != -1 || (byName == nullptr && gotId == 0), "an unknown name fetched a list");
   Str255 empty{0};
   gotId = kListId;
   Handle byId = GetChoiceListResource(empty, &gotId, &purgeable);
