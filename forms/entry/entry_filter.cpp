@@ -116,6 +116,13 @@ struct Builder {
   }
 };
 
+// The mask is a text ending in a 0 byte: a filter text ends at its first 0,
+// for no run to lie past the mask.
+void CutAtZero(uint8_t* text) {
+  const void* zero = std::memchr(text + 1, 0, text[0]);
+  if (zero) text[0] = uint8_t(static_cast<const uint8_t*>(zero) - (text + 1));
+}
+
 const EntryFilterHead* HeadOf(Handle filter) {
   if (!filter || !*filter || HandleByteSize(filter) < int32_t(sizeof(EntryFilterHead))) return nullptr;
   return reinterpret_cast<const EntryFilterHead*>(*filter);
@@ -127,6 +134,7 @@ Handle BuildEntryFilter(Handle options, char* mask) {
   if (mask) mask[0] = 0;
   Str255 text;
   FilterTextOf(options, text);
+  CutAtZero(text);
   Builder b;
   if (text[0] > 0) {
     Str255 resolved;
@@ -135,6 +143,7 @@ Handle BuildEntryFilter(Handle options, char* mask) {
     } else {
       std::memcpy(resolved, text, size_t(text[0]) + 1);
     }
+    CutAtZero(resolved);
     b.Parse(resolved + 1, resolved[0]);
     if (b.runs.empty()) b.Add(0, -1, -1);
   }

@@ -161,4 +161,27 @@ TEST_F(EntryFilters, AFilterTextStartingWithABarTakesTheStoredFormatOfThatName) 
   RFInit();
 }
 
+// The mask is a text ending in a 0 byte: a 0 in the filter text ends the
+// filter there, so that no run lies past the mask (as a literal 0 or a 0
+// placeholder character would).
+TEST_F(EntryFilters, AFilterTextEndsAtItsFirstZeroByte) {
+  struct Case {
+    std::string text, mask;
+    int16_t runs;
+  };
+  const Case cases[] = {
+      {std::string("(#\0##) #", 9), "(_", 2},
+      {std::string("!\0###", 5), "", 1},  // the form of a text without placeholders
+      {std::string("##!\0###", 7), "__", 1},
+      {std::string("\0###", 4), "", 0},
+  };
+  for (const Case& c : cases) {
+    const Built built = Build(c.text);
+    EXPECT_EQ(built.mask, c.mask) << built.mask;
+    EXPECT_EQ(EntryFilterRunCount(built.filter), c.runs) << built.mask;
+    for (int16_t i = 0; i < EntryFilterRunCount(built.filter); ++i)
+      EXPECT_LT(int32_t(EntryFilterRunAt(built.filter, i)->last), int32_t(built.mask.size())) << built.mask;
+  }
+}
+
 }  // namespace
