@@ -299,6 +299,8 @@ const PluginAreaAccess kFakeAccess = {
     [](Handle h, int16_t which) { return AreaOf(h).state[which]; },
     [](Handle h, int16_t which, uint8_t v) { AreaOf(h).state[which] = v; },
     [] { return gInDialog; },
+    nullptr,
+    nullptr,
 };
 
 }  // namespace
