@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "forms/lists/choice_list.h"
 #include "forms/lists/hlist.h"
 #include "foundation/memory/mem_stream.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "engine/structure/structure_file.h"
+#include "engine/engine.h"
 #include "foundation/resources/res_files.h"
 #include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
