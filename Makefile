@@ -108,7 +108,7 @@ FUZZ_SECONDS ?= 300
 FUZZ_TARGETS := journal_scan page_checks data_file_open structure_open
 IMPORT_FUZZ_TARGETS := import_dif import_sylk import_dbf import_qzie import_probed import_settings
 FRAMEWORK_FUZZ_TARGETS := print_record command_table drop_site menus dock_documents control_resources \
-  text_resources rich_runs text_edit_ops
+  text_resources rich_runs text_edit_ops toolbars
 fuzz: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE=ON -DQZ_FUZZ=ON
