@@ -263,6 +263,10 @@ std::string StoredBar(uint8_t position, uint8_t flags, int32_t x, int32_t y, con
 void WriteSeeds() {
   const char* folder = std::getenv("QZ_FRAMEWORK_FUZZ_SEEDS_OUT");
   if (!folder) return;
+  // Forty items: rows that wrap while floating, a long floating-size search.
+  std::vector<std::pair<const char*, int16_t>> many;
+  const char* kinds[] = {"XBUT", "XCHK", "XSPC", "XMBU", "XTSP", "XICO", "XTXT", "XEDT"};
+  for (int16_t i = 0; i < 40; ++i) many.push_back({kinds[i % 8], int16_t(101 + i % 6)});
   struct Seed {
     const char* file;
     uint8_t marks;
@@ -277,6 +281,7 @@ void WriteSeeds() {
        StoredBar(kDockFloating, 0xE0, 300, 250, "Pens",
                  {{"XPCH", 120}, {"XLCH", 121}, {"XICO", 122}, {"XKLI", 123}, {"XTXT", 124}, {"ZZZZ", -1}})},
       {"count-beyond-data", 0x03, StoredBar(kDockRight, 0xA0, -5, 70000, "", {{"XBUT", 101}}).replace(kBarHead, 2, "\x7F\xFF")},
+      {"many-items-floating", 0x55, StoredBar(kDockFloating, 0xA0, 20, 20, "Many", many)},
       {"far-place", 0x00, StoredBar(kDockTop, 0xB0, INT32_MAX, INT32_MIN, "Far", {{"XBUT", 101}, {"XBUT", 102}})},
   };
   for (const Seed& seed : seeds) {
