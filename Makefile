@@ -109,7 +109,7 @@ FUZZ_SECONDS ?= 300
 FUZZ_TARGETS := journal_scan page_checks data_file_open structure_open
 IMPORT_FUZZ_TARGETS := import_dif import_sylk import_dbf import_qzie import_probed import_settings
 FRAMEWORK_FUZZ_TARGETS := print_record command_table drop_site menus dock_documents control_resources \
-  text_resources rich_runs text_edit_ops value_controls
+  text_resources rich_runs text_edit_ops value_controls toolbars
 FORMS_FUZZ_TARGETS := choice_list entry_filter
 fuzz: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"

@@ -158,7 +158,10 @@ uint8_t VToolbar::ReadHead(const ControlResource& resource) {
   position_ = resource.Byte(0);
   // A position past the bottom edge floats, as the dock treats it.
   if (position_ > kDockBottom) position_ = kDockFloating;
-  SetPosition(resource.Long(2), resource.Long(6), kInvalNative);
+  // Held to 16 bits as the items' places are: drawing and layout add them
+  // to origins, which must not overflow.
+  auto held = [](int32_t v) { return std::clamp(v, int32_t(INT16_MIN), int32_t(INT16_MAX)); };
+  SetPosition(held(resource.Long(2)), held(resource.Long(6)), kInvalNative);
   const uint8_t flags = resource.Byte(1);
   movable_ = (flags & 0x20) ? 1 : 0;
   flag6_ = (flags & 0x40) ? 1 : 0;

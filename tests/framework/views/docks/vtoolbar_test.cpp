@@ -237,6 +237,38 @@ TEST_F(ToolbarTest, AFloatingBarIsSavedAtItsDockedPlace) {
   gMemoryMgr->DisposeHandle(image);
 }
 
+TEST_F(ToolbarTest, ADamagedPlaceIsHeldTo16BitsAsTheItemsPlacesAre) {
+  struct Case {
+    int32_t x, y, heldX, heldY;
+  } cases[] = {{INT32_MAX, INT32_MIN, 32767, -32768}, {-5, 70000, -5, 32767}, {40, -20, 40, -20}};
+  for (const Case& c : cases) {
+    Handle image = gMemoryMgr->NewHandle(0, 0);
+    {
+      VHandleResFile file(image, true);
+      std::vector<uint8_t> bytes(50, 0);
+      bytes[0] = kDockLeft;
+      bytes[1] = 0xA0;  // shown, movable: the grip takes its place inside the bar
+      StoreLE32(&bytes[2], uint32_t(c.x));
+      StoreLE32(&bytes[6], uint32_t(c.y));
+      bytes[42] = 1;
+      std::copy_n("ZZZZ", 4, &bytes[44]);
+      ASSERT_EQ(file.AddResource(FourCC("XBAR"), 7700, nullptr, bytes.data(), int32_t(bytes.size())), 7700);
+      CustomDock* dock = MakeDock();
+      auto* bar = new VToolbar(dock, nullptr, &file, 7700);
+      EXPECT_EQ(bar->GetX(), c.heldX) << c.x;
+      EXPECT_EQ(bar->GetY(), c.heldY) << c.y;
+      bar->SaveState(&file);
+      Handle saved = file.GetResource(FourCC("XBAR"), 7700, nullptr);
+      ASSERT_NE(saved, nullptr);
+      EXPECT_EQ(int32_t(LoadLE32(reinterpret_cast<const uint8_t*>(*saved) + 2)), c.heldX) << "saved as held";
+      file.ReleaseResourceHandle(saved);
+      dock->Close();
+      delete dock;
+    }
+    gMemoryMgr->DisposeHandle(image);
+  }
+}
+
 TEST_F(ToolbarTest, AGripPressDragsOnlyAMovableBarAndFocusRequestsAreRefused) {
   CustomDock* dock = MakeDock();
   auto* fixed = new VToolbar(dock, nullptr, file_, 7601);
