@@ -108,7 +108,10 @@ int16_t DropDownRowHeight() { return int16_t(4 + ScreenPixelsPerInchY() * 10 / 7
 
 VDropDownBase::VDropDownBase(VView* parent) : VPopupOwnerView(parent, 0) {}
 
-VDropDownBase::~VDropDownBase() { DeleteTextField(); }
+VDropDownBase::~VDropDownBase() {
+  PopupLoopOwnerGoing(this);
+  DeleteTextField();
+}
 
 void VDropDownBase::DeleteTextField() {
   if (!textField_) return;

@@ -42,14 +42,24 @@ struct PopupLoopState {
   uint8_t paintPending = 0;
   uint8_t wheelPending = 0;
   int16_t wheelDelta = 0;  // notches, signed
+  // The loop's watch on its owner.
+  const VCallWatch* ownerWatch = nullptr;
 };
 
 PopupLoopState gLoop;
 
+// The loop's owner, null once it is going: a key that closed its window
+// leaves the messages after it in the same turn without an owner.
+VPopupLoopOwner* LiveOwner() {
+  if (gLoop.ownerWatch && gLoop.ownerWatch->Stale()) return nullptr;
+  return gLoop.owner;
+}
+
 void SendKey(char16_t character, uint16_t code) {
-  if (!gLoop.owner) return;
+  VPopupLoopOwner* owner = LiveOwner();
+  if (!owner) return;
   VKeyEvent key(character, code, 0, 0, 0);
-  gLoop.owner->GetPopupOwnerFrame()->HandleKey(key);
+  owner->GetPopupOwnerFrame()->HandleKey(key);
 }
 
 // The framework key code of a key the list takes (Return, Escape, the page,
@@ -90,14 +100,14 @@ win::LRESULT PopupWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wPar
     case win::WM_KEYDOWN:
     case kImeKeyDown: {
       const uint16_t code = PopupKeyCode(wParam);
-      if (!code || !gLoop.owner) return win::DefWindowProcA(hwnd, message, wParam, lParam);
+      if (!code || !LiveOwner()) return win::DefWindowProcA(hwnd, message, wParam, lParam);
       SendKey(0, code);
       return 0;
     }
     case win::WM_KEYUP: case win::WM_SYSKEYDOWN: case win::WM_SYSKEYUP:
       return win::DefWindowProcA(hwnd, message, wParam, lParam);
     case win::WM_CHAR: {
-      if (!gLoop.owner) break;
+      if (!LiveOwner()) break;
       const uint8_t ansi = uint8_t(wParam);
       char16_t character = ansi;
       if (gTextConverter) {
@@ -212,7 +222,17 @@ void DispatchInside(VPopupWindow* popup, VMouseEvent& event, int32_t* mx, int32_
 
 }  // namespace
 
-VPopupLoopOwner* RunningPopupLoopOwner() { return gLoop.owner; }
+VPopupLoopOwner* RunningPopupLoopOwner() { return LiveOwner(); }
+
+void PopupLoopOwnerGoing(VPopupLoopOwner* owner) {
+  VCallWatch::MarkAllStale(&owner->loopWatch);
+  if (owner->popup) owner->popup->ForgetHostFrame();
+  owner->popup = nullptr;
+  if (owner->loopPort) {
+    owner->loopPort = nullptr;
+    owner->GetPopupOwnerFrame()->ReleasePort();
+  }
+}
 
 int32_t RunPopupLoop(VPopupLoopOwner* owner, const VMouseEvent& mouseDown) {
   if (gLoop.owner) {
@@ -227,6 +247,8 @@ int32_t RunPopupLoop(VPopupLoopOwner* owner, const VMouseEvent& mouseDown) {
   // another process ask for one.
   gLoop = PopupLoopState{};
   gLoop.owner = owner;
+  VCallWatch watch(&owner->loopWatch);
+  gLoop.ownerWatch = &watch;
 
   VRect arrow, text;
   owner->ArrowRect(&arrow);
@@ -286,6 +308,7 @@ int32_t RunPopupLoop(VPopupLoopOwner* owner, const VMouseEvent& mouseDown) {
     if (!win::InputPending()) win::NoteInputIdle(1);
     GiveTimeToSystem();
     host::InstallTrapPatches();
+    if (watch.Stale()) break;
     --owner->turns;
     if (!owner->running) break;
 
@@ -318,6 +341,8 @@ int32_t RunPopupLoop(VPopupLoopOwner* owner, const VMouseEvent& mouseDown) {
       const bool inside = mx >= 0 && my >= 0 && mx < popup->GetWidth() && my < popup->GetHeight();
       if (inside) {
         DispatchInside(popup, event, &mx, &my);
+        // The choice's command may have deleted the owner.
+        if (watch.Stale()) break;
       } else if (gLoop.buttonDown) {
         owner->running = 0;
         owner->cancelled = 1;
@@ -355,10 +380,14 @@ int32_t RunPopupLoop(VPopupLoopOwner* owner, const VMouseEvent& mouseDown) {
   GiveBackCaptureAndFocus();
   gLoop = PopupLoopState{};
   RestoreTrapPatches();
-  owner->PopupClosed();
-  frame->ReleasePort();
-  owner->loopPort = nullptr;
-  owner->popup = nullptr;
+  // An owner deleted meanwhile gave back its port and let go of the pop-up
+  // as it went: neither it nor its frame is touched.
+  if (!watch.Stale()) {
+    owner->PopupClosed();
+    frame->ReleasePort();
+    owner->loopPort = nullptr;
+    owner->popup = nullptr;
+  }
   popup->Close();
   delete popup;
   DiscardEvents(kQueuedInputMask);

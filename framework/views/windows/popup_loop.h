@@ -14,10 +14,16 @@
 // While the loop gives the system time the host's trap patches are off, so
 // other cooperative processes may run. After the loop the mouse-down and key
 // events queued meanwhile are discarded.
+//
+// Another process (or an idle task) may delete the owner while the loop gives
+// time, or a choice's command may while the loop dispatches a click: the
+// owner's destructor calls PopupLoopOwnerGoing, and the loop, which watches
+// its owner, then ends without touching the owner or its frame again.
 #pragma once
 
 #include <cstdint>
 
+#include "framework/core/object/vcall_watch.h"
 #include "framework/views/windows/vwindow.h"
 
 class VKeyEvent;
@@ -49,6 +55,8 @@ class VPopupLoopOwner {
   uint8_t cancelled = 0;
   uint8_t accepted = 0;
   uint8_t turns = 0;
+  // The running loop's watch; marked stale by PopupLoopOwnerGoing.
+  VCallWatch* loopWatch = nullptr;
 };
 
 // The framework key code of cancel.
@@ -59,5 +67,12 @@ constexpr int32_t kPopupCancelled = 153;
 // another loop runs or when the pop-up window could not be made (the owner
 // is then marked cancelled).
 int32_t RunPopupLoop(VPopupLoopOwner* owner, const VMouseEvent& mouseDown);
-// The owner of the loop running now, null outside a loop.
+// The owner of the loop running now, null outside a loop (and once the
+// owner is going).
 VPopupLoopOwner* RunningPopupLoopOwner();
+// For the owner's destructor, while its frame still stands in its parents:
+// a loop running for it is told to end, the port the loop took through the
+// owner's frame goes back through that frame, and the pop-up forgets the
+// owner (the loop closes and deletes the pop-up itself). Nothing when no
+// loop runs for the owner.
+void PopupLoopOwnerGoing(VPopupLoopOwner* owner);

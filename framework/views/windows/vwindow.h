@@ -146,6 +146,9 @@ class VWindow : public VView {
   void SetHoveredFrame(VFrame* frame) { hovered_ = frame; }
   VWindowController* GetController() const { return controller_; }
   VFrame* GetHostFrame() const { return hostFrame_; }
+  // For a host frame that goes before the window (a drop-down deleted while
+  // its pop-up is open): the window then passes nothing to it.
+  void ForgetHostFrame() { hostFrame_ = nullptr; }
 
  protected:
   bool checksFocusOnClicks_ = true;

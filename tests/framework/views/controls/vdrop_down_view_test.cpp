@@ -1,5 +1,6 @@
 #include "framework/views/controls/vdrop_down_view.h"
 
+#include <functional>
 #include <string>
 
 #include "framework/core/values/varray_value.h"
@@ -9,6 +10,8 @@
 #include "framework/views/text/vtext_field.h"
 #include "framework/views/windows/vwindow.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/trap_table.h"
+#include "platform/ui/input.h"
 #include "platform/time/clock.h"
 #include "framework/core/views/vmouse_event.h"
 #include "tests/framework/views/controls/text_controls_fixture.h"
@@ -16,6 +19,15 @@
 namespace {
 
 constexpr int64_t kTick = 1000000 / 60;
+
+// What another process does the first time the pop-up loop gives the system
+// time (through the layer's system task), then nothing more.
+std::function<void()> gOnSystemTask;
+void RunSystemTaskOnce() {
+  std::function<void()> once = std::move(gOnSystemTask);
+  gOnSystemTask = nullptr;
+  if (once) once();
+}
 
 class DropDownTest : public TextControlsTest {
  protected:
@@ -264,6 +276,56 @@ TEST_F(DropDownTest, AKeyWhoseCommandDeletesTheDropDownEndsThere) {
     delete window_;
     window_ = nullptr;
     delete panel_->commands[50];  // the next drop-down makes its own
+    panel_->commands.erase(50);
+  }
+}
+
+// Another process deletes the drop-down while its list is open: by closing
+// the drop-down's window, or the drop-down alone. The loop ends there,
+// leaving the drop-down and its frame untouched, and gives back all it took.
+TEST_F(DropDownTest, ADropDownDeletedWhileItsListIsOpenEndsTheLoopAndIsLeftAlone) {
+  const TrapRoutine kept = GetTrapRoutine(trap::kSystemTask, TrapKind::kToolboxTrap);
+  for (bool wholeWindow : {true, false}) {
+    SCOPED_TRACE(wholeWindow ? "its window closes" : "the drop-down alone goes");
+    // Straight in the window: the window's own focus manager, shared with
+    // the pop-up, outlives the window as long as the pop-up needs it.
+    InWindow();
+    auto* fruit = new VDropDownView(window_, nullptr, file_, 670, panel_->Add(50));
+    fruit->SetActive(true);
+    ASSERT_TRUE(fruit->RequestFocus());
+    const int32_t windows = VWindow::CountWindows();
+    const win::HWND capture = win::GetCapture();
+    const intptr_t mainProc = win::GetWindowLongA(window_->GetNativeHandle(), win::GWL_WNDPROC);
+    bool deleted = false, listWasUp = false;
+    gOnSystemTask = [&] {
+      listWasUp = fruit->IsOpen() && VWindow::CountWindows() == windows + 1;
+      deleted = true;
+      if (wholeWindow) {
+        delete window_;
+        window_ = nullptr;
+      } else {
+        Delete(fruit);
+      }
+    };
+    SetTrapRoutine(trap::kSystemTask, TrapKind::kToolboxTrap, &RunSystemTaskOnce);
+    EXPECT_EQ(Key(fruit, kFwKeyDown), 0);
+    SetTrapRoutine(trap::kSystemTask, TrapKind::kToolboxTrap, kept);
+    EXPECT_TRUE(deleted);
+    EXPECT_TRUE(listWasUp);
+    EXPECT_EQ(RunningPopupLoopOwner(), nullptr) << "the next loop may start";
+    EXPECT_EQ(VWindow::CountWindows(), wholeWindow ? windows - 1 : windows) << "the pop-up went";
+    EXPECT_EQ(win::GetCapture(), capture) << "the mouse capture was given back";
+    if (!wholeWindow) {
+      EXPECT_EQ(win::GetWindowLongA(window_->GetNativeHandle(), win::GWL_WNDPROC), mainProc)
+          << "the window's procedure is put back";
+      VPort* port = window_->AcquirePort();
+      EXPECT_NE(port, nullptr) << "the window's port was given back";
+      if (port) window_->ReleasePort();
+    }
+    DiscardEvents(kEveryEvent);
+    delete window_;
+    window_ = nullptr;
+    delete panel_->commands[50];
     panel_->commands.erase(50);
   }
 }
