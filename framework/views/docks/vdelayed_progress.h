@@ -24,16 +24,22 @@ class VProgress : public VObject {
 class VDelayedProgress : public VProgress {
  public:
   // The four values are the status bar's BeginProgress arguments. A status
-  // bar that is missing or not visible now makes the object do nothing.
+  // bar that is missing or not visible now makes the object do nothing, as
+  // does a status bar deleted while the object lives.
   VDelayedProgress(VStatusBar* statusBar, int32_t maximum, int16_t listId, int16_t index, VObject* linked,
                    uint32_t delayTicks);
   // Ends the status bar's progress when it was started.
   ~VDelayedProgress() override;
+  VDelayedProgress(const VDelayedProgress&) = delete;
+  VDelayedProgress& operator=(const VDelayedProgress&) = delete;
 
   bool Step(int32_t delta) override;
 
   bool IsStarted() const { return started_ != 0; }
+  // The steps before the line came up; held at the int32 limits.
   int32_t GetAccumulated() const { return accumulated_; }
+  // The status bar being deleted: from now on the object does nothing.
+  void ForgetStatusBar() { statusBar_ = nullptr; }
 
  private:
   VStatusBar* statusBar_ = nullptr;

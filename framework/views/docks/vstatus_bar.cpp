@@ -5,6 +5,7 @@
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vres_file_base.h"
 #include "framework/views/controls/simple_items.h"
+#include "framework/views/docks/vdelayed_progress.h"
 #include "framework/views/docks/vdock_view.h"
 #include "framework/views/docks/vtoolbar.h"
 #include "platform/base/types.h"
@@ -65,6 +66,8 @@ VStatusBar::VStatusBar(VDockView* dock, VPort* port, VResFileBase* resFile, int1
 }
 
 VStatusBar::~VStatusBar() {
+  for (int32_t i = progressWatchers_.GetCount(); i >= 1; --i) progressWatchers_.GetAt(i)->ForgetStatusBar();
+  progressWatchers_.RemoveAll(true);
   // The items go with the children; the line is one of them.
   progressLine_ = nullptr;
   if (dock_) dock_->ForgetBar(this);
@@ -161,6 +164,10 @@ void VStatusBar::EndProgress() {
   LayoutItems();
   Invalidate(kInvalNative);
 }
+
+bool VStatusBar::AddProgressWatcher(VDelayedProgress* progress) { return progressWatchers_.Append(progress) != 0; }
+
+void VStatusBar::RemoveProgressWatcher(VDelayedProgress* progress) { progressWatchers_.RemoveItem(progress, true); }
 
 void VStatusBar::AdvanceProgress(int32_t delta) {
   if (!progressLine_) return;

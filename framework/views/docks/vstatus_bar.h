@@ -17,6 +17,7 @@
 #include "framework/core/values/vchain_list.h"
 #include "framework/views/frames/vview.h"
 
+class VDelayedProgress;
 class VDockView;
 class VResFileBase;
 class VStatusLine;
@@ -51,6 +52,11 @@ class VStatusBar : public VView {
   void BeginProgress(int32_t maximum, int16_t listId, int16_t index, VObject* linked);
   void EndProgress();
   void AdvanceProgress(int32_t delta);
+  // The delayed progress objects that point to the bar: a bar deleted while
+  // one lives (its dock closed during the operation) makes each forget it.
+  // False when the bar cannot keep one more.
+  bool AddProgressWatcher(VDelayedProgress* progress);
+  void RemoveProgressWatcher(VDelayedProgress* progress);
 
   bool AreItemsOff() const { return itemsOff_ != 0; }
   VStatusLine* GetProgressLine() const { return progressLine_; }
@@ -67,4 +73,5 @@ class VStatusBar : public VView {
   int32_t progressValue_ = 0;
   int32_t progressMaximum_ = 0;
   int32_t nextThreshold_ = 0;
+  VChainListOf<VDelayedProgress*> progressWatchers_;
 };

@@ -399,6 +399,45 @@ TEST_F(StatusBarTest, DelayedProgressShowsNothingBeforeItsDeadlineThenTheSummedS
   EXPECT_EQ(bar->GetProgressLine(), nullptr) << "a bar hidden at the start never shows progress";
 }
 
+TEST_F(StatusBarTest, DelayedProgressOutlivingItsStatusBarDoesNothing) {
+  // The dock closed during the operation: before the line came up, and after.
+  for (const bool started : {false, true}) {
+    CustomDock* dock = MakeDock(kWidth, kHeight);
+    auto* bar = new VStatusBar(dock, nullptr, file_, 7610);
+    auto* progress = new VDelayedProgress(bar, 158, 9200, 1, nullptr, 10);
+    VDelayedProgress other(bar, 158, 9200, 1, nullptr, 10);  // a second one on the same bar
+    Ticks(20);
+    if (started) progress->Step(3);
+    ASSERT_EQ(progress->IsStarted(), started);
+    dock->Close();
+    delete dock;
+    EXPECT_FALSE(progress->Step(5)) << started;
+    EXPECT_FALSE(other.Step(5)) << started;
+    EXPECT_FALSE(other.IsStarted()) << "nothing to show progress in";
+    delete progress;  // would end the freed bar's progress
+  }
+}
+
+TEST_F(StatusBarTest, DelayedProgressHoldsHugeStepsAtTheLimits) {
+  struct Case {
+    int32_t step;
+    int32_t accumulated;
+    int32_t lit;
+  } cases[] = {{INT32_MAX, INT32_MAX, kProgressSteps}, {INT32_MIN, INT32_MIN, 0}};
+  for (const Case& c : cases) {
+    CustomDock* dock = MakeDock(kWidth, kHeight);
+    auto* bar = new VStatusBar(dock, nullptr, file_, 7610);
+    VDelayedProgress progress(bar, 158, 9200, 1, nullptr, 10);
+    progress.Step(c.step);
+    progress.Step(c.step);
+    EXPECT_EQ(progress.GetAccumulated(), c.accumulated) << c.step;
+    Ticks(20);
+    progress.Step(c.step);
+    ASSERT_NE(bar->GetProgressLine(), nullptr);
+    EXPECT_EQ(bar->GetProgressLine()->GetFillWidth(), c.lit) << c.step;
+  }
+}
+
 }  // namespace
 
 namespace {
