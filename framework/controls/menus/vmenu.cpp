@@ -62,7 +62,7 @@ void VMenu::Read(VPort* port, int32_t commandNumber, VResFileBase* file, int16_t
     Str31 text;
     PStrCopy(data, text, sizeof text);
     file->GetStringFromSpec(&title_, text);
-    if (!command_) command_ = FindCommand(Load32(data + 32));
+    if (!command_) SetCommand(FindCommand(Load32(data + 32)));
     // A count beyond the data reads only the items that are there.
     const int32_t count = std::min<int32_t>(std::max<int16_t>(Load16(data + 36), 0), (size - kMenuHead) / kItemSize);
     for (int32_t i = 0; i < count; ++i) {

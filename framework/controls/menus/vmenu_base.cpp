@@ -11,19 +11,19 @@
 #include "platform/ui/native_windows.h"
 
 VMenuBase::VMenuBase(VFrame* owner, int32_t commandNumber) : ownerView_(owner) {
-  command_ = FindCommand(commandNumber);
+  SetCommand(FindCommand(commandNumber));
 }
 
 VMenuBase::VMenuBase(VMenuBase* owner, int32_t commandNumber) : ownerMenu_(owner) {
-  command_ = FindCommand(commandNumber);
+  SetCommand(FindCommand(commandNumber));
 }
 
 VMenuBase::VMenuBase(VMenuBarOwner* owner, int32_t commandNumber) : ownerBar_(owner) {
-  command_ = FindCommand(commandNumber);
+  SetCommand(FindCommand(commandNumber));
 }
 
 VMenuBase::VMenuBase(VMenuHostOwner* owner, int32_t commandNumber) : ownerHost_(owner) {
-  command_ = FindCommand(commandNumber);
+  SetCommand(FindCommand(commandNumber));
 }
 
 VMenuBase::~VMenuBase() {
@@ -31,7 +31,10 @@ VMenuBase::~VMenuBase() {
   // menu would answer a later choice with freed memory.
   VMenuRegistration::RemoveRegistrations(this);
   if (nativeMenu_) win::DestroyMenu(nativeMenu_);
-  if (command_) command_->RemoveMenuBridge(this);
+  if (command_) {
+    command_->RemoveMenuBridge(this);
+    command_->RemoveMenuHolder(this);
+  }
 }
 
 void VMenuBase::DestroyNative(bool flag) {
@@ -45,6 +48,20 @@ void VMenuBase::DestroyNative(bool flag) {
 }
 
 VCommand* VMenuBase::GetCommand() { return command_; }
+
+void VMenuBase::SetCommand(VCommand* command) {
+  if (command == command_) return;
+  bool listening = false;
+  if (command_) {
+    listening = command_->GetMenuBridges().Find(this) != nullptr;
+    command_->RemoveMenuBridge(this);
+    command_->RemoveMenuHolder(this);
+  }
+  command_ = command;
+  if (!command_) return;
+  command_->AddMenuHolder(this);
+  if (listening) command_->AddMenuBridge(this);
+}
 
 void VMenuBase::UpdateNative() {}
 

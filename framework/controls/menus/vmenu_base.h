@@ -9,9 +9,10 @@
 // asks its owner menu, a bar's menu asks the bar's view, the host object
 // answers for itself.
 //
-// Ownership: the menu owns neither its owner nor its command. Self-drawn
-// menus (colour, pattern, font) draw into a port the caller gives and keep
-// a hot item (-1 none).
+// Ownership: the menu owns neither its owner nor its command. It holds the
+// command for its whole life, not only while listening, so a command that
+// goes first leaves it with none. Self-drawn menus (colour, pattern, font)
+// draw into a port the caller gives and keep a hot item (-1 none).
 #pragma once
 
 #include <cstdint>
@@ -126,7 +127,9 @@ class VMenuBase : public VObject, public VCommandMenuBridge {
   VMenuHostOwner* GetOwnerHost() const { return ownerHost_; }
   // The command is enabled (the whole menu is).
   bool IsCommandEnabled() const;
-  void SetCommand(VCommand* command) { command_ = command; }
+  // The menu holds the new command (and listens to it when it listened to
+  // the old one).
+  void SetCommand(VCommand* command);
   const VString* GetTitle() const { return &title_; }
   void SetTitle(const VString* title) { title_.SetString(title); }
   win::HMENU GetNativeMenu() const { return nativeMenu_; }

@@ -48,6 +48,7 @@ VCommand::VCommand(int32_t number, const VString* title, bool groupLeader)
   controls_.SetNoDuplicates(true);
   menuItems_.SetNoDuplicates(true);
   menuBridges_.SetNoDuplicates(true);
+  menuHolders_.SetNoDuplicates(true);
   members_.SetNoDuplicates(true);
 }
 
@@ -59,6 +60,7 @@ VCommand::~VCommand() {
   ForgetAll(&controls_, this);
   ForgetAll(&menuItems_, this);
   ForgetAll(&menuBridges_, this);
+  ForgetAll(&menuHolders_, this);
   // Unlinked both ways, so a group never holds a deleted command.
   if (leader_) leader_->members_.RemoveItem(this, true);
   for (int32_t i = 1; i <= members_.GetCount(); ++i) {
@@ -70,6 +72,7 @@ VCommand::~VCommand() {
   controls_.RemoveAll(true);
   menuItems_.RemoveAll(true);
   menuBridges_.RemoveAll(true);
+  menuHolders_.RemoveAll(true);
   members_.RemoveAll(true);
 }
 
@@ -145,6 +148,10 @@ void VCommand::AddMenuBridge(VCommandMenuBridge* bridge) {
   if (bridge) menuBridges_.Append(bridge);
 }
 void VCommand::RemoveMenuBridge(VCommandMenuBridge* bridge) { menuBridges_.RemoveItem(bridge, true); }
+void VCommand::AddMenuHolder(VCommandMenuBridge* holder) {
+  if (holder) menuHolders_.Append(holder);
+}
+void VCommand::RemoveMenuHolder(VCommandMenuBridge* holder) { menuHolders_.RemoveItem(holder, true); }
 
 void VCommand::SetTitle(const VString* title) {
   if (!title || title_.CompareTo(title, 0) == 0) return;

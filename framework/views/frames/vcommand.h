@@ -56,7 +56,10 @@ class VCommandMenuItem {
   ~VCommandMenuItem() = default;
 };
 
-// A native menu showing a command (a menu bar's title, a bar's menu).
+// A native menu showing a command (a menu bar's title, a bar's menu). A
+// menu keeps its command while its native menu is not built, so it also
+// holds the command (AddMenuHolder): a holder is only told that the command
+// goes, through ForgetCommand.
 class VCommandMenuBridge {
  public:
   // The native item takes the command's title and enabled state.
@@ -114,6 +117,8 @@ class VCommand : public VObject {
   void RemoveMenuItem(VCommandMenuItem* item);
   void AddMenuBridge(VCommandMenuBridge* bridge);
   void RemoveMenuBridge(VCommandMenuBridge* bridge);
+  void AddMenuHolder(VCommandMenuBridge* holder);
+  void RemoveMenuHolder(VCommandMenuBridge* holder);
   const VChainListOf<VCommandControl*>& GetControls() const { return controls_; }
   const VChainListOf<VCommandMenuItem*>& GetMenuItems() const { return menuItems_; }
   const VChainListOf<VCommandMenuBridge*>& GetMenuBridges() const { return menuBridges_; }
@@ -155,6 +160,7 @@ class VCommand : public VObject {
   VChainListOf<VCommandControl*> controls_;
   VChainListOf<VCommandMenuItem*> menuItems_;
   VChainListOf<VCommandMenuBridge*> menuBridges_;
+  VChainListOf<VCommandMenuBridge*> menuHolders_;
   VCommand* leader_ = nullptr;
   VChainListOf<VCommand*> members_;
 };

@@ -498,6 +498,52 @@ TEST_F(NativeBridgeTest, AMenuDeletedByItsOwnChoiceIsLeftAloneAfterIt) {
   EXPECT_EQ(owner.heard, (std::vector<std::string>{"1:0"}));
 }
 
+// A window that closes deletes its commands while its menus may live on:
+// a menu, listening or not, forgets a command that goes before it, still
+// pops up and is deleted without touching the command.
+TEST_F(NativeBridgeTest, AMenuWhoseCommandGoesFirstForgetsIt) {
+  auto dropCommand = [&](int32_t number) {
+    delete owner_->commands[number];
+    owner_->commands.erase(number);
+  };
+  // Bound by SetCommand (never built) and by the constructor (built for a
+  // bar, so listening).
+  VMenu* items = PlainMenu(1);
+  auto* colours = new VColorMenu(static_cast<VFrame*>(owner_), owner_->Add(60)->GetNumber());
+  colours->BuildNative(port_, false, true);
+  ASSERT_EQ(owner_->commands[60]->GetMenuBridges().GetCount(), 1);
+  colours->DestroyNative(true);
+  dropCommand(100);
+  dropCommand(60);
+  EXPECT_EQ(items->GetCommand(), nullptr);
+  EXPECT_EQ(colours->GetCommand(), nullptr);
+  NativeMenuResponder responder;
+  responder.Cancel();
+  EXPECT_EQ(items->PopUp(10, 10, false), 0);
+  delete items;
+  delete colours;
+
+  // A bar's menus, read from its resource: before the bar is installed and
+  // while it is.
+  owner_->Add(7);
+  AddStored(FourCC("XMNU"), 300, StoredMenu("File", 50, {{"Open", 7}}));
+  std::vector<uint8_t> stored(68, 0);
+  StoreBE16(&stored[64], 1);
+  StoreBE16(&stored[66], 300);
+  AddStored(FourCC("XMBR"), 403, stored);
+  for (bool installed : {false, true}) {
+    SCOPED_TRACE(installed ? "installed" : "not installed");
+    owner_->Add(50);
+    auto* menuBar = new VMenuBar(owner_, file_, 403);
+    ASSERT_EQ(menuBar->GetMenus().GetCount(), 1);
+    if (installed) menuBar->InstallSaving();
+    dropCommand(50);
+    EXPECT_EQ(menuBar->GetMenus().GetAt(1)->GetCommand(), nullptr);
+    if (installed) menuBar->Restore();
+    delete menuBar;
+  }
+}
+
 // Delivers what the menu loop posted to the frame window.
 void DispatchPosted(win::HWND window) {
   win::MSG msg{};

@@ -851,7 +851,10 @@ class OneItemMenu : public VControlMenu {
   int32_t command_;
   win::HMENU menu_;
 };
+// Counted: a menu made again may take the address of the one it replaces.
+int32_t gOneItemMenusMade = 0;
 VControlMenu* MakeOneItemMenu(ResType, VFrame* owner, VPort*, int32_t command, VResFileBase*, int16_t) {
+  ++gOneItemMenusMade;
   return new OneItemMenu(owner, command);
 }
 
@@ -871,9 +874,10 @@ TEST_F(MenuBarTest, RemovingTheNativeBarGivesEveryMenuButtonAMenuOfItsOwnAgain) 
   const VControlMenu* lent = button->GetMenu();
   ASSERT_NE(lent, nullptr);
   ASSERT_NE(bar->BuildNativeMenuBar(), nullptr);
+  const int32_t madeBefore = gOneItemMenusMade;
   bar->RemoveNativeMenuBar();
   EXPECT_NE(button->GetMenu(), nullptr);
-  EXPECT_NE(button->GetMenu(), lent) << "the button makes its menu again";
+  EXPECT_GT(gOneItemMenusMade, madeBefore) << "the button makes its menu again";
   InstallControlMenuMaker(kept);
   InstallNativeMenuBarMaker(nullptr);
   gNativeLog = nullptr;
