@@ -476,6 +476,15 @@ void DrawList(Handle objects, const ListDrawing& d) {
   }
 }
 
+// An enabled part record of the element over the rectangle.
+void ClearObjectPart(LookPartRecord* part, const Rect& rect, int16_t element) {
+  *part = LookPartRecord{};
+  part->kind = kLookDrawPart;
+  part->subKind = element;
+  part->bounds = rect;
+  part->state = kLookEnabled;
+}
+
 }  // namespace
 
 Point FormDrawOffset() { return Point{FormOriginV, FormOriginH}; }
@@ -498,11 +507,7 @@ int32_t CallLook(LookRoutine routine, LookPartRecord* part) {
 
 void FillShapePart(LookPartRecord* part, Handle object, const Rect& rect, int16_t element) {
   if (!part) return;
-  *part = LookPartRecord{};
-  part->kind = kLookDrawPart;
-  part->subKind = element;
-  part->bounds = rect;
-  part->state = kLookEnabled;
+  ClearObjectPart(part, rect, element);
   if (!Holds(object, sizeof(FormObjectHead))) return;
   part->variant = int16_t(ObjectBorderLook(object));
   const uint8_t kind = ObjectHead(object)->kind;
@@ -524,11 +529,7 @@ void FillShapePart(LookPartRecord* part, Handle object, const Rect& rect, int16_
 
 void FillActiveObjectPart(LookPartRecord* part, Handle object, const Rect& rect, int16_t element) {
   if (!part) return;
-  *part = LookPartRecord{};
-  part->kind = kLookDrawPart;
-  part->subKind = element;
-  part->bounds = rect;
-  part->state = kLookEnabled;
+  ClearObjectPart(part, rect, element);
   if (!Holds(object, sizeof(VariableObject)) || ObjectHead(object)->kind != kObjVariable) return;
   const VariableObject* v = ObjectAs<VariableObject>(object);
   part->variant = int16_t(v->borderStyle);
@@ -540,11 +541,7 @@ void FillActiveObjectPart(LookPartRecord* part, Handle object, const Rect& rect,
 
 void FillFieldPart(LookPartRecord* part, Handle object, const Rect& rect, int16_t element) {
   if (!part) return;
-  *part = LookPartRecord{};
-  part->kind = kLookDrawPart;
-  part->subKind = element;
-  part->bounds = rect;
-  part->state = kLookEnabled;
+  ClearObjectPart(part, rect, element);
   if (!Holds(object, sizeof(FieldObject)) || ObjectHead(object)->kind != kObjField) return;
   const FieldObject* f = ObjectAs<FieldObject>(object);
   part->variant = int16_t(f->borderStyle);

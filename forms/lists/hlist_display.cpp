@@ -542,6 +542,19 @@ void HListDrawRowBackground(HList* list, int16_t row, bool highlighted) {
   }
 }
 
+namespace {
+// The row's background, its text at the pen and its badge, in the list's
+// colours (the highlight text colour when highlighted).
+void DrawRowContents(HList* list, Handle item, int16_t row, const Rect& rowRect, Point pen, bool highlighted) {
+  HListDrawRowBackground(list, row, highlighted);
+  DrawItemText(item, pen, highlighted);
+  SetTextMode(0);
+  SetListColours(list);
+  if (highlighted) LookTranslateColor(kHighlightTextColour, CurrentLookRoutine());
+  DrawBadge(list, item, rowRect, pen.v);
+}
+}  // namespace
+
 void HListDrawRow(HList* list, int16_t row, bool highlighted) {
   const Handle item = HListRowItem(list, row);
   if (item == nullptr) return;
@@ -576,12 +589,7 @@ void HListDrawRow(HList* list, int16_t row, bool highlighted) {
     if (editingThis) {
       TextEditUpdate(&list->editRecord->viewRect, list->editRecord);
     } else {
-      HListDrawRowBackground(list, row, highlighted);
-      DrawItemText(item, pen, highlighted);
-      SetTextMode(0);
-      SetListColours(list);
-      if (highlighted) LookTranslateColor(kHighlightTextColour, CurrentLookRoutine());
-      DrawBadge(list, item, rowRect, pen.v);
+      DrawRowContents(list, item, row, rowRect, pen, highlighted);
     }
   }
   RestorePortColors(&colours);
@@ -604,12 +612,7 @@ void HListDrawRowState(HList* list, int16_t row, bool highlighted) {
   Rect rowRect;
   Point pen;
   RowGeometry(list, row, &rowRect, &pen, true);
-  HListDrawRowBackground(list, row, highlighted);
-  DrawItemText(item, pen, highlighted);
-  SetTextMode(0);
-  SetListColours(list);
-  if (highlighted) LookTranslateColor(kHighlightTextColour, CurrentLookRoutine());
-  DrawBadge(list, item, rowRect, pen.v);
+  DrawRowContents(list, item, row, rowRect, pen, highlighted);
   RestorePortColors(&colours);
 }
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "framework/core/io/vres_file_base.h"
+#include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/values/vlong.h"
 #include "framework/core/views/vhelp_tips.h"
 #include "framework/core/views/vkey_event.h"
+#include "framework/views/text/vtext_field.h"
 #include "platform/base/endian.h"
 #include "platform/time/clock.h"
 
@@ -203,4 +205,25 @@ void VControlView::EnableControl(bool flag, int16_t mode) {
   if ((controlEnabled_ != 0) == flag) return;
   controlEnabled_ = flag ? 1 : 0;
   if (IsShown() && !IsHidden()) Invalidate(mode);
+}
+
+bool VControlView::CommitFieldText(VTextField* const& field) {
+  VUniString old, typed;
+  command_->GetValueText(&old);
+  field->GetText(&typed);
+  DeletionWatch watch(this);
+  command_->SetStringValue(this, &typed, kInvalNative);
+  const bool answer = HandleMessage(this, command_->GetNumber(), 0);
+  if (watch.Gone()) return answer;
+  if (!answer) {
+    if (command_) command_->SetStringValue(this, &old, kInvalNative);
+    if (field) field->TakeFocus();
+    return false;
+  }
+  if (!field) return true;
+  VUniString stored;
+  if (command_) command_->GetValueText(&stored);
+  field->SetText(&stored);
+  field->SetChanged(false);
+  return true;
 }

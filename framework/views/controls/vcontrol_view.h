@@ -26,6 +26,7 @@
 #include "platform/base/types.h"
 
 class VResFileBase;
+class VTextField;
 class VValue;
 
 // Tip states.
@@ -162,6 +163,12 @@ class VControlView : public VView, public VCommandControl {
   bool NeedsRefresh() const { return needsRefresh_ != 0; }
 
  protected:
+  // Sends the text typed in the field as the command's value for the frame
+  // chain to accept (command and field present). Refused: the command gets
+  // its old text back and the field keeps the focus; accepted: the field
+  // shows what the command stored, unchanged. `field` is the control's own
+  // member, read again after the message, which may delete the control.
+  bool CommitFieldText(VTextField* const& field);
   // Binds the command itself (null: none), unbinding the previous one.
   void BindCommand(VCommand* command);
   // Position and size from the resource's head; a size left at 0 takes the

@@ -542,23 +542,7 @@ bool VDropDownView::Commit() {
     return answer;
   }
   if (!textField_->IsChanged()) return true;
-  VUniString old, typed;
-  command_->GetValueText(&old);
-  textField_->GetText(&typed);
-  command_->SetStringValue(this, &typed, kInvalNative);
-  const bool answer = HandleMessage(this, command_->GetNumber(), 0);
-  if (watch.Gone()) return answer;
-  if (!answer) {
-    if (command_) command_->SetStringValue(this, &old, kInvalNative);
-    if (textField_) textField_->TakeFocus();
-    return false;
-  }
-  if (!textField_) return true;
-  VUniString stored;
-  if (command_) command_->GetValueText(&stored);
-  textField_->SetText(&stored);
-  textField_->SetChanged(false);
-  return true;
+  return CommitFieldText(textField_);
 }
 
 // ---- the list in the pop-up

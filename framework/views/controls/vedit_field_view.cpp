@@ -202,23 +202,5 @@ bool VEditFieldView::Commit() {
   if (tipState_ != kTipsOff) tipState_ = kTipDone;
   if (!command_ || !textField_ || !textField_->IsChanged()) return true;
   PrepareCommandValue();
-  VUniString old, typed;
-  CommandText(&old);
-  textField_->GetText(&typed);
-  command_->SetStringValue(this, &typed, kInvalNative);
-  DeletionWatch watch(this);
-  const bool answer = HandleMessage(this, command_->GetNumber(), 0);
-  if (watch.Gone()) return answer;
-  if (!answer) {
-    // Refused: the old text goes back and the field keeps the focus.
-    if (command_) command_->SetStringValue(this, &old, kInvalNative);
-    if (textField_) textField_->TakeFocus();
-    return false;
-  }
-  if (!textField_) return true;
-  VUniString stored;
-  CommandText(&stored);
-  textField_->SetText(&stored);
-  textField_->SetChanged(false);
-  return true;
+  return CommitFieldText(textField_);
 }

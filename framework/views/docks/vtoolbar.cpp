@@ -224,11 +224,14 @@ bool VToolbar::Counts(VFrame* child) {
   return true;
 }
 
-int32_t VToolbar::GetRowLength() {
+// 4 + the items' lengths along the bar, 10 for a movable bar's grip and 8
+// for each spacer after the first item. A column leaves out the layout extra.
+int32_t VToolbar::ItemsLength(bool column) {
   int32_t length = kBarMargin;
   bool anyItem = false;
   for (int32_t i = 1; i <= children_.GetCount(); ++i) {
     VFrame* child = children_.GetAt(i);
+    if (column && child == GetLayoutExtra()) continue;
     if (child == grip_) {
       if (movable_) length += kGripLength;
       continue;
@@ -238,30 +241,14 @@ int32_t VToolbar::GetRowLength() {
       continue;
     }
     anyItem = true;
-    length += child->GetWidth();
+    length += column ? child->GetHeight() : child->GetWidth();
   }
   return length;
 }
 
-int32_t VToolbar::GetColumnLength() {
-  int32_t length = kBarMargin;
-  bool anyItem = false;
-  for (int32_t i = 1; i <= children_.GetCount(); ++i) {
-    VFrame* child = children_.GetAt(i);
-    if (!Counts(child) && child != grip_) continue;
-    if (child == grip_) {
-      if (movable_) length += kGripLength;
-      continue;
-    }
-    if (IsSpacer(child)) {
-      if (anyItem) length += kSpacerLength;
-      continue;
-    }
-    anyItem = true;
-    length += child->GetHeight();
-  }
-  return length;
-}
+int32_t VToolbar::GetRowLength() { return ItemsLength(false); }
+
+int32_t VToolbar::GetColumnLength() { return ItemsLength(true); }
 
 int32_t VToolbar::GetRowHeight() {
   int32_t tallest = 0;

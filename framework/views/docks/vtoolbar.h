@@ -170,6 +170,7 @@ class VToolbar : public VView {
   // Whether the child is laid out and counted: the grip only when movable,
   // never the layout extra.
   bool Counts(VFrame* child);
+  int32_t ItemsLength(bool column);
   // Puts the floating bar back in its dock after the window's close.
   void ReturnToDock(bool shown);
 
