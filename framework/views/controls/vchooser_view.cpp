@@ -251,20 +251,9 @@ bool VLineChooserView::MouseDown(VMouseEvent&) {
   int32_t x = 0, y = 0;
   MenuPoint(&x, &y);
   DeletionWatch watch(this);
-  // While it is up the menu belongs to this call: a command of its choice
-  // that deletes the chooser leaves the menu to end its pop-up.
-  VControlMenu* menu = menu_;
-  const uint8_t owned = ownsMenu_;
-  ownsMenu_ = 0;
   menuUp_ = 1;
-  menu->PopUp(x, y);
-  if (watch.Gone()) {
-    if (owned) delete menu;
-    return true;
-  }
+  if (!PopUpHeldMenu(menu_, ownsMenu_, x, y, watch)) return true;
   menuUp_ = 0;
-  if (menu_ == menu) ownsMenu_ = owned;
-  else if (owned) delete menu;  // replaced meanwhile: the new one is kept
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "framework/root/vobject.h"
 #include "platform/base/types.h"
 
+class VCallWatch;
 class VFrame;
 class VPort;
 class VResFileBase;
@@ -53,3 +54,12 @@ void InstallControlMenuMaker(ControlMenuMaker maker);
 ControlMenuMaker GetControlMenuMaker();
 VControlMenu* MakeControlMenu(ResType kind, VFrame* owner, VPort* port, int32_t commandNumber,
                               VResFileBase* file, int16_t menuId);
+
+// Pops up a control's menu while this call holds it: a choice whose command
+// deletes the control (the watch goes stale) leaves the menu to end its
+// pop-up, then deletes it when the control owned it. `menu` and `owned` are
+// the control's own members, touched again only while it lives; a menu
+// rebuilt or replaced meanwhile is kept and an owned old one deleted.
+// Answers false when the control went.
+bool PopUpHeldMenu(VControlMenu*& menu, uint8_t& owned, int32_t screenX, int32_t screenY, const VCallWatch& watch);
+

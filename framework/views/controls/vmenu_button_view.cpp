@@ -82,18 +82,7 @@ bool VMenuButtonView::MouseDown(VMouseEvent&) {
   GetScreenOrigin(&x, &y);
   if (OpensRight(popupSide_)) x += width_;
   else y += height_;
-  // While it is up the menu belongs to this call: a command of its choice
-  // that deletes the button leaves the menu to end its pop-up.
-  VControlMenu* menu = menu_;
-  const uint8_t owned = ownsMenu_;
-  ownsMenu_ = 0;
-  if (menu) menu->PopUp(x, y);
-  if (watch.Gone()) {
-    if (owned) delete menu;
-    return true;
-  }
-  if (menu_ == menu) ownsMenu_ = owned;
-  else if (owned) delete menu;  // rebuilt meanwhile: the new one is kept
+  if (!PopUpHeldMenu(menu_, ownsMenu_, x, y, watch)) return true;
   if (!command_) return true;
   command_->SetLongValue(nullptr, 0, kInvalNative);
   if (watch.Gone()) return true;
