@@ -476,6 +476,13 @@ void DrawList(Handle objects, const ListDrawing& d) {
   }
 }
 
+// A stored 8-byte pattern as the port takes it.
+Pattern PatternOf(const uint8_t* bytes) {
+  Pattern pattern;
+  std::memcpy(pattern.rows, bytes, 8);
+  return pattern;
+}
+
 // An enabled part record of the element over the rectangle.
 void ClearObjectPart(LookPartRecord* part, const Rect& rect, int16_t element) {
   *part = LookPartRecord{};
@@ -576,8 +583,7 @@ void DrawLineObject(const ShapeObject* shape) {
     const bool outline = HasOutline(s.framePattern);
     if (s.penHidden && outline) BeginHairlineComment();
     SetPenSize(s.penWidth, s.penHeight);
-    Pattern pen;
-    std::memcpy(pen.rows, s.framePattern, 8);
+    Pattern pen = PatternOf(s.framePattern);
     SetPenPattern(&pen);
     if (s.filled == 0) Line(r.left, r.top, int16_t(r.right - s.penWidth), int16_t(r.bottom - s.penHeight));
     else Line(r.left, int16_t(r.bottom - s.penHeight), int16_t(r.right - s.penWidth), r.top);
@@ -615,13 +621,11 @@ void DrawRectObject(const ShapeObject* shape) {
     if (s.penHidden && outline) BeginHairlineComment();
     SetPenSize(s.penWidth, s.penHeight);
     if (s.filled) {
-      Pattern fill;
-      std::memcpy(fill.rows, s.fillPattern, 8);
+      Pattern fill = PatternOf(s.fillPattern);
       FillRectPattern(&r, &fill);
     }
     if (outline) {
-      Pattern pen;
-      std::memcpy(pen.rows, s.framePattern, 8);
+      Pattern pen = PatternOf(s.framePattern);
       SetPenPattern(&pen);
       OutlineRect(&r);
     }
@@ -647,13 +651,11 @@ void DrawRoundRectObject(const ShapeObject* shape) {
   if (s.penHidden && outline) BeginHairlineComment();
   SetPenSize(std::max<int16_t>(s.penWidth, 0), std::max<int16_t>(s.penHeight, 0));
   if (s.filled) {
-    Pattern fill;
-    std::memcpy(fill.rows, s.fillPattern, 8);
+    Pattern fill = PatternOf(s.fillPattern);
     FillRoundRectPattern(&r, 15, 15, &fill);
   }
   if (outline) {
-    Pattern pen;
-    std::memcpy(pen.rows, s.framePattern, 8);
+    Pattern pen = PatternOf(s.framePattern);
     SetPenPattern(&pen);
     OutlineRoundRect(&r, 10, 10);
   }
@@ -668,8 +670,7 @@ void DrawOvalObject(const ShapeObject* shape) {
   const LookRoutine routine = RoutineOf(s.lookProc);
   ApplyObjectColors(s.foreColor, s.backColor, routine);
   if (s.filled) {
-    Pattern fill;
-    std::memcpy(fill.rows, s.fillPattern, 8);
+    Pattern fill = PatternOf(s.fillPattern);
     FillOvalPattern(&r, &fill);
   }
   if (s.borderStyle != 0 && AskShapeLook(&s, &r, kLookElementOval) == 0) {
@@ -683,8 +684,7 @@ void DrawOvalObject(const ShapeObject* shape) {
   }
   if (s.penHidden) BeginHairlineComment();
   SetPenSize(std::max<int16_t>(s.penWidth, 0), std::max<int16_t>(s.penHeight, 0));
-  Pattern pen;
-  std::memcpy(pen.rows, s.framePattern, 8);
+  Pattern pen = PatternOf(s.framePattern);
   SetPenPattern(&pen);
   OutlineOval(&r);
   if (s.penHidden) EndHairlineComment();
@@ -714,8 +714,7 @@ void DrawTextObject(const TextObject* text) {
       SetBackRGB(&fore);
       SetPenPattern(&gfx::kWhitePattern);
     } else {
-      Pattern fill;
-      std::memcpy(fill.rows, t.fillPattern, 8);
+      Pattern fill = PatternOf(t.fillPattern);
       SetPenPattern(&fill);
     }
     PaintRectArea(&r);
@@ -748,13 +747,11 @@ void DrawGridObject(const GridObject* grid) {
   SetPenSize(g.penWidth, g.penHeight);
   if (g.penHidden) BeginHairlineComment();
   if (g.filled) {
-    Pattern fill;
-    std::memcpy(fill.rows, g.fillPattern, 8);
+    Pattern fill = PatternOf(g.fillPattern);
     Rect all = r;
     FillRectPattern(&all, &fill);
   }
-  Pattern pen;
-  std::memcpy(pen.rows, g.framePattern, 8);
+  Pattern pen = PatternOf(g.framePattern);
   SetPenPattern(&pen);
   const bool byLook = g.borderStyle != 0;
   auto drawLine = [&](int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
