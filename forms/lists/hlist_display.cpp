@@ -543,6 +543,27 @@ void HListDrawRowBackground(HList* list, int16_t row, bool highlighted) {
 }
 
 namespace {
+// What drawing a row changes in the port, given back when it ends: the
+// colours, the clip (narrowed to the list's content) and the text settings
+// (the list's font).
+class RowDrawing {
+ public:
+  explicit RowDrawing(HList* list) {
+    SavePortColors(&colours_);
+    SetListColours(list);
+    clip_.Within(&list->contentRect);
+    UseListFont(list);
+  }
+  ~RowDrawing() { RestorePortColors(&colours_); }
+  RowDrawing(const RowDrawing&) = delete;
+  RowDrawing& operator=(const RowDrawing&) = delete;
+
+ private:
+  PortColorPair colours_;
+  SavedClip clip_;
+  SavedText text_;
+};
+
 // The row's background, its text at the pen and its badge, in the list's
 // colours (the highlight text colour when highlighted).
 void DrawRowContents(HList* list, Handle item, int16_t row, const Rect& rowRect, Point pen, bool highlighted) {
@@ -558,13 +579,7 @@ void DrawRowContents(HList* list, Handle item, int16_t row, const Rect& rowRect,
 void HListDrawRow(HList* list, int16_t row, bool highlighted) {
   const Handle item = HListRowItem(list, row);
   if (item == nullptr) return;
-  PortColorPair colours;
-  SavePortColors(&colours);
-  SetListColours(list);
-  SavedClip clip;
-  SavedText text;
-  clip.Within(&list->contentRect);
-  UseListFont(list);
+  RowDrawing scope(list);
   Rect rowRect;
   Point pen;
   RowGeometry(list, row, &rowRect, &pen, false);
@@ -592,7 +607,6 @@ void HListDrawRow(HList* list, int16_t row, bool highlighted) {
       DrawRowContents(list, item, row, rowRect, pen, highlighted);
     }
   }
-  RestorePortColors(&colours);
 }
 
 void HListDrawRowState(HList* list, int16_t row, bool highlighted) {
@@ -602,18 +616,11 @@ void HListDrawRowState(HList* list, int16_t row, bool highlighted) {
     HListDrawRow(list, row, highlighted);
     return;
   }
-  PortColorPair colours;
-  SavePortColors(&colours);
-  SetListColours(list);
-  SavedClip clip;
-  SavedText text;
-  clip.Within(&list->contentRect);
-  UseListFont(list);
+  RowDrawing scope(list);
   Rect rowRect;
   Point pen;
   RowGeometry(list, row, &rowRect, &pen, true);
   DrawRowContents(list, item, row, rowRect, pen, highlighted);
-  RestorePortColors(&colours);
 }
 
 void HListDraw(HList* list) {
