@@ -244,6 +244,21 @@ TEST_F(MenuBuilders, AnyOtherValueTypeHangsFiveFamiliesFromTheFormats) {
   EXPECT_FALSE(IsMenuItemEnabled(pictures.mainMenu, 6));
 }
 
+// A sub-menu the builder cannot remember (no memory for its array) is not
+// hung from the item and does not outlive the call.
+TEST_F(MenuBuilders, ASubMenuThatCannotBeRememberedIsDisposedAtOnce) {
+  MenuBuilder builder;
+  builder.Fill(kEmptyList);
+  AppendMenuItems(builder.mainMenu, reinterpret_cast<ConstStringPtr>("\x04" "Mine"));
+  MenuHandle given = NewMenuRecord(77, reinterpret_cast<ConstStringPtr>("\x00"));
+  SetMemoryBudget(MemoryInUse());
+  EXPECT_EQ(builder.AddSubMenu(9, 1, given), nullptr);
+  SetMemoryBudget(-1);
+  EXPECT_EQ(builder.subMenus.GetCount(), 0);
+  EXPECT_EQ(GetMenuItemKey(builder.mainMenu, 1), 0);
+  EXPECT_EQ(FindMenuById(77), nullptr);
+}
+
 TEST_F(MenuBuilders, AnEmptyListGivesAnEmptyMenuThatChoosesNothing) {
   MenuBuilder builder;
   builder.Fill(kEmptyList);
