@@ -399,18 +399,26 @@ int16_t LayerTrackControl(ControlHandle c, Point start, ControlActionProc action
   const int16_t part = ControlPartAt(c, start);
   if (part == 0) return 0;
   if (part == kInThumbPart) return TrackScrollThumb(c, start);
-  bool inside = true;
+  // A page part ends where the thumb now is; the part under the mouse decides.
+  auto insideAt = [&](Point mouse) {
+    return ControlPartAt(c, mouse) == part ||
+           (c->hilite == part && ControlInRect(mouse, c->rect) && part == kInButtonPart);
+  };
   HiliteControlRecord(c, uint8_t(part));
   if (action) action(c, part);
   while (MouseStillDown()) {
     Point mouse;
     GetMousePoint(&mouse);
-    // A page part ends where the thumb now is; the part under the mouse decides.
-    inside = ControlPartAt(c, mouse) == part || (c->hilite == part && ControlInRect(mouse, c->rect) && part == kInButtonPart);
+    const bool inside = insideAt(mouse);
     HiliteControlRecord(c, inside ? uint8_t(part) : uint8_t(0));
     if (inside && action) action(c, part);
     DelayTicks(1);  // one pass a tick: a held arrow repeats on the clock
   }
+  // Judged where the button went up, also when it was up before the first
+  // pass (the release already waiting in the queue).
+  Point released;
+  GetMousePoint(&released);
+  const bool inside = insideAt(released);
   HiliteControlRecord(c, 0);
   return inside ? part : int16_t(0);
 }
