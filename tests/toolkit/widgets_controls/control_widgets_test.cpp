@@ -166,4 +166,46 @@ TEST_F(ControlWidgetsTest, AControlFollowsItsWidgetsStateAndGoesWithIt) {
   EXPECT_EQ(FirstWindowControl(toolbox_), nullptr);
 }
 
+TEST_F(ControlWidgetsTest, ClicksOnAScrollBarStepThroughTheScrolledWidgetAndTheThumbMovesOnlyWhenItAgrees) {
+  ASSERT_EQ(OpenWindow(701), 0);
+  int32_t index = -1;
+  // 16 wide, 100 tall at (10, 150): arrows 16 high at both ends.
+  const Rect r{10, 150, 110, 166};
+  auto* bar = static_cast<ScrollBarWidget*>(window_->NewScrollBar(&r, true, 0, 0, 100, &index));
+  ASSERT_NE(bar, nullptr);
+  auto* scrolled = new ScrolledStandIn();
+  const Rect area{10, 10, 110, 140};
+  ASSERT_EQ(scrolled->Init(window_, &area, true, nullptr, nullptr, -1), 1);
+  scrolled->AttachVerticalBar(bar);
+
+  // The down arrow held over a few passes: one step at the press and one a
+  // pass while it is held, each asked for.
+  const win::POINT arrow = Screen(158, 102);
+  input_.Press(arrow.x, arrow.y);
+  for (int i = 0; i < 3; ++i) input_.MoveTo(arrow.x, arrow.y);
+  input_.Release(arrow.x, arrow.y);
+  DrainEvents();
+  EXPECT_GE(scrolled->asked.size(), 3u);
+  EXPECT_EQ(bar->GetValue(), int32_t(scrolled->asked.size()));
+  EXPECT_EQ(bar->lastPart, kInDownArrowPart);
+  EXPECT_EQ(bar->control->refCon, reinterpret_cast<intptr_t>(bar));
+
+  // The thumb dragged to the middle of the track: refused, then accepted.
+  for (bool accept : {false, true}) {
+    scrolled->accept = accept;
+    scrolled->asked.clear();
+    bar->SetValue(0);
+    const win::POINT from = Screen(158, 30), to = Screen(158, 64);
+    input_.Press(from.x, from.y);
+    input_.MoveTo(to.x, to.y);
+    input_.Release(to.x, to.y);
+    DrainEvents();
+    ASSERT_EQ(scrolled->asked.size(), 1u) << accept;
+    EXPECT_EQ(scrolled->asked[0].part, kInThumbPart);
+    EXPECT_EQ(scrolled->asked[0].current, 0);
+    EXPECT_GT(scrolled->asked[0].proposed, 0);
+    EXPECT_EQ(bar->GetValue(), accept ? scrolled->asked[0].proposed : 0) << accept;
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/testkit/golden_images.h"
 #include "toolkit/ports/shell_globals.h"
 #include "toolkit/windows/posted_notification.h"
+#include "toolkit/windows/window_services.h"
 #include "tests/toolkit/windows/window_fixture.h"
 
 namespace {
@@ -81,8 +82,9 @@ TEST_F(ToolkitWindowTest, WithoutItemListOrTemplateAWindowIsEmptyAndTwoHundredSq
     int16_t result;
   };
   // 0: no resources at all; 701: a list whose count is -1 and no template;
-  // 702: nothing of that id.
-  for (const Case c : {Case{0, -192}, Case{701, 0}, Case{702, -192}}) {
+  // 702: nothing of that id; 703: a list that claims more items than it
+  // holds (refused whole).
+  for (const Case c : {Case{0, -192}, Case{701, 0}, Case{702, -192}, Case{703, -199}}) {
     EXPECT_EQ(OpenWindow(c.id), c.result) << c.id;
     EXPECT_EQ(window_->items.GetCount(), 0);
     EXPECT_EQ(toolbox_->port.portRect.right, 200);
@@ -215,6 +217,105 @@ TEST_F(ToolkitWindowTest, TheWindowDrawsItsControlsOverTheLooksBackground) {
   options.pixelBudget = 20;
   EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&toolbox_->port), QZ_TOOLKIT_WINDOWS_GOLDEN,
                                      QZ_TOOLKIT_IMAGES, "toolkit_window", options));
+}
+
+TEST_F(ToolkitWindowTest, DeactivationKeepsTheFocusForTheNextActivation) {
+  ASSERT_EQ(OpenWindow(700), 0);
+  Widget* focused = window_->GetItem(6);
+  ASSERT_TRUE(window_->SetFocus(focused));
+  window_->ActivateItems(false);
+  EXPECT_EQ(window_->FocusedItem(), nullptr);
+  EXPECT_EQ(window_->savedFocus, focused);
+  window_->ActivateItems(true);
+  EXPECT_EQ(window_->FocusedItem(), focused);
+  // A disabled widget takes no focus, and a press on it changes nothing.
+  EXPECT_FALSE(window_->SetFocus(window_->GetItem(13)));
+  ClickAt(292, 115);
+  DrainEvents();
+  EXPECT_EQ(window_->FocusedItem(), focused);
+}
+
+// Records the edit commands a widget is sent.
+class CommandStandIn : public StandInWidget {
+ public:
+  CommandStandIn() : StandInWidget(kKindUserItem) {}
+  bool DoCommand(intptr_t code, int32_t, int32_t) override {
+    codes.push_back(int32_t(code));
+    return true;
+  }
+  std::vector<int32_t> codes;
+};
+
+TEST_F(ToolkitWindowTest, EditCommandsGoToTheFocusedWidgetAndFailWithoutOne) {
+  ASSERT_EQ(OpenWindow(701), 0);
+  EXPECT_FALSE(window_->Cut());
+  EXPECT_FALSE(window_->SelectAll());
+  auto* widget = new CommandStandIn();
+  const Rect r{10, 10, 40, 100};
+  ASSERT_EQ(widget->Init(window_, &r, true, nullptr, nullptr, -1), 0);
+  ASSERT_TRUE(window_->SetFocus(widget));
+  EXPECT_TRUE(window_->Cut());
+  EXPECT_TRUE(window_->Copy());
+  EXPECT_TRUE(window_->Paste());
+  EXPECT_TRUE(window_->SelectAll());
+  EXPECT_TRUE(window_->Clear());
+  EXPECT_EQ(widget->codes, (std::vector<int32_t>{kCommandCut, kCommandCopy, kCommandPaste, kCommandSelectAll,
+                                                 kCommandClear}));
+}
+
+TEST_F(ToolkitWindowTest, TheCloseBoxEndsTheModalLoopWithOne) {
+  ASSERT_EQ(OpenWindow(701), 0);
+  // The close box lies somewhere in the title bar above the content.
+  Point origin{0, 0};
+  LocalToGlobalPoint(&origin);
+  Point box{0, 0};
+  bool found = false;
+  for (int16_t v = int16_t(origin.v - 1); v > origin.v - 30 && !found; --v)
+    for (int16_t h = origin.h; h < origin.h + 200 && !found; ++h) {
+      WindowPtr under = nullptr;
+      if (FindWindowPart(Point{v, h}, &under) == kInGoAway && under == toolbox_) {
+        box = Point{v, h};
+        found = true;
+      }
+    }
+  ASSERT_TRUE(found);
+  const win::POINT at = GlobalToScreen(box);
+  input_.Click(at.x, at.y);
+  RunToolkitWindowModal(window_);
+  EXPECT_EQ(window_->modalResult, 1);
+  EXPECT_EQ(input_.CancelsTyped(), 0);  // the close box, not the script's cancel
+}
+
+// The shell's window list, as the services see it.
+struct ShellRecord {
+  WindowPtr window = nullptr;
+  ToolkitUpdateProc update = nullptr;
+  ToolkitEventProc event = nullptr;
+  void* data = nullptr;
+};
+ShellRecord g_shell;
+
+TEST_F(ToolkitWindowTest, OpenRegistersTheWindowsProceduresWithTheShellAndTheWindowTakesThemBack) {
+  ToolkitWindowServices services{};
+  services.setWindowProcs = [](WindowPtr w, ToolkitUpdateProc update, ToolkitEventProc event, void* data) {
+    g_shell = ShellRecord{w, update, event, data};
+  };
+  InstallToolkitWindowServices(&services);
+  ASSERT_EQ(OpenWindow(700), 0);
+  ASSERT_EQ(g_shell.window, toolbox_);
+  ASSERT_NE(g_shell.update, nullptr);
+  EXPECT_EQ(g_shell.data, window_);
+  EXPECT_EQ(WindowReference(toolbox_), reinterpret_cast<intptr_t>(window_));
+  // The event procedure hands an event to the handler: Return sets 3.
+  EventRecord key{kKeyDown, KeyMessage(13, 0x24), 0, {0, 0}, 0};
+  g_shell.event(g_shell.data, &key);
+  EXPECT_EQ(window_->modalResult, 3);
+  g_shell.update(g_shell.data);  // draws without failing
+  delete window_;
+  window_ = nullptr;
+  EXPECT_EQ(g_shell.update, nullptr);  // taken back when the window goes
+  EXPECT_EQ(WindowReference(toolbox_), 0);
+  InstallToolkitWindowServices(nullptr);
 }
 
 }  // namespace

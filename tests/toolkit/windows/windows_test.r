@@ -105,3 +105,12 @@ resource 'Item' 0 ""
   be16 -3 -4           # fore and back colours
   be16 7 8 42          # style values A and B, tag
 end
+
+resource 'DITL' 703 purgeable
+  be16 2               # three items claimed, one there
+  be32 0
+  be16 10 10 30 90
+  byte 4
+  pstring "OK"
+  align 2
+end
