@@ -4,7 +4,10 @@
 // drawn window.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/testkit/golden_images.h"
+#include "platform/tbx/cursors.h"
 #include "toolkit/ports/shell_globals.h"
 #include "toolkit/windows/posted_notification.h"
 #include "toolkit/windows/window_services.h"
@@ -316,6 +319,41 @@ TEST_F(ToolkitWindowTest, OpenRegistersTheWindowsProceduresWithTheShellAndTheWin
   EXPECT_EQ(g_shell.update, nullptr);  // taken back when the window goes
   EXPECT_EQ(WindowReference(toolbox_), 0);
   InstallToolkitWindowServices(nullptr);
+}
+
+// Counts the times it was asked for the cursor.
+class CursorStandIn : public StandInWidget {
+ public:
+  CursorStandIn() : StandInWidget(kKindUserItem) { trackCursor = 1; }
+  void AdjustCursor(Point, int16_t) override { ++asked; }
+  int32_t asked = 0;
+};
+
+TEST_F(ToolkitWindowTest, TheWidgetUnderTheMouseChoosesTheCursorUnlessTrackingIsSuspended) {
+  ASSERT_EQ(OpenWindow(701), 0);
+  auto* widget = new CursorStandIn();
+  const Rect r{10, 10, 40, 100};
+  ASSERT_EQ(widget->Init(window_, &r, true, nullptr, nullptr, -1), 0);
+  window_->MouseMoved(Point{20, 20});
+  EXPECT_EQ(widget->asked, 1);
+  window_->MouseMoved(Point{80, 150});  // nobody there: the arrow
+  Cursor now;
+  GetCurrentCursor(&now);
+  EXPECT_EQ(std::memcmp(&now, &ArrowCursor(), sizeof now), 0);
+  ShellGlobals.cursorTrackingSuspended = 1;
+  window_->MouseMoved(Point{20, 20});
+  ShellGlobals.cursorTrackingSuspended = 0;
+  EXPECT_EQ(widget->asked, 1);
+}
+
+TEST_F(ToolkitWindowTest, TheModalLoopEndsAtOnceWhenTheProcessIsToldToQuit) {
+  ASSERT_EQ(OpenWindow(701), 0);
+  ShellGlobals.processQuitting = 1;
+  const uint32_t before = CurrentTicks();
+  RunToolkitWindowModal(window_);
+  ShellGlobals.processQuitting = 0;
+  EXPECT_EQ(window_->modalResult, 0);
+  EXPECT_EQ(CurrentTicks(), before);
 }
 
 }  // namespace
