@@ -71,6 +71,15 @@ void Forget(ToolkitWindow& window, Widget* widget) {
   if (window.handler && window.handler->dragSource == widget) window.handler->dragSource = nullptr;
   if (window.handler && window.handler->tracker && window.handler->tracker->target == widget)
     window.handler->tracker->target = nullptr;
+  // Scroll bars and the widgets they scroll name each other.
+  if (widget->verticalBar) widget->verticalBar->SetScrolledWidget(nullptr);
+  if (widget->horizontalBar) widget->horizontalBar->SetScrolledWidget(nullptr);
+  for (int32_t i = 0; i < Count(window); ++i) {
+    Widget* other = At(window, i);
+    if (!other || other == widget) continue;
+    if (other->verticalBar == widget) other->verticalBar = nullptr;
+    if (other->horizontalBar == widget) other->horizontalBar = nullptr;
+  }
 }
 
 bool PointInItemRect(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
