@@ -134,8 +134,12 @@ TEST_F(ToolkitWindowTest, ReturnEscapeAndRunningOutOfInputEndTheModalLoop) {
     const uint32_t before = CurrentTicks();
     RunToolkitWindowModal(window_);
     EXPECT_EQ(window_->modalResult, c.result) << c.key;
-    // Bounded: the script cancels a loop left without input.
+    // Bounded: the script cancels a loop left without input. That loop waited
+    // its 3 ticks a turn, so the clock ran until the script's patience ended.
     EXPECT_LE(CurrentTicks() - before, 2 * InputScript::kStarvedTicks) << c.key;
+    if (!c.key) {
+      EXPECT_GE(CurrentTicks() - before, InputScript::kStarvedTicks);
+    }
     CloseWindow();
   }
 }
