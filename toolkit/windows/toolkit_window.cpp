@@ -105,7 +105,9 @@ ToolkitWindow::ToolkitWindow() : items(1, false, false) {}
 ToolkitWindow::~ToolkitWindow() {
   if (toolboxWindow) {
     WindowServices().setWindowProcs(toolboxWindow, nullptr, nullptr, nullptr);
-    if (WindowReference(toolboxWindow) == reinterpret_cast<intptr_t>(this)) SetWindowReference(toolboxWindow, 0);
+    // The toolbox window may have gone first.
+    if (IsLiveWindow(toolboxWindow) && WindowReference(toolboxWindow) == reinterpret_cast<intptr_t>(this))
+      SetWindowReference(toolboxWindow, 0);
   }
   delete handler;
   handler = nullptr;

@@ -228,4 +228,12 @@ TEST_F(ControlWidgetsTest, ReplacingABarOrTheWidgetItScrollsLeavesNoPointerToThe
   EXPECT_EQ(window_->GetItem(2)->horizontalBar, nullptr);
 }
 
+TEST_F(ControlWidgetsTest, AWindowWhoseToolboxWindowWentFirstStillGoesCleanly) {
+  ASSERT_EQ(OpenWindow(700), 0);
+  DisposeWindowRecord(toolbox_);
+  toolbox_ = nullptr;
+  delete window_;  // its controls and reference field are not touched through the dead window
+  window_ = nullptr;
+}
+
 }  // namespace
