@@ -127,8 +127,8 @@ void Widget::Draw() {
   }
   RGBColor savedBack;
   GetBackRGB(&savedBack);
-  RGBColor windowBack;
-  LookRoleColor(-2, &windowBack, 3);
+  RGBColor windowBack = {0xFFFF, 0xFFFF, 0xFFFF};
+  LookRoleColor(-2, &windowBack, LookIndexForRoutine(DialogLookRoutine));
   SetBackRGB(&windowBack);
   ClipToRect(&bounds);
   EraseRectArea(&bounds);

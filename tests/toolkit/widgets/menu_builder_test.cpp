@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
 #include "framework/root/vmem_pool.h"
+#include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
@@ -53,6 +56,7 @@ class MenuBuilders : public SandboxTest {
     AddList(72, {"Numbers", "Dates", "Times", "Pictures", "Texts"});
     AddList(75, {"hh:mm", "hh:mm:ss", "(literal;kept"});
     AddList(73, {"Short", "Long"});
+    AddList(74, {"###", "#,##0.00"});
     Rect bounds{0, 0, 10, 10};
     ASSERT_EQ(NewOffscreenWorld(&world_, 32, &bounds, nullptr, nullptr, 0), 0);
     GetCurrentWorld(&savedPort_, &savedDevice_);
@@ -182,6 +186,40 @@ TEST_F(MenuBuilders, FormatsShowTheFamilyFromItsFirstStringAndAnswerTheirText) {
   auto* text = reinterpret_cast<unsigned char*>(choice);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "(literal;kept");
   FreeBlock(reinterpret_cast<Ptr>(text));
+}
+
+// The structure's named formats come first, and the built-in ones still
+// start at their first string.
+TEST_F(MenuBuilders, NamedFormatsPrecedeEveryBuiltInFormat) {
+  // A table of open files of the test's own, which the manager keeps.
+  RFInit();
+  FileSpec spec;
+  SpecFromNativePath("C:\\formats.QZB", &spec);
+  const int16_t structure = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
+  ASSERT_GT(structure, 0);
+  Handle stqz = AllocZeroedHandle(2 + 2 * 114);
+  const int16_t two = 2;
+  std::memcpy(*stqz, &two, 2);
+  for (int i = 0; i < 2; ++i) {
+    uint8_t* entry = reinterpret_cast<uint8_t*>(*stqz) + 2 + i * 114;
+    entry[0] = 5;
+    std::memcpy(entry + 1, i == 0 ? "Money" : "Phone", 5);
+  }
+  ASSERT_EQ(RFAddResource(stqz, FourCC("STQZ"), 0), 0);
+  const int32_t withStructure = LiveHandleCount();
+  {
+    MenuBuilder builder;
+    builder.valueType = 1;  // reals: family 1, format list 74
+    builder.Fill(kPopUpList);
+    builder.PopUp({0, 0}, nullptr);
+    EXPECT_EQ(ItemText(builder.mainMenu, 6), "Numbers");
+    ASSERT_EQ(MenuItemCount(builder.formatMenu), 4);
+    const char* shown[] = {"|Money", "|Phone", "###", "#,##0.00"};
+    for (int16_t i = 1; i <= 4; ++i) EXPECT_EQ(ItemText(builder.formatMenu, i), shown[i - 1]) << i;
+  }
+  EXPECT_EQ(LiveHandleCount(), withStructure);
+  RFCloseFile(structure, false);
+  handles_ = LiveHandleCount();  // the manager keeps its table of files
 }
 
 TEST_F(MenuBuilders, AnyOtherValueTypeHangsFiveFamiliesFromTheFormats) {

@@ -217,6 +217,19 @@ TEST_F(KindRegistries, OnlyARegisteredKindWithAnInstalledMakerMakesAWidget) {
   EXPECT_EQ(gMade, 3);
 }
 
+// The server starts the toolkit before the framework's block pool exists and
+// stops it after the pool is gone.
+TEST(KindRegistry, TheRegistriesNeedNoBlockPool) {
+  VMemPool* saved = gMemPool;
+  gMemPool = nullptr;
+  ToolkitStart();
+  ASSERT_NE(ItemKindRegistry(), nullptr);
+  EXPECT_EQ(ItemKindRegistry()->Count(), 17);
+  ToolkitStop();
+  EXPECT_EQ(WindowKindRegistry(), nullptr);
+  gMemPool = saved;
+}
+
 TEST(KindRegistry, AKindRegisteredTwiceKeepsItsFirstFactory) {
   KindRegistry registry;
   KindFactory found = &MakeProbe;
