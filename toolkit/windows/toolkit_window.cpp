@@ -265,7 +265,8 @@ void ToolkitWindow::FocusNext() {
 
 void ToolkitWindow::FocusPrevious() {
   const int32_t count = Count(*this);
-  const int32_t start = focusIndex < 0 ? count - 1 : focusIndex - 1;
+  // As FocusNext: from 0 when nothing has the focus, then backwards.
+  const int32_t start = focusIndex < 0 ? 0 : focusIndex - 1;
   for (int32_t step = 0; step < count; ++step) {
     Widget* widget = At(*this, ((start - step) % count + count) % count);
     if (widget && SetFocus(widget)) return;
