@@ -253,6 +253,55 @@ TEST_F(MenuBuilders, AnEmptyListGivesAnEmptyMenuThatChoosesNothing) {
   EXPECT_EQ(kind, 0);
 }
 
+// The debugger's value groups: two menus from id 10, whose items are worth
+// ten times their number.
+MenuHandle BuildTwoGroups(int16_t first, HandleArray* menus) {
+  MenuHandle made[2];
+  for (int16_t i = 0; i < 2; ++i) {
+    made[i] = NewMenuRecord(int16_t(first + i), reinterpret_cast<ConstStringPtr>("\x00"));
+    AppendMenuItems(made[i], reinterpret_cast<ConstStringPtr>("\x03" "a;b"));
+    menus->Add(&made[i]);
+  }
+  SetMenuItemKey(made[0], 2, 0x1B);  // the second group hangs from the first
+  SetMenuItemMark(made[0], 2, uint8_t(first + 1));
+  return made[0];
+}
+int32_t GroupValue(HandleArray* menus, int32_t selection) {
+  for (int32_t i = 0; i < menus->GetCount(); ++i) {
+    MenuHandle m = nullptr;
+    menus->GetAt(i, &m);
+    if (MenuRecordId(m) == int16_t(selection >> 16)) return 10 * (selection & 0xFFFF);
+  }
+  return 0;
+}
+
+TEST_F(MenuBuilders, NamedValuesComeFromTheDebuggersGroupsWhenItIsThere) {
+  AddList(502, {"*Values"});
+  handles_ = LiveHandleCount();  // the list stays with the test's file
+  {
+    MenuBuilder builder;  // no value groups installed: no sub-menu
+    builder.Fill(502);
+    EXPECT_EQ(builder.namedValuesMenu, nullptr);
+    EXPECT_EQ(GetMenuItemKey(builder.mainMenu, 1), 0);
+  }
+  const ValueGroupMenuServices groups = {&BuildTwoGroups, &GroupValue};
+  InstallValueGroupMenuServices(&groups);
+  {
+    MenuBuilder builder;
+    builder.Fill(502);
+    ASSERT_NE(builder.namedValuesMenu, nullptr);
+    EXPECT_EQ(GetMenuItemMark(builder.mainMenu, 1), 10);
+    EXPECT_EQ(builder.subMenus.GetCount(), 2);  // both groups are the builder's
+    responder_.AnswerPopUp(Choice(11, 2));
+    int16_t kind = 0;
+    EXPECT_EQ(builder.PopUp({0, 0}, &kind), 20);
+    EXPECT_EQ(kind, kSubMenuNamedValues);
+  }
+  InstallValueGroupMenuServices(nullptr);
+  EXPECT_EQ(FindMenuById(10), nullptr);
+  EXPECT_EQ(FindMenuById(11), nullptr);
+}
+
 // The widget's pop-up lives only while PopUpMenuAt runs, and its subclass
 // may adjust it first.
 TEST_F(MenuBuilders, AWidgetPopsUpItsMenuThroughABuilderOfItsOwn) {
