@@ -360,4 +360,39 @@ TEST_F(ToolkitWindowTest, TheModalLoopEndsAtOnceWhenTheProcessIsToldToQuit) {
   EXPECT_EQ(CurrentTicks(), before);
 }
 
+// Follows the mouse after a press, as an edit field does: the window's
+// tracking flag is set and the release comes back as a click.
+class TrackingStandIn : public StandInWidget {
+ public:
+  TrackingStandIn() : StandInWidget(kKindUserItem) {}
+  void Click(Point, int16_t, bool mouseUp) override {
+    if (mouseUp) {
+      ++releases;
+      return;
+    }
+    owner->tracking = 1;
+  }
+  bool Hit(Point, int16_t) override {
+    ++hits;
+    return true;
+  }
+  int32_t releases = 0;
+  int32_t hits = 0;
+};
+
+TEST_F(ToolkitWindowTest, AWidgetThatTracksGetsItsReleaseOnceAndNoHit) {
+  ASSERT_EQ(OpenWindow(701), 0);
+  auto* widget = new TrackingStandIn();
+  const Rect r{10, 10, 40, 100};
+  ASSERT_EQ(widget->Init(window_, &r, true, nullptr, nullptr, -1), 0);
+  ClickAt(50, 20);
+  input_.Key(win::VK_ESCAPE);
+  RunToolkitWindowModal(window_);
+  EXPECT_EQ(widget->releases, 1);
+  EXPECT_EQ(widget->hits, 0);
+  EXPECT_EQ(window_->tracking, 0);
+  EXPECT_EQ(window_->trackedItem, nullptr);
+  EXPECT_EQ(window_->FocusedItem(), widget);  // the press gave it the focus
+}
+
 }  // namespace
