@@ -395,4 +395,40 @@ TEST_F(ToolkitWindowTest, AWidgetThatTracksGetsItsReleaseOnceAndNoHit) {
   EXPECT_EQ(window_->FocusedItem(), widget);  // the press gave it the focus
 }
 
+// Starts a drag of its text when pressed.
+class DragSourceStandIn : public StandInWidget {
+ public:
+  DragSourceStandIn() : StandInWidget(kKindUserItem) { offer = FourCC("text"); }
+  void Click(Point where, int16_t, bool mouseUp) override {
+    if (!mouseUp) owner->handler->StartDrag(where, this);
+  }
+  void EndDrag(Point, DragTracker*) override { ++ended; }
+  int32_t ended = 0;
+};
+
+TEST_F(ToolkitWindowTest, AScriptedDragCarriesTheTextToTheWidgetThatTakesIt) {
+  ASSERT_EQ(OpenWindow(701), 0);
+  auto* source = new DragSourceStandIn();
+  auto* target = new StandInWidget(kKindUserItem);
+  const Rect from{10, 10, 40, 100}, to{100, 10, 130, 100};
+  ASSERT_EQ(source->Init(window_, &from, true, nullptr, nullptr, -1), 0);
+  ASSERT_EQ(target->Init(window_, &to, true, nullptr, nullptr, -1), 1);
+  target->answer = FourCC("text");
+  const win::POINT press = Screen(50, 20), middle = Screen(50, 70), drop = Screen(50, 115);
+  input_.Press(press.x, press.y);
+  input_.MoveTo(middle.x, middle.y);
+  input_.MoveTo(drop.x, drop.y);
+  input_.MoveTo(drop.x, drop.y);
+  input_.Release(drop.x, drop.y);
+  input_.Key(win::VK_ESCAPE);
+  RunToolkitWindowModal(window_);
+  ASSERT_EQ(target->received.size(), 1u);
+  EXPECT_EQ(target->received[0], FourCC("text"));
+  EXPECT_EQ(source->ended, 1);
+  EXPECT_FALSE(target->hilited);
+  EXPECT_EQ(window_->handler->pending, 0);
+  EXPECT_EQ(window_->handler->tracker, nullptr);
+  EXPECT_EQ(window_->tracking, 0);
+}
+
 }  // namespace
