@@ -307,6 +307,43 @@ TEST_F(ToolbarsDialogTest, AcceptingShowsAndMakesAvailableByTheTicksAndRelaysOut
   EXPECT_EQ(root_->messages[0].sender, dock_);
 }
 
+TEST_F(DockTest, TheDockedFrameIsTheInnerViewAndAnOwnPortStaysTheDocks) {
+  VDockView* dock = MakeDock(300, 200);
+  VView* first = dock->GetDockedFrame();
+  ASSERT_NE(first, nullptr);
+  // A content made elsewhere moves into the dock; the frame it replaces goes.
+  auto* content = new VScrolledView(root_, nullptr);
+  content->SetContentSize(1000, 1000, false, 0);
+  const int32_t childrenBefore = dock->GetChildCount();
+  dock->SetDockedFrame(content, true);
+  EXPECT_EQ(dock->GetDockedFrame(), content);
+  EXPECT_EQ(content->GetParent(), dock);
+  EXPECT_EQ(dock->GetChildCount(), childrenBefore) << "the old inner view was deleted";
+  EXPECT_EQ(Where(content), "0,0 300x200") << "laid out over the whole dock";
+  dock->OffsetDockedOrigin(15, 30);
+  EXPECT_EQ(content->GetScrollX(), 15);
+  EXPECT_EQ(content->GetScrollY(), 30);
+  EXPECT_TRUE(dock->ScrollAndDraw(0, 10));
+  EXPECT_EQ(content->GetScrollY(), 40);
+
+  // An own port is lent out and never given back to the window; closing the
+  // dock lets it go.
+  VPort own;
+  dock->SetOwnPort(&own);
+  EXPECT_EQ(dock->AcquirePort(), &own);
+  dock->ReleasePort();
+  EXPECT_EQ(dock->GetWindowObject2(), nullptr) << "the test window has no controller";
+  dock->Close();
+  EXPECT_EQ(dock->GetOwnPort(), nullptr);
+  delete dock;
+  // Null leaves a dock empty.
+  VDockView* empty = MakeDock(100, 100);
+  empty->SetDockedFrame(nullptr, false);
+  EXPECT_EQ(empty->GetDockedFrame(), nullptr);
+  empty->Close();
+  delete empty;
+}
+
 // A check list that keeps what it was filled with.
 class CheckListDouble : public VView, public VCheckList {
  public:
