@@ -243,6 +243,10 @@ bool VTextField::MouseDown(VMouseEvent& event) {
     editor_->MouseDown(event, this);
     return true;
   }
+  return MouseDownUnfiltered(event);
+}
+
+bool VTextField::MouseDownUnfiltered(VMouseEvent& event) {
   if (IsEditing() && record_) {
     VPortSetter setter(RecordPort());
     const Point at{int16_t(event.y + originY_), int16_t(event.x + originX_)};

@@ -50,6 +50,7 @@ class VTextField : public VFrame {
   void GetText(VString* text);
   // The field's own handling, past its editor: what an editor builds on.
   int32_t HandleKeyUnfiltered(VKeyEvent& event);
+  bool MouseDownUnfiltered(VMouseEvent& event);
   void SetTextUnfiltered(const VString* text);
   void GetTextUnfiltered(VString* text);
   // The text of the parent control's command; the field is unchanged again.
