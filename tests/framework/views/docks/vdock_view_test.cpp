@@ -6,6 +6,7 @@
 #include "framework/core/values/typed_arrays.h"
 #include "framework/core/values/vstring_array.h"
 #include "framework/core/views/vcursor.h"
+#include "framework/views/arraylist/varray_list_view.h"
 #include "framework/views/docks/vcheck_list.h"
 #include "framework/views/docks/vtoolbars_dialog.h"
 #include "framework/views/frames/vscroller.h"
@@ -344,18 +345,7 @@ TEST_F(DockTest, TheDockedFrameIsTheInnerViewAndAnOwnPortStaysTheDocks) {
   delete empty;
 }
 
-// A check list that keeps what it was filled with.
-class CheckListDouble : public VView, public VCheckList {
- public:
-  explicit CheckListDouble(VView* parent) : VView(parent, nullptr) {}
-  void Fill(VBooleanArray* f, VStringArray* n) override { flags = f, names = n; }
-  VBooleanArray* flags = nullptr;
-  VStringArray* names = nullptr;
-};
-VCheckList* MakeCheckListDouble(VView* parent) { return new CheckListDouble(parent); }
-
 TEST_F(DockTest, TheDialogAreaOfTheCheckListHoldsAScrollerWithTheFilledList) {
-  InstallCheckListMaker(&MakeCheckListDouble);
   VBooleanArray flags;
   VStringArray names;
   {
@@ -368,13 +358,12 @@ TEST_F(DockTest, TheDialogAreaOfTheCheckListHoldsAScrollerWithTheFilledList) {
     ASSERT_NE(scroller, nullptr);
     EXPECT_NE(scroller->GetVerticalBar(), nullptr);
     EXPECT_EQ(scroller->GetHorizontalBar(), nullptr);
-    auto* list = dynamic_cast<CheckListDouble*>(scroller->GetChild(scroller->GetChildCount()));
+    auto* list = dynamic_cast<VCheckListView*>(scroller->GetContent());
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->flags, &flags);
-    EXPECT_EQ(list->names, &names);
+    EXPECT_EQ(list->GetColumnArray(1), &flags);
+    EXPECT_EQ(list->GetColumnArray(2), &names);
     EXPECT_EQ(dynamic_cast<VScroller*>(other->GetInnerView()), nullptr) << "no area content for other objects";
   }
-  InstallCheckListMaker(nullptr);
 }
 
 // Makes the bars a loading dock asks for and logs each request.
