@@ -93,10 +93,14 @@ TEST_F(EditFieldTest, NumberFieldsFilterWhatIsTypedByTheirKind) {
 
   realField->SetActive(true);
   ASSERT_TRUE(realField->RequestFocus());
-  Type(realField, "-5");
+  Type(realField, "5");
   EXPECT_EQ(Key(realField, 0, u'-'), 1) << "a sign only at the start";
-  EXPECT_EQ(Key(realField, 0, decimal), 0);
+  EXPECT_EQ(Key(realField, 0, decimal), 0) << "the decimal separator at position 1";
   Type(realField, "2x");
+  Key(realField, kFilterKeyLeft);
+  Key(realField, kFilterKeyLeft);
+  Key(realField, kFilterKeyLeft);
+  Type(realField, "-");
   Key(realField, kFwKeyReturn);
   EXPECT_EQ(Sent(), (Messages{{42, 0}}));
   VUniString expected;
