@@ -8,6 +8,18 @@ namespace {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// The keys a filter knows by code. Any other key that carries a character
+// types it: a typed character's key code is the character itself (or a
+// keypad code, or 0 for an event made by code).
+bool IsNamedKey(uint16_t code) {
+  switch (code) {
+    case kFilterKeyTab: case kFilterKeyReturn: case kFilterKeyLeft: case kFilterKeyRight: case kFilterKeyUp:
+    case kFilterKeyDown: case kFilterKeyBackspace: case kFilterKeyDelete: case kFilterKeyEnter:
+      return true;
+    default: return false;
+  }
+}
+
 // Without the system object (before the framework starts) the usual marks.
 char16_t SystemThousands() { return gSystem ? gSystem->GetThousandsSeparator() : u','; }
 char16_t SystemDecimal() { return gSystem ? gSystem->GetDecimalSeparator() : u'.'; }
@@ -22,33 +34,34 @@ void VEntryFilter::GetText(VFilteredEntry* entry, VString* value) {
   if (entry && value) entry->GetEntryText(value);
 }
 
-int32_t VEntryFilter::TypeOver(VKeyEvent& event, VFilteredEntry* entry, int32_t p, char16_t c) {
+// A new event: one made from a key record would type the record's
+// character, not the placeholder.
+int32_t VEntryFilter::TypeOver(VKeyEvent&, VFilteredEntry* entry, int32_t p, char16_t c) {
   entry->SelectEntryRange(p, p + 1);
-  event.SetKeyCode(0);
-  event.SetCharacter(c);
-  return entry->HandleEntryKey(event);
+  VKeyEvent typed(c, 0, 0, 0, 0);
+  return entry->HandleEntryKey(typed);
 }
 
 int32_t VEntryFilter::HandleKey(VKeyEvent& event, VFilteredEntry* entry) {
   if (!entry) return kFilterRefused;
   const VString* mask = GetTemplate();
   if (mask && mask->GetLength() > 0) return HandleMaskKey(event, entry, mask->GetLength());
-  switch (event.GetKeyCode()) {
-    case 0: {
-      int32_t start = 0, end = 0;
-      entry->GetEntrySelection(&start, &end);
-      if (!IsAllowed(event.GetCharacter(), start)) return kFilterRefused;
-      return entry->HandleEntryKey(event);
-    }
-    default: return entry->HandleEntryKey(event);
-  }
+  // Keys that type nothing go to the entry as they are.
+  if (IsNamedKey(event.GetKeyCode()) || event.GetCharacter() == 0) return entry->HandleEntryKey(event);
+  int32_t start = 0, end = 0;
+  entry->GetEntrySelection(&start, &end);
+  if (!IsAllowed(event.GetCharacter(), start)) return kFilterRefused;
+  return entry->HandleEntryKey(event);
 }
 
 int32_t VEntryFilter::HandleMaskKey(VKeyEvent& event, VFilteredEntry* entry, int32_t templateLength) {
   int32_t s = 0, end = 0;
   entry->GetEntrySelection(&s, &end);
   int32_t p = 0;
-  switch (event.GetKeyCode()) {
+  // A character typed is handled below under code 0, whatever its code.
+  const uint16_t code = IsNamedKey(event.GetKeyCode()) ? event.GetKeyCode() : 0;
+  if (code == 0 && event.GetCharacter() == 0) return kFilterRefused;
+  switch (code) {
     case kFilterKeyTab: case kFilterKeyReturn: case kFilterKeyUp: case kFilterKeyDown: case kFilterKeyEnter:
       return entry->HandleEntryKey(event);
     case kFilterKeyLeft:
@@ -84,9 +97,7 @@ int32_t VEntryFilter::HandleMaskKey(VKeyEvent& event, VFilteredEntry* entry, int
       entry->SelectEntryRange(p, p + 1);
       return kFilterHandled;
     }
-    default:
-      // Any other key would edit the text outside the mask's positions.
-      return kFilterRefused;
+    default: return kFilterRefused;
   }
 }
 

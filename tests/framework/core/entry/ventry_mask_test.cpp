@@ -35,7 +35,7 @@ class StringEntry : public VFilteredEntry {
   }
   int32_t HandleEntryKey(VKeyEvent& event) override {
     ++ownKeys;
-    if (event.GetKeyCode() != 0) return 1;
+    if (event.GetCharacter() == 0) return 1;
     text.replace(size_t(selStart), size_t(selEnd - selStart), 1, char(event.GetCharacter()));
     selStart = selEnd = selStart + 1;
     return 0;
@@ -51,8 +51,9 @@ class EntryMaskTest : public ::testing::Test {
   static std::string Selection(const StringEntry& entry) {
     return std::to_string(entry.selStart) + "," + std::to_string(entry.selEnd);
   }
+  // As the keyboard sends it: a typed character's key code is itself.
   static int32_t Type(VEntryFilter& filter, StringEntry& entry, char c) {
-    VKeyEvent event(char16_t(c), 0, 0, 0, 0);
+    VKeyEvent event{char16_t(c), static_cast<uint16_t>(c), 0, 0, 0};
     return filter.HandleKey(event, &entry);
   }
   static int32_t Key(VEntryFilter& filter, StringEntry& entry, uint16_t code) {

@@ -97,6 +97,7 @@ TEST_F(EditFieldTest, NumberFieldsFilterWhatIsTypedByTheirKind) {
   EXPECT_EQ(Key(realField, 0, u'-'), 1) << "a sign only at the start";
   EXPECT_EQ(Key(realField, 0, decimal), 0) << "the decimal separator at position 1";
   Type(realField, "2x");
+  EXPECT_EQ(Key(realField, uint16_t('y'), u'y'), 1) << "a letter as the keyboard sends it";
   Key(realField, kFilterKeyLeft);
   Key(realField, kFilterKeyLeft);
   Key(realField, kFilterKeyLeft);
