@@ -12,6 +12,9 @@ namespace {
 
 int32_t Scaled(int32_t value, double factor) { return int32_t(double(value) * factor); }
 
+// value * percent / 100 without overflowing on a large stored measure.
+int32_t Percent(int32_t value, int16_t percent) { return int32_t(int64_t(value) * percent / 100); }
+
 constexpr FourCharCode Swapped(FourCharCode tag) {
   return (tag >> 24) | ((tag >> 8) & 0xFF00) | ((tag << 8) & 0xFF0000) | (tag << 24);
 }
@@ -108,18 +111,18 @@ void VPrintRecord::GetMinMargins(int32_t* left, int32_t* top, int32_t* right, in
 
 void VPrintRecord::GetPaperSizeScaled(int32_t* width, int32_t* height) const {
   GetPaperSize(width, height);
-  if (s_.scale != 100) *width = *width * s_.scale / 100, *height = *height * s_.scale / 100;
+  if (s_.scale != 100) *width = Percent(*width, s_.scale), *height = Percent(*height, s_.scale);
 }
 
 void VPrintRecord::GetPrintableSizeScaled(int32_t* width, int32_t* height) const {
   GetPrintableSize(width, height);
-  if (s_.scale != 100) *width = *width * s_.scale / 100, *height = *height * s_.scale / 100;
+  if (s_.scale != 100) *width = Percent(*width, s_.scale), *height = Percent(*height, s_.scale);
 }
 
 void VPrintRecord::GetMinMarginsScaled(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const {
   GetMinMargins(left, top, right, bottom);
   if (s_.scale == 100) return;
-  for (int32_t* v : {left, top, right, bottom}) *v = *v * s_.scale / 100;
+  for (int32_t* v : {left, top, right, bottom}) *v = Percent(*v, s_.scale);
 }
 
 void VPrintRecord::SetSettings(const PrintSettings& settings) {

@@ -14,7 +14,9 @@
 //
 // The driver is the host's: OpenDriver/CloseDriver nest, and every
 // OpenDriver that answered true is paired with one CloseDriver. The record
-// owns its stored blocks and its printer port. Also known as VPrintSettings.
+// owns its stored blocks and its printer port. Also known as VPrintSettings:
+// there its "margins" are the unprintable borders (GetMinMargins) and its
+// "second rectangle" the user's margins (GetMargins, SetMargins).
 #pragma once
 
 #include <cstdint>
@@ -107,6 +109,10 @@ class VPrintRecord : public VObject {
   virtual void Invalidate();
   virtual bool OpenDriver(bool check);
   virtual void CloseDriver();
+  // The print settings' names for the job nesting: a job opened is the
+  // driver opened, and every BeginJob that answered true has its EndJob.
+  bool BeginJob(bool check) { return OpenDriver(check); }
+  void EndJob() { CloseDriver(); }
   virtual void TakeSnapshot();
 
   bool SettingsMatchSnapshot() const;

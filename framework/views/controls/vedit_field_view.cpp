@@ -6,10 +6,16 @@
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/port/vport.h"
 #include "framework/views/text/vtext_area.h"
+#include "framework/views/text/vfilter_field_editor.h"
 #include "framework/views/text/vtext_field.h"
 
 namespace {
 constexpr int16_t kFieldFont = 5;
+// Number fields get their numeric filters wherever edit fields are used.
+const bool gNumberEditorsInstalled = [] {
+  UseNumberFieldEditors();
+  return true;
+}();
 }  // namespace
 
 VEditFieldView::VEditFieldView(VView* parent) : VControlView(parent, 0) { needsRefresh_ = 1; }

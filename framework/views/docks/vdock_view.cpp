@@ -12,7 +12,9 @@
 #include "framework/core/values/vstring_array.h"
 #include "framework/views/docks/vtoolbar_dragger.h"
 #include "framework/views/docks/vtoolbars_dialog.h"
+#include "framework/views/frames/vscrolled_view.h"
 #include "framework/views/port/vport.h"
+#include "framework/views/windows/vwindow.h"
 #include "platform/base/endian.h"
 
 namespace {
@@ -332,6 +334,62 @@ void VDockView::SetInnerView(VView* view) {
   PlaceInnerView();
 }
 
+void VDockView::SetDockedFrame(VView* view, bool relayout) {
+  if (innerView_ && innerView_ != view) {
+    VView* previous = innerView_;
+    innerView_ = nullptr;
+    previous->Close();
+    delete previous;
+  }
+  if (view && view->GetParent() != this) view->SetParent(this);
+  innerView_ = view;
+  if (relayout) Layout();
+}
+
+void VDockView::OffsetDockedOrigin(int32_t dx, int32_t dy) {
+  if (innerView_ && innerView_->IsScrolledView()) static_cast<VScrolledView*>(innerView_)->ScrollByRedraw(dx, dy);
+}
+
+void VDockView::Layout(int16_t mode) {
+  Layout();
+  Invalidate(mode);
+}
+
+bool VDockView::ScrollAndDraw(int32_t dx, int32_t dy) {
+  VPort* port = AcquirePort();
+  if (!port) return false;
+  port->SaveClip(false);
+  VRegion visible;
+  GetVisibleRegion(&visible);
+  port->SetClipRegion(visible, false);
+  OffsetDockedOrigin(dx, dy);
+  DrawIfVisible(port);
+  port->RestoreClip();
+  ReleasePort();
+  return true;
+}
+
+void VDockView::Close() {
+  if (ownPort_) HandleMessage(this, kMsgReleaseLivePort, 0);
+  VView::Close();
+}
+
+VPort* VDockView::AcquirePort() { return ownPort_ ? ownPort_ : VView::AcquirePort(); }
+
+void VDockView::ReleasePort() {
+  if (!ownPort_) VView::ReleasePort();
+}
+
+VFrame* VDockView::GetWindowObject1() {
+  auto* window = dynamic_cast<VWindow*>(GetWindowFrame());
+  return window ? window->GetHostFrame() : nullptr;
+}
+
+VObject* VDockView::GetWindowObject2() {
+  auto* window = dynamic_cast<VWindow*>(GetWindowFrame());
+  return window ? window->GetController() : nullptr;
+}
+
 void VDockView::SetStatusBar(VStatusBar* bar) {
   if (statusBar_ && statusBar_ != bar) {
     VStatusBar* previous = statusBar_;
@@ -375,6 +433,11 @@ void VDockView::SetShown(bool flag) {
 bool VDockView::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
   if (code == kMsgToolbarsDialog) {
     RunToolbarsDialog();
+    return true;
+  }
+  // The dock's own port is its own business: the message goes no higher.
+  if (code == kMsgReleaseLivePort && sender == this && ownPort_) {
+    ownPort_ = nullptr;
     return true;
   }
   return VView::HandleMessage(sender, code, value);

@@ -70,6 +70,12 @@ class VDockView : public VView {
   void Idle(int16_t flag) override;
   // The inner view leaving the dock is forgotten.
   void RemoveChild(VFrame* frame) override;
+  // Gives up the dock's own port (message -971) before the view closes.
+  void Close() override;
+  // The dock's own port when it has one, else the window's.
+  VPort* AcquirePort() override;
+  // An own port is not the parent's to release.
+  void ReleasePort() override;
   // For an item kind a bar does not know; null adds nothing.
   virtual VFrame* CreateCustomItem(VToolbar* bar, VPort* port, VResFileBase* resFile, uint32_t kind, int16_t id);
   virtual VProcessWindow* GetFloatingWindowProcess();
@@ -86,6 +92,25 @@ class VDockView : public VView {
   // The view is already a child of the dock; a previous one is closed and
   // deleted.
   void SetInnerView(VView* view);
+  // The docked frame is the inner view. A different one is closed and
+  // deleted; the new one (null leaves the dock empty) moves into the dock,
+  // and with relayout the dock lays itself out.
+  void SetDockedFrame(VView* view, bool relayout);
+  VView* GetDockedFrame() const { return innerView_; }
+  // Moves a docked scrolled view's content by (dx, dy), invalidating it.
+  void OffsetDockedOrigin(int32_t dx, int32_t dy);
+  // Layout, then the view invalidated with the mode.
+  void Layout(int16_t mode);
+  // Scrolls the docked view by (dx, dy) and draws the dock at once into its
+  // port, clipped to what is visible; false without a port.
+  bool ScrollAndDraw(int32_t dx, int32_t dy);
+  // A port the dock draws into instead of its window's (null: none). The
+  // dock does not own it.
+  void SetOwnPort(VPort* port) { ownPort_ = port; }
+  VPort* GetOwnPort() const { return ownPort_; }
+  // The host frame and the controller of the dock's window (null without).
+  VFrame* GetWindowObject1();
+  VObject* GetWindowObject2();
   void SetStatusBar(VStatusBar* bar);
   void SetMenuBar(VToolbar* bar) { menuBar_ = bar; }
   void RemoveBar(VToolbar* bar, bool relayoutNow);
@@ -143,6 +168,7 @@ class VDockView : public VView {
   VToolbar* menuBar_ = nullptr;
   VStatusBar* statusBar_ = nullptr;
   VView* innerView_ = nullptr;
+  VPort* ownPort_ = nullptr;
   uint8_t barsOff_ = 0;
   uint8_t layoutPending_ = 0;
   uint8_t layoutWhenShown_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/views/arraylist/varray_list_view.h"
 #include "framework/views/docks/vcheck_list.h"
 #include "framework/views/docks/vdock_view.h"
 #include "framework/views/frames/vscroller.h"
@@ -16,7 +17,16 @@ CheckListMaker gCheckListMaker = nullptr;
 
 void InstallCheckListMaker(CheckListMaker maker) { gCheckListMaker = maker; }
 
-VCheckList* MakeCheckList(VView* parent) { return gCheckListMaker ? gCheckListMaker(parent) : nullptr; }
+VCheckList* MakeStandardCheckList(VView* parent) {
+  auto* list = new VCheckListView(parent, 0, 0);
+  // The names take whatever width the check column leaves.
+  if (list) list->SetFitWidth(true);
+  return list;
+}
+
+VCheckList* MakeCheckList(VView* parent) {
+  return gCheckListMaker ? gCheckListMaker(parent) : MakeStandardCheckList(parent);
+}
 
 VToolbarsDialog::VToolbarsDialog(VDialogOwner* owner, VBooleanArray* flags, VStringArray* names)
     : VDialQZ(owner, "ToolbarsUser"), flags_(flags), names_(names) {}
@@ -45,5 +55,8 @@ void VToolbarsDialog::FillArea(const char* objectName, VDockView* area) {
   auto* scroller = new VScroller(area, true, false);
   if (!scroller) return;
   area->SetInnerView(scroller);
-  if (VCheckList* list = MakeCheckList(scroller)) list->Fill(flags_, names_);
+  VCheckList* list = MakeCheckList(scroller);
+  if (!list) return;
+  if (auto* content = dynamic_cast<VScrolledView*>(list)) scroller->SetContent(content, true);
+  list->Fill(flags_, names_);
 }

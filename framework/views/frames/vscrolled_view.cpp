@@ -156,6 +156,7 @@ void VScrolledView::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
   fitWidth_ = view->fitWidth_, fitHeight_ = view->fitHeight_;
   scrollX_ = view->scrollX_, scrollY_ = view->scrollY_;
   contentWidth_ = view->contentWidth_, contentHeight_ = view->contentHeight_;
+  showBarH_ = view->showBarH_, showBarV_ = view->showBarV_;
 }
 
 // ---- keys and steps
@@ -189,6 +190,22 @@ int32_t VScrolledView::ConstrainScrollH(int32_t delta) { return delta; }
 
 void VScrolledView::RelayoutScroller(int16_t mode) {
   if (auto* scroller = dynamic_cast<VScroller*>(parent_)) scroller->Layout(mode);
+}
+
+// The scroller's own bars say what is shown: a view put into a scroller
+// after the bars were made agrees with them.
+void VScrolledView::SetScrollBarH(bool flag) {
+  auto* scroller = dynamic_cast<VScroller*>(parent_);
+  const bool shown = scroller ? scroller->GetHorizontalBar() != nullptr : showBarH_ != 0;
+  showBarH_ = flag ? 1 : 0;
+  if (shown != flag && scroller) scroller->SetHorizontalBar(flag, true);
+}
+
+void VScrolledView::SetScrollBarV(bool flag) {
+  auto* scroller = dynamic_cast<VScroller*>(parent_);
+  const bool shown = scroller ? scroller->GetVerticalBar() != nullptr : showBarV_ != 0;
+  showBarV_ = flag ? 1 : 0;
+  if (shown != flag && scroller) scroller->SetVerticalBar(flag, true);
 }
 
 void VScrolledView::ScrollToH(int32_t sx, bool notify, int16_t value) { ScrollTo(sx, scrollY_, notify, value); }

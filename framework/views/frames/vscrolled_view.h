@@ -82,6 +82,20 @@ class VScrolledView : public VView {
   // The part of a scroll by delta that will really be scrolled.
   virtual int32_t LineScrollH(int32_t delta);
   virtual int32_t LineScrollV(int32_t delta);
+  // Points pass between frame and content coordinates unchanged here; a
+  // subclass that zooms or flips its content maps them.
+  virtual VPoint MapIn(const VPoint& point) { return point; }
+  virtual VPoint MapOut(const VPoint& point) { return point; }
+  // Whether the scroller around the view shows a bar in that direction. A
+  // change is kept and the scroller lays out again with its bar made or
+  // removed.
+  virtual void SetScrollBarH(bool flag);
+  virtual void SetScrollBarV(bool flag);
+
+  // A new view of this kind under the parent, copied from this one.
+  VFrame* NewChild(VView* newParent, VPort* port) { return Duplicate(newParent, port); }
+  bool GetScrollBarH() const { return showBarH_ != 0; }
+  bool GetScrollBarV() const { return showBarV_ != 0; }
 
   bool GetFitWidth() const { return fitWidth_ != 0; }
   bool GetFitHeight() const { return fitHeight_ != 0; }
@@ -100,6 +114,8 @@ class VScrolledView : public VView {
   int32_t contentHeight_ = 0;
   uint8_t fitWidth_ = 0;
   uint8_t fitHeight_ = 0;
+  uint8_t showBarH_ = 0;
+  uint8_t showBarV_ = 0;
 
  private:
   // The scroller around the view, when the parent is one.

@@ -243,6 +243,10 @@ bool VTextField::MouseDown(VMouseEvent& event) {
     editor_->MouseDown(event, this);
     return true;
   }
+  return MouseDownUnfiltered(event);
+}
+
+bool VTextField::MouseDownUnfiltered(VMouseEvent& event) {
   if (IsEditing() && record_) {
     VPortSetter setter(RecordPort());
     const Point at{int16_t(event.y + originY_), int16_t(event.x + originX_)};
@@ -307,6 +311,10 @@ int32_t VTextField::HandleKey(VKeyEvent& event) {
     EditorCall call(this);
     return editor_->KeyDown(event, this);
   }
+  return HandleKeyUnfiltered(event);
+}
+
+int32_t VTextField::HandleKeyUnfiltered(VKeyEvent& event) {
   if (event.IsCommandKey() || !IsEditing() || !record_) return 1;
   VPortSetter setter(RecordPort());
   int32_t answer = 0;
@@ -466,6 +474,10 @@ void VTextField::SetText(const VString* text) {
     editor_->SetText(text, this);
     return;
   }
+  SetTextUnfiltered(text);
+}
+
+void VTextField::SetTextUnfiltered(const VString* text) {
   if (!record_) return;
   {
     VPortSetter setter(RecordPort());
@@ -495,6 +507,11 @@ void VTextField::GetText(VString* text) {
     editor_->GetText(text, this);
     return;
   }
+  GetTextUnfiltered(text);
+}
+
+void VTextField::GetTextUnfiltered(VString* text) {
+  if (!text) return;
   Handle characters = record_ ? TextEditTextHandle(record_) : nullptr;
   if (!characters || record_->teLength == 0) {
     text->SetCString("", kCharSetMac);

@@ -48,6 +48,11 @@ class VTextField : public VFrame {
   VFieldEditor* GetEditor() const { return editor_; }
   void SetText(const VString* text);
   void GetText(VString* text);
+  // The field's own handling, past its editor: what an editor builds on.
+  int32_t HandleKeyUnfiltered(VKeyEvent& event);
+  bool MouseDownUnfiltered(VMouseEvent& event);
+  void SetTextUnfiltered(const VString* text);
+  void GetTextUnfiltered(VString* text);
   // The text of the parent control's command; the field is unchanged again.
   void Revert();
   void SetSelection(int32_t start, int32_t end);

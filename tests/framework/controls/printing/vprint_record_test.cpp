@@ -205,6 +205,32 @@ TEST_F(PrintRecordTest, DriverOpensNestAndCloseOnce) {
   EXPECT_EQ(record.DriverOpenCount(), 0);
 }
 
+TEST_F(PrintRecordTest, PrintSettingsScaleTheirMeasuresAndNestJobs) {
+  VPrintSettings settings;
+  PrintSettings s = A4Settings();
+  s.paperWidth = 1000;
+  s.scale = 50;
+  settings.SetSettings(s);
+  int32_t w = 0, h = 0;
+  settings.GetPaperSizeScaled(&w, &h);
+  EXPECT_EQ(w, 500);
+  EXPECT_EQ(settings.WriteToStream(nullptr, 0), -3);
+  // A large stored measure scales without its product overflowing.
+  s.paperWidth = 2000000000;
+  settings.SetSettings(s);
+  settings.GetPaperSizeScaled(&w, &h);
+  EXPECT_EQ(w, 1000000000);
+
+  // Two jobs nest: one main-process call, at the second end.
+  mainProcess_ = 1;
+  EXPECT_TRUE(settings.BeginJob(true));
+  EXPECT_TRUE(settings.BeginJob(true));
+  settings.EndJob();
+  EXPECT_EQ(CountOf(557), 0);
+  settings.EndJob();
+  EXPECT_EQ(CountOf(557), 1);
+}
+
 TEST_F(PrintRecordTest, SettersOfTheRangeClearValidityAndSnapshotsCompare) {
   PrintSettings a = A4Settings(), b = A4Settings();
   b.marginLeft += 99;  // the same to the millimetre

@@ -151,8 +151,8 @@ resource 'XBUT' 606
   byte 0 0
 end
 
-# Edit fields, drop-down lists and choosers: a plain field and one with a
-# field editor of kind -2; a drop-down of twelve texts, an editable one of
+# Edit fields, drop-down lists and choosers: a plain field, one of number
+# kind -2 (unsigned integer) and one of kind -3 (signed real); a drop-down of twelve texts, an editable one of
 # two 65-character texts filling their slots; a colour and a line chooser
 # and a colour menu button. The pattern list and its none text stand in
 # for the framework's own.
@@ -169,6 +169,13 @@ resource 'XEDT' 661
   pstring "Amount"
   hex 00000000000000000000000000000000000000000000000000
   be16 0 -2
+end
+
+resource 'XEDT' 662
+  be32 42 10 70 100 20
+  pstring "Change"
+  hex 00000000000000000000000000000000000000000000000000
+  be16 0 -3
 end
 
 resource 'XDRP' 670

@@ -5,29 +5,12 @@
 #include "framework/core/views/vfield_editor.h"
 #include "framework/core/views/vkey_event.h"
 #include "framework/views/frames/vfocus_manager.h"
+#include "framework/core/io/vsystem.h"
+#include "framework/views/text/vfilter_field_editor.h"
 #include "framework/views/text/vtext_field.h"
 #include "tests/framework/views/controls/text_controls_fixture.h"
 
 namespace {
-
-// A field editor of an entry kind: keeps its own text and shows it in
-// brackets, as an input mask would reformat it.
-class BracketEditor : public VFieldEditor {
- public:
-  explicit BracketEditor(int16_t kind) : kind(kind) {}
-  void SetText(const VString* text, VTextField*) override { text_ = Utf8(text); }
-  void GetText(VString* text, VTextField*) override { text->SetCString(("[" + text_ + "]").c_str(), 1); }
-  bool MouseDown(VMouseEvent&, VTextField*) override { return false; }
-  int32_t KeyDown(VKeyEvent& event, VTextField*) override {
-    if (event.GetKeyCode() != 0) return 1;
-    text_ += char(event.GetCharacter());
-    return 0;
-  }
-  int16_t kind;
-
- private:
-  std::string text_;
-};
 
 class EditFieldTest : public TextControlsTest {};
 
@@ -90,30 +73,52 @@ TEST_F(EditFieldTest, ARefusedTextIsTakenBackAndTheFieldKeepsTheFocus) {
   }
 }
 
-TEST_F(EditFieldTest, AFieldEditorOfTheResourcesKindTypesAndFormatsTheText) {
-  InstallFieldEditorMaker([](int16_t kind) -> VFieldEditor* { return new BracketEditor(kind); });
+TEST_F(EditFieldTest, NumberFieldsFilterWhatIsTypedByTheirKind) {
   root_->answer = true;
-  VCommand* command = panel_->Add(41);
-  // A number value is made text before it is shown.
-  command->SetLongValue(nullptr, 7, kInvalNone);
-  auto* field = new VEditFieldView(focus_, nullptr, file_, 661, nullptr);
-  auto* editor = dynamic_cast<BracketEditor*>(field->GetFieldEditor());
+  VCommand* amount = panel_->Add(41);
+  VCommand* change = panel_->Add(42);
+  auto* unsignedField = new VEditFieldView(focus_, nullptr, file_, 661, nullptr);
+  auto* realField = new VEditFieldView(focus_, nullptr, file_, 662, nullptr);
+  auto* editor = dynamic_cast<VFilterFieldEditor*>(realField->GetFieldEditor());
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->kind, -2);
-  field->SetActive(true);
-  ASSERT_TRUE(field->RequestFocus());
-  EXPECT_EQ(ValueText(command), "7");
-  Type(field, "5");
-  Key(field, kFwKeyReturn);
-  EXPECT_EQ(Sent(), (Messages{{41, 0}}));
-  EXPECT_EQ(ValueText(command), "[75]");
+  auto* real = dynamic_cast<VSignedRealFilter*>(editor->GetFilter());
+  ASSERT_NE(real, nullptr);
+  auto* whole = dynamic_cast<VFilterFieldEditor*>(unsignedField->GetFieldEditor());
+  ASSERT_NE(whole, nullptr);
+  EXPECT_NE(dynamic_cast<VUnsignedIntegerFilter*>(whole->GetFilter()), nullptr);
+  // The separators are the system's.
+  ASSERT_NE(gSystem, nullptr);
+  const char16_t decimal = gSystem->GetDecimalSeparator();
+  EXPECT_EQ(real->GetDecimalSeparator(), decimal);
+
+  realField->SetActive(true);
+  ASSERT_TRUE(realField->RequestFocus());
+  Type(realField, "5");
+  EXPECT_EQ(Key(realField, 0, u'-'), 1) << "a sign only at the start";
+  EXPECT_EQ(Key(realField, 0, decimal), 0) << "the decimal separator at position 1";
+  Type(realField, "2x");
+  EXPECT_EQ(Key(realField, uint16_t('y'), u'y'), 1) << "a letter as the keyboard sends it";
+  Key(realField, kFilterKeyLeft);
+  Key(realField, kFilterKeyLeft);
+  Key(realField, kFilterKeyLeft);
+  Type(realField, "-");
+  Key(realField, kFwKeyReturn);
+  EXPECT_EQ(Sent(), (Messages{{42, 0}}));
+  VUniString expected;
+  for (char16_t c : {u'-', u'5', decimal, u'2'}) expected.AppendUniChar(c);
+  EXPECT_EQ(ValueText(change), Utf8(&expected));
+
+  unsignedField->SetActive(true);
+  ASSERT_TRUE(unsignedField->RequestFocus());
+  Type(unsignedField, "-7");
+  Key(unsignedField, kFwKeyReturn);
+  EXPECT_EQ(ValueText(amount), "7") << "no sign in an unsigned field";
   // A field without a kind gets no editor; 0 and unknown kinds make none.
   auto* plain = new VEditFieldView(focus_, nullptr, file_, 660, nullptr);
   EXPECT_EQ(plain->GetFieldEditor(), nullptr);
   EXPECT_EQ(MakeFieldEditor(0), nullptr);
   EXPECT_EQ(MakeFieldEditor(-5), nullptr);
-  InstallFieldEditorMaker(nullptr);
-  for (VEditFieldView* f : {field, plain}) {
+  for (VEditFieldView* f : {unsignedField, realField, plain}) {
     f->Close();
     delete f;
   }

@@ -6,6 +6,7 @@
 #include "framework/core/values/typed_arrays.h"
 #include "framework/core/values/vstring_array.h"
 #include "framework/core/views/vcursor.h"
+#include "framework/views/arraylist/varray_list_view.h"
 #include "framework/views/docks/vcheck_list.h"
 #include "framework/views/docks/vtoolbars_dialog.h"
 #include "framework/views/frames/vscroller.h"
@@ -307,18 +308,44 @@ TEST_F(ToolbarsDialogTest, AcceptingShowsAndMakesAvailableByTheTicksAndRelaysOut
   EXPECT_EQ(root_->messages[0].sender, dock_);
 }
 
-// A check list that keeps what it was filled with.
-class CheckListDouble : public VView, public VCheckList {
- public:
-  explicit CheckListDouble(VView* parent) : VView(parent, nullptr) {}
-  void Fill(VBooleanArray* f, VStringArray* n) override { flags = f, names = n; }
-  VBooleanArray* flags = nullptr;
-  VStringArray* names = nullptr;
-};
-VCheckList* MakeCheckListDouble(VView* parent) { return new CheckListDouble(parent); }
+TEST_F(DockTest, TheDockedFrameIsTheInnerViewAndAnOwnPortStaysTheDocks) {
+  VDockView* dock = MakeDock(300, 200);
+  VView* first = dock->GetDockedFrame();
+  ASSERT_NE(first, nullptr);
+  // A content made elsewhere moves into the dock; the frame it replaces goes.
+  auto* content = new VScrolledView(root_, nullptr);
+  content->SetContentSize(1000, 1000, false, 0);
+  const int32_t childrenBefore = dock->GetChildCount();
+  dock->SetDockedFrame(content, true);
+  EXPECT_EQ(dock->GetDockedFrame(), content);
+  EXPECT_EQ(content->GetParent(), dock);
+  EXPECT_EQ(dock->GetChildCount(), childrenBefore) << "the old inner view was deleted";
+  EXPECT_EQ(Where(content), "0,0 300x200") << "laid out over the whole dock";
+  dock->OffsetDockedOrigin(15, 30);
+  EXPECT_EQ(content->GetScrollX(), 15);
+  EXPECT_EQ(content->GetScrollY(), 30);
+  EXPECT_TRUE(dock->ScrollAndDraw(0, 10));
+  EXPECT_EQ(content->GetScrollY(), 40);
+
+  // An own port is lent out and never given back to the window; closing the
+  // dock lets it go.
+  VPort own;
+  dock->SetOwnPort(&own);
+  EXPECT_EQ(dock->AcquirePort(), &own);
+  dock->ReleasePort();
+  EXPECT_EQ(dock->GetWindowObject2(), nullptr) << "the test window has no controller";
+  dock->Close();
+  EXPECT_EQ(dock->GetOwnPort(), nullptr);
+  delete dock;
+  // Null leaves a dock empty.
+  VDockView* empty = MakeDock(100, 100);
+  empty->SetDockedFrame(nullptr, false);
+  EXPECT_EQ(empty->GetDockedFrame(), nullptr);
+  empty->Close();
+  delete empty;
+}
 
 TEST_F(DockTest, TheDialogAreaOfTheCheckListHoldsAScrollerWithTheFilledList) {
-  InstallCheckListMaker(&MakeCheckListDouble);
   VBooleanArray flags;
   VStringArray names;
   {
@@ -331,13 +358,12 @@ TEST_F(DockTest, TheDialogAreaOfTheCheckListHoldsAScrollerWithTheFilledList) {
     ASSERT_NE(scroller, nullptr);
     EXPECT_NE(scroller->GetVerticalBar(), nullptr);
     EXPECT_EQ(scroller->GetHorizontalBar(), nullptr);
-    auto* list = dynamic_cast<CheckListDouble*>(scroller->GetChild(scroller->GetChildCount()));
+    auto* list = dynamic_cast<VCheckListView*>(scroller->GetContent());
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->flags, &flags);
-    EXPECT_EQ(list->names, &names);
+    EXPECT_EQ(list->GetColumnArray(1), &flags);
+    EXPECT_EQ(list->GetColumnArray(2), &names);
     EXPECT_EQ(dynamic_cast<VScroller*>(other->GetInnerView()), nullptr) << "no area content for other objects";
   }
-  InstallCheckListMaker(nullptr);
 }
 
 // Makes the bars a loading dock asks for and logs each request.

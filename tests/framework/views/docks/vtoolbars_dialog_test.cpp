@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "framework/core/values/typed_arrays.h"
+#include "framework/core/views/vmouse_event.h"
+#include "framework/views/arraylist/varray_list_view.h"
 #include "framework/views/docks/vcheck_list.h"
 #include "framework/views/docks/vdock_view.h"
 #include "framework/views/frames/vscroller.h"
@@ -53,20 +55,6 @@ TEST_F(ToolbarsHostDialogTest, TheHostFormRunsWithTheCheckListObjectAndOnlyAccep
   }
 }
 
-// The check list as the dialog's area fills it: it keeps the arrays and the
-// user unticks the first row.
-class UntickingCheckList : public VView, public VCheckList {
- public:
-  explicit UntickingCheckList(VView* parent) : VView(parent, nullptr) {}
-  void Fill(VBooleanArray* f, VStringArray* n) override {
-    flags = f, names = n;
-    if (f && f->GetCount() > 0) f->SetBoolean(0, 1);
-  }
-  VBooleanArray* flags = nullptr;
-  VStringArray* names = nullptr;
-};
-VCheckList* MakeUntickingCheckList(VView* parent) { return new UntickingCheckList(parent); }
-
 // The host's side of one area object on the open form: it calls the routine
 // the dialog installed, with the block of each event.
 struct FormAreaObject {
@@ -98,10 +86,8 @@ class ToolbarsAreaTest : public ToolbarsHostDialogTest {
     // The dialog of the current port's window is the one the host opened.
     host_.answers[261] = [](EntryParamBlock* b) { b->long1 = kRecord; };
     host_.answers[221] = [this](EntryParamBlock* b) { routines[CText(b->text2)] = b->handle; };
-    InstallCheckListMaker(&MakeUntickingCheckList);
   }
   void TearDown() override {
-    InstallCheckListMaker(nullptr);
     StopToolboxEmulation();
     win::ResetNativeWindows();
     ToolbarsHostDialogTest::TearDown();
@@ -138,10 +124,15 @@ TEST_F(ToolbarsAreaTest, TheCheckListObjectGetsAFrameworkAreaMadeFromTheCreation
     EXPECT_EQ(area->GetHeight(), 101) << "a dialog's area is one pixel taller";
     auto* scroller = dynamic_cast<VScroller*>(area->GetInnerView());
     ASSERT_NE(scroller, nullptr);
-    auto* checks = dynamic_cast<UntickingCheckList*>(scroller->GetChild(scroller->GetChildCount()));
+    auto* checks = dynamic_cast<VCheckListView*>(scroller->GetContent());
     ASSERT_NE(checks, nullptr);
-    ASSERT_NE(checks->names, nullptr);
-    EXPECT_EQ(checks->names->GetCount(), 1);
+    ASSERT_EQ(checks->CountColumns(), 2);
+    EXPECT_EQ(checks->GetColumnArray(2)->GetCount(), 1);
+    EXPECT_EQ(checks->GetColumnWidth(1), 20);
+    EXPECT_EQ(checks->GetColumnWidth(1) + checks->GetColumnWidth(2), checks->GetWidth()) << "the names take the rest";
+    // The user unticks the first row's box.
+    VMouseEvent click(5, 5, 0, false, false, false, false, false, 1, 0);
+    checks->MouseDown(click);
     list.Send(routine, kAreaMouseDown);
     EXPECT_EQ(list.record.message, kAreaMsgUsed) << "later events reach the area";
     list.Send(routine, kAreaClosing);

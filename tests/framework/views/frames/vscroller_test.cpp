@@ -265,4 +265,31 @@ TEST_F(VScrollerTest, AScrollStepDrawsTheContentAtItsNewPlace) {
   EXPECT_EQ(scroller->GetVerticalBar()->GetValue(), 100);
 }
 
+TEST_F(VScrollerTest, TheContentAsksItsScrollerForBarsAndMapsPointsUnchanged) {
+  VScroller* scroller = MakeScroller(true, false, 1000, 1000);
+  // The scroller's bars decide: asking for what is there changes nothing.
+  content_->SetScrollBarV(true);
+  EXPECT_NE(scroller->GetVerticalBar(), nullptr);
+  content_->SetScrollBarH(true);
+  ASSERT_NE(scroller->GetHorizontalBar(), nullptr);
+  EXPECT_TRUE(content_->GetScrollBarH());
+  content_->SetScrollBarV(false);
+  EXPECT_EQ(scroller->GetVerticalBar(), nullptr);
+  EXPECT_EQ(content_->GetWidth(), scroller->GetWidth()) << "laid out again without the vertical bar";
+  const VPoint point(7, -3);
+  EXPECT_EQ(content_->MapIn(point).x, 7);
+  EXPECT_EQ(content_->MapOut(point).y, -3);
+  EXPECT_EQ(content_->GetPageStepV(false), content_->GetHeight() - 10);
+  // A new child of the kind keeps the content's state, bar wishes included.
+  content_->ScrollTo(0, 40, false, 0);
+  auto* child = static_cast<VScrolledView*>(content_->NewChild(root_, nullptr));
+  EXPECT_EQ(child->GetScrollY(), 40);
+  EXPECT_TRUE(child->GetScrollBarH());
+  EXPECT_FALSE(child->GetScrollBarV());
+  child->Close();
+  delete child;
+  scroller->Close();
+  delete scroller;
+}
+
 }  // namespace

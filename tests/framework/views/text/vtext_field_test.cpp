@@ -9,6 +9,8 @@
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/controls/vcontrol_view.h"
 #include "framework/views/port/vport.h"
+#include "framework/core/entry/ventry_mask.h"
+#include "framework/views/text/vfilter_field_editor.h"
 #include "framework/views/text/vtext_area.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/cursors.h"
@@ -261,6 +263,33 @@ TEST_F(TextFieldTest, TheFieldEditorTakesKeysClicksAndText) {
   EXPECT_EQ(log.back(), "deleted");
   field_->SetEditor(nullptr, false);
   EXPECT_EQ(second.back(), "deleted");
+}
+
+TEST_F(TextFieldTest, AnInputMaskShowsItsTemplateAndTypesOverInputPositionsOnly) {
+  field_->SetEditor(new VFilterFieldEditor(new VEntryMask(Place(Str("&9###-##")))), true);
+  field_->TakeFocus();
+  field_->SetText(Place(Str("12")));
+  VStr<255> shown;
+  field_->GetTextUnfiltered(&shown);
+  char buffer[32] = {};
+  shown.GetCString(buffer, sizeof buffer, kCharSetAnsi);
+  EXPECT_STREQ(buffer, "12_-__");
+  EXPECT_EQ(TextOf(), "12___") << "the value holds the input positions only";
+  EXPECT_EQ(Selection(), (std::pair<int32_t, int32_t>{0, 1}));
+  field_->SetSelection(2, 3);
+  VKeyEvent letter = Key('a', u'a');
+  EXPECT_EQ(field_->HandleKey(letter), 1);
+  VKeyEvent seven = Key('7', u'7');
+  EXPECT_EQ(field_->HandleKey(seven), 0);
+  EXPECT_EQ(Selection(), (std::pair<int32_t, int32_t>{4, 5})) << "over the literal";
+  EXPECT_EQ(TextOf(), "127__");
+  VKeyEvent left = Key(kLeftKey);
+  EXPECT_EQ(field_->HandleKey(left), 0);
+  VKeyEvent backspace = Key(kBackspaceKey);
+  EXPECT_EQ(field_->HandleKey(backspace), 0);
+  EXPECT_EQ(TextOf(), "12___");
+  field_->GetTextUnfiltered(&shown);
+  EXPECT_EQ(shown.GetLength(), 6) << "the text keeps the template's length";
 }
 
 // An editor that acts on its field from inside its own calls, then goes on
