@@ -1,8 +1,18 @@
 #include "framework/views/borders/line_style_chooser.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "framework/core/io/byte_reversal.h"
 #include "framework/views/borders/border_line_record.h"
 #include "framework/views/port/vport.h"
+
+namespace {
+
+// Cell sizes are 16-bit.
+int16_t Cell16(int32_t pixels) { return int16_t(std::clamp<int32_t>(pixels, 0, INT16_MAX)); }
+
+}  // namespace
 
 LineStyleChooser::LineStyleChooser(VView* parent) : VCellGridView(parent, 0, 0, nullptr, 0, 0) {
   for (Item item : {Item(0x100), Item(1), Item(2), Item(3), Item(4), Item(5)}) items_.Push(item);
@@ -15,7 +25,7 @@ LineStyleChooser::~LineStyleChooser() { list_ = nullptr; }
 
 void LineStyleChooser::SetSize(int32_t newWidth, int32_t newHeight, int16_t mode) {
   const int32_t rows = (items_.GetCount() + 1) / 2;
-  if (rows > 0) SetCellSize(int16_t(newWidth / 2), int16_t(newHeight / rows));
+  if (rows > 0) SetCellSize(Cell16(newWidth / 2), Cell16(newHeight / rows));
   VCellGridView::SetSize(newWidth, newHeight, mode);
 }
 

@@ -1,6 +1,7 @@
 #include "framework/views/grid/vcell_grid_view.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/core/views/vkey_event.h"
 #include "framework/core/views/vmouse_event.h"
@@ -64,12 +65,17 @@ int32_t VCellGridView::CellAt(int32_t x, int32_t y) const {
   return index <= GetItemCount() ? int32_t(index) : 0;
 }
 
+// Held to the 32-bit range however long the list.
+int32_t VCellGridView::RowTop(int32_t row) const {
+  return int32_t(std::min<int64_t>(int64_t(row) * std::max<int16_t>(cellHeight_, 0), INT32_MAX));
+}
+
 void VCellGridView::UpdateScrollRange() {
   if (!list_) {
     SetContentSize(0, 0, true, kInvalNative);
     return;
   }
-  SetContentSize(-1, RowCount() * int32_t(std::max<int16_t>(cellHeight_, 0)), true, kInvalNative);
+  SetContentSize(-1, RowTop(RowCount()), true, kInvalNative);
 }
 
 void VCellGridView::SetCellSize(int16_t width, int16_t height) {
@@ -112,10 +118,10 @@ void VCellGridView::SelectCell(int32_t index, bool scroll) {
   if (!list_ || index == selected_ || index < 0 || index > list_->GetCount()) return;
   const int32_t columns = ColumnCount();
   if (scroll && index != 0 && cellHeight_ > 0) {
-    const int32_t top = (index - 1) / columns * cellHeight_;
-    const int32_t bottom = top + cellHeight_;
+    const int32_t top = RowTop((index - 1) / columns);
+    const int64_t bottom = int64_t(top) + cellHeight_, shownEnd = int64_t(scrollY_) + height_;
     if (top < scrollY_) ScrollToV(top, true, kInvalNative);
-    else if (bottom > scrollY_ + height_) ScrollToV(scrollY_ + bottom - (scrollY_ + height_), true, kInvalNative);
+    else if (bottom > shownEnd) ScrollToV(int32_t(std::min<int64_t>(bottom - height_, INT32_MAX)), true, kInvalNative);
   }
   if (!IsVisible()) {
     selected_ = index;
@@ -127,7 +133,7 @@ void VCellGridView::SelectCell(int32_t index, bool scroll) {
     port->ClipToFrame(this, nullptr, true);
     for (int32_t cell : {selected_, index}) {
       if (cell < 1 || cell > list_->GetCount()) continue;
-      port->PushOriginOffset((cell - 1) % columns * cellWidth_, (cell - 1) / columns * cellHeight_);
+      port->PushOriginOffset((cell - 1) % columns * cellWidth_, RowTop((cell - 1) / columns));
       DrawCell(port, list_->GetAt(cell), cell == index, true);
       port->PopOriginOffset();
     }
@@ -160,12 +166,12 @@ void VCellGridView::Draw(VPort* port) {
   if (!list_ || cellWidth_ <= 0 || cellHeight_ <= 0) return;
   const int32_t columns = ColumnCount(), count = list_->GetCount();
   const int32_t firstRow = std::max(scrollY_, 0) / cellHeight_;
-  const int32_t lastRow = std::min(RowCount() - 1, (scrollY_ + height_ - 1) / cellHeight_);
+  const int32_t lastRow = int32_t(std::min<int64_t>(RowCount() - 1, (int64_t(scrollY_) + height_ - 1) / cellHeight_));
   for (int32_t row = firstRow; row <= lastRow; ++row) {
     for (int32_t column = 0; column < columns; ++column) {
       const int32_t index = row * columns + column + 1;
       if (index > count) return;
-      port->PushOriginOffset(column * cellWidth_, row * cellHeight_);
+      port->PushOriginOffset(column * cellWidth_, RowTop(row));
       DrawCell(port, list_->GetAt(index), index == selected_, false);
       port->PopOriginOffset();
     }

@@ -83,6 +83,8 @@ class VCellGridView : public VScrolledView {
  protected:
   int32_t ColumnCount() const;
   int32_t RowCount() const;
+  // The content offset of a row (0-based).
+  int32_t RowTop(int32_t row) const;
   // Sets the vertical scroll range from the layout.
   void UpdateScrollRange();
   // Key changes: selects with scrolling and tells the parent.

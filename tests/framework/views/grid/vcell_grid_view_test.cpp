@@ -87,6 +87,19 @@ TEST_F(CellGridViewTest, CellsFillRowsOfWholeColumnsAndSetTheScrollRange) {
   EXPECT_EQ(grid->GetSelectedItem(), 0);
 }
 
+TEST_F(CellGridViewTest, ALongListOfTallCellsKeepsItsScrollRangeWithin32Bits) {
+  VArrayListOf<VCellGridView::Item> many;
+  for (intptr_t item = 1; item <= 210000; ++item) many.Push(item);
+  LoggingCellGrid* grid = Make(0, &many);
+  grid->SetCellSize(30, 32000);  // 70000 rows of 32000 pixels
+  EXPECT_EQ(grid->GetContentHeight(), INT32_MAX);
+  grid->SetShown(false);
+  grid->SelectCell(209999, true);
+  EXPECT_GE(grid->GetScrollY(), 0);
+  delete grid_;
+  grid_ = nullptr;
+}
+
 TEST_F(CellGridViewTest, ANewListGetsItsFirstCellOnlyWithSelectFirst) {
   LoggingCellGrid* grid = Make();
   EXPECT_EQ(grid->GetSelected(), 1);
