@@ -229,6 +229,13 @@ TEST_F(CellGridViewTest, ClicksSelectTheCellUnderThePointAndDoubleClicksActivate
   grid->MouseDown(below);
   EXPECT_EQ(grid->GetSelected(), 0);
   EXPECT_EQ(Told(), (std::vector<std::pair<int32_t, intptr_t>>{{kSelect, 0}}));
+
+  // Through the tree a click is taken in content coordinates: scrolled by
+  // 20, the root's point 15, 15 lies on cell 4.
+  grid->ScrollToV(20, false, kInvalNone);
+  VMouseEvent fromRoot = Click(15, 15);
+  EXPECT_TRUE(root_->DispatchMouse(fromRoot));
+  EXPECT_EQ(grid->GetSelected(), 4);
 }
 
 }  // namespace
