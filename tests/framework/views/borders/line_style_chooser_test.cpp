@@ -6,6 +6,7 @@
 
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vres_file.h"
+#include "framework/root/vmem_pool.h"
 #include "framework/views/borders/border_line_record.h"
 #include "framework/views/borders/borders_preview_view.h"
 #include "framework/views/port/vport.h"
@@ -26,6 +27,7 @@ class LineStyleChooserTest : public SurfaceViewsTest {
  protected:
   void SetUp() override {
     SurfaceViewsTest::SetUp();
+    usedBefore_ = gMemPool->GetUsedBytes();
     keptFile_ = gHostResFile;
     gHostResFile = new VResFile(CurrentResourceFile());
     Draw(100, 60);
@@ -38,6 +40,7 @@ class LineStyleChooserTest : public SurfaceViewsTest {
     delete port_;
     delete gHostResFile;
     gHostResFile = keptFile_;
+    EXPECT_EQ(gMemPool->GetUsedBytes(), usedBefore_) << "framework memory left in use";
     SurfaceViewsTest::TearDown();
   }
   // The cell's pixels, row by row.
@@ -53,6 +56,7 @@ class LineStyleChooserTest : public SurfaceViewsTest {
     return n;
   }
 
+  int32_t usedBefore_ = 0;
   VResFile* keptFile_ = nullptr;
   VPort* port_ = nullptr;
   LineStyleChooser* chooser_ = nullptr;
