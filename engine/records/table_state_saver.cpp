@@ -6,6 +6,7 @@
 #include "engine/structure/field_types.h"
 #include "engine/structure/structure_file.h"
 #include "engine/structure/table_descriptor.h"
+#include "platform/base/errors.h"
 #include "platform/mem/handles.h"
 
 SubtableState::SubtableState(RecordBuffer* record, int16_t fieldIndex)
@@ -36,7 +37,7 @@ TableStateSaver::TableStateSaver(int16_t tableNumber)
   state->loaded = 0;
   state->lockedElsewhere = 0;
   state->recordLocked = 0;
-  SaveSubtableStates(TableDescriptorOf(table));
+  saveError = SaveSubtableStates(TableDescriptorOf(table));
 }
 
 TableStateSaver::~TableStateSaver() {
@@ -44,23 +45,29 @@ TableStateSaver::~TableStateSaver() {
   if (!restored_) DisposeRecordBuffer(TableDescriptorOf(table), savedBuffer);
 }
 
-void TableStateSaver::SaveSubtableStates(Handle descriptor) { SaveSubtableStatesOf(descriptor, savedBuffer, 0); }
+OSErr TableStateSaver::SaveSubtableStates(Handle descriptor) {
+  return SaveSubtableStatesOf(descriptor, savedBuffer, 0);
+}
 
-void TableStateSaver::SaveSubtableStatesOf(Handle descriptor, RecordBuffer* record, int16_t depth) {
-  if (!descriptor || !record || depth > kMaxSubtableDepth) return;
-  if (HandleByteSize(descriptor) < kDescriptorHeadSize) return;
-  if (reinterpret_cast<const uint8_t*>(*descriptor)[kDescHasSubtables] == 0) return;
+OSErr TableStateSaver::SaveSubtableStatesOf(Handle descriptor, RecordBuffer* record, int16_t depth) {
+  if (!descriptor || !record || depth > kMaxSubtableDepth) return 0;
+  if (HandleByteSize(descriptor) < kDescriptorHeadSize) return 0;
+  if (reinterpret_cast<const uint8_t*>(*descriptor)[kDescHasSubtables] == 0) return 0;
   int16_t count = DescriptorFieldCount(descriptor);
   if (count > record->fieldCount) count = record->fieldCount;
   for (int16_t field = count; field >= 1; --field) {
     if (FieldTypeOf(descriptor, field) != kFieldSubtable) continue;
     RecordBuffer* current = CurrentSubrecord(record, field);
+    // Without room the save ends here rather than leave a hole that would
+    // cut the restore short: the field and those after it keep their
+    // subrecords.
     SubtableState* saved = new SubtableState(record, int16_t(field - 1));
-    // Without room the field keeps its subrecord; the null item ends the
-    // restore there.
+    if (!saved) return qzerr::kMemFull;
     subtableStates.Append(saved);
-    SaveSubtableStatesOf(SubtableDescriptor(descriptor, field), current, int16_t(depth + 1));
+    if (const OSErr err = SaveSubtableStatesOf(SubtableDescriptor(descriptor, field), current, int16_t(depth + 1)))
+      return err;
   }
+  return 0;
 }
 
 void TableStateSaver::Restore() {

@@ -9,8 +9,7 @@
 // copies the position (left as it is), then
 // takes every current subrecord of the saved record and of its current
 // subrecords, depth first (SaveSubtableStates). Restore puts all of it back,
-// subrecords in list order up to the first item that could not be made, and
-// deletes the SubtableStates. The caller unloads what it loaded meanwhile
+// subrecords in list order, and deletes the SubtableStates. The caller unloads what it loaded meanwhile
 // before restoring; a saver deleted without Restore frees the saved buffer.
 //
 // Both are framework objects: make them with new (the framework's block
@@ -45,7 +44,10 @@ class TableStateSaver : public VObject {
   // Appends the states of the subtable fields of the record whose
   // definition is given (the saved record at the top), last field first,
   // each followed by those of its current subrecord's own subtable fields.
-  void SaveSubtableStates(Handle descriptor);
+  // kMemFull when a state cannot be made: the save ends there, the fields
+  // not reached keep their current subrecords and the states already made
+  // are all restored.
+  OSErr SaveSubtableStates(Handle descriptor);
   void Restore();
 
   RecordBuffer* savedBuffer;
@@ -56,8 +58,10 @@ class TableStateSaver : public VObject {
   uint8_t savedLockedElsewhere;
   uint8_t savedRecordLocked;
   VChainListPtrOf<SubtableState*> subtableStates;
+  // The answer of the construction's save.
+  OSErr saveError = 0;
 
  private:
-  void SaveSubtableStatesOf(Handle descriptor, RecordBuffer* record, int16_t depth);
+  OSErr SaveSubtableStatesOf(Handle descriptor, RecordBuffer* record, int16_t depth);
   bool restored_ = false;
 };

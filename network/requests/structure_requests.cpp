@@ -370,10 +370,10 @@ void ServeResourceSetName(int32_t) {
   NameBlock b;
   OSErr err = 0;
   if (!RunOnNameBlock(&b, [](NameBlock* n) { RFSetResourceName(n->type, n->id, n->name, false); }, &err)) return;
-  if (!err) {
-    serverStructureChanged = 1;
-    QueueForOthers(kNameListType, kNameListId, StructureFileRefNum, kNotifyResourceChanged);
-  }
+  if (!err) serverStructureChanged = 1;
+  // The other clients are told whatever the answer: a client that asked
+  // for a name that is not there rereads the list it has.
+  QueueForOthers(kNameListType, kNameListId, StructureFileRefNum, kNotifyResourceChanged);
   ReplyToClient(nullptr, 0, err);
 }
 

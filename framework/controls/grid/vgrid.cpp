@@ -122,6 +122,30 @@ void VGridRange::ShiftDeleted(int32_t* start, int32_t* end, int32_t first, int32
   }
 }
 
+void VGridRange::IntersectWith(const VGridRange& other) {
+  left = std::max(left, other.left), top = std::max(top, other.top);
+  right = std::min(right, other.right), bottom = std::min(bottom, other.bottom);
+  if (IsEmpty()) Set(0, 0, 0, 0);
+}
+
+void VGridRange::UnionWith(const VGridRange& other) {
+  left = std::min(left, other.left), top = std::min(top, other.top);
+  right = std::max(right, other.right), bottom = std::max(bottom, other.bottom);
+}
+
+// A range the deletion empties keeps no bounds at all.
+void VGridRange::DeleteColumns(int32_t at, int32_t count) {
+  const bool wasEmpty = IsEmpty();
+  ShiftColumnsDeleted(at, count);
+  if (!wasEmpty && IsEmpty()) Set(0, 0, 0, 0);
+}
+
+void VGridRange::DeleteRows(int32_t at, int32_t count) {
+  const bool wasEmpty = IsEmpty();
+  ShiftRowsDeleted(at, count);
+  if (!wasEmpty && IsEmpty()) Set(0, 0, 0, 0);
+}
+
 // --- construction -----------------------------------------------------------
 
 VGrid::VGrid(VView* parent, int32_t columnCount, int32_t rowCount, const VRect* bounds)

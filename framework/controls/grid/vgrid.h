@@ -165,6 +165,26 @@ class VGridRange : public VObject {
   void ShiftColumnsDeleted(int32_t first, int32_t n) { ShiftDeleted(&left, &right, first, n); }
   void ShiftRowsDeleted(int32_t first, int32_t n) { ShiftDeleted(&top, &bottom, first, n); }
 
+  // The cell range operations under their other names. Insertion grows a
+  // range that starts before the insertion point and ends at or after it;
+  // a range wholly deleted becomes (0, 0, 0, 0).
+  void Set(int32_t firstColumn, int32_t firstRow, int32_t lastColumn, int32_t lastRow) {
+    left = firstColumn, top = firstRow, right = lastColumn, bottom = lastRow;
+  }
+  void CopyFrom(const VGridRange& other) { *this = other; }
+  bool Intersects(const VGridRange& other) const { return Overlaps(other); }
+  bool Differs(const VGridRange& other) const { return !Equals(other); }
+  bool IsWhole() const { return IsEverything(); }
+  // Larger first bounds, smaller last bounds; all four 0 when no cell is
+  // left.
+  void IntersectWith(const VGridRange& other);
+  // Smaller first bounds, larger last bounds.
+  void UnionWith(const VGridRange& other);
+  void InsertColumns(int32_t at, int32_t count) { ShiftColumnsInserted(at, count); }
+  void InsertRows(int32_t at, int32_t count) { ShiftRowsInserted(at, count); }
+  void DeleteColumns(int32_t at, int32_t count);
+  void DeleteRows(int32_t at, int32_t count);
+
   int32_t left;
   int32_t top;
   int32_t right;
@@ -176,6 +196,7 @@ class VGridRange : public VObject {
 };
 
 using VGridRangeList = VChainListPtrOf<VGridRange*>;
+using VCellRange = VGridRange;
 
 // What an area view shows in its pane; -1 when it is none of the pane's
 // areas.
@@ -284,6 +305,13 @@ class VGrid : public VSplitView {
   int16_t GetColumnHeaderHeight() const { return columnHeaderHeight_; }
   int16_t GetRowHeaderWidth() const { return rowHeaderWidth_; }
   int16_t GetFooterHeight() const { return footerHeight_; }
+  // The header measures multiplied by the zoom and truncated when zoomed.
+  int16_t GetColumnHeaderHeight(bool zoomed) const;
+  int16_t GetRowHeaderWidth(bool zoomed) const;
+  int16_t GetFooterHeight(bool zoomed) const;
+  // A copy of the selection's range at the 1-based index; false outside
+  // 1 .. the range count.
+  bool GetSelectionRange(int32_t index, VGridRange* range) const;
   bool AreColumnHeadersShown() const;
   bool AreRowHeadersShown() const;
   bool IsFooterShown() const;
@@ -514,6 +542,8 @@ class VGrid : public VSplitView {
   virtual void InsertRows(int32_t at, int32_t n, bool adjust);
   virtual void DeleteColumns(int32_t first, int32_t n, bool deleteViews, bool adjust);
   virtual void DeleteRows(int32_t first, int32_t n, bool deleteViews, bool adjust);
+  void DeleteColumn(int32_t column, bool deleteViews) { DeleteColumns(column, 1, deleteViews, true); }
+  void DeleteRow(int32_t row, bool deleteViews) { DeleteRows(row, 1, deleteViews, true); }
   int32_t GetColumnExtent() const { return columns_.extent; }
   int32_t GetRowExtent() const { return rows_.extent; }
 
@@ -702,3 +732,9 @@ class VGrid : public VSplitView {
   void DisposeFrom(VGridAxis& axis, int32_t from);
   VGridCell* GetOrCreateAround(int32_t column, int32_t row);
 };
+
+// Column letters as spreadsheets name them (VGrid::ColumnName and
+// VGrid::ParseColumnName): 1 A, 26 Z, 27 AA, 703 AAA; 0 the empty string.
+inline void ColumnNumberToName(VString* name, int32_t number) { VGrid::ColumnName(number, name); }
+// 0 for an empty text or any character that is not a letter.
+inline int32_t ColumnNameToNumber(const VString* name) { return VGrid::ParseColumnName(name); }

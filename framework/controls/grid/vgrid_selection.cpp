@@ -632,3 +632,9 @@ void VGrid::TrackSelection(VGridAreaView* area, VMouseEvent& event) {
   if (cells) dragger.SetAutoScroll(cells, kind == kGridRowHeaderArea, kind == kGridColumnHeaderArea);
   dragger.Track();
 }
+
+bool VGrid::GetSelectionRange(int32_t index, VGridRange* range) const {
+  if (index < 1 || index > selection_.GetCount()) return false;
+  *range = *selection_.GetAt(index);
+  return true;
+}

@@ -169,6 +169,23 @@ void VGrid::SetFooterHeight(int16_t height) {
   ResizeAreas(kGridFooterArea);
 }
 
+namespace {
+
+// A zoomed header measure stays a 16-bit one.
+int16_t Measure16(int32_t pixels) { return int16_t(std::clamp<int32_t>(pixels, INT16_MIN, INT16_MAX)); }
+
+}  // namespace
+
+int16_t VGrid::GetColumnHeaderHeight(bool zoomed) const {
+  return zoomed ? Measure16(Zoomed(columnHeaderHeight_)) : columnHeaderHeight_;
+}
+
+int16_t VGrid::GetRowHeaderWidth(bool zoomed) const {
+  return zoomed ? Measure16(Zoomed(rowHeaderWidth_)) : rowHeaderWidth_;
+}
+
+int16_t VGrid::GetFooterHeight(bool zoomed) const { return zoomed ? Measure16(Zoomed(footerHeight_)) : footerHeight_; }
+
 bool VGrid::AreColumnHeadersShown() const {
   const VSplitPane* pane = GetPane(1, 1);
   return AreaOf(pane, kGridColumnHeaderArea) && pane->IsTopBorderVisible();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vres_file.h"
 #include "framework/core/io/vres_file_base.h"
 #include "framework/views/controls/simple_items.h"
 #include "framework/views/docks/vdelayed_progress.h"

@@ -47,6 +47,17 @@ void VSplitView::SetFirstPane(VSplitPane* pane, bool relayout) {
   }
 }
 
+void VSplitView::Reset(bool relayout) {
+  columnCount_ = rowCount_ = 1;
+  activeColumn_ = activeRow_ = 1;
+  VSplitPane* first = panes_.GetCount() > 0 ? panes_.GetFirst() : nullptr;
+  if (first) first->SetPlace(1, 1);
+  if (relayout && first) {
+    first->SetPosition(0, 0, kInvalNone);
+    first->SetSize(width_, height_, kInvalNative);
+  }
+}
+
 VSplitPane* VSplitView::GetPane(int16_t column, int16_t row) const {
   for (int32_t i = 1; i <= panes_.GetCount(); ++i) {
     VSplitPane* pane = panes_.GetAt(i);

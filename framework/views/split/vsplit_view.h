@@ -52,6 +52,20 @@ class VSplitView : public VView {
   virtual void SetActivePane(VSplitPane* pane);
 
   void SetFirstPane(VSplitPane* pane, bool relayout);
+  // The same operations under the names the framework core uses:
+  // SetSize; the panes following a size change from the previous size
+  // (0 x 0: the panes' extent); RemoveSeparator; GetMinimumPaneSizes.
+  void Resize(int32_t newWidth, int32_t newHeight, int16_t mode) { SetSize(newWidth, newHeight, mode); }
+  void Relayout(int32_t previousWidth, int32_t previousHeight) {
+    ResizePanes(previousWidth, previousHeight, kInvalNative);
+  }
+  void RemoveRowOrColumn(bool rows, int16_t index) { RemoveSeparator(rows, index); }
+  void GetPaneMargins(int16_t column, int16_t row, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+    GetMinimumPaneSizes(column, row, left, top, right, bottom);
+  }
+  // One column and one row, the first pane at (1, 1) and active; with
+  // relayout it takes the whole view.
+  void Reset(bool relayout);
   VSplitPane* GetPane(int16_t column, int16_t row) const;
   VSplitPane* GetActivePane() const { return GetPane(activeColumn_, activeRow_); }
   void ActivatePane(int16_t column, int16_t row);

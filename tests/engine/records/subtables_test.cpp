@@ -11,6 +11,7 @@
 #include "engine/records/table_state_saver.h"
 #include "engine/structure/field_types.h"
 #include "framework/root/vmem_pool.h"
+#include "platform/base/errors.h"
 #include "process_tables_fixture.h"
 
 namespace {
@@ -316,6 +317,36 @@ TEST_F(SubtablesTest, SubtableStatesAreSavedDepthFirstFromTheLastField) {
   EXPECT_EQ(CurrentSubrecord(record, 3), innerRow);
   State(kThird)->recordBuffer = nullptr;
   DisposeRecordBuffer(def, record);
+}
+
+TEST_F(SubtablesTest, ASaverWithoutRoomForAStateEndsItsSaveAndLeavesTheSubrecords) {
+  RecordBuffer* a = Kid("A", 1);
+  RecordBuffer* person = Person({a});
+  owned_.clear();
+  TableState* state = State(kPeople);
+  state->recordBuffer = person;
+  state->currentRecord = 7;
+  ASSERT_EQ(SetCurrentSubrecord(person, kSubtableKids, a), 0);
+  // A pool that cannot give a block: its segment taken up, no growing.
+  VMemPool full;
+  full.SetGrowable(0);
+  for (int32_t size : {65536, 4096, 256, 16})
+    while (full.Allocate(size)) {
+    }
+  gMemPool = &full;
+  {
+    TableStateSaver saver(kPeople);
+    gMemPool = &pool_;
+    EXPECT_EQ(saver.saveError, qzerr::kMemFull);
+    EXPECT_EQ(saver.subtableStates.GetCount(), 0) << "no empty item in the list";
+    EXPECT_EQ(CurrentSubrecord(person, kSubtableKids), a) << "the field keeps its subrecord";
+    saver.Restore();
+    EXPECT_EQ(state->recordBuffer, person);
+    EXPECT_EQ(CurrentSubrecord(person, kSubtableKids), a);
+  }
+  gMemPool = &pool_;
+  state->recordBuffer = nullptr;
+  DisposeRecordBuffer(people(), person);
 }
 
 }  // namespace

@@ -249,6 +249,27 @@ TEST_F(StructureRequestsTest, NamesOfResources) {
   EXPECT_EQ(pushed[0].firstKey, 128);
 }
 
+TEST_F(StructureRequestsTest, AFailedRenameStillTellsTheOtherClientsOnce) {
+  AddToStructure(kTest, 5, "doc");
+  const int32_t other = Connected(1);
+  const int32_t c = Connected(2);
+  EnableNotifications(other);
+  EnableNotifications(c);
+  for (int32_t time = 0; time < 2; ++time)
+    EXPECT_EQ(Exchange(c, RQ_RESOURCE_SET_NAME, Block(kTest, 6, "Lost")), Reply(-5));
+  // The other's connection was announced to it too; only the name lists
+  // count here.
+  std::vector<ClientNotification> names;
+  for (const ClientNotification& n : Pushed(Exchange(other, RQ_TABLE_COUNT)))
+    if (n.value == FourCC("NAM#")) names.push_back(n);
+  ASSERT_EQ(names.size(), 1u) << "one notification however often sent";
+  EXPECT_EQ(names[0].firstKey, 128);
+  EXPECT_EQ(names[0].secondKey, StructureFileRefNum);
+  EXPECT_EQ(names[0].kind, 1);
+  for (const ClientNotification& n : Pushed(Exchange(c, RQ_TABLE_COUNT)))
+    EXPECT_NE(n.value, FourCC("NAM#")) << "the sender is not told";
+}
+
 TEST_F(StructureRequestsTest, TableDefinitionsNamesAndNewTables) {
   const int32_t c = Connected(1);
   const int32_t other = Connected(2);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/controls/grid/vgrid.h"
+#include "framework/core/strings/vuni_string.h"
 #include "tests/framework/core/object/framework_memory.h"
 
 namespace {
@@ -127,6 +128,76 @@ TEST(GridRangeTest, ShapesAndIntersection) {
   const VGridRange cut = VGridRange(1, 1, 4, 4).Intersection(VGridRange(3, 2, kOpen, 3));
   EXPECT_EQ(Box(cut.left, cut.top, cut.right, cut.bottom), Box(3, 2, 4, 3));
   EXPECT_TRUE(VGridRange(1, 1, 2, 2).Intersection(VGridRange(3, 1, 4, 2)).IsEmpty());
+}
+
+// Cell ranges follow inserted and deleted columns and rows; a range the
+// deletion empties keeps no bounds. Insertion grows a range that starts
+// before the point and ends at or after it (rows 1-6 with 3 rows at 4
+// become 1-9): the cells it held stay in it.
+TEST(CellRangeTest, RangesFollowInsertionsAndDeletions) {
+  const struct {
+    const char* name;
+    bool insert, rows;
+    int32_t at, count;
+    Box before, after;
+  } cases[] = {
+      {"delete inside", false, false, 3, 2, Box(2, 1, 5, 1), Box(2, 1, 3, 1)},
+      {"delete across the start", false, false, 1, 2, Box(2, 1, 5, 1), Box(1, 1, 3, 1)},
+      {"delete all of it", false, false, 2, 4, Box(2, 1, 5, 1), Box(0, 0, 0, 0)},
+      {"delete before", false, false, 1, 1, Box(3, 1, 5, 1), Box(2, 1, 4, 1)},
+      {"delete after", false, false, 6, 1, Box(3, 1, 5, 1), Box(3, 1, 5, 1)},
+      {"delete before an open end", false, false, 1, 1, Box(2, 1, kOpen, 1), Box(1, 1, kOpen, 1)},
+      {"insert before an open end", true, false, 1, 3, Box(2, 1, kOpen, 1), Box(5, 1, kOpen, 1)},
+      {"insert rows inside", true, true, 4, 3, Box(1, 1, 1, 6), Box(1, 1, 1, 9)},
+      {"insert rows inside a long one", true, true, 4, 3, Box(1, 1, 1, 10), Box(1, 1, 1, 13)},
+      {"insert rows after", true, true, 7, 3, Box(1, 1, 1, 6), Box(1, 1, 1, 6)},
+      {"delete rows inside", false, true, 2, 2, Box(1, 1, 1, 6), Box(1, 1, 1, 4)},
+  };
+  for (const auto& c : cases) {
+    VCellRange range;
+    range.Set(std::get<0>(c.before), std::get<1>(c.before), std::get<2>(c.before), std::get<3>(c.before));
+    if (c.insert && c.rows) range.InsertRows(c.at, c.count);
+    if (c.insert && !c.rows) range.InsertColumns(c.at, c.count);
+    if (!c.insert && c.rows) range.DeleteRows(c.at, c.count);
+    if (!c.insert && !c.rows) range.DeleteColumns(c.at, c.count);
+    EXPECT_EQ(Box(range.left, range.top, range.right, range.bottom), c.after) << c.name;
+  }
+}
+
+TEST(CellRangeTest, IntersectionUnionAndComparisons) {
+  VCellRange a(1, 1, 2, 3);
+  a.IntersectWith(VCellRange(3, 1, 4, 3));
+  EXPECT_EQ(Box(a.left, a.top, a.right, a.bottom), Box(0, 0, 0, 0));
+  EXPECT_TRUE(a.IsEmpty());
+  VCellRange b(1, 1, 4, 4);
+  b.IntersectWith(VCellRange(3, 2, kOpen, 3));
+  EXPECT_EQ(Box(b.left, b.top, b.right, b.bottom), Box(3, 2, 4, 3));
+  b.UnionWith(VCellRange(1, 5, 2, 6));
+  EXPECT_EQ(Box(b.left, b.top, b.right, b.bottom), Box(1, 2, 4, 6));
+  VCellRange c;
+  c.CopyFrom(b);
+  EXPECT_TRUE(c.Equals(b));
+  EXPECT_FALSE(c.Differs(b));
+  EXPECT_TRUE(c.Intersects(VCellRange(4, 6, 9, 9)));
+  EXPECT_FALSE(c.Intersects(VCellRange(5, 1, 9, 9)));
+  EXPECT_TRUE(VCellRange(1, 1, kOpen, kOpen).IsWhole());
+  EXPECT_FALSE(VCellRange(1, 2, kOpen, kOpen).IsWhole());
+  EXPECT_TRUE(VCellRange(2, 2, 3, 3).ContainsCell(3, 2));
+}
+
+TEST(CellRangeTest, ColumnNamesUnderTheirOtherNames) {
+  FrameworkMemory memory;
+  VStr<31> name;
+  ColumnNumberToName(&name, 28);
+  ASSERT_EQ(name.GetLength(), 2);
+  EXPECT_EQ(name.GetUniChar(1), u'A');
+  EXPECT_EQ(name.GetUniChar(2), u'B');
+  VStr<31> lower;
+  for (char16_t c : u"ab") if (c) lower.AppendUniChar(c);
+  EXPECT_EQ(ColumnNameToNumber(&lower), 28);
+  VStr<31> cell;
+  for (char16_t c : u"A1") if (c) cell.AppendUniChar(c);
+  EXPECT_EQ(ColumnNameToNumber(&cell), 0);
 }
 
 }  // namespace

@@ -462,4 +462,15 @@ TEST_F(GridSelectionTest, AutoScrollSlowsDownNearTheEdge) {
   UseVirtualClock(false);
 }
 
+TEST_F(GridSelectionTest, ASelectionRangeIsCopiedByItsIndex) {
+  StoringGrid grid(5, 5);
+  grid.SelectCell(3, 3, 0, 3, 3, false);
+  VGridRange range(9, 9, 9, 9);
+  EXPECT_TRUE(grid.GetSelectionRange(1, &range));
+  EXPECT_TRUE(range.Equals(VGridRange(3, 3, 3, 3)));
+  range.Set(9, 9, 9, 9);
+  for (int32_t outside : {0, 2, -1}) EXPECT_FALSE(grid.GetSelectionRange(outside, &range)) << outside;
+  EXPECT_TRUE(range.Equals(VGridRange(9, 9, 9, 9))) << "left as it was";
+}
+
 }  // namespace

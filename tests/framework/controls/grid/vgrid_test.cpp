@@ -433,4 +433,18 @@ TEST_F(VGridTest, ColumnNamesAndCellNamesReadBothWays) {
   EXPECT_EQ(VGrid::ParseColumnName(&bad), 0);
 }
 
+TEST_F(VGridTest, HeaderMeasuresAreZoomedOnlyWhenAsked) {
+  VGrid grid(nullptr, 2, 2);
+  grid.SetColumnHeaderHeight(21);
+  grid.SetRowHeaderWidth(50);
+  grid.SetFooterHeight(15);
+  grid.zoom = 1.5;
+  EXPECT_EQ(grid.GetColumnHeaderHeight(false), 21);
+  EXPECT_EQ(grid.GetColumnHeaderHeight(true), 31) << "truncated";
+  EXPECT_EQ(grid.GetRowHeaderWidth(true), 75);
+  EXPECT_EQ(grid.GetFooterHeight(true), 22);
+  grid.zoom = 4000.0;
+  EXPECT_EQ(grid.GetRowHeaderWidth(true), INT16_MAX) << "held to 16 bits";
+}
+
 }  // namespace

@@ -129,6 +129,27 @@ TEST_F(VSplitViewTest, ResizingKeepsColumnsInProportionAroundFixedOnes) {
   Remove(view);
 }
 
+TEST_F(VSplitViewTest, TheFrameworkCoresNamesResizeRemoveAndReset) {
+  VSplitView* view = MakeView(160, 100, false, true);
+  view->SetThickness(10);
+  ASSERT_TRUE(view->SplitPane(false, 1, 100, false, false));
+  EXPECT_EQ(Widths(view), "100 50");
+  view->Resize(310, 100, kInvalNone);
+  EXPECT_EQ(Widths(view), "200 100") << "free columns share the new room in proportion";
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  view->GetPaneMargins(2, 1, &left, &top, &right, &bottom);
+  EXPECT_EQ(left, view->GetMinimumPaneSize());
+  EXPECT_GT(right, left) << "the last column leaves room for its scroll bar";
+  view->RemoveRowOrColumn(false, 2);
+  EXPECT_EQ(view->GetPaneColumnCount(), 1);
+  EXPECT_EQ(Widths(view), "310");
+  view->Reset(true);
+  EXPECT_EQ(view->GetPaneColumnCount(), 1);
+  EXPECT_EQ(view->GetPaneRowCount(), 1);
+  EXPECT_EQ(view->GetActivePane(), view->GetPane(1, 1));
+  Remove(view);
+}
+
 TEST_F(VSplitViewTest, SplittingARowWithHeadersGivesTheHeadersToTheNewTopRow) {
   VSplitView* view = MakeView(200, 300, true);
   VSplitPane* old = view->GetPane(1, 1);
