@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vres_file.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/views/vhelp_tips.h"
 #include "framework/core/views/vmouse_event.h"
