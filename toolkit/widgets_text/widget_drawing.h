@@ -10,6 +10,12 @@
 #include "platform/qd/qd_types.h"
 #include "toolkit/widgets/widget.h"
 
+// The fixed colours of the widgets' bevels and etched lines.
+constexpr RGBColor kWidgetLightGrey{0xC000, 0xC000, 0xC000};
+constexpr RGBColor kWidgetDarkGrey{0x4000, 0x4000, 0x4000};
+constexpr RGBColor kWidgetWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor kWidgetBlack{0, 0, 0};
+
 // The current port's font, face, size, text mode and colours, put back when
 // the scope ends.
 class WidgetDrawingScope {
