@@ -37,6 +37,11 @@ OSErr ItemHandleStream::Write(const void* data, int32_t count) {
   return 0;
 }
 
+int32_t ItemHandleStream::BytesLeft() const {
+  const int32_t left = bytes_.GetCount() - position_;
+  return left > 0 ? left : 0;
+}
+
 void ItemHandleStream::SetHandle(Handle handle) {
   bytes_.AdoptHandle(handle);
   position_ = 0;

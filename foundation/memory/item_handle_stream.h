@@ -32,12 +32,16 @@ class ItemHandleStream : public ItemStream {
   // Gives the handle set with SetHandle back without freeing it.
   void ReleaseHandle();
 
+  int32_t BytesLeft() const override;
   int32_t LastCount() const { return lastCount_; }
   int32_t Position() const { return position_; }
 
  private:
   ByteArray bytes_;
 };
+
+// The name the toolkit's users know it by.
+using HandleItemStream = ItemHandleStream;
 
 // Both answer the result of the object's own read or write (or the error of
 // the stream header when that cannot be read).

@@ -1,6 +1,26 @@
 #include "foundation/memory/item_stream.h"
 
+#include <cstring>
+
 #include "platform/base/endian.h"
+#include "platform/base/errors.h"
+#include "platform/mem/handles.h"
+
+namespace {
+
+// Reads and throws away count bytes (a text longer than its destination).
+OSErr SkipBytes(ItemStream* stream, int32_t count) {
+  uint8_t scratch[256];
+  while (count > 0) {
+    const int32_t step = count < int32_t(sizeof scratch) ? count : int32_t(sizeof scratch);
+    OSErr err = stream->ReadBytes(scratch, step);
+    if (err != 0) return err;
+    count -= step;
+  }
+  return 0;
+}
+
+}  // namespace
 
 ItemStream::~ItemStream() = default;
 
@@ -21,12 +41,103 @@ OSErr ItemStream::ReadLong(int32_t* value) {
 }
 
 OSErr ItemStream::BeginWriting() {
-  uint8_t header[4] = {swap_, 0};
-  if (swap_)
-    StoreBE16(header + 2, uint16_t(version_));
-  else
-    StoreLE16(header + 2, uint16_t(version_));
+  swap_ = 0;
+  uint8_t header[4] = {0, 0};
+  StoreLE16(header + 2, uint16_t(version_));
   return Write(header, 4);
+}
+
+OSErr ItemStream::WriteShort(const int16_t* value) {
+  uint8_t bytes[2];
+  if (swap_)
+    StoreBE16(bytes, uint16_t(*value));
+  else
+    StoreLE16(bytes, uint16_t(*value));
+  return Write(bytes, 2);
+}
+
+OSErr ItemStream::ReadShort(int16_t* value) {
+  uint8_t bytes[2];
+  OSErr err = Read(bytes, 2);
+  if (err == 0) *value = int16_t(swap_ ? LoadBE16(bytes) : LoadLE16(bytes));
+  return err;
+}
+
+OSErr ItemStream::WriteRect(const Rect* rect) {
+  const int16_t fields[4] = {rect->top, rect->left, rect->bottom, rect->right};
+  for (const int16_t& field : fields) {
+    OSErr err = WriteShort(&field);
+    if (err != 0) return err;
+  }
+  return 0;
+}
+
+OSErr ItemStream::ReadRect(Rect* rect) {
+  int16_t* fields[4] = {&rect->top, &rect->left, &rect->bottom, &rect->right};
+  for (int16_t* field : fields) {
+    OSErr err = ReadShort(field);
+    if (err != 0) return err;
+  }
+  return 0;
+}
+
+OSErr ItemStream::WritePString(ConstStringPtr text) {
+  const int16_t length = text[0];
+  OSErr err = WriteShort(&length);
+  if (err != 0 || length == 0) return err;
+  return Write(text + 1, length);
+}
+
+OSErr ItemStream::ReadPString(StringPtr destination, int16_t maximum) {
+  int16_t stored = 0;
+  OSErr err = ReadShort(&stored);
+  if (err != 0) return err;
+  const int32_t length = uint16_t(stored);
+  const int32_t left = BytesLeft();
+  if (left >= 0 && length > left) return qzerr::kEndOfFile;
+  if (maximum < 0) maximum = 0;
+  if (maximum > 255) maximum = 255;
+  const int32_t kept = length < maximum ? length : maximum;
+  err = Read(destination + 1, kept);
+  if (err != 0) return err;
+  destination[0] = uint8_t(kept);
+  return SkipBytes(this, length - kept);
+}
+
+OSErr ItemStream::WriteHandle(const Handle* handle) {
+  const Handle h = handle != nullptr ? *handle : nullptr;
+  const int32_t length = h != nullptr && *h != nullptr ? HandleByteSize(h) : 0;
+  OSErr err = WriteLong(&length);
+  if (err != 0 || length == 0) return err;
+  const uint8_t state = GetHandleFlags(h);
+  LockHandle(h);
+  err = Write(*h, length);
+  SetHandleFlags(h, state);
+  return err;
+}
+
+OSErr ItemStream::ReadHandle(Handle* handle) {
+  *handle = nullptr;
+  int32_t length = 0;
+  OSErr err = ReadLong(&length);
+  if (err != 0) return err;
+  const int32_t left = BytesLeft();
+  if (length < 0 || (left >= 0 && length > left)) return qzerr::kEndOfFile;
+  Handle h = AllocHandle(length);
+  if (h == nullptr) return qzerr::kMemFull;
+  if (length == 0) {
+    *handle = h;
+    return 0;
+  }
+  LockHandle(h);
+  err = Read(*h, length);
+  UnlockHandle(h);
+  if (err != 0) {
+    FreeHandle(h);
+    return err;
+  }
+  *handle = h;
+  return 0;
 }
 
 OSErr ItemStream::BeginReading() {

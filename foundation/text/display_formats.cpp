@@ -26,7 +26,7 @@ constexpr int32_t kNamedFormatName = 32;
 
 StringReferenceExpander gExpander = nullptr;
 
-std::string Text(ConstStringPtr p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string FormatText(ConstStringPtr p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 void Store(const std::string& text, StringPtr destination, size_t longest) {
   const size_t n = text.size() < longest ? text.size() : longest;
@@ -60,12 +60,12 @@ uint8_t MinusSign() { return DoubleByteSystem ? FormatChars[kDoubleByteMinus] : 
 
 // The format as given, its named form, or empty when it counts as none.
 std::string EffectiveFormat(ConstStringPtr format, size_t shortest) {
-  std::string f = Text(format).substr(0, kLongestFormat);
+  std::string f = FormatText(format).substr(0, kLongestFormat);
   if (f.size() < shortest) return "";
   if (!f.empty() && f[0] == '|') {
     unsigned char named[256];
     GetNamedFormat(named, format);
-    f = Text(named).substr(0, kLongestFormat);
+    f = FormatText(named).substr(0, kLongestFormat);
   }
   return f;
 }
@@ -80,7 +80,7 @@ void HexText(StringPtr text, const std::string& format) {
     return;
   }
   LongToHexPStr(value, hex, false);
-  std::string digits = Text(hex);
+  std::string digits = FormatText(hex);
   // "$" and at most 30 digits fit the form's 31 characters; a wider padding
   // would push the value's own digits off the end.
   size_t width = format.size() - 2;
@@ -90,7 +90,7 @@ void HexText(StringPtr text, const std::string& format) {
 }
 
 void TimeFormText(StringPtr text, const std::string& format) {
-  const std::string t = Text(text);
+  const std::string t = FormatText(text);
   int32_t seconds;
   if (t.find(char(SystemDecimalSeparator[1])) != std::string::npos) {
     double value = 0;
@@ -374,11 +374,11 @@ void GetNamedFormat(StringPtr destination, ConstStringPtr format) {
 
 void ApplyDisplayFormat(StringPtr text, ConstStringPtr format) {
   if (text[0] == 0) return;
-  std::string f = Text(format).substr(0, kLongestFormat);
+  std::string f = FormatText(format).substr(0, kLongestFormat);
   if (f.size() == 1 && uint8_t(f[0]) < 32) f.clear();
   if (!f.empty() && f[0] == '|') f = EffectiveFormat(format, 0);
   if (ApplySpecialFormat(text, f)) return;
-  const std::string number = Text(text);
+  const std::string number = FormatText(text);
   if (f.empty() || number.find('e') != std::string::npos) return;
   Store(FormatNumber(number, f), text, kLongestFormat);
 }
@@ -386,7 +386,7 @@ void ApplyDisplayFormat(StringPtr text, ConstStringPtr format) {
 void ApplyAlphaFormat(StringPtr text, ConstStringPtr format) {
   const std::string f = EffectiveFormat(format, 2);
   if (text[0] == 0 || f.empty()) return;
-  const std::string source = Text(text);
+  const std::string source = FormatText(text);
   std::string result = f;
   size_t next = source.size();
   for (size_t i = result.size(); i-- > 0 && next > 0;) {
