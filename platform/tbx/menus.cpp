@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "platform/rsrc/resources.h"
 #include "platform/ui/native_menus.h"
 
 namespace {
@@ -31,6 +33,8 @@ Handle layerMenuList = nullptr;
 Handle currentMenuList = nullptr;
 int16_t highlightedTitle = 0;
 int32_t menuBarDraws = 0;
+// Hierarchical menus: found by id like the bar's, never shown in the bar.
+std::vector<MenuHandle> hierarchicalMenus;
 MenuResponderProc menuResponder = nullptr;
 void* menuResponderContext = nullptr;
 
@@ -125,6 +129,12 @@ MenuHandle NewMenuRecord(int16_t id, ConstStringPtr title) {
 
 void DisposeMenuRecord(MenuHandle menu) {
   if (!menu) return;
+  for (auto it = hierarchicalMenus.begin(); it != hierarchicalMenus.end(); ++it) {
+    if (*it == menu) {
+      hierarchicalMenus.erase(it);
+      break;
+    }
+  }
   menuStates.erase(menu);
   FreeHandle(menu);
 }
@@ -245,6 +255,12 @@ void InsertMenuIntoBar(MenuHandle menu, int16_t beforeId) {
 }
 
 void RemoveMenuFromBar(int16_t id) {
+  for (auto it = hierarchicalMenus.begin(); it != hierarchicalMenus.end(); ++it) {
+    if (MenuRecordId(*it) == id) {
+      hierarchicalMenus.erase(it);
+      return;
+    }
+  }
   Handle list = ActiveMenuList();
   const int16_t at = MenuListIndexOf(list, id);
   if (at < 0) return;
@@ -260,7 +276,24 @@ void RemoveMenuFromBar(int16_t id) {
 MenuHandle FindMenuById(int16_t id) {
   Handle list = ActiveMenuList();
   const int16_t at = MenuListIndexOf(list, id);
-  return at < 0 ? nullptr : MenuListAt(list, at);
+  if (at >= 0) return MenuListAt(list, at);
+  for (MenuHandle menu : hierarchicalMenus)
+    if (MenuRecordId(menu) == id) return menu;
+  return nullptr;
+}
+
+void InsertHierarchicalMenu(MenuHandle menu) {
+  if (!menu || !MenuStateOf(menu)) return;
+  const int16_t id = MenuRecordId(menu);
+  for (MenuHandle held : hierarchicalMenus)
+    if (held == menu || MenuRecordId(held) == id) return;
+  hierarchicalMenus.push_back(menu);
+}
+
+bool IsHierarchicalMenu(MenuHandle menu) {
+  for (MenuHandle held : hierarchicalMenus)
+    if (held == menu) return true;
+  return false;
 }
 
 MenuHandle MenuAtIndex(int16_t position) {
@@ -311,13 +344,20 @@ bool IsChoosable(MenuHandle menu, int16_t item) {
          IsMenuItemEnabled(menu, item);
 }
 
+constexpr int32_t kMaxSubmenuLevels = 8;
+
 // Whether the menu of that id hangs from one of the menu's items (key 27,
-// its id as the mark), so a pop-up may answer one of its items.
-bool HasSubmenu(MenuHandle menu, int16_t id) {
+// its id as the mark), directly or through further sub-menus (at most 8
+// levels), so a pop-up may answer one of its items.
+bool HasSubmenu(MenuHandle menu, int16_t id, int32_t depth = 0) {
   const MenuState* s = MenuStateOf(menu);
-  if (!s) return false;
+  if (!s || depth >= kMaxSubmenuLevels) return false;
   for (const MenuItem& item : s->items) {
-    if (item.key == 27 && item.mark == uint8_t(id) && id > 0 && id < 256) return FindMenuById(id) != nullptr;
+    if (item.key != 27 || item.mark == 0) continue;
+    MenuHandle sub = FindMenuById(item.mark);
+    if (!sub) continue;
+    if (item.mark == id && id > 0 && id < 256) return true;
+    if (HasSubmenu(sub, id, depth + 1)) return true;
   }
   return false;
 }
@@ -422,9 +462,53 @@ int32_t MenuKeyChoice(uint8_t key, bool shift, bool option) {
 }
 
 void ResetMenuManager() {
+  hierarchicalMenus.clear();
   if (layerMenuList) FreeHandle(layerMenuList);
   layerMenuList = currentMenuList = nullptr;
   menuStates.clear();
   highlightedTitle = 0;
   menuBarDraws = 0;
+}
+
+MenuHandle NewMenuFromResource(int16_t id) {
+  Handle resource = FetchResource(FourCC("MENU"), id);
+  if (!resource || !*resource) return nullptr;
+  const int32_t size = HandleByteSize(resource);
+  // id, width, height, definition, filler (2 bytes each), enable flags (4),
+  // the title; then per item its text and four bytes, up to an empty text.
+  constexpr int32_t kTitleAt = 14;
+  if (size <= kTitleAt || kTitleAt + 1 + int32_t(uint8_t((*resource)[kTitleAt])) > size) {
+    ReleaseResourceData(resource);
+    return nullptr;
+  }
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*resource);
+  const uint32_t enableFlags = LoadBE32(bytes + 10);
+  unsigned char title[256];
+  std::memcpy(title, bytes + kTitleAt, size_t(bytes[kTitleAt]) + 1);
+  // The menu takes the id stored in the resource, as the toolbox does.
+  MenuHandle menu = NewMenuRecord(int16_t(LoadBE16(bytes)), title);
+  if (!menu) {
+    ReleaseResourceData(resource);
+    return nullptr;
+  }
+  MenuState* s = MenuStateOf(menu);
+  int32_t at = kTitleAt + 1 + bytes[kTitleAt];
+  while (at < size && bytes[at] != 0) {
+    const int32_t length = bytes[at];
+    if (at + 1 + length + 4 > size) break;  // a damaged tail ends the items
+    MenuItem item;
+    item.text.assign(reinterpret_cast<const char*>(bytes + at + 1), size_t(length));
+    item.icon = bytes[at + 1 + length];
+    item.key = bytes[at + 2 + length];
+    item.mark = bytes[at + 3 + length];
+    item.style = bytes[at + 4 + length];
+    s->items.push_back(item);
+    at += 1 + length + 4;
+  }
+  StoreEnableMask(menu, enableFlags);
+  // A "-" item is a separator line, which nobody can choose.
+  for (size_t i = 0; i < s->items.size(); ++i)
+    if (s->items[i].text == "-") DimMenuItem(menu, int16_t(i + 1));
+  ReleaseResourceData(resource);
+  return menu;
 }

@@ -60,7 +60,19 @@ int16_t GetMenuItemIcon(MenuHandle menu, int16_t item);
 // already in the bar stays where it is.
 void InsertMenuIntoBar(MenuHandle menu, int16_t beforeId);
 void RemoveMenuFromBar(int16_t id);
+// The bar's menus first, then the hierarchical ones.
 MenuHandle FindMenuById(int16_t id);
+// A hierarchical menu is found by FindMenuById (so that an item with key 27
+// and its id as the mark opens it) but is not part of the bar. A menu, or
+// an id, already held stays as it is. RemoveMenuFromBar and
+// DisposeMenuRecord take it out again.
+void InsertHierarchicalMenu(MenuHandle menu);
+bool IsHierarchicalMenu(MenuHandle menu);
+// A new menu from 'MENU' id, with the menu id stored in it (title, items with their icon, key, mark and
+// style bytes, enable flags), which the caller owns: the resource itself is
+// left alone. Null when the resource is missing or its title runs past its
+// bytes; items past a damaged tail are left out.
+MenuHandle NewMenuFromResource(int16_t id);
 MenuHandle MenuAtIndex(int16_t position);  // 1-based; null past the end
 void ClearMenuList();
 // Highlights the title of that menu (0: none).

@@ -32,6 +32,18 @@ constexpr int16_t kBuilderMenuId = 992;
 constexpr int16_t kSubMenuCodeList = 658;
 constexpr int16_t kFormatsMenuId = 248;
 
+// The debugger's named values (its value groups): BuildValueGroupMenus makes
+// one menu per group (ids from firstMenuId), adds each to menus and answers
+// the first; ValueGroupChoice answers the value of a menu selection in those
+// menus, 0 for any other. Until the debugger installs them the named-values
+// sub-menu cannot be made.
+struct ValueGroupMenuServices {
+  MenuHandle (*BuildValueGroupMenus)(int16_t firstMenuId, HandleArray* menus);
+  int32_t (*ValueGroupChoice)(HandleArray* menus, int32_t menuSelection);
+};
+// Null removes them.
+void InstallValueGroupMenuServices(const ValueGroupMenuServices* services);
+
 class MenuBuilder : public VObject {
  public:
   MenuBuilder();
@@ -64,4 +76,12 @@ class MenuBuilder : public VObject {
   MenuHandle colourMenu = nullptr;
   MenuHandle namedValuesMenu = nullptr;
   MenuHandle formatMenu = nullptr;
+
+ private:
+  void PrepareFormats();
+  // Remembers the menu, hangs it from the item and makes it hierarchical.
+  void AttachSubMenu(MenuHandle parent, int16_t item, MenuHandle menu);
+  intptr_t ChoiceOf(intptr_t result, int16_t* choiceKind);
+
+  HandleArray valueGroupMenus_;  // the named-values menus, for their choice
 };
