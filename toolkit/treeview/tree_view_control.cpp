@@ -210,10 +210,16 @@ class WindowPortScope {
 
 }  // namespace
 
+namespace {
+int8_t g_treeViewAvailable = -1;  // not asked yet
+}  // namespace
+
 bool TreeViewAvailable() {
-  static const bool available = FindWindowClass(kTreeViewClassName) != nullptr;
-  return available;
+  if (g_treeViewAvailable < 0) g_treeViewAvailable = FindWindowClass(kTreeViewClassName) != nullptr ? 1 : 0;
+  return g_treeViewAvailable == 1;
 }
+
+void ForgetTreeViewAvailability() { g_treeViewAvailable = -1; }
 
 // VObject's allocation answers null when memory runs out.
 TreeViewControl* NewTreeViewControl() { return new TreeViewControl(); }

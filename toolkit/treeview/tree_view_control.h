@@ -71,6 +71,9 @@ class TreeViewControl : public ListControlBase {
   std::unordered_map<win::HTREEITEM, int32_t> rows_;
 };
 
-// Whether the system offers the native tree view; asked once.
+// Whether the system offers the native tree view; asked once and kept.
 bool TreeViewAvailable();
+// Asks again at the next TreeViewAvailable (tests that register a class,
+// and a layer started again on a fresh desktop).
+void ForgetTreeViewAvailability();
 TreeViewControl* NewTreeViewControl();

@@ -89,7 +89,14 @@ class TreeViewControlTest : public LayerWindowTest {
 
 TEST_F(TreeViewControlTest, TheServerHasNoNativeTreeView) {
   // Nothing registers the class in the server, so owners make ListControls.
+  ForgetTreeViewAvailability();
   EXPECT_FALSE(TreeViewAvailable());
+  // The answer is kept: a class registered later is not seen until asked again.
+  RecordingTreeView::Register();
+  EXPECT_FALSE(TreeViewAvailable());
+  ForgetTreeViewAvailability();
+  EXPECT_TRUE(TreeViewAvailable());
+  ForgetTreeViewAvailability();
 }
 
 TEST_F(TreeViewControlTest, AttachMakesAChildControlWithTheListStyle) {
