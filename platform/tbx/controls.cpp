@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int16_t kCorner = 8;
+constexpr int16_t kMarkSide = 12;  // a check box's square, a radio button's circle
 
 // Draws with the window's port current and restores the caller's.
 class OwnerPort {
@@ -89,7 +90,7 @@ int16_t ScrollBarPartAt(ControlHandle c, Point pt) {
 int16_t ControlPartAt(ControlHandle c, Point pt) {
   if (!c->visible || c->hilite == kControlInactive || !ControlInRect(pt, c->rect)) return 0;
   if (c->definition == kScrollBarDefinition) return ScrollBarPartAt(c, pt);
-  return kInButtonPart;
+  return (c->definition & 7) == 0 ? kInButtonPart : kInCheckBoxPart;
 }
 
 // An arrow: a filled triangle pointing away from the track's middle.
@@ -136,6 +137,37 @@ void DrawScrollBar(ControlHandle c) {
     case kInDownArrowPart: InvertRectArea(&down); break;
     case kInThumbPart: InvertRectArea(&thumb); break;
     default: break;
+  }
+}
+
+// A check box's square or a radio button's circle, vertically centred at the
+// control's left, marked by the value; a pressed one gets a second frame
+// inside the first.
+void DrawMarkedBox(ControlHandle c, bool round) {
+  const int16_t top = int16_t(c->rect.top + (c->rect.bottom - c->rect.top - kMarkSide) / 2);
+  const Rect box{top, c->rect.left, int16_t(top + kMarkSide), int16_t(c->rect.left + kMarkSide)};
+  const Rect inner{int16_t(box.top + 1), int16_t(box.left + 1), int16_t(box.bottom - 1), int16_t(box.right - 1)};
+  const bool pressed = c->hilite != 0 && c->hilite != kControlInactive;
+  if (round) {
+    OutlineOval(&box);
+    if (pressed) OutlineOval(&inner);
+    if (c->value != 0) {
+      const Rect dot{int16_t(box.top + 3), int16_t(box.left + 3), int16_t(box.bottom - 3), int16_t(box.right - 3)};
+      PaintOvalArea(&dot);
+    }
+    return;
+  }
+  OutlineRect(&box);
+  if (pressed) OutlineRect(&inner);
+  if (c->value == 1) {
+    MovePenTo(box.left, box.top);
+    DrawLineTo(int16_t(box.right - 1), int16_t(box.bottom - 1));
+    MovePenTo(box.left, int16_t(box.bottom - 1));
+    DrawLineTo(int16_t(box.right - 1), box.top);
+  } else if (c->value == 2) {
+    const int16_t mid = int16_t((box.top + box.bottom) / 2);
+    MovePenTo(int16_t(box.left + 3), mid);
+    DrawLineTo(int16_t(box.right - 4), mid);
   }
 }
 
@@ -193,20 +225,25 @@ void DrawControlRecord(ControlHandle c) {
   }
   Rect r = c->rect;
   EraseRectArea(&r);
-  OutlineRoundRect(&r, kCorner, kCorner);
-  const int16_t width = MeasureTextRun(c->title + 1, 0, c->title[0]);
   FontInfo info{};
   GetFontMetrics(&info);
-  const int16_t h = int16_t(r.left + (r.right - r.left - width) / 2);
   const int16_t v = int16_t(r.top + (r.bottom - r.top + info.ascent - info.descent) / 2);
-  MovePenTo(h, v);
+  const int16_t variant = int16_t(c->definition & 7);
+  if (variant == 1 || variant == 2) {
+    DrawMarkedBox(c, variant == 2);
+    MovePenTo(int16_t(r.left + kMarkSide + 5), v);
+  } else {
+    OutlineRoundRect(&r, kCorner, kCorner);
+    const int16_t width = MeasureTextRun(c->title + 1, 0, c->title[0]);
+    MovePenTo(int16_t(r.left + (r.right - r.left - width) / 2), v);
+  }
   DrawTextRun(c->title + 1, 0, c->title[0]);
   if (c->hilite == kControlInactive) {
     // Dimmed: every other pixel of the control goes back to the background.
     SetPenPattern(&gfx::kGrayPattern);
     SetPenMode(gfx::kPatBic);
     PaintRectArea(&r);
-  } else if (c->hilite) {
+  } else if (c->hilite && variant == 0) {
     InvertRoundRectArea(&r, kCorner, kCorner);
   }
   RestorePenState(&pen);
@@ -362,18 +399,26 @@ int16_t LayerTrackControl(ControlHandle c, Point start, ControlActionProc action
   const int16_t part = ControlPartAt(c, start);
   if (part == 0) return 0;
   if (part == kInThumbPart) return TrackScrollThumb(c, start);
-  bool inside = true;
+  // A page part ends where the thumb now is; the part under the mouse decides.
+  auto insideAt = [&](Point mouse) {
+    return ControlPartAt(c, mouse) == part ||
+           (c->hilite == part && ControlInRect(mouse, c->rect) && part == kInButtonPart);
+  };
   HiliteControlRecord(c, uint8_t(part));
   if (action) action(c, part);
   while (MouseStillDown()) {
     Point mouse;
     GetMousePoint(&mouse);
-    // A page part ends where the thumb now is; the part under the mouse decides.
-    inside = ControlPartAt(c, mouse) == part || (c->hilite == part && ControlInRect(mouse, c->rect) && part == kInButtonPart);
+    const bool inside = insideAt(mouse);
     HiliteControlRecord(c, inside ? uint8_t(part) : uint8_t(0));
     if (inside && action) action(c, part);
     DelayTicks(1);  // one pass a tick: a held arrow repeats on the clock
   }
+  // Judged where the button went up, also when it was up before the first
+  // pass (the release already waiting in the queue).
+  Point released;
+  GetMousePoint(&released);
+  const bool inside = insideAt(released);
   HiliteControlRecord(c, 0);
   return inside ? part : int16_t(0);
 }

@@ -7,7 +7,12 @@
 // controlList holds the first control), so the part finder sees the newest
 // control on top. Definition 16 is a scroll bar: arrows at both ends, a
 // thumb at the value's place along the track between them, vertical when
-// the control is taller than wide.
+// the control is taller than wide. Definitions 8, 9 and 10 are the push
+// button, the check box and the radio button in the window's font (0, 1 and 2
+// the same in the system font, drawn alike here): a button is a rounded frame
+// with its title centred; a check box and a radio button a 12-pixel box or
+// circle at the left with the title beside it, marked by the value (1 on; a
+// check box draws 2, mixed, as a dash). Changing the value is the caller's.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +20,14 @@
 #include "platform/tbx/window_records.h"
 
 constexpr uint8_t kControlInactive = 255;
+constexpr int16_t kPushButtonDefinition = 8;
+constexpr int16_t kCheckBoxDefinition = 9;
+constexpr int16_t kRadioButtonDefinition = 10;
 constexpr int16_t kScrollBarDefinition = 16;
 
 // Parts answered by FindControlPart and TrackControlPart.
 constexpr int16_t kInButtonPart = 10;
+constexpr int16_t kInCheckBoxPart = 11;  // check boxes and radio buttons
 constexpr int16_t kInUpArrowPart = 20;
 constexpr int16_t kInDownArrowPart = 21;
 constexpr int16_t kInPageUpPart = 22;

@@ -15,10 +15,7 @@ namespace {
 constexpr int32_t kDlogFixedBytes = 20;  // up to the title
 constexpr int32_t kItemHeadBytes = 14;
 
-struct DialogItem {
-  int16_t type = 0;
-  Rect box{};
-  std::string text;
+struct DialogItem : DialogItemEntry {
   UserItemProc proc = nullptr;
 };
 
@@ -35,23 +32,13 @@ Rect LoadRect(const char* p) {
 }
 
 std::vector<DialogItem> ParseItems(Handle list) {
+  std::vector<DialogItemEntry> entries;
   std::vector<DialogItem> items;
-  if (!list || !*list) return items;
-  int32_t size = HandleByteSize(list);
-  if (size < 2) return items;
-  const char* p = *list;
-  int32_t count = int16_t(LoadBE16(p)) + 1, offset = 2;
-  for (int32_t i = 0; i < count; ++i) {
-    if (offset + kItemHeadBytes > size) return {};
+  if (!ReadDialogItemList(list, &entries)) return items;
+  for (DialogItemEntry& e : entries) {
     DialogItem item;
-    item.box = LoadRect(p + offset + 4);
-    item.type = uint8_t(p[offset + 12]);
-    int32_t length = uint8_t(p[offset + 13]);
-    offset += kItemHeadBytes;
-    if (offset + length > size) return {};
-    item.text.assign(p + offset, size_t(length));
-    offset += length + (length & 1);
-    items.push_back(item);
+    static_cast<DialogItemEntry&>(item) = std::move(e);
+    items.push_back(std::move(item));
   }
   return items;
 }
@@ -72,6 +59,31 @@ void PutText(const std::string& text, StringPtr destination) {
 }
 
 }  // namespace
+
+bool ReadDialogItemList(Handle list, std::vector<DialogItemEntry>* entries) {
+  entries->clear();
+  if (!list || !*list) return false;
+  const int32_t size = HandleByteSize(list);
+  if (size < 2) return false;
+  const char* p = *list;
+  const int32_t count = int16_t(LoadBE16(p)) + 1;
+  int32_t offset = 2;
+  for (int32_t i = 0; i < count; ++i) {
+    if (offset + kItemHeadBytes > size) break;
+    DialogItemEntry item;
+    item.box = LoadRect(p + offset + 4);
+    item.type = uint8_t(p[offset + 12]);
+    const int32_t length = uint8_t(p[offset + 13]);
+    offset += kItemHeadBytes;
+    if (offset + length > size) break;
+    item.text.assign(p + offset, size_t(length));
+    offset += length + (length & 1);
+    entries->push_back(std::move(item));
+  }
+  if (int32_t(entries->size()) == std::max<int32_t>(count, 0)) return true;
+  entries->clear();
+  return false;
+}
 
 WindowPtr LoadDialogResource(int16_t id, void* storage, WindowPtr behind) {
   Handle dlog = FetchResource(FourCC("DLOG"), id);

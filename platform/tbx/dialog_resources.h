@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/base/types.h"
 #include "platform/tbx/window_records.h"
@@ -26,6 +28,18 @@ constexpr int16_t kStaticTextItem = 8;
 constexpr int16_t kEditTextItem = 16;
 
 using UserItemProc = void (*)(WindowPtr dialog, int16_t item);
+
+// One entry of a 'DITL' as stored: the type byte (disabled bit included), the
+// box and the item's data bytes.
+struct DialogItemEntry {
+  int16_t type = 0;
+  Rect box{};
+  std::string text;
+};
+// Reads a 'DITL' handle's entries, each checked against the bytes there.
+// False (and no entries) for a null, short or damaged list; a count word
+// below zero is a list without items.
+bool ReadDialogItemList(Handle list, std::vector<DialogItemEntry>* entries);
 
 WindowPtr LoadDialogResource(int16_t id, void* storage, WindowPtr behind);
 void DisposeDialogRecord(WindowPtr dialog);

@@ -40,6 +40,9 @@ constexpr int16_t kAutoKey = 5;
 constexpr int16_t kUpdateEvent = 6;
 constexpr int16_t kDiskEvent = 7;
 constexpr int16_t kActivateEvent = 8;
+// The program's own: the message points to a block that the receiver frees
+// (the toolkit's posted notifications).
+constexpr int16_t kPostedNotificationEvent = 12;
 constexpr int16_t kOSEvent = 15;
 constexpr int16_t kHighLevelEvent = 23;
 // The wheel: the low 16 bits of the message hold the signed notches (positive

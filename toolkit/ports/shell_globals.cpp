@@ -1,3 +1,3 @@
 #include "toolkit/ports/shell_globals.h"
 
-ShellGlobalsRecord ShellGlobals = {1, 12};
+ShellGlobalsRecord ShellGlobals = {1, 12, nullptr, nullptr, 0, 0, 0};

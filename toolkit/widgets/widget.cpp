@@ -360,6 +360,13 @@ void Widget::DrawFocusRing() {
   part.state = kLookEnabled | kLookFocused;
   part.objectType = 23;
   DrawThroughDialogLook(&part);
+  if (part.notDrawn) {
+    // A look that draws entry frames only in a border style leaves the
+    // ring to its caller: the one-pixel black outline the looks give a
+    // focused entry area.
+    InsetBy(&r, -3);
+    OutlineRect(&r);
+  }
   RestorePenState(&pen);
 }
 

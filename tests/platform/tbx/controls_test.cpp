@@ -1,7 +1,8 @@
-// Scroll bar controls: parts under a point, the window's chain of controls,
+// Scroll bar controls and the buttons, check boxes and radio buttons: parts under a point, the window's chain of controls,
 // value and range, and tracking a held arrow or the thumb through the trap.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/surface.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/trap_table.h"
 #include "platform/time/clock.h"
@@ -140,6 +141,44 @@ TEST_F(ControlsTest, TheThumbSetsTheValueWhereItIsReleased) {
   ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
   EXPECT_EQ(TrackControlPart(bar_, Point{20, 190}, nullptr), kInThumbPart);
   EXPECT_EQ(GetControlRecordValue(bar_), 50);
+}
+
+// Buttons answer the button part, check boxes and radio buttons their own; the
+// value marks the box (an X, a dash for mixed) or the circle (a dot).
+TEST_F(ControlsTest, CheckBoxesAndRadioButtonsShowTheirValueAndAnswerTheirPart) {
+  const uint8_t* title = reinterpret_cast<const uint8_t*>("\x05" "Label");
+  struct Case {
+    int16_t definition;
+    int16_t value;
+    int16_t part;
+    bool centreInked;  // the box's centre: the X's crossing or the radio's dot
+    bool besideInked;  // 2 pixels left of it: the mixed dash or the dot
+  };
+  const Case cases[] = {
+      {kPushButtonDefinition, 0, kInButtonPart, false, false},
+      {kCheckBoxDefinition, 0, kInCheckBoxPart, false, false},
+      {kCheckBoxDefinition, 1, kInCheckBoxPart, true, false},
+      {kCheckBoxDefinition, 2, kInCheckBoxPart, true, true},
+      {kRadioButtonDefinition, 0, kInCheckBoxPart, false, false},
+      {kRadioButtonDefinition, 1, kInCheckBoxPart, true, true},
+  };
+  const gfx::Surface& pixels = *PortSurface(&window_->port);
+  auto inked = [&](int32_t h, int32_t v) { return (pixels.PixelAt(h, v) & 0xFFFFFF) != 0xFFFFFF; };
+  for (const Case& c : cases) {
+    // The 12-pixel box lies from (20, 44) to (32, 56): its centre is (26, 50).
+    const Rect r{40, 20, 60, 120};
+    ControlHandle control = NewControlRecord(window_, &r, title, true, c.value, 0, 2, c.definition, 0);
+    ASSERT_NE(control, nullptr);
+    ControlHandle hit = nullptr;
+    EXPECT_EQ(FindControlPart(Point{50, 60}, window_, &hit), c.part) << c.definition;
+    EXPECT_EQ(hit, control);
+    if (c.definition != kPushButtonDefinition) {
+      EXPECT_TRUE(inked(20, 50)) << "the box's left edge, " << c.definition;
+      EXPECT_EQ(inked(26, 50), c.centreInked) << c.definition << " value " << c.value;
+      EXPECT_EQ(inked(24, 50), c.besideInked) << c.definition << " value " << c.value;
+    }
+    DisposeControlRecord(control);
+  }
 }
 
 }  // namespace

@@ -279,7 +279,8 @@ TEST_F(ListControlTest, RowsTakeTheApplicationsListFontAndItsHeight) {
   EXPECT_EQ(normal.fontNumber, ShellGlobals.defaultFontNumber);
   EXPECT_EQ(normal.fontSize, ShellGlobals.defaultFontSize);
   ShellGlobalsRecord saved = ShellGlobals;
-  ShellGlobals = ShellGlobalsRecord{2, 24};
+  ShellGlobals.defaultFontNumber = 2;
+  ShellGlobals.defaultFontSize = 24;
   ListControl large(false);
   ShellGlobals = saved;
   Attach(&large, kListSelectable | kListEditable);
