@@ -11,6 +11,7 @@
 #include "toolkit/widgets/kind_registry.h"
 #include "toolkit/widgets_static/widget_kinds.h"
 #include "toolkit/windows/toolkit_window.h"
+#include "toolkit/windows/window_items.h"
 
 struct RecordedHit {
   intptr_t sender;
@@ -18,8 +19,10 @@ struct RecordedHit {
   int32_t value;
 };
 
-class RecordingWindow : public ToolkitWindow {
+class WidgetTestWindow : public ToolkitWindow {
  public:
+  // No item list: the tests add the widgets.
+  int16_t BuildItems(const Rect*) override { return 0; }
   bool DoCommand(intptr_t sender, int32_t reference, int32_t value) override {
     hits.push_back({sender, reference, value});
     return true;
@@ -39,12 +42,18 @@ class WidgetWindowTest : public LayerWindowTest {
     LayerWindowTest::SetUp();
     ToolkitStart();
     InstallToolkitWidgetKinds();
-    toolkit_ = new RecordingWindow;
+    toolkit_ = new WidgetTestWindow;
     ASSERT_EQ(toolkit_->Open(window_), 0);
   }
   void TearDown() override {
     delete toolkit_;
     toolkit_ = nullptr;
+    // Other tests install stand-ins of their own for these kinds.
+    for (FourCharCode kind : {kKindStaticText, kKindEditText, kKindPicture, kKindIcon, kKindLine, kKindRect,
+                              kKindPopupMenu, kKindUserItem, kKindList, kKindListView, kKindSeparator,
+                              kKindPixmapButton})
+      InstallItemKindMaker(kind, nullptr);
+    InstallWidgetClassHooks(nullptr);
     ToolkitStop();
     LayerWindowTest::TearDown();
   }
@@ -72,5 +81,5 @@ class WidgetWindowTest : public LayerWindowTest {
   void MoveTo(Point p) { input_.MoveTo(p.h + kScreenH, p.v + kScreenV); }
   void Release(Point p) { input_.Release(p.h + kScreenH, p.v + kScreenV); }
 
-  RecordingWindow* toolkit_ = nullptr;
+  WidgetTestWindow* toolkit_ = nullptr;
 };

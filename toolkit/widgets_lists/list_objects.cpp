@@ -36,30 +36,30 @@ void ToolkitDisposeListObject(ListControlBase* list) { delete list; }
 
 bool NoWindowRedrawsItsOwnBars(WindowPtr) { return false; }
 
-const ListObjectServices kToolkitServices{&ToolkitNewListObject, &ToolkitDisposeListObject,
+const ListObjectServices kToolkitListObjectServices{&ToolkitNewListObject, &ToolkitDisposeListObject,
                                           &NoWindowRedrawsItsOwnBars};
-ListObjectServices gServices = kToolkitServices;
+ListObjectServices gListObjectServices = kToolkitListObjectServices;
 
 }  // namespace
 
 void InstallListObjectServices(const ListObjectServices* services) {
-  gServices = services ? *services : kToolkitServices;
-  if (!gServices.newListObject) gServices.newListObject = kToolkitServices.newListObject;
-  if (!gServices.disposeListObject) gServices.disposeListObject = kToolkitServices.disposeListObject;
-  if (!gServices.listNeedsNoScrollBarRedraw)
-    gServices.listNeedsNoScrollBarRedraw = kToolkitServices.listNeedsNoScrollBarRedraw;
+  gListObjectServices = services ? *services : kToolkitListObjectServices;
+  if (!gListObjectServices.newListObject) gListObjectServices.newListObject = kToolkitListObjectServices.newListObject;
+  if (!gListObjectServices.disposeListObject) gListObjectServices.disposeListObject = kToolkitListObjectServices.disposeListObject;
+  if (!gListObjectServices.listNeedsNoScrollBarRedraw)
+    gListObjectServices.listNeedsNoScrollBarRedraw = kToolkitListObjectServices.listNeedsNoScrollBarRedraw;
 }
 
 ListControlBase* NewListObject(int32_t kind, const Rect* rect, int32_t styleFlags, WindowPtr window,
                                ListOwnerProc ownerProc, void* owner) {
-  return gServices.newListObject(kind, rect, styleFlags, window, ownerProc, owner);
+  return gListObjectServices.newListObject(kind, rect, styleFlags, window, ownerProc, owner);
 }
 
 void DisposeListObject(ListControlBase* list) {
-  if (list) gServices.disposeListObject(list);
+  if (list) gListObjectServices.disposeListObject(list);
 }
 
-bool ListNeedsNoScrollBarRedraw(WindowPtr window) { return gServices.listNeedsNoScrollBarRedraw(window); }
+bool ListNeedsNoScrollBarRedraw(WindowPtr window) { return gListObjectServices.listNeedsNoScrollBarRedraw(window); }
 
 bool ListGetRowInfo(ListControlBase* list, int32_t row, ListRowInfo* info) {
   return list ? list->GetRowInfo(row, info) : false;

@@ -7,6 +7,7 @@
 #include "toolkit/widgets_static/static_widgets.h"
 #include "toolkit/widgets_text/edit_text.h"
 #include "toolkit/widgets_text/static_text.h"
+#include "toolkit/windows/window_items.h"
 
 namespace {
 
@@ -20,9 +21,25 @@ CommandTarget* MakeListView() { return new ListViewWidget(nullptr, 2, kListSelec
 // No icon, reference 0, no tip.
 CommandTarget* MakePixmapButton() { return new PixmapButton(0, 0, -1, -1); }
 
+void SetEditActive(Widget* field, bool flag) {
+  if (auto* edit = dynamic_cast<EditText*>(field)) edit->SetEditActive(flag);
+}
+
+TextEditRecord* TextEditOf(Widget* field) {
+  auto* edit = dynamic_cast<EditText*>(field);
+  return edit ? edit->textEdit : nullptr;
+}
+
+void SetResourceId(Widget* widget, int16_t id) {
+  if (auto* picture = dynamic_cast<PictureWidget*>(widget)) picture->SetResourceId(id);
+  else if (auto* icon = dynamic_cast<IconWidget*>(widget)) icon->SetResourceId(id);
+}
+
 }  // namespace
 
 void InstallToolkitWidgetKinds() {
+  const WidgetClassHooks hooks{&SetEditActive, &TextEditOf, &SetResourceId};
+  InstallWidgetClassHooks(&hooks);
   InstallItemKindMaker(kKindStaticText, &Make<StaticText>);
   InstallItemKindMaker(kKindEditText, &Make<EditText>);
   InstallItemKindMaker(kKindPicture, &Make<PictureWidget>);

@@ -16,6 +16,7 @@
 #include "tests/toolkit/widget_window_fixture.h"
 #include "toolkit/treeview/tree_view_control.h"
 #include "toolkit/widgets_lists/list_objects.h"
+#include "toolkit/widgets_text/edit_text.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct RecordingList : ListControlBase {
     commands.push_back(command);
     return true;
   }
+  void SetBounds(const Rect* rect) override { bounds = *rect; }
   void Activate(bool active) override { activations.push_back({active, 0}); }
   bool Click(Point, uint16_t, bool* dragStarted) override {
     ++clicks;

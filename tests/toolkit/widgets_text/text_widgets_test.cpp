@@ -177,7 +177,7 @@ TEST_F(TextWidgetTest, AFieldIsHitOnlyWhenEditableEnabledAndActive) {
 TEST_F(TextWidgetTest, WidgetsGiveBackTheirHandlesWhenDestroyed) {
   const int32_t before = LiveHandleCount();
   {
-    RecordingWindow window;
+    WidgetTestWindow window;
     ASSERT_EQ(window.Open(window_), 0);
     Rect r{10, 10, 30, 100};
     Widget* text = NewWidgetOfKind(kKindStaticText);
