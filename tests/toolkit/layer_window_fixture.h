@@ -35,6 +35,8 @@ class LayerWindowTest : public SandboxTest {
       case WM_NCHITTEST: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_MOUSEMOVE:
       case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP:
         return LayerMouseMessage(hwnd, message, wParam, lParam);
+      case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR:
+        return LayerKeyMessage(hwnd, message, wParam, lParam);
       case WM_PAINT:
         return LayerPaintMessage(hwnd) ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
       default: {

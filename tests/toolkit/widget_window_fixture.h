@@ -44,6 +44,7 @@ class WidgetWindowTest : public LayerWindowTest {
     InstallToolkitWidgetKinds();
     toolkit_ = new WidgetTestWindow;
     ASSERT_EQ(toolkit_->Open(window_), 0);
+    SelectWindowRecord(window_);  // the front window takes the keys
   }
   void TearDown() override {
     delete toolkit_;
@@ -80,6 +81,16 @@ class WidgetWindowTest : public LayerWindowTest {
   void Press(Point p) { input_.Press(p.h + kScreenH, p.v + kScreenV); }
   void MoveTo(Point p) { input_.MoveTo(p.h + kScreenH, p.v + kScreenV); }
   void Release(Point p) { input_.Release(p.h + kScreenH, p.v + kScreenV); }
+
+  // Hands the waiting events to the window's handler, with idle turns in
+  // between so that tracking and drags follow the mouse.
+  void Pump(int32_t turns = 60) {
+    EventRecord e;
+    for (int32_t i = 0; i < turns; ++i) {
+      if (WaitForEvent(kEveryEvent, &e, 0, nullptr)) toolkit_->handler->DispatchEvent(&e, toolkit_);
+      else toolkit_->handler->DispatchEvent(nullptr, toolkit_);
+    }
+  }
 
   WidgetTestWindow* toolkit_ = nullptr;
 };
