@@ -47,8 +47,13 @@ HListWidget::HListWidget() {
   frameStyle = kFrameLook;
 }
 
+// The scroll bar goes with the widget: left in the window, it would be
+// drawn and clicked with a reference to a widget that is gone.
 HListWidget::~HListWidget() {
+  if (scrollBar) DisposeControlRecord(scrollBar);
+  scrollBar = nullptr;
   if (!hlist) return;
+  hlist->scrollBar = nullptr;
   HListDispose(hlist);
   delete hlist;
 }
