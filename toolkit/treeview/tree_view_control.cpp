@@ -376,11 +376,12 @@ bool TreeViewControl::GetRowInfo(int32_t row, ListRowInfo* info) {
   item.hItem = handle;
   item.stateMask = TVIS_SELECTED | TVIS_EXPANDED;
   char text[kTreeViewTextMax + 1] = {};
-  const bool wantsText = info->text != nullptr && info->textLength > 0;
+  // As for every list of the protocol, a text buffer holds kListOwnerTextRoom bytes.
+  const bool wantsText = info->text != nullptr;
   if (wantsText) {
     item.mask |= TVIF_TEXT;
     item.pszText = text;
-    item.cchTextMax = std::min<int32_t>(info->textLength + 1, kTreeViewTextMax + 1);
+    item.cchTextMax = kListOwnerTextRoom + 1;
   }
   if (!Send(TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return false;
   info->flags = 0;

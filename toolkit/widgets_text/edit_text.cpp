@@ -207,7 +207,8 @@ void EditText::SetBounds(const Rect* rect, bool redraw) {
 void EditText::SetText(ConstStringPtr text) {
   if (!textEdit) return;
   const char* chars = reinterpret_cast<const char*>(text);
-  TextEditSetText(chars, chars ? int32_t(std::strlen(chars)) : 0, textEdit);
+  // Bounded: a text without its zero stops at the record's limit.
+  TextEditSetText(chars, chars ? int32_t(strnlen(chars, kTextEditMaxLength)) : 0, textEdit);
   Invalidate();
 }
 

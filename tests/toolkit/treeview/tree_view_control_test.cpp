@@ -73,10 +73,9 @@ class TreeViewControlTest : public LayerWindowTest {
   }
   RecordingTreeView& Control(TreeViewControl* tree) { return RecordingTreeView::Of(tree->nativeWindow); }
   static std::string Text(TreeViewControl* tree, int32_t row) {
-    char buffer[300] = {};
+    char buffer[kListOwnerTextRoom + 1] = {};
     ListRowInfo info{};
     info.text = buffer;
-    info.textLength = int16_t(sizeof buffer - 1);
     EXPECT_TRUE(tree->GetRowInfo(row, &info));
     return std::string(buffer, size_t(info.textLength));
   }
@@ -145,7 +144,7 @@ TEST_F(TreeViewControlTest, ARowWithoutTextIsAskedOfTheOwnerWheneverItIsDrawn) {
   EXPECT_EQ(requests, 2);
 }
 
-TEST_F(TreeViewControlTest, TextsAreCutTo254CharactersAndConvertedToTheWindowsSet) {
+TEST_F(TreeViewControlTest, TextsAreCutTo254CharactersForTheControlAndConvertedToTheWindowsSet) {
   TreeViewControl tree;
   Attach(&tree);
   std::string longText(300, 'x');
@@ -154,7 +153,8 @@ TEST_F(TreeViewControlTest, TextsAreCutTo254CharactersAndConvertedToTheWindowsSe
   const std::string stored = Control(&tree).items[RecordingTreeView::Id(tree.ItemOfRow(row))].text;
   EXPECT_EQ(stored.size(), 254u);
   EXPECT_EQ(uint8_t(stored[0]), 0xE4);
-  EXPECT_EQ(Text(&tree, row), longText.substr(0, 254));
+  // Read back into the list protocol's buffer of 128 bytes.
+  EXPECT_EQ(Text(&tree, row), longText.substr(0, kListOwnerTextRoom));
 }
 
 TEST_F(TreeViewControlTest, CollapsingTellsTheOwnerAfterExpandingAsksBefore) {
