@@ -105,6 +105,7 @@
 #include "toolkit/looks/look_parts.h"
 #include "toolkit/ports/control_tracking.h"
 #include "toolkit/toolbar/tool_bar.h"
+#include "toolkit/widgets/kind_registry.h"
 #include "web/http/http_client.h"
 #include "web/pages/dynamic_pages.h"
 #include "web/pages/web_commands.h"
@@ -530,6 +531,8 @@ void InstallSubsystems() {
   // and of the quit when the run ends.
   InstallToolkitLooks();
   SendLookStartNotice();
+  // The item and window kinds of the server's own windows, until the quit.
+  ToolkitStart();
   // Scroll bars and buttons call their actions at most every 2 ticks.
   InstallTrackControlPatch();
 
@@ -809,6 +812,7 @@ int main(int argc, char** argv) {
   if (!xmlStarted) std::fprintf(stderr, "QZServer: the XML library could not be started\n");
   OpenAdministration();
   WinMain(programFolder.c_str(), commandLine.c_str(), 1);
+  ToolkitStop();
   SendLookQuitNotice();
   CloseAdminChannel();
   if (RunningCopyFound && !usingDemo) ForwardOpenRequest(documents.back());

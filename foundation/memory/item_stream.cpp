@@ -116,6 +116,33 @@ OSErr ItemStream::WriteHandle(const Handle* handle) {
   return err;
 }
 
+// A medium that cannot tell what it holds: the handle grows as its bytes
+// arrive, so that a damaged length costs no more memory than the data.
+OSErr ItemStream::ReadHandleInSteps(int32_t length, Handle* handle) {
+  constexpr int32_t kStep = 65536;
+  Handle h = AllocHandle(0);
+  if (h == nullptr) return qzerr::kMemFull;
+  int32_t got = 0;
+  while (got < length) {
+    const int32_t step = length - got < kStep ? length - got : kStep;
+    ResizeHandle(h, got + step);
+    if (HandleByteSize(h) < got + step) {
+      FreeHandle(h);
+      return qzerr::kMemFull;
+    }
+    LockHandle(h);
+    OSErr err = Read(*h + got, step);
+    UnlockHandle(h);
+    if (err != 0) {
+      FreeHandle(h);
+      return err;
+    }
+    got += step;
+  }
+  *handle = h;
+  return 0;
+}
+
 OSErr ItemStream::ReadHandle(Handle* handle) {
   *handle = nullptr;
   int32_t length = 0;
@@ -123,6 +150,7 @@ OSErr ItemStream::ReadHandle(Handle* handle) {
   if (err != 0) return err;
   const int32_t left = BytesLeft();
   if (length < 0 || (left >= 0 && length > left)) return qzerr::kEndOfFile;
+  if (left < 0) return ReadHandleInSteps(length, handle);
   Handle h = AllocHandle(length);
   if (h == nullptr) return qzerr::kMemFull;
   if (length == 0) {

@@ -73,4 +73,7 @@ class ItemStream : public VObject {
   int32_t position_ = 0;
   int16_t version_ = 5;    // format version written by a stream's header
   uint8_t swap_ = 0;
+
+ private:
+  OSErr ReadHandleInSteps(int32_t length, Handle* handle);
 };

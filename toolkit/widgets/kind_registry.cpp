@@ -1,6 +1,7 @@
 #include "toolkit/widgets/kind_registry.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "foundation/text/command_target.h"
@@ -22,6 +23,10 @@ constexpr FourCharCode kStandardWindowKind = FourCC("stdw");
 
 KindFactory gItemMakers[kItemKindCount] = {};
 KindFactory gStandardWindowMaker = nullptr;
+// The registries live in static storage, not in the framework's block pool:
+// the server starts them before the framework and stops them after it.
+std::optional<KindRegistry> gItemKinds;
+std::optional<KindRegistry> gWindowKinds;
 KindRegistry* gItemKindRegistry = nullptr;
 KindRegistry* gWindowKindRegistry = nullptr;
 
@@ -93,23 +98,20 @@ KindRegistry* WindowKindRegistry() { return gWindowKindRegistry; }
 
 void ToolkitStart() {
   if (gItemKindRegistry != nullptr) return;
-  gItemKindRegistry = new KindRegistry;
-  gWindowKindRegistry = new KindRegistry;
-  if (gItemKindRegistry != nullptr) {
-    for (int i = 0; i < kItemKindCount; ++i) {
-      int slot = MakerSlot(kItemKinds[i]);
-      gItemKindRegistry->Register(kItemKinds[i], kItemFactories[size_t(slot)]);
-    }
+  gItemKindRegistry = &gItemKinds.emplace();
+  gWindowKindRegistry = &gWindowKinds.emplace();
+  for (int i = 0; i < kItemKindCount; ++i) {
+    int slot = MakerSlot(kItemKinds[i]);
+    gItemKindRegistry->Register(kItemKinds[i], kItemFactories[size_t(slot)]);
   }
-  if (gWindowKindRegistry != nullptr)
-    gWindowKindRegistry->Register(kStandardWindowKind, &MakeInstalledWindow);
+  gWindowKindRegistry->Register(kStandardWindowKind, &MakeInstalledWindow);
 }
 
 void ToolkitStop() {
-  delete gItemKindRegistry;
   gItemKindRegistry = nullptr;
-  delete gWindowKindRegistry;
   gWindowKindRegistry = nullptr;
+  gItemKinds.reset();
+  gWindowKinds.reset();
 }
 
 bool InstallItemKindMaker(FourCharCode kind, KindFactory maker) {

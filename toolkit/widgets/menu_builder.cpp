@@ -167,7 +167,7 @@ void MenuBuilder::Fill(int16_t id) {
   }
 }
 
-void MenuBuilder::AttachSubMenu(MenuHandle parent, int16_t item, MenuHandle menu) {
+bool MenuBuilder::AttachSubMenu(MenuHandle parent, int16_t item, MenuHandle menu) {
   bool held = false;
   for (int32_t i = 0; i < subMenus.GetCount() && !held; ++i) {
     MenuHandle entry = nullptr;
@@ -177,11 +177,12 @@ void MenuBuilder::AttachSubMenu(MenuHandle parent, int16_t item, MenuHandle menu
   if (!held && subMenus.Add(&menu) < 0) {
     // Without a place in the array the builder could not dispose it later.
     DisposeMenuRecord(menu);
-    return;
+    return false;
   }
   SetMenuItemKey(parent, item, kHierarchicalKey);
   SetMenuItemMark(parent, item, uint8_t(MenuRecordId(menu)));
   InsertHierarchicalMenu(menu);
+  return true;
 }
 
 MenuHandle MenuBuilder::AddSubMenu(int16_t code, int16_t item, MenuHandle given) {
@@ -228,7 +229,11 @@ MenuHandle MenuBuilder::AddSubMenu(int16_t code, int16_t item, MenuHandle given)
       break;
   }
   if (menu == nullptr) return nullptr;
-  AttachSubMenu(mainMenu, item, menu);
+  if (!AttachSubMenu(mainMenu, item, menu)) {
+    for (MenuHandle* field : {&fontMenu, &sizeMenu, &styleMenu, &colourMenu, &namedValuesMenu, &formatMenu})
+      if (*field == menu) *field = nullptr;
+    return nullptr;
+  }
   return menu;
 }
 
@@ -263,7 +268,7 @@ void MenuBuilder::PrepareFormats() {
       MenuHandle sub = NewMenuRecord(int16_t(formatMenuBase + i), kEmptyTitle);
       if (sub == nullptr) continue;
       FillFormats(formatMenu, i, sub, i);
-      AttachSubMenu(formatMenu, i, sub);
+      if (!AttachSubMenu(formatMenu, i, sub)) continue;
     }
   }
 }

@@ -52,7 +52,8 @@ class MenuBuilder : public VObject {
   MenuBuilder& operator=(const MenuBuilder&) = delete;
 
   void Fill(int16_t listId);
-  // Builds the sub-menu of the code (any other code attaches `given`),
+  // Builds the sub-menu of the code (any other code attaches `given`, which
+  // becomes the builder's to dispose),
   // attaches it to item `item` of the main menu (key 0x1B, mark = its id)
   // and inserts it into the menu list as hierarchical; null when it could
   // not be made.
@@ -79,8 +80,9 @@ class MenuBuilder : public VObject {
 
  private:
   void PrepareFormats();
-  // Remembers the menu, hangs it from the item and makes it hierarchical.
-  void AttachSubMenu(MenuHandle parent, int16_t item, MenuHandle menu);
+  // Remembers the menu, hangs it from the item and makes it hierarchical;
+  // false (the menu disposed) when it cannot be remembered.
+  bool AttachSubMenu(MenuHandle parent, int16_t item, MenuHandle menu);
   intptr_t ChoiceOf(intptr_t result, int16_t* choiceKind);
 
   HandleArray valueGroupMenus_;  // the named-values menus, for their choice

@@ -2,6 +2,7 @@
 
 #include "foundation/text/port_saver.h"
 #include "platform/gfx/pattern.h"
+#include "platform/gfx/raster_ops.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr int16_t kFrameOutset = 5;
 constexpr int16_t kBarWidth = 16;
 constexpr int16_t kWatchCursor = 4;
-constexpr int16_t kPatXorMode = 10;
 
 // Bottom raised to top, right raised to left.
 Rect WellFormed(const Rect& r) {
@@ -56,7 +56,7 @@ void OutlineInXorGrey(const Rect* r) {
   SavePenState(&pen);
   SetPenSize(2, 2);
   SetPenPattern(&gfx::kGrayPattern);
-  SetPenMode(kPatXorMode);
+  SetPenMode(gfx::kPatXor);
   OutlineRect(r);
   RestorePenState(&pen);
 }
@@ -127,8 +127,8 @@ void Widget::Draw() {
   }
   RGBColor savedBack;
   GetBackRGB(&savedBack);
-  RGBColor windowBack;
-  LookRoleColor(-2, &windowBack, 3);
+  RGBColor windowBack = {0xFFFF, 0xFFFF, 0xFFFF};
+  LookRoleColor(-2, &windowBack, LookIndexForRoutine(DialogLookRoutine));
   SetBackRGB(&windowBack);
   ClipToRect(&bounds);
   EraseRectArea(&bounds);

@@ -112,8 +112,8 @@ class Widget : public CommandTarget {
   virtual void EndDrag(Point where, DragTracker* tracker);
   virtual FourCharCode DropAction(Point where, FourCharCode dragKind, RgnHandle targetRegion,
                                   DragTracker* tracker);
-  // The data offered for a flavour: a block the caller hands back to
-  // FreeDragData.
+  // The data offered for a flavour: a block from AllocBlock that the caller
+  // hands back to FreeDragData (which frees it with FreeBlock).
   virtual bool GetDragData(FourCharCode flavour, void** data, int32_t* length);
   virtual int32_t ReceiveDrop(ToolkitWindow* window, Point where, const void* data, int32_t length,
                               FourCharCode flavour);

@@ -149,6 +149,40 @@ TEST_F(ItemStreams, ALengthPastTheEndAnswersEndOfDataAndAllocatesNothing) {
   EXPECT_EQ(stream->Position(), 2);
 }
 
+// A medium that cannot tell how much it holds (BytesLeft -1).
+class Unsized : public ItemStream {
+ public:
+  explicit Unsized(std::vector<uint8_t> bytes) : data(std::move(bytes)) {}
+  OSErr Read(void* destination, int32_t count) override {
+    if (at + size_t(count) > data.size()) return qzerr::kEndOfFile;
+    std::memcpy(destination, data.data() + at, size_t(count));
+    at += size_t(count);
+    return 0;
+  }
+  OSErr Write(const void*, int32_t) override { return -1; }
+  std::vector<uint8_t> data;
+  size_t at = 0;
+};
+
+// Without a size to check against, a handle grows with the bytes that come:
+// a damaged length fails at the end of the data, not at an allocation.
+TEST_F(ItemStreams, AMediumWithoutASizeReadsHandlesAsTheirBytesArrive) {
+  std::vector<uint8_t> bytes = {0x00, 0x00, 0x01, 0x00};  // 65536 bytes follow
+  for (int i = 0; i < 65536; ++i) bytes.push_back(uint8_t(i));
+  bytes.insert(bytes.end(), {0x00, 0x00, 0x00, 0x40, 1, 2, 3});  // 1 GiB claimed
+  Unsized stream(bytes);
+  const int32_t handles = LiveHandleCount();
+  Handle h = nullptr;
+  ASSERT_EQ(stream.ReadHandle(&h), 0);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(HandleByteSize(h), 65536);
+  EXPECT_EQ(uint8_t((*h)[65535]), 0xFF);
+  FreeHandle(h);
+  EXPECT_EQ(stream.ReadHandle(&h), qzerr::kEndOfFile);
+  EXPECT_EQ(h, nullptr);
+  EXPECT_EQ(LiveHandleCount(), handles);
+}
+
 TEST_F(ItemStreams, AShortReadAnswersEndOfDataAndKeepsTheValue) {
   HandleItemStream* stream = Reader({0x01});
   int16_t value = 5;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
 #include "platform/testkit/menu_responder.h"
 #include "platform/ui/native_menus.h"
 #include "platform/ui/native_windows.h"
@@ -199,6 +203,88 @@ TEST_F(MenusTest, ANativePopUpShowsTheRecordWithItsSubMenuAndAnswersTheChoice) {
   DisposeMenuRecord(sub);
   DisposeMenuRecord(m);
   win::ResetNativeWindows();
+}
+
+// Hierarchical menus are found by id and open from an item (key 27, the id
+// as the mark) at any depth, but never join the bar.
+TEST_F(MenusTest, HierarchicalMenusAnswerFromAnyDepthOutsideTheBar) {
+  MenuHandle top = NewMenuRecord(500, MenuPString("\x00"));
+  MenuHandle middle = NewMenuRecord(40, MenuPString("\x00"));
+  MenuHandle leaf = NewMenuRecord(41, MenuPString("\x00"));
+  AppendMenuItems(top, MenuPString("\x04" "Open"));
+  AppendMenuItems(middle, MenuPString("\x04" "Deep"));
+  AppendMenuItems(leaf, MenuPString("\x06" "Chosen"));
+  SetMenuItemKey(top, 1, 27);
+  SetMenuItemMark(top, 1, 40);
+  SetMenuItemKey(middle, 1, 27);
+  SetMenuItemMark(middle, 1, 41);
+  InsertHierarchicalMenu(top);
+  InsertHierarchicalMenu(middle);
+  InsertHierarchicalMenu(leaf);
+  InsertHierarchicalMenu(leaf);  // once only
+  EXPECT_TRUE(IsHierarchicalMenu(leaf));
+  EXPECT_EQ(FindMenuById(41), leaf);
+  EXPECT_EQ(MenuAtIndex(1), nullptr);
+
+  MenuResponder responder;
+  const Point where{10, 10};
+  responder.AnswerPopUp((41 << 16) | 1);
+  EXPECT_EQ(PopUpMenuChoice(top, where, 0, 0, 0, false), (41 << 16) | 1);
+  // Unhooked from its parent, the leaf can no longer answer.
+  SetMenuItemKey(middle, 1, 0);
+  responder.AnswerPopUp((41 << 16) | 1);
+  EXPECT_EQ(PopUpMenuChoice(top, where, 0, 0, 0, false), 0);
+
+  RemoveMenuFromBar(41);
+  EXPECT_EQ(FindMenuById(41), nullptr);
+  DisposeMenuRecord(middle);  // disposing takes it out too
+  EXPECT_EQ(FindMenuById(40), nullptr);
+  DisposeMenuRecord(leaf);
+  DisposeMenuRecord(top);
+  EXPECT_EQ(FindMenuById(500), nullptr);
+}
+
+// A 'MENU' resource: the id stored in it, its title, enable flags and the
+// items' key, mark and style bytes; a separator is dimmed; a damaged tail
+// drops only the items past it.
+TEST_F(MenusTest, MenusAreReadFromMenuResources) {
+  const uint8_t fileName[] = "\x0B" "C:\\menus.rs";
+  CreateResourceFile(fileName);
+  const int16_t file = OpenResourceFile(fileName);
+  ASSERT_GT(file, 0);
+  const std::vector<uint8_t> whole = {0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFB,
+                                      3, 'T', 'i', 't', 1, 'A', 0, 'K', 'm', 1, 1, '-', 0, 0, 0, 0,
+                                      1, 'B', 0, 0, 0, 0, 0};
+  std::vector<uint8_t> damaged(whole.begin(), whole.begin() + 33);  // B's bytes cut short
+  const std::vector<uint8_t> noTitle = {0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 9, 'x'};
+  int16_t id = 600;
+  for (const std::vector<uint8_t>* bytes : {&whole, static_cast<const std::vector<uint8_t>*>(&damaged), &noTitle}) {
+    Handle h = AllocHandle(int32_t(bytes->size()));
+    std::memcpy(*h, bytes->data(), bytes->size());
+    AddResourceEntry(h, FourCC("MENU"), id++, nullptr);
+  }
+  MenuHandle m = NewMenuFromResource(600);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(MenuRecordId(m), 7);
+  Str255 title;
+  GetMenuTitle(m, title);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Tit");
+  ASSERT_EQ(MenuItemCount(m), 3);
+  EXPECT_EQ(ItemText(m, 1), "A");
+  EXPECT_EQ(GetMenuItemKey(m, 1), 'K');
+  EXPECT_EQ(GetMenuItemMark(m, 1), 'm');
+  EXPECT_EQ(GetMenuItemStyle(m, 1), 1);
+  EXPECT_FALSE(IsMenuItemEnabled(m, 2));  // bit 2 clear, and a separator
+  EXPECT_TRUE(IsMenuItemEnabled(m, 3));
+  DisposeMenuRecord(m);
+
+  MenuHandle cut = NewMenuFromResource(601);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(MenuItemCount(cut), 2);
+  DisposeMenuRecord(cut);
+  EXPECT_EQ(NewMenuFromResource(602), nullptr);
+  EXPECT_EQ(NewMenuFromResource(603), nullptr);  // none
+  CloseResourceFile(file);
 }
 
 }  // namespace

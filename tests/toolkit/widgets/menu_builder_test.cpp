@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
 #include "framework/root/vmem_pool.h"
+#include "platform/fs/file_locations.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
@@ -53,6 +56,7 @@ class MenuBuilders : public SandboxTest {
     AddList(72, {"Numbers", "Dates", "Times", "Pictures", "Texts"});
     AddList(75, {"hh:mm", "hh:mm:ss", "(literal;kept"});
     AddList(73, {"Short", "Long"});
+    AddList(74, {"###", "#,##0.00"});
     Rect bounds{0, 0, 10, 10};
     ASSERT_EQ(NewOffscreenWorld(&world_, 32, &bounds, nullptr, nullptr, 0), 0);
     GetCurrentWorld(&savedPort_, &savedDevice_);
@@ -184,6 +188,40 @@ TEST_F(MenuBuilders, FormatsShowTheFamilyFromItsFirstStringAndAnswerTheirText) {
   FreeBlock(reinterpret_cast<Ptr>(text));
 }
 
+// The structure's named formats come first, and the built-in ones still
+// start at their first string.
+TEST_F(MenuBuilders, NamedFormatsPrecedeEveryBuiltInFormat) {
+  // A table of open files of the test's own, which the manager keeps.
+  RFInit();
+  FileSpec spec;
+  SpecFromNativePath("C:\\formats.QZB", &spec);
+  const int16_t structure = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
+  ASSERT_GT(structure, 0);
+  Handle stqz = AllocZeroedHandle(2 + 2 * 114);
+  const int16_t two = 2;
+  std::memcpy(*stqz, &two, 2);
+  for (int i = 0; i < 2; ++i) {
+    uint8_t* entry = reinterpret_cast<uint8_t*>(*stqz) + 2 + i * 114;
+    entry[0] = 5;
+    std::memcpy(entry + 1, i == 0 ? "Money" : "Phone", 5);
+  }
+  ASSERT_EQ(RFAddResource(stqz, FourCC("STQZ"), 0), 0);
+  const int32_t withStructure = LiveHandleCount();
+  {
+    MenuBuilder builder;
+    builder.valueType = 1;  // reals: family 1, format list 74
+    builder.Fill(kPopUpList);
+    builder.PopUp({0, 0}, nullptr);
+    EXPECT_EQ(ItemText(builder.mainMenu, 6), "Numbers");
+    ASSERT_EQ(MenuItemCount(builder.formatMenu), 4);
+    const char* shown[] = {"|Money", "|Phone", "###", "#,##0.00"};
+    for (int16_t i = 1; i <= 4; ++i) EXPECT_EQ(ItemText(builder.formatMenu, i), shown[i - 1]) << i;
+  }
+  EXPECT_EQ(LiveHandleCount(), withStructure);
+  RFCloseFile(structure, false);
+  handles_ = LiveHandleCount();  // the manager keeps its table of files
+}
+
 TEST_F(MenuBuilders, AnyOtherValueTypeHangsFiveFamiliesFromTheFormats) {
   MenuBuilder builder;  // value type 12
   builder.Fill(kPopUpList);
@@ -206,6 +244,21 @@ TEST_F(MenuBuilders, AnyOtherValueTypeHangsFiveFamiliesFromTheFormats) {
   EXPECT_FALSE(IsMenuItemEnabled(pictures.mainMenu, 6));
 }
 
+// A sub-menu the builder cannot remember (no memory for its array) is not
+// hung from the item and does not outlive the call.
+TEST_F(MenuBuilders, ASubMenuThatCannotBeRememberedIsDisposedAtOnce) {
+  MenuBuilder builder;
+  builder.Fill(kEmptyList);
+  AppendMenuItems(builder.mainMenu, reinterpret_cast<ConstStringPtr>("\x04" "Mine"));
+  MenuHandle given = NewMenuRecord(77, reinterpret_cast<ConstStringPtr>("\x00"));
+  SetMemoryBudget(MemoryInUse());
+  EXPECT_EQ(builder.AddSubMenu(9, 1, given), nullptr);
+  SetMemoryBudget(-1);
+  EXPECT_EQ(builder.subMenus.GetCount(), 0);
+  EXPECT_EQ(GetMenuItemKey(builder.mainMenu, 1), 0);
+  EXPECT_EQ(FindMenuById(77), nullptr);
+}
+
 TEST_F(MenuBuilders, AnEmptyListGivesAnEmptyMenuThatChoosesNothing) {
   MenuBuilder builder;
   builder.Fill(kEmptyList);
@@ -213,6 +266,55 @@ TEST_F(MenuBuilders, AnEmptyListGivesAnEmptyMenuThatChoosesNothing) {
   int16_t kind = 5;
   EXPECT_EQ(builder.PopUp({0, 0}, &kind), 0);
   EXPECT_EQ(kind, 0);
+}
+
+// The debugger's value groups: two menus from id 10, whose items are worth
+// ten times their number.
+MenuHandle BuildTwoGroups(int16_t first, HandleArray* menus) {
+  MenuHandle made[2];
+  for (int16_t i = 0; i < 2; ++i) {
+    made[i] = NewMenuRecord(int16_t(first + i), reinterpret_cast<ConstStringPtr>("\x00"));
+    AppendMenuItems(made[i], reinterpret_cast<ConstStringPtr>("\x03" "a;b"));
+    menus->Add(&made[i]);
+  }
+  SetMenuItemKey(made[0], 2, 0x1B);  // the second group hangs from the first
+  SetMenuItemMark(made[0], 2, uint8_t(first + 1));
+  return made[0];
+}
+int32_t GroupValue(HandleArray* menus, int32_t selection) {
+  for (int32_t i = 0; i < menus->GetCount(); ++i) {
+    MenuHandle m = nullptr;
+    menus->GetAt(i, &m);
+    if (MenuRecordId(m) == int16_t(selection >> 16)) return 10 * (selection & 0xFFFF);
+  }
+  return 0;
+}
+
+TEST_F(MenuBuilders, NamedValuesComeFromTheDebuggersGroupsWhenItIsThere) {
+  AddList(502, {"*Values"});
+  handles_ = LiveHandleCount();  // the list stays with the test's file
+  {
+    MenuBuilder builder;  // no value groups installed: no sub-menu
+    builder.Fill(502);
+    EXPECT_EQ(builder.namedValuesMenu, nullptr);
+    EXPECT_EQ(GetMenuItemKey(builder.mainMenu, 1), 0);
+  }
+  const ValueGroupMenuServices groups = {&BuildTwoGroups, &GroupValue};
+  InstallValueGroupMenuServices(&groups);
+  {
+    MenuBuilder builder;
+    builder.Fill(502);
+    ASSERT_NE(builder.namedValuesMenu, nullptr);
+    EXPECT_EQ(GetMenuItemMark(builder.mainMenu, 1), 10);
+    EXPECT_EQ(builder.subMenus.GetCount(), 2);  // both groups are the builder's
+    responder_.AnswerPopUp(Choice(11, 2));
+    int16_t kind = 0;
+    EXPECT_EQ(builder.PopUp({0, 0}, &kind), 20);
+    EXPECT_EQ(kind, kSubMenuNamedValues);
+  }
+  InstallValueGroupMenuServices(nullptr);
+  EXPECT_EQ(FindMenuById(10), nullptr);
+  EXPECT_EQ(FindMenuById(11), nullptr);
 }
 
 // The widget's pop-up lives only while PopUpMenuAt runs, and its subclass

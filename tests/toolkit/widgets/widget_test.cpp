@@ -123,6 +123,35 @@ TEST(WidgetModel, BaseAnswersAndTheStyleTheTextStyleKeeps) {
   EXPECT_FALSE(widget.HitTest({15, 15}));
 }
 
+// The window redraws a widget over its frame bounds when it has a frame or
+// shows a focus ring, else over its bounds.
+TEST(WidgetModel, DrawnBoundsCoverTheFrameOnlyWhenSomethingIsDrawnThere) {
+  struct Case {
+    const char* name;
+    uint8_t acceptsFocus, drawsFocusRing;
+    int32_t frameStyle;
+    bool frame;
+  };
+  const Case cases[] = {
+      {"plain", 0, 1, kFrameNone, false},
+      {"focus ring", 1, 1, kFrameNone, true},
+      {"focusable without ring", 1, 0, kFrameNone, false},
+      {"framed control", 0, 0, kFrameBlack, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Probe widget;
+    const Rect r{20, 30, 60, 90};
+    widget.SetBounds(&r, false);
+    widget.acceptsFocus = c.acceptsFocus;
+    widget.drawsFocusRing = c.drawsFocusRing;
+    widget.SetFrameStyle(c.frameStyle);
+    Rect drawn{};
+    widget.GetDrawnBounds(&drawn);
+    EXPECT_TRUE(drawn == (c.frame ? Rect{15, 25, 65, 95} : r));
+  }
+}
+
 // A widget that fails to make its toolbox resources is not added anywhere.
 TEST(WidgetModel, InitAnswersMinusOneWhenCreateFails) {
   class Failing : public Widget {
@@ -215,6 +244,19 @@ TEST_F(KindRegistries, OnlyARegisteredKindWithAnInstalledMakerMakesAWidget) {
   EXPECT_EQ(ItemKindRegistry(), nullptr);
   EXPECT_EQ(NewWidgetOfKind(kKindList), nullptr);  // outside start and stop
   EXPECT_EQ(gMade, 3);
+}
+
+// The server starts the toolkit before the framework's block pool exists and
+// stops it after the pool is gone.
+TEST(KindRegistry, TheRegistriesNeedNoBlockPool) {
+  VMemPool* saved = gMemPool;
+  gMemPool = nullptr;
+  ToolkitStart();
+  ASSERT_NE(ItemKindRegistry(), nullptr);
+  EXPECT_EQ(ItemKindRegistry()->Count(), 17);
+  ToolkitStop();
+  EXPECT_EQ(WindowKindRegistry(), nullptr);
+  gMemPool = saved;
 }
 
 TEST(KindRegistry, AKindRegisteredTwiceKeepsItsFirstFactory) {
