@@ -106,6 +106,7 @@
 #include "toolkit/ports/control_tracking.h"
 #include "toolkit/toolbar/tool_bar.h"
 #include "toolkit/widgets/kind_registry.h"
+#include "toolkit/widgets_controls/control_widgets.h"
 #include "web/http/http_client.h"
 #include "web/pages/dynamic_pages.h"
 #include "web/pages/web_commands.h"
@@ -533,6 +534,7 @@ void InstallSubsystems() {
   SendLookStartNotice();
   // The item and window kinds of the server's own windows, until the quit.
   ToolkitStart();
+  InstallControlWidgetMakers();
   // Scroll bars and buttons call their actions at most every 2 ticks.
   InstallTrackControlPatch();
 

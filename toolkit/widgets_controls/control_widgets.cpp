@@ -181,8 +181,7 @@ bool ScrollBarWidget::Create(const void*, const ItemStyle*) {
   return control != nullptr;
 }
 
-void ScrollBarWidget::Click(Point where, int16_t modifiers, bool mouseUp) {
-  (void)modifiers;
+void ScrollBarWidget::Click(Point where, int16_t, bool mouseUp) {
   if (mouseUp || !control) return;
   if (owner) owner->ClearTrackedItem();
   const intptr_t savedReference = control->refCon;

@@ -19,7 +19,7 @@ OSErr PostToolkitNotification(CommandTarget* target, CommandTarget* sender, int3
 void DeliverPostedNotification(const EventRecord* event) {
   if (!event || event->kind != kPostedNotificationEvent || !event->message) return;
   Ptr block = reinterpret_cast<Ptr>(event->message);
-  // A message that is no block of ours is left alone rather than read.
+  // A block of another size is not ours: it is left alone rather than read.
   if (BlockByteSize(block) != int32_t(sizeof(PostedNotification))) return;
   PostedNotification note;
   std::memcpy(&note, block, sizeof note);

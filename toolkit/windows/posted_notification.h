@@ -28,5 +28,6 @@ struct PostedNotification {
 OSErr PostToolkitNotification(CommandTarget* target, CommandTarget* sender, int32_t code, int32_t value,
                               intptr_t data);
 // Calls the target of a kind-12 event's block and frees the block; nothing
-// for another kind or a message that is no block of that size.
+// for another kind, a null message or a block of another size. The message
+// must be a layer block (only PostToolkitNotification posts kind 12).
 void DeliverPostedNotification(const EventRecord* event);

@@ -71,6 +71,15 @@ void Forget(ToolkitWindow& window, Widget* widget) {
   if (window.handler && window.handler->dragSource == widget) window.handler->dragSource = nullptr;
   if (window.handler && window.handler->tracker && window.handler->tracker->target == widget)
     window.handler->tracker->target = nullptr;
+  // Scroll bars and the widgets they scroll name each other.
+  if (widget->verticalBar) widget->verticalBar->SetScrolledWidget(nullptr);
+  if (widget->horizontalBar) widget->horizontalBar->SetScrolledWidget(nullptr);
+  for (int32_t i = 0; i < Count(window); ++i) {
+    Widget* other = At(window, i);
+    if (!other || other == widget) continue;
+    if (other->verticalBar == widget) other->verticalBar = nullptr;
+    if (other->horizontalBar == widget) other->horizontalBar = nullptr;
+  }
 }
 
 bool PointInItemRect(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
@@ -96,7 +105,9 @@ ToolkitWindow::ToolkitWindow() : items(1, false, false) {}
 ToolkitWindow::~ToolkitWindow() {
   if (toolboxWindow) {
     WindowServices().setWindowProcs(toolboxWindow, nullptr, nullptr, nullptr);
-    if (WindowReference(toolboxWindow) == reinterpret_cast<intptr_t>(this)) SetWindowReference(toolboxWindow, 0);
+    // The toolbox window may have gone first.
+    if (IsLiveWindow(toolboxWindow) && WindowReference(toolboxWindow) == reinterpret_cast<intptr_t>(this))
+      SetWindowReference(toolboxWindow, 0);
   }
   delete handler;
   handler = nullptr;
@@ -254,7 +265,8 @@ void ToolkitWindow::FocusNext() {
 
 void ToolkitWindow::FocusPrevious() {
   const int32_t count = Count(*this);
-  const int32_t start = focusIndex < 0 ? count - 1 : focusIndex - 1;
+  // As FocusNext: from 0 when nothing has the focus, then backwards.
+  const int32_t start = focusIndex < 0 ? 0 : focusIndex - 1;
   for (int32_t step = 0; step < count; ++step) {
     Widget* widget = At(*this, ((start - step) % count + count) % count);
     if (widget && SetFocus(widget)) return;

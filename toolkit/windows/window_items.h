@@ -32,7 +32,8 @@ int32_t Count(const ToolkitWindow& window);
 Widget* At(const ToolkitWindow& window, int32_t index);
 void Store(ToolkitWindow& window, int32_t index, Widget* widget);
 // Clears every pointer of the window that names the widget (focus, tracked
-// item, edit field, drag), before the widget is destroyed.
+// item, edit field, drag, attached scroll bars), before the widget is
+// destroyed.
 void Forget(ToolkitWindow& window, Widget* widget);
 
 bool PointInItemRect(Point p, const Rect& r);

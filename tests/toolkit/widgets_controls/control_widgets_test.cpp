@@ -208,4 +208,32 @@ TEST_F(ControlWidgetsTest, ClicksOnAScrollBarStepThroughTheScrolledWidgetAndTheT
   }
 }
 
+TEST_F(ControlWidgetsTest, ReplacingABarOrTheWidgetItScrollsLeavesNoPointerToTheOldOne) {
+  ASSERT_EQ(OpenWindow(701), 0);
+  int32_t index = -1;
+  const Rect barRect{10, 150, 110, 166}, area{10, 10, 110, 140};
+  ASSERT_NE(window_->NewScrollBar(&barRect, true, 0, 0, 10, &index), nullptr);
+  ASSERT_NE(window_->NewUserItem(&area, true, nullptr, &index), nullptr);
+  window_->AttachScrollBars(2, -1, 1);
+  ASSERT_EQ(window_->GetItem(2)->verticalBar, window_->GetItem(1));
+  // The scrolled widget goes: the bar no longer scrolls it.
+  ASSERT_NE(window_->ReplaceItem(2, kKindUserItem), nullptr);
+  auto* bar = static_cast<ScrollBarWidget*>(window_->GetItem(1));
+  EXPECT_EQ(bar->scrolled, nullptr);
+  bar->ScrollByPart(kInDownArrowPart);
+  EXPECT_EQ(bar->GetValue(), 0);
+  // The bar goes: the widget no longer has it.
+  window_->AttachScrollBars(2, 1, -1);
+  ASSERT_NE(window_->ReplaceItem(1, kKindVerticalBar), nullptr);
+  EXPECT_EQ(window_->GetItem(2)->horizontalBar, nullptr);
+}
+
+TEST_F(ControlWidgetsTest, AWindowWhoseToolboxWindowWentFirstStillGoesCleanly) {
+  ASSERT_EQ(OpenWindow(700), 0);
+  DisposeWindowRecord(toolbox_);
+  toolbox_ = nullptr;
+  delete window_;  // its controls and reference field are not touched through the dead window
+  window_ = nullptr;
+}
+
 }  // namespace

@@ -4,7 +4,10 @@
 // drawn window.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/testkit/golden_images.h"
+#include "platform/tbx/cursors.h"
 #include "toolkit/ports/shell_globals.h"
 #include "toolkit/windows/posted_notification.h"
 #include "toolkit/windows/window_services.h"
@@ -131,8 +134,12 @@ TEST_F(ToolkitWindowTest, ReturnEscapeAndRunningOutOfInputEndTheModalLoop) {
     const uint32_t before = CurrentTicks();
     RunToolkitWindowModal(window_);
     EXPECT_EQ(window_->modalResult, c.result) << c.key;
-    // Bounded: the script cancels a loop left without input.
+    // Bounded: the script cancels a loop left without input. That loop waited
+    // its 3 ticks a turn, so the clock ran until the script's patience ended.
     EXPECT_LE(CurrentTicks() - before, 2 * InputScript::kStarvedTicks) << c.key;
+    if (!c.key) {
+      EXPECT_GE(CurrentTicks() - before, InputScript::kStarvedTicks);
+    }
     CloseWindow();
   }
 }
@@ -316,6 +323,112 @@ TEST_F(ToolkitWindowTest, OpenRegistersTheWindowsProceduresWithTheShellAndTheWin
   EXPECT_EQ(g_shell.update, nullptr);  // taken back when the window goes
   EXPECT_EQ(WindowReference(toolbox_), 0);
   InstallToolkitWindowServices(nullptr);
+}
+
+// Counts the times it was asked for the cursor.
+class CursorStandIn : public StandInWidget {
+ public:
+  CursorStandIn() : StandInWidget(kKindUserItem) { trackCursor = 1; }
+  void AdjustCursor(Point, int16_t) override { ++asked; }
+  int32_t asked = 0;
+};
+
+TEST_F(ToolkitWindowTest, TheWidgetUnderTheMouseChoosesTheCursorUnlessTrackingIsSuspended) {
+  ASSERT_EQ(OpenWindow(701), 0);
+  auto* widget = new CursorStandIn();
+  const Rect r{10, 10, 40, 100};
+  ASSERT_EQ(widget->Init(window_, &r, true, nullptr, nullptr, -1), 0);
+  window_->MouseMoved(Point{20, 20});
+  EXPECT_EQ(widget->asked, 1);
+  window_->MouseMoved(Point{80, 150});  // nobody there: the arrow
+  Cursor now;
+  GetCurrentCursor(&now);
+  EXPECT_EQ(std::memcmp(&now, &ArrowCursor(), sizeof now), 0);
+  ShellGlobals.cursorTrackingSuspended = 1;
+  window_->MouseMoved(Point{20, 20});
+  ShellGlobals.cursorTrackingSuspended = 0;
+  EXPECT_EQ(widget->asked, 1);
+}
+
+TEST_F(ToolkitWindowTest, TheModalLoopEndsAtOnceWhenTheProcessIsToldToQuit) {
+  ASSERT_EQ(OpenWindow(701), 0);
+  ShellGlobals.processQuitting = 1;
+  const uint32_t before = CurrentTicks();
+  RunToolkitWindowModal(window_);
+  ShellGlobals.processQuitting = 0;
+  EXPECT_EQ(window_->modalResult, 0);
+  EXPECT_EQ(CurrentTicks(), before);
+}
+
+// Follows the mouse after a press, as an edit field does: the window's
+// tracking flag is set and the release comes back as a click.
+class TrackingStandIn : public StandInWidget {
+ public:
+  TrackingStandIn() : StandInWidget(kKindUserItem) {}
+  void Click(Point, int16_t, bool mouseUp) override {
+    if (mouseUp) {
+      ++releases;
+      return;
+    }
+    owner->tracking = 1;
+  }
+  bool Hit(Point, int16_t) override {
+    ++hits;
+    return true;
+  }
+  int32_t releases = 0;
+  int32_t hits = 0;
+};
+
+TEST_F(ToolkitWindowTest, AWidgetThatTracksGetsItsReleaseOnceAndNoHit) {
+  ASSERT_EQ(OpenWindow(701), 0);
+  auto* widget = new TrackingStandIn();
+  const Rect r{10, 10, 40, 100};
+  ASSERT_EQ(widget->Init(window_, &r, true, nullptr, nullptr, -1), 0);
+  ClickAt(50, 20);
+  input_.Key(win::VK_ESCAPE);
+  RunToolkitWindowModal(window_);
+  EXPECT_EQ(widget->releases, 1);
+  EXPECT_EQ(widget->hits, 0);
+  EXPECT_EQ(window_->tracking, 0);
+  EXPECT_EQ(window_->trackedItem, nullptr);
+  EXPECT_EQ(window_->FocusedItem(), widget);  // the press gave it the focus
+}
+
+// Starts a drag of its text when pressed.
+class DragSourceStandIn : public StandInWidget {
+ public:
+  DragSourceStandIn() : StandInWidget(kKindUserItem) { offer = FourCC("text"); }
+  void Click(Point where, int16_t, bool mouseUp) override {
+    if (!mouseUp) owner->handler->StartDrag(where, this);
+  }
+  void EndDrag(Point, DragTracker*) override { ++ended; }
+  int32_t ended = 0;
+};
+
+TEST_F(ToolkitWindowTest, AScriptedDragCarriesTheTextToTheWidgetThatTakesIt) {
+  ASSERT_EQ(OpenWindow(701), 0);
+  auto* source = new DragSourceStandIn();
+  auto* target = new StandInWidget(kKindUserItem);
+  const Rect from{10, 10, 40, 100}, to{100, 10, 130, 100};
+  ASSERT_EQ(source->Init(window_, &from, true, nullptr, nullptr, -1), 0);
+  ASSERT_EQ(target->Init(window_, &to, true, nullptr, nullptr, -1), 1);
+  target->answer = FourCC("text");
+  const win::POINT press = Screen(50, 20), middle = Screen(50, 70), drop = Screen(50, 115);
+  input_.Press(press.x, press.y);
+  input_.MoveTo(middle.x, middle.y);
+  input_.MoveTo(drop.x, drop.y);
+  input_.MoveTo(drop.x, drop.y);
+  input_.Release(drop.x, drop.y);
+  input_.Key(win::VK_ESCAPE);
+  RunToolkitWindowModal(window_);
+  ASSERT_EQ(target->received.size(), 1u);
+  EXPECT_EQ(target->received[0], FourCC("text"));
+  EXPECT_EQ(source->ended, 1);
+  EXPECT_FALSE(target->hilited);
+  EXPECT_EQ(window_->handler->pending, 0);
+  EXPECT_EQ(window_->handler->tracker, nullptr);
+  EXPECT_EQ(window_->tracking, 0);
 }
 
 }  // namespace
