@@ -15,10 +15,19 @@
 
 namespace {
 
+class CountingHListWidget : public HListWidget {
+ public:
+  bool DoubleClick(Point, int16_t) override {
+    ++doubleClicks;
+    return true;
+  }
+  int32_t doubleClicks = 0;
+};
+
 class HListWidgetTest : public WidgetWindowTest {
  protected:
   HListWidget* ListWith(std::initializer_list<const char*> texts, Rect r = Rect{10, 10, 110, 160}) {
-    auto* widget = static_cast<HListWidget*>(Adopt(new HListWidget, r));
+    auto* widget = static_cast<HListWidget*>(Adopt(new CountingHListWidget, r));
     if (!widget) return nullptr;
     for (const char* text : texts) {
       Str255 p;
@@ -85,6 +94,33 @@ TEST_F(HListWidgetTest, TheDragOffersTheRowsTextOnly) {
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(std::string(static_cast<char*>(data), size_t(length)), "Invoices");
   widget->FreeDragData(kDragFlavourText, data);
+}
+
+TEST_F(HListWidgetTest, ASecondPressOnTheSameRowIsADoubleClickAndAHeldPressDrags) {
+  auto* widget = static_cast<CountingHListWidget*>(ListWith({"Customers", "Invoices"}));
+  ASSERT_NE(widget, nullptr);
+  const Point second{int16_t(widget->hlist->contentRect.top + widget->hlist->rowHeight + 2),
+                     int16_t(widget->hlist->contentRect.left + 20)};
+  const Point first{int16_t(widget->hlist->contentRect.top + 2), second.h};
+  // Presses already released: no drag. The same row twice is a double click,
+  // another row is not.
+  for (Point p : {second, first, first}) {
+    input_.Click(p.h + kScreenH, p.v + kScreenV);
+    Pump(10);
+  }
+  EXPECT_EQ(widget->doubleClicks, 1);
+  EXPECT_EQ(widget->hlist->currentRow, 1);
+  // Held and moved: the handler starts a drag of the row (BeginDrag takes
+  // the drag row), dropped at the release.
+  ASSERT_EQ(widget->dragRow, -1);
+  Press(second);
+  MoveTo(Point{int16_t(second.v + 10), second.h});
+  MoveTo(Point{int16_t(second.v + 30), second.h});
+  Release(Point{int16_t(second.v + 30), second.h});
+  Pump(20);
+  EXPECT_EQ(widget->dragRow, 2);
+  EXPECT_EQ(toolkit_->handler->tracker, nullptr);
+  EXPECT_EQ(widget->doubleClicks, 1);
 }
 
 TEST_F(HListWidgetTest, ClearingRemovesEveryRow) {
