@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr int16_t kHListTextMax = 31;
-constexpr int32_t kWhiteBackground = 0x00FFFFFF;
-constexpr uint32_t kDragDelayTicks = 30;
+constexpr int16_t kHListWidgetTextMax = 31;
+constexpr int32_t kHListWidgetWhite = 0x00FFFFFF;
+constexpr uint32_t kHListDragDelayTicks = 30;
 
 // The window's port current for the list's own drawing and layout.
-GrafPtr PortOf(Widget* widget) {
+GrafPtr HListWidgetPort(Widget* widget) {
   WindowPtr window = widget->WidgetGetOwnerData();
   return window ? reinterpret_cast<GrafPtr>(window) : CurrentPort();
 }
@@ -61,13 +61,13 @@ HListWidget::~HListWidget() {
 bool HListWidget::Create(const void*, const ItemStyle*) {
   hlist = new (std::nothrow) HList;
   if (!hlist) return false;
-  HListInit(hlist, 0, kHListTextMax);
+  HListInit(hlist, 0, kHListWidgetTextMax);
   hlist->ownerObject = this;
   hlist->editAllowed = 0;
   hlist->objectRect = bounds;
   hlist->foreColor = -1;  // no text colour of its own
-  hlist->backColor = kWhiteBackground;
-  PortSaver port(PortOf(this));
+  hlist->backColor = kHListWidgetWhite;
+  PortSaver port(HListWidgetPort(this));
   HListPrepareDisplay(hlist, reinterpret_cast<intptr_t>(this), nullptr, this, 0, nullptr);
   bounds.bottom = hlist->frameRect.bottom;
   scrollBar = reinterpret_cast<ControlHandle>(hlist->scrollBar);
@@ -76,7 +76,7 @@ bool HListWidget::Create(const void*, const ItemStyle*) {
 
 void HListWidget::Relayout() {
   if (!hlist) return;
-  PortSaver port(PortOf(this));
+  PortSaver port(HListWidgetPort(this));
   HListUpdateRows(hlist);
   HListPrepareDisplay(hlist, reinterpret_cast<intptr_t>(this), scrollBar, this, 2, nullptr);
   HListSetScrollRange(hlist);
@@ -92,7 +92,7 @@ void HListWidget::ClearList() {
 void HListWidget::SetBounds(const Rect* rect, bool redraw) {
   Widget::SetBounds(rect, redraw);
   if (!hlist) return;
-  PortSaver port(PortOf(this));
+  PortSaver port(HListWidgetPort(this));
   hlist->objectRect = bounds;
   HListPrepareDisplay(hlist, reinterpret_cast<intptr_t>(this), scrollBar, this, 2, nullptr);
   bounds.bottom = hlist->frameRect.bottom;
@@ -155,7 +155,7 @@ void HListWidget::Click(Point where, int16_t modifiers, bool mouseUp) {
     while (MouseStillDown()) {
       Point at;
       GetMousePoint(&at);
-      if (CurrentTicks() - now >= kDragDelayTicks || at.h != start.h || at.v != start.v) {
+      if (CurrentTicks() - now >= kHListDragDelayTicks || at.h != start.h || at.v != start.v) {
         if (owner->handler) owner->handler->StartDrag(where, this);
         lastRow = row;
         lastTicks = now;
@@ -200,6 +200,6 @@ bool HListWidget::HandleKey(int16_t character, int16_t modifiers) {
   event.modifiers = uint16_t(modifiers);
   event.ticks = CurrentTicks();
   bool textChanged = false;
-  PortSaver port(PortOf(this));
+  PortSaver port(HListWidgetPort(this));
   return HListKey(hlist, &event, &textChanged);
 }

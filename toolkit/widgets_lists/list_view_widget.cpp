@@ -18,14 +18,14 @@
 
 namespace {
 
-constexpr int16_t kMinimumShown = 20;  // pixels, both ways
-constexpr int16_t kTitleRoom = 63;
+constexpr int16_t kListViewMinimumShown = 20;  // pixels, both ways
+constexpr int16_t kListViewTitleRoom = 63;
 
-bool Meets(const Rect& a, const Rect& b) {
+bool ListViewMeets(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-bool Inside(Point p, const Rect& r) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
+bool ListViewInside(Point p, const Rect& r) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
 
 }  // namespace
 
@@ -69,22 +69,22 @@ bool ListViewWidget::Create(const void*, const ItemStyle*) {
 }
 
 bool ListViewWidget::IsShown() {
-  return bounds.right - bounds.left >= kMinimumShown && bounds.bottom - bounds.top >= kMinimumShown;
+  return bounds.right - bounds.left >= kListViewMinimumShown && bounds.bottom - bounds.top >= kListViewMinimumShown;
 }
 
 void ListViewWidget::DrawContent() {
   Rect header, listArea;
   GetAreas(&header, &listArea);
   const Rect box = PortVisibleBounds(CurrentPort());
-  if (hasHeader && Meets(header, box)) {
+  if (hasHeader && ListViewMeets(header, box)) {
     WidgetDrawingScope scope;
     FillWithWindowBack(header);
     UseWidgetFont(*this);
     FontInfo info{};
     GetFontMetrics(&info);
     const int16_t baseline = int16_t(header.bottom - info.descent - 2);
-    uint8_t first[kTitleRoom + 1] = {}, second[kTitleRoom + 1] = {};
-    GetHeaderTexts(first, second, kTitleRoom);
+    uint8_t first[kListViewTitleRoom + 1] = {}, second[kListViewTitleRoom + 1] = {};
+    GetHeaderTexts(first, second, kListViewTitleRoom);
     int16_t edges[4];
     ListGetColumnEdges(list, &edges[0], &edges[1], &edges[2], &edges[3]);
     MovePenTo(edges[0], baseline);
@@ -94,7 +94,7 @@ void ListViewWidget::DrawContent() {
       DrawTruncatedPString(second, int16_t(edges[3] - edges[2]));
     }
   }
-  if (Meets(listArea, box)) ListDraw(list, true);
+  if (ListViewMeets(listArea, box)) ListDraw(list, true);
 }
 
 void ListViewWidget::DrawFrame() {
@@ -160,7 +160,7 @@ void ListViewWidget::Click(Point where, int16_t modifiers, bool mouseUp) {
   }
   Rect listArea;
   GetAreas(nullptr, &listArea);
-  if (!Inside(where, listArea)) return;  // the header takes no clicks
+  if (!ListViewInside(where, listArea)) return;  // the header takes no clicks
   bool dragStarted = false;
   if (ListClick(list, where, uint16_t(modifiers), &dragStarted)) DoubleClick(where, modifiers);
   if (dragStarted && allowsDrag && owner && owner->handler) owner->handler->StartDrag(where, this);

@@ -20,22 +20,22 @@
 namespace {
 
 
-void Line(int16_t h, int16_t v, int16_t dh, int16_t dv) {
+void PixmapLine(int16_t h, int16_t v, int16_t dh, int16_t dv) {
   MovePenTo(h, v);
   DrawLineBy(dh, dv);
 }
 
 // The face erased in light grey and the black outline with cut corners.
-void DrawFaceAndOutline(const Rect& b) {
+void DrawPixmapFaceAndOutline(const Rect& b) {
   const int16_t l = b.left, t = b.top, r = b.right, bottom = b.bottom;
   Rect face{int16_t(t + 2), int16_t(l + 2), int16_t(bottom - 2), int16_t(r - 2)};
   SetBackRGB(&kWidgetLightGrey);
   EraseRectArea(&face);
   SetForeRGB(&kWidgetBlack);
-  Line(int16_t(l + 1), t, int16_t(r - l - 3), 0);
-  Line(int16_t(l + 1), int16_t(bottom - 1), int16_t(r - l - 3), 0);
-  Line(l, int16_t(t + 1), 0, int16_t(bottom - t - 3));
-  Line(int16_t(r - 1), int16_t(t + 1), 0, int16_t(bottom - t - 3));
+  PixmapLine(int16_t(l + 1), t, int16_t(r - l - 3), 0);
+  PixmapLine(int16_t(l + 1), int16_t(bottom - 1), int16_t(r - l - 3), 0);
+  PixmapLine(l, int16_t(t + 1), 0, int16_t(bottom - t - 3));
+  PixmapLine(int16_t(r - 1), int16_t(t + 1), 0, int16_t(bottom - t - 3));
 }
 
 }  // namespace
@@ -170,13 +170,13 @@ void PixmapButton::DrawContent() {
 void PixmapButton::DrawUp() {
   WidgetDrawingScope scope;
   const int16_t l = bounds.left, t = bounds.top, r = bounds.right, b = bounds.bottom;
-  DrawFaceAndOutline(bounds);
+  DrawPixmapFaceAndOutline(bounds);
   SetForeRGB(&kWidgetWhite);
-  Line(int16_t(l + 1), int16_t(t + 1), int16_t(r - l - 3), 0);
-  Line(int16_t(l + 1), int16_t(t + 1), 0, int16_t(b - t - 3));
+  PixmapLine(int16_t(l + 1), int16_t(t + 1), int16_t(r - l - 3), 0);
+  PixmapLine(int16_t(l + 1), int16_t(t + 1), 0, int16_t(b - t - 3));
   SetForeRGB(&kWidgetDarkGrey);
-  Line(int16_t(r - 2), int16_t(t + 2), 0, int16_t(b - t - 4));
-  Line(int16_t(l + 2), int16_t(b - 2), int16_t(r - l - 5), 0);
+  PixmapLine(int16_t(r - 2), int16_t(t + 2), 0, int16_t(b - t - 4));
+  PixmapLine(int16_t(l + 2), int16_t(b - 2), int16_t(r - l - 5), 0);
   Rect inner{int16_t(t + 3), int16_t(l + 3), int16_t(b - 3), int16_t(r - 3)};
   DrawPixmap(inner, false);
 }
@@ -184,10 +184,10 @@ void PixmapButton::DrawUp() {
 void PixmapButton::DrawDown() {
   WidgetDrawingScope scope;
   const int16_t l = bounds.left, t = bounds.top, r = bounds.right, b = bounds.bottom;
-  DrawFaceAndOutline(bounds);
+  DrawPixmapFaceAndOutline(bounds);
   SetForeRGB(&kWidgetDarkGrey);
-  Line(int16_t(l + 1), int16_t(t + 1), int16_t(r - l - 3), 0);
-  Line(int16_t(l + 1), int16_t(t + 1), 0, int16_t(b - t - 3));
+  PixmapLine(int16_t(l + 1), int16_t(t + 1), int16_t(r - l - 3), 0);
+  PixmapLine(int16_t(l + 1), int16_t(t + 1), 0, int16_t(b - t - 3));
   Rect inner{int16_t(t + 4), int16_t(l + 4), int16_t(b - 2), int16_t(r - 2)};
   DrawPixmap(inner, false);
 }

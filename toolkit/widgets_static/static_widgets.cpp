@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int32_t kIconBytes = 128;  // a 32 x 32 one-bit 'ICON'
-constexpr int16_t kLineDrawPart = 1;
+constexpr int32_t kBlackAndWhiteIconBytes = 128;  // a 32 x 32 one-bit 'ICON'
+constexpr int16_t kLookLinePart = 1;
 
 // The separator's rectangle: 5 pixels thick across its orientation.
 Rect SeparatorShape(Rect r, bool* horizontal) {
@@ -44,7 +44,7 @@ void PlotBlackAndWhiteIcon(const Rect& rect, const uint8_t* bits) {
   PlotIconBits(&rect, &icon, false);
 }
 
-void XorBand(const Rect& band) {
+void XorSeparatorBand(const Rect& band) {
   PenState pen;
   SavePenState(&pen);
   SetPenSize(1, 1);
@@ -86,7 +86,7 @@ void IconWidget::DrawContent() {
   }
   Handle icon = FetchResource(FourCC("ICON"), resourceId);
   if (!icon) return;
-  if (HandleByteSize(icon) >= kIconBytes) PlotBlackAndWhiteIcon(bounds, reinterpret_cast<const uint8_t*>(*icon));
+  if (HandleByteSize(icon) >= kBlackAndWhiteIconBytes) PlotBlackAndWhiteIcon(bounds, reinterpret_cast<const uint8_t*>(*icon));
   ReleaseResourceData(icon);
 }
 
@@ -168,7 +168,7 @@ void EtchedRectWidget::DrawContent() {
               int16_t(bounds.right - 1)};
   LookFrameRect(inside, DialogLookRoutine);
   Rect rule{int16_t(bounds.bottom - 1), bounds.left, int16_t(bounds.bottom - 1), bounds.right};
-  DrawLookFrame(rule, kLineDrawPart, 1);
+  DrawLookFrame(rule, kLookLinePart, 1);
   SetBackRGB(&savedBack);
 }
 
@@ -224,7 +224,7 @@ void SeparatorWidget::Click(Point where, int16_t, bool mouseUp) {
   else limits.right = int16_t(limits.right - kSeparatorThickness);
   Rect band = bounds;
   if (!MouseStillDown()) return;
-  XorBand(band);
+  XorSeparatorBand(band);
   Point last = where;
   while (MouseStillDown()) {
     Point now;
@@ -243,13 +243,13 @@ void SeparatorWidget::Click(Point where, int16_t, bool mouseUp) {
         moved.left = left;
         moved.right = int16_t(left + kSeparatorThickness);
       }
-      XorBand(band);
+      XorSeparatorBand(band);
       band = moved;
-      XorBand(band);
+      XorSeparatorBand(band);
     }
     Processes().yieldIfDue();
   }
-  XorBand(band);
+  XorSeparatorBand(band);
   ResetPen();
   SetBounds(&band, false);
   if (owner) {

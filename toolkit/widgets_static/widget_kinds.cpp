@@ -12,25 +12,25 @@
 namespace {
 
 template <typename T>
-CommandTarget* Make() {
+CommandTarget* MakeWidget() {
   return new T();  // VObject's allocation answers null when memory runs out
 }
 
 // A selectable single-column list, a native tree view when one serves.
-CommandTarget* MakeListView() { return new ListViewWidget(nullptr, 2, kListSelectable, false); }
+CommandTarget* MakeListViewWidget() { return new ListViewWidget(nullptr, 2, kListSelectable, false); }
 // No icon, reference 0, no tip.
-CommandTarget* MakePixmapButton() { return new PixmapButton(0, 0, -1, -1); }
+CommandTarget* MakePixmapButtonWidget() { return new PixmapButton(0, 0, -1, -1); }
 
-void SetEditActive(Widget* field, bool flag) {
+void HookSetEditActive(Widget* field, bool flag) {
   if (auto* edit = dynamic_cast<EditText*>(field)) edit->SetEditActive(flag);
 }
 
-TextEditRecord* TextEditOf(Widget* field) {
+TextEditRecord* HookTextEditOf(Widget* field) {
   auto* edit = dynamic_cast<EditText*>(field);
   return edit ? edit->textEdit : nullptr;
 }
 
-void SetResourceId(Widget* widget, int16_t id) {
+void HookSetResourceId(Widget* widget, int16_t id) {
   if (auto* picture = dynamic_cast<PictureWidget*>(widget)) picture->SetResourceId(id);
   else if (auto* icon = dynamic_cast<IconWidget*>(widget)) icon->SetResourceId(id);
 }
@@ -38,18 +38,18 @@ void SetResourceId(Widget* widget, int16_t id) {
 }  // namespace
 
 void InstallToolkitWidgetKinds() {
-  const WidgetClassHooks hooks{&SetEditActive, &TextEditOf, &SetResourceId};
+  const WidgetClassHooks hooks{&HookSetEditActive, &HookTextEditOf, &HookSetResourceId};
   InstallWidgetClassHooks(&hooks);
-  InstallItemKindMaker(kKindStaticText, &Make<StaticText>);
-  InstallItemKindMaker(kKindEditText, &Make<EditText>);
-  InstallItemKindMaker(kKindPicture, &Make<PictureWidget>);
-  InstallItemKindMaker(kKindIcon, &Make<IconWidget>);
-  InstallItemKindMaker(kKindLine, &Make<LineWidget>);
-  InstallItemKindMaker(kKindRect, &Make<RectWidget>);
-  InstallItemKindMaker(kKindPopupMenu, &Make<PopupMenuWidget>);
-  InstallItemKindMaker(kKindUserItem, &Make<UserItem>);
-  InstallItemKindMaker(kKindList, &Make<ListBox>);
-  InstallItemKindMaker(kKindListView, &MakeListView);
-  InstallItemKindMaker(kKindSeparator, &Make<SeparatorWidget>);
-  InstallItemKindMaker(kKindPixmapButton, &MakePixmapButton);
+  InstallItemKindMaker(kKindStaticText, &MakeWidget<StaticText>);
+  InstallItemKindMaker(kKindEditText, &MakeWidget<EditText>);
+  InstallItemKindMaker(kKindPicture, &MakeWidget<PictureWidget>);
+  InstallItemKindMaker(kKindIcon, &MakeWidget<IconWidget>);
+  InstallItemKindMaker(kKindLine, &MakeWidget<LineWidget>);
+  InstallItemKindMaker(kKindRect, &MakeWidget<RectWidget>);
+  InstallItemKindMaker(kKindPopupMenu, &MakeWidget<PopupMenuWidget>);
+  InstallItemKindMaker(kKindUserItem, &MakeWidget<UserItem>);
+  InstallItemKindMaker(kKindList, &MakeWidget<ListBox>);
+  InstallItemKindMaker(kKindListView, &MakeListViewWidget);
+  InstallItemKindMaker(kKindSeparator, &MakeWidget<SeparatorWidget>);
+  InstallItemKindMaker(kKindPixmapButton, &MakePixmapButtonWidget);
 }

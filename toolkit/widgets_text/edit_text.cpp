@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr int16_t kTextCursor = 1;
-constexpr int16_t kWindowTextColour = 8;  // the system's window-text colour
-constexpr int32_t kSelectEverything = 32000;
+constexpr int16_t kEditTextCursor = 1;
+constexpr int16_t kEditWindowTextColour = 8;  // the system's window-text colour
+constexpr int32_t kEditSelectEverything = 32000;
 
-GrafPtr OwnerPort(EditText* field) {
+GrafPtr EditOwnerPort(EditText* field) {
   WindowPtr window = field->WidgetGetOwnerData();
   return window ? reinterpret_cast<GrafPtr>(window) : CurrentPort();
 }
@@ -41,7 +41,7 @@ bool EditText::Create(const void*, const ItemStyle* style) {
   // remainder keeps the dividend's sign: top - bottom is negative or 0).
   if (lineHeight > 0) bounds.bottom = int16_t(bounds.bottom - (bounds.top - bounds.bottom) % lineHeight);
   {
-    PortSaver port(OwnerPort(this));
+    PortSaver port(EditOwnerPort(this));
     WidgetDrawingScope scope;
     UseWidgetFont(*this);
     textEdit = TextEditNewStyled(&bounds, &bounds);
@@ -53,7 +53,7 @@ bool EditText::Create(const void*, const ItemStyle* style) {
     settings.face = 0;
     settings.size = size;
     settings.color = StdBlackRGB;
-    TextEditSelect(0, kSelectEverything, textEdit);
+    TextEditSelect(0, kEditSelectEverything, textEdit);
     TextEditSetStyle(kTextEditFont | kTextEditFace | kTextEditSize, &settings, false, textEdit);
     TextEditSelect(0, 0, textEdit);
     TextEditSetAlignment(justification == 0 ? kTextEditAlignLeft : justification, textEdit);
@@ -71,7 +71,7 @@ void EditText::DrawContent() {
   GetBackRGB(&savedBack);
   GetLookBackColor(&back);
   SetBackRGB(&back);
-  SetForeColorRef(SystemColorAt(kWindowTextColour));
+  SetForeColorRef(SystemColorAt(kEditWindowTextColour));
   EraseRectArea(&bounds);
   GrafPtr recordPort = textEdit->inPort;
   GrafPtr current = CurrentPort();
@@ -81,7 +81,7 @@ void EditText::DrawContent() {
   SetBackRGB(&savedBack);
 }
 
-void EditText::AdjustCursor(Point, int16_t) { SetCursorShape(LoadCursorResource(kTextCursor)); }
+void EditText::AdjustCursor(Point, int16_t) { SetCursorShape(LoadCursorResource(kEditTextCursor)); }
 
 bool EditText::HitTest(Point where) {
   return enabled && active && editable && where.v >= bounds.top && where.v < bounds.bottom &&
@@ -181,7 +181,7 @@ bool EditText::Clear() {
 }
 
 bool EditText::SelectAll() {
-  if (textEdit) TextEditSelect(0, kSelectEverything, textEdit);
+  if (textEdit) TextEditSelect(0, kEditSelectEverything, textEdit);
   return true;
 }
 
@@ -228,5 +228,5 @@ void EditText::SetEditActive(bool flag) {
     return;
   }
   TextEditActivate(textEdit);
-  TextEditSelect(0, kSelectEverything, textEdit);
+  TextEditSelect(0, kEditSelectEverything, textEdit);
 }

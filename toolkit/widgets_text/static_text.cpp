@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t kStaticTextBytes = 256;
 
-void CopyTitle(Handle into, ConstStringPtr title) {
+void CopyStaticTitle(Handle into, ConstStringPtr title) {
   uint8_t* bytes = reinterpret_cast<uint8_t*>(*into);
   const uint8_t length = title ? title[0] : 0;
   bytes[0] = length;
@@ -36,14 +36,14 @@ StaticText::~StaticText() {
 bool StaticText::Create(const void* data, const ItemStyle*) {
   if (!text) text = AllocZeroedHandle(kStaticTextBytes);
   if (!text) return false;
-  CopyTitle(text, static_cast<ConstStringPtr>(data));
+  CopyStaticTitle(text, static_cast<ConstStringPtr>(data));
   SizeToFit();
   return true;
 }
 
 void StaticText::SetText(ConstStringPtr title) {
   if (!title || !text) return;
-  CopyTitle(text, title);
+  CopyStaticTitle(text, title);
   SizeToFit();
 }
 

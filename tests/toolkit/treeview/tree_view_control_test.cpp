@@ -41,7 +41,7 @@ bool TreeOwner(ListOwnerBlock* block, ListControlBase* control, int16_t code) {
   return g_tree_refuse;
 }
 
-ListRowInfo Info(const char* text, int32_t value, int32_t flags = 0) {
+ListRowInfo TreeRowInfo(const char* text, int32_t value, int32_t flags = 0) {
   ListRowInfo info{};
   info.text = const_cast<char*>(text);
   info.textLength = text ? int16_t(std::strlen(text)) : 0;
@@ -68,7 +68,7 @@ class TreeViewControlTest : public LayerWindowTest {
   }
   static int32_t Insert(TreeViewControl* tree, int32_t parent, int32_t previous, const char* text, int32_t value,
                         int32_t flags = 0) {
-    const ListRowInfo info = Info(text, value, flags);
+    const ListRowInfo info = TreeRowInfo(text, value, flags);
     return tree->InsertRow(parent, previous, &info);
   }
   RecordingTreeView& Control(TreeViewControl* tree) { return RecordingTreeView::Of(tree->nativeWindow); }

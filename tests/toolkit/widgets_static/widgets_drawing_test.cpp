@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string GoldenFolder() {
+std::string WidgetsGoldenFolder() {
   const std::string here = __FILE__;
   return here.substr(0, here.rfind('/')) + "/golden";
 }
@@ -65,7 +65,7 @@ TEST_F(WidgetsDrawingTest, TheWindowDrawsItsWidgets) {
   Pump(10);
   gfx::Surface* drawn = PortSurface(reinterpret_cast<GrafPtr>(window_));
   ASSERT_NE(drawn, nullptr);
-  EXPECT_TRUE(testkit::MatchesGolden(*drawn, GoldenFolder(), QZ_TOOLKIT_IMAGES, "widgets", testkit::GoldenOptions{8, 40}));
+  EXPECT_TRUE(testkit::MatchesGolden(*drawn, WidgetsGoldenFolder(), QZ_TOOLKIT_IMAGES, "widgets", testkit::GoldenOptions{8, 40}));
 }
 
 }  // namespace

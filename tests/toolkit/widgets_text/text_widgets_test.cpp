@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string TextOf(EditText* field) {
+std::string FieldTextOf(EditText* field) {
   Handle h = TextEditTextHandle(field->textEdit);
   return std::string(reinterpret_cast<const char*>(*h), size_t(field->textEdit->teLength));
 }
@@ -80,7 +80,7 @@ TEST_F(TextWidgetTest, EnterTabReturnAndEscapeAreLeftToTheWindow) {
   EditText* field = Field("ab");
   ASSERT_NE(field, nullptr);
   for (int16_t key : {3, 9, 13, 27}) EXPECT_FALSE(field->HandleKey(key, 0)) << key;
-  EXPECT_EQ(TextOf(field), "ab");
+  EXPECT_EQ(FieldTextOf(field), "ab");
 }
 
 TEST_F(TextWidgetTest, TypingPastTheStyleMaximumIsAccepted) {
@@ -91,7 +91,7 @@ TEST_F(TextWidgetTest, TypingPastTheStyleMaximumIsAccepted) {
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->maxLength, 3);
   for (char c : std::string("abcdef")) field->HandleKey(int16_t(c), 0);
-  EXPECT_EQ(TextOf(field), "abcdef");
+  EXPECT_EQ(FieldTextOf(field), "abcdef");
 }
 
 TEST_F(TextWidgetTest, TheFieldGrowsByTheRemainderOfItsHeightOverTheLineHeight) {
@@ -127,7 +127,7 @@ TEST_F(TextWidgetTest, OnlyATextDropWithBytesReplacesTheSelection) {
                {kDragFlavourText, "XY", 2, "aXYd"}};
   for (const Case& c : cases) {
     EXPECT_EQ(field->ReceiveDrop(toolkit_, Point{25, 25}, c.data, c.length, c.flavour), 0);
-    EXPECT_EQ(TextOf(field), c.expected);
+    EXPECT_EQ(FieldTextOf(field), c.expected);
   }
 }
 
@@ -138,13 +138,13 @@ TEST_F(TextWidgetTest, ClipboardCommandsGoToTheRecord) {
   EXPECT_EQ(field->textEdit->selEnd, 4);
   TextEditSelect(0, 2, field->textEdit);
   EXPECT_TRUE(field->Cut());
-  EXPECT_EQ(TextOf(field), "cd");
+  EXPECT_EQ(FieldTextOf(field), "cd");
   TextEditSelect(2, 2, field->textEdit);
   EXPECT_TRUE(field->Paste());
-  EXPECT_EQ(TextOf(field), "cdab");
+  EXPECT_EQ(FieldTextOf(field), "cdab");
   TextEditSelect(0, 1, field->textEdit);
   EXPECT_TRUE(field->Clear());
-  EXPECT_EQ(TextOf(field), "dab");
+  EXPECT_EQ(FieldTextOf(field), "dab");
 }
 
 TEST_F(TextWidgetTest, DisablingTheActiveFieldMovesTheFocusOn) {
