@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/text/port_saver.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
@@ -49,6 +50,9 @@ void StaticText::SetText(ConstStringPtr title) {
 
 void StaticText::SizeToFit() {
   if (!text) return;
+  // Measured in the owner's port, whatever port is current.
+  WindowPtr window = WidgetGetOwnerData();
+  PortSaver port(window ? reinterpret_cast<GrafPtr>(window) : CurrentPort());
   FontInfo info{};
   WidgetLineHeight(*this, false, &info);
   int16_t width;
