@@ -1,6 +1,7 @@
 #include "toolkit/widgets_static/pixmap_button.h"
 
 #include <cstring>
+#include <new>
 
 #include "foundation/text/message_strings.h"
 #include "foundation/text/port_saver.h"
@@ -44,7 +45,7 @@ PixmapButton::PixmapButton(int16_t iconId, int32_t ref, int16_t tipList, int16_t
     : pixmapId(iconId), reference(ref), tipListId(tipList), tipIndex(tip) {
   kind = kKindPixmapButton;
   trackCursor = 1;
-  if (iconId != 0) pixmap = new PixmapRef(iconId, false);
+  if (iconId != 0) pixmap = new (std::nothrow) PixmapRef(iconId, false);
 }
 
 PixmapButton::~PixmapButton() {
@@ -56,7 +57,7 @@ void PixmapButton::SetPixmap(int16_t iconId) {
   delete pixmap;
   pixmap = nullptr;
   pixmapId = iconId;
-  if (iconId != 0) pixmap = new PixmapRef(iconId, false);
+  if (iconId != 0) pixmap = new (std::nothrow) PixmapRef(iconId, false);
 }
 
 void PixmapButton::GetPictureSize(int16_t* width, int16_t* height) {
