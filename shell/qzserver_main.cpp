@@ -107,6 +107,7 @@
 #include "toolkit/toolbar/tool_bar.h"
 #include "toolkit/widgets/kind_registry.h"
 #include "toolkit/widgets_controls/control_widgets.h"
+#include "toolkit/widgets_static/widget_kinds.h"
 #include "web/http/http_client.h"
 #include "web/pages/dynamic_pages.h"
 #include "web/pages/web_commands.h"
@@ -535,6 +536,7 @@ void InstallSubsystems() {
   // The item and window kinds of the server's own windows, until the quit.
   ToolkitStart();
   InstallControlWidgetMakers();
+  InstallToolkitWidgetKinds();
   // Scroll bars and buttons call their actions at most every 2 ticks.
   InstallTrackControlPatch();
 

@@ -22,7 +22,7 @@ void Store(const std::string& text, StringPtr destination) {
   std::memcpy(destination + 1, text.data(), n);
 }
 
-std::string Text(ConstStringPtr p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string PlainText(ConstStringPtr p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 struct DateSettings {
   int16_t order = 0;
@@ -104,10 +104,10 @@ std::string LayerDate(const DateRec* date, int16_t format) {
     uint32_t seconds = 0;
     DateRecordToSeconds(&d, &seconds);
     DateText(seconds, LayerForm(format), buffer);
-    return Text(buffer);
+    return PlainText(buffer);
   }
   LongDateText(DateToLongSeconds(date), LayerForm(format), nullptr, buffer);
-  std::string text = Text(buffer);
+  std::string text = PlainText(buffer);
   if (format == 3) PutBackLongYear(text, date->year);
   return text;
 }
@@ -117,11 +117,11 @@ std::string NamedDate(const DateRec* date, int16_t format) {
   if (ScriptSystemVariable(kScriptSystemScript) == 1) {
     const DateRecord d{date->year, date->month, date->day, 0, 0, 0, 0};
     EnglishDateText(buffer, &d, format == 5);
-    return Text(buffer);
+    return PlainText(buffer);
   }
   Handle names = FetchResource(FourCC("itl1"), kDateFormatsId);
   LongDateText(DateToLongSeconds(date), format == 5 ? kLongDateText : kAbbreviatedDateText, names, buffer);
-  std::string text = Text(buffer);
+  std::string text = PlainText(buffer);
   PutBackLongYear(text, date->year);
   return text;
 }

@@ -203,7 +203,8 @@ void MeasureWidths(TextEditRecord* te) {
 }
 
 // Lines: break after a return, or at the last space before the width runs
-// out (a word longer than a line is broken where it must be).
+// out (a word longer than a line is broken where it must be); with
+// breakOnlyAtReturns only after a return.
 void BreakLines(TextEditRecord* te) {
   const uint8_t* text = TextBytes(te);
   int32_t length = te->teLength;
@@ -226,7 +227,7 @@ void BreakLines(TextEditRecord* te) {
         x += te->charWidths[size_t(i)];
         continue;  // spaces hang past the edge
       }
-      if (x + te->charWidths[size_t(i)] > width && i > start) {
+      if (!te->breakOnlyAtReturns && x + te->charWidths[size_t(i)] > width && i > start) {
         next = lastBreak > start ? lastBreak : i;
         break;
       }

@@ -106,6 +106,9 @@ struct TextEditRecord {
   uint32_t caretTicks = 0;     // when the caret last blinked
   TextEditClickLoop clickLoop = nullptr;
   bool autoView = false;
+  // Lines break only after returns, never at the destination's width (a
+  // one-line field).
+  bool breakOnlyAtReturns = false;
   // Line tops (32-bit: many lines pass 32,767 pixels) and heights relative
   // to destRect.top, filled by the layout.
   std::vector<int32_t> lineTops;

@@ -159,6 +159,13 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
   return !w->update.IsEmpty();
 }
 
+BOOL UpdateWindow(HWND hwnd) {
+  NativeWindow* w = LiveWindow(hwnd);
+  if (!w) return 0;
+  if (!w->update.IsEmpty()) SendMessageA(hwnd, WM_PAINT, 0, 0);
+  return 1;
+}
+
 gfx::Region NativeUpdateRegion(HWND hwnd) {
   NativeWindow* w = LiveWindow(hwnd);
   return w ? w->update : gfx::Region();

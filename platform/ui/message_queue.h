@@ -28,6 +28,8 @@ bool PostedMessagePending();
 // invalidates it with erasing before that).
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
+// Sends WM_PAINT at once when the window's update region is not empty.
+BOOL UpdateWindow(HWND hwnd);
 // The bounding box of the update region; answers whether it is not empty.
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 // The whole update region, in client coordinates.

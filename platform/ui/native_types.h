@@ -261,6 +261,7 @@ constexpr int32_t SW_SHOWNA = 8;
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOREDRAW = 0x0008;
 constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;

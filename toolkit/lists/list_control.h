@@ -156,6 +156,7 @@ class ListControlBase : public VObject {
   WindowPtr window = nullptr;
   uint8_t styleFlags = 0;
   ListOwnerProc ownerProc = nullptr;
+  void* ownerObject = nullptr;  // what the owner procedure serves (a list widget), not owned
   Rect bounds{};
   int32_t dragRow = -1;
   RgnHandle dragRegion = nullptr;

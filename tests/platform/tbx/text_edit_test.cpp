@@ -122,6 +122,13 @@ TEST_F(TextEditTest, WrapsAtWordsReturnsAndTheDestinationWidth) {
   EXPECT_EQ(TextEditLineHeight(0, 0, te_), info.ascent + info.descent + info.leading);
 }
 
+TEST_F(TextEditTest, ARecordThatBreaksOnlyAtReturnsIgnoresTheWidth) {
+  te_->destRect.right = int16_t(te_->destRect.left + Width("alpha") + 2);
+  te_->breakOnlyAtReturns = true;
+  SetText(te_, "alpha beta gamma\rx");
+  EXPECT_EQ(te_->lineStarts, (std::vector<int16_t>{0, 17, 18}));
+}
+
 TEST_F(TextEditTest, LineHeightsComeFromTheTallestRunAndAlignmentPlacesLines) {
   SetText(te_, "small\rBIG and small");
   int32_t plain = TextEditLineHeight(0, 0, te_);
