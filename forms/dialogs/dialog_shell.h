@@ -1,0 +1,75 @@
+// What the dialogs need of the application shell above the forms: the
+// running process's compiled-code state, its menu bar, its windows, the
+// screen and the web form server. The program installs DialogShellHooks at
+// start (as it installs FormShellHooks); a hook left null answers as a
+// process of a server without a screen: no dialogs can be shown, no menu
+// bar, no web process, nothing drawn, no database open.
+//
+// The process number, web process and abort tests are the forms run time's
+// (FormShell()).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/window_records.h"
+
+struct DialogRecord;
+struct FormWindow;
+
+struct DialogShellHooks {
+  // The server may show dialogs (not a service without the desktop).
+  bool (*canShowDialogs)();
+  // The running process's compiled-code entry and mode byte.
+  void (*getCompiledCode)(void** entry, uint8_t* mode);
+  void (*setCompiledCode)(void* entry, uint8_t mode);
+  // The process's form-loading flag; answers the old value.
+  uint8_t (*swapFormLoadingFlag)(uint8_t value);
+  // The process's own variables kept while a dialog level is entered.
+  // Table 1's definition when a database with tables is open, else null.
+  Handle (*firstTableDefinition)();
+  int16_t (*formDisplaySetting)();
+  bool (*toolbarShown)();
+
+  // The process's menu bar object (held from retain to release; null none).
+  void* (*retainMenuBar)();
+  void (*releaseMenuBar)(void* bar);
+  bool (*barHasMenu)(void* bar, int16_t menu);
+  void (*disableAllExcept)(void* bar, int16_t menu);  // 0: none spared
+  void (*enableAll)(void* bar);
+  void (*redrawMenuBar)(void* bar);  // only when the process owns the bar
+
+  // Windows of processes.
+  WindowPtr (*newDialogWindow)(const Rect* bounds, ConstStringPtr title, int16_t definition,
+                               int16_t closeBox, bool floating, int16_t entryKind);
+  int16_t (*nextWindowKind)();
+  int16_t (*frontProcessWindowKind)();  // the kind of the process's front window entry
+  void (*disposeWindow)(WindowPtr window);
+  void (*showWindow)(WindowPtr window);  // shows and selects it for its process
+  void (*hideWindow)(WindowPtr window);
+  bool (*windowOfCurrentProcess)(WindowPtr window);
+  void (*drawWindowNow)(WindowPtr window);
+  // Routing: the window under a point and its part (0 none, 1 the menu bar,
+  // 2 a system window part, other parts of the window).
+  int16_t (*findWindowPart)(Point where, WindowPtr* window);
+  bool (*acceptsMenuCommands)(WindowPtr window);
+  WindowPtr (*keyWindow)();
+  FormWindow* (*formWindowOfWindow)(WindowPtr window);
+
+  // The web form server: the process's current web form window and dialog,
+  // and the wait for the browser (3 validated, 14 or 15 cancelled; anything
+  // else, for instance while the process is being aborted, ends nothing).
+  FormWindow* (*webFormWindow)();
+  DialogRecord* (*swapWebDialog)(DialogRecord* dialog);
+  int16_t (*waitForWebForm)(FormWindow* form);
+  bool (*webConnection)();
+};
+void InstallDialogShellHooks(const DialogShellHooks* hooks);  // copied; null: none
+const DialogShellHooks& DialogShell();
+
+// Web answers.
+constexpr int16_t kWebFormValidated = 3;
+constexpr int16_t kWebFormCancelled = 14;
+constexpr int16_t kWebFormCancelledToo = 15;
+constexpr int16_t kWebFormAborted = -1;
