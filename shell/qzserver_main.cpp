@@ -73,6 +73,7 @@
 #include "platform/time/clock.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/backup/log_file.h"
+#include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/area_events.h"
 #include "plugins/host/loader/chart_package.h"
@@ -562,6 +563,30 @@ void InstallFormDialogs() {
     DlgSelectObject(static_cast<DialogRecord*>(dialog), object);
   };
   InstallShellDialogServices(&services);
+  // The plug-ins' dialog codes.
+  static DialogEntryServices entries = {};
+  entries.isLive = DialogRecordIsLive;
+  entries.openTitled = DlgOpenTitled;
+  entries.hitIs = DlgHitIs;
+  entries.beginUpdate = DlgBeginUpdate;
+  entries.endUpdate = DlgEndUpdate;
+  entries.gotoPage = DlgGotoPage;
+  entries.currentPage = DlgGetCurrentPage;
+  entries.dropReport = DlgGetDropReport;
+  entries.dialogOfWindow = DialogOfWindow;
+  entries.registerModeless = DlgRegisterModeless;
+  entries.unregisterModeless = DlgUnregisterModeless;
+  entries.routeEvent = DlgRouteEvent;
+  entries.closeWindow = DlgCloseWindow;
+  entries.handleEvent = DlgHandleEvent;
+  entries.ended = [](const DialogRecord* dialog) -> uint8_t { return dialog->closeRequested; };
+  entries.setSizePage = DlgSetSizePage;
+  entries.focusName = DlgGetFocusName;
+  entries.setTimer = DlgSetTimer;
+  entries.selectObject = DlgSelectObject;
+  entries.selectText = DlgSelectText;
+  entries.editText = DlgGetEditText;
+  InstallDialogEntryServices(&entries);
   SchedulerNeighbours n = Neighbours();
   n.dialogLevelEntered = [] { return DialogNestingDepth != 0; };
   InstallSchedulerNeighbours(&n);

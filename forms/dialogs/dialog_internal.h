@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "forms/dialogs/dialog_record.h"
@@ -12,6 +13,8 @@ namespace dialog_detail {
 // The open dialogs (DlgOpen adds, DlgCloseWindow removes), for
 // DialogOfWindow.
 std::vector<DialogRecord*>& OpenDialogs();
+// Every record made and not yet freed.
+std::set<DialogRecord*>& LiveDialogs();
 // A zero-terminated name as a length-prefixed one of at most `max`
 // characters (longer names are shortened).
 void NameFromText(const char* text, StringPtr name, uint8_t max = 31);

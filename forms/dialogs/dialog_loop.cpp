@@ -218,14 +218,16 @@ void DlgCloseWindow(DialogRecord* dialog) {
 }
 
 void DlgFreeRecord(DialogRecord* dialog) {
-  if (!dialog) return;
+  if (!DialogRecordIsLive(dialog)) return;  // freed already, or never a dialog
   DlgCloseWindow(dialog);
   ReleaseForm(dialog);
   ClearVariableTable(&dialog->variables);
+  LiveDialogs().erase(dialog);
   delete dialog;
 }
 
 void DlgClose(DialogRecord* dialog) {
+  if (!DialogRecordIsLive(dialog)) return;
   DlgCloseWindow(dialog);
   DlgFreeRecord(dialog);
 }

@@ -232,7 +232,12 @@ void ShowFirstPage(DialogRecord* d) {
 DialogRecord* DlgNew() {
   DialogRecord* d = new DialogRecord{};
   InitDialogDefaults(d);
+  LiveDialogs().insert(d);
   return d;
+}
+
+bool DialogRecordIsLive(const DialogRecord* dialog) {
+  return dialog && LiveDialogs().count(const_cast<DialogRecord*>(dialog)) != 0;
 }
 
 DialogRecord* DlgOpen(const char* form, const Rect* rect, int16_t dialogType, int16_t windowDefinition,

@@ -113,6 +113,9 @@ extern DialogRecord* ModelessDialogs;  // head of the modeless list, newest firs
 
 // Life cycle.
 DialogRecord* DlgNew();
+// True for a record made by DlgNew or DlgOpen and not yet freed (pointers
+// handed in from outside the server are checked with it).
+bool DialogRecordIsLive(const DialogRecord* dialog);
 DialogRecord* DlgOpen(const char* form, const Rect* rect, int16_t dialogType, int16_t windowDefinition,
                       int16_t closeBox, DialogRecord* record, int16_t hidden);
 DialogRecord* DlgOpenTitled(const char* form, ConstStringPtr title, const Rect* rect, int16_t dialogType,

@@ -23,6 +23,11 @@ std::vector<DialogRecord*>& OpenDialogs() {
   return dialogs;
 }
 
+std::set<DialogRecord*>& LiveDialogs() {
+  static std::set<DialogRecord*> dialogs;
+  return dialogs;
+}
+
 void NameFromText(const char* text, StringPtr name, uint8_t max) {
   const size_t length = text ? std::strlen(text) : 0;
   const uint8_t n = length > max ? max : uint8_t(length);
