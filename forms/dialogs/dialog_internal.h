@@ -18,6 +18,8 @@ std::set<DialogRecord*>& LiveDialogs();
 // A zero-terminated name as a length-prefixed one of at most `max`
 // characters (longer names are shortened).
 void NameFromText(const char* text, StringPtr name, uint8_t max = 31);
+// Lays the shown page out in the window (nothing while the window has no size).
+void LayoutDialog(DialogRecord* dialog);
 // Hands the dialog a form event of that kind inside its context.
 void PostFormEvent(DialogRecord* dialog, int16_t kind, intptr_t message = 0);
 // Sends an event of that kind to the form window as it stands (no context).

@@ -116,6 +116,7 @@ void ShowOrHideProcessWindow(WindowPtr window, bool show) {
   if (show) {
     if (services.ShowProcessWindow) services.ShowProcessWindow(window); else ShowWindowRecord(window);
     if (services.SelectProcessWindow) services.SelectProcessWindow(window);
+    if (DialogRecord* d = DialogOfWindow(window)) dialog_detail::LayoutDialog(d);
     return;
   }
   if (DialogShell().hideWindow) DialogShell().hideWindow(window); else HideWindowRecord(window);

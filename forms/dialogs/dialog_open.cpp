@@ -200,9 +200,8 @@ bool MakeDialogWindow(DialogRecord* d, ConstStringPtr title, const Rect* rect, i
   if (floating && shell.setFloatingCreation) shell.setFloatingCreation(false);
   if (!w) return false;
   if (shell.registerDialogWindow) shell.registerDialogWindow(w);
-  const Rect content = w->port.portRect;
-  *resizeOwed = HasArea(*desired) && (desired->right - desired->left != content.right - content.left ||
-                                      desired->bottom - desired->top != content.bottom - content.top);
+  // The port of a window not yet shown is empty: the size it was made with counts.
+  *resizeOwed = HasArea(*desired) && (desired->right - desired->left != width || desired->bottom - desired->top != height);
   d->window = w;
   SetCurrentPort(&w->port);
   return true;
@@ -220,12 +219,23 @@ void ShowFirstPage(DialogRecord* d) {
   d->readyForEvents = 1;
   d->drawFocus = 1;
   d->requestedSelStart = d->requestedSelEnd = -1;
-  if (d->window) {
-    d->layoutRect = d->window->port.portRect;
-    LayoutFormWindow(d, false, 0);
-    d->resizePending = 0;
-  }
 }
+
+}  // namespace
+
+namespace dialog_detail {
+
+void LayoutDialog(DialogRecord* d) {
+  // A window not yet shown has no port size to lay out in.
+  if (!d->window || d->window->port.portRect.right <= d->window->port.portRect.left) return;
+  d->layoutRect = d->window->port.portRect;
+  LayoutFormWindow(d, false, 0);
+  d->resizePending = 0;
+}
+
+}  // namespace dialog_detail
+
+namespace {
 
 }  // namespace
 
@@ -339,6 +349,7 @@ DialogRecord* DlgOpenTitled(const char* form, ConstStringPtr title, const Rect* 
     if (services.ShowProcessWindow) services.ShowProcessWindow(d->window); else ShowWindowRecord(d->window);
     if (services.SelectProcessWindow) services.SelectProcessWindow(d->window);
   }
+  LayoutDialog(d);
   CurrentFormRunState()->currentFormWindow = previousForm;
   OpenDialogs().push_back(d);
   // 9. Variables the load event made belong to the dialog.
