@@ -130,6 +130,30 @@ TEST_F(Dialogs, OrdinaryDialogReopensWhereItClosedTypeOneNeverRemembers) {
   DlgClose(d);
 }
 
+TEST_F(Dialogs, AResizableFormReopensAtItsSavedSizeAFixedOneAtItsOwn) {
+  AddForm(1002, "Stretchy", "form \"Stretchy\" size 200 100 min 100 50 max 600 400 limits\npage 0\npage 1\n");
+  AddForm(1003, "Fixed", "form \"Fixed\" size 200 100 min 100 50 max 600 400 limits fixed-width\npage 0\npage 1\n");
+  struct Case {
+    const char* form;
+    int16_t width, height;
+  } cases[] = {{"Stretchy", 300, 150}, {"Fixed", 200, 150}};
+  for (const Case& c : cases) {
+    DialogRecord* d = DlgOpen(c.form, &kDialogEmptyRect, 0, 0, 0, nullptr, 0);
+    ASSERT_NE(d, nullptr) << c.form;
+    DlgCloseWindow(d);
+    const Rect saved{70, 80, 220, 380};  // 300 by 150, over the one the closing saved
+    DlgSavePositionRect(d, &saved);
+    DlgFreeRecord(d);
+    d = DlgOpen(c.form, &kDialogEmptyRect, 0, 0, 0, nullptr, 0);
+    const Rect r = GlobalContent(d);
+    EXPECT_EQ(r.top, 70) << c.form;
+    EXPECT_EQ(r.left, 80) << c.form;
+    EXPECT_EQ(r.right - r.left, c.width) << c.form;
+    EXPECT_EQ(r.bottom - r.top, c.height) << c.form;
+    DlgClose(d);
+  }
+}
+
 TEST_F(Dialogs, ModalLoopEndsByAcceptCancelOrEscapeAndUndimsTheMenusOnce) {
   struct Case {
     const char* keys;
