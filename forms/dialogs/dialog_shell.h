@@ -29,7 +29,7 @@ struct DialogShellHooks {
   // Table 1's definition when a database with tables is open, else null.
   Handle (*firstTableDefinition)();
   int16_t (*formDisplaySetting)();
-  bool (*toolbarShown)();
+  bool (*toolbarShown)();  // null: the frame's setting (FrameKeepsToolbar)
 
   // The process's menu bar object (held from retain to release; null none).
   void* (*retainMenuBar)();
@@ -39,15 +39,14 @@ struct DialogShellHooks {
   void (*enableAll)(void* bar);
   void (*redrawMenuBar)(void* bar);  // only when the process owns the bar
 
-  // Windows of processes.
-  // Windows made while set are floating windows.
+  // Windows of processes (shown and selected through the foundation's
+  // ShellDialogServices). Windows made while set are floating windows.
   void (*setFloatingCreation)(bool floating);
   // Gives a new dialog window the kind "DLQZ" in the window kinds registry.
   void (*registerDialogWindow)(WindowPtr window);
   int16_t (*nextWindowKind)();
   int16_t (*frontProcessWindowKind)();  // the kind of the process's front window entry
   void (*disposeWindow)(WindowPtr window);
-  void (*showWindow)(WindowPtr window);  // shows and selects it for its process
   void (*hideWindow)(WindowPtr window);
   bool (*windowOfCurrentProcess)(WindowPtr window);
   void (*drawWindowNow)(WindowPtr window);
