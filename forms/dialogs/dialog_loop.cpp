@@ -98,7 +98,8 @@ uint8_t DlgHandleEvent(DialogRecord* dialog, EventRecord* event, StringPtr hitNa
   if (web) {
     DialogRecord* previous = shell.swapWebDialog ? shell.swapWebDialog(dialog) : nullptr;
     const int16_t answer = shell.waitForWebForm ? shell.waitForWebForm(dialog) : kWebFormAborted;
-    if (FormShell().aborting && FormShell().aborting()) {
+    // Answered "aborted" (no browser to wait for), or the process is being aborted.
+    if (answer == kWebFormAborted || (FormShell().aborting && FormShell().aborting())) {
       dialog->closeRequested = 1;
       dialog->cancelled = 1;
     } else if (answer == kWebFormValidated || answer == kWebFormCancelled || answer == kWebFormCancelledToo) {

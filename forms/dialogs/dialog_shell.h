@@ -56,8 +56,8 @@ struct DialogShellHooks {
   WindowPtr (*keyWindow)();
 
   // The web form server: the process's current web form window and dialog,
-  // and the wait for the browser (3 validated, 14 or 15 cancelled; anything
-  // else, for instance while the process is being aborted, ends nothing).
+  // and the wait for the browser (3 validated, 14 or 15 cancelled,
+  // kWebFormAborted: the dialog ends cancelled; anything else ends nothing).
   FormWindow* (*webFormWindow)();
   DialogRecord* (*swapWebDialog)(DialogRecord* dialog);
   int16_t (*waitForWebForm)(FormWindow* form);

@@ -417,7 +417,7 @@ TEST_F(Dialogs, WebDialogsEndAsTheBrowserAnswers) {
     int16_t answer;
     bool aborting;
     uint8_t ended, cancelled;
-  } cases[] = {{3, false, 1, 0}, {14, false, 1, 1}, {15, false, 1, 1}, {kWebFormAborted, true, 1, 1}};
+  } cases[] = {{3, false, 1, 0}, {14, false, 1, 1}, {15, false, 1, 1}, {kWebFormAborted, false, 1, 1}, {0, true, 1, 1}};
   for (const Case& c : cases) {
     answer = c.answer;
     aborting = c.aborting;
