@@ -1,0 +1,16 @@
+#include "forms/dialogs/dialog_shell.h"
+
+#include "forms/dialogs/dialog_record.h"
+
+namespace {
+DialogShellHooks gHooks{};
+}  // namespace
+
+int16_t DialogNestingDepth = 0;
+EventRecord LastDialogEvent{};
+const Rect kDialogEmptyRect{0, 0, 0, 0};
+DialogRecord* ModelessDialogs = nullptr;
+
+void InstallDialogShellHooks(const DialogShellHooks* hooks) { gHooks = hooks ? *hooks : DialogShellHooks{}; }
+
+const DialogShellHooks& DialogShell() { return gHooks; }
