@@ -581,6 +581,7 @@ void InstallSubsystems() {
   // Plug-in areas get their events from the host, which reads the area's
   // record through the forms.
   forms.sendAreaEvent = SendFormAreaEvent;
+  forms.areaReplyWord = [] { return PluginAreaEvent.modifiers; };
   InstallFormShellHooks(&forms);
   static PluginAreaAccess areas = {};
   areas.kind = PluginAreaKind;
