@@ -33,6 +33,10 @@ std::vector<WindowListEntry>& List() {
 }
 
 PackageWindowAreas gAreas = {};
+// Closes under way (between event 41 and the removal or the refusal): only
+// these keep the quit waiting; a close refused earlier leaves its entry
+// closing with nothing happening.
+int32_t gClosesUnderWay = 0;
 MenuHandle gWindowsMenu = nullptr;
 int16_t gFixedItems = 0;
 
@@ -312,10 +316,10 @@ void SendPackageWindowEvent(int16_t index, int16_t mode) {
     access.setStateByte(area, 0, entry->active);
     access.setStateByte(area, 1, entry->secondState);
   }
-  if (!(mode == 1 && PluginAreaEvent.kind == kAreaKindUpdate)) {
-    SetCurrentPort(&window->port);
-    SwapCurrentForm(window);
-  }
+  const bool update = mode == 1 && PluginAreaEvent.kind == kAreaKindUpdate;
+  if (!update) SetCurrentPort(&window->port);
+  // The window is the current form window for the call only.
+  WindowPtr previousForm = update ? nullptr : SwapCurrentForm(window);
   const Rect port = window->port.portRect;
   GrafPtr saved = CurrentPort();
   SetCurrentPort(&window->port);
@@ -324,6 +328,7 @@ void SendPackageWindowEvent(int16_t index, int16_t mode) {
   SetProcessDrawingClip(&port);
   if (gAreas.placeArea) gAreas.placeArea(area, &port);
   SendAreaEvent(area, mode);
+  if (!update) SwapCurrentForm(previousForm);
   // The package may have changed the list meanwhile.
   const int16_t now = FindPackageWindow(window);
   if (WindowListEntry* after = EntryAt(now); after && after->areaObject == area) {
@@ -355,7 +360,9 @@ bool DrawPackageWindow(WindowPtr window) {
   return true;
 }
 
-bool ClosePackageWindow(WindowPtr window, bool forced) {
+namespace {
+
+bool CloseWindowEntry(WindowPtr window, bool forced) {
   int16_t index = FindPackageWindow(window);
   if (index == 0) return false;
   SendKind(index, kAreaKindEndB, 0);
@@ -378,6 +385,16 @@ bool ClosePackageWindow(WindowPtr window, bool forced) {
   WindowDispose(window);
   RemoveMenuItemOf(index);
   return true;
+}
+
+}  // namespace
+
+bool ClosePackageWindow(WindowPtr window, bool forced) {
+  if (FindPackageWindow(window) == 0) return false;
+  ++gClosesUnderWay;
+  const bool closed = CloseWindowEntry(window, forced);
+  --gClosesUnderWay;
+  return closed;
 }
 
 void IdlePackageWindows() {
@@ -461,6 +478,7 @@ void CloseAllPackageWindows() {
   while (PackageWindowCount() > 0 && CurrentTicks() - start < kQuitCloseTicks) {
     if (currentProcess == 0) SchedulerPass(0);
     else Yield();
+    if (gClosesUnderWay == 0) continue;
     for (int16_t i = 1; i <= PackageWindowCount(); ++i)
       if (EntryAt(i)->closeState == kClosing) start = CurrentTicks();
   }

@@ -26,10 +26,12 @@
 #include "plugins/host/loader/plugin_host_install.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_record.h"
+#include "shell/processes/process_table.h"
 #include "shell/processes/process_windows.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/start/application_main.h"
+#include "platform/time/clock.h"
 #include "tests/language/interpreter/executor_fixture.h"
 #include "tests/plugins/host/testpack/testpack_log.h"
 
@@ -179,6 +181,7 @@ TEST_F(PackageWindowsTest, OpeningLoadsTheAreaAndAddsTheWindowsMenuItem) {
   EXPECT_EQ(ObjectHead(area)->rect.right, w->port.portRect.right);
   EXPECT_EQ(PackageWindowAt(1)->reference, 7);
   EXPECT_EQ(script_->kinds[script_->count - 1], 39);
+  EXPECT_EQ(context_->forms.currentForm, nullptr);  // current for the call only
 }
 
 TEST_F(PackageWindowsTest, WindowsThatCannotOpenLeaveNothingBehind) {
@@ -317,6 +320,53 @@ TEST_F(PackageWindowsTest, QuittingClosesTheProcesssOwnWindowsForced) {
   EXPECT_EQ(script_->messages[0], kForcedCloseMessage);
   EXPECT_EQ(script_->messages[1], kForcedCloseMessage);
   EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Tile", "Cascade"}));
+}
+
+// The process that owns a package window: it opens it, then idles (acting
+// on close requests) until told to stop.
+bool gOwnerStop = false;
+void PackageOwner() {
+  CurrentProcessContext->creatorWaits = 0;
+  const Rect bounds{100, 100, 300, 400};
+  OpenPackageWindow(reinterpret_cast<ConstStringPtr>("\x0APackWindow"), &bounds, nullptr, 8, 0);
+  while (!gOwnerStop) {
+    IdlePackageWindows();
+    Yield();
+  }
+  EndProcess(int16_t(-currentProcess));
+}
+
+// At quit another process's package refuses even the forced close: its
+// entry stays closing with nothing under way, and the quit gives up on it
+// after 600 idle ticks instead of waiting for ever.
+TEST_F(PackageWindowsTest, QuittingGivesUpOnAWindowWhoseOwnerRefusesToClose) {
+  script_->closeAnswer = kPackageRefusesClose;
+  gOwnerStop = false;
+  const int16_t owner = NewProcess(PackageOwner, 1, 0, Pw("\x05owner"), 0, kProcessTypeUnset);
+  ASSERT_NE(owner, 0);
+  for (int i = 0; i < 4 && PackageWindowCount() == 0; ++i) SchedulerPass(0);
+  ASSERT_EQ(PackageWindowCount(), 1);
+  SchedulerNeighbours ticking = Neighbours();
+  ticking.idleAll = [] {
+    AdvanceClock(1000000 / 60);  // one tick per pass
+    return int16_t(0);
+  };
+  InstallSchedulerNeighbours(&ticking);
+  UseVirtualClock(true);
+  ProcessContext* const mine = CurrentProcessContext;
+  const uint32_t start = CurrentTicks();
+  CloseAllPackageWindows();
+  EXPECT_GE(CurrentTicks() - start, kQuitCloseTicks);
+  EXPECT_LT(CurrentTicks() - start, 2 * kQuitCloseTicks);
+  ASSERT_EQ(PackageWindowCount(), 1);  // left as it is
+  EXPECT_EQ(PackageWindowAt(1)->closeState, kClosing);
+  EXPECT_EQ(script_->kinds[script_->count - 2], 17);  // the owner asked, forced, and was refused
+  EXPECT_EQ(script_->messages[script_->count - 2], kForcedCloseMessage);
+  gOwnerStop = true;
+  for (int i = 0; i < 4; ++i) SchedulerPass(0);
+  DisposePackageWindows();
+  DisposeProcessTable();
+  CurrentProcessContext = mine;
 }
 
 TEST_F(PackageWindowsTest, RoutingActivationUpdatesAndMenuCommands) {
