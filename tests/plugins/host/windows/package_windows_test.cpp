@@ -404,4 +404,24 @@ TEST_F(PackageWindowsTest, RoutingActivationUpdatesAndMenuCommands) {
   EXPECT_TRUE(PackageWindowMenuCommand(0x20000005));        // a package command: 42
   EXPECT_EQ((Kinds()), (std::vector<int16_t>{31, 35, 42}));
   EXPECT_EQ(script_->messages[2], 0x20000005);
+
+  // Keys go to the front package window, handled unless the reply is 112.
+  script_->count = 0;
+  EventRecord key{};
+  key.kind = kKeyDown;
+  key.message = 'a';
+  EXPECT_TRUE(RoutePackageWindowEvent(&key));
+  key.modifiers = kPackageKeyNotHandled;  // the package leaves it as it came
+  EXPECT_FALSE(RoutePackageWindowEvent(&key));
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{kKeyDown, kKeyDown}));
+
+  // With any resize refused, the zoom box does nothing either.
+  script_->count = 0;
+  script_->sizeReply = kPackageReplyInMessage;
+  script_->sizeMessage = -1;
+  const Rect before = w->port.portRect;
+  EXPECT_FALSE(ZoomPackageWindow(w));
+  EXPECT_EQ(w->port.portRect.right, before.right);
+  EXPECT_EQ(w->port.portRect.bottom, before.bottom);
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{50}));
 }
