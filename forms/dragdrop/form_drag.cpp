@@ -112,19 +112,37 @@ bool ObjectDropFrame::ReportDrop(const FormDropFrame* source, int16_t draggingPr
   return true;
 }
 
+uint16_t AreaDropFrame::Ask(int16_t event, intptr_t message) {
+  SendAreaEventRecord(form_, object_, event, &message);
+  const FormShellHooks& shell = FormShell();
+  return shell.areaReplyWord ? shell.areaReplyWord() : uint16_t(0);
+}
+
 bool AreaDropFrame::AcceptsDrag(int16_t draggingProcess) {
   DragInfo* dragging = ProcessDragInfo(draggingProcess);
   if (!dragging) return false;
-  const FormShellHooks& shell = FormShell();
-  const intptr_t message = reinterpret_cast<intptr_t>(dragging);
-  SendAreaEventRecord(form_, object_, kAreaDragAsked, &message);
-  const uint16_t reply = shell.areaReplyWord ? shell.areaReplyWord() : uint16_t(0);
-  if (reply == kDragReplyNO) return false;
-  if (reply == kDragReplyOK) {
-    answered_ = 1;  // the area draws its own highlighting from now on
-    return true;
+  const intptr_t info = reinterpret_cast<intptr_t>(dragging);
+  uint16_t reply = Ask(kAreaDragAsked, info);
+  if (reply == 0) {
+    if (!ObjectDropFrame::AcceptsDrag(draggingProcess)) return false;
+    reply = Ask(kAreaDragEntered, info);
   }
-  return ObjectDropFrame::AcceptsDrag(draggingProcess);
+  if (reply == kDragReplyNO) return false;
+  // "OK": the area draws its own highlighting from now on.
+  if (reply == kDragReplyOK) answered_ = 1;
+  return true;
+}
+
+void AreaDropFrame::TrackDragOver(int16_t type, Point point) {
+  uint16_t reply = 0;
+  if (answered_) {
+    int32_t where = 0;
+    std::memcpy(&where, &point, sizeof where);
+    reply = Ask(kAreaDragPosition, where);
+  } else {
+    reply = Ask(kAreaDragTracked, (intptr_t(type) << 16) | (currentElement_ & 0xFFFF));
+  }
+  if (reply == 0) ObjectDropFrame::TrackDragOver(type, point);
 }
 
 int32_t AreaDropFrame::GetDragValue() {

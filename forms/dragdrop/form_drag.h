@@ -28,7 +28,10 @@ constexpr uint32_t kFormDropFrameKind = FourCC("FRQZ");
 constexpr int32_t kDragStartDistance = 4;
 constexpr int32_t kDragCursor = 601;
 // Form events of drags sent to plug-in areas.
-constexpr int16_t kAreaDragAsked = 84;
+constexpr int16_t kAreaDragAsked = 84;      // with the dragging process's DragInfo
+constexpr int16_t kAreaDragEntered = 80;    // after the type test
+constexpr int16_t kAreaDragPosition = 83;   // the drag's position, once the area said "OK"
+constexpr int16_t kAreaDragTracked = 81;    // type (high half) and element (low half)
 // Reply words of an area about a drag.
 constexpr uint16_t kDragReplyOK = 20299;  // "OK"
 constexpr uint16_t kDragReplyNO = 20047;  // "NO"
@@ -105,10 +108,15 @@ class AreaDropFrame : public ObjectDropFrame {
  public:
   using ObjectDropFrame::ObjectDropFrame;
   bool AcceptsDrag(int16_t draggingProcess) override;
+  // Event 83 once the area answered "OK", else 81; the ordinary tracking
+  // when the reply stays 0.
+  void TrackDragOver(int16_t type, Point point) override;
   int32_t GetDragValue() override;
   bool AnsweredByObject() const { return answered_ != 0; }
 
  private:
+  // Sends the area event; answers the area's reply word.
+  uint16_t Ask(int16_t event, intptr_t message);
   uint8_t answered_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "forms/drawing/active_object_fields.h"
 #include "forms/model/form_object.h"
@@ -17,8 +18,10 @@
 
 namespace {
 
-uint16_t gReply = 0;
+uint16_t gReply = 0;      // to event 84
+uint16_t gLaterReply = 0; // to the events after it
 int32_t gAsked = 0;
+std::vector<int16_t> gEvents;
 const DragInfo* gAskedWith = nullptr;
 
 int16_t DragWord(const uint8_t* bytes, int32_t at) {
@@ -33,6 +36,7 @@ class FormDragTest : public ::testing::Test {
     FormShellHooks hooks{};
     hooks.processNumber = [] { return int16_t(3); };
     hooks.sendAreaEvent = [](Handle, int16_t event, const void* data) -> intptr_t {
+      gEvents.push_back(event);
       if (event == kAreaDragAsked) {
         ++gAsked;
         intptr_t message;
@@ -41,11 +45,13 @@ class FormDragTest : public ::testing::Test {
       }
       return 0;
     };
-    hooks.areaReplyWord = [] { return gReply; };
+    hooks.areaReplyWord = [] { return gEvents.size() == 1 ? gReply : gLaterReply; };
     InstallFormShellHooks(&hooks);
     gReply = 0;
+    gLaterReply = 0;
     gAsked = 0;
     gAskedWith = nullptr;
+    gEvents.clear();
     source_ = NewVariableObject(reinterpret_cast<ConstStringPtr>("\x00"));
     std::memcpy(ActiveData(source_)->variableName, "\x05vList", 6);
     target_ = NewFieldObject(reinterpret_cast<ConstStringPtr>("\x00"));
@@ -157,15 +163,17 @@ TEST_F(FormDragTest, ADropBackWhereItWasTakenReportsNothing) {
 TEST_F(FormDragTest, AnAreaHasTheFirstSayOnADrop) {
   struct Case {
     const char* name;
-    uint16_t reply;
+    uint16_t reply, laterReply;
     bool typesMatch;
     bool accepted;
     bool answered;
+    std::vector<int16_t> events;
   } const cases[] = {
-      {"NO refuses though the types match", kDragReplyNO, true, false, false},
-      {"OK accepts though they do not", kDragReplyOK, false, true, true},
-      {"no answer: the types decide", 0, true, true, false},
-      {"no answer, no match", 0, false, false, false},
+      {"NO refuses though the types match", kDragReplyNO, 0, true, false, false, {84}},
+      {"OK accepts though they do not", kDragReplyOK, 0, false, true, true, {84}},
+      {"no answer: the types decide", 0, 0, true, true, false, {84, 80}},
+      {"no answer, no match", 0, 0, false, false, false, {84}},
+      {"NO to 80 after the types matched", 0, kDragReplyNO, true, false, false, {84, 80}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,6 +186,8 @@ TEST_F(FormDragTest, AnAreaHasTheFirstSayOnADrop) {
     FormDragger dragger(nullptr, VMouseEvent(40, 30, 0, false, false, false, false, false, 1, 0), source);
     dragger.TrackMouse(0, 9);
     gReply = c.reply;
+    gLaterReply = c.laterReply;
+    gEvents.clear();
     gAsked = 0;
     ForgetDropReport(&targetForm_);
     EXPECT_EQ(dragger.DropOn(area, Point{3, 3}, Point{0, 0}), c.accepted);
@@ -185,6 +195,11 @@ TEST_F(FormDragTest, AnAreaHasTheFirstSayOnADrop) {
     EXPECT_EQ(gAskedWith, ProcessDragInfo(3));  // the dragging process's block
     EXPECT_EQ(static_cast<AreaDropFrame*>(area)->AnsweredByObject(), c.answered);
     EXPECT_EQ(DropReportOf(&targetForm_) != nullptr, c.accepted);
+    EXPECT_EQ(gEvents, c.events);
+    // Tracking: 83 once the area said "OK", else 81.
+    gEvents.clear();
+    area->TrackDragOver(0, Point{3, 3});
+    EXPECT_EQ(gEvents, std::vector<int16_t>{int16_t(c.answered ? 83 : 81)});
   }
 }
 
