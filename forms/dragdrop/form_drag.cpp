@@ -39,10 +39,38 @@ FormDragTypes::FormDragTypes(Handle object, bool canDrag, bool canDrop, bool wit
   canStartDrag_ = !never && CountMarked(true, false) > 0 ? 1 : 0;
 }
 
-bool FormTypesMatch(const VDropSite* source, const VDropSite* target) {
-  if (!source || !target) return false;
+WindowDropTypes::WindowDropTypes() {
   const FormDragTypeName type;
-  return source->Provides(&type.name) && target->Accepts(&type.name);
+  AddKind(false, true, &type.name);
+  SetFlags(kFormDragOption);
+}
+
+namespace {
+
+// The provides (0) or accepts (1) byte of the set's form drag type, read
+// from the set's block by its layout: names are compared unit by unit, so
+// no text converter is needed.
+bool OffersFormType(const VDropSite* site, int32_t role) {
+  const uint8_t* block = site ? site->GetBlock() : nullptr;
+  if (!block) return false;
+  static constexpr char16_t kUnits[] = u"__OBJECTQZ__";
+  constexpr int32_t kLength = int32_t(sizeof kUnits / sizeof kUnits[0]) - 1;
+  for (int32_t i = 1; i <= site->GetCount(); ++i) {
+    VUniString name;
+    site->GetKindName(i, &name);
+    char16_t units[VDropSite::kNameUnits + 1] = {};
+    if (name.GetUniChars(units, 0, VDropSite::kNameUnits + 1) != kLength) continue;
+    if (std::memcmp(units, kUnits, sizeof(char16_t) * kLength) != 0) continue;
+    const uint8_t* entry = block + VDropSite::kHeaderBytes + VDropSite::kEntryBytes * (i - 1);
+    return entry[role] != 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FormTypesMatch(const VDropSite* source, const VDropSite* target) {
+  return OffersFormType(source, 0) && OffersFormType(target, 1);
 }
 
 void FormDropFrame::TrackDragOver(int16_t type, Point) {

@@ -55,6 +55,14 @@ class FormDragTypes : public VDropSite {
   uint8_t canStartDrag_ = 0;
 };
 
+// The type set of a window of a registered window kind: it takes form
+// drags (option 1024) and never starts one.
+class WindowDropTypes : public VDropSite {
+ public:
+  WindowDropTypes();
+  bool CanStartDrag(intptr_t, intptr_t) override { return false; }
+};
+
 // Whether the target's set takes what the source's set gives.
 bool FormTypesMatch(const VDropSite* source, const VDropSite* target);
 

@@ -14,7 +14,7 @@
 #include "forms/runtime/form_window.h"
 #include "framework/core/views/vmouse_event.h"
 #include "platform/mem/handles.h"
-#include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/framework/core/object/framework_memory.h"
 
 namespace {
 
@@ -60,7 +60,6 @@ class FormDragTest : public ::testing::Test {
     area_ = NewPackageWindowArea(reinterpret_cast<ConstStringPtr>("\x04" "Area"), 12);
     sourceForm_.tableNumber = 2;
     targetForm_.tableNumber = 2;
-    ASSERT_EQ(converter_.Status(), 0);  // names of drag types compare through it
     poolBefore_ = gMemPool->GetUsedBytes();
   }
   void TearDown() override {
@@ -75,7 +74,7 @@ class FormDragTest : public ::testing::Test {
   }
   FormDragTypes Types(bool drag, bool drop) const { return FormDragTypes(nullptr, drag, drop, true, 0, false); }
 
-  ConverterFixture converter_;
+  FrameworkMemory memory_;
   int64_t poolBefore_ = 0;
   Handle source_ = nullptr;
   Handle target_ = nullptr;
@@ -222,6 +221,14 @@ TEST_F(FormDragTest, TypeSetsAndDragAreas) {
     FormDragTypes types(nullptr, c.drag, true, false, c.entryType, c.dropMode);
     EXPECT_EQ(types.CanStartDrag(0, 0), c.starts);
   }
+  // A window's set takes form drags and gives none.
+  WindowDropTypes window;
+  EXPECT_FALSE(window.CanStartDrag(0, 0));
+  EXPECT_EQ(window.GetFlags(), kFormDragOption);
+  FormDragTypes giver = Types(true, false);
+  EXPECT_TRUE(FormTypesMatch(&giver, &window));
+  EXPECT_FALSE(FormTypesMatch(&window, &giver));
+
   FormDragTypes widened = Types(true, true);
   widened.SetMargins(2, 3, 4, 5);  // left, top, right, bottom
   const Rect object{10, 20, 30, 40};

@@ -303,12 +303,27 @@ TEST_F(PackageWindowsTest, OnlyTheOwnerHandsEventsAndActsOnACloseRequest) {
   EXPECT_FALSE(RoutePackageWindowEvent(&PluginAreaEvent));  // not the front window of this process
   PackageWindowAt(1)->closeState = kCloseRequested;  // as CloseAllPackageWindows asks the owner
 
+  ClosePackageWindowsOfProcess(currentProcess);  // an ending process: not its window
+  EXPECT_EQ(PackageWindowCount(), 1);
+
   SetWindowProcess(w, currentProcess);
   IdlePackageWindows();  // the owner closes it, forced
   EXPECT_EQ(PackageWindowCount(), 0);
   // An inactive area gets no 41: the host sends it only to an active one.
   EXPECT_EQ((Kinds()), (std::vector<int16_t>{17}));
   EXPECT_EQ(script_->messages[0], kForcedCloseMessage);
+}
+
+TEST_F(PackageWindowsTest, AnEndingProcessClosesItsWindowsFromTheLast) {
+  WindowPtr first = Open();
+  WindowPtr second = Open(reinterpret_cast<const char*>("\x0APackWindow"), "\x06Second");
+  ASSERT_TRUE(first && second);
+  script_->count = 0;
+  ClosePackageWindowsOfProcess(currentProcess);
+  EXPECT_EQ(PackageWindowCount(), 0);
+  EXPECT_FALSE(IsLiveWindow(first) || IsLiveWindow(second));
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{17, 17}));
+  EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Tile", "Cascade"}));
 }
 
 TEST_F(PackageWindowsTest, QuittingClosesTheProcesssOwnWindowsForced) {
