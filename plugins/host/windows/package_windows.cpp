@@ -141,6 +141,9 @@ void DrawCallback(WindowPtr window, int32_t) {
 void GrowCallback(WindowPtr window, int32_t) {
   Point mouse{};
   GetMousePoint(&mouse);
+  // The grow tracks from a global point.
+  GrafPtr saved = CurrentPort();
+  if (saved) LocalToGlobalPoint(&mouse);
   EventRecord event{};
   event.kind = kMouseDown;
   event.point = mouse;
