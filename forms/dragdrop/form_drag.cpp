@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "forms/drawing/active_object_fields.h"
+#include "forms/drawing/form_object_lookup.h"
+#include "platform/mem/handles.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_object_services.h"
@@ -176,6 +178,26 @@ void AreaDropFrame::TrackDragOver(int16_t type, Point point) {
 int32_t AreaDropFrame::GetDragValue() {
   // The area's list reference: the private data the package keeps in it.
   return PluginAreaPrivateData(object_);
+}
+
+namespace {
+ObjectDragTypesOf gTypesOf = nullptr;
+}  // namespace
+
+void InstallObjectDragTypes(ObjectDragTypesOf typesOf) { gTypesOf = typesOf; }
+
+FormDropFrame* FormDropTargets::FindTargetAt(FormWindow* form, Point point, int16_t draggingProcess) {
+  if (!form || !gTypesOf) return nullptr;
+  for (Handle o = FormPageObjects(form->objects, form->currentPage);
+       o && *o && HandleByteSize(o) >= int32_t(sizeof(FormObjectHead)); o = HandleFromBits(ObjectHead(o)->next)) {
+    const uint8_t kind = ObjectHead(o)->kind;
+    if (kind != kObjField && kind != kObjVariable) continue;
+    FormDragTypes* types = gTypesOf(o);
+    if (!types || !PointInDragArea(types, point, ObjectRect(o))) continue;
+    FormDropFrame* frame = FrameFor(form, o, types);
+    return frame && frame->AcceptsDrag(draggingProcess) ? frame : nullptr;
+  }
+  return nullptr;
 }
 
 FormDropTargets::~FormDropTargets() {

@@ -128,9 +128,20 @@ class AreaDropFrame : public ObjectDropFrame {
   uint8_t answered_ = 0;
 };
 
+// The type set of a form object taking part in drags, null when it takes
+// none. The form object classes give it; until they are installed no
+// object is a target.
+using ObjectDragTypesOf = FormDragTypes* (*)(Handle object);
+void InstallObjectDragTypes(ObjectDragTypesOf typesOf);  // null: none
+
 // The frames made during one drag; deleted with it.
 class FormDropTargets {
  public:
+  // The target under `point` (the form window's coordinates): the first
+  // field or active object of the current page whose drag area holds the
+  // point, as a new frame; null when there is none or it refuses the drag
+  // of the dragging process.
+  FormDropFrame* FindTargetAt(FormWindow* form, Point point, int16_t draggingProcess);
   FormDropTargets() = default;
   ~FormDropTargets();
   FormDropTargets(const FormDropTargets&) = delete;

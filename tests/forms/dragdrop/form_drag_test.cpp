@@ -202,6 +202,43 @@ TEST_F(FormDragTest, AnAreaHasTheFirstSayOnADrop) {
   }
 }
 
+FormDragTypes* gTargetTypes = nullptr;
+Handle gTypedTarget = nullptr;
+
+TEST_F(FormDragTest, TheTargetIsTheFirstObjectWhoseDragAreaHoldsThePoint) {
+  // A chain: an untyped field, then the typed target over (10, 10)-(30, 50).
+  Handle untyped = NewFieldObject(reinterpret_cast<ConstStringPtr>("\x00"));
+  ObjectHead(untyped)->rect = Rect{0, 0, 100, 100};
+  ObjectHead(target_)->rect = Rect{10, 10, 30, 50};
+  ObjectHead(untyped)->next = uint64_t(reinterpret_cast<uintptr_t>(target_));
+  targetForm_.objects = untyped;
+  FormDragTypes sourceTypes = Types(true, false);
+  FormDragTypes targetTypes = Types(false, true);
+  targetTypes.SetMargins(2, 2, 2, 2);
+  gTargetTypes = &targetTypes;
+  gTypedTarget = target_;
+  InstallObjectDragTypes([](Handle object) { return object == gTypedTarget ? gTargetTypes : nullptr; });
+  FormDropTargets targets;
+  FormDropFrame* source = targets.FrameFor(&sourceForm_, source_, &sourceTypes);
+  FormDragger dragger(nullptr, VMouseEvent(40, 30, 0, false, false, false, false, false, 1, 0), source);
+  dragger.TrackMouse(9, 9);
+
+  FormDropFrame* found = targets.FindTargetAt(&targetForm_, Point{9, 49}, 3);  // in the margin
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(static_cast<ObjectDropFrame*>(found)->GetObject(), target_);
+  EXPECT_EQ(targets.FindTargetAt(&targetForm_, Point{60, 60}, 3), nullptr);  // only the untyped one
+  // A target that would not take the drag is not answered.
+  FormDragTypes deaf = Types(true, false);
+  gTargetTypes = &deaf;
+  EXPECT_EQ(targets.FindTargetAt(&targetForm_, Point{15, 15}, 3), nullptr);
+
+  InstallObjectDragTypes(nullptr);
+  EXPECT_EQ(targets.FindTargetAt(&targetForm_, Point{15, 15}, 3), nullptr);
+  ObjectHead(untyped)->next = 0;
+  targetForm_.objects = nullptr;
+  DisposeObjectChain(untyped, false);
+}
+
 TEST_F(FormDragTest, TypeSetsAndDragAreas) {
   struct Case {
     const char* name;
