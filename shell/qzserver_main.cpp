@@ -80,6 +80,7 @@
 #include "plugins/host/loader/package_calls.h"
 #include "plugins/host/loader/package_loader.h"
 #include "plugins/host/loader/plugin_host_install.h"
+#include "plugins/host/windows/package_windows.h"
 #include "shell/command_wiring.h"
 #include "shell/processes/foundation_services.h"
 #include "shell/processes/menu_bar_context.h"
@@ -678,6 +679,7 @@ void InstallSubsystems() {
   // record through the forms.
   forms.sendAreaEvent = SendFormAreaEvent;
   forms.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
+  forms.areaReplyWord = [] { return PluginAreaEvent.modifiers; };
   InstallFormShellHooks(&forms);
   InstallFormDialogs();
   static PluginAreaAccess areas = {};
@@ -695,6 +697,18 @@ void InstallSubsystems() {
   areas.disposals = ObjectChainDisposals;
   areas.objectLive = [](Handle object) { return FormWindowHoldsObject(RunningFormWindow(), object); };
   InstallPluginAreaAccess(&areas);
+  // A package window's area is an active object of the forms that names its
+  // command by number; the window's rectangle is its own, unscrolled.
+  static PackageWindowAreas windowAreas = {};
+  windowAreas.newArea = NewPackageWindowArea;
+  windowAreas.disposeArea = [](Handle area) { DisposeObjectChain(area, false); };
+  windowAreas.placeArea = [](Handle area, const Rect* rect) {
+    ActiveData(area)->head.rect = *rect;
+    FormOriginH = 0;
+    FormOriginV = 0;
+  };
+  InstallPackageWindowAreas(&windowAreas);
+  InstallPackageWindowsCloser(ClosePackageWindowsOfProcess);
   // Scrollable areas are clipped by the printing "Method" setting.
   SetPrintingMethodSetting(PrintingMethod);
   static FormRunHandlers formRun = {};

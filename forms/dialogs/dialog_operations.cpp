@@ -197,13 +197,22 @@ void DlgGetDropReport(DialogRecord* dialog, StringPtr targetName, int32_t* viewO
   if (targetName) targetName[0] = 0;
   if (sourceName) sourceName[0] = 0;
   if (!dialog) return;
-  const DragInfo& info = dialog->dropReport.info;
+  // The drag-and-drop frames keep the report by form window.
+  const DragInfo* report = DropReportOf(dialog);
+  if (!report) {
+    if (viewOrigin) *viewOrigin = 0;
+    if (targetElement) *targetElement = kNoElement;
+    if (sourceForm) *sourceForm = nullptr;
+    if (sourceElement) *sourceElement = kNoElement;
+    return;
+  }
+  const DragInfo& info = *report;
   static_assert(kDropNameSize > 32, "a variable name fits the drop report's names");
   if (targetName) ObjectVariableName(info.targetObject, targetName);
   if (sourceName) ObjectVariableName(info.sourceObject, sourceName);
-  if (viewOrigin) *viewOrigin = int32_t((uint32_t(uint16_t(info.viewOriginH)) << 16) | uint16_t(info.viewOriginV));
+  if (viewOrigin) *viewOrigin = int32_t((uint32_t(uint16_t(info.viewOrigin.h)) << 16) | uint16_t(info.viewOrigin.v));
   if (targetElement) *targetElement = info.targetElement;
-  if (sourceForm) *sourceForm = info.sourceFormWindow;
+  if (sourceForm) *sourceForm = info.sourceForm;
   if (sourceElement) *sourceElement = info.sourceElement;
 }
 

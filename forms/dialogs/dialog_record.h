@@ -24,7 +24,7 @@
 
 #include <cstdint>
 
-#include "forms/dialogs/drag_info.h"
+#include "forms/dragdrop/drag_info.h"
 #include "forms/runtime/form_window.h"
 #include "language/variables/language_state.h"
 #include "platform/base/types.h"
@@ -68,7 +68,6 @@ struct DialogRecord : FormWindow {
   uint8_t selectPending; // cleared with the object to select
   Handle currentObject;  // the object that has the focus
   EventRecord* currentEvent;  // null between events
-  DropReport dropReport;      // left by the drag-and-drop frames
   int16_t displaySetting;
   int32_t timerMode;     // 0 none; -1 and 1 to 3 make the modal loop poll
   uint32_t timerStart;   // ticks

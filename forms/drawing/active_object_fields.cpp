@@ -53,3 +53,16 @@ void SetPluginAreaStateByte(Handle object, int16_t which, uint8_t value) {
   if (!IsActiveObject(object)) return;
   (which == 0 ? ActiveData(object)->typeByte1 : ActiveData(object)->typeByte2) = value;
 }
+
+Handle NewPackageWindowArea(ConstStringPtr areaName, int16_t command) {
+  static const uint8_t kCompactFormat[2] = {1, 254};
+  Handle area = NewVariableObject(kCompactFormat);
+  if (!area) return nullptr;
+  VariableObject* data = ActiveData(area);
+  data->displayType = kActivePluginArea;
+  data->typeWord = command;
+  const uint8_t length = areaName[0] > 31 ? 31 : areaName[0];
+  std::memcpy(data->variableName + 1, areaName + 1, length);
+  data->variableName[0] = length;
+  return area;
+}

@@ -68,3 +68,7 @@ int32_t PluginAreaPrivateData(Handle object);
 void SetPluginAreaPrivateData(Handle object, int32_t data);
 uint8_t PluginAreaStateByte(Handle object, int16_t which);
 void SetPluginAreaStateByte(Handle object, int16_t which, uint8_t value);
+// The area object of a package window: type 11, named after the area, its
+// command given by number (display format: the compact marker 254). Null
+// when memory runs out.
+Handle NewPackageWindowArea(ConstStringPtr areaName, int16_t command);

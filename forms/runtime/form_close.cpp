@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "forms/dragdrop/drag_info.h"
 #include "forms/drawing/page_controls.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_event_context.h"
@@ -255,6 +256,8 @@ void CloseFormWindow(FormEventContext* context) {
     form->pendingObject = nullptr;
     if (FormRun().deletePendingObject) FormRun().deletePendingObject(object);
   }
+  // The last drop report goes with the window.
+  ForgetDropReport(form);
 }
 
 void DisposeEntryEditor(FormWindow* form) {

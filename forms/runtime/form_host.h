@@ -117,6 +117,10 @@ struct FormShellHooks {
   void (*closeWebForm)(FormWindow* form);
   void (*webFormSubmitted)(FormWindow* form);
   void (*webFormCancelled)(FormWindow* form);
+
+  // The reply word the plug-in area left in the last area event (the drag
+  // answers "OK" and "NO"); null: none.
+  uint16_t (*areaReplyWord)();
 };
 void InstallFormShellHooks(const FormShellHooks* hooks);  // copied; null: none
 const FormShellHooks& FormShell();

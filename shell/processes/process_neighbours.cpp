@@ -3,10 +3,12 @@
 namespace {
 PackageNoticeCall gPackageNotice = nullptr;
 ProcessDocumentsCloser gDocumentsCloser = nullptr;
+PackageWindowsCloser gWindowsCloser = nullptr;
 }  // namespace
 
 void InstallPackageNoticeCall(PackageNoticeCall call) { gPackageNotice = call; }
 void InstallProcessDocumentsCloser(ProcessDocumentsCloser closer) { gDocumentsCloser = closer; }
+void InstallPackageWindowsCloser(PackageWindowsCloser closer) { gWindowsCloser = closer; }
 
 namespace pending {
 namespace {
@@ -25,7 +27,9 @@ const uint8_t* LanguageByteMaster() { return byteMaster; }
 void CloseProcessDocuments(ProcessContext* context) {
   if (gDocumentsCloser != nullptr) gDocumentsCloser(context);
 }
-void ClosePackageWindowsOf(int16_t) {}
+void ClosePackageWindowsOf(int16_t process) {
+  if (gWindowsCloser != nullptr) gWindowsCloser(process);
+}
 void DisposeWindowStack(ProcessContext*) {}
 void DisposeConnectionWindow(void*) {}
 void RemoveShellTrapPatches() {}

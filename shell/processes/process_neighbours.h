@@ -23,6 +23,10 @@ void InstallPackageNoticeCall(PackageNoticeCall call);  // null: none
 using ProcessDocumentsCloser = void (*)(ProcessContext* context);
 void InstallProcessDocumentsCloser(ProcessDocumentsCloser closer);  // null: none
 
+// The plug-in host's closing of an ending process's package windows.
+using PackageWindowsCloser = void (*)(int16_t process);
+void InstallPackageWindowsCloser(PackageWindowsCloser closer);  // null: none
+
 namespace pending {
 
 // Plug-in host: tells every package a selector (-3 start, -4 end, -202 a

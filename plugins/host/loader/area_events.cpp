@@ -106,6 +106,8 @@ int16_t KindToSend(Handle object, int16_t argument) {
 
 void InstallPluginAreaAccess(const PluginAreaAccess* access) { gAccess = access ? *access : PluginAreaAccess{}; }
 
+const PluginAreaAccess& InstalledPluginAreaAccess() { return gAccess; }
+
 void RegisterAreaRoutine(int32_t key, AreaRoutine routine) {
   if (key == 0) return;
   if (routine) Routines()[key] = routine;

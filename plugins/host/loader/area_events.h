@@ -88,3 +88,7 @@ intptr_t SendAreaEvent(Handle object, int16_t kindArgument);
 // a pointer-wide word, first in the caller's record, that becomes the
 // event's message.
 intptr_t SendFormAreaEvent(Handle object, int16_t kind, const void* data);
+
+// What InstallPluginAreaAccess installed (all null when nothing is), for
+// the host's own users of area objects.
+const PluginAreaAccess& InstalledPluginAreaAccess();

@@ -434,3 +434,32 @@ TEST_F(Dialogs, WebDialogsEndAsTheBrowserAnswers) {
 }
 
 }  // namespace
+
+TEST_F(Dialogs, TheDropReportIsTheOneTheDragFramesKeptForTheDialog) {
+  DialogRecord* d = Open(0);
+  Str255 target, source;
+  int32_t origin = 7, targetElement = 7, sourceElement = 7;
+  FormWindow* sourceForm = d;
+  DlgGetDropReport(d, target, &origin, &targetElement, &sourceForm, source, &sourceElement);
+  EXPECT_EQ(target[0], 0);  // no drop yet
+  EXPECT_EQ(origin, 0);
+  EXPECT_EQ(targetElement, -1);
+  EXPECT_EQ(sourceForm, nullptr);
+  EXPECT_EQ(sourceElement, -1);
+
+  DragInfo report = {};
+  report.header = 0x0100;
+  report.targetElement = 3;
+  report.sourceElement = 2;
+  report.viewOrigin.v = 40;
+  report.viewOrigin.h = 10;
+  report.sourceForm = d;
+  SetDropReport(d, report);
+  DlgGetDropReport(d, target, &origin, &targetElement, &sourceForm, source, &sourceElement);
+  EXPECT_EQ(origin, (10 << 16) | 40);
+  EXPECT_EQ(targetElement, 3);
+  EXPECT_EQ(sourceElement, 2);
+  EXPECT_EQ(sourceForm, d);
+  DlgClose(d);
+  EXPECT_EQ(DropReportOf(d), nullptr);  // forgotten with the window
+}

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "forms/dragdrop/drag_info.h"
 #include "forms/drawing/page_controls.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
@@ -203,6 +204,23 @@ TEST_F(FormClose, EnsureOwnProcessUpdatesMenusOnlyForAnotherProcess) {
   form.ownedByRunningProcess = 0;
   EnsureOwnProcess(&form);
   EXPECT_EQ(updates, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A drop report outlives neither its window nor a window later made at the
+// same address.
+TEST_F(FormClose, TheDropReportGoesWithTheWindow) {
+  FormWindow form{};
+  Place(&form);
+  DragInfo report{};
+  report.header = 1;
+  SetDropReport(&form, report);
+  ASSERT_NE(DropReportOf(&form), nullptr);
+  Close(&form);
+  EXPECT_EQ(DropReportOf(&form), nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 namespace {
 
 TestPackLog gLog;
+TestPackWindowScript gWindow;
 HostEntryProc gHost = nullptr;
 char gMarker;  // what the package keeps in its data slot
 
@@ -153,6 +154,8 @@ double RoundTrip(int16_t table, const uint8_t* formula) {
 
 extern "C" const TestPackLog* TestPackSeen() { return &gLog; }
 
+extern "C" TestPackWindowScript* TestPackWindow() { return &gWindow; }
+
 extern "C" int16_t TestPackSend(int16_t code, EntryParamBlock* block) {
   if (!gHost) return -32768;
   gHost(code, block);
@@ -233,6 +236,28 @@ extern "C" void QuzenPack(int16_t selector, void* block, Handle* data, intptr_t*
       }
       event->message = 1000 + event->kind;
       *data += 1;
+      break;
+    }
+    case 11:
+    case 12: {
+      // PackWindow: a package window's area, answering as scripted.
+      EventRecord* event = static_cast<EventRecord*>(params[0]);
+      int32_t* data = static_cast<int32_t*>(params[3]);
+      if (gWindow.count < 64) {
+        gWindow.kinds[gWindow.count] = event->kind;
+        gWindow.messages[gWindow.count] = int64_t(event->message);
+        ++gWindow.count;
+      }
+      switch (event->kind) {
+        case 16: *data = gWindow.reference; break;
+        case 17: event->message = gWindow.closeAnswer; break;
+        case 20: event->message = gWindow.loadedAnswer; break;
+        case 50:
+          event->modifiers = gWindow.sizeReply;
+          event->message = gWindow.sizeMessage;
+          break;
+        default: break;
+      }
       break;
     }
     default: break;

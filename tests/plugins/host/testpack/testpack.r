@@ -16,6 +16,8 @@ resource 'STR#' 15100
     "PackDate:D"
     "PackRoundTrip(&L;&S):8"
     "PackArea"
+    "PackWindow"
+    "PackWindowHidden"
   end
 end
 
@@ -26,4 +28,9 @@ end
 
 resource 'FON#' 15100
   byte 1 1 0 1
+end
+
+# Its only presence makes the second window area start hidden.
+resource 'WNVS' 12
+  be16 0
 end

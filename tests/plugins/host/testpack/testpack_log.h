@@ -37,6 +37,20 @@ struct TestPackArea {
 constexpr intptr_t kTestPackCloseMessage = 0x434C4F53;
 constexpr int16_t kTestPackCloseCode = 175;
 
+// What "PackWindow" and "PackWindowHidden" (the same area; a 'WNVS'
+// resource marks the second hidden) answer, set by the tests through the
+// export "TestPackWindow", and the events they received.
+struct TestPackWindowScript {
+  int32_t reference;     // given on load (16): 0 refuses the window
+  int32_t closeAnswer;   // the message of the close question (17)
+  uint16_t sizeReply;    // modifiers answer to event 50
+  int32_t sizeMessage;   // message answer to event 50
+  int32_t loadedAnswer;  // message answer to event 20
+  int16_t kinds[64];
+  int64_t messages[64];
+  int32_t count;
+};
+
 struct TestPackLog {
   uint32_t initWords[3];
   void* hostEntry;

@@ -1,0 +1,442 @@
+// Package windows with the test plug-in: its "PackWindow" area answers the
+// window's events as each test scripts it (reference on load, close answer,
+// smallest size), and logs what it received.
+#include "plugins/host/windows/package_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "forms/drawing/active_object_fields.h"
+#include "forms/model/form_object.h"
+#include "forms/runtime/form_object_services.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "platform/tbx/layer_start.h"
+#include "platform/testkit/input_script.h"
+#include "platform/ui/native_windows.h"
+#include "plugins/host/loader/area_events.h"
+#include "plugins/host/loader/package_calls.h"
+#include "plugins/host/loader/package_loader.h"
+#include "plugins/host/loader/package_tables.h"
+#include "plugins/host/loader/plugin_host_install.h"
+#include "shell/processes/process_context.h"
+#include "shell/processes/process_record.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/process_windows.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/scheduler_neighbours.h"
+#include "shell/start/application_main.h"
+#include "platform/time/clock.h"
+#include "tests/language/interpreter/executor_fixture.h"
+#include "tests/plugins/host/testpack/testpack_log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The forms' area objects, as the program installs them.
+const PackageWindowAreas kAreas = {
+    NewPackageWindowArea,
+    [](Handle area) { DisposeObjectChain(area, false); },
+    [](Handle area, const Rect* rect) { ActiveData(area)->head.rect = *rect; },
+};
+
+ConstStringPtr Pw(const char* text) { return reinterpret_cast<ConstStringPtr>(text); }
+
+std::string WinText(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+}  // namespace
+
+class PackageWindowsTest : public ExecutorTest {
+ protected:
+  void SetUp() override {
+    ExecutorTest::SetUp();
+    win::ResetNativeWindows();
+    StartToolboxEmulation(512000);
+    ResetSchedulerState();
+    ResetProcessWindows();
+    InstallSchedulerNeighbours(nullptr);
+    InstallProcessWindowNeighbours();
+    ApplicationResourceFile = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
+    InstallPluginHost();
+    InstallCommandDispatcher(nullptr);
+    const std::string folder = sandbox_.Path("C/WinQZX");
+    fs::create_directories(folder);
+    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.so", folder + "/TestPack.so");
+    fs::copy_file(QZ_TESTPACK_DIR "/TestPack.RSR", folder + "/TestPack.RSR");
+    ASSERT_TRUE(LoadAllPackages());
+    PackCall(kPackInit, 0);
+    static const PluginAreaAccess access = {
+        PluginAreaKind,          PluginAreaName,           PluginAreaCommand,
+        [](Handle object) { return ObjectHead(object)->rect; },
+        [] { return Rect{0, 0, 0, 0}; },
+        [] { return Rect{0, 0, 0, 0}; },
+        PluginAreaPrivateData,   SetPluginAreaPrivateData, PluginAreaStateByte,
+        SetPluginAreaStateByte,  nullptr,                  nullptr,
+        nullptr,
+    };
+    InstallPluginAreaAccess(&access);
+    InstallPackageWindowAreas(&kAreas);
+    menu_ = NewMenuRecord(9, Pw("\x07Windows"));
+    AppendMenuItems(menu_, Pw("\x0CTile;Cascade"));
+    InstallPackageWindowsMenu(menu_, 2);
+    context_ = AllocProcessContext();
+    savedContext_ = CurrentProcessContext;
+    CurrentProcessContext = context_;
+    script_ = Script();
+    *script_ = TestPackWindowScript{};
+    script_->reference = 7;
+  }
+  void TearDown() override {
+    DisposePackageWindows();
+    CurrentProcessContext = savedContext_;
+    FreeProcessContext(context_);
+    InstallPackageWindowsMenu(nullptr, 0);
+    DisposeMenuRecord(menu_);
+    InstallPackageWindowAreas(nullptr);
+    InstallPluginAreaAccess(nullptr);
+    PackCall(kPackTeardown, 0);
+    UnloadAllPackages();
+    RemovePluginHost();
+    DisposeProcessRecordTable();
+    ResetProcessWindows();
+    InstallSchedulerNeighbours(nullptr);
+    ResetSchedulerState();
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+    ExecutorTest::TearDown();
+  }
+  static TestPackWindowScript* Script() {
+    for (int16_t n = 1; n <= PackageCount(); ++n) {
+      const PackageRecord* p = PackageAt(n);
+      if (p->packageId != 15100) continue;
+      auto get = reinterpret_cast<TestPackWindowScript* (*)()>(win::GetProcAddress(p->module, "TestPackWindow"));
+      return get ? get() : nullptr;
+    }
+    return nullptr;
+  }
+  WindowPtr Open(const char* area = "\x0APackWindow", const char* title = "\x05" "Chart") {
+    const Rect bounds{100, 100, 300, 400};
+    return OpenPackageWindow(Pw(area), &bounds, Pw(title), 8, 0);
+  }
+  std::vector<int16_t> Kinds() const {
+    return std::vector<int16_t>(script_->kinds, script_->kinds + script_->count);
+  }
+  std::vector<std::string> MenuItems() const {
+    std::vector<std::string> items;
+    for (int16_t i = 1; i <= MenuItemCount(menu_); ++i) {
+      Str255 text;
+      ReadMenuItemText(menu_, i, text);
+      items.push_back(WinText(text));
+    }
+    return items;
+  }
+  static int32_t WindowCount() {
+    int32_t n = 0;
+    for (WindowPtr w = FirstWindowRecord(); w; w = w->nextWindow) ++n;
+    return n;
+  }
+  MenuHandle menu_ = nullptr;
+  ProcessContext* context_ = nullptr;
+  ProcessContext* savedContext_ = nullptr;
+  TestPackWindowScript* script_ = nullptr;
+  InputScript input_;
+};
+
+TEST_F(PackageWindowsTest, OpeningLoadsTheAreaAndAddsTheWindowsMenuItem) {
+  ASSERT_NE(script_, nullptr);
+  WindowPtr w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->visible);
+  ASSERT_EQ(PackageWindowCount(), 1);
+  const WindowListEntry* e = PackageWindowAt(1);
+  EXPECT_EQ(e->window, w);
+  EXPECT_EQ(WinText(e->areaName), "PackWindow");
+  EXPECT_EQ(e->reference, 7);  // given during the load
+  EXPECT_EQ(e->closeState, kCloseNormal);
+  EXPECT_EQ(e->offscreen, 0);
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{16, 20}));
+  // The load record: message 0, where (0, 1).
+  EXPECT_EQ(script_->messages[0], 0);
+  EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Tile", "Cascade", "-", "Chart"}));
+  EXPECT_EQ(FindWindowByKey(7), 1);
+  EXPECT_EQ(FindWindowByKey(8), 0);
+  EXPECT_TRUE(IsPackageWindow(w));
+  Str255 title;
+  GetWindowTitle(w, title);
+  EXPECT_EQ(WinText(title), "Chart");
+
+  // The area sees its window's port rectangle; the reference goes in and
+  // comes back through the area's private data.
+  PluginAreaEvent = EventRecord{};
+  PluginAreaEvent.kind = 39;
+  SendPackageWindowEvent(1, 1);
+  const Handle area = PackageWindowAt(1)->areaObject;
+  EXPECT_EQ(ObjectHead(area)->rect.bottom, w->port.portRect.bottom);
+  EXPECT_EQ(ObjectHead(area)->rect.right, w->port.portRect.right);
+  EXPECT_EQ(PackageWindowAt(1)->reference, 7);
+  EXPECT_EQ(script_->kinds[script_->count - 1], 39);
+  EXPECT_EQ(context_->forms.currentForm, nullptr);  // current for the call only
+}
+
+TEST_F(PackageWindowsTest, WindowsThatCannotOpenLeaveNothingBehind) {
+  const int32_t windows = WindowCount();
+  // No such area command.
+  EXPECT_EQ(Open("\x06NoArea"), nullptr);
+  // The package keeps the reference at 0: it refuses the window.
+  script_->reference = 0;
+  EXPECT_EQ(Open(), nullptr);
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{16}));
+  EXPECT_EQ(PackageWindowCount(), 0);
+  EXPECT_EQ(WindowCount(), windows);
+  EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Tile", "Cascade"}));
+  // Without the forms' area objects no window opens at all.
+  script_->reference = 7;
+  InstallPackageWindowAreas(nullptr);
+  EXPECT_EQ(Open(), nullptr);
+  EXPECT_EQ(WindowCount(), windows);
+}
+
+TEST_F(PackageWindowsTest, AWNVSResourceStartsTheWindowHidden) {
+  WindowPtr hidden = Open("\x10PackWindowHidden");
+  WindowPtr shown = Open();
+  ASSERT_TRUE(hidden && shown);
+  EXPECT_FALSE(hidden->visible);
+  EXPECT_TRUE(shown->visible);
+}
+
+TEST_F(PackageWindowsTest, TheLaterOfTwoEntriesWithOneReferenceIsFound) {
+  Open();
+  Open(reinterpret_cast<const char*>("\x0APackWindow"), "\x06Second");
+  script_->reference = 9;
+  Open(reinterpret_cast<const char*>("\x0APackWindow"), "\x05Third");
+  EXPECT_EQ(FindWindowByKey(7), 2);
+  EXPECT_EQ(FindWindowByKey(9), 3);
+  EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Tile", "Cascade", "-", "Chart", "Second", "Third"}));
+}
+
+TEST_F(PackageWindowsTest, ARefusedCloseKeepsTheWindowAndTheLastCloseTakesTheSeparator) {
+  WindowPtr first = Open();
+  WindowPtr second = Open(reinterpret_cast<const char*>("\x0APackWindow"), "\x06Second");
+  ASSERT_TRUE(first && second);
+  EventRecord activate{};
+  activate.kind = kActivateEvent;
+  activate.message = reinterpret_cast<intptr_t>(first);
+  activate.modifiers = kActiveFlag;
+  RoutePackageWindowEvent(&activate);
+  script_->count = 0;
+  script_->closeAnswer = kPackageRefusesClose;
+  EXPECT_FALSE(ClosePackageWindow(first, false));
+  // 41, the close question (17) with message 0, then 40 again.
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{41, 17, 40}));
+  EXPECT_EQ(script_->messages[1], 0);
+  ASSERT_EQ(PackageWindowCount(), 2);
+  EXPECT_EQ(PackageWindowAt(1)->closeState, kClosing);
+  EXPECT_TRUE(IsLiveWindow(first));
+  EXPECT_EQ(PackageWindowAt(1)->active, 1);  // active again after the refusal
+
+  script_->count = 0;
+  script_->closeAnswer = 0;
+  EXPECT_TRUE(ClosePackageWindow(first, true));
+  EXPECT_EQ(script_->messages[1], kForcedCloseMessage);
+  EXPECT_FALSE(IsLiveWindow(first));
+  ASSERT_EQ(PackageWindowCount(), 1);
+  EXPECT_EQ(PackageWindowAt(1)->window, second);
+  EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Tile", "Cascade", "-", "Second"}));
+  EXPECT_TRUE(ClosePackageWindow(second, false));
+  EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Tile", "Cascade"}));
+  EXPECT_FALSE(ClosePackageWindow(second, false));  // no longer a package window
+}
+
+TEST_F(PackageWindowsTest, EventFiftySetsTheSmallestSizeOrRefusesAnyResize) {
+  struct Case {
+    const char* name;
+    uint16_t reply;
+    int32_t message;
+    bool resized;
+    int16_t width, height;  // after a grow towards 10 by 10
+  } const cases[] = {
+      {"150 by 200", kPackageReplyInMessage, (200 << 16) | 150, true, 150, 200},
+      {"refused", kPackageReplyInMessage, -1, false, 300, 200},
+      {"no answer: 100 by 70", 0, (200 << 16) | 150, true, 100, 70},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowPtr w = Open();
+    ASSERT_NE(w, nullptr);
+    script_->sizeReply = c.reply;
+    script_->sizeMessage = c.message;
+    script_->count = 0;
+    // From the grow box (global 285, 385) to (110, 110).
+    EventRecord down{};
+    down.kind = kMouseDown;
+    down.point = Point{295, 395};
+    if (c.resized) {  // a refusal tracks nothing
+      input_.Press(395, 295);
+      input_.MoveTo(110, 110);
+      input_.Release(110, 110);
+    }
+    EXPECT_EQ(GrowPackageWindow(w, &down), c.resized);
+    const Rect r = w->port.portRect;
+    EXPECT_EQ(r.right - r.left, c.width);
+    EXPECT_EQ(r.bottom - r.top, c.height);
+    if (c.resized) EXPECT_EQ((Kinds()), (std::vector<int16_t>{50, 25, 24}));
+    else EXPECT_EQ((Kinds()), (std::vector<int16_t>{50}));
+    EXPECT_TRUE(ClosePackageWindow(w, true));
+  }
+}
+
+TEST_F(PackageWindowsTest, OnlyTheOwnerHandsEventsAndActsOnACloseRequest) {
+  WindowPtr w = Open();
+  ASSERT_NE(w, nullptr);
+  SetWindowProcess(w, 5);  // another process's window now
+  script_->count = 0;
+  IdlePackageWindows();
+  PluginAreaEvent.kind = 39;
+  SendPackageWindowEvent(1, 1);
+  EXPECT_EQ(script_->count, 0);
+  EXPECT_FALSE(RoutePackageWindowEvent(&PluginAreaEvent));  // not the front window of this process
+  PackageWindowAt(1)->closeState = kCloseRequested;  // as CloseAllPackageWindows asks the owner
+
+  ClosePackageWindowsOfProcess(currentProcess);  // an ending process: not its window
+  EXPECT_EQ(PackageWindowCount(), 1);
+
+  SetWindowProcess(w, currentProcess);
+  IdlePackageWindows();  // the owner closes it, forced
+  EXPECT_EQ(PackageWindowCount(), 0);
+  // An inactive area gets no 41: the host sends it only to an active one.
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{17}));
+  EXPECT_EQ(script_->messages[0], kForcedCloseMessage);
+}
+
+TEST_F(PackageWindowsTest, AnEndingProcessClosesItsWindowsFromTheLast) {
+  WindowPtr first = Open();
+  WindowPtr second = Open(reinterpret_cast<const char*>("\x0APackWindow"), "\x06Second");
+  ASSERT_TRUE(first && second);
+  script_->count = 0;
+  ClosePackageWindowsOfProcess(currentProcess);
+  EXPECT_EQ(PackageWindowCount(), 0);
+  EXPECT_FALSE(IsLiveWindow(first) || IsLiveWindow(second));
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{17, 17}));
+  EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Tile", "Cascade"}));
+}
+
+TEST_F(PackageWindowsTest, QuittingClosesTheProcesssOwnWindowsForced) {
+  ASSERT_TRUE(Open() && Open());
+  script_->count = 0;
+  CloseAllPackageWindows();
+  EXPECT_EQ(PackageWindowCount(), 0);
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{17, 17}));
+  EXPECT_EQ(script_->messages[0], kForcedCloseMessage);
+  EXPECT_EQ(script_->messages[1], kForcedCloseMessage);
+  EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Tile", "Cascade"}));
+}
+
+// The process that owns a package window: it opens it, then idles (acting
+// on close requests) until told to stop.
+bool gOwnerStop = false;
+void PackageOwner() {
+  CurrentProcessContext->creatorWaits = 0;
+  const Rect bounds{100, 100, 300, 400};
+  OpenPackageWindow(reinterpret_cast<ConstStringPtr>("\x0APackWindow"), &bounds, nullptr, 8, 0);
+  while (!gOwnerStop) {
+    IdlePackageWindows();
+    Yield();
+  }
+  EndProcess(int16_t(-currentProcess));
+}
+
+// At quit another process's package refuses even the forced close: its
+// entry stays closing with nothing under way, and the quit gives up on it
+// after 600 idle ticks instead of waiting for ever.
+TEST_F(PackageWindowsTest, QuittingGivesUpOnAWindowWhoseOwnerRefusesToClose) {
+  script_->closeAnswer = kPackageRefusesClose;
+  gOwnerStop = false;
+  const int16_t owner = NewProcess(PackageOwner, 1, 0, Pw("\x05owner"), 0, kProcessTypeUnset);
+  ASSERT_NE(owner, 0);
+  for (int i = 0; i < 4 && PackageWindowCount() == 0; ++i) SchedulerPass(0);
+  ASSERT_EQ(PackageWindowCount(), 1);
+  SchedulerNeighbours ticking = Neighbours();
+  ticking.idleAll = [] {
+    AdvanceClock(1000000 / 60);  // one tick per pass
+    return int16_t(0);
+  };
+  InstallSchedulerNeighbours(&ticking);
+  UseVirtualClock(true);
+  ProcessContext* const mine = CurrentProcessContext;
+  const uint32_t start = CurrentTicks();
+  CloseAllPackageWindows();
+  EXPECT_GE(CurrentTicks() - start, kQuitCloseTicks);
+  EXPECT_LT(CurrentTicks() - start, 2 * kQuitCloseTicks);
+  ASSERT_EQ(PackageWindowCount(), 1);  // left as it is
+  EXPECT_EQ(PackageWindowAt(1)->closeState, kClosing);
+  EXPECT_EQ(script_->kinds[script_->count - 2], 17);  // the owner asked, forced, and was refused
+  EXPECT_EQ(script_->messages[script_->count - 2], kForcedCloseMessage);
+  gOwnerStop = true;
+  for (int i = 0; i < 4; ++i) SchedulerPass(0);
+  DisposePackageWindows();
+  DisposeProcessTable();
+  CurrentProcessContext = mine;
+}
+
+TEST_F(PackageWindowsTest, RoutingActivationUpdatesAndMenuCommands) {
+  script_->loadedAnswer = 0x0100;  // event 20: second byte 1, off-screen drawing
+  WindowPtr w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(PackageWindowAt(1)->offscreen, 1);
+  script_->count = 0;
+  EventRecord activate{};
+  activate.kind = kActivateEvent;
+  activate.message = reinterpret_cast<intptr_t>(w);
+  activate.modifiers = kActiveFlag;
+  EXPECT_TRUE(RoutePackageWindowEvent(&activate));
+  EXPECT_TRUE(RoutePackageWindowEvent(&activate));  // already active: nothing
+  EXPECT_EQ(PackageWindowAt(1)->active, 1);
+  activate.modifiers = 0;
+  EXPECT_TRUE(RoutePackageWindowEvent(&activate));
+  EXPECT_EQ(PackageWindowAt(1)->active, 0);
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{21, 40, 22, 41}));
+
+  script_->count = 0;
+  EventRecord update{};
+  update.kind = kUpdateEvent;
+  update.message = reinterpret_cast<intptr_t>(w);
+  EXPECT_TRUE(RoutePackageWindowEvent(&update));
+  ASSERT_EQ(script_->count, 1);
+  EXPECT_EQ(script_->kinds[0], kUpdateEvent);
+  EXPECT_EQ(script_->messages[0], reinterpret_cast<intptr_t>(w));
+  EXPECT_FALSE(DrawPackageWindow(nullptr));
+
+  script_->count = 0;
+  EXPECT_TRUE(PackageWindowMenuCommand((262 << 16) | 3));   // Edit item 3: 31
+  EXPECT_TRUE(PackageWindowMenuCommand((259 << 16) | 7));   // 35
+  EXPECT_FALSE(PackageWindowMenuCommand((262 << 16) | 2));  // not an edit item of theirs
+  EXPECT_TRUE(PackageWindowMenuCommand(0x20000005));        // a package command: 42
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{31, 35, 42}));
+  EXPECT_EQ(script_->messages[2], 0x20000005);
+
+  // Keys go to the front package window, handled unless the reply is 112.
+  script_->count = 0;
+  EventRecord key{};
+  key.kind = kKeyDown;
+  key.message = 'a';
+  EXPECT_TRUE(RoutePackageWindowEvent(&key));
+  key.modifiers = kPackageKeyNotHandled;  // the package leaves it as it came
+  EXPECT_FALSE(RoutePackageWindowEvent(&key));
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{kKeyDown, kKeyDown}));
+
+  // With any resize refused, the zoom box does nothing either.
+  script_->count = 0;
+  script_->sizeReply = kPackageReplyInMessage;
+  script_->sizeMessage = -1;
+  const Rect before = w->port.portRect;
+  EXPECT_FALSE(ZoomPackageWindow(w));
+  EXPECT_EQ(w->port.portRect.right, before.right);
+  EXPECT_EQ(w->port.portRect.bottom, before.bottom);
+  EXPECT_EQ((Kinds()), (std::vector<int16_t>{50}));
+}
