@@ -39,6 +39,7 @@
 #include "impexp/maps/character_maps.h"
 #include "impexp/runs/import_export_runs.h"
 #include "impexp/support/user_process_entry.h"
+#include "forms/dialogs/dialog_variables_entries.h"
 #include "language/interpreter/executor.h"
 #include "language/parser/method_names.h"
 #include "language/tokens/method_store.h"
@@ -54,6 +55,7 @@
 #include "network/lifetime/admin_channel.h"
 #include "platform/net/local_channel.h"
 #include "shell/start/window_procedures.h"
+#include "shell/ui/toolbox_wrappers.h"
 #include "network/lifetime/server_commands.h"
 #include "network/lifetime/server_run.h"
 #include "network/lifetime/server_shutdown.h"
@@ -72,6 +74,7 @@
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/loader/area_events.h"
 #include "plugins/host/loader/chart_package.h"
 #include "plugins/host/loader/package_calls.h"
@@ -546,6 +549,8 @@ void InstallSubsystems() {
   InstallCommandLibrary();
   InstallPluginHost();
   InstallWebEntryFamily(WebEntry);
+  InstallDialogEntryFamily(DialogVariableEntry);
+  InstallResourceTypeTemplates();
   static CommandHigherServices commands = {};
   commands.stopWebServer = StopWebServer;
   commands.isHierarchicalList = HListIsListToken;
