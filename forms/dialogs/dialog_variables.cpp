@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/engine.h"
 #include "forms/dialogs/dialog_record.h"
+#include "forms/runtime/form_host.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/text_compare.h"
 #include "language/values/array_value.h"
@@ -17,6 +19,7 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
+#include "platform/tbx/menus.h"
 
 // Bound weakly while the dialog layer's context switch may be missing from a
 // program: without it, the dialog's table alone is made the process's for
@@ -450,6 +453,128 @@ void DlgFillFromTextList(DialogRecord* dialog, const char* name, int16_t id) {
     return true;
   });
   ReleaseResourceData(resource);
+}
+
+void DlgFillFromMenu(DialogRecord* dialog, const char* name, int16_t menuId) {
+  if (MenuHandle menu = FindMenuById(menuId)) {
+    FillTextArray(dialog, name, [&](TaggedValue* a) {
+      Str255 text;
+      for (int16_t i = 1, n = MenuItemCount(menu); i <= n; ++i) {
+        ReadMenuItemText(menu, i, text);
+        if (ValueArrayAppendText(a, text) != 0) return false;
+      }
+      return true;
+    });
+    return;
+  }
+  // Read from the resource for this alone: id, width, height, definition,
+  // filler (2 bytes each), enable flags (4), the title, then per item its
+  // text and four bytes up to an empty text.
+  Handle resource = FetchResource(FourCC("MENU"), menuId);
+  if (!resource || !*resource) return;
+  FillTextArray(dialog, name, [&](TaggedValue* a) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*resource);
+    const int32_t size = HandleByteSize(resource);
+    int32_t at = 14;
+    if (at >= size) return true;
+    at += 1 + bytes[at];
+    while (at < size && bytes[at] != 0) {
+      const int32_t length = bytes[at];
+      if (at + 1 + length + 4 > size) break;
+      Str255 text;
+      PFromBytes(bytes + at + 1, length, text);
+      if (ValueArrayAppendText(a, text) != 0) return false;
+      at += 1 + length + 4;
+    }
+    return true;
+  });
+  ReleaseResourceData(resource);
+}
+
+namespace {
+
+bool CurrentProcessEditsStructure() {
+  const FormShellHooks& shell = FormShell();
+  return StructureEditorProcess != 0 && shell.processNumber && shell.processNumber() == StructureEditorProcess;
+}
+
+// A table worth listing in the user view: some field that is neither a
+// subtable field nor hidden.
+bool HasShownPlainField(int16_t table) {
+  const Handle d = TableDescriptorOf(table);
+  const int16_t count = d ? DescriptorFieldCount(d) : 0;
+  for (int16_t f = 1; f <= count; ++f) {
+    Str255 name;
+    uint8_t type = 0;
+    bool hidden = false;
+    if (DescribeField(table, f, name, &type, &hidden) && !hidden && type != kFieldSubtable) return true;
+  }
+  return false;
+}
+
+bool FilteredOut(const char* filter, uint8_t type) {
+  if (!filter) return false;
+  for (int32_t i = 0; i < 32 && filter[i] != 0; ++i)
+    if (uint8_t(filter[i]) == type) return true;
+  return false;
+}
+
+}  // namespace
+
+void DlgFillTableNames(DialogRecord* dialog, const char* name, bool userView) {
+  FillTextArray(dialog, name, [&](TaggedValue* a) {
+    Str255 text;
+    if (userView && !UserStructureView.empty()) {
+      const bool editor = CurrentProcessEditsStructure();
+      for (int16_t n = 1, count = StructureViewTableCount(kUserViewNumber); n <= count; ++n) {
+        int16_t table = 0, fields = 0;
+        if (!StructureViewTable(kUserViewNumber, n, text, &table, &fields)) continue;
+        Str255 physical;
+        bool hidden = false;
+        if (!DescribeTable(table, physical, &hidden)) continue;
+        if (!editor && (hidden || !HasShownPlainField(table))) continue;
+        if (ValueArrayAppendText(a, text) != 0) return false;
+      }
+      return true;
+    }
+    for (int16_t table = 1, count = DescribedTableCount(); table <= count; ++table) {
+      bool hidden = false;
+      if (DescribeTable(table, text, &hidden) && !hidden && ValueArrayAppendText(a, text) != 0) return false;
+    }
+    return true;
+  });
+}
+
+void DlgFillFieldNames(DialogRecord* dialog, const char* name, int16_t table, bool userView, const char* typeFilter) {
+  FillTextArray(dialog, name, [&](TaggedValue* a) {
+    if (table < 1 || table > DescribedTableCount()) return true;
+    Str255 text;
+    auto add = [&](int16_t field) {
+      uint8_t type = 0;
+      bool hidden = false;
+      if (!DescribeField(table, field, text, &type, &hidden) || hidden || FilteredOut(typeFilter, type)) return true;
+      return ValueArrayAppendText(a, text) == 0;
+    };
+    const Handle d = TableDescriptorOf(table);
+    const int16_t count = d ? DescriptorFieldCount(d) : 0;
+    if (userView && !UserStructureView.empty()) {
+      for (const ViewTableEntry& entry : UserStructureView) {
+        if (entry.table != table) continue;
+        if (entry.wholeTable) {
+          for (int16_t f = 1; f <= count; ++f)
+            if (!add(f)) return false;
+        } else {
+          for (int16_t f : entry.fields)
+            if (!add(f)) return false;
+        }
+        break;
+      }
+      return true;
+    }
+    for (int16_t f = 1; f <= count; ++f)
+      if (!add(f)) return false;
+    return true;
+  });
 }
 
 namespace {

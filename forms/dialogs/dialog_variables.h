@@ -85,6 +85,20 @@ void DlgArrayAppendPictures(DialogRecord* dialog, const char* name, int16_t coun
 
 void DlgFillFromStringList(DialogRecord* dialog, const char* name, int16_t listId);
 void DlgFillFromTextList(DialogRecord* dialog, const char* name, int16_t id);
+// The item texts of an installed menu, else of the 'MENU' resource of that
+// id; nothing stored when neither exists.
+void DlgFillFromMenu(DialogRecord* dialog, const char* name, int16_t menuId);
+// Table names: with userView and a user view, the view's tables under their
+// titles (a hidden table, or one with no field but subtable and hidden
+// fields, is left out except in the process that edits the structure); else
+// every table that is not hidden.
+void DlgFillTableNames(DialogRecord* dialog, const char* name, bool userView);
+// Field names of a table: with userView and a user view, the table's fields
+// in the view's order (every shown field when the view takes the whole
+// table); else every shown field in table order. Fields whose type code is
+// one of the bytes of typeFilter (zero-terminated, at most 32 read; null or
+// empty: none) are left out. Table 0 or past the count: an empty array.
+void DlgFillFieldNames(DialogRecord* dialog, const char* name, int16_t table, bool userView, const char* typeFilter);
 // mode 0 lines, 1 each line before its first tab, 2 columns of all lines
 // joined by tabs, 3 the cells of the first line.
 void DlgFillFromText(DialogRecord* dialog, const char* name, Handle text, int16_t mode);

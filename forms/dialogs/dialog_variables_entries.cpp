@@ -160,11 +160,18 @@ bool ObjectEntry(int16_t code, EntryParamBlock* b, DialogRecord* d, const char* 
       *out = r;
       return true;
     }
-    case 223: {  // flag: 0 a string list, 1 a text list
-      if (b->flag == 1) DlgFillFromTextList(d, name, int16_t(b->long2));
-      else DlgFillFromStringList(d, name, int16_t(b->long2));
+    case 223: {  // the resource type at +276, its id at +280
+      const auto type = ResType(b->long2);
+      if (type == FourCC("TXT#")) DlgFillFromTextList(d, name, int16_t(b->long3));
+      else if (type == FourCC("MENU")) DlgFillFromMenu(d, name, int16_t(b->long3));
+      else if (type == FourCC("STR#")) DlgFillFromStringList(d, name, int16_t(b->long3));
       return true;
     }
+    case 224: DlgFillTableNames(d, name, b->long4 == kUserStructureView); return true;
+    case 225:
+      DlgFillFieldNames(d, name, int16_t(b->long2), b->long4 == kUserStructureView,
+                        reinterpret_cast<const char*>(b->long3));
+      return true;
     case 232: DlgShowObject(d, name, b->long2 != 0); return true;
     case 251: DlgSetObjectFlag(d, name, b->flag != 0); return true;
     case 252: case 253: {
@@ -194,7 +201,7 @@ bool ObjectEntry(int16_t code, EntryParamBlock* b, DialogRecord* d, const char* 
 bool DialogVariableEntry(int16_t code, EntryParamBlock* block) {
   static constexpr int16_t kServed[] = {
       204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 217, 218, 219, 221, 222, 223, 228, 229, 230, 231,
-      232, 235, 236, 238, 239, 240, 241, 242, 243, 244, 245, 246, 247, 251, 252, 253, 260, 263, 308, 309,
+      224, 225, 232, 235, 236, 238, 239, 240, 241, 242, 243, 244, 245, 246, 247, 251, 252, 253, 260, 263, 308, 309,
       327, 328, 329, 330, 331, 332, 333, 337, 338, 339, 340, 341, 393, 398, 399, 406, 516};
   if (!block || std::find(std::begin(kServed), std::end(kServed), code) == std::end(kServed)) return false;
   auto* dialog = reinterpret_cast<DialogRecord*>(block->long1);
