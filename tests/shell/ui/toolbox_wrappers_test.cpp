@@ -170,3 +170,85 @@ TEST_F(ToolboxWrappers, TheCompiledSyntaxInMachineOrderReadsBackThroughTheInterp
   ClearValue(&result);
   DisposeTokenStream(call);
 }
+
+namespace toolbox_wrappers_test {
+
+std::vector<uint32_t> Pixels(WindowPtr w) {
+  gfx::Surface* s = PortSurface(&w->port);
+  std::vector<uint32_t> out;
+  for (int32_t v = 0; s && v < s->Height(); ++v) out.insert(out.end(), s->Row(v), s->Row(v) + s->Width());
+  return out;
+}
+
+}  // namespace toolbox_wrappers_test
+
+class ToolboxWindows : public SandboxTest {
+ protected:
+  void SetUp() override {
+    win::ResetNativeWindows();
+    ASSERT_EQ(StartToolboxEmulation(512000), 0);
+    program_ = OpenProgramResources();
+    const Rect bounds{100, 100, 200, 300};
+    window_ = NewWindowRecord(nullptr, &bounds, P("W"), true, 0, reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    DisposeWindowRecord(window_);
+    while (CurrentResourceFile() != -1) CloseResourceFile(CurrentResourceFile());
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
+  }
+  WindowPtr window_ = nullptr;
+  int16_t program_ = -1;
+};
+
+TEST_F(ToolboxWindows, APlacedControlIsMovedAndSizedWithoutDrawingOnTheWay) {
+  const Rect first{10, 10, 30, 90};
+  ControlHandle c = NewControlRecord(window_, &first, P("OK"), true, 0, 0, 1, 0, 0);
+  ASSERT_NE(c, nullptr);
+  const std::vector<uint32_t> before = Pixels(window_);
+  const Rect placed{40, 20, 64, 120};
+  PlaceControl(c, &placed);
+  EXPECT_EQ(c->rect.top, 40);
+  EXPECT_EQ(c->rect.left, 20);
+  EXPECT_EQ(c->rect.bottom, 64);
+  EXPECT_EQ(c->rect.right, 120);
+  EXPECT_EQ(c->visible, 1);
+  EXPECT_EQ(Pixels(window_), before);
+  DisposeControlRecord(c);
+}
+
+TEST_F(ToolboxWindows, OnlyAMinimisedWindowGetsItsIconInTheCorner) {
+  SetCurrentPort(&window_->port);
+  const std::vector<uint32_t> shown = Pixels(window_);
+  EXPECT_FALSE(DrawMinimizedWindowIcon(window_, 9100));
+  EXPECT_EQ(Pixels(window_), shown);
+  // Minimised outside the toolbox: the update draws on the window's pixels
+  // as they are now, the 32 by 32 corner only.
+  win::ShowWindow(NativeWindowHandle(window_), win::SW_MINIMIZE);
+  RGBColor red{0xFFFF, 0, 0};
+  SetForeRGB(&red);
+  BeginWindowUpdate(window_);  // the port follows the native window
+  EndWindowUpdate(window_);
+  const std::vector<uint32_t> before = Pixels(window_);
+  const Rect whole = window_->port.portRect;
+  InvalRect(&whole);  // as the update it serves
+  EXPECT_TRUE(DrawMinimizedWindowIcon(window_, 9100));
+  const std::vector<uint32_t> after = Pixels(window_);
+  gfx::Surface* s = PortSurface(&window_->port);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(after.size(), before.size());
+  bool inSquare = false, outside = false;
+  for (int32_t v = 0; v < s->Height(); ++v)
+    for (int32_t h = 0; h < s->Width(); ++h) {
+      const size_t i = size_t(v) * size_t(s->Width()) + size_t(h);
+      if (after[i] != before[i]) (h < 32 && v < 32 ? inSquare : outside) = true;
+    }
+  EXPECT_EQ(inSquare, s->Width() > 0 && s->Height() > 0);
+  EXPECT_FALSE(outside);
+  RGBColor fore{};
+  GetForeRGB(&fore);
+  EXPECT_EQ(fore.red, 0xFFFF);  // the port's colours are kept
+  EXPECT_EQ(fore.green, 0);
+  EXPECT_TRUE(DrawMinimizedWindowIcon(window_, 1));  // no such icon: nothing drawn
+}
