@@ -166,12 +166,12 @@ void DlgGetObjectRect(DialogRecord* dialog, const char* objectName, Rect* rect) 
 }
 
 void DlgSetObjectRect(DialogRecord* dialog, const char* objectName, const Rect* rect) {
+  if (!rect) return;
   Str31 n;
   DialogVariableName(objectName, n);
   WalkPages(dialog, [&](Handle h) {
-    if (!Matches(ObjectHead(h)->name, n)) return true;
-    ObjectHead(h)->rect = *rect;
-    return false;
+    if (Matches(ObjectHead(h)->name, n)) ObjectHead(h)->rect = *rect;
+    return true;
   });
 }
 

@@ -30,7 +30,8 @@ void DlgShowObject(DialogRecord* dialog, const char* name, bool visible);
 void DlgShowNamedObject(DialogRecord* dialog, const char* objectName, bool visible);
 
 // The first object of that object name / bound to the variable; the empty
-// rectangle when none.
+// rectangle when none. Set gives every object of the name the rectangle,
+// without redrawing.
 void DlgGetObjectRect(DialogRecord* dialog, const char* objectName, Rect* rect);
 void DlgSetObjectRect(DialogRecord* dialog, const char* objectName, const Rect* rect);
 void DlgGetVariableRect(DialogRecord* dialog, const char* name, Rect* rect);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "forms/dialogs/dialog_objects.h"
+#include "forms/lists/hlist.h"
 #include "forms/model/form_object.h"
 #include "forms/model/object_options.h"
 #include "language/values/array_value.h"
@@ -381,4 +382,136 @@ TEST_F(DialogVariables, ListReferencesGoToPackageAreas) {
   Str255 text;
   EXPECT_FALSE(DlgGetListSelection(dialog_, "vName", &reference, &value, text));  // no list
   EXPECT_EQ(reference, 0);
+}
+
+TEST_F(DialogVariables, TheSelectedRowOfAListVariable) {
+  HList list;
+  HListInit(&list, 0, 255);
+  for (const char* text : {"Ann", "Bob"}) {
+    Handle item = HListAppendItem(&list, PS(text).data(), int16_t(text[0]), 0, 0, 0, 0, 0, 0, &list.firstItem,
+                                  &list.lastItem);
+    HItem(item)->reference = 1000 + text[0];
+  }
+  HListUpdateRows(&list);
+  DlgSetLong(dialog_, "listpass", int32_t(list.token));
+  int32_t reference = 0;
+  int16_t value = 0;
+  Str255 text;
+  EXPECT_FALSE(DlgGetListSelection(dialog_, "listpass", &reference, &value, text));  // no row selected
+  list.currentRow = 2;
+  ASSERT_TRUE(DlgGetListSelection(dialog_, "listpass", &reference, &value, text));
+  EXPECT_EQ(reference, 1000 + 'B');
+  EXPECT_EQ(value, 'B');
+  EXPECT_EQ(Text(text), "Bob");
+  list.currentRow = 3;  // past the rows
+  EXPECT_FALSE(DlgGetListSelection(dialog_, "listpass", &reference, &value, text));
+  EXPECT_EQ(Text(text), "");
+  HListDispose(&list);
+  EXPECT_FALSE(DlgGetListSelection(dialog_, "listpass", &reference, &value, text));  // a stale reference
+}
+
+TEST_F(DialogVariables, FontsTextsAndRectanglesOfObjects) {
+  MakeForm();
+  DlgSetText(dialog_, "vName", PS("shown").data());
+  DlgSetObjectFont(dialog_, "vName", 1, 22, 14, 8);
+  const VariableObject* name = ObjectAs<VariableObject>(objects_[2]);
+  EXPECT_EQ(int(name->fontNumber), 22);
+  EXPECT_EQ(int(name->fontSize), 14);
+  EXPECT_EQ(name->textStyle, 1);
+  EXPECT_EQ(name->justification, 8);
+  uint8_t style = 0, fourth = 0;
+  int16_t font = 0, size = 0;
+  DlgGetObjectFont(dialog_, "vName", &style, &font, &size, &fourth);
+  EXPECT_EQ(font, 22);
+  EXPECT_EQ(size, 14);
+  // Here the objects' variable names are the patterns: "v@" matches none
+  // of them, and an object named by a pattern matches the given name.
+  font = -1;
+  DlgGetObjectFont(dialog_, "v@", &style, &font, &size, &fourth);
+  EXPECT_EQ(font, -1);
+  ObjectAs<VariableObject>(objects_[0])->variableName[0] = 2;
+  std::memcpy(ObjectAs<VariableObject>(objects_[0])->variableName + 1, "v@", 2);
+  ObjectAs<VariableObject>(objects_[0])->fontNumber = 5;
+  DlgGetObjectFont(dialog_, "vAnything", &style, &font, &size, &fourth);
+  EXPECT_EQ(font, 5);
+
+  // Every object of the name the bound object has gets the rectangle.
+  const Rect moved{100, 100, 120, 180};
+  DlgSetVariableObjectRect(dialog_, "vName", &moved);
+  EXPECT_EQ(RectOf(2).left, 100);
+  EXPECT_EQ(RectOf(2).right, 180);
+  DlgSetObjectRect(dialog_, "b@", &moved);
+  EXPECT_EQ(RectOf(0).top, 100);
+  EXPECT_EQ(RectOf(1).top, 100);
+}
+
+TEST_F(DialogVariables, PictureArraysCopyWhatTheyAreGiven) {
+  DlgNewPictureArray(dialog_, "aPictures");
+  Handle picture = AllocHandle(10);
+  std::memset(*picture, 7, 10);
+  DlgArraySetPicture(dialog_, "aPictures", -1, picture);
+  DlgArraySetPicture(dialog_, "aPictures", 1, picture);  // replaces element 1
+  FreeHandle(picture);  // still the caller's
+  const int16_t ids[] = {32000, 32001};  // no such pictures: nothing appended
+  DlgArrayAppendPictures(dialog_, "aPictures", 2, ids);
+  TaggedValue v;
+  DlgGetValue(dialog_, "aPictures", &v);
+  EXPECT_EQ(v.tag, kTagPictureArray);
+  EXPECT_EQ(ValueArraySize(&v), 1);
+  // The array helpers by value tag.
+  TaggedValue array;
+  MakeUndefinedValue(&array);
+  ASSERT_TRUE(NewArrayValue(&array, kTagTextArray, 0));
+  TaggedValue item;
+  MakeUndefinedValue(&item);
+  SetValueText(&item, PS("x").data());
+  EXPECT_TRUE(ArrayAppendValue(&array, &item));
+  ClearValue(&item);
+  MakeLongintValue(&item, 3);
+  EXPECT_FALSE(ArrayAppendValue(&array, &item));  // a number is no text
+  MakeUndefinedValue(&item);
+  EXPECT_FALSE(ArrayAppendValue(&array, &item));  // no undefined values
+  EXPECT_EQ(ValueArraySize(&array), 1);
+  ClearValue(&array);
+  ASSERT_TRUE(NewArrayValue(&array, kTagLongintArray, 0));
+  MakeRealValue(&item, 2.0);
+  EXPECT_TRUE(ArrayAppendValue(&array, &item));
+  EXPECT_EQ(ValueArrayGetNumber(&array, 1), 2);
+  ClearValue(&array);
+}
+
+TEST_F(DialogVariables, StaticTextsTakeLabelsAndEvaluateTheirReferencesAgain) {
+  MakeForm();
+  Handle label = NewTextObject(kObjText);
+  ObjectHead(label)->name[0] = 6;
+  std::memcpy(ObjectHead(label)->name + 1, "tTitle", 6);
+  const std::string designed = "Hi <vName>!";
+  Handle text = AllocHandle(int32_t(designed.size()));
+  std::memcpy(*text, designed.data(), designed.size());
+  ObjectAs<TextObject>(label)->text = BitsFromHandle(text);
+  ObjectAs<TextObject>(label)->textLength = int16_t(designed.size());
+  ObjectHead(objects_[1])->next = BitsFromHandle(label);
+  ObjectAs<FormHeader>(dialog_->formHeader)->pages[0].last = BitsFromHandle(label);
+  auto shown = [&] {
+    Handle t = HandleFromBits(ObjectAs<TextObject>(label)->text);
+    return std::string(*t, size_t(ObjectAs<TextObject>(label)->textLength));
+  };
+
+  DlgSetText(dialog_, "vName", PS("Ann").data());
+  DlgRefreshStaticText(dialog_, "tTitle");
+  EXPECT_EQ(shown(), "Hi Ann!");
+  DlgSetText(dialog_, "vName", PS("Bob").data());
+  DlgRefreshStaticText(dialog_, "tTitle");  // from the designed text again
+  EXPECT_EQ(shown(), "Hi Bob!");
+  DlgSetObjectLabel(dialog_, "tTitle", false, PS("Plain").data());
+  EXPECT_EQ(shown(), "Plain");
+  DlgSetObjectLabel(dialog_, "vName", true, PS("Field title").data());  // an active object: its title
+  EXPECT_EQ(Text(ObjectAs<VariableObject>(objects_[2])->displayFormat), "Field title");
+
+  // Back to the designed text before the record goes.
+  int16_t length = 0;
+  Handle source = TakeSavedSourceText(label, &length);
+  FreeHandle(HandleFromBits(ObjectAs<TextObject>(label)->text));
+  if (source) FreeHandle(source);
+  FreeHandle(label);
 }
