@@ -74,7 +74,7 @@
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/entry_dispatch.h"
-#include "plugins/host/callback/dialog_entries.h"
+#include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/loader/area_events.h"
 #include "plugins/host/loader/chart_package.h"
 #include "plugins/host/loader/package_calls.h"
@@ -549,7 +549,7 @@ void InstallSubsystems() {
   InstallCommandLibrary();
   InstallPluginHost();
   InstallWebEntryFamily(WebEntry);
-  InstallDialogEntryFamily(DialogVariableEntry);
+  InstallDialogVariableEntryFamily(DialogVariableEntry);
   InstallResourceTypeTemplates();
   static CommandHigherServices commands = {};
   commands.stopWebServer = StopWebServer;

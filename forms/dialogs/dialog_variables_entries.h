@@ -1,6 +1,7 @@
 // The plug-in call-back's codes for dialog variables and objects by name.
 // The plug-in host serves them through the family the program installs
-// (InstallDialogEntryFamily, plugins/host/callback/dialog_entries.h).
+// (InstallDialogVariableEntryFamily,
+// plugins/host/callback/dialog_variable_entries.h).
 //
 // Block: the dialog at +272 (long1), the name zero-terminated at +310
 // (text2), then by code: numbers at +304 (objectValue), reals at +288, texts

@@ -2,7 +2,7 @@
 // variables through the family the program installs; handles a package
 // hands in are copied, so freeing its own afterwards leaves the variable
 // whole.
-#include "plugins/host/callback/dialog_entries.h"
+#include "plugins/host/callback/dialog_variable_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +17,16 @@
 #include "language/variables/variable_table.h"
 #include "platform/mem/handles.h"
 
-class DialogEntries : public ::testing::Test {
+class DialogVariableEntries : public ::testing::Test {
  protected:
   void SetUp() override {
     handles_ = LiveHandleCount();
-    ASSERT_TRUE(InstallDialogEntryFamily(DialogVariableEntry));
+    InstallDialogVariableEntryFamily(DialogVariableEntry);
     dialog_ = new DialogRecord{};
     dialog_->variables = VariableTable{AllocHandle(0), 0};
   }
   void TearDown() override {
-    RemoveDialogEntryFamily(DialogVariableEntry);
+    InstallDialogVariableEntryFamily(nullptr);
     ClearVariableTable(&dialog_->variables);
     delete dialog_;
     EXPECT_EQ(LiveHandleCount(), handles_);
@@ -50,7 +50,7 @@ class DialogEntries : public ::testing::Test {
   int32_t handles_ = 0;
 };
 
-TEST_F(DialogEntries, CodesReachTheDialogsVariables) {
+TEST_F(DialogVariableEntries, CodesReachTheDialogsVariables) {
   EntryParamBlock b = Block("vCount");
   b.objectValue = 12;
   HostEntryDispatch(208, &b);
@@ -85,7 +85,7 @@ TEST_F(DialogEntries, CodesReachTheDialogsVariables) {
   EXPECT_EQ(TextOf(b), "item1");
 }
 
-TEST_F(DialogEntries, HandedHandlesAreCopiedAndUnknownDialogsRefused) {
+TEST_F(DialogVariableEntries, HandedHandlesAreCopiedAndUnknownDialogsRefused) {
   Handle mine = AllocHandle(4);
   std::memcpy(*mine, "abcd", 4);
   EntryParamBlock b = Block("vText");
@@ -103,7 +103,7 @@ TEST_F(DialogEntries, HandedHandlesAreCopiedAndUnknownDialogsRefused) {
   b.long1 = 0;
   HostEntryDispatch(211, &b);
   EXPECT_EQ(b.error, kHostCodeNotServed);
-  RemoveDialogEntryFamily(DialogVariableEntry);
+  InstallDialogVariableEntryFamily(nullptr);
   b = Block("vText");
   HostEntryDispatch(211, &b);
   EXPECT_EQ(b.error, kHostCodeNotServed);  // no family installed
