@@ -23,6 +23,8 @@
 #include "commands/dispatch/command_table.h"
 #include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
+#include "forms/dialogs/dialog_record.h"
+#include "forms/dialogs/dialog_shell.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/drawing_support.h"
 #include "forms/drawing/form_object_drawing.h"
@@ -73,6 +75,7 @@
 #include "platform/time/clock.h"
 #include "plugins/host/backup/backup_run.h"
 #include "plugins/host/backup/log_file.h"
+#include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/loader/area_events.h"
@@ -87,8 +90,10 @@
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_events.h"
 #include "shell/processes/process_neighbours.h"
+#include "shell/processes/process_record.h"
 #include "shell/processes/process_services.h"
 #include "shell/processes/process_windows.h"
+#include "shell/processes/window_kinds.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/start/application_main.h"
@@ -115,6 +120,7 @@
 #include "web/server/web_server.h"
 #include "web/server/web_settings.h"
 #include "foundation/resources/res_neighbours.h"
+#include "foundation/text/dialog_services.h"
 #include "web/soap/published_methods.h"
 #include "web/soap/xml_library.h"
 
@@ -505,6 +511,90 @@ const ServerCommandHooks& AdministrationCommands() {
   return hooks;
 }
 
+// The form dialogs reach the processes, windows and menus of the shell
+// through these, and are the real form dialogs of the foundation's alerts.
+void InstallFormDialogs() {
+  static DialogShellHooks hooks = {};
+  hooks.canShowDialogs = CanShowDialogs;
+  hooks.getCompiledCode = [](void** entry, uint8_t* mode) {
+    const ProcessRecord* r = GetProcessRecord(currentProcess);
+    *entry = r ? r->compiledCodeEntry : nullptr;
+    *mode = r ? r->compiledCodeByte : 0;
+  };
+  hooks.setCompiledCode = [](void* entry, uint8_t mode) {
+    if (ProcessRecord* r = GetProcessRecord(currentProcess)) {
+      r->compiledCodeEntry = entry;
+      r->compiledCodeByte = mode;
+    }
+  };
+  hooks.firstTableDefinition = [] { return TableCount() > 0 ? TableDescriptorOf(1) : Handle(nullptr); };
+  hooks.retainMenuBar = []() -> void* {
+    MenuBarContext* bar = GetProcessMenuBar(currentProcess);
+    if (bar) MenuBarContext::Retain(bar);
+    return bar;
+  };
+  hooks.releaseMenuBar = [](void* bar) { MenuBarContext::Release(static_cast<MenuBarContext*>(bar)); };
+  hooks.barHasMenu = [](void* bar, int16_t menu) { return static_cast<MenuBarContext*>(bar)->FindMenu(menu) != nullptr; };
+  // Both redraw the bar when it is the one on screen.
+  hooks.disableAllExcept = [](void* bar, int16_t menu) { static_cast<MenuBarContext*>(bar)->DisableAllExcept(menu); };
+  hooks.enableAll = [](void* bar) { static_cast<MenuBarContext*>(bar)->EnableAll(); };
+  hooks.registerDialogWindow = [](WindowPtr window) { SetWindowKind(window, kDialogWindowKindCode); };
+  hooks.nextWindowKind = [] { return int16_t(GetNextWindowKind()); };
+  hooks.frontProcessWindowKind = [] { return int16_t(FindFrontWindowEntry()); };
+  hooks.disposeWindow = WindowDispose;
+  hooks.windowOfCurrentProcess = [](WindowPtr window) { return GetWindowProcess(window) == currentProcess; };
+  hooks.drawWindowNow = [](WindowPtr window) { DrawWindowNow(window); };
+  hooks.acceptsMenuCommands = [](WindowPtr window) {
+    WindowEntry* entry = nullptr;
+    return window && FindWindowEntry(window, false, &entry) > 0 && entry && entry->registered;
+  };
+  hooks.keyWindow = FrontInputWindow;
+  // The web form server does not wait for browsers yet: a web dialog ends as aborted.
+  hooks.waitForWebForm = [](FormWindow*) { return kWebFormAborted; };
+  InstallDialogShellHooks(&hooks);
+  ShellDialogServices services = DialogServices();
+  services.DlgNew = DlgNew;
+  services.DlgOpen = [](const char* form, const Rect* rect, int16_t type, int16_t definition, int16_t closeBox,
+                        DialogRecord* record, int16_t hidden) -> FormDialog {
+    return DlgOpen(form, rect, type, definition, closeBox, record, hidden);
+  };
+  services.DlgModalDialog = [](FormDialog dialog, StringPtr hit, uint8_t* cancelled, void* filter) -> int16_t {
+    return DlgModalDialog(static_cast<DialogRecord*>(dialog), hit, cancelled, filter);
+  };
+  services.DlgClose = [](FormDialog dialog) { DlgClose(static_cast<DialogRecord*>(dialog)); };
+  services.DlgSelectObject = [](FormDialog dialog, const char* object) {
+    DlgSelectObject(static_cast<DialogRecord*>(dialog), object);
+  };
+  InstallShellDialogServices(&services);
+  // The plug-ins' dialog codes.
+  static DialogEntryServices entries = {};
+  entries.isLive = DialogRecordIsLive;
+  entries.openTitled = DlgOpenTitled;
+  entries.hitIs = DlgHitIs;
+  entries.beginUpdate = DlgBeginUpdate;
+  entries.endUpdate = DlgEndUpdate;
+  entries.gotoPage = DlgGotoPage;
+  entries.currentPage = DlgGetCurrentPage;
+  entries.dropReport = DlgGetDropReport;
+  entries.dialogOfWindow = DialogOfWindow;
+  entries.registerModeless = DlgRegisterModeless;
+  entries.unregisterModeless = DlgUnregisterModeless;
+  entries.routeEvent = DlgRouteEvent;
+  entries.closeWindow = DlgCloseWindow;
+  entries.handleEvent = DlgHandleEvent;
+  entries.ended = [](const DialogRecord* dialog) -> uint8_t { return dialog->closeRequested; };
+  entries.setSizePage = DlgSetSizePage;
+  entries.focusName = DlgGetFocusName;
+  entries.setTimer = DlgSetTimer;
+  entries.selectObject = DlgSelectObject;
+  entries.selectText = DlgSelectText;
+  entries.editText = DlgGetEditText;
+  InstallDialogEntryServices(&entries);
+  SchedulerNeighbours n = Neighbours();
+  n.dialogLevelEntered = [] { return DialogNestingDepth != 0; };
+  InstallSchedulerNeighbours(&n);
+}
+
 void InstallSubsystems() {
   if (usingDemo) MakeDemo();
   InstallEngineHost(&serverEngineHost);
@@ -585,7 +675,9 @@ void InstallSubsystems() {
   // Plug-in areas get their events from the host, which reads the area's
   // record through the forms.
   forms.sendAreaEvent = SendFormAreaEvent;
+  forms.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
   InstallFormShellHooks(&forms);
+  InstallFormDialogs();
   static PluginAreaAccess areas = {};
   areas.kind = PluginAreaKind;
   areas.name = PluginAreaName;

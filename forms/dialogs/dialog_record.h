@@ -32,6 +32,7 @@
 
 struct DialogRecord;
 struct DialogContextSave;
+struct HList;
 
 // Answers whether it handled the event.
 using DialogModelessCallback = bool (*)(DialogRecord* dialog, EventRecord* event);
@@ -78,6 +79,8 @@ struct DialogRecord : FormWindow {
   uint8_t modelessListed;
   int16_t dialogType;
   int16_t sizePage;      // page whose "Limit"n":" object sizes the window; 0 none
+  uint8_t sizePageWidth;  // -1 given as size page: the form's stored width
+  uint8_t sizePageHeight; // -2: its stored height
   uint8_t notOpen;
   uint8_t keepFlag;
   uint8_t hasTitle;
@@ -110,6 +113,9 @@ extern DialogRecord* ModelessDialogs;  // head of the modeless list, newest firs
 
 // Life cycle.
 DialogRecord* DlgNew();
+// True for a record made by DlgNew or DlgOpen and not yet freed (pointers
+// handed in from outside the server are checked with it).
+bool DialogRecordIsLive(const DialogRecord* dialog);
 DialogRecord* DlgOpen(const char* form, const Rect* rect, int16_t dialogType, int16_t windowDefinition,
                       int16_t closeBox, DialogRecord* record, int16_t hidden);
 DialogRecord* DlgOpenTitled(const char* form, ConstStringPtr title, const Rect* rect, int16_t dialogType,
@@ -174,7 +180,7 @@ void DlgSetSizePage(DialogRecord* dialog, int16_t page, uint8_t keep);
 // Names are at most 79 characters plus the length byte (80 bytes).
 void DlgGetDropReport(DialogRecord* dialog, StringPtr targetName, int32_t* viewOrigin, int32_t* targetElement,
                       FormWindow** sourceForm, StringPtr sourceName, int32_t* sourceElement);
-void DlgForgetList(DialogRecord* dialog, Handle list);
+void DlgForgetList(DialogRecord* dialog, HList* list);
 void DlgApplyPlatformFonts(DialogRecord* dialog);
 
 // Content size of the dialog's window: width and height.

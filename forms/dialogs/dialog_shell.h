@@ -26,7 +26,6 @@ struct DialogShellHooks {
   void (*setCompiledCode)(void* entry, uint8_t mode);
   // The process's form-loading flag; answers the old value.
   uint8_t (*swapFormLoadingFlag)(uint8_t value);
-  // The process's own variables kept while a dialog level is entered.
   // Table 1's definition when a database with tables is open, else null.
   Handle (*firstTableDefinition)();
   int16_t (*formDisplaySetting)();
@@ -41,8 +40,10 @@ struct DialogShellHooks {
   void (*redrawMenuBar)(void* bar);  // only when the process owns the bar
 
   // Windows of processes.
-  WindowPtr (*newDialogWindow)(const Rect* bounds, ConstStringPtr title, int16_t definition,
-                               int16_t closeBox, bool floating, int16_t entryKind);
+  // Windows made while set are floating windows.
+  void (*setFloatingCreation)(bool floating);
+  // Gives a new dialog window the kind "DLQZ" in the window kinds registry.
+  void (*registerDialogWindow)(WindowPtr window);
   int16_t (*nextWindowKind)();
   int16_t (*frontProcessWindowKind)();  // the kind of the process's front window entry
   void (*disposeWindow)(WindowPtr window);
@@ -50,12 +51,10 @@ struct DialogShellHooks {
   void (*hideWindow)(WindowPtr window);
   bool (*windowOfCurrentProcess)(WindowPtr window);
   void (*drawWindowNow)(WindowPtr window);
-  // Routing: the window under a point and its part (0 none, 1 the menu bar,
-  // 2 a system window part, other parts of the window).
-  int16_t (*findWindowPart)(Point where, WindowPtr* window);
+  // Routing: whether the window's entry takes menu commands, and the window
+  // that receives keys.
   bool (*acceptsMenuCommands)(WindowPtr window);
   WindowPtr (*keyWindow)();
-  FormWindow* (*formWindowOfWindow)(WindowPtr window);
 
   // The web form server: the process's current web form window and dialog,
   // and the wait for the browser (3 validated, 14 or 15 cancelled; anything

@@ -8,6 +8,7 @@
 #include "forms/format/old_records.h"
 #include "forms/model/form_object.h"
 #include "forms/model/object_options.h"
+#include "forms/runtime/form_host.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/resources/object_variable.h"
 #include "foundation/resources/os_error.h"
@@ -33,7 +34,8 @@ void InstallFormLoadedHook(FormLoadedHook hook) { gFormLoaded = hook; }
 
 // Reads a resource from the open structure, else from the program's own.
 Handle FetchFormResource(ResType type, int16_t id, bool* fromStructure) {
-  *fromStructure = StructureFileRefNum > 0;
+  // A dialog's forms come from the open resource files, not the structure.
+  *fromStructure = StructureFileRefNum > 0 && !CurrentFormRunState()->dialogFormMode;
   if (!*fromStructure) return FetchResource(type, id);
   const int16_t previous = RFCurrentFile();
   RFUseFile(StructureFileRefNum);

@@ -222,10 +222,12 @@ void Dispatch(FormEventContext* context, int16_t kind) {
       DrawingSetUp(form);
       switch (kind) {
         case kFormEventBeginUpdate:
+          ++state->nestingLevel;
           if (run.prepareValues) run.prepareValues(context);
           break;
         case kFormEventEndUpdate:
           if (run.refreshObjects) run.refreshObjects(context);
+          PopFormNesting();
           break;
         case kFormEventOutsideCall:
           if (run.outsideCall) run.outsideCall(context);
@@ -532,6 +534,21 @@ void FormSetRequestedPage(void* window, bool lastPage) {
   FormWindow* form = static_cast<FormWindow*>(window);
   if (!form) return;
   form->requestedPageNumber = lastPage ? FormPageCount(form) : 1;
+}
+
+void FormAcceptEntry(void* window) {
+  FormWindow* form = static_cast<FormWindow*>(window);
+  if (!form) return;
+  form->closeRequested = 1;
+  form->cancelled = 0;
+  form->endReason = kEndAccept;
+}
+
+int16_t FormNestingLevel() { return CurrentFormRunState()->nestingLevel; }
+
+void PopFormNesting() {
+  FormRunState* state = CurrentFormRunState();
+  if (state->nestingLevel > 0) --state->nestingLevel;
 }
 
 void FormCancelEntry(void* window) {

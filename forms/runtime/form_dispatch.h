@@ -58,3 +58,10 @@ void FormHandleEvent(FormWindow* form, EventRecord* event);
 // cancelled. `window` is the running method's form window.
 void FormSetRequestedPage(void* window, bool lastPage);
 void FormCancelEntry(void* window);
+// The accept action: the entry ends as validated.
+void FormAcceptEntry(void* window);
+
+// The form nesting level: raised by each begin-update event (31), lowered by
+// each end-update event (32) and by PopFormNesting; never below 0.
+int16_t FormNestingLevel();
+void PopFormNesting();

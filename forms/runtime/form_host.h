@@ -41,6 +41,7 @@ struct FormRunState {
   uint8_t losingFocus;      // set while form event 14 runs
   Rect drawClip;            // where the process draws in the form's port
   uint8_t drawingRow;       // set while a subform row is drawn: no focus marks
+  int16_t nestingLevel;     // begin-update events (31) not yet closed by an end (32)
 };
 // The running process's state (process number from the hooks; numbers below
 // 1 share the state of process 0).

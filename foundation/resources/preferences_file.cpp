@@ -37,3 +37,11 @@ void ReleasePrefsFile() {
   PrefsFileRef = -1;
   if (current != -1 && current != closing) SelectResourceFile(current);
 }
+
+bool AcquireAuxResourceFile() {
+  if (!OpenPrefsFile()) return false;
+  SelectResourceFile(PrefsFileRef);
+  return true;
+}
+
+void ReleaseAuxResourceFile() { ReleasePrefsFile(); }

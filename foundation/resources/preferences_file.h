@@ -26,3 +26,9 @@ void PrefsFileName(StringPtr destination);
 bool OpenPrefsFile();
 // Extra releases (the count already 0) do nothing.
 void ReleasePrefsFile();
+
+// The same file as the auxiliary resource file: true when it is open and
+// made current (the use counted); false when it cannot be opened. The caller
+// restores the current file and releases the use.
+bool AcquireAuxResourceFile();
+void ReleaseAuxResourceFile();

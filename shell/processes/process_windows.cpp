@@ -789,6 +789,7 @@ WindowPtr NextUpdateWindow(WindowPtr reported) {
 // --- window callbacks ------------------------------------------------------------------
 
 bool RunWindowDrawCall(WindowPtr window) {
+  if (Neighbours().dialogLevelEntered && Neighbours().dialogLevelEntered()) return false;
   WindowEntry* entry = EntryOf(window);
   if (!entry || !entry->drawProc || entry->updateCount) return false;
   const int16_t owner = GetWindowProcess(window);
@@ -867,6 +868,7 @@ void RunInterruptCalls(bool drop) {
 int16_t DrawWindowNow(WindowPtr window) {
   if (window && window == serverMainWindow) return 0;
   if (noInterrupt) return 1;
+  if (Neighbours().dialogLevelEntered && Neighbours().dialogLevelEntered()) return 1;
   const int16_t owner = GetWindowProcess(window);
   ProcessRecord* r = LiveProcessRecord(owner);
   if (!r || r->modalCount) return 1;

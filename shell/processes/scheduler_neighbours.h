@@ -72,6 +72,10 @@ struct SchedulerNeighbours {
 
   // The runtime explorer receives the time statistics.
   void (*publishTimeStatistics)(const int64_t* sums, const int32_t* counts);
+
+  // The form dialogs: a dialog level is entered (its nesting depth is not
+  // 0). No window draw routine runs and no window is drawn at once then.
+  bool (*dialogLevelEntered)();
 };
 
 void InstallSchedulerNeighbours(const SchedulerNeighbours* neighbours);

@@ -1,0 +1,66 @@
+// The call-back's dialog codes: a package opens, drives and closes dialogs
+// built from forms through them. The forms' dialogs sit above the plug-in
+// host, so the program installs their operations here at start; without them
+// every dialog code answers -1 (not served).
+//
+// Dialog records a package hands in (+272) are checked with `isLive`: any
+// other pointer answers -1 and is not touched.
+//
+// Codes (block offsets as the framework's wrappers fill them):
+//   201 open: +272 record or 0, +10 form name, +310 title, +276 rectangle
+//       address or 0, +280 window definition, +8 close box, +308 dialog
+//       type; +272 the dialog, error -1 when none opened
+//   214 +8 = hit name +10 matches object name +310
+//   226, 227 begin and end of an update; 363 close the window
+//   233 go to page +276; 234 +276 = the current page
+//   237 drop report: +10 target name, +310 source name, +276 view origin,
+//       +280 target element, +284 source form window, +304 source element
+//   261 +272 = the dialog of window +276
+//   358 register modeless with call-back +276; 359 unregister and close the
+//       window; 360 route event +266, +276 = 1 when a dialog took it
+//   381 handle event +266 with filter +276: +276 done, +280 ended, +8 handled
+//   397 size page +276, keep +280; 405 +10 = focus name
+//   409 timer: period +276, start tick +280
+//   416 select object +310; 428 select text +276 to +280 (object +310 first
+//       when named); 515 +266 = a copy of the edited text
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/host/entry_param_block.h"
+#include "platform/base/types.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/window_records.h"
+
+struct DialogRecord;
+struct FormWindow;
+
+struct DialogEntryServices {
+  bool (*isLive)(const DialogRecord* dialog);
+  DialogRecord* (*openTitled)(const char* form, ConstStringPtr title, const Rect* rect, int16_t dialogType,
+                              int16_t windowDefinition, int16_t closeBox, DialogRecord* record, int16_t hidden);
+  bool (*hitIs)(ConstStringPtr hitName, const char* name);
+  void (*beginUpdate)(DialogRecord* dialog);
+  void (*endUpdate)(DialogRecord* dialog);
+  void (*gotoPage)(DialogRecord* dialog, int16_t page);
+  int16_t (*currentPage)(DialogRecord* dialog);
+  void (*dropReport)(DialogRecord* dialog, StringPtr targetName, int32_t* viewOrigin, int32_t* targetElement,
+                     FormWindow** sourceForm, StringPtr sourceName, int32_t* sourceElement);
+  DialogRecord* (*dialogOfWindow)(WindowPtr window);
+  DialogRecord* (*registerModeless)(DialogRecord* dialog, bool (*callback)(DialogRecord*, EventRecord*));
+  void (*unregisterModeless)(DialogRecord* dialog);
+  uint8_t (*routeEvent)(EventRecord* event);
+  void (*closeWindow)(DialogRecord* dialog);
+  uint8_t (*handleEvent)(DialogRecord* dialog, EventRecord* event, StringPtr hitName, uint8_t* done, void* filter);
+  uint8_t (*ended)(const DialogRecord* dialog);
+  void (*setSizePage)(DialogRecord* dialog, int16_t page, uint8_t keep);
+  void (*focusName)(DialogRecord* dialog, StringPtr name);
+  void (*setTimer)(DialogRecord* dialog, int32_t period, uint32_t startTick);
+  void (*selectObject)(DialogRecord* dialog, const char* name);
+  void (*selectText)(DialogRecord* dialog, int16_t start, int16_t end);
+  Handle (*editText)(DialogRecord* dialog);
+};
+void InstallDialogEntryServices(const DialogEntryServices* services);  // copied; null: none
+
+// The family the dispatcher asks; false for a code it does not serve.
+bool DialogEntry(int16_t code, EntryParamBlock* block);
