@@ -13,43 +13,15 @@
 #include "foundation/text/text_compare.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
-#include "language/variables/language_state.h"
-#include "language/variables/variable_table.h"
 #include "language/variables/variables.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/menus.h"
 
-// Bound weakly while the dialog layer's context switch may be missing from a
-// program: without it, the dialog's table alone is made the process's for
-// the time of the operation (its resource file and dialog mode then stay).
-void DialogEnterContext(DialogRecord* dialog, DialogContextSave* save) __attribute__((weak));
-void DialogLeaveContext(DialogRecord* dialog, DialogContextSave* save) __attribute__((weak));
+DialogScope::DialogScope(DialogRecord* dialog) : dialog_(dialog) { DialogEnterContext(dialog_, &save_); }
 
-DialogScope::DialogScope(DialogRecord* dialog) : dialog_(dialog) {
-  if (DialogEnterContext) {
-    DialogEnterContext(dialog_, &save_);
-    return;
-  }
-  LanguageState* state = CurrentLanguageState();
-  save_.variables = state->variables;
-  state->variables = dialog_->variables;
-  save_.entered = 1;
-  NoteVariableTablesChanged();
-}
-
-DialogScope::~DialogScope() {
-  if (DialogLeaveContext) {
-    DialogLeaveContext(dialog_, &save_);
-    return;
-  }
-  // Variables made meanwhile stay with the dialog.
-  LanguageState* state = CurrentLanguageState();
-  dialog_->variables = state->variables;
-  state->variables = save_.variables;
-  NoteVariableTablesChanged();
-}
+DialogScope::~DialogScope() { DialogLeaveContext(dialog_, &save_); }
 
 namespace {
 

@@ -204,8 +204,10 @@ bool DialogVariableEntry(int16_t code, EntryParamBlock* block) {
       224, 225, 232, 235, 236, 238, 239, 240, 241, 242, 243, 244, 245, 246, 247, 251, 252, 253, 260, 263, 308, 309,
       327, 328, 329, 330, 331, 332, 333, 337, 338, 339, 340, 341, 393, 398, 399, 406, 516};
   if (!block || std::find(std::begin(kServed), std::end(kServed), code) == std::end(kServed)) return false;
+  // Only records the dialogs made and have not freed: any other pointer a
+  // package hands in is not touched.
   auto* dialog = reinterpret_cast<DialogRecord*>(block->long1);
-  if (!dialog) {
+  if (!DialogRecordIsLive(dialog)) {
     block->error = kHostCodeNotServed;
     return true;
   }

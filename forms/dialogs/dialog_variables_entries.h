@@ -3,7 +3,8 @@
 // (InstallDialogVariableEntryFamily,
 // plugins/host/callback/dialog_variable_entries.h).
 //
-// Block: the dialog at +272 (long1), the name zero-terminated at +310
+// Block: the dialog at +272 (long1; a record that is not a live dialog
+// answers -1 untouched), the name zero-terminated at +310
 // (text2), then by code: numbers at +304 (objectValue), reals at +288, texts
 // at +10, dates at +298, handles at +266, element numbers and further
 // arguments at +276 and +280 (long2, long3), flags at +8. Values and handles

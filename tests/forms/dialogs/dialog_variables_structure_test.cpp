@@ -20,12 +20,10 @@ class DialogNameFillers : public EngineTest {
     FileSpec spec = Spec("Base.QZB");
     ASSERT_EQ(CreateStructureFile(&spec), 0);
     AddTwoTables();
-    dialog_ = new DialogRecord{};
-    dialog_->variables = VariableTable{AllocHandle(0), 0};
+    dialog_ = DlgNew();
   }
   void TearDown() override {
-    ClearVariableTable(&dialog_->variables);
-    delete dialog_;
+    DlgFreeRecord(dialog_);
     UserStructureView.clear();
     EngineTest::TearDown();
   }

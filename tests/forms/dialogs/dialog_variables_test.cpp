@@ -48,13 +48,11 @@ class DialogVariables : public ::testing::Test {
  protected:
   void SetUp() override {
     handles_ = LiveHandleCount();
-    dialog_ = new DialogRecord{};
-    dialog_->variables = VariableTable{AllocHandle(0), 0};
+    dialog_ = DlgNew();
   }
   void TearDown() override {
-    ClearVariableTable(&dialog_->variables);  // frees the table too
     if (dialog_->formHeader) DisposeForm();
-    delete dialog_;
+    DlgFreeRecord(dialog_);
     EXPECT_EQ(LiveHandleCount(), handles_);
   }
   // Page 0: "bOK" (vOK) and "bCancel" (vCancel); page 1: "fName" (vName).

@@ -22,13 +22,11 @@ class DialogVariableEntries : public ::testing::Test {
   void SetUp() override {
     handles_ = LiveHandleCount();
     InstallDialogVariableEntryFamily(DialogVariableEntry);
-    dialog_ = new DialogRecord{};
-    dialog_->variables = VariableTable{AllocHandle(0), 0};
+    dialog_ = DlgNew();
   }
   void TearDown() override {
     InstallDialogVariableEntryFamily(nullptr);
-    ClearVariableTable(&dialog_->variables);
-    delete dialog_;
+    DlgFreeRecord(dialog_);
     EXPECT_EQ(LiveHandleCount(), handles_);
   }
   EntryParamBlock Block(const char* name) {
@@ -99,10 +97,15 @@ TEST_F(DialogVariableEntries, HandedHandlesAreCopiedAndUnknownDialogsRefused) {
   EXPECT_EQ(std::string(*back, size_t(HandleByteSize(back))), "abcd");
   FreeHandle(back);
 
-  b = Block("vText");
-  b.long1 = 0;
-  HostEntryDispatch(211, &b);
-  EXPECT_EQ(b.error, kHostCodeNotServed);
+  DialogRecord notADialog{};
+  for (intptr_t pointer : {intptr_t(0), reinterpret_cast<intptr_t>(&notADialog)}) {
+    b = Block("vText");
+    b.long1 = pointer;
+    PutText(&b, "never stored");
+    HostEntryDispatch(212, &b);
+    EXPECT_EQ(b.error, kHostCodeNotServed);
+  }
+  EXPECT_EQ(notADialog.variables.entries, nullptr);
   InstallDialogVariableEntryFamily(nullptr);
   b = Block("vText");
   HostEntryDispatch(211, &b);
