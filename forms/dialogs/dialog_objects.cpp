@@ -266,6 +266,7 @@ void DlgSetVariableObjectRect(DialogRecord* dialog, const char* name, const Rect
   });
   if (objectName[0] == 0) return;
   MoveBoundObjects(dialog, nullptr, objectName, *rect, true);
+  if (dialog->fullRedraw) DlgRedraw(dialog);
 }
 
 void DlgSetObjectFlag(DialogRecord* dialog, const char* name, bool enterable) {

@@ -37,7 +37,8 @@ void DlgSetObjectRect(DialogRecord* dialog, const char* objectName, const Rect* 
 void DlgGetVariableRect(DialogRecord* dialog, const char* name, Rect* rect);
 
 // Gives every object with the object name of the first object bound to the
-// variable the rectangle (in absolute mode, the drawn areas invalidated).
+// variable the rectangle (in absolute mode, the drawn areas invalidated),
+// and redraws the whole window when the form asks for full redrawing.
 void DlgSetVariableObjectRect(DialogRecord* dialog, const char* name, const Rect* rect);
 
 // Entry and display properties of the active objects bound to the variable.

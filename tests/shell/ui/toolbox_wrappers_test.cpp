@@ -25,6 +25,8 @@
 #include "platform/tbx/layer_start.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/ui/native_windows.h"
+#include "shell/start/program_start.h"
+#include "shell/ui/window_helpers.h"
 #include "tests/language/tokens/token_fixture.h"
 
 namespace toolbox_wrappers_test {
@@ -251,4 +253,28 @@ TEST_F(ToolboxWindows, OnlyAMinimisedWindowGetsItsIconInTheCorner) {
   EXPECT_EQ(fore.red, 0xFFFF);  // the port's colours are kept
   EXPECT_EQ(fore.green, 0);
   EXPECT_TRUE(DrawMinimizedWindowIcon(window_, 1));  // no such icon: nothing drawn
+}
+
+TEST_F(ToolboxWindows, ErasingInTheLookTakesTheLooksColoursOnlyWithTheSystemLook) {
+  SetCurrentPort(&window_->port);
+  const RGBColor blue{0, 0, 0xFFFF}, black{0, 0, 0};
+  const Rect area{0, 0, 10, 10};
+  struct Case {
+    uint8_t look;
+    uint16_t foreRedAfter;  // the look's text colour, or the port's own
+  } cases[] = {{0, 0}, {1, uint16_t((LookTextColor & 0xFF) * 257)}};
+  const uint8_t savedLook = LookFlag;
+  for (const Case& c : cases) {
+    LookFlag = c.look;
+    SetForeRGB(&black);
+    SetBackRGB(&blue);
+    EraseRectInLook(&area);
+    RGBColor fore{}, back{};
+    GetForeRGB(&fore);
+    GetBackRGB(&back);
+    EXPECT_EQ(fore.red, c.foreRedAfter) << int(c.look);
+    if (c.look == 0) EXPECT_EQ(back.blue, 0xFFFF);  // unchanged
+    else EXPECT_EQ(back.red, uint16_t((LookFaceColor & 0xFF) * 257));
+  }
+  LookFlag = savedLook;
 }
