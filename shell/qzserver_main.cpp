@@ -41,6 +41,8 @@
 #include "impexp/maps/character_maps.h"
 #include "impexp/runs/import_export_runs.h"
 #include "impexp/support/user_process_entry.h"
+#include "forms/dialogs/dialog_objects.h"
+#include "forms/dialogs/dialog_variables.h"
 #include "forms/dialogs/dialog_variables_entries.h"
 #include "language/interpreter/executor.h"
 #include "language/parser/method_names.h"
@@ -564,6 +566,14 @@ void InstallFormDialogs() {
   services.DlgClose = [](FormDialog dialog) { DlgClose(static_cast<DialogRecord*>(dialog)); };
   services.DlgSelectObject = [](FormDialog dialog, const char* object) {
     DlgSelectObject(static_cast<DialogRecord*>(dialog), object);
+  };
+  // The dialogs' variables by name.
+  services.DlgSetText = DlgSetText;
+  services.DlgGetText = [](FormDialog dialog, const char* object, StringPtr text) {
+    DlgGetText(static_cast<DialogRecord*>(dialog), object, text);
+  };
+  services.DlgEnableObject = [](FormDialog dialog, const char* object, bool enabled) {
+    DlgEnableObject(static_cast<DialogRecord*>(dialog), object, enabled);
   };
   InstallShellDialogServices(&services);
   // The plug-ins' dialog codes.

@@ -46,6 +46,7 @@ const ColorIconRecord* ColorIconByNumber(int16_t n) {
         DecodeColorIcon(reinterpret_cast<const uint8_t*>(*data), int32_t(HandleByteSize(data)), &icon) !=
             qzerr::kNone)
       icon = ColorIconRecord{};
+    if (data) ReleaseResourceData(data);  // the decoded copy is what is kept
     found = table.emplace(n, std::move(icon)).first;
   }
   return found->second.width > 0 ? &found->second : nullptr;
