@@ -142,7 +142,8 @@ uint8_t DlgHandleEventPacked(DlgHandleEventBlock* block) {
 
 uint8_t DlgModalDialog(DialogRecord* dialog, StringPtr hitName, uint8_t* cancelled, void* filter) {
   if (hitName) hitName[0] = 0;
-  if (!dialog) {
+  // A dialog whose window is closed has nothing left to wait for.
+  if (!DialogRecordIsLive(dialog) || dialog->notOpen) {
     if (cancelled) *cancelled = 1;
     return 1;
   }

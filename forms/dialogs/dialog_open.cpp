@@ -154,7 +154,8 @@ bool MakeDialogWindow(DialogRecord* d, ConstStringPtr title, const Rect* rect, i
     const int16_t left = int16_t(screen.left + (screen.right - screen.left - width) / 2);
     int16_t top = int16_t(screen.top + (screen.bottom - screen.top - height - kCentreTitleRoom) / 3 +
                           kCentreTitleRoom);
-    if (shell.toolbarShown && shell.toolbarShown()) top = int16_t(top + kToolbarRoom);
+    const bool toolbar = shell.toolbarShown ? shell.toolbarShown() : FrameKeepsToolbar != 0;
+    if (toolbar) top = int16_t(top + kToolbarRoom);
     working = Rect{top, left, top, left};
   }
   *desired = kDialogEmptyRect;
@@ -257,7 +258,8 @@ DialogRecord* DlgOpen(const char* form, const Rect* rect, int16_t dialogType, in
 
 DialogRecord* DlgOpenTitled(const char* form, ConstStringPtr title, const Rect* rect, int16_t dialogType,
                             int16_t windowDefinition, int16_t closeBox, DialogRecord* record, int16_t hidden) {
-  if (!form) return nullptr;
+  // A record already open would lose its window and form.
+  if (!form || (record && (!DialogRecordIsLive(record) || !record->notOpen))) return nullptr;
   // 1. The form by name over every open file, and the file that holds it.
   Str31 name;
   NameFromText(form, name);

@@ -18,6 +18,7 @@
 #include "foundation/resources/file_location_paths.h"
 #include "foundation/resources/preferences_file.h"
 #include "foundation/text/dialog_services.h"
+#include "foundation/text/window_placement.h"
 #include "framework/root/vmem_pool.h"
 #include "language/variables/variable_table.h"
 #include "platform/mem/handles.h"
@@ -42,6 +43,7 @@ class DialogTest : public SandboxTest {
     StartToolboxEmulation(512000);
     menuCalls.clear();
     screen = true;
+    FrameKeepsToolbar = 0;
     const ConstStringPtr name = reinterpret_cast<ConstStringPtr>("\x0d" "C:\\Forms.rsrc");
     CreateResourceFile(name);
     file_ = OpenResourceFile(name);
@@ -58,6 +60,7 @@ class DialogTest : public SandboxTest {
     ClearVariableTable(&CurrentLanguageState()->variables);
     CloseResourceFile(file_);  // frees the test's resources
     EXPECT_EQ(LiveHandleCount(), handles_);  // every dialog's form, window and variables freed
+    FrameKeepsToolbar = 1;
     InstallDialogShellHooks(nullptr);
     InstallShellDialogServices(nullptr);
     InstallFormRunHandlers(nullptr);

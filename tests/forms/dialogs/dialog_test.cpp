@@ -77,13 +77,16 @@ TEST_F(Dialogs, PlacementCentresOnTheMainScreenUnlessTheCallerPlacesIt) {
   struct Case {
     const char* what;
     Rect given;
+    uint8_t toolbar;
     Rect content;
   } cases[] = {
-      {"empty: centred", {0, 0, 0, 0}, {180, 300, 280, 500}},
-      {"right edge -10000: top-left kept", {50, 60, 0, -10000}, {50, 60, 150, 260}},
-      {"caller's rectangle, content size", {40, 30, 300, 400}, {40, 30, 140, 230}},
+      {"empty: centred", {0, 0, 0, 0}, 0, {180, 300, 280, 500}},
+      {"empty, toolbar shown: 30 lower", {0, 0, 0, 0}, 1, {210, 300, 310, 500}},
+      {"right edge -10000: top-left kept", {50, 60, 0, -10000}, 0, {50, 60, 150, 260}},
+      {"caller's rectangle, content size", {40, 30, 300, 400}, 1, {40, 30, 140, 230}},
   };
   for (const Case& c : cases) {
+    FrameKeepsToolbar = c.toolbar;
     DialogRecord* d = Open(1, &c.given);
     ASSERT_NE(d, nullptr) << c.what;
     const Rect r = GlobalContent(d);
@@ -201,7 +204,18 @@ TEST_F(Dialogs, RequestsBeforeOpeningOnlyStoreWhatOpeningUses) {
   EXPECT_EQ(d->notOpen, 1);
   DlgGotoPage(d, 1);  // closed again: stored only
   EXPECT_EQ(d->firstPage, 1);
-  DlgFreeRecord(d);
+  // Its loop has nothing to wait for: ended, cancelled.
+  Str31 hit;
+  uint8_t cancelled = 0;
+  EXPECT_EQ(DlgModalDialog(d, hit, &cancelled, nullptr), 1);
+  EXPECT_EQ(cancelled, 1);
+  // Opening a record that is open already is refused: its window and form stay its own.
+  ASSERT_EQ(Open(0, nullptr, d), d);
+  const WindowPtr window = d->window;
+  EXPECT_EQ(Open(0, nullptr, d), nullptr);
+  EXPECT_EQ(d->window, window);
+  DlgClose(d);
+  DlgClose(d);  // a freed record is no dialog: nothing happens
 }
 
 TEST_F(Dialogs, VariablesBelongToTheDialogAndTheProcessKeepsItsOwn) {

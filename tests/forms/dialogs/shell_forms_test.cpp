@@ -25,6 +25,11 @@ class ShellForms : public DialogTest {
     SelectResourceFile(file_);
   }
   void TearDown() override {
+    // The program's file may stay open for later tests: what the forms
+    // loaded from it goes back first.
+    for (const char* name : {"\x0c" "PassBootList", "\x0e" "PassBootNoList", "\x0d" "Server Window",
+                             "\x0c" "Cache Window", "\x0a" "ServerQuit", "\x14" "Shutting Down Server"})
+      if (Handle h = FetchNamedResource(FourCC("FOQZ"), reinterpret_cast<ConstStringPtr>(name))) ReleaseResourceData(h);
     if (program_ > 0) CloseResourceFile(program_);
     DialogTest::TearDown();
   }
@@ -75,6 +80,10 @@ class ShellFormDrawing : public ShellForms {
       DrawFormObjects(nullptr, nullptr, objects, true, true, form, false, nullptr);
     };
     InstallFormRunHandlers(&run);
+  }
+  void TearDown() override {
+    EndGraphics();  // the looks live in this test's pool
+    ShellForms::TearDown();
   }
   ::testing::AssertionResult Golden(DialogRecord* d, const char* name) {
     return testkit::MatchesGolden(*PortSurface(&d->window->port), QZ_DIALOGS_GOLDEN, QZ_FORMS_IMAGES, name,
