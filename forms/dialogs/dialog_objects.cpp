@@ -51,11 +51,12 @@ void WalkPages(DialogRecord* dialog, Visit visit) {
   }
 }
 
-// The variable's handle in the dialog's table (inside its context), or null.
+// The variable's handle in the dialog's table (the process's while its
+// context is entered, whatever table a running method has chosen), or null.
 Handle VariableOf(ConstStringPtr name) {
-  const int32_t n = FindVariable(name);
-  return n > 0 ? VariableEntry(CurrentVariableTable() ? CurrentVariableTable() : ProcessVariableTable(), n)
-               : nullptr;
+  VariableTable* table = ProcessVariableTable();
+  const int32_t n = FindInVariableTable(table, name);
+  return n > 0 ? VariableEntry(table, n) : nullptr;
 }
 
 void InvalidateObject(DialogRecord* dialog, Handle object) {

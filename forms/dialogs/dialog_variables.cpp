@@ -1,6 +1,7 @@
 #include "forms/dialogs/dialog_variables.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -165,7 +166,7 @@ void DlgSetLong(DialogRecord* dialog, const char* name, int32_t value) {
   TaggedValue v;
   Read(n, &v);
   if (IsArrayTag(v.tag)) {
-    SetValueArrayCurrent(&v, int16_t(value));
+    SetValueArrayCurrent(&v, int16_t(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)));
     Store(n, &v, false);
     return;
   }

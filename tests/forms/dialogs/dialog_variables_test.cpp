@@ -18,6 +18,7 @@
 #include "language/values/value_ops.h"
 #include "language/variables/language_state.h"
 #include "language/variables/variable_table.h"
+#include "language/variables/variables.h"
 #include "platform/mem/handles.h"
 
 namespace dialog_variables_test {
@@ -174,6 +175,8 @@ TEST_F(DialogVariables, SettersReplaceTheOldValueAndArraysKeepTheirContents) {
   DlgSetLong(dialog_, "a", 2);
   DlgGetText(dialog_, "a", text);
   EXPECT_EQ(Text(text), "two");
+  DlgSetLong(dialog_, "a", 70000);  // the current element is a 16-bit number
+  EXPECT_EQ(DlgGetLong(dialog_, "a"), 32767);
 }
 
 TEST_F(DialogVariables, ArraySettersSetInsideTheCountAndAppendOutsideIt) {
@@ -317,6 +320,14 @@ TEST_F(DialogVariables, EnablingFlipsTheVariablesDisabledBit) {
   DlgEnableObject(dialog_, "vNone", false);  // creates nothing
   EXPECT_FALSE(DlgIsObjectEnabled(dialog_, "vNone"));
   EXPECT_EQ(dialog_->variables.count, 1);
+  // A table a running method has chosen does not hide the dialog's.
+  VariableTable chosen{nullptr, 0};
+  VariableTable* previous = SetCurrentVariableTable(&chosen);
+  EXPECT_TRUE(DlgIsObjectEnabled(dialog_, "vOK"));
+  DlgEnableObject(dialog_, "vOK", false);
+  EXPECT_FALSE(DlgIsObjectEnabled(dialog_, "vOK"));
+  SetCurrentVariableTable(previous);
+  EXPECT_FALSE(DlgIsObjectEnabled(dialog_, "vOK"));
 }
 
 TEST_F(DialogVariables, EntryPropertiesFollowTheEntryType) {
