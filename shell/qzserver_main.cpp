@@ -41,6 +41,9 @@
 #include "impexp/maps/character_maps.h"
 #include "impexp/runs/import_export_runs.h"
 #include "impexp/support/user_process_entry.h"
+#include "forms/dialogs/dialog_objects.h"
+#include "forms/dialogs/dialog_variables.h"
+#include "forms/dialogs/dialog_variables_entries.h"
 #include "language/interpreter/executor.h"
 #include "language/parser/method_names.h"
 #include "language/tokens/method_store.h"
@@ -56,6 +59,7 @@
 #include "network/lifetime/admin_channel.h"
 #include "platform/net/local_channel.h"
 #include "shell/start/window_procedures.h"
+#include "shell/ui/toolbox_wrappers.h"
 #include "network/lifetime/server_commands.h"
 #include "network/lifetime/server_run.h"
 #include "network/lifetime/server_shutdown.h"
@@ -75,6 +79,7 @@
 #include "plugins/host/backup/log_file.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/loader/area_events.h"
 #include "plugins/host/loader/chart_package.h"
 #include "plugins/host/loader/package_calls.h"
@@ -566,6 +571,14 @@ void InstallFormDialogs() {
   services.DlgSelectObject = [](FormDialog dialog, const char* object) {
     DlgSelectObject(static_cast<DialogRecord*>(dialog), object);
   };
+  // The dialogs' variables by name.
+  services.DlgSetText = DlgSetText;
+  services.DlgGetText = [](FormDialog dialog, const char* object, StringPtr text) {
+    DlgGetText(static_cast<DialogRecord*>(dialog), object, text);
+  };
+  services.DlgEnableObject = [](FormDialog dialog, const char* object, bool enabled) {
+    DlgEnableObject(static_cast<DialogRecord*>(dialog), object, enabled);
+  };
   InstallShellDialogServices(&services);
   // The plug-ins' dialog codes.
   static DialogEntryServices entries = {};
@@ -644,6 +657,8 @@ void InstallSubsystems() {
   InstallCommandLibrary();
   InstallPluginHost();
   InstallWebEntryFamily(WebEntry);
+  InstallDialogVariableEntryFamily(DialogVariableEntry);
+  InstallResourceTypeTemplates();
   static CommandHigherServices commands = {};
   commands.stopWebServer = StopWebServer;
   commands.isHierarchicalList = HListIsListToken;

@@ -414,6 +414,10 @@ WindowPtr FindUpdateWindow() {
 
 void LayerBeginUpdate(WindowPtr w) {
   if (!IsLiveWindowRecord(w) || w->state->updating) return;
+  // The native window may have replaced its pixels since the port last
+  // looked (a resize or minimise made outside the toolbox): draw on the
+  // current ones.
+  RefreshPort(w);
   WindowState& st = *w->state;
   st.savedVis = *w->port.visRegion;
   gfx::Region local = *w->updateRgn;

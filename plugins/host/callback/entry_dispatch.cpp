@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "foundation/memory/low_memory.h"
+#include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_families.h"
 #include "plugins/host/callback/handed_addresses.h"
 
@@ -73,7 +74,7 @@ void HostEntryDispatch(int16_t code, EntryParamBlock* block) {
                 LanguageServiceEntry(c, block) || ProcessWindowEntry(c, block) || HandleEntry(c, block) ||
                 SubrecordEntry(c, block) || HostServiceEntry(c, block) ||
                 MemoryRead(c, block) || CompressEntry(c, block) || ResourceFileEntry(c, block) || PictureEntry(c, block) ||
-                DialogEntry(c, block) ||
+                DialogEntry(c, block) || DialogVariableFamilyEntry(c, block) ||
                 (gWebFamily && gWebFamily(c, block));
   if (!served) block->error = kHostCodeNotServed;
   if (gGuard && gGuard->setHoldCount) gGuard->setHoldCount(hold);
