@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/layer_traps.h"
 #include "platform/time/clock.h"
@@ -118,6 +119,12 @@ void PollTick() {
   if (VirtualClockOn()) AdvanceClock(1000000 / 60);
 }
 
+// A posted notification carries a block of the layer's allocation that its
+// receiver frees; an event thrown away unread frees it here.
+void ReleaseEventBlock(const EventRecord& e) {
+  if (e.kind == kPostedNotificationEvent && e.message != 0) FreeBlock(reinterpret_cast<Ptr>(e.message));
+}
+
 bool ButtonHeld() {
   return win::GetAsyncKeyState(win::VK_LBUTTON) < 0 || win::GetAsyncKeyState(win::VK_RBUTTON) < 0;
 }
@@ -141,6 +148,8 @@ OSErr PostEventRecord(int16_t kind, intptr_t message) {
 
 void DiscardEvents(int16_t mask) {
   auto& q = Events().queue;
+  for (const EventRecord& e : q)
+    if (InMask(mask, e.kind)) ReleaseEventBlock(e);
   q.erase(std::remove_if(q.begin(), q.end(), [&](const EventRecord& e) { return InMask(mask, e.kind); }),
           q.end());
 }
@@ -317,4 +326,7 @@ uint8_t KeyLayoutCharacter(uint8_t macKey) {
   return 0;
 }
 
-void ResetEventManager() { Events() = EventManager{}; }
+void ResetEventManager() {
+  for (const EventRecord& e : Events().queue) ReleaseEventBlock(e);
+  Events() = EventManager{};
+}

@@ -75,7 +75,8 @@ constexpr intptr_t KeyMessage(uint8_t character, uint8_t keyCode) {
 // Answers 0, or -1 (queue full: the event is dropped).
 OSErr PostEventRecord(int16_t kind, intptr_t message);
 OSErr PostEventRecordFull(const EventRecord& event);
-// Removes every queued event whose kind is in the mask.
+// Removes every queued event whose kind is in the mask; a posted
+// notification's block (kind 12, a layer block) is freed with it.
 void DiscardEvents(int16_t mask);
 
 // The waits (traps 0xA860, 0xA970, 0xA971). True when the event is not null.
@@ -114,5 +115,6 @@ uint8_t MacKeyCode(int32_t virtualKey);
 // other keys.
 uint8_t KeyLayoutCharacter(uint8_t macKey);
 
-// Empties the queue and the pending activations (tests, start and stop).
+// Empties the queue (freeing posted notifications' blocks, as DiscardEvents
+// does) and the pending activations (tests, start and stop).
 void ResetEventManager();

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
+#include "tests/toolkit/kind_makers_saver.h"
 #include "tests/toolkit/layer_window_fixture.h"
 #include "toolkit/widgets/kind_registry.h"
 #include "toolkit/widgets_static/widget_kinds.h"
@@ -41,6 +43,7 @@ class WidgetWindowTest : public LayerWindowTest {
   void SetUp() override {
     LayerWindowTest::SetUp();
     ToolkitStart();
+    makers_.emplace();
     InstallToolkitWidgetKinds();
     toolkit_ = new WidgetTestWindow;
     ASSERT_EQ(toolkit_->Open(window_), 0);
@@ -49,12 +52,7 @@ class WidgetWindowTest : public LayerWindowTest {
   void TearDown() override {
     delete toolkit_;
     toolkit_ = nullptr;
-    // Other tests install stand-ins of their own for these kinds.
-    for (FourCharCode kind : {kKindStaticText, kKindEditText, kKindPicture, kKindIcon, kKindLine, kKindRect,
-                              kKindPopupMenu, kKindUserItem, kKindList, kKindListView, kKindSeparator,
-                              kKindPixmapButton})
-      InstallItemKindMaker(kind, nullptr);
-    InstallWidgetClassHooks(nullptr);
+    makers_.reset();
     ToolkitStop();
     LayerWindowTest::TearDown();
   }
@@ -93,4 +91,5 @@ class WidgetWindowTest : public LayerWindowTest {
   }
 
   WidgetTestWindow* toolkit_ = nullptr;
+  std::optional<KindMakersSaver> makers_;
 };

@@ -45,8 +45,10 @@ CommandTarget* MakeInstalledItem() {
   return maker != nullptr ? maker() : nullptr;
 }
 
+// "stdw" makes a plain toolkit window unless a layer above installs its own.
 CommandTarget* MakeInstalledWindow() {
-  return gStandardWindowMaker != nullptr ? gStandardWindowMaker() : nullptr;
+  if (gStandardWindowMaker != nullptr) return gStandardWindowMaker();
+  return new ToolkitWindow;  // the pool's operator new answers null when full
 }
 
 template <int... i>
@@ -121,6 +123,15 @@ bool InstallItemKindMaker(FourCharCode kind, KindFactory maker) {
   return true;
 }
 
+KindFactory InstalledItemKindMaker(FourCharCode kind) {
+  int slot = MakerSlot(kind);
+  return slot < 0 ? nullptr : gItemMakers[slot];
+}
+
+KindFactory InstalledWindowKindMaker(FourCharCode kind) {
+  return kind == kStandardWindowKind ? gStandardWindowMaker : nullptr;
+}
+
 bool InstallWindowKindMaker(FourCharCode kind, KindFactory maker) {
   if (kind != kStandardWindowKind) return false;
   gStandardWindowMaker = maker;
@@ -134,9 +145,7 @@ Widget* NewWidgetOfKind(FourCharCode kind) {
   return factory != nullptr ? static_cast<Widget*>(factory()) : nullptr;
 }
 
-// Unchecked by the sanitizer's dynamic type check, which would tie the
-// registry to the window's definition (see widget.cpp).
-__attribute__((no_sanitize("vptr"))) ToolkitWindow* CreateWindowOfKind(FourCharCode kind) {
+ToolkitWindow* CreateWindowOfKind(FourCharCode kind) {
   if (gWindowKindRegistry == nullptr) return nullptr;
   KindFactory factory = nullptr;
   gWindowKindRegistry->Lookup(kind, &factory);

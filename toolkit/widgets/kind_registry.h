@@ -62,6 +62,10 @@ void ToolkitStop();
 // maker of "vScr"), or of "stdw"; null uninstalls. False for any other kind.
 bool InstallItemKindMaker(FourCharCode kind, KindFactory maker);
 bool InstallWindowKindMaker(FourCharCode kind, KindFactory maker);
+// The maker installed for the kind, null when none (or not such a kind);
+// "stdw" without an installed maker still makes a plain ToolkitWindow.
+KindFactory InstalledItemKindMaker(FourCharCode kind);
+KindFactory InstalledWindowKindMaker(FourCharCode kind);
 
 // A new widget of the kind through the item-kind registry (the window's
 // NewItemOfKind); null for an unregistered kind, an uninstalled maker, no

@@ -12,6 +12,7 @@
 #include "toolkit/ports/shell_globals.h"
 #include "toolkit/widgets/menu_builder.h"
 #include "toolkit/windows/toolkit_window.h"
+#include "toolkit/windows/window_services.h"
 
 namespace {
 
@@ -63,12 +64,6 @@ void OutlineInXorGrey(const Rect* r) {
 
 }  // namespace
 
-// The window and the drag tracker are defined with the window's handler
-// (toolkit/windows), whose objects a program without windows does not link;
-// the sanitizer's dynamic type check would tie every widget to them, so the
-// few operations that reach them go unchecked by it.
-#define REACHES_WINDOW __attribute__((no_sanitize("vptr")))
-
 ItemStyle DefaultItemStyle() {
   ItemStyle style{};
   style.font = ShellGlobals.defaultFontNumber;
@@ -87,7 +82,7 @@ Widget::~Widget() = default;
 
 bool Widget::DoCommand(intptr_t, int32_t, int32_t) { return false; }
 
-REACHES_WINDOW int32_t Widget::Init(ToolkitWindow* window, const Rect* rect, bool isEnabled, const void* data,
+int32_t Widget::Init(ToolkitWindow* window, const Rect* rect, bool isEnabled, const void* data,
                      const ItemStyle* style, int32_t position) {
   owner = window;
   if (style != nullptr) {
@@ -106,7 +101,7 @@ REACHES_WINDOW int32_t Widget::Init(ToolkitWindow* window, const Rect* rect, boo
   return owner->AddItem(this, position);
 }
 
-REACHES_WINDOW void Widget::DrawDecorations() {
+void Widget::DrawDecorations() {
   Rect frame;
   GetFrameBounds(&frame);
   ClipToRect(&frame);
@@ -128,7 +123,7 @@ void Widget::Draw() {
   RGBColor savedBack;
   GetBackRGB(&savedBack);
   RGBColor windowBack = {0xFFFF, 0xFFFF, 0xFFFF};
-  LookRoleColor(-2, &windowBack, LookIndexForRoutine(DialogLookRoutine));
+  ToolkitWindowBackground(&windowBack);
   SetBackRGB(&windowBack);
   ClipToRect(&bounds);
   EraseRectArea(&bounds);
@@ -146,7 +141,7 @@ bool Widget::HitTest(Point where) {
 
 bool Widget::Idle() { return false; }
 
-REACHES_WINDOW void Widget::Invalidate() {
+void Widget::Invalidate() {
   if (owner == nullptr || owner->toolboxWindow == nullptr) return;
   PortSaver saver(&owner->toolboxWindow->port);
   InvalRect(&bounds);
@@ -158,7 +153,7 @@ void Widget::MouseMoved(Point) {}
 
 void Widget::BeginDrag(Point, DragTracker*) {}
 
-REACHES_WINDOW void Widget::DrawDragFeedback(Point where, DragTracker* tracker, bool) {
+void Widget::DrawDragFeedback(Point where, DragTracker* tracker, bool) {
   if (tracker == nullptr) return;
   int16_t dh = int16_t(where.h - tracker->lastPoint.h);
   int16_t dv = int16_t(where.v - tracker->lastPoint.v);
@@ -394,7 +389,7 @@ void Widget::SetFocusState(bool flag) {
   FocusChanged(flag);
 }
 
-REACHES_WINDOW WindowPtr Widget::WidgetGetOwnerData() {
+WindowPtr Widget::WidgetGetOwnerData() {
   return owner != nullptr ? owner->toolboxWindow : nullptr;
 }
 

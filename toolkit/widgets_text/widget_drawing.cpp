@@ -4,6 +4,7 @@
 #include "platform/qd/text_drawing.h"
 #include "toolkit/looks/look_controls.h"
 #include "toolkit/looks/look_parts.h"
+#include "toolkit/windows/window_services.h"
 
 WidgetDrawingScope::WidgetDrawingScope() : port_(CurrentPort()) {
   if (!port_) return;
@@ -28,9 +29,7 @@ WidgetDrawingScope::~WidgetDrawingScope() {
   SetCurrentPort(now);
 }
 
-void GetLookBackColor(RGBColor* out) {
-  LookRoleColor(-2, out, int16_t(LookIndexForRoutine(DialogLookRoutine) - 1));
-}
+void GetLookBackColor(RGBColor* out) { ToolkitWindowBackground(out); }
 
 void UseWidgetFont(const Widget& widget) {
   SetTextFont(widget.font);

@@ -308,7 +308,17 @@ void ToolkitWindow::AttachScrollBars(int16_t itemNumber, int16_t horizontalItem,
 }
 
 void ToolkitWindow::SetItemText(int16_t itemNumber, ConstStringPtr text) {
-  if (Widget* widget = GetItem(itemNumber)) widget->SetText(text);
+  Widget* widget = GetItem(itemNumber);
+  if (!widget) return;
+  if (widget->kind != kKindEditText || text == nullptr) {
+    widget->SetText(text);
+    return;
+  }
+  // An edit field takes zero-terminated text: its length byte would show.
+  char chars[256];
+  std::memcpy(chars, text + 1, text[0]);
+  chars[text[0]] = 0;
+  widget->SetText(reinterpret_cast<ConstStringPtr>(chars));
 }
 
 void ToolkitWindow::SetItemValue(int16_t itemNumber, int32_t value) {

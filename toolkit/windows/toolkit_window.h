@@ -109,6 +109,7 @@ class ToolkitWindow : public CommandTarget {
                               int32_t* index);
   virtual Widget* ReplaceItem(int16_t itemNumber, FourCharCode itemKind);
   virtual void AttachScrollBars(int16_t itemNumber, int16_t horizontalItem, int16_t verticalItem);
+  // The text is a PString; an edit field gets it as zero-terminated text.
   virtual void SetItemText(int16_t itemNumber, ConstStringPtr text);
   virtual void SetItemValue(int16_t itemNumber, int32_t value);
   virtual int32_t GetItemValue(int16_t itemNumber);

@@ -12,6 +12,7 @@
 #include "platform/testkit/golden_images.h"
 #include "tests/framework/core/object/framework_memory.h"
 #include "tests/toolkit/drawing_fixture.h"
+#include "toolkit/colour/standard_colours.h"
 #include "toolkit/widgets/widget.h"
 
 namespace {
@@ -82,6 +83,18 @@ TEST_F(WidgetDrawing, FramesFocusRingHiliteAndHiddenArea) {
   options.pixelBudget = 20;
   EXPECT_TRUE(testkit::MatchesGolden(Pixels(), QZ_TOOLKIT_WIDGETS_GOLDEN, QZ_TOOLKIT_IMAGES,
                                      "widget_decorations", options));
+}
+
+// A hidden widget erases to the dialog look's window background, which is
+// the face colour of the standard colours (not a grey of the ramp looks).
+TEST_F(WidgetDrawing, AHiddenWidgetErasesToTheDialogLooksBackground) {
+  const RGBColor savedFace = StdFaceRGB;
+  StdFaceRGB = RGBColor{0xC0C0, 0xB0B0, 0xA0A0};
+  Hidden hidden;
+  Place(&hidden, {10, 10, 30, 30});
+  hidden.Draw();
+  StdFaceRGB = savedFace;
+  EXPECT_EQ(Pixels().PixelAt(20, 20) & 0xFFFFFF, 0xC0B0A0u);
 }
 
 }  // namespace

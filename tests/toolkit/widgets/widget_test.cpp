@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "framework/root/vmem_pool.h"
+#include "tests/toolkit/kind_makers_saver.h"
 #include "toolkit/widgets/kind_registry.h"
+#include "toolkit/windows/toolkit_window.h"
 
 namespace {
 
@@ -182,14 +185,15 @@ class KindRegistries : public ::testing::Test {
     gMemPool = &pool_;
     gMade = 0;
     ToolkitStart();
+    makers_.emplace();
   }
   void TearDown() override {
     ToolkitStop();
-    InstallItemKindMaker(kKindVerticalBar, nullptr);
-    InstallItemKindMaker(kKindList, nullptr);
+    makers_.reset();
     EXPECT_EQ(pool_.GetUsedBytes(), 0);
     gMemPool = savedPool_;
   }
+  std::optional<KindMakersSaver> makers_;
   VMemPool pool_;
   VMemPool* savedPool_ = nullptr;
 };
@@ -220,8 +224,9 @@ TEST_F(KindRegistries, StartRegistersTheSeventeenKindsInOrderAndTheStandardWindo
 
 TEST_F(KindRegistries, OnlyARegisteredKindWithAnInstalledMakerMakesAWidget) {
   EXPECT_EQ(NewWidgetOfKind(FourCC("zzzz")), nullptr);  // never registered
-  EXPECT_EQ(NewWidgetOfKind(kKindList), nullptr);       // no maker installed yet
-  EXPECT_EQ(CreateWindowOfKind(FourCC("stdw")), nullptr);
+  InstallItemKindMaker(kKindList, nullptr);
+  InstallItemKindMaker(kKindVerticalBar, nullptr);
+  EXPECT_EQ(NewWidgetOfKind(kKindList), nullptr);       // no maker installed
   EXPECT_FALSE(InstallItemKindMaker(FourCC("zzzz"), &MakeProbe));
   EXPECT_FALSE(InstallWindowKindMaker(FourCC("zzzz"), &MakeProbe));
 
@@ -244,6 +249,19 @@ TEST_F(KindRegistries, OnlyARegisteredKindWithAnInstalledMakerMakesAWidget) {
   EXPECT_EQ(ItemKindRegistry(), nullptr);
   EXPECT_EQ(NewWidgetOfKind(kKindList), nullptr);  // outside start and stop
   EXPECT_EQ(gMade, 3);
+}
+
+// "stdw" makes a plain toolkit window; a layer above may put its own class
+// in its place.
+TEST_F(KindRegistries, TheStandardWindowKindMakesAToolkitWindow) {
+  ToolkitWindow* window = CreateWindowOfKind(FourCC("stdw"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetResourceId(), 0);
+  EXPECT_EQ(window->focusIndex, -1);
+  delete window;
+  EXPECT_EQ(CreateWindowOfKind(FourCC("zzzz")), nullptr);
+  ToolkitStop();
+  EXPECT_EQ(CreateWindowOfKind(FourCC("stdw")), nullptr);  // outside start and stop
 }
 
 // The server starts the toolkit before the framework's block pool exists and

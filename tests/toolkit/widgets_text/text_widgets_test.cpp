@@ -47,6 +47,23 @@ TEST_F(TextWidgetTest, AStaticTextIsOneLineTallAndAsWideAsItsTextPlusFive) {
   EXPECT_EQ(text->bounds.right - text->bounds.left, MeasureTextRun("W", 0, 1) + 5);
 }
 
+// The window's item text is a PString whatever the item: an edit field
+// shows its characters, not its length byte.
+TEST_F(TextWidgetTest, AnItemTextIsAPStringForStaticAndEditTextAlike) {
+  auto* label = Add<StaticText>(kKindStaticText, Rect{10, 10, 30, 100},
+                                reinterpret_cast<ConstStringPtr>("\x01" "x"));
+  EditText* field = Field("");
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(field, nullptr);
+  toolkit_->SetItemText(int16_t(label->itemIndex + 1), reinterpret_cast<ConstStringPtr>("\x03" "abc"));
+  toolkit_->SetItemText(int16_t(field->itemIndex + 1), reinterpret_cast<ConstStringPtr>("\x03" "abc"));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(*label->text) + 1, 3), "abc");
+  EXPECT_EQ(static_cast<uint8_t>((*label->text)[0]), 3);
+  EXPECT_EQ(FieldTextOf(field), "abc");
+  toolkit_->SetItemText(int16_t(field->itemIndex + 1), reinterpret_cast<ConstStringPtr>("\x00"));
+  EXPECT_EQ(FieldTextOf(field), "");
+}
+
 TEST_F(TextWidgetTest, ArrowKeysMoveTheCaretAndBeepAtTheEnds) {
   EditText* field = Field("abcd");
   ASSERT_NE(field, nullptr);

@@ -158,6 +158,25 @@ TEST_F(ToolkitWindowTest, APostedNotificationReachesItsTargetOnceAndItsBlockIsFr
   // The blocks' memory is checked back at the end of the test.
 }
 
+// A notification thrown away unread, by a discard of its kind or by the
+// queue being emptied, gives its block back.
+TEST_F(ToolkitWindowTest, ADiscardedPostedNotificationFreesItsBlock) {
+  ASSERT_EQ(OpenWindow(701), 0);
+  DrainEvents();
+  const int64_t before = MemoryInUse();
+  ASSERT_EQ(PostToolkitNotification(window_, nullptr, 5, 0, 0), 0);
+  ASSERT_EQ(PostEventRecord(kKeyDown, KeyMessage('a', 0)), 0);
+  DiscardEvents(EventMaskOf(kPostedNotificationEvent));
+  EXPECT_EQ(MemoryInUse(), before);
+  EventRecord e;
+  EXPECT_TRUE(EventAvailable(kEveryEvent, &e));  // the key stays
+  EXPECT_EQ(e.kind, kKeyDown);
+  ASSERT_EQ(PostToolkitNotification(window_, nullptr, 6, 0, 0), 0);
+  ResetEventManager();
+  EXPECT_EQ(MemoryInUse(), before);
+  EXPECT_TRUE(window_->notices.empty());
+}
+
 TEST_F(ToolkitWindowTest, ReplacingAnItemKeepsItsPlaceAndAnUnknownKindLeavesItEmpty) {
   ASSERT_EQ(OpenWindow(700), 0);
   const Rect kept = window_->GetItem(12)->bounds;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/tbx/layer_start.h"
 #include "platform/time/clock.h"
 #include "platform/ui/native_windows.h"
+#include "tests/toolkit/kind_makers_saver.h"
 #include "toolkit/colour/standard_colours.h"
 #include "toolkit/widgets/kind_registry.h"
 #include "toolkit/widgets_controls/control_widgets.h"
@@ -127,6 +129,7 @@ class ToolkitWindowTest : public SandboxTest {
     tests_ = OpenResourceImage(image_.data(), uint32_t(image_.size()), "windows_test.rsr");
     ASSERT_GT(tests_, 0);
     ToolkitStart();
+    makers_.emplace();
     InstallControlWidgetMakers();
     InstallItemKindMaker(kKindUserItem, MakeStandIn<kKindUserItem>);
     InstallItemKindMaker(kKindStaticText, MakeStandIn<kKindStaticText>);
@@ -142,10 +145,7 @@ class ToolkitWindowTest : public SandboxTest {
   }
   void TearDown() override {
     CloseWindow();
-    InstallWidgetClassHooks(nullptr);
-    for (FourCharCode k : StandInKinds()) InstallItemKindMaker(k, nullptr);
-    for (FourCharCode k : {kKindPushButton, kKindCheckBox, kKindRadioButton, kKindVerticalBar})
-      InstallItemKindMaker(k, nullptr);
+    makers_.reset();
     ToolkitStop();
     if (tests_ > 0) CloseResourceFile(tests_);
     if (program_ > 0) CloseResourceFile(program_);
@@ -222,4 +222,5 @@ class ToolkitWindowTest : public SandboxTest {
   std::vector<uint8_t> image_;
   int64_t memoryBefore_ = 0;
   int64_t poolBefore_ = 0;
+  std::optional<KindMakersSaver> makers_;
 };
