@@ -11,50 +11,50 @@ ItemHandleStream::ItemHandleStream() : bytes_(kByteStep) {}
 ItemHandleStream::~ItemHandleStream() = default;
 
 OSErr ItemHandleStream::Read(void* destination, int32_t count) {
-  int32_t left = bytes_.GetCount() - position_;
-  error_ = 0;
+  int32_t left = bytes_.GetCount() - position;
+  error = 0;
   if (count > left) {
-    error_ = qzerr::kEndOfFile;
+    error = qzerr::kEndOfFile;
     count = left;
   }
   if (count < 0) count = 0;
-  bytes_.ReadBytes(destination, position_, count);
-  lastCount_ = count;
-  position_ += count;
-  return OSErr(error_);
+  bytes_.ReadBytes(destination, position, count);
+  lastCount = count;
+  position += count;
+  return OSErr(error);
 }
 
 OSErr ItemHandleStream::Write(const void* data, int32_t count) {
-  if (position_ != bytes_.GetCount()) return -1;
+  if (position != bytes_.GetCount()) return -1;
   if (bytes_.AppendBytes(data, count) < 0) {
-    error_ = qzerr::kMemFull;
-    lastCount_ = 0;
-    return OSErr(error_);
+    error = qzerr::kMemFull;
+    lastCount = 0;
+    return OSErr(error);
   }
-  error_ = 0;
-  lastCount_ = count;
-  position_ = bytes_.GetCount();
+  error = 0;
+  lastCount = count;
+  position = bytes_.GetCount();
   return 0;
 }
 
 int32_t ItemHandleStream::BytesLeft() const {
-  const int32_t left = bytes_.GetCount() - position_;
+  const int32_t left = bytes_.GetCount() - position;
   return left > 0 ? left : 0;
 }
 
 void ItemHandleStream::SetHandle(Handle handle) {
   bytes_.AdoptHandle(handle);
-  position_ = 0;
+  position = 0;
 }
 
 void ItemHandleStream::TakeHandle(Handle* handle) {
   *handle = bytes_.DetachHandle();
-  position_ = 0;
+  position = 0;
 }
 
 void ItemHandleStream::ReleaseHandle() {
   bytes_.DetachHandle();
-  position_ = 0;
+  position = 0;
 }
 
 int32_t ReadObjectFromHandle(StreamItem* object, Handle handle) {

@@ -33,8 +33,8 @@ class ItemHandleStream : public ItemStream {
   void ReleaseHandle();
 
   int32_t BytesLeft() const override;
-  int32_t LastCount() const { return lastCount_; }
-  int32_t Position() const { return position_; }
+  int32_t LastCount() const { return lastCount; }
+  int32_t Position() const { return position; }
 
  private:
   ByteArray bytes_;

@@ -26,7 +26,7 @@ ItemStream::~ItemStream() = default;
 
 OSErr ItemStream::WriteLong(const int32_t* value) {
   uint8_t bytes[4];
-  if (swap_)
+  if (swapBytes)
     StoreBE32(bytes, uint32_t(*value));
   else
     StoreLE32(bytes, uint32_t(*value));
@@ -36,20 +36,20 @@ OSErr ItemStream::WriteLong(const int32_t* value) {
 OSErr ItemStream::ReadLong(int32_t* value) {
   uint8_t bytes[4];
   OSErr err = Read(bytes, 4);
-  if (err == 0) *value = int32_t(swap_ ? LoadBE32(bytes) : LoadLE32(bytes));
+  if (err == 0) *value = int32_t(swapBytes ? LoadBE32(bytes) : LoadLE32(bytes));
   return err;
 }
 
 OSErr ItemStream::BeginWriting() {
-  swap_ = 0;
+  swapBytes = 0;
   uint8_t header[4] = {0, 0};
-  StoreLE16(header + 2, uint16_t(version_));
+  StoreLE16(header + 2, uint16_t(version));
   return Write(header, 4);
 }
 
 OSErr ItemStream::WriteShort(const int16_t* value) {
   uint8_t bytes[2];
-  if (swap_)
+  if (swapBytes)
     StoreBE16(bytes, uint16_t(*value));
   else
     StoreLE16(bytes, uint16_t(*value));
@@ -59,7 +59,7 @@ OSErr ItemStream::WriteShort(const int16_t* value) {
 OSErr ItemStream::ReadShort(int16_t* value) {
   uint8_t bytes[2];
   OSErr err = Read(bytes, 2);
-  if (err == 0) *value = int16_t(swap_ ? LoadBE16(bytes) : LoadLE16(bytes));
+  if (err == 0) *value = int16_t(swapBytes ? LoadBE16(bytes) : LoadLE16(bytes));
   return err;
 }
 
@@ -172,7 +172,7 @@ OSErr ItemStream::BeginReading() {
   uint8_t header[4];
   OSErr err = Read(header, 4);
   if (err != 0) return err;
-  swap_ = header[0];
-  version_ = int16_t(swap_ ? LoadBE16(header + 2) : LoadLE16(header + 2));
+  swapBytes = header[0];
+  version = int16_t(swapBytes ? LoadBE16(header + 2) : LoadLE16(header + 2));
   return 0;
 }

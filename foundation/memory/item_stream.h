@@ -63,16 +63,16 @@ class ItemStream : public VObject {
   // -108 without memory).
   OSErr ReadHandle(Handle* handle);
 
-  uint8_t SwapFlag() const { return swap_; }
-  void SetSwapFlag(uint8_t swap) { swap_ = swap; }
-  int16_t Version() const { return version_; }
+  uint8_t SwapFlag() const { return swapBytes; }
+  void SetSwapFlag(uint8_t swap) { swapBytes = swap; }
+  int16_t Version() const { return version; }
 
  protected:
-  int32_t error_ = 0;
-  int32_t lastCount_ = 0;  // bytes moved by the last transfer
-  int32_t position_ = 0;
-  int16_t version_ = 5;    // format version written by a stream's header
-  uint8_t swap_ = 0;
+  int32_t error = 0;
+  int32_t lastCount = 0;  // bytes moved by the last transfer
+  int32_t position = 0;
+  int16_t version = 5;    // format version written by a stream's header
+  uint8_t swapBytes = 0;
 
  private:
   OSErr ReadHandleInSteps(int32_t length, Handle* handle);

@@ -14,6 +14,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/native_windows.h"
+#include "platform/ui/tree_view.h"
 
 struct WindowState {
   win::HWND native = nullptr;
@@ -369,6 +370,12 @@ void SetWindowReference(WindowPtr w, intptr_t value) {
 
 win::HWND NativeWindowHandle(WindowPtr w) {
   return IsLiveWindowRecord(w) ? w->state->native : nullptr;
+}
+
+win::HWND CreateNativeTreeView(win::DWORD extendedStyle, win::DWORD style, int32_t left, int32_t top,
+                               int32_t width, int32_t height, win::HWND parent) {
+  return win::CreateWindowExA(extendedStyle, win::kTreeViewClassName, "", style, left, top, width, height,
+                              parent, nullptr, nullptr, nullptr);
 }
 
 WindowPtr WindowFromNative(win::HWND hwnd) {

@@ -104,6 +104,10 @@ intptr_t WindowReference(WindowPtr window);
 void SetWindowReference(WindowPtr window, intptr_t value);
 
 win::HWND NativeWindowHandle(WindowPtr window);
+// A native tree-view child ("SysTreeView32") of the parent with the style and
+// the rectangle (parent coordinates); null when the class is not registered.
+win::HWND CreateNativeTreeView(win::DWORD extendedStyle, win::DWORD style, int32_t left, int32_t top,
+                               int32_t width, int32_t height, win::HWND parent);
 // Null for a native window that is no toolbox window.
 WindowPtr WindowFromNative(win::HWND hwnd);
 

@@ -265,9 +265,8 @@ void TreeViewControl::Attach(WindowPtr w) {
   HWND parent = w ? NativeWindowHandle(w) : nullptr;
   if (!parent || nativeWindow) return;
   const DWORD style = (styleFlags & kListEditable) ? kTreeStyle | TVS_EDITLABELS : kTreeStyle;
-  nativeWindow = CreateWindowExA(0, kTreeViewClassName, "", style, bounds.left, bounds.top,
-                                 bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr,
-                                 nullptr, nullptr);
+  nativeWindow = CreateNativeTreeView(0, style, bounds.left, bounds.top, bounds.right - bounds.left,
+                                      bounds.bottom - bounds.top, parent);
   if (!nativeWindow) return;
   previousProc = reinterpret_cast<WNDPROC>(GetWindowLongA(nativeWindow, GWL_WNDPROC));
   SetWindowLongA(nativeWindow, GWL_USERDATA, reinterpret_cast<intptr_t>(this));
