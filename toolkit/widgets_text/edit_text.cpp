@@ -158,6 +158,17 @@ bool EditText::HandleKey(int16_t character, int16_t) {
   }
 }
 
+bool EditText::DoCommand(intptr_t code, int32_t, int32_t) {
+  switch (code) {
+    case kCommandCut: return Cut();
+    case kCommandCopy: return Copy();
+    case kCommandPaste: return Paste();
+    case kCommandSelectAll: return SelectAll();
+    case kCommandClear: return Clear();
+    default: return false;
+  }
+}
+
 bool EditText::CanFocus() { return true; }
 
 bool EditText::Cut() {

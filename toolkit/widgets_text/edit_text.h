@@ -27,6 +27,9 @@ class EditText : public Widget {
   int32_t ReceiveDrop(ToolkitWindow* window, Point where, const void* data, int32_t length,
                       FourCharCode flavour) override;
   bool HandleKey(int16_t character, int16_t modifiers) override;
+  // The window's editing commands (kCommandCut ... kCommandClear) go to the
+  // record as Cut, Copy, Paste, SelectAll and Clear do.
+  bool DoCommand(intptr_t code, int32_t, int32_t) override;
   bool CanFocus() override;
   bool Cut() override;
   bool Copy() override;

@@ -164,6 +164,26 @@ TEST_F(TextWidgetTest, ClipboardCommandsGoToTheRecord) {
   EXPECT_EQ(FieldTextOf(field), "dab");
 }
 
+// The window's edit commands reach the focused field as its commands.
+TEST_F(TextWidgetTest, TheWindowsEditCommandsReachTheFocusedField) {
+  EditText* field = Field("abcd");
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(toolkit_->SetFocus(field));
+  EXPECT_TRUE(toolkit_->SelectAll());
+  EXPECT_EQ(field->textEdit->selEnd, 4);
+  TextEditSelect(0, 2, field->textEdit);
+  EXPECT_TRUE(toolkit_->Cut());
+  EXPECT_EQ(FieldTextOf(field), "cd");
+  TextEditSelect(2, 2, field->textEdit);
+  EXPECT_TRUE(toolkit_->Paste());
+  EXPECT_EQ(FieldTextOf(field), "cdab");
+  TextEditSelect(0, 1, field->textEdit);
+  EXPECT_TRUE(toolkit_->Copy());
+  EXPECT_TRUE(toolkit_->Clear());
+  EXPECT_EQ(FieldTextOf(field), "dab");
+  EXPECT_FALSE(field->DoCommand(-7, 0, 0));  // no editing command
+}
+
 TEST_F(TextWidgetTest, DisablingTheActiveFieldMovesTheFocusOn) {
   EditText* first = Field("one", Rect{20, 20, 40, 200});
   EditText* second = Field("two", Rect{60, 20, 80, 200});
