@@ -6,12 +6,12 @@
 // twice keeps its first factory. A factory takes nothing and answers a new,
 // uninitialised object that the caller owns, or null.
 //
-// The widget classes live in several folders and layers (the list widget of
-// kind "List" stands on the forms' hierarchical lists), so ToolkitStart
+// The widget classes live in the folders above this one, so ToolkitStart
 // registers every kind with a factory that asks for the maker installed for
 // that kind: each class's folder installs its maker with InstallItemKindMaker
 // (before or after ToolkitStart). A kind whose maker is not installed makes
-// nothing (null), as an unregistered kind does.
+// nothing (null), as an unregistered kind does. "stdw" makes a plain
+// ToolkitWindow unless another maker is installed for it.
 #pragma once
 
 #include <cstdint>
