@@ -157,6 +157,9 @@ int32_t ToolkitWindow::AddItem(Widget* widget, int32_t position) {
     if (index >= 0) widget->itemIndex = index;
     return index;
   }
+  // A place outside the list would leave the widget owned by no one: the
+  // caller keeps it, as for a failed Init.
+  if (position < 0 || position >= Count(*this)) return -1;
   // An entry replaced here is not destroyed: ReplaceItem did that already.
   Store(*this, position, widget);
   widget->itemIndex = position;

@@ -204,6 +204,18 @@ TEST_F(ToolkitWindowTest, ReplacingAnItemKeepsItsPlaceAndAnUnknownKindLeavesItEm
   EXPECT_EQ(window_->FocusedItem(), window_->GetItem(4));
 }
 
+TEST_F(ToolkitWindowTest, AnItemPlacedOutsideTheListIsRefusedAndStaysTheCallers) {
+  ASSERT_EQ(OpenWindow(700), 0);
+  const int32_t count = window_->items.GetCount();
+  const Rect rect{10, 10, 30, 80};
+  for (const int32_t position : {count, count + 5, -2}) {
+    auto* button = new PushButton();
+    EXPECT_EQ(button->Init(window_, &rect, true, "\x02" "OK", nullptr, position), -1) << position;
+    EXPECT_EQ(window_->items.GetCount(), count);
+    delete button;  // refused: still the caller's to destroy
+  }
+}
+
 TEST_F(ToolkitWindowTest, ADropLandsOnlyWhereTheTargetAcceptsAFlavourTheSourceOffered) {
   struct Case {
     FourCharCode answer;
