@@ -73,6 +73,10 @@ class VTextField : public VFrame {
   // The window port the record draws in, null without a window.
   GrafPtr FramePort();
   int32_t TypeKey(VKeyEvent& event);
+  // Pasted characters are typed through the editor one by one; clearing
+  // backspaces each selected position through it.
+  void PasteThroughEditor();
+  void ClearThroughEditor();
   void MoveLeft(bool shift);
   void MoveRight(bool shift);
   // An editor may replace itself or delete the field from inside its own
