@@ -259,8 +259,11 @@ int32_t VCheckListView::HandleKey(VKeyEvent& event) {
   const bool space = event.GetKeyCode() == kKeySpace || (event.GetKeyCode() == 0 && event.GetCharacter() == u' ');
   if (!space) return VArrayListView::HandleKey(event);
   VArrayValue* first = FirstArray();
+  // The row selected is the current array's: a shorter first column stops
+  // at its last element, whose box is then not the selected row's.
+  VArrayValue* selected = current_ ? current_ : first;
   const int32_t row = first ? first->GetCurrentIndex() : 0;
-  if (row >= 1) {
+  if (row >= 1 && selected->GetCurrentIndex() == row) {
     first->SetBoolean(first->GetBoolean(row) ? 0 : 1, row);
     Invalidate(kInvalNative);
     SendCommand(selectionCommand_);

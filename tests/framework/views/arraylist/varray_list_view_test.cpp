@@ -199,4 +199,32 @@ TEST_F(ArrayListTest, ColumnsShareTheWidthAndUpdatesLayOutOnceAtTheEnd) {
   Delete(list);
 }
 
+TEST_F(ArrayListTest, TheSpaceBarTogglesOnlyTheBoxOfTheRowSelected) {
+  VBooleanArray flags;
+  VStringArray names;
+  AddFlags(&flags, {0, 0, 0});
+  AddTexts(&names, {"Standard", "Format", "Objects", "Tools", "Palette"});
+  auto* list = new VCheckListView(root_, kSelect, 0);
+  list->SetSize(150, 90, kInvalNone);
+  list->SetFitWidth(true);
+  list->Fill(&flags, &names);
+  // Row 5 has no box: the flags stop at their last element, row 3.
+  VMouseEvent name = Click(60, 4 * 14 + 5);
+  list->MouseDown(name);
+  ASSERT_EQ(names.GetCurrentIndex(), 5);
+  root_->messages.clear();
+  EXPECT_EQ(Key(list, 0, u' '), 0) << "consumed all the same";
+  EXPECT_EQ((std::vector<bool>{flags.GetBoolean(1) != 0, flags.GetBoolean(2) != 0, flags.GetBoolean(3) != 0}),
+            (std::vector<bool>{false, false, false}));
+  EXPECT_TRUE(Commands().empty());
+  // Selected by its name, row 2 toggles.
+  VMouseEvent second = Click(60, 14 + 5);
+  list->MouseDown(second);
+  root_->messages.clear();
+  EXPECT_EQ(Key(list, 0, u' '), 0);
+  EXPECT_TRUE(flags.GetBoolean(2));
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int32_t, intptr_t>>{{kSelect, intptr_t(&names)}}));
+  Delete(list);
+}
+
 }  // namespace array_list_tests
