@@ -249,8 +249,15 @@ void VArrayListView::SelectRow(int32_t row) {
 VCheckListView::VCheckListView(VView* parent, int32_t selectionCommand, int32_t activationCommand)
     : VArrayListView(parent, selectionCommand, activationCommand) {}
 
+// Only a boolean first column has boxes: another one (its boxes column
+// removed) keeps its elements.
+VArrayValue* VCheckListView::BoxesArray() const {
+  VArrayValue* first = FirstArray();
+  return first && first->GetElementKind() == kValueKindBoolean ? first : nullptr;
+}
+
 bool VCheckListView::CellClicked(VArrayValue* array, int32_t row, VArrayValue*, int32_t) {
-  if (!array || array != FirstArray() || row < 1 || row > array->GetCount()) return false;
+  if (!array || array != BoxesArray() || row < 1 || row > array->GetCount()) return false;
   array->SetBoolean(array->GetBoolean(row) ? 0 : 1, row);
   return true;
 }
@@ -258,10 +265,10 @@ bool VCheckListView::CellClicked(VArrayValue* array, int32_t row, VArrayValue*, 
 int32_t VCheckListView::HandleKey(VKeyEvent& event) {
   const bool space = event.GetKeyCode() == kKeySpace || (event.GetKeyCode() == 0 && event.GetCharacter() == u' ');
   if (!space) return VArrayListView::HandleKey(event);
-  VArrayValue* first = FirstArray();
+  VArrayValue* first = BoxesArray();
   // The row selected is the current array's: a shorter first column stops
   // at its last element, whose box is then not the selected row's.
-  VArrayValue* selected = current_ ? current_ : first;
+  VArrayValue* selected = current_ ? current_ : FirstArray();
   const int32_t row = first ? first->GetCurrentIndex() : 0;
   if (row >= 1 && selected->GetCurrentIndex() == row) {
     first->SetBoolean(first->GetBoolean(row) ? 0 : 1, row);

@@ -227,4 +227,30 @@ TEST_F(ArrayListTest, TheSpaceBarTogglesOnlyTheBoxOfTheRowSelected) {
   Delete(list);
 }
 
+TEST_F(ArrayListTest, ACheckListWhoseBoxesColumnWasRemovedLeavesItsTextsAlone) {
+  VBooleanArray flags;
+  VStringArray names;
+  AddFlags(&flags, {0, 0});
+  AddTexts(&names, {"Standard", "Format"});
+  auto* list = new VCheckListView(root_, kSelect, 0);
+  list->SetSize(150, 90, kInvalNone);
+  list->Fill(&flags, &names);
+  list->RemoveColumn(&flags);
+  ASSERT_EQ(list->GetCurrentArray(), &names);
+  VMouseEvent first = Click(5, 14 + 5);
+  list->MouseDown(first);
+  EXPECT_EQ(names.GetCurrentIndex(), 2) << "the click still selects";
+  EXPECT_EQ(Key(list, 0, u' '), 0);
+  std::vector<std::string> texts;
+  for (int32_t i = 1; i <= names.GetCount(); ++i) {
+    VStr<255> text;
+    names.GetString(&text, nullptr, i);
+    char buffer[64] = {};
+    text.GetCString(buffer, sizeof buffer, kCharSetAnsi);
+    texts.emplace_back(buffer);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Standard", "Format"}));
+  Delete(list);
+}
+
 }  // namespace array_list_tests
