@@ -235,10 +235,14 @@ bool VArrayListView::CellClicked(VArrayValue*, int32_t, VArrayValue*, int32_t) {
 void VArrayListView::SelectRow(int32_t row) {
   for (int32_t i = 1; i <= columns_.GetCount(); ++i)
     if (VArrayValue* array = columns_.GetAt(i)->array) array->SetCurrentIndex(row);
-  const int32_t top = (row - 1) * rowHeight_, bottom = row * rowHeight_;
-  const int32_t visibleTop = scrollY_, visibleBottom = scrollY_ + height_;
+  // The arrays stop at their ends, and so does the scroll; in 64 bits, so
+  // that no row overflows.
+  row = std::clamp(row, 0, CountRows());
+  const int64_t top = (int64_t(row) - 1) * rowHeight_, bottom = int64_t(row) * rowHeight_;
+  const int64_t visibleTop = scrollY_, visibleBottom = int64_t(scrollY_) + height_;
   if (top < visibleTop || bottom > visibleBottom) {
-    ScrollTo(scrollX_, bottom < visibleTop ? top : bottom - height_, true, kInvalNative);
+    const int64_t to = bottom < visibleTop ? top : bottom - height_;
+    ScrollTo(scrollX_, int32_t(std::clamp<int64_t>(to, 0, INT32_MAX)), true, kInvalNative);
     return;
   }
   Invalidate(kInvalNative);

@@ -150,6 +150,13 @@ TEST_F(ArrayListTest, SelectingARowScrollsItIntoViewAndArrowsStopAtTheEnds) {
   EXPECT_EQ(Key(list, 0, u'a'), 1);
   list->SetRowHeight(20);
   EXPECT_EQ(list->GetContentHeight(), 200);
+  // Rows outside the list: the arrays stop at their ends, the scroll at its range.
+  list->SelectRow(INT32_MAX);
+  EXPECT_EQ(names.GetCurrentIndex(), 10);
+  EXPECT_EQ(list->GetScrollY(), 130);
+  list->SelectRow(INT32_MIN);
+  EXPECT_EQ(names.GetCurrentIndex(), 0);
+  EXPECT_EQ(list->GetScrollY(), 0);
   Delete(list);
 }
 
