@@ -380,9 +380,13 @@ bool VTextField::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
   // as keys: a mask keeps its literals and length, a filter sees every
   // character.
   if (editor_ && (code == kEditCut || code == kEditPaste || code == kEditClear)) {
-    if (code == kEditCut && TextEditCopy(record_) != 0) {
-      SysBeep(1);
-      return true;
+    if (code == kEditCut) {
+      // Nothing selected, nothing cut (a clear would take the whole text).
+      if (record_->selStart == record_->selEnd) return true;
+      if (TextEditCopy(record_) != 0) {
+        SysBeep(1);
+        return true;
+      }
     }
     if (code == kEditPaste) PasteThroughEditor();
     else ClearThroughEditor();

@@ -316,6 +316,9 @@ TEST_F(TextFieldTest, PasteCutAndClearGoThroughTheFieldsFilter) {
   EXPECT_EQ(TextOf(), "1___5");
   EXPECT_TRUE(field_->HandleMessage(nullptr, kEditPaste, 0)) << "the cut text comes back through the mask";
   EXPECT_EQ(shown(), "123-45");
+  field_->SetSelection(2, 2);
+  EXPECT_TRUE(field_->HandleMessage(nullptr, kEditCut, 0));
+  EXPECT_EQ(shown(), "123-45") << "nothing selected, nothing cut";
   field_->SetSelection(0, 0);
   EXPECT_TRUE(field_->HandleMessage(nullptr, kEditClear, 0));
   EXPECT_EQ(shown(), "___-__");
