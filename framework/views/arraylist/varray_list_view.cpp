@@ -270,11 +270,14 @@ int32_t VCheckListView::HandleKey(VKeyEvent& event) {
   const bool space = event.GetKeyCode() == kKeySpace || (event.GetKeyCode() == 0 && event.GetCharacter() == u' ');
   if (!space) return VArrayListView::HandleKey(event);
   VArrayValue* first = BoxesArray();
-  // The row selected is the current array's: a shorter first column stops
-  // at its last element, whose box is then not the selected row's.
-  VArrayValue* selected = current_ ? current_ : FirstArray();
+  // A click or a key gives every column the row, and a shorter column stops
+  // at its last element: the row selected is the furthest current element.
+  // A box column that stopped short has no box on that row.
+  int32_t selected = 0;
+  for (int32_t i = 1; i <= columns_.GetCount(); ++i)
+    if (VArrayValue* array = columns_.GetAt(i)->array) selected = std::max(selected, array->GetCurrentIndex());
   const int32_t row = first ? first->GetCurrentIndex() : 0;
-  if (row >= 1 && selected->GetCurrentIndex() == row) {
+  if (row >= 1 && row == selected) {
     first->SetBoolean(first->GetBoolean(row) ? 0 : 1, row);
     Invalidate(kInvalNative);
     SendCommand(selectionCommand_);

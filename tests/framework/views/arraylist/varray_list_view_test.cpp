@@ -224,6 +224,14 @@ TEST_F(ArrayListTest, TheSpaceBarTogglesOnlyTheBoxOfTheRowSelected) {
   EXPECT_EQ((std::vector<bool>{flags.GetBoolean(1) != 0, flags.GetBoolean(2) != 0, flags.GetBoolean(3) != 0}),
             (std::vector<bool>{false, false, false}));
   EXPECT_TRUE(Commands().empty());
+  // Nor when row 4 is clicked where its box would be.
+  VMouseEvent noBox = Click(5, 3 * 14 + 5);
+  list->MouseDown(noBox);
+  ASSERT_EQ(names.GetCurrentIndex(), 4);
+  root_->messages.clear();
+  EXPECT_EQ(Key(list, 0, u' '), 0);
+  EXPECT_FALSE(flags.GetBoolean(3));
+  EXPECT_TRUE(Commands().empty());
   // Selected by its name, row 2 toggles.
   VMouseEvent second = Click(60, 14 + 5);
   list->MouseDown(second);
