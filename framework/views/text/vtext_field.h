@@ -2,7 +2,8 @@
 // edits one styled text-edit record of the layer in the look's message font
 // (system font kind 5). The edit-field control holds one for its text; a
 // display-format entry drives it through a field editor, which then takes
-// its keys, clicks and text.
+// its keys, clicks and text; pasted text reaches it as typed keys and a cut
+// or clear as backspaces over the selected positions.
 //
 // The field edits only while it is focused, shown and not hidden; otherwise
 // selection, clicks, keys, idle and activation are ignored. Its record's
