@@ -375,7 +375,6 @@ bool VTextField::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
     return true;
   }
   if (!record_ || code == kEditRedo) return true;
-  VPortSetter setter(RecordPort());
   // With an editor, what the commands put in or take out goes through it
   // as keys: a mask keeps its literals and length, a filter sees every
   // character.
@@ -383,6 +382,7 @@ bool VTextField::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
     if (code == kEditCut) {
       // Nothing selected, nothing cut (a clear would take the whole text).
       if (record_->selStart == record_->selEnd) return true;
+      VPortSetter setter(RecordPort());
       if (TextEditCopy(record_) != 0) {
         SysBeep(1);
         return true;
@@ -392,6 +392,7 @@ bool VTextField::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
     else ClearThroughEditor();
     return true;
   }
+  VPortSetter setter(RecordPort());
   switch (code) {
     case kEditCut:
       // Nothing changed when the clipboard refused the cut.
