@@ -30,6 +30,12 @@ OSErr ApplyToSelection(int16_t table, Handle statement, int16_t applyFlag) {
   for (int32_t i = 0; i < state->recordCount; ++i) records.push_back(GetSelectedRecord(i, table));
   int32_t total = int32_t(records.size());
   TableStateSaver saver(table);
+  // A current record whose subrecords could not all be kept aside would
+  // lose them to the walk: give up before touching a record.
+  if (saver.saveError) {
+    saver.Restore();
+    return saver.saveError;
+  }
   OSErr result = 0;
   for (int32_t i = 0; i < total; ++i) {
     Host().Yield();

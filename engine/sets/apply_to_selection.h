@@ -7,7 +7,9 @@
 // The table's current record is kept aside meanwhile and put back; progress
 // goes to the host (done of total), which is also yielded to per record.
 //
-// Errors: 55564 bad table; kNoStatementRunner; a runner's error stops the
+// Errors: 55564 bad table; kNoStatementRunner; kMemFull when the current
+// record's subrecords cannot be kept aside (no record is touched); a
+// runner's error stops the
 // run and is answered; otherwise the first save error (-9986 for a record
 // another process holds, which is left as it was).
 #pragma once

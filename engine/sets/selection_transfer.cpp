@@ -342,8 +342,14 @@ OSErr SelectionArrayTransfer::CopyArraysToSelection(int16_t createNew, int16_t, 
   std::vector<int32_t> records;
   for (int32_t i = 0; i < total && i < count; ++i) records.push_back(GetSelectedRecord(i, table_));
 
-  save_ = 1;
   TableStateSaver saver(table_);
+  // A current record whose subrecords could not all be kept aside would
+  // lose them to the writes: give up before touching a record.
+  if (saver.saveError) {
+    saver.Restore();
+    return saver.saveError;
+  }
+  save_ = 1;
   std::vector<int32_t> locked;
   OSErr firstError = 0;
   for (int32_t i = 0; i < total; ++i) {

@@ -56,6 +56,8 @@ class SelectionArrayTransfer : public HandleArray {
   // Writes the arrays into the selection's records in order; with
   // createNew, elements past the selection become new records, whose
   // numbers go to the end of *created (when given) in element order.
+  // kMemFull, before any record is written, when the current record's
+  // subrecords cannot be kept aside.
   OSErr CopyArraysToSelection(int16_t createNew = 0, int16_t option = 0, std::vector<int32_t>* created = nullptr);
 
   // The arrays, in item order, as language values in the stream.

@@ -55,6 +55,7 @@ int32_t VEntryFilter::HandleKey(VKeyEvent& event, VFilteredEntry* entry) {
 }
 
 int32_t VEntryFilter::HandleMaskKey(VKeyEvent& event, VFilteredEntry* entry, int32_t templateLength) {
+  Reshape(entry);
   int32_t s = 0, end = 0;
   entry->GetEntrySelection(&s, &end);
   int32_t p = 0;

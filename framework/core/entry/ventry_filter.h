@@ -81,6 +81,9 @@ class VEntryFilter : public VObject {
     (void)position;
     return true;
   }
+  // Gives the entry's text the template's shape again when something past
+  // the filter changed its length, so that keys land on their positions.
+  virtual void Reshape(VFilteredEntry* entry) const { (void)entry; }
 
  private:
   int32_t HandleMaskKey(VKeyEvent& event, VFilteredEntry* entry, int32_t templateLength);

@@ -222,6 +222,19 @@ void VEntryMask::Extract(const VString* displayed, VString* raw) const {
   }
 }
 
+void VEntryMask::Reshape(VFilteredEntry* entry) const {
+  VUniString shown;
+  entry->GetEntryText(&shown);
+  if (shown.GetLength() == template_.GetLength()) return;
+  int32_t start = 0, end = 0;
+  entry->GetEntrySelection(&start, &end);
+  VUniString raw;
+  Extract(&shown, &raw);
+  Render(&raw, &shown);
+  entry->SetEntryText(&shown);
+  entry->SelectEntryRange(start, end);
+}
+
 void VEntryMask::SetText(VFilteredEntry* entry, const VString* value) {
   if (!entry) return;
   VUniString shown;

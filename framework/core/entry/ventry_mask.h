@@ -84,6 +84,8 @@ class VEntryMask : public VEntryFilter {
  protected:
   char16_t ClearingCharacterAt(int32_t position) const override { return GetPlaceholderAt(position); }
   bool IsInputPosition(int32_t position) const override;
+  // The text's value rendered anew when its length is not the template's.
+  void Reshape(VFilteredEntry* entry) const override;
 
  private:
   void Parse(const VString* format);

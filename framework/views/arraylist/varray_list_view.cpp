@@ -235,10 +235,14 @@ bool VArrayListView::CellClicked(VArrayValue*, int32_t, VArrayValue*, int32_t) {
 void VArrayListView::SelectRow(int32_t row) {
   for (int32_t i = 1; i <= columns_.GetCount(); ++i)
     if (VArrayValue* array = columns_.GetAt(i)->array) array->SetCurrentIndex(row);
-  const int32_t top = (row - 1) * rowHeight_, bottom = row * rowHeight_;
-  const int32_t visibleTop = scrollY_, visibleBottom = scrollY_ + height_;
+  // The arrays stop at their ends, and so does the scroll; in 64 bits, so
+  // that no row overflows.
+  row = std::clamp(row, 0, CountRows());
+  const int64_t top = (int64_t(row) - 1) * rowHeight_, bottom = int64_t(row) * rowHeight_;
+  const int64_t visibleTop = scrollY_, visibleBottom = int64_t(scrollY_) + height_;
   if (top < visibleTop || bottom > visibleBottom) {
-    ScrollTo(scrollX_, bottom < visibleTop ? top : bottom - height_, true, kInvalNative);
+    const int64_t to = bottom < visibleTop ? top : bottom - height_;
+    ScrollTo(scrollX_, int32_t(std::clamp<int64_t>(to, 0, INT32_MAX)), true, kInvalNative);
     return;
   }
   Invalidate(kInvalNative);
@@ -249,8 +253,15 @@ void VArrayListView::SelectRow(int32_t row) {
 VCheckListView::VCheckListView(VView* parent, int32_t selectionCommand, int32_t activationCommand)
     : VArrayListView(parent, selectionCommand, activationCommand) {}
 
+// Only a boolean first column has boxes: another one (its boxes column
+// removed) keeps its elements.
+VArrayValue* VCheckListView::BoxesArray() const {
+  VArrayValue* first = FirstArray();
+  return first && first->GetElementKind() == kValueKindBoolean ? first : nullptr;
+}
+
 bool VCheckListView::CellClicked(VArrayValue* array, int32_t row, VArrayValue*, int32_t) {
-  if (!array || array != FirstArray() || row < 1 || row > array->GetCount()) return false;
+  if (!array || array != BoxesArray() || row < 1 || row > array->GetCount()) return false;
   array->SetBoolean(array->GetBoolean(row) ? 0 : 1, row);
   return true;
 }
@@ -258,9 +269,15 @@ bool VCheckListView::CellClicked(VArrayValue* array, int32_t row, VArrayValue*, 
 int32_t VCheckListView::HandleKey(VKeyEvent& event) {
   const bool space = event.GetKeyCode() == kKeySpace || (event.GetKeyCode() == 0 && event.GetCharacter() == u' ');
   if (!space) return VArrayListView::HandleKey(event);
-  VArrayValue* first = FirstArray();
+  VArrayValue* first = BoxesArray();
+  // A click or a key gives every column the row, and a shorter column stops
+  // at its last element: the row selected is the furthest current element.
+  // A box column that stopped short has no box on that row.
+  int32_t selected = 0;
+  for (int32_t i = 1; i <= columns_.GetCount(); ++i)
+    if (VArrayValue* array = columns_.GetAt(i)->array) selected = std::max(selected, array->GetCurrentIndex());
   const int32_t row = first ? first->GetCurrentIndex() : 0;
-  if (row >= 1) {
+  if (row >= 1 && row == selected) {
     first->SetBoolean(first->GetBoolean(row) ? 0 : 1, row);
     Invalidate(kInvalNative);
     SendCommand(selectionCommand_);

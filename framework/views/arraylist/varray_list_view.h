@@ -83,4 +83,8 @@ class VCheckListView : public VArrayListView, public VCheckList {
   bool CellClicked(VArrayValue* array, int32_t row, VArrayValue* previousArray, int32_t previousRow) override;
   // The flags in a 20-pixel column of check boxes, the names beside them.
   void Fill(VBooleanArray* flags, VStringArray* names) override;
+
+ private:
+  // The first column's array when it is boolean, else null.
+  VArrayValue* BoxesArray() const;
 };

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/core/io/vclipboard.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/strings/vstring.h"
+#include "framework/core/strings/vuni_string.h"
 #include "framework/core/views/vfield_editor.h"
 #include "framework/core/views/vkey_event.h"
 #include "framework/core/views/vmouse_event.h"
@@ -373,6 +375,23 @@ bool VTextField::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
     return true;
   }
   if (!record_ || code == kEditRedo) return true;
+  // With an editor, what the commands put in or take out goes through it
+  // as keys: a mask keeps its literals and length, a filter sees every
+  // character.
+  if (editor_ && (code == kEditCut || code == kEditPaste || code == kEditClear)) {
+    if (code == kEditCut) {
+      // Nothing selected, nothing cut (a clear would take the whole text).
+      if (record_->selStart == record_->selEnd) return true;
+      VPortSetter setter(RecordPort());
+      if (TextEditCopy(record_) != 0) {
+        SysBeep(1);
+        return true;
+      }
+    }
+    if (code == kEditPaste) PasteThroughEditor();
+    else ClearThroughEditor();
+    return true;
+  }
   VPortSetter setter(RecordPort());
   switch (code) {
     case kEditCut:
@@ -437,6 +456,34 @@ void VTextField::CopyFrom(VView* newParent, VFrame* source, VPort* port) {
     TextEditSetText(text ? *text : nullptr, field->record_->teLength, record_);
     TextEditSelect(0, 0, record_);
   }
+}
+
+void VTextField::PasteThroughEditor() {
+  VUniString text;
+  if (!ClipboardGetTextInto(&text) || text.GetLength() == 0) {
+    SysBeep(1);
+    return;
+  }
+  EditorCall call(this);
+  for (int32_t i = 1; i <= text.GetLength() && !call.gone && editor_; ++i) {
+    VKeyEvent typed(text.GetUniChar(i), 0, false, false, false);
+    editor_->KeyDown(typed, this);
+  }
+}
+
+void VTextField::ClearThroughEditor() {
+  int32_t start = record_->selStart, end = record_->selEnd;
+  // Unlike a text view, an empty selection clears the whole field.
+  if (start == end) start = 0, end = record_->teLength;
+  EditorCall call(this);
+  // From the last character back, so that the positions still to clear
+  // stay where they were.
+  for (int32_t p = end - 1; p >= start && !call.gone && editor_; --p) {
+    SetSelection(p, p + 1);
+    VKeyEvent backspace(0, kFieldKeyBackspace, false, false, false);
+    editor_->KeyDown(backspace, this);
+  }
+  if (!call.gone) SetSelection(start, start);
 }
 
 bool VTextField::CanPasteType(uint32_t type) { return type == kTextPasteType; }

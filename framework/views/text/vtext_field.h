@@ -2,7 +2,8 @@
 // edits one styled text-edit record of the layer in the look's message font
 // (system font kind 5). The edit-field control holds one for its text; a
 // display-format entry drives it through a field editor, which then takes
-// its keys, clicks and text.
+// its keys, clicks and text; pasted text reaches it as typed keys and a cut
+// or clear as backspaces over the selected positions.
 //
 // The field edits only while it is focused, shown and not hidden; otherwise
 // selection, clicks, keys, idle and activation are ignored. Its record's
@@ -73,6 +74,10 @@ class VTextField : public VFrame {
   // The window port the record draws in, null without a window.
   GrafPtr FramePort();
   int32_t TypeKey(VKeyEvent& event);
+  // Pasted characters are typed through the editor one by one; clearing
+  // backspaces each selected position through it.
+  void PasteThroughEditor();
+  void ClearThroughEditor();
   void MoveLeft(bool shift);
   void MoveRight(bool shift);
   // An editor may replace itself or delete the field from inside its own

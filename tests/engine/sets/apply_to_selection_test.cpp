@@ -8,6 +8,7 @@
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_buffer_store.h"
 #include "engine/records/record_saving.h"
+#include "platform/base/errors.h"
 #include "sets_fixture.h"
 
 namespace {
@@ -67,6 +68,30 @@ TEST_F(ApplyTest, AStatementErrorStopsTheRun) {
   EXPECT_EQ(ApplyToSelection(kNotes, nullptr, 1), 77);
   EXPECT_EQ((std::vector<int32_t>{Id(0), Id(1), Id(2), Id(3)}), (std::vector<int32_t>{1000, 1001, 2, 3}));
   EXPECT_EQ(ApplyToSelection(9, nullptr, 0), kTableNotValid);
+}
+
+int32_t statementRuns = 0;
+
+OSErr CountRun(Handle, int16_t, int16_t) {
+  ++statementRuns;
+  return 0;
+}
+
+// The fixture gives the framework no block pool, so the current person's
+// subtable state cannot be made.
+TEST_F(ApplyTest, ACurrentRecordWhoseSubrecordsCannotBeKeptAsideStopsTheRunBeforeAnyRecord) {
+  std::vector<uint8_t> form;
+  EncodeStoredRecord(StoredRecordImage{{StoredField::Alpha("Ann")}}, &form);
+  int32_t first = SaveNew(kPeople, form);
+  int32_t second = SaveNew(kPeople, form);
+  Select(kPeople, {first, second});
+  ASSERT_EQ(GotoRecord(first, kPeople), 0);
+  InstallStatementRunner(CountRun);
+  statementRuns = 0;
+  EXPECT_EQ(ApplyToSelection(kPeople, nullptr, 0), qzerr::kMemFull);
+  EXPECT_EQ(statementRuns, 0);
+  EXPECT_EQ(State(kPeople)->currentRecord, first) << "the current record is put back";
+  EXPECT_NE(State(kPeople)->recordBuffer, nullptr);
 }
 
 }  // namespace

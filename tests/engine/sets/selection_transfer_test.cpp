@@ -17,6 +17,7 @@
 #include "foundation/memory/value_stream.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "platform/base/errors.h"
 #include "sets_fixture.h"
 
 namespace {
@@ -237,6 +238,25 @@ TEST_F(TransferTest, DeletingASelectionPutsExactlyItsLockedRecordsInLockedSet) {
   EXPECT_EQ(DeleteSelection(kNotes), 0);
   EXPECT_EQ(FindNamedSet(kLockedSetName), nullptr) << "no locked record removes the set";
   InstallRecordHooks(nullptr);
+}
+
+// The fixture gives the framework no block pool, so the current person's
+// subtable state cannot be made.
+TEST_F(TransferTest, ACurrentRecordWhoseSubrecordsCannotBeKeptAsideStopsTheWritesBeforeAnyRecord) {
+  std::vector<uint8_t> form;
+  EncodeStoredRecord(StoredRecordImage{{StoredField::Alpha("Ann")}}, &form);
+  int32_t first = SaveNew(kPeople, form);
+  int32_t second = SaveNew(kPeople, form);
+  Select(kPeople, {first, second});
+  SelectionArrayTransfer transfer(kPeople);
+  ASSERT_EQ(transfer.AddTransferField(kPeople, 1), 0);
+  ASSERT_EQ(transfer.CopySelectionToArrays(0, 1), 0);
+  ASSERT_EQ(GotoRecord(first, kPeople), 0);
+  std::vector<int32_t> created;
+  EXPECT_EQ(transfer.CopyArraysToSelection(1, 0, &created), qzerr::kMemFull);
+  EXPECT_TRUE(created.empty());
+  EXPECT_EQ(State(kPeople)->currentRecord, first) << "the current record is put back";
+  EXPECT_NE(State(kPeople)->recordBuffer, nullptr);
 }
 
 }  // namespace

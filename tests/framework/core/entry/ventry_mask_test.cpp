@@ -201,6 +201,26 @@ TEST_F(EntryMaskTest, KeysMoveOverInputPositionsAndRefuseWhatTheRunForbids) {
   EXPECT_EQ(entry.text, "(139) __");
 }
 
+TEST_F(EntryMaskTest, AnEntryWhoseTextLostTheTemplateGetsItBackBeforeAKeyActs) {
+  Text format("###-####");
+  VEntryMask mask(&format);
+  struct Case {
+    const char* text;  // the entry's text as set past the mask
+    const char* typed;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"", "1234", "123-4___"}, Case{"12", "9", "92_-____"},
+                        Case{"123-4567890", "8", "823-4567"}}) {
+    StringEntry entry;
+    entry.text = c.text;
+    for (const char* t = c.typed; *t; ++t) Type(mask, entry, *t);
+    EXPECT_EQ(entry.text, c.shown) << c.text;
+  }
+  StringEntry entry;
+  EXPECT_EQ(Key(mask, entry, kFilterKeyBackspace), 0);
+  EXPECT_EQ(entry.text, "___-____");
+}
+
 TEST_F(EntryMaskTest, AFormatPastTheTemplateIsRefusedAndAllowsNothing) {
   const std::string longest(63, '#');
   Text fits(longest.c_str());

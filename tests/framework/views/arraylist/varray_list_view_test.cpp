@@ -150,6 +150,13 @@ TEST_F(ArrayListTest, SelectingARowScrollsItIntoViewAndArrowsStopAtTheEnds) {
   EXPECT_EQ(Key(list, 0, u'a'), 1);
   list->SetRowHeight(20);
   EXPECT_EQ(list->GetContentHeight(), 200);
+  // Rows outside the list: the arrays stop at their ends, the scroll at its range.
+  list->SelectRow(INT32_MAX);
+  EXPECT_EQ(names.GetCurrentIndex(), 10);
+  EXPECT_EQ(list->GetScrollY(), 130);
+  list->SelectRow(INT32_MIN);
+  EXPECT_EQ(names.GetCurrentIndex(), 0);
+  EXPECT_EQ(list->GetScrollY(), 0);
   Delete(list);
 }
 
@@ -196,6 +203,68 @@ TEST_F(ArrayListTest, ColumnsShareTheWidthAndUpdatesLayOutOnceAtTheEnd) {
   EXPECT_EQ(list->GetContentHeight(), 0);
   VMouseEvent anywhere = Click(5, 5);
   EXPECT_TRUE(list->MouseDown(anywhere)) << "no column: nothing happens";
+  Delete(list);
+}
+
+TEST_F(ArrayListTest, TheSpaceBarTogglesOnlyTheBoxOfTheRowSelected) {
+  VBooleanArray flags;
+  VStringArray names;
+  AddFlags(&flags, {0, 0, 0});
+  AddTexts(&names, {"Standard", "Format", "Objects", "Tools", "Palette"});
+  auto* list = new VCheckListView(root_, kSelect, 0);
+  list->SetSize(150, 90, kInvalNone);
+  list->SetFitWidth(true);
+  list->Fill(&flags, &names);
+  // Row 5 has no box: the flags stop at their last element, row 3.
+  VMouseEvent name = Click(60, 4 * 14 + 5);
+  list->MouseDown(name);
+  ASSERT_EQ(names.GetCurrentIndex(), 5);
+  root_->messages.clear();
+  EXPECT_EQ(Key(list, 0, u' '), 0) << "consumed all the same";
+  EXPECT_EQ((std::vector<bool>{flags.GetBoolean(1) != 0, flags.GetBoolean(2) != 0, flags.GetBoolean(3) != 0}),
+            (std::vector<bool>{false, false, false}));
+  EXPECT_TRUE(Commands().empty());
+  // Nor when row 4 is clicked where its box would be.
+  VMouseEvent noBox = Click(5, 3 * 14 + 5);
+  list->MouseDown(noBox);
+  ASSERT_EQ(names.GetCurrentIndex(), 4);
+  root_->messages.clear();
+  EXPECT_EQ(Key(list, 0, u' '), 0);
+  EXPECT_FALSE(flags.GetBoolean(3));
+  EXPECT_TRUE(Commands().empty());
+  // Selected by its name, row 2 toggles.
+  VMouseEvent second = Click(60, 14 + 5);
+  list->MouseDown(second);
+  root_->messages.clear();
+  EXPECT_EQ(Key(list, 0, u' '), 0);
+  EXPECT_TRUE(flags.GetBoolean(2));
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int32_t, intptr_t>>{{kSelect, intptr_t(&names)}}));
+  Delete(list);
+}
+
+TEST_F(ArrayListTest, ACheckListWhoseBoxesColumnWasRemovedLeavesItsTextsAlone) {
+  VBooleanArray flags;
+  VStringArray names;
+  AddFlags(&flags, {0, 0});
+  AddTexts(&names, {"Standard", "Format"});
+  auto* list = new VCheckListView(root_, kSelect, 0);
+  list->SetSize(150, 90, kInvalNone);
+  list->Fill(&flags, &names);
+  list->RemoveColumn(&flags);
+  ASSERT_EQ(list->GetCurrentArray(), &names);
+  VMouseEvent first = Click(5, 14 + 5);
+  list->MouseDown(first);
+  EXPECT_EQ(names.GetCurrentIndex(), 2) << "the click still selects";
+  EXPECT_EQ(Key(list, 0, u' '), 0);
+  std::vector<std::string> texts;
+  for (int32_t i = 1; i <= names.GetCount(); ++i) {
+    VStr<255> text;
+    names.GetString(&text, nullptr, i);
+    char buffer[64] = {};
+    text.GetCString(buffer, sizeof buffer, kCharSetAnsi);
+    texts.emplace_back(buffer);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Standard", "Format"}));
   Delete(list);
 }
 

@@ -292,6 +292,44 @@ TEST_F(TextFieldTest, AnInputMaskShowsItsTemplateAndTypesOverInputPositionsOnly)
   EXPECT_EQ(shown.GetLength(), 6) << "the text keeps the template's length";
 }
 
+TEST_F(TextFieldTest, PasteCutAndClearGoThroughTheFieldsFilter) {
+  auto shown = [this] {
+    VStr<255> text;
+    field_->GetTextUnfiltered(&text);
+    char buffer[64] = {};
+    text.GetCString(buffer, sizeof buffer, kCharSetAnsi);
+    return std::string(buffer);
+  };
+  auto copy = [](const char* text) {
+    ClearClipboard();
+    ASSERT_EQ(WriteClipboard(int32_t(std::strlen(text)), kTextPasteType, text), 0);
+  };
+  field_->SetEditor(new VFilterFieldEditor(new VEntryMask(Place(Str("&9###-##")))), true);
+  Start("12", 2, 3);
+  copy("3x4567");
+  EXPECT_TRUE(field_->HandleMessage(nullptr, kEditPaste, 0));
+  EXPECT_EQ(shown(), "123-45") << "over input positions only, what the runs refuse dropped, never past the end";
+  EXPECT_TRUE(field_->IsChanged());
+  field_->SetSelection(1, 5);
+  EXPECT_TRUE(field_->HandleMessage(nullptr, kEditCut, 0));
+  EXPECT_EQ(shown(), "1__-_5") << "placeholders back, the literal kept";
+  EXPECT_EQ(TextOf(), "1___5");
+  EXPECT_TRUE(field_->HandleMessage(nullptr, kEditPaste, 0)) << "the cut text comes back through the mask";
+  EXPECT_EQ(shown(), "123-45");
+  field_->SetSelection(2, 2);
+  EXPECT_TRUE(field_->HandleMessage(nullptr, kEditCut, 0));
+  EXPECT_EQ(shown(), "123-45") << "nothing selected, nothing cut";
+  field_->SetSelection(0, 0);
+  EXPECT_TRUE(field_->HandleMessage(nullptr, kEditClear, 0));
+  EXPECT_EQ(shown(), "___-__");
+
+  field_->SetEditor(MakeNumberFieldEditor(-2), true);
+  Start("", 0, 0);
+  copy("12a-3");
+  EXPECT_TRUE(field_->HandleMessage(nullptr, kEditPaste, 0));
+  EXPECT_EQ(TextOf(), "123") << "an unsigned number takes the digits only";
+}
+
 // An editor that acts on its field from inside its own calls, then goes on
 // using itself, as an input mask finishing its work does.
 class ActingEditor : public RecordingEditor {
