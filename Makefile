@@ -100,21 +100,27 @@ bench-web:
 	bench/web/web_bench.sh build/bench $(BENCH_ARGS)
 
 # libFuzzer runs (clang) of the engine's file readers, the import readers,
-# the framework's readers of stored and plug-in bytes and the forms' readers
-# of stored bytes, FUZZ_SECONDS each; new inputs go to build/fuzz/corpus, the
-# committed corpus (tests/fuzz/corpus, tests/impexp/fuzz/corpus,
-# tests/framework/fuzz/corpus, tests/forms/fuzz/corpus) seeds them.
+# the framework's readers of stored and plug-in bytes, the forms' readers
+# of stored bytes, the shell's conversion of resources by type and the
+# toolkit windows' item lists, FUZZ_SECONDS each; new inputs go to
+# build/fuzz/corpus, the committed corpus (tests/fuzz/corpus,
+# tests/impexp/fuzz/corpus, tests/framework/fuzz/corpus, tests/forms/fuzz/corpus,
+# tests/shell/fuzz/corpus, tests/toolkit/fuzz/corpus) seeds them.
 # `make test` runs each target briefly with a fixed seed.
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS := journal_scan page_checks data_file_open structure_open
 IMPORT_FUZZ_TARGETS := import_dif import_sylk import_dbf import_qzie import_probed import_settings
 FRAMEWORK_FUZZ_TARGETS := print_record command_table drop_site menus dock_documents control_resources \
-  text_resources rich_runs text_edit_ops value_controls toolbars
-FORMS_FUZZ_TARGETS := choice_list entry_filter
+  text_resources rich_runs text_edit_ops value_controls toolbars item_stream entry_masks dialog_resources \
+  menu_resources
+FORMS_FUZZ_TARGETS := choice_list entry_filter dialog_open
+SHELL_FUZZ_TARGETS := resource_swap
+TOOLKIT_FUZZ_TARGETS := window_items
 fuzz: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE=ON -DQZ_FUZZ=ON
-	cmake --build build/fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS) $(IMPORT_FUZZ_TARGETS) $(FRAMEWORK_FUZZ_TARGETS) $(FORMS_FUZZ_TARGETS))
+	cmake --build build/fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS) $(IMPORT_FUZZ_TARGETS) $(FRAMEWORK_FUZZ_TARGETS) $(FORMS_FUZZ_TARGETS) \
+	  $(SHELL_FUZZ_TARGETS) $(TOOLKIT_FUZZ_TARGETS))
 	for t in $(FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus/$$t && \
 	  ./build/fuzz/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
@@ -135,6 +141,16 @@ fuzz: deps
 	  mkdir -p build/fuzz/corpus/$$t && \
 	  ./build/fuzz/tests/forms/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
 	    build/fuzz/corpus/$$t tests/forms/fuzz/corpus/$$t || exit 1; \
+	done
+	for t in $(SHELL_FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$t && \
+	  ./build/fuzz/tests/shell/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
+	    build/fuzz/corpus/$$t tests/shell/fuzz/corpus/$$t || exit 1; \
+	done
+	for t in $(TOOLKIT_FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$t && \
+	  ./build/fuzz/tests/toolkit/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
+	    build/fuzz/corpus/$$t tests/toolkit/fuzz/corpus/$$t || exit 1; \
 	done
 
 clean:

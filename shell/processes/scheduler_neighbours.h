@@ -62,7 +62,7 @@ struct SchedulerNeighbours {
 
   // The server run: the NT service's pending control; the program's end.
   void (*takeServiceRequest)();
-  [[noreturn]] void (*exitProgram)();
+  void (*exitProgram)();  // does not return (no attribute: a pointer cannot carry one)
 
   // The engine: the cache is being written; the flush writes this block;
   // the current structure file (0 when no database is open).
