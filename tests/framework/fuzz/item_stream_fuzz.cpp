@@ -22,15 +22,15 @@ class BlindStream : public ItemStream {
  public:
   BlindStream(const uint8_t* bytes, int32_t size) : bytes_(bytes), size_(size) {}
   OSErr Read(void* destination, int32_t count) override {
-    const int32_t left = size_ - position_;
+    const int32_t left = size_ - position;
     const int32_t moved = count < 0 ? 0 : (count < left ? count : left);
-    if (moved > 0) std::memcpy(destination, bytes_ + position_, size_t(moved));
-    position_ += moved;
-    lastCount_ = moved;
+    if (moved > 0) std::memcpy(destination, bytes_ + position, size_t(moved));
+    position += moved;
+    lastCount = moved;
     return moved == count ? 0 : -39;
   }
   OSErr Write(const void*, int32_t) override { return -1; }
-  int32_t Consumed() const { return position_; }
+  int32_t Consumed() const { return position; }
 
  private:
   const uint8_t* bytes_;
