@@ -371,6 +371,7 @@ bool ObjectDropFrame::ReportDrop(const FormDropFrame* source, int16_t draggingPr
 }
 
 uint16_t AreaDropFrame::Ask(int16_t event, intptr_t message) {
+  const AsWindowProcess acting(window_, form_);
   SendAreaEventRecord(form_, object_, event, &message);
   const FormShellHooks& shell = FormShell();
   return shell.areaReplyWord ? shell.areaReplyWord() : uint16_t(0);
@@ -632,12 +633,21 @@ void FormDragger::DragMoved(VPort*, VFrame*, VFrame* newTarget, int32_t, int32_t
   int32_t dx = 0, dy = 0;
   GetDelta(&dx, &dy);
   TrackMouse(dx, dy);
-  if (!dragging_ || !newTarget || newTarget->GetKind() != kFormDropFrameKind) return;
+  if (!dragging_) return;
+  FormDropFrame* frame =
+      newTarget && newTarget->GetKind() == kFormDropFrameKind ? static_cast<FormDropFrame*>(newTarget) : nullptr;
   int32_t x = 0, y = 0;
   GetPointInTarget(&x, &y);
   int32_t ox = 0, oy = 0;
-  newTarget->GetOrigin(&ox, &oy);
-  static_cast<FormDropFrame*>(newTarget)->TrackDragOver(0, Point{int16_t(y + oy), int16_t(x + ox)});
+  if (frame) frame->GetOrigin(&ox, &oy);
+  TrackOver(frame, Point{int16_t(y + oy), int16_t(x + ox)});
+}
+
+void FormDragger::TrackOver(FormDropFrame* target, Point point) {
+  if (tracked_) tracked_->TrackDragOver(1, trackedAt_);  // exclusive-or: off again
+  tracked_ = target;
+  trackedAt_ = point;
+  if (tracked_) tracked_->TrackDragOver(0, point);
 }
 
 void FormDragger::TrackMouse(int32_t dx, int32_t dy) {
@@ -660,6 +670,8 @@ bool FormDragger::DropOn(VFrame* target, Point point, Point origin) {
 }
 
 void FormDragger::EndDrag(VPort* port, VFrame* target) {
+  if (tracked_) tracked_->TrackDragOver(1, trackedAt_);
+  tracked_ = nullptr;
   int32_t x = 0, y = 0;
   GetPointInTarget(&x, &y);
   int32_t sx = 0, sy = 0;

@@ -324,6 +324,10 @@ class FormDragger : public VDragger {
   VFrame* FindTargetAt(win::HWND handle, const VPoint& point) override;
   // The mouse is (dx, dy) from where it was pressed.
   void TrackMouse(int32_t dx, int32_t dy);
+  // The mouse over `target` (null: over none) at `point` in its window:
+  // the highlighting of the frame tracked before is taken off (drawn again
+  // at its last point), then the target's drawn.
+  void TrackOver(FormDropFrame* target, Point point);
   // The drop on a target (done by EndDrag): true when it was reported.
   bool DropOn(VFrame* target, Point point, Point origin);
   bool Dragging() const { return dragging_ != 0; }
@@ -338,6 +342,8 @@ class FormDragger : public VDragger {
   FormDropFrame* source_;
   FormDropTargets targets_;
   Rect outline_{};
+  FormDropFrame* tracked_ = nullptr;  // highlighted now, at trackedAt_
+  Point trackedAt_{};
   uint8_t dragging_ = 0;
   int16_t process_ = 0;
   int16_t targetProcess_ = 0;

@@ -258,6 +258,25 @@ TEST_F(DropTargets, TheDragOptionsChooseTheOutlineAndThePaint) {
   EXPECT_EQ(gActedFor.back(), form_.window);
 }
 
+TEST_F(DropTargets, MovingTheMouseKeepsOneHighlightAndLeavingTakesItOff) {
+  gOptions = 1;
+  FormDropTargets targets;
+  ObjectDropFrame source(&form_, field_, &giver_);
+  FormDropFrame* target = targets.FrameFor(&form_, field_, &fieldTypes_);
+  FormDragger dragger(nullptr, VMouseEvent(40, 30, 0, false, false, false, false, false, 1, 0), &source);
+  dragger.TrackMouse(9, 0);
+  const std::vector<uint32_t> before = Snapshot();
+  const Rect ring{17, 17, 20, 63};
+  dragger.TrackOver(target, Point{25, 30});
+  dragger.TrackOver(target, Point{26, 31});  // still over it: still outlined
+  EXPECT_TRUE(Changed(before, ring));
+  dragger.TrackOver(nullptr, Point{0, 0});  // left it
+  EXPECT_FALSE(Changed(before, Rect{0, 0, 100, 160}));
+  dragger.TrackOver(target, Point{25, 30});
+  dragger.EndDrag(nullptr, nullptr);  // the drop takes the highlight off too
+  EXPECT_FALSE(Changed(before, Rect{0, 0, 100, 160}));
+}
+
 // The object's method decides with its result for event 21.
 class DropAllowedEvent : public FormRunTest {};
 
