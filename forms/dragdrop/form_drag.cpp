@@ -310,9 +310,16 @@ bool ObjectDropFrame::AcceptsDrag(int16_t draggingProcess) {
   if (!dragging || !FormTypesMatch(dragging->sourceTypes, types_)) return false;
   if (!form_ || !ObjectMethodRunsFor(object_, kDropAllowedEvent)) return true;
   const AsWindowProcess acting(window_, form_);
+  // The method reads the drag from its own process's block: the dragging
+  // process's is made current there for the time of the run.
+  DragInfo* own = ProcessDragInfo(CurrentProcessNumber());
+  const bool lent = own && own != dragging;
+  const DragInfo kept = lent ? *own : DragInfo{};
+  if (lent) *own = *dragging;
   int32_t result = 0;
-  if (!RunObjectEventForResult(object_, kDropAllowedEvent, form_, &result)) return true;
-  return result != 0;
+  const bool ran = RunObjectEventForResult(object_, kDropAllowedEvent, form_, &result);
+  if (lent) *own = kept;
+  return !ran || result != 0;
 }
 
 void ObjectDropFrame::TrackDragOver(int16_t type, Point point) {

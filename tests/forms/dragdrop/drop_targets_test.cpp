@@ -174,6 +174,10 @@ TEST_F(DropTargets, TheTargetUnderAScreenPointOfANativeWindow) {
   EXPECT_EQ(second->GetWindowFrame(), onField->GetWindowFrame());
   EXPECT_NE(onPackage->GetWindowFrame(), onField->GetWindowFrame());
   EXPECT_EQ(SharedWindowFrame(form_.window), onField->GetWindowFrame());
+  // The drag's frame search goes to that frame while it lives.
+  DropForwarder forwarder;
+  EXPECT_NE(forwarder.FindFrameAt(formNative, VPoint(30, 25)), nullptr);
+  EXPECT_EQ(forwarder.FindFrameAt(nullptr, VPoint(30, 25)), nullptr);
 }
 
 TEST_F(DropTargets, APackageWindowAnswersNoOrTakesNoFormDrags) {
@@ -313,18 +317,22 @@ TEST_F(DropAllowedEvent, AResultOfZeroRefusesTheDrop) {
     form.record = Record(kPeople);
     form.objects = field;
     form.dialog = &dialogStandIn;
-    ProcessDragInfo(0)->sourceTypes = &giver;
+    // Dragged by process 2 onto a window of the running process 0.
+    ProcessDragInfo(2)->sourceTypes = &giver;
+    ProcessDragInfo(0)->sourceElement = 11;
     {
       FormDropTargets targets;
       FormDropFrame* frame = targets.FrameFor(&form, field, &taker);
-      EXPECT_EQ(frame->AcceptsDrag(0), c.accepted);
+      EXPECT_EQ(frame->AcceptsDrag(2), c.accepted);
     }
+    EXPECT_EQ(ProcessDragInfo(0)->sourceElement, 11);  // its own block back after the run
     // The method runs inside the dialog's context.
     EXPECT_EQ(entered, method != 0 && (c.mask & (1u << 21)) ? 1 : 0);
     EXPECT_EQ(left, entered);
     DisposeObjectChain(field, false);
   }
   ForgetProcessDragInfo(0);
+  ForgetProcessDragInfo(2);
   InstallFormDragHooks(nullptr);
 }
 
