@@ -1,5 +1,6 @@
 #include "forms/dragdrop/form_drag.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -559,8 +560,7 @@ FormDropFrame* FormDropTargets::FindTargetAt(FormWindow* form, Point point, int1
     if (kind != kObjField && kind != kObjVariable) continue;
     FormDragTypes* types = gTypesOf(o);
     if (!types || !PointInDragArea(types, point, ObjectRect(o))) continue;
-    FormDropFrame* frame = FrameFor(form, o, types);
-    return frame && frame->AcceptsDrag(draggingProcess) ? frame : nullptr;
+    return Asked(FrameFor(form, o, types), draggingProcess);
   }
   return nullptr;
 }
@@ -570,18 +570,27 @@ FormDropFrame* FormDropTargets::FindTargetAt(win::HWND native, Point screen, int
   if (!window) return nullptr;  // no toolbox window: no target
   const Point local = ScreenToLocal(window, screen);
   for (FormDropFrame* frame : frames_) {
-    if (frame->Window() == window && frame->Holds(local)) return frame;
+    if (frame->Window() != window || !frame->Holds(local)) continue;
+    const bool refused = std::find(refused_.begin(), refused_.end(), frame) != refused_.end();
+    return refused ? nullptr : frame;
   }
   PackageDropWindow entry{};
   if (gHooks.packageWindow && gHooks.packageWindow(window, &entry)) {
     if (!PointInDragArea(entry.dragTypes, local, window->port.portRect)) return nullptr;
     auto* frame = new PackageWindowDropFrame(window, entry);
     frames_.push_back(frame);
-    return frame->AcceptsDrag(draggingProcess) ? frame : nullptr;
+    return Asked(frame, draggingProcess);
   }
   const FormShellHooks& shell = FormShell();
   FormWindow* form = shell.formWindowOfWindow ? shell.formWindowOfWindow(window) : nullptr;
   return form ? FindTargetAt(form, local, draggingProcess) : nullptr;
+}
+
+FormDropFrame* FormDropTargets::Asked(FormDropFrame* frame, int16_t draggingProcess) {
+  if (!frame) return nullptr;
+  if (frame->AcceptsDrag(draggingProcess)) return frame;
+  refused_.push_back(frame);
+  return nullptr;
 }
 
 FormDropTargets::~FormDropTargets() {

@@ -306,7 +306,11 @@ class FormDropTargets {
   FormDropFrame* FrameFor(FormWindow* form, Handle object, FormDragTypes* types);
 
  private:
+  // Asks the new frame once; a refusing one stays refused for the drag.
+  FormDropFrame* Asked(FormDropFrame* frame, int16_t draggingProcess);
+
   std::vector<FormDropFrame*> frames_;
+  std::vector<const FormDropFrame*> refused_;
 };
 
 // The dragger of form drags. It owns the frames it finds under the mouse

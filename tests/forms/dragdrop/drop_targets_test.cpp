@@ -199,6 +199,9 @@ TEST_F(DropTargets, APackageWindowAnswersNoOrTakesNoFormDrags) {
     FormDropTargets targets;
     EXPECT_EQ(targets.FindTargetAt(NativeWindowHandle(gPackage), Screen(gPackage, 10, 10), 0, 3) != nullptr,
               c.found);
+    // Looking again at the same window finds the frame made before, with the same answer.
+    EXPECT_EQ(targets.FindTargetAt(NativeWindowHandle(gPackage), Screen(gPackage, 20, 20), 0, 3) != nullptr,
+              c.found);
   }
 }
 
