@@ -149,8 +149,9 @@ VFrame* AcquireWindowFrame(WindowPtr window) {
     ++found->second.users;
     return found->second.frame;
   }
+  if (!IsLiveWindow(window)) return nullptr;  // gone: nothing of it is read
   SharedFrame shared{nullptr, 1, false};
-  if (IsLiveWindow(window)) shared.frame = VWindow::FindByHandle(NativeWindowHandle(window));
+  shared.frame = VWindow::FindByHandle(NativeWindowHandle(window));
   if (!shared.frame) {
     const Rect& port = window->port.portRect;
     const VRect bounds(port.left, port.top, port.right - port.left, port.bottom - port.top);
@@ -245,7 +246,7 @@ void FormDropFrame::TrackDragOver(int16_t type, Point) {
 bool FormDropFrame::Holds(Point) { return false; }
 
 Rect FormDropFrame::ToScreen(const Rect& local) const {
-  if (!window_) return local;
+  if (!IsLiveWindow(window_)) return local;
   GrafPtr saved = nullptr;
   GetCurrentPort(&saved);
   SetCurrentPort(&window_->port);
@@ -472,7 +473,7 @@ bool WindowDropFrame::AcceptsDrag(int16_t draggingProcess) {
 }
 
 bool WindowDropFrame::Holds(Point point) {
-  if (!window_) return false;
+  if (!IsLiveWindow(window_)) return false;
   const Rect& r = window_->port.portRect;
   return point.h >= r.left && point.h < r.right && point.v >= r.top && point.v < r.bottom;
 }
@@ -513,7 +514,7 @@ void PackageWindowDropFrame::FillDragSource(DragInfo* info) {
 }
 
 bool PackageWindowDropFrame::Holds(Point point) {
-  return window_ && types_ && PointInDragArea(types_, point, window_->port.portRect);
+  return types_ && IsLiveWindow(window_) && PointInDragArea(types_, point, window_->port.portRect);
 }
 
 bool PackageWindowDropFrame::AcceptsDrag(int16_t draggingProcess) {
@@ -536,7 +537,7 @@ void PackageWindowDropFrame::TrackDragOver(int16_t type, Point point) {
   }
   if (reply == 0 && type != 1) {
     currentElement_ = kNoElement;
-    if (window_) targetRegion_ = ToScreen(window_->port.portRect);
+    if (IsLiveWindow(window_)) targetRegion_ = ToScreen(window_->port.portRect);
   }
 }
 

@@ -284,6 +284,60 @@ TEST_F(DropTargets, MovingTheMouseKeepsOneHighlightAndLeavingTakesItOff) {
   EXPECT_FALSE(Changed(before, Rect{0, 0, 100, 160}));
 }
 
+struct KindCall {
+  int16_t message;
+  int16_t type;
+  int32_t element;
+};
+std::vector<KindCall> gKindCalls;
+
+TEST_F(DropTargets, AWindowOfAWindowKindAnswersThroughItsCallBack) {
+  FormDragHooks drag = FormDrag();
+  drag.hasWindowKind = [](WindowPtr w) { return w == gPackage; };
+  drag.windowKindMessage = [](WindowPtr, int16_t message, WindowDragMessage* data) -> int32_t {
+    gKindCalls.push_back({message, data->type, data->element});
+    if (message == kKindDragTrack) data->highlight = Rect{5, 6, 15, 26};
+    return message == kKindDragElement ? 4 : 0;
+  };
+  InstallFormDragHooks(&drag);
+  gKindCalls.clear();
+  WindowDropFrame window(gPackage);
+  WindowDropFrame plain(form_.window);  // no window kind
+  EXPECT_TRUE(window.AcceptsDrag(3));
+  EXPECT_FALSE(plain.AcceptsDrag(3));
+  EXPECT_FALSE(window.GetDragTypes()->CanStartDrag(0, 0));
+
+  window.TrackDragOver(0, Point{10, 12});
+  // 11 answers the element, which 12 is given with the type.
+  ASSERT_EQ(gKindCalls.size(), 2u);
+  EXPECT_EQ(gKindCalls[0].message, kKindDragElement);
+  EXPECT_EQ(gKindCalls[1].message, kKindDragTrack);
+  EXPECT_EQ(gKindCalls[1].element, 4);
+  EXPECT_EQ(window.CurrentElement(), 4);
+  const Rect onScreen = window.TargetRegion();
+  EXPECT_EQ(onScreen.top, 60 + 5);  // the window's content starts at (300, 60)
+  EXPECT_EQ(onScreen.left, 300 + 6);
+  EXPECT_EQ(gActing, 0);
+  EXPECT_EQ(gActedFor.back(), gPackage);
+
+  ASSERT_TRUE(window.ReportDrop(nullptr, 3, Point{10, 12}, Point{0, 0}));
+  const DragInfo* report = WindowDropReportOf(gPackage);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->targetElement, 4);
+  EXPECT_EQ(report->sourceObject, nullptr);  // the block of process 3 has no source yet
+
+  // As a source it leaves no object, no form window and a zero description.
+  DragInfo info{};
+  info.sourceObject = field_;
+  window.FillDragSource(&info);
+  EXPECT_EQ(info.sourceObject, nullptr);
+  EXPECT_EQ(info.sourceForm, nullptr);
+  EXPECT_EQ(info.sourceTypes, window.GetDragTypes());
+  EXPECT_EQ(info.minusOne, -1);
+  EXPECT_EQ(info.sourceProcess, 3);
+  for (uint8_t b : info.sourceDescription) EXPECT_EQ(b, 0);
+}
+
 // The object's method decides with its result for event 21.
 class DropAllowedEvent : public FormRunTest {};
 
