@@ -162,6 +162,14 @@ void InstallFormDragWiring() {
     *out = PackageDropWindow{entry->reference, entry->areaObject, dynamic_cast<VDropSite*>(entry->dragTypes)};
     return true;
   };
+  // The running form window, else a modeless dialog shown in the window.
+  drag.formWindowOf = [](WindowPtr window) -> FormWindow* {
+    FormWindow* running = RunningFormWindow();
+    if (running && running->window == window) return running;
+    for (DialogRecord* d = ModelessDialogs; d; d = d->modelessNext)
+      if (d->window == window) return d;
+    return nullptr;
+  };
   drag.hasWindowKind = [](WindowPtr window) { return GetWindowKindCode(window) != 0; };
   drag.windowKindMessage = [](WindowPtr window, int16_t message, WindowDragMessage* data) {
     WindowEntry* entry = nullptr;

@@ -583,7 +583,9 @@ FormDropFrame* FormDropTargets::FindTargetAt(win::HWND native, Point screen, int
     return Asked(frame, draggingProcess);
   }
   const FormShellHooks& shell = FormShell();
-  FormWindow* form = shell.formWindowOfWindow ? shell.formWindowOfWindow(window) : nullptr;
+  FormWindow* form = gHooks.formWindowOf           ? gHooks.formWindowOf(window)
+                     : shell.formWindowOfWindow ? shell.formWindowOfWindow(window)
+                                                : nullptr;
   return form ? FindTargetAt(form, local, draggingProcess) : nullptr;
 }
 

@@ -117,6 +117,9 @@ struct FormDragHooks {
   bool (*actAsWindowProcess)(WindowPtr window);
   void (*stopActing)();
   int16_t (*windowProcess)(WindowPtr window);  // the owner; -1 none
+  // The form window shown in a window (null: none); without the hook the
+  // forms run time's own answer (FormShellHooks::formWindowOfWindow).
+  FormWindow* (*formWindowOf)(WindowPtr window);
   bool (*packageWindow)(WindowPtr window, PackageDropWindow* out);
   // Whether the window has a registered window kind, and its call-back.
   bool (*hasWindowKind)(WindowPtr window);

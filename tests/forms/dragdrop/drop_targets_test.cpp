@@ -178,6 +178,13 @@ TEST_F(DropTargets, TheTargetUnderAScreenPointOfANativeWindow) {
   DropForwarder forwarder;
   EXPECT_NE(forwarder.FindFrameAt(formNative, VPoint(30, 25)), nullptr);
   EXPECT_EQ(forwarder.FindFrameAt(nullptr, VPoint(30, 25)), nullptr);
+
+  // The program's answer for the window's form window holds over the forms' own.
+  FormDragHooks drag = FormDrag();
+  drag.formWindowOf = [](WindowPtr) -> FormWindow* { return nullptr; };
+  InstallFormDragHooks(&drag);
+  FormDropTargets fresh;
+  EXPECT_EQ(fresh.FindTargetAt(formNative, Screen(form_.window, 25, 30), 0, 3), nullptr);
 }
 
 TEST_F(DropTargets, APackageWindowAnswersNoOrTakesNoFormDrags) {
