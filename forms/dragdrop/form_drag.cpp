@@ -620,7 +620,9 @@ FormDragger::FormDragger(VView* view, const VMouseEvent& mouseDown, FormDropFram
 
 void FormDragger::StartFeedback(VPort* port) {
   if (!port) return;
-  port->SetPenMode(kFeedbackPenMode);
+  port->GetPenPattern(savedPenPattern_);
+  savedPenMode_ = port->SetPenMode(kFeedbackPenMode);
+  penSaved_ = 1;
   port->SetPenPattern(kFeedbackPattern);
   port->SetPenColor(kFeedbackColor);
 }
@@ -631,11 +633,17 @@ void FormDragger::BeginDrag(VPort* port) {
   StartFeedback(port);
 }
 
-void FormDragger::DrawFeedback(VPort* port, bool) {
-  if (!port || !dragging_ || outline_.right <= outline_.left || outline_.bottom <= outline_.top) return;
-  int32_t dx = 0, dy = 0;
-  GetDelta(&dx, &dy);
-  port->FrameRectValues(outline_.left + dx, outline_.top + dy, outline_.right - outline_.left,
+void FormDragger::DrawFeedback(VPort* port, bool erasing) {
+  if (!port || outline_.right <= outline_.left || outline_.bottom <= outline_.top) return;
+  if (erasing) {
+    if (!outlineShown_) return;
+    outlineShown_ = 0;
+  } else {
+    if (!dragging_ || outlineShown_) return;
+    GetDelta(&shownDx_, &shownDy_);
+    outlineShown_ = 1;
+  }
+  port->FrameRectValues(outline_.left + shownDx_, outline_.top + shownDy_, outline_.right - outline_.left,
                         outline_.bottom - outline_.top);
 }
 
@@ -648,11 +656,14 @@ VFrame* FormDragger::FindTargetAt(win::HWND handle, const VPoint& point) {
   return frame ? frame : VDragger::FindTargetAt(handle, point);
 }
 
-void FormDragger::DragMoved(VPort*, VFrame*, VFrame* newTarget, int32_t, int32_t) {
+void FormDragger::DragMoved(VPort* port, VFrame*, VFrame* newTarget, int32_t, int32_t) {
   int32_t dx = 0, dy = 0;
   GetDelta(&dx, &dy);
   TrackMouse(dx, dy);
   if (!dragging_) return;
+  // The outline follows the mouse.
+  DrawFeedback(port, true);
+  DrawFeedback(port, false);
   FormDropFrame* frame =
       newTarget && newTarget->GetKind() == kFormDropFrameKind ? static_cast<FormDropFrame*>(newTarget) : nullptr;
   int32_t x = 0, y = 0;
@@ -696,6 +707,11 @@ void FormDragger::EndDrag(VPort* port, VFrame* target) {
   int32_t sx = 0, sy = 0;
   if (target) target->GetScreenOrigin(&sx, &sy);
   DropOn(target, Point{int16_t(y), int16_t(x)}, Point{int16_t(sy), int16_t(sx)});
-  if (port) port->SetPenMode(gfx::kPatCopy);
+  DrawFeedback(port, true);
+  if (port && penSaved_) {
+    port->SetPenMode(savedPenMode_);
+    port->SetPenPatternBytes(savedPenPattern_);
+    penSaved_ = 0;
+  }
   outline_ = Rect{};
 }

@@ -326,7 +326,8 @@ class FormDragger : public VDragger {
   void BeginDrag(VPort* port) override;
   void DragMoved(VPort* port, VFrame* previousTarget, VFrame* newTarget, int32_t dx, int32_t dy) override;
   void EndDrag(VPort* port, VFrame* target) override;
-  // The outline at the mouse (view coordinates), once dragging started.
+  // The outline at the mouse (view coordinates), once dragging started;
+  // erasing draws it again where it was shown (the pen inverts).
   void DrawFeedback(VPort* port, bool erasing) override;
   VFrame* FindTargetAt(win::HWND handle, const VPoint& point) override;
   // The mouse is (dx, dy) from where it was pressed.
@@ -349,6 +350,12 @@ class FormDragger : public VDragger {
   FormDropFrame* source_;
   FormDropTargets targets_;
   Rect outline_{};
+  int16_t savedPenMode_ = 0;  // put back at the end of the drag
+  uint8_t savedPenPattern_[8] = {};
+  uint8_t penSaved_ = 0;
+  uint8_t outlineShown_ = 0;  // drawn at (shownDx_, shownDy_) from its place
+  int32_t shownDx_ = 0;
+  int32_t shownDy_ = 0;
   FormDropFrame* tracked_ = nullptr;  // highlighted now, at trackedAt_
   Point trackedAt_{};
   uint8_t dragging_ = 0;
