@@ -265,16 +265,24 @@ ObjectDropFrame::ObjectDropFrame(FormWindow* form, Handle object, FormDragTypes*
 
 int32_t ObjectDropFrame::ElementAt(Point) { return kNoElement; }
 
-Rect ObjectDropFrame::ObjectBounds() const {
-  Rect r = ObjectRect(object_);
-  if (form_) {
-    r.left = int16_t(r.left - form_->scrollH);
-    r.right = int16_t(r.right - form_->scrollH);
-    r.top = int16_t(r.top - form_->scrollV);
-    r.bottom = int16_t(r.bottom - form_->scrollV);
+namespace {
+
+// The object's rectangle where it shows in its window: shifted by the
+// form's scroll position.
+Rect ShownRect(const FormWindow* form, Handle object) {
+  Rect r = ObjectRect(object);
+  if (form) {
+    r.left = int16_t(r.left - form->scrollH);
+    r.right = int16_t(r.right - form->scrollH);
+    r.top = int16_t(r.top - form->scrollV);
+    r.bottom = int16_t(r.bottom - form->scrollV);
   }
   return r;
 }
+
+}  // namespace
+
+Rect ObjectDropFrame::ObjectBounds() const { return ShownRect(form_, object_); }
 
 Rect ObjectDropFrame::ElementRect(int32_t) { return ObjectBounds(); }
 
@@ -560,7 +568,7 @@ FormDropFrame* FormDropTargets::FindTargetAt(FormWindow* form, Point point, int1
     const uint8_t kind = ObjectHead(o)->kind;
     if (kind != kObjField && kind != kObjVariable) continue;
     FormDragTypes* types = gTypesOf(o);
-    if (!types || !PointInDragArea(types, point, ObjectRect(o))) continue;
+    if (!types || !PointInDragArea(types, point, ShownRect(form, o))) continue;
     return Asked(FrameFor(form, o, types), draggingProcess);
   }
   return nullptr;

@@ -254,6 +254,11 @@ TEST_F(FormDragTest, TheTargetIsTheFirstObjectWhoseDragAreaHoldsThePoint) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(static_cast<ObjectDropFrame*>(found)->GetObject(), target_);
   EXPECT_EQ(targets.FindTargetAt(&targetForm_, Point{60, 60}, 3), nullptr);  // only the untyped one
+  // A scrolled form: the object is found where it shows.
+  targetForm_.scrollV = 20;
+  EXPECT_EQ(targets.FindTargetAt(&targetForm_, Point{-9, 15}, 3) != nullptr, true);
+  EXPECT_EQ(targets.FindTargetAt(&targetForm_, Point{29, 15}, 3), nullptr);
+  targetForm_.scrollV = 0;
   // A target that would not take the drag is not answered.
   FormDragTypes deaf = Types(true, false);
   gTargetTypes = &deaf;
