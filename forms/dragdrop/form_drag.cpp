@@ -674,11 +674,14 @@ void FormDragger::DragMoved(VPort* port, VFrame*, VFrame* newTarget, int32_t, in
   DrawFeedback(port, false);
   FormDropFrame* frame =
       newTarget && newTarget->GetKind() == kFormDropFrameKind ? static_cast<FormDropFrame*>(newTarget) : nullptr;
-  int32_t x = 0, y = 0;
-  GetPointInTarget(&x, &y);
-  int32_t ox = 0, oy = 0;
-  if (frame) frame->GetOrigin(&ox, &oy);
-  TrackOver(frame, Point{int16_t(y + oy), int16_t(x + ox)});
+  TrackOver(frame, frame ? MouseInWindowOf(frame) : Point{0, 0});
+}
+
+Point FormDragger::MouseInWindowOf(const FormDropFrame* frame) const {
+  int32_t sx = 0, sy = 0;
+  GetScreenPoint(&sx, &sy);
+  const Point screen{int16_t(sy), int16_t(sx)};
+  return IsLiveWindow(frame->Window()) ? ScreenToLocal(frame->Window(), screen) : screen;
 }
 
 void FormDragger::TrackOver(FormDropFrame* target, Point point) {
@@ -710,11 +713,15 @@ bool FormDragger::DropOn(VFrame* target, Point point, Point origin) {
 void FormDragger::EndDrag(VPort* port, VFrame* target) {
   if (tracked_) tracked_->TrackDragOver(1, trackedAt_);
   tracked_ = nullptr;
-  int32_t x = 0, y = 0;
-  GetPointInTarget(&x, &y);
-  int32_t sx = 0, sy = 0;
-  if (target) target->GetScreenOrigin(&sx, &sy);
-  DropOn(target, Point{int16_t(y), int16_t(x)}, Point{int16_t(sy), int16_t(sx)});
+  if (target && target->GetKind() == kFormDropFrameKind) {
+    // The drop frames stand outside the framework's windows: the point is
+    // the mouse in the target's window, the origin that window's on the screen.
+    const auto* frame = static_cast<const FormDropFrame*>(target);
+    const Point local = MouseInWindowOf(frame);
+    int32_t sx = 0, sy = 0;
+    GetScreenPoint(&sx, &sy);
+    DropOn(target, local, Point{int16_t(sy - local.v), int16_t(sx - local.h)});
+  }
   DrawFeedback(port, true);
   if (port && penSaved_) {
     port->SetPenMode(savedPenMode_);

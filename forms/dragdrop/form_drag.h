@@ -347,6 +347,9 @@ class FormDragger : public VDragger {
   FormDropTargets& Targets() { return targets_; }
 
  private:
+  // The mouse in the frame's window (the screen point when it is gone).
+  Point MouseInWindowOf(const FormDropFrame* frame) const;
+
   FormDropFrame* source_;
   FormDropTargets targets_;
   Rect outline_{};

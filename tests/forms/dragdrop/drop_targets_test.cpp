@@ -17,6 +17,8 @@
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/layer_start.h"
+#include "platform/testkit/input_script.h"
+#include "framework/views/frames/vview.h"
 #include "platform/ui/native_windows.h"
 #include "tests/forms/runtime/form_run_fixture.h"
 #include "tests/framework/core/object/framework_memory.h"
@@ -289,6 +291,37 @@ TEST_F(DropTargets, MovingTheMouseKeepsOneHighlightAndLeavingTakesItOff) {
   dragger.TrackOver(target, Point{25, 30});
   dragger.EndDrag(nullptr, nullptr);  // the drop takes the highlight off too
   EXPECT_FALSE(Changed(before, Rect{0, 0, 100, 160}));
+}
+
+TEST_F(DropTargets, ADragPlayedOutIsReportedUnderTheWindowOfTheRelease) {
+  const Point from = Screen(form_.window, 25, 30);
+  const Point to = Screen(gPackage, 10, 12);
+  InputScript script;
+  script.Press(from.h, from.v);
+  script.MoveTo(from.h + 3, from.v);  // not yet a drag
+  script.MoveTo(from.h + 20, from.v);
+  script.MoveTo(to.h, to.v);
+  script.Release(to.h, to.v);
+  const VRect screen(0, 0, 1280, 1024);
+  auto* view = new VView(nullptr, &screen);  // stands for the screen: its points are screen points
+  ObjectDropFrame source(&form_, field_, &giver_);
+  {
+    FormDragger dragger(view, VMouseEvent(from.h, from.v, 0, false, false, false, false, false, 1, 0), &source);
+    dragger.Track();
+    EXPECT_TRUE(dragger.Dragging());
+    EXPECT_EQ(dragger.TargetWindow(), gPackage);
+    EXPECT_EQ(dragger.TargetProcess(), 9);
+  }
+  view->Close();
+  delete view;
+  const DragInfo* report = WindowDropReportOf(gPackage);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->sourceObject, field_);
+  EXPECT_EQ(report->dropPoint.v, 10);  // in the package window
+  EXPECT_EQ(report->dropPoint.h, 12);
+  EXPECT_EQ(report->viewOrigin.v, to.v - 10);  // that window's content on the screen
+  EXPECT_EQ(report->viewOrigin.h, to.h - 12);
+  EXPECT_EQ(report->targetValue, 77);
 }
 
 struct KindCall {
