@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
 #include "forms/dialogs/dialog_record.h"
+#include "forms/dragdrop/form_drag.h"
 #include "forms/dialogs/dialog_shell.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/drawing_support.h"
@@ -131,6 +133,61 @@
 #include "web/soap/xml_library.h"
 
 namespace {
+
+// Drags reach the window's process, its window kind and the package window
+// list through these. The database's drag options are no byte of the stored
+// structure header: the hook stays empty and the options read 1.
+void InstallFormDragWiring() {
+  // Deques: a dialog's context chain points at the saves it was given.
+  static std::deque<ActingSaveBlock> acting;
+  static std::deque<DialogContextSave> dialogs;
+  static FormDragHooks drag = {};
+  drag.actAsWindowProcess = [](WindowPtr window) {
+    acting.emplace_back();
+    ActAsProcessOfWindow(&acting.back(), window);
+    return true;
+  };
+  drag.stopActing = [] {
+    if (acting.empty()) return;
+    StopActingAsProcess(&acting.back());
+    acting.pop_back();
+  };
+  drag.windowProcess = [](WindowPtr window) {
+    WindowEntry* entry = nullptr;
+    return FindWindowEntry(window, false, &entry) > 0 && entry ? entry->process : int16_t(-1);
+  };
+  drag.packageWindow = [](WindowPtr window, PackageDropWindow* out) {
+    const WindowListEntry* entry = PackageWindowAt(FindPackageWindow(window));
+    if (!entry) return false;
+    *out = PackageDropWindow{entry->reference, entry->areaObject, dynamic_cast<VDropSite*>(entry->dragTypes)};
+    return true;
+  };
+  // The running form window, else a modeless dialog shown in the window.
+  drag.formWindowOf = [](WindowPtr window) -> FormWindow* {
+    FormWindow* running = RunningFormWindow();
+    if (running && running->window == window) return running;
+    for (DialogRecord* d = ModelessDialogs; d; d = d->modelessNext)
+      if (d->window == window) return d;
+    return nullptr;
+  };
+  drag.hasWindowKind = [](WindowPtr window) { return GetWindowKindCode(window) != 0; };
+  drag.windowKindMessage = [](WindowPtr window, int16_t message, WindowDragMessage* data) {
+    WindowEntry* entry = nullptr;
+    if (FindWindowEntry(window, false, &entry) <= 0 || !entry) return int32_t(-1);
+    WindowKindCallback callback = GetWindowKindCallback(entry);
+    return callback ? callback(window, WindowReference(window), message, nullptr, data) : int32_t(-1);
+  };
+  drag.enterDialog = [](FormWindow* form) {
+    dialogs.emplace_back();
+    FormEnterDialogContext(nullptr, form, &dialogs.back());
+  };
+  drag.leaveDialog = [](FormWindow* form) {
+    if (dialogs.empty()) return;
+    FormLeaveDialogContext(nullptr, form, &dialogs.back());
+    dialogs.pop_back();
+  };
+  InstallFormDragHooks(&drag);
+}
 
 volatile std::sig_atomic_t stopSignal = 0;
 // SIGTERM gives the clients a minute (as a service stop does); SIGINT and
@@ -723,7 +780,13 @@ void InstallSubsystems() {
     FormOriginV = 0;
   };
   InstallPackageWindowAreas(&windowAreas);
-  InstallPackageWindowsCloser(ClosePackageWindowsOfProcess);
+  // An ending process's package windows close, and its drag block goes.
+  InstallPackageWindowsCloser([](int16_t process) {
+    ClosePackageWindowsOfProcess(process);
+    ForgetProcessDragInfo(process);
+  });
+  InstallPackageWindowClosedHook(ForgetWindowDropReport);
+  InstallFormDragWiring();
   // Scrollable areas are clipped by the printing "Method" setting.
   SetPrintingMethodSetting(PrintingMethod);
   static FormRunHandlers formRun = {};

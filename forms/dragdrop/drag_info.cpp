@@ -24,6 +24,11 @@ std::map<const FormWindow*, DragInfo>& Reports() {
 // The description's numbers are 16-bit words in machine order.
 void PutWord(uint8_t* out, int32_t at, int16_t value) { std::memcpy(out + at, &value, 2); }
 
+std::map<WindowPtr, DragInfo>& WindowReports() {
+  static std::map<WindowPtr, DragInfo> reports;
+  return reports;
+}
+
 }  // namespace
 
 void DescribeDragObject(Handle object, uint8_t* out, int16_t formTable, bool shownAsElement) {
@@ -74,3 +79,14 @@ void SetDropReport(const FormWindow* form, const DragInfo& report) {
 }
 
 void ForgetDropReport(const FormWindow* form) { Reports().erase(form); }
+
+const DragInfo* WindowDropReportOf(WindowPtr window) {
+  const auto found = WindowReports().find(window);
+  return found == WindowReports().end() ? nullptr : &found->second;
+}
+
+void SetWindowDropReport(WindowPtr window, const DragInfo& report) {
+  if (window) WindowReports()[window] = report;
+}
+
+void ForgetWindowDropReport(WindowPtr window) { WindowReports().erase(window); }

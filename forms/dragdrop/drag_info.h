@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/tbx/window_records.h"
 
 struct FormWindow;
 class VDropSite;
@@ -61,7 +62,7 @@ void DescribeDragObject(Handle object, uint8_t* out, int16_t formTable, bool sho
 bool PointInDragArea(const VDropSite* types, Point point, const Rect& objectRect);
 
 // The process's block (created on first use; null for process numbers
-// outside 0..32767).
+// outside 0..32767). The program forgets a process's block when it ends.
 DragInfo* ProcessDragInfo(int16_t process);
 void ForgetProcessDragInfo(int16_t process);
 
@@ -69,3 +70,8 @@ void ForgetProcessDragInfo(int16_t process);
 const DragInfo* DropReportOf(const FormWindow* form);
 void SetDropReport(const FormWindow* form, const DragInfo& report);
 void ForgetDropReport(const FormWindow* form);
+// The last drop report of a window of a window kind or of a package window
+// (drops on the window itself, not on a form object), null until a drop.
+const DragInfo* WindowDropReportOf(WindowPtr window);
+void SetWindowDropReport(WindowPtr window, const DragInfo& report);
+void ForgetWindowDropReport(WindowPtr window);

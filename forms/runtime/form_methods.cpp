@@ -21,9 +21,34 @@
 
 uint8_t TableMethodInForms = 0;
 
+namespace {
+// Where RunObjectEventForResult wants the next method's result (null: dropped).
+int32_t* gResultOut = nullptr;
+
+int32_t NumberOf(const TaggedValue* value) {
+  switch (value->tag) {
+    case kTagLongint: return ValueLongint(value);
+    case kTagInteger: return ValueInteger(value);
+    case kTagTime: return ValueTime(value);
+    case kTagBoolean: return ValueBoolean(value) != 0 ? 1 : 0;
+    case kTagReal: {
+      const double real = ValueReal(value);
+      if (!(real == real)) return 0;
+      if (real >= 2147483647.0) return INT32_MAX;
+      if (real <= -2147483648.0) return INT32_MIN;
+      return int32_t(real);
+    }
+    default: return 0;
+  }
+}
+}  // namespace
+
 void RunMethodCode(Handle code, int16_t count, Handle table, RecordBuffer* record, Handle objectList, uint8_t given,
                    int16_t tableNumber, int16_t event, FormWindow* window, bool withResult, int16_t methodNumber) {
   Handle result = nullptr;
+  // Taken before the run: methods the run starts keep their own results.
+  int32_t* const resultOut = withResult ? gResultOut : nullptr;
+  if (withResult) gResultOut = nullptr;
   if (withResult) {
     result = AllocZeroedHandle(kTaggedValueSize);
     if (result) reinterpret_cast<TaggedValue*>(*result)->tag = kTagUndefined;
@@ -35,6 +60,7 @@ void RunMethodCode(Handle code, int16_t count, Handle table, RecordBuffer* recor
     LastRuntimeError = 0;
   }
   if (result) {
+    if (resultOut) *resultOut = NumberOf(reinterpret_cast<const TaggedValue*>(*result));
     ClearValue(reinterpret_cast<TaggedValue*>(*result));
     FreeHandle(result);
   }
@@ -142,6 +168,28 @@ void RunObjectMethod(Handle object, int16_t event, const RunSetting& s) {
   RefreshRecordBuffer(s.table, s.record, LanguageTableNumber(s.tableNumber));
   state->runningObjectMethod = saved;
 }
+
+}  // namespace
+
+bool ObjectMethodRunsFor(Handle object, int16_t event) {
+  return MethodIdOf(object) != 0 && ObjectHasEvent(object, event, nullptr);
+}
+
+bool RunObjectEventForResult(Handle object, int16_t event, FormWindow* window, int32_t* result) {
+  *result = 0;
+  if (!window || !ObjectMethodRunsFor(object, event)) return false;
+  RecordBuffer* record = static_cast<RecordBuffer*>(window->record);
+  const RunSetting s{window->table, &record, window->objects, 1, window->tableNumber, window, true,
+                     ChainPush::kObject, 0};
+  int32_t* const saved = gResultOut;
+  gResultOut = result;
+  RunObjectMethod(object, event, s);
+  gResultOut = saved;
+  window->record = record;
+  return true;
+}
+
+namespace {
 
 // A table or form method: no object method is running meanwhile.
 void RunContextMethod(int16_t methodId, bool tableMethod, int16_t formNumber, Handle table,

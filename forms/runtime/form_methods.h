@@ -50,6 +50,13 @@ void RunMethodCode(Handle code, int16_t count, Handle table, RecordBuffer* recor
                    int16_t tableNumber, int16_t event, FormWindow* window, bool withResult, int16_t methodNumber);
 
 
+// Runs the object's method for `event` in the form window with a result,
+// answered as a number (0 when it set none). False, with 0, when the object
+// has no method for the event.
+bool RunObjectEventForResult(Handle object, int16_t event, FormWindow* window, int32_t* result);
+// Whether the object has a method that runs for the event.
+bool ObjectMethodRunsFor(Handle object, int16_t event);
+
 // The window argument of RunFormEventMethods meaning no window and, besides,
 // no table method.
 inline FormWindow* const kNoWindowNoTableMethod = reinterpret_cast<FormWindow*>(intptr_t(-1));

@@ -37,6 +37,7 @@ PackageWindowAreas gAreas = {};
 // these keep the quit waiting; a close refused earlier leaves its entry
 // closing with nothing happening.
 int32_t gClosesUnderWay = 0;
+PackageWindowClosedHook gClosedHook = nullptr;
 MenuHandle gWindowsMenu = nullptr;
 int16_t gFixedItems = 0;
 
@@ -385,12 +386,15 @@ bool CloseWindowEntry(WindowPtr window, bool forced) {
   List().erase(List().begin() + (index - 1));
   ProcessContext* c = CurrentProcessContext;
   if (c && c->forms.currentForm == window) c->forms.currentForm = nullptr;
+  if (gClosedHook) gClosedHook(window);
   WindowDispose(window);
   RemoveMenuItemOf(index);
   return true;
 }
 
 }  // namespace
+
+void InstallPackageWindowClosedHook(PackageWindowClosedHook hook) { gClosedHook = hook; }
 
 bool ClosePackageWindow(WindowPtr window, bool forced) {
   if (FindPackageWindow(window) == 0) return false;
@@ -551,6 +555,7 @@ void DisposePackageWindows() {
     WindowListEntry entry = list.back();
     list.pop_back();
     FreeEntryObjects(entry);
+    if (gClosedHook) gClosedHook(entry.window);
     WindowDispose(entry.window);
   }
 }

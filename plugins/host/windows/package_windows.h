@@ -96,6 +96,11 @@ void InstallPackageWindowAreas(const PackageWindowAreas* areas);  // copied; nul
 // items, after which the separator and one item per package window follow.
 void InstallPackageWindowsMenu(MenuHandle menu, int16_t fixedItems);
 
+// Told of each package window ClosePackageWindow removes, before the window
+// is disposed (the program forgets the drop report kept for it).
+using PackageWindowClosedHook = void (*)(WindowPtr window);
+void InstallPackageWindowClosedHook(PackageWindowClosedHook hook);  // null: none
+
 // The process that closed a package window last.
 extern int16_t LastClosedByProcess;
 

@@ -13,6 +13,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
 #include "framework/core/views/vmouse_event.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "platform/mem/handles.h"
 #include "tests/framework/core/object/framework_memory.h"
 
@@ -113,6 +114,32 @@ TEST_F(FormDragTest, AMoveOfFourPixelsStartsNothingAndFiveDo) {
       EXPECT_EQ(info->sourceObject, nullptr);
     }
   }
+}
+
+TEST_F(FormDragTest, TheOutlineIsTheSourceObjectAndThePenIsPutBackAtTheEnd) {
+  ObjectHead(source_)->rect = Rect{4, 6, 20, 40};
+  sourceForm_.scrollH = 2;  // the outline is where the object shows
+  FormDropTargets targets;
+  FormDragTypes types = Types(true, true);
+  FormDropFrame* source = targets.FrameFor(&sourceForm_, source_, &types);
+  VOffscreenPort port(64, 32, 32);
+  port.SetPenMode(0);
+  FormDragger dragger(nullptr, VMouseEvent(10, 10, 0, false, false, false, false, false, 1, 0), source);
+  dragger.BeginDrag(&port);
+  EXPECT_EQ(dragger.Outline().left, 4);
+  EXPECT_EQ(dragger.Outline().right, 38);
+  EXPECT_EQ(dragger.Outline().top, 4);  // not scrolled vertically
+  EXPECT_EQ(port.GetPenMode(), kFeedbackPenMode);
+  uint8_t pattern[8];
+  port.GetPenPattern(pattern);
+  EXPECT_EQ(pattern[0], 0x08);  // pattern 10
+  dragger.TrackMouse(7, 0);
+  dragger.DrawFeedback(&port, false);
+  dragger.EndDrag(&port, nullptr);
+  EXPECT_EQ(port.GetPenMode(), 0);
+  port.GetPenPattern(pattern);
+  EXPECT_NE(pattern[0], 0x08);
+  EXPECT_EQ(dragger.Outline().right, 0);  // the outline is gone
 }
 
 TEST_F(FormDragTest, ADropBackWhereItWasTakenReportsNothing) {
@@ -227,6 +254,11 @@ TEST_F(FormDragTest, TheTargetIsTheFirstObjectWhoseDragAreaHoldsThePoint) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(static_cast<ObjectDropFrame*>(found)->GetObject(), target_);
   EXPECT_EQ(targets.FindTargetAt(&targetForm_, Point{60, 60}, 3), nullptr);  // only the untyped one
+  // A scrolled form: the object is found where it shows.
+  targetForm_.scrollV = 20;
+  EXPECT_EQ(targets.FindTargetAt(&targetForm_, Point{-9, 15}, 3) != nullptr, true);
+  EXPECT_EQ(targets.FindTargetAt(&targetForm_, Point{29, 15}, 3), nullptr);
+  targetForm_.scrollV = 0;
   // A target that would not take the drag is not answered.
   FormDragTypes deaf = Types(true, false);
   gTargetTypes = &deaf;

@@ -220,7 +220,14 @@ TEST_F(PackageWindowsTest, TheLaterOfTwoEntriesWithOneReferenceIsFound) {
   EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Tile", "Cascade", "-", "Chart", "Second", "Third"}));
 }
 
+std::vector<WindowPtr> gClosedWindows;
+
 TEST_F(PackageWindowsTest, ARefusedCloseKeepsTheWindowAndTheLastCloseTakesTheSeparator) {
+  gClosedWindows.clear();
+  InstallPackageWindowClosedHook([](WindowPtr window) {
+    EXPECT_TRUE(IsLiveWindow(window));  // told before the window goes
+    gClosedWindows.push_back(window);
+  });
   WindowPtr first = Open();
   WindowPtr second = Open(reinterpret_cast<const char*>("\x0APackWindow"), "\x06Second");
   ASSERT_TRUE(first && second);
@@ -239,6 +246,7 @@ TEST_F(PackageWindowsTest, ARefusedCloseKeepsTheWindowAndTheLastCloseTakesTheSep
   EXPECT_EQ(PackageWindowAt(1)->closeState, kClosing);
   EXPECT_TRUE(IsLiveWindow(first));
   EXPECT_EQ(PackageWindowAt(1)->active, 1);  // active again after the refusal
+  EXPECT_TRUE(gClosedWindows.empty());
 
   script_->count = 0;
   script_->closeAnswer = 0;
@@ -251,6 +259,8 @@ TEST_F(PackageWindowsTest, ARefusedCloseKeepsTheWindowAndTheLastCloseTakesTheSep
   EXPECT_TRUE(ClosePackageWindow(second, false));
   EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Tile", "Cascade"}));
   EXPECT_FALSE(ClosePackageWindow(second, false));  // no longer a package window
+  EXPECT_EQ(gClosedWindows, (std::vector<WindowPtr>{first, second}));
+  InstallPackageWindowClosedHook(nullptr);
 }
 
 TEST_F(PackageWindowsTest, EventFiftySetsTheSmallestSizeOrRefusesAnyResize) {
