@@ -568,6 +568,7 @@ void InstallFormDialogs() {
     return DlgModalDialog(static_cast<DialogRecord*>(dialog), hit, cancelled, filter);
   };
   services.DlgClose = [](FormDialog dialog) { DlgClose(static_cast<DialogRecord*>(dialog)); };
+  services.DlgFreeRecord = DlgFreeRecord;
   services.DlgSelectObject = [](FormDialog dialog, const char* object) {
     DlgSelectObject(static_cast<DialogRecord*>(dialog), object);
   };
@@ -579,6 +580,13 @@ void InstallFormDialogs() {
   services.DlgEnableObject = [](FormDialog dialog, const char* object, bool enabled) {
     DlgEnableObject(static_cast<DialogRecord*>(dialog), object, enabled);
   };
+  services.DlgSetList = DlgSetList;
+  services.DlgGetListSelection = [](FormDialog dialog, const char* object, int32_t* reference) {
+    int16_t value = 0;
+    Str255 text;
+    return DlgGetListSelection(static_cast<DialogRecord*>(dialog), object, reference, &value, text);
+  };
+  services.DlgReleaseList = DlgReleaseList;
   InstallShellDialogServices(&services);
   // The plug-ins' dialog codes.
   static DialogEntryServices entries = {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <set>
 
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_variables.h"
@@ -19,6 +20,7 @@
 #include "language/variables/variables.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
+#include "platform/tbx/controls.h"
 
 namespace {
 
@@ -508,4 +510,43 @@ bool DlgGetListSelection(DialogRecord* dialog, const char* name, int32_t* refere
   text[0] = uint8_t(length < 0 ? 0 : length);
   if (text[0]) std::memcpy(text + 1, i->text + 1, text[0]);
   return true;
+}
+
+namespace {
+// The lists DlgSetList made: only those are its release's to delete.
+std::set<HList*>& MadeLists() {
+  static std::set<HList*> lists;
+  return lists;
+}
+}  // namespace
+
+void DlgSetList(DialogRecord* dialog, const char* name, const ConstStringPtr* texts, const int32_t* references,
+                int32_t count) {
+  if (!DialogRecordIsLive(dialog)) return;
+  DlgReleaseList(dialog, name);
+  auto* list = new HList;
+  HListInit(list, 0, 255);
+  MadeLists().insert(list);
+  for (int32_t i = 0; i < count; ++i) {
+    Handle item = HListAppendItem(list, texts[i], 0, 0, 0, 0, 1, 0, 0, &list->firstItem, &list->lastItem);
+    if (item) HItem(item)->reference = references[i];
+  }
+  TaggedValue v{};
+  v.tag = kTagLongint;
+  SetValueLongint(&v, int32_t(list->token));
+  DlgSetValue(dialog, name, &v, true);
+}
+
+void DlgReleaseList(DialogRecord* dialog, const char* name) {
+  if (!DialogRecordIsLive(dialog)) return;
+  TaggedValue v;
+  DlgGetValue(dialog, name, &v);
+  if (v.tag != kTagLongint) return;
+  HList* list = HListFromToken(uint32_t(ValueToLongint(&v)));
+  if (!list || MadeLists().erase(list) == 0) return;
+  if (ControlHandle bar = reinterpret_cast<ControlHandle>(list->scrollBar)) DisposeControlRecord(bar);
+  list->scrollBar = nullptr;
+  HListDispose(list);
+  delete list;
+  DlgSetLong(dialog, name, 0);
 }

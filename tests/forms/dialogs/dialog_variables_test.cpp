@@ -419,6 +419,42 @@ TEST_F(DialogVariables, TheSelectedRowOfAListVariable) {
   EXPECT_FALSE(DlgGetListSelection(dialog_, "listpass", &reference, &value, text));  // a stale reference
 }
 
+// A list the dialog makes from texts and references, and gives back: the
+// variable then holds 0; a list of the caller's is never disposed by it.
+TEST_F(DialogVariables, AListMadeFromRowsIsTheDialogsUntilReleased) {
+  const std::vector<std::string> names = {"Admin", "bea", "Designer"};
+  std::vector<ConstStringPtr> rows;
+  std::vector<std::vector<uint8_t>> texts;
+  for (const std::string& n : names) texts.push_back(PS(n.c_str()));
+  for (const auto& t : texts) rows.push_back(t.data());
+  const int32_t references[] = {2, -11, 1};
+  DlgSetList(dialog_, "listpass", rows.data(), references, 3);
+  HList* list = HListFromToken(uint32_t(DlgGetLong(dialog_, "listpass")));
+  ASSERT_NE(list, nullptr);
+  HListUpdateRows(list);
+  EXPECT_EQ(list->rowCount, 3);
+  list->currentRow = 2;
+  int32_t reference = 0;
+  int16_t value = 0;
+  Str255 text;
+  ASSERT_TRUE(DlgGetListSelection(dialog_, "listpass", &reference, &value, text));
+  EXPECT_EQ(reference, -11);
+  EXPECT_EQ(Text(text), "bea");
+  const uint32_t token = list->token;
+  DlgSetList(dialog_, "listpass", rows.data(), references, 1);  // the first list goes
+  EXPECT_EQ(HListFromToken(token), nullptr);
+  DlgReleaseList(dialog_, "listpass");
+  EXPECT_EQ(DlgGetLong(dialog_, "listpass"), 0);
+  DlgReleaseList(dialog_, "listpass");  // nothing left: nothing happens
+
+  HList mine;
+  HListInit(&mine, 0, 255);
+  DlgSetLong(dialog_, "listpass", int32_t(mine.token));
+  DlgReleaseList(dialog_, "listpass");
+  EXPECT_EQ(HListFromToken(mine.token), &mine);
+  HListDispose(&mine);
+}
+
 TEST_F(DialogVariables, FontsTextsAndRectanglesOfObjects) {
   MakeForm();
   DlgSetText(dialog_, "vName", PS("shown").data());
