@@ -87,6 +87,7 @@
 #include "plugins/host/loader/plugin_host_install.h"
 #include "plugins/host/windows/package_windows.h"
 #include "shell/command_wiring.h"
+#include "shell/screen_wiring.h"
 #include "shell/processes/foundation_services.h"
 #include "shell/processes/menu_bar_context.h"
 #include "shell/processes/offscreen_drawing.h"
@@ -705,6 +706,7 @@ void InstallSubsystems() {
   forms.areaReplyWord = [] { return PluginAreaEvent.modifiers; };
   InstallFormShellHooks(&forms);
   InstallFormDialogs();
+  InstallServerScreens();
   static PluginAreaAccess areas = {};
   areas.kind = PluginAreaKind;
   areas.name = PluginAreaName;

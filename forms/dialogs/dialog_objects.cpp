@@ -8,7 +8,9 @@
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_variables.h"
 #include "forms/drawing/active_object_fields.h"
+#include "forms/drawing/form_object_lookup.h"
 #include "forms/lists/hlist.h"
+#include "forms/lists/hlist_display.h"
 #include "forms/model/form_object.h"
 #include "forms/model/object_options.h"
 #include "forms/runtime/bound_objects.h"
@@ -535,6 +537,19 @@ void DlgSetList(DialogRecord* dialog, const char* name, const ConstStringPtr* te
   v.tag = kTagLongint;
   SetValueLongint(&v, int32_t(list->token));
   DlgSetValue(dialog, name, &v, true);
+  // In an open window the list is laid out in its object's rectangle at once.
+  Str31 n;
+  DialogVariableName(name, n);
+  Handle object = dialog->window ? FindFormObjectByName(dialog->objects, n) : nullptr;
+  if (!object) return;
+  list->minRowHeight = 18;
+  list->fontNumber = 21;
+  list->fontSize = 12;
+  list->objectRect = ObjectHead(object)->rect;
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(&dialog->window->port);
+  HListPrepareDisplay(list, 0, nullptr, nullptr, 0, nullptr);
+  SetCurrentPort(saved);
 }
 
 void DlgReleaseList(DialogRecord* dialog, const char* name) {
@@ -549,4 +564,18 @@ void DlgReleaseList(DialogRecord* dialog, const char* name) {
   HListDispose(list);
   delete list;
   DlgSetLong(dialog, name, 0);
+}
+
+bool DlgSelectListRow(DialogRecord* dialog, const char* name, int32_t reference) {
+  if (!DialogRecordIsLive(dialog)) return false;
+  TaggedValue v;
+  DlgGetValue(dialog, name, &v);
+  if (v.tag != kTagLongint && v.tag != kTagReal) return false;
+  HList* list = HListFromToken(uint32_t(ValueToLongint(&v)));
+  if (!list) return false;
+  Handle item = reference != 0 ? HListFindByRef(list, reference, true) : nullptr;
+  if (item) return HListSelectItem(list, item, false, 0);
+  HListUpdateRows(list);
+  list->currentRow = 0;
+  return false;
 }

@@ -62,7 +62,15 @@ Outcome RunLoginForm(bool withList, const uint8_t* presetName, bool nameFixed, i
     d.DlgSetText(record, "password", empty);
     if (!withList) d.DlgSetText(record, "username", presetName ? presetName : empty);
   }
-  // The live accounts in "listpass", each row carrying its account number.
+  const char* form = withList ? "PassBootList" : "PassBootNoList";
+  FormDialog dialog = d.DlgOpen(form, nullptr, 1, 5, 0, record, 0);
+  if (!dialog) {
+    // No form took the record: it is still ours.
+    if (d.DlgFreeRecord) d.DlgFreeRecord(record);
+    return Outcome::kCancelled;
+  }
+  // The live accounts in "listpass", each row carrying its account number,
+  // laid out in the open window.
   const bool listShown = withList && d.DlgSetList && d.DlgGetListSelection && d.DlgReleaseList;
   if (listShown) {
     const std::vector<LoginListEntry> list = BuildLoginList();
@@ -76,14 +84,6 @@ Outcome RunLoginForm(bool withList, const uint8_t* presetName, bool nameFixed, i
       references[i] = list[i].user;
     }
     d.DlgSetList(record, "listpass", rows.data(), references.data(), int32_t(list.size()));
-  }
-  const char* form = withList ? "PassBootList" : "PassBootNoList";
-  FormDialog dialog = d.DlgOpen(form, nullptr, 1, 5, 0, record, 0);
-  if (!dialog) {
-    // No form took the record: it and its list are still ours.
-    if (listShown) d.DlgReleaseList(record, "listpass");
-    if (d.DlgFreeRecord) d.DlgFreeRecord(record);
-    return Outcome::kCancelled;
   }
   (void)nameFixed;  // the form makes a preset name non-enterable
   Outcome outcome = Outcome::kCancelled;
