@@ -23,6 +23,7 @@ namespace {
 constexpr int32_t kServerWindowKind = 8;
 constexpr int32_t kCacheWindowKind = 4;
 constexpr int32_t kShutdownWindowKind = 4;
+constexpr int32_t kUntimedShutdownKind = 2;  // the wait without a time limit
 constexpr int32_t kQuitDialogKind = 5;
 constexpr int16_t kModalDefinition = 5;
 constexpr int16_t kRememberedType = 0;
@@ -107,7 +108,8 @@ bool ServerWindowEvent(DialogRecord* d, EventRecord* event) {
     RefreshServerWindow(0);
   } else if (DlgHitIs(hit, "showcache")) {
     double rates[5];
-    OpenCacheWindow(OptionKeyDown(), rates);
+    // The option key starts the counters from zero, unless the window is open.
+    OpenCacheWindow(!cacheWindow && OptionKeyDown(), rates);
     DrawCacheWindow(rates, true);
   }
   return handled;
@@ -203,9 +205,10 @@ bool ShutdownWindowEvent(DialogRecord* d, EventRecord* event) {
   return handled;
 }
 
-void OpenShutdownWindow(uint8_t) {
+void OpenShutdownWindow(uint8_t timeLimited) {
   CloseModeless(shutdownWindow);
-  shutdownWindow = OpenModeless("Shutting Down Server", kShutdownWindowKind, ShutdownWindowEvent, false);
+  shutdownWindow = OpenModeless("Shutting Down Server", timeLimited ? kShutdownWindowKind : kUntimedShutdownKind,
+                                ShutdownWindowEvent, false);
 }
 
 void DrawShutdownWindow(const ShutdownPage* page) {
