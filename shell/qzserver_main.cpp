@@ -89,6 +89,7 @@
 #include "plugins/host/loader/plugin_host_install.h"
 #include "plugins/host/windows/package_windows.h"
 #include "shell/command_wiring.h"
+#include "shell/screen_wiring.h"
 #include "shell/processes/foundation_services.h"
 #include "shell/processes/menu_bar_context.h"
 #include "shell/processes/offscreen_drawing.h"
@@ -625,6 +626,7 @@ void InstallFormDialogs() {
     return DlgModalDialog(static_cast<DialogRecord*>(dialog), hit, cancelled, filter);
   };
   services.DlgClose = [](FormDialog dialog) { DlgClose(static_cast<DialogRecord*>(dialog)); };
+  services.DlgFreeRecord = DlgFreeRecord;
   services.DlgSelectObject = [](FormDialog dialog, const char* object) {
     DlgSelectObject(static_cast<DialogRecord*>(dialog), object);
   };
@@ -636,6 +638,13 @@ void InstallFormDialogs() {
   services.DlgEnableObject = [](FormDialog dialog, const char* object, bool enabled) {
     DlgEnableObject(static_cast<DialogRecord*>(dialog), object, enabled);
   };
+  services.DlgSetList = DlgSetList;
+  services.DlgGetListSelection = [](FormDialog dialog, const char* object, int32_t* reference) {
+    int16_t value = 0;
+    Str255 text;
+    return DlgGetListSelection(static_cast<DialogRecord*>(dialog), object, reference, &value, text);
+  };
+  services.DlgReleaseList = DlgReleaseList;
   InstallShellDialogServices(&services);
   // The plug-ins' dialog codes.
   static DialogEntryServices entries = {};
@@ -754,6 +763,7 @@ void InstallSubsystems() {
   forms.areaReplyWord = [] { return PluginAreaEvent.modifiers; };
   InstallFormShellHooks(&forms);
   InstallFormDialogs();
+  InstallServerScreens();
   static PluginAreaAccess areas = {};
   areas.kind = PluginAreaKind;
   areas.name = PluginAreaName;

@@ -45,7 +45,8 @@ ROOT_FOLDER = "framework/root/"
 
 # The program's entry point and its wiring of the command library stand
 # above every layer: they join the layers together.
-PROGRAM_FILES = {"shell/qzserver_main.cpp", "shell/command_wiring.h", "shell/command_wiring.cpp"}
+PROGRAM_FILES = {"shell/qzserver_main.cpp", "shell/command_wiring.h", "shell/command_wiring.cpp",
+                 "shell/screen_wiring.h", "shell/screen_wiring.cpp"}
 
 # The engine's front header(s): the only engine headers code outside the
 # engine includes.

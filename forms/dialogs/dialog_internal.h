@@ -10,6 +10,10 @@
 
 namespace dialog_detail {
 
+// A real's integral part toward zero as a 32-bit number; NaNs and values
+// outside the 32-bit range answer -2147483648, as the language's conversion.
+int32_t TruncatedLong(double value);
+
 // The open dialogs (DlgOpen adds, DlgCloseWindow removes), for
 // DialogOfWindow.
 std::vector<DialogRecord*>& OpenDialogs();

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <set>
 
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_variables.h"
 #include "forms/drawing/active_object_fields.h"
+#include "forms/drawing/form_object_lookup.h"
 #include "forms/lists/hlist.h"
+#include "forms/lists/hlist_display.h"
 #include "forms/model/form_object.h"
 #include "forms/model/object_options.h"
 #include "forms/runtime/bound_objects.h"
@@ -19,6 +22,7 @@
 #include "language/variables/variables.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
+#include "platform/tbx/controls.h"
 
 namespace {
 
@@ -508,4 +512,70 @@ bool DlgGetListSelection(DialogRecord* dialog, const char* name, int32_t* refere
   text[0] = uint8_t(length < 0 ? 0 : length);
   if (text[0]) std::memcpy(text + 1, i->text + 1, text[0]);
   return true;
+}
+
+namespace {
+// The lists DlgSetList made: only those are its release's to delete.
+std::set<HList*>& MadeLists() {
+  static std::set<HList*> lists;
+  return lists;
+}
+}  // namespace
+
+void DlgSetList(DialogRecord* dialog, const char* name, const ConstStringPtr* texts, const int32_t* references,
+                int32_t count) {
+  if (!DialogRecordIsLive(dialog)) return;
+  DlgReleaseList(dialog, name);
+  auto* list = new HList;
+  HListInit(list, 0, 255);
+  MadeLists().insert(list);
+  for (int32_t i = 0; i < count; ++i) {
+    Handle item = HListAppendItem(list, texts[i], 0, 0, 0, 0, 1, 0, 0, &list->firstItem, &list->lastItem);
+    if (item) HItem(item)->reference = references[i];
+  }
+  TaggedValue v{};
+  v.tag = kTagLongint;
+  SetValueLongint(&v, int32_t(list->token));
+  DlgSetValue(dialog, name, &v, true);
+  // In an open window the list is laid out in its object's rectangle at once.
+  Str31 n;
+  DialogVariableName(name, n);
+  Handle object = dialog->window ? FindFormObjectByName(dialog->objects, n) : nullptr;
+  if (!object) return;
+  list->minRowHeight = 18;
+  list->fontNumber = 21;
+  list->fontSize = 12;
+  list->objectRect = ObjectHead(object)->rect;
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(&dialog->window->port);
+  HListPrepareDisplay(list, 0, nullptr, nullptr, 0, nullptr);
+  SetCurrentPort(saved);
+}
+
+void DlgReleaseList(DialogRecord* dialog, const char* name) {
+  if (!DialogRecordIsLive(dialog)) return;
+  TaggedValue v;
+  DlgGetValue(dialog, name, &v);
+  if (v.tag != kTagLongint) return;
+  HList* list = HListFromToken(uint32_t(ValueToLongint(&v)));
+  if (!list || MadeLists().erase(list) == 0) return;
+  if (ControlHandle bar = reinterpret_cast<ControlHandle>(list->scrollBar)) DisposeControlRecord(bar);
+  list->scrollBar = nullptr;
+  HListDispose(list);
+  delete list;
+  DlgSetLong(dialog, name, 0);
+}
+
+bool DlgSelectListRow(DialogRecord* dialog, const char* name, int32_t reference) {
+  if (!DialogRecordIsLive(dialog)) return false;
+  TaggedValue v;
+  DlgGetValue(dialog, name, &v);
+  if (v.tag != kTagLongint && v.tag != kTagReal) return false;
+  HList* list = HListFromToken(uint32_t(ValueToLongint(&v)));
+  if (!list) return false;
+  Handle item = reference != 0 ? HListFindByRef(list, reference, true) : nullptr;
+  if (item) return HListSelectItem(list, item, false, 0);
+  HListUpdateRows(list);
+  list->currentRow = 0;
+  return false;
 }

@@ -86,3 +86,13 @@ int32_t DlgGetListReference(DialogRecord* dialog, const char* name);
 // missing or no row is selected.
 bool DlgGetListSelection(DialogRecord* dialog, const char* name, int32_t* reference, int16_t* value,
                          StringPtr text);
+// A new hierarchical list of `count` rows, each text with its reference, in
+// the variable (a list it held before is released first); in an open dialog
+// it is laid out in the object of that name. The list is the dialog's until
+// DlgReleaseList, which disposes it and sets the variable 0.
+void DlgSetList(DialogRecord* dialog, const char* name, const ConstStringPtr* texts, const int32_t* references,
+                int32_t count);
+void DlgReleaseList(DialogRecord* dialog, const char* name);
+// Makes the row with that reference the list's current row; with none (or
+// reference 0) no row is current. True when a row was selected.
+bool DlgSelectListRow(DialogRecord* dialog, const char* name, int32_t reference);

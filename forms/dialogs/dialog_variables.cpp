@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "forms/dialogs/dialog_internal.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/runtime/form_host.h"
 #include "foundation/text/message_strings.h"
@@ -152,7 +153,7 @@ void DialogVariableName(const char* name, Str31 out) {
 int32_t DlgGetLong(DialogRecord* dialog, const char* name) {
   TaggedValue v;
   DlgGetValue(dialog, name, &v);
-  if (v.tag == kTagReal) return int32_t(std::trunc(ValueReal(&v)));
+  if (v.tag == kTagReal) return dialog_detail::TruncatedLong(ValueReal(&v));
   if (v.tag == kTagLongint) return ValueLongint(&v);
   if (IsArrayTag(v.tag)) return ValueArrayCurrent(&v);
   return 0;
@@ -641,8 +642,10 @@ int32_t FindNumber(const TaggedValue* array, double number, int32_t start) {
 
 // The number as the array's type holds it.
 double AsElementNumber(const TaggedValue* array, double number) {
-  if (array->tag == kTagIntegerArray) return double(int16_t(std::trunc(number)));
-  if (array->tag == kTagLongintArray) return double(int32_t(std::trunc(number)));
+  // A number outside the element type's range matches no element.
+  const double whole = std::trunc(number);
+  if (array->tag == kTagIntegerArray) return whole >= INT16_MIN && whole <= INT16_MAX ? whole : number;
+  if (array->tag == kTagLongintArray) return whole >= INT32_MIN && whole <= INT32_MAX ? whole : number;
   return number;
 }
 
@@ -681,4 +684,10 @@ bool ArrayAppendValue(TaggedValue* array, const TaggedValue* value) {
   const int32_t before = ValueArraySize(array);
   SetOrAppend(array, -1, value);
   return ValueArraySize(array) == before + 1;
+}
+
+int32_t dialog_detail::TruncatedLong(double value) {
+  const double whole = std::trunc(value);
+  if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) return INT32_MIN;
+  return int32_t(whole);
 }

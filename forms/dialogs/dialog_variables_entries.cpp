@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "forms/dialogs/dialog_internal.h"
 #include "forms/dialogs/dialog_objects.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_variables.h"
@@ -124,7 +125,7 @@ bool ArrayEntry(int16_t code, EntryParamBlock* b, DialogRecord* d, const char* n
   switch (code) {
     case 217: b->value.real = ArrayGetReal(&array, element); break;
     case 218: ValueArrayGetText(&array, element, 255, b->text); break;
-    case 219: b->long3 = int32_t(std::trunc(ValueArrayGetNumber(&array, element))); break;
+    case 219: b->long3 = dialog_detail::TruncatedLong(ValueArrayGetNumber(&array, element)); break;
     case 242: b->long2 = ValueArraySize(&array); break;
     case 333: {  // into the package's handle
       Str255 text;

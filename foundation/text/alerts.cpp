@@ -63,6 +63,9 @@ bool RunForm(const char* form, std::initializer_list<FormText> texts, bool flush
       std::memcpy(answer, typed, size_t(typed[0]) + 1);
     }
     shell.DlgClose(dialog);
+  } else if (shell.DlgFreeRecord) {
+    // No form took the record: it is still ours.
+    shell.DlgFreeRecord(record);
   }
   SetCurrentPort(savedPort);
   return cancelled != 0;

@@ -45,10 +45,19 @@ struct ShellDialogServices {
                             void* filter);
   void (*DlgGetText)(FormDialog dialog, const char* object, StringPtr text);
   void (*DlgClose)(FormDialog dialog);
+  // Frees a record from DlgNew that no dialog took (its DlgOpen failed).
+  void (*DlgFreeRecord)(DialogRecord* record);
   // Enables or disables an object of an open dialog (a button, a list).
   void (*DlgEnableObject)(FormDialog dialog, const char* object, bool enabled);
   // Gives an object of an open dialog the focus.
   void (*DlgSelectObject)(FormDialog dialog, const char* object);
+  // A hierarchical list of `count` rows (texts, each with its reference) in
+  // the object's variable, before DlgOpen; it stays until DlgReleaseList.
+  void (*DlgSetList)(DialogRecord* record, const char* object, const ConstStringPtr* texts,
+                     const int32_t* references, int32_t count);
+  // The reference of the list's current row; false when none is selected.
+  bool (*DlgGetListSelection)(FormDialog dialog, const char* object, int32_t* reference);
+  void (*DlgReleaseList)(DialogRecord* record, const char* object);
 
   // The scheduler's window calls.
   void (*GetMainScreenRect)(Rect* rect, bool wholeScreen);

@@ -58,26 +58,6 @@ bool AdminParseNumber(const std::string& text, int32_t* value) {
 
 std::string AdminPString(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
-std::string AdminTicks(int32_t ticks) {
-  const int32_t seconds = ticks / 60;
-  char text[32];
-  std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
-  return text;
-}
-
-const char* AdminStateText(int16_t state) {
-  switch (state) {
-    case 0: return "ready";
-    case 1: return "delayed";
-    case 2: return "waiting for an event";
-    case 3: return "waiting on a count";
-    case 4: return "waiting on a flag";
-    case 5: return "paused";
-    case 6: return "hidden";
-    default: return "ended";
-  }
-}
-
 std::string AdminAnswer(int16_t status, const std::string& body = std::string()) {
   std::string answer = status == kCommandDone ? "ok" : std::string("error: ") + ServerCommandText(status);
   if (status == kCommandFailed) answer += " (" + std::to_string(serverCommandError) + ")";
@@ -85,21 +65,20 @@ std::string AdminAnswer(int16_t status, const std::string& body = std::string())
   return answer + body;
 }
 
-std::string AdminStatusText() {
-  RefreshTasksPage(&serverWindowModel);
-  RefreshFilesPage(&serverFilesPage);
-  const ServerWindowModel& m = serverWindowModel;
+}  // namespace
+
+std::string AdminStatusOf(const ServerWindowModel& m, const ServerFilesPage& files) {
   char line[256];
   std::string text;
   std::snprintf(line, sizeof line, "processes %d, clients %d, cache hit %.1f%%, activity %.1f%%\n", m.countTask,
                 m.countUser, m.cacheHit, m.activity);
   text += line;
-  std::snprintf(line, sizeof line, "free memory %d KB, cache %d KB\n", serverFilesPage.freeKilobytes,
-                serverFilesPage.cacheKilobytes);
+  std::snprintf(line, sizeof line, "free memory %d KB, cache %d KB\n", files.freeKilobytes,
+                files.cacheKilobytes);
   text += line;
-  if (serverFilesPage.database[0]) {
-    text += "database " + AdminPString(serverFilesPage.database) + ", data " + AdminPString(serverFilesPage.dataFile);
-    if (serverFilesPage.logFile[0]) text += ", log " + AdminPString(serverFilesPage.logFile);
+  if (files.database[0]) {
+    text += "database " + AdminPString(files.database) + ", data " + AdminPString(files.dataFile);
+    if (files.logFile[0]) text += ", log " + AdminPString(files.logFile);
     text += "\n";
   }
   text += std::string("request log ") + (RequestLogIsOn() ? "on" : "off") + "\n";
@@ -113,18 +92,16 @@ std::string AdminStatusText() {
     }
     text += line;
   }
-  for (const TaskRow& row : m.rows) {
-    if (row.process == 0) {
-      std::snprintf(line, sizeof line, "group %d: %s  %s %d%%\n", row.group, AdminPString(row.text).c_str(),
-                    AdminTicks(row.totalTicks).c_str(), row.percent);
-    } else {
-      std::snprintf(line, sizeof line, "  %d.%d %s  %s  %s %d%%%s\n", row.group, row.process,
-                    AdminPString(row.text).c_str(), AdminStateText(row.state), AdminTicks(row.totalTicks).c_str(), row.percent,
-                    row.colour == kRowColourEnding ? "  (ending)" : "");
-    }
-    text += line;
-  }
+  for (const TaskRow& row : m.rows) text += TaskRowLine(row) + "\n";
   return text;
+}
+
+namespace {
+
+std::string AdminStatusText() {
+  RefreshTasksPage(&serverWindowModel);
+  RefreshFilesPage(&serverFilesPage);
+  return AdminStatusOf(serverWindowModel, serverFilesPage);
 }
 
 int16_t AdminDisconnect(const std::string& target) {

@@ -41,5 +41,12 @@ const std::string& AdminChannelPath();
 void ServeAdminChannel();
 void AdminChannelPoll();
 
+struct ServerWindowModel;
+struct ServerFilesPage;
+// The body of the answer to `status` for that tasks page and files page (the
+// command takes both afresh first): the counters, the files, the request
+// log, the shutdown wait, then one line per row (TaskRowLine).
+std::string AdminStatusOf(const ServerWindowModel& model, const ServerFilesPage& files);
+
 // The answer to one command line, without the closing empty line.
 std::string RunAdminCommand(const std::string& line);

@@ -7,6 +7,7 @@
 #include "foundation/resources/data_file.h"
 #include "network/lifetime/connection_groups.h"
 #include "network/lifetime/server_run.h"
+#include "network/lifetime/server_screen.h"
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
 #include "network/lifetime/system_processes.h"
@@ -181,8 +182,13 @@ int16_t ConfirmServerShutdown(int16_t preset) {
   UpdateServerMenus();
   if (!ServerCommandEnabled(kCmdShutdown)) return kCommandDisabled;
   if (CmdBackupRunning()) return kCommandShutdownRefused;
-  // Without the "ServerQuit" dialog there is nothing to ask.
-  if (preset == kShutdownAsk) return kCommandNeedsScreen;
+  if (preset == kShutdownAsk) {
+    // Without the "ServerQuit" dialog there is nothing to ask; with it, the
+    // window process asks and the confirmation marks the shutdown.
+    if (!ServerScreenUsable()) return kCommandNeedsScreen;
+    RequestServerShutdown(preset);
+    return kCommandDone;
+  }
   // The administrator's confirmed choice: backups are refused from now on.
   shuttingDown = 1;
   RequestServerShutdown(preset);
@@ -233,6 +239,10 @@ void RefreshFilesPage(ServerFilesPage* page) {
 void OpenCacheWindow(bool reset, double hitRates[5]) {
   if (reset) ResetCacheCounters();
   RefreshTasksPage(&serverWindowModel);
+  CacheHitRates(hitRates);
+}
+
+void CacheHitRates(double hitRates[5]) {
   for (int i = 0; i < 5; ++i) {
     const int32_t lookups = cacheCounters.kindLookups[i];
     hitRates[i] = 100.0 * cacheCounters.kindHits[i] / (lookups > 0 ? lookups : 1);

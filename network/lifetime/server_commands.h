@@ -114,3 +114,5 @@ void RefreshFilesPage(ServerFilesPage* page);
 // The cache window: the hit rate of each of the five kinds of lookup, in
 // percent. `reset` starts the counters from zero (the option key).
 void OpenCacheWindow(bool reset, double hitRates[5]);
+// The same rates from the counters the tasks page last took.
+void CacheHitRates(double hitRates[5]);

@@ -5,6 +5,7 @@
 #include "network/component/net_wrappers.h"
 #include "network/lifetime/connection_groups.h"
 #include "network/lifetime/server_run.h"
+#include "network/lifetime/server_screen.h"
 #include "network/lifetime/system_processes.h"
 #include "network/requests/client_messages.h"
 #include "shell/processes/process_context.h"
@@ -39,7 +40,13 @@ uint32_t TicksSince(uint32_t tick) {
 void CloseShutdownWindow(ShutdownState* state) {
   if (!state->windowOpen) return;
   state->windowOpen = 0;
+  if (ServerScreenUsable()) ServerScreen().closeShutdownWindow();
   if (shutdownHooks.windowClosed) shutdownHooks.windowClosed();
+}
+
+void OpenShutdownWindow(ShutdownState* state) {
+  state->windowOpen = 1;
+  if (ServerScreenUsable()) ServerScreen().openShutdownWindow(state->timeLimited);
 }
 
 }  // namespace
@@ -76,18 +83,27 @@ bool ShutdownDialog(ShutdownState* state) {
   const int16_t preset = shutdownPreset;
   shutdownPreset = kShutdownAsk;
   if (preset == kShutdownAsk) {
-    // No screen to ask on: the choice ends as cancelled.
-    state->waiting = 0;
-    return true;
+    // "ServerQuit" on the screen; without one the choice ends as cancelled.
+    int16_t minutes = 0;
+    uint8_t timeLimited = 0;
+    if (!ServerScreenUsable() || !ServerScreen().askQuit(&minutes, &timeLimited)) {
+      state->waiting = 0;
+      return true;
+    }
+    state->waiting = 1;
+    shuttingDown = 1;
+    state->minutes = minutes;
+    state->timeLimited = timeLimited ? 1 : 0;
+  } else {
+    state->waiting = 1;
+    state->timeLimited = preset >= 0;
+    if (preset >= 0) state->minutes = preset;
   }
-  state->waiting = 1;
-  state->timeLimited = preset >= 0;
-  if (preset >= 0) state->minutes = preset;
   ToggleRejectAll(1);
   const bool clients = CountConnectedClients() > 1;
   const uint32_t now = CurrentTicks();
   if (state->timeLimited) {
-    if (clients) state->windowOpen = 1;
+    if (clients) OpenShutdownWindow(state);
     state->start = now;
     state->lastDisplay = 0;
     if (state->minutes >= 1) {
@@ -99,7 +115,7 @@ bool ShutdownDialog(ShutdownState* state) {
     }
     ShutdownLog(4, "Server shutdown started: the clients have a time limit.");
   } else {
-    if (clients) state->windowOpen = 1;
+    if (clients) OpenShutdownWindow(state);
     state->start = now;
     state->lastDisplay = 0;
     ShutdownLog(4, "Server shutdown started: waiting for the clients to disconnect.");
@@ -139,6 +155,7 @@ void ShutdownWaitPass(ShutdownState* state) {
     if (IndexingRunning()) --processes;
     if (shutdownHooks.backupRunning && shutdownHooks.backupRunning()) --processes;
     state->page.processes = processes;
+    if (ServerScreenUsable()) ServerScreen().drawShutdownWindow(&state->page);
   }
   state->lastDisplay = now ? now : 1;
 }

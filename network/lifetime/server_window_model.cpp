@@ -188,3 +188,41 @@ int32_t DisconnectSelected(ServerWindowModel* m) {
   RefreshServerWindow(0);
   return asked;
 }
+
+namespace {
+
+std::string RowTicks(int32_t ticks) {
+  const int32_t seconds = ticks / 60;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+const char* RowStateText(int16_t state) {
+  switch (state) {
+    case 0: return "ready";
+    case 1: return "delayed";
+    case 2: return "waiting for an event";
+    case 3: return "waiting on a count";
+    case 4: return "waiting on a flag";
+    case 5: return "paused";
+    case 6: return "hidden";
+    default: return "ended";
+  }
+}
+
+}  // namespace
+
+std::string TaskRowLine(const TaskRow& row) {
+  const std::string text(reinterpret_cast<const char*>(row.text + 1), row.text[0]);
+  char line[320];
+  if (row.process == 0) {
+    std::snprintf(line, sizeof line, "group %d: %s  %s %d%%", row.group, text.c_str(), RowTicks(row.totalTicks).c_str(),
+                  row.percent);
+  } else {
+    std::snprintf(line, sizeof line, "  %d.%d %s  %s  %s %d%%%s", row.group, row.process, text.c_str(),
+                  RowStateText(row.state), RowTicks(row.totalTicks).c_str(), row.percent,
+                  row.colour == kRowColourEnding ? "  (ending)" : "");
+  }
+  return line;
+}

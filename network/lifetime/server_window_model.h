@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -68,3 +69,9 @@ void RefreshTasksPage(ServerWindowModel* model);
 // of its group; nothing for group 1 (the server's own). Answers the
 // processes asked to end.
 int32_t DisconnectSelected(ServerWindowModel* model);
+
+// One row of the tasks page as a line of text, the same on the window's list
+// and in the administration channel's status: a group row
+// "group G: <text>  H:MM:SS P%", a process row
+// "  G.N <text>  <state>  H:MM:SS P%" ("  (ending)" once asked to end).
+std::string TaskRowLine(const TaskRow& row);

@@ -11,7 +11,9 @@
 #include "network/component/net_wrappers.h"
 #include "network/requests/connection_limits.h"
 #include "network/lifetime/admin_channel.h"
+#include "network/lifetime/server_commands.h"
 #include "network/lifetime/server_run.h"
+#include "network/lifetime/server_screen.h"
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
 #include "shell/users/user_accounts.h"
@@ -178,15 +180,33 @@ void ServerWindowProcess() {
     quitFlag = 1;
     EndSelf();
   }
-  // Headless: nothing to choose or show, so the database may open at once.
-  databaseReady = 1;
+  // With a screen the window opens hidden and is shown at the first
+  // refresh; headless, nothing is shown and the database may open at once.
+  const bool screen = ServerScreenUsable() && ServerScreen().openWindow();
+  if (!screen) databaseReady = 1;
+  bool windowShown = false;
   bool byExitTest = false;
   while (!quitFlag) {
     RunServerHousekeeping();
     ShutdownWaitPass(&shutdownState);
     if (serverWindowModel.refreshRequested ||
         CurrentTicks() - serverWindowModel.lastRefreshTick > kServerWindowRefreshTicks) {
+      const bool files = serverWindowModel.fileNamesRequested != 0;
       RefreshTasksPage(&serverWindowModel);
+      if (screen) {
+        if (!windowShown) {
+          ServerScreen().showWindow();
+          windowShown = true;
+        }
+        if (files) {
+          RefreshFilesPage(&serverFilesPage);
+          serverWindowModel.fileNamesRequested = 0;
+        }
+        ServerScreen().drawWindow(&serverWindowModel, files ? &serverFilesPage : nullptr);
+        double rates[5];
+        CacheHitRates(rates);
+        ServerScreen().drawCacheWindow(rates, false);
+      }
     }
     if (serverQuitRequested) {
       serverQuitRequested = 0;
@@ -208,13 +228,24 @@ void ServerWindowProcess() {
       shutdownCancelRequest = 0;
       CancelShutdown(&shutdownState);
     }
-    if (!passAtOnce) DelayProcess(currentProcess, kServerWindowWaitTicks);
-    Yield();
+    if (screen) {
+      ServerScreen().waitEvent(passAtOnce ? 0 : kServerWindowWaitTicks);
+      // The first turn of events, with one or without: a screen that sends
+      // none must not keep the database closed.
+      databaseReady = 1;
+    } else {
+      if (!passAtOnce) DelayProcess(currentProcess, kServerWindowWaitTicks);
+      Yield();
+    }
     if (quitFlag) break;
     if (ShutdownWaitOver(&shutdownState)) {
       byExitTest = true;
       break;
     }
+  }
+  if (screen) {
+    ServerScreen().closeCacheWindow();
+    ServerScreen().closeWindow();
   }
   EndServerWindowLoop(&shutdownState, byExitTest);
   EndSelf();

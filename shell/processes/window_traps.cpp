@@ -174,12 +174,17 @@ void PatchedSelectWindow(WindowPtr w) {
 }
 
 // Nothing is left of a closed window in the table, the queues or the marks,
-// so a new window at the same address never inherits its owner.
+// so a new window at the same address never inherits its owner; nor in a
+// process's saved port, which the process would draw into once switched in.
 void PatchedCloseWindow(WindowPtr w) {
   ++noInterrupt;
   const bool emulated = IsLiveWindow(w) && w->windowKind == kEmulatedDefinitionWindowKind;
   WindowPtr before = FrontDocumentWindow();
   ForgetClosingWindow(w);
+  if (w) {
+    for (int16_t n = 1; n <= ProcessRecordCount(); ++n)
+      if (ProcessRecord* r = GetProcessRecord(n); r && r->port == &w->port) r->port = nullptr;
+  }
   layerWindowTraps.close(w);
   if (!emulated) {
     WindowPtr now = FrontDocumentWindow();

@@ -3,7 +3,6 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "engine/engine.h"
@@ -57,6 +56,7 @@ Outcome RunLoginForm(bool withList, const uint8_t* presetName, bool nameFixed, i
   if (!ProcessShowsDialogs() || !d.DlgNew || !d.DlgOpen || !d.DlgModalDialog || !d.DlgGetText)
     return Outcome::kCancelled;
   DialogRecord* record = d.DlgNew();
+  if (!record) return Outcome::kCancelled;
   const uint8_t empty[1] = {0};
   if (d.DlgSetText) {
     d.DlgSetText(record, "password", empty);
@@ -64,9 +64,28 @@ Outcome RunLoginForm(bool withList, const uint8_t* presetName, bool nameFixed, i
   }
   const char* form = withList ? "PassBootList" : "PassBootNoList";
   FormDialog dialog = d.DlgOpen(form, nullptr, 1, 5, 0, record, 0);
-  if (!dialog) return Outcome::kCancelled;
+  if (!dialog) {
+    // No form took the record: it is still ours.
+    if (d.DlgFreeRecord) d.DlgFreeRecord(record);
+    return Outcome::kCancelled;
+  }
+  // The live accounts in "listpass", each row carrying its account number,
+  // laid out in the open window.
+  const bool listShown = withList && d.DlgSetList && d.DlgGetListSelection && d.DlgReleaseList;
+  if (listShown) {
+    const std::vector<LoginListEntry> list = BuildLoginList();
+    std::vector<Str255> texts(list.size());
+    std::vector<ConstStringPtr> rows(list.size());
+    std::vector<int32_t> references(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      texts[i][0] = uint8_t(std::min<size_t>(list[i].name.size(), 255));
+      std::memcpy(texts[i] + 1, list[i].name.data(), texts[i][0]);
+      rows[i] = texts[i];
+      references[i] = list[i].user;
+    }
+    d.DlgSetList(record, "listpass", rows.data(), references.data(), int32_t(list.size()));
+  }
   (void)nameFixed;  // the form makes a preset name non-enterable
-  const std::vector<LoginListEntry> list = withList ? BuildLoginList() : std::vector<LoginListEntry>{};
   Outcome outcome = Outcome::kCancelled;
   for (int32_t tries = 0; tries < kLoginDialogTries; ++tries) {
     Str255 hit = {0};
@@ -80,12 +99,9 @@ Outcome RunLoginForm(bool withList, const uint8_t* presetName, bool nameFixed, i
     int16_t chosen = 0;
     bool right = false;
     if (withList) {
-      Str255 row = {0};
-      d.DlgGetText(dialog, "listpass", row);
-      int32_t index = 0;
-      std::from_chars(reinterpret_cast<const char*>(row + 1), reinterpret_cast<const char*>(row + 1 + row[0]), index);
-      if (index >= 1 && size_t(index) <= list.size()) {
-        chosen = list[size_t(index) - 1].user;
+      int32_t reference = 0;
+      if (listShown && d.DlgGetListSelection(dialog, "listpass", &reference)) {
+        chosen = int16_t(reference);
         right = CheckAccountPassword(chosen, password);
       } else {
         chosen = 0;  // nothing selected: no user
@@ -107,6 +123,7 @@ Outcome RunLoginForm(bool withList, const uint8_t* presetName, bool nameFixed, i
     // A wrong password: the dialog stays (its ended state cleared by the next
     // modal round).
   }
+  if (listShown) d.DlgReleaseList(record, "listpass");
   if (d.DlgClose) d.DlgClose(dialog);
   return outcome;
 }

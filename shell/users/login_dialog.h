@@ -7,8 +7,8 @@
 // CurrentPassword never holds a password: it is empty (nobody logged in, or
 // user 0), kLoginDoneMark after a login with an account, kLoginCancelledMark
 // after a cancelled login, kNoPasswordSystemMark when the database has no
-// password system. The list's selection is read as its row text (the row
-// number, empty for none).
+// password system. The list's selection is read as its current row's
+// reference (the account number).
 #pragma once
 
 #include <cstdint>

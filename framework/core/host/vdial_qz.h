@@ -160,7 +160,8 @@ class VDialQZ : public VObject {
   void ClearObjectContent(const char* name);
   void StoreObjectText80(const char* name, const VString* text);
   void StoreObjectText(const char* name, const VString* text);
-  // The caller's handle, grown by the host picture form's 6 zero bytes.
+  // The caller's handle, grown by the host picture form's 6 zero bytes; the
+  // host copies it, so it stays the caller's to free.
   void SetObjectValue(const char* name, Handle handle);
   // Nothing is sent for a value that holds no picture data.
   void SetObjectPicture(const char* name, const VValue* picture);

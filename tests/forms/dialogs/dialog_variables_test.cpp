@@ -107,6 +107,10 @@ TEST_F(DialogVariables, ReadsOverEveryValueTag) {
   const DateRec date{4, 5, 2026};
   DlgSetDate(dialog_, "vDate", &date);
   DlgSetTime(dialog_, "vTime", 3600);
+  MakeRealValue(&v, 1e12);
+  DlgSetValue(dialog_, "vHuge", &v, true);
+  MakeRealValue(&v, -3e9);
+  DlgSetValue(dialog_, "vLow", &v, true);
 
   struct Case {
     const char* name;
@@ -124,6 +128,9 @@ TEST_F(DialogVariables, ReadsOverEveryValueTag) {
       {"vFixed", 0, 0.0, "fix", 0, false},
       {"vDate", 0, 0.0, "", 0, true},
       {"vTime", 0, 0.0, "", 3600, false},
+      // Outside the 32-bit range: the language's out-of-range number.
+      {"vHuge", INT32_MIN, 1e12, "", 0, false},
+      {"vLow", INT32_MIN, -3e9, "", 0, false},
       {"vMissing", 0, 0.0, "", 0, false},
   };
   for (const Case& c : cases) {
@@ -146,7 +153,7 @@ TEST_F(DialogVariables, ReadsOverEveryValueTag) {
   TaggedValue missing;
   DlgGetValue(dialog_, "vMissing", &missing);
   EXPECT_EQ(missing.tag, kTagUndefined);
-  EXPECT_EQ(dialog_->variables.count, 8);
+  EXPECT_EQ(dialog_->variables.count, 10);
 }
 
 TEST_F(DialogVariables, SettersReplaceTheOldValueAndArraysKeepTheirContents) {
@@ -217,6 +224,16 @@ TEST_F(DialogVariables, ArraySettersSetInsideTheCountAndAppendOutsideIt) {
   EXPECT_EQ(ArrayFindLong(&n, -2, 1), 2);
   EXPECT_EQ(ArrayFindReal(&n, 8.5, 0), 1);  // 8.5 becomes the longint 8
   EXPECT_EQ(ArrayFindLong(&n, 8, 2), -1);
+  // A number the element type cannot hold matches no element (1000000 is
+  // 16960 once cut to 16 bits).
+  TaggedValue shorts{};
+  ASSERT_TRUE(NewArrayValue(&shorts, kTagIntegerArray, 0));
+  ValueArrayAppendNumber(&shorts, 1);
+  ValueArrayAppendNumber(&shorts, 16960);
+  EXPECT_EQ(ArrayFindLong(&shorts, 16960, 1), 2);
+  EXPECT_EQ(ArrayFindLong(&shorts, 1000000, 1), -1);
+  EXPECT_EQ(ArrayFindReal(&shorts, 1e30, 1), -1);
+  ClearValue(&shorts);
   // Text setters on a number array and anything on a non-array change nothing.
   DlgArraySetText(dialog_, "n", -1, PS("x").data());
   DlgSetText(dialog_, "t", PS("plain").data());
@@ -417,6 +434,42 @@ TEST_F(DialogVariables, TheSelectedRowOfAListVariable) {
   EXPECT_EQ(Text(text), "");
   HListDispose(&list);
   EXPECT_FALSE(DlgGetListSelection(dialog_, "listpass", &reference, &value, text));  // a stale reference
+}
+
+// A list the dialog makes from texts and references, and gives back: the
+// variable then holds 0; a list of the caller's is never disposed by it.
+TEST_F(DialogVariables, AListMadeFromRowsIsTheDialogsUntilReleased) {
+  const std::vector<std::string> names = {"Admin", "bea", "Designer"};
+  std::vector<ConstStringPtr> rows;
+  std::vector<std::vector<uint8_t>> texts;
+  for (const std::string& n : names) texts.push_back(PS(n.c_str()));
+  for (const auto& t : texts) rows.push_back(t.data());
+  const int32_t references[] = {2, -11, 1};
+  DlgSetList(dialog_, "listpass", rows.data(), references, 3);
+  HList* list = HListFromToken(uint32_t(DlgGetLong(dialog_, "listpass")));
+  ASSERT_NE(list, nullptr);
+  HListUpdateRows(list);
+  EXPECT_EQ(list->rowCount, 3);
+  list->currentRow = 2;
+  int32_t reference = 0;
+  int16_t value = 0;
+  Str255 text;
+  ASSERT_TRUE(DlgGetListSelection(dialog_, "listpass", &reference, &value, text));
+  EXPECT_EQ(reference, -11);
+  EXPECT_EQ(Text(text), "bea");
+  const uint32_t token = list->token;
+  DlgSetList(dialog_, "listpass", rows.data(), references, 1);  // the first list goes
+  EXPECT_EQ(HListFromToken(token), nullptr);
+  DlgReleaseList(dialog_, "listpass");
+  EXPECT_EQ(DlgGetLong(dialog_, "listpass"), 0);
+  DlgReleaseList(dialog_, "listpass");  // nothing left: nothing happens
+
+  HList mine;
+  HListInit(&mine, 0, 255);
+  DlgSetLong(dialog_, "listpass", int32_t(mine.token));
+  DlgReleaseList(dialog_, "listpass");
+  EXPECT_EQ(HListFromToken(mine.token), &mine);
+  HListDispose(&mine);
 }
 
 TEST_F(DialogVariables, FontsTextsAndRectanglesOfObjects) {

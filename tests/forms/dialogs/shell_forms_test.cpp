@@ -4,8 +4,16 @@
 #include "tests/forms/dialogs/dialog_fixture.h"
 
 #include <set>
+#include <sstream>
 
+#include "forms/dialogs/dialog_variables.h"
 #include "forms/lists/hlist_display.h"
+#include "network/lifetime/admin_channel.h"
+#include "network/lifetime/server_commands.h"
+#include "network/lifetime/server_screen.h"
+#include "network/lifetime/server_shutdown.h"
+#include "network/lifetime/server_window_model.h"
+#include "shell/screen_wiring.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/testkit/golden_images.h"
 #include "toolkit/colour/standard_colours.h"
@@ -55,7 +63,7 @@ TEST_F(ShellForms, EachOpensByItsNameWithTheObjectsItsDialogUses) {
                          "countuser", "activity", "totmem", "database", "datafile", "logfile", "cachemem"}},
       {"Cache Window", {"cachehit1", "cachehit2", "cachehit3", "cachehit4", "cachehit5"}},
       {"ServerQuit", {"vTime", "rDisconnect", "rWaitForDisc", "bOK", "bCancel"}},
-      {"Shutting Down Server", {"vMn", "vSec", "vNbUsers", "vNbProcesses", "vlabel1"}},
+      {"Shutting Down Server", {"vMn", "vSec", "vNbUsers", "vNbProcesses", "vlabel1", "bCancel"}},
   };
   for (const Case& c : cases) {
     DialogRecord* d = DlgOpen(c.form, &kDialogEmptyRect, 1, 5, 0, nullptr, 1);
@@ -123,6 +131,140 @@ TEST_F(ShellFormDrawing, LoginWithThreeUsers) {
   users.scrollBar = nullptr;
   DlgClose(d);
   HListDispose(&users);
+}
+
+namespace {
+
+void SetP(Str255 p, const std::string& text) {
+  p[0] = uint8_t(text.size());
+  std::memcpy(p + 1, text.data(), text.size());
+}
+
+TaskRow Row(int16_t group, int16_t process, const std::string& text, int32_t ticks, int32_t percent) {
+  TaskRow r = {};
+  r.group = group;
+  r.process = process;
+  r.expanded = 1;
+  SetP(r.text, text);
+  r.totalTicks = ticks;
+  r.percent = percent;
+  r.colour = kRowColourNormal;
+  return r;
+}
+
+std::vector<std::string> ListRows(DialogRecord* d, const char* name) {
+  std::vector<std::string> rows;
+  HList* list = HListFromToken(uint32_t(DlgGetLong(d, name)));
+  if (!list) return rows;
+  HListUpdateRows(list);
+  for (int16_t row = 1; row <= list->rowCount; ++row) {
+    const HListItem* item = HItem(HListRowItem(list, row));
+    rows.emplace_back(reinterpret_cast<const char*>(item->text + 1), item->text[0]);
+  }
+  return rows;
+}
+
+}  // namespace
+
+// The administration window with two clients: its list holds the rows that
+// the administration channel's status shows for the same page, with the
+// selected client's row current, and its counters and files beside it.
+TEST_F(ShellFormDrawing, ServerWindowWithTwoClientsShowsTheStatusRows) {
+  InstallServerScreens([] { return true; });
+  ASSERT_TRUE(ServerScreenUsable());
+  ASSERT_TRUE(ServerScreen().openWindow());
+  DialogRecord* d = ServerWindowDialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(d->window->visible) << "shown at the first refresh";
+  ServerScreen().showWindow();
+  EXPECT_TRUE(d->window->visible);
+  ServerWindowModel m;
+  m.rows = {Row(1, 0, "Server", 5400, 3),           Row(1, 1, "Process 1: Server Window", 1800, 1),
+            Row(1, 2, "Process 2: Database", 3600, 2), Row(2, 0, "Ann's Mac - Ann", 216000, 40),
+            Row(2, 4, "Process 4: Ann's Mac", 216000, 40), Row(3, 0, "Depot - no user", 60, 0),
+            Row(3, 5, "Process 5: Depot", 60, 0)};
+  m.rows[4].state = 2;
+  m.rows[6].state = 5;
+  m.rows[6].colour = kRowColourEnding;
+  m.countTask = 5;
+  m.countUser = 2;
+  m.cacheHit = 87.5;
+  m.activity = 43.0;
+  m.selectedGroup = 2;
+  ServerFilesPage files = {};
+  files.freeKilobytes = 524288;
+  SetP(files.database, "Orders");
+  SetP(files.dataFile, "Orders.data");
+  SetP(files.logFile, "/var/log/Orders.journal");
+  files.cacheKilobytes = 8192;
+  ServerScreen().drawWindow(&m, &files);
+
+  std::vector<std::string> status;
+  std::istringstream lines(AdminStatusOf(m, files));
+  for (std::string line; std::getline(lines, line);) status.push_back(line);
+  ASSERT_GE(status.size(), m.rows.size());
+  const std::vector<std::string> statusRows(status.end() - std::ptrdiff_t(m.rows.size()), status.end());
+  EXPECT_EQ(ListRows(d, "tasks"), statusRows);
+  EXPECT_EQ(statusRows[3], "group 2: Ann's Mac - Ann  1:00:00 40%");
+  EXPECT_EQ(statusRows[6], "  3.5 Process 5: Depot  paused  0:00:01 0%  (ending)");
+  HList* list = HListFromToken(uint32_t(DlgGetLong(d, "tasks")));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->currentRow, 4) << "the selected client's group row";
+  EXPECT_EQ(DlgGetLong(d, "countuser"), 2);
+  EXPECT_EQ(DlgGetLong(d, "counttask"), 5);
+  double real = 0;
+  DlgGetReal(d, "cachehit", &real);
+  EXPECT_DOUBLE_EQ(real, 87.5);
+  EXPECT_EQ(DlgGetLong(d, "totmem"), 524288);
+  Str255 text;
+  DlgGetText(d, "logfile", text);
+  EXPECT_EQ(Name(text), "/var/log/Orders.journal");
+  EXPECT_TRUE(Golden(d, "server_window"));
+
+  // A redraw without the files page keeps its texts; the rows follow the page.
+  m.rows.resize(3);
+  m.selectedGroup = 0;
+  ServerScreen().drawWindow(&m, nullptr);
+  EXPECT_EQ(ListRows(d, "tasks").size(), 3u);
+  EXPECT_EQ(HListFromToken(uint32_t(DlgGetLong(d, "tasks")))->currentRow, 0);
+  DlgGetText(d, "database", text);
+  EXPECT_EQ(Name(text), "Orders");
+  ServerScreen().closeWindow();
+  EXPECT_EQ(ServerWindowDialog(), nullptr);
+  InstallServerScreenHooks(nullptr);
+}
+
+// The cache window and the countdown show their numbers and close; without a
+// screen "ServerQuit" ends cancelled at once and gives its record back.
+TEST_F(ShellForms, CacheCountdownAndQuitDialogs) {
+  InstallServerScreens([] { return true; });
+  const double rates[5] = {10, 20, 30, 40, 50};
+  EXPECT_FALSE(ServerScreen().drawCacheWindow(rates, false)) << "not open: nothing drawn";
+  ASSERT_TRUE(ServerScreen().drawCacheWindow(rates, true));
+  double real = 0;
+  DlgGetReal(CacheWindowDialog(), "cachehit4", &real);
+  EXPECT_DOUBLE_EQ(real, 40);
+  ServerScreen().closeCacheWindow();
+  EXPECT_EQ(CacheWindowDialog(), nullptr);
+
+  ServerScreen().openShutdownWindow(1);
+  DialogRecord* countdown = ShutdownWindowDialog();
+  ASSERT_NE(countdown, nullptr);
+  const ShutdownPage page = {1, 5, 2, 3};
+  ServerScreen().drawShutdownWindow(&page);
+  EXPECT_EQ(DlgGetLong(countdown, "vMn"), 1);
+  EXPECT_EQ(DlgGetLong(countdown, "vSec"), 5);
+  EXPECT_EQ(DlgGetLong(countdown, "vNbUsers"), 2);
+  EXPECT_EQ(DlgGetLong(countdown, "vNbProcesses"), 3);
+  ServerScreen().closeShutdownWindow();
+  EXPECT_EQ(ShutdownWindowDialog(), nullptr);
+
+  screen = false;
+  int16_t minutes = -7;
+  uint8_t limited = 9;
+  EXPECT_FALSE(ServerScreen().askQuit(&minutes, &limited));
+  EXPECT_EQ(minutes, -7);
+  InstallServerScreenHooks(nullptr);
 }
 
 }  // namespace

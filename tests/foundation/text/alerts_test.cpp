@@ -73,6 +73,18 @@ TEST_F(AlertsTest, FormDialogsGetTheirTextsAndAnswers) {
   EXPECT_FALSE(AreYouSure());
 }
 
+// Every record from DlgNew is given back, also when its form is missing;
+// such a dialog answers cancelled.
+TEST_F(AlertsTest, ARecordNoFormTookIsFreed) {
+  FakeShell shell;
+  EXPECT_TRUE(ConfirmDialog(reinterpret_cast<ConstStringPtr>("\x02ok")));
+  EXPECT_EQ(shell.recordsFreed, 1);
+  shell.openFails = true;
+  EXPECT_FALSE(ConfirmDialog(reinterpret_cast<ConstStringPtr>("\x02ok")));
+  EXPECT_FALSE(AreYouSure());
+  EXPECT_EQ(shell.recordsFreed, 3);
+}
+
 TEST_F(AlertsTest, SizedDialogsPickTheVariantForTheScreen) {
   struct Case { Rect screen; bool big, mid; const char* title; } cases[] = {
       {{0, 0, 768, 1024}, true, true, "6301"},  {{0, 0, 768, 1024}, false, true, "5301"},

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/text/dialog_services.h"
@@ -25,7 +26,7 @@ struct FakeShell {
     s.DlgOpen = [](const char* form, const Rect*, int16_t, int16_t, int16_t, DialogRecord*,
                    int16_t) -> FormDialog {
       Current()->forms.push_back(form);
-      return Current();
+      return Current()->openFails ? nullptr : Current();
     };
     s.DlgModalDialog = [](FormDialog, StringPtr hit, uint8_t* cancelled, void*) -> int16_t {
       FakeShell* shell = Current();
@@ -44,7 +45,22 @@ struct FakeShell {
       text[0] = uint8_t(t.size());
       for (size_t i = 0; i < t.size(); ++i) text[i + 1] = uint8_t(t[i]);
     };
-    s.DlgClose = [](FormDialog) {};
+    s.DlgClose = [](FormDialog) { ++Current()->recordsFreed; };
+    s.DlgFreeRecord = [](DialogRecord*) { ++Current()->recordsFreed; };
+    s.DlgSetList = [](DialogRecord*, const char*, const ConstStringPtr* texts, const int32_t* references,
+                      int32_t count) {
+      for (int32_t i = 0; i < count; ++i)
+        Current()->list.push_back({std::string(reinterpret_cast<const char*>(texts[i] + 1), texts[i][0]),
+                                   references[i]});
+      ++Current()->listsMade;
+    };
+    s.DlgGetListSelection = [](FormDialog, const char*, int32_t* reference) {
+      const int32_t row = Current()->listRow;
+      if (row < 1 || size_t(row) > Current()->list.size()) return false;
+      *reference = Current()->list[size_t(row) - 1].second;
+      return true;
+    };
+    s.DlgReleaseList = [](DialogRecord*, const char*) { --Current()->listsMade; };
     s.GetMainScreenRect = [](Rect* r, bool) { *r = Current()->screen; };
     s.CountProcessModal = [](int16_t, int16_t leaving) { Current()->modal += leaving ? -1 : 1; };
     s.GetProcessFields = [](ProcessFields* f) { *f = Current()->process; };
@@ -59,6 +75,11 @@ struct FakeShell {
   std::vector<std::string> forms;
   std::string hit;  // hit once before the end ("bAdd")
   bool cancel = false;
+  bool openFails = false;  // the form is missing
+  int recordsFreed = 0;    // by DlgClose or DlgFreeRecord
+  std::vector<std::pair<std::string, int32_t>> list;  // rows set by DlgSetList
+  int32_t listRow = 0;     // the selected row (1-based), 0 none
+  int listsMade = 0;       // less those released
   std::function<void()> inside;
   Rect screen{0, 0, 768, 1024};
   int modal = 0;

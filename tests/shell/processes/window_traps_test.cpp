@@ -102,6 +102,19 @@ TEST_F(WindowTrapsTest, NewWindowsKeepTheKindOrderAndSelectStaysInItsLayer) {
   EXPECT_TRUE(IsWindowActive(doc1));
 }
 
+// A process switched out while another's window was its port would, once
+// switched in, draw into the closed window: the close takes it from every
+// process's saved port and leaves the others alone.
+TEST_F(WindowTrapsTest, AClosedWindowIsNoProcessesSavedPort) {
+  WindowPtr shown = Window(1, 8);
+  WindowPtr kept = Window(1, 8, 200);
+  GetProcessRecord(2)->port = &shown->port;
+  GetProcessRecord(3)->port = &kept->port;
+  DisposeWindowRecord(shown);
+  EXPECT_EQ(GetProcessRecord(2)->port, nullptr);
+  EXPECT_EQ(GetProcessRecord(3)->port, &kept->port);
+}
+
 TEST_F(WindowTrapsTest, CreationRules) {
   // The tool window pushes windows asked near the top down by 40 pixels;
   // the tips window is exempt.

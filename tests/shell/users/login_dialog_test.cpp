@@ -66,21 +66,22 @@ TEST_F(LoginDialogTest, FormsLogInOrCancel) {
   struct Case {
     const char* what;
     bool askName;
-    std::string name, password, row;
+    std::string name, password;
+    int32_t row;  // selected in the list, 0 none
     bool cancel;
     int16_t user;
     const char* form;
     std::string current;
     int16_t barred;
   } cases[] = {
-      {"a name and its password", true, "ZED", "z pw", "", false, 3, "PassBootNoList", "<login!>", 0},
-      {"a negative user without password", true, "bea", "", "", false, -11, "PassBootNoList", "<login!>", 0},
-      {"a wrong password until the form gives up", true, "zed", "nope", "", false, -1, "PassBootNoList", "", 1},
-      {"a deleted account never logs in", true, "ann", "x", "", false, -1, "PassBootNoList", "", 1},
-      {"cancelled", true, "zed", "z pw", "", true, -1, "PassBootNoList", "", 1},
-      {"the list: nobody selected is user 0", false, "", "", "", false, 0, "PassBootList", "", 0},
-      {"the list: the second row, sorted by name", false, "", "a pw", "1", false, 2, "PassBootList", "<login!>", 0},
-      {"the list: a wrong password", false, "", "d pw", "2", false, -1, "PassBootList", "", 1},
+      {"a name and its password", true, "ZED", "z pw", 0, false, 3, "PassBootNoList", "<login!>", 0},
+      {"a negative user without password", true, "bea", "", 0, false, -11, "PassBootNoList", "<login!>", 0},
+      {"a wrong password until the form gives up", true, "zed", "nope", 0, false, -1, "PassBootNoList", "", 1},
+      {"a deleted account never logs in", true, "ann", "x", 0, false, -1, "PassBootNoList", "", 1},
+      {"cancelled", true, "zed", "z pw", 0, true, -1, "PassBootNoList", "", 1},
+      {"the list: nobody selected is user 0", false, "", "", 0, false, 0, "PassBootList", "", 0},
+      {"the list: the second row, sorted by name", false, "", "a pw", 1, false, 2, "PassBootList", "<login!>", 0},
+      {"the list: a wrong password", false, "", "d pw", 2, false, -1, "PassBootList", "", 1},
   };
   for (const Case& c : cases) {
     FakeShell shell;
@@ -88,7 +89,7 @@ TEST_F(LoginDialogTest, FormsLogInOrCancel) {
     Header(kHeaderSortedUsers, 1);
     shell.typed["username"] = c.name;
     shell.typed["password"] = c.password;
-    shell.typed["listpass"] = c.row;
+    shell.listRow = c.row;
     shell.cancel = c.cancel;
     LoginBarred = 0;
     CurrentPassword[0] = 0;
@@ -99,6 +100,24 @@ TEST_F(LoginDialogTest, FormsLogInOrCancel) {
     EXPECT_EQ(context_->request.userNumber, c.user) << c.what;
     EXPECT_EQ(Current(), c.current) << c.what;
     EXPECT_EQ(LoginBarred, c.barred) << c.what;
+    EXPECT_EQ(shell.listsMade, 0) << c.what;  // the list is released with the dialog
+    EXPECT_EQ(shell.recordsFreed, 1) << c.what;
+    if (!c.askName) {
+      ASSERT_EQ(shell.list.size(), 4u) << c.what;
+      EXPECT_EQ(shell.list[0], (std::pair<std::string, int32_t>("Admin", 2)));
+      EXPECT_EQ(shell.list[2], (std::pair<std::string, int32_t>("Designer", 1)));
+    }
+  }
+  // A form that does not open: cancelled, and the record and list go back.
+  for (bool askName : {true, false}) {
+    FakeShell shell;
+    shell.openFails = true;
+    Header(kHeaderAskName, askName ? 1 : 0);
+    LoginBarred = 0;
+    LoginDialog(0);
+    EXPECT_EQ(LoginBarred, 1);
+    EXPECT_EQ(shell.recordsFreed, 1);
+    EXPECT_EQ(shell.listsMade, 0);
   }
   // Sorted by name: Admin, bea, Designer, zed (the deleted ann is left out).
   const std::vector<LoginListEntry> list = BuildLoginList();

@@ -1,0 +1,16 @@
+#include "network/lifetime/server_screen.h"
+
+namespace {
+ServerScreenHooks screenHooks = {};
+}  // namespace
+
+void InstallServerScreenHooks(const ServerScreenHooks* hooks) { screenHooks = hooks ? *hooks : ServerScreenHooks{}; }
+
+const ServerScreenHooks& ServerScreen() { return screenHooks; }
+
+bool ServerScreenUsable() {
+  const ServerScreenHooks& s = screenHooks;
+  return s.canShowDialogs && s.canShowDialogs() && s.openWindow && s.showWindow && s.drawWindow && s.closeWindow &&
+         s.drawCacheWindow && s.closeCacheWindow && s.askQuit && s.openShutdownWindow && s.drawShutdownWindow &&
+         s.closeShutdownWindow && s.waitEvent;
+}

@@ -1,0 +1,256 @@
+#include "shell/screen_wiring.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "forms/dialogs/dialog_objects.h"
+#include "forms/dialogs/dialog_record.h"
+#include "forms/dialogs/dialog_variables.h"
+#include "foundation/text/real_text.h"
+#include "foundation/text/window_input.h"
+#include "network/lifetime/server_commands.h"
+#include "network/lifetime/server_screen.h"
+#include "network/lifetime/server_shutdown.h"
+#include "network/lifetime/server_window_model.h"
+#include "platform/qd/port.h"
+#include "shell/processes/process_windows.h"
+#include "shell/system/service_mode.h"
+
+namespace {
+
+// Window kinds of the three modeless windows and of the modal quit dialog.
+constexpr int32_t kServerWindowKind = 8;
+constexpr int32_t kCacheWindowKind = 4;
+constexpr int32_t kShutdownWindowKind = 4;
+constexpr int32_t kUntimedShutdownKind = 2;  // the wait without a time limit
+constexpr int32_t kQuitDialogKind = 5;
+constexpr int16_t kModalDefinition = 5;
+constexpr int16_t kRememberedType = 0;
+constexpr int16_t kNeverRememberedType = 1;
+
+DialogRecord* serverWindow = nullptr;
+DialogRecord* cacheWindow = nullptr;
+DialogRecord* shutdownWindow = nullptr;
+
+std::vector<uint8_t> PText(const std::string& text) {
+  std::vector<uint8_t> p(1 + std::min<size_t>(text.size(), 255));
+  p[0] = uint8_t(p.size() - 1);
+  std::memcpy(p.data() + 1, text.data(), p[0]);
+  return p;
+}
+
+// Opens a form as a modeless window of that kind; null when it did not open.
+DialogRecord* OpenModeless(const char* form, int32_t kind, DialogModelessCallback callback, bool hidden) {
+  DialogRecord* record = DlgNew();
+  SetNextWindowKind(kind);
+  DialogRecord* d = DlgOpen(form, nullptr, kRememberedType, 0, 1, record, hidden ? 1 : 0);
+  if (!d) {
+    DlgFreeRecord(record);
+    return nullptr;
+  }
+  DlgRegisterModeless(d, callback);
+  return d;
+}
+
+void CloseModeless(DialogRecord*& d) {
+  if (!d) return;
+  DialogRecord* closing = d;
+  d = nullptr;
+  DlgUnregisterModeless(closing);
+  DlgClose(closing);
+}
+
+// The tasks list's current row becomes the window's selection.
+void TakeListSelection() {
+  int32_t reference = 0;
+  int16_t value = 0;
+  Str255 text;
+  if (!serverWindow || !DlgGetListSelection(serverWindow, "tasks", &reference, &value, text)) reference = 0;
+  serverWindowModel.selectedGroup = int16_t(uint32_t(reference) >> 16);
+  serverWindowModel.selectedProcess = int16_t(reference & 0xFFFF);
+}
+
+bool CacheWindowEvent(DialogRecord* d, EventRecord* event) {
+  Str255 hit = {0};
+  uint8_t done = 0;
+  const bool handled = DlgHandleEvent(d, event, hit, &done, nullptr) != 0;
+  if (d->closeRequested) CloseModeless(cacheWindow);
+  return handled;
+}
+
+bool DrawCacheWindow(const double rates[5], bool open) {
+  if (open && cacheWindow) {
+    SelectProcessWindow(cacheWindow->window);
+  } else if (open) {
+    cacheWindow = OpenModeless("Cache Window", kCacheWindowKind, CacheWindowEvent, false);
+  }
+  if (!cacheWindow) return false;
+  for (int i = 0; i < 5; ++i) {
+    const char name[] = {'c', 'a', 'c', 'h', 'e', 'h', 'i', 't', char('1' + i), 0};
+    DlgSetReal(cacheWindow, name, rates[i]);
+  }
+  DlgRedraw(cacheWindow);
+  return true;
+}
+
+bool ServerWindowEvent(DialogRecord* d, EventRecord* event) {
+  Str255 hit = {0};
+  uint8_t done = 0;
+  const bool handled = DlgHandleEvent(d, event, hit, &done, nullptr) != 0;
+  if (d->closeRequested) {
+    // Closing only hides it; the window process keeps running.
+    ShowOrHideProcessWindow(d->window, false);
+    d->closeRequested = 0;
+  }
+  if (DlgHitIs(hit, "tasks")) {
+    TakeListSelection();
+    RefreshServerWindow(0);
+  } else if (DlgHitIs(hit, "showcache")) {
+    double rates[5];
+    // The option key starts the counters from zero, unless the window is open.
+    OpenCacheWindow(!cacheWindow && OptionKeyDown(), rates);
+    DrawCacheWindow(rates, true);
+  }
+  return handled;
+}
+
+bool OpenServerWindowOnScreen() {
+  serverWindow = OpenModeless("Server Window", kServerWindowKind, ServerWindowEvent, true);
+  if (!serverWindow) return false;
+  DlgSetList(serverWindow, "tasks", nullptr, nullptr, 0);
+  return true;
+}
+
+void DrawServerWindow(const ServerWindowModel* m, const ServerFilesPage* files) {
+  DialogRecord* d = serverWindow;
+  if (!d) return;
+  DlgBeginUpdate(d);
+  DlgSetLong(d, "counttask", m->countTask);
+  DlgSetLong(d, "countuser", m->countUser);
+  DlgSetReal(d, "cachehit", m->cacheHit);
+  DlgSetReal(d, "activity", m->activity);
+  // The rows read as the administration channel's status shows them.
+  std::vector<std::vector<uint8_t>> texts;
+  std::vector<ConstStringPtr> rows;
+  std::vector<int32_t> references;
+  texts.reserve(m->rows.size());
+  for (const TaskRow& row : m->rows) {
+    texts.push_back(PText(TaskRowLine(row)));
+    references.push_back(TaskRowReference(row.group, row.process));
+  }
+  for (const auto& t : texts) rows.push_back(t.data());
+  DlgSetList(d, "tasks", rows.data(), references.data(), int32_t(rows.size()));
+  DlgSelectListRow(d, "tasks", TaskRowReference(m->selectedGroup, m->selectedProcess));
+  if (files) {
+    DlgSetLong(d, "totmem", files->freeKilobytes);
+    DlgSetText(d, "database", files->database);
+    DlgSetText(d, "datafile", files->dataFile);
+    DlgSetText(d, "logfile", files->logFile);
+    DlgSetLong(d, "cachemem", files->cacheKilobytes);
+  }
+  DlgEndUpdate(d);
+  DlgRedraw(d);
+}
+
+void CloseServerWindow() {
+  if (serverWindow) DlgReleaseList(serverWindow, "tasks");
+  CloseModeless(serverWindow);
+}
+
+bool AskQuit(int16_t* minutes, uint8_t* timeLimited) {
+  GrafPtr saved = CurrentPort();
+  DialogRecord* record = DlgNew();
+  DlgSetText(record, "vTime", PText("10").data());
+  DlgSetLong(record, "rDisconnect", 1);
+  DlgSetLong(record, "rWaitForDisc", 0);
+  SetNextWindowKind(kQuitDialogKind);
+  DialogRecord* d = DlgOpen("ServerQuit", nullptr, kNeverRememberedType, kModalDefinition, 0, record, 0);
+  if (!d) {
+    DlgFreeRecord(record);
+    SetCurrentPort(saved);
+    return false;
+  }
+  uint8_t cancelled = 0;
+  for (;;) {
+    Str255 hit = {0};
+    const uint8_t ended = DlgModalDialog(d, hit, &cancelled, nullptr);
+    // The two choices are radio buttons: one on, the other off.
+    if (DlgHitIs(hit, "rDisconnect") || DlgHitIs(hit, "rWaitForDisc")) {
+      const bool limit = DlgHitIs(hit, "rDisconnect");
+      DlgSetLong(d, "rDisconnect", limit ? 1 : 0);
+      DlgSetLong(d, "rWaitForDisc", limit ? 0 : 1);
+    }
+    if (ended || cancelled) break;
+  }
+  if (!cancelled) {
+    Str255 typed = {0};
+    DlgGetText(d, "vTime", typed);
+    const int32_t n = PStrToLong(typed);
+    *minutes = int16_t(n < 0 ? 0 : n > 0x7FFF ? 0x7FFF : n);
+    *timeLimited = DlgGetLong(d, "rDisconnect") == 1 ? 1 : 0;
+  }
+  DlgClose(d);
+  SetCurrentPort(saved);
+  return !cancelled;
+}
+
+bool ShutdownWindowEvent(DialogRecord* d, EventRecord* event) {
+  Str255 hit = {0};
+  uint8_t done = 0;
+  const bool handled = DlgHandleEvent(d, event, hit, &done, nullptr) != 0;
+  // The window process cancels at its next pass (and closes this window).
+  if (DlgHitIs(hit, "bCancel")) RequestShutdownCancel();
+  d->closeRequested = 0;
+  return handled;
+}
+
+void OpenShutdownWindow(uint8_t timeLimited) {
+  CloseModeless(shutdownWindow);
+  shutdownWindow = OpenModeless("Shutting Down Server", timeLimited ? kShutdownWindowKind : kUntimedShutdownKind,
+                                ShutdownWindowEvent, false);
+}
+
+void DrawShutdownWindow(const ShutdownPage* page) {
+  DialogRecord* d = shutdownWindow;
+  if (!d) return;
+  DlgSetLong(d, "vMn", page->minutesLeft);
+  DlgSetLong(d, "vSec", page->secondsLeft);
+  DlgSetLong(d, "vNbUsers", page->users);
+  DlgSetLong(d, "vNbProcesses", page->processes);
+  DlgRefreshStaticText(d, "vlabel@");
+  DlgRedraw(d);
+}
+
+bool (*screenTest)() = nullptr;
+
+}  // namespace
+
+void InstallServerScreens(bool (*canShowDialogs)()) {
+  screenTest = canShowDialogs ? canShowDialogs : CanShowDialogs;
+  static ServerScreenHooks hooks = {};
+  hooks.canShowDialogs = [] { return screenTest(); };
+  hooks.openWindow = OpenServerWindowOnScreen;
+  // Shown through the scheduler's window calls, brought forward and laid out.
+  hooks.showWindow = [] {
+    if (serverWindow) ShowOrHideProcessWindow(serverWindow->window, true);
+  };
+  hooks.drawWindow = DrawServerWindow;
+  hooks.closeWindow = CloseServerWindow;
+  hooks.drawCacheWindow = DrawCacheWindow;
+  hooks.closeCacheWindow = [] { CloseModeless(cacheWindow); };
+  hooks.askQuit = AskQuit;
+  hooks.openShutdownWindow = OpenShutdownWindow;
+  hooks.drawShutdownWindow = DrawShutdownWindow;
+  hooks.closeShutdownWindow = [] { CloseModeless(shutdownWindow); };
+  hooks.waitEvent = [](uint32_t ticks) {
+    EventRecord event = {};
+    WaitNextEventFor(kEveryEvent, &event, ticks, nullptr);
+    DlgRouteEvent(&event);
+  };
+  InstallServerScreenHooks(&hooks);
+}
+
+DialogRecord* ServerWindowDialog() { return serverWindow; }
+DialogRecord* CacheWindowDialog() { return cacheWindow; }
+DialogRecord* ShutdownWindowDialog() { return shutdownWindow; }

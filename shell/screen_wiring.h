@@ -1,0 +1,21 @@
+// The server window process's dialogs on a screen: fills the network's
+// ServerScreenHooks with the shell's forms "Server Window", "Cache Window",
+// "ServerQuit" and "Shutting Down Server". The server's main calls it at
+// start; it stands above every layer, as the main does.
+#pragma once
+
+#include <cstdint>
+
+struct DialogRecord;
+
+// `canShowDialogs` null: the program's own test (CanShowDialogs).
+void InstallServerScreens(bool (*canShowDialogs)() = nullptr);
+
+// The dialogs open now (null when closed), for the tests.
+DialogRecord* ServerWindowDialog();
+DialogRecord* CacheWindowDialog();
+DialogRecord* ShutdownWindowDialog();
+// The reference the tasks list gives a row: group and process.
+constexpr int32_t TaskRowReference(int16_t group, int16_t process) {
+  return int32_t(uint32_t(uint16_t(group)) << 16 | uint16_t(process));
+}
