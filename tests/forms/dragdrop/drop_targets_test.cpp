@@ -25,7 +25,7 @@
 
 namespace {
 
-ConstStringPtr P(const char* text) { return reinterpret_cast<ConstStringPtr>(text); }
+ConstStringPtr AsPString(const char* text) { return reinterpret_cast<ConstStringPtr>(text); }
 
 FormWindow* gForm = nullptr;
 WindowPtr gPackage = nullptr;
@@ -45,13 +45,13 @@ class DropTargets : public ::testing::Test {
     handles_ = LiveHandleCount();
     form_.window = NewWindow(Rect{60, 40, 160, 200});
     gPackage = NewWindow(Rect{60, 300, 160, 460});
-    field_ = NewFieldObject(P("\x00"));
+    field_ = NewFieldObject(AsPString("\x00"));
     ObjectHead(field_)->rect = Rect{20, 20, 40, 60};
     ObjectAs<FieldObject>(field_)->tableNumber = 2;
     ObjectAs<FieldObject>(field_)->fieldNumber = 3;
     form_.objects = field_;
     form_.tableNumber = 2;
-    gArea = NewPackageWindowArea(P("\x04" "Area"), 12);
+    gArea = NewPackageWindowArea(AsPString("\x04" "Area"), 12);
     gForm = &form_;
     gPackageTypes = &packageTypes_;
     gAreaReply = 0;
@@ -108,7 +108,7 @@ class DropTargets : public ::testing::Test {
   }
 
   static WindowPtr NewWindow(const Rect& bounds) {
-    WindowPtr w = NewWindowRecord(nullptr, &bounds, P("\x01W"), true, 4, reinterpret_cast<WindowPtr>(intptr_t(-1)),
+    WindowPtr w = NewWindowRecord(nullptr, &bounds, AsPString("\x01W"), true, 4, reinterpret_cast<WindowPtr>(intptr_t(-1)),
                                   false, 0);
     EXPECT_NE(w, nullptr);
     return w;
