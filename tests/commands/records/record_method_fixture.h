@@ -17,16 +17,14 @@
 #include "language/tokens/method_store.h"
 #include "language/tokens/symbols.h"
 #include "language/values/value_ops.h"
-#include "platform/rsrc/module_resources.h"
 #include "tests/commands/records/record_commands_fixture.h"
+#include "tests/language/tokens/program_symbols.h"
 
 class RecordMethodTest : public RecordCommandsTest {
  protected:
-  static void SetUpTestSuite() {
-    static bool opened = OpenProgramResources() >= 0;
-    ASSERT_TRUE(opened);
-    ASSERT_EQ(LoadLanguageSymbols(), 0);
-  }
+  static void SetUpTestSuite() { programSymbols_.Open(); }
+  static void TearDownTestSuite() { programSymbols_.Close(); }
+  static inline ProgramSymbols programSymbols_;
   void SetUp() override {
     RecordCommandsTest::SetUp();
     NameTable(kPeople, "People");

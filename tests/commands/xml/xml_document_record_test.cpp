@@ -23,6 +23,7 @@ TEST(XMLDocumentRecordTest, RecordsKeepTheirOrderNodesStayUniqueAndBuildersGoWit
   VMemoryMgr* savedManager = gMemoryMgr;
   gMemPool = &pool;
   gMemoryMgr = &manager;
+  Released().clear();  // a repeated run notes its own builders only
   InstallXMLBuilderReleaser([](void* builder) { Released().push_back(builder); });
   int builderA = 0, builderB = 0, documentA = 0, documentB = 0, root = 0, errors = 0;
   XMLDocumentRegistry* registry = XMLDocumentRegistry::Get();

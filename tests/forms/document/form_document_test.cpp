@@ -19,6 +19,7 @@
 #include "language/tokens/token.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
 #include "platform/testkit/sandbox.h"
 #include "tests/forms/form_test_bytes.h"
 
@@ -41,6 +42,7 @@ class CarriedMethods : public SandboxTest {
   void TearDown() override {
     StructureFileRefNum = 0;
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
+    if (program_ >= 0) CloseResourceFile(program_);
     gMemPool = nullptr;
   }
   // A method of one empty block with a marker, under a new id.
@@ -84,6 +86,7 @@ class CarriedMethods : public SandboxTest {
   static constexpr uint8_t kHead[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   VMemPool pool_;
   int16_t ref_ = 0;
+  int16_t program_ = -1;  // the program's resources, for a test that needs its swap templates
 };
 
 TEST_F(CarriedMethods, MethodsTravelWithTheFormAndComeBackUnderNewIds) {
@@ -133,13 +136,11 @@ void BigChunk(ByteSink& out, const char* id, const std::vector<uint8_t>& data) {
 }
 
 TEST_F(CarriedMethods, AMethodFromAFormOfTheOtherOrderIsConverted) {
-  static const bool templates = [] {
-    if (OpenProgramResources() < 0) return false;
-    FileSpec folder;
-    SpecFromNativePath("C:\\carried.QZS", &folder);
-    return LoadSwapTemplates(&folder) == 0;
-  }();
-  ASSERT_TRUE(templates);
+  program_ = OpenProgramResources();
+  ASSERT_GE(program_, 0);
+  FileSpec folder;
+  SpecFromNativePath("C:\\carried.QZS", &folder);
+  ASSERT_EQ(LoadSwapTemplates(&folder), 0);
   const int16_t method = SaveMethod(12);
   Handle code = RFGetResource(kMethodCodeType, method, true);
   ASSERT_NE(code, nullptr);

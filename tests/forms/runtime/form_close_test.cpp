@@ -193,7 +193,8 @@ TEST_F(FormClose, EntryEditorAndItsCopies) {
 }
 
 TEST_F(FormClose, EnsureOwnProcessUpdatesMenusOnlyForAnotherProcess) {
-  static int updates = 0;
+  static int updates;
+  updates = 0;  // a repeated run starts again from none
   FormShellHooks shell{};
   shell.updateProcessMenus = [] { ++updates; };
   InstallFormShellHooks(&shell);

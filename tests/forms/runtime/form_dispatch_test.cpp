@@ -339,7 +339,8 @@ TEST_F(FormDispatch, RequestsLeftInTheFormAreServedAfterTheEvent) {
 }
 
 TEST_F(FormDispatch, PackageWindowsSeeLowKindsFirstAndMayConsumeThem) {
-  static bool consume = true;
+  static bool consume;
+  consume = true;  // a repeated run starts again consuming
   FormShellHooks shell{};
   shell.packageWindowsPresent = [] { return true; };
   shell.packageWindowsEventHook = [](EventRecord* e) {

@@ -69,6 +69,12 @@ class FormRunTest : public ParserTest {
     InstallFormShellHooks(nullptr);
     InstallFormRunHandlers(nullptr);
     ResetFormRunState(0);
+    // The globals every form entry publishes: a later test starts unscrolled
+    // and finds no form of an earlier one.
+    FormOriginH = 0;
+    FormOriginV = 0;
+    CurrentFormTable = nullptr;
+    CurrentFormObjects = nullptr;
     seen().clear();
   }
 

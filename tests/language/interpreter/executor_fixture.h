@@ -39,6 +39,7 @@ class ExecutorTest : public ParserTest {
     // in the same process run the real command library.
     InstallCommandDispatcher(nullptr);
     InstallMethodNameLookup(nullptr);
+    InstallEvalHooks(nullptr);  // running a method installs the executor's
     ForgetProjectMethods();
     FreeHandle(methodList());
     methodList() = nullptr;

@@ -11,16 +11,13 @@
 #include "language/parser/token_text.h"
 #include "language/tokens/symbols.h"
 #include "platform/mem/handles.h"
-#include "platform/rsrc/module_resources.h"
 #include "tests/engine/structure/engine_fixture.h"
+#include "tests/language/tokens/program_symbols.h"
 
 class ParserTest : public EngineTest {
  protected:
-  static void SetUpTestSuite() {
-    static bool opened = OpenProgramResources() >= 0;
-    ASSERT_TRUE(opened);
-    ASSERT_EQ(LoadLanguageSymbols(), 0);
-  }
+  static void SetUpTestSuite() { programSymbols_.Open(); }
+  static void TearDownTestSuite() { programSymbols_.Close(); }
   void SetUp() override {
     EngineTest::SetUp();
     FileSpec spec = Spec("Base.QZB");
@@ -91,4 +88,5 @@ class ParserTest : public EngineTest {
   }
 
   Handle people_ = nullptr;
+  static inline ProgramSymbols programSymbols_;
 };

@@ -11,7 +11,7 @@
 #include "language/tokens/symbols.h"
 #include "language/tokens/token.h"
 #include "language/values/value_ops.h"
-#include "platform/rsrc/module_resources.h"
+#include "tests/language/tokens/program_symbols.h"
 
 inline Token Plain(uint8_t kind) {
   Token t;
@@ -112,9 +112,7 @@ inline TokenStream StreamOf(const std::vector<Token>& tokens) {
 
 class TokenResources : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static bool opened = OpenProgramResources() >= 0;
-    ASSERT_TRUE(opened);
-    ASSERT_EQ(LoadLanguageSymbols(), 0);
-  }
+  static void SetUpTestSuite() { programSymbols_.Open(); }
+  static void TearDownTestSuite() { programSymbols_.Close(); }
+  static inline ProgramSymbols programSymbols_;
 };

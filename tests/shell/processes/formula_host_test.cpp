@@ -9,19 +9,17 @@
 #include "language/parser/formula_parse.h"
 #include "language/tokens/symbols.h"
 #include "language/tokens/token.h"
-#include "platform/rsrc/module_resources.h"
 #include "shell/processes/foundation_services.h"
 #include "tests/engine/queries/queries_fixture.h"
+#include "tests/language/tokens/program_symbols.h"
 
 namespace {
 
 class FormulaHostTest : public QueriesTest {
  protected:
-  static void SetUpTestSuite() {
-    static bool opened = OpenProgramResources() >= 0;
-    ASSERT_TRUE(opened);
-    ASSERT_EQ(LoadLanguageSymbols(), 0);
-  }
+  static void SetUpTestSuite() { programSymbols_.Open(); }
+  static void TearDownTestSuite() { programSymbols_.Close(); }
+  static inline ProgramSymbols programSymbols_;
   void SetUp() override {
     QueriesTest::SetUp();
     uint8_t* name = reinterpret_cast<uint8_t*>(*TableNames);

@@ -17,10 +17,10 @@
 #include "language/values/value_ops.h"
 #include "language/variables/pointer_value.h"
 #include "platform/mem/handles.h"
-#include "platform/rsrc/module_resources.h"
 #include "platform/tbx/text_edit.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "tests/commands/records/record_commands_fixture.h"
+#include "tests/language/tokens/program_symbols.h"
 
 namespace {
 
@@ -28,11 +28,9 @@ using dispatch_test::PStr;
 
 class LanguageEntriesTest : public RecordCommandsTest {
  protected:
-  static void SetUpTestSuite() {
-    static bool opened = OpenProgramResources() >= 0;
-    ASSERT_TRUE(opened);
-    ASSERT_EQ(LoadLanguageSymbols(), 0);
-  }
+  static void SetUpTestSuite() { programSymbols_.Open(); }
+  static void TearDownTestSuite() { programSymbols_.Close(); }
+  static inline ProgramSymbols programSymbols_;
   void SetUp() override {
     RecordCommandsTest::SetUp();
     std::memset(&block_, 0, sizeof block_);

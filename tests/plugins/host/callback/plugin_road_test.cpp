@@ -24,7 +24,6 @@
 #include "platform/config/registry.h"
 #include "platform/mem/handles.h"
 #include "platform/mod/modules.h"
-#include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/print_driver.h"
@@ -35,6 +34,7 @@
 #include "plugins/host/loader/plugin_host_install.h"
 #include "shell/start/application_main.h"
 #include "tests/commands/records/record_commands_fixture.h"
+#include "tests/language/tokens/program_symbols.h"
 #include "tests/plugins/host/testpack/testpack_log.h"
 
 namespace fs = std::filesystem;
@@ -51,11 +51,9 @@ std::string Of(const uint8_t* field) { return std::string(reinterpret_cast<const
 
 class PluginRoadTest : public RecordCommandsTest {
  protected:
-  static void SetUpTestSuite() {
-    static bool opened = OpenProgramResources() >= 0;
-    ASSERT_TRUE(opened);
-    ASSERT_EQ(LoadLanguageSymbols(), 0);
-  }
+  static void SetUpTestSuite() { programSymbols_.Open(); }
+  static void TearDownTestSuite() { programSymbols_.Close(); }
+  static inline ProgramSymbols programSymbols_;
   void SetUp() override {
     RecordCommandsTest::SetUp();
     LoadPeople(6);
