@@ -289,6 +289,9 @@ constexpr int32_t SM_CYMENU = 15;
 // The client area of a window maximised on the screen (no task bar here).
 constexpr int32_t SM_CXFULLSCREEN = 16;
 constexpr int32_t SM_CYFULLSCREEN = 17;
+// The largest size a top-level window takes: the screen and its frame.
+constexpr int32_t SM_CXMAXTRACK = 59;
+constexpr int32_t SM_CYMAXTRACK = 60;
 // Non-zero when the mouse buttons are swapped: never on this desktop.
 constexpr int32_t SM_SWAPBUTTON = 23;
 // The size of a menu's check mark.

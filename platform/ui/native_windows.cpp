@@ -20,6 +20,8 @@ constexpr int32_t kCaptionHeight = 18;
 constexpr int32_t kMenuBarHeight = 19;
 constexpr int32_t kMenuCheckSize = 13;
 constexpr int32_t kSizingBorder = 4;
+// How far past the screen a top-level window may reach on each side.
+constexpr int32_t kMaxTrackMargin = 2 * kSizingBorder;
 constexpr int32_t kButtonSide = 16;
 constexpr gfx::Color kFrameColor = 0x808080;
 constexpr gfx::Color kCaptionColor = 0x000080;
@@ -173,6 +175,12 @@ void CollectWindows(HWND root, std::vector<HWND>* out) {
 
 HWND GetDesktopWindow() { return &TheDesktop().root; }
 
+// A top-level window is never larger than the screen and its frame, so a
+// size read from damaged bytes cannot ask for gigabytes of pixels.
+static int32_t TrackedSize(int32_t size, bool horizontal) {
+  return std::min(std::max(0, size), GetSystemMetrics(horizontal ? SM_CXMAXTRACK : SM_CYMAXTRACK));
+}
+
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style,
                      int32_t x, int32_t y, int32_t width, int32_t height, HWND parent, HMENU menu,
                      HINSTANCE instance, void* param) {
@@ -187,6 +195,10 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
   w->exStyle = exStyle;
   w->parent = child ? parent : &TheDesktop().root;
   w->owner = child ? nullptr : LiveWindow(parent);
+  if (!child) {
+    width = TrackedSize(width, true);
+    height = TrackedSize(height, false);
+  }
   w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
   w->proc = wc->info.lpfnWndProc;
   w->id = child ? intptr_t(menu) : 0;
@@ -341,6 +353,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx,
                   UINT flags) {
   NativeWindow* w = LiveWindow(hwnd);
   if (!w) return 0;
+  if (IsTopLevel(w)) {
+    cx = TrackedSize(cx, true);
+    cy = TrackedSize(cy, false);
+  }
   if (!(flags & SWP_NOZORDER)) {
     auto& kids = w->parent->children;
     Unlink(w);
@@ -661,6 +677,8 @@ int32_t GetSystemMetrics(int32_t index) {
     case SM_CYCAPTION: return kCaptionHeight;
     case SM_CYMENU: return kMenuBarHeight;
     case SM_CXMENUCHECK: case SM_CYMENUCHECK: return kMenuCheckSize;
+    case SM_CXMAXTRACK: return Width(d) + 2 * kMaxTrackMargin;
+    case SM_CYMAXTRACK: return Height(d) + 2 * kMaxTrackMargin;
     case SM_CXFULLSCREEN: return Width(d);
     case SM_CYFULLSCREEN: return Height(d) - kCaptionHeight;
     case 2: case 10: case 21: return 16;  // scroll bar arrows and thumb

@@ -103,6 +103,26 @@ TEST_F(NativeWindowsTest, FrameGeometryAndHitTestFollowTheStyle) {
   }
 }
 
+TEST_F(NativeWindowsTest, ATopLevelWindowIsNeverLargerThanTheScreenAndItsFrame) {
+  const int32_t maxW = GetSystemMetrics(SM_CXMAXTRACK), maxH = GetSystemMetrics(SM_CYMAXTRACK);
+  EXPECT_GT(maxW, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_GT(maxH, GetSystemMetrics(SM_CYSCREEN));
+  // A size read from damaged bytes: 32767 x 32767 would be 4 GB of pixels.
+  HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 0, 32767, 32767);
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.right - r.left, maxW);
+  EXPECT_EQ(r.bottom - r.top, maxH);
+  SetWindowPos(w, nullptr, 0, 0, 30000, 200, SWP_NOMOVE | SWP_NOZORDER);
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.right - r.left, maxW);
+  EXPECT_EQ(r.bottom - r.top, 200);
+  // Children draw into their top-level window's pixels and keep their size.
+  HWND child = Make(WS_CHILD | WS_VISIBLE, 0, 0, 5000, 40, w);
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.right - r.left, 5000);
+}
+
 TEST_F(NativeWindowsTest, ChildrenClipToParentAndSiblingsInFront) {
   HWND top = Make(WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
   HWND back = Make(WS_CHILD | WS_VISIBLE, 0, 0, 60, 60, top);
