@@ -1,16 +1,15 @@
 // For the toolkit tests that need a toolbox window of the program's frame:
-// the layer started on a fresh desktop and the virtual clock, one window at
-// global (100, 100) made the current port, the framework's memory, the
-// program's resources, an icon cache and a scripted input.
+// the layer started on a fresh desktop and the virtual clock, one window
+// (by default at global (100, 100), titled "Test") made the current port,
+// the framework's memory, the program's resources, an icon cache and a
+// scripted input.
 //
 // The frame sits at screen (50, 40): local (h, v) of the window is screen
-// (h + 150, v + 140).
+// (h + kScreenH, v + kScreenV), (h + 150, v + 140) for the default bounds.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include "framework/core/object/vtoolbox_memory_mgr.h"
-#include "framework/root/vmem_pool.h"
 #include "platform/qd/port.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
@@ -22,12 +21,24 @@
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
 #include "platform/ui/native_windows.h"
+#include "tests/toolkit/framework_memory_scope.h"
 #include "toolkit/colour/standard_colours.h"
 #include "toolkit/icons/resource_cache.h"
 
 class LayerWindowTest : public SandboxTest {
  protected:
-  static constexpr int32_t kScreenH = 150, kScreenV = 140;
+  static constexpr int16_t kFrameH = 50, kFrameV = 40;  // the frame's screen origin
+
+  // `title` is a Pascal string; `procId` the window's definition.
+  explicit LayerWindowTest(Rect bounds = Rect{100, 100, 400, 500}, const char* title = "\x04" "Test",
+                           int16_t procId = 8)
+      : kScreenH(kFrameH + bounds.left),
+        kScreenV(kFrameV + bounds.top),
+        bounds_(bounds),
+        title_(title),
+        procId_(procId) {}
+
+  const int32_t kScreenH, kScreenV;  // window-local to screen offsets
 
   static win::LRESULT SubWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     using namespace win;
@@ -49,10 +60,7 @@ class LayerWindowTest : public SandboxTest {
 
   void SetUp() override {
     using namespace win;
-    savedPool_ = gMemPool;
-    savedManager_ = gMemoryMgr;
-    gMemPool = &pool_;
-    gMemoryMgr = &manager_;
+    memory_.Install();
     UseVirtualClock(true);
     ResetNativeWindows();
     StartToolboxEmulation(512000);
@@ -64,8 +72,8 @@ class LayerWindowTest : public SandboxTest {
     wc.cbWndExtra = 36;
     wc.lpszClassName = "ProgramSub";
     RegisterClassA(&wc);
-    HWND frame = CreateWindowExA(0, "Frame", "", WS_POPUP | WS_VISIBLE, 50, 40, 800, 600, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND frame = CreateWindowExA(0, "Frame", "", WS_POPUP | WS_VISIBLE, kFrameH, kFrameV, 800, 600, nullptr,
+                                 nullptr, nullptr, nullptr);
     HWND client = CreateWindowExA(0, "Frame", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame, nullptr,
                                   nullptr, nullptr);
     LayerStartBlock block{};
@@ -75,8 +83,7 @@ class LayerWindowTest : public SandboxTest {
     block.client = client;
     block.subWindowClass = "ProgramSub";
     ASSERT_EQ(StartLayerWindows(&block), 0);
-    Rect bounds{100, 100, 400, 500};
-    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Test"), true, 8,
+    window_ = NewWindowRecord(nullptr, &bounds_, reinterpret_cast<ConstStringPtr>(title_), true, procId_,
                               reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
     ASSERT_NE(window_, nullptr);
     DrainEvents();
@@ -92,8 +99,7 @@ class LayerWindowTest : public SandboxTest {
     StopToolboxEmulation();
     win::ResetNativeWindows();
     UseVirtualClock(false);
-    gMemPool = savedPool_;
-    gMemoryMgr = savedManager_;
+    memory_.Restore();
   }
   void DrainEvents() {
     EventRecord e;
@@ -105,10 +111,10 @@ class LayerWindowTest : public SandboxTest {
     }
   }
 
-  VMemPool pool_;
-  VToolboxMemoryMgr manager_;
-  VMemPool* savedPool_ = nullptr;
-  VMemoryMgr* savedManager_ = nullptr;
+  FrameworkMemoryScope memory_;
+  Rect bounds_;
+  const char* title_;
+  int16_t procId_;
   IconCache icons_;
   int16_t program_ = -1;
   WindowPtr window_ = nullptr;

@@ -10,51 +10,25 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/object/vtoolbox_memory_mgr.h"
-#include "framework/root/vmem_pool.h"
 #include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/text_drawing.h"
-#include "platform/rsrc/module_resources.h"
-#include "platform/rsrc/resource_files.h"
 #include "platform/tbx/events.h"
-#include "platform/tbx/layer_messages.h"
-#include "platform/tbx/layer_start.h"
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/input_script.h"
-#include "platform/testkit/sandbox.h"
 #include "platform/text/script_system.h"
 #include "platform/time/clock.h"
-#include "platform/ui/native_windows.h"
-#include "toolkit/colour/standard_colours.h"
 #include "toolkit/icons/resource_cache.h"
+#include "tests/toolkit/layer_window_fixture.h"
 #include "toolkit/ports/shell_globals.h"
 
 namespace {
 
 using namespace win;
 
-LRESULT ListSubWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_NCHITTEST: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_MOUSEMOVE:
-    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP:
-      return LayerMouseMessage(hwnd, message, wParam, lParam);
-    case WM_PAINT:
-      return LayerPaintMessage(hwnd) ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
-    default: {
-      bool runDefault = true;
-      LRESULT r = LayerGeneralMessage(hwnd, message, wParam, lParam, &runDefault);
-      return runDefault ? DefWindowProcA(hwnd, message, wParam, lParam) : r;
-    }
-  }
-}
-
-// The frame sits at screen (50, 40) and the window's content at global
-// (100, 100): local (h, v) is screen (h + 150, v + 140).
-constexpr int32_t kListScreenH = 150, kListScreenV = 140;
 constexpr int64_t kListTick = 1000000 / 60 + 1;  // microseconds
 
 struct ListNotice {
@@ -106,68 +80,17 @@ ListRowInfo RowInfo(const char* text, int32_t flags = 0, const char* second = nu
   return info;
 }
 
-class ListControlTest : public SandboxTest {
+class ListControlTest : public LayerWindowTest {
  protected:
+  ListControlTest() : LayerWindowTest(Rect{100, 100, 340, 500}, "\x04" "List") {}
   void SetUp() override {
     // The row and text arrays take their blocks from the framework's memory.
-    savedPool_ = gMemPool;
-    savedManager_ = gMemoryMgr;
-    gMemPool = &pool_;
-    gMemoryMgr = &manager_;
-    UseVirtualClock(true);
-    ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &DefWindowProcA;
-    wc.lpszClassName = "Frame";
-    RegisterClassA(&wc);
-    wc.lpfnWndProc = &ListSubWindowProc;
-    wc.cbWndExtra = 36;
-    wc.lpszClassName = "ProgramSub";
-    RegisterClassA(&wc);
-    HWND frame = CreateWindowExA(0, "Frame", "", WS_POPUP | WS_VISIBLE, 50, 40, 800, 600, nullptr,
-                                 nullptr, nullptr, nullptr);
-    HWND client = CreateWindowExA(0, "Frame", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame,
-                                  nullptr, nullptr, nullptr);
-    LayerStartBlock block{};
-    block.size = kLayerStartBlockSize;
-    block.version = kLayerStartBlockVersion;
-    block.frame = frame;
-    block.client = client;
-    block.subWindowClass = "ProgramSub";
-    ASSERT_EQ(StartLayerWindows(&block), 0);
-    Rect bounds{100, 100, 340, 500};
-    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "List"), true, 8,
-                              reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
-    ASSERT_NE(window_, nullptr);
-    DrainEvents();
-    SetCurrentPort(reinterpret_cast<GrafPtr>(window_));
-    InitStandardColours();
-    program_ = OpenProgramResources();
-    SetIconCache(&icons_);
+    LayerWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     g_notices.clear();
     g_refuse = false;
     g_insertOnExpand = nullptr;
     g_ownerText = nullptr;
-  }
-  void TearDown() override {
-    SetIconCache(nullptr);
-    icons_.FreeAll();
-    if (program_ > 0) CloseResourceFile(program_);
-    StopToolboxEmulation();
-    ResetNativeWindows();
-    UseVirtualClock(false);
-    gMemPool = savedPool_;
-    gMemoryMgr = savedManager_;
-  }
-  void DrainEvents() {
-    EventRecord e;
-    while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) {
-      if (e.kind == kUpdateEvent) {
-        BeginWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
-        EndWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
-      }
-    }
   }
   // A list of the window at `bounds`, attached, with the recording owner.
   void Attach(ListControl* list, uint8_t style, Rect bounds = Rect{10, 10, 170, 250}) {
@@ -191,10 +114,10 @@ class ListControlTest : public SandboxTest {
   // mouse-down as the window's owner would and hands it to the list.
   bool Click(ListControl* list, Point at, uint16_t modifiers = 0, bool* drag = nullptr,
              std::initializer_list<Point> path = {}) {
-    input_.Press(at.h + kListScreenH, at.v + kListScreenV);
-    for (Point p : path) input_.MoveTo(p.h + kListScreenH, p.v + kListScreenV);
-    input_.Release((path.size() ? path.end()[-1].h : at.h) + kListScreenH,
-                   (path.size() ? path.end()[-1].v : at.v) + kListScreenV);
+    input_.Press(at.h + kScreenH, at.v + kScreenV);
+    for (Point p : path) input_.MoveTo(p.h + kScreenH, p.v + kScreenV);
+    input_.Release((path.size() ? path.end()[-1].h : at.h) + kScreenH,
+                   (path.size() ? path.end()[-1].v : at.v) + kScreenV);
     EventRecord e;
     EXPECT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
     bool dragged = false;
@@ -226,14 +149,6 @@ class ListControlTest : public SandboxTest {
     return order;
   }
 
-  VMemPool pool_;
-  VToolboxMemoryMgr manager_;
-  VMemPool* savedPool_ = nullptr;
-  VMemoryMgr* savedManager_ = nullptr;
-  IconCache icons_;
-  int16_t program_ = -1;
-  WindowPtr window_ = nullptr;
-  InputScript input_;
 };
 
 TEST_F(ListControlTest, InsertingLinksRowsAndShowsOnlyThoseUnderExpandedParents) {

@@ -3,98 +3,25 @@
 // kind 4 follows the scripted moves and the release.
 #include <gtest/gtest.h>
 
-#include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
-#include "platform/tbx/events.h"
-#include "platform/tbx/layer_messages.h"
-#include "platform/tbx/layer_start.h"
-#include "platform/tbx/window_records.h"
-#include "platform/testkit/input_script.h"
-#include "platform/testkit/sandbox.h"
-#include "platform/ui/native_windows.h"
-#include "platform/rsrc/module_resources.h"
-#include "platform/rsrc/resource_files.h"
-#include "toolkit/colour/standard_colours.h"
-#include "toolkit/icons/resource_cache.h"
+#include "tests/toolkit/layer_window_fixture.h"
 #include "toolkit/looks/look_parts.h"
 
 namespace {
 
 using namespace win;
 
-LRESULT TrackingSubWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_NCHITTEST: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_MOUSEMOVE:
-    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP:
-      return LayerMouseMessage(hwnd, message, wParam, lParam);
-    case WM_PAINT:
-      return LayerPaintMessage(hwnd) ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
-    default: {
-      bool runDefault = true;
-      LRESULT r = LayerGeneralMessage(hwnd, message, wParam, lParam, &runDefault);
-      return runDefault ? DefWindowProcA(hwnd, message, wParam, lParam) : r;
-    }
-  }
-}
-
 // A local point by its horizontal and vertical coordinates.
 Point At(int16_t h, int16_t v) { return Point{v, h}; }
 
-// The frame sits at screen (50, 40) and the window's content at global
-// (100, 100): local (h, v) is screen (h + 150, v + 140).
-constexpr int32_t kScreenH = 150, kScreenV = 140;
-
-class LookTracking : public SandboxTest {
+class LookTracking : public LayerWindowTest {
  protected:
+  LookTracking() : LayerWindowTest(Rect{100, 100, 300, 500}, "\x03" "Doc") {}
   void SetUp() override {
-    ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &DefWindowProcA;
-    wc.lpszClassName = "Frame";
-    RegisterClassA(&wc);
-    wc.lpfnWndProc = &TrackingSubWindowProc;
-    wc.cbWndExtra = 36;
-    wc.lpszClassName = "ProgramSub";
-    RegisterClassA(&wc);
-    HWND frame = CreateWindowExA(0, "Frame", "", WS_POPUP | WS_VISIBLE, 50, 40, 800, 600, nullptr,
-                                 nullptr, nullptr, nullptr);
-    HWND client = CreateWindowExA(0, "Frame", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame,
-                                  nullptr, nullptr, nullptr);
-    LayerStartBlock block{};
-    block.size = kLayerStartBlockSize;
-    block.version = kLayerStartBlockVersion;
-    block.frame = frame;
-    block.client = client;
-    block.subWindowClass = "ProgramSub";
-    ASSERT_EQ(StartLayerWindows(&block), 0);
-    Rect bounds{100, 100, 300, 500};
-    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x03" "Doc"), true,
-                              8, reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
-    ASSERT_NE(window_, nullptr);
-    DrainEvents();
-    SetCurrentPort(reinterpret_cast<GrafPtr>(window_));
-    InitStandardColours();
-    program_ = OpenProgramResources();
-    SetIconCache(&icons_);
+    LayerWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     SetTextFont(0);
     SetTextSize(12);
-  }
-  void TearDown() override {
-    SetIconCache(nullptr);
-    icons_.FreeAll();
-    if (program_ > 0) CloseResourceFile(program_);
-    StopToolboxEmulation();
-    ResetNativeWindows();
-  }
-  void DrainEvents() {
-    EventRecord e;
-    while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) {
-      if (e.kind == kUpdateEvent) {
-        BeginWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
-        EndWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
-      }
-    }
   }
   // Presses at local `down`, moves through `path`, releases at local `up`,
   // takes the mouse-down as the form would and hands the part to the look.
@@ -120,11 +47,6 @@ class LookTracking : public SandboxTest {
     part.backColor = -2;
     return part;
   }
-
-  IconCache icons_;
-  int16_t program_ = -1;
-  WindowPtr window_ = nullptr;
-  InputScript input_;
 };
 
 TEST_F(LookTracking, ThreeStateCheckBoxStepsThroughItsValues) {

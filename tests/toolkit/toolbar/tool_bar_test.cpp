@@ -10,78 +10,33 @@
 #include "foundation/text/dialog_services.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
-#include "platform/rsrc/module_resources.h"
-#include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/events.h"
-#include "platform/tbx/layer_messages.h"
-#include "platform/tbx/layer_start.h"
 #include "platform/tbx/menus.h"
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/golden_images.h"
-#include "platform/testkit/input_script.h"
-#include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
-#include "platform/ui/native_windows.h"
-#include "toolkit/colour/standard_colours.h"
-#include "toolkit/icons/resource_cache.h"
+#include "tests/toolkit/layer_window_fixture.h"
 
 namespace tool_bar_tests {
 
 using namespace win;
 
-LRESULT StripSubWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_NCHITTEST: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_MOUSEMOVE:
-    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP:
-      return LayerMouseMessage(hwnd, message, wParam, lParam);
-    case WM_PAINT:
-      return LayerPaintMessage(hwnd) ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
-    default: {
-      bool runDefault = true;
-      LRESULT r = LayerGeneralMessage(hwnd, message, wParam, lParam, &runDefault);
-      return runDefault ? DefWindowProcA(hwnd, message, wParam, lParam) : r;
-    }
-  }
-}
-
-// The frame sits at screen (50, 40); the strip's content at global (0, 20):
-// strip-local (h, v) is screen (h + 50, v + 60).
-constexpr int32_t kScreenH = 50, kScreenV = 60;
 constexpr int16_t kFile = 128, kEdit = 129, kView = 300, kSub = 201;
 
 Rect screenRect{0, 0, 600, 800};
 int16_t nextKind = 0;  // the kind last asked of the shell
 
-class ToolBars : public SandboxTest {
+// The strip's content sits at global (0, 20): strip-local (h, v) is screen
+// (h + 50, v + 60).
+class ToolBars : public LayerWindowTest {
  protected:
+  ToolBars() : LayerWindowTest(Rect{20, 0, 52, 400}, "\x00", 2) {}
   void SetUp() override {
-    ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &DefWindowProcA;
-    wc.lpszClassName = "Frame";
-    RegisterClassA(&wc);
-    wc.lpfnWndProc = &StripSubWindowProc;
-    wc.cbWndExtra = 36;
-    wc.lpszClassName = "ProgramSub";
-    RegisterClassA(&wc);
-    HWND frame = CreateWindowExA(0, "Frame", "", WS_POPUP | WS_VISIBLE, 50, 40, 800, 600, nullptr, nullptr,
-                                 nullptr, nullptr);
-    HWND client = CreateWindowExA(0, "Frame", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame, nullptr,
-                                  nullptr, nullptr);
-    LayerStartBlock block{};
-    block.size = kLayerStartBlockSize;
-    block.version = kLayerStartBlockVersion;
-    block.frame = frame;
-    block.client = client;
-    block.subWindowClass = "ProgramSub";
-    ASSERT_EQ(StartLayerWindows(&block), 0);
-    UseVirtualClock(true);
-    program_ = OpenProgramResources();
+    LayerWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_GT(program_, 0);
-    SetIconCache(&icons_);
-    InitStandardColours();
+    ToolBarWindow = window_;
     ShellDialogServices shell{};
     shell.GetMainScreenRect = [](Rect* r, bool) { *r = screenRect; };
     shell.SetNextWindowKind = [](int16_t kind) { nextKind = kind; };
@@ -95,12 +50,6 @@ class ToolBars : public SandboxTest {
     file_ = Menu(kFile, "File", "New;Open...;Close;Save;-;Quit");
     view_ = Menu(kView, "View", "Zoom");  // no 'Micn'
     edit_ = Menu(kEdit, "Edit", "Undo;-;Cut;Copy;Paste;Clear");
-    Rect strip{20, 0, 52, 400};
-    ToolBarWindow = NewWindowRecord(nullptr, &strip, reinterpret_cast<ConstStringPtr>("\x00"), true, 2,
-                                    reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
-    ASSERT_NE(ToolBarWindow, nullptr);
-    SetCurrentPort(reinterpret_cast<GrafPtr>(ToolBarWindow));
-    DrainEvents();
   }
   void TearDown() override {
     ToolBarClose();
@@ -109,12 +58,7 @@ class ToolBars : public SandboxTest {
     for (MenuHandle m : {file_, view_, edit_, sub_})
       if (m) DisposeMenuRecord(m);
     InstallShellDialogServices(nullptr);
-    SetIconCache(nullptr);
-    icons_.FreeAll();
-    CloseResourceFile(program_);
-    UseVirtualClock(false);
-    StopToolboxEmulation();
-    ResetNativeWindows();
+    LayerWindowTest::TearDown();
   }
   static MenuHandle Menu(int16_t id, const char* title, const char* items) {
     Str255 t, i;
@@ -126,15 +70,6 @@ class ToolBars : public SandboxTest {
     AppendMenuItems(menu, i);
     InsertMenuIntoBar(menu, 0);
     return menu;
-  }
-  void DrainEvents() {
-    EventRecord e;
-    while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) {
-      if (e.kind == kUpdateEvent) {
-        BeginWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
-        EndWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
-      }
-    }
   }
   static void Advance(uint32_t ticks) { AdvanceClock(int64_t(ticks) * 1000000 / 60); }
   // The first idle check builds the bar.
@@ -180,10 +115,7 @@ class ToolBars : public SandboxTest {
   }
   std::string TipText() { return std::string(reinterpret_cast<const char*>(Tips.text + 1), Tips.text[0]); }
 
-  IconCache icons_;
-  int16_t program_ = -1;
   MenuHandle file_ = nullptr, view_ = nullptr, edit_ = nullptr, sub_ = nullptr;
-  InputScript input_;
 };
 
 TEST_F(ToolBars, ButtonsArePlacedFromTheMenuIcons) {

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/object/vtoolbox_memory_mgr.h"
-#include "framework/root/vmem_pool.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
@@ -22,6 +20,7 @@
 #include "platform/tbx/layer_start.h"
 #include "platform/time/clock.h"
 #include "platform/ui/native_windows.h"
+#include "tests/toolkit/framework_memory_scope.h"
 #include "tests/toolkit/kind_makers_saver.h"
 #include "toolkit/colour/standard_colours.h"
 #include "toolkit/widgets/kind_registry.h"
@@ -113,10 +112,7 @@ class RecordingWindow : public ToolkitWindow {
 class ToolkitWindowTest : public SandboxTest {
  protected:
   void SetUp() override {
-    savedPool_ = gMemPool;
-    savedManager_ = gMemoryMgr;
-    gMemPool = &pool_;
-    gMemoryMgr = &manager_;
+    memory_.Install();
     UseVirtualClock(true);
     win::ResetNativeWindows();
     ASSERT_EQ(StartToolboxEmulation(512000), 0);
@@ -154,8 +150,7 @@ class ToolkitWindowTest : public SandboxTest {
     StopToolboxEmulation();
     win::ResetNativeWindows();
     UseVirtualClock(false);
-    gMemPool = savedPool_;
-    gMemoryMgr = savedManager_;
+    memory_.Restore();
   }
 
   // A hidden document window opened as a toolkit window of that id.
@@ -213,10 +208,7 @@ class ToolkitWindowTest : public SandboxTest {
     std::fclose(f);
   }
 
-  VMemPool pool_;
-  VToolboxMemoryMgr manager_;
-  VMemPool* savedPool_ = nullptr;
-  VMemoryMgr* savedManager_ = nullptr;
+  FrameworkMemoryScope memory_;
   int16_t program_ = -1;
   int16_t tests_ = -1;
   std::vector<uint8_t> image_;
