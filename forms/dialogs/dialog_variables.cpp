@@ -62,6 +62,25 @@ void EditArray(DialogRecord* dialog, const char* name, Edit edit) {
   if (edit(&array)) Store(n, &array, false);
 }
 
+// Sets a number variable: an array takes `current` as its current element,
+// any other value is released and replaced by what `make` writes.
+template <typename Make>
+void SetNumber(DialogRecord* dialog, const char* name, int16_t current, Make make) {
+  if (!dialog) return;
+  Str31 n;
+  DialogVariableName(name, n);
+  DialogScope scope(dialog);
+  TaggedValue v;
+  Read(n, &v);
+  if (IsArrayTag(v.tag)) {
+    SetValueArrayCurrent(&v, current);
+  } else {
+    ClearValue(&v);
+    make(&v);
+  }
+  Store(n, &v, false);
+}
+
 // Sets element i (0..count) or appends one, from a value the caller keeps.
 int16_t SetOrAppend(TaggedValue* array, int32_t element, const TaggedValue* value) {
   const int32_t count = ValueArraySize(array);
@@ -160,20 +179,8 @@ int32_t DlgGetLong(DialogRecord* dialog, const char* name) {
 }
 
 void DlgSetLong(DialogRecord* dialog, const char* name, int32_t value) {
-  if (!dialog) return;
-  Str31 n;
-  DialogVariableName(name, n);
-  DialogScope scope(dialog);
-  TaggedValue v;
-  Read(n, &v);
-  if (IsArrayTag(v.tag)) {
-    SetValueArrayCurrent(&v, int16_t(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)));
-    Store(n, &v, false);
-    return;
-  }
-  ClearValue(&v);
-  MakeLongintValue(&v, value);
-  Store(n, &v, false);
+  SetNumber(dialog, name, int16_t(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)),
+            [&](TaggedValue* v) { MakeLongintValue(v, value); });
 }
 
 void DlgGetReal(DialogRecord* dialog, const char* name, double* value) {
@@ -183,21 +190,9 @@ void DlgGetReal(DialogRecord* dialog, const char* name, double* value) {
 }
 
 void DlgSetReal(DialogRecord* dialog, const char* name, double value) {
-  if (!dialog) return;
-  Str31 n;
-  DialogVariableName(name, n);
-  DialogScope scope(dialog);
-  TaggedValue v;
-  Read(n, &v);
-  if (IsArrayTag(v.tag)) {
-    const double t = std::trunc(value);
-    SetValueArrayCurrent(&v, int16_t(t > 32767 ? 32767 : t < -32768 ? -32768 : t));
-    Store(n, &v, false);
-    return;
-  }
-  ClearValue(&v);
-  MakeRealValue(&v, value);
-  Store(n, &v, false);
+  const double t = std::trunc(value);
+  SetNumber(dialog, name, int16_t(t > 32767 ? 32767 : t < -32768 ? -32768 : t),
+            [&](TaggedValue* v) { MakeRealValue(v, value); });
 }
 
 void DlgGetDate(DialogRecord* dialog, const char* name, DateRec* date) {
