@@ -39,13 +39,21 @@ void DrawPixmapFaceAndOutline(const Rect& b) {
   PixmapLine(int16_t(r - 1), int16_t(t + 1), 0, int16_t(bottom - t - 3));
 }
 
+// The edges just inside the outline's top and left: white when raised, dark
+// grey when pressed.
+void DrawPixmapTopLeftEdges(const Rect& b, const RGBColor& colour) {
+  SetForeRGB(&colour);
+  PixmapLine(int16_t(b.left + 1), int16_t(b.top + 1), int16_t(b.right - b.left - 3), 0);
+  PixmapLine(int16_t(b.left + 1), int16_t(b.top + 1), 0, int16_t(b.bottom - b.top - 3));
+}
+
 }  // namespace
 
 PixmapButton::PixmapButton(int16_t iconId, int32_t ref, int16_t tipList, int16_t tip)
-    : pixmapId(iconId), reference(ref), tipListId(tipList), tipIndex(tip) {
+    : reference(ref), tipListId(tipList), tipIndex(tip) {
   kind = kKindPixmapButton;
   trackCursor = 1;
-  if (iconId != 0) pixmap = new (std::nothrow) PixmapRef(iconId, false);
+  SetPixmap(iconId);
 }
 
 PixmapButton::~PixmapButton() {
@@ -172,9 +180,7 @@ void PixmapButton::DrawUp() {
   WidgetDrawingScope scope;
   const int16_t l = bounds.left, t = bounds.top, r = bounds.right, b = bounds.bottom;
   DrawPixmapFaceAndOutline(bounds);
-  SetForeRGB(&kWidgetWhite);
-  PixmapLine(int16_t(l + 1), int16_t(t + 1), int16_t(r - l - 3), 0);
-  PixmapLine(int16_t(l + 1), int16_t(t + 1), 0, int16_t(b - t - 3));
+  DrawPixmapTopLeftEdges(bounds, kWidgetWhite);
   SetForeRGB(&kWidgetDarkGrey);
   PixmapLine(int16_t(r - 2), int16_t(t + 2), 0, int16_t(b - t - 4));
   PixmapLine(int16_t(l + 2), int16_t(b - 2), int16_t(r - l - 5), 0);
@@ -186,9 +192,7 @@ void PixmapButton::DrawDown() {
   WidgetDrawingScope scope;
   const int16_t l = bounds.left, t = bounds.top, r = bounds.right, b = bounds.bottom;
   DrawPixmapFaceAndOutline(bounds);
-  SetForeRGB(&kWidgetDarkGrey);
-  PixmapLine(int16_t(l + 1), int16_t(t + 1), int16_t(r - l - 3), 0);
-  PixmapLine(int16_t(l + 1), int16_t(t + 1), 0, int16_t(b - t - 3));
+  DrawPixmapTopLeftEdges(bounds, kWidgetDarkGrey);
   Rect inner{int16_t(t + 4), int16_t(l + 4), int16_t(b - 2), int16_t(r - 2)};
   DrawPixmap(inner, false);
 }
