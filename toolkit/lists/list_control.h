@@ -153,6 +153,15 @@ class ListControlBase : public VObject {
   // Runs the owner procedure, counting the nesting; false without one.
   bool NotifyOwner(ListOwnerBlock* block, int16_t code);
 
+ protected:
+  // The drag outline: the dragged row's region, drawn by inversion in the
+  // window and moved with the mouse. Start fails when the row has no region.
+  bool StartDragOutline(Point point);
+  void MoveDragOutline(Point point);
+  void EndDragOutline();
+
+ public:
+
   WindowPtr window = nullptr;
   uint8_t styleFlags = 0;
   ListOwnerProc ownerProc = nullptr;

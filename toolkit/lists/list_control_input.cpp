@@ -508,8 +508,7 @@ bool ListControl::TrackCursor(Point point) {
   return false;
 }
 
-bool ListControl::BeginDrag(Point point) {
-  if (!Exists(dragRow)) return false;
+bool ListControlBase::StartDragOutline(Point point) {
   if (!dragRegion) dragRegion = NewRegion();
   if (!dragRegion || !GetRowRegion(dragRow, dragRegion)) return false;
   dragPoint = point;
@@ -517,7 +516,7 @@ bool ListControl::BeginDrag(Point point) {
   return true;
 }
 
-void ListControl::DragTo(Point point) {
+void ListControlBase::MoveDragOutline(Point point) {
   if (!dragRegion) return;
   WindowPort port(window);
   if (dragOutlineShown) XorOutline(dragRegion);
@@ -527,11 +526,18 @@ void ListControl::DragTo(Point point) {
   dragOutlineShown = 1;
 }
 
-void ListControl::EndDrag() {
-  if (!dragRegion) return;
-  WindowPort port(window);
-  if (dragOutlineShown) XorOutline(dragRegion);
+void ListControlBase::EndDragOutline() {
+  if (dragRegion) {
+    WindowPort port(window);
+    if (dragOutlineShown) XorOutline(dragRegion);
+    FreeRegion(dragRegion);
+    dragRegion = nullptr;
+  }
   dragOutlineShown = 0;
-  FreeRegion(dragRegion);
-  dragRegion = nullptr;
 }
+
+bool ListControl::BeginDrag(Point point) { return Exists(dragRow) && StartDragOutline(point); }
+
+void ListControl::DragTo(Point point) { MoveDragOutline(point); }
+
+void ListControl::EndDrag() { EndDragOutline(); }

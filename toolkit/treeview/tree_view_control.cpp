@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gfx/pattern.h"
-#include "platform/gfx/raster_ops.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
@@ -183,30 +181,6 @@ LRESULT WrapperProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return answer;
 }
-
-void XorDragOutline(RgnHandle region) {
-  PenState pen;
-  SavePenState(&pen);
-  SetPenSize(1, 1);
-  SetPenMode(gfx::kPatXor);
-  SetPenPattern(&gfx::kGrayPattern);
-  OutlineRegion(region);
-  RestorePenState(&pen);
-}
-
-// The list's window current for the time of a drawing.
-class WindowPortScope {
- public:
-  explicit WindowPortScope(WindowPtr window) : saved_(CurrentPort()) {
-    if (window) SetCurrentPort(reinterpret_cast<GrafPtr>(window));
-  }
-  ~WindowPortScope() { SetCurrentPort(saved_); }
-  WindowPortScope(const WindowPortScope&) = delete;
-  WindowPortScope& operator=(const WindowPortScope&) = delete;
-
- private:
-  GrafPtr saved_;
-};
 
 }  // namespace
 
@@ -446,31 +420,13 @@ bool TreeViewControl::BeginDrag(Point point) {
   InvalidateRect(nativeWindow, nullptr, 0);
   UpdateWindow(nativeWindow);
   SetCapture(GetParent(nativeWindow));
-  if (!dragRegion) dragRegion = NewRegion();
-  if (!dragRegion || !GetRowRegion(dragRow, dragRegion)) return false;
-  dragPoint = point;
-  dragOutlineShown = 0;
-  return true;
+  return StartDragOutline(point);
 }
 
-void TreeViewControl::DragTo(Point point) {
-  if (!dragRegion) return;
-  WindowPortScope port(window);
-  if (dragOutlineShown) XorDragOutline(dragRegion);
-  OffsetRegion(dragRegion, int16_t(point.h - dragPoint.h), int16_t(point.v - dragPoint.v));
-  dragPoint = point;
-  XorDragOutline(dragRegion);
-  dragOutlineShown = 1;
-}
+void TreeViewControl::DragTo(Point point) { MoveDragOutline(point); }
 
 void TreeViewControl::EndDrag() {
-  if (dragRegion) {
-    WindowPortScope port(window);
-    if (dragOutlineShown) XorDragOutline(dragRegion);
-    FreeRegion(dragRegion);
-    dragRegion = nullptr;
-  }
-  dragOutlineShown = 0;
+  EndDragOutline();
   ReleaseCapture();
 }
 
