@@ -18,6 +18,7 @@
 #include "platform/tbx/layer_start.h"
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/input_script.h"
+#include "platform/testkit/layer_frame.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
 #include "platform/ui/native_windows.h"
@@ -27,13 +28,11 @@
 
 class LayerWindowTest : public SandboxTest {
  protected:
-  static constexpr int16_t kFrameH = 50, kFrameV = 40;  // the frame's screen origin
-
   // `title` is a Pascal string; `procId` the window's definition.
   explicit LayerWindowTest(Rect bounds = Rect{100, 100, 400, 500}, const char* title = "\x04" "Test",
                            int16_t procId = 8)
-      : kScreenH(kFrameH + bounds.left),
-        kScreenV(kFrameV + bounds.top),
+      : kScreenH(kLayerFrameH + bounds.left),
+        kScreenV(kLayerFrameV + bounds.top),
         bounds_(bounds),
         title_(title),
         procId_(procId) {}
@@ -64,25 +63,7 @@ class LayerWindowTest : public SandboxTest {
     UseVirtualClock(true);
     ResetNativeWindows();
     StartToolboxEmulation(512000);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &DefWindowProcA;
-    wc.lpszClassName = "Frame";
-    RegisterClassA(&wc);
-    wc.lpfnWndProc = &SubWindowProc;
-    wc.cbWndExtra = 36;
-    wc.lpszClassName = "ProgramSub";
-    RegisterClassA(&wc);
-    HWND frame = CreateWindowExA(0, "Frame", "", WS_POPUP | WS_VISIBLE, kFrameH, kFrameV, 800, 600, nullptr,
-                                 nullptr, nullptr, nullptr);
-    HWND client = CreateWindowExA(0, "Frame", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame, nullptr,
-                                  nullptr, nullptr);
-    LayerStartBlock block{};
-    block.size = kLayerStartBlockSize;
-    block.version = kLayerStartBlockVersion;
-    block.frame = frame;
-    block.client = client;
-    block.subWindowClass = "ProgramSub";
-    ASSERT_EQ(StartLayerWindows(&block), 0);
+    ASSERT_EQ(StartLayerFrame("Frame", "ProgramSub", &SubWindowProc), 0);
     window_ = NewWindowRecord(nullptr, &bounds_, reinterpret_cast<ConstStringPtr>(title_), true, procId_,
                               reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
     ASSERT_NE(window_, nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tbx/layer_messages.h"
+#include "platform/testkit/layer_frame.h"
 #include "platform/tbx/trap_table.h"
 #include "platform/time/clock.h"
 #include "tbx_fixture.h"
@@ -39,25 +40,7 @@ class EventsTest : public TbxTest {
   // The program's frame at (50, 40) with a client window filling it; toolbox
   // windows live in the client window.
   void StartWithFrame() {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &DefWindowProcA;
-    wc.lpszClassName = "Frame";
-    RegisterClassA(&wc);
-    wc.lpfnWndProc = &ProgramSubWindowProc;
-    wc.cbWndExtra = 36;
-    wc.lpszClassName = "ProgramSub";
-    RegisterClassA(&wc);
-    HWND frame = CreateWindowExA(0, "Frame", "", WS_POPUP | WS_VISIBLE, 50, 40, 800, 600, nullptr,
-                                 nullptr, nullptr, nullptr);
-    HWND client = CreateWindowExA(0, "Frame", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame,
-                                  nullptr, nullptr, nullptr);
-    LayerStartBlock block{};
-    block.size = kLayerStartBlockSize;
-    block.version = kLayerStartBlockVersion;
-    block.frame = frame;
-    block.client = client;
-    block.subWindowClass = "ProgramSub";
-    ASSERT_EQ(StartLayerWindows(&block), 0);
+    ASSERT_EQ(StartLayerFrame("Frame", "ProgramSub", &ProgramSubWindowProc), 0);
   }
   void DrainUpdates() {
     EventRecord e;

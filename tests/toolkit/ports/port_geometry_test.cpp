@@ -5,6 +5,7 @@
 #include "platform/qd/port.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/tbx/window_records.h"
+#include "platform/testkit/layer_frame.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/ui/native_windows.h"
 
@@ -60,24 +61,7 @@ class PortGlobalRect : public SandboxTest {
   void SetUp() override {
     win::ResetNativeWindows();
     StartToolboxEmulation(512000);
-    win::WNDCLASSA wc{};
-    wc.lpfnWndProc = &win::DefWindowProcA;
-    wc.lpszClassName = "GeometryFrame";
-    win::RegisterClassA(&wc);
-    wc.cbWndExtra = 36;
-    wc.lpszClassName = "GeometrySub";
-    win::RegisterClassA(&wc);
-    win::HWND frame = win::CreateWindowExA(0, "GeometryFrame", "", win::WS_POPUP | win::WS_VISIBLE, 50, 40,
-                                           800, 600, nullptr, nullptr, nullptr, nullptr);
-    win::HWND client = win::CreateWindowExA(0, "GeometryFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0,
-                                            800, 600, frame, nullptr, nullptr, nullptr);
-    LayerStartBlock block{};
-    block.size = kLayerStartBlockSize;
-    block.version = kLayerStartBlockVersion;
-    block.frame = frame;
-    block.client = client;
-    block.subWindowClass = "GeometrySub";
-    ASSERT_EQ(StartLayerWindows(&block), 0);
+    ASSERT_EQ(StartLayerFrame("GeometryFrame", "GeometrySub", &win::DefWindowProcA), 0);
   }
   void TearDown() override {
     StopToolboxEmulation();
