@@ -14,6 +14,8 @@
 #include "network/component/net_registry.h"
 #include "network/component/net_wrappers.h"
 #include "network/lifetime/connection_groups.h"
+#include "network/lifetime/system_processes.h"
+#include "network/requests/request_dispatcher.h"
 #include "network/requests/request_loop.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
@@ -73,6 +75,25 @@ class NetworkServerTest : public SandboxTest {
       return;
     }
     if (script) script();
+  }
+  // Starts the server for a whole run: requests go to RequestDispatch,
+  // `takeServiceRequest` is the service-request step (EachPass, or a step that
+  // calls it), the server opens its database with `open`, and no script runs.
+  void StartServerRun(OSErr (*open)(), void (*takeServiceRequest)() = EachPass) {
+    RequestLoopHooks hooks = {};
+    hooks.dispatch = RequestDispatch;
+    NetworkServerOptions options;
+    options.readSchedulerSettings = false;
+    options.takeServiceRequest = takeServiceRequest;
+    ASSERT_NO_FATAL_FAILURE(StartServer(hooks, options));
+    openServerDatabase = open;
+    script = nullptr;
+    passes = 0;
+  }
+  void StopServerRun() {
+    script = nullptr;
+    openServerDatabase = OpenServerDatabase;
+    StopServer();
   }
 
  private:

@@ -52,22 +52,12 @@ struct AdminClient {
 class AdminChannelTest : public NetworkServerTest {
  protected:
   void SetUp() override {
-    RequestLoopHooks hooks = {};
-    hooks.dispatch = RequestDispatch;
-    NetworkServerOptions options;
-    options.readSchedulerSettings = false;
-    options.takeServiceRequest = PassWithChannel;
-    ASSERT_NO_FATAL_FAILURE(StartServer(hooks, options));
-    openServerDatabase = OpenNoAdminDatabase;
-    script = nullptr;
-    passes = 0;
+    ASSERT_NO_FATAL_FAILURE(StartServerRun(OpenNoAdminDatabase, PassWithChannel));
     ASSERT_EQ(OpenAdminChannel(sandbox_.Path("run")), 0);
   }
   void TearDown() override {
     CloseAdminChannel();
-    script = nullptr;
-    openServerDatabase = OpenServerDatabase;
-    StopServer();
+    StopServerRun();
   }
   static void PassWithChannel() {
     AdminChannelPoll();

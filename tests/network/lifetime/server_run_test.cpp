@@ -60,24 +60,15 @@ void Stubborn() {
 class ServerRunTest : public NetworkServerTest {
  protected:
   void SetUp() override {
-    RequestLoopHooks hooks = {};
-    hooks.dispatch = RequestDispatch;
-    NetworkServerOptions options;
-    options.readSchedulerSettings = false;
-    options.takeServiceRequest = EachPass;
-    ASSERT_NO_FATAL_FAILURE(StartServer(hooks, options));
-    openServerDatabase = FakeOpen;
-    script = nullptr;
-    passes = opens = 0;
+    ASSERT_NO_FATAL_FAILURE(StartServerRun(FakeOpen));
+    opens = 0;
     acceptedConnections = 0;
     openResult = 0;
     politeEnded = 0;
     stubbornLastTurn = 0;
   }
   void TearDown() override {
-    script = nullptr;
-    openServerDatabase = OpenServerDatabase;
-    StopServer();
+    StopServerRun();
   }
   static void ExpectAllEnded() {
     EXPECT_EQ(LiveProcessCount(), 0);

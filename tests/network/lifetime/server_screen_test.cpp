@@ -83,15 +83,7 @@ struct FakeScreen {
 class ServerScreenTest : public NetworkServerTest {
  protected:
   void SetUp() override {
-    RequestLoopHooks hooks = {};
-    hooks.dispatch = RequestDispatch;
-    NetworkServerOptions options;
-    options.readSchedulerSettings = false;
-    options.takeServiceRequest = EachPass;
-    ASSERT_NO_FATAL_FAILURE(StartServer(hooks, options));
-    openServerDatabase = OpenNoScreenDatabase;
-    script = nullptr;
-    passes = 0;
+    ASSERT_NO_FATAL_FAILURE(StartServerRun(OpenNoScreenDatabase));
     FakeScreen::current = &screen_;
     const ServerScreenHooks h = screen_.Hooks();
     InstallServerScreenHooks(&h);
@@ -99,9 +91,7 @@ class ServerScreenTest : public NetworkServerTest {
   void TearDown() override {
     InstallServerScreenHooks(nullptr);
     FakeScreen::current = nullptr;
-    script = nullptr;
-    openServerDatabase = OpenServerDatabase;
-    StopServer();
+    StopServerRun();
   }
   static void Tick() { AdvanceClock(1000000 / 60); }
   FakeScreen screen_;

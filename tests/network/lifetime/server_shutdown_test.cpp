@@ -46,21 +46,11 @@ void Ping(int32_t c) {
 class ServerShutdownTest : public NetworkServerTest {
  protected:
   void SetUp() override {
-    RequestLoopHooks hooks = {};
-    hooks.dispatch = RequestDispatch;
-    NetworkServerOptions options;
-    options.readSchedulerSettings = false;
-    options.takeServiceRequest = EachPass;
-    ASSERT_NO_FATAL_FAILURE(StartServer(hooks, options));
-    openServerDatabase = OpenNothing;
-    script = nullptr;
-    passes = 0;
+    ASSERT_NO_FATAL_FAILURE(StartServerRun(OpenNothing));
     acceptedConnections = 0;
   }
   void TearDown() override {
-    script = nullptr;
-    openServerDatabase = OpenServerDatabase;
-    StopServer();
+    StopServerRun();
   }
   // Connects and waits for the acceptance; answers the connection.
   struct Client {
