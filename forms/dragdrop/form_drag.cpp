@@ -280,6 +280,18 @@ Rect ShownRect(const FormWindow* form, Handle object) {
   return r;
 }
 
+// Asks an area about a move over it: once it answered "OK" it is told the
+// point, else the drag's type and the element under the mouse.
+template <typename AskArea>
+uint16_t AskDragOver(bool answered, int16_t type, Point point, int32_t element, AskArea ask) {
+  if (answered) {
+    int32_t where = 0;
+    std::memcpy(&where, &point, sizeof where);
+    return ask(kAreaDragPosition, where);
+  }
+  return ask(kAreaDragTracked, (intptr_t(type) << 16) | (element & 0xFFFF));
+}
+
 }  // namespace
 
 Rect ObjectDropFrame::ObjectBounds() const { return ShownRect(form_, object_); }
@@ -410,14 +422,8 @@ bool AreaDropFrame::AcceptsDrag(int16_t draggingProcess) {
 }
 
 void AreaDropFrame::TrackDragOver(int16_t type, Point point) {
-  uint16_t reply = 0;
-  if (answered_) {
-    int32_t where = 0;
-    std::memcpy(&where, &point, sizeof where);
-    reply = Ask(kAreaDragPosition, where);
-  } else {
-    reply = Ask(kAreaDragTracked, (intptr_t(type) << 16) | (currentElement_ & 0xFFFF));
-  }
+  const uint16_t reply = AskDragOver(answered_ != 0, type, point, currentElement_,
+                                     [this](int16_t event, intptr_t message) { return Ask(event, message); });
   if (reply == 0) ObjectDropFrame::TrackDragOver(type, point);
 }
 
@@ -535,14 +541,8 @@ bool PackageWindowDropFrame::AcceptsDrag(int16_t draggingProcess) {
 }
 
 void PackageWindowDropFrame::TrackDragOver(int16_t type, Point point) {
-  uint16_t reply = 0;
-  if (answered_) {
-    int32_t where = 0;
-    std::memcpy(&where, &point, sizeof where);
-    reply = Ask(kAreaDragPosition, where);
-  } else {
-    reply = Ask(kAreaDragTracked, (intptr_t(type) << 16) | (currentElement_ & 0xFFFF));
-  }
+  const uint16_t reply = AskDragOver(answered_ != 0, type, point, currentElement_,
+                                     [this](int16_t event, intptr_t message) { return Ask(event, message); });
   if (reply == 0 && type != 1) {
     currentElement_ = kNoElement;
     if (IsLiveWindow(window_)) targetRegion_ = ToScreen(window_->port.portRect);
