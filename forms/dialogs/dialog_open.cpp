@@ -11,6 +11,7 @@
 #include "forms/drawing/form_object_lookup.h"
 #include "forms/loading/form_loading.h"
 #include "forms/model/form_object.h"
+#include "forms/model/form_walk.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_layout.h"
@@ -86,24 +87,6 @@ void LeaveOpening(const OpeningSave& save) {
   if (shell.setCompiledCode) shell.setCompiledCode(save.compiledEntry, save.compiledMode);
   if (shell.swapFormLoadingFlag) shell.swapFormLoadingFlag(save.formLoading);
   --DialogNestingDepth;
-}
-
-// Every object of the form, pages and groups entered.
-template <typename Visit>
-void ForEachObject(Handle header, Visit visit) {
-  if (!header || ObjectHead(header)->kind != kObjFormHeader) return;
-  const auto* f = ObjectAs<FormHeader>(header);
-  std::vector<Handle> work;
-  for (int32_t page = 0; page <= f->pageCount; ++page) work.push_back(HandleFromBits(f->pages[page].first));
-  while (!work.empty()) {
-    Handle h = work.back();
-    work.pop_back();
-    for (; h != nullptr; h = HandleFromBits(ObjectHead(h)->next)) {
-      visit(h);
-      if (ObjectHead(h)->kind == kObjGroup && HandleByteSize(h) >= int32_t(sizeof(GroupObject)))
-        work.push_back(HandleFromBits(ObjectAs<GroupObject>(h)->members));
-    }
-  }
 }
 
 // The page's list back as the form window shows it after a join for another page.
@@ -404,7 +387,7 @@ void DlgApplyPlatformFonts(DialogRecord* dialog) {
   uint8_t designStyle, newStyle;
   entryFont(0, &designFont, &designSize, &designStyle);
   entryFont(applying, &newFont, &newSize, &newStyle);
-  ForEachObject(dialog->formHeader, [&](Handle o) {
+  ForEachFormObject(dialog->formHeader, [&](Handle o) {
     const uint8_t kind = ObjectHead(o)->kind;
     if (kind == kObjText && HandleByteSize(o) >= int32_t(sizeof(TextObject))) {
       TextObject* t = ObjectAs<TextObject>(o);

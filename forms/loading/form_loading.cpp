@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "forms/format/old_records.h"
 #include "forms/model/form_object.h"
+#include "forms/model/form_walk.h"
 #include "forms/model/object_options.h"
 #include "forms/runtime/form_host.h"
 #include "foundation/memory/variable_ref.h"
@@ -45,21 +46,6 @@ Handle FetchFormResource(ResType type, int16_t id, bool* fromStructure) {
 }
 
 namespace {
-
-template <typename Visit>
-void ForEachObject(Handle header, Visit visit) {
-  const auto* f = ObjectAs<FormHeader>(header);
-  std::vector<Handle> work;
-  for (int32_t page = 0; page <= f->pageCount; ++page) work.push_back(HandleFromBits(f->pages[page].first));
-  while (!work.empty()) {
-    Handle h = work.back();
-    work.pop_back();
-    for (; h != nullptr; h = HandleFromBits(ObjectHead(h)->next)) {
-      visit(h);
-      if (ObjectHead(h)->kind == kObjGroup) work.push_back(HandleFromBits(ObjectAs<GroupObject>(h)->members));
-    }
-  }
-}
 
 bool ReadNumber(const uint8_t* text, int32_t from, int32_t to, int16_t* out) {
   if (from >= to) return false;
@@ -527,7 +513,7 @@ int16_t ExpandStringReference(StringPtr text) {
 
 void MapFormFonts(Handle header, const FontNameTable& fonts) {
   if (fonts.empty()) return;
-  ForEachObject(header, [&](Handle h) {
+  ForEachFormObject(header, [&](Handle h) {
     switch (ObjectHead(h)->kind) {
       case kObjField: {
         auto* f = ObjectAs<FieldObject>(h);
@@ -553,7 +539,7 @@ void MapFormFonts(Handle header, const FontNameTable& fonts) {
 
 Handle ResolveFormVariables(Handle header) {
   if (header == nullptr || !CompiledCodeLoaded()) return header;
-  ForEachObject(header, [](Handle h) {
+  ForEachFormObject(header, [](Handle h) {
     if (ObjectHead(h)->kind != kObjVariable) return;
     const uint8_t state = GetHandleFlags(h);
     LockHandle(h);
