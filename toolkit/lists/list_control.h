@@ -161,7 +161,6 @@ class ListControlBase : public VObject {
   void EndDragOutline();
 
  public:
-
   WindowPtr window = nullptr;
   uint8_t styleFlags = 0;
   ListOwnerProc ownerProc = nullptr;
