@@ -155,6 +155,13 @@ void FillTextArray(DialogRecord* dialog, const char* name, Fill fill) {
   Store(n, &array, true);
 }
 
+// The whole part of a real held to lo..hi; not a number is lo, as the
+// language answers for a real no integer can hold.
+double ClampedWhole(double value, double lo, double hi) {
+  if (std::isnan(value)) return lo;
+  return std::clamp(std::trunc(value), lo, hi);
+}
+
 void PFromBytes(const uint8_t* bytes, int32_t length, StringPtr out) {
   const int32_t n = std::min(length, kTextElementMax);
   out[0] = uint8_t(n);
@@ -190,8 +197,7 @@ void DlgGetReal(DialogRecord* dialog, const char* name, double* value) {
 }
 
 void DlgSetReal(DialogRecord* dialog, const char* name, double value) {
-  const double t = std::trunc(value);
-  SetNumber(dialog, name, int16_t(t > 32767 ? 32767 : t < -32768 ? -32768 : t),
+  SetNumber(dialog, name, int16_t(ClampedWhole(value, -32768.0, 32767.0)),
             [&](TaggedValue* v) { MakeRealValue(v, value); });
 }
 
@@ -352,8 +358,7 @@ void DlgArraySetReal(DialogRecord* dialog, const char* name, int32_t element, do
       MakeRealValue(&v, value);
     } else {
       // Integer arrays take the number truncated, not rounded.
-      const double t = std::trunc(value);
-      MakeLongintValue(&v, int32_t(t > 2147483647.0 ? 2147483647.0 : t < -2147483648.0 ? -2147483648.0 : t));
+      MakeLongintValue(&v, int32_t(ClampedWhole(value, -2147483648.0, 2147483647.0)));
     }
     return SetOrAppend(a, element, &v) == 0;
   });

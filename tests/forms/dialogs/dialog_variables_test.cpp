@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -184,6 +186,19 @@ TEST_F(DialogVariables, SettersReplaceTheOldValueAndArraysKeepTheirContents) {
   EXPECT_EQ(Text(text), "two");
   DlgSetLong(dialog_, "a", 70000);  // the current element is a 16-bit number
   EXPECT_EQ(DlgGetLong(dialog_, "a"), 32767);
+  // Reals no integer can hold: held to the ends; not a number is the lowest.
+  DlgSetReal(dialog_, "a", 1e12);
+  EXPECT_EQ(DlgGetLong(dialog_, "a"), 32767);
+  DlgSetReal(dialog_, "a", std::nan(""));
+  EXPECT_EQ(DlgGetLong(dialog_, "a"), -32768);
+  DlgNewLongArray(dialog_, "big");
+  DlgArraySetReal(dialog_, "big", -1, -1e300);
+  DlgArraySetReal(dialog_, "big", -1, std::nan(""));
+  TaggedValue big;
+  DlgGetValue(dialog_, "big", &big);
+  ASSERT_EQ(ValueArraySize(&big), 2);
+  EXPECT_EQ(ValueArrayGetNumber(&big, 1), -2147483648.0);
+  EXPECT_EQ(ValueArrayGetNumber(&big, 2), -2147483648.0);
 }
 
 TEST_F(DialogVariables, ArraySettersSetInsideTheCountAndAppendOutsideIt) {
