@@ -16,6 +16,7 @@
 #include "platform/qd/port.h"
 #include "shell/processes/process_windows.h"
 #include "shell/system/service_mode.h"
+#include "shell/ui/window_helpers.h"
 
 namespace {
 
@@ -159,6 +160,8 @@ void CloseServerWindow() {
 }
 
 bool AskQuit(int16_t* minutes, uint8_t* timeLimited) {
+  // The question must be seen: a minimised frame would hide it.
+  RestoreFrameIfMinimized();
   GrafPtr saved = CurrentPort();
   DialogRecord* record = DlgNew();
   DlgSetText(record, "vTime", PText("10").data());

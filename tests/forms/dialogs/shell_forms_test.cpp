@@ -14,6 +14,9 @@
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
 #include "shell/screen_wiring.h"
+#include "shell/start/program_start.h"
+#include "shell/start/window_procedures.h"
+#include "shell/ui/window_helpers.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/testkit/golden_images.h"
 #include "toolkit/colour/standard_colours.h"
@@ -264,6 +267,23 @@ TEST_F(ShellForms, CacheCountdownAndQuitDialogs) {
   uint8_t limited = 9;
   EXPECT_FALSE(ServerScreen().askQuit(&minutes, &limited));
   EXPECT_EQ(minutes, -7);
+  InstallServerScreenHooks(nullptr);
+}
+
+// A minimised frame is restored before "ServerQuit" asks, so the question
+// is seen.
+TEST_F(ShellForms, TheQuitQuestionRestoresAMinimisedFrame) {
+  InstallServerScreens([] { return true; });
+  RegisterWindowClasses();
+  ASSERT_TRUE(CreateFrameWindow("QZ Server", win::SW_SHOWNORMAL));
+  win::ShowWindow(FrameWindow, win::SW_MINIMIZE);
+  ASSERT_TRUE(IsWindowMinimized(FrameWindow));
+  screen = false;  // the dialog then ends cancelled at once
+  int16_t minutes = 0;
+  uint8_t limited = 0;
+  EXPECT_FALSE(ServerScreen().askQuit(&minutes, &limited));
+  EXPECT_FALSE(IsWindowMinimized(FrameWindow));
+  DestroyFrameWindow();
   InstallServerScreenHooks(nullptr);
 }
 
