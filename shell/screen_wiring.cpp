@@ -7,6 +7,7 @@
 #include "forms/dialogs/dialog_objects.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_variables.h"
+#include "foundation/text/message_strings.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/window_input.h"
 #include "network/lifetime/server_commands.h"
@@ -14,6 +15,7 @@
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
 #include "platform/qd/port.h"
+#include "shell/processes/menu_bar_context.h"
 #include "shell/processes/process_windows.h"
 #include "shell/system/service_mode.h"
 #include "shell/ui/window_helpers.h"
@@ -29,6 +31,17 @@ constexpr int32_t kQuitDialogKind = 5;
 constexpr int16_t kModalDefinition = 5;
 constexpr int16_t kRememberedType = 0;
 constexpr int16_t kNeverRememberedType = 1;
+
+// Texts of the window's variable menu command.
+constexpr int16_t kWindowMenuTexts = 213;
+constexpr int16_t kHideWindowText = 2;
+constexpr int16_t kShowWindowText = 3;
+
+constexpr int32_t kServerCommands[] = {
+    kCmdClipboard,     kCmdDatabaseProperties, kCmdNewLogFile,      kCmdStopLogFile, kCmdInstallService,
+    kCmdRemoveService, kCmdRemoveStoppedServices, kCmdShutdown,     kCmdDisconnect,  kCmdExpandAll,
+    kCmdCollapseAll,   kCmdShowWindow,         kCmdRuntimeExplorer, kCmdTraceProcess, kCmdBackup,
+    kCmdLogBackup,     kCmdDataSegments,       kCmdStartWeb,        kCmdStopWeb};
 
 DialogRecord* serverWindow = nullptr;
 DialogRecord* cacheWindow = nullptr;
@@ -159,6 +172,16 @@ void CloseServerWindow() {
   CloseModeless(serverWindow);
 }
 
+// The menu bar takes the rules UpdateServerMenus has just set; the show/hide
+// command names what it would do now.
+void UpdateWindowMenus() {
+  for (int32_t command : kServerCommands) EnableCommand(command, ServerCommandEnabled(command));
+  const bool shown = serverWindow && serverWindow->window && serverWindow->window->visible;
+  Str255 text = {0};
+  GetIndexedString(text, kWindowMenuTexts, shown ? kHideWindowText : kShowWindowText);
+  SetCommandText(kCmdShowWindow, text);
+}
+
 bool AskQuit(int16_t* minutes, uint8_t* timeLimited) {
   // The question must be seen: a minimised frame would hide it.
   RestoreFrameIfMinimized();
@@ -251,6 +274,7 @@ void InstallServerScreens(bool (*canShowDialogs)()) {
     WaitNextEventFor(kEveryEvent, &event, ticks, nullptr);
     DlgRouteEvent(&event);
   };
+  hooks.updateMenus = UpdateWindowMenus;
   InstallServerScreenHooks(&hooks);
 }
 

@@ -13,6 +13,7 @@
 #include "network/lifetime/server_screen.h"
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
+#include "shell/processes/menu_bar_context.h"
 #include "shell/screen_wiring.h"
 #include "shell/start/program_start.h"
 #include "shell/start/window_procedures.h"
@@ -23,6 +24,7 @@
 #include "framework/views/looks/vlooks.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/controls.h"
+#include "platform/tbx/menus.h"
 #include "tests/framework/core/object/framework_memory.h"
 
 namespace {
@@ -268,6 +270,46 @@ TEST_F(ShellForms, CacheCountdownAndQuitDialogs) {
   EXPECT_FALSE(ServerScreen().askQuit(&minutes, &limited));
   EXPECT_EQ(minutes, -7);
   InstallServerScreenHooks(nullptr);
+}
+
+// The window's menus follow the commands' rules, and the show/hide command
+// names what it would do; with the window in front, items 1 and 3 to 7 of
+// the application menu are dimmed.
+TEST_F(ShellForms, TheWindowsMenusFollowTheCommandsRules) {
+  MenuHandle menus[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    menus[i] = NewMenuRecord(int16_t(400 + i), reinterpret_cast<ConstStringPtr>("\x01M"));
+    for (int k = 0; k < 9; ++k) AppendMenuItems(menus[i], reinterpret_cast<ConstStringPtr>("\x01i"));
+  }
+  SetApplicationMenus(nullptr, menus);
+  InstallServerScreens([] { return true; });
+  ASSERT_TRUE(ServerScreen().openWindow());
+  auto text = [&](int32_t command) {
+    int16_t item = 0;
+    Str255 t = {0};
+    if (MenuHandle m = CommandMenu(command, &item)) ReadMenuItemText(m, item, t);
+    return Name(t);
+  };
+  serverWindowModel.selectedGroup = 0;
+  UpdateServerMenus();
+  EXPECT_TRUE(IsCommandEnabled(kCmdShutdown));
+  EXPECT_TRUE(IsCommandEnabled(kCmdShowWindow));
+  EXPECT_FALSE(IsCommandEnabled(kCmdDisconnect)) << "nobody selected";
+  EXPECT_FALSE(IsCommandEnabled(kCmdStartWeb)) << "no web server";
+  EXPECT_FALSE(IsCommandEnabled(kCmdInstallService));
+  EXPECT_EQ(text(kCmdShowWindow), "Show Window") << "opened hidden";
+  serverWindowModel.selectedGroup = 2;
+  ServerScreen().showWindow();
+  UpdateServerMenus();
+  EXPECT_TRUE(IsCommandEnabled(kCmdDisconnect));
+  EXPECT_EQ(text(kCmdShowWindow), "Hide Window");
+  serverWindowModel.selectedGroup = 0;
+  ServerScreen().closeWindow();
+  UpdateServerMenus();
+  EXPECT_EQ(text(kCmdShowWindow), "Show Window");
+  InstallServerScreenHooks(nullptr);
+  SetApplicationMenus(nullptr, nullptr);
+  for (MenuHandle m : menus) DisposeMenuRecord(m);
 }
 
 // A minimised frame is restored before "ServerQuit" asks, so the question
