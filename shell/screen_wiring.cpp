@@ -36,6 +36,7 @@ constexpr int16_t kNeverRememberedType = 1;
 constexpr int16_t kWindowMenuTexts = 213;
 constexpr int16_t kHideWindowText = 2;
 constexpr int16_t kShowWindowText = 3;
+constexpr int16_t kApplicationMenu = 262;
 
 constexpr int32_t kServerCommands[] = {
     kCmdClipboard,     kCmdDatabaseProperties, kCmdNewLogFile,      kCmdStopLogFile, kCmdInstallService,
@@ -176,6 +177,10 @@ void CloseServerWindow() {
 // command names what it would do now.
 void UpdateWindowMenus() {
   for (int32_t command : kServerCommands) EnableCommand(command, ServerCommandEnabled(command));
+  // The window in front leaves no use to the application menu's items 1 and
+  // 3 to 7; they come back once another window is in front.
+  const bool front = serverWindow && serverWindow->window && FrontWindow() == serverWindow->window;
+  for (int16_t item : {1, 3, 4, 5, 6, 7}) EnableCommand(ServerCommandId(kApplicationMenu, item), !front);
   const bool shown = serverWindow && serverWindow->window && serverWindow->window->visible;
   Str255 text = {0};
   GetIndexedString(text, kWindowMenuTexts, shown ? kHideWindowText : kShowWindowText);

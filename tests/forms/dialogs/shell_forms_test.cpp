@@ -274,16 +274,26 @@ TEST_F(ShellForms, CacheCountdownAndQuitDialogs) {
 
 // The window's menus follow the commands' rules, and the show/hide command
 // names what it would do; with the window in front, items 1 and 3 to 7 of
-// the application menu are dimmed.
+// the application menu are dimmed (and no longer once it is gone).
 TEST_F(ShellForms, TheWindowsMenusFollowTheCommandsRules) {
   MenuHandle menus[5] = {};
   for (int i = 0; i < 5; ++i) {
     menus[i] = NewMenuRecord(int16_t(400 + i), reinterpret_cast<ConstStringPtr>("\x01M"));
     for (int k = 0; k < 9; ++k) AppendMenuItems(menus[i], reinterpret_cast<ConstStringPtr>("\x01i"));
   }
-  SetApplicationMenus(nullptr, menus);
+  // The layer's own menu list, made on its first use, stays with the layer.
+  const int32_t beforeLayerList = LiveHandleCount();
+  CurrentMenuContext();
+  handles_ += LiveHandleCount() - beforeLayerList;
+  FrameworkMemory memory;
+  MenuBarContext* bar = new MenuBarContext(0);
+  MenuHandle application = NewMenuRecord(262, reinterpret_cast<ConstStringPtr>("\x01" "F"));
+  for (int k = 0; k < 11; ++k) AppendMenuItems(application, reinterpret_cast<ConstStringPtr>("\x01i"));
+  bar->InsertMenu(application, 0);
+  SetApplicationMenus(bar, menus);
   InstallServerScreens([] { return true; });
   ASSERT_TRUE(ServerScreen().openWindow());
+  const int16_t dimmedInFront[] = {1, 3, 4, 5, 6, 7};
   auto text = [&](int32_t command) {
     int16_t item = 0;
     Str255 t = {0};
@@ -303,13 +313,21 @@ TEST_F(ShellForms, TheWindowsMenusFollowTheCommandsRules) {
   UpdateServerMenus();
   EXPECT_TRUE(IsCommandEnabled(kCmdDisconnect));
   EXPECT_EQ(text(kCmdShowWindow), "Hide Window");
+  ASSERT_EQ(FrontWindow(), ServerWindowDialog()->window);
+  for (int16_t item : dimmedInFront) EXPECT_FALSE(IsCommandEnabled(ServerCommandId(262, item))) << item;
+  EXPECT_TRUE(IsCommandEnabled(ServerCommandId(262, 2)));
+  EXPECT_TRUE(IsCommandEnabled(kCmdClipboard));
   serverWindowModel.selectedGroup = 0;
   ServerScreen().closeWindow();
   UpdateServerMenus();
   EXPECT_EQ(text(kCmdShowWindow), "Show Window");
+  for (int16_t item : dimmedInFront) EXPECT_TRUE(IsCommandEnabled(ServerCommandId(262, item))) << item;
   InstallServerScreenHooks(nullptr);
   SetApplicationMenus(nullptr, nullptr);
   for (MenuHandle m : menus) DisposeMenuRecord(m);
+  bar->RemoveMenu(262);
+  DisposeMenuRecord(application);
+  EXPECT_EQ(MenuBarContext::Release(bar), 0);
 }
 
 // A minimised frame is restored before "ServerQuit" asks, so the question
