@@ -184,7 +184,7 @@ void UpdateWindowMenus() {
   const bool shown = serverWindow && serverWindow->window && serverWindow->window->visible;
   Str255 text = {0};
   GetIndexedString(text, kWindowMenuTexts, shown ? kHideWindowText : kShowWindowText);
-  SetCommandText(kCmdShowWindow, text);
+  if (text[0] != 0) SetCommandText(kCmdShowWindow, text);  // a missing list keeps the menu's own text
 }
 
 bool AskQuit(int16_t* minutes, uint8_t* timeLimited) {
