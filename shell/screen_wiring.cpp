@@ -7,6 +7,7 @@
 #include "forms/dialogs/dialog_objects.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_variables.h"
+#include "foundation/text/message_strings.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/window_input.h"
 #include "network/lifetime/server_commands.h"
@@ -14,8 +15,10 @@
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
 #include "platform/qd/port.h"
+#include "shell/processes/menu_bar_context.h"
 #include "shell/processes/process_windows.h"
 #include "shell/system/service_mode.h"
+#include "shell/ui/window_helpers.h"
 
 namespace {
 
@@ -28,6 +31,18 @@ constexpr int32_t kQuitDialogKind = 5;
 constexpr int16_t kModalDefinition = 5;
 constexpr int16_t kRememberedType = 0;
 constexpr int16_t kNeverRememberedType = 1;
+
+// Texts of the window's variable menu command.
+constexpr int16_t kWindowMenuTexts = 213;
+constexpr int16_t kHideWindowText = 2;
+constexpr int16_t kShowWindowText = 3;
+constexpr int16_t kApplicationMenu = 262;
+
+constexpr int32_t kServerCommands[] = {
+    kCmdClipboard,     kCmdDatabaseProperties, kCmdNewLogFile,      kCmdStopLogFile, kCmdInstallService,
+    kCmdRemoveService, kCmdRemoveStoppedServices, kCmdShutdown,     kCmdDisconnect,  kCmdExpandAll,
+    kCmdCollapseAll,   kCmdShowWindow,         kCmdRuntimeExplorer, kCmdTraceProcess, kCmdBackup,
+    kCmdLogBackup,     kCmdDataSegments,       kCmdStartWeb,        kCmdStopWeb};
 
 DialogRecord* serverWindow = nullptr;
 DialogRecord* cacheWindow = nullptr;
@@ -158,7 +173,23 @@ void CloseServerWindow() {
   CloseModeless(serverWindow);
 }
 
+// The menu bar takes the rules UpdateServerMenus has just set; the show/hide
+// command names what it would do now.
+void UpdateWindowMenus() {
+  for (int32_t command : kServerCommands) EnableCommand(command, ServerCommandEnabled(command));
+  // The window in front leaves no use to the application menu's items 1 and
+  // 3 to 7; they come back once another window is in front.
+  const bool front = serverWindow && serverWindow->window && FrontWindow() == serverWindow->window;
+  for (int16_t item : {1, 3, 4, 5, 6, 7}) EnableCommand(ServerCommandId(kApplicationMenu, item), !front);
+  const bool shown = serverWindow && serverWindow->window && serverWindow->window->visible;
+  Str255 text = {0};
+  GetIndexedString(text, kWindowMenuTexts, shown ? kHideWindowText : kShowWindowText);
+  if (text[0] != 0) SetCommandText(kCmdShowWindow, text);  // a missing list keeps the menu's own text
+}
+
 bool AskQuit(int16_t* minutes, uint8_t* timeLimited) {
+  // The question must be seen: a minimised frame would hide it.
+  RestoreFrameIfMinimized();
   GrafPtr saved = CurrentPort();
   DialogRecord* record = DlgNew();
   DlgSetText(record, "vTime", PText("10").data());
@@ -248,6 +279,7 @@ void InstallServerScreens(bool (*canShowDialogs)()) {
     WaitNextEventFor(kEveryEvent, &event, ticks, nullptr);
     DlgRouteEvent(&event);
   };
+  hooks.updateMenus = UpdateWindowMenus;
   InstallServerScreenHooks(&hooks);
 }
 

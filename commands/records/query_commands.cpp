@@ -47,6 +47,7 @@ constexpr int16_t kErrTooManyCriteria = 25;
 constexpr int16_t kErrValueType = 54;
 constexpr int16_t kErrNoField = 56;
 constexpr int16_t kErrTooManyLines = 79;
+constexpr int16_t kApplyFailedMessage = 62;
 constexpr int16_t kSortNoticeList = 160;
 constexpr int32_t kAlphaNameMax = 80;
 
@@ -178,7 +179,11 @@ void CmdQueryByFormula(CommandFrame* frame) {
   const bool apply = frame->number == 70, inSelection = frame->number == 207;
   TokenStream formula = FormulaTokens(a);
   if (apply) {
-    if (formula) ApplyToSelection(a.table, formula, 0);
+    // A statement's own error was raised while it ran; any other failure
+    // of the walk (memory among them) is raised here.
+    if (formula)
+      if (OSErr err = ApplyToSelection(a.table, formula, 0); err != 0 && LastRuntimeError == 0)
+        RaiseError(kApplyFailedMessage, err);
     DisposeTokenStream(formula);
     return ReturnToCommandContext(frame);
   }

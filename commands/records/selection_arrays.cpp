@@ -5,6 +5,7 @@
 
 #include "commands/dispatch/command_parameters.h"
 #include "engine/engine.h"
+#include "foundation/text/error_reporting.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/field_access.h"
 #include "language/tokens/token.h"
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int32_t kWholeSelectionEnd = 2000000000;
+constexpr int16_t kTransferFailedMessage = 62;
 
 struct Pair {
   const Token* field;
@@ -109,7 +111,12 @@ void CmdArrayToSelection(CommandFrame* frame) {
                                               &arrays[i]) < 0)
       accepted = false;
   }
-  if (accepted) transfer.CopyArraysToSelection();
+  // Locked records went to "LockedSet"; any other failure of the writes
+  // (memory among them) is the language's error. Without pairs there is
+  // nothing to write, whatever the table.
+  if (accepted)
+    if (OSErr err = transfer.CopyArraysToSelection(); err != 0 && !pairs.empty())
+      RaiseError(kTransferFailedMessage, err);
   for (size_t i = 0; i < pairs.size(); ++i) DropParamRead(&arrays[i], copies[i]);
   RefreshContextRecord();
 }

@@ -145,6 +145,7 @@ void UpdateServerMenus() {
       {kCmdStartWeb, CmdCommandHooks.startWebServer != nullptr && !webRuns},
       {kCmdStopWeb, CmdCommandHooks.stopWebServer != nullptr && webRuns},
   };
+  if (ServerScreenUsable() && ServerScreen().updateMenus) ServerScreen().updateMenus();
 }
 
 bool ServerCommandEnabled(int32_t command) {

@@ -40,6 +40,9 @@ struct ServerScreenHooks {
   // `ticks` (or until it is woken) and gives the event that came, if any, to
   // the screen's dialogs.
   void (*waitEvent)(uint32_t ticks);
+  // The window's menu bar takes the commands' enabled states and texts
+  // (UpdateServerMenus calls it once they are set); null: no menu bar.
+  void (*updateMenus)();
 };
 void InstallServerScreenHooks(const ServerScreenHooks* hooks);
 const ServerScreenHooks& ServerScreen();

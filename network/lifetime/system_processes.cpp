@@ -230,6 +230,7 @@ void ServerWindowProcess() {
     }
     if (screen) {
       ServerScreen().waitEvent(passAtOnce ? 0 : kServerWindowWaitTicks);
+      UpdateServerMenus();  // after every event, as the event may change them
       // The first turn of events, with one or without: a screen that sends
       // none must not keep the database closed.
       databaseReady = 1;

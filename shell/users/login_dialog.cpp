@@ -11,6 +11,7 @@
 #include "foundation/text/text_compare.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "platform/tbx/cursors.h"
 #include "shell/processes/process_context.h"
 #include "shell/users/password_hashes.h"
 #include "shell/users/password_module.h"
@@ -22,6 +23,7 @@ int32_t DefaultUser = 0;
 namespace {
 
 constexpr int32_t kLoginNameMax = 30;
+constexpr int16_t kRefusedBeepTicks = 8;
 
 void SetCurrentPassword(const uint8_t* text) { std::memcpy(CurrentPassword, text, size_t(text[0]) + 1); }
 
@@ -120,8 +122,9 @@ Outcome RunLoginForm(bool withList, const uint8_t* presetName, bool nameFixed, i
       outcome = Outcome::kLoggedIn;
       break;
     }
-    // A wrong password: the dialog stays (its ended state cleared by the next
-    // modal round).
+    // A wrong password or an unknown name: a beep, and the dialog stays (its
+    // ended state cleared by the next modal round).
+    SysBeep(kRefusedBeepTicks);
   }
   if (listShown) d.DlgReleaseList(record, "listpass");
   if (d.DlgClose) d.DlgClose(dialog);

@@ -151,4 +151,28 @@ TEST_F(QueryMethodTest, FindInIndexGivesTheStoredSpelling) {
   EXPECT_EQ(Run({"vX:=FIND IN INDEX([People]Born;vName)"}), 19);
 }
 
+OSErr RunStatement(Handle statement, int16_t table, int16_t) {
+  return Interpret(TableDescriptorOf(table), nullptr, nullptr, statement, 1, nullptr);
+}
+
+// The fixture gives the framework no block pool: with a current record, its
+// subtable state cannot be kept aside, so the apply refuses before any
+// record and the command raises the memory failure.
+TEST_F(QueryMethodTest, ApplyToSelectionRunsOnEveryRecordAndRaisesAMemoryFailure) {
+  InstallStatementRunner(RunStatement);
+  ASSERT_EQ(Run({"ARRAY REAL(aSeen;0)", "QUERY BY FORMULA([People];[People]Salary>=250)", "UNLOAD RECORD([People])",
+                 "APPLY TO SELECTION([People];INSERT ELEMENT(aSeen;1;1))"}),
+            0);
+  const size_t rich = Where([](const Person& p) { return p.salary >= 250; }).size();
+  ASSERT_GT(rich, 0u);
+  EXPECT_EQ(dispatch_test::ArrayNumbers("aSeen").size(), rich);
+
+  EXPECT_EQ(Run({"ARRAY REAL(aSeen;0)", "FIRST RECORD([People])",  // the current record
+
+                 "APPLY TO SELECTION([People];INSERT ELEMENT(aSeen;1;1))"}),
+            qzerr::kMemFull);
+  EXPECT_TRUE(dispatch_test::ArrayNumbers("aSeen").empty()) << "the statement never ran";
+  InstallStatementRunner(nullptr);
+}
+
 }  // namespace

@@ -81,4 +81,23 @@ TEST_F(SelectionArraysTest, ArraysWrittenBackIntoTheRecords) {
   EXPECT_EQ(Numbers("aRead"), (std::vector<double>{40.5, 10.5}));
 }
 
+// The fixture gives the framework no block pool, so the current person's
+// subtable state cannot be kept aside: the transfer refuses before writing
+// and the command raises its memory failure.
+TEST_F(SelectionArraysTest, AMemoryFailureOfTheTransferIsRaised) {
+  TaggedValue pay;
+  MakeUndefinedValue(&pay);
+  ResizeArrayValue(&pay, kTagRealArray, 0, 0);
+  for (double x : {1.5, 2.5, 3.5, 4.5}) ValueArrayAppendNumber(&pay, x);
+  SetProcessVariable(PStr("aPay"), &pay);
+  ASSERT_EQ(GotoRecord(6, kPeople), 0);
+  Call write;
+  write.Var("aPay").Field(kPeople, kSalary).Run(261);
+  EXPECT_EQ(TakeError(), qzerr::kMemFull);
+  UnloadRecord(kPeople);
+  Call read;
+  read.Field(kPeople, kSalary).Var("aRead").Run(260);
+  EXPECT_EQ(Numbers("aRead"), Salaries({6, 1, 4, 2})) << "no record was written";
+}
+
 }  // namespace

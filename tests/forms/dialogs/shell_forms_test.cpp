@@ -13,13 +13,18 @@
 #include "network/lifetime/server_screen.h"
 #include "network/lifetime/server_shutdown.h"
 #include "network/lifetime/server_window_model.h"
+#include "shell/processes/menu_bar_context.h"
 #include "shell/screen_wiring.h"
+#include "shell/start/program_start.h"
+#include "shell/start/window_procedures.h"
+#include "shell/ui/window_helpers.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/testkit/golden_images.h"
 #include "toolkit/colour/standard_colours.h"
 #include "framework/views/looks/vlooks.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/controls.h"
+#include "platform/tbx/menus.h"
 #include "tests/framework/core/object/framework_memory.h"
 
 namespace {
@@ -264,6 +269,81 @@ TEST_F(ShellForms, CacheCountdownAndQuitDialogs) {
   uint8_t limited = 9;
   EXPECT_FALSE(ServerScreen().askQuit(&minutes, &limited));
   EXPECT_EQ(minutes, -7);
+  InstallServerScreenHooks(nullptr);
+}
+
+// The window's menus follow the commands' rules, and the show/hide command
+// names what it would do; with the window in front, items 1 and 3 to 7 of
+// the application menu are dimmed (and no longer once it is gone).
+TEST_F(ShellForms, TheWindowsMenusFollowTheCommandsRules) {
+  MenuHandle menus[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    menus[i] = NewMenuRecord(int16_t(400 + i), reinterpret_cast<ConstStringPtr>("\x01M"));
+    for (int k = 0; k < 9; ++k) AppendMenuItems(menus[i], reinterpret_cast<ConstStringPtr>("\x01i"));
+  }
+  // The layer's own menu list, made on its first use, stays with the layer.
+  const int32_t beforeLayerList = LiveHandleCount();
+  CurrentMenuContext();
+  handles_ += LiveHandleCount() - beforeLayerList;
+  FrameworkMemory memory;
+  MenuBarContext* bar = new MenuBarContext(0);
+  MenuHandle application = NewMenuRecord(262, reinterpret_cast<ConstStringPtr>("\x01" "F"));
+  for (int k = 0; k < 11; ++k) AppendMenuItems(application, reinterpret_cast<ConstStringPtr>("\x01i"));
+  bar->InsertMenu(application, 0);
+  SetApplicationMenus(bar, menus);
+  InstallServerScreens([] { return true; });
+  ASSERT_TRUE(ServerScreen().openWindow());
+  const int16_t dimmedInFront[] = {1, 3, 4, 5, 6, 7};
+  auto text = [&](int32_t command) {
+    int16_t item = 0;
+    Str255 t = {0};
+    if (MenuHandle m = CommandMenu(command, &item)) ReadMenuItemText(m, item, t);
+    return Name(t);
+  };
+  serverWindowModel.selectedGroup = 0;
+  UpdateServerMenus();
+  EXPECT_TRUE(IsCommandEnabled(kCmdShutdown));
+  EXPECT_TRUE(IsCommandEnabled(kCmdShowWindow));
+  EXPECT_FALSE(IsCommandEnabled(kCmdDisconnect)) << "nobody selected";
+  EXPECT_FALSE(IsCommandEnabled(kCmdStartWeb)) << "no web server";
+  EXPECT_FALSE(IsCommandEnabled(kCmdInstallService));
+  EXPECT_EQ(text(kCmdShowWindow), "Show Window") << "opened hidden";
+  serverWindowModel.selectedGroup = 2;
+  ServerScreen().showWindow();
+  UpdateServerMenus();
+  EXPECT_TRUE(IsCommandEnabled(kCmdDisconnect));
+  EXPECT_EQ(text(kCmdShowWindow), "Hide Window");
+  ASSERT_EQ(FrontWindow(), ServerWindowDialog()->window);
+  for (int16_t item : dimmedInFront) EXPECT_FALSE(IsCommandEnabled(ServerCommandId(262, item))) << item;
+  EXPECT_TRUE(IsCommandEnabled(ServerCommandId(262, 2)));
+  EXPECT_TRUE(IsCommandEnabled(kCmdClipboard));
+  serverWindowModel.selectedGroup = 0;
+  ServerScreen().closeWindow();
+  UpdateServerMenus();
+  EXPECT_EQ(text(kCmdShowWindow), "Show Window");
+  for (int16_t item : dimmedInFront) EXPECT_TRUE(IsCommandEnabled(ServerCommandId(262, item))) << item;
+  InstallServerScreenHooks(nullptr);
+  SetApplicationMenus(nullptr, nullptr);
+  for (MenuHandle m : menus) DisposeMenuRecord(m);
+  bar->RemoveMenu(262);
+  DisposeMenuRecord(application);
+  EXPECT_EQ(MenuBarContext::Release(bar), 0);
+}
+
+// A minimised frame is restored before "ServerQuit" asks, so the question
+// is seen.
+TEST_F(ShellForms, TheQuitQuestionRestoresAMinimisedFrame) {
+  InstallServerScreens([] { return true; });
+  RegisterWindowClasses();
+  ASSERT_TRUE(CreateFrameWindow("QZ Server", win::SW_SHOWNORMAL));
+  win::ShowWindow(FrameWindow, win::SW_MINIMIZE);
+  ASSERT_TRUE(IsWindowMinimized(FrameWindow));
+  screen = false;  // the dialog then ends cancelled at once
+  int16_t minutes = 0;
+  uint8_t limited = 0;
+  EXPECT_FALSE(ServerScreen().askQuit(&minutes, &limited));
+  EXPECT_FALSE(IsWindowMinimized(FrameWindow));
+  DestroyFrameWindow();
   InstallServerScreenHooks(nullptr);
 }
 

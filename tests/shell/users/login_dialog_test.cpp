@@ -9,6 +9,7 @@
 #include "foundation/memory/mem_wrappers.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "platform/tbx/cursors.h"
 #include "shell/processes/process_context.h"
 #include "shell/users/user_accounts.h"
 #include "tests/foundation/text/dialog_fake_shell.h"
@@ -73,15 +74,18 @@ TEST_F(LoginDialogTest, FormsLogInOrCancel) {
     const char* form;
     std::string current;
     int16_t barred;
+    int32_t beeps;  // one for each refused try
   } cases[] = {
-      {"a name and its password", true, "ZED", "z pw", 0, false, 3, "PassBootNoList", "<login!>", 0},
-      {"a negative user without password", true, "bea", "", 0, false, -11, "PassBootNoList", "<login!>", 0},
-      {"a wrong password until the form gives up", true, "zed", "nope", 0, false, -1, "PassBootNoList", "", 1},
-      {"a deleted account never logs in", true, "ann", "x", 0, false, -1, "PassBootNoList", "", 1},
-      {"cancelled", true, "zed", "z pw", 0, true, -1, "PassBootNoList", "", 1},
-      {"the list: nobody selected is user 0", false, "", "", 0, false, 0, "PassBootList", "", 0},
-      {"the list: the second row, sorted by name", false, "", "a pw", 1, false, 2, "PassBootList", "<login!>", 0},
-      {"the list: a wrong password", false, "", "d pw", 2, false, -1, "PassBootList", "", 1},
+      {"a name and its password", true, "ZED", "z pw", 0, false, 3, "PassBootNoList", "<login!>", 0, 0},
+      {"a negative user without password", true, "bea", "", 0, false, -11, "PassBootNoList", "<login!>", 0, 0},
+      {"a wrong password until the form gives up", true, "zed", "nope", 0, false, -1, "PassBootNoList", "", 1,
+       kLoginDialogTries},
+      {"a deleted account never logs in", true, "ann", "x", 0, false, -1, "PassBootNoList", "", 1,
+       kLoginDialogTries},
+      {"cancelled", true, "zed", "z pw", 0, true, -1, "PassBootNoList", "", 1, 0},
+      {"the list: nobody selected is user 0", false, "", "", 0, false, 0, "PassBootList", "", 0, 0},
+      {"the list: the second row, sorted by name", false, "", "a pw", 1, false, 2, "PassBootList", "<login!>", 0, 0},
+      {"the list: a wrong password", false, "", "d pw", 2, false, -1, "PassBootList", "", 1, kLoginDialogTries},
   };
   for (const Case& c : cases) {
     FakeShell shell;
@@ -94,7 +98,9 @@ TEST_F(LoginDialogTest, FormsLogInOrCancel) {
     LoginBarred = 0;
     CurrentPassword[0] = 0;
     context_->request.userNumber = -1;
+    const int32_t beeps = BeepCount();
     LoginDialog(0);
+    EXPECT_EQ(BeepCount() - beeps, c.beeps) << c.what;
     ASSERT_EQ(shell.forms.size(), 1u) << c.what;
     EXPECT_EQ(shell.forms[0], c.form) << c.what;
     EXPECT_EQ(context_->request.userNumber, c.user) << c.what;
