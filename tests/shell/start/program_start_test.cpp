@@ -9,6 +9,7 @@
 
 #include "platform/config/profiles.h"
 #include "platform/testkit/sandbox.h"
+#include "platform/ui/clipboard_store.h"
 #include "shell/start/program_start.h"
 
 namespace {
@@ -19,7 +20,10 @@ class ProgramStartTest : public SandboxTest {
     std::snprintf(DebugOptionsFileName, sizeof DebugOptionsFileName, "%s", kDebugOptionsFile);
     LayerOptionFlags = kLayerOptionsAtLoad;
   }
-  void TearDown() override { DestroyFrameWindow(); }
+  void TearDown() override {
+    SetScrapHook(nullptr);  // the frame's start installed it
+    DestroyFrameWindow();
+  }
   void Ini(const std::string& file, const std::string& text) { sandbox_.WriteFile("C/Windows/" + file, text); }
 };
 
