@@ -98,7 +98,11 @@ bool PickEvent(int16_t mask, EventRecord* out, bool take) {
 void SleepTicks(uint32_t ticks) {
   if (!ticks) return;
   if (VirtualClockOn()) {
+    // A tick is no whole number of microseconds: make up what the division
+    // drops, so that the tick count moves by exactly the ticks slept.
+    const uint32_t start = CurrentTicks();
     AdvanceClock(int64_t(ticks) * 1000000 / 60);
+    while (CurrentTicks() - start < ticks) AdvanceClock(1);
     return;
   }
   timespec t{};

@@ -47,6 +47,7 @@ class EngineTest : public SandboxTest {
   }
   void TearDown() override {
     CloseStructureFile();
+    StructureFileSpec = {};  // a later suite finds no database folder
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
     InstallEngineHost(nullptr);
   }

@@ -233,6 +233,9 @@ struct CommandState {
 
 TEST(AdminCommandsTest, HooksDecideWhatEachCommandMayDo) {
   CommandState::backup = true;
+  CommandState::web = false, CommandState::idle = true;  // as at the start of every run
+  CommandState::backupsStarted = 0, CommandState::webSwitches = 0;
+  CommandState::newLogResult = 0;
   CommandState::logged.clear();
   ServerCommandHooks hooks = {};
   hooks.backupPluginPresent = [] { return true; };

@@ -42,6 +42,7 @@ class TcpServerTest : public NetworkServerTest {
     options.virtualClock = false;
     options.readSchedulerSettings = false;
     options.takeServiceRequest = EachPass;
+    acceptedConnections = 0;  // counts this test's connections only
     ASSERT_NO_FATAL_FAILURE(StartServer(hooks, options));
     openServerDatabase = OpenNothing;
     script = nullptr;

@@ -133,6 +133,12 @@ TEST_F(EventsTest, AWaitWithNothingQueuedReturnsAfterItsSleepInVirtualTime) {
   EXPECT_EQ(e.kind, kNullEvent);
   EXPECT_EQ(CurrentTicks() - before, 30u);
   EXPECT_TRUE(e.modifiers & kButtonUpFlag);
+  // A sleep that is no whole number of microseconds still counts whole ticks,
+  // from any point within the current tick: here its first microsecond.
+  for (const uint32_t t = CurrentTicks(); CurrentTicks() == t;) AdvanceClock(1);
+  before = CurrentTicks();
+  for (int i = 0; i < 10; ++i) WaitForEvent(kEveryEvent, &e, 5, nullptr);
+  EXPECT_EQ(CurrentTicks() - before, 50u);
 }
 
 bool PatchedWait(int16_t, EventRecord* e, uint32_t, RgnHandle) {

@@ -185,7 +185,8 @@ TEST_F(SchedulerTest, ExclusiveProcessHoldsOthersFor900TicksUnlessNoEscape) {
 }
 
 TEST_F(SchedulerTest, FlagAndDelayWaits) {
-  static int16_t flag = 1;
+  static int16_t flag;
+  flag = 1;  // set again on each run: the test clears it
   const int16_t n = CreateProcessRecord(Looper, 1, 0, false);
   ProcessRecord* r = GetProcessRecord(n);
   r->waitFlag = &flag;

@@ -9,21 +9,22 @@
 #include "foundation/resources/res_files.h"
 #include "language/tokens/method_store.h"
 #include "language/tokens/symbols.h"
-#include "platform/rsrc/module_resources.h"
 #include "platform/testkit/sandbox.h"
 #include "shell/start/demo_database.h"
+#include "tests/language/tokens/program_symbols.h"
 
 namespace {
 
 class DemoDatabaseTest : public SandboxTest {
  protected:
-  void SetUp() override {
-    OpenProgramResources();
-    ASSERT_EQ(LoadLanguageSymbols(), 0);
-    RFInit();
-  }
+  static void SetUpTestSuite() { programSymbols_.Open(); }
+  static void TearDownTestSuite() { programSymbols_.Close(); }
+  static inline ProgramSymbols programSymbols_;
+  void SetUp() override { RFInit(); }
   void TearDown() override {
     while (RFFileCount() > 0) RFCloseFile(RFFileAt(1)->refNum, false);
+    // The closed structure's folder is no longer the database folder.
+    StructureFileSpec = {};
   }
 };
 

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "platform/config/profiles.h"
+#include "platform/tbx/layer_start.h"
 #include "platform/testkit/sandbox.h"
+#include "platform/ui/clipboard_store.h"
 #include "shell/start/program_start.h"
 
 namespace {
@@ -19,7 +21,13 @@ class ProgramStartTest : public SandboxTest {
     std::snprintf(DebugOptionsFileName, sizeof DebugOptionsFileName, "%s", kDebugOptionsFile);
     LayerOptionFlags = kLayerOptionsAtLoad;
   }
-  void TearDown() override { DestroyFrameWindow(); }
+  void TearDown() override {
+    SetScrapHook(nullptr);  // the frame's start installed it
+    DestroyFrameWindow();
+    // The frame's start gave the layer its desk and window class; a later
+    // suite's windows would be made inside the destroyed frame.
+    StopToolboxEmulation();
+  }
   void Ini(const std::string& file, const std::string& text) { sandbox_.WriteFile("C/Windows/" + file, text); }
 };
 

@@ -27,8 +27,8 @@
 #include "network/requests/request_codes.h"
 #include "network/requests/request_headers.h"
 #include "platform/mem/handles.h"
-#include "platform/rsrc/module_resources.h"
 #include "platform/testkit/sandbox.h"
+#include "tests/language/tokens/program_symbols.h"
 #include "tests/network/tcpip/tcp_test_support.h"
 
 namespace {
@@ -43,6 +43,9 @@ class ProgramTest : public SandboxTest {
       waitpid(child_, nullptr, 0);
     }
     if (out_ >= 0) close(out_);
+    symbols_.Close();
+    // The closed structure's folder is no longer the database folder.
+    StructureFileSpec = {};
   }
 
   // A structure of one table ("People", with "Name"), with no data file yet:
@@ -244,6 +247,7 @@ class ProgramTest : public SandboxTest {
 
   pid_t child_ = -1;
   int out_ = -1;
+  ProgramSymbols symbols_;
   std::string output_;
 };
 
@@ -525,8 +529,7 @@ TEST_F(ProgramTest, ExitMethodRunsAtTheQuitAndItsWorkIsKept) {
   WritePortZeroOptions();
   sandbox_.WriteFile("C/Windows/QZ.INI", "[QZServer]\nPasswordIterations=1000\n");
   // The method text is parsed here, with the program's own symbols.
-  OpenProgramResources();
-  ASSERT_EQ(LoadLanguageSymbols(), 0);
+  ASSERT_NO_FATAL_FAILURE(symbols_.Open());
   const FileSpec structure =
       FreshStructure("NEW RECORD([People])\r[People]Name:=\"left by the exit method\"\rSAVE RECORD([People])\r");
   std::unique_ptr<RawClient> client;

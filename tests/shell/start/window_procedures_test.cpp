@@ -17,6 +17,7 @@
 #include "platform/tbx/layer_messages.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/testkit/sandbox.h"
+#include "platform/ui/clipboard_store.h"
 #include "platform/ui/dde.h"
 #include "platform/ui/dropped_files.h"
 #include "platform/ui/message_box.h"
@@ -81,6 +82,7 @@ class WindowProceduresTest : public SandboxTest {
     handlesAtStart_ = LiveHandleCount();
   }
   void TearDown() override {
+    SetScrapHook(nullptr);  // the frame's start installed it
     DestroyFrameWindow();
     InstallFrameServices(nullptr);
     ResetWindowProcedures();

@@ -21,6 +21,7 @@
 #include "platform/tbx/layer_start.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/time/clock.h"
+#include "platform/ui/clipboard_store.h"
 #include "platform/ui/dde.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/native_windows.h"
@@ -47,6 +48,7 @@ class WindowHelpersTest : public SandboxTest {
     ASSERT_TRUE(StartFrame(1));
   }
   void TearDown() override {
+    SetScrapHook(nullptr);  // the frame's start installed it
     DestroyFrameWindow();
     ResetWindowProcedures();
     StopToolboxEmulation();
