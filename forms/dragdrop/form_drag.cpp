@@ -131,6 +131,23 @@ Point ScreenToLocal(WindowPtr window, Point screen) {
   return screen;
 }
 
+// A drop report: the dragging process's block completed by the target.
+DragInfo DropReportFrom(const DragInfo& dragging, Handle target, int32_t element, Point point, Point origin,
+                        VDropSite* types, int16_t draggingProcess, int32_t value) {
+  DragInfo report = dragging;
+  report.header = 1;
+  report.targetObject = target;
+  report.zero1 = 0;
+  report.targetElement = element;
+  report.dropPoint = point;
+  report.viewOrigin = origin;
+  report.targetTypes = types;
+  report.draggingProcess = draggingProcess;
+  report.targetValue = value;
+  std::memset(report.targetDescription, 0, sizeof report.targetDescription);
+  return report;
+}
+
 }  // namespace
 
 void InstallFormDragHooks(const FormDragHooks* hooks) { gHooks = hooks ? *hooks : FormDragHooks{}; }
@@ -380,16 +397,8 @@ bool ObjectDropFrame::ReportDrop(const FormDropFrame* source, int16_t draggingPr
   if (source == this && currentElement_ == startElement_) return false;  // back where it was taken
   const DragInfo* dragging = ProcessDragInfo(draggingProcess);
   if (!dragging) return false;
-  DragInfo report = *dragging;
-  report.header = 1;
-  report.targetObject = object_;
-  report.zero1 = 0;
-  report.targetElement = currentElement_;
-  report.dropPoint = point;
-  report.viewOrigin = origin;
-  report.targetTypes = types_;
-  report.draggingProcess = draggingProcess;
-  report.targetValue = GetDragValue();
+  DragInfo report =
+      DropReportFrom(*dragging, object_, currentElement_, point, origin, types_, draggingProcess, GetDragValue());
   DescribeDragObject(object_, report.targetDescription, form_->tableNumber, false);
   SetDropReport(form_, report);
   // The form run time delivers the drop to the object at its next event.
@@ -451,17 +460,7 @@ bool ReportOnWindow(WindowPtr window, int16_t draggingProcess, Point point, Poin
                     VDropSite* types, int32_t value) {
   const DragInfo* dragging = ProcessDragInfo(draggingProcess);
   if (!dragging || !window) return false;
-  DragInfo report = *dragging;
-  report.header = 1;
-  report.targetObject = nullptr;
-  report.zero1 = 0;
-  report.targetElement = element;
-  report.dropPoint = point;
-  report.viewOrigin = origin;
-  report.targetTypes = types;
-  report.draggingProcess = draggingProcess;
-  report.targetValue = value;
-  std::memset(report.targetDescription, 0, sizeof report.targetDescription);
+  const DragInfo report = DropReportFrom(*dragging, nullptr, element, point, origin, types, draggingProcess, value);
   SetWindowDropReport(window, report);
   return true;
 }
