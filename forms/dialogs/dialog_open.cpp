@@ -19,6 +19,7 @@
 #include "foundation/text/name_compare.h"
 #include "foundation/text/window_placement.h"
 #include "language/variables/language_state.h"
+#include "platform/gfx/region.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
@@ -40,8 +41,6 @@ constexpr int32_t kFontSizeOffset = 102;
 constexpr int32_t kFontStyleOffset = 103;
 constexpr int16_t kCentreTitleRoom = 20;  // the menu bar's height
 constexpr int16_t kToolbarRoom = 30;
-
-bool HasArea(const Rect& r) { return r.right > r.left && r.bottom > r.top; }
 
 void InitDialogDefaults(DialogRecord* d) {
   d->variables.entries = AllocEmptyHandle();
@@ -124,15 +123,15 @@ bool MakeDialogWindow(DialogRecord* d, ConstStringPtr title, const Rect* rect, i
   DlgComputeSize(d, &width, &height);
   const Rect caller = rect ? *rect : kDialogEmptyRect;
   Rect working = caller;
-  bool placedByArea = HasArea(working);
+  bool placedByArea = !gfx::RectIsEmpty(working);
   if (!placedByArea && d->dialogType != kDialogNeverRemembered) {
     Rect saved;
-    if (ReadSavedPosition(d->formName, &saved) && HasArea(saved)) {
+    if (ReadSavedPosition(d->formName, &saved) && !gfx::RectIsEmpty(saved)) {
       working = saved;
       placedByArea = true;
     }
   }
-  if (!HasArea(working) && working.right != kKeepCornerRight) {
+  if (gfx::RectIsEmpty(working) && working.right != kKeepCornerRight) {
     const Rect screen = MainScreenRect();
     const int16_t left = int16_t(screen.left + (screen.right - screen.left - width) / 2);
     int16_t top = int16_t(screen.top + (screen.bottom - screen.top - height - kCentreTitleRoom) / 3 +
@@ -153,11 +152,11 @@ bool MakeDialogWindow(DialogRecord* d, ConstStringPtr title, const Rect* rect, i
   }
   const Rect window{working.top, working.left, int16_t(working.top + height), int16_t(working.left + width)};
   if (d->sizePageWidth && f->width > 0) {
-    if (!HasArea(*desired)) *desired = window;
+    if (gfx::RectIsEmpty(*desired)) *desired = window;
     desired->right = int16_t(desired->left + f->width);
   }
   if (d->sizePageHeight && f->height > 0) {
-    if (!HasArea(*desired)) *desired = window;
+    if (gfx::RectIsEmpty(*desired)) *desired = window;
     desired->bottom = int16_t(desired->top + f->height);
   }
   // Title: the form's own (a string reference expanded), else the caller's or the form's name.
@@ -185,7 +184,8 @@ bool MakeDialogWindow(DialogRecord* d, ConstStringPtr title, const Rect* rect, i
   if (!w) return false;
   if (shell.registerDialogWindow) shell.registerDialogWindow(w);
   // The port of a window not yet shown is empty: the size it was made with counts.
-  *resizeOwed = HasArea(*desired) && (desired->right - desired->left != width || desired->bottom - desired->top != height);
+  *resizeOwed = !gfx::RectIsEmpty(*desired) &&
+                (desired->right - desired->left != width || desired->bottom - desired->top != height);
   d->window = w;
   SetCurrentPort(&w->port);
   return true;
