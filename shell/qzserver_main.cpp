@@ -22,10 +22,12 @@
 #include <vector>
 
 #include "commands/dispatch/command_table.h"
+#include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dragdrop/form_drag.h"
+#include "forms/dragdrop/object_drag.h"
 #include "forms/dialogs/dialog_shell.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/drawing_support.h"
@@ -157,6 +159,7 @@ void InstallFormDragWiring() {
     WindowEntry* entry = nullptr;
     return FindWindowEntry(window, false, &entry) > 0 && entry ? entry->process : int16_t(-1);
   };
+  drag.windowOwner = GetWindowProcess;
   drag.packageWindow = [](WindowPtr window, PackageDropWindow* out) {
     const WindowListEntry* entry = PackageWindowAt(FindPackageWindow(window));
     if (!entry) return false;
@@ -188,6 +191,8 @@ void InstallFormDragWiring() {
     dialogs.pop_back();
   };
   InstallFormDragHooks(&drag);
+  // Field and active objects drag and take drops by their own type sets.
+  InstallFormObjectDragTypes();
 }
 
 volatile std::sig_atomic_t stopSignal = 0;
@@ -738,6 +743,20 @@ void InstallSubsystems() {
   commands.handBackSubformRecord = HandBackSubformRecord;
   commands.toolbarNothing = ToolBarStub;
   commands.hideToolTip = [] { HideToolTip(false); };
+  // A command that runs a form window keeps the process's form-run state.
+  static_assert(sizeof(FormEventState) <= size_t(FormEventStateBlock::kBytes));
+  commands.saveFormEventState = [](void* block, int32_t size) {
+    if (size < int32_t(sizeof(FormEventState))) return;
+    FormEventState saved{};
+    KeepFormRunState(&saved);
+    std::memcpy(block, &saved, sizeof saved);
+  };
+  commands.restoreFormEventState = [](const void* block, int32_t size) {
+    if (size < int32_t(sizeof(FormEventState))) return;
+    FormEventState saved{};
+    std::memcpy(&saved, block, sizeof saved);
+    RestoreFormRunState(&saved);
+  };
   InstallCommandHigherServices(&commands);
   // The form run time reaches the running process through these; the rest
   // of its hooks are installed by the parts that provide them.

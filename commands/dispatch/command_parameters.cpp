@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
 #include "foundation/memory/variable_ref.h"
 #include "framework/core/values/value_cells.h"
@@ -751,6 +752,19 @@ void SetDocumentVariable(ConstStringPtr text) {
     SetValueText(&v, text);
   }
   SetProcessVariable(kDocument, &v);
+}
+
+void SaveFormEventState(FormEventStateBlock* block) {
+  if (!block) return;
+  std::memset(block->bytes, 0, sizeof block->bytes);
+  if (const auto& higher = CommandHigher(); higher.saveFormEventState)
+    higher.saveFormEventState(block->bytes, FormEventStateBlock::kBytes);
+}
+
+void RestoreFormEventState(const FormEventStateBlock* block) {
+  if (!block) return;
+  if (const auto& higher = CommandHigher(); higher.restoreFormEventState)
+    higher.restoreFormEventState(block->bytes, FormEventStateBlock::kBytes);
 }
 
 bool CommandParamWholeNumber(CommandFrame* frame, int16_t n, int32_t* out) {

@@ -157,3 +157,28 @@ void ResetTextArrayParam(const Token* token, TaggedValue* value);
 void ResetNumberArrayParam(const Token* token, TaggedValue* value);
 // "DOCUMENT" := text (a fixed-length string keeps its declared length).
 void SetDocumentVariable(ConstStringPtr text);
+
+// The running process's form-run state (its form-event record and event
+// word, and six cells of the form run time), kept in a command's frame while
+// the command runs a form window or a dialog. The forms fill and read the
+// bytes through the higher services; without them the block stays zero and
+// the restore does nothing. The save clears the event word.
+struct FormEventStateBlock {
+  static constexpr int32_t kBytes = 64;
+  alignas(8) uint8_t bytes[kBytes];
+};
+void SaveFormEventState(FormEventStateBlock* block);
+void RestoreFormEventState(const FormEventStateBlock* block);
+
+// Saves the state on construction and puts it back on destruction: a
+// command wraps the form window it runs in one.
+class FormEventStateKeeper {
+ public:
+  FormEventStateKeeper() { SaveFormEventState(&block_); }
+  ~FormEventStateKeeper() { RestoreFormEventState(&block_); }
+  FormEventStateKeeper(const FormEventStateKeeper&) = delete;
+  FormEventStateKeeper& operator=(const FormEventStateKeeper&) = delete;
+
+ private:
+  FormEventStateBlock block_{};
+};

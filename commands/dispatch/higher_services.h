@@ -57,6 +57,10 @@ struct CommandHigherServices {
   bool (*processWebFolder)(Str255 path);
   // Web server: starts it; 1 when it runs.
   uint8_t (*startWebServer)();
+  // Forms: copy the running process's form-run state into a command's block
+  // of `size` bytes (the save clears the event word) and back.
+  void (*saveFormEventState)(void* block, int32_t size);
+  void (*restoreFormEventState)(const void* block, int32_t size);
 };
 
 // Null restores none. The table is copied.

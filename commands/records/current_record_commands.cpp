@@ -107,6 +107,9 @@ void ShowListWindow(CommandFrame* frame, int16_t table, bool star, bool tableGiv
   if (!StackAllowsListWindow()) return;
   bool last = frame->count >= 3 || (!tableGiven && !star);
   TableState* state = CurrentTableState(table);
+  // The window runs forms of its own: the process's form-run state is kept
+  // here and put back when it closes.
+  const FormEventStateKeeper kept;
   if (state && state->recordCount == 1 && !star) {
     if (const auto& higher = CommandHigher(); higher.runRecordWindow) {
       GotoRecord(GetSelectedRecord(0, table), table);
@@ -232,7 +235,11 @@ void CmdRecordWindow(CommandFrame* frame) {
     if (state->recordBuffer) state->recordBuffer->changed[0] &= uint8_t(~1);
   }
   MethodContext* context = frame->savedContext;
-  int16_t outcome = higher.runRecordWindow ? higher.runRecordWindow(table, record) : 0;
+  int16_t outcome = 0;
+  if (higher.runRecordWindow) {
+    const FormEventStateKeeper kept;
+    outcome = higher.runRecordWindow(table, record);
+  }
   if (context) ExecutionContext = context;
   RefreshContextRecord();
   SetOKValue(outcome);

@@ -218,6 +218,8 @@ FormDragTypes::FormDragTypes(Handle object, bool canDrag, bool canDrop, bool wit
   canStartDrag_ = !never && CountMarked(true, false) > 0 ? 1 : 0;
 }
 
+bool FormDragTypes::AcceptsDropAt(int32_t, int32_t) { return CountMarked(false, true) > 0; }
+
 WindowDropTypes::WindowDropTypes() {
   const FormDragTypeName type;
   AddKind(false, true, &type.name);
@@ -559,6 +561,7 @@ ObjectDragTypesOf gTypesOf = nullptr;
 }  // namespace
 
 void InstallObjectDragTypes(ObjectDragTypesOf typesOf) { gTypesOf = typesOf; }
+FormDragTypes* CurrentObjectDragTypes(Handle object) { return gTypesOf ? gTypesOf(object) : nullptr; }
 
 FormDropFrame* FormDropTargets::FindTargetAt(FormWindow* form, Point point, int16_t draggingProcess) {
   if (!form || !gTypesOf) return nullptr;
@@ -674,6 +677,15 @@ void FormDragger::DragMoved(VPort* port, VFrame*, VFrame* newTarget, int32_t, in
   FormDropFrame* frame =
       newTarget && newTarget->GetKind() == kFormDropFrameKind ? static_cast<FormDropFrame*>(newTarget) : nullptr;
   TrackOver(frame, frame ? MouseInWindowOf(frame) : Point{0, 0});
+}
+
+WindowPtr FormDragger::WindowUnderMouse() const {
+  int32_t sx = 0, sy = 0;
+  GetScreenPoint(&sx, &sy);
+  if (sx == kUnknownPoint || sy == kUnknownPoint) return nullptr;
+  WindowPtr window = nullptr;
+  FindWindowPart(ScreenToGlobal(win::POINT{sx, sy}), &window);
+  return window;
 }
 
 Point FormDragger::MouseInWindowOf(const FormDropFrame* frame) const {

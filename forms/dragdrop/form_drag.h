@@ -72,6 +72,10 @@ class FormDragTypes : public VDropSite {
   // the set is asked for a drop.
   FormDragTypes(Handle object, bool canDrag, bool canDrop, bool withOption, uint8_t entryType, bool dropMode);
   bool CanStartDrag(intptr_t, intptr_t) override { return canStartDrag_ != 0; }
+  // As the object's drop handler: whether a drop at (h, v), relative to the
+  // object's top left corner, is taken. The set takes form drags anywhere
+  // in the object once it accepts the form type.
+  virtual bool AcceptsDropAt(int32_t h, int32_t v);
   Handle GetObject() const { return object_; }
   void SetObject(Handle object) { object_ = object; }
 
@@ -117,6 +121,9 @@ struct FormDragHooks {
   bool (*actAsWindowProcess)(WindowPtr window);
   void (*stopActing)();
   int16_t (*windowProcess)(WindowPtr window);  // the owner; -1 none
+  // The process that owns any window of the server (the shell's window
+  // ownership: 0 unknown); without it the answer of windowProcess.
+  int16_t (*windowOwner)(WindowPtr window);
   // The form window shown in a window (null: none); without the hook the
   // forms run time's own answer (FormShellHooks::formWindowOfWindow).
   FormWindow* (*formWindowOf)(WindowPtr window);
@@ -152,6 +159,18 @@ class DropForwarder : public VDragTargetResolver {
   VFrame* FindDropTargetAt(win::HWND handle, const VPoint& point, void* data, int32_t kind) override;
 };
 
+// What the source of a drag tells of its form object: the object; for an
+// active object its variable name (up to 31 characters) and interprocess
+// flag, table and field 0; for a field object an empty name, its table and
+// field number.
+struct DragSourceDescription {
+  Handle object;
+  Str31 variableName;
+  uint8_t interprocess;
+  int16_t tableNumber;
+  int16_t fieldNumber;
+};
+
 class FormDropFrame : public VFrame {
  public:
   explicit FormDropFrame(WindowPtr window);
@@ -169,6 +188,10 @@ class FormDropFrame : public VFrame {
   virtual bool ReportDrop(const FormDropFrame* source, int16_t draggingProcess, Point point, Point origin) = 0;
   virtual int32_t GetDragValue() { return 0; }
   virtual bool AcceptsDrag(int16_t draggingProcess) = 0;
+  // The form object the frame stands for; null for a window.
+  virtual Handle SourceObject() const { return nullptr; }
+  // Filled by DescribeDragSource when the frame is a drag's source.
+  DragSourceDescription& Description() { return description_; }
   // Highlighting at `point` (the window's coordinates): type 0 draws and
   // updates the target region and the current element, 1 only draws, 2
   // only updates.
@@ -190,6 +213,7 @@ class FormDropFrame : public VFrame {
   int32_t startElement_ = kElementUnknown;
   int32_t currentElement_ = kElementUnknown;
   Rect targetRegion_{};
+  DragSourceDescription description_{};
 };
 
 // A field or active object of a form window.
@@ -214,6 +238,7 @@ class ObjectDropFrame : public FormDropFrame {
   // The object's rectangle in the window (shifted by the form's scroll).
   Rect ObjectBounds() const;
   Handle GetObject() const { return object_; }
+  Handle SourceObject() const override { return object_; }
   FormWindow* GetForm() const { return form_; }
 
  protected:
@@ -286,6 +311,8 @@ class PackageWindowDropFrame : public FormDropFrame {
 // object is a target.
 using ObjectDragTypesOf = FormDragTypes* (*)(Handle object);
 void InstallObjectDragTypes(ObjectDragTypesOf typesOf);  // null: none
+// The installed answer for an object; null while none is installed.
+FormDragTypes* CurrentObjectDragTypes(Handle object);
 
 // The frames made during one drag; deleted with it.
 class FormDropTargets {
@@ -345,6 +372,12 @@ class FormDragger : public VDragger {
   // The outline that follows the mouse (window coordinates of the source).
   const Rect& Outline() const { return outline_; }
   FormDropTargets& Targets() { return targets_; }
+  // The caller's options word, set before tracking (SetDragOptions).
+  void SetOptionsWord(uint16_t options) { optionsWord_ = options; }
+  uint16_t OptionsWord() const { return optionsWord_; }
+  // The window under the mouse where the drag ended (or now): null over no
+  // window, and before the mouse was followed.
+  WindowPtr WindowUnderMouse() const;
 
  private:
   // The mouse in the frame's window (the screen point when it is gone).
@@ -365,4 +398,5 @@ class FormDragger : public VDragger {
   int16_t process_ = 0;
   int16_t targetProcess_ = 0;
   WindowPtr targetWindow_ = nullptr;
+  uint16_t optionsWord_ = 0;
 };

@@ -261,7 +261,7 @@ struct FormHeader {
   uint8_t limitsOn;
   uint8_t fixedWidth;
   uint8_t fixedHeight;
-  uint8_t spare1;
+  uint8_t eventsOff;  // set: the form's own method runs for events 0 and 2 only
   int16_t minWidth;
   int16_t minHeight;
   int16_t maxWidth;
@@ -457,7 +457,7 @@ QZ_AT(FormHeader, eventMask, 60);
 QZ_AT(FormHeader, limitsOn, 64);
 QZ_AT(FormHeader, fixedWidth, 65);
 QZ_AT(FormHeader, fixedHeight, 66);
-QZ_AT(FormHeader, spare1, 67);
+QZ_AT(FormHeader, eventsOff, 67);
 QZ_AT(FormHeader, minWidth, 68);
 QZ_AT(FormHeader, minHeight, 70);
 QZ_AT(FormHeader, maxWidth, 72);

@@ -3,6 +3,7 @@
 
 #include "engine/engine.h"
 #include "forms/dragdrop/drag_info.h"
+#include "forms/dragdrop/object_drag.h"
 #include "forms/drawing/page_controls.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_event_context.h"
@@ -194,6 +195,8 @@ void ReleaseOpenedForm(FormEventContext* context) {
   DisposePageControls(form);
   DisposeCode(form->tableCode, form->tableCodeCount);
   DisposeCode(form->formCode, form->formCodeCount);
+  // The objects' drag type sets go before the objects.
+  ForgetFormDragTypes(form);
   // The page's objects are the form's own chains; page 0 linked to the page
   // shown would have that page's objects freed twice.
   if (form->formHeader) FormPageObjects(form->formHeader, 0);

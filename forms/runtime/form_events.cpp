@@ -25,16 +25,35 @@ uint32_t ObjectEventMask(Handle object) {
   return mask;
 }
 
+namespace {
+
+constexpr int16_t kDoubleClickEvent = 13;
+constexpr int16_t kClickEvent = 4;
+
+bool MaskHas(uint32_t mask, int16_t event) { return (mask & (uint32_t(1) << (uint16_t(event) & 31))) != 0; }
+
+}  // namespace
+
 bool ObjectHasEvent(Handle object, int16_t event, int16_t* effective) {
   if (effective) *effective = event;
   if (event == 0 || event == 2) return true;
   const uint32_t mask = ObjectEventMask(object);
-  if (mask & (uint32_t(1) << (uint16_t(event) & 31))) return true;
-  if (event == 13 && (mask & (uint32_t(1) << 4))) {
-    if (effective) *effective = 4;
-    return true;
+  if (event == kDoubleClickEvent && !MaskHas(mask, event)) {
+    // A double click falls back to the click, and is reported as one.
+    if (effective) *effective = kClickEvent;
+    return MaskHas(mask, kClickEvent);
   }
-  return false;
+  return MaskHas(mask, event);
+}
+
+bool FormHasEvent(Handle objects, int16_t event) {
+  if (event == 0 || event == 2) return true;
+  if (!objects || !*objects || HandleByteSize(objects) < int32_t(sizeof(FormObjectHead))) return false;
+  if (ObjectHead(objects)->kind != kObjFormHeader) return true;
+  if (HandleByteSize(objects) < int32_t(offsetof(FormHeader, eventsOff) + 1)) return false;
+  const FormHeader* header = ObjectAs<FormHeader>(objects);
+  if (header->eventsOff) return false;
+  return MaskHas(header->eventMask, event) || (event == kDoubleClickEvent && MaskHas(header->eventMask, kClickEvent));
 }
 
 int16_t FindSubformByName(Handle subformObject, int16_t fallback, Handle formList) {

@@ -34,6 +34,39 @@ void ResetFormRunState(int16_t process) {
     *states[size_t(process)] = FormRunState{};
 }
 
+FormRunState* FormRunStateOf(int16_t process) {
+  if (process < 0) process = 0;
+  std::vector<std::unique_ptr<FormRunState>>& states = States();
+  return size_t(process) < states.size() ? states[size_t(process)].get() : nullptr;
+}
+
+void KeepFormRunState(FormEventState* saved) {
+  if (!saved) return;
+  FormRunState* state = CurrentFormRunState();
+  saved->formRecord = state->formRecord;
+  saved->eventWord = state->eventWord;
+  saved->currentFormWindow = state->currentFormWindow;
+  saved->inFormEvent = state->inFormEvent;
+  saved->dialogFormMode = state->dialogFormMode;
+  saved->runningObjectMethod = state->runningObjectMethod;
+  saved->subformBeingDrawn = state->subformBeingDrawn;
+  saved->drawClip = state->drawClip;
+  state->eventWord = 0;
+}
+
+void RestoreFormRunState(const FormEventState* saved) {
+  if (!saved) return;
+  FormRunState* state = CurrentFormRunState();
+  state->formRecord = saved->formRecord;
+  state->eventWord = saved->eventWord;
+  state->currentFormWindow = saved->currentFormWindow;
+  state->inFormEvent = saved->inFormEvent;
+  state->dialogFormMode = saved->dialogFormMode;
+  state->runningObjectMethod = saved->runningObjectMethod;
+  state->subformBeingDrawn = saved->subformBeingDrawn;
+  state->drawClip = saved->drawClip;
+}
+
 void InstallFormShellHooks(const FormShellHooks* hooks) { gShell = hooks ? *hooks : FormShellHooks{}; }
 const FormShellHooks& FormShell() { return gShell; }
 

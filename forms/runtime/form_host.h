@@ -30,6 +30,18 @@ struct FormWindow;
 struct FormEventContext;
 struct ObjectMethodReference;
 
+// The process's form-event record: the code of the form event being handled
+// and its two parameters, 12 bytes as the plug-ins read it.
+#pragma pack(push, 1)
+struct ProcessFormRecord {
+  int16_t eventCode;
+  int32_t parameter;
+  int32_t secondParameter;
+  int16_t spare;
+};
+#pragma pack(pop)
+static_assert(sizeof(ProcessFormRecord) == 12);
+
 struct FormRunState {
   FormWindow* currentFormWindow;
   uint8_t inFormEvent;
@@ -42,12 +54,36 @@ struct FormRunState {
   Rect drawClip;            // where the process draws in the form's port
   uint8_t drawingRow;       // set while a subform row is drawn: no focus marks
   int16_t nestingLevel;     // begin-update events (31) not yet closed by an end (32)
+  ProcessFormRecord formRecord;  // the form event being handled
+  int16_t eventWord;             // beside it
 };
 // The running process's state (process number from the hooks; numbers below
 // 1 share the state of process 0).
 FormRunState* CurrentFormRunState();
 // Clears a process's state (a new process with a reused number).
 void ResetFormRunState(int16_t process);
+// The state of a process by number; null when that process has none yet.
+FormRunState* FormRunStateOf(int16_t process);
+
+// What a command that runs a form window keeps of the running process's
+// form-run state in its own frame: the form-event record and its word, and
+// six of the run time's cells that a form run inside it changes (the current
+// form window, the in-event and dialog-form flags, the object method
+// running, the subform being drawn and the drawing clip).
+struct FormEventState {
+  ProcessFormRecord formRecord;
+  int16_t eventWord;
+  FormWindow* currentFormWindow;
+  uint8_t inFormEvent;
+  uint8_t dialogFormMode;
+  const ObjectMethodReference* runningObjectMethod;
+  Handle subformBeingDrawn;
+  Rect drawClip;
+};
+// Copies the state into `saved` and clears the event word; the restore puts
+// every part back. Null does nothing.
+void KeepFormRunState(FormEventState* saved);
+void RestoreFormRunState(const FormEventState* saved);
 
 struct FormShellHooks {
   // The running process.

@@ -2,6 +2,8 @@
 // methods over the People data file.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
 #include "shell/processes/process_context.h"
@@ -224,6 +226,49 @@ TEST_F(WebWindowMethodTest, WindowsAreHandedToTheFormsOfAWebProcess) {
   context_->commands.stopRequested = 1;  // a process asked to stop only gives way
   ASSERT_EQ(Run({"SELECT ALL([People])", "DISPLAY SELECTION([People])", "ADD RECORD([People])"}), 0);
   EXPECT_EQ(gWindows.seen.size(), 5u);
+}
+
+// The process's form-run state as the forms would keep it: the event code
+// and word, and one cell of the run time.
+struct FakeFormState {
+  int16_t event;
+  int16_t word;
+  int32_t currentForm;
+} gFormState;
+
+TEST_F(WebWindowMethodTest, AFormWindowRunByACommandLeavesTheCallersFormStateAsItWas) {
+  CommandHigherServices higher = CommandHigher();
+  higher.saveFormEventState = [](void* block, int32_t size) {
+    ASSERT_GE(size, int32_t(sizeof gFormState));
+    std::memcpy(block, &gFormState, sizeof gFormState);
+    gFormState.word = 0;
+  };
+  higher.restoreFormEventState = [](const void* block, int32_t) { std::memcpy(&gFormState, block, sizeof gFormState); };
+  // The inner form sees the word cleared and handles events of its own.
+  auto inner = [] {
+    gWindows.seen.push_back("word " + std::to_string(gFormState.word));
+    gFormState = FakeFormState{16, 9, 77};
+  };
+  static void (*gInner)() = nullptr;
+  gInner = inner;
+  higher.runListWindow = [](int16_t, int16_t, bool, bool) { gInner(); };
+  higher.runRecordWindow = [](int16_t, int32_t) -> int16_t {
+    gInner();
+    return 1;
+  };
+  InstallCommandHigherServices(&higher);
+  const char* const commands[] = {"DISPLAY SELECTION([People])", "MODIFY SELECTION([People])",
+                                  "ADD RECORD([People])", "MODIFY RECORD([People])"};
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    gWindows = {};
+    gFormState = FakeFormState{4, 7, 12};  // the outer form handles a click
+    ASSERT_EQ(Run({"SELECT ALL([People])", "FIRST RECORD([People])", command}), 0);
+    EXPECT_EQ(gWindows.seen, std::vector<std::string>{"word 0"});
+    EXPECT_EQ(gFormState.event, 4);
+    EXPECT_EQ(gFormState.word, 7);
+    EXPECT_EQ(gFormState.currentForm, 12);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/engine.h"
@@ -28,7 +29,7 @@ TEST(FormEvents, ObjectHasEventByMaskAndKind) {
       {field, 13, true, 4},  // only bit 4: the method sees event 4
       {field, 3, false, 3},  {field, 33, true, 33},  // bit 33 & 31 = 1
       {header, 13, true, 13}, {header, 4, true, 4},  {header, 1, false, 1},
-      {box, 1, false, 1},    {box, 0, true, 0},     {nullptr, 13, false, 13},
+      {box, 1, false, 1},    {box, 0, true, 0},     {nullptr, 13, false, 4},
   };
   for (const Case& c : cases) {
     int16_t effective = -7;
@@ -39,6 +40,41 @@ TEST(FormEvents, ObjectHasEventByMaskAndKind) {
   DisposeObjectChain(field, false);
   DisposeObjectChain(header, true);
   DisposeObjectChain(box, false);
+}
+
+TEST(FormEvents, AFormsOwnMethodByItsListsHeaderAndItsEventsOffFlag) {
+  Handle header = NewFormHeader(1);
+  Handle field = NewFieldObject(nullptr);
+  ObjectAs<FormHeader>(header)->eventMask = (1u << 4) | (1u << 7);
+  Handle off = NewFormHeader(1);
+  ObjectAs<FormHeader>(off)->eventMask = 0xFFFFFFFFu;
+  ObjectAs<FormHeader>(off)->eventsOff = 1;
+  Handle bare = NewFormHeader(1);
+  ObjectAs<FormHeader>(bare)->eventMask = 0;
+  struct Case {
+    Handle list;
+    int16_t event;
+    bool runs;
+  };
+  const Case cases[] = {
+      {header, 7, true},  {header, 5, false}, {header, 13, true},  // 13 through bit 4
+      {bare, 13, false},  {bare, 0, true},    {bare, 2, true},
+      {off, 7, false},    {off, 0, true},     {off, 2, true},      // events off: 0 and 2 only
+      {field, 5, true},   // a list that no header heads
+      {nullptr, 5, false}, {nullptr, 0, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormHasEvent(c.list, c.event), c.runs) << c.event;
+  // The flag is the form's own: the header as an object still answers by its mask.
+  int16_t effective = 0;
+  EXPECT_TRUE(ObjectHasEvent(off, 7, &effective));
+  EXPECT_EQ(effective, 7);
+  // A header record cut short of its flag is not read past its end.
+  Handle cut = AllocZeroedHandle(int32_t(offsetof(FormHeader, eventsOff)));
+  ObjectHead(cut)->kind = kObjFormHeader;
+  EXPECT_FALSE(FormHasEvent(cut, 7));
+  FreeHandle(cut);
+  for (Handle h : {header, off, bare}) DisposeObjectChain(h, true);
+  DisposeObjectChain(field, false);
 }
 
 TEST(FormEvents, SubformFoundByNameElseTheDefault) {
