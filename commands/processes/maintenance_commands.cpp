@@ -122,7 +122,13 @@ void CMD_SELECT_LOG_FILE(CommandFrame* frame) {
 
 void CMD_EDIT_DATA_SEGMENTS(CommandFrame*) {
   SetOKValue(0);
-  if (!DataSegmentsDialog(1)) return;
+  bool accepted = false;
+  {
+    // The dialog is a form run in this process: its state is kept around it.
+    const FormEventStateKeeper kept;
+    accepted = DataSegmentsDialog(1);
+  }
+  if (!accepted) return;
   // The segment table finds its own place when it is written again.
   if (WriteDataSegmentTable() != 0) return;
   WakeFlushProcess();

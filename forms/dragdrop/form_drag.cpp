@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "forms/dragdrop/object_drag.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/form_object_lookup.h"
 #include "platform/mem/handles.h"
@@ -571,6 +572,12 @@ FormDropFrame* FormDropTargets::FindTargetAt(FormWindow* form, Point point, int1
     if (kind != kObjField && kind != kObjVariable) continue;
     FormDragTypes* types = gTypesOf(o);
     if (!types || !PointInDragArea(types, point, ShownRect(form, o))) continue;
+    // An object's drop handler is asked at the point in the form; a plug-in
+    // area has the first say itself when its frame is asked.
+    const uint8_t entry = EntryTypeOf(o);
+    const Point inForm{int16_t(point.v + form->scrollV), int16_t(point.h + form->scrollH)};
+    if (entry != kAreaEntryPlugin && entry != kAreaEntryPackage && !ObjectAcceptsDrop(o, form, inForm, 0))
+      return nullptr;
     return Asked(FrameFor(form, o, types), draggingProcess);
   }
   return nullptr;

@@ -153,6 +153,26 @@ TEST_F(ObjectDragTest, OnlyAFieldOrActiveObjectWithAHandlerIsAskedRelativeToItsC
   EXPECT_FALSE(ObjectAcceptsDrop(nullptr, &form_, Point{35, 50}, 0));
 }
 
+TEST_F(ObjectDragTest, TrackingAsksTheDropHandlerAtThePointInTheForm) {
+  InstallObjectDragTypes([](Handle) -> FormDragTypes* { return gAsked; });
+  FormDragTypes giver(nullptr, true, false, true, 0, false);
+  ProcessDragInfo(0)->sourceTypes = &giver;
+  form_.objects = field_;
+  form_.scrollV = 5;  // the field shows 5 pixels higher than it lies in the form
+  {
+    FormDropTargets targets;
+    asked_.answer = false;
+    EXPECT_EQ(targets.FindTargetAt(&form_, Point{25, 30}, 0), nullptr);
+    EXPECT_EQ(asked_.asked, 1);
+    EXPECT_EQ(asked_.askedV, 10);  // 25 + 5 - top 20
+    EXPECT_EQ(asked_.askedH, 10);
+    EXPECT_EQ(DropContext().targetObject, field_);
+    asked_.answer = true;
+    EXPECT_NE(targets.FindTargetAt(&form_, Point{25, 30}, 0), nullptr);
+  }
+  ForgetProcessDragInfo(0);
+}
+
 TEST_F(ObjectDragTest, AnObjectsOwnTypeSetsAreItsDropHandlerAndItsDragTest) {
   InstallFormObjectDragTypes();
   EXPECT_FALSE(CanDragObject(field_, &form_, Point{25, 25}, 0));  // none given yet
