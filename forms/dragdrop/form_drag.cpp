@@ -123,14 +123,6 @@ Rect Grown(Rect r, int16_t by) {
   return Rect{int16_t(r.top - by), int16_t(r.left - by), int16_t(r.bottom + by), int16_t(r.right + by)};
 }
 
-Point ScreenToLocal(WindowPtr window, Point screen) {
-  GrafPtr saved = nullptr;
-  GetCurrentPort(&saved);
-  SetCurrentPort(&window->port);
-  GlobalToLocalPoint(&screen);
-  SetCurrentPort(saved);
-  return screen;
-}
 
 // A drop report: the dragging process's block completed by the target.
 DragInfo DropReportFrom(const DragInfo& dragging, Handle target, int32_t element, Point point, Point origin,
@@ -150,6 +142,15 @@ DragInfo DropReportFrom(const DragInfo& dragging, Handle target, int32_t element
 }
 
 }  // namespace
+
+Point GlobalToWindowLocal(WindowPtr window, Point global) {
+  GrafPtr saved = nullptr;
+  GetCurrentPort(&saved);
+  SetCurrentPort(&window->port);
+  GlobalToLocalPoint(&global);
+  SetCurrentPort(saved);
+  return global;
+}
 
 void InstallFormDragHooks(const FormDragHooks* hooks) { gHooks = hooks ? *hooks : FormDragHooks{}; }
 const FormDragHooks& FormDrag() { return gHooks; }
@@ -586,7 +587,7 @@ FormDropFrame* FormDropTargets::FindTargetAt(FormWindow* form, Point point, int1
 FormDropFrame* FormDropTargets::FindTargetAt(win::HWND native, Point screen, int16_t, int16_t draggingProcess) {
   WindowPtr window = WindowFromNative(native);
   if (!window) return nullptr;  // no toolbox window: no target
-  const Point local = ScreenToLocal(window, screen);
+  const Point local = GlobalToWindowLocal(window, screen);
   for (FormDropFrame* frame : frames_) {
     if (frame->Window() != window || !frame->Holds(local)) continue;
     const bool refused = std::find(refused_.begin(), refused_.end(), frame) != refused_.end();
@@ -699,7 +700,7 @@ Point FormDragger::MouseInWindowOf(const FormDropFrame* frame) const {
   int32_t sx = 0, sy = 0;
   GetScreenPoint(&sx, &sy);
   const Point screen{int16_t(sy), int16_t(sx)};
-  return IsLiveWindow(frame->Window()) ? ScreenToLocal(frame->Window(), screen) : screen;
+  return IsLiveWindow(frame->Window()) ? GlobalToWindowLocal(frame->Window(), screen) : screen;
 }
 
 void FormDragger::TrackOver(FormDropFrame* target, Point point) {

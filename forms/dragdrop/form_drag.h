@@ -139,6 +139,9 @@ struct FormDragHooks {
 void InstallFormDragHooks(const FormDragHooks* hooks);  // copied; null: none
 const FormDragHooks& FormDrag();
 
+// A global point in the window's local coordinates.
+Point GlobalToWindowLocal(WindowPtr window, Point global);
+
 // The drag options in force: the database's byte, 1 when it is 0 or no
 // database is open.
 uint8_t DragOptions();

@@ -56,15 +56,6 @@ FormWindow* FormWindowOfOwner(WindowPtr window) {
   return state ? state->currentFormWindow : nullptr;
 }
 
-Point LocalInWindow(WindowPtr window, Point global) {
-  GrafPtr saved = nullptr;
-  GetCurrentPort(&saved);
-  SetCurrentPort(&window->port);
-  GlobalToLocalPoint(&global);
-  SetCurrentPort(saved);
-  return global;
-}
-
 // The screen point of the window's local origin.
 win::POINT WindowScreenOrigin(WindowPtr window) {
   GrafPtr saved = nullptr;
@@ -192,7 +183,7 @@ FormDropRecord* DragFormObject(Handle object, FormWindow* form, const EventRecor
   {
     std::unique_ptr<ObjectDropFrame> source(IsPluginArea(object) ? new AreaDropFrame(form, object, types)
                                                                   : new ObjectDropFrame(form, object, types));
-    const Point local = LocalInWindow(form->window, down.point);
+    const Point local = GlobalToWindowLocal(form->window, down.point);
     const WindowViews views(form->window);
     under = TrackDrag(views.Content(), MouseEventAt(local.h, local.v, down), source.get(), options);
     source->Close();
