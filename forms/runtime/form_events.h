@@ -15,7 +15,8 @@ constexpr int16_t kOnCloseForm = 24;
 uint32_t ObjectEventMask(Handle object);
 // Whether the object's method runs for the event, and the code it receives
 // (`effective`, may be null): 0 and 2 always, unchanged; bit (event & 31) of
-// the mask, unchanged; 13 with bit 13 clear but bit 4 set becomes 4.
+// the mask, unchanged; 13 with bit 13 clear is answered by bit 4 and
+// reported as 4 either way.
 // The events-off flag of a form header is not consulted here.
 bool ObjectHasEvent(Handle object, int16_t event, int16_t* effective);
 // Whether a form's own method runs for the event, asked of its object list:
