@@ -310,8 +310,8 @@ class PackageWindowDropFrame : public FormDropFrame {
 };
 
 // The type set of a form object taking part in drags, null when it takes
-// none. The form object classes give it; until they are installed no
-// object is a target.
+// none. The program installs the objects' own sets (InstallFormObjectDragTypes,
+// object_drag.h); until then no object is a target.
 using ObjectDragTypesOf = FormDragTypes* (*)(Handle object);
 void InstallObjectDragTypes(ObjectDragTypesOf typesOf);  // null: none
 // The installed answer for an object; null while none is installed.
