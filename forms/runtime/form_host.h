@@ -42,6 +42,8 @@ struct FormRunState {
   Rect drawClip;            // where the process draws in the form's port
   uint8_t drawingRow;       // set while a subform row is drawn: no focus marks
   int16_t nestingLevel;     // begin-update events (31) not yet closed by an end (32)
+  void* listContext;        // the subform list context of the row being drawn (not owned)
+  int16_t listWord;         // the current list word while a table list is drawn
 };
 // The running process's state (process number from the hooks; numbers below
 // 1 share the state of process 0).
