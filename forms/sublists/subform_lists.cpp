@@ -296,18 +296,13 @@ void DrawSubformArea(Handle areaObject, bool clipToUpdate, FormWindow* form) {
     const int32_t count = SubformRowCount(form, entry);
     const int16_t savedWord = run->listWord;
     if (table > 0) run->listWord = entry.listWord;
-    RecordBuffer* parent = static_cast<RecordBuffer*>(form->record);
-    RecordBuffer* const current = field > 0 && parent ? CurrentSubrecord(parent, field) : nullptr;
     DrawEmptyRowFrames(form, entry, rows, area);
     for (int32_t row = entry.firstRow; row < count && entry.rowHeight > 0; ++row) {
       if (RowRect(form, entry, row).top >= rows.bottom) break;
       DrawSubformRow(form, index, row);
     }
     run->listWord = savedWord;
-    if (field > 0) {
-      PutFormSubrecord(form, field, nullptr);
-      if (parent && form->record == parent) SetCurrentSubrecord(parent, field, current);
-    }
+    if (field > 0) PutFormSubrecord(form, field, nullptr);
   }
   run->listContext = savedContext;
   SetFormDrawOffset(savedOffset.h, savedOffset.v);
@@ -333,17 +328,29 @@ void DrawSubformRow(FormWindow* form, int16_t entryIndex, int32_t row) {
   const int16_t table = ListedTable(entry);
   const int16_t field = ListedField(entry);
   const Rect shown = IntersectRects(rowRect, UpdateRect(form));
+  // A subtable row is the engine's current subrecord only while it is drawn.
+  RecordBuffer* const parent = field > 0 ? static_cast<RecordBuffer*>(form->record) : nullptr;
+  RecordBuffer* const current = parent ? CurrentSubrecord(parent, field) : nullptr;
   if (RectHasArea(shown)) {
     SetFormClipRect(shown);
     RecordBuffer* record = nullptr;
+    bool beyond = false;  // a row past the selection or the chain is not drawn
     if (!noRecords && table > 0) {
       const TableState* state = CurrentTableState(table);
-      if (state && row < state->recordCount) record = LoadSelectedRecord(table, row);
+      beyond = !state || row >= state->recordCount;
+      if (!beyond) record = LoadSelectedRecord(table, row);
       else UnloadRecord(table);
-    } else if (!noRecords && field > 0 && form->record) {
+    } else if (!noRecords && field > 0) {
       record = NthSubrecord(form, field, row);
-      if (record) SetCurrentSubrecord(static_cast<RecordBuffer*>(form->record), field, record);
+      beyond = !record;
     }
+    if (beyond) {
+      SetFormDrawOffset(savedOffset.h, savedOffset.v);
+      SetFormClipRect(savedClip);
+      run->listContext = savedContext;
+      return;
+    }
+    if (record && parent) SetCurrentSubrecord(parent, field, record);
     if (record) {
       PrepareObjectValues(entry.detailObjects, entry.table, record);
       SubformEntry* e = SubformEntryAt(form, entryIndex);
@@ -382,6 +389,7 @@ void DrawSubformRow(FormWindow* form, int16_t entryIndex, int32_t row) {
     ResetCurrentRow(form, entryIndex);
     UnloadRecord(table);
   }
+  if (parent && form->record == parent) SetCurrentSubrecord(parent, field, current);
   SetFormDrawOffset(savedOffset.h, savedOffset.v);
   SetFormClipRect(savedClip);
   run->listContext = savedContext;
@@ -618,10 +626,10 @@ void ScrollSubformUp(FormWindow* form, int16_t entryIndex) {
 
 namespace {
 
-// Whole rows that fit in the rows rectangle (at least one).
+// Whole rows that fit in the rows rectangle.
 int32_t RowsThatFit(const FormWindow* form, const SubformEntry& entry) {
   const Rect rows = SubformRowBand(form, entry);
-  return std::max<int32_t>(1, (rows.bottom - rows.top) / entry.rowHeight);
+  return std::max<int32_t>(0, (rows.bottom - rows.top) / entry.rowHeight);
 }
 
 }  // namespace

@@ -37,7 +37,6 @@
 struct RecordBuffer;
 
 // Flags of the area object's flag byte (the low byte of its subformWord).
-constexpr int16_t kSubformFullHeightBar = 1 << 1;
 constexpr int16_t kSubformInvertSelection = 1 << 2;
 constexpr int16_t kSubformDetailModifies = 1 << 3;
 

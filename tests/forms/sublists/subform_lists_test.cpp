@@ -303,6 +303,14 @@ TEST_F(SubformLists, ASubtableListDrawsItsDisplayedChainAndRestoresTheCurrentSub
   EXPECT_EQ(CurrentSubrecord(Record(kPeople), kKids), kids[1]);
   EXPECT_EQ(FormSubrecord(&form_, kKids), nullptr);
   EXPECT_EQ(Entry().rowRecord, kids[0]);  // the last row drawn
+  // A row past the chain and an entry index of 0 draw nothing (the third
+  // row's place, painted black, stays black).
+  const Rect third{int16_t(kAreaRect.top + 60), kAreaRect.left, int16_t(kAreaRect.top + 80), kAreaRect.right};
+  PaintRectArea(&third);
+  const std::vector<uint32_t> drawn = AreaPixels();
+  DrawSubformRow(&form_, 1, 2);
+  DrawSubformRow(&form_, 0, 0);
+  EXPECT_EQ(AreaPixels(), drawn);
 }
 
 TEST_F(SubformLists, RowsRunTheDisplayEventAndAFailingMethodSwitchesItOff) {
@@ -313,12 +321,15 @@ TEST_F(SubformLists, RowsRunTheDisplayEventAndAFailingMethodSwitchesItOff) {
     std::vector<std::string> lines;
     size_t runs;
   };
+  SubformListContext withoutRecords{0};
   const Case cases[] = {
       {"each row", {"BEEP"}, 3},
+      {"rows without records", {"BEEP"}, 0},
       {"stopped by the first row", {"BEEP", "ABORT"}, 1},
   };
   for (const Case& c : cases) {
     SubformEntry& e = Entry();
+    e.listContext = c.runs == 0 ? &withoutRecords : nullptr;
     if (e.detailCode) MemDisposeHandleList(&e.detailCode, &e.detailCodeCount);
     e.detailCode = Code(c.lines, &e.detailCodeCount);
     ObjectAs<FormHeader>(e.detailObjects)->eventsOff = 0;
