@@ -363,7 +363,7 @@ void DrawSubformRow(FormWindow* form, int16_t entryIndex, int32_t row) {
         SetFormSubrecord(form, field, record);
         e->rowRecord = record;
       }
-      if (entry.detailCode || entry.tableCode) {
+      if (entry.detailCode || entry.tableCode || CompiledModeFlag()) {
         RunRowDisplayEvent(form, entry, record);
         // The methods may have changed the row's record.
         if (table > 0) {
@@ -379,7 +379,9 @@ void DrawSubformRow(FormWindow* form, int16_t entryIndex, int32_t row) {
     DrawFormObjects(entry.table, record, entry.detailObjects, record != nullptr || noRecords, true, form, false,
                     nullptr);
     run->drawingRow = drawing;
-    if (found->selection == row + 1 && (SubformAreaFlags(entry.areaObject) & kSubformInvertSelection)) {
+    // The row's methods may have moved the table's block: the entry is read again.
+    const SubformEntry* now = SubformEntryAt(form, entryIndex);
+    if (now && now->selection == row + 1 && (SubformAreaFlags(entry.areaObject) & kSubformInvertSelection)) {
       ClipSaver saver;
       ClipToRect(&shown);
       InvertRectArea(&shown);
@@ -692,6 +694,7 @@ void EnterSubformArea(Handle areaObject, FormWindow* form) {
     record = NthSubrecord(form, field, 0);
     if (!record) return;
     SetFormSubrecord(form, field, record);
+    entry = SubformEntryAt(form, index);
     entry->rowRecord = record;
     entry->currentRow = 0;
   }
