@@ -219,6 +219,22 @@ class SubformLists : public FormRunTest {
   // A point inside the value field of visible row n.
   static Point InRow(int n) { return Point{int16_t(kAreaRect.top + 20 + 20 * n + 8), int16_t(kAreaRect.left + 40)}; }
 
+  // Each scroll part leaves the area as a redraw at the new first row
+  // shows it, the selected fourth row included.
+  void ExpectScrollsAsRedrawn() {
+    Entry().selection = 4;
+    ControlHandle bar = reinterpret_cast<ControlHandle>(Entry().scrollBar);
+    for (int16_t part : {kSubformPartDownArrow, kSubformPartDownArrow, kSubformPartUpArrow, kSubformPartPageDown,
+                         kSubformPartPageUp}) {
+      Draw();
+      SubformScrollAction(bar, part, &form_);
+      const std::vector<uint32_t> scrolled = AreaPixels();
+      Draw();
+      EXPECT_EQ(scrolled, AreaPixels()) << part << " to row " << Entry().firstRow;
+    }
+    EXPECT_EQ(Entry().firstRow, 1);  // 1, 2, 1, 6 (five rows fit), 1
+  }
+
   FormRunHandlers run_{};
   FormWindow form_{};
   Handle header_ = nullptr;
@@ -421,6 +437,20 @@ TEST_F(SubformLists, AHitOnASubtableRowMakesItsSubrecordCurrent) {
   EXPECT_EQ(SubformHitTest(InRow(2), &record, nullptr, &click), nullptr);
   EXPECT_EQ(record, nullptr);
   EXPECT_EQ(CurrentSubrecord(Record(kPeople), kKids), kids[1]);
+  // Selecting the first row makes its subrecord the entry's and the form's;
+  // a click past the rows selects none.
+  const RecordBuffer* selected[] = {kids[0], nullptr};
+  const Point where[] = {InRow(0), InRow(3)};
+  for (int i = 0; i < 2; ++i) {
+    click = Click(where[i].v, where[i].h);
+    SelectSubformRow(&click);
+    EXPECT_EQ(Entry().selection, selected[i] ? 1 : 0) << i;
+    EXPECT_EQ(Entry().rowRecord, selected[i]) << i;
+    EXPECT_EQ(FormSubrecord(&form_, kKids), selected[i]) << i;
+    EXPECT_EQ(CurrentSubrecord(Record(kPeople), kKids), selected[i]) << i;
+  }
+  EXPECT_EQ(CountSubrecords(&form_, kKids), 2);
+  EXPECT_EQ(NthSubrecord(&form_, kKids, 1), kids[1]);
 }
 
 TEST_F(SubformLists, SelectingARowInvertsItLoadsItsRecordAndRunsTheClickEvent) {
@@ -523,18 +553,20 @@ TEST_F(SubformLists, ScrollingMovesTheFirstRowWithinItsEnds) {
   EXPECT_EQ(Entry().firstRow, 6);
 }
 
-TEST_F(SubformLists, ARowScrolledInShowsWhatARedrawShows) {
+TEST_F(SubformLists, ATableRowScrolledInShowsWhatARedrawShows) {
   SelectNotes(8);
   ShowList(-kNotes);
-  Entry().selection = 4;
-  ControlHandle bar = reinterpret_cast<ControlHandle>(Entry().scrollBar);
-  for (int16_t part : {kSubformPartDownArrow, kSubformPartUpArrow}) {
-    Draw();
-    SubformScrollAction(bar, part, &form_);
-    const std::vector<uint32_t> scrolled = AreaPixels();
-    Draw();
-    EXPECT_EQ(scrolled, AreaPixels()) << part;
-  }
+  ExpectScrollsAsRedrawn();
+}
+
+TEST_F(SubformLists, ASubtableRowScrolledInShowsWhatARedrawShows) {
+  const std::vector<RecordBuffer*> kids = MakeKids(8, {7, 6, 5, 4, 3, 2, 1, 0});
+  ShowList(kKids);
+  ExpectScrollsAsRedrawn();
+  // Scrolling left the chain and the current subrecord alone.
+  EXPECT_EQ(CountSubrecords(&form_, kKids), 8);
+  EXPECT_EQ(NthSubrecord(&form_, kKids, 0), kids[7]);
+  EXPECT_EQ(CurrentSubrecord(Record(kPeople), kKids), nullptr);
 }
 
 TEST_F(SubformLists, EnteringAnAreaMakesItsFirstRowCurrentAndFocusesIt) {
