@@ -301,6 +301,19 @@ TEST_F(SubformLists, ATableListDrawsItsBandsRowsAndEmptyFramesAndKeepsNoRecord) 
   EXPECT_EQ(Entry().rowRecord, nullptr);
   EXPECT_EQ(FormDrawOffset().h, 0);
   EXPECT_EQ(FormDrawOffset().v, 0);
+  // With the first row partly outside the update rectangle the empty frames
+  // are drawn one by one: the rows below look the same.
+  auto rowsBelowFirst = [&] {
+    std::vector<uint32_t> pixels;
+    for (int y = kAreaRect.top + 40; y < kAreaRect.bottom - 20; ++y)
+      for (int x = kAreaRect.left; x < kAreaRect.right; ++x) pixels.push_back(Px(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> whole = rowsBelowFirst();
+  form_.contentRect.top = int16_t(kAreaRect.top + 30);
+  Draw();
+  form_.contentRect = form_.window->port.portRect;
+  EXPECT_EQ(rowsBelowFirst(), whole);
   // The same table in use by the process: an erased area, no bands.
   InstallTableInUseTest([](int16_t table) { return table == kNotes; });
   Draw();
