@@ -173,6 +173,8 @@ void RunRowDisplayEvent(FormWindow* form, const SubformEntry& entry, RecordBuffe
   if (field > 0) PushSubtablePath(field);
   const int16_t savedH = FormOriginH, savedV = FormOriginV;
   const Rect savedClip = FormClipRect();
+  // The code that stopped an enclosing method stays for it.
+  const int16_t enclosingAbort = MethodAbortCode;
   MethodAbortCode = 0;
   if (TableMethodInForms && entry.tableCode)
     RunMethodCode(entry.tableCode, entry.tableCodeCount, entry.table, record, entry.detailObjects, 1, table,
@@ -181,7 +183,7 @@ void RunRowDisplayEvent(FormWindow* form, const SubformEntry& entry, RecordBuffe
     RunMethodCode(entry.detailCode, entry.detailCodeCount, entry.table, record, entry.detailObjects, 1, table,
                   kDisplayEvent, form, false, entry.detailCodeId);
   if (MethodAbortCode != 0 || LastRuntimeError != 0) SwitchSubformEventsOff(entry.detailObjects);
-  MethodAbortCode = 0;
+  MethodAbortCode = enclosingAbort;
   LastRuntimeError = 0;
   // A method may have drawn elsewhere or yielded: the form's port and the
   // row's drawing state come back.
