@@ -363,7 +363,10 @@ TEST_F(SubformLists, RowsRunTheDisplayEventAndAFailingMethodSwitchesItOff) {
     e.detailCode = Code(c.lines, &e.detailCodeCount);
     ObjectAs<FormHeader>(e.detailObjects)->eventsOff = 0;
     seen().clear();
+    MethodAbortCode = 77;  // an enclosing method's stop code
     Draw();
+    EXPECT_EQ(MethodAbortCode, 77) << c.what;
+    MethodAbortCode = 0;
     size_t beeps = 0;
     for (const Seen& s : seen())
       if (s.command == "BEEP") {
