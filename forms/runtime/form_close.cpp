@@ -86,6 +86,8 @@ void SaveWindowPosition(const FormWindow* form) {
 }
 
 void ReleaseSubforms(FormWindow* form) {
+  if (form->currentSubrecords) FreeHandle(form->currentSubrecords);
+  form->currentSubrecords = nullptr;
   if (!form->subforms) return;
   const int32_t count = HandleByteSize(form->subforms) / int32_t(sizeof(SubformEntry));
   for (int32_t i = 0; i < count; ++i) {

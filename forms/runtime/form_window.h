@@ -10,7 +10,7 @@
 // Ownership: the record owns entryEditor, entryFilter, entryTextCopy, subforms
 // with everything each entry names, areas, objectControls, listFieldTexts,
 // formCode, tableCode, the form (formHeader, objects, extraObjects),
-// savedMenuStates and detailWindow; not window, table, record or dialog.
+// savedMenuStates, currentSubrecords and detailWindow; not window, table, record or dialog.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,17 @@
 
 class PageControlList;
 
+// One subform area of the page shown. detailObjects is the subform's object
+// list, detailCode its form method and tableCode the second method run for
+// each row, with their identification words (detailCodeId, tableCodeId) and
+// flags (methodFlags) handed on to the methods unchanged. currentRow is the
+// row whose record rowRecord is current, selectionStamp the listed table
+// state's change stamp when it was made current, selection the selected row
+// (1-based, 0 none). backupCopy and editedSubrecord belong to the detail
+// form's editing of a subrecord; listContext (a SubformListContext, not
+// owned) is made the process's list context while a row is drawn.
 struct SubformEntry {
-  Handle scrollBar;
+  Handle scrollBar;  // value = first visible row, maximum = row count
   Handle detailObjects;
   Handle detailCode;
   Handle tableCode;
@@ -30,15 +39,19 @@ struct SubformEntry {
   int16_t tableCodeCount;
   int16_t detailCodeId;
   int16_t tableCodeId;
+  int16_t methodFlags[2];
+  int16_t listWord;  // the process's current list word while a table list is drawn
   int16_t detailFormId;
   Handle table;
-  void* rowRecord;  // RecordBuffer of the row being handled
+  void* rowRecord;  // RecordBuffer of the current row, null for none
   Handle areaObject;
   int16_t firstRow;
   int16_t rowHeight;
   int16_t headerHeight;
   int16_t footerHeight;
   int16_t rowCount;
+  int16_t saveWord;  // handed to the save of a table row
+  int16_t selection;
   int16_t knownRowCount;
   int16_t detailFormIndex;
   int16_t rowFlag;
@@ -46,8 +59,9 @@ struct SubformEntry {
   int32_t areaClickTick;
   int32_t selectionStamp;
   Handle selectionHandle;  // the related selection the rows were counted from
-  void* savedRowRecord;
-  void* detailRowRecord;
+  void* backupCopy;        // RecordBuffer
+  void* editedSubrecord;   // RecordBuffer
+  void* listContext;
 };
 
 // A drop handed over by the window layer's drag and drop: 176 bytes of the
@@ -227,6 +241,11 @@ struct FormWindow {
   int32_t lastTimerTick;
   void* pendingObject;
   Handle savedMenuStates;
+  // Subform lists.
+  uint8_t subformMarkerShown;  // the marker of entrySubform is drawn
+  uint8_t entrySuspended;      // entry is suspended while the form is redrawn
+  Rect clickedObjectRect;      // the clicked row object's rectangle in its row
+  Handle currentSubrecords;    // RecordBuffer* per subtable field (from 1), owned; made on first use
 };
 
 struct FormEventContext;
