@@ -188,8 +188,6 @@ void DrawSubformArea(Handle area, FormWindow* form) {
   RestorePenState(&pen);
 }
 
-bool PrepareObjectValues(Handle, Handle, void*) { return true; }
-
 bool IsPluginAreaObject(Handle object) {
   if (!object || !*object || ObjectHead(object)->kind != kObjVariable) return false;
   if (HandleByteSize(object) < int32_t(sizeof(VariableObject))) return false;

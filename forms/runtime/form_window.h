@@ -227,6 +227,7 @@ struct FormWindow {
   int32_t lastTimerTick;
   void* pendingObject;
   Handle savedMenuStates;
+  uint8_t noButtons;  // the page shown has no button-like object
 };
 
 struct FormEventContext;
