@@ -592,6 +592,27 @@ TEST_F(FormLoadVariables, OnlyObjectsStrictlyInsideTheBandArePrepared) {
   EXPECT_EQ(form_.objectControlCount, 1);
 }
 
+TEST_F(FormLoadVariables, AListDisplayPreparesItsDetailBandMovedToTheFirstRow) {
+  Handle header = Active(kActiveCheckBox, "vHead", Rect{10, 10, 40, 50});
+  Handle detail = Active(kActiveCheckBox, "vDetail", Rect{60, 10, 90, 50});
+  Handle area = Active(kActiveScrollableArea, "vRows", Rect{55, 60, 95, 200});
+  ObjectAs<VariableObject>(area)->hasScrollBar = 1;
+  Handle first = Chain({header, detail, area});
+  Set("vHead", Text("h"));
+  Set("vDetail", Text("d"));
+  form_.listMode = 1;
+  form_.listHeaderBottom = 50;
+  form_.listDetailBottom = 100;
+  form_.listContentRect = Rect{200, 0, 400, 500};
+  form_.objects = FirstOf(first);
+  PrepareShownPage(&form_, true);
+  EXPECT_EQ(Var("vHead"), "text h");
+  EXPECT_EQ(Var("vDetail"), "real 0.0");
+  ASSERT_NE(ControlOf(area), nullptr);
+  EXPECT_EQ(ControlOf(area)->rect.top, 205);
+  EXPECT_EQ(ControlOf(area)->rect.bottom, 245);
+}
+
 TEST_F(FormLoadVariables, TheNoButtonsFlagAndTheValuesOfAPageShownAgain) {
   Handle box = Active(kActiveCheckBox, "vBox");
   Handle indicator = Active(22, "vLevel");
