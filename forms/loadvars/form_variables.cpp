@@ -127,14 +127,28 @@ ControlHandle ControlField(Handle object) {
   return reinterpret_cast<ControlHandle>(static_cast<uintptr_t>(ActiveData(object)->scrollBar));
 }
 
-void AppendControl(Handle* controls, int16_t* count, ControlHandle control) {
-  if (!control || !controls || !*controls) return;
+// False when the list cannot take the control (no list, no memory).
+bool AppendControl(Handle* controls, int16_t* count, ControlHandle control) {
+  if (!control || !controls || !*controls) return false;
   const int32_t size = HandleByteSize(*controls);
   ResizeHandle(*controls, size + int32_t(sizeof(Handle)));
-  if (HandleByteSize(*controls) != size + int32_t(sizeof(Handle))) return;
+  if (HandleByteSize(*controls) != size + int32_t(sizeof(Handle))) return false;
   const Handle entry = reinterpret_cast<Handle>(control);
   std::memcpy(**controls + size, &entry, sizeof entry);
   ++*count;
+  return true;
+}
+
+// A new scroll bar joins the control list and becomes the object's control;
+// one the list cannot take is disposed again, so every control made has
+// one owner.
+void KeepScrollBar(Handle object, Handle* controls, int16_t* count, ControlHandle control) {
+  if (!control) return;
+  if (!AppendControl(controls, count, control)) {
+    DisposeControlRecord(control);
+    return;
+  }
+  SetControlField(object, control);
 }
 
 WindowPtr FormWindowPtr(const FormWindow* form) { return form ? form->window : nullptr; }
@@ -239,10 +253,7 @@ void PrepareScrollableArea(Handle object, Handle* controls, int16_t* count, bool
   const int32_t maximum = std::clamp<int32_t>(rows - visible, 0, 32767);
   const Rect bar{r.top, int16_t(r.right - width), r.bottom, r.right};
   const int16_t first = int16_t(std::clamp<int32_t>(ActiveStateWord(object), 0, 32767));
-  ControlHandle control = NewAreaScrollBar(form, object, bar, first, int16_t(maximum));
-  if (!control) return;
-  AppendControl(controls, count, control);
-  SetControlField(object, control);
+  KeepScrollBar(object, controls, count, NewAreaScrollBar(form, object, bar, first, int16_t(maximum)));
 }
 
 // The list bound to a hierarchical list object: the live list its variable
@@ -291,8 +302,9 @@ void PrepareHierarchicalList(Handle object, Handle* controls, int16_t* count, Fo
                       filtered ? allowed : nullptr);
   ControlHandle control = reinterpret_cast<ControlHandle>(list->scrollBar);
   if (!control || FormWindowPtr(form) == nullptr) return;
-  AppendControl(controls, count, control);
-  SetControlField(object, control);
+  // A bar the control list cannot take stays the list's, as a list shown
+  // outside a form keeps its own.
+  if (AppendControl(controls, count, control)) SetControlField(object, control);
 }
 
 void PrepareHierarchicalPopup(Handle object, FormWindow* form) {
@@ -362,10 +374,7 @@ void PrepareOutsideBand(Handle object, Handle* controls, int16_t* count, FormWin
   if (TypeOf(object) != kActiveScrollableArea || ControlField(object) || !ActiveData(object)->hasScrollBar) return;
   const Rect r = ObjectHead(object)->rect;
   const Rect bar{int16_t(r.top - 2), int16_t(r.right - 16), int16_t(r.bottom + 2), r.right};
-  ControlHandle control = NewAreaScrollBar(form, object, bar, 0, 0);
-  if (!control) return;
-  AppendControl(controls, count, control);
-  SetControlField(object, control);
+  KeepScrollBar(object, controls, count, NewAreaScrollBar(form, object, bar, 0, 0));
 }
 
 void ResetScrollBarOf(Handle object) {
@@ -462,12 +471,16 @@ void PrepareBandObjects(Handle first, Handle* controls, int16_t* controlCount, i
   }
   int16_t ignoredCount = 0;
   int16_t* count = controlCount ? controlCount : &ignoredCount;
+  // Controls and lists are set up in the form's window.
+  const GrafPtr saved = CurrentPort();
+  if (WindowPtr window = FormWindowPtr(form)) SetCurrentPort(&window->port);
   ForEachChainObject(first, [&](Handle o) {
     if (!IsActiveObject(o)) return;
     const Rect r = ObjectHead(o)->rect;
     if (bandTop < r.top && r.bottom < bandBottom) PrepareInBand(o, controls, count, noButtons, reset, form);
     else PrepareOutsideBand(o, controls, count, form);
   });
+  SetCurrentPort(saved);
 }
 
 void ReleaseBandControls(FormWindow* form) {
@@ -524,11 +537,8 @@ void PrepareShownPage(FormWindow* form, bool reset) {
     top = form->listHeaderBottom;
     bottom = form->listDetailBottom;
   }
-  GrafPtr saved = CurrentPort();
-  if (form->window) SetCurrentPort(&form->window->port);
   PrepareBandObjects(form->objects, &form->objectControls, &form->objectControlCount, top, bottom,
                      &form->noButtons, reset, false, form);
-  SetCurrentPort(saved);
 }
 
 bool PrepareObjectValues(Handle objects, Handle, void*) {

@@ -44,8 +44,10 @@ constexpr int16_t kWholeBandBottom = 32000;
 void ResetFormVariables(Handle* formHeader);
 // Prepares the objects of the chain from `first` that lie strictly inside
 // the band (band top < object top, object bottom < band bottom). With the
-// keep-list flag clear the control list starts as a new empty handle, the
-// count at 0 and the no-buttons flag set.
+// keep-list flag clear the control list starts as a new empty handle (the
+// caller has released the old one), the count at 0 and the no-buttons flag
+// set. Controls and hierarchical lists are set up in the form window's port
+// (the current port is kept).
 void PrepareBandObjects(Handle first, Handle* controls, int16_t* controlCount, int16_t bandTop,
                         int16_t bandBottom, uint8_t* noButtons, bool reset, bool keepList, FormWindow* form);
 // Fills the text array of a list object (types 5, 6, 16, 21, 25 and 26)

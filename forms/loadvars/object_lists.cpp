@@ -1,6 +1,7 @@
 // The lists of list objects: text arrays filled from an object's text list
 // or from a choice list, hierarchical lists built from a choice list, and
 // the list fields of an active object by role (form_variables.h).
+#include <algorithm>
 #include <cstring>
 
 #include "forms/drawing/active_object_fields.h"
@@ -48,8 +49,9 @@ bool FillCondition(const TaggedValue& value) {
          (!CompiledModeRunning() || undefined || value.tag == kTagTextArray);
 }
 
+// A current element below 0 (never one the language makes) counts as 0.
 int16_t WantedElement(const TaggedValue& value) {
-  return value.tag == kTagTextArray ? ValueArrayCurrent(&value) : int16_t(1);
+  return value.tag == kTagTextArray ? std::max<int16_t>(ValueArrayCurrent(&value), 0) : int16_t(1);
 }
 
 bool IsDropDownType(uint8_t type) { return type == 21 || type == 26; }

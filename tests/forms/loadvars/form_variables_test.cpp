@@ -725,7 +725,11 @@ TEST_F(FormLoadVariables, TheRunTimePreparesAtOpenAndAtEachPageAndReleasesAtClos
   WithChoiceList(tree, 404);
   pageTwo = Active(kActiveScrollableArea, "vMore", Rect{10, 210, 50, 400});
   ObjectAs<VariableObject>(pageTwo)->hasScrollBar = 1;
-  header = Form({{box}, {menu, area, tree}, {pageTwo}});
+  Handle choices = Active(kActiveScrollableArea, "vChoices", Rect{300, 10, 340, 200});
+  WithChoiceList(choices, 404);
+  Handle drop = Active(21, "vDrop", Rect{350, 10, 370, 200});
+  WithChoiceList(drop, 404);
+  header = Form({{box}, {menu, area, tree, choices, drop}, {pageTwo}});
   chains_.clear();  // the close frees the form
   Set("vBox", Real(1));
   Set("vRows", TextArray({"a", "b", "c", "d", "e"}, 4));
@@ -743,6 +747,8 @@ TEST_F(FormLoadVariables, TheRunTimePreparesAtOpenAndAtEachPageAndReleasesAtClos
   EXPECT_EQ(Var("vBox"), "real 0.0");
   EXPECT_EQ(Var("vMenu"), "texts 1 [One,Two]");
   EXPECT_EQ(Var("vRows"), "texts 0 [a,b,c,d,e]");
+  EXPECT_EQ(Var("vChoices"), "texts 0 [One,Two]");  // an area starts with no row selected
+  EXPECT_EQ(Var("vDrop"), "texts 1 [One,Two]");
   const TaggedValue reference = Get("vTree");
   HList* list = HListFromToken(uint32_t(ValueToLongint(&reference)));
   ASSERT_NE(list, nullptr);
