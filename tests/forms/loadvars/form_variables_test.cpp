@@ -564,6 +564,24 @@ TEST_F(FormLoadVariables, AnAreaInVariableModeCountsTheRowsOfItsNumberedVariable
   EXPECT_EQ(form_.objectControlCount, 0);
 }
 
+TEST_F(FormLoadVariables, AnInterprocessAreaGivesTheProcessVariableOfItsNameAValueOfItsOwn) {
+  // Both variables are freed at the end: they must not share the text.
+  Handle area = Active(kActiveScrollableArea, "vPick");
+  ObjectAs<VariableObject>(area)->interprocess = 1;
+  Handle first = Chain({area});
+  Set("vPick", Text("row"), true);
+  Set("vPick", Text("old"));
+  Prepare(FirstOf(first), kWholeBandTop, kWholeBandBottom, false);
+  EXPECT_EQ(Var("vPick", true), "text row");
+  EXPECT_EQ(Var("vPick"), "text row");
+  const TaggedValue shared = Get("vPick", true), own = Get("vPick");
+  EXPECT_NE(ValueTextHandle(&shared), ValueTextHandle(&own));
+  // With the reset both become 0: the interprocess text is not left freed.
+  Prepare(FirstOf(first), kWholeBandTop, kWholeBandBottom, true);
+  EXPECT_EQ(Var("vPick", true), "real 0.0");
+  EXPECT_EQ(Var("vPick"), "real 0.0");
+}
+
 TEST_F(FormLoadVariables, OnlyObjectsStrictlyInsideTheBandArePrepared) {
   // The band 100 to 200: boxes touching either limit are outside it.
   Handle above = Active(kActiveCheckBox, "vAbove", Rect{90, 10, 110, 50});
