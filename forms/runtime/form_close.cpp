@@ -5,6 +5,7 @@
 #include "forms/dragdrop/drag_info.h"
 #include "forms/dragdrop/object_drag.h"
 #include "forms/drawing/page_controls.h"
+#include "forms/loadvars/form_variables.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_events.h"
@@ -192,6 +193,9 @@ void ReleaseOpenedForm(FormEventContext* context) {
   form->areas = nullptr;
   form->areaCount = 0;
   if (run.detachObjectLists) run.detachObjectLists(form);
+  // The page's controls first: an object's scroll bar may be one of them.
+  ReleaseBandControls(form);
+  ReleaseObjectLists(form->formHeader);
   ReleaseObjectScrollBars(form);
   ReleaseObjectControls(form);
   DisposePageControls(form);

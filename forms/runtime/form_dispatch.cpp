@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "forms/loadvars/form_variables.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_host.h"
@@ -164,8 +165,12 @@ void Dispatch(FormEventContext* context, int16_t kind) {
     case kFormEventOpen:
       if (Web()) {
         if (shell.openWebForm) shell.openWebForm(context);
-      } else if (run.open) {
-        run.open(context);
+      } else {
+        // The variables of the form's objects start from a known state
+        // before anything is drawn.
+        ResetFormVariables(&form->formHeader);
+        if (form->objects) PrepareShownPage(form, !ProcessVariablesSwapped());
+        if (run.open) run.open(context);
       }
       break;
     case kFormEventClose: {
@@ -483,6 +488,7 @@ void FormHandleEvent(FormWindow* form, EventRecord* event) {
         if (page <= FormPageCount(form) && (web || LeaveEntry(&context))) {
           form->requestedPageNumber = -1;
           if (run.goToPage) run.goToPage(&context, page);
+          if (!web) PrepareShownPage(form, false);
           form->needsRefresh = 1;
         }
         form->requestedPageNumber = -1;

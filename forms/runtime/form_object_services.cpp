@@ -161,8 +161,6 @@ void RefreshFormValues(FormWindow* form, Handle objects, Handle table, void* rec
 
 void DrawSubformArea(Handle area, FormWindow* form) { DrawSubformArea(area, true, form); }
 
-bool PrepareObjectValues(Handle, Handle, void*) { return true; }
-
 bool IsPluginAreaObject(Handle object) {
   if (!object || !*object || ObjectHead(object)->kind != kObjVariable) return false;
   if (HandleByteSize(object) < int32_t(sizeof(VariableObject))) return false;

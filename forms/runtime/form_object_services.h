@@ -54,8 +54,9 @@ inline void RefreshFormObjects(FormWindow* form, Handle objects, Handle table, v
 // within the form's content: the subform lists' drawing.
 void DrawSubformArea(Handle area, FormWindow* form);
 inline void DrawSubformRows(Handle area, FormWindow* form) { DrawSubformArea(area, form); }
-// Prepares the variables shown by the active objects before drawing; false
-// when no database is open (the stand-in answers true).
+// Prepares the variables shown by the active objects before drawing (the
+// button-like objects' values become numbers, forms/loadvars); false when
+// no database is open.
 bool PrepareObjectValues(Handle objects, Handle table, void* record);
 
 // Sends area event `event` with its argument to a plug-in area object

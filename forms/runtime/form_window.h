@@ -144,6 +144,7 @@ struct FormWindow {
   int16_t tableCodeId;
   Handle objectControls;
   int16_t objectControlCount;
+  uint8_t noButtons;  // the page shown has no button-like object
   PageControlList* pageControls;  // controls attached to pages; made on first use
   uint8_t savedStackByte;
   Rect windowRect;

@@ -46,6 +46,7 @@ struct LanguageState {
   uint8_t editRequest;             // the error dialog asked to edit the method
   int16_t subtablePathLength;      // the process's subtable path: one field per level
   uint16_t subtablePath[32];
+  uint8_t variablesSwapped;        // set while another process's variables stand in for its own
 };
 
 

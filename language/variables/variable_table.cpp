@@ -190,6 +190,8 @@ BorrowedProcessVariables::BorrowedProcessVariables(VariableTable* target)
   if (!swapped_) return;
   saved_ = *own_;
   *own_ = *target_;
+  savedFlag_ = CurrentLanguageState()->variablesSwapped;
+  CurrentLanguageState()->variablesSwapped = 1;
   NoteVariableTablesChanged();
 }
 
@@ -197,5 +199,6 @@ BorrowedProcessVariables::~BorrowedProcessVariables() {
   if (!swapped_) return;
   *target_ = *own_;
   *own_ = saved_;
+  CurrentLanguageState()->variablesSwapped = savedFlag_;
   NoteVariableTablesChanged();
 }

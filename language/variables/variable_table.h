@@ -47,7 +47,8 @@ inline void NoteVariableTablesChanged() { ++VariableTablesChanged; }
 
 // For its lifetime the current process's process variables are the table
 // `target` (another process's); a table that grew or moved is handed back
-// to the target. The holder must not yield while it lives.
+// to the target. The holder must not yield while it lives. Meanwhile the
+// state's variablesSwapped flag is set.
 class BorrowedProcessVariables {
  public:
   explicit BorrowedProcessVariables(VariableTable* target);
@@ -60,6 +61,7 @@ class BorrowedProcessVariables {
   VariableTable* target_;
   VariableTable saved_{};
   bool swapped_;
+  uint8_t savedFlag_ = 0;
 };
 
 // 1-based entry of the name, or minus the place where it would be inserted

@@ -183,6 +183,25 @@ TEST_F(Variables, ACountOfMinusFiveUsesTheFirstProcesssVariables) {
 
 namespace {
 
+TEST_F(Variables, BorrowedVariablesAreFlaggedAsSwappedWhileTheyStandIn) {
+  VariableTable other{nullptr, 0};
+  {
+    BorrowedProcessVariables own(ProcessVariableTable());  // its own table: no swap
+    EXPECT_EQ(CurrentLanguageState()->variablesSwapped, 0);
+  }
+  {
+    BorrowedProcessVariables borrowed(&other);
+    EXPECT_EQ(CurrentLanguageState()->variablesSwapped, 1);
+    {
+      VariableTable third{nullptr, 0};
+      BorrowedProcessVariables nested(&third);
+      EXPECT_EQ(CurrentLanguageState()->variablesSwapped, 1);
+    }
+    EXPECT_EQ(CurrentLanguageState()->variablesSwapped, 1);
+  }
+  EXPECT_EQ(CurrentLanguageState()->variablesSwapped, 0);
+}
+
 TEST_F(Variables, ErrorIsTheRuntimeErrorCode) {
   RuntimeErrorCode = -9988;
   TaggedValue v;
