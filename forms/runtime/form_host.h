@@ -30,6 +30,14 @@ struct FormWindow;
 struct FormEventContext;
 struct ObjectMethodReference;
 
+// The saved state of one tracked event level (forms/refresh/event_levels.h):
+// the form record it was opened for and, with change tracking on, a handle
+// of one 32-bit change counter per table (owned by the slot).
+struct EventLevelSlot {
+  void* formRecord;  // RecordBuffer
+  Handle tableCounters;
+};
+
 struct FormRunState {
   FormWindow* currentFormWindow;
   uint8_t inFormEvent;
@@ -42,11 +50,14 @@ struct FormRunState {
   Rect drawClip;            // where the process draws in the form's port
   uint8_t drawingRow;       // set while a subform row is drawn: no focus marks
   int16_t nestingLevel;     // begin-update events (31) not yet closed by an end (32)
+  int16_t eventLevel;       // form events being handled; levels 1..32 have a slot
+  EventLevelSlot levels[32];
 };
 // The running process's state (process number from the hooks; numbers below
 // 1 share the state of process 0).
 FormRunState* CurrentFormRunState();
-// Clears a process's state (a new process with a reused number).
+// Clears a process's state (a new process with a reused number), freeing
+// the counters of event levels it left open.
 void ResetFormRunState(int16_t process);
 
 struct FormShellHooks {

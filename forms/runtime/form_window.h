@@ -10,7 +10,8 @@
 // Ownership: the record owns entryEditor, entryFilter, entryTextCopy, subforms
 // with everything each entry names, areas, objectControls, listFieldTexts,
 // formCode, tableCode, the form (formHeader, objects, extraObjects),
-// savedMenuStates and detailWindow; not window, table, record or dialog.
+// savedMenuStates, objectQueue and detailWindow; not window, table, record
+// or dialog.
 #pragma once
 
 #include <cstdint>
@@ -227,6 +228,7 @@ struct FormWindow {
   int32_t lastTimerTick;
   void* pendingObject;
   Handle savedMenuStates;
+  Handle objectQueue;  // the refresh's type-29 queue (forms/refresh/value_refresh.h); null until used
 };
 
 struct FormEventContext;
