@@ -1,0 +1,3 @@
+#include "forms/runtime/current_form_event.h"
+
+FormEventRecord CurrentFormEvent = {0, 0, 0};
