@@ -216,7 +216,9 @@ class EntryCheckTest : public ParserTest {
 
   // A choice list of `id` whose items are texts; an item "a>b" holds the
   // sublist item b under a.
-  static void ChoiceList(int16_t id, const std::vector<std::string>& items) {
+  // The saved list's resource stays loaded: the handles in use are counted
+  // from here on.
+  void ChoiceList(int16_t id, const std::vector<std::string>& items) {
     HList list;
     HListInit(&list, 0, 255);
     for (const std::string& item : items) {
@@ -233,6 +235,7 @@ class EntryCheckTest : public ParserTest {
     }
     ASSERT_EQ(SaveChoiceList(id, &list), 0);
     HListDispose(&list);
+    handles_ = LiveHandleCount();
   }
 
   // Saves a record of Entries with its code; answers its number.

@@ -77,3 +77,112 @@ TEST_F(FieldEntryCheck, TypedTextsGiveTheStoredValueOrTheRefusal) {
 }
 
 }  // namespace
+
+namespace {
+
+TaggedValue Integer(int16_t n) {
+  TaggedValue v{};
+  v.tag = kTagInteger;
+  SetValueInteger(&v, n);
+  return v;
+}
+
+TEST_F(FieldEntryCheck, ARefusedValueLeavesTheRecordAsItWas) {
+  Handle count = FieldObjectOf(kCount, true);
+  SetRangeReal(&OptionsOf(count)->rangeMax, kRangeReal, 100);
+  SetField(kCount, Integer(7));
+  ClearEventChangeBits(Record(kEntries));
+  for (const char* typed : {"40000", "150"}) {
+    const Outcome out = Enter(count, typed);
+    EXPECT_FALSE(out.accepted) << typed;
+    EXPECT_EQ(out.alerts.size(), 1u) << typed;
+    EXPECT_EQ(Shown(FieldValue(kCount)), "7") << typed;
+    EXPECT_EQ(Record(kEntries)->eventChanged[kCount / 8] & (1 << (kCount % 8)), 0) << typed;
+  }
+  EXPECT_EQ(std::string(*area_->hText, *area_->hText + area_->teLength), "150");  // the typed text stays
+}
+
+// With checks off nothing is refused or shown: the value is stored as it
+// converts, past its bounds and choice lists.
+TEST_F(FieldEntryCheck, ChecksOffStoreWithoutChecksOrMessages) {
+  ChoiceList(400, {"1", "2"});
+  Handle amount = FieldObjectOf(kAmount, true);
+  SetRangeReal(&OptionsOf(amount)->rangeMax, kRangeReal, 10);
+  OptionsOf(amount)->secondList = 400;
+  Handle name = FieldObjectOf(kName, true);
+  OptionsOf(name)->thirdList = 400;
+  struct Case {
+    Handle object;
+    int16_t field;
+    const char* typed;
+    std::string stored;
+  } cases[] = {
+      {amount, kAmount, "50", std::to_string(50.0)},
+      {name, kName, "1", "'1'"},
+      {FieldObjectOf(kCount), kCount, "40000", "-25536"},  // converted as a 16-bit number
+      {FieldObjectOf(kDay), kDay, "45/45/2024", "45.45.2024"},
+  };
+  for (const Case& c : cases) {
+    const Outcome out = Enter(c.object, c.typed, 1);
+    EXPECT_TRUE(out.accepted) << c.typed;
+    EXPECT_TRUE(out.alerts.empty()) << c.typed;
+    EXPECT_EQ(Shown(FieldValue(c.field)), c.stored) << c.typed;
+  }
+}
+
+TEST_F(FieldEntryCheck, BoundsRefuseWithTheBoundInTheMessage) {
+  Handle amount = FieldObjectOf(kAmount, true);
+  SetRangeReal(&OptionsOf(amount)->rangeMax, kRangeReal, 99.5);
+  SetRangeReal(&OptionsOf(amount)->rangeMin, kRangeReal, -2);
+  Handle day = FieldObjectOf(kDay, true);
+  SetRangeDate(&OptionsOf(day)->rangeMax, 31, 12, 2025);
+  SetRangeDate(&OptionsOf(day)->rangeMin, 1, 1, 2025);
+  Handle at = FieldObjectOf(kAt, true);
+  SetRangeReal(&OptionsOf(at)->rangeMax, kRangeTime, 18 * 3600);
+  SetRangeReal(&OptionsOf(at)->rangeMin, kRangeTime, 8 * 3600 + 30 * 60);
+  // The minimum is above the maximum: only the maximum's message is shown.
+  Handle total = FieldObjectOf(kTotal, true);
+  SetRangeReal(&OptionsOf(total)->rangeMax, kRangeReal, 10);
+  SetRangeReal(&OptionsOf(total)->rangeMin, kRangeReal, 20);
+  auto dateText = [](int16_t d, int16_t m, int16_t y, int16_t format) {
+    Str255 t;
+    const DateRec date{d, m, y};
+    DateToText(&date, t, format);
+    return Str(t);
+  };
+  auto timeText = [](int32_t seconds) {
+    Str255 t;
+    TimeToText(seconds, t, 1);
+    return Str(t);
+  };
+  struct Case {
+    Handle object;
+    std::string typed;
+    int16_t item;  // of list 122, 0 accepted
+    std::string bound;
+  } cases[] = {
+      {amount, "99.5", 0, ""},
+      {amount, "99.51", 2, "99.5"},
+      {amount, "-2", 0, ""},
+      {amount, "-2.01", 3, "-2"},
+      {day, DateText(31, 12, 2025), 0, ""},
+      {day, DateText(1, 1, 2026), 4, dateText(31, 12, 2025, 4)},
+      {day, DateText(31, 12, 2024), 5, dateText(1, 1, 2025, 4)},
+      {at, "18:00:00", 0, ""},
+      {at, "18:00:01", 2, timeText(18 * 3600)},
+      {at, "08:29:59", 3, timeText(8 * 3600 + 30 * 60)},
+      {total, "15", 2, "10"},
+  };
+  for (const Case& c : cases) {
+    const Outcome out = Enter(c.object, c.typed);
+    EXPECT_EQ(out.accepted, c.item == 0) << c.typed;
+    const std::vector<std::string> alerts =
+        c.item == 0 ? std::vector<std::string>{} : std::vector<std::string>{Message(122, c.item, c.bound)};
+    EXPECT_EQ(out.alerts, alerts) << c.typed;
+    if (c.item != 0) {
+      EXPECT_NE(alerts[0].find(c.bound), std::string::npos) << alerts[0];
+    }
+  }
+}
+
+}  // namespace
