@@ -198,6 +198,17 @@ class EntryCheckTest : public ParserTest {
     EXPECT_EQ(GetFieldValue(TableDescriptorOf(kEntries), Record(kEntries), field, &v), 0);
     return v;
   }
+  static TaggedValue AlphaValue(const std::string& text) {
+    TaggedValue v{};
+    v.tag = kTagAlpha;
+    SetValueStringLength(&v, uint16_t(text.size()));
+    std::memcpy(ValueString(&v), P(text).data(), text.size() + 1);
+    return v;
+  }
+  static std::string Alpha(int16_t field) {
+    const TaggedValue v = FieldValue(field);
+    return v.tag == kTagAlpha ? Str(ValueString(&v)) : "not alpha";
+  }
   static void SetField(int16_t field, TaggedValue v) {
     ASSERT_EQ(SetFieldValue(TableDescriptorOf(kEntries), Record(kEntries), field, &v), 0);
   }
@@ -241,10 +252,7 @@ class EntryCheckTest : public ParserTest {
   // Saves a record of Entries with its code; answers its number.
   static int32_t SaveEntry(const std::string& code) {
     EXPECT_EQ(GotoRecord(kNewRecord, kEntries), 0);
-    TaggedValue v{};
-    v.tag = kTagAlpha;
-    std::memcpy(ValueString(&v), P(code).data(), code.size() + 1);
-    SetValueStringLength(&v, uint16_t(code.size()));
+    const TaggedValue v = AlphaValue(code);
     EXPECT_EQ(SetFieldValue(TableDescriptorOf(kEntries), CurrentTableState(kEntries)->recordBuffer, kCode, &v), 0);
     EXPECT_EQ(SaveNewRecord(kEntries), 0);
     const int32_t record = CurrentTableState(kEntries)->currentRecord;
