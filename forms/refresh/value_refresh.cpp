@@ -27,6 +27,7 @@
 #include "platform/tbx/controls.h"
 #include "platform/tbx/text_edit.h"
 #include "platform/tbx/window_records.h"
+#include "toolkit/looks/look_controls.h"
 
 namespace {
 
@@ -95,6 +96,21 @@ int16_t FormatCode(const uint8_t* format) {
 
 void ReselectCurrent(FormWindow* form) {
   if (form && gSteps.reselectCurrentObject) gSteps.reselectCurrentObject(form);
+}
+
+// The form's background look frames the area about to be drawn directly,
+// and the port is clipped to it (FormClipRect) for the object's drawing.
+LookRoutine FormLook(const FormWindow* form) {
+  if (!form || !form->formHeader || !*form->formHeader ||
+      HandleByteSize(form->formHeader) < int32_t(offsetof(FormHeader, pages)) ||
+      ObjectHead(form->formHeader)->kind != kObjFormHeader)
+    return nullptr;
+  return reinterpret_cast<LookRoutine>(static_cast<uintptr_t>(ObjectAs<FormHeader>(form->formHeader)->lookProc));
+}
+void BeginDirectDrawing(const FormWindow* form) {
+  const Rect clip = FormClipRect();
+  LookFrameRect(clip, FormLook(form));
+  ClipToRect(&clip);
 }
 
 void EndOffscreen() {
@@ -302,6 +318,8 @@ void RefreshFieldObject(Handle object, RefreshPass* pass) {
   const bool edited = object == pass->editedObject && pass->entryArea;
   if (!marked) {
     if (pass->direct) {
+      ClipSaver portClip;
+      BeginDirectDrawing(form);
       if (edited) {
         SetEntryAreaTextFromField(source.definition, source.record, object, pass->entryArea);
         SetBlackOnWhite();
@@ -379,6 +397,8 @@ void RefreshActiveObject(Handle object, RefreshPass* pass) {
     if (type == kTypeScrollable) ScrollToSelection(object, &value, nullptr);
     const Rect savedClip = FormClipRect();
     ClipToObject(shown, pass);
+    ClipSaver portClip;
+    BeginDirectDrawing(form);
     if (edited) {
       SetEntryAreaTextFromVariable(object, pass->entryArea);
       SetBlackOnWhite();
@@ -424,7 +444,20 @@ void RefreshFormValues(FormWindow* form, Handle objects, Handle table, void* rec
     GetClipRegion(savedClip);
     Rect visible = IntersectRects(FormClipRect(), form->contentRect);
     visible = IntersectRects(visible, PortVisibleBounds(&form->window->port));
-    ClipToRect(&visible);
+    RgnHandle clip = NewRegion();
+    SetRectRegion(clip, &visible);
+    if (form->withScrollBars) {
+      // The grow box in the corner between the window's scroll bars.
+      const Rect port = form->window->port.portRect;
+      const Rect grow{int16_t(port.bottom - kFormScrollBarWidth), int16_t(port.right - kFormScrollBarWidth),
+                      port.bottom, port.right};
+      RgnHandle box = NewRegion();
+      SetRectRegion(box, &grow);
+      DiffRegion(clip, box, clip);
+      FreeRegion(box);
+    }
+    SetClipRegion(clip);
+    FreeRegion(clip);
   }
   // 3. What the objects are drawn within.
   pass.clip = FormClipRect();

@@ -4,13 +4,18 @@
 #include <vector>
 
 #include "forms/refresh/event_levels.h"
+#include "forms/drawing/form_object_drawing.h"
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/run_time_services.h"
 #include "foundation/text/dialog_services.h"
+#include "language/interpreter/field_access.h"
+#include "language/values/array_value.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/controls.h"
+#include "platform/tbx/layer_start.h"
 #include "platform/tbx/window_records.h"
+#include "platform/ui/native_windows.h"
 #include "tests/forms/runtime/form_run_fixture.h"
 
 namespace {
@@ -127,6 +132,8 @@ class ValueRefresh : public FormRunTest {
 };
 
 using Drawn = std::vector<std::string>;
+
+std::vector<int16_t> Sides(const Rect& r) { return {r.top, r.left, r.bottom, r.right}; }
 
 TEST(EventLevelMasks, EachLevelOwnsTheBitsBelowItsOwn) {
   struct Case {
@@ -357,6 +364,143 @@ TEST_F(ValueRefresh, ATextFieldsScrollBarTakesItsLinesBeyondTheVisibleOnes) {
     DisposeObjectList(form_.formHeader);
     form_.formHeader = nullptr;
   }
+}
+
+TEST_F(ValueRefresh, TheCurrentRecordFollowsTheProcesssSubtablePath) {
+  RecordBuffer* record = nullptr;
+  EXPECT_EQ(CurrentRecordOfPath(&record, kPeople), Record(kPeople));
+  EXPECT_EQ(record, Record(kPeople));
+  Handle kidsTable = SubtableDescriptor(People(), kKids);
+  RecordBuffer* kid = nullptr;
+  ASSERT_EQ(NewRecordBuffer(kidsTable, &kid), 0);
+  TaggedValue chain;
+  MakeUndefinedValue(&chain);
+  chain.tag = kTagSubtable;
+  std::memcpy(chain.payload, &kid, sizeof kid);
+  ASSERT_EQ(SetFieldValue(People(), Record(kPeople), kKids, &chain), 0);
+  SetCurrentSubrecord(Record(kPeople), kKids, kid);
+  PushSubtablePath(kKids);
+  EXPECT_EQ(CurrentRecordOfPath(&record, kPeople), kid);
+  SetCurrentSubrecord(Record(kPeople), kKids, nullptr);
+  EXPECT_EQ(CurrentRecordOfPath(&record, kPeople), nullptr);  // no current subrecord
+  PopSubtablePath();
+  // The process's form window shows no record: none.
+  form_.record = nullptr;
+  CurrentFormRunState()->currentFormWindow = &form_;
+  EXPECT_EQ(CurrentRecordOfPath(&record, kPeople), nullptr);
+  EXPECT_EQ(record, nullptr);
+  CurrentFormRunState()->currentFormWindow = nullptr;
+}
+
+TEST_F(ValueRefresh, AnObjectIsSentTheEventWithItsMethodsOrOnlyToItsArea) {
+  static std::vector<std::string> notes;
+  notes.clear();
+  RefreshRunTimeSteps steps{};
+  steps.deferObjectEvent = [](FormWindow*, Handle, int16_t kind) { notes.push_back("deferred " + std::to_string(kind)); };
+  InstallRefreshRunTimeSteps(&steps);
+  FormShellHooks shell{};
+  shell.processNumber = [] { return gProcess; };
+  shell.sendAreaEvent = [](Handle, int16_t event, const void*) -> intptr_t {
+    notes.push_back("area " + std::to_string(event) + (CurrentFormRunState()->sendingObjectEvent ? " sending" : ""));
+    return 0;
+  };
+  InstallFormShellHooks(&shell);
+  SetNumber("vA", 0);
+  const int16_t method = Method({"vA:=vA+1"});
+  Handle area = Variable("vA", method, Bit(kEventClick));
+  ObjectAs<VariableObject>(area)->displayType = 11;
+  Show({area});
+  // Without a form window only the area hears it.
+  SendObjectEvent(nullptr, area, kEventClick);
+  EXPECT_EQ(notes, (std::vector<std::string>{"area 4"}));
+  EXPECT_EQ(Number("vA"), 0);
+  // With one, the object's method runs too and the refresh follows.
+  notes.clear();
+  SendObjectEvent(&form_, area, kEventClick);
+  EXPECT_EQ(notes, (std::vector<std::string>{"area 4 sending"}));
+  EXPECT_EQ(Number("vA"), 1);
+  EXPECT_EQ(CurrentFormRunState()->sendingObjectEvent, 0);
+  EXPECT_EQ(gInvalidated, 1);  // the area's variable changed
+  // A process that runs its methods later queues the event.
+  notes.clear();
+  CurrentFormRunState()->deferredMethods = 1;
+  SendObjectEvent(&form_, area, kEventClick);
+  EXPECT_EQ(notes, (std::vector<std::string>{"area 4 sending", "deferred 4"}));
+  EXPECT_EQ(Number("vA"), 1);
+  EXPECT_EQ(CurrentFormRunState()->deferredMethods, 0);
+  InstallRefreshRunTimeSteps(nullptr);
+}
+
+TEST_F(ValueRefresh, AnObjectsWindowRectangleTakesItsOffsetAndItsScrollBar) {
+  Handle plain = Variable("vA", 0, 0);
+  Handle area = Variable("vB", 0, 0);
+  ObjectAs<VariableObject>(area)->displayType = 11;
+  ObjectHead(plain)->rect = ObjectHead(area)->rect = Rect{10, 20, 30, 60};
+  SetFormDrawOffset(-5, -7);
+  // Moved by the offset, grown by the frame the object paints outside (1).
+  EXPECT_EQ(Sides(ObjectWindowRect(&form_, plain)), Sides(Rect{2, 14, 24, 56}));
+  EXPECT_EQ(Sides(ObjectWindowRect(&form_, area)), Sides(Rect{2, 14, 24, 72}));  // room for its scroll bar
+  // A hidden object's rectangle is where it would be shown.
+  ObjectHead(plain)->runByte1 = 1;
+  SetApparentObjectRect(plain, Rect{10, 20, 30, 60});
+  EXPECT_NE(ObjectRect(plain).top, 10);
+  EXPECT_EQ(Sides(ObjectWindowRect(&form_, plain)), Sides(Rect{2, 14, 24, 56}));
+  SetFormDrawOffset(0, 0);
+  DisposeObjectList(plain);
+  DisposeObjectList(area);
+}
+
+// A page selector follows the page shown: an array's current element, at
+// most its size, stored back in the variable.
+TEST_F(ValueRefresh, APageSelectorsArrayTakesTheCurrentPage) {
+  uint8_t name[8];
+  SetP(name, "aPages");
+  TaggedValue pages;
+  ASSERT_TRUE(DeclareArray(&pages, kTagLongintArray, 3, true, 0));
+  SetProcessVariable(name, &pages);
+  Handle selector = Variable("aPages", 0, 0);
+  ObjectAs<VariableObject>(selector)->displayType = 25;
+  ObjectAs<VariableObject>(selector)->action = 15;
+  Show({selector});
+  for (const auto& [page, current] : {std::pair<int16_t, int16_t>{2, 2}, {7, 3}}) {
+    form_.currentPage = page;
+    Pass();
+    TaggedValue now;
+    GetProcessVariable(name, &now);
+    EXPECT_EQ(ValueArrayCurrent(&now), current) << page;
+  }
+}
+
+// With the forms' own drawing: the form's own table is drawn in place; the
+// objects of another table (a subform's rows) are only marked for the
+// window's next update.
+TEST_F(ValueRefresh, DirectDrawingLeavesNoUpdateAndClippedDrawingMarksOne) {
+  InstallRefreshDrawing(nullptr);
+  win::ResetNativeWindows();
+  StartToolboxEmulation(512000);
+  const Rect bounds{60, 40, 360, 440};
+  WindowPtr shown = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), true, 4,
+                                    reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  ASSERT_NE(shown, nullptr);
+  form_.window = shown;
+  SetNumber("vA", 0);
+  Handle a = Variable("vA", 0, 0);
+  ObjectHead(a)->rect = Rect{10, 10, 30, 90};
+  Show({a});
+  for (const bool own : {true, false}) {
+    SetCurrentPort(&shown->port);
+    ValidateRectArea(&shown->port.portRect);
+    SetFormClipRect(form_.contentRect);
+    BeginEventLevel(form_.objects, form_.table, static_cast<RecordBuffer*>(form_.record));
+    SetNumber("vA", own ? 1 : 2);
+    RefreshFormValues(&form_, form_.objects, own ? form_.table : TableDescriptorOf(kNotesTable), form_.record,
+                      nullptr, nullptr, own ? kPeople : kNotesTable);
+    EXPECT_EQ(EmptyRegion(shown->updateRgn), own) << own;
+  }
+  form_.window = window_;
+  DisposeWindowRecord(shown);
+  StopToolboxEmulation();
+  win::ResetNativeWindows();
 }
 
 }  // namespace
