@@ -91,9 +91,7 @@ bool PushEventLevel() {
         const int32_t value = CounterOf(table);
         std::memcpy(*counters + (table - 1) * 4, &value, 4);
       }
-      // The table states may have moved while the handle was made: the
-      // slot is looked up again.
-      CurrentFormRunState()->levels[CurrentFormRunState()->eventLevel - 1].tableCounters = counters;
+      slot.tableCounters = counters;
     }
   }
   return true;
@@ -146,8 +144,12 @@ bool LevelTableCounter(int16_t table, int32_t* counter) {
 }
 
 bool TableChangedSinceLevel(int16_t table) {
+  if (!CurrentSlot() || !gTableChangeTracking || table < 1 || table > kMaxTables) return false;
+  // Tracked, but nothing saved for the table (memory was short at the
+  // opening, or the table is newer than the level): redraw rather than
+  // show a stale record.
   int32_t saved = 0;
-  if (!LevelTableCounter(table, &saved)) return false;
+  if (!LevelTableCounter(table, &saved)) return true;
   return saved != CounterOf(table);
 }
 
