@@ -503,4 +503,32 @@ TEST_F(ValueRefresh, DirectDrawingLeavesNoUpdateAndClippedDrawingMarksOne) {
   win::ResetNativeWindows();
 }
 
+// Opening a level clears, for each process variable the page shows, the
+// level's change bits and the attribute's bit 14; a scrollable area's row
+// count ("name" + "0") too. Interprocess variables keep theirs.
+TEST_F(ValueRefresh, OpeningALevelClearsThePagesMarksOfItsLevelOnly) {
+  SetNumber("aRows", 0);
+  SetNumber("aRows0", 0);
+  SetNumber("vA", 0);
+  SetShared("gX", 0);
+  Handle list = Variable("aRows", 0, 0);
+  ObjectAs<VariableObject>(list)->displayType = 6;
+  Show({list, Variable("vA", 0, 0), Shared("gX")});
+  auto entry = [](VariableTable* table, const char* name) {
+    uint8_t p[64];
+    SetP(p, name);
+    return VariableEntry(table, FindInVariableTable(table, p));
+  };
+  Handle a = entry(ProcessVariableTable(), "vA");
+  SetVariableAttributes(a, uint16_t(VariableAttributes(a) | kVariableLevelMark | kVariableDisabled));
+  ASSERT_TRUE(PushEventLevel());
+  BeginEventLevel(form_.objects, form_.table, static_cast<RecordBuffer*>(form_.record));  // level 2
+  for (const char* name : {"aRows", "aRows0", "vA"})
+    EXPECT_EQ(VariableChangeWord(entry(ProcessVariableTable(), name)), 0xC0000000u) << name;
+  EXPECT_EQ(VariableAttributes(a) & (kVariableLevelMark | kVariableDisabled), kVariableDisabled);
+  EXPECT_EQ(VariableChangeWord(entry(&InterprocessVariables, "gX")), 0xFFFFFFFFu);
+  EndEventLevel();
+  EndEventLevel();
+}
+
 }  // namespace
