@@ -48,7 +48,7 @@ void InstallEventLevelReader();
 // Raises the level; false when the new level is above 32 (then counted
 // only). Within 32 and with tracking on, the tables' change counters are
 // saved for the new level (a shortage of memory saves none: the level then
-// counts every table as changed).
+// counts every table as changed, TableChangedSinceLevel).
 bool PushEventLevel();
 // Frees the level's saved counters and lowers the level (never below 0).
 void EndEventLevel();
@@ -66,7 +66,9 @@ RecordBuffer* LevelFormRecord();
 // range).
 bool LevelTableCounter(int16_t table, int32_t* counter);
 // Whether the table's current record or selection changed since the current
-// level opened: true when no counter was saved for it.
+// level opened. False at level 0, above 32 and with tracking off (nothing
+// to compare); true when the level is tracked but holds no counter for the
+// table (memory was short, or the table is newer than the level).
 bool TableChangedSinceLevel(int16_t table);
 
 // Below level 32: the variable's change word keeps only the current level's

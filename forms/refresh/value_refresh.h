@@ -46,13 +46,24 @@ struct RefreshDrawing {
 // Copied; null restores the forms' own drawing.
 void InstallRefreshDrawing(const RefreshDrawing* drawing);
 
+constexpr int16_t kAreaViewsRefreshBegins = 0;  // a level opened
+constexpr int16_t kAreaViewsRefreshRuns = 1;
+constexpr int16_t kAreaViewsRefreshEnded = 2;
+
 // The run time's steps named by their role (null: skipped).
 struct RefreshRunTimeSteps {
-  void (*notifyAreaViews)(FormWindow* form, Handle objects, int16_t phase);  // 0 begin, 1 runs, 2 ended
+  // A plug-in area (types 10 and 11) tells the framework views it holds of
+  // the refresh (kAreaViewsRefresh...); an area without views ignores it.
+  void (*notifyAreaViews)(Handle area, int16_t phase);
   void (*refreshPackageWindows)(FormWindow* form);
   void (*reselectCurrentObject)(FormWindow* form);
   void (*redrawForm)(FormWindow* form);          // within an update, after a direct refresh
-  void (*rebuildType16)(FormWindow* form, Handle object);
+  // The list an object shows, built again from its value: drop-down lists
+  // (marked for rebuilding), type 16, and the hierarchical list or pop-up
+  // (types 23, 24) given the object's rectangle, font and colours and
+  // attached to it.
+  void (*rebuildObjectList)(FormWindow* form, Handle object);
+  // null: the run time's RunFormEvent for the object on the main form.
   void (*runObjectAndFormMethods)(FormWindow* form, Handle object, int16_t kind);
   void (*deferObjectEvent)(FormWindow* form, Handle object, int16_t kind);
 };

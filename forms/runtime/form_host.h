@@ -52,6 +52,8 @@ struct FormRunState {
   int16_t nestingLevel;     // begin-update events (31) not yet closed by an end (32)
   int16_t eventLevel;       // form events being handled; levels 1..32 have a slot
   EventLevelSlot levels[32];
+  uint8_t sendingObjectEvent;  // set while an event is sent to one object
+  uint8_t deferredMethods;     // the process runs its form methods later (the deferred queue)
 };
 // The running process's state (process number from the hooks; numbers below
 // 1 share the state of process 0).
