@@ -128,12 +128,14 @@ bool ConvertVariableText(EntryCheck* check, const TaggedValue& old, TaggedValue*
   }
 }
 
-// Sends the current form event, set to `event`, to the plug-in area.
+// Sends the current form event, set to `event`, to the plug-in area. The
+// object event hands its kind to the area as the event, so the kind is the
+// event's code.
 void SendAreaEntryEvent(FormWindow* window, Handle object, int16_t event, uint8_t movingOn) {
   CurrentFormEvent.code = event;
   CurrentFormEvent.parameter = movingOn ? 0 : 1;
   CurrentFormEvent.secondParameter = 0;
-  SendObjectEvent(window, object, 1);
+  SendObjectEvent(window, object, event);
 }
 
 }  // namespace

@@ -119,3 +119,98 @@ TEST_F(VariableEntryCheck, InterprocessVariablesAndObjectsWithoutAnEntryArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// The events a plug-in area received, with the current form event's
+// parameter as it saw it; the area answers 103 to event 22 when asked to.
+struct AreaLog {
+  static AreaLog*& Current() {
+    static AreaLog* current = nullptr;
+    return current;
+  }
+  std::vector<std::string> events;
+  bool refuse = false;
+};
+
+class PluginAreaEntry : public VariableEntryCheck {
+ protected:
+  void SetUp() override {
+    VariableEntryCheck::SetUp();
+    AreaLog::Current() = &log_;
+    FormShellHooks hooks{};
+    hooks.sendAreaEvent = [](Handle, int16_t event, const void*) -> intptr_t {
+      AreaLog* log = AreaLog::Current();
+      log->events.push_back(std::to_string(event) + "/" + std::to_string(CurrentFormEvent.parameter));
+      if (event == 22 && log->refuse) CurrentFormEvent.parameter = kAreaRefusesEntry;
+      return 0;
+    };
+    InstallFormShellHooks(&hooks);
+  }
+  void TearDown() override {
+    InstallFormShellHooks(nullptr);
+    AreaLog::Current() = nullptr;
+    VariableEntryCheck::TearDown();
+  }
+  uint8_t Leave(Handle area, uint8_t movingOn) {
+    log_.events.clear();
+    return CheckEnteredValue(nullptr, nullptr, nullptr, nullptr, nullptr, area, 0, kNewRecord, 0, 0, nullptr,
+                             nullptr, movingOn, nullptr);
+  }
+  AreaLog log_;
+};
+
+TEST_F(PluginAreaEntry, TheAreaIsToldItsEntryEndsAndBeginsAgain) {
+  Handle area = VariableObjectOf("vArea", 11);
+  struct Case {
+    uint8_t entered, movingOn;
+    bool refuse;
+    uint8_t accepted;
+    std::vector<std::string> events;
+    int16_t enteredAfter;
+  } cases[] = {
+      {0, 0, false, 1, {}, 0},                    // not entered: nothing to tell
+      {1, 1, false, 1, {"22/0", "41/0"}, 0},      // moving on
+      {1, 0, false, 1, {"22/1", "21/1"}, 1},      // staying: entered again
+      {1, 0, true, 0, {"22/1"}, 0},               // the area refuses: no 21 or 41
+      {1, 1, true, 0, {"22/0"}, 0},
+  };
+  for (const Case& c : cases) {
+    ObjectAs<VariableObject>(area)->areaEntered = c.entered;
+    log_.refuse = c.refuse;
+    EXPECT_EQ(Leave(area, c.movingOn), c.accepted) << int(c.movingOn) << c.refuse;
+    EXPECT_EQ(log_.events, c.events) << int(c.movingOn) << c.refuse;
+    EXPECT_EQ(ObjectAs<VariableObject>(area)->areaEntered, c.enteredAfter) << int(c.movingOn) << c.refuse;
+  }
+}
+
+TEST_F(VariableEntryCheck, AHierarchicalListTakesItsEditorsText) {
+  HList list;
+  HListInit(&list, 0, 80);
+  for (const char* text : {"One", "Two"})
+    HListAppendItem(&list, P(text).data(), 0, 0, 0, 0, 0, 0, 0, &list.firstItem, &list.lastItem);
+  TaggedValue reference = Of(kTagLongint);
+  SetValueLongint(&reference, int32_t(list.token));
+  SetVariable("hList", reference);
+  Handle object = VariableObjectOf("hList", 23);
+  Handle other = VariableObjectOf("hList", 23);
+  EXPECT_EQ(HListOfObject(object), &list);
+  EXPECT_EQ(list.ownerObject, object);
+  EXPECT_EQ(HListOfObject(other), nullptr);  // another object owns it
+  // The row being edited takes the editor's text; the variable stays the list.
+  HListUpdateRows(&list);
+  list.currentRow = 2;
+  HListBeginEdit(&list);
+  ASSERT_NE(list.editRecord, nullptr);
+  TextEditSetText("Three", 5, list.editRecord);
+  EXPECT_TRUE(Enter(object, "ignored").accepted);
+  EXPECT_EQ(Str(HItem(HListRowItem(&list, 2))->text), "Three");
+  const TaggedValue held = Variable("hList");
+  EXPECT_EQ(ValueLongint(&held), int32_t(list.token));
+  HListCancelEdit(&list);
+  HListDispose(&list);
+  // A stale reference names no list.
+  EXPECT_EQ(HListOfObject(object), nullptr);
+}
+
+}  // namespace

@@ -24,7 +24,7 @@
 
 namespace {
 
-int16_t gProcess = 3;
+int16_t gValuesProcess = 3;
 std::string gDialogText;
 std::vector<std::string> gShownSizes;
 
@@ -39,7 +39,7 @@ class FormValues : public ::testing::Test {
  protected:
   void SetUp() override {
     ShellDialogServices shell{};
-    shell.GetProcessFields = [](ProcessFields* f) { f->number = gProcess; };
+    shell.GetProcessFields = [](ProcessFields* f) { f->number = gValuesProcess; };
     shell.DlgGetText = [](FormDialog, const char*, StringPtr text) {
       text[0] = uint8_t(gDialogText.size());
       std::memcpy(text + 1, gDialogText.data(), gDialogText.size());
@@ -105,12 +105,12 @@ TEST_F(FormValues, ObjectValueStateAndChangeMarksPerProcess) {
   EXPECT_TRUE(changed);
   ASSERT_TRUE(GetObjectValue(shared, &value, &state, &interprocess, &changed, true));
   EXPECT_FALSE(changed);
-  gProcess = 40;
+  gValuesProcess = 40;
   ASSERT_TRUE(GetObjectValue(shared, &value, &state, &interprocess, &changed, true));
   EXPECT_TRUE(changed);
   ASSERT_TRUE(GetObjectValue(shared, &value, &state, &interprocess, &changed, true));
   EXPECT_TRUE(changed);
-  gProcess = 3;
+  gValuesProcess = 3;
 
   // The state flag is the sign bit of the variable's attribute word.
   const int32_t at = FindInVariableTable(ProcessVariableTable(), reinterpret_cast<ConstStringPtr>("\x02vN"));
