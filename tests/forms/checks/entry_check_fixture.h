@@ -176,7 +176,8 @@ class EntryCheckTest : public ParserTest {
     bool accepted;
     std::vector<std::string> alerts;  // the messages shown
   };
-  // Ends the entry of `text` into an object of Entries' record.
+  // Ends the entry of `text` into an object of Entries' record (the object
+  // alone on its page).
   Outcome Enter(Handle object, const std::string& text, uint8_t checksOff = 0, int32_t recordNumber = kNewRecord,
                 Handle filter = nullptr) {
     const size_t shown = shell_->forms.size();
@@ -184,7 +185,7 @@ class EntryCheckTest : public ParserTest {
     std::vector<std::string> alerts;
     shell_->inside = nullptr;
     const uint8_t accepted =
-        CheckEnteredValue(nullptr, TableDescriptorOf(kEntries), TableDescriptorOf(kEntries), Record(kEntries),
+        CheckEnteredValue(object, TableDescriptorOf(kEntries), TableDescriptorOf(kEntries), Record(kEntries),
                           Record(kEntries), object, checksOff, recordNumber, kEntries, kEntries, Area(text), filter,
                           0, nullptr);
     for (size_t i = shown; i < shell_->forms.size(); ++i)

@@ -1,0 +1,102 @@
+// A field entry that loads its related records: the lookup condition, the
+// trailing wildcard of alpha fields, and the look-up after a refusal.
+#include "tests/forms/checks/entry_check_fixture.h"
+
+namespace {
+
+class RelatedLookup : public EntryCheckTest {
+ protected:
+  void SetUp() override {
+    EntryCheckTest::SetUp();
+    for (const char* town : {"Rome", "Oslo", "Ro@"}) SaveTown(town);
+    FreshRecord();
+    InstallCurrentRecord(kEntries, kNewRecord, TakeRecord(), false);
+    handles_ = LiveHandleCount();
+  }
+  void TearDown() override {
+    SetAutomaticRelations(0, 0);
+    Reset();
+    FreeRelatedRecordList();
+    EntryCheckTest::TearDown();
+  }
+  static RecordBuffer* TakeRecord() {
+    RecordBuffer* buffer = CurrentTableState(kEntries)->recordBuffer;
+    CurrentTableState(kEntries)->recordBuffer = nullptr;
+    return buffer;
+  }
+  static void SaveTown(const char* town) {
+    ASSERT_EQ(GotoRecord(kNewRecord, kTowns), 0);
+    const TaggedValue v = AlphaValue(town);
+    ASSERT_EQ(SetFieldValue(TableDescriptorOf(kTowns), CurrentTableState(kTowns)->recordBuffer, 1, &v), 0);
+    ASSERT_EQ(SaveNewRecord(kTowns), 0);
+    UnloadRecord(kTowns);
+  }
+  // No town current or selected, and Towns free to be loaded again.
+  static void Reset() {
+    UnloadRecord(kTowns);
+    ASSERT_EQ(SetSelectionSize(kTowns, 0), 0);
+    RestoreRelatedTables();
+  }
+  static std::string CurrentTown() {
+    const TableState* state = CurrentTableState(kTowns);
+    if (state->currentRecord < 0 || state->recordBuffer == nullptr) return "none";
+    TaggedValue v;
+    GetFieldValue(TableDescriptorOf(kTowns), state->recordBuffer, 1, &v);
+    return Str(ValueString(&v));
+  }
+  static void SetTownFlags(uint16_t flags, uint16_t relationOptions) {
+    FieldSet16(TableDescriptorOf(kEntries), kTown, kFieldFlags, int16_t(flags));
+    FieldSet16(TableDescriptorOf(kEntries), kTown, kFieldRelationOptions, int16_t(relationOptions));
+  }
+};
+
+TEST_F(RelatedLookup, AnEnteredValueLoadsItsRelatedRecord) {
+  struct Case {
+    uint16_t flags, options;
+    uint8_t manyToOne;
+    const char* typed;
+    std::string stored;
+    std::string town;  // Towns' current record afterwards
+  } cases[] = {
+      {0, 0, 0, "Oslo", "'Oslo'", "none"},                       // no automatic relation: no look-up
+      {0x0040, 0, 0, "Oslo", "'Oslo'", "Oslo"},                  // the field's flag
+      {0, 0, 1, "Rome", "'Rome'", "Rome"},                       // the process's switch
+      {0x0040, 0x8000, 0, "Ro", "'Ro@'", "Ro@"},                 // found with the wildcard
+      {0x0040, 0x8000, 0, "Zz", "'Zz'", "none"},                 // nothing found: as entered
+      {0x0040, 0x8000, 0, "Os@", "'Os@'", "none"},               // the user's own wildcard stays
+      {0x0040, 0x8000, 0, "", "''", "none"},
+  };
+  for (const Case& c : cases) {
+    SetTownFlags(c.flags, c.options);
+    SetAutomaticRelations(c.manyToOne, 0);
+    Reset();
+    const Outcome out = Enter(FieldObjectOf(kTown), c.typed);
+    EXPECT_EQ(CurrentFormRunState()->eventLevel, 0) << c.typed;  // the refresh closed the level
+    EXPECT_TRUE(out.accepted) << c.typed;
+    EXPECT_TRUE(out.alerts.empty()) << c.typed;
+    EXPECT_EQ("'" + Alpha(kTown) + "'", c.stored) << c.typed;
+    EXPECT_EQ(CurrentTown(), c.town) << c.typed;
+  }
+}
+
+// A refused value still loads the related record of the field's unchanged
+// value; with checks off nothing is looked up.
+TEST_F(RelatedLookup, TheLookUpRunsAfterARefusalButNotWithChecksOff) {
+  ChoiceList(540, {"Oslo"});
+  SetTownFlags(0x0040, 0);
+  Handle town = FieldObjectOf(kTown, true);
+  OptionsOf(town)->secondList = 540;
+  ASSERT_TRUE(Enter(town, "Oslo").accepted);
+  Reset();
+  const Outcome out = Enter(town, "Rome");
+  EXPECT_FALSE(out.accepted);
+  EXPECT_EQ(out.alerts.size(), 1u);
+  EXPECT_EQ(Alpha(kTown), "Oslo");
+  EXPECT_EQ(CurrentTown(), "Oslo");
+  Reset();
+  EXPECT_TRUE(Enter(town, "Rome", 1).accepted);
+  EXPECT_EQ(Alpha(kTown), "Rome");
+  EXPECT_EQ(CurrentTown(), "none");
+}
+
+}  // namespace
