@@ -9,8 +9,12 @@ class RelatedLookup : public EntryCheckTest {
   void SetUp() override {
     EntryCheckTest::SetUp();
     for (const char* town : {"Rome", "Oslo", "Ro@"}) SaveTown(town);
-    FreshRecord();
-    InstallCurrentRecord(kEntries, kNewRecord, TakeRecord(), false);
+    // The entries go into a new record: automatic relations follow only a
+    // current record.
+    UnloadRecord(kEntries);
+    RecordBuffer* buffer = nullptr;
+    ASSERT_EQ(NewRecordBuffer(TableDescriptorOf(kEntries), &buffer), 0);
+    InstallCurrentRecord(kEntries, kNewRecord, buffer, false);
     handles_ = LiveHandleCount();
   }
   void TearDown() override {
@@ -18,11 +22,6 @@ class RelatedLookup : public EntryCheckTest {
     Reset();
     FreeRelatedRecordList();
     EntryCheckTest::TearDown();
-  }
-  static RecordBuffer* TakeRecord() {
-    RecordBuffer* buffer = CurrentTableState(kEntries)->recordBuffer;
-    CurrentTableState(kEntries)->recordBuffer = nullptr;
-    return buffer;
   }
   static void SaveTown(const char* town) {
     ASSERT_EQ(GotoRecord(kNewRecord, kTowns), 0);
