@@ -54,10 +54,12 @@ TEST_F(ChoiceListChecks, ItemsMatchByValueOrByRange) {
 // pass, while a number then fails it.
 TEST_F(ChoiceListChecks, RequiredAndExcludedListsRefuseTheValue) {
   ChoiceList(510, {"Ada", "Bob", "Cy"});
-  ChoiceList(511, {"Bob", "13"});
+  ChoiceList(511, {"Bob", "13", "ABCDEFGHIJKLMNO"});
   Handle name = FieldObjectOf(kName, true);
   OptionsOf(name)->secondList = 510;
   OptionsOf(name)->thirdList = 511;
+  Handle shortName = FieldObjectOf(kName, true);
+  OptionsOf(shortName)->thirdList = 511;
   Handle lost = FieldObjectOf(kCode, true);
   OptionsOf(lost)->secondList = 777;
   Handle count = FieldObjectOf(kCount, true);
@@ -71,6 +73,8 @@ TEST_F(ChoiceListChecks, RequiredAndExcludedListsRefuseTheValue) {
     bool accepted;
   } cases[] = {
       {name, "Ada", true}, {name, "cy", true}, {name, "Dee", false}, {name, "Bob", false},
+      // The list sees all 15 characters typed, the field keeps 10.
+      {shortName, "ABCDEFGHIJ", true}, {shortName, "ABCDEFGHIJKLMNO", false},
       {lost, "anything", true}, {count, "12", true}, {count, "13", false}, {total, "1", false},
   };
   for (const Case& c : cases) {

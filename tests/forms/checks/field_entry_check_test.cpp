@@ -102,6 +102,18 @@ TEST_F(FieldEntryCheck, ARefusedValueLeavesTheRecordAsItWas) {
   EXPECT_EQ(std::string(*area_->hText, *area_->hText + area_->teLength), "150");  // the typed text stays
 }
 
+// A text replaces the field's text block; a refused one leaves it.
+TEST_F(FieldEntryCheck, ATextReplacesTheFieldsTextBlock) {
+  ChoiceList(410, {"bad"});
+  Handle memo = FieldObjectOf(kMemo, true);
+  OptionsOf(memo)->thirdList = 410;
+  EXPECT_TRUE(Enter(memo, "first").accepted);
+  EXPECT_TRUE(Enter(memo, "second text").accepted);
+  EXPECT_EQ(Shown(FieldValue(kMemo)), "text 11 second text");
+  EXPECT_FALSE(Enter(memo, "bad").accepted);
+  EXPECT_EQ(Shown(FieldValue(kMemo)), "text 11 second text");
+}
+
 // With checks off nothing is refused or shown: the value is stored as it
 // converts, past its bounds and choice lists.
 TEST_F(FieldEntryCheck, ChecksOffStoreWithoutChecksOrMessages) {
