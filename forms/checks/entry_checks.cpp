@@ -204,7 +204,9 @@ void ConvertFieldText(EntryCheck* check, Handle table, int16_t field, uint8_t ty
     case kFieldAlpha: {
       if (checks) CheckTextChoiceLists(check, entered);
       if (check->accepted) CollapseSelectionAfterCheck(check);
-      PStrTruncate(entered, FieldGet16(table, field, kFieldAlphaLength));
+      // A declared length outside 1 to 80 holds 80, as the record does.
+      const int16_t declared = FieldGet16(table, field, kFieldAlphaLength);
+      PStrTruncate(entered, declared >= 1 && declared <= kEnteredTextMax ? declared : int16_t(kEnteredTextMax));
       value->tag = kTagAlpha;
       SetValueStringLength(value, entered[0]);
       std::memcpy(ValueString(value), entered, size_t(entered[0]) + 1);

@@ -5,7 +5,8 @@
 //   3 Entries  1 Name (alpha 10), 2 Amount (real), 3 Count (integer),
 //              4 Total (longint), 5 Day (date), 6 At (time), 7 Memo (text),
 //              8 Big (8-byte number), 9 Done (boolean), 10 Code (alpha 20,
-//              unique index), 11 Town (alpha 20, related to Towns' Town)
+//              unique index), 11 Town (alpha 20, related to Towns' Town),
+//              12 Free (alpha without a declared length: 80)
 //   4 Towns    1 Town (alpha 20, indexed)
 #pragma once
 
@@ -40,7 +41,7 @@ class EntryCheckTest : public ParserTest {
   static constexpr int16_t kEntries = 3;
   static constexpr int16_t kTowns = 4;
   enum : int16_t {
-    kName = 1, kAmount, kCount, kTotal, kDay, kAt, kMemo, kBig, kDone, kCode, kTown,
+    kName = 1, kAmount, kCount, kTotal, kDay, kAt, kMemo, kBig, kDone, kCode, kTown, kFree,
   };
 
   void SetUp() override {
@@ -60,6 +61,7 @@ class EntryCheckTest : public ParserTest {
     AppendFieldDescriptor(entries, "Done", kFieldBoolean, 0);
     AppendFieldDescriptor(entries, "Code", kFieldAlpha, 20);
     AppendFieldDescriptor(entries, "Town", kFieldAlpha, 20);
+    AppendFieldDescriptor(entries, "Free", kFieldAlpha, 0);
     FieldSet16(entries, kCode, kFieldFlags, int16_t(kFieldIndexed | kFieldUnique));
     FieldSet16(entries, kTown, kFieldRelatedTable, kTowns);
     FieldSet16(entries, kTown, kFieldRelatedField, 1);

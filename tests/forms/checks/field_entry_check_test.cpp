@@ -52,6 +52,7 @@ TEST_F(FieldEntryCheck, TypedTextsGiveTheStoredValueOrTheRefusal) {
       {kTotal, "12.4", "12", 0, 0},
       {kAmount, "1.25", std::to_string(1.25), 0, 0},
       {kName, fifteen, "'ABCDEFGHIJ'", 0, 0},
+      {kFree, fifteen, "'" + fifteen + "'", 0, 0},
       {kDay, DateText(29, 2, 2024), "29.2.2024", 0, 0},
       {kDay, "45/45/2024", "0.0.0", 14, 7},
       {kAt, "10:30:15", "t37815", 0, 0},
