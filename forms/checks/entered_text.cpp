@@ -13,13 +13,20 @@
 uint8_t EntryCheckEventSwitch = 0;
 void (*EntryCheckEventHook)() = nullptr;
 
+int32_t EntryAreaLength(TextEditRecord* area) {
+  Handle own = area != nullptr ? TextEditTextHandle(area) : nullptr;
+  if (own == nullptr || area->teLength <= 0) return 0;
+  const int32_t held = HandleByteSize(own);
+  return area->teLength < held ? area->teLength : held;
+}
+
 OSErr GetEnteredText(TextEditRecord* area, Handle filter, Handle* text, int32_t* length, bool* owned) {
   *text = nullptr;
   *length = 0;
   *owned = false;
   if (area == nullptr) return 0;
   Handle own = TextEditTextHandle(area);
-  const int32_t size = own != nullptr ? area->teLength : 0;
+  const int32_t size = EntryAreaLength(area);
   if (!EntryFilterHasMask(filter)) {
     *text = own;
     *length = size;

@@ -123,7 +123,7 @@ bool EnteredCharacters(EntryCheck* check, bool raw, StringPtr entered) {
   entered[0] = 0;
   if (check->entryArea == nullptr) return true;
   if (raw) {
-    EnteredTextPrefix(TextEditTextHandle(check->entryArea), check->entryArea->teLength, entered);
+    EnteredTextPrefix(TextEditTextHandle(check->entryArea), EntryAreaLength(check->entryArea), entered);
     return true;
   }
   Handle text = nullptr;

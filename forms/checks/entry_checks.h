@@ -80,6 +80,9 @@ void RefuseEntry(EntryCheck* check, int16_t list, int16_t item, ConstStringPtr v
 // (positions past the text are skipped), *owned true: the caller frees it.
 // -108 (nothing returned) when memory is short.
 OSErr GetEnteredText(TextEditRecord* area, Handle filter, Handle* text, int32_t* length, bool* owned);
+// The characters the entry area's text handle holds (its length, never more
+// than the handle's size); 0 without an area.
+int32_t EntryAreaLength(TextEditRecord* area);
 // The first 80 characters of a text block as a PString (256 bytes).
 void EnteredTextPrefix(Handle text, int32_t length, StringPtr destination);
 

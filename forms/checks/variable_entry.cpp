@@ -67,7 +67,7 @@ bool ConvertVariableText(EntryCheck* check, const TaggedValue& old, TaggedValue*
   const bool raw = old.tag == kTagDate || old.tag == kTagTime;
   uint8_t entered[256];
   Handle text = raw && check->entryArea ? TextEditTextHandle(check->entryArea) : nullptr;
-  int32_t length = raw && check->entryArea ? check->entryArea->teLength : 0;
+  int32_t length = raw ? EntryAreaLength(check->entryArea) : 0;
   bool owned = false;
   if (!raw && GetEnteredText(check->entryArea, check->entryFilter, &text, &length, &owned) != 0) {
     check->accepted = 0;
