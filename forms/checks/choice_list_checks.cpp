@@ -27,7 +27,7 @@ constexpr uint8_t kRangeSideMax = 31;
 constexpr uint8_t kRangeMark[] = "\x02..";
 
 // The item's text, its first 79 characters.
-void ItemText(Handle item, StringPtr text) {
+void ChoiceItemText(Handle item, StringPtr text) {
   const uint8_t* own = HItem(item)->text;
   text[0] = own[0] < kItemTextCompared ? own[0] : kItemTextCompared;
   std::memcpy(text + 1, own + 1, text[0]);
@@ -47,17 +47,17 @@ bool SplitRange(ConstStringPtr text, StringPtr low, StringPtr high) {
   return true;
 }
 
-struct Match {
+struct ChoiceMatch {
   virtual bool Item(ConstStringPtr text) const = 0;
 };
 
 bool ItemMatches(Handle item, const void* data) {
   uint8_t text[256];
-  ItemText(item, text);
-  return static_cast<const Match*>(data)->Item(text);
+  ChoiceItemText(item, text);
+  return static_cast<const ChoiceMatch*>(data)->Item(text);
 }
 
-bool InChoiceList(int16_t list, const Match& match, OSErr* loadError) {
+bool InChoiceList(int16_t list, const ChoiceMatch& match, OSErr* loadError) {
   if (loadError) *loadError = 0;
   if (list == -1) return false;
   HList items;
@@ -69,12 +69,12 @@ bool InChoiceList(int16_t list, const Match& match, OSErr* loadError) {
   return found;
 }
 
-struct TextMatch : Match {
+struct TextMatch : ChoiceMatch {
   ConstStringPtr text;
   bool Item(ConstStringPtr item) const override { return ComparePStrTextMode1(text, item) == kTextsEqual; }
 };
 
-struct RealMatch : Match {
+struct RealMatch : ChoiceMatch {
   double value;
   bool Item(ConstStringPtr item) const override {
     uint8_t low[256], high[256];
@@ -90,7 +90,7 @@ struct RealMatch : Match {
   }
 };
 
-struct DateMatch : Match {
+struct DateMatch : ChoiceMatch {
   DateRec value;
   bool Item(ConstStringPtr item) const override {
     uint8_t low[256], high[256];
@@ -106,7 +106,7 @@ struct DateMatch : Match {
   }
 };
 
-struct TimeMatch : Match {
+struct TimeMatch : ChoiceMatch {
   int32_t value;
   bool Item(ConstStringPtr item) const override {
     uint8_t low[256], high[256];
@@ -122,7 +122,7 @@ struct TimeMatch : Match {
   }
 };
 
-const ObjectOptions* OptionsOf(const EntryCheck* check) {
+const ObjectOptions* CheckOptions(const EntryCheck* check) {
   if (check->options == nullptr || *check->options == nullptr ||
       HandleByteSize(check->options) < int32_t(sizeof(ObjectOptions)))
     return nullptr;
@@ -133,7 +133,7 @@ const ObjectOptions* OptionsOf(const EntryCheck* check) {
 // number, date or time; a list that cannot be loaded holds nothing.
 template <typename InList>
 void CheckValueLists(EntryCheck* check, InList inList) {
-  const ObjectOptions* o = OptionsOf(check);
+  const ObjectOptions* o = CheckOptions(check);
   const int16_t required = o->secondList, excluded = o->thirdList;
   if (required != -1 && !inList(required)) RefuseEntry(check, kChoiceMessagesList, kChoiceListItem, nullptr);
   if (check->accepted && excluded != -1 && inList(excluded))
@@ -167,7 +167,7 @@ bool TimeInChoiceList(int32_t seconds, int16_t list, OSErr* loadError) {
 }
 
 void CheckTextChoiceLists(EntryCheck* check, ConstStringPtr text) {
-  const ObjectOptions* o = OptionsOf(check);
+  const ObjectOptions* o = CheckOptions(check);
   if (o == nullptr) return;
   const int16_t required = o->secondList, excluded = o->thirdList;
   // A list that cannot be loaded lets any text pass.
@@ -179,11 +179,11 @@ void CheckTextChoiceLists(EntryCheck* check, ConstStringPtr text) {
 }
 
 void CheckNumberBounds(EntryCheck* check, double value) {
-  const ObjectOptions* o = OptionsOf(check);
+  const ObjectOptions* o = CheckOptions(check);
   if (o == nullptr) return;
   CheckValueLists(check, [&](int16_t list) { return RealInChoiceList(value, list); });
   if (!check->accepted) return;
-  o = OptionsOf(check);  // the lists' loading may have moved memory
+  o = CheckOptions(check);  // the lists' loading may have moved memory
   const RangeValue maximum = o->rangeMax, minimum = o->rangeMin;
   uint8_t text[kRealTextBytes];
   if (maximum.tag == kRangeReal && value > RangeReal(maximum)) {
@@ -198,11 +198,11 @@ void CheckNumberBounds(EntryCheck* check, double value) {
 }
 
 void CheckDateBounds(EntryCheck* check, const DateRec& value) {
-  const ObjectOptions* o = OptionsOf(check);
+  const ObjectOptions* o = CheckOptions(check);
   if (o == nullptr) return;
   CheckValueLists(check, [&](int16_t list) { return DateInChoiceList(value, list); });
   if (!check->accepted) return;
-  o = OptionsOf(check);
+  o = CheckOptions(check);
   const RangeValue maximum = o->rangeMax, minimum = o->rangeMin;
   uint8_t text[256];
   DateRec bound{};
@@ -224,11 +224,11 @@ void CheckDateBounds(EntryCheck* check, const DateRec& value) {
 }
 
 void CheckTimeBounds(EntryCheck* check, int32_t seconds) {
-  const ObjectOptions* o = OptionsOf(check);
+  const ObjectOptions* o = CheckOptions(check);
   if (o == nullptr) return;
   CheckValueLists(check, [&](int16_t list) { return TimeInChoiceList(seconds, list); });
   if (!check->accepted) return;
-  o = OptionsOf(check);
+  o = CheckOptions(check);
   const RangeValue maximum = o->rangeMax, minimum = o->rangeMin;
   uint8_t text[256];
   if (maximum.tag == kRangeTime) {

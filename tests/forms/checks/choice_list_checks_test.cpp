@@ -6,7 +6,7 @@ namespace {
 
 using ChoiceListChecks = EntryCheckTest;
 
-DateRec Date(int16_t d, int16_t m, int16_t y) { return DateRec{d, m, y}; }
+DateRec DateOf(int16_t d, int16_t m, int16_t y) { return DateRec{d, m, y}; }
 
 std::string DateItem(int16_t d, int16_t m, int16_t y) {
   Str255 t;
@@ -33,8 +33,8 @@ TEST_F(ChoiceListChecks, ItemsMatchByValueOrByRange) {
   struct DateCase {
     DateRec value;
     bool in;
-  } dates[] = {{Date(1, 3, 2024), true}, {Date(15, 3, 2024), true}, {Date(31, 3, 2024), true},
-               {Date(1, 4, 2024), false}, {Date(25, 12, 2024), true}, {Date(24, 12, 2024), false}};
+  } dates[] = {{DateOf(1, 3, 2024), true}, {DateOf(15, 3, 2024), true}, {DateOf(31, 3, 2024), true},
+               {DateOf(1, 4, 2024), false}, {DateOf(25, 12, 2024), true}, {DateOf(24, 12, 2024), false}};
   for (const DateCase& c : dates) EXPECT_EQ(DateInChoiceList(c.value, 501), c.in) << c.value.day << "." << c.value.month;
   struct TimeCase {
     int32_t seconds;

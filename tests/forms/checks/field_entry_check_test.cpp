@@ -7,7 +7,7 @@ namespace {
 using FieldEntryCheck = EntryCheckTest;
 
 // What a field holds, written for comparison.
-std::string Shown(const TaggedValue& v) {
+std::string FieldShown(const TaggedValue& v) {
   switch (v.tag) {
     case kTagAlpha: return "'" + std::string(reinterpret_cast<const char*>(ValueString(&v) + 1), ValueString(&v)[0]) + "'";
     case kTagReal: return std::to_string(ValueReal(&v));
@@ -27,7 +27,7 @@ std::string Shown(const TaggedValue& v) {
   }
 }
 
-std::string DateText(int16_t day, int16_t month, int16_t year) {
+std::string TypedDate(int16_t day, int16_t month, int16_t year) {
   Str255 text;
   const DateRec d{day, month, year};
   DateToText(&d, text, 7);
@@ -53,7 +53,7 @@ TEST_F(FieldEntryCheck, TypedTextsGiveTheStoredValueOrTheRefusal) {
       {kAmount, "1.25", std::to_string(1.25), 0, 0},
       {kName, fifteen, "'ABCDEFGHIJ'", 0, 0},
       {kFree, fifteen, "'" + fifteen + "'", 0, 0},
-      {kDay, DateText(29, 2, 2024), "29.2.2024", 0, 0},
+      {kDay, TypedDate(29, 2, 2024), "29.2.2024", 0, 0},
       {kDay, "45/45/2024", "0.0.0", 14, 7},
       {kAt, "10:30:15", "t37815", 0, 0},
       {kAt, "10:75", "t0", 132, 2},
@@ -73,7 +73,7 @@ TEST_F(FieldEntryCheck, TypedTextsGiveTheStoredValueOrTheRefusal) {
     const std::vector<std::string> alerts =
         c.list == 0 ? std::vector<std::string>{} : std::vector<std::string>{Message(c.list, c.item)};
     EXPECT_EQ(out.alerts, alerts) << what;
-    EXPECT_EQ(Shown(FieldValue(c.field)), c.stored) << what;
+    EXPECT_EQ(FieldShown(FieldValue(c.field)), c.stored) << what;
   }
 }
 
@@ -81,7 +81,7 @@ TEST_F(FieldEntryCheck, TypedTextsGiveTheStoredValueOrTheRefusal) {
 
 namespace {
 
-TaggedValue Integer(int16_t n) {
+TaggedValue IntegerValue(int16_t n) {
   TaggedValue v{};
   v.tag = kTagInteger;
   SetValueInteger(&v, n);
@@ -91,13 +91,13 @@ TaggedValue Integer(int16_t n) {
 TEST_F(FieldEntryCheck, ARefusedValueLeavesTheRecordAsItWas) {
   Handle count = FieldObjectOf(kCount, true);
   SetRangeReal(&OptionsOf(count)->rangeMax, kRangeReal, 100);
-  SetField(kCount, Integer(7));
+  SetField(kCount, IntegerValue(7));
   ClearEventChangeBits(Record(kEntries));
   for (const char* typed : {"40000", "150"}) {
     const Outcome out = Enter(count, typed);
     EXPECT_FALSE(out.accepted) << typed;
     EXPECT_EQ(out.alerts.size(), 1u) << typed;
-    EXPECT_EQ(Shown(FieldValue(kCount)), "7") << typed;
+    EXPECT_EQ(FieldShown(FieldValue(kCount)), "7") << typed;
     EXPECT_EQ(Record(kEntries)->eventChanged[kCount / 8] & (1 << (kCount % 8)), 0) << typed;
   }
   EXPECT_EQ(std::string(*area_->hText, *area_->hText + area_->teLength), "150");  // the typed text stays
@@ -110,9 +110,9 @@ TEST_F(FieldEntryCheck, ATextReplacesTheFieldsTextBlock) {
   OptionsOf(memo)->thirdList = 410;
   EXPECT_TRUE(Enter(memo, "first").accepted);
   EXPECT_TRUE(Enter(memo, "second text").accepted);
-  EXPECT_EQ(Shown(FieldValue(kMemo)), "text 11 second text");
+  EXPECT_EQ(FieldShown(FieldValue(kMemo)), "text 11 second text");
   EXPECT_FALSE(Enter(memo, "bad").accepted);
-  EXPECT_EQ(Shown(FieldValue(kMemo)), "text 11 second text");
+  EXPECT_EQ(FieldShown(FieldValue(kMemo)), "text 11 second text");
 }
 
 // With checks off nothing is refused or shown: the value is stored as it
@@ -139,7 +139,7 @@ TEST_F(FieldEntryCheck, ChecksOffStoreWithoutChecksOrMessages) {
     const Outcome out = Enter(c.object, c.typed, 1);
     EXPECT_TRUE(out.accepted) << c.typed;
     EXPECT_TRUE(out.alerts.empty()) << c.typed;
-    EXPECT_EQ(Shown(FieldValue(c.field)), c.stored) << c.typed;
+    EXPECT_EQ(FieldShown(FieldValue(c.field)), c.stored) << c.typed;
   }
 }
 
@@ -178,9 +178,9 @@ TEST_F(FieldEntryCheck, BoundsRefuseWithTheBoundInTheMessage) {
       {amount, "99.51", 2, "99.5"},
       {amount, "-2", 0, ""},
       {amount, "-2.01", 3, "-2"},
-      {day, DateText(31, 12, 2025), 0, ""},
-      {day, DateText(1, 1, 2026), 4, dateText(31, 12, 2025, 4)},
-      {day, DateText(31, 12, 2024), 5, dateText(1, 1, 2025, 4)},
+      {day, TypedDate(31, 12, 2025), 0, ""},
+      {day, TypedDate(1, 1, 2026), 4, dateText(31, 12, 2025, 4)},
+      {day, TypedDate(31, 12, 2024), 5, dateText(1, 1, 2025, 4)},
       {at, "18:00:00", 0, ""},
       {at, "18:00:01", 2, timeText(18 * 3600)},
       {at, "08:29:59", 3, timeText(8 * 3600 + 30 * 60)},

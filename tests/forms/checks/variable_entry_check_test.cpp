@@ -9,7 +9,7 @@ namespace {
 
 using VariableEntryCheck = EntryCheckTest;
 
-std::string Held(const TaggedValue& v) {
+std::string HeldValue(const TaggedValue& v) {
   switch (v.tag) {
     case kTagReal: return "real " + std::to_string(ValueReal(&v));
     case kTagLongint: return "long " + std::to_string(ValueLongint(&v));
@@ -30,16 +30,16 @@ std::string Held(const TaggedValue& v) {
   }
 }
 
-TaggedValue Of(uint8_t tag) {
+TaggedValue ValueOfTag(uint8_t tag) {
   TaggedValue v{};
   v.tag = tag;
   return v;
 }
 
 TEST_F(VariableEntryCheck, TheVariableTakesTheValueByItsTag) {
-  TaggedValue fixed = Of(kTagFixedString);
+  TaggedValue fixed = ValueOfTag(kTagFixedString);
   SetValueStringLength(&fixed, 5);
-  TaggedValue text = Of(kTagText);
+  TaggedValue text = ValueOfTag(kTagText);
   SetValueText(&text, P("old").data());
   Str255 dateText;
   const DateRec date{14, 7, 2025};
@@ -51,19 +51,19 @@ TEST_F(VariableEntryCheck, TheVariableTakesTheValueByItsTag) {
     std::string held;
     int16_t list, item;  // the refusal, 0 when accepted
   } cases[] = {
-      {"vReal", Of(kTagReal), "1.5", "real " + std::to_string(1.5), 0, 0},
-      {"vLong", Of(kTagLongint), "12.6", "long 126", 0, 0},  // every digit counts, the point is skipped
-      {"vLong2", Of(kTagLongint), "5-", "long -5", 0, 0},
-      {"vDate", Of(kTagDate), Str(dateText), "date 14.7.2025", 0, 0},
-      {"vDate2", Of(kTagDate), "45/45/2025", "date 0.0.0", 14, 7},
-      {"vTime", Of(kTagTime), "10:30", "time 37800", 0, 0},
-      {"vTime2", Of(kTagTime), "10:75", "time 0", 132, 2},
+      {"vReal", ValueOfTag(kTagReal), "1.5", "real " + std::to_string(1.5), 0, 0},
+      {"vLong", ValueOfTag(kTagLongint), "12.6", "long 126", 0, 0},  // every digit counts, the point is skipped
+      {"vLong2", ValueOfTag(kTagLongint), "5-", "long -5", 0, 0},
+      {"vDate", ValueOfTag(kTagDate), Str(dateText), "date 14.7.2025", 0, 0},
+      {"vDate2", ValueOfTag(kTagDate), "45/45/2025", "date 0.0.0", 14, 7},
+      {"vTime", ValueOfTag(kTagTime), "10:30", "time 37800", 0, 0},
+      {"vTime2", ValueOfTag(kTagTime), "10:75", "time 0", 132, 2},
       {"vText", text, "new text", "text new text", 0, 0},
-      {"vNone", Of(kTagUndefined), "abc", "text abc", 0, 0},
-      {"vBool", Of(kTagBoolean), "xyz", "text xyz", 0, 0},
+      {"vNone", ValueOfTag(kTagUndefined), "abc", "text abc", 0, 0},
+      {"vBool", ValueOfTag(kTagBoolean), "xyz", "text xyz", 0, 0},
       {"vFixed", fixed, "abcdefgh", "string5 abcde", 0, 0},
-      {"vBig", Of(kTagEightByte), "77", "8:0/0", 0, 0},
-      {"vPicture", Of(kTagPicture), "77", "tag 10", 0, 0},  // left alone
+      {"vBig", ValueOfTag(kTagEightByte), "77", "8:0/0", 0, 0},
+      {"vPicture", ValueOfTag(kTagPicture), "77", "tag 10", 0, 0},  // left alone
   };
   for (Case& c : cases) {
     if (c.start.tag != kTagUndefined) SetVariable(c.name, c.start);
@@ -71,35 +71,35 @@ TEST_F(VariableEntryCheck, TheVariableTakesTheValueByItsTag) {
     EXPECT_EQ(out.accepted, c.list == 0) << c.name;
     EXPECT_EQ(out.alerts, c.list == 0 ? std::vector<std::string>{} : std::vector<std::string>{Message(c.list, c.item)})
         << c.name;
-    EXPECT_EQ(Held(Variable(c.name)), c.held) << c.name;
+    EXPECT_EQ(HeldValue(Variable(c.name)), c.held) << c.name;
   }
 }
 
 TEST_F(VariableEntryCheck, ARefusedValueLeavesTheVariableAlone) {
   ChoiceList(520, {"Ada"});
-  TaggedValue v = Of(kTagReal);
+  TaggedValue v = ValueOfTag(kTagReal);
   SetValueReal(&v, 3);
   SetVariable("vAmount", v);
   Handle object = VariableObjectOf("vAmount", 0, true);
   SetRangeReal(&OptionsOf(object)->rangeMax, kRangeReal, 10);
-  TaggedValue name = Of(kTagText);
+  TaggedValue name = ValueOfTag(kTagText);
   SetValueText(&name, P("Bob").data());
   SetVariable("vName", name);
   Handle named = VariableObjectOf("vName", 0, true);
   OptionsOf(named)->secondList = 520;
   EXPECT_EQ(Enter(object, "11").alerts, std::vector<std::string>{Message(122, 2, "10")});
-  EXPECT_EQ(Held(Variable("vAmount")), "real " + std::to_string(3.0));
+  EXPECT_EQ(HeldValue(Variable("vAmount")), "real " + std::to_string(3.0));
   EXPECT_FALSE(Enter(named, "Cy").accepted);
-  EXPECT_EQ(Held(Variable("vName")), "text Bob");
+  EXPECT_EQ(HeldValue(Variable("vName")), "text Bob");
   // Checks off: stored past the bound, no message.
   const Outcome off = Enter(object, "11", 1);
   EXPECT_TRUE(off.accepted);
   EXPECT_TRUE(off.alerts.empty());
-  EXPECT_EQ(Held(Variable("vAmount")), "real " + std::to_string(11.0));
+  EXPECT_EQ(HeldValue(Variable("vAmount")), "real " + std::to_string(11.0));
 }
 
 TEST_F(VariableEntryCheck, InterprocessVariablesAndObjectsWithoutAnEntryArea) {
-  TaggedValue v = Of(kTagLongint);
+  TaggedValue v = ValueOfTag(kTagLongint);
   SetValueLongint(&v, 1);
   SetInterprocessVariable(P("vShared").data(), &v);
   Handle object = VariableObjectOf("vShared");
@@ -107,14 +107,14 @@ TEST_F(VariableEntryCheck, InterprocessVariablesAndObjectsWithoutAnEntryArea) {
   EXPECT_TRUE(Enter(object, "42").accepted);
   TaggedValue read;
   GetInterprocessVariable(P("vShared").data(), &read);
-  EXPECT_EQ(Held(read), "long 42");
-  EXPECT_EQ(Held(Variable("vShared")), "tag 5");  // no process variable was made
+  EXPECT_EQ(HeldValue(read), "long 42");
+  EXPECT_EQ(HeldValue(Variable("vShared")), "tag 5");  // no process variable was made
   // Without an entry area nothing is read or stored.
   EXPECT_EQ(CheckEnteredValue(nullptr, nullptr, nullptr, nullptr, nullptr, object, 0, kNewRecord, 0, 0, nullptr,
                               nullptr, 0, nullptr),
             1);
   GetInterprocessVariable(P("vShared").data(), &read);
-  EXPECT_EQ(Held(read), "long 42");
+  EXPECT_EQ(HeldValue(read), "long 42");
   ClearVariableTable(&InterprocessVariables);
 }
 
@@ -189,7 +189,7 @@ TEST_F(VariableEntryCheck, AHierarchicalListTakesItsEditorsText) {
   HListInit(&list, 0, 80);
   for (const char* text : {"One", "Two"})
     HListAppendItem(&list, P(text).data(), 0, 0, 0, 0, 0, 0, 0, &list.firstItem, &list.lastItem);
-  TaggedValue reference = Of(kTagLongint);
+  TaggedValue reference = ValueOfTag(kTagLongint);
   SetValueLongint(&reference, int32_t(list.token));
   SetVariable("hList", reference);
   Handle object = VariableObjectOf("hList", 23);
