@@ -1,5 +1,7 @@
 // A field entry that loads its related records: the lookup condition, the
 // trailing wildcard of alpha fields, and the look-up after a refusal.
+#include "forms/refresh/value_refresh.h"
+#include "platform/tbx/window_records.h"
 #include "tests/forms/checks/entry_check_fixture.h"
 
 namespace {
@@ -96,6 +98,40 @@ TEST_F(RelatedLookup, TheLookUpRunsAfterARefusalButNotWithChecksOff) {
   EXPECT_TRUE(Enter(town, "Rome", 1).accepted);
   EXPECT_EQ(Alpha(kTown), "Rome");
   EXPECT_EQ(CurrentTown(), "none");
+}
+
+}  // namespace
+
+namespace {
+
+// Shown in a form window, the look-up leaves the process's form clip
+// rectangle on the displayed form, and the refresh closes the level.
+TEST_F(RelatedLookup, InAFormWindowTheClipIsTheDisplayedForm) {
+  const Rect bounds{40, 40, 340, 440};
+  WindowPtr window =
+      NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), false, 0, nullptr, false, 0);
+  ASSERT_NE(window, nullptr);
+  FormWindow form{};
+  form.window = window;
+  form.table = TableDescriptorOf(kEntries);
+  form.tableNumber = kEntries;
+  form.record = Record(kEntries);
+  form.contentRect = Rect{0, 0, 280, 380};
+  SetTownFlags(0x0040, 0);
+  SetFormClipRect(Rect{5, 5, 6, 6});
+  Handle object = FieldObjectOf(kTown);
+  EXPECT_EQ(CheckEnteredValue(object, form.table, form.table, Record(kEntries), Record(kEntries), object, 0,
+                              kNewRecord, kEntries, kEntries, Area("Oslo"), nullptr, 0, &form),
+            1);
+  const Rect clip = FormClipRect();
+  EXPECT_EQ(clip.top, 0);
+  EXPECT_EQ(clip.left, 0);
+  EXPECT_EQ(clip.bottom, 280);
+  EXPECT_EQ(clip.right, 380);
+  EXPECT_EQ(CurrentFormRunState()->eventLevel, 0);
+  EXPECT_EQ(CurrentTown(), "Oslo");
+  DisposeObjectQueue(&form);
+  DisposeWindowRecord(window);
 }
 
 }  // namespace
