@@ -19,14 +19,15 @@
 
 namespace {
 
-// Choice-list items keep up to 80 characters; a match reads at most 79.
+// Choice-list items keep up to 80 characters and are compared whole, so
+// that an allowed value of 80 characters matches its item.
 constexpr int16_t kChoiceItemText = 80;
-constexpr uint8_t kItemTextCompared = 79;
+constexpr uint8_t kItemTextCompared = 80;
 // Each side of "low..high" is read from at most 31 characters.
 constexpr uint8_t kRangeSideMax = 31;
 constexpr uint8_t kRangeMark[] = "\x02..";
 
-// The item's text, its first 79 characters.
+// The item's text, at most 80 characters.
 void ChoiceItemText(Handle item, StringPtr text) {
   const uint8_t* own = HItem(item)->text;
   text[0] = own[0] < kItemTextCompared ? own[0] : kItemTextCompared;

@@ -41,6 +41,12 @@ TEST_F(ChoiceListChecks, ItemsMatchByValueOrByRange) {
     bool in;
   } times[] = {{8 * 3600, true}, {12 * 3600, true}, {12 * 3600 + 1, false}, {14 * 3600 + 1800, true}, {0, false}};
   for (const TimeCase& c : times) EXPECT_EQ(TimeInChoiceList(c.seconds, 502), c.in) << c.seconds;
+  // Long items: each compared whole, up to its 80 characters.
+  const std::string forty(40, 'f'), eighty(80, 'e');
+  ChoiceList(503, {forty, eighty});
+  EXPECT_TRUE(TextInChoiceList(P(forty).data(), 503));
+  EXPECT_TRUE(TextInChoiceList(P(eighty).data(), 503));
+  EXPECT_FALSE(TextInChoiceList(P(eighty.substr(0, 79)).data(), 503));
   // No list, and a list that does not exist.
   OSErr err = 0;
   EXPECT_FALSE(TextInChoiceList(P("Red").data(), -1, &err));
