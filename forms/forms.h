@@ -30,6 +30,7 @@
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/object_defaults.h"
 #include "forms/runtime/bound_objects.h"
+#include "forms/runtime/current_form_event.h"
 #include "forms/drawing/form_object_lookup.h"
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/drawing/highlight.h"
@@ -37,3 +38,4 @@
 #include "forms/entry/entry_filter.h"
 #include "forms/entry/entry_area.h"
 #include "forms/entry/scrollable_area.h"
+#include "forms/checks/entry_checks.h"
