@@ -570,6 +570,13 @@ int32_t QueuedObjectCount(const FormWindow* form) {
   return HandleByteSize(form->objectQueue) / int32_t(sizeof(QueuedObjectValue));
 }
 
+void DrainObjectQueue(FormWindow* form) {
+  QueuedObjectValue entry{};
+  while (TakeQueuedObjectValue(form, &entry))
+    if (gSteps.queuedObjectValue && FormWindowHoldsObject(form, entry.object))
+      gSteps.queuedObjectValue(form, entry.object, entry.value);
+}
+
 void DisposeObjectQueue(FormWindow* form) {
   if (!form || !form->objectQueue) return;
   FreeHandle(form->objectQueue);

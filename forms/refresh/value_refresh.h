@@ -66,6 +66,9 @@ struct RefreshRunTimeSteps {
   // null: the run time's RunFormEvent for the object on the main form.
   void (*runObjectAndFormMethods)(FormWindow* form, Handle object, int16_t kind);
   void (*deferObjectEvent)(FormWindow* form, Handle object, int16_t kind);
+  // A type-29 object and the value it was queued with, as the form's next
+  // event drains the queue.
+  void (*queuedObjectValue)(FormWindow* form, Handle object, int32_t value);
 };
 void InstallRefreshRunTimeSteps(const RefreshRunTimeSteps* steps);  // copied; null: none
 const RefreshRunTimeSteps& RefreshSteps();
@@ -111,4 +114,7 @@ bool QueueObjectValue(FormWindow* form, Handle object, int32_t value);
 // False when the queue is empty.
 bool TakeQueuedObjectValue(FormWindow* form, QueuedObjectValue* entry);
 int32_t QueuedObjectCount(const FormWindow* form);
+// Empties the queue at the form's next event, handing each pair whose object
+// is still one of the form's to the run time's step (queuedObjectValue).
+void DrainObjectQueue(FormWindow* form);
 void DisposeObjectQueue(FormWindow* form);

@@ -5,6 +5,7 @@
 
 #include "forms/refresh/event_levels.h"
 #include "forms/drawing/form_object_drawing.h"
+#include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/run_time_services.h"
 #include "foundation/text/dialog_services.h"
@@ -312,6 +313,26 @@ TEST_F(ValueRefresh, ChangedQueuedObjectsWaitInTheFormWindowFirstInFirstOut) {
   EXPECT_EQ(entry.object, r);
   EXPECT_EQ(entry.value, 12);
   EXPECT_FALSE(TakeQueuedObjectValue(&form_, &entry));
+  // The form's next event hands what is queued to the run time, objects
+  // the form no longer holds left out.
+  static std::vector<std::pair<Handle, int32_t>> handed;
+  handed.clear();
+  RefreshRunTimeSteps steps{};
+  steps.queuedObjectValue = [](FormWindow*, Handle object, int32_t value) { handed.emplace_back(object, value); };
+  InstallRefreshRunTimeSteps(&steps);
+  Handle stray = Variable("vQ", 0, 0);
+  ASSERT_TRUE(QueueObjectValue(&form_, q, 1));
+  ASSERT_TRUE(QueueObjectValue(&form_, stray, 2));
+  ASSERT_TRUE(QueueObjectValue(&form_, r, 3));
+  form_.opened = 1;
+  EventRecord idle{};
+  idle.kind = kFormEventIdle;
+  FormHandleEvent(&form_, &idle);
+  form_.opened = 0;
+  EXPECT_EQ(handed, (std::vector<std::pair<Handle, int32_t>>{{q, 1}, {r, 3}}));
+  EXPECT_EQ(QueuedObjectCount(&form_), 0);
+  InstallRefreshRunTimeSteps(nullptr);
+  DisposeObjectList(stray);
 }
 
 // 40 lines in an entry area showing 10 give a scroll maximum of 30; a text
