@@ -59,6 +59,8 @@ constexpr int16_t kScrollBarRoom = 16;
 // A picture shown in this display format is only invalidated (its drawing
 // scales it to the whole rectangle).
 constexpr int16_t kPictureFormatScaled = 3;
+// Of a type-16 object only this top strip is invalidated.
+constexpr int16_t kRunTimeListTop = 10;
 
 void DefaultDrawField(Handle field, Handle table, RecordBuffer* record, FormWindow* form) {
   DrawFieldObject(field, table, record, form);
@@ -224,6 +226,45 @@ bool DrawsValueHere(uint8_t type, const TaggedValue* value, const uint8_t* forma
   return true;
 }
 
+// What a changed object's type asks before it is drawn: a list rebuilt
+// from its value (drop-down lists, type 16, hierarchical lists and pop-ups,
+// the last two invalidated), a type-29 object queued with its value.
+void PrepareByType(Handle object, uint8_t type, const TaggedValue* value, const Rect& shown, FormWindow* form) {
+  const bool list = type == kTypeDropDown || ObjectIsDropDownList(object) || type == kTypeRunTimeList ||
+                    type == kTypeHList || type == kTypeHListPopup;
+  if (list && gSteps.rebuildObjectList) gSteps.rebuildObjectList(form, object);
+  if (type == kTypeHList || type == kTypeHListPopup) Invalidate(form, shown);
+  if (type == kTypeQueued && form) QueueObjectValue(form, object, ValueAsLong(value));
+}
+
+// The current object is selected again after a refresh when it shows a
+// value (type 1), or when the value of a control changed.
+bool ReselectsAfterChange(uint8_t type, bool variableChanged) {
+  if (type == kTypeShown) return true;
+  if (!variableChanged) return false;
+  return type == kTypeButton || type == kTypeCheckBox || type == kTypeRadio || type == kTypeDropDownA ||
+         type == kTypeDropDown || type == kTypeIndicator28;
+}
+
+void DrawActiveInPlace(Handle object, uint8_t type, const TaggedValue* value, const Rect& shown, RefreshPass* pass) {
+  if (type == kTypeScrollable) ScrollToSelection(object, value, nullptr);
+  const Rect savedClip = FormClipRect();
+  ClipToObject(shown, pass);
+  {
+    ClipSaver portClip;
+    BeginDirectDrawing(pass->form);
+    if (object == pass->editedObject && pass->entryArea) {
+      SetEntryAreaTextFromVariable(object, pass->entryArea);
+      SetBlackOnWhite();
+      TextEditUpdate(&pass->entryArea->viewRect, pass->entryArea);
+    } else {
+      gDrawing.drawActive(object, pass->form ? pass->form->entryObject : nullptr);
+    }
+    EndOffscreen();
+  }
+  SetFormClipRect(savedClip);
+}
+
 }  // namespace
 
 void InstallRefreshDrawing(const RefreshDrawing* drawing) {
@@ -375,46 +416,18 @@ void RefreshActiveObject(Handle object, RefreshPass* pass) {
   const uint8_t type = v.displayType;
   const bool always = type == kTypeQueued || type == kTypeScrollable || type == kTypeHList || type == kTypeHListPopup;
   if (!(RectsMeet(shown, pass->clip) || RectsMeet(shown, pass->update) || always || marked)) return;
-
-  if (type == kTypeDropDown || ObjectIsDropDownList(object)) {
-    if (gSteps.rebuildObjectList) gSteps.rebuildObjectList(form, object);
-  } else if (type == kTypeRunTimeList) {
-    if (gSteps.rebuildObjectList) gSteps.rebuildObjectList(form, object);
-  } else if (type == kTypeQueued) {
-    if (form) QueueObjectValue(form, object, ValueAsLong(&value));
-  } else if (type == kTypeHList || type == kTypeHListPopup) {
-    if (gSteps.rebuildObjectList) gSteps.rebuildObjectList(form, object);
-    Invalidate(form, shown);
-  }
-  if (form && form->entryObject == object &&
-      (type == kTypeShown || (variableChanged && (type == kTypeButton || type == kTypeCheckBox || type == kTypeRadio ||
-                                                  type == kTypeDropDownA || type == kTypeDropDown ||
-                                                  type == kTypeIndicator28))))
-    ReselectCurrent(form);
-
-  const bool edited = object == pass->editedObject && pass->entryArea;
+  PrepareByType(object, type, &value, shown, form);
+  if (form && form->entryObject == object && ReselectsAfterChange(type, variableChanged)) ReselectCurrent(form);
   if (!marked && pass->direct && DrawsValueHere(type, &value, format)) {
-    if (type == kTypeScrollable) ScrollToSelection(object, &value, nullptr);
-    const Rect savedClip = FormClipRect();
-    ClipToObject(shown, pass);
-    ClipSaver portClip;
-    BeginDirectDrawing(form);
-    if (edited) {
-      SetEntryAreaTextFromVariable(object, pass->entryArea);
-      SetBlackOnWhite();
-      TextEditUpdate(&pass->entryArea->viewRect, pass->entryArea);
-    } else {
-      gDrawing.drawActive(object, form ? form->entryObject : nullptr);
-    }
-    EndOffscreen();
-    SetFormClipRect(savedClip);
+    DrawActiveInPlace(object, type, &value, shown, pass);
   } else if (marked) {
     HandleMarked(object, pass);
   } else {
+    // Type 16 draws its own frame: only its top strip is redrawn.
     Rect r = GrownRect(shown, kInvalidOutset);
-    if (type == kTypeRunTimeList) r.bottom = int16_t(shown.top + 10 + v.scrollOffset);
+    if (type == kTypeRunTimeList) r.bottom = int16_t(shown.top + kRunTimeListTop);
     Invalidate(form, r);
-    if (edited) SetEntryAreaTextFromVariable(object, pass->entryArea);
+    if (object == pass->editedObject && pass->entryArea) SetEntryAreaTextFromVariable(object, pass->entryArea);
     if (type == kTypeScrollable) ScrollToSelection(object, &value, nullptr);
   }
   if (type == kTypeEntered || type == kTypeShown) ActiveTextScrollMaximum(object, &value);
