@@ -339,4 +339,45 @@ TEST_F(ValueRefresh, DirectDrawingLeavesNoUpdateAndClippedDrawingMarksOne) {
   win::ResetNativeWindows();
 }
 
+// A picture shown in display format 3 is scaled to its whole rectangle: the
+// refresh only invalidates it. The code is the format's first character
+// below 32 (its low 4 bits), else the format's length.
+TEST_F(ValueRefresh, APictureInFormatThreeIsOnlyInvalidated) {
+  struct Case {
+    const char* format;
+    bool drawn;
+  };
+  for (const Case c : {Case{"\x03", false}, Case{"\x13", false}, Case{"abc", false}, Case{"\x04", true},
+                       Case{"ab", true}}) {
+    TaggedValue picture{};
+    picture.tag = kTagPicture;
+    SetValueDataSize(&picture, 16);
+    SetValueDataHandle(&picture, AllocZeroedHandle(16));
+    uint8_t name[8];
+    SetP(name, "vPic");
+    SetProcessVariable(name, &picture);
+    Str255 format;
+    SetP(format, c.format);
+    Handle object = NewVariableObject(format);
+    SetP(ObjectAs<VariableObject>(object)->variableName, "vPic");
+    ObjectHead(object)->rect = Rect{0, 0, 40, 40};
+    Show({object});
+    invalidated_ = 0;
+    EXPECT_EQ(Pass([] {
+                TaggedValue old;
+                uint8_t n[8];
+                SetP(n, "vPic");
+                GetProcessVariable(n, &old);
+                SetProcessVariable(n, &old);  // assigned again: changed
+              }),
+              c.drawn ? Drawn{"vPic"} : Drawn{})
+        << c.format;
+    EXPECT_EQ(invalidated_, c.drawn ? 0 : 1) << c.format;
+    FormPageObjects(form_.formHeader, 0);
+    DisposeObjectList(form_.formHeader);
+    form_.formHeader = nullptr;
+    ClearVariableTable(ProcessVariableTable());
+  }
+}
+
 }  // namespace
