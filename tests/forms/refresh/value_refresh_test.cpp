@@ -380,4 +380,24 @@ TEST_F(ValueRefresh, APictureInFormatThreeIsOnlyInvalidated) {
   }
 }
 
+// An object hidden or shown since it was drawn takes its scroll bar along
+// at the next refresh.
+TEST_F(ValueRefresh, AMarkedObjectsScrollBarFollowsItsHiddenFlag) {
+  Handle notes = Field(kNotesText, 0, 0, 20, 60);
+  const Rect r = ObjectRect(notes);
+  ControlHandle bar = NewControlRecord(window_, &r, reinterpret_cast<ConstStringPtr>("\x00"), true, 0, 0, 10, 16, 0);
+  ASSERT_NE(bar, nullptr);
+  ObjectAs<FieldObject>(notes)->scrollBar = uint64_t(reinterpret_cast<uintptr_t>(bar));
+  Show({notes});
+  for (const bool hidden : {true, false}) {
+    ObjectHead(notes)->runByte1 = hidden ? 1 : 0;
+    ObjectHead(notes)->runByte2 = 1;
+    EXPECT_EQ(Pass(), Drawn{}) << hidden;
+    EXPECT_EQ(bar->visible, hidden ? 0 : 1) << hidden;
+    EXPECT_EQ(ObjectHead(notes)->runByte2, 0) << hidden;
+  }
+  ObjectAs<FieldObject>(notes)->scrollBar = 0;
+  DisposeControlRecord(bar);
+}
+
 }  // namespace
