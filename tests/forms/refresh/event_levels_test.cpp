@@ -100,4 +100,14 @@ TEST_F(EventLevels, OpeningALevelClearsThePagesMarksOfItsLevelOnly) {
   EndEventLevel();
 }
 
+// A process that ends with levels open gives their counters back.
+TEST_F(EventLevels, AResetProcessStateFreesTheCountersOfOpenLevels) {
+  const int32_t handles = LiveHandleCount();
+  for (int n = 0; n < 3; ++n) ASSERT_TRUE(PushEventLevel());
+  EXPECT_GT(LiveHandleCount(), handles);
+  ResetFormRunState(process_);
+  EXPECT_EQ(CurrentEventLevel(), 0);
+  EXPECT_EQ(LiveHandleCount(), handles);
+}
+
 }  // namespace
