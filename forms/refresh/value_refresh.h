@@ -9,6 +9,9 @@
 // clip rectangle within the window's visible region. Without a form window
 // nothing is drawn directly: changed objects are only invalidated.
 //
+// The edited object's entry area is the run time's entry editor (the form
+// window's entryEditor), the TextEditRecord that NewEntryArea made for it.
+//
 // The run time's other steps the refresh calls go through
 // RefreshRunTimeSteps; each left null is skipped. The drawing of one object
 // goes through RefreshDrawing, which defaults to the forms' own drawing.
