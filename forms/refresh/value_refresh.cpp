@@ -400,7 +400,9 @@ void RefreshFieldObject(Handle object, RefreshPass* pass) {
                            f.fontSize, f.textStyle);
     }
   }
-  if (form && form->entryObject == object && !pass->entryArea) ReselectCurrent(form);
+  // The current object is selected again (no entry area here keeps a
+  // selection of its own across a refresh).
+  if (form && form->entryObject == object) ReselectCurrent(form);
 }
 
 void RefreshActiveObject(Handle object, RefreshPass* pass) {
