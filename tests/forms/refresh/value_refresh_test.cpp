@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "forms/drawing/form_object_drawing.h"
+#include "forms/entry/entry_area.h"
 #include "forms/runtime/form_dispatch.h"
 #include "language/interpreter/field_access.h"
 #include "language/values/array_value.h"
@@ -10,6 +11,7 @@
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/layer_start.h"
+#include "platform/tbx/text_edit.h"
 #include "platform/ui/native_windows.h"
 #include "tests/forms/refresh/refresh_fixture.h"
 
@@ -190,6 +192,7 @@ TEST_F(ValueRefresh, ATextFieldsScrollBarTakesItsLinesBeyondTheVisibleOnes) {
       old = ValueTextHandle(&before);
     ASSERT_EQ(SetFieldValue(People(), Record(kPeople), kNotesText, &value), 0);
     if (old) FreeHandle(old);
+    if (text.empty()) FreeHandle(h);  // an empty text leaves the field without a handle
     drawn_.clear();
     Refresh();
     EXPECT_EQ(drawn_, Drawn{"F0.4"}) << c.lines;
@@ -398,6 +401,37 @@ TEST_F(ValueRefresh, AMarkedObjectsScrollBarFollowsItsHiddenFlag) {
   }
   ObjectAs<FieldObject>(notes)->scrollBar = 0;
   DisposeControlRecord(bar);
+}
+
+// The object being entered is not drawn: its entry area takes the new value,
+// drawn in place, or only filled when the refresh is not direct.
+TEST_F(ValueRefresh, TheEditedObjectsEntryAreaTakesTheNewValue) {
+  Handle name = Field(kName, 0, 0, 20, 40);
+  Show({name});
+  const Rect r = ObjectRect(name);
+  TextEditRecord* area = NewEntryArea(&r, 1, 12, 0, 0, 0, 0);
+  ASSERT_NE(area, nullptr);
+  form_.entryObject = name;
+  for (const bool direct : {true, false}) {
+    const std::string text = direct ? "Ann" : "Bo";
+    BeginEventLevel(form_.objects, form_.table, static_cast<RecordBuffer*>(form_.record));
+    TaggedValue value{};
+    Str255 p;
+    SetP(p, text.c_str());
+    SetValueText(&value, p);
+    ASSERT_EQ(SetFieldValue(People(), Record(kPeople), kName, &value), 0);
+    ClearValue(&value);
+    drawn_.clear();
+    invalidated_ = 0;
+    RefreshFormValues(&form_, form_.objects, direct ? form_.table : TableDescriptorOf(kNotesTable), form_.record,
+                      name, reinterpret_cast<Handle>(area), kPeople);
+    EXPECT_EQ(drawn_, Drawn{}) << direct;
+    EXPECT_EQ(invalidated_, direct ? 0 : 1) << direct;
+    Handle chars = TextEditTextHandle(area);
+    EXPECT_EQ(std::string(*chars, *chars + area->teLength), text) << direct;
+  }
+  form_.entryObject = nullptr;
+  TextEditDispose(area);
 }
 
 }  // namespace
