@@ -7,6 +7,7 @@
 #include "forms/runtime/form_dispatch.h"
 #include "language/interpreter/field_access.h"
 #include "language/values/array_value.h"
+#include "platform/gdi/gdi.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/controls.h"
@@ -325,17 +326,37 @@ TEST_F(ValueRefresh, DirectDrawingLeavesNoUpdateAndClippedDrawingMarksOne) {
   SetNumber("vA", 0);
   Handle a = Variable("vA", 0, 0);
   ObjectHead(a)->rect = Rect{10, 10, 30, 90};
-  Show({a});
+  // A text field with a scroll bar too: its lines are counted each time.
+  Handle notes = Field(kNotesText, 0, 0, 40, 200);
+  ObjectAs<FieldObject>(notes)->fontNumber = 1;
+  ObjectAs<FieldObject>(notes)->fontSize = 12;
+  const Rect barRect = ObjectRect(notes);
+  ControlHandle bar = NewControlRecord(shown, &barRect, reinterpret_cast<ConstStringPtr>("\x00"), true, 0, 0, 9, 16, 0);
+  ASSERT_NE(bar, nullptr);
+  ObjectAs<FieldObject>(notes)->scrollBar = uint64_t(reinterpret_cast<uintptr_t>(bar));
+  TaggedValue text{};
+  SetValueTextBytes(&text, "one\rtwo\rthree", 13);
+  ASSERT_EQ(SetFieldValue(People(), Record(kPeople), kNotesText, &text), 0);  // the record takes the text
+  Show({a, notes});
+  const int32_t handles = LiveHandleCount();
+  const int32_t gdiObjects = gdi::LiveObjectCount();
   for (const bool own : {true, false}) {
     SetCurrentPort(&shown->port);
     ValidateRectArea(&shown->port.portRect);
     SetFormClipRect(form_.contentRect);
     BeginEventLevel(form_.objects, form_.table, static_cast<RecordBuffer*>(form_.record));
     SetNumber("vA", own ? 1 : 2);
+    Record(kPeople)->eventChanged[kNotesText / 8] |= uint8_t(1 << (kNotesText % 8));
     RefreshFormValues(&form_, form_.objects, own ? form_.table : TableDescriptorOf(kNotesTable), form_.record,
                       nullptr, nullptr, own ? kPeople : kNotesTable);
     EXPECT_EQ(EmptyRegion(shown->updateRgn), own) << own;
   }
+  // Clips, regions and text records of the passes are all given back.
+  EXPECT_EQ(LiveHandleCount(), handles);
+  EXPECT_EQ(gdi::LiveObjectCount(), gdiObjects);
+  EXPECT_EQ(GetControlRecordMaximum(bar), 0);  // three lines fit
+  ObjectAs<FieldObject>(notes)->scrollBar = 0;
+  DisposeControlRecord(bar);
   form_.window = window_;
   DisposeWindowRecord(shown);
   StopToolboxEmulation();
