@@ -96,6 +96,12 @@ TEST_F(EventLevels, OpeningALevelClearsThePagesMarksOfItsLevelOnly) {
     EXPECT_EQ(VariableChangeWord(entry(ProcessVariableTable(), name)), 0xC0000000u) << name;
   EXPECT_EQ(VariableAttributes(a) & (kVariableLevelMark | kVariableDisabled), kVariableDisabled);
   EXPECT_EQ(VariableChangeWord(entry(&InterprocessVariables, "gX")), 0xFFFFFFFFu);
+  // Named with its prefix, an interprocess variable keeps every process's
+  // bit; only ClearProcessMark takes the running process's own.
+  ClearLevelMarks(reinterpret_cast<ConstStringPtr>("\x04<>gX"));
+  EXPECT_EQ(VariableChangeWord(entry(&InterprocessVariables, "gX")), 0xFFFFFFFFu);
+  ClearProcessMark(reinterpret_cast<ConstStringPtr>("\x04<>gX"));
+  EXPECT_EQ(VariableChangeWord(entry(&InterprocessVariables, "gX")), ~(uint32_t(1) << process_));
   EndEventLevel();
   EndEventLevel();
 }
