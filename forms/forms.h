@@ -38,4 +38,6 @@
 #include "forms/entry/entry_filter.h"
 #include "forms/entry/entry_area.h"
 #include "forms/entry/scrollable_area.h"
+#include "forms/refresh/event_levels.h"
+#include "forms/refresh/value_refresh.h"
 #include "forms/checks/entry_checks.h"

@@ -53,7 +53,7 @@ struct FormObjectHead {
   uint8_t runMark;
   uint8_t kind;
   uint8_t runByte1;  // hidden
-  uint8_t runByte2;
+  uint8_t runByte2;   // pending redraw: hidden or shown since last drawn
   uint8_t objectFlag;   // resize options, carried from the chunk
   uint8_t resizeSides;  // sides moved during a resize
   int16_t sourceTable;  // inherited objects: where they come from

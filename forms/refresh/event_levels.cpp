@@ -40,23 +40,16 @@ int32_t CounterOf(int16_t table) {
   return state ? state->changeCounter : kNoCounter;
 }
 
-// The variable of a name as the level's marks reach it: an interprocess
-// name in the interprocess table, any other in the current process's.
-Handle VariableOfName(ConstStringPtr name, bool* interprocess) {
-  *interprocess = false;
+// The process variable of a name. An interprocess name gives none: its
+// change bits are the processes' own (ClearProcessMark), which a level's
+// clear mask would wipe for every process at once.
+Handle ProcessVariableOfName(ConstStringPtr name) {
   if (!name || name[0] == 0 || IsCompactReference(name)) return nullptr;
   Str31 bare;
-  VariableTable* table = nullptr;
-  if (SplitInterprocessName(name, bare)) {
-    *interprocess = true;
-    table = &InterprocessVariables;
-  } else {
-    std::memcpy(bare, name, size_t(name[0] > kVariableNameMax ? kVariableNameMax : name[0]) + 1);
-    if (bare[0] > kVariableNameMax) bare[0] = kVariableNameMax;
-    table = ProcessVariableTable();
-  }
+  if (SplitInterprocessName(name, bare)) return nullptr;
+  VariableTable* table = ProcessVariableTable();
   if (!table) return nullptr;
-  const int32_t entry = FindInVariableTable(table, bare);
+  const int32_t entry = FindInVariableTable(table, name);
   return entry > 0 ? VariableEntry(table, entry) : nullptr;
 }
 
@@ -156,8 +149,7 @@ bool TableChangedSinceLevel(int16_t table) {
 void ClearLevelMarks(ConstStringPtr name) {
   const int16_t level = CurrentEventLevel();
   if (level >= kTrackedEventLevels) return;
-  bool interprocess = false;
-  Handle variable = VariableOfName(name, &interprocess);
+  Handle variable = ProcessVariableOfName(name);
   if (variable) ClearMarksOf(variable, level);
 }
 

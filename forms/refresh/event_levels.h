@@ -71,11 +71,12 @@ bool LevelTableCounter(int16_t table, int32_t* counter);
 // table (memory was short, or the table is newer than the level).
 bool TableChangedSinceLevel(int16_t table);
 
-// Below level 32: the variable's change word keeps only the current level's
-// clear mask and bit 14 of its attribute word is cleared. The name is looked
-// up in the current process's table (an interprocess name in the
-// interprocess table); a compact reference of compiled code names nothing
-// here (no compiled code is loaded).
+// Below level 32: the process variable's change word keeps only the current
+// level's clear mask and bit 14 of its attribute word is cleared. The name
+// is looked up in the current process's table; an interprocess name is left
+// alone (its bits are the processes', ClearProcessMark), and a compact
+// reference of compiled code names nothing here (no compiled code is
+// loaded).
 void ClearLevelMarks(ConstStringPtr name);
 // For a current process below 32: clears that process's bit in the change
 // word of the interprocess variable of that name (prefix optional).

@@ -59,6 +59,8 @@ constexpr int16_t kScrollBarRoom = 16;
 // A picture shown in this display format is only invalidated (its drawing
 // scales it to the whole rectangle).
 constexpr int16_t kPictureFormatScaled = 3;
+// Of a type-16 object only this top strip is invalidated.
+constexpr int16_t kRunTimeListTop = 10;
 
 void DefaultDrawField(Handle field, Handle table, RecordBuffer* record, FormWindow* form) {
   DrawFieldObject(field, table, record, form);
@@ -86,6 +88,18 @@ bool IsActive(Handle o) {
 // The pending-redraw mark: set when the object was hidden or shown since it
 // was last drawn.
 bool Marked(Handle object) { return ObjectHead(object)->runByte2 != 0; }
+
+// The display format that ends an object's record, copied; a length byte
+// claiming more than the record holds is cut to what is there.
+void ObjectFormat(Handle object, size_t offset, Str255 format) {
+  format[0] = 0;
+  const int32_t size = HandleByteSize(object);
+  if (size <= int32_t(offset)) return;
+  const uint8_t* at = reinterpret_cast<const uint8_t*>(*object) + offset;
+  const uint8_t length = uint8_t(std::min<int32_t>(at[0], size - int32_t(offset) - 1));
+  format[0] = length;
+  std::memcpy(format + 1, at + 1, length);
+}
 
 // The code of a display format: its first character when below 32 (low 4
 // bits), else its length byte.
@@ -224,6 +238,45 @@ bool DrawsValueHere(uint8_t type, const TaggedValue* value, const uint8_t* forma
   return true;
 }
 
+// What a changed object's type asks before it is drawn: a list rebuilt
+// from its value (drop-down lists, type 16, hierarchical lists and pop-ups,
+// the last two invalidated), a type-29 object queued with its value.
+void PrepareByType(Handle object, uint8_t type, const TaggedValue* value, const Rect& shown, FormWindow* form) {
+  const bool list = type == kTypeDropDown || ObjectIsDropDownList(object) || type == kTypeRunTimeList ||
+                    type == kTypeHList || type == kTypeHListPopup;
+  if (list && gSteps.rebuildObjectList) gSteps.rebuildObjectList(form, object);
+  if (type == kTypeHList || type == kTypeHListPopup) Invalidate(form, shown);
+  if (type == kTypeQueued && form) QueueObjectValue(form, object, ValueAsLong(value));
+}
+
+// The current object is selected again after a refresh when it shows a
+// value (type 1), or when the value of a control changed.
+bool ReselectsAfterChange(uint8_t type, bool variableChanged) {
+  if (type == kTypeShown) return true;
+  if (!variableChanged) return false;
+  return type == kTypeButton || type == kTypeCheckBox || type == kTypeRadio || type == kTypeDropDownA ||
+         type == kTypeDropDown || type == kTypeIndicator28;
+}
+
+void DrawActiveInPlace(Handle object, uint8_t type, const TaggedValue* value, const Rect& shown, RefreshPass* pass) {
+  if (type == kTypeScrollable) ScrollToSelection(object, value, nullptr);
+  const Rect savedClip = FormClipRect();
+  ClipToObject(shown, pass);
+  {
+    ClipSaver portClip;
+    BeginDirectDrawing(pass->form);
+    if (object == pass->editedObject && pass->entryArea) {
+      SetEntryAreaTextFromVariable(object, pass->entryArea);
+      SetBlackOnWhite();
+      TextEditUpdate(&pass->entryArea->viewRect, pass->entryArea);
+    } else {
+      gDrawing.drawActive(object, pass->form ? pass->form->entryObject : nullptr);
+    }
+    EndOffscreen();
+  }
+  SetFormClipRect(savedClip);
+}
+
 }  // namespace
 
 void InstallRefreshDrawing(const RefreshDrawing* drawing) {
@@ -308,7 +361,8 @@ void RefreshFieldObject(Handle object, RefreshPass* pass) {
   if (!changed) return;
   FormWindow* form = pass->form;
   const Rect shown = ObjectWindowRect(form, object);
-  const uint8_t* format = reinterpret_cast<const uint8_t*>(*object) + offsetof(FieldObject, displayFormat);
+  Str255 format;
+  ObjectFormat(object, offsetof(FieldObject, displayFormat), format);
   if (type == kFieldPicture && FormatCode(format) == kPictureFormatScaled) {
     Invalidate(form, shown);
     return;
@@ -346,7 +400,9 @@ void RefreshFieldObject(Handle object, RefreshPass* pass) {
                            f.fontSize, f.textStyle);
     }
   }
-  if (form && form->entryObject == object && !pass->entryArea) ReselectCurrent(form);
+  // The current object is selected again (no entry area here keeps a
+  // selection of its own across a refresh).
+  if (form && form->entryObject == object) ReselectCurrent(form);
 }
 
 void RefreshActiveObject(Handle object, RefreshPass* pass) {
@@ -366,7 +422,8 @@ void RefreshActiveObject(Handle object, RefreshPass* pass) {
     }
     return;
   }
-  const uint8_t* format = reinterpret_cast<const uint8_t*>(*object) + offsetof(VariableObject, displayFormat);
+  Str255 format;
+  ObjectFormat(object, offsetof(VariableObject, displayFormat), format);
   if (v.displayType == kTypePopup && format[0] == 1 && format[1] == '!') return;
   if (form && form->listMode) return;
   if (v.action == kActionPageSelector) FollowPage(object, &value, pass);
@@ -375,46 +432,18 @@ void RefreshActiveObject(Handle object, RefreshPass* pass) {
   const uint8_t type = v.displayType;
   const bool always = type == kTypeQueued || type == kTypeScrollable || type == kTypeHList || type == kTypeHListPopup;
   if (!(RectsMeet(shown, pass->clip) || RectsMeet(shown, pass->update) || always || marked)) return;
-
-  if (type == kTypeDropDown || ObjectIsDropDownList(object)) {
-    if (gSteps.rebuildObjectList) gSteps.rebuildObjectList(form, object);
-  } else if (type == kTypeRunTimeList) {
-    if (gSteps.rebuildObjectList) gSteps.rebuildObjectList(form, object);
-  } else if (type == kTypeQueued) {
-    if (form) QueueObjectValue(form, object, ValueAsLong(&value));
-  } else if (type == kTypeHList || type == kTypeHListPopup) {
-    if (gSteps.rebuildObjectList) gSteps.rebuildObjectList(form, object);
-    Invalidate(form, shown);
-  }
-  if (form && form->entryObject == object &&
-      (type == kTypeShown || (variableChanged && (type == kTypeButton || type == kTypeCheckBox || type == kTypeRadio ||
-                                                  type == kTypeDropDownA || type == kTypeDropDown ||
-                                                  type == kTypeIndicator28))))
-    ReselectCurrent(form);
-
-  const bool edited = object == pass->editedObject && pass->entryArea;
+  PrepareByType(object, type, &value, shown, form);
+  if (form && form->entryObject == object && ReselectsAfterChange(type, variableChanged)) ReselectCurrent(form);
   if (!marked && pass->direct && DrawsValueHere(type, &value, format)) {
-    if (type == kTypeScrollable) ScrollToSelection(object, &value, nullptr);
-    const Rect savedClip = FormClipRect();
-    ClipToObject(shown, pass);
-    ClipSaver portClip;
-    BeginDirectDrawing(form);
-    if (edited) {
-      SetEntryAreaTextFromVariable(object, pass->entryArea);
-      SetBlackOnWhite();
-      TextEditUpdate(&pass->entryArea->viewRect, pass->entryArea);
-    } else {
-      gDrawing.drawActive(object, form ? form->entryObject : nullptr);
-    }
-    EndOffscreen();
-    SetFormClipRect(savedClip);
+    DrawActiveInPlace(object, type, &value, shown, pass);
   } else if (marked) {
     HandleMarked(object, pass);
   } else {
+    // Type 16 draws its own frame: only its top strip is redrawn.
     Rect r = GrownRect(shown, kInvalidOutset);
-    if (type == kTypeRunTimeList) r.bottom = int16_t(shown.top + 10 + v.scrollOffset);
+    if (type == kTypeRunTimeList) r.bottom = int16_t(shown.top + kRunTimeListTop);
     Invalidate(form, r);
-    if (edited) SetEntryAreaTextFromVariable(object, pass->entryArea);
+    if (object == pass->editedObject && pass->entryArea) SetEntryAreaTextFromVariable(object, pass->entryArea);
     if (type == kTypeScrollable) ScrollToSelection(object, &value, nullptr);
   }
   if (type == kTypeEntered || type == kTypeShown) ActiveTextScrollMaximum(object, &value);
@@ -568,6 +597,13 @@ bool TakeQueuedObjectValue(FormWindow* form, QueuedObjectValue* entry) {
 int32_t QueuedObjectCount(const FormWindow* form) {
   if (!form || !form->objectQueue) return 0;
   return HandleByteSize(form->objectQueue) / int32_t(sizeof(QueuedObjectValue));
+}
+
+void DrainObjectQueue(FormWindow* form) {
+  QueuedObjectValue entry{};
+  while (TakeQueuedObjectValue(form, &entry))
+    if (gSteps.queuedObjectValue && FormWindowHoldsObject(form, entry.object))
+      gSteps.queuedObjectValue(form, entry.object, entry.value);
 }
 
 void DisposeObjectQueue(FormWindow* form) {

@@ -9,6 +9,9 @@
 // clip rectangle within the window's visible region. Without a form window
 // nothing is drawn directly: changed objects are only invalidated.
 //
+// The edited object's entry area is the run time's entry editor (the form
+// window's entryEditor), the TextEditRecord that NewEntryArea made for it.
+//
 // The run time's other steps the refresh calls go through
 // RefreshRunTimeSteps; each left null is skipped. The drawing of one object
 // goes through RefreshDrawing, which defaults to the forms' own drawing.
@@ -66,6 +69,9 @@ struct RefreshRunTimeSteps {
   // null: the run time's RunFormEvent for the object on the main form.
   void (*runObjectAndFormMethods)(FormWindow* form, Handle object, int16_t kind);
   void (*deferObjectEvent)(FormWindow* form, Handle object, int16_t kind);
+  // A type-29 object and the value it was queued with, as the form's next
+  // event drains the queue.
+  void (*queuedObjectValue)(FormWindow* form, Handle object, int32_t value);
 };
 void InstallRefreshRunTimeSteps(const RefreshRunTimeSteps* steps);  // copied; null: none
 const RefreshRunTimeSteps& RefreshSteps();
@@ -111,4 +117,7 @@ bool QueueObjectValue(FormWindow* form, Handle object, int32_t value);
 // False when the queue is empty.
 bool TakeQueuedObjectValue(FormWindow* form, QueuedObjectValue* entry);
 int32_t QueuedObjectCount(const FormWindow* form);
+// Empties the queue at the form's next event, handing each pair whose object
+// is still one of the form's to the run time's step (queuedObjectValue).
+void DrainObjectQueue(FormWindow* form);
 void DisposeObjectQueue(FormWindow* form);

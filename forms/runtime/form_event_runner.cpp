@@ -345,6 +345,9 @@ void RunFormEvent(Handle table, RecordBuffer* record, int16_t methodNumber, int1
       RunnerRunPlaceMethods(form, 0, &main, event);
       form->validating = validating;
       RunnerAfterMethods(form, main, true);
+      // The main form is refreshed once more; its level of its own keeps
+      // the caller's level open.
+      PushEventLevel();
       RunnerRefreshPlace(form, main);
       rowPath.Restore();
     }

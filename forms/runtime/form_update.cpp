@@ -349,6 +349,8 @@ void RedrawFormObjects(FormEventContext* context) {
   void* record = form->record;
   ResolveObjectTables(form->table, form->record, nullptr, &table, &record, 0, nullptr, nullptr, form);
   PrepareObjectValues(form->objects, table, record);
+  // The refresh closes a level: this redraw opens its own.
+  PushEventLevel();
   RefreshFormValues(form, form->objects, table, record, form->entryObject, form->entryEditor, form->tableNumber);
 }
 

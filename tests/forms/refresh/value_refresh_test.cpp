@@ -1,205 +1,24 @@
 #include "forms/refresh/value_refresh.h"
 
-#include <string>
-#include <vector>
+#include <utility>
 
-#include "forms/refresh/event_levels.h"
 #include "forms/drawing/form_object_drawing.h"
-#include "forms/runtime/form_event_runner.h"
-#include "forms/runtime/run_time_services.h"
-#include "foundation/text/dialog_services.h"
+#include "forms/entry/entry_area.h"
+#include "forms/runtime/form_dispatch.h"
 #include "language/interpreter/field_access.h"
 #include "language/values/array_value.h"
+#include "platform/gdi/gdi.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/layer_start.h"
-#include "platform/tbx/window_records.h"
+#include "platform/tbx/text_edit.h"
 #include "platform/ui/native_windows.h"
-#include "tests/forms/runtime/form_run_fixture.h"
+#include "tests/forms/refresh/refresh_fixture.h"
 
 namespace {
 
-int16_t gProcess = 1;
-std::vector<std::string> gDrawn;
-int gInvalidated = 0;
-
-// People's fields (the parser tests' structure) and the Notes table.
-constexpr int16_t kName = 1, kNotesText = 4, kKids = 6;
-constexpr int16_t kNotesTable = 2, kTitle = 2;
-
-std::string FieldName(Handle field) {
-  const FieldObject* f = ObjectAs<FieldObject>(field);
-  return "F" + std::to_string(f->tableNumber) + "." + std::to_string(f->fieldNumber);
-}
-std::string VariableName(Handle object) {
-  const uint8_t* n = ObjectAs<VariableObject>(object)->variableName;
-  return std::string(reinterpret_cast<const char*>(n + 1), n[0]);
-}
-
-// A People form in a window; the refresh's drawing calls are recorded, each
-// object by its field ("F0.1") or its variable's name.
-class ValueRefresh : public FormRunTest {
- protected:
-  void SetUp() override {
-    FormRunTest::SetUp();
-    FormShellHooks shell{};
-    shell.processNumber = [] { return gProcess; };
-    InstallFormShellHooks(&shell);
-    ShellDialogServices services{};
-    services.GetProcessFields = [](ProcessFields* f) { f->number = gProcess; };
-    InstallShellDialogServices(&services);
-    InstallEventLevelReader();
-    RefreshDrawing drawing{};
-    drawing.drawField = [](Handle field, Handle, RecordBuffer*, FormWindow*) { gDrawn.push_back(FieldName(field)); };
-    drawing.drawActive = [](Handle object, Handle) { gDrawn.push_back(VariableName(object)); };
-    drawing.invalidate = [](FormWindow*, const Rect&) { ++gInvalidated; };
-    InstallRefreshDrawing(&drawing);
-    gDrawn.clear();
-    gInvalidated = 0;
-    const Rect bounds{40, 40, 340, 440};
-    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), false, 0, nullptr,
-                              false, 0);
-    ASSERT_NE(window_, nullptr);
-    form_.window = window_;
-    form_.table = People();
-    form_.tableNumber = kPeople;
-    form_.record = Record(kPeople);
-    form_.currentPage = 1;
-    form_.contentRect = Rect{0, 0, 300, 400};
-    SetFormClipRect(form_.contentRect);
-    gProcess = 1;
-  }
-  void TearDown() override {
-    if (form_.formHeader) {
-      FormPageObjects(form_.formHeader, 0);
-      DisposeObjectList(form_.formHeader);
-    }
-    DisposeObjectQueue(&form_);
-    InstallRefreshDrawing(nullptr);
-    InstallShellDialogServices(nullptr);
-    for (int16_t p : {1, 3, 5}) {
-      gProcess = p;
-      EXPECT_EQ(CurrentEventLevel(), 0) << "process " << p;
-      ResetFormRunState(p);
-    }
-    gProcess = 1;
-    ClearVariableTable(&InterprocessVariables);
-    if (window_) DisposeWindowRecord(window_);
-    FormRunTest::TearDown();
-  }
-
-  // Page 1 of a form shows the objects.
-  void Show(const std::vector<Handle>& objects) {
-    form_.formHeader = Form(Bit(kEventClick), {{}, objects});
-    form_.objects = FormPageObjects(form_.formHeader, 1);
-  }
-  static Handle RelatedField(int16_t table, int16_t field) {
-    Handle h = Field(field, 0, 0);
-    ObjectAs<FieldObject>(h)->tableNumber = uint8_t(table);
-    return h;
-  }
-  static Handle Shared(const char* name) {
-    Handle h = Variable(name, 0, 0);
-    ObjectAs<VariableObject>(h)->interprocess = 1;
-    return h;
-  }
-  void Refresh(FormWindow* form = nullptr) {
-    RefreshFormValues(form ? form : &form_, form_.objects, form_.table, form_.record, nullptr, nullptr, kPeople);
-  }
-  // A level opened for the page, then its refresh: what it drew.
-  std::vector<std::string> Pass(void (*during)() = nullptr) {
-    gDrawn.clear();
-    SetFormClipRect(form_.contentRect);  // each process keeps its own
-    BeginEventLevel(form_.objects, form_.table, static_cast<RecordBuffer*>(form_.record));
-    if (during) during();
-    Refresh();
-    return gDrawn;
-  }
-  static void SetShared(const char* name, int32_t n) {
-    TaggedValue v;
-    MakeLongintValue(&v, n);
-    uint8_t p[64];
-    SetP(p, name);
-    SetInterprocessVariable(p, &v);
-  }
-  static Handle Variable(const char* name, int16_t method, uint32_t mask) {
-    return FormRunTest::Variable(name, method, mask);
-  }
-
-  WindowPtr window_ = nullptr;
-  FormWindow form_{};
-};
-
-using Drawn = std::vector<std::string>;
-
-std::vector<int16_t> Sides(const Rect& r) { return {r.top, r.left, r.bottom, r.right}; }
-
-TEST(EventLevelMasks, EachLevelOwnsTheBitsBelowItsOwn) {
-  struct Case {
-    int16_t level;
-    uint32_t test;
-  };
-  for (const Case c : {Case{0, 0xFFFFFFFFu}, Case{1, 0x7FFFFFFFu}, Case{2, 0x3FFFFFFFu}, Case{31, 1u}, Case{32, 0u}}) {
-    EXPECT_EQ(LevelTestMask(c.level), c.test) << c.level;
-    EXPECT_EQ(LevelClearMask(c.level), ~c.test) << c.level;
-  }
-}
-
-TEST_F(ValueRefresh, ThirtyTwoLevelsAreTrackedAndDeeperOnesOnlyCounted) {
-  SetNumber("vA", 1);
-  Handle object = Variable("vA", 0, 0);
-  const int32_t handles = LiveHandleCount();
-  for (int16_t n = 1; n <= 32; ++n) ASSERT_TRUE(PushEventLevel()) << n;
-  int32_t counter = -1;
-  EXPECT_TRUE(LevelTableCounter(kPeople, &counter));
-  EXPECT_EQ(counter, CurrentTableState(kPeople)->changeCounter);
-  EXPECT_FALSE(PushEventLevel());
-  EXPECT_EQ(CurrentEventLevel(), 33);
-  EXPECT_FALSE(LevelTableCounter(kPeople, &counter));
-  // Above 31 every process variable counts as changed, marks are kept.
-  ClearLevelMarks(reinterpret_cast<ConstStringPtr>("\x02vA"));
-  bool changed = false;
-  GetObjectValue(object, nullptr, nullptr, nullptr, &changed, true);
-  EXPECT_TRUE(changed);
-  for (int n = 0; n < 33; ++n) EndEventLevel();
-  EXPECT_EQ(CurrentEventLevel(), 0);
-  EndEventLevel();  // never below 0
-  EXPECT_EQ(CurrentEventLevel(), 0);
-  EXPECT_EQ(LiveHandleCount(), handles);  // every level's counters freed
-  DisposeObjectList(object);
-  // With tracking off no counters are kept.
-  SetTableChangeTracking(false);
-  ASSERT_TRUE(PushEventLevel());
-  EXPECT_FALSE(LevelTableCounter(kPeople, &counter));
-  EndEventLevel();
-  SetTableChangeTracking(true);
-}
-
-TEST_F(ValueRefresh, AVariableIsChangedAtItsLevelUntilTheLevelOpensAgain) {
-  SetNumber("vA", 0);
-  Handle object = Variable("vA", 0, 0);
-  auto changed = [&] {
-    bool c = false;
-    GetObjectValue(object, nullptr, nullptr, nullptr, &c, true);
-    return c;
-  };
-  ASSERT_TRUE(PushEventLevel());  // level 1
-  BeginEventLevel(object, nullptr, nullptr);  // level 2, vA's marks cleared
-  EXPECT_FALSE(changed());
-  SetNumber("vA", 7);  // assigned once by a level-2 method
-  EXPECT_TRUE(changed());
-  EXPECT_TRUE(changed());  // reading does not use the change up
-  EndEventLevel();
-  EXPECT_TRUE(changed());  // level 1 sees what level 2 changed
-  BeginEventLevel(object, nullptr, nullptr);  // level 2 again
-  EXPECT_FALSE(changed());
-  SetNumber("vA", 8);
-  EXPECT_TRUE(changed());
-  EndEventLevel();
-  EndEventLevel();
-  DisposeObjectList(object);
-}
+class ValueRefresh : public RefreshTest {};
 
 // The run time runs an object's method at the level it opens; outer levels
 // already open put it at 2 or 3. Exactly the variable and the field the
@@ -219,9 +38,9 @@ TEST_F(ValueRefresh, MethodsRunAtLevelsOneToThreeRedrawWhatTheyChanged) {
     Show({name, notes, kids, a, b});
     ClearEventChangeBits(Record(kPeople));
     for (int16_t n = 0; n < outer; ++n) ASSERT_TRUE(PushEventLevel());
-    gDrawn.clear();
+    drawn_.clear();
     RunFormEvent(form_.table, Record(kPeople), method, 0, -1, name, kEventClick, nullptr, &form_);
-    EXPECT_EQ(gDrawn, (Drawn{"F0.1", "vA"})) << "outer levels " << outer;
+    EXPECT_EQ(drawn_, (Drawn{"F0.1", "vA"})) << "outer levels " << outer;
     EXPECT_EQ(Number("vA"), 1) << outer;
     EXPECT_EQ(CurrentEventLevel(), outer);  // the refresh closed the method's level
     for (int16_t n = 0; n < outer; ++n) EndEventLevel();
@@ -252,18 +71,18 @@ TEST_F(ValueRefresh, ARelatedFieldIsRedrawnWhenItsTablesCurrentRecordChanged) {
 
 TEST_F(ValueRefresh, AnInterprocessVariableIsRedrawnOnceInEachOtherProcess) {
   Show({Shared("gX")});
-  gProcess = 3;
+  process_ = 3;
   SetShared("gX", 1);
-  gProcess = 5;
+  process_ = 5;
   EXPECT_EQ(Pass(), Drawn{"gX"});
   EXPECT_EQ(Pass(), Drawn{});  // seen
-  gProcess = 3;
+  process_ = 3;
   EXPECT_EQ(Pass(), Drawn{"gX"});  // its own bit is its own
   SetShared("gX", 2);
-  gProcess = 5;
+  process_ = 5;
   EXPECT_EQ(Pass(), Drawn{"gX"});
   // A process above 31 has no bit: it always redraws.
-  gProcess = 40;
+  process_ = 40;
   EXPECT_EQ(Pass(), Drawn{"gX"});
   EXPECT_EQ(Pass(), Drawn{"gX"});
   ResetFormRunState(40);
@@ -278,13 +97,13 @@ TEST_F(ValueRefresh, WithoutAWindowOrForAMarkedObjectOnlyTheRectangleIsInvalidat
   BeginEventLevel(form_.objects, form_.table, static_cast<RecordBuffer*>(form_.record));
   SetNumber("vA", 1);
   RefreshFormValues(nullptr, form_.objects, form_.table, form_.record, nullptr, nullptr, kPeople);
-  EXPECT_EQ(gDrawn, Drawn{});
-  EXPECT_EQ(gInvalidated, 1);
+  EXPECT_EQ(drawn_, Drawn{});
+  EXPECT_EQ(invalidated_, 1);
   // Hidden or shown since the last drawing: invalidated, the mark cleared.
-  gInvalidated = 0;
+  invalidated_ = 0;
   ObjectHead(name)->runByte2 = 1;
   EXPECT_EQ(Pass(), Drawn{});
-  EXPECT_EQ(gInvalidated, 1);
+  EXPECT_EQ(invalidated_, 1);
   EXPECT_EQ(ObjectHead(name)->runByte2, 0);
   EXPECT_EQ(Pass(), Drawn{});
 }
@@ -312,6 +131,26 @@ TEST_F(ValueRefresh, ChangedQueuedObjectsWaitInTheFormWindowFirstInFirstOut) {
   EXPECT_EQ(entry.object, r);
   EXPECT_EQ(entry.value, 12);
   EXPECT_FALSE(TakeQueuedObjectValue(&form_, &entry));
+  // The form's next event hands what is queued to the run time, objects
+  // the form no longer holds left out.
+  static std::vector<std::pair<Handle, int32_t>> handed;
+  handed.clear();
+  RefreshRunTimeSteps steps{};
+  steps.queuedObjectValue = [](FormWindow*, Handle object, int32_t value) { handed.emplace_back(object, value); };
+  InstallRefreshRunTimeSteps(&steps);
+  Handle stray = Variable("vQ", 0, 0);
+  ASSERT_TRUE(QueueObjectValue(&form_, q, 1));
+  ASSERT_TRUE(QueueObjectValue(&form_, stray, 2));
+  ASSERT_TRUE(QueueObjectValue(&form_, r, 3));
+  form_.opened = 1;
+  EventRecord idle{};
+  idle.kind = kFormEventIdle;
+  FormHandleEvent(&form_, &idle);
+  form_.opened = 0;
+  EXPECT_EQ(handed, (std::vector<std::pair<Handle, int32_t>>{{q, 1}, {r, 3}}));
+  EXPECT_EQ(QueuedObjectCount(&form_), 0);
+  InstallRefreshRunTimeSteps(nullptr);
+  DisposeObjectList(stray);
 }
 
 // 40 lines in an entry area showing 10 give a scroll maximum of 30; a text
@@ -354,9 +193,10 @@ TEST_F(ValueRefresh, ATextFieldsScrollBarTakesItsLinesBeyondTheVisibleOnes) {
       old = ValueTextHandle(&before);
     ASSERT_EQ(SetFieldValue(People(), Record(kPeople), kNotesText, &value), 0);
     if (old) FreeHandle(old);
-    gDrawn.clear();
+    if (text.empty()) FreeHandle(h);  // an empty text leaves the field without a handle
+    drawn_.clear();
     Refresh();
-    EXPECT_EQ(gDrawn, Drawn{"F0.4"}) << c.lines;
+    EXPECT_EQ(drawn_, Drawn{"F0.4"}) << c.lines;
     EXPECT_EQ(GetControlRecordMaximum(bar), c.maximum) << c.lines;
     ObjectAs<FieldObject>(notes)->scrollBar = 0;
     DisposeControlRecord(bar);
@@ -399,7 +239,7 @@ TEST_F(ValueRefresh, AnObjectIsSentTheEventWithItsMethodsOrOnlyToItsArea) {
   steps.deferObjectEvent = [](FormWindow*, Handle, int16_t kind) { notes.push_back("deferred " + std::to_string(kind)); };
   InstallRefreshRunTimeSteps(&steps);
   FormShellHooks shell{};
-  shell.processNumber = [] { return gProcess; };
+  shell.processNumber = [] { return process_; };
   shell.sendAreaEvent = [](Handle, int16_t event, const void*) -> intptr_t {
     notes.push_back("area " + std::to_string(event) + (CurrentFormRunState()->sendingObjectEvent ? " sending" : ""));
     return 0;
@@ -420,7 +260,7 @@ TEST_F(ValueRefresh, AnObjectIsSentTheEventWithItsMethodsOrOnlyToItsArea) {
   EXPECT_EQ(notes, (std::vector<std::string>{"area 4 sending"}));
   EXPECT_EQ(Number("vA"), 1);
   EXPECT_EQ(CurrentFormRunState()->sendingObjectEvent, 0);
-  EXPECT_EQ(gInvalidated, 1);  // the area's variable changed
+  EXPECT_EQ(invalidated_, 1);  // the area's variable changed
   // A process that runs its methods later queues the event.
   notes.clear();
   CurrentFormRunState()->deferredMethods = 1;
@@ -486,49 +326,133 @@ TEST_F(ValueRefresh, DirectDrawingLeavesNoUpdateAndClippedDrawingMarksOne) {
   SetNumber("vA", 0);
   Handle a = Variable("vA", 0, 0);
   ObjectHead(a)->rect = Rect{10, 10, 30, 90};
-  Show({a});
+  // A text field with a scroll bar too: its lines are counted each time.
+  Handle notes = Field(kNotesText, 0, 0, 40, 200);
+  ObjectAs<FieldObject>(notes)->fontNumber = 1;
+  ObjectAs<FieldObject>(notes)->fontSize = 12;
+  const Rect barRect = ObjectRect(notes);
+  ControlHandle bar = NewControlRecord(shown, &barRect, reinterpret_cast<ConstStringPtr>("\x00"), true, 0, 0, 9, 16, 0);
+  ASSERT_NE(bar, nullptr);
+  ObjectAs<FieldObject>(notes)->scrollBar = uint64_t(reinterpret_cast<uintptr_t>(bar));
+  TaggedValue text{};
+  SetValueTextBytes(&text, "one\rtwo\rthree", 13);
+  ASSERT_EQ(SetFieldValue(People(), Record(kPeople), kNotesText, &text), 0);  // the record takes the text
+  Show({a, notes});
+  const int32_t handles = LiveHandleCount();
+  const int32_t gdiObjects = gdi::LiveObjectCount();
   for (const bool own : {true, false}) {
     SetCurrentPort(&shown->port);
     ValidateRectArea(&shown->port.portRect);
     SetFormClipRect(form_.contentRect);
     BeginEventLevel(form_.objects, form_.table, static_cast<RecordBuffer*>(form_.record));
     SetNumber("vA", own ? 1 : 2);
+    Record(kPeople)->eventChanged[kNotesText / 8] |= uint8_t(1 << (kNotesText % 8));
     RefreshFormValues(&form_, form_.objects, own ? form_.table : TableDescriptorOf(kNotesTable), form_.record,
                       nullptr, nullptr, own ? kPeople : kNotesTable);
     EXPECT_EQ(EmptyRegion(shown->updateRgn), own) << own;
   }
+  // Clips, regions and text records of the passes are all given back.
+  EXPECT_EQ(LiveHandleCount(), handles);
+  EXPECT_EQ(gdi::LiveObjectCount(), gdiObjects);
+  EXPECT_EQ(GetControlRecordMaximum(bar), 0);  // three lines fit
+  ObjectAs<FieldObject>(notes)->scrollBar = 0;
+  DisposeControlRecord(bar);
   form_.window = window_;
   DisposeWindowRecord(shown);
   StopToolboxEmulation();
   win::ResetNativeWindows();
 }
 
-// Opening a level clears, for each process variable the page shows, the
-// level's change bits and the attribute's bit 14; a scrollable area's row
-// count ("name" + "0") too. Interprocess variables keep theirs.
-TEST_F(ValueRefresh, OpeningALevelClearsThePagesMarksOfItsLevelOnly) {
-  SetNumber("aRows", 0);
-  SetNumber("aRows0", 0);
-  SetNumber("vA", 0);
-  SetShared("gX", 0);
-  Handle list = Variable("aRows", 0, 0);
-  ObjectAs<VariableObject>(list)->displayType = 6;
-  Show({list, Variable("vA", 0, 0), Shared("gX")});
-  auto entry = [](VariableTable* table, const char* name) {
-    uint8_t p[64];
-    SetP(p, name);
-    return VariableEntry(table, FindInVariableTable(table, p));
+// A picture shown in display format 3 is scaled to its whole rectangle: the
+// refresh only invalidates it. The code is the format's first character
+// below 32 (its low 4 bits), else the format's length.
+TEST_F(ValueRefresh, APictureInFormatThreeIsOnlyInvalidated) {
+  struct Case {
+    const char* format;
+    bool drawn;
   };
-  Handle a = entry(ProcessVariableTable(), "vA");
-  SetVariableAttributes(a, uint16_t(VariableAttributes(a) | kVariableLevelMark | kVariableDisabled));
-  ASSERT_TRUE(PushEventLevel());
-  BeginEventLevel(form_.objects, form_.table, static_cast<RecordBuffer*>(form_.record));  // level 2
-  for (const char* name : {"aRows", "aRows0", "vA"})
-    EXPECT_EQ(VariableChangeWord(entry(ProcessVariableTable(), name)), 0xC0000000u) << name;
-  EXPECT_EQ(VariableAttributes(a) & (kVariableLevelMark | kVariableDisabled), kVariableDisabled);
-  EXPECT_EQ(VariableChangeWord(entry(&InterprocessVariables, "gX")), 0xFFFFFFFFu);
-  EndEventLevel();
-  EndEventLevel();
+  for (const Case c : {Case{"\x03", false}, Case{"\x13", false}, Case{"abc", false}, Case{"\x04", true},
+                       Case{"ab", true}}) {
+    TaggedValue picture{};
+    picture.tag = kTagPicture;
+    SetValueDataSize(&picture, 16);
+    SetValueDataHandle(&picture, AllocZeroedHandle(16));
+    uint8_t name[8];
+    SetP(name, "vPic");
+    SetProcessVariable(name, &picture);
+    Str255 format;
+    SetP(format, c.format);
+    Handle object = NewVariableObject(format);
+    SetP(ObjectAs<VariableObject>(object)->variableName, "vPic");
+    ObjectHead(object)->rect = Rect{0, 0, 40, 40};
+    Show({object});
+    invalidated_ = 0;
+    EXPECT_EQ(Pass([] {
+                TaggedValue old;
+                uint8_t n[8];
+                SetP(n, "vPic");
+                GetProcessVariable(n, &old);
+                SetProcessVariable(n, &old);  // assigned again: changed
+              }),
+              c.drawn ? Drawn{"vPic"} : Drawn{})
+        << c.format;
+    EXPECT_EQ(invalidated_, c.drawn ? 0 : 1) << c.format;
+    FormPageObjects(form_.formHeader, 0);
+    DisposeObjectList(form_.formHeader);
+    form_.formHeader = nullptr;
+    ClearVariableTable(ProcessVariableTable());
+  }
+}
+
+// An object hidden or shown since it was drawn takes its scroll bar along
+// at the next refresh.
+TEST_F(ValueRefresh, AMarkedObjectsScrollBarFollowsItsHiddenFlag) {
+  Handle notes = Field(kNotesText, 0, 0, 20, 60);
+  const Rect r = ObjectRect(notes);
+  ControlHandle bar = NewControlRecord(window_, &r, reinterpret_cast<ConstStringPtr>("\x00"), true, 0, 0, 10, 16, 0);
+  ASSERT_NE(bar, nullptr);
+  ObjectAs<FieldObject>(notes)->scrollBar = uint64_t(reinterpret_cast<uintptr_t>(bar));
+  Show({notes});
+  for (const bool hidden : {true, false}) {
+    ObjectHead(notes)->runByte1 = hidden ? 1 : 0;
+    ObjectHead(notes)->runByte2 = 1;
+    EXPECT_EQ(Pass(), Drawn{}) << hidden;
+    EXPECT_EQ(bar->visible, hidden ? 0 : 1) << hidden;
+    EXPECT_EQ(ObjectHead(notes)->runByte2, 0) << hidden;
+  }
+  ObjectAs<FieldObject>(notes)->scrollBar = 0;
+  DisposeControlRecord(bar);
+}
+
+// The object being entered is not drawn: its entry area takes the new value,
+// drawn in place, or only filled when the refresh is not direct.
+TEST_F(ValueRefresh, TheEditedObjectsEntryAreaTakesTheNewValue) {
+  Handle name = Field(kName, 0, 0, 20, 40);
+  Show({name});
+  const Rect r = ObjectRect(name);
+  TextEditRecord* area = NewEntryArea(&r, 1, 12, 0, 0, 0, 0);
+  ASSERT_NE(area, nullptr);
+  form_.entryObject = name;
+  for (const bool direct : {true, false}) {
+    const std::string text = direct ? "Ann" : "Bo";
+    BeginEventLevel(form_.objects, form_.table, static_cast<RecordBuffer*>(form_.record));
+    TaggedValue value{};
+    Str255 p;
+    SetP(p, text.c_str());
+    SetValueText(&value, p);
+    ASSERT_EQ(SetFieldValue(People(), Record(kPeople), kName, &value), 0);
+    ClearValue(&value);
+    drawn_.clear();
+    invalidated_ = 0;
+    RefreshFormValues(&form_, form_.objects, direct ? form_.table : TableDescriptorOf(kNotesTable), form_.record,
+                      name, reinterpret_cast<Handle>(area), kPeople);
+    EXPECT_EQ(drawn_, Drawn{}) << direct;
+    EXPECT_EQ(invalidated_, direct ? 0 : 1) << direct;
+    Handle chars = TextEditTextHandle(area);
+    EXPECT_EQ(std::string(*chars, *chars + area->teLength), text) << direct;
+  }
+  form_.entryObject = nullptr;
+  TextEditDispose(area);
 }
 
 }  // namespace
