@@ -34,6 +34,7 @@
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/entry/entry_filter.h"
 #include "forms/lists/hlist.h"
+#include "forms/refresh/event_levels.h"
 #include "forms/runtime/bound_objects.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_geometry.h"
@@ -832,6 +833,8 @@ void InstallSubsystems() {
   // The entry filter a form window keeps is freed as the filter it is.
   formRun.disposeEntryFilter = [](Handle filter) { DisposeEntryFilter(&filter); };
   InstallFormRunHandlers(&formRun);
+  // Assignments mark variables changed by the running process's event level.
+  InstallEventLevelReader();
   InstallImportExport();
   // The ASCII map editor of the Database Properties edits the web maps.
   InstallWebAsciiMaps(WebInTable, WebOutTable);

@@ -11,7 +11,8 @@
 //   byte, +34 declared alpha length, +36 data offset, +38 16 bits, +40 related
 //   table, +42 related field, +44 index number (-1 none), +46 choice list
 //   (-1 none), +48 flags (a subtable field: its subtable's 'FIQZ' id), +50
-//   follow switch (relations are followed only when 0), +52..+65 further values.
+//   follow switch (relations are followed only when 0), +52 relation options,
+//   +54..+65 further values.
 // A subtable field names its subtable's definition by resource id; the
 // structure file resolves it (SubtableDescriptor, structure_file.h).
 //
@@ -51,12 +52,16 @@ constexpr int32_t kFieldChoiceList = 46;
 constexpr int32_t kFieldFlags = 48;
 constexpr int32_t kFieldSubtableId = 48;
 constexpr int32_t kFieldFollowSwitch = 50;
+constexpr int32_t kFieldRelationOptions = 52;
 
 // Flag bits of a field.
 constexpr uint16_t kFieldIndexed = 0x8000;
 constexpr uint16_t kFieldUnique = 0x4000;
 constexpr uint16_t kFieldMandatory = 0x2000;
 constexpr uint16_t kFieldInvisible = 0x0100;
+// Bit of the relation options: an entered value is looked up with a
+// trailing wildcard.
+constexpr uint16_t kFieldWildcardLookup = 0x8000;
 
 // A 16-bit value at a byte offset of the head (machine order).
 int16_t DescGet16(Handle d, int32_t offset);

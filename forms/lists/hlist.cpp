@@ -299,6 +299,10 @@ Handle HListFindByIdAndKey(Handle firstItem, int32_t key, int16_t id) {
   });
 }
 
+Handle HListFindItem(Handle firstItem, bool (*match)(Handle item, const void* data), const void* data) {
+  return FindDepthFirst(firstItem, [&](Handle h) { return match(h, data); });
+}
+
 Handle HListRowItem(HList* list, int16_t row) {
   if (list->rowTable == nullptr || row < 1 || row > list->rowCount) return nullptr;
   if (int32_t(row) * int32_t(sizeof(uint64_t)) > HandleByteSize(list->rowTable)) return nullptr;

@@ -159,6 +159,10 @@ void HListClear(HList* list);
 HList* HListDispose(HList* list);
 void HListDisposeItems(HList* list, Handle firstItem);
 void HListDisposeItemsKeepSubLists(HList* list, Handle firstItem);
+// The first item from firstItem on, in depth-first order (each item before
+// its children, children before the next sibling), that match accepts; null
+// when none.
+Handle HListFindItem(Handle firstItem, bool (*match)(Handle item, const void* data), const void* data);
 // The row's item (1-based), null outside the table.
 Handle HListRowItem(HList* list, int16_t row);
 // The language's test of a list reference: a live list's token.

@@ -53,7 +53,7 @@ struct FormObjectHead {
   uint8_t runMark;
   uint8_t kind;
   uint8_t runByte1;  // hidden
-  uint8_t runByte2;
+  uint8_t runByte2;   // pending redraw: hidden or shown since last drawn
   uint8_t objectFlag;   // resize options, carried from the chunk
   uint8_t resizeSides;  // sides moved during a resize
   int16_t sourceTable;  // inherited objects: where they come from
@@ -223,7 +223,7 @@ struct VariableObject {
   uint8_t kept5;
   uint8_t interprocess;
   uint8_t spare2;
-  int16_t kept6;
+  int16_t areaEntered;  // run time: a plug-in area holds the entry
   int16_t scrollOffset;
   uint64_t groupLink;  // previous scrollable area of the group
   uint8_t hasScrollBar;
@@ -423,7 +423,7 @@ QZ_AT(VariableObject, modified, 126);
 QZ_AT(VariableObject, kept5, 127);
 QZ_AT(VariableObject, interprocess, 128);
 QZ_AT(VariableObject, spare2, 129);
-QZ_AT(VariableObject, kept6, 130);
+QZ_AT(VariableObject, areaEntered, 130);
 QZ_AT(VariableObject, scrollOffset, 132);
 QZ_AT(VariableObject, groupLink, 134);
 QZ_AT(VariableObject, hasScrollBar, 142);

@@ -160,6 +160,7 @@ void BoundPropertyRoutine(Handle object, uint8_t flag, intptr_t kindValue, intpt
       head->rect = Rect{int16_t(head->rect.top + d), int16_t(head->rect.left + d), int16_t(head->rect.bottom + d),
                         int16_t(head->rect.right + d)};
       head->runByte1 = show ? 0 : 1;
+      head->runByte2 = 1;  // the next refresh takes its scroll bar and focus along
       changed = true;
     }
   } else if (kind == 5 && value >= 1 && value <= 4) {

@@ -246,6 +246,9 @@ void CloseFormWindow(FormEventContext* context) {
   // The saved states belong to the record whether or not they were restored.
   if (form->savedMenuStates) FreeHandle(form->savedMenuStates);
   form->savedMenuStates = nullptr;
+  // Queued type-29 objects are the form's own and die with it.
+  if (form->objectQueue) FreeHandle(form->objectQueue);
+  form->objectQueue = nullptr;
   // 7. Registrations, hooks and what waits for the next event.
   if (shell.removeWindowRegistration) shell.removeWindowRegistration(form);
   form->windowRegistration = 0;

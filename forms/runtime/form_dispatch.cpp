@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "forms/loadvars/form_variables.h"
 #include "forms/model/form_object.h"
+#include "forms/refresh/value_refresh.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
@@ -442,6 +443,8 @@ void FormHandleEvent(FormWindow* form, EventRecord* event) {
   form->menuCommand = 0;
   CurrentFormTable = form->table;
   CurrentFormObjects = form->objects;
+  // What the last refresh queued is handled before this event.
+  DrainObjectQueue(form);
 
   FormEventContext context;
   InitFormEventContext(&context, form, event);

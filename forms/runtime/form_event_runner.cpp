@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "forms/model/form_object.h"
+#include "forms/refresh/event_levels.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_events.h"
@@ -202,7 +203,10 @@ void RunnerRunPlaceMethods(FormWindow* form, int16_t index, RunnerEventPlace* p,
   state->runningObjectMethod = saved;
 }
 
+// Opens the event level that the refresh after the methods closes, then
+// prepares the values the place shows.
 void RunnerPrepareValues(const RunnerEventPlace& p) {
+  BeginEventLevel(p.objects, p.table, p.record);
   const FormRunTimeServices& services = FormRunTime();
   if (services.prepareObjectValues) services.prepareObjectValues(p.objects, p.table, p.record);
 }
@@ -341,6 +345,9 @@ void RunFormEvent(Handle table, RecordBuffer* record, int16_t methodNumber, int1
       RunnerRunPlaceMethods(form, 0, &main, event);
       form->validating = validating;
       RunnerAfterMethods(form, main, true);
+      // The main form is refreshed once more; its level of its own keeps
+      // the caller's level open.
+      PushEventLevel();
       RunnerRefreshPlace(form, main);
       rowPath.Restore();
     }

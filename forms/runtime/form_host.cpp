@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/mem/handles.h"
+
 namespace {
 
 FormShellHooks gShell = {};
@@ -30,8 +32,11 @@ FormRunState* CurrentFormRunState() {
 
 void ResetFormRunState(int16_t process) {
   std::vector<std::unique_ptr<FormRunState>>& states = States();
-  if (process >= 0 && size_t(process) < states.size() && states[size_t(process)])
+  if (process >= 0 && size_t(process) < states.size() && states[size_t(process)]) {
+    for (EventLevelSlot& slot : states[size_t(process)]->levels)
+      if (slot.tableCounters) FreeHandle(slot.tableCounters);
     *states[size_t(process)] = FormRunState{};
+  }
 }
 
 FormRunState* FormRunStateOf(int16_t process) {

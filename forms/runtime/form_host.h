@@ -42,6 +42,14 @@ struct ProcessFormRecord {
 #pragma pack(pop)
 static_assert(sizeof(ProcessFormRecord) == 12);
 
+// The saved state of one tracked event level (forms/refresh/event_levels.h):
+// the form record it was opened for and, with change tracking on, a handle
+// of one 32-bit change counter per table (owned by the slot).
+struct EventLevelSlot {
+  void* formRecord;  // RecordBuffer
+  Handle tableCounters;
+};
+
 struct FormRunState {
   FormWindow* currentFormWindow;
   uint8_t inFormEvent;
@@ -58,11 +66,16 @@ struct FormRunState {
   int16_t eventWord;             // beside it
   void* listContext;        // the subform list context of the row being drawn (not owned)
   int16_t listWord;         // the current list word while a table list is drawn
+  int16_t eventLevel;       // form events being handled; levels 1..32 have a slot
+  EventLevelSlot levels[32];
+  uint8_t sendingObjectEvent;  // set while an event is sent to one object
+  uint8_t deferredMethods;     // the process runs its form methods later (the deferred queue)
 };
 // The running process's state (process number from the hooks; numbers below
 // 1 share the state of process 0).
 FormRunState* CurrentFormRunState();
-// Clears a process's state (a new process with a reused number).
+// Clears a process's state (a new process with a reused number), freeing
+// the counters of event levels it left open.
 void ResetFormRunState(int16_t process);
 // The state of a process by number; null when that process has none yet.
 FormRunState* FormRunStateOf(int16_t process);

@@ -153,11 +153,7 @@ void DrawFormObject(Handle object, int16_t, int16_t) {
   if (object && *object) DrawObjectStandIn(object);
 }
 
-void RefreshFormValues(FormWindow* form, Handle objects, Handle table, void* record, Handle focused, Handle,
-                       int16_t) {
-  if (objects) DrawFormObjects(table, record, objects, 1, 1, form);
-  else if (focused) DrawFormObject(focused, 0, 0);
-}
+// RefreshFormValues is the refresh by event level (forms/refresh).
 
 void DrawSubformArea(Handle area, FormWindow* form) { DrawSubformArea(area, true, form); }
 

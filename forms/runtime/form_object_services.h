@@ -41,9 +41,9 @@ bool CanDragObject(Handle object, FormWindow* form, Point point, int16_t flag);
 // when there is one, else the stand-in. Hidden objects are not drawn.
 void DrawFormObjects(Handle table, void* record, Handle objects, int16_t mode, int16_t flag, FormWindow* form);
 void DrawFormObject(Handle object, int16_t mode, int16_t flag);
-// Redraws the objects whose values changed (the stand-in: the whole list
-// when one is given) and the focused object; null objects only leave the
-// window's pending update region to the next update.
+// Redraws the objects of the list whose values changed at the current event
+// level and closes the level (forms/refresh/value_refresh.h); null objects
+// only leave the window's pending update region to the next update.
 void RefreshFormValues(FormWindow* form, Handle objects, Handle table, void* record, Handle focused, Handle editor,
                        int16_t tableNumber);
 inline void RefreshFormObjects(FormWindow* form, Handle objects, Handle table, void* record, Handle focused,

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "forms/model/form_object.h"
+#include "forms/refresh/event_levels.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_geometry.h"
@@ -187,6 +188,8 @@ void LayoutHandler(FormEventContext* context) { LayoutFormWindow(context->formWi
 // objects' variables prepared.
 void PrepareValuesHandler(FormEventContext* context) {
   FormWindow* form = context->formWindow;
+  // The level the kind-32 refresh closes.
+  BeginEventLevel(form->objects, form->table, static_cast<RecordBuffer*>(form->record));
   MarkRecordsForDrawing(form->table, static_cast<RecordBuffer*>(form->record), form);
   PrepareObjectValues(form->objects, form->table, form->record);
 }
@@ -346,6 +349,8 @@ void RedrawFormObjects(FormEventContext* context) {
   void* record = form->record;
   ResolveObjectTables(form->table, form->record, nullptr, &table, &record, 0, nullptr, nullptr, form);
   PrepareObjectValues(form->objects, table, record);
+  // The refresh closes a level: this redraw opens its own.
+  PushEventLevel();
   RefreshFormValues(form, form->objects, table, record, form->entryObject, form->entryEditor, form->tableNumber);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "forms/model/form_object.h"
+#include "forms/refresh/event_levels.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
@@ -21,16 +22,6 @@
 namespace {
 
 FormProcessHost gFormProcessHost{};
-
-// Bit p of a change word is process p's; processes above 31 have no bit and
-// always count as not having seen the change.
-bool ProcessHasNotSeen(Handle variable, int16_t process, bool clear) {
-  if (!variable || process < 0 || process > 31) return true;
-  const uint32_t word = VariableChangeWord(variable);
-  const uint32_t bit = uint32_t(1) << process;
-  if (clear && (word & bit)) SetVariableChangeWord(variable, word & ~bit);
-  return (word & bit) != 0;
-}
 
 }  // namespace
 
@@ -69,8 +60,10 @@ bool GetFormObjectValue(const uint8_t* object, TaggedValue* value, bool* state, 
   const Handle variable = name[0] > 0 && table ? ReadVariableIn(table, name, &read) : nullptr;
   if (variable) CopyValueShallow(&read, out);
   if (state) *state = variable && (VariableAttributes(variable) & kVariableDisabled) != 0;
-  const int16_t process = shared ? CurrentProcessFields().number : FormVariablesProcess();
-  const bool notSeen = ProcessHasNotSeen(variable, process, clear);
+  // A process variable changed at the current event level; an interprocess
+  // one not yet seen by this process (its bit cleared when asked).
+  const int16_t process = CurrentProcessFields().number;
+  const bool notSeen = VariableChangedAtLevel(variable, shared, process, clear);
   if (changed) *changed = notSeen;
   return out->tag != kTagUndefined;
 }

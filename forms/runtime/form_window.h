@@ -10,7 +10,8 @@
 // Ownership: the record owns entryEditor, entryFilter, entryTextCopy, subforms
 // with everything each entry names, areas, objectControls, listFieldTexts,
 // formCode, tableCode, the form (formHeader, objects, extraObjects),
-// savedMenuStates, currentSubrecords and detailWindow; not window, table, record or dialog.
+// savedMenuStates, currentSubrecords, objectQueue and detailWindow; not
+// window, table, record or dialog.
 #pragma once
 
 #include <cstdint>
@@ -247,6 +248,7 @@ struct FormWindow {
   uint8_t entrySuspended;      // entry is suspended while the form is redrawn
   Rect clickedObjectRect;      // the clicked row object's rectangle in its row
   Handle currentSubrecords;    // RecordBuffer* per subtable field (from 1), owned; made on first use
+  Handle objectQueue;  // the refresh's type-29 queue (forms/refresh/value_refresh.h); null until used
 };
 
 struct FormEventContext;

@@ -168,6 +168,7 @@ TEST_F(BoundObjects, PropertiesChangeTheNamedObjects) {
   SetObjectProperty(&window_, nullptr, 4, &no, P("f"), nullptr);
   EXPECT_EQ(BoundSides(ObjectHead(field)->rect), BoundSides(Rect{-9990, -9990, -9980, -9980}));
   EXPECT_EQ(ObjectHead(field)->runByte1, 1);
+  EXPECT_EQ(ObjectHead(field)->runByte2, 1);  // marked for the next refresh
   SetObjectProperty(&window_, nullptr, 4, &no, P("f"), nullptr);  // already hidden
   EXPECT_EQ(BoundSides(ObjectHead(field)->rect), BoundSides(Rect{-9990, -9990, -9980, -9980}));
   FormObjectWrapper wrapper(field, 0);

@@ -7,6 +7,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/tbx/controls.h"
+#include "platform/tbx/window_records.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/ui/native_windows.h"
@@ -643,10 +644,16 @@ TEST_F(FormDisplay, TheFormsOwnEventsReachTheRedrawTheAreasAndTheRefresh) {
   run_.drawFormObjects = CountingDraw;
   InstallFormRunHandlers(&run_);
   gDrawings = 0;
+  SetCurrentPort(&form_.window->port);
+  ValidateRectArea(&form_.window->port.portRect);
+  ASSERT_TRUE(EmptyRegion(form_.window->updateRgn));
   EventRecord event{};
-  event.kind = kFormEventEndUpdate;  // the objects redrawn with their values
+  event.kind = kFormEventEndUpdate;  // the objects whose values changed redrawn
   FormHandleEvent(&form_, &event);
-  EXPECT_EQ(gDrawings, 1);
+  // Only objects whose values changed are redrawn, never the form whole;
+  // chart areas (type 10) are left to draw themselves.
+  EXPECT_TRUE(EmptyRegion(form_.window->updateRgn));
+  EXPECT_EQ(gDrawings, 0);
   // The record windows' areas refresh: a new selection is told first.
   ASSERT_EQ(SetSelectionSize(kPeople, 3), 0);
   event.kind = kFormEventAreasRefresh;

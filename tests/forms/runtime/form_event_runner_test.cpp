@@ -1,5 +1,6 @@
 #include "forms/runtime/form_event_runner.h"
 
+#include "forms/refresh/event_levels.h"
 #include "foundation/text/dialog_services.h"
 #include "tests/forms/runtime/form_run_fixture.h"
 
@@ -103,7 +104,12 @@ TEST_F(FormEventRunner, ASubformRowRunsItsMethodsThenTheMainFormsInOrder) {
     Handle rowField = Field(2, objectMethod, Bit(4));
     MainForm(c.mainMask, {area});
     RowEntry(area, Bit(4), rowField);
+    // Each place's methods run at an event level their refresh closes; the
+    // level open around the event stays open.
+    ASSERT_TRUE(PushEventLevel());
     Run(rowField, objectMethod, kEventClick, 1, 2);
+    EXPECT_EQ(CurrentEventLevel(), 1) << c.what;
+    EndEventLevel();
     EXPECT_EQ(Number("vLog"), c.log) << c.what;
     EXPECT_EQ(form_.inSubformMethod, 0) << c.what;
     EXPECT_EQ(form_.methodRunning, 0) << c.what;

@@ -9,6 +9,7 @@
 
 #include "foundation/resources/res_files.h"
 #include "forms/model/form_object.h"
+#include "forms/refresh/event_levels.h"
 #include "framework/root/vmem_pool.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-int16_t gProcess = 3;
+int16_t gValuesProcess = 3;
 std::string gDialogText;
 std::vector<std::string> gShownSizes;
 
@@ -38,7 +39,7 @@ class FormValues : public ::testing::Test {
  protected:
   void SetUp() override {
     ShellDialogServices shell{};
-    shell.GetProcessFields = [](ProcessFields* f) { f->number = gProcess; };
+    shell.GetProcessFields = [](ProcessFields* f) { f->number = gValuesProcess; };
     shell.DlgGetText = [](FormDialog, const char*, StringPtr text) {
       text[0] = uint8_t(gDialogText.size());
       std::memcpy(text + 1, gDialogText.data(), gDialogText.size());
@@ -89,15 +90,13 @@ TEST_F(FormValues, ObjectValueStateAndChangeMarksPerProcess) {
   EXPECT_FALSE(state);
   EXPECT_FALSE(interprocess);
   EXPECT_TRUE(changed);
-  // Cleared for this process only: another process still has it to see.
-  ASSERT_TRUE(GetObjectValue(local, &value, &state, &interprocess, &changed, false));
-  EXPECT_FALSE(changed);
-  FormProcessHost other{};
-  other.variablesProcess = [] { return int16_t(4); };
-  InstallFormProcessHost(&other);
-  ASSERT_TRUE(GetObjectValue(local, &value, nullptr, nullptr, &changed, false));
+  // A process variable's change belongs to the event level: reading keeps
+  // it, the level's own marks clearing ends it.
+  ASSERT_TRUE(GetObjectValue(local, &value, &state, &interprocess, &changed, true));
   EXPECT_TRUE(changed);
-  InstallFormProcessHost(nullptr);
+  ClearLevelMarks(reinterpret_cast<ConstStringPtr>("\x02vN"));
+  ASSERT_TRUE(GetObjectValue(local, &value, nullptr, nullptr, &changed, false));
+  EXPECT_FALSE(changed);
 
   // Interprocess: the running process's bit; a process above 31 always sees a change.
   ASSERT_TRUE(GetObjectValue(shared, &value, &state, &interprocess, &changed, true));
@@ -106,12 +105,12 @@ TEST_F(FormValues, ObjectValueStateAndChangeMarksPerProcess) {
   EXPECT_TRUE(changed);
   ASSERT_TRUE(GetObjectValue(shared, &value, &state, &interprocess, &changed, true));
   EXPECT_FALSE(changed);
-  gProcess = 40;
+  gValuesProcess = 40;
   ASSERT_TRUE(GetObjectValue(shared, &value, &state, &interprocess, &changed, true));
   EXPECT_TRUE(changed);
   ASSERT_TRUE(GetObjectValue(shared, &value, &state, &interprocess, &changed, true));
   EXPECT_TRUE(changed);
-  gProcess = 3;
+  gValuesProcess = 3;
 
   // The state flag is the sign bit of the variable's attribute word.
   const int32_t at = FindInVariableTable(ProcessVariableTable(), reinterpret_cast<ConstStringPtr>("\x02vN"));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/refresh/event_levels.h"
 #include "forms/runtime/run_time_services.h"
 #include "forms/sublists/subrecord_chain.h"
 #include "platform/qd/port.h"
@@ -473,11 +474,14 @@ TEST_F(SubformLists, SelectingARowInvertsItLoadsItsRecordAndRunsTheClickEvent) {
   const std::vector<int32_t> numbers = SelectNotes(3);
   ShowList(-kNotes);
   form_.formCode = Code({"BEEP"}, &form_.formCodeCount);
-  // The refresh after the click's methods redraws nothing here: what is
-  // seen is the selection's own inversion.
+  // The refresh after the click's methods redraws nothing here (it only
+  // closes the event level the methods ran at): what is seen is the
+  // selection's own inversion.
   FormRunTimeServices quiet{};
   quiet.refreshAfterRecordChange = [](bool, FormWindow*) {};
-  quiet.refreshFormValues = [](FormWindow*, Handle, Handle, RecordBuffer*, Handle, Handle, int16_t) {};
+  quiet.refreshFormValues = [](FormWindow*, Handle, Handle, RecordBuffer*, Handle, Handle, int16_t) {
+    EndEventLevel();
+  };
   InstallFormRunTimeServices(&quiet);
   ObjectAs<FormHeader>(header_)->eventMask = Bit(4) | Bit(13);
   Draw();
