@@ -236,7 +236,9 @@ TEST_F(ValueRefresh, AnObjectIsSentTheEventWithItsMethodsOrOnlyToItsArea) {
   static std::vector<std::string> notes;
   notes.clear();
   RefreshRunTimeSteps steps{};
-  steps.deferObjectEvent = [](FormWindow*, Handle, int16_t kind) { notes.push_back("deferred " + std::to_string(kind)); };
+  steps.deferObjectEvent = [](FormWindow*, Handle, int16_t kind) {
+    notes.push_back("deferred " + std::to_string(kind));
+  };
   InstallRefreshRunTimeSteps(&steps);
   FormShellHooks shell{};
   shell.processNumber = [] { return process_; };
