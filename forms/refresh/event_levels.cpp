@@ -119,7 +119,8 @@ void BeginEventLevel(Handle pageObjects, Handle, RecordBuffer* formRecord) {
       ClearLevelMarks(rows);
     }
     if (!v.interprocess) ClearLevelMarks(name);
-    if (IsPluginAreaObject(o) && RefreshSteps().notifyAreaViews) RefreshSteps().notifyAreaViews(o, kAreaViewsRefreshBegins);
+    if (IsPluginAreaObject(o) && RefreshSteps().notifyAreaViews)
+      RefreshSteps().notifyAreaViews(o, kAreaViewsRefreshBegins);
   }
 }
 

@@ -51,8 +51,11 @@ TEST_F(ValueRefresh, MethodsRunAtLevelsOneToThreeRedrawWhatTheyChanged) {
 }
 
 TEST_F(ValueRefresh, ARelatedFieldIsRedrawnWhenItsTablesCurrentRecordChanged) {
-  Show({RelatedField(kNotesTable, kTitle), Field(kName, 0, 0, 20, 30)});
+  Show({RelatedField(kNotesTable, kTitle), Field(kName, 0, 0, 20, 30), Field(kKids, 0, 0, 40, 60)});
   ClearEventChangeBits(Record(kPeople));
+  // The subtable field is marked changed and its table changes below: it is
+  // never drawn all the same.
+  Record(kPeople)->eventChanged[kKids / 8] |= uint8_t(1 << (kKids % 8));
   EXPECT_EQ(Pass(), Drawn{});
   // The same record loaded again: another current record for the level,
   // though the value shown is the same.
@@ -236,7 +239,9 @@ TEST_F(ValueRefresh, AnObjectIsSentTheEventWithItsMethodsOrOnlyToItsArea) {
   static std::vector<std::string> notes;
   notes.clear();
   RefreshRunTimeSteps steps{};
-  steps.deferObjectEvent = [](FormWindow*, Handle, int16_t kind) { notes.push_back("deferred " + std::to_string(kind)); };
+  steps.deferObjectEvent = [](FormWindow*, Handle, int16_t kind) {
+    notes.push_back("deferred " + std::to_string(kind));
+  };
   InstallRefreshRunTimeSteps(&steps);
   FormShellHooks shell{};
   shell.processNumber = [] { return process_; };
