@@ -57,6 +57,7 @@ function(qz_program_resources target)
     ${CMAKE_SOURCE_DIR}/impexp/*.r
     ${CMAKE_SOURCE_DIR}/plugins/*.r
     ${CMAKE_SOURCE_DIR}/framework/*.r
+    ${CMAKE_SOURCE_DIR}/forms/*.r
     ${CMAKE_SOURCE_DIR}/toolkit/*.r)
   # The text converter's tables, generated at build time (framework/core).
   list(APPEND sources ${QZ_CONVERTER_TABLE_SOURCES})

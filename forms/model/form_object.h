@@ -273,7 +273,7 @@ struct FormHeader {
   uint8_t inheritedFormName[30];  // PString of at most 29
   uint8_t listParams[46];
   uint8_t kept1;
-  uint8_t spare2;
+  uint8_t eventsOff;  // set: the form runs no event methods (a row's methods failed)
   FormPageEntry pages[1];
 };
 
@@ -469,7 +469,7 @@ QZ_AT(FormHeader, inheritedTable, 88);
 QZ_AT(FormHeader, inheritedFormName, 90);
 QZ_AT(FormHeader, listParams, 120);
 QZ_AT(FormHeader, kept1, 166);
-QZ_AT(FormHeader, spare2, 167);
+QZ_AT(FormHeader, eventsOff, 167);
 QZ_AT(FormHeader, pages, 168);
 static_assert(sizeof(FormHeader) == 184);
 #undef QZ_AT

@@ -9,6 +9,7 @@
 #include "forms/runtime/form_geometry.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
+#include "forms/sublists/subform_lists.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
@@ -158,35 +159,7 @@ void RefreshFormValues(FormWindow* form, Handle objects, Handle table, void* rec
   else if (focused) DrawFormObject(focused, 0, 0);
 }
 
-void DrawSubformArea(Handle area, FormWindow* form) {
-  if (!area || !*area || !form) return;
-  const Rect stored = ObjectRect(area);
-  const Rect r{int16_t(stored.top + FormOriginV), int16_t(stored.left + FormOriginH),
-               int16_t(stored.bottom + FormOriginV), int16_t(stored.right + FormOriginH)};
-  PenState pen;
-  SavePenState(&pen);
-  ResetPen();
-  Rect frame = r;
-  OutlineRect(&frame);
-  int16_t rowHeight = 0, header = 0;
-  if (form->subforms) {
-    const int32_t count = HandleByteSize(form->subforms) / int32_t(sizeof(SubformEntry));
-    for (int32_t i = 0; i < count; ++i) {
-      const SubformEntry& entry = reinterpret_cast<SubformEntry*>(*form->subforms)[i];
-      if (entry.areaObject != area) continue;
-      rowHeight = entry.rowHeight;
-      header = entry.headerHeight;
-      const int32_t rows = std::max<int32_t>(0, int32_t(entry.rowCount) - entry.firstRow);
-      for (int32_t row = 1; rowHeight > 0 && row <= rows; ++row) {
-        const int32_t v = r.top + header + row * rowHeight - 1;
-        if (v >= r.bottom) break;
-        MovePenTo(r.left, int16_t(v));
-        DrawLineTo(int16_t(r.right - 1), int16_t(v));
-      }
-    }
-  }
-  RestorePenState(&pen);
-}
+void DrawSubformArea(Handle area, FormWindow* form) { DrawSubformArea(area, true, form); }
 
 bool PrepareObjectValues(Handle, Handle, void*) { return true; }
 

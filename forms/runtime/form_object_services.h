@@ -50,8 +50,8 @@ inline void RefreshFormObjects(FormWindow* form, Handle objects, Handle table, v
                                Handle editor, int16_t tableNumber) {
   RefreshFormValues(form, objects, table, record, focused, editor, tableNumber);
 }
-// Draws the rows of a subform area at the current origin (the stand-in:
-// the area framed, a rule under each visible row).
+// Draws a subform area (its header, rows and footer) clipped to the area
+// within the form's content: the subform lists' drawing.
 void DrawSubformArea(Handle area, FormWindow* form);
 inline void DrawSubformRows(Handle area, FormWindow* form) { DrawSubformArea(area, form); }
 // Prepares the variables shown by the active objects before drawing; false

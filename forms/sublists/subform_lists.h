@@ -27,6 +27,8 @@
 
 #include <cstdint>
 
+#include "forms/runtime/form_geometry.h"
+#include "forms/runtime/form_update.h"
 #include "forms/runtime/form_window.h"
 #include "platform/base/types.h"
 #include "platform/qd/qd_types.h"
@@ -84,10 +86,14 @@ void DrawSubformRow(FormWindow* form, int16_t entryIndex, int32_t row);
 
 // The number of rows an entry lists now: the listed table's selection count
 // or the subrecords of the displayed chain (capped as the run time caps).
-int32_t SubformListRowCount(FormWindow* form, const SubformEntry& entry);
+inline int32_t SubformListRowCount(FormWindow* form, const SubformEntry& entry) {
+  return SubformRowCount(form, entry);
+}
 // The rows rectangle of an entry in window coordinates: the area less its
 // header and footer bands.
-Rect SubformRowsRect(const FormWindow* form, const SubformEntry& entry);
+inline Rect SubformRowsRect(const FormWindow* form, const SubformEntry& entry) {
+  return SubformRowBand(form, entry);
+}
 
 // Finds the area, the row and the object under click->where and loads that
 // row's record. *inOutRecord: -2 (as a pointer value) asks for no record,
