@@ -29,6 +29,12 @@
 
 namespace {
 
+void SendDetailEvent(FormWindow* detail, int16_t kind) {
+  EventRecord event{};
+  event.kind = uint16_t(kind);
+  SubformRowStep().detailEvent(detail, &event);
+}
+
 // Enters (leaving false) or leaves the process's modal interaction.
 void CountModal(bool leaving) {
   if (!DialogServices().CountProcessModal) return;
@@ -107,7 +113,7 @@ void OpenSubtableRow(int32_t record, int16_t field, SubformEntry* entry, FormWin
   entry->rowRecord = row;
   detail->record = row;
   detail->recordNumber = record;
-  MakeFormSubrecord(form, field, row);
+  SetFormSubrecord(form, field, row);
 }
 
 void SetNavigation(const SubformEntry* entry, int16_t list, FormWindow* form, FormWindow* detail) {
@@ -158,7 +164,7 @@ void DeleteDetailRow(FormWindow* form, int16_t index, RecordBuffer* row) {
       if (entry.editedSubrecord == row) entry.editedSubrecord = nullptr;
       PutSubformEntry(form, index, entry);
     }
-    if (FormSubrecord(form, list) == row) MakeFormSubrecord(form, list, nullptr);
+    if (FormSubrecord(form, list) == row) SetFormSubrecord(form, list, nullptr);
   }
   RecountRows(form, index);
 }
@@ -194,7 +200,7 @@ bool OpenNavigationTarget(uint8_t action, FormWindow* form, int16_t index, FormE
   if (action == kEndFirstRecord) target = NthSubrecord(form, list, 0);
   if (action == kEndLastRecord) target = LastSubrecord(form, list);
   if (!target) return false;
-  MakeFormSubrecord(form, list, target);
+  SetFormSubrecord(form, list, target);
   entry.rowRecord = target;
   PutSubformEntry(form, index, entry);
   detail->record = target;
@@ -232,6 +238,57 @@ void EndCancelledRow(FormWindow* form, int16_t index, FormEventContext* context)
   // form's record after the close; a table row is the table's.
   if ((detail->endReason == kEndDeleteRecord || neverSaved) && modifiable && index > 0)
     DeleteDetailRow(form, index, static_cast<RecordBuffer*>(detail->record));
+}
+
+// What the detail form's last action asks, once it has handled its event.
+void ActOnDetailAction(FormWindow* form, FormEventContext* context) {
+  FormWindow* detail = form->detailWindow;
+  if (detail->keepOpen) {
+    detail->keepOpen = 0;
+    return;
+  }
+  const int16_t index = form->detailRowIndex;
+  if (detail->closeRequested) ForgetListRow(form, index);
+  if (detail->cancelled) {
+    EndCancelledRow(form, index, context);
+    return;
+  }
+  const uint8_t action = detail->endReason;
+  switch (action) {
+    case kEndAccept:
+      if ((detail->adding && detail->addAnother) || (detail->recordNumber == kNewRecordNumber && !detail->addAnother)) {
+        CloseSubformDetail(action, false, context);
+        OpenSubformDetail(kNewRecordNumber, detail->currentPage, false, context);
+      } else {
+        CloseSubformDetail(action, true, context);
+        form->detailRowIndex = 0;
+        form->detailShown = 0;
+      }
+      break;
+    case kEndNextRecord:
+    case kEndPreviousRecord:
+    case kEndFirstRecord:
+    case kEndLastRecord:
+      CloseSubformDetail(action, false, context);
+      if (!OpenNavigationTarget(action, form, index, context)) KeepDetailRow(form, index, context);
+      break;
+    case kEndNextPage:
+    case kEndPreviousPage:
+    case kEndFirstPage:
+    case kEndLastPage: {
+      const int16_t pages = DetailPageCount(detail);
+      int16_t page = detail->currentPage;
+      if (action == kEndNextPage && page < pages) page = int16_t(page + 1);
+      if (action == kEndPreviousPage && page >= 2) page = int16_t(page - 1);
+      if (action == kEndFirstPage) page = 1;
+      if (action == kEndLastPage) page = pages;
+      detail->currentPage = page;
+      ReopenSubformDetail(context);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -285,11 +342,11 @@ void OpenSubformDetail(int32_t record, int16_t page, bool open, FormEventContext
     } else if (list > 0 && steps.pushEventObject) {
       steps.pushEventObject(form, list);
     }
-    steps.detailEvent(detail, kFormEventOpen);
+    SendDetailEvent(detail, kFormEventOpen);
   } else {
     if (steps.setRedrawSwitch) steps.setRedrawSwitch(true);
-    steps.detailEvent(detail, kFormEventRecordUnloading);
-    steps.detailEvent(detail, kFormEventRecordLoaded);
+    SendDetailEvent(detail, kFormEventRecordUnloading);
+    SendDetailEvent(detail, kFormEventRecordLoaded);
     if (steps.setRedrawSwitch) steps.setRedrawSwitch(false);
   }
   form->detailSettingUp = 0;
@@ -328,7 +385,7 @@ void CloseSubformDetail(uint8_t action, bool close, FormEventContext* context) {
   if (!detail) return;
   const SubformRowSteps& steps = SubformRowStep();
   LastRuntimeError = 0;
-  steps.detailEvent(detail, kFormEventAreasRefresh);
+  SendDetailEvent(detail, kFormEventAreasRefresh);
 
   const int16_t index = form->detailRowIndex;
   SubformEntry entry{};
@@ -360,7 +417,7 @@ void CloseSubformDetail(uint8_t action, bool close, FormEventContext* context) {
         entry.editedSubrecord = backup;
         entry.rowRecord = backup;
         detail->record = backup;
-        MakeFormSubrecord(form, list, backup);
+        SetFormSubrecord(form, list, backup);
       }
       if (action == kEndDeleteRecord) entry.rowRecord = detail->record;
     }
@@ -378,7 +435,7 @@ void CloseSubformDetail(uint8_t action, bool close, FormEventContext* context) {
   if (listed) PutSubformEntry(form, index, entry);
   if (!close) return;
 
-  steps.detailEvent(detail, kFormEventClose);
+  SendDetailEvent(detail, kFormEventClose);
   detail->currentPage = 0;
   if (steps.releaseDetailForm) steps.releaseDetailForm(form);
   form->entrySuspended = 0;
@@ -429,53 +486,20 @@ void EndSubformDetailAction(int16_t event, FormEventContext* context) {
   FormWindow* form = context->formWindow;
   FormWindow* detail = form->detailWindow;
   if (!detail) return;
-  const SubformRowSteps& steps = SubformRowStep();
-  steps.detailEvent(detail, event == kFormEventRecordUnloading ? int16_t(kFormEventClose) : event);
+  // The list's own events reach the detail form as they came; its unload
+  // (22) closes the detail form.
+  if (event == kFormEventRecordUnloading || !context->event || context->event->kind != uint16_t(event))
+    SendDetailEvent(detail, event == kFormEventRecordUnloading ? int16_t(kFormEventClose) : event);
+  else
+    SubformRowStep().detailEvent(detail, context->event);
   if (event == kFormEventClose) return;
-  if (detail->keepOpen) {
-    detail->keepOpen = 0;
-    return;
-  }
-  const int16_t index = form->detailRowIndex;
-  if (detail->closeRequested) ForgetListRow(form, index);
-  if (detail->cancelled) {
-    EndCancelledRow(form, index, context);
-    return;
-  }
-  const uint8_t action = detail->endReason;
-  switch (action) {
-    case kEndAccept:
-      if ((detail->adding && detail->addAnother) || (detail->recordNumber == kNewRecordNumber && !detail->addAnother)) {
-        CloseSubformDetail(action, false, context);
-        OpenSubformDetail(kNewRecordNumber, detail->currentPage, false, context);
-      } else {
-        CloseSubformDetail(action, true, context);
-        form->detailRowIndex = 0;
-        form->detailShown = 0;
-      }
-      break;
-    case kEndNextRecord:
-    case kEndPreviousRecord:
-    case kEndFirstRecord:
-    case kEndLastRecord:
-      CloseSubformDetail(action, false, context);
-      if (!OpenNavigationTarget(action, form, index, context)) KeepDetailRow(form, index, context);
-      break;
-    case kEndNextPage:
-    case kEndPreviousPage:
-    case kEndFirstPage:
-    case kEndLastPage: {
-      const int16_t pages = DetailPageCount(detail);
-      int16_t page = detail->currentPage;
-      if (action == kEndNextPage && page < pages) page = int16_t(page + 1);
-      if (action == kEndPreviousPage && page >= 2) page = int16_t(page - 1);
-      if (action == kEndFirstPage) page = 1;
-      if (action == kEndLastPage) page = pages;
-      detail->currentPage = page;
-      ReopenSubformDetail(context);
-      break;
-    }
-    default:
-      break;
-  }
+  ActOnDetailAction(form, context);
+  // An action is acted on once: the events after it find none.
+  detail->endReason = 0;
+}
+
+void AddSubformRowHandlers(FormRunHandlers* handlers) {
+  handlers->detailEvent = [](FormEventContext* context) {
+    if (context->event) EndSubformDetailAction(int16_t(context->event->kind), context);
+  };
 }

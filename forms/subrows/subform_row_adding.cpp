@@ -26,7 +26,7 @@ namespace {
 ControlHandle ScrollBarOf(const SubformEntry& entry) { return reinterpret_cast<ControlHandle>(entry.scrollBar); }
 
 // The row's rectangle in the window (clipped to the rows rectangle).
-Rect RowRect(const FormWindow* form, const SubformEntry& entry, int32_t row) {
+Rect AddedRowRect(const FormWindow* form, const SubformEntry& entry, int32_t row) {
   const Rect rows = SubformRowsRect(form, entry);
   Rect r = rows;
   r.top = int16_t(rows.top + (row - entry.firstRow) * entry.rowHeight);
@@ -86,7 +86,7 @@ void ShowAddedRow(FormWindow* form, int16_t index, int32_t row, bool isNew) {
   const bool scrolled = ScrollToRow(form, &entry, row);
   PutSubformEntry(form, index, entry);
   const int16_t list = SubformListNumber(entry.areaObject);
-  const Rect rowRect = RowRect(form, entry, row);
+  const Rect rowRect = AddedRowRect(form, entry, row);
   const Rect savedClip = FormClipRect();
   const Point savedOffset = FormDrawOffset();
   SetFormClipRect(rowRect);
@@ -104,7 +104,7 @@ void ShowAddedRow(FormWindow* form, int16_t index, int32_t row, bool isNew) {
     DrawRowObjects(form, entry, true);
   const Rect rows = SubformRowsRect(form, entry);
   if (scrolled && rowRect.bottom < rows.bottom) {
-    const Rect next = RowRect(form, entry, row + 1);
+    const Rect next = AddedRowRect(form, entry, row + 1);
     SetFormClipRect(next);
     SetFormDrawOffset(next.left, int16_t(next.top - entry.headerHeight));
     if (steps.drawRow)
@@ -160,7 +160,7 @@ int32_t AddSubtableRow(int16_t field, SubformEntry* entry, FormWindow* form) {
     DisposeRecordBuffer(entry->table, row);
     return -1;
   }
-  MakeFormSubrecord(form, field, row);
+  SetFormSubrecord(form, field, row);
   entry->rowRecord = row;
   entry->currentRow = SubrecordIndex(form, field, row);
   return entry->currentRow;
@@ -216,7 +216,7 @@ void DeleteSelectedSubformRow(FormEventContext* context) {
     RecordBuffer* parent = static_cast<RecordBuffer*>(form->record);
     if (!row || !UnlinkSubrecord(form->table, parent, list, row)) return;
     DropRemovedSubrecord(form->table, parent, list, row);
-    if (FormSubrecord(form, list) == row) MakeFormSubrecord(form, list, nullptr);
+    if (FormSubrecord(form, list) == row) SetFormSubrecord(form, list, nullptr);
   } else {
     return;
   }

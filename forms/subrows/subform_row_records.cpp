@@ -247,11 +247,6 @@ RecordBuffer* TableRecord(int16_t table) {
   return state && state->loaded ? state->recordBuffer : nullptr;
 }
 
-void MakeFormSubrecord(FormWindow* form, int16_t field, RecordBuffer* subrecord) {
-  SetFormSubrecord(form, field, subrecord);
-  SetCurrentSubrecord(static_cast<RecordBuffer*>(form->record), field, subrecord);
-}
-
 void RecountRows(FormWindow* form, int16_t index) {
   SubformEntry entry;
   if (!GetSubformEntry(form, index, &entry)) return;

@@ -21,11 +21,7 @@ void DefaultPrepareDetailForm(FormWindow* form, int16_t) {
   detail->keepOpen = 0;
 }
 
-void DefaultDetailEvent(FormWindow* detail, int16_t event) {
-  EventRecord record{};
-  record.kind = uint16_t(event);
-  FormHandleEvent(detail, &record);
-}
+void DefaultDetailEvent(FormWindow* detail, EventRecord* event) { FormHandleEvent(detail, event); }
 
 void DefaultLockedRecordMessage(FormWindow*, int16_t table) { ReportRecordLocked(table); }
 

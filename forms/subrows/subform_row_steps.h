@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 
 struct FormWindow;
@@ -29,8 +30,9 @@ struct SubformRowSteps {
   void (*prepareDetailForm)(FormWindow* form, int16_t entryIndex);
   // The detail form is done with (after its event 17).
   void (*releaseDetailForm)(FormWindow* form);
-  // One form event (16, 17, 21, 22, 70) for the detail form window.
-  void (*detailEvent)(FormWindow* detail, int16_t event);
+  // An event for the detail form window: the form events 16, 17, 21, 22 and
+  // 70 this code sends, or an event of the list's window handed on.
+  void (*detailEvent)(FormWindow* detail, EventRecord* event);
   // The redraw switch of the run time, set around events 22 and 21 of a
   // detail form reloaded for another row.
   void (*setRedrawSwitch)(bool on);

@@ -21,8 +21,6 @@ constexpr int16_t kEventExistingRow = 2;
 OSErr StartSubformTransaction();
 // The table's current record buffer; null when none is loaded.
 RecordBuffer* TableRecord(int16_t table);
-// The form window's current subrecord of the field, and the engine's.
-void MakeFormSubrecord(FormWindow* form, int16_t field, RecordBuffer* subrecord);
 // Reads the entry's row count again and sets it as the scroll bar's maximum.
 void RecountRows(FormWindow* form, int16_t index);
 // Loads the record at the selection position and deletes it; on success the

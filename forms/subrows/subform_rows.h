@@ -75,6 +75,11 @@ void ReopenSubformDetail(FormEventContext* context);
 // The detail form's handling after one of its events ended an action.
 void EndSubformDetailAction(int16_t event, FormEventContext* context);
 
+// The run time hands the events of a list's form window whose detail form
+// is shown to EndSubformDetailAction (FormRunHandlers::detailEvent).
+struct FormRunHandlers;
+void AddSubformRowHandlers(FormRunHandlers* handlers);
+
 // Adds a row to the current area and starts entry in it.
 void AddSubformRow(FormEventContext* context);
 void AddSubformRowInPlace(FormEventContext* context);
