@@ -9,8 +9,11 @@
 // The program installs them at start; a null step answers as the run time of
 // a server without a screen: the detail form window is made as a bare form
 // window record (new, owned by the list's form window, which deletes it when
-// it closes) showing the detail form the area names, events go through
-// FormHandleEvent, messages through ListAlert, the rest does nothing.
+// it closes), events go through FormHandleEvent, messages through
+// ListAlert, an area is redrawn by DrawSubformArea, the event object is the
+// process's subtable path taken one field down, a row added in place runs
+// its methods as a drawn row does and takes its objects' default values;
+// the rest does nothing.
 // A step that prepares or releases the detail form never deletes
 // form->detailWindow, and a prepared detail form starts with no action, not
 // cancelled and not ended.

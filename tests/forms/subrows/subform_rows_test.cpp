@@ -10,6 +10,7 @@
 #include "forms/subrows/subform_row_steps.h"
 #include "foundation/text/dialog_services.h"
 #include "language/values/value_ops.h"
+#include "platform/rsrc/string_lists.h"
 #include "platform/tbx/controls.h"
 #include "tests/forms/runtime/form_run_fixture.h"
 
@@ -100,6 +101,7 @@ class SubformRows : public FormRunTest {
       if (e.scrollBar) DisposeControlRecord(reinterpret_cast<ControlHandle>(e.scrollBar));
       DisposeRecordBuffer(e.table, static_cast<RecordBuffer*>(e.backupCopy));
       DisposeObjectList(e.areaObject);
+      if (e.detailCode) MemDisposeHandleList(&e.detailCode, &e.detailCodeCount);
     }
     if (form_.subforms) FreeHandle(form_.subforms);
     if (form_.currentSubrecords) FreeHandle(form_.currentSubrecords);
@@ -466,6 +468,25 @@ TEST_F(SubformRows, TheListWindowsEventsReachTheDetailFormAndAnActionActsOnce) {
   End(kEndCancel, true);
 }
 
+TEST_F(SubformRows, ARowAddedInPlaceRunsItsMethodsOnTheNewSubrecordOneLevelDown) {
+  MakeKids({"Ann"});
+  List(kKids);
+  InstallSubformRowSteps(nullptr);  // the run time's own steps
+  SubformEntry e = Entry();
+  e.detailCode = LoadFormCCQZ(Method({"BEEP"}), &e.detailCodeCount, nullptr);
+  ASSERT_NE(e.detailCode, nullptr);
+  PutSubformEntry(&form_, 1, e);
+  AddSubformRowInPlace(Context());
+  RecordBuffer* made = CurrentSubrecord(Record(kPeople), kKids);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, ::NthSubrecord(People(), Record(kPeople), kKids, 1));
+  ASSERT_EQ(seen().size(), 1u);
+  EXPECT_EQ(seen()[0].event, 1);  // a new row
+  EXPECT_EQ(seen()[0].depth, 1);  // in the subtable
+  EXPECT_EQ(seen()[0].record, made);
+  EXPECT_EQ(CurrentLanguageState()->subtablePathLength, 0);
+}
+
 // A host whose running process is 2: locks taken under it are another
 // process's.
 struct OtherProcessHost : FakeEngineHost {
@@ -619,6 +640,11 @@ TEST_F(SubformRows, ATableRowAddedInPlaceIsSavedAtOnceUnlessCreationIsRefused) {
   InstallProcessPort(&port);
   AddSubformRowInPlace(Context());
   EXPECT_EQ(Steps(), std::vector<std::string>{"message 160.5"});
+  for (const int16_t list : {kSubformAccessList, kSubformDeleteList}) {
+    Str255 text;
+    GetListString(text, list, list == kSubformAccessList ? kSubformNoCreateAccessItem : kSubformRecordLockedItem);
+    EXPECT_GT(text[0], 0) << list;  // the program's resources hold the message
+  }
   EXPECT_EQ(Selection(), notes);
   EXPECT_FALSE(CurrentTableState(kNotesTable)->loaded);
 
