@@ -238,6 +238,7 @@ void EndCancelledRow(FormWindow* form, int16_t index, FormEventContext* context)
   // form's record after the close; a table row is the table's.
   if ((detail->endReason == kEndDeleteRecord || neverSaved) && modifiable && index > 0)
     DeleteDetailRow(form, index, static_cast<RecordBuffer*>(detail->record));
+  RecountRows(form, index);
 }
 
 // What the detail form's last action asks, once it has handled its event.

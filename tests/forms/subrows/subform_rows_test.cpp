@@ -487,6 +487,58 @@ TEST_F(SubformRows, ARowAddedInPlaceRunsItsMethodsOnTheNewSubrecordOneLevelDown)
   EXPECT_EQ(CurrentLanguageState()->subtablePathLength, 0);
 }
 
+TEST_F(SubformRows, PageActionsReopenTheRowAtTheirPage) {
+  struct Case {
+    uint8_t action;
+    int16_t from;
+    int16_t to;
+  };
+  const Case cases[] = {
+      {kEndNextPage, 1, 2},     {kEndNextPage, 3, 3},  {kEndPreviousPage, 2, 1}, {kEndPreviousPage, 1, 1},
+      {kEndFirstPage, 3, 1},    {kEndLastPage, 1, 3},
+  };
+  const std::vector<int32_t> notes = MakeNotes({"A", "B"});
+  List(-kNotesTable);
+  SelectRow(1);
+  EditSelectedSubformRow(Context());
+  Handle pages = Form(0, {{}, {}, {}, {}});  // three pages
+  Detail()->formHeader = pages;
+  for (const Case& c : cases) {
+    Detail()->currentPage = c.from;
+    Steps().clear();
+    End(c.action, false, false);
+    EXPECT_EQ(Detail()->currentPage, c.to) << int(c.action) << " from " << c.from;
+    ASSERT_TRUE(CurrentTableState(kNotesTable)->loaded);
+    EXPECT_EQ(CurrentTableState(kNotesTable)->currentRecord, notes[1]);
+    EXPECT_EQ(Detail()->record, CurrentTableState(kNotesTable)->recordBuffer);
+    const std::vector<std::string> order = {"detail 17", "detail 70", "detail 17", "release", "redraw", "area 26",
+                                            "detail 16"};
+    EXPECT_EQ(Steps(), order);
+  }
+  Detail()->formHeader = nullptr;
+  DisposeObjectList(pages);
+  End(kEndCancel, true);
+}
+
+TEST_F(SubformRows, SubtableRowsInsideATransactionLeaveItRunning) {
+  (*StructureHeader)[kHeaderFlags] = char(uint8_t((*StructureHeader)[kHeaderFlags]) | 0x80);
+  ASSERT_EQ(StartTransaction(), 0);
+  MakeKids({"Ann", "Bob"});
+  List(kKids);
+  SelectKid(NthSubrecord(&form_, kKids, 0));
+  EditSelectedSubformRow(Context());
+  SetText(Kids(), static_cast<RecordBuffer*>(Detail()->record), 1, "Anna");
+  End(kEndCancel, true);
+  EXPECT_EQ(ShownNames(), "Ann,Bob,");
+  AddSubformRowInPlace(Context());
+  SetText(Kids(), CurrentSubrecord(Record(kPeople), kKids), 1, "Cid");
+  SelectKid(NthSubrecord(&form_, kKids, 1));
+  DeleteSelectedSubformRow(Context());
+  EXPECT_EQ(AllNames(), "Ann,Cid,");
+  EXPECT_TRUE(InTransaction());  // the parent record's save ends it, not its rows
+  EXPECT_EQ(SubformTransactionMark, 0);
+}
+
 // A host whose running process is 2: locks taken under it are another
 // process's.
 struct OtherProcessHost : FakeEngineHost {
