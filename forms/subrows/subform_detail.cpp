@@ -99,11 +99,13 @@ void OpenSubtableRow(int32_t record, int16_t field, SubformEntry* entry, FormWin
     row = static_cast<RecordBuffer*>(entry->rowRecord);
     if (row) {
       RecordBuffer* copy = nullptr;
-      // Without memory for the copy the row is edited without one: a cancel
-      // then keeps the edits rather than losing the subrecord.
+      // Without memory for the copy a cancel could not put the row back:
+      // the row is shown but not modifiable.
       if (DuplicateRecordBuffer(subtable, row, &copy) == 0) {
         copy->eventChanged[0] = uint8_t(copy->eventChanged[0] & ~1);
         entry->backupCopy = copy;
+      } else {
+        detail->entryAllowed = 0;
       }
       row->eventChanged[0] = uint8_t(row->eventChanged[0] & ~1);
     }

@@ -539,6 +539,20 @@ TEST_F(SubformRows, SubtableRowsInsideATransactionLeaveItRunning) {
   EXPECT_EQ(SubformTransactionMark, 0);
 }
 
+TEST_F(SubformRows, ASubrecordWithoutMemoryForItsCopyIsShownReadOnly) {
+  MakeKids({"Ann", "Bob"});
+  List(kKids);
+  SelectKid(NthSubrecord(&form_, kKids, 1));
+  SetMemoryBudget(MemoryInUse());
+  EditSelectedSubformRow(Context());
+  SetMemoryBudget(-1);
+  ASSERT_NE(Detail(), nullptr);
+  EXPECT_EQ(Entry().backupCopy, nullptr);
+  EXPECT_EQ(Detail()->entryAllowed, 0);  // a cancel could not put it back
+  End(kEndCancel, true);
+  EXPECT_EQ(ShownNames(), "Ann,Bob,");
+}
+
 // A host whose running process is 2: locks taken under it are another
 // process's.
 struct OtherProcessHost : FakeEngineHost {
