@@ -809,9 +809,10 @@ TEST_F(SubformRows, AutomaticRelationsFillANewRecord) {
   form_.entrySuspended = 0;
 }
 
-TEST_F(SubformRows, NoTableRowIsSavedAfterEntryInsideAListTransaction) {
-  MakeNotes({"A"});
+TEST_F(SubformRows, ATableRowEditedInPlaceIsSavedAfterEntry) {
+  const std::vector<int32_t> notes = MakeNotes({"A"});
   List(-kNotesTable);
+  // Inside a list transaction nothing is saved.
   ASSERT_EQ(GotoRecord(kNewRecordNumber, kNotesTable), 0);
   form_.inListTransaction = 1;
   SaveSubformTableRow(kNotesTable, &form_);
@@ -820,6 +821,19 @@ TEST_F(SubformRows, NoTableRowIsSavedAfterEntryInsideAListTransaction) {
   SaveSubformTableRow(kNotesTable, &form_);
   EXPECT_GE(CurrentTableState(kNotesTable)->currentRecord, 0);
   EXPECT_EQ(Selection().size(), 2u);
+  UnloadRecord(kNotesTable);
+  // A changed row, with transactions for subform rows: one is started.
+  (*StructureHeader)[kHeaderFlags] = char(uint8_t((*StructureHeader)[kHeaderFlags]) | 0x80);
+  ASSERT_EQ(GotoRecord(notes[0], kNotesTable), 0);
+  SetText(TableDescriptorOf(kNotesTable), CurrentTableState(kNotesTable)->recordBuffer, 2, "Edited");
+  SaveSubformTableRow(kNotesTable, &form_);
+  EXPECT_TRUE(InTransaction());
+  EXPECT_EQ(SubformTransactionMark, 1);
+  UnloadRecord(kNotesTable);
+  ValidateSubformTransaction(nullptr);
+  EXPECT_FALSE(InTransaction());
+  EXPECT_EQ(SubformTransactionMark, 0);
+  EXPECT_EQ(StoredTitle(notes[0]), "Edited");
 }
 
 }  // namespace
