@@ -173,6 +173,8 @@ void RunRowDisplayEvent(FormWindow* form, const SubformEntry& entry, RecordBuffe
   if (field > 0) PushSubtablePath(field);
   const int16_t savedH = FormOriginH, savedV = FormOriginV;
   const Rect savedClip = FormClipRect();
+  // The code that stopped an enclosing method stays for it.
+  const int16_t enclosingAbort = MethodAbortCode;
   MethodAbortCode = 0;
   if (TableMethodInForms && entry.tableCode)
     RunMethodCode(entry.tableCode, entry.tableCodeCount, entry.table, record, entry.detailObjects, 1, table,
@@ -181,7 +183,7 @@ void RunRowDisplayEvent(FormWindow* form, const SubformEntry& entry, RecordBuffe
     RunMethodCode(entry.detailCode, entry.detailCodeCount, entry.table, record, entry.detailObjects, 1, table,
                   kDisplayEvent, form, false, entry.detailCodeId);
   if (MethodAbortCode != 0 || LastRuntimeError != 0) SwitchSubformEventsOff(entry.detailObjects);
-  MethodAbortCode = 0;
+  MethodAbortCode = enclosingAbort;
   LastRuntimeError = 0;
   // A method may have drawn elsewhere or yielded: the form's port and the
   // row's drawing state come back.
@@ -296,18 +298,13 @@ void DrawSubformArea(Handle areaObject, bool clipToUpdate, FormWindow* form) {
     const int32_t count = SubformRowCount(form, entry);
     const int16_t savedWord = run->listWord;
     if (table > 0) run->listWord = entry.listWord;
-    RecordBuffer* parent = static_cast<RecordBuffer*>(form->record);
-    RecordBuffer* const current = field > 0 && parent ? CurrentSubrecord(parent, field) : nullptr;
     DrawEmptyRowFrames(form, entry, rows, area);
     for (int32_t row = entry.firstRow; row < count && entry.rowHeight > 0; ++row) {
       if (RowRect(form, entry, row).top >= rows.bottom) break;
       DrawSubformRow(form, index, row);
     }
     run->listWord = savedWord;
-    if (field > 0) {
-      PutFormSubrecord(form, field, nullptr);
-      if (parent && form->record == parent) SetCurrentSubrecord(parent, field, current);
-    }
+    if (field > 0) PutFormSubrecord(form, field, nullptr);
   }
   run->listContext = savedContext;
   SetFormDrawOffset(savedOffset.h, savedOffset.v);
@@ -333,17 +330,29 @@ void DrawSubformRow(FormWindow* form, int16_t entryIndex, int32_t row) {
   const int16_t table = ListedTable(entry);
   const int16_t field = ListedField(entry);
   const Rect shown = IntersectRects(rowRect, UpdateRect(form));
+  // A subtable row is the engine's current subrecord only while it is drawn.
+  RecordBuffer* const parent = field > 0 ? static_cast<RecordBuffer*>(form->record) : nullptr;
+  RecordBuffer* const current = parent ? CurrentSubrecord(parent, field) : nullptr;
   if (RectHasArea(shown)) {
     SetFormClipRect(shown);
     RecordBuffer* record = nullptr;
+    bool beyond = false;  // a row past the selection or the chain is not drawn
     if (!noRecords && table > 0) {
       const TableState* state = CurrentTableState(table);
-      if (state && row < state->recordCount) record = LoadSelectedRecord(table, row);
+      beyond = !state || row >= state->recordCount;
+      if (!beyond) record = LoadSelectedRecord(table, row);
       else UnloadRecord(table);
-    } else if (!noRecords && field > 0 && form->record) {
+    } else if (!noRecords && field > 0) {
       record = NthSubrecord(form, field, row);
-      if (record) SetCurrentSubrecord(static_cast<RecordBuffer*>(form->record), field, record);
+      beyond = !record;
     }
+    if (beyond) {
+      SetFormDrawOffset(savedOffset.h, savedOffset.v);
+      SetFormClipRect(savedClip);
+      run->listContext = savedContext;
+      return;
+    }
+    if (record && parent) SetCurrentSubrecord(parent, field, record);
     if (record) {
       PrepareObjectValues(entry.detailObjects, entry.table, record);
       SubformEntry* e = SubformEntryAt(form, entryIndex);
@@ -356,7 +365,7 @@ void DrawSubformRow(FormWindow* form, int16_t entryIndex, int32_t row) {
         SetFormSubrecord(form, field, record);
         e->rowRecord = record;
       }
-      if (entry.detailCode || entry.tableCode) {
+      if (entry.detailCode || entry.tableCode || CompiledModeFlag()) {
         RunRowDisplayEvent(form, entry, record);
         // The methods may have changed the row's record.
         if (table > 0) {
@@ -372,7 +381,9 @@ void DrawSubformRow(FormWindow* form, int16_t entryIndex, int32_t row) {
     DrawFormObjects(entry.table, record, entry.detailObjects, record != nullptr || noRecords, true, form, false,
                     nullptr);
     run->drawingRow = drawing;
-    if (found->selection == row + 1 && (SubformAreaFlags(entry.areaObject) & kSubformInvertSelection)) {
+    // The row's methods may have moved the table's block: the entry is read again.
+    const SubformEntry* now = SubformEntryAt(form, entryIndex);
+    if (now && now->selection == row + 1 && (SubformAreaFlags(entry.areaObject) & kSubformInvertSelection)) {
       ClipSaver saver;
       ClipToRect(&shown);
       InvertRectArea(&shown);
@@ -382,6 +393,7 @@ void DrawSubformRow(FormWindow* form, int16_t entryIndex, int32_t row) {
     ResetCurrentRow(form, entryIndex);
     UnloadRecord(table);
   }
+  if (parent && form->record == parent) SetCurrentSubrecord(parent, field, current);
   SetFormDrawOffset(savedOffset.h, savedOffset.v);
   SetFormClipRect(savedClip);
   run->listContext = savedContext;
@@ -618,10 +630,10 @@ void ScrollSubformUp(FormWindow* form, int16_t entryIndex) {
 
 namespace {
 
-// Whole rows that fit in the rows rectangle (at least one).
+// Whole rows that fit in the rows rectangle.
 int32_t RowsThatFit(const FormWindow* form, const SubformEntry& entry) {
   const Rect rows = SubformRowBand(form, entry);
-  return std::max<int32_t>(1, (rows.bottom - rows.top) / entry.rowHeight);
+  return std::max<int32_t>(0, (rows.bottom - rows.top) / entry.rowHeight);
 }
 
 }  // namespace
@@ -684,6 +696,7 @@ void EnterSubformArea(Handle areaObject, FormWindow* form) {
     record = NthSubrecord(form, field, 0);
     if (!record) return;
     SetFormSubrecord(form, field, record);
+    entry = SubformEntryAt(form, index);
     entry->rowRecord = record;
     entry->currentRow = 0;
   }

@@ -37,7 +37,6 @@
 struct RecordBuffer;
 
 // Flags of the area object's flag byte (the low byte of its subformWord).
-constexpr int16_t kSubformFullHeightBar = 1 << 1;
 constexpr int16_t kSubformInvertSelection = 1 << 2;
 constexpr int16_t kSubformDetailModifies = 1 << 3;
 
@@ -95,20 +94,26 @@ inline Rect SubformRowsRect(const FormWindow* form, const SubformEntry& entry) {
   return SubformRowBand(form, entry);
 }
 
-// Finds the area, the row and the object under click->where and loads that
-// row's record. *inOutRecord: -2 (as a pointer value) asks for no record,
-// -3 for the entry's current record; any other value is replaced by the
-// row's record (null for none). Answers the enterable field or active object
-// of the row under the point, or null; its rectangle in the row goes to the
-// form window's clickedObjectRect.
+// Finds the area of event->form, the row and the object under `point`
+// (window coordinates) and loads that row's record (a table list settles
+// the table's record first). *inOutRecord: -2 (as a pointer value) asks
+// for no record; -3 for the entry's current record, answered while the row
+// and the table's change stamp are still the entry's (else null); any other
+// value is replaced by the row's record (null for none). event->row gets
+// the row, -1 outside the rows or past the selection. Answers the last
+// enterable field or active object of the row that holds the point, or
+// null; its rectangle in the row goes to the form window's
+// clickedObjectRect.
 Handle SubformHitTest(Point point, RecordBuffer** inOutRecord, Handle* outArea, SubformClick* event);
 // The two special values of SubformHitTest's record.
 inline RecordBuffer* SubformNoRecord() { return reinterpret_cast<RecordBuffer*>(intptr_t(-2)); }
 inline RecordBuffer* SubformEntryRecord() { return reinterpret_cast<RecordBuffer*>(intptr_t(-3)); }
 
-// Selects the row under a click in the current area, inverts the old and the
-// new selection, makes the row's record current and runs the area's click
-// event (4, or 13 for a double click).
+// Selects the row under event->where (in the area under it, else the
+// current area), inverts the old and the new selection when the area shows
+// its selection inverted, makes the row's record current and runs the
+// area's click event (4, or 13 when the form window marks a double click).
+// A click past the last row selects nothing.
 void SelectSubformRow(SubformClick* event);
 
 // The scroll bar's action routine for the five parts; the four operations
@@ -125,7 +130,9 @@ void PageSubformUp(FormWindow* form, int16_t entryIndex);
 // cleared.
 void EnterSubformArea(Handle areaObject, FormWindow* form);
 
-// Shows (and, drawn a second time, removes) the marker of the current area;
+// Shows (and, drawn a second time, removes) the marker of the current area
+// by exclusive or, flipping subformMarkerShown when it draws (nothing is
+// drawn outside the update rectangle or without the icon);
 // HideSubformMarker removes it when it is shown.
 void DrawSubformMarker(FormWindow* form);
 void HideSubformMarker(FormWindow* form);

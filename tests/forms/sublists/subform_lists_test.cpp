@@ -219,6 +219,22 @@ class SubformLists : public FormRunTest {
   // A point inside the value field of visible row n.
   static Point InRow(int n) { return Point{int16_t(kAreaRect.top + 20 + 20 * n + 8), int16_t(kAreaRect.left + 40)}; }
 
+  // Each scroll part leaves the area as a redraw at the new first row
+  // shows it, the selected fourth row included.
+  void ExpectScrollsAsRedrawn() {
+    Entry().selection = 4;
+    ControlHandle bar = reinterpret_cast<ControlHandle>(Entry().scrollBar);
+    for (int16_t part : {kSubformPartDownArrow, kSubformPartDownArrow, kSubformPartUpArrow, kSubformPartPageDown,
+                         kSubformPartPageUp}) {
+      Draw();
+      SubformScrollAction(bar, part, &form_);
+      const std::vector<uint32_t> scrolled = AreaPixels();
+      Draw();
+      EXPECT_EQ(scrolled, AreaPixels()) << part << " to row " << Entry().firstRow;
+    }
+    EXPECT_EQ(Entry().firstRow, 1);  // 1, 2, 1, 6 (five rows fit), 1
+  }
+
   FormRunHandlers run_{};
   FormWindow form_{};
   Handle header_ = nullptr;
@@ -285,6 +301,19 @@ TEST_F(SubformLists, ATableListDrawsItsBandsRowsAndEmptyFramesAndKeepsNoRecord) 
   EXPECT_EQ(Entry().rowRecord, nullptr);
   EXPECT_EQ(FormDrawOffset().h, 0);
   EXPECT_EQ(FormDrawOffset().v, 0);
+  // With the first row partly outside the update rectangle the empty frames
+  // are drawn one by one: the rows below look the same.
+  auto rowsBelowFirst = [&] {
+    std::vector<uint32_t> pixels;
+    for (int y = kAreaRect.top + 40; y < kAreaRect.bottom - 20; ++y)
+      for (int x = kAreaRect.left; x < kAreaRect.right; ++x) pixels.push_back(Px(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> whole = rowsBelowFirst();
+  form_.contentRect.top = int16_t(kAreaRect.top + 30);
+  Draw();
+  form_.contentRect = form_.window->port.portRect;
+  EXPECT_EQ(rowsBelowFirst(), whole);
   // The same table in use by the process: an erased area, no bands.
   InstallTableInUseTest([](int16_t table) { return table == kNotes; });
   Draw();
@@ -303,6 +332,14 @@ TEST_F(SubformLists, ASubtableListDrawsItsDisplayedChainAndRestoresTheCurrentSub
   EXPECT_EQ(CurrentSubrecord(Record(kPeople), kKids), kids[1]);
   EXPECT_EQ(FormSubrecord(&form_, kKids), nullptr);
   EXPECT_EQ(Entry().rowRecord, kids[0]);  // the last row drawn
+  // A row past the chain and an entry index of 0 draw nothing (the third
+  // row's place, painted black, stays black).
+  const Rect third{int16_t(kAreaRect.top + 60), kAreaRect.left, int16_t(kAreaRect.top + 80), kAreaRect.right};
+  PaintRectArea(&third);
+  const std::vector<uint32_t> drawn = AreaPixels();
+  DrawSubformRow(&form_, 1, 2);
+  DrawSubformRow(&form_, 0, 0);
+  EXPECT_EQ(AreaPixels(), drawn);
 }
 
 TEST_F(SubformLists, RowsRunTheDisplayEventAndAFailingMethodSwitchesItOff) {
@@ -313,17 +350,23 @@ TEST_F(SubformLists, RowsRunTheDisplayEventAndAFailingMethodSwitchesItOff) {
     std::vector<std::string> lines;
     size_t runs;
   };
+  SubformListContext withoutRecords{0};
   const Case cases[] = {
       {"each row", {"BEEP"}, 3},
+      {"rows without records", {"BEEP"}, 0},
       {"stopped by the first row", {"BEEP", "ABORT"}, 1},
   };
   for (const Case& c : cases) {
     SubformEntry& e = Entry();
+    e.listContext = c.runs == 0 ? &withoutRecords : nullptr;
     if (e.detailCode) MemDisposeHandleList(&e.detailCode, &e.detailCodeCount);
     e.detailCode = Code(c.lines, &e.detailCodeCount);
     ObjectAs<FormHeader>(e.detailObjects)->eventsOff = 0;
     seen().clear();
+    MethodAbortCode = 77;  // an enclosing method's stop code
     Draw();
+    EXPECT_EQ(MethodAbortCode, 77) << c.what;
+    MethodAbortCode = 0;
     size_t beeps = 0;
     for (const Seen& s : seen())
       if (s.command == "BEEP") {
@@ -410,6 +453,20 @@ TEST_F(SubformLists, AHitOnASubtableRowMakesItsSubrecordCurrent) {
   EXPECT_EQ(SubformHitTest(InRow(2), &record, nullptr, &click), nullptr);
   EXPECT_EQ(record, nullptr);
   EXPECT_EQ(CurrentSubrecord(Record(kPeople), kKids), kids[1]);
+  // Selecting the first row makes its subrecord the entry's and the form's;
+  // a click past the rows selects none.
+  const RecordBuffer* selected[] = {kids[0], nullptr};
+  const Point where[] = {InRow(0), InRow(3)};
+  for (int i = 0; i < 2; ++i) {
+    click = Click(where[i].v, where[i].h);
+    SelectSubformRow(&click);
+    EXPECT_EQ(Entry().selection, selected[i] ? 1 : 0) << i;
+    EXPECT_EQ(Entry().rowRecord, selected[i]) << i;
+    EXPECT_EQ(FormSubrecord(&form_, kKids), selected[i]) << i;
+    EXPECT_EQ(CurrentSubrecord(Record(kPeople), kKids), selected[i]) << i;
+  }
+  EXPECT_EQ(CountSubrecords(&form_, kKids), 2);
+  EXPECT_EQ(NthSubrecord(&form_, kKids, 1), kids[1]);
 }
 
 TEST_F(SubformLists, SelectingARowInvertsItLoadsItsRecordAndRunsTheClickEvent) {
@@ -512,18 +569,20 @@ TEST_F(SubformLists, ScrollingMovesTheFirstRowWithinItsEnds) {
   EXPECT_EQ(Entry().firstRow, 6);
 }
 
-TEST_F(SubformLists, ARowScrolledInShowsWhatARedrawShows) {
+TEST_F(SubformLists, ATableRowScrolledInShowsWhatARedrawShows) {
   SelectNotes(8);
   ShowList(-kNotes);
-  Entry().selection = 4;
-  ControlHandle bar = reinterpret_cast<ControlHandle>(Entry().scrollBar);
-  for (int16_t part : {kSubformPartDownArrow, kSubformPartUpArrow}) {
-    Draw();
-    SubformScrollAction(bar, part, &form_);
-    const std::vector<uint32_t> scrolled = AreaPixels();
-    Draw();
-    EXPECT_EQ(scrolled, AreaPixels()) << part;
-  }
+  ExpectScrollsAsRedrawn();
+}
+
+TEST_F(SubformLists, ASubtableRowScrolledInShowsWhatARedrawShows) {
+  const std::vector<RecordBuffer*> kids = MakeKids(8, {7, 6, 5, 4, 3, 2, 1, 0});
+  ShowList(kKids);
+  ExpectScrollsAsRedrawn();
+  // Scrolling left the chain and the current subrecord alone.
+  EXPECT_EQ(CountSubrecords(&form_, kKids), 8);
+  EXPECT_EQ(NthSubrecord(&form_, kKids, 0), kids[7]);
+  EXPECT_EQ(CurrentSubrecord(Record(kPeople), kKids), nullptr);
 }
 
 TEST_F(SubformLists, EnteringAnAreaMakesItsFirstRowCurrentAndFocusesIt) {
