@@ -69,6 +69,8 @@ void DefaultRowDisplayEvent(FormWindow* form, int16_t index, int32_t, int16_t ev
                       HandleByteSize(header) >= int32_t(sizeof(FormHeader));
   const bool formTakes = !headed || (!ObjectAs<FormHeader>(header)->eventsOff &&
                                      ((ObjectAs<FormHeader>(header)->eventMask >> event) & 1u));
+  // The code that stopped an enclosing method stays for it.
+  const int16_t enclosingAbort = MethodAbortCode;
   MethodAbortCode = 0;
   if (TableMethodInForms && entry.tableCode)
     RunMethodCode(entry.tableCode, entry.tableCodeCount, entry.table, RowRecordOf(entry), entry.detailObjects, 1,
@@ -76,7 +78,9 @@ void DefaultRowDisplayEvent(FormWindow* form, int16_t index, int32_t, int16_t ev
   if (entry.detailCode && formTakes)
     RunMethodCode(entry.detailCode, entry.detailCodeCount, entry.table, RowRecordOf(entry), entry.detailObjects, 1,
                   table, event, form, false, entry.detailCodeId);
-  MethodAbortCode = 0;
+  // As for a drawn row, a failed method switches the subform's events off.
+  if ((MethodAbortCode != 0 || LastRuntimeError != 0) && headed) ObjectAs<FormHeader>(header)->eventsOff = 1;
+  MethodAbortCode = enclosingAbort;
   LastRuntimeError = 0;
   if (form->window) SetCurrentPort(&form->window->port);
   if (FormRunTime().flushPendingWindow) FormRunTime().flushPendingWindow();

@@ -102,6 +102,7 @@ class SubformRows : public FormRunTest {
       DisposeRecordBuffer(e.table, static_cast<RecordBuffer*>(e.backupCopy));
       DisposeObjectList(e.areaObject);
       if (e.detailCode) MemDisposeHandleList(&e.detailCode, &e.detailCodeCount);
+      if (e.detailObjects) DisposeObjectList(e.detailObjects);
     }
     if (form_.subforms) FreeHandle(form_.subforms);
     if (form_.currentSubrecords) FreeHandle(form_.currentSubrecords);
@@ -485,6 +486,18 @@ TEST_F(SubformRows, ARowAddedInPlaceRunsItsMethodsOnTheNewSubrecordOneLevelDown)
   EXPECT_EQ(seen()[0].depth, 1);  // in the subtable
   EXPECT_EQ(seen()[0].record, made);
   EXPECT_EQ(CurrentLanguageState()->subtablePathLength, 0);
+  // A method that fails leaves an enclosing method's stop code and switches
+  // the subform's events off, as for a drawn row.
+  e = Entry();
+  MemDisposeHandleList(&e.detailCode, &e.detailCodeCount);
+  e.detailCode = LoadFormCCQZ(Method({"ABORT"}), &e.detailCodeCount, nullptr);
+  e.detailObjects = Form(Bit(1), {{}});
+  PutSubformEntry(&form_, 1, e);
+  MethodAbortCode = 7;
+  AddSubformRowInPlace(Context());
+  EXPECT_EQ(MethodAbortCode, 7);
+  EXPECT_EQ(ObjectAs<FormHeader>(e.detailObjects)->eventsOff, 1);
+  MethodAbortCode = 0;
 }
 
 TEST_F(SubformRows, PageActionsReopenTheRowAtTheirPage) {
