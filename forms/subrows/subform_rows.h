@@ -23,7 +23,9 @@
 // and the opening mark (detailSettingUp). The detail form window holds the
 // row: record, tableNumber, table, recordNumber (-3 new), entryAllowed (may
 // modify), adding, addAnother, cancelled, closeRequested (ended), endReason
-// (the last action), currentPage, keepOpen and the navigation flags.
+// (the last action, acted on once), currentPage, keepOpen, the navigation
+// flags and inTransactionAtOpen: a transaction already running when the row
+// opened is not the detail form's to validate or cancel.
 //
 // Every operation takes the event context of the list's form window (the
 // event object). Errors are the engine's, left where it leaves them; a
