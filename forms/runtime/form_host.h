@@ -44,6 +44,7 @@ struct FormRunState {
   int16_t nestingLevel;     // begin-update events (31) not yet closed by an end (32)
   void* listContext;        // the subform list context of the row being drawn (not owned)
   int16_t listWord;         // the current list word while a table list is drawn
+  uint8_t subformTransaction;  // the forms started the running transaction for subform rows
 };
 // The running process's state (process number from the hooks; numbers below
 // 1 share the state of process 0).

@@ -19,7 +19,7 @@
 #include "language/values/value_ops.h"
 #include "platform/tbx/controls.h"
 
-uint8_t SubformTransactionMark = 0;
+bool SubformTransactionMarked() { return CurrentFormRunState()->subformTransaction != 0; }
 
 namespace {
 
@@ -121,7 +121,7 @@ void EndSubformTransaction(FormWindow* detail, bool keep) {
     ValidateTransaction();
   else
     CancelTransaction();
-  SubformTransactionMark = 0;
+  CurrentFormRunState()->subformTransaction = 0;
 }
 
 }  // namespace
@@ -238,7 +238,7 @@ void CancelSubformTransaction(FormWindow* detail) { EndSubformTransaction(detail
 OSErr StartSubformTransaction() {
   if (InTransaction()) return 0;
   const OSErr err = StartTransaction();
-  if (err == 0) SubformTransactionMark = 1;
+  if (err == 0) CurrentFormRunState()->subformTransaction = 1;
   return err;
 }
 

@@ -56,9 +56,10 @@ constexpr int16_t kSubformNoCreateAccessItem = 5;
 constexpr int16_t kSubformDeleteList = 154;
 constexpr int16_t kSubformRecordLockedItem = 2;
 
-// Set when a transaction is started for the rows of a subform list; the
+// The running process's mark that the forms started its transaction for
+// the rows of a subform list (FormRunState::subformTransaction); the
 // validation or cancel of that transaction clears it.
-extern uint8_t SubformTransactionMark;
+bool SubformTransactionMarked();
 
 // Opens a row in the detail form: a record number, -3 for a new row, or 0
 // for the current subrecord of a subtable list. With `open` the detail form

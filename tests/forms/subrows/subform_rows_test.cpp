@@ -91,7 +91,7 @@ class SubformRows : public FormRunTest {
     form_.currentPage = 1;
     InstallSubformRowSteps(&kRecordingSteps);
     Steps().clear();
-    SubformTransactionMark = 0;
+    CurrentFormRunState()->subformTransaction = 0;
   }
   void TearDown() override {
     if (InTransaction()) CancelTransaction();
@@ -549,7 +549,7 @@ TEST_F(SubformRows, SubtableRowsInsideATransactionLeaveItRunning) {
   DeleteSelectedSubformRow(Context());
   EXPECT_EQ(AllNames(), "Ann,Cid,");
   EXPECT_TRUE(InTransaction());  // the parent record's save ends it, not its rows
-  EXPECT_EQ(SubformTransactionMark, 0);
+  EXPECT_FALSE(SubformTransactionMarked());
 }
 
 TEST_F(SubformRows, ASubrecordWithoutMemoryForItsCopyIsShownReadOnly) {
@@ -751,7 +751,7 @@ TEST_F(SubformRows, RowsInsideATransaction) {
   // A row added in place starts the transaction its record lives in.
   AddSubformRowInPlace(Context());
   EXPECT_TRUE(InTransaction());
-  EXPECT_EQ(SubformTransactionMark, 1);
+  EXPECT_TRUE(SubformTransactionMarked());
   EXPECT_GE(CurrentTableState(kNotesTable)->currentRecord, 18000000);
   UnloadRecord(kNotesTable);
   // A detail form that found the transaction running leaves it alone.
@@ -762,7 +762,7 @@ TEST_F(SubformRows, RowsInsideATransaction) {
   EXPECT_TRUE(InTransaction());
   // One that started outside validates what it saved.
   CancelTransaction();
-  SubformTransactionMark = 0;
+  CurrentFormRunState()->subformTransaction = 0;
   Select(notes);
   SelectRow(1);
   EditSelectedSubformRow(Context());
@@ -777,10 +777,10 @@ TEST_F(SubformRows, RowsInsideATransaction) {
   SelectRow(0);
   EditSelectedSubformRow(Context());
   ASSERT_EQ(StartTransaction(), 0);
-  SubformTransactionMark = 1;
+  CurrentFormRunState()->subformTransaction = 1;
   End(kEndCancel, true);
   EXPECT_FALSE(InTransaction());
-  EXPECT_EQ(SubformTransactionMark, 0);
+  EXPECT_FALSE(SubformTransactionMarked());
 }
 
 TEST_F(SubformRows, AutomaticRelationsFillANewRecord) {
@@ -841,11 +841,11 @@ TEST_F(SubformRows, ATableRowEditedInPlaceIsSavedAfterEntry) {
   SetText(TableDescriptorOf(kNotesTable), CurrentTableState(kNotesTable)->recordBuffer, 2, "Edited");
   SaveSubformTableRow(kNotesTable, &form_);
   EXPECT_TRUE(InTransaction());
-  EXPECT_EQ(SubformTransactionMark, 1);
+  EXPECT_TRUE(SubformTransactionMarked());
   UnloadRecord(kNotesTable);
   ValidateSubformTransaction(nullptr);
   EXPECT_FALSE(InTransaction());
-  EXPECT_EQ(SubformTransactionMark, 0);
+  EXPECT_FALSE(SubformTransactionMarked());
   EXPECT_EQ(StoredTitle(notes[0]), "Edited");
 }
 
