@@ -88,13 +88,15 @@ void OpenSubtableRow(int32_t record, int16_t field, SubformEntry* entry, FormWin
   RecordBuffer* parent = static_cast<RecordBuffer*>(form->record);
   Handle subtable = entry->table;
   RecordBuffer* row = nullptr;
+  // A copy still held from an earlier opening of the row is the entry's own.
+  DisposeRecordBuffer(subtable, static_cast<RecordBuffer*>(entry->backupCopy));
+  entry->backupCopy = nullptr;
   if (record == kNewRecordNumber) {
     if (NewRecordBuffer(subtable, &row) == 0 && AppendSubrecord(form->table, parent, field, row) != 0) {
       DisposeRecordBuffer(subtable, row);
       row = nullptr;
     }
     if (row) row->eventChanged[0] = uint8_t(row->eventChanged[0] | 1);
-    entry->backupCopy = nullptr;
   } else {
     row = static_cast<RecordBuffer*>(entry->rowRecord);
     if (row) {
@@ -155,9 +157,19 @@ void DeleteDetailRow(FormWindow* form, int16_t index, RecordBuffer* row) {
   if (list < 0) {
     const int16_t table = int16_t(-list);
     const TableState* state = CurrentTableState(table);
-    if (!state || !state->loaded || state->position < 0 || state->position >= state->recordCount) return;
+    if (!state || !state->loaded) return;
+    // A new record was never stored: it is dropped, and the record at the
+    // selection position, another one, stays.
+    if (state->currentRecord == kNewRecordNumber) {
+      UnloadRecord(table);
+      form->detailWindow->record = nullptr;
+      return;
+    }
     const int32_t position = state->position;
+    if (position < 0 || position >= state->recordCount || GetSelectedRecord(position, table) != state->currentRecord)
+      return;
     if (DeleteTableRow(table, position) != 0) return;
+    form->detailWindow->record = nullptr;
   } else if (row && SubrecordInList(form, list, row)) {
     UnlinkSubrecord(form->table, static_cast<RecordBuffer*>(form->record), list, row);
     DropRemovedSubrecord(form->table, static_cast<RecordBuffer*>(form->record), list, row);
@@ -237,8 +249,10 @@ void EndCancelledRow(FormWindow* form, int16_t index, FormEventContext* context)
   form->detailRowIndex = 0;
   form->detailShown = 0;
   // The subtable row a delete or an added row's cancel leaves is the detail
-  // form's record after the close; a table row is the table's.
-  if ((detail->endReason == kEndDeleteRecord || neverSaved) && modifiable && index > 0)
+  // form's record after the close; a table row is the table's. A row never
+  // saved goes even from a detail form that may not modify: it holds
+  // nothing stored, and would stay behind as a blank row.
+  if (index > 0 && (neverSaved || (detail->endReason == kEndDeleteRecord && modifiable)))
     DeleteDetailRow(form, index, static_cast<RecordBuffer*>(detail->record));
   RecountRows(form, index);
 }

@@ -323,6 +323,18 @@ TEST_F(SubformRows, ANewSubrecordIsAppendedAndGoesAgainWhenCancelled) {
   EXPECT_EQ(BarMaximum(), 2);
 }
 
+TEST_F(SubformRows, ACancelledNewSubrecordGoesEvenWhenTheDetailFormMayNotModify) {
+  MakeKids({"Ann"});
+  List(kKids);
+  ObjectAs<SubformObject>(Entry().areaObject)->subformWord = 0;
+  EditSelectedSubformRow(Context());
+  ASSERT_NE(Detail()->record, nullptr);
+  EXPECT_EQ(Detail()->entryAllowed, 0);
+  End(kEndCancel, true);
+  EXPECT_EQ(AllNames(), "Ann,");  // no blank row is left behind
+  EXPECT_EQ(ShownNames(), "Ann,");
+}
+
 TEST_F(SubformRows, AcceptingANewSubrecordOpensTheNextNewOne) {
   MakeKids({"Ann"});
   List(kKids);
@@ -686,6 +698,18 @@ TEST_F(SubformRows, DeletingTableRows) {
     FreeHandle(form_.subforms);
     form_.subforms = nullptr;
   }
+}
+
+TEST_F(SubformRows, DeletingANewTableRowInTheDetailFormDeletesNoStoredRecord) {
+  const std::vector<int32_t> notes = MakeNotes({"A", "B"});
+  List(-kNotesTable);
+  SetSelectionPosition(kNotesTable, 0);  // where the list was before
+  EditSelectedSubformRow(Context());     // no current row: a new record
+  ASSERT_EQ(Detail()->recordNumber, kNewRecordNumber);
+  End(kEndDeleteRecord, true);
+  EXPECT_EQ(Selection(), notes);
+  EXPECT_EQ(StoredTitle(notes[0]), "A");
+  EXPECT_FALSE(CurrentTableState(kNotesTable)->loaded);
 }
 
 TEST_F(SubformRows, ARecordAnotherProcessHoldsIsShownReadOnlyAndNotDeleted) {
