@@ -133,12 +133,20 @@ OSErr AppendSubrecord(Handle descriptor, RecordBuffer* parent, int16_t field, Re
   subrecord->next = nullptr;
   subrecord->shown = nullptr;
   RecordBuffer* first = FirstOfAll(descriptor, parent, field);
-  if (!first) {
-    if (OSErr err = SetFirstOfAll(descriptor, parent, field, subrecord)) return err;
-  } else {
+  if (first) {
     RecordBuffer* last = first;
     while (last->next) last = last->next;
     last->next = subrecord;
+  }
+  // Storing the head again marks the field changed, so that the parent's
+  // save takes the new subrecord.
+  if (OSErr err = SetFirstOfAll(descriptor, parent, field, first ? first : subrecord)) {
+    if (first) {
+      RecordBuffer* last = first;
+      while (last->next != subrecord) last = last->next;
+      last->next = nullptr;
+    }
+    return err;
   }
   if (!shown) return SetSubtableDisplayChain(descriptor, parent, field, &subrecord);
   RecordBuffer* last = shown;
@@ -165,7 +173,13 @@ bool ReplaceSubrecord(Handle descriptor, RecordBuffer* parent, int16_t field, Re
   GetSubtableField(descriptor, parent, field, &shown);
   RecordBuffer* first = FirstOfAll(descriptor, parent, field);
   if (!ReplaceIn(&first, &RecordBuffer::next, old, by)) return false;
+  // The chain holds what it held before: the parent's marks of the field
+  // stay as they were.
+  const uint8_t bit = uint8_t(1u << (field % 8));
+  const uint8_t changed = parent->changed[field / 8] & bit, eventChanged = parent->eventChanged[field / 8] & bit;
   SetFirstOfAll(descriptor, parent, field, first);
+  parent->changed[field / 8] = uint8_t((parent->changed[field / 8] & ~bit) | changed);
+  parent->eventChanged[field / 8] = uint8_t((parent->eventChanged[field / 8] & ~bit) | eventChanged);
   if (ReplaceIn(&shown, &RecordBuffer::shown, old, by)) SetSubtableDisplayChain(descriptor, parent, field, &shown);
   if (CurrentSubrecord(parent, field) == old) SetCurrentSubrecord(parent, field, by);
   return true;

@@ -270,9 +270,11 @@ TEST_F(SubformRows, ACancelledSubrecordIsExactlyAsBeforeTheDetailFormOpened) {
   EXPECT_EQ(Detail()->hasPrevious, 1);
   ASSERT_NE(Entry().backupCopy, nullptr);
   SetText(Kids(), kids[1], 1, "Bert");
+  std::memset(Record(kPeople)->changed, 0, kChangedBitmapBytes);  // as stored
   Steps().clear();
 
   End(kEndCancel, true);
+  EXPECT_FALSE(FieldChanged(Record(kPeople), kKids));  // nothing changed for the record
   EXPECT_EQ(AllNames(), "Ann,Bob,Cid,");
   EXPECT_EQ(ShownNames(), "Ann,Bob,Cid,");
   RecordBuffer* restored = CurrentSubrecord(Record(kPeople), kKids);
@@ -436,7 +438,9 @@ TEST_F(SubformRows, DeletingTheSelectedSubrecord) {
 TEST_F(SubformRows, ASubrecordAddedInPlaceIsAppendedDrawnAndEntered) {
   MakeKids({"Ann", "Bob", "Cid", "Dan", "Eve"});
   List(kKids);
+  std::memset(Record(kPeople)->changed, 0, kChangedBitmapBytes);  // as stored
   AddSubformRow(Context());
+  EXPECT_TRUE(FieldChanged(Record(kPeople), kKids));  // the record's save takes the new row
   RecordBuffer* made = CurrentSubrecord(Record(kPeople), kKids);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->changed[0] & 1, 1);  // the new mark
