@@ -386,7 +386,7 @@ void EditSelectedSubformRow(FormEventContext* context) {
       OpenSubformDetail(GetSelectedRecord(entry.currentRow, table), 1, true, context);
       return;
     }
-  } else if (list > 0 && entry.rowRecord) {
+  } else if (list > 0 && SubrecordInList(form, list, static_cast<RecordBuffer*>(entry.rowRecord))) {
     OpenSubformDetail(0, 1, true, context);
     return;
   }

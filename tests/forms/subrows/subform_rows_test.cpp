@@ -337,6 +337,20 @@ TEST_F(SubformRows, ACancelledNewSubrecordGoesEvenWhenTheDetailFormMayNotModify)
   EXPECT_EQ(ShownNames(), "Ann,");
 }
 
+TEST_F(SubformRows, ARowNoLongerInTheListIsNotOpened) {
+  MakeKids({"Ann"});
+  List(kKids);
+  RecordBuffer* stray = nullptr;
+  ASSERT_EQ(NewRecordBuffer(Kids(), &stray), 0);
+  SelectKid(stray);
+  EditSelectedSubformRow(Context());
+  EXPECT_EQ(Detail()->adding, 1);  // a new row instead
+  EXPECT_NE(Detail()->record, stray);
+  End(kEndCancel, true);
+  EXPECT_EQ(AllNames(), "Ann,");
+  DisposeRecordBuffer(Kids(), stray);
+}
+
 TEST_F(SubformRows, AcceptingANewSubrecordOpensTheNextNewOne) {
   MakeKids({"Ann"});
   List(kKids);
