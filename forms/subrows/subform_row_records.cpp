@@ -297,8 +297,9 @@ void AcceptTableRow(int16_t table, FormWindow* form, FormWindow* detail, FormEve
   const TableState* state = CurrentTableState(table);
   if (detail->entryAllowed && form->entryAllowed && state && state->loaded) {
     if (detail->recordNumber != kNewRecordNumber) {
+      EventRecord none{};
       FormEventContext inner;
-      InitFormEventContext(&inner, detail, context->event);
+      InitFormEventContext(&inner, detail, context && context->event ? context->event : &none);
       if (state->recordBuffer == detail->record && (!FormRun().checkRecord || FormRun().checkRecord(&inner)) &&
           SaveRecord(table) == 0 && MethodAbortCode == 0 && SubformRowTransactions())
         ValidateSubformTransaction(detail);
