@@ -629,10 +629,18 @@ TEST_F(SubformRows, TableRowsAreKeptWhenAcceptedAndLeftAsStoredWhenCancelled) {
   struct Case {
     uint8_t action;
     bool cancelled;
+    bool checkRefuses;
     const char* stored;
   };
-  const Case cases[] = {{kEndAccept, false, "Changed"}, {kEndCancel, true, "Two"}};
+  const Case cases[] = {
+      {kEndAccept, false, false, "Changed"},
+      {kEndCancel, true, false, "Two"},
+      {kEndAccept, false, true, "Two"},  // the run time's entry check refuses the record
+  };
   for (const Case& c : cases) {
+    FormRunHandlers handlers{};
+    if (c.checkRefuses) handlers.checkRecord = [](FormEventContext*) { return false; };
+    InstallFormRunHandlers(&handlers);
     const std::vector<int32_t> notes = MakeNotes({"One", "Two"});
     List(-kNotesTable);
     SelectRow(1);
@@ -647,6 +655,7 @@ TEST_F(SubformRows, TableRowsAreKeptWhenAcceptedAndLeftAsStoredWhenCancelled) {
     EXPECT_EQ(Detail()->record, nullptr) << int(c.action);
     EXPECT_EQ(Selection(), notes) << int(c.action);
     EXPECT_EQ(StoredTitle(notes[1]), c.stored) << int(c.action);
+    InstallFormRunHandlers(nullptr);
     SubformEntry e = Entry();
     DisposeControlRecord(reinterpret_cast<ControlHandle>(e.scrollBar));
     DisposeObjectList(e.areaObject);
