@@ -43,6 +43,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_update.h"
 #include "forms/runtime/runtime_tables.h"
+#include "forms/subrows/subform_rows.h"
 #include "impexp/maps/character_maps.h"
 #include "impexp/runs/import_export_runs.h"
 #include "impexp/support/user_process_entry.h"
@@ -830,6 +831,8 @@ void InstallSubsystems() {
   // Objects are clipped by the printing "Clipping" setting.
   SetObjectClipSetting(PrintingClipping);
   AddFormEventHandlers(&formRun);
+  // A subform list's detail form receives its window's events.
+  AddSubformRowHandlers(&formRun);
   // The entry filter a form window keeps is freed as the filter it is.
   formRun.disposeEntryFilter = [](Handle filter) { DisposeEntryFilter(&filter); };
   InstallFormRunHandlers(&formRun);

@@ -98,6 +98,7 @@ void ReleaseSubforms(FormWindow* form) {
     DisposeCode(entry.detailCode, entry.detailCodeCount);
     DisposeCode(entry.tableCode, entry.tableCodeCount);
     DisposeObjects(entry.detailObjects);
+    DisposeRecordBuffer(entry.table, static_cast<RecordBuffer*>(entry.backupCopy));
   }
   FreeHandle(form->subforms);
   form->subforms = nullptr;

@@ -70,6 +70,7 @@ struct FormRunState {
   EventLevelSlot levels[32];
   uint8_t sendingObjectEvent;  // set while an event is sent to one object
   uint8_t deferredMethods;     // the process runs its form methods later (the deferred queue)
+  uint8_t subformTransaction;  // the forms started the running transaction for subform rows
 };
 // The running process's state (process number from the hooks; numbers below
 // 1 share the state of process 0).

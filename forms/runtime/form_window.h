@@ -163,6 +163,17 @@ struct FormWindow {
   int16_t detailRowIndex;
   uint8_t detailShown;
   FormWindow* detailWindow;  // made with new at open, deleted at close
+  // Row editing of subform lists (forms/subrows/subform_rows.h). In the
+  // list's form window:
+  uint8_t inListTransaction;     // the rows are edited inside a list transaction
+  uint8_t savedPageNumbers[12];  // the process's page block while a table row is open
+  int16_t savedCurrentPage;
+  int32_t pendingEntry[2];       // entry waiting in the area; cleared when a row goes
+  // In a detail form window:
+  uint8_t adding;          // the row shown is a new one
+  uint8_t addAnother;      // accepting a new row opens another
+  uint8_t detailStates[3];
+  int16_t keepOpen;        // the detail form stays open after the action
   int16_t listHeaderBottom;
   int16_t listDetailBottom;
   int16_t formResourceId;

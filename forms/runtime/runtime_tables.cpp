@@ -13,6 +13,7 @@
 #include "forms/runtime/form_subtable_path.h"
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/run_time_services.h"
+#include "forms/subrows/subform_rows.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "language/interpreter/executor.h"
 #include "language/interpreter/field_access.h"
@@ -53,20 +54,6 @@ void TablesAddFieldTable(FormWindow* form, int16_t table) {
 
 bool TablesHasFieldTable(const FormWindow* form, int16_t table) {
   return table >= 1 && table <= 255 && (form->fieldTables[table / 8] & (1u << (table % 8))) != 0;
-}
-
-// Access group `which` (1 read and create through relations, 2 modify, 3
-// add) of a table's structure entry; 0 (everybody) when there is none.
-int16_t TablesTableGroup(int16_t table, int16_t which) {
-  if (!StructureHeader || table < 1 || table > HeaderTableCount(StructureHeader)) return 0;
-  const int32_t at = HeaderEntryOffset(table) + kEntryAccessGroups + 2 * (which - 1);
-  if (HandleByteSize(StructureHeader) < at + 2) return 0;
-  return int16_t(LoadLE16(reinterpret_cast<const uint8_t*>(*StructureHeader) + at));
-}
-
-bool SubformRowTransactions() {
-  return StructureHeader && HandleByteSize(StructureHeader) > kHeaderFlags &&
-         (uint8_t((*StructureHeader)[kHeaderFlags]) & 0x80) != 0;
 }
 
 bool TablesWantsScrollBar(Handle options) {
@@ -248,11 +235,11 @@ void TablesSubformAreaEntry(FormWindow* form, Handle object) {
     table = SubtableDescriptor(form->table, reference);
   } else {
     related = int16_t(-reference);
-    if (ProcessTableInUse(related) || !UserInGroup(TablesTableGroup(related, 1))) {
+    if (ProcessTableInUse(related) || !UserInGroup(TableAccessGroup(related, 1))) {
       s->subformWord = int16_t(flags);
       return;
     }
-    if (!UserInGroup(TablesTableGroup(related, 2)) && !UserInGroup(TablesTableGroup(related, 3)))
+    if (!UserInGroup(TableAccessGroup(related, 2)) && !UserInGroup(TableAccessGroup(related, 3)))
       flags = uint16_t(flags & ~kSubformRowsEntered);
     table = TableDescriptorOf(related);
   }
@@ -307,18 +294,24 @@ void TablesSubformAreaEntry(FormWindow* form, Handle object) {
   }
 }
 
-bool TablesRowRecordModified(const RecordBuffer* record) {
-  for (int16_t field = 1; field <= record->fieldCount; ++field)
-    if (FieldChanged(record, field)) return true;
-  return false;
-}
-
 RecordBuffer* TablesTableRecord(int16_t table) {
   TableState* state = CurrentTableState(table);
   return state ? state->recordBuffer : nullptr;
 }
 
 }  // namespace
+
+int16_t TableAccessGroup(int16_t table, int16_t which) {
+  if (!StructureHeader || table < 1 || table > HeaderTableCount(StructureHeader)) return 0;
+  const int32_t at = HeaderEntryOffset(table) + kEntryAccessGroups + 2 * (which - 1);
+  if (HandleByteSize(StructureHeader) < at + 2) return 0;
+  return int16_t(LoadLE16(reinterpret_cast<const uint8_t*>(*StructureHeader) + at));
+}
+
+bool SubformRowTransactions() {
+  return StructureHeader && HandleByteSize(StructureHeader) > kHeaderFlags &&
+         (uint8_t((*StructureHeader)[kHeaderFlags]) & 0x80) != 0;
+}
 
 void InstallTableInUseTest(TableInUseTest test) { gTableInUse = test; }
 bool ProcessTableInUse(int16_t table) { return gTableInUse && gTableInUse(table); }
@@ -481,39 +474,9 @@ void MarkRecordsForDrawing(Handle, RecordBuffer* record, FormWindow* form) {
 void CommitSubformRow(int16_t table, FormWindow* form) {
   const int16_t index = SubformEntryOfArea(form, form->entrySubform);
   SubformEntry entry;
-  const bool hasEntry = GetSubformEntry(form, index, &entry);
-  if (SubformRowTransactions()) EnsureTransaction(0);
+  SaveSubformTableRow(table, form);
   TableState* state = CurrentTableState(table);
-  if (!state || !state->loaded || !hasEntry) return;
-  Handle descriptor = TableDescriptorOf(table);
-  if (form->entryAllowed) {
-    RecordBuffer* record = state->recordBuffer;
-    if (state->currentRecord == kNewRecordNumber) {
-      RunLoadedFormEventMethods(descriptor, &record, entry.detailFormIndex, entry.detailFormIndex, table, 3,
-                                nullptr, form);
-      state = CurrentTableState(table);
-      if (state && state->loaded && state->currentRecord == kNewRecordNumber) {
-        SaveNewRecord(table);
-        state = CurrentTableState(table);
-        if (state && state->currentRecord >= 0) {
-          // The new record takes the last place; the placeholder -3 there is
-          // replaced rather than followed.
-          const int32_t count = state->recordCount;
-          const bool grow = count == 0 || GetSelectedRecord(count - 1, table) != kNewRecordNumber;
-          // A selection that cannot grow keeps its last record in place.
-          const OSErr grown = grow ? SetSelectionSize(table, count + 1) : OSErr(0);
-          state = CurrentTableState(table);
-          if (grown == 0 && state) SetSelectedRecord(state->recordCount - 1, table, state->currentRecord);
-        }
-      }
-    } else if (record && TablesRowRecordModified(record)) {
-      const int32_t number = state->currentRecord;
-      RunLoadedFormEventMethods(descriptor, &record, entry.detailFormIndex, entry.detailFormIndex, table, 3,
-                                nullptr, form);
-      state = CurrentTableState(table);
-      if (state && state->loaded && state->currentRecord == number) SaveRecord(table);
-    }
-  }
+  if (!state || !state->loaded || !GetSubformEntry(form, index, &entry)) return;
   const FormRunTimeServices& services = FormRunTime();
   if (services.flushPendingWindow) services.flushPendingWindow();
   UnloadRecord(table);

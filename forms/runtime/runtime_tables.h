@@ -43,6 +43,12 @@ using TableInUseTest = bool (*)(int16_t table);
 void InstallTableInUseTest(TableInUseTest test);
 bool ProcessTableInUse(int16_t table);
 
+// Access group `which` (1 read and create through relations, 2 modify, 3
+// add) of a table's structure entry; 0 (everybody) when there is none.
+int16_t TableAccessGroup(int16_t table, int16_t which);
+// The structure asks for transactions while subform rows are entered.
+bool SubformRowTransactions();
+
 void BuildRuntimeTables(FormEventContext* context);
 // 1-based index of the form of that name (exact comparison) in the table's
 // form list; 0 when none or no list.
@@ -55,6 +61,9 @@ bool ResolveSubtablePath(RecordBuffer** record, RecordBuffer** parent, int16_t t
                          FormWindow* form);
 void UpdateSubrecordFromPath(FormWindow* form);
 void MarkRecordsForDrawing(Handle table, RecordBuffer* record, FormWindow* form);
+// Settles the table's row before another becomes current: saved as
+// SaveSubformTableRow saves it (forms/subrows), then unloaded, the current
+// area's entry left without a current row.
 void CommitSubformRow(int16_t table, FormWindow* form);
 
 // The n-th (1-based) entry, copied out and back; false outside the table.

@@ -124,6 +124,14 @@ TEST_F(FormClose, AnOpenedFormFreesExactlyWhatItOwns) {
   form.tableCodeCount = count;
   SubformEntry entry{};
   entry.detailObjects = Form(0, {{Field(2, 0, 0)}});
+  // A subrecord's backup copy, left by a detail form still open.
+  entry.table = SubtableDescriptor(People(), kKids);
+  RecordBuffer* backup = nullptr;
+  ASSERT_EQ(NewRecordBuffer(entry.table, &backup), 0);
+  TaggedValue name;
+  MakeAlphaValue(&name, reinterpret_cast<ConstStringPtr>("\x03" "Ann"));
+  ASSERT_EQ(SetFieldValue(entry.table, backup, 1, &name), 0);
+  entry.backupCopy = backup;
   entry.detailCode = LoadFormCCQZ(rowMethod, &count, nullptr);
   entry.detailCodeCount = count;
   form.subforms = AllocZeroedHandle(sizeof entry);
