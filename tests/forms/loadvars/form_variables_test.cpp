@@ -497,6 +497,16 @@ TEST_F(FormLoadVariables, HierarchicalListsAreBuiltOnceFromTheChoiceListAndNamed
   PrepareHListObject(bare);
   EXPECT_EQ(Var("vBare"), "undefined");
   EXPECT_EQ(ObjectOwnList(bare), nullptr);
+
+  // A choice list that cannot be loaded: the variable keeps its value and
+  // no list is kept for the object.
+  Handle missing = Active(kActiveHierarchicalPopup, "vMissing");
+  chains_.push_back(missing);
+  WithChoiceList(missing, 999);
+  Set("vMissing", Longint(5));
+  PrepareHListObject(missing);
+  EXPECT_EQ(Var("vMissing"), "longint 5");
+  EXPECT_EQ(ObjectOwnList(missing), nullptr);
 }
 
 // --- A band of objects -----------------------------------------------------
