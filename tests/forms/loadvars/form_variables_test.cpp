@@ -567,6 +567,14 @@ TEST_F(FormLoadVariables, AnAreaInVariableModeCountsTheRowsOfItsNumberedVariable
   Prepare(FirstOf(first), kWholeBandTop, kWholeBandBottom, true);
   EXPECT_EQ(Var("vPick"), "real 0.0");
 
+  // A count beyond every row and a rectangle upside down: the bar's
+  // maximum stops at the largest a control holds.
+  ObjectHead(area)->rect = Rect{60, 10, 20, 200};
+  Set("vPick0", Real(1e12));
+  Prepare(FirstOf(first), kWholeBandTop, kWholeBandBottom, false);
+  ASSERT_NE(ControlOf(area), nullptr);
+  EXPECT_EQ(ControlOf(area)->maximum, 32767);
+
   // An area without the flag gets no control.
   ObjectAs<VariableObject>(area)->hasScrollBar = 0;
   Prepare(FirstOf(first), kWholeBandTop, kWholeBandBottom, true);
