@@ -10,6 +10,7 @@
 #include "forms/dialogs/dialog_shell.h"
 #include "forms/drawing/form_object_lookup.h"
 #include "forms/loading/form_loading.h"
+#include "forms/loadvars/form_variables.h"
 #include "forms/model/form_object.h"
 #include "forms/model/form_walk.h"
 #include "forms/runtime/form_dispatch.h"
@@ -199,6 +200,10 @@ void ShowFirstPage(DialogRecord* d) {
   if (page < 1 || page > pages) page = pages >= 1 ? 1 : 0;
   d->currentPage = page;
   d->objects = FormPageObjects(d->formHeader, page);
+  // The page's areas and lists are prepared as the run time prepares a page
+  // shown. Without the reset: the variables were reset before the load
+  // event, and what its method gave them stays.
+  if (!WebProcess()) PrepareShownPage(d, false);
   d->opened = 1;
   d->readyForEvents = 1;
   d->drawFocus = 1;

@@ -228,7 +228,8 @@ void PrepareScrollableArea(Handle object, Handle* controls, int16_t* count, bool
   const int16_t width = ScrollBarWidth();
   const int16_t line = std::max<int16_t>(LineHeightOf(object), 1);
   const Rect r = MovedRect(object, form);
-  const int32_t visible = (int32_t(r.bottom) - r.top) / line;
+  // A rectangle upside down shows no rows.
+  const int32_t visible = std::max<int32_t>((int32_t(r.bottom) - r.top) / line, 0);
   TaggedValue value;
   GetObjectVariable(object, &value);
   int32_t rows = 0;

@@ -160,8 +160,15 @@ void PrepareHListObject(Handle object) {
     HListInit(list, 0, 31);
     list->doubleClickExpands = 1;
     list->doubleClickEdits = 0;
+    // A choice list that cannot be loaded leaves the variable as it was and
+    // the object without a list.
+    if (HListLoadChoiceList(choice, list, false) != 0) {
+      HListDispose(list);
+      delete list;
+      SetObjectOwnList(object, nullptr);
+      return;
+    }
     SetObjectOwnList(object, list);
-    HListLoadChoiceList(choice, list, false);
   }
   accessor.WriteObjectLongint(int32_t(list->token));
 }

@@ -683,11 +683,13 @@ void EnterSubformArea(Handle areaObject, FormWindow* form) {
     if (!record) entry->selection = 0;
   } else {
     record = NthSubrecord(form, field, 0);
+    entry = SubformEntryAt(form, index);
+    // Without subrecords no row is current: a row made current before
+    // may since have left the chain.
+    entry->rowRecord = record;
+    entry->currentRow = record ? 0 : -1;
     if (!record) return;
     SetFormSubrecord(form, field, record);
-    entry = SubformEntryAt(form, index);
-    entry->rowRecord = record;
-    entry->currentRow = 0;
   }
   if (record) GiveFocus(form, FirstEnterableRowObject(form, *SubformEntryAt(form, index)));
 }

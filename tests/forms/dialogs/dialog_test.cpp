@@ -3,6 +3,11 @@
 // the operations on a dialog as a whole.
 #include "tests/forms/dialogs/dialog_fixture.h"
 
+#include "forms/drawing/form_object_lookup.h"
+#include "forms/model/form_object.h"
+#include "forms/runtime/form_object_services.h"
+#include "language/values/array_value.h"
+#include "language/values/value_ops.h"
 #include "platform/base/endian.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/time/clock.h"
@@ -462,4 +467,34 @@ TEST_F(Dialogs, TheDropReportIsTheOneTheDragFramesKeptForTheDialog) {
   EXPECT_EQ(sourceForm, d);
   DlgClose(d);
   EXPECT_EQ(DropReportOf(d), nullptr);  // forgotten with the window
+}
+
+TEST_F(Dialogs, TheFirstPageShownIsPreparedWithItsAreasScrollBar) {
+  AddForm(1002, "Rows", R"(form "Rows" size 300 200
+page 0
+page 1
+  variable "area" 10 10 60 200 var "aRows" type 6 scroll
+)");
+  DialogRecord* d = DlgNew();
+  TaggedValue rows;
+  MakeUndefinedValue(&rows);
+  InitTextArray(&rows);
+  for (int i = 0; i < 40; ++i) ValueArrayAppendText(&rows, reinterpret_cast<ConstStringPtr>("\x01x"));
+  Str31 name;
+  std::memcpy(name, "\x05" "aRows", 6);
+  InsertVariable(&d->variables, -FindInVariableTable(&d->variables, name), name, &rows);
+  ASSERT_EQ(DlgOpen("Rows", &kDialogEmptyRect, 0, 0, 0, d, 0), d);
+  EXPECT_EQ(d->currentPage, 1);
+  // The page-1 area has its scroll bar in the window's control list.
+  Handle area = FindFormObjectByName(d->objects, reinterpret_cast<ConstStringPtr>("\x04" "area"));
+  ASSERT_NE(area, nullptr);
+  ASSERT_EQ(d->objectControlCount, 1);
+  ControlHandle bar = ObjectControlAt(d, 0);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(reinterpret_cast<ControlHandle>(static_cast<uintptr_t>(ObjectAs<VariableObject>(area)->scrollBar)), bar);
+  EXPECT_EQ(bar->refCon, reinterpret_cast<intptr_t>(area));
+  EXPECT_GT(bar->maximum, 0);
+  EXPECT_LT(bar->maximum, 40);
+  EXPECT_EQ(bar->value, 0);
+  DlgClose(d);  // the fixture checks the control went with the window
 }

@@ -8,6 +8,7 @@
 
 #include "forms/dialogs/dialog_variables.h"
 #include "forms/lists/hlist_display.h"
+#include "forms/runtime/form_object_services.h"
 #include "network/lifetime/admin_channel.h"
 #include "network/lifetime/server_commands.h"
 #include "network/lifetime/server_screen.h"
@@ -125,16 +126,20 @@ TEST_F(ShellFormDrawing, LoginWithThreeUsers) {
   ASSERT_EQ(DlgOpen("PassBootList", &kDialogEmptyRect, 1, 5, 0, d, 0), d);
   Handle object = FindFormObjectByName(d->objects, reinterpret_cast<ConstStringPtr>("\x08" "listpass"));
   ASSERT_NE(object, nullptr);
-  // The list as the run time sets it up in its window.
+  // Opening set the list up in the window over the object, with its bar.
+  EXPECT_EQ(users.ownerObject, object);
+  EXPECT_EQ(users.objectRect.top, ObjectHead(object)->rect.top);
+  EXPECT_EQ(users.objectRect.right, ObjectHead(object)->rect.right);
+  ASSERT_NE(users.scrollBar, nullptr);
+  EXPECT_EQ(ObjectControlAt(d, 0), reinterpret_cast<ControlHandle>(users.scrollBar));
   SetCurrentPort(&d->window->port);
-  users.objectRect = ObjectHead(object)->rect;
-  HListPrepareDisplay(&users, 0, nullptr, nullptr, 0, nullptr);
   HListSelectItem(&users, users.firstItem, false, 0);
   DlgRedraw(d);
   EXPECT_TRUE(Golden(d, "pass_boot_list"));
-  if (ControlHandle bar = reinterpret_cast<ControlHandle>(users.scrollBar)) DisposeControlRecord(bar);
-  users.scrollBar = nullptr;
+  // The list's scroll bar joined the window's control list when the first
+  // page was prepared: it goes with the window.
   DlgClose(d);
+  EXPECT_EQ(users.scrollBar, nullptr);
   HListDispose(&users);
 }
 

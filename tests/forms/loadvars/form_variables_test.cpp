@@ -497,6 +497,16 @@ TEST_F(FormLoadVariables, HierarchicalListsAreBuiltOnceFromTheChoiceListAndNamed
   PrepareHListObject(bare);
   EXPECT_EQ(Var("vBare"), "undefined");
   EXPECT_EQ(ObjectOwnList(bare), nullptr);
+
+  // A choice list that cannot be loaded: the variable keeps its value and
+  // no list is kept for the object.
+  Handle missing = Active(kActiveHierarchicalPopup, "vMissing");
+  chains_.push_back(missing);
+  WithChoiceList(missing, 999);
+  Set("vMissing", Longint(5));
+  PrepareHListObject(missing);
+  EXPECT_EQ(Var("vMissing"), "longint 5");
+  EXPECT_EQ(ObjectOwnList(missing), nullptr);
 }
 
 // --- A band of objects -----------------------------------------------------
@@ -556,6 +566,14 @@ TEST_F(FormLoadVariables, AnAreaInVariableModeCountsTheRowsOfItsNumberedVariable
   EXPECT_EQ(Var("vPick"), "real 3.0");
   Prepare(FirstOf(first), kWholeBandTop, kWholeBandBottom, true);
   EXPECT_EQ(Var("vPick"), "real 0.0");
+
+  // A count beyond every row and a rectangle upside down: the bar's
+  // maximum stops at the largest a control holds.
+  ObjectHead(area)->rect = Rect{60, 10, 20, 200};
+  Set("vPick0", Real(1e12));
+  Prepare(FirstOf(first), kWholeBandTop, kWholeBandBottom, false);
+  ASSERT_NE(ControlOf(area), nullptr);
+  EXPECT_EQ(ControlOf(area)->maximum, 32767);
 
   // An area without the flag gets no control.
   ObjectAs<VariableObject>(area)->hasScrollBar = 0;

@@ -621,6 +621,14 @@ TEST_F(SubformLists, EnteringASubtableAreaWithoutSubrecordsLeavesNoRowAndNoFocus
   EXPECT_EQ(FormSubrecord(&form_, kKids), kids[1]);
   EXPECT_EQ(CurrentSubrecord(Record(kPeople), kKids), kids[1]);
   EXPECT_EQ(gEntered.size(), 1u);
+  // Entered again once the displayed chain is empty: the row made current
+  // before is current no more.
+  RecordBuffer* none = nullptr;
+  ASSERT_EQ(SetSubtableDisplayChain(People(), Record(kPeople), kKids, &none), 0);
+  EnterSubformArea(area_, &form_);
+  EXPECT_EQ(Entry().currentRow, -1);
+  EXPECT_EQ(Entry().rowRecord, nullptr);
+  EXPECT_EQ(gEntered.size(), 1u);
 }
 
 TEST_F(SubformLists, TheMarkerIsDrawnByExclusiveOrAndRemovedWhenTheAreaIsLeft) {
