@@ -9,6 +9,7 @@
 #include "engine/queries/run_query.h"
 #include "engine/records/record_errors.h"
 #include "engine/records/record_store.h"
+#include "engine/records/table_state.h"
 #include "engine/relations/field_relation.h"
 #include "engine/relations/relation_values.h"
 #include "engine/selections/current_selection.h"
@@ -29,6 +30,14 @@ constexpr int16_t kRelatedSelectionTag = 3;  // the private heap's tag of select
 OSErr RelationFail(OSErr err) {
   EngineError = err;
   return err;
+}
+
+// A look-up that could not read its records or index answers the error,
+// never "none" (-1).
+int32_t LookupFail(OSErr err) {
+  if (err == -1) err = kIndexNotAccessible;
+  if (err == kIndexNotAccessible) EngineReportedError = kReportedIndexNotAccessible;
+  return RelationFail(err);
 }
 
 bool ValueFitsField(uint8_t tag, uint8_t type) {
@@ -83,7 +92,7 @@ int32_t FindRelatedRecord(const TaggedValue* value, int16_t field, int16_t table
   int32_t found = -1;
   OSErr err = MarkMatchingRecords(table, field, keys, nullptr, true, &found);
   Host().Progress(0, 0);
-  return err ? int32_t(Fail(err == -1 ? OSErr(kIndexNotAccessible) : err)) : found;
+  return err ? LookupFail(err) : found;
 }
 
 bool IsRelationPattern(const TaggedValue& value) {
@@ -123,7 +132,7 @@ int32_t SelectRelatedPattern(const TaggedValue* value, int16_t field, int16_t ta
     err = SelectionFromBitmap(bitmap, table);
   }
   if (bitmap) HeapDisposeHandle(bitmap);
-  if (err) return RelationFail(err == -1 ? OSErr(kIndexNotAccessible) : err);
+  if (err) return LookupFail(err);
   return CurrentTableState(table)->recordCount > 0 ? GetSelectedRecord(0, table) : -1;
 }
 
