@@ -47,7 +47,8 @@ class RelatedLookup : public EntryCheckTest {
   }
   static std::vector<int32_t> SelectedTowns() {
     std::vector<int32_t> records;
-    for (int32_t i = 0; i < CurrentTableState(kTowns)->recordCount; ++i) records.push_back(GetSelectedRecord(i, kTowns));
+    for (int32_t i = 0; i < CurrentTableState(kTowns)->recordCount; ++i)
+      records.push_back(GetSelectedRecord(i, kTowns));
     return records;
   }
   static void SetTownFlags(uint16_t flags, uint16_t relationOptions) {
