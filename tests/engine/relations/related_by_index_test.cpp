@@ -3,6 +3,7 @@
 #include "../indexes/indexes_fixture.h"
 #include "engine/relations/related_records.h"
 #include "engine/selections/current_selection.h"
+#include "platform/mem/handles.h"
 
 namespace {
 
@@ -96,6 +97,35 @@ TEST_F(RelatedByIndexTest, APatternSelectsTheSameRecordsAlongTheIndexAndByAScan)
   const TaggedValue title = AlphaValue("ros@");
   EXPECT_EQ(SelectRelatedPattern(&title, kId, kNotes), -1);
   EXPECT_EQ(CurrentTableState(kNotes)->recordCount, 1);
+}
+
+// A text value is a pattern for a text field: People's notes.
+TEST_F(RelatedByIndexTest, ATextValueMatchesTextsAsAPattern) {
+  constexpr int16_t kPeopleNotes = 4;
+  for (const char* notes : {"garden party", "swim", "Gardening"}) {
+    StoredRecordImage image{{StoredField::Alpha("Ann"), StoredField::Real(0), StoredField::Date(1, 1, 2000),
+                             StoredField::Bytes(kFieldText, notes)}};
+    std::vector<uint8_t> form;
+    ASSERT_EQ(EncodeStoredRecord(image, &form), 0);
+    SaveNew(kPeople, form);
+  }
+  Handle text = AllocHandle(5);
+  ASSERT_NE(text, nullptr);
+  std::memcpy(*text, "gard@", 5);
+  TaggedValue value{};
+  value.tag = kTagText;
+  SetValueTextLength(&value, 5);
+  SetValueTextHandle(&value, text);
+  EXPECT_TRUE(IsRelationPattern(value));
+  EXPECT_EQ(SelectRelatedPattern(&value, kPeopleNotes, kPeople), 0);
+  EXPECT_EQ(CurrentTableState(kPeople)->recordCount, 2);
+  EXPECT_EQ(GetSelectedRecord(1, kPeople), 2);
+  // An alpha value is of another kind than a text field's.
+  const TaggedValue alpha = AlphaValue("gard@");
+  EXPECT_EQ(SelectRelatedPattern(&alpha, kPeopleNotes, kPeople), -1);
+  std::memcpy(*text, "garde", 5);
+  EXPECT_FALSE(IsRelationPattern(value));
+  FreeHandle(text);
 }
 
 }  // namespace
