@@ -196,24 +196,37 @@ bool ArrayElementValue(const TaggedValue* array, int32_t i, TaggedValue* v) {
   }
 }
 
+// The records (of `within` when given) that answer the lines.
+OSErr MatchLines(int16_t table, const uint8_t* lines, const uint8_t* paths, int16_t count, bool useIndexes,
+                 const Bits* within, Bits* found) {
+  std::vector<PreparedLine> prepared;
+  if (OSErr err = PrepareQueryLines(table, lines, paths, count, useIndexes, &prepared)) return err;
+  if (OSErr err = SearchLineIndexes(&prepared, TableSlotCount(table))) return err;
+  LinesTest test;
+  test.lines = &prepared;
+  test.table = table;
+  test.storedForms = LinesReadStoredForms(prepared, table);
+  return Scan(table, within, !AllLinesIndexed(prepared), test, found);
+}
+
 }  // namespace
 
 OSErr RunQueryLines(int16_t table, const uint8_t* lines, const uint8_t* paths, int16_t count, bool useIndexes) {
   if (!CurrentTableState(table)) return Fail(kTableNotValid);
   if (count == 0) return 0;
-  std::vector<PreparedLine> prepared;
-  if (OSErr err = PrepareQueryLines(table, lines, paths, count, useIndexes, &prepared)) return Fail(err);
-  if (OSErr err = SearchLineIndexes(&prepared, TableSlotCount(table))) return Fail(err);
   Bits within;
   bool inSelection = ProcessQuerySettings().inSelection != 0;
   if (inSelection) within = SelectionCandidates(table, TableSlotCount(table));
-  LinesTest test;
-  test.lines = &prepared;
-  test.table = table;
-  test.storedForms = LinesReadStoredForms(prepared, table);
   Bits found;
-  OSErr err = Scan(table, inSelection ? &within : nullptr, !AllLinesIndexed(prepared), test, &found);
+  OSErr err = MatchLines(table, lines, paths, count, useIndexes, inSelection ? &within : nullptr, &found);
   if (!err) err = Deliver(table, &found);
+  return err ? Fail(err) : 0;
+}
+
+OSErr FindQueryMatches(int16_t table, const uint8_t* lines, const uint8_t* paths, int16_t count, bool useIndexes,
+                       std::vector<uint8_t>* found) {
+  if (!CurrentTableState(table)) return Fail(kTableNotValid);
+  OSErr err = MatchLines(table, lines, paths, count, useIndexes, nullptr, found);
   return err ? Fail(err) : 0;
 }
 

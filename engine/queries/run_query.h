@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/indexes/index_key.h"
 #include "foundation/memory/tagged_value.h"
@@ -31,6 +32,12 @@ OSErr RunQuery(int16_t table, int16_t editorFlag, Handle lines, Handle paths, in
 // The same on lines in memory, with an explicit choice about indexes (false:
 // every line is tested on the records).
 OSErr RunQueryLines(int16_t table, const uint8_t* lines, const uint8_t* paths, int16_t count, bool useIndexes);
+// The stored records of the table that answer the lines, marked in *found (a
+// record bitmap of its slots), for callers that make a selection of their
+// own: the process's query settings (limit, within the selection) and its
+// destination take no part.
+OSErr FindQueryMatches(int16_t table, const uint8_t* lines, const uint8_t* paths, int16_t count, bool useIndexes,
+                       std::vector<uint8_t>* found);
 
 // The records whose key in the field's index equals the value.
 OSErr QueryByIndexedValue(int16_t table, int16_t field, const TaggedValue* value);

@@ -44,12 +44,22 @@ struct RelationLoader {
     const TableState* state = CurrentTableState(r.table);
     TaggedValue value{};
     int32_t found = -1;
+    bool pattern = false;
     if (state && state->recordBuffer &&
-        GetFieldValue(TableDescriptorOf(r.table), state->recordBuffer, r.field, &value) == 0)
-      found = FindRelatedRecord(&value, r.relatedField, r.relatedTable);
+        GetFieldValue(TableDescriptorOf(r.table), state->recordBuffer, r.field, &value) == 0) {
+      // A value with the wildcard relates to every record it matches: they
+      // become the selection, the first of them the current record.
+      pattern = IsRelationPattern(value);
+      found = pattern ? SelectRelatedPattern(&value, r.relatedField, r.relatedTable)
+                      : FindRelatedRecord(&value, r.relatedField, r.relatedTable);
+    }
     // An error (left in EngineError) loads no record: never a special number.
     if (found < -1) found = -1;
-    if (GotoRecordAndSelect(found, r.relatedTable, 1) != 0) found = -1;
+    const bool selected = pattern && found >= 0;
+    if (GotoRecordAndSelect(found, r.relatedTable, selected ? 0 : 1) != 0) {
+      found = -1;
+      if (selected) SetSelectionSize(r.relatedTable, 0);
+    }
     MaskRelatedTable(r.relatedTable);
     const TableState* related = CurrentTableState(r.relatedTable);
     bool readOnly = related && (related->readOnly || related->lockedElsewhere);

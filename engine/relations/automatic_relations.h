@@ -5,7 +5,10 @@
 // the one side (the field's flag, or the process's many-to-one switch) makes
 // the related record current in its table, and that table's selection that
 // record alone (none and an empty selection when no record relates); its
-// own relations are then followed in turn. Each table that relates to the
+// own relations are then followed in turn. An alpha or text value holding
+// the wildcard (related_records.h) relates to every record it matches
+// instead: they become the selection, the first of them (record order) the
+// current record. Each table that relates to the
 // record through a relation automatic towards the many side (the relating
 // field's flag, or the one-to-many switch) gets as its selection the records
 // related to it; its current record stays. A table is reached once per

@@ -1,8 +1,15 @@
 #include "engine/relations/related_records.h"
 
+#include <cstring>
+#include <vector>
+
 #include "engine/indexes/index_access.h"
+#include "engine/indexes/index_selections.h"
+#include "engine/queries/query_line.h"
+#include "engine/queries/run_query.h"
 #include "engine/records/record_errors.h"
 #include "engine/records/record_store.h"
+#include "engine/records/table_state.h"
 #include "engine/relations/field_relation.h"
 #include "engine/relations/relation_values.h"
 #include "engine/selections/current_selection.h"
@@ -14,6 +21,7 @@
 #include "foundation/memory/bits.h"
 #include "foundation/memory/engine_error.h"
 #include "foundation/memory/private_heap.h"
+#include "foundation/text/text_compare.h"
 
 namespace {
 
@@ -22,6 +30,14 @@ constexpr int16_t kRelatedSelectionTag = 3;  // the private heap's tag of select
 OSErr RelationFail(OSErr err) {
   EngineError = err;
   return err;
+}
+
+// A look-up that could not read its records or index answers the error,
+// never "none" (-1).
+int32_t LookupFail(OSErr err) {
+  if (err == -1) err = kIndexNotAccessible;
+  if (err == kIndexNotAccessible) EngineReportedError = kReportedIndexNotAccessible;
+  return RelationFail(err);
 }
 
 bool ValueFitsField(uint8_t tag, uint8_t type) {
@@ -76,7 +92,48 @@ int32_t FindRelatedRecord(const TaggedValue* value, int16_t field, int16_t table
   int32_t found = -1;
   OSErr err = MarkMatchingRecords(table, field, keys, nullptr, true, &found);
   Host().Progress(0, 0);
-  return err ? int32_t(Fail(err == -1 ? OSErr(kIndexNotAccessible) : err)) : found;
+  return err ? LookupFail(err) : found;
+}
+
+bool IsRelationPattern(const TaggedValue& value) {
+  SearchKey key;
+  if ((value.tag != kTagAlpha && value.tag != kTagFixedString && value.tag != kTagText) ||
+      SearchKeyFromValue(kFieldAlpha, &value, &key))
+    return false;
+  const uint8_t* text = key.bytes + 3;  // the PString's characters
+  int32_t length = key.bytes[2];
+  if (length == 0) return false;
+  if (!WildcardAtEndsOnly) return std::memchr(text, WildcardChar, size_t(length)) != nullptr;
+  return text[0] == WildcardChar || text[length - 1] == WildcardChar;
+}
+
+int32_t SelectRelatedPattern(const TaggedValue* value, int16_t field, int16_t table) {
+  Handle d = TableDescriptorOf(table);
+  if (!value || !d || field < 1 || field > DescriptorFieldCount(d)) return -1;
+  const uint8_t type = FieldTypeOf(d, field);
+  if ((type != kFieldAlpha && type != kFieldText) || !ValueFitsField(value->tag, type)) return -1;
+  // One query line "field = pattern": queries already match patterns, along
+  // an index or over the records.
+  SearchKey key;
+  if (SearchKeyFromValue(kFieldAlpha, value, &key)) return -1;
+  uint8_t line[kQueryLineSize];
+  WriteQueryLine(line, QueryLineFields{field, 0, kCompareEqual, kFieldAlpha, kLogicFirst}, key);
+  std::vector<uint8_t> found;
+  OSErr err = FindQueryMatches(table, line, nullptr, 1, true, &found);
+  // An index that cannot be taken now (damaged, being rebuilt): the records.
+  if (err == kIndexNotAccessible) err = FindQueryMatches(table, line, nullptr, 1, false, &found);
+  Handle bitmap = nullptr;
+  if (!err) {
+    bitmap = HeapNewHandle(int32_t(found.size()), kRelatedSelectionTag);
+    if (!bitmap) err = -108;
+  }
+  if (!err) {
+    if (!found.empty()) std::memcpy(*bitmap, found.data(), found.size());
+    err = SelectionFromBitmap(bitmap, table);
+  }
+  if (bitmap) HeapDisposeHandle(bitmap);
+  if (err) return LookupFail(err);
+  return CurrentTableState(table)->recordCount > 0 ? GetSelectedRecord(0, table) : -1;
 }
 
 OSErr SelectMatchingRecords(int16_t toTable, int16_t toField, const RelationKeys& keys) {

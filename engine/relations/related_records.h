@@ -24,6 +24,18 @@ constexpr uint16_t kReportedNoRelation = 55585;
 // EngineError), never "none".
 int32_t FindRelatedRecord(const TaggedValue* value, int16_t field, int16_t table);
 
+// True for an alpha or text value that holds the wildcard where the text
+// comparison counts it (anywhere, or only first or last with
+// WildcardAtEndsOnly): such a value relates to every record it matches.
+bool IsRelationPattern(const TaggedValue& value);
+// The table's selection becomes its records whose field matches the pattern
+// value (the comparison of queries, along the field's index when it has one
+// that can be taken, else by a scan; position 0, in record order). Answers
+// the first of them, -1 when none matches or the value's kind is not the
+// field's (the selection then as it was), or the error (below -1, also in
+// EngineError) with the selection as it was.
+int32_t SelectRelatedPattern(const TaggedValue* value, int16_t field, int16_t table);
+
 // The table's selection becomes its records whose field's key is among the
 // keys (position 0; empty for no keys).
 OSErr SelectMatchingRecords(int16_t table, int16_t field, const RelationKeys& keys);

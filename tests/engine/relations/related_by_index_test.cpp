@@ -3,6 +3,7 @@
 #include "../indexes/indexes_fixture.h"
 #include "engine/relations/related_records.h"
 #include "engine/selections/current_selection.h"
+#include "platform/mem/handles.h"
 
 namespace {
 
@@ -62,6 +63,69 @@ TEST_F(RelatedByIndexTest, RelatedSelectionsAlongTheIndexEqualThoseOfAScan) {
     FieldSet16(TableDescriptorOf(kNotes), kTitle, kFieldFlags, 0);
     ASSERT_EQ(DeleteFieldIndex(kNotes, kTitle), 0);
   }
+}
+
+// A pattern selects the same titles along the Title index and, after the
+// index went, by a scan; the first of them is the answer.
+TEST_F(RelatedByIndexTest, APatternSelectsTheSameRecordsAlongTheIndexAndByAScan) {
+  BuildNoteIndexes();
+  const char* titles[] = {"Rose", "ROSE", "tulip", "rose", "Iris", "Lily", "iris", "Rosemary"};
+  for (int32_t i = 0; i < 8; ++i) SaveNote(i, titles[i]);
+  struct Case {
+    const char* pattern;
+    std::vector<int32_t> selected;
+  } cases[] = {
+      {"ros@", {0, 1, 3, 7}}, {"@IS", {4, 6}}, {"@li@", {2, 5}}, {"@", {0, 1, 2, 3, 4, 5, 6, 7}}, {"Daisy@", {}},
+  };
+  for (const char* way : {"index", "scan"}) {
+    for (const Case& c : cases) {
+      ASSERT_EQ(SelectOneRecord(kNotes, 4), 0);
+      const TaggedValue value = AlphaValue(c.pattern);
+      EXPECT_EQ(SelectRelatedPattern(&value, kTitle, kNotes), c.selected.empty() ? -1 : c.selected[0])
+          << way << " " << c.pattern;
+      std::vector<int32_t> selected;
+      for (int32_t i = 0; i < CurrentTableState(kNotes)->recordCount; ++i)
+        selected.push_back(GetSelectedRecord(i, kNotes));
+      EXPECT_EQ(selected, c.selected) << way << " " << c.pattern;
+    }
+    FieldSet16(TableDescriptorOf(kNotes), kTitle, kFieldFlags, 0);
+    ASSERT_EQ(DeleteFieldIndex(kNotes, kTitle), 0);
+  }
+  // A value of another kind than the field's relates to nothing and leaves
+  // the selection.
+  ASSERT_EQ(SelectOneRecord(kNotes, 4), 0);
+  const TaggedValue title = AlphaValue("ros@");
+  EXPECT_EQ(SelectRelatedPattern(&title, kId, kNotes), -1);
+  EXPECT_EQ(CurrentTableState(kNotes)->recordCount, 1);
+}
+
+// A text value is a pattern for a text field: People's notes.
+TEST_F(RelatedByIndexTest, ATextValueMatchesTextsAsAPattern) {
+  constexpr int16_t kPeopleNotes = 4;
+  for (const char* notes : {"garden party", "swim", "Gardening"}) {
+    StoredRecordImage image{{StoredField::Alpha("Ann"), StoredField::Real(0), StoredField::Date(1, 1, 2000),
+                             StoredField::Bytes(kFieldText, notes)}};
+    std::vector<uint8_t> form;
+    ASSERT_EQ(EncodeStoredRecord(image, &form), 0);
+    SaveNew(kPeople, form);
+  }
+  Handle text = AllocHandle(5);
+  ASSERT_NE(text, nullptr);
+  std::memcpy(*text, "gard@", 5);
+  TaggedValue value{};
+  value.tag = kTagText;
+  SetValueTextLength(&value, 5);
+  SetValueTextHandle(&value, text);
+  EXPECT_TRUE(IsRelationPattern(value));
+  EXPECT_EQ(SelectRelatedPattern(&value, kPeopleNotes, kPeople), 0);
+  EXPECT_EQ(CurrentTableState(kPeople)->recordCount, 2);
+  EXPECT_EQ(GetSelectedRecord(1, kPeople), 2);
+  // An alpha value is of another kind than a text field's.
+  const TaggedValue alpha = AlphaValue("gard@");
+  EXPECT_EQ(SelectRelatedPattern(&alpha, kPeopleNotes, kPeople), -1);
+  std::memcpy(*text, "garde", 5);
+  EXPECT_FALSE(IsRelationPattern(value));
+  FreeHandle(text);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/relations/related_records.h"
 #include "engine/relations/relation_path.h"
 #include "foundation/memory/engine_error.h"
+#include "foundation/text/text_compare.h"
 #include "platform/base/endian.h"
 #include "relations_fixture.h"
 
@@ -219,6 +220,54 @@ TEST_F(RelationsCases, TheRelatedRecordListNamesEachTableChanged) {
   FreeRelatedRecordList();
   EXPECT_EQ(RelatedRecords().entries, nullptr);
   EXPECT_EQ(RelatedRecords().count, 0);
+}
+
+// Notes' text names regions by a pattern: loading a note selects every
+// region that matches, makes the first current and follows the region's own
+// relations from it; an exact text (or a middle wildcard that the database
+// counts only at the ends) relates as before.
+TEST_F(RelationsCases, APatternRelatesToEveryRecordItMatches) {
+  FieldSet16(TableDescriptorOf(kNotes), 1, kFieldRelatedTable, kRegions);
+  FieldSet16(TableDescriptorOf(kNotes), 1, kFieldRelatedField, 2);
+  Save(kRegions, {StoredField::Longint(30), StoredField::Alpha("Northwest")});
+  SetAutomaticRelations(1, 1);
+  struct Case {
+    const char* text;
+    uint8_t atEndsOnly;
+    std::vector<int32_t> regions;
+    int32_t current;
+    std::vector<int32_t> customers;  // of the current region
+  } cases[] = {
+      {"nor@", 0, {0, 2}, 0, {0, 2}},
+      {"@TH", 0, {0, 1}, 0, {0, 2}},
+      {"@west", 0, {2}, 2, {}},
+      {"S@h", 0, {1}, 1, {1}},
+      {"S@h", 1, {}, -1, {}},  // a middle "@" is a character
+      {"Sou@", 1, {1}, 1, {1}},
+      {"south", 0, {1}, 1, {1}},
+      {"Zz@", 0, {}, -1, {}},
+  };
+  for (const Case& c : cases) {
+    WildcardAtEndsOnly = c.atEndsOnly;
+    RestoreRelatedTables();
+    Select(kCustomers, {3});
+    ASSERT_EQ(GotoRecord(-1, kNotes), 0);
+    int32_t note = Save(kNotes, {StoredField::Alpha(c.text)});
+    ASSERT_EQ(GotoRecord(note, kNotes, 1, 1), 0) << c.text;
+    EXPECT_EQ(Selected(kRegions), c.regions) << c.text;
+    EXPECT_EQ(Current(kRegions), c.current) << c.text;
+    EXPECT_EQ(CurrentTableState(kRegions)->position, 0) << c.text;
+    // With no region current the customers keep theirs.
+    EXPECT_EQ(Selected(kCustomers), c.current >= 0 ? c.customers : std::vector<int32_t>{3}) << c.text;
+    const RelatedRecordList& list = RelatedRecords();
+    ASSERT_GE(list.count, 1) << c.text;
+    const uint8_t* e = reinterpret_cast<const uint8_t*>(*list.entries);
+    EXPECT_EQ(int16_t(LoadLE16(e)), kRegions) << c.text;
+    EXPECT_EQ(int32_t(LoadLE32(e + 2)), c.current) << c.text;
+    EXPECT_EQ(int32_t(LoadLE32(e + 8)), int32_t(c.regions.size())) << c.text;
+  }
+  WildcardAtEndsOnly = 0;
+  FreeRelatedRecordList();
 }
 
 }  // namespace

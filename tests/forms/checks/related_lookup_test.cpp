@@ -10,7 +10,7 @@ class RelatedLookup : public EntryCheckTest {
  protected:
   void SetUp() override {
     EntryCheckTest::SetUp();
-    for (const char* town : {"Rome", "Oslo", "Ro@"}) SaveTown(town);
+    for (const char* town : {"Rome", "Oslo", "Rotterdam"}) SaveTown(town);
     // The entries go into a new record: automatic relations follow only a
     // current record.
     UnloadRecord(kEntries);
@@ -45,6 +45,12 @@ class RelatedLookup : public EntryCheckTest {
     GetFieldValue(TableDescriptorOf(kTowns), state->recordBuffer, 1, &v);
     return Str(ValueString(&v));
   }
+  static std::vector<int32_t> SelectedTowns() {
+    std::vector<int32_t> records;
+    for (int32_t i = 0; i < CurrentTableState(kTowns)->recordCount; ++i)
+      records.push_back(GetSelectedRecord(i, kTowns));
+    return records;
+  }
   static void SetTownFlags(uint16_t flags, uint16_t relationOptions) {
     FieldSet16(TableDescriptorOf(kEntries), kTown, kFieldFlags, int16_t(flags));
     FieldSet16(TableDescriptorOf(kEntries), kTown, kFieldRelationOptions, int16_t(relationOptions));
@@ -58,14 +64,16 @@ TEST_F(RelatedLookup, AnEnteredValueLoadsItsRelatedRecord) {
     const char* typed;
     std::string stored;
     std::string town;  // Towns' current record afterwards
+    std::vector<int32_t> towns;  // and its selection (Rome 0, Oslo 1, Rotterdam 2)
   } cases[] = {
-      {0, 0, 0, "Oslo", "'Oslo'", "none"},                       // no automatic relation: no look-up
-      {0x0040, 0, 0, "Oslo", "'Oslo'", "Oslo"},                  // the field's flag
-      {0, 0, 1, "Rome", "'Rome'", "Rome"},                       // the process's switch
-      {0x0040, 0x8000, 0, "Ro", "'Ro@'", "Ro@"},                 // found with the wildcard
-      {0x0040, 0x8000, 0, "Zz", "'Zz'", "none"},                 // nothing found: as entered
-      {0x0040, 0x8000, 0, "Os@", "'Os@'", "none"},               // the user's own wildcard stays
-      {0x0040, 0x8000, 0, "", "''", "none"},
+      {0, 0, 0, "Oslo", "'Oslo'", "none", {}},                // no automatic relation: no look-up
+      {0x0040, 0, 0, "Oslo", "'Oslo'", "Oslo", {1}},          // the field's flag
+      {0, 0, 1, "Rome", "'Rome'", "Rome", {0}},               // the process's switch
+      {0x0040, 0, 0, "Ro", "'Ro'", "none", {}},               // without the option: exact
+      {0x0040, 0x8000, 0, "Ro", "'Ro@'", "Rome", {0, 2}},     // every town the wildcard finds
+      {0x0040, 0x8000, 0, "Zz", "'Zz'", "none", {}},          // nothing found: as entered
+      {0x0040, 0x8000, 0, "Os@", "'Os@'", "Oslo", {1}},       // the user's own wildcard
+      {0x0040, 0x8000, 0, "", "''", "none", {}},
   };
   for (const Case& c : cases) {
     SetTownFlags(c.flags, c.options);
@@ -77,6 +85,7 @@ TEST_F(RelatedLookup, AnEnteredValueLoadsItsRelatedRecord) {
     EXPECT_TRUE(out.alerts.empty()) << c.typed;
     EXPECT_EQ("'" + Alpha(kTown) + "'", c.stored) << c.typed;
     EXPECT_EQ(CurrentTown(), c.town) << c.typed;
+    EXPECT_EQ(SelectedTowns(), c.towns) << c.typed;
   }
 }
 
