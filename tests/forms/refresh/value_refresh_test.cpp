@@ -4,6 +4,7 @@
 
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/entry/entry_area.h"
+#include "forms/runtime/current_form_event.h"
 #include "forms/runtime/form_dispatch.h"
 #include "language/interpreter/field_access.h"
 #include "language/values/array_value.h"
@@ -235,12 +236,12 @@ TEST_F(ValueRefresh, TheCurrentRecordFollowsTheProcesssSubtablePath) {
   CurrentFormRunState()->currentFormWindow = nullptr;
 }
 
-TEST_F(ValueRefresh, AnObjectIsSentTheEventWithItsMethodsOrOnlyToItsArea) {
+TEST_F(ValueRefresh, AnObjectIsSentTheCurrentEventWithItsMethodsOrOnlyToItsArea) {
   static std::vector<std::string> notes;
   notes.clear();
   RefreshRunTimeSteps steps{};
-  steps.deferObjectEvent = [](FormWindow*, Handle, int16_t kind) {
-    notes.push_back("deferred " + std::to_string(kind));
+  steps.deferObjectEvent = [](FormWindow*, Handle, int16_t event) {
+    notes.push_back("deferred " + std::to_string(event));
   };
   InstallRefreshRunTimeSteps(&steps);
   FormShellHooks shell{};
@@ -255,24 +256,40 @@ TEST_F(ValueRefresh, AnObjectIsSentTheEventWithItsMethodsOrOnlyToItsArea) {
   Handle area = Variable("vA", method, Bit(kEventClick));
   ObjectAs<VariableObject>(area)->displayType = 11;
   Show({area});
+  const ProcessFormRecord savedEvent = CurrentFormEvent();
+  CurrentFormEvent().eventCode = kEventClick;
   // Without a form window only the area hears it.
-  SendObjectEvent(nullptr, area, kEventClick);
+  SendObjectEvent(nullptr, area, kSendCurrentEvent);
   EXPECT_EQ(notes, (std::vector<std::string>{"area 4"}));
   EXPECT_EQ(Number("vA"), 0);
-  // With one, the object's method runs too and the refresh follows.
+  // With one, the object's method runs for the current event too and the
+  // refresh follows.
   notes.clear();
-  SendObjectEvent(&form_, area, kEventClick);
+  SendObjectEvent(&form_, area, kSendCurrentEvent);
   EXPECT_EQ(notes, (std::vector<std::string>{"area 4 sending"}));
   EXPECT_EQ(Number("vA"), 1);
   EXPECT_EQ(CurrentFormRunState()->sendingObjectEvent, 0);
   EXPECT_EQ(invalidated_, 1);  // the area's variable changed
+  // Another kind goes to the area as its own (2: release); the methods
+  // still hear the current event.
+  notes.clear();
+  SendObjectEvent(&form_, area, 2);
+  EXPECT_EQ(notes, (std::vector<std::string>{"area 2 sending"}));
+  EXPECT_EQ(Number("vA"), 2);
+  // An event the object's method does not take runs no method.
+  notes.clear();
+  CurrentFormEvent().eventCode = 22;
+  SendObjectEvent(&form_, area, kSendCurrentEvent);
+  EXPECT_EQ(notes, (std::vector<std::string>{"area 22 sending"}));
+  EXPECT_EQ(Number("vA"), 2);
   // A process that runs its methods later queues the event.
   notes.clear();
   CurrentFormRunState()->deferredMethods = 1;
-  SendObjectEvent(&form_, area, kEventClick);
-  EXPECT_EQ(notes, (std::vector<std::string>{"area 4 sending", "deferred 4"}));
-  EXPECT_EQ(Number("vA"), 1);
+  SendObjectEvent(&form_, area, kSendCurrentEvent);
+  EXPECT_EQ(notes, (std::vector<std::string>{"area 22 sending", "deferred 22"}));
+  EXPECT_EQ(Number("vA"), 2);
   EXPECT_EQ(CurrentFormRunState()->deferredMethods, 0);
+  CurrentFormEvent() = savedEvent;
   InstallRefreshRunTimeSteps(nullptr);
 }
 
