@@ -11,6 +11,7 @@
 #include "forms/entry/entry_area.h"
 #include "forms/entry/scrollable_area.h"
 #include "forms/lists/hlist.h"
+#include "forms/loadvars/form_variables.h"
 #include "forms/model/form_object.h"
 #include "forms/refresh/event_levels.h"
 #include "forms/runtime/current_form_event.h"
@@ -246,6 +247,7 @@ void PrepareByType(Handle object, uint8_t type, const TaggedValue* value, const 
   const bool list = type == kTypeDropDown || ObjectIsDropDownList(object) || type == kTypeRunTimeList ||
                     type == kTypeHList || type == kTypeHListPopup;
   if (list && gSteps.rebuildObjectList) gSteps.rebuildObjectList(form, object);
+  else if (list) RebuildObjectList(form, object);  // type 16 is the run time's
   if (type == kTypeHList || type == kTypeHListPopup) Invalidate(form, shown);
   if (type == kTypeQueued && form) QueueObjectValue(form, object, ValueAsLong(value));
 }

@@ -64,7 +64,8 @@ struct RefreshRunTimeSteps {
   // The list an object shows, built again from its value: drop-down lists
   // (marked for rebuilding), type 16, and the hierarchical list or pop-up
   // (types 23, 24) given the object's rectangle, font and colours and
-  // attached to it.
+  // attached to it. Null: the forms' own RebuildObjectList
+  // (forms/loadvars), which leaves type 16 alone.
   void (*rebuildObjectList)(FormWindow* form, Handle object);
   // null: the run time's RunFormEvent for the object on the main form. Both
   // take the current form event's code.

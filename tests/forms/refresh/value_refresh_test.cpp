@@ -4,6 +4,8 @@
 
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/entry/entry_area.h"
+#include "forms/lists/hlist.h"
+#include "forms/loadvars/form_variables.h"
 #include "forms/runtime/current_form_event.h"
 #include "forms/runtime/form_dispatch.h"
 #include "language/interpreter/field_access.h"
@@ -155,6 +157,26 @@ TEST_F(ValueRefresh, ChangedQueuedObjectsWaitInTheFormWindowFirstInFirstOut) {
   EXPECT_EQ(QueuedObjectCount(&form_), 0);
   InstallRefreshRunTimeSteps(nullptr);
   DisposeObjectList(stray);
+}
+
+// Without a step of the run time, a hierarchical list whose variable now
+// names another list shows that list, set up over the object.
+TEST_F(ValueRefresh, AChangedHierarchicalListShowsTheListItsVariableNames) {
+  static HList list;
+  HListInit(&list, 0, 80);
+  HListAppendItem(&list, reinterpret_cast<ConstStringPtr>("\x03One"), 0, 0, 0, 0, 0, 0, 0, &list.firstItem,
+                  &list.lastItem);
+  SetNumber("vTree", 0);
+  Handle tree = Variable("vTree", 0, 0);
+  ObjectAs<VariableObject>(tree)->displayType = 23;
+  ObjectHead(tree)->rect = Rect{30, 10, 90, 110};
+  Show({tree});
+  Pass([] { SetNumber("vTree", int32_t(list.token)); });
+  EXPECT_EQ(ObjectShownList(tree), &list);
+  EXPECT_EQ(list.ownerObject, tree);
+  EXPECT_EQ(list.objectRect.top, 30);
+  ObjectAs<VariableObject>(tree)->areaObject = 0;
+  HListDispose(&list);
 }
 
 // 40 lines in an entry area showing 10 give a scroll maximum of 30; a text
