@@ -558,7 +558,12 @@ void RebuildObjectList(FormWindow* form, Handle object) {
     PrepareHierarchicalPopup(object, form);
     return;
   }
+  // A list already set up in a window that has no row selected keeps it so:
+  // the refresh shows values, it chooses no row (the set-up would take the
+  // first).
+  const bool unselected = list && list->displayed && (list->currentRow < 1 || list->currentRow > list->rowCount);
   Handle* controls = form ? &form->objectControls : nullptr;
   int16_t* count = form ? &form->objectControlCount : nullptr;
   PrepareHierarchicalList(object, controls, count, form);
+  if (unselected && HListIsLive(list)) list->currentRow = 0;
 }

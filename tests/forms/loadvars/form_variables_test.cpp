@@ -724,6 +724,10 @@ TEST_F(FormLoadVariables, AChangedListObjectRebuildsOrAttachesItsBoundList) {
   RebuildObjectList(&form_, tree);
   EXPECT_EQ(list->objectRect.top, 20);
   EXPECT_EQ(form_.objectControlCount, 1);
+  // A list shown without a selected row is given none.
+  list->currentRow = 0;
+  RebuildObjectList(&form_, tree);
+  EXPECT_EQ(list->currentRow, 0);
   // The variable names another list: that one is shown.
   HList* other = ObjectOwnList(popup);
   ASSERT_NE(other, nullptr);
