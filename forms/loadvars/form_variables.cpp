@@ -220,6 +220,9 @@ void AssignAreaProcessVariable(Handle object, const TaggedValue& value) {
   }
   TaggedValue old, copy;
   GetProcessVariable(name, &old);
+  // The copy first releases what its destination holds: it must hold
+  // nothing.
+  MakeUndefinedValue(&copy);
   CopyValue(&value, &copy);
   ClearValue(&old);
   SetProcessVariable(name, &copy);
