@@ -552,10 +552,23 @@ void RebuildObjectList(FormWindow* form, Handle object) {
     return;
   }
   if (type != kActiveHierarchicalList && type != kActiveHierarchicalPopup) return;
+  HList* shown = ObjectShownList(object);
   HList* list = HListOfObject(object);
-  if (list && list == ObjectShownList(object) && list->needsRebuild) {
+  if (list && list == shown && list->needsRebuild) {
     HListRebuildRows(list);
     return;
+  }
+  // The list shown before is let go, so that another object may show it;
+  // its bar, the object's control, stays the window's (released with the
+  // page) but no longer the list's.
+  if (shown != list && HListIsLive(shown) && shown->ownerObject == object) {
+    shown->ownerObject = nullptr;
+    ControlHandle bar = reinterpret_cast<ControlHandle>(shown->scrollBar);
+    if (bar && ControlField(object) == bar) {
+      HideControlRecord(bar);
+      shown->scrollBar = nullptr;
+      SetControlField(object, nullptr);
+    }
   }
   if (type == kActiveHierarchicalPopup) {
     PrepareHierarchicalPopup(object, form);

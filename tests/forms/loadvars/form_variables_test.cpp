@@ -736,6 +736,10 @@ TEST_F(FormLoadVariables, AChangedListObjectRebuildsOrAttachesItsBoundList) {
   RebuildObjectList(&form_, tree);
   EXPECT_EQ(ObjectShownList(tree), other);
   EXPECT_EQ(other->ownerObject, tree);
+  EXPECT_EQ(list->ownerObject, nullptr);  // the list shown before is free again
+  EXPECT_EQ(list->scrollBar, nullptr);     // its bar stays the window's
+  EXPECT_EQ(form_.objectControlCount, 2);
+  EXPECT_EQ(ControlOf(tree), reinterpret_cast<ControlHandle>(other->scrollBar));
   // A drop-down's cached list is marked, not dropped.
   HList* cached = new HList;
   HListInit(cached, 0, 255);
