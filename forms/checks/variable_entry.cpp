@@ -128,14 +128,13 @@ bool ConvertVariableText(EntryCheck* check, const TaggedValue& old, TaggedValue*
   }
 }
 
-// Sends the current form event, set to `event`, to the plug-in area. The
-// object event hands its kind to the area as the event, so the kind is the
-// event's code.
+// Sets the current form event to `event` (parameter 0 when moving on, 1
+// when staying) and sends it to the plug-in area and its methods.
 void SendAreaEntryEvent(FormWindow* window, Handle object, int16_t event, uint8_t movingOn) {
   CurrentFormEvent().eventCode = event;
   CurrentFormEvent().parameter = movingOn ? 0 : 1;
   CurrentFormEvent().secondParameter = 0;
-  SendObjectEvent(window, object, event);
+  SendObjectEvent(window, object, kSendCurrentEvent);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "forms/checks/entry_checks.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/active_object_drawing.h"
 #include "forms/drawing/drawing_support.h"
@@ -219,6 +220,9 @@ void AssignAreaProcessVariable(Handle object, const TaggedValue& value) {
   }
   TaggedValue old, copy;
   GetProcessVariable(name, &old);
+  // The copy first releases what its destination holds: it must hold
+  // nothing.
+  MakeUndefinedValue(&copy);
   CopyValue(&value, &copy);
   ClearValue(&old);
   SetProcessVariable(name, &copy);
@@ -257,18 +261,6 @@ void PrepareScrollableArea(Handle object, Handle* controls, int16_t* count, bool
   KeepScrollBar(object, controls, count, NewAreaScrollBar(form, object, bar, first, int16_t(maximum)));
 }
 
-// The list bound to a hierarchical list object: the live list its variable
-// names, attached to the object unless another object owns it.
-HList* BoundList(Handle object) {
-  TaggedValue value;
-  GetObjectVariable(object, &value);
-  if (value.tag != kTagLongint && value.tag != kTagReal) return nullptr;
-  HList* list = HListFromToken(uint32_t(ValueAsLong(&value)));
-  if (!list || (list->ownerObject && list->ownerObject != object)) return nullptr;
-  list->ownerObject = object;
-  return list;
-}
-
 void GiveListObjectLook(HList* list, Handle object, const FormWindow* form) {
   const VariableObject* v = ActiveData(object);
   list->objectRect = MovedRect(object, form);
@@ -279,7 +271,7 @@ void GiveListObjectLook(HList* list, Handle object, const FormWindow* form) {
 }
 
 void PrepareHierarchicalList(Handle object, Handle* controls, int16_t* count, FormWindow* form) {
-  HList* list = BoundList(object);
+  HList* list = HListOfObject(object);
   SetObjectShownList(object, list);
   if (!list) return;
   uint8_t allowed[32];
@@ -303,13 +295,15 @@ void PrepareHierarchicalList(Handle object, Handle* controls, int16_t* count, Fo
                       filtered ? allowed : nullptr);
   ControlHandle control = reinterpret_cast<ControlHandle>(list->scrollBar);
   if (!control || FormWindowPtr(form) == nullptr) return;
+  // Set up again (a refresh): the bar is in the control list already.
+  if (ControlField(object) == control) return;
   // A bar the control list cannot take stays the list's, as a list shown
   // outside a form keeps its own.
   if (AppendControl(controls, count, control)) SetControlField(object, control);
 }
 
 void PrepareHierarchicalPopup(Handle object, FormWindow* form) {
-  HList* list = BoundList(object);
+  HList* list = HListOfObject(object);
   SetObjectShownList(object, list);
   if (!list) return;
   GiveListObjectLook(list, object, form);
@@ -548,4 +542,45 @@ bool PrepareObjectValues(Handle objects, Handle, void*) {
     if (IsActiveObject(o) && IsPageValueType(TypeOf(o))) PreparePageValue(o, false, nullptr);
   });
   return true;
+}
+
+void RebuildObjectList(FormWindow* form, Handle object) {
+  if (!IsActiveObject(object)) return;
+  const uint8_t type = TypeOf(object);
+  if (type == 21 || ObjectIsDropDownList(object)) {
+    HList* cached = ObjectShownList(object);
+    if (HListIsLive(cached)) HListMarkForRebuild(cached);
+    return;
+  }
+  if (type != kActiveHierarchicalList && type != kActiveHierarchicalPopup) return;
+  HList* shown = ObjectShownList(object);
+  HList* list = HListOfObject(object);
+  if (list && list == shown && list->needsRebuild) {
+    HListRebuildRows(list);
+    return;
+  }
+  // The list shown before is let go, so that another object may show it;
+  // its bar, the object's control, stays the window's (released with the
+  // page) but no longer the list's.
+  if (shown != list && HListIsLive(shown) && shown->ownerObject == object) {
+    shown->ownerObject = nullptr;
+    ControlHandle bar = reinterpret_cast<ControlHandle>(shown->scrollBar);
+    if (bar && ControlField(object) == bar) {
+      HideControlRecord(bar);
+      shown->scrollBar = nullptr;
+      SetControlField(object, nullptr);
+    }
+  }
+  if (type == kActiveHierarchicalPopup) {
+    PrepareHierarchicalPopup(object, form);
+    return;
+  }
+  // A list already set up in a window that has no row selected keeps it so:
+  // the refresh shows values, it chooses no row (the set-up would take the
+  // first).
+  const bool unselected = list && list->displayed && (list->currentRow < 1 || list->currentRow > list->rowCount);
+  Handle* controls = form ? &form->objectControls : nullptr;
+  int16_t* count = form ? &form->objectControlCount : nullptr;
+  PrepareHierarchicalList(object, controls, count, form);
+  if (unselected && HListIsLive(list)) list->currentRow = 0;
 }

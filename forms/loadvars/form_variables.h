@@ -72,6 +72,14 @@ void ReleaseBandControls(FormWindow* form);
 // drop-down's cached list) and clears the list fields.
 void ReleaseObjectLists(Handle formHeader);
 
+// The list of an object whose value changed, made again as the refresh
+// asks: a hierarchical list or pop-up (types 23, 24) rebuilds the rows of
+// its bound list (HListOfObject) when that is the list it shows and the
+// list asks for it; otherwise the bound list takes the object's look and
+// is attached to it as at load. A drop-down list's cached list is marked
+// for rebuilding. Other objects are left alone.
+void RebuildObjectList(FormWindow* form, Handle object);
+
 // The list fields by role (null for an object that is no active object).
 HList* ObjectShownList(Handle object);
 HList* ObjectOwnList(Handle object);

@@ -11,8 +11,10 @@
 #include "forms/entry/entry_area.h"
 #include "forms/entry/scrollable_area.h"
 #include "forms/lists/hlist.h"
+#include "forms/loadvars/form_variables.h"
 #include "forms/model/form_object.h"
 #include "forms/refresh/event_levels.h"
+#include "forms/runtime/current_form_event.h"
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/form_geometry.h"
 #include "forms/runtime/form_host.h"
@@ -245,6 +247,7 @@ void PrepareByType(Handle object, uint8_t type, const TaggedValue* value, const 
   const bool list = type == kTypeDropDown || ObjectIsDropDownList(object) || type == kTypeRunTimeList ||
                     type == kTypeHList || type == kTypeHListPopup;
   if (list && gSteps.rebuildObjectList) gSteps.rebuildObjectList(form, object);
+  else if (list) RebuildObjectList(form, object);  // type 16 is the run time's
   if (type == kTypeHList || type == kTypeHListPopup) Invalidate(form, shown);
   if (type == kTypeQueued && form) QueueObjectValue(form, object, ValueAsLong(value));
 }
@@ -452,8 +455,12 @@ void RefreshActiveObject(Handle object, RefreshPass* pass) {
 void RefreshFormValues(FormWindow* form, Handle objects, Handle table, void* record, Handle focused, Handle editor,
                        int16_t tableNumber) {
   // Without objects there is nothing to compare: the window's pending
-  // update region is left to the next update, and no level was opened.
-  if (!objects) return;
+  // update region is left to the next update. The level the event opened
+  // is closed all the same.
+  if (!objects) {
+    EndEventLevel();
+    return;
+  }
   // 1. Package windows bound to the form's window.
   if (form && gSteps.refreshPackageWindows) gSteps.refreshPackageWindows(form);
   // 2. The form's port; clipped unless drawing into its own table's form.
@@ -528,14 +535,19 @@ void RefreshFormValues(FormWindow* form, Handle objects, Handle table, void* rec
 }
 
 void SendObjectEvent(FormWindow* form, Handle object, int16_t kind) {
+  // The event is the process's current form event; the kind only tells the
+  // area how to take it (1: as that event, 0, 2 and 3 the area's own set-up
+  // and release kinds).
+  const int16_t event = CurrentFormEvent().eventCode;
+  const int16_t areaKind = kind == kSendCurrentEvent ? event : kind;
   if (!form) {
-    SendAreaEventToObject(nullptr, object, kind, 0);
+    SendAreaEventToObject(nullptr, object, areaKind, 0);
     return;
   }
   FormRunState* state = CurrentFormRunState();
   const uint8_t wasSending = state->sendingObjectEvent;
   state->sendingObjectEvent = 1;
-  SendAreaEventToObject(form, object, kind, 0);
+  SendAreaEventToObject(form, object, areaKind, 0);
   if (!CurrentFormRunState()->deferredMethods) {
     ClipSaver clip;
     const Rect savedFormClip = FormClipRect();
@@ -544,16 +556,16 @@ void SendObjectEvent(FormWindow* form, Handle object, int16_t kind) {
     RecordBuffer* record = static_cast<RecordBuffer*>(form->record);
     if (form->subrecordForm) CurrentRecordOfPath(&record, form->tableNumber);
     if (gSteps.runObjectAndFormMethods) {
-      gSteps.runObjectAndFormMethods(form, object, kind);
+      gSteps.runObjectAndFormMethods(form, object, event);
     } else {
       int16_t method = 0;
       if (IsField(object)) method = ObjectAs<FieldObject>(object)->methodId;
       else if (IsActive(object)) method = ObjectAs<VariableObject>(object)->methodId;
-      RunFormEvent(form->table, record, method, 0, -1, object, kind, object, form);
+      RunFormEvent(form->table, record, method, 0, -1, object, event, object, form);
     }
     SetFormClipRect(savedFormClip);
   } else if (gSteps.deferObjectEvent) {
-    gSteps.deferObjectEvent(form, object, kind);
+    gSteps.deferObjectEvent(form, object, event);
   }
   state = CurrentFormRunState();
   state->sendingObjectEvent = wasSending;

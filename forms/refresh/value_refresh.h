@@ -64,11 +64,13 @@ struct RefreshRunTimeSteps {
   // The list an object shows, built again from its value: drop-down lists
   // (marked for rebuilding), type 16, and the hierarchical list or pop-up
   // (types 23, 24) given the object's rectangle, font and colours and
-  // attached to it.
+  // attached to it. Null: the forms' own RebuildObjectList
+  // (forms/loadvars), which leaves type 16 alone.
   void (*rebuildObjectList)(FormWindow* form, Handle object);
-  // null: the run time's RunFormEvent for the object on the main form.
-  void (*runObjectAndFormMethods)(FormWindow* form, Handle object, int16_t kind);
-  void (*deferObjectEvent)(FormWindow* form, Handle object, int16_t kind);
+  // null: the run time's RunFormEvent for the object on the main form. Both
+  // take the current form event's code.
+  void (*runObjectAndFormMethods)(FormWindow* form, Handle object, int16_t event);
+  void (*deferObjectEvent)(FormWindow* form, Handle object, int16_t event);
   // A type-29 object and the value it was queued with, as the form's next
   // event drains the queue.
   void (*queuedObjectValue)(FormWindow* form, Handle object, int32_t value);
@@ -80,8 +82,11 @@ const RefreshRunTimeSteps& RefreshSteps();
 void RefreshFieldObject(Handle object, RefreshPass* pass);
 void RefreshActiveObject(Handle object, RefreshPass* pass);
 
-// Sends the current form event to one object: a plug-in area first, then,
-// with a form window, the object's and the form's methods.
+// Sends the current form event (CurrentFormEvent) to one object: a plug-in
+// area first, then, with a form window, the object's and the form's methods
+// for that event. `kind` is the area's kind argument: kSendCurrentEvent
+// hands it the current event; 0, 2 and 3 are its set-up and release kinds.
+constexpr int16_t kSendCurrentEvent = 1;
 void SendObjectEvent(FormWindow* form, Handle object, int16_t kind);
 
 // The table's current record followed down the process's subtable path;

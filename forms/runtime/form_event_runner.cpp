@@ -216,9 +216,13 @@ void RunnerRefreshPlace(FormWindow* form, const RunnerEventPlace& p) {
   RunnerSetOrigin(p);
   CurrentFormRunState()->drawClip = p.band;
   ClipRunner(form, p.clip);
+  // The refresh closes the level the place's prepare step opened; without
+  // one the level is closed here.
   if (services.refreshFormValues)
     services.refreshFormValues(form, p.objects, p.table, p.record, form->entryObject, form->entryEditor,
                                p.tableNumber);
+  else
+    EndEventLevel();
 }
 
 // Step 8: after the methods of a place.

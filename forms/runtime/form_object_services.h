@@ -42,7 +42,7 @@ bool CanDragObject(Handle object, FormWindow* form, Point point, int16_t flag);
 void DrawFormObjects(Handle table, void* record, Handle objects, int16_t mode, int16_t flag, FormWindow* form);
 void DrawFormObject(Handle object, int16_t mode, int16_t flag);
 // Redraws the objects of the list whose values changed at the current event
-// level and closes the level (forms/refresh/value_refresh.h); null objects
+// level and closes the level, always (forms/refresh/value_refresh.h); null objects
 // only leave the window's pending update region to the next update.
 void RefreshFormValues(FormWindow* form, Handle objects, Handle table, void* record, Handle focused, Handle editor,
                        int16_t tableNumber);

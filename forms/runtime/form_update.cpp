@@ -366,7 +366,9 @@ void UpdateFormObjects(FormEventContext* context) {
   ClipToRect(&form->contentRect);
   UseMainOrigin(form);
   // The command states are the other share's; without them no button
-  // changed, and only the pending update region is drawn.
+  // changed, and only the pending update region is drawn. The refresh
+  // closes a level: this one opens its own.
+  PushEventLevel();
   RefreshFormValues(form, nullptr, form->table, form->record, form->entryObject, form->entryEditor,
                     form->tableNumber);
 }

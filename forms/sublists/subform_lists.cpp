@@ -148,40 +148,16 @@ void ResetCurrentRow(FormWindow* form, int16_t index) {
   entry->rowRecord = nullptr;
 }
 
-// Runs the display event of a row: the second method (when table methods
-// run with forms) and the form method (when the subform takes event 8). A
-// run-time error switches the subform's form events off for later rows.
-void RunRowDisplayEvent(FormWindow* form, const SubformEntry& entry, RecordBuffer* record) {
+// A drawn row's display event: its methods run inside the subform and, for
+// a subtable row, one level down the process's subtable path.
+void RunDrawnRowDisplayEvent(FormWindow* form, const SubformEntry& entry, RecordBuffer* record) {
   const int16_t field = ListedField(entry);
-  // A subtable row's methods reach the form's table through the subtable
-  // path pushed below.
-  const int16_t table = field > 0 ? int16_t(-std::abs(form->tableNumber)) : ListedTable(entry);
   const uint8_t running = form->inSubformMethod;
   form->inSubformMethod = 1;
   const ProcessSubtablePath path;
   if (field > 0) PushSubtablePath(field);
-  const int16_t savedH = FormOriginH, savedV = FormOriginV;
-  const Rect savedClip = FormClipRect();
-  // The code that stopped an enclosing method stays for it.
-  const int16_t enclosingAbort = MethodAbortCode;
-  MethodAbortCode = 0;
-  if (TableMethodInForms && entry.tableCode)
-    RunMethodCode(entry.tableCode, entry.tableCodeCount, entry.table, record, entry.detailObjects, 1, table,
-                  kDisplayEvent, form, false, entry.tableCodeId);
-  if (entry.detailCode && FormHasEvent(entry.detailObjects, kDisplayEvent))
-    RunMethodCode(entry.detailCode, entry.detailCodeCount, entry.table, record, entry.detailObjects, 1, table,
-                  kDisplayEvent, form, false, entry.detailCodeId);
-  if (MethodAbortCode != 0 || LastRuntimeError != 0) SwitchSubformEventsOff(entry.detailObjects);
-  MethodAbortCode = enclosingAbort;
-  LastRuntimeError = 0;
-  // A method may have drawn elsewhere or yielded: the form's port and the
-  // row's drawing state come back.
-  if (form->window) SetCurrentPort(&form->window->port);
-  if (FormRunTime().flushPendingWindow) FormRunTime().flushPendingWindow();
+  RunRowDisplayEvent(form, entry, record, kDisplayEvent);
   path.Restore();
-  FormOriginH = savedH;
-  FormOriginV = savedV;
-  SetFormClipRect(savedClip);
   form->inSubformMethod = running;
 }
 
@@ -221,6 +197,34 @@ void DrawEmptyRowFrames(FormWindow* form, const SubformEntry& entry, const Rect&
 }
 
 }  // namespace
+
+void RunRowDisplayEvent(FormWindow* form, const SubformEntry& entry, RecordBuffer* record, int16_t event) {
+  const int16_t field = ListedField(entry);
+  // A subtable row's methods reach the form's table through the subtable
+  // path the caller set.
+  const int16_t table = field > 0 ? int16_t(-std::abs(form->tableNumber)) : ListedTable(entry);
+  const int16_t savedH = FormOriginH, savedV = FormOriginV;
+  const Rect savedClip = FormClipRect();
+  // The code that stopped an enclosing method stays for it.
+  const int16_t enclosingAbort = MethodAbortCode;
+  MethodAbortCode = 0;
+  if (TableMethodInForms && entry.tableCode)
+    RunMethodCode(entry.tableCode, entry.tableCodeCount, entry.table, record, entry.detailObjects, 1, table, event,
+                  form, false, entry.tableCodeId);
+  if (entry.detailCode && FormHasEvent(entry.detailObjects, event))
+    RunMethodCode(entry.detailCode, entry.detailCodeCount, entry.table, record, entry.detailObjects, 1, table, event,
+                  form, false, entry.detailCodeId);
+  if (MethodAbortCode != 0 || LastRuntimeError != 0) SwitchSubformEventsOff(entry.detailObjects);
+  MethodAbortCode = enclosingAbort;
+  LastRuntimeError = 0;
+  // A method may have drawn elsewhere or yielded: the form's port and the
+  // row's drawing state come back.
+  if (form->window) SetCurrentPort(&form->window->port);
+  if (FormRunTime().flushPendingWindow) FormRunTime().flushPendingWindow();
+  FormOriginH = savedH;
+  FormOriginV = savedV;
+  SetFormClipRect(savedClip);
+}
 
 int16_t SubformListNumber(Handle areaObject) {
   if (!areaObject || !*areaObject || HandleByteSize(areaObject) < int32_t(sizeof(SubformObject)) ||
@@ -355,7 +359,7 @@ void DrawSubformRow(FormWindow* form, int16_t entryIndex, int32_t row) {
         e->rowRecord = record;
       }
       if (entry.detailCode || entry.tableCode || CompiledModeFlag()) {
-        RunRowDisplayEvent(form, entry, record);
+        RunDrawnRowDisplayEvent(form, entry, record);
         // The methods may have changed the row's record.
         if (table > 0) {
           const TableState* state = CurrentTableState(table);

@@ -82,6 +82,15 @@ int16_t SubformEntryIndex(Handle areaObject, const FormWindow* form);
 void DrawSubformArea(Handle areaObject, bool clipToUpdate, FormWindow* form);
 // Draws row `row` (0-based) of entry entryIndex.
 void DrawSubformRow(FormWindow* form, int16_t entryIndex, int32_t row);
+// Runs a row's event `event` with the row's record: the table's second
+// method (when table methods run with forms), then the subform's form
+// method when the subform takes the event (a list without a header always
+// does). A failed method switches the subform's form events off for later
+// rows. The caller sets the process's subtable path for a subtable row;
+// the form's port, origin and clip rectangle come back afterwards. Drawing
+// a row sends the display event; adding one the new-row or existing-row
+// event.
+void RunRowDisplayEvent(FormWindow* form, const SubformEntry& entry, RecordBuffer* record, int16_t event);
 
 // The number of rows an entry lists now: the listed table's selection count
 // or the subrecords of the displayed chain (capped as the run time caps).

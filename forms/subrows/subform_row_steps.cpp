@@ -1,7 +1,5 @@
 #include "forms/subrows/subform_row_steps.h"
 
-#include <cmath>
-
 #include "engine/engine.h"
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/runtime/form_dispatch.h"
@@ -55,39 +53,11 @@ void DefaultPopEventObject(FormWindow*) { PopSubtablePath(); }
 
 RecordBuffer* RowRecordOf(const SubformEntry& entry) { return static_cast<RecordBuffer*>(entry.rowRecord); }
 
-// The row's methods as a row is drawn: the second method when table methods
-// run with forms, then the subform's form method when its header takes the
-// event (a list without a header always does), each with the row's record.
+// The row's methods as a row is added, with the row's record (the caller
+// set the subtable path).
 void DefaultRowDisplayEvent(FormWindow* form, int16_t index, int32_t, int16_t event) {
   SubformEntry entry;
-  if (!GetSubformEntry(form, index, &entry)) return;
-  const int16_t list = SubformListNumber(entry.areaObject);
-  const int16_t table = list > 0 ? int16_t(-std::abs(form->tableNumber)) : int16_t(-list);
-  const int16_t savedH = FormOriginH, savedV = FormOriginV;
-  const Rect savedClip = FormClipRect();
-  Handle header = entry.detailObjects;
-  const bool headed = header && *header && ObjectHead(header)->kind == kObjFormHeader &&
-                      HandleByteSize(header) >= int32_t(sizeof(FormHeader));
-  const bool formTakes = !headed || (!ObjectAs<FormHeader>(header)->eventsOff &&
-                                     ((ObjectAs<FormHeader>(header)->eventMask >> event) & 1u));
-  // The code that stopped an enclosing method stays for it.
-  const int16_t enclosingAbort = MethodAbortCode;
-  MethodAbortCode = 0;
-  if (TableMethodInForms && entry.tableCode)
-    RunMethodCode(entry.tableCode, entry.tableCodeCount, entry.table, RowRecordOf(entry), entry.detailObjects, 1,
-                  table, event, form, false, entry.tableCodeId);
-  if (entry.detailCode && formTakes)
-    RunMethodCode(entry.detailCode, entry.detailCodeCount, entry.table, RowRecordOf(entry), entry.detailObjects, 1,
-                  table, event, form, false, entry.detailCodeId);
-  // As for a drawn row, a failed method switches the subform's events off.
-  if ((MethodAbortCode != 0 || LastRuntimeError != 0) && headed) ObjectAs<FormHeader>(header)->eventsOff = 1;
-  MethodAbortCode = enclosingAbort;
-  LastRuntimeError = 0;
-  if (form->window) SetCurrentPort(&form->window->port);
-  if (FormRunTime().flushPendingWindow) FormRunTime().flushPendingWindow();
-  FormOriginH = savedH;
-  FormOriginV = savedV;
-  SetFormClipRect(savedClip);
+  if (GetSubformEntry(form, index, &entry)) RunRowDisplayEvent(form, entry, RowRecordOf(entry), event);
 }
 
 // A new row takes the default values of the subform's objects.

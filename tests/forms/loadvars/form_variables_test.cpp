@@ -710,6 +710,65 @@ TEST_F(FormLoadVariables, HierarchicalListsAreAttachedAndSetUpInTheWindowWithThe
   EXPECT_EQ(list->scrollBar, nullptr);
 }
 
+// After a change of value the refresh makes an object's list again: the
+// list shown rebuilds its rows when it asks for it, a list the variable now
+// names is attached with the object's look, the bar joins the control list
+// once, and a drop-down's cached list is marked for rebuilding.
+TEST_F(FormLoadVariables, AChangedListObjectRebuildsOrAttachesItsBoundList) {
+  StoreChoiceList(403, {"Fruit", "Nuts"});
+  StoreChoiceList(404, {"Red"});
+  Handle tree = Active(kActiveHierarchicalList, "vTree", Rect{10, 10, 110, 210});
+  Handle popup = Active(kActiveHierarchicalPopup, "vPop", Rect{230, 10, 250, 210});
+  Handle drop = Active(21, "vDrop");
+  WithChoiceList(tree, 403);
+  WithChoiceList(popup, 404);
+  Handle first = Chain({tree, popup, drop});
+  PrepareHListObject(tree);
+  PrepareHListObject(popup);
+  HList* list = ObjectOwnList(tree);
+  ASSERT_NE(list, nullptr);
+  Prepare(FirstOf(first), kWholeBandTop, kWholeBandBottom, true);
+  ASSERT_EQ(ObjectShownList(tree), list);
+  ASSERT_EQ(form_.objectControlCount, 1);
+  // The list shown asks for a rebuild: its rows are made again.
+  const int32_t rebuilt = list->rebuildCount;
+  HListMarkForRebuild(list);
+  RebuildObjectList(&form_, tree);
+  EXPECT_EQ(list->rebuildCount, rebuilt + 1);
+  EXPECT_EQ(list->needsRebuild, 0);
+  // Moved and not asking: it takes the object's look again; its bar stays
+  // in the control list once.
+  ObjectHead(tree)->rect = Rect{20, 10, 120, 210};
+  RebuildObjectList(&form_, tree);
+  EXPECT_EQ(list->objectRect.top, 20);
+  EXPECT_EQ(form_.objectControlCount, 1);
+  // A list shown without a selected row is given none.
+  list->currentRow = 0;
+  RebuildObjectList(&form_, tree);
+  EXPECT_EQ(list->currentRow, 0);
+  // The variable names another list: that one is shown.
+  HList* other = ObjectOwnList(popup);
+  ASSERT_NE(other, nullptr);
+  Set("vTree", Longint(int32_t(other->token)));
+  other->ownerObject = nullptr;
+  RebuildObjectList(&form_, tree);
+  EXPECT_EQ(ObjectShownList(tree), other);
+  EXPECT_EQ(other->ownerObject, tree);
+  EXPECT_EQ(list->ownerObject, nullptr);  // the list shown before is free again
+  EXPECT_EQ(list->scrollBar, nullptr);     // its bar stays the window's
+  EXPECT_EQ(form_.objectControlCount, 2);
+  EXPECT_EQ(ControlOf(tree), reinterpret_cast<ControlHandle>(other->scrollBar));
+  // A drop-down's cached list is marked, not dropped.
+  HList* cached = new HList;
+  HListInit(cached, 0, 255);
+  cached->needsRebuild = 0;
+  ObjectAs<VariableObject>(drop)->areaObject = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(cached));
+  RebuildObjectList(&form_, drop);
+  EXPECT_EQ(ObjectShownList(drop), cached);
+  EXPECT_EQ(cached->needsRebuild, 1);
+  ReleaseBandControls(&form_);
+}
+
 TEST_F(FormLoadVariables, ADropDownListLosesItsCachedList) {
   Handle drop = Active(21, "vDrop");
   Handle first = Chain({drop});

@@ -4,6 +4,9 @@
 
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/entry/entry_area.h"
+#include "forms/lists/hlist.h"
+#include "forms/loadvars/form_variables.h"
+#include "forms/runtime/current_form_event.h"
 #include "forms/runtime/form_dispatch.h"
 #include "language/interpreter/field_access.h"
 #include "language/values/array_value.h"
@@ -156,6 +159,26 @@ TEST_F(ValueRefresh, ChangedQueuedObjectsWaitInTheFormWindowFirstInFirstOut) {
   DisposeObjectList(stray);
 }
 
+// Without a step of the run time, a hierarchical list whose variable now
+// names another list shows that list, set up over the object.
+TEST_F(ValueRefresh, AChangedHierarchicalListShowsTheListItsVariableNames) {
+  static HList list;
+  HListInit(&list, 0, 80);
+  HListAppendItem(&list, reinterpret_cast<ConstStringPtr>("\x03One"), 0, 0, 0, 0, 0, 0, 0, &list.firstItem,
+                  &list.lastItem);
+  SetNumber("vTree", 0);
+  Handle tree = Variable("vTree", 0, 0);
+  ObjectAs<VariableObject>(tree)->displayType = 23;
+  ObjectHead(tree)->rect = Rect{30, 10, 90, 110};
+  Show({tree});
+  Pass([] { SetNumber("vTree", int32_t(list.token)); });
+  EXPECT_EQ(ObjectShownList(tree), &list);
+  EXPECT_EQ(list.ownerObject, tree);
+  EXPECT_EQ(list.objectRect.top, 30);
+  ObjectAs<VariableObject>(tree)->areaObject = 0;
+  HListDispose(&list);
+}
+
 // 40 lines in an entry area showing 10 give a scroll maximum of 30; a text
 // that fits, or none, gives 0.
 TEST_F(ValueRefresh, ATextFieldsScrollBarTakesItsLinesBeyondTheVisibleOnes) {
@@ -235,12 +258,12 @@ TEST_F(ValueRefresh, TheCurrentRecordFollowsTheProcesssSubtablePath) {
   CurrentFormRunState()->currentFormWindow = nullptr;
 }
 
-TEST_F(ValueRefresh, AnObjectIsSentTheEventWithItsMethodsOrOnlyToItsArea) {
+TEST_F(ValueRefresh, AnObjectIsSentTheCurrentEventWithItsMethodsOrOnlyToItsArea) {
   static std::vector<std::string> notes;
   notes.clear();
   RefreshRunTimeSteps steps{};
-  steps.deferObjectEvent = [](FormWindow*, Handle, int16_t kind) {
-    notes.push_back("deferred " + std::to_string(kind));
+  steps.deferObjectEvent = [](FormWindow*, Handle, int16_t event) {
+    notes.push_back("deferred " + std::to_string(event));
   };
   InstallRefreshRunTimeSteps(&steps);
   FormShellHooks shell{};
@@ -255,24 +278,40 @@ TEST_F(ValueRefresh, AnObjectIsSentTheEventWithItsMethodsOrOnlyToItsArea) {
   Handle area = Variable("vA", method, Bit(kEventClick));
   ObjectAs<VariableObject>(area)->displayType = 11;
   Show({area});
+  const ProcessFormRecord savedEvent = CurrentFormEvent();
+  CurrentFormEvent().eventCode = kEventClick;
   // Without a form window only the area hears it.
-  SendObjectEvent(nullptr, area, kEventClick);
+  SendObjectEvent(nullptr, area, kSendCurrentEvent);
   EXPECT_EQ(notes, (std::vector<std::string>{"area 4"}));
   EXPECT_EQ(Number("vA"), 0);
-  // With one, the object's method runs too and the refresh follows.
+  // With one, the object's method runs for the current event too and the
+  // refresh follows.
   notes.clear();
-  SendObjectEvent(&form_, area, kEventClick);
+  SendObjectEvent(&form_, area, kSendCurrentEvent);
   EXPECT_EQ(notes, (std::vector<std::string>{"area 4 sending"}));
   EXPECT_EQ(Number("vA"), 1);
   EXPECT_EQ(CurrentFormRunState()->sendingObjectEvent, 0);
   EXPECT_EQ(invalidated_, 1);  // the area's variable changed
+  // Another kind goes to the area as its own (2: release); the methods
+  // still hear the current event.
+  notes.clear();
+  SendObjectEvent(&form_, area, 2);
+  EXPECT_EQ(notes, (std::vector<std::string>{"area 2 sending"}));
+  EXPECT_EQ(Number("vA"), 2);
+  // An event the object's method does not take runs no method.
+  notes.clear();
+  CurrentFormEvent().eventCode = 22;
+  SendObjectEvent(&form_, area, kSendCurrentEvent);
+  EXPECT_EQ(notes, (std::vector<std::string>{"area 22 sending"}));
+  EXPECT_EQ(Number("vA"), 2);
   // A process that runs its methods later queues the event.
   notes.clear();
   CurrentFormRunState()->deferredMethods = 1;
-  SendObjectEvent(&form_, area, kEventClick);
-  EXPECT_EQ(notes, (std::vector<std::string>{"area 4 sending", "deferred 4"}));
-  EXPECT_EQ(Number("vA"), 1);
+  SendObjectEvent(&form_, area, kSendCurrentEvent);
+  EXPECT_EQ(notes, (std::vector<std::string>{"area 22 sending", "deferred 22"}));
+  EXPECT_EQ(Number("vA"), 2);
   EXPECT_EQ(CurrentFormRunState()->deferredMethods, 0);
+  CurrentFormEvent() = savedEvent;
   InstallRefreshRunTimeSteps(nullptr);
 }
 

@@ -1,6 +1,8 @@
 #include "forms/runtime/form_event_runner.h"
 
 #include "forms/refresh/event_levels.h"
+#include "forms/runtime/form_update.h"
+#include "forms/runtime/run_time_services.h"
 #include "foundation/text/dialog_services.h"
 #include "tests/forms/runtime/form_run_fixture.h"
 
@@ -332,6 +334,42 @@ TEST_F(FormEventRunner, AKeystrokeMethodMayRefuseTheKey) {
 TEST_F(FormEventRunner, AnUpdateBeforeTheFormIsReadyWaits) {
   FormUpdateHook(&form_, window_);
   EXPECT_EQ(form_.updatePending, 1);
+}
+
+// A form without objects still opens its places' levels: each is closed
+// again and its saved counters freed, through the form run time's refresh,
+// without one, and through the run time's prepare and refresh steps.
+TEST_F(FormEventRunner, AnEventOnAFormWithoutObjectsLeavesTheLevelAsItWas) {
+  MainForm(Bit(4), {});
+  form_.objects = nullptr;
+  FormRunTimeServices withoutRefresh = FormRunTime();
+  withoutRefresh.refreshFormValues = nullptr;
+  for (const FormRunTimeServices* services : {static_cast<const FormRunTimeServices*>(nullptr),
+                                              static_cast<const FormRunTimeServices*>(&withoutRefresh)}) {
+    InstallFormRunTimeServices(services);
+    const int32_t handles = LiveHandleCount();
+    ASSERT_TRUE(PushEventLevel());
+    Run(nullptr, 0, kEventClick);
+    EXPECT_EQ(Number("vLog"), 45) << (services != nullptr);  // the table's and the form's methods ran
+    EXPECT_EQ(CurrentEventLevel(), 1) << (services != nullptr);
+    EndEventLevel();
+    EXPECT_EQ(LiveHandleCount(), handles) << (services != nullptr);
+  }
+  InstallFormRunTimeServices(nullptr);
+  FormRunHandlers handlers{};
+  FillFormDrawingHandlers(&handlers);
+  FormEventContext context;
+  EventRecord event{};
+  InitFormEventContext(&context, &form_, &event);
+  const int32_t handles = LiveHandleCount();
+  ASSERT_TRUE(PushEventLevel());
+  handlers.prepareValues(&context);   // opens the level the refresh closes
+  handlers.refreshObjects(&context);
+  EXPECT_EQ(CurrentEventLevel(), 1);
+  handlers.refresh(&context);  // opens none: closes none of the caller's
+  EXPECT_EQ(CurrentEventLevel(), 1);
+  EndEventLevel();
+  EXPECT_EQ(LiveHandleCount(), handles);
 }
 
 }  // namespace

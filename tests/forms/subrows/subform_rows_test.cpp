@@ -506,6 +506,7 @@ TEST_F(SubformRows, ARowAddedInPlaceRunsItsMethodsOnTheNewSubrecordOneLevelDown)
   SubformEntry e = Entry();
   e.detailCode = LoadFormCCQZ(Method({"BEEP"}), &e.detailCodeCount, nullptr);
   ASSERT_NE(e.detailCode, nullptr);
+  e.detailObjects = Form(Bit(1), {{}});  // the subform's header takes the new-row event
   PutSubformEntry(&form_, 1, e);
   AddSubformRowInPlace(Context());
   RecordBuffer* made = CurrentSubrecord(Record(kPeople), kKids);
@@ -521,7 +522,6 @@ TEST_F(SubformRows, ARowAddedInPlaceRunsItsMethodsOnTheNewSubrecordOneLevelDown)
   e = Entry();
   MemDisposeHandleList(&e.detailCode, &e.detailCodeCount);
   e.detailCode = LoadFormCCQZ(Method({"ABORT"}), &e.detailCodeCount, nullptr);
-  e.detailObjects = Form(Bit(1), {{}});
   PutSubformEntry(&form_, 1, e);
   MethodAbortCode = 7;
   AddSubformRowInPlace(Context());
