@@ -11,6 +11,7 @@
 #include "forms/drawing/form_object_lookup.h"
 #include "forms/lists/hlist.h"
 #include "forms/lists/hlist_display.h"
+#include "forms/loadvars/form_variables.h"
 #include "forms/model/form_object.h"
 #include "forms/model/object_options.h"
 #include "forms/runtime/bound_objects.h"
@@ -559,7 +560,14 @@ void DlgReleaseList(DialogRecord* dialog, const char* name) {
   if (v.tag != kTagLongint) return;
   HList* list = HListFromToken(uint32_t(ValueToLongint(&v)));
   if (!list || MadeLists().erase(list) == 0) return;
-  if (ControlHandle bar = reinterpret_cast<ControlHandle>(list->scrollBar)) DisposeControlRecord(bar);
+  if (ControlHandle bar = reinterpret_cast<ControlHandle>(list->scrollBar)) {
+    // A refresh may have given the bar to the window's control list (the
+    // object's control): it leaves that list before it goes.
+    Str31 n;
+    DialogVariableName(name, n);
+    TakeBackObjectControl(dialog, FindFormObjectByName(dialog->objects, n), bar);
+    DisposeControlRecord(bar);
+  }
   list->scrollBar = nullptr;
   HListDispose(list);
   delete list;

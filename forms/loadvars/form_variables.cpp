@@ -507,6 +507,24 @@ void ReleaseBandControls(FormWindow* form) {
   form->objectControlCount = 0;
 }
 
+bool TakeBackObjectControl(FormWindow* form, Handle object, ControlHandle control) {
+  if (!form || !form->objectControls || !control) return false;
+  const int32_t n = HandleByteSize(form->objectControls) / int32_t(sizeof(Handle));
+  for (int32_t i = 0; i < n; ++i) {
+    Handle entry = nullptr;
+    std::memcpy(&entry, *form->objectControls + i * int32_t(sizeof(Handle)), sizeof entry);
+    if (entry != reinterpret_cast<Handle>(control)) continue;
+    std::memmove(*form->objectControls + i * int32_t(sizeof(Handle)),
+                 *form->objectControls + (i + 1) * int32_t(sizeof(Handle)), size_t(n - i - 1) * sizeof(Handle));
+    ResizeHandle(form->objectControls, (n - 1) * int32_t(sizeof(Handle)));
+    if (form->objectControlCount > 0) --form->objectControlCount;
+    if (object && IsActiveObject(object) && ControlField(object) == control) SetControlField(object, nullptr);
+    if (FormRun().detachObjectControl) FormRun().detachObjectControl(form, entry);
+    return true;
+  }
+  return false;
+}
+
 void ReleaseObjectLists(Handle formHeader) {
   ForEachPageObject(formHeader, [](Handle o) {
     if (!IsActiveObject(o)) return;

@@ -31,6 +31,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/tbx/controls.h"
 
 struct FormWindow;
 struct HList;
@@ -68,6 +69,11 @@ void PrepareShownPage(FormWindow* form, bool reset);
 // Disposes the controls of the window's control list, clearing the control
 // field of each object of its page that held one.
 void ReleaseBandControls(FormWindow* form);
+// Takes the object's control out of the window's control list and clears
+// the object's control field, for a caller that disposes the control itself
+// (a list made by a dialog and released before the page). False, nothing
+// changed, when the control list does not hold it.
+bool TakeBackObjectControl(FormWindow* form, Handle object, ControlHandle control);
 // Frees the lists the objects of every page own (the own list and a
 // drop-down's cached list) and clears the list fields.
 void ReleaseObjectLists(Handle formHeader);
