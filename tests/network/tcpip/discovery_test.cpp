@@ -82,15 +82,18 @@ class UdpPeer {
     to.sin_addr.s_addr = LoopbackAddress();
     sendto(fd_, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
   }
-  // The datagrams that came within the pumping.
+  // The datagrams that came within the pumping: up to half a second for
+  // the first (a loaded machine is slow to deliver), then 20 more pumps for
+  // any that follow it.
   std::vector<Bytes> Take(const std::function<void()>& pump) const {
     std::vector<Bytes> out;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0, after = 0; i < 500 && after < 20; ++i) {
       pump();
       usleep(1000);
       uint8_t buffer[1024];
       ssize_t n;
       while ((n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) >= 0) out.emplace_back(buffer, buffer + n);
+      if (!out.empty()) ++after;
     }
     return out;
   }
