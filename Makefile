@@ -113,7 +113,7 @@ IMPORT_FUZZ_TARGETS := import_dif import_sylk import_dbf import_qzie import_prob
 FRAMEWORK_FUZZ_TARGETS := print_record command_table drop_site menus dock_documents control_resources \
   text_resources rich_runs text_edit_ops value_controls toolbars item_stream entry_masks dialog_resources \
   menu_resources
-FORMS_FUZZ_TARGETS := choice_list entry_filter dialog_open
+FORMS_FUZZ_TARGETS := choice_list entry_filter dialog_open form_variables subform_lists object_events
 SHELL_FUZZ_TARGETS := resource_swap
 TOOLKIT_FUZZ_TARGETS := window_items
 fuzz: deps
