@@ -63,6 +63,19 @@ page 2
   subform "sub" 100 10 200 300 list "Row" table -2
 )";
 
+// Objects that share their variables: two hierarchical lists, a drop-down
+// list and a pop-up menu, two scrollable areas, on page 0 and page 1.
+constexpr const char* kSharedForm = R"(form "Shared" size 300 200
+page 0
+  variable "h1" 10 10 90 140 var "h" type 23 scroll
+  variable "d1" 100 10 120 140 var "d" type 26
+page 1
+  variable "h2" 10 150 90 290 var "h" type 23 scroll
+  variable "d2" 100 150 120 290 var "d" type 21
+  variable "a1" 130 10 190 140 var "a" type 6 scroll
+  variable "a2" 130 150 190 290 var "a" type 6 scroll interprocess
+)";
+
 // A list of two items, the first with an item under it, as stored.
 std::string ChoiceListBytes() {
   std::string b(44, '\0');
@@ -93,6 +106,8 @@ void WriteSeeds(const std::string& form) {
   FormsFuzzWriteSeed("form_variables", "every-kind-shown", std::string(1, '\0') + FormsFuzzJoin({form, "", list}));
   FormsFuzzWriteSeed("form_variables", "choice-lists", std::string(1, '\5') + FormsFuzzJoin({form, "", list}));
   FormsFuzzWriteSeed("form_variables", "list-display", std::string(1, '\3') + FormsFuzzJoin({form, band, list}));
+  const std::string shared = FormRunFuzzCompile(kSharedForm);
+  FormsFuzzWriteSeed("form_variables", "shared-variables", std::string(1, '\5') + FormsFuzzJoin({shared, "", list}));
   FormsFuzzWriteSeed("form_variables", "cut", std::string(1, '\1') + FormsFuzzJoin({form.substr(0, form.size() / 2)}));
 }
 

@@ -1,6 +1,6 @@
 // Fuzz target: the subform lists of a form of any bytes. The first byte
 // chooses: bit 0, every subform area of the form lists Notes (table 2)
-// through Notes' form "Row", or with bit 1 as well People's Kids subtable
+// through the form "Row", or with bit 1 as well People's Kids subtable
 // (field 6), whatever the area's bytes say; bit 2, the rows are drawn as
 // rows without records. The input is then cut into parts
 // (FormsFuzzParts): the form's stored bytes ('FOQZ' 1000), the rows' form
@@ -8,10 +8,11 @@
 // (big-endian 16-bit). Each page of the form is shown: the run-time tables
 // are built, every area drawn off-screen in the form window, hit-tested at
 // its corners, its middle and in its first rows (for no record, the entry's
-// record and the row's record), scrolled by each part and drawn again; the
-// displayed chains of the form's subtable fields are walked. Drawing leaves
-// the process's drawing offset, clip and list context as they were and no
-// Notes record loaded; everything goes again with the form.
+// record and the row's record), clicked there, entered and left with its
+// marker, scrolled by each part and drawn again; the displayed chains of
+// the form's subtable fields are walked. Drawing leaves the process's
+// drawing offset, clip and list context as they were and no Notes record
+// loaded; everything goes again with the form.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -60,6 +61,21 @@ page 1
   field "id" 22 10 38 120 table 2 field 1
   variable "v" 22 130 38 200 var "vRow" type 0
   rect "foot" 62 2 78 270
+)";
+
+// An area on page 0 (shown with every page) and one on page 1, and a row
+// form with an area of its own (a subform's areas get no rows).
+constexpr const char* kEveryPageForm = R"(form "Every page" size 400 300
+page 0
+  subform "all" 10 10 110 190 list "Row" table 6
+page 1
+  subform "one" 120 10 290 390 list "Row" table -2
+)";
+constexpr const char* kNestedRowForm = R"(form "Row" size 380 60
+page 0
+page 1
+  field "id" 22 10 38 120 table 2 field 1
+  subform "inner" 20 130 40 300 list "Row" table -2
 )";
 
 struct Drawn {
@@ -119,6 +135,23 @@ void WorkAreas(FormWindow* form, bool noRecords) {
                                      SubformEntryAt(form, i)->rowHeight + 1),
                              int16_t(r.left + 12)}};
     for (const Point& p : points) HitTest(form, p);
+    // Clicks select rows (the area's click event finds no method) and the
+    // area is entered from the keyboard, its marker shown and removed.
+    form->doubleClick = 0;
+    for (const Point& p : points) {
+      SubformClick click{form, p, 99};
+      SelectSubformRow(&click);
+      form->doubleClick = 1;
+    }
+    form->doubleClick = 0;
+    UnloadRecord(kFuzzNotes);
+    EnterSubformArea(area, form);
+    DrawSubformMarker(form);
+    HideSubformMarker(form);
+    FormsFuzzMust(form->subformMarkerShown == 0, "the marker stayed after it was hidden");
+    EnterSubformArea(nullptr, form);
+    FormsFuzzMust(form->entrySubform == nullptr, "an area stayed current after leaving it");
+    UnloadRecord(kFuzzNotes);
     if (ControlHandle bar = reinterpret_cast<ControlHandle>(SubformEntryAt(form, i)->scrollBar)) {
       for (int16_t part : {kSubformPartDownArrow, kSubformPartPageDown, kSubformPartUpArrow, kSubformPartPageUp,
                            kSubformPartThumb}) {
@@ -240,6 +273,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FormsFuzzWriteSeed("subform_lists", "redirected-kids", Seed(3, form, row, plain));
     FormsFuzzWriteSeed("subform_lists", "no-records", Seed(4, form, row, plain));
     FormsFuzzWriteSeed("subform_lists", "markers-upside-down", Seed(1, form, row, std::string("\x00\x50\x00\x14\xff\xf0", 6)));
+    FormsFuzzWriteSeed("subform_lists", "every-page-nested",
+                       Seed(0, FormRunFuzzCompile(kEveryPageForm), FormRunFuzzCompile(kNestedRowForm), plain));
     FormsFuzzWriteSeed("subform_lists", "row-form-cut", Seed(0, form, row.substr(0, row.size() / 2), plain));
     return true;
   }();
