@@ -18,6 +18,7 @@
 
 #include "engine/engine.h"
 #include "forms/drawing/form_object_lookup.h"
+#include "forms/elements/element_pages.h"
 #include "forms/lists/choice_list.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/loadvars/form_variables.h"
@@ -76,6 +77,34 @@ page 1
   variable "a2" 130 150 190 290 var "a" type 6 scroll interprocess
 )";
 
+// A form whose pop-up menu, drop-down list and scrollable area carry text
+// lists of their own (the compiler writes none), the pop-up menu following
+// the page shown: written by the forms' own element writer.
+std::string TextListForm() {
+  FormElementPages form;
+  form.pages.assign(3, nullptr);
+  const uint8_t types[] = {5, 26, 6, 21};
+  for (int i = 0; i < 4; ++i) {
+    auto* element = new VariableElement(nullptr);
+    element->displayType = types[i];
+    element->action = i == 0 ? 15 : 0;
+    element->rect = Rect{int16_t(10 + 30 * i), 10, int16_t(30 + 30 * i), 150};
+    element->variableName[0] = 2;
+    element->variableName[1] = 't';
+    element->variableName[2] = char('1' + i);
+    const std::string texts = std::string("\x03\x00", 2) + "\x03One\x03Two\x05Three";
+    element->defaultStyle = AllocHandle(int32_t(texts.size()));
+    FormsFuzzMust(element->defaultStyle != nullptr, "no text list");
+    std::memcpy(*element->defaultStyle, texts.data(), texts.size());
+    AppendElement(&form.pages[size_t(1 + i % 2)], element, nullptr);
+  }
+  Handle h = nullptr;
+  FormsFuzzMust(WriteFormElements(form, &h) == 0, "the text lists' form was not written");
+  const std::string bytes(*h, size_t(HandleByteSize(h)));
+  FreeHandle(h);
+  return bytes;
+}
+
 // A list of two items, the first with an item under it, as stored.
 std::string ChoiceListBytes() {
   std::string b(44, '\0');
@@ -108,6 +137,7 @@ void WriteSeeds(const std::string& form) {
   FormsFuzzWriteSeed("form_variables", "list-display", std::string(1, '\3') + FormsFuzzJoin({form, band, list}));
   const std::string shared = FormRunFuzzCompile(kSharedForm);
   FormsFuzzWriteSeed("form_variables", "shared-variables", std::string(1, '\5') + FormsFuzzJoin({shared, "", list}));
+  FormsFuzzWriteSeed("form_variables", "text-lists", std::string(1, '\1') + FormsFuzzJoin({TextListForm(), "", list}));
   FormsFuzzWriteSeed("form_variables", "cut", std::string(1, '\1') + FormsFuzzJoin({form.substr(0, form.size() / 2)}));
 }
 

@@ -5,10 +5,11 @@
 // is reported as 13 or as the click), each field and active object is
 // given a type set that drags and takes drops, asked whether it takes a drop
 // at its corner and its middle, and described as a drag source; the sets go
-// with the form window.
+// with the form window, every one of them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "forms/dragdrop/object_drag.h"
 #include "forms/drawing/form_object_lookup.h"
@@ -59,8 +60,9 @@ void AskFormEvents(Handle objects) {
   }
 }
 
-void Drag(Handle object, FormWindow* form) {
+void Drag(Handle object, FormWindow* form, std::vector<Handle>* given) {
   FormDragTypes* types = GiveObjectDragTypes(object, true, true);
+  if (types) given->push_back(object);
   FormsFuzzMust(types == nullptr || ObjectDropHandler(object) == types, "an object's type set is another");
   const Rect r = ObjectRect(object);
   ObjectAcceptsDrop(object, form, Point{r.top, r.left}, 0);
@@ -86,15 +88,18 @@ void Run(const uint8_t* bytes, size_t size) {
     form->formHeader = header;
     AskFormEvents(header);
     const int16_t pages = PageCount(header);
+    std::vector<Handle> given;
     for (int16_t page = 1; page <= pages && page <= 8; ++page) {
       form->objects = FormPageObjects(header, page);
       AskFormEvents(form->objects);
       for (Handle o = form->objects; o && *o; o = HandleFromBits(ObjectHead(o)->next)) {
         AskEvents(o);
-        Drag(o, form);
+        Drag(o, form, &given);
       }
     }
     ForgetFormDragTypes(form);
+    // A set left behind would answer for whatever object takes its handle.
+    for (Handle o : given) FormsFuzzMust(ObjectDropHandler(o) == nullptr, "a type set outlived its form window");
     form->objects = nullptr;
     FormRunFuzzClose(header);
   }
