@@ -1,7 +1,8 @@
 // Fuzz target: the subform lists of a form of any bytes. The first byte
 // chooses: bit 0, every subform area of the form lists Notes (table 2)
 // through the form "Row", or with bit 1 as well People's Kids subtable
-// (field 6), whatever the area's bytes say; bit 2, the rows are drawn as
+// (field 6), whatever the area's bytes say, with rows selected by a click
+// and shown inverted; bit 2, the rows are drawn as
 // rows without records. The input is then cut into parts
 // (FormsFuzzParts): the form's stored bytes ('FOQZ' 1000), the rows' form
 // ('FOQZ' 1001) and the row form's header, detail and footer markers
@@ -202,6 +203,7 @@ void Redirect(Handle objects, bool kids) {
     if (ObjectHead(o)->kind != kObjSubform || HandleByteSize(o) < int32_t(sizeof(SubformObject))) continue;
     SubformObject* s = ObjectAs<SubformObject>(o);
     s->subformTable = kids && second ? kFuzzKids : int16_t(-kFuzzNotes);
+    s->subformWord = int16_t(s->subformWord | kSubformRowsSelectable | kSubformInvertSelection);
     std::memcpy(s->listFormName, "\x03" "Row", 4);
     second = !second;
   }
@@ -272,6 +274,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FormsFuzzWriteSeed("subform_lists", "notes-and-kids", warm);
     FormsFuzzWriteSeed("subform_lists", "redirected-kids", Seed(3, form, row, plain));
     FormsFuzzWriteSeed("subform_lists", "no-records", Seed(4, form, row, plain));
+    FormsFuzzWriteSeed("subform_lists", "selectable-rows", Seed(1, form, row, plain));
+    FormsFuzzWriteSeed("subform_lists", "selectable-kids-without-records", Seed(7, form, row, plain));
     FormsFuzzWriteSeed("subform_lists", "markers-upside-down", Seed(1, form, row, std::string("\x00\x50\x00\x14\xff\xf0", 6)));
     FormsFuzzWriteSeed("subform_lists", "every-page-nested",
                        Seed(0, FormRunFuzzCompile(kEveryPageForm), FormRunFuzzCompile(kNestedRowForm), plain));
