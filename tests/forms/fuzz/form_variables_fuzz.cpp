@@ -2,7 +2,8 @@
 // and at each page shown. The first byte chooses: bit 0, the page is
 // prepared with the reset (as at open); bit 1, as a list display (the detail
 // band from the next part's first four bytes, big-endian top and bottom);
-// bit 2, every list object takes the choice list whatever its options say.
+// bit 2, every list object takes the choice list whatever its options say;
+// bit 3, the process works with its second set of variables.
 // The input is then cut into parts (FormsFuzzParts): the form's stored
 // bytes ('FOQZ' 1000), the band, and a choice list ('List' 1, the id an
 // object's options may name). The form is loaded as the run time loads it,
@@ -137,6 +138,7 @@ void WriteSeeds(const std::string& form) {
   FormsFuzzWriteSeed("form_variables", "list-display", std::string(1, '\3') + FormsFuzzJoin({form, band, list}));
   const std::string shared = FormRunFuzzCompile(kSharedForm);
   FormsFuzzWriteSeed("form_variables", "shared-variables", std::string(1, '\5') + FormsFuzzJoin({shared, "", list}));
+  FormsFuzzWriteSeed("form_variables", "swapped-variables", std::string(1, '\15') + FormsFuzzJoin({form, "", list}));
   FormsFuzzWriteSeed("form_variables", "text-lists", std::string(1, '\1') + FormsFuzzJoin({TextListForm(), "", list}));
   FormsFuzzWriteSeed("form_variables", "cut", std::string(1, '\1') + FormsFuzzJoin({form.substr(0, form.size() / 2)}));
 }
@@ -216,6 +218,7 @@ void Run(const uint8_t* bytes, size_t size) {
       form->listContentRect = Rect{40, 0, 400, 600};
     }
     if (choice & 4) GiveChoiceLists(header);
+    CurrentLanguageState()->variablesSwapped = (choice & 8) ? 1 : 0;
     ResetFormVariables(&header);
     const int16_t pages = PageCount(header);
     for (int16_t page = 1; page <= pages && page <= 8; ++page) {
@@ -231,6 +234,7 @@ void Run(const uint8_t* bytes, size_t size) {
     ReleaseObjectLists(header);
     FormRunFuzzClose(header);
   }
+  CurrentLanguageState()->variablesSwapped = 0;
   ClearVariableTable(&CurrentLanguageState()->variables);
   ClearVariableTable(&InterprocessVariables);
   RemoveList();
