@@ -2,18 +2,18 @@
 // chooses: bit 0, every subform area of the form lists Notes (table 2)
 // through the form "Row", or with bit 1 as well People's Kids subtable
 // (field 6), whatever the area's bytes say, with rows selected by a click
-// and shown inverted; bit 2, the rows are drawn as
-// rows without records. The input is then cut into parts
-// (FormsFuzzParts): the form's stored bytes ('FOQZ' 1000), the rows' form
-// ('FOQZ' 1001) and the row form's header, detail and footer markers
-// (big-endian 16-bit). Each page of the form is shown: the run-time tables
-// are built, every area drawn off-screen in the form window, hit-tested at
-// its corners, its middle and in its first rows (for no record, the entry's
-// record and the row's record), clicked there, entered and left with its
-// marker, scrolled by each part and drawn again; the displayed chains of
-// the form's subtable fields are walked. Drawing leaves the process's
-// drawing offset, clip and list context as they were and no Notes record
-// loaded; everything goes again with the form.
+// and shown inverted; bit 2, the rows are drawn as rows without records.
+// The input is then cut into parts (FormsFuzzParts): the form's stored
+// bytes ('FOQZ' 1000), the rows' form ('FOQZ' 1001) and the row form's
+// header, detail and footer markers, then the form's horizontal and
+// vertical scroll (big-endian 16-bit). Each page of the form is shown: the
+// run-time tables are built, every area drawn off-screen in the form
+// window, hit-tested at its corners, its middle and in its first rows (for
+// no record, the entry's record and the row's record), clicked there,
+// entered and left with its marker, scrolled by each part and drawn again;
+// the displayed chains of the form's subtable fields are walked. Drawing
+// leaves the process's drawing offset, clip and list context as they were
+// and no Notes record loaded; everything goes again with the form.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -232,6 +232,10 @@ void Run(const uint8_t* bytes, size_t size) {
     FormWindow* form = FormRunFuzzWindow();
     form->formHeader = header;
     form->formResourceId = kFuzzFormId;
+    if (markers.size() >= 10) {
+      form->scrollH = int16_t(LoadBE16(markers.data() + 6));
+      form->scrollV = int16_t(LoadBE16(markers.data() + 8));
+    }
     const int16_t pages = PageCount(header);
     for (int16_t page = 1; page <= pages && page <= 4; ++page) {
       form->currentPage = page;
@@ -274,6 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FormsFuzzWriteSeed("subform_lists", "notes-and-kids", warm);
     FormsFuzzWriteSeed("subform_lists", "redirected-kids", Seed(3, form, row, plain));
     FormsFuzzWriteSeed("subform_lists", "no-records", Seed(4, form, row, plain));
+    FormsFuzzWriteSeed("subform_lists", "scrolled", Seed(3, form, row, plain + std::string("\x00\x08\x00\x1e", 4)));
     FormsFuzzWriteSeed("subform_lists", "selectable-rows", Seed(1, form, row, plain));
     FormsFuzzWriteSeed("subform_lists", "selectable-kids-without-records", Seed(7, form, row, plain));
     FormsFuzzWriteSeed("subform_lists", "markers-upside-down", Seed(1, form, row, std::string("\x00\x50\x00\x14\xff\xf0", 6)));
