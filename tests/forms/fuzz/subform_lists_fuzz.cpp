@@ -2,7 +2,8 @@
 // chooses: bit 0, every subform area of the form lists Notes (table 2)
 // through the form "Row", or with bit 1 as well People's Kids subtable
 // (field 6), whatever the area's bytes say, with rows selected by a click
-// and shown inverted; bit 2, the rows are drawn as rows without records.
+// and shown inverted; bit 2, the rows are drawn as rows without records;
+// bit 3, the form window has no record.
 // The input is then cut into parts (FormsFuzzParts): the form's stored
 // bytes ('FOQZ' 1000), the rows' form ('FOQZ' 1001) and the row form's
 // header, detail and footer markers, then the form's horizontal and
@@ -232,6 +233,7 @@ void Run(const uint8_t* bytes, size_t size) {
     FormWindow* form = FormRunFuzzWindow();
     form->formHeader = header;
     form->formResourceId = kFuzzFormId;
+    if (choice & 8) form->record = nullptr;  // a form shown without a record
     if (markers.size() >= 10) {
       form->scrollH = int16_t(LoadBE16(markers.data() + 6));
       form->scrollV = int16_t(LoadBE16(markers.data() + 8));
@@ -278,6 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FormsFuzzWriteSeed("subform_lists", "notes-and-kids", warm);
     FormsFuzzWriteSeed("subform_lists", "redirected-kids", Seed(3, form, row, plain));
     FormsFuzzWriteSeed("subform_lists", "no-records", Seed(4, form, row, plain));
+    FormsFuzzWriteSeed("subform_lists", "form-without-record", Seed(11, form, row, plain));
     FormsFuzzWriteSeed("subform_lists", "scrolled", Seed(3, form, row, plain + std::string("\x00\x08\x00\x1e", 4)));
     FormsFuzzWriteSeed("subform_lists", "selectable-rows", Seed(1, form, row, plain));
     FormsFuzzWriteSeed("subform_lists", "selectable-kids-without-records", Seed(7, form, row, plain));
