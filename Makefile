@@ -101,7 +101,9 @@ bench-web:
 
 # libFuzzer runs (clang) of the engine's file readers, the import readers,
 # the framework's readers of stored and plug-in bytes, the forms' readers
-# of stored bytes, the shell's conversion of resources by type and the
+# of stored bytes and their run time over loaded forms (variables and lists
+# at load, subform lists, object events and drags), the shell's conversion
+# of resources by type and the
 # toolkit windows' item lists, FUZZ_SECONDS each; new inputs go to
 # build/fuzz/corpus, the committed corpus (tests/fuzz/corpus,
 # tests/impexp/fuzz/corpus, tests/framework/fuzz/corpus, tests/forms/fuzz/corpus,
