@@ -110,6 +110,8 @@ void FormRunFuzzBegin(const uint8_t* bytes, size_t size) {
   gBefore = Measure();
 }
 
+void FormRunFuzzMark() { gBefore = Measure(); }
+
 void FormRunFuzzEnd() {
   const InUse after = Measure();
   if (after.handleMemory != gBefore.handleMemory || after.handles != gBefore.handles)

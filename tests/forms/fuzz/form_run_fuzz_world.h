@@ -28,7 +28,10 @@ constexpr int16_t kFuzzKids = 6;
 // Sets the world up on the first call; then notes the input and what is in
 // use.
 void FormRunFuzzBegin(const uint8_t* bytes, size_t size);
-// Aborts when handles are not back where FormRunFuzzBegin found them.
+// Notes what is in use again: once the input's resources are stored, so
+// that the structure file's own records of their space are not counted.
+void FormRunFuzzMark();
+// Aborts when handles are not back where the last mark found them.
 void FormRunFuzzEnd();
 
 // The form window, its record cleared but for the window, People's table,

@@ -200,12 +200,13 @@ void ShowPage(FormWindow* form, bool reset) {
                 "the control list holds other than its count");
 }
 
-void Run(const uint8_t* bytes, size_t size) {
+void Run(const uint8_t* bytes, size_t size, bool check) {
   const uint8_t choice = bytes[0];
   const std::vector<std::string> parts = FormsFuzzParts(bytes + 1, size - 1, 3);
   FormRunFuzzStoreForm(kFuzzFormId, parts.size() > 0 ? parts[0] : std::string());
   const std::string band = parts.size() > 1 ? parts[1] : std::string();
   StoreList(parts.size() > 2 ? parts[2] : std::string());
+  FormRunFuzzMark();
   Handle header = FormRunFuzzOpen();
   if (header) {
     FormWindow* form = FormRunFuzzWindow();
@@ -237,6 +238,7 @@ void Run(const uint8_t* bytes, size_t size) {
   CurrentLanguageState()->variablesSwapped = 0;
   ClearVariableTable(&CurrentLanguageState()->variables);
   ClearVariableTable(&InterprocessVariables);
+  if (check) FormRunFuzzEnd();
   RemoveList();
   FormRunFuzzRemoveForm(kFuzzFormId);
 }
@@ -250,12 +252,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     std::string compiled = FormRunFuzzCompile(kForm);
     // A first run loads what the process keeps (fonts, looks, string lists).
     const std::string warm = std::string(1, '\5') + FormsFuzzJoin({compiled, "", ChoiceListBytes()});
-    Run(reinterpret_cast<const uint8_t*>(warm.data()), warm.size());
+    Run(reinterpret_cast<const uint8_t*>(warm.data()), warm.size(), false);
     return compiled;
   }();
   WriteSeeds(form);
   FormRunFuzzBegin(bytes, size);
-  Run(bytes, size);
-  FormRunFuzzEnd();
+  Run(bytes, size, true);
   return 0;
 }

@@ -80,8 +80,9 @@ int16_t PageCount(Handle header) {
   return pages;
 }
 
-void Run(const uint8_t* bytes, size_t size) {
+void Run(const uint8_t* bytes, size_t size, bool check) {
   FormRunFuzzStoreForm(kFuzzFormId, std::string(reinterpret_cast<const char*>(bytes), size));
+  FormRunFuzzMark();
   Handle header = FormRunFuzzOpen();
   if (header) {
     FormWindow* form = FormRunFuzzWindow();
@@ -103,6 +104,7 @@ void Run(const uint8_t* bytes, size_t size) {
     form->objects = nullptr;
     FormRunFuzzClose(header);
   }
+  if (check) FormRunFuzzEnd();
   FormRunFuzzRemoveForm(kFuzzFormId);
 }
 
@@ -115,14 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     InstallFormObjectDragTypes();  // as the shell does at its start
     const std::string form = FormRunFuzzCompile(kForm);
     // A first run loads what the process keeps.
-    Run(reinterpret_cast<const uint8_t*>(form.data()), form.size());
+    Run(reinterpret_cast<const uint8_t*>(form.data()), form.size(), false);
     FormsFuzzWriteSeed("object_events", "masks", form);
     FormsFuzzWriteSeed("object_events", "cut", form.substr(0, form.size() / 2));
     return true;
   }();
   (void)ready;
   FormRunFuzzBegin(bytes, size);
-  Run(bytes, size);
-  FormRunFuzzEnd();
+  Run(bytes, size, true);
   return 0;
 }

@@ -3,18 +3,18 @@
 // through the form "Row", or with bit 1 as well People's Kids subtable
 // (field 6), whatever the area's bytes say, with rows selected by a click
 // and shown inverted; bit 2, the rows are drawn as rows without records;
-// bit 3, the form window has no record.
-// The input is then cut into parts (FormsFuzzParts): the form's stored
-// bytes ('FOQZ' 1000), the rows' form ('FOQZ' 1001) and the row form's
-// header, detail and footer markers, then the form's horizontal and
-// vertical scroll (big-endian 16-bit). Each page of the form is shown: the
-// run-time tables are built, every area drawn off-screen in the form
-// window, hit-tested at its corners, its middle and in its first rows (for
-// no record, the entry's record and the row's record), clicked there,
-// entered and left with its marker, scrolled by each part and drawn again;
-// the displayed chains of the form's subtable fields are walked. Drawing
-// leaves the process's drawing offset, clip and list context as they were
-// and no Notes record loaded; everything goes again with the form.
+// bit 3, the form window has no record. The input is then cut into parts
+// (FormsFuzzParts): the form's stored bytes ('FOQZ' 1000), the rows' form
+// ('FOQZ' 1001) and the row form's header, detail and footer markers, then
+// the form's horizontal and vertical scroll (big-endian 16-bit, the scroll
+// kept to 0 ... 4095). Each page of the form is shown: the run-time tables
+// are built, every area drawn off-screen in the form window, hit-tested at
+// its corners, its middle and in its first rows (for no record, the entry's
+// record and the row's record), clicked there, entered and left with its
+// marker, scrolled by each part and drawn again; the displayed chains of
+// the form's subtable fields are walked. Drawing leaves the process's
+// drawing offset, clip and list context as they were and no Notes record
+// loaded; everything goes again with the form.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -217,7 +217,7 @@ int16_t PageCount(Handle header) {
   return pages;
 }
 
-void Run(const uint8_t* bytes, size_t size) {
+void Run(const uint8_t* bytes, size_t size, bool check) {
   const uint8_t choice = bytes[0];
   const std::vector<std::string> parts = FormsFuzzParts(bytes + 1, size - 1, 3);
   FormRunFuzzStoreForm(kFuzzFormId, parts.size() > 0 ? parts[0] : std::string());
@@ -228,6 +228,7 @@ void Run(const uint8_t* bytes, size_t size) {
                              int16_t(LoadBE16(markers.data() + 4)));
   else
     FormRunFuzzSetRowMarkers(20, 60, 80);
+  FormRunFuzzMark();
   Handle header = FormRunFuzzOpen();
   if (header) {
     FormWindow* form = FormRunFuzzWindow();
@@ -235,8 +236,10 @@ void Run(const uint8_t* bytes, size_t size) {
     form->formResourceId = kFuzzFormId;
     if (choice & 8) form->record = nullptr;  // a form shown without a record
     if (markers.size() >= 10) {
-      form->scrollH = int16_t(LoadBE16(markers.data() + 6));
-      form->scrollV = int16_t(LoadBE16(markers.data() + 8));
+      // A form scrolls by what its scroll bars allow: never below 0, and
+      // within what a form's objects can reach.
+      form->scrollH = int16_t(LoadBE16(markers.data() + 6) & 0x0FFF);
+      form->scrollV = int16_t(LoadBE16(markers.data() + 8) & 0x0FFF);
     }
     const int16_t pages = PageCount(header);
     for (int16_t page = 1; page <= pages && page <= 4; ++page) {
@@ -257,7 +260,10 @@ void Run(const uint8_t* bytes, size_t size) {
     FormRunFuzzClose(header);
   }
   UnloadRecord(kFuzzNotes);
+  // A row's interprocess variables are made by its drawing too.
   ClearVariableTable(&CurrentLanguageState()->variables);
+  ClearVariableTable(&InterprocessVariables);
+  if (check) FormRunFuzzEnd();
   FormRunFuzzRemoveForm(kFuzzFormId);
   FormRunFuzzRemoveForm(kFuzzRowFormId);
 }
@@ -276,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const std::string plain("\x00\x14\x00\x3c\x00\x50", 6);
     // A first run loads what the process keeps (fonts, looks, string lists).
     const std::string warm = Seed(0, form, row, plain);
-    Run(reinterpret_cast<const uint8_t*>(warm.data()), warm.size());
+    Run(reinterpret_cast<const uint8_t*>(warm.data()), warm.size(), false);
     FormsFuzzWriteSeed("subform_lists", "notes-and-kids", warm);
     FormsFuzzWriteSeed("subform_lists", "redirected-kids", Seed(3, form, row, plain));
     FormsFuzzWriteSeed("subform_lists", "no-records", Seed(4, form, row, plain));
@@ -292,7 +298,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   }();
   (void)ready;
   FormRunFuzzBegin(bytes, size);
-  Run(bytes, size);
-  FormRunFuzzEnd();
+  Run(bytes, size, true);
   return 0;
 }
