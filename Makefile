@@ -101,7 +101,9 @@ bench-web:
 
 # libFuzzer runs (clang) of the engine's file readers, the import readers,
 # the framework's readers of stored and plug-in bytes, the forms' readers
-# of stored bytes, the shell's conversion of resources by type and the
+# of stored bytes and their run time over loaded forms (variables and lists
+# at load, subform lists, object events and drags), the shell's conversion
+# of resources by type and the
 # toolkit windows' item lists, FUZZ_SECONDS each; new inputs go to
 # build/fuzz/corpus, the committed corpus (tests/fuzz/corpus,
 # tests/impexp/fuzz/corpus, tests/framework/fuzz/corpus, tests/forms/fuzz/corpus,
@@ -113,7 +115,7 @@ IMPORT_FUZZ_TARGETS := import_dif import_sylk import_dbf import_qzie import_prob
 FRAMEWORK_FUZZ_TARGETS := print_record command_table drop_site menus dock_documents control_resources \
   text_resources rich_runs text_edit_ops value_controls toolbars item_stream entry_masks dialog_resources \
   menu_resources
-FORMS_FUZZ_TARGETS := choice_list entry_filter dialog_open
+FORMS_FUZZ_TARGETS := choice_list entry_filter dialog_open form_variables subform_lists object_events
 SHELL_FUZZ_TARGETS := resource_swap
 TOOLKIT_FUZZ_TARGETS := window_items
 fuzz: deps

@@ -56,11 +56,15 @@ void FormsFuzzMust(bool ok, const char* what) {
   std::abort();
 }
 
-void FormsFuzzBegin(const uint8_t* bytes, size_t size) {
-  World();
+void FormsFuzzNoteInput(const uint8_t* bytes, size_t size) {
   FormsFuzzInput().assign(reinterpret_cast<const char*>(bytes), size);
   if (const char* out = std::getenv("QZ_FORMS_FUZZ_FAILED_OUT"))
     std::ofstream(std::string(out) + ".current", std::ios::binary) << FormsFuzzInput();
+}
+
+void FormsFuzzBegin(const uint8_t* bytes, size_t size) {
+  World();
+  FormsFuzzNoteInput(bytes, size);
   gBefore = Measure();
 }
 

@@ -15,6 +15,9 @@
 void FormsFuzzBegin(const uint8_t* bytes, size_t size);
 // Aborts when handles are not back where FormsFuzzBegin found them.
 void FormsFuzzEnd();
+// Keeps the input for a broken check to leave behind, as FormsFuzzBegin
+// does, for a target with a world of its own.
+void FormsFuzzNoteInput(const uint8_t* bytes, size_t size);
 // Aborts with the message unless ok.
 void FormsFuzzMust(bool ok, const char* what);
 
