@@ -1,7 +1,7 @@
 // A dialog run through the program's form run time: a compiled form whose
 // first page holds a hierarchical list and a scrollable area, drawn by the
 // drawing and event steps the program installs, redrawn, its list replaced
-// twice and closed. Every list, scroll bar and handle goes with the window
+// twice, its pages changed and closed. Every list, scroll bar and handle goes with the window
 // exactly once.
 #include "tests/forms/dialogs/dialog_fixture.h"
 
@@ -68,6 +68,8 @@ page 0
 page 1
   variable "vTree" 10 10 80 200 var "vTree" type 23
   variable "area" 100 10 150 200 var "aRows" type 6 scroll
+page 2
+  variable "more" 10 10 60 200 var "aRows" type 6 scroll
 )");
   DialogRecord* d = DlgNew();
   TaggedValue rows;
@@ -111,6 +113,16 @@ page 1
   HListUpdateRows(third);
   EXPECT_EQ(third->rowCount, int16_t(many.size()));
   const uint32_t lastToken = third->token;
+  // Page 2 shown and back: the run time changes the page it accepted, each
+  // time with its area's bar.
+  DlgGotoPage(d, 2);
+  EXPECT_EQ(DlgGetCurrentPage(d), 2);
+  EXPECT_EQ(d->objectControlCount, 1);
+  DlgRedraw(d);
+  DlgGotoPage(d, 1);
+  EXPECT_EQ(DlgGetCurrentPage(d), 1);
+  DlgRedraw(d);
+
   // Closed with its list still set: the list and its bar go with the
   // window (the fixture checks every handle came back).
   DlgClose(d);
