@@ -218,11 +218,11 @@ class FormWindowRun : public EntryCheckTest {
   }
 
   // The objects of the test form: page 1 the fields Name (the method's, at a
-  // click), Town and Code, the variable vNote, a check box, a pop-up and a
-  // hierarchical list from choice list 600; page 2 a scrollable area of 20
-  // rows with its bar.
+  // click), Town and Code, the variable vNote, a check box, and a pop-up, a
+  // hierarchical list and a scrollable area from choice list 600; page 2 a
+  // scrollable area of 20 rows with its bar.
   struct TestForm {
-    Handle header, name, town, code, tree, more;
+    Handle header, name, town, code, note, tree, more;
   };
   static TestForm BuildForm(int16_t method) {
     TestForm f{};
@@ -231,13 +231,14 @@ class FormWindowRun : public EntryCheckTest {
     ObjectAs<FieldObject>(f.name)->eventMask = uint32_t(1) << kEventClick;
     f.town = FieldAt(11, 30);
     f.code = FieldAt(10, 60);
-    Handle note = ActiveAt(0, "vNote", 90, 0);
+    f.note = ActiveAt(0, "vNote", 90, 0);
+    Handle choices = ActiveAt(kActiveScrollableArea, "vChoices", 290, 600);
     Handle box = ActiveAt(kActiveCheckBox, "vBox", 140, 0);
     Handle menu = ActiveAt(kActivePopupMenu, "vMenu", 190, 600);
     f.tree = ActiveAt(kActiveHierarchicalList, "vTree", 240, 600);
     f.more = ActiveAt(kActiveScrollableArea, "vMore", 10, 0);
     ObjectAs<VariableObject>(f.more)->hasScrollBar = 1;
-    f.header = Form({{}, {f.name, f.town, f.code, note, box, menu, f.tree}, {f.more}});
+    f.header = Form({{}, {f.name, f.town, f.code, f.note, box, menu, f.tree, choices}, {f.more}});
     return f;
   }
 
@@ -266,9 +267,11 @@ TEST_F(FormWindowRun, OpenEnterRefreshTurnThePageAndClose) {
   const TestForm f = BuildForm(method);
   FormWindow* form = OpenForm(f.header);
 
-  // Opening: the button variable reset, the pop-up filled, the list built.
+  // Opening: the button variable reset, the pop-up and the area filled, the
+  // list built.
   EXPECT_EQ(Describe("vBox"), "real 0");
   EXPECT_EQ(Describe("vMenu"), "texts 1 [One,Two]");
+  EXPECT_EQ(Describe("vChoices"), "texts 0 [One,Two]");
   const TaggedValue reference = Variable("vTree");
   HList* list = HListFromToken(uint32_t(ValueToLongint(&reference)));
   ASSERT_NE(list, nullptr);
@@ -307,6 +310,17 @@ TEST_F(FormWindowRun, OpenEnterRefreshTurnThePageAndClose) {
   EXPECT_EQ(out.alerts, (std::vector<std::string>{Message(kRecordMessagesList, kDuplicateValueItem, "Code")}));
   EXPECT_EQ(Alpha(kCode), "");
   EXPECT_EQ(Alpha(kTown), "Rot@");
+  EXPECT_EQ(drawn_, Drawn{});
+  // A variable above its maximum is refused and keeps its value.
+  ObjectAs<VariableObject>(f.note)->options = BitsFromHandle(NewObjectOptions());
+  SetRangeReal(&OptionsOf(f.note)->rangeMax, kRangeReal, 10);
+  out = Type(form, f.note, "20");
+  EXPECT_FALSE(out.accepted);
+  EXPECT_EQ(out.alerts, (std::vector<std::string>{Message(kChoiceMessagesList, kAboveMaximumItem, "10")}));
+  EXPECT_EQ(Describe("vNote"), "real 1");
+  out = Type(form, f.note, "7");
+  EXPECT_TRUE(out.accepted);
+  EXPECT_EQ(Describe("vNote"), "real 7");
   EXPECT_EQ(drawn_, Drawn{});
   EXPECT_EQ(CurrentEventLevel(), 0);
 
