@@ -40,5 +40,8 @@ bool ReadSavedPosition(ConstStringPtr formName, Rect* rect);
 // The object whose name matches the pattern (NameCompare, "@" allowed) on
 // the list's chain, or null.
 Handle FindObjectMatching(Handle list, ConstStringPtr pattern);
+// The lists DlgSetList made for the dialog and not released are disposed
+// (their variables set to 0): they go with the dialog's window.
+void ReleaseMadeLists(DialogRecord* dialog);
 
 }  // namespace dialog_detail

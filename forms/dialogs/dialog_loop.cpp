@@ -200,6 +200,8 @@ void DlgCloseWindow(DialogRecord* dialog) {
   if (!web && dialog->window) SetCurrentPort(&dialog->window->port);
   DlgSavePosition(dialog, nullptr);
   dialog->closeFlag = 0;
+  // The lists laid out in the window go before it, their bars with them.
+  ReleaseMadeLists(dialog);
   SendFormEvent(dialog, kFormEventClose);
   DialogLeaveContext(dialog, &save);
   // The close step releases an opened form; one that never opened is released here.
@@ -222,6 +224,7 @@ void DlgCloseWindow(DialogRecord* dialog) {
 void DlgFreeRecord(DialogRecord* dialog) {
   if (!DialogRecordIsLive(dialog)) return;  // freed already, or never a dialog
   DlgCloseWindow(dialog);
+  ReleaseMadeLists(dialog);  // a dialog never opened may hold lists too
   ReleaseForm(dialog);
   ClearVariableTable(&dialog->variables);
   LiveDialogs().erase(dialog);

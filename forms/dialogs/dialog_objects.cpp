@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "forms/dialogs/dialog_internal.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_variables.h"
 #include "forms/drawing/active_object_fields.h"
@@ -516,10 +521,30 @@ bool DlgGetListSelection(DialogRecord* dialog, const char* name, int32_t* refere
 }
 
 namespace {
-// The lists DlgSetList made: only those are its release's to delete.
-std::set<HList*>& MadeLists() {
-  static std::set<HList*> lists;
+// The lists DlgSetList made, each with its dialog and variable name: only
+// those are a release's to delete.
+struct MadeList {
+  DialogRecord* dialog;
+  std::string name;
+};
+std::map<HList*, MadeList>& MadeLists() {
+  static std::map<HList*, MadeList> lists;
   return lists;
+}
+
+// Disposes a made list, its scroll bar out of the window's control list
+// first (a refresh may have given it to the object's control).
+void DisposeMadeList(DialogRecord* dialog, const char* name, HList* list) {
+  MadeLists().erase(list);
+  if (ControlHandle bar = reinterpret_cast<ControlHandle>(list->scrollBar)) {
+    Str31 n;
+    DialogVariableName(name, n);
+    TakeBackObjectControl(dialog, FindFormObjectByName(dialog->objects, n), bar);
+    DisposeControlRecord(bar);
+  }
+  list->scrollBar = nullptr;
+  HListDispose(list);
+  delete list;
 }
 }  // namespace
 
@@ -529,7 +554,7 @@ void DlgSetList(DialogRecord* dialog, const char* name, const ConstStringPtr* te
   DlgReleaseList(dialog, name);
   auto* list = new HList;
   HListInit(list, 0, 255);
-  MadeLists().insert(list);
+  MadeLists()[list] = MadeList{dialog, name};
   for (int32_t i = 0; i < count; ++i) {
     Handle item = HListAppendItem(list, texts[i], 0, 0, 0, 0, 1, 0, 0, &list->firstItem, &list->lastItem);
     if (item) HItem(item)->reference = references[i];
@@ -559,20 +584,28 @@ void DlgReleaseList(DialogRecord* dialog, const char* name) {
   DlgGetValue(dialog, name, &v);
   if (v.tag != kTagLongint) return;
   HList* list = HListFromToken(uint32_t(ValueToLongint(&v)));
-  if (!list || MadeLists().erase(list) == 0) return;
-  if (ControlHandle bar = reinterpret_cast<ControlHandle>(list->scrollBar)) {
-    // A refresh may have given the bar to the window's control list (the
-    // object's control): it leaves that list before it goes.
-    Str31 n;
-    DialogVariableName(name, n);
-    TakeBackObjectControl(dialog, FindFormObjectByName(dialog->objects, n), bar);
-    DisposeControlRecord(bar);
-  }
-  list->scrollBar = nullptr;
-  HListDispose(list);
-  delete list;
+  if (!list || MadeLists().count(list) == 0) return;
+  DisposeMadeList(dialog, name, list);
   DlgSetLong(dialog, name, 0);
 }
+
+namespace dialog_detail {
+
+void ReleaseMadeLists(DialogRecord* dialog) {
+  std::vector<std::pair<HList*, std::string>> lists;
+  for (const auto& [list, made] : MadeLists())
+    if (made.dialog == dialog) lists.emplace_back(list, made.name);
+  for (const auto& [list, name] : lists) {
+    // The variable still naming the list goes back to 0 with it.
+    TaggedValue v;
+    DlgGetValue(dialog, name.c_str(), &v);
+    const bool named = v.tag == kTagLongint && HListFromToken(uint32_t(ValueToLongint(&v))) == list;
+    DisposeMadeList(dialog, name.c_str(), list);
+    if (named) DlgSetLong(dialog, name.c_str(), 0);
+  }
+}
+
+}  // namespace dialog_detail
 
 bool DlgSelectListRow(DialogRecord* dialog, const char* name, int32_t reference) {
   if (!DialogRecordIsLive(dialog)) return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "forms/drawing/form_object_lookup.h"
 #include "forms/model/form_object.h"
 #include "forms/refresh/event_levels.h"
 #include "forms/runtime/form_dispatch.h"
@@ -524,8 +525,27 @@ void RefreshAfterRecordChange(bool runFlag, FormWindow* form) {
   --form->refreshDepth;
 }
 
+// A page change the run time accepted: the page's objects follow page 0's,
+// the subform areas are listed again from them and the window is drawn
+// anew (the run time then prepares the page's values and controls).
+void ShowFormPage(FormEventContext* context, int16_t page) {
+  FormWindow* form = context->formWindow;
+  // The run time checked the page against the header's count.
+  if (!form->formHeader || page < 1) return;
+  form->currentPage = page;
+  form->objects = FormPageObjects(form->formHeader, page);
+  BuildRuntimeTables(context);
+  if (!form->window) return;
+  GrafPtr saved = CurrentPort();
+  SetCurrentPort(&form->window->port);
+  const Rect whole = form->window->port.portRect;
+  InvalidateInCurrentPort(&whole);
+  SetCurrentPort(saved);
+}
+
 void FillFormDrawingHandlers(FormRunHandlers* handlers) {
   if (!handlers) return;
+  handlers->goToPage = ShowFormPage;
   handlers->update = HandleFormUpdate;
   handlers->layout = LayoutHandler;
   handlers->scrollToEntryObject = ScrollToEntryObject;

@@ -33,5 +33,6 @@ int32_t SubformRowCount(FormWindow* form, const SubformEntry& entry);
 
 // Fills the handlers this code provides: update, layout (kind 35),
 // scrolling to the entry object, the areas' refresh (kind 70), the values
-// prepared (31) and redrawn (32), and the refresh after an event.
+// prepared (31) and redrawn (32), the refresh after an event, and the
+// page change the run time accepted.
 void FillFormDrawingHandlers(FormRunHandlers* handlers);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/runtime/form_host.h"
+#include "forms/runtime/form_methods.h"
 #include "forms/runtime/form_window.h"
 
 namespace {
