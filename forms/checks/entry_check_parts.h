@@ -5,6 +5,8 @@
 
 #include "forms/checks/entry_checks.h"
 
+struct TaggedValue;
+
 // The inputs of a field object's check.
 struct FieldEntryCall {
   Handle pageObjects;
@@ -24,3 +26,10 @@ uint8_t CheckActiveObject(EntryCheck* check);
 uint8_t CheckPluginAreaEntry(EntryCheck* check, uint8_t movingOn, FormWindow* window);
 // FormClipRect set to the displayed form's rectangle and clipped to.
 void ClipToDisplayedForm(FormWindow* window);
+
+// The entered text read as a real, a date or a time, checked (unless the
+// check is off) against its kind's form and the object's lists and bounds;
+// the real is returned, the date and the time are stored in the value.
+double CheckedRealEntry(EntryCheck* check, ConstStringPtr entered);
+void TakeDateEntry(EntryCheck* check, ConstStringPtr entered, TaggedValue* value);
+void TakeTimeEntry(EntryCheck* check, ConstStringPtr entered, TaggedValue* value);

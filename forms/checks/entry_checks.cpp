@@ -214,10 +214,7 @@ void ConvertFieldText(EntryCheck* check, Handle table, int16_t field, uint8_t ty
     }
     case kFieldReal:
     case kFieldInteger64: {
-      double number = 0;
-      TextToReal(entered, &number, 0);
-      if (checks && !IsValidReal(number)) RefuseEntry(check, kNumberMessagesList, kNotANumberItem, nullptr);
-      else if (checks) CheckNumberBounds(check, number);
+      const double number = CheckedRealEntry(check, entered);
       if (type == kFieldReal) {
         value->tag = kTagReal;
         SetValueReal(value, number);
@@ -250,24 +247,12 @@ void ConvertFieldText(EntryCheck* check, Handle table, int16_t field, uint8_t ty
       }
       break;
     }
-    case kFieldDate: {
-      DateRec date{};
-      TextToDate(entered, &date);
-      if (checks && !IsValidDate(&date)) RefuseEntry(check, kDateMessagesList, kNotADateItem, nullptr);
-      else if (checks) CheckDateBounds(check, date);
-      value->tag = kTagDate;
-      SetValueDate(value, date);
+    case kFieldDate:
+      TakeDateEntry(check, entered, value);
       break;
-    }
-    case kFieldTime: {
-      int32_t seconds = 0;
-      TextToTime(entered, &seconds);
-      if (checks && TimeParseValid == 0) RefuseEntry(check, kTimeMessagesList, kNotATimeItem, nullptr);
-      else if (checks) CheckTimeBounds(check, seconds);
-      value->tag = kTagTime;
-      SetValueTime(value, seconds);
+    case kFieldTime:
+      TakeTimeEntry(check, entered, value);
       break;
-    }
     default:
       break;
   }
@@ -307,6 +292,37 @@ uint8_t CheckFieldObject(const FieldEntryCall& call, EntryCheck* check) {
 }
 
 }  // namespace
+
+double CheckedRealEntry(EntryCheck* check, ConstStringPtr entered) {
+  double number = 0;
+  TextToReal(entered, &number, 0);
+  if (check->checksOff) return number;
+  if (!IsValidReal(number)) RefuseEntry(check, kNumberMessagesList, kNotANumberItem, nullptr);
+  else CheckNumberBounds(check, number);
+  return number;
+}
+
+void TakeDateEntry(EntryCheck* check, ConstStringPtr entered, TaggedValue* value) {
+  DateRec date{};
+  TextToDate(entered, &date);
+  if (!check->checksOff) {
+    if (!IsValidDate(&date)) RefuseEntry(check, kDateMessagesList, kNotADateItem, nullptr);
+    else CheckDateBounds(check, date);
+  }
+  value->tag = kTagDate;
+  SetValueDate(value, date);
+}
+
+void TakeTimeEntry(EntryCheck* check, ConstStringPtr entered, TaggedValue* value) {
+  int32_t seconds = 0;
+  TextToTime(entered, &seconds);
+  if (!check->checksOff) {
+    if (TimeParseValid == 0) RefuseEntry(check, kTimeMessagesList, kNotATimeItem, nullptr);
+    else CheckTimeBounds(check, seconds);
+  }
+  value->tag = kTagTime;
+  SetValueTime(value, seconds);
+}
 
 uint8_t CheckEnteredValue(Handle pageObjects, Handle fieldTable, Handle formTable, RecordBuffer* fieldRecord,
                           RecordBuffer* formRecord, Handle object, uint8_t checksOff, int32_t recordNumber,

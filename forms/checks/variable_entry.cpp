@@ -78,10 +78,7 @@ bool ConvertVariableText(EntryCheck* check, const TaggedValue& old, TaggedValue*
   *value = TaggedValue{};
   switch (old.tag) {
     case kTagReal: {
-      double number = 0;
-      TextToReal(entered, &number, 0);
-      if (checks && !IsValidReal(number)) RefuseEntry(check, kNumberMessagesList, kNotANumberItem, nullptr);
-      else if (checks) CheckNumberBounds(check, number);
+      const double number = CheckedRealEntry(check, entered);
       value->tag = kTagReal;
       SetValueReal(value, number);
       return true;
@@ -105,24 +102,12 @@ bool ConvertVariableText(EntryCheck* check, const TaggedValue& old, TaggedValue*
       SetValueLongint(value, number);
       return true;
     }
-    case kTagDate: {
-      DateRec date{};
-      TextToDate(entered, &date);
-      if (checks && !IsValidDate(&date)) RefuseEntry(check, kDateMessagesList, kNotADateItem, nullptr);
-      else if (checks) CheckDateBounds(check, date);
-      value->tag = kTagDate;
-      SetValueDate(value, date);
+    case kTagDate:
+      TakeDateEntry(check, entered, value);
       return true;
-    }
-    case kTagTime: {
-      int32_t seconds = 0;
-      TextToTime(entered, &seconds);
-      if (checks && TimeParseValid == 0) RefuseEntry(check, kTimeMessagesList, kNotATimeItem, nullptr);
-      else if (checks) CheckTimeBounds(check, seconds);
-      value->tag = kTagTime;
-      SetValueTime(value, seconds);
+    case kTagTime:
+      TakeTimeEntry(check, entered, value);
       return true;
-    }
     default:
       return false;
   }
