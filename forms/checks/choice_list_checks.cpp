@@ -75,53 +75,43 @@ struct TextMatch : ChoiceMatch {
   bool Item(ConstStringPtr item) const override { return ComparePStrTextMode1(text, item) == kTextsEqual; }
 };
 
-struct RealMatch : ChoiceMatch {
-  double value;
+// Reading an item's text, and the order and equality used against it, for
+// each kind of value a list may hold.
+void ReadItem(ConstStringPtr text, double* value) { TextToReal(text, value, 0); }
+void ReadItem(ConstStringPtr text, DateRec* value) { TextToDate(text, value); }
+void ReadItem(ConstStringPtr text, int32_t* value) { TextToTime(text, value); }
+bool NotAfter(const double& a, const double& b) { return a <= b; }
+bool NotAfter(const DateRec& a, const DateRec& b) { return DateLessOrEqual(&a, &b); }
+bool NotAfter(const int32_t& a, const int32_t& b) { return a <= b; }
+bool SameValue(const double& a, const double& b) { return RealEqual(&a, &b); }
+bool SameValue(const DateRec& a, const DateRec& b) { return DateEqual(&a, &b); }
+bool SameValue(const int32_t& a, const int32_t& b) { return a == b; }
+
+// An item "low..high" holds the values between its sides, both included;
+// any other item holds the one value it reads as.
+template <typename T>
+struct ValueMatch : ChoiceMatch {
+  T value{};
   bool Item(ConstStringPtr item) const override {
     uint8_t low[256], high[256];
     if (SplitRange(item, low, high)) {
-      double from = 0, to = 0;
-      TextToReal(low, &from, 0);
-      TextToReal(high, &to, 0);
-      return from <= value && value <= to;
+      T from{}, to{};
+      ReadItem(low, &from);
+      ReadItem(high, &to);
+      return NotAfter(from, value) && NotAfter(value, to);
     }
-    double number = 0;
-    TextToReal(item, &number, 0);
-    return RealEqual(&number, &value);
+    T read{};
+    ReadItem(item, &read);
+    return SameValue(read, value);
   }
 };
 
-struct DateMatch : ChoiceMatch {
-  DateRec value;
-  bool Item(ConstStringPtr item) const override {
-    uint8_t low[256], high[256];
-    if (SplitRange(item, low, high)) {
-      DateRec from{}, to{};
-      TextToDate(low, &from);
-      TextToDate(high, &to);
-      return DateLessOrEqual(&from, &value) && DateLessOrEqual(&value, &to);
-    }
-    DateRec date{};
-    TextToDate(item, &date);
-    return DateEqual(&date, &value);
-  }
-};
-
-struct TimeMatch : ChoiceMatch {
-  int32_t value;
-  bool Item(ConstStringPtr item) const override {
-    uint8_t low[256], high[256];
-    if (SplitRange(item, low, high)) {
-      int32_t from = 0, to = 0;
-      TextToTime(low, &from);
-      TextToTime(high, &to);
-      return from <= value && value <= to;
-    }
-    int32_t time = 0;
-    TextToTime(item, &time);
-    return time == value;
-  }
-};
+template <typename T>
+bool ValueInChoiceList(const T& value, int16_t list, OSErr* loadError) {
+  ValueMatch<T> m;
+  m.value = value;
+  return InChoiceList(list, m, loadError);
+}
 
 const ObjectOptions* CheckOptions(const EntryCheck* check) {
   if (check->options == nullptr || *check->options == nullptr ||
@@ -150,21 +140,15 @@ bool TextInChoiceList(ConstStringPtr text, int16_t list, OSErr* loadError) {
 }
 
 bool RealInChoiceList(double value, int16_t list, OSErr* loadError) {
-  RealMatch m;
-  m.value = value;
-  return InChoiceList(list, m, loadError);
+  return ValueInChoiceList(value, list, loadError);
 }
 
 bool DateInChoiceList(const DateRec& value, int16_t list, OSErr* loadError) {
-  DateMatch m;
-  m.value = value;
-  return InChoiceList(list, m, loadError);
+  return ValueInChoiceList(value, list, loadError);
 }
 
 bool TimeInChoiceList(int32_t seconds, int16_t list, OSErr* loadError) {
-  TimeMatch m;
-  m.value = seconds;
-  return InChoiceList(list, m, loadError);
+  return ValueInChoiceList(seconds, list, loadError);
 }
 
 void CheckTextChoiceLists(EntryCheck* check, ConstStringPtr text) {
