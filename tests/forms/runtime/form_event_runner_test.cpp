@@ -17,15 +17,7 @@ class FormEventRunner : public FormRunTest {
 
   void SetUp() override {
     FormRunTest::SetUp();
-    const Rect bounds{40, 40, 340, 440};
-    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), false, 0, nullptr,
-                              false, 0);
-    ASSERT_NE(window_, nullptr);
-    form_.window = window_;
-    form_.table = People();
-    form_.tableNumber = kPeople;
-    form_.record = Record(kPeople);
-    form_.currentPage = 1;
+    ASSERT_NO_FATAL_FAILURE(OpenPeopleForm(&window_, &form_));
     form_.contentRect = Rect{0, 0, 300, 400};
     TableMethodInForms = 1;
   }

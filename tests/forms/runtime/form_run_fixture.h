@@ -25,6 +25,7 @@
 #include "language/variables/variables.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "platform/base/endian.h"
+#include "platform/tbx/window_records.h"
 #include "tests/forms/form_test_bytes.h"
 #include "tests/language/interpreter/eval_fixture.h"
 
@@ -55,6 +56,26 @@ class FormRunTest : public ParserTest {
     records_.Remove();
     ParserTest::TearDown();
     gMemPool = nullptr;
+  }
+  // An empty data file, created and opened.
+  void OpenEmptyDataFile() {
+    FileSpec data = Spec("Base.QZD");
+    storage::StorageOptions options;
+    ASSERT_EQ(storage::CreateDataStorage(&data, options), 0);
+    ASSERT_EQ(OpenDataDirectory(), 0);
+  }
+  // A hidden window of 400 by 300 holding a form of People on its first
+  // page; the caller disposes of the window.
+  void OpenPeopleForm(WindowPtr* window, FormWindow* form) {
+    const Rect bounds{40, 40, 340, 440};
+    *window = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), false, 0, nullptr,
+                              false, 0);
+    ASSERT_NE(*window, nullptr);
+    form->window = *window;
+    form->table = People();
+    form->tableNumber = kPeople;
+    form->record = Record(kPeople);
+    form->currentPage = 1;
   }
   static void ResetRunTime() {
     ClearVariableTable(&CurrentLanguageState()->variables);

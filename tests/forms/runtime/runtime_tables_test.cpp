@@ -22,19 +22,8 @@ class RuntimeTables : public FormRunTest {
 
   void SetUp() override {
     FormRunTest::SetUp();
-    FileSpec data = Spec("Base.QZD");
-    storage::StorageOptions options;
-    ASSERT_EQ(storage::CreateDataStorage(&data, options), 0);
-    ASSERT_EQ(OpenDataDirectory(), 0);
-    const Rect bounds{40, 40, 340, 440};
-    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), false, 0, nullptr,
-                              false, 0);
-    ASSERT_NE(window_, nullptr);
-    form_.window = window_;
-    form_.table = People();
-    form_.tableNumber = kPeople;
-    form_.record = Record(kPeople);
-    form_.currentPage = 1;
+    ASSERT_NO_FATAL_FAILURE(OpenEmptyDataFile());
+    ASSERT_NO_FATAL_FAILURE(OpenPeopleForm(&window_, &form_));
   }
   void TearDown() override {
     ReleaseTables();

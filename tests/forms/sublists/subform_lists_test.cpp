@@ -39,10 +39,7 @@ class SubformLists : public FormRunTest {
 
   void SetUp() override {
     FormRunTest::SetUp();
-    FileSpec data = Spec("Base.QZD");
-    storage::StorageOptions options;
-    ASSERT_EQ(storage::CreateDataStorage(&data, options), 0);
-    ASSERT_EQ(OpenDataDirectory(), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenEmptyDataFile());
     win::ResetNativeWindows();
     StartToolboxEmulation(512000);
     const Rect bounds{60, 40, 260, 340};

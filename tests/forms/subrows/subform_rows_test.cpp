@@ -75,20 +75,9 @@ class SubformRows : public FormRunTest {
 
   void SetUp() override {
     FormRunTest::SetUp();
-    FileSpec data = Spec("Base.QZD");
-    storage::StorageOptions options;
-    ASSERT_EQ(storage::CreateDataStorage(&data, options), 0);
-    ASSERT_EQ(OpenDataDirectory(), 0);
-    const Rect bounds{40, 40, 340, 440};
-    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), false, 0, nullptr,
-                              false, 0);
-    ASSERT_NE(window_, nullptr);
-    form_.window = window_;
-    form_.table = People();
-    form_.tableNumber = kPeople;
-    form_.record = Record(kPeople);
+    ASSERT_NO_FATAL_FAILURE(OpenEmptyDataFile());
+    ASSERT_NO_FATAL_FAILURE(OpenPeopleForm(&window_, &form_));
     form_.entryAllowed = 1;
-    form_.currentPage = 1;
     InstallSubformRowSteps(&kRecordingSteps);
     Steps().clear();
     CurrentFormRunState()->subformTransaction = 0;
