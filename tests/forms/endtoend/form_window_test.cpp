@@ -25,6 +25,7 @@
 #include "platform/tbx/controls.h"
 #include "platform/tbx/window_records.h"
 #include "tests/forms/checks/entry_check_fixture.h"
+#include "tests/forms/endtoend/program_form_handlers.h"
 
 namespace {
 
@@ -41,18 +42,7 @@ class FormWindowRun : public EntryCheckTest {
     RecordBuffer* buffer = nullptr;
     ASSERT_EQ(NewRecordBuffer(TableDescriptorOf(kEntries), &buffer), 0);
     InstallCurrentRecord(kEntries, kNewRecord, buffer, false);
-    // The handler table as the program fills it.
-    static FormRunHandlers run{};
-    run = FormRunHandlers{};
-    FillFormDrawingHandlers(&run);
-    run.drawFormObjects = [](Handle objects, FormWindow* form) {
-      RecordBuffer* record = form && !form->listEditing ? static_cast<RecordBuffer*>(form->record) : nullptr;
-      DrawFormObjects(form ? form->table : nullptr, record, objects, true, true, form, false, nullptr);
-    };
-    AddFormEventHandlers(&run);
-    AddSubformRowHandlers(&run);
-    run.disposeEntryFilter = [](Handle filter) { DisposeEntryFilter(&filter); };
-    InstallFormRunHandlers(&run);
+    InstallProgramFormHandlers();
     static FormShellHooks forms{};
     forms = FormShellHooks{};
     forms.processNumber = [] { return int16_t(1); };

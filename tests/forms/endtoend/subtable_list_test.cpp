@@ -15,6 +15,7 @@
 #include "language/values/value_ops.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/window_records.h"
+#include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/forms/runtime/form_run_fixture.h"
 
 namespace {
@@ -23,21 +24,8 @@ class SubtableListRun : public FormRunTest {
  protected:
   void SetUp() override {
     FormRunTest::SetUp();
-    FileSpec data = Spec("Base.QZD");
-    storage::StorageOptions options;
-    ASSERT_EQ(storage::CreateDataStorage(&data, options), 0);
-    ASSERT_EQ(OpenDataDirectory(), 0);
-    static FormRunHandlers run{};
-    run = FormRunHandlers{};
-    FillFormDrawingHandlers(&run);
-    run.drawFormObjects = [](Handle objects, FormWindow* form) {
-      RecordBuffer* record = form && !form->listEditing ? static_cast<RecordBuffer*>(form->record) : nullptr;
-      DrawFormObjects(form ? form->table : nullptr, record, objects, true, true, form, false, nullptr);
-    };
-    AddFormEventHandlers(&run);
-    AddSubformRowHandlers(&run);
-    run.disposeEntryFilter = [](Handle filter) { DisposeEntryFilter(&filter); };
-    InstallFormRunHandlers(&run);
+    ASSERT_NO_FATAL_FAILURE(OpenEmptyDataFile());
+    InstallProgramFormHandlers();
     const Rect bounds{40, 40, 340, 440};
     window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), true, 0,
                               reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
