@@ -41,70 +41,8 @@ class SubtableListRun : public FormRunTest {
     FormRunTest::TearDown();
   }
 
-  static Handle Kids() { return SubtableDescriptor(People(), kKids); }
-  static std::string Name(const RecordBuffer* kid) {
-    TaggedValue value;
-    MakeUndefinedValue(&value);
-    if (GetFieldValue(Kids(), kid, 1, &value) != 0) return "?";
-    Str255 text;
-    GetValueString(&value, text);
-    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-  }
-  static void SetName(RecordBuffer* kid, const char* text) {
-    TaggedValue value;
-    uint8_t p[64];
-    SetP(p, text);
-    MakeAlphaValue(&value, p);
-    ASSERT_EQ(SetFieldValue(Kids(), kid, 1, &value), 0);
-  }
-  static void SetChain(RecordBuffer* first) {
-    TaggedValue chain;
-    MakeUndefinedValue(&chain);
-    chain.tag = kTagSubtable;
-    std::memcpy(chain.payload, &first, sizeof first);
-    EXPECT_EQ(SetFieldValue(People(), Record(kPeople), -kKids, &chain), 0);
-  }
-  static std::vector<RecordBuffer*> MakeKids(const std::vector<const char*>& names) {
-    std::vector<RecordBuffer*> kids;
-    for (const char* name : names) {
-      RecordBuffer* kid = nullptr;
-      EXPECT_EQ(NewRecordBuffer(Kids(), &kid), 0);
-      SetName(kid, name);
-      if (!kids.empty()) kids.back()->next = kids.back()->shown = kid;
-      kids.push_back(kid);
-    }
-    RecordBuffer* first = kids.empty() ? nullptr : kids.front();
-    SetChain(first);
-    EXPECT_EQ(SetSubtableDisplayChain(People(), Record(kPeople), kKids, &first), 0);
-    return kids;
-  }
-  static void ClearKids() {
-    for (RecordBuffer* chain : {::NthSubrecord(People(), Record(kPeople), kKids, 1),
-                                DeletedSubrecordList(Record(kPeople), kKids)}) {
-      while (chain) {
-        RecordBuffer* next = chain->next;
-        DisposeRecordBuffer(Kids(), chain);
-        chain = next;
-      }
-    }
-    SetDeletedSubrecordList(Record(kPeople), kKids, nullptr);
-    SetCurrentSubrecord(Record(kPeople), kKids, nullptr);
-    SetChain(nullptr);
-  }
-  // The names along the chain of all subrecords and along the displayed one.
-  static std::string AllNames() {
-    std::string s;
-    for (int32_t n = 1; n <= SubrecordCount(People(), Record(kPeople), kKids); ++n)
-      s += Name(::NthSubrecord(People(), Record(kPeople), kKids, n)) + ",";
-    return s;
-  }
-  static std::string ShownNames() {
-    std::string s;
-    RecordBuffer* r = nullptr;
-    GetSubtableField(People(), Record(kPeople), kKids, &r);
-    for (; r; r = r->shown) s += Name(r) + ",";
-    return s;
-  }
+  static std::string Name(const RecordBuffer* kid) { return FieldText(Kids(), kid, 1); }
+  static void SetName(RecordBuffer* kid, const char* text) { SetFieldText(Kids(), kid, 1, text); }
   SubformEntry Entry() {
     SubformEntry e{};
     EXPECT_TRUE(GetSubformEntry(form_, 1, &e));
@@ -215,8 +153,8 @@ TEST_F(SubtableListRun, RowsAddedEditedCancelledAndDeletedInATransactionThenTheW
   Select(kids[0]);
   DeleteSelectedSubformRow(Context());
 
-  EXPECT_EQ(AllNames(), "Bert,Cid,Dan,");
-  EXPECT_EQ(ShownNames(), "Bert,Cid,Dan,");
+  EXPECT_EQ(AllKidNames(), "Bert,Cid,Dan,");
+  EXPECT_EQ(ShownKidNames(), "Bert,Cid,Dan,");
   EXPECT_EQ(Entry().backupCopy, nullptr);
   EXPECT_EQ(Entry().rowCount, 3);
   EXPECT_TRUE(InTransaction());  // the parent record's save ends it, not its rows

@@ -22,6 +22,7 @@
 #include "language/parser/line_parser.h"
 #include "language/tokens/method_store.h"
 #include "language/tokens/symbols.h"
+#include "language/values/value_ops.h"
 #include "language/variables/variables.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "platform/base/endian.h"
@@ -236,6 +237,76 @@ class FormRunTest : public ParserTest {
 
   static RecordBuffer* Record(int16_t table) { return records_.Record(table); }
   static Handle People() { return TableDescriptorOf(kPeople); }
+
+  // A field's value as text, "?" where it cannot be read; a text stored.
+  static std::string FieldText(Handle table, const RecordBuffer* record, int16_t field) {
+    TaggedValue value;
+    MakeUndefinedValue(&value);
+    if (GetFieldValue(table, record, field, &value) != 0) return "?";
+    Str255 text;
+    GetValueString(&value, text);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+  }
+  static void SetFieldText(Handle table, RecordBuffer* record, int16_t field, const char* text) {
+    TaggedValue value;
+    uint8_t p[64];
+    SetP(p, text);
+    MakeAlphaValue(&value, p);
+    ASSERT_EQ(SetFieldValue(table, record, field, &value), 0);
+  }
+
+  // Kids of People's record by their names (field 1), stored ones (no new
+  // mark), chained as all subrecords and as the displayed ones.
+  static Handle Kids() { return SubtableDescriptor(People(), kKids); }
+  static std::vector<RecordBuffer*> MakeKids(const std::vector<const char*>& names) {
+    std::vector<RecordBuffer*> kids;
+    for (const char* name : names) {
+      RecordBuffer* kid = nullptr;
+      EXPECT_EQ(NewRecordBuffer(Kids(), &kid), 0);
+      SetFieldText(Kids(), kid, 1, name);
+      if (!kids.empty()) kids.back()->next = kids.back()->shown = kid;
+      kids.push_back(kid);
+    }
+    RecordBuffer* first = kids.empty() ? nullptr : kids.front();
+    SetKidsChain(first);
+    EXPECT_EQ(SetSubtableDisplayChain(People(), Record(kPeople), kKids, &first), 0);
+    return kids;
+  }
+  static void SetKidsChain(RecordBuffer* first) {
+    TaggedValue chain;
+    MakeUndefinedValue(&chain);
+    chain.tag = kTagSubtable;
+    std::memcpy(chain.payload, &first, sizeof first);
+    EXPECT_EQ(SetFieldValue(People(), Record(kPeople), -kKids, &chain), 0);
+  }
+  // Frees the kids and the removed list, leaving the field empty.
+  static void ClearKids() {
+    for (RecordBuffer* chain : {::NthSubrecord(People(), Record(kPeople), kKids, 1),
+                                DeletedSubrecordList(Record(kPeople), kKids)}) {
+      while (chain) {
+        RecordBuffer* next = chain->next;
+        DisposeRecordBuffer(Kids(), chain);
+        chain = next;
+      }
+    }
+    SetDeletedSubrecordList(Record(kPeople), kKids, nullptr);
+    SetCurrentSubrecord(Record(kPeople), kKids, nullptr);
+    SetKidsChain(nullptr);
+  }
+  // The names along the chain of all subrecords and along the displayed one.
+  static std::string AllKidNames() {
+    std::string s;
+    for (int32_t n = 1; n <= SubrecordCount(People(), Record(kPeople), kKids); ++n)
+      s += FieldText(Kids(), ::NthSubrecord(People(), Record(kPeople), kKids, n), 1) + ",";
+    return s;
+  }
+  static std::string ShownKidNames() {
+    std::string s;
+    RecordBuffer* r = nullptr;
+    GetSubtableField(People(), Record(kPeople), kKids, &r);
+    for (; r; r = r->shown) s += FieldText(Kids(), r, 1) + ",";
+    return s;
+  }
 
   static constexpr uint32_t Bit(int n) { return uint32_t(1) << n; }
 

@@ -49,23 +49,6 @@ const SubformRowSteps kRecordingSteps = {
     [](int16_t list, int16_t item) { Note("message " + std::to_string(list) + "." + std::to_string(item)); },
 };
 
-std::string Text(Handle table, const RecordBuffer* record, int16_t field) {
-  TaggedValue value;
-  MakeUndefinedValue(&value);
-  if (GetFieldValue(table, record, field, &value) != 0) return "?";
-  Str255 text;
-  GetValueString(&value, text);
-  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-}
-void SetText(Handle table, RecordBuffer* record, int16_t field, const char* text) {
-  TaggedValue value;
-  uint8_t p[64];
-  p[0] = uint8_t(std::strlen(text));
-  std::memcpy(p + 1, text, p[0]);
-  MakeAlphaValue(&value, p);
-  ASSERT_EQ(SetFieldValue(table, record, field, &value), 0);
-}
-
 // A form of People whose page shows one subform area, listing either its
 // Kids or the selection of Notes; the detail form's actions are played by
 // setting what the run time sets before it calls EndSubformDetailAction.
@@ -147,57 +130,6 @@ class SubformRows : public FormRunTest {
   }
   int32_t BarMaximum() { return GetControlRecordMaximum(reinterpret_cast<ControlHandle>(Entry().scrollBar)); }
 
-  // Kids of People's record, stored ones (no new mark).
-  Handle Kids() { return SubtableDescriptor(People(), kKids); }
-  std::vector<RecordBuffer*> MakeKids(const std::vector<const char*>& names) {
-    std::vector<RecordBuffer*> kids;
-    for (const char* name : names) {
-      RecordBuffer* kid = nullptr;
-      EXPECT_EQ(NewRecordBuffer(Kids(), &kid), 0);
-      SetText(Kids(), kid, 1, name);
-      if (!kids.empty()) kids.back()->next = kids.back()->shown = kid;
-      kids.push_back(kid);
-    }
-    RecordBuffer* first = kids.empty() ? nullptr : kids.front();
-    SetChain(first);
-    EXPECT_EQ(SetSubtableDisplayChain(People(), Record(kPeople), kKids, &first), 0);
-    return kids;
-  }
-  void SetChain(RecordBuffer* first) {
-    TaggedValue chain;
-    MakeUndefinedValue(&chain);
-    chain.tag = kTagSubtable;
-    std::memcpy(chain.payload, &first, sizeof first);
-    EXPECT_EQ(SetFieldValue(People(), Record(kPeople), -kKids, &chain), 0);
-  }
-  // Frees the kids and the removed list, leaving the field empty.
-  void ClearKids() {
-    for (RecordBuffer* chain : {::NthSubrecord(People(), Record(kPeople), kKids, 1),
-                                DeletedSubrecordList(Record(kPeople), kKids)}) {
-      while (chain) {
-        RecordBuffer* next = chain->next;
-        DisposeRecordBuffer(Kids(), chain);
-        chain = next;
-      }
-    }
-    SetDeletedSubrecordList(Record(kPeople), kKids, nullptr);
-    SetCurrentSubrecord(Record(kPeople), kKids, nullptr);
-    SetChain(nullptr);
-  }
-  // The names along the chain of all subrecords and along the displayed one.
-  std::string AllNames() {
-    std::string s;
-    for (int32_t n = 1; n <= SubrecordCount(People(), Record(kPeople), kKids); ++n)
-      s += Text(Kids(), ::NthSubrecord(People(), Record(kPeople), kKids, n), 1) + ",";
-    return s;
-  }
-  std::string ShownNames() {
-    std::string s;
-    RecordBuffer* r = nullptr;
-    GetSubtableField(People(), Record(kPeople), kKids, &r);
-    for (; r; r = r->shown) s += Text(Kids(), r, 1) + ",";
-    return s;
-  }
   void SelectKid(RecordBuffer* kid) {
     static RecordBuffer* chosen;
     chosen = kid;
@@ -210,7 +142,7 @@ class SubformRows : public FormRunTest {
     std::vector<int32_t> numbers;
     for (const char* title : titles) {
       EXPECT_EQ(GotoRecord(kNewRecordNumber, kNotesTable), 0);
-      SetText(TableDescriptorOf(kNotesTable), CurrentTableState(kNotesTable)->recordBuffer, 2, title);
+      SetFieldText(TableDescriptorOf(kNotesTable), CurrentTableState(kNotesTable)->recordBuffer, 2, title);
       EXPECT_EQ(SaveNewRecord(kNotesTable), 0);
       numbers.push_back(CurrentTableState(kNotesTable)->currentRecord);
       UnloadRecord(kNotesTable);
@@ -231,7 +163,7 @@ class SubformRows : public FormRunTest {
   }
   static std::string StoredTitle(int32_t number) {
     if (GotoRecord(number, kNotesTable) != 0) return "(none)";
-    std::string title = Text(TableDescriptorOf(kNotesTable), CurrentTableState(kNotesTable)->recordBuffer, 2);
+    std::string title = FieldText(TableDescriptorOf(kNotesTable), CurrentTableState(kNotesTable)->recordBuffer, 2);
     UnloadRecord(kNotesTable);
     return title;
   }
@@ -258,17 +190,17 @@ TEST_F(SubformRows, ACancelledSubrecordIsExactlyAsBeforeTheDetailFormOpened) {
   EXPECT_EQ(Detail()->hasNext, 1);
   EXPECT_EQ(Detail()->hasPrevious, 1);
   ASSERT_NE(Entry().backupCopy, nullptr);
-  SetText(Kids(), kids[1], 1, "Bert");
+  SetFieldText(Kids(), kids[1], 1, "Bert");
   std::memset(Record(kPeople)->changed, 0, kChangedBitmapBytes);  // as stored
   Steps().clear();
 
   End(kEndCancel, true);
   EXPECT_FALSE(FieldChanged(Record(kPeople), kKids));  // nothing changed for the record
-  EXPECT_EQ(AllNames(), "Ann,Bob,Cid,");
-  EXPECT_EQ(ShownNames(), "Ann,Bob,Cid,");
+  EXPECT_EQ(AllKidNames(), "Ann,Bob,Cid,");
+  EXPECT_EQ(ShownKidNames(), "Ann,Bob,Cid,");
   RecordBuffer* restored = CurrentSubrecord(Record(kPeople), kKids);
   ASSERT_NE(restored, nullptr);
-  EXPECT_EQ(Text(Kids(), restored, 1), "Bob");
+  EXPECT_EQ(FieldText(Kids(), restored, 1), "Bob");
   EXPECT_EQ(FormSubrecord(&form_, kKids) == restored || FormSubrecord(&form_, kKids) == nullptr, true);
   EXPECT_EQ(Entry().backupCopy, nullptr);
   EXPECT_EQ(Entry().currentRow, -1);
@@ -283,10 +215,10 @@ TEST_F(SubformRows, AnAcceptedSubrecordKeepsItsEditsAndDropsTheBackup) {
   List(kKids);
   SelectKid(kids[0]);
   EditSelectedSubformRow(Context());
-  SetText(Kids(), kids[0], 1, "Anna");
+  SetFieldText(Kids(), kids[0], 1, "Anna");
   kids[0]->changed[0] |= 1;
   End(kEndAccept);
-  EXPECT_EQ(ShownNames(), "Anna,Bob,");
+  EXPECT_EQ(ShownKidNames(), "Anna,Bob,");
   EXPECT_EQ(Entry().backupCopy, nullptr);
   EXPECT_EQ(kids[0]->changed[0] & 1, 0);
   EXPECT_EQ(kids[0]->eventChanged[0] & 1, 0);
@@ -302,13 +234,13 @@ TEST_F(SubformRows, ANewSubrecordIsAppendedAndGoesAgainWhenCancelled) {
   EXPECT_EQ(Detail()->adding, 1);
   EXPECT_EQ(Detail()->existingRecord, 0);
   EXPECT_EQ(made->eventChanged[0] & 1, 1);
-  SetText(Kids(), made, 1, "Cid");
-  EXPECT_EQ(AllNames(), "Ann,Bob,Cid,");
-  EXPECT_EQ(ShownNames(), "Ann,Bob,Cid,");
+  SetFieldText(Kids(), made, 1, "Cid");
+  EXPECT_EQ(AllKidNames(), "Ann,Bob,Cid,");
+  EXPECT_EQ(ShownKidNames(), "Ann,Bob,Cid,");
 
   End(kEndCancel, true);
-  EXPECT_EQ(AllNames(), "Ann,Bob,");
-  EXPECT_EQ(ShownNames(), "Ann,Bob,");
+  EXPECT_EQ(AllKidNames(), "Ann,Bob,");
+  EXPECT_EQ(ShownKidNames(), "Ann,Bob,");
   EXPECT_EQ(DeletedSubrecordList(Record(kPeople), kKids), nullptr);  // never stored: freed
   EXPECT_EQ(Entry().rowCount, 2);
   EXPECT_EQ(BarMaximum(), 2);
@@ -322,8 +254,8 @@ TEST_F(SubformRows, ACancelledNewSubrecordGoesEvenWhenTheDetailFormMayNotModify)
   ASSERT_NE(Detail()->record, nullptr);
   EXPECT_EQ(Detail()->entryAllowed, 0);
   End(kEndCancel, true);
-  EXPECT_EQ(AllNames(), "Ann,");  // no blank row is left behind
-  EXPECT_EQ(ShownNames(), "Ann,");
+  EXPECT_EQ(AllKidNames(), "Ann,");  // no blank row is left behind
+  EXPECT_EQ(ShownKidNames(), "Ann,");
 }
 
 TEST_F(SubformRows, ARowNoLongerInTheListIsNotOpened) {
@@ -336,7 +268,7 @@ TEST_F(SubformRows, ARowNoLongerInTheListIsNotOpened) {
   EXPECT_EQ(Detail()->adding, 1);  // a new row instead
   EXPECT_NE(Detail()->record, stray);
   End(kEndCancel, true);
-  EXPECT_EQ(AllNames(), "Ann,");
+  EXPECT_EQ(AllKidNames(), "Ann,");
   DisposeRecordBuffer(Kids(), stray);
 }
 
@@ -345,18 +277,18 @@ TEST_F(SubformRows, AcceptingANewSubrecordOpensTheNextNewOne) {
   List(kKids);
   EditSelectedSubformRow(Context());
   RecordBuffer* first = static_cast<RecordBuffer*>(Detail()->record);
-  SetText(Kids(), first, 1, "Bob");
+  SetFieldText(Kids(), first, 1, "Bob");
   Steps().clear();
   End(kEndAccept, false, false);
   RecordBuffer* second = static_cast<RecordBuffer*>(Detail()->record);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first);
-  EXPECT_EQ(AllNames(), "Ann,Bob,,");
+  EXPECT_EQ(AllKidNames(), "Ann,Bob,,");
   EXPECT_EQ(first->eventChanged[0] & 1, 0);  // kept
   const std::vector<std::string> order = {"detail 17", "detail 70", "detail 22", "detail 21"};
   EXPECT_EQ(Steps(), order);
   End(kEndCancel, true);  // the blank one goes
-  EXPECT_EQ(AllNames(), "Ann,Bob,");
+  EXPECT_EQ(AllKidNames(), "Ann,Bob,");
 }
 
 TEST_F(SubformRows, DeletingInTheDetailFormPutsAStoredSubrecordAside) {
@@ -365,11 +297,11 @@ TEST_F(SubformRows, DeletingInTheDetailFormPutsAStoredSubrecordAside) {
   SelectKid(kids[1]);
   EditSelectedSubformRow(Context());
   End(kEndDeleteRecord, true);
-  EXPECT_EQ(AllNames(), "Ann,Cid,");
-  EXPECT_EQ(ShownNames(), "Ann,Cid,");
+  EXPECT_EQ(AllKidNames(), "Ann,Cid,");
+  EXPECT_EQ(ShownKidNames(), "Ann,Cid,");
   RecordBuffer* removed = DeletedSubrecordList(Record(kPeople), kKids);
   ASSERT_NE(removed, nullptr);
-  EXPECT_EQ(Text(Kids(), removed, 1), "Bob");
+  EXPECT_EQ(FieldText(Kids(), removed, 1), "Bob");
   EXPECT_EQ(Entry().backupCopy, nullptr);
   EXPECT_TRUE(FieldChanged(Record(kPeople), kKids));
 }
@@ -392,12 +324,12 @@ TEST_F(SubformRows, NavigationMovesAlongTheDisplayedChain) {
     EditSelectedSubformRow(Context());
     End(c.action, false, false);
     ASSERT_NE(Detail()->record, nullptr);
-    EXPECT_EQ(Text(Kids(), static_cast<RecordBuffer*>(Detail()->record), 1), c.to) << int(c.action) << " " << c.from;
+    EXPECT_EQ(FieldText(Kids(), static_cast<RecordBuffer*>(Detail()->record), 1), c.to) << int(c.action) << " " << c.from;
     EXPECT_EQ(Entry().rowRecord, Detail()->record);
     EXPECT_NE(Entry().backupCopy, nullptr);  // the row shown has its copy
     End(kEndCancel, true);
   }
-  EXPECT_EQ(AllNames(), "Ann,Bob,Cid,");
+  EXPECT_EQ(AllKidNames(), "Ann,Bob,Cid,");
 }
 
 TEST_F(SubformRows, DeletingTheSelectedSubrecord) {
@@ -427,8 +359,8 @@ TEST_F(SubformRows, DeletingTheSelectedSubrecord) {
     if (c.addedInPlace) kids[size_t(c.selected)]->changed[0] |= 1;
     SelectKid(kids[size_t(c.selected)]);
     DeleteSelectedSubformRow(Context());
-    EXPECT_EQ(AllNames(), c.left) << c.what;
-    EXPECT_EQ(ShownNames(), c.left) << c.what;
+    EXPECT_EQ(AllKidNames(), c.left) << c.what;
+    EXPECT_EQ(ShownKidNames(), c.left) << c.what;
     EXPECT_EQ(DeletedSubrecordList(Record(kPeople), kKids) != nullptr, c.putAside) << c.what;
     EXPECT_EQ(CurrentSubrecord(Record(kPeople), kKids), nullptr) << c.what;
     EXPECT_EQ(Entry().rowRecord, nullptr) << c.what;
@@ -479,7 +411,7 @@ TEST_F(SubformRows, TheListWindowsEventsReachTheDetailFormAndAnActionActsOnce) {
   Detail()->endReason = kEndNextRecord;
   handlers.detailEvent(Context());
   handlers.detailEvent(Context());  // the same key again: no second move
-  EXPECT_EQ(Text(Kids(), static_cast<RecordBuffer*>(Detail()->record), 1), "Cid");
+  EXPECT_EQ(FieldText(Kids(), static_cast<RecordBuffer*>(Detail()->record), 1), "Cid");
   const std::vector<std::string> order = {"detail 3", "detail 70", "detail 22", "detail 21", "detail 3"};
   EXPECT_EQ(Steps(), order);
   EXPECT_EQ(deepest, 1);  // the process was in a modal interaction while rows opened
@@ -559,14 +491,14 @@ TEST_F(SubformRows, SubtableRowsInsideATransactionLeaveItRunning) {
   List(kKids);
   SelectKid(NthSubrecord(&form_, kKids, 0));
   EditSelectedSubformRow(Context());
-  SetText(Kids(), static_cast<RecordBuffer*>(Detail()->record), 1, "Anna");
+  SetFieldText(Kids(), static_cast<RecordBuffer*>(Detail()->record), 1, "Anna");
   End(kEndCancel, true);
-  EXPECT_EQ(ShownNames(), "Ann,Bob,");
+  EXPECT_EQ(ShownKidNames(), "Ann,Bob,");
   AddSubformRowInPlace(Context());
-  SetText(Kids(), CurrentSubrecord(Record(kPeople), kKids), 1, "Cid");
+  SetFieldText(Kids(), CurrentSubrecord(Record(kPeople), kKids), 1, "Cid");
   SelectKid(NthSubrecord(&form_, kKids, 1));
   DeleteSelectedSubformRow(Context());
-  EXPECT_EQ(AllNames(), "Ann,Cid,");
+  EXPECT_EQ(AllKidNames(), "Ann,Cid,");
   EXPECT_TRUE(InTransaction());  // the parent record's save ends it, not its rows
   EXPECT_FALSE(SubformTransactionMarked());
 }
@@ -582,7 +514,7 @@ TEST_F(SubformRows, ASubrecordWithoutMemoryForItsCopyIsShownReadOnly) {
   EXPECT_EQ(Entry().backupCopy, nullptr);
   EXPECT_EQ(Detail()->entryAllowed, 0);  // a cancel could not put it back
   End(kEndCancel, true);
-  EXPECT_EQ(ShownNames(), "Ann,Bob,");
+  EXPECT_EQ(ShownKidNames(), "Ann,Bob,");
 }
 
 // A host whose running process is 2: locks taken under it are another
@@ -599,7 +531,7 @@ TEST_F(SubformRows, AcceptingANewTableRowAppendsItsRecordToTheSelection) {
   EXPECT_EQ(Detail()->adding, 1);
   EXPECT_EQ(Detail()->recordNumber, kNewRecordNumber);
   ASSERT_EQ(Detail()->record, CurrentTableState(kNotesTable)->recordBuffer);
-  SetText(TableDescriptorOf(kNotesTable), static_cast<RecordBuffer*>(Detail()->record), 2, "Three");
+  SetFieldText(TableDescriptorOf(kNotesTable), static_cast<RecordBuffer*>(Detail()->record), 2, "Three");
   End(kEndAccept, false, false);
   const std::vector<int32_t> selected = Selection();
   ASSERT_EQ(selected.size(), 3u);
@@ -638,7 +570,7 @@ TEST_F(SubformRows, TableRowsAreKeptWhenAcceptedAndLeftAsStoredWhenCancelled) {
     EXPECT_EQ(Detail()->existingRecord, 1);
     EXPECT_EQ(Detail()->hasNext, 0);
     EXPECT_EQ(Detail()->hasPrevious, 1);
-    SetText(TableDescriptorOf(kNotesTable), static_cast<RecordBuffer*>(Detail()->record), 2, "Changed");
+    SetFieldText(TableDescriptorOf(kNotesTable), static_cast<RecordBuffer*>(Detail()->record), 2, "Changed");
     End(c.action, c.cancelled);
     EXPECT_FALSE(CurrentTableState(kNotesTable)->loaded) << int(c.action);
     EXPECT_EQ(Detail()->record, nullptr) << int(c.action);
@@ -808,7 +740,7 @@ TEST_F(SubformRows, RowsInsideATransaction) {
   EditSelectedSubformRow(Context());
   EXPECT_EQ(Detail()->inTransactionAtOpen, 0);
   ASSERT_EQ(StartTransaction(), 0);
-  SetText(TableDescriptorOf(kNotesTable), static_cast<RecordBuffer*>(Detail()->record), 2, "Kept");
+  SetFieldText(TableDescriptorOf(kNotesTable), static_cast<RecordBuffer*>(Detail()->record), 2, "Kept");
   End(kEndAccept);
   EXPECT_FALSE(InTransaction());
   EXPECT_EQ(StoredTitle(notes[1]), "Kept");
@@ -832,7 +764,7 @@ TEST_F(SubformRows, AutomaticRelationsFillANewRecord) {
     FieldSet16(notes, field, kFieldRelatedField, 1);
     FieldSet16(notes, field, kFieldFlags, int16_t(kRelationAutomaticOne));
   }
-  SetText(People(), Record(kPeople), 1, "Ann");
+  SetFieldText(People(), Record(kPeople), 1, "Ann");
   struct Case {
     const char* what;
     bool automatic;
@@ -850,10 +782,10 @@ TEST_F(SubformRows, AutomaticRelationsFillANewRecord) {
     FieldSet16(notes, 2, kFieldFlags, int16_t(c.automatic ? kRelationAutomaticOne : 0));
     ASSERT_EQ(GotoRecord(kNewRecordNumber, kNotesTable), 0);
     RecordBuffer* record = CurrentTableState(kNotesTable)->recordBuffer;
-    if (c.ownDefault) SetText(notes, record, 2, "Default");
+    if (c.ownDefault) SetFieldText(notes, record, 2, "Default");
     form_.entrySuspended = c.suspended;
     FillAutomaticRelations(kNotesTable, Context());
-    EXPECT_EQ(Text(notes, record, 2), c.title) << c.what;
+    EXPECT_EQ(FieldText(notes, record, 2), c.title) << c.what;
     TaggedValue id;
     GetFieldValue(notes, record, 1, &id);
     EXPECT_EQ(ValueLongint(&id), 0) << c.what;
@@ -878,7 +810,7 @@ TEST_F(SubformRows, ATableRowEditedInPlaceIsSavedAfterEntry) {
   // A changed row, with transactions for subform rows: one is started.
   (*StructureHeader)[kHeaderFlags] = char(uint8_t((*StructureHeader)[kHeaderFlags]) | 0x80);
   ASSERT_EQ(GotoRecord(notes[0], kNotesTable), 0);
-  SetText(TableDescriptorOf(kNotesTable), CurrentTableState(kNotesTable)->recordBuffer, 2, "Edited");
+  SetFieldText(TableDescriptorOf(kNotesTable), CurrentTableState(kNotesTable)->recordBuffer, 2, "Edited");
   SaveSubformTableRow(kNotesTable, &form_);
   EXPECT_TRUE(InTransaction());
   EXPECT_TRUE(SubformTransactionMarked());
