@@ -252,6 +252,14 @@ class EntryCheckTest : public ParserTest {
     handles_ = LiveHandleCount();
   }
 
+  // Saves a record of Towns with its name, leaving none current.
+  static void SaveTown(const char* town) {
+    ASSERT_EQ(GotoRecord(kNewRecord, kTowns), 0);
+    const TaggedValue v = AlphaValue(town);
+    ASSERT_EQ(SetFieldValue(TableDescriptorOf(kTowns), CurrentTableState(kTowns)->recordBuffer, 1, &v), 0);
+    ASSERT_EQ(SaveNewRecord(kTowns), 0);
+    UnloadRecord(kTowns);
+  }
   // Saves a record of Entries with its code; answers its number.
   static int32_t SaveEntry(const std::string& code) {
     EXPECT_EQ(GotoRecord(kNewRecord, kEntries), 0);

@@ -25,13 +25,6 @@ class RelatedLookup : public EntryCheckTest {
     FreeRelatedRecordList();
     EntryCheckTest::TearDown();
   }
-  static void SaveTown(const char* town) {
-    ASSERT_EQ(GotoRecord(kNewRecord, kTowns), 0);
-    const TaggedValue v = AlphaValue(town);
-    ASSERT_EQ(SetFieldValue(TableDescriptorOf(kTowns), CurrentTableState(kTowns)->recordBuffer, 1, &v), 0);
-    ASSERT_EQ(SaveNewRecord(kTowns), 0);
-    UnloadRecord(kTowns);
-  }
   // No town current or selected, and Towns free to be loaded again.
   static void Reset() {
     UnloadRecord(kTowns);

@@ -95,13 +95,6 @@ class FormWindowRun : public EntryCheckTest {
     RestoreRelatedTables();
     FreeRelatedRecordList();
   }
-  static void SaveTown(const char* town) {
-    ASSERT_EQ(GotoRecord(kNewRecord, kTowns), 0);
-    const TaggedValue v = AlphaValue(town);
-    ASSERT_EQ(SetFieldValue(TableDescriptorOf(kTowns), CurrentTableState(kTowns)->recordBuffer, 1, &v), 0);
-    ASSERT_EQ(SaveNewRecord(kTowns), 0);
-    UnloadRecord(kTowns);
-  }
   static std::string CurrentTown() {
     const TableState* state = CurrentTableState(kTowns);
     if (state->currentRecord < 0 || state->recordBuffer == nullptr) return "none";
