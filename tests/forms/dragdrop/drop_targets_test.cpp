@@ -20,6 +20,7 @@
 #include "platform/testkit/input_script.h"
 #include "framework/views/frames/vview.h"
 #include "platform/ui/native_windows.h"
+#include "tests/forms/dragdrop/drag_windows.h"
 #include "tests/forms/runtime/form_run_fixture.h"
 #include "tests/framework/core/object/framework_memory.h"
 
@@ -43,8 +44,8 @@ class DropTargets : public ::testing::Test {
     win::ResetNativeWindows();
     StartToolboxEmulation(512000);
     handles_ = LiveHandleCount();
-    form_.window = NewWindow(Rect{60, 40, 160, 200});
-    gPackage = NewWindow(Rect{60, 300, 160, 460});
+    form_.window = NewDragWindow(Rect{60, 40, 160, 200});
+    gPackage = NewDragWindow(Rect{60, 300, 160, 460});
     field_ = NewFieldObject(AsPString("\x00"));
     ObjectHead(field_)->rect = Rect{20, 20, 40, 60};
     ObjectAs<FieldObject>(field_)->tableNumber = 2;
@@ -107,22 +108,6 @@ class DropTargets : public ::testing::Test {
     win::ResetNativeWindows();
   }
 
-  static WindowPtr NewWindow(const Rect& bounds) {
-    WindowPtr w = NewWindowRecord(nullptr, &bounds, AsPString("\x01W"), true, 4, reinterpret_cast<WindowPtr>(intptr_t(-1)),
-                                  false, 0);
-    EXPECT_NE(w, nullptr);
-    return w;
-  }
-  // The local point of a window on the screen.
-  static Point Screen(WindowPtr w, int16_t v, int16_t h) {
-    GrafPtr saved = nullptr;
-    GetCurrentPort(&saved);
-    SetCurrentPort(&w->port);
-    Point p{v, h};
-    LocalToGlobalPoint(&p);
-    SetCurrentPort(saved);
-    return p;
-  }
   std::vector<uint32_t> Snapshot() const {
     const gfx::Surface& s = *PortSurface(&form_.window->port);
     std::vector<uint32_t> pixels;
@@ -155,15 +140,15 @@ TEST_F(DropTargets, TheTargetUnderAScreenPointOfANativeWindow) {
   const win::HWND formNative = NativeWindowHandle(form_.window);
   const win::HWND packageNative = NativeWindowHandle(gPackage);
 
-  FormDropFrame* onField = targets.FindTargetAt(formNative, Screen(form_.window, 25, 30), 0, 3);
+  FormDropFrame* onField = targets.FindTargetAt(formNative, ScreenPoint(form_.window, 25, 30), 0, 3);
   ASSERT_NE(dynamic_cast<ObjectDropFrame*>(onField), nullptr);
   EXPECT_EQ(static_cast<ObjectDropFrame*>(onField)->GetObject(), field_);
   // The frame made before answers again at a point it holds.
-  EXPECT_EQ(targets.FindTargetAt(formNative, Screen(form_.window, 35, 55), 0, 3), onField);
-  EXPECT_EQ(targets.FindTargetAt(formNative, Screen(form_.window, 80, 100), 0, 3), nullptr);  // no object there
-  EXPECT_EQ(targets.FindTargetAt(nullptr, Screen(form_.window, 25, 30), 0, 3), nullptr);      // no window
+  EXPECT_EQ(targets.FindTargetAt(formNative, ScreenPoint(form_.window, 35, 55), 0, 3), onField);
+  EXPECT_EQ(targets.FindTargetAt(formNative, ScreenPoint(form_.window, 80, 100), 0, 3), nullptr);  // no object there
+  EXPECT_EQ(targets.FindTargetAt(nullptr, ScreenPoint(form_.window, 25, 30), 0, 3), nullptr);      // no window
 
-  FormDropFrame* onPackage = targets.FindTargetAt(packageNative, Screen(gPackage, 10, 10), 0, 3);
+  FormDropFrame* onPackage = targets.FindTargetAt(packageNative, ScreenPoint(gPackage, 10, 10), 0, 3);
   ASSERT_NE(dynamic_cast<PackageWindowDropFrame*>(onPackage), nullptr);
   EXPECT_EQ(onPackage->GetDragValue(), 77);  // the window's key
   EXPECT_EQ(gAreaEvents, std::vector<int16_t>{80});
@@ -186,7 +171,7 @@ TEST_F(DropTargets, TheTargetUnderAScreenPointOfANativeWindow) {
   drag.formWindowOf = [](WindowPtr) -> FormWindow* { return nullptr; };
   InstallFormDragHooks(&drag);
   FormDropTargets fresh;
-  EXPECT_EQ(fresh.FindTargetAt(formNative, Screen(form_.window, 25, 30), 0, 3), nullptr);
+  EXPECT_EQ(fresh.FindTargetAt(formNative, ScreenPoint(form_.window, 25, 30), 0, 3), nullptr);
 }
 
 TEST_F(DropTargets, APackageWindowAnswersNoOrTakesNoFormDrags) {
@@ -206,10 +191,10 @@ TEST_F(DropTargets, APackageWindowAnswersNoOrTakesNoFormDrags) {
     gPackageTypes = c.typesTaken ? static_cast<VDropSite*>(&packageTypes_) : &deaf;
     gAreaReply = c.reply;
     FormDropTargets targets;
-    EXPECT_EQ(targets.FindTargetAt(NativeWindowHandle(gPackage), Screen(gPackage, 10, 10), 0, 3) != nullptr,
+    EXPECT_EQ(targets.FindTargetAt(NativeWindowHandle(gPackage), ScreenPoint(gPackage, 10, 10), 0, 3) != nullptr,
               c.found);
     // Looking again at the same window finds the frame made before, with the same answer.
-    EXPECT_EQ(targets.FindTargetAt(NativeWindowHandle(gPackage), Screen(gPackage, 20, 20), 0, 3) != nullptr,
+    EXPECT_EQ(targets.FindTargetAt(NativeWindowHandle(gPackage), ScreenPoint(gPackage, 20, 20), 0, 3) != nullptr,
               c.found);
   }
 }
@@ -223,7 +208,7 @@ TEST_F(DropTargets, ADropOnAPackageWindowIsReportedUnderItAndRemembersItsProcess
   EXPECT_EQ(dragger.Outline().top, 20);
   EXPECT_EQ(dragger.Outline().right, 60);
   dragger.TrackMouse(8, 0);
-  FormDropFrame* target = targets.FindTargetAt(NativeWindowHandle(gPackage), Screen(gPackage, 10, 10), 0, 3);
+  FormDropFrame* target = targets.FindTargetAt(NativeWindowHandle(gPackage), ScreenPoint(gPackage, 10, 10), 0, 3);
   ASSERT_NE(target, nullptr);
   ASSERT_TRUE(dragger.DropOn(target, Point{10, 10}, Point{60, 300}));
   EXPECT_EQ(dragger.TargetWindow(), gPackage);
@@ -294,8 +279,8 @@ TEST_F(DropTargets, MovingTheMouseKeepsOneHighlightAndLeavingTakesItOff) {
 }
 
 TEST_F(DropTargets, ADragPlayedOutIsReportedUnderTheWindowOfTheRelease) {
-  const Point from = Screen(form_.window, 25, 30);
-  const Point to = Screen(gPackage, 10, 12);
+  const Point from = ScreenPoint(form_.window, 25, 30);
+  const Point to = ScreenPoint(gPackage, 10, 12);
   InputScript script;
   script.Press(from.h, from.v);
   script.MoveTo(from.h + 3, from.v);  // not yet a drag

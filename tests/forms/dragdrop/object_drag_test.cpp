@@ -21,6 +21,7 @@
 #include "platform/tbx/layer_start.h"
 #include "platform/testkit/input_script.h"
 #include "platform/ui/native_windows.h"
+#include "tests/forms/dragdrop/drag_windows.h"
 #include "tests/framework/core/object/framework_memory.h"
 
 namespace object_drag_test {
@@ -237,9 +238,9 @@ class PlayedDrag : public ObjectDragTest {
     StartToolboxEmulation(512000);
     ObjectDragTest::SetUp();
     handlesBefore_ = handles_;
-    formA_.window = NewWindow(Rect{60, 40, 160, 200});
-    formB_.window = NewWindow(Rect{60, 300, 160, 460});
-    gPlain = NewWindow(Rect{220, 40, 320, 200});
+    formA_.window = NewDragWindow(Rect{60, 40, 160, 200});
+    formB_.window = NewDragWindow(Rect{60, 300, 160, 460});
+    gPlain = NewDragWindow(Rect{220, 40, 320, 200});
     target_ = NewFieldObject(AsPString("\x00"));
     ObjectHead(target_)->rect = Rect{20, 20, 40, 60};
     formA_.objects = field_;
@@ -277,21 +278,6 @@ class PlayedDrag : public ObjectDragTest {
     StopToolboxEmulation();
     win::ResetNativeWindows();
   }
-  static WindowPtr NewWindow(const Rect& bounds) {
-    WindowPtr w = NewWindowRecord(nullptr, &bounds, AsPString("\x01W"), true, 4,
-                                  reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
-    EXPECT_NE(w, nullptr);
-    return w;
-  }
-  static Point Global(WindowPtr w, int16_t v, int16_t h) {
-    GrafPtr saved = nullptr;
-    GetCurrentPort(&saved);
-    SetCurrentPort(&w->port);
-    Point p{v, h};
-    LocalToGlobalPoint(&p);
-    SetCurrentPort(saved);
-    return p;
-  }
   // Press at `from`, move past the start distance, release at `to` (global).
   static void Script(InputScript* script, Point from, Point to) {
     const win::POINT a = GlobalToScreen(from), b = GlobalToScreen(to);
@@ -311,9 +297,9 @@ class PlayedDrag : public ObjectDragTest {
 };
 
 TEST_F(PlayedDrag, AFormObjectDroppedOnAnotherFormsObjectAnswersThatFormsDropRecord) {
-  const Point from = Global(formA_.window, 25, 30);
+  const Point from = ScreenPoint(formA_.window, 25, 30);
   InputScript script;
-  Script(&script, from, Global(formB_.window, 30, 40));
+  Script(&script, from, ScreenPoint(formB_.window, 30, 40));
   FormDropRecord* record = DragFormObject(field_, &formA_, MouseDown(from), 7);
   EXPECT_EQ(record, &formB_.dropRecord);
   EXPECT_EQ(formB_.dropRecord.dropPending, 1);
@@ -345,16 +331,16 @@ TEST_F(PlayedDrag, TheWindowUnderTheReleaseDecidesTheAnswer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Point to = c.to == 0   ? ScreenToGlobal(win::POINT{900, 600})
-                     : c.to == 1 ? Global(gPlain, 50, 100)
-                                 : Global(formB_.window, 80, 120);
+                     : c.to == 1 ? ScreenPoint(gPlain, 50, 100)
+                                 : ScreenPoint(formB_.window, 80, 120);
     WindowPtr fromWindow = c.fromWindow ? gPlain : formA_.window;
-    const Point from = Global(fromWindow, 25, 30);
+    const Point from = ScreenPoint(fromWindow, 25, 30);
     InputScript script;
     Script(&script, from, to);
     FormDropRecord* record = nullptr;
     if (c.fromWindow) {
       // The plain window's content as a framework view.
-      const win::POINT corner = GlobalToScreen(Global(gPlain, 0, 0));
+      const win::POINT corner = GlobalToScreen(ScreenPoint(gPlain, 0, 0));
       const VRect screen(0, 0, 32767, 32767);
       const VRect content(corner.x, corner.y, 160, 100);
       auto* root = new VView(nullptr, &screen);
@@ -371,10 +357,10 @@ TEST_F(PlayedDrag, TheWindowUnderTheReleaseDecidesTheAnswer) {
 }
 
 TEST_F(PlayedDrag, AWindowsDragDroppedOnAFormObjectIsReportedWithoutASourceObject) {
-  const Point from = Global(gPlain, 25, 30);
+  const Point from = ScreenPoint(gPlain, 25, 30);
   InputScript script;
-  Script(&script, from, Global(formB_.window, 30, 40));
-  const win::POINT corner = GlobalToScreen(Global(gPlain, 0, 0));
+  Script(&script, from, ScreenPoint(formB_.window, 30, 40));
+  const win::POINT corner = GlobalToScreen(ScreenPoint(gPlain, 0, 0));
   const VRect screen(0, 0, 32767, 32767);
   const VRect content(corner.x, corner.y, 160, 100);
   auto* root = new VView(nullptr, &screen);
