@@ -35,6 +35,7 @@
 #include "platform/tbx/window_records.h"
 #include "platform/ui/native_windows.h"
 #include "tests/forms/form_test_bytes.h"
+#include "tests/forms/loadvars/variable_values.h"
 #include "toolkit/ports/port_geometry.h"
 #include "tests/foundation/resources/res_fixture.h"
 
@@ -232,21 +233,13 @@ class FormLoadVariables : public ResFileTest {
   static void Set(const char* name, TaggedValue v, bool interprocess = false) {
     uint8_t p[64];
     SetP(p, name);
-    TaggedValue old = Get(name, interprocess);
+    TaggedValue old = VariableValue(name, interprocess);
     if (old.tag != v.tag || old.tag < kTagRealArray || ValueArrayElements(&old) != ValueArrayElements(&v))
       ClearValue(&old);
     if (interprocess) SetInterprocessVariable(p, &v);
     else SetProcessVariable(p, &v);
   }
-  static TaggedValue Get(const char* name, bool interprocess = false) {
-    uint8_t p[64];
-    SetP(p, name);
-    TaggedValue v;
-    if (interprocess) GetInterprocessVariable(p, &v);
-    else GetProcessVariable(p, &v);
-    return v;
-  }
-  static std::string Var(const char* name, bool interprocess = false) { return Describe(Get(name, interprocess)); }
+  static std::string Var(const char* name, bool interprocess = false) { return Describe(VariableValue(name, interprocess)); }
   static Handle VariableHandle(const char* name, bool interprocess = false) {
     uint8_t p[64];
     SetP(p, name);
@@ -470,7 +463,7 @@ TEST_F(FormLoadVariables, HierarchicalListsAreBuiltOnceFromTheChoiceListAndNamed
   WithChoiceList(list, 402);
   WithChoiceList(popup, 402);
   FillObjectLists(FirstOf(header));
-  const TaggedValue reference = Get("vTree");
+  const TaggedValue reference = VariableValue("vTree");
   ASSERT_EQ(reference.tag, kTagLongint);
   HList* built = HListFromToken(uint32_t(ValueLongint(&reference)));
   ASSERT_NE(built, nullptr);
@@ -536,21 +529,21 @@ TEST_F(FormLoadVariables, AScrollableAreaOfFortyRowsShowingTenGetsAScrollBarWith
   EXPECT_EQ(bar->rect.left, 200 - ScrollBarWidth());
   EXPECT_EQ(bar->rect.right, 200);
   EXPECT_EQ(ActiveStateWord(area), 0);
-  const TaggedValue now = Get("vRows");
+  const TaggedValue now = VariableValue("vRows");
   EXPECT_EQ(ValueArrayCurrent(&now), 0);
 
   // Shown again without the reset: the row and the first visible row stay.
   ReleaseBandControls(&form_);
   EXPECT_EQ(ControlOf(area), nullptr);
   SetActiveStateWord(area, 4);
-  const TaggedValue again = Get("vRows");
+  const TaggedValue again = VariableValue("vRows");
   TaggedValue at5 = again;
   SetValueArrayCurrent(&at5, 5);
   Set("vRows", at5);
   Prepare(FirstOf(first), kWholeBandTop, kWholeBandBottom, false);
   ASSERT_NE(ControlOf(area), nullptr);
   EXPECT_EQ(ControlOf(area)->value, 4);
-  const TaggedValue kept = Get("vRows");
+  const TaggedValue kept = VariableValue("vRows");
   EXPECT_EQ(ValueArrayCurrent(&kept), 5);
 }
 
@@ -592,7 +585,7 @@ TEST_F(FormLoadVariables, AnInterprocessAreaGivesTheProcessVariableOfItsNameAVal
   Prepare(FirstOf(first), kWholeBandTop, kWholeBandBottom, false);
   EXPECT_EQ(Var("vPick", true), "text row");
   EXPECT_EQ(Var("vPick"), "text row");
-  const TaggedValue shared = Get("vPick", true), own = Get("vPick");
+  const TaggedValue shared = VariableValue("vPick", true), own = VariableValue("vPick");
   EXPECT_NE(ValueTextHandle(&shared), ValueTextHandle(&own));
   // With the reset both become 0: the interprocess text is not left freed.
   Prepare(FirstOf(first), kWholeBandTop, kWholeBandBottom, true);
@@ -844,7 +837,7 @@ TEST_F(FormLoadVariables, TheRunTimePreparesAtOpenAndAtEachPageAndReleasesAtClos
   EXPECT_EQ(Var("vRows"), "texts 0 [a,b,c,d,e]");
   EXPECT_EQ(Var("vChoices"), "texts 0 [One,Two]");  // an area starts with no row selected
   EXPECT_EQ(Var("vDrop"), "texts 1 [One,Two]");
-  const TaggedValue reference = Get("vTree");
+  const TaggedValue reference = VariableValue("vTree");
   HList* list = HListFromToken(uint32_t(ValueToLongint(&reference)));
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(ObjectShownList(tree), list);

@@ -13,6 +13,7 @@
 #include "language/variables/variables.h"
 #include "platform/mem/handles.h"
 #include "tests/forms/form_test_bytes.h"
+#include "tests/forms/loadvars/variable_values.h"
 
 namespace object_value_access_tests {
 
@@ -33,14 +34,6 @@ class ObjectValueAccess : public ::testing::Test {
     SetP(v->variableName, name);
     objects_.push_back(h);
     return h;
-  }
-  static TaggedValue Get(const char* name, bool interprocess) {
-    uint8_t p[64];
-    SetP(p, name);
-    TaggedValue v;
-    if (interprocess) GetInterprocessVariable(p, &v);
-    else GetProcessVariable(p, &v);
-    return v;
   }
   static void Set(const char* name, TaggedValue v) {
     uint8_t p[64];
@@ -93,8 +86,8 @@ TEST_F(ObjectValueAccess, WritesConvertToTheVariablesTypeOrTakeTheValueAsItIs) {
 TEST_F(ObjectValueAccess, TheScopeFollowsTheInterprocessFlagAndOtherObjectsHaveNoValue) {
   Handle shared = Active(2, "vShared", true);
   ObjectValueAccessor(shared, nullptr).WriteObjectLongint(44);
-  EXPECT_EQ(Get("vShared", true).tag, kTagLongint);
-  EXPECT_EQ(Get("vShared", false).tag, kTagUndefined);
+  EXPECT_EQ(VariableValue("vShared", true).tag, kTagLongint);
+  EXPECT_EQ(VariableValue("vShared", false).tag, kTagUndefined);
 
   Handle field = NewFieldObject(nullptr);
   objects_.push_back(field);
