@@ -236,15 +236,8 @@ TEST_F(ValueRefresh, TheCurrentRecordFollowsTheProcesssSubtablePath) {
   RecordBuffer* record = nullptr;
   EXPECT_EQ(CurrentRecordOfPath(&record, kPeople), Record(kPeople));
   EXPECT_EQ(record, Record(kPeople));
-  Handle kidsTable = SubtableDescriptor(People(), kKids);
   RecordBuffer* kid = nullptr;
-  ASSERT_EQ(NewRecordBuffer(kidsTable, &kid), 0);
-  TaggedValue chain;
-  MakeUndefinedValue(&chain);
-  chain.tag = kTagSubtable;
-  std::memcpy(chain.payload, &kid, sizeof kid);
-  ASSERT_EQ(SetFieldValue(People(), Record(kPeople), kKids, &chain), 0);
-  SetCurrentSubrecord(Record(kPeople), kKids, kid);
+  ASSERT_NO_FATAL_FAILURE(MakeCurrentKid(&kid));
   PushSubtablePath(kKids);
   EXPECT_EQ(CurrentRecordOfPath(&record, kPeople), kid);
   SetCurrentSubrecord(Record(kPeople), kKids, nullptr);

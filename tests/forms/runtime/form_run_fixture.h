@@ -279,6 +279,17 @@ class FormRunTest : public ParserTest {
     std::memcpy(chain.payload, &first, sizeof first);
     EXPECT_EQ(SetFieldValue(People(), Record(kPeople), -kKids, &chain), 0);
   }
+  // One kid held by People's record as its Kids and made its current
+  // subrecord.
+  static void MakeCurrentKid(RecordBuffer** kid) {
+    ASSERT_EQ(NewRecordBuffer(Kids(), kid), 0);
+    TaggedValue chain;
+    MakeUndefinedValue(&chain);
+    chain.tag = kTagSubtable;
+    std::memcpy(chain.payload, kid, sizeof *kid);
+    ASSERT_EQ(SetFieldValue(People(), Record(kPeople), kKids, &chain), 0);
+    SetCurrentSubrecord(Record(kPeople), kKids, *kid);
+  }
   // Frees the kids and the removed list, leaving the field empty.
   static void ClearKids() {
     for (RecordBuffer* chain : {::NthSubrecord(People(), Record(kPeople), kKids, 1),

@@ -339,15 +339,8 @@ TEST_F(RuntimeTables, FormsAreFoundByTheirExactName) {
 }
 
 TEST_F(RuntimeTables, TheSubrecordFormFollowsTheSavedPath) {
-  Handle kidsTable = SubtableDescriptor(People(), kKids);
   RecordBuffer* kid = nullptr;
-  ASSERT_EQ(NewRecordBuffer(kidsTable, &kid), 0);
-  TaggedValue chain;
-  MakeUndefinedValue(&chain);
-  chain.tag = kTagSubtable;
-  std::memcpy(chain.payload, &kid, sizeof kid);
-  ASSERT_EQ(SetFieldValue(People(), Record(kPeople), kKids, &chain), 0);
-  SetCurrentSubrecord(Record(kPeople), kKids, kid);
+  ASSERT_NO_FATAL_FAILURE(MakeCurrentKid(&kid));
   form_.savedSubtableDepth = 1;
   const uint16_t field = kKids;
   std::memcpy(form_.savedSubtablePath, &field, 2);
