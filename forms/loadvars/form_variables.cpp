@@ -104,6 +104,7 @@ void AssignByRule(Handle object, TaggedValue* value) {
   const bool interprocess = ActiveData(object)->interprocess != 0;
   VariableTable* table = interprocess ? &InterprocessVariables : ProcessVariableTable();
   const int32_t n = table ? FindInVariableTable(table, name) : 0;
+  const uint64_t tablesBefore = VariableTablesChanged;
   if (n <= 0 || CompiledModeRunning()) {
     if (interprocess) SetInterprocessVariable(name, value);
     else SetProcessVariable(name, value);
@@ -115,7 +116,9 @@ void AssignByRule(Handle object, TaggedValue* value) {
     StoreVariableValue(table, n, value);
     AlwaysMarkChanges = always;
   }
-  const int32_t found = table ? FindInVariableTable(table, name) : 0;
+  // Only a store that changed the table (a variable made) needs a new look.
+  const int32_t found =
+      n > 0 && VariableTablesChanged == tablesBefore ? n : table ? FindInVariableTable(table, name) : 0;
   if (Handle variable = found > 0 ? VariableEntry(table, found) : nullptr)
     SetVariableAttributes(variable, uint16_t(VariableAttributes(variable) & ~kVariableDisabled));
 }

@@ -27,8 +27,6 @@
 
 #include <cstdint>
 
-#include "forms/runtime/form_geometry.h"
-#include "forms/runtime/form_update.h"
 #include "forms/runtime/form_window.h"
 #include "platform/base/types.h"
 #include "platform/qd/qd_types.h"
@@ -91,17 +89,6 @@ void DrawSubformRow(FormWindow* form, int16_t entryIndex, int32_t row);
 // a row sends the display event; adding one the new-row or existing-row
 // event.
 void RunRowDisplayEvent(FormWindow* form, const SubformEntry& entry, RecordBuffer* record, int16_t event);
-
-// The number of rows an entry lists now: the listed table's selection count
-// or the subrecords of the displayed chain (capped as the run time caps).
-inline int32_t SubformListRowCount(FormWindow* form, const SubformEntry& entry) {
-  return SubformRowCount(form, entry);
-}
-// The rows rectangle of an entry in window coordinates: the area less its
-// header and footer bands.
-inline Rect SubformRowsRect(const FormWindow* form, const SubformEntry& entry) {
-  return SubformRowBand(form, entry);
-}
 
 // Finds the area of event->form, the row and the object under `point`
 // (window coordinates) and loads that row's record (a table list settles

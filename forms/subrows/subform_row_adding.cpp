@@ -9,6 +9,7 @@
 #include "forms/runtime/form_geometry.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_object_services.h"
+#include "forms/runtime/form_update.h"
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/runtime_tables.h"
 #include "forms/sublists/subform_lists.h"
@@ -27,7 +28,7 @@ ControlHandle ScrollBarOf(const SubformEntry& entry) { return reinterpret_cast<C
 
 // The row's rectangle in the window (clipped to the rows rectangle).
 Rect AddedRowRect(const FormWindow* form, const SubformEntry& entry, int32_t row) {
-  const Rect rows = SubformRowsRect(form, entry);
+  const Rect rows = SubformRowBand(form, entry);
   Rect r = rows;
   r.top = int16_t(rows.top + (row - entry.firstRow) * entry.rowHeight);
   const int32_t bottom = r.top + entry.rowHeight;
@@ -61,7 +62,7 @@ void EnterRow(FormWindow* form, const SubformEntry& entry) {
 // Scrolls the list so that the row is its last visible one when it lies
 // below the visible rows; answers whether it scrolled.
 bool ScrollToRow(FormWindow* form, SubformEntry* entry, int32_t row) {
-  const Rect rows = SubformRowsRect(form, *entry);
+  const Rect rows = SubformRowBand(form, *entry);
   const int32_t height = entry->rowHeight > 0 ? entry->rowHeight : 1;
   int32_t visible = (rows.bottom - rows.top) / height;
   if (visible < 1) visible = 1;
@@ -102,7 +103,7 @@ void ShowAddedRow(FormWindow* form, int16_t index, int32_t row, bool isNew) {
     steps.drawRow(form, index, row, true);
   else
     DrawRowObjects(form, entry, true);
-  const Rect rows = SubformRowsRect(form, entry);
+  const Rect rows = SubformRowBand(form, entry);
   if (scrolled && rowRect.bottom < rows.bottom) {
     const Rect next = AddedRowRect(form, entry, row + 1);
     SetFormClipRect(next);
@@ -223,7 +224,7 @@ void DeleteSelectedSubformRow(FormEventContext* context) {
   GetSubformEntry(form, index, &entry);
   ControlHandle bar = ScrollBarOf(entry);
   int32_t first = bar ? GetControlRecordValue(bar) : entry.firstRow;
-  const int32_t count = SubformListRowCount(form, entry);
+  const int32_t count = SubformRowCount(form, entry);
   if (first > 0 && first >= count) --first;
   entry.firstRow = int16_t(first);
   entry.rowCount = int16_t(count);

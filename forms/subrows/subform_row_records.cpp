@@ -8,6 +8,7 @@
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_methods.h"
+#include "forms/runtime/form_update.h"
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/runtime_tables.h"
 #include "forms/sublists/subform_lists.h"
@@ -265,7 +266,7 @@ RecordBuffer* TableRecord(int16_t table) {
 void RecountRows(FormWindow* form, int16_t index) {
   SubformEntry entry;
   if (!GetSubformEntry(form, index, &entry)) return;
-  entry.rowCount = int16_t(SubformListRowCount(form, entry));
+  entry.rowCount = int16_t(SubformRowCount(form, entry));
   PutSubformEntry(form, index, entry);
   if (entry.scrollBar) SetControlRecordMaximum(reinterpret_cast<ControlHandle>(entry.scrollBar), entry.rowCount);
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "forms/refresh/event_levels.h"
+#include "forms/runtime/form_geometry.h"
+#include "forms/runtime/form_update.h"
 #include "forms/runtime/run_time_services.h"
 #include "forms/sublists/subrecord_chain.h"
 #include "platform/qd/port.h"

@@ -1,3 +1,4 @@
+#include "forms/runtime/form_update.h"
 #include "forms/subrows/subform_rows.h"
 
 #include <algorithm>
@@ -102,7 +103,7 @@ class SubformRows : public FormRunTest {
     std::memcpy(*form_.subforms, &e, sizeof e);
     form_.subformCount = 1;
     form_.entrySubform = area;
-    e.rowCount = int16_t(SubformListRowCount(&form_, e));
+    e.rowCount = int16_t(SubformRowCount(&form_, e));
     PutSubformEntry(&form_, 1, e);
   }
   SubformEntry Entry() {
