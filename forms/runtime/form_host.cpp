@@ -45,31 +45,30 @@ FormRunState* FormRunStateOf(int16_t process) {
   return size_t(process) < states.size() ? states[size_t(process)].get() : nullptr;
 }
 
+namespace {
+// The cells a command keeps, copied either way between the state and a save.
+template <class To, class From>
+void CopyKeptCells(To& to, const From& from) {
+  to.formRecord = from.formRecord;
+  to.eventWord = from.eventWord;
+  to.currentFormWindow = from.currentFormWindow;
+  to.inFormEvent = from.inFormEvent;
+  to.dialogFormMode = from.dialogFormMode;
+  to.runningObjectMethod = from.runningObjectMethod;
+  to.subformBeingDrawn = from.subformBeingDrawn;
+  to.drawClip = from.drawClip;
+}
+}  // namespace
+
 void KeepFormRunState(FormEventState* saved) {
   if (!saved) return;
   FormRunState* state = CurrentFormRunState();
-  saved->formRecord = state->formRecord;
-  saved->eventWord = state->eventWord;
-  saved->currentFormWindow = state->currentFormWindow;
-  saved->inFormEvent = state->inFormEvent;
-  saved->dialogFormMode = state->dialogFormMode;
-  saved->runningObjectMethod = state->runningObjectMethod;
-  saved->subformBeingDrawn = state->subformBeingDrawn;
-  saved->drawClip = state->drawClip;
+  CopyKeptCells(*saved, *state);
   state->eventWord = 0;
 }
 
 void RestoreFormRunState(const FormEventState* saved) {
-  if (!saved) return;
-  FormRunState* state = CurrentFormRunState();
-  state->formRecord = saved->formRecord;
-  state->eventWord = saved->eventWord;
-  state->currentFormWindow = saved->currentFormWindow;
-  state->inFormEvent = saved->inFormEvent;
-  state->dialogFormMode = saved->dialogFormMode;
-  state->runningObjectMethod = saved->runningObjectMethod;
-  state->subformBeingDrawn = saved->subformBeingDrawn;
-  state->drawClip = saved->drawClip;
+  if (saved) CopyKeptCells(*CurrentFormRunState(), *saved);
 }
 
 void InstallFormShellHooks(const FormShellHooks* hooks) { gShell = hooks ? *hooks : FormShellHooks{}; }
