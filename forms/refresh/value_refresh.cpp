@@ -91,18 +91,6 @@ bool IsActive(Handle o) {
 // was last drawn.
 bool Marked(Handle object) { return ObjectHead(object)->runByte2 != 0; }
 
-// The display format that ends an object's record, copied; a length byte
-// claiming more than the record holds is cut to what is there.
-void ObjectFormat(Handle object, size_t offset, Str255 format) {
-  format[0] = 0;
-  const int32_t size = HandleByteSize(object);
-  if (size <= int32_t(offset)) return;
-  const uint8_t* at = reinterpret_cast<const uint8_t*>(*object) + offset;
-  const uint8_t length = uint8_t(std::min<int32_t>(at[0], size - int32_t(offset) - 1));
-  format[0] = length;
-  std::memcpy(format + 1, at + 1, length);
-}
-
 // The code of a display format: its first character when below 32 (low 4
 // bits), else its length byte.
 int16_t FormatCode(const uint8_t* format) {
@@ -364,8 +352,7 @@ void RefreshFieldObject(Handle object, RefreshPass* pass) {
   if (!changed) return;
   FormWindow* form = pass->form;
   const Rect shown = ObjectWindowRect(form, object);
-  Str255 format;
-  ObjectFormat(object, offsetof(FieldObject, displayFormat), format);
+  const ConstStringPtr format = ObjectFormat(object);
   if (type == kFieldPicture && FormatCode(format) == kPictureFormatScaled) {
     Invalidate(form, shown);
     return;
@@ -425,8 +412,7 @@ void RefreshActiveObject(Handle object, RefreshPass* pass) {
     }
     return;
   }
-  Str255 format;
-  ObjectFormat(object, offsetof(VariableObject, displayFormat), format);
+  const ConstStringPtr format = ObjectFormat(object);
   if (v.displayType == kTypePopup && format[0] == 1 && format[1] == '!') return;
   if (form && form->listMode) return;
   if (v.action == kActionPageSelector) FollowPage(object, &value, pass);
