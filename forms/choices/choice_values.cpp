@@ -167,8 +167,15 @@ int32_t ChoiceCountOf(const TaggedValue* value) {
 
 bool ChoiceTextForDrawing(Handle object, const TaggedValue* value, StringPtr text) {
   text[0] = 0;
-  if (!value || !IsArrayTag(value->tag)) return false;
-  const int16_t current = ValueArrayCurrent(value);
+  if (!value) return false;
+  // The current element of an array, the current item of a live list.
+  int16_t current = 0;
+  if (IsArrayTag(value->tag)) {
+    current = ValueArrayCurrent(value);
+  } else if (ChoiceIsListReference(value)) {
+    HList* list = ChoiceLiveList(value);
+    current = list ? list->currentRow : int16_t(0);
+  }
   if (current < 1) return false;
   TaggedValue scratch;
   const uint8_t* bytes = nullptr;

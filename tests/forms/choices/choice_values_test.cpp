@@ -278,6 +278,14 @@ TEST_F(ChoiceValuesTest, TheDrawingShowsTheCurrentChoice) {
   ASSERT_TRUE(drawing.choiceItemText(Choices(), &array, text));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "two");
   ClearValue(&array);
+  HList list;
+  FillList(&list, {"red", "blue"});
+  const TaggedValue live = LongValue(int32_t(list.token));
+  EXPECT_FALSE(drawing.choiceItemText(Choices(), &live, text));  // no current item
+  list.currentRow = 2;
+  ASSERT_TRUE(drawing.choiceItemText(Choices(), &live, text));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "blue");
+  HListDispose(&list);
   InstallActiveObjectRunTimeDrawing(&before);
 }
 
