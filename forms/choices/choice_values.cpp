@@ -165,31 +165,6 @@ int32_t ChoiceCountOf(const TaggedValue* value) {
   return 0;
 }
 
-bool ChoiceTextForDrawing(Handle object, const TaggedValue* value, StringPtr text) {
-  text[0] = 0;
-  if (!value) return false;
-  // The current element of an array, the current item of a live list.
-  int16_t current = 0;
-  if (IsArrayTag(value->tag)) {
-    current = ValueArrayCurrent(value);
-  } else if (ChoiceIsListReference(value)) {
-    HList* list = ChoiceLiveList(value);
-    current = list ? list->currentRow : int16_t(0);
-  }
-  if (current < 1) return false;
-  TaggedValue scratch;
-  const uint8_t* bytes = nullptr;
-  int16_t length = 0;
-  const bool found = GetChoiceItemText(object, current, value, &scratch, &bytes, &length, nullptr);
-  if (found) {
-    const int16_t n = std::min<int16_t>(length, 255);
-    std::memmove(text + 1, bytes, size_t(n));
-    text[0] = uint8_t(n);
-  }
-  ClearValue(&scratch);
-  return found;
-}
-
 }  // namespace
 
 bool GetChoiceItemText(Handle object, int16_t index, const TaggedValue* value, TaggedValue* scratch,
@@ -324,8 +299,33 @@ bool IsBangFormat(Handle object) {
   return format[0] == 1 && format[1] == '!';
 }
 
+bool CurrentChoiceItemText(Handle object, const TaggedValue* value, StringPtr text) {
+  text[0] = 0;
+  if (!value) return false;
+  // The current element of an array, the current item of a live list.
+  int16_t current = 0;
+  if (IsArrayTag(value->tag)) {
+    current = ValueArrayCurrent(value);
+  } else if (ChoiceIsListReference(value)) {
+    HList* list = ChoiceLiveList(value);
+    current = list ? list->currentRow : int16_t(0);
+  }
+  if (current < 1) return false;
+  TaggedValue scratch;
+  const uint8_t* bytes = nullptr;
+  int16_t length = 0;
+  const bool found = GetChoiceItemText(object, current, value, &scratch, &bytes, &length, nullptr);
+  if (found) {
+    const int16_t n = std::min<int16_t>(length, 255);
+    std::memmove(text + 1, bytes, size_t(n));
+    text[0] = uint8_t(n);
+  }
+  ClearValue(&scratch);
+  return found;
+}
+
 void InstallChoiceItemTextDrawing() {
   ActiveObjectRunTimeDrawing drawing = CurrentActiveObjectRunTimeDrawing();
-  drawing.choiceItemText = ChoiceTextForDrawing;
+  drawing.choiceItemText = CurrentChoiceItemText;
   InstallActiveObjectRunTimeDrawing(&drawing);
 }
