@@ -33,7 +33,7 @@ constexpr int32_t kChoiceItemTextMax = 35;
 constexpr int32_t kChoiceFormattedTextMax = 80;
 
 // Arrays whose elements are choices, and the further ones whose elements
-// still give a text (eight-byte numbers, the second real array).
+// still give a text (eight-byte numbers, the second real array, times).
 bool ChoiceArrayTag(uint8_t tag) {
   switch (tag) {
     case kTagRealArray:
@@ -49,7 +49,7 @@ bool ChoiceArrayTag(uint8_t tag) {
   }
 }
 bool ChoiceGivesElementTexts(uint8_t tag) {
-  return ChoiceArrayTag(tag) || tag == kTagEightByteArray || tag == kTagRealArrayAlt;
+  return ChoiceArrayTag(tag) || tag == kTagEightByteArray || tag == kTagRealArrayAlt || tag == kTagTimeArray;
 }
 
 bool ChoiceIsListReference(const TaggedValue* value) {
