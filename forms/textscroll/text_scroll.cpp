@@ -302,7 +302,8 @@ void TextScrollClickArea(FormEventContext* context, Handle area) {
 
 void TextScrollClickList(FormEventContext* context, Handle object) {
   HList* list = ObjectShownList(object);
-  if (!list || !context->event) return;
+  // A click would change the list's current item: not for a disabled variable.
+  if (!list || !context->event || ActiveObjectIsDisabled(object)) return;
   int16_t itemHit = 0;
   context->trackValue = HListClick(list, context->event, &itemHit) ? 1 : 0;
 }

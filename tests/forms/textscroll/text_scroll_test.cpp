@@ -11,6 +11,8 @@
 
 #include "forms/drawing/active_object_fields.h"
 #include "forms/entry/scrollable_area.h"
+#include "forms/lists/hlist.h"
+#include "forms/lists/hlist_display.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_geometry.h"
@@ -400,6 +402,44 @@ TEST_F(TextScrollTest, TheWheelOnAScrollableAreaStepsItsRows) {
   Disable("aRows");
   Wheel(area, -2);
   EXPECT_EQ(AreaFirstRow(area), 0);
+}
+
+TEST_F(TextScrollTest, AClickOnAHierarchicalListSelectsUnlessItsVariableIsDisabled) {
+  Handle object = Object(kActiveHierarchicalList, "vList", kShownLines, false);
+  HList list;
+  HListInit(&list, 0, 255);
+  list.fontNumber = 1;
+  list.fontSize = 12;
+  list.minRowHeight = 20;
+  list.objectRect = Rect{20, 20, 20 + 5 * 20 + 2, 160};
+  for (const char* text : {"red", "green", "blue"}) {
+    Str255 p;
+    SetP(p, text);
+    HListAppendItem(&list, p, 0, 0, 0, 0, 0, 0, 0, &list.firstItem, &list.lastItem);
+  }
+  HListPrepareDisplay(&list, 0, nullptr, nullptr, 0, nullptr);
+  SetLong("vList", int32_t(list.token));
+  ActiveData(object)->areaObject = uint64_t(reinterpret_cast<uintptr_t>(&list));
+  auto clickRow = [&](int16_t row) {
+    Point p{int16_t(list.contentRect.top + (row - 1) * list.rowHeight + 5), int16_t(list.contentRect.left + 30)};
+    LocalToGlobalPoint(&p);
+    event_.kind = kMouseDown;
+    event_.point = p;
+    event_.ticks = CurrentTicks();
+    context_.hitObject = object;
+    context_.trackValue = -1;
+    ClickScrollableObject(&context_);
+  };
+  clickRow(2);
+  EXPECT_EQ(list.currentRow, 2);
+  EXPECT_EQ(context_.trackValue, 0);  // no double click
+  Disable("vList");
+  clickRow(3);
+  EXPECT_EQ(list.currentRow, 2);
+  ActiveData(object)->areaObject = 0;
+  if (ControlHandle bar = reinterpret_cast<ControlHandle>(list.scrollBar)) DisposeControlRecord(bar);
+  list.scrollBar = nullptr;
+  HListDispose(&list);
 }
 
 }  // namespace
