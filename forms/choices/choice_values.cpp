@@ -170,6 +170,7 @@ int32_t ChoiceCountOf(const TaggedValue* value) {
 bool GetChoiceItemText(Handle object, int16_t index, const TaggedValue* value, TaggedValue* scratch,
                        const uint8_t** text, int16_t* length, int32_t* picture) {
   if (picture) *picture = 0;
+  if (!scratch || !text || !length) return false;
   MakeUndefinedValue(scratch);
   ChoiceTextBuffer[0] = 0;
   *text = ChoiceTextBuffer + 1;
