@@ -94,10 +94,12 @@ int16_t TextScrollFontLineHeight(Handle object) {
 int16_t TextScrollOffsetOf(Handle object) {
   return TextScrollIsField(object) ? ObjectAs<FieldObject>(object)->scrollOffset : ActiveData(object)->scrollOffset;
 }
-void SetTextScrollOffset(Handle object, int32_t offset) {
-  const int16_t clamped = int16_t(std::clamp<int32_t>(offset, 0, INT16_MAX));
-  if (TextScrollIsField(object)) ObjectAs<FieldObject>(object)->scrollOffset = clamped;
-  else ActiveData(object)->scrollOffset = clamped;
+// The offset of first line `line`: whole lines, as many as 16 bits hold.
+void SetTextScrollOffset(Handle object, int32_t line, int16_t lineHeight) {
+  const int32_t lines = std::clamp<int32_t>(line, 0, INT16_MAX / std::max<int16_t>(lineHeight, 1));
+  const int16_t offset = int16_t(lines * lineHeight);
+  if (TextScrollIsField(object)) ObjectAs<FieldObject>(object)->scrollOffset = offset;
+  else ActiveData(object)->scrollOffset = offset;
 }
 
 TextEditRecord* TextScrollEditorOf(const FormWindow* form, Handle object) {
@@ -198,7 +200,7 @@ void TextScrollMoveTo(const TextScrollState* state, int16_t line) {
   const int16_t current = int16_t(TextScrollOffsetOf(state->object) / state->lineHeight);
   const int32_t moved = int32_t(current) - line;
   state->context->controlValue = line;
-  SetTextScrollOffset(state->object, int32_t(line) * state->lineHeight);
+  SetTextScrollOffset(state->object, line, state->lineHeight);
   if (moved == 0) return;
   if (state->hasEditor) TextScrollEditorLines(state, moved);
   else ScrollTextObjectLines(int16_t(std::clamp<int32_t>(moved, INT16_MIN, INT16_MAX)), state);
@@ -347,7 +349,7 @@ void UpdateTextScrollBar(FormEventContext* context, Handle editor, Handle scroll
   const int16_t first = int16_t(std::max(0, (te->viewRect.top - te->destRect.top) / lineHeight));
   SetControlRecordMaximum(bar, TextScrollLargestFirstLine(te->nLines, te->viewRect.bottom - te->viewRect.top, lineHeight));
   SetControlRecordValue(bar, first);
-  SetTextScrollOffset(object, int32_t(first) * lineHeight);
+  SetTextScrollOffset(object, first, lineHeight);
 }
 
 void ResetTextScrollBars(FormEventContext* context) {
@@ -367,7 +369,7 @@ void ResetTextScrollBars(FormEventContext* context) {
       int32_t length = 0;
       const TextScrollSource source = TextScrollTextOf(form, h, &text, &length);
       if (source == TextScrollSource::kOther) continue;
-      SetTextScrollOffset(h, 0);
+      SetTextScrollOffset(h, 0, 1);
       const TextScrollFont f = TextScrollFontOf(h);
       const Rect r = ObjectRect(h);
       int16_t first = 0, maximum = 0;
@@ -483,7 +485,7 @@ void ScrollTextObjectLines(int16_t lines, const TextScrollState* state) {
 void RedrawTextObject(const TextScrollState* state) {
   if (!state || !state->context || !state->context->formWindow) return;
   const int16_t first = std::max<int16_t>(state->context->controlValue, 0);
-  SetTextScrollOffset(state->object, int32_t(first) * state->lineHeight);
+  SetTextScrollOffset(state->object, first, state->lineHeight);
   FormWindow* form = state->context->formWindow;
   if (!state->hasEditor) {
     const FormShellHooks& shell = FormShell();

@@ -273,6 +273,12 @@ TEST_F(TextScrollTest, TheWheelMovesWithinTheRangeAndStopsAtItsEnds) {
     EXPECT_EQ(ActiveData(object)->scrollOffset, c.to * lineHeight_);
     EXPECT_EQ(context_.controlValue, c.to);
   }
+  // Far down a long text the offset stays whole lines within its 16 bits.
+  ScrollTo(object, 0, 3000);
+  Wheel(object, -3000);
+  EXPECT_EQ(GetControlRecordValue(Bar(object)), 3000);
+  EXPECT_EQ(ActiveData(object)->scrollOffset % lineHeight_, 0);
+  EXPECT_GT(ActiveData(object)->scrollOffset, 32767 - lineHeight_);
   // A disabled variable ignores the wheel.
   Disable("vText");
   ScrollTo(object, 4, maximum);
