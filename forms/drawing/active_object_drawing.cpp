@@ -104,6 +104,8 @@ void InstallActiveObjectRunTimeDrawing(const ActiveObjectRunTimeDrawing* drawing
   gRunTime = drawing ? *drawing : ActiveObjectRunTimeDrawing{};
 }
 
+ActiveObjectRunTimeDrawing CurrentActiveObjectRunTimeDrawing() { return gRunTime; }
+
 bool ActiveObjectIsDisabled(Handle object) {
   if (!IsActiveObject(object)) return false;
   const VariableObject* v = ActiveData(object);

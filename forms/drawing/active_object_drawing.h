@@ -43,6 +43,8 @@ struct ActiveObjectRunTimeDrawing {
   bool (*choiceItemText)(Handle object, const TaggedValue* value, StringPtr text);
 };
 void InstallActiveObjectRunTimeDrawing(const ActiveObjectRunTimeDrawing* drawing);  // copied; null: none
+// The entries installed now, so that one routine can be filled in alone.
+ActiveObjectRunTimeDrawing CurrentActiveObjectRunTimeDrawing();
 
 // The area event kind with which plug-in areas are asked to draw.
 constexpr int16_t kAreaUpdateEvent = 6;
