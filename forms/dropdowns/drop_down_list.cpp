@@ -75,9 +75,9 @@ void HighlightRow(int16_t row) {
 
 // Follows the held button: the selectable row under the mouse is
 // highlighted (none over a separator or outside the rows); above or below
-// the rows the list scrolls.
+// the rows the list scrolls. The row under the release is the one chosen.
 void TrackDropDrag() {
-  while (MouseStillDown()) {
+  do {
     const Point p = MouseInList();
     const Rect rows = DropRowsRect();
     if (ControlHandle bar = DropScrollBar()) {
@@ -86,7 +86,9 @@ void TrackDropDrag() {
     }
     const int16_t row = RowAt(p);
     HighlightRow(row > 0 && IsSelectableItem(&DropValue, DropObject, row) ? row : 0);
-  }
+  } while (WaitMouseRelease());  // the release's own event is taken too
+  const int16_t row = RowAt(MouseInList());
+  HighlightRow(row > 0 && IsSelectableItem(&DropValue, DropObject, row) ? row : 0);
 }
 
 // A row chosen by key: shown, and at once the array's current element
@@ -191,28 +193,39 @@ void ListWheel(const EventRecord& event) {
   ScrollDropList(bar, part);
 }
 
-// Runs the open list until it ends.
-DropEnd RunDropList() {
+// The mouse moved over the rows: the selectable row under it is highlighted.
+void FollowHover(Point* lastMouse) {
+  const Point p = MouseInList();
+  if (p.v == lastMouse->v && p.h == lastMouse->h) return;
+  *lastMouse = p;
+  const int16_t row = RowAt(p);
+  if (row > 0 && IsSelectableItem(&DropValue, DropObject, row)) HighlightRow(row);
+}
+
+// Runs the open list until it ends. `openedOver` is the window that was in
+// front when the list opened: its deactivation and the list's activation
+// come from the opening, not from the user.
+DropEnd RunDropList(WindowPtr openedOver) {
+  // Where the mouse was when the list opened: moving away from there is
+  // what highlights a row.
+  Point lastMouse = MouseInList();
   // The opening click: while its button stays down, the mouse entering the
-  // rows starts a drag; released first, the list stays open.
-  while (MouseStillDown()) {
+  // rows starts a drag; released first, the list stays open (and no input
+  // is taken here: the loop sees it).
+  const bool opening = !(CurrentModifiers() & kButtonUpFlag);
+  while (opening && MouseStillDown()) {
     if (InRect(MouseInList(), DropRowsRect())) {
       TrackDropDrag();
       return DropEnd::kByMouse;
     }
   }
-  Point lastMouse = MouseInList();
+  bool openingDeactivation = openedOver != nullptr;
   for (;;) {
     EventRecord event{};
-    if (!WaitForEvent(kEveryEvent, &event, 1, nullptr)) {
-      const Point p = MouseInList();
-      if (p.v != lastMouse.v || p.h != lastMouse.h) {
-        lastMouse = p;
-        const int16_t row = RowAt(p);
-        if (row > 0 && IsSelectableItem(&DropValue, DropObject, row)) HighlightRow(row);
-      }
-      continue;
-    }
+    const bool got = WaitForEvent(kEveryEvent, &event, 1, nullptr);
+    // Moves give no event of their own: the mouse is looked at on each pass.
+    if (!got || event.kind != kMouseDown) FollowHover(&lastMouse);
+    if (!got) continue;
     switch (event.kind) {
       case kMouseDown: {
         WindowPtr window = nullptr;
@@ -224,6 +237,7 @@ DropEnd RunDropList() {
         GlobalToLocalPoint(&local);
         SetCurrentPort(saved);
         const DropEnd end = ListMouseDown(local);
+        lastMouse = MouseInList();
         if (end != DropEnd::kNone) return end;
         break;
       }
@@ -234,9 +248,15 @@ DropEnd RunDropList() {
         break;
       }
       case kUpdateEvent: ServeUpdate(reinterpret_cast<WindowPtr>(event.message), &event); break;
-      case kActivateEvent:
-        if (reinterpret_cast<WindowPtr>(event.message) != DropWindow) return DropEnd::kCancelled;
-        break;
+      case kActivateEvent: {
+        WindowPtr window = reinterpret_cast<WindowPtr>(event.message);
+        if (window == DropWindow) break;
+        if (openingDeactivation && window == openedOver && !(event.modifiers & kActiveFlag)) {
+          openingDeactivation = false;
+          break;
+        }
+        return DropEnd::kCancelled;
+      }
       case kMouseWheelEvent: ListWheel(event); break;
       default: break;
     }
@@ -269,14 +289,8 @@ WindowPtr NewDropWindow(const Rect& bounds) {
   static const uint8_t kTitle[] = "\x08" "Combo QZ";
   const ShellDialogServices& shell = DialogServices();
   if (shell.SetNextWindowKind) shell.SetNextWindowKind(kDropListWindowKind);
-  WindowPtr window = NewWindowRecord(nullptr, &bounds, kTitle, true, kBorderlessDefinition,
-                                     reinterpret_cast<WindowPtr>(-1), false, kDropListReference);
-  // The activation its opening makes is not the user's: the list would
-  // take the form window's deactivation as a reason to close.
-  EventRecord skipped{};
-  while (window && NextEvent(EventMaskOf(kActivateEvent), &skipped)) {
-  }
-  return window;
+  return NewWindowRecord(nullptr, &bounds, kTitle, true, kBorderlessDefinition, reinterpret_cast<WindowPtr>(-1),
+                         false, kDropListReference);
 }
 
 bool MouseInObject(Handle object) {
@@ -372,7 +386,7 @@ uint8_t OpenDropDownList(Handle object) {
   DropScrollTicks = CurrentTicks() - 8;
   DrawDropRows();
   SetCurrentPort(formPort);
-  const DropEnd end = RunDropList();
+  const DropEnd end = RunDropList(focusWindow);
 
   if (bar) DisposeControlRecord(bar);
   DisposeWindowRecord(DropWindow);
