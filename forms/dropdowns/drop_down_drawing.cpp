@@ -209,8 +209,8 @@ void DrawDropDownObject(Handle object, const Rect*) {
   TaggedValue value;
   GetObjectVariable(object, &value);
   Str255 text = {0};
-  if (IsArrayTag(value.tag) || value.tag == kTagReal || value.tag == kTagLongint) {
-    const int16_t index = IsComboBox(object) ? 0 : IsArrayTag(value.tag) ? ValueArrayCurrent(&value) : 1;
+  if (IsArrayTag(value.tag)) {
+    const int16_t index = IsComboBox(object) ? int16_t(0) : ValueArrayCurrent(&value);
     if (index > 0 || IsComboBox(object)) DropChoiceText(object, &value, index, text);
   }
   DrawDropDownFrame(object, text + 1, text[0], 0);

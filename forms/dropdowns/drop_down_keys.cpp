@@ -37,7 +37,8 @@ bool StepReady() {
 
 void StepTo(int16_t row) {
   DropCurrentRow = row;
-  MakeCurrent(DropObject, &DropValue, row);
+  SetValueArrayCurrent(&DropValue, row);
+  WriteDropValue(DropObject, &DropValue);
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ TEST_F(DropDownList, TwentyChoicesShowTenRowsUnderTheObjectWithAScrollBar) {
   EXPECT_EQ(s.bounds.right, kListLeft + 148);  // the object less 2
   EXPECT_TRUE(s.goldenResult);
   EXPECT_EQ(DropWindow, nullptr);
+  EXPECT_EQ(CurrentPort(), &window_->port);  // the form's port again
   EXPECT_EQ(Current("choice"), 3);  // Escape keeps the variable
 }
 
@@ -332,6 +333,32 @@ TEST_F(DropDownList, TheUpAndDownArrowsOpenTheListWhereTheLookHasOne) {
   }
 }
 
+TEST_F(DropDownList, TheScrollBarsArrowsAndPagesScrollTheRows) {
+  struct Case {
+    const char* name;
+    int16_t h, v;  // local to the list: its scroll bar is the 16 pixels at the right of 148
+    int16_t firstAfter;
+  } cases[] = {
+      {"down arrow", 140, 115, 2},
+      {"up arrow at the top", 140, 3, 1},
+      {"page down", 140, 90, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetTexts("choice", Numbered(20), 0);
+    Handle object = ListObject();
+    InputScript input;
+    const win::POINT p = GlobalToScreen(Point{int16_t(kListTop + c.v), int16_t(kListLeft + c.h)});
+    input.MoveTo(p.x, p.y);
+    input.Click(p.x, p.y);
+    input.Key(win::VK_ESCAPE);
+    EXPECT_EQ(OpenDropDownList(object), 1);
+    EXPECT_EQ(DropFirstRow, c.firstAfter);
+    EXPECT_EQ(Current("choice"), 0);  // scrolling chooses nothing
+    DrainInput();
+  }
+}
+
 TEST_F(DropDownList, AComboBoxKeepsItsCurrentElementAndTakesTheTextInElementZero) {
   SetTexts("choice", Numbered(5), 2);
   Handle object = ListObject(25);
@@ -389,6 +416,12 @@ TEST_F(DropDownList, ADisabledOrNonArrayVariableOpensNothing) {
   SetProcessVariable(name, &n);
   EXPECT_EQ(OpenDropDownList(none), 0);
   EXPECT_EQ(PopUpArrayMenu(none), 0);
+  // Rows higher than the whole list: nothing opens.
+  Handle tall = DropDown(21, Rect{70, 20, 90, 170}, "tall", 3);
+  ActiveData(tall)->fontSize = 127;
+  SetTexts("tall", Numbered(3), 1);
+  EXPECT_EQ(OpenDropDownList(tall), 0);
+  EXPECT_GT(DropRowHeight, kDropListMaxHeight);
   EXPECT_FALSE(DropListSeen().seen);
   EXPECT_TRUE(responder.Questions().empty());
 }

@@ -107,7 +107,7 @@ TEST_F(DropDownObject, PrepareCountsRowsOfTheListHeight) {
   EXPECT_EQ(DropRowCount, 10);   // 120 pixels
   EXPECT_EQ(DropCurrentRow, 0);  // a combo box starts from no choice
   DropStepNext();
-  EXPECT_EQ(Element("choice", 0), "Choice 1");
+  EXPECT_EQ(Current("choice"), 1);
 }
 
 TEST_F(DropDownObject, ThePopUpMenuShowsEveryTextAsItIs) {
@@ -161,19 +161,22 @@ TEST_F(DropDownObject, ComboTextGoesToAndFromElementZero) {
 
   struct Case {
     uint8_t kind;
+    int16_t stringLength;
     const char* typed;
-    double number;     // numbers and dates: the element as a number (dates: its day)
+    double number;     // numbers: the element
     const char* text;  // texts
   } cases[] = {
-      {kTagReal, "12.5", 12.5, nullptr},
-      {kTagInteger, "3.6", 4, nullptr},
-      {kTagLongint, "-2.5", -3, nullptr},
-      {kTagText, "blue", 0, "blue"},
+      {kTagReal, 0, "12.5", 12.5, nullptr},
+      {kTagInteger, 0, "3.6", 4, nullptr},
+      {kTagInteger, 0, "99999", 32767, nullptr},
+      {kTagLongint, 0, "-2.5", -3, nullptr},
+      {kTagText, 0, "blue", 0, "blue"},
+      {kTagFixedString, 5, "turquoise", 0, "turqu"},  // cut to the element size
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     TaggedValue array{};
-    ASSERT_TRUE(DeclareArray(&array, c.kind, 3, true, 0));
+    ASSERT_TRUE(DeclareArray(&array, c.kind, 3, true, c.stringLength));
     Str255 n;
     SetP(n, "choice");
     TaggedValue old;
