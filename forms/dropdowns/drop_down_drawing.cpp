@@ -136,7 +136,7 @@ void ClassicFrame(Handle object, const Rect& r) {
   RestorePenState(&pen);
   SetBlackOnWhite();
   PixmapRef arrow(kDropArrowIcon, false);
-  const Rect place{r.top, int16_t(r.right - 17), r.bottom, int16_t(r.right - 1)};
+  const Rect place{r.top, int16_t(r.right - 16), r.bottom, r.right};
   arrow.Draw(place, false, true);
 }
 
