@@ -12,11 +12,11 @@ namespace {
 
 int16_t CountOf(const TaggedValue* value) { return int16_t(std::min<int32_t>(ValueArrayCount(value), INT16_MAX)); }
 
-// Choice `index` becomes the current element (a combo box also takes it in
-// element 0); the variable is written and the object redrawn.
-void MakeCurrent(Handle object, TaggedValue* value, int16_t index) {
+// Choice `index` becomes the current element (a step also gives a combo box
+// the choice in element 0); the variable is written and the object redrawn.
+void MakeCurrent(Handle object, TaggedValue* value, int16_t index, bool step) {
   SetValueArrayCurrent(value, index);
-  if (IsComboBox(object) && index > 0) CopyElementToFirst(value, index);
+  if (step && IsComboBox(object) && index > 0) CopyElementToFirst(value, index);
   WriteDropValue(object, value);
 }
 
@@ -53,13 +53,13 @@ uint8_t DropDownKey(Handle object, const EventRecord* event) {
     case 28: case 30: case 29: case 31: {
       const int16_t step = c == 28 || c == 30 ? -1 : 1;
       const int16_t next = NextSelectableItem(object, &value, step, ValueArrayCurrent(&value));
-      if (next >= 1 && next <= CountOf(&value)) MakeCurrent(object, &value, next);
+      if (next >= 1 && next <= CountOf(&value)) MakeCurrent(object, &value, next, true);
       return 1;
     }
     default: {
       int16_t chosen = TypeAheadChoice(object, &value, c, event->ticks);
       if (chosen < 0 || chosen > CountOf(&value)) chosen = 0;
-      MakeCurrent(object, &value, chosen);
+      MakeCurrent(object, &value, chosen, false);
       return 1;
     }
   }
