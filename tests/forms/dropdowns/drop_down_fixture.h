@@ -78,6 +78,7 @@ class DropDownTest : public ::testing::Test {
   }
   void TearDown() override {
     Forget();
+    ModernSystemLook = LayerSystemVersion() >= 0x1000 ? 1 : 0;
     CurrentFormRunState()->currentFormWindow = nullptr;
     ClearVariableTable(ProcessVariableTable());
     for (Handle h : objects_) FreeHandle(h);
