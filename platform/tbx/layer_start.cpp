@@ -50,6 +50,8 @@ void StopToolboxEmulation() {
 void SetHeapChecking(int16_t on) { StartStateOf().heapChecking = on != 0; }
 bool HeapCheckingOn() { return StartStateOf().heapChecking; }
 
+int32_t LayerSystemVersion() { return 0x1040; }
+
 void SetFileTypeTable(const FileTypeEntry* table, const void* options) {
   StartState& s = StartStateOf();
   s.fileTypes.clear();

@@ -69,6 +69,9 @@ OSErr StartToolboxEmulation(int32_t initialHeapBytes);
 void StopToolboxEmulation();
 void SetHeapChecking(int16_t on);
 bool HeapCheckingOn();
+// The system version the layer reports (selector 'sysv'): 0x1040, a system
+// of the modern kind (0x1000 or more).
+int32_t LayerSystemVersion();
 // Keeps the table (up to the entry of type 0) and the 72-byte options block.
 void SetFileTypeTable(const FileTypeEntry* table, const void* options);
 int32_t FileTypeCount();

@@ -36,7 +36,7 @@ WindowList& List() {
   return l;
 }
 
-bool HasTitleBar(int16_t d) { return !(d == 1 || d == 2 || d == 3 || d == 255); }
+bool HasTitleBar(int16_t d) { return !(d == 1 || d == 2 || d == 3 || d == kBorderlessDefinition || d == 255); }
 bool HasGrowBox(int16_t d) { return d == 0 || d == 8; }
 bool HasZoomBox(int16_t d) { return d == 8 || d == 12; }
 
@@ -49,7 +49,7 @@ win::DWORD StyleFor(int16_t d, bool goAway) {
     if (HasZoomBox(d)) s |= win::WS_MAXIMIZEBOX;
   } else if (d == 1) {
     s |= win::WS_DLGFRAME;
-  } else if (d != 255) {
+  } else if (d != 255 && d != kBorderlessDefinition) {
     s |= win::WS_BORDER;
   }
   return s;

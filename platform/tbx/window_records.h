@@ -6,7 +6,8 @@
 // The native window's client area is the window's content; its port draws
 // into the native window's pixels, clipped to what is visible. The frame
 // comes from the definition id:
-//   1, 2, 3, 255           no title bar (1: dialog border, 2 and 3: plain)
+//   1, 2, 3, 34, 255       no title bar (1: dialog border, 2 and 3: plain,
+//                          34 and 255: no frame at all)
 //   0, 4, 5, 8, 12, 16...  title bar; 0 and 8 have a grow box, 8 and 12 a
 //                          zoom box
 //   720-735, 1984-1999     floating windows with a title bar
@@ -47,6 +48,9 @@ struct WindowRecord {
   WindowState* state;
 };
 using WindowPtr = WindowRecord*;
+
+// The definition of a window without any frame (lists that drop down).
+constexpr int16_t kBorderlessDefinition = 34;
 
 // Window kinds of the layer's own windows.
 constexpr int16_t kDialogWindowKind = 2;
