@@ -84,6 +84,10 @@ int16_t DateEntryStyle(Handle entryFilter, ConstStringPtr displayFormat);
 using TextScrollBarUpdate = void (*)(FormEventContext* context, Handle editor, Handle scrollBar, Handle object);
 void InstallTextScrollBarUpdate(TextScrollBarUpdate update);
 
+// Makes the language tell the form run time of every field and variable a
+// method assigns (FormChanges), which ObjectNotTouchedByMethod reads.
+void InstallAssignmentTracking();
+
 // Fills the handler slots these steps provide: leaveEntry, validateEntry,
 // objectNotTouched, enterable and endListItemEditing.
 void AddDataEntryHandlers(FormRunHandlers* handlers);
