@@ -72,8 +72,7 @@ class DataEntryFocus : public EntryCheckTest {
     InstallTableInUseTest(nullptr);
     ResetFormRunState(0);
     FormChanges = FormChangeTrackers{};
-    for (int16_t table : {kEntries, kTowns})
-      if (CurrentTableState(table)) CurrentTableState(table)->readOnly = 0;
+    for (int16_t table : {kEntries, kTowns}) SetTableReadOnly(table, false);
     // The window was made before the handles in use were counted.
     const int32_t before = LiveHandleCount();
     if (window_) DisposeWindowRecord(window_);
@@ -166,10 +165,10 @@ TEST_F(DataEntryFocus, FieldRulesFollowTheDefinitionTheTableAndTheOptions) {
   form_.fieldsLocked = 1;
   EXPECT_FALSE(Enterable(name, false));
   form_.fieldsLocked = 0;
-  CurrentTableState(kEntries)->readOnly = 1;
+  SetTableReadOnly(kEntries, true);
   EXPECT_FALSE(Enterable(name, false));
   EXPECT_FALSE(Enterable(name, true));
-  CurrentTableState(kEntries)->readOnly = 0;
+  SetTableReadOnly(kEntries, false);
   EXPECT_TRUE(Enterable(name, false));
 }
 
