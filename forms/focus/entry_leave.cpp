@@ -31,6 +31,7 @@
 namespace {
 
 TextScrollBarUpdate gTextScrollBarUpdate = nullptr;
+ComboTextHandOver gComboTextHandOver = nullptr;
 
 TextEditRecord* EditorOf(Handle editor) { return reinterpret_cast<TextEditRecord*>(editor); }
 
@@ -326,6 +327,7 @@ bool ValidateEntryValue(Handle table, RecordBuffer* record, Handle object, Handl
   // 1. Anything to check?
   const int16_t type = EntryActiveType(object);
   const bool plugin = type == kActiveChartArea || type == kActivePluginArea;
+  if (type == 25 && gComboTextHandOver) gComboTextHandOver(object, context);
   if (!plugin && !ModifiedFlagOf(object)) return true;
 
   // 2. Origin and row clip.
@@ -474,3 +476,4 @@ void MarkEntryModified(FormEventContext* context) {
 }
 
 void InstallTextScrollBarUpdate(TextScrollBarUpdate update) { gTextScrollBarUpdate = update; }
+void InstallComboTextHandOver(ComboTextHandOver handOver) { gComboTextHandOver = handOver; }

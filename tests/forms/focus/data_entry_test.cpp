@@ -207,6 +207,60 @@ TEST_F(DataEntryFocus, ActiveObjectsNeedTheirVariable) {
   EXPECT_FALSE(Enterable(note, false));
 }
 
+TEST_F(DataEntryFocus, ClicksAndTheFocusByKind) {
+  Handle name = FieldObjectOf(kName, true);
+  Handle note = VariableObjectOf("vNote", 0, true);
+  Handle area = NewSubformObject();
+  Handle text = NewTextObject(kObjText);
+  struct Case {
+    const char* what;
+    Handle object;
+    bool click, hold;
+  };
+  auto check = [&](const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(ObjectAcceptsClick(c.object, &context_), c.click) << c.what;
+      EXPECT_EQ(ObjectCanHoldFocus(c.object), c.hold) << c.what;
+    }
+  };
+  check({{"field", name, true, true}, {"variable", note, true, true}, {"area", area, false, false},
+         {"text", text, false, false}});
+  // Out of the entry order: a field takes no click, and holds the focus
+  // only with its enterable byte; an active object still takes clicks.
+  OptionsOf(name)->entryOrder = 0;
+  OptionsOf(note)->entryOrder = 0;
+  ObjectAs<SubformObject>(area)->subformWord = kSubformRowsSelectable;
+  check({{"field", name, false, false}, {"variable", note, true, false}, {"area", area, true, true}});
+  ObjectAs<FieldObject>(name)->enterable = 1;
+  ObjectAs<VariableObject>(note)->linkedEntry = 1;
+  form_.listMode = 1;
+  check({{"field", name, false, true}, {"variable", note, true, true}, {"area in a list", area, false, true}});
+  form_.listMode = 0;
+  ObjectHead(note)->runByte1 = 1;
+  EXPECT_FALSE(ObjectAcceptsClick(note, &context_)) << "hidden";
+  DisposeObjectList(area);
+  DisposeObjectList(text);
+}
+
+TEST_F(DataEntryFocus, MarkingTheEntryModifiedUpdatesItsTextScrollBar) {
+  static int updates;
+  updates = 0;
+  InstallTextScrollBarUpdate([](FormEventContext*, Handle, Handle, Handle) { ++updates; });
+  Handle memo = FieldObjectOf(kMemo, true);
+  Focus(memo, "one");
+  ObjectAs<FieldObject>(memo)->modified = 0;
+  MarkEntryModified(&context_);
+  EXPECT_EQ(ObjectAs<FieldObject>(memo)->modified, 1);
+  EXPECT_EQ(form_.dataChanged, 1);
+  EXPECT_EQ(updates, 0) << "no bar asked for";
+  OptionsOf(memo)->optionC = 1;
+  ObjectAs<FieldObject>(memo)->scrollBar = BitsFromHandle(reinterpret_cast<Handle>(&updates));
+  MarkEntryModified(&context_);
+  EXPECT_EQ(updates, 1);
+  ObjectAs<FieldObject>(memo)->scrollBar = 0;
+  InstallTextScrollBarUpdate(nullptr);
+}
+
 TEST_F(DataEntryFocus, TheWalkFindsTheNextEnterableObjectBothWays) {
   // Name (enterable), Memo (hidden), Total (enterable), chained in that order.
   Handle name = FieldObjectOf(kName);
