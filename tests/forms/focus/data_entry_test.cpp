@@ -10,6 +10,7 @@
 #include "forms/entry/entry_filter.h"
 #include "forms/focus/data_entry.h"
 #include "forms/focus/entry_objects.h"
+#include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/form_geometry.h"
 #include "forms/runtime/form_host.h"
@@ -334,6 +335,52 @@ TEST_F(DataEntryFocus, AnAcceptedValueIsStoredAndTheFocusReleased) {
   EXPECT_EQ(form_.refreshed, 1);
   const TaggedValue field = FieldValue(kTotal);
   EXPECT_EQ(ValueLongint(&field), 42);
+}
+
+TEST_F(DataEntryFocus, ButtonsAndListsLeaveWithoutACheck) {
+  struct Case {
+    uint8_t type;
+    uint8_t inList;
+  };
+  for (const Case c : {Case{2, 0}, Case{4, 0}, Case{28, 0}, Case{23, 1}}) {
+    Handle object = VariableObjectOf("vButton", c.type);
+    SetActivationState(object, 1);
+    ObjectAs<VariableObject>(object)->modified = 1;
+    form_.entryObject = object;
+    form_.lastEntryObject = object;
+    form_.entryInList = c.inList;
+    EXPECT_TRUE(LeaveEntry(true, &context_)) << int(c.type);
+    EXPECT_EQ(form_.entryObject, nullptr) << int(c.type);
+    EXPECT_EQ(form_.lastEntryObject, nullptr);
+    EXPECT_EQ(form_.entryInList, 0);
+    EXPECT_EQ(ActivationState(object), c.type == 23 ? 1 : 0) << int(c.type);
+    EXPECT_TRUE(shell_->forms.empty()) << "nothing was checked";
+  }
+}
+
+TEST_F(DataEntryFocus, TheFormEventsReachTheChecks) {
+  // Validate-entry (34) answers the check in place, the validate query (19)
+  // whether the entry could be left.
+  Handle total = FieldObjectOf(kTotal);
+  form_.objects = total;
+  form_.opened = 1;
+  Focus(total, "99999999999");
+  event_ = EventRecord{};
+  event_.kind = kFormEventValidateEntry;
+  event_.message = 1;
+  FormHandleEvent(&form_, &event_);
+  EXPECT_EQ(event_.message, 0);
+  event_ = EventRecord{};
+  event_.kind = kFormEventValidateQuery;
+  FormHandleEvent(&form_, &event_);
+  EXPECT_EQ(event_.message, 1) << "refused: the record is not accepted";
+  EXPECT_EQ(form_.entryObject, total);
+  TextEditSetText("12", 2, reinterpret_cast<TextEditRecord*>(form_.entryEditor));
+  event_ = EventRecord{};
+  event_.kind = kFormEventValidateQuery;
+  FormHandleEvent(&form_, &event_);
+  EXPECT_EQ(event_.message, 0);
+  EXPECT_EQ(form_.entryObject, nullptr);
 }
 
 TEST_F(DataEntryFocus, TheDataChangeMethodDecidesTheModifiedFlag) {
