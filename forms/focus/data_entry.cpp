@@ -90,10 +90,19 @@ bool EntryVariableValue(Handle object, TaggedValue* value) {
   return true;
 }
 
-int16_t EntryFieldTableNumber(Handle object, const FormWindow* form) {
+int16_t EntryFieldTableNumber(Handle table, Handle object, const FormWindow* form) {
   const int16_t own = ObjectAs<FieldObject>(object)->tableNumber;
   if (own != 0) return own;
+  // A subtable's definition has no table number: its fields count as the form's.
+  const int16_t row = table && table != form->table ? DescriptorTableNumber(table) : int16_t(0);
+  if (row > 0) return row;
   return int16_t(form->tableNumber < 0 ? -form->tableNumber : form->tableNumber);
+}
+
+bool EntryListSourceExists(Handle object) {
+  TaggedValue value;
+  if (!EntryVariableValue(object, &value)) return false;
+  return (value.tag >= kTagRealArray && value.tag <= kTagTextArray) || value.tag == kTagFixedStringArray;
 }
 
 Handle EntryFieldDescriptor(Handle table, Handle object, const FormWindow* form) {
@@ -138,7 +147,7 @@ bool FieldIsEnterable(Handle table, Handle object, bool moving, FormWindow* form
   if (form->fieldsLocked) return false;
   const FieldObject* f = ObjectAs<FieldObject>(object);
   const int16_t own = int16_t(form->tableNumber < 0 ? -form->tableNumber : form->tableNumber);
-  const int16_t fieldTable = EntryFieldTableNumber(object, form);
+  const int16_t fieldTable = EntryFieldTableNumber(table, object, form);
   Handle descriptor = EntryFieldDescriptor(table, object, form);
   const uint8_t type = EntryFieldType(descriptor, object);
   if (type == 0xFF) return false;
@@ -176,14 +185,6 @@ bool LookGivesFocus(Handle object, int16_t subKind) {
   return part.result != 0;
 }
 
-// A list source of a drop-down drawn by the look: an array variable, or a
-// list of texts the object holds.
-bool DropDownListSource(Handle object) {
-  TaggedValue value;
-  if (!EntryVariableValue(object, &value)) return false;
-  return (value.tag >= kTagRealArray && value.tag <= kTagTextArray) || value.tag == kTagFixedStringArray;
-}
-
 bool ActiveIsEnterable(Handle object, bool moving, FormWindow* form) {
   if (form->listEditing) return false;
   const VariableObject* v = ObjectAs<VariableObject>(object);
@@ -200,7 +201,7 @@ bool ActiveIsEnterable(Handle object, bool moving, FormWindow* form) {
       return EntryVariableValue(object, &value) &&
              ((value.tag >= kTagRealArray && value.tag <= kTagTextArray) || value.tag == kTagFixedStringArray);
     case 26:
-      return DropDownListSource(object);
+      return EntryListSourceExists(object);
     case 2: case 28:
       return EntryVariableValue(object, &value) && LookGivesFocus(object, kFocusQueryButton);
     case 3:

@@ -272,8 +272,11 @@ bool LeaveMainFormFocus(FormEventContext* context) {
       form->lastEntryObject = nullptr;
       return true;
     }
+    case 26:
+      if (!EntryListSourceExists(object)) break;
+      [[fallthrough]];
     case 25:
-    case 2: case 3: case 4: case 21: case 28: case 26: {
+    case 2: case 3: case 4: case 21: case 28: {
       bool left = false;
       if (type == 25 && form->entryEditor) {
         if (!ValidateEntryValue(table, record, object, form->entryEditor, 0, -1, nullptr, number, true, context))
@@ -357,7 +360,6 @@ bool ValidateEntryValue(Handle table, RecordBuffer* record, Handle object, Handl
 
   TextEditRecord* area = EditorOf(editor);
   bool accepted = true;
-  bool checked = false;
   Handle formatted = nullptr;
   if (form->listEditing) {
     // 3. A list being edited keeps the texts until the row is saved.
@@ -375,7 +377,6 @@ bool ValidateEntryValue(Handle table, RecordBuffer* record, Handle object, Handl
                                  object, 0, CheckedRecordNumber(form, tableNumber), tableNumber, form->tableNumber,
                                  area, form->entryFilter, form->leavingEntry, form) != 0;
     form->validating = validating;
-    checked = true;
     // 5. The related-field rules of an accepted field value.
     if (accepted) {
       form->valueUnconfirmed = 0;
@@ -388,7 +389,7 @@ bool ValidateEntryValue(Handle table, RecordBuffer* record, Handle object, Handl
 
   // 6. The data change event. A refused value runs no method and stays
   // refused: the focus must stay on it whatever the caller asked.
-  if (accepted && checked) {
+  if (accepted) {
     const uint8_t flag = form->eventFlag;
     form->eventFlag = forceDataChange ? 1 : 0;
     RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), MethodOf(object), entry ? subformIndex : 0,

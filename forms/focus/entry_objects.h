@@ -28,13 +28,18 @@ bool EntryVariableName(Handle object, Str31 name);
 // Reads the active object's variable (process or interprocess table) as a
 // shallow copy; false when the variable does not exist.
 bool EntryVariableValue(Handle object, TaggedValue* value);
-// A field object's table: its own table number, or the form's.
-int16_t EntryFieldTableNumber(Handle object, const FormWindow* form);
+// A field object's table: its own table number, else that of `table` (the
+// subform row's related table), else the form's.
+int16_t EntryFieldTableNumber(Handle table, Handle object, const FormWindow* form);
 // The definition its field number refers to: its own table's, else `table`
 // (the row's) or the form's.
 Handle EntryFieldDescriptor(Handle table, Handle object, const FormWindow* form);
 // The field's type; 0xFF for a field number outside the definition.
 uint8_t EntryFieldType(Handle descriptor, Handle object);
+
+// The list source of a drop-down drawn by the look (type 26): its variable
+// holds an array.
+bool EntryListSourceExists(Handle object);
 
 // The activation state of an active object: 1 while it shows the focus.
 int16_t ActivationState(Handle object);

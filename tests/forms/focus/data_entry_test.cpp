@@ -594,3 +594,23 @@ TEST(DateEntryStyle, FollowsThePatternOrTheDisplayFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataEntryRow, ARowFieldFollowsTheRowsTable) {
+  Handle towns = TableDescriptorOf(kTowns);
+  const int16_t flags = FieldGet16(towns, 1, kFieldFlags);
+  ObjectAs<FieldObject>(town_)->modifiable = 1;
+  EXPECT_TRUE(ObjectIsEnterable(towns, town_, true, &form_, nullptr, nullptr));
+  SetTableReadOnly(kTowns, true);
+  EXPECT_FALSE(ObjectIsEnterable(towns, town_, false, &form_, nullptr, nullptr));
+  SetTableReadOnly(kTowns, false);
+  // The new-record rule of a field that cannot be modified is the form's
+  // table's alone.
+  form_.recordNumber = 0;
+  FieldSet16(towns, 1, kFieldFlags, int16_t((flags & ~0x0800) | 0x0400));
+  EXPECT_TRUE(ObjectIsEnterable(towns, town_, true, &form_, nullptr, nullptr));
+  FieldSet16(towns, 1, kFieldFlags, flags);
+}
+
+}  // namespace
