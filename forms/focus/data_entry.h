@@ -9,10 +9,15 @@
 //   neither entryObject nor the editor; the caller does not move on.
 // - recordModified is only ever set here, never cleared.
 // - Every routine that draws or runs a method here restores RowClipRect,
-//   the process's set of tables in use and the clip before it returns.
+//   the drawing clip, the port and its clip before it returns.
+// - A refused value runs no data change method, and the editor keeps the
+//   text as typed (unless the related-field rules emptied it).
 //
 // The entry editor (FormWindow::entryEditor) is the TextEditRecord itself
-// carried in the handle-typed field, as the refresh reads it.
+// carried in the handle-typed field, as the refresh reads it; its release
+// goes through FormRunHandlers::disposeTextEditor. An active object's
+// activation state and the other readers of object records the focus uses
+// are in entry_objects.h.
 #pragma once
 
 #include <cstdint>
