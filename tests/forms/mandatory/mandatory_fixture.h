@@ -30,6 +30,7 @@ class MandatoryTest : public EntryCheckTest {
     window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), false, 0, nullptr,
                               false, 0);
     ASSERT_NE(window_, nullptr);
+    windowHandles_ = LiveHandleCount() - handles_;
     form_ = FormWindow{};
     form_.window = window_;
     form_.table = TableDescriptorOf(kEntries);
@@ -127,7 +128,12 @@ class MandatoryTest : public EntryCheckTest {
     ASSERT_EQ(SetFieldValue(TableDescriptorOf(kPeople), Record(kPeople), -kKids, &chain), 0);
   }
 
+  // Counts the handles in use from here, the window's aside (it goes before
+  // the count is checked).
+  void Recount() { handles_ = LiveHandleCount() - windowHandles_; }
+
   WindowPtr window_ = nullptr;
+  int32_t windowHandles_ = 0;
   FormWindow form_{};
   EventRecord event_{};
   FormEventContext context_{};
