@@ -10,6 +10,7 @@
 #include "forms/entry/entry_filter.h"
 #include "forms/focus/data_entry.h"
 #include "forms/focus/entry_objects.h"
+#include "forms/mandatory/mandatory_fields.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/form_geometry.h"
@@ -322,6 +323,22 @@ TEST_F(DataEntryFocus, ARefusedValueKeepsTheFocusAndChangesNothing) {
   const TaggedValue v = Variable("vDay");
   EXPECT_EQ(ValueDate(&v).day, 1);
   EXPECT_EQ(ValueDate(&v).year, 2003);
+}
+
+TEST_F(DataEntryFocus, ADeclinedLinkedRecordKeepsTheFocusOnTheEmptiedField) {
+  Handle entries = TableDescriptorOf(kEntries);
+  FieldSet16(entries, kTown, kFieldFlags, int16_t(kRelationAutomaticOne | kEnterFlags));
+  FieldSet16(entries, kTown, kFieldRelationOptions, int16_t(kFieldOffersCreation));
+  shell_->cancel = true;
+  Handle town = FieldObjectOf(kTown);
+  Focus(town, "Paris");
+  EXPECT_FALSE(LeaveEntry(true, &context_));
+  EXPECT_EQ(form_.entryObject, town);
+  EXPECT_EQ(EditorText(), "");
+  ASSERT_FALSE(shell_->forms.empty());
+  EXPECT_EQ(shell_->forms.back(), "CreateLinkedRecord");
+  // The related look-up's list of records is the engine's until released.
+  FreeRelatedRecordList();
 }
 
 TEST_F(DataEntryFocus, AnAcceptedValueIsStoredAndTheFocusReleased) {
