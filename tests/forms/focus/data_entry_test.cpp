@@ -19,7 +19,10 @@
 #include "language/interpreter/assignment_notes.h"
 #include "language/parser/line_parser.h"
 #include "language/tokens/method_store.h"
+#include "forms/entry/entry_area.h"
+#include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
+#include "platform/testkit/input_script.h"
 #include "tests/forms/checks/entry_check_fixture.h"
 
 namespace {
@@ -50,7 +53,7 @@ class DataEntryFocus : public EntryCheckTest {
     FieldSet16(TableDescriptorOf(kTowns), 1, kFieldFlags,
                int16_t(FieldGet16(TableDescriptorOf(kTowns), 1, kFieldFlags) | kEnterFlags));
     const Rect bounds{40, 40, 440, 540};
-    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), false, 0,
+    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), true, 0,
                               reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
     ASSERT_NE(window_, nullptr);
     form_.window = window_;
@@ -97,14 +100,25 @@ class DataEntryFocus : public EntryCheckTest {
     DisposeStatementBlocks(blocks);
     return id;
   }
-  // The object gets the focus with an editor holding the typed text.
+  // The object gets the focus with an empty editor, and the user types the
+  // text (letters and digits) through the scripted keyboard and the entry
+  // filter.
   void Focus(Handle object, const std::string& typed) {
     if (form_.entryEditor) TextEditDispose(reinterpret_cast<TextEditRecord*>(form_.entryEditor));
     Rect r{0, 0, 20, 200};
     auto* editor = TextEditNewStyled(&r, &r);
-    TextEditSetText(typed.data(), int32_t(typed.size()), editor);
     form_.entryObject = object;
     form_.entryEditor = reinterpret_cast<Handle>(editor);
+    {
+      InputScript input;
+      input.Type(typed);
+      for (size_t n = 0; n < typed.size(); ++n) {
+        EventRecord key{};
+        ASSERT_TRUE(WaitForEvent(EventMaskOf(kKeyDown), &key, 10, nullptr)) << typed;
+        FilterEntryKey(int16_t(key.message & 0xFF), editor, int16_t(key.modifiers), form_.entryFilter);
+      }
+    }
+    ASSERT_EQ(EditorText(), typed);
     if (ObjectHead(object)->kind == kObjField) ObjectAs<FieldObject>(object)->modified = 1;
     else ObjectAs<VariableObject>(object)->modified = 1;
   }
@@ -294,20 +308,18 @@ TEST_F(DataEntryFocus, TheWalkFindsTheNextEnterableObjectBothWays) {
 }
 
 TEST_F(DataEntryFocus, ARefusedValueKeepsTheFocusAndChangesNothing) {
-  // A longint out of range typed into a field, a day that is no date into a
-  // date variable.
+  // A longint out of range typed into a field, a number above the maximum
+  // of its options into a variable.
   Handle total = FieldObjectOf(kTotal);
-  Handle day = VariableObjectOf("vDay");
+  Handle count = VariableObjectOf("vCount", 0, true);
+  SetRangeReal(&OptionsOf(count)->rangeMax, kRangeReal, 10);
   SetField(kTotal, Longint(7));
-  TaggedValue date{};
-  date.tag = kTagDate;
-  SetValueDate(&date, DateRec{1, 2, 2003});
-  SetVariable("vDay", date);
+  SetVariable("vCount", Longint(7));
   struct Case {
     Handle object;
     const char* typed;
   };
-  for (const Case c : {Case{total, "99999999999"}, Case{day, "45/45/2001"}}) {
+  for (const Case c : {Case{total, "99999999999"}, Case{count, "42"}}) {
     Focus(c.object, c.typed);
     Handle editor = form_.entryEditor;
     const size_t alerts = shell_->forms.size();
@@ -320,9 +332,8 @@ TEST_F(DataEntryFocus, ARefusedValueKeepsTheFocusAndChangesNothing) {
   }
   const TaggedValue field = FieldValue(kTotal);
   EXPECT_EQ(ValueLongint(&field), 7);
-  const TaggedValue v = Variable("vDay");
-  EXPECT_EQ(ValueDate(&v).day, 1);
-  EXPECT_EQ(ValueDate(&v).year, 2003);
+  const TaggedValue v = Variable("vCount");
+  EXPECT_EQ(ValueLongint(&v), 7);
 }
 
 TEST_F(DataEntryFocus, ADeclinedLinkedRecordKeepsTheFocusOnTheEmptiedField) {
