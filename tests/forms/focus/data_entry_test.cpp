@@ -642,3 +642,17 @@ TEST_F(DataEntryRow, ARowFieldFollowsTheRowsTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataEntryRow, AValueTypedInTheRowIsStoredInTheRowsRecordBeforeItIsSaved) {
+  Focus(town_, "Lima");
+  EXPECT_TRUE(LeaveEntry(true, &context_));
+  const TaggedValue lima = AlphaValue("Lima");
+  EXPECT_GE(FindRelatedRecord(&lima, 1, kTowns), 0);
+  EXPECT_FALSE(BergenSaved());
+  EXPECT_EQ(form_.entryEditor, nullptr);
+  EXPECT_EQ(ObjectAs<FieldObject>(town_)->modified, 0);
+}
+
+}  // namespace
