@@ -365,6 +365,31 @@ TEST_F(DataEntryFocus, AnAcceptedValueIsStoredAndTheFocusReleased) {
   EXPECT_EQ(ValueLongint(&field), 42);
 }
 
+TEST_F(DataEntryFocus, AListBeingEditedKeepsTheTypedTextPerField) {
+  form_.listEditing = 1;
+  form_.listFieldTexts = AllocZeroedHandle(int32_t(kFree * sizeof(Handle)));
+  Handle town = FieldObjectOf(kTown);
+  auto slot = [&](int16_t field) {
+    Handle text;
+    std::memcpy(&text, *form_.listFieldTexts + (field - 1) * int32_t(sizeof(Handle)), sizeof text);
+    return text ? std::string(*text, *text + HandleByteSize(text)) : std::string("none");
+  };
+  for (const char* typed : {"Ann", "Bo"}) {  // the second replaces the first
+    Focus(town, typed);
+    EXPECT_TRUE(ValidateEntryInPlace(&context_));
+    EXPECT_EQ(slot(kTown), typed);
+  }
+  EXPECT_EQ(slot(kName), "none");
+  EXPECT_EQ(Alpha(kTown), "") << "the record waits for the row's save";
+  for (int16_t field = 1; field <= kFree; ++field) {
+    Handle text;
+    std::memcpy(&text, *form_.listFieldTexts + (field - 1) * int32_t(sizeof(Handle)), sizeof text);
+    if (text) FreeHandle(text);
+  }
+  FreeHandle(form_.listFieldTexts);
+  form_.listFieldTexts = nullptr;
+}
+
 TEST_F(DataEntryFocus, ButtonsAndListsLeaveWithoutACheck) {
   struct Case {
     uint8_t type;
