@@ -173,6 +173,11 @@ struct FormShellHooks {
   // The reply word the plug-in area left in the last area event (the drag
   // answers "OK" and "NO"); null: none.
   uint16_t (*areaReplyWord)();
+
+  // The scheduler's window table: the kind of the window's entry (0 none)
+  // and its flag that marks a window taking keyboard input.
+  int16_t (*windowEntryKind)(WindowPtr window);
+  void (*setWindowEntryFlag)(WindowPtr window, uint8_t flag);
 };
 void InstallFormShellHooks(const FormShellHooks* hooks);  // copied; null: none
 const FormShellHooks& FormShell();
