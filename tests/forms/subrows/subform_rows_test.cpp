@@ -22,32 +22,32 @@ std::vector<std::string>& Steps() {
   static std::vector<std::string> steps;
   return steps;
 }
-void Note(const std::string& text) { Steps().push_back(text); }
+void NoteRowStep(const std::string& text) { Steps().push_back(text); }
 
 const SubformRowSteps kRecordingSteps = {
     nullptr,  // prepareDetailForm: the bare record
-    [](FormWindow*) { Note("release"); },
-    [](FormWindow*, EventRecord* event) { Note("detail " + std::to_string(event->kind)); },
+    [](FormWindow*) { NoteRowStep("release"); },
+    [](FormWindow*, EventRecord* event) { NoteRowStep("detail " + std::to_string(event->kind)); },
     nullptr,
     nullptr,
-    [](FormWindow*, int16_t table) { Note("locked " + std::to_string(table)); },
+    [](FormWindow*, int16_t table) { NoteRowStep("locked " + std::to_string(table)); },
     nullptr,
-    [](FormWindow*, Handle) { Note("redraw"); },
-    [](FormWindow*, Handle, int16_t event) { Note("area " + std::to_string(event)); },
+    [](FormWindow*, Handle) { NoteRowStep("redraw"); },
+    [](FormWindow*, Handle, int16_t event) { NoteRowStep("area " + std::to_string(event)); },
     [](FormWindow*, int16_t, int32_t row, int16_t event) {
-      Note("display " + std::to_string(event) + " row " + std::to_string(row));
+      NoteRowStep("display " + std::to_string(event) + " row " + std::to_string(row));
     },
-    [](FormWindow*, int16_t, int32_t row) { Note("new row " + std::to_string(row)); },
+    [](FormWindow*, int16_t, int32_t row) { NoteRowStep("new row " + std::to_string(row)); },
     [](FormWindow*, int16_t, int32_t row, bool record) {
-      Note((record ? "draw row " : "draw frame ") + std::to_string(row));
+      NoteRowStep((record ? "draw row " : "draw frame ") + std::to_string(row));
     },
-    [](FormWindow*, int16_t, int32_t row) { Note("enter row " + std::to_string(row)); },
+    [](FormWindow*, int16_t, int32_t row) { NoteRowStep("enter row " + std::to_string(row)); },
     nullptr,
     nullptr,
     nullptr,
-    [](FormWindow*, int16_t field) { Note("push " + std::to_string(field)); },
-    [](FormWindow*) { Note("pop"); },
-    [](int16_t list, int16_t item) { Note("message " + std::to_string(list) + "." + std::to_string(item)); },
+    [](FormWindow*, int16_t field) { NoteRowStep("push " + std::to_string(field)); },
+    [](FormWindow*) { NoteRowStep("pop"); },
+    [](int16_t list, int16_t item) { NoteRowStep("message " + std::to_string(list) + "." + std::to_string(item)); },
 };
 
 // A form of People whose page shows one subform area, listing either its
