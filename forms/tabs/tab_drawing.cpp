@@ -82,6 +82,22 @@ class PortKept {
   PenState pen_;
 };
 
+bool TabShowsText(const uint8_t* text, int16_t length, bool withText, bool iconsOnly, bool hasIcon) {
+  return withText && !(iconsOnly && hasIcon) && text != nullptr && length > 0;
+}
+
+// The width of a tab as DrawTab draws it (the port's font being the tab's).
+int32_t DrawnTabWidth(const uint8_t* text, int16_t length, bool withText, int16_t iconWidth, bool iconsOnly) {
+  const bool hasIcon = iconWidth > 0;
+  if (iconsOnly && hasIcon) return iconWidth + 10;
+  const int32_t textWidth = TabShowsText(text, length, withText, iconsOnly, hasIcon) ? MeasureTextRun(text, 0, length) : 0;
+  return textWidth + 10 + (hasIcon ? iconWidth + 2 : 0);
+}
+
+bool TabIsCut(uint8_t overflow, const Rect& rowRect, int32_t right) {
+  return overflow != 0 && right > int32_t(rowRect.right) - kTabArrowReserve;
+}
+
 }  // namespace
 
 int16_t DrawTab(uint8_t overflow, const Rect& rowRect, const uint8_t* text, int16_t length, int16_t x,
@@ -95,17 +111,10 @@ int16_t DrawTab(uint8_t overflow, const Rect& rowRect, const uint8_t* text, int1
   int16_t iconWidth = 0, iconHeight = 0;
   if (icon != 0) GetPictureRefSize(icon, &iconHeight, &iconWidth);
   const bool hasIcon = iconWidth > 0;
-  const bool showText = withText && !(iconsOnly && hasIcon) && text != nullptr && length > 0;
-  const int16_t textWidth = showText ? MeasureTextRun(text, 0, length) : int16_t(0);
-  const int32_t width = iconsOnly && hasIcon ? iconWidth + 10 : textWidth + 10 + (hasIcon ? iconWidth + 2 : 0);
-
-  int32_t right = x + width;
-  bool cut = false;
-  const int32_t limit = int32_t(rowRect.right) - kTabArrowReserve;
-  if (overflow && right > limit) {
-    right = limit;
-    cut = true;
-  }
+  const bool showText = TabShowsText(text, length, withText, iconsOnly, hasIcon);
+  int32_t right = x + DrawnTabWidth(text, length, withText, iconWidth, iconsOnly);
+  const bool cut = TabIsCut(overflow, rowRect, right);
+  if (cut) right = int32_t(rowRect.right) - kTabArrowReserve;
   const bool isSelected = index == selected;
   const int16_t top = isSelected ? rowRect.top : int16_t(rowRect.top + 2);
   const int16_t bottom = rowRect.bottom;  // the body's top edge
@@ -164,7 +173,7 @@ int16_t DrawTab(uint8_t overflow, const Rect& rowRect, const uint8_t* text, int1
     if (cut) DrawTruncatedText(text, length, int16_t(std::max<int32_t>(right - 3 - contentLeft, 0)));
     else DrawTextRun(text, 0, length);
   }
-  return cut ? int16_t(-1) : int16_t(right);
+  return cut ? int16_t(-1) : int16_t(std::min<int32_t>(right, INT16_MAX));
 }
 
 void DrawTabBody(const Rect& rect, LookPartProc look, int16_t rowHeight) {
@@ -262,6 +271,7 @@ void DrawTabControl(Handle object, const Rect* updateRect) {
   int16_t selected = source.current;
   if (selected < first) selected = -1;
   int16_t x = shown.left, partial = 0;
+  bool cut = false;
   for (int32_t i = first; i <= INT16_MAX && x <= shown.right; ++i) {
     TaggedValue scratch;
     MakeUndefinedValue(&scratch);
@@ -275,12 +285,17 @@ void DrawTabControl(Handle object, const Rect* updateRect) {
       Str255 copy;
       copy[0] = uint8_t(std::clamp<int16_t>(length, 0, 255));
       if (copy[0] > 0) std::memcpy(copy + 1, text, copy[0]);
+      // Whether the tab is cut is decided here: a tab of a control scrolled
+      // off to the left may well end at x -1.
+      int16_t iconWidth = 0, iconHeight = 0;
+      if (icon != 0) GetPictureRefSize(icon, &iconHeight, &iconWidth);
+      cut = TabIsCut(overflow ? 1 : 0, row, x + DrawnTabWidth(copy + 1, copy[0], true, iconWidth, iconsOnly));
       x = DrawTab(overflow ? 1 : 0, row, copy + 1, copy[0], x, rowHeight, selected, int16_t(i), enabled, true, icon,
                   iconsOnly, look);
     }
     ClearValue(&scratch);
     if (!found) break;
-    if (x < 0) {
+    if (cut) {
       partial = int16_t(i);
       break;
     }

@@ -424,6 +424,14 @@ TEST_F(TabControls, OverflowDrawsTheArrowsAndCutsTheLastTab) {
   DrawTabControl(object, nullptr);
   EXPECT_EQ(LastPartialTab(object), 0);
 
+  // Scrolled half out of the window to the left, the row still runs to the
+  // same cut tab.
+  SetFormDrawOffset(int16_t(-20 - 2 * w), 0);
+  SetFirstTab(object, 1);
+  DrawTabControl(object, nullptr);
+  EXPECT_EQ(LastPartialTab(object), 5);
+  SetFormDrawOffset(0, 0);
+
   // Tabs that fit draw no arrows.
   Clear();
   SetTexts("few", {"One", "Two"}, 1);
