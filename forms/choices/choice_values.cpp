@@ -33,7 +33,7 @@ constexpr int32_t kChoiceItemTextMax = 35;
 constexpr int32_t kChoiceFormattedTextMax = 80;
 
 // Arrays whose elements are choices, and the further ones whose elements
-// still give a text (eight-byte numbers, the second real array).
+// still give a text (eight-byte numbers, the second real array, times).
 bool ChoiceArrayTag(uint8_t tag) {
   switch (tag) {
     case kTagRealArray:
@@ -49,7 +49,7 @@ bool ChoiceArrayTag(uint8_t tag) {
   }
 }
 bool ChoiceGivesElementTexts(uint8_t tag) {
-  return ChoiceArrayTag(tag) || tag == kTagEightByteArray || tag == kTagRealArrayAlt;
+  return ChoiceArrayTag(tag) || tag == kTagEightByteArray || tag == kTagRealArrayAlt || tag == kTagTimeArray;
 }
 
 bool ChoiceIsListReference(const TaggedValue* value) {
@@ -163,24 +163,6 @@ int32_t ChoiceCountOf(const TaggedValue* value) {
     return list ? std::max<int16_t>(list->rowCount, 0) : 0;
   }
   return 0;
-}
-
-bool ChoiceTextForDrawing(Handle object, const TaggedValue* value, StringPtr text) {
-  text[0] = 0;
-  if (!value || !IsArrayTag(value->tag)) return false;
-  const int16_t current = ValueArrayCurrent(value);
-  if (current < 1) return false;
-  TaggedValue scratch;
-  const uint8_t* bytes = nullptr;
-  int16_t length = 0;
-  const bool found = GetChoiceItemText(object, current, value, &scratch, &bytes, &length, nullptr);
-  if (found) {
-    const int16_t n = std::min<int16_t>(length, 255);
-    std::memmove(text + 1, bytes, size_t(n));
-    text[0] = uint8_t(n);
-  }
-  ClearValue(&scratch);
-  return found;
 }
 
 }  // namespace
@@ -317,8 +299,33 @@ bool IsBangFormat(Handle object) {
   return format[0] == 1 && format[1] == '!';
 }
 
+bool CurrentChoiceItemText(Handle object, const TaggedValue* value, StringPtr text) {
+  text[0] = 0;
+  if (!value) return false;
+  // The current element of an array, the current item of a live list.
+  int16_t current = 0;
+  if (IsArrayTag(value->tag)) {
+    current = ValueArrayCurrent(value);
+  } else if (ChoiceIsListReference(value)) {
+    HList* list = ChoiceLiveList(value);
+    current = list ? list->currentRow : int16_t(0);
+  }
+  if (current < 1) return false;
+  TaggedValue scratch;
+  const uint8_t* bytes = nullptr;
+  int16_t length = 0;
+  const bool found = GetChoiceItemText(object, current, value, &scratch, &bytes, &length, nullptr);
+  if (found) {
+    const int16_t n = std::min<int16_t>(length, 255);
+    std::memmove(text + 1, bytes, size_t(n));
+    text[0] = uint8_t(n);
+  }
+  ClearValue(&scratch);
+  return found;
+}
+
 void InstallChoiceItemTextDrawing() {
   ActiveObjectRunTimeDrawing drawing = CurrentActiveObjectRunTimeDrawing();
-  drawing.choiceItemText = ChoiceTextForDrawing;
+  drawing.choiceItemText = CurrentChoiceItemText;
   InstallActiveObjectRunTimeDrawing(&drawing);
 }

@@ -69,6 +69,11 @@ int16_t FindItemByPrefix(const TaggedValue* value, Handle object);
 // The object's display format is exactly "!" (texts are shown as they are).
 bool IsBangFormat(Handle object);
 
-// Fills the current-choice text of the active object drawing with these
-// routines (the current element of an array variable).
+// The text of the current choice (the current element of an array, the
+// current item of a live list) as a PString of at most 255 characters;
+// false, with an empty text, when there is none. The shape of the active
+// object drawing's choiceItemText.
+bool CurrentChoiceItemText(Handle object, const TaggedValue* value, StringPtr text);
+// Puts CurrentChoiceItemText into the active object drawing, keeping the
+// drawing's other routines.
 void InstallChoiceItemTextDrawing();

@@ -201,6 +201,9 @@ OSErr TextEditStylePaste(TextEditRecord* te);
 // Scrolling the selection into view.
 void TextEditAutoView(bool on, TextEditRecord* te);
 void TextEditSelView(TextEditRecord* te);
+// Moves the text by (dh, dv) pixels within the view (positive dv: down,
+// showing earlier lines) and redraws the view.
+void TextEditScroll(int16_t dh, int16_t dv, TextEditRecord* te);
 
 // The style scrap: a 16-bit count, then count entries of 20 bytes (start
 // 32-bit, line height, ascent, font, face byte, pad byte, size, red, green,

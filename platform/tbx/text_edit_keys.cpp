@@ -222,3 +222,13 @@ void TextEditSelView(TextEditRecord* te) {
   text_edit::Layout(te);
   text_edit::Redraw(te);
 }
+
+void TextEditScroll(int16_t dh, int16_t dv, TextEditRecord* te) {
+  if (!te || (dh == 0 && dv == 0)) return;
+  te->destRect.top = int16_t(te->destRect.top + dv);
+  te->destRect.bottom = int16_t(te->destRect.bottom + dv);
+  te->destRect.left = int16_t(te->destRect.left + dh);
+  te->destRect.right = int16_t(te->destRect.right + dh);
+  text_edit::Layout(te);
+  text_edit::Redraw(te);
+}

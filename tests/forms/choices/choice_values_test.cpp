@@ -10,6 +10,7 @@
 
 #include "forms/drawing/active_object_drawing.h"
 #include "forms/lists/hlist.h"
+#include "foundation/text/date_text.h"
 #include "language/values/array_value.h"
 #include "tests/forms/drawing/drawing_fixture.h"
 
@@ -17,6 +18,13 @@ namespace {
 
 class ChoiceValuesTest : public DrawingTest {
  protected:
+  void SetUp() override {
+    // The date texts load the system's date resources once, for good.
+    const DateRec date{1, 1, 2000};
+    Str255 text;
+    for (int16_t format = 0; format < 16; ++format) DateToText(&date, text, format);
+    DrawingTest::SetUp();
+  }
   void TearDown() override {
     std::memset(TypeAheadText, 0, sizeof TypeAheadText);
     DrawingTest::TearDown();
@@ -97,6 +105,32 @@ TEST_F(ChoiceValuesTest, ElementsShowByTheirKindAndTheObjectsFormat) {
     EXPECT_EQ(ChoiceText(Choices(c.format), 3, &array), "<none>");
     ClearValue(&array);
   }
+}
+
+TEST_F(ChoiceValuesTest, DatesAndTimesTakeTheFormatNumberFromTheFormat) {
+  TaggedValue dates{};
+  ASSERT_TRUE(DeclareArray(&dates, kTagDate, 1, true, 0));
+  TaggedValue date{};
+  date.tag = kTagDate;
+  SetValueDate(&date, DateRec{24, 12, 2026});
+  ASSERT_EQ(SetArrayElement(&dates, 1, -1, &date), 0);
+  // A first character below 32 is the number, else the format's length.
+  const std::string four = ChoiceText(Choices("\x04"), 1, &dates);
+  EXPECT_FALSE(four.empty());
+  EXPECT_EQ(ChoiceText(Choices("abcd"), 1, &dates), four);
+  EXPECT_NE(ChoiceText(Choices("\x01"), 1, &dates), four);
+  ClearValue(&dates);
+
+  TaggedValue times{};
+  ASSERT_TRUE(DeclareArray(&times, kTagTimeArray, 1, true, 0));
+  TaggedValue time{};
+  MakeLongintValue(&time, 3 * 3600 + 25 * 60);
+  time.tag = kTagTime;
+  ASSERT_EQ(SetArrayElement(&times, 1, -1, &time), 0);
+  // Time format numbers count modulo 8.
+  EXPECT_EQ(ChoiceText(Choices("\x09"), 1, &times), ChoiceText(Choices("\x01"), 1, &times));
+  EXPECT_NE(ChoiceText(Choices("\x02"), 1, &times), ChoiceText(Choices("\x01"), 1, &times));
+  ClearValue(&times);
 }
 
 TEST_F(ChoiceValuesTest, TextElementsAreShownInPlaceWithoutFormatOrWithTheBang) {
@@ -278,6 +312,14 @@ TEST_F(ChoiceValuesTest, TheDrawingShowsTheCurrentChoice) {
   ASSERT_TRUE(drawing.choiceItemText(Choices(), &array, text));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "two");
   ClearValue(&array);
+  HList list;
+  FillList(&list, {"red", "blue"});
+  const TaggedValue live = LongValue(int32_t(list.token));
+  EXPECT_FALSE(drawing.choiceItemText(Choices(), &live, text));  // no current item
+  list.currentRow = 2;
+  ASSERT_TRUE(drawing.choiceItemText(Choices(), &live, text));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "blue");
+  HListDispose(&list);
   InstallActiveObjectRunTimeDrawing(&before);
 }
 
