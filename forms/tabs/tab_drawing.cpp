@@ -140,7 +140,7 @@ int16_t DrawTab(uint8_t overflow, const Rect& rowRect, const uint8_t* text, int1
       Line(right, top + 2, right, bottom);
     }
     LookSetForeRole(kRoleLight, look);
-    if (!leftShared) Line(x + 1, isSelected ? bottom + 1 : bottom - 1, x + 1, top + 2);
+    Line(x + 1, isSelected ? bottom + 1 : bottom - 1, x + 1, top + 2);
     Line(x + 2, top + 1, right - 3, top + 1);
     if (!cut) {
       LookSetForeRole(kRoleShadow, look);

@@ -517,6 +517,24 @@ TEST_F(TabControls, ArrowsScrollOnlyWhereThereIsMoreToSee) {
   }
 }
 
+TEST_F(TabControls, ListTabsChooseTheirRowUnlessTheItemIsDisabled) {
+  // Icons only: each tab is its icon's width + 10.
+  HList* list = List({"Customers and suppliers", "Invoices of the year", "Reports"}, true);
+  HItem(HListRowItem(list, 3))->enterable = 0;
+  SetNumber("list", int32_t(list->token));
+  Handle object = Tabs("list", 3 * 22 + 2);
+  ASSERT_EQ(TabLayout(object), kTabsLaidOut | kTabsIconsOnly);
+  EXPECT_EQ(ClickAt(object, InRow(object, 2 * 22 + 5)), 0);  // not enterable
+  EXPECT_EQ(list->currentRow, 1);
+  EXPECT_EQ(ClickAt(object, InRow(object, 22 + 5)), 1);
+  EXPECT_EQ(list->currentRow, 2);
+  TaggedValue v = Read("list");
+  EXPECT_EQ(ValueLongint(&v), int32_t(list->token));  // the variable still names the list
+  // A list that is no longer live gives no tabs to click.
+  SetNumber("list", int32_t(list->token) + 1000);
+  EXPECT_EQ(ClickAt(object, InRow(object, 5)), 0);
+}
+
 TEST_F(TabControls, IconsOnlyTabsShowTheirTextAsATip) {
   HList* list = List({"Customers and suppliers", "Invoices of the year", "Reports"}, true);
   SetNumber("list", int32_t(list->token));
