@@ -180,6 +180,7 @@ bool TabItem(Handle object, const TabSource& source, int16_t index, TaggedValue*
   }
   if (!source.isArray) return false;
   if (!GetChoiceItemText(object, index, &source.value, scratch, text, length, nullptr)) return false;
+  *length = std::min<int16_t>(*length, 255);  // a tab shows at most 255 characters
   *enabled = IsChoiceEnabled(&source.enabled, index);
   return true;
 }
