@@ -173,6 +173,18 @@ struct FormShellHooks {
   // The reply word the plug-in area left in the last area event (the drag
   // answers "OK" and "NO"); null: none.
   uint16_t (*areaReplyWord)();
+
+  // Edit commands: the process's front window and whether a window floats,
+  // the process that owns a window and the event queue of a process, the
+  // clipboard window, and whether a window is the server's own (its Edit
+  // menu is left alone). Null: no front window, nothing floats, process 1,
+  // nothing posted or shown, no window is the server's.
+  WindowPtr (*processFrontWindow)();
+  bool (*windowFloats)(WindowPtr window);
+  int16_t (*windowProcess)(WindowPtr window);
+  void (*postEventToProcess)(const EventRecord* event, int16_t process);
+  void (*showClipboardWindow)();
+  bool (*serverOwnsWindow)(WindowPtr window);
 };
 void InstallFormShellHooks(const FormShellHooks* hooks);  // copied; null: none
 const FormShellHooks& FormShell();
