@@ -324,7 +324,7 @@ void UndoEntryText(FormEventContext* context) {
   TextEditRecord* te = EditorOf(form);
   UseEntryStyle(form);
   // The text replaced becomes the next undo copy, so undo alternates.
-  Handle replaced = FormRun().copyEditorText ? FormRun().copyEditorText(form->entryEditor) : nullptr;
+  Handle replaced = CopyEntryEditorText(form->entryEditor);
   if (!replaced) return;
   Handle copy = form->entryTextCopy;
   const uint8_t state = GetHandleFlags(copy);
@@ -656,4 +656,17 @@ void ApplyEditMenuStates(const uint8_t* states) {
   }
 }
 
-void AddEditCommandHandlers(FormRunHandlers* handlers) { handlers->menuCommand = HandleFormMenuCommand; }
+Handle CopyEntryEditorText(Handle editor) {
+  TextEditRecord* te = reinterpret_cast<TextEditRecord*>(editor);
+  if (!te) return nullptr;
+  const int32_t length = te->teLength;
+  Handle copy = AllocHandle(length);
+  if (!copy) return nullptr;
+  if (length > 0 && te->hText && *te->hText) std::memcpy(*copy, *te->hText, size_t(length));
+  return copy;
+}
+
+void AddEditCommandHandlers(FormRunHandlers* handlers) {
+  handlers->menuCommand = HandleFormMenuCommand;
+  if (!handlers->copyEditorText) handlers->copyEditorText = CopyEntryEditorText;
+}

@@ -127,5 +127,9 @@ void ComputeEditMenuStates(FormWindow* form, uint8_t* states);
 // menu exists and the front window is not the server's own.
 void ApplyEditMenuStates(const uint8_t* states);
 
-// Installs menuCommand.
+// A new handle (the caller's) holding the entry editor's text; null when
+// memory is out.
+Handle CopyEntryEditorText(Handle editor);
+// Installs menuCommand, and copyEditorText (the undo copy) when no other
+// provider filled it.
 void AddEditCommandHandlers(FormRunHandlers* handlers);

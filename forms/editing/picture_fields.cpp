@@ -171,7 +171,7 @@ void DrawChooser(WindowPtr window, int16_t current) {
   SetCurrentPort(&window->port);
   const Rect whole = window->port.portRect;
   ClipToRect(&whole);
-  for (int16_t k = 0; k < kCellCount; ++k) DrawChooserCell(k, current);
+  DrawTransferModeCells(current);
   SetCurrentPort(saved);
 }
 
@@ -182,6 +182,10 @@ int16_t CellAt(Point local) {
 }
 
 }  // namespace
+
+void DrawTransferModeCells(int16_t current) {
+  for (int16_t k = 0; k < kCellCount; ++k) DrawChooserCell(k, current);
+}
 
 // --- The trailer ------------------------------------------------------------
 
@@ -220,7 +224,9 @@ void TrackPictureField(Point where, Handle picture, Handle object, FormEventCont
     return;
   }
   const uint32_t now = context->event ? context->event->ticks : CurrentTicks();
-  if (now - uint32_t(form->pictureClickTick) < DoubleClickInterval()) {
+  // A tick of 0 means no click yet: without that, the first click after the
+  // clock started would count as the second of a double click.
+  if (form->pictureClickTick != 0 && now - uint32_t(form->pictureClickTick) < DoubleClickInterval()) {
     PictureTrailer trailer;
     ReadPictureTrailer(picture, &trailer);
     int16_t index = trailer.modeIndex;
@@ -230,7 +236,7 @@ void TrackPictureField(Point where, Handle picture, Handle object, FormEventCont
     }
     return;
   }
-  form->pictureClickTick = int32_t(now);
+  form->pictureClickTick = int32_t(now == 0 ? 1 : now);
   while (MouseStillDown()) {
     Point at;
     GetMousePoint(&at);

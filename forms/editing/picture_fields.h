@@ -43,6 +43,9 @@ void TrackPictureField(Point where, Handle picture, Handle object, FormEventCont
 // Shows the chooser; true when a cell was chosen whose index differs from
 // the one given (which it then replaces).
 bool ChooseTransferMode(int16_t* index, FormEventContext* context);
+// The chooser's eight cells (75 x 60 pixels, four per row) drawn into the
+// current port at its top left, the current index framed in blue.
+void DrawTransferModeCells(int16_t current);
 // Writes the index into the trailer and marks the object, the form and the
 // field's record modified.
 void StorePictureModeIndex(PictureMove* move);
