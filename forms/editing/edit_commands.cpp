@@ -440,11 +440,11 @@ void EditPaste(FormEventContext* context) {
   FocusPicture held;
   const bool picture = ClipboardHasType(kPictureType);
   if (picture && IsEditingField(object) && !form->entryEditor && FieldPicture(form, object, &held)) {
-    PictureCompressionSettings settings{};
-    const bool compress = JpegCompressorAvailable(&settings) == 0;
+    // Fields carry no compression setting here: their pictures are kept
+    // as they were copied.
     TaggedValue read;
     MakeUndefinedValue(&read);
-    if (!ReadClipboardPicture(&settings, &read, compress)) return;
+    if (!ReadClipboardPicture(nullptr, &read, false)) return;
     StoreFieldPicture(held, &read);
     InvalidateEntryObject(context, held.where);
     form->dataChanged = 1;

@@ -46,6 +46,8 @@ class EditingTest : public FormRunTest {
     InitFormEventContext(&context_, &form_, nullptr);
     FormRunHandlers run{};
     AddEditCommandHandlers(&run);
+    // The entry editor is a text-edit record, as the focus makes it.
+    run.disposeTextEditor = [](Handle editor) { TextEditDispose(reinterpret_cast<TextEditRecord*>(editor)); };
     InstallFormRunHandlers(&run);
   }
   void TearDown() override {

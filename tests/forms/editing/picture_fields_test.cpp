@@ -53,7 +53,9 @@ class PictureField : public EditingTest {
     EventRecord event{};
     event.kind = kMouseDown;
     event.ticks = CurrentTicks();
-    if (pressed) EXPECT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &event, 30, nullptr));
+    if (pressed) {
+      EXPECT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &event, 30, nullptr));
+    }
     context_.event = &event;
     TrackPictureField(where, StoredPicture(), object, &context_);
     while (MouseStillDown()) {
