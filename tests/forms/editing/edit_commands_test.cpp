@@ -360,3 +360,31 @@ TEST_F(EditMenu, TheFocusedFieldsPlaceIsItsTablesRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int16_t> gAreaEvents;
+
+TEST_F(EditingTest, AFocusedPluginAreaReceivesTheCommandsAsAreaEvents) {
+  FormRunTimeServices services{};
+  services.sendAreaEventToObject = [](FormWindow*, Handle, int16_t mode, int16_t event, const void*) {
+    if (mode == 1) gAreaEvents.push_back(event);
+  };
+  InstallFormRunTimeServices(&services);
+  Handle area = FocusVariable("vArea");
+  ObjectAs<VariableObject>(area)->displayType = 10;
+  PutClipboard(kText, "abc", 3);
+  gAreaEvents.clear();
+  UndoEntryText(&context_);
+  EditCopyCut(true, &context_);
+  EditCopyCut(false, &context_);
+  EditPaste(&context_);
+  EditClear(&context_);
+  SelectAllInEntry(&context_);
+  EXPECT_EQ(gAreaEvents, (std::vector<int16_t>{30, 31, 32, 33, 34, 35}));
+  EXPECT_EQ(ClipboardBytes(kText).size(), 3u);  // the area's own business
+  EXPECT_EQ(DataChangeEvents(), 0);
+  InstallFormRunTimeServices(nullptr);
+}
+
+}  // namespace
