@@ -26,6 +26,7 @@
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/runtime_tables.h"
 #include "forms/sublists/subform_lists.h"
+#include "foundation/strings/char_forms.h"
 #include "foundation/memory/variable_ref.h"
 #include "language/values/value_ops.h"
 #include "language/variables/variable_refs.h"
@@ -484,8 +485,11 @@ void EditPaste(FormEventContext* context) {
     const EntryFilterRun* run = EntryFilterRunAt(form->entryFilter, 0);
     std::vector<uint8_t> allowed;
     allowed.reserve(size_t(room));
-    for (int32_t i = 0; i < room; ++i)
-      if (run && EntryRunAllows(*run, bytes[i])) allowed.push_back(bytes[i]);
+    // As typing does: the set may ask for upper case first.
+    for (int32_t i = 0; i < room; ++i) {
+      const uint8_t c = run && run->upperCase ? CharToUpper(bytes[i]) : bytes[i];
+      if (run && EntryRunAllows(*run, c)) allowed.push_back(c);
+    }
     TextEditInsert(allowed.data(), int32_t(allowed.size()), te);
   } else if (room == length) {
     TextEditStylePaste(te);

@@ -53,6 +53,7 @@ TEST_F(EditText, PasteKeepsTheFilterAndTheLimit) {
   } cases[] = {
       {"digits only, in order", "", 0, 0, "&9", "a1b22c3!", "1223"},
       {"in place of the selection", "xyz", 1, 2, "&9", "q7", "x7z"},
+      {"upper-cased as typed", "", 0, 0, "~A", "ab-c1", "ABC"},
       {"pattern filter: nothing", "12-34", 0, 0, "##-##", "9999", "12-34"},
       {"no filter", "ab", 1, 1, "", "XY", "aXYb"},
   };
@@ -385,6 +386,43 @@ TEST_F(EditingTest, AFocusedPluginAreaReceivesTheCommandsAsAreaEvents) {
   EXPECT_EQ(ClipboardBytes(kText).size(), 3u);  // the area's own business
   EXPECT_EQ(DataChangeEvents(), 0);
   InstallFormRunTimeServices(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+WindowPtr gBroughtForward = nullptr;
+WindowPtr gMenuFront = nullptr;
+int16_t gHilited = -1;
+
+TEST_F(EditingTest, OtherMenusBringTheFormForwardFirst) {
+  FormShellHooks shell{};
+  shell.processFrontWindow = [] { return gMenuFront; };
+  shell.bringWindowForward = [](WindowPtr w) { gBroughtForward = w; };
+  shell.hiliteProcessMenu = [](int16_t menu) { gHilited = menu; };
+  InstallFormShellHooks(&shell);
+  const Rect bounds{50, 50, 150, 150};
+  WindowPtr other = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x05" "Other"), true, 0,
+                                    reinterpret_cast<WindowPtr>(-1), false, 0);
+  struct Case {
+    int16_t menu;
+    bool formInFront;
+    bool broughtForward;
+  } cases[] = {{300, false, true}, {300, true, false}, {kEditMenuId, false, false}, {kFileMenuId, false, false},
+               {kFormEditMenuId, false, true}};
+  for (const Case& c : cases) {
+    gMenuFront = c.formInFront ? window_ : other;
+    if (c.formInFront) SelectWindowRecord(window_);
+    else SelectWindowRecord(other);
+    gBroughtForward = nullptr;
+    gHilited = -1;
+    HandleFormMenuCommand(&context_, (int32_t(c.menu) << 16) | 20);
+    EXPECT_EQ(gBroughtForward == window_, c.broughtForward) << c.menu << " " << c.formInFront;
+    EXPECT_EQ(gHilited, 0) << c.menu;  // the title is unhighlighted
+  }
+  DisposeWindowRecord(other);
+  gMenuFront = nullptr;
 }
 
 }  // namespace
