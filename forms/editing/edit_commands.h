@@ -96,8 +96,8 @@ void GetEntryFieldContext(const FormWindow* form, EntryObjectContext* out);
 void GetEntryVariableContext(const FormWindow* form, EntryObjectContext* out);
 
 // The picture compressor's settings: 38 bytes, kept where the caller keeps
-// them. Codec type, depth and spatial quality (the JPEG quality is read from
-// the quality: 0 to 1023 over 0 to 100).
+// them: the codec type, the depth and the qualities its settings call
+// answered.
 #pragma pack(push, 1)
 struct PictureCompressionSettings {
   uint32_t codecType;

@@ -138,6 +138,12 @@ TEST_F(PictureField, DraggingMovesThePictureByTheMouse) {
   EXPECT_EQ(ObjectAs<FieldObject>(object)->modified, 1);
   EXPECT_EQ(form_.dataChanged, 1);
   EXPECT_TRUE(FieldChanged(record_, picture_));
+  // A second click soon after the drag opens the chooser.
+  InputScript chooser;
+  ClickChooser(&chooser, 6);
+  Track(object, Point{50, 90}, false);
+  EXPECT_EQ(Trailer().modeIndex, 6);
+  EXPECT_EQ(Trailer().offsetV, 14);
 }
 
 TEST_F(PictureField, OnlyFormatThreeMoves) {
