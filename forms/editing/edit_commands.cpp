@@ -548,15 +548,19 @@ void GetEntryVariableContext(const FormWindow* form, EntryObjectContext* out) { 
 // --- Clipboard pictures ---------------------------------------------------
 
 int16_t JpegCompressorAvailable(PictureCompressionSettings* out) {
-  uint8_t spatial[sizeof(PictureCompressionSettings)] = {};
-  StoreBE32(spatial, kJpegCodec);
-  StoreBE32(spatial + 6, 512);
-  if (!AskCompressionSettings(spatial)) return kNoPictureCompressor;
+  // The settings call is asked for codec "jpeg" at depth 0 and spatial
+  // quality 512 and answers in the same record.
+  PictureCompressionSettings asked;
+  std::memset(&asked, 0, sizeof asked);
+  asked.codecType = kJpegCodec;
+  asked.depth = 0;
+  asked.spatialQuality = 512;
+  if (!AskCompressionSettings(&asked)) return kNoPictureCompressor;
   std::memset(out, 0, sizeof *out);
   out->codecType = kJpegCodec;
-  out->depth = int16_t(LoadBE16(spatial + 4));
-  out->spatialQuality = int32_t(LoadBE32(spatial + 6));
-  out->temporalQuality = int32_t(LoadBE32(spatial + 10));
+  out->depth = asked.depth;
+  out->spatialQuality = asked.spatialQuality;
+  out->temporalQuality = asked.temporalQuality;
   return 0;
 }
 
