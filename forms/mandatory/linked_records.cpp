@@ -169,14 +169,18 @@ bool EnterLinkedRecord(FormEventContext* context, const TypedField& f, bool same
 
 // An accepted record is saved (in a transaction when the structure asks for
 // one and none runs) and becomes the related table's selection; a
-// cancelled one is unloaded. True when the record was saved.
+// cancelled one is unloaded, and so is one whose save failed (the engine
+// reported why): no record is left current that the typed value would
+// seem to relate to. True when the record was saved.
 bool SettleLinkedRecord(int16_t table, bool accepted) {
+  if (accepted) {
+    if (SubformRowTransactions() && !InTransaction()) StartTransaction();
+    accepted = SaveNewRecord(table) == 0;
+  }
   if (!accepted) {
     UnloadRecord(table);
     return false;
   }
-  if (SubformRowTransactions() && !InTransaction()) StartTransaction();
-  if (SaveNewRecord(table) != 0) return false;
   const TableState* state = CurrentTableState(table);
   if (state && state->currentRecord >= 0) SelectOneRecord(table, state->currentRecord);
   return true;

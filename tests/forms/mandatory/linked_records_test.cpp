@@ -214,6 +214,25 @@ TEST_F(LinkedRecords, ACancelledEntryUnloadsTheNewRecordAndKeepsTheText) {
   }
 }
 
+// A record that cannot be saved (the user may not add Towns records, which
+// the engine checks) is not left current and the typed value is refused.
+TEST_F(LinkedRecords, ARecordThatCannotBeSavedIsUnloaded) {
+  struct NoAdding : FakeEngineHost {
+    bool UserInGroup(int16_t group) override { return group != 7; }
+  } host;
+  InstallEngineHost(&host);
+  StoreLE16(reinterpret_cast<uint8_t*>(*StructureHeader) + HeaderEntryOffset(kTowns) + kEntryAccessGroups + 4, 7);
+  bool entered = false;
+  InstallEntry([&](FormWindow*, int16_t, uint8_t) { return entered = true; });
+  Typed("Paris");
+  EXPECT_EQ(ApplyRelatedFieldRules(&context_, 0), LinkedRecordOutcome::kRefused);
+  EXPECT_TRUE(entered);
+  EXPECT_EQ(CurrentTableState(kTowns)->currentRecord, kNoRecord);
+  EXPECT_LT(TownRecord("Paris"), 0);
+  EXPECT_EQ(EditorText(), "Paris");
+  InstallEngineHost(&host_);
+}
+
 TEST_F(LinkedRecords, TheTypedValueIsCutToTheRelatedFieldsLength) {
   FieldSet16(TableDescriptorOf(kTowns), 1, kFieldAlphaLength, 4);
   std::string seen;
