@@ -131,15 +131,28 @@ class MandatoryDialogDrawing : public MandatoryDialogs {
   FrameworkMemory memory_;
 };
 
-TEST_F(MandatoryDialogDrawing, TheQuestionNamesTheTable) {
-  DialogRecord* d = DlgNew();
-  DlgSetText(d, "mess0", reinterpret_cast<ConstStringPtr>("\x05" "Towns"));
-  ASSERT_EQ(DlgOpen("CreateLinkedRecord", &WideOpenRect, 1, 5, 0, d, 0), d);
-  SetCurrentPort(&d->window->port);
-  DlgRedraw(d);
-  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&d->window->port), MandatoryGoldenFolder(), QZ_FORMS_IMAGES,
-                                     "create_linked_record", testkit::GoldenOptions{8, 40}));
-  DlgClose(d);
+TEST_F(MandatoryDialogDrawing, TheQuestionNamesTheTableAndTheAlertWrapsItsMessage) {
+  struct Case {
+    const char* form;
+    std::string text;
+    const char* golden;
+  } cases[] = {
+      {"CreateLinkedRecord", "Towns", "create_linked_record"},
+      {"attention", "A value is required in the field \"Child\" of the subtable Kids.", "missing_value_alert"},
+  };
+  for (const Case& c : cases) {
+    Str255 text;
+    text[0] = uint8_t(c.text.size());
+    std::memcpy(text + 1, c.text.data(), c.text.size());
+    DialogRecord* d = DlgNew();
+    DlgSetText(d, "mess0", text);
+    ASSERT_EQ(DlgOpen(c.form, &WideOpenRect, 1, 5, 0, d, 0), d) << c.form;
+    SetCurrentPort(&d->window->port);
+    DlgRedraw(d);
+    EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&d->window->port), MandatoryGoldenFolder(), QZ_FORMS_IMAGES,
+                                       c.golden, testkit::GoldenOptions{8, 40}));
+    DlgClose(d);
+  }
 }
 
 }  // namespace
