@@ -98,6 +98,8 @@ TEST_F(LinkedRecords, TheQuestionIsAskedOnlyForAValueTrulyMissing) {
       {"automatic, not mandatory, empty", kRelationAutomaticOne, kFieldOffersCreation, 0, kTowns, 1, "", {},
        "accepted", ""},
       {"neither automatic nor mandatory", 0, kFieldOffersCreation, 0, kTowns, 1, "Paris", {}, "accepted", "Paris"},
+      {"found by a scan (no index)", kRelationAutomaticOne, kFieldOffersCreation, 0, kPeople, 1, "Lyon", {},
+       "accepted", "Lyon"},
       {"the form's own table", kRelationAutomaticOne, kFieldOffersCreation, 0, kEntries, kName, "Paris", {},
        "accepted", "Paris"},
       {"declined", kRelationAutomaticOne, kFieldOffersCreation, 0, kTowns, 1, "Paris", {ask}, "refused", ""},
@@ -105,6 +107,11 @@ TEST_F(LinkedRecords, TheQuestionIsAskedOnlyForAValueTrulyMissing) {
       {"mandatory, not automatic", kFieldMandatory, kFieldOffersCreation, 0, kTowns, 1, "Paris", {ask}, "refused",
        ""},
   };
+  // People's Name has no index.
+  ASSERT_EQ(GotoRecord(kNewRecord, kPeople), 0);
+  SetText(TableDescriptorOf(kPeople), CurrentTableState(kPeople)->recordBuffer, 1, "Lyon");
+  ASSERT_EQ(SaveNewRecord(kPeople), 0);
+  UnloadRecord(kPeople);
   shell_->cancel = true;
   for (const Case& c : cases) {
     SetTownRelation(c.flags, c.options, c.follow);
