@@ -186,8 +186,9 @@ bool SettleLinkedRecord(int16_t table, bool accepted) {
   return true;
 }
 
-// The form's window current, laid out again and redrawn at once.
-void RedrawCallingForm(FormEventContext* context) {
+// The form's window current with its origin, laid out again (no resize
+// event).
+void LayOutCallingForm(FormEventContext* context) {
   FormWindow* form = context->formWindow;
   if (!form->window) return;
   SetCurrentPort(&form->window->port);
@@ -195,6 +196,7 @@ void RedrawCallingForm(FormEventContext* context) {
   LayoutFormWindow(form, false, 0);
 }
 
+// The whole window drawn at once through the form's update handling.
 void RedrawNow(FormEventContext* context) {
   FormWindow* form = context->formWindow;
   if (!form->window) return;
@@ -281,7 +283,7 @@ LinkedRecordOutcome ApplyRelatedFieldRules(FormEventContext* context, int16_t ro
     const bool accepted = EnterLinkedRecord(context, f, sameType);
     saved = SettleLinkedRecord(f.relatedTable, accepted);
   }
-  RedrawCallingForm(context);
+  LayOutCallingForm(context);
   SetTableMask(savedMask);
   RedrawNow(context);
   return saved ? LinkedRecordOutcome::kCreated : LinkedRecordOutcome::kRefused;
