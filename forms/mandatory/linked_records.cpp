@@ -169,21 +169,26 @@ bool EnterLinkedRecord(FormEventContext* context, const TypedField& f, bool same
 
 // An accepted record is saved (in a transaction when the structure asks for
 // one and none runs) and becomes the related table's selection; a
-// cancelled one is unloaded. True when the record was saved.
+// cancelled one is unloaded, and so is one whose save failed (the engine
+// reported why): no record is left current that the typed value would
+// seem to relate to. True when the record was saved.
 bool SettleLinkedRecord(int16_t table, bool accepted) {
+  if (accepted) {
+    if (SubformRowTransactions() && !InTransaction()) StartTransaction();
+    accepted = SaveNewRecord(table) == 0;
+  }
   if (!accepted) {
     UnloadRecord(table);
     return false;
   }
-  if (SubformRowTransactions() && !InTransaction()) StartTransaction();
-  if (SaveNewRecord(table) != 0) return false;
   const TableState* state = CurrentTableState(table);
   if (state && state->currentRecord >= 0) SelectOneRecord(table, state->currentRecord);
   return true;
 }
 
-// The form's window current, laid out again and redrawn at once.
-void RedrawCallingForm(FormEventContext* context) {
+// The form's window current with its origin, laid out again (no resize
+// event).
+void LayOutCallingForm(FormEventContext* context) {
   FormWindow* form = context->formWindow;
   if (!form->window) return;
   SetCurrentPort(&form->window->port);
@@ -191,6 +196,7 @@ void RedrawCallingForm(FormEventContext* context) {
   LayoutFormWindow(form, false, 0);
 }
 
+// The whole window drawn at once through the form's update handling.
 void RedrawNow(FormEventContext* context) {
   FormWindow* form = context->formWindow;
   if (!form->window) return;
@@ -277,7 +283,7 @@ LinkedRecordOutcome ApplyRelatedFieldRules(FormEventContext* context, int16_t ro
     const bool accepted = EnterLinkedRecord(context, f, sameType);
     saved = SettleLinkedRecord(f.relatedTable, accepted);
   }
-  RedrawCallingForm(context);
+  LayOutCallingForm(context);
   SetTableMask(savedMask);
   RedrawNow(context);
   return saved ? LinkedRecordOutcome::kCreated : LinkedRecordOutcome::kRefused;

@@ -83,8 +83,10 @@ enum class LinkedRecordOutcome : uint8_t {
 // entry check; run by the value check unless the form was cancelled.
 // `rowTable` is the table of the subform row being handled (0 when none).
 // Refused: no access to the related table (list 160's alert, the editor's
-// text deleted), the creation declined (the editor's text emptied), or the
-// entry of the new record cancelled (the text kept as formatted).
+// text deleted), the creation declined (the editor's text emptied), the
+// entry of the new record cancelled or its save failed (the new record
+// unloaded, the text kept as formatted), or a related table that cannot be
+// read (nothing asked, the text kept).
 LinkedRecordOutcome ApplyRelatedFieldRules(FormEventContext* context, int16_t rowTable);
 
 // What the linked-record step needs of the record windows and the shell

@@ -98,6 +98,8 @@ TEST_F(LinkedRecords, TheQuestionIsAskedOnlyForAValueTrulyMissing) {
       {"automatic, not mandatory, empty", kRelationAutomaticOne, kFieldOffersCreation, 0, kTowns, 1, "", {},
        "accepted", ""},
       {"neither automatic nor mandatory", 0, kFieldOffersCreation, 0, kTowns, 1, "Paris", {}, "accepted", "Paris"},
+      {"found by a scan (no index)", kRelationAutomaticOne, kFieldOffersCreation, 0, kPeople, 1, "Lyon", {},
+       "accepted", "Lyon"},
       {"the form's own table", kRelationAutomaticOne, kFieldOffersCreation, 0, kEntries, kName, "Paris", {},
        "accepted", "Paris"},
       {"declined", kRelationAutomaticOne, kFieldOffersCreation, 0, kTowns, 1, "Paris", {ask}, "refused", ""},
@@ -105,6 +107,11 @@ TEST_F(LinkedRecords, TheQuestionIsAskedOnlyForAValueTrulyMissing) {
       {"mandatory, not automatic", kFieldMandatory, kFieldOffersCreation, 0, kTowns, 1, "Paris", {ask}, "refused",
        ""},
   };
+  // People's Name has no index.
+  ASSERT_EQ(GotoRecord(kNewRecord, kPeople), 0);
+  SetText(TableDescriptorOf(kPeople), CurrentTableState(kPeople)->recordBuffer, 1, "Lyon");
+  ASSERT_EQ(SaveNewRecord(kPeople), 0);
+  UnloadRecord(kPeople);
   shell_->cancel = true;
   for (const Case& c : cases) {
     SetTownRelation(c.flags, c.options, c.follow);
@@ -212,6 +219,25 @@ TEST_F(LinkedRecords, ACancelledEntryUnloadsTheNewRecordAndKeepsTheText) {
     EXPECT_LT(TownRecord("Paris"), 0) << installed;
     EXPECT_EQ(CurrentTableState(kTowns)->currentRecord, kNoRecord) << installed;
   }
+}
+
+// A record that cannot be saved (the user may not add Towns records, which
+// the engine checks) is not left current and the typed value is refused.
+TEST_F(LinkedRecords, ARecordThatCannotBeSavedIsUnloaded) {
+  struct NoAdding : FakeEngineHost {
+    bool UserInGroup(int16_t group) override { return group != 7; }
+  } host;
+  InstallEngineHost(&host);
+  StoreLE16(reinterpret_cast<uint8_t*>(*StructureHeader) + HeaderEntryOffset(kTowns) + kEntryAccessGroups + 4, 7);
+  bool entered = false;
+  InstallEntry([&](FormWindow*, int16_t, uint8_t) { return entered = true; });
+  Typed("Paris");
+  EXPECT_EQ(ApplyRelatedFieldRules(&context_, 0), LinkedRecordOutcome::kRefused);
+  EXPECT_TRUE(entered);
+  EXPECT_EQ(CurrentTableState(kTowns)->currentRecord, kNoRecord);
+  EXPECT_LT(TownRecord("Paris"), 0);
+  EXPECT_EQ(EditorText(), "Paris");
+  InstallEngineHost(&host_);
 }
 
 TEST_F(LinkedRecords, TheTypedValueIsCutToTheRelatedFieldsLength) {
