@@ -44,7 +44,7 @@
 namespace {
 
 constexpr OSType kTextType = 0x54455854;     // 'TEXT'
-constexpr OSType kPictureType = 0x50494354;  // 'PICT'
+constexpr OSType kPictScrapType = 0x50494354;  // 'PICT'
 constexpr OSType kJpegCodec = 0x6A706567;    // 'jpeg'
 constexpr int32_t kWholeText = 32000;
 constexpr int32_t kLargestValueSize = 32767;
@@ -73,7 +73,7 @@ void SetObjectModified(Handle object) {
   else if (IsActiveObject(object)) ObjectAs<VariableObject>(object)->modified = 1;
 }
 
-int16_t MethodOf(Handle object) {
+int16_t EditedObjectMethod(Handle object) {
   if (IsEditingField(object)) return ObjectAs<FieldObject>(object)->methodId;
   if (IsActiveObject(object)) return ObjectAs<VariableObject>(object)->methodId;
   return 0;
@@ -88,7 +88,7 @@ int32_t EntryRow(const FormWindow* form, int16_t subformIndex) {
 // needsRefresh when the methods flagged changes to the form.
 void RunDataChange(FormWindow* form, Handle object, const EntryObjectContext& where) {
   FormChanges.pendingFormFlags = 0;
-  RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), MethodOf(object), where.subformIndex,
+  RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), EditedObjectMethod(object), where.subformIndex,
                EntryRow(form, where.subformIndex), object, kEventDataChange, nullptr, form);
   if (FormChanges.pendingFormFlags) form->needsRefresh = 1;
 }
@@ -200,7 +200,7 @@ void PutPictureOnClipboard(const TaggedValue& picture) {
   if (size <= kPictureTrailerSize) return;
   const uint8_t state = GetHandleFlags(h);
   LockHandle(h);
-  WriteClipboard(size - kPictureTrailerSize, kPictureType, *h);
+  WriteClipboard(size - kPictureTrailerSize, kPictScrapType, *h);
   SetHandleFlags(h, state);
 }
 
@@ -427,7 +427,7 @@ void EditCopyCut(bool cut, FormEventContext* context) {
     SetObjectModified(object);
     form->dataChanged = 1;
     FormChanges.pendingFormFlags = 0;
-    RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), MethodOf(object), held.where.subformIndex,
+    RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), EditedObjectMethod(object), held.where.subformIndex,
                  EntryRow(form, held.where.subformIndex), object, kEventDataChange, nullptr, form);
   }
 }
@@ -439,7 +439,7 @@ void EditPaste(FormEventContext* context) {
   if (!object) return;
   TakeEntryTextCopy(form);
   FocusPicture held;
-  const bool picture = ClipboardHasType(kPictureType);
+  const bool picture = ClipboardHasType(kPictScrapType);
   if (picture && IsEditingField(object) && !form->entryEditor && FieldPicture(form, object, &held)) {
     // Fields carry no compression setting here: their pictures are kept
     // as they were copied.
@@ -567,7 +567,7 @@ int16_t JpegCompressorAvailable(PictureCompressionSettings* out) {
 bool ReadClipboardPicture(const PictureCompressionSettings* settings, TaggedValue* value, bool compress) {
   Handle picture = AllocHandle(0);
   if (!picture) return false;
-  const int32_t length = ReadClipboardType(picture, kPictureType);
+  const int32_t length = ReadClipboardType(picture, kPictScrapType);
   if (length <= 0 || HandleByteSize(picture) < length) {
     FreeHandle(picture);
     return false;
@@ -639,7 +639,7 @@ void ComputeEditMenuStates(FormWindow* form, uint8_t* states) {
     return;
   }
   if (!form->entryEditor) {
-    states[kStatePaste] = ClipboardHasType(kPictureType) ? 1 : 0;
+    states[kStatePaste] = ClipboardHasType(kPictScrapType) ? 1 : 0;
     states[kStateCut] = states[kStateCopy] = states[kStateClear] = states[kStateSelectAll] = 1;
     return;
   }

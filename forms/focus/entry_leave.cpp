@@ -24,6 +24,7 @@
 #include "forms/runtime/run_time_services.h"
 #include "forms/runtime/runtime_tables.h"
 #include "forms/sublists/subform_lists.h"
+#include "foundation/memory/bits.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/text_edit.h"
@@ -333,9 +334,13 @@ bool ValidateEntryValue(Handle table, RecordBuffer* record, Handle object, Handl
   if (type == 25 && gComboTextHandOver) gComboTextHandOver(object, context);
   if (!plugin && !ModifiedFlagOf(object)) return true;
 
-  // 2. Origin and row clip.
+  // 2. Origin and row clip, and the tables in use (the engine's table
+  // mask): the check's related loads mark tables in it, which must not
+  // outlive the check or later loads would leave those tables alone.
   const Rect savedRowClip = RowClipRect;
   const Rect savedDrawClip = GetDrawClipRect();
+  uint8_t savedTables[kTableMaskBytes];
+  GetTableMask(savedTables);
   SubformEntry* entry = SubformEntryAt(form, subformIndex);
   if (entry) {
     const Point origin = SubformRowOrigin(form, *entry, row);
@@ -348,6 +353,10 @@ bool ValidateEntryValue(Handle table, RecordBuffer* record, Handle object, Handl
     if (reference < 0) {
       TableState* state = CurrentTableState(int16_t(-reference));
       MarkRecordChanged(state && state->loaded ? state->recordBuffer : record);
+      uint8_t inUse[kTableMaskBytes];
+      std::memcpy(inUse, savedTables, sizeof inUse);
+      if (-reference < kTableMaskBytes * 8) BitSetFromEnd(inUse, int16_t(-reference), kTableMaskBytes);
+      SetTableMask(inUse);
     } else if (reference > 0 && record) {
       SetFormSubrecord(form, reference, record);
     }
@@ -387,8 +396,10 @@ bool ValidateEntryValue(Handle table, RecordBuffer* record, Handle object, Handl
     }
   }
 
-  // 6. The data change event. A refused value runs no method and stays
-  // refused: the focus must stay on it whatever the caller asked.
+  // 6. The data change event, with the tables in use as they were. A
+  // refused value runs no method and stays refused: the focus must stay on
+  // it whatever the caller asked.
+  SetTableMask(savedTables);
   if (accepted) {
     const uint8_t flag = form->eventFlag;
     form->eventFlag = forceDataChange ? 1 : 0;
@@ -406,6 +417,7 @@ bool ValidateEntryValue(Handle table, RecordBuffer* record, Handle object, Handl
   // 8.
   RowClipRect = savedRowClip;
   SetDrawClipRect(savedDrawClip);
+  SetTableMask(savedTables);
   return accepted;
 }
 

@@ -21,6 +21,7 @@
 #include "forms/runtime/run_time_services.h"
 #include "forms/runtime/runtime_tables.h"
 #include "forms/runtime/form_subtable_path.h"
+#include "foundation/memory/bits.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/memory/tagged_value.h"
 #include "foundation/strings/text_search.h"
@@ -118,8 +119,7 @@ void EmptyEditor(FormWindow* form) {
 }
 
 void SetMaskBit(uint8_t mask[kTableMaskBytes], int16_t table) {
-  if (table < 0 || table > 255) return;
-  mask[kTableMaskBytes - 1 - table / 8] = uint8_t(mask[kTableMaskBytes - 1 - table / 8] | (1 << (table % 8)));
+  if (table >= 0 && table < kTableMaskBytes * 8) BitSetFromEnd(mask, table, kTableMaskBytes);
 }
 
 // The typed value goes into the related field of the new record, an alpha

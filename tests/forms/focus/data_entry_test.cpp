@@ -4,6 +4,7 @@
 // method's effect on the modified flag, leaving a related subform row, the
 // record-modified flag, the window's keyboard mark and the date style of an
 // entered date.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,34 @@ TEST_F(DataEntryFocus, ADeclinedLinkedRecordKeepsTheFocusOnTheEmptiedField) {
   ASSERT_FALSE(shell_->forms.empty());
   EXPECT_EQ(shell_->forms.back(), "CreateLinkedRecord");
   // The related look-up's list of records is the engine's until released.
+  FreeRelatedRecordList();
+}
+
+// The check's related load marks the town table in the engine's table mask
+// (tables in use); leaving the object puts the mask back, so the next typed
+// town loads its record again.
+TEST_F(DataEntryFocus, ATypedRelatedValueLeavesTheTablesInUseAsTheyWere) {
+  SaveTown("Oslo");
+  SaveTown("Rome");
+  Handle entries = TableDescriptorOf(kEntries);
+  FieldSet16(entries, kTown, kFieldFlags, int16_t(kRelationAutomaticOne | kEnterFlags));
+  uint8_t before[kTableMaskBytes];
+  GetTableMask(before);
+  Handle town = FieldObjectOf(kTown);
+  for (const char* typed : {"Oslo", "Rome"}) {
+    Focus(town, typed);
+    EXPECT_TRUE(LeaveEntry(true, &context_)) << typed;
+    uint8_t after[kTableMaskBytes];
+    GetTableMask(after);
+    EXPECT_EQ(std::memcmp(before, after, sizeof after), 0) << typed;
+    const TableState* state = CurrentTableState(kTowns);
+    ASSERT_TRUE(state && state->recordBuffer) << typed;
+    TaggedValue v;
+    GetFieldValue(TableDescriptorOf(kTowns), state->recordBuffer, 1, &v);
+    EXPECT_EQ(Str(ValueString(&v)), typed);
+  }
+  UnloadRecord(kTowns);
+  SetSelectionSize(kTowns, 0);
   FreeRelatedRecordList();
 }
 
