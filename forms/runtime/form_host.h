@@ -173,6 +173,12 @@ struct FormShellHooks {
   // The reply word the plug-in area left in the last area event (the drag
   // answers "OK" and "NO"); null: none.
   uint16_t (*areaReplyWord)();
+
+  // The application: whether the user may use the design environment (null:
+  // no) and its 16-bit run mode, which must be 1 for the quit action (null:
+  // 1).
+  bool (*userHasDesignAccess)();
+  int16_t (*applicationRunMode)();
 };
 void InstallFormShellHooks(const FormShellHooks* hooks);  // copied; null: none
 const FormShellHooks& FormShell();
@@ -209,6 +215,7 @@ struct FormRunHandlers {
   void (*deliverDrop)(FormEventContext* context);
   void (*selectText)(FormEventContext* context, int16_t start, int16_t end);
   void (*refresh)(FormEventContext* context);           // automatic buttons, menus, redraw
+  bool (*commandStates)(FormEventContext* context);     // automatic buttons and menus; true: a button changed
   void (*runFormEvent)(FormEventContext* context, int16_t event);  // for the whole form
   void (*applyPendingObject)(FormWindow* form, void* object);  // then deleted by its owner
   void (*deletePendingObject)(void* object);
