@@ -174,6 +174,11 @@ struct FormShellHooks {
   // answers "OK" and "NO"); null: none.
   uint16_t (*areaReplyWord)();
 
+  // The scheduler's window table: the kind of the window's entry (0 none)
+  // and its flag that marks a window taking keyboard input.
+  int16_t (*windowEntryKind)(WindowPtr window);
+  void (*setWindowEntryFlag)(WindowPtr window, uint8_t flag);
+
   // The application: whether the user may use the design environment (null:
   // no) and its 16-bit run mode, which must be 1 for the quit action (null:
   // 1).
