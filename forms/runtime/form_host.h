@@ -179,6 +179,17 @@ struct FormShellHooks {
   int16_t (*windowEntryKind)(WindowPtr window);
   void (*setWindowEntryFlag)(WindowPtr window, uint8_t flag);
 
+  // Edit commands: the process's front window, the process that owns a
+  // window and the event queue of a process, the clipboard window, and
+  // whether a window is the server's own (its Edit menu is left alone).
+  // Null: no front window, process 1, nothing posted or shown, no window is
+  // the server's. A window floats when its entry is of kind 2.
+  WindowPtr (*processFrontWindow)();
+  int16_t (*windowProcess)(WindowPtr window);
+  void (*postEventToProcess)(const EventRecord* event, int16_t process);
+  void (*showClipboardWindow)();
+  bool (*serverOwnsWindow)(WindowPtr window);
+
   // The application: whether the user may use the design environment (null:
   // no) and its 16-bit run mode, which must be 1 for the quit action (null:
   // 1).
