@@ -9,9 +9,12 @@
 #include "forms/actions/command_states.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/form_object_lookup.h"
+#include "forms/focus/data_entry.h"
 #include "forms/lists/hlist.h"
 #include "forms/loadvars/form_variables.h"
+#include "forms/lookbuttons/look_buttons.h"
 #include "forms/loadvars/object_value_access.h"
+#include "forms/mandatory/mandatory_fields.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_event_runner.h"
@@ -33,22 +36,7 @@ constexpr int16_t kTitleMargin = 20;  // pixels beside a custom title
 bool ServesWeb() { return FormShell().webProcess && FormShell().webProcess(); }
 
 // Takes the focus away; the subform row is left too unless `keepRow`.
-bool TakeFocusAway(FormEventContext* context, bool keepRow) {
-  (void)keepRow;
-  return FormRun().leaveEntry ? FormRun().leaveEntry(context) : true;
-}
-
-// A mandatory value is missing: the form may not close.
-bool MandatoryValueMissing(FormEventContext*) { return false; }
-
-// The object's variable is set back to 0 after its action.
-bool ResetsVariableAfterAction(Handle object) {
-  if (!IsActiveObject(object)) return false;
-  switch (ActiveData(object)->displayType) {
-    case 2: case 7: case 8: case 18: case 28: case 29: return true;
-    default: return false;
-  }
-}
+bool TakeFocusAway(FormEventContext* context, bool keepRow) { return LeaveEntry(!keepRow, context); }
 
 int16_t PagesOf(const FormWindow* form) {
   Handle header = form->formHeader;
@@ -209,9 +197,9 @@ void RunButtonAction(PressRecord* press, FormEventContext* context) {
   if (form->closeRequested && !form->cancelled) {
     press->resultCode = MethodResultCode;
     if (MethodResultCode == 3) form->closeRequested = 0;
-    else if (MandatoryValueMissing(context)) form->closeRequested = 0;
+    else if (CheckMandatoryFields(form, context)) form->closeRequested = 0;
   }
-  if (ResetsVariableAfterAction(object) && !form->closeRequested) {
+  if (ResetsAfterAction(object) != 0 && !form->closeRequested) {
     TaggedValue value;
     GetObjectValue(object, &value, nullptr, nullptr, nullptr, false);
     SetButtonNumber(&value, 0);

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "forms/drawing/active_object_fields.h"
+#include "forms/editing/edit_commands.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_host.h"
@@ -20,8 +21,6 @@ namespace {
 
 // A subform area's option bit: a click selects rows, they are not entered.
 constexpr int16_t kAreaSelectsRows = 0x0400;
-constexpr int16_t kFirstEditMenuState = 17;
-constexpr int16_t kLastEditMenuState = 23;
 
 bool InDialogContext() { return FormShell().inDialogContext && FormShell().inDialogContext(); }
 
@@ -57,10 +56,11 @@ bool QuitAllowed() {
   return CurrentFormRunState()->inFormEvent == 0 && mode == 1;
 }
 
-// The Edit menu's part of the table (undo, cut, copy, paste, clear, select
-// all) comes from the edit commands.
-void FillEditMenuStates(FormWindow*, uint8_t*) {}
-void ApplyEditMenuEntries(FormWindow*, const uint8_t*) {}
+bool IsFrontWindow(const FormWindow* form) {
+  if (!form->window) return false;
+  const FormShellHooks& shell = FormShell();
+  return (shell.processFrontWindow ? shell.processFrontWindow() : FrontWindow()) == form->window;
+}
 
 // The variable handle bound to an active object, null when it has none.
 Handle ObjectVariableHandle(Handle object) {
@@ -108,10 +108,10 @@ void ComputeCommandStates(FormWindow* form, uint8_t table[kCommandStateTableSize
   const int16_t page = form->currentPage;
   table[kActionNextPage] = table[kActionLastPage] = !form->listMode && page < pages ? 1 : 0;
   table[kActionPreviousPage] = table[kActionFirstPage] = !form->listMode && page >= 2 ? 1 : 0;
-  const bool front = form->window && FrontWindow() == form->window;
+  const bool front = IsFrontWindow(form);
   if (front && PluginAreaHasFocus(form)) table[kActionSplitter] = 1;
   if (front) {
-    FillEditMenuStates(form, table);
+    ComputeEditMenuStates(form, table);
     table[kActionShowClipboard] = 1;
   }
   const FormShellHooks& shell = FormShell();
@@ -158,8 +158,8 @@ void UpdateEditMenu(FormWindow* form) {
   ComputeCommandStates(form, table);
   // Entries 17 to 23 are filled only for the front window; otherwise they
   // stay 255 and the menu is left as it is.
-  static_assert(kLastEditMenuState < kCommandStateTableSize);
-  ApplyEditMenuEntries(form, table + kFirstEditMenuState);
+  static_assert(kCommandStateCount == kCommandStateTableSize);
+  ApplyEditMenuStates(table);
 }
 
 void AddActionHandlers(FormRunHandlers* handlers) {

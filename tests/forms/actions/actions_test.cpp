@@ -14,6 +14,7 @@
 #include "forms/actions/button_actions.h"
 #include "forms/actions/command_states.h"
 #include "forms/drawing/active_object_fields.h"
+#include "forms/runtime/form_update.h"
 #include "foundation/resources/resource_values.h"
 #include "language/values/array_value.h"
 #include "platform/qd/regions.h"
@@ -48,7 +49,6 @@ bool gInDialog = false;
 bool gDesign = false;
 int16_t gRunMode = 1;
 std::vector<int16_t> gPagesShown;
-bool gLeaveRefused = false;
 
 class Actions : public FormRunTest {
  protected:
@@ -58,7 +58,7 @@ class Actions : public FormRunTest {
     form_.contentRect = Rect{0, 0, 300, 400};
     form_.entryAllowed = 1;
     gLook = LookScript{};
-    gInDialog = gDesign = gLeaveRefused = false;
+    gInDialog = gDesign = false;
     gRunMode = 1;
     gPagesShown.clear();
     FormShellHooks shell{};
@@ -72,7 +72,6 @@ class Actions : public FormRunTest {
       context->formWindow->currentPage = page;
       context->formWindow->objects = FormPageObjects(context->formWindow->formHeader, page);
     };
-    run.leaveEntry = [](FormEventContext*) { return !gLeaveRefused; };
     InstallFormRunHandlers(&run);
     event_ = EventRecord{kMouseDown, 0, 0, Point{5, 5}, 0};
     InitFormEventContext(&context_, &form_, &event_);
@@ -306,6 +305,23 @@ TEST_F(Actions, ANextPageButtonIsDisabledOnTheLastPageAndEnabledAfterAPageChange
   EXPECT_FALSE(Disabled("bNext"));
 }
 
+TEST_F(Actions, TheFormsRefreshBringsTheButtonsUpToDate) {
+  Handle next = Active(2, "bNext", kActionNextPage);
+  SetNumber("bNext", 0);
+  ShowForm({{next}, {}, {}}, 2);
+  FormRunHandlers run{};
+  FillFormDrawingHandlers(&run);
+  AddActionHandlers(&run);
+  ASSERT_NE(run.commandStates, nullptr);
+  ASSERT_NE(run.menuStates, nullptr);
+  InstallFormRunHandlers(&run);
+  FormRun().refresh(&context_);
+  EXPECT_TRUE(Disabled("bNext"));
+  form_.currentPage = 1;
+  FormRun().refresh(&context_);
+  EXPECT_FALSE(Disabled("bNext"));
+}
+
 TEST_F(Actions, PageActionsStayWithinTheForm) {
   struct Case {
     const char* name;
@@ -332,12 +348,6 @@ TEST_F(Actions, PageActionsStayWithinTheForm) {
       EXPECT_EQ(form_.needsRefresh, 1);
     }
   }
-  // A refused leave of the entry keeps the page.
-  gLeaveRefused = true;
-  gPagesShown.clear();
-  form_.currentPage = 1;
-  RunPageAction(kActionNextPage, &context_);
-  EXPECT_TRUE(gPagesShown.empty());
 }
 
 TEST_F(Actions, AGoToPageObjectRequestsThePageItsValueNames) {
