@@ -84,6 +84,16 @@ int16_t DateEntryStyle(Handle entryFilter, ConstStringPtr displayFormat);
 using TextScrollBarUpdate = void (*)(FormEventContext* context, Handle editor, Handle scrollBar, Handle object);
 void InstallTextScrollBarUpdate(TextScrollBarUpdate update);
 
+// Where a combo box (type 25) hands the text pending in its editor to its
+// list before its value is checked (installed by the combo box code; null:
+// nothing is handed over).
+using ComboTextHandOver = void (*)(Handle object, FormEventContext* context);
+void InstallComboTextHandOver(ComboTextHandOver handOver);
+
+// Makes the language tell the form run time of every field and variable a
+// method assigns (FormChanges), which ObjectNotTouchedByMethod reads.
+void InstallAssignmentTracking();
+
 // Fills the handler slots these steps provide: leaveEntry, validateEntry,
 // objectNotTouched, enterable and endListItemEditing.
 void AddDataEntryHandlers(FormRunHandlers* handlers);

@@ -5,6 +5,7 @@
 
 #include "foundation/text/name_compare.h"
 #include "foundation/text/real_math.h"
+#include "language/interpreter/assignment_notes.h"
 #include "language/interpreter/eval.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/operators.h"
@@ -782,6 +783,15 @@ int32_t CompiledLine::AddVariable(const CompiledVariable& variable) {
   return int32_t(variables.size() - 1);
 }
 
+namespace {
+// Tells whoever listens which variable a fast assignment wrote.
+bool NoteFastAssignment(CompiledLine* line, bool stored) {
+  const AssignmentNotes& notes = CurrentAssignmentNotes();
+  if (stored && notes.variableAssigned) notes.variableAssigned(line->variables[size_t(line->variable)].name);
+  return stored;
+}
+}  // namespace
+
 bool RunCompiledAssignment(CompiledLine* line) {
   if (line->target == CompiledLine::kNoTarget) return false;
   BeginLineRun(line);
@@ -793,21 +803,21 @@ bool RunCompiledAssignment(CompiledLine* line) {
                               kMaxJoinedTextLength))
       return false;
     MarkVariableStoredFast(variable);
-    return true;
+    return NoteFastAssignment(line, true);
   }
   FastScalar value;
   if (!EvaluateRoot(line, line->value, &value)) return false;
   switch (line->target) {
     case CompiledLine::kVariableTarget: {
       Handle variable = ResolveInLine(line, line->variable);
-      return variable != nullptr && StoreScalarInVariable(variable, value);
+      return NoteFastAssignment(line, variable != nullptr && StoreScalarInVariable(variable, value));
     }
     case CompiledLine::kElementTarget: {
       FastScalar index;
       int64_t n = 0;
       if (!EvaluateRoot(line, line->index, &index) || !IndexOf(index, &n)) return false;
       Handle variable = ResolveInLine(line, line->variable);
-      return variable != nullptr && StoreElement(variable, n, value);
+      return NoteFastAssignment(line, variable != nullptr && StoreElement(variable, n, value));
     }
     default: {
       TaggedValue* slot = ContextParameter(ExecutionContext, line->parameter);

@@ -7,6 +7,7 @@
 #include "foundation/memory/variable_ref.h"
 #include "foundation/text/error_reporting.h"
 #include "foundation/text/real_text.h"
+#include "language/interpreter/assignment_notes.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/field_access.h"
 #include "language/interpreter/operators.h"
@@ -143,8 +144,12 @@ class Evaluator {
   static bool WriteTarget(const Target& target, TaggedValue* value) {
     if (target.character > 0) return WriteCharacter(target, value);
     switch (target.kind) {
-      case Target::kVariable:
-        return ReplaceVariableValue(&target.variable, value) == 0;
+      case Target::kVariable: {
+        if (ReplaceVariableValue(&target.variable, value) != 0) return false;
+        const AssignmentNotes& notes = CurrentAssignmentNotes();
+        if (notes.variableAssigned) notes.variableAssigned(target.variable.body);
+        return true;
+      }
       case Target::kParameter: {
         if (target.indexCount == 0) {
           // A declared parameter (flag 1) keeps its type.
@@ -912,6 +917,8 @@ bool AppendInPlace(TokenStream block, int32_t start, int32_t assign, int32_t aft
   if (joined) {
     ReleaseValue(&term);
     *status = 0;
+    const AssignmentNotes& notes = CurrentAssignmentNotes();
+    if (notes.variableAssigned) notes.variableAssigned(ref.body);
     return true;
   }
   // Anything else: what "+" answers for the two, assigned as usual.

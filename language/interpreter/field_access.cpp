@@ -1,6 +1,7 @@
 #include "language/interpreter/field_access.h"
 
 #include "engine/engine.h"
+#include "language/interpreter/assignment_notes.h"
 #include "language/interpreter/eval.h"
 #include "language/interpreter/execution_context.h"
 #include "language/parser/field_refs.h"
@@ -11,6 +12,8 @@
 int16_t KeepFixedStringField = 0;
 
 namespace {
+
+AssignmentNotes gAssignmentNotes = {};
 
 int16_t NoField() {
   ReportRuntimeError(kErrNoField, 0, nullptr, -1, nullptr, 0);
@@ -107,8 +110,12 @@ int16_t SetFieldRefValue(const Token* token, const TaggedValue* value) {
   if (old && old != now) FreeHandle(old);
   Handle mine = OwnedHandle(&copy);
   if (!mine || mine != now) ClearValue(&copy);
+  if (gAssignmentNotes.fieldAssigned) gAssignmentNotes.fieldAssigned(DescriptorTableNumber(descriptor), field);
   return 0;
 }
+
+void InstallAssignmentNotes(const AssignmentNotes* notes) { gAssignmentNotes = notes ? *notes : AssignmentNotes{}; }
+const AssignmentNotes& CurrentAssignmentNotes() { return gAssignmentNotes; }
 
 void RefreshContextRecord() {
   MethodContext* context = ExecutionContext;

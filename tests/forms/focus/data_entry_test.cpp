@@ -1,0 +1,549 @@
+// Data entry focus over the entry check tables (Entries, Towns): which
+// objects take the focus by click and by Tab, the value check when the
+// focus leaves an object (a refused value keeps it), the data change
+// method's effect on the modified flag, leaving a related subform row, the
+// record-modified flag, the window's keyboard mark and the date style of an
+// entered date.
+#include <string>
+#include <vector>
+
+#include "forms/entry/entry_filter.h"
+#include "forms/focus/data_entry.h"
+#include "forms/focus/entry_objects.h"
+#include "forms/runtime/form_event_runner.h"
+#include "forms/runtime/form_geometry.h"
+#include "forms/runtime/form_host.h"
+#include "forms/runtime/runtime_tables.h"
+#include "language/interpreter/assignment_notes.h"
+#include "language/parser/line_parser.h"
+#include "language/tokens/method_store.h"
+#include "platform/tbx/window_records.h"
+#include "tests/forms/checks/entry_check_fixture.h"
+
+namespace {
+
+constexpr int16_t kEnterFlags = 0x0C00;  // enterable and modifiable field definition flags
+
+class DataEntryFocus : public EntryCheckTest {
+ protected:
+  void SetUp() override {
+    EntryCheckTest::SetUp();
+    static FormRunHandlers run{};
+    run = FormRunHandlers{};
+    AddFormEventHandlers(&run);
+    AddDataEntryHandlers(&run);
+    // The entry editor is the text edit record itself.
+    run.deactivateTextEditor = [](Handle editor) { TextEditDeactivate(reinterpret_cast<TextEditRecord*>(editor)); };
+    run.disposeTextEditor = [](Handle editor) { TextEditDispose(reinterpret_cast<TextEditRecord*>(editor)); };
+    run.disposeEntryFilter = [](Handle filter) { DisposeEntryFilter(&filter); };
+    InstallFormRunHandlers(&run);
+    static FormShellHooks shell{};
+    shell = FormShellHooks{};
+    shell.processNumber = [] { return int16_t(1); };
+    InstallFormShellHooks(&shell);
+    InstallAssignmentTracking();
+    for (int16_t field = kName; field <= kFree; ++field)
+      FieldSet16(TableDescriptorOf(kEntries), field, kFieldFlags,
+                 int16_t(FieldGet16(TableDescriptorOf(kEntries), field, kFieldFlags) | kEnterFlags));
+    FieldSet16(TableDescriptorOf(kTowns), 1, kFieldFlags,
+               int16_t(FieldGet16(TableDescriptorOf(kTowns), 1, kFieldFlags) | kEnterFlags));
+    const Rect bounds{40, 40, 440, 540};
+    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), false, 0,
+                              reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+    ASSERT_NE(window_, nullptr);
+    form_.window = window_;
+    form_.table = TableDescriptorOf(kEntries);
+    form_.tableNumber = kEntries;
+    form_.record = Record(kEntries);
+    form_.recordNumber = kNewRecord;
+    form_.entryAllowed = 1;
+    form_.contentRect = Rect{0, 0, 400, 500};
+    form_.currentPage = 1;
+    InitFormEventContext(&context_, &form_, &event_);
+    FormChanges = FormChangeTrackers{};
+    handles_ = LiveHandleCount();
+  }
+  void TearDown() override {
+    if (form_.entryEditor) TextEditDispose(reinterpret_cast<TextEditRecord*>(form_.entryEditor));
+    form_.entryEditor = nullptr;
+    InstallAssignmentNotes(nullptr);
+    InstallFormRunHandlers(nullptr);
+    InstallFormShellHooks(nullptr);
+    InstallTableInUseTest(nullptr);
+    ResetFormRunState(0);
+    FormChanges = FormChangeTrackers{};
+    for (int16_t table : {kEntries, kTowns}) SetTableReadOnly(table, false);
+    // The window was made before the handles in use were counted.
+    const int32_t before = LiveHandleCount();
+    if (window_) DisposeWindowRecord(window_);
+    handles_ -= before - LiveHandleCount();
+    EntryCheckTest::TearDown();
+  }
+
+  // A method written as lines; answers its id.
+  static int16_t FocusMethod(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r";
+    Handle blocks = nullptr;
+    std::vector<LineProblem> problems;
+    EXPECT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), &blocks,
+                              &problems),
+              0);
+    EXPECT_TRUE(problems.empty()) << text;
+    int16_t id = 0;
+    EXPECT_EQ(SaveFormCCQZ(StructureFileRefNum, &id, blocks, int16_t(StatementCount(blocks)), nullptr), 0);
+    DisposeStatementBlocks(blocks);
+    return id;
+  }
+  // The object gets the focus with an editor holding the typed text.
+  void Focus(Handle object, const std::string& typed) {
+    if (form_.entryEditor) TextEditDispose(reinterpret_cast<TextEditRecord*>(form_.entryEditor));
+    Rect r{0, 0, 20, 200};
+    auto* editor = TextEditNewStyled(&r, &r);
+    TextEditSetText(typed.data(), int32_t(typed.size()), editor);
+    form_.entryObject = object;
+    form_.entryEditor = reinterpret_cast<Handle>(editor);
+    if (ObjectHead(object)->kind == kObjField) ObjectAs<FieldObject>(object)->modified = 1;
+    else ObjectAs<VariableObject>(object)->modified = 1;
+  }
+  std::string EditorText() const {
+    auto* editor = reinterpret_cast<TextEditRecord*>(form_.entryEditor);
+    Handle text = TextEditTextHandle(editor);
+    return text ? std::string(*text, *text + editor->teLength) : std::string();
+  }
+  bool Enterable(Handle object, bool moving, bool* isBoolean = nullptr) {
+    return ObjectIsEnterable(form_.table, object, moving, &form_, nullptr, isBoolean);
+  }
+  static TaggedValue Longint(int32_t n) {
+    TaggedValue v{};
+    MakeLongintValue(&v, n);
+    return v;
+  }
+
+  WindowPtr window_ = nullptr;
+  FormWindow form_{};
+  EventRecord event_{};
+  FormEventContext context_{};
+};
+
+TEST_F(DataEntryFocus, BooleanFieldIsReachedByTabOnlyWhenEnterableAndModifiable) {
+  Handle done = FieldObjectOf(kDone);
+  struct Case {
+    uint8_t enterable, modifiable;
+    bool byTab;
+  };
+  for (const Case c : {Case{0, 0, false}, Case{1, 0, false}, Case{0, 1, false}, Case{1, 1, true}}) {
+    ObjectAs<FieldObject>(done)->enterable = c.enterable;
+    ObjectAs<FieldObject>(done)->modifiable = c.modifiable;
+    bool isBoolean = false;
+    EXPECT_EQ(Enterable(done, true, &isBoolean), c.byTab) << int(c.enterable) << int(c.modifiable);
+    EXPECT_TRUE(isBoolean);
+    EXPECT_TRUE(Enterable(done, false)) << "a click reaches it";
+  }
+}
+
+TEST_F(DataEntryFocus, FieldRulesFollowTheDefinitionTheTableAndTheOptions) {
+  Handle name = FieldObjectOf(kName, true);
+  ObjectAs<FieldObject>(name)->modifiable = 1;
+  Handle descriptor = TableDescriptorOf(kEntries);
+  ASSERT_TRUE(Enterable(name, true));
+
+  // Without the modifiable flag of its definition, only in a new record.
+  FieldSet16(descriptor, kName, kFieldFlags, int16_t(0x0400));
+  EXPECT_TRUE(Enterable(name, false));
+  form_.recordNumber = 0;
+  EXPECT_FALSE(Enterable(name, false));
+  form_.recordNumber = kNewRecord;
+  FieldSet16(descriptor, kName, kFieldFlags, 0);
+  EXPECT_FALSE(Enterable(name, false)) << "not enterable by definition";
+  FieldSet16(descriptor, kName, kFieldFlags, kEnterFlags);
+
+  // Out of the entry order, hidden, locked or on a read-only table: never.
+  OptionsOf(name)->entryOrder = 0;
+  EXPECT_FALSE(Enterable(name, false));
+  OptionsOf(name)->entryOrder = 1;
+  form_.fieldsLocked = 1;
+  EXPECT_FALSE(Enterable(name, false));
+  form_.fieldsLocked = 0;
+  SetTableReadOnly(kEntries, true);
+  EXPECT_FALSE(Enterable(name, false));
+  EXPECT_FALSE(Enterable(name, true));
+  SetTableReadOnly(kEntries, false);
+  EXPECT_TRUE(Enterable(name, false));
+}
+
+TEST_F(DataEntryFocus, WithoutEntryAllowedOnlyPluginAreasTakeTheFocus) {
+  Handle name = FieldObjectOf(kName);
+  Handle note = VariableObjectOf("vNote");
+  Handle area = VariableObjectOf("vArea", 11);
+  SetVariable("vNote", Longint(1));
+  SetVariable("vArea", Longint(0));
+  for (Handle o : {note, area}) {
+    ObjectAs<VariableObject>(o)->enterable = 1;
+    ObjectAs<VariableObject>(o)->modifiable = 1;
+  }
+  ObjectAs<FieldObject>(name)->modifiable = 1;
+  EXPECT_TRUE(Enterable(name, true));
+  EXPECT_TRUE(Enterable(note, true));
+  form_.entryAllowed = 0;
+  EXPECT_FALSE(Enterable(name, false));
+  EXPECT_FALSE(Enterable(note, false));
+  EXPECT_TRUE(Enterable(area, true));
+  ObjectAs<VariableObject>(area)->modifiable = 0;
+  EXPECT_FALSE(Enterable(area, true)) << "Tab needs the modifiable byte";
+  EXPECT_TRUE(Enterable(area, false));
+}
+
+TEST_F(DataEntryFocus, ActiveObjectsNeedTheirVariable) {
+  Handle note = VariableObjectOf("vNote");
+  ObjectAs<VariableObject>(note)->enterable = 1;
+  EXPECT_FALSE(Enterable(note, false)) << "no such variable";
+  SetVariable("vNote", Longint(3));
+  EXPECT_TRUE(Enterable(note, false));
+  Handle indicator = VariableObjectOf("vNote", 12);
+  ObjectAs<VariableObject>(indicator)->enterable = 1;
+  EXPECT_FALSE(Enterable(indicator, false)) << "indicators never";
+  form_.listEditing = 1;
+  EXPECT_FALSE(Enterable(note, false));
+}
+
+TEST_F(DataEntryFocus, ClicksAndTheFocusByKind) {
+  Handle name = FieldObjectOf(kName, true);
+  Handle note = VariableObjectOf("vNote", 0, true);
+  Handle area = NewSubformObject();
+  Handle text = NewTextObject(kObjText);
+  struct Case {
+    const char* what;
+    Handle object;
+    bool click, hold;
+  };
+  auto check = [&](const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(ObjectAcceptsClick(c.object, &context_), c.click) << c.what;
+      EXPECT_EQ(ObjectCanHoldFocus(c.object), c.hold) << c.what;
+    }
+  };
+  check({{"field", name, true, true}, {"variable", note, true, true}, {"area", area, false, false},
+         {"text", text, false, false}});
+  // Out of the entry order: a field takes no click, and holds the focus
+  // only with its enterable byte; an active object still takes clicks.
+  OptionsOf(name)->entryOrder = 0;
+  OptionsOf(note)->entryOrder = 0;
+  ObjectAs<SubformObject>(area)->subformWord = kSubformRowsSelectable;
+  check({{"field", name, false, false}, {"variable", note, true, false}, {"area", area, true, true}});
+  ObjectAs<FieldObject>(name)->enterable = 1;
+  ObjectAs<VariableObject>(note)->linkedEntry = 1;
+  form_.listMode = 1;
+  check({{"field", name, false, true}, {"variable", note, true, true}, {"area in a list", area, false, true}});
+  form_.listMode = 0;
+  ObjectHead(note)->runByte1 = 1;
+  EXPECT_FALSE(ObjectAcceptsClick(note, &context_)) << "hidden";
+  DisposeObjectList(area);
+  DisposeObjectList(text);
+}
+
+TEST_F(DataEntryFocus, MarkingTheEntryModifiedUpdatesItsTextScrollBar) {
+  static int updates;
+  updates = 0;
+  InstallTextScrollBarUpdate([](FormEventContext*, Handle, Handle, Handle) { ++updates; });
+  Handle memo = FieldObjectOf(kMemo, true);
+  Focus(memo, "one");
+  ObjectAs<FieldObject>(memo)->modified = 0;
+  MarkEntryModified(&context_);
+  EXPECT_EQ(ObjectAs<FieldObject>(memo)->modified, 1);
+  EXPECT_EQ(form_.dataChanged, 1);
+  EXPECT_EQ(updates, 0) << "no bar asked for";
+  OptionsOf(memo)->optionC = 1;
+  ObjectAs<FieldObject>(memo)->scrollBar = BitsFromHandle(reinterpret_cast<Handle>(&updates));
+  MarkEntryModified(&context_);
+  EXPECT_EQ(updates, 1);
+  ObjectAs<FieldObject>(memo)->scrollBar = 0;
+  InstallTextScrollBarUpdate(nullptr);
+}
+
+TEST_F(DataEntryFocus, TheWalkFindsTheNextEnterableObjectBothWays) {
+  // Name (enterable), Memo (hidden), Total (enterable), chained in that order.
+  Handle name = FieldObjectOf(kName);
+  Handle memo = FieldObjectOf(kMemo);
+  Handle total = FieldObjectOf(kTotal);
+  for (Handle o : {name, memo, total}) ObjectAs<FieldObject>(o)->modifiable = 1;
+  ObjectHead(memo)->runByte1 = 1;
+  ObjectHead(name)->next = BitsFromHandle(memo);
+  ObjectHead(memo)->next = BitsFromHandle(total);
+  form_.objects = name;
+  EXPECT_EQ(FindEnterableObject(form_.table, name, memo, true, &form_), total);
+  EXPECT_EQ(FindEnterableObject(form_.table, name, memo, false, &form_), name);
+  EXPECT_EQ(FindEnterableObject(form_.table, name, total, true, &form_), total) << "the start counts";
+  ObjectAs<FieldObject>(total)->modifiable = 0;
+  EXPECT_EQ(FindEnterableObject(form_.table, name, memo, true, &form_), nullptr);
+
+  // The current page's own objects come first.
+  ObjectAs<FieldObject>(total)->modifiable = 1;
+  Handle header = NewFormHeader(1);
+  ObjectAs<FormHeader>(header)->pages[0].first = BitsFromHandle(name);
+  ObjectAs<FormHeader>(header)->pages[1].first = BitsFromHandle(memo);
+  form_.formHeader = header;
+  EXPECT_EQ(FirstEnterableObject(&form_, false), total);
+  EXPECT_EQ(FirstEnterableObject(&form_, true), name);
+  form_.formHeader = nullptr;
+  FreeHandle(header);
+  ObjectHead(name)->next = 0;
+  ObjectHead(memo)->next = 0;
+}
+
+TEST_F(DataEntryFocus, ARefusedValueKeepsTheFocusAndChangesNothing) {
+  // A longint out of range typed into a field, a day that is no date into a
+  // date variable.
+  Handle total = FieldObjectOf(kTotal);
+  Handle day = VariableObjectOf("vDay");
+  SetField(kTotal, Longint(7));
+  TaggedValue date{};
+  date.tag = kTagDate;
+  SetValueDate(&date, DateRec{1, 2, 2003});
+  SetVariable("vDay", date);
+  struct Case {
+    Handle object;
+    const char* typed;
+  };
+  for (const Case c : {Case{total, "99999999999"}, Case{day, "45/45/2001"}}) {
+    Focus(c.object, c.typed);
+    Handle editor = form_.entryEditor;
+    const size_t alerts = shell_->forms.size();
+    EXPECT_FALSE(LeaveEntry(true, &context_)) << c.typed;
+    EXPECT_EQ(form_.entryObject, c.object);
+    EXPECT_EQ(form_.entryEditor, editor);
+    EXPECT_EQ(EditorText(), c.typed);
+    EXPECT_EQ(form_.leavingEntry, 0);
+    EXPECT_EQ(shell_->forms.size(), alerts + 1) << "the refusal is told";
+  }
+  const TaggedValue field = FieldValue(kTotal);
+  EXPECT_EQ(ValueLongint(&field), 7);
+  const TaggedValue v = Variable("vDay");
+  EXPECT_EQ(ValueDate(&v).day, 1);
+  EXPECT_EQ(ValueDate(&v).year, 2003);
+}
+
+TEST_F(DataEntryFocus, AnAcceptedValueIsStoredAndTheFocusReleased) {
+  Handle total = FieldObjectOf(kTotal);
+  Focus(total, "42");
+  EXPECT_TRUE(LeaveEntry(true, &context_));
+  EXPECT_EQ(form_.entryObject, nullptr);
+  EXPECT_EQ(form_.entryEditor, nullptr);
+  EXPECT_EQ(form_.lastEntryObject, nullptr);
+  EXPECT_EQ(ObjectAs<FieldObject>(total)->modified, 0);
+  EXPECT_EQ(form_.refreshed, 1);
+  const TaggedValue field = FieldValue(kTotal);
+  EXPECT_EQ(ValueLongint(&field), 42);
+}
+
+TEST_F(DataEntryFocus, TheDataChangeMethodDecidesTheModifiedFlag) {
+  struct Case {
+    bool field;  // the Total field, else the variable vCount
+    const char* line;
+    uint8_t modifiedAfter;
+  };
+  const std::vector<Case> cases = {
+      {false, "vCount:=vCount+1", 1},
+      {false, "vOther:=1", 0},
+      {false, "[Entries]Total:=5", 0},
+      {true, "[Entries]Total:=[Entries]Total+1", 1},
+      {true, "[Entries]Count:=1", 0},
+      {true, "vCount:=1", 0},
+  };
+  std::vector<int16_t> methods;
+  for (const Case& c : cases) methods.push_back(FocusMethod({c.line}));
+  handles_ = LiveHandleCount();  // the saved methods stay loaded
+  SetVariable("vCount", Longint(0));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    Handle object = c.field ? FieldObjectOf(kTotal) : VariableObjectOf("vCount");
+    if (c.field) {
+      ObjectAs<FieldObject>(object)->methodId = methods[i];
+      ObjectAs<FieldObject>(object)->eventMask = uint32_t(1) << kEventDataChange;
+    } else {
+      ObjectAs<VariableObject>(object)->methodId = methods[i];
+      ObjectAs<VariableObject>(object)->eventMask = uint32_t(1) << kEventDataChange;
+    }
+    Focus(object, "41");
+    EXPECT_TRUE(ValidateEntryInPlace(&context_)) << c.line;
+    const uint8_t modified =
+        c.field ? ObjectAs<FieldObject>(object)->modified : ObjectAs<VariableObject>(object)->modified;
+    EXPECT_EQ(modified, c.modifiedAfter) << c.line;
+    EXPECT_EQ(form_.entryObject, object) << "in place: the focus stays";
+  }
+  // A field of the form's own table compares as table 0 either way.
+  Handle total = FieldObjectOf(kTotal);
+  ObjectAs<FieldObject>(total)->tableNumber = kEntries;
+  FormChanges = FormChangeTrackers{};
+  FormChanges.field = kTotal;
+  FormChanges.table = 0;
+  EXPECT_FALSE(ObjectNotTouchedByMethod(total, &context_));
+  FormChanges.table = kTowns;
+  EXPECT_TRUE(ObjectNotTouchedByMethod(total, &context_));
+}
+
+class DataEntryRow : public DataEntryFocus {
+ protected:
+  void SetUp() override {
+    DataEntryFocus::SetUp();
+    area_ = NewSubformObject();
+    ObjectAs<SubformObject>(area_)->subformTable = -kTowns;
+    ObjectHead(area_)->rect = Rect{100, 10, 300, 400};
+    SubformEntry entry{};
+    entry.areaObject = area_;
+    entry.table = TableDescriptorOf(kTowns);
+    entry.rowHeight = 20;
+    entry.currentRow = 0;
+    ASSERT_EQ(GotoRecord(kNewRecord, kTowns), 0);
+    const TaggedValue v = AlphaValue("Bergen");
+    ASSERT_EQ(SetFieldValue(TableDescriptorOf(kTowns), CurrentTableState(kTowns)->recordBuffer, 1, &v), 0);
+    entry.rowRecord = CurrentTableState(kTowns)->recordBuffer;
+    form_.subforms = AllocZeroedHandle(int32_t(sizeof(SubformEntry)));
+    std::memcpy(*form_.subforms, &entry, sizeof entry);
+    form_.subformCount = 1;
+    form_.entrySubform = area_;
+    // The row's Town, focused with nothing typed.
+    town_ = NewFieldObject(nullptr);
+    ObjectAs<FieldObject>(town_)->fieldNumber = 1;
+    ObjectHead(town_)->rect = Rect{0, 0, 20, 100};
+    form_.entryObject = town_;
+  }
+  void TearDown() override {
+    UnloadRecord(kTowns);
+    FreeHandle(form_.subforms);
+    DisposeObjectList(town_);
+    DisposeObjectList(area_);
+    DataEntryFocus::TearDown();
+  }
+  bool BergenSaved() {
+    const TaggedValue v = AlphaValue("Bergen");
+    return FindRelatedRecord(&v, 1, kTowns) >= 0;
+  }
+  Handle area_ = nullptr;
+  Handle town_ = nullptr;
+};
+
+TEST_F(DataEntryRow, LeavingTheRowSavesAndUnloadsItsRecord) {
+  EXPECT_TRUE(LeaveEntry(true, &context_));
+  EXPECT_TRUE(BergenSaved());
+  EXPECT_EQ(CurrentTableState(kTowns)->loaded, 0);
+  SubformEntry entry;
+  ASSERT_TRUE(GetSubformEntry(&form_, 1, &entry));
+  EXPECT_EQ(entry.currentRow, -1);
+  EXPECT_EQ(entry.rowRecord, nullptr);
+  EXPECT_EQ(form_.entrySubform, nullptr);
+  EXPECT_EQ(form_.entryObject, nullptr);
+}
+
+TEST_F(DataEntryRow, ACancelledFormNeitherSavesNorUnloadsTheRow) {
+  form_.cancelled = 1;
+  EXPECT_TRUE(LeaveEntry(true, &context_));
+  EXPECT_FALSE(BergenSaved());
+  EXPECT_EQ(CurrentTableState(kTowns)->loaded, 1);
+  SubformEntry entry;
+  ASSERT_TRUE(GetSubformEntry(&form_, 1, &entry));
+  EXPECT_EQ(entry.currentRow, 0);
+  EXPECT_EQ(form_.entryObject, nullptr);
+}
+
+TEST_F(DataEntryRow, LeavingTheObjectAloneKeepsTheRow) {
+  EXPECT_TRUE(LeaveEntry(false, &context_));
+  EXPECT_FALSE(BergenSaved());
+  EXPECT_EQ(form_.entrySubform, area_);
+  EXPECT_EQ(form_.entryObject, nullptr);
+}
+
+TEST_F(DataEntryFocus, TheRecordModifiedFlagIsSetAndNeverCleared) {
+  SaveEntry("B7");
+  ASSERT_EQ(GotoRecord(0, kEntries), 0);
+  form_.record = CurrentTableState(kEntries)->recordBuffer;
+  ComputeRecordModified(&form_);
+  EXPECT_EQ(form_.recordModified, 0) << "a record just loaded";
+  SetField(kName, AlphaValue("Ann"));
+  form_.record = Record(kEntries);
+  ComputeRecordModified(&form_);
+  EXPECT_EQ(form_.recordModified, 1);
+  FreshRecord();
+  ASSERT_EQ(GotoRecord(0, kEntries), 0);
+  form_.record = CurrentTableState(kEntries)->recordBuffer;
+  ComputeRecordModified(&form_);
+  EXPECT_EQ(form_.recordModified, 1) << "only ever set";
+  form_.recordModified = 0;
+  form_.entrySubform = reinterpret_cast<Handle>(&form_);
+  ComputeRecordModified(&form_);
+  EXPECT_EQ(form_.recordModified, 1) << "the focus is in a subform";
+  form_.entrySubform = nullptr;
+  FreshRecord();
+  form_.record = Record(kEntries);
+}
+
+TEST_F(DataEntryFocus, TheWindowTakesKeysWhenSomethingCanBeEntered) {
+  static int16_t kind;
+  static std::vector<int> marks;
+  marks.clear();
+  static FormShellHooks shell{};
+  shell = FormShellHooks{};
+  shell.windowEntryKind = [](WindowPtr) { return kind; };
+  shell.setWindowEntryFlag = [](WindowPtr, uint8_t flag) { marks.push_back(flag); };
+  InstallFormShellHooks(&shell);
+  Handle total = FieldObjectOf(kTotal);
+  form_.objects = total;
+  kind = 2;
+  UpdateWindowKeyInput(&form_);
+  ObjectAs<FieldObject>(total)->modifiable = 1;
+  UpdateWindowKeyInput(&form_);
+  form_.listMode = 1;
+  UpdateWindowKeyInput(&form_);
+  form_.listMode = 0;
+  kind = 1;
+  UpdateWindowKeyInput(&form_);
+  EXPECT_EQ(marks, (std::vector<int>{0, 1}));
+  EXPECT_EQ(form_.takesKeyInput, 1);
+}
+
+// An entry filter of placeholder runs [first, last] (-1 -1: a set of
+// allowed characters without a mask).
+Handle FocusFilter(const std::vector<std::pair<int16_t, int16_t>>& runs) {
+  const int32_t size = int32_t(sizeof(EntryFilterHead) + runs.size() * sizeof(EntryFilterRun));
+  Handle h = AllocZeroedHandle(size);
+  EntryFilterHead head{int16_t(runs.size()), 0};
+  std::memcpy(*h, &head, sizeof head);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    EntryFilterRun run{};
+    run.first = runs[i].first;
+    run.last = runs[i].second;
+    std::memcpy(*h + sizeof head + i * sizeof run, &run, sizeof run);
+  }
+  return h;
+}
+
+TEST(DateEntryStyle, FollowsThePatternOrTheDisplayFormat) {
+  struct Case {
+    std::vector<std::pair<int16_t, int16_t>> runs;  // empty: no filter
+    std::string format;
+    int16_t style;
+  };
+  const std::vector<Case> cases = {
+      {{}, "", 4},
+      {{}, std::string(1, '\x07'), 7},
+      {{}, std::string(1, '\x0F'), 7},
+      {{}, std::string(1, '\x03'), 4},
+      {{}, "dd.mm.y", 7},           // seven characters
+      {{}, "ddd, dd month yyyy", 4},  // eighteen
+      {{}, std::string(15, 'x'), 7},
+      {{{0, 1}, {3, 4}, {6, 9}}, "", 7},  // 2 + 2 + 4 positions
+      {{{0, 1}, {3, 4}, {6, 7}}, std::string(1, '\x07'), 4},
+      {{{-1, -1}}, std::string(1, '\x07'), 7},  // allowed characters only
+  };
+  for (const Case& c : cases) {
+    Handle filter = c.runs.empty() ? nullptr : FocusFilter(c.runs);
+    Str255 format;
+    format[0] = uint8_t(c.format.size());
+    std::memcpy(format + 1, c.format.data(), c.format.size());
+    EXPECT_EQ(DateEntryStyle(filter, format), c.style) << c.format << " runs " << c.runs.size();
+    if (filter) FreeHandle(filter);
+  }
+  EXPECT_EQ(DateEntryStyle(nullptr, nullptr), 4);
+}
+
+}  // namespace
