@@ -38,6 +38,10 @@ constexpr int16_t kMandatoryEndItem = 5;
 constexpr int16_t kLinkedRecordAccessList = 160;
 constexpr int16_t kLinkedRecordNoAccessItem = 2;
 
+// The relation byte of a field (the low byte of its relation options):
+// bit 6 offers to create a related record that a typed value lacks.
+constexpr uint16_t kFieldOffersCreation = 0x0040;
+
 // The run-time error code of a form that could not be loaded.
 constexpr int16_t kFormNotLoadedError = -9988;
 

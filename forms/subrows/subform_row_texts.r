@@ -9,7 +9,9 @@ end
 
 resource 'STR#' 160 "Record creation" purgeable
   strings
-    "" "" "" ""
+    ""
+    "You are not allowed to add records to the related table."
+    "" ""
     "You are not allowed to add records to this table."
   end
 end

@@ -119,7 +119,7 @@ resource 'STR#' 91 "Run-time errors" purgeable
     "An error occurred while the method ran."
     "An error occurred while the method ran."
     "An error occurred while the method ran."
-    "An error occurred while the method ran."
+    "The form could not be loaded."
     "An error occurred while the method ran."
     "An error occurred while the method ran."
     "An error occurred while the method ran."
