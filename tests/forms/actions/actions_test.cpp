@@ -571,6 +571,39 @@ TEST_F(Actions, ABooleanFieldInListEditingKeepsItsValueInTheListTexts) {
   EXPECT_EQ(gLook.tracked, 0);
 }
 
+TEST_F(Actions, ABooleanFieldStoresItsValueAndRunsItsClickEvent) {
+  Handle table = NewTableDescriptor(1, 0, Rect{0, 0, 100, 100});
+  AppendFieldDescriptor(table, "Paid", kFieldBoolean, 0);
+  ComputeFieldOffsets(table);
+  RecordBuffer* record = nullptr;
+  ASSERT_EQ(NewRecordBuffer(table, &record), 0);
+  Handle field = Field(1, Step(7), 1u << kEventClick);
+  ObjectAs<FieldObject>(field)->lookProc = uint64_t(reinterpret_cast<uintptr_t>(&SteppingLook));
+  ShowForm({{}, {field}}, 1);
+  Handle savedTable = form_.table;
+  void* savedRecord = form_.record;
+  for (uint8_t expected : {1, 0}) {
+    // The form's own table stands in for People's (the method's run takes
+    // the process's current record again).
+    form_.table = table;
+    form_.record = record;
+    form_.needsRefresh = 0;
+    ClickBooleanField(&context_, field);
+    TaggedValue value;
+    ASSERT_EQ(GetFieldValue(table, record, 1, &value), 0);
+    EXPECT_EQ(value.tag, kTagBoolean);
+    EXPECT_EQ(ValueBoolean(&value), expected);
+    EXPECT_EQ(form_.dataChanged, 1);
+    EXPECT_EQ(form_.needsRefresh, 1);
+    EXPECT_EQ(ObjectAs<FieldObject>(field)->modified, 0);
+  }
+  EXPECT_EQ(Number("vLog"), 77);
+  form_.table = savedTable;
+  form_.record = savedRecord;
+  DisposeRecordBuffer(table, record);
+  FreeHandle(table);
+}
+
 TEST_F(Actions, AdjacentRadioButtonsWrapWithinTheGroup) {
   Handle a1 = Active(kRadioButtonType, "a1");
   Handle b1 = Active(kRadioButtonType, "b1");
