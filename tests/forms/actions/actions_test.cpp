@@ -46,6 +46,7 @@ int32_t SteppingLook(LookPart* part) {
 }
 
 bool gInDialog = false;
+WindowPtr gFront = nullptr;
 bool gDesign = false;
 int16_t gRunMode = 1;
 std::vector<int16_t> gPagesShown;
@@ -251,6 +252,28 @@ TEST_F(Actions, RowActionsNeedAFocusInARowThatIsEntered) {
   EXPECT_EQ(t[kActionRowAction14], 0);
   DisposeObjectList(area);
   DisposeObjectList(field);
+}
+
+TEST_F(Actions, TheFrontWindowGetsTheEditStatesAndAFocusedAreaTheSixteenth) {
+  ShowForm({{}, {}}, 1);
+  FormShellHooks shell{};
+  shell.processFrontWindow = [] { return gFront; };
+  InstallFormShellHooks(&shell);
+  gFront = window_;
+  std::vector<uint8_t> t = States();
+  for (int i = 17; i <= 22; ++i) EXPECT_NE(t[i], kCommandStateLeave) << i;
+  EXPECT_EQ(t[kActionShowClipboard], 1);
+  EXPECT_EQ(t[kActionSplitter], kCommandStateLeave);
+  Handle area = Active(11, "vArea");
+  form_.entryObject = area;
+  EXPECT_EQ(States()[kActionSplitter], 1);
+  // Behind another window: neither.
+  gFront = nullptr;
+  t = States();
+  EXPECT_EQ(t[kActionSplitter], kCommandStateLeave);
+  EXPECT_EQ(t[kActionShowClipboard], kCommandStateLeave);
+  form_.entryObject = nullptr;
+  DisposeObjectList(area);
 }
 
 TEST_F(Actions, DesignAndQuitFollowTheApplication) {
