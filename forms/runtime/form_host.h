@@ -189,6 +189,12 @@ struct FormShellHooks {
   void (*postEventToProcess)(const EventRecord* event, int16_t process);
   void (*showClipboardWindow)();
   bool (*serverOwnsWindow)(WindowPtr window);
+
+  // The application: whether the user may use the design environment (null:
+  // no) and its 16-bit run mode, which must be 1 for the quit action (null:
+  // 1).
+  bool (*userHasDesignAccess)();
+  int16_t (*applicationRunMode)();
 };
 void InstallFormShellHooks(const FormShellHooks* hooks);  // copied; null: none
 const FormShellHooks& FormShell();
@@ -225,6 +231,7 @@ struct FormRunHandlers {
   void (*deliverDrop)(FormEventContext* context);
   void (*selectText)(FormEventContext* context, int16_t start, int16_t end);
   void (*refresh)(FormEventContext* context);           // automatic buttons, menus, redraw
+  bool (*commandStates)(FormEventContext* context);     // automatic buttons and menus; true: a button changed
   void (*runFormEvent)(FormEventContext* context, int16_t event);  // for the whole form
   void (*applyPendingObject)(FormWindow* form, void* object);  // then deleted by its owner
   void (*deletePendingObject)(void* object);

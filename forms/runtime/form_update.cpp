@@ -357,21 +357,23 @@ void RedrawFormObjects(FormEventContext* context) {
 
 void UpdateFormObjects(FormEventContext* context) {
   FormWindow* form = context->formWindow;
-  // With the inner detail form in use only the command states are applied;
-  // they are the other share's, so nothing is left to do here (the refresh
-  // handler is this routine: calling it again would never end).
-  if (form->detailRowIndex != 0 || form->detailShown) return;
+  const FormRunHandlers& run = FormRun();
+  // With the inner detail form in use only the command states are applied.
+  if (form->detailRowIndex != 0 || form->detailShown) {
+    if (run.commandStates) run.commandStates(context);
+    return;
+  }
   ClipToRect(&RowClipRect);
   PrepareObjectValues(form->objects, form->table, form->record);
   SetDrawClipRect(form->contentRect);
   ClipToRect(&form->contentRect);
   UseMainOrigin(form);
-  // The command states are the other share's; without them no button
-  // changed, and only the pending update region is drawn. The refresh
-  // closes a level: this one opens its own.
+  // When no button changed state only the pending update region is drawn.
+  // The refresh closes a level: this one opens its own.
+  const bool buttonChanged = run.commandStates && run.commandStates(context);
   PushEventLevel();
-  RefreshFormValues(form, nullptr, form->table, form->record, form->entryObject, form->entryEditor,
-                    form->tableNumber);
+  RefreshFormValues(form, buttonChanged ? form->objects : nullptr, form->table, form->record, form->entryObject,
+                    form->entryEditor, form->tableNumber);
 }
 
 void RefreshAreasOnSelectionChange(FormEventContext* context) {

@@ -1,6 +1,7 @@
 #include "platform/qd/offscreen_worlds.h"
 
 #include <new>
+#include <unordered_set>
 
 #include "platform/base/errors.h"
 #include "platform/gfx/surface.h"
@@ -16,6 +17,11 @@ struct OffscreenWorld {
 static_assert(offsetof(OffscreenWorld, port) == 0, "a world pointer is its port pointer");
 
 DeviceHandle gCurrentDevice = nullptr;
+
+std::unordered_set<GrafPtr>& LiveWorlds() {
+  static std::unordered_set<GrafPtr> worlds;
+  return worlds;
+}
 
 }  // namespace
 
@@ -51,11 +57,13 @@ OSErr NewOffscreenWorld(GrafPtr* world, int16_t depth, const Rect* bounds, Handl
   SetPortOrigin(bounds->left, bounds->top);
   SetCurrentPort(saved);
   *world = &ow->port;
+  LiveWorlds().insert(*world);
   return qzerr::kNone;
 }
 
 void DisposeOffscreenWorld(GrafPtr world) {
   if (!world) return;
+  LiveWorlds().erase(world);
   ClosePortRecord(world);
   delete reinterpret_cast<OffscreenWorld*>(world);
 }
@@ -63,6 +71,8 @@ void DisposeOffscreenWorld(GrafPtr world) {
 int16_t OffscreenDepth(GrafPtr world) {
   return world ? reinterpret_cast<OffscreenWorld*>(world)->depth : 0;
 }
+
+bool IsOffscreenWorld(GrafPtr port) { return port && LiveWorlds().count(port) != 0; }
 
 void GetCurrentWorld(GrafPtr* port, DeviceHandle* device) {
   GetCurrentPort(port);

@@ -20,6 +20,8 @@ OSErr NewOffscreenWorld(GrafPtr* world, int16_t depth, const Rect* bounds, Handl
 // Ends the world's port; the current port becomes null when it was current.
 void DisposeOffscreenWorld(GrafPtr world);
 int16_t OffscreenDepth(GrafPtr world);
+// Whether the port is a world made by NewOffscreenWorld and not yet disposed.
+bool IsOffscreenWorld(GrafPtr port);
 
 void GetCurrentWorld(GrafPtr* port, DeviceHandle* device);
 // device null keeps the current device.

@@ -8,6 +8,9 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
+#include "platform/qd/port.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/screen_port.h"
 #include "platform/ui/native_menus.h"
 
 namespace {
@@ -26,7 +29,12 @@ struct MenuItem {
 struct MenuState {
   std::string title;
   std::vector<MenuItem> items;
+  Handle definition = nullptr;  // the maker's
+  int16_t width = 0;
+  int16_t height = 0;
 };
+
+constexpr uint16_t kDefinitionMarker = 0x4EF9;
 
 std::map<Handle, MenuState> menuStates;
 Handle layerMenuList = nullptr;
@@ -369,9 +377,80 @@ constexpr uint8_t kSmallIconKey = 30;
 
 }  // namespace
 
+Handle NewMenuDefinitionHandle(MenuDefinitionProc routine) {
+  Handle h = AllocZeroedHandle(kMenuDefinitionBytes);
+  if (!h) return nullptr;
+  std::memcpy(*h, &kDefinitionMarker, 2);
+  std::memcpy(*h + 2, &routine, sizeof routine);
+  return h;
+}
+
+MenuDefinitionProc MenuDefinitionRoutine(Handle definition) {
+  if (!definition || !*definition || HandleByteSize(definition) < kMenuDefinitionBytes) return nullptr;
+  uint16_t marker = 0;
+  std::memcpy(&marker, *definition, 2);
+  if (marker != kDefinitionMarker) return nullptr;
+  MenuDefinitionProc routine = nullptr;
+  std::memcpy(&routine, *definition + 2, sizeof routine);
+  return routine;
+}
+
+void SetMenuDefinition(MenuHandle menu, Handle definition) {
+  if (MenuState* s = MenuStateOf(menu)) s->definition = definition;
+}
+
+Handle GetMenuDefinition(MenuHandle menu) {
+  MenuState* s = MenuStateOf(menu);
+  return s ? s->definition : nullptr;
+}
+
+void SetMenuSize(MenuHandle menu, int16_t width, int16_t height) {
+  if (MenuState* s = MenuStateOf(menu)) {
+    s->width = width;
+    s->height = height;
+  }
+}
+
+void GetMenuSize(MenuHandle menu, int16_t* width, int16_t* height) {
+  MenuState* s = MenuStateOf(menu);
+  if (width) *width = s ? s->width : 0;
+  if (height) *height = s ? s->height : 0;
+}
+
+namespace {
+
+// The pop-up of a menu that draws and chooses itself, tracked with the mouse.
+int32_t PopUpDefinedMenu(MenuHandle menu, MenuDefinitionProc routine, Point where, int16_t item) {
+  Rect rect{where.v, where.h, where.v, where.h};
+  int16_t placed = item;
+  routine(kMenuSizeMessage, menu, &rect, where, &placed);
+  routine(kMenuPopUpMessage, menu, &rect, where, &placed);
+  GrafPtr saved = CurrentPort();
+  GrafPtr screen = GetScreenPort();
+  SetCurrentPort(screen);
+  routine(kMenuDrawMessage, menu, &rect, where, &placed);
+  int16_t chosen = 0;
+  Point pt{};
+  while (MouseStillDown()) {
+    SetCurrentPort(screen);  // local coordinates of the screen port are global
+    GetMousePoint(&pt);
+    routine(kMenuChooseMessage, menu, &rect, pt, &chosen);
+  }
+  SetCurrentPort(screen);
+  GetMousePoint(&pt);
+  routine(kMenuChooseMessage, menu, &rect, pt, &chosen);
+  SetCurrentPort(saved);
+  return chosen > 0 ? int32_t(uint32_t(uint16_t(MenuRecordId(menu))) << 16 | uint16_t(chosen)) : 0;
+}
+
+}  // namespace
+
 int32_t PopUpMenuChoice(MenuHandle menu, Point where, int16_t item, int16_t font, int16_t size,
                         bool markItem) {
-  if (!MenuStateOf(menu)) return 0;
+  MenuState* state = MenuStateOf(menu);
+  if (!state) return 0;
+  if (MenuDefinitionProc routine = MenuDefinitionRoutine(state->definition))
+    return PopUpDefinedMenu(menu, routine, where, item);
   MenuItem* marked = markItem ? MenuItemOf(menu, item) : nullptr;
   const uint8_t previousMark = marked ? marked->mark : 0;
   if (marked) marked->mark = kCheckMarkCharacter;

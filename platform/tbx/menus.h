@@ -115,8 +115,38 @@ using MenuResponderProc = int32_t (*)(const MenuQuestion& question, void* contex
 // Null removes the responder.
 void SetMenuResponder(MenuResponderProc responder, void* context);
 
+// Menus with a definition routine of their own: the routine sizes, places,
+// draws and chooses; the layer keeps no items for it. The definition is a
+// handle (12 bytes: the marker 0x4EF9 in machine order, the routine's
+// address, two spare bytes) that the menu's maker owns and frees after the
+// menu. Messages: draw 0, choose 1 (the point is global: `item` receives the
+// item under it, 0 for none), size 2 (the routine stores the menu's size
+// with SetMenuSize), pop-up placement 3 (`rect` receives the menu's global
+// rectangle for a pop-up at `point` with `item` under the mouse).
+constexpr int16_t kMenuDrawMessage = 0;
+constexpr int16_t kMenuChooseMessage = 1;
+constexpr int16_t kMenuSizeMessage = 2;
+constexpr int16_t kMenuPopUpMessage = 3;
+constexpr int32_t kMenuDefinitionBytes = 12;
+using MenuDefinitionProc = void (*)(int16_t message, MenuHandle menu, Rect* rect, Point point, int16_t* item);
+// Null, and -108 in LastMemoryError, when memory is short.
+Handle NewMenuDefinitionHandle(MenuDefinitionProc routine);
+// The routine a definition handle holds; null for a handle too short or
+// without the marker.
+MenuDefinitionProc MenuDefinitionRoutine(Handle definition);
+// Null makes the menu a plain one again. The handle stays the caller's.
+void SetMenuDefinition(MenuHandle menu, Handle definition);
+Handle GetMenuDefinition(MenuHandle menu);
+void SetMenuSize(MenuHandle menu, int16_t width, int16_t height);
+void GetMenuSize(MenuHandle menu, int16_t* width, int16_t* height);
+
 // The menu pops up with its top-left at `where` (global) and `item` under
 // the mouse; with `markItem` that item carries the check mark while shown.
+//
+// A menu with a definition routine is put to no responder: the routine is
+// asked for its size and place, draws through the screen port and chooses
+// at the mouse while the button is held and once at the release; the item
+// it holds then is the choice (markItem is the routine's own business).
 int32_t PopUpMenuChoice(MenuHandle menu, Point where, int16_t item, int16_t font, int16_t size,
                         bool markItem);
 // The same pop-up shown as a native menu on the window (native_menus.h):
