@@ -23,13 +23,13 @@
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/runtime_tables.h"
 #include "forms/subrows/subform_rows.h"
+#include "forms/tabs/tab_controls.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
 
 namespace {
 
-constexpr uint8_t kTabControlType = 16;
 constexpr int32_t kCustomTitleMax = 80;
 constexpr int16_t kTitleMargin = 20;  // pixels beside a custom title
 
@@ -156,7 +156,7 @@ int32_t GetPageActionValue(Handle object, FormEventContext* context) {
   } else if (IsActiveObject(object) && ActiveData(object)->action == kActionGoToPage) {
     TaggedValue value;
     GetObjectValue(object, &value, nullptr, nullptr, nullptr, false);
-    page = ActiveData(object)->displayType == kTabControlType ? CurrentTab(&value) : NumberOfValue(&value);
+    page = IsTabControl(object) ? CurrentTab(&value) : NumberOfValue(&value);
   } else {
     return 0;
   }
