@@ -34,6 +34,7 @@
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/entry/entry_filter.h"
 #include "forms/lists/hlist.h"
+#include "forms/mandatory/mandatory_fields.h"
 #include "forms/refresh/event_levels.h"
 #include "forms/runtime/bound_objects.h"
 #include "forms/runtime/form_dispatch.h"
@@ -44,6 +45,7 @@
 #include "forms/runtime/form_update.h"
 #include "forms/runtime/runtime_tables.h"
 #include "forms/subrows/subform_rows.h"
+#include "forms/wiring/entry_wiring.h"
 #include "impexp/maps/character_maps.h"
 #include "impexp/runs/import_export_runs.h"
 #include "impexp/support/user_process_entry.h"
@@ -104,6 +106,7 @@
 #include "shell/processes/process_services.h"
 #include "shell/processes/process_windows.h"
 #include "shell/processes/window_kinds.h"
+#include "shell/processes/window_stack.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/scheduler_neighbours.h"
 #include "shell/start/application_main.h"
@@ -116,6 +119,7 @@
 #include "shell/system/service_mode.h"
 #include "shell/system/splash_window.h"
 #include "shell/ui/chart_helpers.h"
+#include "shell/ui/clipboard_window.h"
 #include "shell/ui/window_helpers.h"
 #include "shell/users/password_hashes.h"
 #include "shell/users/password_module.h"
@@ -782,6 +786,18 @@ void InstallSubsystems() {
   forms.sendAreaEvent = SendFormAreaEvent;
   forms.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
   forms.areaReplyWord = [] { return PluginAreaEvent.modifiers; };
+  // The scheduler's window table and the process's windows, for the focus
+  // and the edit commands; the design access for the command states.
+  forms.windowEntryKind = [](WindowPtr window) { return int16_t(GetWindowKindOf(window)); };
+  forms.setWindowEntryFlag = SetWindowEntryFlag;
+  forms.processFrontWindow = [] { return ProcessFrontWindow(FrontWindow(), false); };
+  forms.windowProcess = GetWindowProcess;
+  forms.postEventToProcess = PostEventToProcess;
+  forms.showClipboardWindow = ShowClipboardWindow;
+  forms.serverOwnsWindow = [](WindowPtr window) {
+    return window != nullptr && GetWindowProcess(window) == serverWindowProcess;
+  };
+  forms.userHasDesignAccess = UserHasDesignAccess;
   InstallFormShellHooks(&forms);
   InstallFormDialogs();
   InstallServerScreens();
@@ -833,9 +849,17 @@ void InstallSubsystems() {
   AddFormEventHandlers(&formRun);
   // A subform list's detail form receives its window's events.
   AddSubformRowHandlers(&formRun);
+  // Entry, leaving and checks, mandatory values, automatic actions and the
+  // edit commands.
+  AddFormEntryHandlers(&formRun);
   // The entry filter a form window keeps is freed as the filter it is.
   formRun.disposeEntryFilter = [](Handle filter) { DisposeEntryFilter(&filter); };
   InstallFormRunHandlers(&formRun);
+  InstallFormEntryServices();
+  // A linked record's entry closes the windows stacked above its form.
+  static LinkedRecordServices linked = {};
+  linked.closeProcessWindows = [](int16_t level) { CloseProcessWindows(level); };
+  InstallLinkedRecordEntry(&linked);
   // Assignments mark variables changed by the running process's event level.
   InstallEventLevelReader();
   InstallImportExport();

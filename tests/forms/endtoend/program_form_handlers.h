@@ -1,7 +1,7 @@
 // The form run time's handler table filled as the program fills it at
 // start: the drawing steps, objects drawn by kind with the record's values
 // (none while a list is edited), the form events, the subform detail form's
-// events and the entry filter freed as the filter it is.
+// events, the entry steps and the entry filter freed as the filter it is.
 #pragma once
 
 #include "forms/drawing/form_object_drawing.h"
@@ -10,6 +10,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_update.h"
 #include "forms/subrows/subform_rows.h"
+#include "forms/wiring/entry_wiring.h"
 
 inline void InstallProgramFormHandlers() {
   static FormRunHandlers run{};
@@ -21,6 +22,8 @@ inline void InstallProgramFormHandlers() {
   };
   AddFormEventHandlers(&run);
   AddSubformRowHandlers(&run);
+  AddFormEntryHandlers(&run);
   run.disposeEntryFilter = [](Handle filter) { DisposeEntryFilter(&filter); };
   InstallFormRunHandlers(&run);
+  InstallFormEntryServices();
 }

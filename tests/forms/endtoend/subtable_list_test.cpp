@@ -54,7 +54,9 @@ class SubtableListRun : public FormRunTest {
   void OpenList() {
     area_ = Subform(kKids, "Row");
     ObjectHead(area_)->rect = Rect{10, 10, 110, 210};
-    ObjectAs<SubformObject>(area_)->subformWord = kSubformDetailModifies;
+    // Rows are entered (the run time then lets rows be added), in the
+    // detail form.
+    ObjectAs<SubformObject>(area_)->subformWord = int16_t(kSubformDetailModifies | kSubformRowsEntered);
     form_ = new FormWindow{};
     form_->window = window_;
     form_->table = People();
