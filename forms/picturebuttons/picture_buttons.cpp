@@ -115,7 +115,6 @@ constexpr int16_t kPopUpRedrawMessage = 16967;
 struct PopUpState {
   int16_t initialCell = 0;
   int16_t hoverCell = 0;
-  Point where{};
 };
 PopUpState gPopUp;
 
@@ -403,7 +402,13 @@ void DrawPictureFrame(const PictureRef& ref, uint8_t transparent, const Rect& ob
     SetRectRegion(inside, &objectRect);
     SectRegion(inside, kept, inside);
     SetClipRegion(inside);
+    // The picture's own colours stay inside it.
+    RGBColor fore{}, back{};
+    GetForeRGB(&fore);
+    GetBackRGB(&back);
     DrawPictureTransparent(ref.picture, placed, transparent != 0);
+    SetForeRGB(&fore);
+    SetBackRGB(&back);
     SetClipRegion(kept);
   }
   if (kept) FreeRegion(kept);
@@ -562,9 +567,6 @@ uint8_t ClickPicturePopUp(Handle object, const EventRecord* event) {
   const int32_t height = int32_t(frame.bottom) - frame.top + 2 * ref->vMargin + 5;
   if (where.h + width > screen.right) where.h = int16_t(std::max<int32_t>(screen.left, screen.right - width));
   if (where.v + height > screen.bottom) where.v = int16_t(std::max<int32_t>(screen.top, screen.bottom - height));
-  gPopUp.initialCell = current;
-  gPopUp.hoverCell = 0;
-  gPopUp.where = where;
   const int32_t choice =
       PopUpMenuChoice(menu, Point{int16_t(where.v + 2), int16_t(where.h + 2)}, current, 0, 0, true);
   DisposeMenuRecord(menu);
@@ -587,6 +589,9 @@ void PicturePopUpMenuProc(int16_t message, MenuHandle menu, Rect* menuRect, Poin
   switch (message) {
     case kMenuSizeMessage: SetMenuSize(menu, width, height); break;
     case kMenuPopUpMessage:
+      // The item placed under the mouse is the cell marked while it is open.
+      gPopUp.initialCell = chosenItem ? *chosenItem : int16_t(0);
+      gPopUp.hoverCell = 0;
       SetMenuSize(menu, width, height);
       *menuRect = Rect{point.v, point.h, int16_t(point.v + height), int16_t(point.h + width)};
       break;

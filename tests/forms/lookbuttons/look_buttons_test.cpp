@@ -50,6 +50,7 @@ class LookButtons : public LookWindowTest {
   void ClickOn(Handle object, const Point* release = nullptr) {
     const Rect r = ObjectHead(object)->rect;
     const win::POINT at = Screen(int16_t((r.left + r.right) / 2 + FormOriginH), int16_t((r.top + r.bottom) / 2 + FormOriginV));
+    DrainEvents();
     input_.Press(at.x, at.y);
     if (release) {
       const win::POINT out = Screen(release->h, release->v);
@@ -138,9 +139,6 @@ TEST_F(LookButtons, LookRadioButtonsClearTheirGroup) {
   ClickOn(first);
   EXPECT_EQ(ClickLookButton(first, 0, &form_, 0), 0);
   EXPECT_EQ(Number("rA1"), 1);
-  // The mouse-up is still queued: take it so the next click starts clean.
-  EventRecord up{};
-  WaitForEvent(EventMaskOf(kMouseUp), &up, 0, nullptr);
 
   ClickOn(second);
   EXPECT_EQ(ClickLookButton(second, 0, &form_, 0), 1);
