@@ -16,6 +16,7 @@
 #include "forms/lookbuttons/look_buttons.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_geometry.h"
+#include "forms/runtime/form_host.h"
 #include "forms/runtime/form_values.h"
 #include "forms/runtime/form_window.h"
 #include "forms/loadvars/object_value_access.h"
@@ -533,6 +534,17 @@ uint8_t AnimatePictureButton(FormWindow* window, Handle object, const Rect& rect
   if (!redraw) return 0;
   return (updateRegion && EmptyRegion(updateRegion)) ? 0 : 1;
 }
+
+Rect PictureButtonRedrawPart(Handle object, const Rect& shown) {
+  RgnHandle update = NewRegion();
+  if (!update) return Rect{0, 0, 0, 0};
+  SetRectRegion(update, &shown);
+  const uint8_t redraw = AnimatePictureButton(CurrentFormRunState()->currentFormWindow, object, shown, update);
+  FreeRegion(update);
+  return redraw ? shown : Rect{0, 0, 0, 0};
+}
+
+void InstallPictureButtonIdle() { InstallType27RedrawTest(&PictureButtonRedrawPart); }
 
 uint8_t ClickPicturePopUp(Handle object, const EventRecord* event) {
   (void)event;  // the menu follows the mouse from where it is now

@@ -78,6 +78,12 @@ uint8_t TrackPictureButton(FormEventContext* context, Handle object, const Event
 // Idle: roll-over and animation; 1 when the button must be redrawn.
 uint8_t AnimatePictureButton(FormWindow* window, Handle object, const Rect& rect, RgnHandle updateRegion);
 
+// The idle redraw of picture buttons (InvalidateType27Objects): the part
+// shown when AnimatePictureButton asks for a redraw, else an empty
+// rectangle. InstallPictureButtonIdle installs it as that redraw test.
+Rect PictureButtonRedrawPart(Handle object, const Rect& shown);
+void InstallPictureButtonIdle();
+
 // A mouse-down on a picture pop-up menu: 1 when a cell was chosen.
 uint8_t ClickPicturePopUp(Handle object, const EventRecord* event);
 // The pop-up's menu definition (messages of platform/tbx/menus.h).

@@ -9,6 +9,10 @@
 #include <string>
 
 #include "forms/lookbuttons/look_buttons.h"
+#include "forms/runtime/form_geometry.h"
+#include "forms/runtime/form_event_context.h"
+#include "platform/qd/bit_copy.h"
+#include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/regions.h"
 #include "platform/testkit/golden_images.h"
@@ -370,6 +374,82 @@ TEST_F(PictureButtons, RollOverFollowsTheMouse) {
   EXPECT_EQ(AnimatePictureButton(&form_, b, shown, nullptr), 1);
   EXPECT_FALSE(PictureButtonRolledOver(b));
   EXPECT_EQ(Number("vRoll"), 1);  // the step was due: 5 frames less the roll-over one
+}
+
+// Installed as the idle redraw test, a due step marks the button for
+// redrawing; nothing is marked before the next step is due.
+TEST_F(PictureButtons, TheIdleRedrawMarksADueButton) {
+  SetPicture("vPic", 3, 2);
+  Handle b = Active(27, Rect{40, 40, 80, 80}, "vIdle", "3;2;vPic;0;30");
+  SetLong("vIdle", 0);
+  form_.contentRect = window_->port.portRect;
+  InstallPictureButtonIdle();
+  FormEventContext context{};
+  context.formWindow = &form_;
+  ValidateRectArea(&window_->port.portRect);
+  InvalidateType27Objects(&context);
+  EXPECT_FALSE(EmptyRegion(window_->updateRgn));
+  EXPECT_EQ(Number("vIdle"), 1);
+  ValidateRectArea(&window_->port.portRect);
+  AdvanceClock(100000);
+  InvalidateType27Objects(&context);
+  EXPECT_TRUE(EmptyRegion(window_->updateRgn));
+  EXPECT_EQ(Number("vIdle"), 1);
+  InstallType27RedrawTest(nullptr);
+  (void)b;
+}
+
+// A transparent button (bit 6) composes each frame over what the form draws
+// under it, not over the frame shown before.
+TEST_F(PictureButtons, ATransparentButtonShowsTheFormThroughItsFrames) {
+  // Cell 1 all red; cell 2 blue with a white middle, left out when drawn
+  // (pixels copied into the picture: the transparency is the transfer's).
+  const Rect frame{0, 0, 40, 20};
+  GrafPtr cells = nullptr;
+  ASSERT_EQ(NewOffscreenWorld(&cells, 32, &frame, nullptr, nullptr, 0), 0);
+  SetCurrentPort(cells);
+  const RGBColor red = Rgb(0xFF0000), blue = Rgb(0x0000FF);
+  SetForeRGB(&red);
+  const Rect top{0, 0, 20, 20};
+  PaintRectArea(&top);
+  SetForeRGB(&blue);
+  const Rect bottom{20, 0, 40, 20};
+  PaintRectArea(&bottom);
+  SetBlackOnWhite();
+  const Rect hole{25, 5, 35, 15};
+  EraseRectArea(&hole);
+  SetCurrentPort(&window_->port);
+  PicHandle picture = OpenPictureRecording(&frame);
+  CopyBitmapArea(OffscreenPixels(cells), &window_->port.portBits, &frame, &frame, 0, nullptr);
+  ClosePictureRecording();
+  DisposeOffscreenWorld(cells);
+  const Rect all = window_->port.portRect;
+  EraseRectArea(&all);
+  TaggedValue v{};
+  v.tag = kTagPicture;
+  SetValueDataSize(&v, uint32_t(HandleByteSize(picture)));
+  SetValueDataHandle(&v, picture);
+  Set("vHole", v);
+  Handle b = Active(27, Rect{40, 40, 80, 80}, "vClear", "1;2;vHole;64;0");
+  SetLong("vClear", 0);
+  DrawPictureButton(b, ObjectHead(b)->rect);
+  ASSERT_EQ(Centre(b), 0xFF0000u);
+
+  FormRunHandlers handlers{};
+  handlers.drawFormObjects = [](Handle, FormWindow*) {
+    const Rect under = GetDrawClipRect();
+    const RGBColor green = Rgb(0x00C000);
+    SetForeRGB(&green);
+    PaintRectArea(&under);
+    SetBlackOnWhite();
+  };
+  InstallFormRunHandlers(&handlers);
+  Hold(b, 0);
+  EXPECT_EQ(Track(b), 1);
+  InstallFormRunHandlers(nullptr);
+  EXPECT_EQ(Number("vClear"), 1);
+  EXPECT_EQ(Centre(b), 0x00C000u);
+  EXPECT_EQ(Pixel(42, 42), 0x0000FFu);
 }
 
 // The pop-up opens at the object, moved left when the picture would leave
