@@ -129,6 +129,9 @@ TEST_F(LookButtons, LookRadioButtonsClearTheirGroup) {
   Handle second = Active(20, Rect{50, 20, 70, 80}, "Ra2");
   Handle otherGroup = Active(20, Rect{80, 20, 100, 80}, "sB");
   Handle checkBox = Active(19, Rect{110, 20, 130, 80}, "rCheck");
+  Handle half = Active(20, Rect{140, 20, 160, 80}, "rHalf");
+  SetReal("rHalf", 0.5);  // its integer part is 0: not set, left alone
+  (void)half;
   SetLong("rA1", 1);
   SetLong("Ra2", 0);
   SetLong("sB", 1);
@@ -146,6 +149,7 @@ TEST_F(LookButtons, LookRadioButtonsClearTheirGroup) {
   EXPECT_EQ(Number("rA1"), 0);
   EXPECT_EQ(Number("sB"), 1);
   EXPECT_EQ(Number("rCheck"), 1);
+  EXPECT_EQ(Number("rHalf"), 0.5);
 }
 
 // What the tracking part carries: the rectangle at the form origin, the

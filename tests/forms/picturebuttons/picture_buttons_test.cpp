@@ -8,7 +8,12 @@
 
 #include <string>
 
+#include "engine/engine.h"
 #include "forms/lookbuttons/look_buttons.h"
+#include "foundation/resources/res_access.h"
+#include "foundation/resources/res_files.h"
+#include "platform/fs/file_locations.h"
+#include "platform/testkit/sandbox.h"
 #include "forms/runtime/form_geometry.h"
 #include "forms/runtime/form_event_context.h"
 #include "platform/qd/bit_copy.h"
@@ -114,6 +119,53 @@ TEST_F(PictureButtons, TheReferenceTextGivesGridPictureFlagsAndTicks) {
   SetP(text, "3;1;vPic;0;0;0");
   ParsePictureRef(nullptr, text, 1);
   EXPECT_EQ(SharedPictureRef(1)->columns, 3);
+}
+
+// ":n" takes 'PICT' n of the open files from the language's top resource
+// file, "?n" that of the structure's own file; the current file stays.
+TEST_F(PictureButtons, ResourcePicturesComeFromTheOpenFilesOrTheStructure) {
+  Sandbox sandbox;
+  RFInit();
+  handles_ = LiveHandleCount();
+  FileSpec spec;
+  SpecFromNativePath("C:\\pictures.QZB", &spec);
+  const int16_t file = RFCreateFile(&spec, FourCC("QZ06"), FourCC("BAS5"));
+  ASSERT_GT(file, 0);
+  const Rect frame{0, 0, 10, 20};
+  PicHandle picture = OpenPictureRecording(&frame);
+  PaintRectArea(&frame);
+  ClosePictureRecording();
+  ASSERT_EQ(RFAddResource(picture, FourCC("PICT"), 130), 0);
+  const int16_t savedStructure = StructureFileRefNum;
+  static int16_t topFile = 0;
+  topFile = file;
+  InstallTopResourceFileSelector([] { RFUseFile(topFile); });
+  struct Case {
+    const char* text;
+    int16_t structure;
+    bool found;
+  } cases[] = {
+      {"2;1;:130", 0, true},
+      {"2;1;:131", 0, false},
+      {"2;1;?130", file, true},
+      {"2;1;?130", 0, false},  // no structure open
+      {"2;1;:99999", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    StructureFileRefNum = c.structure;
+    const int16_t current = RFCurrentFile();
+    Str255 text;
+    SetP(text, c.text);
+    PictureRef ref;
+    ParsePictureRef(&ref, text, 0);
+    EXPECT_EQ(ref.picture == picture, c.found);
+    if (!c.found) EXPECT_EQ(ref.picture, nullptr);
+    EXPECT_EQ(RFCurrentFile(), current);
+  }
+  InstallTopResourceFileSelector(nullptr);
+  StructureFileRefNum = savedStructure;
+  RFCloseFile(file, false);
 }
 
 TEST_F(PictureButtons, CellsAreNumberedRowByRowInEqualParts) {
