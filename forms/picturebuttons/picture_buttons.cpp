@@ -43,6 +43,7 @@ PictureRef gPopUpRef{};
 void (*gSelectTopResourceFile)() = nullptr;
 
 constexpr ResType kPictureType = 0x50494354;  // 'PICT'
+constexpr int32_t kMaxPopUpMargin = 2000;
 
 uint8_t ParamSeparatorChar() {
   // Before the language's symbols are loaded the slot is empty; ";" is the
@@ -317,10 +318,11 @@ void ParsePictureRef(PictureRef* record, ConstStringPtr text, uint8_t popUp) {
   else if (field[0] >= 2 && field[1] == '?') record->picture = ResourcePicture(field, true);
   else if (field[0] > 0) record->picture = VariablePicture(field);
   if (popUp) {
+    // Margins are kept within the menu's reach (the menu's size is 16-bit).
     NextRefField(text, &at, separator, field);
-    record->hMargin = FieldNumber(field);
+    record->hMargin = std::clamp(FieldNumber(field), int32_t(0), kMaxPopUpMargin);
     NextRefField(text, &at, separator, field);
-    record->vMargin = FieldNumber(field);
+    record->vMargin = std::clamp(FieldNumber(field), int32_t(0), kMaxPopUpMargin);
     NextRefField(text, &at, separator, field);
     record->flags = FieldNumber(field);
   } else {
@@ -391,11 +393,15 @@ void DrawPictureFrame(const PictureRef& ref, uint8_t transparent, const Rect& ob
   const int32_t cellHeight = int32_t(source.bottom) - source.top;
   const int32_t pictureWidth = int32_t(frame.right) - frame.left;
   const int32_t pictureHeight = int32_t(frame.bottom) - frame.top;
+  // Coordinates past the 16-bit plane are held at its edges.
+  auto coordinate = [](int64_t c) { return int16_t(std::clamp<int64_t>(c, INT16_MIN, INT16_MAX)); };
+  const int64_t left = objectRect.left - int64_t(source.left) * objectWidth / cellWidth;
+  const int64_t top = objectRect.top - int64_t(source.top) * objectHeight / cellHeight;
   Rect placed;
-  placed.left = int16_t(objectRect.left - int64_t(source.left) * objectWidth / cellWidth);
-  placed.top = int16_t(objectRect.top - int64_t(source.top) * objectHeight / cellHeight);
-  placed.right = int16_t(placed.left + int64_t(pictureWidth) * objectWidth / cellWidth);
-  placed.bottom = int16_t(placed.top + int64_t(pictureHeight) * objectHeight / cellHeight);
+  placed.left = coordinate(left);
+  placed.top = coordinate(top);
+  placed.right = coordinate(left + int64_t(pictureWidth) * objectWidth / cellWidth);
+  placed.bottom = coordinate(top + int64_t(pictureHeight) * objectHeight / cellHeight);
   RgnHandle kept = NewRegion();
   RgnHandle inside = NewRegion();
   if (kept && inside) {
@@ -596,8 +602,8 @@ void PicturePopUpMenuProc(int16_t message, MenuHandle menu, Rect* menuRect, Poin
   const PictureRef& ref = *SharedPictureRef(1);
   Rect frame{};
   if (!ref.picture || !PictureFrameRect(ref.picture, &frame) || !menuRect) return;
-  const int16_t width = int16_t(frame.right - frame.left + 2 * ref.hMargin);
-  const int16_t height = int16_t(frame.bottom - frame.top + 2 * ref.vMargin);
+  const int16_t width = int16_t(std::min<int32_t>(int32_t(frame.right) - frame.left + 2 * ref.hMargin, INT16_MAX));
+  const int16_t height = int16_t(std::min<int32_t>(int32_t(frame.bottom) - frame.top + 2 * ref.vMargin, INT16_MAX));
   switch (message) {
     case kMenuSizeMessage: SetMenuSize(menu, width, height); break;
     case kMenuPopUpMessage:
@@ -605,7 +611,8 @@ void PicturePopUpMenuProc(int16_t message, MenuHandle menu, Rect* menuRect, Poin
       gPopUp.initialCell = chosenItem ? *chosenItem : int16_t(0);
       gPopUp.hoverCell = 0;
       SetMenuSize(menu, width, height);
-      *menuRect = Rect{point.v, point.h, int16_t(point.v + height), int16_t(point.h + width)};
+      *menuRect = Rect{point.v, point.h, int16_t(std::min<int32_t>(point.v + height, INT16_MAX)),
+                       int16_t(std::min<int32_t>(point.h + width, INT16_MAX))};
       break;
     case kMenuDrawMessage:
     case kPopUpRedrawMessage: DrawPopUpMenu(ref, *menuRect); break;

@@ -44,7 +44,8 @@ struct PictureRef {
 // pop-up menu (1) while its menu is up.
 PictureRef* SharedPictureRef(uint8_t popUp);
 
-// Fills `record` (null: the shared one of the kind) from the text.
+// Fills `record` (null: the shared one of the kind) from the text. A
+// negative tick count is 0; the pop-up's margins are held within 0 to 2000.
 void ParsePictureRef(PictureRef* record, ConstStringPtr text, uint8_t popUp);
 // The flags of a picture button's reference (its picture not looked up); 0
 // for other objects.

@@ -96,6 +96,7 @@ TEST_F(PictureButtons, TheReferenceTextGivesGridPictureFlagsAndTicks) {
       {"2;3;vPic;18;30", 0, true, 2, 3, 18, 30, 0, 0},
       {"2;3;vPic;18;-5", 0, true, 2, 3, 18, 0, 0, 0},
       {"4;2;vPic;5;6;1", 1, true, 4, 2, 1, 0, 5, 6},
+      {"4;2;vPic;-5;90000;1", 1, true, 4, 2, 1, 0, 0, 2000},
       {"4;;<>gPic", 0, true, 4, 0, 0, 0, 0, 0},
       {"1;2;vMissing;7", 0, false, 1, 2, 7, 0, 0, 0},
       {"", 0, false, 0, 0, 0, 0, 0, 0},
@@ -160,12 +161,15 @@ TEST_F(PictureButtons, ResourcePicturesComeFromTheOpenFilesOrTheStructure) {
     PictureRef ref;
     ParsePictureRef(&ref, text, 0);
     EXPECT_EQ(ref.picture == picture, c.found);
-    if (!c.found) EXPECT_EQ(ref.picture, nullptr);
+    if (!c.found) {
+      EXPECT_EQ(ref.picture, nullptr);
+    }
     EXPECT_EQ(RFCurrentFile(), current);
   }
   InstallTopResourceFileSelector(nullptr);
   StructureFileRefNum = savedStructure;
   RFCloseFile(file, false);
+  RFInit();  // the table of open files goes too
 }
 
 TEST_F(PictureButtons, CellsAreNumberedRowByRowInEqualParts) {
@@ -382,10 +386,13 @@ TEST_F(PictureButtons, AnAnimatedButtonAdvancesEveryHalfSecond) {
   const Rect shown{40, 40, 80, 80};
   RgnHandle update = NewRegion();
   SetRectRegion(update, &shown);
-  EXPECT_EQ(AnimatePictureButton(&form_, b, shown, update), 1);  // the first step is due at once
-  EXPECT_EQ(Number("vAnim"), 1);
+  SetPictureButtonLastStep(b, int32_t(CurrentTicks()));
+  EXPECT_EQ(AnimatePictureButton(&form_, b, shown, update), 0);
   AdvanceClock(400000);  // 24 ticks: not yet
   EXPECT_EQ(AnimatePictureButton(&form_, b, shown, update), 0);
+  EXPECT_EQ(Number("vAnim"), 0);
+  AdvanceClock(100000);  // 30 ticks since the last step
+  EXPECT_EQ(AnimatePictureButton(&form_, b, shown, update), 1);
   EXPECT_EQ(Number("vAnim"), 1);
   for (int32_t expected : {2, 3, 4, 5, 0, 1}) {
     AdvanceClock(500000);
@@ -439,6 +446,8 @@ TEST_F(PictureButtons, TheIdleRedrawMarksADueButton) {
   FormEventContext context{};
   context.formWindow = &form_;
   ValidateRectArea(&window_->port.portRect);
+  SetPictureButtonLastStep(b, int32_t(CurrentTicks()));
+  AdvanceClock(500000);
   InvalidateType27Objects(&context);
   EXPECT_FALSE(EmptyRegion(window_->updateRgn));
   EXPECT_EQ(Number("vIdle"), 1);
@@ -448,7 +457,6 @@ TEST_F(PictureButtons, TheIdleRedrawMarksADueButton) {
   EXPECT_TRUE(EmptyRegion(window_->updateRgn));
   EXPECT_EQ(Number("vIdle"), 1);
   InstallType27RedrawTest(nullptr);
-  (void)b;
 }
 
 // A transparent button (bit 6) composes each frame over what the form draws
