@@ -373,6 +373,24 @@ TEST_F(LookButtons, LighteningChangesOnlyTheWindowsFaceGrey) {
   DisposeOffscreenWorld(world);
 }
 
+// A button that is on and disabled is lightened before the look draws it;
+// one that is off is not.
+TEST_F(LookButtons, AnOnButtonThatIsDisabledIsLightened) {
+  const Rect face{20, 20, 40, 60};
+  RGBColor grey = StdFaceRGB;
+  SetForeRGB(&grey);
+  PaintRectArea(&face);
+  SetBlackOnWhite();
+  const uint32_t before = Pixel(30, 30);
+  LookButtonPart(face, 0, 1, &NotingLook);
+  EXPECT_EQ(Pixel(30, 30), before);
+  LookButtonPart(face, 1, 1, &NotingLook);
+  EXPECT_NE(Pixel(30, 30), before);
+  ASSERT_EQ(Handed().size(), 2u);
+  EXPECT_EQ(Handed()[1].part.value, 1);
+  EXPECT_EQ(Handed()[1].part.state, 0);
+}
+
 // Golden: a set look check box and a picture grid drawn by look 3.
 TEST_F(LookButtons, GoldenLookButtonAndPictureGrid) {
   GrafPtr world = nullptr;
