@@ -261,7 +261,9 @@ void ClearRadioGroup(FormWindow* formWindow, Handle object) {
     bool disabled = false;
     ReadLookValue(o, &value, &disabled);
     if (type == 9 && LookValueNumber(&value) != 1) continue;
-    if (!LookValueNonZero(&value)) continue;
+    // A real counts by its integer part: 0.5 is not set.
+    const bool set = value.tag == kTagReal ? LookValueNumber(&value) != 0 : LookValueNonZero(&value);
+    if (!set) continue;
     WriteLookNumber(o, &value, 0);
     const Rect rect = AtFormOrigin(o);
     InvalidateInCurrentPort(&rect);

@@ -40,8 +40,9 @@ void StoreLookNumber(TaggedValue* value, int32_t number);
 // the mouse is more than 5 pixels outside (option byte A, set).
 bool LookButtonTracksNearOnly(Handle object);
 
-// Types 18 to 20: 1 when the value changed. pressOnly and contextClick are
-// handed to the look (state2 bits 0 and 1).
+// Types 18 to 20: the look's answer, 1 when released inside (the variable
+// is then written). pressOnly and contextClick are handed to the look
+// (state2 bits 0 and 1).
 uint8_t ClickLookButton(Handle object, uint8_t pressOnly, FormWindow* formWindow, uint8_t contextClick);
 void DrawLookButton(Handle object, const Rect& rect);
 // The picture-button part (sub-kind 15) drawn by `look` (null: LookDraw).

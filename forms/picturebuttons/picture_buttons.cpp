@@ -16,6 +16,7 @@
 #include "forms/lookbuttons/look_buttons.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_geometry.h"
+#include "forms/runtime/form_host.h"
 #include "forms/runtime/form_values.h"
 #include "forms/runtime/form_window.h"
 #include "forms/loadvars/object_value_access.h"
@@ -42,6 +43,7 @@ PictureRef gPopUpRef{};
 void (*gSelectTopResourceFile)() = nullptr;
 
 constexpr ResType kPictureType = 0x50494354;  // 'PICT'
+constexpr int32_t kMaxPopUpMargin = 2000;
 
 uint8_t ParamSeparatorChar() {
   // Before the language's symbols are loaded the slot is empty; ";" is the
@@ -115,7 +117,6 @@ constexpr int16_t kPopUpRedrawMessage = 16967;
 struct PopUpState {
   int16_t initialCell = 0;
   int16_t hoverCell = 0;
-  Point where{};
 };
 PopUpState gPopUp;
 
@@ -317,10 +318,11 @@ void ParsePictureRef(PictureRef* record, ConstStringPtr text, uint8_t popUp) {
   else if (field[0] >= 2 && field[1] == '?') record->picture = ResourcePicture(field, true);
   else if (field[0] > 0) record->picture = VariablePicture(field);
   if (popUp) {
+    // Margins are kept within the menu's reach (the menu's size is 16-bit).
     NextRefField(text, &at, separator, field);
-    record->hMargin = FieldNumber(field);
+    record->hMargin = std::clamp(FieldNumber(field), int32_t(0), kMaxPopUpMargin);
     NextRefField(text, &at, separator, field);
-    record->vMargin = FieldNumber(field);
+    record->vMargin = std::clamp(FieldNumber(field), int32_t(0), kMaxPopUpMargin);
     NextRefField(text, &at, separator, field);
     record->flags = FieldNumber(field);
   } else {
@@ -391,11 +393,15 @@ void DrawPictureFrame(const PictureRef& ref, uint8_t transparent, const Rect& ob
   const int32_t cellHeight = int32_t(source.bottom) - source.top;
   const int32_t pictureWidth = int32_t(frame.right) - frame.left;
   const int32_t pictureHeight = int32_t(frame.bottom) - frame.top;
+  // Coordinates past the 16-bit plane are held at its edges.
+  auto coordinate = [](int64_t c) { return int16_t(std::clamp<int64_t>(c, INT16_MIN, INT16_MAX)); };
+  const int64_t left = objectRect.left - int64_t(source.left) * objectWidth / cellWidth;
+  const int64_t top = objectRect.top - int64_t(source.top) * objectHeight / cellHeight;
   Rect placed;
-  placed.left = int16_t(objectRect.left - int64_t(source.left) * objectWidth / cellWidth);
-  placed.top = int16_t(objectRect.top - int64_t(source.top) * objectHeight / cellHeight);
-  placed.right = int16_t(placed.left + int64_t(pictureWidth) * objectWidth / cellWidth);
-  placed.bottom = int16_t(placed.top + int64_t(pictureHeight) * objectHeight / cellHeight);
+  placed.left = coordinate(left);
+  placed.top = coordinate(top);
+  placed.right = coordinate(left + int64_t(pictureWidth) * objectWidth / cellWidth);
+  placed.bottom = coordinate(top + int64_t(pictureHeight) * objectHeight / cellHeight);
   RgnHandle kept = NewRegion();
   RgnHandle inside = NewRegion();
   if (kept && inside) {
@@ -403,7 +409,13 @@ void DrawPictureFrame(const PictureRef& ref, uint8_t transparent, const Rect& ob
     SetRectRegion(inside, &objectRect);
     SectRegion(inside, kept, inside);
     SetClipRegion(inside);
+    // The picture's own colours stay inside it.
+    RGBColor fore{}, back{};
+    GetForeRGB(&fore);
+    GetBackRGB(&back);
     DrawPictureTransparent(ref.picture, placed, transparent != 0);
+    SetForeRGB(&fore);
+    SetBackRGB(&back);
     SetClipRegion(kept);
   }
   if (kept) FreeRegion(kept);
@@ -529,6 +541,17 @@ uint8_t AnimatePictureButton(FormWindow* window, Handle object, const Rect& rect
   return (updateRegion && EmptyRegion(updateRegion)) ? 0 : 1;
 }
 
+Rect PictureButtonRedrawPart(Handle object, const Rect& shown) {
+  RgnHandle update = NewRegion();
+  if (!update) return Rect{0, 0, 0, 0};
+  SetRectRegion(update, &shown);
+  const uint8_t redraw = AnimatePictureButton(CurrentFormRunState()->currentFormWindow, object, shown, update);
+  FreeRegion(update);
+  return redraw ? shown : Rect{0, 0, 0, 0};
+}
+
+void InstallPictureButtonIdle() { InstallType27RedrawTest(&PictureButtonRedrawPart); }
+
 uint8_t ClickPicturePopUp(Handle object, const EventRecord* event) {
   (void)event;  // the menu follows the mouse from where it is now
   if (!IsActiveObject(object)) return 0;
@@ -562,9 +585,6 @@ uint8_t ClickPicturePopUp(Handle object, const EventRecord* event) {
   const int32_t height = int32_t(frame.bottom) - frame.top + 2 * ref->vMargin + 5;
   if (where.h + width > screen.right) where.h = int16_t(std::max<int32_t>(screen.left, screen.right - width));
   if (where.v + height > screen.bottom) where.v = int16_t(std::max<int32_t>(screen.top, screen.bottom - height));
-  gPopUp.initialCell = current;
-  gPopUp.hoverCell = 0;
-  gPopUp.where = where;
   const int32_t choice =
       PopUpMenuChoice(menu, Point{int16_t(where.v + 2), int16_t(where.h + 2)}, current, 0, 0, true);
   DisposeMenuRecord(menu);
@@ -582,13 +602,17 @@ void PicturePopUpMenuProc(int16_t message, MenuHandle menu, Rect* menuRect, Poin
   const PictureRef& ref = *SharedPictureRef(1);
   Rect frame{};
   if (!ref.picture || !PictureFrameRect(ref.picture, &frame) || !menuRect) return;
-  const int16_t width = int16_t(frame.right - frame.left + 2 * ref.hMargin);
-  const int16_t height = int16_t(frame.bottom - frame.top + 2 * ref.vMargin);
+  const int16_t width = int16_t(std::min<int32_t>(int32_t(frame.right) - frame.left + 2 * ref.hMargin, INT16_MAX));
+  const int16_t height = int16_t(std::min<int32_t>(int32_t(frame.bottom) - frame.top + 2 * ref.vMargin, INT16_MAX));
   switch (message) {
     case kMenuSizeMessage: SetMenuSize(menu, width, height); break;
     case kMenuPopUpMessage:
+      // The item placed under the mouse is the cell marked while it is open.
+      gPopUp.initialCell = chosenItem ? *chosenItem : int16_t(0);
+      gPopUp.hoverCell = 0;
       SetMenuSize(menu, width, height);
-      *menuRect = Rect{point.v, point.h, int16_t(point.v + height), int16_t(point.h + width)};
+      *menuRect = Rect{point.v, point.h, int16_t(std::min<int32_t>(point.v + height, INT16_MAX)),
+                       int16_t(std::min<int32_t>(point.h + width, INT16_MAX))};
       break;
     case kMenuDrawMessage:
     case kPopUpRedrawMessage: DrawPopUpMenu(ref, *menuRect); break;

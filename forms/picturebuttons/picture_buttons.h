@@ -44,7 +44,8 @@ struct PictureRef {
 // pop-up menu (1) while its menu is up.
 PictureRef* SharedPictureRef(uint8_t popUp);
 
-// Fills `record` (null: the shared one of the kind) from the text.
+// Fills `record` (null: the shared one of the kind) from the text. A
+// negative tick count is 0; the pop-up's margins are held within 0 to 2000.
 void ParsePictureRef(PictureRef* record, ConstStringPtr text, uint8_t popUp);
 // The flags of a picture button's reference (its picture not looked up); 0
 // for other objects.
@@ -77,6 +78,12 @@ int32_t PictureButtonFrameCount(const PictureRef& ref);
 uint8_t TrackPictureButton(FormEventContext* context, Handle object, const EventRecord* event);
 // Idle: roll-over and animation; 1 when the button must be redrawn.
 uint8_t AnimatePictureButton(FormWindow* window, Handle object, const Rect& rect, RgnHandle updateRegion);
+
+// The idle redraw of picture buttons (InvalidateType27Objects): the part
+// shown when AnimatePictureButton asks for a redraw, else an empty
+// rectangle. InstallPictureButtonIdle installs it as that redraw test.
+Rect PictureButtonRedrawPart(Handle object, const Rect& shown);
+void InstallPictureButtonIdle();
 
 // A mouse-down on a picture pop-up menu: 1 when a cell was chosen.
 uint8_t ClickPicturePopUp(Handle object, const EventRecord* event);

@@ -50,6 +50,7 @@ class LookButtons : public LookWindowTest {
   void ClickOn(Handle object, const Point* release = nullptr) {
     const Rect r = ObjectHead(object)->rect;
     const win::POINT at = Screen(int16_t((r.left + r.right) / 2 + FormOriginH), int16_t((r.top + r.bottom) / 2 + FormOriginV));
+    DrainEvents();
     input_.Press(at.x, at.y);
     if (release) {
       const win::POINT out = Screen(release->h, release->v);
@@ -128,6 +129,9 @@ TEST_F(LookButtons, LookRadioButtonsClearTheirGroup) {
   Handle second = Active(20, Rect{50, 20, 70, 80}, "Ra2");
   Handle otherGroup = Active(20, Rect{80, 20, 100, 80}, "sB");
   Handle checkBox = Active(19, Rect{110, 20, 130, 80}, "rCheck");
+  Handle half = Active(20, Rect{140, 20, 160, 80}, "rHalf");
+  SetReal("rHalf", 0.5);  // its integer part is 0: not set, left alone
+  (void)half;
   SetLong("rA1", 1);
   SetLong("Ra2", 0);
   SetLong("sB", 1);
@@ -138,9 +142,6 @@ TEST_F(LookButtons, LookRadioButtonsClearTheirGroup) {
   ClickOn(first);
   EXPECT_EQ(ClickLookButton(first, 0, &form_, 0), 0);
   EXPECT_EQ(Number("rA1"), 1);
-  // The mouse-up is still queued: take it so the next click starts clean.
-  EventRecord up{};
-  WaitForEvent(EventMaskOf(kMouseUp), &up, 0, nullptr);
 
   ClickOn(second);
   EXPECT_EQ(ClickLookButton(second, 0, &form_, 0), 1);
@@ -148,6 +149,7 @@ TEST_F(LookButtons, LookRadioButtonsClearTheirGroup) {
   EXPECT_EQ(Number("rA1"), 0);
   EXPECT_EQ(Number("sB"), 1);
   EXPECT_EQ(Number("rCheck"), 1);
+  EXPECT_EQ(Number("rHalf"), 0.5);
 }
 
 // What the tracking part carries: the rectangle at the form origin, the
@@ -369,6 +371,24 @@ TEST_F(LookButtons, LighteningChangesOnlyTheWindowsFaceGrey) {
   EXPECT_EQ(PortSurface(world)->PixelAt(5, 5) & 0xFFFFFF, kept);
   SetCurrentPort(&window_->port);
   DisposeOffscreenWorld(world);
+}
+
+// A button that is on and disabled is lightened before the look draws it;
+// one that is off is not.
+TEST_F(LookButtons, AnOnButtonThatIsDisabledIsLightened) {
+  const Rect face{20, 20, 40, 60};
+  RGBColor grey = StdFaceRGB;
+  SetForeRGB(&grey);
+  PaintRectArea(&face);
+  SetBlackOnWhite();
+  const uint32_t before = Pixel(30, 30);
+  LookButtonPart(face, 0, 1, &NotingLook);
+  EXPECT_EQ(Pixel(30, 30), before);
+  LookButtonPart(face, 1, 1, &NotingLook);
+  EXPECT_NE(Pixel(30, 30), before);
+  ASSERT_EQ(Handed().size(), 2u);
+  EXPECT_EQ(Handed()[1].part.value, 1);
+  EXPECT_EQ(Handed()[1].part.state, 0);
 }
 
 // Golden: a set look check box and a picture grid drawn by look 3.

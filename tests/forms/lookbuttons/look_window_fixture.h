@@ -28,6 +28,7 @@
 #include "platform/qd/shapes.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_start.h"
+#include "platform/tbx/menus.h"
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
@@ -50,13 +51,7 @@ class LookWindowTest : public ::testing::Test {
                               reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
     ASSERT_NE(window_, nullptr);
     // The window's first update comes now, not in the middle of a click.
-    EventRecord e;
-    while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) {
-      if (e.kind == kUpdateEvent) {
-        BeginWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
-        EndWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
-      }
-    }
+    DrainEvents();
     SetCurrentPort(&window_->port);
     const Rect all = window_->port.portRect;
     EraseRectArea(&all);
@@ -73,6 +68,7 @@ class LookWindowTest : public ::testing::Test {
     warm.state = kLookEnabled;
     LookDraw(&warm);
     EraseRectArea(&all);
+    FindMenuById(0);  // the layer's own menu list, made at first use
     handles_ = LiveHandleCount();
   }
   void TearDown() override {
@@ -174,6 +170,17 @@ class LookWindowTest : public ::testing::Test {
     LocalToGlobalPoint(&p);
     SetCurrentPort(kept);
     return GlobalToScreen(p);
+  }
+  // Takes what the last click left queued (its mouse-up), so that the next
+  // script starts from an empty queue.
+  static void DrainEvents() {
+    EventRecord e;
+    while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) {
+      if (e.kind == kUpdateEvent) {
+        BeginWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
+        EndWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
+      }
+    }
   }
   // The mouse-down the script put first (taken from the queue).
   static EventRecord TakeMouseDown() {

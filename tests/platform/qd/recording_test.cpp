@@ -55,6 +55,17 @@ TEST_F(RecordingTest, APolygonCollectsTheLinesDrawn) {
   DisposePolygon(poly);
 }
 
+TEST_F(RecordingTest, OnlyLiveWorldsAreOffscreenWorlds) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 4, 4};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  EXPECT_TRUE(IsOffscreenWorld(world));
+  EXPECT_FALSE(IsOffscreenWorld(&port_));
+  EXPECT_FALSE(IsOffscreenWorld(nullptr));
+  DisposeOffscreenWorld(world);
+  EXPECT_FALSE(IsOffscreenWorld(world));
+}
+
 TEST_F(RecordingTest, BitMapsAndWorldsCopyWithModes) {
   uint8_t bits[2] = {0xC0, 0x30};  // ##.. / ..##
   BitMap map{reinterpret_cast<Ptr>(bits), 1, Rect{0, 0, 2, 4}};

@@ -10,6 +10,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/testkit/menu_responder.h"
+#include "platform/time/clock.h"
 #include "platform/ui/native_menus.h"
 #include "platform/ui/native_windows.h"
 #include "tbx_fixture.h"
@@ -288,3 +289,105 @@ TEST_F(MenusTest, MenusAreReadFromMenuResources) {
 }
 
 }  // namespace
+
+namespace defined_menu {
+
+// A definition that notes each message and, for choose, takes the item as
+// the tens of the point's horizontal offset in its 100 x 20 rectangle.
+std::vector<int16_t>& Messages() {
+  static std::vector<int16_t> m;
+  return m;
+}
+Rect gPlaced{};
+void NotingDefinition(int16_t message, MenuHandle menu, Rect* rect, Point point, int16_t* item) {
+  Messages().push_back(message);
+  switch (message) {
+    case kMenuSizeMessage: SetMenuSize(menu, 100, 20); break;
+    case kMenuPopUpMessage:
+      *rect = Rect{point.v, point.h, int16_t(point.v + 20), int16_t(point.h + 100)};
+      gPlaced = *rect;
+      break;
+    case kMenuChooseMessage: {
+      const bool inside = point.h >= rect->left && point.h < rect->right && point.v >= rect->top &&
+                          point.v < rect->bottom;
+      *item = inside ? int16_t((point.h - rect->left) / 10 + 1) : int16_t(0);
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace defined_menu
+
+TEST_F(MenusTest, AMenuWithADefinitionSizesPlacesDrawsAndChoosesAtTheMouse) {
+  using namespace defined_menu;
+  Messages().clear();
+  UseVirtualClock(true);
+  WindowPtr under = Document(Rect{40, 40, 340, 440});
+  ASSERT_NE(under, nullptr);
+  MenuHandle m = NewMenuRecord(2578, nullptr);
+  Handle definition = NewMenuDefinitionHandle(&NotingDefinition);
+  ASSERT_NE(definition, nullptr);
+  EXPECT_EQ(HandleByteSize(definition), kMenuDefinitionBytes);
+  EXPECT_EQ(MenuDefinitionRoutine(definition), &NotingDefinition);
+  SetMenuDefinition(m, definition);
+  EXPECT_EQ(GetMenuDefinition(m), definition);
+
+  // Pressed at the pop-up's corner, released over its fourth tenth.
+  const Point where{50, 60};
+  const win::POINT press = GlobalToScreen(Point{52, 62});
+  const win::POINT release = GlobalToScreen(Point{55, 95});
+  input_.Press(press.x, press.y);
+  input_.MoveTo(release.x, release.y);
+  input_.Release(release.x, release.y);
+  EventRecord down{};
+  ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &down, 10, nullptr));
+  EXPECT_EQ(PopUpMenuChoice(m, where, 1, 0, 0, true), (2578 << 16) | 4);
+  ASSERT_GE(Messages().size(), 4u);
+  EXPECT_EQ(Messages()[0], kMenuSizeMessage);
+  EXPECT_EQ(Messages()[1], kMenuPopUpMessage);
+  EXPECT_EQ(Messages()[2], kMenuDrawMessage);
+  EXPECT_EQ(Messages().back(), kMenuChooseMessage);
+  EXPECT_EQ(gPlaced.left, 60);
+  EXPECT_EQ(gPlaced.top, 50);
+  int16_t width = 0, height = 0;
+  GetMenuSize(m, &width, &height);
+  EXPECT_EQ(width, 100);
+  EXPECT_EQ(height, 20);
+
+  // Released outside it: nothing chosen.
+  EventRecord e{};
+  while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) {
+    if (e.kind == kUpdateEvent) {
+      BeginWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
+      EndWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
+    }
+  }
+  const win::POINT away = GlobalToScreen(Point{200, 300});
+  input_.Press(press.x, press.y);
+  input_.MoveTo(away.x, away.y);
+  input_.Release(away.x, away.y);
+  ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &down, 10, nullptr));
+  EXPECT_EQ(PopUpMenuChoice(m, where, 1, 0, 0, true), 0);
+
+  DisposeMenuRecord(m);
+  FreeHandle(definition);
+  DisposeWindowRecord(under);
+  UseVirtualClock(false);
+}
+
+TEST_F(MenusTest, ADefinitionHandleIsReadOnlyWhenSound) {
+  Handle shortOne = AllocZeroedHandle(6);
+  EXPECT_EQ(MenuDefinitionRoutine(shortOne), nullptr);
+  Handle unmarked = AllocZeroedHandle(kMenuDefinitionBytes);
+  EXPECT_EQ(MenuDefinitionRoutine(unmarked), nullptr);
+  EXPECT_EQ(MenuDefinitionRoutine(nullptr), nullptr);
+  // A menu with a handle that holds no routine is an ordinary one: its
+  // pop-up goes to the responder, and without one chooses nothing.
+  MenuHandle m = NewMenuRecord(2579, nullptr);
+  SetMenuDefinition(m, unmarked);
+  EXPECT_EQ(PopUpMenuChoice(m, Point{10, 10}, 1, 0, 0, false), 0);
+  DisposeMenuRecord(m);
+  FreeHandle(shortOne);
+  FreeHandle(unmarked);
+}
