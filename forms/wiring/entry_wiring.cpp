@@ -70,5 +70,5 @@ void InstallFormEntryServices() {
   drawing.drawOwnType = DrawRunTimeObject;
   InstallActiveObjectRunTimeDrawing(&drawing);
   InstallChoiceItemTextDrawing();
-  // InstallPictureButtonIdle();  (joined with the picture buttons)
+  InstallPictureButtonIdle();
 }
