@@ -50,7 +50,7 @@ bool ReadClickableValue(Handle object, TaggedValue* value) {
 }
 
 void StoreButtonNumber(Handle object, TaggedValue* value, int32_t number) {
-  SetButtonNumber(value, number);
+  StoreFormNumber(value, number);
   SetObjectVariable(object, value);
 }
 
@@ -88,18 +88,6 @@ int32_t ButtonNumber(const TaggedValue* value) {
     case kTagEightByte: return ValueEightByteHigh(value);
     case kTagReal: return ValueAsLong(value);
     default: return 0;
-  }
-}
-
-void SetButtonNumber(TaggedValue* value, int32_t number) {
-  if (value->tag == kTagLongint) {
-    SetValueLongint(value, number);
-  } else if (value->tag == kTagEightByte) {
-    SetValueEightByteHigh(value, number);
-    SetValueEightByteLow(value, 0);
-  } else {
-    if (value->tag != kTagReal) ClearValue(value);
-    MakeRealValue(value, double(number));
   }
 }
 

@@ -202,7 +202,7 @@ void RunButtonAction(PressRecord* press, FormEventContext* context) {
   if (ResetsAfterAction(object) != 0 && !form->closeRequested) {
     TaggedValue value;
     GetObjectValue(object, &value, nullptr, nullptr, nullptr, false);
-    SetButtonNumber(&value, 0);
+    StoreFormNumber(&value, 0);
     SetObjectVariable(object, &value);
   }
   RunRowAction(object, context);

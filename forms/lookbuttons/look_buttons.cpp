@@ -46,7 +46,7 @@ void ReadLookValue(Handle object, TaggedValue* value, bool* disabled) {
 
 // Writes the number into the variable through the value just read.
 void WriteLookNumber(Handle object, TaggedValue* value, int32_t number) {
-  StoreLookNumber(value, number);
+  StoreFormNumber(value, number);
   SetObjectVariable(object, value);
 }
 
@@ -132,21 +132,6 @@ bool LookValueNonZero(const TaggedValue* value) {
     case kTagEightByte: return ValueEightByteHigh(value) != 0 || ValueEightByteLow(value) != 0;
     case kTagReal: return ValueReal(value) != 0.0;
     default: return false;
-  }
-}
-
-void StoreLookNumber(TaggedValue* value, int32_t number) {
-  switch (value->tag) {
-    case kTagLongint: SetValueLongint(value, number); break;
-    case kTagEightByte:
-      SetValueEightByteHigh(value, number);
-      SetValueEightByteLow(value, 0);
-      break;
-    case kTagReal: SetValueReal(value, double(number)); break;
-    default:
-      ClearValue(value);
-      MakeRealValue(value, double(number));
-      break;
   }
 }
 

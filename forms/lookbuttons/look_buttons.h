@@ -28,13 +28,10 @@ constexpr uint8_t kHighlightColour = 2;
 // Numbers in the variables of these objects: a longint holds the number, a
 // real a double, an 8-byte number its upper 32 bits. LookValueNumber reads
 // one (a real truncated towards zero; 0 for other tags); LookValueNonZero
-// tells a set value (an 8-byte number with either half non-zero).
+// tells a set value (an 8-byte number with either half non-zero). Numbers
+// are written by the forms' one writer, StoreFormNumber.
 int32_t LookValueNumber(const TaggedValue* value);
 bool LookValueNonZero(const TaggedValue* value);
-// Writes the number keeping the type: an 8-byte number gets it in its upper
-// half and 0 in its lower; any tag but longint, real and 8-byte is cleared
-// first (what it owned is freed) and becomes a real.
-void StoreLookNumber(TaggedValue* value, int32_t number);
 
 // The ObjectOptions byte of a look button that makes its tracking end once
 // the mouse is more than 5 pixels outside (option byte A, set).

@@ -134,7 +134,7 @@ void ReadPictureValue(Handle object, TaggedValue* value, bool* disabled) {
 }
 
 void WritePictureNumber(Handle object, TaggedValue* value, int32_t number) {
-  StoreLookNumber(value, number);
+  StoreFormNumber(value, number);
   SetObjectVariable(object, value);
 }
 

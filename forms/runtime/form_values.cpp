@@ -232,18 +232,20 @@ int32_t AlwaysMinusOne() { return -1; }
 
 void StoreFormNumber(TaggedValue* value, int32_t number) {
   switch (value->tag) {
-    case kTagLongint:
-    case kTagEightByte: SetLongintValue(number, value); break;
-    case kTagInteger:
-      MakeIntegerValue(value, int16_t(number < INT16_MIN ? INT16_MIN : number > INT16_MAX ? INT16_MAX : number));
+    case kTagLongint: SetValueLongint(value, number); break;
+    case kTagEightByte:
+      // The forms read an eight-byte number by its upper half.
+      SetValueEightByteHigh(value, number);
+      SetValueEightByteLow(value, 0);
       break;
-    case kTagReal: MakeRealValue(value, double(number)); break;
-    case kTagTime: MakeTimeValue(value, number); break;
-    case kTagBoolean: MakeBooleanValue(value, number != 0); break;
-    default:
+    case kTagReal: SetValueReal(value, double(number)); break;
+    default: {
+      const uint8_t flag = value->flag;
       ClearValue(value);
       MakeRealValue(value, double(number));
+      value->flag = flag;
       break;
+    }
   }
 }
 

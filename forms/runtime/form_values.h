@@ -86,11 +86,12 @@ uint32_t DefaultEventMask(int16_t displayType, bool flag);
 // A call-back that answers -1.
 int32_t AlwaysMinusOne();
 
-// The one writer of numbers the forms put into a variable's value: the value
-// keeps its type. A longint or an eight-byte number takes it sign-extended
-// (never shifted into the upper half), an integer clamped to 16 bits, a real
-// or a time as it is, a boolean as n != 0; an undefined value or any other
-// type is released and becomes a real.
+// The one writer of numbers the forms put into a variable's value (buttons,
+// boxes, look buttons, grids, picture buttons): a longint holds
+// the number, an eight-byte number holds it in its upper 32 bits with 0 in
+// its lower 32 (the half every form object reads), a real holds it as a
+// double; any other value is released and becomes a real (its flag byte
+// kept).
 void StoreFormNumber(TaggedValue* value, int32_t number);
 
 // The record that describes a plug-in area to its plug-in, from the area

@@ -6,6 +6,7 @@
 #include "forms/forms.h"
 #include "framework/core/host/entry_param_block.h"
 #include "language/values/value_ops.h"
+#include "platform/mem/handles.h"
 #include "tests/forms/form_test_bytes.h"
 
 namespace {
@@ -16,17 +17,19 @@ TEST(FormNumbers, AWrittenNumberKeepsTheVariablesType) {
     uint8_t tag;
     int32_t number;
     uint8_t tagAfter;
-    double read;
+    double read;  // an eight-byte number: its upper half
   };
   const Case cases[] = {
       {"longint", kTagLongint, -7, kTagLongint, -7},
-      {"eight-byte number sign-extended, not shifted up", kTagEightByte, 5, kTagEightByte, 5},
+      {"eight-byte number in its upper half", kTagEightByte, 5, kTagEightByte, 5},
       {"negative eight-byte number", kTagEightByte, -5, kTagEightByte, -5},
-      {"integer clamped", kTagInteger, 70000, kTagInteger, 32767},
+      {"integer becomes a real", kTagInteger, 70000, kTagReal, 70000},
       {"real", kTagReal, 12, kTagReal, 12},
-      {"boolean", kTagBoolean, 3, kTagBoolean, 1},
+      {"boolean becomes a real", kTagBoolean, 3, kTagReal, 3},
+      {"text released, becomes a real", kTagText, 4, kTagReal, 4},
       {"undefined becomes a real", kTagUndefined, 9, kTagReal, 9},
   };
+  const int32_t handles = LiveHandleCount();
   for (const Case& c : cases) {
     TaggedValue v;
     MakeUndefinedValue(&v);
@@ -35,14 +38,26 @@ TEST(FormNumbers, AWrittenNumberKeepsTheVariablesType) {
       case kTagInteger: MakeIntegerValue(&v, 1); break;
       case kTagReal: MakeRealValue(&v, 1); break;
       case kTagBoolean: MakeBooleanValue(&v, false); break;
-      case kTagEightByte: MakeLongintValue(&v, 0), v.tag = kTagEightByte; break;
+      case kTagText: SetValueText(&v, reinterpret_cast<ConstStringPtr>("\x03" "abc")); break;
+      case kTagEightByte:
+        v.tag = kTagEightByte;
+        SetValueEightByteHigh(&v, 0);
+        SetValueEightByteLow(&v, 77);  // what was there goes
+        break;
       default: break;
     }
+    v.flag = 1;
     StoreFormNumber(&v, c.number);
     EXPECT_EQ(v.tag, c.tagAfter) << c.what;
-    const double read = v.tag == kTagBoolean ? double(ValueBoolean(&v)) : ValueAsNumber(&v);
-    EXPECT_EQ(read, c.read) << c.what;
+    EXPECT_EQ(v.flag, 1) << c.what;
+    if (v.tag == kTagEightByte) {
+      EXPECT_EQ(ValueEightByteHigh(&v), c.read) << c.what;
+      EXPECT_EQ(ValueEightByteLow(&v), 0) << c.what;
+    } else {
+      EXPECT_EQ(ValueAsNumber(&v), c.read) << c.what;
+    }
   }
+  EXPECT_EQ(LiveHandleCount(), handles);
 }
 
 std::vector<std::string> sent;
