@@ -291,7 +291,8 @@ uint8_t ClickPictureGrid(Handle object) {
   std::memset(&part, 0, sizeof part);
   part.kind = kLookTrackPart;
   part.subKind = kPictureGridPart;
-  part.bounds = ObjectHead(object)->rect;
+  // Tracked where the grid is drawn, as the look follows the mouse there.
+  part.bounds = AtFormOrigin(object);
   part.text = ObjectFormat(object);
   part.value = current;
   part.state = kLookEnabled;

@@ -253,9 +253,17 @@ TEST_F(LookButtons, PictureGridsDrawAndTrackTheirCell) {
 
   SetEightByte("vCell", 4, 0);
   gTrackValue = 6;
+  FormOriginH = 5;
+  FormOriginV = 7;
   EXPECT_EQ(ClickPictureGrid(grid), 1);
   EXPECT_EQ(Handed().back().part.kind, kLookTrackPart);
   EXPECT_EQ(Handed().back().part.value, 4);  // as handed: the current cell
+  // Tracked where the grid is shown: at the form origin.
+  EXPECT_EQ(Handed().back().part.bounds.left, 15);
+  EXPECT_EQ(Handed().back().part.bounds.top, 17);
+  EXPECT_EQ(Handed().back().part.bounds.right, 135);
+  EXPECT_EQ(Handed().back().part.bounds.bottom, 77);
+  EXPECT_EQ(Handed().back().part.state, kLookEnabled);
   TaggedValue v = Get("vCell");
   EXPECT_EQ(ValueEightByteHigh(&v), 6);
   EXPECT_EQ(ValueEightByteLow(&v), 0);
