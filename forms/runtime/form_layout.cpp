@@ -12,6 +12,7 @@
 #include "forms/runtime/form_resizing.h"
 #include "forms/runtime/form_subtable_path.h"
 #include "forms/runtime/form_update.h"
+#include "forms/tabs/tab_controls.h"
 #include "foundation/resources/res_access.h"
 #include "foundation/text/message_strings.h"
 #include "language/variables/language_state.h"
@@ -352,6 +353,21 @@ bool MoveFormObject(FormWindow* form, Handle object, const Rect& rect, bool move
       FormOriginV = int16_t(-scrollV);
       SendAreaEventToObject(form, object, kAreaScrolledEvent, 0);
       return true;
+    case 16: {
+      // Which tabs fit, and so the arrows and the first tab shown, follow
+      // the control's width. The layout measures in the object's font; the
+      // port's own is put back.
+      GrafPtr port = CurrentPort();
+      const int16_t font = port ? port->textFont : int16_t(0), size = port ? port->textSize : int16_t(0);
+      const uint8_t face = port ? port->textFace : uint8_t(0);
+      TabLayout(object);
+      if (port) {
+        SetTextFont(font);
+        SetTextSize(size);
+        SetTextStyle(face);
+      }
+      return false;
+    }
     default: return false;
   }
 }

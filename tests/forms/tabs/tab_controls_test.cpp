@@ -16,6 +16,7 @@
 #include "forms/lists/hlist.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
+#include "forms/runtime/form_layout.h"
 #include "forms/runtime/form_window.h"
 #include "framework/views/looks/vlooks.h"
 #include "language/values/array_value.h"
@@ -355,6 +356,36 @@ TEST_F(TabControls, TabsThatFitNeverOverflow) {
     Handle object = Tabs(name, 50);
     EXPECT_EQ(TabLayout(object), kTabsLaidOut) << name;
     EXPECT_EQ(FirstTab(object), 1) << name;
+  }
+}
+
+// Moved or resized by the form, the control lays its tabs out again for its
+// new width; the port keeps its own font.
+TEST_F(TabControls, MovingOrResizingLaysTheTabsOutAgain) {
+  int16_t w = 0;
+  Handle object = TenTabs("pages", 8, &w);
+  ASSERT_EQ(TabLayout(object), kTabsLaidOut | kTabsOverflow);
+  ASSERT_EQ(FirstTab(object), 5);
+  SetTextFont(3);
+  SetTextSize(9);
+  SetTextStyle(1);
+  struct Case {
+    const char* name;
+    Rect rect;
+    uint16_t flags;
+    int16_t first;
+  } cases[] = {
+      {"wide enough for every tab", Rect{10, 10, 110, int16_t(10 + 10 * w + 2)}, kTabsLaidOut, 1},
+      {"moved and narrow again", Rect{40, 30, 140, int16_t(30 + 5 * w)}, kTabsLaidOut | kTabsOverflow, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(MoveFormObject(&form_, object, c.rect, true));
+    EXPECT_EQ(TabFlags(object), c.flags);
+    EXPECT_EQ(FirstTab(object), c.first);
+    EXPECT_EQ(window_->port.textFont, 3);
+    EXPECT_EQ(window_->port.textSize, 9);
+    EXPECT_EQ(window_->port.textFace, 1);
   }
 }
 
