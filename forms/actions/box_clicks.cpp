@@ -204,7 +204,8 @@ void ClickBooleanField(FormEventContext* context, Handle object) {
   SetFieldValue(table, static_cast<RecordBuffer*>(record), field, &value);
   RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), ObjectAs<FieldObject>(object)->methodId,
                subform, -1, object, kEventClick, nullptr, form);
-  if (ObjectHasEvent(object, kEventClick, nullptr)) form->needsRefresh = 1;
+  // Flagged: the language asked for changes to the form while the methods ran.
+  if (FormChanges.pendingFormFlags) form->needsRefresh = 1;
   ObjectAs<FieldObject>(object)->modified = 0;
   // A related table's row keeps no pending change.
   Handle area = form->entrySubform;

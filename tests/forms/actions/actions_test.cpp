@@ -14,7 +14,10 @@
 #include "forms/actions/button_actions.h"
 #include "forms/actions/command_states.h"
 #include "forms/drawing/active_object_fields.h"
+#include "forms/refresh/event_levels.h"
 #include "forms/runtime/form_update.h"
+#include "forms/runtime/run_time_services.h"
+#include "forms/runtime/runtime_tables.h"
 #include "foundation/resources/resource_values.h"
 #include "language/values/array_value.h"
 #include "platform/qd/regions.h"
@@ -605,21 +608,38 @@ TEST_F(Actions, ABooleanFieldStoresItsValueAndRunsItsClickEvent) {
   ShowForm({{}, {field}}, 1);
   Handle savedTable = form_.table;
   void* savedRecord = form_.record;
-  for (uint8_t expected : {1, 0}) {
+  // The form is refreshed only when the methods flagged changes to it (the
+  // run's last step stands in for a method that does).
+  static bool flags = false;
+  const FormRunTimeServices savedServices = FormRunTime();
+  FormRunTimeServices services = savedServices;
+  services.refreshFormValues = [](FormWindow*, Handle, Handle, RecordBuffer*, Handle, Handle, int16_t) {
+    EndEventLevel();
+    FormChanges.pendingFormFlags = flags ? 1 : 0;
+  };
+  InstallFormRunTimeServices(&services);
+  struct Case {
+    bool flagged;
+    uint8_t value;
+  };
+  for (const Case c : {Case{false, 1}, Case{true, 0}}) {
     // The form's own table stands in for People's (the method's run takes
     // the process's current record again).
     form_.table = table;
     form_.record = record;
     form_.needsRefresh = 0;
+    flags = c.flagged;
     ClickBooleanField(&context_, field);
     TaggedValue value;
     ASSERT_EQ(GetFieldValue(table, record, 1, &value), 0);
     EXPECT_EQ(value.tag, kTagBoolean);
-    EXPECT_EQ(ValueBoolean(&value), expected);
+    EXPECT_EQ(ValueBoolean(&value), c.value);
     EXPECT_EQ(form_.dataChanged, 1);
-    EXPECT_EQ(form_.needsRefresh, 1);
+    EXPECT_EQ(form_.needsRefresh, c.flagged ? 1 : 0);
     EXPECT_EQ(ObjectAs<FieldObject>(field)->modified, 0);
   }
+  InstallFormRunTimeServices(&savedServices);
+  FormChanges = FormChangeTrackers{};
   EXPECT_EQ(Number("vLog"), 77);
   form_.table = savedTable;
   form_.record = savedRecord;
