@@ -14,6 +14,7 @@
 #include "forms/actions/button_actions.h"
 #include "forms/actions/command_states.h"
 #include "forms/drawing/active_object_fields.h"
+#include "forms/lists/hlist.h"
 #include "forms/refresh/event_levels.h"
 #include "forms/runtime/form_update.h"
 #include "forms/runtime/run_time_services.h"
@@ -394,6 +395,29 @@ TEST_F(Actions, AGoToPageObjectRequestsThePageItsValueNames) {
   SetValue("aPages", array);
   EXPECT_EQ(GetPageActionValue(choices, &context_), 2);
   EXPECT_EQ(form_.requestedPageNumber, 2);
+
+  // A tab control asks for its current tab: the current row of the list
+  // its number names, or its array's current element.
+  HList list{};
+  HListInit(&list, 0, 255);
+  for (const char* text : {"One", "Two", "Three", "Four"}) {
+    uint8_t p[16];
+    SetP(p, text);
+    HListAppendItem(&list, p, 0, 0, 0, 0, 0, 0, 0, &list.firstItem, &list.lastItem);
+  }
+  HListRebuildRows(&list);
+  list.currentRow = 4;
+  Handle listTabs = Active(16, "vTabs", kActionGoToPage);
+  Handle arrayTabs = Active(16, "aPages", kActionGoToPage);
+  SetNumber("vTabs", int32_t(list.token));
+  EXPECT_EQ(GetPageActionValue(listTabs, &context_), 4);
+  EXPECT_EQ(form_.requestedPageNumber, 4);
+  EXPECT_EQ(GetPageActionValue(arrayTabs, &context_), 2);
+  HListDispose(&list);
+  EXPECT_EQ(GetPageActionValue(listTabs, &context_), 0) << "a list no longer live names no tab";
+  DisposeObjectList(listTabs);
+  DisposeObjectList(arrayTabs);
+  form_.requestedPageNumber = 2;
 
   // Zero asks for nothing; an object without action 15 is no page action.
   SetNumber("vPage", 0);
