@@ -366,6 +366,26 @@ TEST_F(DataEntryFocus, ARefusedLinkedRecordKeepsTheFocusAndTheEarlierValue) {
     // The related look-up's list of records is the engine's until released.
     FreeRelatedRecordList();
   }
+  // A text field gets its own text back; the block the check stored goes.
+  FieldSet16(entries, kMemo, kFieldFlags, int16_t(kRelationAutomaticOne | kEnterFlags));
+  FieldSet16(entries, kMemo, kFieldRelationOptions, int16_t(kFieldOffersCreation));
+  FieldSet16(entries, kMemo, kFieldRelatedTable, kTowns);
+  FieldSet16(entries, kMemo, kFieldRelatedField, 1);
+  TaggedValue memo{};
+  memo.tag = kTagText;
+  Handle text = AllocHandle(8);
+  std::memcpy(*text, "Old memo", 8);
+  SetValueTextLength(&memo, 8);
+  SetValueTextHandle(&memo, text);
+  SetField(kMemo, memo);
+  shell_->cancel = true;
+  Handle memoObject = FieldObjectOf(kMemo);
+  Focus(memoObject, "Paris");
+  EXPECT_FALSE(LeaveEntry(true, &context_));
+  const TaggedValue kept = FieldValue(kMemo);
+  ASSERT_NE(ValueTextHandle(&kept), nullptr);
+  EXPECT_EQ(std::string(*ValueTextHandle(&kept), *ValueTextHandle(&kept) + ValueTextLength(&kept)), "Old memo");
+  FreeRelatedRecordList();
 }
 
 // The check's related load marks the town table in the engine's table mask
