@@ -547,6 +547,14 @@ bool ValidateEntryInPlace(FormEventContext* context) {
   return ValidateEntryValue(table, record, object, form->entryEditor, 0, -1, nullptr, number, false, context);
 }
 
+int32_t FocusSubformRow(FormWindow* form, int16_t* subformIndex) {
+  *subformIndex = 0;
+  FocusRow at;
+  if (!form || !form->entrySubform || !ResolveFocusRow(form, &at)) return -1;
+  *subformIndex = at.index;
+  return at.row;
+}
+
 void EndListItemEditing(Handle object) {
   if (EntryActiveType(object) != kActiveHierarchicalList && EntryActiveType(object) != kActiveHierarchicalPopup)
     return;

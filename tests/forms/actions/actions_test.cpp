@@ -671,6 +671,60 @@ TEST_F(Actions, ABooleanFieldStoresItsValueAndRunsItsClickEvent) {
   FreeHandle(table);
 }
 
+// In a related table's row the click method runs in the focus row: at its
+// origin and with its record, not as an event of the whole area.
+TEST_F(Actions, ABooleanFieldInASubformRowRunsItsClickInThatRow) {
+  Handle table = NewTableDescriptor(1, 0, Rect{0, 0, 100, 100});
+  AppendFieldDescriptor(table, "Paid", kFieldBoolean, 0);
+  ComputeFieldOffsets(table);
+  RecordBuffer* record = nullptr;
+  ASSERT_EQ(NewRecordBuffer(table, &record), 0);
+  static Point origin;
+  static void* seenRecord;
+  InstallCommandDispatcher([](TokenStream, int32_t, int32_t, TaggedValue*) -> int16_t {
+    origin = Point{FormOriginV, FormOriginH};
+    seenRecord = ExecutionContext->record;
+    return 0;
+  });
+  origin = Point{-1, -1};
+  seenRecord = nullptr;
+  Handle field = Field(1, Method({"BEEP"}), 1u << kEventClick);
+  ObjectAs<FieldObject>(field)->lookProc = uint64_t(reinterpret_cast<uintptr_t>(&SteppingLook));
+  ShowForm({{}, {field}}, 1);
+  Handle area = NewSubformObject();
+  ObjectAs<SubformObject>(area)->subformTable = -2;  // the Notes table's rows
+  ObjectHead(area)->rect = Rect{50, 10, 150, 200};
+  SubformEntry entry{};
+  entry.areaObject = area;
+  entry.table = table;
+  entry.rowRecord = record;
+  entry.rowHeight = 20;
+  entry.currentRow = 2;
+  form_.subforms = AllocZeroedHandle(int32_t(sizeof entry));
+  std::memcpy(*form_.subforms, &entry, sizeof entry);
+  form_.subformCount = 1;
+  form_.entrySubform = area;
+  form_.entryObject = field;
+
+  ClickBooleanField(&context_, field);
+  TaggedValue value;
+  ASSERT_EQ(GetFieldValue(table, record, 1, &value), 0);
+  EXPECT_EQ(ValueBoolean(&value), 1);
+  EXPECT_EQ(origin.v, 50 + 2 * 20);
+  EXPECT_EQ(origin.h, 10);
+  EXPECT_EQ(seenRecord, record);
+
+  InstallCommandDispatcher(NoteCommand);
+  form_.entrySubform = nullptr;
+  form_.entryObject = nullptr;
+  form_.subformCount = 0;
+  FreeHandle(form_.subforms);
+  form_.subforms = nullptr;
+  DisposeObjectList(area);
+  DisposeRecordBuffer(table, record);
+  FreeHandle(table);
+}
+
 TEST_F(Actions, AdjacentRadioButtonsWrapWithinTheGroup) {
   Handle a1 = Active(kRadioButtonType, "a1");
   Handle b1 = Active(kRadioButtonType, "b1");
