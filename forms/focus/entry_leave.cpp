@@ -174,7 +174,8 @@ void MainFormTables(FormWindow* form, Handle object, Handle* table, RecordBuffer
 
 // The value a related field held before the check stored the typed one,
 // with its changed marks: a value the linked-record rules refuse leaves the
-// record as it was. Only the types the check stores are kept, and only for
+// record as it was. A before-copy the check's store made stays: it holds
+// the record as it is again, so it still tells the values before a change. Only the types the check stores are kept, and only for
 // a field with a related table (no other field meets those rules).
 class EarlierFieldValue {
  public:
@@ -212,7 +213,6 @@ class EarlierFieldValue {
     field_ = field;
     changed_ = (record->changed[field / 8] >> (field % 8)) & 1;
     eventChanged_ = (record->eventChanged[field / 8] >> (field % 8)) & 1;
-    hadBeforeCopy_ = record->beforeCopy != nullptr;
     taken_ = true;
   }
 
@@ -229,10 +229,6 @@ class EarlierFieldValue {
     const uint8_t bit = uint8_t(1u << (field_ % 8));
     if (!changed_) record_->changed[field_ / 8] = uint8_t(record_->changed[field_ / 8] & ~bit);
     if (!eventChanged_) record_->eventChanged[field_ / 8] = uint8_t(record_->eventChanged[field_ / 8] & ~bit);
-    if (!hadBeforeCopy_ && record_->beforeCopy) {
-      DisposeRecordBuffer(table_, record_->beforeCopy);
-      record_->beforeCopy = nullptr;
-    }
   }
 
  private:
@@ -243,7 +239,6 @@ class EarlierFieldValue {
   bool taken_ = false;
   bool changed_ = false;
   bool eventChanged_ = false;
-  bool hadBeforeCopy_ = false;
 };
 
 void ClearEntryFlags(FormWindow* form) {

@@ -338,8 +338,8 @@ TEST_F(DataEntryFocus, ARefusedValueKeepsTheFocusAndChangesNothing) {
 }
 
 // A refused related value keeps the focus and leaves the record as it was:
-// the town typed before, its changed marks and no before-copy; declined,
-// the field's text is emptied, cancelled in its entry, it stays.
+// the town typed before and its changed marks; declined, the field's text
+// is emptied, cancelled in its entry, it stays.
 TEST_F(DataEntryFocus, ARefusedLinkedRecordKeepsTheFocusAndTheEarlierValue) {
   Handle entries = TableDescriptorOf(kEntries);
   FieldSet16(entries, kTown, kFieldFlags, int16_t(kRelationAutomaticOne | kEnterFlags));
@@ -362,7 +362,6 @@ TEST_F(DataEntryFocus, ARefusedLinkedRecordKeepsTheFocusAndTheEarlierValue) {
     EXPECT_EQ(shell_->forms.back(), "CreateLinkedRecord") << c.name;
     EXPECT_EQ(Alpha(kTown), "Oslo") << c.name;
     EXPECT_FALSE(FieldChanged(Record(kEntries), kTown)) << c.name;
-    EXPECT_EQ(Record(kEntries)->beforeCopy, nullptr) << c.name;
     // The related look-up's list of records is the engine's until released.
     FreeRelatedRecordList();
   }
