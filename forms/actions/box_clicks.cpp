@@ -8,6 +8,7 @@
 #include "forms/drawing/drawing_support.h"
 #include "forms/drawing/field_drawing.h"
 #include "forms/drawing/form_object_drawing.h"
+#include "forms/focus/data_entry.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_event_context.h"
@@ -150,7 +151,9 @@ void ClickBooleanField(FormEventContext* context, Handle object) {
       ObjectHead(object)->kind != kObjField)
     return;
   const int16_t field = ObjectAs<FieldObject>(object)->fieldNumber;
-  const int16_t subform = form->entrySubform ? SubformEntryOfArea(form, form->entrySubform) : int16_t(0);
+  // The focus row's place: its click method runs in that row.
+  int16_t subform = 0;
+  const int32_t row = FocusSubformRow(form, &subform);
   Handle table = nullptr;
   void* record = nullptr;
   int16_t tableNumber = 0;
@@ -191,8 +194,9 @@ void ClickBooleanField(FormEventContext* context, Handle object) {
   SetValueBoolean(&value, chosen == 1 ? 1 : 0);
   SetFieldValue(table, static_cast<RecordBuffer*>(record), field, &value);
   RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), ObjectAs<FieldObject>(object)->methodId,
-               subform, -1, object, kEventClick, nullptr, form);
-  if (ObjectHasEvent(object, kEventClick, nullptr)) form->needsRefresh = 1;
+               subform, subform > 0 ? row : -1, object, kEventClick, nullptr, form);
+  // Flagged: the language asked for changes to the form while the methods ran.
+  if (FormChanges.pendingFormFlags) form->needsRefresh = 1;
   ObjectAs<FieldObject>(object)->modified = 0;
   // A related table's row keeps no pending change.
   Handle area = form->entrySubform;

@@ -24,6 +24,7 @@
 #include "forms/runtime/runtime_tables.h"
 #include "forms/subrows/subform_rows.h"
 #include "forms/tabs/tab_controls.h"
+#include "forms/tabs/tab_source.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
@@ -58,13 +59,12 @@ int32_t NumberOfValue(const TaggedValue* value) {
   return value->tag == kTagEightByte ? ValueEightByteHigh(value) : ValueAsLong(value);
 }
 
-// A tab control's variable names its list by a number, or is an array.
-int32_t CurrentTab(const TaggedValue* value) {
-  if (value->tag == kTagLongint || value->tag == kTagReal) {
-    const HList* list = HListFromToken(uint32_t(ValueAsLong(value)));
-    return list ? list->currentRow : 0;
-  }
-  return NumberOfValue(value);
+// A tab control's current tab: its list's current row or its array's
+// current element, as the tab control reads them.
+int32_t CurrentTab(Handle object) {
+  TabSource source;
+  ReadTabSource(object, &source);
+  return source.current;
 }
 
 int32_t FieldPageValue(Handle object, FormWindow* form) {
@@ -154,9 +154,13 @@ int32_t GetPageActionValue(Handle object, FormEventContext* context) {
   if (ObjectHead(object)->kind == kObjField && HandleByteSize(object) >= int32_t(sizeof(FieldObject))) {
     page = FieldPageValue(object, form);
   } else if (IsActiveObject(object) && ActiveData(object)->action == kActionGoToPage) {
-    TaggedValue value;
-    GetObjectValue(object, &value, nullptr, nullptr, nullptr, false);
-    page = IsTabControl(object) ? CurrentTab(&value) : NumberOfValue(&value);
+    if (IsTabControl(object)) {
+      page = CurrentTab(object);
+    } else {
+      TaggedValue value;
+      GetObjectValue(object, &value, nullptr, nullptr, nullptr, false);
+      page = NumberOfValue(&value);
+    }
   } else {
     return 0;
   }

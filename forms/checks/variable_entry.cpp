@@ -60,6 +60,23 @@ bool EnteredTextValue(EntryCheck* check, const TaggedValue& old, TaggedValue* va
   return made;
 }
 
+// The entered text read by the longint rule (digits accumulate, every "-"
+// toggles the sign, other characters are skipped) without a 32-bit wrap;
+// a run of digits past any longint stops growing.
+double WideLongintText(ConstStringPtr entered) {
+  constexpr int64_t kBeyondLongint = int64_t(1) << 40;
+  int64_t value = 0;
+  bool negative = false;
+  for (int i = 1; i <= entered[0]; ++i) {
+    if (entered[i] >= '0' && entered[i] <= '9') {
+      if (value < kBeyondLongint) value = value * 10 + (entered[i] - '0');
+    } else if (entered[i] == '-') {
+      negative = !negative;
+    }
+  }
+  return double(negative ? -value : value);
+}
+
 // Converts the entered text by the variable's tag; false for a tag the
 // check leaves alone.
 bool ConvertVariableText(EntryCheck* check, const TaggedValue& old, TaggedValue* value) {
@@ -95,8 +112,11 @@ bool ConvertVariableText(EntryCheck* check, const TaggedValue& old, TaggedValue*
       return true;
     }
     case kTagLongint: {
+      // Read as PStrToLong reads it, but wide enough that the range check
+      // sees the number typed rather than its low 32 bits.
+      const double typed = WideLongintText(entered);
       const int32_t number = PStrToLong(entered);
-      if (checks && !FitsInLongint(number)) RefuseEntry(check, kNumberMessagesList, kLongintRangeItem, nullptr);
+      if (checks && !FitsInLongint(typed)) RefuseEntry(check, kNumberMessagesList, kLongintRangeItem, nullptr);
       else if (checks) CheckNumberBounds(check, number);
       value->tag = kTagLongint;
       SetValueLongint(value, number);

@@ -69,6 +69,10 @@ bool ValidateEntryValue(Handle table, RecordBuffer* record, Handle object, Handl
 bool LeaveEntry(bool leaveRow, FormEventContext* context);
 // Confirms the focused object's value without leaving it; true when valid.
 bool ValidateEntryInPlace(FormEventContext* context);
+// The row of the focus subform: the related table's current row, or the
+// position of the subtable's current subrecord; *subformIndex its 1-based
+// entry. -1 and 0 when the focus is on the main form.
+int32_t FocusSubformRow(FormWindow* form, int16_t* subformIndex);
 // Ends the item editing of the hierarchical list the object shows.
 void EndListItemEditing(Handle object);
 // The focused object's modified flag (and dataChanged for a field) set; its

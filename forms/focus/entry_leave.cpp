@@ -172,6 +172,75 @@ void MainFormTables(FormWindow* form, Handle object, Handle* table, RecordBuffer
   *record = static_cast<RecordBuffer*>(resolved);
 }
 
+// The value a related field held before the check stored the typed one,
+// with its changed marks: a value the linked-record rules refuse leaves the
+// record as it was. A before-copy the check's store made stays: it holds
+// the record as it is again, so it still tells the values before a change. Only the types the check stores are kept, and only for
+// a field with a related table (no other field meets those rules).
+class EarlierFieldValue {
+ public:
+  EarlierFieldValue() { value_.tag = kTagUndefined; }
+  ~EarlierFieldValue() {
+    if (taken_ && value_.tag == kTagText && ValueTextHandle(&value_)) FreeHandle(ValueTextHandle(&value_));
+  }
+  EarlierFieldValue(const EarlierFieldValue&) = delete;
+  EarlierFieldValue& operator=(const EarlierFieldValue&) = delete;
+
+  void Take(Handle table, RecordBuffer* record, Handle object) {
+    if (EntryObjectKind(object) != kObjField || !table || !*table || !record) return;
+    const int16_t field = ObjectAs<FieldObject>(object)->fieldNumber;
+    if (field < 1 || field > DescriptorFieldCount(table) || field >= kChangedBitmapBytes * 8) return;
+    if (FieldGet16(table, field, kFieldRelatedTable) <= 0) return;
+    switch (FieldTypeOf(table, field)) {
+      case kFieldAlpha: case kFieldReal: case kFieldText: case kFieldDate: case kFieldInteger:
+      case kFieldLongint: case kFieldTime: case kFieldInteger64: break;
+      default: return;
+    }
+    if (GetFieldValue(table, record, field, &value_) != 0) return;
+    if (value_.tag == kTagText) {
+      // The record's own block: the copy is a layer handle, as the record keeps.
+      Handle source = ValueTextHandle(&value_);
+      Handle copy = nullptr;
+      if (source) {
+        copy = AllocHandle(HandleByteSize(source));
+        if (!copy) return;
+        std::memcpy(*copy, *source, size_t(HandleByteSize(source)));
+      }
+      SetValueTextHandle(&value_, copy);
+    }
+    table_ = table;
+    record_ = record;
+    field_ = field;
+    changed_ = (record->changed[field / 8] >> (field % 8)) & 1;
+    eventChanged_ = (record->eventChanged[field / 8] >> (field % 8)) & 1;
+    taken_ = true;
+  }
+
+  void PutBack() {
+    if (!taken_) return;
+    TaggedValue stored;
+    const bool read = GetFieldValue(table_, record_, field_, &stored) == 0;
+    if (SetFieldValue(table_, record_, int16_t(-field_), &value_) != 0) return;
+    taken_ = false;  // the record holds the kept block now
+    // The text block the check stored is nobody's once replaced.
+    if (read && stored.tag == kTagText && ValueTextHandle(&stored) &&
+        ValueTextHandle(&stored) != ValueTextHandle(&value_))
+      FreeHandle(ValueTextHandle(&stored));
+    const uint8_t bit = uint8_t(1u << (field_ % 8));
+    if (!changed_) record_->changed[field_ / 8] = uint8_t(record_->changed[field_ / 8] & ~bit);
+    if (!eventChanged_) record_->eventChanged[field_ / 8] = uint8_t(record_->eventChanged[field_ / 8] & ~bit);
+  }
+
+ private:
+  Handle table_ = nullptr;
+  RecordBuffer* record_ = nullptr;
+  int16_t field_ = 0;
+  TaggedValue value_;
+  bool taken_ = false;
+  bool changed_ = false;
+  bool eventChanged_ = false;
+};
+
 void ClearEntryFlags(FormWindow* form) {
   form->entryEditor = nullptr;
   form->entryObject = nullptr;
@@ -380,6 +449,8 @@ bool ValidateEntryValue(Handle table, RecordBuffer* record, Handle object, Handl
     SetDrawClipRect(RowClipRect);
     if (form->window) ClipToRect(&RowClipRect);
     MarkRecordsForDrawing(form->table, static_cast<RecordBuffer*>(form->record), form);
+    EarlierFieldValue earlier;
+    if (kind == kObjField && !form->cancelled && editor) earlier.Take(table, record, object);
     const uint8_t validating = form->validating;
     form->validating = 1;
     accepted = CheckEnteredValue(form->objects, table, form->table, record, static_cast<RecordBuffer*>(form->record),
@@ -391,7 +462,10 @@ bool ValidateEntryValue(Handle table, RecordBuffer* record, Handle object, Handl
       form->valueUnconfirmed = 0;
       if (kind == kObjField && !form->cancelled && editor) {
         const int16_t rowNumber = rowTable ? DescriptorTableNumber(rowTable) : int16_t(0);
-        if (ApplyRelatedFieldRules(context, rowNumber) == LinkedRecordOutcome::kRefused) accepted = false;
+        if (ApplyRelatedFieldRules(context, rowNumber) == LinkedRecordOutcome::kRefused) {
+          accepted = false;
+          earlier.PutBack();
+        }
       }
     }
   }
@@ -466,6 +540,14 @@ bool ValidateEntryInPlace(FormEventContext* context) {
   int16_t number = 0;
   MainFormTables(form, object, &table, &record, &number);
   return ValidateEntryValue(table, record, object, form->entryEditor, 0, -1, nullptr, number, false, context);
+}
+
+int32_t FocusSubformRow(FormWindow* form, int16_t* subformIndex) {
+  *subformIndex = 0;
+  FocusRow at;
+  if (!form || !form->entrySubform || !ResolveFocusRow(form, &at)) return -1;
+  *subformIndex = at.index;
+  return at.row;
 }
 
 void EndListItemEditing(Handle object) {

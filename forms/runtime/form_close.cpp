@@ -144,8 +144,8 @@ void ReleaseListFieldTexts(FormWindow* form) {
   for (int32_t i = 0; i < count; ++i) {
     Handle text;
     std::memcpy(&text, *form->listFieldTexts + i * int32_t(sizeof(Handle)), sizeof text);
-    // Boolean fields keep a flag, not a text.
-    if (text) FreeHandle(text);
+    // Boolean fields keep a flag (0 none, 1 true, 2 false), not a text.
+    if (reinterpret_cast<uintptr_t>(text) > 2) FreeHandle(text);
   }
   FreeHandle(form->listFieldTexts);
   form->listFieldTexts = nullptr;

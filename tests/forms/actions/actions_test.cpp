@@ -14,7 +14,11 @@
 #include "forms/actions/button_actions.h"
 #include "forms/actions/command_states.h"
 #include "forms/drawing/active_object_fields.h"
+#include "forms/lists/hlist.h"
+#include "forms/refresh/event_levels.h"
 #include "forms/runtime/form_update.h"
+#include "forms/runtime/run_time_services.h"
+#include "forms/runtime/runtime_tables.h"
 #include "foundation/resources/resource_values.h"
 #include "language/values/array_value.h"
 #include "platform/qd/regions.h"
@@ -392,6 +396,29 @@ TEST_F(Actions, AGoToPageObjectRequestsThePageItsValueNames) {
   EXPECT_EQ(GetPageActionValue(choices, &context_), 2);
   EXPECT_EQ(form_.requestedPageNumber, 2);
 
+  // A tab control asks for its current tab: the current row of the list
+  // its number names, or its array's current element.
+  HList list{};
+  HListInit(&list, 0, 255);
+  for (const char* text : {"One", "Two", "Three", "Four"}) {
+    uint8_t p[16];
+    SetP(p, text);
+    HListAppendItem(&list, p, 0, 0, 0, 0, 0, 0, 0, &list.firstItem, &list.lastItem);
+  }
+  HListRebuildRows(&list);
+  list.currentRow = 4;
+  Handle listTabs = Active(16, "vTabs", kActionGoToPage);
+  Handle arrayTabs = Active(16, "aPages", kActionGoToPage);
+  SetNumber("vTabs", int32_t(list.token));
+  EXPECT_EQ(GetPageActionValue(listTabs, &context_), 4);
+  EXPECT_EQ(form_.requestedPageNumber, 4);
+  EXPECT_EQ(GetPageActionValue(arrayTabs, &context_), 2);
+  HListDispose(&list);
+  EXPECT_EQ(GetPageActionValue(listTabs, &context_), 0) << "a list no longer live names no tab";
+  DisposeObjectList(listTabs);
+  DisposeObjectList(arrayTabs);
+  form_.requestedPageNumber = 2;
+
   // Zero asks for nothing; an object without action 15 is no page action.
   SetNumber("vPage", 0);
   EXPECT_EQ(GetPageActionValue(number, &context_), 0);
@@ -605,24 +632,95 @@ TEST_F(Actions, ABooleanFieldStoresItsValueAndRunsItsClickEvent) {
   ShowForm({{}, {field}}, 1);
   Handle savedTable = form_.table;
   void* savedRecord = form_.record;
-  for (uint8_t expected : {1, 0}) {
+  // The form is refreshed only when the methods flagged changes to it (the
+  // run's last step stands in for a method that does).
+  static bool flags = false;
+  const FormRunTimeServices savedServices = FormRunTime();
+  FormRunTimeServices services = savedServices;
+  services.refreshFormValues = [](FormWindow*, Handle, Handle, RecordBuffer*, Handle, Handle, int16_t) {
+    EndEventLevel();
+    FormChanges.pendingFormFlags = flags ? 1 : 0;
+  };
+  InstallFormRunTimeServices(&services);
+  struct Case {
+    bool flagged;
+    uint8_t value;
+  };
+  for (const Case c : {Case{false, 1}, Case{true, 0}}) {
     // The form's own table stands in for People's (the method's run takes
     // the process's current record again).
     form_.table = table;
     form_.record = record;
     form_.needsRefresh = 0;
+    flags = c.flagged;
     ClickBooleanField(&context_, field);
     TaggedValue value;
     ASSERT_EQ(GetFieldValue(table, record, 1, &value), 0);
     EXPECT_EQ(value.tag, kTagBoolean);
-    EXPECT_EQ(ValueBoolean(&value), expected);
+    EXPECT_EQ(ValueBoolean(&value), c.value);
     EXPECT_EQ(form_.dataChanged, 1);
-    EXPECT_EQ(form_.needsRefresh, 1);
+    EXPECT_EQ(form_.needsRefresh, c.flagged ? 1 : 0);
     EXPECT_EQ(ObjectAs<FieldObject>(field)->modified, 0);
   }
+  InstallFormRunTimeServices(&savedServices);
+  FormChanges = FormChangeTrackers{};
   EXPECT_EQ(Number("vLog"), 77);
   form_.table = savedTable;
   form_.record = savedRecord;
+  DisposeRecordBuffer(table, record);
+  FreeHandle(table);
+}
+
+// In a related table's row the click method runs in the focus row: at its
+// origin and with its record, not as an event of the whole area.
+TEST_F(Actions, ABooleanFieldInASubformRowRunsItsClickInThatRow) {
+  Handle table = NewTableDescriptor(1, 0, Rect{0, 0, 100, 100});
+  AppendFieldDescriptor(table, "Paid", kFieldBoolean, 0);
+  ComputeFieldOffsets(table);
+  RecordBuffer* record = nullptr;
+  ASSERT_EQ(NewRecordBuffer(table, &record), 0);
+  static Point origin;
+  static void* seenRecord;
+  InstallCommandDispatcher([](TokenStream, int32_t, int32_t, TaggedValue*) -> int16_t {
+    origin = Point{FormOriginV, FormOriginH};
+    seenRecord = ExecutionContext->record;
+    return 0;
+  });
+  origin = Point{-1, -1};
+  seenRecord = nullptr;
+  Handle field = Field(1, Method({"BEEP"}), 1u << kEventClick);
+  ObjectAs<FieldObject>(field)->lookProc = uint64_t(reinterpret_cast<uintptr_t>(&SteppingLook));
+  ShowForm({{}, {field}}, 1);
+  Handle area = NewSubformObject();
+  ObjectAs<SubformObject>(area)->subformTable = -2;  // the Notes table's rows
+  ObjectHead(area)->rect = Rect{50, 10, 150, 200};
+  SubformEntry entry{};
+  entry.areaObject = area;
+  entry.table = table;
+  entry.rowRecord = record;
+  entry.rowHeight = 20;
+  entry.currentRow = 2;
+  form_.subforms = AllocZeroedHandle(int32_t(sizeof entry));
+  std::memcpy(*form_.subforms, &entry, sizeof entry);
+  form_.subformCount = 1;
+  form_.entrySubform = area;
+  form_.entryObject = field;
+
+  ClickBooleanField(&context_, field);
+  TaggedValue value;
+  ASSERT_EQ(GetFieldValue(table, record, 1, &value), 0);
+  EXPECT_EQ(ValueBoolean(&value), 1);
+  EXPECT_EQ(origin.v, 50 + 2 * 20);
+  EXPECT_EQ(origin.h, 10);
+  EXPECT_EQ(seenRecord, record);
+
+  InstallCommandDispatcher(NoteCommand);
+  form_.entrySubform = nullptr;
+  form_.entryObject = nullptr;
+  form_.subformCount = 0;
+  FreeHandle(form_.subforms);
+  form_.subforms = nullptr;
+  DisposeObjectList(area);
   DisposeRecordBuffer(table, record);
   FreeHandle(table);
 }

@@ -54,6 +54,12 @@ TEST_F(VariableEntryCheck, TheVariableTakesTheValueByItsTag) {
       {"vReal", ValueOfTag(kTagReal), "1.5", "real " + std::to_string(1.5), 0, 0},
       {"vLong", ValueOfTag(kTagLongint), "12.6", "long 126", 0, 0},  // every digit counts, the point is skipped
       {"vLong2", ValueOfTag(kTagLongint), "5-", "long -5", 0, 0},
+      // Beyond 32 bits the range check refuses (not the value wrapped to 32 bits).
+      {"vLong3", ValueOfTag(kTagLongint), "99999999999", "long 0", 80, 4},
+      {"vLong4", ValueOfTag(kTagLongint), "-2147483649", "long 0", 80, 4},
+      {"vLong5", ValueOfTag(kTagLongint), "123456789012345678901234567890", "long 0", 80, 4},
+      {"vLong6", ValueOfTag(kTagLongint), "2147483647", "long 2147483647", 0, 0},
+      {"vLong7", ValueOfTag(kTagLongint), "-2147483648", "long -2147483648", 0, 0},
       {"vDate", ValueOfTag(kTagDate), Str(dateText), "date 14.7.2025", 0, 0},
       {"vDate2", ValueOfTag(kTagDate), "45/45/2025", "date 0.0.0", 14, 7},
       {"vTime", ValueOfTag(kTagTime), "10:30", "time 37800", 0, 0},

@@ -337,19 +337,53 @@ TEST_F(DataEntryFocus, ARefusedValueKeepsTheFocusAndChangesNothing) {
   EXPECT_EQ(ValueLongint(&v), 7);
 }
 
-TEST_F(DataEntryFocus, ADeclinedLinkedRecordKeepsTheFocusOnTheEmptiedField) {
+// A refused related value keeps the focus and leaves the record as it was:
+// the town typed before and its changed marks; declined, the field's text
+// is emptied, cancelled in its entry, it stays.
+TEST_F(DataEntryFocus, ARefusedLinkedRecordKeepsTheFocusAndTheEarlierValue) {
   Handle entries = TableDescriptorOf(kEntries);
   FieldSet16(entries, kTown, kFieldFlags, int16_t(kRelationAutomaticOne | kEnterFlags));
   FieldSet16(entries, kTown, kFieldRelationOptions, int16_t(kFieldOffersCreation));
-  shell_->cancel = true;
   Handle town = FieldObjectOf(kTown);
-  Focus(town, "Paris");
+  struct Case {
+    const char* name;
+    bool declined;
+    const char* editor;
+  };
+  for (const Case c : {Case{"declined", true, ""}, Case{"entry cancelled", false, "Paris"}}) {
+    SetField(kTown, AlphaValue("Oslo"));
+    ForgetRecordChanges(entries, Record(kEntries));
+    shell_->cancel = c.declined;
+    Focus(town, "Paris");
+    EXPECT_FALSE(LeaveEntry(true, &context_)) << c.name;
+    EXPECT_EQ(form_.entryObject, town) << c.name;
+    EXPECT_EQ(EditorText(), c.editor) << c.name;
+    ASSERT_FALSE(shell_->forms.empty());
+    EXPECT_EQ(shell_->forms.back(), "CreateLinkedRecord") << c.name;
+    EXPECT_EQ(Alpha(kTown), "Oslo") << c.name;
+    EXPECT_FALSE(FieldChanged(Record(kEntries), kTown)) << c.name;
+    // The related look-up's list of records is the engine's until released.
+    FreeRelatedRecordList();
+  }
+  // A text field gets its own text back; the block the check stored goes.
+  FieldSet16(entries, kMemo, kFieldFlags, int16_t(kRelationAutomaticOne | kEnterFlags));
+  FieldSet16(entries, kMemo, kFieldRelationOptions, int16_t(kFieldOffersCreation));
+  FieldSet16(entries, kMemo, kFieldRelatedTable, kTowns);
+  FieldSet16(entries, kMemo, kFieldRelatedField, 1);
+  TaggedValue memo{};
+  memo.tag = kTagText;
+  Handle text = AllocHandle(8);
+  std::memcpy(*text, "Old memo", 8);
+  SetValueTextLength(&memo, 8);
+  SetValueTextHandle(&memo, text);
+  SetField(kMemo, memo);
+  shell_->cancel = true;
+  Handle memoObject = FieldObjectOf(kMemo);
+  Focus(memoObject, "Paris");
   EXPECT_FALSE(LeaveEntry(true, &context_));
-  EXPECT_EQ(form_.entryObject, town);
-  EXPECT_EQ(EditorText(), "");
-  ASSERT_FALSE(shell_->forms.empty());
-  EXPECT_EQ(shell_->forms.back(), "CreateLinkedRecord");
-  // The related look-up's list of records is the engine's until released.
+  const TaggedValue kept = FieldValue(kMemo);
+  ASSERT_NE(ValueTextHandle(&kept), nullptr);
+  EXPECT_EQ(std::string(*ValueTextHandle(&kept), *ValueTextHandle(&kept) + ValueTextLength(&kept)), "Old memo");
   FreeRelatedRecordList();
 }
 

@@ -160,6 +160,25 @@ TEST_F(FormClose, AnOpenedFormFreesExactlyWhatItOwns) {
   EXPECT_EQ(closeCalls, (std::vector<std::string>{"not in use 1", "menus", "pop", "unregister"}));
 }
 
+// A list being edited keeps a boolean field's click as a flag in that
+// field's slot (1 true, 2 false): closing frees the texts and only them.
+TEST_F(FormClose, TheListTextsOfBooleanFieldsAreFlagsNotTexts) {
+  FormWindow bare{};
+  Place(&bare);
+  Close(&bare);
+  const int32_t handlesBefore = LiveHandleCount();
+  FormWindow form{};
+  Place(&form);
+  form.opened = 1;
+  form.listEditing = 1;
+  form.listFieldTexts = AllocZeroedHandle(3 * sizeof(Handle));
+  const Handle slots[3] = {Filled(5), reinterpret_cast<Handle>(uintptr_t(1)), reinterpret_cast<Handle>(uintptr_t(2))};
+  std::memcpy(*form.listFieldTexts, slots, sizeof slots);
+  Close(&form);
+  EXPECT_EQ(form.listFieldTexts, nullptr);
+  EXPECT_EQ(LiveHandleCount(), handlesBefore);
+}
+
 TEST_F(FormClose, AFormThatNeverOpenedReleasesOnlyThePositionAndMarks) {
   FormWindow form{};
   Place(&form);
