@@ -3,7 +3,8 @@
 // The list window's loop keeps the running process until the list closes:
 // it reads the process's events itself, serves the updates of its own window
 // and of the process's form window, and ends on a choice, on Escape, on a
-// click outside the list, or when another window is activated.
+// click outside the list, when another window is activated, or when the
+// process is asked to quit or is aborted.
 #include <algorithm>
 #include <cstring>
 
@@ -202,6 +203,13 @@ void FollowHover(Point* lastMouse) {
   if (row > 0 && IsSelectableItem(&DropValue, DropObject, row)) HighlightRow(row);
 }
 
+// The process is asked to quit or is being aborted: nobody will answer the
+// list any more.
+bool DropProcessEnding() {
+  const FormShellHooks& shell = FormShell();
+  return (shell.stopping && shell.stopping()) || (shell.aborting && shell.aborting());
+}
+
 // Runs the open list until it ends. `openedOver` is the window that was in
 // front when the list opened: its deactivation and the list's activation
 // come from the opening, not from the user.
@@ -214,6 +222,7 @@ DropEnd RunDropList(WindowPtr openedOver) {
   // is taken here: the loop sees it).
   const bool opening = !(CurrentModifiers() & kButtonUpFlag);
   while (opening && MouseStillDown()) {
+    if (DropProcessEnding()) break;
     if (InRect(MouseInList(), DropRowsRect())) {
       TrackDropDrag();
       return DropEnd::kByMouse;
@@ -221,6 +230,10 @@ DropEnd RunDropList(WindowPtr openedOver) {
   }
   bool openingDeactivation = openedOver != nullptr;
   for (;;) {
+    if (DropProcessEnding()) {
+      DropCurrentRow = 0;
+      return DropEnd::kCancelled;
+    }
     EventRecord event{};
     const bool got = WaitForEvent(kEveryEvent, &event, 1, nullptr);
     // Moves give no event of their own: the mouse is looked at on each pass.

@@ -427,3 +427,35 @@ TEST_F(DropDownList, ADisabledOrNonArrayVariableOpensNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+bool gDropStopping = false;
+bool gDropAborting = false;
+
+}  // namespace
+
+// A process asked to quit, or being aborted, ends the open list without a
+// choice instead of waiting for input that will never come.
+TEST_F(DropDownList, AStoppingOrAbortingProcessClosesTheList) {
+  const FormShellHooks kept = FormShell();
+  struct Case {
+    const char* name;
+    bool stopping, aborting;
+  } cases[] = {{"asked to quit", true, false}, {"aborted", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetTexts("choice", Numbered(5), 2);
+    Handle object = ListObject();
+    FormShellHooks hooks = kept;
+    gDropStopping = c.stopping;
+    gDropAborting = c.aborting;
+    hooks.stopping = [] { return gDropStopping; };
+    hooks.aborting = [] { return gDropAborting; };
+    InstallFormShellHooks(&hooks);
+    EXPECT_EQ(OpenDropDownList(object), 1);  // no input at all
+    InstallFormShellHooks(&kept);
+    EXPECT_EQ(DropWindow, nullptr);
+    EXPECT_EQ(Current("choice"), 2);
+  }
+}
