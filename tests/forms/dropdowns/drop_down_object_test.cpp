@@ -99,6 +99,31 @@ TEST_F(DropDownObject, WheelStepsMoveToTheNearestSelectableChoice) {
   }
 }
 
+// The largest array the steps count: a step down from its last choice has
+// nowhere to go, and a step up from there reaches the one before.
+TEST_F(DropDownObject, StepsFromTheLastOfTheLargestArrayStayInIt) {
+  struct Case {
+    bool up;
+    int16_t after;
+  } cases[] = {{false, INT16_MAX}, {true, INT16_MAX - 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.up ? "up" : "down");
+    TaggedValue array{};
+    ASSERT_TRUE(DeclareArray(&array, kTagInteger, INT16_MAX, true, 0));
+    SetValueArrayCurrent(&array, INT16_MAX);
+    Str255 n;
+    SetP(n, "choice");
+    TaggedValue old;
+    GetProcessVariable(n, &old);
+    ClearValue(&old);
+    SetProcessVariable(n, &array);
+    Handle object = Closed();
+    PrepareDropDownStep(object);
+    c.up ? DropStepPrevious() : DropStepNext();
+    EXPECT_EQ(Current("choice"), c.after);
+  }
+}
+
 TEST_F(DropDownObject, PrepareCountsRowsOfTheListHeight) {
   SetTexts("choice", Numbered(30), 12);
   Handle combo = Closed(25);
