@@ -351,7 +351,9 @@ uint8_t PopUpArrayMenu(Handle object) {
   }
   InsertHierarchicalMenu(menu);
   const Rect r = DropObjectRectInPort(object);
-  const int16_t marked = int16_t(std::min<int32_t>({count, 999, ValueArrayCurrent(&value)}));
+  // A current element beyond the items shown is none of them.
+  const int16_t current = ValueArrayCurrent(&value);
+  const int16_t marked = current <= count ? current : int16_t(0);
   const int32_t choice = PopUpMenuForObject(Point{r.top, r.left}, kArrayMenuId, marked, v->fontNumber,
                                             v->fontSize, !FormatStartsWithBang(object));
   const int16_t item = (choice >> 16) == kArrayMenuId ? int16_t(choice & 0xFFFF) : int16_t(0);

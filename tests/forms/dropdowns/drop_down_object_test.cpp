@@ -166,6 +166,30 @@ TEST_F(DropDownObject, ThePopUpMenuShowsEveryTextAsItIs) {
   }
 }
 
+// The menu holds at most 255 choices; a current element beyond them is
+// not one of its items and marks none.
+TEST_F(DropDownObject, ThePopUpMenuOfALargeArrayShowsItsFirst255Choices) {
+  struct Case {
+    int16_t current;
+    int16_t marked;  // 0: no item marked
+    int16_t choose, after;
+  } cases[] = {{200, 200, 255, 255}, {280, 0, 0, 280}, {255, 255, 3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.current);
+    SetTexts("choice", Numbered(300), c.current);
+    Handle object = Closed(5);
+    MenuResponder responder;
+    responder.ChoosePopUpItem(c.choose);
+    EXPECT_EQ(PopUpArrayMenu(object), c.choose > 0 ? 1 : 0);
+    ASSERT_EQ(responder.Questions().size(), 1u);
+    const MenuResponder::Asked& asked = responder.Questions().back();
+    EXPECT_EQ(asked.itemCount, 255);
+    for (size_t i = 0; i < asked.marks.size(); ++i)
+      EXPECT_EQ(asked.marks[i] != 0, int16_t(i + 1) == c.marked) << "item " << i + 1;
+    EXPECT_EQ(Current("choice"), c.after);
+  }
+}
+
 TEST_F(DropDownObject, ComboTextGoesToAndFromElementZero) {
   const Rect area{0, 0, 20, 140};
   TextEditRecord* editor = NewEntryArea(&area, 4, 10, 0, 0, 0, 0);
