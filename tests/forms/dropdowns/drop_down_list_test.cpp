@@ -396,6 +396,29 @@ TEST_F(DropDownList, WhereTheLookAsksForItThePopUpMenuRunsInstead) {
   }
 }
 
+// The largest array the list counts, scrolled to its end: its last rows are
+// drawn and the list still answers its keys.
+TEST_F(DropDownList, TheLastRowsOfTheLargestArrayAreShown) {
+  TaggedValue array{};
+  ASSERT_TRUE(DeclareArray(&array, kTagInteger, INT16_MAX, true, 0));
+  SetValueArrayCurrent(&array, INT16_MAX);
+  Str255 n;
+  SetP(n, "choice");
+  SetProcessVariable(n, &array);
+  Handle object = ListObject();
+  {
+    InputScript input;
+    input.Key(win::VK_UP);
+    input.Key(win::VK_RETURN);
+    EXPECT_EQ(OpenDropDownList(object), 1);
+  }
+  const OpenListSeen& s = DropListSeen();
+  ASSERT_TRUE(s.seen);
+  EXPECT_EQ(s.firstRow, INT16_MAX - 10 + 1);
+  EXPECT_EQ(s.barMaximum, INT16_MAX - 10);
+  EXPECT_EQ(Current("choice"), INT16_MAX - 1);
+}
+
 TEST_F(DropDownList, ADisabledOrNonArrayVariableOpensNothing) {
   SetTexts("choice", Numbered(5), 2);
   Handle object = ListObject();
