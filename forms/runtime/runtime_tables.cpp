@@ -26,7 +26,6 @@
 #include "platform/mem/handles.h"
 #include "platform/tbx/controls.h"
 #include "platform/qd/port.h"
-#include "platform/qd/text_drawing.h"
 #include "toolkit/ports/port_geometry.h"
 
 FormChangeTrackers FormChanges = {};
