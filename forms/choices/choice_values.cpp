@@ -63,7 +63,7 @@ HList* ChoiceLiveList(const TaggedValue* value) {
 // The format of the object; "!" and none both mean the text as it is.
 ConstStringPtr ChoiceTextFormat(Handle object) {
   ConstStringPtr format = ObjectFormat(object);
-  if (format[0] == 0 || (format[0] == 1 && format[1] == '!')) return nullptr;
+  if (format[0] == 0 || IsBangFormat(object)) return nullptr;
   return format;
 }
 
@@ -293,11 +293,6 @@ int16_t FindItemByPrefix(const TaggedValue* value, Handle object) {
     ClearValue(&scratch);
   }
   return best;
-}
-
-bool IsBangFormat(Handle object) {
-  ConstStringPtr format = ObjectFormat(object);
-  return format[0] == 1 && format[1] == '!';
 }
 
 bool CurrentChoiceItemText(Handle object, const TaggedValue* value, StringPtr text) {

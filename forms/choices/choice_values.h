@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "forms/drawing/drawing_support.h"  // IsBangFormat
 #include "foundation/memory/tagged_value.h"
 #include "platform/base/types.h"
 
@@ -66,8 +67,8 @@ int16_t NextSelectableItem(Handle object, const TaggedValue* value, int16_t step
 // and always for a live hierarchical list.
 int16_t FindItemByPrefix(const TaggedValue* value, Handle object);
 
-// The object's display format is exactly "!" (texts are shown as they are).
-bool IsBangFormat(Handle object);
+// IsBangFormat (the display format is exactly "!") is the object drawing's
+// (forms/drawing/drawing_support.h, included above).
 
 // The text of the current choice (the current element of an array, the
 // current item of a live list) as a PString of at most 255 characters;

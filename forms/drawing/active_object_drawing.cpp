@@ -35,11 +35,6 @@ ActiveObjectRunTimeDrawing gRunTime = {};
 
 ConstStringPtr Format(Handle object) { return ObjectFormat(object); }
 
-bool FormatIsBang(Handle object) {
-  ConstStringPtr f = Format(object);
-  return f && f[0] == 1 && f[1] == '!';
-}
-
 void UseObjectFont(const VariableObject* v) {
   SetTextFont(v->fontNumber);
   SetTextSize(v->fontSize);
@@ -196,7 +191,7 @@ void DrawListRow(int32_t element, ActiveDrawWork* work, bool transparent) {
 
 void DrawPopupMenuObject(ActiveDrawWork* work, bool disabled) {
   Handle object = work->object;
-  if (!FormatIsBang(object)) {
+  if (!IsBangFormat(object)) {
     Rect r = work->rect;
     r.right = int16_t(r.right - 2);
     r.bottom = int16_t(r.bottom - 2);
@@ -248,7 +243,7 @@ void DrawPopupMenuObject(ActiveDrawWork* work, bool disabled) {
 
 void DrawHListPopup(ActiveDrawWork* work, bool disabled) {
   Handle object = work->object;
-  if (FormatIsBang(object)) return;
+  if (IsBangFormat(object)) return;
   const VariableObject* v = ActiveData(object);
   UseObjectFont(v);
   LookPartRecord part;

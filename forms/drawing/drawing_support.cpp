@@ -99,6 +99,11 @@ ConstStringPtr ObjectFormat(Handle object) {
   return format[0] < size - at ? format : kNone;
 }
 
+bool IsBangFormat(Handle object) {
+  ConstStringPtr format = ObjectFormat(object);
+  return format[0] == 1 && format[1] == '!';
+}
+
 LookRoutine ObjectLookRoutine(Handle object) {
   if (!object || !*object) return nullptr;
   const uint8_t kind = ObjectHead(object)->kind;

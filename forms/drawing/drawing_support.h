@@ -39,6 +39,8 @@ bool FormWindowIsActive();
 // The display format of a field or an active object; an empty one when the
 // record is too short for the length its format claims.
 ConstStringPtr ObjectFormat(Handle object);
+// The object's display format is exactly "!" (texts are shown as they are).
+bool IsBangFormat(Handle object);
 
 // The object's look routine, null for the current look.
 LookRoutine ObjectLookRoutine(Handle object);

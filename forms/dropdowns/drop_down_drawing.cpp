@@ -280,5 +280,7 @@ void DrawDropRow(int16_t row) {
 
 void DrawDropRows() {
   if (!DropWindow) return;
-  for (int16_t row = DropFirstRow; row < DropFirstRow + DropRowCount; ++row) DrawDropRow(row);
+  // Counted in 32 bits: the rows of a list scrolled to the last of 32767
+  // choices end past what a 16-bit row holds.
+  for (int32_t row = DropFirstRow; row < int32_t(DropFirstRow) + DropRowCount; ++row) DrawDropRow(int16_t(row));
 }

@@ -79,9 +79,9 @@ void PrepareDropDownStep(Handle object) {
 
 void DropStepPrevious() {
   if (!StepReady() || DropCurrentRow <= 1) return;
-  for (int16_t row = int16_t(DropCurrentRow - 1); row >= 1; --row) {
-    if (IsSelectableItem(&DropValue, DropObject, row)) {
-      StepTo(row);
+  for (int32_t row = DropCurrentRow - 1; row >= 1; --row) {
+    if (IsSelectableItem(&DropValue, DropObject, int16_t(row))) {
+      StepTo(int16_t(row));
       return;
     }
   }
@@ -91,9 +91,11 @@ void DropStepPrevious() {
 void DropStepNext() {
   if (!StepReady()) return;
   const int16_t count = CountOf(&DropValue);
-  for (int16_t row = int16_t(DropCurrentRow + 1); row <= count; ++row) {
-    if (IsSelectableItem(&DropValue, DropObject, row)) {
-      StepTo(row);
+  // Counted in 32 bits: past the last of 32767 choices a 16-bit row would
+  // wrap round to the first.
+  for (int32_t row = int32_t(DropCurrentRow) + 1; row <= count; ++row) {
+    if (IsSelectableItem(&DropValue, DropObject, int16_t(row))) {
+      StepTo(int16_t(row));
       return;
     }
   }

@@ -3,7 +3,8 @@
 // The list window's loop keeps the running process until the list closes:
 // it reads the process's events itself, serves the updates of its own window
 // and of the process's form window, and ends on a choice, on Escape, on a
-// click outside the list, or when another window is activated.
+// click outside the list, when another window is activated, or when the
+// process is asked to quit or is aborted.
 #include <algorithm>
 #include <cstring>
 
@@ -202,6 +203,13 @@ void FollowHover(Point* lastMouse) {
   if (row > 0 && IsSelectableItem(&DropValue, DropObject, row)) HighlightRow(row);
 }
 
+// The process is asked to quit or is being aborted: nobody will answer the
+// list any more.
+bool DropProcessEnding() {
+  const FormShellHooks& shell = FormShell();
+  return (shell.stopping && shell.stopping()) || (shell.aborting && shell.aborting());
+}
+
 // Runs the open list until it ends. `openedOver` is the window that was in
 // front when the list opened: its deactivation and the list's activation
 // come from the opening, not from the user.
@@ -214,6 +222,7 @@ DropEnd RunDropList(WindowPtr openedOver) {
   // is taken here: the loop sees it).
   const bool opening = !(CurrentModifiers() & kButtonUpFlag);
   while (opening && MouseStillDown()) {
+    if (DropProcessEnding()) break;
     if (InRect(MouseInList(), DropRowsRect())) {
       TrackDropDrag();
       return DropEnd::kByMouse;
@@ -221,6 +230,10 @@ DropEnd RunDropList(WindowPtr openedOver) {
   }
   bool openingDeactivation = openedOver != nullptr;
   for (;;) {
+    if (DropProcessEnding()) {
+      DropCurrentRow = 0;
+      return DropEnd::kCancelled;
+    }
     EventRecord event{};
     const bool got = WaitForEvent(kEveryEvent, &event, 1, nullptr);
     // Moves give no event of their own: the mouse is looked at on each pass.
@@ -338,7 +351,9 @@ uint8_t PopUpArrayMenu(Handle object) {
   }
   InsertHierarchicalMenu(menu);
   const Rect r = DropObjectRectInPort(object);
-  const int16_t marked = int16_t(std::min<int32_t>({count, 999, ValueArrayCurrent(&value)}));
+  // A current element beyond the items shown is none of them.
+  const int16_t current = ValueArrayCurrent(&value);
+  const int16_t marked = current <= count ? current : int16_t(0);
   const int32_t choice = PopUpMenuForObject(Point{r.top, r.left}, kArrayMenuId, marked, v->fontNumber,
                                             v->fontSize, !FormatStartsWithBang(object));
   const int16_t item = (choice >> 16) == kArrayMenuId ? int16_t(choice & 0xFFFF) : int16_t(0);

@@ -1,5 +1,6 @@
 #include "forms/runtime/runtime_tables.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/run_time_services.h"
 #include "forms/subrows/subform_rows.h"
+#include "forms/textscroll/text_scroll.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "language/interpreter/executor.h"
 #include "language/interpreter/field_access.h"
@@ -24,9 +26,7 @@
 #include "platform/mem/handles.h"
 #include "platform/tbx/controls.h"
 #include "platform/qd/port.h"
-#include "platform/qd/text_drawing.h"
 #include "toolkit/ports/port_geometry.h"
-#include "toolkit/text/wrapped_text.h"
 
 FormChangeTrackers FormChanges = {};
 
@@ -61,54 +61,37 @@ bool TablesWantsScrollBar(Handle options) {
          reinterpret_cast<const ObjectOptions*>(*options)->optionC != 0;
 }
 
-// Lines of a text wrapped in an object's width with its font, size and
-// style (measured in the form's port, its text state put back), and the
-// lines its height shows.
-void TablesMeasureObjectText(const FormWindow* form, Handle object, const uint8_t* text, int32_t length, int16_t* lines,
-                       int16_t* visible) {
+// The bar's first line and maximum for a text in the object's rectangle
+// with its font, size, style and pixel offset: the text scrolling's own
+// measure, so the bar made here is the one it keeps (measured in the form's
+// port).
+void TablesMeasureObjectText(const FormWindow* form, Handle object, Handle text, int32_t length, int16_t* first,
+                             int16_t* maximum) {
+  *first = 0;
+  *maximum = 0;
+  if (!text || !*text) return;
   const Rect r = ObjectHead(object)->rect;
-  int16_t font = 0, size = 0;
+  int16_t font = 0, size = 0, offset = 0;
   uint8_t face = 0;
   if (TablesKindOf(object) == kObjField) {
     const FieldObject* f = ObjectAs<FieldObject>(object);
-    font = f->fontNumber, size = f->fontSize, face = f->textStyle;
+    font = f->fontNumber, size = f->fontSize, face = f->textStyle, offset = f->scrollOffset;
   } else {
     const VariableObject* v = ObjectAs<VariableObject>(object);
-    font = v->fontNumber, size = v->fontSize, face = v->textStyle;
+    font = v->fontNumber, size = v->fontSize, face = v->textStyle, offset = v->scrollOffset;
   }
   GrafPtr saved = CurrentPort();
   if (form->window) SetCurrentPort(&form->window->port);
-  GrafPtr port = CurrentPort();
-  int16_t savedFont = 0, savedSize = 0;
-  uint8_t savedFace = 0;
-  if (port) savedFont = port->textFont, savedSize = port->textSize, savedFace = port->textFace;
-  SetTextFont(font);
-  SetTextSize(size);
-  SetTextStyle(face);
-  int16_t width = 0, height = 0;
-  int16_t lineHeight = MeasureWrappedText(text, length, &width, &height, int16_t(r.right - r.left));
-  FontInfo info{};
-  GetFontMetrics(&info);
-  if (lineHeight < 1) lineHeight = int16_t(info.ascent + info.descent + info.leading);
-  if (lineHeight < 1) lineHeight = 1;
-  if (port) {
-    SetTextFont(savedFont);
-    SetTextSize(savedSize);
-    SetTextStyle(savedFace);
-  }
+  MeasureTextLines(std::min(length, HandleByteSize(text)), font, &r, reinterpret_cast<const uint8_t*>(*text), size,
+                   face, offset, first, maximum);
   SetCurrentPort(saved);
-  *lines = int16_t(height / lineHeight);
-  const int32_t shown = (r.bottom - r.top) / lineHeight;
-  *visible = int16_t(shown < 1 ? 1 : shown);
 }
 
-uint64_t TablesNewTextScrollBar(FormWindow* form, Handle object, int16_t lines, int16_t visible) {
+uint64_t TablesNewTextScrollBar(FormWindow* form, Handle object, int16_t first, int16_t maximum) {
   if (!form->window) return 0;
   const Rect r = ObjectHead(object)->rect;
   const Rect bar{r.top, r.right, r.bottom, int16_t(r.right + ScrollBarWidth())};
-  int32_t maximum = lines - visible + 1;
-  if (maximum < 0) maximum = 0;
-  ControlHandle c = NewControlRecord(form->window, &bar, kRunTimeControlTitle, true, 0, 0, int16_t(maximum),
+  ControlHandle c = NewControlRecord(form->window, &bar, kRunTimeControlTitle, true, first, 0, maximum,
                                      kScrollBarDefinition, reinterpret_cast<intptr_t>(object));
   return c ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(c)) : 0;
 }
@@ -130,10 +113,9 @@ void TablesFieldScrollBar(FormWindow* form, Handle object) {
   std::memset(&value, 0, sizeof value);
   if (record) GetFieldValue(table, record, f->fieldNumber, &value);
   Handle text = value.tag == kTagText ? ValueTextHandle(&value) : nullptr;
-  int16_t lines = 0, visible = 1;
-  TablesMeasureObjectText(form, object, text ? reinterpret_cast<const uint8_t*>(*text) : nullptr,
-                    text ? ValueTextLength(&value) : 0, &lines, &visible);
-  const uint64_t bar = TablesNewTextScrollBar(form, object, lines, visible);
+  int16_t first = 0, maximum = 0;
+  TablesMeasureObjectText(form, object, text, text ? int32_t(ValueTextLength(&value)) : 0, &first, &maximum);
+  const uint64_t bar = TablesNewTextScrollBar(form, object, first, maximum);
   ObjectAs<FieldObject>(object)->scrollBar = bar;
 }
 
@@ -149,18 +131,14 @@ void TablesVariableScrollBar(FormWindow* form, Handle object) {
     GetInterprocessVariable(name, &value);
   else
     GetProcessVariable(name, &value);
-  int16_t lines = 0, visible = 1;
+  int16_t first = 0, maximum = 0;
   if (value.tag == kTagText) {
     Handle text = ValueTextHandle(&value);
-    TablesMeasureObjectText(form, object, text ? reinterpret_cast<const uint8_t*>(*text) : nullptr,
-                      text ? ValueTextLength(&value) : 0, &lines, &visible);
-  } else if (value.tag == kTagUndefined) {
-    lines = 0;
-    visible = 1;
-  } else {
+    TablesMeasureObjectText(form, object, text, text ? int32_t(ValueTextLength(&value)) : 0, &first, &maximum);
+  } else if (value.tag != kTagUndefined) {
     return;
   }
-  const uint64_t bar = TablesNewTextScrollBar(form, object, lines, visible);
+  const uint64_t bar = TablesNewTextScrollBar(form, object, first, maximum);
   ObjectAs<VariableObject>(object)->scrollBar = bar;
 }
 

@@ -26,7 +26,6 @@
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/text_edit.h"
-#include "toolkit/text/wrapped_text.h"
 
 namespace {
 
@@ -332,11 +331,9 @@ int16_t MeasureTextLines(int32_t length, int16_t font, const Rect* rect, const u
 
 int16_t CountTextLines(int16_t font, const uint8_t* text, int32_t length, const Rect* rect, int16_t size,
                        uint8_t style) {
-  if (length <= 0 || !text || !rect) return 0;
-  TextScrollPortFont use({font, size, style});
-  int16_t width = 0, height = 0;
-  const int16_t lineHeight = MeasureWrappedText(text, length, &width, &height, int16_t(rect->right - rect->left));
-  return lineHeight > 0 ? int16_t(height / lineHeight) : int16_t(0);
+  // One counter for every bar of a text: the one its range is made from.
+  int16_t first = 0, maximum = 0;
+  return MeasureTextLines(length, font, rect, text, size, style, 0, &first, &maximum);
 }
 
 void UpdateTextScrollBar(FormEventContext* context, Handle editor, Handle scrollBar, Handle object) {

@@ -50,8 +50,8 @@ struct TextScrollTracking {
 // firstLine = pixelOffset / line height. An empty text gives 0 for all three.
 int16_t MeasureTextLines(int32_t length, int16_t font, const Rect* rect, const uint8_t* text, int16_t size,
                          uint8_t style, int16_t pixelOffset, int16_t* firstLine, int16_t* maximum);
-// Lines of the text drawn without an editor, wrapped to the rectangle's
-// width as the object drawing wraps it.
+// Lines of the text drawn without an editor: MeasureTextLines' count, so
+// that the steps of a bar and its range agree.
 int16_t CountTextLines(int16_t font, const uint8_t* text, int32_t length, const Rect* rect, int16_t size,
                        uint8_t style);
 

@@ -156,6 +156,30 @@ TEST_F(ChoiceValuesTest, TextElementsAreShownInPlaceWithoutFormatOrWithTheBang) 
   ClearValue(&array);
 }
 
+// A text element longer than a PString: given whole in place, cut to 255
+// characters wherever a PString receives it, to 80 under a format.
+TEST_F(ChoiceValuesTest, ATextLongerThan255IsCutWhereAPStringTakesIt) {
+  TaggedValue array = TextArray({"short", "x"});
+  const std::string longText = "b" + std::string(399, 'q');
+  TaggedValue element{};
+  SetValueTextBytes(&element, longText.data(), int32_t(longText.size()));
+  ASSERT_EQ(SetArrayElement(&array, 2, -1, &element), 0);
+  ClearValue(&element);
+  Handle plain = Choices();
+  EXPECT_EQ(ChoiceText(plain, 2, &array), longText);
+  EXPECT_EQ(ChoiceText(Choices("!"), 2, &array), longText);
+  // 81 places: the formatted text is the first 80 characters.
+  const std::string places(81, '#');
+  EXPECT_EQ(ChoiceText(Choices(places.c_str()), 2, &array), longText.substr(0, 80));
+  SetValueArrayCurrent(&array, 2);
+  Str255 text;
+  ASSERT_TRUE(CurrentChoiceItemText(plain, &array, text));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), longText.substr(0, 255));
+  SetP(TypeAheadText, "a");
+  EXPECT_EQ(FindItemByPrefix(&array, plain), 2);  // "b..." sorts before "short"
+  ClearValue(&array);
+}
+
 TEST_F(ChoiceValuesTest, IndexZeroIsElementZeroAndPastTheCountIsNoChoice) {
   TaggedValue array = TextArray({"one", "two"});
   Handle object = Choices();

@@ -396,6 +396,29 @@ TEST_F(DropDownList, WhereTheLookAsksForItThePopUpMenuRunsInstead) {
   }
 }
 
+// The largest array the list counts, scrolled to its end: its last rows are
+// drawn and the list still answers its keys.
+TEST_F(DropDownList, TheLastRowsOfTheLargestArrayAreShown) {
+  TaggedValue array{};
+  ASSERT_TRUE(DeclareArray(&array, kTagInteger, INT16_MAX, true, 0));
+  SetValueArrayCurrent(&array, INT16_MAX);
+  Str255 n;
+  SetP(n, "choice");
+  SetProcessVariable(n, &array);
+  Handle object = ListObject();
+  {
+    InputScript input;
+    input.Key(win::VK_UP);
+    input.Key(win::VK_RETURN);
+    EXPECT_EQ(OpenDropDownList(object), 1);
+  }
+  const OpenListSeen& s = DropListSeen();
+  ASSERT_TRUE(s.seen);
+  EXPECT_EQ(s.firstRow, INT16_MAX - 10 + 1);
+  EXPECT_EQ(s.barMaximum, INT16_MAX - 10);
+  EXPECT_EQ(Current("choice"), INT16_MAX - 1);
+}
+
 TEST_F(DropDownList, ADisabledOrNonArrayVariableOpensNothing) {
   SetTexts("choice", Numbered(5), 2);
   Handle object = ListObject();
@@ -427,3 +450,35 @@ TEST_F(DropDownList, ADisabledOrNonArrayVariableOpensNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+bool gDropStopping = false;
+bool gDropAborting = false;
+
+}  // namespace
+
+// A process asked to quit, or being aborted, ends the open list without a
+// choice instead of waiting for input that will never come.
+TEST_F(DropDownList, AStoppingOrAbortingProcessClosesTheList) {
+  const FormShellHooks kept = FormShell();
+  struct Case {
+    const char* name;
+    bool stopping, aborting;
+  } cases[] = {{"asked to quit", true, false}, {"aborted", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetTexts("choice", Numbered(5), 2);
+    Handle object = ListObject();
+    FormShellHooks hooks = kept;
+    gDropStopping = c.stopping;
+    gDropAborting = c.aborting;
+    hooks.stopping = [] { return gDropStopping; };
+    hooks.aborting = [] { return gDropAborting; };
+    InstallFormShellHooks(&hooks);
+    EXPECT_EQ(OpenDropDownList(object), 1);  // no input at all
+    InstallFormShellHooks(&kept);
+    EXPECT_EQ(DropWindow, nullptr);
+    EXPECT_EQ(Current("choice"), 2);
+  }
+}

@@ -99,6 +99,31 @@ TEST_F(DropDownObject, WheelStepsMoveToTheNearestSelectableChoice) {
   }
 }
 
+// The largest array the steps count: a step down from its last choice has
+// nowhere to go, and a step up from there reaches the one before.
+TEST_F(DropDownObject, StepsFromTheLastOfTheLargestArrayStayInIt) {
+  struct Case {
+    bool up;
+    int16_t after;
+  } cases[] = {{false, INT16_MAX}, {true, INT16_MAX - 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.up ? "up" : "down");
+    TaggedValue array{};
+    ASSERT_TRUE(DeclareArray(&array, kTagInteger, INT16_MAX, true, 0));
+    SetValueArrayCurrent(&array, INT16_MAX);
+    Str255 n;
+    SetP(n, "choice");
+    TaggedValue old;
+    GetProcessVariable(n, &old);
+    ClearValue(&old);
+    SetProcessVariable(n, &array);
+    Handle object = Closed();
+    PrepareDropDownStep(object);
+    c.up ? DropStepPrevious() : DropStepNext();
+    EXPECT_EQ(Current("choice"), c.after);
+  }
+}
+
 TEST_F(DropDownObject, PrepareCountsRowsOfTheListHeight) {
   SetTexts("choice", Numbered(30), 12);
   Handle combo = Closed(25);
@@ -138,6 +163,30 @@ TEST_F(DropDownObject, ThePopUpMenuShowsEveryTextAsItIs) {
     MenuResponder responder;
     EXPECT_EQ(PopUpArrayMenu(object), 0);
     EXPECT_TRUE(responder.Questions().empty());
+  }
+}
+
+// The menu holds at most 255 choices; a current element beyond them is
+// not one of its items and marks none.
+TEST_F(DropDownObject, ThePopUpMenuOfALargeArrayShowsItsFirst255Choices) {
+  struct Case {
+    int16_t current;
+    int16_t marked;  // 0: no item marked
+    int16_t choose, after;
+  } cases[] = {{200, 200, 255, 255}, {280, 0, 0, 280}, {255, 255, 3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.current);
+    SetTexts("choice", Numbered(300), c.current);
+    Handle object = Closed(5);
+    MenuResponder responder;
+    responder.ChoosePopUpItem(c.choose);
+    EXPECT_EQ(PopUpArrayMenu(object), c.choose > 0 ? 1 : 0);
+    ASSERT_EQ(responder.Questions().size(), 1u);
+    const MenuResponder::Asked& asked = responder.Questions().back();
+    EXPECT_EQ(asked.itemCount, 255);
+    for (size_t i = 0; i < asked.marks.size(); ++i)
+      EXPECT_EQ(asked.marks[i] != 0, int16_t(i + 1) == c.marked) << "item " << i + 1;
+    EXPECT_EQ(Current("choice"), c.after);
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "forms/runtime/form_host.h"
 #include "platform/tbx/layer_start.h"
+#include "platform/tbx/trap_table.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
@@ -193,6 +195,43 @@ TEST_F(PictureField, TheChooserEndsOnCancelWithoutAChoice) {
   EXPECT_FALSE(ChooseTransferMode(&index, &context_));
   EXPECT_EQ(index, 3);
   EXPECT_EQ(CurrentPort(), &window_->port);
+}
+
+bool gChooserStopping = false;
+int32_t gChooserWaits = 0;
+using ChooserWaitProc = bool (*)(int16_t, EventRecord*, uint32_t, RgnHandle);
+ChooserWaitProc gChooserLayerWait = nullptr;
+bool ChooserCountingWait(int16_t mask, EventRecord* event, uint32_t sleep, RgnHandle region) {
+  ++gChooserWaits;
+  return gChooserLayerWait(mask, event, sleep, region);
+}
+
+// A process asked to quit or aborted ends the chooser without a choice, not
+// waiting for input.
+TEST_F(PictureField, TheChooserEndsWhenTheProcessStops) {
+  const FormShellHooks kept = FormShell();
+  gChooserLayerWait = reinterpret_cast<ChooserWaitProc>(GetTrapRoutine(trap::kWaitForEvent, TrapKind::kToolboxTrap));
+  SetTrapRoutine(trap::kWaitForEvent, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(&ChooserCountingWait));
+  struct Case {
+    const char* name;
+    bool stopping;
+  } cases[] = {{"asked to quit", true}, {"aborted", false}};
+  for (const Case& c : cases) {
+    FormShellHooks hooks = kept;
+    gChooserStopping = true;
+    gChooserWaits = 0;
+    if (c.stopping) hooks.stopping = [] { return gChooserStopping; };
+    else hooks.aborting = [] { return gChooserStopping; };
+    InstallFormShellHooks(&hooks);
+    int16_t index = 3;
+    InputScript script;
+    EXPECT_FALSE(ChooseTransferMode(&index, &context_)) << c.name;
+    InstallFormShellHooks(&kept);
+    EXPECT_EQ(index, 3) << c.name;
+    EXPECT_EQ(gChooserWaits, 0) << c.name;
+    EXPECT_EQ(CurrentPort(), &window_->port) << c.name;
+  }
+  SetTrapRoutine(trap::kWaitForEvent, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(gChooserLayerWait));
 }
 
 TEST_F(PictureField, TheChooserShowsEightModes) {

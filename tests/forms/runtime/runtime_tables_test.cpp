@@ -1,5 +1,7 @@
 #include "forms/runtime/runtime_tables.h"
 
+#include "forms/textscroll/text_scroll.h"
+
 #include "platform/qd/port.h"
 #include "platform/tbx/controls.h"
 #include "toolkit/ports/port_geometry.h"
@@ -328,6 +330,41 @@ TEST_F(RuntimeTables, TextObjectsGetTheirScrollBarsAndAreasTheirList) {
   ObjectAs<VariableObject>(empty)->scrollBar = 0;
   FreeHandle(form_.areas);
   form_.areas = nullptr;
+}
+
+// The bar a text object gets when the form opens is the one the text
+// scrolling keeps: the same line count, and the first line its pixel offset
+// shows.
+TEST_F(RuntimeTables, ATextsBarIsMeasuredAsItsScrollingMeasuresIt) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line\r";  // the closing return starts a line of its own
+  TaggedValue value;
+  std::memset(&value, 0, sizeof value);
+  value.tag = kTagText;
+  Handle chars = AllocHandle(int32_t(text.size()));
+  std::memcpy(*chars, text.data(), text.size());
+  SetValueTextHandle(&value, chars);
+  SetValueTextLength(&value, uint16_t(text.size()));
+  ASSERT_EQ(SetFieldValue(People(), Record(kPeople), 4, &value), 0);
+  Handle notes = Field(4, 0, 0, 10, 60);
+  Handle o = NewObjectOptions();
+  reinterpret_cast<ObjectOptions*>(*o)->optionC = 1;
+  ObjectAs<FieldObject>(notes)->options = BitsFromHandle(o);
+  ObjectAs<FieldObject>(notes)->scrollOffset = 30;
+  Show({notes});
+  Build();
+  auto* bar = reinterpret_cast<ControlRecord*>(static_cast<uintptr_t>(ObjectAs<FieldObject>(notes)->scrollBar));
+  ASSERT_NE(bar, nullptr);
+  const FieldObject* f = ObjectAs<FieldObject>(notes);
+  const Rect r = f->head.rect;
+  int16_t first = -1, maximum = -1;
+  MeasureTextLines(int32_t(text.size()), f->fontNumber, &r, reinterpret_cast<const uint8_t*>(text.data()), f->fontSize,
+                   f->textStyle, 30, &first, &maximum);
+  ASSERT_GT(first, 0);
+  EXPECT_EQ(bar->maximum, maximum);
+  EXPECT_EQ(bar->value, first);
+  DisposeControlRecord(bar);
+  ObjectAs<FieldObject>(notes)->scrollBar = 0;
 }
 
 TEST_F(RuntimeTables, FormsAreFoundByTheirExactName) {

@@ -197,14 +197,24 @@ TEST_F(TextScrollTest, TheBarRangeIsTheLinesPastTheShownOnesPlusOne) {
   for (const Case& c : std::vector<Case>{{"empty", "", 0, 0},
                                          {"shorter than the rectangle", "one\rtwo", 2, 0},
                                          {"as tall as the rectangle", NumberedLines(kShownLines), kShownLines, 1},
-                                         {"longer", NumberedLines(kTextLines), kTextLines, kTextLines - kShownLines + 1}}) {
+                                         {"longer", NumberedLines(kTextLines), kTextLines, kTextLines - kShownLines + 1},
+                                         {"a closing return starts a line", "one\rtwo\r", 3, 0},
+                                         {"a long line wraps", std::string(30, 'w') + " " + std::string(30, 'v') + " end",
+                                          -1, -1}}) {
     SCOPED_TRACE(c.name);
     int16_t first = -1, maximum = -1;
-    EXPECT_EQ(MeasureTextLines(int32_t(c.text.size()), 1, &r, reinterpret_cast<const uint8_t*>(c.text.data()), 12,
-                               0, 0, &first, &maximum),
-              c.lines);
-    EXPECT_EQ(maximum, c.maximum);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(c.text.data());
+    const int32_t length = int32_t(c.text.size());
+    const int16_t lines = MeasureTextLines(length, 1, &r, bytes, 12, 0, 0, &first, &maximum);
+    if (c.lines >= 0) {
+      EXPECT_EQ(lines, c.lines);
+    }
+    if (c.maximum >= 0) {
+      EXPECT_EQ(maximum, c.maximum);
+    }
     EXPECT_EQ(first, 0);
+    // The bar of an object without editor is stepped by the same count.
+    EXPECT_EQ(CountTextLines(1, bytes, length, &r, 12, 0), lines);
   }
 }
 
