@@ -295,6 +295,7 @@ OSErr CompressPictureAsJpeg(PicHandle source, int32_t quality, Handle destinatio
   if (int64_t(frame.right - frame.left) * (frame.bottom - frame.top) > jpg::kMaxImagePixels) {
     return qzerr::kParam;
   }
+  quality = quality < 0 ? 0 : quality > kCodecLosslessQuality ? kCodecLosslessQuality : quality;
   GrafPtr world = nullptr;
   OSErr err = NewOffscreenWorld(&world, 32, &frame, nullptr, nullptr, 0);
   if (err != qzerr::kNone) return err;

@@ -47,7 +47,7 @@ struct CompressedImage {
   Rect srcRect;            // in the image's pixels
   Rect placed;             // srcRect through the matrix, in picture coordinates
   int16_t mode;            // transfer mode
-  const uint8_t* mask;     // the mask region's bytes, or null
+  const uint8_t* mask;     // the mask region's bytes (picture coordinates), or null
   int32_t maskSize;
 };
 // Reads the opcode's data (after its length). kNone with the image decoded;

@@ -155,6 +155,7 @@ TEST_F(JpegPictureTest, APictureAwayFromTheOriginKeepsItsFrame) {
   EXPECT_EQ(frame.right, 20 + kW);
   // The image sits at the frame's corner: drawn to the surface, each block
   // is where the original's is.
+  Erase();
   ASSERT_EQ(DrawPictureInRect(compressed, &kBounds), 0);
   const gfx::Color red = surface_.PixelAt(8, 8), green = surface_.PixelAt(56, 8);
   EXPECT_GT((red >> 16) & 0xFF, 0xE0u);
@@ -205,6 +206,32 @@ TEST_F(JpegPictureTest, DamagedImagesDrawNothingAndAreAnError) {
     EXPECT_TRUE(AllWhite());
     FreeHandle(h);
   }
+}
+
+TEST_F(JpegPictureTest, AMaskRegionLimitsTheImage) {
+  PicHandle source = Blocks(Point{0, 0});
+  Handle compressed = AllocHandle(0);
+  ASSERT_EQ(CompressPictureAsJpeg(source, 768, compressed), 0);
+  FreeHandle(source);
+  std::vector<uint8_t> bytes = BytesOf(compressed);
+  FreeHandle(compressed);
+  // A rectangular region over the left half, after the opcode's fixed part.
+  const size_t op = QuickTimeOpcode(bytes);
+  uint8_t region[10];
+  StoreBE16(region, 10);
+  StoreBE16(region + 2, 0);
+  StoreBE16(region + 4, 0);
+  StoreBE16(region + 6, uint16_t(kH));
+  StoreBE16(region + 8, uint16_t(kW / 2));
+  bytes.insert(bytes.begin() + std::ptrdiff_t(op + 6 + 68), region, region + 10);
+  StoreBE32(&bytes[op + 2], LoadBE32(&bytes[op + 2]) + 10);
+  StoreBE32(&bytes[op + 6 + 64], 10);
+  Handle masked = HandleOf(bytes);
+  Erase();  // the recording drew the blocks too
+  ASSERT_EQ(DrawPictureInRect(masked, &kBounds), 0);
+  EXPECT_GT((surface_.PixelAt(8, 8) >> 16) & 0xFF, 0xE0u) << "red inside the mask";
+  EXPECT_EQ(surface_.PixelAt(40, 24) & gfx::kColorMask, gfx::kWhite) << "blue outside it is not drawn";
+  FreeHandle(masked);
 }
 
 int gHookCalls = 0;
