@@ -197,7 +197,7 @@ TEST_F(EditPicture, AVariablePictureIsCutAndPasted) {
 }
 
 // A drawn picture: red over the top-left quarter of a 48 x 32 frame.
-std::vector<uint8_t> DrawnPicture() {
+std::vector<uint8_t> RedQuarterPicture() {
   const Rect frame{0, 0, 32, 48};
   GrafPtr world = nullptr;
   EXPECT_EQ(NewOffscreenWorld(&world, 32, &frame, nullptr, nullptr, 0), 0);
@@ -220,7 +220,7 @@ std::vector<uint8_t> DrawnPicture() {
 }
 
 TEST_F(EditPicture, APictureCompressedIntoAVariableDrawsBack) {
-  const std::vector<uint8_t> bytes = DrawnPicture();
+  const std::vector<uint8_t> bytes = RedQuarterPicture();
   FocusVariable("vPicture");
   PutClipboard(kPict, bytes.data(), int32_t(bytes.size()));
   EditPaste(&context_);
@@ -258,7 +258,7 @@ TEST_F(EditPicture, APictureCompressedIntoAVariableDrawsBack) {
 }
 
 TEST_F(EditPicture, AFieldKeepsThePictureAsItWasCopied) {
-  const std::vector<uint8_t> bytes = DrawnPicture();
+  const std::vector<uint8_t> bytes = RedQuarterPicture();
   FocusField(picture_);
   PutClipboard(kPict, bytes.data(), int32_t(bytes.size()));
   EditPaste(&context_);

@@ -15,7 +15,8 @@
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 
-namespace {
+// Named, so that the unity build's neighbours cannot clash with it.
+namespace jpeg_pictures_test {
 
 constexpr int16_t kW = 64, kH = 48;
 constexpr Rect kBounds{0, 0, kH, kW};
@@ -281,4 +282,4 @@ TEST(JpegQuality, CodecQualitiesMapOntoTheEncodersScale) {
   for (const auto& c : cases) EXPECT_EQ(JpegQualityForCodecQuality(c[0]), c[1]) << c[0];
 }
 
-}  // namespace
+}  // namespace jpeg_pictures_test

@@ -178,7 +178,7 @@ TEST_F(JpegExtractTest, ExportWithoutQuickTimeChangesNothing) {
 }
 
 // A drawn picture: a blue square on white, in a 40 x 24 frame.
-Handle DrawnPicture() {
+Handle BlueSquarePicture() {
   const Rect frame{0, 0, 24, 40};
   GrafPtr world = nullptr;
   EXPECT_EQ(NewOffscreenWorld(&world, 32, &frame, nullptr, nullptr, 0), 0);
@@ -210,7 +210,7 @@ TEST(PictureCompression, OnlyJpegSettingsAreAnswered) {
   VSpatialSettings other{FourCC("rle "), 0, 512};
   EXPECT_FALSE(AskCompressionSettings(&other));
 
-  Handle source = DrawnPicture();
+  Handle source = BlueSquarePicture();
   Handle out = AllocHandle(0);
   EXPECT_EQ(CompressPictureHandle(source, out, 512, FourCC("rle ")), kQuickTimeAbsent);
   EXPECT_EQ(HandleByteSize(out), 0);
@@ -222,7 +222,7 @@ TEST(PictureCompression, OnlyJpegSettingsAreAnswered) {
 // export finds its stream, which decodes to the picture's size.
 TEST_F(JpegExtractTest, TheExportFindsTheStreamOfACompressedPicture) {
   const int64_t handlesBefore = HandleMemoryInUse();
-  Handle source = DrawnPicture();
+  Handle source = BlueSquarePicture();
   Handle compressed = AllocHandle(0);
   ASSERT_EQ(CompressPictureHandle(source, compressed, 768, FourCC("jpeg")), 0);
   std::string file(512, '\0');
