@@ -550,17 +550,13 @@ void GetEntryVariableContext(const FormWindow* form, EntryObjectContext* out) { 
 int16_t JpegCompressorAvailable(PictureCompressionSettings* out) {
   // The settings call is asked for codec "jpeg" at depth 0 and spatial
   // quality 512 and answers in the same record.
-  PictureCompressionSettings asked;
-  std::memset(&asked, 0, sizeof asked);
-  asked.codecType = kJpegCodec;
-  asked.depth = 0;
-  asked.spatialQuality = 512;
+  VSpatialSettings asked{kJpegCodec, 0, 512};
   if (!AskCompressionSettings(&asked)) return kNoPictureCompressor;
   std::memset(out, 0, sizeof *out);
-  out->codecType = kJpegCodec;
+  out->codecType = asked.codecType;
   out->depth = asked.depth;
   out->spatialQuality = asked.spatialQuality;
-  out->temporalQuality = asked.temporalQuality;
+  out->temporalQuality = 0;  // pictures have no temporal quality
   return 0;
 }
 

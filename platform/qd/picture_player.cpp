@@ -10,6 +10,7 @@
 #include "platform/gfx/region_codec.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/pack_bits.h"
+#include "platform/qd/jpeg_pictures.h"
 #include "platform/qd/pict_format.h"
 #include "platform/qd/polygons.h"
 #include "platform/qd/port_state.h"
@@ -182,6 +183,8 @@ class Player {
   bool Text(uint16_t op);
   bool Bits(uint16_t op);
   bool QuickTime(uint16_t op);
+  void DrawImage(gfx::Surface* image, Point topLeft, const Rect& srcRect, const Rect& dstRect,
+                 int16_t mode, gfx::Region* mask);
   bool SkipUnknown(uint16_t op);
 
   GrafPtr port_;
@@ -390,6 +393,21 @@ bool Player::QuickTime(uint16_t op) {
   uint32_t n = r_.BE32();
   if (r_.Failed() || n > r_.Remaining()) return false;
   size_t end = r_.Position() + n;
+  if (op == pict::kCompressedQuickTime) {
+    // JPEG images are the layer's own; other codecs go to the hook.
+    const uint8_t* data = r_.Take(n);
+    CompressedImage image;
+    const OSErr read = data ? ReadCompressedImage(data, n, &image) : qzerr::kParam;
+    if (read == qzerr::kParam) return false;
+    if (read == qzerr::kNone) {
+      gfx::Region mask;
+      if (image.mask && gfx::DecodeRegion(image.mask, size_t(image.maskSize), &mask) != 0) return false;
+      Rect d = MapRect(image.placed);
+      gfx::Region m = MapRegion(mask);
+      DrawImage(&image.pixels, Point{0, 0}, image.srcRect, d, image.mode, image.mask ? &m : nullptr);
+      return true;
+    }
+  }
   if (gDataHook) {
     r_.Seek(at);
     PictureDataReader reader{&r_, end};
@@ -573,19 +591,25 @@ bool Player::Bits(uint16_t op) {
       }
     }
   }
-  // The image reaches the bits procedure as the pixels of a scratch port.
+  Rect d = MapRect(dstRect);
+  gfx::Region m = MapRegion(mask);
+  DrawImage(&image, Point{bounds.top, bounds.left}, srcRect, d, mode, hasMask ? &m : nullptr);
+  return true;
+}
+
+// The image reaches the bits procedure as the pixels of a scratch port
+// whose top-left pixel is at `topLeft`.
+void Player::DrawImage(gfx::Surface* image, Point topLeft, const Rect& srcRect, const Rect& dstRect,
+                       int16_t mode, gfx::Region* mask) {
   GrafPtr saved = CurrentPort();
   GrafPort scratch;
   OpenColorPortRecord(&scratch);
-  AttachPortSurface(&scratch, &image, Point{0, 0});
-  SetPortOrigin(bounds.left, bounds.top);
+  AttachPortSurface(&scratch, image, Point{0, 0});
+  SetPortOrigin(topLeft.h, topLeft.v);
   SetCurrentPort(saved);
-  Rect d = MapRect(dstRect);
-  gfx::Region m = MapRegion(mask);
-  Procs().bits(&scratch.portBits, &srcRect, &d, mode, hasMask ? &m : nullptr);
+  Procs().bits(&scratch.portBits, &srcRect, &dstRect, mode, mask);
   ClosePortRecord(&scratch);
   SetCurrentPort(saved);
-  return true;
 }
 
 }  // namespace

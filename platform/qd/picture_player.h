@@ -7,8 +7,11 @@
 // restored afterwards.
 //
 // Versions 1 and 2 are read. Opcodes the player does not draw are skipped
-// by their published lengths; QuickTime opcodes (0x8200, 0x8201) go to the
-// picture data hook when one is set. A picture that is not a picture, whose
+// by their published lengths. Compressed QuickTime data (0x8200) holding a
+// JPEG image is drawn by the player (jpeg_pictures.h); other QuickTime data
+// (0x8200 of another codec, 0x8201) goes to the picture data hook when one
+// is set. Compressed data whose sizes disagree with it, or whose JPEG stream
+// is damaged, is a fault like any other. A picture that is not a picture, whose
 // data runs short, whose lengths or counts disagree with the data, or that
 // ends without its end opcode gives kParam: what was drawn before the fault
 // stays, nothing is read past the handle.

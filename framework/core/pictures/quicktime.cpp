@@ -1,5 +1,6 @@
 #include "framework/core/pictures/quicktime.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "framework/core/values/varray_list.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/jpeg_pictures.h"
 #include "platform/qd/picture_player.h"
 
 namespace {
@@ -135,7 +137,11 @@ int16_t CompressPictureFileSimple(const char* source, const char* destination, i
                              nullptr);
 }
 
-int16_t CompressPictureHandle(Handle, Handle, int32_t, OSType) { return kQuickTimeAbsent; }
+int16_t CompressPictureHandle(Handle source, Handle destination, int32_t quality,
+                              OSType codecType) {
+  if (codecType != kJpegCodecType) return kQuickTimeAbsent;
+  return CompressPictureAsJpeg(source, quality, destination);
+}
 
 int16_t CompressPictureValue(VPictureBox*, VPictureBox*, const VCompressionParams*) {
   return kQuickTimeAbsent;  // no temporary is made, no holder touched
@@ -151,7 +157,11 @@ bool VFile::DrawAsPicture(const Rect* frame, bool progress) {
   return DrawPictureFile(path.c_str(), frame, progress ? ProgressProc : nullptr, 3) == 0;
 }
 
-bool AskCompressionSettings(void*) { return false; }
+bool AskCompressionSettings(VSpatialSettings* settings) {
+  if (!settings || settings->codecType != kJpegCodecType) return false;
+  settings->spatialQuality = std::clamp(settings->spatialQuality, 0, kCodecLosslessQuality);
+  return true;
+}
 
 VPictureFormatList* GetExporterList() { return new VPictureFormatList(); }
 

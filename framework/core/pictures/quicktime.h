@@ -4,7 +4,9 @@
 //
 // QuickTime is absent on this system: StartQuickTime answers version 0 and
 // clears the layer's picture data hook, and every service that needs it
-// answers null, false, an empty list or kQuickTimeAbsent. QuickTime's handle
+// answers null, false, an empty list or kQuickTimeAbsent. Compressing a
+// picture handle with codec 'jpeg', and the settings asked for it, are the
+// layer's own JPEG compression instead. QuickTime's handle
 // services are plain handles of the layer, so picture data still moves
 // between the two forms: inside layer handles the five header words (size
 // and frame) are in machine order, inside QuickTime handles big-endian.
@@ -81,13 +83,26 @@ int16_t CompressPictureFile(const char* source, const char* destination, int16_t
                             void* codec);
 int16_t CompressPictureFileSimple(const char* source, const char* destination, int32_t quality,
                                   OSType codecType);
+// Codec 'jpeg': the source picture drawn and compressed at the codec
+// quality (0-1024) into the destination, a picture holding the JPEG image
+// (0, or the layer's error with the destination unchanged). Other codecs:
+// kQuickTimeAbsent.
 int16_t CompressPictureHandle(Handle source, Handle destination, int32_t quality,
                               OSType codecType);
 int16_t CompressPictureValue(VPictureBox* source, VPictureBox* destination,
                              const VCompressionParams* params);
 int16_t DrawPictureFile(const char* path, const Rect* frame, QTProgressProc progress,
                         int16_t progressData);
-bool AskCompressionSettings(void* spatialSettings);
+// The spatial settings of the picture compression.
+struct VSpatialSettings {
+  OSType codecType;
+  int16_t depth;
+  int32_t spatialQuality;
+};
+// No settings dialog is shown: settings for codec 'jpeg' are answered as
+// asked, the quality kept within 0-1024, and true; other codecs (or none
+// given) false.
+bool AskCompressionSettings(VSpatialSettings* settings);
 
 // A packed DIB (40-byte or longer header, colour table or bit-field masks,
 // rows) in a layer handle, drawn into the rectangle: unscaled when the

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gfx/surface.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_player.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/shapes.h"
 #include "platform/tbx/menus.h"
 #include "tests/forms/editing/editing_fixture.h"
 
@@ -191,6 +196,77 @@ TEST_F(EditPicture, AVariablePictureIsCutAndPasted) {
   EXPECT_EQ(DataChangeEvents(), 2);
 }
 
+// A drawn picture: red over the top-left quarter of a 48 x 32 frame.
+std::vector<uint8_t> RedQuarterPicture() {
+  const Rect frame{0, 0, 32, 48};
+  GrafPtr world = nullptr;
+  EXPECT_EQ(NewOffscreenWorld(&world, 32, &frame, nullptr, nullptr, 0), 0);
+  GrafPtr savedPort = nullptr;
+  DeviceHandle savedDevice = nullptr;
+  GetCurrentWorld(&savedPort, &savedDevice);
+  SetCurrentWorld(world, nullptr);
+  PicHandle pic = OpenPictureRecording(&frame);
+  const RGBColor red{0xFFFF, 0, 0};
+  SetForeRGB(&red);
+  const Rect quarter{0, 0, 16, 24};
+  PaintRectArea(&quarter);
+  ClosePictureRecording();
+  SetCurrentWorld(savedPort, savedDevice);
+  DisposeOffscreenWorld(world);
+  std::vector<uint8_t> bytes(size_t(HandleByteSize(pic)));
+  std::memcpy(bytes.data(), *pic, bytes.size());
+  FreeHandle(pic);
+  return bytes;
+}
+
+TEST_F(EditPicture, APictureCompressedIntoAVariableDrawsBack) {
+  const std::vector<uint8_t> bytes = RedQuarterPicture();
+  FocusVariable("vPicture");
+  PutClipboard(kPict, bytes.data(), int32_t(bytes.size()));
+  EditPaste(&context_);
+  TaggedValue value;
+  uint8_t name[16];
+  SetP(name, "vPicture");
+  GetProcessVariable(name, &value);
+  ASSERT_EQ(value.tag, kTagPicture);
+  const std::vector<uint8_t> stored = Bytes(ValueDataHandle(&value));
+  ASSERT_GT(stored.size(), 6u);
+  EXPECT_EQ(ValueDataSize(&value), stored.size());
+  EXPECT_EQ(std::vector<uint8_t>(stored.end() - 6, stored.end()), (std::vector<uint8_t>{0, 0, 0, 0, 0, 1}));
+  // The stored picture holds the JPEG image, and draws the red quarter back.
+  bool jpeg = false;
+  for (size_t at = 10; at + 4 <= stored.size() && !jpeg; at += 2)
+    jpeg = stored[at] == 0xFF && stored[at + 1] == 0xD8 && stored[at + 2] == 0xFF && stored[at + 3] == 0xE0;
+  EXPECT_TRUE(jpeg);
+  gfx::Surface drawn;
+  ASSERT_EQ(drawn.Create(48, 32, gfx::kWhite), 0);
+  GrafPort port;
+  OpenColorPortRecord(&port);
+  AttachPortSurface(&port, &drawn, Point{0, 0});
+  Handle picture = AllocHandle(int32_t(stored.size() - 6));
+  std::memcpy(*picture, stored.data(), stored.size() - 6);
+  const Rect frame{0, 0, 32, 48};
+  EXPECT_EQ(DrawPictureInRect(picture, &frame), 0);
+  FreeHandle(picture);
+  ClosePortRecord(&port);
+  SetCurrentPort(&window_->port);
+  const gfx::Color red = drawn.PixelAt(8, 8), white = drawn.PixelAt(40, 24);
+  EXPECT_GT((red >> 16) & 0xFF, 0xE0u);
+  EXPECT_LT(red & 0xFF, 0x20u);
+  EXPECT_GT(white & 0xFF, 0xE0u);
+  EXPECT_EQ(DataChangeEvents(), 1);
+}
+
+TEST_F(EditPicture, AFieldKeepsThePictureAsItWasCopied) {
+  const std::vector<uint8_t> bytes = RedQuarterPicture();
+  FocusField(picture_);
+  PutClipboard(kPict, bytes.data(), int32_t(bytes.size()));
+  EditPaste(&context_);
+  std::vector<uint8_t> expected = bytes;
+  expected.insert(expected.end(), {0, 0, 0, 0, 0, 1});
+  EXPECT_EQ(Bytes(StoredPicture()), expected);
+}
+
 TEST_F(EditPicture, AnUnreadableClipboardPictureChangesNothing) {
   const std::vector<uint8_t> bytes = PictureBytes(0x44, 4);
   StorePicture(bytes, {0, 0, 0, 0, 0, 1});
@@ -332,12 +408,20 @@ TEST_F(EditMenu, AppliedStatesEnableTheEditItems) {
   DisposeMenuRecord(menu);
 }
 
-TEST_F(EditMenu, TheJpegSettingsAreTheCompressorsOrNone) {
+TEST_F(EditMenu, TheJpegSettingsAreTheCompressorsAnswer) {
   PictureCompressionSettings settings;
   std::memset(&settings, 0x77, sizeof settings);
-  // No platform compressor here: the settings are left alone.
-  EXPECT_EQ(JpegCompressorAvailable(&settings), kNoPictureCompressor);
-  EXPECT_EQ(settings.depth, 0x7777);
+  ASSERT_EQ(JpegCompressorAvailable(&settings), 0);
+  // The record is packed: its fields are read out before comparing.
+  const uint32_t codec = settings.codecType;
+  const int16_t depth = settings.depth;
+  const int32_t spatial = settings.spatialQuality, temporal = settings.temporalQuality;
+  EXPECT_EQ(codec, 0x6A706567u);  // 'jpeg'
+  EXPECT_EQ(depth, 0);
+  EXPECT_EQ(spatial, 512);
+  EXPECT_EQ(temporal, 0);
+  const uint8_t cleared[sizeof settings.spare] = {};
+  EXPECT_EQ(std::memcmp(settings.spare, cleared, sizeof cleared), 0) << "the record is cleared first";
 }
 
 TEST_F(EditMenu, TheFocusedFieldsPlaceIsItsTablesRecord) {

@@ -10,7 +10,12 @@
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/values/varray_list.h"
 #include "platform/base/endian.h"
+#include "platform/gfx/surface.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/jpeg_pictures.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/shapes.h"
 #include "tests/framework/core/files/file_fixture.h"
 #include "tests/framework/core/object/framework_memory.h"
 
@@ -170,6 +175,73 @@ TEST_F(JpegExtractTest, ExportWithoutQuickTimeChangesNothing) {
   const Rect frame{0, 0, 10, 10};
   VFile typed("C:\\pic.pct", FourCC("PICT"), 0, 1);
   EXPECT_FALSE(typed.DrawAsPicture(&frame, false));
+}
+
+// A drawn picture: a blue square on white, in a 40 x 24 frame.
+Handle BlueSquarePicture() {
+  const Rect frame{0, 0, 24, 40};
+  GrafPtr world = nullptr;
+  EXPECT_EQ(NewOffscreenWorld(&world, 32, &frame, nullptr, nullptr, 0), 0);
+  GrafPtr savedPort = nullptr;
+  DeviceHandle savedDevice = nullptr;
+  GetCurrentWorld(&savedPort, &savedDevice);
+  SetCurrentWorld(world, nullptr);
+  PicHandle pic = OpenPictureRecording(&frame);
+  const RGBColor blue{0, 0, 0xFFFF};
+  SetForeRGB(&blue);
+  const Rect square{8, 16, 16, 24};
+  PaintRectArea(&square);
+  ClosePictureRecording();
+  SetCurrentWorld(savedPort, savedDevice);
+  DisposeOffscreenWorld(world);
+  return pic;
+}
+
+TEST(PictureCompression, OnlyJpegSettingsAreAnswered) {
+  VSpatialSettings asked{FourCC("jpeg"), 0, 512};
+  ASSERT_TRUE(AskCompressionSettings(&asked));
+  EXPECT_EQ(asked.codecType, FourCC("jpeg"));
+  EXPECT_EQ(asked.depth, 0);
+  EXPECT_EQ(asked.spatialQuality, 512);
+  VSpatialSettings high{FourCC("jpeg"), 24, 4000};
+  ASSERT_TRUE(AskCompressionSettings(&high));
+  EXPECT_EQ(high.spatialQuality, 1024);
+  EXPECT_EQ(high.depth, 24);
+  VSpatialSettings other{FourCC("rle "), 0, 512};
+  EXPECT_FALSE(AskCompressionSettings(&other));
+
+  Handle source = BlueSquarePicture();
+  Handle out = AllocHandle(0);
+  EXPECT_EQ(CompressPictureHandle(source, out, 512, FourCC("rle ")), kQuickTimeAbsent);
+  EXPECT_EQ(HandleByteSize(out), 0);
+  FreeHandle(out);
+  FreeHandle(source);
+}
+
+// A picture compressed in memory and saved as a picture file: the JPEG
+// export finds its stream, which decodes to the picture's size.
+TEST_F(JpegExtractTest, TheExportFindsTheStreamOfACompressedPicture) {
+  const int64_t handlesBefore = HandleMemoryInUse();
+  Handle source = BlueSquarePicture();
+  Handle compressed = AllocHandle(0);
+  ASSERT_EQ(CompressPictureHandle(source, compressed, 768, FourCC("jpeg")), 0);
+  std::string file(512, '\0');
+  file.append(*compressed, size_t(HandleByteSize(compressed)));
+  FreeHandle(compressed);
+  FreeHandle(source);
+  EXPECT_EQ(HandleMemoryInUse(), handlesBefore);
+  ASSERT_EQ(Extract(file), 0);
+  const std::string jpeg = Get("pic.jpg");
+  ASSERT_GT(jpeg.size(), 4u);
+  EXPECT_EQ(jpeg.substr(0, 4), std::string("\xFF\xD8\xFF\xE0", 4));
+  EXPECT_EQ(jpeg.substr(jpeg.size() - 2), std::string("\xFF\xD9", 2)) << "the stream ends the opcode";
+  gfx::Surface image;
+  ASSERT_TRUE(DecodeJpegImage(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), &image));
+  EXPECT_EQ(image.Width(), 40);
+  EXPECT_EQ(image.Height(), 24);
+  const gfx::Color blue = image.PixelAt(20, 12);
+  EXPECT_GT(blue & 0xFF, 0xE0u);
+  EXPECT_LT((blue >> 16) & 0xFF, 0x20u);
 }
 
 }  // namespace
