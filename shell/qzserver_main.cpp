@@ -798,6 +798,8 @@ void InstallSubsystems() {
     return window != nullptr && GetWindowProcess(window) == serverWindowProcess;
   };
   forms.userHasDesignAccess = UserHasDesignAccess;
+  // A menu command ends with the menu title unhighlighted.
+  forms.hiliteProcessMenu = HiliteProcessMenu;
   InstallFormShellHooks(&forms);
   InstallFormDialogs();
   InstallServerScreens();
