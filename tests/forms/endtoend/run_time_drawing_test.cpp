@@ -1,0 +1,175 @@
+// The active objects the run time draws itself, drawn by the program's form
+// run time: the handler table and the active-object drawing table filled
+// as the program fills them, a form scrolled away from its origin, and one
+// update event through FormHandleEvent. Each object lands where its
+// rectangle says, moved by the scroll (golden image).
+#include <string>
+#include <vector>
+
+#include "forms/runtime/form_update.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/shapes.h"
+#include "platform/testkit/golden_images.h"
+#include "tests/forms/dropdowns/drop_down_fixture.h"
+#include "tests/forms/endtoend/program_form_handlers.h"
+#include "toolkit/looks/look_parts.h"
+
+namespace {
+
+constexpr int16_t kScrollH = 10;
+constexpr int16_t kScrollV = 20;
+
+std::string RunTimeDrawingGoldenFolder() {
+  const std::string file = __FILE__;
+  return file.substr(0, file.rfind('/')) + "/golden";
+}
+
+class RunTimeDrawingJoin : public DropDownTest {
+ protected:
+  void SetUp() override {
+    DropDownTest::SetUp();
+    InstallProgramFormHandlers();
+  }
+  void TearDown() override {
+    CurrentFormRunState()->currentFormWindow = nullptr;
+    InstallFormRunHandlers(nullptr);
+    ResetFormRunState(0);
+    DropDownTest::TearDown();
+  }
+  // An object of the page, chained after the last one.
+  Handle Add(uint8_t type, const Rect& rect, const char* variable, int16_t look, const char* format = nullptr) {
+    Handle object = DropDown(type, rect, variable, look, format);
+    if (objects_.size() > 1) ObjectHead(objects_[objects_.size() - 2])->next = BitsFromHandle(object);
+    return object;
+  }
+  static void Long(const char* name, int32_t n) {
+    TaggedValue v{};
+    MakeLongintValue(&v, n);
+    Str255 p;
+    SetP(p, name);
+    SetProcessVariable(p, &v);
+  }
+  // A picture of 2 x 2 cells of 20 pixels, each its own colour.
+  static void Picture(const char* name) {
+    const Rect frame{0, 0, 40, 40};
+    PicHandle picture = OpenPictureRecording(&frame);
+    const uint32_t colours[4] = {0xE03030, 0x30A030, 0x3030E0, 0xE0C020};
+    for (int16_t cell = 0; cell < 4; ++cell) {
+      const RGBColor c{uint16_t(((colours[cell] >> 16) & 0xFF) * 257), uint16_t(((colours[cell] >> 8) & 0xFF) * 257),
+                       uint16_t((colours[cell] & 0xFF) * 257)};
+      SetForeRGB(&c);
+      const Rect r{int16_t(cell / 2 * 20), int16_t(cell % 2 * 20), int16_t(cell / 2 * 20 + 20),
+                   int16_t(cell % 2 * 20 + 20)};
+      PaintRectArea(&r);
+    }
+    ClosePictureRecording();
+    SetBlackOnWhite();
+    TaggedValue v{};
+    v.tag = kTagPicture;
+    SetValueDataSize(&v, uint32_t(HandleByteSize(picture)));
+    SetValueDataHandle(&v, picture);
+    Str255 p;
+    SetP(p, name);
+    SetProcessVariable(p, &v);
+  }
+  // The form shown, scrolled, and one update event.
+  void Update() {
+    form_.objects = objects_.front();
+    form_.opened = 1;
+    form_.readyForEvents = 1;
+    form_.currentPage = 1;
+    form_.requestedPageNumber = -1;
+    form_.requestedSelStart = form_.requestedSelEnd = -1;
+    form_.windowRect = form_.contentRect = window_->port.portRect;
+    form_.scrollH = kScrollH;
+    form_.scrollV = kScrollV;
+    SetCurrentPort(&window_->port);
+    const Rect all = window_->port.portRect;
+    InvalRect(&all);
+    EventRecord event{};
+    event.kind = kUpdateEvent;
+    event.message = reinterpret_cast<intptr_t>(window_);
+    FormHandleEvent(&form_, &event);
+  }
+  // The window's background, at its far corner where no object lies.
+  uint32_t Background() {
+    const gfx::Surface& s = *PortSurface(&window_->port);
+    return s.PixelAt(s.Width() - 1, s.Height() - 1) & 0xFFFFFF;
+  }
+  // The pixels of `r` that are not the background.
+  int32_t Ink(const Rect& r) {
+    const gfx::Surface& s = *PortSurface(&window_->port);
+    const uint32_t background = Background();
+    int32_t n = 0;
+    for (int16_t y = std::max<int16_t>(r.top, 0); y < r.bottom && y < s.Height(); ++y)
+      for (int16_t x = std::max<int16_t>(r.left, 0); x < r.right && x < s.Width(); ++x)
+        if ((s.PixelAt(x, y) & 0xFFFFFF) != background) ++n;
+    return n;
+  }
+  static Rect Shown(Handle object) {
+    const Rect r = ObjectHead(object)->rect;
+    return Rect{int16_t(r.top - kScrollV), int16_t(r.left - kScrollH), int16_t(r.bottom - kScrollV),
+                int16_t(r.right - kScrollH)};
+  }
+};
+
+TEST_F(RunTimeDrawingJoin, EachRunTimeObjectIsDrawnAtItsScrolledRectangle) {
+  SetTexts("vTabs", {"One", "Two", "Three"}, 2);
+  SetTexts("vList", Numbered(5), 3);
+  SetTexts("vCombo", Numbered(5), 2);
+  SetTexts("vMenu", Numbered(4), 1);
+  Picture("vPic");
+  Long("vLook", 0);
+  Long("vLookBox", 1);
+  Long("vGrid", 2);
+  Long("vFrame", 3);
+  Long("vPop", 2);
+  std::vector<Handle> shown = {
+      Add(16, Rect{30, 20, 110, 170}, "vTabs", 1),
+      Add(18, Rect{30, 190, 50, 260}, "vLook", 3),
+      Add(19, Rect{60, 190, 80, 260}, "vLookBox", 3),
+      Add(22, Rect{90, 190, 130, 270}, "vGrid", 3, "4;2"),
+      Add(27, Rect{130, 20, 170, 60}, "vFrame", 3, "2;2;vPic;0;0"),
+      Add(17, Rect{130, 80, 170, 120}, "vPop", 3, "2;2;vPic;0;0"),
+      Add(21, Rect{190, 20, 210, 130}, "vList", 3),
+      Add(25, Rect{190, 150, 210, 270}, "vCombo", 3),
+      Add(kActivePopupMenu, Rect{225, 20, 245, 130}, "vMenu", 3),
+  };
+  {
+    // The combo box shows element 0: the text typed last.
+    Str255 n, text;
+    SetP(n, "vCombo");
+    SetP(text, "Typed");
+    TaggedValue array, typed{};
+    GetProcessVariable(n, &array);
+    SetValueText(&typed, text);
+    ASSERT_EQ(SetArrayElement(&array, 0, -1, &typed), 0);
+    ClearValue(&typed);
+    SetProcessVariable(n, &array);
+  }
+  Update();
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const Rect r = Shown(shown[i]);
+    EXPECT_GT(Ink(r), 0) << "object " << i << " of type " << int(ActiveData(shown[i])->displayType);
+  }
+  // Nothing is drawn outside the scrolled rectangles (each grown by the 2
+  // pixels of a focus or shadow edge), nor at the rectangles unscrolled.
+  const gfx::Surface& s = *PortSurface(&window_->port);
+  const uint32_t background = Background();
+  int32_t stray = 0;
+  for (int16_t y = 0; y < s.Height(); ++y)
+    for (int16_t x = 0; x < s.Width(); ++x) {
+      if ((s.PixelAt(x, y) & 0xFFFFFF) == background) continue;
+      bool inside = false;
+      for (Handle object : shown) {
+        const Rect r = Shown(object);
+        if (y >= r.top - 2 && y < r.bottom + 2 && x >= r.left - 2 && x < r.right + 2) inside = true;
+      }
+      if (!inside) ++stray;
+    }
+  EXPECT_EQ(stray, 0);
+  EXPECT_TRUE(testkit::MatchesGolden(s, RunTimeDrawingGoldenFolder(), QZ_FORMS_IMAGES, "run_time_objects_scrolled",
+                                     testkit::GoldenOptions{8, 40}));
+}
+
+}  // namespace
