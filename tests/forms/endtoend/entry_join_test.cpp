@@ -55,6 +55,15 @@ class EntryJoinRun : public EntryCheckTest {
     window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), true, 0,
                               reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
     ASSERT_NE(window_, nullptr);
+    // The mandatory alert's list stays loaded once read, and what the first
+    // form window makes for good (the run time's caches) is made, before
+    // the handles in use are counted.
+    Str255 warm;
+    GetIndexedString(warm, kMandatoryMessagesList, kMandatoryLeadItem);
+    Open(JoinForm({{}, {JoinField(kName, 0)}}));
+    Send(kFormEventClose);
+    delete form_;
+    form_ = nullptr;
     handles_ = LiveHandleCount();
   }
   void TearDown() override {
@@ -74,12 +83,11 @@ class EntryJoinRun : public EntryCheckTest {
     RestoreRelatedTables();
     FreeRelatedRecordList();
     ClearClipboard();
+    // The window was made before the handles in use were counted: the
+    // form's close gave back everything else it took.
+    const int32_t before = LiveHandleCount();
     if (window_) DisposeWindowRecord(window_);
-    // What stays is the tables' own: the records typed into and loaded,
-    // the message lists read.
-    ClearVariableTable(&CurrentLanguageState()->variables);
-    FreshRecord();
-    handles_ = LiveHandleCount();
+    handles_ -= before - LiveHandleCount();
     EntryCheckTest::TearDown();
   }
 
