@@ -18,8 +18,10 @@
 #include "forms/refresh/event_levels.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
+#include "language/values/array_value.h"
 #include "language/variables/variable_table.h"
 #include "language/variables/variables.h"
+#include "platform/tbx/controls.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/menus.h"
 #include "platform/tbx/window_records.h"
@@ -428,6 +430,96 @@ TEST_F(EntryJoinRun, ANextPageButtonIsDisabledOnTheLastPageOnly) {
   Send(kFormEventServeRequests);
   ASSERT_EQ(form_->currentPage, 1);
   EXPECT_FALSE(disabled());
+}
+
+}  // namespace
+
+namespace {
+
+// A combo box's typed text goes to element 0 of its array when the run
+// time confirms it; the array keeps its choices.
+TEST_F(EntryJoinRun, AComboBoxsTypedTextBecomesElementZero) {
+  TaggedValue array{};
+  InitTextArray(&array);
+  for (const char* t : {"\x05" "Alpha", "\x04" "Beta"}) ValueArrayAppendText(&array, reinterpret_cast<ConstStringPtr>(t));
+  SetValueArrayCurrent(&array, 2);
+  SetVariable("vCombo", array);
+  Handle combo = JoinActive(25, "vCombo", 0);
+  Open(JoinForm({{}, {combo}}));
+  TypeInto(combo, "Gamma");
+  EXPECT_EQ(Send(kFormEventValidateEntry), 1);
+  const TaggedValue after = Variable("vCombo");
+  ASSERT_EQ(after.tag, kTagTextArray);
+  EXPECT_EQ(ValueArrayCount(&after), 2);
+  Str255 text;
+  ValueArrayGetText(&after, 0, 255, text);
+  EXPECT_EQ(Str(text), "Gamma");
+  ValueArrayGetText(&after, 2, 255, text);
+  EXPECT_EQ(Str(text), "Beta");
+  EXPECT_EQ(ValueArrayCurrent(&after), 2);
+  EXPECT_TRUE(Alerts().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A paste that adds lines to a text field with a scroll bar brings the bar
+// up to date through the run time's menu command: its maximum follows the
+// lines, and an undo brings it back.
+TEST_F(EntryJoinRun, APasteIntoAScrolledTextMovesItsBar) {
+  Handle memo = JoinField(kMemo, 0);
+  GiveFilter(memo, "");
+  reinterpret_cast<ObjectOptions*>(*HandleFromBits(ObjectAs<FieldObject>(memo)->options))->optionC = 1;
+  // The page shown is prepared with its bars.
+  Open(JoinForm({{}, {JoinField(kName, 0)}, {memo}}));
+  form_->requestedPageNumber = 2;
+  Send(kFormEventServeRequests);
+  ASSERT_EQ(form_->currentPage, 2);
+  auto bar = [&] {
+    return reinterpret_cast<ControlHandle>(static_cast<uintptr_t>(ObjectAs<FieldObject>(memo)->scrollBar));
+  };
+  ASSERT_NE(bar(), nullptr);
+  EXPECT_EQ(GetControlRecordMaximum(bar()), 0);
+  TypeInto(memo, "top");
+  const std::string lines = "one\rtwo\rthree\rfour\rfive\rsix";
+  ASSERT_EQ(WriteClipboard(int32_t(lines.size()), OSType(0x54455854), lines.data()), 0);
+  Send(kFormEventMenuCommand, (int32_t(kEditMenuId) << 16) | kEditItemPaste);
+  EXPECT_EQ(EditorText(), "top" + lines);
+  const int16_t grown = GetControlRecordMaximum(bar());
+  EXPECT_GT(grown, 0);
+  Send(kFormEventMenuCommand, (int32_t(kEditMenuId) << 16) | kEditItemUndo);
+  EXPECT_EQ(EditorText(), "top");
+  EXPECT_LT(GetControlRecordMaximum(bar()), grown);
+}
+
+}  // namespace
+
+namespace {
+
+// The run time leaves the focus before it turns the page: a refused value
+// keeps the page, the focus and the typed text; an accepted one lets the
+// page turn and the focus go.
+TEST_F(EntryJoinRun, ARefusedValueKeepsThePage) {
+  Handle total = JoinField(kTotal, 0);
+  ObjectAs<FieldObject>(total)->options = BitsFromHandle(NewObjectOptions());
+  SetRangeReal(&OptionsOf(total)->rangeMax, kRangeReal, 10);
+  Open(JoinForm({{}, {total}, {JoinField(kName, 0)}}));
+  TypeInto(total, "20");
+  form_->requestedPageNumber = 2;
+  Send(kFormEventServeRequests);
+  EXPECT_EQ(form_->currentPage, 1);
+  EXPECT_EQ(form_->entryObject, total);
+  EXPECT_EQ(EditorText(), "20");
+  EXPECT_EQ(Alerts(), (std::vector<std::string>{Message(kChoiceMessagesList, kAboveMaximumItem, "10")}));
+  EXPECT_EQ(Longint(kTotal), 0);
+  TypeInto(total, "9");
+  form_->requestedPageNumber = 2;
+  Send(kFormEventServeRequests);
+  EXPECT_EQ(form_->currentPage, 2);
+  EXPECT_EQ(form_->entryObject, nullptr);
+  EXPECT_EQ(Longint(kTotal), 9);
+  EXPECT_TRUE(Alerts().empty());
 }
 
 }  // namespace
