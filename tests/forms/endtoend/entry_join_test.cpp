@@ -10,6 +10,8 @@
 
 #include "forms/actions/command_states.h"
 #include "forms/drawing/active_object_fields.h"
+#include "forms/dialogs/dialog_record.h"
+#include "forms/dialogs/dialog_shell.h"
 #include "forms/editing/edit_commands.h"
 #include "forms/entry/entry_area.h"
 #include "forms/entry/entry_filter.h"
@@ -21,6 +23,9 @@
 #include "language/values/array_value.h"
 #include "language/variables/variable_table.h"
 #include "language/variables/variables.h"
+#include "platform/rsrc/module_resources.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/menus.h"
@@ -520,6 +525,94 @@ TEST_F(EntryJoinRun, ARefusedValueKeepsThePage) {
   EXPECT_EQ(form_->entryObject, nullptr);
   EXPECT_EQ(Longint(kTotal), 9);
   EXPECT_TRUE(Alerts().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The linked-record question through the program's own dialog forms (the
+// forms compiled from the shell's sources) over the real form dialogs:
+// Escape, which every modal loop takes as cancel, refuses the typed town;
+// Return, with the key stand-in the keyboard routing will replace, accepts.
+class EntryJoinDialogs : public EntryJoinFocus {
+ protected:
+  void SetUp() override {
+    EntryJoinFocus::SetUp();
+    program_ = OpenProgramResources();
+    ASSERT_GT(program_, 0);
+    static ShellDialogServices services{};
+    services = DialogServices();
+    services.DlgNew = DlgNew;
+    services.DlgSetText = DlgSetText;
+    services.DlgOpen = [](const char* form, const Rect* rect, int16_t type, int16_t definition, int16_t closeBox,
+                          DialogRecord* record, int16_t hidden) -> FormDialog {
+      return DlgOpen(form, rect, type, definition, closeBox, record, hidden);
+    };
+    services.DlgModalDialog = [](FormDialog dialog, StringPtr hit, uint8_t* cancelled, void* filter) -> int16_t {
+      return DlgModalDialog(static_cast<DialogRecord*>(dialog), hit, cancelled, filter);
+    };
+    services.DlgClose = [](FormDialog dialog) { DlgClose(static_cast<DialogRecord*>(dialog)); };
+    services.DlgFreeRecord = DlgFreeRecord;
+    services.GetProcessFields = [](ProcessFields* f) {
+      *f = ProcessFields{};
+      f->number = 1;
+      f->noDialog = 0;
+    };
+    services.GetMainScreenRect = [](Rect* r, bool) { *r = Rect{0, 0, 600, 800}; };
+    InstallShellDialogServices(&services);
+    static DialogShellHooks hooks{};
+    hooks = DialogShellHooks{};
+    hooks.canShowDialogs = [] { return true; };
+    InstallDialogShellHooks(&hooks);
+    static LinkedRecordServices linked{};
+    linked = LinkedRecordServices{};
+    linked.enterRecord = [](FormWindow*, int16_t, uint8_t) { return true; };
+    InstallLinkedRecordEntry(&linked);
+    // What the first dialog makes for good (the layer's menu list and the
+    // like) is made before the handles in use are counted.
+    const int32_t before = LiveHandleCount();
+    DialogRecord* warm = DlgOpen("CreateLinkedRecord", &WideOpenRect, 1, 5, 0, nullptr, 0);
+    ASSERT_NE(warm, nullptr);
+    DlgClose(warm);
+    ReleaseCreateForm();
+    handles_ += LiveHandleCount() - before;
+  }
+  static void ReleaseCreateForm() {
+    if (Handle h = FetchNamedResource(FourCC("FOQZ"), reinterpret_cast<ConstStringPtr>("\x12" "CreateLinkedRecord")))
+      ReleaseResourceData(h);
+  }
+  void TearDown() override {
+    // What the dialog loaded from the program's file goes back with it.
+    ReleaseCreateForm();
+    if (program_ > 0) CloseResourceFile(program_);
+    InstallDialogShellHooks(nullptr);
+    EntryJoinFocus::TearDown();
+  }
+  static void Key(uint8_t character) { PostEventRecord(kKeyDown, KeyMessage(character, 0)); }
+  int16_t program_ = -1;
+};
+
+TEST_F(EntryJoinDialogs, TheQuestionIsAnsweredByTheKeys) {
+  TypeInto(town_, "Paris");
+  Key(0x1B);
+  EXPECT_EQ(Send(kFormEventValidateEntry), 0);
+  EXPECT_EQ(EditorText(), "");
+  EXPECT_EQ(CountRecords(kTowns), 2);
+  EXPECT_EQ(DialogNestingDepth, 0);
+
+  static FormRunHandlers run{};
+  run = FormRun();
+  run.key = [](FormEventContext* c) {
+    if (uint8_t(c->event->message & 0xFF) == 0x0D) FormAcceptEntry(c->formWindow);
+  };
+  InstallFormRunHandlers(&run);
+  TypeInto(town_, "Paris");
+  Key(0x0D);
+  EXPECT_EQ(Send(kFormEventValidateEntry), 1);
+  EXPECT_EQ(CountRecords(kTowns), 3);
+  EXPECT_EQ(TownOf(), "Paris");
+  EXPECT_EQ(DialogNestingDepth, 0);
 }
 
 }  // namespace
