@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "forms/actions/box_clicks.h"
+#include "forms/actions/button_actions.h"
+#include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_update.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/shapes.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/testkit/input_script.h"
 #include "tests/forms/dropdowns/drop_down_fixture.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "toolkit/looks/look_parts.h"
@@ -106,6 +110,17 @@ class RunTimeDrawingJoin : public DropDownTest {
         if ((s.PixelAt(x, y) & 0xFFFFFF) != background) ++n;
     return n;
   }
+  // The dark pixels of `r` (ink of the marks, not of the faces).
+  int32_t Dark(const Rect& r) {
+    const gfx::Surface& s = *PortSurface(&window_->port);
+    int32_t n = 0;
+    for (int16_t y = std::max<int16_t>(r.top, 0); y < r.bottom && y < s.Height(); ++y)
+      for (int16_t x = std::max<int16_t>(r.left, 0); x < r.right && x < s.Width(); ++x) {
+        const uint32_t p = s.PixelAt(x, y);
+        if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x80) ++n;
+      }
+    return n;
+  }
   static Rect Shown(Handle object) {
     const Rect r = ObjectHead(object)->rect;
     return Rect{int16_t(r.top - kScrollV), int16_t(r.left - kScrollH), int16_t(r.bottom - kScrollV),
@@ -170,6 +185,82 @@ TEST_F(RunTimeDrawingJoin, EachRunTimeObjectIsDrawnAtItsScrolledRectangle) {
   EXPECT_EQ(stray, 0);
   EXPECT_TRUE(testkit::MatchesGolden(s, RunTimeDrawingGoldenFolder(), QZ_FORMS_IMAGES, "run_time_objects_scrolled",
                                      testkit::GoldenOptions{8, 40}));
+}
+
+}  // namespace
+
+namespace {
+
+// Radio buttons and a check box clicked with the scripted mouse through the
+// program's looks; the run time's refresh then draws the values they took.
+class BoxClicksJoin : public RunTimeDrawingJoin {
+ protected:
+  // Presses inside the object and releases there, then hands the press to
+  // `click`.
+  template <typename Click>
+  bool Play(Handle object, Click click) {
+    const Rect r = Shown(object);
+    const win::POINT at = Screen(int16_t(r.left + 6), int16_t(r.top + 10));
+    DrainInput();
+    InputScript input;
+    input.Press(at.x, at.y);
+    input.MoveTo(at.x, at.y);
+    input.Release(at.x, at.y);
+    EventRecord down{};
+    EXPECT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &down, 10, nullptr));
+    FormEventContext context;
+    InitFormEventContext(&context, &form_, &down);
+    PressRecord press{0, 1, 0, &context};
+    return click(object, &press);
+  }
+  static int32_t LongOf(const char* name) {
+    const TaggedValue v = Variable(name);
+    return v.tag == kTagLongint ? ValueLongint(&v) : -1;
+  }
+  // The run time's refresh after an event that changed values.
+  void Refresh() {
+    form_.needsRefresh = 1;
+    EventRecord event{};
+    event.kind = kFormEventRefresh;
+    FormHandleEvent(&form_, &event);
+  }
+};
+
+TEST_F(BoxClicksJoin, ClickedBoxesTakeTheirValuesAndTheRefreshShowsThem) {
+  Handle one = Add(kRadioButtonType, Rect{40, 30, 60, 150}, "rOne", 4);
+  Handle two = Add(kRadioButtonType, Rect{70, 30, 90, 150}, "Rtwo", 4);
+  Handle check = Add(kCheckBoxType, Rect{100, 30, 120, 150}, "vCheck", 4);
+  const auto clicks = [&] {
+    Long("rOne", 0);
+    Long("Rtwo", 1);
+    Long("vCheck", 0);
+    Update();
+    const int32_t checkInk = Dark(Shown(check));
+    const int32_t oneInk = Dark(Shown(one));
+    EXPECT_TRUE(Play(check, ClickCheckBox));
+    EXPECT_EQ(LongOf("vCheck"), 1);
+    EXPECT_TRUE(Play(one, ClickRadioButton));
+    EXPECT_EQ(LongOf("rOne"), 1);
+    EXPECT_EQ(LongOf("Rtwo"), 0);  // same group, by the upper-cased first letter
+    // A disabled variable ignores the click.
+    Disable("Rtwo");
+    EXPECT_FALSE(Play(two, ClickRadioButton));
+    EXPECT_EQ(LongOf("Rtwo"), 0);
+    EXPECT_EQ(LongOf("rOne"), 1);
+    Refresh();
+    Update();
+    EXPECT_GT(Dark(Shown(check)), checkInk);  // the check mark
+    EXPECT_GT(Dark(Shown(one)), oneInk);      // the dot
+    ClearVariableTable(ProcessVariableTable());
+  };
+  // What the look's first drawing and tracking make for good is made
+  // before the handles in use are counted (the layer's menu list is the
+  // fixture's to free); the second round gives back all it takes.
+  FindMenuById(0);
+  const int32_t before = LiveHandleCount();
+  clicks();
+  handles_ += LiveHandleCount() - before;
+  clicks();
 }
 
 }  // namespace
