@@ -34,6 +34,7 @@
 #include "platform/ui/clipboard_store.h"
 #include "tests/forms/checks/entry_check_fixture.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
+#include "tests/forms/endtoend/program_form_reset.h"
 
 namespace {
 
@@ -80,9 +81,8 @@ class EntryJoinRun : public EntryCheckTest {
       delete form_;
       form_ = nullptr;
     }
-    InstallFormRunHandlers(nullptr);
+    ForgetProgramFormHandlers();
     InstallFormShellHooks(nullptr);
-    InstallLinkedRecordEntry(nullptr);
     ResetFormRunState(0);
     SetAutomaticRelations(0, 0);
     UnloadRecord(kTowns);

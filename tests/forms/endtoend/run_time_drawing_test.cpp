@@ -16,6 +16,7 @@
 #include "platform/testkit/input_script.h"
 #include "tests/forms/dropdowns/drop_down_fixture.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
+#include "tests/forms/endtoend/program_form_reset.h"
 #include "toolkit/looks/look_parts.h"
 
 namespace {
@@ -36,7 +37,7 @@ class RunTimeDrawingJoin : public DropDownTest {
   }
   void TearDown() override {
     CurrentFormRunState()->currentFormWindow = nullptr;
-    InstallFormRunHandlers(nullptr);
+    ForgetProgramFormHandlers();
     ResetFormRunState(0);
     DropDownTest::TearDown();
   }
