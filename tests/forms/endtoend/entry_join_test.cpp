@@ -463,6 +463,16 @@ TEST_F(EntryJoinRun, AComboBoxsTypedTextBecomesElementZero) {
   EXPECT_EQ(Str(text), "Beta");
   EXPECT_EQ(ValueArrayCurrent(&after), 2);
   EXPECT_TRUE(Alerts().empty());
+  // Accepting the record leaves it with the text typed since.
+  TextEditSetText("Delta", 5, reinterpret_cast<TextEditRecord*>(form_->entryEditor));
+  ActiveData(combo)->modified = 1;
+  EXPECT_EQ(Send(kFormEventValidateQuery), 0);
+  EXPECT_EQ(form_->entryObject, nullptr);
+  EXPECT_EQ(form_->entryEditor, nullptr);
+  const TaggedValue left = Variable("vCombo");
+  ValueArrayGetText(&left, 0, 255, text);
+  EXPECT_EQ(Str(text), "Delta");
+  EXPECT_EQ(ValueArrayCount(&left), 2);
 }
 
 }  // namespace
