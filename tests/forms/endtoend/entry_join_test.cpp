@@ -1,9 +1,10 @@
-// Data entry, the record check, the edit commands and the command states
-// through the program's form run time: the handler table filled as the
-// program fills it, a front window over the entry check tables, text typed
-// into the entry editor by the scripted keyboard and its filter, and every
-// step reached through FormHandleEvent (validate 34, accept 19, menu
-// command 36, the menu states before each event, the refresh after it).
+// Data entry, the record check, the linked-record question, the edit
+// commands and the command states through the program's form run time: the
+// handler table filled as the program fills it, a front window over the
+// entry check tables, text typed into the entry editor by the scripted
+// keyboard and its filter, and every step reached through FormHandleEvent
+// (validate 34, accept 19, page requests, menu command 36, the menu states
+// before each event, the refresh after it).
 #include <cstring>
 #include <string>
 #include <vector>
@@ -335,111 +336,30 @@ TEST_F(EntryJoinFocus, AMissingTownAsksToCreateItAndTheAnswerDecides) {
   EXPECT_EQ(TownOf(), "Paris");
 }
 
-// --- Edit commands and the Edit menu --------------------------------------
-
-class EntryJoinEdit : public EntryJoinRun {
- protected:
-  void SetUp() override {
-    EntryJoinRun::SetUp();
-    menu_ = NewMenuRecord(kEditMenuId, reinterpret_cast<ConstStringPtr>("\x04" "Edit"));
-    AppendMenuItems(menu_, reinterpret_cast<ConstStringPtr>("\x2D" "Undo;-;Cut;Copy;Paste;Clear;Select All;-;Show"));
-    InsertMenuIntoBar(menu_, 0);
-    name_ = JoinField(kName, 0);
-    total_ = JoinField(kTotal, 30);
-    GiveFilter(total_, "&9");
-    Open(JoinForm({{}, {name_, total_}}));
-  }
-  void TearDown() override {
-    RemoveMenuFromBar(kEditMenuId);
-    DisposeMenuRecord(menu_);
-    EntryJoinRun::TearDown();
-  }
-  int32_t Command(int16_t item) { return Send(kFormEventMenuCommand, (int32_t(kEditMenuId) << 16) | item); }
-  // The items enabled, in the menu's order (undo, cut, copy, paste, clear,
-  // select all, show clipboard).
-  std::string Enabled() const {
-    std::string out;
-    for (int16_t item : {kEditItemUndo, kEditItemCut, kEditItemCopy, kEditItemPaste, kEditItemClear,
-                         kEditItemSelectAll, kEditItemShowClipboard})
-      out += IsMenuItemEnabled(menu_, item) ? '1' : '0';
-    return out;
-  }
-  MenuHandle menu_ = nullptr;
-  Handle name_ = nullptr, total_ = nullptr;
-};
-
-TEST_F(EntryJoinEdit, CommandsReachTheEditorAndTheMenuFollows) {
-  TypeInto(name_, "ab12");
-  auto* editor = reinterpret_cast<TextEditRecord*>(form_->entryEditor);
-  TextEditSelect(0, 4, editor);
-  // The menu states step before the next event: a selection to copy, no
-  // undo copy yet.
-  Send(kFormEventIdle);
-  const std::string before = Enabled();
-  EXPECT_EQ(before[1], '1') << before;  // cut
-  EXPECT_EQ(before[2], '1') << before;  // copy
-  Command(kEditItemCopy);
-
-  // A paste into the digits-filtered longint keeps only the digits.
-  TypeInto(total_, "9");
-  Command(kEditItemPaste);
-  EXPECT_EQ(EditorText(), "912");
-  EXPECT_EQ(Send(kFormEventValidateEntry), 1);
-  EXPECT_EQ(Longint(kTotal), 912);
-
-  // Clear with no selection empties the text; undo twice gives it back,
-  // then takes it away again.
-  TextEditSelect(1, 1, reinterpret_cast<TextEditRecord*>(form_->entryEditor));
-  Command(kEditItemClear);
-  EXPECT_EQ(EditorText(), "");
-  Send(kFormEventIdle);
-  EXPECT_EQ(Enabled()[0], '1') << Enabled();  // undo
-  Command(kEditItemUndo);
-  EXPECT_EQ(EditorText(), "912");
-  Command(kEditItemUndo);
-  EXPECT_EQ(EditorText(), "");
-  Command(kEditItemUndo);
-  EXPECT_EQ(EditorText(), "912");
-
-  // With no focus nothing is there to cut, copy or clear.
-  DisposeEntryEditor(form_);
-  form_->entryObject = nullptr;
-  Send(kFormEventIdle);
-  const std::string none = Enabled();
-  EXPECT_EQ(none.substr(1, 2), "00") << none;
-  EXPECT_EQ(none[6], '1') << none;  // show clipboard
-}
-
-// --- Command states through the refresh -----------------------------------
-
-TEST_F(EntryJoinRun, ANextPageButtonIsDisabledOnTheLastPageOnly) {
-  Handle next = JoinActive(kActivePushButton, "bNext", 200, kActionNextPage);
-  Handle first = JoinField(kName, 0);
-  Handle second = JoinField(kCode, 0);
-  Open(JoinForm({{next}, {first}, {second}}));
-  const auto disabled = [] {
-    uint8_t name[64];
-    SetP(name, "bNext");
-    TaggedValue value;
-    Handle variable = ReadVariableIn(ProcessVariableTable(), name, &value);
-    return variable && (VariableAttributes(variable) & kVariableDisabled) != 0;
-  };
-  form_->needsRefresh = 1;
-  Send(kFormEventRefresh);
-  EXPECT_FALSE(disabled());
+// The run time leaves the focus before it turns the page: a refused value
+// keeps the page, the focus and the typed text; an accepted one lets the
+// page turn and the focus go.
+TEST_F(EntryJoinRun, ARefusedValueKeepsThePage) {
+  Handle total = JoinField(kTotal, 0);
+  ObjectAs<FieldObject>(total)->options = BitsFromHandle(NewObjectOptions());
+  SetRangeReal(&OptionsOf(total)->rangeMax, kRangeReal, 10);
+  Open(JoinForm({{}, {total}, {JoinField(kName, 0)}}));
+  TypeInto(total, "20");
   form_->requestedPageNumber = 2;
   Send(kFormEventServeRequests);
-  ASSERT_EQ(form_->currentPage, 2);
-  EXPECT_TRUE(disabled());
-  form_->requestedPageNumber = 1;
+  EXPECT_EQ(form_->currentPage, 1);
+  EXPECT_EQ(form_->entryObject, total);
+  EXPECT_EQ(EditorText(), "20");
+  EXPECT_EQ(Alerts(), (std::vector<std::string>{Message(kChoiceMessagesList, kAboveMaximumItem, "10")}));
+  EXPECT_EQ(Longint(kTotal), 0);
+  TypeInto(total, "9");
+  form_->requestedPageNumber = 2;
   Send(kFormEventServeRequests);
-  ASSERT_EQ(form_->currentPage, 1);
-  EXPECT_FALSE(disabled());
+  EXPECT_EQ(form_->currentPage, 2);
+  EXPECT_EQ(form_->entryObject, nullptr);
+  EXPECT_EQ(Longint(kTotal), 9);
+  EXPECT_TRUE(Alerts().empty());
 }
-
-}  // namespace
-
-namespace {
 
 // A combo box's typed text goes to element 0 of its array when the run
 // time confirms it; the array keeps its choices.
@@ -474,72 +394,6 @@ TEST_F(EntryJoinRun, AComboBoxsTypedTextBecomesElementZero) {
   EXPECT_EQ(Str(text), "Delta");
   EXPECT_EQ(ValueArrayCount(&left), 2);
 }
-
-}  // namespace
-
-namespace {
-
-// A paste that adds lines to a text field with a scroll bar brings the bar
-// up to date through the run time's menu command: its maximum follows the
-// lines, and an undo brings it back.
-TEST_F(EntryJoinRun, APasteIntoAScrolledTextMovesItsBar) {
-  Handle memo = JoinField(kMemo, 0);
-  GiveFilter(memo, "");
-  reinterpret_cast<ObjectOptions*>(*HandleFromBits(ObjectAs<FieldObject>(memo)->options))->optionC = 1;
-  // The page shown is prepared with its bars.
-  Open(JoinForm({{}, {JoinField(kName, 0)}, {memo}}));
-  form_->requestedPageNumber = 2;
-  Send(kFormEventServeRequests);
-  ASSERT_EQ(form_->currentPage, 2);
-  auto bar = [&] {
-    return reinterpret_cast<ControlHandle>(static_cast<uintptr_t>(ObjectAs<FieldObject>(memo)->scrollBar));
-  };
-  ASSERT_NE(bar(), nullptr);
-  EXPECT_EQ(GetControlRecordMaximum(bar()), 0);
-  TypeInto(memo, "top");
-  const std::string lines = "one\rtwo\rthree\rfour\rfive\rsix";
-  ASSERT_EQ(WriteClipboard(int32_t(lines.size()), OSType(0x54455854), lines.data()), 0);
-  Send(kFormEventMenuCommand, (int32_t(kEditMenuId) << 16) | kEditItemPaste);
-  EXPECT_EQ(EditorText(), "top" + lines);
-  const int16_t grown = GetControlRecordMaximum(bar());
-  EXPECT_GT(grown, 0);
-  Send(kFormEventMenuCommand, (int32_t(kEditMenuId) << 16) | kEditItemUndo);
-  EXPECT_EQ(EditorText(), "top");
-  EXPECT_LT(GetControlRecordMaximum(bar()), grown);
-}
-
-}  // namespace
-
-namespace {
-
-// The run time leaves the focus before it turns the page: a refused value
-// keeps the page, the focus and the typed text; an accepted one lets the
-// page turn and the focus go.
-TEST_F(EntryJoinRun, ARefusedValueKeepsThePage) {
-  Handle total = JoinField(kTotal, 0);
-  ObjectAs<FieldObject>(total)->options = BitsFromHandle(NewObjectOptions());
-  SetRangeReal(&OptionsOf(total)->rangeMax, kRangeReal, 10);
-  Open(JoinForm({{}, {total}, {JoinField(kName, 0)}}));
-  TypeInto(total, "20");
-  form_->requestedPageNumber = 2;
-  Send(kFormEventServeRequests);
-  EXPECT_EQ(form_->currentPage, 1);
-  EXPECT_EQ(form_->entryObject, total);
-  EXPECT_EQ(EditorText(), "20");
-  EXPECT_EQ(Alerts(), (std::vector<std::string>{Message(kChoiceMessagesList, kAboveMaximumItem, "10")}));
-  EXPECT_EQ(Longint(kTotal), 0);
-  TypeInto(total, "9");
-  form_->requestedPageNumber = 2;
-  Send(kFormEventServeRequests);
-  EXPECT_EQ(form_->currentPage, 2);
-  EXPECT_EQ(form_->entryObject, nullptr);
-  EXPECT_EQ(Longint(kTotal), 9);
-  EXPECT_TRUE(Alerts().empty());
-}
-
-}  // namespace
-
-namespace {
 
 // The linked-record question through the program's own dialog forms (the
 // forms compiled from the shell's sources) over the real form dialogs:
@@ -623,6 +477,137 @@ TEST_F(EntryJoinDialogs, TheQuestionIsAnsweredByTheKeys) {
   EXPECT_EQ(CountRecords(kTowns), 3);
   EXPECT_EQ(TownOf(), "Paris");
   EXPECT_EQ(DialogNestingDepth, 0);
+}
+
+// --- Edit commands and the Edit menu --------------------------------------
+
+class EntryJoinEdit : public EntryJoinRun {
+ protected:
+  void SetUp() override {
+    EntryJoinRun::SetUp();
+    menu_ = NewMenuRecord(kEditMenuId, reinterpret_cast<ConstStringPtr>("\x04" "Edit"));
+    AppendMenuItems(menu_, reinterpret_cast<ConstStringPtr>("\x2D" "Undo;-;Cut;Copy;Paste;Clear;Select All;-;Show"));
+    InsertMenuIntoBar(menu_, 0);
+    name_ = JoinField(kName, 0);
+    total_ = JoinField(kTotal, 30);
+    GiveFilter(total_, "&9");
+    Open(JoinForm({{}, {name_, total_}}));
+  }
+  void TearDown() override {
+    RemoveMenuFromBar(kEditMenuId);
+    DisposeMenuRecord(menu_);
+    EntryJoinRun::TearDown();
+  }
+  int32_t Command(int16_t item) { return Send(kFormEventMenuCommand, (int32_t(kEditMenuId) << 16) | item); }
+  // The items enabled, in the menu's order (undo, cut, copy, paste, clear,
+  // select all, show clipboard).
+  std::string Enabled() const {
+    std::string out;
+    for (int16_t item : {kEditItemUndo, kEditItemCut, kEditItemCopy, kEditItemPaste, kEditItemClear,
+                         kEditItemSelectAll, kEditItemShowClipboard})
+      out += IsMenuItemEnabled(menu_, item) ? '1' : '0';
+    return out;
+  }
+  MenuHandle menu_ = nullptr;
+  Handle name_ = nullptr, total_ = nullptr;
+};
+
+TEST_F(EntryJoinEdit, CommandsReachTheEditorAndTheMenuFollows) {
+  TypeInto(name_, "ab12");
+  auto* editor = reinterpret_cast<TextEditRecord*>(form_->entryEditor);
+  TextEditSelect(0, 4, editor);
+  // The menu states step before the next event: a selection to copy, no
+  // undo copy yet.
+  Send(kFormEventIdle);
+  const std::string before = Enabled();
+  EXPECT_EQ(before[1], '1') << before;  // cut
+  EXPECT_EQ(before[2], '1') << before;  // copy
+  Command(kEditItemCopy);
+
+  // A paste into the digits-filtered longint keeps only the digits.
+  TypeInto(total_, "9");
+  Command(kEditItemPaste);
+  EXPECT_EQ(EditorText(), "912");
+  EXPECT_EQ(Send(kFormEventValidateEntry), 1);
+  EXPECT_EQ(Longint(kTotal), 912);
+
+  // Clear with no selection empties the text; undo twice gives it back,
+  // then takes it away again.
+  TextEditSelect(1, 1, reinterpret_cast<TextEditRecord*>(form_->entryEditor));
+  Command(kEditItemClear);
+  EXPECT_EQ(EditorText(), "");
+  Send(kFormEventIdle);
+  EXPECT_EQ(Enabled()[0], '1') << Enabled();  // undo
+  Command(kEditItemUndo);
+  EXPECT_EQ(EditorText(), "912");
+  Command(kEditItemUndo);
+  EXPECT_EQ(EditorText(), "");
+  Command(kEditItemUndo);
+  EXPECT_EQ(EditorText(), "912");
+
+  // With no focus nothing is there to cut, copy or clear.
+  DisposeEntryEditor(form_);
+  form_->entryObject = nullptr;
+  Send(kFormEventIdle);
+  const std::string none = Enabled();
+  EXPECT_EQ(none.substr(1, 2), "00") << none;
+  EXPECT_EQ(none[6], '1') << none;  // show clipboard
+}
+
+// A paste that adds lines to a text field with a scroll bar brings the bar
+// up to date through the run time's menu command: its maximum follows the
+// lines, and an undo brings it back.
+TEST_F(EntryJoinRun, APasteIntoAScrolledTextMovesItsBar) {
+  Handle memo = JoinField(kMemo, 0);
+  GiveFilter(memo, "");
+  reinterpret_cast<ObjectOptions*>(*HandleFromBits(ObjectAs<FieldObject>(memo)->options))->optionC = 1;
+  // The page shown is prepared with its bars.
+  Open(JoinForm({{}, {JoinField(kName, 0)}, {memo}}));
+  form_->requestedPageNumber = 2;
+  Send(kFormEventServeRequests);
+  ASSERT_EQ(form_->currentPage, 2);
+  auto bar = [&] {
+    return reinterpret_cast<ControlHandle>(static_cast<uintptr_t>(ObjectAs<FieldObject>(memo)->scrollBar));
+  };
+  ASSERT_NE(bar(), nullptr);
+  EXPECT_EQ(GetControlRecordMaximum(bar()), 0);
+  TypeInto(memo, "top");
+  const std::string lines = "one\rtwo\rthree\rfour\rfive\rsix";
+  ASSERT_EQ(WriteClipboard(int32_t(lines.size()), OSType(0x54455854), lines.data()), 0);
+  Send(kFormEventMenuCommand, (int32_t(kEditMenuId) << 16) | kEditItemPaste);
+  EXPECT_EQ(EditorText(), "top" + lines);
+  const int16_t grown = GetControlRecordMaximum(bar());
+  EXPECT_GT(grown, 0);
+  Send(kFormEventMenuCommand, (int32_t(kEditMenuId) << 16) | kEditItemUndo);
+  EXPECT_EQ(EditorText(), "top");
+  EXPECT_LT(GetControlRecordMaximum(bar()), grown);
+}
+
+// --- Command states through the refresh -----------------------------------
+
+TEST_F(EntryJoinRun, ANextPageButtonIsDisabledOnTheLastPageOnly) {
+  Handle next = JoinActive(kActivePushButton, "bNext", 200, kActionNextPage);
+  Handle first = JoinField(kName, 0);
+  Handle second = JoinField(kCode, 0);
+  Open(JoinForm({{next}, {first}, {second}}));
+  const auto disabled = [] {
+    uint8_t name[64];
+    SetP(name, "bNext");
+    TaggedValue value;
+    Handle variable = ReadVariableIn(ProcessVariableTable(), name, &value);
+    return variable && (VariableAttributes(variable) & kVariableDisabled) != 0;
+  };
+  form_->needsRefresh = 1;
+  Send(kFormEventRefresh);
+  EXPECT_FALSE(disabled());
+  form_->requestedPageNumber = 2;
+  Send(kFormEventServeRequests);
+  ASSERT_EQ(form_->currentPage, 2);
+  EXPECT_TRUE(disabled());
+  form_->requestedPageNumber = 1;
+  Send(kFormEventServeRequests);
+  ASSERT_EQ(form_->currentPage, 1);
+  EXPECT_FALSE(disabled());
 }
 
 }  // namespace

@@ -188,9 +188,6 @@ TEST_F(RunTimeDrawingJoin, EachRunTimeObjectIsDrawnAtItsScrolledRectangle) {
                                      testkit::GoldenOptions{8, 40}));
 }
 
-}  // namespace
-
-namespace {
 
 // Radio buttons and a check box clicked with the scripted mouse through the
 // program's looks; the run time's refresh then draws the values they took.
