@@ -21,6 +21,8 @@
 #include "forms/refresh/event_levels.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
+#include "language/parser/line_parser.h"
+#include "language/tokens/method_store.h"
 #include "language/values/array_value.h"
 #include "language/variables/variable_table.h"
 #include "language/variables/variables.h"
@@ -99,6 +101,21 @@ class EntryJoinRun : public EntryCheckTest {
     EntryCheckTest::TearDown();
   }
 
+  // A method written as lines; answers its id.
+  static int16_t JoinMethod(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r";
+    Handle blocks = nullptr;
+    std::vector<LineProblem> problems;
+    EXPECT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), &blocks,
+                              &problems),
+              0);
+    EXPECT_TRUE(problems.empty()) << text;
+    int16_t id = 0;
+    EXPECT_EQ(SaveFormCCQZ(StructureFileRefNum, &id, blocks, int16_t(StatementCount(blocks)), nullptr), 0);
+    DisposeStatementBlocks(blocks);
+    return id;
+  }
   // Objects of the form (the close frees them).
   static Handle JoinField(int16_t field, int16_t top) {
     Handle h = NewFieldObject(nullptr);
@@ -393,6 +410,29 @@ TEST_F(EntryJoinRun, AComboBoxsTypedTextBecomesElementZero) {
   ValueArrayGetText(&left, 0, 255, text);
   EXPECT_EQ(Str(text), "Delta");
   EXPECT_EQ(ValueArrayCount(&left), 2);
+}
+
+// A data change method that assigns the field being left: the value it
+// stored is the record's, the field keeps its modified mark, and the run
+// time's refresh puts the stored text into the editor.
+TEST_F(EntryJoinRun, AMethodThatChangesTheFieldLeftIsShownInItsEditor) {
+  // The saved method stays with the structure; the form gives back the
+  // rest, its code read included.
+  const int32_t unsaved = LiveHandleCount();
+  const int16_t method = JoinMethod({"[Entries]Name:=[Entries]Name+\"!\""});
+  handles_ += LiveHandleCount() - unsaved;
+  Handle name = JoinField(kName, 0);
+  ObjectAs<FieldObject>(name)->methodId = method;
+  ObjectAs<FieldObject>(name)->eventMask = uint32_t(1) << kEventDataChange;
+  Open(JoinForm({{}, {name}}));
+  for (const std::string typed : {"Ann", "Bob"}) {
+    TypeInto(name, typed);
+    EXPECT_EQ(Send(kFormEventValidateEntry), 1);
+    EXPECT_EQ(Alpha(kName), typed + "!");
+    EXPECT_EQ(ObjectAs<FieldObject>(name)->modified, 1);
+    EXPECT_EQ(EditorText(), typed + "!");
+    EXPECT_EQ(CurrentEventLevel(), 0);
+  }
 }
 
 // The linked-record question through the program's own dialog forms (the
