@@ -438,7 +438,8 @@ TEST_F(EntryJoinRun, AMethodThatChangesTheFieldLeftIsShownInItsEditor) {
 // The linked-record question through the program's own dialog forms (the
 // forms compiled from the shell's sources) over the real form dialogs:
 // Escape, which every modal loop takes as cancel, refuses the typed town;
-// Return, with the key stand-in the keyboard routing will replace, accepts.
+// Return, with the key stand-in the keyboard routing will replace, accepts
+// it, and closes the alert of a missing mandatory value.
 class EntryJoinDialogs : public EntryJoinFocus {
  protected:
   void SetUp() override {
@@ -476,15 +477,17 @@ class EntryJoinDialogs : public EntryJoinFocus {
     // What the first dialog makes for good (the layer's menu list and the
     // like) is made before the handles in use are counted.
     const int32_t before = LiveHandleCount();
-    DialogRecord* warm = DlgOpen("CreateLinkedRecord", &WideOpenRect, 1, 5, 0, nullptr, 0);
-    ASSERT_NE(warm, nullptr);
-    DlgClose(warm);
+    for (const char* form : {"CreateLinkedRecord", "attention"}) {
+      DialogRecord* warm = DlgOpen(form, &WideOpenRect, 1, 5, 0, nullptr, 0);
+      ASSERT_NE(warm, nullptr) << form;
+      DlgClose(warm);
+    }
     ReleaseCreateForm();
     handles_ += LiveHandleCount() - before;
   }
   static void ReleaseCreateForm() {
-    if (Handle h = FetchNamedResource(FourCC("FOQZ"), reinterpret_cast<ConstStringPtr>("\x12" "CreateLinkedRecord")))
-      ReleaseResourceData(h);
+    for (const char* name : {"\x12" "CreateLinkedRecord", "\x09" "attention"})
+      if (Handle h = FetchNamedResource(FourCC("FOQZ"), reinterpret_cast<ConstStringPtr>(name))) ReleaseResourceData(h);
   }
   void TearDown() override {
     // What the dialog loaded from the program's file goes back with it.
@@ -516,6 +519,14 @@ TEST_F(EntryJoinDialogs, TheQuestionIsAnsweredByTheKeys) {
   EXPECT_EQ(Send(kFormEventValidateEntry), 1);
   EXPECT_EQ(CountRecords(kTowns), 3);
   EXPECT_EQ(TownOf(), "Paris");
+  EXPECT_EQ(DialogNestingDepth, 0);
+
+  // The missing mandatory value's alert is the program's "attention" form,
+  // closed by Return; the record stays open.
+  form_->closeRequested = 1;
+  Key(0x0D);
+  EXPECT_EQ(Send(kFormEventValidateQuery), 1);
+  EXPECT_EQ(form_->closeRequested, 0);
   EXPECT_EQ(DialogNestingDepth, 0);
 }
 
