@@ -8,7 +8,10 @@
 
 #include "forms/actions/box_clicks.h"
 #include "forms/actions/button_actions.h"
+#include "forms/drawing/active_object_drawing.h"
+#include "forms/drawing/form_object_lookup.h"
 #include "forms/runtime/form_event_context.h"
+#include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_update.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/shapes.h"
@@ -77,17 +80,20 @@ class RunTimeDrawingJoin : public DropDownTest {
     SetP(p, name);
     SetProcessVariable(p, &v);
   }
-  // The form shown, scrolled, and one update event.
+  // The form shown (the first time: scrolled, page 1 of the objects made)
+  // and one update event.
   void Update() {
-    form_.objects = objects_.front();
-    form_.opened = 1;
-    form_.readyForEvents = 1;
-    form_.currentPage = 1;
-    form_.requestedPageNumber = -1;
-    form_.requestedSelStart = form_.requestedSelEnd = -1;
-    form_.windowRect = form_.contentRect = window_->port.portRect;
-    form_.scrollH = kScrollH;
-    form_.scrollV = kScrollV;
+    if (!form_.opened) {
+      if (!form_.objects) form_.objects = objects_.front();
+      form_.opened = 1;
+      form_.readyForEvents = 1;
+      form_.currentPage = 1;
+      form_.requestedPageNumber = -1;
+      form_.requestedSelStart = form_.requestedSelEnd = -1;
+      form_.windowRect = form_.contentRect = window_->port.portRect;
+      form_.scrollH = kScrollH;
+      form_.scrollV = kScrollV;
+    }
     SetCurrentPort(&window_->port);
     const Rect all = window_->port.portRect;
     InvalRect(&all);
@@ -259,6 +265,68 @@ TEST_F(BoxClicksJoin, ClickedBoxesTakeTheirValuesAndTheRefreshShowsThem) {
   clicks();
   handles_ += LiveHandleCount() - before;
   clicks();
+}
+
+
+// A next-page button on page 0 of a two-page form: the run time's refresh
+// after each page change computes its state, and the update draws it
+// enabled on the first page and disabled on the last.
+TEST_F(BoxClicksJoin, ANextPageButtonIsDrawnDisabledOnTheLastPage) {
+  Long("bNext", 0);
+  Handle next = Add(kActivePushButton, Rect{40, 30, 64, 130}, "bNext", 4);
+  ActiveData(next)->action = 8;
+  Handle first = Add(kCheckBoxType, Rect{100, 30, 120, 150}, "vFirst", 4);
+  Handle second = Add(kCheckBoxType, Rect{130, 30, 150, 150}, "vSecond", 4);
+  ObjectHead(next)->next = 0;
+  ObjectHead(first)->next = 0;
+  Handle header = NewFormHeader(2);
+  FormHeader* h = ObjectAs<FormHeader>(header);
+  h->pages[0].first = h->pages[0].last = BitsFromHandle(next);
+  h->pages[1].first = h->pages[1].last = BitsFromHandle(first);
+  h->pages[2].first = h->pages[2].last = BitsFromHandle(second);
+  form_.formHeader = header;
+  form_.objects = FormPageObjects(header, 1);
+  const auto pixels = [&] {
+    const gfx::Surface& s = *PortSurface(&window_->port);
+    const Rect r = Shown(next);
+    std::vector<uint32_t> out;
+    for (int16_t y = r.top; y < r.bottom; ++y)
+      for (int16_t x = r.left; x < r.right; ++x) out.push_back(s.PixelAt(x, y));
+    return out;
+  };
+  const auto show = [&](int16_t page) {
+    form_.requestedPageNumber = page;
+    EventRecord event{};
+    event.kind = kFormEventServeRequests;
+    FormHandleEvent(&form_, &event);
+    ASSERT_EQ(form_.currentPage, page);
+    Refresh();
+    Update();
+  };
+  // What the look's first drawing makes for good is made before the
+  // handles in use are counted.
+  const int32_t before = LiveHandleCount();
+  Update();
+  handles_ += LiveHandleCount() - before;
+  show(1);
+  const std::vector<uint32_t> enabled = pixels();
+  EXPECT_FALSE(ActiveObjectIsDisabled(next));
+  show(2);
+  EXPECT_TRUE(ActiveObjectIsDisabled(next));
+  EXPECT_NE(pixels(), enabled);
+  show(1);
+  EXPECT_FALSE(ActiveObjectIsDisabled(next));
+  EXPECT_EQ(pixels(), enabled);
+  // What the page changes gave the form is the form's close's to free:
+  // here the test's, the objects being the fixture's.
+  FormPageObjects(header, 0);
+  form_.formHeader = nullptr;
+  FreeHandle(header);
+  ASSERT_EQ(ObjectControlAt(&form_, 0), nullptr);  // no object has a control
+  for (Handle* held : {&form_.subforms, &form_.objectControls}) {
+    if (*held) FreeHandle(*held);
+    *held = nullptr;
+  }
 }
 
 }  // namespace
