@@ -1,8 +1,10 @@
-// The active objects the run time draws itself, drawn by the program's form
-// run time: the handler table and the active-object drawing table filled
-// as the program fills them, a form scrolled away from its origin, and one
-// update event through FormHandleEvent. Each object lands where its
-// rectangle says, moved by the scroll (golden image).
+// Active objects drawn and clicked through the program's form run time: the
+// handler table and the active-object drawing table filled as the program
+// fills them, a visible window, and update events through FormHandleEvent.
+// The objects the run time draws itself land where their rectangles say on
+// a scrolled form (golden image); radio buttons and a check box clicked by
+// the scripted mouse show their values after the run time's refresh; a
+// next-page button's state follows the page.
 #include <string>
 #include <vector>
 
