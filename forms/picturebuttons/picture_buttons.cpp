@@ -156,7 +156,8 @@ void DrawShownFrame(Handle object, const PictureRef& ref, const Rect& rect, int3
   ReadPictureValue(object, &value, &disabled);
   const int32_t cells = CellCount(ref);
   const int32_t number = LookValueNumber(&value);
-  int32_t cell = number + offset;
+  // The top of the range names no frame rather than wrapping to another.
+  int32_t cell = int32_t(std::min<int64_t>(int64_t(number) + offset, INT32_MAX));
   bool dimmed = false;
   if (disabled) {
     if (ref.flags & kPictureLastWhenDisabled) cell = cells;
