@@ -8,8 +8,9 @@
 //      whose last 6 bytes are the trailer
 // The reference parses within its bounds, a cell's rectangle and the cell
 // under a point stay within the grid, a trailer written reads back and
-// leaves the picture before it as it was, and a picture button draws any
-// value with any reference into an off-screen port.
+// leaves the picture before it as it was, a click on a picture of any size
+// keeps it, and a picture button draws any value with any reference into an
+// off-screen port.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +91,11 @@ void Trailer(const std::string& bytes, int16_t modeIndex, FormWindow* form, Hand
   FormEventContext context;
   std::memset(&context, 0, sizeof context);
   context.formWindow = form;
+  // A first click (no double click: no chooser opens) with the mouse
+  // already up: a picture of any size, the trailer's too, stays as it is.
+  form->pictureClickTick = 0;
+  TrackPictureField(Point{10, 10}, picture, object, &context);
+  FormsFuzzMust(HandleByteSize(picture) == int32_t(bytes.size()), "a click resized the picture");
   PictureMove move{picture, object, &context, int16_t(modeIndex + 1)};
   StorePictureModeIndex(&move);
   ReadPictureTrailer(picture, &back);
