@@ -116,7 +116,7 @@ FRAMEWORK_FUZZ_TARGETS := print_record command_table drop_site menus dock_docume
   text_resources rich_runs text_edit_ops value_controls toolbars item_stream entry_masks dialog_resources \
   menu_resources
 FORMS_FUZZ_TARGETS := choice_list entry_filter dialog_open form_variables subform_lists object_events \
-  choice_arrays picture_refs entry_paste tab_layout
+  choice_arrays picture_refs entry_paste tab_layout mandatory_check
 SHELL_FUZZ_TARGETS := resource_swap
 TOOLKIT_FUZZ_TARGETS := window_items
 fuzz: deps
