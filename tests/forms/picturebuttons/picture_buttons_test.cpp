@@ -302,6 +302,26 @@ TEST_F(PictureButtons, AValueAtTheTopOfTheRangeShowsNoFrame) {
   EXPECT_GT(dots, 10);  // the dotted outline
 }
 
+// Held from a value at the top of the 32-bit range, a button steps past
+// its last frame: a wrapping one to the first, the others to the last.
+TEST_F(PictureButtons, AHeldButtonAtTheTopOfTheRangeStepsIntoItsFrames) {
+  SetPicture("vPic", 2, 2);
+  struct Case {
+    const char* flags;
+    int32_t value;
+  } cases[] = {{"2", 0}, {"0", 3}, {"1", 3}};
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    const std::string var = "vTopHeld" + std::to_string(index++);
+    Handle b = Active(27, Rect{40, 40, 80, 80}, var.c_str(), (std::string("2;2;vPic;") + c.flags + ";0").c_str());
+    SetLong(var.c_str(), INT32_MAX);
+    Hold(b, 3);
+    EXPECT_EQ(Track(b), 1);
+    EXPECT_EQ(Number(var.c_str()), c.value);
+  }
+}
+
 TEST_F(PictureButtons, OneColumnOfTwoRowsTogglesOnEachClick) {
   SetPicture("vPic", 1, 2);
   Handle b = Active(27, Rect{40, 40, 80, 80}, "vToggle", "1;2;vPic;0;0");
