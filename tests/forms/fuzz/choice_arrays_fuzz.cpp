@@ -12,6 +12,7 @@
 //   3  the storage of the boolean array "choice_" (bits as stored)
 //   4  the typed text of the type-ahead search
 //   5  the text typed into the combo box's entry area
+//   6  the entry area's filter text (none when the part is missing)
 // Every choice text asked for lies within what the value holds; the walk
 // over selectable choices stays within the count; copying to element 0 and
 // storing the combo text leave every handle owned once.
@@ -25,6 +26,8 @@
 #include "forms/choices/choice_values.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/dropdowns/drop_downs.h"
+#include "forms/entry/entry_filter.h"
+#include "forms/model/object_options.h"
 #include "forms/model/form_object.h"
 #include "foundation/memory/array_elements.h"
 #include "foundation/memory/tagged_value.h"
@@ -97,6 +100,22 @@ void FreeCutHandles(uint8_t tag, const std::string& storage, size_t kept, int32_
   }
 }
 
+// The entry filter of an options record holding the text.
+Handle Filter(const std::string& text) {
+  Handle options = NewObjectOptions();
+  FormsFuzzMust(options != nullptr, "no options");
+  const int32_t at = int32_t(offsetof(ObjectOptions, longText));
+  const std::string t = text.substr(0, 255);
+  ResizeHandle(options, at + 1 + int32_t(t.size()));
+  FormsFuzzMust(HandleByteSize(options) == at + 1 + int32_t(t.size()), "the options did not grow");
+  uint8_t* p = reinterpret_cast<uint8_t*>(*options) + at;
+  p[0] = uint8_t(t.size());
+  std::memcpy(p + 1, t.data(), t.size());
+  Handle filter = BuildEntryFilter(options, nullptr);
+  FreeHandle(options);
+  return filter;
+}
+
 void SetVariable(const char* name, const TaggedValue& value) {
   Str255 n;
   n[0] = uint8_t(std::strlen(name));
@@ -117,7 +136,7 @@ uint32_t Touch(const uint8_t* text, int16_t length) {
 }
 
 void Run(const uint8_t* bytes, size_t size) {
-  const std::vector<std::string> parts = FormsFuzzParts(bytes, size, 6);
+  const std::vector<std::string> parts = FormsFuzzParts(bytes, size, 7);
   auto part = [&](size_t i) { return i < parts.size() ? parts[i] : std::string(); };
   const std::string headBytes = part(0);
   Reader head{headBytes};
@@ -218,10 +237,13 @@ void Run(const uint8_t* bytes, size_t size) {
   FormsFuzzMust(editor != nullptr, "no entry editor");
   const std::string entered = part(5);
   TextEditSetText(entered.data(), int32_t(entered.size()), editor);
+  Handle filter = parts.size() > 6 ? Filter(parts[6]) : nullptr;
   Str255 without;
-  EnteredTextWithoutFilter(nullptr, editor, without);
-  FormsFuzzMust(without[0] == std::min<size_t>(entered.size(), 255), "the entered text was cut otherwise");
-  StoreComboEntryText(nullptr, editor, object);
+  EnteredTextWithoutFilter(filter, editor, without);
+  if (!EntryFilterHasMask(filter))
+    FormsFuzzMust(without[0] == std::min<size_t>(entered.size(), 255), "the entered text was cut otherwise");
+  StoreComboEntryText(filter, editor, object);
+  DisposeEntryFilter(&filter);
   TextEditDispose(editor);
 
   ClearValue(&enabled);
@@ -257,11 +279,12 @@ void WriteSeeds() {
                      FormsFuzzJoin({headOf(4, 4, 1), texts, "", std::string("\x0B", 1), "G", "Grey"}));
   std::string fixed = std::string("\x05\x00", 2);
   for (const char* t : {"\x04zero", "\x03one", "\x04two!", "\x05three"}) fixed += std::string(t, 5);
-  FormsFuzzWriteSeed("choice_arrays", "fixed-odd-size", FormsFuzzJoin({headOf(6, 3, 2), fixed, "!", "", "t", "tw"}));
+  FormsFuzzWriteSeed("choice_arrays", "fixed-odd-size",
+                     FormsFuzzJoin({headOf(6, 3, 2), fixed, "!", "", "t", "tw", "##-##"}));
   std::string longs;
   for (int32_t n : {0, 7, -3, 2147483647}) longs.append(reinterpret_cast<const char*>(&n), 4);
   FormsFuzzWriteSeed("choice_arrays", "count-past-storage",
-                     FormsFuzzJoin({headOf(2, 40, 30), longs, "###0", std::string("\xFF\xFF", 2), "1", "12"}));
+                     FormsFuzzJoin({headOf(2, 40, 30), longs, "###0", std::string("\xFF\xFF", 2), "1", "12", "&9"}));
 }
 
 }  // namespace

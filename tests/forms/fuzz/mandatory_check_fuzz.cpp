@@ -163,8 +163,8 @@ void WriteSeeds() {
   const std::vector<std::pair<const char*, std::vector<std::string>>> seeds = {
       {"entries-every-field", {std::string("\x00", 1) + every, "", objects, std::string("\x01N\x03" "Eve", 5)}},
       {"kid-without-name",
-       {std::string("\x01", 1) + std::string(14, '\x00') + std::string("\x01", 1), std::string("\x03" "Ann\x03" "Bob\x00", 9),
-        "", ""}},
+       {std::string("\x01", 1) + std::string(14, '\x00') + std::string("\x01", 1),
+        std::string("\x03" "Ann\x03" "Bob\x00", 9), "", ""}},
   };
   for (const auto& [name, parts] : seeds) {
     FormsFuzzWriteSeed("mandatory_check", name, FormsFuzzJoin(parts));
