@@ -115,7 +115,8 @@ IMPORT_FUZZ_TARGETS := import_dif import_sylk import_dbf import_qzie import_prob
 FRAMEWORK_FUZZ_TARGETS := print_record command_table drop_site menus dock_documents control_resources \
   text_resources rich_runs text_edit_ops value_controls toolbars item_stream entry_masks dialog_resources \
   menu_resources
-FORMS_FUZZ_TARGETS := choice_list entry_filter dialog_open form_variables subform_lists object_events
+FORMS_FUZZ_TARGETS := choice_list entry_filter dialog_open form_variables subform_lists object_events \
+  choice_arrays picture_refs entry_paste tab_layout mandatory_check
 SHELL_FUZZ_TARGETS := resource_swap
 TOOLKIT_FUZZ_TARGETS := window_items
 fuzz: deps
@@ -141,6 +142,7 @@ fuzz: deps
 	done
 	for t in $(FORMS_FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus/$$t && \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/framework/fuzz/lsan.supp \
 	  ./build/fuzz/tests/forms/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
 	    build/fuzz/corpus/$$t tests/forms/fuzz/corpus/$$t || exit 1; \
 	done

@@ -156,7 +156,8 @@ void DrawShownFrame(Handle object, const PictureRef& ref, const Rect& rect, int3
   ReadPictureValue(object, &value, &disabled);
   const int32_t cells = CellCount(ref);
   const int32_t number = LookValueNumber(&value);
-  int32_t cell = number + offset;
+  // The top of the range names no frame rather than wrapping to another.
+  int32_t cell = int32_t(std::min<int64_t>(int64_t(number) + offset, INT32_MAX));
   bool dimmed = false;
   if (disabled) {
     if (ref.flags & kPictureLastWhenDisabled) cell = cells;
@@ -170,14 +171,15 @@ void DrawShownFrame(Handle object, const PictureRef& ref, const Rect& rect, int3
 // The value a held button shows after one more step.
 int32_t SteppedValue(int32_t flags, int32_t n, int32_t current, int32_t shown, int32_t step) {
   if (n == 2 && !(flags & kPictureWrapAround)) return current == 0 ? 1 : 0;
+  // A value at either end of the 32-bit range steps past it, not around it.
   if (flags & kPictureWrapAround) {
-    const int32_t next = shown + step;
+    const int64_t next = int64_t(shown) + step;
     if (next > n - 1) return 0;
     if (next < 0) return n - 1;
-    return next;
+    return int32_t(next);
   }
-  const int32_t next = ((flags & kPictureKeepStepping) ? shown : current) + step;
-  return std::clamp(next, int32_t(0), n - 1);
+  const int64_t next = int64_t((flags & kPictureKeepStepping) ? shown : current) + step;
+  return int32_t(std::clamp<int64_t>(next, 0, n - 1));
 }
 
 // What lies under a transparent button, drawn once off screen so that each

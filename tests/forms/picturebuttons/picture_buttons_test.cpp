@@ -284,6 +284,44 @@ TEST_F(PictureButtons, TheFrameShownFollowsStateAndFlags) {
   }
 }
 
+// A value at the top of the 32-bit range names no frame (its frame number
+// would not fit): the dotted outline, and no cell of the picture.
+TEST_F(PictureButtons, AValueAtTheTopOfTheRangeShowsNoFrame) {
+  SetPicture("vPic", 2, 2);
+  Handle b = Active(27, Rect{40, 40, 80, 80}, "vTop", "2;2;vPic");
+  SetLong("vTop", INT32_MAX);
+  const Rect all = window_->port.portRect;
+  EraseRectArea(&all);
+  DrawPictureButton(b, ObjectHead(b)->rect);
+  int32_t cellInk = 0;
+  for (int16_t h = 41; h < 79; ++h)
+    for (uint32_t colour : kCellColours) cellInk += Pixel(h, 60) == colour;
+  EXPECT_EQ(cellInk, 0);
+  int32_t dots = 0;
+  for (int16_t h = 40; h < 80; ++h) dots += Pixel(h, 40) != 0xFFFFFF;
+  EXPECT_GT(dots, 10);  // the dotted outline
+}
+
+// Held from a value at the top of the 32-bit range, a button steps past
+// its last frame: a wrapping one to the first, the others to the last.
+TEST_F(PictureButtons, AHeldButtonAtTheTopOfTheRangeStepsIntoItsFrames) {
+  SetPicture("vPic", 2, 2);
+  struct Case {
+    const char* flags;
+    int32_t value;
+  } cases[] = {{"2", 0}, {"0", 3}, {"1", 3}};
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    const std::string var = "vTopHeld" + std::to_string(index++);
+    Handle b = Active(27, Rect{40, 40, 80, 80}, var.c_str(), (std::string("2;2;vPic;") + c.flags + ";0").c_str());
+    SetLong(var.c_str(), INT32_MAX);
+    Hold(b, 3);
+    EXPECT_EQ(Track(b), 1);
+    EXPECT_EQ(Number(var.c_str()), c.value);
+  }
+}
+
 TEST_F(PictureButtons, OneColumnOfTwoRowsTogglesOnEachClick) {
   SetPicture("vPic", 1, 2);
   Handle b = Active(27, Rect{40, 40, 80, 80}, "vToggle", "1;2;vPic;0;0");
