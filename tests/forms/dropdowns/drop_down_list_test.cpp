@@ -188,7 +188,7 @@ TEST_F(DropDownList, KeysAndTypeAheadChooseRows) {
     EXPECT_EQ(OpenDropDownList(object), 1);
     EXPECT_EQ(Current("choice"), c.current);
     DrainInput();
-    Wait(60);  // the next case types afresh
+    Advance(60);  // the next case types afresh
   }
 }
 

@@ -55,7 +55,7 @@ TEST_F(DropDownObject, KeysStepAndTypeAheadOverTheChoices) {
     }
     EXPECT_EQ(used, c.used);
     EXPECT_EQ(Current("choice"), c.after);
-    Wait(100);
+    Advance(100);
   }
 }
 
@@ -197,7 +197,7 @@ TEST_F(DropDownObject, ComboTextGoesToAndFromElementZero) {
   SetTexts("choice", {"red", "green"}, 1);
   Handle object = Closed(25);
   {
-    TaggedValue array = Variable("choice");
+    TaggedValue array = Get("choice");
     CopyElementToFirst(&array, 2);
     Str255 n;
     SetP(n, "choice");
@@ -238,7 +238,7 @@ TEST_F(DropDownObject, ComboTextGoesToAndFromElementZero) {
     FillEntryArea(typed + 1, typed[0], editor, nullptr);
     StoreComboEntryText(nullptr, editor, object);
     EXPECT_EQ(ActiveData(object)->modified, 1);
-    TaggedValue stored = Variable("choice");
+    TaggedValue stored = Get("choice");
     if (c.text) EXPECT_EQ(Element("choice", 0), c.text);
     else EXPECT_DOUBLE_EQ(ValueArrayGetNumber(&stored, 0), c.number);
     ActiveData(object)->modified = 0;
