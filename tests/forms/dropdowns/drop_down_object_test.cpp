@@ -111,12 +111,7 @@ TEST_F(DropDownObject, StepsFromTheLastOfTheLargestArrayStayInIt) {
     TaggedValue array{};
     ASSERT_TRUE(DeclareArray(&array, kTagInteger, INT16_MAX, true, 0));
     SetValueArrayCurrent(&array, INT16_MAX);
-    Str255 n;
-    SetP(n, "choice");
-    TaggedValue old;
-    GetProcessVariable(n, &old);
-    ClearValue(&old);
-    SetProcessVariable(n, &array);
+    Set("choice", array);
     Handle object = Closed();
     PrepareDropDownStep(object);
     c.up ? DropStepPrevious() : DropStepNext();
@@ -201,7 +196,7 @@ TEST_F(DropDownObject, ComboTextGoesToAndFromElementZero) {
     CopyElementToFirst(&array, 2);
     Str255 n;
     SetP(n, "choice");
-    SetProcessVariable(n, &array);
+    SetProcessVariable(n, &array);  // the same handles: the old value is not freed
   }
   LoadComboEntryText(object, editor, nullptr);
   Str255 text;
@@ -226,12 +221,7 @@ TEST_F(DropDownObject, ComboTextGoesToAndFromElementZero) {
     SCOPED_TRACE(c.typed);
     TaggedValue array{};
     ASSERT_TRUE(DeclareArray(&array, c.kind, 3, true, c.stringLength));
-    Str255 n;
-    SetP(n, "choice");
-    TaggedValue old;
-    GetProcessVariable(n, &old);
-    ClearValue(&old);
-    SetProcessVariable(n, &array);
+    Set("choice", array);
     ActiveData(object)->modified = 0;
     Str255 typed;
     SetP(typed, c.typed);
@@ -286,9 +276,7 @@ TEST_F(DropDownObject, ClosedObjectsShowTheirChoice) {
     SetArrayElement(&combo, 0, -1, &zero);
     ClearValue(&zero);
   }
-  Str255 n;
-  SetP(n, "combo");
-  SetProcessVariable(n, &combo);
+  Set("combo", combo);
   Handle list = DropDown(21, Rect{10, 10, 30, 150}, "choice", 3);
   Handle cut = DropDown(21, Rect{40, 10, 60, 150}, "long", 3);
   Handle classicCombo = DropDown(25, Rect{70, 10, 90, 150}, "combo", 3);
