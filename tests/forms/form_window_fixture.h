@@ -110,6 +110,30 @@ class FormWindowTest : public ::testing::Test {
     EraseRectArea(&all);
   }
 
+  // An active object of the type over `rect` (form coordinates), black on
+  // white, bound to `variable` (an interprocess one when its name starts
+  // with "<>"), freed at the end; not yet among the form's objects.
+  Handle NewActive(uint8_t type, const Rect& rect, const char* variable, const char* format = nullptr) {
+    Str255 f = {0};
+    if (format) SetP(f, format);
+    Handle object = NewVariableObject(format ? f : nullptr);
+    VariableObject* v = ActiveData(object);
+    v->head.rect = rect;
+    v->displayType = type;
+    v->foreColor = 0x000000;
+    v->backColor = 0xFFFFFF;
+    SetP(v->variableName, variable);
+    v->interprocess = variable[0] == '<' ? 1 : 0;
+    objects_.push_back(object);
+    return object;
+  }
+  // The last object made put at the end of the form's displayed objects.
+  void ShowLast() {
+    const size_t n = objects_.size();
+    if (n >= 2) ObjectHead(objects_[n - 2])->next = BitsFromHandle(objects_[n - 1]);
+    form_.objects = objects_.front();
+  }
+
   // A variable named with "<>" first is an interprocess one. The variable
   // takes over what the value owns, its old value freed.
   static void Set(const char* name, const TaggedValue& value) {

@@ -20,17 +20,12 @@ class PlayedClicks : public FormWindowTest {
   }
 
   Handle Box(uint8_t type, const char* variable, int16_t top) {
-    Handle h = NewVariableObject(nullptr);
+    Handle h = NewActive(type, Rect{top, 20, int16_t(top + 20), 140}, variable);
     VariableObject* v = ActiveData(h);
-    SetP(v->variableName, variable);
-    v->displayType = type;
-    v->head.rect = Rect{top, 20, int16_t(top + 20), 140};
     v->fontNumber = 1;
     v->fontSize = 12;
     v->lookProc = uint64_t(reinterpret_cast<uintptr_t>(LookRoutineFor(4)));
-    if (!objects_.empty()) ObjectHead(objects_.back())->next = BitsFromHandle(h);
-    objects_.push_back(h);
-    form_.objects = objects_.front();
+    ShowLast();
     return h;
   }
   static int32_t Long(const char* name) {

@@ -65,19 +65,11 @@ class DropDownTest : public FormWindowTest {
   // An active object of the type over `rect` (form coordinates), bound to
   // `variable`, in the font that gives 12-pixel rows, drawn by `look`.
   Handle DropDown(uint8_t type, const Rect& rect, const char* variable, int16_t look, const char* format = nullptr) {
-    Str255 f = {0};
-    if (format) SetP(f, format);
-    Handle object = NewVariableObject(format ? f : nullptr);
+    Handle object = NewActive(type, rect, variable, format);
     VariableObject* v = ActiveData(object);
-    v->head.rect = rect;
-    v->displayType = type;
-    v->foreColor = 0x000000;
-    v->backColor = 0xFFFFFF;
     v->fontNumber = 4;
     v->fontSize = 10;
     v->lookProc = uint64_t(reinterpret_cast<uintptr_t>(LookRoutineFor(look)));
-    SetP(v->variableName, variable);
-    objects_.push_back(object);
     return object;
   }
   static std::vector<std::string> Numbered(int count) {

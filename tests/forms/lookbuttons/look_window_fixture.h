@@ -40,20 +40,9 @@ class LookWindowTest : public FormWindowTest {
   // `variable`, appended to the form's displayed objects.
   Handle Active(uint8_t type, const Rect& rect, const char* variable, const char* format = nullptr,
                 LookRoutine look = nullptr) {
-    Str255 f = {0};
-    if (format) SetP(f, format);
-    Handle object = NewVariableObject(f);
-    VariableObject* v = ActiveData(object);
-    v->head.rect = rect;
-    v->displayType = type;
-    v->foreColor = 0x000000;
-    v->backColor = 0xFFFFFF;
-    v->lookProc = uint64_t(reinterpret_cast<uintptr_t>(look));
-    SetP(v->variableName, variable);
-    v->interprocess = variable[0] == '<' ? 1 : 0;
-    if (!objects_.empty()) ObjectHead(objects_.back())->next = BitsFromHandle(object);
-    else form_.objects = object;
-    objects_.push_back(object);
+    Handle object = NewActive(type, rect, variable, format);
+    ActiveData(object)->lookProc = uint64_t(reinterpret_cast<uintptr_t>(look));
+    ShowLast();
     return object;
   }
   // A picture of columns x rows cells of `side` pixels, each in its colour,

@@ -71,17 +71,11 @@ class TabControls : public FormWindowTest {
 
   // A tab control at (10, 10) of the width, bound to the variable.
   Handle Tabs(const char* variable, int16_t width, int16_t look = 1) {
-    Handle object = NewVariableObject(nullptr);
-    VariableObject* v = ObjectAs<VariableObject>(object);
-    v->head.rect = Rect{10, 10, 110, int16_t(10 + width)};
-    v->displayType = 16;
+    Handle object = NewActive(16, Rect{10, 10, 110, int16_t(10 + width)}, variable);
+    VariableObject* v = ActiveData(object);
     v->fontNumber = kTabFont;
     v->fontSize = kTabSize;
-    v->foreColor = 0;
-    v->backColor = 0xFFFFFF;
     v->lookProc = uint64_t(reinterpret_cast<uintptr_t>(LookRoutineFor(look)));
-    SetP(v->variableName, variable);
-    objects_.push_back(object);
     return object;
   }
   // The companion array "<name>_" with the bits given.

@@ -56,15 +56,10 @@ class TextScrollTest : public FormWindowTest {
   // An active object of the type bound to `name`, with a scroll bar at its
   // right, `lines` lines of the font high, first in the form's objects.
   Handle Object(uint8_t type, const char* name, int16_t lines = kShownLines, bool withBar = true) {
-    Handle object = NewVariableObject(nullptr);
+    Handle object = NewActive(type, Rect{20, 20, int16_t(20 + lines * lineHeight_), 160}, name);
     VariableObject* v = ActiveData(object);
-    v->head.rect = Rect{20, 20, int16_t(20 + lines * lineHeight_), 160};
-    v->displayType = type;
     v->fontNumber = 1;
     v->fontSize = 12;
-    v->foreColor = 0x000000;
-    v->backColor = 0xFFFFFF;
-    SetP(v->variableName, name);
     if (withBar) {
       const Rect r{v->head.rect.top, 160, v->head.rect.bottom, 176};
       ControlHandle bar = NewControlRecord(window_, &r, kRunTimeControlTitle, true, 0, 0, 0, kScrollBarDefinition,
@@ -73,7 +68,6 @@ class TextScrollTest : public FormWindowTest {
     }
     ObjectHead(object)->next = BitsFromHandle(form_.objects);
     form_.objects = object;
-    objects_.push_back(object);
     return object;
   }
   static ControlHandle Bar(Handle object) {
