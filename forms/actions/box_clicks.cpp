@@ -50,11 +50,6 @@ bool ReadClickableValue(Handle object, TaggedValue* value) {
   return !disabled;
 }
 
-void StoreButtonNumber(Handle object, TaggedValue* value, int32_t number) {
-  StoreFormNumber(value, number);
-  SetObjectVariable(object, value);
-}
-
 // Tracks the part through the object's look; true when it answers a hit.
 bool TrackObjectPart(Handle object, LookPart* part) {
   BeforeLookTrack(part);
@@ -76,7 +71,7 @@ void ClearRestOfGroup(FormWindow* form, Handle clicked, uint8_t group) {
     const bool defined = GetObjectValue(h, &value, nullptr, nullptr, nullptr, false);
     if ((!defined || ButtonNumber(&value) == 0) && ActiveStateWord(h) == 0) continue;
     SetActiveStateWord(h, 0);
-    if (defined) StoreButtonNumber(h, &value, 0);
+    if (defined) WriteActiveNumber(h, &value, 0);
     InvalidateBox(form, h);
   }
 }
@@ -117,7 +112,7 @@ bool ClickRadioButton(Handle object, PressRecord* press) {
     form->entryObject = object;
     SetActiveStateWord(object, 1);
   }
-  StoreButtonNumber(object, &value, 1);
+  WriteActiveNumber(object, &value, 1);
   InvalidateBox(form, object);
   press->valueChanged = 1;
   if (group != 0) ClearRestOfGroup(form, object, group);
@@ -140,7 +135,7 @@ bool ClickCheckBox(Handle object, PressRecord* press) {
   // The look steps the value; anything outside the box's states is off.
   int16_t chosen = part.value;
   if (chosen < 0 || chosen > (threeState ? 2 : 1)) chosen = 0;
-  StoreButtonNumber(object, &value, chosen);
+  WriteActiveNumber(object, &value, chosen);
   press->valueChanged = chosen != shown ? 1 : 0;
   return press->valueChanged != 0;
 }

@@ -84,12 +84,15 @@ int32_t EntryRow(const FormWindow* form, int16_t subformIndex) {
   return entry ? entry->currentRow : -1;
 }
 
-// Event 20 for the focused object, in its subform row when it is in one;
-// needsRefresh when the methods flagged changes to the form.
-void RunDataChange(FormWindow* form, Handle object, const EntryObjectContext& where) {
+// Event 20 for the focused object, in its subform row when it is in one.
+void RunDataChangeEvent(FormWindow* form, Handle object, const EntryObjectContext& where) {
   FormChanges.pendingFormFlags = 0;
   RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), EditedObjectMethod(object), where.subformIndex,
                EntryRow(form, where.subformIndex), object, kEventDataChange, nullptr, form);
+}
+// The same, with needsRefresh when the methods flagged changes to the form.
+void RunDataChange(FormWindow* form, Handle object, const EntryObjectContext& where) {
+  RunDataChangeEvent(form, object, where);
   if (FormChanges.pendingFormFlags) form->needsRefresh = 1;
 }
 
@@ -100,13 +103,17 @@ struct FocusPicture {
   EntryObjectContext where;
   TaggedValue value;  // the field's or variable's own handles
 };
+// The focused field's place; false without a table, a record or a field
+// number the table has.
+bool EntryFieldPlace(const FormWindow* form, EntryObjectContext* where) {
+  GetEntryFieldContext(form, where);
+  return where->table && where->record && where->fieldNumber >= 1 &&
+         where->fieldNumber <= DescriptorFieldCount(where->table);
+}
 bool FieldPicture(FormWindow* form, Handle object, FocusPicture* out) {
   out->field = true;
-  GetEntryFieldContext(form, &out->where);
   MakeUndefinedValue(&out->value);
-  if (!out->where.table || !out->where.record || out->where.fieldNumber < 1 ||
-      out->where.fieldNumber > DescriptorFieldCount(out->where.table))
-    return false;
+  if (!EntryFieldPlace(form, &out->where)) return false;
   if (FieldTypeOf(out->where.table, out->where.fieldNumber) != kFieldPicture) return false;
   (void)object;
   return GetFieldValue(out->where.table, static_cast<RecordBuffer*>(out->where.record), out->where.fieldNumber,
@@ -143,12 +150,17 @@ void StoreFieldPicture(const FocusPicture& held, TaggedValue* value) {
   if (previous && previous != ValueDataHandle(value)) FreeHandle(previous);
 }
 
+// A picture of size 0 without a handle.
+void MakeEmptyPicture(TaggedValue* value) {
+  MakeUndefinedValue(value);
+  value->tag = kTagPicture;
+  SetValueDataSize(value, 0);
+  SetValueDataHandle(value, nullptr);
+}
+
 void EmptyFieldPicture(const FocusPicture& held) {
   TaggedValue empty;
-  MakeUndefinedValue(&empty);
-  empty.tag = kTagPicture;
-  SetValueDataSize(&empty, 0);
-  SetValueDataHandle(&empty, nullptr);
+  MakeEmptyPicture(&empty);
   StoreFieldPicture(held, &empty);
 }
 
@@ -166,12 +178,8 @@ void StoreVariableValue(Handle object, TaggedValue* value) {
 // stays a picture of size 0, elsewhere the value becomes undefined.
 void EmptyVariablePicture(Handle object) {
   TaggedValue empty;
-  MakeUndefinedValue(&empty);
-  if (InDialogOrWeb()) {
-    empty.tag = kTagPicture;
-    SetValueDataSize(&empty, 0);
-    SetValueDataHandle(&empty, nullptr);
-  }
+  if (InDialogOrWeb()) MakeEmptyPicture(&empty);
+  else MakeUndefinedValue(&empty);
   StoreVariableValue(object, &empty);
 }
 
@@ -359,10 +367,7 @@ void EditClear(FormEventContext* context) {
   }
   FocusPicture held;
   if (IsEditingField(object)) {
-    GetEntryFieldContext(form, &held.where);
-    if (!held.where.table || !held.where.record || held.where.fieldNumber < 1 ||
-        held.where.fieldNumber > DescriptorFieldCount(held.where.table))
-      return;
+    if (!EntryFieldPlace(form, &held.where)) return;
     const uint8_t type = FieldTypeOf(held.where.table, held.where.fieldNumber);
     if (type == kFieldPicture) {
       EmptyFieldPicture(held);
@@ -426,9 +431,7 @@ void EditCopyCut(bool cut, FormEventContext* context) {
     InvalidateEntryObject(context, held.where);
     SetObjectModified(object);
     form->dataChanged = 1;
-    FormChanges.pendingFormFlags = 0;
-    RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), EditedObjectMethod(object), held.where.subformIndex,
-                 EntryRow(form, held.where.subformIndex), object, kEventDataChange, nullptr, form);
+    RunDataChangeEvent(form, object, held.where);  // a variable's cut sets no refresh flag
   }
 }
 

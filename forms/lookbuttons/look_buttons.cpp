@@ -35,21 +35,6 @@ constexpr int16_t kPictureButtonPart = 15;
 constexpr int16_t kPictureGridPart = 16;
 constexpr int16_t kGroupBoxPart = 3;
 
-// The object's value (a shallow copy: its handles stay the variable's) and
-// whether its variable is disabled.
-void ReadLookValue(Handle object, TaggedValue* value, bool* disabled) {
-  std::memset(value, 0, sizeof *value);
-  value->tag = kTagUndefined;
-  *disabled = false;
-  GetObjectValue(object, value, disabled, nullptr, nullptr, false);
-}
-
-// Writes the number into the variable through the value just read.
-void WriteLookNumber(Handle object, TaggedValue* value, int32_t number) {
-  StoreFormNumber(value, number);
-  SetObjectVariable(object, value);
-}
-
 Rect AtFormOrigin(Handle object) { return ShiftedRect(ObjectHead(object)->rect, FormOriginH, FormOriginV); }
 
 uint8_t DisplayType(Handle object) { return ActiveData(object)->displayType; }
@@ -98,7 +83,7 @@ bool TrackInverted(Handle object, const Rect& rect) {
 // disabled.
 bool BeginInvertedClick(Handle object, TaggedValue* value, Rect* rect) {
   bool disabled = false;
-  ReadLookValue(object, value, &disabled);
+  ReadActiveValue(object, value, &disabled);
   if (disabled) return false;
   *rect = AtFormOrigin(object);
   if (ActiveHighlightMode(object) == kHighlightUndecided)
@@ -157,7 +142,7 @@ void DrawLookButton(Handle object, const Rect& rect) {
   if (!IsActiveObject(object)) return;
   TaggedValue value;
   bool disabled = false;
-  ReadLookValue(object, &value, &disabled);
+  ReadActiveValue(object, &value, &disabled);
   if (disabled) DrawAreaDisabled(rect, nullptr);
   const uint8_t on = DisplayType(object) != 18 && LookValueNonZero(&value) ? 1 : 0;
   LookButtonPart(rect, on, disabled ? 1 : 0, ObjectLookRoutine(object));
@@ -192,7 +177,7 @@ uint8_t ClickLookButton(Handle object, uint8_t pressOnly, FormWindow* formWindow
   if (!IsActiveObject(object)) return 0;
   TaggedValue value;
   bool disabled = false;
-  ReadLookValue(object, &value, &disabled);
+  ReadActiveValue(object, &value, &disabled);
   if (disabled) return 0;
   const uint8_t type = DisplayType(object);
   const int16_t current = type == 18 ? 0 : (LookValueNumber(&value) == 1 ? 1 : 0);
@@ -207,7 +192,7 @@ uint8_t ClickLookButton(Handle object, uint8_t pressOnly, FormWindow* formWindow
   part.state2 = uint8_t((pressOnly ? 1 : 0) | (contextClick ? 2 : 0));
   CallLook(ObjectLookRoutine(object), &part);
   if (part.value != current && part.result == 1) {
-    WriteLookNumber(object, &value, type == 18 ? 1 : 1 - current);
+    WriteActiveNumber(object, &value, type == 18 ? 1 : 1 - current);
     if (type == 20) ClearRadioGroup(formWindow, object);
   }
   return uint8_t(part.result);
@@ -220,7 +205,7 @@ uint8_t ClickHighlightButton(Handle object) {
   if (!BeginInvertedClick(object, &value, &rect)) return 0;
   if (!TrackInverted(object, rect)) return 0;
   InvertInStyle(object, rect);
-  WriteLookNumber(object, &value, 1);
+  WriteActiveNumber(object, &value, 1);
   return 1;
 }
 
@@ -231,7 +216,7 @@ uint8_t ClickRadioPicture(FormWindow* formWindow, Handle object) {
   if (!BeginInvertedClick(object, &value, &rect)) return 0;
   if (!TrackInverted(object, rect)) return 0;
   // The highlight stays for the redraw.
-  WriteLookNumber(object, &value, LookValueNumber(&value) == 1 ? 0 : 1);
+  WriteActiveNumber(object, &value, LookValueNumber(&value) == 1 ? 0 : 1);
   ClearRadioGroup(formWindow, object);
   return 1;
 }
@@ -244,12 +229,12 @@ void ClearRadioGroup(FormWindow* formWindow, Handle object) {
     if (o == object || !IsActiveObject(o) || DisplayType(o) != type || GroupCharacter(o) != group) continue;
     TaggedValue value;
     bool disabled = false;
-    ReadLookValue(o, &value, &disabled);
+    ReadActiveValue(o, &value, &disabled);
     if (type == 9 && LookValueNumber(&value) != 1) continue;
     // A real counts by its integer part: 0.5 is not set.
     const bool set = value.tag == kTagReal ? LookValueNumber(&value) != 0 : LookValueNonZero(&value);
     if (!set) continue;
-    WriteLookNumber(o, &value, 0);
+    WriteActiveNumber(o, &value, 0);
     const Rect rect = AtFormOrigin(o);
     InvalidateInCurrentPort(&rect);
   }
@@ -268,7 +253,7 @@ void DrawPictureGrid(Handle object, const Rect& rect) {
   if (!IsActiveObject(object)) return;
   TaggedValue value;
   bool disabled = false;
-  ReadLookValue(object, &value, &disabled);
+  ReadActiveValue(object, &value, &disabled);
   LookPart part;
   std::memset(&part, 0, sizeof part);
   part.kind = kLookDrawPart;
@@ -284,7 +269,7 @@ uint8_t ClickPictureGrid(Handle object) {
   if (!IsActiveObject(object)) return 0;
   TaggedValue value;
   bool disabled = false;
-  ReadLookValue(object, &value, &disabled);
+  ReadActiveValue(object, &value, &disabled);
   if (disabled) return 0;
   const int16_t current = int16_t(LookValueNumber(&value));
   LookPart part;
@@ -298,7 +283,7 @@ uint8_t ClickPictureGrid(Handle object) {
   part.state = kLookEnabled;
   CallLook(ObjectLookRoutine(object), &part);
   if (part.value == current) return 0;
-  WriteLookNumber(object, &value, part.value);
+  WriteActiveNumber(object, &value, part.value);
   return 1;
 }
 

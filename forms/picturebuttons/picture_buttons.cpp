@@ -126,18 +126,6 @@ int32_t CellCount(const PictureRef& ref) {
   return int32_t(std::min<int64_t>(int64_t(ref.columns) * ref.rows, INT16_MAX));
 }
 
-void ReadPictureValue(Handle object, TaggedValue* value, bool* disabled) {
-  std::memset(value, 0, sizeof *value);
-  value->tag = kTagUndefined;
-  *disabled = false;
-  GetObjectValue(object, value, disabled, nullptr, nullptr, false);
-}
-
-void WritePictureNumber(Handle object, TaggedValue* value, int32_t number) {
-  StoreFormNumber(value, number);
-  SetObjectVariable(object, value);
-}
-
 void DrawDottedFrame(const Rect& rect) {
   PenState pen;
   SavePenState(&pen);
@@ -153,7 +141,7 @@ void DrawDottedFrame(const Rect& rect) {
 void DrawShownFrame(Handle object, const PictureRef& ref, const Rect& rect, int32_t offset) {
   TaggedValue value;
   bool disabled = false;
-  ReadPictureValue(object, &value, &disabled);
+  ReadActiveValue(object, &value, &disabled);
   const int32_t cells = CellCount(ref);
   const int32_t number = LookValueNumber(&value);
   // The top of the range names no frame rather than wrapping to another.
@@ -453,7 +441,7 @@ uint8_t TrackPictureButton(FormEventContext* context, Handle object, const Event
   ParsePictureRef(&ref, ObjectFormat(object), 0);
   TaggedValue value;
   bool disabled = false;
-  ReadPictureValue(object, &value, &disabled);
+  ReadActiveValue(object, &value, &disabled);
   if (!ref.picture || disabled) return 0;
   if (ref.ticks != 0) {
     SetPictureButtonRolledOver(object, true);
@@ -503,7 +491,7 @@ uint8_t TrackPictureButton(FormEventContext* context, Handle object, const Event
       shown = rest;
       switchedBack = true;
     }
-    WritePictureNumber(object, &value, shown);
+    WriteActiveNumber(object, &value, shown);
   }
   SetDrawClipRect(keptClip);
   SetPictureButtonRolledOver(object, releasedInside);
@@ -514,7 +502,7 @@ uint8_t AnimatePictureButton(FormWindow* window, Handle object, const Rect& rect
   if (!IsActiveObject(object)) return 0;
   TaggedValue value;
   bool disabled = false;
-  ReadPictureValue(object, &value, &disabled);
+  ReadActiveValue(object, &value, &disabled);
   if (disabled) return 0;
   PictureRef ref;
   ParsePictureRef(&ref, ObjectFormat(object), 0);
@@ -535,7 +523,7 @@ uint8_t AnimatePictureButton(FormWindow* window, Handle object, const Rect& rect
       if (frames < 1) frames = 1;
       const int32_t number = LookValueNumber(&value);
       const int32_t next = ((number % frames) + frames + 1) % frames;
-      WritePictureNumber(object, &value, next);
+      WriteActiveNumber(object, &value, next);
       redraw = true;
     }
   }
@@ -561,7 +549,7 @@ uint8_t ClickPicturePopUp(Handle object, const EventRecord* event) {
   ParsePictureRef(ref, ObjectFormat(object), 1);
   TaggedValue value;
   bool disabled = false;
-  ReadPictureValue(object, &value, &disabled);
+  ReadActiveValue(object, &value, &disabled);
   if (!ref->picture || disabled) return 0;
   Rect frame{};
   if (!PictureFrameRect(ref->picture, &frame)) return 0;
@@ -594,7 +582,7 @@ uint8_t ClickPicturePopUp(Handle object, const EventRecord* event) {
   const int16_t chosen = choice ? int16_t(choice & 0xFFFF) : int16_t(0);
   if (chosen < 1) return 0;
   if (chosen != current) {
-    WritePictureNumber(object, &value, chosen);
+    WriteActiveNumber(object, &value, chosen);
     InvalidateInCurrentPort(&rect);
   }
   return 1;

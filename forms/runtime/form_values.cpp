@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "forms/loadvars/object_value_access.h"
 #include "forms/model/form_object.h"
 #include "forms/refresh/event_levels.h"
 #include "forms/runtime/form_dispatch.h"
@@ -247,6 +248,18 @@ void StoreFormNumber(TaggedValue* value, int32_t number) {
       break;
     }
   }
+}
+
+void ReadActiveValue(Handle object, TaggedValue* value, bool* disabled) {
+  std::memset(value, 0, sizeof *value);
+  value->tag = kTagUndefined;
+  *disabled = false;
+  GetObjectValue(object, value, disabled, nullptr, nullptr, false);
+}
+
+void WriteActiveNumber(Handle object, TaggedValue* value, int32_t number) {
+  StoreFormNumber(value, number);
+  SetObjectVariable(object, value);
 }
 
 namespace {

@@ -93,6 +93,13 @@ int32_t AlwaysMinusOne();
 // double; any other value is released and becomes a real (its flag byte
 // kept).
 void StoreFormNumber(TaggedValue* value, int32_t number);
+// An active object's value (a shallow copy: its handles stay the
+// variable's; undefined when there is none) and whether its variable is
+// disabled, for an object that writes a number back.
+void ReadActiveValue(Handle object, TaggedValue* value, bool* disabled);
+// The number stored into that value (StoreFormNumber) and the value given
+// to the object's variable, which takes it.
+void WriteActiveNumber(Handle object, TaggedValue* value, int32_t number);
 
 // The record that describes a plug-in area to its plug-in, from the area
 // object (kind 9) and the current port.

@@ -1,7 +1,7 @@
 // The shell's own forms, compiled with the program's resources: each opens
 // as a dialog by its name and holds the objects its dialog reads and sets;
 // the login with three users is drawn (golden image).
-#include "tests/forms/dialogs/dialog_fixture.h"
+#include "tests/forms/dialogs/program_forms_fixture.h"
 
 #include <set>
 #include <sstream>
@@ -30,32 +30,11 @@
 
 namespace {
 
-class ShellForms : public DialogTest {
+class ShellForms : public ProgramFormsTest {
  protected:
-  void SetUp() override {
-    DialogTest::SetUp();
-    program_ = OpenProgramResources();
-    ASSERT_GT(program_, 0);
-    SelectResourceFile(file_);
-  }
-  void TearDown() override {
-    // The program's file may stay open for later tests: what the forms
-    // loaded from it goes back first.
-    for (const char* name : {"\x0c" "PassBootList", "\x0e" "PassBootNoList", "\x0d" "Server Window",
-                             "\x0c" "Cache Window", "\x0a" "ServerQuit", "\x14" "Shutting Down Server"})
-      if (Handle h = FetchNamedResource(FourCC("FOQZ"), reinterpret_cast<ConstStringPtr>(name))) ReleaseResourceData(h);
-    if (program_ > 0) CloseResourceFile(program_);
-    DialogTest::TearDown();
-  }
-  static std::set<std::string> ObjectNames(DialogRecord* d) {
-    std::set<std::string> names;
-    const auto* f = ObjectAs<FormHeader>(d->formHeader);
-    for (int16_t page = 0; page <= f->pageCount; ++page)
-      for (Handle o = HandleFromBits(f->pages[page].first); o; o = HandleFromBits(ObjectHead(o)->next))
-        names.insert(Name(ObjectHead(o)->name));
-    return names;
-  }
-  int16_t program_ = -1;
+  ShellForms()
+      : ProgramFormsTest({"PassBootList", "PassBootNoList", "Server Window", "Cache Window", "ServerQuit",
+                          "Shutting Down Server"}) {}
 };
 
 TEST_F(ShellForms, EachOpensByItsNameWithTheObjectsItsDialogUses) {
@@ -85,18 +64,10 @@ class ShellFormDrawing : public ShellForms {
  protected:
   void SetUp() override {
     ShellForms::SetUp();
-    StartGraphics();
-    InitStandardColours();
-    static FormRunHandlers run{};
-    run = FormRunHandlers{};
-    FillFormDrawingHandlers(&run);
-    run.drawFormObjects = [](Handle objects, FormWindow* form) {
-      DrawFormObjects(nullptr, nullptr, objects, true, true, form, false, nullptr);
-    };
-    InstallFormRunHandlers(&run);
+    StartProgramDrawing();
   }
   void TearDown() override {
-    EndGraphics();  // the looks live in this test's pool
+    EndGraphics();
     ShellForms::TearDown();
   }
   ::testing::AssertionResult Golden(DialogRecord* d, const char* name) {

@@ -188,7 +188,7 @@ TEST_F(DropDownList, KeysAndTypeAheadChooseRows) {
     EXPECT_EQ(OpenDropDownList(object), 1);
     EXPECT_EQ(Current("choice"), c.current);
     DrainInput();
-    Wait(60);  // the next case types afresh
+    Advance(60);  // the next case types afresh
   }
 }
 
@@ -402,9 +402,7 @@ TEST_F(DropDownList, TheLastRowsOfTheLargestArrayAreShown) {
   TaggedValue array{};
   ASSERT_TRUE(DeclareArray(&array, kTagInteger, INT16_MAX, true, 0));
   SetValueArrayCurrent(&array, INT16_MAX);
-  Str255 n;
-  SetP(n, "choice");
-  SetProcessVariable(n, &array);
+  Set("choice", array);
   Handle object = ListObject();
   {
     InputScript input;
@@ -432,11 +430,7 @@ TEST_F(DropDownList, ADisabledOrNonArrayVariableOpensNothing) {
   DropStepNext();
   EXPECT_EQ(Current("choice"), 2);
   Handle none = DropDown(21, Rect{40, 20, 60, 170}, "number", 3);
-  TaggedValue n;
-  MakeLongintValue(&n, 2);
-  Str255 name;
-  SetP(name, "number");
-  SetProcessVariable(name, &n);
+  SetLong("number", 2);
   EXPECT_EQ(OpenDropDownList(none), 0);
   EXPECT_EQ(PopUpArrayMenu(none), 0);
   // Rows higher than the whole list: nothing opens.

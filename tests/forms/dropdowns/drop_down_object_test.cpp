@@ -55,7 +55,7 @@ TEST_F(DropDownObject, KeysStepAndTypeAheadOverTheChoices) {
     }
     EXPECT_EQ(used, c.used);
     EXPECT_EQ(Current("choice"), c.after);
-    Wait(100);
+    Advance(100);
   }
 }
 
@@ -111,12 +111,7 @@ TEST_F(DropDownObject, StepsFromTheLastOfTheLargestArrayStayInIt) {
     TaggedValue array{};
     ASSERT_TRUE(DeclareArray(&array, kTagInteger, INT16_MAX, true, 0));
     SetValueArrayCurrent(&array, INT16_MAX);
-    Str255 n;
-    SetP(n, "choice");
-    TaggedValue old;
-    GetProcessVariable(n, &old);
-    ClearValue(&old);
-    SetProcessVariable(n, &array);
+    Set("choice", array);
     Handle object = Closed();
     PrepareDropDownStep(object);
     c.up ? DropStepPrevious() : DropStepNext();
@@ -197,11 +192,11 @@ TEST_F(DropDownObject, ComboTextGoesToAndFromElementZero) {
   SetTexts("choice", {"red", "green"}, 1);
   Handle object = Closed(25);
   {
-    TaggedValue array = Variable("choice");
+    TaggedValue array = Get("choice");
     CopyElementToFirst(&array, 2);
     Str255 n;
     SetP(n, "choice");
-    SetProcessVariable(n, &array);
+    SetProcessVariable(n, &array);  // the same handles: the old value is not freed
   }
   LoadComboEntryText(object, editor, nullptr);
   Str255 text;
@@ -226,19 +221,14 @@ TEST_F(DropDownObject, ComboTextGoesToAndFromElementZero) {
     SCOPED_TRACE(c.typed);
     TaggedValue array{};
     ASSERT_TRUE(DeclareArray(&array, c.kind, 3, true, c.stringLength));
-    Str255 n;
-    SetP(n, "choice");
-    TaggedValue old;
-    GetProcessVariable(n, &old);
-    ClearValue(&old);
-    SetProcessVariable(n, &array);
+    Set("choice", array);
     ActiveData(object)->modified = 0;
     Str255 typed;
     SetP(typed, c.typed);
     FillEntryArea(typed + 1, typed[0], editor, nullptr);
     StoreComboEntryText(nullptr, editor, object);
     EXPECT_EQ(ActiveData(object)->modified, 1);
-    TaggedValue stored = Variable("choice");
+    TaggedValue stored = Get("choice");
     if (c.text) EXPECT_EQ(Element("choice", 0), c.text);
     else EXPECT_DOUBLE_EQ(ValueArrayGetNumber(&stored, 0), c.number);
     ActiveData(object)->modified = 0;
@@ -286,9 +276,7 @@ TEST_F(DropDownObject, ClosedObjectsShowTheirChoice) {
     SetArrayElement(&combo, 0, -1, &zero);
     ClearValue(&zero);
   }
-  Str255 n;
-  SetP(n, "combo");
-  SetProcessVariable(n, &combo);
+  Set("combo", combo);
   Handle list = DropDown(21, Rect{10, 10, 30, 150}, "choice", 3);
   Handle cut = DropDown(21, Rect{40, 10, 60, 150}, "long", 3);
   Handle classicCombo = DropDown(25, Rect{70, 10, 90, 150}, "combo", 3);

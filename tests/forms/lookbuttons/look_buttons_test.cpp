@@ -10,6 +10,7 @@
 
 #include "foundation/text/drawing_wrappers.h"
 #include "forms/model/object_options.h"
+#include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/testkit/golden_images.h"
 #include "tests/forms/lookbuttons/look_window_fixture.h"

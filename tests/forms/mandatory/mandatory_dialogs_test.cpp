@@ -2,21 +2,19 @@
 // form dialogs: each opens by its name with the objects its callers set,
 // the question and the alerts answer as the keys choose, and the question
 // is drawn (golden image).
+#include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "forms/mandatory/mandatory_fields.h"
 #include "forms/dialogs/dialog_variables.h"
-#include "forms/drawing/form_object_drawing.h"
 #include "forms/runtime/form_geometry.h"
-#include "forms/runtime/form_update.h"
-#include "framework/views/looks/vlooks.h"
 #include "foundation/text/alerts.h"
 #include "platform/qd/port.h"
-#include "platform/rsrc/module_resources.h"
 #include "platform/testkit/golden_images.h"
-#include "tests/forms/dialogs/dialog_fixture.h"
+#include "tests/forms/dialogs/program_forms_fixture.h"
 #include "tests/framework/core/object/framework_memory.h"
-#include "toolkit/colour/standard_colours.h"
 
 namespace {
 
@@ -27,13 +25,13 @@ std::string MandatoryGoldenFolder() {
   return file.substr(0, file.rfind('/')) + "/golden";
 }
 
-class MandatoryDialogs : public DialogTest {
+class MandatoryDialogs : public ProgramFormsTest {
  protected:
+  MandatoryDialogs() : ProgramFormsTest(std::vector<std::string>(std::begin(kMandatoryForms), std::end(kMandatoryForms))) {}
+
   void SetUp() override {
-    DialogTest::SetUp();
-    program_ = OpenProgramResources();
-    ASSERT_GT(program_, 0);
-    SelectResourceFile(file_);
+    ProgramFormsTest::SetUp();
+    if (HasFatalFailure()) return;
     // The form dialogs of the shell, with a screen.
     static ShellDialogServices services{};
     services = DialogServices();
@@ -56,27 +54,6 @@ class MandatoryDialogs : public DialogTest {
     InstallShellDialogServices(&services);
     handles_ = LiveHandleCount();
   }
-  void TearDown() override {
-    // The program's file may stay open for later tests: what the forms
-    // loaded from it goes back first.
-    for (const char* name : kMandatoryForms) {
-      Str255 p;
-      p[0] = uint8_t(std::strlen(name));
-      std::memcpy(p + 1, name, p[0]);
-      if (Handle h = FetchNamedResource(FourCC("FOQZ"), p)) ReleaseResourceData(h);
-    }
-    if (program_ > 0) CloseResourceFile(program_);
-    DialogTest::TearDown();
-  }
-  static std::set<std::string> ObjectNames(DialogRecord* d) {
-    std::set<std::string> names;
-    const auto* f = ObjectAs<FormHeader>(d->formHeader);
-    for (int16_t page = 0; page <= f->pageCount; ++page)
-      for (Handle o = HandleFromBits(f->pages[page].first); o; o = HandleFromBits(ObjectHead(o)->next))
-        names.insert(Name(ObjectHead(o)->name));
-    return names;
-  }
-  int16_t program_ = -1;
 };
 
 TEST_F(MandatoryDialogs, EachFormOpensByItsNameWithTheObjectsItsCallersUse) {
@@ -114,18 +91,10 @@ class MandatoryDialogDrawing : public MandatoryDialogs {
  protected:
   void SetUp() override {
     MandatoryDialogs::SetUp();
-    StartGraphics();
-    InitStandardColours();
-    static FormRunHandlers run{};
-    run = FormRun();
-    FillFormDrawingHandlers(&run);
-    run.drawFormObjects = [](Handle objects, FormWindow* form) {
-      DrawFormObjects(nullptr, nullptr, objects, true, true, form, false, nullptr);
-    };
-    InstallFormRunHandlers(&run);
+    StartProgramDrawing();
   }
   void TearDown() override {
-    EndGraphics();  // the looks live in this test's pool
+    EndGraphics();
     MandatoryDialogs::TearDown();
   }
   FrameworkMemory memory_;

@@ -25,35 +25,8 @@
 
 namespace picture_buttons_test {
 
-// Cell colours, row by row.
-constexpr uint32_t kCellColours[] = {0xFF0000, 0x00C000, 0x0000FF, 0xC0C000, 0xFF00FF, 0x00C0C0, 0x804000, 0x808080};
-
-RGBColor Rgb(uint32_t c) {
-  return RGBColor{uint16_t(((c >> 16) & 0xFF) * 0x101), uint16_t(((c >> 8) & 0xFF) * 0x101), uint16_t((c & 0xFF) * 0x101)};
-}
-
 class PictureButtons : public LookWindowTest {
  protected:
-  // A picture of columns x rows cells of `side` pixels, each in its colour,
-  // given to the variable.
-  void SetPicture(const char* name, int16_t columns, int16_t rows, int16_t side = 10) {
-    const Rect frame{0, 0, int16_t(rows * side), int16_t(columns * side)};
-    PicHandle picture = OpenPictureRecording(&frame);
-    for (int16_t r = 0; r < rows; ++r)
-      for (int16_t c = 0; c < columns; ++c) {
-        const RGBColor colour = Rgb(kCellColours[(r * columns + c) % 8]);
-        SetForeRGB(&colour);
-        const Rect cell{int16_t(r * side), int16_t(c * side), int16_t((r + 1) * side), int16_t((c + 1) * side)};
-        PaintRectArea(&cell);
-      }
-    ClosePictureRecording();
-    SetBlackOnWhite();
-    TaggedValue v{};
-    v.tag = kTagPicture;
-    SetValueDataSize(&v, uint32_t(HandleByteSize(picture)));
-    SetValueDataHandle(&v, picture);
-    Set(name, v);
-  }
   // Press in the middle of the object, hold for `polls` ticks of tracking,
   // release there (or far outside).
   void Hold(Handle object, int32_t polls, bool inside = true, bool shift = false) {

@@ -26,7 +26,10 @@
 #include "language/variables/variables.h"
 #include "foundation/memory/handle_list_disposal.h"
 #include "platform/base/endian.h"
+#include "platform/qd/port.h"
+#include "platform/tbx/layer_start.h"
 #include "platform/tbx/window_records.h"
+#include "platform/ui/native_windows.h"
 #include "tests/forms/form_test_bytes.h"
 #include "tests/language/interpreter/eval_fixture.h"
 
@@ -77,6 +80,26 @@ class FormRunTest : public ParserTest {
     form->tableNumber = kPeople;
     form->record = Record(kPeople);
     form->currentPage = 1;
+  }
+  // The layer started afresh and a visible window of it at `bounds` (global),
+  // the current port, holding a form of People on its current record;
+  // CloseShownPeopleForm disposes of the window and stops the layer.
+  void ShowPeopleForm(const Rect& bounds, FormWindow* form) {
+    win::ResetNativeWindows();
+    StartToolboxEmulation(512000);
+    form->window = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), true, 4,
+                                   reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+    ASSERT_NE(form->window, nullptr);
+    SetCurrentPort(&form->window->port);
+    form->contentRect = form->window->port.portRect;
+    form->table = People();
+    form->tableNumber = kPeople;
+    form->record = Record(kPeople);
+  }
+  static void CloseShownPeopleForm(FormWindow* form) {
+    DisposeWindowRecord(form->window);
+    StopToolboxEmulation();
+    win::ResetNativeWindows();
   }
   static void ResetRunTime() {
     ClearVariableTable(&CurrentLanguageState()->variables);

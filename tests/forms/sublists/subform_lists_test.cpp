@@ -42,17 +42,7 @@ class SubformLists : public FormRunTest {
   void SetUp() override {
     FormRunTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(OpenEmptyDataFile());
-    win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    const Rect bounds{60, 40, 260, 340};
-    form_.window = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), true, 4,
-                                   reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
-    ASSERT_NE(form_.window, nullptr);
-    SetCurrentPort(&form_.window->port);
-    form_.contentRect = form_.window->port.portRect;
-    form_.table = People();
-    form_.tableNumber = kPeople;
-    form_.record = Record(kPeople);
+    ASSERT_NO_FATAL_FAILURE(ShowPeopleForm(Rect{60, 40, 260, 340}, &form_));
     form_.currentPage = 1;
     gEntered.clear();
     run_.enterObject = NoteEnterObject;
@@ -76,9 +66,7 @@ class SubformLists : public FormRunTest {
     }
     UnloadRecord(kNotes);
     EXPECT_EQ(LiveHandleCount(), handles_);  // nothing drawn, tested or scrolled keeps memory
-    DisposeWindowRecord(form_.window);
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
+    CloseShownPeopleForm(&form_);
     CloseDataDirectory();
     if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
     FormRunTest::TearDown();

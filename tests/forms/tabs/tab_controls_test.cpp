@@ -6,41 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "forms/choices/choice_values.h"
-#include "forms/drawing/active_object_fields.h"
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/lists/hlist.h"
-#include "forms/runtime/form_dispatch.h"
-#include "forms/runtime/form_host.h"
 #include "forms/runtime/form_layout.h"
-#include "forms/runtime/form_window.h"
-#include "framework/views/looks/vlooks.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/variable_table.h"
-#include "language/variables/variables.h"
-#include "platform/mem/handles.h"
-#include "platform/qd/port.h"
-#include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
-#include "platform/rsrc/module_resources.h"
-#include "platform/rsrc/resource_files.h"
-#include "platform/tbx/events.h"
-#include "platform/tbx/layer_start.h"
-#include "platform/tbx/window_records.h"
 #include "platform/testkit/golden_images.h"
-#include "platform/testkit/input_script.h"
-#include "platform/time/clock.h"
-#include "platform/ui/native_windows.h"
-#include "tests/forms/form_test_bytes.h"
-#include "tests/framework/core/object/framework_memory.h"
-#include "toolkit/colour/standard_colours.h"
-#include "toolkit/icons/resource_cache.h"
-#include "toolkit/looks/look_parts.h"
+#include "tests/forms/form_window_fixture.h"
 #include "toolkit/toolbar/tool_bar.h"
 
 namespace {
@@ -49,50 +24,30 @@ constexpr int16_t kTabFont = 21;
 constexpr int16_t kTabSize = 12;
 constexpr int32_t kIcon = 130;  // a 12 x 12 colour icon of the looks
 
-class TabControls : public ::testing::Test {
+class TabControls : public FormWindowTest {
  protected:
-  FrameworkMemory memory_;  // the looks are framework objects
+  TabControls() : FormWindowTest(Rect{60, 40, 300, 560}, "\x04" "Tabs") {}
 
   void SetUp() override {
-    win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    UseVirtualClock(true);
-    StartGraphics();
-    InitStandardColours();
-    const Rect bounds{60, 40, 300, 560};
-    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Tabs"), true, 4,
-                              reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
-    ASSERT_NE(window_, nullptr);
-    SetCurrentPort(&window_->port);
-    Clear();
-    program_ = OpenProgramResources();  // the arrows and the icons
-    ASSERT_GT(program_, 0);
-    SetIconCache(&icons_);
-    std::memset(&form_, 0, sizeof form_);
-    form_.window = window_;
-    CurrentFormRunState()->currentFormWindow = &form_;
+    FormWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    OpenProgram();  // the arrows and the icons
+    if (HasFatalFailure()) return;
     SetFormDrawOffset(0, 0);
     WarmUp();
-    handles_ = LiveHandleCount();
+    CountHandles();
   }
   void TearDown() override {
+    FreeLists();
+    ResetToolBar();
+    FormWindowTest::TearDown();
+  }
+  void FreeLists() {
     for (HList* list : lists_) {
       HListDispose(list);
       delete list;
     }
-    for (Handle h : objects_) FreeHandle(h);
-    ClearVariableTable(ProcessVariableTable());
-    ResetToolBar();
-    EXPECT_EQ(LiveHandleCount(), handles_);
-    CurrentFormRunState()->currentFormWindow = nullptr;
-    SetIconCache(nullptr);
-    icons_.FreeAll();
-    if (program_ > 0) CloseResourceFile(program_);
-    DisposeWindowRecord(window_);
-    UseVirtualClock(false);
-    EndGraphics();
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
+    lists_.clear();
   }
   // What the first drawing loads for good (the looks, the icons and arrows)
   // is loaded before the handles are counted.
@@ -104,58 +59,24 @@ class TabControls : public ::testing::Test {
       SetFirstTab(object, 2);
       DrawTabControl(object, nullptr);
       HList* list = List({"x", "y"}, true);
-      SetNumber("warm", int32_t(list->token));
+      SetLong("warm", int32_t(list->token));
       DrawTabControl(object, nullptr);
     }
     for (Handle h : objects_) FreeHandle(h);
     objects_.clear();
-    for (HList* list : lists_) {
-      HListDispose(list);
-      delete list;
-    }
-    lists_.clear();
+    FreeLists();
     ClearVariableTable(ProcessVariableTable());
-    Clear();
-  }
-  void Clear() {
-    const Rect all = window_->port.portRect;
-    EraseRectArea(&all);
+    Erase();
   }
 
   // A tab control at (10, 10) of the width, bound to the variable.
   Handle Tabs(const char* variable, int16_t width, int16_t look = 1) {
-    Handle object = NewVariableObject(nullptr);
-    VariableObject* v = ObjectAs<VariableObject>(object);
-    v->head.rect = Rect{10, 10, 110, int16_t(10 + width)};
-    v->displayType = 16;
+    Handle object = NewActive(16, Rect{10, 10, 110, int16_t(10 + width)}, variable);
+    VariableObject* v = ActiveData(object);
     v->fontNumber = kTabFont;
     v->fontSize = kTabSize;
-    v->foreColor = 0;
-    v->backColor = 0xFFFFFF;
     v->lookProc = uint64_t(reinterpret_cast<uintptr_t>(LookRoutineFor(look)));
-    SetP(v->variableName, variable);
-    objects_.push_back(object);
     return object;
-  }
-  static void Set(const char* name, TaggedValue value) {
-    Str255 n;
-    SetP(n, name);
-    TaggedValue old;
-    GetProcessVariable(n, &old);
-    ClearValue(&old);
-    SetProcessVariable(n, &value);
-  }
-  // A text array variable, `current` its current element.
-  static void SetTexts(const char* name, const std::vector<std::string>& texts, int16_t current) {
-    TaggedValue array{};
-    InitTextArray(&array);
-    for (const std::string& t : texts) {
-      Str255 p;
-      SetP(p, t.c_str());
-      ValueArrayAppendText(&array, p);
-    }
-    SetValueArrayCurrent(&array, current);
-    Set(name, array);
   }
   // The companion array "<name>_" with the bits given.
   static void SetEnabled(const char* name, const std::vector<bool>& bits) {
@@ -163,30 +84,6 @@ class TabControls : public ::testing::Test {
     ASSERT_TRUE(DeclareArray(&array, kTagBoolean, int32_t(bits.size()), true, 0));
     for (size_t i = 0; i < bits.size(); ++i) SetElementBit(&array, int32_t(i + 1), bits[i]);
     Set((std::string(name) + "_").c_str(), array);
-  }
-  static void SetNumber(const char* name, int32_t n) {
-    TaggedValue v{};
-    MakeLongintValue(&v, n);
-    Set(name, v);
-  }
-  static TaggedValue Read(const char* name) {
-    Str255 n;
-    SetP(n, name);
-    TaggedValue v;
-    GetProcessVariable(n, &v);
-    return v;
-  }
-  static int16_t Current(const char* name) {
-    TaggedValue v = Read(name);
-    return ValueArrayCurrent(&v);
-  }
-  static void Disable(const char* name) {
-    Str255 n;
-    SetP(n, name);
-    const int32_t at = FindInVariableTable(ProcessVariableTable(), n);
-    ASSERT_GT(at, 0);
-    Handle variable = VariableEntry(ProcessVariableTable(), at);
-    SetVariableAttributes(variable, uint16_t(VariableAttributes(variable) | kVariableDisabled));
   }
   // A live list of the texts, every item enabled, with icon kIcon when asked.
   HList* List(const std::vector<std::string>& texts, bool icons) {
@@ -231,7 +128,6 @@ class TabControls : public ::testing::Test {
     return Tabs(name, int16_t(5 * w));
   }
 
-  uint32_t Pixel(int32_t h, int32_t v) { return PortSurface(&window_->port)->PixelAt(h, v) & 0xFFFFFF; }
   // Pixels of the rectangle that are not white, and how many are black.
   int32_t Ink(const Rect& r, int32_t* black = nullptr) {
     int32_t n = 0, dark = 0;
@@ -244,21 +140,6 @@ class TabControls : public ::testing::Test {
     if (black) *black = dark;
     return n;
   }
-  // A mouse-down made by the scripted mouse: pressed at local `down`,
-  // moved through `path`, released at `up`.
-  EventRecord Mouse(Point down, Point up, std::initializer_list<Point> path = {}) {
-    InputScript input;
-    const win::POINT d = Screen(down), u = Screen(up);
-    input.Press(d.x, d.y);
-    for (Point p : path) {
-      const win::POINT s = Screen(p);
-      input.MoveTo(s.x, s.y);
-    }
-    input.Release(u.x, u.y);
-    EventRecord e{};
-    EXPECT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 10, nullptr));
-    return e;
-  }
   uint8_t ClickAt(Handle object, Point at) {
     EventRecord e = Mouse(at, at);
     const uint8_t chosen = ClickTabControl(object, &e);
@@ -268,10 +149,6 @@ class TabControls : public ::testing::Test {
   static void DrainMouseUps() {
     EventRecord up{};
     while (WaitForEvent(EventMaskOf(kMouseUp), &up, 0, nullptr)) {}
-  }
-  static win::POINT Screen(Point local) {
-    LocalToGlobalPoint(&local);
-    return GlobalToScreen(local);
   }
   // A point in the row of the object's tabs, `h` pixels from its left.
   static Point InRow(Handle object, int32_t h) {
@@ -283,7 +160,6 @@ class TabControls : public ::testing::Test {
     const Rect r = ObjectAs<VariableObject>(object)->head.rect;
     return Point{int16_t(r.top + TabRowHeight(object) - 6), int16_t(r.right - (left ? 24 : 8))};
   }
-  static void Advance(uint32_t ticks) { AdvanceClock(int64_t(ticks) * 1000000 / 60 + 1); }
   ::testing::AssertionResult Golden(const char* name, const Rect& area) {
     gfx::Surface part;
     if (part.Create(area.right - area.left, area.bottom - area.top) != 0) return ::testing::AssertionFailure();
@@ -295,13 +171,7 @@ class TabControls : public ::testing::Test {
                                   testkit::GoldenOptions{8, 40});
   }
 
-  WindowPtr window_ = nullptr;
-  FormWindow form_;
-  int16_t program_ = -1;
-  IconCache icons_;
-  std::vector<Handle> objects_;
   std::vector<HList*> lists_;
-  int32_t handles_ = 0;
 };
 
 TEST_F(TabControls, ArrayLayoutOverflowsAndShowsTheSelectedTab) {
@@ -351,7 +221,7 @@ TEST_F(TabControls, TabsThatFitNeverOverflow) {
     EXPECT_EQ(FirstTab(object), c.flags == kTabsLaidOut ? 1 : 3) << c.width;
   }
   // No variable, or one that holds no choices: no tabs, nothing overflows.
-  SetNumber("none", 0);
+  SetLong("none", 0);
   for (const char* name : {"missing", "none"}) {
     Handle object = Tabs(name, 50);
     EXPECT_EQ(TabLayout(object), kTabsLaidOut) << name;
@@ -420,7 +290,7 @@ TEST_F(TabControls, ListTabsShowIconsOnlyWhenOnlyTheIconsFit) {
     SCOPED_TRACE(c.name);
     HList* list = List(texts, c.icons);
     list->currentRow = 3;
-    SetNumber("list", int32_t(list->token));
+    SetLong("list", int32_t(list->token));
     Handle object = Tabs("list", c.width);
     EXPECT_EQ(TabLayout(object), c.flags);
     EXPECT_EQ(TabRowHeight(object), std::max<int16_t>(LineHeight(), c.icons ? 12 : 0) + 5);
@@ -428,7 +298,7 @@ TEST_F(TabControls, ListTabsShowIconsOnlyWhenOnlyTheIconsFit) {
   // One item without an icon keeps the texts.
   HList* list = List(texts, true);
   HItem(HListRowItem(list, 2))->pictureRef = 0;
-  SetNumber("list", int32_t(list->token));
+  SetLong("list", int32_t(list->token));
   EXPECT_EQ(TabLayout(Tabs("list", int16_t(iconsSum + 2))), kTabsLaidOut | kTabsOverflow);
 }
 
@@ -450,7 +320,7 @@ TEST_F(TabControls, OverflowDrawsTheArrowsAndCutsTheLastTab) {
 
   // From the seventh tab on everything is whole: no cut tab, and only the
   // left arrow is active.
-  Clear();
+  Erase();
   SetFirstTab(object, 7);
   DrawTabControl(object, nullptr);
   EXPECT_EQ(LastPartialTab(object), 0);
@@ -464,7 +334,7 @@ TEST_F(TabControls, OverflowDrawsTheArrowsAndCutsTheLastTab) {
   SetFormDrawOffset(0, 0);
 
   // Tabs that fit draw no arrows.
-  Clear();
+  Erase();
   SetTexts("few", {"One", "Two"}, 1);
   Handle few = Tabs("few", int16_t(5 * w));
   DrawTabControl(few, nullptr);
@@ -552,23 +422,23 @@ TEST_F(TabControls, ListTabsChooseTheirRowUnlessTheItemIsDisabled) {
   // Icons only: each tab is its icon's width + 10.
   HList* list = List({"Customers and suppliers", "Invoices of the year", "Reports"}, true);
   HItem(HListRowItem(list, 3))->enterable = 0;
-  SetNumber("list", int32_t(list->token));
+  SetLong("list", int32_t(list->token));
   Handle object = Tabs("list", 3 * 22 + 2);
   ASSERT_EQ(TabLayout(object), kTabsLaidOut | kTabsIconsOnly);
   EXPECT_EQ(ClickAt(object, InRow(object, 2 * 22 + 5)), 0);  // not enterable
   EXPECT_EQ(list->currentRow, 1);
   EXPECT_EQ(ClickAt(object, InRow(object, 22 + 5)), 1);
   EXPECT_EQ(list->currentRow, 2);
-  TaggedValue v = Read("list");
+  TaggedValue v = Get("list");
   EXPECT_EQ(ValueLongint(&v), int32_t(list->token));  // the variable still names the list
   // A list that is no longer live gives no tabs to click.
-  SetNumber("list", int32_t(list->token) + 1000);
+  SetLong("list", int32_t(list->token) + 1000);
   EXPECT_EQ(ClickAt(object, InRow(object, 5)), 0);
 }
 
 TEST_F(TabControls, IconsOnlyTabsShowTheirTextAsATip) {
   HList* list = List({"Customers and suppliers", "Invoices of the year", "Reports"}, true);
-  SetNumber("list", int32_t(list->token));
+  SetLong("list", int32_t(list->token));
   Handle object = Tabs("list", 3 * 22 + 2);
   ASSERT_EQ(TabLayout(object), kTabsLaidOut | kTabsIconsOnly);
   DrawTabControl(object, nullptr);

@@ -22,17 +22,7 @@ class TextFieldScrollTest : public FormRunTest {
  protected:
   void SetUp() override {
     FormRunTest::SetUp();
-    win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    const Rect bounds{60, 40, 300, 340};
-    form_.window = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), true, 4,
-                                   reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
-    ASSERT_NE(form_.window, nullptr);
-    SetCurrentPort(&form_.window->port);
-    form_.contentRect = form_.window->port.portRect;
-    form_.table = People();
-    form_.tableNumber = kPeople;
-    form_.record = Record(kPeople);
+    ASSERT_NO_FATAL_FAILURE(ShowPeopleForm(Rect{60, 40, 300, 340}, &form_));
     form_.opened = 1;
     SetTextFont(1);
     SetTextSize(12);
@@ -48,9 +38,7 @@ class TextFieldScrollTest : public FormRunTest {
       DisposeControlRecord(BarOf(h));
       FreeHandle(h);
     }
-    DisposeWindowRecord(form_.window);
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
+    CloseShownPeopleForm(&form_);
     FormRunTest::TearDown();
   }
   // A field object of People with a bar at its right, five lines high.

@@ -9,31 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "forms/drawing/active_object_fields.h"
 #include "forms/entry/scrollable_area.h"
 #include "forms/lists/hlist.h"
 #include "forms/lists/hlist_display.h"
-#include "forms/model/form_object.h"
-#include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_geometry.h"
-#include "forms/runtime/form_host.h"
-#include "forms/runtime/form_window.h"
-#include "language/values/array_value.h"
-#include "language/values/value_ops.h"
-#include "language/variables/variable_table.h"
-#include "language/variables/variables.h"
-#include "platform/gfx/surface.h"
-#include "platform/mem/handles.h"
-#include "platform/qd/port.h"
-#include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/controls.h"
-#include "platform/tbx/layer_start.h"
 #include "platform/tbx/text_edit.h"
-#include "platform/testkit/input_script.h"
-#include "platform/time/clock.h"
-#include "platform/ui/native_windows.h"
-#include "tests/forms/form_test_bytes.h"
+#include "tests/forms/form_window_fixture.h"
 #include "toolkit/ports/control_tracking.h"
 
 namespace {
@@ -48,60 +31,35 @@ std::string NumberedLines(int n) {
   return text;
 }
 
-class TextScrollTest : public ::testing::Test {
+class TextScrollTest : public FormWindowTest {
  protected:
+  TextScrollTest() : FormWindowTest(Rect{60, 40, 300, 340}, "\x04" "Text") {}
+
   void SetUp() override {
-    win::ResetNativeWindows();
-    StartToolboxEmulation(512000);
-    UseVirtualClock(true);
-    const Rect bounds{60, 40, 300, 340};
-    window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Text"), true, 4,
-                              reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
-    ASSERT_NE(window_, nullptr);
-    SetCurrentPort(&window_->port);
-    const Rect all = window_->port.portRect;
-    EraseRectArea(&all);
-    std::memset(&form_, 0, sizeof form_);
-    form_.window = window_;
-    form_.contentRect = all;
+    FormWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     form_.opened = 1;
-    CurrentFormRunState()->currentFormWindow = &form_;
-    std::memset(&event_, 0, sizeof event_);
-    InitFormEventContext(&context_, &form_, &event_);
     SetTextFont(1);
     SetTextSize(12);
     FontInfo info{};
     GetFontMetrics(&info);
     lineHeight_ = int16_t(info.ascent + info.descent + info.leading + 1);
-    handles_ = LiveHandleCount();
+    CountHandles();
   }
   void TearDown() override {
     if (te_) TextEditDispose(te_);
-    for (Handle h : objects_) {
+    for (Handle h : objects_)
       if (ControlHandle bar = Bar(h)) DisposeControlRecord(bar);
-      FreeHandle(h);
-    }
-    ClearVariableTable(ProcessVariableTable());
-    EXPECT_EQ(LiveHandleCount(), handles_);
-    CurrentFormRunState()->currentFormWindow = nullptr;
-    DisposeWindowRecord(window_);
-    UseVirtualClock(false);
-    StopToolboxEmulation();
-    win::ResetNativeWindows();
+    FormWindowTest::TearDown();
   }
 
   // An active object of the type bound to `name`, with a scroll bar at its
   // right, `lines` lines of the font high, first in the form's objects.
   Handle Object(uint8_t type, const char* name, int16_t lines = kShownLines, bool withBar = true) {
-    Handle object = NewVariableObject(nullptr);
+    Handle object = NewActive(type, Rect{20, 20, int16_t(20 + lines * lineHeight_), 160}, name);
     VariableObject* v = ActiveData(object);
-    v->head.rect = Rect{20, 20, int16_t(20 + lines * lineHeight_), 160};
-    v->displayType = type;
     v->fontNumber = 1;
     v->fontSize = 12;
-    v->foreColor = 0x000000;
-    v->backColor = 0xFFFFFF;
-    SetP(v->variableName, name);
     if (withBar) {
       const Rect r{v->head.rect.top, 160, v->head.rect.bottom, 176};
       ControlHandle bar = NewControlRecord(window_, &r, kRunTimeControlTitle, true, 0, 0, 0, kScrollBarDefinition,
@@ -110,33 +68,10 @@ class TextScrollTest : public ::testing::Test {
     }
     ObjectHead(object)->next = BitsFromHandle(form_.objects);
     form_.objects = object;
-    objects_.push_back(object);
     return object;
   }
   static ControlHandle Bar(Handle object) {
     return reinterpret_cast<ControlHandle>(static_cast<uintptr_t>(ActiveData(object)->scrollBar));
-  }
-  static void SetText(const char* name, const std::string& text) {
-    Str255 n;
-    SetP(n, name);
-    TaggedValue v{};
-    SetValueTextBytes(&v, text.data(), int32_t(text.size()));
-    SetProcessVariable(n, &v);
-  }
-  static void SetLong(const char* name, int32_t x) {
-    Str255 n;
-    SetP(n, name);
-    TaggedValue v{};
-    MakeLongintValue(&v, x);
-    SetProcessVariable(n, &v);
-  }
-  static void Disable(const char* name) {
-    Str255 n;
-    SetP(n, name);
-    const int32_t at = FindInVariableTable(ProcessVariableTable(), n);
-    ASSERT_GT(at, 0);
-    Handle variable = VariableEntry(ProcessVariableTable(), at);
-    SetVariableAttributes(variable, uint16_t(VariableAttributes(variable) | kVariableDisabled));
   }
   // Puts the object at first line `line`, as the bar and the offset show it.
   void ScrollTo(Handle object, int16_t line, int16_t maximum) {
@@ -160,12 +95,6 @@ class TextScrollTest : public ::testing::Test {
     t.largestFirstLine = largest;
     return t;
   }
-  // A local point of the window as the script's screen point.
-  static win::POINT Screen(Point local) {
-    LocalToGlobalPoint(&local);
-    return GlobalToScreen(local);
-  }
-  uint32_t Pixel(int16_t h, int16_t v) { return PortSurface(&window_->port)->PixelAt(h, v) & 0xFFFFFF; }
   bool RowIsAll(int16_t v, const Rect& r, uint32_t colour) {
     for (int16_t h = r.left; h < r.right; ++h)
       if (Pixel(h, v) != colour) return false;
@@ -177,14 +106,8 @@ class TextScrollTest : public ::testing::Test {
     return false;
   }
 
-  WindowPtr window_ = nullptr;
-  FormWindow form_;
-  EventRecord event_;
-  FormEventContext context_;
   TextEditRecord* te_ = nullptr;
-  std::vector<Handle> objects_;
   int16_t lineHeight_ = 0;
-  int32_t handles_ = 0;
 };
 
 TEST_F(TextScrollTest, TheBarRangeIsTheLinesPastTheShownOnesPlusOne) {

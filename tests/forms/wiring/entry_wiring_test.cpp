@@ -41,39 +41,9 @@ class RunTimeDrawing : public LookWindowTest {
     FormOriginV = 0;
     LookWindowTest::TearDown();
   }
-  // A picture of 2 x 2 cells of 10 pixels, red, green, blue and black.
-  void SetPicture(const char* name) {
-    const Rect frame{0, 0, 20, 20};
-    PicHandle picture = OpenPictureRecording(&frame);
-    const RGBColor colours[] = {{0xFFFF, 0, 0}, {0, 0xC0C0, 0}, {0, 0, 0xFFFF}, {0, 0, 0}};
-    for (int16_t cell = 0; cell < 4; ++cell) {
-      SetForeRGB(&colours[cell]);
-      const Rect r{int16_t(cell / 2 * 10), int16_t(cell % 2 * 10), int16_t(cell / 2 * 10 + 10), int16_t(cell % 2 * 10 + 10)};
-      PaintRectArea(&r);
-    }
-    ClosePictureRecording();
-    SetBlackOnWhite();
-    TaggedValue v{};
-    v.tag = kTagPicture;
-    SetValueDataSize(&v, uint32_t(HandleByteSize(picture)));
-    SetValueDataHandle(&v, picture);
-    Set(name, v);
-  }
-  static void SetTexts(const char* name, const std::vector<std::string>& texts, int16_t current) {
-    TaggedValue array{};
-    InitTextArray(&array);
-    for (const std::string& t : texts) {
-      Str255 p;
-      SetP(p, t.c_str());
-      ValueArrayAppendText(&array, p);
-    }
-    SetValueArrayCurrent(&array, current);
-    Set(name, array);
-  }
   void Erase() {
     SetBlackOnWhite();
-    const Rect all = window_->port.portRect;
-    EraseRectArea(&all);
+    LookWindowTest::Erase();
   }
   std::vector<uint32_t> Pixels() const {
     const Rect all = window_->port.portRect;
@@ -100,7 +70,7 @@ class RunTimeDrawing : public LookWindowTest {
 };
 
 TEST_F(RunTimeDrawing, EachTypeDrawsAtTheFormOriginAsItsOwnRoutineDoes) {
-  SetPicture("vPicture");
+  SetPicture("vPicture", 2, 2);
   SetLong("vButton", 1);
   SetLong("vCheck", 1);
   SetLong("vRadio", 1);
