@@ -220,7 +220,7 @@ class BoxClicksJoin : public RunTimeDrawingJoin {
     return click(object, &press);
   }
   static int32_t LongOf(const char* name) {
-    const TaggedValue v = Variable(name);
+    const TaggedValue v = Get(name);
     return v.tag == kTagLongint ? ValueLongint(&v) : -1;
   }
   // The run time's refresh after an event that changed values.
