@@ -26,6 +26,7 @@
 #include "platform/tbx/window_records.h"
 #include "tests/forms/checks/entry_check_fixture.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
+#include "tests/forms/method_lines.h"
 
 namespace {
 
@@ -104,18 +105,7 @@ class FormWindowRun : public EntryCheckTest {
   }
   // A method written as lines; answers its id.
   static int16_t Method(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r";
-    Handle blocks = nullptr;
-    std::vector<LineProblem> problems;
-    EXPECT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), &blocks,
-                              &problems),
-              0);
-    EXPECT_TRUE(problems.empty()) << text;
-    int16_t id = 0;
-    EXPECT_EQ(SaveFormCCQZ(StructureFileRefNum, &id, blocks, int16_t(StatementCount(blocks)), nullptr), 0);
-    DisposeStatementBlocks(blocks);
-    return id;
+    return SaveMethodLines(lines);
   }
   // Objects of the form: not in objects_, the close frees them.
   static Handle FieldAt(int16_t field, int16_t top) {

@@ -25,6 +25,7 @@
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/input_script.h"
 #include "tests/forms/checks/entry_check_fixture.h"
+#include "tests/forms/method_lines.h"
 
 namespace {
 
@@ -88,18 +89,7 @@ class DataEntryFocus : public EntryCheckTest {
 
   // A method written as lines; answers its id.
   static int16_t FocusMethod(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r";
-    Handle blocks = nullptr;
-    std::vector<LineProblem> problems;
-    EXPECT_EQ(ParseMethodText(nullptr, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), &blocks,
-                              &problems),
-              0);
-    EXPECT_TRUE(problems.empty()) << text;
-    int16_t id = 0;
-    EXPECT_EQ(SaveFormCCQZ(StructureFileRefNum, &id, blocks, int16_t(StatementCount(blocks)), nullptr), 0);
-    DisposeStatementBlocks(blocks);
-    return id;
+    return SaveMethodLines(lines);
   }
   // The object gets the focus with an empty editor, and the user types the
   // text (letters and digits) through the scripted keyboard and the entry

@@ -32,6 +32,7 @@
 #include "platform/ui/native_windows.h"
 #include "tests/forms/form_test_bytes.h"
 #include "tests/language/interpreter/eval_fixture.h"
+#include "tests/forms/method_lines.h"
 
 class FormRunTest : public ParserTest {
  protected:
@@ -146,16 +147,7 @@ class FormRunTest : public ParserTest {
 
   // A method written as lines; answers its 'CCQZ' id.
   static int16_t Method(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r";
-    Handle blocks = nullptr;
-    std::vector<LineProblem> problems;
-    EXPECT_EQ(ParseMethodText(nullptr, Bytes(text), int32_t(text.size()), &blocks, &problems), 0);
-    EXPECT_TRUE(problems.empty()) << text;
-    int16_t id = 0;
-    EXPECT_EQ(SaveFormCCQZ(StructureFileRefNum, &id, blocks, int16_t(StatementCount(blocks)), nullptr), 0);
-    DisposeStatementBlocks(blocks);
-    return id;
+    return SaveMethodLines(lines);
   }
   // Appends the digit to vLog: the order in which methods ran.
   static int16_t Step(int digit, const std::vector<std::string>& more = {}) {
