@@ -96,10 +96,8 @@ void RunDataChange(FormWindow* form, Handle object, const EntryObjectContext& wh
   if (FormChanges.pendingFormFlags) form->needsRefresh = 1;
 }
 
-// The picture held by the focused field or variable; false when there is
-// none (no picture field, no record, an empty picture).
+// The picture held by the focused field or variable, and its place.
 struct FocusPicture {
-  bool field;
   EntryObjectContext where;
   TaggedValue value;  // the field's or variable's own handles
 };
@@ -110,18 +108,17 @@ bool EntryFieldPlace(const FormWindow* form, EntryObjectContext* where) {
   return where->table && where->record && where->fieldNumber >= 1 &&
          where->fieldNumber <= DescriptorFieldCount(where->table);
 }
-bool FieldPicture(FormWindow* form, Handle object, FocusPicture* out) {
-  out->field = true;
+// The focused field's picture; false when there is none (no picture field,
+// no record, no picture value).
+bool FieldPicture(FormWindow* form, FocusPicture* out) {
   MakeUndefinedValue(&out->value);
   if (!EntryFieldPlace(form, &out->where)) return false;
   if (FieldTypeOf(out->where.table, out->where.fieldNumber) != kFieldPicture) return false;
-  (void)object;
   return GetFieldValue(out->where.table, static_cast<RecordBuffer*>(out->where.record), out->where.fieldNumber,
                        &out->value) == 0 &&
          out->value.tag == kTagPicture;
 }
 bool VariablePicture(FormWindow* form, Handle object, FocusPicture* out) {
-  out->field = false;
   GetEntryVariableContext(form, &out->where);
   MakeUndefinedValue(&out->value);
   if (!IsActiveObject(object) || ObjectAs<VariableObject>(object)->displayType != 0) return false;
@@ -416,7 +413,7 @@ void EditCopyCut(bool cut, FormEventContext* context) {
   }
   FocusPicture held;
   if (IsEditingField(object)) {
-    if (!FieldPicture(form, object, &held) || ValueDataSize(&held.value) == 0) return;
+    if (!FieldPicture(form, &held) || ValueDataSize(&held.value) == 0) return;
     PutPictureOnClipboard(held.value);
     if (!cut) return;
     EmptyFieldPicture(held);
@@ -443,7 +440,7 @@ void EditPaste(FormEventContext* context) {
   TakeEntryTextCopy(form);
   FocusPicture held;
   const bool picture = ClipboardHasType(kPictScrapType);
-  if (picture && IsEditingField(object) && !form->entryEditor && FieldPicture(form, object, &held)) {
+  if (picture && IsEditingField(object) && !form->entryEditor && FieldPicture(form, &held)) {
     // Fields carry no compression setting here: their pictures are kept
     // as they were copied.
     TaggedValue read;
