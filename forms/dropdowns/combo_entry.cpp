@@ -45,8 +45,7 @@ int32_t RoundedEntry(double x, int32_t low, int32_t high) {
 // The text converted to element 0's kind; false for kinds a combo box does
 // not store.
 bool EntryElementValue(uint8_t tag, ConstStringPtr text, TaggedValue* element) {
-  std::memset(element, 0, sizeof *element);
-  element->tag = kTagUndefined;
+  MakeUndefinedValue(element);
   switch (tag) {
     case kTagRealArray: {
       double x = 0;

@@ -12,6 +12,7 @@
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
+#include "language/values/value_ops.h"
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/layer_start.h"
@@ -30,8 +31,7 @@ uint32_t TypeAheadTicks = 0;
 uint8_t ModernSystemLook = LayerSystemVersion() >= 0x1000 ? 1 : 0;
 
 bool ReadDropArray(Handle object, TaggedValue* value) {
-  std::memset(value, 0, sizeof *value);
-  value->tag = kTagUndefined;
+  MakeUndefinedValue(value);
   if (!IsActiveObject(object)) return false;
   if (!ReadObjectArray(object, value)) return false;
   if (ActiveObjectIsDisabled(object)) {
@@ -85,8 +85,7 @@ int16_t DropAlignment(uint8_t justification) {
 bool DropChoiceText(Handle object, TaggedValue* value, int16_t index, StringPtr text) {
   text[0] = 0;
   TaggedValue scratch;
-  std::memset(&scratch, 0, sizeof scratch);
-  scratch.tag = kTagUndefined;
+  MakeUndefinedValue(&scratch);
   const uint8_t* chars = nullptr;
   int16_t length = 0;
   const bool has = GetChoiceItemText(object, index, value, &scratch, &chars, &length, nullptr);

@@ -21,6 +21,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_window.h"
+#include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
@@ -120,8 +121,7 @@ TextScrollSource TextScrollTextOf(FormWindow* form, Handle object, const uint8_t
   *text = nullptr;
   *length = 0;
   TaggedValue value;
-  std::memset(&value, 0, sizeof value);
-  value.tag = kTagUndefined;
+  MakeUndefinedValue(&value);
   if (TextScrollIsField(object)) {
     const FieldObject* f = ObjectAs<FieldObject>(object);
     Handle table = nullptr;
