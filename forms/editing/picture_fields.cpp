@@ -54,12 +54,6 @@ constexpr int16_t kEscapeKey = 27;
 // other processes run).
 constexpr int32_t kChooserEventLimit = 100000;
 
-
-uint16_t Swapped16(uint16_t v) { return uint16_t((v >> 8) | (v << 8)); }
-uint32_t Swapped32(uint32_t v) {
-  return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-}
-
 // The table definition and record a field object's value lives in.
 bool FieldPlace(const FormWindow* form, Handle object, Handle* table, RecordBuffer** record) {
   const FieldObject* f = ObjectAs<FieldObject>(object);
@@ -204,7 +198,7 @@ bool WritePictureTrailer(Handle picture, const PictureTrailer& trailer) {
   // The trailer writer stores machine order; the stored trailer is
   // big-endian, so it is handed the byte-swapped values.
   const uint32_t offset = (uint32_t(uint16_t(trailer.offsetV)) << 16) | uint16_t(trailer.offsetH);
-  return SetHandleTrailer(picture, int16_t(Swapped16(uint16_t(trailer.modeIndex))), int32_t(Swapped32(offset)));
+  return SetHandleTrailer(picture, int16_t(ByteSwap16(uint16_t(trailer.modeIndex))), int32_t(ByteSwap32(offset)));
 }
 
 int16_t PictureDisplayFormat(Handle object) {
