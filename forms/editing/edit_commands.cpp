@@ -412,24 +412,18 @@ void EditCopyCut(bool cut, FormEventContext* context) {
     return;
   }
   FocusPicture held;
-  if (IsEditingField(object)) {
-    if (!FieldPicture(form, &held) || ValueDataSize(&held.value) == 0) return;
-    PutPictureOnClipboard(held.value);
-    if (!cut) return;
-    EmptyFieldPicture(held);
-    InvalidateEntryObject(context, held.where);
-    SetObjectModified(object);
-    form->dataChanged = 1;
-    RunDataChange(form, object, held.where);
-  } else if (VariablePicture(form, object, &held) && ValueDataSize(&held.value) >= 1) {
-    PutPictureOnClipboard(held.value);
-    if (!cut) return;
-    EmptyVariablePicture(object);
-    InvalidateEntryObject(context, held.where);
-    SetObjectModified(object);
-    form->dataChanged = 1;
-    RunDataChangeEvent(form, object, held.where);  // a variable's cut sets no refresh flag
-  }
+  const bool field = IsEditingField(object);
+  if (!(field ? FieldPicture(form, &held) : VariablePicture(form, object, &held))) return;
+  if (ValueDataSize(&held.value) == 0) return;
+  PutPictureOnClipboard(held.value);
+  if (!cut) return;
+  if (field) EmptyFieldPicture(held);
+  else EmptyVariablePicture(object);
+  InvalidateEntryObject(context, held.where);
+  SetObjectModified(object);
+  form->dataChanged = 1;
+  if (field) RunDataChange(form, object, held.where);
+  else RunDataChangeEvent(form, object, held.where);  // a variable's cut sets no refresh flag
 }
 
 void EditPaste(FormEventContext* context) {
