@@ -134,7 +134,8 @@ bool InDialogOrWeb() {
 
 // The field's picture replaced by `value` (the buffer takes its handle; the
 // handle it held is freed here, as the buffer leaves that to the writer).
-void StoreFieldPicture(const FocusPicture& held, TaggedValue* value) {
+// False when the field refused the value (it is freed, the field unchanged).
+bool StoreFieldPicture(const FocusPicture& held, TaggedValue* value) {
   RecordBuffer* record = static_cast<RecordBuffer*>(held.where.record);
   TaggedValue old;
   MakeUndefinedValue(&old);
@@ -142,9 +143,10 @@ void StoreFieldPicture(const FocusPicture& held, TaggedValue* value) {
   Handle previous = old.tag == kTagPicture ? ValueDataHandle(&old) : nullptr;
   if (SetFieldValue(held.where.table, record, held.where.fieldNumber, value) != 0) {
     ClearValue(value);
-    return;
+    return false;
   }
   if (previous && previous != ValueDataHandle(value)) FreeHandle(previous);
+  return true;
 }
 
 // A picture of size 0 without a handle.
@@ -155,10 +157,10 @@ void MakeEmptyPicture(TaggedValue* value) {
   SetValueDataHandle(value, nullptr);
 }
 
-void EmptyFieldPicture(const FocusPicture& held) {
+bool EmptyFieldPicture(const FocusPicture& held) {
   TaggedValue empty;
   MakeEmptyPicture(&empty);
-  StoreFieldPicture(held, &empty);
+  return StoreFieldPicture(held, &empty);
 }
 
 // The variable's value replaced (the old one freed).
@@ -366,14 +368,17 @@ void EditClear(FormEventContext* context) {
   if (IsEditingField(object)) {
     if (!EntryFieldPlace(form, &held.where)) return;
     const uint8_t type = FieldTypeOf(held.where.table, held.where.fieldNumber);
+    // A field that refuses the new value stays as it was: nothing changed.
     if (type == kFieldPicture) {
-      EmptyFieldPicture(held);
+      if (!EmptyFieldPicture(held)) return;
     } else if (type == kFieldBoolean) {
       TaggedValue no;
       MakeUndefinedValue(&no);
       no.tag = kTagBoolean;
       SetValueBoolean(&no, 0);
-      SetFieldValue(held.where.table, static_cast<RecordBuffer*>(held.where.record), held.where.fieldNumber, &no);
+      if (SetFieldValue(held.where.table, static_cast<RecordBuffer*>(held.where.record), held.where.fieldNumber,
+                        &no) != 0)
+        return;
     } else {
       return;
     }
@@ -417,8 +422,11 @@ void EditCopyCut(bool cut, FormEventContext* context) {
   if (ValueDataSize(&held.value) == 0) return;
   PutPictureOnClipboard(held.value);
   if (!cut) return;
-  if (field) EmptyFieldPicture(held);
-  else EmptyVariablePicture(object);
+  if (field) {
+    if (!EmptyFieldPicture(held)) return;
+  } else {
+    EmptyVariablePicture(object);
+  }
   InvalidateEntryObject(context, held.where);
   SetObjectModified(object);
   form->dataChanged = 1;
@@ -440,7 +448,7 @@ void EditPaste(FormEventContext* context) {
     TaggedValue read;
     MakeUndefinedValue(&read);
     if (!ReadClipboardPicture(nullptr, &read, false)) return;
-    StoreFieldPicture(held, &read);
+    if (!StoreFieldPicture(held, &read)) return;
     InvalidateEntryObject(context, held.where);
     form->dataChanged = 1;
     SetObjectModified(object);
