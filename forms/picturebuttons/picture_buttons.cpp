@@ -212,13 +212,10 @@ bool MouseOverButton(FormWindow* form, const Rect& rect) {
   SetCurrentPort(&form->window->port);
   Point local;
   GetMousePoint(&local);
+  Point global = local;
+  LocalToGlobalPoint(&global);
   SetCurrentPort(kept);
   if (!PointInFormRect(local, rect)) return false;
-  Point global = local;
-  GrafPtr again = CurrentPort();
-  SetCurrentPort(&form->window->port);
-  LocalToGlobalPoint(&global);
-  SetCurrentPort(again);
   WindowPtr under = nullptr;
   FindWindowPart(global, &under);
   if (under != form->window) return false;
