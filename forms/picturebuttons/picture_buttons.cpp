@@ -220,9 +220,7 @@ bool MouseOverButton(FormWindow* form, const Rect& rect) {
   FindWindowPart(global, &under);
   if (under != form->window) return false;
   for (WindowPtr w = FirstWindowRecord(); w && w != form->window; w = w->nextWindow) {
-    const bool floating = (w->definition >= 720 && w->definition <= 735) ||
-                          (w->definition >= 1984 && w->definition <= 1999);
-    if (w->visible && !floating) return false;
+    if (w->visible && !IsFloatingWindowDefinition(w->definition)) return false;
   }
   return true;
 }
