@@ -10,9 +10,7 @@
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/strings/pstring_names.h"
-#include "language/tokens/symbols.h"
 #include "language/variables/variables.h"
-#include "forms/drawing/drawing_support.h"
 #include "forms/lookbuttons/look_buttons.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_geometry.h"
@@ -44,12 +42,6 @@ void (*gSelectTopResourceFile)() = nullptr;
 
 constexpr ResType kPictureType = 0x50494354;  // 'PICT'
 constexpr int32_t kMaxPopUpMargin = 2000;
-
-uint8_t ParamSeparatorChar() {
-  // Before the language's symbols are loaded the slot is empty; ";" is the
-  // language's own separator then.
-  return SyntaxStrings[kSymSeparator][0] ? SyntaxStrings[kSymSeparator][1] : uint8_t(';');
-}
 
 // The next field of the reference at `at` (1-based), up to the separator;
 // empty once the text is used up.
@@ -291,7 +283,7 @@ void InstallTopResourceFileSelector(void (*select)()) { gSelectTopResourceFile =
 void ParsePictureRef(PictureRef* record, ConstStringPtr text, uint8_t popUp) {
   if (!record) record = SharedPictureRef(popUp);
   *record = PictureRef{};
-  const uint8_t separator = ParamSeparatorChar();
+  const uint8_t separator = FormatParameterSeparator();
   int32_t at = 1;
   Str255 field;
   NextRefField(text, &at, separator, field);
@@ -321,7 +313,7 @@ void ParsePictureRef(PictureRef* record, ConstStringPtr text, uint8_t popUp) {
 
 int32_t PictureButtonFlags(Handle object) {
   if (!IsActiveObject(object) || ActiveData(object)->displayType != 27) return 0;
-  const uint8_t separator = ParamSeparatorChar();
+  const uint8_t separator = FormatParameterSeparator();
   ConstStringPtr text = ObjectFormat(object);
   int32_t at = 1;
   Str255 field;
