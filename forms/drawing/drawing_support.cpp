@@ -12,6 +12,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_window.h"
 #include "foundation/text/drawing_wrappers.h"
+#include "language/tokens/symbols.h"
 #include "language/variables/variables.h"
 #include "platform/base/endian.h"
 #include "platform/gdi/gdi.h"
@@ -102,6 +103,10 @@ ConstStringPtr ObjectFormat(Handle object) {
 bool IsBangFormat(Handle object) {
   ConstStringPtr format = ObjectFormat(object);
   return format[0] == 1 && format[1] == '!';
+}
+
+uint8_t FormatParameterSeparator() {
+  return SyntaxStrings[kSymSeparator][0] ? SyntaxStrings[kSymSeparator][1] : uint8_t(';');
 }
 
 LookRoutine ObjectLookRoutine(Handle object) {

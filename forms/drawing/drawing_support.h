@@ -41,6 +41,9 @@ bool FormWindowIsActive();
 ConstStringPtr ObjectFormat(Handle object);
 // The object's display format is exactly "!" (texts are shown as they are).
 bool IsBangFormat(Handle object);
+// The separator between the parameters of a display format: the language's
+// own, ";" before its symbols are loaded.
+uint8_t FormatParameterSeparator();
 
 // The object's look routine, null for the current look.
 LookRoutine ObjectLookRoutine(Handle object);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "forms/drawing/drawing_support.h"
 #include "forms/model/form_object.h"
 #include "foundation/text/name_compare.h"
 #include "foundation/text/real_text.h"
-#include "language/tokens/symbols.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/text_drawing.h"
 
@@ -158,9 +158,7 @@ bool ObjectTouchesRect(const Rect& bounds, const Rect& rect, uint8_t kind) {
 
 void ParseIndicatorRange(ConstStringPtr format, double* minimum, double* maximum, double* step, double* fourth,
                          int32_t* integer, StringPtr rest) {
-  // Before the language's symbols are loaded the separator slot is empty;
-  // ";" is the language's own separator then.
-  const uint8_t separator = SyntaxStrings[kSymSeparator][0] ? SyntaxStrings[kSymSeparator][1] : ';';
+  const uint8_t separator = FormatParameterSeparator();
   int32_t at = 1;
   Str255 field;
   double* reals[4] = {minimum, maximum, step, fourth};

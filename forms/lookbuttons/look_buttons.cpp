@@ -1,6 +1,5 @@
 #include "forms/lookbuttons/look_buttons.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "forms/drawing/active_object_fields.h"
@@ -100,13 +99,7 @@ int32_t LookValueNumber(const TaggedValue* value) {
   switch (value->tag) {
     case kTagLongint: return ValueLongint(value);
     case kTagEightByte: return ValueEightByteHigh(value);
-    case kTagReal: {
-      const double d = ValueReal(value);
-      if (std::isnan(d)) return 0;
-      if (d >= 2147483647.0) return INT32_MAX;
-      if (d <= -2147483648.0) return INT32_MIN;
-      return int32_t(d);
-    }
+    case kTagReal: return ValueAsLong(value);
     default: return 0;
   }
 }

@@ -10,9 +10,7 @@
 #include "foundation/resources/res_access.h"
 #include "foundation/resources/res_files.h"
 #include "foundation/strings/pstring_names.h"
-#include "language/tokens/symbols.h"
 #include "language/variables/variables.h"
-#include "forms/drawing/drawing_support.h"
 #include "forms/lookbuttons/look_buttons.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_geometry.h"
@@ -44,12 +42,6 @@ void (*gSelectTopResourceFile)() = nullptr;
 
 constexpr ResType kPictureType = 0x50494354;  // 'PICT'
 constexpr int32_t kMaxPopUpMargin = 2000;
-
-uint8_t ParamSeparatorChar() {
-  // Before the language's symbols are loaded the slot is empty; ";" is the
-  // language's own separator then.
-  return SyntaxStrings[kSymSeparator][0] ? SyntaxStrings[kSymSeparator][1] : uint8_t(';');
-}
 
 // The next field of the reference at `at` (1-based), up to the separator;
 // empty once the text is used up.
@@ -212,20 +204,15 @@ bool MouseOverButton(FormWindow* form, const Rect& rect) {
   SetCurrentPort(&form->window->port);
   Point local;
   GetMousePoint(&local);
+  Point global = local;
+  LocalToGlobalPoint(&global);
   SetCurrentPort(kept);
   if (!PointInFormRect(local, rect)) return false;
-  Point global = local;
-  GrafPtr again = CurrentPort();
-  SetCurrentPort(&form->window->port);
-  LocalToGlobalPoint(&global);
-  SetCurrentPort(again);
   WindowPtr under = nullptr;
   FindWindowPart(global, &under);
   if (under != form->window) return false;
   for (WindowPtr w = FirstWindowRecord(); w && w != form->window; w = w->nextWindow) {
-    const bool floating = (w->definition >= 720 && w->definition <= 735) ||
-                          (w->definition >= 1984 && w->definition <= 1999);
-    if (w->visible && !floating) return false;
+    if (w->visible && !IsFloatingWindowDefinition(w->definition)) return false;
   }
   return true;
 }
@@ -296,7 +283,7 @@ void InstallTopResourceFileSelector(void (*select)()) { gSelectTopResourceFile =
 void ParsePictureRef(PictureRef* record, ConstStringPtr text, uint8_t popUp) {
   if (!record) record = SharedPictureRef(popUp);
   *record = PictureRef{};
-  const uint8_t separator = ParamSeparatorChar();
+  const uint8_t separator = FormatParameterSeparator();
   int32_t at = 1;
   Str255 field;
   NextRefField(text, &at, separator, field);
@@ -326,7 +313,7 @@ void ParsePictureRef(PictureRef* record, ConstStringPtr text, uint8_t popUp) {
 
 int32_t PictureButtonFlags(Handle object) {
   if (!IsActiveObject(object) || ActiveData(object)->displayType != 27) return 0;
-  const uint8_t separator = ParamSeparatorChar();
+  const uint8_t separator = FormatParameterSeparator();
   ConstStringPtr text = ObjectFormat(object);
   int32_t at = 1;
   Str255 field;

@@ -530,8 +530,7 @@ void FormHandleEvent(FormWindow* form, EventRecord* event) {
   // E4.
   state->inFormEvent = savedIn;
   // E5: a stop closes the form, unless it was opened under one.
-  const bool stopping = (shell.aborting && shell.aborting()) || (shell.stopping && shell.stopping());
-  if (stopping && !form->openedWhileStopping) {
+  if (FormProcessEnding() && !form->openedWhileStopping) {
     form->closeRequested = 1;
     form->cancelled = 1;
   }

@@ -73,6 +73,7 @@ void RestoreFormRunState(const FormEventState* saved) {
 
 void InstallFormShellHooks(const FormShellHooks* hooks) { gShell = hooks ? *hooks : FormShellHooks{}; }
 const FormShellHooks& FormShell() { return gShell; }
+bool FormProcessEnding() { return (gShell.stopping && gShell.stopping()) || (gShell.aborting && gShell.aborting()); }
 
 void InstallFormRunHandlers(const FormRunHandlers* handlers) { gRun = handlers ? *handlers : FormRunHandlers{}; }
 const FormRunHandlers& FormRun() { return gRun; }

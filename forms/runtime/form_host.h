@@ -198,6 +198,9 @@ struct FormShellHooks {
 };
 void InstallFormShellHooks(const FormShellHooks* hooks);  // copied; null: none
 const FormShellHooks& FormShell();
+// The process is asked to quit or is aborting: loops that wait for the user
+// end, since nobody will answer them any more.
+bool FormProcessEnding();
 
 struct FormRunHandlers {
   void (*open)(FormEventContext* context);             // kind 16

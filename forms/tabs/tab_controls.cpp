@@ -16,6 +16,7 @@
 #include "forms/runtime/form_values.h"
 #include "forms/tabs/tab_source.h"
 #include "language/values/value_ops.h"
+#include "foundation/memory/handle_lock.h"
 #include "foundation/text/window_input.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
@@ -26,19 +27,6 @@
 namespace {
 
 constexpr uint8_t kTabControlType = 16;
-
-// Keeps the object locked while it is read, restoring its lock state.
-class ObjectLock {
- public:
-  explicit ObjectLock(Handle object) : object_(object), flags_(GetHandleFlags(object)) { LockHandle(object); }
-  ~ObjectLock() { SetHandleFlags(object_, flags_); }
-  ObjectLock(const ObjectLock&) = delete;
-  ObjectLock& operator=(const ObjectLock&) = delete;
-
- private:
-  Handle object_;
-  uint8_t flags_;
-};
 
 int16_t LineHeight() {
   FontInfo info{};
@@ -214,7 +202,7 @@ void MeasureTabs(Handle object, TabSource* source, std::vector<TabMeasure>* tabs
 
 int16_t TabLayout(Handle object) {
   if (!IsTabControl(object)) return 0;
-  ObjectLock lock(object);
+  HandleLock lock(object);
   uint16_t flags = TabFlags(object);
   int16_t first = FirstTab(object);
   if ((flags & kTabsLaidOut) == 0 || (flags & kTabsIconsOnly) != 0 || first < 1) first = 1;
@@ -270,7 +258,7 @@ int16_t TabLayout(Handle object) {
 
 uint8_t ClickTabControl(Handle object, const EventRecord* event) {
   if (!IsTabControl(object) || ActiveObjectIsDisabled(object)) return 0;
-  ObjectLock lock(object);
+  HandleLock lock(object);
   if ((TabFlags(object) & kTabsLaidOut) == 0) TabLayout(object);
   Point local = event->point;
   GlobalToLocalPoint(&local);
@@ -300,7 +288,7 @@ uint8_t ClickTabControl(Handle object, const EventRecord* event) {
 
 void TabTips(Point point, Handle object) {
   if (!IsTabControl(object)) return;
-  ObjectLock lock(object);
+  HandleLock lock(object);
   if ((TabFlags(object) & kTabsIconsOnly) == 0) return;
   TabSource source;
   ReadTabSource(object, &source);

@@ -14,6 +14,7 @@
 #include "forms/tabs/tab_controls.h"
 #include "forms/tabs/tab_source.h"
 #include "language/values/value_ops.h"
+#include "foundation/memory/handle_lock.h"
 #include "platform/gfx/raster_ops.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
@@ -243,8 +244,7 @@ void DrawTabArrows(const Rect& rowRect, int16_t rightPicture, int16_t leftPictur
 
 void DrawTabControl(Handle object, const Rect* updateRect) {
   if (!IsTabControl(object)) return;
-  const uint8_t handleFlags = GetHandleFlags(object);
-  LockHandle(object);
+  HandleLock lock(object);
   if (TabFlags(object) == kTabsResetFirst) SetFirstTab(object, 1);
   if ((TabFlags(object) & kTabsLaidOut) == 0) TabLayout(object);
   UseTabFont(object);
@@ -304,5 +304,4 @@ void DrawTabControl(Handle object, const Rect* updateRect) {
   if (overflow)
     DrawTabArrows(row, partial != 0 ? kTabArrowsActive : kTabArrowsInactive,
                   first > 1 ? kTabArrowsActive : kTabArrowsInactive, rowHeight, grey);
-  SetHandleFlags(object, handleFlags);
 }

@@ -214,13 +214,7 @@ void TextEditSelView(TextEditRecord* te) {
   if (box.top + dv < te->viewRect.top) dv = te->viewRect.top - box.top;
   if (x > te->viewRect.right) dh = te->viewRect.right - x;
   if (x < te->viewRect.left) dh = te->viewRect.left - x;
-  if (dv == 0 && dh == 0) return;
-  te->destRect.top = int16_t(te->destRect.top + dv);
-  te->destRect.bottom = int16_t(te->destRect.bottom + dv);
-  te->destRect.left = int16_t(te->destRect.left + dh);
-  te->destRect.right = int16_t(te->destRect.right + dh);
-  text_edit::Layout(te);
-  text_edit::Redraw(te);
+  TextEditScroll(int16_t(dh), int16_t(dv), te);
 }
 
 void TextEditScroll(int16_t dh, int16_t dv, TextEditRecord* te) {

@@ -51,6 +51,8 @@ using WindowPtr = WindowRecord*;
 
 // The definition of a window without any frame (lists that drop down).
 constexpr int16_t kBorderlessDefinition = 34;
+// A floating window's definition (720-735, 1984-1999).
+constexpr bool IsFloatingWindowDefinition(int16_t d) { return (d >= 720 && d <= 735) || (d >= 1984 && d <= 1999); }
 
 // Window kinds of the layer's own windows.
 constexpr int16_t kDialogWindowKind = 2;
