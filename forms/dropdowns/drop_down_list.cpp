@@ -203,13 +203,6 @@ void FollowHover(Point* lastMouse) {
   if (row > 0 && IsSelectableItem(&DropValue, DropObject, row)) HighlightRow(row);
 }
 
-// The process is asked to quit or is being aborted: nobody will answer the
-// list any more.
-bool DropProcessEnding() {
-  const FormShellHooks& shell = FormShell();
-  return (shell.stopping && shell.stopping()) || (shell.aborting && shell.aborting());
-}
-
 // Runs the open list until it ends. `openedOver` is the window that was in
 // front when the list opened: its deactivation and the list's activation
 // come from the opening, not from the user.
@@ -222,7 +215,7 @@ DropEnd RunDropList(WindowPtr openedOver) {
   // is taken here: the loop sees it).
   const bool opening = !(CurrentModifiers() & kButtonUpFlag);
   while (opening && MouseStillDown()) {
-    if (DropProcessEnding()) break;
+    if (FormProcessEnding()) break;
     if (InRect(MouseInList(), DropRowsRect())) {
       TrackDropDrag();
       return DropEnd::kByMouse;
@@ -230,7 +223,7 @@ DropEnd RunDropList(WindowPtr openedOver) {
   }
   bool openingDeactivation = openedOver != nullptr;
   for (;;) {
-    if (DropProcessEnding()) {
+    if (FormProcessEnding()) {
       DropCurrentRow = 0;
       return DropEnd::kCancelled;
     }

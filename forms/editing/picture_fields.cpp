@@ -254,10 +254,9 @@ bool ChooseTransferMode(int16_t* index, FormEventContext* context) {
   int16_t chosen = -1;
   DrawChooser(window, current);
   bool done = false;
-  const FormShellHooks& shell = FormShell();
   for (int32_t n = 0; n < kChooserEventLimit && !done; ++n) {
     // A process asked to quit or aborted chooses nothing.
-    if ((shell.stopping && shell.stopping()) || (shell.aborting && shell.aborting())) break;
+    if (FormProcessEnding()) break;
     EventRecord event{};
     if (!WaitForEvent(int16_t(EventMaskOf(kMouseDown) | EventMaskOf(kKeyDown) | EventMaskOf(kUpdateEvent)), &event,
                       1, nullptr))

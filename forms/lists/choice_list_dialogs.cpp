@@ -210,7 +210,6 @@ bool EditChoiceList(int16_t* id, StringPtr text) {
     if (item != nullptr) list->firstItem = list->lastItem = item;
   }
   if (StructureReadOnly) Enable(dialog, "bOk", false);
-  const FormShellHooks& shell = FormShell();
   Str255 hit = {0};
   uint8_t cancelled = 0;
   while (true) {
@@ -219,7 +218,7 @@ bool EditChoiceList(int16_t* id, StringPtr text) {
     const int16_t ended =
         d.DlgModalDialog(dialog, hit, &cancelled, reinterpret_cast<void*>(&ChoiceListDialogFilter));
     if (ended != 0 || cancelled) break;
-    if ((shell.stopping && shell.stopping()) || (shell.aborting && shell.aborting())) break;
+    if (FormProcessEnding()) break;
     Str255 row;
     if (Named(hit, "bInsert") || Named(hit, "bAppend")) {
       // The text being typed belongs to the row it was typed in, not to the
