@@ -39,14 +39,6 @@ bool ServesWeb() { return FormShell().webProcess && FormShell().webProcess(); }
 // Takes the focus away; the subform row is left too unless `keepRow`.
 bool TakeFocusAway(FormEventContext* context, bool keepRow) { return LeaveEntry(!keepRow, context); }
 
-int16_t PagesOf(const FormWindow* form) {
-  Handle header = form->formHeader;
-  if (!header || !*header || HandleByteSize(header) < int32_t(sizeof(FormHeader)) ||
-      ObjectHead(header)->kind != kObjFormHeader)
-    return 0;
-  return ObjectAs<FormHeader>(header)->pageCount;
-}
-
 // The page change the run time makes for an accepted page request.
 void ShowPage(FormEventContext* context, int16_t page) {
   FormWindow* form = context->formWindow;
@@ -173,7 +165,7 @@ void RunPageAction(int16_t action, FormEventContext* context) {
   if (action < kActionNextPage || action > kActionLastPage) return;
   if (!ServesWeb() && !TakeFocusAway(context, false)) return;
   FormWindow* form = context->formWindow;
-  const int16_t pages = PagesOf(form);
+  const int16_t pages = FormPageCount(form);
   const int16_t page = form->currentPage;
   int16_t target = 0;
   switch (action) {

@@ -24,14 +24,6 @@ constexpr int16_t kAreaSelectsRows = 0x0400;
 
 bool InDialogContext() { return FormShell().inDialogContext && FormShell().inDialogContext(); }
 
-int16_t PageCountOf(const FormWindow* form) {
-  Handle header = form->formHeader;
-  if (!header || !*header || HandleByteSize(header) < int32_t(sizeof(FormHeader)) ||
-      ObjectHead(header)->kind != kObjFormHeader)
-    return 0;
-  return ObjectAs<FormHeader>(header)->pageCount;
-}
-
 bool CurrentRecordIsNew(const FormWindow* form) {
   const TableState* state = form->tableNumber > 0 ? CurrentTableState(form->tableNumber) : nullptr;
   return state && state->currentRecord == kNewRecordNumber;
@@ -84,6 +76,14 @@ bool IsAutomaticButtonType(uint8_t displayType) {
   }
 }
 
+int16_t FormPageCount(const FormWindow* form) {
+  Handle header = form->formHeader;
+  if (!header || !*header || HandleByteSize(header) < int32_t(sizeof(FormHeader)) ||
+      ObjectHead(header)->kind != kObjFormHeader)
+    return 0;
+  return ObjectAs<FormHeader>(header)->pageCount;
+}
+
 bool IsAutomaticButton(Handle object) {
   if (!IsActiveObject(object)) return false;
   const VariableObject* v = ActiveData(object);
@@ -104,7 +104,7 @@ void ComputeCommandStates(FormWindow* form, uint8_t table[kCommandStateTableSize
     table[kActionEditRow] = table[kActionRowAction13] = subform && form->entryObject ? 1 : 0;
     table[kActionRowAction14] = subform ? 1 : 0;
   }
-  const int16_t pages = PageCountOf(form);
+  const int16_t pages = FormPageCount(form);
   const int16_t page = form->currentPage;
   table[kActionNextPage] = table[kActionLastPage] = !form->listMode && page < pages ? 1 : 0;
   table[kActionPreviousPage] = table[kActionFirstPage] = !form->listMode && page >= 2 ? 1 : 0;
