@@ -194,10 +194,7 @@ void ClickBooleanField(FormEventContext* context, Handle object) {
   if (FormChanges.pendingFormFlags) form->needsRefresh = 1;
   ObjectAs<FieldObject>(object)->modified = 0;
   // A related table's row keeps no pending change.
-  Handle area = form->entrySubform;
-  if (area && *area && HandleByteSize(area) >= int32_t(sizeof(SubformObject)) &&
-      ObjectHead(area)->kind == kObjSubform && ObjectAs<SubformObject>(area)->subformTable < 0)
-    CommitSubformRow(int16_t(-ObjectAs<SubformObject>(area)->subformTable), form);
+  if (const int16_t related = FocusRelatedTable(form)) CommitSubformRow(related, form);
 }
 
 Handle AdjacentRadioButton(Handle object, Handle list, bool previous) {

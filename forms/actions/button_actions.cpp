@@ -71,16 +71,6 @@ int32_t FieldPageValue(Handle object, FormWindow* form) {
   return NumberOfValue(&value);
 }
 
-// The focus is in a row of a related table's subform area.
-int16_t RelatedRowTable(const FormWindow* form) {
-  Handle area = form->entrySubform;
-  if (!area || !*area || HandleByteSize(area) < int32_t(sizeof(SubformObject)) ||
-      ObjectHead(area)->kind != kObjSubform)
-    return 0;
-  const int16_t reference = ObjectAs<SubformObject>(area)->subformTable;
-  return reference < 0 ? int16_t(-reference) : int16_t(0);
-}
-
 bool RowActionButtonType(uint8_t type) {
   return type == 2 || type == 7 || type == 8 || type == 18 || type == 27;
 }
@@ -139,6 +129,15 @@ Handle DialogButton(FormWindow* form, const char* name) {
 
 }  // namespace
 
+int16_t FocusRelatedTable(const FormWindow* form) {
+  Handle area = form->entrySubform;
+  if (!area || !*area || HandleByteSize(area) < int32_t(sizeof(SubformObject)) ||
+      ObjectHead(area)->kind != kObjSubform)
+    return 0;
+  const int16_t reference = ObjectAs<SubformObject>(area)->subformTable;
+  return reference < 0 ? int16_t(-reference) : int16_t(0);
+}
+
 int32_t GetPageActionValue(Handle object, FormEventContext* context) {
   FormWindow* form = context ? context->formWindow : nullptr;
   if (!form || !object || !*object) return 0;
@@ -184,7 +183,7 @@ void RunButtonAction(PressRecord* press, FormEventContext* context) {
   Handle object = context->hitObject;
   const int16_t event = press->valueChanged ? kEventDataChange : form->doubleClick ? kEventDoubleClick : kEventClick;
 
-  if (const int16_t related = RelatedRowTable(form)) CommitSubformRow(related, form);
+  if (const int16_t related = FocusRelatedTable(form)) CommitSubformRow(related, form);
   MarkRecordsForDrawing(form->table, static_cast<RecordBuffer*>(form->record), form);
   if (form->closeRequested) MethodResultCode = 0;
   const int16_t method = IsActiveObject(object) ? ActiveData(object)->methodId : int16_t(0);
