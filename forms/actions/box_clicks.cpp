@@ -21,6 +21,7 @@
 #include "forms/loadvars/object_value_access.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/strings/char_forms.h"
+#include "foundation/text/port_saver.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
@@ -31,11 +32,9 @@ namespace {
 // Marks the object's rectangle grown by 2 for redrawing in the form's port.
 void InvalidateBox(FormWindow* form, Handle object) {
   if (!form || !form->window) return;
-  const GrafPtr saved = CurrentPort();
-  SetCurrentPort(&form->window->port);
+  PortSaver port(&form->window->port);
   const Rect r = GrownRect(ShiftedRect(ObjectHead(object)->rect, FormOriginH, FormOriginV), 2);
   InvalidateInCurrentPort(&r);
-  SetCurrentPort(saved);
 }
 
 bool IsRadioButton(Handle object) {

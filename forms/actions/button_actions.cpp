@@ -25,6 +25,7 @@
 #include "forms/subrows/subform_rows.h"
 #include "forms/tabs/tab_controls.h"
 #include "forms/tabs/tab_source.h"
+#include "foundation/text/port_saver.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
@@ -205,8 +206,7 @@ void RunButtonAction(PressRecord* press, FormEventContext* context) {
 
 void ApplyCustomButtonTitles(FormWindow* form) {
   if (!form || !(FormShell().inDialogContext && FormShell().inDialogContext())) return;
-  const GrafPtr saved = CurrentPort();
-  if (form->window) SetCurrentPort(&form->window->port);
+  PortSaver port(form->window ? &form->window->port : CurrentPort());
   Handle ok = DialogButton(form, "\x03" "bOK");
   Handle cancel = DialogButton(form, "\x07" "bCancel");
   if (ok && form->okTitle && SetButtonTitle(ok, form->okTitle)) {
@@ -218,5 +218,4 @@ void ApplyCustomButtonTitles(FormWindow* form) {
     }
   }
   if (cancel && form->cancelTitle && SetButtonTitle(cancel, form->cancelTitle)) FitButtonToTitle(cancel);
-  SetCurrentPort(saved);
 }

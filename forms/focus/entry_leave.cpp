@@ -25,6 +25,7 @@
 #include "forms/runtime/runtime_tables.h"
 #include "forms/sublists/subform_lists.h"
 #include "foundation/memory/bits.h"
+#include "foundation/text/port_saver.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/text_edit.h"
@@ -60,20 +61,8 @@ void MarkRecordChanged(RecordBuffer* record) {
   if (record) record->changed[0] |= 1;
 }
 
-// The port of the form's window for the time of a step; the saved one comes
-// back at the end.
-class FocusPortScope {
- public:
-  explicit FocusPortScope(const FormWindow* form) : saved_(CurrentPort()) {
-    if (form->window) SetCurrentPort(&form->window->port);
-  }
-  ~FocusPortScope() { SetCurrentPort(saved_); }
-  FocusPortScope(const FocusPortScope&) = delete;
-  FocusPortScope& operator=(const FocusPortScope&) = delete;
-
- private:
-  GrafPtr saved_;
-};
+// The port of the form's window, else the current one.
+GrafPtr FocusPort(const FormWindow* form) { return form->window ? &form->window->port : CurrentPort(); }
 
 // Where the focus of a subform row lies: the entry, its row and the row's
 // table and record.
@@ -503,7 +492,7 @@ bool LeaveEntry(bool leaveRow, FormEventContext* context) {
     form->leavingEntry = leaving;
     return true;
   }
-  FocusPortScope port(form);
+  PortSaver port(FocusPort(form));
   bool left = true;
   {
     ClipSaver clip;
@@ -527,7 +516,7 @@ bool ValidateEntryInPlace(FormEventContext* context) {
     std::memcpy(form->objectName, ObjectHead(object)->name, sizeof form->objectName);
     if (form->objectName[0] > 31) form->objectName[0] = 31;
   }
-  FocusPortScope port(form);
+  PortSaver port(FocusPort(form));
   ClipSaver clip;
   if (form->entrySubform) {
     FocusRow at;
