@@ -197,10 +197,7 @@ bool ActiveIsEnterable(Handle object, bool moving, FormWindow* form) {
   switch (type) {
     case 0: case 10: case 11: case 21: case 23:
       return EntryVariableValue(object, &value);
-    case 25:
-      return EntryVariableValue(object, &value) &&
-             ((value.tag >= kTagRealArray && value.tag <= kTagTextArray) || value.tag == kTagFixedStringArray);
-    case 26:
+    case 25: case 26:
       return EntryListSourceExists(object);
     case 2: case 28:
       return EntryVariableValue(object, &value) && LookGivesFocus(object, kFocusQueryButton);

@@ -37,8 +37,8 @@ Handle EntryFieldDescriptor(Handle table, Handle object, const FormWindow* form)
 // The field's type; 0xFF for a field number outside the definition.
 uint8_t EntryFieldType(Handle descriptor, Handle object);
 
-// The list source of a drop-down drawn by the look (type 26): its variable
-// holds an array.
+// The list source of a combo box (type 25) or of a drop-down drawn by the
+// look (type 26): its variable holds an array.
 bool EntryListSourceExists(Handle object);
 
 // The activation state of an active object: 1 while it shows the focus.
