@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/editing/edit_commands.h"
+#include "forms/focus/entry_objects.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_host.h"
@@ -52,19 +53,6 @@ bool IsFrontWindow(const FormWindow* form) {
   if (!form->window) return false;
   const FormShellHooks& shell = FormShell();
   return (shell.processFrontWindow ? shell.processFrontWindow() : FrontWindow()) == form->window;
-}
-
-// The variable handle bound to an active object, null when it has none.
-Handle ObjectVariableHandle(Handle object) {
-  const VariableObject* v = ActiveData(object);
-  Str31 name;
-  std::memcpy(name, v->variableName, sizeof name);
-  if (name[0] > kVariableNameMax) name[0] = kVariableNameMax;
-  if (name[0] == 0) return nullptr;
-  VariableTable* table = v->interprocess != 0 ? &InterprocessVariables : ProcessVariableTable();
-  if (!table) return nullptr;
-  TaggedValue shared;
-  return ReadVariableIn(table, name, &shared);
 }
 
 }  // namespace
@@ -128,7 +116,8 @@ bool ApplyActionButtonStates(FormWindow* form, const uint8_t table[kCommandState
     if (!IsAutomaticButton(h)) continue;
     const uint8_t state = table[ActiveData(h)->action];
     if (state == kCommandStateLeave) continue;
-    Handle variable = ObjectVariableHandle(h);
+    TaggedValue shared;
+    Handle variable = EntryVariableHandle(h, &shared);
     if (!variable) continue;
     const uint16_t attributes = VariableAttributes(variable);
     const uint16_t wanted =

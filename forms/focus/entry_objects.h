@@ -25,8 +25,11 @@ bool EntryWantsScrollBar(Handle object);
 // An active object's variable name (at most 31 characters); false when it
 // has none.
 bool EntryVariableName(Handle object, Str31 name);
-// Reads the active object's variable (process or interprocess table) as a
-// shallow copy; false when the variable does not exist.
+// The handle of the active object's variable (process or interprocess
+// table), its value read into *value as a shallow copy; null when the
+// object has no variable or it does not exist.
+Handle EntryVariableHandle(Handle object, TaggedValue* value);
+// EntryVariableValue's value alone; false when the variable does not exist.
 bool EntryVariableValue(Handle object, TaggedValue* value);
 // A field object's table: its own table number, else that of `table` (the
 // subform row's related table), else the form's.
