@@ -115,23 +115,6 @@ Rect RowBandOf(FormWindow* form, const SubformEntry& entry, int32_t row) {
   return IntersectRects(one, band);
 }
 
-// Puts the editor's text into the field's slot of listFieldTexts (one handle
-// per field of the table), replacing the old text.
-void StoreListFieldText(FormWindow* form, Handle object, TextEditRecord* editor) {
-  const int16_t field = ObjectAs<FieldObject>(object)->fieldNumber;
-  Handle slots = form->listFieldTexts;
-  if (!slots || !editor || field < 1 || HandleByteSize(slots) < field * int32_t(sizeof(Handle))) return;
-  Handle text = AllocHandle(editor->teLength);
-  if (!text) return;
-  Handle source = TextEditTextHandle(editor);
-  if (editor->teLength > 0 && source && HandleByteSize(source) >= editor->teLength)
-    std::memcpy(*text, *source, size_t(editor->teLength));
-  Handle old;
-  std::memcpy(&old, *slots + (field - 1) * int32_t(sizeof(Handle)), sizeof old);
-  if (old) FreeHandle(old);
-  std::memcpy(*slots + (field - 1) * int32_t(sizeof(Handle)), &text, sizeof text);
-}
-
 // A copy of the editor's characters (null without editor or memory).
 Handle CopyEditorText(TextEditRecord* editor) {
   if (!editor) return nullptr;
@@ -140,6 +123,20 @@ Handle CopyEditorText(TextEditRecord* editor) {
   if (copy && editor->teLength > 0 && source && HandleByteSize(source) >= editor->teLength)
     std::memcpy(*copy, *source, size_t(editor->teLength));
   return copy;
+}
+
+// Puts the editor's text into the field's slot of listFieldTexts (one handle
+// per field of the table), replacing the old text.
+void StoreListFieldText(FormWindow* form, Handle object, TextEditRecord* editor) {
+  const int16_t field = ObjectAs<FieldObject>(object)->fieldNumber;
+  Handle slots = form->listFieldTexts;
+  if (!slots || !editor || field < 1 || HandleByteSize(slots) < field * int32_t(sizeof(Handle))) return;
+  Handle text = CopyEditorText(editor);
+  if (!text) return;
+  Handle old;
+  std::memcpy(&old, *slots + (field - 1) * int32_t(sizeof(Handle)), sizeof old);
+  if (old) FreeHandle(old);
+  std::memcpy(*slots + (field - 1) * int32_t(sizeof(Handle)), &text, sizeof text);
 }
 
 // The record number the unique-value check compares with: the current
