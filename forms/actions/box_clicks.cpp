@@ -21,6 +21,7 @@
 #include "forms/loadvars/object_value_access.h"
 #include "foundation/memory/variable_ref.h"
 #include "foundation/strings/char_forms.h"
+#include "foundation/text/port_saver.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
@@ -31,11 +32,9 @@ namespace {
 // Marks the object's rectangle grown by 2 for redrawing in the form's port.
 void InvalidateBox(FormWindow* form, Handle object) {
   if (!form || !form->window) return;
-  const GrafPtr saved = CurrentPort();
-  SetCurrentPort(&form->window->port);
+  PortSaver port(&form->window->port);
   const Rect r = GrownRect(ShiftedRect(ObjectHead(object)->rect, FormOriginH, FormOriginV), 2);
   InvalidateInCurrentPort(&r);
-  SetCurrentPort(saved);
 }
 
 bool IsRadioButton(Handle object) {
@@ -194,10 +193,7 @@ void ClickBooleanField(FormEventContext* context, Handle object) {
   if (FormChanges.pendingFormFlags) form->needsRefresh = 1;
   ObjectAs<FieldObject>(object)->modified = 0;
   // A related table's row keeps no pending change.
-  Handle area = form->entrySubform;
-  if (area && *area && HandleByteSize(area) >= int32_t(sizeof(SubformObject)) &&
-      ObjectHead(area)->kind == kObjSubform && ObjectAs<SubformObject>(area)->subformTable < 0)
-    CommitSubformRow(int16_t(-ObjectAs<SubformObject>(area)->subformTable), form);
+  if (const int16_t related = FocusRelatedTable(form)) CommitSubformRow(related, form);
 }
 
 Handle AdjacentRadioButton(Handle object, Handle list, bool previous) {

@@ -25,6 +25,7 @@
 #include "forms/subrows/subform_rows.h"
 #include "forms/tabs/tab_controls.h"
 #include "forms/tabs/tab_source.h"
+#include "foundation/text/port_saver.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
@@ -38,14 +39,6 @@ bool ServesWeb() { return FormShell().webProcess && FormShell().webProcess(); }
 
 // Takes the focus away; the subform row is left too unless `keepRow`.
 bool TakeFocusAway(FormEventContext* context, bool keepRow) { return LeaveEntry(!keepRow, context); }
-
-int16_t PagesOf(const FormWindow* form) {
-  Handle header = form->formHeader;
-  if (!header || !*header || HandleByteSize(header) < int32_t(sizeof(FormHeader)) ||
-      ObjectHead(header)->kind != kObjFormHeader)
-    return 0;
-  return ObjectAs<FormHeader>(header)->pageCount;
-}
 
 // The page change the run time makes for an accepted page request.
 void ShowPage(FormEventContext* context, int16_t page) {
@@ -77,16 +70,6 @@ int32_t FieldPageValue(Handle object, FormWindow* form) {
   value.tag = kTagUndefined;
   GetFieldValue(table, static_cast<RecordBuffer*>(record), field, &value);
   return NumberOfValue(&value);
-}
-
-// The focus is in a row of a related table's subform area.
-int16_t RelatedRowTable(const FormWindow* form) {
-  Handle area = form->entrySubform;
-  if (!area || !*area || HandleByteSize(area) < int32_t(sizeof(SubformObject)) ||
-      ObjectHead(area)->kind != kObjSubform)
-    return 0;
-  const int16_t reference = ObjectAs<SubformObject>(area)->subformTable;
-  return reference < 0 ? int16_t(-reference) : int16_t(0);
 }
 
 bool RowActionButtonType(uint8_t type) {
@@ -147,6 +130,15 @@ Handle DialogButton(FormWindow* form, const char* name) {
 
 }  // namespace
 
+int16_t FocusRelatedTable(const FormWindow* form) {
+  Handle area = form->entrySubform;
+  if (!area || !*area || HandleByteSize(area) < int32_t(sizeof(SubformObject)) ||
+      ObjectHead(area)->kind != kObjSubform)
+    return 0;
+  const int16_t reference = ObjectAs<SubformObject>(area)->subformTable;
+  return reference < 0 ? int16_t(-reference) : int16_t(0);
+}
+
 int32_t GetPageActionValue(Handle object, FormEventContext* context) {
   FormWindow* form = context ? context->formWindow : nullptr;
   if (!form || !object || !*object) return 0;
@@ -173,7 +165,7 @@ void RunPageAction(int16_t action, FormEventContext* context) {
   if (action < kActionNextPage || action > kActionLastPage) return;
   if (!ServesWeb() && !TakeFocusAway(context, false)) return;
   FormWindow* form = context->formWindow;
-  const int16_t pages = PagesOf(form);
+  const int16_t pages = FormPageCount(form);
   const int16_t page = form->currentPage;
   int16_t target = 0;
   switch (action) {
@@ -192,7 +184,7 @@ void RunButtonAction(PressRecord* press, FormEventContext* context) {
   Handle object = context->hitObject;
   const int16_t event = press->valueChanged ? kEventDataChange : form->doubleClick ? kEventDoubleClick : kEventClick;
 
-  if (const int16_t related = RelatedRowTable(form)) CommitSubformRow(related, form);
+  if (const int16_t related = FocusRelatedTable(form)) CommitSubformRow(related, form);
   MarkRecordsForDrawing(form->table, static_cast<RecordBuffer*>(form->record), form);
   if (form->closeRequested) MethodResultCode = 0;
   const int16_t method = IsActiveObject(object) ? ActiveData(object)->methodId : int16_t(0);
@@ -214,8 +206,7 @@ void RunButtonAction(PressRecord* press, FormEventContext* context) {
 
 void ApplyCustomButtonTitles(FormWindow* form) {
   if (!form || !(FormShell().inDialogContext && FormShell().inDialogContext())) return;
-  const GrafPtr saved = CurrentPort();
-  if (form->window) SetCurrentPort(&form->window->port);
+  PortSaver port(form->window ? &form->window->port : CurrentPort());
   Handle ok = DialogButton(form, "\x03" "bOK");
   Handle cancel = DialogButton(form, "\x07" "bCancel");
   if (ok && form->okTitle && SetButtonTitle(ok, form->okTitle)) {
@@ -227,5 +218,4 @@ void ApplyCustomButtonTitles(FormWindow* form) {
     }
   }
   if (cancel && form->cancelTitle && SetButtonTitle(cancel, form->cancelTitle)) FitButtonToTitle(cancel);
-  SetCurrentPort(saved);
 }

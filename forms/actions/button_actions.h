@@ -23,6 +23,10 @@ struct PressRecord {
   FormEventContext* context;
 };
 
+// The related table whose subform row holds the focus; 0 when the focus is
+// on the main form or in a subtable's row.
+int16_t FocusRelatedTable(const FormWindow* form);
+
 // The page an object with action 15 asks for: a field's value, its
 // variable's number, an array's current element or a tab control's current
 // tab. A value above 0 becomes the form's requestedPageNumber. Answers the

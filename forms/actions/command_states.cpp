@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "forms/drawing/active_object_fields.h"
 #include "forms/editing/edit_commands.h"
+#include "forms/focus/entry_objects.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_host.h"
@@ -23,14 +24,6 @@ namespace {
 constexpr int16_t kAreaSelectsRows = 0x0400;
 
 bool InDialogContext() { return FormShell().inDialogContext && FormShell().inDialogContext(); }
-
-int16_t PageCountOf(const FormWindow* form) {
-  Handle header = form->formHeader;
-  if (!header || !*header || HandleByteSize(header) < int32_t(sizeof(FormHeader)) ||
-      ObjectHead(header)->kind != kObjFormHeader)
-    return 0;
-  return ObjectAs<FormHeader>(header)->pageCount;
-}
 
 bool CurrentRecordIsNew(const FormWindow* form) {
   const TableState* state = form->tableNumber > 0 ? CurrentTableState(form->tableNumber) : nullptr;
@@ -62,19 +55,6 @@ bool IsFrontWindow(const FormWindow* form) {
   return (shell.processFrontWindow ? shell.processFrontWindow() : FrontWindow()) == form->window;
 }
 
-// The variable handle bound to an active object, null when it has none.
-Handle ObjectVariableHandle(Handle object) {
-  const VariableObject* v = ActiveData(object);
-  Str31 name;
-  std::memcpy(name, v->variableName, sizeof name);
-  if (name[0] > kVariableNameMax) name[0] = kVariableNameMax;
-  if (name[0] == 0) return nullptr;
-  VariableTable* table = v->interprocess != 0 ? &InterprocessVariables : ProcessVariableTable();
-  if (!table) return nullptr;
-  TaggedValue shared;
-  return ReadVariableIn(table, name, &shared);
-}
-
 }  // namespace
 
 bool IsAutomaticButtonType(uint8_t displayType) {
@@ -82,6 +62,14 @@ bool IsAutomaticButtonType(uint8_t displayType) {
     case 2: case 7: case 8: case 18: case 27: case 28: return true;
     default: return false;
   }
+}
+
+int16_t FormPageCount(const FormWindow* form) {
+  Handle header = form->formHeader;
+  if (!header || !*header || HandleByteSize(header) < int32_t(sizeof(FormHeader)) ||
+      ObjectHead(header)->kind != kObjFormHeader)
+    return 0;
+  return ObjectAs<FormHeader>(header)->pageCount;
 }
 
 bool IsAutomaticButton(Handle object) {
@@ -104,7 +92,7 @@ void ComputeCommandStates(FormWindow* form, uint8_t table[kCommandStateTableSize
     table[kActionEditRow] = table[kActionRowAction13] = subform && form->entryObject ? 1 : 0;
     table[kActionRowAction14] = subform ? 1 : 0;
   }
-  const int16_t pages = PageCountOf(form);
+  const int16_t pages = FormPageCount(form);
   const int16_t page = form->currentPage;
   table[kActionNextPage] = table[kActionLastPage] = !form->listMode && page < pages ? 1 : 0;
   table[kActionPreviousPage] = table[kActionFirstPage] = !form->listMode && page >= 2 ? 1 : 0;
@@ -128,7 +116,8 @@ bool ApplyActionButtonStates(FormWindow* form, const uint8_t table[kCommandState
     if (!IsAutomaticButton(h)) continue;
     const uint8_t state = table[ActiveData(h)->action];
     if (state == kCommandStateLeave) continue;
-    Handle variable = ObjectVariableHandle(h);
+    TaggedValue shared;
+    Handle variable = EntryVariableHandle(h, &shared);
     if (!variable) continue;
     const uint16_t attributes = VariableAttributes(variable);
     const uint16_t wanted =

@@ -51,6 +51,9 @@ enum : uint8_t {
 bool IsAutomaticButtonType(uint8_t displayType);
 // An active object of one of those types whose action is 1 to 27.
 bool IsAutomaticButton(Handle object);
+// The number of pages of the form's header (page 0 not counted); 0 without
+// a sound header.
+int16_t FormPageCount(const FormWindow* form);
 
 // Fills the table for the form: entries 3 to 7 from the record navigation,
 // 8 to 11 from the page shown, 12 to 14 from the subform focus, 16 from a

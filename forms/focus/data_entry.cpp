@@ -74,21 +74,23 @@ bool EntryVariableName(Handle object, Str31 name) {
   return name[0] != 0;
 }
 
-bool EntryVariableValue(Handle object, TaggedValue* value) {
+Handle EntryVariableHandle(Handle object, TaggedValue* value) {
   value->tag = kTagUndefined;
   value->flag = 0;
   Str31 name;
-  if (!EntryVariableName(object, name)) return false;
+  if (!EntryVariableName(object, name)) return nullptr;
   VariableTable* table =
       ObjectAs<VariableObject>(object)->interprocess ? &InterprocessVariables : ProcessVariableTable();
-  if (!table) return false;
+  if (!table) return nullptr;
   TaggedValue read;
   read.tag = kTagUndefined;
   read.flag = 0;
-  if (!ReadVariableIn(table, name, &read)) return false;
-  *value = read;  // shallow: the handles stay the variable's
-  return true;
+  Handle variable = ReadVariableIn(table, name, &read);
+  if (variable) *value = read;  // shallow: the handles stay the variable's
+  return variable;
 }
+
+bool EntryVariableValue(Handle object, TaggedValue* value) { return EntryVariableHandle(object, value) != nullptr; }
 
 int16_t EntryFieldTableNumber(Handle table, Handle object, const FormWindow* form) {
   const int16_t own = ObjectAs<FieldObject>(object)->tableNumber;
@@ -197,10 +199,7 @@ bool ActiveIsEnterable(Handle object, bool moving, FormWindow* form) {
   switch (type) {
     case 0: case 10: case 11: case 21: case 23:
       return EntryVariableValue(object, &value);
-    case 25:
-      return EntryVariableValue(object, &value) &&
-             ((value.tag >= kTagRealArray && value.tag <= kTagTextArray) || value.tag == kTagFixedStringArray);
-    case 26:
+    case 25: case 26:
       return EntryListSourceExists(object);
     case 2: case 28:
       return EntryVariableValue(object, &value) && LookGivesFocus(object, kFocusQueryButton);

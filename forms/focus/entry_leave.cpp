@@ -25,6 +25,7 @@
 #include "forms/runtime/runtime_tables.h"
 #include "forms/sublists/subform_lists.h"
 #include "foundation/memory/bits.h"
+#include "foundation/text/port_saver.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/text_edit.h"
@@ -60,20 +61,8 @@ void MarkRecordChanged(RecordBuffer* record) {
   if (record) record->changed[0] |= 1;
 }
 
-// The port of the form's window for the time of a step; the saved one comes
-// back at the end.
-class FocusPortScope {
- public:
-  explicit FocusPortScope(const FormWindow* form) : saved_(CurrentPort()) {
-    if (form->window) SetCurrentPort(&form->window->port);
-  }
-  ~FocusPortScope() { SetCurrentPort(saved_); }
-  FocusPortScope(const FocusPortScope&) = delete;
-  FocusPortScope& operator=(const FocusPortScope&) = delete;
-
- private:
-  GrafPtr saved_;
-};
+// The port of the form's window, else the current one.
+GrafPtr FocusPort(const FormWindow* form) { return form->window ? &form->window->port : CurrentPort(); }
 
 // Where the focus of a subform row lies: the entry, its row and the row's
 // table and record.
@@ -126,23 +115,6 @@ Rect RowBandOf(FormWindow* form, const SubformEntry& entry, int32_t row) {
   return IntersectRects(one, band);
 }
 
-// Puts the editor's text into the field's slot of listFieldTexts (one handle
-// per field of the table), replacing the old text.
-void StoreListFieldText(FormWindow* form, Handle object, TextEditRecord* editor) {
-  const int16_t field = ObjectAs<FieldObject>(object)->fieldNumber;
-  Handle slots = form->listFieldTexts;
-  if (!slots || !editor || field < 1 || HandleByteSize(slots) < field * int32_t(sizeof(Handle))) return;
-  Handle text = AllocHandle(editor->teLength);
-  if (!text) return;
-  Handle source = TextEditTextHandle(editor);
-  if (editor->teLength > 0 && source && HandleByteSize(source) >= editor->teLength)
-    std::memcpy(*text, *source, size_t(editor->teLength));
-  Handle old;
-  std::memcpy(&old, *slots + (field - 1) * int32_t(sizeof(Handle)), sizeof old);
-  if (old) FreeHandle(old);
-  std::memcpy(*slots + (field - 1) * int32_t(sizeof(Handle)), &text, sizeof text);
-}
-
 // A copy of the editor's characters (null without editor or memory).
 Handle CopyEditorText(TextEditRecord* editor) {
   if (!editor) return nullptr;
@@ -151,6 +123,20 @@ Handle CopyEditorText(TextEditRecord* editor) {
   if (copy && editor->teLength > 0 && source && HandleByteSize(source) >= editor->teLength)
     std::memcpy(*copy, *source, size_t(editor->teLength));
   return copy;
+}
+
+// Puts the editor's text into the field's slot of listFieldTexts (one handle
+// per field of the table), replacing the old text.
+void StoreListFieldText(FormWindow* form, Handle object, TextEditRecord* editor) {
+  const int16_t field = ObjectAs<FieldObject>(object)->fieldNumber;
+  Handle slots = form->listFieldTexts;
+  if (!slots || !editor || field < 1 || HandleByteSize(slots) < field * int32_t(sizeof(Handle))) return;
+  Handle text = CopyEditorText(editor);
+  if (!text) return;
+  Handle old;
+  std::memcpy(&old, *slots + (field - 1) * int32_t(sizeof(Handle)), sizeof old);
+  if (old) FreeHandle(old);
+  std::memcpy(*slots + (field - 1) * int32_t(sizeof(Handle)), &text, sizeof text);
 }
 
 // The record number the unique-value check compares with: the current
@@ -503,7 +489,7 @@ bool LeaveEntry(bool leaveRow, FormEventContext* context) {
     form->leavingEntry = leaving;
     return true;
   }
-  FocusPortScope port(form);
+  PortSaver port(FocusPort(form));
   bool left = true;
   {
     ClipSaver clip;
@@ -527,7 +513,7 @@ bool ValidateEntryInPlace(FormEventContext* context) {
     std::memcpy(form->objectName, ObjectHead(object)->name, sizeof form->objectName);
     if (form->objectName[0] > 31) form->objectName[0] = 31;
   }
-  FocusPortScope port(form);
+  PortSaver port(FocusPort(form));
   ClipSaver clip;
   if (form->entrySubform) {
     FocusRow at;

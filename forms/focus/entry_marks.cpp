@@ -1,7 +1,5 @@
 // The form's record-modified flag, the window's keyboard-input mark, the
 // notes of what methods assigned, and the handler slots of the focus.
-#include <cstring>
-
 #include "engine/engine.h"
 #include "forms/focus/data_entry.h"
 #include "forms/focus/entry_objects.h"
@@ -11,8 +9,8 @@
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/run_time_services.h"
 #include "forms/runtime/runtime_tables.h"
-#include "foundation/strings/pstring_names.h"
 #include "language/interpreter/assignment_notes.h"
+#include "language/variables/variables.h"
 
 namespace {
 
@@ -43,20 +41,7 @@ void NoteFieldAssigned(int16_t table, int16_t field) {
 
 // Objects keep an interprocess variable's bare name (and a flag): the
 // prefix or mark the method named it with is dropped.
-void NoteVariableAssigned(ConstStringPtr name) {
-  uint8_t n = name[0] > 31 ? uint8_t(31) : name[0];
-  const uint8_t* at = name + 1;
-  ConstStringPtr prefix = InterprocessPrefix();
-  if (n >= 2 && at[0] == kInterprocessMark) {
-    ++at;
-    --n;
-  } else if (prefix[0] > 0 && n > prefix[0] && std::memcmp(at, prefix + 1, prefix[0]) == 0) {
-    at += prefix[0];
-    n = uint8_t(n - prefix[0]);
-  }
-  FormChanges.name[0] = n;
-  std::memcpy(FormChanges.name + 1, at, n);
-}
+void NoteVariableAssigned(ConstStringPtr name) { SplitInterprocessName(name, FormChanges.name); }
 
 }  // namespace
 

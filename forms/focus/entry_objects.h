@@ -25,8 +25,11 @@ bool EntryWantsScrollBar(Handle object);
 // An active object's variable name (at most 31 characters); false when it
 // has none.
 bool EntryVariableName(Handle object, Str31 name);
-// Reads the active object's variable (process or interprocess table) as a
-// shallow copy; false when the variable does not exist.
+// The handle of the active object's variable (process or interprocess
+// table), its value read into *value as a shallow copy; null when the
+// object has no variable or it does not exist.
+Handle EntryVariableHandle(Handle object, TaggedValue* value);
+// EntryVariableValue's value alone; false when the variable does not exist.
 bool EntryVariableValue(Handle object, TaggedValue* value);
 // A field object's table: its own table number, else that of `table` (the
 // subform row's related table), else the form's.
@@ -37,8 +40,8 @@ Handle EntryFieldDescriptor(Handle table, Handle object, const FormWindow* form)
 // The field's type; 0xFF for a field number outside the definition.
 uint8_t EntryFieldType(Handle descriptor, Handle object);
 
-// The list source of a drop-down drawn by the look (type 26): its variable
-// holds an array.
+// The list source of a combo box (type 25) or of a drop-down drawn by the
+// look (type 26): its variable holds an array.
 bool EntryListSourceExists(Handle object);
 
 // The activation state of an active object: 1 while it shows the focus.

@@ -28,6 +28,7 @@
 #include "foundation/text/alerts.h"
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/message_strings.h"
+#include "foundation/text/port_saver.h"
 #include "language/interpreter/executor.h"
 #include "language/interpreter/field_access.h"
 #include "language/variables/language_state.h"
@@ -106,16 +107,12 @@ bool CreationRuleApplies(FormWindow* form, const TypedField& f) {
 
 // Clips to the focused object and deletes the editor's whole text.
 void EmptyEditor(FormWindow* form) {
-  GrafPtr saved = CurrentPort();
-  if (form->window) SetCurrentPort(&form->window->port);
-  {
-    ClipSaver clip;
-    ClipToEntryObject(form);
-    auto* editor = reinterpret_cast<TextEditRecord*>(form->entryEditor);
-    TextEditSelect(0, kWholeEntryText, editor);
-    TextEditDelete(editor);
-  }
-  SetCurrentPort(saved);
+  PortSaver port(form->window ? &form->window->port : CurrentPort());
+  ClipSaver clip;
+  ClipToEntryObject(form);
+  auto* editor = reinterpret_cast<TextEditRecord*>(form->entryEditor);
+  TextEditSelect(0, kWholeEntryText, editor);
+  TextEditDelete(editor);
 }
 
 void SetMaskBit(uint8_t mask[kTableMaskBytes], int16_t table) {

@@ -535,6 +535,15 @@ TEST_F(DataEntryFocus, TheDataChangeMethodDecidesTheModifiedFlag) {
   EXPECT_TRUE(ObjectNotTouchedByMethod(total, &context_));
 }
 
+TEST_F(DataEntryFocus, AnInterprocessAssignmentIsNotedByItsBareName) {
+  for (const char* assigned : {"\x09<>vShared", "\x08\xD7vShared", "\x07vShared"}) {
+    FormChanges = FormChangeTrackers{};
+    CurrentAssignmentNotes().variableAssigned(reinterpret_cast<ConstStringPtr>(assigned));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(FormChanges.name + 1), FormChanges.name[0]), "vShared")
+        << assigned + 1;
+  }
+}
+
 class DataEntryRow : public DataEntryFocus {
  protected:
   void SetUp() override {
