@@ -228,7 +228,7 @@ bool AskCreateLinkedRecord(int16_t relatedTable) {
   uint8_t cancelled = 1;
   bool quitting = false;
   while (!shell.DlgModalDialog(dialog, hit, &cancelled, nullptr)) {
-    quitting = (FormShell().stopping && FormShell().stopping()) || (FormShell().aborting && FormShell().aborting());
+    quitting = FormProcessEnding();
     if (quitting) break;
   }
   shell.DlgClose(dialog);
