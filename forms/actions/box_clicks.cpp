@@ -168,7 +168,8 @@ void ClickBooleanField(FormEventContext* context, Handle object) {
   if (listEntry) {
     current = *listEntry == 1 ? 1 : 0;
   } else {
-    GetFieldValue(table, static_cast<RecordBuffer*>(record), field, &stored);
+    // A value that cannot be read is not shown as false and flipped.
+    if (GetFieldValue(table, static_cast<RecordBuffer*>(record), field, &stored) != 0) return;
     current = stored.tag == kTagBoolean && ValueBoolean(&stored) != 0 ? 1 : 0;
   }
   form->dataChanged = 1;
@@ -186,7 +187,11 @@ void ClickBooleanField(FormEventContext* context, Handle object) {
   std::memset(&value, 0, sizeof value);
   value.tag = kTagBoolean;
   SetValueBoolean(&value, chosen == 1 ? 1 : 0);
-  SetFieldValue(table, static_cast<RecordBuffer*>(record), field, &value);
+  // A field that refuses the value stays as it was: no click method runs.
+  if (SetFieldValue(table, static_cast<RecordBuffer*>(record), field, &value) != 0) {
+    ObjectAs<FieldObject>(object)->modified = 0;
+    return;
+  }
   RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), ObjectAs<FieldObject>(object)->methodId,
                subform, subform > 0 ? row : -1, object, kEventClick, nullptr, form);
   // Flagged: the language asked for changes to the form while the methods ran.
