@@ -68,7 +68,7 @@ void ClearRestOfGroup(FormWindow* form, Handle clicked, uint8_t group) {
     if (h == clicked || !IsRadioButton(h) || RadioGroupCharacter(h) != group) continue;
     TaggedValue value;
     const bool defined = GetObjectValue(h, &value, nullptr, nullptr, nullptr, false);
-    if ((!defined || ButtonNumber(&value) == 0) && ActiveStateWord(h) == 0) continue;
+    if ((!defined || FormNumberOf(&value) == 0) && ActiveStateWord(h) == 0) continue;
     SetActiveStateWord(h, 0);
     if (defined) WriteActiveNumber(h, &value, 0);
     InvalidateBox(form, h);
@@ -76,15 +76,6 @@ void ClearRestOfGroup(FormWindow* form, Handle clicked, uint8_t group) {
 }
 
 }  // namespace
-
-int32_t ButtonNumber(const TaggedValue* value) {
-  switch (value->tag) {
-    case kTagLongint: return ValueLongint(value);
-    case kTagEightByte: return ValueEightByteHigh(value);
-    case kTagReal: return ValueAsLong(value);
-    default: return 0;
-  }
-}
 
 uint8_t RadioGroupCharacter(Handle object) {
   if (!IsActiveObject(object)) return 0;
@@ -102,7 +93,7 @@ bool ClickRadioButton(Handle object, PressRecord* press) {
   TaggedValue& value = form->scratchValue;
   if (!ReadClickableValue(object, &value)) return false;
   LookPart part;
-  PrepareObjectLookPart(object, kPartRadioButton, TrackRect(object), ButtonNumber(&value) == 1 ? 1 : 0, &part);
+  PrepareObjectLookPart(object, kPartRadioButton, TrackRect(object), FormNumberOf(&value) == 1 ? 1 : 0, &part);
   part.state |= ActivationBit(object);
   if (!TrackObjectPart(object, &part)) return false;
 
@@ -125,7 +116,7 @@ bool ClickCheckBox(Handle object, PressRecord* press) {
   TaggedValue& value = form->scratchValue;
   if (!ReadClickableValue(object, &value)) return false;
   const bool threeState = ActiveThreeState(object);
-  const int32_t number = ButtonNumber(&value);
+  const int32_t number = FormNumberOf(&value);
   const int16_t shown = threeState && number == 2 ? 2 : number == 1 ? 1 : 0;
   LookPart part;
   PrepareObjectLookPart(object, kPartCheckBox, TrackRect(object), shown, &part);

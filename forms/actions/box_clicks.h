@@ -31,8 +31,6 @@ constexpr int16_t kPartRadioButton = 5;
 constexpr int16_t kPartCheckBox = 6;
 constexpr int16_t kPartFocusFrame = 8;
 
-// The number a value holds as a button's or box's value (0 for other kinds).
-int32_t ButtonNumber(const TaggedValue* value);
 // The upper-cased group character of a radio button; 0 for a name too short
 // to have one.
 uint8_t RadioGroupCharacter(Handle object);

@@ -95,15 +95,6 @@ bool PortKeepsItsPixels(GrafPtr port) { return !port || port == PrintPort || IsO
 
 }  // namespace
 
-int32_t LookValueNumber(const TaggedValue* value) {
-  switch (value->tag) {
-    case kTagLongint: return ValueLongint(value);
-    case kTagEightByte: return ValueEightByteHigh(value);
-    case kTagReal: return ValueAsLong(value);
-    default: return 0;
-  }
-}
-
 bool LookValueNonZero(const TaggedValue* value) {
   switch (value->tag) {
     case kTagLongint: return ValueLongint(value) != 0;
@@ -173,7 +164,7 @@ uint8_t ClickLookButton(Handle object, uint8_t pressOnly, FormWindow* formWindow
   ReadActiveValue(object, &value, &disabled);
   if (disabled) return 0;
   const uint8_t type = DisplayType(object);
-  const int16_t current = type == 18 ? 0 : (LookValueNumber(&value) == 1 ? 1 : 0);
+  const int16_t current = type == 18 ? 0 : (FormNumberOf(&value) == 1 ? 1 : 0);
   if (type == 20 && current == 1 && !pressOnly) return 0;
   LookPart part;
   std::memset(&part, 0, sizeof part);
@@ -209,7 +200,7 @@ uint8_t ClickRadioPicture(FormWindow* formWindow, Handle object) {
   if (!BeginInvertedClick(object, &value, &rect)) return 0;
   if (!TrackInverted(object, rect)) return 0;
   // The highlight stays for the redraw.
-  WriteActiveNumber(object, &value, LookValueNumber(&value) == 1 ? 0 : 1);
+  WriteActiveNumber(object, &value, FormNumberOf(&value) == 1 ? 0 : 1);
   ClearRadioGroup(formWindow, object);
   return 1;
 }
@@ -223,9 +214,9 @@ void ClearRadioGroup(FormWindow* formWindow, Handle object) {
     TaggedValue value;
     bool disabled = false;
     ReadActiveValue(o, &value, &disabled);
-    if (type == 9 && LookValueNumber(&value) != 1) continue;
+    if (type == 9 && FormNumberOf(&value) != 1) continue;
     // A real counts by its integer part: 0.5 is not set.
-    const bool set = value.tag == kTagReal ? LookValueNumber(&value) != 0 : LookValueNonZero(&value);
+    const bool set = value.tag == kTagReal ? FormNumberOf(&value) != 0 : LookValueNonZero(&value);
     if (!set) continue;
     WriteActiveNumber(o, &value, 0);
     const Rect rect = AtFormOrigin(o);
@@ -253,7 +244,7 @@ void DrawPictureGrid(Handle object, const Rect& rect) {
   part.subKind = kPictureGridPart;
   part.bounds = rect;
   part.text = ObjectFormat(object);
-  part.value = int16_t(LookValueNumber(&value));
+  part.value = int16_t(FormNumberOf(&value));
   part.state = disabled ? 0 : kLookEnabled;
   CallLook(ObjectLookRoutine(object), &part);
 }
@@ -264,7 +255,7 @@ uint8_t ClickPictureGrid(Handle object) {
   bool disabled = false;
   ReadActiveValue(object, &value, &disabled);
   if (disabled) return 0;
-  const int16_t current = int16_t(LookValueNumber(&value));
+  const int16_t current = int16_t(FormNumberOf(&value));
   LookPart part;
   std::memset(&part, 0, sizeof part);
   part.kind = kLookTrackPart;

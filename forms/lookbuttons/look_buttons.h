@@ -26,11 +26,10 @@ constexpr uint8_t kHighlightPlain = 1;
 constexpr uint8_t kHighlightColour = 2;
 
 // Numbers in the variables of these objects: a longint holds the number, a
-// real a double, an 8-byte number its upper 32 bits. LookValueNumber reads
-// one (a real truncated towards zero; 0 for other tags); LookValueNonZero
-// tells a set value (an 8-byte number with either half non-zero). Numbers
-// are written by the forms' one writer, StoreFormNumber.
-int32_t LookValueNumber(const TaggedValue* value);
+// real a double, an 8-byte number its upper 32 bits; they are read with
+// FormNumberOf and written by the forms' one writer, StoreFormNumber.
+// LookValueNonZero tells a set value (an 8-byte number with either half
+// non-zero).
 bool LookValueNonZero(const TaggedValue* value);
 
 // The ObjectOptions byte of a look button that makes its tracking end once

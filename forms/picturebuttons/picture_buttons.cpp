@@ -135,7 +135,7 @@ void DrawShownFrame(Handle object, const PictureRef& ref, const Rect& rect, int3
   bool disabled = false;
   ReadActiveValue(object, &value, &disabled);
   const int32_t cells = CellCount(ref);
-  const int32_t number = LookValueNumber(&value);
+  const int32_t number = FormNumberOf(&value);
   // The top of the range names no frame rather than wrapping to another.
   int32_t cell = int32_t(std::min<int64_t>(int64_t(number) + offset, INT32_MAX));
   bool dimmed = false;
@@ -434,7 +434,7 @@ uint8_t TrackPictureButton(FormEventContext* context, Handle object, const Event
     SetPictureButtonRolledOver(object, true);
     return 1;
   }
-  const int32_t current = LookValueNumber(&value);
+  const int32_t current = FormNumberOf(&value);
   const int32_t n = PictureButtonFrameCount(ref);
   const Rect rect = ShiftedRect(ObjectHead(object)->rect, FormOriginH, FormOriginV);
   const Rect keptClip = GetDrawClipRect();
@@ -508,7 +508,7 @@ uint8_t AnimatePictureButton(FormWindow* window, Handle object, const Rect& rect
       if (ref.flags & kPictureLastWhenDisabled) --frames;
       if (ref.flags & kPictureRollOver) --frames;
       if (frames < 1) frames = 1;
-      const int32_t number = LookValueNumber(&value);
+      const int32_t number = FormNumberOf(&value);
       const int32_t next = ((number % frames) + frames + 1) % frames;
       WriteActiveNumber(object, &value, next);
       redraw = true;
@@ -540,7 +540,7 @@ uint8_t ClickPicturePopUp(Handle object, const EventRecord* event) {
   if (!ref->picture || disabled) return 0;
   Rect frame{};
   if (!PictureFrameRect(ref->picture, &frame)) return 0;
-  const int16_t current = int16_t(LookValueNumber(&value));
+  const int16_t current = int16_t(FormNumberOf(&value));
   int16_t id = kFirstPopUpMenuId;
   while (FindMenuById(id) && id < INT16_MAX) ++id;
   if (FindMenuById(id)) return 0;

@@ -231,6 +231,15 @@ uint32_t DefaultEventMask(int16_t /*displayType*/, bool flag) {
 
 int32_t AlwaysMinusOne() { return -1; }
 
+int32_t FormNumberOf(const TaggedValue* value) {
+  switch (value->tag) {
+    case kTagLongint: return ValueLongint(value);
+    case kTagEightByte: return ValueEightByteHigh(value);
+    case kTagReal: return ValueAsLong(value);
+    default: return 0;
+  }
+}
+
 void StoreFormNumber(TaggedValue* value, int32_t number) {
   switch (value->tag) {
     case kTagLongint: SetValueLongint(value, number); break;

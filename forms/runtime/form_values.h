@@ -93,6 +93,9 @@ int32_t AlwaysMinusOne();
 // double; any other value is released and becomes a real (its flag byte
 // kept).
 void StoreFormNumber(TaggedValue* value, int32_t number);
+// The number such a value holds, read as every form object reads it (a
+// real truncated towards zero; 0 for other kinds).
+int32_t FormNumberOf(const TaggedValue* value);
 // An active object's value (a shallow copy: its handles stay the
 // variable's; undefined when there is none) and whether its variable is
 // disabled, for an object that writes a number back.
