@@ -28,8 +28,9 @@ LAYERS = {
     # The command library stands on the language alone: it reaches the
     # shell and the network through the services the program installs.
     "commands": ["language"],
-    # The web's own language commands stand on the command library.
-    "web": ["commands", "network"],
+    # The web's own language commands stand on the command library; its
+    # form pages write the forms the run time shows.
+    "web": ["commands", "network", "forms"],
     "impexp": ["commands", "network"],
     "plugins": ["commands", "network"],
     # Forms as stored and loaded stand on the language and the engine.
