@@ -310,7 +310,14 @@ void ActivateFormWindow(FormEventContext* context, bool activate, bool fromEvent
     RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), 0, 0, -1,
                  FormLevelObject(int16_t(activate ? kActivationObjectArgument : kDeactivationObjectArgument)),
                  activate ? kFormEventActivated : kFormEventDeactivated, context->hitObject, form);
-    form->entryEditor = editor;
+    if (!form->entryEditor) {
+      form->entryEditor = editor;
+    } else if (editor) {
+      // The methods gave the focus an editor of its own: the parked one
+      // has no other owner.
+      if (FormRun().disposeTextEditor) FormRun().disposeTextEditor(editor);
+      else FreeHandle(editor);
+    }
     form->noFocusHighlight = 0;
     if (TextEditRecord* te = EditorOf(form); te && form->window) {
       te->inPort = &form->window->port;
@@ -374,10 +381,11 @@ void FormIdleCursor(FormEventContext* context) {
   FormWindow* form = context ? context->formWindow : nullptr;
   if (!form || !form->window) return;
   SetCurrentPort(&form->window->port);
-  Point global{0, 0};
-  GetMousePoint(&global);
-  Point local = global;
-  GlobalToLocalPoint(&local);
+  // The mouse comes local to the current port, the form's window.
+  Point local{0, 0};
+  GetMousePoint(&local);
+  Point global = local;
+  LocalToGlobalPoint(&global);
   if (ActivationDialogMode() && WindowUnderMouse() != form->window) return;
   const FormShellHooks& shell = FormShell();
   const bool tracking = IsButtonDown();
