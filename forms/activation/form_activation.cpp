@@ -24,6 +24,7 @@
 #include "forms/tabs/tab_controls.h"
 #include "foundation/resources/resource_values.h"
 #include "foundation/text/window_input.h"
+#include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/controls.h"
@@ -322,7 +323,13 @@ void ActivateFormWindow(FormEventContext* context, bool activate, bool fromEvent
     if (TextEditRecord* te = EditorOf(form); te && form->window) {
       te->inPort = &form->window->port;
       SetCurrentPort(&form->window->port);
-      if (ClipToEntryObject(form)) TextEditUpdate(&te->viewRect, te);
+      if (ClipToEntryObject(form)) {
+        // The focus's font, size and face, as entering it set them.
+        SetTextFont(int16_t(LoadLE16(form->entryStyle)));
+        SetTextSize(int16_t(LoadLE16(form->entryStyle + 2)));
+        SetTextStyle(form->entryStyle[4]);
+        TextEditUpdate(&te->viewRect, te);
+      }
     }
   }
   // 7. The focus frame is drawn in its new state.

@@ -79,6 +79,44 @@ TEST_F(FormActivation, ActivationLightsAndDimsTheFormAndTellsItsMethods) {
   EXPECT_EQ(Count("vEvents"), 3);
 }
 
+TEST_F(FormActivation, AnotherWindowOfTheProcessIsActivatedByItsOwnForm) {
+  Open(Form({{}, {Field(kName, 0)}}));
+  const Rect bounds{100, 100, 300, 300};
+  WindowPtr second = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x06" "Second"), true, 0,
+                                     reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  ASSERT_NE(second, nullptr);
+  static FormWindow* stacked = nullptr;
+  Handle header = Form({{}, {Field(kName, 0)}});
+  FormWindow other{};
+  other.window = second;
+  other.formHeader = header;
+  other.objects = FormPageObjects(header, 1);
+  other.opened = 1;
+  other.currentPage = 1;
+  other.requestedPageNumber = -1;
+  other.requestedSelStart = other.requestedSelEnd = -1;
+  const Rect bar{0, 185, 185, 201};
+  other.vScrollBar = reinterpret_cast<Handle>(
+      NewControlRecord(second, &bar, reinterpret_cast<ConstStringPtr>(""), true, 0, 0, 100, kScrollBarDefinition, 0));
+  stacked = &other;
+  FormShellHooks shell = FormShell();
+  shell.formWindowOfWindow = [](WindowPtr window) { return stacked->window == window ? stacked : nullptr; };
+  InstallFormShellHooks(&shell);
+  const auto hilite = [&] { return reinterpret_cast<ControlHandle>(other.vScrollBar)->hilite; };
+  // Not ready for events yet: left alone.
+  Send(kActivateEvent, reinterpret_cast<intptr_t>(second), 0);
+  EXPECT_EQ(hilite(), 0);
+  other.readyForEvents = 1;
+  Send(kActivateEvent, reinterpret_cast<intptr_t>(second), 0);
+  EXPECT_EQ(hilite(), 255);
+  Send(kActivateEvent, reinterpret_cast<intptr_t>(second), kModifierActivate);
+  EXPECT_EQ(hilite(), 0);
+  DisposeControlRecord(reinterpret_cast<ControlHandle>(other.vScrollBar));
+  FormPageObjects(header, 0);
+  DisposeObjectList(header);
+  DisposeWindowRecord(second);
+}
+
 TEST_F(FormActivation, AFocusedPluginAreaHearsOfEachChangeOnce) {
   Handle area = Active(10, "vArea", 0);
   Open(Form({{}, {area}}));
