@@ -68,7 +68,7 @@ void SendAreaRecord(FormWindow* form, Handle area, int16_t kind, int32_t when) {
   record.kind = kind;
   record.message = 0;
   record.ticks = uint32_t(when);
-  SendAreaEventRecord(form, area, kind, &record);
+  SendAreaEventWithRecord(form, area, record, kAreaCallEvent);
 }
 
 TextEditRecord* EditorOf(const FormWindow* form) { return reinterpret_cast<TextEditRecord*>(form->entryEditor); }
@@ -109,6 +109,10 @@ void ShowFormCursor(int16_t id, WindowPtr window) {
   Handle shape = id == kTextCursorResource ? LoadCursorResource(id) : EmuGetResource(FourCC("CURS"), id);
   if (shape) SetCursorShape(shape);
   else SetArrowCursor();
+}
+
+int16_t ObjectMethodOf(Handle object) {
+  return EntryObjectKind(object) == kObjVariable ? ObjectAs<VariableObject>(object)->methodId : 0;
 }
 
 bool IsShownTipKind(Handle o) {
@@ -192,9 +196,23 @@ void IdleObjectCursor(FormEventContext* context, Point local) {
         }
         case 2: case 7: case 8: case 18: case 27: case 28: case 29: cursor = SplitterCursor(object); break;
         case 10:
-        case 11:
-          // A plug-in area sets its own cursor.
+        case 11: {
+          // A plug-in area sets its own cursor; it may ask for a form event.
+          EventRecord record{};
+          GetMousePoint(&record.point);
+          LocalToGlobalPoint(&record.point);
+          record.ticks = CurrentTicks();
+          FormOriginH = int16_t(-form->scrollH);
+          FormOriginV = int16_t(-form->scrollV);
+          SetDrawClipRect(form->contentRect);
+          if (SendAreaEventWithRecord(form, object, record, kAreaCallCursor) == kAreaAsksFormEvent) {
+            const int16_t event = AreaCursorFormEvent;
+            AreaCursorFormEvent = kAreaFormEventNone;
+            RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), ObjectMethodOf(object), 0, -1,
+                         object, event, nullptr, form);
+          }
           return;
+        }
         case 16: {
           TabTips(local, object);
           cursor = 0;
@@ -222,6 +240,19 @@ bool FrontOfLayer(const FormWindow* form) {
 }
 
 }  // namespace
+
+int16_t AreaCursorFormEvent = kAreaFormEventNone;
+
+intptr_t SendAreaEventWithRecord(FormWindow* form, Handle area, const EventRecord& record, int16_t mode) {
+  if (!IsPluginAreaObject(area)) return 0;
+  const FormShellHooks& shell = FormShell();
+  if (shell.areaWantsEvents && !shell.areaWantsEvents(area)) return 0;
+  if (shell.sendAreaEventRecord) return shell.sendAreaEventRecord(area, &record, mode);
+  // Kinds 0 to 3 name the host's own calls (3 the set-up): never sent as
+  // an event of their own.
+  if (mode != kAreaCallEvent || record.kind <= 3) return 0;
+  return SendAreaEventToObject(form, area, record.kind, record.message);
+}
 
 void MarkProcessForRedraw(int16_t process) {
   if (process >= 0 && process < 32) gFormRedrawSet |= uint32_t(1) << process;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "forms/activation/form_activation.h"
 #include "forms/drawing/active_object_drawing.h"
 #include "forms/drawing/drawing_support.h"
 #include "forms/drawing/form_object_lookup.h"
@@ -157,7 +158,7 @@ void SendPagesAreaEvent(FormWindow* form, Handle area, int16_t kind, uint32_t ti
   FormOriginH = int16_t(-form->scrollH);
   FormOriginV = int16_t(-form->scrollV);
   SetDrawClipRect(form->contentRect);
-  SendAreaEventRecord(form, area, kind, &record);
+  SendAreaEventWithRecord(form, area, record, kAreaCallEvent);
 }
 
 // The field's own record: the table's current one when the field belongs

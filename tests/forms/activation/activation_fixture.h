@@ -36,7 +36,8 @@ class ActivationRun : public EntryCheckTest {
  protected:
   static constexpr int16_t kEnterFlags = 0x0C00;  // enterable and modifiable field definition flags
 
-  // What the shell answers, set by each test.
+  // What the shell answers, set by each test. The area events are noted by
+  // kind (-1 for the cursor call).
   struct Answers {
     int32_t stackLeft = 100000;
     bool outsideCall = false;
@@ -71,12 +72,8 @@ class ActivationRun : public EntryCheckTest {
     };
     shell.stackTopFormWindow = [] { return answers().stackTop; };
     shell.areaWantsEvents = [](Handle) { return true; };
-    shell.sendAreaEvent = [](Handle, int16_t event, const void* data) -> intptr_t {
-      EventRecord record{};
-      if (event == kAreaEventActivate || event == kAreaEventDeactivate || event == kAreaEventGettingFocus ||
-          event == kAreaEventPageChange || event == 0)
-        std::memcpy(&record, data, sizeof record);
-      answers().areaEvents.push_back({event, record});
+    shell.sendAreaEventRecord = [](Handle, const EventRecord* record, int16_t mode) -> intptr_t {
+      answers().areaEvents.push_back({mode == kAreaCallCursor ? int16_t(-1) : record->kind, *record});
       return 0;
     };
     InstallFormShellHooks(&shell);

@@ -4,6 +4,8 @@
 // waiting for the front form, a resize noticed at idle, and tips.
 #include "tests/forms/activation/activation_fixture.h"
 
+#include "forms/runtime/form_event_runner.h"
+#include "forms/runtime/runtime_tables.h"
 #include "foundation/resources/resource_values.h"
 #include "platform/tbx/cursors.h"
 #include "platform/testkit/input_script.h"
@@ -134,6 +136,43 @@ TEST_F(FormActivation, AFocusedPluginAreaHearsOfEachChangeOnce) {
   ActivateFormWindow(&context, false, false);
   ActivateFormWindow(&context, false, false);
   EXPECT_EQ(AreaEventsOf(kAreaEventDeactivate), 1);
+}
+
+TEST_F(FormActivation, AnAreaIsKeptAliveAtIdleAndSetsItsOwnCursor) {
+  const int16_t method = Counter("vAsked");
+  SetCount("vAsked", 0);
+  Handle area = Active(10, "vArea", 0, method, Bit(kEventClick));
+  Open(Form({{}, {area}}));
+  BuildRuntimeTables(Context());
+  ASSERT_EQ(form_->areaCount, 1);
+  // The mouse over the area: the area sets the cursor and asks for its
+  // click event once.
+  static bool ask = true;
+  FormShellHooks shell = FormShell();
+  shell.sendAreaEventRecord = [](Handle, const EventRecord* record, int16_t mode) -> intptr_t {
+    answers().areaEvents.push_back({mode == kAreaCallCursor ? int16_t(-1) : record->kind, *record});
+    if (mode != kAreaCallCursor || !ask) return 0;
+    ask = false;
+    AreaCursorFormEvent = kEventClick;
+    return kAreaAsksFormEvent;
+  };
+  InstallFormShellHooks(&shell);
+  Point global{10, 50};
+  SetCurrentPort(&window_->port);
+  LocalToGlobalPoint(&global);
+  InputScript input;
+  const win::POINT at = GlobalToScreen(global);
+  input.MoveTo(at.x, at.y);
+  EventRecord moved;
+  for (int n = 0; n < 20 && WaitForEvent(kEveryEvent, &moved, 0, nullptr); ++n)
+    if (moved.kind == kUpdateEvent) ValidWindowContent();
+  answers().areaEvents.clear();
+  Send(kFormEventIdle);
+  Send(kFormEventIdle);
+  EXPECT_EQ(AreaEventsOf(-1), 2);
+  EXPECT_EQ(AreaEventsOf(0), 2);  // the area's idle call of each pass
+  EXPECT_EQ(Count("vAsked"), 1);
+  EXPECT_EQ(AreaCursorFormEvent, kAreaFormEventNone);
 }
 
 TEST_F(FormActivation, AnOutsideCallWaitsForTheFormToBeInFront) {
