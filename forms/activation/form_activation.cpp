@@ -111,6 +111,22 @@ void ShowFormCursor(int16_t id, WindowPtr window) {
   else SetArrowCursor();
 }
 
+// The enterable object of the subform row under a window point (no record
+// loaded); null outside the rows. The click's rectangle is the click's.
+Handle RowObjectUnder(FormWindow* form, Point local, Handle* rowTable) {
+  const Rect kept = form->clickedObjectRect;
+  RecordBuffer* record = SubformNoRecord();
+  Handle area = nullptr;
+  SubformClick click{form, local, -1};
+  Handle object = SubformHitTest(local, &record, &area, &click);
+  form->clickedObjectRect = kept;
+  if (rowTable) {
+    *rowTable = nullptr;
+    if (SubformEntry* entry = SubformEntryAt(form, SubformEntryIndex(area, form))) *rowTable = entry->table;
+  }
+  return click.row >= 0 ? object : nullptr;
+}
+
 int16_t ObjectMethodOf(Handle object) {
   return EntryObjectKind(object) == kObjVariable ? ObjectAs<VariableObject>(object)->methodId : 0;
 }
@@ -132,8 +148,9 @@ void IdleTips(FormEventContext* context, Point local, Point global) {
       continue;
     if (PointInFormRect(at, ObjectRect(o))) candidate = o;
   }
-  // The rows of a subform area show no tips of their own here.
-  if (candidate && EntryObjectKind(candidate) == kObjSubform) candidate = nullptr;
+  // Over a subform area, the row's own object, in the row's table.
+  Handle rowTable = nullptr;
+  if (candidate && EntryObjectKind(candidate) == kObjSubform) candidate = RowObjectUnder(form, local, &rowTable);
   if (!candidate || !TipDue()) {
     form->tipObject = nullptr;
     return;
@@ -149,8 +166,8 @@ void IdleTips(FormEventContext* context, Point local, Point global) {
   Str255 text = {0};
   if (EntryObjectKind(candidate) == kObjField) {
     const FieldObject* field = ObjectAs<FieldObject>(candidate);
-    FieldHelpText(field->fieldNumber, EntryFieldTableNumber(nullptr, candidate, form), nullptr,
-                  EntryFieldDescriptor(nullptr, candidate, form), StructureFileRefNum, text, 255);
+    FieldHelpText(field->fieldNumber, EntryFieldTableNumber(rowTable, candidate, form), nullptr,
+                  EntryFieldDescriptor(rowTable, candidate, form), StructureFileRefNum, text, 255);
   } else {
     FieldHelpText(0, 0, ObjectAs<VariableObject>(candidate)->variableName, nullptr, StructureFileRefNum, text, 255);
   }
@@ -229,6 +246,9 @@ void IdleObjectCursor(FormEventContext* context, Point local) {
   } else if (kind == kObjSubform) {
     cursor = 0;
     if (form->listEditing) cursor = kCursorListEditing;
+    else if ((ObjectAs<SubformObject>(object)->subformWord & kSubformRowsEntered) != 0 &&
+             RowObjectUnder(form, local, nullptr))
+      cursor = kTextCursorResource;
   }
   ShowFormCursor(cursor, form->window);
 }
