@@ -329,14 +329,9 @@ void ActivateFormWindow(FormEventContext* context, bool activate, bool fromEvent
   }
   // 3 and 4. The caret and the window's scroll bars.
   if (TextEditRecord* editor = EditorOf(form)) {
-    if (ClipToEntryObject(form)) {
-      if (activate) TextEditActivate(editor);
-      else TextEditDeactivate(editor);
-    } else if (activate) {
-      TextEditActivate(editor);
-    } else {
-      TextEditDeactivate(editor);
-    }
+    ClipToEntryObject(form);
+    if (activate) TextEditActivate(editor);
+    else TextEditDeactivate(editor);
   }
   ClipToRect(&port);
   if (activate) {

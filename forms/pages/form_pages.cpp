@@ -1,5 +1,6 @@
 #include "forms/pages/form_pages.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -315,6 +316,9 @@ void EnterObject(Handle table, void* record, Handle object, FormEventContext* co
   const uint8_t kind = EntryObjectKind(object);
   if (kind != kObjField && kind != kObjVariable) return;
   if (form->window) SetCurrentPort(&form->window->port);
+  // An editor still held (the focus was not left first) would be lost when
+  // the new one takes its place.
+  if (form->entryEditor || form->entryFilter) DisposeEntryEditor(form);
 
   // 1. Where the object shows: the main form, or the focus subform's row.
   int16_t subformIndex = 0;
@@ -348,7 +352,7 @@ void EnterObject(Handle table, void* record, Handle object, FormEventContext* co
             std::memcpy(&text, *form->listFieldTexts + (field - 1) * int32_t(sizeof(Handle)), sizeof text);
           // Boolean fields keep a flag there, not a text.
           if (reinterpret_cast<uintptr_t>(text) > 2 && *text)
-            TextEditSetText(*text, HandleByteSize(text), editor);
+            TextEditSetText(*text, std::min<int32_t>(HandleByteSize(text), kTextEditMaxLength), editor);
           TextEditSelect(0, kSelectAll, editor);
           if (PagesWindowActive(form)) TextEditActivate(editor);
           TextEditUpdate(&editor->viewRect, editor);
@@ -368,8 +372,8 @@ void EnterObject(Handle table, void* record, Handle object, FormEventContext* co
       form->readyForEvents = ready;
       form->drawFocus = focus;
       ClipToEntryObject(form);
-      // The method may have moved the focus elsewhere or closed the page.
-      if (form->entryObject == object && *object) {
+      // The method may have moved the focus elsewhere.
+      if (form->entryObject == object) {
         ClipToFormArea(subformIndex, form);
         if (kind == kObjField) EnterFieldObject(context, table, record, object, rect, subformIndex);
         else EnterActiveObject(context, object, rect);

@@ -67,6 +67,18 @@ TEST_F(FormPages, EachValueIsShownInTheEditorOfItsObject) {
   }
 }
 
+TEST_F(FormPages, EnteringAnotherObjectReplacesTheEditorOfTheFirst) {
+  SetField(kName, AlphaValue("Ann"));
+  Handle name = Field(kName, 0);
+  Handle total = Field(kTotal, 30);
+  Open(Form({{}, {name, total}}));
+  EnterObject(form_->table, form_->record, name, Context());
+  EnterObject(form_->table, form_->record, total, Context());
+  EXPECT_EQ(form_->entryObject, total);
+  EXPECT_EQ(EditorText(), "0");
+  // The close gives back what both entries took (the fixture counts).
+}
+
 TEST_F(FormPages, EnteringAnObjectRunsItsGettingFocusMethod) {
   SetCount("vFocus", 0);
   Handle name = Field(kName, 0, Counter("vFocus"), Bit(kFormEventGettingFocus));
