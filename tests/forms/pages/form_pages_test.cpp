@@ -5,6 +5,8 @@
 #include "tests/forms/activation/activation_fixture.h"
 
 #include "forms/focus/entry_objects.h"
+#include "forms/model/object_options.h"
+#include "forms/runtime/runtime_tables.h"
 #include "foundation/text/date_text.h"
 #include "language/values/value_ops.h"
 #include "platform/qd/regions.h"
@@ -134,6 +136,32 @@ TEST_F(FormPages, APageChangeShowsTheNewPageFromTheTopWithItsFocus) {
     }
     Close();
   }
+}
+
+TEST_F(FormPages, PageZerosTextFieldGetsItsScrollBarAgainOnTheNewPage) {
+  Handle memo = Field(kMemo, 200);
+  ObjectAs<FieldObject>(memo)->options = BitsFromHandle(NewObjectOptions());
+  reinterpret_cast<ObjectOptions*>(*HandleFromBits(ObjectAs<FieldObject>(memo)->options))->optionC = 1;
+  Open(Form({{memo}, {Field(kName, 0)}, {Field(kTotal, 0)}}));
+  BuildRuntimeTables(Context());
+  const auto controls = [&] {
+    int n = 0;
+    for (ControlHandle c = FirstWindowControl(window_); c; c = NextWindowControl(c)) ++n;
+    return n;
+  };
+  // The records are packed: the bar is read bytewise.
+  const auto bar = [&] {
+    uint64_t bits = 0;
+    std::memcpy(&bits, *memo + offsetof(FieldObject, scrollBar), sizeof bits);
+    return bits;
+  };
+  const int before = controls();
+  ASSERT_NE(bar(), 0u);
+  form_->requestedPageNumber = 2;
+  Send(kFormEventServeRequests);
+  EXPECT_EQ(form_->currentPage, 2);
+  EXPECT_NE(bar(), 0u);
+  EXPECT_EQ(controls(), before);
 }
 
 TEST_F(FormPages, ABrowsersPageIsBuiltAgainForTheNewPage) {
