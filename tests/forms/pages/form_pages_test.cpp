@@ -69,6 +69,30 @@ TEST_F(FormPages, EachValueIsShownInTheEditorOfItsObject) {
   }
 }
 
+TEST_F(FormPages, AListBeingEditedShowsTheFieldsStoredText) {
+  Handle name = Field(kName, 0);
+  Handle done = Field(kDone, 30);
+  Open(Form({{}, {name, done}}));
+  form_->listEditing = 1;
+  form_->listFieldTexts = AllocHandle(kFree * int32_t(sizeof(Handle)));
+  std::memset(*form_->listFieldTexts, 0, size_t(HandleByteSize(form_->listFieldTexts)));
+  Handle typed = AllocHandle(5);
+  std::memcpy(*typed, "Typed", 5);
+  std::memcpy(*form_->listFieldTexts + (kName - 1) * int32_t(sizeof(Handle)), &typed, sizeof typed);
+  SetField(kName, AlphaValue("Stored"));
+  EnterObject(form_->table, form_->record, name, Context());
+  EXPECT_EQ(EditorText(), "Typed");
+  auto* editor = reinterpret_cast<TextEditRecord*>(form_->entryEditor);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->selEnd, 5);
+  ValidWindowContent();
+  EnterObject(form_->table, form_->record, done, Context());
+  EXPECT_EQ(form_->entryEditor, nullptr);
+  Rect bounds;
+  RegionBounds(window_->updateRgn, &bounds);
+  EXPECT_TRUE(RectHasArea(bounds));
+}
+
 TEST_F(FormPages, EnteringAnotherObjectReplacesTheEditorOfTheFirst) {
   SetField(kName, AlphaValue("Ann"));
   Handle name = Field(kName, 0);
