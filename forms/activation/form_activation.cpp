@@ -236,10 +236,14 @@ void IdleObjectCursor(FormEventContext* context, Point local) {
           break;
         }
         case 23:
-        case 25:
-          if (object == form->entryObject && EditorOf(form) && PointInFormRect(local, EditorOf(form)->viewRect))
+        case 25: {
+          // A read-only text leaves the cursor as it is.
+          const bool readOnly = ActivationDialogMode() && form->dataChanged == 27;
+          if (!readOnly && object == form->entryObject && EditorOf(form) &&
+              PointInFormRect(local, EditorOf(form)->viewRect))
             ShowFormCursor(kTextCursorResource, form->window);
           return;
+        }
         default: cursor = 0; break;
       }
     }
