@@ -45,3 +45,13 @@ constexpr int16_t kFormNotLoadedCode = -9988;
 // The alert of a form the user may not open: messages 5 and 6 of list 56
 // joined; RuntimeErrorCode -9991.
 void ReportFormAccessRefused();
+
+// The menus of the layer's menu bar, as the shell installs them for the open
+// and the close (saveAndDisableMenus, restoreMenuStates): each menu's enabled
+// state saved in a new handle of (menu handle, enabled byte) entries of
+// kMenuStateEntryBytes ended by a null entry, and every menu disabled; the
+// restore gives each menu still in the bar its saved state. Null when memory
+// is short (nothing is disabled then).
+constexpr int32_t kMenuStateEntryBytes = 16;
+Handle SaveMenuBarStates();
+void RestoreMenuBarStates(Handle states);
