@@ -22,6 +22,7 @@
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_layout.h"
 #include "forms/runtime/form_methods.h"
+#include "forms/runtime/form_subtable_path.h"
 #include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/form_update.h"
@@ -514,6 +515,8 @@ void OpenFormWindow(FormEventContext* context) {
   }
 
   // 8. The form.
+  // A form that does not open builds nothing more: the caller's loop closes
+  // it at once, and the close releases only what an opened form holds.
   if (!dialog && !ChooseAndLoadForm(form)) {
     FailOpen(form);
     FinishOpen(context);
@@ -539,7 +542,6 @@ void OpenFormWindow(FormEventContext* context) {
   form->resizingObjects = header->limitsOn;
   if (!form->detailWindow) form->detailWindow = new FormWindow{};
   form->opened = 1;
-  form->subformCount = 0;
   form->recordHadChanges = RecordHasChanges(static_cast<const RecordBuffer*>(form->record)) ? 1 : 0;
   form->extraObjects = nullptr;
   Clip(form, WideOpenRect);
@@ -735,7 +737,7 @@ void LeaveShownRecord(FormEventContext* context) {
   const FormRunHandlers& run = FormRun();
   if (!form->opened) return;
   // 1. A plug-in area with the entry leaves it, without the subform row.
-  if (form->entryObject && IsPluginAreaObject(form->entryObject) && run.leaveEntry) run.leaveEntry(context);
+  if (form->entryObject && IsPluginAreaObject(form->entryObject)) LeaveEntry(false, context);
   // 2.
   if (form->entryEditor) {
     if (form->entryInList) {
@@ -746,8 +748,9 @@ void LeaveShownRecord(FormEventContext* context) {
   }
   form->entryEditor = nullptr;
   // 3.
-  SetShownRecord(form);
   {
+    const FormSubtablePathScope path(form);
+    SetShownRecord(form);
     RecordBuffer* record = static_cast<RecordBuffer*>(form->record);
     RunLoadedFormEventMethods(form->table, &record, form->formNumber, form->formNumber, form->tableNumber,
                               kOnCloseForm, form->formHeader, form);
@@ -758,8 +761,7 @@ void LeaveShownRecord(FormEventContext* context) {
     FormShell().removeTableInUse(form->tableNumber);
   // 5.
   ReleaseEntryTextCopy(form);
-  if (run.releaseFormObjects) run.releaseFormObjects(form);
-  else ReleaseFormObjects(form->table, form->formHeader);
+  ReleaseFormObjects(form->table, form->formHeader);
   if (HeaderIsSound(form->formHeader)) form->objects = FormPageObjects(form->formHeader, form->currentPage);
 }
 

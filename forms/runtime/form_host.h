@@ -156,7 +156,7 @@ struct FormShellHooks {
   void (*installMenuBar)(FormWindow* form);  // form->menuBar, not 0
   void (*addTableInUse)(int16_t table);
   int16_t (*windowStackCount)();            // the process's window stack count
-  void (*closeProcessWindows)(int16_t level);  // the windows above a stack level
+  void (*closeProcessWindows)(int16_t level);  // the windows from the top down to that stack level (1-based)
   bool (*bannerShown)();                    // the process's information-banner option
 
   // The debugger's call chain around each method a form runs.
