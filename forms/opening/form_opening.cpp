@@ -358,7 +358,7 @@ Handle FirstEnterable(FormEventContext* context, Handle chain) {
   const FormRunHandlers& run = FormRun();
   for (Handle o = chain; o; o = HandleFromBits(ObjectHead(o)->next)) {
     const uint8_t kind = ObjectHead(o)->kind;
-    if (kind != kObjField && kind != kObjVariable) continue;
+    if (kind != kObjField && kind != kObjVariable && kind != kObjSubform) continue;
     if (!run.enterable || run.enterable(context, o)) return o;
   }
   return nullptr;

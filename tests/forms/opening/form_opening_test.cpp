@@ -36,6 +36,11 @@ class FormOpening : public FormRunTest {
     if (HasFatalFailure()) return;
     ShowPeopleForm(Rect{60, 40, 360, 440}, &form_);
     window_ = form_.window;
+    form_.entryAllowed = 1;
+    form_.recordNumber = kNewRecordNumber;
+    // People's name and salary take entry.
+    for (int16_t field : {1, 2})
+      FieldSet16(People(), field, kFieldFlags, int16_t(FieldGet16(People(), field, kFieldFlags) | 0x0C00));
     InstallProgramFormHandlers();
     static FormRunHandlers run{};
     run = FormRun();
@@ -408,7 +413,7 @@ TEST_F(FormOpening, TheWindowIsTitledWithTheTable) {
 // The next record keeps the page shown, runs the load event again and puts
 // every subform area back at its first row with no current row.
 TEST_F(FormOpening, TheNextRecordKeepsThePageAndResetsTheSubformAreas) {
-  StorePeopleForm(3001, {1}, Bit(1), 10, 2, 2);
+  StorePeopleForm(3001, {3, 1}, Bit(1), 10, 2, 2);  // Born takes no entry
   const int16_t method = Method({"vLoads:=vLoads+1"});
   SetPeopleForms({{3001, method, 0, 0}}, 1, 1);
   SetNumber("vLoads", 0);
@@ -438,6 +443,9 @@ TEST_F(FormOpening, TheNextRecordKeepsThePageAndResetsTheSubformAreas) {
   EXPECT_EQ(after.rowFlag, 0);
   EXPECT_EQ(after.rowCount, 3);
   EXPECT_EQ(form_.closeRequested, 0);
+  // The focus goes to the page's first enterable object.
+  const Handle born = HandleFromBits(ObjectAs<FormHeader>(form_.formHeader)->pages[2].first);
+  EXPECT_EQ(form_.firstEntryObject, HandleFromBits(ObjectHead(born)->next));
   Close();
   ClearKids();
   DisposeObjectList(area);
