@@ -52,8 +52,6 @@ constexpr int16_t kAccessMessageFirst = 5;
 constexpr int16_t kAccessMessageSecond = 6;
 constexpr int16_t kNoFormList = 160;
 constexpr int16_t kNoFormItem = 1;
-constexpr int16_t kTitleList = 33;
-constexpr int16_t kTitleItem = 9;
 constexpr int16_t kRecordAccessMessage = 22;
 
 // The table's first access group decides who may open its forms.
@@ -353,17 +351,6 @@ void ResetSubformEntries(FormWindow* form) {
   }
 }
 
-// The first object of the chain that takes entry.
-Handle FirstEnterable(FormEventContext* context, Handle chain) {
-  const FormRunHandlers& run = FormRun();
-  for (Handle o = chain; o; o = HandleFromBits(ObjectHead(o)->next)) {
-    const uint8_t kind = ObjectHead(o)->kind;
-    if (kind != kObjField && kind != kObjVariable && kind != kObjSubform) continue;
-    if (!run.enterable || run.enterable(context, o)) return o;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 int16_t ChooseFormNumber(Handle table, int16_t formNumber, bool listMode) {
@@ -451,6 +438,8 @@ void OpenFormWindow(FormEventContext* context) {
   form->maxWidth = 32000;
   form->maxHeight = 32000;
   form->requestedFocusObject = nullptr;
+  // An object of an earlier form shown in this record is gone.
+  form->firstEntryObject = nullptr;
   form->controlsScrollH = form->controlsScrollV = 0;
   form->timerInterval = 0;
   form->lastTimerTick = 0;
@@ -588,14 +577,8 @@ void OpenFormWindow(FormEventContext* context) {
   if (form->menuBar != 0 && shell.installMenuBar) shell.installMenuBar(form);
   if (form->listMode) {
     UnloadRecord(form->tableNumber);
-  } else if (!form->fieldsLocked && !dialog && form->window) {
-    Str255 title, name;
-    GetIndexedString(title, kTitleList, kTitleItem);
-    TableName(form->tableNumber, name);
-    const size_t room = std::min<size_t>(name[0], 255 - title[0]);
-    std::memcpy(title + 1 + title[0], name + 1, room);
-    title[0] = uint8_t(title[0] + room);
-    SetWindowTitle(form->window, title);
+  } else if (!form->fieldsLocked && !dialog) {
+    SetFormWindowTitle(form);
   }
   if (!dialog) {
     Handle table = form->table;
@@ -712,11 +695,7 @@ void ShowNextRecord(FormEventContext* context) {
   // 9.
   if (!form->listMode) {
     ResetTextScrollBars(context);
-    Handle pageList = HeaderIsSound(form->formHeader)
-                          ? HandleFromBits(ObjectAs<FormHeader>(form->formHeader)->pages[form->currentPage].first)
-                          : nullptr;
-    form->firstEntryObject = FirstEnterable(context, pageList);
-    if (!form->firstEntryObject) form->firstEntryObject = FirstEnterable(context, form->objects);
+    form->firstEntryObject = FirstEnterableObject(form, false);
     if (form->firstEntryObject && form->requestedPageNumber <= 0) EnterPendingObject(context);
     ApplyCommandStates(context);
   }

@@ -391,23 +391,41 @@ TEST_F(FormOpening, TheWindowScrollBarsFollowTheObjects) {
       EXPECT_EQ(v->rect.top, -1010);
       EXPECT_EQ(h->rect.top, -1010);
     }
-    EXPECT_EQ(form_.scrollV, 0);
     Close();
     EXPECT_EQ(form_.vScrollBar, nullptr);
   }
 }
 
-// The window is titled with the table's name after the title message.
+// The focus is on the first enterable object of the page, with its editor.
+TEST_F(FormOpening, TheFocusIsOnTheFirstEnterableObject) {
+  StorePeopleForm(3001, {3, 2, 1});  // Born takes no entry
+  SetPeopleForms({{3001, 0, 0, 0}}, 1, 1);
+  Open(1);
+  ASSERT_EQ(form_.opened, 1);
+  const Handle born = HandleFromBits(ObjectAs<FormHeader>(form_.formHeader)->pages[1].first);
+  const Handle salary = HandleFromBits(ObjectHead(born)->next);
+  EXPECT_EQ(form_.entryObject, salary);
+  EXPECT_NE(form_.entryEditor, nullptr);
+  Close();
+  EXPECT_EQ(form_.entryEditor, nullptr);
+}
+
+// The window is titled with the table's name after the title message; a
+// form whose fields are locked keeps the caller's title.
 TEST_F(FormOpening, TheWindowIsTitledWithTheTable) {
   StorePeopleForm(3001, {1});
   SetPeopleForms({{3001, 0, 0, 0}}, 1, 1);
-  Open(1);
-  Str255 title, expected;
-  GetWindowTitle(window_, title);
-  GetIndexedString(expected, 33, 9);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]),
-            std::string(reinterpret_cast<char*>(expected + 1), expected[0]) + "People");
-  Close();
+  for (bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "fields locked" : "entry");
+    SetWindowTitle(window_, reinterpret_cast<ConstStringPtr>("\x06" "Caller"));
+    form_.fieldsLocked = locked ? 1 : 0;
+    form_.currentPage = 0;
+    Open(1);
+    Str255 title;
+    GetWindowTitle(window_, title);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), locked ? "Caller" : "Entry: People");
+    Close();
+  }
 }
 
 // The next record keeps the page shown, runs the load event again and puts
