@@ -396,6 +396,43 @@ TEST_F(FormOpening, TheWindowScrollBarsFollowTheObjects) {
   }
 }
 
+// A form opened while the process is aborting counts among the forms opened
+// while stopping until its close, and the event's epilogue does not close
+// it; a form opened before the stop is closed by it.
+TEST_F(FormOpening, AFormOpenedWhileStoppingStaysOpen) {
+  StorePeopleForm(3001, {1});
+  SetPeopleForms({{3001, 0, 0, 0}}, 1, 1);
+  static bool aborting;
+  static int openedWhileStopping;
+  static FormShellHooks shell{};
+  shell = FormShell();
+  shell.aborting = [] { return aborting; };
+  shell.formsOpenedWhileStoppingBegun = [] { ++openedWhileStopping; };
+  shell.formsOpenedWhileStoppingDone = [] { --openedWhileStopping; };
+  InstallFormShellHooks(&shell);
+  openedWhileStopping = 0;
+
+  aborting = true;
+  Open(1);
+  EXPECT_EQ(form_.opened, 1);
+  EXPECT_EQ(form_.openedWhileStopping, 1);
+  EXPECT_EQ(openedWhileStopping, 1);
+  EXPECT_EQ(form_.closeRequested, 0);
+  Close();
+  EXPECT_EQ(openedWhileStopping, 0);
+
+  aborting = false;
+  form_.currentPage = 0;
+  Open(1);
+  EXPECT_EQ(form_.openedWhileStopping, 0);
+  aborting = true;
+  Send(kFormEventIdle);
+  EXPECT_EQ(form_.closeRequested, 1);
+  EXPECT_EQ(form_.cancelled, 1);
+  Close();
+  EXPECT_EQ(openedWhileStopping, 0);
+}
+
 // The focus is on the first enterable object of the page, with its editor.
 TEST_F(FormOpening, TheFocusIsOnTheFirstEnterableObject) {
   StorePeopleForm(3001, {3, 2, 1});  // Born takes no entry
