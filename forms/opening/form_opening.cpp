@@ -58,7 +58,6 @@ constexpr int16_t kRecordAccessMessage = 22;
 constexpr int16_t kFormsAccessGroup = 1;
 
 constexpr Rect kDefaultLastPortRect = {40, 40, 300, 450};
-constexpr Rect kParkedBar = {-1010, -1100, -1000, -1000};
 
 bool DialogMode() { return CurrentFormRunState()->dialogFormMode != 0; }
 
@@ -207,7 +206,7 @@ bool ChooseAndLoadForm(FormWindow* form) {
 // Step 12's window scroll bar: at the edge with scroll bars, else parked.
 Handle MakeWindowScrollBar(FormWindow* form, const Rect& at, int16_t maximum) {
   if (!form->window) return nullptr;
-  const Rect rect = form->withScrollBars ? at : kParkedBar;
+  const Rect rect = form->withScrollBars ? at : kParkedScrollBarRect;
   return reinterpret_cast<Handle>(NewControlRecord(form->window, &rect, reinterpret_cast<ConstStringPtr>(""), true, 0,
                                                    0, std::max<int16_t>(maximum, 0), kScrollBarDefinition, 0));
 }
@@ -275,11 +274,11 @@ void SetUpWindowScrollBars(FormEventContext* context) {
     form->hScrollBar = MakeWindowScrollBar(
         form, Rect{int16_t(w.bottom - 15), -1, int16_t(w.bottom + 1), int16_t(w.right - 14)}, right);
   }
+  // An editor the load methods left is disposed rather than dropped.
+  DisposeEntryEditor(form);
   form->entryObject = nullptr;
   form->entrySubform = nullptr;
   form->dragIconPending = 0;
-  form->entryEditor = nullptr;
-  form->entryFilter = nullptr;
   // A list's bands are placed by the list display, which starts unscrolled too.
   form->scrollH = 0;
   form->scrollV = 0;
@@ -471,7 +470,7 @@ void OpenFormWindow(FormEventContext* context) {
   form->entryInList = 0;
   form->lastEntryObject = nullptr;
   form->eventFlag = 0;
-  form->textCopyHeld = 0;
+  ReleaseEntryTextCopy(form);  // the undo copy freed, not dropped
   for (Rect& r : form->clipRects) r = WideOpenRect;
   if (!dialog) FlushPendingWindow();
 
@@ -634,7 +633,7 @@ void ShowNextRecord(FormEventContext* context) {
   form->eventFlag = 0;
   form->requestedFocusObject = nullptr;
   form->noFocusHighlight = 0;
-  form->textCopyHeld = 0;
+  ReleaseEntryTextCopy(form);  // the undo copy freed, not dropped
   FlushPendingWindow();
   const Rect portBefore = form->window ? form->window->port.portRect : Rect{};
   // 2.
@@ -658,11 +657,12 @@ void ShowNextRecord(FormEventContext* context) {
     if (ControlHandle v = reinterpret_cast<ControlHandle>(form->vScrollBar)) SetControlRecordValue(v, 0);
     if (ControlHandle h = reinterpret_cast<ControlHandle>(form->hScrollBar)) SetControlRecordValue(h, 0);
   }
-  // 5.
+  // 5. A record shown without the last one left still has its editor:
+  // freed here rather than dropped.
+  DisposeEntryEditor(form);
   form->entryObject = nullptr;
   form->dragIconPending = 0;
   form->entrySubform = nullptr;
-  form->entryEditor = nullptr;
   Clip(form, WideOpenRect);
   if (!form->listMode)
     InitFormObjects(form->table, static_cast<RecordBuffer*>(form->record), form->formHeader, 0,

@@ -506,6 +506,25 @@ TEST_F(FormOpening, TheNextRecordKeepsThePageAndResetsTheSubformAreas) {
   DisposeObjectList(area);
 }
 
+// A record shown over the one with the focus gives the new record the focus
+// and its editor; the old editor is freed, not dropped.
+TEST_F(FormOpening, TheNextRecordTakesTheFocusWithANewEditor) {
+  StorePeopleForm(3001, {1});
+  SetPeopleForms({{3001, 0, 0, 0}}, 1, 1);
+  Open(1);
+  Close();
+  const int32_t handles = LiveHandleCount();
+  form_.currentPage = 0;
+  Open(1);
+  ASSERT_NE(form_.entryEditor, nullptr);
+  const Handle field = form_.entryObject;
+  Send(kFormEventRecordLoaded);
+  EXPECT_EQ(form_.entryObject, field);
+  EXPECT_NE(form_.entryEditor, nullptr);
+  Close();
+  EXPECT_EQ(LiveHandleCount(), handles);
+}
+
 // Leaving the record runs the form's event 24 and lets the table go.
 TEST_F(FormOpening, LeavingTheRecordRunsItsUnloadEvent) {
   StorePeopleForm(3001, {1}, Bit(24));
