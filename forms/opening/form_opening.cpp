@@ -636,8 +636,9 @@ void ShowNextRecord(FormEventContext* context) {
   ReleaseEntryTextCopy(form);  // the undo copy freed, not dropped
   FlushPendingWindow();
   const Rect portBefore = form->window ? form->window->port.portRect : Rect{};
-  // 2.
-  if (!dialog) AddTableInUse(form);
+  // 2. A table still marked since the last record (shown without being
+  // left first) keeps what the open noted, so that the close still lets it go.
+  if (!dialog && !ProcessTableInUse(form->tableNumber)) AddTableInUse(form);
   // 3.
   form->entryInList = 0;
   form->dataChanged = 1;

@@ -523,6 +523,8 @@ TEST_F(FormOpening, TheNextRecordTakesTheFocusWithANewEditor) {
   EXPECT_NE(form_.entryEditor, nullptr);
   Close();
   EXPECT_EQ(LiveHandleCount(), handles);
+  // The table the open marked in use is let go by the close all the same.
+  EXPECT_EQ(inUse().count(kPeople), 0u);
 }
 
 // Leaving the record runs the form's event 24 and lets the table go.
