@@ -16,7 +16,10 @@
 #include "forms/runtime/runtime_tables.h"
 #include "foundation/text/message_strings.h"
 #include "language/variables/runtime_error.h"
+#include "framework/views/looks/vlooks.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/tbx/menus.h"
+#include "toolkit/colour/standard_colours.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/forms/runtime/form_run_fixture.h"
 
@@ -445,6 +448,27 @@ TEST_F(FormOpening, TheFocusIsOnTheFirstEnterableObject) {
   EXPECT_NE(form_.entryEditor, nullptr);
   Close();
   EXPECT_EQ(form_.entryEditor, nullptr);
+}
+
+// The form as the open leaves it once its window's update is drawn: the
+// fields of page 1, the focus in the first one, the window scroll bars at the
+// right and bottom edges.
+TEST_F(FormOpening, TheOpenedFormIsDrawnWithItsScrollBars) {
+  StartGraphics();
+  InitStandardColours();
+  StorePeopleForm(3001, {1, 2}, 0, 20);
+  SetPeopleForms({{3001, 0, 0, 0}}, 1, 1);
+  form_.withScrollBars = 1;
+  Open(1);
+  ASSERT_EQ(form_.opened, 1);
+  EventRecord update{};
+  update.kind = kUpdateEvent;
+  update.message = reinterpret_cast<intptr_t>(window_);
+  FormHandleEvent(&form_, &update);
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(&window_->port), QZ_OPENING_GOLDEN, QZ_FORMS_IMAGES, "opened_form",
+                                     testkit::GoldenOptions{8, 40}));
+  Close();
+  EndGraphics();
 }
 
 // The window is titled with the table's name after the title message; a
