@@ -250,6 +250,28 @@ TEST_F(FormOpening, AFormThatCannotBeLoadedIsReported) {
   Close();
 }
 
+// A form for list editing keeps one text slot per field of the table and
+// runs no load event; its close frees the slots.
+TEST_F(FormOpening, ListEditingKeepsATextSlotPerFieldAndRunsNoLoadEvent) {
+  StorePeopleForm(3001, {1}, Bit(1));
+  const int16_t method = Method({"vLoaded:=vLoaded+1"});
+  SetPeopleForms({{3001, method, 0, 0}}, 1, 1);
+  SetNumber("vLoaded", 0);
+  form_.listEditing = 1;
+  Open(1);
+  Close();
+  const int32_t handles = LiveHandleCount();
+  form_.currentPage = 0;
+  Open(1);
+  ASSERT_EQ(form_.opened, 1);
+  ASSERT_NE(form_.listFieldTexts, nullptr);
+  EXPECT_EQ(HandleByteSize(form_.listFieldTexts), DescriptorFieldCount(People()) * int32_t(sizeof(Handle)));
+  EXPECT_EQ(Number("vLoaded"), 0);
+  Close();
+  EXPECT_EQ(form_.listFieldTexts, nullptr);
+  EXPECT_EQ(LiveHandleCount(), handles);
+}
+
 // The menus of the bar are dimmed while the form is open and each gets back
 // its own state at the close.
 TEST_F(FormOpening, TheMenusAreDisabledWhileTheFormIsOpen) {
