@@ -152,9 +152,9 @@ void RunLoadEvent(FormWindow* form) {
   form->record = record;
 }
 
-// What the load methods left: the record, the process's windows.
+// What the load methods left: the process's pending window, its menus and
+// the windows they opened above the form's stack level.
 void AfterLoadEvent(FormWindow* form) {
-  SetShownRecord(form);
   FlushPendingWindow();
   EnsureOwnProcess(form);
   CloseWindowsAbove(int16_t(form->stackLevel + 1));
@@ -598,9 +598,10 @@ void OpenFormWindow(FormEventContext* context) {
     form->stackLevel = WindowStackCount();
     form->ownedByRunningProcess = 1;
     RunLoadEvent(form);
-    AfterLoadEvent(form);
+    SetShownRecord(form);
     InitFormObjects(form->table, static_cast<RecordBuffer*>(form->record), form->formHeader, 0,
                     NewRecordShown(form), 1, kInitTextsOnly);
+    AfterLoadEvent(form);
     UsePort(form);
     SetDrawClipRect(form->contentRect);
     FormOriginH = 0;
@@ -678,9 +679,7 @@ void ShowNextRecord(FormEventContext* context) {
   RunLoadEvent(form);
   SetShownRecord(form);
   form->readyForEvents = ready;
-  FlushPendingWindow();
-  EnsureOwnProcess(form);
-  CloseWindowsAbove(int16_t(form->stackLevel + 1));
+  AfterLoadEvent(form);
   // 7.
   Clip(form, WideOpenRect);
   FormIdleCursor(context);
