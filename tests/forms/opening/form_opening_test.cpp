@@ -309,6 +309,28 @@ TEST_F(FormOpening, TheMenusAreDisabledWhileTheFormIsOpen) {
   DisposeMenuRecord(edit);
 }
 
+// The form's window heads the process's stack; the windows the load methods
+// opened above the stack's level at the load are closed.
+TEST_F(FormOpening, TheWindowStackTakesTheFormAndLosesWhatTheLoadOpened) {
+  StorePeopleForm(3001, {1});
+  SetPeopleForms({{3001, 0, 0, 0}}, 1, 1);
+  static WindowPtr current;
+  static std::vector<std::string> calls;
+  current = window_;
+  calls.clear();
+  static FormShellHooks shell{};
+  shell = FormShell();
+  shell.currentFormPort = [] { return current; };
+  shell.enterWindowStack = [](FormWindow* form) { calls.push_back(form->window == current ? "enter" : "enter?"); };
+  shell.windowStackCount = [] { return int16_t(2); };
+  shell.closeProcessWindows = [](int16_t level) { calls.push_back("close from " + std::to_string(level)); };
+  InstallFormShellHooks(&shell);
+  Open(1);
+  EXPECT_EQ(form_.stackLevel, 2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"enter", "close from 3"}));
+  Close();
+}
+
 // A window that is not the process's form port is not stacked: the menus
 // stay as they are.
 TEST_F(FormOpening, AWindowOutsideTheStackLeavesTheMenus) {
