@@ -24,6 +24,7 @@
 #include "forms/tabs/tab_controls.h"
 #include "foundation/resources/resource_values.h"
 #include "foundation/text/window_input.h"
+#include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/controls.h"
@@ -310,12 +311,25 @@ void ActivateFormWindow(FormEventContext* context, bool activate, bool fromEvent
     RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), 0, 0, -1,
                  FormLevelObject(int16_t(activate ? kActivationObjectArgument : kDeactivationObjectArgument)),
                  activate ? kFormEventActivated : kFormEventDeactivated, context->hitObject, form);
-    form->entryEditor = editor;
+    if (!form->entryEditor) {
+      form->entryEditor = editor;
+    } else if (editor) {
+      // The methods gave the focus an editor of its own: the parked one
+      // has no other owner.
+      if (FormRun().disposeTextEditor) FormRun().disposeTextEditor(editor);
+      else FreeHandle(editor);
+    }
     form->noFocusHighlight = 0;
     if (TextEditRecord* te = EditorOf(form); te && form->window) {
       te->inPort = &form->window->port;
       SetCurrentPort(&form->window->port);
-      if (ClipToEntryObject(form)) TextEditUpdate(&te->viewRect, te);
+      if (ClipToEntryObject(form)) {
+        // The focus's font, size and face, as entering it set them.
+        SetTextFont(int16_t(LoadLE16(form->entryStyle)));
+        SetTextSize(int16_t(LoadLE16(form->entryStyle + 2)));
+        SetTextStyle(form->entryStyle[4]);
+        TextEditUpdate(&te->viewRect, te);
+      }
     }
   }
   // 7. The focus frame is drawn in its new state.
@@ -374,10 +388,11 @@ void FormIdleCursor(FormEventContext* context) {
   FormWindow* form = context ? context->formWindow : nullptr;
   if (!form || !form->window) return;
   SetCurrentPort(&form->window->port);
-  Point global{0, 0};
-  GetMousePoint(&global);
-  Point local = global;
-  GlobalToLocalPoint(&local);
+  // The mouse comes local to the current port, the form's window.
+  Point local{0, 0};
+  GetMousePoint(&local);
+  Point global = local;
+  LocalToGlobalPoint(&global);
   if (ActivationDialogMode() && WindowUnderMouse() != form->window) return;
   const FormShellHooks& shell = FormShell();
   const bool tracking = IsButtonDown();

@@ -496,6 +496,9 @@ void GoToPage(int16_t page, FormEventContext* context) {
   form->detailShown = 0;
   form->detailSettingUp = 0;
 
+  // 6. The menus wait while the page is built.
+  Handle menus = shell.disableWindowMenus ? shell.disableWindowMenus(form) : nullptr;
+
   // 7. The new page.
   form->currentPage = page;
   form->objects = FormPageObjects(form->formHeader, page);
@@ -521,6 +524,10 @@ void GoToPage(int16_t page, FormEventContext* context) {
   BuildRuntimeTables(context);
 
   // 9. Shown from the top.
+  if (menus) {
+    if (shell.restoreMenuStates) shell.restoreMenuStates(menus);
+    FreeHandle(menus);
+  }
   if (form->window) {
     ClipToRect(&form->windowRect);
     InvalidateInCurrentPort(&form->contentRect);

@@ -238,6 +238,10 @@ struct FormShellHooks {
   bool (*runTimeSuspended)();      // the run time's suspension flags: form events wait
   bool (*balloonsOn)();            // tips as help balloons
   void (*showHelpBalloon)(ConstStringPtr text, Point at);
+  // The menus of the window's menu bar disabled while a page changes: the
+  // states they had, given back through restoreMenuStates (the caller
+  // frees them). Null: the menus are left alone.
+  Handle (*disableWindowMenus)(FormWindow* form);
 };
 // The size of the save block handed to enterStackedFormContext.
 constexpr int32_t kStackedFormSaveSize = 64;

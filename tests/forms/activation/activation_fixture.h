@@ -18,6 +18,8 @@
 #include "forms/refresh/event_levels.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
+#include "foundation/resources/resource_values.h"
+#include "platform/tbx/cursors.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/controls.h"
@@ -89,6 +91,10 @@ class ActivationRun : public EntryCheckTest {
     // made before the handles in use are counted.
     Open(Form({{}, {Field(kName, 0)}}));
     Close();
+    // The cursors stay loaded once read.
+    LoadCursorResource(1);
+    for (int16_t id : {kCursorListEditing, kCursorSplitterHorizontal, kCursorSplitterVertical, kCursorFormWaitsBehind})
+      EmuGetResource(FourCC("CURS"), id);
     handles_ = LiveHandleCount();
   }
   void TearDown() override {

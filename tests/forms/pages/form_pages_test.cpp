@@ -124,6 +124,26 @@ TEST_F(FormPages, APageChangeShowsTheNewPageFromTheTopWithItsFocus) {
   }
 }
 
+TEST_F(FormPages, ABrowsersPageIsBuiltAgainForTheNewPage) {
+  static std::vector<std::string> web;
+  web.clear();
+  FormShellHooks shell = FormShell();
+  shell.webProcess = [] { return true; };
+  shell.closeWebForm = [](FormWindow* form) { web.push_back("close " + std::to_string(form->currentPage)); };
+  shell.openWebForm = [](FormEventContext* c) { web.push_back("open " + std::to_string(c->formWindow->currentPage)); };
+  Handle name = Field(kName, 0);
+  Handle total = Field(kTotal, 0);
+  Open(Form({{}, {name}, {total}}));
+  InstallFormShellHooks(&shell);
+  GoToPage(2, Context());
+  EXPECT_EQ(web, (std::vector<std::string>{"close 1", "open 2"}));
+  EXPECT_EQ(form_->currentPage, 2);
+  // The page shown keeps its objects until the browser's page asks for them.
+  EXPECT_EQ(form_->objects, name);
+  shell.webProcess = nullptr;
+  InstallFormShellHooks(&shell);
+}
+
 TEST_F(FormPages, APageOutsideTheFormIsNotShown) {
   Handle name = Field(kName, 0);
   Open(Form({{}, {name}}));
