@@ -54,9 +54,15 @@ int16_t WriteFontColorTag(MemStream* stream, int32_t color);
 // null.
 void WriteFormPageHead(MemStream* stream);
 void WriteFormPageBody(MemStream* stream, Handle background, ConstStringPtr color);
-// The refresh delay (ticks, 0 none) the body writes its timer for; the run
-// time of forms through the browser sets it for the form it shows.
-void SetWebFormRefreshDelay(int32_t ticks);
+// What the page start reads of the form shown through the browser, from
+// the run time that keeps it; null entries answer 0.
+struct WebFormPageHooks {
+  // The refresh delay (ticks, 0 none) of the form shown: the body's timer.
+  int32_t (*refreshDelay)(FormWindow* shown);
+  // The process number kept for the new browser window the session opens.
+  int32_t (*newWindowProcess)();
+};
+extern WebFormPageHooks webFormPageHooks;
 
 // A field object of the form (table 0: the form's table). False when
 // nothing was written (the table may not be read, or a subtable field).
