@@ -39,6 +39,10 @@ struct WebFormState {
 // The state of a form opened through the browser; null for other forms.
 WebFormState* WebFormStateOf(FormWindow* form);
 
+// The current process sleeps on its own flag for at most `ticks`: true when
+// the flag was cleared, false when the time ran out with it still set.
+bool WaitOnOwnFlag(int16_t* flag, int32_t ticks);
+
 // Called by the forms' modal loops in a session: returns when a request must
 // be handled by the caller, or with the process ending.
 void WaitForWebForm();
