@@ -422,7 +422,7 @@ int16_t WaitForPageRequest() {
     SetOKValue(0);
   }
   SetOK();
-  return CurrentProcessContext ? CurrentProcessContext->language.okValue : 0;
+  return CurrentLanguageState() ? CurrentLanguageState()->okValue : 0;
 }
 
 int16_t ShowWebPage(Handle page) {

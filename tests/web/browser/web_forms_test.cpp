@@ -202,3 +202,107 @@ TEST_F(WebFormsPostTest, AnImageClickActsThroughTheButtonUnderThePoint) {
 }
 
 }  // namespace
+
+// The handshake between a session process that waits in its form and the
+// web processes that hand it requests, on the scheduler.
+#include "language/variables/ok_variable.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/scheduler.h"
+#include "tests/web/server/web_server_fixture.h"
+#include "web/sessions/web_sessions.h"
+
+namespace {
+
+int16_t browserSession = 0;
+int32_t browserTimeout = 0;
+int16_t browserWaitsEnded = 0;
+int16_t browserEndedOk = -1;
+int16_t browserKindSeen = 0;
+int16_t browserAskResult = -1;
+std::string browserWritten;
+
+void BrowserSessionEntry() {
+  WebConnectionFields* f = WebFieldsOf(currentProcess);
+  CurrentProcessContext->webFlag = 1;
+  f->OwnSessionNumber = 77;
+  f->SessionTimeout = browserTimeout;
+  SetOKValue(1);
+  WaitForWebForm();
+  browserKindSeen = f->SessionEvent.Kind;
+  browserEndedOk = CurrentLanguageState()->okValue;
+  ++browserWaitsEnded;
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+
+void BrowserAskEntry() {
+  WebConnectionFields* f = WebFieldsOf(currentProcess);
+  CurrentProcessContext->webFlag = 1;
+  f->request.SessionIndex = browserSession;
+  MemStream page;
+  MemStreamOpen(&page, 0, 0);
+  MemStreamWriteCString(&page, "before;");
+  browserAskResult = AskSessionForPage(&page, kSessionKindListPage);
+  browserWritten.assign(*page.handle, size_t(MemStreamLength(&page)));
+  MemStreamDispose(&page);
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+
+class WebFormsWaitTest : public WebServerTest {
+ protected:
+  void SetUp() override {
+    WebServerTest::SetUp();
+    InstallWebSessions();
+    browserWaitsEnded = 0;
+    browserEndedOk = -1;
+    browserKindSeen = 0;
+    browserAskResult = -1;
+    browserWritten.clear();
+  }
+  void TearDown() override {
+    RemoveWebSessions();
+    WebServerTest::TearDown();
+  }
+  void StartSession(int32_t timeout) {
+    browserTimeout = timeout;
+    browserSession = NewProcess(BrowserSessionEntry, -1, 256 * 1024, nullptr, 0, kProcessTypeUnset);
+    ASSERT_GT(browserSession, 0);
+    ASSERT_TRUE(PassUntil([] {
+      const WebConnectionFields* s = WebFieldsOf(browserSession);
+      return s && s->ShowsForm && s->SessionHandshake.Waiting;
+    }));
+  }
+};
+
+TEST_F(WebFormsWaitTest, APageAskedOfTheSessionIsWrittenThereAndTheFormWaitsAgain) {
+  StartSession(100000);
+  EXPECT_EQ(FindSessionProcess(77), browserSession);
+  ASSERT_GT(NewProcess(BrowserAskEntry, -1, 256 * 1024, nullptr, 0, kProcessTypeUnset), 0);
+  // The session writes the list page (none without a form) and waits again.
+  ASSERT_TRUE(PassUntil([] { return browserAskResult != -1; }));
+  EXPECT_EQ(browserAskResult, 0);
+  EXPECT_EQ(browserWritten.rfind("before;", 0), 0u);
+  EXPECT_EQ(browserWaitsEnded, 0);
+  EXPECT_TRUE(PassUntil([] { return WebFieldsOf(browserSession)->ShowsForm != 0; }));
+  EXPECT_EQ(WebFieldsOf(browserSession)->SessionHandshake.Busy, 0);
+
+  // A request the form itself must handle (a record shown by number) goes
+  // back to the form's loop.
+  WebConnectionFields* s = WebFieldsOf(browserSession);
+  s->SessionHandshake.Busy = 1;
+  s->SessionEvent.Kind = kSessionKindRecord;
+  s->SessionHandshake.Waiting = 0;
+  ASSERT_TRUE(PassUntil([] { return browserWaitsEnded == 1; }));
+  EXPECT_EQ(browserKindSeen, kSessionKindRecord);
+  EXPECT_EQ(browserEndedOk, 1);
+}
+
+TEST_F(WebFormsWaitTest, ASessionWhoseBrowserNeverComesBackEndsWithOkZero) {
+  StartSession(30);
+  ASSERT_TRUE(PassUntil([] { return browserWaitsEnded == 1; }, 200));
+  EXPECT_EQ(browserEndedOk, 0);
+  EXPECT_EQ(browserKindSeen, 0);
+}
+
+}  // namespace
