@@ -33,6 +33,7 @@
 #include "language/variables/variable_scopes.h"
 #include "language/variables/variables.h"
 #include "platform/mem/handles.h"
+#include "platform/time/clock.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/process_waits.h"
@@ -104,7 +105,18 @@ bool WaitForRequest(WebConnectionFields* f) {
   return handed && !Ending();
 }
 
-FormWindow* CurrentFormWindow() { return RunningFormWindow(); }
+FormWindow* CurrentFormWindow() {
+  const FormRunState* state = CurrentFormRunState();
+  return state && state->currentFormWindow ? state->currentFormWindow : RunningFormWindow();
+}
+
+// The click a plug-in area receives from a browser: the tick count and the
+// point in the area.
+struct WebAreaClick {
+  uint32_t tick;
+  Point click;
+};
+constexpr int16_t kAreaClickEvent = 131;
 
 int16_t WriteFormPageFor(MemStream* stream) {
   FormWindow* form = CurrentFormWindow();
@@ -367,6 +379,13 @@ WebFormState* WebFormStateOf(FormWindow* form) {
   return found == formStates.end() ? nullptr : &found->second;
 }
 
+Handle WebFormPostedFieldText(FormWindow* form, int16_t field) {
+  auto texts = listFieldTexts.find(form);
+  if (texts == listFieldTexts.end()) return nullptr;
+  auto found = texts->second.find(field);
+  return found == texts->second.end() ? nullptr : found->second;
+}
+
 void WaitForWebForm() {
   WebConnectionFields* f = Own();
   if (!f) {
@@ -508,7 +527,7 @@ int16_t AskSessionForPage(MemStream* stream, int16_t kind) {
   s->request.SessionIndex = 0;
   s->request.SessionNumber = 0;
   int16_t result = 0;
-  if (stream == &f->ReplyStream) {
+  if (stream == &f->ReplyStream && !f->ReplySent) {
     WebReplySender sender = ReplySenderOf(CurrentProcessContext, f);
     result = SendWebReply(&sender);
   }
@@ -867,10 +886,25 @@ void ApplyWebFormRequest(FormWindow* form, Handle text) {
 }
 
 void ClickSessionArea(int32_t session, ConstStringPtr variable, uint8_t interprocess, Point click) {
-  (void)session;
-  (void)variable;
-  (void)interprocess;
-  (void)click;
+  if (session < 1 || session > 32767 || !FormShell().sendAreaEvent) return;
+  ProcessContext* context = LiveProcessContext(int16_t(session));
+  FormRunState* state = FormRunStateOf(int16_t(session));
+  FormWindow* form = state ? state->currentFormWindow : nullptr;
+  if (!context || !form) return;
+  ProcessContext* previous = SwitchProcessContext(context);
+  Handle area = nullptr;
+  ForEachPageObject(form, [&](Handle o) {
+    if (area || !IsVariableObject(o)) return;
+    const VariableObject* v = AsVariable(o);
+    Str31 name;
+    NameOf(v, name);
+    if ((v->interprocess != 0) == (interprocess != 0) && NameCompare(name, variable) == 0) area = o;
+  });
+  if (area && AsVariable(area)->displayType == kTypePluginArea) {
+    WebAreaClick data{CurrentTicks(), click};
+    FormShell().sendAreaEvent(area, kAreaClickEvent, &data);
+  }
+  SwitchProcessContext(previous);
 }
 
 void FillWebFormShellHooks(FormShellHooks* hooks) {

@@ -64,6 +64,9 @@ std::string BrowserFormsText(const char* name) {
 class WebFormsPostTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Variables other tests left behind are not this test's.
+    ClearVariableTable(ProcessVariableTable());
+    ClearVariableTable(&InterprocessVariables);
     handlesBefore_ = LiveHandleCount();
     form_ = FormWindow{};
   }
