@@ -207,23 +207,6 @@ void TakeWebSettings(WebConnectionFields* f) {
   std::memcpy(f->HomePage, WebHomePage, size_t(WebHomePage[0]) + 1);
 }
 
-// What a session leaves when it ends: nothing owned, nobody left waiting.
-void ReleaseSessionState(WebConnectionFields* f) {
-  f->OwnSessionNumber = 0;
-  for (Handle* h : {&f->PendingPage, &f->PendingBody, &f->FormData, &f->RedirectTarget}) MemDisposeHandleVar(h);
-  if (f->PostedValues) {
-    const int32_t slots = HandleByteSize(f->PostedValues) / kTaggedValueSize;
-    for (int32_t i = 0; i < slots; ++i) ClearValue(Slot(f->PostedValues, i));
-  }
-  MemDisposeHandleVar(&f->PostedValues);
-  f->PostedValueCount = 0;
-  std::memset(f->WebPassword, 0, sizeof(Str31));
-  f->SessionHandshake = {};
-  f->ShowsForm = 0;
-  f->AuthState = f->AuthPending = f->AuthRefused = 0;
-  f->SessionOwner = 0;
-}
-
 // The access group's test for the session's user.
 bool SessionUserInGroup(int32_t index, int16_t group) {
   if (group == 0) return true;
@@ -666,8 +649,10 @@ void SessionProcessMain() {
   if (!inlineBody) {
     // Nobody may be left holding the session or waiting on its flags.
     LockSession(own);
-    ReleaseSessionState(f);
     MarkFinishing();
+    // Nothing owned, nobody left waiting (the lock and the flags cleared);
+    // the block itself goes with the slot.
+    ResetWebFieldsAfterRequest(f);
   }
 }
 

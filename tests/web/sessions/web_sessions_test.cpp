@@ -208,3 +208,83 @@ TEST(WebSessionParamsTest, TheParameterBlockHoldsTheUrlAndEmptyCredentials) {
 }
 
 }  // namespace
+
+// The session lock and acting with a session's user, between processes.
+#include "shell/processes/process_table.h"
+#include "shell/processes/process_waits.h"
+#include "shell/processes/scheduler.h"
+
+namespace {
+
+int16_t lockSession = 0;
+int16_t lockStay = 1;
+int16_t lockHolderRelease = 1;
+uint8_t lockHolderGot = 0;
+int16_t lockContenderGot = -1;
+int16_t lockUserInGuard = -1;
+int16_t lockUserAfter = -1;
+
+void SessionsLockSessionEntry() {
+  CurrentProcessContext->webFlag = 1;
+  CurrentProcessContext->request.userNumber = 9;
+  while (lockStay && !CurrentProcessContext->abortRequested) {
+    WaitOnFlag(&lockStay);
+    DelayProcess(currentProcess, 30);
+    Yield();
+  }
+  WaitOnFlag(nullptr);
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+
+void SessionsLockHolderEntry() {
+  lockHolderGot = LockSession(lockSession);
+  while (lockHolderRelease) {
+    WaitOnFlag(&lockHolderRelease);
+    DelayProcess(currentProcess, 30);
+    Yield();
+  }
+  WaitOnFlag(nullptr);
+  UnlockSession(lockSession);
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+
+void SessionsLockContenderEntry() {
+  CurrentProcessContext->request.userNumber = 5;
+  lockContenderGot = LockSession(lockSession);
+  {
+    SessionUserGuard guard(lockSession);
+    lockUserInGuard = CurrentProcessContext->request.userNumber;
+  }
+  lockUserAfter = CurrentProcessContext->request.userNumber;
+  UnlockSession(lockSession);
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+
+class WebSessionLockTest : public WebServerTest {};
+
+TEST_F(WebSessionLockTest, ASecondHolderWaitsForTheFirstAndActsWithTheSessionsUser) {
+  lockStay = 1;
+  lockHolderRelease = 1;
+  lockHolderGot = 0;
+  lockContenderGot = -1;
+  lockSession = NewProcess(SessionsLockSessionEntry, -1, 256 * 1024, nullptr, 0, kProcessTypeUnset);
+  ASSERT_GT(lockSession, 0);
+  ASSERT_GT(NewProcess(SessionsLockHolderEntry, -1, 256 * 1024, nullptr, 0, kProcessTypeUnset), 0);
+  ASSERT_TRUE(PassUntil([] { return lockHolderGot != 0; }));
+  EXPECT_EQ(lockHolderGot, kSessionLocked);
+  ASSERT_GT(NewProcess(SessionsLockContenderEntry, -1, 256 * 1024, nullptr, 0, kProcessTypeUnset), 0);
+  for (int i = 0; i < 50; ++i) Pass();
+  EXPECT_EQ(lockContenderGot, -1);  // still waiting
+  lockHolderRelease = 0;
+  ASSERT_TRUE(PassUntil([] { return lockContenderGot != -1; }));
+  EXPECT_EQ(lockContenderGot, kSessionLocked);
+  EXPECT_EQ(lockUserInGuard, 9);
+  EXPECT_EQ(lockUserAfter, 5);
+  EXPECT_EQ(WebFieldsOf(lockSession)->SessionOwner, 0);
+  lockStay = 0;
+}
+
+}  // namespace
