@@ -293,6 +293,20 @@ int16_t ServicesFindMethod(ConstStringPtr name, int16_t* group) {
 
 int16_t HookStartSession(Handle url) { return int16_t(StartSessionForUrl(url)); }
 
+// The access check of a request served without a session process (a method
+// URL, a posted form, a page's loop method): the same check as a session's.
+bool SessionlessAccess(int16_t* user) {
+  WebConnectionFields* f = CurrentWebFields();
+  *user = int16_t(WebGenUser);
+  if (!f) return false;
+  int16_t count = 0;
+  Handle params = MakeWebMethodParams(f->request.Url, &count);
+  uint8_t matched = 0;
+  const bool granted = WebAuthenticate(f->WebUserName, f->WebPassword, params, count, &matched, user);
+  DisposeWebMethodParams(params, params ? count : -1);
+  return granted;
+}
+
 }  // namespace
 
 int32_t FindSessionProcess(int32_t number) {
@@ -979,6 +993,8 @@ void InstallWebSessions() {
   webSessionServices.bindNewSession = BindNewSession;
   if (webUrlHandlers.startSessionForUrl != HookStartSession) earlierStartSession = webUrlHandlers.startSessionForUrl;
   webUrlHandlers.startSessionForUrl = HookStartSession;
+  const WebPageAccess access = {SessionlessAccess, RunCompilerWebMethod};
+  InstallWebPageAccess(&access);
 }
 
 void RemoveWebSessions() {
@@ -987,6 +1003,7 @@ void RemoveWebSessions() {
   earlierAction = nullptr;
   webUrlHandlers.startSessionForUrl = earlierStartSession ? earlierStartSession : webUrlHandlers.startSessionForUrl;
   earlierStartSession = nullptr;
+  InstallWebPageAccess(nullptr);
 }
 
 void InstallWebSessionProcessEntry(const WebSessionProcessEntry* entry) {

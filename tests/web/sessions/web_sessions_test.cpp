@@ -10,6 +10,7 @@
 #include <set>
 
 #include "language/values/value_ops.h"
+#include "language/variables/language_state.h"
 #include "language/variables/variables.h"
 #include "tests/web/pages/dynamic_pages_fixture.h"
 #include "shell/processes/process_services.h"
@@ -44,12 +45,15 @@ const std::vector<TestMethod> kSessionMethods = {
     {"Connect", {"<>vConnUrl:=$1"}},
     {"Hello", {"<>vHello:=\"[\"+$1+\"]\""}},
     {"Barred", {"<>vBarred:=\"ran\""}, 0x08},
+    {"COMPILER_WEB", {"<>vCompiled:=\"ran\""}},
 };
 
 class WebSessionsTest : public DynamicPagesTest {
  protected:
   void SetUp() override {
     DynamicPagesTest::SetUp();
+    // What earlier tests' methods left in the interprocess variables.
+    ClearVariableTable(&InterprocessVariables);
     WebNoContext = 0;
     InstallWebSessions();
     UseMethods(kSessionMethods);
@@ -167,6 +171,24 @@ TEST_F(WebSessionsTest, AMethodUrlRunsTheMethodInTheSessionWithTheRestOfTheUrl) 
   EXPECT_EQ(SessionsTestText("vBarred"), "");
   // A request that failed ends its session.
   EXPECT_TRUE(PassUntil([&] { return FindSessionProcess(number) == 0; }));
+}
+
+TEST_F(WebSessionsTest, SessionlessRequestsAreCheckedTheSameWay) {
+  WebNoContext = 1;
+  WebDvPass = 1;
+  WebQuzenPass = 1;
+  PositiveUsers = {SessionsTestAccount("Designer", "d-pass")};
+  DatabaseMethodTable.webAuthentication = MethodId(reinterpret_cast<ConstStringPtr>("\x04" "Auth"));
+  const CurlReply refused = Curl("/QZACTION/Hello/x", {"-u", "nobody:pw"});
+  EXPECT_EQ(refused.status, 401) << refused.head;
+  EXPECT_EQ(SessionsTestText("vHello"), "");
+  Curl("/QZACTION/Hello/x", {"-u", "guest:pw"});
+  EXPECT_EQ(SessionsTestText("vHello"), "[/x]");
+  // A posted form runs COMPILER_WEB (a refused one does not).
+  Curl("/QZACTION/Hello/y", {"-u", "nobody:pw", "--data", "vPosted=after"});
+  EXPECT_EQ(SessionsTestText("vCompiled"), "");
+  Curl("/QZACTION/Hello/y", {"-u", "guest:pw", "--data", "vPosted=after"});
+  EXPECT_EQ(SessionsTestText("vCompiled"), "ran");
 }
 
 TEST_F(WebSessionsTest, ASessionLeftAloneEnds) {
