@@ -718,11 +718,11 @@ int16_t WriteListPage(uint8_t wholePage, Handle listObjects, Handle headerObject
     }
     PagesLine(&page, "</TR>");
   }
-  int32_t keptRecord = -1;
+  // The selection's current record comes back after the rows.
+  OSErr pushed = 0;
   {
     FormPageSessionScope scope(p.index);
-    const TableState* state = CurrentTableState(table);
-    keptRecord = state ? state->currentRecord : -1;
+    pushed = PushRecord(table);
   }
   for (int32_t position = first; position < first + shown; ++position) {
     {
@@ -745,9 +745,9 @@ int16_t WriteListPage(uint8_t wholePage, Handle listObjects, Handle headerObject
     }
     PagesLine(&page, "</TR>");
   }
-  if (keptRecord >= 0) {
+  if (pushed == 0) {
     FormPageSessionScope scope(p.index);
-    GotoRecord(keptRecord, table);
+    PopRecord(table);
   }
   PagesLine(&page, "</TABLE>");
   WriteLineEnd(&page);
