@@ -1,0 +1,467 @@
+// Form objects written as HTML and web images. The text writers are checked
+// on their own; what reads a web process (variables, the session marker,
+// the Host header, the reply) runs inside a real web connection process,
+// with curl as the browser. Served pictures are decoded by djpeg and giflib.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands/pictures/picture_commands.h"
+#include "forms/model/form_object.h"
+#include "foundation/memory/mem_stream.h"
+#include "foundation/resources/res_access.h"
+#include "impexp/gif/gif_encoder.h"
+#include "language/values/array_value.h"
+#include "language/values/value_ops.h"
+#include "language/variables/variables.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/palette_colors.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/shapes.h"
+#include "tests/web/pages/dynamic_pages_fixture.h"
+#include "web/formobjects/form_object_html.h"
+#include "web/formobjects/web_images.h"
+#include "web/http/web_text.h"
+#include "web/server/reply_writing.h"
+#include "web/server/url_dispatch.h"
+#include "web/server/web_connection.h"
+
+namespace {
+
+std::string FormObjectsStreamText(MemStream* s) {
+  const int32_t n = MemStreamLength(s);
+  std::string text(reinterpret_cast<const char*>(MemStreamLock(s)), size_t(n));
+  MemStreamDispose(s);
+  return text;
+}
+
+// What a writer puts into a fresh stream.
+std::string FormObjectsWritten(const std::function<void(MemStream*)>& write) {
+  MemStream s;
+  MemStreamOpen(&s, 0, 1);
+  write(&s);
+  return FormObjectsStreamText(&s);
+}
+
+Handle FormObjectsText(const std::string& text) {
+  Handle h = AllocHandle(int32_t(text.size()));
+  if (!text.empty()) std::memcpy(*h, text.data(), text.size());
+  return h;
+}
+
+std::vector<uint8_t> FormObjectsPString(const std::string& text) {
+  std::vector<uint8_t> p(text.size() + 1);
+  p[0] = uint8_t(text.size());
+  std::memcpy(p.data() + 1, text.data(), text.size());
+  return p;
+}
+
+// ---- The text writers on their own --------------------------------------
+
+TEST(FormObjectHtml, ColoursByNameOrHexadecimal) {
+  const struct {
+    int32_t color;
+    const char* html;
+  } cases[] = {
+      {0x000000, "black"}, {0xFF00FF, "fushia"}, {0x00FFFF, "aqua"}, {0x808000, "olive"},
+      {0x123ABC, "#123ABC"}, {0x00FF01, "#00FF01"}, {-1, ""}, {-2, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormObjectsWritten([&](MemStream* s) { WriteHtmlColor(s, c.color); }), c.html) << c.color;
+  }
+  // The font tag: none for 0, -1 and -2, and its answer pairs with CloseFontTag.
+  for (const int32_t none : {0, -1, -2}) {
+    EXPECT_EQ(FormObjectsWritten([&](MemStream* s) { EXPECT_EQ(WriteFontColorTag(s, none), 0); }), "");
+  }
+  EXPECT_EQ(FormObjectsWritten([](MemStream* s) { CloseFontTag(s, WriteFontColorTag(s, 0xFF00FF)); }),
+            "<FONT color=\"#FF00FF\"></FONT>");
+}
+
+TEST(FormObjectHtml, TextIsWrittenLineByLineAndEscapedByMode) {
+  const struct {
+    const char* text;
+    int16_t mode;
+    const char* html;
+  } cases[] = {
+      // Lines end at CR; an LF right after it is skipped; the last has no end.
+      {"one\rtwo", kHtmlTextEscaped, "one<BR>\r\ntwo"},
+      {"one\r\ntwo\r", kHtmlTextEscaped, "one<BR>\r\ntwo<BR>\r\n"},
+      {"a<b>&\"c\"", kHtmlTextEscaped, "a&#60;b&#62;&#38;&#34;c&#34;"},
+      {"x<y\rz", kHtmlTextValue, "x&#60;y\r\nz"},
+      {"<raw>\rline", kHtmlTextUnchanged, "<raw>\rline"},
+      {"", kHtmlTextEscaped, ""},
+  };
+  for (const auto& c : cases) {
+    Handle h = FormObjectsText(c.text);
+    EXPECT_EQ(FormObjectsWritten([&](MemStream* s) { WriteTextAsHtml(s, h, c.mode); }), c.html) << c.text;
+    FreeHandle(h);
+  }
+}
+
+TEST(FormObjectHtml, PStringsByMode) {
+  const std::vector<uint8_t> text = FormObjectsPString("a b<\rc");
+  const struct {
+    int16_t mode;
+    const char* html;
+  } cases[] = {
+      {kHtmlTextUnchanged, "a b<\rc"},
+      {kHtmlTextEscaped, "a b&#60;<BR>\r\nc"},
+      {kHtmlTextEscapedWhole, "a b&#60;\rc"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormObjectsWritten([&](MemStream* s) { WriteEncodedPString(s, text.data(), c.mode); }), c.html)
+        << c.mode;
+  }
+  const std::vector<uint8_t> path = FormObjectsPString("a b<\"");
+  EXPECT_EQ(FormObjectsWritten([&](MemStream* s) { WriteEncodedPString(s, path.data(), kHtmlTextUrlEncoded); }),
+            "a%20b%3C%22");
+}
+
+TEST(FormObjectHtml, BooleanInputsAreOneCheckBoxOrTwoRadioButtons) {
+  const std::vector<uint8_t> name = FormObjectsPString("QZField-1-2");
+  const std::vector<uint8_t> pair = FormObjectsPString("Yes<b>;No");
+  const std::vector<uint8_t> single = FormObjectsPString("Paid");
+  EXPECT_EQ(FormObjectsWritten([&](MemStream* s) { WriteBooleanInputs(s, name.data(), pair.data(), false); }),
+            "<INPUT Type=\"radio\" Name=\"QZField-1-2\" Value=\"on\">Yes&#60;b&#62;\r\n"
+            "<INPUT Type=\"radio\" Name=\"QZField-1-2\" Value=\"off\" checked>No\r\n");
+  EXPECT_EQ(FormObjectsWritten([&](MemStream* s) { WriteBooleanInputs(s, name.data(), single.data(), true); }),
+            "<INPUT Type=\"checkbox\" Name=\"QZField-1-2\" checked>Paid\r\n");
+  // A name from outside cannot close the attribute.
+  const std::vector<uint8_t> hostile = FormObjectsPString("a\"><script>");
+  EXPECT_EQ(FormObjectsWritten([&](MemStream* s) { WriteBooleanInputs(s, hostile.data(), single.data(), false); }),
+            "<INPUT Type=\"checkbox\" Name=\"a&#34;&#62;&#60;script&#62;\">Paid\r\n");
+}
+
+TEST(FormObjectHtml, StaticTextStylesColourAndPageReference) {
+  Handle object = NewTextObject(kObjText);
+  ASSERT_NE(object, nullptr);
+  auto* t = ObjectAs<TextObject>(object);
+  t->textStyle = 1 | 4;  // bold, underline
+  t->foreColor = 0xFF0000;
+  t->text = BitsFromHandle(FormObjectsText("Total <net>"));
+  EXPECT_EQ(FormObjectsWritten([&](MemStream* s) { WriteStaticText(s, object, nullptr); }),
+            "<U><B><FONT color=\"#FF0000\">Total &#60;net&#62;</B></U></FONT>");
+  // A page that cannot be served gives the dashed line.
+  FreeHandle(HandleFromBits(t->text));
+  ObjectAs<TextObject>(object)->text = BitsFromHandle(FormObjectsText("{missing.html}"));
+  EXPECT_EQ(FormObjectsWritten([&](MemStream* s) { WriteStaticText(s, object, nullptr); }),
+            "------------------------");
+  DisposeObjectList(object);
+}
+
+// ---- Inside a web connection process ------------------------------------
+
+// The test's body run by the web process for a request the server does not
+// know otherwise.
+std::function<int16_t(Handle)> formObjectsInProcess;
+int16_t FormObjectsHandler(Handle url) { return formObjectsInProcess ? formObjectsInProcess(url) : -43; }
+
+// The frame 5,10 - 25,40 (30 x 20): white with a red block at the left.
+PicHandle FormObjectsPicture() {
+  const Rect world{0, 0, 40, 50};
+  GrafPtr port = nullptr, savedPort = nullptr;
+  DeviceHandle savedDevice = nullptr;
+  EXPECT_EQ(NewOffscreenWorld(&port, 32, &world, nullptr, nullptr, 0), 0);
+  GetCurrentWorld(&savedPort, &savedDevice);
+  SetCurrentWorld(port, nullptr);
+  const Rect frame{5, 10, 25, 40};
+  PicHandle picture = OpenPictureRecording(&frame);
+  EraseRectArea(&frame);
+  SetForePaletteIndex(35);  // red
+  const Rect block{5, 10, 25, 20};
+  PaintRectArea(&block);
+  ClosePictureRecording();
+  SetCurrentWorld(savedPort, savedDevice);
+  DisposeOffscreenWorld(port);
+  return picture;
+}
+
+struct FormObjectsGifCursor {
+  const std::string* bytes;
+  size_t at;
+};
+int FormObjectsReadGif(GifFileType* gif, GifByteType* into, int count) {
+  auto* cursor = static_cast<FormObjectsGifCursor*>(gif->UserData);
+  const size_t n = std::min(size_t(count), cursor->bytes->size() - cursor->at);
+  std::memcpy(into, cursor->bytes->data() + cursor->at, n);
+  cursor->at += n;
+  return int(n);
+}
+
+class FormObjectsWebTest : public DynamicPagesTest {
+ protected:
+  void SetUp() override {
+    DynamicPagesTest::SetUp();
+    webUrlHandlers.startSessionForUrl = FormObjectsHandler;
+    PictureEncoders encoders = {};
+    encoders.pictureToGif = PictureToGif;
+    InstallPictureEncoders(&encoders);
+    Start();
+  }
+  void TearDown() override {
+    formObjectsInProcess = nullptr;
+    webFormPageHooks = {};
+    InstallPictureEncoders(nullptr);
+    DynamicPagesTest::TearDown();
+  }
+
+  // Runs `body` in the web process serving `path`; what it writes into
+  // `html` comes back as the page.
+  CurlReply WrittenInProcess(const std::string& path, const std::function<void(MemStream*)>& body,
+                             const std::vector<std::string>& extra = {}) {
+    formObjectsInProcess = [&](Handle) -> int16_t {
+      MemStream html;
+      MemStreamOpen(&html, 0, 1);
+      body(&html);
+      Handle page = MemStreamTrim(&html);
+      const int16_t result = SendBlobReply(page, "text/html");
+      FreeHandle(page);
+      return result;
+    };
+    return Curl(path, extra);
+  }
+
+  // A picture value in the process variable vPict of the running process.
+  static void SetPictureVariable(const char* name) {
+    PicHandle picture = FormObjectsPicture();
+    TaggedValue value;
+    MakeUndefinedValue(&value);
+    value.tag = kTagPicture;
+    SetValueDataHandle(&value, picture);
+    SetValueDataSize(&value, uint32_t(HandleByteSize(picture)));
+    const std::vector<uint8_t> n = FormObjectsPString(name);
+    SetProcessVariable(n.data(), &value);
+  }
+
+  // Decodes with djpeg to a PPM: width, height and the RGB bytes.
+  bool DecodeJpeg(const std::string& jpeg, int* width, int* height, std::string* rgb) {
+    const std::string in = sandbox_.Path("picture.jpg"), out = sandbox_.Path("picture.ppm");
+    sandbox_.WriteFile("picture.jpg", jpeg);
+    const std::string command = "djpeg -pnm -outfile '" + out + "' '" + in + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return false;
+    const std::string ppm = Sandbox::ReadFile(out);
+    int maximum = 0, consumed = 0;
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", width, height, &maximum, &consumed) != 3) return false;
+    *rgb = ppm.substr(size_t(consumed) + 1);
+    return rgb->size() == size_t(*width) * size_t(*height) * 3;
+  }
+};
+
+TEST_F(FormObjectsWebTest, APictureVariableIsServedAsJpegThatDjpegDecodes) {
+  formObjectsInProcess = [](Handle url) -> int16_t {
+    SetPictureVariable("vPict");
+    return SendWebImage(url, 0);
+  };
+  const CurlReply reply = Curl("/pages/QZimg/QZVar.vPict/%23%2312.34");
+  ASSERT_EQ(reply.status, 200) << reply.head;
+  EXPECT_EQ(Header(reply, "Content-Type"), "image/jpeg");
+  EXPECT_EQ(Header(reply, "Content-Length"), std::to_string(reply.body.size()));
+  EXPECT_FALSE(Header(reply, "Last-Modified").empty());
+  int width = 0, height = 0;
+  std::string rgb;
+  ASSERT_TRUE(DecodeJpeg(reply.body, &width, &height, &rgb));
+  EXPECT_EQ(width, 30);
+  EXPECT_EQ(height, 20);
+  // Red at the left, white at the right (JPEG is lossy: by a margin).
+  const auto pixel = [&](int x, int y, int c) { return uint8_t(rgb[size_t((y * width + x) * 3 + c)]); };
+  EXPECT_GT(pixel(3, 10, 0), 200);
+  EXPECT_LT(pixel(3, 10, 1), 60);
+  EXPECT_GT(pixel(25, 10, 1), 200);
+}
+
+TEST_F(FormObjectsWebTest, AGifPictureGoesOutAsGifThatGiflibDecodes) {
+  formObjectsInProcess = [](Handle) -> int16_t {
+    PicHandle picture = FormObjectsPicture();
+    Handle gif = EncodePictureAsGif(picture);
+    FreeHandle(picture);
+    if (!gif) return -108;
+    const int16_t result = SendPictureReply(gif, 1, kPictureKindGif);
+    FreeHandle(gif);
+    return result;
+  };
+  const CurlReply reply = Curl("/pages/gif");
+  ASSERT_EQ(reply.status, 200) << reply.head;
+  EXPECT_EQ(Header(reply, "Content-Type"), "image/gif");
+  EXPECT_FALSE(Header(reply, "Expires").empty());
+  FormObjectsGifCursor cursor{&reply.body, 0};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&cursor, FormObjectsReadGif, &error);
+  ASSERT_NE(gif, nullptr);
+  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+  EXPECT_EQ(gif->SWidth, 30);
+  EXPECT_EQ(gif->SHeight, 20);
+  DGifCloseFile(gif, &error);
+}
+
+TEST_F(FormObjectsWebTest, PictureResourcesAndMissingPictures) {
+  // A picture of the structure file by its id.
+  PicHandle picture = FormObjectsPicture();
+  ASSERT_EQ(RFAddResource(picture, FourCC("PICT"), 300), 0);
+  formObjectsInProcess = [](Handle url) -> int16_t { return SendWebImage(url, 0); };
+  const CurlReply stored = Curl("/pages/QZimg/qzres/300");
+  ASSERT_EQ(stored.status, 200) << stored.head;
+  int width = 0, height = 0;
+  std::string rgb;
+  ASSERT_TRUE(DecodeJpeg(stored.body, &width, &height, &rgb));
+  EXPECT_EQ(width, 30);
+  // What names no picture is not found.
+  for (const char* path : {"/pages/QZimg/qzres/301", "/pages/QZimg/QZVar.nothing/1", "/pages/QZimg/qzres/x",
+                           "/pages/QZimg/QZField-1-99999/1", "/pages/QZimg/"}) {
+    EXPECT_EQ(Curl(path).status, 404) << path;
+  }
+}
+
+TEST_F(FormObjectsWebTest, AReplyAlreadySentKeepsTheImageOut) {
+  // A stale page got page 44; the image that follows must not be a second reply.
+  formObjectsInProcess = [](Handle url) -> int16_t {
+    SendStatusPage(44);
+    SetPictureVariable("vPict");
+    return SendWebImage(url, 0);
+  };
+  const CurlReply reply = Curl("/pages/QZimg/QZVar.vPict/1");
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.head.find("image/jpeg"), std::string::npos);
+  EXPECT_EQ(reply.body.find("JFIF"), std::string::npos);
+}
+
+// An active object of the given type bound to a variable.
+Handle FormObjectsActive(uint8_t type, const char* variable, const char* title, Rect rect = {0, 0, 20, 100}) {
+  const std::vector<uint8_t> format = FormObjectsPString(title);
+  Handle object = NewVariableObject(format.data());
+  auto* v = ObjectAs<VariableObject>(object);
+  v->displayType = type;
+  v->enterable = 1;
+  v->head.rect = rect;
+  v->variableName[0] = uint8_t(std::strlen(variable));
+  std::memcpy(v->variableName + 1, variable, v->variableName[0]);
+  return object;
+}
+
+void FormObjectsSetNumber(const char* name, int32_t n) {
+  TaggedValue value;
+  MakeUndefinedValue(&value);
+  value.tag = kTagLongint;
+  SetValueLongint(&value, n);
+  const std::vector<uint8_t> p = FormObjectsPString(name);
+  SetProcessVariable(p.data(), &value);
+}
+
+void FormObjectsSetText(const char* name, const std::string& text) {
+  TaggedValue value;
+  MakeUndefinedValue(&value);
+  SetValueTextBytes(&value, text.data(), int32_t(text.size()));
+  const std::vector<uint8_t> p = FormObjectsPString(name);
+  SetProcessVariable(p.data(), &value);
+}
+
+std::string FormObjectsActiveHtml(MemStream* s, Handle object) {
+  const int32_t before = MemStreamLength(s);
+  WriteActiveObject(ObjectAs<VariableObject>(object), s, object, nullptr);
+  DisposeObjectList(object);
+  return std::string(reinterpret_cast<const char*>(MemStreamLock(s)) + before, size_t(MemStreamLength(s) - before));
+}
+
+TEST_F(FormObjectsWebTest, ButtonsBoxesAndValuesAreWrittenWithTheirInputNames) {
+  std::vector<std::string> written;
+  WrittenInProcess("/pages/objects", [&](MemStream* s) {
+    FormObjectsSetNumber("vBox", 1);
+    FormObjectsSetNumber("bRadio", 0);
+    FormObjectsSetText("vName", "\"><script>x</script>");
+    written.push_back(FormObjectsActiveHtml(s, FormObjectsActive(2, "bOK", "Save <now>")));
+    written.push_back(FormObjectsActiveHtml(s, FormObjectsActive(4, "vBox", "Paid")));
+    written.push_back(FormObjectsActiveHtml(s, FormObjectsActive(3, "bRadio", "First")));
+    written.push_back(FormObjectsActiveHtml(s, FormObjectsActive(0, "vName", "")));
+  });
+  ASSERT_EQ(written.size(), 4u);
+  EXPECT_EQ(written[0], "<INPUT Type=\"submit\" Name=\"QZVar.bOK\" Value=\"Save &#60;now&#62;\">");
+  EXPECT_EQ(written[1], "<INPUT Type=\"checkbox\" Name=\"QZVar.vBox\" Value=\"on\" checked>Paid\r\n");
+  EXPECT_EQ(written[2], "<INPUT Type=\"radio\" Name=\"qzradio.b\" Value=\"bRadio\">First\r\n");
+  // The value cannot leave its attribute.
+  EXPECT_NE(written[3].find("Value=\"&#34;&#62;&#60;script&#62;x&#60;/script&#62;\""), std::string::npos) << written[3];
+  EXPECT_EQ(written[3].find("<script>"), std::string::npos);
+  EXPECT_EQ(written[3].rfind("<INPUT Type=\"text\" Name=\"QZVar.vName\"", 0), 0u) << written[3];
+}
+
+TEST_F(FormObjectsWebTest, ListsAndTabControlsFromArrays) {
+  std::vector<std::string> written;
+  WrittenInProcess("/pages/lists", [&](MemStream* s) {
+    CurrentWebFields()->UseCookies = 0;  // absolute URLs with the session marker
+    // A text array of three; the second element selected.
+    TaggedValue array;
+    MakeUndefinedValue(&array);
+    const std::vector<uint8_t> name = FormObjectsPString("aTabs");
+    ASSERT_TRUE(NewArrayValue(&array, kTagTextArray, 0));
+    for (const char* item : {"One", "T<w>o", ""}) ASSERT_EQ(ValueArrayAppendText(&array, FormObjectsPString(item).data()), 0);
+    SetValueArrayCurrent(&array, 2);
+    SetProcessVariable(name.data(), &array);
+    written.push_back(FormObjectsActiveHtml(s, FormObjectsActive(5, "aTabs", "")));
+    written.push_back(FormObjectsActiveHtml(s, FormObjectsActive(16, "aTabs", "")));
+  });
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0],
+            "<SELECT Name=\"QZVar.aTabs\">\r\n<OPTION Value=\"1\">One\r\n<OPTION Selected Value=\"2\">T&#60;w&#62;o\r\n"
+            "<OPTION Value=\"3\">\r\n</SELECT>\r\n");
+  // Three tabs on page 2: links for tabs 1 and 3 only; an empty label shows its number.
+  const std::string& tabs = written[1];
+  EXPECT_NE(tabs.find("<A HREF=\"/QZTAB/QZVar.aTabs=1/%23%23"), std::string::npos) << tabs;
+  EXPECT_NE(tabs.find("<A HREF=\"/QZTAB/QZVar.aTabs=3/%23%23"), std::string::npos) << tabs;
+  EXPECT_EQ(tabs.find("aTabs=2"), std::string::npos) << tabs;
+  EXPECT_NE(tabs.find("T&#60;w&#62;o  "), std::string::npos) << tabs;
+  EXPECT_NE(tabs.find(">3</A>  <BR><HR><BR>"), std::string::npos) << tabs;
+}
+
+TEST_F(FormObjectsWebTest, PageHeadAndBody) {
+  std::string withHost, withoutHost, body;
+  int32_t cookiesAfter = -1;
+  WrittenInProcess(
+      "/pages/head",
+      [&](MemStream* s) {
+        WebConnectionFields* f = CurrentWebFields();
+        f->UseCookies = 1;
+        f->FormShownFlag = 1;
+        webFormPageHooks.newWindowProcess = [] { return int32_t(7); };
+        webFormPageHooks.refreshDelay = [](FormWindow*) { return int32_t(120); };
+        const int32_t at = MemStreamLength(s);
+        WriteFormPageHead(s);
+        withHost = std::string(reinterpret_cast<const char*>(MemStreamLock(s)) + at, size_t(MemStreamLength(s) - at));
+        const int32_t bodyAt = MemStreamLength(s);
+        const std::vector<uint8_t> color = FormObjectsPString("white");
+        Handle background = FormObjectsText("/QZimg/QZstatic/4.1");
+        WriteFormPageBody(s, background, color.data());
+        FreeHandle(background);
+        body = std::string(reinterpret_cast<const char*>(MemStreamLock(s)) + bodyAt, size_t(MemStreamLength(s) - bodyAt));
+      },
+      {"-H", "Host: shop.example:8080"});
+  EXPECT_EQ(withHost.rfind("<HEAD>\r\n<BASE HREF=\"http://shop.example:8080/%23%23", 0), 0u) << withHost;
+  EXPECT_NE(withHost.find("sx = \"/QZProcess/%23%237\"\r\n\r\nnewwind = window.open(sx)\r\n"), std::string::npos);
+  // The flag was taken by the body: loadtwo and the timer of 120 ticks.
+  EXPECT_EQ(body.rfind("<BODY onload=\"loadtwo(); wtimer=window.setTimeout('fdrefresh()',2000)\" BACKGROUND "
+                       "=\"/QZimg/QZstatic/4.1\" BGCOLOR=\"white\">\r\n",
+                       0),
+            0u)
+      << body;
+  EXPECT_NE(body.find("\tlocation.href=\"QZREFRESH\";\r\n"), std::string::npos) << body;
+
+  WrittenInProcess(
+      "/pages/head",
+      [&](MemStream* s) {
+        WebConnectionFields* f = CurrentWebFields();
+        f->UseCookies = 1;
+        WriteFormPageHead(s);
+        cookiesAfter = f->UseCookies;
+        withoutHost = FormObjectsStreamText(s);
+        MemStreamOpen(s, 0, 1);
+      },
+      {"-H", "Host:"});
+  // Relative URLs need a base: without a Host they are given up.
+  EXPECT_EQ(withoutHost, "<HEAD>\r\n");
+  EXPECT_EQ(cookiesAfter, 0);
+}
+
+}  // namespace
