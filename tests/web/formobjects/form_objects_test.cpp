@@ -13,6 +13,7 @@
 
 #include "commands/pictures/picture_commands.h"
 #include "forms/model/form_object.h"
+#include "forms/runtime/form_window.h"
 #include "foundation/memory/mem_stream.h"
 #include "foundation/resources/res_access.h"
 #include "impexp/gif/gif_encoder.h"
@@ -29,6 +30,7 @@
 #include "web/formobjects/web_images.h"
 #include "web/http/web_text.h"
 #include "web/server/reply_writing.h"
+#include "web/server/session_dispatch.h"
 #include "web/server/url_dispatch.h"
 #include "web/server/web_connection.h"
 
@@ -462,6 +464,91 @@ TEST_F(FormObjectsWebTest, PageHeadAndBody) {
   // Relative URLs need a base: without a Host they are given up.
   EXPECT_EQ(withoutHost, "<HEAD>\r\n");
   EXPECT_EQ(cookiesAfter, 0);
+}
+
+}  // namespace
+
+// ---- Field objects over a structure -------------------------------------
+
+#include "tests/language/interpreter/eval_fixture.h"
+
+namespace {
+
+class FormObjectsFieldTest : public EvalTest {
+ protected:
+  // A field object of People (table 0: the form's) at the rectangle.
+  static Handle FieldOf(int16_t field, Rect rect, uint8_t enterable, const char* format = "") {
+    const std::vector<uint8_t> f = FormObjectsPString(format);
+    Handle object = NewFieldObject(f.data());
+    auto* o = ObjectAs<FieldObject>(object);
+    o->tableNumber = 0;
+    o->fieldNumber = field;
+    o->enterable = enterable;
+    o->head.rect = rect;
+    return object;
+  }
+  std::string Written(Handle object) {
+    FormWindow form = {};
+    form.tableNumber = kPeople;
+    form.table = People();
+    std::string html;
+    bool written = false;
+    html = FormObjectsWritten([&](MemStream* s) { written = WriteFieldObject(&form, s, object, Record(kPeople)); });
+    DisposeObjectList(object);
+    return written ? html : "(nothing)";
+  }
+  void SetField(int16_t field, const TaggedValue& value) {
+    ASSERT_EQ(SetFieldValue(People(), Record(kPeople), field, &value), 0);
+  }
+};
+
+TEST_F(FormObjectsFieldTest, FieldsAsInputsTextAreasOrText) {
+  SetField(1, Text("Ann \"<b>\""));
+  SetField(4, Text("line one\rline <two>"));
+  // An alpha field: a text input named by table and field, its value escaped.
+  const std::string input = Written(FieldOf(1, Rect{0, 0, 20, 140}, 1));
+  EXPECT_EQ(input.rfind("<INPUT Type=\"text\" Name=\"QZField-1-1\" Value=\"Ann &#34;&#60;b&#62;&#34;\" Size=", 0),
+            0u)
+      << input;
+  // A text field two lines high: a TEXTAREA with the lines kept.
+  const std::string area = Written(FieldOf(4, Rect{0, 0, 40, 140}, 1));
+  EXPECT_EQ(area.rfind("<TEXTAREA Name=\"QZField-1-4\" rows=3 cols=", 0), 0u) << area;
+  EXPECT_NE(area.find(">line one\r\nline &#60;two&#62;</TEXTAREA>"), std::string::npos) << area;
+  // Not enterable: the value as text, in its style.
+  Handle shown = FieldOf(1, Rect{0, 0, 20, 140}, 0);
+  ObjectAs<FieldObject>(shown)->textStyle = 1 | 2;
+  ObjectAs<FieldObject>(shown)->foreColor = 0x0000FF;
+  EXPECT_EQ(Written(shown), "<FONT color=\"#0000FF\"><B><I>Ann &#34;&#60;b&#62;&#34;</I></B></FONT>");
+  // A subtable field and a field the table does not have write nothing.
+  EXPECT_EQ(Written(FieldOf(6, Rect{0, 0, 20, 140}, 1)), "(nothing)");
+  EXPECT_EQ(Written(FieldOf(40, Rect{0, 0, 20, 140}, 1)), "(nothing)");
+}
+
+}  // namespace
+
+namespace {
+
+int16_t formObjectsOtherActions = 0;
+int16_t FormObjectsOtherAction(WebSessionAction, int32_t, Handle, Point) {
+  ++formObjectsOtherActions;
+  return 7;
+}
+
+TEST(FormObjectActions, ImagesAreOursOtherActionsGoToTheHookBefore) {
+  ResetWebSessionServices();
+  webSessionServices.action = FormObjectsOtherAction;
+  InstallFormObjectActions();
+  InstallFormObjectActions();  // a second install does not loop onto itself
+  const Point none = {-1, -1};
+  formObjectsOtherActions = 0;
+  EXPECT_EQ(webSessionServices.action(WebSessionAction::kMenuItem, 3, nullptr, none), 7);
+  EXPECT_EQ(webSessionServices.action(WebSessionAction::kTab, 3, nullptr, none), 7);
+  EXPECT_EQ(formObjectsOtherActions, 2);
+  // Images are answered here (no web process: nothing to serve them on).
+  EXPECT_EQ(webSessionServices.action(WebSessionAction::kWebImage, 3, nullptr, none), -109);
+  EXPECT_EQ(webSessionServices.action(WebSessionAction::kLayoutImage, 3, nullptr, none), -109);
+  EXPECT_EQ(formObjectsOtherActions, 2);
+  ResetWebSessionServices();
 }
 
 }  // namespace
