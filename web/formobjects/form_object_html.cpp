@@ -124,9 +124,9 @@ void HtmlImageUrl(MemStream* s, ConstStringPtr inputName, int32_t pictureNumber)
   HtmlNumber(s, HtmlPageNumber());
 }
 
-void HtmlImgTag(MemStream* s, ConstStringPtr inputName, Handle object) {
+void HtmlImgTag(MemStream* s, ConstStringPtr inputName, Handle object, int32_t pictureNumber) {
   HtmlWrite(s, "<IMG Src=\"");
-  HtmlImageUrl(s, inputName, NextPictureNumber());
+  HtmlImageUrl(s, inputName, pictureNumber);
   HtmlWrite(s, "\"");
   if (object && *object) WriteAlignAttribute(s, ObjectHead(object)->rect, object);
   HtmlWrite(s, ">");
@@ -427,7 +427,8 @@ void WriteFormPageHead(MemStream* stream) {
     host = nullptr;
   }
   if (host) {
-    if (!f->EndAfterReply && f->UseCookies) {
+    const bool sessionWriter = f->OwnSessionNumber > 0 || f->request.SessionIndex >= 1;
+    if (sessionWriter && !f->EndAfterReply && f->UseCookies) {
       HtmlWrite(stream, "<BASE HREF=\"");
       HtmlWrite(stream, secure ? "https://" : "http://");
       HtmlEscapedHandle(stream, host);
@@ -639,7 +640,7 @@ bool WriteFieldObject(FormWindow* window, MemStream* stream, Handle object, void
         std::memcpy(name + 1 + name[0], tail, size_t(n));
         name[0] = uint8_t(name[0] + n);
       }
-      HtmlImgTag(stream, name, object);
+      HtmlImgTag(stream, name, object, NextPictureNumber());
       return true;
     }
     case kTagBoolean: {
@@ -653,7 +654,9 @@ bool WriteFieldObject(FormWindow* window, MemStream* stream, Handle object, void
       ClearValue(&value);
       WriteBooleanInputs(stream, name, format, checked);
       // A box left unchecked is not posted: the field starts false.
-      if (formRecord && !readOnly) {
+      // Only the form's own record is this table's buffer; a read-only field
+      // is never posted back, so it keeps its value.
+      if (formRecord && !readOnly && window && table == window->tableNumber) {
         TaggedValue no;
         MakeUndefinedValue(&no);
         no.tag = kTagBoolean;
@@ -706,7 +709,9 @@ bool WriteActiveObject(const VariableObject* object, MemStream* stream, Handle o
     case 1:
     case 10: {
       if (value.tag == kTagPicture || v->displayType == 10) {
-        HtmlImgTag(stream, inputName, objectHandle);
+        // A chart's picture number comes from the chart itself.
+        HtmlImgTag(stream, inputName, objectHandle,
+                   value.tag == kTagPicture ? NextPictureNumber() : ChartPictureNumber(&value));
         break;
       }
       Handle text = WebValueToText(&value, label && label[0] ? 1 : 0, label);
@@ -812,24 +817,26 @@ void WritePictureObject(MemStream* stream, Handle object, const VariableObject* 
   Str255 inputName;
   HtmlInputNameOf(v, inputName);
   const int64_t ticks = int64_t(CurrentTicks());
-  auto writeTail = [&] {
+  // The map's link has "/" before the page with relative URLs, the image's
+  // source nothing.
+  auto writeTail = [&](bool slashWithCookies) {
     HtmlEscapedP(stream, inputName);
     HtmlWrite(stream, "/");
     HtmlNumber(stream, ticks);
-    HtmlMarkerStart(stream);
+    if (!HtmlUseCookies() || slashWithCookies) HtmlMarkerStart(stream);
     HtmlNumber(stream, HtmlPageNumber());
   };
   if (answer == 3) {
     HtmlWrite(stream, "<A HREF=\"");
     HtmlWrite(stream, HtmlUseCookies() ? "QZmap/" : "/QZmap/");
-    writeTail();
+    writeTail(true);
     HtmlWrite(stream, "/\"><IMG ISMAP Src=");
   } else {
     HtmlWrite(stream, "<IMG Src=");
   }
   HtmlWrite(stream, "\"");
   HtmlWrite(stream, HtmlUseCookies() ? "QZimg/" : "/QZimg/");
-  writeTail();
+  writeTail(false);
   HtmlWrite(stream, "\" ");
   WriteAlignAttribute(stream, v->head.rect, object);
   HtmlWrite(stream, ">");
@@ -886,10 +893,7 @@ void WriteButtonImage(FormWindow* window, MemStream* stream, Handle pictureObjec
   HtmlNumber(stream, frame.bottom - frame.top);
   HtmlWrite(stream, "\"");
   WriteAlignAttribute(stream, p->head.rect, pictureObject);
-  if (button && *button && ObjectHead(button)->name[0]) {
-    // The button's help text: its name is what the form keeps of it here.
-    HtmlAttribute(stream, "ALT", ObjectHead(button)->name);
-  }
+  // Help texts of buttons are not kept in this form model: no ALT text.
   HtmlWrite(stream, ">");
   HtmlCrLf(stream);
 }

@@ -41,6 +41,7 @@
 #include "web/server/session_dispatch.h"
 #include "web/server/web_connection.h"
 #include "web/server/web_path.h"
+#include "web/sessions/web_sessions.h"
 
 namespace {
 
@@ -351,16 +352,8 @@ int16_t ImageFormObjectAction(WebSessionAction action, int32_t index, Handle url
       WebConnectionFields* f = CurrentWebFields();
       if (!f || !url) return -109;
       int32_t position = -1;
-      Handle first = NextUrlSegment(url, &position);
-      MemDisposeHandle(first);
-      Handle second = NextUrlSegment(url, &position);
-      int32_t id = 0;
-      if (second) {
-        const std::string text(*second, size_t(HandleByteSize(second)));
-        const size_t dash = text.find('-');
-        id = int32_t(std::atoi(text.c_str() + (dash == std::string::npos ? 0 : dash + 1)));
-        MemDisposeHandle(second);
-      }
+      MemDisposeHandle(NextUrlSegment(url, &position));
+      const int32_t id = LayoutNumberFromUrl(url, &position);
       ImageSessionScope scope(f);
       return ImageSendOwned(ImageLayoutPicture(f, id));
     }

@@ -425,6 +425,7 @@ TEST_F(FormObjectsWebTest, PageHeadAndBody) {
       "/pages/head",
       [&](MemStream* s) {
         WebConnectionFields* f = CurrentWebFields();
+        f->OwnSessionNumber = 1234;  // written as a session process writes its page
         f->UseCookies = 1;
         f->FormShownFlag = 1;
         webFormPageHooks.newWindowProcess = [] { return int32_t(7); };
