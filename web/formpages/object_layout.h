@@ -34,6 +34,21 @@ struct FormPageContext {
   uint8_t noEvaluation; // values are taken as they are, never produced
 };
 
+// While it lives, the session process's context is current (nothing for an
+// index below 1 or a process that is not live); the previous one comes back
+// at its end.
+class FormPageSessionScope {
+ public:
+  explicit FormPageSessionScope(int32_t session);
+  ~FormPageSessionScope();
+  FormPageSessionScope(const FormPageSessionScope&) = delete;
+  FormPageSessionScope& operator=(const FormPageSessionScope&) = delete;
+
+ private:
+  struct ProcessContext* previous_;
+  bool switched_;
+};
+
 // Kinds and subtypes these helpers test.
 constexpr uint8_t kWebSubtypeTabControl = 16;
 constexpr uint8_t kWebSubtypeButton = 2;

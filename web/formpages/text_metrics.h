@@ -3,19 +3,18 @@
 // with the drawing core's fonts.
 //
 // Contract:
-// - FormPageMeasuring makes a VMeasuringPort current for its life and puts
-//   the previous port back at its end; it restores the port's font, size and
-//   face too. Measures taken without any current port use a temporary one.
+// - FormPageMeasuring is the measuring port of a page: a drawing port without
+//   pixels (the object writers measure in the current port's font, which the
+//   drawing core's FreeType fonts answer) made current for its life; the
+//   previous port comes back at its end. Measures taken with no current port
+//   use a temporary one.
 // - Font numbers are the drawing core's (text_drawing.h); sizes in points.
 #pragma once
 
 #include <cstdint>
 
-#include <memory>
-
 #include "platform/base/types.h"
-
-class VMeasuringPort;
+#include "platform/qd/port.h"
 
 class FormPageMeasuring {
  public:
@@ -23,16 +22,15 @@ class FormPageMeasuring {
   ~FormPageMeasuring();
   FormPageMeasuring(const FormPageMeasuring&) = delete;
   FormPageMeasuring& operator=(const FormPageMeasuring&) = delete;
-  // False when the port could not be made (measures then use a temporary one).
-  bool ready() const;
 
  private:
-  std::unique_ptr<VMeasuringPort> port_;
-  void* previous_;
+  GrafPort port_;
+  GrafPtr previous_;
 };
 
-// The default font of form pages (the forms' font table) and its size.
-int16_t FormPageDefaultFont();
+// The default font of form pages (the application font of the forms) and
+// its size.
+constexpr int16_t kFormPageDefaultFont = 3;
 constexpr int16_t kFormPageDefaultSize = 12;
 
 // With WebCharSet 0: "i" and "M" are as wide in the current port's font;

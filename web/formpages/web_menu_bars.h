@@ -16,8 +16,6 @@
 
 constexpr int32_t kMenuItemMethodAt = 32;
 constexpr int32_t kMenuItemAccessGroupAt = 70;
-// Item flag: the item may be chosen from a browser.
-constexpr uint16_t kItemWebAvailable = 0x0002;
 
 struct WebMenuItem {
   Str31 text;
