@@ -28,6 +28,7 @@
 #include "tests/web/pages/dynamic_pages_fixture.h"
 #include "web/formobjects/form_object_html.h"
 #include "web/formobjects/web_images.h"
+#include "web/formpages/text_metrics.h"
 #include "web/http/web_text.h"
 #include "web/server/reply_writing.h"
 #include "web/server/session_dispatch.h"
@@ -141,6 +142,7 @@ TEST(FormObjectHtml, BooleanInputsAreOneCheckBoxOrTwoRadioButtons) {
 }
 
 TEST(FormObjectHtml, StaticTextStylesColourAndPageReference) {
+  const int32_t handles = LiveHandleCount();
   Handle object = NewTextObject(kObjText);
   ASSERT_NE(object, nullptr);
   auto* t = ObjectAs<TextObject>(object);
@@ -155,6 +157,7 @@ TEST(FormObjectHtml, StaticTextStylesColourAndPageReference) {
   EXPECT_EQ(FormObjectsWritten([&](MemStream* s) { WriteStaticText(s, object, nullptr); }),
             "------------------------");
   DisposeObjectList(object);
+  EXPECT_EQ(LiveHandleCount(), handles) << "handles left behind";
 }
 
 // ---- Inside a web connection process ------------------------------------
@@ -513,7 +516,8 @@ TEST_F(FormObjectsFieldTest, FieldsAsInputsTextAreasOrText) {
       << input;
   // A text field two lines high: a TEXTAREA with the lines kept.
   const std::string area = Written(FieldOf(4, Rect{0, 0, 40, 140}, 1));
-  EXPECT_EQ(area.rfind("<TEXTAREA Name=\"QZField-1-4\" rows=3 cols=", 0), 0u) << area;
+  const std::string rows = std::to_string(40 / LineHeight(0, kFormPageDefaultSize));
+  EXPECT_EQ(area.rfind("<TEXTAREA Name=\"QZField-1-4\" rows=" + rows + " cols=", 0), 0u) << area;
   EXPECT_NE(area.find(">line one\r\nline &#60;two&#62;</TEXTAREA>"), std::string::npos) << area;
   // Not enterable: the value as text, in its style.
   Handle shown = FieldOf(1, Rect{0, 0, 20, 140}, 0);
@@ -550,6 +554,58 @@ TEST(FormObjectActions, ImagesAreOursOtherActionsGoToTheHookBefore) {
   EXPECT_EQ(webSessionServices.action(WebSessionAction::kLayoutImage, 3, nullptr, none), -109);
   EXPECT_EQ(formObjectsOtherActions, 2);
   ResetWebSessionServices();
+}
+
+}  // namespace
+
+namespace {
+
+// A page of three objects: a background picture at 0, 0, a library picture
+// under an invisible button, and that button.
+struct FormObjectsPage {
+  Handle background = NewPictureObject(kObjPicture);
+  Handle library = NewPictureObject(kObjLibraryPicture);
+  Handle button = FormObjectsActive(7, "bPick", "", Rect{40, 40, 60, 90});
+  FormObjectsPage() {
+    ObjectHead(background)->rect = Rect{0, 0, 200, 300};
+    ObjectAs<PictureObject>(background)->pictureDisplay = 2;
+    ObjectHead(library)->rect = Rect{30, 30, 70, 110};
+    ObjectAs<PictureObject>(library)->pictureNumber = 12;
+    ObjectHead(background)->next = BitsFromHandle(library);
+    ObjectHead(library)->next = BitsFromHandle(button);
+  }
+  ~FormObjectsPage() { DisposeObjectList(background); }
+};
+
+TEST(FormObjectPictures, BackgroundAndButtonImagesByObjectId) {
+  const int32_t handles = LiveHandleCount();
+  {
+  FormObjectsPage page;
+  Handle url = LayoutBackgroundUrl(page.background);
+  ASSERT_NE(url, nullptr);
+  // No web process here: no relative URLs, session number 0.
+  EXPECT_EQ(std::string(*url, size_t(HandleByteSize(url))), "/QZimg/QZlayout/1/%23%230.1");
+  FreeHandle(url);
+  // The library picture lies under the button: an image input named by its
+  // id, whose click posts that id with .x and .y.
+  const std::string html = FormObjectsWritten(
+      [&](MemStream* s) { WriteButtonImage(nullptr, s, page.library, page.background); });
+  EXPECT_EQ(html.rfind("<INPUT Type=\"image\" Src=\"/QZimg/QZstatic/12.2\" Name=\"2\" Border=\"0\" Width=\"80\" "
+                       "Height=\"40\"",
+                       0),
+            0u)
+      << html;
+  // Without a button over it a picture is a plain image.
+  ObjectHead(page.library)->next = 0;
+  const std::string plain = FormObjectsWritten(
+      [&](MemStream* s) { WriteButtonImage(nullptr, s, page.library, page.background); });
+  ObjectHead(page.library)->next = BitsFromHandle(page.button);
+  EXPECT_EQ(plain.rfind("<IMG Src=\"/QZimg/QZstatic/12.2\" Width=\"80\" Height=\"40\"", 0), 0u) << plain;
+  // A page without a background picture has no background URL.
+  ObjectAs<PictureObject>(page.background)->pictureDisplay = 0;
+  EXPECT_EQ(LayoutBackgroundUrl(page.background), nullptr);
+  }
+  EXPECT_EQ(LiveHandleCount(), handles) << "handles left behind";
 }
 
 }  // namespace
