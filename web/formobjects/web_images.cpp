@@ -354,8 +354,12 @@ int16_t ImageFormObjectAction(WebSessionAction action, int32_t index, Handle url
       int32_t position = -1;
       MemDisposeHandle(NextUrlSegment(url, &position));
       const int32_t id = LayoutNumberFromUrl(url, &position);
-      ImageSessionScope scope(f);
-      return ImageSendOwned(ImageLayoutPicture(f, id));
+      Handle picture = nullptr;
+      {
+        ImageSessionScope scope(f);
+        picture = ImageLayoutPicture(f, id);
+      }
+      return ImageSendOwned(picture);
     }
     default: return imagePreviousAction ? imagePreviousAction(action, index, url, click) : -43;
   }
@@ -415,15 +419,23 @@ int16_t SendWebImage(Handle url, int32_t position) {
     if (!ImageLeadingId(second, &id)) return -43;
     return ImageSendOwned(LookupLibraryPicture(id));
   }
-  ImageSessionScope scope(f);
-  if (ImageSameWord(first, "QZlayout")) {
-    if (!ImageLeadingId(second, &id)) return -43;
-    return ImageSendOwned(ImageLayoutPicture(f, id));
+  // The session's pictures are read in the session process and sent, as
+  // copies, on this process's connection.
+  Handle picture = nullptr;
+  {
+    ImageSessionScope scope(f);
+    int16_t table = 0, field = 0;
+    int32_t record = -1;
+    if (ImageSameWord(first, "QZlayout")) {
+      if (!ImageLeadingId(second, &id)) return -43;
+      picture = ImageLayoutPicture(f, id);
+    } else if (ImageParseFieldName(first, &table, &field, &record)) {
+      picture = ImageFieldPicture(table, field, record);
+    } else {
+      picture = ImageVariablePicture(first);
+    }
   }
-  int16_t table = 0, field = 0;
-  int32_t record = -1;
-  if (ImageParseFieldName(first, &table, &field, &record)) return ImageSendOwned(ImageFieldPicture(table, field, record));
-  return ImageSendOwned(ImageVariablePicture(first));
+  return ImageSendOwned(picture);
 }
 
 int16_t SendImageFile(Handle url, int32_t position) {

@@ -30,10 +30,14 @@
 #include "web/formobjects/web_images.h"
 #include "web/formpages/text_metrics.h"
 #include "web/http/web_text.h"
+#include "web/http/web_text_search.h"
 #include "web/server/reply_writing.h"
 #include "web/server/session_dispatch.h"
 #include "web/server/url_dispatch.h"
 #include "web/server/web_connection.h"
+#include "web/server/web_server.h"
+#include "shell/processes/process_context.h"
+#include "shell/processes/process_services.h"
 
 namespace {
 
@@ -606,6 +610,63 @@ TEST(FormObjectPictures, BackgroundAndButtonImagesByObjectId) {
   EXPECT_EQ(LayoutBackgroundUrl(page.background), nullptr);
   }
   EXPECT_EQ(LiveHandleCount(), handles) << "handles left behind";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormObjectsWebTest, ImageFilesOfTheWebFolderGoOutAsTheyAre) {
+  const std::string gif = std::string("GIF89a\x01\x00\x01\x00", 10) + std::string("\x00\x3B", 2);
+  sandbox_.WriteFile("C/db/site/art/dot.gif", gif);
+  sandbox_.WriteFile("C/db/site/art/photo.jpeg", "\xFF\xD8 not really");
+  sandbox_.WriteFile("C/db/secret.gif", "outside");
+  // The path behind "file/" is the web folder's.
+  formObjectsInProcess = [](Handle url) -> int16_t {
+    const int32_t at = FindTextInHandle("file/", url);
+    return at < 0 ? int16_t(-43) : SendImageFile(url, at + 5);
+  };
+  const CurlReply dot = Curl("/pages/file/art/dot.gif");
+  ASSERT_EQ(dot.status, 200) << dot.head;
+  EXPECT_EQ(Header(dot, "Content-Type"), "image/gif");
+  EXPECT_EQ(dot.body, gif);
+  const CurlReply photo = Curl("/pages/file/art/photo.jpeg");
+  EXPECT_EQ(Header(photo, "Content-Type"), "image/jpeg");
+  // Nothing outside the web folder, nothing that is not there.
+  EXPECT_EQ(Curl("/pages/file/../secret.gif").status, 404);
+  EXPECT_EQ(Curl("/pages/file/art/none.gif").status, 404);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormObjectsWebTest, ASessionsPictureIsReadThereAndSentOnTheRequestsConnection) {
+  // The web server's own process stands in for the session process: its
+  // variable holds the picture, the web process's does not.
+  formObjectsInProcess = [](Handle url) -> int16_t {
+    ProcessContext* session = ContextOfProcess(webServer.ServerProcess);
+    if (!session) return -43;
+    ProcessContext* own = CurrentProcessContext;
+    CurrentProcessContext = session;
+    SetPictureVariable("vSessionPict");
+    CurrentProcessContext = own;
+    CurrentWebFields()->request.SessionIndex = webServer.ServerProcess;
+    const int16_t result = SendWebImage(url, 0);
+    CurrentWebFields()->request.SessionIndex = -2;
+    CurrentProcessContext = session;
+    TaggedValue none;
+    MakeUndefinedValue(&none);
+    SetProcessVariable(reinterpret_cast<ConstStringPtr>("\x0CvSessionPict"), &none);
+    CurrentProcessContext = own;
+    return result;
+  };
+  const CurlReply reply = Curl("/pages/QZimg/QZVar.vSessionPict/%23%231.1");
+  ASSERT_EQ(reply.status, 200) << reply.head;
+  EXPECT_EQ(Header(reply, "Content-Type"), "image/jpeg");
+  int width = 0, height = 0;
+  std::string rgb;
+  EXPECT_TRUE(DecodeJpeg(reply.body, &width, &height, &rgb));
 }
 
 }  // namespace
