@@ -386,8 +386,16 @@ TEST_F(FormObjectsWebTest, ButtonsBoxesAndValuesAreWrittenWithTheirInputNames) {
     written.push_back(FormObjectsActiveHtml(s, FormObjectsActive(4, "vBox", "Paid")));
     written.push_back(FormObjectsActiveHtml(s, FormObjectsActive(3, "bRadio", "First")));
     written.push_back(FormObjectsActiveHtml(s, FormObjectsActive(0, "vName", "")));
+    // A text whose first byte is 1 is HTML by choice: as it is, without the byte.
+    Handle html = FormObjectsText("\x01<b>bold</b> & more");
+    const int32_t at = MemStreamLength(s);
+    WriteTextAsHtml(s, html, kHtmlTextEscaped);
+    FreeHandle(html);
+    written.emplace_back(reinterpret_cast<const char*>(MemStreamLock(s)) + at, size_t(MemStreamLength(s) - at));
   });
-  ASSERT_EQ(written.size(), 4u);
+  ASSERT_EQ(written.size(), 5u);
+  EXPECT_NE(written[4].find("<b>bold</b> & more"), std::string::npos) << written[4];
+  EXPECT_EQ(written[4].find('\x01'), std::string::npos);
   EXPECT_EQ(written[0], "<INPUT Type=\"submit\" Name=\"QZVar.bOK\" Value=\"Save &#60;now&#62;\">");
   EXPECT_EQ(written[1], "<INPUT Type=\"checkbox\" Name=\"QZVar.vBox\" Value=\"on\" checked>Paid\r\n");
   EXPECT_EQ(written[2], "<INPUT Type=\"radio\" Name=\"qzradio.b\" Value=\"bRadio\">First\r\n");
@@ -584,30 +592,30 @@ struct FormObjectsPage {
 TEST(FormObjectPictures, BackgroundAndButtonImagesByObjectId) {
   const int32_t handles = LiveHandleCount();
   {
-  FormObjectsPage page;
-  Handle url = LayoutBackgroundUrl(page.background);
-  ASSERT_NE(url, nullptr);
-  // No web process here: no relative URLs, session number 0.
-  EXPECT_EQ(std::string(*url, size_t(HandleByteSize(url))), "/QZimg/QZlayout/1/%23%230.1");
-  FreeHandle(url);
-  // The library picture lies under the button: an image input named by its
-  // id, whose click posts that id with .x and .y.
-  const std::string html = FormObjectsWritten(
-      [&](MemStream* s) { WriteButtonImage(nullptr, s, page.library, page.background); });
-  EXPECT_EQ(html.rfind("<INPUT Type=\"image\" Src=\"/QZimg/QZstatic/12.2\" Name=\"2\" Border=\"0\" Width=\"80\" "
-                       "Height=\"40\"",
-                       0),
-            0u)
-      << html;
-  // Without a button over it a picture is a plain image.
-  ObjectHead(page.library)->next = 0;
-  const std::string plain = FormObjectsWritten(
-      [&](MemStream* s) { WriteButtonImage(nullptr, s, page.library, page.background); });
-  ObjectHead(page.library)->next = BitsFromHandle(page.button);
-  EXPECT_EQ(plain.rfind("<IMG Src=\"/QZimg/QZstatic/12.2\" Width=\"80\" Height=\"40\"", 0), 0u) << plain;
-  // A page without a background picture has no background URL.
-  ObjectAs<PictureObject>(page.background)->pictureDisplay = 0;
-  EXPECT_EQ(LayoutBackgroundUrl(page.background), nullptr);
+    FormObjectsPage page;
+    Handle url = LayoutBackgroundUrl(page.background);
+    ASSERT_NE(url, nullptr);
+    // No web process here: no relative URLs, session number 0.
+    EXPECT_EQ(std::string(*url, size_t(HandleByteSize(url))), "/QZimg/QZlayout/1/%23%230.1");
+    FreeHandle(url);
+    // The library picture lies under the button: an image input named by its
+    // id, whose click posts that id with .x and .y.
+    const std::string html = FormObjectsWritten(
+        [&](MemStream* s) { WriteButtonImage(nullptr, s, page.library, page.background); });
+    EXPECT_EQ(html.rfind("<INPUT Type=\"image\" Src=\"/QZimg/QZstatic/12.2\" Name=\"2\" Border=\"0\" Width=\"80\" "
+                         "Height=\"40\"",
+                         0),
+              0u)
+        << html;
+    // Without a button over it a picture is a plain image.
+    ObjectHead(page.library)->next = 0;
+    const std::string plain = FormObjectsWritten(
+        [&](MemStream* s) { WriteButtonImage(nullptr, s, page.library, page.background); });
+    ObjectHead(page.library)->next = BitsFromHandle(page.button);
+    EXPECT_EQ(plain.rfind("<IMG Src=\"/QZimg/QZstatic/12.2\" Width=\"80\" Height=\"40\"", 0), 0u) << plain;
+    // A page without a background picture has no background URL.
+    ObjectAs<PictureObject>(page.background)->pictureDisplay = 0;
+    EXPECT_EQ(LayoutBackgroundUrl(page.background), nullptr);
   }
   EXPECT_EQ(LiveHandleCount(), handles) << "handles left behind";
 }
