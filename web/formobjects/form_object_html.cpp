@@ -693,6 +693,11 @@ bool WriteFieldObject(FormWindow* window, MemStream* stream, Handle object, void
 
 bool WriteActiveObject(const VariableObject* object, MemStream* stream, Handle objectHandle, FormWindow* window) {
   if (!object || !stream || !objectHandle || !*objectHandle) return false;
+  if (ObjectAs<VariableObject>(objectHandle)->displayType == 11) {
+    // The area may close its form while it is asked: no lock is held over it.
+    WritePictureObject(stream, objectHandle, object, window);
+    return true;
+  }
   HandleLock lock(objectHandle);
   const VariableObject* v = ObjectAs<VariableObject>(objectHandle);
   Str255 inputName;
@@ -790,7 +795,6 @@ bool WriteActiveObject(const VariableObject* object, MemStream* stream, Handle o
       HtmlCrLf(stream);
       break;
     }
-    case 11: WritePictureObject(stream, objectHandle, v, window); break;
     case 16:
       if (!IsArrayValue(&value)) {
         written = false;
@@ -807,15 +811,18 @@ bool WriteActiveObject(const VariableObject* object, MemStream* stream, Handle o
 
 void WritePictureObject(MemStream* stream, Handle object, const VariableObject* record, FormWindow* window) {
   if (!stream || !object || !*object || !record) return;
+  // What the links need is read before the area is asked: the area may
+  // close its form (and free the object) during the call.
+  Str255 inputName;
+  HtmlInputNameOf(ObjectAs<VariableObject>(object), inputName);
+  const Rect rect = ObjectHead(object)->rect;
+  const uint32_t disposals = ObjectChainDisposals();
   // The area is asked for its web form: 2 an image, 3 a clickable image map.
   // An area's own HTML (answer 1) travels in the plug-in host's event record,
   // which the web does not reach: such an area shows nothing.
   const intptr_t answer = SendAreaEventToObject(window, object, 128, 0);
   if (answer != 2 && answer != 3) return;
-  HandleLock lock(object);
-  const VariableObject* v = ObjectAs<VariableObject>(object);
-  Str255 inputName;
-  HtmlInputNameOf(v, inputName);
+  const bool objectLive = ObjectChainDisposals() == disposals || (window && FormWindowHoldsObject(window, object));
   const int64_t ticks = int64_t(CurrentTicks());
   // The map's link has "/" before the page with relative URLs, the image's
   // source nothing.
@@ -838,7 +845,7 @@ void WritePictureObject(MemStream* stream, Handle object, const VariableObject* 
   HtmlWrite(stream, HtmlUseCookies() ? "QZimg/" : "/QZimg/");
   writeTail(false);
   HtmlWrite(stream, "\" ");
-  WriteAlignAttribute(stream, v->head.rect, object);
+  if (objectLive) WriteAlignAttribute(stream, rect, object);
   HtmlWrite(stream, ">");
   if (answer == 3) HtmlWrite(stream, "</A>");
 }
