@@ -253,10 +253,16 @@ bool ImageParseFieldName(const std::string& name, int16_t* table, int16_t* field
 // loaded for the time of the read and let go afterwards.
 Handle ImageFieldPicture(int16_t table, int16_t field, int32_t record) {
   bool pushed = false;
+  bool wasReadOnly = false;
   if (record >= 0 && table >= 1) {
-    if (PushRecord(table) != 0) return nullptr;
+    const TableState* state = CurrentTableState(table);
+    if (!state || PushRecord(table) != 0) return nullptr;
     pushed = true;
+    // Read-only: the record is loaded without taking its lock.
+    wasReadOnly = state->readOnly != 0;
+    SetTableReadOnly(table, true);
     if (GotoRecord(record, table) != 0) {
+      SetTableReadOnly(table, wasReadOnly);
       PopRecord(table);
       return nullptr;
     }
@@ -269,7 +275,10 @@ Handle ImageFieldPicture(int16_t table, int16_t field, int32_t record) {
   GetFieldRefValue(&token, &value);
   Handle picture = ImageCopyPictureValue(&value);
   ClearValue(&value);
-  if (pushed) PopRecord(table);
+  if (pushed) {
+    SetTableReadOnly(table, wasReadOnly);
+    PopRecord(table);
+  }
   return picture;
 }
 
