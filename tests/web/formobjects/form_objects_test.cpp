@@ -319,9 +319,15 @@ TEST_F(FormObjectsWebTest, PictureResourcesAndMissingPictures) {
   std::string rgb;
   ASSERT_TRUE(DecodeJpeg(stored.body, &width, &height, &rgb));
   EXPECT_EQ(width, 30);
+  // The same picture through the picture library, by the id before the dot.
+  const CurlReply library = Curl("/pages/QZimg/QZstatic/300.7");
+  ASSERT_EQ(library.status, 200) << library.head;
+  EXPECT_EQ(Header(library, "Content-Type"), "image/jpeg");
+  EXPECT_TRUE(DecodeJpeg(library.body, &width, &height, &rgb));
   // What names no picture is not found.
   for (const char* path : {"/pages/QZimg/qzres/301", "/pages/QZimg/QZVar.nothing/1", "/pages/QZimg/qzres/x",
-                           "/pages/QZimg/QZField-1-99999/1", "/pages/QZimg/"}) {
+                           "/pages/QZimg/QZField-1-99999/1", "/pages/QZimg/",
+                           "/pages/QZimg/QZstatic/301.7", "/pages/QZimg/QZlayout/1"}) {
     EXPECT_EQ(Curl(path).status, 404) << path;
   }
 }
