@@ -262,13 +262,12 @@ void HtmlOptions(MemStream* s, const TaggedValue* array, int32_t count, int16_t 
   }
 }
 
-void HtmlTabs(MemStream* s, const VariableObject* v, ConstStringPtr inputName, const TaggedValue* array,
-               FormWindow* window) {
+void HtmlTabs(MemStream* s, ConstStringPtr inputName, const TaggedValue* array, FormWindow* window) {
   int32_t count = 0;
   int16_t current = 0;
   GetArrayInfo(array, &count, &current);
+  // The tab of the page shown has no link.
   const int32_t shownPage = window ? window->currentPage : current;
-  (void)v;
   for (int32_t i = 1; i <= count; ++i) {
     const bool isCurrent = i == shownPage;
     if (!isCurrent) {
@@ -566,8 +565,7 @@ void WriteBooleanInputs(MemStream* stream, ConstStringPtr name, ConstStringPtr l
   HtmlCrLf(stream);
 }
 
-void WriteStaticText(MemStream* stream, Handle object, FormWindow* window) {
-  (void)window;
+void WriteStaticText(MemStream* stream, Handle object, FormWindow*) {
   if (!stream || !object || !*object) return;
   const uint8_t kind = ObjectHead(object)->kind;
   if ((kind != kObjText && kind != kObjGroupBox) || HandleByteSize(object) < int32_t(sizeof(TextObject))) return;
@@ -800,7 +798,7 @@ bool WriteActiveObject(const VariableObject* object, MemStream* stream, Handle o
         written = false;
         break;
       }
-      HtmlTabs(stream, v, inputName, &value, window);
+      HtmlTabs(stream, inputName, &value, window);
       break;
     default: written = false; break;
   }
@@ -850,8 +848,7 @@ void WritePictureObject(MemStream* stream, Handle object, const VariableObject* 
   if (answer == 3) HtmlWrite(stream, "</A>");
 }
 
-void WriteButtonImage(FormWindow* window, MemStream* stream, Handle pictureObject, Handle pageObjects) {
-  (void)window;
+void WriteButtonImage(FormWindow*, MemStream* stream, Handle pictureObject, Handle pageObjects) {
   if (!stream || !pictureObject || !*pictureObject) return;
   const uint8_t kind = ObjectHead(pictureObject)->kind;
   if (kind != kObjPicture && kind != kObjLibraryPicture) return;
