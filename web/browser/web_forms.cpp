@@ -18,3 +18,4 @@ bool ApplyPostedClickPoint(FormWindow*, ConstStringPtr, Handle) { return false; 
 void ApplyImageClick(FormWindow*) {}
 void ApplyObjectClick(FormWindow*) {}
 void FillWebFormShellHooks(FormShellHooks*) {}
+void ClickSessionArea(int32_t, ConstStringPtr, uint8_t, Point) {}

@@ -72,6 +72,11 @@ bool ApplyPostedClickPoint(FormWindow* form, ConstStringPtr name, Handle value);
 void ApplyImageClick(FormWindow* form);
 void ApplyObjectClick(FormWindow* form);
 
+// A click at `click` on the plug-in area of the session's current form that
+// is bound to the variable (interprocess or process): the area receives the
+// click event.
+void ClickSessionArea(int32_t session, ConstStringPtr variable, uint8_t interprocess, Point click);
+
 // The forms' web hooks (open, close) filled in `hooks`; the run loop's
 // WaitForWebForm is wired by the caller.
 void FillWebFormShellHooks(FormShellHooks* hooks);

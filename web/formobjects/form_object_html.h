@@ -54,9 +54,15 @@ int16_t WriteFontColorTag(MemStream* stream, int32_t color);
 // null.
 void WriteFormPageHead(MemStream* stream);
 void WriteFormPageBody(MemStream* stream, Handle background, ConstStringPtr color);
-// The refresh delay (ticks, 0 none) the body writes its timer for; the run
-// time of forms through the browser sets it for the form it shows.
-void SetWebFormRefreshDelay(int32_t ticks);
+// What the page start reads of the form shown through the browser, from
+// the run time that keeps it; null entries answer 0.
+struct WebFormPageHooks {
+  // The refresh delay (ticks, 0 none) of the form shown: the body's timer.
+  int32_t (*refreshDelay)(FormWindow* shown);
+  // The process number kept for the new browser window the session opens.
+  int32_t (*newWindowProcess)();
+};
+extern WebFormPageHooks webFormPageHooks;
 
 // A field object of the form (table 0: the form's table). False when
 // nothing was written (the table may not be read, or a subtable field).
@@ -69,11 +75,13 @@ void WriteStaticText(MemStream* stream, Handle object, FormWindow* window);
 // A label holding ";" gives two radio buttons "on" and "off", else one
 // check box.
 void WriteBooleanInputs(MemStream* stream, ConstStringPtr name, ConstStringPtr label, bool checked);
-// A plug-in area's web form (HTML, an image or a clickable image map).
+// A plug-in area's web form: an image (answer 2) or a clickable image map
+// (3). An area's own HTML (1) is not reachable from here and shows nothing.
 void WritePictureObject(MemStream* stream, Handle object, const VariableObject* record,
                         FormWindow* window);
 // A picture of the page: an image input when an invisible or picture button
-// lies over it, else an image.
+// lies over it, else an image. Pictures are named by their object id, the
+// 1-based position in `pageObjects` (WebObjectId), which a post reads back.
 void WriteButtonImage(FormWindow* window, MemStream* stream, Handle pictureObject, Handle pageObjects);
 // The URL of the page's background picture (a new handle), or null.
 Handle LayoutBackgroundUrl(Handle pageObjects);

@@ -48,6 +48,9 @@ constexpr int32_t kProcessTypeWebSession = -11;
 // The index of the live session process with that number (0 for 0 and
 // none, -2 for -2).
 int32_t FindSessionProcess(int32_t number);
+// A number for a new session: positive, 31 bits, from the system's random
+// source, never 0, -2 or the number of a live session.
+int32_t DrawSessionNumber();
 // Starts a session for the request: its process index, or 0 when the
 // request is sessionless (the body ran inline) or no process could be made.
 int32_t StartSessionProcess(Handle url);
@@ -122,8 +125,21 @@ int32_t LayoutNumberFromUrl(Handle url, int32_t* position);
 // Runs the project method "COMPILER_WEB" when it exists and the user may.
 void RunCompilerWebMethod();
 
-// The session services of the URL dispatch, the session body of the user
-// processes' entry and the session start of the URL handlers. Actions that
-// are not the sessions' own go to the action hook installed before.
+// The session services of the URL dispatch and the session start of the URL
+// handlers. Actions that are not the sessions' own go to the action hook
+// installed before.
 void InstallWebSessions();
 void RemoveWebSessions();
+
+// How session processes are made. Without an installed start a session
+// process runs SessionProcessMain from an entry routine of its own; the
+// program may instead start it through the user processes' entry (start:
+// the new process's index, 0 none; the body must run before the new
+// process's first yield). takeOver gives the body what such an entry handed
+// over when no session start did (a process started inside a session with
+// a method: its parameters, their count, its code and block count).
+struct WebSessionProcessEntry {
+  int16_t (*start)(ConstStringPtr name, int32_t stackSize);
+  void (*takeOver)(Handle* params, int16_t* count, Handle* code, int16_t* blocks);
+};
+void InstallWebSessionProcessEntry(const WebSessionProcessEntry* entry);  // null: the own entry

@@ -192,7 +192,7 @@ TEST_F(StructureDescription, CompiledModeFollowsTheCodeStateAndTheChoice) {
 }
 
 TEST_F(StructureDescription, SpecialMethodIdsLoadFromTheStructure) {
-  DatabaseMethodTable = {5, 5, 5, 5};
+  DatabaseMethodTable = {5, 5, 5, 5, 5, 5};
   EXPECT_EQ(LoadDatabaseMethodTable(), 0);
   EXPECT_EQ(DatabaseMethodTable.startup, 0);
   AddResource(kMethodTableType, 0, {3, 0, 0xFF, 0xFF, 7, 0, 9, 0});
