@@ -166,6 +166,15 @@ class FormPagesTest : public FormRunTest {
     Place(h, top, left, bottom, right);
     return h;
   }
+  // A static text holding `text` (its characters owned by the object).
+  Handle StaticTextOf(const std::string& text, int16_t top, int16_t left, int16_t bottom, int16_t right) {
+    Handle h = StaticText(top, left, bottom, right);
+    Handle chars = AllocHandle(int32_t(text.size()));
+    std::memcpy(*chars, text.data(), text.size());
+    ObjectAs<TextObject>(h)->text = BitsFromHandle(chars);
+    ObjectAs<TextObject>(h)->textLength = int16_t(text.size());
+    return h;
+  }
   Handle Active(const char* name, uint8_t subtype, int16_t top, int16_t left, int16_t bottom, int16_t right) {
     Handle h = Own(NewVariableObject(nullptr));
     SetP(ObjectAs<VariableObject>(h)->variableName, name);
