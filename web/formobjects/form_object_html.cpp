@@ -124,9 +124,9 @@ void HtmlImageUrl(MemStream* s, ConstStringPtr inputName, int32_t pictureNumber)
   HtmlNumber(s, HtmlPageNumber());
 }
 
-void HtmlImgTag(MemStream* s, ConstStringPtr inputName, Handle object) {
+void HtmlImgTag(MemStream* s, ConstStringPtr inputName, Handle object, int32_t pictureNumber) {
   HtmlWrite(s, "<IMG Src=\"");
-  HtmlImageUrl(s, inputName, NextPictureNumber());
+  HtmlImageUrl(s, inputName, pictureNumber);
   HtmlWrite(s, "\"");
   if (object && *object) WriteAlignAttribute(s, ObjectHead(object)->rect, object);
   HtmlWrite(s, ">");
@@ -262,13 +262,12 @@ void HtmlOptions(MemStream* s, const TaggedValue* array, int32_t count, int16_t 
   }
 }
 
-void HtmlTabs(MemStream* s, const VariableObject* v, ConstStringPtr inputName, const TaggedValue* array,
-               FormWindow* window) {
+void HtmlTabs(MemStream* s, ConstStringPtr inputName, const TaggedValue* array, FormWindow* window) {
   int32_t count = 0;
   int16_t current = 0;
   GetArrayInfo(array, &count, &current);
+  // The tab of the page shown has no link.
   const int32_t shownPage = window ? window->currentPage : current;
-  (void)v;
   for (int32_t i = 1; i <= count; ++i) {
     const bool isCurrent = i == shownPage;
     if (!isCurrent) {
@@ -427,7 +426,8 @@ void WriteFormPageHead(MemStream* stream) {
     host = nullptr;
   }
   if (host) {
-    if (!f->EndAfterReply && f->UseCookies) {
+    const bool sessionWriter = f->OwnSessionNumber > 0 || f->request.SessionIndex >= 1;
+    if (sessionWriter && !f->EndAfterReply && f->UseCookies) {
       HtmlWrite(stream, "<BASE HREF=\"");
       HtmlWrite(stream, secure ? "https://" : "http://");
       HtmlEscapedHandle(stream, host);
@@ -565,8 +565,7 @@ void WriteBooleanInputs(MemStream* stream, ConstStringPtr name, ConstStringPtr l
   HtmlCrLf(stream);
 }
 
-void WriteStaticText(MemStream* stream, Handle object, FormWindow* window) {
-  (void)window;
+void WriteStaticText(MemStream* stream, Handle object, FormWindow*) {
   if (!stream || !object || !*object) return;
   const uint8_t kind = ObjectHead(object)->kind;
   if ((kind != kObjText && kind != kObjGroupBox) || HandleByteSize(object) < int32_t(sizeof(TextObject))) return;
@@ -639,7 +638,7 @@ bool WriteFieldObject(FormWindow* window, MemStream* stream, Handle object, void
         std::memcpy(name + 1 + name[0], tail, size_t(n));
         name[0] = uint8_t(name[0] + n);
       }
-      HtmlImgTag(stream, name, object);
+      HtmlImgTag(stream, name, object, NextPictureNumber());
       return true;
     }
     case kTagBoolean: {
@@ -653,7 +652,9 @@ bool WriteFieldObject(FormWindow* window, MemStream* stream, Handle object, void
       ClearValue(&value);
       WriteBooleanInputs(stream, name, format, checked);
       // A box left unchecked is not posted: the field starts false.
-      if (formRecord && !readOnly) {
+      // Only the form's own record is this table's buffer; a read-only field
+      // is never posted back, so it keeps its value.
+      if (formRecord && !readOnly && window && table == window->tableNumber) {
         TaggedValue no;
         MakeUndefinedValue(&no);
         no.tag = kTagBoolean;
@@ -690,6 +691,11 @@ bool WriteFieldObject(FormWindow* window, MemStream* stream, Handle object, void
 
 bool WriteActiveObject(const VariableObject* object, MemStream* stream, Handle objectHandle, FormWindow* window) {
   if (!object || !stream || !objectHandle || !*objectHandle) return false;
+  if (ObjectAs<VariableObject>(objectHandle)->displayType == 11) {
+    // The area may close its form while it is asked: no lock is held over it.
+    WritePictureObject(stream, objectHandle, object, window);
+    return true;
+  }
   HandleLock lock(objectHandle);
   const VariableObject* v = ObjectAs<VariableObject>(objectHandle);
   Str255 inputName;
@@ -706,7 +712,9 @@ bool WriteActiveObject(const VariableObject* object, MemStream* stream, Handle o
     case 1:
     case 10: {
       if (value.tag == kTagPicture || v->displayType == 10) {
-        HtmlImgTag(stream, inputName, objectHandle);
+        // A chart's picture number comes from the chart itself.
+        HtmlImgTag(stream, inputName, objectHandle,
+                   value.tag == kTagPicture ? NextPictureNumber() : ChartPictureNumber(&value));
         break;
       }
       Handle text = WebValueToText(&value, label && label[0] ? 1 : 0, label);
@@ -785,13 +793,12 @@ bool WriteActiveObject(const VariableObject* object, MemStream* stream, Handle o
       HtmlCrLf(stream);
       break;
     }
-    case 11: WritePictureObject(stream, objectHandle, v, window); break;
     case 16:
       if (!IsArrayValue(&value)) {
         written = false;
         break;
       }
-      HtmlTabs(stream, v, inputName, &value, window);
+      HtmlTabs(stream, inputName, &value, window);
       break;
     default: written = false; break;
   }
@@ -802,42 +809,46 @@ bool WriteActiveObject(const VariableObject* object, MemStream* stream, Handle o
 
 void WritePictureObject(MemStream* stream, Handle object, const VariableObject* record, FormWindow* window) {
   if (!stream || !object || !*object || !record) return;
+  // What the links need is read before the area is asked: the area may
+  // close its form (and free the object) during the call.
+  Str255 inputName;
+  HtmlInputNameOf(ObjectAs<VariableObject>(object), inputName);
+  const Rect rect = ObjectHead(object)->rect;
+  const uint32_t disposals = ObjectChainDisposals();
   // The area is asked for its web form: 2 an image, 3 a clickable image map.
   // An area's own HTML (answer 1) travels in the plug-in host's event record,
   // which the web does not reach: such an area shows nothing.
   const intptr_t answer = SendAreaEventToObject(window, object, 128, 0);
   if (answer != 2 && answer != 3) return;
-  HandleLock lock(object);
-  const VariableObject* v = ObjectAs<VariableObject>(object);
-  Str255 inputName;
-  HtmlInputNameOf(v, inputName);
+  const bool objectLive = ObjectChainDisposals() == disposals || (window && FormWindowHoldsObject(window, object));
   const int64_t ticks = int64_t(CurrentTicks());
-  auto writeTail = [&] {
+  // The map's link has "/" before the page with relative URLs, the image's
+  // source nothing.
+  auto writeTail = [&](bool slashWithCookies) {
     HtmlEscapedP(stream, inputName);
     HtmlWrite(stream, "/");
     HtmlNumber(stream, ticks);
-    HtmlMarkerStart(stream);
+    if (!HtmlUseCookies() || slashWithCookies) HtmlMarkerStart(stream);
     HtmlNumber(stream, HtmlPageNumber());
   };
   if (answer == 3) {
     HtmlWrite(stream, "<A HREF=\"");
     HtmlWrite(stream, HtmlUseCookies() ? "QZmap/" : "/QZmap/");
-    writeTail();
+    writeTail(true);
     HtmlWrite(stream, "/\"><IMG ISMAP Src=");
   } else {
     HtmlWrite(stream, "<IMG Src=");
   }
   HtmlWrite(stream, "\"");
   HtmlWrite(stream, HtmlUseCookies() ? "QZimg/" : "/QZimg/");
-  writeTail();
+  writeTail(false);
   HtmlWrite(stream, "\" ");
-  WriteAlignAttribute(stream, v->head.rect, object);
+  if (objectLive) WriteAlignAttribute(stream, rect, object);
   HtmlWrite(stream, ">");
   if (answer == 3) HtmlWrite(stream, "</A>");
 }
 
-void WriteButtonImage(FormWindow* window, MemStream* stream, Handle pictureObject, Handle pageObjects) {
-  (void)window;
+void WriteButtonImage(FormWindow*, MemStream* stream, Handle pictureObject, Handle pageObjects) {
   if (!stream || !pictureObject || !*pictureObject) return;
   const uint8_t kind = ObjectHead(pictureObject)->kind;
   if (kind != kObjPicture && kind != kObjLibraryPicture) return;
@@ -886,10 +897,7 @@ void WriteButtonImage(FormWindow* window, MemStream* stream, Handle pictureObjec
   HtmlNumber(stream, frame.bottom - frame.top);
   HtmlWrite(stream, "\"");
   WriteAlignAttribute(stream, p->head.rect, pictureObject);
-  if (button && *button && ObjectHead(button)->name[0]) {
-    // The button's help text: its name is what the form keeps of it here.
-    HtmlAttribute(stream, "ALT", ObjectHead(button)->name);
-  }
+  // Help texts of buttons are not kept in this form model: no ALT text.
   HtmlWrite(stream, ">");
   HtmlCrLf(stream);
 }

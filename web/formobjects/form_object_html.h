@@ -75,11 +75,13 @@ void WriteStaticText(MemStream* stream, Handle object, FormWindow* window);
 // A label holding ";" gives two radio buttons "on" and "off", else one
 // check box.
 void WriteBooleanInputs(MemStream* stream, ConstStringPtr name, ConstStringPtr label, bool checked);
-// A plug-in area's web form (HTML, an image or a clickable image map).
+// A plug-in area's web form: an image (answer 2) or a clickable image map
+// (3). An area's own HTML (1) is not reachable from here and shows nothing.
 void WritePictureObject(MemStream* stream, Handle object, const VariableObject* record,
                         FormWindow* window);
 // A picture of the page: an image input when an invisible or picture button
-// lies over it, else an image.
+// lies over it, else an image. Pictures are named by their object id, the
+// 1-based position in `pageObjects` (WebObjectId), which a post reads back.
 void WriteButtonImage(FormWindow* window, MemStream* stream, Handle pictureObject, Handle pageObjects);
 // The URL of the page's background picture (a new handle), or null.
 Handle LayoutBackgroundUrl(Handle pageObjects);

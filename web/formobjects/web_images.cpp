@@ -41,6 +41,7 @@
 #include "web/server/session_dispatch.h"
 #include "web/server/web_connection.h"
 #include "web/server/web_path.h"
+#include "web/sessions/web_sessions.h"
 
 namespace {
 
@@ -252,10 +253,16 @@ bool ImageParseFieldName(const std::string& name, int16_t* table, int16_t* field
 // loaded for the time of the read and let go afterwards.
 Handle ImageFieldPicture(int16_t table, int16_t field, int32_t record) {
   bool pushed = false;
+  bool wasReadOnly = false;
   if (record >= 0 && table >= 1) {
-    if (PushRecord(table) != 0) return nullptr;
+    const TableState* state = CurrentTableState(table);
+    if (!state || PushRecord(table) != 0) return nullptr;
     pushed = true;
+    // Read-only: the record is loaded without taking its lock.
+    wasReadOnly = state->readOnly != 0;
+    SetTableReadOnly(table, true);
     if (GotoRecord(record, table) != 0) {
+      SetTableReadOnly(table, wasReadOnly);
       PopRecord(table);
       return nullptr;
     }
@@ -268,7 +275,10 @@ Handle ImageFieldPicture(int16_t table, int16_t field, int32_t record) {
   GetFieldRefValue(&token, &value);
   Handle picture = ImageCopyPictureValue(&value);
   ClearValue(&value);
-  if (pushed) PopRecord(table);
+  if (pushed) {
+    SetTableReadOnly(table, wasReadOnly);
+    PopRecord(table);
+  }
   return picture;
 }
 
@@ -351,18 +361,14 @@ int16_t ImageFormObjectAction(WebSessionAction action, int32_t index, Handle url
       WebConnectionFields* f = CurrentWebFields();
       if (!f || !url) return -109;
       int32_t position = -1;
-      Handle first = NextUrlSegment(url, &position);
-      MemDisposeHandle(first);
-      Handle second = NextUrlSegment(url, &position);
-      int32_t id = 0;
-      if (second) {
-        const std::string text(*second, size_t(HandleByteSize(second)));
-        const size_t dash = text.find('-');
-        id = int32_t(std::atoi(text.c_str() + (dash == std::string::npos ? 0 : dash + 1)));
-        MemDisposeHandle(second);
+      MemDisposeHandle(NextUrlSegment(url, &position));
+      const int32_t id = LayoutNumberFromUrl(url, &position);
+      Handle picture = nullptr;
+      {
+        ImageSessionScope scope(f);
+        picture = ImageLayoutPicture(f, id);
       }
-      ImageSessionScope scope(f);
-      return ImageSendOwned(ImageLayoutPicture(f, id));
+      return ImageSendOwned(picture);
     }
     default: return imagePreviousAction ? imagePreviousAction(action, index, url, click) : -43;
   }
@@ -422,15 +428,23 @@ int16_t SendWebImage(Handle url, int32_t position) {
     if (!ImageLeadingId(second, &id)) return -43;
     return ImageSendOwned(LookupLibraryPicture(id));
   }
-  ImageSessionScope scope(f);
-  if (ImageSameWord(first, "QZlayout")) {
-    if (!ImageLeadingId(second, &id)) return -43;
-    return ImageSendOwned(ImageLayoutPicture(f, id));
+  // The session's pictures are read in the session process and sent, as
+  // copies, on this process's connection.
+  Handle picture = nullptr;
+  {
+    ImageSessionScope scope(f);
+    int16_t table = 0, field = 0;
+    int32_t record = -1;
+    if (ImageSameWord(first, "QZlayout")) {
+      if (!ImageLeadingId(second, &id)) return -43;
+      picture = ImageLayoutPicture(f, id);
+    } else if (ImageParseFieldName(first, &table, &field, &record)) {
+      picture = ImageFieldPicture(table, field, record);
+    } else {
+      picture = ImageVariablePicture(first);
+    }
   }
-  int16_t table = 0, field = 0;
-  int32_t record = -1;
-  if (ImageParseFieldName(first, &table, &field, &record)) return ImageSendOwned(ImageFieldPicture(table, field, record));
-  return ImageSendOwned(ImageVariablePicture(first));
+  return ImageSendOwned(picture);
 }
 
 int16_t SendImageFile(Handle url, int32_t position) {
