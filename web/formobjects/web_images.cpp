@@ -47,6 +47,17 @@ namespace {
 
 constexpr ResType kImagePictType = FourCC("PICT");
 constexpr ResType kImageMenuBarType = FourCC("MEPI");
+// The largest picture converted for a reply (pixels), as the layer's JPEG
+// decoder takes: a frame read from stored data never sizes an image beyond it.
+constexpr int64_t kImageMaxPixels = int64_t(1) << 26;
+
+// The picture's frame when it can be drawn into an image of a sane size.
+bool ImageConvertible(Handle picture) {
+  Rect frame;
+  if (!picture || !*picture || HandleByteSize(picture) < 10 || !PictureFrameRect(picture, &frame)) return false;
+  const int64_t width = frame.right - frame.left, height = frame.bottom - frame.top;
+  return width > 0 && height > 0 && width * height <= kImageMaxPixels;
+}
 
 // The JPEG stream of a picture drawn at its frame, through libjpeg-turbo at
 // the codec's normal quality; null when it cannot be drawn or encoded.
@@ -385,10 +396,12 @@ int16_t SendPictureReply(Handle picture, uint8_t expires, OSType kind) {
     type = "image/gif";
   } else if (kind != kPictureKindJpeg) {
     // A picture goes as JPEG; what the JPEG encoder cannot take goes as GIF.
-    converted = ImagePictureToJpeg(picture);
-    if (!converted) {
-      converted = EncodePictureAsGif(picture);
-      type = "image/gif";
+    if (ImageConvertible(picture)) {
+      converted = ImagePictureToJpeg(picture);
+      if (!converted) {
+        converted = EncodePictureAsGif(picture);
+        type = "image/gif";
+      }
     }
   }
   Handle data = kind == kPictureKindGif || kind == kPictureKindJpeg ? picture : converted;
