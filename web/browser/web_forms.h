@@ -39,8 +39,17 @@ struct WebFormState {
 // The state of a form opened through the browser; null for other forms.
 WebFormState* WebFormStateOf(FormWindow* form);
 
+// The current process sleeps on its own flag for at most `ticks`: true when
+// the flag was cleared, false when the time ran out with it still set.
+bool WaitOnOwnFlag(int16_t* flag, int32_t ticks);
+
 // Called by the forms' modal loops in a session: returns when a request must
-// be handled by the caller, or with the process ending.
+// be handled by the caller, or with the process ending. The request is the
+// SessionEvent's kind: 3 and 10 a posted form (ApplyPostedForm with the
+// SessionEvent's Received stream), 14 and 15 a request text
+// (ApplyWebFormRequest with FormData), 6 a record by number (Number), 7 a
+// resync, 1 a menu item (Method); the form state then says whether the form
+// is done (WebFormStateOf).
 void WaitForWebForm();
 // One request waited for; answers the OK value.
 int16_t WaitForPageRequest();
@@ -62,6 +71,10 @@ void CloseWebFormContext(FormWindow* form, uint8_t pageChange);
 void ApplyPostedForm(FormWindow* form, MemStream* posted);
 // A request's query text for the form ("QZVar..." or "QZRefresh").
 void ApplyWebFormRequest(FormWindow* form, Handle text);
+
+// The text posted for a field of a list-entry form (null when none); the
+// form keeps it.
+Handle WebFormPostedFieldText(FormWindow* form, int16_t field);
 
 // The steps of a post, for the page writers and the tests.
 void ResetFormButtons(FormWindow* form);

@@ -15,9 +15,11 @@
 #include "forms/runtime/form_methods.h"
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/object_defaults.h"
+#include "language/variables/language_state.h"
 #include "foundation/memory/mem_wrappers.h"
 #include "foundation/resources/res_access.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/picture_player.h"
 #include "shell/processes/process_context.h"
 #include "shell/processes/process_services.h"
 #include "shell/processes/scheduler.h"
@@ -547,6 +549,25 @@ class PagesModeScope {
   int32_t kept_ = 0;
 };
 
+// While it lives, run-time errors of the session process are not shown as
+// dialogs (its quiet count is up).
+class PagesQuietErrors {
+ public:
+  explicit PagesQuietErrors(int32_t session) : session_(session) {
+    FormPageSessionScope scope(session_);
+    ++CurrentLanguageState()->quietErrorCount;
+  }
+  ~PagesQuietErrors() {
+    FormPageSessionScope scope(session_);
+    --CurrentLanguageState()->quietErrorCount;
+  }
+  PagesQuietErrors(const PagesQuietErrors&) = delete;
+  PagesQuietErrors& operator=(const PagesQuietErrors&) = delete;
+
+ private:
+  int32_t session_;
+};
+
 // The session's form method for a list event, with the session current.
 void PagesRunListEvent(const PagesParty& p, int16_t event) {
   FormWindow* form = p.form;
@@ -593,14 +614,12 @@ void PagesRecordLink(MemStream* s, const WebConnectionFields* session, int32_t p
     picture = RFGetResourceQuiet(FourCC("PICT"), session->LinkPictureId);
   }
   PagesText(s, "\"");
-  // A PICT's frame: top, left, bottom, right (big-endian) after its size word.
-  if (picture && HandleByteSize(picture) >= 10) {
-    const auto* b = reinterpret_cast<const uint8_t*>(*picture);
-    auto word = [b](int at) { return int16_t(uint16_t(b[at] << 8 | b[at + 1])); };
+  Rect frame;
+  if (picture && PictureFrameRect(reinterpret_cast<PicHandle>(picture), &frame)) {
     PagesText(s, " Width=");
-    PagesQuotedNumber(s, word(8) - word(4));
+    PagesQuotedNumber(s, frame.right - frame.left);
     PagesText(s, " Height=");
-    PagesQuotedNumber(s, word(6) - word(2));
+    PagesQuotedNumber(s, frame.bottom - frame.top);
   }
   PagesText(s, " Border=\"0\"></A>");
 }
@@ -675,6 +694,7 @@ int16_t WriteListPage(uint8_t wholePage, Handle listObjects, Handle headerObject
   const PagesParty p = PagesCurrentParty();
   if (!p.form || !p.session) return kNoFormRecord;
   PagesModeScope mode(p.self, nullptr);
+  PagesQuietErrors quiet(p.index);
   const WebConnectionFields* session = p.session;
   const int16_t table = p.form->tableNumber;
   if (!listObjects) listObjects = p.form->objects;
@@ -718,11 +738,11 @@ int16_t WriteListPage(uint8_t wholePage, Handle listObjects, Handle headerObject
     }
     PagesLine(&page, "</TR>");
   }
-  int32_t keptRecord = -1;
+  // The selection's current record comes back after the rows.
+  OSErr pushed = 0;
   {
     FormPageSessionScope scope(p.index);
-    const TableState* state = CurrentTableState(table);
-    keptRecord = state ? state->currentRecord : -1;
+    pushed = PushRecord(table);
   }
   for (int32_t position = first; position < first + shown; ++position) {
     {
@@ -745,9 +765,9 @@ int16_t WriteListPage(uint8_t wholePage, Handle listObjects, Handle headerObject
     }
     PagesLine(&page, "</TR>");
   }
-  if (keptRecord >= 0) {
+  if (pushed == 0) {
     FormPageSessionScope scope(p.index);
-    GotoRecord(keptRecord, table);
+    PopRecord(table);
   }
   PagesLine(&page, "</TABLE>");
   WriteLineEnd(&page);

@@ -1,6 +1,7 @@
 #include "web/formpages/object_layout.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -450,42 +451,50 @@ Handle DuplicateFormObject(Handle object) {
   if (CloneHandle(&copy) != 0 || !copy || copy == object) return nullptr;
   ObjectHead(copy)->next = 0;
   bool ok = true;
-  auto owned = [&ok](uint64_t* slot) {
-    Handle h = HandleFromBits(*slot);
-    *slot = 0;
+  // Handle fields of the packed records are read and written through
+  // memcpy: their addresses are not aligned.
+  auto slot = [copy](size_t offset) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, *copy + offset, 8);
+    return bits;
+  };
+  auto setSlot = [copy](size_t offset, uint64_t bits) { std::memcpy(*copy + offset, &bits, 8); };
+  auto owned = [&](size_t offset) {
+    Handle h = HandleFromBits(slot(offset));
+    setSlot(offset, 0);
     if (!h) return;
     if (CloneHandle(&h) != 0 || !h) {
       ok = false;
       return;
     }
-    *slot = BitsFromHandle(h);
+    setSlot(offset, BitsFromHandle(h));
   };
   switch (ObjectHead(copy)->kind) {
     case kObjField:
       if (!LayoutSized(copy, sizeof(FieldObject))) break;
-      owned(&ObjectAs<FieldObject>(copy)->options);
-      ObjectAs<FieldObject>(copy)->styleHelper = 0;
-      ObjectAs<FieldObject>(copy)->scrollBar = 0;
+      owned(offsetof(FieldObject, options));
+      setSlot(offsetof(FieldObject, styleHelper), 0);
+      setSlot(offsetof(FieldObject, scrollBar), 0);
       break;
     case kObjText:
     case kObjGroupBox:
       if (!LayoutSized(copy, sizeof(TextObject))) break;
-      owned(&ObjectAs<TextObject>(copy)->text);
+      owned(offsetof(TextObject, text));
       ObjectAs<TextObject>(copy)->savedSource = 0;
       break;
-    case kObjVariable: {
+    case kObjVariable:
       if (!LayoutSized(copy, sizeof(VariableObject))) break;
-      auto* v = ObjectAs<VariableObject>(copy);
-      owned(&v->options);
-      owned(&v->defaultStyle);
-      v->scrollBar = v->areaObject = v->groupLink = v->styleHelper = 0;
+      owned(offsetof(VariableObject, options));
+      owned(offsetof(VariableObject, defaultStyle));
+      for (size_t offset : {offsetof(VariableObject, scrollBar), offsetof(VariableObject, areaObject),
+                            offsetof(VariableObject, groupLink), offsetof(VariableObject, styleHelper)})
+        setSlot(offset, 0);
       break;
-    }
     case kObjPicture:
-      if (LayoutSized(copy, sizeof(PictureObject))) owned(&ObjectAs<PictureObject>(copy)->picture);
+      if (LayoutSized(copy, sizeof(PictureObject))) owned(offsetof(PictureObject, picture));
       break;
     case kObjGroup:
-      if (LayoutSized(copy, sizeof(GroupObject))) ObjectAs<GroupObject>(copy)->members = 0;
+      if (LayoutSized(copy, sizeof(GroupObject))) setSlot(offsetof(GroupObject, members), 0);
       break;
     default:
       break;

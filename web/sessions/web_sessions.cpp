@@ -207,23 +207,6 @@ void TakeWebSettings(WebConnectionFields* f) {
   std::memcpy(f->HomePage, WebHomePage, size_t(WebHomePage[0]) + 1);
 }
 
-// What a session leaves when it ends: nothing owned, nobody left waiting.
-void ReleaseSessionState(WebConnectionFields* f) {
-  f->OwnSessionNumber = 0;
-  for (Handle* h : {&f->PendingPage, &f->PendingBody, &f->FormData, &f->RedirectTarget}) MemDisposeHandleVar(h);
-  if (f->PostedValues) {
-    const int32_t slots = HandleByteSize(f->PostedValues) / kTaggedValueSize;
-    for (int32_t i = 0; i < slots; ++i) ClearValue(Slot(f->PostedValues, i));
-  }
-  MemDisposeHandleVar(&f->PostedValues);
-  f->PostedValueCount = 0;
-  std::memset(f->WebPassword, 0, sizeof(Str31));
-  f->SessionHandshake = {};
-  f->ShowsForm = 0;
-  f->AuthState = f->AuthPending = f->AuthRefused = 0;
-  f->SessionOwner = 0;
-}
-
 // The access group's test for the session's user.
 bool SessionUserInGroup(int32_t index, int16_t group) {
   if (group == 0) return true;
@@ -309,6 +292,20 @@ int16_t ServicesFindMethod(ConstStringPtr name, int16_t* group) {
 }
 
 int16_t HookStartSession(Handle url) { return int16_t(StartSessionForUrl(url)); }
+
+// The access check of a request served without a session process (a method
+// URL, a posted form, a page's loop method): the same check as a session's.
+bool SessionlessAccess(int16_t* user) {
+  WebConnectionFields* f = CurrentWebFields();
+  *user = int16_t(WebGenUser);
+  if (!f) return false;
+  int16_t count = 0;
+  Handle params = MakeWebMethodParams(f->request.Url, &count);
+  uint8_t matched = 0;
+  const bool granted = WebAuthenticate(f->WebUserName, f->WebPassword, params, count, &matched, user);
+  DisposeWebMethodParams(params, params ? count : -1);
+  return granted;
+}
 
 }  // namespace
 
@@ -666,8 +663,10 @@ void SessionProcessMain() {
   if (!inlineBody) {
     // Nobody may be left holding the session or waiting on its flags.
     LockSession(own);
-    ReleaseSessionState(f);
     MarkFinishing();
+    // Nothing owned, nobody left waiting (the lock and the flags cleared);
+    // the block itself goes with the slot.
+    ResetWebFieldsAfterRequest(f);
   }
 }
 
@@ -994,6 +993,8 @@ void InstallWebSessions() {
   webSessionServices.bindNewSession = BindNewSession;
   if (webUrlHandlers.startSessionForUrl != HookStartSession) earlierStartSession = webUrlHandlers.startSessionForUrl;
   webUrlHandlers.startSessionForUrl = HookStartSession;
+  const WebPageAccess access = {SessionlessAccess, RunCompilerWebMethod};
+  InstallWebPageAccess(&access);
 }
 
 void RemoveWebSessions() {
@@ -1002,6 +1003,7 @@ void RemoveWebSessions() {
   earlierAction = nullptr;
   webUrlHandlers.startSessionForUrl = earlierStartSession ? earlierStartSession : webUrlHandlers.startSessionForUrl;
   earlierStartSession = nullptr;
+  InstallWebPageAccess(nullptr);
 }
 
 void InstallWebSessionProcessEntry(const WebSessionProcessEntry* entry) {

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "language/values/value_ops.h"
+#include "language/variables/language_state.h"
 #include "language/variables/variables.h"
 #include "tests/web/pages/dynamic_pages_fixture.h"
 #include "shell/processes/process_services.h"
@@ -44,12 +45,15 @@ const std::vector<TestMethod> kSessionMethods = {
     {"Connect", {"<>vConnUrl:=$1"}},
     {"Hello", {"<>vHello:=\"[\"+$1+\"]\""}},
     {"Barred", {"<>vBarred:=\"ran\""}, 0x08},
+    {"COMPILER_WEB", {"<>vCompiled:=\"ran\""}},
 };
 
 class WebSessionsTest : public DynamicPagesTest {
  protected:
   void SetUp() override {
     DynamicPagesTest::SetUp();
+    // What earlier tests' methods left in the interprocess variables.
+    ClearVariableTable(&InterprocessVariables);
     WebNoContext = 0;
     InstallWebSessions();
     UseMethods(kSessionMethods);
@@ -169,6 +173,24 @@ TEST_F(WebSessionsTest, AMethodUrlRunsTheMethodInTheSessionWithTheRestOfTheUrl) 
   EXPECT_TRUE(PassUntil([&] { return FindSessionProcess(number) == 0; }));
 }
 
+TEST_F(WebSessionsTest, SessionlessRequestsAreCheckedTheSameWay) {
+  WebNoContext = 1;
+  WebDvPass = 1;
+  WebQuzenPass = 1;
+  PositiveUsers = {SessionsTestAccount("Designer", "d-pass")};
+  DatabaseMethodTable.webAuthentication = MethodId(reinterpret_cast<ConstStringPtr>("\x04" "Auth"));
+  const CurlReply refused = Curl("/QZACTION/Hello/x", {"-u", "nobody:pw"});
+  EXPECT_EQ(refused.status, 401) << refused.head;
+  EXPECT_EQ(SessionsTestText("vHello"), "");
+  Curl("/QZACTION/Hello/x", {"-u", "guest:pw"});
+  EXPECT_EQ(SessionsTestText("vHello"), "[/x]");
+  // A posted form runs COMPILER_WEB (a refused one does not).
+  Curl("/QZACTION/Hello/y", {"-u", "nobody:pw", "--data", "vPosted=after"});
+  EXPECT_EQ(SessionsTestText("vCompiled"), "");
+  Curl("/QZACTION/Hello/y", {"-u", "guest:pw", "--data", "vPosted=after"});
+  EXPECT_EQ(SessionsTestText("vCompiled"), "ran");
+}
+
 TEST_F(WebSessionsTest, ASessionLeftAloneEnds) {
   xtimeoutw = 120;
   const int32_t number = RedirectedSession(Curl("/"));
@@ -205,6 +227,86 @@ TEST(WebSessionParamsTest, TheParameterBlockHoldsTheUrlAndEmptyCredentials) {
   MemDisposeHandle(url);
   EXPECT_EQ(LockSession(0), 0);
   EXPECT_EQ(LockSession(-2), 0);
+}
+
+}  // namespace
+
+// The session lock and acting with a session's user, between processes.
+#include "shell/processes/process_table.h"
+#include "shell/processes/process_waits.h"
+#include "shell/processes/scheduler.h"
+
+namespace {
+
+int16_t lockSession = 0;
+int16_t lockStay = 1;
+int16_t lockHolderRelease = 1;
+uint8_t lockHolderGot = 0;
+int16_t lockContenderGot = -1;
+int16_t lockUserInGuard = -1;
+int16_t lockUserAfter = -1;
+
+void SessionsLockSessionEntry() {
+  CurrentProcessContext->webFlag = 1;
+  CurrentProcessContext->request.userNumber = 9;
+  while (lockStay && !CurrentProcessContext->abortRequested) {
+    WaitOnFlag(&lockStay);
+    DelayProcess(currentProcess, 30);
+    Yield();
+  }
+  WaitOnFlag(nullptr);
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+
+void SessionsLockHolderEntry() {
+  lockHolderGot = LockSession(lockSession);
+  while (lockHolderRelease) {
+    WaitOnFlag(&lockHolderRelease);
+    DelayProcess(currentProcess, 30);
+    Yield();
+  }
+  WaitOnFlag(nullptr);
+  UnlockSession(lockSession);
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+
+void SessionsLockContenderEntry() {
+  CurrentProcessContext->request.userNumber = 5;
+  lockContenderGot = LockSession(lockSession);
+  {
+    SessionUserGuard guard(lockSession);
+    lockUserInGuard = CurrentProcessContext->request.userNumber;
+  }
+  lockUserAfter = CurrentProcessContext->request.userNumber;
+  UnlockSession(lockSession);
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+
+class WebSessionLockTest : public WebServerTest {};
+
+TEST_F(WebSessionLockTest, ASecondHolderWaitsForTheFirstAndActsWithTheSessionsUser) {
+  lockStay = 1;
+  lockHolderRelease = 1;
+  lockHolderGot = 0;
+  lockContenderGot = -1;
+  lockSession = NewProcess(SessionsLockSessionEntry, -1, 256 * 1024, nullptr, 0, kProcessTypeUnset);
+  ASSERT_GT(lockSession, 0);
+  ASSERT_GT(NewProcess(SessionsLockHolderEntry, -1, 256 * 1024, nullptr, 0, kProcessTypeUnset), 0);
+  ASSERT_TRUE(PassUntil([] { return lockHolderGot != 0; }));
+  EXPECT_EQ(lockHolderGot, kSessionLocked);
+  ASSERT_GT(NewProcess(SessionsLockContenderEntry, -1, 256 * 1024, nullptr, 0, kProcessTypeUnset), 0);
+  for (int i = 0; i < 50; ++i) Pass();
+  EXPECT_EQ(lockContenderGot, -1);  // still waiting
+  lockHolderRelease = 0;
+  ASSERT_TRUE(PassUntil([] { return lockContenderGot != -1; }));
+  EXPECT_EQ(lockContenderGot, kSessionLocked);
+  EXPECT_EQ(lockUserInGuard, 9);
+  EXPECT_EQ(lockUserAfter, 5);
+  EXPECT_EQ(WebFieldsOf(lockSession)->SessionOwner, 0);
+  lockStay = 0;
 }
 
 }  // namespace
