@@ -361,6 +361,22 @@ void SetFieldFromWebText(int16_t table, int16_t field, Handle text) {
   LastRuntimeError = saved;
 }
 
+int32_t FormPageCount(FormWindow* form) {
+  if (!form->formHeader || ObjectHead(form->formHeader)->kind != kObjFormHeader) return 1;
+  return ObjectAs<FormHeader>(form->formHeader)->pageCount;
+}
+
+// A page change asked by a button: within the form's pages, through the run
+// time (which closes and opens the page around it).
+void GoToWebFormPage(FormWindow* form, int32_t page) {
+  const int32_t last = FormPageCount(form);
+  if (page < 1 || page > last || page == form->currentPage) return;
+  form->requestedPage = int16_t(page);
+  if (!FormRun().goToPage) return;
+  FormEventContext context = ContextFor(form, nullptr);
+  FormRun().goToPage(&context, int16_t(page));
+}
+
 int32_t WebObjectIdOf(Handle object, Handle pageObjects) { return WebObjectId(object, pageObjects); }
 
 }  // namespace
@@ -771,17 +787,18 @@ void ApplyObjectClick(FormWindow* form) {
         return;
       }
       break;
-    case 8: form->requestedPage = 1; return;
-    case 9: form->requestedPage = int16_t(form->currentPage > 1 ? form->currentPage - 1 : 1); return;
-    case 10: form->requestedPage = int16_t(form->currentPage + 1); return;
-    case 11: form->requestedPage = -1; return;
+    case 8: GoToWebFormPage(form, 1); break;
+    case 9: GoToWebFormPage(form, form->currentPage - 1); break;
+    case 10: GoToWebFormPage(form, form->currentPage + 1); break;
+    case 11: GoToWebFormPage(form, FormPageCount(form)); break;
     case 15: {
       TaggedValue value;
       Str31 name;
       NameOf(v, name);
       ReadVariable(name, v->interprocess ? kScopeInterprocess : kScopeProcess, &value);
-      form->requestedPage = int16_t(ValueAsNumber(&value));
-      return;
+      const double page = IsArrayValue(&value) ? ValueArrayCurrent(&value) : ValueAsNumber(&value);
+      GoToWebFormPage(form, page >= 1 && page <= 32767 ? int32_t(page) : 0);
+      break;
     }
     default: break;
   }

@@ -372,7 +372,9 @@ bool WebAuthenticate(ConstStringPtr name, ConstStringPtr password, Handle params
   if (!WebDvPass) {
     givenName = givenPassword = empty;
   } else {
-    const bool usable = WebQuzenPass && PasswordSystemInUse() && !PositiveUsers.empty();
+    // Usable: users with a designer's password (or accounts that could not
+    // be read, which let nobody in by name).
+    const bool usable = WebQuzenPass && PasswordSystemInUse();
     if (name[0] == 0 && !authMethod) return !(usable || !WebQuzenPass);
     bool found = false;
     if (usable && !passwordModuleInUse) {
@@ -409,7 +411,7 @@ bool WebAuthenticate(ConstStringPtr name, ConstStringPtr password, Handle params
     TextSlot(Slot(params, 6), givenPassword + 1, givenPassword[0]);
     const int16_t error = RunDatabaseMethodId(DatabaseMethodTable.webAuthentication, kAuthenticationFrameKind,
                                               params, count);
-    if (error != 0 && error != 2000 && error != kUserAbortCode) MarkFinishing();
+    if (error != 0 && error != 2000) MarkFinishing();
     const TaggedValue* result = Slot(params, 0);
     granted = result->tag == kTagBoolean && ValueBoolean(result) != 0;
     ClearValue(Slot(params, 0));
