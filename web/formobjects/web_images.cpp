@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,6 +46,17 @@ namespace {
 
 constexpr ResType kImagePictType = FourCC("PICT");
 constexpr ResType kImageMenuBarType = FourCC("MEPI");
+// The largest picture converted for a reply (pixels), as the layer's JPEG
+// decoder takes: a frame read from stored data never sizes an image beyond it.
+constexpr int64_t kImageMaxPixels = int64_t(1) << 26;
+
+// The picture's frame when it can be drawn into an image of a sane size.
+bool ImageConvertible(Handle picture) {
+  Rect frame;
+  if (!picture || !*picture || HandleByteSize(picture) < 10 || !PictureFrameRect(picture, &frame)) return false;
+  const int64_t width = frame.right - frame.left, height = frame.bottom - frame.top;
+  return width > 0 && height > 0 && width * height <= kImageMaxPixels;
+}
 
 // The JPEG stream of a picture drawn at its frame, through libjpeg-turbo at
 // the codec's normal quality; null when it cannot be drawn or encoded.
@@ -233,19 +243,34 @@ Handle ImageLayoutPicture(const WebConnectionFields* f, int32_t id) {
   return head->kind == kObjLibraryPicture ? LookupLibraryPicture(p->pictureNumber) : nullptr;
 }
 
+// Digits from *at as a number up to `limit`; false for none or beyond it.
+bool ImageDigits(const std::string& text, size_t* at, int64_t limit, int64_t* value) {
+  const size_t first = *at;
+  int64_t n = 0;
+  for (; *at < text.size() && text[*at] >= '0' && text[*at] <= '9'; ++*at) {
+    n = n * 10 + (text[*at] - '0');
+    if (n > limit) return false;
+  }
+  *value = n;
+  return *at > first;
+}
+
 // "QZField-table-field" and, after "*", a record number.
 bool ImageParseFieldName(const std::string& name, int16_t* table, int16_t* field, int32_t* record) {
   if (!ImageStartsWith(name, "QZField-")) return false;
-  const std::string rest = name.substr(8);
-  int t = 0, fl = 0;
-  long long r = -1;
-  char star = 0;
-  const int n = std::sscanf(rest.c_str(), "%d-%d%c%lld", &t, &fl, &star, &r);
-  if (n < 2 || t < 0 || t > 32767 || fl < 1 || fl > 32767) return false;
+  size_t at = 8;
+  int64_t t = 0, f = 0, r = -1;
+  if (!ImageDigits(name, &at, 32767, &t) || at >= name.size() || name[at] != '-') return false;
+  ++at;
+  if (!ImageDigits(name, &at, 32767, &f) || f < 1) return false;
+  if (at < name.size() && name[at] == '*') {
+    ++at;
+    if (!ImageDigits(name, &at, INT32_MAX, &r)) return false;
+  }
+  if (at != name.size()) return false;
   *table = int16_t(t);
-  *field = int16_t(fl);
-  *record = -1;
-  if (n == 4 && star == '*' && r >= 0 && r <= INT32_MAX) *record = int32_t(r);
+  *field = int16_t(f);
+  *record = int32_t(r);
   return true;
 }
 
@@ -385,10 +410,12 @@ int16_t SendPictureReply(Handle picture, uint8_t expires, OSType kind) {
     type = "image/gif";
   } else if (kind != kPictureKindJpeg) {
     // A picture goes as JPEG; what the JPEG encoder cannot take goes as GIF.
-    converted = ImagePictureToJpeg(picture);
-    if (!converted) {
-      converted = EncodePictureAsGif(picture);
-      type = "image/gif";
+    if (ImageConvertible(picture)) {
+      converted = ImagePictureToJpeg(picture);
+      if (!converted) {
+        converted = EncodePictureAsGif(picture);
+        type = "image/gif";
+      }
     }
   }
   Handle data = kind == kPictureKindGif || kind == kPictureKindJpeg ? picture : converted;

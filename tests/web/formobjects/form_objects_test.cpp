@@ -688,17 +688,21 @@ TEST_F(FormObjectsWebTest, ASessionsPictureIsReadThereAndSentOnTheRequestsConnec
 namespace {
 
 TEST_F(FormObjectsWebTest, APictureThatCannotBeConvertedGoesOutEmpty) {
-  formObjectsInProcess = [](Handle) -> int16_t {
-    // A size word and an empty frame: nothing to draw.
-    Handle damaged = FormObjectsText(std::string("\x00\x0A\x00\x00\x00\x00\x00\x00\x00\x00", 10));
-    const int16_t result = SendPictureReply(damaged, 0, kPictureKindPict);
-    FreeHandle(damaged);
-    return result;
-  };
-  const CurlReply reply = Curl("/pages/damaged");
-  ASSERT_EQ(reply.status, 200) << reply.head;
-  EXPECT_EQ(Header(reply, "Content-Length"), "0");
-  EXPECT_TRUE(reply.body.empty());
+  // A size word and an empty frame (nothing to draw), and a frame of 30000 by
+  // 30000 pixels, which would size an image of gigabytes.
+  for (const std::string& bytes : {std::string("\x0A\x00\x00\x00\x00\x00\x00\x00\x00\x00", 10),
+                                   std::string("\x0C\x00\x00\x00\x00\x00\x30\x75\x30\x75\x00\xFF", 12)}) {
+    formObjectsInProcess = [&](Handle) -> int16_t {
+      Handle damaged = FormObjectsText(bytes);
+      const int16_t result = SendPictureReply(damaged, 0, kPictureKindPict);
+      FreeHandle(damaged);
+      return result;
+    };
+    const CurlReply reply = Curl("/pages/damaged");
+    ASSERT_EQ(reply.status, 200) << reply.head;
+    EXPECT_EQ(Header(reply, "Content-Length"), "0");
+    EXPECT_TRUE(reply.body.empty());
+  }
 }
 
 }  // namespace
