@@ -191,6 +191,20 @@ TEST_F(WebSessionsTest, SessionlessRequestsAreCheckedTheSameWay) {
   EXPECT_EQ(SessionsTestText("vCompiled"), "ran");
 }
 
+TEST_F(WebSessionsTest, AStalePageIsAnsweredOnceAndItsRequestStillReachesTheSession) {
+  const int32_t number = RedirectedSession(Curl("/"));
+  const int32_t index = FindSessionProcess(number);
+  ASSERT_GT(index, 0);
+  const CurlReply stale = Curl("/QZdisprec/5/%23%23" + std::to_string(number) + ".7");
+  EXPECT_EQ(WebFieldsOf(int16_t(index))->SessionEvent.Number, 5);
+  EXPECT_EQ(WebFieldsOf(int16_t(index))->SessionEvent.Kind, kSessionKindRecord);
+  // One reply only: one status line, nothing after the page.
+  const std::string all = stale.head + "\r\n" + stale.body;
+  EXPECT_EQ(all.find("HTTP/1.0", 1), std::string::npos) << all;
+  EXPECT_NE(stale.status, 0);
+  EXPECT_NE(stale.status, 302);
+}
+
 TEST_F(WebSessionsTest, ASessionLeftAloneEnds) {
   xtimeoutw = 120;
   const int32_t number = RedirectedSession(Curl("/"));
