@@ -622,8 +622,11 @@ void SessionProcessMain() {
       }
     }
   }
-  DisposeWebMethodParams(params, count);
-  params = nullptr;
+  // A handed-over method keeps its parameters until it has run.
+  if (!handedCode) {
+    DisposeWebMethodParams(params, count);
+    params = nullptr;
+  }
   f->SessionEvent.Kind = kSessionKindMenuItem;
 
   if (!inlineBody && granted) {
@@ -641,9 +644,11 @@ void SessionProcessMain() {
       if (!handedRan) {
         handedRan = true;
         CurrentDebugHooks().callChainPushCode(CurrentMethodNumber, 0);
-        ExecuteDatabaseMethod(handedCode, handedBlocks, -1, nullptr, CurrentMethodNumber);
+        ExecuteDatabaseMethod(handedCode, handedBlocks, params ? count : -1, params, CurrentMethodNumber);
         CurrentDebugHooks().callChainPop();
         if (LastRuntimeError == kUserAbortCode) LastRuntimeError = 0;
+        DisposeWebMethodParams(params, count);
+        params = nullptr;
       } else if (f->SessionEvent.Kind == kSessionKindMenuItem && f->SessionEvent.Method > 0) {
         const int16_t method = f->SessionEvent.Method;
         f->SessionEvent.Method = 0;
@@ -662,6 +667,7 @@ void SessionProcessMain() {
     }
   }
   if (handedCode) MemDisposeHandleList(&handedCode, &handedBlocks);
+  DisposeWebMethodParams(params, count);  // a handed method that never ran
   if (!inlineBody) {
     // Nobody may be left holding the session or waiting on its flags.
     LockSession(own);

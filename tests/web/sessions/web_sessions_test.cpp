@@ -205,6 +205,50 @@ TEST_F(WebSessionsTest, AStalePageIsAnsweredOnceAndItsRequestStillReachesTheSess
   EXPECT_NE(stale.status, 302);
 }
 
+Handle handedCode = nullptr;
+int16_t handedBlocks = 0;
+Handle handedParams = nullptr;
+
+void SessionsHandedEntry() {
+  SessionProcessMain();
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+
+TEST_F(WebSessionsTest, AMethodHandedToANewSessionProcessRunsAtItsFirstRequest) {
+  MethodEntry entry;
+  ASSERT_TRUE(GetMethodEntry(ProjectMethods, FindMethodByName(ProjectMethods, ProjectMethodCount,
+                                                               reinterpret_cast<ConstStringPtr>("\x05" "Hello"), 1),
+                             &entry));
+  handedCode = LoadFormCCQZ(entry.id, &handedBlocks, nullptr);
+  ASSERT_NE(handedCode, nullptr);
+  handedParams = MemNewHandle(2 * kTaggedValueSize);
+  auto* slots = reinterpret_cast<TaggedValue*>(*handedParams);
+  MakeUndefinedValue(&slots[0]);
+  MakeUndefinedValue(&slots[1]);
+  SetValueTextBytes(&slots[1], "handed", 6);
+  WebSessionProcessEntry handOver = {};
+  handOver.takeOver = [](Handle* params, int16_t* count, Handle* code, int16_t* blocks) {
+    *params = handedParams;
+    *count = 1;
+    *code = handedCode;
+    *blocks = handedBlocks;
+    handedParams = handedCode = nullptr;
+  };
+  InstallWebSessionProcessEntry(&handOver);
+  const int16_t index = NewProcess(SessionsHandedEntry, -1, 256 * 1024, nullptr, 0, kProcessTypeUnset);
+  ASSERT_GT(index, 0);
+  // No check of a visitor: the process waits for its first request at once.
+  ASSERT_TRUE(PassUntil([&] { return WebFieldsOf(index)->SessionHandshake.Waiting != 0; }));
+  EXPECT_EQ(SessionsTestText("vHello"), "");
+  WebConnectionFields* s = WebFieldsOf(index);
+  s->SessionHandshake.Busy = 1;
+  s->SessionHandshake.Waiting = 0;
+  ASSERT_TRUE(PassUntil([&] { return WebFieldsOf(index)->SessionHandshake.Busy == 0; }));
+  EXPECT_EQ(SessionsTestText("vHello"), "[handed]");
+  InstallWebSessionProcessEntry(nullptr);
+}
+
 TEST_F(WebSessionsTest, ASessionLeftAloneEnds) {
   xtimeoutw = 120;
   const int32_t number = RedirectedSession(Curl("/"));
