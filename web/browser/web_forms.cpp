@@ -588,6 +588,11 @@ void CloseWebFormContext(FormWindow* form, uint8_t pageChange) {
     listFieldTexts.erase(texts);
   }
   if (pageChange) return;
+  // The form's and its table's method tokens go with the form.
+  if (form->formCode) MemDisposeHandleList(&form->formCode, &form->formCodeCount);
+  if (form->tableCode) MemDisposeHandleList(&form->tableCode, &form->tableCodeCount);
+  form->formCode = form->tableCode = nullptr;
+  form->formCodeCount = form->tableCodeCount = 0;
   auto found = formStates.find(form);
   if (found == formStates.end()) return;
   WebConnectionFields* f = Own();

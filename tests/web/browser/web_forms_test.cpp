@@ -180,6 +180,38 @@ TEST_F(WebFormsPostTest, AcceptAndCancelEndTheForm) {
   }
 }
 
+TEST_F(WebFormsPostTest, PageButtonsAskForTheirPageWithinTheForm) {
+  Handle header = NewFormHeader(3);
+  form_.formHeader = header;
+  form_.currentPage = 2;
+  struct Case {
+    uint8_t action;
+    int16_t page;
+  } cases[] = {{8, 1}, {9, 1}, {10, 3}, {11, 3}};
+  for (const Case& c : cases) {
+    BrowserFormsSetNumber("bPage", 0, true);
+    Handle button = AddObject(2, "bPage", c.action, Rect{0, 0, 20, 60});
+    Open();
+    form_.requestedPage = 0;
+    Post("QZVar.bPage=Go");
+    EXPECT_EQ(form_.requestedPage, c.page) << int(c.action);
+    EXPECT_FALSE(WebFormStateOf(&form_)->done);
+    form_.objects = nullptr;
+    DisposeObjectChain(button, false);
+  }
+  // Past the last page nothing is asked.
+  form_.currentPage = 3;
+  BrowserFormsSetNumber("bPage", 0, true);
+  Handle next = AddObject(2, "bPage", 10, Rect{0, 0, 20, 60});
+  form_.requestedPage = 0;
+  Post("QZVar.bPage=Go");
+  EXPECT_EQ(form_.requestedPage, 0);
+  form_.objects = nullptr;
+  DisposeObjectChain(next, false);
+  form_.formHeader = nullptr;
+  DisposeObjectChain(header, true);
+}
+
 TEST_F(WebFormsPostTest, AnImageClickActsThroughTheButtonUnderThePoint) {
   BrowserFormsSetNumber("bLeft", 0, true);
   BrowserFormsSetNumber("bRight", 0, true);
