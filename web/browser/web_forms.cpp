@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/engine.h"
+#include "forms/loadvars/form_variables.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_events.h"
@@ -568,6 +569,10 @@ int16_t OpenWebFormContext(Rect* rect, FormWindow* form, uint8_t pageChange) {
   }
   if (rect) form->windowRect = *rect;
   if (form->currentPage == 0) form->currentPage = 1;
+  // The variables start from a known state and the page's lists are filled
+  // before a page is written.
+  if (!pageChange && !ProcessVariablesSwapped()) ResetFormVariables(&form->formHeader);
+  FillObjectLists(form->objects);
   if (pageChange) return 0;
   RecordBuffer* record = static_cast<RecordBuffer*>(form->record);
   RunLoadedFormEventMethods(form->table, &record, form->formNumber, form->formNumber, form->tableNumber, kOnLoad,
