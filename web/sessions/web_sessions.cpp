@@ -279,8 +279,11 @@ void ServicesAskToEnd(int32_t index) {
   DelayProcess(int16_t(index), 0);
 }
 
+// A request for the session: its time-out counts again from now (waking it
+// would end its wait as a time-out).
 void ServicesResetIdle(int32_t index) {
-  if (SessionFields(index)) DelayProcess(int16_t(index), 0);
+  WebConnectionFields* s = SessionFields(index);
+  if (s && s->SessionHandshake.Waiting) DelayProcess(int16_t(index), s->SessionTimeout);
 }
 
 int16_t ServicesFindMethod(ConstStringPtr name, int16_t* group) {

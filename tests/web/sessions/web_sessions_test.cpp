@@ -14,6 +14,7 @@
 #include "language/variables/variables.h"
 #include "tests/web/pages/dynamic_pages_fixture.h"
 #include "shell/processes/process_services.h"
+#include "web/server/session_dispatch.h"
 #include "web/server/web_connection.h"
 
 namespace {
@@ -253,7 +254,13 @@ TEST_F(WebSessionsTest, ASessionLeftAloneEnds) {
   xtimeoutw = 120;
   const int32_t number = RedirectedSession(Curl("/"));
   ASSERT_GT(number, 0);
-  EXPECT_GT(FindSessionProcess(number), 0);
+  const int32_t index = FindSessionProcess(number);
+  EXPECT_GT(index, 0);
+  // A request that only touches the session starts its time-out again.
+  for (int i = 0; i < 80; ++i) Pass();
+  webSessionServices.resetIdle(index);
+  for (int i = 0; i < 80; ++i) Pass();
+  EXPECT_EQ(FindSessionProcess(number), index);
   EXPECT_TRUE(PassUntil([&] { return FindSessionProcess(number) == 0; }, 400));
 }
 
