@@ -240,6 +240,7 @@ TEST_F(WebFormsPostTest, AnImageClickActsThroughTheButtonUnderThePoint) {
 
 // The handshake between a session process that waits in its form and the
 // web processes that hand it requests, on the scheduler.
+#include "foundation/memory/mem_wrappers.h"
 #include "language/variables/ok_variable.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
@@ -280,6 +281,19 @@ void BrowserAskEntry() {
   browserAskResult = AskSessionForPage(&page, kSessionKindListPage);
   browserWritten.assign(*page.handle, size_t(MemStreamLength(&page)));
   MemStreamDispose(&page);
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+
+int16_t browserShowResult = -1;
+
+void BrowserShowPageEntry() {
+  WebConnectionFields* f = WebFieldsOf(currentProcess);
+  CurrentProcessContext->webFlag = 1;
+  f->SessionTimeout = 100000;
+  Handle page = MemNewHandle(9);
+  std::memcpy(*page, "page.html", 9);
+  browserShowResult = ShowWebPage(page);
   EndProcess(int16_t(-currentProcess));
   ExitToScheduler();
 }
@@ -331,6 +345,31 @@ TEST_F(WebFormsWaitTest, APageAskedOfTheSessionIsWrittenThereAndTheFormWaitsAgai
   ASSERT_TRUE(PassUntil([] { return browserWaitsEnded == 1; }));
   EXPECT_EQ(browserKindSeen, kSessionKindRecord);
   EXPECT_EQ(browserEndedOk, 1);
+}
+
+TEST_F(WebFormsWaitTest, ASentPageWaitsUntilARequestHasTakenIt) {
+  browserShowResult = -1;
+  const int16_t session = NewProcess(BrowserShowPageEntry, -1, 256 * 1024, nullptr, 0, kProcessTypeUnset);
+  ASSERT_GT(session, 0);
+  WebConnectionFields* s = WebFieldsOf(session);
+  ASSERT_TRUE(PassUntil([&] { return s->SessionHandshake.Waiting != 0; }));
+  ASSERT_NE(s->PendingPage, nullptr);
+  EXPECT_EQ(std::string(*s->PendingPage, 9), "page.html");
+  // A request that leaves the page (a file asked of the session) wakes it; it
+  // waits again, the page still pending.
+  s->SessionHandshake.Busy = 1;
+  s->SessionEvent.Kind = kSessionKindFile;
+  s->SessionHandshake.Waiting = 0;
+  ASSERT_TRUE(PassUntil([&] { return s->SessionHandshake.Waiting != 0; }));
+  EXPECT_EQ(browserShowResult, -1);
+  // The web process that served the page took it; the next request ends
+  // the wait.
+  MemDisposeHandleVar(&s->PendingPage);
+  s->SessionHandshake.Busy = 1;
+  s->SessionEvent.Kind = kSessionKindRecord;
+  s->SessionHandshake.Waiting = 0;
+  ASSERT_TRUE(PassUntil([] { return browserShowResult != -1; }));
+  EXPECT_EQ(browserShowResult, 0);
 }
 
 TEST_F(WebFormsWaitTest, ASessionWhoseBrowserNeverComesBackEndsWithOkZero) {
