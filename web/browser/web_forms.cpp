@@ -665,7 +665,11 @@ void ApplyPostedVariable(FormWindow* form, ConstStringPtr variable, int16_t scop
     NameOf(v, objectName);
     if (own == scope && NameCompare(objectName, name) == 0) bound = o;
   });
-  if (!bound) return;
+  if (!bound) {
+    // No object shows it: an existing variable still takes the value.
+    AssignText(name, scope, value);
+    return;
+  }
   const VariableObject* v = AsVariable(bound);
   WebFormState* st = WebFormStateOf(form);
   switch (v->displayType) {

@@ -133,6 +133,16 @@ TEST_F(WebFormsPostTest, PostedValuesReachTheirVariablesAsData) {
   EXPECT_EQ(BrowserFormsText("vEntered"), "<b>");
   // A name that is no variable creates none.
   EXPECT_EQ(BrowserFormsGet("vNone").tag, kTagUndefined);
+  // Without a form the variables named by their input names still take
+  // their values.
+  BrowserFormsSetText("vLoose", "");
+  MemStream posted;
+  MemStreamOpen(&posted, 0, 0);
+  MemStreamWriteCString(&posted, "QZVar.vLoose=free&QZVar.vMissing=x");
+  ApplyPostedForm(nullptr, &posted);
+  MemStreamDispose(&posted);
+  EXPECT_EQ(BrowserFormsText("vLoose"), "free");
+  EXPECT_EQ(BrowserFormsGet("vMissing").tag, kTagUndefined);
   EXPECT_FALSE(WebFormStateOf(&form_)->done);
 }
 
