@@ -13,7 +13,7 @@
 
 Handle DatabaseLook = nullptr;
 bool StructureReadOnly = false;
-DatabaseMethodIds DatabaseMethodTable = {0, 0, 0, 0};
+DatabaseMethodIds DatabaseMethodTable = {0, 0, 0, 0, 0, 0};
 bool CompiledDatabaseFlag = false;
 
 namespace {
@@ -93,15 +93,17 @@ int16_t LookPreference() { return DatabaseLook ? uint8_t(**DatabaseLook) : -1; }
 void ReleaseDatabaseLook() { DatabaseLook = nullptr; }
 
 OSErr LoadDatabaseMethodTable() {
-  DatabaseMethodTable = {0, 0, 0, 0};
+  DatabaseMethodTable = {0, 0, 0, 0, 0, 0};
   if (!StructureHeader) return kBadTableNumber;
   CurrentFile current(StructureFileRefNum);
   Handle stored = RFGetResource(kMethodTableType, 0, true);
   if (!stored) return RFError == kResourceNotFound ? 0 : RFError ? RFError : kStructureDamaged;
   if (HandleByteSize(stored) < 8) return kStructureDamaged;
   const auto* ids = reinterpret_cast<const uint8_t*>(*stored);
+  const bool withWeb = HandleByteSize(stored) >= 12;
   DatabaseMethodTable = {int16_t(LoadLE16(ids)), int16_t(LoadLE16(ids + 2)), int16_t(LoadLE16(ids + 4)),
-                         int16_t(LoadLE16(ids + 6))};
+                         int16_t(LoadLE16(ids + 6)), withWeb ? int16_t(LoadLE16(ids + 8)) : int16_t(0),
+                         withWeb ? int16_t(LoadLE16(ids + 10)) : int16_t(0)};
   return 0;
 }
 

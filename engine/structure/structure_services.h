@@ -55,10 +55,14 @@ struct DatabaseMethodIds {
   int16_t exit;
   int16_t connection;
   int16_t disconnection;
+  // The web connection and web authentication methods (a resource of 12
+  // bytes or more holds them; a shorter one has none).
+  int16_t webConnection;
+  int16_t webAuthentication;
 };
 extern DatabaseMethodIds DatabaseMethodTable;
-// The structure keeps the four ids in 'DMQZ' 0 (four 16-bit values in the
-// order above). Loads them into DatabaseMethodTable: all 0 when the structure
+// The structure keeps the ids in 'DMQZ' 0 (16-bit values in the order
+// above; the two web ones only in a resource of 12 bytes or more). Loads them into DatabaseMethodTable: all 0 when the structure
 // has none; a resource shorter than 8 bytes is damaged (-10502, table all 0).
 constexpr ResType kMethodTableType = FourCC("DMQZ");
 OSErr LoadDatabaseMethodTable();

@@ -275,6 +275,7 @@ int16_t AssignPostedForm(Handle body, Handle boundary) {
   // Posted values live in the process's variables: the process is not
   // handed to the next visitor with them.
   if (f) f->RanMethod = 1;
+  if (CurrentWebPageAccess().runCompilerWebMethod) CurrentWebPageAccess().runCompilerWebMethod();
   ParseFormData(body, boundary, AssignPostedVariable, nullptr);
   SetOK();
   return 0;

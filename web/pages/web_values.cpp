@@ -349,7 +349,15 @@ bool IsProjectMethodName(Handle name) {
   return FindWebMethod(text, &number, &id, &group, &attributes);
 }
 
+namespace {
+WebPageAccess pageAccess = {};
+}  // namespace
+
+void InstallWebPageAccess(const WebPageAccess* access) { pageAccess = access ? *access : WebPageAccess{}; }
+const WebPageAccess& CurrentWebPageAccess() { return pageAccess; }
+
 bool WebAuthenticateSessionless(int16_t* user) {
+  if (pageAccess.authenticate) return pageAccess.authenticate(user);
   *user = int16_t(WebGenUser);
   if (WebDvPass == 0) return true;
   // Passwords asked: the request's Basic credentials must name a live

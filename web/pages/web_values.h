@@ -72,6 +72,16 @@ bool CallLoopMethod(Handle name, int32_t index, int32_t* status);
 // WebDvPass is off; while it is on, the live account that the request's
 // Basic name and password match (false, refused, when none does).
 bool WebAuthenticateSessionless(int16_t* user);
+// What the web sessions put in place of the stand-ins above: the web access
+// check of the request (the users and the web authentication method), and
+// the method "COMPILER_WEB" run before posted values are assigned. A null
+// member keeps the stand-in (no method).
+struct WebPageAccess {
+  bool (*authenticate)(int16_t* user);
+  void (*runCompilerWebMethod)();
+};
+void InstallWebPageAccess(const WebPageAccess* access);  // null: the stand-ins
+const WebPageAccess& CurrentWebPageAccess();
 // Finds a project method by name (at most 31 characters are compared):
 // its number, id, access group and attribute byte; false when none.
 bool FindWebMethod(ConstStringPtr name, int16_t* number, int16_t* id, int16_t* accessGroup, uint8_t* attributes);

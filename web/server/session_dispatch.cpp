@@ -33,6 +33,7 @@ int16_t NoSessionMethod(ConstStringPtr, int16_t* group) {
   return 0;
 }
 bool NoSessionUser(int32_t, int16_t group) { return group == 0; }
+int16_t NoSessionBinding(Handle*, uint8_t) { return 0; }
 
 struct WebSessionServicesInit {
   WebSessionServicesInit() { ResetWebSessionServices(); }
@@ -159,6 +160,7 @@ void ResetWebSessionServices() {
   webSessionServices.action = NoSessionAction;
   webSessionServices.findMethod = NoSessionMethod;
   webSessionServices.userInGroup = NoSessionUser;
+  webSessionServices.bindNewSession = NoSessionBinding;
 }
 
 void GetSessionMarker(const WebConnectionFields* session, StringPtr marker) {

@@ -51,6 +51,10 @@ struct WebSessionServices {
   int16_t (*findMethod)(ConstStringPtr name, int16_t* accessGroup);
   // The session's user belongs to the group (always for group 0).
   bool (*userInGroup)(int32_t index, int16_t group);
+  // A request that names no session gets a new one (the session process
+  // checks the visitor first); answers 1 when the request was answered
+  // meanwhile, else 0. *url may be replaced.
+  int16_t (*bindNewSession)(Handle* url, uint8_t keepUrl);
 };
 extern WebSessionServices webSessionServices;
 void ResetWebSessionServices();

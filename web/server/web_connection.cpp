@@ -346,7 +346,10 @@ void ServeConnection(ProcessContext* context, WebConnectionFields* f) {
       BeginWebLogEntry(&entry, &f->request.Received, uint32_t(context->web.peer[kPendingWordPeer]));
       uint8_t keepUrl = 0;
       Handle url = TakeRequestApart(context, f, &keepUrl);
-      AnswerResult(Dispatch(context, f, url, keepUrl), f);
+      // A request without a session gets one before its dispatch.
+      if (url && webSessionServices.bindNewSession(&url, keepUrl) == 0) {
+        AnswerResult(Dispatch(context, f, url, keepUrl), f);
+      }
       MemDisposeHandle(url);
       if (f->ReplyStream.handle) MemStreamTrim(&f->ReplyStream);
       GetReplyStatusAndLength(&entry, &f->ReplyStream);

@@ -3,7 +3,7 @@
 resource 'STR#' 401 "Web server" purgeable
   strings
     "Web Server"  # 1 the web server process
-    ""  # 2
+    "Web Session "  # 2 a session process, followed by its number
     ""  # 3
     ""  # 4
     "WebLog.txt"  # 5 the web log, beside the structure file

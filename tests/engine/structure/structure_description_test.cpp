@@ -192,7 +192,7 @@ TEST_F(StructureDescription, CompiledModeFollowsTheCodeStateAndTheChoice) {
 }
 
 TEST_F(StructureDescription, SpecialMethodIdsLoadFromTheStructure) {
-  DatabaseMethodTable = {5, 5, 5, 5};
+  DatabaseMethodTable = {5, 5, 5, 5, 5, 5};
   EXPECT_EQ(LoadDatabaseMethodTable(), 0);
   EXPECT_EQ(DatabaseMethodTable.startup, 0);
   AddResource(kMethodTableType, 0, {3, 0, 0xFF, 0xFF, 7, 0, 9, 0});
@@ -201,6 +201,14 @@ TEST_F(StructureDescription, SpecialMethodIdsLoadFromTheStructure) {
   EXPECT_EQ(DatabaseMethodTable.exit, -1);
   EXPECT_EQ(DatabaseMethodTable.connection, 7);
   EXPECT_EQ(DatabaseMethodTable.disconnection, 9);
+  // Eight bytes name no web methods; twelve hold them.
+  EXPECT_EQ(DatabaseMethodTable.webConnection, 0);
+  EXPECT_EQ(DatabaseMethodTable.webAuthentication, 0);
+  RFRemoveResourceByID(kMethodTableType, 0, true);
+  AddResource(kMethodTableType, 0, {3, 0, 0xFF, 0xFF, 7, 0, 9, 0, 11, 0, 12, 0});
+  EXPECT_EQ(LoadDatabaseMethodTable(), 0);
+  EXPECT_EQ(DatabaseMethodTable.webConnection, 11);
+  EXPECT_EQ(DatabaseMethodTable.webAuthentication, 12);
   RFRemoveResourceByID(kMethodTableType, 0, true);
   AddResource(kMethodTableType, 0, {3, 0, 4});
   EXPECT_EQ(LoadDatabaseMethodTable(), kStructureDamaged);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "foundation/memory/mem_wrappers.h"
 #include "tests/commands/records/record_method_fixture.h"
 #include "web/pages/web_tags.h"
 

@@ -27,7 +27,7 @@ std::string TakeText(Handle h) {
   return s;
 }
 
-Handle TextHandle(const std::string& s) {
+Handle SoapValuesTextHandle(const std::string& s) {
   Handle h = AllocHandle(int32_t(s.size()));
   if (!s.empty()) std::memcpy(*h, s.data(), s.size());
   return h;
@@ -110,7 +110,7 @@ TEST_F(SoapValuesTest, TimeCarriesTheZoneOffset) {
   tzset();
   ForgetSoapZoneOffset();
   // Read back, the zone is passed over.
-  Handle text = TextHandle("08:05:09+02:00");
+  Handle text = SoapValuesTextHandle("08:05:09+02:00");
   v.tag = kTagTime;
   EXPECT_EQ(SoapTextToValue(text, &v), 0);
   EXPECT_EQ(ValueTime(&v), 8 * 3600 + 5 * 60 + 9);
@@ -127,7 +127,7 @@ TEST_F(SoapValuesTest, BooleanTexts) {
     SCOPED_TRACE(c.text);
     TaggedValue v{};
     MakeBooleanValue(&v, !c.value);
-    Handle text = TextHandle(c.text);
+    Handle text = SoapValuesTextHandle(c.text);
     EXPECT_EQ(SoapTextToValue(text, &v), 0);
     EXPECT_EQ(ValueBoolean(&v) != 0, c.value);
     FreeHandle(text);
@@ -148,7 +148,7 @@ TEST_F(SoapValuesTest, DatesAndNumbersRead) {
     SCOPED_TRACE(c.text);
     TaggedValue v{};
     MakeDateValue(&v, DateRec{1, 2, 1999});
-    Handle text = TextHandle(c.text);
+    Handle text = SoapValuesTextHandle(c.text);
     EXPECT_EQ(SoapTextToValue(text, &v), 0);
     const DateRec d = ValueDate(&v);
     EXPECT_EQ(d.day, c.expected.day);
@@ -158,7 +158,7 @@ TEST_F(SoapValuesTest, DatesAndNumbersRead) {
   }
   TaggedValue v{};
   MakeLongintValue(&v, 0);
-  Handle text = TextHandle("-40000");
+  Handle text = SoapValuesTextHandle("-40000");
   SoapTextToValue(text, &v);
   EXPECT_EQ(ValueLongint(&v), -40000);
   MakeRealValue(&v, 0);
@@ -170,7 +170,7 @@ TEST_F(SoapValuesTest, DatesAndNumbersRead) {
 TEST_F(SoapValuesTest, TextsBlobsAndStringsRead) {
   // A long text is cut; an undefined value becomes a text.
   const std::string big(40000, 'q');
-  Handle text = TextHandle(big);
+  Handle text = SoapValuesTextHandle(big);
   TaggedValue v{};
   MakeUndefinedValue(&v);
   EXPECT_EQ(SoapTextToValue(text, &v), 0);
@@ -182,7 +182,7 @@ TEST_F(SoapValuesTest, TextsBlobsAndStringsRead) {
   ClearValue(&v);
   FreeHandle(text);
 
-  text = TextHandle(std::string("a\0b", 3));
+  text = SoapValuesTextHandle(std::string("a\0b", 3));
   v.tag = kTagBlob;
   SetValueDataHandle(&v, AllocHandle(10));
   SetValueDataSize(&v, 10);
@@ -195,7 +195,7 @@ TEST_F(SoapValuesTest, TextsBlobsAndStringsRead) {
   ClearValue(&v);
   FreeHandle(text);
 
-  text = TextHandle("abcdefgh");
+  text = SoapValuesTextHandle("abcdefgh");
   MakeFixedStringValue(&v, reinterpret_cast<ConstStringPtr>("\x00"), 5);
   EXPECT_EQ(SoapTextToValue(text, &v), 0);
   EXPECT_EQ(v.tag, kTagFixedString);
@@ -246,14 +246,14 @@ TEST_F(SoapValuesTest, Base64) {
   EXPECT_EQ(TakeText(DecodeBase64Handle(encoded)), bytes);
   FreeHandle(encoded);
 
-  Handle wrapped = TextHandle("aGVs\nbG8=");
+  Handle wrapped = SoapValuesTextHandle("aGVs\nbG8=");
   EXPECT_EQ(TakeText(DecodeBase64Handle(wrapped)), "hello");
   FreeHandle(wrapped);
   EXPECT_EQ(TakeText(DecodeBase64Handle(nullptr)), "");
-  Handle bad = TextHandle("@@@@");
+  Handle bad = SoapValuesTextHandle("@@@@");
   EXPECT_EQ(DecodeBase64Handle(bad), nullptr);
   MarkXmlLibraryNotLoaded(true);
-  Handle good = TextHandle("aGVsbG8=");
+  Handle good = SoapValuesTextHandle("aGVsbG8=");
   EXPECT_EQ(DecodeBase64Handle(good), nullptr);
   EXPECT_EQ(EncodeBase64Handle("x", 1), nullptr);
   MarkXmlLibraryNotLoaded(false);

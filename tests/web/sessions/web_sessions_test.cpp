@@ -1,0 +1,377 @@
+// Web sessions through a real web server and curl: the start of a session
+// and its redirection, the access check against the users and the web
+// authentication method, methods called in a session, the time-out, and
+// the session numbers.
+#include "web/sessions/web_sessions.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+#include "language/values/value_ops.h"
+#include "language/variables/language_state.h"
+#include "language/variables/variables.h"
+#include "tests/web/pages/dynamic_pages_fixture.h"
+#include "shell/processes/process_services.h"
+#include "web/server/session_dispatch.h"
+#include "web/server/web_connection.h"
+
+namespace {
+
+Handle SessionsTestAccount(const std::string& name, const std::string& password) {
+  Handle h = AllocZeroedHandle(kUserAccountSize);
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(*h);
+  bytes[kAccountName] = uint8_t(name.size());
+  std::memcpy(bytes + kAccountName + 1, name.data(), name.size());
+  Str255 clear = {uint8_t(password.size())};
+  std::memcpy(clear + 1, password.data(), password.size());
+  ScramblePassword(bytes + kAccountPassword, clear);
+  return h;
+}
+
+std::string SessionsTestText(const char* name) {
+  TaggedValue v;
+  MakeUndefinedValue(&v);
+  Str255 n = {uint8_t(std::strlen(name))};
+  std::memcpy(n + 1, name, n[0]);
+  GetInterprocessVariable(n, &v);
+  std::string text;
+  if (v.tag == kTagText && ValueTextHandle(&v)) text.assign(*ValueTextHandle(&v), ValueTextLength(&v));
+  return text;
+}
+
+const std::vector<TestMethod> kSessionMethods = {
+    {"Auth", {"<>vAuthName:=$5", "<>vAuthPass:=$6", "$0:=($5=\"guest\")"}},
+    {"Connect", {"<>vConnUrl:=$1"}},
+    {"Hello", {"<>vHello:=\"[\"+$1+\"]\""}},
+    {"Barred", {"<>vBarred:=\"ran\""}, 0x08},
+    {"COMPILER_WEB", {"<>vCompiled:=\"ran\""}},
+};
+
+class WebSessionsTest : public DynamicPagesTest {
+ protected:
+  void SetUp() override {
+    DynamicPagesTest::SetUp();
+    // What earlier tests' methods left in the interprocess variables.
+    ClearVariableTable(&InterprocessVariables);
+    WebNoContext = 0;
+    InstallWebSessions();
+    UseMethods(kSessionMethods);
+    Start();
+  }
+  void TearDown() override {
+    DynamicPagesTest::TearDown();
+    RemoveWebSessions();
+    DatabaseMethodTable = {0, 0, 0, 0, 0, 0};
+    for (Handle h : PositiveUsers) FreeHandle(h);
+    PositiveUsers.clear();
+    WebDvPass = WebQuzenPass = 0;
+    WebGenUser = 0;
+    xtimeoutw = 18000;
+  }
+  static int16_t MethodId(ConstStringPtr name) {
+    MethodEntry entry;
+    const int16_t n = FindMethodByName(ProjectMethods, ProjectMethodCount, name, 1);
+    return n > 0 && GetMethodEntry(ProjectMethods, n, &entry) ? entry.id : 0;
+  }
+  // The session number of a redirection to the session's home.
+  static int32_t RedirectedSession(const CurlReply& reply) {
+    std::smatch m;
+    const std::string location = Header(reply, "Location");
+    if (!std::regex_match(location, m, std::regex("/QZHome/%23%23([0-9]+)\\.([0-9]+)"))) return 0;
+    return int32_t(std::stol(m[1]));
+  }
+};
+
+TEST_F(WebSessionsTest, TheFirstRequestStartsASessionAndIsSentToItsHome) {
+  const CurlReply first = Curl("/");
+  ASSERT_EQ(first.status, 302) << first.head;
+  EXPECT_EQ(first.head.rfind("HTTP/1.0 302 Moved Temporarily\r\n", 0), 0u) << first.head;
+  const int32_t number = RedirectedSession(first);
+  ASSERT_GT(number, 0) << first.head;
+  const int32_t index = FindSessionProcess(number);
+  ASSERT_GT(index, 0);
+  EXPECT_EQ(GetProcessType(int16_t(index)), kProcessTypeWebSession);
+  EXPECT_EQ(webServer.SessionCount, 1);
+
+  // A second visitor gets a session of its own.
+  const CurlReply second = Curl("/");
+  const int32_t other = RedirectedSession(second);
+  ASSERT_GT(other, 0) << second.head;
+  EXPECT_NE(other, number);
+  EXPECT_NE(FindSessionProcess(other), index);
+  EXPECT_EQ(FindSessionProcess(0), 0);
+  EXPECT_EQ(FindSessionProcess(-2), -2);
+}
+
+TEST_F(WebSessionsTest, WithoutPasswordsEveryVisitorRunsAsTheGenericUser) {
+  WebGenUser = 7;
+  DatabaseMethodTable.webConnection = MethodId(reinterpret_cast<ConstStringPtr>("\x07" "Connect"));
+  const CurlReply reply = Curl("/", {"-u", "ann:anything"});
+  const int32_t index = FindSessionProcess(RedirectedSession(reply));
+  ASSERT_GT(index, 0) << reply.head;
+  int16_t user = -1;
+  GetProcessUser(int16_t(index), &user, nullptr, nullptr, nullptr);
+  EXPECT_EQ(user, 7);
+  // The web connection method ran in the session with the URL as $1.
+  EXPECT_EQ(SessionsTestText("vConnUrl"), "/");
+}
+
+TEST_F(WebSessionsTest, PasswordsAreCheckedAgainstTheUsers) {
+  PositiveUsers = {SessionsTestAccount("Designer", "d-pass"), SessionsTestAccount("ann", "ann pw")};
+  WebDvPass = 1;
+  WebQuzenPass = 1;
+  const CurlReply wrong = Curl("/", {"-u", "ann:nope"});
+  EXPECT_EQ(wrong.status, 401) << wrong.head;
+  EXPECT_NE(wrong.head.find("WWW-Authenticate: Basic realm=\"Base.qzs\"\r\n"), std::string::npos) << wrong.head;
+  EXPECT_EQ(webServer.RefusedLogins, 1);
+  const CurlReply unknown = Curl("/", {"-u", "zed:ann pw"});
+  EXPECT_EQ(unknown.status, 401) << unknown.head;
+  const CurlReply none = Curl("/");
+  EXPECT_EQ(none.status, 401) << none.head;
+  EXPECT_EQ(webServer.RefusedLogins, 1);
+  // The refused sessions end.
+  EXPECT_TRUE(PassUntil([] { return LiveProcessCount() <= 2; }));
+
+  const CurlReply right = Curl("/", {"-u", "ann:ann pw"});
+  const int32_t index = FindSessionProcess(RedirectedSession(right));
+  ASSERT_GT(index, 0) << right.head;
+  int16_t user = 0;
+  GetProcessUser(int16_t(index), &user, nullptr, nullptr, nullptr);
+  EXPECT_EQ(user, 2);
+}
+
+TEST_F(WebSessionsTest, TheAuthenticationMethodDecidesForNamesThatAreNoAccount) {
+  PositiveUsers = {SessionsTestAccount("Designer", "d-pass"), SessionsTestAccount("ann", "ann pw")};
+  WebDvPass = 1;
+  WebQuzenPass = 1;
+  DatabaseMethodTable.webAuthentication = MethodId(reinterpret_cast<ConstStringPtr>("\x04" "Auth"));
+  const CurlReply guest = Curl("/", {"-u", "guest:secret"});
+  EXPECT_EQ(guest.status, 302) << guest.head;
+  EXPECT_EQ(SessionsTestText("vAuthName"), "guest");
+  EXPECT_EQ(SessionsTestText("vAuthPass"), "secret");
+  const CurlReply other = Curl("/", {"-u", "someone:secret"});
+  EXPECT_EQ(other.status, 401) << other.head;
+  // A known account's password is checked here; the method gets none.
+  const CurlReply ann = Curl("/", {"-u", "ann:ann pw"});
+  EXPECT_EQ(SessionsTestText("vAuthName"), "ann");
+  EXPECT_EQ(SessionsTestText("vAuthPass"), "");
+  EXPECT_EQ(ann.status, 401) << ann.head;  // the method says no to ann
+}
+
+TEST_F(WebSessionsTest, AMethodUrlRunsTheMethodInTheSessionWithTheRestOfTheUrl) {
+  const int32_t number = RedirectedSession(Curl("/"));
+  ASSERT_GT(number, 0);
+  const std::string marker = "/%23%23" + std::to_string(number) + ".0";
+  Curl("/QZMethod/Hello/extra/part" + marker);
+  EXPECT_EQ(SessionsTestText("vHello"), "[/extra/part]");
+  // A method barred from URLs, and one that does not exist, are not found.
+  const CurlReply barred = Curl("/QZMethod/Barred" + std::string("/%23%23") + std::to_string(number) + ".1");
+  EXPECT_EQ(barred.status, 404) << barred.head;
+  EXPECT_EQ(SessionsTestText("vBarred"), "");
+  // A request that failed ends its session.
+  EXPECT_TRUE(PassUntil([&] { return FindSessionProcess(number) == 0; }));
+}
+
+TEST_F(WebSessionsTest, SessionlessRequestsAreCheckedTheSameWay) {
+  WebNoContext = 1;
+  WebDvPass = 1;
+  WebQuzenPass = 1;
+  PositiveUsers = {SessionsTestAccount("Designer", "d-pass")};
+  DatabaseMethodTable.webAuthentication = MethodId(reinterpret_cast<ConstStringPtr>("\x04" "Auth"));
+  const CurlReply refused = Curl("/QZACTION/Hello/x", {"-u", "nobody:pw"});
+  EXPECT_EQ(refused.status, 401) << refused.head;
+  EXPECT_EQ(SessionsTestText("vHello"), "");
+  Curl("/QZACTION/Hello/x", {"-u", "guest:pw"});
+  EXPECT_EQ(SessionsTestText("vHello"), "[/x]");
+  // A posted form runs COMPILER_WEB (a refused one does not).
+  Curl("/QZACTION/Hello/y", {"-u", "nobody:pw", "--data", "vPosted=after"});
+  EXPECT_EQ(SessionsTestText("vCompiled"), "");
+  Curl("/QZACTION/Hello/y", {"-u", "guest:pw", "--data", "vPosted=after"});
+  EXPECT_EQ(SessionsTestText("vCompiled"), "ran");
+}
+
+TEST_F(WebSessionsTest, AStalePageIsAnsweredOnceAndItsRequestStillReachesTheSession) {
+  const int32_t number = RedirectedSession(Curl("/"));
+  const int32_t index = FindSessionProcess(number);
+  ASSERT_GT(index, 0);
+  const CurlReply stale = Curl("/QZdisprec/5/%23%23" + std::to_string(number) + ".7");
+  EXPECT_EQ(WebFieldsOf(int16_t(index))->SessionEvent.Number, 5);
+  EXPECT_EQ(WebFieldsOf(int16_t(index))->SessionEvent.Kind, kSessionKindRecord);
+  // One reply only: one status line, nothing after the page.
+  const std::string all = stale.head + "\r\n" + stale.body;
+  EXPECT_EQ(all.find("HTTP/1.0", 1), std::string::npos) << all;
+  EXPECT_NE(stale.status, 0);
+  EXPECT_NE(stale.status, 302);
+}
+
+Handle handedCode = nullptr;
+int16_t handedBlocks = 0;
+Handle handedParams = nullptr;
+
+void SessionsHandedEntry() {
+  SessionProcessMain();
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+
+TEST_F(WebSessionsTest, AMethodHandedToANewSessionProcessRunsAtItsFirstRequest) {
+  MethodEntry entry;
+  ASSERT_TRUE(GetMethodEntry(ProjectMethods, FindMethodByName(ProjectMethods, ProjectMethodCount,
+                                                               reinterpret_cast<ConstStringPtr>("\x05" "Hello"), 1),
+                             &entry));
+  handedCode = LoadFormCCQZ(entry.id, &handedBlocks, nullptr);
+  ASSERT_NE(handedCode, nullptr);
+  handedParams = MemNewHandle(2 * kTaggedValueSize);
+  auto* slots = reinterpret_cast<TaggedValue*>(*handedParams);
+  MakeUndefinedValue(&slots[0]);
+  MakeUndefinedValue(&slots[1]);
+  SetValueTextBytes(&slots[1], "handed", 6);
+  WebSessionProcessEntry handOver = {};
+  handOver.takeOver = [](Handle* params, int16_t* count, Handle* code, int16_t* blocks) {
+    *params = handedParams;
+    *count = 1;
+    *code = handedCode;
+    *blocks = handedBlocks;
+    handedParams = handedCode = nullptr;
+  };
+  InstallWebSessionProcessEntry(&handOver);
+  const int16_t index = NewProcess(SessionsHandedEntry, -1, 256 * 1024, nullptr, 0, kProcessTypeUnset);
+  ASSERT_GT(index, 0);
+  // No check of a visitor: the process waits for its first request at once.
+  ASSERT_TRUE(PassUntil([&] { return WebFieldsOf(index)->SessionHandshake.Waiting != 0; }));
+  EXPECT_EQ(SessionsTestText("vHello"), "");
+  WebConnectionFields* s = WebFieldsOf(index);
+  s->SessionHandshake.Busy = 1;
+  s->SessionHandshake.Waiting = 0;
+  ASSERT_TRUE(PassUntil([&] { return WebFieldsOf(index)->SessionHandshake.Busy == 0; }));
+  EXPECT_EQ(SessionsTestText("vHello"), "[handed]");
+  InstallWebSessionProcessEntry(nullptr);
+}
+
+TEST_F(WebSessionsTest, ASessionLeftAloneEnds) {
+  xtimeoutw = 120;
+  const int32_t number = RedirectedSession(Curl("/"));
+  ASSERT_GT(number, 0);
+  const int32_t index = FindSessionProcess(number);
+  EXPECT_GT(index, 0);
+  // A request that only touches the session starts its time-out again.
+  for (int i = 0; i < 80; ++i) Pass();
+  webSessionServices.resetIdle(index);
+  for (int i = 0; i < 80; ++i) Pass();
+  EXPECT_EQ(FindSessionProcess(number), index);
+  EXPECT_TRUE(PassUntil([&] { return FindSessionProcess(number) == 0; }, 400));
+}
+
+TEST(WebSessionNumbersTest, DrawnNumbersArePositiveAndDistinct) {
+  std::set<int32_t> seen;
+  for (int i = 0; i < 10000; ++i) {
+    const int32_t n = DrawSessionNumber();
+    ASSERT_GT(n, 0);
+    seen.insert(n);
+  }
+  EXPECT_EQ(seen.size(), 10000u);
+}
+
+TEST(WebSessionParamsTest, TheParameterBlockHoldsTheUrlAndEmptyCredentials) {
+  Handle url = MemNewHandle(4);
+  std::memcpy(*url, "/a/b", 4);
+  int16_t count = 0;
+  Handle params = MakeWebMethodParams(url, &count);
+  ASSERT_NE(params, nullptr);
+  EXPECT_EQ(count, 6);
+  ASSERT_EQ(HandleByteSize(params), 7 * kTaggedValueSize);
+  const auto* slots = reinterpret_cast<const TaggedValue*>(*params);
+  EXPECT_EQ(slots[0].tag, kTagUndefined);
+  ASSERT_EQ(slots[1].tag, kTagText);
+  EXPECT_EQ(std::string(*ValueTextHandle(&slots[1]), ValueTextLength(&slots[1])), "/a/b");
+  EXPECT_EQ(slots[5].tag, kTagText);
+  EXPECT_EQ(ValueTextLength(&slots[6]), 0);
+  DisposeWebMethodParams(params, count);
+  MemDisposeHandle(url);
+  EXPECT_EQ(LockSession(0), 0);
+  EXPECT_EQ(LockSession(-2), 0);
+}
+
+}  // namespace
+
+// The session lock and acting with a session's user, between processes.
+#include "shell/processes/process_table.h"
+#include "shell/processes/process_waits.h"
+#include "shell/processes/scheduler.h"
+
+namespace {
+
+int16_t lockSession = 0;
+int16_t lockStay = 1;
+int16_t lockHolderRelease = 1;
+uint8_t lockHolderGot = 0;
+int16_t lockContenderGot = -1;
+int16_t lockUserInGuard = -1;
+int16_t lockUserAfter = -1;
+
+void SessionsLockSessionEntry() {
+  CurrentProcessContext->webFlag = 1;
+  CurrentProcessContext->request.userNumber = 9;
+  while (lockStay && !CurrentProcessContext->abortRequested) {
+    WaitOnFlag(&lockStay);
+    DelayProcess(currentProcess, 30);
+    Yield();
+  }
+  WaitOnFlag(nullptr);
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+
+void SessionsLockHolderEntry() {
+  lockHolderGot = LockSession(lockSession);
+  while (lockHolderRelease) {
+    WaitOnFlag(&lockHolderRelease);
+    DelayProcess(currentProcess, 30);
+    Yield();
+  }
+  WaitOnFlag(nullptr);
+  UnlockSession(lockSession);
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+
+void SessionsLockContenderEntry() {
+  CurrentProcessContext->request.userNumber = 5;
+  lockContenderGot = LockSession(lockSession);
+  {
+    SessionUserGuard guard(lockSession);
+    lockUserInGuard = CurrentProcessContext->request.userNumber;
+  }
+  lockUserAfter = CurrentProcessContext->request.userNumber;
+  UnlockSession(lockSession);
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+
+class WebSessionLockTest : public WebServerTest {};
+
+TEST_F(WebSessionLockTest, ASecondHolderWaitsForTheFirstAndActsWithTheSessionsUser) {
+  lockStay = 1;
+  lockHolderRelease = 1;
+  lockHolderGot = 0;
+  lockContenderGot = -1;
+  lockSession = NewProcess(SessionsLockSessionEntry, -1, 256 * 1024, nullptr, 0, kProcessTypeUnset);
+  ASSERT_GT(lockSession, 0);
+  ASSERT_GT(NewProcess(SessionsLockHolderEntry, -1, 256 * 1024, nullptr, 0, kProcessTypeUnset), 0);
+  ASSERT_TRUE(PassUntil([] { return lockHolderGot != 0; }));
+  EXPECT_EQ(lockHolderGot, kSessionLocked);
+  ASSERT_GT(NewProcess(SessionsLockContenderEntry, -1, 256 * 1024, nullptr, 0, kProcessTypeUnset), 0);
+  for (int i = 0; i < 50; ++i) Pass();
+  EXPECT_EQ(lockContenderGot, -1);  // still waiting
+  lockHolderRelease = 0;
+  ASSERT_TRUE(PassUntil([] { return lockContenderGot != -1; }));
+  EXPECT_EQ(lockContenderGot, kSessionLocked);
+  EXPECT_EQ(lockUserInGuard, 9);
+  EXPECT_EQ(lockUserAfter, 5);
+  EXPECT_EQ(WebFieldsOf(lockSession)->SessionOwner, 0);
+  lockStay = 0;
+}
+
+}  // namespace
