@@ -92,11 +92,18 @@ TEST_F(FormPages, AWholePageWithOneObjectHasNoGrid) {
   EXPECT_EQ(FormPagesLint(page, sandbox_.Path("")), "");
   Unchain({text});
 
-  // With relative URLs the action is relative and carries no marker.
+  // With relative URLs the action is relative and carries no marker (they
+  // need the Host header for the page's base).
+  const char* request = "GET / HTTP/1.0\r\nHost: shop.example\r\n\r\n";
+  MemStreamOpen(&fields_->request.Received, 0, 0);
+  MemStreamWrite(&fields_->request.Received, request, int32_t(std::strlen(request)));
   fields_->UseCookies = 1;
   const std::string relative = Page(1, Chain({text}));
   EXPECT_NE(relative.find("<FORM Method=\"POST\" Action=\"QZdataentry/1/1/\">"), std::string::npos);
-  EXPECT_EQ(relative.find("%23%23"), std::string::npos);
+  // The marker is only in the page's base.
+  const size_t base = relative.find("<BASE HREF=\"http://shop.example/%23%23");
+  ASSERT_NE(base, std::string::npos) << relative;
+  EXPECT_EQ(relative.find("%23%23", relative.find('>', base)), std::string::npos);
   Unchain({text});
 }
 
