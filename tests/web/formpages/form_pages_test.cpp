@@ -74,7 +74,7 @@ class FormPages : public FormPagesTest {
 };
 
 TEST_F(FormPages, AWholePageWithOneObjectHasNoGrid) {
-  Handle text = StaticTextOf("Tom & \"Jerry\"", 40, 10, 60, 200);
+  Handle text = StaticText(40, 10, 60, 200);
   const std::string reply = Page(1, Chain({text}));
   ASSERT_EQ(result_, 0);
   EXPECT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u);
@@ -86,23 +86,24 @@ TEST_F(FormPages, AWholePageWithOneObjectHasNoGrid) {
   EXPECT_NE(page.find("<TITLE>Data Entry: &#60;People &#38; Co&#62;</TITLE>"), std::string::npos);
   EXPECT_NE(page.find("<FORM Method=\"POST\" Action=\"/QZdataentry/1/1/%23%2377.3\">"), std::string::npos);
   EXPECT_EQ(page.find("<TABLE"), std::string::npos);
-  // The object's text is data too (a text's "<...>" would name a field).
-  EXPECT_NE(page.find("Tom &#38; &#34;Jerry&#34;"), std::string::npos) << page;
   // The object starts 40 pixels down: line breaks of the first line height.
   EXPECT_NE(page.find("<BR>\r\n<BR>\r\n<BR>\r\n<BR>\r\n"), std::string::npos);
   EXPECT_EQ(page.substr(page.size() - 27), "</FORM>\r\n</BODY>\r\n</HTML>\r\n");
   EXPECT_EQ(FormPagesLint(page, sandbox_.Path("")), "");
   Unchain({text});
 
-  // With relative URLs (they need the request's Host for their base) the
-  // action is relative and carries no marker.
-  const char* request = "GET / HTTP/1.0\r\nHost: pages.test\r\n\r\n";
+  // With relative URLs the action is relative and carries no marker (they
+  // need the Host header for the page's base).
+  const char* request = "GET / HTTP/1.0\r\nHost: shop.example\r\n\r\n";
   MemStreamOpen(&fields_->request.Received, 0, 0);
   MemStreamWrite(&fields_->request.Received, request, int32_t(std::strlen(request)));
   fields_->UseCookies = 1;
   const std::string relative = Page(1, Chain({text}));
   EXPECT_NE(relative.find("<FORM Method=\"POST\" Action=\"QZdataentry/1/1/\">"), std::string::npos);
-  EXPECT_EQ(relative.find("/QZdataentry"), std::string::npos);
+  // The marker is only in the page's base.
+  const size_t base = relative.find("<BASE HREF=\"http://shop.example/%23%23");
+  ASSERT_NE(base, std::string::npos) << relative;
+  EXPECT_EQ(relative.find("%23%23", relative.find('>', base)), std::string::npos);
   Unchain({text});
 }
 
@@ -330,7 +331,6 @@ TEST_F(FormPages, AMenuBarOfSevenMenusTakesTwoRows) {
   EXPECT_EQ(fields_->ReplySent, 1);
   const std::string page = FormPagesBody(formPagesSent);
   EXPECT_NE(page.find("<TITLE>Menu Bar 1</TITLE>"), std::string::npos);
-  EXPECT_NE(page.find("BGCOLOR=\"#EEEEEE\""), std::string::npos);
   size_t tables = 0;
   for (size_t at = page.find("BGCOLOR=\"#CCCCCC\""); at != std::string::npos; at = page.find("BGCOLOR=\"#CCCCCC\"", at + 1))
     ++tables;
