@@ -26,6 +26,7 @@
 #include "shell/processes/process_waits.h"
 #include "web/formobjects/form_object_html.h"
 #include "web/formpages/field_checks.h"
+#include "web/formpages/form_page_actions.h"
 #include "web/formpages/object_layout.h"
 #include "web/formpages/text_metrics.h"
 #include "shell/system/database_menus.h"
@@ -971,4 +972,44 @@ int16_t SendCloseWindowPage(Handle, int32_t) {
   PagesLine(reply, "</BODY>");
   PagesLine(reply, "</HTML>");
   return SendReplyStreamAtOnce(f);
+}
+
+// The session actions of the dispatch that answer with these pages.
+namespace {
+
+using PagesActionProc = int16_t (*)(WebSessionAction, int32_t, Handle, Point);
+PagesActionProc pagesEarlierAction = nullptr;
+
+int16_t FormPageAction(WebSessionAction action, int32_t index, Handle url, Point click) {
+  switch (action) {
+    case WebSessionAction::kMenuBarLoad: {
+      WebMenuBar bar;
+      if (!GetMenuBar(SessionMenuBarNumber(index), &bar)) return -1;
+      ReleaseWebMenuBar(&bar);
+      return 0;
+    }
+    case WebSessionAction::kMenuBarPage: return SendMenuBarPage(SessionMenuBarNumber(index));
+    case WebSessionAction::kCloseWindowPage: return SendCloseWindowPage(url, 0);
+    default: return pagesEarlierAction ? pagesEarlierAction(action, index, url, click) : -43;
+  }
+}
+
+}  // namespace
+
+int16_t SessionMenuBarNumber(int32_t session) {
+  const FormRunState* state = session >= 1 && session <= 32767 ? FormRunStateOf(int16_t(session)) : nullptr;
+  const FormWindow* form = state ? state->currentFormWindow : nullptr;
+  return form && form->menuBar > 0 ? form->menuBar : 1;
+}
+
+void InstallFormPageActions() {
+  if (webSessionServices.action == FormPageAction) return;
+  pagesEarlierAction = webSessionServices.action;
+  webSessionServices.action = FormPageAction;
+}
+
+void RemoveFormPageActions() {
+  if (webSessionServices.action == FormPageAction && pagesEarlierAction)
+    webSessionServices.action = pagesEarlierAction;
+  pagesEarlierAction = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "foundation/resources/default_menu_bar.h"
 #include "shell/system/database_menus.h"
 #include "tests/web/formpages/form_pages_fixture.h"
+#include "web/formpages/form_page_actions.h"
 #include "web/formpages/web_menu_bars.h"
 #include "web/server/web_server.h"
 
@@ -395,6 +396,35 @@ TEST_F(FormPages, TheCloseWindowPageClosesTheBrowserWindow) {
   InSession([&] { result = SendCloseWindowPage(nullptr, 0); });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(formPagesSent, "");
+}
+
+}  // namespace
+
+namespace {
+
+int16_t formPagesEarlierCalls = 0;
+int16_t FormPagesEarlierAction(WebSessionAction, int32_t, Handle, Point) {
+  ++formPagesEarlierCalls;
+  return -43;
+}
+
+TEST_F(FormPages, TheDispatchReachesThePagesThroughItsActionHook) {
+  const auto kept = webSessionServices.action;
+  webSessionServices.action = FormPagesEarlierAction;
+  InstallFormPageActions();
+  // No menu bar: the load answers that it has none.
+  EXPECT_EQ(webSessionServices.action(WebSessionAction::kMenuBarLoad, 0, nullptr, Point{-1, -1}), -1);
+  // Actions that are not the pages' go on to the hook installed before.
+  EXPECT_EQ(webSessionServices.action(WebSessionAction::kWebImage, 0, nullptr, Point{-1, -1}), -43);
+  EXPECT_EQ(formPagesEarlierCalls, 1);
+  int16_t result = -1;
+  InSession([&] { result = webSessionServices.action(WebSessionAction::kCloseWindowPage, 0, nullptr, Point{-1, -1}); });
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(formPagesSent.find("window.close();"), std::string::npos);
+  EXPECT_EQ(SessionMenuBarNumber(process_), 1);
+  RemoveFormPageActions();
+  EXPECT_EQ(webSessionServices.action, FormPagesEarlierAction);
+  webSessionServices.action = kept;
 }
 
 }  // namespace
