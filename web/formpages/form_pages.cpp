@@ -45,7 +45,7 @@ namespace {
 // Cells of a grid page are 5 x 5 pixels; a grid of more cells than this is
 // not made (the page is written without one).
 constexpr int32_t kPagesCellPixels = 5;
-constexpr int32_t kPagesMostGridCells = 1 << 20;
+constexpr int32_t kPagesMostGridCells = 1 << 18;
 constexpr int16_t kPagesListEvent = 5;
 constexpr int16_t kPagesRecordEvent = 8;
 constexpr int16_t kPagesDefaultLinkPicture = 996;
@@ -299,6 +299,16 @@ int16_t PagesWriteRow(MemStream* s, GridCell* cells, int16_t row, int16_t rows, 
     }
     int16_t rowSpan = content ? std::max<int16_t>(1, PagesCellsOf(cell.rect.bottom - cell.rect.top)) : 1;
     rowSpan = std::min<int16_t>(rowSpan, int16_t(rows - row));
+    // A span never covers a cell that holds an object: that object would be
+    // lost from the page.
+    for (int16_t below = 1; below < rowSpan; ++below) {
+      bool taken = false;
+      for (int16_t c = column; c < column + span; ++c) taken = taken || cells[int32_t(row + below) * columns + c].used;
+      if (taken) {
+        rowSpan = below;
+        break;
+      }
+    }
     PagesText(s, content ? "<TD VALIGN=\"TOP\"" : "<TD HEIGHT=\"5\"");
     if (span >= 2) {
       PagesText(s, " COLSPAN=");

@@ -165,8 +165,18 @@ TEST_F(FormPages, TheGridSpansCellsAndSkipsWhatARowSpanCovers) {
             "<TR><TD HEIGHT=\"5\" COLSPAN=\"4\"></TD></TR>\r\n"
             "</TABLE>\r\n");
   MemStreamDispose(&s);
-  MemStreamDispose(&cells[0].html);
-  MemStreamDispose(&cells[3].html);
+  // A cell below, inside what the span would cover, cuts the span short so
+  // that its object stays on the page.
+  MemStreamOpen(&cells[5].html, 0, 0);
+  MemStreamWriteCString(&cells[5].html, "C");
+  cells[5].used = 1;
+  cells[5].rect = Rect{5, 5, 10, 10};
+  MemStreamOpen(&s, 0, 0);
+  WriteGridTable(&s, cells, 3, 4, 20);
+  EXPECT_NE(Text(&s).find("<TR><TD VALIGN=\"TOP\" COLSPAN=\"2\">A</TD>"), std::string::npos) << Text(&s);
+  EXPECT_NE(Text(&s).find(">C</TD>"), std::string::npos);
+  MemStreamDispose(&s);
+  for (int i : {0, 3, 5}) MemStreamDispose(&cells[i].html);
 }
 
 TEST_F(FormPages, Html40PagesPlaceObjectsWithStyleRules) {
