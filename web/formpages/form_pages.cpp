@@ -394,7 +394,8 @@ void PagesHexId(MemStream* s, int32_t id) {
 
 void PagesFontSize(MemStream* s, int16_t size) {
   PagesText(s, "font-size: ");
-  PagesNumber(s, size);
+  // Size 0 is the object's default size; "0pt" would hide the text.
+  PagesNumber(s, size > 0 ? size : kFormPageDefaultSize);
   PagesText(s, "pt; ");
 }
 

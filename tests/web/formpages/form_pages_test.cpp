@@ -438,3 +438,45 @@ TEST_F(FormPages, TheDispatchReachesThePagesThroughItsActionHook) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page of inputs as the object writers make them, with the entry checks
+// on: one script, the inputs' checks, and HTML that parses cleanly.
+TEST_F(FormPages, APageOfInputsWithEntryChecksParsesCleanly) {
+  WebJSControl = 1;
+  const double zero = 0, hundred = 100;
+  Handle salary = FieldAt(2, 10, 10, 30, 150);
+  ObjectAs<FieldObject>(salary)->options = BitsFromHandle(NewObjectOptions());
+  Bounds(HandleFromBits(ObjectAs<FieldObject>(salary)->options), &zero, &hundred);
+  ObjectAs<FieldObject>(salary)->enterable = ObjectAs<FieldObject>(salary)->modifiable = 1;
+  Handle count = Active("vCount", 0, 40, 10, 60, 150);
+  ObjectAs<VariableObject>(count)->enterable = ObjectAs<VariableObject>(count)->modifiable = 1;
+  Handle label = StaticTextOf("Count & salary", 70, 10, 90, 150);
+  Handle objects = Chain({salary, count, label});
+  for (int32_t mode : {0, 3}) {
+    fields_->FormPageMode = mode;
+    const std::string page = FormPagesBody(Page(1, objects));
+    ASSERT_EQ(result_, 0);
+    size_t scripts = 0;
+    for (size_t at = page.find("<SCRIPT"); at != std::string::npos; at = page.find("<SCRIPT", at + 1)) ++scripts;
+    EXPECT_EQ(scripts, 1u) << mode;
+    EXPECT_NE(page.find("check_min_num(this,0); check_max_num(this,100);"), std::string::npos) << page;
+    EXPECT_NE(page.find("Count &#38; salary"), std::string::npos);
+    // Objects of the default size (0) are written at the default size.
+    if (mode == 3) {
+      EXPECT_NE(page.find("width: 140px; font-size: 12pt; overflow: visible; }"), std::string::npos);
+    }
+    EXPECT_EQ(FormPagesLint(page, sandbox_.Path("")), "") << page;
+  }
+  // A form that keeps the extras off its pages has no script.
+  form_.formHeader = NewFormHeader(1);
+  ObjectAs<FormHeader>(form_.formHeader)->kept1 = 1;
+  fields_->FormPageMode = 0;
+  EXPECT_EQ(FormPagesBody(Page(1, objects)).find("<SCRIPT"), std::string::npos);
+  DisposeObjectChain(form_.formHeader, true);
+  form_.formHeader = nullptr;
+  Unchain({salary, count, label});
+}
+
+}  // namespace
