@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "foundation/resources/default_menu_bar.h"
+#include "language/tokens/method_store.h"
 #include "shell/system/database_menus.h"
 #include "tests/web/formpages/form_pages_fixture.h"
 #include "web/formpages/form_page_actions.h"
@@ -286,7 +287,14 @@ TEST_F(FormPages, AListPageLinksItsRecordsAndItsPages) {
 
 // Menu bar resources: bar 1 of `menus` menus, menu n titled "M<n>", each
 // with one item "Item" whose method does not exist.
-void FormPagesStoreMenuBar(int16_t menus, const char* firstTitle) {
+struct FormPagesItem {
+  const char* text;
+  const char* method;
+  uint16_t flags;
+};
+
+void FormPagesStoreMenuBar(int16_t menus, const char* firstTitle,
+                           const std::vector<FormPagesItem>& items = {{"Item", "NoSuchMethod", 0}}) {
   const int16_t previous = RFUseFile(StructureFileRefNum);
   Handle list = AllocZeroedHandle(4);
   const int16_t listWords[2] = {1, 128};
@@ -297,17 +305,19 @@ void FormPagesStoreMenuBar(int16_t menus, const char* firstTitle) {
   for (int16_t n = 1; n <= menus; ++n) {
     const int16_t id = int16_t(3000 + n);
     std::memcpy(*bar + kMenuBarHeadBytes + kMenuBarEntryBytes * (n - 1), &id, 2);
-    Handle menu = AllocZeroedHandle(kMenuRecordHeadBytes + kMenuItemRecordBytes);
-    const int16_t one = 1;
-    std::memcpy(*menu, &one, 2);
+    const int16_t count = int16_t(items.size());
+    Handle menu = AllocZeroedHandle(kMenuRecordHeadBytes + kMenuItemRecordBytes * count);
+    std::memcpy(*menu, &count, 2);
     const std::string title = n == 1 ? firstTitle : "M" + std::to_string(n);
     (*menu)[2] = char(title.size());
     std::memcpy(*menu + 3, title.data(), title.size());
-    uint8_t* item = reinterpret_cast<uint8_t*>(*menu) + kMenuRecordHeadBytes;
-    SetP(item, "Item");
-    SetP(item + kMenuItemMethodAt, "NoSuchMethod");
-    const uint16_t flags = kItemEnabled;
-    std::memcpy(item + 64, &flags, 2);
+    for (int16_t k = 0; k < count; ++k) {
+      uint8_t* item = reinterpret_cast<uint8_t*>(*menu) + kMenuRecordHeadBytes + kMenuItemRecordBytes * k;
+      SetP(item, items[size_t(k)].text);
+      SetP(item + kMenuItemMethodAt, items[size_t(k)].method);
+      const uint16_t flags = uint16_t(kItemEnabled | items[size_t(k)].flags);
+      std::memcpy(item + 64, &flags, 2);
+    }
     ASSERT_EQ(RFAddResource(menu, kMenuType, id), 0);
   }
   ASSERT_EQ(RFAddResource(bar, kMenuBarType, 128), 0);
@@ -477,6 +487,47 @@ TEST_F(FormPages, APageOfInputsWithEntryChecksParsesCleanly) {
   DisposeObjectChain(form_.formHeader, true);
   form_.formHeader = nullptr;
   Unchain({salary, count, label});
+}
+
+}  // namespace
+
+namespace {
+
+// Enabled items link to the session's menu URL, or open their method in a
+// new window; a method the web may not call leaves its item disabled.
+TEST_F(FormPages, MenuItemsLinkToTheirMethods) {
+  const int32_t before = LiveHandleCount();
+  std::string list;
+  for (auto [name, attributes] : {std::pair<const char*, uint8_t>{"Open", 0}, {"Hidden", 8}}) {
+    std::string entry(kMethodEntrySize, '\0');
+    entry[0] = char(std::strlen(name));
+    std::memcpy(&entry[1], name, std::strlen(name));
+    entry[40] = char(attributes);
+    list += entry;
+  }
+  Handle methods = AllocHandle(int32_t(list.size()));
+  std::memcpy(*methods, list.data(), list.size());
+  ASSERT_EQ(UseProjectMethodList(methods), 0);
+  FormPagesStoreMenuBar(1, "File", {{"Open <it>", "Open", 0}, {"Spawn", "Open", kItemNewProcess}, {"Hide", "Hidden", 0}});
+  FormPagesLoadMenuBars();
+  FormPagesWarmMenuBar();
+  Accept(before);
+  int16_t result = -1;
+  InSession([&] { result = SendMenuBarPage(1); });
+  ASSERT_EQ(result, 0);
+  const std::string page = FormPagesBody(formPagesSent);
+  EXPECT_NE(page.find("<BR><B>&nbsp;</B><A Href=\"/QZmenu/1-1-1/%23%2377.3\">Open &#60;it&#62;</A>&nbsp;&nbsp;&nbsp;"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<A Href=\"/QZMETHOD/Open\" Target=\"_blank\">Spawn</A>"), std::string::npos);
+  EXPECT_NE(page.find("<FONT COLOR=\"#777777\"><B>&nbsp;</B>Hide&nbsp;&nbsp;&nbsp;</FONT>"), std::string::npos);
+  EXPECT_NE(page.find("<TD NOWRAP WIDTH=\"100%\" HEIGHT=\"20\""), std::string::npos);
+  EXPECT_EQ(FormPagesLint(page, sandbox_.Path("")), "");
+  const int32_t beforeDispose = LiveHandleCount();
+  DisposeDatabaseMenus();
+  ForgetProjectMethods();
+  FreeHandle(methods);
+  Accept(beforeDispose);
 }
 
 }  // namespace
