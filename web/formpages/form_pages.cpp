@@ -26,6 +26,7 @@
 #include "shell/processes/process_waits.h"
 #include "web/formobjects/form_object_html.h"
 #include "web/formpages/field_checks.h"
+#include "web/formpages/form_page_actions.h"
 #include "web/formpages/object_layout.h"
 #include "web/formpages/text_metrics.h"
 #include "shell/system/database_menus.h"
@@ -44,7 +45,7 @@ namespace {
 // Cells of a grid page are 5 x 5 pixels; a grid of more cells than this is
 // not made (the page is written without one).
 constexpr int32_t kPagesCellPixels = 5;
-constexpr int32_t kPagesMostGridCells = 1 << 20;
+constexpr int32_t kPagesMostGridCells = 1 << 18;
 constexpr int16_t kPagesListEvent = 5;
 constexpr int16_t kPagesRecordEvent = 8;
 constexpr int16_t kPagesDefaultLinkPicture = 996;
@@ -298,6 +299,16 @@ int16_t PagesWriteRow(MemStream* s, GridCell* cells, int16_t row, int16_t rows, 
     }
     int16_t rowSpan = content ? std::max<int16_t>(1, PagesCellsOf(cell.rect.bottom - cell.rect.top)) : 1;
     rowSpan = std::min<int16_t>(rowSpan, int16_t(rows - row));
+    // A span never covers a cell that holds an object: that object would be
+    // lost from the page.
+    for (int16_t below = 1; below < rowSpan; ++below) {
+      bool taken = false;
+      for (int16_t c = column; c < column + span; ++c) taken = taken || cells[int32_t(row + below) * columns + c].used;
+      if (taken) {
+        rowSpan = below;
+        break;
+      }
+    }
     PagesText(s, content ? "<TD VALIGN=\"TOP\"" : "<TD HEIGHT=\"5\"");
     if (span >= 2) {
       PagesText(s, " COLSPAN=");
@@ -383,7 +394,8 @@ void PagesHexId(MemStream* s, int32_t id) {
 
 void PagesFontSize(MemStream* s, int16_t size) {
   PagesText(s, "font-size: ");
-  PagesNumber(s, size);
+  // Size 0 is the object's default size; "0pt" would hide the text.
+  PagesNumber(s, size > 0 ? size : kFormPageDefaultSize);
   PagesText(s, "pt; ");
 }
 
@@ -971,4 +983,44 @@ int16_t SendCloseWindowPage(Handle, int32_t) {
   PagesLine(reply, "</BODY>");
   PagesLine(reply, "</HTML>");
   return SendReplyStreamAtOnce(f);
+}
+
+// The session actions of the dispatch that answer with these pages.
+namespace {
+
+using PagesActionProc = int16_t (*)(WebSessionAction, int32_t, Handle, Point);
+PagesActionProc pagesEarlierAction = nullptr;
+
+int16_t FormPageAction(WebSessionAction action, int32_t index, Handle url, Point click) {
+  switch (action) {
+    case WebSessionAction::kMenuBarLoad: {
+      WebMenuBar bar;
+      if (!GetMenuBar(SessionMenuBarNumber(index), &bar)) return -1;
+      ReleaseWebMenuBar(&bar);
+      return 0;
+    }
+    case WebSessionAction::kMenuBarPage: return SendMenuBarPage(SessionMenuBarNumber(index));
+    case WebSessionAction::kCloseWindowPage: return SendCloseWindowPage(url, 0);
+    default: return pagesEarlierAction ? pagesEarlierAction(action, index, url, click) : -43;
+  }
+}
+
+}  // namespace
+
+int16_t SessionMenuBarNumber(int32_t session) {
+  const FormRunState* state = session >= 1 && session <= 32767 ? FormRunStateOf(int16_t(session)) : nullptr;
+  const FormWindow* form = state ? state->currentFormWindow : nullptr;
+  return form && form->menuBar > 0 ? form->menuBar : 1;
+}
+
+void InstallFormPageActions() {
+  if (webSessionServices.action == FormPageAction) return;
+  pagesEarlierAction = webSessionServices.action;
+  webSessionServices.action = FormPageAction;
+}
+
+void RemoveFormPageActions() {
+  if (webSessionServices.action == FormPageAction && pagesEarlierAction)
+    webSessionServices.action = pagesEarlierAction;
+  pagesEarlierAction = nullptr;
 }

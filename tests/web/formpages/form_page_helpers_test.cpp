@@ -163,3 +163,34 @@ TEST_F(FormPageHelpers, LineHeightsAndWidthsComeFromTheDrawingCoresFonts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A boolean field takes no entry checks and makes a form need its FORM
+// element (a check box is posted).
+TEST_F(FormPageHelpers, BooleanFieldsTakeNoChecks) {
+  const int32_t before = LiveHandleCount();
+  Handle flags = nullptr;
+  ASSERT_EQ(CreateTable(&flags, Rect{0, 0, 0, 0}), 0);
+  AppendFieldDescriptor(flags, "Done", kFieldBoolean, 0);
+  ComputeFieldOffsets(flags);
+  FieldSet16(flags, 1, kFieldFlags, int16_t(kFieldMandatory));
+  const int16_t table = DescriptorTableNumber(flags);
+  Accept(before);
+  Handle done = FieldAt(1, 0, 0, 20, 100);
+  ObjectAs<FieldObject>(done)->tableNumber = uint8_t(table);
+  ObjectAs<FieldObject>(done)->options = BitsFromHandle(NewObjectOptions());
+  const double one = 1;
+  Bounds(HandleFromBits(ObjectAs<FieldObject>(done)->options), &one, &one);
+  FormPageContext context{&form_, 0, 0, 0};
+  MemStream s;
+  MemStreamOpen(&s, 0, 0);
+  EXPECT_EQ(WriteFieldCheckAttributes(&s, done, &context), 0);
+  EXPECT_EQ(Text(&s), "");
+  MemStreamDispose(&s);
+  EXPECT_FALSE(AllObjectsPlain(&context, done));
+  Handle text = StaticText(30, 0, 40, 10);
+  EXPECT_TRUE(AllObjectsPlain(&context, text));
+}
+
+}  // namespace

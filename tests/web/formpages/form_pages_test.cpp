@@ -8,8 +8,10 @@
 #include <regex>
 
 #include "foundation/resources/default_menu_bar.h"
+#include "language/tokens/method_store.h"
 #include "shell/system/database_menus.h"
 #include "tests/web/formpages/form_pages_fixture.h"
+#include "web/formpages/form_page_actions.h"
 #include "web/formpages/web_menu_bars.h"
 #include "web/server/web_server.h"
 
@@ -165,8 +167,18 @@ TEST_F(FormPages, TheGridSpansCellsAndSkipsWhatARowSpanCovers) {
             "<TR><TD HEIGHT=\"5\" COLSPAN=\"4\"></TD></TR>\r\n"
             "</TABLE>\r\n");
   MemStreamDispose(&s);
-  MemStreamDispose(&cells[0].html);
-  MemStreamDispose(&cells[3].html);
+  // A cell below, inside what the span would cover, cuts the span short so
+  // that its object stays on the page.
+  MemStreamOpen(&cells[5].html, 0, 0);
+  MemStreamWriteCString(&cells[5].html, "C");
+  cells[5].used = 1;
+  cells[5].rect = Rect{5, 5, 10, 10};
+  MemStreamOpen(&s, 0, 0);
+  WriteGridTable(&s, cells, 3, 4, 20);
+  EXPECT_NE(Text(&s).find("<TR><TD VALIGN=\"TOP\" COLSPAN=\"2\">A</TD>"), std::string::npos) << Text(&s);
+  EXPECT_NE(Text(&s).find(">C</TD>"), std::string::npos);
+  MemStreamDispose(&s);
+  for (int i : {0, 3, 5}) MemStreamDispose(&cells[i].html);
 }
 
 TEST_F(FormPages, Html40PagesPlaceObjectsWithStyleRules) {
@@ -276,7 +288,14 @@ TEST_F(FormPages, AListPageLinksItsRecordsAndItsPages) {
 
 // Menu bar resources: bar 1 of `menus` menus, menu n titled "M<n>", each
 // with one item "Item" whose method does not exist.
-void FormPagesStoreMenuBar(int16_t menus, const char* firstTitle) {
+struct FormPagesItem {
+  const char* text;
+  const char* method;
+  uint16_t flags;
+};
+
+void FormPagesStoreMenuBar(int16_t menus, const char* firstTitle,
+                           const std::vector<FormPagesItem>& items = {{"Item", "NoSuchMethod", 0}}) {
   const int16_t previous = RFUseFile(StructureFileRefNum);
   Handle list = AllocZeroedHandle(4);
   const int16_t listWords[2] = {1, 128};
@@ -287,17 +306,19 @@ void FormPagesStoreMenuBar(int16_t menus, const char* firstTitle) {
   for (int16_t n = 1; n <= menus; ++n) {
     const int16_t id = int16_t(3000 + n);
     std::memcpy(*bar + kMenuBarHeadBytes + kMenuBarEntryBytes * (n - 1), &id, 2);
-    Handle menu = AllocZeroedHandle(kMenuRecordHeadBytes + kMenuItemRecordBytes);
-    const int16_t one = 1;
-    std::memcpy(*menu, &one, 2);
+    const int16_t count = int16_t(items.size());
+    Handle menu = AllocZeroedHandle(kMenuRecordHeadBytes + kMenuItemRecordBytes * count);
+    std::memcpy(*menu, &count, 2);
     const std::string title = n == 1 ? firstTitle : "M" + std::to_string(n);
     (*menu)[2] = char(title.size());
     std::memcpy(*menu + 3, title.data(), title.size());
-    uint8_t* item = reinterpret_cast<uint8_t*>(*menu) + kMenuRecordHeadBytes;
-    SetP(item, "Item");
-    SetP(item + kMenuItemMethodAt, "NoSuchMethod");
-    const uint16_t flags = kItemEnabled;
-    std::memcpy(item + 64, &flags, 2);
+    for (int16_t k = 0; k < count; ++k) {
+      uint8_t* item = reinterpret_cast<uint8_t*>(*menu) + kMenuRecordHeadBytes + kMenuItemRecordBytes * k;
+      SetP(item, items[size_t(k)].text);
+      SetP(item + kMenuItemMethodAt, items[size_t(k)].method);
+      const uint16_t flags = uint16_t(kItemEnabled | items[size_t(k)].flags);
+      std::memcpy(item + 64, &flags, 2);
+    }
     ASSERT_EQ(RFAddResource(menu, kMenuType, id), 0);
   }
   ASSERT_EQ(RFAddResource(bar, kMenuBarType, 128), 0);
@@ -395,6 +416,118 @@ TEST_F(FormPages, TheCloseWindowPageClosesTheBrowserWindow) {
   InSession([&] { result = SendCloseWindowPage(nullptr, 0); });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(formPagesSent, "");
+}
+
+}  // namespace
+
+namespace {
+
+int16_t formPagesEarlierCalls = 0;
+int16_t FormPagesEarlierAction(WebSessionAction, int32_t, Handle, Point) {
+  ++formPagesEarlierCalls;
+  return -43;
+}
+
+TEST_F(FormPages, TheDispatchReachesThePagesThroughItsActionHook) {
+  const auto kept = webSessionServices.action;
+  webSessionServices.action = FormPagesEarlierAction;
+  InstallFormPageActions();
+  // No menu bar: the load answers that it has none.
+  EXPECT_EQ(webSessionServices.action(WebSessionAction::kMenuBarLoad, 0, nullptr, Point{-1, -1}), -1);
+  // Actions that are not the pages' go on to the hook installed before.
+  EXPECT_EQ(webSessionServices.action(WebSessionAction::kWebImage, 0, nullptr, Point{-1, -1}), -43);
+  EXPECT_EQ(formPagesEarlierCalls, 1);
+  int16_t result = -1;
+  InSession([&] { result = webSessionServices.action(WebSessionAction::kCloseWindowPage, 0, nullptr, Point{-1, -1}); });
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(formPagesSent.find("window.close();"), std::string::npos);
+  EXPECT_EQ(SessionMenuBarNumber(process_), 1);
+  RemoveFormPageActions();
+  EXPECT_EQ(webSessionServices.action, FormPagesEarlierAction);
+  webSessionServices.action = kept;
+}
+
+}  // namespace
+
+namespace {
+
+// A page of inputs as the object writers make them, with the entry checks
+// on: one script, the inputs' checks, and HTML that parses cleanly.
+TEST_F(FormPages, APageOfInputsWithEntryChecksParsesCleanly) {
+  WebJSControl = 1;
+  const double zero = 0, hundred = 100;
+  Handle salary = FieldAt(2, 10, 10, 30, 150);
+  ObjectAs<FieldObject>(salary)->options = BitsFromHandle(NewObjectOptions());
+  Bounds(HandleFromBits(ObjectAs<FieldObject>(salary)->options), &zero, &hundred);
+  ObjectAs<FieldObject>(salary)->enterable = ObjectAs<FieldObject>(salary)->modifiable = 1;
+  Handle count = Active("vCount", 0, 40, 10, 60, 150);
+  ObjectAs<VariableObject>(count)->enterable = ObjectAs<VariableObject>(count)->modifiable = 1;
+  Handle label = StaticTextOf("Count & salary", 70, 10, 90, 150);
+  Handle objects = Chain({salary, count, label});
+  for (int32_t mode : {0, 3}) {
+    fields_->FormPageMode = mode;
+    const std::string page = FormPagesBody(Page(1, objects));
+    ASSERT_EQ(result_, 0);
+    size_t scripts = 0;
+    for (size_t at = page.find("<SCRIPT"); at != std::string::npos; at = page.find("<SCRIPT", at + 1)) ++scripts;
+    EXPECT_EQ(scripts, 1u) << mode;
+    EXPECT_NE(page.find("check_min_num(this,0); check_max_num(this,100);"), std::string::npos) << page;
+    EXPECT_NE(page.find("Count &#38; salary"), std::string::npos);
+    // Objects of the default size (0) are written at the default size.
+    if (mode == 3) {
+      EXPECT_NE(page.find("width: 140px; font-size: 12pt; overflow: visible; }"), std::string::npos);
+    }
+    EXPECT_EQ(FormPagesLint(page, sandbox_.Path("")), "") << page;
+  }
+  // A form that keeps the extras off its pages has no script.
+  form_.formHeader = NewFormHeader(1);
+  ObjectAs<FormHeader>(form_.formHeader)->kept1 = 1;
+  fields_->FormPageMode = 0;
+  EXPECT_EQ(FormPagesBody(Page(1, objects)).find("<SCRIPT"), std::string::npos);
+  DisposeObjectChain(form_.formHeader, true);
+  form_.formHeader = nullptr;
+  Unchain({salary, count, label});
+}
+
+}  // namespace
+
+namespace {
+
+// Enabled items link to the session's menu URL, or open their method in a
+// new window; a method the web may not call leaves its item disabled.
+TEST_F(FormPages, MenuItemsLinkToTheirMethods) {
+  const int32_t before = LiveHandleCount();
+  std::string list;
+  for (auto [name, attributes] : {std::pair<const char*, uint8_t>{"Open", 0}, {"Hidden", 8}}) {
+    std::string entry(kMethodEntrySize, '\0');
+    entry[0] = char(std::strlen(name));
+    std::memcpy(&entry[1], name, std::strlen(name));
+    entry[40] = char(attributes);
+    list += entry;
+  }
+  Handle methods = AllocHandle(int32_t(list.size()));
+  std::memcpy(*methods, list.data(), list.size());
+  ASSERT_EQ(UseProjectMethodList(methods), 0);
+  FormPagesStoreMenuBar(1, "File", {{"Open <it>", "Open", 0}, {"Spawn", "Open", kItemNewProcess}, {"Hide", "Hidden", 0}});
+  FormPagesLoadMenuBars();
+  FormPagesWarmMenuBar();
+  Accept(before);
+  int16_t result = -1;
+  InSession([&] { result = SendMenuBarPage(1); });
+  ASSERT_EQ(result, 0);
+  const std::string page = FormPagesBody(formPagesSent);
+  EXPECT_NE(page.find("<BR><B>&nbsp;</B><A Href=\"/QZmenu/1-1-1/%23%2377.3\">Open &#60;it&#62;</A>&nbsp;&nbsp;&nbsp;"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<A Href=\"/QZMETHOD/Open\" Target=\"_blank\">Spawn</A>"), std::string::npos);
+  EXPECT_NE(page.find("<FONT COLOR=\"#777777\"><B>&nbsp;</B>Hide&nbsp;&nbsp;&nbsp;</FONT>"), std::string::npos);
+  EXPECT_NE(page.find("<TD NOWRAP WIDTH=\"100%\" HEIGHT=\"20\""), std::string::npos);
+  EXPECT_EQ(FormPagesLint(page, sandbox_.Path("")), "");
+  const int32_t beforeDispose = LiveHandleCount();
+  DisposeDatabaseMenus();
+  ForgetProjectMethods();
+  FreeHandle(methods);
+  Accept(beforeDispose);
 }
 
 }  // namespace
