@@ -325,6 +325,11 @@ int32_t FindSessionProcess(int32_t number) {
 }
 
 int32_t DrawSessionNumber() {
+  return DrawSessionNumberAvoiding([](int32_t number, void*) { return FindSessionProcess(number) != 0; },
+                                   nullptr);
+}
+
+int32_t DrawSessionNumberAvoiding(bool (*inUse)(int32_t number, void* data), void* data) {
   for (;;) {
     uint32_t word = 0;
     int32_t number = 0;
@@ -334,7 +339,7 @@ int32_t DrawSessionNumber() {
       const int64_t mixed = int64_t(RandomNumber()) * int64_t(CurrentTicks());
       number = int32_t(std::llabs(mixed) & 0x7FFFFFFF);
     }
-    if (number != 0 && number != -2 && FindSessionProcess(number) == 0) return number;
+    if (number != 0 && number != -2 && !inUse(number, data)) return number;
   }
 }
 

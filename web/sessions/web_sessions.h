@@ -51,6 +51,9 @@ int32_t FindSessionProcess(int32_t number);
 // A number for a new session: positive, 31 bits, from the system's random
 // source, never 0, -2 or the number of a live session.
 int32_t DrawSessionNumber();
+// The same draw, with the test of a number in use given (DrawSessionNumber
+// asks the running sessions).
+int32_t DrawSessionNumberAvoiding(bool (*inUse)(int32_t number, void* data), void* data);
 // Starts a session for the request: its process index, or 0 when the
 // request is sessionless (the body ran inline) or no process could be made.
 int32_t StartSessionProcess(Handle url);

@@ -265,13 +265,25 @@ TEST_F(WebSessionsTest, ASessionLeftAloneEnds) {
 }
 
 TEST(WebSessionNumbersTest, DrawnNumbersArePositiveAndDistinct) {
+  // Each number drawn is in use from then on, as a started session's is:
+  // 10,000 draws never repeat one (by chance alone a repeat among 10,000
+  // 31-bit numbers is about 2% likely, so the draw must avoid them).
   std::set<int32_t> seen;
+  auto inUse = [](int32_t number, void* data) { return static_cast<std::set<int32_t>*>(data)->count(number) != 0; };
   for (int i = 0; i < 10000; ++i) {
-    const int32_t n = DrawSessionNumber();
+    const int32_t n = DrawSessionNumberAvoiding(inUse, &seen);
     ASSERT_GT(n, 0);
-    seen.insert(n);
+    ASSERT_TRUE(seen.insert(n).second) << n;
   }
-  EXPECT_EQ(seen.size(), 10000u);
+  EXPECT_GT(DrawSessionNumber(), 0);
+}
+
+TEST(WebSessionNumbersTest, ANumberInUseIsDrawnAgain) {
+  // The first draws are all "in use": the draw goes on until one is free.
+  int refused = 0;
+  auto firstFiveInUse = [](int32_t, void* data) { return ++*static_cast<int*>(data) <= 5; };
+  EXPECT_GT(DrawSessionNumberAvoiding(firstFiveInUse, &refused), 0);
+  EXPECT_EQ(refused, 6);
 }
 
 TEST(WebSessionParamsTest, TheParameterBlockHoldsTheUrlAndEmptyCredentials) {
