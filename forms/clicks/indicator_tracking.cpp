@@ -88,25 +88,32 @@ void TrackIndicator(Handle object, Point point, FormEventContext* context) {
   const Rect savedClip = GetDrawClipRect();
   SetDrawClipRect(rect);
   const Point centre{int16_t((rect.top + rect.bottom) / 2), int16_t((rect.left + rect.right) / 2)};
+  // Each point the mouse passes, and the one where it was released.
   Point at = point;
+  Point last{-32768, -32768};
+  bool held = true;
   for (;;) {
-    double position = 0;
-    if (type == kDialType) {
-      position = DialAngle(centre, at);
-    } else {
-      // Measured from the start of the bar: its left edge, or its bottom
-      // when it stands; a point before the start counts as the start.
-      position = vertical ? double(rect.bottom) - at.v : double(at.h) - rect.left;
-      if (position < 0) position = 0;
+    if (at.h != last.h || at.v != last.v) {
+      double position = 0;
+      if (type == kDialType) {
+        position = DialAngle(centre, at);
+      } else {
+        // Measured from the start of the bar: its left edge, or its bottom
+        // when it stands; a point before the start counts as the start.
+        position = vertical ? double(rect.bottom) - at.v : double(at.h) - rect.left;
+        if (position < 0) position = 0;
+      }
+      StoreIndicatorValue(object, IndicatorValueAt(type, minimum, maximum, step, position, unitsPerPixel));
+      DrawFormObject(object, 0, 0);
+      if (options >= kLiveIndicatorOptions) {
+        MarkRecordsForDrawing(form->table, static_cast<RecordBuffer*>(form->record), form);
+        RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), ActiveData(object)->methodId, 0, -1,
+                     object, kEventDataChange, nullptr, form);
+      }
+      last = at;
     }
-    StoreIndicatorValue(object, IndicatorValueAt(type, minimum, maximum, step, position, unitsPerPixel));
-    DrawFormObject(object, 0, 0);
-    if (options >= kLiveIndicatorOptions) {
-      MarkRecordsForDrawing(form->table, static_cast<RecordBuffer*>(form->record), form);
-      RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), ActiveData(object)->methodId, 0, -1,
-                   object, kEventDataChange, nullptr, form);
-    }
-    if (!MouseStillDown()) break;
+    if (!held) break;
+    held = MouseStillDown();
     GetMousePoint(&at);
   }
   SetDrawClipRect(savedClip);
