@@ -36,6 +36,7 @@
 #include "forms/textscroll/text_scroll.h"
 #include "foundation/memory/handle_lock.h"
 #include "platform/time/clock.h"
+#include "platform/base/endian.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/text_edit.h"
 
@@ -376,11 +377,13 @@ void ClickUnfocused(Handle object, FormEventContext* context, PressRecord* press
     return;
   }
   const int16_t type = EntryActiveType(object);
-  if (realClick && ActiveData(object)->action == kClickActionCancel &&
-      (type == kActivePushButton || type == kActiveInvisibleButton || type == kActiveHighlightButton ||
-       type == kClickLookButton || type == kActiveDefaultButton))
-    form->cancelled = 1;
-  if (!ValidateEntryInPlace(context)) {
+  const bool cancelling = realClick &&
+                          (type == kActivePushButton || type == kActiveInvisibleButton ||
+                           type == kActiveHighlightButton || type == kClickLookButton || type == kActiveDefaultButton) &&
+                          ActiveData(object)->action == kClickActionCancel;
+  if (cancelling) form->cancelled = 1;
+  // A Cancel button abandons the entry: its checks do not hold the form.
+  if (!cancelling && !ValidateEntryInPlace(context)) {
     form->cancelled = 0;
     return;
   }
@@ -416,7 +419,11 @@ void ClickListObject(Handle object, FormEventContext* context, PressRecord* pres
   if (object == form->entryObject) {
     form->entryInList = HListIsEditing(list) ? 1 : 0;
     form->entryEditor = reinterpret_cast<Handle>(list->editRecord);
-    std::memcpy(form->entryStyle, &ActiveData(object)->fontNumber, 2);
+    // Font, size and face, as the edit commands read them.
+    const VariableObject* v = ActiveData(object);
+    StoreLE16(form->entryStyle, uint16_t(v->fontNumber));
+    StoreLE16(form->entryStyle + 2, uint16_t(v->fontSize));
+    form->entryStyle[4] = v->textStyle;
   }
   StartDragIfHeld(object, context, realClick);
   press->pressed = list->currentRow != rowBefore ? 1 : 0;
