@@ -68,8 +68,7 @@ class ClickFocus : public EntryCheckTest {
     handles_ = LiveHandleCount();
   }
   void TearDown() override {
-    if (form_.entryEditor) TextEditDispose(reinterpret_cast<TextEditRecord*>(form_.entryEditor));
-    form_.entryEditor = nullptr;
+    DisposeEntryEditor(&form_);  // its undo copy and entry filter too
     InstallFormRunHandlers(nullptr);
     InstallFormShellHooks(nullptr);
     ResetFormRunState(0);
@@ -208,7 +207,8 @@ TEST_F(ClickFocus, AValidValueIsStoredAsTheFocusMovesOn) {
   const TaggedValue stored = Variable("vCount");
   EXPECT_EQ(ValueLongint(&stored), 9);
   EXPECT_EQ(context_.hitObject, other);
-  EXPECT_NE(form_.entryObject, count);
+  EXPECT_EQ(form_.entryObject, other);
+  EXPECT_NE(form_.entryEditor, nullptr);
 }
 
 }  // namespace click_focus_test
