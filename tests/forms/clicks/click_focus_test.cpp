@@ -211,4 +211,20 @@ TEST_F(ClickFocus, AValidValueIsStoredAsTheFocusMovesOn) {
   EXPECT_NE(form_.entryEditor, nullptr);
 }
 
+// Entering an object by program makes it the entry object and lets it
+// behave as clicked by program: no click is remembered for a double click.
+TEST_F(ClickFocus, EnteringAndClickingByProgramMovesTheFocusOnly) {
+  Handle name = Shown("vName", 0, 0);
+  SetVariable("vName", Longint(5));
+  form_.lastClickObject = name;
+  event_ = EventRecord{kMouseDown, 0, 80, Point{0, 0}, kModifierShift};
+  EnterObjectAndClick(form_.table, form_.record, name, &context_);
+  EXPECT_EQ(form_.entryObject, name);
+  ASSERT_NE(form_.entryEditor, nullptr);
+  EXPECT_EQ(event_.point.h, kWhereEntryObject);
+  EXPECT_EQ(event_.modifiers, 0);
+  EXPECT_EQ(form_.lastClickObject, nullptr);
+  EXPECT_EQ(form_.lastClickTick, 80);
+}
+
 }  // namespace click_focus_test
