@@ -44,6 +44,9 @@ void SendClickToArea(Handle object, FormEventContext* context);
 void RunTypeClick(Handle object, FormEventContext* context, PressRecord* press, bool byProgram);
 // Step 6's hierarchical list click, shared with type 24 of the table.
 void ClickListObject(Handle object, FormEventContext* context, PressRecord* press, bool realClick);
+// A splitter dragged with the mouse from the event's point: the distance it
+// moved (0 for a click made by program).
+int16_t FollowSplitter(Handle object, FormEventContext* context);
 // The drag of an object still held down after a real click.
 void StartDragIfHeld(Handle object, FormEventContext* context, bool realClick);
 // lastClickTick and lastClickObject after a click.

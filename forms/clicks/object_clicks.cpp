@@ -44,6 +44,8 @@ int16_t AreaFormEventNumber = kAreaFormEventNone;
 
 namespace {
 
+// The page a row opened in full page shows first.
+constexpr int16_t kDetailFirstPage = 1;
 // Drag flags of a drag started by a click.
 constexpr uint16_t kClickDragFlags = 0x400;
 
@@ -153,20 +155,20 @@ bool OpenRowInFullPage(Handle area, FormEventContext* context, Handle* clickObje
       entry->rowRecord = record;
       entry->currentRow = click.row;
       SetSelectionPosition(table, click.row);
-      OpenSubformDetail(GetSelectedRecord(click.row, table), 0, true, context);
+      OpenSubformDetail(GetSelectedRecord(click.row, table), kDetailFirstPage, true, context);
     } else if (enterable) {
       form->detailRowIndex = index;
-      OpenSubformDetail(kNewRecordNumber, 0, true, context);
+      OpenSubformDetail(kNewRecordNumber, kDetailFirstPage, true, context);
     }
   } else if (list > 0) {
     if (record && click.row >= 0) {
       form->detailRowIndex = index;
       SetFormSubrecord(form, list, record);
       entry->rowRecord = record;
-      OpenSubformDetail(0, 0, true, context);
+      OpenSubformDetail(0, kDetailFirstPage, true, context);
     } else if (enterable) {
       form->detailRowIndex = index;
-      OpenSubformDetail(kNewRecordNumber, 0, true, context);
+      OpenSubformDetail(kNewRecordNumber, kDetailFirstPage, true, context);
     }
   }
   return true;
@@ -199,8 +201,6 @@ void EnterSubformRow(Handle area, FormEventContext* context, Handle* clickObject
   const int16_t list = SubformListNumber(area);
   context->hitTable = entry->table;
   context->hitRecord = record;
-  // Field references of the row's methods go to the related table.
-  CurrentFormTable = list < 0 ? entry->table : form->table;
   if (!ObjectIsEnterable(entry->table, rowObject, false, form, nullptr, nullptr)) {
     context->hitObject = nullptr;
     form->entryObject = nullptr;
@@ -256,7 +256,6 @@ void ClickFocusedDropDown(Handle object, FormEventContext* context, PressRecord*
     TaggedValue after;
     const bool chosen = ReadObjectArray(object, &after) && ValueArrayCurrent(&after) != was;
     press->pressed = chosen ? 1 : 0;
-    press->valueChanged = press->pressed;
     if (chosen && EntryActiveType(object) == kClickComboBox && ObjectCanHoldFocus(object) && form->entryEditor) {
       TextEditRecord* editor = reinterpret_cast<TextEditRecord*>(form->entryEditor);
       LoadComboEntryText(object, editor, form->entryFilter);
@@ -543,7 +542,7 @@ void FormObjectClick(FormEventContext* context) {
             MainFormContext(object, context);
             if (!ObjectIsEnterable(form->table, object, false, form, nullptr, nullptr)) {
               context->hitObject = nullptr;
-              RememberClick(context, clickObject, realClick);
+              RememberClick(context, clickObject, countsForDoubleClick);
               return;
             }
             ClipToFormArea(0, form);
@@ -564,8 +563,8 @@ void FormObjectClick(FormEventContext* context) {
       ClickUnfocused(object, context, &press, realClick, countsForDoubleClick, &clickObject);
     }
   }
-  // Step 8.
-  RememberClick(context, clickObject, realClick);
+  // Step 8: clicks by program from -999 up count as real ones here too.
+  RememberClick(context, clickObject, countsForDoubleClick);
 }
 
 void RememberClick(FormEventContext* context, Handle clickObject, bool realClick) {

@@ -55,7 +55,6 @@ void ClickChoiceObject(Handle object, FormEventContext* context, PressRecord* pr
     chosen = PopUpArrayMenu(object) != 0;
   }
   SetPressed(press, chosen);
-  press->valueChanged = press->pressed;
   if (chosen) GetPageActionValue(object, context);
 }
 
@@ -125,19 +124,27 @@ void ClickSplitter(Handle object, FormEventContext* context, PressRecord* press)
   bool disabled = false;
   ReadActiveValue(object, &value, &disabled);
   if (disabled) return;
-  bool vertical = false;
-  IsSplitter(object, &vertical);
-  const Point start = context->event->point;
-  Point now = start;
-  while (MouseStillDown()) GetMousePoint(&now);
-  const int16_t wanted = vertical ? int16_t(now.h - start.h) : int16_t(now.v - start.v);
-  const int16_t moved = wanted != 0 ? MoveSplitter(object, context->formWindow, wanted) : int16_t(0);
+  const int16_t moved = FollowSplitter(object, context);
   ReadActiveValue(object, &value, &disabled);
   WriteActiveNumber(object, &value, moved);
   press->pressed = 1;
 }
 
 }  // namespace
+
+int16_t FollowSplitter(Handle object, FormEventContext* context) {
+  bool vertical = false;
+  IsSplitter(object, &vertical);
+  const Point start = context->event->point;
+  Point now = start;
+  // A click made by program moves nothing.
+  if (!IsProgramClick(*context->event)) {
+    while (MouseStillDown()) GetMousePoint(&now);
+    GetMousePoint(&now);
+  }
+  const int16_t wanted = vertical ? int16_t(now.h - start.h) : int16_t(now.v - start.v);
+  return wanted != 0 ? MoveSplitter(object, context->formWindow, wanted) : int16_t(0);
+}
 
 void RunTypeClick(Handle object, FormEventContext* context, PressRecord* press, bool byProgram) {
   FormWindow* form = context->formWindow;

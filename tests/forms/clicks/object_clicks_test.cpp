@@ -76,7 +76,8 @@ class ObjectClicks : public LookWindowTest {
 
 // A second click on the same object within the double-click interval is a
 // double click; a key in between (which clears the tick), a click on
-// another object or a click made by program in between is not.
+// another object or a marker of the entry object in between is not. A click
+// made by program from -999 up counts as a real one for this test.
 TEST_F(ObjectClicks, DoubleClicksNeedTheSameObjectWithinTheInterval) {
   Handle first = Active(1, Rect{10, 10, 30, 110}, "vFirst");
   Active(1, Rect{40, 10, 60, 110}, "vSecond");
@@ -85,7 +86,7 @@ TEST_F(ObjectClicks, DoubleClicksNeedTheSameObjectWithinTheInterval) {
   const uint32_t interval = DoubleClickTicks();
   struct Case {
     const char* name;
-    int between;  // 0 nothing, 1 a key, 2 another object, 3 a click by program
+    int between;  // 0 nothing, 1 a key, 2 another object, 3 the entry-object marker, 4 a click by program at -500
     uint32_t gap;
     uint8_t doubleClick;
   };
@@ -94,7 +95,8 @@ TEST_F(ObjectClicks, DoubleClicksNeedTheSameObjectWithinTheInterval) {
       {"after the interval", 0, interval, 0},
       {"a key between", 1, 2, 0},
       {"another object between", 2, 2, 0},
-      {"a click by program between", 3, 2, 0},
+      {"the entry-object marker between", 3, 2, 0},
+      {"a click by program from -999 up between", 4, 2, 1},
   };
   uint32_t now = 1000;
   for (const Case& c : cases) {
@@ -106,11 +108,18 @@ TEST_F(ObjectClicks, DoubleClicksNeedTheSameObjectWithinTheInterval) {
     if (c.between == 1) form_.lastClickTick = 0;
     if (c.between == 2) ClickAt(Point{50, 20}, now + 1);
     if (c.between == 3) {
-      context_.hitObject = first;
+      form_.entryObject = first;
+      event_ = EventRecord{kMouseDown, 0, now + 1, Point{0, kWhereEntryObject}, 0};
+      FormObjectClick(&context_);
+      form_.entryObject = nullptr;
+      EXPECT_EQ(form_.lastClickObject, nullptr);
+    }
+    if (c.between == 4) {
       event_ = EventRecord{kMouseDown, 0, now + 1, Point{0, -500}, 0};
+      InitFormEventContext(&context_, &form_, &event_);
       context_.hitObject = first;
       FormObjectClick(&context_);
-      EXPECT_EQ(form_.lastClickObject, nullptr);
+      EXPECT_EQ(form_.lastClickObject, first);
     }
     ClickAt(Point{20, 20}, now + c.gap);
     EXPECT_EQ(form_.doubleClick, c.doubleClick);
