@@ -6,6 +6,7 @@
 
 #include "forms/clicks/object_clicks.h"
 #include "platform/base/types.h"
+#include "platform/tbx/events.h"
 
 struct FormEventContext;
 
@@ -47,6 +48,10 @@ void ClickListObject(Handle object, FormEventContext* context, PressRecord* pres
 // A splitter dragged with the mouse from the event's point: the distance it
 // moved (0 for a click made by program).
 int16_t FollowSplitter(Handle object, FormEventContext* context);
+// The context's event with its point made global (the form window's port
+// gives the conversion), as the handlers that follow the mouse themselves
+// from a global point take it. A marker is left as it is.
+EventRecord GlobalClickEvent(const FormEventContext* context);
 // The drag of an object still held down after a real click.
 void StartDragIfHeld(Handle object, FormEventContext* context, bool realClick);
 // lastClickTick and lastClickObject after a click.

@@ -35,6 +35,7 @@
 #include "forms/subrows/subform_rows.h"
 #include "forms/textscroll/text_scroll.h"
 #include "foundation/memory/handle_lock.h"
+#include "foundation/text/port_saver.h"
 #include "platform/time/clock.h"
 #include "platform/base/endian.h"
 #include "platform/qd/port.h"
@@ -405,7 +406,8 @@ void ClickListObject(Handle object, FormEventContext* context, PressRecord* pres
   FormWindow* form = context->formWindow;
   HList* list = ObjectShownList(object);
   if (!list) return;
-  if (list->editRecord && HListEndEditOnEvent(list, context->event)) {
+  const EventRecord global = GlobalClickEvent(context);
+  if (list->editRecord && HListEndEditOnEvent(list, &global)) {
     if (object == form->entryObject) form->entryEditor = reinterpret_cast<Handle>(list->editRecord);
     PressRecord ended{0, 1, 1, context};
     RunButtonAction(&ended, context);
@@ -414,7 +416,7 @@ void ClickListObject(Handle object, FormEventContext* context, PressRecord* pres
   }
   const int16_t rowBefore = list->currentRow;
   int16_t item = 0;
-  form->doubleClick = HListClick(list, context->event, &item) ? 1 : 0;
+  form->doubleClick = HListClick(list, &global, &item) ? 1 : 0;
   if (object == form->entryObject) {
     form->entryInList = HListIsEditing(list) ? 1 : 0;
     form->entryEditor = reinterpret_cast<Handle>(list->editRecord);
@@ -435,6 +437,15 @@ void StartDragIfHeld(Handle object, FormEventContext* context, bool realClick) {
   if (!CanDragObject(object, form, FormPointOf(form, context->event->point), 0)) return;
   const EventRecord& mouse = context->eventCopy.kind == kMouseDown ? context->eventCopy : *context->event;
   DragFormObject(object, form, mouse, kClickDragFlags);
+}
+
+EventRecord GlobalClickEvent(const FormEventContext* context) {
+  EventRecord global = *context->event;
+  FormWindow* form = context->formWindow;
+  if (IsProgramClick(global) || !form->window) return global;
+  PortSaver port(&form->window->port);
+  LocalToGlobalPoint(&global.point);
+  return global;
 }
 
 bool IsDropDownListObject(Handle object) {

@@ -198,10 +198,12 @@ void RunTypeClick(Handle object, FormEventContext* context, PressRecord* press, 
     case 12:
     case 13:
     case 14: ClickIndicator(object, context, press); break;
-    case kClickTabControl:
-      SetPressed(press, ClickTabControl(object, context->event) != 0);
+    case kClickTabControl: {
+      const EventRecord global = GlobalClickEvent(context);
+      SetPressed(press, ClickTabControl(object, &global) != 0);
       if (press->pressed) GetPageActionValue(object, context);
       break;
+    }
     case kClickPicturePopUp: SetPressed(press, ClickPicturePopUp(object, context->event) != 0); break;
     case kClickLookButton:
     case kClickLookCheckBox:
@@ -212,7 +214,8 @@ void RunTypeClick(Handle object, FormEventContext* context, PressRecord* press, 
       break;
     case kActiveHierarchicalList:
       if (context->event->kind == kMouseDown) {
-        if (HList* list = ObjectShownList(object)) HListPopupMenu(list, context->event);
+        const EventRecord global = GlobalClickEvent(context);
+        if (HList* list = ObjectShownList(object)) HListPopupMenu(list, &global);
       }
       press->pressed = 1;
       break;

@@ -13,6 +13,8 @@
 
 #include "forms/actions/command_states.h"
 #include "forms/runtime/form_host.h"
+#include "forms/tabs/tab_controls.h"
+#include "platform/qd/text_drawing.h"
 #include "tests/forms/lookbuttons/look_window_fixture.h"
 
 namespace clicks_test {
@@ -297,6 +299,37 @@ TEST_F(ObjectClicks, TheClickStepIsInstalled) {
   FormRunHandlers run{};
   AddClickHandlers(&run);
   EXPECT_EQ(run.objectClick, &FormObjectClick);
+}
+
+// A tab chosen with the mouse asks, through the go-to-page action, for its
+// page (the tabs then show the page the form shows until it changes).
+TEST_F(ObjectClicks, AChosenTabAsksForItsPage) {
+  OpenProgram();  // the tab arrows
+  {
+    // What the first drawing loads for good is loaded before counting.
+    SetTexts("vWarm", {"One"}, 1);
+    Handle warm = Active(16, Rect{10, 10, 110, 310}, "vWarm", nullptr, LookRoutineFor(1));
+    DrawTabControl(warm, nullptr);
+    form_.objects = nullptr;
+    objects_.clear();
+    FreeHandle(warm);
+    ClearVariableTable(ProcessVariableTable());
+    CountHandles();
+  }
+  SetTexts("vPages", {"One", "Two", "Three"}, 1);
+  Handle tabs = Active(16, Rect{10, 10, 110, 310}, "vPages", nullptr, LookRoutineFor(1));
+  ActiveData(tabs)->fontNumber = 21;
+  ActiveData(tabs)->fontSize = 12;
+  ActiveData(tabs)->action = kActionGoToPage;
+  SetTextFont(21);
+  SetTextSize(12);
+  SetTextStyle(0);
+  const int16_t first = int16_t(MeasureTextRun("One", 0, 3) + 10);
+  const int16_t second = int16_t(MeasureTextRun("Two", 0, 3) + 10);
+  const Point onSecond{16, int16_t(10 + first + second / 2)};
+  DragAt(onSecond, {}, onSecond);
+  EXPECT_EQ(context_.hitObject, tabs);
+  EXPECT_EQ(form_.requestedPageNumber, 2);
 }
 
 }  // namespace clicks_test
