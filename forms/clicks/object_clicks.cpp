@@ -435,7 +435,8 @@ void StartDragIfHeld(Handle object, FormEventContext* context, bool realClick) {
   FormWindow* form = context->formWindow;
   if (!realClick || !object || IsPluginAreaObject(object) || !MouseStillDown()) return;
   if (!CanDragObject(object, form, FormPointOf(form, context->event->point), 0)) return;
-  const EventRecord& mouse = context->eventCopy.kind == kMouseDown ? context->eventCopy : *context->event;
+  // The drag starts from the mouse-down at its global point.
+  const EventRecord mouse = GlobalClickEvent(context);
   DragFormObject(object, form, mouse, kClickDragFlags);
 }
 

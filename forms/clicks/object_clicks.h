@@ -12,9 +12,11 @@
 //
 // Clicks made by program carry a marker in the event's horizontal where:
 // kWhereEntryObject (the entry object), kWhereSubformArea (the entry's
-// subform area), or any value of kProgramClickLimit or less. They never
-// track the mouse, never start a drag and run no first-stage button
-// behaviour. Values from -999 up count as real clicks for double clicks.
+// subform area), or any value of kProgramClickLimit or less, which concerns
+// the object the caller put into the context's hitObject. They never track
+// the mouse, never start a drag and run no first-stage button behaviour; a
+// button clicked so from -999 up is pressed without tracking (a key acting
+// on it). Values from -999 up count as real clicks for double clicks.
 //
 // Every routine here is called with the form origin globals and the port
 // set, and leaves the clip at contentRect (the list clip in list mode).
