@@ -549,8 +549,7 @@ void FormObjectClick(FormEventContext* context) {
           if (kind == kObjSubform) {
             EnterSubformRow(object, context, &clickObject);  // step 4.5
           } else {
-            // Step 4.4.
-            if (leaveRow) form->entrySubform = nullptr;
+            // Step 4.4 (the leave took the focus out of a subform area).
             MainFormContext(object, context);
             if (!ObjectIsEnterable(form->table, object, false, form, nullptr, nullptr)) {
               context->hitObject = nullptr;
