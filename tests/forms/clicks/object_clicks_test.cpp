@@ -278,6 +278,13 @@ TEST_F(ObjectClicks, ABarFollowsTheMouseIntoItsVariable) {
 
   DragAt(Point{30, 30}, {}, Point{30, 5});
   EXPECT_EQ(Number("vBar"), 0);
+
+  // A range beyond 32 bits holds the longint at its largest.
+  Handle huge = Active(12, Rect{80, 20, 100, 120}, "vHuge", "0;1e12;0");
+  SetLong("vHuge", 0);
+  DragAt(Point{90, 30}, {}, Point{90, 119});
+  EXPECT_EQ(Number("vHuge"), INT32_MAX);
+  (void)huge;
   (void)bar;
   (void)stepped;
 }
