@@ -28,17 +28,14 @@ constexpr uint8_t kClickActionCancel = 1;
 // The mark that the language's run-time error dialog puts in dataChanged on
 // its message text: the text is read-only.
 constexpr uint8_t kReadOnlyTextMark = 27;
-// The area's answer that asks for the form event it left in
-// AreaFormEventNumber.
-constexpr intptr_t kAreaRunsFormEvent = 301;
 // The code the dialog's hit call-back gets for a double click on a look
 // button.
 constexpr int16_t kDialogLookButtonHit = 25;
 
 // Type 21, and type 26 unless its look is 1, 4 or 5: a drop-down list.
 bool IsDropDownListObject(Handle object);
-// The click event handed to a plug-in area; its answer 301 runs the form
-// event the area asked for.
+// The click's event record handed whole to a plug-in area; its answer 301
+// runs the form event the area asked for (AreaCursorFormEvent).
 void SendClickToArea(Handle object, FormEventContext* context);
 // The click behaviour of the object's display type for an object that does
 // not take the focus; sets press->pressed.

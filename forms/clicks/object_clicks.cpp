@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "forms/activation/form_activation.h"
 #include "forms/actions/box_clicks.h"
 #include "forms/actions/button_actions.h"
 #include "forms/clicks/click_parts.h"
@@ -40,8 +41,6 @@
 #include "platform/base/endian.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/text_edit.h"
-
-int16_t AreaFormEventNumber = kAreaFormEventNone;
 
 namespace {
 
@@ -457,10 +456,10 @@ bool IsDropDownListObject(Handle object) {
 void SendClickToArea(Handle object, FormEventContext* context) {
   FormWindow* form = context->formWindow;
   SetDrawClipRect(FormClip(form));
-  const intptr_t reply = SendAreaEventRecord(form, object, context->event->kind, context->event);
-  if (reply == kAreaRunsFormEvent) {
-    const int16_t event = AreaFormEventNumber;
-    AreaFormEventNumber = kAreaFormEventNone;
+  const intptr_t reply = SendAreaEventWithRecord(form, object, *context->event, kAreaCallEvent);
+  if (reply == kAreaAsksFormEvent) {
+    const int16_t event = AreaCursorFormEvent;
+    AreaCursorFormEvent = kAreaFormEventNone;
     RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), ActiveData(object)->methodId, 0, -1, object,
                  event, nullptr, form);
   }
