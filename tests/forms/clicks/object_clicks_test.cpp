@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "forms/actions/command_states.h"
+#include "forms/activation/form_activation.h"
 #include "forms/runtime/form_host.h"
 #include "forms/tabs/tab_controls.h"
 #include "platform/qd/text_drawing.h"
@@ -337,6 +338,37 @@ TEST_F(ObjectClicks, AChosenTabAsksForItsPage) {
   DragAt(onSecond, {}, onSecond);
   EXPECT_EQ(context_.hitObject, tabs);
   EXPECT_EQ(form_.requestedPageNumber, 2);
+}
+
+// A plug-in area that takes no focus gets the click's whole event record;
+// its answer 301 runs the form event it named, after which the run time's
+// area-event global is back to 19.
+struct AreaCall {
+  EventRecord record;
+  int16_t mode;
+};
+std::vector<AreaCall> gAreaCalls;
+
+TEST_F(ObjectClicks, APluginAreaGetsTheClickAndMayAskForAFormEvent) {
+  Active(11, Rect{10, 10, 110, 110}, "vArea");
+  gAreaCalls.clear();
+  FormShellHooks shell{};
+  shell.sendAreaEventRecord = [](Handle, const EventRecord* record, int16_t mode) -> intptr_t {
+    gAreaCalls.push_back({*record, mode});
+    AreaCursorFormEvent = 21;
+    return kAreaAsksFormEvent;
+  };
+  InstallFormShellHooks(&shell);
+  ClickAt(Point{40, 30}, 77, kModifierShift);
+  InstallFormShellHooks(nullptr);
+  ASSERT_EQ(gAreaCalls.size(), 1u);
+  EXPECT_EQ(gAreaCalls[0].mode, kAreaCallEvent);
+  EXPECT_EQ(gAreaCalls[0].record.kind, kMouseDown);
+  EXPECT_EQ(gAreaCalls[0].record.ticks, 77u);
+  EXPECT_EQ(gAreaCalls[0].record.point.v, 40);
+  EXPECT_EQ(gAreaCalls[0].record.point.h, 30);
+  EXPECT_EQ(gAreaCalls[0].record.modifiers, kModifierShift);
+  EXPECT_EQ(AreaCursorFormEvent, kAreaFormEventNone);
 }
 
 }  // namespace clicks_test
