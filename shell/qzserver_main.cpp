@@ -131,11 +131,15 @@
 #include "toolkit/widgets_controls/control_widgets.h"
 #include "toolkit/widgets_static/widget_kinds.h"
 #include "web/http/http_client.h"
+#include "web/browser/web_forms.h"
+#include "web/formobjects/web_images.h"
+#include "web/formpages/form_page_actions.h"
 #include "web/pages/dynamic_pages.h"
 #include "web/pages/web_commands.h"
 #include "web/server/web_entries.h"
 #include "web/server/web_server.h"
 #include "web/server/web_settings.h"
+#include "web/sessions/web_sessions.h"
 #include "foundation/resources/res_neighbours.h"
 #include "foundation/text/dialog_services.h"
 #include "web/soap/published_methods.h"
@@ -800,6 +804,8 @@ void InstallSubsystems() {
   forms.userHasDesignAccess = UserHasDesignAccess;
   // A menu command ends with the menu title unhighlighted.
   forms.hiliteProcessMenu = HiliteProcessMenu;
+  // A form shown in a session process is served to the browser.
+  FillWebFormShellHooks(&forms);
   InstallFormShellHooks(&forms);
   InstallFormDialogs();
   InstallServerScreens();
@@ -869,6 +875,14 @@ void InstallSubsystems() {
   InstallWebAsciiMaps(WebInTable, WebOutTable);
   InstallUserProcessEntry();
   InstallDynamicPages();
+  // Session pages: menu bars and closing pages, pictures, then the sessions
+  // themselves (each passes on the actions it does not serve).
+  InstallFormPageActions();
+  InstallFormObjectActions();
+  InstallWebSessions();
+  static UserProcessHooks userProcesses = {};
+  userProcesses.sessionProcessMain = SessionProcessMain;
+  InstallUserProcessHooks(&userProcesses);
   InstallMethodNameLookup(MethodByName);
   InstallStatementRunner(RunStatement);
 

@@ -25,6 +25,7 @@
 #include "forms/runtime/form_subtable_path.h"
 #include "forms/runtime/form_object_services.h"
 #include "forms/runtime/form_event_runner.h"
+#include "forms/runtime/form_events.h"
 #include "forms/runtime/form_update.h"
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/object_defaults.h"
