@@ -137,6 +137,27 @@ struct FormShellHooks {
   void (*restoreMenuStates)(Handle states);
   void (*removeMenuBar)(FormWindow* form);
   void (*formsOpenedWhileStoppingDone)();  // the global count goes down by one
+  // Open step, the counterparts of the close step's.
+  void (*formsOpenedWhileStoppingBegun)();  // the global count goes up by one
+  void (*installWindowHooks)(FormWindow* form);  // update and event forwarding; the saved ones in hookData
+  int32_t (*registerWindow)(FormWindow* form);   // the window list's registration (windowRegistration)
+  void (*flushWindowChanges)();                  // a flagged window-list refresh handed to the layer
+  // The window stack at open: the stack's top entry takes the form (its value
+  // into savedWindowValue, its byte into savedStackByte, previousWindow the
+  // current form port), or, without a stack, the process's current record
+  // form window is kept in savedWindowValue and the form takes its place.
+  // Called only for the current form port or the auxiliary window.
+  void (*enterWindowStack)(FormWindow* form);
+  WindowPtr (*currentFormPort)();  // the process's current form window's window; null none
+  // The menus of the window's menu bar disabled, their states saved as
+  // (menu handle, enabled byte) entries ended by a null entry in a new
+  // handle the form owns (restoreMenuStates takes it back); null: none.
+  Handle (*saveAndDisableMenus)(FormWindow* form);
+  void (*installMenuBar)(FormWindow* form);  // form->menuBar, not 0
+  void (*addTableInUse)(int16_t table);
+  int16_t (*windowStackCount)();            // the process's window stack count
+  void (*closeProcessWindows)(int16_t level);  // the windows above a stack level
+  bool (*bannerShown)();                    // the process's information-banner option
 
   // The debugger's call chain around each method a form runs.
   void (*callChainPushObjectMethod)(Handle table, int16_t form, Handle object);

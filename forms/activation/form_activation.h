@@ -1,0 +1,54 @@
+// Activation and idle processing of a form window: the window coming
+// forward or going back (caret, dimmed controls, plug-in areas told, the
+// form's activation and deactivation events), and the idle pass while
+// nothing happens (outside calls, timers, a resize noticed, the cursor,
+// tips, the caret and the plug-in areas kept alive).
+//
+// FormHandleEvent reaches these through the activate, idle and forgetTip
+// slots of FormRunHandlers, filled by AddActivationHandlers together with
+// the page and entry steps (forms/pages) and the window scroll bars
+// (forms/scrolling).
+#pragma once
+
+#include <cstdint>
+
+struct FormEventContext;
+struct FormRunHandlers;
+
+// Form events run for the whole form by activation and idle.
+constexpr int16_t kFormEventOutsideCallRun = 10;
+constexpr int16_t kFormEventActivated = 11;
+constexpr int16_t kFormEventDeactivated = 12;
+constexpr int16_t kFormEventTimer = 27;
+
+// Object arguments of the activation events.
+constexpr int32_t kActivationObjectArgument = -5;
+constexpr int32_t kDeactivationObjectArgument = -6;
+
+// The stack a process must have left for activation to run form methods.
+constexpr int32_t kActivationStackNeeded = 15000;
+
+// Ticks between two toggles of the focus subform's row marker.
+constexpr int32_t kRowMarkerBlinkTicks = 30;
+
+// Cursors of the idle pass.
+constexpr int16_t kCursorListEditing = 306;
+constexpr int16_t kCursorSplitterHorizontal = 352;
+constexpr int16_t kCursorSplitterVertical = 500;
+constexpr int16_t kCursorFormWaitsBehind = 502;
+
+// An activate event (kind 8, or the repaired activation of an idle event)
+// for this form's window or another window of the process.
+void FormActivateRouting(FormEventContext* context);
+// Shows the form as active or inactive; fromEvent: a real activate event.
+void ActivateFormWindow(FormEventContext* context, bool activate, bool fromEvent);
+// One idle pass of the form window.
+void FormIdle(FormEventContext* context);
+// The cursor, tips, caret and area idle events of one idle pass.
+void FormIdleCursor(FormEventContext* context);
+// Forgets the object whose tip is shown.
+void ForgetFormTip(FormEventContext* context);
+
+// Fills activate, idle and forgetTip, and the page and entry slots
+// (enterObject, goToPage) of forms/pages.
+void AddActivationHandlers(FormRunHandlers* handlers);
