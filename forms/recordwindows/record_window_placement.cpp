@@ -105,7 +105,7 @@ bool MakeRoomOnStack(int16_t width) {
   if (kind != kReusableEntryKind || stackFlag != 0 || !top) return true;
   const Rect& port = top->port.portRect;
   if (std::abs((int32_t(port.right) - port.left) - width) <= kReuseWidthSlack) return false;
-  if (shell.closeProcessWindows) shell.closeProcessWindows(depth);
+  if (shell.closeProcessWindows) shell.closeProcessWindows(int16_t(depth));
   return true;
 }
 

@@ -51,7 +51,13 @@ void SaveRecordWindowRecordAs(RecordWindow* window, bool save) {
   window->recordSaved = 0;
   if (!RecordWindowWeb()) {
     SendRecordWindowEvent(window, &window->windowEvent, kFormEventValidateQuery);
-    if (window->windowEvent.message != 0) return;
+    // A refused record stays open for the user to correct, whether or not
+    // the check withdrew the request itself: ending here would report an
+    // unsaved record as accepted.
+    if (window->windowEvent.message != 0) {
+      window->closeRequested = 0;
+      return;
+    }
   }
   window->recordSaved = 1;
   window->recordModified = 0;

@@ -202,14 +202,13 @@ struct FormShellHooks {
   // with its window, the process's stack flag and the stack's depth;
   // pushProcessWindow puts a new window on top (the previous top keeps the
   // stack flag and its window's entry flag, which is then cleared; the
-  // stack flag is reset), false when memory is short; closeProcessWindows
-  // closes the windows down to and including a level; activateWindow
-  // activates a window for its process.
+  // stack flag is reset), false when memory is short (closeProcessWindows,
+  // above, closes the windows down to a level); activateWindow activates a
+  // window for its process.
   WindowPtr (*processWindow)();
   WindowPtr (*lastDialogWindow)();
   int16_t (*windowStackTop)(WindowPtr* window, int16_t* stackFlag, int32_t* depth);
   bool (*pushProcessWindow)(WindowPtr window);
-  void (*closeProcessWindows)(int32_t level);
   void (*activateWindow)(WindowPtr window);
 
   // The reply word the plug-in area left in the last area event (the drag
