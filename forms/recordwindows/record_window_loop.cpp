@@ -24,31 +24,31 @@
 
 namespace {
 
-constexpr uint32_t kWaitTicks = 3;
-constexpr int16_t kBrowserRowChosen = 6;
+constexpr uint32_t kRecordWindowWaitTicks = 3;
+constexpr int16_t kWebRowChosen = 6;
 // A window parked off screen lies above this top and is moved back by
-// kParkedShift both ways.
-constexpr int16_t kParkedTop = -5000;
-constexpr int16_t kParkedShift = 10000;
+// kParkedWindowShift both ways.
+constexpr int16_t kParkedWindowTop = -5000;
+constexpr int16_t kParkedWindowShift = 10000;
 
-bool DialogFormMode() { return CurrentFormRunState()->dialogFormMode != 0; }
+bool RecordWindowDialogMode() { return CurrentFormRunState()->dialogFormMode != 0; }
 
 // A timer of 1 to 3 ticks, or one that fires every pass, waits for nothing.
-bool PollsWithoutWaiting() {
+bool RecordWindowPolls() {
   const FormWindow* current = RunningFormWindow();
   if (!current) return false;
   const int32_t t = current->timerInterval;
   return t == -1 || (t >= 1 && t <= 3);
 }
 
-void EndCancelled(FormWindow* form) {
+void EndRecordWindowCancelled(FormWindow* form) {
   form->closeRequested = 1;
   form->cancelled = 1;
 }
 
 // One step of the loop; on the web answers the browser's state (the chosen
 // row in *chosenRow), else 0.
-int16_t LoopStep(FormWindow* form, EventRecord* event, int32_t* chosenRow) {
+int16_t RecordWindowStep(FormWindow* form, EventRecord* event, int32_t* chosenRow) {
   FormRunState* state = CurrentFormRunState();
   FormWindow* const saved = state->currentFormWindow;
   state->currentFormWindow = form;
@@ -57,16 +57,16 @@ int16_t LoopStep(FormWindow* form, EventRecord* event, int32_t* chosenRow) {
     const FormShellHooks& shell = FormShell();
     answer = shell.waitForWebForm ? shell.waitForWebForm(form, chosenRow) : kWebFormAborted;
     if (answer == kWebFormAborted || FormProcessEnding()) {
-      EndCancelled(form);
+      EndRecordWindowCancelled(form);
     } else if (answer == kWebFormValidated) {
       SendRecordWindowEvent(form, event, kFormEventWebAccept);
     } else if (answer == kWebFormCancelled || answer == kWebFormCancelledToo) {
       SendRecordWindowEvent(form, event, kFormEventWebCancel);
     }
-    if (FormProcessEnding()) EndCancelled(form);
+    if (FormProcessEnding()) EndRecordWindowCancelled(form);
   } else {
     *event = EventRecord{};
-    if (WaitNextEventFor(kEveryEvent, event, PollsWithoutWaiting() ? 0 : kWaitTicks, nullptr) == 0 ||
+    if (WaitNextEventFor(kEveryEvent, event, RecordWindowPolls() ? 0 : kRecordWindowWaitTicks, nullptr) == 0 ||
         event->kind == kNullEvent) {
       *event = EventRecord{};
       event->kind = kFormEventIdle;
@@ -74,7 +74,7 @@ int16_t LoopStep(FormWindow* form, EventRecord* event, int32_t* chosenRow) {
     if (form->window) SetCurrentPort(&form->window->port);
     FormHandleEvent(form, event);
     // Nobody answers a process that must end.
-    if (FormProcessEnding()) EndCancelled(form);
+    if (FormProcessEnding()) EndRecordWindowCancelled(form);
   }
   CurrentFormRunState()->currentFormWindow = saved;
   return answer;
@@ -82,7 +82,7 @@ int16_t LoopStep(FormWindow* form, EventRecord* event, int32_t* chosenRow) {
 
 // The window the form is shown in: the process's, else the current port's,
 // brought back on screen, shown and wholly invalidated.
-WindowPtr PrepareWindow(WindowPtr preferred) {
+WindowPtr PrepareRecordWindowPort(WindowPtr preferred) {
   WindowPtr window = preferred;
   if (!window) {
     WindowPtr port = reinterpret_cast<WindowPtr>(CurrentPort());
@@ -93,8 +93,8 @@ WindowPtr PrepareWindow(WindowPtr preferred) {
   if (!RecordWindowWeb()) {
     if (window->contRgn) {
       const Rect content = window->contRgn->Bounds();
-      if (content.top < kParkedTop)
-        MoveWindowRecord(window, int16_t(content.left + kParkedShift), int16_t(content.top + kParkedShift), false);
+      if (content.top < kParkedWindowTop)
+        MoveWindowRecord(window, int16_t(content.left + kParkedWindowShift), int16_t(content.top + kParkedWindowShift), false);
     }
     if (!window->visible) ShowWindowRecord(window);
   }
@@ -103,29 +103,29 @@ WindowPtr PrepareWindow(WindowPtr preferred) {
   return window;
 }
 
-WindowPtr ProcessWindow() {
+WindowPtr RecordWindowOfProcess() {
   if (RecordWindowWeb()) return nullptr;
   return FormShell().processWindow ? FormShell().processWindow() : nullptr;
 }
 
-void Activate(FormWindow* form) {
-  if (RecordWindowWeb() || DialogFormMode() || !form->window) return;
+void ActivateRecordWindow(FormWindow* form) {
+  if (RecordWindowWeb() || RecordWindowDialogMode() || !form->window) return;
   if (FormShell().activateWindow) FormShell().activateWindow(form->window);
 }
 
-void InvalidateShown(FormWindow* form) {
+void InvalidateRecordWindow(FormWindow* form) {
   if (RecordWindowWeb() || !form->window) return;
   SetCurrentPort(&form->window->port);
   const Rect whole = form->window->port.portRect;
   InvalRect(&whole);
 }
 
-void CancelAutomaticTransaction(const RecordWindow* window) {
+void CancelRecordWindowTransaction(const RecordWindow* window) {
   if (SubformRowTransactions() && InTransaction() && !window->startedInTransaction) CancelTransaction();
 }
 
 // Position p leaves the selection: the later records move down one place.
-void RemoveSelectionPosition(int16_t table, int32_t p) {
+void RemoveRecordWindowPosition(int16_t table, int32_t p) {
   const TableState* state = CurrentTableState(table);
   if (!state || p < 0 || p >= state->recordCount) return;
   const int32_t count = state->recordCount;
@@ -134,7 +134,7 @@ void RemoveSelectionPosition(int16_t table, int32_t p) {
   SetSelectionSize(table, count - 1);
 }
 
-void ShowPosition(RecordWindow* window, int32_t position) {
+void ShowRecordWindowPosition(RecordWindow* window, int32_t position) {
   const int16_t table = window->tableNumber;
   SetSelectionPosition(table, position);
   window->pendingRecord = GetSelectedRecord(position, table);
@@ -144,29 +144,29 @@ void ShowPosition(RecordWindow* window, int32_t position) {
 // The delete action: the current record goes, and its place in the
 // selection with it. Only a record the engine really deleted leaves the
 // selection.
-void DeleteShownRecord(RecordWindow* window) {
+void DeleteRecordWindowRecord(RecordWindow* window) {
   const int16_t table = window->tableNumber;
   const TableState* state = CurrentTableState(table);
   if (!state || !state->loaded) return;
   const int32_t p = state->position;
   if (p < 0 || p >= state->recordCount) return;
   window->record = nullptr;  // the delete releases the buffer
-  if (DeleteRecords(int16_t(-table)) == 0) RemoveSelectionPosition(table, p);
+  if (DeleteRecords(int16_t(-table)) == 0) RemoveRecordWindowPosition(table, p);
 }
 
 // What the ending action asks for, once the form asked to end.
-void ActOnEnd(RecordWindow* window, bool save) {
+void ActOnRecordWindowEnd(RecordWindow* window, bool save) {
   if (window->subrecordForm) return;
   const int16_t table = window->tableNumber;
   if (window->cancelled) {
-    CancelAutomaticTransaction(window);
+    CancelRecordWindowTransaction(window);
     if (window->endReason != kEndDeleteRecord) return;
     if (!window->entryAllowed) {
       window->closeRequested = 0;
       window->cancelled = 0;
       return;
     }
-    DeleteShownRecord(window);
+    DeleteRecordWindowRecord(window);
     return;
   }
   const uint8_t reason = window->endReason;
@@ -178,21 +178,21 @@ void ActOnEnd(RecordWindow* window, bool save) {
   const int32_t p = state->position, count = state->recordCount;
   switch (reason) {
     case kEndNextRecord:
-      if (p < count - 1) ShowPosition(window, p + 1);
+      if (p < count - 1) ShowRecordWindowPosition(window, p + 1);
       break;
     case kEndPreviousRecord:
-      if (p > 0) ShowPosition(window, p - 1);
+      if (p > 0) ShowRecordWindowPosition(window, p - 1);
       break;
     case kEndFirstRecord:
-      if (count >= 1) ShowPosition(window, 0);
+      if (count >= 1) ShowRecordWindowPosition(window, 0);
       break;
     default:
-      if (count >= 1) ShowPosition(window, count - 1);
+      if (count >= 1) ShowRecordWindowPosition(window, count - 1);
       break;
   }
 }
 
-uint8_t RunRecordWindow(Handle callerCode, int16_t callerCodeCount, Handle table, RecordBuffer* record,
+uint8_t RunRecordWindowLoop(Handle callerCode, int16_t callerCodeCount, Handle table, RecordBuffer* record,
                         int32_t recordNumber, int16_t tableNumber, uint8_t entryAllowed, uint8_t subrecordForm,
                         uint8_t withScrollBars, bool save) {
   std::unique_ptr<RecordWindow> owned(new (std::nothrow) RecordWindow{});
@@ -207,7 +207,7 @@ uint8_t RunRecordWindow(Handle callerCode, int16_t callerCodeCount, Handle table
   const bool web = RecordWindowWeb();
   if (!web && CompatibleWindowPlacement()) PlaceRecordWindow(0, window, kPlaceRecordWindow, withScrollBars);
   window->startedInTransaction = InTransaction() ? 1 : 0;
-  window->window = PrepareWindow(ProcessWindow());
+  window->window = PrepareRecordWindowPort(RecordWindowOfProcess());
   window->record = record;
   window->recordNumber = recordNumber;
   window->entryAllowed = entryAllowed;
@@ -220,24 +220,24 @@ uint8_t RunRecordWindow(Handle callerCode, int16_t callerCodeCount, Handle table
     }
   }
   window->withScrollBars = withScrollBars;
-  Activate(window);
+  ActivateRecordWindow(window);
   SendRecordWindowEvent(window, &window->windowEvent, kFormEventOpen);
   int32_t chosen = -1;
   while (!window->closeRequested) {
-    LoopStep(window, &window->windowEvent, &chosen);
+    RecordWindowStep(window, &window->windowEvent, &chosen);
     if (!window->closeRequested) continue;
     SendRecordWindowEvent(window, &window->windowEvent, kFormEventAreasRefresh);
-    ActOnEnd(window, save);
+    ActOnRecordWindowEnd(window, save);
   }
   SendRecordWindowEvent(window, &window->windowEvent, kFormEventClose);
   const uint8_t accepted = window->cancelled ? 0 : 1;
-  InvalidateShown(window);
-  CancelAutomaticTransaction(window);
+  InvalidateRecordWindow(window);
+  CancelRecordWindowTransaction(window);
   return accepted;
 }
 
 // A row chosen in the browser's list: its record in a record window.
-void OpenChosenRow(int16_t table, uint8_t modify, int32_t position) {
+void OpenChosenWebRow(int16_t table, uint8_t modify, int32_t position) {
   if (position >= 0) SetSelectionPosition(table, position);
   const TableState* state = CurrentTableState(table);
   if (!state) return;
@@ -254,7 +254,7 @@ void OpenChosenRow(int16_t table, uint8_t modify, int32_t position) {
   EngineError = 0;
 }
 
-uint8_t RunListWindow(int16_t tableNumber, uint8_t modify) {
+uint8_t RunSelectionList(int16_t tableNumber, uint8_t modify) {
   std::unique_ptr<FormWindow> owned(new (std::nothrow) FormWindow{});
   FormWindow* form = owned.get();
   if (!form) return 0;
@@ -265,18 +265,18 @@ uint8_t RunListWindow(int16_t tableNumber, uint8_t modify) {
   form->withScrollBars = 1;
   form->listMode = 1;
   if (CompatibleWindowPlacement()) PlaceRecordWindow(0, form, kPlaceListWindow, 1);
-  form->window = PrepareWindow(ProcessWindow());
+  form->window = PrepareRecordWindowPort(RecordWindowOfProcess());
   EventRecord event{};
   SendRecordWindowEvent(form, &event, kFormEventOpen);
   int32_t chosen = -1;
   while (!form->closeRequested) {
-    const int16_t answer = LoopStep(form, &event, &chosen);
-    if (answer == kBrowserRowChosen && !form->closeRequested) OpenChosenRow(tableNumber, modify, chosen);
+    const int16_t answer = RecordWindowStep(form, &event, &chosen);
+    if (answer == kWebRowChosen && !form->closeRequested) OpenChosenWebRow(tableNumber, modify, chosen);
     if (form->closeRequested) SendRecordWindowEvent(form, &event, kFormEventAreasRefresh);
   }
   form->recordModified = 0;
   SendRecordWindowEvent(form, &event, kFormEventClose);
-  InvalidateShown(form);
+  InvalidateRecordWindow(form);
   return form->cancelled ? 0 : 1;
 }
 
@@ -297,7 +297,7 @@ void SendRecordWindowEvent(FormWindow* form, EventRecord* event, int16_t kind) {
 uint8_t OpenRecordWindow(Handle callerCode, int16_t callerCodeCount, Handle table, RecordBuffer* record,
                          int32_t recordNumber, int16_t tableNumber, uint8_t entryAllowed, uint8_t subrecordForm,
                          uint8_t withScrollBars) {
-  return RunRecordWindow(callerCode, callerCodeCount, table, record, recordNumber, tableNumber, entryAllowed,
+  return RunRecordWindowLoop(callerCode, callerCodeCount, table, record, recordNumber, tableNumber, entryAllowed,
                          subrecordForm, withScrollBars, true);
 }
 
@@ -315,7 +315,7 @@ void RunSelectionWindow(int16_t tableNumber, uint8_t modify, uint8_t noShortcut,
                                 tableNumber, entry, 0, withScrollBars);
     }
   } else if (state) {
-    result = RunListWindow(tableNumber, modify);
+    result = RunSelectionList(tableNumber, modify);
   }
   SetOKValue(result);
 }
@@ -331,9 +331,9 @@ uint8_t RunFormDialog(int16_t tableNumber, ConstStringPtr formName) {
   form->tableNumber = tableNumber;
   const bool web = RecordWindowWeb();
   if (CompatibleWindowPlacement() && !web) PlaceRecordWindow(found, form, kPlaceDialogWindow, 0);
-  WindowPtr preferred = ProcessWindow();
+  WindowPtr preferred = RecordWindowOfProcess();
   if (!preferred && !web && FormShell().lastDialogWindow) preferred = FormShell().lastDialogWindow();
-  form->window = PrepareWindow(preferred);
+  form->window = PrepareRecordWindowPort(preferred);
   if (form->window && !web) SelectWindowRecord(form->window);
   if (const TableState* state = CurrentTableState(tableNumber)) {
     form->record = state->recordBuffer;
@@ -344,13 +344,13 @@ uint8_t RunFormDialog(int16_t tableNumber, ConstStringPtr formName) {
   form->formNumber = found;
   EventRecord event{};
   SendRecordWindowEvent(form, &event, kFormEventOpen);
-  Activate(form);
+  ActivateRecordWindow(form);
   int32_t chosen = -1;
-  while (!form->closeRequested) LoopStep(form, &event, &chosen);
+  while (!form->closeRequested) RecordWindowStep(form, &event, &chosen);
   SendRecordWindowEvent(form, &event, kFormEventAreasRefresh);
   form->recordModified = 0;
   SendRecordWindowEvent(form, &event, kFormEventClose);
-  if (!web && form->window) InvalidateShown(form);
+  if (!web && form->window) InvalidateRecordWindow(form);
   return form->cancelled ? 0 : 1;
 }
 
@@ -373,7 +373,7 @@ RecordWindowEntries RecordWindowEntryPoints() {
   entries.enterRecord = [](FormWindow*, int16_t table, uint8_t withScrollBars) {
     const TableState* state = CurrentTableState(table);
     if (!state) return false;
-    return RunRecordWindow(nullptr, 0, TableDescriptorOf(table), state->recordBuffer, kNewRecordNumber, table, 1, 0,
+    return RunRecordWindowLoop(nullptr, 0, TableDescriptorOf(table), state->recordBuffer, kNewRecordNumber, table, 1, 0,
                            withScrollBars, false) == 1;
   };
   return entries;

@@ -18,22 +18,22 @@
 
 namespace {
 
-constexpr ResType kPlacementOption = FourCC("FCMP");
+constexpr ResType kPlacementOptionType = FourCC("FCMP");
 // Room for the window scroll bars (15) and the frame (5), pixels.
-constexpr int16_t kScrollBarsRoom = 21;
-constexpr int16_t kFrameRoom = 5;
-constexpr int16_t kListHeightWithBars = 330;
-constexpr int16_t kListHeightWithout = 314;
-constexpr int16_t kScreenSideRoom = 20;
-constexpr int16_t kScreenTopRoom = 50;
-constexpr int16_t kEdgeRoom = 10;
-constexpr int16_t kReuseWidthSlack = 5;
-constexpr int16_t kDialogFrameDefinition = 1;
-constexpr int16_t kZoomDocumentDefinition = 8;
-constexpr int16_t kReusableEntryKind = 0;
-constexpr int16_t kKeptEntryKind = 1;
+constexpr int16_t kPlacedScrollBarsRoom = 21;
+constexpr int16_t kPlacedFrameRoom = 5;
+constexpr int16_t kPlacedListHeightWithBars = 330;
+constexpr int16_t kPlacedListHeightWithout = 314;
+constexpr int16_t kPlacedScreenSideRoom = 20;
+constexpr int16_t kPlacedScreenTopRoom = 50;
+constexpr int16_t kPlacedEdgeRoom = 10;
+constexpr int16_t kPlacedReuseWidthSlack = 5;
+constexpr int16_t kPlacedDialogFrameDefinition = 1;
+constexpr int16_t kPlacedZoomDocumentDefinition = 8;
+constexpr int16_t kPlacedReusableEntryKind = 0;
+constexpr int16_t kPlacedKeptEntryKind = 1;
 
-int16_t FormNumberFor(int16_t formNumber, int16_t table, int16_t kind) {
+int16_t PlacedFormNumber(int16_t formNumber, int16_t table, int16_t kind) {
   if (formNumber != 0) return formNumber;
   const ProcessTableForms* forms = ProcessTableInfo(table);
   if (!forms) return 0;
@@ -42,7 +42,7 @@ int16_t FormNumberFor(int16_t formNumber, int16_t table, int16_t kind) {
 
 // The right and bottom edges over every page of the form; false when it
 // cannot be loaded.
-bool FormExtent(Handle table, int16_t formNumber, int16_t* right, int16_t* bottom) {
+bool PlacedFormExtent(Handle table, int16_t formNumber, int16_t* right, int16_t* bottom) {
   FormListEntry entry{};
   if (!GetFormListEntry(TableFormList(table), formNumber, &entry)) return false;
   Handle form = LoadFormObjects(entry.resource, nullptr, true);
@@ -64,20 +64,20 @@ bool FormExtent(Handle table, int16_t formNumber, int16_t* right, int16_t* botto
 Rect PlacedBounds(int16_t kind, int16_t right, int16_t bottom, uint8_t withScrollBars, const Rect& screen) {
   int32_t width = right, height = bottom;
   if (kind == kPlaceListWindow) {
-    width = right + (withScrollBars ? kScrollBarsRoom : kFrameRoom);
-    height = withScrollBars ? kListHeightWithBars : kListHeightWithout;
+    width = right + (withScrollBars ? kPlacedScrollBarsRoom : kPlacedFrameRoom);
+    height = withScrollBars ? kPlacedListHeightWithBars : kPlacedListHeightWithout;
   } else if (kind == kPlaceRecordWindow) {
-    const int16_t room = withScrollBars ? kScrollBarsRoom : kFrameRoom;
+    const int16_t room = withScrollBars ? kPlacedScrollBarsRoom : kPlacedFrameRoom;
     width = right + room;
     height = bottom + room;
   }
   const int32_t screenWidth = int32_t(screen.right) - screen.left;
   const int32_t screenHeight = int32_t(screen.bottom) - screen.top;
-  width = std::min(width, screenWidth - kScreenSideRoom);
-  height = std::min(height, screenHeight - kScreenTopRoom);
+  width = std::min(width, screenWidth - kPlacedScreenSideRoom);
+  height = std::min(height, screenHeight - kPlacedScreenTopRoom);
   if (kind == kPlaceDialogWindow) {
-    const int32_t left = (screenWidth - kScreenSideRoom - width) / 2 + kEdgeRoom;
-    const int32_t top = (screenHeight - kScreenTopRoom - height) / 2 + 40;
+    const int32_t left = (screenWidth - kPlacedScreenSideRoom - width) / 2 + kPlacedEdgeRoom;
+    const int32_t top = (screenHeight - kPlacedScreenTopRoom - height) / 2 + 40;
     return Rect{int16_t(top), int16_t(left), int16_t(top + height), int16_t(left + width)};
   }
   Rect r{kRecordWindowTop, kRecordWindowLeft, int16_t(kRecordWindowTop + height),
@@ -88,23 +88,23 @@ Rect PlacedBounds(int16_t kind, int16_t right, int16_t bottom, uint8_t withScrol
   const FormShellHooks& shell = FormShell();
   const int32_t process = shell.processNumber ? shell.processNumber() : 1;
   const int32_t steps = std::max(process - 3, int32_t(0));
-  const int32_t right_ = std::max(std::min(kCascadeRight * steps, int32_t(screen.right) - r.right - kEdgeRoom), int32_t(0));
-  const int32_t down = std::max(std::min(kCascadeDown * steps, int32_t(screen.bottom) - r.bottom - kEdgeRoom), int32_t(0));
+  const int32_t right_ = std::max(std::min(kCascadeRight * steps, int32_t(screen.right) - r.right - kPlacedEdgeRoom), int32_t(0));
+  const int32_t down = std::max(std::min(kCascadeDown * steps, int32_t(screen.bottom) - r.bottom - kPlacedEdgeRoom), int32_t(0));
   return Rect{int16_t(r.top + down), int16_t(r.left + right_), int16_t(r.bottom + down), int16_t(r.right + right_)};
 }
 
 // Step 4: false when the window on top stays as the window to use.
-bool MakeRoomOnStack(int16_t width) {
+bool MakeRoomForPlacedWindow(int16_t width) {
   const FormShellHooks& shell = FormShell();
   if (!shell.windowStackTop) return true;
   WindowPtr top = nullptr;
   int16_t stackFlag = 0;
   int32_t depth = 0;
   const int16_t kind = shell.windowStackTop(&top, &stackFlag, &depth);
-  if (kind == kKeptEntryKind) return false;
-  if (kind != kReusableEntryKind || stackFlag != 0 || !top) return true;
+  if (kind == kPlacedKeptEntryKind) return false;
+  if (kind != kPlacedReusableEntryKind || stackFlag != 0 || !top) return true;
   const Rect& port = top->port.portRect;
-  if (std::abs((int32_t(port.right) - port.left) - width) <= kReuseWidthSlack) return false;
+  if (std::abs((int32_t(port.right) - port.left) - width) <= kPlacedReuseWidthSlack) return false;
   if (shell.closeProcessWindows) shell.closeProcessWindows(int16_t(depth));
   return true;
 }
@@ -113,26 +113,26 @@ bool MakeRoomOnStack(int16_t width) {
 
 bool CompatibleWindowPlacement() {
   uint8_t none = 0;
-  return ResReadBytes(kPlacementOption, 0, &none, 0, true) == 0;
+  return ResReadBytes(kPlacementOptionType, 0, &none, 0, true) == 0;
 }
 
 void PlaceRecordWindow(int16_t formNumber, FormWindow* window, int16_t kind, uint8_t withScrollBars) {
   // Without the process's window stack nobody would own the window.
   if (!window || kind < kPlaceListWindow || kind > kPlaceDialogWindow || !FormShell().pushProcessWindow) return;
-  const int16_t form = FormNumberFor(formNumber, window->tableNumber, kind);
+  const int16_t form = PlacedFormNumber(formNumber, window->tableNumber, kind);
   if (form <= 0) return;
   Handle table = window->table ? window->table : TableDescriptorOf(window->tableNumber);
   int16_t right = 1, bottom = 1;
-  if (!FormExtent(table, form, &right, &bottom)) return;
+  if (!PlacedFormExtent(table, form, &right, &bottom)) return;
   const Rect bounds = PlacedBounds(kind, right, bottom, withScrollBars, MainScreenRect());
-  if (!MakeRoomOnStack(int16_t(bounds.right - bounds.left))) return;
+  if (!MakeRoomForPlacedWindow(int16_t(bounds.right - bounds.left))) return;
   const FormShellHooks& shell = FormShell();
   Str255 title = {0};
   if (kind != kPlaceDialogWindow) {
     WindowPtr current = shell.processWindow ? shell.processWindow() : nullptr;
     if (current) GetWindowTitle(current, title);
   }
-  const int16_t definition = kind == kPlaceDialogWindow ? kDialogFrameDefinition : kZoomDocumentDefinition;
+  const int16_t definition = kind == kPlaceDialogWindow ? kPlacedDialogFrameDefinition : kPlacedZoomDocumentDefinition;
   WindowPtr opened = NewProcessWindow(&bounds, 0, title, true, definition, 0, reinterpret_cast<WindowPtr>(intptr_t(-1)),
                                       true, 0);
   if (!opened) return;

@@ -17,18 +17,18 @@ namespace {
 
 // Record numbers from here on are a running transaction's new records,
 // which have no address slot yet.
-constexpr int32_t kFirstTransactionRecord = 18000000;
+constexpr int32_t kRecordWindowTransactionRecords = 18000000;
 
-bool RecordExists(int16_t table, int32_t record) {
+bool RecordWindowRecordExists(int16_t table, int32_t record) {
   if (record < 0) return false;
-  if (record >= kFirstTransactionRecord) return true;
+  if (record >= kRecordWindowTransactionRecords) return true;
   AddressEntry entry{};
   return ReadAddressEntry(table, record, &entry) == 0 && !entry.Deleted();
 }
 
 // The save of the table's current record; false when it failed, a method
 // (a trigger) aborted, or the validation of the transaction failed.
-bool SaveCurrent(RecordWindow* window) {
+bool SaveRecordWindowCurrent(RecordWindow* window) {
   const int16_t table = window->tableNumber;
   const OSErr err = SaveRecordAfterAbortReset(table, 1);
   if (err != 0 || MethodAbortCode != 0) return false;
@@ -72,10 +72,10 @@ void SaveRecordWindowRecordAs(RecordWindow* window, bool save) {
     window->pendingRecord = state->currentRecord;
     // A method made another record current: it is not this window's to save.
     if (window->pendingRecord != window->recordNumber) return;
-    saved = SaveCurrent(window);
+    saved = SaveRecordWindowCurrent(window);
   } else {
     if (state->currentRecord != kNewRecordNumber) MakeCurrentRecordNew(table);
-    saved = SaveCurrent(window);
+    saved = SaveRecordWindowCurrent(window);
     state = CurrentTableState(table);
     const int32_t number = state ? state->currentRecord : kNewRecordNumber;
     saved = saved && number >= 0;
@@ -101,7 +101,7 @@ void LoadRecordWindowRecord(RecordWindow* window) {
   window->record = nullptr;
   window->recordNumber = window->pendingRecord;
   window->recordSaved = 0;
-  if (!RecordExists(table, window->pendingRecord)) return;
+  if (!RecordWindowRecordExists(table, window->pendingRecord)) return;
   const uint8_t readOnly = state->readOnly;
   if (!window->entryAllowed) SetTableReadOnly(table, true);
   GotoRecord(window->pendingRecord, table);

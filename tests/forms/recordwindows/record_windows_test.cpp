@@ -59,20 +59,7 @@ class RecordWindows : public EntryCheckTest {
     closesAsked_ = 0;
     static FormRunHandlers run{};
     run = FormRunHandlers{};
-    run.open = [](FormEventContext* c) {
-      FormWindow* f = c->formWindow;
-      f->opened = 1;
-      // A form of one field on page 1; the close frees it.
-      Handle header = NewFormHeader(1);
-      Handle field = NewFieldObject(nullptr);
-      ObjectAs<FieldObject>(field)->fieldNumber = kName;
-      ObjectHead(field)->rect = Rect{10, 10, 30, 200};
-      ObjectAs<FormHeader>(header)->pages[1].first = BitsFromHandle(field);
-      ObjectAs<FormHeader>(header)->pages[1].last = BitsFromHandle(field);
-      f->formHeader = header;
-      f->objects = FormPageObjects(header, 1);
-      opened_.push_back({f->recordNumber, f->listMode, f->entryAllowed});
-    };
+    run.open = OpenStandIn;
     run.recordLoaded = [](FormEventContext* c) {
       c->formWindow->closeRequested = 0;
       c->formWindow->cancelled = 0;
@@ -142,6 +129,21 @@ class RecordWindows : public EntryCheckTest {
     UseVirtualClock(false);
     EntryCheckTest::TearDown();
     gMemPool = nullptr;
+  }
+
+  // The open's stand-in: a form of one field on page 1 (the close frees it).
+  static void OpenStandIn(FormEventContext* c) {
+    FormWindow* f = c->formWindow;
+    f->opened = 1;
+    Handle header = NewFormHeader(1);
+    Handle field = NewFieldObject(nullptr);
+    ObjectAs<FieldObject>(field)->fieldNumber = kName;
+    ObjectHead(field)->rect = Rect{10, 10, 30, 200};
+    ObjectAs<FormHeader>(header)->pages[1].first = BitsFromHandle(field);
+    ObjectAs<FormHeader>(header)->pages[1].last = BitsFromHandle(field);
+    f->formHeader = header;
+    f->objects = FormPageObjects(header, 1);
+    opened_.push_back({f->recordNumber, f->listMode, f->entryAllowed});
   }
 
   static void RecordWindowsKey(FormEventContext* c) {
@@ -451,6 +453,78 @@ TEST_F(RecordWindows, FormDialogNotFoundAnswersZero) {
   input.Type("a");
   EXPECT_EQ(RunFormDialog(kEntries, reinterpret_cast<ConstStringPtr>("\x05" "Input")), 1);
   ASSERT_EQ(opened_.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A web process waits for the browser: a row chosen in the list opens its
+// record, the browser's accept and cancel reach the form (here they end
+// it), and no browser to wait for ends the window as cancelled.
+class RecordWindowsWeb : public RecordWindows {
+ protected:
+  struct Answer {
+    int16_t state;
+    int32_t row;
+  };
+  static inline std::vector<Answer> answers_;
+  static inline size_t next_ = 0;
+
+  void SetUp() override {
+    RecordWindows::SetUp();
+    answers_.clear();
+    next_ = 0;
+    static FormShellHooks shell{};
+    shell = FormShell();
+    shell.webProcess = [] { return true; };
+    shell.waitForWebForm = [](FormWindow*, int32_t* row) -> int16_t {
+      if (next_ >= answers_.size()) return -1;
+      *row = answers_[next_].row;
+      return answers_[next_++].state;
+    };
+    shell.openWebForm = OpenStandIn;
+    shell.closeWebForm = [](FormWindow* f) {
+      FormPageObjects(f->formHeader, 0);
+      DisposeObjectList(f->formHeader);
+      f->formHeader = nullptr;
+      f->objects = nullptr;
+    };
+    shell.webFormSubmitted = [](FormWindow* f) { FormAcceptEntry(f); };
+    shell.webFormCancelled = [](FormWindow* f) { FormCancelEntry(f); };
+    InstallFormShellHooks(&shell);
+  }
+};
+
+TEST_F(RecordWindowsWeb, ChosenRowOpensItsRecordAndTheBrowserEndsTheList) {
+  answers_ = {{6, 1}, {3, 0}, {14, 0}};
+  RunSelectionWindow(kEntries, 1, 1, 1);
+  ASSERT_EQ(opened_.size(), 2u);
+  EXPECT_EQ(opened_[0].listMode, 1);
+  EXPECT_EQ(opened_[1].listMode, 0);
+  EXPECT_EQ(opened_[1].recordNumber, records_[1]);
+  EXPECT_EQ(CurrentTableState(kEntries)->position, 1);
+  EXPECT_EQ(CurrentLanguageState()->okValue, 0);
+  EXPECT_EQ(next_, 3u);
+}
+
+TEST_F(RecordWindowsWeb, NoBrowserEndsTheRecordWindowCancelled) {
+  struct Case {
+    const char* name;
+    std::vector<Answer> answers;
+    uint8_t result;
+  };
+  const Case cases[] = {
+      {"nothing to wait for", {}, 0},
+      {"accepted", {{3, 0}}, 1},
+      {"cancelled", {{15, 0}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers_ = c.answers;
+    next_ = 0;
+    EXPECT_EQ(ShowAt(0, ""), c.result);
+  }
 }
 
 }  // namespace
