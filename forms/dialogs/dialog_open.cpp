@@ -316,6 +316,7 @@ DialogRecord* DlgOpenTitled(const char* form, ConstStringPtr title, const Rect* 
   std::memcpy(d->stateFlags, kStateFlags, sizeof kStateFlags);
   d->stateWord = 0;
   d->currentPage = 0;
+  d->requestedPage = d->firstPage;  // the page the open step shows first
   d->requestedPageNumber = -1;
   d->formCodeId = 0;
   if (companion) {

@@ -14,6 +14,14 @@
 // Failures (no form, a form that cannot be loaded, the form's or the table's
 // access refused) are reported to the user, leave opened 0 and set
 // closeRequested and cancelled: the caller's loop then closes the window.
+// A failed open builds nothing the close would have to release.
+//
+// The shell is reached through FormShellHooks: the window's hooks and
+// registration, the window stack and the menus of its bar (taken only for
+// the process's current form port or its auxiliary window), the form's menu
+// bar, the tables in use, the window stack count and the windows the load
+// methods left above it, the banner option and the count of forms opened
+// while stopping. A null hook does what a process without a screen does.
 #pragma once
 
 #include <cstdint>
@@ -45,3 +53,13 @@ constexpr int16_t kFormNotLoadedCode = -9988;
 // The alert of a form the user may not open: messages 5 and 6 of list 56
 // joined; RuntimeErrorCode -9991.
 void ReportFormAccessRefused();
+
+// The menus of the layer's menu bar, as the shell installs them for the open
+// and the close (saveAndDisableMenus, restoreMenuStates): each menu's enabled
+// state saved in a new handle of (menu handle, enabled byte) entries of
+// kMenuStateEntryBytes ended by a null entry, and every menu disabled; the
+// restore gives each menu still in the bar its saved state. Null when memory
+// is short (nothing is disabled then).
+constexpr int32_t kMenuStateEntryBytes = 16;
+Handle SaveMenuBarStates();
+void RestoreMenuBarStates(Handle states);

@@ -156,7 +156,7 @@ struct FormShellHooks {
   void (*installMenuBar)(FormWindow* form);  // form->menuBar, not 0
   void (*addTableInUse)(int16_t table);
   int16_t (*windowStackCount)();            // the process's window stack count
-  void (*closeProcessWindows)(int16_t level);  // the windows above a stack level
+  void (*closeProcessWindows)(int16_t level);  // the windows from the top down to that stack level (1-based)
   bool (*bannerShown)();                    // the process's information-banner option
 
   // The debugger's call chain around each method a form runs.
@@ -236,7 +236,35 @@ struct FormShellHooks {
   // 1).
   bool (*userHasDesignAccess)();
   int16_t (*applicationRunMode)();
+
+  // Activation and idle. Null: no size box is drawn, no window is the
+  // clipboard's, the stack and the current record form are empty, no
+  // outside call is pending, no package windows, the stack is deep enough,
+  // no form waits behind the front window, the run time is not suspended,
+  // balloons are off.
+  void (*drawSizeBox)(WindowPtr window);
+  // The clipboard window's own activation; true when `window` is it.
+  bool (*clipboardWindowActivate)(WindowPtr window, const EventRecord* event);
+  FormWindow* (*stackTopFormWindow)();        // the form window of the window stack's top entry
+  FormWindow* (*currentRecordFormWindow)();   // the process's current record form window
+  // Make a stacked form window's process-level context current around a
+  // nested FormHandleEvent, and restore it; `save` is the caller's block.
+  void (*enterStackedFormContext)(FormWindow* form, FormWindow* stacked, void* save);
+  void (*leaveStackedFormContext)(FormWindow* form, FormWindow* stacked, void* save);
+  bool (*takeOutsideCall)();       // the process's pending outside-call flag, cleared
+  void (*packageWindowsIdle)();
+  int32_t (*stackSpaceLeft)();     // bytes of stack left to the running process
+  bool (*modalWindowBehind)();     // a form of the process waits behind the front window
+  bool (*runTimeSuspended)();      // the run time's suspension flags: form events wait
+  bool (*balloonsOn)();            // tips as help balloons
+  void (*showHelpBalloon)(ConstStringPtr text, Point at);
+  // The menus of the window's menu bar disabled while a page changes: the
+  // states they had, given back through restoreMenuStates (the caller
+  // frees them). Null: the menus are left alone.
+  Handle (*disableWindowMenus)(FormWindow* form);
 };
+// The size of the save block handed to enterStackedFormContext.
+constexpr int32_t kStackedFormSaveSize = 64;
 void InstallFormShellHooks(const FormShellHooks* hooks);  // copied; null: none
 const FormShellHooks& FormShell();
 // The process is asked to quit or is aborting: loops that wait for the user

@@ -161,24 +161,6 @@ void FollowFocusRow(FormWindow* form) {
   }
 }
 
-void SetFormWindowTitle(FormWindow* form) {
-  if (!form->window) return;
-  Str255 title;
-  GetIndexedString(title, kTitleStrings, kTitleItem);
-  if (title[0] == 0) {
-    static const char kPrefix[] = "Entry: ";
-    title[0] = uint8_t(sizeof kPrefix - 1);
-    std::memcpy(title + 1, kPrefix, title[0]);
-  }
-  Str255 name;
-  name[0] = 0;
-  if (form->tableNumber > 0) TableName(form->tableNumber, name);
-  const uint8_t room = uint8_t(std::min<int32_t>(name[0], 255 - title[0]));
-  std::memcpy(title + 1 + title[0], name + 1, room);
-  title[0] = uint8_t(title[0] + room);
-  SetWindowTitle(form->window, title);
-}
-
 bool UpdateRectsEqual(const Rect& a, const Rect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
@@ -213,6 +195,24 @@ void AreasRefreshHandler(FormEventContext* context) {
 }
 
 }  // namespace
+
+void SetFormWindowTitle(FormWindow* form) {
+  if (!form->window) return;
+  Str255 title;
+  GetIndexedString(title, kTitleStrings, kTitleItem);
+  if (title[0] == 0) {
+    static const char kPrefix[] = "Entry: ";
+    title[0] = uint8_t(sizeof kPrefix - 1);
+    std::memcpy(title + 1, kPrefix, title[0]);
+  }
+  Str255 name;
+  name[0] = 0;
+  if (form->tableNumber > 0) TableName(form->tableNumber, name);
+  const uint8_t room = uint8_t(std::min<int32_t>(name[0], 255 - title[0]));
+  std::memcpy(title + 1 + title[0], name + 1, room);
+  title[0] = uint8_t(title[0] + room);
+  SetWindowTitle(form->window, title);
+}
 
 int32_t SubformRowCount(FormWindow* form, const SubformEntry& entry) {
   const int16_t ref = SubformTableRef(entry);

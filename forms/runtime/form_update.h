@@ -20,6 +20,9 @@ struct FormRunHandlers;
 constexpr int32_t kMaxSubformRows = 32000;
 
 void HandleFormUpdate(FormEventContext* context);
+// Titles the window with the title message (list 33, item 9; "Entry: "
+// without it) and the table's name, at most 255 characters.
+void SetFormWindowTitle(FormWindow* form);
 void DrawFormContents(FormWindow* form);
 void DrawFormControls(FormWindow* form);
 void RedrawFormObjects(FormEventContext* context);
