@@ -26,7 +26,10 @@
 #include "platform/mem/handles.h"
 #include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
+#include "forms/opening/form_opening.h"
 #include "tests/forms/checks/entry_check_fixture.h"
+#include "tests/forms/endtoend/program_form_handlers.h"
+#include "tests/forms/endtoend/program_form_reset.h"
 
 namespace {
 
@@ -525,6 +528,35 @@ TEST_F(RecordWindowsWeb, NoBrowserEndsTheRecordWindowCancelled) {
     next_ = 0;
     EXPECT_EQ(ShowAt(0, ""), c.result);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The open's own steps: the table's default input form is chosen and
+// loaded, and the next record is shown in the same form.
+TEST_F(RecordWindows, NextRecordThroughTheOpenedInputForm) {
+  StoreInputForm(200, 300);
+  InstallProgramFormHandlers();
+  static FormRunHandlers run{};
+  run = FormRun();
+  AddOpeningHandlers(&run);
+  run.key = RecordWindowsKey;
+  InstallFormRunHandlers(&run);
+  // What the first open and the first record shown load for good (the
+  // form's font table, the cursors and the like) is counted from here;
+  // later windows must give back all they take.
+  const int32_t before = LiveHandleCount();
+  EXPECT_EQ(ShowAt(0, "nx"), 0);
+  UnloadRecord(kEntries);
+  handles_ += LiveHandleCount() - before;
+  EXPECT_EQ(ShowAt(3, "tnn"), 1);
+  EXPECT_EQ(keys_, 5);
+  EXPECT_EQ(CurrentTableState(kEntries)->position, 4);
+  EXPECT_EQ(StoredName(records_[3]), "typed");
+  EXPECT_EQ(StoredName(records_[4]), "");
+  ForgetProgramFormHandlers();
 }
 
 }  // namespace
