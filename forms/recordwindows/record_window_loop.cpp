@@ -44,6 +44,7 @@ bool RecordWindowPolls() {
 void EndRecordWindowCancelled(FormWindow* form) {
   form->closeRequested = 1;
   form->cancelled = 1;
+  form->endReason = kEndCancel;
 }
 
 // One step of the loop; on the web answers the browser's state (the chosen
@@ -150,8 +151,10 @@ void DeleteRecordWindowRecord(RecordWindow* window) {
   if (!state || !state->loaded) return;
   const int32_t p = state->position;
   if (p < 0 || p >= state->recordCount) return;
-  window->record = nullptr;  // the delete releases the buffer
   if (DeleteRecords(int16_t(-table)) == 0) RemoveRecordWindowPosition(table, p);
+  // A deleted record's buffer went with it; a refused one stays shown.
+  state = CurrentTableState(table);
+  if (!state || !state->loaded) window->record = nullptr;
 }
 
 // What the ending action asks for, once the form asked to end.

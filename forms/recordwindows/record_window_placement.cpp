@@ -124,7 +124,10 @@ void PlaceRecordWindow(int16_t formNumber, FormWindow* window, int16_t kind, uin
   Handle table = window->table ? window->table : TableDescriptorOf(window->tableNumber);
   int16_t right = 1, bottom = 1;
   if (!PlacedFormExtent(table, form, &right, &bottom)) return;
-  const Rect bounds = PlacedBounds(kind, right, bottom, withScrollBars, MainScreenRect());
+  // Without a screen there is nothing to place the window on.
+  const Rect screen = MainScreenRect();
+  if (screen.right - screen.left <= kPlacedScreenSideRoom || screen.bottom - screen.top <= kPlacedScreenTopRoom) return;
+  const Rect bounds = PlacedBounds(kind, right, bottom, withScrollBars, screen);
   if (!MakeRoomForPlacedWindow(int16_t(bounds.right - bounds.left))) return;
   const FormShellHooks& shell = FormShell();
   Str255 title = {0};

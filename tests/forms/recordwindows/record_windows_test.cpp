@@ -417,6 +417,14 @@ TEST_F(RecordWindows, PlacedWindowCascadesByProcess) {
   }
 }
 
+TEST_F(RecordWindows, NoScreenPlacesNoWindow) {
+  StoreInputForm(200, 300);
+  SetPlacementOption();
+  shell_->screen = Rect{0, 0, 0, 0};
+  EXPECT_EQ(ShowAt(0, "x"), 0);
+  EXPECT_TRUE(stack_.empty());
+}
+
 // A window on top whose width is within 5 pixels is reused whatever its
 // height; a wider form closes it first.
 TEST_F(RecordWindows, WindowOnTopIsReusedWithinFivePixels) {
