@@ -243,7 +243,7 @@ class RecordWindows : public EntryCheckTest {
   void SetPlacementOption() {
     const int32_t before = LiveHandleCount();
     const int16_t previous = RFUseFile(StructureFileRefNum);
-    Handle h = AllocZeroedHandle(2);
+    Handle h = AllocZeroedHandle(0);  // the option is its presence
     ASSERT_EQ(RFAddResource(h, FourCC("FCMP"), 0), 0);
     RFUseFile(previous);
     handles_ += LiveHandleCount() - before;
