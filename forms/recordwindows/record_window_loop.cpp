@@ -94,8 +94,10 @@ WindowPtr PrepareRecordWindowPort(WindowPtr preferred) {
   if (!RecordWindowWeb()) {
     if (window->contRgn) {
       const Rect content = window->contRgn->Bounds();
-      if (content.top < kParkedWindowTop)
-        MoveWindowRecord(window, int16_t(content.left + kParkedWindowShift), int16_t(content.top + kParkedWindowShift), false);
+      if (content.top < kParkedWindowTop) {
+        MoveWindowRecord(window, int16_t(content.left + kParkedWindowShift), int16_t(content.top + kParkedWindowShift),
+                         false);
+      }
     }
     if (!window->visible) ShowWindowRecord(window);
   }
@@ -196,8 +198,8 @@ void ActOnRecordWindowEnd(RecordWindow* window, bool save) {
 }
 
 uint8_t RunRecordWindowLoop(Handle callerCode, int16_t callerCodeCount, Handle table, RecordBuffer* record,
-                        int32_t recordNumber, int16_t tableNumber, uint8_t entryAllowed, uint8_t subrecordForm,
-                        uint8_t withScrollBars, bool save) {
+                            int32_t recordNumber, int16_t tableNumber, uint8_t entryAllowed, uint8_t subrecordForm,
+                            uint8_t withScrollBars, bool save) {
   std::unique_ptr<RecordWindow> owned(new (std::nothrow) RecordWindow{});
   RecordWindow* window = owned.get();
   if (!window) return 0;
@@ -301,7 +303,7 @@ uint8_t OpenRecordWindow(Handle callerCode, int16_t callerCodeCount, Handle tabl
                          int32_t recordNumber, int16_t tableNumber, uint8_t entryAllowed, uint8_t subrecordForm,
                          uint8_t withScrollBars) {
   return RunRecordWindowLoop(callerCode, callerCodeCount, table, record, recordNumber, tableNumber, entryAllowed,
-                         subrecordForm, withScrollBars, true);
+                             subrecordForm, withScrollBars, true);
 }
 
 void RunSelectionWindow(int16_t tableNumber, uint8_t modify, uint8_t noShortcut, uint8_t withScrollBars) {
@@ -376,8 +378,8 @@ RecordWindowEntries RecordWindowEntryPoints() {
   entries.enterRecord = [](FormWindow*, int16_t table, uint8_t withScrollBars) {
     const TableState* state = CurrentTableState(table);
     if (!state) return false;
-    return RunRecordWindowLoop(nullptr, 0, TableDescriptorOf(table), state->recordBuffer, kNewRecordNumber, table, 1, 0,
-                           withScrollBars, false) == 1;
+    return RunRecordWindowLoop(nullptr, 0, TableDescriptorOf(table), state->recordBuffer, kNewRecordNumber, table,
+                               1, 0, withScrollBars, false) == 1;
   };
   return entries;
 }

@@ -88,9 +88,11 @@ Rect PlacedBounds(int16_t kind, int16_t right, int16_t bottom, uint8_t withScrol
   const FormShellHooks& shell = FormShell();
   const int32_t process = shell.processNumber ? shell.processNumber() : 1;
   const int32_t steps = std::max(process - 3, int32_t(0));
-  const int32_t right_ = std::max(std::min(kCascadeRight * steps, int32_t(screen.right) - r.right - kPlacedEdgeRoom), int32_t(0));
-  const int32_t down = std::max(std::min(kCascadeDown * steps, int32_t(screen.bottom) - r.bottom - kPlacedEdgeRoom), int32_t(0));
-  return Rect{int16_t(r.top + down), int16_t(r.left + right_), int16_t(r.bottom + down), int16_t(r.right + right_)};
+  const int32_t roomRight = int32_t(screen.right) - r.right - kPlacedEdgeRoom;
+  const int32_t roomDown = int32_t(screen.bottom) - r.bottom - kPlacedEdgeRoom;
+  const int32_t across = std::max(std::min(kCascadeRight * steps, roomRight), int32_t(0));
+  const int32_t down = std::max(std::min(kCascadeDown * steps, roomDown), int32_t(0));
+  return Rect{int16_t(r.top + down), int16_t(r.left + across), int16_t(r.bottom + down), int16_t(r.right + across)};
 }
 
 // Step 4: false when the window on top stays as the window to use.

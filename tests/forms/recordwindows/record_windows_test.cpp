@@ -111,7 +111,8 @@ class RecordWindows : public EntryCheckTest {
     // The closes keep the window's position for the user in the form's
     // "POSW" resource: made here, so that they only ever fill it.
     const int16_t previous = RFUseFile(StructureFileRefNum);
-    for (int16_t id : {int16_t(0), int16_t(9101)}) ASSERT_EQ(RFAddResource(AllocZeroedHandle(0), FourCC("POSW"), id), 0);
+    for (int16_t id : {int16_t(0), int16_t(9101)})
+      ASSERT_EQ(RFAddResource(AllocZeroedHandle(0), FourCC("POSW"), id), 0);
     RFUseFile(previous);
     handles_ = LiveHandleCount();
   }
@@ -415,6 +416,16 @@ TEST_F(RecordWindows, PlacedWindowCascadesByProcess) {
     EXPECT_EQ(r.bottom, c.content.bottom);
     EXPECT_EQ(r.right, c.content.right);
   }
+}
+
+// The process's window parked off screen comes back, shown.
+TEST_F(RecordWindows, ParkedHiddenWindowIsBroughtBackAndShown) {
+  MoveWindowRecord(window_, 40 - 10000, 40 - 10000, false);
+  HideWindowRecord(window_);
+  EXPECT_EQ(ShowAt(0, "x"), 0);
+  EXPECT_EQ(ContentOf(window_).top, 40);
+  EXPECT_EQ(ContentOf(window_).left, 40);
+  EXPECT_EQ(window_->visible, 1);
 }
 
 TEST_F(RecordWindows, NoScreenPlacesNoWindow) {
