@@ -123,8 +123,11 @@ void InvalidateRecordWindow(FormWindow* form) {
   InvalRect(&whole);
 }
 
+// The forms' mark of the transaction goes with it, as after a validation.
 void CancelRecordWindowTransaction(const RecordWindow* window) {
-  if (SubformRowTransactions() && InTransaction() && !window->startedInTransaction) CancelTransaction();
+  if (!SubformRowTransactions() || !InTransaction() || window->startedInTransaction) return;
+  CancelTransaction();
+  CurrentFormRunState()->subformTransaction = 0;
 }
 
 // Position p leaves the selection: the later records move down one place.

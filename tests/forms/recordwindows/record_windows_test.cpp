@@ -165,6 +165,10 @@ class RecordWindows : public EntryCheckTest {
         SetFieldValue(f->table, static_cast<RecordBuffer*>(f->record), kName, &v);
         break;
       }
+      case 'S':  // data entry starts the automatic transaction
+        StartTransaction();
+        CurrentFormRunState()->subformTransaction = 1;
+        break;
       case 'a': end(kEndAccept, 0); break;
       case 'n': end(kEndNextRecord, 0); break;
       case 'p': end(kEndPreviousRecord, 0); break;
@@ -317,6 +321,41 @@ TEST_F(RecordWindows, RefusedValidationKeepsTheFormOpenUntilAccepted) {
   EXPECT_EQ(ShowAt(0, "taa"), 1);
   EXPECT_EQ(keys_, 3);
   EXPECT_EQ(StoredName(records_[0]), "typed");
+}
+
+// With automatic transactions the window validates the transaction it
+// started on accept and cancels it on cancel; one that ran before the
+// window opened is the caller's.
+TEST_F(RecordWindows, AutomaticTransactionEndsWithTheWindowThatStartedIt) {
+  (*StructureHeader)[kHeaderFlags] = char(uint8_t((*StructureHeader)[kHeaderFlags]) | 0x80);
+  struct Case {
+    const char* name;
+    bool before;
+    const char* keys;
+    bool inTransactionAfter;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"accepted", false, "Sta", false, "typed"},
+      {"cancelled", false, "Stx", false, ""},
+      {"started before the window", true, "ta", true, "typed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.before) {
+      ASSERT_EQ(StartTransaction(), 0);
+    }
+    EXPECT_EQ(ShowAt(0, c.keys), c.stored[0] ? 1 : 0);
+    EXPECT_EQ(InTransaction(), c.inTransactionAfter);
+    EXPECT_EQ(CurrentFormRunState()->subformTransaction, 0);
+    if (InTransaction()) {
+      ASSERT_EQ(ValidateTransaction(), 0);
+    }
+    EXPECT_EQ(StoredName(records_[0]), c.stored);
+    const TaggedValue v = AlphaValue("");
+    SetFieldValue(TableDescriptorOf(kEntries), CurrentTableState(kEntries)->recordBuffer, kName, &v);
+    ASSERT_EQ(SaveRecord(kEntries), 0);
+  }
 }
 
 TEST_F(RecordWindows, CancelSavesNothing) {
