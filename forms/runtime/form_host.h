@@ -190,6 +190,26 @@ struct FormShellHooks {
   void (*closeWebForm)(FormWindow* form);
   void (*webFormSubmitted)(FormWindow* form);
   void (*webFormCancelled)(FormWindow* form);
+  // Waits until the browser answers the form: 3 accepted, 6 a list row was
+  // chosen (its 0-based position in *chosenRow), 14 and 15 cancelled;
+  // anything else ends nothing. Null, or -1: the form ends as cancelled.
+  int16_t (*waitForWebForm)(FormWindow* form, int32_t* chosenRow);
+
+  // Record windows and the process's window stack. processWindow: the
+  // process's current window (its stack's top), null when none;
+  // lastDialogWindow: the last dialog window it opened, null when none.
+  // windowStackTop answers the top entry's kind (-1 for an empty stack),
+  // with its window, the process's stack flag and the stack's depth;
+  // pushProcessWindow puts a new window on top (the previous top keeps the
+  // stack flag and its window's entry flag, which is then cleared; the
+  // stack flag is reset), false when memory is short (closeProcessWindows,
+  // above, closes the windows down to a level); activateWindow activates a
+  // window for its process.
+  WindowPtr (*processWindow)();
+  WindowPtr (*lastDialogWindow)();
+  int16_t (*windowStackTop)(WindowPtr* window, int16_t* stackFlag, int32_t* depth);
+  bool (*pushProcessWindow)(WindowPtr window);
+  void (*activateWindow)(WindowPtr window);
 
   // The reply word the plug-in area left in the last area event (the drag
   // answers "OK" and "NO"); null: none.
