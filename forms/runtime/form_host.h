@@ -195,6 +195,26 @@ struct FormShellHooks {
   // 1).
   bool (*userHasDesignAccess)();
   int16_t (*applicationRunMode)();
+
+  // Mouse routing. The process's window stack: the 1-based entry of a
+  // window (0 none), the number of entries, an entry's form window (null:
+  // none) and the name of its close method (empty: none); the stacked form
+  // window's process context made current around an event handed to it
+  // (null: the form-run state alone is kept). The process's current record
+  // form window (the auxiliary window hands its clicks there). Package
+  // windows' menu hook (true: taken). The clipboard window and its own
+  // handling of a size, close or zoom part. Null: no stack, no record
+  // window, nothing taken, no clipboard window.
+  int16_t (*windowStackIndex)(WindowPtr window);
+  int16_t (*windowStackCount)();
+  FormWindow* (*stackedFormWindow)(int16_t index);
+  void (*stackedCloseMethod)(int16_t index, StringPtr name);
+  void (*enterStackedFormContext)(FormWindow* form, FormWindow* stacked);
+  void (*leaveStackedFormContext)(FormWindow* form, FormWindow* stacked);
+  FormWindow* (*recordFormWindow)();
+  bool (*packageWindowsMenuHook)(int32_t command);
+  WindowPtr (*clipboardWindow)();
+  void (*clipboardWindowPart)(EventRecord* event, int16_t part);
 };
 void InstallFormShellHooks(const FormShellHooks* hooks);  // copied; null: none
 const FormShellHooks& FormShell();

@@ -1,0 +1,46 @@
+// The keyboard in forms: key events (kinds 3 and 5) of a form window press
+// buttons (the focused one, the default button, objects with a shortcut),
+// end the form with the database's accept and cancel keys, move the focus
+// between enterable objects (Tab, Return in a single-line text, Enter),
+// and type into the focused object: its text editor, with the before- and
+// after-keystroke form events (17, 28) and type-ahead, or the object's own
+// key handling (plug-in areas, drop-down lists, radio button groups,
+// hierarchical lists). Command keys that nothing takes become menu
+// commands.
+//
+// Every routine is called with the form's port current; each puts the
+// origin globals at the negated scroll offsets and the clip back to the
+// form's content after it ran a method.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+struct FormEventContext;
+struct FormWindow;
+
+// The form event number a plug-in area leaves for the run time when it
+// answers a key or a click with 301; set back to 19 once that event ran.
+extern int16_t PluginAreaFormEvent;
+constexpr int16_t kPluginAreaNoFormEvent = 19;
+
+// Answers of a plug-in area to a key.
+constexpr int32_t kAreaKeyTab = 110;
+constexpr int32_t kAreaKeyShiftTab = 111;
+constexpr int32_t kAreaKeyGoOn = 112;
+constexpr int32_t kAreaKeyRunEvent = 301;
+
+// Handles the key event of `context`.
+void FormKeyDown(FormEventContext* context);
+// True when the key pressed a button (a shortcut, the focused button, or
+// the type-28 default button for Return and Enter).
+bool ButtonShortcut(FormEventContext* context);
+// Moves the focus to the next (previous with shift) enterable object and
+// lets the new entry object behave as clicked by program.
+void TabToNextObject(FormEventContext* context);
+
+// The object of the main form the focus goes to from `from` (null: the
+// first enterable object): the next enterable one after it, or the one
+// before it going back; past either end the focus wraps to the other.
+Handle MainFormTabTarget(FormWindow* form, Handle from, bool forward);
