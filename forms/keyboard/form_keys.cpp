@@ -1,7 +1,9 @@
 #include "forms/keyboard/form_keys.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "engine/engine.h"
 #include "forms/actions/box_clicks.h"
 #include "forms/clicks/object_clicks.h"
 #include "forms/drawing/active_object_drawing.h"
@@ -26,6 +28,7 @@
 #include "forms/runtime/form_window.h"
 #include "forms/runtime/runtime_tables.h"
 #include "forms/sublists/subform_lists.h"
+#include "forms/sublists/subrecord_chain.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
@@ -290,6 +293,55 @@ void KeysUseEntryStyle(const FormWindow* form) {
   SetTextStyle(form->entryStyle[4]);
 }
 
+enum class KeysRowMove { kMoved, kNoRow, kRefused };
+
+// The next (previous) row of subform entry `index` becomes the current one:
+// for a table list the selected record at the next position, committed
+// from the row before and loaded for writing; for a subtable list the next
+// subrecord of the displayed chain. The area scrolls one row when the new
+// row is not in view.
+KeysRowMove KeysMoveToRow(FormWindow* form, int16_t index, bool forward) {
+  SubformEntry* entry = SubformEntryAt(form, index);
+  if (!entry) return KeysRowMove::kNoRow;
+  const int16_t list = SubformListNumber(entry->areaObject);
+  const int32_t row = entry->currentRow;
+  int32_t newRow = forward ? row + 1 : row - 1;
+  RecordBuffer* record = nullptr;
+  if (list < 0) {
+    const int16_t table = int16_t(-list);
+    const TableState* state = CurrentTableState(table);
+    if (!state || row < 0 || (forward ? row + 1 >= state->recordCount : row < 1)) return KeysRowMove::kNoRow;
+    CommitSubformRow(table, form);
+    SetSelectionPosition(table, newRow);
+    const int32_t number = GetSelectedRecord(newRow, table);
+    if (number < 0 || GotoRecord(number, table) != 0) return KeysRowMove::kRefused;
+    state = CurrentTableState(table);
+    if (!state || !state->loaded || state->lockedElsewhere) return KeysRowMove::kRefused;
+    record = state->recordBuffer;
+    entry = SubformEntryAt(form, index);
+    entry->selectionStamp = state->changeCounter;
+  } else if (list > 0) {
+    RecordBuffer* current = static_cast<RecordBuffer*>(entry->rowRecord);
+    if (!current) return KeysRowMove::kNoRow;
+    const int32_t at = SubrecordIndex(form, list, current);
+    record = forward ? NthSubrecord(form, list, at + 1) : SubrecordBefore(form, list, current);
+    if (!record) return KeysRowMove::kNoRow;
+    newRow = SubrecordIndex(form, list, record);
+    SetFormSubrecord(form, list, record);
+    entry = SubformEntryAt(form, index);
+  } else {
+    return KeysRowMove::kNoRow;
+  }
+  const Rect band = SubformRowBand(form, *entry);
+  const int32_t shown = entry->rowHeight > 0 ? std::max<int32_t>(1, (band.bottom - band.top) / entry->rowHeight) : 1;
+  if (newRow < entry->firstRow) ScrollSubformUp(form, index);
+  else if (newRow >= entry->firstRow + shown) ScrollSubformDown(form, index);
+  entry = SubformEntryAt(form, index);
+  entry->rowRecord = record;
+  entry->currentRow = newRow;
+  return KeysRowMove::kMoved;
+}
+
 // Typing into the focused object's editor, with type-ahead.
 void KeysTypeIntoEditor(FormEventContext* context) {
   FormWindow* form = context->formWindow;
@@ -410,8 +462,25 @@ void TabToNextObject(FormEventContext* context) {
           EnterObjectAndClick(entry->table, entry->rowRecord, inRow, context);
           return;
         }
-        // Out of the row: the area is left for the main form.
-        if (SubformListNumber(entry->areaObject) < 0) CommitSubformRow(int16_t(-SubformListNumber(entry->areaObject)), form);
+        switch (KeysMoveToRow(form, index, forward)) {
+          case KeysRowMove::kMoved: {
+            entry = SubformEntryAt(form, index);
+            Handle rowObjects = entry->detailObjects;
+            Handle target = forward ? FindEnterableObject(entry->table, rowObjects, rowObjects, true, form)
+                                    : FindEnterableObject(entry->table, rowObjects, KeysLastObject(rowObjects), false, form);
+            if (target) {
+              ClipToFormArea(index, form);
+              EnterObjectAndClick(entry->table, entry->rowRecord, target, context);
+            }
+            return;
+          }
+          case KeysRowMove::kRefused: return;
+          case KeysRowMove::kNoRow: break;
+        }
+        // Out of the last (first) row: the area is left for the main form.
+        entry = SubformEntryAt(form, index);
+        const int16_t listNumber = entry ? SubformListNumber(entry->areaObject) : int16_t(0);
+        if (listNumber < 0) CommitSubformRow(int16_t(-listNumber), form);
       }
       Handle area = form->entrySubform;
       HideSubformMarker(form);
