@@ -49,6 +49,12 @@ void FormIdleCursor(FormEventContext* context);
 // Forgets the object whose tip is shown.
 void ForgetFormTip(FormEventContext* context);
 
+// The run time's redraw set: a process marked redraws the objects whose
+// values changed at its form's next idle pass (the mark is then cleared).
+// Process numbers outside 0..31 are not kept.
+void MarkProcessForRedraw(int16_t process);
+bool ProcessMarkedForRedraw(int16_t process);
+
 // Fills activate, idle and forgetTip, and the page and entry slots
 // (enterObject, goToPage) of forms/pages.
 void AddActivationHandlers(FormRunHandlers* handlers);

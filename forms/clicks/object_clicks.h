@@ -33,7 +33,14 @@ struct FormRunHandlers;
 // forms/runtime/form_geometry.h).
 constexpr int16_t kSubformDoubleClickDetail = 0x1000;
 
-// The click in the event of `context` on its form window. Sets the
+// The form event a plug-in area asks for by answering 301 to a click: the
+// area's plug-in leaves its number here; reset to kAreaFormEventNone after
+// it ran.
+constexpr int16_t kAreaFormEventNone = 19;
+extern int16_t AreaFormEventNumber;
+
+// The click in the event of `context` on its form window (the event's point
+// in the window's coordinates, or a marker). Sets the
 // context's hitObject, hitTable and hitRecord.
 void FormObjectClick(FormEventContext* context);
 

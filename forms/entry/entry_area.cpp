@@ -89,6 +89,8 @@ void WriteAt(TextEditRecord* area, int32_t position, uint8_t character) {
 }
 
 // The text a value shows in an entry area (filter: for the date format).
+}  // namespace
+
 void EntryValueText(const TaggedValue* value, Handle filter, std::vector<uint8_t>* out) {
   out->clear();
   Str255 text;
@@ -160,6 +162,8 @@ void EntryValueText(const TaggedValue* value, Handle filter, std::vector<uint8_t
       return;
   }
 }
+
+namespace {
 
 // The caret after a fill without a mask, unless the run time keeps it.
 void PlaceCaretAfterFill(TextEditRecord* area) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/memory/tagged_value.h"
 #include "platform/base/types.h"
@@ -38,6 +39,10 @@ TextEditRecord* NewEntryArea(const Rect* rect, int16_t font, int16_t size, uint8
 // text; with one (the area shows the mask) each goes to the next placeholder
 // position that allows it.
 void FillEntryArea(const uint8_t* characters, int32_t length, TextEditRecord* area, Handle filter);
+// A language value's characters as an entry area shows them without a
+// display format (dates in style 7 when the filter has 8 placeholders, else
+// 4); nothing for values not shown as text.
+void EntryValueText(const TaggedValue* value, Handle filter, std::vector<uint8_t>* out);
 // Formats a language value as text (by its tag) and fills the area with it
 // under the filter of the options record.
 void SetEntryAreaText(const TaggedValue* value, Handle options, TextEditRecord* area);

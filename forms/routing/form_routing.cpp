@@ -36,6 +36,7 @@
 #include "platform/gfx/region.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
+#include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/window_tracking.h"
@@ -265,14 +266,15 @@ void RouteHandOver(FormEventContext* context, WindowPtr window) {
   if (index > 0) {
     target = shell.stackedFormWindow ? shell.stackedFormWindow(index) : nullptr;
   } else if (window && shell.auxiliaryWindow && window == shell.auxiliaryWindow()) {
-    target = shell.recordFormWindow ? shell.recordFormWindow() : nullptr;
+    target = shell.currentRecordFormWindow ? shell.currentRecordFormWindow() : nullptr;
   }
   if (!target || target == form) return;
   FormEventState kept;
   KeepFormRunState(&kept);
-  if (shell.enterStackedFormContext) shell.enterStackedFormContext(form, target);
+  alignas(8) uint8_t save[kStackedFormSaveSize] = {};
+  if (shell.enterStackedFormContext) shell.enterStackedFormContext(form, target, save);
   FormHandleEvent(target, context->event);
-  if (shell.leaveStackedFormContext) shell.leaveStackedFormContext(form, target);
+  if (shell.leaveStackedFormContext) shell.leaveStackedFormContext(form, target, save);
   RestoreFormRunState(&kept);
 }
 

@@ -86,23 +86,6 @@ void SaveWindowPosition(const FormWindow* form) {
   RFUseFile(previous);
 }
 
-void ReleaseSubforms(FormWindow* form) {
-  if (form->currentSubrecords) FreeHandle(form->currentSubrecords);
-  form->currentSubrecords = nullptr;
-  if (!form->subforms) return;
-  const int32_t count = HandleByteSize(form->subforms) / int32_t(sizeof(SubformEntry));
-  for (int32_t i = 0; i < count; ++i) {
-    SubformEntry entry;
-    std::memcpy(&entry, *form->subforms + i * int32_t(sizeof(SubformEntry)), sizeof entry);
-    DisposeControl(entry.scrollBar);
-    DisposeCode(entry.detailCode, entry.detailCodeCount);
-    DisposeCode(entry.tableCode, entry.tableCodeCount);
-    DisposeObjects(entry.detailObjects);
-    DisposeRecordBuffer(entry.table, static_cast<RecordBuffer*>(entry.backupCopy));
-  }
-  FreeHandle(form->subforms);
-  form->subforms = nullptr;
-}
 
 // The text scroll bars of the field and variable objects of the page.
 void ReleaseObjectScrollBars(FormWindow* form) {
@@ -187,7 +170,7 @@ void ReleaseOpenedForm(FormEventContext* context) {
     }
   }
   if (form->listEditing) ReleaseListFieldTexts(form);
-  ReleaseSubforms(form);
+  ReleaseSubformEntries(form);
   form->subformCount = -1;
   CurrentFormRunState()->subformBeingDrawn = nullptr;
   if (form->areas) FreeHandle(form->areas);
@@ -271,6 +254,24 @@ void CloseFormWindow(FormEventContext* context) {
   }
   // The last drop report goes with the window.
   ForgetDropReport(form);
+}
+
+void ReleaseSubformEntries(FormWindow* form) {
+  if (form->currentSubrecords) FreeHandle(form->currentSubrecords);
+  form->currentSubrecords = nullptr;
+  if (!form->subforms) return;
+  const int32_t count = HandleByteSize(form->subforms) / int32_t(sizeof(SubformEntry));
+  for (int32_t i = 0; i < count; ++i) {
+    SubformEntry entry;
+    std::memcpy(&entry, *form->subforms + i * int32_t(sizeof(SubformEntry)), sizeof entry);
+    DisposeControl(entry.scrollBar);
+    DisposeCode(entry.detailCode, entry.detailCodeCount);
+    DisposeCode(entry.tableCode, entry.tableCodeCount);
+    DisposeObjects(entry.detailObjects);
+    DisposeRecordBuffer(entry.table, static_cast<RecordBuffer*>(entry.backupCopy));
+  }
+  FreeHandle(form->subforms);
+  form->subforms = nullptr;
 }
 
 void DisposeEntryEditor(FormWindow* form) {

@@ -291,8 +291,10 @@ void Dispatch(FormEventContext* context, int16_t kind) {
   }
 }
 
+}  // namespace
+
 // R4's target: a field object, else a variable object, else the object asked for.
-Handle FocusTarget(FormEventContext* context) {
+Handle FindRequestedFocusObject(FormEventContext* context) {
   FormWindow* form = context->formWindow;
   if (form->requestedField != 0) {
     const int16_t wantedTable = form->requestedFieldTable != 0 ? form->requestedFieldTable : form->tableNumber;
@@ -338,10 +340,12 @@ Handle FocusTarget(FormEventContext* context) {
   return form->requestedFocusObject;
 }
 
+namespace {
+
 void GoToRequestedObject(FormEventContext* context) {
   FormWindow* form = context->formWindow;
   const FormRunHandlers& run = FormRun();
-  Handle target = FocusTarget(context);
+  Handle target = FindRequestedFocusObject(context);
   form->requestedField = 0;
   form->requestedFieldTable = 0;
   form->requestedVariable[0] = 0;

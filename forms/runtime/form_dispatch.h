@@ -53,6 +53,13 @@ extern int16_t FormOriginV;
 
 void FormHandleEvent(FormWindow* form, EventRecord* event);
 
+struct FormEventContext;
+// The object a request of the language names: the enterable field object
+// of requestedField (and requestedFieldTable), else the enterable variable
+// object of requestedVariable, else requestedFocusObject. The request is
+// left as it is.
+Handle FindRequestedFocusObject(FormEventContext* context);
+
 // The language's page and cancel commands (installed as the command library's
 // higher services): the first or last page is asked for, the entry ends as
 // cancelled. `window` is the running method's form window.

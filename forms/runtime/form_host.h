@@ -196,26 +196,44 @@ struct FormShellHooks {
   bool (*userHasDesignAccess)();
   int16_t (*applicationRunMode)();
 
+  // Activation and idle. Null: no size box is drawn, no window is the
+  // clipboard's, the stack and the current record form are empty, no
+  // outside call is pending, no package windows, the stack is deep enough,
+  // no form waits behind the front window, the run time is not suspended,
+  // balloons are off.
+  void (*drawSizeBox)(WindowPtr window);
+  // The clipboard window's own activation; true when `window` is it.
+  bool (*clipboardWindowActivate)(WindowPtr window, const EventRecord* event);
+  FormWindow* (*stackTopFormWindow)();        // the form window of the window stack's top entry
+  FormWindow* (*currentRecordFormWindow)();   // the process's current record form window
+  // Make a stacked form window's process-level context current around a
+  // nested FormHandleEvent, and restore it; `save` is the caller's block.
+  void (*enterStackedFormContext)(FormWindow* form, FormWindow* stacked, void* save);
+  void (*leaveStackedFormContext)(FormWindow* form, FormWindow* stacked, void* save);
+  bool (*takeOutsideCall)();       // the process's pending outside-call flag, cleared
+  void (*packageWindowsIdle)();
+  int32_t (*stackSpaceLeft)();     // bytes of stack left to the running process
+  bool (*modalWindowBehind)();     // a form of the process waits behind the front window
+  bool (*runTimeSuspended)();      // the run time's suspension flags: form events wait
+  bool (*balloonsOn)();            // tips as help balloons
+  void (*showHelpBalloon)(ConstStringPtr text, Point at);
+
   // Mouse routing. The process's window stack: the 1-based entry of a
   // window (0 none), the number of entries, an entry's form window (null:
-  // none) and the name of its close method (empty: none); the stacked form
-  // window's process context made current around an event handed to it
-  // (null: the form-run state alone is kept). The process's current record
-  // form window (the auxiliary window hands its clicks there). Package
-  // windows' menu hook (true: taken). The clipboard window and its own
-  // handling of a size, close or zoom part. Null: no stack, no record
-  // window, nothing taken, no clipboard window.
+  // none) and the name of its close method (empty: none). Package windows'
+  // menu hook (true: taken). The clipboard window and its own handling of a
+  // size, close or zoom part. Null: no stack, nothing taken, no clipboard
+  // window.
   int16_t (*windowStackIndex)(WindowPtr window);
   int16_t (*windowStackCount)();
   FormWindow* (*stackedFormWindow)(int16_t index);
   void (*stackedCloseMethod)(int16_t index, StringPtr name);
-  void (*enterStackedFormContext)(FormWindow* form, FormWindow* stacked);
-  void (*leaveStackedFormContext)(FormWindow* form, FormWindow* stacked);
-  FormWindow* (*recordFormWindow)();
   bool (*packageWindowsMenuHook)(int32_t command);
   WindowPtr (*clipboardWindow)();
   void (*clipboardWindowPart)(EventRecord* event, int16_t part);
 };
+// The size of the save block handed to enterStackedFormContext.
+constexpr int32_t kStackedFormSaveSize = 64;
 void InstallFormShellHooks(const FormShellHooks* hooks);  // copied; null: none
 const FormShellHooks& FormShell();
 // The process is asked to quit or is aborting: loops that wait for the user

@@ -270,6 +270,9 @@ struct FormEventContext;
 // failed releases only the position and the process's marks. The caller
 // frees the record itself afterwards.
 void CloseFormWindow(FormEventContext* context);
+// Disposes every SubformEntry with what it names (scroll bar, methods,
+// detail objects, backup copy) and the current subrecords; subforms null.
+void ReleaseSubformEntries(FormWindow* form);
 // Hides and disposes the focused object's text editor, its undo copy and its
 // entry filter.
 void DisposeEntryEditor(FormWindow* form);

@@ -34,7 +34,7 @@ Handle gArea = nullptr;
 VDropSite* gPackageTypes = nullptr;
 uint16_t gAreaReply = 0;
 uint8_t gOptions = 0;
-std::vector<int16_t> gAreaEvents;
+std::vector<int16_t> gDropAreaEvents;
 int32_t gActing = 0;  // acting as a window's process, nested depth
 std::vector<WindowPtr> gActedFor;
 
@@ -57,7 +57,7 @@ class DropTargets : public ::testing::Test {
     gPackageTypes = &packageTypes_;
     gAreaReply = 0;
     gOptions = 0;
-    gAreaEvents.clear();
+    gDropAreaEvents.clear();
     gActing = 0;
     gActedFor.clear();
 
@@ -65,7 +65,7 @@ class DropTargets : public ::testing::Test {
     shell.processNumber = [] { return int16_t(3); };
     shell.formWindowOfWindow = [](WindowPtr w) { return w == gForm->window ? gForm : nullptr; };
     shell.sendAreaEvent = [](Handle, int16_t event, const void*) -> intptr_t {
-      gAreaEvents.push_back(event);
+      gDropAreaEvents.push_back(event);
       return 0;
     };
     shell.areaReplyWord = [] { return gAreaReply; };
@@ -151,7 +151,7 @@ TEST_F(DropTargets, TheTargetUnderAScreenPointOfANativeWindow) {
   FormDropFrame* onPackage = targets.FindTargetAt(packageNative, ScreenPoint(gPackage, 10, 10), 0, 3);
   ASSERT_NE(dynamic_cast<PackageWindowDropFrame*>(onPackage), nullptr);
   EXPECT_EQ(onPackage->GetDragValue(), 77);  // the window's key
-  EXPECT_EQ(gAreaEvents, std::vector<int16_t>{80});
+  EXPECT_EQ(gDropAreaEvents, std::vector<int16_t>{80});
   EXPECT_EQ(gActedFor.back(), gPackage);  // asked as the window's process
 
   // The drop frames of one window share its frame, which goes with the last.

@@ -448,25 +448,25 @@ TEST_F(EditMenu, TheFocusedFieldsPlaceIsItsTablesRecord) {
 
 namespace {
 
-std::vector<int16_t> gAreaEvents;
+std::vector<int16_t> gEditingAreaEvents;
 
 TEST_F(EditingTest, AFocusedPluginAreaReceivesTheCommandsAsAreaEvents) {
   FormRunTimeServices services{};
   services.sendAreaEventToObject = [](FormWindow*, Handle, int16_t mode, int16_t event, const void*) {
-    if (mode == 1) gAreaEvents.push_back(event);
+    if (mode == 1) gEditingAreaEvents.push_back(event);
   };
   InstallFormRunTimeServices(&services);
   Handle area = FocusVariable("vArea");
   ObjectAs<VariableObject>(area)->displayType = 10;
   PutClipboard(kText, "abc", 3);
-  gAreaEvents.clear();
+  gEditingAreaEvents.clear();
   UndoEntryText(&context_);
   EditCopyCut(true, &context_);
   EditCopyCut(false, &context_);
   EditPaste(&context_);
   EditClear(&context_);
   SelectAllInEntry(&context_);
-  EXPECT_EQ(gAreaEvents, (std::vector<int16_t>{30, 31, 32, 33, 34, 35}));
+  EXPECT_EQ(gEditingAreaEvents, (std::vector<int16_t>{30, 31, 32, 33, 34, 35}));
   EXPECT_EQ(ClipboardBytes(kText).size(), 3u);  // the area's own business
   EXPECT_EQ(DataChangeEvents(), 0);
   InstallFormRunTimeServices(nullptr);

@@ -12,6 +12,7 @@
 #include "forms/runtime/form_object_services.h"
 #include "framework/views/looks/vlooks.h"
 #include "language/values/array_value.h"
+#include "language/values/value_ops.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/controls.h"
 #include "tests/framework/core/object/framework_memory.h"

@@ -13,6 +13,7 @@
 #include "forms/drawing/active_object_fields.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_shell.h"
+#include "forms/dialogs/dialog_variables.h"
 #include "forms/editing/edit_commands.h"
 #include "forms/entry/entry_area.h"
 #include "forms/entry/entry_filter.h"

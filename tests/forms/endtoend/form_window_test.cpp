@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/drawing/active_object_fields.h"
 #include "forms/loadvars/form_variables.h"
 #include "forms/model/object_options.h"
 #include "forms/refresh/event_levels.h"

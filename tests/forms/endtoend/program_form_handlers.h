@@ -4,6 +4,7 @@
 // events, the entry steps and the entry filter freed as the filter it is.
 #pragma once
 
+#include "forms/activation/form_activation.h"
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/entry/entry_filter.h"
 #include "forms/runtime/form_event_runner.h"
@@ -25,6 +26,7 @@ inline void InstallProgramFormHandlers() {
   AddSubformRowHandlers(&run);
   AddFormEntryHandlers(&run);
   AddRoutingHandlers(&run);
+  AddActivationHandlers(&run);
   run.disposeEntryFilter = [](Handle filter) { DisposeEntryFilter(&filter); };
   InstallFormRunHandlers(&run);
   InstallFormEntryServices();
