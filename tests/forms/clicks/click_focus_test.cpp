@@ -68,8 +68,7 @@ class ClickFocus : public EntryCheckTest {
     handles_ = LiveHandleCount();
   }
   void TearDown() override {
-    if (form_.entryEditor) TextEditDispose(reinterpret_cast<TextEditRecord*>(form_.entryEditor));
-    form_.entryEditor = nullptr;
+    DisposeEntryEditor(&form_);  // its undo copy and entry filter too
     InstallFormRunHandlers(nullptr);
     InstallFormShellHooks(nullptr);
     ResetFormRunState(0);
@@ -208,7 +207,24 @@ TEST_F(ClickFocus, AValidValueIsStoredAsTheFocusMovesOn) {
   const TaggedValue stored = Variable("vCount");
   EXPECT_EQ(ValueLongint(&stored), 9);
   EXPECT_EQ(context_.hitObject, other);
-  EXPECT_NE(form_.entryObject, count);
+  EXPECT_EQ(form_.entryObject, other);
+  EXPECT_NE(form_.entryEditor, nullptr);
+}
+
+// Entering an object by program makes it the entry object and lets it
+// behave as clicked by program: no click is remembered for a double click.
+TEST_F(ClickFocus, EnteringAndClickingByProgramMovesTheFocusOnly) {
+  Handle name = Shown("vName", 0, 0);
+  SetVariable("vName", Longint(5));
+  form_.lastClickObject = name;
+  event_ = EventRecord{kMouseDown, 0, 80, Point{0, 0}, kModifierShift};
+  EnterObjectAndClick(form_.table, form_.record, name, &context_);
+  EXPECT_EQ(form_.entryObject, name);
+  ASSERT_NE(form_.entryEditor, nullptr);
+  EXPECT_EQ(event_.point.h, kWhereEntryObject);
+  EXPECT_EQ(event_.modifiers, 0);
+  EXPECT_EQ(form_.lastClickObject, nullptr);
+  EXPECT_EQ(form_.lastClickTick, 80);
 }
 
 }  // namespace click_focus_test

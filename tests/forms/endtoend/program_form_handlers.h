@@ -5,6 +5,7 @@
 #pragma once
 
 #include "forms/activation/form_activation.h"
+#include "forms/clicks/object_clicks.h"
 #include "forms/drawing/form_object_drawing.h"
 #include "forms/entry/entry_filter.h"
 #include "forms/runtime/form_event_runner.h"
@@ -27,6 +28,7 @@ inline void InstallProgramFormHandlers() {
   AddFormEntryHandlers(&run);
   AddRoutingHandlers(&run);
   AddActivationHandlers(&run);
+  AddClickHandlers(&run);
   run.disposeEntryFilter = [](Handle filter) { DisposeEntryFilter(&filter); };
   InstallFormRunHandlers(&run);
   InstallFormEntryServices();
