@@ -37,7 +37,7 @@ class FormKeys : public RoutingTest {
   }
   // The object has the focus with an empty editor over its rectangle.
   void Focus(::Handle object) {
-    if (form_.entryEditor) TextEditDispose(reinterpret_cast<TextEditRecord*>(form_.entryEditor));
+    DisposeEntryEditor(&form_);  // with its undo copy and entry filter
     Rect r = ObjectHead(object)->rect;
     form_.entryEditor = reinterpret_cast<::Handle>(TextEditNewStyled(&r, &r));
     form_.entryObject = object;
@@ -95,7 +95,7 @@ TEST_F(FormKeys, ReturnMovesOnInOneLineIsTypedInSeveralAndPressesTheDefaultButto
   Focus(name);
   Type("Ann");
   Key(win::VK_RETURN);
-  EXPECT_NE(form_.entryObject, name) << "the focus left the single-line text";
+  EXPECT_EQ(form_.entryObject, notes) << "the focus moved on from the single-line text";
   EXPECT_EQ(TextOf("vName"), "Ann") << "the typed text was kept";
 
   Focus(notes);
@@ -154,6 +154,7 @@ TEST_F(FormKeys, AShortcutNeedsExactlyItsModifiers) {
     SCOPED_TRACE(testing::Message() << c.character << " " << c.modifiers);
     Clicks().clear();
     SendCharacter(c.character, c.modifiers);
+
     ASSERT_EQ(Clicks().size(), c.pressed ? 1u : 0u);
     if (c.pressed) {
       EXPECT_EQ(Clicks()[0].object, button);
@@ -205,11 +206,11 @@ TEST_F(FormKeys, TheTabOrderWrapsAtBothEnds) {
                        Case{nullptr, true, a}}) {
     EXPECT_EQ(MainFormTabTarget(&form_, t.from, t.forward), t.to);
   }
-  // Shift-Tab on the first object leaves it (and enters the last).
+  // Shift-Tab on the first object goes to the last.
   Focus(a);
   Type("q");
   Key(win::VK_TAB, InputScript::kShift);
-  EXPECT_NE(form_.entryObject, a);
+  EXPECT_EQ(form_.entryObject, c);
   EXPECT_EQ(TextOf("vA"), "q");
 }
 

@@ -1,7 +1,7 @@
 // Tab and Shift-Tab in the rows of a subform area listing People's Kids, run
 // through the program's form handlers: past the row's last object the
 // focus goes to the next row (the previous one going back), and out of the
-// last row it leaves the area.
+// last (first) row it leaves the area for the main form's objects.
 #include <vector>
 
 #include "forms/runtime/form_dispatch.h"
@@ -32,13 +32,19 @@ class SubformTab : public FormRunTest {
     area_ = Subform(kKids, "Row");
     ObjectHead(area_)->rect = Rect{10, 10, 110, 210};
     ObjectAs<SubformObject>(area_)->subformWord = int16_t(kSubformRowsEntered);
+    // People's name before the area, enterable.
+    name_ = Field(1, 0, 0, 120, 136);
+    ObjectAs<FieldObject>(name_)->head.rect = Rect{120, 10, 136, 200};
+    ObjectAs<FieldObject>(name_)->enterable = 1;
+    ObjectAs<FieldObject>(name_)->modifiable = 1;
+    FieldSet16(People(), 1, kFieldFlags, int16_t(FieldGet16(People(), 1, kFieldFlags) | 0x0C00));
     form_ = new FormWindow{};
     form_->window = window_;
     form_->table = People();
     form_->tableNumber = kPeople;
     form_->record = Record(kPeople);
     form_->entryAllowed = 1;
-    form_->formHeader = Form(0, {{}, {area_}});
+    form_->formHeader = Form(0, {{}, {name_, area_}});
     form_->objects = FormPageObjects(form_->formHeader, 1);
     form_->currentPage = 1;
     form_->opened = 1;
@@ -70,6 +76,7 @@ class SubformTab : public FormRunTest {
   }
   // The focus on the row object of the kid's row.
   void FocusRow(int32_t row) {
+    DisposeEntryEditor(form_);  // the editor of the object entered before
     EnterSubformArea(area_, form_);
     SubformEntry e = Entry();
     e.rowRecord = kids_[size_t(row)];
@@ -90,6 +97,7 @@ class SubformTab : public FormRunTest {
   WindowPtr window_ = nullptr;
   FormWindow* form_ = nullptr;
   Handle area_ = nullptr;
+  Handle name_ = nullptr;
   std::vector<RecordBuffer*> kids_;
   FormEventContext context_{};
   EventRecord event_{};
@@ -109,7 +117,9 @@ TEST_F(SubformTab, TabGoesFromRowToRowAndOutOfTheLastRow) {
     ASSERT_NE(form_->entryObject, nullptr);
     Tab(c.modifiers);
     EXPECT_EQ(form_->entrySubform != nullptr, c.staysInArea);
-    if (c.staysInArea) {
+    if (!c.staysInArea) {
+      EXPECT_EQ(form_->entryObject, name_) << "the object of the main form, wrapping round";
+    } else {
       EXPECT_EQ(Entry().currentRow, c.row);
       EXPECT_EQ(Entry().rowRecord, kids_[size_t(c.row)]);
       EXPECT_EQ(FormSubrecord(form_, kKids), kids_[size_t(c.row)]);

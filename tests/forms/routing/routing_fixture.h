@@ -11,6 +11,7 @@
 #include "forms/focus/data_entry.h"
 #include "forms/routing/form_routing.h"
 #include "forms/runtime/form_event_runner.h"
+#include "platform/tbx/menus.h"
 #include "platform/tbx/text_edit.h"
 #include "tests/forms/form_window_fixture.h"
 
@@ -74,14 +75,20 @@ class RoutingTest : public FormWindowTest {
     shell.stackedCloseMethod = [](int16_t, StringPtr name) { std::memcpy(name, CloseMethod(), CloseMethod()[0] + 1u); };
     InstallFormShellHooks(&shell);
     CloseMethod()[0] = 0;
+    CountHandles();
   }
   void TearDown() override {
-    if (form_.entryEditor) TextEditDispose(reinterpret_cast<TextEditRecord*>(form_.entryEditor));
-    form_.entryEditor = nullptr;
+    DisposeEntryEditor(&form_);  // with its undo copy and entry filter
+    // The refresh's queue belongs to the form window, as its close frees it.
+    if (form_.objectQueue) FreeHandle(form_.objectQueue);
+    form_.objectQueue = nullptr;
     for (WindowPtr w : others_) DisposeWindowRecord(w);
     InstallFormRunHandlers(nullptr);
     InstallFormShellHooks(nullptr);
     ResetFormRunState(0);
+    ResetFormRunState(1);  // the process the hooks named
+    // The layer's menu list, made on the first command key looked up.
+    ResetMenuManager();
     FormWindowTest::TearDown();
   }
 
