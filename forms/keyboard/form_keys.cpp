@@ -387,14 +387,14 @@ void KeysTypeIntoEditor(FormEventContext* context) {
 
 }  // namespace
 
-Handle MainFormTabTarget(FormWindow* form, Handle from, bool forward) {
+Handle MainFormTabTarget(FormWindow* form, Handle from, bool forward, bool backToLast) {
   Handle list = form->objects;
   Handle table = form->table;
   Handle found = nullptr;
   if (from) {
     found = forward ? FindEnterableObject(table, list, KeysNextObject(from), true, form)
                     : FindEnterableObject(table, list, PreviousInChain(list, from), false, form);
-    if (!found && !forward) found = FindEnterableObject(table, list, KeysLastObject(list), false, form);
+    if (!found && !forward && backToLast) found = FindEnterableObject(table, list, KeysLastObject(list), false, form);
   }
   if (!found) found = FirstEnterableObject(form, false);
   return found;
@@ -485,7 +485,7 @@ void TabToNextObject(FormEventContext* context) {
       Handle area = form->entrySubform;
       HideSubformMarker(form);
       form->entrySubform = nullptr;
-      found = MainFormTabTarget(form, area, forward);
+      found = MainFormTabTarget(form, area, forward, false);
     } else {
       found = MainFormTabTarget(form, from, forward);
     }
@@ -493,7 +493,7 @@ void TabToNextObject(FormEventContext* context) {
     Handle area = form->entrySubform;
     HideSubformMarker(form);
     form->entrySubform = nullptr;
-    found = MainFormTabTarget(form, area, forward);
+    found = MainFormTabTarget(form, area, forward, false);
   } else {
     found = FirstEnterableObject(form, false);
   }

@@ -42,5 +42,7 @@ void TabToNextObject(FormEventContext* context);
 
 // The object of the main form the focus goes to from `from` (null: the
 // first enterable object): the next enterable one after it, or the one
-// before it going back; past either end the focus wraps to the other.
-Handle MainFormTabTarget(FormWindow* form, Handle from, bool forward);
+// before it going back. Past the end the focus goes to the first enterable
+// object; before the start to the last one with backToLast (from an entry
+// object), else to the first (from a subform area left).
+Handle MainFormTabTarget(FormWindow* form, Handle from, bool forward, bool backToLast = true);
