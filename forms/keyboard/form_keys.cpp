@@ -105,9 +105,9 @@ void KeysClickObjectCorner(Handle object, FormEventContext* context) {
   Point local{int16_t(r.top - form->scrollV), int16_t(r.left - form->scrollH)};
   Point global = local;
   LocalToGlobalPoint(&global);
-  context->event->point = global;
   context->eventCopy = *context->event;
-  context->eventCopy.point = local;
+  context->eventCopy.point = global;
+  context->event->point = local;
   if (FormRun().objectClick) FormRun().objectClick(context);
   else FormObjectClick(context);
 }

@@ -296,7 +296,7 @@ void RouteSubformControlClick(FormEventContext* context, Handle area, ControlHan
   FormWindow* form = context->formWindow;
   if (!LeaveEntry(true, context)) return;
   form->entrySubform = area;
-  Point local = context->eventCopy.point;
+  Point local = context->event->point;
   if (context->partCode == kInThumbPart) {
     TrackControlPart(control, local, nullptr);
     context->controlValue = GetControlRecordValue(control);
@@ -356,9 +356,11 @@ void FormContentClick(FormEventContext* context) {
     return;
   }
   if (context->clickedWindow != form->window) return;
+  // From here where is local to the window; the copy keeps the global
+  // point for a drag.
   context->eventCopy = *event;
   Point local = RouteLocalPoint(form, event->point);
-  context->eventCopy.point = local;
+  event->point = local;
   context->hitObject = PointInFormRect(local, form->contentRect) ? FindClickableObjectAt(local, context) : nullptr;
   Handle object = context->hitObject;
   if ((event->modifiers & kModifierOption) || (object && !ObjectAcceptsClick(object, context))) {
@@ -380,7 +382,7 @@ void FormContentClick(FormEventContext* context) {
     ControlHandle bar = ObjectScrollBar(owner);
     if (!bar) return;
     context->hitObject = owner;
-    context->eventCopy.point = Point{int16_t(bar->rect.top + 1), int16_t(bar->rect.left + 1)};
+    event->point = Point{int16_t(bar->rect.top + 1), int16_t(bar->rect.left + 1)};
     context->partCode = kInUpArrowPart;
     context->hitControl = reinterpret_cast<Handle>(bar);
   }

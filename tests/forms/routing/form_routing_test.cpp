@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "forms/activation/form_activation.h"
+#include "forms/clicks/object_clicks.h"
 #include "forms/routing/form_routing.h"
 #include "forms/runtime/form_dispatch.h"
 #include "platform/tbx/controls.h"
@@ -193,6 +195,38 @@ TEST_F(FormRouting, ContentClicksGoToObjectsAndControlsByWhatTheControlIs) {
   DisposeControlRecord(titled);
   DisposeControlRecord(windowBar);
   form_.vScrollBar = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// With the run time's own click and entry steps: a click on an enterable
+// text takes the focus there, with its editor.
+TEST_F(FormRouting, AClickOnAnEnterableTextGivesItTheFocus) {
+  static FormRunHandlers run{};
+  run = FormRun();
+  AddClickHandlers(&run);
+  AddActivationHandlers(&run);
+  InstallFormRunHandlers(&run);
+  Handle first = NewActive(0, Rect{10, 10, 26, 200}, "vFirst");
+  ShowLast();
+  Handle second = NewActive(0, Rect{40, 10, 56, 200}, "vSecond");
+  ShowLast();
+  for (Handle o : {first, second}) {
+    ActiveData(o)->enterable = 1;
+    ActiveData(o)->modifiable = 1;
+  }
+  SetText("vFirst", "one");
+  SetText("vSecond", "two");
+  EventRecord down = PressGlobal(Global(window_, 50, 48), Global(window_, 50, 48));
+  Send(&down);
+  DrainEvents();
+  EXPECT_EQ(form_.entryObject, second);
+  ASSERT_NE(form_.entryEditor, nullptr);
+  auto* editor = reinterpret_cast<TextEditRecord*>(form_.entryEditor);
+  EXPECT_EQ(editor->teLength, 3);
+  EXPECT_EQ(EntryFromClick, 0);
 }
 
 }  // namespace
