@@ -322,8 +322,11 @@ void FormControlClick(FormEventContext* context) {
   FormWindow* form = context->formWindow;
   ControlHandle control = reinterpret_cast<ControlHandle>(context->hitControl);
   if (!control) return;
+  // A reference is an object's only when it is one of the form's objects:
+  // other code's controls keep what they like there.
   Handle object = reinterpret_cast<Handle>(control->refCon);
-  if (RouteIsWindowScrollBar(form, control)) object = nullptr;
+  const bool windowBar = RouteIsWindowScrollBar(form, control);
+  if (windowBar || !FormWindowHoldsObject(form, object)) object = nullptr;
   if (object && RouteEmptyOrRunTimeTitle(control)) {
     context->hitObject = object;
     if (RouteKindOf(object) == kObjSubform) {
@@ -344,7 +347,7 @@ void FormControlClick(FormEventContext* context) {
     RouteObjectClick(context, true);
     return;
   }
-  ScrollBarClick(context);
+  if (windowBar || control->refCon == 0) ScrollBarClick(context);
 }
 
 void FormContentClick(FormEventContext* context) {

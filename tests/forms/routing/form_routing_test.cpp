@@ -174,6 +174,12 @@ TEST_F(FormRouting, ContentClicksGoToObjectsAndControlsByWhatTheControlIs) {
   const Rect titledRect{150, 10, 170, 90};
   ControlHandle titled = NewControlRecord(window_, &titledRect, reinterpret_cast<ConstStringPtr>("\x02" "Go"), true,
                                           0, 0, 1, kPushButtonDefinition, 0);
+  // Another part's control with a reference of its own that is no object.
+  static uint8_t bytes[4] = {};
+  static void* notAnObject = bytes;
+  const Rect foreignRect{150, 120, 170, 200};
+  ControlHandle foreign = NewControlRecord(window_, &foreignRect, kRunTimeControlTitle, true, 0, 0, 1,
+                                           kPushButtonDefinition, reinterpret_cast<intptr_t>(&notAnObject));
   struct Case {
     const char* name;
     int16_t h, v;
@@ -181,7 +187,8 @@ TEST_F(FormRouting, ContentClicksGoToObjectsAndControlsByWhatTheControlIs) {
     ::Handle object;
   };
   for (const Case c : {Case{"an object", 40, 20, true, button}, Case{"a titled control", 40, 160, true, nullptr},
-                       Case{"the window scroll bar", 288, 90, false, nullptr}}) {
+                       Case{"the window scroll bar", 288, 90, false, nullptr},
+                       Case{"a control of other code", 150, 160, false, nullptr}}) {
     SCOPED_TRACE(c.name);
     Clicks().clear();
     EventRecord down = PressGlobal(Global(window_, c.h, c.v), Global(window_, c.h, c.v));
@@ -192,6 +199,7 @@ TEST_F(FormRouting, ContentClicksGoToObjectsAndControlsByWhatTheControlIs) {
     EXPECT_EQ(Clicks()[0].object, c.object);
     EXPECT_EQ(Clicks()[0].fromClick, 1);
   }
+  DisposeControlRecord(foreign);
   DisposeControlRecord(titled);
   DisposeControlRecord(windowBar);
   form_.vScrollBar = nullptr;
