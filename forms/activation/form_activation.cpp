@@ -24,6 +24,7 @@
 #include "forms/tabs/tab_controls.h"
 #include "foundation/resources/resource_values.h"
 #include "foundation/text/window_input.h"
+#include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/controls.h"
@@ -67,7 +68,7 @@ void SendAreaRecord(FormWindow* form, Handle area, int16_t kind, int32_t when) {
   record.kind = kind;
   record.message = 0;
   record.ticks = uint32_t(when);
-  SendAreaEventRecord(form, area, kind, &record);
+  SendAreaEventWithRecord(form, area, record, kAreaCallEvent);
 }
 
 TextEditRecord* EditorOf(const FormWindow* form) { return reinterpret_cast<TextEditRecord*>(form->entryEditor); }
@@ -110,6 +111,26 @@ void ShowFormCursor(int16_t id, WindowPtr window) {
   else SetArrowCursor();
 }
 
+// The enterable object of the subform row under a window point (no record
+// loaded); null outside the rows. The click's rectangle is the click's.
+Handle RowObjectUnder(FormWindow* form, Point local, Handle* rowTable) {
+  const Rect kept = form->clickedObjectRect;
+  RecordBuffer* record = SubformNoRecord();
+  Handle area = nullptr;
+  SubformClick click{form, local, -1};
+  Handle object = SubformHitTest(local, &record, &area, &click);
+  form->clickedObjectRect = kept;
+  if (rowTable) {
+    *rowTable = nullptr;
+    if (SubformEntry* entry = SubformEntryAt(form, SubformEntryIndex(area, form))) *rowTable = entry->table;
+  }
+  return click.row >= 0 ? object : nullptr;
+}
+
+int16_t ObjectMethodOf(Handle object) {
+  return EntryObjectKind(object) == kObjVariable ? ObjectAs<VariableObject>(object)->methodId : 0;
+}
+
 bool IsShownTipKind(Handle o) {
   const uint8_t kind = EntryObjectKind(o);
   return (kind == kObjField || kind == kObjVariable || kind == kObjSubform) && !ObjectIsHidden(o);
@@ -127,8 +148,9 @@ void IdleTips(FormEventContext* context, Point local, Point global) {
       continue;
     if (PointInFormRect(at, ObjectRect(o))) candidate = o;
   }
-  // The rows of a subform area show no tips of their own here.
-  if (candidate && EntryObjectKind(candidate) == kObjSubform) candidate = nullptr;
+  // Over a subform area, the row's own object, in the row's table.
+  Handle rowTable = nullptr;
+  if (candidate && EntryObjectKind(candidate) == kObjSubform) candidate = RowObjectUnder(form, local, &rowTable);
   if (!candidate || !TipDue()) {
     form->tipObject = nullptr;
     return;
@@ -144,8 +166,8 @@ void IdleTips(FormEventContext* context, Point local, Point global) {
   Str255 text = {0};
   if (EntryObjectKind(candidate) == kObjField) {
     const FieldObject* field = ObjectAs<FieldObject>(candidate);
-    FieldHelpText(field->fieldNumber, EntryFieldTableNumber(nullptr, candidate, form), nullptr,
-                  EntryFieldDescriptor(nullptr, candidate, form), StructureFileRefNum, text, 255);
+    FieldHelpText(field->fieldNumber, EntryFieldTableNumber(rowTable, candidate, form), nullptr,
+                  EntryFieldDescriptor(rowTable, candidate, form), StructureFileRefNum, text, 255);
   } else {
     FieldHelpText(0, 0, ObjectAs<VariableObject>(candidate)->variableName, nullptr, StructureFileRefNum, text, 255);
   }
@@ -191,25 +213,46 @@ void IdleObjectCursor(FormEventContext* context, Point local) {
         }
         case 2: case 7: case 8: case 18: case 27: case 28: case 29: cursor = SplitterCursor(object); break;
         case 10:
-        case 11:
-          // A plug-in area sets its own cursor.
+        case 11: {
+          // A plug-in area sets its own cursor; it may ask for a form event.
+          EventRecord record{};
+          GetMousePoint(&record.point);
+          LocalToGlobalPoint(&record.point);
+          record.ticks = CurrentTicks();
+          FormOriginH = int16_t(-form->scrollH);
+          FormOriginV = int16_t(-form->scrollV);
+          SetDrawClipRect(form->contentRect);
+          if (SendAreaEventWithRecord(form, object, record, kAreaCallCursor) == kAreaAsksFormEvent) {
+            const int16_t event = AreaCursorFormEvent;
+            AreaCursorFormEvent = kAreaFormEventNone;
+            RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), ObjectMethodOf(object), 0, -1,
+                         object, event, nullptr, form);
+          }
           return;
+        }
         case 16: {
           TabTips(local, object);
           cursor = 0;
           break;
         }
         case 23:
-        case 25:
-          if (object == form->entryObject && EditorOf(form) && PointInFormRect(local, EditorOf(form)->viewRect))
+        case 25: {
+          // A read-only text leaves the cursor as it is.
+          const bool readOnly = ActivationDialogMode() && form->dataChanged == 27;
+          if (!readOnly && object == form->entryObject && EditorOf(form) &&
+              PointInFormRect(local, EditorOf(form)->viewRect))
             ShowFormCursor(kTextCursorResource, form->window);
           return;
+        }
         default: cursor = 0; break;
       }
     }
   } else if (kind == kObjSubform) {
     cursor = 0;
     if (form->listEditing) cursor = kCursorListEditing;
+    else if ((ObjectAs<SubformObject>(object)->subformWord & kSubformRowsEntered) != 0 &&
+             RowObjectUnder(form, local, nullptr))
+      cursor = kTextCursorResource;
   }
   ShowFormCursor(cursor, form->window);
 }
@@ -221,6 +264,19 @@ bool FrontOfLayer(const FormWindow* form) {
 }
 
 }  // namespace
+
+int16_t AreaCursorFormEvent = kAreaFormEventNone;
+
+intptr_t SendAreaEventWithRecord(FormWindow* form, Handle area, const EventRecord& record, int16_t mode) {
+  if (!IsPluginAreaObject(area)) return 0;
+  const FormShellHooks& shell = FormShell();
+  if (shell.areaWantsEvents && !shell.areaWantsEvents(area)) return 0;
+  if (shell.sendAreaEventRecord) return shell.sendAreaEventRecord(area, &record, mode);
+  // Kinds 0 to 3 name the host's own calls (3 the set-up): never sent as
+  // an event of their own.
+  if (mode != kAreaCallEvent || record.kind <= 3) return 0;
+  return SendAreaEventToObject(form, area, record.kind, record.message);
+}
 
 void MarkProcessForRedraw(int16_t process) {
   if (process >= 0 && process < 32) gFormRedrawSet |= uint32_t(1) << process;
@@ -277,14 +333,9 @@ void ActivateFormWindow(FormEventContext* context, bool activate, bool fromEvent
   }
   // 3 and 4. The caret and the window's scroll bars.
   if (TextEditRecord* editor = EditorOf(form)) {
-    if (ClipToEntryObject(form)) {
-      if (activate) TextEditActivate(editor);
-      else TextEditDeactivate(editor);
-    } else if (activate) {
-      TextEditActivate(editor);
-    } else {
-      TextEditDeactivate(editor);
-    }
+    ClipToEntryObject(form);
+    if (activate) TextEditActivate(editor);
+    else TextEditDeactivate(editor);
   }
   ClipToRect(&port);
   if (activate) {
@@ -310,12 +361,25 @@ void ActivateFormWindow(FormEventContext* context, bool activate, bool fromEvent
     RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), 0, 0, -1,
                  FormLevelObject(int16_t(activate ? kActivationObjectArgument : kDeactivationObjectArgument)),
                  activate ? kFormEventActivated : kFormEventDeactivated, context->hitObject, form);
-    form->entryEditor = editor;
+    if (!form->entryEditor) {
+      form->entryEditor = editor;
+    } else if (editor) {
+      // The methods gave the focus an editor of its own: the parked one
+      // has no other owner.
+      if (FormRun().disposeTextEditor) FormRun().disposeTextEditor(editor);
+      else FreeHandle(editor);
+    }
     form->noFocusHighlight = 0;
     if (TextEditRecord* te = EditorOf(form); te && form->window) {
       te->inPort = &form->window->port;
       SetCurrentPort(&form->window->port);
-      if (ClipToEntryObject(form)) TextEditUpdate(&te->viewRect, te);
+      if (ClipToEntryObject(form)) {
+        // The focus's font, size and face, as entering it set them.
+        SetTextFont(int16_t(LoadLE16(form->entryStyle)));
+        SetTextSize(int16_t(LoadLE16(form->entryStyle + 2)));
+        SetTextStyle(form->entryStyle[4]);
+        TextEditUpdate(&te->viewRect, te);
+      }
     }
   }
   // 7. The focus frame is drawn in its new state.
@@ -374,10 +438,11 @@ void FormIdleCursor(FormEventContext* context) {
   FormWindow* form = context ? context->formWindow : nullptr;
   if (!form || !form->window) return;
   SetCurrentPort(&form->window->port);
-  Point global{0, 0};
-  GetMousePoint(&global);
-  Point local = global;
-  GlobalToLocalPoint(&local);
+  // The mouse comes local to the current port, the form's window.
+  Point local{0, 0};
+  GetMousePoint(&local);
+  Point global = local;
+  LocalToGlobalPoint(&global);
   if (ActivationDialogMode() && WindowUnderMouse() != form->window) return;
   const FormShellHooks& shell = FormShell();
   const bool tracking = IsButtonDown();

@@ -12,7 +12,11 @@
 
 #include <cstdint>
 
+#include "platform/base/types.h"
+#include "platform/tbx/events.h"
+
 struct FormEventContext;
+struct FormWindow;
 struct FormRunHandlers;
 
 // Form events run for the whole form by activation and idle.
@@ -54,6 +58,21 @@ void ForgetFormTip(FormEventContext* context);
 // Process numbers outside 0..31 are not kept.
 void MarkProcessForRedraw(int16_t process);
 bool ProcessMarkedForRedraw(int16_t process);
+
+// Area call modes: the record's own kind, and the cursor set by the area.
+constexpr int16_t kAreaCallEvent = 1;
+constexpr int16_t kAreaCallCursor = 3;
+// The answer of an area that asks for a form event while setting the
+// cursor, and the event it names (set by the plug-in host before it
+// answers; back to 19 once run).
+constexpr intptr_t kAreaAsksFormEvent = 301;
+constexpr int16_t kAreaFormEventNone = 19;
+extern int16_t AreaCursorFormEvent;
+
+// Sends a plug-in area object the area event record (see
+// FormShellHooks::sendAreaEventRecord); answers the area's message, 0 when
+// nothing was sent.
+intptr_t SendAreaEventWithRecord(FormWindow* form, Handle area, const EventRecord& record, int16_t mode);
 
 // Fills activate, idle and forgetTip, and the page and entry slots
 // (enterObject, goToPage) of forms/pages.

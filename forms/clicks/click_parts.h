@@ -6,6 +6,7 @@
 
 #include "forms/clicks/object_clicks.h"
 #include "platform/base/types.h"
+#include "platform/tbx/events.h"
 
 struct FormEventContext;
 
@@ -27,23 +28,27 @@ constexpr uint8_t kClickActionCancel = 1;
 // The mark that the language's run-time error dialog puts in dataChanged on
 // its message text: the text is read-only.
 constexpr uint8_t kReadOnlyTextMark = 27;
-// The area's answer that asks for the form event it left in
-// AreaFormEventNumber.
-constexpr intptr_t kAreaRunsFormEvent = 301;
 // The code the dialog's hit call-back gets for a double click on a look
 // button.
 constexpr int16_t kDialogLookButtonHit = 25;
 
 // Type 21, and type 26 unless its look is 1, 4 or 5: a drop-down list.
 bool IsDropDownListObject(Handle object);
-// The click event handed to a plug-in area; its answer 301 runs the form
-// event the area asked for.
+// The click's event record handed whole to a plug-in area; its answer 301
+// runs the form event the area asked for (AreaCursorFormEvent).
 void SendClickToArea(Handle object, FormEventContext* context);
 // The click behaviour of the object's display type for an object that does
 // not take the focus; sets press->pressed.
 void RunTypeClick(Handle object, FormEventContext* context, PressRecord* press, bool byProgram);
 // Step 6's hierarchical list click, shared with type 24 of the table.
 void ClickListObject(Handle object, FormEventContext* context, PressRecord* press, bool realClick);
+// A splitter dragged with the mouse from the event's point: the distance it
+// moved (0 for a click made by program).
+int16_t FollowSplitter(Handle object, FormEventContext* context);
+// The context's event with its point made global (the form window's port
+// gives the conversion), as the handlers that follow the mouse themselves
+// from a global point take it. A marker is left as it is.
+EventRecord GlobalClickEvent(const FormEventContext* context);
 // The drag of an object still held down after a real click.
 void StartDragIfHeld(Handle object, FormEventContext* context, bool realClick);
 // lastClickTick and lastClickObject after a click.

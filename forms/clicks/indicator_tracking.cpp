@@ -4,6 +4,7 @@
 // more) runs its data change event at each step.
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "forms/clicks/click_parts.h"
@@ -27,6 +28,14 @@ constexpr int16_t kDialType = 14;
 constexpr int32_t kLiveIndicatorOptions = 32;
 constexpr double kPi = 3.14159265358979323846;
 
+// A whole number within 32 bits (a range may ask for more).
+int32_t Whole32(double number) {
+  if (!(number == number)) return 0;  // not a number
+  if (number >= 2147483647.0) return INT32_MAX;
+  if (number <= -2147483648.0) return INT32_MIN;
+  return int32_t(number);
+}
+
 // The number keeps the variable's kind: a longint the value converted, an
 // 8-byte number its whole part in the upper 32 bits, anything else a real.
 void StoreIndicatorValue(Handle object, double number) {
@@ -34,9 +43,9 @@ void StoreIndicatorValue(Handle object, double number) {
   bool disabled = false;
   ReadActiveValue(object, &value, &disabled);
   if (value.tag == kTagLongint) {
-    SetValueLongint(&value, int32_t(std::lrint(number)));
+    SetValueLongint(&value, Whole32(std::nearbyint(number)));
   } else if (value.tag == kTagEightByte) {
-    SetValueEightByteHigh(&value, int32_t(std::trunc(number)));
+    SetValueEightByteHigh(&value, Whole32(std::trunc(number)));
     SetValueEightByteLow(&value, 0);
   } else {
     const uint8_t flag = value.flag;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "forms/activation/form_activation.h"
 #include "forms/actions/box_clicks.h"
 #include "forms/actions/button_actions.h"
 #include "forms/clicks/click_parts.h"
@@ -35,15 +36,16 @@
 #include "forms/subrows/subform_rows.h"
 #include "forms/textscroll/text_scroll.h"
 #include "foundation/memory/handle_lock.h"
+#include "foundation/text/port_saver.h"
 #include "platform/time/clock.h"
 #include "platform/base/endian.h"
 #include "platform/qd/port.h"
 #include "platform/tbx/text_edit.h"
 
-int16_t AreaFormEventNumber = kAreaFormEventNone;
-
 namespace {
 
+// The page a row opened in full page shows first.
+constexpr int16_t kDetailFirstPage = 1;
 // Drag flags of a drag started by a click.
 constexpr uint16_t kClickDragFlags = 0x400;
 
@@ -153,20 +155,20 @@ bool OpenRowInFullPage(Handle area, FormEventContext* context, Handle* clickObje
       entry->rowRecord = record;
       entry->currentRow = click.row;
       SetSelectionPosition(table, click.row);
-      OpenSubformDetail(GetSelectedRecord(click.row, table), 0, true, context);
+      OpenSubformDetail(GetSelectedRecord(click.row, table), kDetailFirstPage, true, context);
     } else if (enterable) {
       form->detailRowIndex = index;
-      OpenSubformDetail(kNewRecordNumber, 0, true, context);
+      OpenSubformDetail(kNewRecordNumber, kDetailFirstPage, true, context);
     }
   } else if (list > 0) {
     if (record && click.row >= 0) {
       form->detailRowIndex = index;
       SetFormSubrecord(form, list, record);
       entry->rowRecord = record;
-      OpenSubformDetail(0, 0, true, context);
+      OpenSubformDetail(0, kDetailFirstPage, true, context);
     } else if (enterable) {
       form->detailRowIndex = index;
-      OpenSubformDetail(kNewRecordNumber, 0, true, context);
+      OpenSubformDetail(kNewRecordNumber, kDetailFirstPage, true, context);
     }
   }
   return true;
@@ -199,8 +201,6 @@ void EnterSubformRow(Handle area, FormEventContext* context, Handle* clickObject
   const int16_t list = SubformListNumber(area);
   context->hitTable = entry->table;
   context->hitRecord = record;
-  // Field references of the row's methods go to the related table.
-  CurrentFormTable = list < 0 ? entry->table : form->table;
   if (!ObjectIsEnterable(entry->table, rowObject, false, form, nullptr, nullptr)) {
     context->hitObject = nullptr;
     form->entryObject = nullptr;
@@ -256,7 +256,6 @@ void ClickFocusedDropDown(Handle object, FormEventContext* context, PressRecord*
     TaggedValue after;
     const bool chosen = ReadObjectArray(object, &after) && ValueArrayCurrent(&after) != was;
     press->pressed = chosen ? 1 : 0;
-    press->valueChanged = press->pressed;
     if (chosen && EntryActiveType(object) == kClickComboBox && ObjectCanHoldFocus(object) && form->entryEditor) {
       TextEditRecord* editor = reinterpret_cast<TextEditRecord*>(form->entryEditor);
       LoadComboEntryText(object, editor, form->entryFilter);
@@ -406,7 +405,8 @@ void ClickListObject(Handle object, FormEventContext* context, PressRecord* pres
   FormWindow* form = context->formWindow;
   HList* list = ObjectShownList(object);
   if (!list) return;
-  if (list->editRecord && HListEndEditOnEvent(list, context->event)) {
+  const EventRecord global = GlobalClickEvent(context);
+  if (list->editRecord && HListEndEditOnEvent(list, &global)) {
     if (object == form->entryObject) form->entryEditor = reinterpret_cast<Handle>(list->editRecord);
     PressRecord ended{0, 1, 1, context};
     RunButtonAction(&ended, context);
@@ -415,7 +415,7 @@ void ClickListObject(Handle object, FormEventContext* context, PressRecord* pres
   }
   const int16_t rowBefore = list->currentRow;
   int16_t item = 0;
-  form->doubleClick = HListClick(list, context->event, &item) ? 1 : 0;
+  form->doubleClick = HListClick(list, &global, &item) ? 1 : 0;
   if (object == form->entryObject) {
     form->entryInList = HListIsEditing(list) ? 1 : 0;
     form->entryEditor = reinterpret_cast<Handle>(list->editRecord);
@@ -434,8 +434,18 @@ void StartDragIfHeld(Handle object, FormEventContext* context, bool realClick) {
   FormWindow* form = context->formWindow;
   if (!realClick || !object || IsPluginAreaObject(object) || !MouseStillDown()) return;
   if (!CanDragObject(object, form, FormPointOf(form, context->event->point), 0)) return;
-  const EventRecord& mouse = context->eventCopy.kind == kMouseDown ? context->eventCopy : *context->event;
+  // The drag starts from the mouse-down at its global point.
+  const EventRecord mouse = GlobalClickEvent(context);
   DragFormObject(object, form, mouse, kClickDragFlags);
+}
+
+EventRecord GlobalClickEvent(const FormEventContext* context) {
+  EventRecord global = *context->event;
+  FormWindow* form = context->formWindow;
+  if (IsProgramClick(global) || !form->window) return global;
+  PortSaver port(&form->window->port);
+  LocalToGlobalPoint(&global.point);
+  return global;
 }
 
 bool IsDropDownListObject(Handle object) {
@@ -446,10 +456,10 @@ bool IsDropDownListObject(Handle object) {
 void SendClickToArea(Handle object, FormEventContext* context) {
   FormWindow* form = context->formWindow;
   SetDrawClipRect(FormClip(form));
-  const intptr_t reply = SendAreaEventRecord(form, object, context->event->kind, context->event);
-  if (reply == kAreaRunsFormEvent) {
-    const int16_t event = AreaFormEventNumber;
-    AreaFormEventNumber = kAreaFormEventNone;
+  const intptr_t reply = SendAreaEventWithRecord(form, object, *context->event, kAreaCallEvent);
+  if (reply == kAreaAsksFormEvent) {
+    const int16_t event = AreaCursorFormEvent;
+    AreaCursorFormEvent = kAreaFormEventNone;
     RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), ActiveData(object)->methodId, 0, -1, object,
                  event, nullptr, form);
   }
@@ -538,12 +548,11 @@ void FormObjectClick(FormEventContext* context) {
           if (kind == kObjSubform) {
             EnterSubformRow(object, context, &clickObject);  // step 4.5
           } else {
-            // Step 4.4.
-            if (leaveRow) form->entrySubform = nullptr;
+            // Step 4.4 (the leave took the focus out of a subform area).
             MainFormContext(object, context);
             if (!ObjectIsEnterable(form->table, object, false, form, nullptr, nullptr)) {
               context->hitObject = nullptr;
-              RememberClick(context, clickObject, realClick);
+              RememberClick(context, clickObject, countsForDoubleClick);
               return;
             }
             ClipToFormArea(0, form);
@@ -564,8 +573,8 @@ void FormObjectClick(FormEventContext* context) {
       ClickUnfocused(object, context, &press, realClick, countsForDoubleClick, &clickObject);
     }
   }
-  // Step 8.
-  RememberClick(context, clickObject, realClick);
+  // Step 8: clicks by program from -999 up count as real ones here too.
+  RememberClick(context, clickObject, countsForDoubleClick);
 }
 
 void RememberClick(FormEventContext* context, Handle clickObject, bool realClick) {

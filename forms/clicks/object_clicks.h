@@ -12,9 +12,11 @@
 //
 // Clicks made by program carry a marker in the event's horizontal where:
 // kWhereEntryObject (the entry object), kWhereSubformArea (the entry's
-// subform area), or any value of kProgramClickLimit or less. They never
-// track the mouse, never start a drag and run no first-stage button
-// behaviour. Values from -999 up count as real clicks for double clicks.
+// subform area), or any value of kProgramClickLimit or less, which concerns
+// the object the caller put into the context's hitObject. They never track
+// the mouse, never start a drag and run no first-stage button behaviour; a
+// button clicked so from -999 up is pressed without tracking (a key acting
+// on it). Values from -999 up count as real clicks for double clicks.
 //
 // Every routine here is called with the form origin globals and the port
 // set, and leaves the clip at contentRect (the list clip in list mode).
@@ -32,12 +34,6 @@ struct FormRunHandlers;
 // in full page; a click selects rows (kSubformRowsSelectable, 0x0400, is in
 // forms/runtime/form_geometry.h).
 constexpr int16_t kSubformDoubleClickDetail = 0x1000;
-
-// The form event a plug-in area asks for by answering 301 to a click: the
-// area's plug-in leaves its number here; reset to kAreaFormEventNone after
-// it ran.
-constexpr int16_t kAreaFormEventNone = 19;
-extern int16_t AreaFormEventNumber;
 
 // The click in the event of `context` on its form window (the event's point
 // in the window's coordinates, or a marker). Sets the

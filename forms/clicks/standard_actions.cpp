@@ -16,7 +16,6 @@
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_geometry.h"
 #include "forms/runtime/form_host.h"
-#include "forms/runtime/form_resizing.h"
 #include "forms/runtime/form_values.h"
 #include "forms/runtime/form_window.h"
 #include "foundation/memory/handle_lock.h"
@@ -127,7 +126,7 @@ bool PerformStandardAction(int16_t action, Handle object, FormEventContext* cont
       }
       RunPageAction(action, context);
       return false;
-    case kActionSplitter: MoveSplitter(object, form, 0); return true;
+    case kActionSplitter: FollowSplitter(object, context); return true;
     case kActionUndo: UndoEntryText(context); return true;
     case 18: EditCopyCut(true, context); return true;
     case 19: EditCopyCut(false, context); return true;

@@ -55,7 +55,6 @@ void ClickChoiceObject(Handle object, FormEventContext* context, PressRecord* pr
     chosen = PopUpArrayMenu(object) != 0;
   }
   SetPressed(press, chosen);
-  press->valueChanged = press->pressed;
   if (chosen) GetPageActionValue(object, context);
 }
 
@@ -125,19 +124,27 @@ void ClickSplitter(Handle object, FormEventContext* context, PressRecord* press)
   bool disabled = false;
   ReadActiveValue(object, &value, &disabled);
   if (disabled) return;
-  bool vertical = false;
-  IsSplitter(object, &vertical);
-  const Point start = context->event->point;
-  Point now = start;
-  while (MouseStillDown()) GetMousePoint(&now);
-  const int16_t wanted = vertical ? int16_t(now.h - start.h) : int16_t(now.v - start.v);
-  const int16_t moved = wanted != 0 ? MoveSplitter(object, context->formWindow, wanted) : int16_t(0);
+  const int16_t moved = FollowSplitter(object, context);
   ReadActiveValue(object, &value, &disabled);
   WriteActiveNumber(object, &value, moved);
   press->pressed = 1;
 }
 
 }  // namespace
+
+int16_t FollowSplitter(Handle object, FormEventContext* context) {
+  bool vertical = false;
+  IsSplitter(object, &vertical);
+  const Point start = context->event->point;
+  Point now = start;
+  // A click made by program moves nothing.
+  if (!IsProgramClick(*context->event)) {
+    while (MouseStillDown()) GetMousePoint(&now);
+    GetMousePoint(&now);
+  }
+  const int16_t wanted = vertical ? int16_t(now.h - start.h) : int16_t(now.v - start.v);
+  return wanted != 0 ? MoveSplitter(object, context->formWindow, wanted) : int16_t(0);
+}
 
 void RunTypeClick(Handle object, FormEventContext* context, PressRecord* press, bool byProgram) {
   FormWindow* form = context->formWindow;
@@ -191,10 +198,12 @@ void RunTypeClick(Handle object, FormEventContext* context, PressRecord* press, 
     case 12:
     case 13:
     case 14: ClickIndicator(object, context, press); break;
-    case kClickTabControl:
-      SetPressed(press, ClickTabControl(object, context->event) != 0);
+    case kClickTabControl: {
+      const EventRecord global = GlobalClickEvent(context);
+      SetPressed(press, ClickTabControl(object, &global) != 0);
       if (press->pressed) GetPageActionValue(object, context);
       break;
+    }
     case kClickPicturePopUp: SetPressed(press, ClickPicturePopUp(object, context->event) != 0); break;
     case kClickLookButton:
     case kClickLookCheckBox:
@@ -205,7 +214,8 @@ void RunTypeClick(Handle object, FormEventContext* context, PressRecord* press, 
       break;
     case kActiveHierarchicalList:
       if (context->event->kind == kMouseDown) {
-        if (HList* list = ObjectShownList(object)) HListPopupMenu(list, context->event);
+        const EventRecord global = GlobalClickEvent(context);
+        if (HList* list = ObjectShownList(object)) HListPopupMenu(list, &global);
       }
       press->pressed = 1;
       break;

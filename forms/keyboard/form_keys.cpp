@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "forms/actions/box_clicks.h"
+#include "forms/activation/form_activation.h"
 #include "forms/clicks/object_clicks.h"
 #include "forms/drawing/active_object_drawing.h"
 #include "forms/drawing/active_object_fields.h"
@@ -36,8 +37,6 @@
 #include "platform/tbx/events.h"
 #include "platform/tbx/text_edit.h"
 #include "toolkit/ports/menu_shortcuts.h"
-
-int16_t PluginAreaFormEvent = kPluginAreaNoFormEvent;
 
 namespace {
 
@@ -161,9 +160,9 @@ bool KeysPluginAreaKey(FormEventContext* context) {
   if (copy.message >= 0 && copy.message < 256) copy.message = intptr_t(int32_t(uint32_t(copy.message) | 0x80000000u));
   KeysSetOriginToScroll(form);
   SetDrawClipRect(form->contentRect);
-  SendAreaEventRecord(form, area, copy.kind, &copy);
+  const intptr_t answer = SendAreaEventWithRecord(form, area, copy, kAreaCallEvent);
   KeysClipToContent(form);
-  switch (int32_t(copy.message)) {
+  switch (int32_t(answer)) {
     case kAreaKeyTab:
       event->message = kTab;
       event->modifiers = 0;
@@ -173,10 +172,10 @@ bool KeysPluginAreaKey(FormEventContext* context) {
       event->modifiers = kModifierShift;
       return true;
     case kAreaKeyGoOn: return KeysCharacterOf(*event) != 0;
-    case kAreaKeyRunEvent:
+    case kAreaAsksFormEvent:
       RunFormEvent(form->table, static_cast<RecordBuffer*>(form->record), KeysMethodOf(area), 0, -1, area,
-                   PluginAreaFormEvent, nullptr, form);
-      PluginAreaFormEvent = kPluginAreaNoFormEvent;
+                   AreaCursorFormEvent, nullptr, form);
+      AreaCursorFormEvent = kAreaFormEventNone;
       return false;
     default: return false;
   }

@@ -20,16 +20,11 @@
 struct FormEventContext;
 struct FormWindow;
 
-// The form event number a plug-in area leaves for the run time when it
-// answers a key or a click with 301; set back to 19 once that event ran.
-extern int16_t PluginAreaFormEvent;
-constexpr int16_t kPluginAreaNoFormEvent = 19;
-
-// Answers of a plug-in area to a key.
+// Answers of a plug-in area to a key (beside kAreaAsksFormEvent, 301: run
+// the form event the area named in AreaCursorFormEvent).
 constexpr int32_t kAreaKeyTab = 110;
 constexpr int32_t kAreaKeyShiftTab = 111;
 constexpr int32_t kAreaKeyGoOn = 112;
-constexpr int32_t kAreaKeyRunEvent = 301;
 
 // Handles the key event of `context`.
 void FormKeyDown(FormEventContext* context);

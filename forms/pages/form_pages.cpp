@@ -1,10 +1,12 @@
 #include "forms/pages/form_pages.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
 #include "engine/engine.h"
+#include "forms/activation/form_activation.h"
 #include "forms/drawing/active_object_drawing.h"
 #include "forms/drawing/drawing_support.h"
 #include "forms/drawing/form_object_lookup.h"
@@ -157,7 +159,7 @@ void SendPagesAreaEvent(FormWindow* form, Handle area, int16_t kind, uint32_t ti
   FormOriginH = int16_t(-form->scrollH);
   FormOriginV = int16_t(-form->scrollV);
   SetDrawClipRect(form->contentRect);
-  SendAreaEventRecord(form, area, kind, &record);
+  SendAreaEventWithRecord(form, area, record, kAreaCallEvent);
 }
 
 // The field's own record: the table's current one when the field belongs
@@ -314,6 +316,9 @@ void EnterObject(Handle table, void* record, Handle object, FormEventContext* co
   const uint8_t kind = EntryObjectKind(object);
   if (kind != kObjField && kind != kObjVariable) return;
   if (form->window) SetCurrentPort(&form->window->port);
+  // An editor still held (the focus was not left first) would be lost when
+  // the new one takes its place.
+  if (form->entryEditor || form->entryFilter) DisposeEntryEditor(form);
 
   // 1. Where the object shows: the main form, or the focus subform's row.
   int16_t subformIndex = 0;
@@ -347,7 +352,7 @@ void EnterObject(Handle table, void* record, Handle object, FormEventContext* co
             std::memcpy(&text, *form->listFieldTexts + (field - 1) * int32_t(sizeof(Handle)), sizeof text);
           // Boolean fields keep a flag there, not a text.
           if (reinterpret_cast<uintptr_t>(text) > 2 && *text)
-            TextEditSetText(*text, HandleByteSize(text), editor);
+            TextEditSetText(*text, std::min<int32_t>(HandleByteSize(text), kTextEditMaxLength), editor);
           TextEditSelect(0, kSelectAll, editor);
           if (PagesWindowActive(form)) TextEditActivate(editor);
           TextEditUpdate(&editor->viewRect, editor);
@@ -367,8 +372,8 @@ void EnterObject(Handle table, void* record, Handle object, FormEventContext* co
       form->readyForEvents = ready;
       form->drawFocus = focus;
       ClipToEntryObject(form);
-      // The method may have moved the focus elsewhere or closed the page.
-      if (form->entryObject == object && *object) {
+      // The method may have moved the focus elsewhere.
+      if (form->entryObject == object) {
         ClipToFormArea(subformIndex, form);
         if (kind == kObjField) EnterFieldObject(context, table, record, object, rect, subformIndex);
         else EnterActiveObject(context, object, rect);
@@ -496,6 +501,9 @@ void GoToPage(int16_t page, FormEventContext* context) {
   form->detailShown = 0;
   form->detailSettingUp = 0;
 
+  // 6. The menus wait while the page is built.
+  Handle menus = shell.disableWindowMenus ? shell.disableWindowMenus(form) : nullptr;
+
   // 7. The new page.
   form->currentPage = page;
   form->objects = FormPageObjects(form->formHeader, page);
@@ -521,6 +529,10 @@ void GoToPage(int16_t page, FormEventContext* context) {
   BuildRuntimeTables(context);
 
   // 9. Shown from the top.
+  if (menus) {
+    if (shell.restoreMenuStates) shell.restoreMenuStates(menus);
+    FreeHandle(menus);
+  }
   if (form->window) {
     ClipToRect(&form->windowRect);
     InvalidateInCurrentPort(&form->contentRect);

@@ -217,6 +217,16 @@ struct FormShellHooks {
   bool (*runTimeSuspended)();      // the run time's suspension flags: form events wait
   bool (*balloonsOn)();            // tips as help balloons
   void (*showHelpBalloon)(ConstStringPtr text, Point at);
+  // The menus of the window's menu bar disabled while a page changes: the
+  // states they had, given back through restoreMenuStates (the caller
+  // frees them). Null: the menus are left alone.
+  Handle (*disableWindowMenus)(FormWindow* form);
+  // The area event record given whole (kind, message, time, place,
+  // modifiers) to a plug-in area: mode 1 the record's own kind, mode 3 the
+  // area sets the cursor. Answers the message the area left. Null: kinds
+  // above 3 go through sendAreaEvent with the message alone, the others
+  // (the null event of the idle pass, the cursor call) are not sent.
+  intptr_t (*sendAreaEventRecord)(Handle area, const EventRecord* record, int16_t mode);
 
   // Mouse routing. The process's window stack: the 1-based entry of a
   // window (0 none), the number of entries, an entry's form window (null:

@@ -18,6 +18,8 @@
 #include "forms/refresh/event_levels.h"
 #include "forms/runtime/form_dispatch.h"
 #include "forms/runtime/form_host.h"
+#include "foundation/resources/resource_values.h"
+#include "platform/tbx/cursors.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/controls.h"
@@ -34,7 +36,8 @@ class ActivationRun : public EntryCheckTest {
  protected:
   static constexpr int16_t kEnterFlags = 0x0C00;  // enterable and modifiable field definition flags
 
-  // What the shell answers, set by each test.
+  // What the shell answers, set by each test. The area events are noted by
+  // kind (-1 for the cursor call).
   struct Answers {
     int32_t stackLeft = 100000;
     bool outsideCall = false;
@@ -69,12 +72,8 @@ class ActivationRun : public EntryCheckTest {
     };
     shell.stackTopFormWindow = [] { return answers().stackTop; };
     shell.areaWantsEvents = [](Handle) { return true; };
-    shell.sendAreaEvent = [](Handle, int16_t event, const void* data) -> intptr_t {
-      EventRecord record{};
-      if (event == kAreaEventActivate || event == kAreaEventDeactivate || event == kAreaEventGettingFocus ||
-          event == kAreaEventPageChange || event == 0)
-        std::memcpy(&record, data, sizeof record);
-      answers().areaEvents.push_back({event, record});
+    shell.sendAreaEventRecord = [](Handle, const EventRecord* record, int16_t mode) -> intptr_t {
+      answers().areaEvents.push_back({mode == kAreaCallCursor ? int16_t(-1) : record->kind, *record});
       return 0;
     };
     InstallFormShellHooks(&shell);
@@ -89,6 +88,10 @@ class ActivationRun : public EntryCheckTest {
     // made before the handles in use are counted.
     Open(Form({{}, {Field(kName, 0)}}));
     Close();
+    // The cursors stay loaded once read.
+    LoadCursorResource(1);
+    for (int16_t id : {kCursorListEditing, kCursorSplitterHorizontal, kCursorSplitterVertical, kCursorFormWaitsBehind})
+      EmuGetResource(FourCC("CURS"), id);
     handles_ = LiveHandleCount();
   }
   void TearDown() override {

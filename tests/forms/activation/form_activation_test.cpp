@@ -4,6 +4,10 @@
 // waiting for the front form, a resize noticed at idle, and tips.
 #include "tests/forms/activation/activation_fixture.h"
 
+#include "forms/runtime/form_event_runner.h"
+#include "forms/runtime/runtime_tables.h"
+#include "foundation/resources/resource_values.h"
+#include "platform/tbx/cursors.h"
 #include "platform/testkit/input_script.h"
 
 namespace {
@@ -77,6 +81,44 @@ TEST_F(FormActivation, ActivationLightsAndDimsTheFormAndTellsItsMethods) {
   EXPECT_EQ(Count("vEvents"), 3);
 }
 
+TEST_F(FormActivation, AnotherWindowOfTheProcessIsActivatedByItsOwnForm) {
+  Open(Form({{}, {Field(kName, 0)}}));
+  const Rect bounds{100, 100, 300, 300};
+  WindowPtr second = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x06" "Second"), true, 0,
+                                     reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  ASSERT_NE(second, nullptr);
+  static FormWindow* stacked = nullptr;
+  Handle header = Form({{}, {Field(kName, 0)}});
+  FormWindow other{};
+  other.window = second;
+  other.formHeader = header;
+  other.objects = FormPageObjects(header, 1);
+  other.opened = 1;
+  other.currentPage = 1;
+  other.requestedPageNumber = -1;
+  other.requestedSelStart = other.requestedSelEnd = -1;
+  const Rect bar{0, 185, 185, 201};
+  other.vScrollBar = reinterpret_cast<Handle>(
+      NewControlRecord(second, &bar, reinterpret_cast<ConstStringPtr>(""), true, 0, 0, 100, kScrollBarDefinition, 0));
+  stacked = &other;
+  FormShellHooks shell = FormShell();
+  shell.formWindowOfWindow = [](WindowPtr window) { return stacked->window == window ? stacked : nullptr; };
+  InstallFormShellHooks(&shell);
+  const auto hilite = [&] { return reinterpret_cast<ControlHandle>(other.vScrollBar)->hilite; };
+  // Not ready for events yet: left alone.
+  Send(kActivateEvent, reinterpret_cast<intptr_t>(second), 0);
+  EXPECT_EQ(hilite(), 0);
+  other.readyForEvents = 1;
+  Send(kActivateEvent, reinterpret_cast<intptr_t>(second), 0);
+  EXPECT_EQ(hilite(), 255);
+  Send(kActivateEvent, reinterpret_cast<intptr_t>(second), kModifierActivate);
+  EXPECT_EQ(hilite(), 0);
+  DisposeControlRecord(reinterpret_cast<ControlHandle>(other.vScrollBar));
+  FormPageObjects(header, 0);
+  DisposeObjectList(header);
+  DisposeWindowRecord(second);
+}
+
 TEST_F(FormActivation, AFocusedPluginAreaHearsOfEachChangeOnce) {
   Handle area = Active(10, "vArea", 0);
   Open(Form({{}, {area}}));
@@ -94,6 +136,43 @@ TEST_F(FormActivation, AFocusedPluginAreaHearsOfEachChangeOnce) {
   ActivateFormWindow(&context, false, false);
   ActivateFormWindow(&context, false, false);
   EXPECT_EQ(AreaEventsOf(kAreaEventDeactivate), 1);
+}
+
+TEST_F(FormActivation, AnAreaIsKeptAliveAtIdleAndSetsItsOwnCursor) {
+  const int16_t method = Counter("vAsked");
+  SetCount("vAsked", 0);
+  Handle area = Active(10, "vArea", 0, method, Bit(kEventClick));
+  Open(Form({{}, {area}}));
+  BuildRuntimeTables(Context());
+  ASSERT_EQ(form_->areaCount, 1);
+  // The mouse over the area: the area sets the cursor and asks for its
+  // click event once.
+  static bool ask = true;
+  FormShellHooks shell = FormShell();
+  shell.sendAreaEventRecord = [](Handle, const EventRecord* record, int16_t mode) -> intptr_t {
+    answers().areaEvents.push_back({mode == kAreaCallCursor ? int16_t(-1) : record->kind, *record});
+    if (mode != kAreaCallCursor || !ask) return 0;
+    ask = false;
+    AreaCursorFormEvent = kEventClick;
+    return kAreaAsksFormEvent;
+  };
+  InstallFormShellHooks(&shell);
+  Point global{10, 50};
+  SetCurrentPort(&window_->port);
+  LocalToGlobalPoint(&global);
+  InputScript input;
+  const win::POINT at = GlobalToScreen(global);
+  input.MoveTo(at.x, at.y);
+  EventRecord moved;
+  for (int n = 0; n < 20 && WaitForEvent(kEveryEvent, &moved, 0, nullptr); ++n)
+    if (moved.kind == kUpdateEvent) ValidWindowContent();
+  answers().areaEvents.clear();
+  Send(kFormEventIdle);
+  Send(kFormEventIdle);
+  EXPECT_EQ(AreaEventsOf(-1), 2);
+  EXPECT_EQ(AreaEventsOf(0), 2);  // the area's idle call of each pass
+  EXPECT_EQ(Count("vAsked"), 1);
+  EXPECT_EQ(AreaCursorFormEvent, kAreaFormEventNone);
 }
 
 TEST_F(FormActivation, AnOutsideCallWaitsForTheFormToBeInFront) {
@@ -153,6 +232,67 @@ TEST_F(FormActivation, NoTipShowsOverAnObjectWithoutHelp) {
     Send(kFormEventIdle);
     EXPECT_EQ(form_->tipObject, nullptr) << pass;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The cursor shown now against 'CURS' data (big-endian rows).
+bool ShowsCursor(Handle data) {
+  Cursor shown;
+  GetCurrentCursor(&shown);
+  if (!data || HandleByteSize(data) < kCursorResourceBytes) return false;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*data);
+  for (int row = 0; row < 16; ++row)
+    if (shown.data[row] != uint16_t(bytes[2 * row] << 8 | bytes[2 * row + 1])) return false;
+  return true;
+}
+bool ShowsArrow() {
+  Cursor shown;
+  GetCurrentCursor(&shown);
+  return std::memcmp(shown.data, ArrowCursor().data, sizeof shown.data) == 0;
+}
+
+TEST_F(FormActivation, TheCursorFollowsTheObjectUnderTheMouse) {
+  Open(Form({{}, {Field(kName, 0), Field(kDone, 40)}}));
+  struct Case {
+    const char* what;
+    Point local;
+    bool text;  // the I-beam, else the arrow
+  };
+  for (const Case c : {Case{"text field", Point{10, 50}, true}, Case{"boolean field", Point{50, 50}, false},
+                       Case{"no object", Point{200, 300}, false}}) {
+    Point global = c.local;
+    SetCurrentPort(&window_->port);
+    LocalToGlobalPoint(&global);
+    InputScript input;
+    const win::POINT at = GlobalToScreen(global);
+    input.MoveTo(at.x, at.y);
+    // The event loop takes the move before its idle pass.
+    EventRecord moved;
+    for (int n = 0; n < 20 && WaitForEvent(kEveryEvent, &moved, 0, nullptr); ++n)
+      if (moved.kind == kUpdateEvent) ValidWindowContent();
+    Send(kFormEventIdle);
+    EXPECT_EQ(ShowsCursor(LoadCursorResource(1)), c.text) << c.what;
+    if (!c.text) {
+      EXPECT_TRUE(ShowsArrow()) << c.what;
+    }
+  }
+  // Behind another window, a form waiting for the front one says so.
+  static bool waiting = true;
+  FormShellHooks shell = FormShell();
+  shell.modalWindowBehind = [] { return waiting; };
+  InstallFormShellHooks(&shell);
+  const Rect bounds{60, 60, 200, 200};
+  WindowPtr front = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x05" "Front"), true, 0,
+                                    reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
+  ASSERT_NE(front, nullptr);
+  form_->tipObject = form_->objects;
+  Send(kFormEventIdle);
+  EXPECT_EQ(form_->tipObject, nullptr);
+  EXPECT_TRUE(ShowsCursor(EmuGetResource(FourCC("CURS"), kCursorFormWaitsBehind)));
+  DisposeWindowRecord(front);
 }
 
 }  // namespace

@@ -17,7 +17,11 @@
 #include "forms/model/object_options.h"
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/form_host.h"
+#include "platform/qd/port.h"
+#include "platform/tbx/events.h"
 #include "platform/tbx/text_edit.h"
+#include "platform/tbx/window_records.h"
+#include "platform/testkit/input_script.h"
 #include "tests/forms/checks/entry_check_fixture.h"
 #include "tests/forms/method_lines.h"
 
@@ -225,6 +229,65 @@ TEST_F(ClickFocus, EnteringAndClickingByProgramMovesTheFocusOnly) {
   EXPECT_EQ(event_.modifiers, 0);
   EXPECT_EQ(form_.lastClickObject, nullptr);
   EXPECT_EQ(form_.lastClickTick, 80);
+}
+
+// A live indicator (options 32 or more) runs its data change method at each
+// step of the drag; one that is not live runs none.
+TEST_F(ClickFocus, ALiveIndicatorRunsItsDataChangeAtEachStep) {
+  const int16_t method = SaveMethodLines({"vSteps:=vSteps+1"});
+  handles_ = LiveHandleCount();  // the saved method stays loaded
+  struct Case {
+    const char* format;
+    int32_t steps;
+  };
+  for (const Case c : {Case{"0;100;0;0;32", 4}, Case{"0;100;0", 0}}) {
+    SCOPED_TRACE(c.format);
+    Str255 format;
+    SetP(format, c.format);
+    Handle bar = NewVariableObject(format);
+    objects_.push_back(bar);
+    VariableObject* v = ActiveData(bar);
+    SetP(v->variableName, "vBar");
+    v->displayType = 12;
+    v->head.rect = Rect{20, 0, 40, 100};
+    v->methodId = method;
+    v->eventMask = uint32_t(1) << kEventDataChange;
+    form_.objects = bar;
+    SetVariable("vBar", Longint(0));
+    SetVariable("vSteps", Longint(0));
+    // Pressed at 10, moved through 30 and 50, released at 70.
+    GrafPtr kept = CurrentPort();
+    SetCurrentPort(&window_->port);
+    auto screen = [this](int16_t h) {
+      Point p{30, h};
+      LocalToGlobalPoint(&p);
+      return GlobalToScreen(p);
+    };
+    EventRecord e{};
+    while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) {
+      if (e.kind == kUpdateEvent) {  // taken, or it would come back at every wait
+        BeginWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
+        EndWindowUpdate(reinterpret_cast<WindowPtr>(e.message));
+      }
+    }
+    {
+      InputScript input;
+      input.Press(screen(10).x, screen(10).y);
+      input.MoveTo(screen(30).x, screen(30).y);
+      input.MoveTo(screen(50).x, screen(50).y);
+      input.Release(screen(70).x, screen(70).y);
+      ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &event_, 10, nullptr));
+      GlobalToLocalPoint(&event_.point);
+      InitFormEventContext(&context_, &form_, &event_);
+      FormObjectClick(&context_);
+    }
+    SetCurrentPort(kept);
+    const TaggedValue steps = Variable("vSteps");
+    EXPECT_EQ(ValueAsNumber(&steps), c.steps);
+    const TaggedValue value = Variable("vBar");
+    EXPECT_EQ(ValueLongint(&value), 70);
+    form_.objects = nullptr;
+  }
 }
 
 }  // namespace click_focus_test

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "forms/actions/command_states.h"
+#include "forms/activation/form_activation.h"
 #include "forms/runtime/form_host.h"
+#include "forms/tabs/tab_controls.h"
+#include "platform/qd/text_drawing.h"
 #include "tests/forms/lookbuttons/look_window_fixture.h"
 
 namespace clicks_test {
@@ -76,7 +79,8 @@ class ObjectClicks : public LookWindowTest {
 
 // A second click on the same object within the double-click interval is a
 // double click; a key in between (which clears the tick), a click on
-// another object or a click made by program in between is not.
+// another object or a marker of the entry object in between is not. A click
+// made by program from -999 up counts as a real one for this test.
 TEST_F(ObjectClicks, DoubleClicksNeedTheSameObjectWithinTheInterval) {
   Handle first = Active(1, Rect{10, 10, 30, 110}, "vFirst");
   Active(1, Rect{40, 10, 60, 110}, "vSecond");
@@ -85,7 +89,7 @@ TEST_F(ObjectClicks, DoubleClicksNeedTheSameObjectWithinTheInterval) {
   const uint32_t interval = DoubleClickTicks();
   struct Case {
     const char* name;
-    int between;  // 0 nothing, 1 a key, 2 another object, 3 a click by program
+    int between;  // 0 nothing, 1 a key, 2 another object, 3 the entry-object marker, 4 a click by program at -500
     uint32_t gap;
     uint8_t doubleClick;
   };
@@ -94,7 +98,8 @@ TEST_F(ObjectClicks, DoubleClicksNeedTheSameObjectWithinTheInterval) {
       {"after the interval", 0, interval, 0},
       {"a key between", 1, 2, 0},
       {"another object between", 2, 2, 0},
-      {"a click by program between", 3, 2, 0},
+      {"the entry-object marker between", 3, 2, 0},
+      {"a click by program from -999 up between", 4, 2, 1},
   };
   uint32_t now = 1000;
   for (const Case& c : cases) {
@@ -106,11 +111,18 @@ TEST_F(ObjectClicks, DoubleClicksNeedTheSameObjectWithinTheInterval) {
     if (c.between == 1) form_.lastClickTick = 0;
     if (c.between == 2) ClickAt(Point{50, 20}, now + 1);
     if (c.between == 3) {
-      context_.hitObject = first;
+      form_.entryObject = first;
+      event_ = EventRecord{kMouseDown, 0, now + 1, Point{0, kWhereEntryObject}, 0};
+      FormObjectClick(&context_);
+      form_.entryObject = nullptr;
+      EXPECT_EQ(form_.lastClickObject, nullptr);
+    }
+    if (c.between == 4) {
       event_ = EventRecord{kMouseDown, 0, now + 1, Point{0, -500}, 0};
+      InitFormEventContext(&context_, &form_, &event_);
       context_.hitObject = first;
       FormObjectClick(&context_);
-      EXPECT_EQ(form_.lastClickObject, nullptr);
+      EXPECT_EQ(form_.lastClickObject, first);
     }
     ClickAt(Point{20, 20}, now + c.gap);
     EXPECT_EQ(form_.doubleClick, c.doubleClick);
@@ -267,6 +279,13 @@ TEST_F(ObjectClicks, ABarFollowsTheMouseIntoItsVariable) {
 
   DragAt(Point{30, 30}, {}, Point{30, 5});
   EXPECT_EQ(Number("vBar"), 0);
+
+  // A range beyond 32 bits holds the longint at its largest.
+  Handle huge = Active(12, Rect{80, 20, 100, 120}, "vHuge", "0;1e12;0");
+  SetLong("vHuge", 0);
+  DragAt(Point{90, 30}, {}, Point{90, 119});
+  EXPECT_EQ(Number("vHuge"), INT32_MAX);
+  (void)huge;
   (void)bar;
   (void)stepped;
 }
@@ -288,6 +307,68 @@ TEST_F(ObjectClicks, TheClickStepIsInstalled) {
   FormRunHandlers run{};
   AddClickHandlers(&run);
   EXPECT_EQ(run.objectClick, &FormObjectClick);
+}
+
+// A tab chosen with the mouse asks, through the go-to-page action, for its
+// page (the tabs then show the page the form shows until it changes).
+TEST_F(ObjectClicks, AChosenTabAsksForItsPage) {
+  OpenProgram();  // the tab arrows
+  {
+    // What the first drawing loads for good is loaded before counting.
+    SetTexts("vWarm", {"One"}, 1);
+    Handle warm = Active(16, Rect{10, 10, 110, 310}, "vWarm", nullptr, LookRoutineFor(1));
+    DrawTabControl(warm, nullptr);
+    form_.objects = nullptr;
+    objects_.clear();
+    FreeHandle(warm);
+    ClearVariableTable(ProcessVariableTable());
+    CountHandles();
+  }
+  SetTexts("vPages", {"One", "Two", "Three"}, 1);
+  Handle tabs = Active(16, Rect{10, 10, 110, 310}, "vPages", nullptr, LookRoutineFor(1));
+  ActiveData(tabs)->fontNumber = 21;
+  ActiveData(tabs)->fontSize = 12;
+  ActiveData(tabs)->action = kActionGoToPage;
+  SetTextFont(21);
+  SetTextSize(12);
+  SetTextStyle(0);
+  const int16_t first = int16_t(MeasureTextRun("One", 0, 3) + 10);
+  const int16_t second = int16_t(MeasureTextRun("Two", 0, 3) + 10);
+  const Point onSecond{16, int16_t(10 + first + second / 2)};
+  DragAt(onSecond, {}, onSecond);
+  EXPECT_EQ(context_.hitObject, tabs);
+  EXPECT_EQ(form_.requestedPageNumber, 2);
+}
+
+// A plug-in area that takes no focus gets the click's whole event record;
+// its answer 301 runs the form event it named, after which the run time's
+// area-event global is back to 19.
+struct AreaCall {
+  EventRecord record;
+  int16_t mode;
+};
+std::vector<AreaCall> gAreaCalls;
+
+TEST_F(ObjectClicks, APluginAreaGetsTheClickAndMayAskForAFormEvent) {
+  Active(11, Rect{10, 10, 110, 110}, "vArea");
+  gAreaCalls.clear();
+  FormShellHooks shell{};
+  shell.sendAreaEventRecord = [](Handle, const EventRecord* record, int16_t mode) -> intptr_t {
+    gAreaCalls.push_back({*record, mode});
+    AreaCursorFormEvent = 21;
+    return kAreaAsksFormEvent;
+  };
+  InstallFormShellHooks(&shell);
+  ClickAt(Point{40, 30}, 77, kModifierShift);
+  InstallFormShellHooks(nullptr);
+  ASSERT_EQ(gAreaCalls.size(), 1u);
+  EXPECT_EQ(gAreaCalls[0].mode, kAreaCallEvent);
+  EXPECT_EQ(gAreaCalls[0].record.kind, kMouseDown);
+  EXPECT_EQ(gAreaCalls[0].record.ticks, 77u);
+  EXPECT_EQ(gAreaCalls[0].record.point.v, 40);
+  EXPECT_EQ(gAreaCalls[0].record.point.h, 30);
+  EXPECT_EQ(gAreaCalls[0].record.modifiers, kModifierShift);
+  EXPECT_EQ(AreaCursorFormEvent, kAreaFormEventNone);
 }
 
 }  // namespace clicks_test

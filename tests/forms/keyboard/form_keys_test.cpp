@@ -221,11 +221,9 @@ TEST_F(FormKeys, APluginAreaAnsweringShiftTabMovesTheFocusBack) {
   static int16_t seenEvent;
   static FormShellHooks shell{};
   shell = FormShell();
-  shell.sendAreaEvent = [](::Handle, int16_t event, const void* data) -> intptr_t {
-    seenEvent = event;
-    // The area answers in the message of the event it was given.
-    const_cast<EventRecord*>(static_cast<const EventRecord*>(data))->message = kAreaKeyShiftTab;
-    return 0;
+  shell.sendAreaEventRecord = [](::Handle, const EventRecord* record, int16_t) -> intptr_t {
+    seenEvent = record->kind;
+    return kAreaKeyShiftTab;  // the message the area left
   };
   InstallFormShellHooks(&shell);
   seenEvent = 0;

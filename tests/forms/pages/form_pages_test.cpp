@@ -5,6 +5,8 @@
 #include "tests/forms/activation/activation_fixture.h"
 
 #include "forms/focus/entry_objects.h"
+#include "forms/model/object_options.h"
+#include "forms/runtime/runtime_tables.h"
 #include "foundation/text/date_text.h"
 #include "language/values/value_ops.h"
 #include "platform/qd/regions.h"
@@ -67,6 +69,42 @@ TEST_F(FormPages, EachValueIsShownInTheEditorOfItsObject) {
   }
 }
 
+TEST_F(FormPages, AListBeingEditedShowsTheFieldsStoredText) {
+  Handle name = Field(kName, 0);
+  Handle done = Field(kDone, 30);
+  Open(Form({{}, {name, done}}));
+  form_->listEditing = 1;
+  form_->listFieldTexts = AllocHandle(kFree * int32_t(sizeof(Handle)));
+  std::memset(*form_->listFieldTexts, 0, size_t(HandleByteSize(form_->listFieldTexts)));
+  Handle typed = AllocHandle(5);
+  std::memcpy(*typed, "Typed", 5);
+  std::memcpy(*form_->listFieldTexts + (kName - 1) * int32_t(sizeof(Handle)), &typed, sizeof typed);
+  SetField(kName, AlphaValue("Stored"));
+  EnterObject(form_->table, form_->record, name, Context());
+  EXPECT_EQ(EditorText(), "Typed");
+  auto* editor = reinterpret_cast<TextEditRecord*>(form_->entryEditor);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->selEnd, 5);
+  ValidWindowContent();
+  EnterObject(form_->table, form_->record, done, Context());
+  EXPECT_EQ(form_->entryEditor, nullptr);
+  Rect bounds;
+  RegionBounds(window_->updateRgn, &bounds);
+  EXPECT_TRUE(RectHasArea(bounds));
+}
+
+TEST_F(FormPages, EnteringAnotherObjectReplacesTheEditorOfTheFirst) {
+  SetField(kName, AlphaValue("Ann"));
+  Handle name = Field(kName, 0);
+  Handle total = Field(kTotal, 30);
+  Open(Form({{}, {name, total}}));
+  EnterObject(form_->table, form_->record, name, Context());
+  EnterObject(form_->table, form_->record, total, Context());
+  EXPECT_EQ(form_->entryObject, total);
+  EXPECT_EQ(EditorText(), "0");
+  // The close gives back what both entries took (the fixture counts).
+}
+
 TEST_F(FormPages, EnteringAnObjectRunsItsGettingFocusMethod) {
   SetCount("vFocus", 0);
   Handle name = Field(kName, 0, Counter("vFocus"), Bit(kFormEventGettingFocus));
@@ -122,6 +160,52 @@ TEST_F(FormPages, APageChangeShowsTheNewPageFromTheTopWithItsFocus) {
     }
     Close();
   }
+}
+
+TEST_F(FormPages, PageZerosTextFieldGetsItsScrollBarAgainOnTheNewPage) {
+  Handle memo = Field(kMemo, 200);
+  ObjectAs<FieldObject>(memo)->options = BitsFromHandle(NewObjectOptions());
+  reinterpret_cast<ObjectOptions*>(*HandleFromBits(ObjectAs<FieldObject>(memo)->options))->optionC = 1;
+  Open(Form({{memo}, {Field(kName, 0)}, {Field(kTotal, 0)}}));
+  BuildRuntimeTables(Context());
+  const auto controls = [&] {
+    int n = 0;
+    for (ControlHandle c = FirstWindowControl(window_); c; c = NextWindowControl(c)) ++n;
+    return n;
+  };
+  // The records are packed: the bar is read bytewise.
+  const auto bar = [&] {
+    uint64_t bits = 0;
+    std::memcpy(&bits, *memo + offsetof(FieldObject, scrollBar), sizeof bits);
+    return bits;
+  };
+  const int before = controls();
+  ASSERT_NE(bar(), 0u);
+  form_->requestedPageNumber = 2;
+  Send(kFormEventServeRequests);
+  EXPECT_EQ(form_->currentPage, 2);
+  EXPECT_NE(bar(), 0u);
+  EXPECT_EQ(controls(), before);
+}
+
+TEST_F(FormPages, ABrowsersPageIsBuiltAgainForTheNewPage) {
+  static std::vector<std::string> web;
+  web.clear();
+  FormShellHooks shell = FormShell();
+  shell.webProcess = [] { return true; };
+  shell.closeWebForm = [](FormWindow* form) { web.push_back("close " + std::to_string(form->currentPage)); };
+  shell.openWebForm = [](FormEventContext* c) { web.push_back("open " + std::to_string(c->formWindow->currentPage)); };
+  Handle name = Field(kName, 0);
+  Handle total = Field(kTotal, 0);
+  Open(Form({{}, {name}, {total}}));
+  InstallFormShellHooks(&shell);
+  GoToPage(2, Context());
+  EXPECT_EQ(web, (std::vector<std::string>{"close 1", "open 2"}));
+  EXPECT_EQ(form_->currentPage, 2);
+  // The page shown keeps its objects until the browser's page asks for them.
+  EXPECT_EQ(form_->objects, name);
+  shell.webProcess = nullptr;
+  InstallFormShellHooks(&shell);
 }
 
 TEST_F(FormPages, APageOutsideTheFormIsNotShown) {
