@@ -236,4 +236,31 @@ TEST_F(FormKeys, APluginAreaAnsweringShiftTabMovesTheFocusBack) {
   EXPECT_EQ(form_.entryObject, nullptr);
 }
 
+TEST_F(FormKeys, ObjectsWithKeysOfTheirOwnTakeTheArrows) {
+  // A drop-down list with the focus steps through its choices.
+  ::Handle list = NewActive(21, Rect{10, 10, 30, 150}, "aColour");
+  ShowLast();
+  SetTexts("aColour", {"red", "green", "blue"}, 1);
+  form_.entryObject = list;
+  Key(win::VK_RIGHT);
+  EXPECT_EQ(Current("aColour"), 2);
+  Key(win::VK_LEFT);
+  EXPECT_EQ(Current("aColour"), 1);
+  EXPECT_TRUE(Clicks().empty());
+
+  // A radio button hands the arrows to the next or previous button of its
+  // group, as a click by program on it.
+  ::Handle r1 = NewActive(3, Rect{40, 10, 56, 100}, "r1");
+  ShowLast();
+  ::Handle r2 = NewActive(3, Rect{60, 10, 76, 100}, "r2");
+  ShowLast();
+  SetLong("r1", 1);
+  SetLong("r2", 0);
+  form_.entryObject = r1;
+  Key(win::VK_DOWN);
+  ASSERT_EQ(Clicks().size(), 1u);
+  EXPECT_EQ(Clicks()[0].where.h, ObjectHead(r2)->rect.left) << "on the next button's corner";
+  EXPECT_EQ(Clicks()[0].where.v, ObjectHead(r2)->rect.top);
+}
+
 }  // namespace

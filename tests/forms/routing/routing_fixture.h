@@ -21,6 +21,7 @@ class RoutingTest : public FormWindowTest {
     Handle object;
     int16_t kind;
     uint8_t fromClick;
+    Point where;  // local to the window
   };
   RoutingTest() : FormWindowTest(Rect{80, 60, 280, 360}) {}
 
@@ -54,7 +55,7 @@ class RoutingTest : public FormWindowTest {
     run.disposeEntryFilter = [](Handle filter) { DisposeEntryFilter(&filter); };
     AddRoutingHandlers(&run);
     run.objectClick = [](FormEventContext* c) {
-      Clicks().push_back(Click{c->hitObject, c->event->kind, EntryFromClick});
+      Clicks().push_back(Click{c->hitObject, c->event->kind, EntryFromClick, c->event->point});
     };
     run.runFormEvent = [](FormEventContext*, int16_t event) { FormEvents().push_back(event); };
     InstallFormRunHandlers(&run);
