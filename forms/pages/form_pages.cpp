@@ -317,7 +317,13 @@ void EnterObject(Handle table, void* record, Handle object, FormEventContext* co
   if (kind != kObjField && kind != kObjVariable) return;
   if (form->window) SetCurrentPort(&form->window->port);
   // An editor still held (the focus was not left first) would be lost when
-  // the new one takes its place.
+  // the new one takes its place. A hierarchical list editing an item owns
+  // its editor: the item's editing ends instead.
+  if (form->entryInList) {
+    if (FormRun().endListItemEditing) FormRun().endListItemEditing(form);
+    form->entryEditor = nullptr;
+    form->entryInList = 0;
+  }
   if (form->entryEditor || form->entryFilter) DisposeEntryEditor(form);
 
   // 1. Where the object shows: the main form, or the focus subform's row.

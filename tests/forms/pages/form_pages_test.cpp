@@ -4,6 +4,7 @@
 // the new page's first or requested object.
 #include "tests/forms/activation/activation_fixture.h"
 
+#include "forms/entry/entry_area.h"
 #include "forms/focus/entry_objects.h"
 #include "forms/model/object_options.h"
 #include "forms/runtime/runtime_tables.h"
@@ -103,6 +104,37 @@ TEST_F(FormPages, EnteringAnotherObjectReplacesTheEditorOfTheFirst) {
   EXPECT_EQ(form_->entryObject, total);
   EXPECT_EQ(EditorText(), "0");
   // The close gives back what both entries took (the fixture counts).
+}
+
+// A hierarchical list editing an item holds an editor of its own: entering
+// another object ends the item's editing instead of freeing the list's
+// editor under it.
+TEST_F(FormPages, EnteringAnotherObjectEndsTheListsItemEditing) {
+  Handle name = Field(kName, 0);
+  Handle total = Field(kTotal, 30);
+  Open(Form({{}, {name, total}}));
+  const Rect r{0, 10, 20, 200};
+  static TextEditRecord* listEditor = nullptr;
+  static int ended = 0;
+  ended = 0;
+  listEditor = NewEntryArea(&r, 21, 12, 0, 0, 0, 0);
+  ASSERT_NE(listEditor, nullptr);
+  form_->entryObject = name;
+  form_->entryEditor = reinterpret_cast<Handle>(listEditor);
+  form_->entryInList = 1;
+  const FormRunHandlers kept = FormRun();
+  FormRunHandlers run = kept;
+  run.endListItemEditing = [](FormWindow*) {
+    ++ended;
+    TextEditDispose(listEditor);  // the list lets its own editor go
+  };
+  InstallFormRunHandlers(&run);
+  EnterObject(form_->table, form_->record, total, Context());
+  InstallFormRunHandlers(&kept);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(form_->entryInList, 0);
+  EXPECT_EQ(form_->entryObject, total);
+  EXPECT_NE(form_->entryEditor, reinterpret_cast<Handle>(listEditor));
 }
 
 TEST_F(FormPages, EnteringAnObjectRunsItsGettingFocusMethod) {
