@@ -457,7 +457,9 @@ void GoToPage(int16_t page, FormEventContext* context) {
     if (shell.openWebForm) shell.openWebForm(context);
     return;
   }
-  // 2. The caller has left the entry.
+  // 2. The caller has left the entry. Window changes the list holds back
+  // reach the screen before the page is torn down.
+  if (shell.flushWindowChanges) shell.flushWindowChanges();
   if (form->listMode) return;
   if (form->window) SetCurrentPort(&form->window->port);
   const int16_t oldPage = form->currentPage;

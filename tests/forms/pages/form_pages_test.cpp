@@ -169,6 +169,7 @@ TEST_F(FormPages, APageChangeShowsTheNewPageFromTheTopWithItsFocus) {
     form_->scrollV = 40;
     SetControlRecordValue(reinterpret_cast<ControlHandle>(form_->vScrollBar), 40);
     answers().areaEvents.clear();
+    answers().windowFlushes = 0;
     form_->requestedField = c.requestedField;
     SetP(form_->requestedVariable, c.requestedVariable);
     form_->requestedPageNumber = 2;
@@ -182,6 +183,7 @@ TEST_F(FormPages, APageChangeShowsTheNewPageFromTheTopWithItsFocus) {
     EXPECT_EQ(form_->requestedField, 0) << c.what;
     EXPECT_EQ(form_->requestedVariable[0], 0) << c.what;
     EXPECT_EQ(form_->requestedPageNumber, -1) << c.what;
+    EXPECT_EQ(answers().windowFlushes, 1) << c.what << ": pending window changes go first";
     // The area of page 0, shown on every page, hears of the change once:
     // the new page in the event's time, the old one in its horizontal place.
     ASSERT_EQ(AreaEventsOf(kAreaEventPageChange), 1) << c.what;
