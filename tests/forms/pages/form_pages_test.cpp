@@ -16,6 +16,19 @@ namespace {
 
 using FormPages = ActivationRun;
 
+// The object with an entry filter text in its options.
+Handle Masked(Handle object, const char* filterText) {
+  Handle options = NewObjectOptions();
+  const int32_t at = int32_t(offsetof(ObjectOptions, longText));
+  const int32_t n = int32_t(std::strlen(filterText));
+  ResizeHandle(options, at + 1 + n);
+  uint8_t* p = reinterpret_cast<uint8_t*>(*options) + at;
+  p[0] = uint8_t(n);
+  std::memcpy(p + 1, filterText, size_t(n));
+  ObjectAs<FieldObject>(object)->options = BitsFromHandle(options);
+  return object;
+}
+
 TEST_F(FormPages, EachValueIsShownInTheEditorOfItsObject) {
   SetField(kName, AlphaValue("Ann"));
   TaggedValue total;
@@ -40,6 +53,7 @@ TEST_F(FormPages, EachValueIsShownInTheEditorOfItsObject) {
       {"long integer field", [] { return Field(kTotal, 0); }, "-42"},
       {"date field", [] { return Field(kDay, 0); }, Str(dayText)},
       {"boolean field", [] { return Field(kDone, 0); }, "no editor"},
+      {"long integer field through a mask", [] { return Masked(Field(kTotal, 0), "(###) ##"); }, "(-42) __"},
       {"long integer variable", [] { return Active(0, "vCount", 0); }, "1234567"},
       {"check box", [] { return Active(3, "vBox", 0); }, "no editor"},
   };
