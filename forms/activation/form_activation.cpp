@@ -27,6 +27,7 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
+#include "platform/qd/regions.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/text_edit.h"
@@ -382,10 +383,16 @@ void ActivateFormWindow(FormEventContext* context, bool activate, bool fromEvent
       }
     }
   }
-  // 7. The focus frame is drawn in its new state.
-  if (form->window && ClipToEntryObject(form) && form->entryObject) {
-    const Rect shown = GrownRect(ShiftedRect(ObjectRect(form->entryObject), -form->scrollH, -form->scrollV), 4);
-    InvalidateInCurrentPort(&shown);
+  // 7. The focus frame is drawn in its new state: the clip is where the
+  // entry shows, also in a subform row.
+  if (form->window && ClipToEntryObject(form)) {
+    if (RgnHandle clip = NewRegion()) {
+      GetClipRegion(clip);
+      Rect shown;
+      RegionBounds(clip, &shown);
+      FreeRegion(clip);
+      InvalidateInCurrentPort(&shown);
+    }
   }
 }
 

@@ -317,7 +317,13 @@ void EnterObject(Handle table, void* record, Handle object, FormEventContext* co
   if (kind != kObjField && kind != kObjVariable) return;
   if (form->window) SetCurrentPort(&form->window->port);
   // An editor still held (the focus was not left first) would be lost when
-  // the new one takes its place.
+  // the new one takes its place. A hierarchical list editing an item owns
+  // its editor: the item's editing ends instead.
+  if (form->entryInList) {
+    if (FormRun().endListItemEditing) FormRun().endListItemEditing(form);
+    form->entryEditor = nullptr;
+    form->entryInList = 0;
+  }
   if (form->entryEditor || form->entryFilter) DisposeEntryEditor(form);
 
   // 1. Where the object shows: the main form, or the focus subform's row.
@@ -451,7 +457,9 @@ void GoToPage(int16_t page, FormEventContext* context) {
     if (shell.openWebForm) shell.openWebForm(context);
     return;
   }
-  // 2. The caller has left the entry.
+  // 2. The caller has left the entry. Window changes the list holds back
+  // reach the screen before the page is torn down.
+  if (shell.flushWindowChanges) shell.flushWindowChanges();
   if (form->listMode) return;
   if (form->window) SetCurrentPort(&form->window->port);
   const int16_t oldPage = form->currentPage;

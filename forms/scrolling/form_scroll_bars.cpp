@@ -107,6 +107,12 @@ void ScrollBarAction(FormEventContext* context, Handle control, int16_t part) {
   const bool vertical = control == form->vScrollBar;
   if (!vertical && control != form->hScrollBar) return;
   if (part == kScrollPartThumb) {
+    // A row of a subform whose value is refused keeps the form where it
+    // is, and the thumb goes back there.
+    if (form->entrySubform && FormRun().leaveEntry && !FormRun().leaveEntry(context)) {
+      SetControlRecordValue(bar, int16_t(vertical ? form->scrollV : form->scrollH));
+      return;
+    }
     const int16_t value = GetControlRecordValue(bar);
     if (vertical) ScrollFormVertically(value, context);
     else ScrollFormHorizontally(value, context);

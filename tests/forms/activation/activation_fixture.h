@@ -44,6 +44,7 @@ class ActivationRun : public EntryCheckTest {
     FormWindow* stackTop = nullptr;
     bool stackHook = false;  // the shell reports a window stack
     std::vector<std::pair<int16_t, EventRecord>> areaEvents;
+    int32_t windowFlushes = 0;  // window-list changes handed to the layer
   };
   static Answers& answers() {
     static Answers a;
@@ -72,6 +73,7 @@ class ActivationRun : public EntryCheckTest {
     };
     shell.stackTopFormWindow = [] { return answers().stackTop; };
     shell.areaWantsEvents = [](Handle) { return true; };
+    shell.flushWindowChanges = [] { ++answers().windowFlushes; };
     shell.sendAreaEventRecord = [](Handle, const EventRecord* record, int16_t mode) -> intptr_t {
       answers().areaEvents.push_back({mode == kAreaCallCursor ? int16_t(-1) : record->kind, *record});
       return 0;

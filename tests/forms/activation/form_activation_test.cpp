@@ -5,8 +5,10 @@
 #include "tests/forms/activation/activation_fixture.h"
 
 #include "forms/runtime/form_event_runner.h"
+#include "forms/runtime/form_geometry.h"
 #include "forms/runtime/runtime_tables.h"
 #include "foundation/resources/resource_values.h"
+#include "platform/qd/regions.h"
 #include "platform/tbx/cursors.h"
 #include "platform/testkit/input_script.h"
 
@@ -79,6 +81,38 @@ TEST_F(FormActivation, ActivationLightsAndDimsTheFormAndTellsItsMethods) {
   EXPECT_EQ(Count("vEvents"), 3);
   Send(kFormEventIdle);
   EXPECT_EQ(Count("vEvents"), 3);
+}
+
+// The focus frame of an object in a subform row is drawn again where the
+// row shows it, not where the object stands in the row's own layout.
+TEST_F(FormActivation, TheFocusFrameOfASubformRowIsRedrawnInTheRow) {
+  Handle area = NewSubformObject();
+  ObjectHead(area)->rect = Rect{200, 10, 300, 300};
+  Open(Form({{}, {Field(kName, 0), area}}));
+  form_->subforms = AllocZeroedHandle(int32_t(sizeof(SubformEntry)));
+  ASSERT_NE(form_->subforms, nullptr);
+  form_->subformCount = 1;
+  SubformEntry* entry = SubformEntryAt(form_, 1);
+  entry->areaObject = area;
+  entry->table = form_->table;
+  entry->rowHeight = 20;
+  entry->currentRow = 1;
+  entry->detailObjects = Field(kTotal, 0);  // the row's object, freed with the entry
+  ValidWindowContent();
+  form_->entrySubform = area;
+  form_->entryObject = entry->detailObjects;
+  ActivateFormWindow(Context(), true, false);
+  Rect bounds;
+  RegionBounds(window_->updateRgn, &bounds);  // global
+  SetCurrentPort(&window_->port);
+  Point origin{0, 0};
+  LocalToGlobalPoint(&origin);
+  bounds = ShiftedRect(bounds, int16_t(-origin.h), int16_t(-origin.v));
+  EXPECT_GE(bounds.top, 220) << "the second row";
+  EXPECT_LE(bounds.bottom, 240);
+  EXPECT_GE(bounds.left, 10);
+  form_->entryObject = nullptr;
+  form_->entrySubform = nullptr;
 }
 
 TEST_F(FormActivation, AnotherWindowOfTheProcessIsActivatedByItsOwnForm) {

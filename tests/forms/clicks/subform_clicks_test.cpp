@@ -10,6 +10,7 @@
 
 #include "forms/runtime/form_geometry.h"
 #include "forms/sublists/subform_lists.h"
+#include "forms/subrows/subform_row_steps.h"
 #include "platform/tbx/controls.h"
 #include "tests/forms/runtime/form_run_fixture.h"
 
@@ -121,6 +122,60 @@ TEST_F(SubformClicks, AClickSelectsTheRowAndASecondOneIsADoubleClick) {
   ClickAt(InRow(0), 101 + 10 * DoubleClickTicks());
   EXPECT_EQ(SubformEntryAt(&form_, 1)->selection, 1);
   EXPECT_EQ(form_.doubleClick, 0);
+}
+
+}  // namespace subform_clicks_test
+
+namespace subform_clicks_test {
+
+// A double click on an area that opens its rows in full page: the row hit
+// is shown in the detail form (its record current at its place), a double
+// click below the last row opens a new record only when the area is
+// enterable. The detail form is not made here: its preparation is noted.
+TEST_F(SubformClicks, ADoubleClickOpensTheRowInFullPage) {
+  static std::vector<int16_t> prepared;
+  const SubformRowSteps kept = SubformRowStep();
+  SubformRowSteps steps = kept;
+  steps.prepareDetailForm = [](FormWindow*, int16_t entry) { prepared.push_back(entry); };
+  InstallSubformRowSteps(&steps);
+  SelectNotes(3);
+  ShowNotesArea();
+  struct Case {
+    const char* what;
+    int16_t word;
+    Point where;
+    bool opens;
+    int32_t row;
+  };
+  const Point below{int16_t(kAreaRect.top + 20 + 20 * 3 + 8), int16_t(kAreaRect.left + 40)};
+  const std::vector<Case> cases = {
+      {"a row", int16_t(kSubformRowsSelectable | kSubformDoubleClickDetail), InRow(1), true, 1},
+      {"below the rows, not enterable", int16_t(kSubformRowsSelectable | kSubformDoubleClickDetail), below, false, -1},
+      {"below the rows, enterable", int16_t(kSubformRowsEntered | kSubformDoubleClickDetail), below, true, -1},
+  };
+  uint32_t ticks = 1000;
+  for (const Case& c : cases) {
+    prepared.clear();
+    ObjectAs<SubformObject>(area_)->subformWord = c.word;
+    form_.detailRowIndex = 0;
+    form_.entrySubform = nullptr;
+    SubformEntryAt(&form_, 1)->currentRow = -1;
+    SubformEntryAt(&form_, 1)->areaClickTick = 0;
+    ClickAt(c.where, ticks);
+    EXPECT_TRUE(prepared.empty()) << c.what << ": one click opens nothing";
+    ClickAt(c.where, ticks + 1);
+    ticks += 100 * DoubleClickTicks();
+    EXPECT_EQ(prepared.size(), c.opens ? 1u : 0u) << c.what;
+    EXPECT_EQ(form_.detailRowIndex, c.opens ? 1 : 0) << c.what;
+    if (c.row >= 0) {
+      EXPECT_EQ(SubformEntryAt(&form_, 1)->currentRow, c.row) << c.what;
+      EXPECT_NE(SubformEntryAt(&form_, 1)->rowRecord, nullptr) << c.what;
+      EXPECT_EQ(CurrentTableState(kNotes)->position, c.row) << c.what;
+    }
+  }
+  form_.entrySubform = nullptr;
+  form_.detailRowIndex = 0;
+  InstallSubformRowSteps(&kept);
 }
 
 }  // namespace subform_clicks_test

@@ -4,6 +4,7 @@
 // the new page's first or requested object.
 #include "tests/forms/activation/activation_fixture.h"
 
+#include "forms/entry/entry_area.h"
 #include "forms/focus/entry_objects.h"
 #include "forms/model/object_options.h"
 #include "forms/runtime/runtime_tables.h"
@@ -14,6 +15,19 @@
 namespace {
 
 using FormPages = ActivationRun;
+
+// The object with an entry filter text in its options.
+Handle Masked(Handle object, const char* filterText) {
+  Handle options = NewObjectOptions();
+  const int32_t at = int32_t(offsetof(ObjectOptions, longText));
+  const int32_t n = int32_t(std::strlen(filterText));
+  ResizeHandle(options, at + 1 + n);
+  uint8_t* p = reinterpret_cast<uint8_t*>(*options) + at;
+  p[0] = uint8_t(n);
+  std::memcpy(p + 1, filterText, size_t(n));
+  ObjectAs<FieldObject>(object)->options = BitsFromHandle(options);
+  return object;
+}
 
 TEST_F(FormPages, EachValueIsShownInTheEditorOfItsObject) {
   SetField(kName, AlphaValue("Ann"));
@@ -39,6 +53,7 @@ TEST_F(FormPages, EachValueIsShownInTheEditorOfItsObject) {
       {"long integer field", [] { return Field(kTotal, 0); }, "-42"},
       {"date field", [] { return Field(kDay, 0); }, Str(dayText)},
       {"boolean field", [] { return Field(kDone, 0); }, "no editor"},
+      {"long integer field through a mask", [] { return Masked(Field(kTotal, 0), "(###) ##"); }, "(-42) __"},
       {"long integer variable", [] { return Active(0, "vCount", 0); }, "1234567"},
       {"check box", [] { return Active(3, "vBox", 0); }, "no editor"},
   };
@@ -105,6 +120,37 @@ TEST_F(FormPages, EnteringAnotherObjectReplacesTheEditorOfTheFirst) {
   // The close gives back what both entries took (the fixture counts).
 }
 
+// A hierarchical list editing an item holds an editor of its own: entering
+// another object ends the item's editing instead of freeing the list's
+// editor under it.
+TEST_F(FormPages, EnteringAnotherObjectEndsTheListsItemEditing) {
+  Handle name = Field(kName, 0);
+  Handle total = Field(kTotal, 30);
+  Open(Form({{}, {name, total}}));
+  const Rect r{0, 10, 20, 200};
+  static TextEditRecord* listEditor = nullptr;
+  static int ended = 0;
+  ended = 0;
+  listEditor = NewEntryArea(&r, 21, 12, 0, 0, 0, 0);
+  ASSERT_NE(listEditor, nullptr);
+  form_->entryObject = name;
+  form_->entryEditor = reinterpret_cast<Handle>(listEditor);
+  form_->entryInList = 1;
+  const FormRunHandlers kept = FormRun();
+  FormRunHandlers run = kept;
+  run.endListItemEditing = [](FormWindow*) {
+    ++ended;
+    TextEditDispose(listEditor);  // the list lets its own editor go
+  };
+  InstallFormRunHandlers(&run);
+  EnterObject(form_->table, form_->record, total, Context());
+  InstallFormRunHandlers(&kept);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(form_->entryInList, 0);
+  EXPECT_EQ(form_->entryObject, total);
+  EXPECT_NE(form_->entryEditor, reinterpret_cast<Handle>(listEditor));
+}
+
 TEST_F(FormPages, EnteringAnObjectRunsItsGettingFocusMethod) {
   SetCount("vFocus", 0);
   Handle name = Field(kName, 0, Counter("vFocus"), Bit(kFormEventGettingFocus));
@@ -137,6 +183,7 @@ TEST_F(FormPages, APageChangeShowsTheNewPageFromTheTopWithItsFocus) {
     form_->scrollV = 40;
     SetControlRecordValue(reinterpret_cast<ControlHandle>(form_->vScrollBar), 40);
     answers().areaEvents.clear();
+    answers().windowFlushes = 0;
     form_->requestedField = c.requestedField;
     SetP(form_->requestedVariable, c.requestedVariable);
     form_->requestedPageNumber = 2;
@@ -150,6 +197,7 @@ TEST_F(FormPages, APageChangeShowsTheNewPageFromTheTopWithItsFocus) {
     EXPECT_EQ(form_->requestedField, 0) << c.what;
     EXPECT_EQ(form_->requestedVariable[0], 0) << c.what;
     EXPECT_EQ(form_->requestedPageNumber, -1) << c.what;
+    EXPECT_EQ(answers().windowFlushes, 1) << c.what << ": pending window changes go first";
     // The area of page 0, shown on every page, hears of the change once:
     // the new page in the event's time, the old one in its horizontal place.
     ASSERT_EQ(AreaEventsOf(kAreaEventPageChange), 1) << c.what;

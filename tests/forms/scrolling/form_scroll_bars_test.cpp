@@ -126,9 +126,17 @@ TEST_F(FormScrollBars, ARefusedSubformRowKeepsTheFormInPlace) {
   ScrollBarAction(Context(), form_->vScrollBar, kScrollPartUp);
   ScrollBarAction(Context(), form_->vScrollBar, kScrollPartPageDown);
   EXPECT_EQ(form_->scrollV, 100);
+  // The thumb dragged elsewhere goes back to where the form stays.
+  SetControlRecordValue(VBar(), 300);
+  ScrollBarAction(Context(), form_->vScrollBar, kScrollPartThumb);
+  EXPECT_EQ(form_->scrollV, 100);
+  EXPECT_EQ(GetControlRecordValue(VBar()), 100);
   refuse = false;
   ScrollBarAction(Context(), form_->vScrollBar, kScrollPartUp);
   EXPECT_EQ(form_->scrollV, 84);
+  SetControlRecordValue(VBar(), 300);
+  ScrollBarAction(Context(), form_->vScrollBar, kScrollPartThumb);
+  EXPECT_EQ(form_->scrollV, 300);
   form_->entrySubform = nullptr;
   DisposeObjectList(area);
 }
