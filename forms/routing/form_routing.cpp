@@ -347,7 +347,14 @@ void FormControlClick(FormEventContext* context) {
     RouteObjectClick(context, true);
     return;
   }
-  if (windowBar || control->refCon == 0) ScrollBarClick(context);
+  if (windowBar || control->refCon == 0) {
+    // The window's bars track from the point the user pressed, on the
+    // screen: the click's point is local to the window by now.
+    const Point local = context->event->point;
+    context->event->point = context->eventCopy.point;
+    ScrollBarClick(context);
+    context->event->point = local;
+  }
 }
 
 void FormContentClick(FormEventContext* context) {

@@ -206,6 +206,25 @@ TEST_F(FormRouting, ContentClicksGoToObjectsAndControlsByWhatTheControlIs) {
   form_.vScrollBar = nullptr;
 }
 
+// The window's scroll bar is found at the point the user pressed, whatever
+// the window's place on the screen: its down arrow scrolls the form.
+TEST_F(FormRouting, TheWindowScrollBarsDownArrowScrollsTheForm) {
+  NewActive(2, Rect{10, 10, 30, 80}, "bOK");
+  ShowLast();
+  const Rect barRect{0, 280, 185, 296};
+  ControlHandle windowBar = NewControlRecord(window_, &barRect, kRunTimeControlTitle, true, 0, 0, 100,
+                                             kScrollBarDefinition, 0);
+  form_.vScrollBar = reinterpret_cast<::Handle>(windowBar);
+  ASSERT_NE(Global(window_, 288, 178).h, 288) << "the window is away from the screen's corner";
+  EventRecord down = PressGlobal(Global(window_, 288, 178), Global(window_, 288, 178));
+  Send(&down);
+  DrainEvents();
+  EXPECT_GT(GetControlRecordValue(windowBar), 0);
+  EXPECT_GT(form_.scrollV, 0);
+  DisposeControlRecord(windowBar);
+  form_.vScrollBar = nullptr;
+}
+
 }  // namespace
 
 namespace {
