@@ -207,7 +207,10 @@ Handle TakeRequestApart(ProcessContext* context, WebConnectionFields* f, uint8_t
   int32_t index = ParseSessionMarker(working, &page, &click, webSessionServices.findSession, &number);
   ClassifyUrl(working, &r->Method, &index, &page, keepUrl, r);
   r->SessionIndex = index;
-  const WebConnectionFields* session = index >= 1 ? webSessionServices.fieldsOf(index) : nullptr;
+  WebConnectionFields* session = index >= 1 ? webSessionServices.fieldsOf(index) : nullptr;
+  // The session's pages (their BASE element) follow the connection of its
+  // latest request.
+  if (session) session->SecureConnection = f->SecureConnection;
   r->SessionNumber = index < 0 ? -2 : (session ? session->OwnSessionNumber : number);
   r->PageNumber = page;
   r->ClickPoint = click;
@@ -335,6 +338,7 @@ void ServeConnection(ProcessContext* context, WebConnectionFields* f) {
   context->language.okValue = 0;
   context->webFlag = 1;
   CopyWebSettings(f);
+  f->SecureConnection = WebTransportIsSecure(context->web.connection, context->web.component);
   if (context->web.connection != 0) {
     ++webServer.RequestCount;
     MemStreamOpen(&f->ReplyStream, 0, 0);
