@@ -11,6 +11,7 @@
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/name_compare.h"
+#include "foundation/text/text_compare.h"
 #include "language/interpreter/debug_hooks.h"
 #include "language/interpreter/executor.h"
 #include "language/interpreter/interpreter_globals.h"
@@ -387,12 +388,16 @@ bool WebAuthenticate(ConstStringPtr name, ConstStringPtr password, Handle params
     bool found = false;
     if (usable && !passwordModuleInUse) {
       int16_t account = 0;
+      // The visitor's name is data, never a pattern: one holding the
+      // wildcard ("@" would match the first account) names no account.
+      const bool patternName = std::memchr(name + 1, WildcardChar, name[0]) != nullptr;
       for (bool negative : {false, true}) {
         const std::vector<Handle>& list = negative ? NegativeUsers : PositiveUsers;
         for (size_t i = 0; i < list.size() && account == 0; ++i) {
           if (!list[i] || AccountDeleted(list[i])) continue;
           const auto* stored = reinterpret_cast<const uint8_t*>(*list[i]) + kAccountName;
-          if (NameCompare(stored, name) == 0) account = negative ? int16_t(-11 - int32_t(i)) : int16_t(i + 1);
+          if (!patternName && NameCompare(stored, name) == 0)
+            account = negative ? int16_t(-11 - int32_t(i)) : int16_t(i + 1);
         }
         if (account != 0) break;
       }

@@ -131,10 +131,17 @@ TEST_F(WebSessionsTest, PasswordsAreCheckedAgainstTheUsers) {
   const CurlReply none = Curl("/");
   EXPECT_EQ(none.status, 401) << none.head;
   EXPECT_EQ(webServer.RefusedLogins, 1);
+  // A name is never a pattern: "@" and "a@" name no account, even with the
+  // right password of the one they would match.
+  for (const char* credentials : {"@:d-pass", "a@:ann pw"}) {
+    const CurlReply pattern = Curl("/", {"-u", credentials});
+    EXPECT_EQ(pattern.status, 401) << credentials << "\n" << pattern.head;
+  }
+  EXPECT_EQ(webServer.RefusedLogins, 1);
   // The refused sessions end.
   EXPECT_TRUE(PassUntil([] { return LiveProcessCount() <= 2; }));
 
-  const CurlReply right = Curl("/", {"-u", "ann:ann pw"});
+  const CurlReply right = Curl("/", {"-u", "ANN:ann pw"});  // names compare without case
   const int32_t index = FindSessionProcess(RedirectedSession(right));
   ASSERT_GT(index, 0) << right.head;
   int16_t user = 0;
