@@ -830,7 +830,9 @@ int16_t SelectMenuItem(Handle url, int32_t* position) {
   const auto* barBytes = reinterpret_cast<const uint8_t*>(*bar);
   int16_t menuCount = 0;
   std::memcpy(&menuCount, barBytes, 2);
-  const int32_t entry = kMenuBarEntries + kMenuBarEntrySize * (menuNumber - 1);
+  // Offsets only once the numbers lie within the bar (a URL's number may be
+  // anything).
+  const int64_t entry = kMenuBarEntries + int64_t(kMenuBarEntrySize) * (menuNumber - 1);
   if (menuNumber <= menuCount && entry + kMenuBarEntrySize <= HandleByteSize(bar)) {
     int16_t menuId = 0;
     std::memcpy(&menuId, barBytes + entry, 2);
@@ -838,7 +840,7 @@ int16_t SelectMenuItem(Handle url, int32_t* position) {
       const auto* bytes = reinterpret_cast<const uint8_t*>(*menu);
       int16_t itemCount = 0;
       std::memcpy(&itemCount, bytes, 2);
-      const int32_t item = kMenuRecordHeadBytes + kMenuItemRecordBytes * (itemNumber - 1);
+      const int64_t item = kMenuRecordHeadBytes + int64_t(kMenuItemRecordBytes) * (itemNumber - 1);
       if (itemNumber <= itemCount && item + kMenuItemRecordBytes <= HandleByteSize(menu)) {
         const uint8_t* record = bytes + item;
         methodName[0] = record[kItemMethodName] > 31 ? 31 : record[kItemMethodName];
