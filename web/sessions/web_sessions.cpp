@@ -256,6 +256,11 @@ int16_t SessionAction(WebSessionAction action, int32_t index, Handle url, Point 
     case WebSessionAction::kCallMethod: return CallMethodInSession(url, &position);
     case WebSessionAction::kSessionFile: return ShowSessionFile(url, &position);
     case WebSessionAction::kClickArea: return ClickVariableArea(url, &position, click);
+    case WebSessionAction::kListPage:
+      // The page's first record is chosen; the list page follows as the
+      // session's reply.
+      SetListPage(url, &position);
+      return 0;
     case WebSessionAction::kMenuItem: return SelectMenuItem(url, &position);
     case WebSessionAction::kRecordByNumber: return ShowRecordByNumber(url, &position);
     case WebSessionAction::kTab: return SelectTab(url, &position);
@@ -871,7 +876,7 @@ int32_t SetListPage(Handle url, int32_t* position) {
     const int64_t first = int64_t(n - 1) * int64_t(s->ListPageSize);
     s->ListFirstRecord = first > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(first);
   }
-  return n - 1;
+  return n == INT32_MIN ? n : n - 1;
 }
 
 int16_t ClickVariableArea(Handle url, int32_t* position, Point click) {

@@ -213,6 +213,23 @@ TEST_F(WebSessionsTest, AStalePageIsAnsweredOnceAndItsRequestStillReachesTheSess
   EXPECT_NE(stale.status, 302);
 }
 
+TEST_F(WebSessionsTest, APageLinkOfAListChoosesTheFirstRecordShown) {
+  const int32_t number = RedirectedSession(Curl("/"));
+  const int32_t index = FindSessionProcess(number);
+  ASSERT_GT(index, 0);
+  // Page 3 of 20 records a page starts at record 40; the session lives on.
+  const CurlReply reply = Curl("/QZDisplaySel/3/%23%23" + std::to_string(number) + ".0");
+  EXPECT_NE(reply.status, 404) << reply.head;
+  ASSERT_EQ(FindSessionProcess(number), index);
+  EXPECT_EQ(WebFieldsOf(int16_t(index))->ListFirstRecord, 40);
+  // A page number that is no page leaves the first record as it was.
+  for (const char* page : {"0", "-2147483648", "x"}) {
+    Curl("/QZDisplaySel/" + std::string(page) + "/%23%23" + std::to_string(number) + ".0");
+    ASSERT_EQ(FindSessionProcess(number), index) << page;
+    EXPECT_EQ(WebFieldsOf(int16_t(index))->ListFirstRecord, 40) << page;
+  }
+}
+
 Handle handedCode = nullptr;
 int16_t handedBlocks = 0;
 Handle handedParams = nullptr;
