@@ -287,7 +287,17 @@ int16_t Dispatch(ProcessContext* context, WebConnectionFields* f, Handle url, ui
     f->AuthRefused = 0;
     return AnswerUnauthorized(context, f);
   }
-  return r->Sessionless ? FinishSessionlessReply() : FinishSessionReply(url, 0);
+  if (r->Sessionless) return FinishSessionlessReply();
+  const int16_t finished = FinishSessionReply(url, 0);
+  // The query the session took is this request's: the next one brings its
+  // own (or none).
+  if (r->SessionIndex > 0) {
+    if (WebConnectionFields* s = webSessionServices.fieldsOf(r->SessionIndex); s && s != f) {
+      MemDisposeHandleVar(&s->request.Query);
+      MemDisposeHandleVar(&s->request.Boundary);
+    }
+  }
+  return finished;
 }
 
 void AnswerResult(int16_t result, WebConnectionFields* f) {

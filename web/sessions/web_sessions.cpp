@@ -30,9 +30,11 @@
 #include "shell/users/password_module.h"
 #include "shell/users/user_accounts.h"
 #include "web/browser/web_forms.h"
+#include "web/http/form_data.h"
 #include "web/http/request_line.h"
 #include "web/http/web_text.h"
 #include "web/http/web_text_search.h"
+#include "web/pages/web_methods.h"
 #include "web/pages/web_values.h"
 #include "web/server/session_dispatch.h"
 #include "web/server/url_dispatch.h"
@@ -256,6 +258,17 @@ int16_t SessionAction(WebSessionAction action, int32_t index, Handle url, Point 
     case WebSessionAction::kCallMethod: return CallMethodInSession(url, &position);
     case WebSessionAction::kSessionFile: return ShowSessionFile(url, &position);
     case WebSessionAction::kClickArea: return ClickVariableArea(url, &position, click);
+    case WebSessionAction::kAssignQuery: {
+      // The query's form variables are the session's, assigned before its
+      // method runs.
+      WebConnectionFields* s = SessionFields(index);
+      ProcessContext* session = LiveProcessContext(int16_t(index));
+      if (!s || !session || !s->request.Query) return 0;
+      ProcessContext* previous = SwitchProcessContext(session);
+      const int16_t error = ParseFormData(s->request.Query, s->request.Boundary, AssignPostedVariable, nullptr);
+      SwitchProcessContext(previous);
+      return error;
+    }
     case WebSessionAction::kListPage:
       // The page's first record is chosen; the list page follows as the
       // session's reply.

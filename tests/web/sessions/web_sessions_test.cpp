@@ -45,6 +45,7 @@ const std::vector<TestMethod> kSessionMethods = {
     {"Auth", {"<>vAuthName:=$5", "<>vAuthPass:=$6", "$0:=($5=\"guest\")"}},
     {"Connect", {"<>vConnUrl:=$1"}},
     {"Hello", {"<>vHello:=\"[\"+$1+\"]\""}},
+    {"ShowQ", {"<>vShownQ:=vQ"}},
     {"Barred", {"<>vBarred:=\"ran\""}, 0x08},
     {"COMPILER_WEB", {"<>vCompiled:=\"ran\""}},
 };
@@ -173,6 +174,11 @@ TEST_F(WebSessionsTest, AMethodUrlRunsTheMethodInTheSessionWithTheRestOfTheUrl) 
   const std::string marker = "/%23%23" + std::to_string(number) + ".0";
   Curl("/QZMethod/Hello/extra/part" + marker);
   EXPECT_EQ(SessionsTestText("vHello"), "[/extra/part]");
+  // The query of a method URL reaches the session's variables first.
+  Curl("/QZMETHOD/ShowQ" + marker + "?vQ=from%20the%20query");
+  EXPECT_EQ(SessionsTestText("vShownQ"), "from the query");
+  Curl("/QZMETHOD/ShowQ" + marker + "?vQ=second");
+  EXPECT_EQ(SessionsTestText("vShownQ"), "second");
   // A method barred from URLs, and one that does not exist, are not found.
   const CurlReply barred = Curl("/QZMethod/Barred" + std::string("/%23%23") + std::to_string(number) + ".1");
   EXPECT_EQ(barred.status, 404) << barred.head;
