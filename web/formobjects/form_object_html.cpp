@@ -475,7 +475,11 @@ void WriteFormPageBody(MemStream* stream, Handle background, ConstStringPtr colo
   WebConnectionFields* f = HtmlFields();
   FormWindow* shown = CurrentProcessContext ? static_cast<FormWindow*>(CurrentProcessContext->forms.currentForm)
                                             : nullptr;
-  const int32_t ticks = webFormPageHooks.refreshDelay ? webFormPageHooks.refreshDelay(shown) : 0;
+  // The refresh delay is the shown form's timer (ticks; -1, every idle
+  // pass, is no delay a browser can keep).
+  const int32_t ticks = webFormPageHooks.refreshDelay ? webFormPageHooks.refreshDelay(shown)
+                        : shown                       ? shown->timerInterval
+                                                      : 0;
   const int64_t millis = ticks > 0 ? int64_t(ticks) * 1000 / 60 : 0;
   auto writeTimer = [&] {
     HtmlWrite(stream, "wtimer=window.setTimeout('fdrefresh()',");

@@ -58,6 +58,7 @@ void WriteFormPageBody(MemStream* stream, Handle background, ConstStringPtr colo
 // the run time that keeps it; null entries answer 0.
 struct WebFormPageHooks {
   // The refresh delay (ticks, 0 none) of the form shown: the body's timer.
+  // Unset: the form's own timer interval.
   int32_t (*refreshDelay)(FormWindow* shown);
   // The process number kept for the new browser window the session opens.
   int32_t (*newWindowProcess)();

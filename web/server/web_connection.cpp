@@ -207,7 +207,10 @@ Handle TakeRequestApart(ProcessContext* context, WebConnectionFields* f, uint8_t
   int32_t index = ParseSessionMarker(working, &page, &click, webSessionServices.findSession, &number);
   ClassifyUrl(working, &r->Method, &index, &page, keepUrl, r);
   r->SessionIndex = index;
-  const WebConnectionFields* session = index >= 1 ? webSessionServices.fieldsOf(index) : nullptr;
+  WebConnectionFields* session = index >= 1 ? webSessionServices.fieldsOf(index) : nullptr;
+  // The session's pages (their BASE element) follow the connection of its
+  // latest request.
+  if (session) session->SecureConnection = f->SecureConnection;
   r->SessionNumber = index < 0 ? -2 : (session ? session->OwnSessionNumber : number);
   r->PageNumber = page;
   r->ClickPoint = click;
@@ -284,7 +287,17 @@ int16_t Dispatch(ProcessContext* context, WebConnectionFields* f, Handle url, ui
     f->AuthRefused = 0;
     return AnswerUnauthorized(context, f);
   }
-  return r->Sessionless ? FinishSessionlessReply() : FinishSessionReply(url, 0);
+  if (r->Sessionless) return FinishSessionlessReply();
+  const int16_t finished = FinishSessionReply(url, 0);
+  // The query the session took is this request's: the next one brings its
+  // own (or none).
+  if (r->SessionIndex > 0) {
+    if (WebConnectionFields* s = webSessionServices.fieldsOf(r->SessionIndex); s && s != f) {
+      MemDisposeHandleVar(&s->request.Query);
+      MemDisposeHandleVar(&s->request.Boundary);
+    }
+  }
+  return finished;
 }
 
 void AnswerResult(int16_t result, WebConnectionFields* f) {
@@ -335,6 +348,7 @@ void ServeConnection(ProcessContext* context, WebConnectionFields* f) {
   context->language.okValue = 0;
   context->webFlag = 1;
   CopyWebSettings(f);
+  f->SecureConnection = WebTransportIsSecure(context->web.connection, context->web.component);
   if (context->web.connection != 0) {
     ++webServer.RequestCount;
     MemStreamOpen(&f->ReplyStream, 0, 0);

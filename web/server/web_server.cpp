@@ -440,6 +440,13 @@ void WebTransportClose(int32_t connection, int16_t component) {
   if (component != 0) EngineError = NcAltClose(connection, component);
 }
 
+uint8_t WebTransportIsSecure(int32_t connection, int16_t component) {
+  if (UsesOutsideTransport() || component == 0 || connection == 0) return 0;
+  uint8_t secure = 0;
+  if (NcAltIsSecure(connection, component, &secure) != 0) return 0;
+  return secure != 0 ? 1 : 0;
+}
+
 void RefuseWebConnection(int32_t connection, int16_t component) {
   Handle page = RFGetResourceQuiet(kServerHtmlType, kPageTooManyProcesses);
   const int32_t bodyLength = page ? HandleByteSize(page) : int32_t(sizeof(kRefusedBody) - 1);

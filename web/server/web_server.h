@@ -93,6 +93,9 @@ void GetWebProcessCounts(int32_t* current, int32_t* peak);
 // component; nothing while the server stops (status 0).
 int16_t WebTransportWrite(int32_t connection, int16_t component, const void* data, int32_t length);
 void WebTransportClose(int32_t connection, int16_t component);
+// Whether the connection came through the secure (SSL) listener; the
+// outside transport does not say, and counts as plain.
+uint8_t WebTransportIsSecure(int32_t connection, int16_t component);
 
 // Fills the scheduler's web routines: the raw listen poll, the raw idle call
 // and the stopping test.

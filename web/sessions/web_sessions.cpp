@@ -11,6 +11,7 @@
 #include "foundation/text/dialog_services.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/name_compare.h"
+#include "foundation/text/text_compare.h"
 #include "language/interpreter/debug_hooks.h"
 #include "language/interpreter/executor.h"
 #include "language/interpreter/interpreter_globals.h"
@@ -29,9 +30,11 @@
 #include "shell/users/password_module.h"
 #include "shell/users/user_accounts.h"
 #include "web/browser/web_forms.h"
+#include "web/http/form_data.h"
 #include "web/http/request_line.h"
 #include "web/http/web_text.h"
 #include "web/http/web_text_search.h"
+#include "web/pages/web_methods.h"
 #include "web/pages/web_values.h"
 #include "web/server/session_dispatch.h"
 #include "web/server/url_dispatch.h"
@@ -255,6 +258,22 @@ int16_t SessionAction(WebSessionAction action, int32_t index, Handle url, Point 
     case WebSessionAction::kCallMethod: return CallMethodInSession(url, &position);
     case WebSessionAction::kSessionFile: return ShowSessionFile(url, &position);
     case WebSessionAction::kClickArea: return ClickVariableArea(url, &position, click);
+    case WebSessionAction::kAssignQuery: {
+      // The query's form variables are the session's, assigned before its
+      // method runs.
+      WebConnectionFields* s = SessionFields(index);
+      ProcessContext* session = LiveProcessContext(int16_t(index));
+      if (!s || !session || !s->request.Query) return 0;
+      ProcessContext* previous = SwitchProcessContext(session);
+      const int16_t error = ParseFormData(s->request.Query, s->request.Boundary, AssignPostedVariable, nullptr);
+      SwitchProcessContext(previous);
+      return error;
+    }
+    case WebSessionAction::kListPage:
+      // The page's first record is chosen; the list page follows as the
+      // session's reply.
+      SetListPage(url, &position);
+      return 0;
     case WebSessionAction::kMenuItem: return SelectMenuItem(url, &position);
     case WebSessionAction::kRecordByNumber: return ShowRecordByNumber(url, &position);
     case WebSessionAction::kTab: return SelectTab(url, &position);
@@ -387,12 +406,16 @@ bool WebAuthenticate(ConstStringPtr name, ConstStringPtr password, Handle params
     bool found = false;
     if (usable && !passwordModuleInUse) {
       int16_t account = 0;
+      // The visitor's name is data, never a pattern: one holding the
+      // wildcard ("@" would match the first account) names no account.
+      const bool patternName = std::memchr(name + 1, WildcardChar, name[0]) != nullptr;
       for (bool negative : {false, true}) {
         const std::vector<Handle>& list = negative ? NegativeUsers : PositiveUsers;
         for (size_t i = 0; i < list.size() && account == 0; ++i) {
           if (!list[i] || AccountDeleted(list[i])) continue;
           const auto* stored = reinterpret_cast<const uint8_t*>(*list[i]) + kAccountName;
-          if (NameCompare(stored, name) == 0) account = negative ? int16_t(-11 - int32_t(i)) : int16_t(i + 1);
+          if (!patternName && NameCompare(stored, name) == 0)
+            account = negative ? int16_t(-11 - int32_t(i)) : int16_t(i + 1);
         }
         if (account != 0) break;
       }
@@ -825,7 +848,9 @@ int16_t SelectMenuItem(Handle url, int32_t* position) {
   const auto* barBytes = reinterpret_cast<const uint8_t*>(*bar);
   int16_t menuCount = 0;
   std::memcpy(&menuCount, barBytes, 2);
-  const int32_t entry = kMenuBarEntries + kMenuBarEntrySize * (menuNumber - 1);
+  // Offsets only once the numbers lie within the bar (a URL's number may be
+  // anything).
+  const int64_t entry = kMenuBarEntries + int64_t(kMenuBarEntrySize) * (menuNumber - 1);
   if (menuNumber <= menuCount && entry + kMenuBarEntrySize <= HandleByteSize(bar)) {
     int16_t menuId = 0;
     std::memcpy(&menuId, barBytes + entry, 2);
@@ -833,7 +858,7 @@ int16_t SelectMenuItem(Handle url, int32_t* position) {
       const auto* bytes = reinterpret_cast<const uint8_t*>(*menu);
       int16_t itemCount = 0;
       std::memcpy(&itemCount, bytes, 2);
-      const int32_t item = kMenuRecordHeadBytes + kMenuItemRecordBytes * (itemNumber - 1);
+      const int64_t item = kMenuRecordHeadBytes + int64_t(kMenuItemRecordBytes) * (itemNumber - 1);
       if (itemNumber <= itemCount && item + kMenuItemRecordBytes <= HandleByteSize(menu)) {
         const uint8_t* record = bytes + item;
         methodName[0] = record[kItemMethodName] > 31 ? 31 : record[kItemMethodName];
@@ -864,7 +889,7 @@ int32_t SetListPage(Handle url, int32_t* position) {
     const int64_t first = int64_t(n - 1) * int64_t(s->ListPageSize);
     s->ListFirstRecord = first > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(first);
   }
-  return n - 1;
+  return n == INT32_MIN ? n : n - 1;
 }
 
 int16_t ClickVariableArea(Handle url, int32_t* position, Point click) {

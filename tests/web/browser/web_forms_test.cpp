@@ -390,3 +390,52 @@ TEST_F(WebFormsWaitTest, ASessionWhoseBrowserNeverComesBackEndsWithOkZero) {
 }
 
 }  // namespace
+
+// ---- Posted fields over a structure --------------------------------------
+// A posted field ("QZfield" table-field) reaches the field of the table's
+// current record by the field's type, and a bad table or field changes
+// nothing.
+
+#include "tests/language/interpreter/eval_fixture.h"
+#include <vector>
+
+namespace {
+
+class PostedFieldsTest : public EvalTest {
+ protected:
+  void Post(const std::string& tableAndField, const std::string& text) {
+    FormWindow form = {};
+    form.tableNumber = kPeople;
+    form.table = People();
+    std::vector<uint8_t> name(1, uint8_t(tableAndField.size()));
+    name.insert(name.end(), tableAndField.begin(), tableAndField.end());
+    Handle value = AllocHandle(int32_t(text.size()));
+    if (!text.empty()) std::memcpy(*value, text.data(), text.size());
+    ApplyPostedField(&form, name.data(), value);
+    FreeHandle(value);
+  }
+};
+
+TEST_F(PostedFieldsTest, TheTextBecomesTheFieldsValueByItsType) {
+  Post("0-2", "12.5");
+  EXPECT_EQ(Eval("[People]Salary"), "real 12.5");
+  Post("1-4", "a note");
+  EXPECT_EQ(Eval("[People]Notes"), "text a note");
+  Post("0-1", "Ann");
+  EXPECT_EQ(Eval("[People]Name"), "text Ann");
+  // An alpha field keeps no more than its length.
+  Post("0-1", std::string(300, 'x'));
+  const std::string name = Eval("[People]Name");
+  EXPECT_LT(name.size(), std::string("text ").size() + 300) << name;
+}
+
+TEST_F(PostedFieldsTest, ABadTableOrFieldChangesNothing) {
+  Post("0-1", "Ann");
+  for (const char* bad : {"0-40", "0-0", "99-1", "0-", "1", "0-6", "0-5", "70000-1", "0-70000"}) {
+    Post("0-1", "Ann");
+    Post(bad, "changed");
+    EXPECT_EQ(Eval("[People]Name"), "text Ann") << bad;
+  }
+}
+
+}  // namespace

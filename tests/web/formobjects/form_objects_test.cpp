@@ -471,6 +471,29 @@ TEST_F(FormObjectsWebTest, PageHeadAndBody) {
             0u)
       << body;
   EXPECT_NE(body.find("\tlocation.href=\"QZREFRESH\";\r\n"), std::string::npos) << body;
+  webFormPageHooks = {};
+
+  // Without a hook the delay is the shown form's timer: 90 ticks, 1.5 s.
+  std::string timed, untimed;
+  WrittenInProcess("/pages/head", [&](MemStream* s) {
+    CurrentWebFields()->UseCookies = 0;
+    CurrentWebFields()->request.SessionNumber = 1234;
+    FormWindow form{};
+    form.timerInterval = 90;
+    void* const saved = CurrentProcessContext->forms.currentForm;
+    CurrentProcessContext->forms.currentForm = &form;
+    WriteFormPageBody(s, nullptr, nullptr);
+    timed = FormObjectsStreamText(s);
+    MemStreamOpen(s, 0, 1);
+    form.timerInterval = -1;  // every idle pass: no browser timer
+    WriteFormPageBody(s, nullptr, nullptr);
+    untimed = FormObjectsStreamText(s);
+    MemStreamOpen(s, 0, 1);
+    CurrentProcessContext->forms.currentForm = saved;
+  });
+  EXPECT_EQ(timed.rfind("<BODY onload=\"wtimer=window.setTimeout('fdrefresh()',1500)\">\r\n", 0), 0u) << timed;
+  EXPECT_NE(timed.find("\tlocation.href=\"/QZREFRESH/%23%231234.0\";\r\n"), std::string::npos) << timed;
+  EXPECT_EQ(untimed, "<BODY>\r\n");
 
   WrittenInProcess(
       "/pages/head",

@@ -121,7 +121,7 @@ class WebServerTest : public SandboxTest {
     std::vector<std::string> words = {"curl", "-s", "-i", "-g", "--path-as-is", "--max-time",
                                       std::to_string(curlSeconds_), "-o", out};
     words.insert(words.end(), extra.begin(), extra.end());
-    words.push_back("http://127.0.0.1:" + std::to_string(webPortForTest) + path);
+    words.push_back(curlScheme_ + "://127.0.0.1:" + std::to_string(curlPort_ ? curlPort_ : webPortForTest) + path);
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -150,6 +150,9 @@ class WebServerTest : public SandboxTest {
   // How long curl may take, and how many scheduler passes its run may last.
   int curlSeconds_ = 10;
   int32_t curlPasses_ = 40000;
+  // The scheme and port curl asks (0: the web port).
+  std::string curlScheme_ = "http";
+  uint16_t curlPort_ = 0;
 
   void SetUp() override {
     passMicros = 200;

@@ -467,8 +467,9 @@ TEST_F(WebSessionSiteTest, PostedFormsBecomeEventsOfTheSession) {
   EXPECT_EQ(fakeEvents, (std::vector<std::string>{"3 0 a=1&b=2", "10 12 x=9"}));
   EXPECT_EQ(fakeSession->request.PageNumber, 5);
   EXPECT_EQ(fakeSession->SessionHandshake.Busy, 0);
-  char* query = fakeSession->request.Query ? *fakeSession->request.Query : nullptr;
-  EXPECT_EQ(std::string(query ? query : "", query ? size_t(HandleByteSize(fakeSession->request.Query)) : 0), "x=9");
+  // The session had the posted query for the request ("x=9" above); it goes
+  // with the request, so a later one never sees it again.
+  EXPECT_EQ(fakeSession->request.Query, nullptr);
 }
 
 TEST_F(WebSiteTest, BlankAndTestPages) {

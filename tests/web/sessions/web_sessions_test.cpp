@@ -45,6 +45,7 @@ const std::vector<TestMethod> kSessionMethods = {
     {"Auth", {"<>vAuthName:=$5", "<>vAuthPass:=$6", "$0:=($5=\"guest\")"}},
     {"Connect", {"<>vConnUrl:=$1"}},
     {"Hello", {"<>vHello:=\"[\"+$1+\"]\""}},
+    {"ShowQ", {"<>vShownQ:=vQ"}},
     {"Barred", {"<>vBarred:=\"ran\""}, 0x08},
     {"COMPILER_WEB", {"<>vCompiled:=\"ran\""}},
 };
@@ -131,10 +132,17 @@ TEST_F(WebSessionsTest, PasswordsAreCheckedAgainstTheUsers) {
   const CurlReply none = Curl("/");
   EXPECT_EQ(none.status, 401) << none.head;
   EXPECT_EQ(webServer.RefusedLogins, 1);
+  // A name is never a pattern: "@" and "a@" name no account, even with the
+  // right password of the one they would match.
+  for (const char* credentials : {"@:d-pass", "a@:ann pw"}) {
+    const CurlReply pattern = Curl("/", {"-u", credentials});
+    EXPECT_EQ(pattern.status, 401) << credentials << "\n" << pattern.head;
+  }
+  EXPECT_EQ(webServer.RefusedLogins, 1);
   // The refused sessions end.
   EXPECT_TRUE(PassUntil([] { return LiveProcessCount() <= 2; }));
 
-  const CurlReply right = Curl("/", {"-u", "ann:ann pw"});
+  const CurlReply right = Curl("/", {"-u", "ANN:ann pw"});  // names compare without case
   const int32_t index = FindSessionProcess(RedirectedSession(right));
   ASSERT_GT(index, 0) << right.head;
   int16_t user = 0;
@@ -166,6 +174,11 @@ TEST_F(WebSessionsTest, AMethodUrlRunsTheMethodInTheSessionWithTheRestOfTheUrl) 
   const std::string marker = "/%23%23" + std::to_string(number) + ".0";
   Curl("/QZMethod/Hello/extra/part" + marker);
   EXPECT_EQ(SessionsTestText("vHello"), "[/extra/part]");
+  // The query of a method URL reaches the session's variables first.
+  Curl("/QZMETHOD/ShowQ" + marker + "?vQ=from%20the%20query");
+  EXPECT_EQ(SessionsTestText("vShownQ"), "from the query");
+  Curl("/QZMETHOD/ShowQ" + marker + "?vQ=second");
+  EXPECT_EQ(SessionsTestText("vShownQ"), "second");
   // A method barred from URLs, and one that does not exist, are not found.
   const CurlReply barred = Curl("/QZMethod/Barred" + std::string("/%23%23") + std::to_string(number) + ".1");
   EXPECT_EQ(barred.status, 404) << barred.head;
@@ -204,6 +217,23 @@ TEST_F(WebSessionsTest, AStalePageIsAnsweredOnceAndItsRequestStillReachesTheSess
   EXPECT_EQ(all.find("HTTP/1.0", 1), std::string::npos) << all;
   EXPECT_NE(stale.status, 0);
   EXPECT_NE(stale.status, 302);
+}
+
+TEST_F(WebSessionsTest, APageLinkOfAListChoosesTheFirstRecordShown) {
+  const int32_t number = RedirectedSession(Curl("/"));
+  const int32_t index = FindSessionProcess(number);
+  ASSERT_GT(index, 0);
+  // Page 3 of 20 records a page starts at record 40; the session lives on.
+  const CurlReply reply = Curl("/QZDisplaySel/3/%23%23" + std::to_string(number) + ".0");
+  EXPECT_NE(reply.status, 404) << reply.head;
+  ASSERT_EQ(FindSessionProcess(number), index);
+  EXPECT_EQ(WebFieldsOf(int16_t(index))->ListFirstRecord, 40);
+  // A page number that is no page leaves the first record as it was.
+  for (const char* page : {"0", "-2147483648", "x"}) {
+    Curl("/QZDisplaySel/" + std::string(page) + "/%23%23" + std::to_string(number) + ".0");
+    ASSERT_EQ(FindSessionProcess(number), index) << page;
+    EXPECT_EQ(WebFieldsOf(int16_t(index))->ListFirstRecord, 40) << page;
+  }
 }
 
 Handle handedCode = nullptr;
