@@ -74,6 +74,11 @@ constexpr uint8_t kTypeDropDown = 26;
 constexpr uint8_t kTypeDefaultButton = 28;
 constexpr uint8_t kTypeQueuedButton = 29;
 
+// The forms' answers of the wait for the browser.
+constexpr int16_t kWebAnswerAccepted = 3;
+constexpr int16_t kWebAnswerCancelled = 14;
+constexpr int16_t kWebAnswerEnded = -1;
+
 WebConnectionFields* Own() { return CurrentWebFields(); }
 
 bool Ending() { return !CurrentProcessContext || CurrentProcessContext->abortRequested || quitFlag; }
@@ -443,6 +448,27 @@ void WaitForWebForm() {
     }
     if (Ending()) return;
   }
+}
+
+int16_t WaitForWebFormAnswer(FormWindow* form, int32_t* chosenRow) {
+  WaitForWebForm();
+  WebConnectionFields* f = Own();
+  if (!f || Ending()) return kWebAnswerEnded;
+  int16_t answer = 0;
+  switch (f->SessionEvent.Kind) {
+    case kSessionEventDataEntry: ApplyPostedForm(form, f->SessionEvent.Received); break;
+    case kSessionKindTab:
+    case kSessionKindRefresh: ApplyWebFormRequest(form, f->FormData); break;
+    case kSessionKindRecord:
+      if (chosenRow) *chosenRow = f->SessionEvent.Number;
+      answer = kSessionKindRecord;
+      break;
+    default: break;
+  }
+  if (Ending()) return kWebAnswerEnded;
+  const WebFormState* st = form ? WebFormStateOf(form) : nullptr;
+  if (st && st->done) return st->cancelled ? kWebAnswerCancelled : kWebAnswerAccepted;
+  return answer;
 }
 
 int16_t WaitForPageRequest() {
@@ -944,4 +970,5 @@ void FillWebFormShellHooks(FormShellHooks* hooks) {
     if (context) OpenWebFormContext(&rect, context->formWindow, 0);
   };
   hooks->closeWebForm = [](FormWindow* form) { CloseWebFormContext(form, 0); };
+  hooks->waitForWebForm = WaitForWebFormAnswer;
 }
