@@ -6,9 +6,13 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/engine.h"
+#include "forms/loading/form_loading.h"
 #include "forms/loadvars/form_variables.h"
+#include "forms/mandatory/mandatory_fields.h"
+#include "forms/opening/form_opening.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_events.h"
@@ -53,6 +57,8 @@
 namespace {
 
 std::unordered_map<FormWindow*, WebFormState> formStates;
+// The forms whose objects the web's open loaded (its close frees them).
+std::unordered_set<FormWindow*> formsLoadedForWeb;
 // The posted field texts of a list-entry form, by field number.
 std::unordered_map<FormWindow*, std::map<int16_t, Handle>> listFieldTexts;
 
@@ -964,11 +970,49 @@ void ClickSessionArea(int32_t session, ConstStringPtr variable, uint8_t interpro
   SwitchProcessContext(previous);
 }
 
+void OpenWebFormWindow(FormEventContext* context) {
+  FormWindow* form = context ? context->formWindow : nullptr;
+  if (!form) return;
+  // A record form comes from its table's form list, as in a window; a
+  // dialog brings its own.
+  if (!form->formHeader && form->table) {
+    form->formNumber = ChooseFormNumber(form->table, form->formNumber, form->listMode != 0);
+    FormListEntry entry{};
+    Handle header = nullptr;
+    if (form->formNumber != 0 && GetFormListEntry(TableFormList(form->table), form->formNumber, &entry))
+      header = LoadFormObjects(entry.resource, nullptr, true);
+    if (!header || HandleByteSize(header) < int32_t(sizeof(FormHeader))) {
+      if (header) DisposeObjectList(header);
+      ReportFormNotLoaded();
+      form->closeRequested = 1;
+      form->cancelled = 1;
+      return;
+    }
+    form->formResourceId = entry.resource;
+    form->formHeader = header;
+    form->opened = 1;
+    formsLoadedForWeb.insert(form);
+    const int16_t pages = ObjectAs<FormHeader>(header)->pageCount;
+    if (form->currentPage < 1 || form->currentPage > pages) form->currentPage = pages >= 1 ? 1 : 0;
+    form->objects = FormPageObjects(header, form->currentPage);
+  }
+  Rect rect;
+  OpenWebFormContext(&rect, form, 0);
+}
+
+void CloseWebFormWindow(FormWindow* form) {
+  CloseWebFormContext(form, 0);
+  if (!form || formsLoadedForWeb.erase(form) == 0) return;
+  // The header owns every page's objects.
+  FormPageObjects(form->formHeader, 0);
+  DisposeObjectList(form->formHeader);
+  form->formHeader = nullptr;
+  form->objects = nullptr;
+  form->opened = 0;
+}
+
 void FillWebFormShellHooks(FormShellHooks* hooks) {
-  hooks->openWebForm = [](FormEventContext* context) {
-    Rect rect;
-    if (context) OpenWebFormContext(&rect, context->formWindow, 0);
-  };
-  hooks->closeWebForm = [](FormWindow* form) { CloseWebFormContext(form, 0); };
+  hooks->openWebForm = OpenWebFormWindow;
+  hooks->closeWebForm = CloseWebFormWindow;
   hooks->waitForWebForm = WaitForWebFormAnswer;
 }

@@ -99,6 +99,13 @@ void ClickSessionArea(int32_t session, ConstStringPtr variable, uint8_t interpro
 // on, -1 when the process ends.
 int16_t WaitForWebFormAnswer(FormWindow* form, int32_t* chosenRow);
 
+// The forms' open and close of a form in a web process: a record form
+// without objects yet is loaded from its table's form list (the close frees
+// it), then OpenWebFormContext; a form that cannot be loaded is reported and
+// ends cancelled.
+void OpenWebFormWindow(FormEventContext* context);
+void CloseWebFormWindow(FormWindow* form);
+
 // The forms' web hooks (open, close, the wait for the browser's answer)
 // filled in `hooks`.
 void FillWebFormShellHooks(FormShellHooks* hooks);

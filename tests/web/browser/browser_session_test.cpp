@@ -1,0 +1,303 @@
+// A visitor with a real browser: chromium headless follows the session's
+// redirection, gets the record entry form the session's connection method
+// shows (ADD RECORD), fills it and accepts it; the record is saved and a
+// query of the session finds it. A second browser, at the same time, has a
+// session and values of its own.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "commands/dispatch/higher_services.h"
+#include "engine/engine.h"
+#include "engine/records/data_directory.h"
+#include "engine/storage/data_storage.h"
+#include "engine/structure/structure_file.h"
+#include "engine/structure/table_descriptor.h"
+#include "forms/elements/element_pages.h"
+#include "forms/elements/form_element.h"
+#include "forms/loading/form_loading.h"
+#include "forms/opening/form_opening.h"
+#include "forms/recordwindows/record_windows.h"
+#include "forms/runtime/form_host.h"
+#include "framework/root/vmem_pool.h"
+#include "language/values/value_ops.h"
+#include "language/variables/variables.h"
+#include "platform/base/endian.h"
+#include "platform/rsrc/resource_files.h"
+#include "tests/forms/endtoend/program_form_handlers.h"
+#include "tests/web/browser/headless_chromium.h"
+#include "tests/web/pages/dynamic_pages_fixture.h"
+#include "web/browser/web_forms.h"
+#include "web/formobjects/web_images.h"
+#include "web/formpages/form_page_actions.h"
+#include "web/server/session_dispatch.h"
+#include "web/sessions/web_sessions.h"
+
+namespace {
+
+constexpr int16_t kEntries = 1;
+constexpr int16_t kName = 1;
+constexpr int16_t kEntryForm = 9101;
+
+void BrowserSetText(const char* name, const std::string& text) {
+  Str255 n = {uint8_t(std::strlen(name))};
+  std::memcpy(n + 1, name, n[0]);
+  TaggedValue v;
+  MakeUndefinedValue(&v);
+  SetValueTextBytes(&v, text.data(), int32_t(text.size()));
+  SetInterprocessVariable(n, &v);
+}
+
+std::string BrowserValue(const char* name) {
+  Str255 n = {uint8_t(std::strlen(name))};
+  std::memcpy(n + 1, name, n[0]);
+  TaggedValue v;
+  MakeUndefinedValue(&v);
+  GetInterprocessVariable(n, &v);
+  if (v.tag == kTagText && ValueTextHandle(&v)) return std::string(*ValueTextHandle(&v), ValueTextLength(&v));
+  if (v.tag == kTagUndefined) return "<undefined>";
+  return std::to_string(int64_t(ValueAsNumber(&v)));
+}
+
+// The session's connection method tells each visitor apart; the home page's
+// link runs Enter, a new record, and the queries afterwards count the
+// records by name.
+const std::vector<TestMethod> kBrowserMethods = {
+    {"Connect", {"<>vTag:=<>vTag+\"x\"", "vWho:=\"visitor \"+<>vTag"}},
+    {"Enter",
+     {"ADD RECORD([Entries])", "<>vAdded:=<>vAdded+\"(\"+vWho+\")\"",
+      "QUERY BY CRITERIA([Entries];[Entries]Name;=;\"alpha\")", "<>vAlpha:=RECORDS IN SELECTION([Entries])",
+      "QUERY BY CRITERIA([Entries];[Entries]Name;=;\"beta\")", "<>vBeta:=RECORDS IN SELECTION([Entries])"}},
+};
+
+class BrowserSessionTest : public DynamicPagesTest {
+ protected:
+  void SetUp() override {
+    gMemPool = &pool_;  // the form's elements
+    DynamicPagesTest::SetUp();
+    ClearVariableTable(&InterprocessVariables);
+    // Real time passes for the browser: the sessions must outlast it.
+    passMicros = 1000;
+    xtimeoutw = 10000000;
+    WebNoContext = 0;
+    WebCookies = 0;
+    AddEntriesTable();
+    StoreEntryForm();
+    InstallSessionForms();
+    InstallWebSessions();
+    InstallFormPageActions();
+    InstallFormObjectActions();
+    UseMethods(kBrowserMethods);
+    DatabaseMethodTable.webConnection = MethodId("Connect");
+    BrowserSetText("vTag", "");
+    sandbox_.WriteFile("C/db/site/index.html", "<HTML><A ID=\"enter\" HREF=\"/QZMethod/Enter\">Enter</A></HTML>");
+    BrowserSetText("vAdded", "");
+    Start();
+  }
+  void TearDown() override {
+    chromium_.Stop();
+    DynamicPagesTest::TearDown();
+    RemoveWebSessions();
+    InstallCommandHigherServices(&savedHigher_);
+    InstallFormShellHooks(nullptr);
+    InstallFormRunHandlers(nullptr);
+    DatabaseMethodTable = {0, 0, 0, 0, 0, 0};
+    CloseDataDirectory();
+    if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
+    WebCookies = 1;
+    xtimeoutw = 18000;
+    passMicros = 200;
+    ClearVariableTable(&InterprocessVariables);
+    gMemPool = nullptr;
+  }
+
+  static int16_t MethodId(const char* name) {
+    Str255 n = {uint8_t(std::strlen(name))};
+    std::memcpy(n + 1, name, n[0]);
+    MethodEntry entry;
+    const int16_t found = FindMethodByName(ProjectMethods, ProjectMethodCount, n, 1);
+    return found > 0 && GetMethodEntry(ProjectMethods, found, &entry) ? entry.id : 0;
+  }
+
+  // [Entries] with an alpha Name, over a new data file beside the structure.
+  void AddEntriesTable() {
+    Handle entries = nullptr;
+    ASSERT_EQ(CreateTable(&entries, Rect{0, 0, 0, 0}), 0);
+    AppendFieldDescriptor(entries, "Name", kFieldAlpha, 40);
+    ComputeFieldOffsets(entries);
+    ASSERT_EQ(SaveTableDefinitions(0), 0);
+    uint8_t* at = reinterpret_cast<uint8_t*>(*TableNames);
+    at[0] = 7;
+    std::memcpy(at + 1, "Entries", 7);
+    std::string windows;
+    ASSERT_EQ(WindowsFromNativePath(dbFolder_ + "/Base.qzd", &windows), 0);
+    FileSpec data;
+    SpecFromNativePath(windows.c_str(), &data);
+    storage::StorageOptions options;
+    options.syncMode = storage::kSyncNormal;
+    ASSERT_EQ(storage::CreateDataStorage(&data, options), 0);
+    ASSERT_EQ(OpenDataDirectory(), 0);
+  }
+
+  // The input form of [Entries]: the Name field, the visitor's vWho shown as
+  // text, and an accepting button.
+  void StoreEntryForm() {
+    FormElementPages form;
+    form.pages.assign(2, nullptr);
+    auto* field = new FieldElement(nullptr);
+    field->fieldNumber = kName;
+    field->tableNumber = kEntries;
+    field->rect = Rect{10, 10, 30, 210};
+    std::memcpy(field->name, "\x06" "Field1", 7);
+    AppendElement(&form.pages[1], field, nullptr);
+    auto* who = new VariableElement(nullptr);
+    std::memcpy(who->variableName, "\x04" "vWho", 5);
+    who->enterable = 0;
+    who->rect = Rect{40, 10, 60, 210};
+    std::memcpy(who->name, "\x08" "Variable", 9);
+    AppendElement(&form.pages[1], who, nullptr);
+    auto* accept = new VariableElement(nullptr);
+    std::memcpy(accept->variableName, "\x07" "bAccept", 8);
+    accept->displayType = 2;
+    accept->action = 2;
+    accept->rect = Rect{70, 10, 90, 110};
+    std::memcpy(accept->name, "\x06" "Button", 7);
+    AppendElement(&form.pages[1], accept, nullptr);
+    Handle h = nullptr;
+    ASSERT_EQ(WriteFormElements(form, &h), 0);
+    const int16_t previous = RFUseFile(StructureFileRefNum);
+    ASSERT_EQ(RFAddResource(h, kFormResourceType, kEntryForm), 0);
+    RFUseFile(previous);
+    Handle list = TableFormList(TableDescriptorOf(kEntries));
+    ASSERT_NE(list, nullptr);
+    ResizeHandle(list, kFormListHeadSize + kFormEntrySize);
+    std::memset(*list, 0, size_t(HandleByteSize(list)));
+    StoreLE16(*list, 1);
+    StoreLE16(*list + 2, 1);
+    uint8_t* entry = reinterpret_cast<uint8_t*>(*list) + kFormListHeadSize;
+    std::memcpy(entry + 4, "\x05" "Input", 6);
+    StoreLE16(entry + 36, kEntryForm);
+  }
+
+  // The forms as the program runs them in a session process: the run
+  // time's handlers, the web's form hooks and the record window commands.
+  void InstallSessionForms() {
+    InstallProgramFormHandlers();
+    // The open and the records shown, when the program's set lacks them.
+    if (!FormRun().open) {
+      FormRunHandlers run = FormRun();
+      AddOpeningHandlers(&run);
+      InstallFormRunHandlers(&run);
+    }
+    static FormShellHooks shell{};
+    shell = FormShellHooks{};
+    shell.webProcess = [] { return CurrentProcessContext != nullptr && CurrentProcessContext->webFlag != 0; };
+    shell.processNumber = [] { return currentProcess; };
+    FillWebFormShellHooks(&shell);
+    InstallFormShellHooks(&shell);
+    savedHigher_ = CommandHigher();
+    CommandHigherServices higher = savedHigher_;
+    const RecordWindowEntries windows = RecordWindowEntryPoints();
+    higher.runRecordWindow = windows.runRecordWindow;
+    higher.runListWindow = windows.runListWindow;
+    higher.inRecordWindow = windows.inRecordWindow;
+    InstallCommandHigherServices(&higher);
+  }
+
+  // A browser; skips the test when chromium cannot start at all.
+  bool StartChromium() {
+    std::string why;
+    if (chromium_.Start(sandbox_.Path("chromium-profile"), [] { Pass(); }, 20000, &why)) return true;
+    chromiumWhy_ = why;
+    return false;
+  }
+
+  std::string Root() const { return "http://127.0.0.1:" + std::to_string(webPortForTest); }
+
+  // The page's form once it shows in the session: "<action>|<input names>".
+  std::string FormOfPage(const std::string& page) {
+    return chromium_.EvaluateUntil(
+        page,
+        "(document.readyState=='complete' && document.forms.length>0) ? "
+        "document.forms[0].getAttribute('action')+'|'+"
+        "Array.from(document.forms[0].elements).map(e=>e.name).join(',') : ''",
+        [](const std::string& v) { return !v.empty() && v[0] != '<'; });
+  }
+
+  VMemPool pool_;
+  HeadlessChromium chromium_;
+  std::string chromiumWhy_;
+  CommandHigherServices savedHigher_{};
+};
+
+TEST_F(BrowserSessionTest, ABrowserEntersARecordThroughTheSessionsFormAndASecondOneHasItsOwn) {
+  if (!StartChromium()) GTEST_SKIP() << "chromium cannot start here: " << chromiumWhy_;
+  const std::string first = chromium_.NewPage();
+  ASSERT_FALSE(first.empty());
+  ASSERT_TRUE(chromium_.Navigate(first, Root() + "/"));
+  // The redirection to the session's home page, whose link (in the
+  // session) shows the entry form.
+  const std::string home = chromium_.EvaluateUntil(
+      first, "document.readyState=='complete' && document.getElementById('enter') ? location.pathname+'|'+"
+             "document.getElementById('enter').getAttribute('href') : ''",
+      [](const std::string& v) { return !v.empty() && v[0] != '<'; });
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(home, m, std::regex("/QZHome/%23%23([0-9]+)\\.[0-9]+\\|/QZMethod/Enter/%23%23([0-9]+)\\.[0-9]+")))
+      << home;
+  const int32_t session = int32_t(std::stol(m[1]));
+  EXPECT_EQ(std::stol(m[2]), session);
+  EXPECT_GT(FindSessionProcess(session), 0);
+  EXPECT_EQ(chromium_.Evaluate(first, "document.getElementById('enter').click(),'clicked'"), "clicked");
+  const std::string form = FormOfPage(first);
+  ASSERT_TRUE(std::regex_match(form, m, std::regex("/QZdataentry/[^|]*%23%23([0-9]+)\\.[0-9]+\\|(.*)")))
+      << form << "\n" << chromium_.Evaluate(first, "document.documentElement.outerHTML");
+  EXPECT_EQ(std::stol(m[1]), session);
+  EXPECT_EQ(m[2].str(), "QZField-1-1,QZVar.bAccept");
+  // Each session its own visitor (a request without a marker, as the
+  // browser's icon, starts one too).
+  const std::string visitorScript = "(document.body.innerText.match(/visitor x+/)||['none'])[0]";
+  const std::string firstVisitor = chromium_.Evaluate(first, visitorScript);
+  EXPECT_NE(firstVisitor, "none");
+
+  // A second browser, meanwhile: a session of its own, its own visitor.
+  const std::string second = chromium_.NewPage();
+  ASSERT_FALSE(second.empty());
+  ASSERT_TRUE(chromium_.Navigate(second, Root() + "/"));
+  chromium_.EvaluateUntil(second, "document.readyState=='complete' && document.getElementById('enter') ? 'home' : ''",
+                          [](const std::string& v) { return v == "home"; });
+  EXPECT_EQ(chromium_.Evaluate(second, "document.getElementById('enter').click(),'clicked'"), "clicked");
+  const std::string otherForm = FormOfPage(second);
+  ASSERT_TRUE(std::regex_match(otherForm, m, std::regex("/QZdataentry/[^|]*%23%23([0-9]+)\\.[0-9]+\\|(.*)")))
+      << otherForm;
+  EXPECT_NE(std::stol(m[1]), session);
+  const std::string secondVisitor = chromium_.Evaluate(second, visitorScript);
+  EXPECT_NE(secondVisitor, "none");
+  EXPECT_NE(secondVisitor, firstVisitor);
+
+  // Each fills the Name and accepts; the second saves first.
+  const std::string fillAndAccept =
+      "(function(v){const f=document.forms[0];"
+      "const name=Array.from(f.elements).find(e=>e.name=='QZField-1-1');"
+      "name.value=v;const b=Array.from(f.elements).find(e=>e.name.indexOf('bAccept')>=0);"
+      "b.click();return 'sent';})";
+  EXPECT_EQ(chromium_.Evaluate(second, fillAndAccept + "('beta')"), "sent");
+  EXPECT_TRUE(PassUntil([&] { return BrowserValue("vAdded") == "(" + secondVisitor + ")"; }, 20000))
+      << BrowserValue("vAdded");
+  EXPECT_EQ(BrowserValue("vBeta"), "1");
+  EXPECT_EQ(BrowserValue("vAlpha"), "0");
+  EXPECT_EQ(chromium_.Evaluate(first, fillAndAccept + "('alpha')"), "sent");
+  EXPECT_TRUE(PassUntil([&] { return BrowserValue("vAdded") == "(" + secondVisitor + ")(" + firstVisitor + ")"; }, 20000))
+      << BrowserValue("vAdded");
+  EXPECT_EQ(BrowserValue("vAlpha"), "1");
+  EXPECT_EQ(BrowserValue("vBeta"), "1");
+  // The accepted form gives way to the session's home again, in the session.
+  const std::string after = chromium_.EvaluateUntil(
+      first, "document.readyState=='complete' && document.getElementById('enter') ? "
+             "document.getElementById('enter').getAttribute('href') : ''",
+      [](const std::string& v) { return !v.empty() && v[0] != '<'; });
+  ASSERT_TRUE(std::regex_match(after, m, std::regex("/QZMethod/Enter/%23%23([0-9]+)\\.[0-9]+"))) << after;
+  EXPECT_EQ(std::stol(m[1]), session);
+}
+
+}  // namespace
