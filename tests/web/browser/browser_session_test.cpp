@@ -17,7 +17,6 @@
 #include "forms/elements/element_pages.h"
 #include "forms/elements/form_element.h"
 #include "forms/loading/form_loading.h"
-#include "forms/opening/form_opening.h"
 #include "forms/recordwindows/record_windows.h"
 #include "forms/runtime/form_host.h"
 #include "framework/root/vmem_pool.h"
@@ -184,12 +183,6 @@ class BrowserSessionTest : public DynamicPagesTest {
   // time's handlers, the web's form hooks and the record window commands.
   void InstallSessionForms() {
     InstallProgramFormHandlers();
-    // The open and the records shown, when the program's set lacks them.
-    if (!FormRun().open) {
-      FormRunHandlers run = FormRun();
-      AddOpeningHandlers(&run);
-      InstallFormRunHandlers(&run);
-    }
     static FormShellHooks shell{};
     shell = FormShellHooks{};
     shell.webProcess = [] { return CurrentProcessContext != nullptr && CurrentProcessContext->webFlag != 0; };
