@@ -25,6 +25,7 @@
 #include "platform/base/endian.h"
 #include "platform/rsrc/resource_files.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
+#include "tests/web/formobjects/test_pictures.h"
 #include "tests/web/browser/headless_chromium.h"
 #include "tests/web/pages/dynamic_pages_fixture.h"
 #include "web/browser/web_forms.h"
@@ -68,6 +69,9 @@ const std::vector<TestMethod> kBrowserMethods = {
      {"ADD RECORD([Entries])", "<>vAdded:=<>vAdded+\"(\"+vWho+\")\"",
       "QUERY BY CRITERIA([Entries];[Entries]Name;=;\"alpha\")", "<>vAlpha:=RECORDS IN SELECTION([Entries])",
       "QUERY BY CRITERIA([Entries];[Entries]Name;=;\"beta\")", "<>vBeta:=RECORDS IN SELECTION([Entries])"}},
+    {"Make",
+     {"NEW RECORD([Entries])", "[Entries]Name:=\"pictured\"", "[Entries]Photo:=<>vPict", "SAVE RECORD([Entries])",
+      "<>vMade:=\"made\""}},
 };
 
 class BrowserSessionTest : public DynamicPagesTest {
@@ -124,6 +128,7 @@ class BrowserSessionTest : public DynamicPagesTest {
     Handle entries = nullptr;
     ASSERT_EQ(CreateTable(&entries, Rect{0, 0, 0, 0}), 0);
     AppendFieldDescriptor(entries, "Name", kFieldAlpha, 40);
+    AppendFieldDescriptor(entries, "Photo", kFieldPicture, 0);
     ComputeFieldOffsets(entries);
     ASSERT_EQ(SaveTableDefinitions(0), 0);
     uint8_t* at = reinterpret_cast<uint8_t*>(*TableNames);
@@ -291,6 +296,36 @@ TEST_F(BrowserSessionTest, ABrowserEntersARecordThroughTheSessionsFormAndASecond
       [](const std::string& v) { return !v.empty() && v[0] != '<'; });
   ASSERT_TRUE(std::regex_match(after, m, std::regex("/QZMethod/Enter/%23%23([0-9]+)\\.[0-9]+"))) << after;
   EXPECT_EQ(std::stol(m[1]), session);
+}
+
+TEST_F(BrowserSessionTest, APictureFieldServedInASessionIsAJpegThatDjpegDecodes) {
+  PicHandle picture = RedBlockTestPicture();
+  TaggedValue value;
+  MakeUndefinedValue(&value);
+  value.tag = kTagPicture;
+  SetValueDataHandle(&value, picture);
+  SetValueDataSize(&value, uint32_t(HandleByteSize(picture)));
+  SetInterprocessVariable(reinterpret_cast<ConstStringPtr>("\x05" "vPict"), &value);
+  const CurlReply first = Curl("/");
+  std::smatch m;
+  const std::string location = Header(first, "Location");
+  ASSERT_TRUE(std::regex_match(location, m, std::regex("/QZHome/%23%23([0-9]+)\\.([0-9]+)"))) << first.head;
+  const std::string number = m[1];
+  Curl(location);
+  Curl("/QZMethod/Make/%23%23" + number + ".1");
+  ASSERT_EQ(BrowserValue("vMade"), "made");
+  // The session reads the stored record's picture and the request's
+  // connection sends it.
+  const CurlReply image = Curl("/QZimg/QZField-1-2*0/%23%23" + number + ".2");
+  ASSERT_EQ(image.status, 200) << image.head;
+  EXPECT_EQ(Header(image, "Content-Type"), "image/jpeg");
+  const std::string in = sandbox_.Path("field.jpg"), out = sandbox_.Path("field.ppm");
+  sandbox_.WriteFile("field.jpg", image.body);
+  ASSERT_EQ(std::system(("djpeg -pnm -outfile '" + out + "' '" + in + "' 2>/dev/null").c_str()), 0);
+  int width = 0, height = 0, maximum = 0;
+  ASSERT_EQ(std::sscanf(Sandbox::ReadFile(out).c_str(), "P6 %d %d %d", &width, &height, &maximum), 3);
+  EXPECT_EQ(width, 30);
+  EXPECT_EQ(height, 20);
 }
 
 }  // namespace
