@@ -58,7 +58,24 @@ class HeadlessChromium {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawnp(&pid_, "chromium", &actions, nullptr, argv.data(), environ);
+    // Its home, configuration and cache are the profile's too; its own
+    // process group, so that its helpers end with it.
+    std::vector<std::string> settings = {"HOME=" + profile, "XDG_CONFIG_HOME=" + profile, "XDG_CACHE_HOME=" + profile};
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
+          entry.rfind("XDG_CACHE_HOME=", 0) != 0)
+        settings.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : settings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int spawned = posix_spawnp(&pid_, "chromium", &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(toChrome[0]);
     close(fromChrome[1]);
@@ -78,12 +95,19 @@ class HeadlessChromium {
     return true;
   }
 
+  // Asks chromium to close, then ends its process group.
   void Stop() {
-    if (toFd_ >= 0) close(toFd_);
-    if (fromFd_ >= 0) close(fromFd_);
+    if (pid_ > 0 && toFd_ >= 0) {
+      static const char close[] = "{\"id\":0,\"method\":\"Browser.close\"}";
+      if (write(toFd_, close, sizeof close) == ssize_t(sizeof close)) {
+        for (int i = 0; i < 200 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) usleep(10000);
+      }
+    }
+    if (toFd_ >= 0) ::close(toFd_);
+    if (fromFd_ >= 0) ::close(fromFd_);
     toFd_ = fromFd_ = -1;
     if (pid_ > 0) {
-      kill(pid_, SIGKILL);
+      kill(-pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
       pid_ = 0;
     }
