@@ -10,10 +10,6 @@
 
 #include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
-#include "engine/records/data_directory.h"
-#include "engine/storage/data_storage.h"
-#include "engine/structure/structure_file.h"
-#include "engine/structure/table_descriptor.h"
 #include "forms/elements/element_pages.h"
 #include "forms/elements/form_element.h"
 #include "forms/loading/form_loading.h"
