@@ -14,7 +14,10 @@
 #include "forms/elements/form_element.h"
 #include "forms/loading/form_loading.h"
 #include "forms/recordwindows/record_windows.h"
+#include "forms/drawing/form_object_lookup.h"
+#include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_host.h"
+#include "forms/runtime/form_window.h"
 #include "framework/root/vmem_pool.h"
 #include "language/values/value_ops.h"
 #include "language/variables/variables.h"
@@ -292,6 +295,48 @@ TEST_F(BrowserSessionTest, ABrowserEntersARecordThroughTheSessionsFormAndASecond
       [](const std::string& v) { return !v.empty() && v[0] != '<'; });
   ASSERT_TRUE(std::regex_match(after, m, std::regex("/QZMethod/Enter/%23%23([0-9]+)\\.[0-9]+"))) << after;
   EXPECT_EQ(std::stol(m[1]), session);
+}
+
+TEST_F(BrowserSessionTest, TheWebsOpenLoadsTheTablesFormAndItsCloseFreesIt) {
+  struct Case {
+    int16_t formNumber;  // 0: the table's input form
+    bool loads;
+  } cases[] = {{0, true}, {1, true}, {7, false}};
+  // The first round leaves the resources it read (the form, the alert's
+  // texts) loaded; the second counts the handles.
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      const int32_t before = LiveHandleCount();
+      FormWindow form{};
+      form.table = TableDescriptorOf(kEntries);
+      form.tableNumber = kEntries;
+      form.formNumber = c.formNumber;
+      FormEventContext context{};
+      context.formWindow = &form;
+      MakeUndefinedValue(&context.value);
+      FormShell().openWebForm(&context);
+      if (c.loads) {
+        ASSERT_NE(form.formHeader, nullptr) << c.formNumber;
+        EXPECT_EQ(form.formResourceId, kEntryForm);
+        EXPECT_EQ(form.currentPage, 1);
+        int objects = 0;
+        for (Handle o = form.objects; o; o = HandleFromBits(ObjectHead(o)->next)) ++objects;
+        EXPECT_EQ(objects, 3);
+        EXPECT_NE(WebFormStateOf(&form), nullptr);
+        EXPECT_EQ(form.closeRequested, 0);
+      } else {
+        EXPECT_EQ(form.formHeader, nullptr);
+        EXPECT_EQ(form.closeRequested, 1);
+        EXPECT_EQ(form.cancelled, 1);
+      }
+      FormShell().closeWebForm(&form);
+      EXPECT_EQ(form.formHeader, nullptr);
+      EXPECT_EQ(WebFormStateOf(&form), nullptr);
+      if (round == 1) {
+        EXPECT_EQ(LiveHandleCount(), before) << c.formNumber;
+      }
+    }
+  }
 }
 
 TEST_F(BrowserSessionTest, APictureFieldServedInASessionIsAJpegThatDjpegDecodes) {
