@@ -65,7 +65,8 @@ std::string BrowserValue(const char* name) {
 const std::vector<TestMethod> kBrowserMethods = {
     {"Connect", {"<>vTag:=<>vTag+\"x\"", "vWho:=\"visitor \"+<>vTag"}},
     {"Enter",
-     {"ADD RECORD([Entries])", "<>vAdded:=<>vAdded+\"(\"+vWho+\")\"",
+     {"ADD RECORD([Entries])", "<>vOk:=OK", "<>vAdded:=<>vAdded+\"(\"+vWho+\")\"",
+      "SELECT ALL([Entries])", "<>vAll:=RECORDS IN SELECTION([Entries])",
       "QUERY BY CRITERIA([Entries];[Entries]Name;=;\"alpha\")", "<>vAlpha:=RECORDS IN SELECTION([Entries])",
       "QUERY BY CRITERIA([Entries];[Entries]Name;=;\"beta\")", "<>vBeta:=RECORDS IN SELECTION([Entries])"}},
     {"Make",
@@ -144,7 +145,7 @@ class BrowserSessionTest : public DynamicPagesTest {
   }
 
   // The input form of [Entries]: the Name field, the visitor's vWho shown as
-  // text, and an accepting button.
+  // text, an accepting and a cancelling button.
   void StoreEntryForm() {
     FormElementPages form;
     form.pages.assign(2, nullptr);
@@ -167,6 +168,13 @@ class BrowserSessionTest : public DynamicPagesTest {
     accept->rect = Rect{70, 10, 90, 110};
     std::memcpy(accept->name, "\x06" "Button", 7);
     AppendElement(&form.pages[1], accept, nullptr);
+    auto* cancel = new VariableElement(nullptr);
+    std::memcpy(cancel->variableName, "\x07" "bCancel", 8);
+    cancel->displayType = 2;
+    cancel->action = 1;
+    cancel->rect = Rect{70, 120, 90, 220};
+    std::memcpy(cancel->name, "\x07" "Button2", 8);
+    AppendElement(&form.pages[1], cancel, nullptr);
     Handle h = nullptr;
     ASSERT_EQ(WriteFormElements(form, &h), 0);
     const int16_t previous = RFUseFile(StructureFileRefNum);
@@ -250,7 +258,7 @@ TEST_F(BrowserSessionTest, ABrowserEntersARecordThroughTheSessionsFormAndASecond
   ASSERT_TRUE(std::regex_match(form, m, std::regex("/QZdataentry/[^|]*%23%23([0-9]+)\\.[0-9]+\\|(.*)")))
       << form << "\n" << chromium_.Evaluate(first, "document.documentElement.outerHTML");
   EXPECT_EQ(std::stol(m[1]), session);
-  EXPECT_EQ(m[2].str(), "QZField-1-1,QZVar.bAccept");
+  EXPECT_EQ(m[2].str(), "QZField-1-1,QZVar.bAccept,QZVar.bCancel");
   // Each session its own visitor (a request without a marker, as the
   // browser's icon, starts one too).
   const std::string visitorScript = "(document.body.innerText.match(/visitor x+/)||['none'])[0]";
@@ -283,8 +291,10 @@ TEST_F(BrowserSessionTest, ABrowserEntersARecordThroughTheSessionsFormAndASecond
       << BrowserValue("vAdded");
   EXPECT_EQ(BrowserValue("vBeta"), "1");
   EXPECT_EQ(BrowserValue("vAlpha"), "0");
+  EXPECT_EQ(BrowserValue("vOk"), "1");
   EXPECT_EQ(chromium_.Evaluate(first, fillAndAccept + "('alpha')"), "sent");
-  EXPECT_TRUE(PassUntil([&] { return BrowserValue("vAdded") == "(" + secondVisitor + ")(" + firstVisitor + ")"; }, 20000))
+  EXPECT_TRUE(PassUntil([&] { return BrowserValue("vAdded") == "(" + secondVisitor + ")(" + firstVisitor + ")"; },
+                        20000))
       << BrowserValue("vAdded");
   EXPECT_EQ(BrowserValue("vAlpha"), "1");
   EXPECT_EQ(BrowserValue("vBeta"), "1");
@@ -295,6 +305,21 @@ TEST_F(BrowserSessionTest, ABrowserEntersARecordThroughTheSessionsFormAndASecond
       [](const std::string& v) { return !v.empty() && v[0] != '<'; });
   ASSERT_TRUE(std::regex_match(after, m, std::regex("/QZMethod/Enter/%23%23([0-9]+)\\.[0-9]+"))) << after;
   EXPECT_EQ(std::stol(m[1]), session);
+  EXPECT_EQ(BrowserValue("vAll"), "2");
+
+  // Once more, filled and cancelled: nothing is saved.
+  EXPECT_EQ(chromium_.Evaluate(first, "document.getElementById('enter').click(),'clicked'"), "clicked");
+  ASSERT_FALSE(FormOfPage(first).empty());
+  EXPECT_EQ(chromium_.Evaluate(first, "(function(){const f=document.forms[0];"
+                                      "Array.from(f.elements).find(e=>e.name=='QZField-1-1').value='gamma';"
+                                      "Array.from(f.elements).find(e=>e.name=='QZVar.bCancel').click();"
+                                      "return 'sent';})()"),
+            "sent");
+  const std::string saved = "(" + secondVisitor + ")(" + firstVisitor + ")";
+  EXPECT_TRUE(PassUntil([&] { return BrowserValue("vAdded") == saved + "(" + firstVisitor + ")"; }, 20000))
+      << BrowserValue("vAdded");
+  EXPECT_EQ(BrowserValue("vOk"), "0");
+  EXPECT_EQ(BrowserValue("vAll"), "2");
 }
 
 TEST_F(BrowserSessionTest, TheWebsOpenLoadsTheTablesFormAndItsCloseFreesIt) {
@@ -321,7 +346,7 @@ TEST_F(BrowserSessionTest, TheWebsOpenLoadsTheTablesFormAndItsCloseFreesIt) {
         EXPECT_EQ(form.currentPage, 1);
         int objects = 0;
         for (Handle o = form.objects; o; o = HandleFromBits(ObjectHead(o)->next)) ++objects;
-        EXPECT_EQ(objects, 3);
+        EXPECT_EQ(objects, 4);
         EXPECT_NE(WebFormStateOf(&form), nullptr);
         EXPECT_EQ(form.closeRequested, 0);
       } else {
