@@ -225,9 +225,110 @@ class BrowserSessionTest : public DynamicPagesTest {
     return chromium_.EvaluateUntil(
         page,
         "(document.readyState=='complete' && document.forms.length>0) ? "
-        "document.forms[0].getAttribute('action')+'|'+"
+        "new URL(document.forms[0].action).pathname+'|'+"
         "Array.from(document.forms[0].elements).map(e=>e.name).join(',') : ''",
         [](const std::string& v) { return !v.empty() && v[0] != '<'; });
+  }
+
+  // Two visitors at once: each follows the redirection to its session's
+  // home, opens the entry form by the home page's link, fills it and
+  // accepts; then the first once more, cancelled.
+  void VisitorsEnterRecords() {
+    const std::string first = chromium_.NewPage();
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(chromium_.Navigate(first, Root() + "/"));
+    // The redirection to the session's home page, whose link (in the
+    // session) shows the entry form.
+    const std::string home = chromium_.EvaluateUntil(
+        first, "document.readyState=='complete' && document.getElementById('enter') ? location.pathname+'|'+"
+               "document.getElementById('enter').getAttribute('href') : ''",
+        [](const std::string& v) { return !v.empty() && v[0] != '<'; });
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(home, m, std::regex("/QZHome/%23%23([0-9]+)\\.[0-9]+\\|/QZMethod/Enter/%23%23([0-9]+)\\.[0-9]+")))
+        << home;
+    const int32_t session = int32_t(std::stol(m[1]));
+    EXPECT_EQ(std::stol(m[2]), session);
+    EXPECT_GT(FindSessionProcess(session), 0);
+    EXPECT_EQ(chromium_.Evaluate(first, "document.getElementById('enter').click(),'clicked'"), "clicked");
+    const std::string form = FormOfPage(first);
+    std::string inputs;
+    EXPECT_EQ(FormSessionOf(form, &inputs), session)
+        << form << "\n" << chromium_.Evaluate(first, "document.documentElement.outerHTML");
+    EXPECT_EQ(inputs, "QZField-1-1,QZVar.bAccept,QZVar.bCancel");
+    // Each session its own visitor (a request without a marker, as the
+    // browser's icon, starts one too).
+    const std::string visitorScript = "(document.body.innerText.match(/visitor x+/)||['none'])[0]";
+    const std::string firstVisitor = chromium_.Evaluate(first, visitorScript);
+    EXPECT_NE(firstVisitor, "none");
+
+    // A second browser, meanwhile: a session of its own, its own visitor.
+    const std::string second = chromium_.NewPage();
+    ASSERT_FALSE(second.empty());
+    ASSERT_TRUE(chromium_.Navigate(second, Root() + "/"));
+    chromium_.EvaluateUntil(second, "document.readyState=='complete' && document.getElementById('enter') ? 'home' : ''",
+                            [](const std::string& v) { return v == "home"; });
+    EXPECT_EQ(chromium_.Evaluate(second, "document.getElementById('enter').click(),'clicked'"), "clicked");
+    const std::string otherForm = FormOfPage(second);
+    const int32_t otherSession = FormSessionOf(otherForm, &inputs);
+    EXPECT_GT(otherSession, 0) << otherForm;
+    EXPECT_NE(otherSession, session);
+    const std::string secondVisitor = chromium_.Evaluate(second, visitorScript);
+    EXPECT_NE(secondVisitor, "none");
+    EXPECT_NE(secondVisitor, firstVisitor);
+
+    // Each fills the Name and accepts; the second saves first.
+    const std::string fillAndAccept =
+        "(function(v){const f=document.forms[0];"
+        "const name=Array.from(f.elements).find(e=>e.name=='QZField-1-1');"
+        "name.value=v;const b=Array.from(f.elements).find(e=>e.name.indexOf('bAccept')>=0);"
+        "b.click();return 'sent';})";
+    EXPECT_EQ(chromium_.Evaluate(second, fillAndAccept + "('beta')"), "sent");
+    EXPECT_TRUE(PassUntil([&] { return BrowserValue("vAdded") == "(" + secondVisitor + ")"; }, 20000))
+        << BrowserValue("vAdded");
+    EXPECT_EQ(BrowserValue("vBeta"), "1");
+    EXPECT_EQ(BrowserValue("vAlpha"), "0");
+    EXPECT_EQ(BrowserValue("vOk"), "1");
+    EXPECT_EQ(chromium_.Evaluate(first, fillAndAccept + "('alpha')"), "sent");
+    EXPECT_TRUE(PassUntil([&] { return BrowserValue("vAdded") == "(" + secondVisitor + ")(" + firstVisitor + ")"; },
+                          20000))
+        << BrowserValue("vAdded");
+    EXPECT_EQ(BrowserValue("vAlpha"), "1");
+    EXPECT_EQ(BrowserValue("vBeta"), "1");
+    // The accepted form gives way to the session's home again, in the session.
+    const std::string after = chromium_.EvaluateUntil(
+        first, "document.readyState=='complete' && document.getElementById('enter') ? "
+               "document.getElementById('enter').getAttribute('href') : ''",
+        [](const std::string& v) { return !v.empty() && v[0] != '<'; });
+    ASSERT_TRUE(std::regex_match(after, m, std::regex("/QZMethod/Enter/%23%23([0-9]+)\\.[0-9]+"))) << after;
+    EXPECT_EQ(std::stol(m[1]), session);
+    EXPECT_EQ(BrowserValue("vAll"), "2");
+
+    // Once more, filled and cancelled: nothing is saved.
+    EXPECT_EQ(chromium_.Evaluate(first, "document.getElementById('enter').click(),'clicked'"), "clicked");
+    ASSERT_FALSE(FormOfPage(first).empty());
+    EXPECT_EQ(chromium_.Evaluate(first, "(function(){const f=document.forms[0];"
+                                        "Array.from(f.elements).find(e=>e.name=='QZField-1-1').value='gamma';"
+                                        "Array.from(f.elements).find(e=>e.name=='QZVar.bCancel').click();"
+                                        "return 'sent';})()"),
+              "sent");
+    const std::string saved = "(" + secondVisitor + ")(" + firstVisitor + ")";
+    EXPECT_TRUE(PassUntil([&] { return BrowserValue("vAdded") == saved + "(" + firstVisitor + ")"; }, 20000))
+        << BrowserValue("vAdded");
+    EXPECT_EQ(BrowserValue("vOk"), "0");
+    EXPECT_EQ(BrowserValue("vAll"), "2");
+  }
+
+  // The session number of a form's action as the browser resolved it (the
+  // marker after the path, or first under a BASE), 0 when it posts
+  // elsewhere; the form's input names in *inputs.
+  static int32_t FormSessionOf(const std::string& form, std::string* inputs) {
+    std::smatch m;
+    if (!std::regex_match(form, m,
+                          std::regex("(?:/%23%23([0-9]+)\\.[0-9]+)?/QZdataentry/[0-9/]*"
+                                     "(?:%23%23([0-9]+)\\.[0-9]+)?\\|(.*)")))
+      return 0;
+    *inputs = m[3];
+    return int32_t(std::stol(m[1].matched ? m[1].str() : m[2].matched ? m[2].str() : "0"));
   }
 
   VMemPool pool_;
@@ -236,90 +337,16 @@ class BrowserSessionTest : public DynamicPagesTest {
   CommandHigherServices savedHigher_{};
 };
 
-TEST_F(BrowserSessionTest, ABrowserEntersARecordThroughTheSessionsFormAndASecondOneHasItsOwn) {
+TEST_F(BrowserSessionTest, BrowsersEnterRecordsThroughTheirSessionsForms) {
   if (!StartChromium()) GTEST_SKIP() << "chromium cannot start here: " << chromiumWhy_;
-  const std::string first = chromium_.NewPage();
-  ASSERT_FALSE(first.empty());
-  ASSERT_TRUE(chromium_.Navigate(first, Root() + "/"));
-  // The redirection to the session's home page, whose link (in the
-  // session) shows the entry form.
-  const std::string home = chromium_.EvaluateUntil(
-      first, "document.readyState=='complete' && document.getElementById('enter') ? location.pathname+'|'+"
-             "document.getElementById('enter').getAttribute('href') : ''",
-      [](const std::string& v) { return !v.empty() && v[0] != '<'; });
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(home, m, std::regex("/QZHome/%23%23([0-9]+)\\.[0-9]+\\|/QZMethod/Enter/%23%23([0-9]+)\\.[0-9]+")))
-      << home;
-  const int32_t session = int32_t(std::stol(m[1]));
-  EXPECT_EQ(std::stol(m[2]), session);
-  EXPECT_GT(FindSessionProcess(session), 0);
-  EXPECT_EQ(chromium_.Evaluate(first, "document.getElementById('enter').click(),'clicked'"), "clicked");
-  const std::string form = FormOfPage(first);
-  ASSERT_TRUE(std::regex_match(form, m, std::regex("/QZdataentry/[^|]*%23%23([0-9]+)\\.[0-9]+\\|(.*)")))
-      << form << "\n" << chromium_.Evaluate(first, "document.documentElement.outerHTML");
-  EXPECT_EQ(std::stol(m[1]), session);
-  EXPECT_EQ(m[2].str(), "QZField-1-1,QZVar.bAccept,QZVar.bCancel");
-  // Each session its own visitor (a request without a marker, as the
-  // browser's icon, starts one too).
-  const std::string visitorScript = "(document.body.innerText.match(/visitor x+/)||['none'])[0]";
-  const std::string firstVisitor = chromium_.Evaluate(first, visitorScript);
-  EXPECT_NE(firstVisitor, "none");
+  VisitorsEnterRecords();
+}
 
-  // A second browser, meanwhile: a session of its own, its own visitor.
-  const std::string second = chromium_.NewPage();
-  ASSERT_FALSE(second.empty());
-  ASSERT_TRUE(chromium_.Navigate(second, Root() + "/"));
-  chromium_.EvaluateUntil(second, "document.readyState=='complete' && document.getElementById('enter') ? 'home' : ''",
-                          [](const std::string& v) { return v == "home"; });
-  EXPECT_EQ(chromium_.Evaluate(second, "document.getElementById('enter').click(),'clicked'"), "clicked");
-  const std::string otherForm = FormOfPage(second);
-  ASSERT_TRUE(std::regex_match(otherForm, m, std::regex("/QZdataentry/[^|]*%23%23([0-9]+)\\.[0-9]+\\|(.*)")))
-      << otherForm;
-  EXPECT_NE(std::stol(m[1]), session);
-  const std::string secondVisitor = chromium_.Evaluate(second, visitorScript);
-  EXPECT_NE(secondVisitor, "none");
-  EXPECT_NE(secondVisitor, firstVisitor);
-
-  // Each fills the Name and accepts; the second saves first.
-  const std::string fillAndAccept =
-      "(function(v){const f=document.forms[0];"
-      "const name=Array.from(f.elements).find(e=>e.name=='QZField-1-1');"
-      "name.value=v;const b=Array.from(f.elements).find(e=>e.name.indexOf('bAccept')>=0);"
-      "b.click();return 'sent';})";
-  EXPECT_EQ(chromium_.Evaluate(second, fillAndAccept + "('beta')"), "sent");
-  EXPECT_TRUE(PassUntil([&] { return BrowserValue("vAdded") == "(" + secondVisitor + ")"; }, 20000))
-      << BrowserValue("vAdded");
-  EXPECT_EQ(BrowserValue("vBeta"), "1");
-  EXPECT_EQ(BrowserValue("vAlpha"), "0");
-  EXPECT_EQ(BrowserValue("vOk"), "1");
-  EXPECT_EQ(chromium_.Evaluate(first, fillAndAccept + "('alpha')"), "sent");
-  EXPECT_TRUE(PassUntil([&] { return BrowserValue("vAdded") == "(" + secondVisitor + ")(" + firstVisitor + ")"; },
-                        20000))
-      << BrowserValue("vAdded");
-  EXPECT_EQ(BrowserValue("vAlpha"), "1");
-  EXPECT_EQ(BrowserValue("vBeta"), "1");
-  // The accepted form gives way to the session's home again, in the session.
-  const std::string after = chromium_.EvaluateUntil(
-      first, "document.readyState=='complete' && document.getElementById('enter') ? "
-             "document.getElementById('enter').getAttribute('href') : ''",
-      [](const std::string& v) { return !v.empty() && v[0] != '<'; });
-  ASSERT_TRUE(std::regex_match(after, m, std::regex("/QZMethod/Enter/%23%23([0-9]+)\\.[0-9]+"))) << after;
-  EXPECT_EQ(std::stol(m[1]), session);
-  EXPECT_EQ(BrowserValue("vAll"), "2");
-
-  // Once more, filled and cancelled: nothing is saved.
-  EXPECT_EQ(chromium_.Evaluate(first, "document.getElementById('enter').click(),'clicked'"), "clicked");
-  ASSERT_FALSE(FormOfPage(first).empty());
-  EXPECT_EQ(chromium_.Evaluate(first, "(function(){const f=document.forms[0];"
-                                      "Array.from(f.elements).find(e=>e.name=='QZField-1-1').value='gamma';"
-                                      "Array.from(f.elements).find(e=>e.name=='QZVar.bCancel').click();"
-                                      "return 'sent';})()"),
-            "sent");
-  const std::string saved = "(" + secondVisitor + ")(" + firstVisitor + ")";
-  EXPECT_TRUE(PassUntil([&] { return BrowserValue("vAdded") == saved + "(" + firstVisitor + ")"; }, 20000))
-      << BrowserValue("vAdded");
-  EXPECT_EQ(BrowserValue("vOk"), "0");
-  EXPECT_EQ(BrowserValue("vAll"), "2");
+// The same with relative URLs under a BASE that holds the marker.
+TEST_F(BrowserSessionTest, BrowsersEnterRecordsThroughTheirSessionsFormsWithRelativeUrls) {
+  WebCookies = 1;
+  if (!StartChromium()) GTEST_SKIP() << "chromium cannot start here: " << chromiumWhy_;
+  VisitorsEnterRecords();
 }
 
 TEST_F(BrowserSessionTest, TheWebsOpenLoadsTheTablesFormAndItsCloseFreesIt) {
