@@ -1,8 +1,9 @@
-// A visitor with a real browser: chromium headless follows the session's
-// redirection, gets the record entry form the session's connection method
-// shows (ADD RECORD), fills it and accepts it; the record is saved and a
-// query of the session finds it. A second browser, at the same time, has a
-// session and values of its own.
+// Visitors with a real browser: chromium headless follows the session's
+// redirection to its home page, whose link runs a method that shows the
+// record entry form (ADD RECORD); it fills the form and accepts it, the
+// record is saved and a query of the session finds it. A second browser, at
+// the same time, has a session and values of its own. Also: the web's open
+// of a record form, and a picture field served in a session.
 #include <gtest/gtest.h>
 
 #include <regex>
