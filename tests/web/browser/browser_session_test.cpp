@@ -221,7 +221,7 @@ class BrowserSessionTest : public DynamicPagesTest {
 
   std::string Root() const { return "http://127.0.0.1:" + std::to_string(webPortForTest); }
 
-  // The page's form once it shows in the session: "<action>|<input names>".
+  // The page's form once it shows: "<its action's path>|<input names>".
   std::string FormOfPage(const std::string& page) {
     return chromium_.EvaluateUntil(
         page,
