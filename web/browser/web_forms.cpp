@@ -132,6 +132,9 @@ constexpr int16_t kAreaClickEvent = 131;
 
 int16_t WriteFormPageFor(MemStream* stream) {
   FormWindow* form = CurrentFormWindow();
+  // A selection shown as a list goes to the browser as the list page, whose
+  // rows open their records; a list being edited is a form page.
+  if (form && form->listMode && !form->listEditing) return WriteListPage(1, nullptr, nullptr, stream);
   return WriteFormPage(1, form ? form->objects : nullptr, stream);
 }
 

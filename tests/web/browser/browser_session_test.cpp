@@ -70,6 +70,10 @@ const std::vector<TestMethod> kBrowserMethods = {
       "SELECT ALL([Entries])", "<>vAll:=RECORDS IN SELECTION([Entries])",
       "QUERY BY CRITERIA([Entries];[Entries]Name;=;\"alpha\")", "<>vAlpha:=RECORDS IN SELECTION([Entries])",
       "QUERY BY CRITERIA([Entries];[Entries]Name;=;\"beta\")", "<>vBeta:=RECORDS IN SELECTION([Entries])"}},
+    {"Two",
+     {"NEW RECORD([Entries])", "[Entries]Name:=\"one\"", "SAVE RECORD([Entries])", "NEW RECORD([Entries])",
+      "[Entries]Name:=\"two\"", "SAVE RECORD([Entries])"}},
+    {"List", {"SELECT ALL([Entries])", "MODIFY SELECTION([Entries])", "<>vListed:=OK"}},
     {"Make",
      {"NEW RECORD([Entries])", "[Entries]Name:=\"pictured\"", "[Entries]Photo:=<>vPict", "SAVE RECORD([Entries])",
       "<>vMade:=\"made\""}},
@@ -185,8 +189,9 @@ class BrowserSessionTest : public DynamicPagesTest {
     ASSERT_NE(list, nullptr);
     ResizeHandle(list, kFormListHeadSize + kFormEntrySize);
     std::memset(*list, 0, size_t(HandleByteSize(list)));
-    StoreLE16(*list, 1);
-    StoreLE16(*list + 2, 1);
+    StoreLE16(*list, 1);      // one form,
+    StoreLE16(*list + 2, 1);  // the input form
+    StoreLE16(*list + 4, 1);  // and the output form
     uint8_t* entry = reinterpret_cast<uint8_t*>(*list) + kFormListHeadSize;
     std::memcpy(entry + 4, "\x05" "Input", 6);
     StoreLE16(entry + 36, kEntryForm);
@@ -348,6 +353,32 @@ TEST_F(BrowserSessionTest, BrowsersEnterRecordsThroughTheirSessionsFormsWithRela
   WebCookies = 1;
   if (!StartChromium()) GTEST_SKIP() << "chromium cannot start here: " << chromiumWhy_;
   VisitorsEnterRecords();
+}
+
+TEST_F(BrowserSessionTest, ASelectionShownInASessionIsAListPageWhoseRowsOpenTheirRecords) {
+  // Each page's link carries the marker the next request must have.
+  auto marker = [](const CurlReply& reply) {
+    std::smatch m;
+    return std::regex_search(reply.body, m, std::regex("%23%23[0-9]+\\.[0-9]+")) ? m[0].str() : std::string("none");
+  };
+  const CurlReply first = Curl("/");
+  const CurlReply home = Curl(Header(first, "Location"));
+  const CurlReply made = Curl("/QZMethod/Two/" + marker(home));
+  const CurlReply list = Curl("/QZMethod/List/" + marker(made));
+  ASSERT_EQ(list.status, 200) << list.head;
+  // One row per record, each with the link that opens it.
+  EXPECT_NE(list.body.find("/QZdisprec/0/" + marker(list)), std::string::npos) << list.body;
+  EXPECT_NE(list.body.find("/QZdisprec/1/" + marker(list)), std::string::npos) << list.body;
+  EXPECT_EQ(list.body.find("QZdataentry"), std::string::npos) << list.body;
+  const size_t one = list.body.find("Value=\"one\""), two = list.body.find("Value=\"two\"");
+  ASSERT_NE(one, std::string::npos) << list.body;
+  ASSERT_NE(two, std::string::npos) << list.body;
+  // The second row's record in its entry form.
+  const CurlReply record = Curl("/QZdisprec/1/" + marker(list));
+  ASSERT_EQ(record.status, 200) << record.head;
+  EXPECT_NE(record.body.find("QZdataentry"), std::string::npos) << record.body;
+  EXPECT_NE(record.body.find(one < two ? "Value=\"two\"" : "Value=\"one\""), std::string::npos) << record.body;
+  EXPECT_EQ(BrowserValue("vListed"), "<undefined>");
 }
 
 TEST_F(BrowserSessionTest, TheWebsOpenLoadsTheTablesFormAndItsCloseFreesIt) {
