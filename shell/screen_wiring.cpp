@@ -1,5 +1,7 @@
 #include "shell/screen_wiring.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,6 +9,9 @@
 #include "forms/dialogs/dialog_objects.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_variables.h"
+#include "forms/opening/form_opening.h"
+#include "forms/runtime/form_host.h"
+#include "forms/runtime/form_window.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/window_input.h"
@@ -16,7 +21,12 @@
 #include "network/lifetime/server_window_model.h"
 #include "platform/qd/port.h"
 #include "shell/processes/menu_bar_context.h"
+#include "shell/processes/process_context.h"
+#include "shell/processes/process_waits.h"
 #include "shell/processes/process_windows.h"
+#include "shell/processes/window_kinds.h"
+#include "shell/processes/window_stack.h"
+#include "shell/ui/clipboard_window.h"
 #include "shell/system/service_mode.h"
 #include "shell/ui/window_helpers.h"
 
@@ -286,3 +296,55 @@ void InstallServerScreens(bool (*canShowDialogs)()) {
 DialogRecord* ServerWindowDialog() { return serverWindow; }
 DialogRecord* CacheWindowDialog() { return cacheWindow; }
 DialogRecord* ShutdownWindowDialog() { return shutdownWindow; }
+
+namespace {
+
+// The running process's window stack: its current (top) window and depth.
+WindowPtr StackTopWindow() {
+  return CurrentProcessContext ? static_cast<WindowPtr>(CurrentProcessContext->forms.currentForm) : nullptr;
+}
+int32_t StackDepth() { return CurrentProcessContext ? CurrentProcessContext->forms.windowCount : 0; }
+
+// Every entry of the shell's stack is a plain process window (kind 0); its
+// stack flag is the open-form count the push keeps for the entry below.
+constexpr int16_t kPlainStackEntry = 0;
+constexpr int16_t kEmptyStack = -1;
+// The clipboard window's message for an event handed to it.
+constexpr int16_t kClipboardEventMessage = 1;
+
+}  // namespace
+
+void FillFormWindowShellHooks(FormShellHooks* hooks) {
+  hooks->processWindow = StackTopWindow;
+  hooks->windowStackCount = [] { return int16_t(std::min<int32_t>(StackDepth(), INT16_MAX)); };
+  hooks->windowStackTop = [](WindowPtr* window, int16_t* stackFlag, int32_t* depth) {
+    *window = StackTopWindow();
+    *depth = StackDepth();
+    *stackFlag = CurrentProcessContext ? CurrentProcessContext->forms.openFormCount : int16_t(0);
+    return *window && *depth > 0 ? kPlainStackEntry : kEmptyStack;
+  };
+  hooks->pushProcessWindow = PushProcessWindowOnTop;
+  hooks->closeProcessWindows = [](int16_t level) { CloseProcessWindows(level); };
+  // The activation is posted to the window's process (kind 38).
+  hooks->activateWindow = [](WindowPtr window) { ActivateWindow(window, true, false); };
+  hooks->stackSpaceLeft = StackSpaceLeft;
+  // A form opened in the process's current window holds the bar's menus
+  // until it closes; a page change holds them while the page is built.
+  hooks->currentFormPort = StackTopWindow;
+  hooks->saveAndDisableMenus = [](FormWindow*) { return SaveMenuBarStates(); };
+  hooks->disableWindowMenus = [](FormWindow*) { return SaveMenuBarStates(); };
+  hooks->headsProcessStack = [](FormWindow* form) {
+    return form != nullptr && form->window != nullptr && form->window == StackTopWindow();
+  };
+  hooks->restoreMenuStates = RestoreMenuBarStates;
+  // The size box of a form with scroll bars in the process's current window.
+  hooks->drawSizeBox = [](WindowPtr window) {
+    if (window && window == CurrentFormWindow()) DrawGrowBox();
+  };
+  // The clipboard window activates itself.
+  hooks->clipboardWindowActivate = [](WindowPtr window, const EventRecord* event) {
+    if (!window || window != ClipboardWindow()) return false;
+    ClipboardWindowEvent(kClipboardEventMessage, event);
+    return true;
+  };
+}

@@ -47,6 +47,24 @@ bool PushProcessWindow(WindowPtr window, int16_t savedOpenFormCount, uint8_t fla
   return true;
 }
 
+bool PushProcessWindowOnTop(WindowPtr window) {
+  ProcessContext* c = CurrentProcessContext;
+  if (!c) return false;
+  const int32_t below = c->forms.windowCount;
+  const int16_t openForms = c->forms.openFormCount;
+  auto* previous = static_cast<WindowPtr>(c->forms.currentForm);
+  const uint8_t previousFlag = previous && IsWindowActivatable(previous) ? 1 : 0;
+  if (!PushProcessWindow(window, 0, 0)) return false;
+  if (below > 0) {
+    char* at = *c->forms.windowStack + kWindowStackEntryBytes * (below - 1);
+    std::memcpy(at + 8, &openForms, 2);
+    at[10] = char(previousFlag);
+    if (previous) SetWindowEntryFlag(previous, 0);
+  }
+  c->forms.openFormCount = 0;
+  return true;
+}
+
 void CloseProcessWindows(int32_t level) {
   ProcessContext* c = CurrentProcessContext;
   if (!c || !c->forms.currentForm || c->forms.openFormCount > 0) return;
