@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/dialogs/dialog_objects.h"
@@ -312,6 +313,25 @@ constexpr int16_t kEmptyStack = -1;
 // The clipboard window's message for an event handed to it.
 constexpr int16_t kClipboardEventMessage = 1;
 
+// The form windows open in windows, newest last: the shell's stack holds
+// windows, and a form names its window at its open (registerWindow) until
+// its close (removeWindowRegistration). A window shown by two forms at once
+// belongs to the newer one.
+std::vector<std::pair<WindowPtr, FormWindow*>> formsInWindows;
+constexpr int32_t kFormRegistered = 1;
+
+FormWindow* FormInWindow(WindowPtr window) {
+  if (!window) return nullptr;
+  for (auto it = formsInWindows.rbegin(); it != formsInWindows.rend(); ++it)
+    if (it->first == window) return it->second;
+  return nullptr;
+}
+// The form of a window of the running process's stack; null when the
+// window is not on it or shows no form.
+FormWindow* StackedForm(WindowPtr window) {
+  return ProcessWindowStackIndex(window) > 0 ? FormInWindow(window) : nullptr;
+}
+
 }  // namespace
 
 void FillFormWindowShellHooks(FormShellHooks* hooks) {
@@ -324,6 +344,23 @@ void FillFormWindowShellHooks(FormShellHooks* hooks) {
     return *window && *depth > 0 ? kPlainStackEntry : kEmptyStack;
   };
   hooks->pushProcessWindow = PushProcessWindowOnTop;
+  hooks->registerWindow = [](FormWindow* form) {
+    if (!form || !form->window) return int32_t(0);
+    formsInWindows.emplace_back(form->window, form);
+    return kFormRegistered;
+  };
+  hooks->removeWindowRegistration = [](FormWindow* form) {
+    std::erase_if(formsInWindows, [form](const auto& entry) { return entry.second == form; });
+  };
+  // The process's front form: its stack's top; the running form when its
+  // window is not on the stack (the process's current record form window).
+  hooks->stackTopFormWindow = [] { return StackedForm(StackTopWindow()); };
+  hooks->currentRecordFormWindow = []() -> FormWindow* {
+    FormWindow* running = RunningFormWindow();
+    return running && ProcessWindowStackIndex(running->window) == 0 ? running : nullptr;
+  };
+  hooks->formWindowOfWindow = StackedForm;
+  hooks->formWindowOfProcess = [](WindowPtr window) { return StackedForm(window) != nullptr; };
   hooks->closeProcessWindows = [](int16_t level) { CloseProcessWindows(level); };
   // The activation is posted to the window's process (kind 38).
   hooks->activateWindow = [](WindowPtr window) { ActivateWindow(window, true, false); };

@@ -24,7 +24,9 @@ constexpr int32_t TaskRowReference(int16_t group, int16_t process) {
 // The form run time's services of the running process's windows, filled
 // into `hooks` (forms/runtime/form_host.h): the process's window stack (its
 // current window, depth, top entry, the push of a record window over it and
-// the close down to a level), the activation of a window for its process,
+// the close down to a level), the form window shown in a window of the
+// stack (each form names its window from its open to its close) and the
+// process's front form, the activation of a window for its process,
 // the stack space left, the menus of the bar disabled while a form opened
 // in the process's current window or a page change runs (restored by its
 // close or the page's end), the size box and the clipboard window's own

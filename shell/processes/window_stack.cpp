@@ -1,5 +1,6 @@
 #include "shell/processes/window_stack.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/memory/mem_wrappers.h"
@@ -63,6 +64,22 @@ bool PushProcessWindowOnTop(WindowPtr window) {
   }
   c->forms.openFormCount = 0;
   return true;
+}
+
+int32_t ProcessWindowStackIndex(WindowPtr window) {
+  const ProcessContext* c = CurrentProcessContext;
+  if (!c || !window || !c->forms.windowStack) return 0;
+  const int32_t held = HandleByteSize(c->forms.windowStack) / kWindowStackEntryBytes;
+  for (int32_t level = std::min(c->forms.windowCount, held); level >= 1; --level)
+    if (EntryAt(c->forms.windowStack, level).window == window) return level;
+  return 0;
+}
+
+WindowPtr ProcessWindowAtLevel(int32_t level) {
+  const ProcessContext* c = CurrentProcessContext;
+  if (!c || !c->forms.windowStack || level < 1 || level > c->forms.windowCount) return nullptr;
+  if (level > HandleByteSize(c->forms.windowStack) / kWindowStackEntryBytes) return nullptr;
+  return EntryAt(c->forms.windowStack, level).window;
 }
 
 void CloseProcessWindows(int32_t level) {

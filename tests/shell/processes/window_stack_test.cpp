@@ -95,4 +95,28 @@ TEST_F(WindowStackTest, AWindowPushedOnTopGivesTheOneBelowItsCountAndFlagBack) {
   EXPECT_EQ(context_->forms.openFormCount, 0);
 }
 
+// A window's level counts from the bottom; windows off the stack and
+// levels outside it answer none.
+TEST_F(WindowStackTest, LevelsOfTheWindowsOnTheStack) {
+  WindowPtr first = Window();
+  WindowPtr second = Window();
+  WindowPtr other = Window();
+  EXPECT_EQ(ProcessWindowStackIndex(first), 0);
+  EXPECT_EQ(ProcessWindowAtLevel(1), nullptr);
+  ASSERT_TRUE(PushProcessWindowOnTop(first));
+  ASSERT_TRUE(PushProcessWindowOnTop(second));
+  EXPECT_EQ(ProcessWindowStackIndex(first), 1);
+  EXPECT_EQ(ProcessWindowStackIndex(second), 2);
+  EXPECT_EQ(ProcessWindowStackIndex(other), 0);
+  EXPECT_EQ(ProcessWindowStackIndex(nullptr), 0);
+  EXPECT_EQ(ProcessWindowAtLevel(1), first);
+  EXPECT_EQ(ProcessWindowAtLevel(2), second);
+  EXPECT_EQ(ProcessWindowAtLevel(0), nullptr);
+  EXPECT_EQ(ProcessWindowAtLevel(3), nullptr);
+  CloseProcessWindows(2);
+  EXPECT_EQ(ProcessWindowStackIndex(second), 0);
+  EXPECT_EQ(ProcessWindowAtLevel(2), nullptr);
+  DisposeWindowRecord(other);
+}
+
 }  // namespace
