@@ -368,8 +368,9 @@ void FillFormWindowShellHooks(FormShellHooks* hooks) {
   // A form opened in the process's current window holds the bar's menus
   // until it closes; a page change holds them while the page is built.
   hooks->currentFormPort = StackTopWindow;
-  hooks->saveAndDisableMenus = [](FormWindow*) { return SaveMenuBarStates(); };
-  hooks->disableWindowMenus = [](FormWindow*) { return SaveMenuBarStates(); };
+  // Only the bar on screen is the layer's; a process behind keeps its own.
+  hooks->saveAndDisableMenus = [](FormWindow*) { return OwnsMenuBar() ? SaveMenuBarStates() : Handle(nullptr); };
+  hooks->disableWindowMenus = [](FormWindow*) { return OwnsMenuBar() ? SaveMenuBarStates() : Handle(nullptr); };
   hooks->headsProcessStack = [](FormWindow* form) {
     return form != nullptr && form->window != nullptr && form->window == StackTopWindow();
   };

@@ -27,8 +27,8 @@ constexpr int32_t TaskRowReference(int16_t group, int16_t process) {
 // the close down to a level), the form window shown in a window of the
 // stack (each form names its window from its open to its close) and the
 // process's front form, the activation of a window for its process,
-// the stack space left, the menus of the bar disabled while a form opened
-// in the process's current window or a page change runs (restored by its
-// close or the page's end), the size box and the clipboard window's own
-// activation.
+// the stack space left, the menus of the bar (when the process owns the bar
+// on screen) disabled while a form opened in the process's current window
+// or a page change runs (restored by its close or the page's end), the size
+// box and the clipboard window's own activation.
 void FillFormWindowShellHooks(FormShellHooks* hooks);
