@@ -6,7 +6,6 @@
 #include <map>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/engine.h"
 #include "forms/loading/form_loading.h"
@@ -57,8 +56,9 @@
 namespace {
 
 std::unordered_map<FormWindow*, WebFormState> formStates;
-// The forms whose objects the web's open loaded (its close frees them).
-std::unordered_set<FormWindow*> formsLoadedForWeb;
+// The forms whose objects the web's open loaded, with the header it loaded
+// (its close frees them; a form that holds another header is not ours).
+std::unordered_map<FormWindow*, Handle> formsLoadedForWeb;
 // The posted field texts of a list-entry form, by field number.
 std::unordered_map<FormWindow*, std::map<int16_t, Handle>> listFieldTexts;
 
@@ -994,7 +994,7 @@ void OpenWebFormWindow(FormEventContext* context) {
     form->formResourceId = entry.resource;
     form->formHeader = header;
     form->opened = 1;
-    formsLoadedForWeb.insert(form);
+    formsLoadedForWeb[form] = header;
     const int16_t pages = ObjectAs<FormHeader>(header)->pageCount;
     if (form->currentPage < 1 || form->currentPage > pages) form->currentPage = pages >= 1 ? 1 : 0;
     form->objects = FormPageObjects(header, form->currentPage);
@@ -1005,7 +1005,12 @@ void OpenWebFormWindow(FormEventContext* context) {
 
 void CloseWebFormWindow(FormWindow* form) {
   CloseWebFormContext(form, 0);
-  if (!form || formsLoadedForWeb.erase(form) == 0) return;
+  if (!form) return;
+  auto loaded = formsLoadedForWeb.find(form);
+  if (loaded == formsLoadedForWeb.end()) return;
+  const bool ours = loaded->second == form->formHeader;
+  formsLoadedForWeb.erase(loaded);
+  if (!ours) return;
   // The header owns every page's objects.
   FormPageObjects(form->formHeader, 0);
   DisposeObjectList(form->formHeader);
