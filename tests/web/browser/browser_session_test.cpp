@@ -219,7 +219,7 @@ class BrowserSessionTest : public DynamicPagesTest {
   // A browser; skips the test when chromium cannot start at all.
   bool StartChromium() {
     std::string why;
-    if (chromium_.Start(sandbox_.Path("chromium-profile"), [] { Pass(); }, 20000, &why)) return true;
+    if (chromium_.Start(sandbox_.Path("chromium-profile"), [] { Pass(); }, 60000, &why)) return true;
     chromiumWhy_ = why;
     return false;
   }

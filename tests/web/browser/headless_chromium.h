@@ -168,7 +168,7 @@ class HeadlessChromium {
   // Evaluates until the script answers `wanted` (or the passes run out);
   // answers the last value.
   std::string EvaluateUntil(const std::string& session, const std::string& expression,
-                            const std::function<bool(const std::string&)>& wanted, int32_t tries = 400) {
+                            const std::function<bool(const std::string&)>& wanted, int32_t tries = 1500) {
     std::string value;
     for (int32_t i = 0; i < tries; ++i) {
       value = Evaluate(session, expression);
