@@ -55,7 +55,8 @@ std::string BrowserValue(const char* name) {
   TaggedValue v;
   MakeUndefinedValue(&v);
   GetInterprocessVariable(n, &v);
-  if (v.tag == kTagText && ValueTextHandle(&v)) return std::string(*ValueTextHandle(&v), ValueTextLength(&v));
+  if (v.tag == kTagText)
+    return ValueTextHandle(&v) ? std::string(*ValueTextHandle(&v), ValueTextLength(&v)) : std::string();
   if (v.tag == kTagUndefined) return "<undefined>";
   return std::to_string(int64_t(ValueAsNumber(&v)));
 }
@@ -379,6 +380,32 @@ TEST_F(BrowserSessionTest, ASelectionShownInASessionIsAListPageWhoseRowsOpenThei
   EXPECT_NE(record.body.find("QZdataentry"), std::string::npos) << record.body;
   EXPECT_NE(record.body.find(one < two ? "Value=\"two\"" : "Value=\"one\""), std::string::npos) << record.body;
   EXPECT_EQ(BrowserValue("vListed"), "<undefined>");
+}
+
+TEST_F(BrowserSessionTest, ASessionWhoseFormIsLeftAloneEndsAndItsMethodWithIt) {
+  xtimeoutw = 120;
+  auto marker = [](const CurlReply& reply) {
+    std::smatch m;
+    return std::regex_search(reply.body, m, std::regex("%23%23([0-9]+)\\.[0-9]+")) ? m[0].str() : std::string("none");
+  };
+  const CurlReply first = Curl("/");
+  const CurlReply home = Curl(Header(first, "Location"));
+  const CurlReply form = Curl("/QZMethod/Enter/" + marker(home));
+  ASSERT_NE(form.body.find("QZdataentry"), std::string::npos) << form.body;
+  std::smatch m;
+  const std::string mk = marker(form);
+  ASSERT_TRUE(std::regex_search(mk, m, std::regex("%23%23([0-9]+)")));
+  const int32_t number = int32_t(std::stol(m[1]));
+  ASSERT_GT(FindSessionProcess(number), 0);
+  // Nobody answers the form: the session ends with it, and the method does
+  // not go on past its ADD RECORD.
+  EXPECT_TRUE(PassUntil([&] { return FindSessionProcess(number) == 0; }, 2000));
+  EXPECT_EQ(BrowserValue("vAdded"), "");
+  EXPECT_EQ(BrowserValue("vOk"), "<undefined>");
+  // The browser coming back later gets a session of its own.
+  const CurlReply again = Curl("/QZdataentry/1/1/" + mk, {"--data", "QZField-1-1=late&QZVar.bAccept="});
+  EXPECT_NE(again.status, 0) << again.head;
+  EXPECT_EQ(BrowserValue("vAdded"), "");
 }
 
 TEST_F(BrowserSessionTest, TheWebsOpenLoadsTheTablesFormAndItsCloseFreesIt) {
