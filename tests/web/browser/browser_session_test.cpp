@@ -408,6 +408,27 @@ TEST_F(BrowserSessionTest, ASessionWhoseFormIsLeftAloneEndsAndItsMethodWithIt) {
   EXPECT_EQ(BrowserValue("vAdded"), "");
 }
 
+TEST_F(BrowserSessionTest, PostedValuesAreDataAndAreKeptToTheFieldsLength) {
+  auto marker = [](const CurlReply& reply) {
+    std::smatch m;
+    return std::regex_search(reply.body, m, std::regex("%23%23([0-9]+)\\.[0-9]+")) ? m[0].str() : std::string("none");
+  };
+  const CurlReply first = Curl("/");
+  const CurlReply home = Curl(Header(first, "Location"));
+  const CurlReply form = Curl("/QZMethod/Enter/" + marker(home));
+  ASSERT_NE(form.body.find("QZdataentry"), std::string::npos) << form.body;
+  // Longer than the field, with markup and a leading byte 1.
+  const std::string value = "%01<b>" + std::string(300, 'a');
+  const CurlReply saved = Curl("/QZdataentry/1/1/" + marker(form), {"--data", "QZField-1-1=" + value + "&QZVar.bAccept="});
+  EXPECT_EQ(saved.status, 200) << saved.head;
+  EXPECT_TRUE(PassUntil([] { return BrowserValue("vOk") == "1"; }));
+  EXPECT_EQ(BrowserValue("vAll"), "1");
+  // The stored name shown again (one record: in its entry form), without
+  // the leading byte, cut to 40 and its markup written as text.
+  const CurlReply shown = Curl("/QZMethod/List/" + marker(saved));
+  EXPECT_NE(shown.body.find("Value=\"&#60;b&#62;" + std::string(37, 'a') + "\""), std::string::npos) << shown.body;
+}
+
 TEST_F(BrowserSessionTest, TheWebsOpenLoadsTheTablesFormAndItsCloseFreesIt) {
   struct Case {
     int16_t formNumber;  // 0: the table's input form
