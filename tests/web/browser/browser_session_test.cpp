@@ -24,6 +24,9 @@
 #include "language/variables/variables.h"
 #include "platform/base/endian.h"
 #include "platform/rsrc/resource_files.h"
+#include "shell/system/database_menus.h"
+#include "foundation/resources/default_menu_bar.h"
+#include "web/formpages/web_menu_bars.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/web/formobjects/test_pictures.h"
 #include "tests/web/browser/headless_chromium.h"
@@ -115,6 +118,8 @@ class BrowserSessionTest : public DynamicPagesTest {
     CloseDataDirectory();
     if (storage::DataStorageOpen()) storage::CloseDataStorage(true);
     WebCookies = 1;
+    std::memcpy(WebHomePage, "\x0a" "index.html", 11);
+    DisposeDatabaseMenus();
     xtimeoutw = 18000;
     passMicros = 200;
     ClearVariableTable(&InterprocessVariables);
@@ -427,6 +432,44 @@ TEST_F(BrowserSessionTest, PostedValuesAreDataAndAreKeptToTheFieldsLength) {
   // the leading byte, cut to 40 and its markup written as text.
   const CurlReply shown = Curl("/QZMethod/List/" + marker(saved));
   EXPECT_NE(shown.body.find("Value=\"&#60;b&#62;" + std::string(37, 'a') + "\""), std::string::npos) << shown.body;
+}
+
+TEST_F(BrowserSessionTest, WithoutAHomePageTheSessionsHomeIsItsMenuBarWhoseItemsRunInTheSession) {
+  // Bar 1: one menu "Records" with the item "New entry", whose method is Enter.
+  const int16_t previous = RFUseFile(StructureFileRefNum);
+  Handle list = AllocZeroedHandle(4);
+  const int16_t listWords[2] = {1, 128};
+  std::memcpy(*list, listWords, 4);
+  ASSERT_EQ(RFAddResource(list, kMenuBarListType, 0), 0);
+  Handle bar = AllocZeroedHandle(kMenuBarHeadBytes + kMenuBarEntryBytes + 6);
+  const int16_t menus = 1, menuId = 3001, items = 1;
+  std::memcpy(*bar, &menus, 2);
+  std::memcpy(*bar + kMenuBarHeadBytes, &menuId, 2);
+  Handle menu = AllocZeroedHandle(kMenuRecordHeadBytes + kMenuItemRecordBytes);
+  std::memcpy(*menu, &items, 2);
+  std::memcpy(*menu + 2, "\x07" "Records", 8);
+  uint8_t* item = reinterpret_cast<uint8_t*>(*menu) + kMenuRecordHeadBytes;
+  std::memcpy(item, "\x09" "New entry", 10);
+  std::memcpy(item + kMenuItemMethodAt, "\x05" "Enter", 6);
+  const uint16_t flags = kItemEnabled;
+  std::memcpy(item + 64, &flags, 2);
+  ASSERT_EQ(RFAddResource(menu, kMenuType, menuId), 0);
+  ASSERT_EQ(RFAddResource(bar, kMenuBarType, 128), 0);
+  ASSERT_EQ(LoadDatabaseMenuBars(), 0);
+  RFUseFile(previous);
+  WebHomePage[0] = 0;
+
+  const CurlReply first = Curl("/");
+  ASSERT_EQ(first.status, 302) << first.head;
+  const CurlReply home = Curl(Header(first, "Location"));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(home.body, m, std::regex("HREF=\"(/QZmenu/[^\"]*%23%23[0-9]+\\.[0-9]+)\"", std::regex::icase)))
+      << home.body;
+  EXPECT_NE(home.body.find("Records"), std::string::npos) << home.body;
+  EXPECT_NE(home.body.find("New entry"), std::string::npos) << home.body;
+  // The item runs its method in the session: the entry form comes back.
+  const CurlReply form = Curl(m[1]);
+  EXPECT_NE(form.body.find("QZdataentry"), std::string::npos) << form.body;
 }
 
 TEST_F(BrowserSessionTest, TheWebsOpenLoadsTheTablesFormAndItsCloseFreesIt) {
