@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/engine.h"
+#include "forms/dialogs/dialog_shell.h"
 #include "forms/loading/form_loading.h"
 #include "forms/loadvars/form_variables.h"
 #include "forms/mandatory/mandatory_fields.h"
@@ -79,11 +80,6 @@ constexpr uint8_t kTypePictureGrid = 22;
 constexpr uint8_t kTypeDropDown = 26;
 constexpr uint8_t kTypeDefaultButton = 28;
 constexpr uint8_t kTypeQueuedButton = 29;
-
-// The forms' answers of the wait for the browser.
-constexpr int16_t kWebAnswerAccepted = 3;
-constexpr int16_t kWebAnswerCancelled = 14;
-constexpr int16_t kWebAnswerEnded = -1;
 
 WebConnectionFields* Own() { return CurrentWebFields(); }
 
@@ -462,7 +458,7 @@ void WaitForWebForm() {
 int16_t WaitForWebFormAnswer(FormWindow* form, int32_t* chosenRow) {
   WaitForWebForm();
   WebConnectionFields* f = Own();
-  if (!f || Ending()) return kWebAnswerEnded;
+  if (!f || Ending()) return kWebFormAborted;
   int16_t answer = 0;
   switch (f->SessionEvent.Kind) {
     case kSessionEventDataEntry: ApplyPostedForm(form, f->SessionEvent.Received); break;
@@ -474,9 +470,9 @@ int16_t WaitForWebFormAnswer(FormWindow* form, int32_t* chosenRow) {
       break;
     default: break;
   }
-  if (Ending()) return kWebAnswerEnded;
+  if (Ending()) return kWebFormAborted;
   const WebFormState* st = form ? WebFormStateOf(form) : nullptr;
-  if (st && st->done) return st->cancelled ? kWebAnswerCancelled : kWebAnswerAccepted;
+  if (st && st->done) return st->cancelled ? kWebFormCancelled : kWebFormValidated;
   return answer;
 }
 

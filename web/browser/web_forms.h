@@ -94,9 +94,9 @@ void ClickSessionArea(int32_t session, ConstStringPtr variable, uint8_t interpro
 // loops): WaitForWebForm, then the request it returned for is applied to the
 // form — a posted form (kind 3; a method's post, 10, WaitForWebForm runs
 // itself), a request text (14, 15), a record by number (6: its 0-based
-// place in *chosenRow). Answers 3 when the form was
-// accepted, 14 when cancelled, 6 for a chosen record, 0 when the form goes
-// on, -1 when the process ends.
+// place in *chosenRow). Answers 3 when the form was accepted, 14 when
+// cancelled, 6 for a chosen record, 0 when the form goes on, -1 when the
+// process ends.
 int16_t WaitForWebFormAnswer(FormWindow* form, int32_t* chosenRow);
 
 // The forms' open and close of a form in a web process: a record form
