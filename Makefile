@@ -10,7 +10,7 @@ PACKAGES := g++ make cmake ninja-build pkg-config \
             ccache mold socat python3-serial python3 postgresql curl perl-base liblhasa-dev imagemagick \
             libxerces-c-dev libxml2-utils libgif-dev python3-zeep libsoap-lite-perl emf2svg python3-pil libwmf-bin fonts-urw-base35 \
             python3-dbfread python3-dbf gnumeric \
-            libcairo2-dev poppler-utils ghostscript
+            libcairo2-dev poppler-utils ghostscript chromium
 
 # ccache keys on paths relative to the tree, so clones share one cache.
 export CCACHE_BASEDIR := $(CURDIR)

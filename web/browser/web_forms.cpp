@@ -8,7 +8,11 @@
 #include <unordered_map>
 
 #include "engine/engine.h"
+#include "forms/dialogs/dialog_shell.h"
+#include "forms/loading/form_loading.h"
 #include "forms/loadvars/form_variables.h"
+#include "forms/mandatory/mandatory_fields.h"
+#include "forms/opening/form_opening.h"
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_event_context.h"
 #include "forms/runtime/form_events.h"
@@ -53,6 +57,9 @@
 namespace {
 
 std::unordered_map<FormWindow*, WebFormState> formStates;
+// The forms whose objects the web's open loaded, with the header it loaded
+// (its close frees them; a form that holds another header is not ours).
+std::unordered_map<FormWindow*, Handle> formsLoadedForWeb;
 // The posted field texts of a list-entry form, by field number.
 std::unordered_map<FormWindow*, std::map<int16_t, Handle>> listFieldTexts;
 
@@ -121,6 +128,9 @@ constexpr int16_t kAreaClickEvent = 131;
 
 int16_t WriteFormPageFor(MemStream* stream) {
   FormWindow* form = CurrentFormWindow();
+  // A selection shown as a list goes to the browser as the list page, whose
+  // rows open their records; a list being edited is a form page.
+  if (form && form->listMode && !form->listEditing) return WriteListPage(1, nullptr, nullptr, stream);
   return WriteFormPage(1, form ? form->objects : nullptr, stream);
 }
 
@@ -443,6 +453,27 @@ void WaitForWebForm() {
     }
     if (Ending()) return;
   }
+}
+
+int16_t WaitForWebFormAnswer(FormWindow* form, int32_t* chosenRow) {
+  WaitForWebForm();
+  WebConnectionFields* f = Own();
+  if (!f || Ending()) return kWebFormAborted;
+  int16_t answer = 0;
+  switch (f->SessionEvent.Kind) {
+    case kSessionEventDataEntry: ApplyPostedForm(form, f->SessionEvent.Received); break;
+    case kSessionKindTab:
+    case kSessionKindRefresh: ApplyWebFormRequest(form, f->FormData); break;
+    case kSessionKindRecord:
+      if (chosenRow) *chosenRow = f->SessionEvent.Number;
+      answer = kSessionKindRecord;
+      break;
+    default: break;
+  }
+  if (Ending()) return kWebFormAborted;
+  const WebFormState* st = form ? WebFormStateOf(form) : nullptr;
+  if (st && st->done) return st->cancelled ? kWebFormCancelled : kWebFormValidated;
+  return answer;
 }
 
 int16_t WaitForPageRequest() {
@@ -938,10 +969,54 @@ void ClickSessionArea(int32_t session, ConstStringPtr variable, uint8_t interpro
   SwitchProcessContext(previous);
 }
 
+void OpenWebFormWindow(FormEventContext* context) {
+  FormWindow* form = context ? context->formWindow : nullptr;
+  if (!form) return;
+  // A record form comes from its table's form list, as in a window; a
+  // dialog brings its own.
+  if (!form->formHeader && form->table) {
+    form->formNumber = ChooseFormNumber(form->table, form->formNumber, form->listMode != 0);
+    FormListEntry entry{};
+    Handle header = nullptr;
+    if (form->formNumber != 0 && GetFormListEntry(TableFormList(form->table), form->formNumber, &entry))
+      header = LoadFormObjects(entry.resource, nullptr, true);
+    if (!header || HandleByteSize(header) < int32_t(sizeof(FormHeader))) {
+      if (header) DisposeObjectList(header);
+      ReportFormNotLoaded();
+      form->closeRequested = 1;
+      form->cancelled = 1;
+      return;
+    }
+    form->formResourceId = entry.resource;
+    form->formHeader = header;
+    form->opened = 1;
+    formsLoadedForWeb[form] = header;
+    const int16_t pages = ObjectAs<FormHeader>(header)->pageCount;
+    if (form->currentPage < 1 || form->currentPage > pages) form->currentPage = pages >= 1 ? 1 : 0;
+    form->objects = FormPageObjects(header, form->currentPage);
+  }
+  Rect rect;
+  OpenWebFormContext(&rect, form, 0);
+}
+
+void CloseWebFormWindow(FormWindow* form) {
+  CloseWebFormContext(form, 0);
+  if (!form) return;
+  auto loaded = formsLoadedForWeb.find(form);
+  if (loaded == formsLoadedForWeb.end()) return;
+  const bool ours = loaded->second == form->formHeader;
+  formsLoadedForWeb.erase(loaded);
+  if (!ours) return;
+  // The header owns every page's objects.
+  FormPageObjects(form->formHeader, 0);
+  DisposeObjectList(form->formHeader);
+  form->formHeader = nullptr;
+  form->objects = nullptr;
+  form->opened = 0;
+}
+
 void FillWebFormShellHooks(FormShellHooks* hooks) {
-  hooks->openWebForm = [](FormEventContext* context) {
-    Rect rect;
-    if (context) OpenWebFormContext(&rect, context->formWindow, 0);
-  };
-  hooks->closeWebForm = [](FormWindow* form) { CloseWebFormContext(form, 0); };
+  hooks->openWebForm = OpenWebFormWindow;
+  hooks->closeWebForm = CloseWebFormWindow;
+  hooks->waitForWebForm = WaitForWebFormAnswer;
 }

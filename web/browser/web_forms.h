@@ -90,6 +90,22 @@ void ApplyObjectClick(FormWindow* form);
 // click event.
 void ClickSessionArea(int32_t session, ConstStringPtr variable, uint8_t interprocess, Point click);
 
-// The forms' web hooks (open, close) filled in `hooks`; the run loop's
-// WaitForWebForm is wired by the caller.
+// The forms' wait for the browser's answer to `form` (the record windows'
+// loops): WaitForWebForm, then the request it returned for is applied to the
+// form — a posted form (kind 3; a method's post, 10, WaitForWebForm runs
+// itself), a request text (14, 15), a record by number (6: its 0-based
+// place in *chosenRow). Answers 3 when the form was accepted, 14 when
+// cancelled, 6 for a chosen record, 0 when the form goes on, -1 when the
+// process ends.
+int16_t WaitForWebFormAnswer(FormWindow* form, int32_t* chosenRow);
+
+// The forms' open and close of a form in a web process: a record form
+// without objects yet is loaded from its table's form list (the close frees
+// it), then OpenWebFormContext; a form that cannot be loaded is reported and
+// ends cancelled.
+void OpenWebFormWindow(FormEventContext* context);
+void CloseWebFormWindow(FormWindow* form);
+
+// The forms' web hooks (open, close, the wait for the browser's answer)
+// filled in `hooks`.
 void FillWebFormShellHooks(FormShellHooks* hooks);

@@ -439,3 +439,108 @@ TEST_F(PostedFieldsTest, ABadTableOrFieldChangesNothing) {
 }
 
 }  // namespace
+
+// The forms' wait for the browser: each request the wait returns for is
+// applied to the form, and the form's state gives the answer.
+#include <vector>
+
+#include "forms/runtime/form_host.h"
+#include "web/server/session_dispatch.h"
+
+namespace {
+
+std::vector<int16_t> adapterAnswers;
+std::vector<int32_t> adapterRows;
+std::string adapterName;
+
+void BrowserAdapterEntry() {
+  WebConnectionFields* f = WebFieldsOf(currentProcess);
+  CurrentProcessContext->webFlag = 1;
+  f->OwnSessionNumber = 78;
+  f->SessionTimeout = 100000;
+  BrowserFormsSetText("vName", "");
+  FormWindow form{};
+  Rect rect;
+  OpenWebFormContext(&rect, &form, 0);
+  for (;;) {
+    int32_t row = -1;
+    const int16_t answer = WaitForWebFormAnswer(&form, &row);
+    adapterAnswers.push_back(answer);
+    adapterRows.push_back(row);
+    adapterName = BrowserFormsText("vName");
+    if (answer == -1) break;
+    // The form goes on after each answer, for the next case.
+    *WebFormStateOf(&form) = WebFormState{};
+  }
+  CloseWebFormContext(&form, 0);
+  EndProcess(int16_t(-currentProcess));
+  ExitToScheduler();
+}
+
+class WebFormsAnswerTest : public WebFormsWaitTest {};
+
+TEST_F(WebFormsAnswerTest, EachRequestIsAppliedToTheFormAndAnsweredFromItsState) {
+  adapterAnswers.clear();
+  adapterRows.clear();
+  const int16_t session = NewProcess(BrowserAdapterEntry, -1, 256 * 1024, nullptr, 0, kProcessTypeUnset);
+  ASSERT_GT(session, 0);
+  WebConnectionFields* s = WebFieldsOf(session);
+  struct Case {
+    int16_t kind;
+    const char* data;  // posted (3) or the request text (14, 15)
+    int32_t number;
+    int16_t answer;
+    int32_t row;
+    const char* name;  // vName afterwards
+  } cases[] = {
+      {3, "QZVar.vName=typed", 0, 0, -1, "typed"},
+      {3, "vName=kept&b=accept", 0, 3, -1, "kept"},
+      {3, "cancel=Cancel", 0, 14, -1, "kept"},
+      {14, "QZVar.vName=tab&x=accept", 0, 3, -1, "tab"},
+      {15, "QZVar.c=cancel", 0, 14, -1, "tab"},
+      {6, "", 4, 6, 4, "tab"},
+      {7, "", 0, 0, -1, "tab"},  // a resync leaves the form as it is
+  };
+  MemStream posted;
+  MemStreamOpen(&posted, 0, 0);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(PassUntil([&] { return s->SessionHandshake.Waiting != 0 && s->ShowsForm; })) << c.data;
+    const size_t before = adapterAnswers.size();
+    MemStreamDispose(&posted);
+    MemStreamOpen(&posted, 0, 0);
+    MemStreamWrite(&posted, c.data, int32_t(std::strlen(c.data)));
+    MemDisposeHandle(s->FormData);
+    s->FormData = nullptr;
+    if (c.kind == 14 || c.kind == 15) {
+      s->FormData = MemNewHandle(int32_t(std::strlen(c.data)));
+      std::memcpy(*s->FormData, c.data, std::strlen(c.data));
+    }
+    s->SessionHandshake.Busy = 1;
+    s->SessionEvent.Kind = c.kind;
+    s->SessionEvent.Number = c.number;
+    s->SessionEvent.Received = &posted;
+    s->SessionHandshake.Waiting = 0;
+    ASSERT_TRUE(PassUntil([&] { return adapterAnswers.size() > before; })) << c.data;
+    s->SessionEvent.Received = nullptr;
+    EXPECT_EQ(adapterAnswers.back(), c.answer) << c.kind << " " << c.data;
+    EXPECT_EQ(adapterRows.back(), c.row) << c.kind << " " << c.data;
+    EXPECT_EQ(adapterName, c.name) << c.kind << " " << c.data;
+  }
+  MemStreamDispose(&posted);
+  // A process asked to end ends the form.
+  ASSERT_TRUE(PassUntil([&] { return s->SessionHandshake.Waiting != 0; }));
+  const size_t before = adapterAnswers.size();
+  webSessionServices.askToEnd(session);
+  ASSERT_TRUE(PassUntil([&] { return adapterAnswers.size() > before; }));
+  EXPECT_EQ(adapterAnswers.back(), -1);
+}
+
+TEST(WebFormsAnswerHooks, TheFormsWaitForTheBrowserThroughTheWebForms) {
+  FormShellHooks hooks{};
+  FillWebFormShellHooks(&hooks);
+  EXPECT_EQ(hooks.waitForWebForm, &WaitForWebFormAnswer);
+  EXPECT_NE(hooks.openWebForm, nullptr);
+  EXPECT_NE(hooks.closeWebForm, nullptr);
+}
+
+}  // namespace

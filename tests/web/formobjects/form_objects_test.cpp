@@ -25,6 +25,7 @@
 #include "platform/qd/palette_colors.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/shapes.h"
+#include "tests/web/formobjects/test_pictures.h"
 #include "tests/web/pages/dynamic_pages_fixture.h"
 #include "web/formobjects/form_object_html.h"
 #include "web/formobjects/web_images.h"
@@ -171,25 +172,7 @@ TEST(FormObjectHtml, StaticTextStylesColourAndPageReference) {
 std::function<int16_t(Handle)> formObjectsInProcess;
 int16_t FormObjectsHandler(Handle url) { return formObjectsInProcess ? formObjectsInProcess(url) : -43; }
 
-// The frame 5,10 - 25,40 (30 x 20): white with a red block at the left.
-PicHandle FormObjectsPicture() {
-  const Rect world{0, 0, 40, 50};
-  GrafPtr port = nullptr, savedPort = nullptr;
-  DeviceHandle savedDevice = nullptr;
-  EXPECT_EQ(NewOffscreenWorld(&port, 32, &world, nullptr, nullptr, 0), 0);
-  GetCurrentWorld(&savedPort, &savedDevice);
-  SetCurrentWorld(port, nullptr);
-  const Rect frame{5, 10, 25, 40};
-  PicHandle picture = OpenPictureRecording(&frame);
-  EraseRectArea(&frame);
-  SetForePaletteIndex(35);  // red
-  const Rect block{5, 10, 25, 20};
-  PaintRectArea(&block);
-  ClosePictureRecording();
-  SetCurrentWorld(savedPort, savedDevice);
-  DisposeOffscreenWorld(port);
-  return picture;
-}
+PicHandle FormObjectsPicture() { return RedBlockTestPicture(); }
 
 struct FormObjectsGifCursor {
   const std::string* bytes;

@@ -69,6 +69,7 @@ class WebSessionsTest : public DynamicPagesTest {
     PositiveUsers.clear();
     WebDvPass = WebQuzenPass = 0;
     WebGenUser = 0;
+    WebCookies = 1;
     xtimeoutw = 18000;
   }
   static int16_t MethodId(ConstStringPtr name) {
@@ -104,6 +105,32 @@ TEST_F(WebSessionsTest, TheFirstRequestStartsASessionAndIsSentToItsHome) {
   EXPECT_NE(FindSessionProcess(other), index);
   EXPECT_EQ(FindSessionProcess(0), 0);
   EXPECT_EQ(FindSessionProcess(-2), -2);
+}
+
+TEST_F(WebSessionsTest, TheSessionsHomeIsTheHomePageWithItsLinksInTheSession) {
+  // Links carry the marker (with relative URLs they would not).
+  WebCookies = 0;
+  sandbox_.WriteFile("C/db/site/index.html",
+                     "<HTML><A HREF=\"next.html\">next</A><IMG SRC=\"logo.gif\">"
+                     "<A HREF=\"http://other.example/x\">out</A></HTML>");
+  const CurlReply first = Curl("/");
+  const int32_t number = RedirectedSession(first);
+  ASSERT_GT(number, 0) << first.head;
+  const CurlReply home = Curl(Header(first, "Location"));
+  ASSERT_EQ(home.status, 200) << home.head;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(home.body, m, std::regex("HREF=\"/QZfile/next\\.html/%23%23([0-9]+)\\.([0-9]+)\"")))
+      << home.body;
+  EXPECT_EQ(std::stol(m[1]), number);
+  EXPECT_NE(home.body.find("SRC=\"/QZBin/logo.gif\""), std::string::npos) << home.body;
+  EXPECT_NE(home.body.find("HREF=\"http://other.example/x\""), std::string::npos) << home.body;
+  // The link leads to the page, still in the session.
+  sandbox_.WriteFile("C/db/site/next.html", "<HTML>the next page</HTML>");
+  const CurlReply next = Curl(m[0].str().substr(6, m[0].str().size() - 7));
+  EXPECT_EQ(next.status, 200) << next.head;
+  EXPECT_NE(next.body.find("the next page"), std::string::npos) << next.body;
+  EXPECT_EQ(webServer.SessionCount, 1);
+  WebCookies = 1;
 }
 
 TEST_F(WebSessionsTest, WithoutPasswordsEveryVisitorRunsAsTheGenericUser) {
