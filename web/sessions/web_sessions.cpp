@@ -197,19 +197,6 @@ void NameSession(ProcessContext* self, int32_t number) {
   std::memcpy(self->name + 1, name + 1, size_t(length));
 }
 
-// The settings a session's fields start from (a web connection process takes
-// them for every request).
-void TakeWebSettings(WebConnectionFields* f) {
-  f->WebFolder.volume = WebFolderVolume;
-  f->WebFolder.folder = WebFolderId;
-  std::memcpy(f->InCharTable, WebInTable, 256);
-  std::memcpy(f->OutCharTable, WebOutTable, 256);
-  f->ExtChars = WebExtChars;
-  f->UseCookies = WebCookies;
-  f->SessionTimeout = xtimeoutw;
-  std::memcpy(f->HomePage, WebHomePage, size_t(WebHomePage[0]) + 1);
-}
-
 // The access group's test for the session's user.
 bool SessionUserInGroup(int32_t index, int16_t group) {
   if (group == 0) return true;
@@ -601,7 +588,7 @@ void SessionProcessMain() {
     return;
   }
   if (!inlineBody) {
-    TakeWebSettings(f);
+    CopyWebSettings(f);  // a session is never sessionless: set again below
     f->OwnSessionNumber = DrawSessionNumber();
     f->request.PageNumber = 0;
     f->request.Sessionless = 0;
