@@ -98,22 +98,11 @@ void MarkFinishing() {
   if (CurrentProcessContext) CurrentProcessContext->abortRequested = 1;
 }
 
-// Sleeps on the flag with a delay; true when the flag was cleared, false
-// when the delay ran out (or the process is asked to end) with it still set.
-bool SleepOnFlag(int16_t* flag, int32_t ticks) {
-  if (!*flag) return true;
-  WaitOnFlag(flag);
-  DelayProcess(currentProcess, ticks);
-  Yield();
-  WaitOnFlag(nullptr);
-  return *flag == 0;
-}
-
 // Sleeps while the session's flag is set (rechecking every second); gives up
 // when the session or the caller ends or the web server stops.
 void WaitWhileSet(int32_t index, int16_t* flag) {
   while (*flag && !Finishing(index) && !SelfFinishing() && !webServer.Stopping && !quitFlag) {
-    SleepOnFlag(flag, 60);
+    WaitOnOwnFlag(flag, 60);
   }
 }
 
@@ -614,7 +603,7 @@ void SessionProcessMain() {
       f->AuthState = 1;
       Yield();
       while (f->AuthState && !SelfFinishing()) {
-        if (!SleepOnFlag(&f->AuthState, f->SessionTimeout)) MarkFinishing();
+        if (!WaitOnOwnFlag(&f->AuthState, f->SessionTimeout)) MarkFinishing();
       }
     }
     int16_t user = int16_t(WebGenUser);
@@ -629,7 +618,7 @@ void SessionProcessMain() {
       SetProcessUser(user);
     } else {
       f->AuthRefused = 1;
-      if (!sessionless && !inlineBody && !SelfFinishing()) SleepOnFlag(&f->AuthRefused, f->SessionTimeout);
+      if (!sessionless && !inlineBody && !SelfFinishing()) WaitOnOwnFlag(&f->AuthRefused, f->SessionTimeout);
     }
     FlushWindow();
     if (granted && HasMethod(DatabaseMethodTable.webConnection)) {
@@ -653,7 +642,7 @@ void SessionProcessMain() {
       FlushWindow();
       f->SessionHandshake.Busy = 0;
       f->SessionHandshake.Waiting = 1;
-      if (!SleepOnFlag(&f->SessionHandshake.Waiting, f->SessionTimeout)) {
+      if (!WaitOnOwnFlag(&f->SessionHandshake.Waiting, f->SessionTimeout)) {
         MarkFinishing();
         break;
       }
