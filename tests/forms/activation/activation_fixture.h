@@ -26,6 +26,7 @@
 #include "platform/tbx/events.h"
 #include "platform/tbx/text_edit.h"
 #include "platform/tbx/window_records.h"
+#include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
 #include "tests/forms/checks/entry_check_fixture.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
@@ -244,6 +245,20 @@ class ActivationRun : public EntryCheckTest {
   void ValidWindowContent() {
     BeginWindowUpdate(window_);
     EndWindowUpdate(window_);
+  }
+  // The scripted mouse moved over a point local to the window.
+  void MoveMouseOver(InputScript& input, Point local) {
+    Point global = local;
+    SetCurrentPort(&window_->port);
+    LocalToGlobalPoint(&global);
+    const win::POINT at = GlobalToScreen(global);
+    input.MoveTo(at.x, at.y);
+  }
+  // The event loop takes the moves before its idle pass.
+  void TakeMouseMoves() {
+    EventRecord moved;
+    for (int n = 0; n < 20 && WaitForEvent(kEveryEvent, &moved, 0, nullptr); ++n)
+      if (moved.kind == kUpdateEvent) ValidWindowContent();
   }
   // A fresh event context for the form.
   FormEventContext* Context() {
