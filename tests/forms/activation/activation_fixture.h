@@ -246,12 +246,16 @@ class ActivationRun : public EntryCheckTest {
     BeginWindowUpdate(window_);
     EndWindowUpdate(window_);
   }
+  // The screen point of a point local to the window (the window's port is
+  // left current).
+  win::POINT ScreenOf(Point local) {
+    SetCurrentPort(&window_->port);
+    LocalToGlobalPoint(&local);
+    return GlobalToScreen(local);
+  }
   // The scripted mouse moved over a point local to the window.
   void MoveMouseOver(InputScript& input, Point local) {
-    Point global = local;
-    SetCurrentPort(&window_->port);
-    LocalToGlobalPoint(&global);
-    const win::POINT at = GlobalToScreen(global);
+    const win::POINT at = ScreenOf(local);
     input.MoveTo(at.x, at.y);
   }
   // The event loop takes the moves before its idle pass.
