@@ -31,6 +31,7 @@
 #include "tests/forms/checks/entry_check_fixture.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/forms/endtoend/program_form_reset.h"
+#include "tests/forms/form_test_objects.h"
 #include "tests/forms/method_lines.h"
 
 class ActivationRun : public EntryCheckTest {
@@ -138,16 +139,7 @@ class ActivationRun : public EntryCheckTest {
     return h;
   }
   // A header whose page n chains pages[n].
-  static Handle Form(const std::vector<std::vector<Handle>>& pages) {
-    Handle header = NewFormHeader(int16_t(pages.size() - 1));
-    for (size_t p = 0; p < pages.size(); ++p) {
-      for (size_t i = 0; i + 1 < pages[p].size(); ++i) ObjectHead(pages[p][i])->next = BitsFromHandle(pages[p][i + 1]);
-      if (pages[p].empty()) continue;
-      ObjectAs<FormHeader>(header)->pages[p].first = BitsFromHandle(pages[p].front());
-      ObjectAs<FormHeader>(header)->pages[p].last = BitsFromHandle(pages[p].back());
-    }
-    return header;
-  }
+  static Handle Form(const std::vector<std::vector<Handle>>& pages) { return ChainedFormHeader(pages); }
   static constexpr uint32_t Bit(int n) { return uint32_t(1) << n; }
 
   // A form window over Entries' current record showing page 1, opened.
