@@ -400,6 +400,15 @@ void ClickUnfocused(Handle object, FormEventContext* context, PressRecord* press
 
 }  // namespace
 
+void TakeListEntryEditor(FormWindow* form, Handle object, HList* list) {
+  form->entryInList = HListIsEditing(list) ? 1 : 0;
+  form->entryEditor = reinterpret_cast<Handle>(list->editRecord);
+  const VariableObject* v = ActiveData(object);
+  StoreLE16(form->entryStyle, uint16_t(v->fontNumber));
+  StoreLE16(form->entryStyle + 2, uint16_t(v->fontSize));
+  form->entryStyle[4] = v->textStyle;
+}
+
 // Step 6 for a hierarchical list that holds the focus (types 23 and 24).
 void ClickListObject(Handle object, FormEventContext* context, PressRecord* press, bool realClick) {
   FormWindow* form = context->formWindow;
@@ -416,15 +425,7 @@ void ClickListObject(Handle object, FormEventContext* context, PressRecord* pres
   const int16_t rowBefore = list->currentRow;
   int16_t item = 0;
   form->doubleClick = HListClick(list, &global, &item) ? 1 : 0;
-  if (object == form->entryObject) {
-    form->entryInList = HListIsEditing(list) ? 1 : 0;
-    form->entryEditor = reinterpret_cast<Handle>(list->editRecord);
-    // Font, size and face, as the edit commands read them.
-    const VariableObject* v = ActiveData(object);
-    StoreLE16(form->entryStyle, uint16_t(v->fontNumber));
-    StoreLE16(form->entryStyle + 2, uint16_t(v->fontSize));
-    form->entryStyle[4] = v->textStyle;
-  }
+  if (object == form->entryObject) TakeListEntryEditor(form, object, list);
   StartDragIfHeld(object, context, realClick);
   press->pressed = list->currentRow != rowBefore ? 1 : 0;
   RunButtonAction(press, context);

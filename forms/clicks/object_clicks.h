@@ -29,6 +29,8 @@
 
 struct FormEventContext;
 struct FormRunHandlers;
+struct FormWindow;
+struct HList;
 
 // Options of a subform area (its subformWord): a double click opens the row
 // in full page; a click selects rows (kSubformRowsSelectable, 0x0400, is in
@@ -73,6 +75,11 @@ double IndicatorValueAt(int16_t displayType, double minimum, double maximum, dou
 // The dial's angle of a point around a centre: the angle plus 90, modulo
 // 360, with 181 to 270 taken as 180 and 271 to 359 as 0.
 int16_t DialAngle(Point centre, Point point);
+
+// The form's entry follows the list object that holds it: the list's editor
+// (editing or not), and the object's font, size and face as the edit
+// commands read them.
+void TakeListEntryEditor(FormWindow* form, Handle object, HList* list);
 
 // Fills objectClick (FormObjectClick) of the run time's handlers.
 void AddClickHandlers(FormRunHandlers* handlers);

@@ -625,12 +625,8 @@ bool WriteFieldObject(FormWindow* window, MemStream* stream, Handle object, void
   const bool listEntry = window && window->listEditing;
   switch (type) {
     case kTagPicture: {
-      Token token;
-      InitToken(&token, kTokenField);
-      SetTokenFieldRef(&token, uint16_t(field), uint16_t(table), 0, nullptr);
       TaggedValue value;
-      MakeUndefinedValue(&value);
-      GetFieldRefValue(&token, &value);
+      GetWebFieldValue(table, field, &value);
       Handle data = value.tag == kTagPicture ? ValueDataHandle(&value) : nullptr;
       const bool holds = data && *data && HandleByteSize(data) > 10;
       ClearValue(&value);
@@ -646,12 +642,8 @@ bool WriteFieldObject(FormWindow* window, MemStream* stream, Handle object, void
       return true;
     }
     case kTagBoolean: {
-      Token token;
-      InitToken(&token, kTokenField);
-      SetTokenFieldRef(&token, uint16_t(field), uint16_t(table), 0, nullptr);
       TaggedValue value;
-      MakeUndefinedValue(&value);
-      GetFieldRefValue(&token, &value);
+      GetWebFieldValue(table, field, &value);
       const bool checked = value.tag == kTagBoolean && ValueBoolean(&value) != 0;
       ClearValue(&value);
       WriteBooleanInputs(stream, name, format, checked);

@@ -35,6 +35,7 @@
 #include "web/http/request_line.h"
 #include "web/http/web_text_search.h"
 #include "web/http/web_text.h"
+#include "web/pages/web_values.h"
 #include "web/server/reply_sending.h"
 #include "web/server/reply_writing.h"
 #include "web/server/session_dispatch.h"
@@ -292,12 +293,8 @@ Handle ImageFieldPicture(int16_t table, int16_t field, int32_t record) {
       return nullptr;
     }
   }
-  Token token;
-  InitToken(&token, kTokenField);
-  SetTokenFieldRef(&token, uint16_t(field), uint16_t(table), 0, nullptr);
   TaggedValue value;
-  MakeUndefinedValue(&value);
-  GetFieldRefValue(&token, &value);
+  GetWebFieldValue(table, field, &value);
   Handle picture = ImageCopyPictureValue(&value);
   ClearValue(&value);
   if (pushed) {

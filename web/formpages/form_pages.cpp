@@ -122,6 +122,22 @@ int16_t PagesFinishWhole(MemStream* stream, MemStream* page) {
   return stream->firstError;
 }
 
+// A page written in full: closed and sent whole with its headers, or a part
+// appended to the stream. The page's stream is disposed of either way.
+int16_t PagesFinishPage(MemStream* stream, MemStream* page, bool wholePage) {
+  int16_t result;
+  if (wholePage) {
+    PagesLine(page, "</BODY>");
+    PagesLine(page, "</HTML>");
+    result = PagesFinishWhole(stream, page);
+  } else {
+    PagesAppendStream(stream, page);
+    result = stream->firstError;
+  }
+  MemStreamDispose(page);
+  return result;
+}
+
 // The form's name as its table's form list gives it, else the header's title.
 void PagesFormName(const FormWindow* form, StringPtr name) {
   name[0] = 0;
@@ -525,17 +541,7 @@ int16_t PagesWriteForm(uint8_t wholePage, Handle pageObjects, MemStream* stream,
   PagesReleaseObjects(&run);
   if (run.wroteForm) PagesLine(&page, "</FORM>");
   delete measuring;
-  int16_t result;
-  if (wholePage) {
-    PagesLine(&page, "</BODY>");
-    PagesLine(&page, "</HTML>");
-    result = PagesFinishWhole(stream, &page);
-  } else {
-    PagesAppendStream(stream, &page);
-    result = stream->firstError;
-  }
-  MemStreamDispose(&page);
-  return result;
+  return PagesFinishPage(stream, &page, wholePage);
 }
 
 // Mode 0 becomes 3 for a Mozilla browser when the form allows it; mode 3 is
@@ -786,17 +792,7 @@ int16_t WriteListPage(uint8_t wholePage, Handle listObjects, Handle headerObject
   PagesPageLinks(&page, session, records);
   WriteLineEnd(&page);
   WriteLineEnd(&page);
-  int16_t result;
-  if (wholePage) {
-    PagesLine(&page, "</BODY>");
-    PagesLine(&page, "</HTML>");
-    result = PagesFinishWhole(stream, &page);
-  } else {
-    PagesAppendStream(stream, &page);
-    result = stream->firstError;
-  }
-  MemStreamDispose(&page);
-  return result;
+  return PagesFinishPage(stream, &page, wholePage);
 }
 
 namespace {

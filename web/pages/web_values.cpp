@@ -133,19 +133,23 @@ Handle WebValueToText(const TaggedValue* value, uint8_t hasFormat, ConstStringPt
   }
 }
 
+int16_t GetWebFieldValue(int16_t table, int16_t field, TaggedValue* value) {
+  Token token;
+  InitToken(&token, kTokenField);
+  SetTokenFieldRef(&token, uint16_t(field), uint16_t(table), 0, nullptr);
+  MakeUndefinedValue(value);
+  return GetFieldRefValue(&token, value);
+}
+
 Handle FormatFieldForWeb(int16_t table, int16_t field, uint8_t hasFormat, uint8_t datesOnly, ConstStringPtr format,
                          int16_t* type) {
   static const uint8_t kNoFormat[1] = {0};
   if (!format) format = kNoFormat;
   *type = -1;
-  Token token;
-  InitToken(&token, kTokenField);
-  SetTokenFieldRef(&token, uint16_t(field), uint16_t(table), 0, nullptr);
   TaggedValue value;
-  MakeUndefinedValue(&value);
   {
     ErrorStateGuard guard;
-    GetFieldRefValue(&token, &value);
+    GetWebFieldValue(table, field, &value);
   }
   *type = value.tag == kTagUndefined ? -1 : value.tag;
   const uint8_t formatted = value.tag == kTagDate || !datesOnly ? hasFormat : 0;

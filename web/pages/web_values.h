@@ -31,6 +31,10 @@ constexpr int32_t kExpressionMethodCall = 10;
 constexpr int32_t kPostedTextMax = 32767;
 
 Handle WebValueToText(const TaggedValue* value, uint8_t hasFormat, ConstStringPtr format);
+// The field of the table's current record as a value of the caller's own
+// (made undefined first: it stays so when there is no such field); answers
+// the field access's error code.
+int16_t GetWebFieldValue(int16_t table, int16_t field, TaggedValue* value);
 // The field of the current record of the table as text; *type its field
 // type (-1 when there is no such field).
 Handle FormatFieldForWeb(int16_t table, int16_t field, uint8_t hasFormat, uint8_t datesOnly,

@@ -323,19 +323,6 @@ void CloseConnection(ProcessContext* context) {
   context->web.connection = 0;
 }
 
-// The settings every request takes again.
-void CopyWebSettings(WebConnectionFields* f) {
-  f->request.Sessionless = WebNoContext;
-  f->WebFolder.volume = WebFolderVolume;
-  f->WebFolder.folder = WebFolderId;
-  std::memcpy(f->InCharTable, WebInTable, 256);
-  std::memcpy(f->OutCharTable, WebOutTable, 256);
-  f->ExtChars = WebExtChars;
-  f->UseCookies = WebCookies;
-  f->SessionTimeout = xtimeoutw;
-  std::memcpy(f->HomePage, WebHomePage, size_t(WebHomePage[0]) + 1);
-}
-
 int32_t RequestSizeLimit() {
   return MaxRequestSize > 0 && MaxRequestSize < kMaxHeaderBytes ? MaxRequestSize : kMaxHeaderBytes;
 }
@@ -400,6 +387,19 @@ bool WaitInPool(ProcessContext* context, WebConnectionFields* f) {
 }
 
 }  // namespace
+
+// The settings every request takes again.
+void CopyWebSettings(WebConnectionFields* f) {
+  f->request.Sessionless = WebNoContext;
+  f->WebFolder.volume = WebFolderVolume;
+  f->WebFolder.folder = WebFolderId;
+  std::memcpy(f->InCharTable, WebInTable, 256);
+  std::memcpy(f->OutCharTable, WebOutTable, 256);
+  f->ExtChars = WebExtChars;
+  f->UseCookies = WebCookies;
+  f->SessionTimeout = xtimeoutw;
+  std::memcpy(f->HomePage, WebHomePage, size_t(WebHomePage[0]) + 1);
+}
 
 WebConnectionFields* WebFieldsOf(int16_t process) {
   ProcessContext* context = LiveProcessContext(process);

@@ -109,6 +109,10 @@ void ReleaseAllWebFields();
 
 // The reset after a request (what every request built is released).
 void ResetWebFieldsAfterRequest(WebConnectionFields* fields);
+// The web settings (folder, character tables, cookies, time-out, home page,
+// sessionless or not) a web process's fields take for every request; a
+// session's fields take them when it starts.
+void CopyWebSettings(WebConnectionFields* f);
 
 void WebConnectionProcess();
 

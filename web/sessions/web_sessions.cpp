@@ -98,22 +98,11 @@ void MarkFinishing() {
   if (CurrentProcessContext) CurrentProcessContext->abortRequested = 1;
 }
 
-// Sleeps on the flag with a delay; true when the flag was cleared, false
-// when the delay ran out (or the process is asked to end) with it still set.
-bool SleepOnFlag(int16_t* flag, int32_t ticks) {
-  if (!*flag) return true;
-  WaitOnFlag(flag);
-  DelayProcess(currentProcess, ticks);
-  Yield();
-  WaitOnFlag(nullptr);
-  return *flag == 0;
-}
-
 // Sleeps while the session's flag is set (rechecking every second); gives up
 // when the session or the caller ends or the web server stops.
 void WaitWhileSet(int32_t index, int16_t* flag) {
   while (*flag && !Finishing(index) && !SelfFinishing() && !webServer.Stopping && !quitFlag) {
-    SleepOnFlag(flag, 60);
+    WaitOnOwnFlag(flag, 60);
   }
 }
 
@@ -195,19 +184,6 @@ void NameSession(ProcessContext* self, int32_t number) {
   if (length > kProcessNameMax) length = kProcessNameMax;
   self->name[0] = uint8_t(length);
   std::memcpy(self->name + 1, name + 1, size_t(length));
-}
-
-// The settings a session's fields start from (a web connection process takes
-// them for every request).
-void TakeWebSettings(WebConnectionFields* f) {
-  f->WebFolder.volume = WebFolderVolume;
-  f->WebFolder.folder = WebFolderId;
-  std::memcpy(f->InCharTable, WebInTable, 256);
-  std::memcpy(f->OutCharTable, WebOutTable, 256);
-  f->ExtChars = WebExtChars;
-  f->UseCookies = WebCookies;
-  f->SessionTimeout = xtimeoutw;
-  std::memcpy(f->HomePage, WebHomePage, size_t(WebHomePage[0]) + 1);
 }
 
 // The access group's test for the session's user.
@@ -601,7 +577,7 @@ void SessionProcessMain() {
     return;
   }
   if (!inlineBody) {
-    TakeWebSettings(f);
+    CopyWebSettings(f);  // a session is never sessionless: set again below
     f->OwnSessionNumber = DrawSessionNumber();
     f->request.PageNumber = 0;
     f->request.Sessionless = 0;
@@ -627,7 +603,7 @@ void SessionProcessMain() {
       f->AuthState = 1;
       Yield();
       while (f->AuthState && !SelfFinishing()) {
-        if (!SleepOnFlag(&f->AuthState, f->SessionTimeout)) MarkFinishing();
+        if (!WaitOnOwnFlag(&f->AuthState, f->SessionTimeout)) MarkFinishing();
       }
     }
     int16_t user = int16_t(WebGenUser);
@@ -642,7 +618,7 @@ void SessionProcessMain() {
       SetProcessUser(user);
     } else {
       f->AuthRefused = 1;
-      if (!sessionless && !inlineBody && !SelfFinishing()) SleepOnFlag(&f->AuthRefused, f->SessionTimeout);
+      if (!sessionless && !inlineBody && !SelfFinishing()) WaitOnOwnFlag(&f->AuthRefused, f->SessionTimeout);
     }
     FlushWindow();
     if (granted && HasMethod(DatabaseMethodTable.webConnection)) {
@@ -666,7 +642,7 @@ void SessionProcessMain() {
       FlushWindow();
       f->SessionHandshake.Busy = 0;
       f->SessionHandshake.Waiting = 1;
-      if (!SleepOnFlag(&f->SessionHandshake.Waiting, f->SessionTimeout)) {
+      if (!WaitOnOwnFlag(&f->SessionHandshake.Waiting, f->SessionTimeout)) {
         MarkFinishing();
         break;
       }

@@ -26,10 +26,12 @@
 #include "platform/tbx/events.h"
 #include "platform/tbx/text_edit.h"
 #include "platform/tbx/window_records.h"
+#include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
 #include "tests/forms/checks/entry_check_fixture.h"
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/forms/endtoend/program_form_reset.h"
+#include "tests/forms/form_test_objects.h"
 #include "tests/forms/method_lines.h"
 
 class ActivationRun : public EntryCheckTest {
@@ -138,16 +140,7 @@ class ActivationRun : public EntryCheckTest {
     return h;
   }
   // A header whose page n chains pages[n].
-  static Handle Form(const std::vector<std::vector<Handle>>& pages) {
-    Handle header = NewFormHeader(int16_t(pages.size() - 1));
-    for (size_t p = 0; p < pages.size(); ++p) {
-      for (size_t i = 0; i + 1 < pages[p].size(); ++i) ObjectHead(pages[p][i])->next = BitsFromHandle(pages[p][i + 1]);
-      if (pages[p].empty()) continue;
-      ObjectAs<FormHeader>(header)->pages[p].first = BitsFromHandle(pages[p].front());
-      ObjectAs<FormHeader>(header)->pages[p].last = BitsFromHandle(pages[p].back());
-    }
-    return header;
-  }
+  static Handle Form(const std::vector<std::vector<Handle>>& pages) { return ChainedFormHeader(pages); }
   static constexpr uint32_t Bit(int n) { return uint32_t(1) << n; }
 
   // A form window over Entries' current record showing page 1, opened.
@@ -245,6 +238,24 @@ class ActivationRun : public EntryCheckTest {
   void ValidWindowContent() {
     BeginWindowUpdate(window_);
     EndWindowUpdate(window_);
+  }
+  // The screen point of a point local to the window (the window's port is
+  // left current).
+  win::POINT ScreenOf(Point local) {
+    SetCurrentPort(&window_->port);
+    LocalToGlobalPoint(&local);
+    return GlobalToScreen(local);
+  }
+  // The scripted mouse moved over a point local to the window.
+  void MoveMouseOver(InputScript& input, Point local) {
+    const win::POINT at = ScreenOf(local);
+    input.MoveTo(at.x, at.y);
+  }
+  // The event loop takes the moves before its idle pass.
+  void TakeMouseMoves() {
+    EventRecord moved;
+    for (int n = 0; n < 20 && WaitForEvent(kEveryEvent, &moved, 0, nullptr); ++n)
+      if (moved.kind == kUpdateEvent) ValidWindowContent();
   }
   // A fresh event context for the form.
   FormEventContext* Context() {

@@ -191,15 +191,9 @@ TEST_F(FormActivation, AnAreaIsKeptAliveAtIdleAndSetsItsOwnCursor) {
     return kAreaAsksFormEvent;
   };
   InstallFormShellHooks(&shell);
-  Point global{10, 50};
-  SetCurrentPort(&window_->port);
-  LocalToGlobalPoint(&global);
   InputScript input;
-  const win::POINT at = GlobalToScreen(global);
-  input.MoveTo(at.x, at.y);
-  EventRecord moved;
-  for (int n = 0; n < 20 && WaitForEvent(kEveryEvent, &moved, 0, nullptr); ++n)
-    if (moved.kind == kUpdateEvent) ValidWindowContent();
+  MoveMouseOver(input, Point{10, 50});
+  TakeMouseMoves();
   answers().areaEvents.clear();
   Send(kFormEventIdle);
   Send(kFormEventIdle);
@@ -254,13 +248,8 @@ TEST_F(FormActivation, NoTipShowsOverAnObjectWithoutHelp) {
   Handle name = Field(kName, 0);
   Open(Form({{}, {name}}));
   // The mouse rests over the field longer than the tip delay.
-  Point local{10, 50};
-  Point global = local;
-  SetCurrentPort(&window_->port);
-  LocalToGlobalPoint(&global);
   InputScript input;
-  const win::POINT at = GlobalToScreen(global);
-  input.MoveTo(at.x, at.y);
+  MoveMouseOver(input, Point{10, 50});
   for (int pass = 0; pass < 8; ++pass) {
     AdvanceClock(30 * 1000000 / 60);
     Send(kFormEventIdle);
@@ -297,16 +286,9 @@ TEST_F(FormActivation, TheCursorFollowsTheObjectUnderTheMouse) {
   };
   for (const Case c : {Case{"text field", Point{10, 50}, true}, Case{"boolean field", Point{50, 50}, false},
                        Case{"no object", Point{200, 300}, false}}) {
-    Point global = c.local;
-    SetCurrentPort(&window_->port);
-    LocalToGlobalPoint(&global);
     InputScript input;
-    const win::POINT at = GlobalToScreen(global);
-    input.MoveTo(at.x, at.y);
-    // The event loop takes the move before its idle pass.
-    EventRecord moved;
-    for (int n = 0; n < 20 && WaitForEvent(kEveryEvent, &moved, 0, nullptr); ++n)
-      if (moved.kind == kUpdateEvent) ValidWindowContent();
+    MoveMouseOver(input, c.local);
+    TakeMouseMoves();
     Send(kFormEventIdle);
     EXPECT_EQ(ShowsCursor(LoadCursorResource(1)), c.text) << c.what;
     if (!c.text) {

@@ -11,6 +11,7 @@
 #include "foundation/text/date_text.h"
 #include "language/values/value_ops.h"
 #include "platform/qd/regions.h"
+#include "tests/forms/form_test_objects.h"
 
 namespace {
 
@@ -18,14 +19,7 @@ using FormPages = ActivationRun;
 
 // The object with an entry filter text in its options.
 Handle Masked(Handle object, const char* filterText) {
-  Handle options = NewObjectOptions();
-  const int32_t at = int32_t(offsetof(ObjectOptions, longText));
-  const int32_t n = int32_t(std::strlen(filterText));
-  ResizeHandle(options, at + 1 + n);
-  uint8_t* p = reinterpret_cast<uint8_t*>(*options) + at;
-  p[0] = uint8_t(n);
-  std::memcpy(p + 1, filterText, size_t(n));
-  ObjectAs<FieldObject>(object)->options = BitsFromHandle(options);
+  ObjectAs<FieldObject>(object)->options = BitsFromHandle(EntryFilterOptions(filterText));
   return object;
 }
 

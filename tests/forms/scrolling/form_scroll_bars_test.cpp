@@ -23,6 +23,15 @@ class FormScrollBars : public ActivationRun {
     SetControlRecordValue(VBar(), offset);
   }
   int16_t ContentHeight() const { return int16_t(form_->contentRect.bottom - form_->contentRect.top); }
+  // The mouse-down the script queued, handed to the vertical bar's part as
+  // a click; context_ is the click's context after it.
+  void ClickVBarPart(int16_t part) {
+    FormEventContext* context = Context();
+    ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &event_, 0, nullptr));
+    context->hitControl = form_->vScrollBar;
+    context->partCode = part;
+    ScrollBarClick(context);
+  }
 };
 
 TEST_F(FormScrollBars, ArrowsAndPagesStopAtTheOffsetTheMaximumAndThePlane) {
@@ -65,21 +74,14 @@ TEST_F(FormScrollBars, TheThumbScrollsOnceToWhereItWasReleased) {
   const Rect b = VBar()->rect;
   {
     InputScript input;
-    Point from{int16_t(b.top + 16 + 8), int16_t(b.left + 8)};
-    Point to{int16_t(b.top + 16 + 8 + (b.bottom - b.top - 48) / 2), from.h};
-    SetCurrentPort(&window_->port);
-    LocalToGlobalPoint(&from);
-    LocalToGlobalPoint(&to);
-    const win::POINT d = GlobalToScreen(from), u = GlobalToScreen(to);
+    const Point from{int16_t(b.top + 16 + 8), int16_t(b.left + 8)};
+    const Point to{int16_t(b.top + 16 + 8 + (b.bottom - b.top - 48) / 2), from.h};
+    const win::POINT d = ScreenOf(from), u = ScreenOf(to);
     input.Press(d.x, d.y);
     input.MoveTo(u.x, u.y);
     input.Release(u.x, u.y);
-    FormEventContext* context = Context();
-    ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &event_, 0, nullptr));
-    context->hitControl = form_->vScrollBar;
-    context->partCode = kScrollPartThumb;
-    ScrollBarClick(context);
-    EXPECT_EQ(context->controlValue, GetControlRecordValue(VBar()));
+    ASSERT_NO_FATAL_FAILURE(ClickVBarPart(kScrollPartThumb));
+    EXPECT_EQ(context_.controlValue, GetControlRecordValue(VBar()));
   }
   EXPECT_GT(form_->scrollV, 250);
   EXPECT_LT(form_->scrollV, 350);
@@ -94,18 +96,11 @@ TEST_F(FormScrollBars, AHeldArrowRepeatsUntilReleased) {
   const Rect b = VBar()->rect;
   {
     InputScript input;
-    Point at{int16_t(b.bottom - 6), int16_t(b.left + 8)};
-    SetCurrentPort(&window_->port);
-    LocalToGlobalPoint(&at);
-    const win::POINT s = GlobalToScreen(at);
+    const win::POINT s = ScreenOf(Point{int16_t(b.bottom - 6), int16_t(b.left + 8)});
     input.Press(s.x, s.y);
     for (int i = 0; i < 4; ++i) input.MoveTo(s.x, s.y);
     input.Release(s.x, s.y);
-    FormEventContext* context = Context();
-    ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &event_, 0, nullptr));
-    context->hitControl = form_->vScrollBar;
-    context->partCode = kScrollPartDown;
-    ScrollBarClick(context);
+    ASSERT_NO_FATAL_FAILURE(ClickVBarPart(kScrollPartDown));
   }
   EXPECT_GE(form_->scrollV, 2 * kScrollArrowStep);
   EXPECT_EQ(form_->scrollV % kScrollArrowStep, 0);

@@ -74,6 +74,28 @@ class FormPages : public FormPagesTest {
     MemStreamDispose(&s);
     return text;
   }
+  // A menu URL naming a menu or item far past the bar's chooses nothing.
+  void ExpectMenuUrlsPastTheBarChooseNothing() {
+    for (const char* url : {"/QZmenu/1-2147483647-1", "/QZmenu/1-1-2147483647", "/QZmenu/1-99-1", "/QZmenu/9-1-1"}) {
+      Handle text = AllocHandle(int32_t(std::strlen(url)));
+      std::memcpy(*text, url, std::strlen(url));
+      int16_t chosen = -1;
+      InSession([&] {
+        fields_->request.SessionIndex = process_;
+        fields_->SessionEvent.Method = 0;
+        const uint8_t web = CurrentProcessContext->webFlag;
+        CurrentProcessContext->webFlag = 1;
+        int32_t position = -1;
+        FreeHandle(NextUrlSegment(text, &position));
+        chosen = SelectMenuItem(text, &position);
+        fields_->request.SessionIndex = 0;
+        CurrentProcessContext->webFlag = web;
+      });
+      EXPECT_EQ(chosen, 0) << url;
+      EXPECT_EQ(fields_->SessionEvent.Method, 0) << url;
+      FreeHandle(text);
+    }
+  }
   int16_t result_ = 0;
 };
 
@@ -368,26 +390,7 @@ TEST_F(FormPages, AMenuBarOfSevenMenusTakesTwoRows) {
   EXPECT_NE(page.find("<BR><FONT COLOR=\"#777777\"><B>&nbsp;</B>Item&nbsp;&nbsp;&nbsp;</FONT>"), std::string::npos);
   EXPECT_EQ(page.find("QZmenu/"), std::string::npos);
   EXPECT_EQ(FormPagesLint(page, sandbox_.Path("")), "");
-  // A menu URL naming a menu or item far past the bar's chooses nothing.
-  for (const char* url : {"/QZmenu/1-2147483647-1", "/QZmenu/1-1-2147483647", "/QZmenu/1-99-1", "/QZmenu/9-1-1"}) {
-    Handle text = AllocHandle(int32_t(std::strlen(url)));
-    std::memcpy(*text, url, std::strlen(url));
-    int16_t chosen = -1;
-    InSession([&] {
-      fields_->request.SessionIndex = process_;
-      fields_->SessionEvent.Method = 0;
-      const uint8_t web = CurrentProcessContext->webFlag;
-      CurrentProcessContext->webFlag = 1;
-      int32_t position = -1;
-      FreeHandle(NextUrlSegment(text, &position));
-      chosen = SelectMenuItem(text, &position);
-      fields_->request.SessionIndex = 0;
-      CurrentProcessContext->webFlag = web;
-    });
-    EXPECT_EQ(chosen, 0) << url;
-    EXPECT_EQ(fields_->SessionEvent.Method, 0) << url;
-    FreeHandle(text);
-  }
+  ExpectMenuUrlsPastTheBarChooseNothing();
   const int32_t beforeDispose = LiveHandleCount();
   DisposeDatabaseMenus();
   Accept(beforeDispose);
@@ -545,26 +548,7 @@ TEST_F(FormPages, MenuItemsLinkToTheirMethods) {
   EXPECT_NE(page.find("<FONT COLOR=\"#777777\"><B>&nbsp;</B>Hide&nbsp;&nbsp;&nbsp;</FONT>"), std::string::npos);
   EXPECT_NE(page.find("<TD NOWRAP WIDTH=\"100%\" HEIGHT=\"20\""), std::string::npos);
   EXPECT_EQ(FormPagesLint(page, sandbox_.Path("")), "");
-  // A menu URL naming a menu or item far past the bar's chooses nothing.
-  for (const char* url : {"/QZmenu/1-2147483647-1", "/QZmenu/1-1-2147483647", "/QZmenu/1-99-1", "/QZmenu/9-1-1"}) {
-    Handle text = AllocHandle(int32_t(std::strlen(url)));
-    std::memcpy(*text, url, std::strlen(url));
-    int16_t chosen = -1;
-    InSession([&] {
-      fields_->request.SessionIndex = process_;
-      fields_->SessionEvent.Method = 0;
-      const uint8_t web = CurrentProcessContext->webFlag;
-      CurrentProcessContext->webFlag = 1;
-      int32_t position = -1;
-      FreeHandle(NextUrlSegment(text, &position));
-      chosen = SelectMenuItem(text, &position);
-      fields_->request.SessionIndex = 0;
-      CurrentProcessContext->webFlag = web;
-    });
-    EXPECT_EQ(chosen, 0) << url;
-    EXPECT_EQ(fields_->SessionEvent.Method, 0) << url;
-    FreeHandle(text);
-  }
+  ExpectMenuUrlsPastTheBarChooseNothing();
   const int32_t beforeDispose = LiveHandleCount();
   DisposeDatabaseMenus();
   ForgetProjectMethods();

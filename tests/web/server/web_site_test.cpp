@@ -22,6 +22,7 @@
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
 #include "tests/web/server/web_server_fixture.h"
+#include "tests/web/web_test_accounts.h"
 #include "web/http/http_date.h"
 #include "web/server/page_cache.h"
 #include "web/server/reply_writing.h"
@@ -79,15 +80,7 @@ class WebSiteTest : public WebServerTest {
 
   // A user with a stored (scrambled) password; user 1 is the Designer.
   static void AddUser(const char* name, const char* password) {
-    Handle account = MemNewHandle(kUserAccountSize);
-    std::memset(*account, 0, kUserAccountSize);
-    (*account)[kAccountName] = char(std::strlen(name));
-    std::memcpy(*account + kAccountName + 1, name, std::strlen(name));
-    Str255 typed;
-    typed[0] = uint8_t(std::strlen(password));
-    std::memcpy(typed + 1, password, typed[0]);
-    ScramblePassword(reinterpret_cast<uint8_t*>(*account + kAccountPassword), typed);
-    PositiveUsers.push_back(account);
+    PositiveUsers.push_back(WebTestAccount(name, password));
   }
 
   int16_t program_ = -1;

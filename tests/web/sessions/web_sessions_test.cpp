@@ -13,22 +13,12 @@
 #include "language/variables/language_state.h"
 #include "language/variables/variables.h"
 #include "tests/web/pages/dynamic_pages_fixture.h"
+#include "tests/web/web_test_accounts.h"
 #include "shell/processes/process_services.h"
 #include "web/server/session_dispatch.h"
 #include "web/server/web_connection.h"
 
 namespace {
-
-Handle SessionsTestAccount(const std::string& name, const std::string& password) {
-  Handle h = AllocZeroedHandle(kUserAccountSize);
-  uint8_t* bytes = reinterpret_cast<uint8_t*>(*h);
-  bytes[kAccountName] = uint8_t(name.size());
-  std::memcpy(bytes + kAccountName + 1, name.data(), name.size());
-  Str255 clear = {uint8_t(password.size())};
-  std::memcpy(clear + 1, password.data(), password.size());
-  ScramblePassword(bytes + kAccountPassword, clear);
-  return h;
-}
 
 std::string SessionsTestText(const char* name) {
   TaggedValue v;
@@ -147,7 +137,7 @@ TEST_F(WebSessionsTest, WithoutPasswordsEveryVisitorRunsAsTheGenericUser) {
 }
 
 TEST_F(WebSessionsTest, PasswordsAreCheckedAgainstTheUsers) {
-  PositiveUsers = {SessionsTestAccount("Designer", "d-pass"), SessionsTestAccount("ann", "ann pw")};
+  PositiveUsers = {WebTestAccount("Designer", "d-pass"), WebTestAccount("ann", "ann pw")};
   WebDvPass = 1;
   WebQuzenPass = 1;
   const CurlReply wrong = Curl("/", {"-u", "ann:nope"});
@@ -178,7 +168,7 @@ TEST_F(WebSessionsTest, PasswordsAreCheckedAgainstTheUsers) {
 }
 
 TEST_F(WebSessionsTest, TheAuthenticationMethodDecidesForNamesThatAreNoAccount) {
-  PositiveUsers = {SessionsTestAccount("Designer", "d-pass"), SessionsTestAccount("ann", "ann pw")};
+  PositiveUsers = {WebTestAccount("Designer", "d-pass"), WebTestAccount("ann", "ann pw")};
   WebDvPass = 1;
   WebQuzenPass = 1;
   DatabaseMethodTable.webAuthentication = MethodId(reinterpret_cast<ConstStringPtr>("\x04" "Auth"));
@@ -218,7 +208,7 @@ TEST_F(WebSessionsTest, SessionlessRequestsAreCheckedTheSameWay) {
   WebNoContext = 1;
   WebDvPass = 1;
   WebQuzenPass = 1;
-  PositiveUsers = {SessionsTestAccount("Designer", "d-pass")};
+  PositiveUsers = {WebTestAccount("Designer", "d-pass")};
   DatabaseMethodTable.webAuthentication = MethodId(reinterpret_cast<ConstStringPtr>("\x04" "Auth"));
   const CurlReply refused = Curl("/QZACTION/Hello/x", {"-u", "nobody:pw"});
   EXPECT_EQ(refused.status, 401) << refused.head;

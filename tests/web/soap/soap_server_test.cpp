@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/web/soap/soap_server_fixture.h"
+#include "tests/web/web_test_accounts.h"
 
 namespace {
 
@@ -146,20 +147,8 @@ TEST_F(SoapServerTest, TheLimitIsExclusive) {
   MaxRequestSize = 2147483647;
 }
 
-// A 16-byte scrambled password slot in a 112-byte account.
-Handle Account(const std::string& name, const std::string& password) {
-  Handle h = AllocZeroedHandle(kUserAccountSize);
-  uint8_t* bytes = reinterpret_cast<uint8_t*>(*h);
-  bytes[kAccountName] = uint8_t(name.size());
-  std::memcpy(bytes + kAccountName + 1, name.data(), name.size());
-  Str255 clear = {uint8_t(password.size())};
-  std::memcpy(clear + 1, password.data(), password.size());
-  ScramblePassword(bytes + kAccountPassword, clear);
-  return h;
-}
-
 TEST_F(SoapServerTest, CredentialsAreChecked) {
-  PositiveUsers = {Account("Designer", "d-pass"), Account("ann", "ann pw")};
+  PositiveUsers = {WebTestAccount("Designer", "d-pass"), WebTestAccount("ann", "ann pw")};
   WebDvPass = 1;
   WebQuzenPass = 1;
   Start();
