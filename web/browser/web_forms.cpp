@@ -243,13 +243,16 @@ Handle DecodePart(const uint8_t* bytes, int32_t length) {
   return decoded;
 }
 
+// A posted number held to 32 bits: one past them is the nearest end, never
+// a wrapped (and valid) one.
 int32_t NumberOf(Handle text) {
   char digits[81];
   int32_t n = text ? HandleByteSize(text) : 0;
   if (n > 80) n = 80;
   if (n > 0) std::memcpy(digits, *text, size_t(n));
   digits[n] = 0;
-  return int32_t(std::strtol(digits, nullptr, 10));
+  const long long value = std::strtoll(digits, nullptr, 10);
+  return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
 }
 
 void EndForm(FormWindow* form, bool cancelled, int16_t action) {
@@ -702,10 +705,13 @@ void ApplyPostedField(FormWindow* form, ConstStringPtr tableAndField, Handle val
   char* dash = std::strchr(text, '-');
   if (!dash) return;
   *dash = 0;
-  int16_t table = int16_t(std::strtol(text, nullptr, 10));
-  const int16_t field = int16_t(std::strtol(dash + 1, nullptr, 10));
+  // Numbers outside 16 bits name no table or field (wrapped, they would).
+  const long long tableNumber = std::strtoll(text, nullptr, 10);
+  const long long fieldNumber = std::strtoll(dash + 1, nullptr, 10);
+  if (tableNumber < 0 || tableNumber > 32767 || fieldNumber <= 0 || fieldNumber > 32767) return;
+  int16_t table = int16_t(tableNumber);
+  const int16_t field = int16_t(fieldNumber);
   if (table == 0) table = form->tableNumber;
-  if (field <= 0) return;
   if (form->listMode && form->listEditing) {
     // A list-entry form keeps the text for its own table's fields.
     if (table != form->tableNumber) return;

@@ -118,6 +118,13 @@ void FlushWindow() {
   if (DialogServices().FlushPendingWindow) DialogServices().FlushPendingWindow();
 }
 
+// The decimal number a URL element starts with, held to 32 bits: a number
+// past them is the nearest end, never a wrapped (and valid) one.
+int32_t NumberInText(const char* text) {
+  const long long n = std::strtoll(text, nullptr, 10);
+  return n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : int32_t(n);
+}
+
 // A number of at most 80 characters of an element.
 int32_t NumberOfElement(Handle element) {
   char text[kNumberTextMax + 1];
@@ -125,7 +132,7 @@ int32_t NumberOfElement(Handle element) {
   if (n > kNumberTextMax) n = kNumberTextMax;
   if (n > 0) std::memcpy(text, *element, size_t(n));
   text[n] = 0;
-  return int32_t(std::strtol(text, nullptr, 10));
+  return NumberInText(text);
 }
 
 Handle NextElement(Handle url, int32_t* position) { return url ? NextUrlSegment(url, position) : nullptr; }
@@ -864,7 +871,7 @@ int32_t SetListPage(Handle url, int32_t* position) {
     const int64_t first = int64_t(n - 1) * int64_t(s->ListPageSize);
     s->ListFirstRecord = first > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(first);
   }
-  return n - 1;
+  return n == INT32_MIN ? n : n - 1;
 }
 
 int16_t ClickVariableArea(Handle url, int32_t* position, Point click) {
@@ -911,7 +918,7 @@ int32_t LayoutNumberFromUrl(Handle url, int32_t* position) {
     if (n > kNumberTextMax) n = kNumberTextMax;
     std::memcpy(text, *element + i + 1, size_t(n));
     text[n] = 0;
-    result = int32_t(std::strtol(text, nullptr, 10));
+    result = NumberInText(text);
     break;
   }
   MemDisposeHandle(element);

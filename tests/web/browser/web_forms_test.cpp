@@ -222,6 +222,21 @@ TEST_F(WebFormsPostTest, PageButtonsAskForTheirPageWithinTheForm) {
   DisposeObjectChain(header, true);
 }
 
+TEST_F(WebFormsPostTest, FieldNumbersOutsideSixteenBitsNameNoField) {
+  form_.listMode = 1;
+  form_.listEditing = 1;
+  form_.tableNumber = 1;
+  Open();
+  // 65537 would wrap to 1 and the text would land in field 1 (or table 1).
+  Post("QZField-1-65537=wrapped&QZField-65537-2=other&QZField-1-3=kept&QZField-0-4=own");
+  EXPECT_EQ(WebFormPostedFieldText(&form_, 1), nullptr);
+  EXPECT_EQ(WebFormPostedFieldText(&form_, 2), nullptr);
+  Handle kept = WebFormPostedFieldText(&form_, 3);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(std::string(*kept, size_t(HandleByteSize(kept))), "kept");
+  EXPECT_NE(WebFormPostedFieldText(&form_, 4), nullptr);
+}
+
 TEST_F(WebFormsPostTest, AnImageClickActsThroughTheButtonUnderThePoint) {
   BrowserFormsSetNumber("bLeft", 0, true);
   BrowserFormsSetNumber("bRight", 0, true);
@@ -240,10 +255,15 @@ TEST_F(WebFormsPostTest, AnImageClickActsThroughTheButtonUnderThePoint) {
   EXPECT_TRUE(st->done);
   EXPECT_TRUE(st->cancelled);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(st->clickedVariable + 1), st->clickedVariable[0]), "bRight");
-  // A click point outside every button changes nothing.
-  *WebFormStateOf(&form_) = WebFormState{};
-  Post(id + ".x=500&" + id + ".y=500");
-  EXPECT_FALSE(WebFormStateOf(&form_)->done);
+  // A click point outside every button changes nothing, nor does one past
+  // 32 bits (2^32 + 150 would wrap onto the right button).
+  for (const char* x : {"500", "4294967446"}) {
+    *WebFormStateOf(&form_) = WebFormState{};
+    BrowserFormsSetNumber("bRight", 0, true);
+    Post(id + ".x=" + x + "&" + id + ".y=20");
+    EXPECT_FALSE(WebFormStateOf(&form_)->done) << x;
+    EXPECT_EQ(BrowserFormsNumber("bRight"), 0) << x;
+  }
 }
 
 }  // namespace
