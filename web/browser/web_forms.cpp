@@ -226,8 +226,9 @@ void ToPString(Handle h, StringPtr out, int32_t maximum) {
   if (n > 0) std::memcpy(out + 1, *h, size_t(n));
 }
 
-// A decoded name or value, without a leading byte 1 (posted text is never
-// HTML).
+// A decoded name or value, without the byte 1 that leads it (posted text is
+// never HTML): every such byte goes, since a text still led by one would be
+// written into pages as HTML.
 Handle DecodePart(const uint8_t* bytes, int32_t length) {
   Handle raw = MemNewHandleQuiet(length);
   if (!raw) return nullptr;
@@ -235,10 +236,12 @@ Handle DecodePart(const uint8_t* bytes, int32_t length) {
   Handle decoded = UrlDecodeToInternal(raw);
   MemDisposeHandle(raw);
   if (!decoded) return nullptr;
-  if (HandleByteSize(decoded) > 0 && uint8_t((*decoded)[0]) == 1) {
-    const int32_t size = HandleByteSize(decoded);
-    std::memmove(*decoded, *decoded + 1, size_t(size - 1));
-    MemSetHandleSizeQuiet(decoded, size - 1);
+  const int32_t size = HandleByteSize(decoded);
+  int32_t lead = 0;
+  while (lead < size && uint8_t((*decoded)[lead]) == 1) ++lead;
+  if (lead > 0) {
+    std::memmove(*decoded, *decoded + lead, size_t(size - lead));
+    MemSetHandleSizeQuiet(decoded, size - lead);
   }
   return decoded;
 }

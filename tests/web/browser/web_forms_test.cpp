@@ -129,8 +129,12 @@ TEST_F(WebFormsPostTest, PostedValuesReachTheirVariablesAsData) {
   EXPECT_EQ(count.tag, kTagLongint);
   EXPECT_EQ(ValueLongint(&count), 42);
   EXPECT_EQ(BrowserFormsNumber("v_x"), 3);
-  // The leading byte 1 that would make the text HTML is dropped.
+  // The leading byte 1 that would make the text HTML is dropped, and so is
+  // every one after it (a text still led by one would be written as a page).
   EXPECT_EQ(BrowserFormsText("vEntered"), "<b>");
+  Post("QZVar.vEntered=%01%01%01%3Cscript%3E&vName=%01%01x");
+  EXPECT_EQ(BrowserFormsText("vEntered"), "<script>");
+  EXPECT_EQ(BrowserFormsText("vName"), "x");
   // A name that is no variable creates none.
   EXPECT_EQ(BrowserFormsGet("vNone").tag, kTagUndefined);
   // Without a form the variables named by their input names still take

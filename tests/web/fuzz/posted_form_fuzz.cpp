@@ -7,7 +7,8 @@
 // and a tab control on text arrays, and a picture with invisible buttons
 // and a picture grid under it. After each input the form's state is sound
 // (a clicked object is one of the form's, the requested page one of its
-// pages) and every handle is back where it was.
+// pages), no posted text is left led by the byte that makes it HTML, and
+// every handle is back where it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -183,6 +184,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       }
     }
     MemStreamDispose(&posted);
+  }
+  // Posted text is data: no text variable is left led by the byte that
+  // makes a text a page of HTML.
+  for (const char* name : {"vName", "vCount", "vReal", "vBox"}) {
+    TaggedValue v;
+    MakeUndefinedValue(&v);
+    GetProcessVariable(PName(name).data(), &v);
+    Handle text = v.tag == kTagText ? ValueTextHandle(&v) : nullptr;
+    FormsFuzzMust(!text || ValueTextLength(&v) == 0 || uint8_t((*text)[0]) != 1, "a posted text left as HTML");
   }
   ClearVariableTable(ProcessVariableTable());
   ClearVariableTable(&InterprocessVariables);

@@ -46,8 +46,8 @@ void WalkElements(Handle url) {
     LayoutNumberFromUrl(url, &layoutAt);
     FormsFuzzMust(layoutAt == position, "the layout element ends elsewhere");
     int32_t listAt = before;
-    const int32_t page = SetListPage(url, &listAt);
-    FormsFuzzMust(listAt == position && page >= -1 - 0x7FFFFFFF, "the list page element ends elsewhere");
+    SetListPage(url, &listAt);
+    FormsFuzzMust(listAt == position, "the list page element ends elsewhere");
     if (position >= length) break;
   }
 }
