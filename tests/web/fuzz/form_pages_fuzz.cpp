@@ -7,10 +7,13 @@
 // a form: rectangles, counts and names as the bytes give them; a second
 // part is the rest of a "/QZimg/" URL served while each page shows (layout
 // pictures by object, fields of a record read by number, variables,
-// resources), sent to a connection that takes every byte. Each page
+// resources), sent to a connection that takes every byte; a third part is
+// posted as the value of the text variable vText, which the form may show
+// (its own form shows it in an entry, a display and a static text). Each page
 // (up to eight) is written by the session's writer, the 4.0 writer and the
 // list writer (of the three selected Notes records); each answers 0 or an
-// error, writes no byte beyond what it reports, the form keeps the table's
+// error, writes no byte beyond what it reports, no posted text becomes
+// markup (a tag the form's bytes do not hold), the form keeps the table's
 // current record, and a second run of the input leaves every handle where
 // it was.
 #include <cstddef>
@@ -35,6 +38,9 @@
 #include "tests/forms/fuzz/form_run_fuzz_world.h"
 #include "tests/forms/fuzz/forms_fuzz_world.h"
 #include "web/formpages/form_pages.h"
+#include "language/values/value_ops.h"
+#include "language/variables/variables.h"
+#include "web/browser/web_forms.h"
 #include "web/formobjects/web_images.h"
 #include "web/formpages/text_metrics.h"
 #include "web/server/web_connection.h"
@@ -84,14 +90,51 @@ int16_t PageCount(Handle header) {
   return pages;
 }
 
-void Written(int16_t result, MemStream* s) {
+// The tag a posted value carries; a page holds it only when the form's own
+// bytes do.
+constexpr const char kPostedTag[] = "<qzposted";
+
+void Written(int16_t result, MemStream* s, bool formHoldsTag) {
   FormsFuzzMust(result == 0 || result == kNoFormRecord || result == -108 || result < 0, "an answer that is no error");
   FormsFuzzMust(s->length >= 0 && (s->length == 0 || s->handle != nullptr), "a stream past its bytes");
   if (s->handle) FormsFuzzMust(s->length <= HandleByteSize(s->handle), "a stream longer than its handle");
+  if (s->handle && !formHoldsTag) {
+    const std::string page(*s->handle, size_t(s->length));
+    FormsFuzzMust(page.find(kPostedTag) == std::string::npos, "a posted text written as markup");
+  }
   MemStreamDispose(s);
 }
 
-void Run(uint8_t mode, const std::string& form, const std::string& image, bool check) {
+// The posted value: the part, then the tag, every byte escaped (empty: the
+// variable is emptied the same way).
+void PostText(const std::string& part, bool tagged) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string body = "vText=";
+  const std::string value = tagged ? part + kPostedTag + ">" : part;
+  for (unsigned char c : value) {
+    body += '%';
+    body += kHex[c >> 4];
+    body += kHex[c & 15];
+  }
+  MemStream posted;
+  MemStreamOpen(&posted, 0, 0);
+  MemStreamWrite(&posted, body.data(), int32_t(body.size()));
+  ApplyPostedForm(nullptr, &posted);
+  MemStreamDispose(&posted);
+}
+
+// The text variable vText, made once for the process.
+void MakeTextVariable() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  TaggedValue v;
+  MakeUndefinedValue(&v);
+  SetValueTextBytes(&v, "", 0);
+  SetProcessVariable(reinterpret_cast<ConstStringPtr>("\x05vText"), &v);  // takes the text
+}
+
+void Run(uint8_t mode, const std::string& form, const std::string& image, const std::string& posted, bool check) {
   WebConnectionFields* f = Session();
   f->UseCookies = (mode & 4) ? 1 : 0;
   f->OwnSessionNumber = 77;
@@ -103,8 +146,12 @@ void Run(uint8_t mode, const std::string& form, const std::string& image, bool c
   const int32_t keptJs = WebJSControl;
   WebJSControl = (mode & 16) ? 1 : 0;
   const uint8_t whole = (mode & 8) ? 1 : 0;
+  const bool formHoldsTag = form.find(kPostedTag) != std::string::npos;
   FormRunFuzzStoreForm(kFuzzFormId, form);
+  MakeTextVariable();
+  PostText("", false);
   FormRunFuzzMark();
+  PostText(posted, true);
   MemStreamOpen(&f->ReplyStream, 0, 0);
   Handle header = FormRunFuzzOpen();
   if (header) {
@@ -124,11 +171,11 @@ void Run(uint8_t mode, const std::string& form, const std::string& image, bool c
       window->currentPage = page;
       MemStream s;
       MemStreamOpen(&s, 0, 0);
-      Written(WriteFormPage(whole, objects, &s), &s);
+      Written(WriteFormPage(whole, objects, &s), &s, formHoldsTag);
       MemStreamOpen(&s, 0, 0);
-      Written(WriteFormPage40(whole, objects, &s), &s);
+      Written(WriteFormPage40(whole, objects, &s), &s, formHoldsTag);
       MemStreamOpen(&s, 0, 0);
-      Written(WriteListPage(whole, objects, nullptr, &s), &s);
+      Written(WriteListPage(whole, objects, nullptr, &s), &s, formHoldsTag);
       const TableState* state = CurrentTableState(kFuzzNotes);
       FormsFuzzMust(state && window->record == state->recordBuffer, "the form's record went with the list page");
       if (!image.empty()) {
@@ -154,6 +201,7 @@ void Run(uint8_t mode, const std::string& form, const std::string& image, bool c
   }
   ResetWebFieldsAfterRequest(f);
   MemStreamDispose(&f->ReplyStream);
+  PostText("", false);
   WebJSControl = keptJs;
   if (check) FormRunFuzzEnd();
   FormRunFuzzRemoveForm(kFuzzFormId);
@@ -176,6 +224,10 @@ page 1
   variable "a1" 130 10 200 190 var "a1" type 6 scroll
   rect "r" 210 10 250 390
   line "l" 255 10 255 390
+  variable "e1" 260 10 276 190 var "vText" type 0 enterable 1
+  variable "e2" 260 200 300 390 var "vText" type 0 enterable 1
+  variable "d1" 280 10 296 190 var "vText" type 1
+  text "ref" 300 10 316 390 "Posted: <vText>"
 page 2
   variable "t1" 10 10 30 290 var "t1" type 16
   variable "g1" 40 10 140 190 var "g1" type 22 format "2;2"
@@ -193,25 +245,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const std::string form = FormRunFuzzCompile(kForm);
     // A first run of each mode loads what the process keeps (fonts, message
     // lists).
-    for (uint8_t mode = 0; mode < 32; ++mode) Run(mode, form, mode == 0 ? "QZlayout/3" : "", false);
+    for (uint8_t mode = 0; mode < 32; ++mode)
+      Run(mode, form, mode == 0 ? "QZlayout/3" : "", mode == 0 ? "\x01\x01<b>" : "", false);
     FormsFuzzWriteSeed("form_pages", "grid", std::string(1, '\0') + FormsFuzzJoin({form}));
     FormsFuzzWriteSeed("form_pages", "no-grid-whole", std::string(1, '\x09') + FormsFuzzJoin({form}));
     FormsFuzzWriteSeed("form_pages", "html40-cookies", std::string(1, '\x17') + FormsFuzzJoin({form}));
     FormsFuzzWriteSeed("form_pages", "cut", std::string(1, '\x03') + FormsFuzzJoin({form.substr(0, form.size() / 2)}));
     FormsFuzzWriteSeed("form_pages", "layout-image", std::string(1, '\0') + FormsFuzzJoin({form, "QZlayout/12"}));
     FormsFuzzWriteSeed("form_pages", "field-image", std::string(1, '\0') + FormsFuzzJoin({form, "QZField-2-1*2"}));
-    FormsFuzzWriteSeed("form_pages", "variable-image", std::string(1, '\x04') + FormsFuzzJoin({form, "QZVar.vPicture"}));
+    FormsFuzzWriteSeed("form_pages", "posted-html",
+                       std::string(1, '\x08') + FormsFuzzJoin({form, "", std::string("\x01\x01<i>\"'&\r\n", 9)}));
+    FormsFuzzWriteSeed("form_pages", "variable-image",
+                       std::string(1, '\x04') + FormsFuzzJoin({form, "QZVar.vPicture"}));
     return true;
   }();
   (void)ready;
   FormRunFuzzBegin(bytes, size);
   const uint8_t mode = size > 0 ? bytes[0] : 0;
-  const std::vector<std::string> parts = FormsFuzzParts(bytes + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0, 2);
+  const std::vector<std::string> parts = FormsFuzzParts(bytes + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0, 3);
   const std::string form = parts.empty() ? std::string() : parts[0];
   const std::string image = parts.size() > 1 ? parts[1] : std::string();
+  const std::string posted = parts.size() > 2 ? parts[2] : std::string();
   // A first run loads what the process keeps for later pages (the fonts and
   // sizes a form names are measured once); the second must leave nothing.
-  Run(mode, form, image, false);
-  Run(mode, form, image, true);
+  Run(mode, form, image, posted, false);
+  Run(mode, form, image, posted, true);
   return 0;
 }
