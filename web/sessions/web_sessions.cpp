@@ -976,9 +976,7 @@ int16_t BindNewSession(Handle* url, uint8_t keepUrl) {
   r->SessionNumber = s->OwnSessionNumber;
   r->PageNumber = s->request.PageNumber;
   s->SecureConnection = f->SecureConnection;
-  DecodeBasicAuthorization(&r->Received, s->WebUserName, s->WebPassword);
-  if (s->WebUserName[0] > 30) s->WebUserName[0] = 30;
-  if (s->WebPassword[0] > 30) s->WebPassword[0] = 30;
+  DecodeBasicAuthorization(&r->Received, s->WebUserName, s->WebPassword, kWebCredentialChars);
   s->AuthState = 0;
   s->AuthPending = 1;
   DelayProcess(int16_t(index), 0);

@@ -1,6 +1,7 @@
 // Fuzz target: a request's Basic authorization and the web access check it
 // feeds. The input is the received request (its header up to the blank
-// line is searched). The name and password are decoded from the header,
+// line is searched). The name and password are decoded from the header
+// (also into strings of 30 as the web process keeps them),
 // the web methods' parameter block is made from the request, and the
 // visitor is checked against two accounts, without and then with a web
 // authentication method (one whose code does not load: it grants by its
@@ -8,6 +9,7 @@
 // account takes that account's password, the block keeps its count and
 // never the password past the check, and every handle is back where it
 // was.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -79,6 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   // Both come from at most 254 base-64 characters: 190 bytes and a colon.
   FormsFuzzMust(int32_t(name[0]) + int32_t(password[0]) <= 189, "credentials longer than their header");
   FormsFuzzMust(name[0] == 0 || password[0] != 0xEE, "a name without its password");
+  // As the web process keeps them: in strings of 30, cut, nothing beside.
+  uint8_t kept[2][kWebCredentialChars + 1];
+  DecodeBasicAuthorization(&request, kept[0], kept[1], kWebCredentialChars);
+  FormsFuzzMust(kept[0][0] == std::min<uint8_t>(name[0], kWebCredentialChars) &&
+                    std::memcmp(kept[0] + 1, name + 1, kept[0][0]) == 0,
+                "a kept name that is not the name's start");
+  FormsFuzzMust(kept[1][0] == std::min<uint8_t>(password[0], kWebCredentialChars), "a kept password cut elsewhere");
   Handle line = AllocHandle(int32_t(size));
   FormsFuzzMust(line != nullptr, "no handle");
   if (size > 0) std::memcpy(*line, bytes, size);
