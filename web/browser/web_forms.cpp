@@ -180,6 +180,9 @@ void SelectArrayElement(ConstStringPtr name, int16_t scope, int32_t element) {
   const int32_t count = ValueArrayCount(&held);
   if (element < 0) element = 0;
   if (element > count) element = count;
+  // The selected element is kept in 16 bits: a longer array's later
+  // elements cannot be selected (wrapped, the number would be negative).
+  if (element > INT16_MAX) element = INT16_MAX;
   SetValueArrayCurrent(&held, int16_t(element));
   AssignVariableIn(TableOfScope(scope), name, &held);
 }

@@ -10,6 +10,7 @@
 
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_window.h"
+#include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "language/variables/language_state.h"
 #include "language/variables/variables.h"
@@ -224,6 +225,26 @@ TEST_F(WebFormsPostTest, PageButtonsAskForTheirPageWithinTheForm) {
   DisposeObjectChain(next, false);
   form_.formHeader = nullptr;
   DisposeObjectChain(header, true);
+}
+
+TEST_F(WebFormsPostTest, APostedChoiceStaysWithinTheElementsAnArraySelects) {
+  // An array longer than the 16 bits its selected element is kept in.
+  TaggedValue big;
+  MakeUndefinedValue(&big);
+  ASSERT_EQ(ResizeArrayValue(&big, kTagLongintArray, 40000, 0), 0);
+  Str255 name;
+  BrowserFormsName(name, "aBig");
+  SetProcessVariable(name, &big);
+  AddObject(5, "aBig", 0, Rect{0, 0, 20, 100});
+  Open();
+  for (const char* posted : {"40000", "-5", "99999999999"}) {
+    Post(std::string("QZVar.aBig=") + posted);
+    const TaggedValue held = BrowserFormsGet("aBig");
+    EXPECT_GE(ValueArrayCurrent(&held), 0) << posted;
+  }
+  Post("QZVar.aBig=40000");
+  const TaggedValue last = BrowserFormsGet("aBig");
+  EXPECT_EQ(ValueArrayCurrent(&last), 32767);
 }
 
 TEST_F(WebFormsPostTest, FieldNumbersOutsideSixteenBitsNameNoField) {

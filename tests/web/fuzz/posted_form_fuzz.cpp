@@ -7,8 +7,9 @@
 // and a tab control on text arrays, and a picture with invisible buttons
 // and a picture grid under it. After each input the form's state is sound
 // (a clicked object is one of the form's, the requested page one of its
-// pages), no posted text is left led by the byte that makes it HTML, and
-// every handle is back where it was.
+// pages), no posted text is left led by the byte that makes it HTML, the
+// arrays' selected elements are theirs, and every handle is back where it
+// was.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -193,6 +194,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     GetProcessVariable(PName(name).data(), &v);
     Handle text = v.tag == kTagText ? ValueTextHandle(&v) : nullptr;
     FormsFuzzMust(!text || ValueTextLength(&v) == 0 || uint8_t((*text)[0]) != 1, "a posted text left as HTML");
+  }
+  // A posted choice selects one of the array's elements (or none).
+  for (const char* name : {"aPop", "aTabs"}) {
+    TaggedValue v;
+    MakeUndefinedValue(&v);
+    GetProcessVariable(PName(name).data(), &v);
+    FormsFuzzMust(v.tag == kTagTextArray && ValueArrayCurrent(&v) >= 0 && ValueArrayCurrent(&v) <= ValueArrayCount(&v),
+                  "a selected element outside its array");
   }
   ClearVariableTable(ProcessVariableTable());
   ClearVariableTable(&InterprocessVariables);
