@@ -95,7 +95,7 @@ int16_t PageCount(Handle header) {
 constexpr const char kPostedTag[] = "<qzposted";
 
 void Written(int16_t result, MemStream* s, bool formHoldsTag) {
-  FormsFuzzMust(result == 0 || result == kNoFormRecord || result == -108 || result < 0, "an answer that is no error");
+  FormsFuzzMust(result <= 0, "an answer that is no error");  // 0, kNoFormRecord, -108 or a stream error
   FormsFuzzMust(s->length >= 0 && (s->length == 0 || s->handle != nullptr), "a stream past its bytes");
   if (s->handle) FormsFuzzMust(s->length <= HandleByteSize(s->handle), "a stream longer than its handle");
   if (s->handle && !formHoldsTag) {
