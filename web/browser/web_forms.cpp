@@ -190,6 +190,9 @@ void SelectArrayElement(ConstStringPtr name, int16_t scope, int32_t element) {
   const int32_t count = ValueArrayCount(&held);
   if (element < 0) element = 0;
   if (element > count) element = count;
+  // The selected element is kept in 16 bits: a longer array's later
+  // elements cannot be selected (wrapped, the number would be negative).
+  if (element > INT16_MAX) element = INT16_MAX;
   SetValueArrayCurrent(&held, int16_t(element));
   AssignVariableIn(TableOfScope(scope), name, &held);
 }
@@ -236,8 +239,9 @@ void ToPString(Handle h, StringPtr out, int32_t maximum) {
   if (n > 0) std::memcpy(out + 1, *h, size_t(n));
 }
 
-// A decoded name or value, without a leading byte 1 (posted text is never
-// HTML).
+// A decoded name or value, without the byte 1 that leads it (posted text is
+// never HTML): every such byte goes, since a text still led by one would be
+// written into pages as HTML.
 Handle DecodePart(const uint8_t* bytes, int32_t length) {
   Handle raw = MemNewHandleQuiet(length);
   if (!raw) return nullptr;
@@ -245,21 +249,26 @@ Handle DecodePart(const uint8_t* bytes, int32_t length) {
   Handle decoded = UrlDecodeToInternal(raw);
   MemDisposeHandle(raw);
   if (!decoded) return nullptr;
-  if (HandleByteSize(decoded) > 0 && uint8_t((*decoded)[0]) == 1) {
-    const int32_t size = HandleByteSize(decoded);
-    std::memmove(*decoded, *decoded + 1, size_t(size - 1));
-    MemSetHandleSizeQuiet(decoded, size - 1);
+  const int32_t size = HandleByteSize(decoded);
+  int32_t lead = 0;
+  while (lead < size && uint8_t((*decoded)[lead]) == 1) ++lead;
+  if (lead > 0) {
+    std::memmove(*decoded, *decoded + lead, size_t(size - lead));
+    MemSetHandleSizeQuiet(decoded, size - lead);
   }
   return decoded;
 }
 
+// A posted number held to 32 bits: one past them is the nearest end, never
+// a wrapped (and valid) one.
 int32_t NumberOf(Handle text) {
   char digits[81];
   int32_t n = text ? HandleByteSize(text) : 0;
   if (n > 80) n = 80;
   if (n > 0) std::memcpy(digits, *text, size_t(n));
   digits[n] = 0;
-  return int32_t(std::strtol(digits, nullptr, 10));
+  const long long value = std::strtoll(digits, nullptr, 10);
+  return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
 }
 
 void EndForm(FormWindow* form, bool cancelled, int16_t action) {
@@ -733,10 +742,13 @@ void ApplyPostedField(FormWindow* form, ConstStringPtr tableAndField, Handle val
   char* dash = std::strchr(text, '-');
   if (!dash) return;
   *dash = 0;
-  int16_t table = int16_t(std::strtol(text, nullptr, 10));
-  const int16_t field = int16_t(std::strtol(dash + 1, nullptr, 10));
+  // Numbers outside 16 bits name no table or field (wrapped, they would).
+  const long long tableNumber = std::strtoll(text, nullptr, 10);
+  const long long fieldNumber = std::strtoll(dash + 1, nullptr, 10);
+  if (tableNumber < 0 || tableNumber > 32767 || fieldNumber <= 0 || fieldNumber > 32767) return;
+  int16_t table = int16_t(tableNumber);
+  const int16_t field = int16_t(fieldNumber);
   if (table == 0) table = form->tableNumber;
-  if (field <= 0) return;
   if (form->listMode && form->listEditing) {
     // A list-entry form keeps the text for its own table's fields.
     if (table != form->tableNumber) return;

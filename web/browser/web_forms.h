@@ -12,8 +12,9 @@
 // - The web form state of a form shown through the browser is kept beside
 //   its FormWindow (WebFormStateOf), made by OpenWebFormContext and released
 //   by CloseWebFormContext.
-// - Posted text is data: a leading byte 1 is dropped; names that match no
-//   object or variable are assigned only to an existing process variable.
+// - Posted text is data: the bytes 1 that lead it are dropped; names that
+//   match no object or variable are assigned only to an existing process
+//   variable.
 #pragma once
 
 #include <cstdint>

@@ -758,8 +758,11 @@ int16_t WriteListPage(uint8_t wholePage, Handle listObjects, Handle headerObject
   }
   // The selection's current record comes back after the rows.
   OSErr pushed = 0;
+  bool formShowsCurrent = false;
   {
     FormPageSessionScope scope(p.index);
+    const TableState* state = CurrentTableState(table);
+    formShowsCurrent = state && state->recordBuffer && p.form->record == state->recordBuffer;
     pushed = PushRecord(table);
   }
   for (int32_t position = first; position < first + shown; ++position) {
@@ -786,6 +789,10 @@ int16_t WriteListPage(uint8_t wholePage, Handle listObjects, Handle headerObject
   if (pushed == 0) {
     FormPageSessionScope scope(p.index);
     PopRecord(table);
+    // The record comes back as the copy the push kept; the one the form
+    // pointed to was let go with the rows.
+    const TableState* state = CurrentTableState(table);
+    if (formShowsCurrent && state) p.form->record = state->recordBuffer;
   }
   PagesLine(&page, "</TABLE>");
   WriteLineEnd(&page);

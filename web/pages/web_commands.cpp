@@ -400,8 +400,8 @@ void CollectFormPair(Handle name, Handle value, uint8_t, void* data) {
   const int32_t nameSize = name ? HandleByteSize(name) : 0;
   int32_t valueSize = value ? HandleByteSize(value) : 0;
   const char* bytes = value ? *value : nullptr;
-  // What a visitor posts is never HTML.
-  if (valueSize > 0 && uint8_t(bytes[0]) == 1) {
+  // What a visitor posts is never HTML: no byte 1 may lead it.
+  while (valueSize > 0 && uint8_t(bytes[0]) == 1) {
     ++bytes;
     --valueSize;
   }

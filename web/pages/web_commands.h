@@ -10,7 +10,8 @@
 //   redirection URL, or a header name or value, holding CR, LF or another
 //   byte below 0x20 is refused (OK 0) and changes nothing; 660's own line
 //   split of one text is the only way to several lines.
-// - Values read from the request lose a leading byte 1 (they are never HTML).
+// - Values read from the request lose the bytes 1 that lead them (they are
+//   never HTML).
 #pragma once
 
 #include <cstdint>

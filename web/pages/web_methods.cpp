@@ -117,11 +117,13 @@ bool PostedNameIsAssignable(const uint8_t* name, int32_t length, uint8_t* variab
 
 void AssignPostedVariable(Handle name, Handle value, uint8_t, void*) {
   if (!name) return;
-  // What arrives from a request is never HTML: a leading byte 1 goes.
+  // What arrives from a request is never HTML: the byte 1 that leads it
+  // goes, every one (a value still led by one would be expanded as HTML).
   Handle text = nullptr;
   if (value) {
     const int32_t size = HandleByteSize(value);
-    const int32_t skip = size > 0 && uint8_t((*value)[0]) == 1 ? 1 : 0;
+    int32_t skip = 0;
+    while (skip < size && uint8_t((*value)[skip]) == 1) ++skip;
     text = MemNewHandleQuiet(size - skip);
     if (!text) return;
     if (size > skip) std::memcpy(*text, *value + skip, size_t(size - skip));

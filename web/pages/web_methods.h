@@ -10,8 +10,9 @@
 // - Values posted with a request only ever become values: a posted name is
 //   assigned only when it names a plain process variable or one element of
 //   a process array (by a constant index); any other name (a call, a field,
-//   an interprocess or local variable, an expression) is ignored. A first
-//   byte 1 of a posted value is dropped, so posted text never passes as HTML.
+//   an interprocess or local variable, an expression) is ignored. The bytes
+//   1 that lead a posted value are dropped, so posted text never passes as
+//   HTML.
 #pragma once
 
 #include <cstdint>

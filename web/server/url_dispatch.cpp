@@ -160,10 +160,8 @@ struct WebUrlHandlersInit {
 bool StatisticsAllowed() {
   WebConnectionFields* f = CurrentWebFields();
   if (!f) return false;
-  DecodeBasicAuthorization(&f->request.Received, f->WebUserName, f->WebPassword);
   // The user name and password the fields keep are at most 30 characters.
-  if (f->WebUserName[0] > 30) f->WebUserName[0] = 30;
-  if (f->WebPassword[0] > 30) f->WebPassword[0] = 30;
+  DecodeBasicAuthorization(&f->request.Received, f->WebUserName, f->WebPassword, kWebCredentialChars);
   Str255 firstStored = {};
   if (PositiveUsers.empty() || !PasswordOfAccount(1, firstStored) || firstStored[0] == 0) return true;
   // Users 1 and 2 (the Designer and the Administrator): the later one wins.

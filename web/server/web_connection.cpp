@@ -246,9 +246,7 @@ int16_t AnswerUnauthorized(ProcessContext* context, WebConnectionFields* f) {
 
 int16_t Dispatch(ProcessContext* context, WebConnectionFields* f, Handle url, uint8_t keepUrl) {
   WebRequest* r = &f->request;
-  DecodeBasicAuthorization(&r->Received, f->WebUserName, f->WebPassword);
-  if (f->WebUserName[0] > 30) f->WebUserName[0] = 30;
-  if (f->WebPassword[0] > 30) f->WebPassword[0] = 30;
+  DecodeBasicAuthorization(&r->Received, f->WebUserName, f->WebPassword, kWebCredentialChars);
   int16_t result = 0;
   switch (r->Method) {
     case kMethodHead: return AnswerHead(context, f);

@@ -96,13 +96,26 @@ void DecodeBasicAuthorization(const MemStream* request, StringPtr user, StringPt
   if (decodedLength > 255) decodedLength = 255;
   TextFromNative(decoded, decoded, decodedLength);
   const void* colon = std::memchr(decoded, ':', size_t(decodedLength));
-  if (!colon) return;
+  if (!colon) {
+    std::memset(decoded, 0, sizeof decoded);
+    return;
+  }
   const int32_t split = int32_t(static_cast<const uint8_t*>(colon) - decoded);
   user[0] = uint8_t(split);
   std::memcpy(user + 1, decoded, size_t(split));
   password[0] = uint8_t(decodedLength - split - 1);
   std::memcpy(password + 1, decoded + split + 1, password[0]);
   std::memset(decoded, 0, sizeof decoded);
+}
+
+void DecodeBasicAuthorization(const MemStream* request, StringPtr user, StringPtr password, uint8_t most) {
+  Str255 fullUser, fullPassword;
+  DecodeBasicAuthorization(request, fullUser, fullPassword);
+  user[0] = fullUser[0] > most ? most : fullUser[0];
+  std::memcpy(user + 1, fullUser + 1, user[0]);
+  password[0] = fullPassword[0] > most ? most : fullPassword[0];
+  std::memcpy(password + 1, fullPassword + 1, password[0]);
+  std::memset(fullPassword, 0, sizeof fullPassword);
 }
 
 int16_t OpenWebLogFile() {

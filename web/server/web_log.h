@@ -38,8 +38,13 @@ struct WebLogState {
 extern WebLogState webLog;
 
 // user and password are emptied first; both stay empty without a usable
-// Basic authorization.
+// Basic authorization. Each may receive up to 255 bytes.
 void DecodeBasicAuthorization(const MemStream* request, StringPtr user, StringPtr password);
+// The same into strings of `most` characters (smaller strings: the web
+// process's fields keep kWebCredentialChars): longer texts are cut, nothing
+// is written past them.
+constexpr uint8_t kWebCredentialChars = 30;
+void DecodeBasicAuthorization(const MemStream* request, StringPtr user, StringPtr password, uint8_t most);
 int16_t OpenWebLogFile();
 void BeginWebLogEntry(WebLogEntry* entry, const MemStream* received, uint32_t peer);
 void GetReplyStatusAndLength(WebLogEntry* entry, const MemStream* reply);

@@ -110,6 +110,13 @@ void FlushWindow() {
   if (DialogServices().FlushPendingWindow) DialogServices().FlushPendingWindow();
 }
 
+// The decimal number a URL element starts with, held to 32 bits: a number
+// past them is the nearest end, never a wrapped (and valid) one.
+int32_t NumberInText(const char* text) {
+  const long long n = std::strtoll(text, nullptr, 10);
+  return n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : int32_t(n);
+}
+
 // A number of at most 80 characters of an element.
 int32_t NumberOfElement(Handle element) {
   char text[kNumberTextMax + 1];
@@ -117,7 +124,7 @@ int32_t NumberOfElement(Handle element) {
   if (n > kNumberTextMax) n = kNumberTextMax;
   if (n > 0) std::memcpy(text, *element, size_t(n));
   text[n] = 0;
-  return int32_t(std::strtol(text, nullptr, 10));
+  return NumberInText(text);
 }
 
 Handle NextElement(Handle url, int32_t* position) { return url ? NextUrlSegment(url, position) : nullptr; }
@@ -912,7 +919,7 @@ int32_t LayoutNumberFromUrl(Handle url, int32_t* position) {
     if (n > kNumberTextMax) n = kNumberTextMax;
     std::memcpy(text, *element + i + 1, size_t(n));
     text[n] = 0;
-    result = int32_t(std::strtol(text, nullptr, 10));
+    result = NumberInText(text);
     break;
   }
   MemDisposeHandle(element);
@@ -970,9 +977,7 @@ int16_t BindNewSession(Handle* url, uint8_t keepUrl) {
   r->SessionNumber = s->OwnSessionNumber;
   r->PageNumber = s->request.PageNumber;
   s->SecureConnection = f->SecureConnection;
-  DecodeBasicAuthorization(&r->Received, s->WebUserName, s->WebPassword);
-  if (s->WebUserName[0] > 30) s->WebUserName[0] = 30;
-  if (s->WebPassword[0] > 30) s->WebPassword[0] = 30;
+  DecodeBasicAuthorization(&r->Received, s->WebUserName, s->WebPassword, kWebCredentialChars);
   s->AuthState = 0;
   s->AuthPending = 1;
   DelayProcess(int16_t(index), 0);

@@ -10,6 +10,7 @@
 
 #include "forms/model/form_object.h"
 #include "forms/runtime/form_window.h"
+#include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "language/variables/language_state.h"
 #include "language/variables/variables.h"
@@ -129,8 +130,12 @@ TEST_F(WebFormsPostTest, PostedValuesReachTheirVariablesAsData) {
   EXPECT_EQ(count.tag, kTagLongint);
   EXPECT_EQ(ValueLongint(&count), 42);
   EXPECT_EQ(BrowserFormsNumber("v_x"), 3);
-  // The leading byte 1 that would make the text HTML is dropped.
+  // The leading byte 1 that would make the text HTML is dropped, and so is
+  // every one after it (a text still led by one would be written as a page).
   EXPECT_EQ(BrowserFormsText("vEntered"), "<b>");
+  Post("QZVar.vEntered=%01%01%01%3Cscript%3E&vName=%01%01x");
+  EXPECT_EQ(BrowserFormsText("vEntered"), "<script>");
+  EXPECT_EQ(BrowserFormsText("vName"), "x");
   // A name that is no variable creates none.
   EXPECT_EQ(BrowserFormsGet("vNone").tag, kTagUndefined);
   // Without a form the variables named by their input names still take
@@ -222,6 +227,41 @@ TEST_F(WebFormsPostTest, PageButtonsAskForTheirPageWithinTheForm) {
   DisposeObjectChain(header, true);
 }
 
+TEST_F(WebFormsPostTest, APostedChoiceStaysWithinTheElementsAnArraySelects) {
+  // An array longer than the 16 bits its selected element is kept in.
+  TaggedValue big;
+  MakeUndefinedValue(&big);
+  ASSERT_EQ(ResizeArrayValue(&big, kTagLongintArray, 40000, 0), 0);
+  Str255 name;
+  BrowserFormsName(name, "aBig");
+  SetProcessVariable(name, &big);
+  AddObject(5, "aBig", 0, Rect{0, 0, 20, 100});
+  Open();
+  for (const char* posted : {"40000", "-5", "99999999999"}) {
+    Post(std::string("QZVar.aBig=") + posted);
+    const TaggedValue held = BrowserFormsGet("aBig");
+    EXPECT_GE(ValueArrayCurrent(&held), 0) << posted;
+  }
+  Post("QZVar.aBig=40000");
+  const TaggedValue last = BrowserFormsGet("aBig");
+  EXPECT_EQ(ValueArrayCurrent(&last), 32767);
+}
+
+TEST_F(WebFormsPostTest, FieldNumbersOutsideSixteenBitsNameNoField) {
+  form_.listMode = 1;
+  form_.listEditing = 1;
+  form_.tableNumber = 1;
+  Open();
+  // 65537 would wrap to 1 and the text would land in field 1 (or table 1).
+  Post("QZField-1-65537=wrapped&QZField-65537-2=other&QZField-1-3=kept&QZField-0-4=own");
+  EXPECT_EQ(WebFormPostedFieldText(&form_, 1), nullptr);
+  EXPECT_EQ(WebFormPostedFieldText(&form_, 2), nullptr);
+  Handle kept = WebFormPostedFieldText(&form_, 3);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(std::string(*kept, size_t(HandleByteSize(kept))), "kept");
+  EXPECT_NE(WebFormPostedFieldText(&form_, 4), nullptr);
+}
+
 TEST_F(WebFormsPostTest, AnImageClickActsThroughTheButtonUnderThePoint) {
   BrowserFormsSetNumber("bLeft", 0, true);
   BrowserFormsSetNumber("bRight", 0, true);
@@ -240,10 +280,15 @@ TEST_F(WebFormsPostTest, AnImageClickActsThroughTheButtonUnderThePoint) {
   EXPECT_TRUE(st->done);
   EXPECT_TRUE(st->cancelled);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(st->clickedVariable + 1), st->clickedVariable[0]), "bRight");
-  // A click point outside every button changes nothing.
-  *WebFormStateOf(&form_) = WebFormState{};
-  Post(id + ".x=500&" + id + ".y=500");
-  EXPECT_FALSE(WebFormStateOf(&form_)->done);
+  // A click point outside every button changes nothing, nor does one past
+  // 32 bits (2^32 + 150 would wrap onto the right button).
+  for (const char* x : {"500", "4294967446"}) {
+    *WebFormStateOf(&form_) = WebFormState{};
+    BrowserFormsSetNumber("bRight", 0, true);
+    Post(id + ".x=" + x + "&" + id + ".y=20");
+    EXPECT_FALSE(WebFormStateOf(&form_)->done) << x;
+    EXPECT_EQ(BrowserFormsNumber("bRight"), 0) << x;
+  }
 }
 
 }  // namespace

@@ -285,10 +285,14 @@ TEST_F(FormPages, AListPageLinksItsRecordsAndItsPages) {
   MemStream s;
   MemStreamOpen(&s, 0, 0);
   const int32_t before = LiveHandleCount();
+  form_.record = CurrentTableState(kNotes)->recordBuffer;
   ASSERT_EQ(WriteListPage(1, Chain({name}), nullptr, &s), 0);
   const std::string page = FormPagesBody(Text(&s));
   MemStreamDispose(&s);
   EXPECT_EQ(LiveHandleCount(), before);  // the records shown are let go
+  // The form shows the table's current record again, not the one the
+  // rows replaced (freed).
+  EXPECT_EQ(form_.record, CurrentTableState(kNotes)->recordBuffer);
   EXPECT_NE(page.find("<TITLE>Display Selection: &#60;Notes &#38; Co&#62;</TITLE>"), std::string::npos);
   EXPECT_NE(page.find("<TABLE Border Cellpadding=\"10\">"), std::string::npos);
   EXPECT_NE(page.find("<TR><TH></TH><TH>Title</TH></TR>"), std::string::npos);

@@ -113,6 +113,13 @@ TEST_F(WebMethodsTest, APostedTagStaysTextAndPostedNamesOnlyAssignPlainVariables
   MakeUndefinedValue(&marked);
   GetInterprocessVariable(reinterpret_cast<ConstStringPtr>("\x07vMarked"), &marked);
   EXPECT_EQ(marked.tag, kTagUndefined);
+  // Every byte 1 that leads the value goes: one left would make it HTML.
+  const CurlReply twice = Curl("/QZACTION/Show", {"--data", "vPosted=%01%01%3C!--QZSCRIPT/Mark--%3E&OK=yes"});
+  ASSERT_EQ(twice.status, 200) << twice.head;
+  EXPECT_NE(twice.body.find("[&#60;!--QZSCRIPT/Mark--&#62;]"), std::string::npos) << twice.body;
+  EXPECT_EQ(twice.body.find("marked"), std::string::npos) << twice.body;
+  const CurlReply form = Curl("/QZACTION/Form", {"--data", "b=%01%01two"});
+  EXPECT_NE(form.body.find("b=two;"), std::string::npos) << form.body;
 }
 
 TEST_F(WebMethodsTest, WithPasswordsAskedAMethodUrlIsRefused) {

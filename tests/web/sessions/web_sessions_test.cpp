@@ -333,6 +333,30 @@ TEST(WebSessionNumbersTest, ANumberInUseIsDrawnAgain) {
   EXPECT_EQ(refused, 6);
 }
 
+// Numbers in session URLs past 32 bits are held at their end: a wrapped
+// number would name a real page, record or picture.
+TEST(WebSessionUrlNumbersTest, NumbersPastThirtyTwoBitsAreNeverWrapped) {
+  struct Case {
+    const char* url;
+    int32_t listPage;  // the list page's answer (page - 1); no session is touched
+    int32_t layout;    // b of "a-b"
+  } cases[] = {
+      {"/3/1-7", 2, 7},
+      {"/4294967297/1-4294967297", INT32_MAX - 1, INT32_MAX},
+      {"/-2147483648/1--2147483649", INT32_MIN, INT32_MIN},
+      {"/x/1-", -1, 0},
+  };
+  for (const Case& c : cases) {
+    const size_t length = std::strlen(c.url);
+    Handle url = MemNewHandle(int32_t(length));
+    std::memcpy(*url, c.url, length);
+    int32_t position = -1;
+    EXPECT_EQ(SetListPage(url, &position), c.listPage) << c.url;
+    EXPECT_EQ(LayoutNumberFromUrl(url, &position), c.layout) << c.url;
+    MemDisposeHandle(url);
+  }
+}
+
 TEST(WebSessionParamsTest, TheParameterBlockHoldsTheUrlAndEmptyCredentials) {
   Handle url = MemNewHandle(4);
   std::memcpy(*url, "/a/b", 4);
