@@ -222,12 +222,7 @@ void KeysHierarchicalListKey(FormEventContext* context, Handle object) {
   bool changed = false;
   const bool chose = HListKey(list, context->event, &changed);
   if (changed) ActiveData(object)->modified = 1;
-  form->entryInList = HListIsEditing(list) ? 1 : 0;
-  form->entryEditor = reinterpret_cast<Handle>(list->editRecord);
-  const VariableObject* v = ActiveData(object);
-  StoreLE16(form->entryStyle, uint16_t(v->fontNumber));
-  StoreLE16(form->entryStyle + 2, uint16_t(v->fontSize));
-  form->entryStyle[4] = v->textStyle;
+  TakeListEntryEditor(form, object, list);
   if (chose) KeysRunFocusEvent(context, kEventClick);
 }
 
