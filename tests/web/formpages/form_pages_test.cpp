@@ -100,7 +100,7 @@ class FormPages : public FormPagesTest {
 };
 
 TEST_F(FormPages, AWholePageWithOneObjectHasNoGrid) {
-  Handle text = StaticText(40, 10, 60, 200);
+  Handle text = StaticTextOf("Tom & \"Jerry\"", 40, 10, 60, 200);
   const std::string reply = Page(1, Chain({text}));
   ASSERT_EQ(result_, 0);
   EXPECT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u);
@@ -112,6 +112,8 @@ TEST_F(FormPages, AWholePageWithOneObjectHasNoGrid) {
   EXPECT_NE(page.find("<TITLE>Data Entry: &#60;People &#38; Co&#62;</TITLE>"), std::string::npos);
   EXPECT_NE(page.find("<FORM Method=\"POST\" Action=\"/QZdataentry/1/1/%23%2377.3\">"), std::string::npos);
   EXPECT_EQ(page.find("<TABLE"), std::string::npos);
+  // The object's text is data too (a text's "<...>" would name a field).
+  EXPECT_NE(page.find("Tom &#38; &#34;Jerry&#34;"), std::string::npos) << page;
   // The object starts 40 pixels down: line breaks of the first line height.
   EXPECT_NE(page.find("<BR>\r\n<BR>\r\n<BR>\r\n<BR>\r\n"), std::string::npos);
   EXPECT_EQ(page.substr(page.size() - 27), "</FORM>\r\n</BODY>\r\n</HTML>\r\n");
@@ -380,6 +382,7 @@ TEST_F(FormPages, AMenuBarOfSevenMenusTakesTwoRows) {
   EXPECT_EQ(fields_->ReplySent, 1);
   const std::string page = FormPagesBody(formPagesSent);
   EXPECT_NE(page.find("<TITLE>Menu Bar 1</TITLE>"), std::string::npos);
+  EXPECT_NE(page.find("BGCOLOR=\"#EEEEEE\""), std::string::npos);
   size_t tables = 0;
   for (size_t at = page.find("BGCOLOR=\"#CCCCCC\""); at != std::string::npos; at = page.find("BGCOLOR=\"#CCCCCC\"", at + 1))
     ++tables;
