@@ -419,6 +419,59 @@ TEST_F(RecordWindows, SelectionOfOneRecordOpensItDirectlyUnlessAskedNot) {
   }
 }
 
+// A host whose running process is 2: locks taken under it are another
+// process's.
+struct OtherProcessHost : FakeEngineHost {
+  int16_t CurrentProcess() override { return 2; }
+};
+
+// A record another process holds is shown without entry and the lock is
+// reported, whether the selection is displayed or modified; navigating onto
+// one reports it too, and its changes are never reported saved.
+TEST_F(RecordWindows, ARecordAnotherProcessHoldsIsShownWithoutEntryAndReported) {
+  static std::vector<int16_t> holders;
+  holders.clear();
+  const RecordHooks saved = CurrentRecordHooks();
+  static RecordHooks hooks{};
+  hooks = saved;
+  hooks.lockedNotice = [](int16_t, int16_t, int16_t, int16_t holder) { holders.push_back(holder); };
+  InstallRecordHooks(&hooks);
+  OtherProcessHost other;
+  InstallEngineHost(&other);
+  ASSERT_TRUE(LockRecord(kEntries, records_[2]));
+  InstallEngineHost(&host_);
+
+  for (uint8_t modify : {0, 1}) {
+    SCOPED_TRACE(modify ? "modify" : "display");
+    opened_.clear();
+    holders.clear();
+    Select({records_[2]});
+    InputScript input;
+    input.Type("x");
+    RunSelectionWindow(kEntries, modify, 0, 1);
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].recordNumber, records_[2]);
+    EXPECT_EQ(opened_[0].entryAllowed, 0);
+    EXPECT_EQ(holders, std::vector<int16_t>{2});
+    UnloadRecord(kEntries);
+  }
+
+  // Next from position 1 shows the held record; typing into it and
+  // accepting cannot save it, so the window stays open until cancelled.
+  Select(records_);
+  holders.clear();
+  shown_.clear();
+  keys_ = 0;
+  EXPECT_EQ(ShowAt(1, "ntax"), 0);
+  EXPECT_EQ(shown_, std::vector<int32_t>{records_[2]});
+  EXPECT_EQ(holders, std::vector<int16_t>{2});
+  EXPECT_EQ(keys_, 4);
+  EXPECT_EQ(StoredName(records_[2]), "");
+  UnloadRecord(kEntries);
+  ResetRecordLocks();
+  InstallRecordHooks(&saved);
+}
+
 TEST_F(RecordWindows, NoPlacementOptionUsesTheProcessWindow) {
   StoreInputForm(200, 300);
   EXPECT_FALSE(CompatibleWindowPlacement());
