@@ -316,6 +316,16 @@ TEST_F(RecordWindows, DeleteTakesTheRecordOutOfTheSelection) {
   EXPECT_EQ(StoredName(records_[2]), "gone");
 }
 
+// A selection of all records is a bitmap: the deleted record leaves it the
+// same way, and no other with it.
+TEST_F(RecordWindows, DeleteFromASelectionOfAllRecords) {
+  ASSERT_EQ(SelectAllRecords(kEntries), 0);
+  ASSERT_EQ(CurrentTableState(kEntries)->selectionBitmap, 1);
+  EXPECT_EQ(ShowAt(2, "d"), 0);
+  EXPECT_EQ(Selection(), (std::vector<int32_t>{records_[0], records_[1], records_[3], records_[4]}));
+  EXPECT_EQ(StoredName(records_[2]), "gone");
+}
+
 TEST_F(RecordWindows, RefusedValidationKeepsTheFormOpenUntilAccepted) {
   refusals_ = 1;
   EXPECT_EQ(ShowAt(0, "taa"), 1);
