@@ -270,13 +270,12 @@ struct FormShellHooks {
   intptr_t (*sendAreaEventRecord)(Handle area, const EventRecord* record, int16_t mode);
 
   // Mouse routing. The process's window stack: the 1-based entry of a
-  // window (0 none), the number of entries, an entry's form window (null:
+  // window (0 none; windowStackCount above gives their number), an entry's form window (null:
   // none) and the name of its close method (empty: none). Package windows'
   // menu hook (true: taken). The clipboard window and its own handling of a
   // size, close or zoom part. Null: no stack, nothing taken, no clipboard
   // window.
   int16_t (*windowStackIndex)(WindowPtr window);
-  int16_t (*windowStackCount)();
   FormWindow* (*stackedFormWindow)(int16_t index);
   void (*stackedCloseMethod)(int16_t index, StringPtr name);
   bool (*packageWindowsMenuHook)(int32_t command);
