@@ -162,6 +162,9 @@ void AfterLoadEvent(FormWindow* form) {
 }
 
 void FailOpen(FormWindow* form) {
+  // The open marked no table in use: the close must not take away a mark
+  // that another form of the process holds.
+  form->tableWasInUse = 1;
   form->opened = 0;
   form->closeRequested = 1;
   form->cancelled = 1;

@@ -317,7 +317,8 @@ void RunSelectionWindow(int16_t tableNumber, uint8_t modify, uint8_t noShortcut,
     GotoRecord(GetSelectedRecord(0, tableNumber), tableNumber);
     state = CurrentTableState(tableNumber);
     if (state && state->loaded) {
-      if (state->lockedElsewhere && modify) ReportRecordLocked(tableNumber);
+      // Displayed or modified, the user learns who holds the record.
+      if (state->lockedElsewhere) ReportRecordLocked(tableNumber);
       const uint8_t entry = modify && !state->lockedElsewhere ? 1 : 0;
       result = OpenRecordWindow(nullptr, 0, TableDescriptorOf(tableNumber), state->recordBuffer, state->currentRecord,
                                 tableNumber, entry, 0, withScrollBars);

@@ -250,6 +250,34 @@ TEST_F(FormOpening, AFormThatCannotBeLoadedIsReported) {
   Close();
 }
 
+// A form that does not open marks no table in use, so its close must not
+// take away the mark another form of the process holds on the table.
+TEST_F(FormOpening, AFailedOpenLeavesTheTablesMarkAlone) {
+  StorePeopleForm(3001, {1});
+  SetTableGroup(8);
+  struct Case {
+    const char* name;
+    std::vector<ListedForm> forms;
+    std::set<int16_t> userGroups;
+  } cases[] = {
+      {"no form", {}, {8}},
+      {"form refused", {{3001, 0, 7, 0}}, {8}},
+      {"table refused", {{3001, 0, 7, 0}}, {7}},
+      {"not loadable", {{3999, 0, 0, 0}}, {8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPeopleForms(c.forms, 1, 1);
+    groups() = c.userGroups;
+    inUse() = {kPeople};
+    form_.currentPage = 0;
+    Open(1);
+    ASSERT_EQ(form_.opened, 0);
+    Close();
+    EXPECT_EQ(inUse().count(kPeople), 1u);
+  }
+}
+
 // A form for list editing keeps one text slot per field of the table and
 // runs no load event; its close frees the slots.
 TEST_F(FormOpening, ListEditingKeepsATextSlotPerFieldAndRunsNoLoadEvent) {

@@ -316,6 +316,16 @@ TEST_F(RecordWindows, DeleteTakesTheRecordOutOfTheSelection) {
   EXPECT_EQ(StoredName(records_[2]), "gone");
 }
 
+// A selection of all records is a bitmap: the deleted record leaves it the
+// same way, and no other with it.
+TEST_F(RecordWindows, DeleteFromASelectionOfAllRecords) {
+  ASSERT_EQ(SelectAllRecords(kEntries), 0);
+  ASSERT_EQ(CurrentTableState(kEntries)->selectionBitmap, 1);
+  EXPECT_EQ(ShowAt(2, "d"), 0);
+  EXPECT_EQ(Selection(), (std::vector<int32_t>{records_[0], records_[1], records_[3], records_[4]}));
+  EXPECT_EQ(StoredName(records_[2]), "gone");
+}
+
 TEST_F(RecordWindows, RefusedValidationKeepsTheFormOpenUntilAccepted) {
   refusals_ = 1;
   EXPECT_EQ(ShowAt(0, "taa"), 1);
@@ -417,6 +427,59 @@ TEST_F(RecordWindows, SelectionOfOneRecordOpensItDirectlyUnlessAskedNot) {
     EXPECT_EQ(opened_[0].entryAllowed, 1);
     EXPECT_EQ(CurrentLanguageState()->okValue, c.ok);
   }
+}
+
+// A host whose running process is 2: locks taken under it are another
+// process's.
+struct OtherProcessHost : FakeEngineHost {
+  int16_t CurrentProcess() override { return 2; }
+};
+
+// A record another process holds is shown without entry and the lock is
+// reported, whether the selection is displayed or modified; navigating onto
+// one reports it too, and its changes are never reported saved.
+TEST_F(RecordWindows, ARecordAnotherProcessHoldsIsShownWithoutEntryAndReported) {
+  static std::vector<int16_t> holders;
+  holders.clear();
+  const RecordHooks saved = CurrentRecordHooks();
+  static RecordHooks hooks{};
+  hooks = saved;
+  hooks.lockedNotice = [](int16_t, int16_t, int16_t, int16_t holder) { holders.push_back(holder); };
+  InstallRecordHooks(&hooks);
+  OtherProcessHost other;
+  InstallEngineHost(&other);
+  ASSERT_TRUE(LockRecord(kEntries, records_[2]));
+  InstallEngineHost(&host_);
+
+  for (uint8_t modify : {0, 1}) {
+    SCOPED_TRACE(modify ? "modify" : "display");
+    opened_.clear();
+    holders.clear();
+    Select({records_[2]});
+    InputScript input;
+    input.Type("x");
+    RunSelectionWindow(kEntries, modify, 0, 1);
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].recordNumber, records_[2]);
+    EXPECT_EQ(opened_[0].entryAllowed, 0);
+    EXPECT_EQ(holders, std::vector<int16_t>{2});
+    UnloadRecord(kEntries);
+  }
+
+  // Next from position 1 shows the held record; typing into it and
+  // accepting cannot save it, so the window stays open until cancelled.
+  Select(records_);
+  holders.clear();
+  shown_.clear();
+  keys_ = 0;
+  EXPECT_EQ(ShowAt(1, "ntax"), 0);
+  EXPECT_EQ(shown_, std::vector<int32_t>{records_[2]});
+  EXPECT_EQ(holders, std::vector<int16_t>{2});
+  EXPECT_EQ(keys_, 4);
+  EXPECT_EQ(StoredName(records_[2]), "");
+  UnloadRecord(kEntries);
+  ResetRecordLocks();
+  InstallRecordHooks(&saved);
 }
 
 TEST_F(RecordWindows, NoPlacementOptionUsesTheProcessWindow) {
