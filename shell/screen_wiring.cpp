@@ -1,5 +1,7 @@
 #include "shell/screen_wiring.h"
 
+#include "platform/tbx/window_records.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -344,6 +346,8 @@ void FillFormWindowShellHooks(FormShellHooks* hooks) {
     return *window && *depth > 0 ? kPlainStackEntry : kEmptyStack;
   };
   hooks->pushProcessWindow = PushProcessWindowOnTop;
+  // A click on a form window behind brings it to the front, active.
+  hooks->bringWindowForward = SelectWindowRecord;
   hooks->registerWindow = [](FormWindow* form) {
     if (!form || !form->window) return int32_t(0);
     formsInWindows.emplace_back(form->window, form);

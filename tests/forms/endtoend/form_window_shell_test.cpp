@@ -78,6 +78,10 @@ TEST_F(FormWindowShell, StackedWindowsNameTheirFormsWhileOnTheStack) {
 
   // A window off the stack names no form of the stack, until pushed.
   WindowPtr second = Window();
+  // A window behind is brought to the front.
+  ASSERT_EQ(FrontWindow(), second);
+  hooks_.bringWindowForward(first);
+  EXPECT_EQ(FrontWindow(), first);
   FormWindow upper{};
   upper.window = second;
   hooks_.registerWindow(&upper);
