@@ -25,6 +25,8 @@
 #include "commands/dispatch/command_parameters.h"
 #include "commands/dispatch/higher_services.h"
 #include "engine/engine.h"
+#include "forms/activation/form_activation.h"
+#include "forms/clicks/object_clicks.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dragdrop/form_drag.h"
 #include "forms/dragdrop/object_drag.h"
@@ -35,6 +37,8 @@
 #include "forms/entry/entry_filter.h"
 #include "forms/lists/hlist.h"
 #include "forms/mandatory/mandatory_fields.h"
+#include "forms/opening/form_opening.h"
+#include "forms/recordwindows/record_windows.h"
 #include "forms/refresh/event_levels.h"
 #include "forms/runtime/bound_objects.h"
 #include "forms/runtime/form_dispatch.h"
@@ -767,6 +771,12 @@ void InstallSubsystems() {
     std::memcpy(&saved, block, sizeof saved);
     RestoreFormRunState(&saved);
   };
+  // The record and list window commands show their forms in record
+  // windows of the process.
+  const RecordWindowEntries recordWindows = RecordWindowEntryPoints();
+  commands.runRecordWindow = recordWindows.runRecordWindow;
+  commands.runListWindow = recordWindows.runListWindow;
+  commands.inRecordWindow = recordWindows.inRecordWindow;
   InstallCommandHigherServices(&commands);
   // The form run time reaches the running process through these; the rest
   // of its hooks are installed by the parts that provide them.
@@ -860,12 +870,18 @@ void InstallSubsystems() {
   // Entry, leaving and checks, mandatory values, automatic actions and the
   // edit commands.
   AddFormEntryHandlers(&formRun);
+  // Activation and idle with the page changes, clicks on objects, and the
+  // open with the records a form window shows.
+  AddActivationHandlers(&formRun);
+  AddClickHandlers(&formRun);
+  AddOpeningHandlers(&formRun);
   // The entry filter a form window keeps is freed as the filter it is.
   formRun.disposeEntryFilter = [](Handle filter) { DisposeEntryFilter(&filter); };
   InstallFormRunHandlers(&formRun);
   InstallFormEntryServices();
   // A linked record's entry closes the windows stacked above its form.
   static LinkedRecordServices linked = {};
+  linked.enterRecord = RecordWindowEntryPoints().enterRecord;
   linked.closeProcessWindows = [](int16_t level) { CloseProcessWindows(level); };
   InstallLinkedRecordEntry(&linked);
   // Assignments mark variables changed by the running process's event level.

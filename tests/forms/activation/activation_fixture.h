@@ -60,7 +60,8 @@ class ActivationRun : public EntryCheckTest {
     RecordBuffer* buffer = nullptr;
     ASSERT_EQ(NewRecordBuffer(TableDescriptorOf(kEntries), &buffer), 0);
     InstallCurrentRecord(kEntries, kNewRecord, buffer, false);
-    InstallProgramFormHandlers();
+    // The form is handed its header: the stored-form open stays out.
+    InstallProgramFormHandlersForGivenForms();
     static FormShellHooks shell{};
     shell = FormShellHooks{};
     shell.processNumber = [] { return int16_t(1); };

@@ -57,7 +57,8 @@ class EntryJoinRun : public EntryCheckTest {
     RecordBuffer* buffer = nullptr;
     ASSERT_EQ(NewRecordBuffer(TableDescriptorOf(kEntries), &buffer), 0);
     InstallCurrentRecord(kEntries, kNewRecord, buffer, false);
-    InstallProgramFormHandlers();
+    // The form is handed its header: the stored-form open stays out.
+    InstallProgramFormHandlersForGivenForms();
     static FormShellHooks forms{};
     forms = FormShellHooks{};
     forms.processNumber = [] { return int16_t(1); };

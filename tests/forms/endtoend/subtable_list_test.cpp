@@ -25,7 +25,8 @@ class SubtableListRun : public FormRunTest {
   void SetUp() override {
     FormRunTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(OpenEmptyDataFile());
-    InstallProgramFormHandlers();
+    // The form is handed its header: the stored-form open stays out.
+    InstallProgramFormHandlersForGivenForms();
     const Rect bounds{40, 40, 340, 440};
     window_ = NewWindowRecord(nullptr, &bounds, reinterpret_cast<ConstStringPtr>("\x04" "Form"), true, 0,
                               reinterpret_cast<WindowPtr>(intptr_t(-1)), false, 0);
