@@ -814,6 +814,19 @@ void InstallSubsystems() {
   forms.userHasDesignAccess = UserHasDesignAccess;
   // A menu command ends with the menu title unhighlighted.
   forms.hiliteProcessMenu = HiliteProcessMenu;
+  // The area idle, activation, page change and cursor calls hand the
+  // plug-in host the whole event record.
+  forms.sendAreaEventRecord = [](Handle area, const EventRecord* record, int16_t mode) -> intptr_t {
+    PluginAreaEvent = *record;
+    return SendAreaEvent(area, mode);
+  };
+  // Package windows take their events and idle time beside the forms.
+  forms.packageWindowsPresent = [] { return PackageWindowCount() > 0; };
+  forms.packageWindowsIdle = IdlePackageWindows;
+  forms.packageWindowsEventHook = [](EventRecord* event) { return RoutePackageWindowEvent(event); };
+  forms.packageWindowsKeyTest = [](WindowPtr window) { return int16_t(IsPackageWindow(window) ? 1 : 0); };
+  // The process's window stack, its stack space and the bar's menus.
+  FillFormWindowShellHooks(&forms);
   // A form shown in a session process is served to the browser.
   FillWebFormShellHooks(&forms);
   InstallFormShellHooks(&forms);

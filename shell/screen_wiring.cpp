@@ -1,12 +1,18 @@
 #include "shell/screen_wiring.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/dialogs/dialog_objects.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_variables.h"
+#include "forms/opening/form_opening.h"
+#include "forms/runtime/form_host.h"
+#include "forms/runtime/form_window.h"
 #include "foundation/text/message_strings.h"
 #include "foundation/text/real_text.h"
 #include "foundation/text/window_input.h"
@@ -16,7 +22,12 @@
 #include "network/lifetime/server_window_model.h"
 #include "platform/qd/port.h"
 #include "shell/processes/menu_bar_context.h"
+#include "shell/processes/process_context.h"
+#include "shell/processes/process_waits.h"
 #include "shell/processes/process_windows.h"
+#include "shell/processes/window_kinds.h"
+#include "shell/processes/window_stack.h"
+#include "shell/ui/clipboard_window.h"
 #include "shell/system/service_mode.h"
 #include "shell/ui/window_helpers.h"
 
@@ -286,3 +297,92 @@ void InstallServerScreens(bool (*canShowDialogs)()) {
 DialogRecord* ServerWindowDialog() { return serverWindow; }
 DialogRecord* CacheWindowDialog() { return cacheWindow; }
 DialogRecord* ShutdownWindowDialog() { return shutdownWindow; }
+
+namespace {
+
+// The running process's window stack: its current (top) window and depth.
+WindowPtr StackTopWindow() {
+  return CurrentProcessContext ? static_cast<WindowPtr>(CurrentProcessContext->forms.currentForm) : nullptr;
+}
+int32_t StackDepth() { return CurrentProcessContext ? CurrentProcessContext->forms.windowCount : 0; }
+
+// Every entry of the shell's stack is a plain process window (kind 0); its
+// stack flag is the open-form count the push keeps for the entry below.
+constexpr int16_t kPlainStackEntry = 0;
+constexpr int16_t kEmptyStack = -1;
+// The clipboard window's message for an event handed to it.
+constexpr int16_t kClipboardEventMessage = 1;
+
+// The form windows open in windows, newest last: the shell's stack holds
+// windows, and a form names its window at its open (registerWindow) until
+// its close (removeWindowRegistration). A window shown by two forms at once
+// belongs to the newer one.
+std::vector<std::pair<WindowPtr, FormWindow*>> formsInWindows;
+constexpr int32_t kFormRegistered = 1;
+
+FormWindow* FormInWindow(WindowPtr window) {
+  if (!window) return nullptr;
+  for (auto it = formsInWindows.rbegin(); it != formsInWindows.rend(); ++it)
+    if (it->first == window) return it->second;
+  return nullptr;
+}
+// The form of a window of the running process's stack; null when the
+// window is not on it or shows no form.
+FormWindow* StackedForm(WindowPtr window) {
+  return ProcessWindowStackIndex(window) > 0 ? FormInWindow(window) : nullptr;
+}
+
+}  // namespace
+
+void FillFormWindowShellHooks(FormShellHooks* hooks) {
+  hooks->processWindow = StackTopWindow;
+  hooks->windowStackCount = [] { return int16_t(std::min<int32_t>(StackDepth(), INT16_MAX)); };
+  hooks->windowStackTop = [](WindowPtr* window, int16_t* stackFlag, int32_t* depth) {
+    *window = StackTopWindow();
+    *depth = StackDepth();
+    *stackFlag = CurrentProcessContext ? CurrentProcessContext->forms.openFormCount : int16_t(0);
+    return *window && *depth > 0 ? kPlainStackEntry : kEmptyStack;
+  };
+  hooks->pushProcessWindow = PushProcessWindowOnTop;
+  hooks->registerWindow = [](FormWindow* form) {
+    if (!form || !form->window) return int32_t(0);
+    formsInWindows.emplace_back(form->window, form);
+    return kFormRegistered;
+  };
+  hooks->removeWindowRegistration = [](FormWindow* form) {
+    std::erase_if(formsInWindows, [form](const auto& entry) { return entry.second == form; });
+  };
+  // The process's front form: its stack's top; the running form when its
+  // window is not on the stack (the process's current record form window).
+  hooks->stackTopFormWindow = [] { return StackedForm(StackTopWindow()); };
+  hooks->currentRecordFormWindow = []() -> FormWindow* {
+    FormWindow* running = RunningFormWindow();
+    return running && ProcessWindowStackIndex(running->window) == 0 ? running : nullptr;
+  };
+  hooks->formWindowOfWindow = StackedForm;
+  hooks->formWindowOfProcess = [](WindowPtr window) { return StackedForm(window) != nullptr; };
+  hooks->closeProcessWindows = [](int16_t level) { CloseProcessWindows(level); };
+  // The activation is posted to the window's process (kind 38).
+  hooks->activateWindow = [](WindowPtr window) { ActivateWindow(window, true, false); };
+  hooks->stackSpaceLeft = StackSpaceLeft;
+  // A form opened in the process's current window holds the bar's menus
+  // until it closes; a page change holds them while the page is built.
+  hooks->currentFormPort = StackTopWindow;
+  // Only the bar on screen is the layer's; a process behind keeps its own.
+  hooks->saveAndDisableMenus = [](FormWindow*) { return OwnsMenuBar() ? SaveMenuBarStates() : Handle(nullptr); };
+  hooks->disableWindowMenus = [](FormWindow*) { return OwnsMenuBar() ? SaveMenuBarStates() : Handle(nullptr); };
+  hooks->headsProcessStack = [](FormWindow* form) {
+    return form != nullptr && form->window != nullptr && form->window == StackTopWindow();
+  };
+  hooks->restoreMenuStates = RestoreMenuBarStates;
+  // The size box of a form with scroll bars in the process's current window.
+  hooks->drawSizeBox = [](WindowPtr window) {
+    if (window && window == CurrentFormWindow()) DrawGrowBox();
+  };
+  // The clipboard window activates itself.
+  hooks->clipboardWindowActivate = [](WindowPtr window, const EventRecord* event) {
+    if (!window || window != ClipboardWindow()) return false;
+    ClipboardWindowEvent(kClipboardEventMessage, event);
+    return true;
+  };
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct DialogRecord;
+struct FormShellHooks;
 
 // `canShowDialogs` null: the program's own test (CanShowDialogs).
 void InstallServerScreens(bool (*canShowDialogs)() = nullptr);
@@ -19,3 +20,15 @@ DialogRecord* ShutdownWindowDialog();
 constexpr int32_t TaskRowReference(int16_t group, int16_t process) {
   return int32_t(uint32_t(uint16_t(group)) << 16 | uint16_t(process));
 }
+
+// The form run time's services of the running process's windows, filled
+// into `hooks` (forms/runtime/form_host.h): the process's window stack (its
+// current window, depth, top entry, the push of a record window over it and
+// the close down to a level), the form window shown in a window of the
+// stack (each form names its window from its open to its close) and the
+// process's front form, the activation of a window for its process,
+// the stack space left, the menus of the bar (when the process owns the bar
+// on screen) disabled while a form opened in the process's current window
+// or a page change runs (restored by its close or the page's end), the size
+// box and the clipboard window's own activation.
+void FillFormWindowShellHooks(FormShellHooks* hooks);

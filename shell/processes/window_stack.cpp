@@ -1,5 +1,6 @@
 #include "shell/processes/window_stack.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/memory/mem_wrappers.h"
@@ -45,6 +46,40 @@ bool PushProcessWindow(WindowPtr window, int16_t savedOpenFormCount, uint8_t fla
   ++c->forms.windowCount;
   c->forms.currentForm = window;
   return true;
+}
+
+bool PushProcessWindowOnTop(WindowPtr window) {
+  ProcessContext* c = CurrentProcessContext;
+  if (!c) return false;
+  const int32_t below = c->forms.windowCount;
+  const int16_t openForms = c->forms.openFormCount;
+  auto* previous = static_cast<WindowPtr>(c->forms.currentForm);
+  const uint8_t previousFlag = previous && IsWindowActivatable(previous) ? 1 : 0;
+  if (!PushProcessWindow(window, 0, 0)) return false;
+  if (below > 0) {
+    char* at = *c->forms.windowStack + kWindowStackEntryBytes * (below - 1);
+    std::memcpy(at + 8, &openForms, 2);
+    at[10] = char(previousFlag);
+    if (previous) SetWindowEntryFlag(previous, 0);
+  }
+  c->forms.openFormCount = 0;
+  return true;
+}
+
+int32_t ProcessWindowStackIndex(WindowPtr window) {
+  const ProcessContext* c = CurrentProcessContext;
+  if (!c || !window || !c->forms.windowStack) return 0;
+  const int32_t held = HandleByteSize(c->forms.windowStack) / kWindowStackEntryBytes;
+  for (int32_t level = std::min(c->forms.windowCount, held); level >= 1; --level)
+    if (EntryAt(c->forms.windowStack, level).window == window) return level;
+  return 0;
+}
+
+WindowPtr ProcessWindowAtLevel(int32_t level) {
+  const ProcessContext* c = CurrentProcessContext;
+  if (!c || !c->forms.windowStack || level < 1 || level > c->forms.windowCount) return nullptr;
+  if (level > HandleByteSize(c->forms.windowStack) / kWindowStackEntryBytes) return nullptr;
+  return EntryAt(c->forms.windowStack, level).window;
 }
 
 void CloseProcessWindows(int32_t level) {

@@ -16,6 +16,16 @@ constexpr int32_t kWindowStackEntryBytes = 16;
 
 // Pushes a window, which becomes the current one; false when memory is short.
 bool PushProcessWindow(WindowPtr window, int16_t savedOpenFormCount, uint8_t flag);
+// Pushes a window over the current one as a record window does: the entry
+// below keeps the process's open-form count and its window's entry flag,
+// which is then cleared, and the count starts again at 0 for the new
+// window. False, with nothing changed, when memory is short.
+bool PushProcessWindowOnTop(WindowPtr window);
+// The 1-based level of a window in the current process's stack (0 when it
+// is not there; the top entry when it is there twice), and the window at a
+// level (null outside the stack).
+int32_t ProcessWindowStackIndex(WindowPtr window);
+WindowPtr ProcessWindowAtLevel(int32_t level);
 // Closes the current process's windows from the top down to and including
 // stack level `level` (1-based). Nothing while a form is being opened in the
 // current window (open-form count above 0) or when there is no current

@@ -67,4 +67,56 @@ TEST_F(WindowStackTest, ClosingDownToALevelReturnsToTheWindowBelow) {
   EXPECT_EQ(first->nextWindow, nullptr);
 }
 
+// A window pushed over the current one: the one below keeps the open-form
+// count and its entry flag (cleared meanwhile), and gets both back when the
+// window over it closes.
+TEST_F(WindowStackTest, AWindowPushedOnTopGivesTheOneBelowItsCountAndFlagBack) {
+  WindowPtr first = Window();
+  ASSERT_TRUE(PushProcessWindowOnTop(first));
+  SetWindowEntryFlag(first, 1);
+  context_->forms.openFormCount = 3;
+  WindowPtr second = Window();
+  ASSERT_TRUE(PushProcessWindowOnTop(second));
+  EXPECT_EQ(context_->forms.windowCount, 2);
+  EXPECT_EQ(context_->forms.currentForm, second);
+  EXPECT_EQ(context_->forms.openFormCount, 0);
+  EXPECT_FALSE(IsWindowActivatable(first));
+  CloseProcessWindows(2);
+  EXPECT_EQ(context_->forms.windowCount, 1);
+  EXPECT_EQ(context_->forms.currentForm, first);
+  EXPECT_EQ(context_->forms.openFormCount, 3);
+  EXPECT_TRUE(IsWindowActivatable(first));
+  // A flag that was clear stays clear.
+  SetWindowEntryFlag(first, 0);
+  context_->forms.openFormCount = 0;
+  ASSERT_TRUE(PushProcessWindowOnTop(Window()));
+  CloseProcessWindows(2);
+  EXPECT_FALSE(IsWindowActivatable(first));
+  EXPECT_EQ(context_->forms.openFormCount, 0);
+}
+
+// A window's level counts from the bottom; windows off the stack and
+// levels outside it answer none.
+TEST_F(WindowStackTest, LevelsOfTheWindowsOnTheStack) {
+  WindowPtr first = Window();
+  WindowPtr second = Window();
+  WindowPtr other = Window();
+  EXPECT_EQ(ProcessWindowStackIndex(first), 0);
+  EXPECT_EQ(ProcessWindowAtLevel(1), nullptr);
+  ASSERT_TRUE(PushProcessWindowOnTop(first));
+  ASSERT_TRUE(PushProcessWindowOnTop(second));
+  EXPECT_EQ(ProcessWindowStackIndex(first), 1);
+  EXPECT_EQ(ProcessWindowStackIndex(second), 2);
+  EXPECT_EQ(ProcessWindowStackIndex(other), 0);
+  EXPECT_EQ(ProcessWindowStackIndex(nullptr), 0);
+  EXPECT_EQ(ProcessWindowAtLevel(1), first);
+  EXPECT_EQ(ProcessWindowAtLevel(2), second);
+  EXPECT_EQ(ProcessWindowAtLevel(0), nullptr);
+  EXPECT_EQ(ProcessWindowAtLevel(3), nullptr);
+  CloseProcessWindows(2);
+  EXPECT_EQ(ProcessWindowStackIndex(second), 0);
+  EXPECT_EQ(ProcessWindowAtLevel(2), nullptr);
+  DisposeWindowRecord(other);
+}
+
 }  // namespace
