@@ -39,6 +39,7 @@
 #include "forms/mandatory/mandatory_fields.h"
 #include "forms/opening/form_opening.h"
 #include "forms/recordwindows/record_windows.h"
+#include "forms/routing/form_routing.h"
 #include "forms/refresh/event_levels.h"
 #include "forms/runtime/bound_objects.h"
 #include "forms/runtime/form_dispatch.h"
@@ -825,6 +826,7 @@ void InstallSubsystems() {
   forms.packageWindowsIdle = IdlePackageWindows;
   forms.packageWindowsEventHook = [](EventRecord* event) { return RoutePackageWindowEvent(event); };
   forms.packageWindowsKeyTest = [](WindowPtr window) { return int16_t(IsPackageWindow(window) ? 1 : 0); };
+  forms.packageWindowsMenuHook = PackageWindowMenuCommand;
   // The process's window stack, its stack space and the bar's menus.
   FillFormWindowShellHooks(&forms);
   // A form shown in a session process is served to the browser.
@@ -883,8 +885,10 @@ void InstallSubsystems() {
   // Entry, leaving and checks, mandatory values, automatic actions and the
   // edit commands.
   AddFormEntryHandlers(&formRun);
-  // Activation and idle with the page changes, clicks on objects, and the
-  // open with the records a form window shows.
+  // Mouse routing by window part, the wheel and the keyboard; activation
+  // and idle with the page changes, clicks on objects, and the open with
+  // the records a form window shows.
+  AddRoutingHandlers(&formRun);
   AddActivationHandlers(&formRun);
   AddClickHandlers(&formRun);
   AddOpeningHandlers(&formRun);

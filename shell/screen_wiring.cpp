@@ -360,6 +360,10 @@ void FillFormWindowShellHooks(FormShellHooks* hooks) {
     return running && ProcessWindowStackIndex(running->window) == 0 ? running : nullptr;
   };
   hooks->formWindowOfWindow = StackedForm;
+  hooks->windowStackIndex = [](WindowPtr window) {
+    return int16_t(std::min<int32_t>(ProcessWindowStackIndex(window), INT16_MAX));
+  };
+  hooks->stackedFormWindow = [](int16_t index) { return FormInWindow(ProcessWindowAtLevel(index)); };
   hooks->formWindowOfProcess = [](WindowPtr window) { return StackedForm(window) != nullptr; };
   hooks->closeProcessWindows = [](int16_t level) { CloseProcessWindows(level); };
   // The activation is posted to the window's process (kind 38).
@@ -385,4 +389,7 @@ void FillFormWindowShellHooks(FormShellHooks* hooks) {
     ClipboardWindowEvent(kClipboardEventMessage, event);
     return true;
   };
+  // Its size, close and zoom boxes are its own too.
+  hooks->clipboardWindow = ClipboardWindow;
+  hooks->clipboardWindowPart = [](EventRecord* event, int16_t) { ClipboardWindowEvent(kClipboardEventMessage, event); };
 }

@@ -30,5 +30,5 @@ constexpr int32_t TaskRowReference(int16_t group, int16_t process) {
 // the stack space left, the menus of the bar (when the process owns the bar
 // on screen) disabled while a form opened in the process's current window
 // or a page change runs (restored by its close or the page's end), the size
-// box and the clipboard window's own activation.
+// box and the clipboard window's own activation and boxes.
 void FillFormWindowShellHooks(FormShellHooks* hooks);

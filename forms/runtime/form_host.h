@@ -268,6 +268,19 @@ struct FormShellHooks {
   // above 3 go through sendAreaEvent with the message alone, the others
   // (the null event of the idle pass, the cursor call) are not sent.
   intptr_t (*sendAreaEventRecord)(Handle area, const EventRecord* record, int16_t mode);
+
+  // Mouse routing. The process's window stack: the 1-based entry of a
+  // window (0 none), an entry's form window (null: none) and the name of its
+  // close method (empty: none); the number of entries is windowStackCount,
+  // above. Package windows' menu hook (true: taken). The clipboard window
+  // and its own handling of a size, close or zoom part. Null: no stack,
+  // nothing taken, no clipboard window.
+  int16_t (*windowStackIndex)(WindowPtr window);
+  FormWindow* (*stackedFormWindow)(int16_t index);
+  void (*stackedCloseMethod)(int16_t index, StringPtr name);
+  bool (*packageWindowsMenuHook)(int32_t command);
+  WindowPtr (*clipboardWindow)();
+  void (*clipboardWindowPart)(EventRecord* event, int16_t part);
 };
 // The size of the save block handed to enterStackedFormContext.
 constexpr int32_t kStackedFormSaveSize = 64;

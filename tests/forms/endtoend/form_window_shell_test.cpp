@@ -90,6 +90,11 @@ TEST_F(FormWindowShell, StackedWindowsNameTheirFormsWhileOnTheStack) {
   EXPECT_TRUE(hooks_.formWindowOfProcess(first));
   EXPECT_EQ(hooks_.stackTopFormWindow(), &upper);
   EXPECT_FALSE(hooks_.headsProcessStack(&lower));
+  EXPECT_EQ(hooks_.windowStackIndex(first), 1);
+  EXPECT_EQ(hooks_.windowStackIndex(second), 2);
+  EXPECT_EQ(hooks_.stackedFormWindow(1), &lower);
+  EXPECT_EQ(hooks_.stackedFormWindow(2), &upper);
+  EXPECT_EQ(hooks_.stackedFormWindow(3), nullptr);
 
   // A form opened in the same window over it is the window's until it
   // closes; then the one below is again.

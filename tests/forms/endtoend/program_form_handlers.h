@@ -16,6 +16,7 @@
 #include "forms/runtime/form_event_runner.h"
 #include "forms/runtime/form_host.h"
 #include "forms/runtime/form_update.h"
+#include "forms/routing/form_routing.h"
 #include "forms/subrows/subform_rows.h"
 #include "forms/wiring/entry_wiring.h"
 
@@ -30,6 +31,7 @@ inline void InstallProgramFormHandlers() {
   AddFormEventHandlers(&run);
   AddSubformRowHandlers(&run);
   AddFormEntryHandlers(&run);
+  AddRoutingHandlers(&run);
   AddActivationHandlers(&run);
   AddClickHandlers(&run);
   AddOpeningHandlers(&run);
