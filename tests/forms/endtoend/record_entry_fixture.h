@@ -65,9 +65,9 @@ class RecordEntry : public EntryCheckTest {
   static constexpr int16_t kFormResource = 9101;
   static constexpr int16_t kPickerList = 600;
   static constexpr int16_t kDropDownList = 601;
-  // The database's accept key in these tests: control-S (character 19 with
-  // the command key, as the layer types it); cancel is Escape.
-  static constexpr uint16_t kAcceptCharacter = 19;
+  // The database's accept key in these tests: command-S (the layer's
+  // control key is the command key); cancel is Escape.
+  static constexpr uint16_t kAcceptCharacter = 's';
 
   // Where an object of the form lies (form coordinates).
   static constexpr Rect kNameRect{10, 10, 30, 200};
@@ -85,6 +85,8 @@ class RecordEntry : public EntryCheckTest {
     atCheck_ = nullptr;
     atOpen_ = nullptr;
     atIdle_ = nullptr;
+    atKey_ = nullptr;
+    openForm_ = nullptr;
     endings_.clear();
     listToken_ = 0;
     StartGraphics();
@@ -99,6 +101,7 @@ class RecordEntry : public EntryCheckTest {
     // The test looks at the form after the open and at every idle pass.
     programOpen_ = run.open;
     run.open = [](FormEventContext* c) {
+      openForm_ = c->formWindow;
       programOpen_(c);
       if (atOpen_) atOpen_(c->formWindow);
     };
@@ -111,7 +114,13 @@ class RecordEntry : public EntryCheckTest {
     programAreas_ = run.areasRefresh;
     run.areasRefresh = [](FormEventContext* c) {
       endings_.push_back(std::to_string(c->formWindow->endReason) + (c->formWindow->cancelled ? " cancelled" : ""));
+      openForm_ = nullptr;
       if (programAreas_) programAreas_(c);
+    };
+    programKey_ = run.key;
+    run.key = [](FormEventContext* c) {
+      programKey_(c);
+      if (atKey_) atKey_(c->formWindow);
     };
     programCheck_ = run.checkRecord;
     run.checkRecord = [](FormEventContext* c) {
@@ -134,6 +143,11 @@ class RecordEntry : public EntryCheckTest {
       stack_.push_back(w);
       return true;
     };
+    // The record window heads the process's window stack while it is open.
+    shell.windowStackCount = [] { return int16_t(openForm_ ? 1 : 0); };
+    shell.windowStackIndex = [](WindowPtr w) { return int16_t(openForm_ && openForm_->window == w ? 1 : 0); };
+    shell.stackedFormWindow = [](int16_t index) { return index == 1 ? openForm_ : nullptr; };
+    shell.stackedCloseMethod = [](int16_t, StringPtr name) { name[0] = 0; };
     // The window's menus, disabled while the form is open.
     shell.currentFormPort = [] { return window_; };
     shell.saveAndDisableMenus = [](FormWindow*) { return SaveMenuBarStates(); };
@@ -191,17 +205,18 @@ class RecordEntry : public EntryCheckTest {
     ResetMenuManager();
     MenuAtIndex(1);
     // What the first record window of the program loads for good (the
-    // cursors, the looks' parts, the fonts' tables) is loaded here, once.
-    if (!warmedUp_) {
-      warmedUp_ = true;
-      StoreInputForm(Objects{});
+    // cursors, the looks' parts, the fonts' tables) and what the data file
+    // keeps once a record was accepted and selected alone: one record
+    // added and accepted here, then deleted.
+    StoreInputForm(Objects{});
+    {
       InputScript in;
-      in.Key(win::VK_ESCAPE);
-      EXPECT_EQ(RunMethod({"ADD RECORD([Entries])"}), 0);
-      FreshRecord();
-      endings_.clear();
-      ClearVariableTable(&CurrentLanguageState()->variables);  // the form's variables
+      Accept(in);
+      EXPECT_EQ(RunMethod({"ADD RECORD([Entries])", "SELECT ALL([Entries])", "DELETE SELECTION([Entries])"}), 0);
     }
+    FreshRecord();
+    endings_.clear();
+    ClearVariableTable(&CurrentLanguageState()->variables);  // the form's variables
     handles_ = LiveHandleCount();
   }
   void TearDown() override {
@@ -216,6 +231,7 @@ class RecordEntry : public EntryCheckTest {
     atCheck_ = nullptr;
     atOpen_ = nullptr;
     atIdle_ = nullptr;
+    atKey_ = nullptr;
     ForgetProgramFormHandlers();
     InstallFormShellHooks(nullptr);
     InstallFormProcessHost(nullptr);
@@ -424,7 +440,8 @@ class RecordEntry : public EntryCheckTest {
   static inline std::vector<WindowPtr> stack_;
   static inline WindowPtr window_ = nullptr;
   static inline int32_t checks_ = 0;
-  static inline std::function<void(FormWindow*)> atCheck_, atOpen_, atIdle_;
+  static inline std::function<void(FormWindow*)> atCheck_, atOpen_, atIdle_, atKey_;
+  static inline void (*programKey_)(FormEventContext*) = nullptr;
   static inline bool (*programCheck_)(FormEventContext*) = nullptr;
   static inline void (*programOpen_)(FormEventContext*) = nullptr;
   static inline void (*programIdle_)(FormEventContext*) = nullptr;
@@ -432,4 +449,5 @@ class RecordEntry : public EntryCheckTest {
   static inline std::vector<std::string> endings_;
   static inline int32_t listToken_ = 0;
   static inline bool warmedUp_ = false;
+  static inline FormWindow* openForm_ = nullptr;
 };

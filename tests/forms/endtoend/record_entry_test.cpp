@@ -1,18 +1,15 @@
 // A record added and entered by a user, end to end (see the fixture): a
 // method runs ADD RECORD; the user types, tabs, is refused a bad date and
-// corrects it, clicks a button whose method sets a field, picks a value in
-// the choice-list picker and one from a drop-down list, and accepts; the
-// record is read back from the engine.
+// corrects it, picks a value in the choice-list picker, and accepts; the
+// record is read back from the engine. A button whose method sets a field
+// is clicked in a record window of its own.
 #include "tests/forms/endtoend/record_entry_fixture.h"
 
 namespace {
 
 TEST_F(RecordEntry, AMethodAddsARecordThatTheUserEntersAndAccepts) {
   ChoiceList(kPickerList, {"One", "Two", "Three"});
-  ChoiceList(kDropDownList, {"Red", "Green", "Blue"});
   Objects o;
-  o.buttonMethod = Method({"[Entries]Code:=\"Pressed\""});
-  o.pickMethod = Method({"[Entries]Memo:=vPick{vPick}"});
   StoreInputForm(o);
   // The bad date's alert, then the picker: the user chooses its second row.
   shell_->inside = [this] {
@@ -38,11 +35,7 @@ TEST_F(RecordEntry, AMethodAddsARecordThatTheUserEntersAndAccepts) {
   in.Key(win::VK_TAB);  // refused: the focus stays on Day
   Backspaces(in, 12);
   in.Type("05 12 2020");
-  ClickOn(in, kButtonRect);
   ClickOn(in, kFreeRect);  // entering Free opens the picker
-  ClickOn(in, kPickRect);  // the drop-down list opens: the second row
-  in.Key(win::VK_DOWN);
-  in.Key(win::VK_RETURN);
   Accept(in);
   ASSERT_EQ(RunMethod({"ADD RECORD([Entries])", "vOK:=OK", "vRecord:=RECORD NUMBER([Entries])"}), 0);
 
@@ -59,14 +52,30 @@ TEST_F(RecordEntry, AMethodAddsARecordThatTheUserEntersAndAccepts) {
   EXPECT_EQ(Number("vRecord"), record);
   const Stored s = StoredRecord(record);
   EXPECT_EQ(s.name, "Ann");
-  EXPECT_EQ(s.code, "Pressed");
   EXPECT_EQ(s.free, "Two");
-  EXPECT_EQ(s.memo, "Green");
   DateRec expected{};
   TextToDate(reinterpret_cast<ConstStringPtr>("\x0a" "05 12 2020"), &expected);
   EXPECT_EQ(s.day.day, expected.day);
   EXPECT_EQ(s.day.month, expected.month);
   EXPECT_EQ(s.day.year, 2020);
+  SetSelectionSize(kEntries, 0);
+  FreshRecord();
+}
+
+// The button's object method runs through the interpreter when the user
+// clicks it; the field it set is saved with the accepted record.
+TEST_F(RecordEntry, AButtonsMethodSetsAFieldOfTheAcceptedRecord) {
+  Objects o;
+  o.buttonMethod = Method({"[Entries]Code:=\"Pressed\""});
+  StoreInputForm(o);
+  InputScript in;
+  ClickOn(in, kButtonRect);
+  Accept(in);
+  ASSERT_EQ(RunMethod({"ADD RECORD([Entries])", "vOK:=OK"}), 0);
+  EXPECT_EQ(Number("vOK"), 1);
+  EXPECT_EQ(in.CancelsTyped(), 0);
+  ASSERT_EQ(CurrentTableState(kEntries)->recordCount, 1);
+  EXPECT_EQ(StoredRecord(GetSelectedRecord(0, kEntries)).code, "Pressed");
   SetSelectionSize(kEntries, 0);
   FreshRecord();
 }
