@@ -1,8 +1,8 @@
 // Current record and selection commands: moving through a table's selection,
 // making, saving, deleting, duplicating, pushing and popping the current
 // record, read-only use of tables, the old value of a field, and the record
-// and list windows of a web connection process (shown by the forms run time
-// through the higher services).
+// and list windows (shown by the forms run time through the higher services:
+// windows on the screen, or pages in a browser for a web connection process).
 //
 // Twenty commands share one routine that takes a selector; each leaves the
 // running method's context pointing at its table's current record.
@@ -103,7 +103,6 @@ bool StackAllowsListWindow() {
 }
 
 void ShowListWindow(CommandFrame* frame, int16_t table, bool star, bool tableGiven, int16_t mode) {
-  if (!InWebProcess()) return RaiseCommandError(kErrCommandUnavailable, frame);
   if (!StackAllowsListWindow()) return;
   bool last = frame->count >= 3 || (!tableGiven && !star);
   TableState* state = CurrentTableState(table);
@@ -207,10 +206,10 @@ void CmdRecordSelector(CommandFrame* frame) {
   RefreshContextRecord();
 }
 
-// ADD RECORD and MODIFY RECORD: the record window of a web connection process.
+// ADD RECORD and MODIFY RECORD: the record window, on the screen or, for a
+// web connection process, in the browser.
 void CmdRecordWindow(CommandFrame* frame) {
   if (CurrentCommandBlock()->stopRequested) return CommandShell().yieldIfDue();
-  if (!InWebProcess()) return RaiseCommandError(kErrCommandUnavailable, frame);
   int16_t table = TableOrDefault(frame);
   if (table <= 0) return RaiseCommandError(kErrNoTable, frame);
   TableState* state = CurrentTableState(table);

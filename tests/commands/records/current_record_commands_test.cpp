@@ -138,7 +138,6 @@ TEST_F(CurrentRecordMethodTest, PushPopReadOnlyAndOldValues) {
 TEST_F(CurrentRecordMethodTest, ATableIsNeededWithoutADefault) {
   EXPECT_EQ(Run({"vX:=IS NEW RECORD"}), 5);
   EXPECT_EQ(Run({"NEXT RECORD"}), 5);
-  EXPECT_EQ(Run({"DISPLAY SELECTION([People])"}), 67);
 }
 
 TEST_F(CurrentRecordMethodTest, SequenceNumbersAreTakenOncePerRecord) {
@@ -189,11 +188,12 @@ struct WindowCalls {
 
 class WebWindowMethodTest : public CurrentRecordMethodTest {
  protected:
+  explicit WebWindowMethodTest(uint8_t web = 1) : web_(web) {}
   void SetUp() override {
     CurrentRecordMethodTest::SetUp();
     gWindows = {};
     context_ = AllocProcessContext();
-    context_->webFlag = 1;
+    context_->webFlag = web_;
     CurrentProcessContext = context_;
     CommandHigherServices higher{};
     higher.runListWindow = [](int16_t table, int16_t mode, bool star, bool last) {
@@ -212,20 +212,42 @@ class WebWindowMethodTest : public CurrentRecordMethodTest {
     FreeProcessContext(context_);
     CurrentRecordMethodTest::TearDown();
   }
+  // Every record and list window command handed to the forms, then none
+  // once the process is asked to stop.
+  void HandsEveryWindowToTheForms() {
+    ASSERT_EQ(Run({"SELECT ALL([People])", "DISPLAY SELECTION([People])", "MODIFY SELECTION([People];*)",
+                   "FIRST RECORD([People])", "SELECT CURRENT ONLY([People])", "DISPLAY SELECTION([People])",
+                   "ADD RECORD([People])", "vOK:=OK", "MODIFY RECORD([People])"}),
+              0);
+    EXPECT_EQ(gWindows.seen, (std::vector<std::string>{"list 1 0 0 0", "list 1 1 1 0", "record 1 0",
+                                                        "record 1 -3", "record 1 0"}));
+    EXPECT_EQ(Number("vOK"), 1);
+    context_->commands.stopRequested = 1;  // a process asked to stop only gives way
+    ASSERT_EQ(Run({"SELECT ALL([People])", "DISPLAY SELECTION([People])", "ADD RECORD([People])"}), 0);
+    EXPECT_EQ(gWindows.seen.size(), 5u);
+  }
+
   ProcessContext* context_ = nullptr;
+  uint8_t web_;
 };
 
-TEST_F(WebWindowMethodTest, WindowsAreHandedToTheFormsOfAWebProcess) {
-  ASSERT_EQ(Run({"SELECT ALL([People])", "DISPLAY SELECTION([People])", "MODIFY SELECTION([People];*)",
-                 "FIRST RECORD([People])", "SELECT CURRENT ONLY([People])", "DISPLAY SELECTION([People])",
-                 "ADD RECORD([People])", "vOK:=OK", "MODIFY RECORD([People])"}),
-            0);
-  EXPECT_EQ(gWindows.seen, (std::vector<std::string>{"list 1 0 0 0", "list 1 1 1 0", "record 1 0",
-                                                      "record 1 -3", "record 1 0"}));
-  EXPECT_EQ(Number("vOK"), 1);
-  context_->commands.stopRequested = 1;  // a process asked to stop only gives way
-  ASSERT_EQ(Run({"SELECT ALL([People])", "DISPLAY SELECTION([People])", "ADD RECORD([People])"}), 0);
+// A process that serves no browser shows its record and list windows on
+// the screen: the same commands reach the same forms.
+class ScreenWindowMethodTest : public WebWindowMethodTest {
+ protected:
+  ScreenWindowMethodTest() : WebWindowMethodTest(0) {}
+};
+
+TEST_F(WebWindowMethodTest, WindowsAreHandedToTheFormsOfAWebProcess) { HandsEveryWindowToTheForms(); }
+
+TEST_F(ScreenWindowMethodTest, WindowsAreHandedToTheFormsOfAnOrdinaryProcess) {
+  HandsEveryWindowToTheForms();
+  // Without the forms installed the commands show nothing and fail nothing.
+  InstallCommandHigherServices(nullptr);
+  context_->commands.stopRequested = 0;
+  ASSERT_EQ(Run({"SELECT ALL([People])", "DISPLAY SELECTION([People])", "ADD RECORD([People])", "vOK:=OK"}), 0);
   EXPECT_EQ(gWindows.seen.size(), 5u);
+  EXPECT_EQ(Number("vOK"), 0);
 }
 
 // The process's form-run state as the forms would keep it: the event code
