@@ -428,10 +428,8 @@ class RecordEntry : public EntryCheckTest {
     return testkit::MatchesGolden(*PortSurface(&form->window->port), GoldenFolder(), QZ_FORMS_IMAGES, name,
                                   testkit::GoldenOptions{8, 40});
   }
-  static std::string GoldenFolder() {
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind('/')) + "/golden";
-  }
+  // An absolute folder: the tests run in a sandbox folder of their own.
+  static std::string GoldenFolder() { return QZ_ENDTOEND_GOLDEN; }
 
   VMemPool pool_;
   MethodContext context_{};
