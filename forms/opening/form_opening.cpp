@@ -519,6 +519,10 @@ void OpenFormWindow(FormEventContext* context) {
     FinishOpen(context);
     return;
   }
+  // A record window's form is loaded only now, after the open event reset
+  // the variables of a form it did not have yet: its drop-down lists and
+  // buttons start from their choice lists and 0 here.
+  if (!dialog) ResetFormVariables(&form->formHeader);
 
   // 9. The form loaded.
   const FormHeader* header = ObjectAs<FormHeader>(form->formHeader);

@@ -80,4 +80,30 @@ TEST_F(RecordEntry, AButtonsMethodSetsAFieldOfTheAcceptedRecord) {
   FreshRecord();
 }
 
+// The drop-down list's values come from its object's choice list when the
+// form opens: the first is chosen.
+TEST_F(RecordEntry, ADropDownListShowsItsChoiceListWhenTheFormOpens) {
+  ChoiceList(kDropDownList, {"Red", "Green", "Blue"});
+  StoreInputForm(Objects{});
+  int32_t size = -1, current = -1;
+  std::string first;
+  atOpen_ = [&](FormWindow*) {
+    const TaggedValue v = Variable("vPick");
+    if (v.tag == kTagTextArray) {
+      size = ValueArraySize(&v);
+      current = ValueArrayCurrent(&v);
+      Str255 t;
+      ValueArrayGetText(&v, 1, 255, t);
+      first = Str(t);
+    }
+  };
+  InputScript in;
+  in.Key(win::VK_ESCAPE);
+  ASSERT_EQ(RunMethod({"ADD RECORD([Entries])"}), 0);
+  EXPECT_EQ(size, 3);
+  EXPECT_EQ(current, 1);
+  EXPECT_EQ(first, "Red");
+  FreshRecord();
+}
+
 }  // namespace
