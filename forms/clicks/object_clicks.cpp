@@ -395,7 +395,10 @@ void ClickUnfocused(Handle object, FormEventContext* context, PressRecord* press
     if (EntryObjectKind(object) == kObjVariable && context->event->kind != kFormEventWheel)
       RunTypeClick(object, context, press, byProgram);
   }
-  if (realClick) RunButtonAction(press, context);
+  // A key pressing a button runs its methods as a click would.
+  const bool keyOnButton =
+      byProgram && countsForDoubleClick && (type == kActivePushButton || type == kActiveDefaultButton);
+  if (realClick || keyOnButton) RunButtonAction(press, context);
 }
 
 }  // namespace
@@ -498,7 +501,12 @@ void FormObjectClick(FormEventContext* context) {
         (ObjectAs<SubformObject>(object)->subformWord & kSubformDoubleClickDetail) != 0)
       taken = OpenRowInFullPage(object, context, &clickObject);
 
-    if (!taken && ObjectIsEnterable(form->table, object, false, form, nullptr, nullptr) && !form->listMode) {
+    // A key pressing a button leaves the focus where it is (step 7).
+    const bool keyOnButton = byProgram && h > kWhereEntryObject && kind == kObjVariable &&
+                             (EntryActiveType(object) == kActivePushButton ||
+                              EntryActiveType(object) == kActiveDefaultButton);
+    if (!taken && !keyOnButton && ObjectIsEnterable(form->table, object, false, form, nullptr, nullptr) &&
+        !form->listMode) {
       // Step 4.1.
       bool change = true;
       bool leaveRow = form->entrySubform != nullptr;

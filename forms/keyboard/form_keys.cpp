@@ -49,6 +49,9 @@ constexpr uint8_t kLeftArrow = 28;
 constexpr uint8_t kRightArrow = 29;
 constexpr uint8_t kUpArrow = 30;
 constexpr uint8_t kDownArrow = 31;
+// The where of a click by program made by a key on a button (see
+// forms/clicks/object_clicks.h): the button is pressed without tracking.
+constexpr int16_t kKeyPressesButton = -999;
 constexpr uint8_t kDelete = 127;
 constexpr uint8_t kFunctionKey = 16;
 // The text editor's text is read-only while a dialog form shows this mark.
@@ -423,10 +426,26 @@ bool ButtonShortcut(FormEventContext* context) {
     }
   }
   if (!target) return false;
-  const Rect r = ShiftedRect(ObjectHead(target)->rect, -form->scrollH, -form->scrollV);
-  Point where{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
   GrafPtr saved = CurrentPort();
   if (form->window) SetCurrentPort(&form->window->port);
+  if (KeysIsButton(target)) {
+    // The key presses the button by a click by program on it, the focus
+    // staying put: a click at its place would follow the mouse, which is
+    // not down (and mostly not there), and would move the focus onto it.
+    KeysSetOriginToScroll(form);
+    KeysClipToContent(form);
+    context->eventCopy = *event;
+    event->kind = kMouseDown;
+    event->point = Point{0, kKeyPressesButton};
+    context->clickedWindow = form->window;
+    context->hitObject = target;
+    if (FormRun().objectClick) FormRun().objectClick(context);
+    else FormObjectClick(context);
+    SetCurrentPort(saved);
+    return true;
+  }
+  const Rect r = ShiftedRect(ObjectHead(target)->rect, -form->scrollH, -form->scrollV);
+  Point where{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
   LocalToGlobalPoint(&where);
   SetCurrentPort(saved);
   event->point = where;

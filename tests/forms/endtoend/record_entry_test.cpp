@@ -107,3 +107,38 @@ TEST_F(RecordEntry, ADropDownListShowsItsChoiceListWhenTheFormOpens) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record shown by MODIFY RECORD, and by MODIFY SELECTION of a single
+// record, is changed by the user and accepted: OK is 1 and the change is
+// saved.
+TEST_F(RecordEntry, AModifiedRecordAcceptedSetsOKAndIsSaved) {
+  StoreInputForm(Objects{});
+  for (const char* command : {"MODIFY RECORD([Entries])", "MODIFY SELECTION([Entries])"}) {
+    SCOPED_TRACE(command);
+    {
+      InputScript in;
+      in.Type("Ann");
+      Accept(in);
+      ASSERT_EQ(RunMethod({"ADD RECORD([Entries])"}), 0);
+    }
+    ASSERT_EQ(CurrentTableState(kEntries)->recordCount, 1);
+    const int32_t record = GetSelectedRecord(0, kEntries);
+    endings_.clear();
+    InputScript in;
+    Backspaces(in, 3);
+    in.Type("Bob");
+    Accept(in);
+    ASSERT_EQ(RunMethod({command, "vOK:=OK"}), 0);
+    EXPECT_EQ(Number("vOK"), 1);
+    EXPECT_EQ(in.CancelsTyped(), 0);
+    EXPECT_EQ(endings_, std::vector<std::string>{std::to_string(kEndAccept)});
+    EXPECT_EQ(StoredRecord(record).name, "Bob");
+    ASSERT_EQ(RunMethod({"SELECT ALL([Entries])", "DELETE SELECTION([Entries])"}), 0);
+    SetSelectionSize(kEntries, 0);
+    FreshRecord();
+  }
+}
+
+}  // namespace

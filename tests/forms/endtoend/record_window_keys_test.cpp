@@ -74,7 +74,9 @@ TEST_F(RecordEntry, TheCloseBoxCancelsTheRecord) {
   FreshRecord();
 }
 
-// Return moves on from a single-line text to the next object.
+// Return moves on from a single-line text to the next object; with a
+// default button it presses that button, except in a text field of several
+// lines, where it is typed.
 TEST_F(RecordEntry, ReturnMovesOnIsTypedOrPressesTheDefaultButton) {
   struct Case {
     const char* name;
@@ -84,6 +86,8 @@ TEST_F(RecordEntry, ReturnMovesOnIsTypedOrPressesTheDefaultButton) {
     bool dated;
   } cases[] = {
       {"single-line", false, false, "Ann\r05 12 2020", "Ann", "", "", true},
+      {"default button", false, true, "Ann\r", "Ann", "", "Pressed", false},
+      {"text field with default button", true, true, "Ann\r", "", "Ann\r", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,6 +109,8 @@ TEST_F(RecordEntry, ReturnMovesOnIsTypedOrPressesTheDefaultButton) {
     EXPECT_EQ(s.memo, c.memo);
     EXPECT_EQ(s.code, c.code);
     EXPECT_EQ(s.day.year, c.dated ? 2020 : 0);
+    // Code is unique: a record left here would refuse the next case's.
+    ASSERT_EQ(RunMethod({"SELECT ALL([Entries])", "DELETE SELECTION([Entries])"}), 0);
     SetSelectionSize(kEntries, 0);
     FreshRecord();
   }
