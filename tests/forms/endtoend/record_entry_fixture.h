@@ -86,6 +86,7 @@ class RecordEntry : public EntryCheckTest {
     atOpen_ = nullptr;
     atIdle_ = nullptr;
     atKey_ = nullptr;
+    beforeKey_ = nullptr;
     openForm_ = nullptr;
     endings_.clear();
     listToken_ = 0;
@@ -119,6 +120,7 @@ class RecordEntry : public EntryCheckTest {
     };
     programKey_ = run.key;
     run.key = [](FormEventContext* c) {
+      if (beforeKey_) beforeKey_(c->formWindow);
       programKey_(c);
       if (atKey_) atKey_(c->formWindow);
     };
@@ -232,6 +234,7 @@ class RecordEntry : public EntryCheckTest {
     atOpen_ = nullptr;
     atIdle_ = nullptr;
     atKey_ = nullptr;
+    beforeKey_ = nullptr;
     ForgetProgramFormHandlers();
     InstallFormShellHooks(nullptr);
     InstallFormProcessHost(nullptr);
@@ -439,6 +442,7 @@ class RecordEntry : public EntryCheckTest {
   static inline WindowPtr window_ = nullptr;
   static inline int32_t checks_ = 0;
   static inline std::function<void(FormWindow*)> atCheck_, atOpen_, atIdle_, atKey_;
+  static inline std::function<void(FormWindow*)> beforeKey_;  // as a key arrives, before the form takes it
   static inline void (*programKey_)(FormEventContext*) = nullptr;
   static inline bool (*programCheck_)(FormEventContext*) = nullptr;
   static inline void (*programOpen_)(FormEventContext*) = nullptr;
