@@ -46,6 +46,7 @@
 #include "web/formpages/form_pages.h"
 #include "web/formpages/object_layout.h"
 #include "web/http/url_decode.h"
+#include "web/http/web_text.h"
 #include "web/http/web_text_search.h"
 #include "web/pages/web_values.h"
 #include "web/server/reply_sending.h"
@@ -259,17 +260,8 @@ Handle DecodePart(const uint8_t* bytes, int32_t length) {
   return decoded;
 }
 
-// A posted number held to 32 bits: one past them is the nearest end, never
-// a wrapped (and valid) one.
-int32_t NumberOf(Handle text) {
-  char digits[81];
-  int32_t n = text ? HandleByteSize(text) : 0;
-  if (n > 80) n = 80;
-  if (n > 0) std::memcpy(digits, *text, size_t(n));
-  digits[n] = 0;
-  const long long value = std::strtoll(digits, nullptr, 10);
-  return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
-}
+// A posted number held to 32 bits.
+int32_t NumberOf(Handle text) { return text ? ClampedNumberOfText(*text, HandleByteSize(text)) : 0; }
 
 void EndForm(FormWindow* form, bool cancelled, int16_t action) {
   WebFormState* st = WebFormStateOf(form);

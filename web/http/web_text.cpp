@@ -1,6 +1,8 @@
 #include "web/http/web_text.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/memory/mem_wrappers.h"
@@ -177,4 +179,14 @@ int32_t NextHtmlToken(Handle text, StringPtr token, int32_t* position) {
   }
   *position = at;
   return length;
+}
+
+int32_t ClampedNumberOfText(const void* bytes, int32_t length) {
+  char digits[81];
+  if (length > 80) length = 80;
+  if (length < 0 || !bytes) length = 0;
+  if (length > 0) std::memcpy(digits, bytes, size_t(length));
+  digits[length] = 0;
+  const long long value = std::strtoll(digits, nullptr, 10);
+  return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
 }

@@ -46,6 +46,10 @@ Handle ConvertToWebCharset(const void* data, int32_t length);
 Handle ConvertHandleToWebCharset(Handle text);
 // The second entry of ConvertPageText (url_decode.h).
 Handle ConvertPageTextHandle(Handle text);
+// The decimal number that begins a text sent by a browser (at most its first
+// 80 characters), held to 32 bits: past them the nearest end, never a
+// wrapped (and valid) number; 0 when it begins with none.
+int32_t ClampedNumberOfText(const void* bytes, int32_t length);
 
 // Dotted decimal, most significant byte first.
 void AddressToText(uint32_t address, StringPtr destination);

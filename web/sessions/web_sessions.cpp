@@ -112,19 +112,8 @@ void FlushWindow() {
 
 // The decimal number a URL element starts with, held to 32 bits: a number
 // past them is the nearest end, never a wrapped (and valid) one.
-int32_t NumberInText(const char* text) {
-  const long long n = std::strtoll(text, nullptr, 10);
-  return n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : int32_t(n);
-}
-
-// A number of at most 80 characters of an element.
 int32_t NumberOfElement(Handle element) {
-  char text[kNumberTextMax + 1];
-  int32_t n = element ? HandleByteSize(element) : 0;
-  if (n > kNumberTextMax) n = kNumberTextMax;
-  if (n > 0) std::memcpy(text, *element, size_t(n));
-  text[n] = 0;
-  return NumberInText(text);
+  return element ? ClampedNumberOfText(*element, HandleByteSize(element)) : 0;
 }
 
 Handle NextElement(Handle url, int32_t* position) { return url ? NextUrlSegment(url, position) : nullptr; }
@@ -914,12 +903,7 @@ int32_t LayoutNumberFromUrl(Handle url, int32_t* position) {
   const int32_t size = HandleByteSize(element);
   for (int32_t i = 0; i < size; ++i) {
     if ((*element)[i] != '-') continue;
-    char text[kNumberTextMax + 1];
-    int32_t n = size - i - 1;
-    if (n > kNumberTextMax) n = kNumberTextMax;
-    std::memcpy(text, *element + i + 1, size_t(n));
-    text[n] = 0;
-    result = NumberInText(text);
+    result = ClampedNumberOfText(*element + i + 1, size - i - 1);
     break;
   }
   MemDisposeHandle(element);
