@@ -24,10 +24,11 @@ LAYERS = {
     "toolkit": ["framework"],
     "language": ["engine"],
     "shell": ["language"],
-    "network": ["shell"],
-    # The command library stands on the language alone: it reaches the
-    # shell and the network through the services the program installs.
-    "commands": ["language"],
+    # The network component's own dialogs are toolkit windows.
+    "network": ["shell", "toolkit"],
+    # The command library stands on the language and the forms: it reaches
+    # the shell and the network through the services the program installs.
+    "commands": ["language", "forms"],
     # The web's own language commands stand on the command library; its
     # form pages write the forms the run time shows.
     "web": ["commands", "network", "forms"],
